@@ -1,0 +1,84 @@
+# Build helpers shared by every folder.
+#
+# Test names begin with the folder, dots for slashes ("engine.io.Archive.RoundTrip"), so that
+# `ctest -R '^engine\.io'` runs one folder's tests.
+
+# Adds every direct sub-folder of DIR that has a CMakeLists.txt, depth first through
+# folders that have none (games/, table/).
+function(collection_add_tree dir)
+  if(NOT IS_DIRECTORY ${dir})
+    return()
+  endif()
+  if(EXISTS ${dir}/CMakeLists.txt AND NOT dir STREQUAL CMAKE_SOURCE_DIR)
+    add_subdirectory(${dir})
+    return()
+  endif()
+  file(GLOB children LIST_DIRECTORIES true ${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND NOT child MATCHES "/(tests|bench|fuzz)$")
+      collection_add_tree(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# The dotted prefix of the current folder: platform/kernel -> platform.kernel
+function(collection_prefix out)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/tests$" "" rel "${rel}")
+  string(REPLACE "/" "." dotted "${rel}")
+  set(${out} ${dotted} PARENT_SCOPE)
+endfunction()
+
+# collection_library(NAME src...): the folder's static library; the repository root is the
+# include root, so code includes "platform/kernel/kernel.h".
+function(collection_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# collection_test(NAME SOURCES src... LIBS lib...): a GoogleTest executable whose tests are
+# registered with the folder prefix.
+function(collection_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  collection_prefix(prefix)
+  add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                       PROPERTIES TIMEOUT 120)
+endfunction()
+
+# collection_benchmark(NAME SOURCES src... LIBS lib...): a Google Benchmark executable; it is
+# built with everything but run by hand (scripts/bench), never by CTest.
+function(collection_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# collection_fuzzer(NAME SOURCES src... LIBS lib... [SEEDS dir]): a libFuzzer target
+# (LLVMFuzzerTestOneInput). With clang and COLLECTION_FUZZ it is a real fuzzer that
+# scripts/fuzz runs; otherwise it is linked with a replay driver and CTest runs it over its
+# seed corpus, so every build checks the seeds still pass.
+option(COLLECTION_FUZZ "build libFuzzer targets with clang" OFF)
+function(collection_fuzzer name)
+  cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+  collection_prefix(prefix)
+  add_executable(${name} ${F_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  if(COLLECTION_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  else()
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/fuzz_replay.cpp)
+    if(F_SEEDS)
+      add_test(NAME ${prefix}.fuzz.${name} COMMAND ${name} ${F_SEEDS})
+    endif()
+  endif()
+endfunction()
