@@ -23,8 +23,16 @@ struct HostOptions {
   std::string audioOut;        // WAV file of everything played
   std::string log;             // also write log lines to this file
   int console = 1;             // console number: loopback address 127.0.0.N
-  std::vector<std::string> raw;  // the options as given, to pass on at a hand-over
+  std::vector<std::string> raw;  // the options as given (without --argument), to pass on at a hand-over
+  std::vector<std::string> arguments;  // the launch argument words (--argument WORD, repeatable)
+  bool headlessForced = false;         // headless because there is no display
 };
+
+// Parses the command line (without the program name) into options: --disc DIR, --ms DIR,
+// --host DIR, --headless, --frames N, --input FILE, --screenshot FRAME:FILE (repeatable),
+// --audio-out FILE, --log FILE, --console N, --argument WORD (repeatable). Headless is forced when
+// neither DISPLAY nor WAYLAND_DISPLAY is set. False with a message on an unknown or bad option.
+bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options, std::string* error);
 
 // The options of this process (defaults until the process start has parsed them).
 HostOptions& hostOptions();

@@ -1,0 +1,107 @@
+// Host-side interface of the kernel for the other platform services: blocking a console thread on a
+// condition, leaving the run token around a host call that blocks, per-vertical-blank hooks, the one
+// clock, at-exit hooks, and the test entry that boots the kernel without the process start.
+//
+// Only one console thread runs at a time: it holds the run token. Code of the other services that
+// runs on a console thread (inside a platform call) holds the token too, so it may read and write
+// the services' state without locks, as long as it does not block on the host while holding it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace platform::kernel {
+
+// ---- Blocking on a condition -------------------------------------------------------------------
+
+// A place where console threads wait for a condition of another service (an asynchronous read, an
+// audio buffer, a dialog). The condition is tested on the waiting thread with the token held.
+class WaitQueue {
+ public:
+  WaitQueue();
+  ~WaitQueue();
+  WaitQueue(const WaitQueue&) = delete;
+  WaitQueue& operator=(const WaitQueue&) = delete;
+
+  // Waits until ready() is true. timeoutUs < 0: no time-out. With callbacks set, the thread's
+  // notified callbacks run while it waits. Returns 0, or the kernel's time-out code
+  // (sce::kErrorWaitTimeout). ready() is tested first, so a condition that already holds does not
+  // wait. A thread that is not a console thread waits on the host (real time).
+  int wait(const std::function<bool()>& ready, int64_t timeoutUs = -1, bool callbacks = false);
+  // Makes every waiting thread test its condition again. Callable from any thread, also from host
+  // threads that are not console threads (an I/O worker, an audio device thread).
+  void wakeAll();
+
+ private:
+  friend struct KernelState;
+  std::vector<struct Thread*>* waiters_;
+};
+
+// Releases the run token while the calling console thread blocks in a host call (a socket, an audio
+// device, a file that may take long), and takes it back on leaving the scope. While any thread is
+// in such a wait the clock follows real time. On a thread that is not a console thread it does
+// nothing. Code inside the scope must not call the platform.
+class ExternalWait {
+ public:
+  ExternalWait();
+  ~ExternalWait() noexcept(false);
+  ExternalWait(const ExternalWait&) = delete;
+  ExternalWait& operator=(const ExternalWait&) = delete;
+
+ private:
+  struct Thread* thread_;
+};
+
+// A point where a better-priority thread that has become ready gets the processor, and the place
+// the pending stop of a terminated or suspended thread takes effect. Every platform call makes it.
+void checkpoint();
+// True on a console thread.
+bool onConsoleThread();
+
+// ---- Time and the vertical blank ---------------------------------------------------------------
+
+// Microseconds since the kernel started (the console's system time).
+int64_t now();
+// Vertical blanks since the kernel started.
+int64_t vcount();
+// Length of one vertical-blank period in microseconds (1e6 / 59.94).
+constexpr double kVblankPeriodUs = 1e6 / 59.94;
+
+// Hooks run at every vertical blank, in order of registration, with the token held (the display's
+// presentation, pad sampling, screenshots, input-script events). They must not block.
+using VblankHook = std::function<void(int64_t vcount)>;
+int addVblankHook(VblankHook hook);
+void removeVblankHook(int id);
+
+// Virtual time (headless) or real time (a window). Set before the kernel boots.
+void setVirtualTime(bool on);
+bool virtualTime();
+
+// ---- Ending --------------------------------------------------------------------------------------
+
+// Functions run once when the program ends (exit, end of the frames of --frames, sceKernelExitGame),
+// in reverse order of registration, so services flush their files.
+void addAtExit(std::function<void()> hook);
+// Runs the at-exit hooks and ends the process with the status, or, under runConsole, ends the run.
+[[noreturn]] void exitProcess(int status);
+
+// ---- Booting ---------------------------------------------------------------------------------------
+
+struct RunOptions {
+  int priority = 32;            // of "user_main"
+  unsigned attributes = 0x80000000;
+  int stackSize = 256 * 1024;
+  long frames = -1;             // end the run after this many vertical blanks (result 0)
+  bool virtualTime = true;
+};
+
+// Boots the kernel, runs fn as the console thread "user_main" and returns its result once every
+// console thread has ended (threads still waiting then are terminated). The run ends early, with
+// result 0, at sceKernelExitGame or after options.frames vertical blanks. Everything the run
+// created (threads, objects, memory, hooks added during the run) is gone afterwards, so it can be
+// called again; objects created outside a run (static constructors) stay.
+int runConsole(const std::function<int()>& fn, const RunOptions& options);
+int runConsole(const std::function<int()>& fn, int priority = 32);
+
+}  // namespace platform::kernel
