@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/system/vxheap.h"
+
+using namespace vx::heap;
+
+namespace {
+
+// An allocator over a buffer of its own.
+struct Region {
+  alignas(64) std::uint8_t bytes[64 * 1024];
+  Allocator allocator;
+  Region() { allocator.SetRegion(bytes, sizeof bytes); }
+  std::uint32_t FreeBlocks() const {
+    std::uint32_t n = 0;
+    for (FreeLink* l = allocator.freeHead; l; l = l->next) ++n;
+    return n;
+  }
+};
+
+BlockHeader* Header(void* payload) {
+  return reinterpret_cast<BlockHeader*>(static_cast<std::uint8_t*>(payload) - kHeaderSize);
+}
+
+}  // namespace
+
+TEST(Allocator, FirstBlockIsAlignedAndAccounted) {
+  auto region = std::make_unique<Region>();
+  const Allocator& a = region->allocator;
+  auto first = reinterpret_cast<std::uintptr_t>(a.freeHead);
+  EXPECT_EQ(first % 64, 0u);
+  EXPECT_EQ(first, (reinterpret_cast<std::uintptr_t>(region->bytes) + 127) & ~std::uintptr_t{63});
+  EXPECT_EQ(a.bytesFree, reinterpret_cast<std::uintptr_t>(region->bytes) + sizeof region->bytes - first);
+  EXPECT_EQ(a.firstHeader->magic, kMagicFree);
+  EXPECT_EQ(a.firstHeader->sourceLine, -1);
+}
+
+TEST(Allocator, SplitsOnlyWhen192BytesOrMoreAreLeft) {
+  auto region = std::make_unique<Region>();
+  Allocator& a = region->allocator;
+  // Carve a free block of exactly 1024 bytes between two used blocks.
+  void* left = a.Alloc(100);
+  void* middle = a.Alloc(1024);
+  void* right = a.Alloc(100);
+  ASSERT_TRUE(left && middle && right);
+  ASSERT_EQ(a.Free(middle), 1);
+  ASSERT_EQ(Header(middle)->payloadSize, 1024u);
+
+  struct Case {
+    std::uint32_t request;
+    bool split;
+  } cases[] = {{833, false}, {832, true}, {1, true}, {1024, false}};
+  for (const Case& c : cases) {
+    std::uint32_t freeBefore = a.bytesFree;
+    void* p = a.Alloc(c.request);
+    ASSERT_EQ(p, middle) << c.request;  // the most recently freed block is at the head
+    if (c.split) {
+      std::uint32_t used = (c.request + 63) & ~63u;
+      EXPECT_EQ(Header(p)->payloadSize, used) << c.request;
+      auto* rest = reinterpret_cast<std::uint8_t*>(p) + used + kHeaderSize;
+      EXPECT_EQ(reinterpret_cast<std::uint8_t*>(a.freeHead), rest) << "remainder is the head";
+      EXPECT_EQ(Header(rest)->payloadSize, 1024 - used - kHeaderSize);
+      EXPECT_EQ(a.bytesFree, freeBefore - used - kHeaderSize);
+    } else {
+      EXPECT_EQ(Header(p)->payloadSize, 1024u) << c.request;
+      EXPECT_EQ(a.bytesFree, freeBefore - 1024);
+    }
+    ASSERT_EQ(a.Free(p), 1);
+    EXPECT_EQ(Header(middle)->payloadSize, 1024u) << "split remainder merges back";
+  }
+}
+
+TEST(Allocator, FreeingTheMiddleOfThreeMergesAllThree) {
+  auto region = std::make_unique<Region>();
+  Allocator& a = region->allocator;
+  std::uint32_t initialFree = a.bytesFree;
+  void* p1 = a.Alloc(200);
+  void* p2 = a.Alloc(300);
+  void* p3 = a.Alloc(400);
+  void* guard = a.Alloc(64);  // keeps the tail apart
+  ASSERT_TRUE(p1 && p2 && p3 && guard);
+  a.Free(p1);
+  a.Free(p3);
+  EXPECT_EQ(region->FreeBlocks(), 3u);
+  a.Free(p2);
+  EXPECT_EQ(region->FreeBlocks(), 2u);
+  EXPECT_EQ(reinterpret_cast<void*>(a.freeHead), p1);
+  EXPECT_EQ(Header(p1)->payloadSize, 256u + 320u + 448u + 2 * kHeaderSize);
+  EXPECT_EQ(Header(p1)->next, Header(guard));
+  EXPECT_EQ(Header(guard)->prev, Header(p1));
+  a.Free(guard);
+  EXPECT_EQ(region->FreeBlocks(), 1u);
+  EXPECT_EQ(a.bytesFree, initialFree);
+  EXPECT_EQ(a.bytesInUse, 0u);
+  EXPECT_EQ(a.liveCount, 0);
+}
+
+TEST(Allocator, IgnoresForeignAndDoubleFrees) {
+  auto region = std::make_unique<Region>();
+  Allocator& a = region->allocator;
+  void* p = a.Alloc(128);
+  int local = 0;
+  EXPECT_EQ(a.Free(&local), 0);
+  EXPECT_EQ(a.Free(static_cast<std::uint8_t*>(p) + 8), 0);
+  EXPECT_EQ(a.Free(region->bytes), 0) << "header would lie before the region";
+  EXPECT_TRUE(a.Contains(p));
+  EXPECT_EQ(a.Free(p), 1);
+  std::uint32_t freeAfter = a.bytesFree;
+  EXPECT_EQ(a.Free(p), 0);
+  EXPECT_EQ(a.bytesFree, freeAfter);
+  EXPECT_FALSE(a.Contains(p));
+}
+
+TEST(Allocator, FirstFitAndExhaustion) {
+  auto region = std::make_unique<Region>();
+  Allocator& a = region->allocator;
+  EXPECT_EQ(a.Alloc(0), nullptr);
+  EXPECT_EQ(a.Alloc(sizeof region->bytes), nullptr);
+  std::vector<void*> blocks;
+  while (void* p = a.Alloc(1000)) blocks.push_back(p);
+  EXPECT_GT(blocks.size(), 50u);
+  for (void* p : blocks) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u);
+  EXPECT_EQ(a.liveCount, static_cast<int>(blocks.size()));
+  EXPECT_EQ(a.bytesInUse, 1000u * blocks.size());
+  for (void* p : blocks) a.Free(p);
+  EXPECT_EQ(a.liveCount, 0);
+}
+
+TEST(HeapSizing, PoolSizeNeverGoesNegative) {
+  const EngineSizes& s = vlibEngineSizes;
+  std::int64_t wanted = std::int64_t{s.heapWanted} + s.smallPoolSize + 2 * s.packageWorkBuffer;
+  EXPECT_EQ(PoolSize(64u << 20), wanted + 1024);
+  EXPECT_EQ(PoolSize(10u << 20), (10 << 20) - 0x80000);
+  EXPECT_EQ(PoolSize(0x80000), 0);
+  EXPECT_EQ(PoolSize(100 * 1024), 0);
+  EXPECT_EQ(PoolSize(0), 0);
+}
+
+namespace {
+std::vector<std::uint32_t> gTried;
+std::uint32_t gAccept = 0;
+int FakeCreate(std::uint32_t size) {
+  gTried.push_back(size);
+  return size <= gAccept ? 7 : -1;
+}
+void* FakeTake(std::uint32_t size) {
+  gTried.push_back(size);
+  static std::uint8_t region[1];
+  return size <= gAccept ? region : nullptr;
+}
+}  // namespace
+
+TEST(HeapSizing, PoolCreationCutsByQuarterMegabytesAndStops) {
+  std::uint32_t size = 0;
+  gTried.clear();
+  gAccept = 1u << 20;
+  EXPECT_EQ(CreatePool(std::int64_t{1} << 21, FakeCreate, &size), 7);
+  EXPECT_EQ(size, 1u << 20);
+  EXPECT_EQ(gTried, (std::vector<std::uint32_t>{2 << 20, (2 << 20) - 0x40000, (2 << 20) - 0x80000,
+                                                (2 << 20) - 0xC0000, 1 << 20}));
+  gTried.clear();
+  gAccept = 0;
+  EXPECT_LT(CreatePool(600 * 1024, FakeCreate, &size), 0);
+  EXPECT_EQ(gTried, (std::vector<std::uint32_t>{600 * 1024, 344 * 1024, 88 * 1024}));
+  EXPECT_EQ(size, 0u);
+  gTried.clear();
+  EXPECT_LT(CreatePool(0, FakeCreate, &size), 0);
+  EXPECT_LT(CreatePool(-5000, FakeCreate, &size), 0);
+  EXPECT_TRUE(gTried.empty()) << "nothing is tried without a positive size";
+}
+
+TEST(HeapSizing, MainRegionShrinksBy16AndEndsAtZero) {
+  std::uint32_t size = 0;
+  gTried.clear();
+  gAccept = 1000;
+  EXPECT_NE(TakeRegion(1040, FakeTake, &size), nullptr);
+  EXPECT_EQ(size, 992u);
+  EXPECT_EQ(gTried, (std::vector<std::uint32_t>{1040, 1024, 1008, 992}));
+  gTried.clear();
+  gAccept = 0;
+  EXPECT_EQ(TakeRegion(100, FakeTake, &size), nullptr);
+  EXPECT_EQ(gTried.size(), 7u);
+  gTried.clear();
+  EXPECT_EQ(TakeRegion(-3 * 1024 * 1024, FakeTake, &size), nullptr);
+  EXPECT_TRUE(gTried.empty());
+}
+
+TEST(HeapPolicy, SmallRequestsFromThePoolLargeFromTheMainHeap) {
+  EXPECT_EQ(::operator new(0, std::nothrow), nullptr);
+  EXPECT_EQ(vlibAlloc(0), nullptr);
+  ASSERT_TRUE(IsInitialised()) << "the heap starts on first use";
+  void* small = ::operator new(32768);
+  void* large = ::operator new(32769);
+  EXPECT_TRUE(smallPool.Contains(small));
+  EXPECT_TRUE(mainHeap.Contains(large));
+  EXPECT_TRUE(IsHeapBlock(small));
+  EXPECT_TRUE(IsHeapBlock(large));
+  // Console addresses: every engine block fits in 32 bits.
+  EXPECT_LT(reinterpret_cast<std::uintptr_t>(small), 0x10000000u);
+  EXPECT_LT(reinterpret_cast<std::uintptr_t>(large), 0x10000000u);
+  ::operator delete(small);
+  ::operator delete(large);
+  EXPECT_FALSE(IsHeapBlock(small));
+  EXPECT_FALSE(IsHeapBlock(large));
+  int local = 0;
+  ::operator delete(&local);  // not a heap block: ignored
+  ::operator delete(nullptr);
+}
+
+TEST(HeapPolicy, TexturesTryVramFrom512Bytes) {
+  void* below = AllocTexture(511);
+  void* at = AllocTexture(512);
+  EXPECT_FALSE(IsVram(below));
+  EXPECT_TRUE(IsVram(at));
+  SetVramEnabled(0);
+  void* off = AllocTexture(4096);
+  EXPECT_FALSE(IsVram(off));
+  SetVramEnabled(1);
+  FreeAny(below);
+  FreeAny(at);
+  FreeAny(off);
+  EXPECT_FALSE(Query(below, nullptr, nullptr));
+  EXPECT_FALSE(Query(at, nullptr, nullptr));
+}
+
+TEST(BlockAllocator, ChainThenOverflowObjectsAllZeroed) {
+  BlockAllocator b;
+  b.Init();
+  b.Create("test objects", 3, 20, 16);
+  EXPECT_EQ(b.stride, 32u);
+  EXPECT_EQ(b.bytesFree, 3u * 32);
+  std::vector<void*> objects;
+  for (int i = 0; i < 5; ++i) {
+    auto* p = static_cast<std::uint8_t*>(b.Alloc());
+    ASSERT_NE(p, nullptr);
+    for (int k = 0; k < 32; ++k) ASSERT_EQ(p[k], 0) << i;
+    std::memset(p, 0xAB, 32);
+    objects.push_back(p);
+  }
+  auto inChain = [&](void* p) {
+    return p >= static_cast<void*>(b.objects) && p < static_cast<void*>(b.objects + b.objectBytes);
+  };
+  EXPECT_TRUE(inChain(objects[0]) && inChain(objects[2]));
+  EXPECT_FALSE(inChain(objects[3]) || inChain(objects[4]));
+  EXPECT_EQ(b.liveCount, 5);
+  void* sized = b.AllocSized(100);
+  EXPECT_FALSE(inChain(sized));
+  EXPECT_EQ(b.bytesInUse, 5u * 32 + 100);
+  std::uint32_t mainLive = mainHeap.liveCount + smallPool.liveCount;
+  b.Free(objects[4]);
+  b.Free(sized);
+  EXPECT_EQ(mainHeap.liveCount + smallPool.liveCount, mainLive - 2) << "overflow goes back";
+  for (int i = 0; i < 4; ++i) b.Free(objects[i]);
+  EXPECT_EQ(b.liveCount, 0);
+  EXPECT_EQ(b.bytesInUse, 0u);
+  // A freed chain object is handed out again, zeroed.
+  auto* again = static_cast<std::uint8_t*>(b.Alloc());
+  EXPECT_TRUE(inChain(again));
+  EXPECT_EQ(again[5], 0);
+  b.Free(again);
+  bool registered = false;
+  for (int i = 0; i < BlockAllocator::kRegistrySize; ++i)
+    registered |= BlockAllocator::RegistryEntry(i) == &b;
+  EXPECT_TRUE(registered);
+  b.Release();
+  for (int i = 0; i < BlockAllocator::kRegistrySize; ++i)
+    EXPECT_NE(BlockAllocator::RegistryEntry(i), &b);
+}

@@ -1,0 +1,66 @@
+// The hand-over to the launcher: the now-loading picture is put on the screen and held, then the
+// system loads the launcher module with the empty launch argument.
+#include <cstring>
+
+#include "engine/system/vlibsystem.h"
+#include "engine/system/vxheap.h"
+#include "platform/io/io.h"
+#include "platform/io/loadexec.h"
+#include "platform/kernel/display.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/log.h"
+
+const char vlibLauncherPath[] = "disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx";
+const char vlibNowLoadingPath[] = "disc0:/PSP_GAME/USRDIR/data/nowloading.dat";
+void* vlibWholeFileBuffer = nullptr;
+
+namespace {
+
+// The empty argument: one empty word.
+char gEmptyArgument[1] = {'\0'};
+
+// Shows the picture from the start of graphics memory and freezes the display on it.
+void ShowNowLoading() {
+  void* vram = sceGeEdramGetAddr();
+  sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
+  std::memcpy(vram, vlibWholeFileBuffer, kNowLoadingSize);
+  sceKernelDcacheWritebackRange(vram, kNowLoadingSize);
+  sceDisplayWaitVblankStart();
+  sceDisplaySetHoldMode(1);
+}
+
+}  // namespace
+
+vlibLaunchArgument vlibMakeEmptyLaunchArgument() {
+  return vlibLaunchArgument{16, 1, gEmptyArgument, nullptr};
+}
+
+int vlibReadWholeFile(const char* path, std::uint32_t size) {
+  void* buffer = vlibAlloc(size);
+  if (!buffer) return -1;
+  vlibWholeFileBuffer = buffer;
+  SceUID fd = sceIoOpen(path, SCE_O_RDONLY, 0);
+  if (fd < 0) {
+    platform::logf("*** ERROR: sceIoOpen(0x%08X)\n", static_cast<unsigned>(fd));
+    return -1;
+  }
+  int read = sceIoRead(fd, buffer, size);
+  if (read < 0) {
+    platform::logf("*** ERROR: sceIoRead(0x%08X)\n", static_cast<unsigned>(read));
+    sceIoClose(fd);
+    return -1;
+  }
+  sceIoClose(fd);
+  return 0;
+}
+
+void vlibReturnToLauncher() {
+  vlibLaunchArgument argument = vlibMakeEmptyLaunchArgument();
+  int result = vlibReadWholeFile(vlibNowLoadingPath, kNowLoadingSize);
+  if (result != 0) platform::logf("*** ERROR: fileRead(0x%08x)\n", static_cast<unsigned>(result));
+  else ShowNowLoading();
+  SceKernelLoadExecParam param{argument.size, argument.argLength,
+                               const_cast<void*>(argument.argp),
+                               static_cast<const char*>(argument.key)};
+  sceKernelLoadExec(vlibLauncherPath, &param);
+}

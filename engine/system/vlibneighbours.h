@@ -1,0 +1,43 @@
+// What the engine's start-up, frame pacing and shutdown call in the other engine units (files,
+// pictures, drawing, 3D package, text, sound, network, movies, scene objects).
+#pragma once
+
+// Data loader and files.
+void vlibLoaderStart();
+void vlibLoaderStop();
+int vlibLoaderReady(int flag);
+void vlibDataUpdate();
+int vlibPrepareDevice(const char* path);
+int vlibLoadKernelModule(const char* path, unsigned char kernel);
+
+// Pictures and textures.
+void vlibPictureInit();
+void vlibPictureTerm();
+// The per-frame upkeep of the engine's texture registry (its `Refresh`), 1 or 0.
+int vlibTextureRefresh();
+
+// Graphics frame.
+void vlibGuInit();
+void vlibGuTerm();
+void vlibGuEndFrame(bool drawAll);
+void vlibGuBeginFrame(bool drawAll);
+int vlibHasFrameCallback();
+
+// 3D package context and text.
+void vlibQmxCreateContext();
+void vlibQmxDestroyContext();
+void vlibTextInit();
+void vlibTextTerm();
+
+// Sound.
+void vlibSoundInit();
+void vlibSoundUpdate();
+void vlibSoundShutdown();
+
+// Scene objects.
+int vlibObjManUpdateAll();
+
+// Network and movies.
+int vnetLoadModules();
+void vnetShutdown();
+void vlibMpegStop();

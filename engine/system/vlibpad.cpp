@@ -1,0 +1,119 @@
+// Pad decoding: edges, auto-repeat and the debounced analog directions.
+#include "engine/system/vlibpad.h"
+
+#include <cstring>
+
+#include "engine/system/vlibdebug.h"
+#include "engine/system/vlibsystem.h"
+
+namespace {
+
+constexpr int kMaxSamples = 64;
+constexpr int kDirectionThreshold = 239;  // a direction reads above this
+
+vlibPadStateRecord gPad;
+vlibPadPublished gPublished;
+std::uint32_t gPrevious = 0;
+std::uint32_t gRing[4];
+int gRingPos = 0;
+
+int NoSamples(vlibPadSample*, int) { return 0; }
+vlibPadSource gSource = NoSamples;
+
+std::uint32_t RawDirections(std::uint8_t x, std::uint8_t y) {
+  const int values[4] = {255 - y, x, y, 255 - x};  // up, right, down, left
+  std::uint32_t nibble = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (values[k] > kDirectionThreshold) nibble |= 1u << k;
+  }
+  return nibble;
+}
+
+void StepRepeat(std::uint32_t held) {
+  for (int bit = 0; bit < 32; ++bit) {
+    std::uint32_t mask = 1u << bit;
+    std::uint8_t& counter = gPad.repeatCounter[bit];
+    if (gPad.pressed & mask) {
+      counter = gPad.repeatDelay[bit];
+    } else if (gPad.released & mask) {
+      counter = 0;
+    } else if ((held & mask) && counter != 0 && --counter == 0) {
+      counter = gPad.repeatInterval[bit];
+      gPad.repeat |= mask;
+    }
+  }
+}
+
+}  // namespace
+
+void vlibPadSetSource(vlibPadSource source) { gSource = source ? source : NoSamples; }
+
+void vlibPadInit() {
+  std::memset(&gPad, 0, sizeof gPad);
+  gPrevious = 0;
+  std::memset(gRing, 0, sizeof gRing);
+  gRingPos = 0;
+  vlibPadSetRepeat(vlibModuleConfig.padRepeatDelay, vlibModuleConfig.padRepeatInterval, 0);
+}
+
+void vlibPadSetRepeat(int delay, int interval, std::uint32_t exclusionMask) {
+  for (int bit = 0; bit < 32; ++bit) {
+    if (exclusionMask & (1u << bit)) continue;
+    gPad.repeatDelay[bit] = static_cast<std::uint8_t>(delay);
+    gPad.repeatInterval[bit] = static_cast<std::uint8_t>(interval);
+  }
+}
+
+void vlibPadUpdate() {
+  vlibPadSample samples[kMaxSamples];
+  int count = gSource(samples, kMaxSamples);
+  if (count <= 0) return;
+  if (count > kMaxSamples) count = kMaxSamples;
+  std::uint32_t buttons = 0, sumX = 0, sumY = 0;
+  for (int i = 0; i < count; ++i) {
+    buttons |= samples[i].buttons;
+    sumX += samples[i].analogX;
+    sumY += samples[i].analogY;
+  }
+  gPad.analogX = static_cast<std::uint8_t>(sumX / count);
+  gPad.analogY = static_cast<std::uint8_t>(sumY / count);
+
+  gRing[gRingPos] = RawDirections(gPad.analogX, gPad.analogY);
+  gRingPos = (gRingPos + 1) % 4;
+  std::uint32_t all = gRing[0] & gRing[1] & gRing[2] & gRing[3];
+  std::uint32_t any = gRing[0] | gRing[1] | gRing[2] | gRing[3];
+  std::uint32_t previous = (gPrevious >> 24) & 0xfu;
+  std::uint32_t direction = (any & previous) | (all & ~previous & 0xfu);
+
+  std::uint32_t held = buttons | (direction << 24);
+  gPad.held = held;
+  gPad.pressed = held & ~gPrevious;
+  gPad.released = gPrevious & ~held;
+  gPad.repeat = gPad.pressed;
+  gPrevious = held;
+  StepRepeat(held);
+}
+
+vlibPadStateRecord* vlibPadGet() {
+  if (vlibGetDebugSwitch(3) && (gPad.pressed & kPadDirUp)) gPad.pressed &= ~kPadDirUp;
+  return &gPad;
+}
+
+void vlibPadFrameUpdate() {
+  vlibPadUpdate();
+  if (vlibSystemState.lastSeenSuspended.load()) {
+    gPublished = vlibPadPublished{};
+  } else {
+    gPublished = {gPad.held, gPad.pressed, gPad.released, gPad.repeat,
+                  static_cast<std::uint32_t>(gPad.analogX | (gPad.analogY << 8))};
+  }
+  if (vlibGetLoopExit()) gPublished.held |= kPadLoopExit;
+}
+
+const vlibPadPublished* vlibPadGetState() { return &gPublished; }
+
+int vlibPadRead(vlibPadPublished* record) {
+  if (!record) return 0;
+  *record = gPublished;
+  return 1;
+}

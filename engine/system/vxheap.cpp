@@ -1,0 +1,269 @@
+// The engine heap's set-up over the platform pool, the allocation policy that the global
+// allocation operators follow, usage records and the plain allocation calls.
+#include "engine/system/vxheap.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+
+#include "engine/system/vlibdebug.h"
+#include "engine/system/vlibsystem.h"
+#include "platform/kernel/display.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/log.h"
+
+namespace vx::heap {
+
+const EngineSizes vlibEngineSizes{};
+
+constinit Allocator mainHeap;
+constinit Allocator smallPool;
+constinit Allocator vramArea;
+
+namespace {
+
+constexpr std::uint32_t kPoolCut = 256 * 1024;
+
+// 0 not started, 1 starting, 2 started (the regions are set), 3 no pool could be made.
+std::atomic<int> gState{0};
+std::mutex gInitLock;
+thread_local bool gInInit = false;
+void* gWorkBuffer = nullptr;
+std::uint32_t gPoolPeak = 0;
+
+// Allocations the platform makes while the pool itself is being created come from here; they
+// are never given back (frees of addresses outside the allocators are ignored).
+alignas(64) std::uint8_t gBootstrap[256 * 1024];
+std::atomic<std::uint32_t> gBootstrapUsed{0};
+
+void* BootstrapAlloc(std::size_t size) {
+  std::uint32_t rounded = static_cast<std::uint32_t>((size + 63) & ~std::size_t{63});
+  std::uint32_t at = gBootstrapUsed.fetch_add(rounded);
+  if (size > sizeof(gBootstrap) || at + rounded > sizeof(gBootstrap)) return nullptr;
+  return gBootstrap + at;
+}
+
+int CreateVpl(std::uint32_t size) {
+  return sceKernelCreateVpl("vx::heap", 2, 0, size, nullptr);
+}
+
+void* TakeMainRegion(std::uint32_t size) { return PoolAlloc(size); }
+
+// Clears all graphics memory, through its uncached mirror, before the spare part is handed out.
+void ClearGraphicsMemory() {
+  auto cached = reinterpret_cast<std::uintptr_t>(sceGeEdramGetAddr());
+  auto uncached = (cached & 0x1fffffffu) | 0x40000000u;
+  std::memset(reinterpret_cast<void*>(uncached), 0, sceGeEdramGetSize());
+}
+
+// The heap starts on first use: static constructors and the test framework allocate before the
+// start-up's heap step runs. Allocations made by the platform while the pool is being created
+// are served from the bootstrap area.
+bool EnsureStarted() {
+  if (gState.load(std::memory_order_acquire) == 2) return true;
+  if (gInInit) return false;
+  std::lock_guard<std::mutex> guard(gInitLock);
+  if (gState.load() == 0) Init();
+  return gState.load() == 2;
+}
+
+}  // namespace
+
+std::int64_t PoolSize(std::uint32_t maxFree) {
+  const EngineSizes& s = vlibEngineSizes;
+  std::int64_t wanted = std::int64_t{s.heapWanted} + s.smallPoolSize + 2 * s.packageWorkBuffer;
+  if (maxFree < wanted + 1024 + s.systemReserve) {
+    // Less free memory than the system must keep leaves nothing for the pool.
+    return maxFree > s.systemReserve ? std::int64_t{maxFree} - s.systemReserve : 0;
+  }
+  return wanted + 1024;
+}
+
+int CreatePool(std::int64_t size, PoolCreator create, std::uint32_t* sizeOut) {
+  *sizeOut = 0;
+  while (size > 0) {
+    int id = create(static_cast<std::uint32_t>(size));
+    if (id >= 0) {
+      *sizeOut = static_cast<std::uint32_t>(size);
+      return id;
+    }
+    if (size <= kPoolCut) break;
+    size -= kPoolCut;
+  }
+  return -1;
+}
+
+void* TakeRegion(std::int64_t first, RegionTaker take, std::uint32_t* sizeOut) {
+  *sizeOut = 0;
+  for (std::int64_t size = first; size > 0; size -= 16) {
+    if (void* region = take(static_cast<std::uint32_t>(size))) {
+      *sizeOut = static_cast<std::uint32_t>(size);
+      return region;
+    }
+  }
+  return nullptr;
+}
+
+void Init() {
+  if (gState.load() == 1 || gState.load() == 2) return;
+  gState.store(1);
+  gInInit = true;
+  ClearGraphicsMemory();
+  const EngineSizes& s = vlibEngineSizes;
+  std::uint32_t maxFree = static_cast<std::uint32_t>(sceKernelMaxFreeMemSize());
+  std::uint32_t size = 0;
+  int pool = CreatePool(PoolSize(maxFree), CreateVpl, &size);
+  vlibModuleConfig.heapPoolId = pool;
+  if (pool < 0) {
+    platform::logf("vx::heap: no memory pool can be made (%u bytes free)", maxFree);
+    gInInit = false;
+    gState.store(3);
+    return;
+  }
+  gWorkBuffer = PoolAlloc(2 * s.packageWorkBuffer);
+  void* small = PoolAlloc(s.smallPoolSize);
+  std::uint32_t mainSize = 0;
+  void* main = TakeRegion(std::int64_t{size} - 2 * s.packageWorkBuffer - s.smallPoolSize - 1024,
+                          TakeMainRegion, &mainSize);
+  smallPool.SetRegion(small, small ? s.smallPoolSize : 0);
+  mainHeap.SetRegion(main, mainSize);
+  vramArea.SetRegion(static_cast<std::uint8_t*>(sceGeEdramGetAddr()) + kVramAreaOffset,
+                     kVramAreaSize);
+  gInInit = false;
+  gState.store(2, std::memory_order_release);
+}
+
+void Term() {
+  std::lock_guard<std::mutex> guard(gInitLock);
+  if (gState.load() != 2) return;
+  gState.store(0);
+  mainHeap.SetRegion(nullptr, 0);
+  smallPool.SetRegion(nullptr, 0);
+  vramArea.SetRegion(nullptr, 0);
+  sceKernelDeleteVpl(vlibModuleConfig.heapPoolId);
+  vlibModuleConfig.heapPoolId = -1;
+  gWorkBuffer = nullptr;
+}
+
+bool IsInitialised() { return gState.load() == 2; }
+
+void* PoolAlloc(std::uint32_t size) {
+  void* block = nullptr;
+  if (sceKernelTryAllocateVpl(vlibModuleConfig.heapPoolId, size, &block) < 0) return nullptr;
+  SceKernelVplInfo info{};
+  info.size = sizeof(info);
+  if (sceKernelReferVplStatus(vlibModuleConfig.heapPoolId, &info) >= 0) {
+    std::uint32_t used = static_cast<std::uint32_t>(info.poolSize - info.freeSize);
+    if (used > gPoolPeak) gPoolPeak = used;
+  }
+  return block;
+}
+
+std::uint32_t PoolPeak() { return gPoolPeak; }
+void* PackageWorkBuffer() { return gWorkBuffer; }
+
+void* New(std::size_t size) {
+  if (size == 0 || size > 0xffffffffu) return nullptr;
+  if (!EnsureStarted()) return BootstrapAlloc(size);
+  auto n = static_cast<std::uint32_t>(size);
+  if (n <= vlibEngineSizes.smallBlockLimit) {
+    if (void* p = smallPool.Alloc(n)) return p;
+  }
+  return mainHeap.Alloc(n);
+}
+
+void Delete(void* address) {
+  if (!address) return;
+  if (mainHeap.Contains(address)) mainHeap.Free(address);
+  else smallPool.Free(address);
+}
+
+void* AllocTexture(std::uint32_t size) {
+  if (size >= 512 && vlibModuleConfig.vramPlacement) {
+    EnsureStarted();
+    if (void* p = vramArea.Alloc(size)) return p;
+  }
+  return New(size);
+}
+
+void FreeAny(void* address) {
+  if (vramArea.Free(address)) return;
+  if (mainHeap.Free(address)) return;
+  smallPool.Free(address);
+}
+
+void SetVramEnabled(int flag) { vlibModuleConfig.vramPlacement = static_cast<std::uint8_t>(flag); }
+
+bool IsVram(const void* address) { return vramArea.InRegion(address); }
+
+bool IsHeapBlock(const void* address) {
+  return mainHeap.Contains(address) || smallPool.Contains(address);
+}
+
+bool Query(const void* address, const char** file, int* line) {
+  if (file) *file = nullptr;
+  if (line) *line = 0;
+  return vramArea.Contains(address) || mainHeap.Contains(address) || smallPool.Contains(address);
+}
+
+const Allocator& GetMainStats(std::uint32_t* inUse, std::uint32_t* freeBytes) {
+  if (inUse) *inUse = mainHeap.bytesInUse;
+  if (freeBytes) *freeBytes = mainHeap.bytesFree;
+  return mainHeap;
+}
+
+void GetAllocSource(const char** file, int* line, const void** tag) {
+  if (file) *file = "";
+  if (line) *line = 0;
+  if (tag) *tag = nullptr;
+}
+
+void UsageRecord::Clear() { *this = UsageRecord{}; }
+
+void UsageRecord::Set(std::uintptr_t s, std::uint32_t n) {
+  start = s;
+  size = n;
+  freeBytes = n;
+  flag = 1;
+}
+
+void UsageRecord::Name(const char* text, std::uint32_t unitSize, const char* kindName) {
+  name = text;
+  debugId = vlibDebugRegister(text, unitSize, kindName);
+}
+
+std::uint32_t UsageRecord::Add(std::uint32_t bytes, std::uint32_t cost) {
+  std::uint32_t old = freeBytes;
+  inUse += bytes;
+  freeBytes -= cost;
+  ++count;
+  return old;
+}
+
+void UsageRecord::Remove(std::uint32_t bytes, std::uint32_t cost) {
+  inUse -= bytes;
+  freeBytes += cost;
+  --count;
+}
+
+}  // namespace vx::heap
+
+void* vlibAlloc(std::size_t size) { return vx::heap::New(size); }
+void vlibFree(void* address) { vx::heap::Delete(address); }
+
+// The engine's global allocation operators: every engine object lives in the engine heap, at a
+// console address. A request of 0 bytes, or one that neither allocator can serve, gives null.
+void* operator new(std::size_t size) { return vx::heap::New(size); }
+void* operator new[](std::size_t size) { return vx::heap::New(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return vx::heap::New(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return vx::heap::New(size);
+}
+void operator delete(void* address) noexcept { vx::heap::Delete(address); }
+void operator delete[](void* address) noexcept { vx::heap::Delete(address); }
+void operator delete(void* address, std::size_t) noexcept { vx::heap::Delete(address); }
+void operator delete[](void* address, std::size_t) noexcept { vx::heap::Delete(address); }
+void operator delete(void* address, const std::nothrow_t&) noexcept { vx::heap::Delete(address); }
+void operator delete[](void* address, const std::nothrow_t&) noexcept {
+  vx::heap::Delete(address);
+}
