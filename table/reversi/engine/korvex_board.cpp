@@ -1,0 +1,188 @@
+// The board: moves with their change stack, the position key, the clock, the random numbers
+// and the text output.
+#include "table/reversi/engine/korvex.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace Korvex {
+
+Board board;
+Clock clock;
+
+namespace {
+
+uint64_t SteadyMilliseconds() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+ClockSource clockSource = SteadyMilliseconds;
+OutputSink outputSink = nullptr;
+uint32_t randomState = 1;
+
+void Push(int byte) { board.changes[board.changeTop++] = static_cast<uint8_t>(byte); }
+
+}  // namespace
+
+// ---- Moves ----------------------------------------------------------------------------------
+
+void SetupStart(bool parallel) {
+  for (int i = 0; i < kPlaneSize; ++i) board.sq[i] = OnBoard(i) ? kEmpty : kBorder;
+  board.side = kBlack;
+  board.sq[40] = kWhite;
+  board.sq[41] = kBlack;
+  board.sq[49] = parallel ? kWhite : kBlack;
+  board.sq[50] = parallel ? kBlack : kWhite;
+  board.discs = 4;
+  board.diff = 0;
+  board.changeTop = 0;
+}
+
+int MakeMove(int square) {
+  // A move can never run the stack over: refuse it rather than write past the end.
+  if (board.changeTop + kMaxMoveBytes > kChangeCapacity) return 0;
+  if (square == 0) {
+    Push(0);
+    board.side ^= 3;
+    board.diff = static_cast<int16_t>(-board.diff);
+    return 0;
+  }
+  if (!OnBoard(square) || board.sq[square] != kEmpty) return 0;
+  const uint8_t me = static_cast<uint8_t>(board.side), them = me ^ 3;
+  int flips = 0;
+  for (const int8_t* d = kDirectionListTable[square]; *d; ++d) {
+    int x = square + *d;
+    while (board.sq[x] == them) x += *d;
+    if (board.sq[x] != me || x == square + *d) continue;
+    for (x -= *d; x != square; x -= *d) {
+      board.sq[x] = me;
+      Push(x);
+      ++flips;
+    }
+  }
+  if (flips == 0) return 0;
+  board.sq[square] = me;
+  Push(square);
+  Push(flips);
+  board.diff = static_cast<int16_t>(-(board.diff + 2 * flips + 1));
+  ++board.discs;
+  board.side ^= 3;
+  return flips;
+}
+
+void UndoMove() {
+  if (board.changeTop == 0) return;
+  int n = board.changes[--board.changeTop];
+  board.side ^= 3;
+  if (n == 0) {
+    board.diff = static_cast<int16_t>(-board.diff);
+    return;
+  }
+  board.diff = static_cast<int16_t>(-board.diff - (2 * n + 1));
+  --board.discs;
+  board.sq[board.changes[--board.changeTop]] = kEmpty;
+  const uint8_t other = static_cast<uint8_t>(board.side ^ 3);
+  for (int i = 0; i < n; ++i) board.sq[board.changes[--board.changeTop]] = other;
+}
+
+int CountFlips(int square) {
+  if (!OnBoard(square) || board.sq[square] != kEmpty) return 0;
+  const uint8_t me = static_cast<uint8_t>(board.side), them = me ^ 3;
+  int flips = 0;
+  for (const int8_t* d = kDirectionListTable[square]; *d; ++d) {
+    int x = square + *d, n = 0;
+    while (board.sq[x] == them) x += *d, ++n;
+    if (n && board.sq[x] == me) flips += n;
+  }
+  return flips;
+}
+
+bool IsLegal(int square) { return CountFlips(square) > 0; }
+
+bool HasMove() {
+  for (int s = 10; s <= 80; ++s)
+    if (board.sq[s] == kEmpty && CountFlips(s)) return true;
+  return false;
+}
+
+void SyncPath() { board.changeTop = 0; }
+
+int32_t PositionKey() {
+  int32_t key = 0;
+  for (int s = 10; s <= 80; ++s) {
+    if (board.sq[s] == kEmpty || board.sq[s] == kBorder) continue;
+    key += board.sq[s] == board.side ? -s * s : s * s;
+  }
+  return key;
+}
+
+int32_t UpdateKey(int32_t previousKey) {
+  int top = board.changeTop;
+  int n = board.changes[top - 1];
+  if (n == 0) return -previousKey;
+  int m = board.changes[top - 2];
+  int32_t sum = 0;
+  for (int i = 0; i < n; ++i) {
+    int f = board.changes[top - 3 - i];
+    sum += f * f;
+  }
+  return m * m + 2 * sum - previousKey;
+}
+
+// ---- Clock ----------------------------------------------------------------------------------
+
+void SetClockSource(ClockSource source) { clockSource = source ? source : SteadyMilliseconds; }
+
+uint64_t Now() { return clockSource(); }
+
+// The clock is read before the lock is taken: reading it may hand the processor to another
+// console thread, which must never find the lock held by a thread that waits for its turn.
+void UpdateClock(bool check) {
+  uint64_t now = Now();
+  std::lock_guard<std::mutex> hold(clock.lock);
+  int64_t elapsed = static_cast<int64_t>(now - clock.lastUpdate);
+  if (now < clock.lastUpdate || elapsed < clock.interval) return;
+  clock.lastUpdate = now;
+  clock.running += static_cast<uint64_t>(elapsed);
+  clock.total[board.side] = clock.running;
+  clock.interval = 1000 - static_cast<int64_t>(clock.running % 1000);
+  if (check && clock.running > clock.hardLimit) clock.abort = true;
+  // The key source of a console program is polled here; this system has none.
+}
+
+void RestartClock() {
+  uint64_t now = Now();
+  std::lock_guard<std::mutex> hold(clock.lock);
+  clock.lastUpdate = now;
+  clock.running = clock.total[board.side];
+  clock.interval = 1;
+}
+
+// ---- Random numbers -------------------------------------------------------------------------
+
+void SeedRandom(int32_t seed) { randomState = static_cast<uint32_t>(seed); }
+
+int Random() {
+  randomState = randomState * 1103515245u + 12345u;
+  return static_cast<int>((randomState >> 16) & 0x7fff);
+}
+
+// ---- Text output ----------------------------------------------------------------------------
+
+void SetOutput(OutputSink sink) { outputSink = sink; }
+
+void Write(const char* text) {
+  if (outputSink) outputSink(text);
+}
+
+void WriteValue(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  Write(text);
+}
+
+void EndLine() { Write("\n"); }
+
+}  // namespace Korvex
