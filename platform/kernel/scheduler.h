@@ -96,9 +96,10 @@ struct RunOptions {
   bool virtualTime = true;
 };
 
-// Boots the kernel, runs fn as the console thread "user_main" and returns its result once every
-// console thread has ended (threads still waiting then are terminated). The run ends early, with
-// result 0, at sceKernelExitGame or after options.frames vertical blanks. Everything the run
+// Boots the kernel, runs fn as the console thread "user_main" and returns its result when it ends;
+// as on the console, the end of the main thread ends the program, so the other console threads are
+// then terminated (cooperatively: each unwinds from the platform call it waits in). The run ends
+// early, with result 0, at sceKernelExitGame or after options.frames vertical blanks. Everything the run
 // created (threads, objects, memory, hooks added during the run) is gone afterwards, so it can be
 // called again; objects created outside a run (static constructors) stay.
 int runConsole(const std::function<int()>& fn, const RunOptions& options);

@@ -35,6 +35,7 @@ namespace sce {
 constexpr int kOk = 0;
 constexpr int kErrorError = static_cast<int>(0x80020001);
 constexpr int kErrorNotImplemented = static_cast<int>(0x80020002);
+constexpr int kErrorIllegalContext = static_cast<int>(0x80020064);
 constexpr int kErrorIllegalIntrCode = static_cast<int>(0x80020065);
 constexpr int kErrorFoundHandler = static_cast<int>(0x80020067);
 constexpr int kErrorNotFoundHandler = static_cast<int>(0x80020068);

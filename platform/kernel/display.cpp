@@ -1,0 +1,241 @@
+// The display: the frame buffer registry latched at each vertical blank, the vertical-blank waits
+// and counters, and the conversion of the shown frame into pixels for screenshots and the window.
+#include "platform/kernel/display.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include "platform/kernel/kernel_internal.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/screen.h"
+
+using namespace platform::kernel;
+namespace memory = platform::memory;
+namespace display = platform::display;
+
+namespace {
+
+constexpr int kLinesPerFrame = 286;  // 272 visible lines and the vertical blank
+constexpr int kVisibleLines = 272;
+constexpr int64_t kNsNumerator = 50000000000LL;  // one frame is kNsNumerator / kNsDenominator ns
+constexpr int64_t kNsDenominator = 2997;
+
+struct DisplayState {
+  std::mutex mtx;  // the window's presentation reads the shown frame from its own thread
+  int mode = 0;
+  int width = sce::kDisplayWidth;
+  int height = sce::kDisplayHeight;
+  display::Frame pending;
+  display::Frame shown;
+  bool hold = false;
+};
+
+DisplayState& D() {
+  static DisplayState* d = new DisplayState;
+  return *d;
+}
+
+int bytesPerPixel(int format) { return format == sce::kPixel8888 ? 4 : 2; }
+
+bool frameFits(uint32_t address, int stride, int format) {
+  size_t bytes = (size_t(stride) * (sce::kDisplayHeight - 1) + sce::kDisplayWidth) * bytesPerPixel(format);
+  return memory::inMap(memory::fromConsole(address), bytes);
+}
+
+bool outOk(const void* p, size_t size) { return !p || memory::validRange(p, size); }
+
+int64_t sinceVblankNs() { return K().clockNs - vblankStartNs(K().vcount); }
+
+bool inVblank() {
+  int64_t vblankNs = kNsNumerator * (kLinesPerFrame - kVisibleLines) / (kNsDenominator * kLinesPerFrame);
+  return sinceVblankNs() < vblankNs;
+}
+
+int waitVblank(bool onlyIfOutside, bool callbacks) {
+  Call c;
+  if (onlyIfOutside && inVblank()) return 0;
+  if (!c.console() || !mayWait(c.me)) return sce::kErrorCanNotWait;
+  int64_t target = K().vcount + 1;
+  while (K().vcount < target) {
+    int r = block(c.lk, c.me, WaitType::Vblank, 0, &K().vblankWaiters, -1, callbacks);
+    if (r < 0) return r;
+  }
+  return 0;
+}
+
+uint8_t expand5(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
+uint8_t expand6(uint32_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+uint8_t expand4(uint32_t v) { return static_cast<uint8_t>((v << 4) | v); }
+
+void convertPixel(const uint8_t* src, int format, uint8_t* out) {
+  if (format == sce::kPixel8888) {
+    out[0] = src[0], out[1] = src[1], out[2] = src[2];
+  } else {
+    uint32_t p = src[0] | (src[1] << 8);
+    if (format == sce::kPixel5650) {
+      out[0] = expand5(p & 31), out[1] = expand6((p >> 5) & 63), out[2] = expand5((p >> 11) & 31);
+    } else if (format == sce::kPixel5551) {
+      out[0] = expand5(p & 31), out[1] = expand5((p >> 5) & 31), out[2] = expand5((p >> 10) & 31);
+    } else {
+      out[0] = expand4(p & 15), out[1] = expand4((p >> 4) & 15), out[2] = expand4((p >> 8) & 15);
+    }
+  }
+  out[3] = 255;  // the screen is opaque
+}
+
+}  // namespace
+
+namespace platform::kernel {
+
+void displayVblank() {
+  std::lock_guard<std::mutex> g(D().mtx);
+  if (!D().hold) D().shown = D().pending;
+}
+
+void resetDisplay() {
+  std::lock_guard<std::mutex> g(D().mtx);
+  D().mode = 0;
+  D().width = sce::kDisplayWidth;
+  D().height = sce::kDisplayHeight;
+  D().pending = D().shown = {};
+  D().hold = false;
+}
+
+}  // namespace platform::kernel
+
+int sceDisplaySetMode(int mode, int width, int height) {
+  Call c;
+  if (mode != 0) return sce::kErrorInvalidMode;
+  if (width <= 0 || height <= 0 || width > sce::kDisplayWidth || height > sce::kDisplayHeight)
+    return sce::kErrorInvalidSize;
+  std::lock_guard<std::mutex> g(D().mtx);
+  D().mode = mode;
+  D().width = width;
+  D().height = height;
+  return 0;
+}
+
+int sceDisplayGetMode(int* mode, int* width, int* height) {
+  Call c;
+  if (!outOk(mode, sizeof *mode) || !outOk(width, sizeof *width) || !outOk(height, sizeof *height))
+    return sce::kErrorInvalidPointer;
+  std::lock_guard<std::mutex> g(D().mtx);
+  if (mode) *mode = D().mode;
+  if (width) *width = D().width;
+  if (height) *height = D().height;
+  return 0;
+}
+
+int sceDisplaySetFrameBuf(void* topaddr, int bufferWidth, int pixelFormat, int sync) {
+  Call c;
+  if (sync != sce::kSetBufImmediate && sync != sce::kSetBufNextFrame) return sce::kErrorInvalidMode;
+  if (pixelFormat < sce::kPixel5650 || pixelFormat > sce::kPixel8888) return sce::kErrorInvalidFormat;
+  uint32_t address = memory::toConsole(topaddr);
+  if (topaddr) {
+    if (bufferWidth < sce::kDisplayWidth || bufferWidth % 64 != 0) return sce::kErrorInvalidSize;
+    if (!frameFits(address, bufferWidth, pixelFormat)) return sce::kErrorInvalidPointer;
+  }
+  std::lock_guard<std::mutex> g(D().mtx);
+  if (D().hold) return 0;  // a held display keeps its frame
+  D().pending = {topaddr ? address : 0, topaddr ? bufferWidth : 0, pixelFormat};
+  if (sync == sce::kSetBufImmediate) D().shown = D().pending;
+  return 0;
+}
+
+int sceDisplayGetFrameBuf(void** topaddr, int* bufferWidth, int* pixelFormat, int sync) {
+  Call c;
+  if (!outOk(topaddr, sizeof *topaddr) || !outOk(bufferWidth, sizeof *bufferWidth) ||
+      !outOk(pixelFormat, sizeof *pixelFormat))
+    return sce::kErrorInvalidPointer;
+  std::lock_guard<std::mutex> g(D().mtx);
+  const display::Frame& f = sync == sce::kSetBufNextFrame ? D().pending : D().shown;
+  if (topaddr) *topaddr = memory::fromConsole(f.address);
+  if (bufferWidth) *bufferWidth = f.stride;
+  if (pixelFormat) *pixelFormat = f.format;
+  return 0;
+}
+
+int sceDisplayWaitVblankStart() { return waitVblank(false, false); }
+int sceDisplayWaitVblankStartCB() { return waitVblank(false, true); }
+int sceDisplayWaitVblank() { return waitVblank(true, false); }
+int sceDisplayWaitVblankCB() { return waitVblank(true, true); }
+
+int sceDisplayIsVblank() {
+  Call c;
+  return inVblank() ? 1 : 0;
+}
+
+int sceDisplayGetVcount() {
+  Call c;
+  return static_cast<int>(K().vcount);
+}
+
+int sceDisplayGetCurrentHcount() {
+  Call c;
+  return static_cast<int>(__int128(sinceVblankNs()) * kLinesPerFrame * kNsDenominator / kNsNumerator);
+}
+
+int sceDisplayGetAccumulatedHcount() {
+  Call c;
+  return static_cast<int>(__int128(K().clockNs) * kLinesPerFrame * kNsDenominator / kNsNumerator);
+}
+
+int sceDisplaySetHoldMode(int hold) {
+  Call c;
+  std::lock_guard<std::mutex> g(D().mtx);
+  D().hold = hold != 0;
+  return 0;
+}
+
+void* sceGeEdramGetAddr() {
+  memory::ensureMapped();
+  return memory::fromConsole(memory::kVramBase);
+}
+
+SceSize sceGeEdramGetSize() { return memory::kVramSize; }
+
+namespace platform::display {
+
+Frame shownFrame() {
+  std::lock_guard<std::mutex> g(D().mtx);
+  return D().shown;
+}
+
+std::vector<uint8_t> frameRgba(const Frame& frame) {
+  constexpr int w = sce::kDisplayWidth, h = sce::kDisplayHeight;
+  std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  if (!frame.address || frame.format < sce::kPixel5650 || frame.format > sce::kPixel8888 ||
+      frame.stride < w || !frameFits(frame.address, frame.stride, frame.format))
+    return rgba;
+  int bpp = bytesPerPixel(frame.format);
+  const auto* base = static_cast<const uint8_t*>(memory::fromConsole(frame.address));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      convertPixel(base + (size_t(y) * frame.stride + x) * bpp, frame.format, &rgba[(size_t(y) * w + x) * 4]);
+  return rgba;
+}
+
+bool writePng(const std::string& file, const std::vector<uint8_t>& rgba, int width, int height) {
+  if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * height * 4) return false;
+  FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  volatile bool ok = false;
+  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, out);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, &rgba[size_t(y) * width * 4]);
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(out) == 0 && ok;
+}
+
+}  // namespace platform::display

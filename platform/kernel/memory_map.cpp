@@ -1,0 +1,127 @@
+// The console's address map, reserved in the executable's image: the four zero-filled sections below
+// are placed at their console addresses by the link options of platform_kernel. Before any static
+// constructor runs, each pair (cached, uncached mirror) is replaced by two views of one shared memory
+// object, so a write through either address is seen through the other.
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "platform/kernel/memory.h"
+
+namespace platform::memory {
+
+__attribute__((section(".console_vram,\"aw\",@nobits#"), aligned(4096))) unsigned char gVram[kVramSize];
+__attribute__((section(".console_ram,\"aw\",@nobits#"), aligned(4096))) unsigned char gMain[kMainSize];
+__attribute__((section(".console_vram_uc,\"aw\",@nobits#"), aligned(4096))) unsigned char gVramUncached[kVramSize];
+__attribute__((section(".console_ram_uc,\"aw\",@nobits#"), aligned(4096))) unsigned char gMainUncached[kMainSize];
+
+namespace {
+
+struct Range {
+  uintptr_t begin, end;
+};
+std::vector<Range> gImage;  // loaded segments of the executable
+
+void mapShared(int fd, void* at, size_t size, off_t offset) {
+  void* p = mmap(at, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, offset);
+  if (p != at) {
+    std::perror("console memory map");
+    std::abort();
+  }
+}
+
+int collectImage(dl_phdr_info* info, size_t, void* first) {
+  if (!*static_cast<bool*>(first)) return 1;  // only the executable, the first object listed
+  *static_cast<bool*>(first) = false;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const auto& ph = info->dlpi_phdr[i];
+    if (ph.p_type == PT_LOAD)
+      gImage.push_back({info->dlpi_addr + ph.p_vaddr, info->dlpi_addr + ph.p_vaddr + ph.p_memsz});
+  }
+  return 1;
+}
+
+void setUp() {
+  if (reinterpret_cast<uintptr_t>(gMain) != kMainBase || reinterpret_cast<uintptr_t>(gVram) != kVramBase ||
+      reinterpret_cast<uintptr_t>(gMainUncached) != (kMainBase | kUncachedBit) ||
+      reinterpret_cast<uintptr_t>(gVramUncached) != (kVramBase | kUncachedBit)) {
+    std::fprintf(stderr, "console memory map: the executable was not linked with platform_kernel's link options\n");
+    std::abort();
+  }
+  int fd = memfd_create("console-memory", 0);
+  if (fd < 0 || ftruncate(fd, kVramSize + kMainSize) != 0) {
+    std::perror("console memory map");
+    std::abort();
+  }
+  mapShared(fd, gVram, kVramSize, 0);
+  mapShared(fd, gVramUncached, kVramSize, 0);
+  mapShared(fd, gMain, kMainSize, kVramSize);
+  mapShared(fd, gMainUncached, kMainSize, kVramSize);
+  close(fd);
+  bool first = true;
+  dl_iterate_phdr(collectImage, &first);
+}
+
+__attribute__((constructor(101))) void mapAtStart() { ensureMapped(); }
+
+bool inside(uintptr_t begin, uintptr_t end, uintptr_t base, uintptr_t size) {
+  return begin >= base && end <= base + size;
+}
+
+}  // namespace
+
+void ensureMapped() {
+  static std::once_flag once;
+  std::call_once(once, setUp);
+}
+
+bool inMap(const void* p, size_t size) {
+  uintptr_t begin = reinterpret_cast<uintptr_t>(p);
+  uintptr_t end = begin + size;
+  if (end < begin) return false;
+  return inside(begin, end, kVramBase, kVramSize) || inside(begin, end, kMainBase, kMainSize) ||
+         inside(begin, end, kVramBase | kUncachedBit, kVramSize) ||
+         inside(begin, end, kMainBase | kUncachedBit, kMainSize);
+}
+
+bool validRange(const void* p, size_t size) {
+  uintptr_t begin = reinterpret_cast<uintptr_t>(p);
+  uintptr_t end = begin + size;
+  if (begin < 0x10000 || end < begin) return false;
+  if (inMap(p, size)) return true;
+  for (const Range& r : gImage)
+    if (begin >= r.begin && end <= r.end) return true;
+  // Anything else below the console's limit, or straddling a region, is not console memory.
+  auto overlaps = [&](uintptr_t base, uintptr_t length) { return begin < base + length && end > base; };
+  if (begin < 0x10000000 || overlaps(kVramBase | kUncachedBit, kVramSize) ||
+      overlaps(kMainBase | kUncachedBit, kMainSize))
+    return false;
+  return true;  // host memory of host code (its own heap and stacks)
+}
+
+bool validString(const char* s) {
+  if (!validRange(s, 1)) return false;
+  // The string must end before the region it starts in does.
+  uintptr_t begin = reinterpret_cast<uintptr_t>(s);
+  if (!inMap(s, 1)) return true;
+  uintptr_t limit = begin;
+  for (uintptr_t base : {uintptr_t{kVramBase}, uintptr_t{kMainBase}, uintptr_t{kVramBase | kUncachedBit},
+                         uintptr_t{kMainBase | kUncachedBit}}) {
+    uintptr_t size = (base & ~uintptr_t{kUncachedBit}) == kVramBase ? kVramSize : kMainSize;
+    if (begin >= base && begin < base + size) limit = base + size;
+  }
+  for (uintptr_t a = begin; a < limit; ++a)
+    if (*reinterpret_cast<const char*>(a) == 0) return true;
+  return false;
+}
+
+}  // namespace platform::memory
+
+// Referenced by platform_kernel's link options, so every executable that links the kernel carries
+// the map even when nothing else pulls this object in.
+extern "C" void platform_console_memory() { platform::memory::ensureMapped(); }
