@@ -38,9 +38,6 @@ int deviceRoot(Device device, std::string& root);
 
 bool isReadOnly(Device device);
 
-// Starts following the input script's media events (disc and Memory Stick out and in), once.
-void watchMediaEvents();
-
 // The console's code for a host error number (errno).
 int hostError(int error);
 

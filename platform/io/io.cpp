@@ -81,7 +81,6 @@ bool validString(const char* s) { return s && memory::validRange(s, 1) && memory
 // Resolves a console path for a call; a Memory Stick that is out refuses every file on it.
 int resolveFor(const char* path, HostPath& out) {
   kernel::checkpoint();
-  watchMediaEvents();
   if (!validString(path)) return sce::kErrorIllegalAddress;
   if (int r = resolvePath(path, out); r < 0) return r;
   if (out.device == Device::MemoryStick && !memoryStickInserted()) return sce::kErrorIoNoDevice;
@@ -482,7 +481,6 @@ int sceIoWaitAsyncCB(SceUID fd, SceInt64* result) {
 
 int sceIoDevctl(const char* dev, unsigned cmd, void* indata, int inlen, void* outdata, int outlen) {
   platform::kernel::checkpoint();
-  watchMediaEvents();
   if (!validString(dev)) return sce::kErrorIllegalAddress;
   Device device;
   std::string_view rest;

@@ -26,13 +26,24 @@ kernel::WaitQueue& driveWaiters() {
   return queue;
 }
 
+// The input script's media events. Registered by a static initialiser, before any run of the
+// kernel starts, so that it stays registered across runs (listeners added inside a run end with it).
+[[maybe_unused]] const int mediaListener = input::addEventListener([](input::Event event) {
+  switch (event) {
+    case input::Event::DiscRemove: setDiscInserted(false); break;
+    case input::Event::DiscInsert: setDiscInserted(true); break;
+    case input::Event::MsRemove: setMemoryStickInserted(false); break;
+    case input::Event::MsInsert: setMemoryStickInserted(true); break;
+    default: break;
+  }
+});
+
 int driveStat() {
   return inserted ? SCE_UMD_PRESENT | SCE_UMD_INITED | SCE_UMD_READY : SCE_UMD_NOT_PRESENT;
 }
 
 int waitDrive(int stat, SceUInt timeout, bool withCallbacks) {
   kernel::checkpoint();
-  watchMediaEvents();
   int64_t limit = timeout == 0 ? -1 : static_cast<int64_t>(timeout);
   return driveWaiters().wait([stat] { return (driveStat() & stat) != 0; }, limit, withCallbacks);
 }
@@ -52,34 +63,17 @@ void setDiscInserted(bool now) {
 
 bool discInserted() { return inserted; }
 
-void watchMediaEvents() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    input::addEventListener([](input::Event event) {
-      switch (event) {
-        case input::Event::DiscRemove: setDiscInserted(false); break;
-        case input::Event::DiscInsert: setDiscInserted(true); break;
-        case input::Event::MsRemove: setMemoryStickInserted(false); break;
-        case input::Event::MsInsert: setMemoryStickInserted(true); break;
-        default: break;
-      }
-    });
-  });
-}
-
 }  // namespace platform::io
 
 using namespace platform::io;
 
 int sceUmdCheckMedium() {
   platform::kernel::checkpoint();
-  watchMediaEvents();
   return discInserted() ? 1 : 0;
 }
 
 int sceUmdActivate(int mode, const char* aliasName) {
   platform::kernel::checkpoint();
-  watchMediaEvents();
   if (!aliasName || !platform::memory::validString(aliasName)) return sce::kErrorIllegalAddress;
   if (mode != 1 || std::strcmp(aliasName, "disc0:") != 0) return sce::kErrorIoInvalid;
   return discInserted() ? 0 : sce::kErrorUmdNoMedium;
@@ -87,7 +81,6 @@ int sceUmdActivate(int mode, const char* aliasName) {
 
 int sceUmdGetDriveStat() {
   platform::kernel::checkpoint();
-  watchMediaEvents();
   return driveStat();
 }
 
@@ -97,7 +90,6 @@ int sceUmdWaitDriveStatCB(int stat, SceUInt timeout) { return waitDrive(stat, ti
 
 int sceUmdRegisterUMDCallBack(SceUID cbid) {
   platform::kernel::checkpoint();
-  watchMediaEvents();
   std::lock_guard guard(callbacksLock);
   if (std::find(callbacks.begin(), callbacks.end(), cbid) == callbacks.end()) callbacks.push_back(cbid);
   return 0;

@@ -76,6 +76,8 @@ TEST_F(Media, DriveWaitsBlockUntilTheDiscIsBackOrTheTimeRunsOut) {
 }
 
 TEST_F(Media, InputScriptEventsTakeMediaOutAndPutThemBack) {
+  // An earlier run that used the drive: what it set up must not end the following of events.
+  ASSERT_EQ(runConsole([] { return sceUmdGetDriveStat() & SCE_UMD_READY ? 0 : 1; }), 0);
   std::string error;
   ASSERT_TRUE(platform::input::script().parse("10 disc-remove\n10 ms-remove\n20 disc-insert\n20 ms-insert\n",
                                               &error))
