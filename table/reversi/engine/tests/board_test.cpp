@@ -1,3 +1,140 @@
+// Squares, move text, moves with their change stack and the position key.
 #include <gtest/gtest.h>
+
 #include "table/reversi/engine/korvex.h"
-TEST(Board, Placeholder) { Korvex::SetupStart(false); EXPECT_EQ(Korvex::PositionKey(), 18); }
+#include "table/reversi/engine/tests/position.h"
+
+using namespace Korvex;
+using reversi_test::Snapshot;
+
+namespace {
+
+uint64_t Perft(int depth, bool passed = false) {
+  if (depth == 0) return 1;
+  uint64_t n = 0;
+  bool any = false;
+  for (int s = 10; s <= 80; ++s) {
+    if (board.sq[s] != kEmpty || !MakeMove(s)) continue;
+    any = true;
+    n += Perft(depth - 1);
+    UndoMove();
+  }
+  if (!any && !passed) {
+    MakeMove(0);
+    n = Perft(depth - 1, true);
+    UndoMove();
+  }
+  return n;
+}
+
+TEST(Board, SquareIndexAndMoveText) {
+  struct Case {
+    int column, row, square;
+    const char* text;
+  } cases[] = {{1, 1, 10, "a1"}, {8, 1, 17, "h1"}, {4, 4, 40, "d4"}, {5, 4, 41, "e4"},
+               {4, 5, 49, "d5"}, {5, 5, 50, "e5"}, {1, 8, 73, "a8"}, {8, 8, 80, "h8"},
+               {6, 5, 51, "f5"}};
+  char text[3];
+  for (const Case& c : cases) {
+    EXPECT_EQ(Square(c.column, c.row), c.square);
+    MoveText(c.square, text);
+    EXPECT_STREQ(text, c.text);
+  }
+  for (int none : {0, -1, 9, 18, 81, 255}) {
+    MoveText(none, text);
+    EXPECT_STREQ(text, "--") << none;
+  }
+}
+
+TEST(Board, StartPositionsAndBorder) {
+  SetupStart(false);
+  EXPECT_EQ(board.sq[40], kWhite);
+  EXPECT_EQ(board.sq[41], kBlack);
+  EXPECT_EQ(board.sq[49], kBlack);
+  EXPECT_EQ(board.sq[50], kWhite);
+  for (int border : {0, 9, 18, 27, 36, 45, 54, 63, 72, 81, 91}) EXPECT_EQ(board.sq[border], kBorder);
+  SetupStart(true);
+  EXPECT_EQ(board.sq[49], kWhite);
+  EXPECT_EQ(board.sq[50], kBlack);
+  EXPECT_EQ(board.side, kBlack);
+}
+
+TEST(Board, PerftFromTheStart) {
+  SetupStart(false);
+  const uint64_t expected[] = {1, 4, 12, 56, 244, 1396, 8200, 55092};
+  for (int depth = 1; depth <= 7; ++depth) EXPECT_EQ(Perft(depth), expected[depth]) << depth;
+  EXPECT_EQ(board.changeTop, 0);
+}
+
+TEST(Board, IllegalSquareChangesNothing) {
+  SetupStart(false);
+  MakeMove(51);  // f5
+  const Snapshot before = Snapshot::Take();
+  // occupied, not adjacent, adjacent without a flip, border, outside the board
+  for (int square : {41, 10, 52, 9, 81, 90, 255, -3}) {
+    EXPECT_EQ(MakeMove(square), 0) << square;
+    EXPECT_TRUE(Snapshot::Take() == before) << square;
+  }
+}
+
+TEST(Board, MakeAndUndoRestoreEveryField) {
+  std::mt19937 rng(7);
+  for (int game = 0; game < 20; ++game) {
+    SetupStart(false);
+    for (int ply = 0; ply < 70; ++ply) {
+      const Snapshot before = Snapshot::Take();
+      int moves[64], n = 0;
+      for (int s = 10; s <= 80; ++s)
+        if (IsLegal(s)) moves[n++] = s;
+      const int move = n ? moves[rng() % n] : 0;
+      const int expectedFlips = move ? CountFlips(move) : 0;
+      EXPECT_EQ(MakeMove(move), expectedFlips);
+      EXPECT_EQ(board.discs, before.discs + (move ? 1 : 0));
+      UndoMove();
+      EXPECT_TRUE(Snapshot::Take() == before);
+      MakeMove(move);
+      if (!n && !HasMove()) break;
+    }
+  }
+}
+
+TEST(Board, ChangeStackRefusesAMoveThatCouldOverflowIt) {
+  SetupStart(false);
+  board.changeTop = kChangeCapacity - kMaxMoveBytes + 1;
+  const Snapshot before = Snapshot::Take();
+  EXPECT_EQ(MakeMove(51), 0);
+  EXPECT_TRUE(Snapshot::Take() == before);
+  board.changeTop = 0;
+}
+
+TEST(Board, PositionKeyOfTheStartAndAfterF5) {
+  SetupStart(false);
+  EXPECT_EQ(PositionKey(), 18);
+  MakeMove(51);
+  EXPECT_EQ(UpdateKey(18), 7583);
+  EXPECT_EQ(PositionKey(), 7583);
+}
+
+TEST(Board, IncrementalKeyFollowsTheFullKey) {
+  std::mt19937 rng(11);
+  for (int game = 0; game < 10; ++game) {
+    SetupStart(false);
+    int32_t key = PositionKey();
+    for (int ply = 0; ply < 64; ++ply) {
+      int moves[64], n = 0;
+      for (int s = 10; s <= 80; ++s)
+        if (IsLegal(s)) moves[n++] = s;
+      if (!n && !HasMove()) {
+        board.side ^= 3;
+        bool over = !HasMove();
+        board.side ^= 3;
+        if (over) break;
+      }
+      MakeMove(n ? moves[rng() % n] : 0);
+      key = UpdateKey(key);
+      ASSERT_EQ(key, PositionKey());
+    }
+  }
+}
+
+}  // namespace

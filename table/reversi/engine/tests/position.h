@@ -1,0 +1,80 @@
+// Test helpers: set up positions from diagrams and random games on the engine's board.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "table/reversi/engine/korvex.h"
+
+namespace reversi_test {
+
+// Sets the engine's board from 64 cells ('*' black, 'o' white, '.' empty; other characters
+// are skipped), row 1 first.
+inline void SetPosition(const std::string& diagram, int side) {
+  using namespace Korvex;
+  SetupStart(false);
+  int cell = 0;
+  for (char c : diagram) {
+    if (c != '*' && c != 'o' && c != '.') continue;
+    int sq = Square(cell % 8 + 1, cell / 8 + 1);
+    board.sq[sq] = c == '*' ? kBlack : c == 'o' ? kWhite : kEmpty;
+    ++cell;
+  }
+  int black = 0, white = 0;
+  for (int s = 10; s <= 80; ++s) {
+    black += board.sq[s] == kBlack;
+    white += board.sq[s] == kWhite;
+  }
+  board.side = static_cast<int16_t>(side);
+  board.discs = static_cast<int16_t>(black + white);
+  board.diff = static_cast<int16_t>(side == kBlack ? black - white : white - black);
+  board.changeTop = 0;
+}
+
+inline int Empties() {
+  int n = 0;
+  for (int s = 10; s <= 80; ++s) n += Korvex::board.sq[s] == Korvex::kEmpty;
+  return n;
+}
+
+// Plays random legal moves (passing when needed) from the start until `empties` squares are
+// left; false when the game ended first.
+inline bool RandomPosition(std::mt19937& rng, int empties) {
+  using namespace Korvex;
+  SetupStart(false);
+  while (Empties() > empties) {
+    int moves[64], n = 0;
+    for (int s = 10; s <= 80; ++s)
+      if (IsLegal(s)) moves[n++] = s;
+    if (n == 0) {
+      board.side ^= 3;
+      board.diff = static_cast<int16_t>(-board.diff);
+      if (!HasMove()) return false;
+      continue;
+    }
+    MakeMove(moves[rng() % n]);
+    SyncPath();
+  }
+  return true;
+}
+
+struct Snapshot {
+  uint8_t sq[Korvex::kPlaneSize];
+  int side, discs, diff, changeTop;
+  static Snapshot Take() {
+    Snapshot s;
+    std::copy(std::begin(Korvex::board.sq), std::end(Korvex::board.sq), s.sq);
+    s.side = Korvex::board.side;
+    s.discs = Korvex::board.discs;
+    s.diff = Korvex::board.diff;
+    s.changeTop = Korvex::board.changeTop;
+    return s;
+  }
+  bool operator==(const Snapshot& o) const {
+    return std::equal(sq, sq + Korvex::kPlaneSize, o.sq) && side == o.side &&
+           discs == o.discs && diff == o.diff && changeTop == o.changeTop;
+  }
+};
+
+}  // namespace reversi_test
