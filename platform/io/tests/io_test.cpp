@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/io/tests/fixture.h"
+#include "platform/kernel/memory.h"
 
 namespace {
 
@@ -388,6 +389,16 @@ TEST_F(Io, MemoryStickInsertionAndFreeSpace) {
   EXPECT_LE(capacity.freeClusters, capacity.totalClusters);
   EXPECT_LT(uint64_t{capacity.freeClusters} * 32768u, uint64_t{1} << 31);
   EXPECT_EQ(capacity.totalSectors, capacity.totalClusters * capacity.sectorsPerCluster);
+
+  // A record in console memory is passed as its 32-bit console address.
+  auto* record = static_cast<SceIoMsCapacity*>(platform::memory::allocate(2, sizeof(SceIoMsCapacity), 16, false));
+  ASSERT_NE(record, nullptr);
+  *record = SceIoMsCapacity{};
+  uint32_t consoleAddress = platform::memory::toConsole(record);
+  ASSERT_EQ(sceIoDevctl("ms0:", SCE_MS_DEVCTL_FREE_SPACE, &consoleAddress, 4, nullptr, 0), 0);
+  EXPECT_EQ(record->sectorSize, capacity.sectorSize);
+  EXPECT_EQ(record->totalClusters, capacity.totalClusters);
+  platform::memory::release(record);
 
   EXPECT_EQ(sceIoDevctl("fatms0:", SCE_MS_DEVCTL_INSERTED, nullptr, 0, nullptr, 4), sce::kErrorIoInvalid);
   EXPECT_EQ(sceIoDevctl("fatms0:", SCE_MS_DEVCTL_INSERTED, nullptr, 0, &inserted, 2), sce::kErrorIoInvalid);
