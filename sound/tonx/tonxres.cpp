@@ -22,6 +22,7 @@ int16_t rdi16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8);
 struct Chunk {
   const uint8_t* payload;
   int32_t count;
+  uint32_t size;  // payload bytes
 };
 
 struct Resource : tonxSlot {
@@ -67,7 +68,7 @@ bool findChunks(const Reader& r, Chunk out[6]) {
     for (int i = 0; i < 6; ++i) {
       if (out[i].payload != nullptr || std::memcmp(r.data + at, kChunkIds[i], 4) != 0) continue;
       if (payloadSize < 8) return false;
-      out[i] = {r.data + at + 8, rdi32(r.data + at + 12)};
+      out[i] = {r.data + at + 8, rdi32(r.data + at + 12), payloadSize};
       if (out[i].count < 0) return false;
     }
     at += 8 + uint64_t{payloadSize};
@@ -75,10 +76,8 @@ bool findChunks(const Reader& r, Chunk out[6]) {
   return true;
 }
 
-uint32_t offsetIn(const Reader& r, const uint8_t* p) { return static_cast<uint32_t>(p - r.data); }
-
-bool entriesFit(const Reader& r, const Chunk& c, uint32_t entrySize) {
-  return c.payload == nullptr || r.fits(offsetIn(r, c.payload) + 8, uint64_t(c.count) * entrySize);
+bool entriesFit(const Chunk& c, uint32_t entrySize) {
+  return c.payload == nullptr || uint64_t(c.count) * entrySize <= c.size - 8;
 }
 
 bool wavesValid(const Reader& r, const Chunk& c) {
@@ -157,8 +156,8 @@ bool parse(const void* data, uint32_t size, Chunk chunks[6], uint32_t* headerSiz
   const Chunk& wmrk = chunks[3];
   const Chunk& seqd = chunks[4];
   const Chunk& name = chunks[5];
-  return entriesFit(r, wave, kWaveSize) && entriesFit(r, rgnd, 8) && entriesFit(r, seqd, 4) &&
-         entriesFit(r, name, 8) && entriesFit(r, wmrk, 8) && entriesFit(r, wsur, 8) && wavesValid(r, wave) &&
+  return entriesFit(wave, kWaveSize) && entriesFit(rgnd, 8) && entriesFit(seqd, 4) && entriesFit(name, 8) &&
+         entriesFit(wmrk, 8) && entriesFit(wsur, 8) && wavesValid(r, wave) &&
          regionsValid(r, rgnd) && sequencesValid(r, seqd) && namesValid(r, name) &&
          perWaveValid(r, wmrk, kMarkerSize, true) && perWaveValid(r, wsur, kSurroundSize, false);
 }

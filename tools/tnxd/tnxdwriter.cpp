@@ -31,12 +31,19 @@ struct Area {
   }
 };
 
-void chunk(std::vector<uint8_t>& out, const char* id, uint32_t count, const std::vector<uint8_t>& entries) {
+// One chunk: its entries, then the records and strings they point at, padded to four bytes.
+template <typename Entries>
+void chunk(std::vector<uint8_t>& out, const char* id, size_t count, uint32_t entrySize, Entries entries) {
+  const uint32_t start = static_cast<uint32_t>(out.size());
+  Area area{start + 16 + static_cast<uint32_t>(count) * entrySize, {}};
+  const std::vector<uint8_t> table = entries(area);
+  while (area.bytes.size() % 4 != 0) area.bytes.push_back(0);
   out.insert(out.end(), id, id + 4);
-  put32(out, 8 + static_cast<uint32_t>(entries.size()));
+  put32(out, static_cast<uint32_t>(8 + table.size() + area.bytes.size()));
   put32(out, 0);
-  put32(out, count);
-  out.insert(out.end(), entries.begin(), entries.end());
+  put32(out, static_cast<uint32_t>(count));
+  out.insert(out.end(), table.begin(), table.end());
+  out.insert(out.end(), area.bytes.begin(), area.bytes.end());
 }
 
 std::vector<uint8_t> waveEntries(const Resource& r, Area& area) {
@@ -182,32 +189,19 @@ uint32_t packSequence(uint32_t set, uint32_t sequence) { return 2u << 28 | (set 
 uint32_t packWave(uint32_t wave) { return 3u << 28 | (wave & 0xffff); }
 
 std::vector<uint8_t> write(const Resource& r) {
-  // Chunk sizes are known before the records, so the record area's base is known too.
-  const bool markers = anyMarkers(r);
-  const bool surround = anySurround(r);
-  uint32_t chunkBytes = 0;
-  if (!r.regionSets.empty()) chunkBytes += 16 + 8 * static_cast<uint32_t>(r.regionSets.size());
-  if (!r.waves.empty()) chunkBytes += 16 + 56 * static_cast<uint32_t>(r.waves.size());
-  if (surround) chunkBytes += 16 + 8 * static_cast<uint32_t>(r.waves.size());
-  if (markers) chunkBytes += 16 + 8 * static_cast<uint32_t>(r.waves.size());
-  if (!r.sequenceSets.empty()) chunkBytes += 16 + 4 * static_cast<uint32_t>(r.sequenceSets.size());
-  if (!r.names.empty()) chunkBytes += 16 + 8 * static_cast<uint32_t>(r.names.size());
-  Area area{16 + chunkBytes, {}};
-
   std::vector<uint8_t> out{'T', 'N', 'X', 'D'};
   put32(out, 0);
   put32(out, 0);  // header size, set below
   put32(out, static_cast<uint32_t>(r.body.size()) | (r.inlineBody ? 0x80000000u : 0));
-  if (!r.regionSets.empty()) chunk(out, "RGND", static_cast<uint32_t>(r.regionSets.size()), regionEntries(r, area));
-  if (!r.waves.empty()) chunk(out, "WAVE", static_cast<uint32_t>(r.waves.size()), waveEntries(r, area));
-  if (surround) chunk(out, "WSUR", static_cast<uint32_t>(r.waves.size()), surroundEntries(r, area));
-  if (markers) chunk(out, "WMRK", static_cast<uint32_t>(r.waves.size()), markerEntries(r, area));
-  if (!r.sequenceSets.empty()) {
-    chunk(out, "SEQD", static_cast<uint32_t>(r.sequenceSets.size()), sequenceEntries(r, area));
-  }
-  if (!r.names.empty()) chunk(out, "NAME", static_cast<uint32_t>(r.names.size()), nameEntries(r, area));
-  out.insert(out.end(), area.bytes.begin(), area.bytes.end());
-  while (out.size() % 4 != 0) out.push_back(0);
+  const auto with = [&r](std::vector<uint8_t> (*entries)(const Resource&, Area&)) {
+    return [&r, entries](Area& area) { return entries(r, area); };
+  };
+  if (!r.regionSets.empty()) chunk(out, "RGND", r.regionSets.size(), 8, with(regionEntries));
+  if (!r.waves.empty()) chunk(out, "WAVE", r.waves.size(), 56, with(waveEntries));
+  if (anySurround(r)) chunk(out, "WSUR", r.waves.size(), 8, with(surroundEntries));
+  if (anyMarkers(r)) chunk(out, "WMRK", r.waves.size(), 8, with(markerEntries));
+  if (!r.sequenceSets.empty()) chunk(out, "SEQD", r.sequenceSets.size(), 4, with(sequenceEntries));
+  if (!r.names.empty()) chunk(out, "NAME", r.names.size(), 8, with(nameEntries));
   set32(out, 8, static_cast<uint32_t>(out.size()));
   if (r.inlineBody) out.insert(out.end(), r.body.begin(), r.body.end());
   return out;
