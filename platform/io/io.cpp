@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -45,7 +46,7 @@ struct OpenFile {
 };
 
 struct MsState {
-  bool inserted = true;
+  std::atomic<bool> inserted{true};  // read under the table lock as well: not guarded by it
   std::vector<SceUID> callbacks;
 };
 
@@ -78,14 +79,20 @@ void releaseSlot(int fd) {
 
 bool validString(const char* s) { return s && memory::validRange(s, 1) && memory::validString(s); }
 
-// Resolves a console path for a call; a Memory Stick that is out refuses every file on it.
+// A medium that is out of its slot refuses every access to its files, also through descriptors
+// opened before it went; they work again once it is back.
+int mediumMissing(Device device) {
+  if (device == Device::MemoryStick && !memoryStickInserted()) return sce::kErrorIoNoDevice;
+  if (device == Device::Disc && !discInserted()) return sce::kErrorUmdNoMedium;
+  return 0;
+}
+
+// Resolves a console path for a call.
 int resolveFor(const char* path, HostPath& out) {
   kernel::checkpoint();
   if (!validString(path)) return sce::kErrorIllegalAddress;
   if (int r = resolvePath(path, out); r < 0) return r;
-  if (out.device == Device::MemoryStick && !memoryStickInserted()) return sce::kErrorIoNoDevice;
-  if (out.device == Device::Disc && !discInserted()) return sce::kErrorUmdNoMedium;
-  return 0;
+  return mediumMissing(out.device);
 }
 
 SceIoDateTime toDateTime(const timespec& t) {
@@ -166,6 +173,7 @@ int readLocked(SceUID fd, void* data, SceSize size) {
   if (!validBuffer(data, size)) return sce::kErrorIllegalAddress;
   if (size == 0) return 0;
   if (f->accessMode == SCE_O_WRONLY) return sce::kErrnoBadFile;
+  if (int r = mediumMissing(f->device); r < 0) return r;
   return static_cast<int>(transferAll(::read, f->hostFd, static_cast<char*>(data), size));
 }
 
@@ -247,18 +255,11 @@ int msDevctl(unsigned cmd, void* indata, int inlen, void* outdata, int outlen) {
 }  // namespace
 
 void setMemoryStickInserted(bool inserted) {
-  {
-    std::lock_guard guard(tableLock);
-    if (ms.inserted == inserted) return;
-    ms.inserted = inserted;
-  }
+  if (ms.inserted.exchange(inserted) == inserted) return;
   notifyMemoryStick(inserted ? SCE_MS_CB_INSERTED : SCE_MS_CB_REMOVED);
 }
 
-bool memoryStickInserted() {
-  std::lock_guard guard(tableLock);
-  return ms.inserted;
-}
+bool memoryStickInserted() { return ms.inserted; }
 
 }  // namespace platform::io
 
@@ -314,6 +315,7 @@ int sceIoWrite(SceUID fd, const void* data, SceSize size) {
   if (!validBuffer(data, size)) return sce::kErrorIllegalAddress;
   if (f->accessMode == SCE_O_RDONLY) return sce::kErrnoBadFile;
   if (size == 0) return 0;
+  if (int r = mediumMissing(f->device); r < 0) return r;
   return static_cast<int>(transferAll(::write, f->hostFd, static_cast<const char*>(data), size));
 }
 
@@ -323,6 +325,7 @@ SceOff sceIoLseek(SceUID fd, SceOff offset, int whence) {
   OpenFile* f = lookup(fd, false);
   if (!f) return sce::kErrorIoBadFile;
   if (whence != SCE_SEEK_SET && whence != SCE_SEEK_CUR && whence != SCE_SEEK_END) return sce::kErrnoInvalid;
+  if (int r = mediumMissing(f->device); r < 0) return r;
   off_t position = lseek(f->hostFd, static_cast<off_t>(offset), whence);
   return position < 0 ? hostError(errno) : static_cast<SceOff>(position);
 }
@@ -376,6 +379,7 @@ int sceIoDread(SceUID fd, SceIoDirent* dir) {
   OpenFile* f = lookup(fd, true);
   if (!f) return sce::kErrorIoBadFile;
   if (!dir || !platform::memory::validRange(dir, sizeof *dir)) return sce::kErrorIllegalAddress;
+  if (int r = mediumMissing(f->device); r < 0) return r;
   // Entries removed since the listing was taken are passed over.
   while (f->nextEntry < f->entries.size()) {
     const std::string& name = f->entries[f->nextEntry++];

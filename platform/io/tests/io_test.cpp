@@ -420,6 +420,33 @@ TEST_F(Io, MemoryStickInsertionAndFreeSpace) {
   EXPECT_EQ(readConsole("ms0:/f.bin"), "x");
 }
 
+TEST_F(Io, DescriptorsOpenedBeforeTheMediumLeftFailUntilItIsBack) {
+  write(disc / "d.bin", "disc");
+  write(ms / "m.bin", "");
+  SceUID discFd = sceIoOpen("disc0:/d.bin", SCE_O_RDONLY, 0);
+  SceUID msFd = sceIoOpen("ms0:/m.bin", SCE_O_WRONLY, 0);
+  SceUID dirFd = sceIoDopen("disc0:/");
+  ASSERT_GE(discFd, 0);
+  ASSERT_GE(msFd, 0);
+  ASSERT_GE(dirFd, 0);
+  char buf[4];
+  SceIoDirent entry;
+  platform::io::setDiscInserted(false);
+  platform::io::setMemoryStickInserted(false);
+  EXPECT_EQ(sceIoRead(discFd, buf, 4), sce::kErrorUmdNoMedium);
+  EXPECT_EQ(sceIoLseek(discFd, 0, SCE_SEEK_SET), sce::kErrorUmdNoMedium);
+  EXPECT_EQ(sceIoDread(dirFd, &entry), sce::kErrorUmdNoMedium);
+  EXPECT_EQ(sceIoWrite(msFd, "x", 1), sce::kErrorIoNoDevice);
+  platform::io::setDiscInserted(true);
+  platform::io::setMemoryStickInserted(true);
+  EXPECT_EQ(sceIoRead(discFd, buf, 4), 4);
+  EXPECT_EQ(sceIoDread(dirFd, &entry), 1);
+  EXPECT_EQ(sceIoWrite(msFd, "x", 1), 1);
+  EXPECT_EQ(sceIoClose(discFd), 0);
+  EXPECT_EQ(sceIoClose(msFd), 0);
+  EXPECT_EQ(sceIoDclose(dirFd), 0);
+}
+
 TEST_F(Io, DiscOutOfTheDriveAnswersNoMedium) {
   write(disc / "f.bin", "x");
   platform::io::setDiscInserted(false);
