@@ -122,6 +122,10 @@ void HandResult::CountFu() {
     }
   }
   if (best >= 0) {
+    // Among decompositions of equal han the one with more fu is scored; its yaku are the
+    // ones listed, so that the list and the fu describe the same reading of the hand. The
+    // first-go-around win's rule may have changed the total, so such a hand keeps its list.
+    if (best != chosenPattern && !handFlags[kRenhou]) TakePatternYaku(best);
     chosenPattern = best;
     if (best != last) {
       fuItemCount = shared;

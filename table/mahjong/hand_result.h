@@ -124,6 +124,9 @@ class HandResult {
   int32_t fu = 0;
   const WinSituation* situation = nullptr;
   const RoundInfo* roundInfo = nullptr;
+  // The hand-level yaku flags of the last CountYaku, so that the yaku list can follow the
+  // decomposition that CountFu settles on.
+  int32_t handFlags[kYakuCount] = {};
 
  private:
   int Han(int yaku) const;
@@ -138,6 +141,7 @@ class HandResult {
   void CountTerminalFlags();
   void CountDora(int flags[kYakuCount]) const;
   void ChoosePattern(int flags[kYakuCount]);
+  void TakePatternYaku(int pattern);
   void AddFuItem(int32_t item);
   void AddTileFu(int base, int kind, int simpleFu);
 };

@@ -236,6 +236,7 @@ void HandResult::CountYaku() {
   CountTerminalFlags();
   if (f[kTsuuiisou]) terminalFlags = 0;
   CountDora(f);
+  std::memcpy(handFlags, f, sizeof(handFlags));
   ChoosePattern(f);
 
   const int renhou = yakuHan[kRenhou];
@@ -401,6 +402,16 @@ void HandResult::ChoosePattern(int f[kYakuCount]) {
     han = best;
   }
   for (int i = 0; i < kYakuCount; ++i) yakuHan[i] = static_cast<int16_t>(result[i]);
+}
+
+// Makes the yaku list that of `pattern`, whose han equal the total.
+void HandResult::TakePatternYaku(int pattern) {
+  int g[kYakuCount];
+  std::memcpy(g, handFlags, sizeof(g));
+  int yakuman = 0;
+  CountPatternYaku(pattern, g, &yakuman);
+  for (int i = 0; i < kYakuCount; ++i) yakuHan[i] = static_cast<int16_t>(g[i]);
+  chosenPattern = pattern;
 }
 
 int HandResult::CountPatternYaku(int pattern, int g[kYakuCount], int* yakuman) const {

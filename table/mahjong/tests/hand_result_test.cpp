@@ -274,3 +274,27 @@ TEST(HandResult, MinimumHanOption) {
 }
 
 }  // namespace
+
+namespace {
+
+// 2223456677788m won on 6m by tsumo reads as runs with pinfu and one pair of identical runs,
+// or with the triplets 222m and 777m, three concealed triplets with the shanpon tsumo; both
+// make 11 han and the triplets have more fu. The yaku listed are those of the reading scored.
+TEST(HandResult, YakuListFollowsTheDecompositionScored) {
+  WinFixture f;
+  f.situation->riichi = 1;
+  ASSERT_GT(f.Evaluate("2223456677788m", "6m", true), 0);
+  EXPECT_EQ(f.WinningHan(), 11);
+  EXPECT_EQ(f.result.fu, 40);
+  const std::map<int, int> expected{{kRiichi, 1}, {kTanyao, 1}, {kMenzenTsumo, 1}, {kSanankou, 2},
+                                    {kChinitsu, 6}};
+  EXPECT_EQ(f.Yaku(), expected);
+  const HandPattern& chosen = f.situation->analyzer.patterns[f.result.chosenPattern];
+  EXPECT_EQ(chosen.tripletCount, 2);
+  EXPECT_EQ(chosen.pairCount, 2);
+  int listed = 0;
+  for (int16_t h : f.result.yakuHan) listed += h;
+  EXPECT_EQ(listed, f.WinningHan());
+}
+
+}  // namespace
