@@ -269,11 +269,12 @@ SceUID sceIoOpen(const char* file, int flags, SceMode mode) {
   (void)mode;  // the console's file systems keep no Unix permissions; files are made 0644
   HostPath p;
   if (int r = resolveFor(file, p); r < 0) return r;
+  if (isReadOnly(p.device) && writes(flags)) return sce::kErrnoReadOnly;
   std::string hostPath = p.path;
-  if (sectorName(p, hostPath)) flags = SCE_O_RDONLY;
-  else if (isReadOnly(p.device) && writes(flags)) return sce::kErrnoReadOnly;
-  else if (p.isDir) return sce::kErrnoIsDirectory;
-  else if (!p.exists && !(flags & SCE_O_CREAT)) return sce::kErrnoFileNotFound;
+  if (!sectorName(p, hostPath)) {
+    if (p.isDir) return sce::kErrnoIsDirectory;
+    if (!p.exists && !(flags & SCE_O_CREAT)) return sce::kErrnoFileNotFound;
+  }
 
   std::lock_guard guard(tableLock);
   int fd = takeSlot();

@@ -219,6 +219,7 @@ TEST_F(Io, DiscFilesReopenByTheSectorTheirStatusReports) {
   char name[64];
   snprintf(name, sizeof name, "disc0:/sce_lbn0x%x_size0x%x", b.st_private[0], 4u);
   EXPECT_EQ(readConsole(name), "bbbb");
+  EXPECT_EQ(sceIoOpen(name, SCE_O_RDWR, 0), sce::kErrnoReadOnly);
   snprintf(name, sizeof name, "disc0:/sce_lbn0x%x_size0x%x", 0x7fffff0u, 4u);
   EXPECT_EQ(sceIoOpen(name, SCE_O_RDONLY, 0), sce::kErrnoFileNotFound);
 }
