@@ -72,6 +72,8 @@ using tonxPcmTap = void (*)(int owner, const int16_t* samples, int frames);
 int tonxPspAt3Init(int count, int priority, int stackSize);
 void tonxPspAt3Term();
 void tonxPspWaitAt3Idle();
+// Whether a slot is playing or still ending (its decode thread has not let it go yet).
+bool tonxPspAt3IsBusy(int slot);
 int tonxPspAt3StartMemory(int owner, int rate, int channels, const void* data, uint32_t size, int loops);
 int tonxPspAt3StartFile(int owner, int rate, int channels, const char* path, uint32_t offset, uint32_t size, int loops,
                         int bufferId);

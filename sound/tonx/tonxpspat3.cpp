@@ -385,6 +385,8 @@ void tonxPspAt3Term() {
   at3 = Slots{};
 }
 
+bool tonxPspAt3IsBusy(int slot) { return slot >= 0 && slot < at3.count && at3.slots[slot].playing; }
+
 void tonxPspWaitAt3Idle() {
   for (;;) {
     bool busy = false;
