@@ -1,6 +1,8 @@
 // Loading and unloading of the platform's network utility modules (1 common, 2 ad-hoc).
 #include "engine/net/vnet.h"
 
+#include <initializer_list>
+
 #include "platform/io/modules.h"
 
 int vnetLoadModules() {

@@ -121,12 +121,6 @@ void StartHeap() {
 
 __attribute__((weak)) bool vlibQuitReturnsToCaller() { return false; }
 
-int vlibMain(int argc, char** argv) {
-  sceKernelChangeCurrentThreadAttr(0, sce::kThreadAttrVfpu);
-  vlibStartup();
-  return AppMain(argc, argv);
-}
-
 void vlibStartup() {
   vlibSystemStateRecord& s = vlibSystemState;
   if (s.started) return;

@@ -4,7 +4,6 @@
 #include "engine/system/vlibneighbours.h"
 
 #include "engine/system/vlibsystem.h"
-#include "platform/io/modules.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
 
@@ -16,26 +15,6 @@ constexpr std::uint32_t kFrameBufferBytes = 512 * 272 * 4;
 int gDrawBuffer = 0;
 
 }  // namespace
-
-// Loader and files: nothing is loaded in the background.
-VLIB_STANDIN void vlibLoaderStart() {}
-VLIB_STANDIN void vlibLoaderStop() {}
-VLIB_STANDIN int vlibLoaderReady(int) { return 1; }
-VLIB_STANDIN void vlibDataUpdate() {}
-VLIB_STANDIN int vlibPrepareDevice(const char*) { return 0; }
-
-// Loads and starts a platform module, retrying every second until it starts or the quit flag is
-// raised (then -1).
-VLIB_STANDIN int vlibLoadKernelModule(const char* path, unsigned char kernel) {
-  SceKernelLMOption option{20, kernel ? 1 : 2, kernel ? 1 : 2, 0, 0, 1, {0, 0}};
-  while (!vlibIsQuit()) {
-    SceUID id = sceKernelLoadModule(path, 0, &option);
-    if (id >= 0 && sceKernelStartModule(id, 0, nullptr, nullptr, nullptr) >= 0) return id;
-    if (id >= 0) sceKernelUnloadModule(id);
-    sceKernelDelayThreadCB(1000000);
-  }
-  return -1;
-}
 
 // Pictures and textures: none.
 VLIB_STANDIN void vlibPictureInit() {}

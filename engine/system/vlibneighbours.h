@@ -2,13 +2,10 @@
 // pictures, drawing, 3D package, text, sound, network, movies, scene objects).
 #pragma once
 
-// Data loader and files.
-void vlibLoaderStart();
-void vlibLoaderStop();
-int vlibLoaderReady(int flag);
-void vlibDataUpdate();
-int vlibPrepareDevice(const char* path);
-int vlibLoadKernelModule(const char* path, unsigned char kernel);
+// Data loader, files and platform modules.
+#include "engine/io/vlibfile.h"
+#include "engine/io/vlibpath.h"
+#include "engine/io/vlibumd.h"
 
 // Pictures and textures.
 void vlibPictureInit();
@@ -38,6 +35,5 @@ void vlibSoundShutdown();
 int vlibObjManUpdateAll();
 
 // Network and movies.
-int vnetLoadModules();
-void vnetShutdown();
-void vlibMpegStop();
+#include "engine/movie/vlibmpeg.h"
+#include "engine/net/vnet.h"

@@ -11,6 +11,7 @@
 #include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/log.h"
+#include "platform/kernel/memory.h"
 
 namespace vx::heap {
 
@@ -31,18 +32,6 @@ thread_local bool gInInit = false;
 void* gWorkBuffer = nullptr;
 std::uint32_t gPoolPeak = 0;
 
-// Allocations the platform makes while the pool itself is being created come from here; they
-// are never given back (frees of addresses outside the allocators are ignored).
-alignas(64) std::uint8_t gBootstrap[256 * 1024];
-std::atomic<std::uint32_t> gBootstrapUsed{0};
-
-void* BootstrapAlloc(std::size_t size) {
-  std::uint32_t rounded = static_cast<std::uint32_t>((size + 63) & ~std::size_t{63});
-  std::uint32_t at = gBootstrapUsed.fetch_add(rounded);
-  if (size > sizeof(gBootstrap) || at + rounded > sizeof(gBootstrap)) return nullptr;
-  return gBootstrap + at;
-}
-
 int CreateVpl(std::uint32_t size) {
   return sceKernelCreateVpl("vx::heap", 2, 0, size, nullptr);
 }
@@ -56,16 +45,24 @@ void ClearGraphicsMemory() {
   std::memset(reinterpret_cast<void*>(uncached), 0, sceGeEdramGetSize());
 }
 
-// The heap starts on first use: static constructors and the test framework allocate before the
-// start-up's heap step runs. Allocations made by the platform while the pool is being created
-// are served from the bootstrap area.
-bool EnsureStarted() {
-  if (gState.load(std::memory_order_acquire) == 2) return true;
-  if (gInInit) return false;
-  std::lock_guard<std::mutex> guard(gInitLock);
-  if (gState.load() == 0) Init();
-  return gState.load() == 2;
+// The heap starts before the program's static constructors run (right after the console memory
+// map is in place), so static objects and test frameworks allocate from it too. What the C++
+// runtime and the platform allocate before that, or while the pool is being made, comes from a
+// start-up area in the program's image; those few blocks are never given back (a free of an
+// address outside the allocators is ignored).
+bool Started() { return gState.load(std::memory_order_acquire) == 2; }
+
+alignas(64) std::uint8_t gStartupArea[1 << 20];
+std::atomic<std::size_t> gStartupUsed{0};
+
+void* StartupAlloc(std::size_t size) {
+  std::size_t rounded = (size + 63) & ~std::size_t{63};
+  std::size_t at = gStartupUsed.fetch_add(rounded);
+  if (rounded > sizeof gStartupArea || at > sizeof gStartupArea - rounded) return nullptr;
+  return gStartupArea + at;
 }
+
+__attribute__((constructor(110))) void StartAtLoad() { Init(); }
 
 }  // namespace
 
@@ -105,7 +102,9 @@ void* TakeRegion(std::int64_t first, RegionTaker take, std::uint32_t* sizeOut) {
 }
 
 void Init() {
-  if (gState.load() == 1 || gState.load() == 2) return;
+  std::lock_guard<std::mutex> guard(gInitLock);
+  if (gState.load() == 2) return;
+  platform::memory::ensureMapped();
   gState.store(1);
   gInInit = true;
   ClearGraphicsMemory();
@@ -164,7 +163,7 @@ void* PackageWorkBuffer() { return gWorkBuffer; }
 
 void* New(std::size_t size) {
   if (size == 0 || size > 0xffffffffu) return nullptr;
-  if (!EnsureStarted()) return BootstrapAlloc(size);
+  if (!Started() || gInInit) return StartupAlloc(size);
   auto n = static_cast<std::uint32_t>(size);
   if (n <= vlibEngineSizes.smallBlockLimit) {
     if (void* p = smallPool.Alloc(n)) return p;
@@ -180,7 +179,6 @@ void Delete(void* address) {
 
 void* AllocTexture(std::uint32_t size) {
   if (size >= 512 && vlibModuleConfig.vramPlacement) {
-    EnsureStarted();
     if (void* p = vramArea.Alloc(size)) return p;
   }
   return New(size);

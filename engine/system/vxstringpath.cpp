@@ -1,7 +1,7 @@
 // Pooled names of files: stored in their canonical form, given back as full paths.
 #include "engine/system/vxstring.h"
 
-#include "engine/io/vxfile.h"
+#include "engine/io/vlibpath.h"
 
 namespace vx {
 
