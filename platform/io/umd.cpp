@@ -6,7 +6,6 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/io/device.h"
 #include "platform/io/errors.h"
 #include "platform/io/io.h"
 #include "platform/kernel/input_script.h"
