@@ -68,6 +68,10 @@ const YakuCase kCases[] = {
     {"Ryanpeikou", "223344m556677p9s", "", "9s", false, nullptr, {{kRyanpeikou, 3}}},
     {"Honitsu", "123m456m99m333z78m", "", "6m", false, nullptr, {{kHonitsu, 3}}},
     {"Junchan", "123m789m789p99s12s", "", "3s", false, nullptr, {{kJunchan, 3}}},
+    // The seven-pairs reading (single 7p, a simple) is judged before the runs reading; it must
+    // not spoil the outside hand of the runs.
+    {"JunchanAfterASevenPairsReading", "112233m1178899p", "", "7p", false, nullptr,
+     {{kRyanpeikou, 3}, {kJunchan, 3}}},
     {"Chinitsu", "111m234m678m99m45m", "", "3m", false, nullptr, {{kChinitsu, 6}}},
     {"Renhou", kPlain, "", "2m", false,
      [](WinFixture& f) {
