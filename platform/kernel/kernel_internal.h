@@ -112,6 +112,7 @@ struct KernelState {
   int64_t seq = 0;
   int64_t frontSeq = 0;
   int externalCount = 0;
+  int hostWork = 0;                         // host work a console thread will wait for
 
   // Run.
   bool runActive = false;

@@ -155,7 +155,9 @@ void anchorReal() {
   K().clockAnchorNs = K().clockNs;
 }
 
-void runAtExitHooks() {
+}  // namespace
+
+void runExitHooks() {
   static bool done = false;
   if (done) return;
   done = true;
@@ -166,6 +168,8 @@ void runAtExitHooks() {
   }
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
 }
+
+namespace {
 
 void* threadRoot(void* arg) {
   Thread* t = static_cast<Thread*>(arg);
@@ -230,6 +234,10 @@ void idleLoop(Lock& lk) {
       continue;
     }
     int64_t next = std::min(vblankTimeNs(k.vcount + 1), nextDeadline());
+    if (k.virtualClock && k.externalCount == 0 && k.hostWork > 0) {
+      k.idleCv.wait(lk);  // the clock waits for the host work
+      continue;
+    }
     if (k.virtualClock && k.externalCount == 0) {
       k.running = &k.systemToken;
       advance(lk, next);
@@ -664,6 +672,17 @@ ExternalWait::~ExternalWait() noexcept(false) {
   stopIfTerminated(thread_);
 }
 
+HostWork::HostWork() {
+  Lock lk(K().mtx);
+  ++K().hostWork;
+}
+
+HostWork::~HostWork() {
+  Lock lk(K().mtx);
+  --K().hostWork;
+  K().idleCv.notify_one();
+}
+
 void checkpoint() { Call c; }
 
 bool onConsoleThread() { return tlsThread != nullptr; }
@@ -721,7 +740,7 @@ void exitProcess(int status) {
     lk.unlock();
     throw ThreadTerminatedSignal{};  // the run ends; this thread unwinds first
   }
-  runAtExitHooks();
+  runExitHooks();
   std::fflush(nullptr);
   _exit(status);
 }

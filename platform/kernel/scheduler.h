@@ -53,6 +53,18 @@ class ExternalWait {
   struct Thread* thread_;
 };
 
+// Work of a host thread that a console thread will wait for (an asynchronous read done by an I/O
+// worker). While any exists, virtual time stands still when every console thread waits, so the
+// wait costs no virtual time and a headless run stays deterministic however slow the host is.
+// Create it before handing the work to the host thread; the host thread destroys it when done.
+class HostWork {
+ public:
+  HostWork();
+  ~HostWork();
+  HostWork(const HostWork&) = delete;
+  HostWork& operator=(const HostWork&) = delete;
+};
+
 // A point where a better-priority thread that has become ready gets the processor, and the place
 // the pending stop of a terminated or suspended thread takes effect. Every platform call makes it.
 void checkpoint();
@@ -83,6 +95,8 @@ bool virtualTime();
 // Functions run once when the program ends (exit, end of the frames of --frames, sceKernelExitGame),
 // in reverse order of registration, so services flush their files.
 void addAtExit(std::function<void()> hook);
+// Runs the at-exit hooks (once in the process's life), for a hand-over that replaces the process.
+void runExitHooks();
 // Runs the at-exit hooks and ends the process with the status, or, under runConsole, ends the run.
 [[noreturn]] void exitProcess(int status);
 

@@ -450,50 +450,66 @@ TEST(Scheduler, ExitGameAndFrameLimitEndTheRun) {
 
 TEST(Scheduler, ExternalWaitLetsOthersRunAndTimeFollowsRealTime) {
   gTrace.clear();
-  static int64_t before, after;
+  static std::atomic<bool> helperRan;
+  static int64_t clockDuring;
+  static double realDuring;
+  helperRan = false;
   k::runConsole([] {
     SceUID t = startThread("helper", 60, [](SceSize, void*) {
       gTrace += 'h';
+      helperRan = true;
       return 0;
     });
-    before = k::now();
+    int64_t before = k::now();
+    auto realBefore = std::chrono::steady_clock::now();
     {
       k::ExternalWait wait;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a host call that blocks
+      while (!helperRan) std::this_thread::yield();  // a host call that blocks until the helper ran
     }
-    after = k::now();
+    realDuring = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - realBefore).count();
+    clockDuring = k::now() - before;
     gTrace += 'm';
     sceKernelWaitThreadEnd(t, nullptr);
     return 0;
   });
-  EXPECT_EQ(gTrace, "hm");
-  EXPECT_GE(after - before, 20000) << "the clock followed real time during the external wait";
+  EXPECT_EQ(gTrace, "hm") << "the worse thread ran while the better one waited on the host";
+  EXPECT_LE(clockDuring, realDuring + 100) << "no virtual jump to the next vertical blank during a host wait";
 }
 
 TEST(Scheduler, WaitQueueWokenFromAHostThread) {
-  static std::atomic<bool> done;
+  static std::atomic<bool> done, waiting;
   static k::WaitQueue* queue;
-  done = false;
-  std::thread worker;
+  static int result, timeoutResult;
+  static int64_t waited;
+  done = waiting = false;
   k::WaitQueue q;
   queue = &q;
+  std::thread worker;
   static std::thread* workerPtr;
   workerPtr = &worker;
-  static int result;
-  static int timeoutResult;
   k::runConsole([] {
     timeoutResult = queue->wait([] { return false; }, 700);
-    *workerPtr = std::thread([] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto* work = new k::HostWork;  // the worker's job: virtual time waits for it
+    *workerPtr = std::thread([work] {
+      while (!waiting) std::this_thread::yield();
       done = true;
       queue->wakeAll();
+      delete work;
     });
-    result = queue->wait([] { return done.load(); });
+    int64_t before = k::now();
+    result = queue->wait(
+        [] {
+          waiting = true;  // tested under the kernel's lock just before the thread blocks
+          return done.load();
+        },
+        1000);
+    waited = k::now() - before;
     return 0;
   });
   worker.join();
   EXPECT_EQ(timeoutResult, sce::kErrorWaitTimeout);
   EXPECT_EQ(result, 0);
+  EXPECT_LT(waited, 10) << "host work costs no virtual time";
 }
 
 TEST(Scheduler, RunsAreIndependent) {
