@@ -241,9 +241,7 @@ TEST(HandResult, DiscardTestUsesTheGivenAnalyzerAsARon) {
   f.situation->tsumoMarker = 0;  // ignored: a test on a discard is a ron
   auto hand = std::make_unique<HandAnalyzer>(f.situation->analyzer);
   f.result.Bind(&f.info, f.situation.get(), Tile("4m"));
-  int32_t table[kYakuCount];
-  BuildHanTable(f.options, table);
-  for (int i = 0; i < kYakuCount; ++i) f.rules.han[i] = static_cast<int16_t>(table[i] & 0xff);
+  f.ApplyOptions();
   EXPECT_EQ(f.result.EvaluateWin(hand.get()), 1);
   EXPECT_EQ(f.result.tsumo, 0);
   EXPECT_EQ(f.result.fu, 30);

@@ -52,11 +52,16 @@ struct WinFixture {
     a.FindWaits(situation->waitTable);
   }
 
-  // Evaluates the win on `win` by tsumo or ron and returns the payment (-1: no win).
-  int Evaluate(const std::string& hand, const std::string& win, bool tsumo, const std::string& melds = "") {
+  // The rule han from the local-rule options, as the round flow copies them.
+  void ApplyOptions() {
     int32_t table[kYakuCount];
     BuildHanTable(options, table);
     for (int i = 0; i < kYakuCount; ++i) rules.han[i] = static_cast<int16_t>(table[i] & 0xff);
+  }
+
+  // Evaluates the win on `win` by tsumo or ron and returns the payment (-1: no win).
+  int Evaluate(const std::string& hand, const std::string& win, bool tsumo, const std::string& melds = "") {
+    ApplyOptions();
     Load(hand, melds);
     situation->tsumoMarker = tsumo ? 0 : -1;
     result.Bind(&info, situation.get(), Tile(win));
