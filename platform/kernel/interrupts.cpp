@@ -52,7 +52,9 @@ int sceKernelCpuSuspendIntr() {
 
 void sceKernelCpuResumeIntr(int flags) {
   Call c;
-  if (flags && K().intrDisabled > 0) K().intrDisabled = 0;
+  if (!flags || K().intrDisabled == 0) return;
+  K().intrDisabled = 0;
+  yieldIfBetter(c.lk, c.me);  // a thread readied meanwhile gets the processor now
 }
 
 int sceKernelRegisterSubIntrHandler(int intrNo, int subIntrNo, void* handler, void* arg) {

@@ -137,7 +137,8 @@ struct SceKernelCallbackInfo {
   int notifyArg;
 };
 
-// Threads.
+// Threads. Threads exist only while the kernel runs (the process start or runConsole); objects
+// such as semaphores may also be made and used before, by static constructors.
 SceUID sceKernelCreateThread(const char* name, SceKernelThreadEntry entry, int initPriority, int stackSize,
                              SceUInt attr, SceKernelThreadOptParam* option);
 int sceKernelDeleteThread(SceUID thid);
@@ -177,7 +178,7 @@ int sceKernelReferSemaStatus(SceUID semaid, SceKernelSemaInfo* info);
 SceUID sceKernelCreateEventFlag(const char* name, SceUInt attr, SceUInt initPattern, void* option);
 int sceKernelDeleteEventFlag(SceUID evid);
 int sceKernelSetEventFlag(SceUID evid, SceUInt bits);
-int sceKernelClearEventFlag(SceUID evid, SceUInt bits);
+int sceKernelClearEventFlag(SceUID evid, SceUInt bits);  // keeps only these bits: pattern &= bits
 int sceKernelWaitEventFlag(SceUID evid, SceUInt bits, int wait, SceUInt* outBits, SceUInt* timeout);
 int sceKernelWaitEventFlagCB(SceUID evid, SceUInt bits, int wait, SceUInt* outBits, SceUInt* timeout);
 int sceKernelPollEventFlag(SceUID evid, SceUInt bits, int wait, SceUInt* outBits);

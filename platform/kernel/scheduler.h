@@ -27,7 +27,9 @@ class WaitQueue {
   // Waits until ready() is true. timeoutUs < 0: no time-out. With callbacks set, the thread's
   // notified callbacks run while it waits. Returns 0, or the kernel's time-out code
   // (sce::kErrorWaitTimeout). ready() is tested first, so a condition that already holds does not
-  // wait. A thread that is not a console thread waits on the host (real time).
+  // wait. A thread that is not a console thread waits on the host (real time). ready() runs under
+  // the kernel's lock: it only reads state and never calls the platform. A host thread that makes
+  // the condition true changes its state first and then calls wakeAll(), so no wake-up is lost.
   int wait(const std::function<bool()>& ready, int64_t timeoutUs = -1, bool callbacks = false);
   // Makes every waiting thread test its condition again. Callable from any thread, also from host
   // threads that are not console threads (an I/O worker, an audio device thread).

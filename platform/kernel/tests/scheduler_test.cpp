@@ -539,3 +539,56 @@ TEST(Scheduler, BlockingCallsOutsideARunUseRealTime) {
   k::runConsole([] { return sceKernelPollSema(shared, 1); });
   EXPECT_EQ(sceKernelDeleteSema(s), 0);
 }
+
+TEST(Scheduler, DisabledInterruptsHoldThreadSwitchesUntilEnabled) {
+  gTrace.clear();
+  k::runConsole(
+      [] {
+        static SceUID s;
+        s = sceKernelCreateSema("s", 0, 0, 1, nullptr);
+        startThread("better", 20, [](SceSize, void*) {
+          sceKernelWaitSema(s, 1, nullptr);
+          gTrace += 'B';
+          return 0;
+        });
+        int state = sceKernelCpuSuspendIntr();
+        sceKernelSignalSema(s, 1);
+        gTrace += 'a';
+        sceKernelCpuResumeIntr(state);
+        gTrace += 'b';
+        return 0;
+      },
+      40);
+  EXPECT_EQ(gTrace, "aBb");
+}
+
+TEST(Scheduler, MessageBoxesKeepOrderAndWakeReceivers) {
+  struct Message {
+    SceKernelMsgPacket header;
+    int value;
+  };
+  static Message first{{}, 1}, second{{}, 2}, third{{}, 3};
+  static SceUID box;
+  static int received;
+  k::runConsole([] {
+    box = sceKernelCreateMbx("box", 0, nullptr);
+    void* m = nullptr;
+    EXPECT_EQ(sceKernelPollMbx(box, &m), sce::kErrorMessageBoxNoMessage);
+    sceKernelSendMbx(box, &first);
+    sceKernelSendMbx(box, &second);
+    EXPECT_EQ(sceKernelReceiveMbx(box, &m, nullptr), 0);
+    EXPECT_EQ(static_cast<Message*>(m)->value, 1);
+    EXPECT_EQ(sceKernelPollMbx(box, &m), 0);
+    EXPECT_EQ(static_cast<Message*>(m)->value, 2);
+    SceUID t = startThread("receiver", 20, [](SceSize, void*) {
+      void* got = nullptr;
+      sceKernelReceiveMbx(box, &got, nullptr);
+      received = static_cast<Message*>(got)->value;
+      return 0;
+    });
+    sceKernelSendMbx(box, &third);
+    EXPECT_EQ(received, 3) << "the better receiver ran at once";
+    sceKernelWaitThreadEnd(t, nullptr);
+    return 0;
+  });
+}
