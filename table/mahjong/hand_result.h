@@ -134,9 +134,16 @@ class HandResult {
   int WinningKind() const { return winningTile & 0x3f; }
   int RoundWind() const { return 27 + roundInfo->roundIndex / 4; }
   int SeatWind() const { return 27 + situation->seatWind; }
+  void CountSituationYaku(int flags[kYakuCount]) const;
+  void ApplyRenhouRule();
   bool CountTileClasses(int flags[kYakuCount]) const;
   void CountNineGates(int flags[kYakuCount]) const;
+  void CountSevenPairs(const HandPattern& p, int flags[kYakuCount]) const;
+  void CountPinfuAndYakuhai(const HandPattern& p, int flags[kYakuCount]) const;
+  void CountRunFamilies(const HandPattern& p, int winningRun, int flags[kYakuCount]) const;
+  void CountTriplets(const HandPattern& p, int flags[kYakuCount]) const;
   void CountTripletFamilies(const HandPattern& p, int flags[kYakuCount]) const;
+  void CountHonourSets(const HandPattern& p, int flags[kYakuCount]) const;
   void CountOutsideHands(const HandPattern& p, int flags[kYakuCount]) const;
   void CountTerminalFlags();
   void CountDora(int flags[kYakuCount]) const;

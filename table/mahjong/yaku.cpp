@@ -175,7 +175,6 @@ int HandResult::SumHan(int flags[kYakuCount], int* yakuman) const {
 void HandResult::CountYaku() {
   const HandAnalyzer& a = *analyzer;
   const WinSituation& s = *situation;
-  const RoundInfo& r = *roundInfo;
   int f[kYakuCount] = {};
   han = 0;
   std::memset(yakuHan, 0, sizeof(yakuHan));
@@ -203,6 +202,22 @@ void HandResult::CountYaku() {
     f[kKokushi] = 1;
   }
 
+  CountSituationYaku(f);
+  if (CountTileClasses(f)) CountNineGates(f);
+  CountTerminalFlags();
+  if (f[kTsuuiisou]) terminalFlags = 0;
+  CountDora(f);
+  std::memcpy(handFlags, f, sizeof(handFlags));
+  ChoosePattern(f);
+  ApplyRenhouRule();
+}
+
+// Yaku of the moment of the win (first go-around, kans, riichi, last tile, kan tiles) and the
+// value melds.
+void HandResult::CountSituationYaku(int f[kYakuCount]) const {
+  const HandAnalyzer& a = *analyzer;
+  const WinSituation& s = *situation;
+  const RoundInfo& r = *roundInfo;
   if (r.discardCounts[s.seat] == 0 && r.firstGoAround && !f[kShiisanBudou]) {
     if (tsumo) {
       f[s.seat == r.dealer ? kTenhou : kChiihou] = 1;
@@ -231,30 +246,25 @@ void HandResult::CountYaku() {
   for (int i = 0; i < a.ponCount; ++i) meldYakuhai(a.pons[i].kind);
   for (int i = 0; i < a.openKanCount; ++i) meldYakuhai(a.openKans[i].kind);
   for (int i = 0; i < a.concealedKanCount; ++i) meldYakuhai(a.concealedKans[i].kind);
+}
 
-  if (CountTileClasses(f)) CountNineGates(f);
-  CountTerminalFlags();
-  if (f[kTsuuiisou]) terminalFlags = 0;
-  CountDora(f);
-  std::memcpy(handFlags, f, sizeof(handFlags));
-  ChoosePattern(f);
-
+// "人和" stands alone at its han unless the other yaku are worth at least as much, in which
+// case it is dropped.
+void HandResult::ApplyRenhouRule() {
   const int renhou = yakuHan[kRenhou];
-  if (renhou > 0) {
-    if (han < 2 * renhou) {
-      std::memset(yakuHan, 0, sizeof(yakuHan));
-      yakuHan[kRenhou] = static_cast<int16_t>(renhou);
-      han = renhou;
-    } else {
-      yakuHan[kRenhou] = 0;
-      han -= renhou;
-    }
+  if (renhou <= 0) return;
+  if (han < 2 * renhou) {
+    std::memset(yakuHan, 0, sizeof(yakuHan));
+    yakuHan[kRenhou] = static_cast<int16_t>(renhou);
+    han = renhou;
+  } else {
+    yakuHan[kRenhou] = 0;
+    han -= renhou;
   }
 }
 
 // Hand-level colour and class tests: all simples, the flushes, all honours, all green and the
-// character sum of "百万石".
-// Returns whether the hand, winning tile included, is of one suit without honours.
+// character sum of "百万石". Returns whether the hand, winning tile included, is of one suit without honours.
 bool HandResult::CountTileClasses(int f[kYakuCount]) const {
   const HandAnalyzer& a = *analyzer;
   bool simples = true, honours = true, oneSuit = true, withHonours = true, green = true;
@@ -415,42 +425,54 @@ void HandResult::TakePatternYaku(int pattern) {
 }
 
 int HandResult::CountPatternYaku(int pattern, int g[kYakuCount], int* yakuman) const {
-  const HandAnalyzer& a = *analyzer;
-  const HandPattern& P = a.patterns[pattern];
+  const HandPattern& P = analyzer->patterns[pattern];
   const int p = WinningKind();
-  const bool shanponTsumo = P.pairCount == 2 && tsumo;
+  // The run that the winning tile completes, if any.
   const int b = P.sideCount > 0 ? std::min(P.sides[0], p) : P.gapCount > 0 ? P.gaps[0] : -1;
-  const int q = P.pairCount == 2 ? p : -1;
+  CountSevenPairs(P, g);
+  CountPinfuAndYakuhai(P, g);
+  CountRunFamilies(P, b, g);
+  CountTriplets(P, g);
+  CountTripletFamilies(P, g);
+  CountOutsideHands(P, g);
+  CountHonourSets(P, g);
+  return SumHan(g, yakuman);
+}
 
+void HandResult::CountSevenPairs(const HandPattern& P, int g[kYakuCount]) const {
   if (P.pairCount == 6) g[kChiitoitsu] = 1;
-  if (g[kChiitoitsu] && g[kChinitsu] && RuleOn(kDaisharin)) {
-    const int c = a.KindAt(0);
-    bool wheel = c >= 9 && c <= 11;
-    for (int k = c; wheel && k <= c + 6; ++k) {
-      bool found = k == p;
-      for (int i = 0; i < 6; ++i) found |= P.pairs[i] == k;
-      wheel = found;
-    }
-    if (wheel) {
-      g[kDaisharin] = 1;
-      g[kChiitoitsu] = g[kChinitsu] = 0;
-    }
+  if (!g[kChiitoitsu] || !g[kChinitsu] || !RuleOn(kDaisharin)) return;
+  // "大車輪": seven consecutive pairs of circles from 1-7, 2-8 or 3-9.
+  const int c = analyzer->KindAt(0);
+  bool wheel = c >= 9 && c <= 11;
+  for (int k = c; wheel && k <= c + 6; ++k) {
+    bool found = k == WinningKind();
+    for (int i = 0; i < 6; ++i) found |= P.pairs[i] == k;
+    wheel = found;
   }
+  if (wheel) {
+    g[kDaisharin] = 1;
+    g[kChiitoitsu] = g[kChinitsu] = 0;
+  }
+}
 
-  if ((rules->pinfuOnTsumo || !tsumo) && P.runCount == 3 && P.sideCount == 1 &&
-      P.sides[0] % 9 >= 1 && P.sides[0] % 9 <= 6 && P.pairCount == 1) {
+void HandResult::CountPinfuAndYakuhai(const HandPattern& P, int g[kYakuCount]) const {
+  if ((rules->pinfuOnTsumo || !tsumo) && P.runCount == 3 && P.sideCount == 1 && P.sides[0] % 9 >= 1 &&
+      P.sides[0] % 9 <= 6 && P.pairCount == 1) {
     const int pair = P.pairs[0];
     if (IsSuited(pair) || (IsWind(pair) && pair != SeatWind() && pair != RoundWind())) g[kPinfu] = 1;
   }
-
   auto yakuhai = [&](int kind) {
     if (IsDragon(kind) || kind == RoundWind()) ++g[kYakuhai];
     if (kind == SeatWind()) ++g[kYakuhai];
   };
   for (int i = 0; i < P.tripletCount; ++i) yakuhai(P.triplets[i]);
-  if (q >= 0) yakuhai(q);
+  if (P.pairCount == 2) yakuhai(WinningKind());
+}
 
-  // Same runs of one suit: the chis, the pattern's runs and the winning run.
+// Same runs, identical runs, the straight and the three colour runs.
+void HandResult::CountRunFamilies(const HandPattern& P, int b, int g[kYakuCount]) const {
+  const HandAnalyzer& a = *analyzer;
   int runs[9];
   int n = 0;
   for (int i = 0; i < a.chiCount; ++i) runs[n++] = a.chis[i].kind;
@@ -484,41 +506,44 @@ int HandResult::CountPatternYaku(int pattern, int g[kYakuCount], int* yakuman) c
     if (identical == 2) g[kRyanpeikou] = 1;
   }
 
-  const int concealedTriplets = shanponTsumo + P.tripletCount + a.concealedKanCount;
+  if ((b >= 0) + P.runCount + a.chiCount < 3) return;
+  for (int s = 0; s < 27; s += 9) {
+    if (HasRun(s, P) && HasRun(s + 3, P) && HasRun(s + 6, P)) {
+      g[kIttsu] = 1;
+      break;
+    }
+  }
+  auto colours = [&](int k) { return k < 9 && HasRun(k + 9, P) && HasRun(k + 18, P); };
+  bool three = b >= 0 && colours(b);
+  for (int i = 0; !three && i < P.runCount; ++i) three = colours(P.runs[i]);
+  for (int i = 0; !three && i < a.chiCount; ++i) three = colours(a.chis[i].kind);
+  if (three) g[kSanshokuDoujun] = 1;
+}
+
+// Concealed triplets and all triplets.
+void HandResult::CountTriplets(const HandPattern& P, int g[kYakuCount]) const {
+  const bool shanponTsumo = P.pairCount == 2 && tsumo;
+  const int concealedTriplets = shanponTsumo + P.tripletCount + analyzer->concealedKanCount;
   if (concealedTriplets == 3) g[kSanankou] = 1;
   if (concealedTriplets == 4) g[kSuuankou] = 1;
-
-  if (P.runCount == 0 && a.chiCount == 0 && P.sideCount == 0 && P.gapCount == 0 && P.pairCount < 3 &&
+  if (P.runCount == 0 && analyzer->chiCount == 0 && P.sideCount == 0 && P.gapCount == 0 && P.pairCount < 3 &&
       !g[kTsuuiisou] && !g[kSuuankou]) {
     g[kToitoi] = 1;
   }
+}
 
-  if ((b >= 0) + P.runCount + a.chiCount >= 3) {
-    for (int s = 0; s < 27; s += 9) {
-      if (HasRun(s, P) && HasRun(s + 3, P) && HasRun(s + 6, P)) {
-        g[kIttsu] = 1;
-        break;
-      }
-    }
-    auto colours = [&](int k) { return k < 9 && HasRun(k + 9, P) && HasRun(k + 18, P); };
-    bool three = b >= 0 && colours(b);
-    for (int i = 0; !three && i < P.runCount; ++i) three = colours(P.runs[i]);
-    for (int i = 0; !three && i < a.chiCount; ++i) three = colours(a.chis[i].kind);
-    if (three) g[kSanshokuDoujun] = 1;
-  }
-
-  CountTripletFamilies(P, g);
-  CountOutsideHands(P, g);
-
+// The dragon and wind sets.
+void HandResult::CountHonourSets(const HandPattern& P, int g[kYakuCount]) const {
+  const int p = WinningKind();
   const int dragons = HasTriplet(31, P) + HasTriplet(32, P) + HasTriplet(33, P);
   if (dragons == 3) g[kDaisangen] = 1;
   if (dragons == 2) {
+    // The third dragon is the pair.
     const bool last = (P.singleCount > 0 && IsDragon(p)) || (P.pairCount == 1 && IsDragon(P.pairs[0])) ||
                       (P.pairCount == 2 && IsDragon(p) && IsDragon(P.pairs[0]) && IsDragon(P.pairs[1])) ||
                       (P.pairCount == 2 && !IsDragon(p) && (IsDragon(P.pairs[0]) || IsDragon(P.pairs[1])));
     if (last) g[kShousangen] = 1;
   }
-
   int winds = 0;
   for (int w = 27; w <= 30; ++w) {
     winds += HasTriplet(w, P) || (P.singleCount > 0 && p == w) || (P.pairCount == 1 && P.pairs[0] == w) ||
@@ -528,8 +553,6 @@ int HandResult::CountPatternYaku(int pattern, int g[kYakuCount], int* yakuman) c
     g[kSuushiihou] = 1;
     g[kHonitsu] = 0;
   }
-
-  return SumHan(g, yakuman);
 }
 
 // Three colour triplets and consecutive triplets, over the winning triplet, the pattern's

@@ -81,6 +81,42 @@ const YakuCase kCases[] = {
        f.info.discardCounts[2] = f.info.discardCounts[3] = 0;
      },
      {{kRenhou, 13}}},
+    {"RenhouOverOrdinaryYakuStandsAlone", kPlain, "", "2m", false,
+     [](WinFixture& f) {
+       Riichi(f);
+       f.SetSeat(2);
+       f.info.firstGoAround = 1;
+       f.info.discardCounts[0] = f.info.discardCounts[1] = 1;
+       f.info.discardCounts[2] = f.info.discardCounts[3] = 0;
+     },
+     {{kRenhou, 13}}},
+    {"RenhouBesideAYakumanIsDropped", "555z666z777z123m4p", "", "4p", false,
+     [](WinFixture& f) {
+       f.SetSeat(2);
+       f.info.firstGoAround = 1;
+       f.info.discardCounts[0] = f.info.discardCounts[1] = 1;
+       f.info.discardCounts[2] = f.info.discardCounts[3] = 0;
+     },
+     {{kDaisangen, 13}}},
+    // 26 or more han of ordinary yaku outweigh a yakuman; dora alone never do.
+    {"OrdinaryYakuOutweighAYakuman", kPlain, "", "2m", false,
+     [](WinFixture& f) {
+       Riichi(f);
+       f.SetSeat(0);
+       f.situation->eightInARow = 1;
+       f.rules.kanUraDora = 1;
+       f.info.doraCount = 5;
+       for (int j = 0; j < 5; ++j) f.info.doraKinds[j] = f.info.uraDoraKinds[j] = Tile("5p");
+     },
+     {{kRiichi, 1}, {kDora, 30}}},
+    {"DoraAloneDoNotOutweighAYakuman", kPlain, "", "2m", false,
+     [](WinFixture& f) {
+       f.SetSeat(0);
+       f.situation->eightInARow = 1;
+       f.info.doraCount = 5;
+       for (int j = 0; j < 5; ++j) f.info.doraKinds[j] = Tile("5p");
+     },
+     {{kParenchan, 13}}},
     {"Tenhou", kPlain, "", "2m", true,
      [](WinFixture& f) {
        f.SetSeat(0);
