@@ -145,6 +145,7 @@ struct KernelState {
     bool inRun;
   };
   std::vector<ExitHook> atExit;
+  std::vector<std::function<void()>> mainTasks;  // for the host thread that booted the run
   SceUID exitCallback = 0;
 };
 

@@ -212,6 +212,16 @@ void reap(Lock& lk) {
   }
 }
 
+void runMainTasks(Lock& lk) {
+  while (!K().mainTasks.empty()) {
+    std::vector<std::function<void()>> tasks;
+    tasks.swap(K().mainTasks);
+    lk.unlock();
+    for (auto& task : tasks) task();
+    lk.lock();
+  }
+}
+
 bool allDormant() {
   for (Thread* t : K().threads)
     if (t->state != State::Dormant) return false;
@@ -224,6 +234,7 @@ void idleLoop(Lock& lk) {
   KernelState& k = K();
   for (;;) {
     reap(lk);
+    runMainTasks(lk);
     if (k.mainDone && allDormant()) return;
     if (k.running) {
       k.idleCv.wait(lk);
@@ -257,6 +268,7 @@ void idleLoop(Lock& lk) {
 void teardown(Lock& lk) {
   KernelState& k = K();
   reap(lk);
+  runMainTasks(lk);
   for (Thread* t : k.threads) joinHost(lk, t);
   // Objects of the run go, threads first so that no waiter list refers to a deleted object.
   std::vector<Object*> doomed;
@@ -709,6 +721,18 @@ int addVblankHook(VblankHook hook) {
 void removeVblankHook(int id) {
   Lock lk(K().mtx);
   std::erase_if(K().vblankHooks, [id](const KernelState::Hook& h) { return h.id == id; });
+}
+
+void runOnMainThread(std::function<void()> task) {
+  {
+    Lock lk(K().mtx);
+    if (K().runActive) {
+      K().mainTasks.push_back(std::move(task));
+      K().idleCv.notify_one();
+      return;
+    }
+  }
+  task();
 }
 
 void setVirtualTime(bool on) {

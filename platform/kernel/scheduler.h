@@ -88,6 +88,13 @@ using VblankHook = std::function<void(int64_t vcount)>;
 int addVblankHook(VblankHook hook);
 void removeVblankHook(int id);
 
+// Queues a host task for the host thread that booted the kernel (the process's main thread under
+// the process start), where a window's event pump and presentation must run. Tasks run in order
+// as soon as that thread is free, without the run token and alongside the console threads, so they
+// touch only host state (for example a copy of the frame taken in a vertical-blank hook). Outside
+// a run a task runs at once on the caller.
+void runOnMainThread(std::function<void()> task);
+
 // Virtual time (headless) or real time (a window). Set before the kernel boots.
 void setVirtualTime(bool on);
 bool virtualTime();

@@ -592,3 +592,15 @@ TEST(Scheduler, MessageBoxesKeepOrderAndWakeReceivers) {
     return 0;
   });
 }
+
+TEST(Scheduler, MainThreadTasksRunOnTheBootingThread) {
+  static std::thread::id ranOn;
+  ranOn = {};
+  k::runConsole([] {
+    k::runOnMainThread([] { ranOn = std::this_thread::get_id(); });
+    sceDisplayWaitVblankStart();  // the booting thread is free while every console thread waits
+    EXPECT_NE(ranOn, std::thread::id{}) << "ran before the vertical blank came";
+    return 0;
+  });
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
