@@ -114,17 +114,16 @@ bool readLong(vlibFileRequest& s, int32_t n) {
   alignas(64) uint8_t probe[kVlibProbeBytes];
   if (!readAll(s.handle, probe, kVlibProbeBytes) || vlibIsQuit()) return false;
   int32_t body = n - kVlibProbeBytes;
-  if (isPacked(probe, kVlibProbeBytes)) {
-    uint32_t packed = vlibReadLe32(probe + 8), unpacked = vlibReadLe32(probe + 12);
-    if (packed >= unpacked) {
-      // Stored: the contents must lie inside the file.
-      if (unpacked > uint32_t(body)) return false;
+  uint32_t packed, unpacked;
+  switch (vlibPackedProbe(probe, n, &packed, &unpacked)) {
+    case kVlibPackedStored:
       s.buffer = allocBytes(align64(n));
       s.size = int32_t(unpacked);
       return s.buffer && readAll(s.handle, s.buffer, s.size) && !vlibIsQuit();
-    }
-    if (packed > uint32_t(body) || unpacked > uint32_t(INT32_MAX - 64 - 256 - kInplaceSlack)) return false;
-    return readCompressed(s, int32_t(packed), int32_t(unpacked));
+    case kVlibPackedCompressed:
+      return readCompressed(s, int32_t(packed), int32_t(unpacked));
+    case kVlibPackedDamaged:
+      return false;
   }
   s.buffer = allocBytes(align64(n));
   if (!s.buffer) return false;

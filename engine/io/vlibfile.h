@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/io/vlibarchive.h"
+#include "engine/io/vlibpacked.h"
 #include "engine/io/vlibpath.h"
 
 using vlibDataHandle = uint32_t;
@@ -86,11 +87,6 @@ void* vlibDataLoadPointer(const char* name, int32_t* outSize);
 void vlibSetDataDir(const char* directory);
 // Registers a buffer (packed or not) as a ready record of group level -1; 1 or 0.
 int32_t vlibDataRegister(const char* name, uint8_t* buffer, int32_t size);
-
-// Packed files: "VpX" and a zero byte, the stored body length P at 8, the unpacked length U at
-// 12 and the MD5 digest of the contents at 32, then the body after 2048 bytes of header.
-inline constexpr uint8_t kVlibPackedMagic[4] = {'V', 'p', 'X', 0};
-inline constexpr int32_t kVlibPackedHeaderBytes = 2048;
 
 // The record at a handle's index (null for none); for tests and the picture manager.
 vlibDataRecord* vlibDataRecordOf(vlibDataHandle handle);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/io/vlibpath.h"
 #include "platform/kernel/types.h"
 
 namespace vx::io {

@@ -6,16 +6,17 @@
 #include "engine/io/vxfile.h"
 #include "tools/archive_writer.h"
 
-// The engine's platform opens and reads, recorded (the test links with --wrap).
-extern "C++" SceUID __real_sceIoOpen(const char* file, int flags, SceMode mode);
-extern "C++" int __real_sceIoRead(SceUID fd, void* data, SceSize size);
-SceUID __wrap_sceIoOpen(const char* file, int flags, SceMode mode) {
+// The engine's platform opens and reads, recorded: the test links with --wrap on the two calls'
+// symbols (C++ names, so the wrapped symbols carry their mangled form).
+extern "C" SceUID __real__Z9sceIoOpenPKcii(const char* file, int flags, SceMode mode);
+extern "C" int __real__Z9sceIoReadiPvj(SceUID fd, void* data, SceSize size);
+extern "C" SceUID __wrap__Z9sceIoOpenPKcii(const char* file, int flags, SceMode mode) {
   iotest::gOpens.push_back(file);
-  return __real_sceIoOpen(file, flags, mode);
+  return __real__Z9sceIoOpenPKcii(file, flags, mode);
 }
-int __wrap_sceIoRead(SceUID fd, void* data, SceSize size) {
+extern "C" int __wrap__Z9sceIoReadiPvj(SceUID fd, void* data, SceSize size) {
   iotest::gReads.push_back(size);
-  return __real_sceIoRead(fd, data, size);
+  return __real__Z9sceIoReadiPvj(fd, data, size);
 }
 
 namespace iotest {

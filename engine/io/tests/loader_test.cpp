@@ -129,6 +129,7 @@ TEST_F(LoaderTest, APackedBodyThatDoesNotInflateFailsTheLoad) {
 TEST_F(LoaderTest, TheProbeDecidesAt2048Bytes) {
   Bytes exactly(2048, 0x11);
   std::memcpy(exactly.data(), "VpX", 4);
+  std::memset(exactly.data() + 8, 0, 8);
   exactly[8] = exactly[12] = 1;  // would be a one-byte stored body
   Bytes longer = exactly;
   longer.push_back(0x77);
@@ -197,18 +198,20 @@ TEST_F(LoaderTest, ReferenceCounts) {
 
 TEST_F(LoaderTest, EqualPrioritiesAreServedLowestSlotFirst) {
   write(disc / "first.bin", {1});
-  write(disc / "second.bin", {2});
+  write(disc / "second.bin", {2, 2});  // told apart by size: disc files are opened by sector
   run([&] {
     // Move the round-robin hint to the last slot, so the next two requests wrap round.
-    for (int i = 0; i < kVlibRequestSlots - 1; ++i) vlibLoaderRelease(vlibLoaderQueue("disc0:/x.bin", 0));
+    int32_t slot;
+    while ((slot = vlibLoaderQueue("disc0:/x.bin", 0)) != kVlibRequestSlots - 2) vlibLoaderRelease(slot);
+    vlibLoaderRelease(slot);
     int32_t a = vlibLoaderQueue("disc0:/first.bin", 0);
     int32_t b = vlibLoaderQueue("disc0:/second.bin", 0);
     EXPECT_EQ(a, kVlibRequestSlots - 1);
     EXPECT_EQ(b, 0);
     while (vlibLoaderIsBusy(a) || vlibLoaderIsBusy(b)) sceKernelDelayThread(1000);
     ASSERT_EQ(gOpens.size(), 2u);
-    EXPECT_NE(gOpens[0].find("second.bin"), std::string::npos);
-    EXPECT_NE(gOpens[1].find("first.bin"), std::string::npos);
+    EXPECT_NE(gOpens[0].find("size0x2"), std::string::npos) << gOpens[0];
+    EXPECT_NE(gOpens[1].find("size0x1"), std::string::npos) << gOpens[1];
     delete[] vlibLoaderTake(a, nullptr);
     delete[] vlibLoaderTake(b, nullptr);
   });
