@@ -6,6 +6,22 @@ namespace {
 
 constexpr int kOrphanKinds[13] = {0, 8, 9, 17, 18, 26, 27, 28, 29, 30, 31, 32, 33};
 
+struct ElementSlot {
+  int32_t* entries;
+  int32_t* count;
+};
+
+ElementSlot SlotOf(HandPattern& p, HandAnalyzer::Element element) {
+  switch (element) {
+    case HandAnalyzer::Element::kSingle: return {p.singles, &p.singleCount};
+    case HandAnalyzer::Element::kSide: return {p.sides, &p.sideCount};
+    case HandAnalyzer::Element::kGap: return {p.gaps, &p.gapCount};
+    case HandAnalyzer::Element::kPair: return {p.pairs, &p.pairCount};
+    case HandAnalyzer::Element::kTriplet: return {p.triplets, &p.tripletCount};
+    default: return {p.runs, &p.runCount};
+  }
+}
+
 }  // namespace
 
 void HandAnalyzer::Clear() {
@@ -102,6 +118,16 @@ void HandAnalyzer::StorePattern() {
   ++patternCount;
 }
 
+// Places an element of kind u, searches on with the tiles in `used` placed, and takes the
+// element back. Storing a complete pattern moves the working slot on with the same contents,
+// so the element is taken back from the working slot of the moment.
+void HandAnalyzer::Place(Element element, int u, uint32_t used) {
+  const ElementSlot slot = SlotOf(patterns[patternCount], element);
+  slot.entries[(*slot.count)++] = u;
+  SearchSets(used);
+  --*SlotOf(patterns[patternCount], element).count;
+}
+
 void HandAnalyzer::SearchSets(uint32_t used) {
   int i = 0;
   while (i < tileCount && (used >> i & 1)) ++i;
@@ -109,63 +135,36 @@ void HandAnalyzer::SearchSets(uint32_t used) {
     StorePattern();
     return;
   }
-  HandPattern& w = patterns[patternCount];
+  const HandPattern& w = patterns[patternCount];
   const int u = KindAt(i);
   const bool manyPairs = w.pairCount > 2;
   const uint32_t withI = used | 1u << i;
 
-  // Every placement below is undone through the working slot of the moment, because storing
-  // a complete pattern moves the working slot on with the same contents.
   if (w.singleCount == 0 && w.sideCount == 0 && w.gapCount == 0) {
-    w.singles[w.singleCount++] = u;
-    SearchSets(withI);
-    --patterns[patternCount].singleCount;
+    Place(Element::kSingle, u, withI);
     if (IsSuited(u) && !manyPairs) {
       int j;
-      if (u % 9 < 8 && (j = FindNextTile(u + 1, i + 1, used)) >= 0) {
-        HandPattern& s = patterns[patternCount];
-        s.sides[s.sideCount++] = u;
-        SearchSets(withI | 1u << j);
-        --patterns[patternCount].sideCount;
-      }
-      if (u % 9 < 7 && (j = FindNextTile(u + 2, i + 1, used)) >= 0) {
-        HandPattern& g = patterns[patternCount];
-        g.gaps[g.gapCount++] = u;
-        SearchSets(withI | 1u << j);
-        --patterns[patternCount].gapCount;
-      }
+      if (u % 9 < 8 && (j = FindNextTile(u + 1, i + 1, used)) >= 0) Place(Element::kSide, u, withI | 1u << j);
+      if (u % 9 < 7 && (j = FindNextTile(u + 2, i + 1, used)) >= 0) Place(Element::kGap, u, withI | 1u << j);
     }
   }
 
-  HandPattern& c = patterns[patternCount];
+  const HandPattern& c = patterns[patternCount];
   const bool nextFree = i + 1 < tileCount && !(used >> (i + 1) & 1) && KindAt(i + 1) == u;
   const bool pairsShape = c.runCount == 0 && c.tripletCount == 0 && c.sideCount == 0 &&
                           c.gapCount == 0 && MeldSetCount() == 0;
   const bool newPairKind = c.pairCount == 0 || c.pairs[c.pairCount - 1] != u;
-  if (nextFree && (pairsShape || c.pairCount < 2) && newPairKind) {
-    c.pairs[c.pairCount++] = u;
-    SearchSets(withI | 1u << (i + 1));
-    --patterns[patternCount].pairCount;
-  }
+  if (nextFree && (pairsShape || c.pairCount < 2) && newPairKind) Place(Element::kPair, u, withI | 1u << (i + 1));
 
   if (manyPairs) return;
 
   if (nextFree && i + 2 < tileCount && !(used >> (i + 2) & 1) && KindAt(i + 2) == u) {
-    HandPattern& t = patterns[patternCount];
-    t.triplets[t.tripletCount++] = u;
-    SearchSets(withI | 1u << (i + 1) | 1u << (i + 2));
-    --patterns[patternCount].tripletCount;
+    Place(Element::kTriplet, u, withI | 1u << (i + 1) | 1u << (i + 2));
   }
-
   if (IsSuited(u) && u % 9 <= 6) {
     const int j = FindNextTile(u + 1, i + 1, used);
     const int k = j < 0 ? -1 : FindNextTile(u + 2, j + 1, used);
-    if (k >= 0) {
-      HandPattern& r = patterns[patternCount];
-      r.runs[r.runCount++] = u;
-      SearchSets(withI | 1u << j | 1u << k);
-      --patterns[patternCount].runCount;
-    }
+    if (k >= 0) Place(Element::kRun, u, withI | 1u << j | 1u << k);
   }
 }
 

@@ -60,6 +60,9 @@ class HandAnalyzer {
   int MeldSetCount() const { return openKanCount + concealedKanCount + ponCount + chiCount; }
   int KindAt(int index) const { return tiles[index] & 0x3f; }
 
+  // The elements a decomposition is made of.
+  enum class Element { kSingle, kSide, kGap, kPair, kTriplet, kRun };
+
   int32_t meldTotal;
   uint8_t meldOrder[4];
   int32_t thirteenOrphans;
@@ -76,6 +79,7 @@ class HandAnalyzer {
 
  private:
   void SearchSets(uint32_t used);
+  void Place(Element element, int u, uint32_t used);
   void StorePattern();
   void MarkPatternWaits(int j, WaitTable table);
   void FindThirteenOrphansWaits(WaitTable table);
