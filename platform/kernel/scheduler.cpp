@@ -357,8 +357,8 @@ Call::Call() : lk(K().mtx), me(self()) {
   if (me->foreign || tlsInInterrupt || k.intrDisabled > 0) return;
   stopIfTerminated(me);
   advance(lk, k.virtualClock ? k.clockNs + kCallCostNs : std::max(k.clockNs, followReal()));
-  stopIfTerminated(me);
   yieldIfBetter(lk, me);
+  stopIfTerminated(me);
 }
 
 void makeReady(Thread* t) {
@@ -393,14 +393,14 @@ void yieldIfBetter(Lock& lk, Thread* me) {
   me->state = State::Ready;
   me->readySeq = --k.frontSeq;  // a preempted thread keeps the head of its priority
   switchAway(lk, me);
-  stopIfTerminated(me);
+  // A thread terminated meanwhile finishes this call and stops at its next one: this point may be
+  // the end of a call made by a destructor, where an exception must not leave.
 }
 
 void rotate(Lock& lk, Thread* me) {
   if (me->foreign || tlsInInterrupt || K().intrDisabled > 0 || K().running != me) return;
   makeReady(me);
   switchAway(lk, me);
-  stopIfTerminated(me);
 }
 
 bool mayWait(Thread* me) { return !tlsInInterrupt && (me->foreign || K().running == me); }

@@ -604,3 +604,36 @@ TEST(Scheduler, MainThreadTasksRunOnTheBootingThread) {
   });
   EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
+
+namespace {
+
+// Signals a semaphore when it goes out of scope, waking a better thread inside the destructor.
+struct SignalOnExit {
+  SceUID id;
+  ~SignalOnExit() { sceKernelSignalSema(id, 1); }
+};
+
+}  // namespace
+
+TEST(Scheduler, ThreadTerminatedInsideADestructorsCallStopsAtItsNextCall) {
+  gTrace.clear();
+  k::runConsole(
+      [] {
+        static SceUID s;
+        s = sceKernelCreateSema("s", 0, 0, 1, nullptr);
+        SceUID victim = startThread("victim", 30, [](SceSize, void*) {
+          { SignalOnExit guard{s}; }  // the better main thread runs inside this destructor's call
+          gTrace += 'd';
+          sceKernelDelayThread(10);
+          gTrace += 'X';
+          return 0;
+        });
+        sceKernelWaitSema(s, 1, nullptr);
+        gTrace += 'm';
+        EXPECT_EQ(sceKernelTerminateThread(victim), 0);
+        gTrace += 't';
+        return 0;
+      },
+      20);
+  EXPECT_EQ(gTrace, "mdt");
+}
