@@ -117,6 +117,9 @@ int32_t vlibZipCompress(vlibZipJob* job) {
   return 1;
 }
 
+// Inflates; memory sides are handed to zlib whole (a memory source in one piece, a memory
+// destination as the output buffer itself, bounded by its capacity), sparing the piece copies,
+// while read and write functions move 1024-byte pieces.
 int32_t vlibZipDecompress(vlibZipJob* job) {
   z_stream stream = newStream();
   if (inflateInit(&stream) != Z_OK) {
@@ -124,11 +127,21 @@ int32_t vlibZipDecompress(vlibZipJob* job) {
     return 0;
   }
   Pipe pipe(job);
+  bool memoryIn = !job->read, memoryOut = !job->write;
   uint8_t in[kPiece], out[kPiece];
-  stream.next_out = out;
-  stream.avail_out = kPiece;
+  if (memoryIn) {
+    stream.next_in = const_cast<Bytef*>(pipe.source);
+    stream.avail_in = uInt(pipe.sourceLeft > 0 ? pipe.sourceLeft : 0);
+  }
+  if (memoryOut) {
+    stream.next_out = pipe.destination;
+    stream.avail_out = pipe.destination && job->destinationSize > 0 ? uInt(job->destinationSize) : 0;
+  } else {
+    stream.next_out = out;
+    stream.avail_out = kPiece;
+  }
   for (;;) {
-    if (stream.avail_in == 0) {
+    if (stream.avail_in == 0 && !memoryIn) {
       int32_t n = pipe.read(in);
       stream.next_in = in;
       stream.avail_in = uInt(n > 0 ? n : 0);
@@ -136,18 +149,23 @@ int32_t vlibZipDecompress(vlibZipJob* job) {
     int r = inflate(&stream, Z_NO_FLUSH);
     if (r == Z_STREAM_END) break;
     if (r != Z_OK) {
-      report("inflate", stream);
+      if (memoryOut && stream.avail_out == 0) std::fprintf(stderr, "Write error\n");
+      else report("inflate", stream);
       inflateEnd(&stream);
       return 0;
     }
-    if (stream.avail_out == 0) {
+    if (!memoryOut && stream.avail_out == 0) {
       if (!pipe.write(out, kPiece)) return inflateEnd(&stream), 0;
       stream.next_out = out;
       stream.avail_out = kPiece;
     }
   }
-  int32_t rest = kPiece - int32_t(stream.avail_out);
-  if (rest > 0 && !pipe.write(out, rest)) return inflateEnd(&stream), 0;
+  if (memoryOut) {
+    pipe.written = int32_t(stream.total_out);
+  } else {
+    int32_t rest = kPiece - int32_t(stream.avail_out);
+    if (rest > 0 && !pipe.write(out, rest)) return inflateEnd(&stream), 0;
+  }
   if (inflateEnd(&stream) != Z_OK) {
     report("inflateEnd", stream);
     return 0;

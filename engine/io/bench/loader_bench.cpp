@@ -1,5 +1,5 @@
-// Loading a 4 MB archive of 200 LZSS-compressed entries, packed with zlib in a "VpX" file, through
-// the loader thread (open, read, inflate in 1024-byte pieces, archive test, directory set-up),
+// Loading a 4 MB archive of 200 entries, packed with zlib in a "VpX" file, through the loader
+// thread (open, read, inflate in 1024-byte pieces, archive test, directory set-up),
 // against inflating the same body with zlib alone in one call.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -7,48 +7,29 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <iterator>
 #include <string>
 
 #include "engine/io/vlibfile.h"
+#include "engine/io/vlibzip.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
-#include "tools/archive_writer.h"
-#include "tools/packed_writer.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Text-like entries: LZSS leaves enough redundancy for zlib to matter.
-Bytes entryBytes(size_t n, uint32_t seed) {
-  static const char* words[] = {"tile ", "lantern ", "river ", "stone ", "ember ", "moss ", "\n", "reed "};
-  std::mt19937 rng(seed);
-  Bytes b;
-  while (b.size() < n) {
-    const char* w = words[rng() % 8];
-    b.insert(b.end(), w, w + std::strlen(w));
-    if (rng() % 5 == 0) b.push_back(uint8_t('0' + rng() % 10));
-  }
-  b.resize(n);
-  return b;
-}
-
+// The disc file written at build time (benchdata.cpp) and its body read into memory.
 struct Fixture {
-  std::filesystem::path disc;
-  Bytes packed;   // the whole "VpX" file
+  Bytes packed;  // the whole "VpX" file
   size_t archiveSize = 0;
 
   Fixture() {
-    std::vector<tools::ArchiveFile> files;
-    for (int i = 0; i < 200; ++i) files.push_back({"entry" + std::to_string(1000 + i), entryBytes(47000, uint32_t(i)), true});
-    Bytes archive = tools::writeArchive(files, false);
-    archiveSize = archive.size();
-    packed = tools::writePacked(archive, true);
-    disc = std::filesystem::temp_directory_path() / "engine-io-bench" / "disc";
-    std::filesystem::create_directories(disc);
-    std::ofstream(disc / "big.arc", std::ios::binary).write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
+    std::filesystem::path disc = std::filesystem::path(ENGINE_IO_BENCH_FILE).parent_path();
+    std::ifstream in(ENGINE_IO_BENCH_FILE, std::ios::binary);
+    packed.assign(std::istreambuf_iterator<char>(in), {});
+    archiveSize = vlibReadLe32(packed.data() + 12);
     platform::hostOptions().disc = disc.string();
     platform::hostOptions().ms = (disc.parent_path() / "ms").string();
     platform::hostOptions().host = (disc.parent_path() / "host").string();
@@ -85,11 +66,28 @@ void BM_ZlibAlone(benchmark::State& state) {
   Bytes out(f.archiveSize);
   for (auto _ : state) {
     uLongf length = uLongf(out.size());
-    uncompress(out.data(), &length, f.packed.data() + tools::kPackedHeaderBytes, uLong(f.packed.size() - tools::kPackedHeaderBytes));
+    uncompress(out.data(), &length, f.packed.data() + kVlibPackedHeaderBytes, uLong(f.packed.size() - kVlibPackedHeaderBytes));
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.archiveSize));
 }
 BENCHMARK(BM_ZlibAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The engine's inflate alone: the same body through the 1024-byte piece wrapper.
+void BM_ZipPieces(benchmark::State& state) {
+  Fixture& f = fixture();
+  Bytes out(f.archiveSize);
+  for (auto _ : state) {
+    vlibZipJob job;
+    job.source = f.packed.data() + kVlibPackedHeaderBytes;
+    job.sourceLength = int32_t(f.packed.size()) - kVlibPackedHeaderBytes;
+    job.destination = out.data();
+    job.destinationSize = int32_t(out.size());
+    if (!vlibZipDecompress(&job)) state.SkipWithError("inflate failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.archiveSize));
+}
+BENCHMARK(BM_ZipPieces)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
