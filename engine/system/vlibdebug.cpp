@@ -297,6 +297,33 @@ std::int32_t vlibMeasureElapsed(const vlibMeasure* measure) {
   return sceDisplayGetAccumulatedHcount() - measure->start;
 }
 
+// ---- Thread profiler -----------------------------------------------------------------------------
+
+void vlibProfilerInit(vlibProfiler* profiler, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                      std::int32_t period, std::int32_t phase) {
+  *profiler = vlibProfiler{a, b, c, nullptr, period, phase >= period ? period / 2 : phase, 0};
+  if (SceKernelThreadProfiler* block = sceKernelReferThreadProfiler()) *block = {};
+  vlibProfilerStart(profiler);
+}
+
+void vlibProfilerStart(vlibProfiler* profiler) {
+  if (profiler->block) vlibProfilerStop(profiler);
+  profiler->block = sceKernelReferThreadProfiler();
+  if (profiler->block) profiler->block->enable = 1;
+}
+
+void vlibProfilerStop(vlibProfiler* profiler) {
+  if (!profiler->block) return;
+  profiler->block->enable = 0;
+  if (profiler->period > 0 && vlibGetFrameCount() % profiler->period == profiler->phase)
+    vlibProfilerRead(profiler);
+}
+
+std::uint32_t vlibProfilerRead(vlibProfiler* profiler) {
+  if (profiler->block) profiler->reading = profiler->block->counters[0];
+  return profiler->reading;
+}
+
 // ---- Capture and screenshots ---------------------------------------------------------------------
 
 namespace {
@@ -311,21 +338,20 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-// One pixel of the frame buffer as blue, green, red.
-bool ConvertPixel(const std::uint8_t* src, int format, std::uint8_t* bgr) {
+// One pixel of the frame buffer (formats 0 to 3) as blue, green, red.
+void ConvertPixel(const std::uint8_t* src, int format, std::uint8_t* bgr) {
   std::uint32_t v = src[0] | (src[1] << 8);
-  std::uint8_t r, g, b;
-  switch (format) {
-    case 0: r = (v & 31) << 3; g = ((v >> 5) & 63) << 2; b = ((v >> 11) & 31) << 3; break;
-    case 1: r = (v & 31) << 3; g = ((v >> 5) & 31) << 3; b = ((v >> 10) & 31) << 3; break;
-    case 2: r = (v & 15) << 4; g = ((v >> 4) & 15) << 4; b = ((v >> 8) & 15) << 4; break;
-    case 3: r = src[0]; g = src[1]; b = src[2]; break;
-    default: return false;
+  std::uint32_t r = src[0], g = src[1], b = src[2];
+  if (format == 0) {
+    r = (v & 31) << 3, g = ((v >> 5) & 63) << 2, b = ((v >> 11) & 31) << 3;
+  } else if (format == 1) {
+    r = (v & 31) << 3, g = ((v >> 5) & 31) << 3, b = ((v >> 10) & 31) << 3;
+  } else if (format == 2) {
+    r = (v & 15) << 4, g = ((v >> 4) & 15) << 4, b = ((v >> 8) & 15) << 4;
   }
-  bgr[0] = b;
-  bgr[1] = g;
-  bgr[2] = r;
-  return true;
+  bgr[0] = static_cast<std::uint8_t>(b);
+  bgr[1] = static_cast<std::uint8_t>(g);
+  bgr[2] = static_cast<std::uint8_t>(r);
 }
 
 int WriteAll(SceUID fd, const void* data, std::uint32_t size) {
@@ -362,13 +388,14 @@ int vlibSaveScreen(const char* fileName, int width, int height) {
   int stride = 0, format = 0;
   int result = 0;
   if (sceDisplayGetFrameBuf(&top, &stride, &format, sce::kSetBufImmediate) < 0 || !top ||
-      stride < width) {
+      stride <= 0) {
     result = -4;
   } else if (format < 0 || format > 3) {
     result = -10;
   } else {
     int bpp = format == 3 ? 4 : 2;
     std::size_t span = (static_cast<std::size_t>(height - 1) * stride + width) * bpp;
+    // The whole frame must lie in memory the program may read.
     if (!platform::memory::validRange(top, span)) result = -4;
     for (int y = 0; result == 0 && y < height; ++y) {
       const auto* row = static_cast<const std::uint8_t*>(top) + std::size_t{1} * (height - 1 - y) * stride * bpp;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/kernel/kernel.h"
+
 // Random numbers (linear congruential).
 constexpr std::uint32_t kEngineVersion = 411237;
 std::uint32_t vlibRandStep(std::uint32_t* state);
@@ -87,6 +89,20 @@ std::int32_t vlibStatAdd(vlibStatRecord* record, std::int32_t value);
 void vlibMeasureStart(vlibMeasure* measure, vlibStatRecord* record);
 void vlibMeasureStop(vlibMeasure* measure);
 std::int32_t vlibMeasureElapsed(const vlibMeasure* measure);
+
+// Thread profiler: the calling thread's platform profiler block, read every period-th frame.
+struct vlibProfiler {
+  std::uint32_t a, b, c;
+  SceKernelThreadProfiler* block;
+  std::int32_t period;
+  std::int32_t phase;
+  std::uint32_t reading;  // the block's first counter at the last read
+};
+void vlibProfilerInit(vlibProfiler* profiler, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                      std::int32_t period, std::int32_t phase);
+void vlibProfilerStart(vlibProfiler* profiler);
+void vlibProfilerStop(vlibProfiler* profiler);
+std::uint32_t vlibProfilerRead(vlibProfiler* profiler);
 
 // Capture and screenshots.
 int vlibCaptureStart(int n);

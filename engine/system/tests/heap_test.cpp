@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/system/vxheap.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/scheduler.h"
 
 using namespace vx::heap;
 
@@ -271,4 +273,44 @@ TEST(BlockAllocator, ChainThenOverflowObjectsAllZeroed) {
   b.Release();
   for (int i = 0; i < BlockAllocator::kRegistrySize; ++i)
     EXPECT_NE(BlockAllocator::RegistryEntry(i), &b);
+}
+
+TEST(VolatileBuffer, HandsOutTheLockedAreaThenFallsBack) {
+  struct Seen {
+    std::uint32_t before = 0, afterTwo = 0, afterRelease = 0;
+    bool firstFromArea = false, secondAbove = false, bigFromHeap = false, fallbackUsed = false;
+    bool relockable = false;
+  } seen;
+  int result = platform::kernel::runConsole([&seen] {
+    vlibVolatileBuffer a, b, big, small;
+    vlibVolatileBuffer::Acquire(&a, 100, nullptr);
+    seen.before = vlibVolatileBuffer::Available();
+    seen.firstFromArea = a.heapBlock == nullptr && a.size == 128 && !IsHeapBlock(a.address);
+    vlibVolatileBuffer::Acquire(&b, 4096, nullptr);
+    seen.secondAbove = b.address == static_cast<std::uint8_t*>(a.address) + 128;
+    seen.afterTwo = vlibVolatileBuffer::Available();
+    vlibVolatileBuffer::Acquire(&big, seen.afterTwo + 64, nullptr);
+    seen.bigFromHeap = big.heapBlock != nullptr && IsHeapBlock(big.address);
+    static std::uint8_t fallback[1 << 16];
+    vlibVolatileBuffer::Acquire(&small, seen.afterTwo + 64, fallback);
+    seen.fallbackUsed = small.address == fallback;
+    vlibVolatileBuffer::Release(&small);
+    vlibVolatileBuffer::Release(&big);
+    vlibVolatileBuffer::Release(&b);
+    vlibVolatileBuffer::Release(&a);
+    seen.afterRelease = vlibVolatileBuffer::Available();
+    void* base = nullptr;
+    int size = 0;
+    seen.relockable = sceKernelVolatileMemTryLock(0, &base, &size) >= 0;
+    if (seen.relockable) sceKernelVolatileMemUnlock(0);
+    return 0;
+  });
+  ASSERT_EQ(result, 0);
+  EXPECT_TRUE(seen.firstFromArea);
+  EXPECT_TRUE(seen.secondAbove);
+  EXPECT_EQ(seen.before - seen.afterTwo, 4096u);
+  EXPECT_TRUE(seen.bigFromHeap);
+  EXPECT_TRUE(seen.fallbackUsed);
+  EXPECT_EQ(seen.afterRelease, 0u) << "unlocked after the last release";
+  EXPECT_TRUE(seen.relockable);
 }

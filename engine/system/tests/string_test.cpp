@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "engine/io/vlibpath.h"
 #include "engine/system/vxheap.h"
 #include "engine/system/vxstring.h"
+#include "platform/kernel/scheduler.h"
 
 using vx::String;
 
@@ -98,4 +100,20 @@ TEST(String, FullPoolStoresNewTextsAsEmpty) {
   for (String& s : live) s.Release();
   extra.Set("one more name");
   EXPECT_NE(extra.Handle(), 0u);
+}
+
+TEST(String, PathsAreStoredCanonicalAndGivenBackInFull) {
+  String path, plain, unresolved;
+  int result = platform::kernel::runConsole([&] {
+    vlibFileInit();  // the file layer's directory table
+    path.SetPath("disc0:/PSP_GAME/USRDIR/data/title.arc");
+    unresolved.SetPath("verylongdevice:/x");  // a device the resolver refuses: kept as given
+    plain.Set("no-device-name");
+    return 0;
+  });
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(path.CStr()[0], '$') << path.CStr();
+  EXPECT_STREQ(path.FullPath(), "disc0:/PSP_GAME/USRDIR/data/title.arc");
+  EXPECT_STREQ(plain.FullPath(), "no-device-name");
+  EXPECT_STREQ(unresolved.CStr(), "verylongdevice:/x");
 }

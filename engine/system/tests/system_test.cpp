@@ -276,3 +276,29 @@ TEST_F(Engine, UnloadStopsAtTheFirstFailure) {
   });
   EXPECT_EQ(result, 0);
 }
+
+namespace {
+int gTextTerms = 0;
+int gSoundShutdowns = 0;
+}  // namespace
+void vlibTextTerm() { ++gTextTerms; }
+void vlibSoundShutdown() { ++gSoundShutdowns; }
+
+TEST_F(Engine, ShutdownUndoesTheStepsThatWereDone) {
+  std::vector<int> stopResults;
+  int result = platform::kernel::runConsole([&stopResults] {
+    vlibStartup();
+    int ids[6];
+    std::memcpy(ids, vlibSystemState.moduleIds, sizeof ids);
+    // The heap stays: this process's own objects live in it.
+    vlibSystemState.stepMask &= static_cast<std::uint8_t>(~kStepHeap);
+    vlibShutdown();
+    for (int id : ids) stopResults.push_back(sceKernelStopModule(id, 0, nullptr, nullptr, nullptr));
+    return vlibSystemState.stepMask;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(vlibSystemState.started, 0);
+  EXPECT_EQ(gTextTerms, 1);
+  EXPECT_EQ(gSoundShutdowns, 1);
+  for (int r : stopResults) EXPECT_LT(r, 0) << "every platform module was unloaded";
+}
