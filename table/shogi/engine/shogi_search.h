@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -104,6 +105,8 @@ struct ShogiSearch {
   // Hand-over protocol: 0 idle, 1 running, 2 stop asked, 3 result being handed over.
   std::atomic<int> runState{0};
   std::atomic<uint8_t> thinkDone{0};
+  // Waits until the think thread has ended; set by the thread wrapper that runs thinks.
+  std::function<void()> joinThread;
 
   ShogiSearch(ClockSource& clockSource, PackageReader* package, uint32_t seed);
 

@@ -485,6 +485,10 @@ void ShogiSearch::Setup(int mode, const ShogiPosition& p, int side, int lvl, int
       return;
     }
     Stop();
+    // The old think must be over before its record is overwritten.
+    if (joinThread) joinThread();
+    abortRequest = 0;
+    runState = 0;
     backgroundFlag = 0;
   } else if (backgroundFlag) {
     backgroundFlag = 0;
