@@ -91,8 +91,10 @@ int32_t vlibArchiveCheck(const uint8_t* data, int32_t size) {
     if (!nameInside(data, total, nameOffset)) return -1;
     if (dataOffset > total || stored > total - dataOffset) return -1;
     uint32_t packed, unpacked;
+    // Each stream byte yields at most 9 bytes (a two-byte reference copies 18), so a larger
+    // unpacked size can never be filled and only asks for memory.
     if (vlibLzssHeader(data + dataOffset, stored, &packed, &unpacked) &&
-        (packed > stored - kVlibLzssHeaderBytes || unpacked > uint32_t(INT32_MAX))) {
+        (packed > stored - kVlibLzssHeaderBytes || uint64_t(unpacked) > 9 * uint64_t(packed))) {
       return -1;
     }
   }

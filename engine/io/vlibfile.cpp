@@ -678,7 +678,10 @@ namespace {
 // Inflates a packed buffer's body and checks its digest; null when either fails.
 uint8_t* unpackBuffer(const uint8_t* buffer, int32_t size, int32_t* outSize) {
   uint32_t packed = vlibReadLe32(buffer + 8), unpacked = vlibReadLe32(buffer + 12);
-  if (packed > uint32_t(size - kVlibPackedHeaderBytes) || unpacked > uint32_t(INT32_MAX - 127)) return nullptr;
+  if (packed > uint32_t(size - kVlibPackedHeaderBytes) || unpacked > uint32_t(INT32_MAX - 127) ||
+      unpacked > kVlibInflateRatio * packed + 64) {
+    return nullptr;
+  }
   uint8_t* block = allocBytes((int64_t(unpacked) + 127) & ~int64_t(63));
   if (!block) return nullptr;
   vlibZipJob job;

@@ -12,5 +12,6 @@ int32_t vlibPackedProbe(const uint8_t* probe, int64_t fileSize, uint32_t* packed
   if (*packed >= *unpacked) return *unpacked <= body ? kVlibPackedStored : kVlibPackedDamaged;
   // The loader's buffers take align64(U) plus slack, all within a signed 32-bit size.
   if (*packed > body || *unpacked > uint32_t(INT32_MAX) - 8192) return kVlibPackedDamaged;
+  if (*unpacked > kVlibInflateRatio * *packed + 64) return kVlibPackedDamaged;
   return kVlibPackedCompressed;
 }

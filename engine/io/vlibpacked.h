@@ -14,6 +14,9 @@ enum : int32_t {
   kVlibPackedDamaged = 3,     // sizes that do not fit the file
 };
 
+// deflate never compresses more than 1032 to 1: a larger unpacked size cannot be real.
+inline constexpr uint64_t kVlibInflateRatio = 1032;
+
 // Classifies a file of fileSize bytes from its first 2048 bytes; fills P and U for packed files.
 // Files of 2048 bytes or fewer are never packed.
 int32_t vlibPackedProbe(const uint8_t* probe, int64_t fileSize, uint32_t* packed, uint32_t* unpacked);

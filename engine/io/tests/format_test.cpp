@@ -9,6 +9,7 @@
 
 #include "engine/io/md5.h"
 #include "engine/io/vlibarchive.h"
+#include "engine/io/vlibpacked.h"
 #include "engine/io/vlibzip.h"
 #include "tools/archive_writer.h"
 
@@ -300,6 +301,7 @@ TEST(Archive, DamagedDirectoriesAreRefused) {
       {"offset plus size wrapping", 20, 0xFFFFFFF0},
       {"packed length beyond the stored bytes", compressedAt + 8, end},
       {"unpacked size above 2^31", compressedAt + 12, 0x80000000},
+      {"unpacked size no stream of that length can fill", compressedAt + 12, 9 * vlibReadLe32(good.data() + compressedAt + 8) + 1},
   };
   for (auto& m : cases) {
     Bytes bad = good;
@@ -313,6 +315,32 @@ TEST(Archive, DamagedDirectoriesAreRefused) {
   EXPECT_EQ(checkArchive(unterminated), -1);
   Bytes shortHeader(kVlibArchiveMagic, kVlibArchiveMagic + 4);
   EXPECT_EQ(checkArchive(shortHeader), -1);
+}
+
+TEST(Packed, TheProbeChecksSizesAgainstTheFile) {
+  struct Case { const char* what; int64_t fileSize; uint32_t packed, unpacked; int32_t kind; };
+  Case cases[] = {
+      {"header only", 2048, 0, 0, kVlibPackedNone},
+      {"stored", 2048 + 100, 100, 100, kVlibPackedStored},
+      {"stored, body larger than the contents", 2048 + 100, 100, 60, kVlibPackedStored},
+      {"stored contents beyond the file", 2048 + 100, 200, 101, kVlibPackedDamaged},
+      {"compressed", 2048 + 100, 100, 5000, kVlibPackedCompressed},
+      {"compressed body beyond the file", 2048 + 100, 101, 5000, kVlibPackedDamaged},
+      {"more than deflate can produce", 2048 + 100, 100, 1032 * 100 + 65, kVlibPackedDamaged},
+      {"unpacked size near 2^32", 2048 + 100, 100, 0xFFFFFFF0, kVlibPackedDamaged},
+  };
+  for (auto& c : cases) {
+    uint8_t probe[2048] = {'V', 'p', 'X', 0};
+    for (int i = 0; i < 4; ++i) {
+      probe[8 + i] = uint8_t(c.packed >> (8 * i));
+      probe[12 + i] = uint8_t(c.unpacked >> (8 * i));
+    }
+    uint32_t p = 0, u = 0;
+    EXPECT_EQ(vlibPackedProbe(probe, c.fileSize, &p, &u), c.kind) << c.what;
+  }
+  uint8_t plain[2048] = {'V', 'p', 'x', 0};
+  uint32_t p, u;
+  EXPECT_EQ(vlibPackedProbe(plain, 4000, &p, &u), kVlibPackedNone);
 }
 
 }  // namespace
