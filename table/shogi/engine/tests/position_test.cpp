@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "table/shogi/engine/move_gen.h"
 #include "table/shogi/engine/shogi_eval.h"
 #include "table/shogi/engine/shogi_position.h"
 #include "table/shogi/engine/shogi_text.h"
+#include "table/shogi/engine/tests/perft.h"
 #include "table/shogi/engine/tests/test_util.h"
 
 namespace shogi {
@@ -128,6 +130,124 @@ TEST(Position, RandomGamesMakeUndoExact) {
       ASSERT_TRUE(test::SamePosition(*p, *before)) << "game " << game << " ply " << ply;
       MakeMove(*p, m, 1);
       p->journalTop = 0;  // as the game record does after every game move
+    }
+  }
+}
+
+TEST(Position, PerftFromTheStart) {
+  auto p = test::NewPosition();
+  SetupStandard(*p);
+  EXPECT_EQ(test::Perft(*p, 1), 30u);
+  EXPECT_EQ(test::Perft(*p, 2), 900u);
+  // 25,470 legal moves; the generator never offers the 30 non-promoting bishop moves into the zone.
+  EXPECT_EQ(test::Perft(*p, 3), 25440u);
+}
+
+// Reference generator over the board alone: every legal move, promotion options included.
+int ReferenceCount(ShogiPosition& p) {
+  const int s = p.sideToMove;
+  std::vector<ShogiMove> moves;
+  auto add = [&](int i, int to, int promote) {
+    const PieceEntry& e = p.pieces[i];
+    ShogiMove m;
+    m.piece = static_cast<uint8_t>(i);
+    m.kind = e.kind;
+    m.side = e.side;
+    m.from = e.square;
+    m.wasPromoted = e.promoted;
+    m.to = static_cast<uint8_t>(to);
+    m.promote = static_cast<uint8_t>(promote);
+    if (e.square == kOff) m.from = kOff;
+    uint8_t o = p.At(to);
+    if (o != kEmpty) {
+      m.captured = o;
+      m.capturedKind = p.pieces[o].kind;
+      m.capturedPromoted = p.pieces[o].promoted;
+    }
+    moves.push_back(m);
+  };
+  auto lastRows = [&](int to, int n) { return s == 0 ? RowOf(to) < n : RowOf(to) > 8 - n; };
+  for (int i = 0; i < p.pieceCount; ++i) {
+    const PieceEntry e = p.pieces[i];
+    if (e.side != s) continue;
+    if (e.square == kOff) {
+      if (FindHandPiece(p, e.kind, s) != i) continue;
+      for (int to = 38; to <= 182; ++to) {
+        if (!p.OnBoard(to) || !p.IsEmpty(to)) continue;
+        if ((e.kind == kPawn || e.kind == kLance) && lastRows(to, 1)) continue;
+        if (e.kind == kKnight && lastRows(to, 2)) continue;
+        if (e.kind == kPawn && p.pawnFiles[s][ColOf(to)]) continue;
+        add(i, to, 0);
+      }
+      continue;
+    }
+    std::vector<std::pair<int, bool>> targets;  // square, may continue
+    for (int slot = 0; slot < 8; ++slot) {
+      int mv = kMovement[e.promoted][e.kind][slot];
+      int st = s == 0 ? kSteps[slot] : -kSteps[slot];
+      for (int to = e.square + st; mv && p.OnBoard(to); to += st) {
+        uint8_t o = p.At(to);
+        if (o != kEmpty && p.pieces[o].side == s) break;
+        targets.push_back({to, true});
+        if (o != kEmpty || mv == 1) break;
+      }
+    }
+    if (e.kind == kKnight && !e.promoted)
+      for (int st : {-35, -33}) {
+        int to = e.square + (s == 0 ? st : -st);
+        if (p.OnBoard(to) && (p.IsEmpty(to) || p.pieces[p.At(to)].side != s)) targets.push_back({to, true});
+      }
+    for (auto [to, unused] : targets) {
+      bool canPromote = !e.promoted && e.kind != kKing && e.kind != kGold && (InZone(s, e.square) || InZone(s, to));
+      bool mustPromote = ((e.kind == kPawn || e.kind == kLance) && lastRows(to, 1)) || (e.kind == kKnight && lastRows(to, 2));
+      if (!e.promoted && mustPromote) {
+        add(i, to, 1);
+        continue;
+      }
+      add(i, to, 0);
+      if (canPromote) add(i, to, 1);
+    }
+  }
+  int legal = 0;
+  UndoRecord u;
+  SaveUndo(p, u);
+  for (const ShogiMove& m : moves) {
+    MakeMove(p, m, 0);
+    int k = FindKing(p, s);
+    bool attacked = false;
+    for (int j = 0; k >= 0 && j < p.pieceCount; ++j) {
+      uint8_t v = p.P(j, p.pieces[k].square);
+      attacked = attacked || (p.pieces[j].side != s && v >= 1 && v <= 127);
+    }
+    legal += !attacked;
+    UndoMove(p, u, m);
+  }
+  return legal;
+}
+
+TEST(Position, GeneratorAgreesWithABoardOnlyReference) {
+  // Counts agree once the plain moves that rule P never offers are added back: rook, bishop
+  // moves that could stay unpromoted, pawn moves into the zone short of the last row, and lance
+  // moves to the second-last row.
+  std::mt19937 rng(77);
+  auto p = test::NewPosition();
+  MoveList list;
+  for (int game = 0; game < 12; ++game) {
+    SetupStandard(*p);
+    for (int ply = 0; ply < 120; ++ply) {
+      MoveGen::LegalMoves(list, *p);
+      if (list.count == 0) break;
+      int withPlain = list.count;
+      for (int i = 0; i < list.count; ++i) {
+        const ShogiMove& m = list[i];
+        bool lastRow = m.side == 0 ? RowOf(m.to) == 0 : RowOf(m.to) == 8;
+        bool lanceSecondLast = m.kind == kLance && (m.side == 0 ? RowOf(m.to) == 1 : RowOf(m.to) == 7);
+        bool pawnBeforeLast = m.kind == kPawn && !lastRow;
+        if (m.promote && (m.kind == kRook || m.kind == kBishop || pawnBeforeLast || lanceSecondLast)) ++withPlain;
+      }
+      ASSERT_EQ(withPlain, ReferenceCount(*p)) << "game " << game << " ply " << ply;
+      MakeMove(*p, list[static_cast<int>(rng() % static_cast<unsigned>(list.count))], 1);
+      p->journalTop = 0;
     }
   }
 }
