@@ -115,6 +115,7 @@ bool InputScript::parse(const std::string& text, std::string* error) {
       pads_.push_back({first, last, true, state});
     } else if (auto it = eventNames().find(command); it != eventNames().end()) {
       if (first != last || words.size() != 2) return fail("an event takes one frame and no arguments");
+      if (first == 0) return fail("events happen at a vertical blank, from frame 1");
       events_.emplace(first, it->second);
     } else {
       return fail("unknown command");

@@ -1,8 +1,9 @@
 // The input script of a headless run (--input FILE): what the player does, frame by frame.
 //
 // Format: one command per line; '#' starts a comment; blank lines are ignored. Frames are vertical
-// blanks (59.94 a second), counted from 0 at the start of the program; "F" is one frame, "F-G" the
-// frames F to G inclusive.
+// blanks (59.94 a second), counted from 0 at the start of the program (frame F begins at the F-th
+// vertical blank, when sceDisplayGetVcount becomes F); "F" is one frame, "F-G" the frames F to G
+// inclusive. Events fire at the vertical blank that begins their frame, so their frame is 1 or more.
 //
 //   F[-G] pad BUTTON...      buttons held in those frames (a later line wins where ranges overlap);
 //                            "pad none" holds nothing. Buttons: select start up right down left

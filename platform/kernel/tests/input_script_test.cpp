@@ -48,7 +48,7 @@ TEST(InputScript, PadRangesEventsAndAnswers) {
 
 TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
   const char* bad[] = {"pad circle", "5 pad circel", "5 analog 300 1", "5 analog 1", "9-3 pad up",
-                       "5 jump",     "5-6 quit",     "answer x",       "x5 pad up"};
+                       "5 jump",     "5-6 quit",     "0 suspend",    "answer x",       "x5 pad up"};
   for (const char* text : bad) {
     input::InputScript s;
     std::string error;

@@ -637,3 +637,51 @@ TEST(Scheduler, ThreadTerminatedInsideADestructorsCallStopsAtItsNextCall) {
       20);
   EXPECT_EQ(gTrace, "mdt");
 }
+
+TEST(Scheduler, HeadlessRunsAreDeterministic) {
+  auto scenario = [] {
+    static std::string trace;
+    trace.clear();
+    k::runConsole([] {
+      static SceUID s;
+      s = sceKernelCreateSema("s", 0, 0, 15, nullptr);
+      auto worker = [](SceSize, void* argp) {
+        intptr_t n = reinterpret_cast<intptr_t>(argOf(argp));
+        for (int i = 0; i < 5; ++i) {
+          sceKernelDelayThread(static_cast<SceUInt>(700 * n + 100 * i));
+          trace += std::to_string(n) + "@" + std::to_string(k::now()) + " ";
+          sceKernelSignalSema(s, 1);
+        }
+        return 0;
+      };
+      for (intptr_t n = 1; n <= 3; ++n) startThread("w", 30 + static_cast<int>(n), worker, reinterpret_cast<void*>(n));
+      for (int i = 0; i < 15; ++i) {
+        sceKernelWaitSemaCB(s, 1, nullptr);
+        sceDisplayWaitVblankStart();
+        trace += "v" + std::to_string(sceDisplayGetVcount()) + " ";
+      }
+      return 0;
+    });
+    return trace;
+  };
+  std::string first = scenario();
+  EXPECT_EQ(first, scenario());
+  EXPECT_FALSE(first.empty());
+}
+
+TEST(Scheduler, RealTimeClockFollowsTheHostClock) {
+  k::RunOptions options;
+  options.virtualTime = false;
+  static int64_t clockUs;
+  auto wall = std::chrono::steady_clock::now();
+  k::runConsole(
+      [] {
+        sceDisplayWaitVblankStart();
+        clockUs = k::now();
+        return 0;
+      },
+      options);
+  auto elapsedUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - wall).count();
+  EXPECT_GE(clockUs, 16683);
+  EXPECT_GE(elapsedUs, clockUs) << "a window's clock never runs ahead of the host's";
+}
