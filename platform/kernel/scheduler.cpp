@@ -282,8 +282,11 @@ void teardown(Lock& lk) {
     }
   }
   for (Object* o : doomed) {
-    o->waiters.clear();
-    k.objects.erase(o->id);
+    if (o->kind == Kind::Thread) {
+      k.objects.erase(o->id);
+    } else {
+      removeObject(o, sce::kErrorWaitDelete);  // a host thread may still wait on it
+    }
   }
   std::erase_if(k.vblankHooks, [](const KernelState::Hook& h) { return h.inRun; });
   std::erase_if(k.atExit, [](const KernelState::ExitHook& h) { return h.inRun; });
