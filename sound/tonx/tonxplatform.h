@@ -15,7 +15,8 @@ class tonxPlatform {
   // Kernel: threads, semaphores, event flags, time, interrupts, data cache.
   virtual int GetThreadId() = 0;
   virtual int CreateThread(const char* name, tonxThreadEntry entry, int priority, int stackSize) = 0;
-  virtual int StartThread(int thread, void* argument, int argumentSize) = 0;
+  // The thread's entry receives `argument` itself, not a copy of what it points at.
+  virtual int StartThread(int thread, void* argument) = 0;
   virtual int WaitThreadEnd(int thread) = 0;
   virtual int DeleteThread(int thread) = 0;
   virtual int SuspendThread(int thread) = 0;

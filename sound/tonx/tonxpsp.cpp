@@ -128,7 +128,7 @@ bool startOutput(PcmOutput& out) {
     TONX_ERROR(kUnit, "failed to create PCM thread\n");
     return false;
   }
-  if (host()->StartThread(out.thread, &out, sizeof out) < 0) {
+  if (host()->StartThread(out.thread, &out) < 0) {
     TONX_ERROR(kUnit, "failed to start PCM thread\n");
     return false;
   }

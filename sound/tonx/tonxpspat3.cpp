@@ -230,7 +230,7 @@ void refill(At3Slot& s) {
 }
 
 int at3Thread(void* argument) {
-  At3Slot& s = **static_cast<At3Slot**>(argument);
+  At3Slot& s = *static_cast<At3Slot*>(argument);
   while (s.running) {
     host()->WaitSema(s.reqSema);
     host()->SignalSema(s.reqSema);
@@ -263,8 +263,7 @@ bool createSlot(At3Slot& s, int index) {
     return false;
   }
   s.threadCreated = true;
-  At3Slot* self = &s;
-  if (host()->StartThread(s.thread, &self, sizeof self) < 0) {
+  if (host()->StartThread(s.thread, &s) < 0) {
     TONX_ERROR(kUnit, "failed to start AT3 thread\n");
     return false;
   }

@@ -170,7 +170,7 @@ int tonxPspFreqInit(const char* text, int entries) {
     destroy();
     return 0;
   }
-  if (host()->StartThread(freq.thread, nullptr, 0) < 0) {
+  if (host()->StartThread(freq.thread, nullptr) < 0) {
     TONX_ERROR(kUnit, "failed to start file request thread\n");
     host()->DeleteThread(freq.thread);
     destroy();

@@ -104,7 +104,7 @@ class FakePlatform : public tonxPlatform {
     threads[nextId] = {name, entry, priority, stack};
     return nextId++;
   }
-  int StartThread(int id, void* argument, int) override {
+  int StartThread(int id, void* argument) override {
     threads[id].argument = argument;
     threads[id].started = true;
     return 0;
