@@ -1,6 +1,7 @@
 // The frame buffer registry and the conversion of the shown frame, and the PNG writer.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -78,7 +79,8 @@ TEST(Display, PixelFormatsConvertToRgba) {
 }
 
 TEST(Display, WritesPngFiles) {
-  std::filesystem::path file = std::filesystem::temp_directory_path() / "platform_kernel_display_test.png";
+  std::filesystem::path file = std::filesystem::temp_directory_path() /
+                               ("platform_kernel_display_test_" + std::to_string(getpid()) + ".png");
   std::vector<uint8_t> rgba(480 * 272 * 4, 200);
   ASSERT_TRUE(display::writePng(file.string(), rgba, 480, 272));
   png_image image{};
