@@ -85,6 +85,8 @@ int sceKernelLoadExec(const char* file, SceKernelLoadExecParam* param) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The services flush their files (a WAV being written, a log) before the process is replaced.
+  platform::kernel::runExitHooks();
   std::fflush(nullptr);
   execv(hostPath.c_str(), argv.data());
   int error = hostError(errno);
