@@ -103,7 +103,7 @@ struct Clock {
   std::atomic<bool> abort{false};
   std::mutex lock;        // serialises UpdateClock between the main and the search thread
 };
-extern Clock clock;
+extern Clock clockState;
 
 using ClockSource = uint64_t (*)();
 // The milliseconds source behind Now(); the game installs the real-time clock's tick.

@@ -8,7 +8,7 @@
 namespace Korvex {
 
 Board board;
-Clock clock;
+Clock clockState;
 
 namespace {
 
@@ -141,23 +141,23 @@ uint64_t Now() { return clockSource(); }
 // console thread, which must never find the lock held by a thread that waits for its turn.
 void UpdateClock(bool check) {
   uint64_t now = Now();
-  std::lock_guard<std::mutex> hold(clock.lock);
-  int64_t elapsed = static_cast<int64_t>(now - clock.lastUpdate);
-  if (now < clock.lastUpdate || elapsed < clock.interval) return;
-  clock.lastUpdate = now;
-  clock.running += static_cast<uint64_t>(elapsed);
-  clock.total[board.side] = clock.running;
-  clock.interval = 1000 - static_cast<int64_t>(clock.running % 1000);
-  if (check && clock.running > clock.hardLimit) clock.abort = true;
+  std::lock_guard<std::mutex> hold(clockState.lock);
+  int64_t elapsed = static_cast<int64_t>(now - clockState.lastUpdate);
+  if (now < clockState.lastUpdate || elapsed < clockState.interval) return;
+  clockState.lastUpdate = now;
+  clockState.running += static_cast<uint64_t>(elapsed);
+  clockState.total[board.side] = clockState.running;
+  clockState.interval = 1000 - static_cast<int64_t>(clockState.running % 1000);
+  if (check && clockState.running > clockState.hardLimit) clockState.abort = true;
   // The key source of a console program is polled here; this system has none.
 }
 
 void RestartClock() {
   uint64_t now = Now();
-  std::lock_guard<std::mutex> hold(clock.lock);
-  clock.lastUpdate = now;
-  clock.running = clock.total[board.side];
-  clock.interval = 1;
+  std::lock_guard<std::mutex> hold(clockState.lock);
+  clockState.lastUpdate = now;
+  clockState.running = clockState.total[board.side];
+  clockState.interval = 1;
 }
 
 // ---- Random numbers -------------------------------------------------------------------------

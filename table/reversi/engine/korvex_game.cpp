@@ -56,14 +56,14 @@ void ResetEngine() {
   principalFresh = false;
   endgameReference = 0;
   {
-    std::lock_guard<std::mutex> hold(clock.lock);
-    clock.total[0] = clock.total[1] = clock.total[2] = 0;
-    clock.running = 0;
-    clock.interval = 1;
-    clock.hardLimit = 0x7FF2927F;
-    clock.abort = false;
+    std::lock_guard<std::mutex> hold(clockState.lock);
+    clockState.total[0] = clockState.total[1] = clockState.total[2] = 0;
+    clockState.running = 0;
+    clockState.interval = 1;
+    clockState.hardLimit = 0x7FF2927F;
+    clockState.abort = false;
   }
-  clock.lastUpdate = Now();
+  clockState.lastUpdate = Now();
   BlendWeights();
   SetupStart(false);
   StartRecord();
@@ -198,7 +198,7 @@ bool RecordMove(int square) {
     e.value = kNoValue;
   }
   principalFresh = false;
-  e.time = static_cast<uint32_t>(clock.total[board.side] / 1000 * 60);
+  e.time = static_cast<uint32_t>(clockState.total[board.side] / 1000 * 60);
   SyncPath();
   MakeMove(square);
   return true;
@@ -272,7 +272,7 @@ void ReplayRecord() {
     const RecordEntry& e = record.entries[i];
     SyncPath();
     MakeMove(e.line[0]);
-    clock.total[e.side] = static_cast<uint64_t>(e.time) * 1000 / 60;
+    clockState.total[e.side] = static_cast<uint64_t>(e.time) * 1000 / 60;
   }
   SyncPath();
 }

@@ -26,7 +26,7 @@ constexpr int kTablePlies = 17;
 
 std::atomic<bool> stopRequested{false};
 
-inline bool Aborted() { return clock.abort || stopRequested; }
+inline bool Aborted() { return clockState.abort || stopRequested; }
 inline bool Numeric(int mode) { return mode >= 1 && mode <= 99; }
 
 // Greedy square table, rows 1 to 4; rows 5 to 8 mirror them.
@@ -443,6 +443,8 @@ int SearchNode(uint8_t* line, int alpha, int beta, int mode) {
     if (mode) search.orderMode[p] = mode;
     else mode = search.orderMode[p];
   }
+  // An empty window (from a sweep whose alpha reached its bound) becomes a null window.
+  if (alpha >= beta) alpha = beta - 1;
   const int alpha0 = alpha, beta0 = beta;
   Entry* e = Probe(p);
   Pin pin(e);
@@ -499,6 +501,10 @@ int SearchNode(uint8_t* line, int alpha, int beta, int mode) {
       }
     }
   }
+  if (best == INT_MIN && HasMove()) {
+    // Every move was pruned: the node fails low.
+    return alpha0;
+  }
   if (best == INT_MIN) {
     // No move: pass, or the game is over when the opponent has none either.
     Play(p + 1, 0);
@@ -530,6 +536,7 @@ int RootSearch(uint8_t* line, int v, int skip) {
   uint8_t child[kMaxPly + 2] = {};
   for (int i = 0; i < list.count; ++i) {
     const int m = list.moves[i];
+    if (alpha >= bound) break;
     if (m == skip || !Play(p + 1, m)) continue;
     const int mode = i < list.split ? 1 : 2;
     int value;
@@ -593,7 +600,7 @@ struct Saved {
 };
 Saved saved;
 
-void SaveState() { saved = {principal, clock.running}; }
+void SaveState() { saved = {principal, clockState.running}; }
 
 uint8_t* PrincipalMoves() { return principal.line.moves; }
 
@@ -732,7 +739,7 @@ struct RootGuard {
 };
 
 void MidgameIterations(int h, uint64_t a) {
-  while (board.discs < 50 && search.maxDepth < h - 2 && clock.running < a && !Aborted()) {
+  while (board.discs < 50 && search.maxDepth < h - 2 && clockState.running < a && !Aborted()) {
     search.boundary = search.maxDepth;
     search.maxDepth += 2;
     if (table) DemoteAll(0);
@@ -744,26 +751,28 @@ void MidgameIterations(int h, uint64_t a) {
 
 void EndgameStages(int level, uint64_t l, int takenValue, int lastMode) {
   const int discs = board.discs;
-  uint64_t hard = discs < 50 ? (l + 880000) / 2 : clock.hardLimit;
+  uint64_t hard = discs < 50 ? (l + 880000) / 2 : clockState.hardLimit;
   if (2 * level + discs < 58) hard = (l + hard) / 2;
-  clock.hardLimit = hard;
+  clockState.hardLimit = hard;
   const uint64_t f = (l + hard) / 2;
   nodeCount = 0;
   search.delta = 0;
   search.endLow = -64;
   search.endHigh = 64;
   const bool verified = lastMode == 'd' || lastMode == 'e';
+  // The midgame entries hold evaluation points, not disc counts: keep only their moves.
+  if (table) DemoteAll(0);
   if (!verified) {
     SetEndgameBounds(endgameReference);
     EndgameWindow(500, search.maxDepth - 1);
     search.boundary = search.maxDepth;
-    if (clock.running < f && !Aborted()) EndgameWindow(700, search.maxDepth - 1);
+    if (clockState.running < f && !Aborted()) EndgameWindow(700, search.maxDepth - 1);
   } else {
     SetEndgameBounds(takenValue);
     search.boundary = search.maxDepth;
   }
   if (Aborted()) return;
-  if (!(2 * level + discs > 57 || (level > 7 && clock.running < f))) return;
+  if (!(2 * level + discs > 57 || (level > 7 && clockState.running < f))) return;
   EndgameWindow(700, 6);
   EndgameWindow(1200, 6);
   if (Aborted()) return;
@@ -777,7 +786,7 @@ void EndgameStages(int level, uint64_t l, int takenValue, int lastMode) {
     principal.mode = search.mode = 'd';
     return;
   }
-  if (Aborted() || !(2 * level + discs > 59 || (level > 7 && clock.running < f))) return;
+  if (Aborted() || !(2 * level + discs > 59 || (level > 7 && clockState.running < f))) return;
   search.storeThreshold = 6;
   search.pruningMargin = 500;
   EndgameVerify(700);
@@ -792,14 +801,16 @@ void EndgameStages(int level, uint64_t l, int takenValue, int lastMode) {
 
 void FinalIteration(int h, uint64_t l, uint64_t a) {
   if (search.boundary >= h) return;
-  clock.hardLimit = l + 90000;
+  clockState.hardLimit = l + 90000;
   search.mode = h;
+  // As before every deeper iteration: the shallower values must not stand for this depth.
+  if (table) DemoteAll(0);
   SaveState();
   if (RunDeepen() == kNoValue) {
     principal = saved.principal;
     return;
   }
-  if (clock.running >= a || Aborted()) return;
+  if (clockState.running >= a || Aborted()) return;
   search.delta = 100;
   for (int k = 1; k <= 6; ++k) search.margin[k] = board.discs * 12 + 1000;
   if (table) DemoteAll(6);
@@ -833,12 +844,12 @@ int AlphaBeta(int level, int mode, int window) {
   const SearchPlan plan = PlanSearch(level, mode);
   const int h = plan.depth;
   const uint64_t l = plan.timeBase;
-  clock.hardLimit = kNoLimit;
+  clockState.hardLimit = kNoLimit;
   search.ply = 0;
   nodeCount = 0;
   table.reset(new (std::nothrow) Table);  // without it the search runs with no table
   ClearTable();
-  clock.abort = false;
+  clockState.abort = false;
   principal = Principal{};
   search.key[0] = PositionKey();
   search.line[0] = static_cast<uint8_t>(board.side);
@@ -872,7 +883,7 @@ int AlphaBeta(int level, int mode, int window) {
   }
   const uint64_t a = l + 30000;
   if (search.mode != 'd') MidgameIterations(h, a);
-  if (clock.running < a && !Aborted()) {
+  if (clockState.running < a && !Aborted()) {
     search.boundary = search.maxDepth;
     search.maxDepth = h;
     if (2 * level + board.discs > 54) EndgameStages(level, l, taken.value, lastMode);
@@ -890,7 +901,7 @@ SearchPlan PlanSearch(int level, int mode) {
   int h = discs < 48 - g ? g - 2 : g;
   uint64_t l = kNoLimit;
   if (level >= 7 && level <= 9) {
-    l = clock.running;
+    l = clockState.running;
     if (static_cast<uint64_t>(discs - 16) * 30000 < l) h -= 2;
   }
   if (level >= 10) {
