@@ -1,11 +1,14 @@
 // What the engine's start-up, frame pacing and shutdown call in the other engine units (files,
-// pictures, drawing, 3D package, text, sound, network, movies, scene objects).
+// pictures, drawing, 3D package, text, sound, network, movies, scene objects). The file layer,
+// the network modules and the movie stop flag are linked; the calls of the units that are not
+// part of the build yet are declared here, with stand-ins in vlibneighbours.cpp.
 #pragma once
 
-// Data loader, files and platform modules.
 #include "engine/io/vlibfile.h"
 #include "engine/io/vlibpath.h"
 #include "engine/io/vlibumd.h"
+#include "engine/movie/vlibmpeg.h"
+#include "engine/net/vnet.h"
 
 // Pictures and textures.
 void vlibPictureInit();
@@ -33,7 +36,3 @@ void vlibSoundShutdown();
 
 // Scene objects.
 int vlibObjManUpdateAll();
-
-// Network and movies.
-#include "engine/movie/vlibmpeg.h"
-#include "engine/net/vnet.h"
