@@ -20,8 +20,14 @@ int gSoundUpdates = 0;
 int gPadReads = 0;
 bool gQuitReturns = false;
 bool gDialogShown = false;
+bool gEjectBeforeModules = false;
 std::vector<bool> gEndFrames;
 }  // namespace
+
+// The picture manager starts just before the platform modules load.
+void vlibPictureInit() {
+  if (gEjectBeforeModules) platform::io::setDiscInserted(false);
+}
 
 bool vlibQuitReturnsToCaller() { return gQuitReturns; }
 void vlibTextInit() { ++gTextInits; }
@@ -48,7 +54,7 @@ class Engine : public ::testing::Test {
     vlibSystemState.stepMask = 0;
     vlibSystemState.frameSkip = 0;
     gTextInits = gSoundInits = gSoundUpdates = gPadReads = 0;
-    gQuitReturns = gDialogShown = false;
+    gQuitReturns = gDialogShown = gEjectBeforeModules = false;
     gEndFrames.clear();
     vlibPadSetSource(CountingPad);
   }
@@ -79,12 +85,12 @@ TEST_F(Engine, StartupRunsEveryStepOnceAndASecondCallLoadsNothing) {
 
 namespace {
 
-// The disc is out while the engine starts; the start-up waits for it, and the player quits
-// before the platform modules are loaded. Returns whether the start-up returned.
-bool StartWithQuitBeforeModules() {
+// The disc is taken out just before the platform modules load; the first load waits for it, and
+// meanwhile the player quits and puts the disc back. Returns whether the start-up returned.
+bool StartWithQuitDuringModuleLoads() {
   bool returned = false;
+  gEjectBeforeModules = true;
   int result = platform::kernel::runConsole([&returned] {
-    platform::io::setDiscInserted(false);
     SceUID player = sceKernelCreateThread(
         "player",
         [](SceSize, void*) {
@@ -107,15 +113,16 @@ bool StartWithQuitBeforeModules() {
 
 TEST_F(Engine, QuitDuringModuleLoadsReturnsWhereTheDeliverableSaysSo) {
   gQuitReturns = true;
-  EXPECT_TRUE(StartWithQuitBeforeModules()) << "the start-up returned to its caller";
+  EXPECT_TRUE(StartWithQuitDuringModuleLoads()) << "the start-up returned to its caller";
   EXPECT_EQ(vlibSystemState.stepMask, 0x1f) << "text, sound and network stay undone";
-  for (int id : vlibSystemState.moduleIds) EXPECT_EQ(id, -1);
+  EXPECT_GE(vlibSystemState.moduleIds[0], 0) << "the load that waited for the disc";
+  for (int i = 1; i < 6; ++i) EXPECT_EQ(vlibSystemState.moduleIds[i], -1) << i;
   EXPECT_EQ(gTextInits + gSoundInits, 0);
   EXPECT_TRUE(vlibIsQuit());
 }
 
 TEST_F(Engine, QuitDuringModuleLoadsEndsTheProgram) {
-  EXPECT_FALSE(StartWithQuitBeforeModules()) << "ended by the system's exit";
+  EXPECT_FALSE(StartWithQuitDuringModuleLoads()) << "ended by the system's exit";
   EXPECT_EQ(vlibSystemState.stepMask, 0x1f);
   EXPECT_EQ(gTextInits + gSoundInits, 0);
 }
