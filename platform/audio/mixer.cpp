@@ -1,0 +1,198 @@
+#include "platform/audio/mixer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/host_options.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/scheduler.h"
+
+namespace platform::audio {
+namespace {
+
+constexpr int kChunkFrames = 1024;
+
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual void write(const int16_t* stereo, int frames) = 0;
+};
+
+// Everything mixed, from the start of the run, as a 16-bit stereo WAV file; the header's sizes are
+// written when the stream ends.
+class WavSink : public Sink {
+ public:
+  explicit WavSink(std::FILE* file) : file_(file) { writeHeader(); }
+  ~WavSink() override {
+    writeHeader();
+    std::fclose(file_);
+  }
+  void write(const int16_t* stereo, int frames) override {
+    for (int i = 0; i < frames * 2; ++i) {
+      const uint16_t v = static_cast<uint16_t>(stereo[i]);
+      std::fputc(v & 0xFF, file_);
+      std::fputc(v >> 8, file_);
+    }
+    bytes_ += uint32_t(frames) * 4;
+  }
+
+ private:
+  void put32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) std::fputc((v >> (8 * i)) & 0xFF, file_);
+  }
+  void put16(uint16_t v) {
+    std::fputc(v & 0xFF, file_);
+    std::fputc(v >> 8, file_);
+  }
+  void writeHeader() {
+    std::fseek(file_, 0, SEEK_SET);
+    std::fwrite("RIFF", 1, 4, file_);
+    put32(36 + bytes_);
+    std::fwrite("WAVEfmt ", 1, 8, file_);
+    put32(16);
+    put16(1);
+    put16(2);
+    put32(kSampleRate);
+    put32(kSampleRate * 4);
+    put16(4);
+    put16(16);
+    std::fwrite("data", 1, 4, file_);
+    put32(bytes_);
+    std::fseek(file_, 0, SEEK_END);
+  }
+
+  std::FILE* file_;
+  uint32_t bytes_ = 0;
+};
+
+// SDL2 audio in a window. The stream is made on the kernel's real-time clock, so the device only
+// needs a small lead; a queue that grows past its bound (the device stalled) is dropped so that the
+// latency stays bounded.
+class SdlSink : public Sink {
+ public:
+  static std::unique_ptr<SdlSink> open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      logf("audio: no SDL audio (%s)", SDL_GetError());
+      return nullptr;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 512;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+      logf("audio: no audio device (%s)", SDL_GetError());
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return nullptr;
+    }
+    return std::unique_ptr<SdlSink>(new SdlSink(device));
+  }
+  ~SdlSink() override {
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  void write(const int16_t* stereo, int frames) override {
+    if (SDL_GetQueuedAudioSize(device_) > kMaxQueuedBytes) SDL_ClearQueuedAudio(device_);
+    SDL_QueueAudio(device_, stereo, uint32_t(frames) * 4);
+  }
+
+ private:
+  static constexpr uint32_t kLeadFrames = 2048;
+  static constexpr uint32_t kMaxQueuedBytes = 8192 * 4;
+  explicit SdlSink(SDL_AudioDeviceID device) : device_(device) {
+    std::vector<int16_t> lead(kLeadFrames * 2, 0);
+    SDL_QueueAudio(device_, lead.data(), kLeadFrames * 4);
+    SDL_PauseAudioDevice(device_, 0);
+  }
+  SDL_AudioDeviceID device_;
+};
+
+struct MixerState {
+  std::mutex lock;
+  std::weak_ptr<int> run;
+  int64_t cursor = 0;
+  std::unique_ptr<Sink> sink;
+  MixFunction mix[2];
+  std::vector<std::function<void()>> resetHooks;
+  std::vector<int32_t> accumulator = std::vector<int32_t>(kChunkFrames * 2);
+  std::vector<int16_t> output = std::vector<int16_t>(kChunkFrames * 2);
+};
+
+MixerState& M() {
+  static MixerState* state = new MixerState;  // outlives every at-exit hook
+  return *state;
+}
+
+std::unique_ptr<Sink> openSink() {
+  const HostOptions& options = hostOptions();
+  if (!options.headless) return SdlSink::open();
+  if (options.audioOut.empty()) return nullptr;
+  std::FILE* file = std::fopen(options.audioOut.c_str(), "wb");
+  if (!file) {
+    logf("audio: cannot write %s", options.audioOut.c_str());
+    return nullptr;
+  }
+  return std::make_unique<WavSink>(file);
+}
+
+}  // namespace
+
+int64_t samplePosition() { return kernel::now() * kSampleRate / 1000000; }
+
+int64_t timeOfSample(int64_t position) { return (position * 1000000 + kSampleRate - 1) / kSampleRate; }
+
+std::mutex& audioLock() { return M().lock; }
+
+void addResetHook(std::function<void()> hook) { M().resetHooks.push_back(std::move(hook)); }
+
+void setMixFunction(int slot, MixFunction mix) { M().mix[slot] = std::move(mix); }
+
+void enterRun() {
+  MixerState& m = M();
+  if (!m.run.expired()) return;
+  m.sink.reset();
+  for (auto& hook : m.resetHooks) hook();
+  m.cursor = 0;
+  m.sink = openSink();
+  // The hook lives as long as the kernel run; when the kernel drops it, the token expires and the
+  // next call starts afresh.
+  auto token = std::make_shared<int>(0);
+  m.run = token;
+  kernel::addVblankHook([token](int64_t) {
+    const int64_t position = samplePosition();
+    std::lock_guard<std::mutex> guard(M().lock);
+    if (M().run.lock() == token) renderTo(position);
+  });
+  kernel::addAtExit([token] {
+    const int64_t position = samplePosition();
+    std::lock_guard<std::mutex> guard(M().lock);
+    if (M().run.lock() == token) finish(position);
+  });
+}
+
+void renderTo(int64_t position) {
+  MixerState& m = M();
+  while (m.cursor < position) {
+    const int frames = static_cast<int>(std::min<int64_t>(position - m.cursor, kChunkFrames));
+    std::fill_n(m.accumulator.begin(), frames * 2, 0);
+    for (const MixFunction& mix : m.mix)
+      if (mix) mix(m.cursor, m.accumulator.data(), frames);
+    for (int i = 0; i < frames * 2; ++i)
+      m.output[i] = static_cast<int16_t>(std::clamp(m.accumulator[i], -32768, 32767));
+    if (m.sink) m.sink->write(m.output.data(), frames);
+    m.cursor += frames;
+  }
+}
+
+void finish(int64_t position) {
+  renderTo(position);
+  M().sink.reset();
+}
+
+}  // namespace platform::audio
