@@ -93,7 +93,8 @@ bool OnStack(const StackInfo& stack, std::uintptr_t frame) {
 }
 
 // Arms the guard: the record at the bottom and the fill of the unused part above it, which ends
-// well below the live frames (the fill of the original reached 48 bytes above the checking frame).
+// well below the live frames: on the host the running stack is this stack, so a fill up to or past
+// the checking frame would overwrite the frames of its callers.
 void Arm(const StackInfo& stack, std::uintptr_t frame) {
   auto* guard = reinterpret_cast<vlibStackGuard*>(stack.bottom);
   std::uintptr_t from = stack.bottom + sizeof(vlibStackGuard);

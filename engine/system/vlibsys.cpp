@@ -199,7 +199,7 @@ int vlibGetFrameHcount() {
 }
 
 int vlibGetHcountTime() {
-  // Signed 32-bit arithmetic, wrapping as the original does.
+  // Signed 32-bit arithmetic: the product wraps in 32 bits before the division.
   auto product = static_cast<std::uint32_t>(sceDisplayGetAccumulatedHcount()) * 139u;
   return static_cast<std::int32_t>(product) / 2500;
 }
