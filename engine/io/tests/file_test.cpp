@@ -4,6 +4,7 @@
 #include "engine/io/tests/io_fixture.h"
 #include "engine/io/vlibumd.h"
 #include "engine/io/vxfile.h"
+#include "engine/system/vlibsystem.h"
 #include "tools/archive_writer.h"
 
 // The engine's platform opens and reads, recorded: the test links with --wrap on the two calls'
@@ -77,7 +78,7 @@ TEST_F(FileTest, RelativeSeeksFollowTheEnginePosition) {
   run([&] {
     int32_t h = vlibFileOpen("ms0:/s.bin", 0);
     uint8_t buf[10];
-    vlibFileRead(h, buf, 100 > 10 ? 10 : 10);
+    vlibFileRead(h, buf, 10);
     ASSERT_GE(vlibFileSeek(h, 90, 1), 0);  // position 100
     ASSERT_GE(vlibFileSeek(h, -40, 1), 0);
     vlibFileRead(h, buf, 10);
@@ -122,6 +123,36 @@ TEST_F(FileTest, ASecondDiscOpenHitsTheCacheAndOpensBySector) {
     EXPECT_EQ(vlibFileRead(h, buf, 2), 2);
     EXPECT_EQ(buf[1], 7);
     vlibFileClose(h);
+  });
+}
+
+TEST_F(FileTest, LongNamesAreNeverCachedAndOpenByName) {
+  const std::string name(32, 'n');
+  write(disc / "data" / name, {3});
+  run([&] {
+    std::string path = "disc0:/data/" + name;
+    for (int pass = 0; pass < 2; ++pass) {
+      gOpens.clear();
+      int32_t h = vlibFileOpen(path.c_str(), 0);
+      ASSERT_GE(h, 0);
+      ASSERT_EQ(gOpens.size(), 1u);
+      EXPECT_EQ(gOpens[0], path);
+      vlibFileClose(h);
+    }
+  });
+}
+
+TEST_F(FileTest, TheQuitFlagEndsReadsAndClosesTheHandle) {
+  write(ms / "q.bin", textBytes(1000, 5));
+  run([&] {
+    int32_t h = vlibFileOpen("ms0:/q.bin", 0);
+    uint8_t buf[10];
+    EXPECT_EQ(vlibFileRead(h, buf, 10), 10);
+    vlibSystemState.quit = 1;
+    EXPECT_EQ(vlibFileRead(h, buf, 10), -1);
+    EXPECT_EQ(vlibFileTable[h].used, 0);
+    EXPECT_EQ(vlibFileOpen("ms0:/q.bin", 0), -1);
+    vlibSystemState.quit = 0;  // the flag is for ever in a module; this process runs more tests
   });
 }
 

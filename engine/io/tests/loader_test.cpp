@@ -142,6 +142,8 @@ TEST_F(LoaderTest, TheProbeDecidesAt2048Bytes) {
     ASSERT_EQ(settle(e), 0);
     ASSERT_EQ(settle(l), 0);
     EXPECT_EQ(bytesOf(e), exactly) << "read whole without the packed test";
+    EXPECT_STREQ(vlibDataGetName(e), "exact.bin");
+    EXPECT_EQ(vlibDataRecordOf(e)->entryCount, 1);
     EXPECT_EQ(bytesOf(l), Bytes{0x77}) << "tested and taken as a stored packed file";
     EXPECT_EQ(settle(z), 1);
     EXPECT_EQ(settle(m), 1);
@@ -157,6 +159,19 @@ TEST_F(LoaderTest, FailedLoadsGiveTheirSlotsBack) {
       vlibDataUnload(h);
     }
     for (const auto& s : vlibFileRequests) EXPECT_EQ(s.state, kVlibRequestFree);
+  });
+}
+
+TEST_F(LoaderTest, AWaitingLoadReturnsReadyOrFailed) {
+  write(disc / "w.bin", {9, 8, 7});
+  run([&] {
+    vlibDataHandle h = vlibDataLoad("disc0:/w.bin", 1);
+    EXPECT_EQ(vlibDataGetStatus(h), 0);
+    int32_t size = 0;
+    EXPECT_NE(vlibDataLoadPointer("disc0:/w.bin", &size), nullptr);
+    EXPECT_EQ(size, 3);
+    // A file that cannot be loaded ends the wait too, rather than waiting for ever.
+    EXPECT_EQ(vlibDataGetStatus(vlibDataLoad("disc0:/gone.bin", 1)), 1);
   });
 }
 
