@@ -6,12 +6,13 @@
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
 
+vlibPadStateRecord vlibPadState;
+
 namespace {
 
 constexpr int kMaxSamples = 64;
 constexpr int kDirectionThreshold = 239;  // a direction reads above this
 
-vlibPadStateRecord gPad;
 vlibPadPublished gPublished;
 std::uint32_t gPrevious = 0;
 std::uint32_t gRing[4];
@@ -32,14 +33,14 @@ std::uint32_t RawDirections(std::uint8_t x, std::uint8_t y) {
 void StepRepeat(std::uint32_t held) {
   for (int bit = 0; bit < 32; ++bit) {
     std::uint32_t mask = 1u << bit;
-    std::uint8_t& counter = gPad.repeatCounter[bit];
-    if (gPad.pressed & mask) {
-      counter = gPad.repeatDelay[bit];
-    } else if (gPad.released & mask) {
+    std::uint8_t& counter = vlibPadState.repeatCounter[bit];
+    if (vlibPadState.pressed & mask) {
+      counter = vlibPadState.repeatDelay[bit];
+    } else if (vlibPadState.released & mask) {
       counter = 0;
     } else if ((held & mask) && counter != 0 && --counter == 0) {
-      counter = gPad.repeatInterval[bit];
-      gPad.repeat |= mask;
+      counter = vlibPadState.repeatInterval[bit];
+      vlibPadState.repeat |= mask;
     }
   }
 }
@@ -49,7 +50,7 @@ void StepRepeat(std::uint32_t held) {
 void vlibPadSetSource(vlibPadSource source) { gSource = source ? source : NoSamples; }
 
 void vlibPadInit() {
-  std::memset(&gPad, 0, sizeof gPad);
+  std::memset(&vlibPadState, 0, sizeof vlibPadState);
   gPrevious = 0;
   std::memset(gRing, 0, sizeof gRing);
   gRingPos = 0;
@@ -59,8 +60,8 @@ void vlibPadInit() {
 void vlibPadSetRepeat(int delay, int interval, std::uint32_t exclusionMask) {
   for (int bit = 0; bit < 32; ++bit) {
     if (exclusionMask & (1u << bit)) continue;
-    gPad.repeatDelay[bit] = static_cast<std::uint8_t>(delay);
-    gPad.repeatInterval[bit] = static_cast<std::uint8_t>(interval);
+    vlibPadState.repeatDelay[bit] = static_cast<std::uint8_t>(delay);
+    vlibPadState.repeatInterval[bit] = static_cast<std::uint8_t>(interval);
   }
 }
 
@@ -75,10 +76,10 @@ void vlibPadUpdate() {
     sumX += samples[i].analogX;
     sumY += samples[i].analogY;
   }
-  gPad.analogX = static_cast<std::uint8_t>(sumX / count);
-  gPad.analogY = static_cast<std::uint8_t>(sumY / count);
+  vlibPadState.analogX = static_cast<std::uint8_t>(sumX / count);
+  vlibPadState.analogY = static_cast<std::uint8_t>(sumY / count);
 
-  gRing[gRingPos] = RawDirections(gPad.analogX, gPad.analogY);
+  gRing[gRingPos] = RawDirections(vlibPadState.analogX, vlibPadState.analogY);
   gRingPos = (gRingPos + 1) % 4;
   std::uint32_t all = gRing[0] & gRing[1] & gRing[2] & gRing[3];
   std::uint32_t any = gRing[0] | gRing[1] | gRing[2] | gRing[3];
@@ -86,17 +87,17 @@ void vlibPadUpdate() {
   std::uint32_t direction = (any & previous) | (all & ~previous & 0xfu);
 
   std::uint32_t held = buttons | (direction << 24);
-  gPad.held = held;
-  gPad.pressed = held & ~gPrevious;
-  gPad.released = gPrevious & ~held;
-  gPad.repeat = gPad.pressed;
+  vlibPadState.held = held;
+  vlibPadState.pressed = held & ~gPrevious;
+  vlibPadState.released = gPrevious & ~held;
+  vlibPadState.repeat = vlibPadState.pressed;
   gPrevious = held;
   StepRepeat(held);
 }
 
 vlibPadStateRecord* vlibPadGet() {
-  if (vlibGetDebugSwitch(3) && (gPad.pressed & kPadDirUp)) gPad.pressed &= ~kPadDirUp;
-  return &gPad;
+  if (vlibGetDebugSwitch(3) && (vlibPadState.pressed & kPadDirUp)) vlibPadState.pressed &= ~kPadDirUp;
+  return &vlibPadState;
 }
 
 void vlibPadFrameUpdate() {
@@ -104,8 +105,8 @@ void vlibPadFrameUpdate() {
   if (vlibSystemState.lastSeenSuspended.load()) {
     gPublished = vlibPadPublished{};
   } else {
-    gPublished = {gPad.held, gPad.pressed, gPad.released, gPad.repeat,
-                  static_cast<std::uint32_t>(gPad.analogX | (gPad.analogY << 8))};
+    gPublished = {vlibPadState.held, vlibPadState.pressed, vlibPadState.released, vlibPadState.repeat,
+                  static_cast<std::uint32_t>(vlibPadState.analogX | (vlibPadState.analogY << 8))};
   }
   if (vlibGetLoopExit()) gPublished.held |= kPadLoopExit;
 }

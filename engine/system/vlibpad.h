@@ -18,6 +18,9 @@ struct vlibPadStateRecord {
   std::uint8_t repeatCounter[32];
 };
 
+// The live pad state (one static record).
+extern vlibPadStateRecord vlibPadState;
+
 // The first five words of the pad state, as games read them.
 struct vlibPadPublished {
   std::uint32_t held;

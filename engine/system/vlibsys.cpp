@@ -94,7 +94,7 @@ namespace {
 
 std::uint32_t BuildStatus() {
   const vlibSystemStateRecord& s = vlibSystemState;
-  std::uint32_t held = vlibPadGet()->held;
+  std::uint32_t held = vlibPadState.held;
   std::uint32_t status = 0;
   if (s.msMissing.load()) status |= kStatusMsMissing;
   if (s.umdUnusable.load()) status |= kStatusUmdUnusable;
