@@ -42,6 +42,12 @@ struct SasVoice {
   intptr_t applied[13];
 };
 
+// What was last sent to a voice, kept for queries.
+struct VoiceLast {
+  int16_t levels[4];  // dry left, dry right, wet left, wet right
+  int16_t pitch;
+};
+
 struct PcmOutput {
   int mode;  // 0 SAS and ATRAC3, 1 SAS only, 2 ATRAC3 only
   int priority;
@@ -82,8 +88,7 @@ struct Backend {
   bool at3Started;
   bool freqStarted;
   bool voicesReady;
-  int16_t lastLevels[kSasMaxVoices + 64][4];
-  int16_t lastPitch[kSasMaxVoices + 64];
+  VoiceLast* last;  // one per voice of the table
   int sseUse;
 };
 Backend psp;
@@ -151,8 +156,9 @@ void stopOutputs() {
 }
 
 bool startSas() {
-  if (host()->SasInit(kSasBlock, psp.sasCount, 0, 44100) < 0) {
-    TONX_ERROR(kUnit, "failed to initialize SAS (%X)\n", 0u);
+  const int result = host()->SasInit(kSasBlock, psp.sasCount, 0, 44100);
+  if (result < 0) {
+    TONX_ERROR(kUnit, "failed to initialize SAS (%X)\n", static_cast<unsigned>(result));
     return false;
   }
   psp.sasStarted = true;
@@ -180,6 +186,8 @@ void stopSas() {
 bool createVoices(int sasCount, int at3Count) {
   if (!tonxVoInit(sasCount + at3Count)) return false;
   psp.voicesReady = true;
+  psp.last = static_cast<VoiceLast*>(tonxSysAlloc(int64_t{sasCount + at3Count} * int64_t{sizeof(VoiceLast)} + 1, true));
+  if (psp.last == nullptr) return false;
   tonxVoice* table = tonxVoGetTable();
   for (int i = 0; i < sasCount; ++i) {
     table[i].kind = TONX_VO_GROUP_SAS;
@@ -196,6 +204,8 @@ void teardown() {
   stopOutputs();
   if (psp.voicesReady) tonxVoTerm();
   psp.voicesReady = false;
+  tonxSysFree(psp.last);
+  psp.last = nullptr;
   if (psp.at3Started) tonxPspAt3Term();
   psp.at3Started = false;
   stopSas();
@@ -281,7 +291,7 @@ void sasVoiceLevels(const tonxVoice& v, const tonxPspLevels& l) {
   int left = ((tonxPspSin(a + 1536) * l.left) >> 12) * gl >> 12;
   int right = gr * ((tonxPspSin(a + 512) * l.right) >> 12) >> 12;
   if (tonxSysGetOutputMode() == 0) left = right = (left + right) >> 1;
-  int16_t* last = psp.lastLevels[v.index];
+  int16_t* last = psp.last[v.index].levels;
   if (SasVoice* s = sasVoice(v)) {
     const int values[4] = {left * l.dry >> 12, right * l.dry >> 12, left * l.wet >> 12, right * l.wet >> 12};
     for (int i = 0; i < 4; ++i) {
@@ -323,7 +333,7 @@ void sasCommand(tonxVoice& v, SasVoice* s, int command, const void* argument, in
     case TONX_VOICE_PITCH: {
       const int ratio = static_cast<int>(second);
       setPending(s, SAS_PITCH, ratio);
-      psp.lastPitch[v.index] = static_cast<int16_t>(ratio);
+      psp.last[v.index].pitch = static_cast<int16_t>(ratio);
       break;
     }
     case TONX_VOICE_PAUSE:
@@ -362,7 +372,7 @@ void at3Command(tonxVoice& v, int command, const void* argument, intptr_t second
       break;
     case TONX_VOICE_PITCH:
       tonxPspAt3SetPitch(v.native, static_cast<int>(second));
-      psp.lastPitch[v.index] = static_cast<int16_t>(second);
+      psp.last[v.index].pitch = static_cast<int16_t>(second);
       break;
     case TONX_VOICE_PAUSE: tonxPspAt3Pause(v.native, second != 0); break;
     default: break;
@@ -424,8 +434,6 @@ int tonxPspInit(const char* text) {
   tonxSysGetConfigInt(text, "tonx-psp-pcm-stack", &pcmStack, 16384);
   tonxSysGetConfigInt(text, "tonx-psp-di-sema", &psp.lockMode, 1);
   sasCount = std::clamp(sasCount, 0, kSasMaxVoices);
-  // The voice table and the per-voice records are sized for at most 64 decoder slots.
-  at3Count = std::clamp(at3Count, 0, 64);
   psp.sasUse = sasUse != 0;
   psp.at3Use = at3Use != 0;
   psp.sasCount = psp.sasUse ? sasCount : 0;
@@ -588,12 +596,12 @@ float tonxPspGetEnvelope(int voice) {
 
 float tonxPspGetVoiceLevel(int voice, int which) {
   if (voice < 0 || voice >= tonxVoGetCount() || which < 0 || which > 3) return 0.0f;
-  return psp.lastLevels[voice][which] / 4096.0f;
+  return psp.last[voice].levels[which] / 4096.0f;
 }
 
 float tonxPspGetVoicePitch(int voice) {
   if (voice < 0 || voice >= tonxVoGetCount()) return 0.0f;
-  return psp.lastPitch[voice] / 4096.0f;
+  return psp.last[voice].pitch / 4096.0f;
 }
 
 int tonxPspSuspendThreads(int flag) {
