@@ -97,6 +97,8 @@ constexpr int32_t kInitialSeed = -13356;
 struct Clock {
   uint64_t total[3];      // per colour, milliseconds
   uint64_t running;       // running total of the side to move
+  int side = kBlack;      // whose clock runs: set when the clock restarts, not read from the
+                          // board, which the search turns over while the main thread ticks
   uint64_t lastUpdate;
   int64_t interval;       // milliseconds until the next check is due
   uint64_t hardLimit;

@@ -146,7 +146,7 @@ void UpdateClock(bool check) {
   if (now < clockState.lastUpdate || elapsed < clockState.interval) return;
   clockState.lastUpdate = now;
   clockState.running += static_cast<uint64_t>(elapsed);
-  clockState.total[board.side] = clockState.running;
+  clockState.total[clockState.side] = clockState.running;
   clockState.interval = 1000 - static_cast<int64_t>(clockState.running % 1000);
   if (check && clockState.running > clockState.hardLimit) clockState.abort = true;
   // The key source of a console program is polled here; this system has none.
@@ -156,6 +156,7 @@ void RestartClock() {
   uint64_t now = Now();
   std::lock_guard<std::mutex> hold(clockState.lock);
   clockState.lastUpdate = now;
+  clockState.side = board.side;
   clockState.running = clockState.total[board.side];
   clockState.interval = 1;
 }

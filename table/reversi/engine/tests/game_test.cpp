@@ -247,3 +247,32 @@ TEST_F(Game, UnknownOptionPrintsTheUsageAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Game, ClockRunsForTheSideShownWhileTheBoardChanges) {
+  Start({"/C", "+f5"});
+  ShowPosition(false);  // white's clock runs
+  ASSERT_EQ(board.side, kWhite);
+  MakeMove(Square(6, 4));  // the search turns the board over: black to move on it now
+  fakeNow += 2500;
+  UpdateClock(false);
+  EXPECT_EQ(clockState.total[kWhite], 2500u);
+  EXPECT_EQ(clockState.total[kBlack], 0u);
+  EXPECT_EQ(clockState.interval, 500);
+  // Nothing is added before the next whole second of the running total is due.
+  fakeNow += 499;
+  UpdateClock(false);
+  EXPECT_EQ(clockState.total[kWhite], 2500u);
+  fakeNow += 1;
+  UpdateClock(true);
+  EXPECT_EQ(clockState.total[kWhite], 3000u);
+  EXPECT_FALSE(clockState.abort);
+  clockState.hardLimit = 3500;
+  fakeNow += 1000;
+  UpdateClock(true);
+  EXPECT_TRUE(clockState.abort);
+  UndoMove();
+}
+
+}  // namespace
