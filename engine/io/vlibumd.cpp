@@ -199,6 +199,8 @@ void vlibFileInfoReset(int32_t full) {
   for (int32_t i = 0; i < kVlibFileInfoEntries; ++i) gOrder[i] = uint16_t(i);
   if (vlibDirTable) std::memset(vlibDirTable, 0, sizeof(vlibDirEntry) * 500);
   vlibDirCount = 0;
+  // The miss count goes with the cache it describes, so listings resume after a full reset.
+  vlibFileInfoLookups = 0;
 }
 
 // ---- Module loading ------------------------------------------------------------------------------

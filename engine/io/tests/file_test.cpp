@@ -142,6 +142,45 @@ TEST_F(FileTest, LongNamesAreNeverCachedAndOpenByName) {
   });
 }
 
+int reinsertDisc(SceSize, void*) {
+  sceKernelDelayThread(3000000);
+  platform::io::setDiscInserted(true);
+  return 0;
+}
+
+TEST_F(FileTest, ADiscReadWaitsForTheDiscToComeBack) {
+  write(disc / "d.bin", {4, 5, 6});
+  run([&] {
+    int32_t h = vlibFileOpen("disc0:/d.bin", 0);
+    ASSERT_GE(h, 0);
+    platform::io::setDiscInserted(false);
+    SceUID helper = sceKernelCreateThread("reinsert", reinsertDisc, 40, 0x4000, 0, nullptr);
+    sceKernelStartThread(helper, 0, nullptr);
+    uint8_t buf[3] = {};
+    EXPECT_EQ(vlibFileRead(h, buf, 3), 3);
+    EXPECT_EQ(buf[2], 6);
+    EXPECT_TRUE(platform::io::discInserted());
+    vlibFileClose(h);
+  });
+}
+
+TEST_F(FileTest, NetworkModulesLoadOnceThroughTheUtility) {
+  vlibModuleConfigBlock saved = vlibModuleConfig;
+  vlibModuleConfig.netModules[0] = {"skip.prx", 0};
+  vlibModuleConfig.netModules[1] = {"pspnet_adhoc.prx", 2};
+  vlibModuleConfig.netModules[2] = {nullptr, 0};
+  run([&] {
+    EXPECT_EQ(vlibLoadKernelModule("disc0:/PSP_GAME/USRDIR/module/skip.prx", 0), 0);
+    // The utility answers a second load with an error: only the loaded mask keeps this at 0.
+    EXPECT_EQ(vlibLoadKernelModule("disc0:/PSP_GAME/USRDIR/module/pspnet_adhoc.prx", 0), 0);
+    EXPECT_EQ(vlibLoadKernelModule("disc0:/PSP_GAME/USRDIR/module/pspnet_adhoc.prx", 0), 0);
+    int32_t id = vlibLoadKernelModule("disc0:/PSP_GAME/USRDIR/kmodule/audiocodec.prx", 1);
+    EXPECT_GE(id, 0);
+    EXPECT_GE(vlibUnloadModule(id), 0);
+  });
+  vlibModuleConfig = saved;
+}
+
 TEST_F(FileTest, TheQuitFlagEndsReadsAndClosesTheHandle) {
   write(ms / "q.bin", textBytes(1000, 5));
   run([&] {
