@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "table/shogi/engine/move_order.h"
 #include "table/shogi/engine/shogi_eval.h"
@@ -563,6 +564,12 @@ void LegalMoves(MoveList& list, ShogiPosition& p) {
 }
 
 }  // namespace MoveGen
+
+bool HasLegalMove(ShogiPosition& p) {
+  auto list = std::make_unique<MoveList>();
+  MoveGen::LegalMoves(*list, p);
+  return list->count > 0;
+}
 
 void MarkLegal(MoveList& list, ShogiPosition& p) {
   int s = p.sideToMove;

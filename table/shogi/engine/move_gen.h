@@ -47,6 +47,9 @@ void LegalMoves(MoveList& list, ShogiPosition& p);
 
 }  // namespace MoveGen
 
+// True when the side to move has at least one legal move (unfiltered generation).
+bool HasLegalMove(ShogiPosition& p);
+
 // Legality mark: score 1 for a move that leaves the mover's king safe, 0 otherwise.
 void MarkLegal(MoveList& list, ShogiPosition& p);
 int KeepScore(MoveList& list, int value);

@@ -319,7 +319,9 @@ int Evaluate(ShogiPosition& p, const Formation* f0, const Formation* f1, int /*r
     MoveGen::AllMoves(list, p, stm, 1, 1);
     MarkLegal(list, p);
     n = KeepScore(list, 1);
-    if (n == 0) return stm == 0 ? -30000 : 30000;
+    // The in-check filter leaves out undefended interpositions: only a side without any legal
+    // move is mated.
+    if (n == 0 && !HasLegalMove(p)) return stm == 0 ? -30000 : 30000;
   }
   const bool late = p.stage == 1;
   float sum = static_cast<float>(p.material) * (2.4f - E / 300);

@@ -186,7 +186,9 @@ int ShogiSearch::Search(ShogiPosition& p, int side, const ShogiMove* prev, int a
                 &stage12Runs[std::min(ply, kStage12Plies - 1)], hp >= 0 ? &history[hp][0][0] : nullptr,
                 hp >= 0 ? plyCounters[hp] : 1, doublePass, &cache, 0, 0});
   ShogiMove* m = picker->Next();
-  if (!m) return nodeScore;
+  // In check the picker offers only defended interpositions; a node that still has a legal move
+  // is not scored as mated.
+  if (!m) return inCheck && HasLegalMove(p) ? Leaf(p, ply) : nodeScore;
   ShogiMove bestMove = *m, second = NoMove(), byOrder = NoMove();
   int bestOrder = -32767;
   int childDouble = doublePass;
@@ -326,7 +328,9 @@ int ShogiSearch::AlphaBeta(ShogiPosition& p, int side, const ShogiMove* prev, in
                 strategy[side], strategy[0], strategy[1], &stage12Kept[row], &stage12Runs[row], nullptr, 1, 0,
                 &cache, cachedStart, cachedLength});
   ShogiMove* m = picker->Next();
-  if (!m) return attacker ? 0 : WinFor(1 - side);
+  // The reply list holds only defended interpositions: a defender is mated only without any
+  // legal move.
+  if (!m) return attacker || HasLegalMove(p) ? 0 : WinFor(1 - side);
   int childRemaining = remaining;
   auto storeList = [&](TransCell& record, const MoveList& list) {
     if (cached) {
@@ -428,7 +432,7 @@ int ShogiSearch::MateSearch(ShogiPosition& p, int side, int ply) {
     MoveGen::InterposeMoves(*replies, p, side, 0);
     MoveGen::InterposeDrops(*replies, p, side, 0);
     MarkLegal(*replies, p);
-    if (KeepScore(*replies, 1) == 0) return WinFor(1 - side);
+    if (KeepScore(*replies, 1) == 0) return HasLegalMove(p) ? 0 : WinFor(1 - side);
     if (cell->Empty()) return 0;
   }
   ShogiMove candidates[2];

@@ -5,6 +5,7 @@
 #include "table/shogi/engine/move_gen.h"
 #include "table/shogi/engine/move_order.h"
 #include "table/shogi/engine/shogi_engine.h"
+#include "table/shogi/engine/shogi_eval.h"
 #include "table/shogi/engine/shogi_search.h"
 #include "table/shogi/engine/shogi_text.h"
 #include "table/shogi/engine/tests/test_util.h"
@@ -197,6 +198,29 @@ TEST(Search, PawnDropMateIsExact) {
   bool found = false;
   for (int i = 0; i < list.count; ++i) found = found || (list[i].kind == kPawn && list[i].to == Sq(1, 2));
   EXPECT_TRUE(found);
+}
+
+TEST(Search, AnUndefendedInterpositionIsNoMate) {
+  // Side 0's king on 9九 is checked down the file; its only answer is the silver to 9七, which
+  // nothing defends. The reply generators leave such interpositions out; the position is still
+  // not a mate.
+  auto p = Read({"vR. . . . . . . vk", ". . . . . . . . . ", ". . . . . . . . . ", ". . . . . . . . . ",
+                 ". . . . . . . . . ", ". . . . . . . . . ", ". . . . . . . . . ", ".  S. . . . . . . ",
+                 " K L. . . . . . . "},
+                sjis::kNone);
+  MoveList legal;
+  MoveGen::LegalMoves(legal, *p);
+  ASSERT_EQ(legal.count, 1);
+  EXPECT_EQ(legal[0].to, Sq(9, 7));
+  EXPECT_NE(ShogiEval::Evaluate(*p, nullptr, nullptr, 0), -30000);
+  FakeClock clock;
+  auto s = NewSearch(clock, *p, 9);
+  ShogiMove best = NoMove(), reply = NoMove();
+  s->mateMode = 1;
+  EXPECT_EQ(s->AlphaBeta(*p, 0, nullptr, -30000, 0, 3, 1, best, reply), 0);
+  EXPECT_EQ(s->MateSearch(*p, 0, 1), 0);
+  EXPECT_EQ(s->Think(), 0);
+  EXPECT_EQ(s->resultMove.to, Sq(9, 7));
 }
 
 TEST(Search, LevelLimits) {
