@@ -105,7 +105,9 @@ TEST(Search, SolvesMateProblems) {
     SCOPED_TRACE(problem.name);
     auto p = Read(problem.rows, problem.hand);
     // The problem is as long as stated: no shorter mate exists.
-    if (problem.plies > 1) ASSERT_FALSE(MateIn(*p, problem.plies - 2));
+    if (problem.plies > 1) {
+      ASSERT_FALSE(MateIn(*p, problem.plies - 2));
+    }
     ASSERT_TRUE(MateIn(*p, problem.plies));
     FakeClock clock;
     auto s = NewSearch(clock, *p, 9);
