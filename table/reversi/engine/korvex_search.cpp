@@ -385,15 +385,15 @@ void OrderMoves(int alpha, int mode) {
         best = scores[i];
         break;
       }
-    int threshold = INT_MIN;
-    const int margin = search.margin[std::min(child, kMaxPly - 1)];
-    if (Numeric(search.mode)) {
-      const int a = Compress(alpha, t);
-      threshold = best + margin < a ? a - 2 * margin : best - margin;
-    } else if (search.mode == 'i' && margin != kNoMargin) {
-      threshold = std::max(Compress(margin, t), best - search.pruningMargin);
-    }
     if (best != INT_MIN) {
+      int threshold = INT_MIN;
+      const int margin = search.margin[std::min(child, kMaxPly - 1)];
+      if (Numeric(search.mode)) {
+        const int a = Compress(alpha, t);
+        threshold = best + margin < a ? a - 2 * margin : best - margin;
+      } else if (search.mode == 'i' && margin != kNoMargin) {
+        threshold = std::max(Compress(margin, t), best - search.pruningMargin);
+      }
       int kept = 0;
       for (int i = 0; i < n; ++i)
         if (moves[i] == kMarker || scores[i] >= threshold) {

@@ -1,7 +1,6 @@
 // A search whose transposition table cannot be allocated still plays: it runs without one.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 
 #include "table/reversi/engine/korvex.h"
@@ -18,9 +17,13 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     ++refused;
     return nullptr;
   }
-  return std::malloc(size ? size : 1);
+  try {
+    return ::operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
 
 namespace {
 
