@@ -63,9 +63,8 @@ class FakePlatform : public tonxPlatform {
   int vblanks = 0;
   int interruptDepth = 0;
   int cacheWritebacks = 0;
-  int failCreateSema = -1;  // fail the creation of the semaphore with this name index (count of creations)
-  std::string failSemaName;
-  bool failThreads = false;
+  std::string failSemaName;  // semaphores of this name cannot be made
+  std::string failThreadName;  // threads of this name cannot be made
 
   bool waveReady = false;
   std::map<int, std::vector<int16_t>> outputs;  // last block per channel
@@ -100,7 +99,7 @@ class FakePlatform : public tonxPlatform {
 
   int GetThreadId() override { return thread; }
   int CreateThread(const char* name, tonxThreadEntry entry, int priority, int stack) override {
-    if (failThreads) return -1;
+    if (failThreadName == name) return -1;
     threads[nextId] = {name, entry, priority, stack};
     return nextId++;
   }

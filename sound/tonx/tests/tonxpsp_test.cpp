@@ -71,6 +71,38 @@ TEST_F(TonxBackend, DualModeSplitsSasAndAtrac3Outputs) {
   EXPECT_EQ(platform.renders, 1);  // the ATRAC3 output never renders SAS
 }
 
+TEST_F(TonxBackend, AFailedStartUndoesEverythingItMade) {
+  tonxSetPlatform(&platform);
+  struct Case {
+    const char* sema;
+    const char* thread;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"tonx-di-sema", "", "failed to create DI sema"},
+      {"tonx-psp-freq-que-sema", "", "failed to create file request sema"},
+      {"", "tonx-psp-freq-thr", "failed to create file request thread"},
+      {"tonx-psp-sas-attrsema", "", "failed to create SAS attr-sema"},
+      {"tonx-psp-at3-bufsema", "", "failed to create AT3 buf-sema"},
+      {"", "tonx-psp-at3-th", "failed to create AT3 thread"},
+      {"", "tonx-psp-pcm-th", "failed to create PCM thread"},
+  };
+  for (const Case& c : cases) {
+    platform.failSemaName = c.sema;
+    platform.failThreadName = c.thread;
+    log.clear();
+    EXPECT_EQ(tonxSysInit(nullptr), 0) << c.message;
+    EXPECT_TRUE(log.contains(c.message)) << c.message;
+    EXPECT_TRUE(platform.semas.empty()) << c.message;
+    EXPECT_TRUE(platform.flags.empty()) << c.message;
+    EXPECT_TRUE(platform.threads.empty()) << c.message;
+    EXPECT_EQ(platform.sasVoices, -1) << c.message;
+    EXPECT_FALSE(platform.waveReady) << c.message;
+  }
+  platform.failSemaName = platform.failThreadName = "";
+  start(nullptr);
+}
+
 TEST_F(TonxBackend, SasVoiceStartsSoundsAndEndsThroughTheCore) {
   start(nullptr);
   const tonxResBody body{TONX_BODY_MEMORY, 0, data, sizeof data};

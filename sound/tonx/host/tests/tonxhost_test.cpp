@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/kernel/display.h"
@@ -12,6 +14,7 @@
 #include "sound/tonx/tonxres.h"
 #include "sound/tonx/tonxsnd.h"
 #include "sound/tonx/tonxsys.h"
+#include "tools/adpcm/adpcm_encoder.h"
 #include "tools/tnxd/tnxdwriter.h"
 
 namespace {
@@ -125,6 +128,108 @@ TEST(TonxHost, ThreadsRunAStreamToItsEndAndStopCleanly) {
   // Six frames of 1024 samples make 24 blocks of 256 with sound in them; silence follows.
   EXPECT_EQ(loud, 24);
   EXPECT_GT(blocks, loud);
+}
+
+// The real host services; only the blocks the library hands to the wave output are looked at.
+class RecordingHost : public tonxHostServices {
+ public:
+  int blocks = 0;
+  int loudBlocks = 0;
+
+  int WaveOutputPannedBlocking(int channel, int left, int right, const int16_t* block) override {
+    ++blocks;
+    if (std::any_of(block, block + 512, [](int16_t s) { return s != 0; })) ++loudBlocks;
+    return tonxHostServices::WaveOutputPannedBlocking(channel, left, right, block);
+  }
+};
+
+void put16(std::vector<uint8_t>& d, uint32_t v) {
+  d.push_back(static_cast<uint8_t>(v));
+  d.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(std::vector<uint8_t>& d, uint32_t v) {
+  put16(d, v & 0xffff);
+  put16(d, v >> 16);
+}
+void tag(std::vector<uint8_t>& d, const char* id) { d.insert(d.end(), id, id + 4); }
+
+// A RIFF WAVE file of stereo 16-bit PCM, which the host decoder plays like an ATRAC3 stream.
+std::vector<uint8_t> pcmRiff(int frames, int16_t value) {
+  std::vector<uint8_t> d;
+  tag(d, "RIFF");
+  put32(d, 36 + frames * 4);
+  tag(d, "WAVE");
+  tag(d, "fmt ");
+  put32(d, 16);
+  put16(d, 1);
+  put16(d, 2);
+  put32(d, 44100);
+  put32(d, 44100 * 4);
+  put16(d, 4);
+  put16(d, 16);
+  tag(d, "data");
+  put32(d, frames * 4);
+  for (int i = 0; i < frames * 2; ++i) put16(d, static_cast<uint16_t>(value));
+  return d;
+}
+
+// Wave 0: a tenth of a second of ADPCM for the SAS core; wave 1: a PCM stream for the decoder.
+std::vector<uint8_t> mixedResource() {
+  const std::vector<int16_t> pcm(4410, 8000);
+  const std::vector<uint8_t> adpcm = tools::adpcm::encode(pcm.data(), pcm.size());
+  const std::vector<uint8_t> stream = pcmRiff(1536, 6000);
+  tnxd::Resource r;
+  tnxd::Wave sas;
+  sas.kind = 3;
+  sas.waveSize = static_cast<uint32_t>(adpcm.size());
+  sas.endSample = 4410;
+  tnxd::Wave at3;
+  at3.kind = 4;
+  at3.channels = 2;
+  at3.bitRate = 132;
+  at3.streamSize = static_cast<uint32_t>(stream.size());
+  at3.endSample = 1536;
+  at3.voiceOffset[0] = static_cast<uint32_t>(adpcm.size());
+  r.waves = {sas, at3};
+  r.body = adpcm;
+  r.body.insert(r.body.end(), stream.begin(), stream.end());
+  return tnxd::write(r);
+}
+
+TEST(TonxHost, SasWaveAndStreamPlayThroughTheHostAudio) {
+  namespace k = platform::kernel;
+  static RecordingHost host;
+  static int started, sasEnded, sasLoud, streamEnded, streamLoud;
+  k::runConsole([] {
+    tonxSysSetPrintHook([](const char*) {});
+    tonxSetPlatform(&host);
+    started = tonxSysInit(nullptr);
+    const std::vector<uint8_t> block = mixedResource();
+    const int res = tonxResOpen(block.data(), static_cast<uint32_t>(block.size()));
+    const auto playOut = [](int id) {
+      int frame = 0;
+      for (; frame < 60 && (tonxSndGetState(id) & TONX_SND_USED); ++frame) {
+        tonxSysUpdate(1.0f / 30.0f);
+        sceDisplayWaitVblankStart();
+        sceDisplayWaitVblankStart();
+      }
+      return tonxSndGetState(id) == 0 ? frame : -1;
+    };
+    sasEnded = playOut(tonxSndPlay(res, 0, 0));
+    sasLoud = host.loudBlocks;
+    streamEnded = playOut(tonxSndPlay(res, 1, 0));
+    streamLoud = host.loudBlocks - sasLoud;
+    tonxSysTerm();
+    tonxSetPlatform(nullptr);
+    return 0;
+  });
+  EXPECT_EQ(started, 1);
+  EXPECT_GT(sasEnded, 0);
+  // 4410 samples are 17.2 blocks of 256; the envelope's release may add a block.
+  EXPECT_GE(sasLoud, 17);
+  EXPECT_LE(sasLoud, 20);
+  EXPECT_GT(streamEnded, 0);
+  EXPECT_EQ(streamLoud, 6);  // 1536 samples
 }
 
 }  // namespace
