@@ -116,6 +116,7 @@ class SdlSink : public Sink {
 struct MixerState {
   std::mutex lock;
   std::weak_ptr<int> run;
+  bool outside = false;  // the services are used outside a kernel run (by host threads)
   int64_t cursor = 0;
   std::unique_ptr<Sink> sink;
   MixFunction mix[2];
@@ -129,9 +130,11 @@ MixerState& M() {
   return *state;
 }
 
+// Only a run of console threads has a sink: SDL audio in a window (a run on real time), the WAV
+// file headless when one is asked for.
 std::unique_ptr<Sink> openSink() {
   const HostOptions& options = hostOptions();
-  if (!options.headless) return SdlSink::open();
+  if (!options.headless) return kernel::virtualTime() ? nullptr : SdlSink::open();
   if (options.audioOut.empty()) return nullptr;
   std::FILE* file = std::fopen(options.audioOut.c_str(), "wb");
   if (!file) {
@@ -153,15 +156,24 @@ void addResetHook(std::function<void()> hook) { M().resetHooks.push_back(std::mo
 
 void setMixFunction(int slot, MixFunction mix) { M().mix[slot] = std::move(mix); }
 
+// A run's state lives as long as the vertical-blank hook that holds its token: the kernel drops
+// the hook when the run ends, so the token expires and the next call starts afresh. Calls from host
+// threads outside any run share one state of their own, without sink or hooks.
 void enterRun() {
   MixerState& m = M();
-  if (!m.run.expired()) return;
+  const bool console = kernel::onConsoleThread();
+  if (!m.run.expired() && (!console || !m.outside)) return;
   m.sink.reset();
   for (auto& hook : m.resetHooks) hook();
   m.cursor = 0;
+  if (!console) {
+    static const std::shared_ptr<int> outsideToken = std::make_shared<int>(0);
+    m.run = outsideToken;
+    m.outside = true;
+    return;
+  }
+  m.outside = false;
   m.sink = openSink();
-  // The hook lives as long as the kernel run; when the kernel drops it, the token expires and the
-  // next call starts afresh.
   auto token = std::make_shared<int>(0);
   m.run = token;
   kernel::addVblankHook([token](int64_t) {

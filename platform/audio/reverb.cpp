@@ -30,6 +30,15 @@ constexpr Room kRooms[9] = {
     {4, 26000, 2000},    // pipe
 };
 
+// x * gain / 32768, rounded toward zero, so that a decaying signal reaches 0 instead of sticking at -1.
+int32_t scale(int32_t x, int32_t gain) { return int32_t(int64_t(x) * gain / 32768); }
+
+// One step of a damped feedback line: the low-passed output (damping of 32768) fed back at the gain.
+int32_t feedback(int32_t out, int32_t& lowpass, int32_t damping, int32_t gain) {
+  lowpass = scale(out, 32768 - damping) + scale(lowpass, damping);
+  return scale(lowpass, gain);
+}
+
 }  // namespace
 
 Reverb::Reverb() {
@@ -92,26 +101,23 @@ int32_t Reverb::channel(int side, int32_t in) {
     // Echo: a damped feedback delay; delay: the same line without damping.
     Line& e = echo_[side];
     const int32_t out = e.buffer[e.index];
-    const int32_t damp = type_ == 6 ? 8000 : 0;
-    e.lowpass = int32_t((int64_t(out) * (32768 - damp) + int64_t(e.lowpass) * damp) >> 15);
-    const int32_t fed = int32_t((int64_t(e.lowpass) * feedback_ * 240) >> 15);  // at most 0.93
+    const int32_t fed = feedback(out, e.lowpass, type_ == 6 ? 8000 : 0, feedback_ * 240);  // at most 0.93
     e.buffer[e.index] = std::clamp(in + fed, -kLimit, kLimit);
     e.index = (e.index + 1) % e.length;
     return out;
   }
   int32_t sum = 0;
-  const int32_t x = in >> 2;
+  const int32_t x = in / 4;
   for (Line& c : combs_[side]) {
     const int32_t out = c.buffer[c.index];
-    c.lowpass = int32_t((int64_t(out) * (32768 - damping_) + int64_t(c.lowpass) * damping_) >> 15);
-    c.buffer[c.index] = std::clamp(x + int32_t((int64_t(c.lowpass) * combGain_) >> 15), -kLimit, kLimit);
+    c.buffer[c.index] = std::clamp(x + feedback(out, c.lowpass, damping_, combGain_), -kLimit, kLimit);
     c.index = (c.index + 1) % c.length;
     sum += out;
   }
   for (Line& a : allpasses_[side]) {
     const int32_t buffered = a.buffer[a.index];
     const int32_t out = buffered - sum;
-    a.buffer[a.index] = std::clamp(sum + (buffered >> 1), -kLimit, kLimit);
+    a.buffer[a.index] = std::clamp(sum + buffered / 2, -kLimit, kLimit);
     a.index = (a.index + 1) % a.length;
     sum = out;
   }
@@ -121,8 +127,8 @@ int32_t Reverb::channel(int side, int32_t in) {
 void Reverb::process(const int32_t* input, int32_t* output, int frames, int volumeLeft, int volumeRight) {
   if (type_ < 0 || type_ > kMaxType) return;
   for (int i = 0; i < frames; ++i) {
-    output[i * 2] += int32_t((int64_t(channel(0, input[i * 2])) * volumeLeft) >> 12);
-    output[i * 2 + 1] += int32_t((int64_t(channel(1, input[i * 2 + 1])) * volumeRight) >> 12);
+    output[i * 2] += scale(channel(0, input[i * 2]), volumeLeft * 8);
+    output[i * 2 + 1] += scale(channel(1, input[i * 2 + 1]), volumeRight * 8);
   }
 }
 
