@@ -27,7 +27,7 @@ constexpr int kMaxMoveBytes = 21;
 constexpr int kChangeCapacity = 64 * kMaxMoveBytes + 64;
 
 // Flag bits of the disc-flag plane.
-constexpr uint8_t kLineBits = 0x0f, kOpenEnds = 0x10, kSecondEnd = 0x20, kFlippable = 0x40,
+constexpr uint8_t kOpenEnds = 0x10, kSecondEnd = 0x20, kFlippable = 0x40,
                   kUnsafe = 0x80;
 
 struct Board {
@@ -222,7 +222,7 @@ struct SearchState {
 extern SearchState search;
 
 int Search(int level, int mode, int window);
-// The depth and time base of a search (driver step 4) for the position as it stands.
+// The depth and time base of a search for the position as it stands.
 struct SearchPlan {
   int depth;
   uint64_t timeBase;

@@ -836,6 +836,7 @@ int ChooseSearched(int move) {
 
 void FinishMove(int move) {
   chosenMove = move;
+  principal.line.side = static_cast<uint8_t>(board.side);
   principalFresh = true;
   Analyse();
 }
