@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/kernel/display.h"
+#include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
 #include "sound/tonx/tonxres.h"
@@ -156,6 +159,7 @@ void tag(std::vector<uint8_t>& d, const char* id) { d.insert(d.end(), id, id + 4
 // A RIFF WAVE file of stereo 16-bit PCM, which the host decoder plays like an ATRAC3 stream.
 std::vector<uint8_t> pcmRiff(int frames, int16_t value) {
   std::vector<uint8_t> d;
+  d.reserve(44 + static_cast<size_t>(frames) * 4);
   tag(d, "RIFF");
   put32(d, 36 + frames * 4);
   tag(d, "WAVE");
@@ -230,6 +234,53 @@ TEST(TonxHost, SasWaveAndStreamPlayThroughTheHostAudio) {
   EXPECT_LE(sasLoud, 20);
   EXPECT_GT(streamEnded, 0);
   EXPECT_EQ(streamLoud, 6);  // 1536 samples
+}
+
+TEST(TonxHost, StreamFromAFileIsReadByTheFileRequestThread) {
+  namespace k = platform::kernel;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tonx_host_ms";
+  std::filesystem::create_directories(folder);
+  const std::vector<uint8_t> stream = pcmRiff(1024 * 3, -5000);
+  std::vector<uint8_t> file(512 + stream.size(), 0);  // the stream lies 512 bytes into the bank file
+  std::copy(stream.begin(), stream.end(), file.begin() + 512);
+  std::ofstream(folder / "bank.tnb", std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                                static_cast<std::streamsize>(file.size()));
+  platform::hostOptions().ms = folder.string();
+
+  static RecordingHost host;
+  static int ended, loud;
+  k::runConsole([] {
+    tonxSysSetPrintHook([](const char*) {});
+    tonxSetPlatform(&host);
+    tonxSysInit(nullptr);
+    tnxd::Resource r;
+    tnxd::Wave w;
+    w.kind = 4;
+    w.channels = 2;
+    w.bitRate = 132;
+    w.streamSize = 36 + 8 + 1024 * 3 * 4;
+    w.endSample = 1024 * 3;
+    r.waves = {w};
+    r.inlineBody = false;
+    const std::vector<uint8_t> header = tnxd::write(r);
+    const int res = tonxResOpen(header.data(), static_cast<uint32_t>(header.size()));
+    tonxResAttachBodyFile(res, "ms0:/bank.tnb", 512);
+    const int id = tonxSndPlay(res, 0, 0);
+    int frame = 0;
+    for (; frame < 60 && (tonxSndGetState(id) & TONX_SND_USED); ++frame) {
+      tonxSysUpdate(1.0f / 30.0f);
+      sceDisplayWaitVblankStart();
+      sceDisplayWaitVblankStart();
+    }
+    ended = tonxSndGetState(id) == 0 ? frame : -1;
+    loud = host.loudBlocks;
+    tonxSysTerm();
+    tonxSetPlatform(nullptr);
+    return 0;
+  });
+  std::filesystem::remove_all(folder);
+  EXPECT_GT(ended, 0);
+  EXPECT_EQ(loud, 12);  // 3072 samples in blocks of 256
 }
 
 }  // namespace
