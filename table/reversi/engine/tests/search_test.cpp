@@ -269,6 +269,27 @@ TEST_F(Levels, EndgameSearchFindsTheExactValue) {
   }
 }
 
+TEST_F(Levels, EndgameStageStartsWhenTwiceTheLevelPlusTheDiscsPassesFiftyFour) {
+  std::mt19937 rng(37);
+  for (int level : {1, 3}) {
+    for (int discs : {54 - 2 * level, 55 - 2 * level}) {
+      for (int n = 0; n < 2;) {
+        Start({"/C"});
+        if (!RandomPosition(rng, 64 - discs) || !HasMove()) continue;
+        ++n;
+        ASSERT_EQ(board.discs, discs);
+        EXPECT_TRUE(IsLegal(Think(level)));
+        if (2 * level + discs > 54)
+          EXPECT_TRUE(principal.mode == 'i' || principal.mode == 'e' || principal.mode == 'd')
+              << "level " << level << " discs " << discs << " mode " << principal.mode;
+        else
+          EXPECT_TRUE(principal.mode >= 1 && principal.mode <= 99)
+              << "level " << level << " discs " << discs << " mode " << principal.mode;
+      }
+    }
+  }
+}
+
 // ---- Time limits ----------------------------------------------------------------------------
 
 // Level 7 in the middle game: depth 12, iterations 4, 6, 8, 10 and the final one at 12.
