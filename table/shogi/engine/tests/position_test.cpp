@@ -43,6 +43,18 @@ TEST(Position, StandardStart) {
   EXPECT_EQ(d->standardStart, 0);
 }
 
+TEST(Position, KeyWordsUseAllThirtyTwoBits) {
+  // Keys of a few bits collide; every table word is drawn over the full 32-bit range.
+  int high = 0;
+  for (int code = 0; code < 32; ++code)
+    for (int sq = 38; sq <= 182; ++sq) high += KeyWord(0, code, sq) >= (1u << 31);
+  EXPECT_GT(high, 32 * 145 / 4);
+  auto a = test::NewPosition(), b = test::NewPosition();
+  SetupStandard(*a);
+  SetupHandicap(*b, 0, 1);
+  EXPECT_NE(a->hash1, b->hash1);
+}
+
 TEST(Position, StartAttackTables) {
   auto p = test::NewPosition();
   SetupStandard(*p);
@@ -105,8 +117,11 @@ void CheckAgainstRebuild(const ShogiPosition& p) {
   ASSERT_EQ(r->psTotal, p.psTotal);
   ASSERT_EQ(r->psSente, p.psSente);
   ASSERT_EQ(r->psGote, p.psGote);
-  for (int i = 0; i < p.pieceCount; ++i)
-    if (p.pieces[i].square != kOff) ASSERT_EQ(p.At(p.pieces[i].square), i);
+  for (int i = 0; i < p.pieceCount; ++i) {
+    if (p.pieces[i].square != kOff) {
+      ASSERT_EQ(p.At(p.pieces[i].square), i);
+    }
+  }
 }
 
 TEST(Position, RandomGamesMakeUndoExact) {

@@ -78,7 +78,9 @@ TEST(Text, CsaAndResultWords) {
     m.special = static_cast<uint8_t>(w.special);
     ShogiText::ResultAndMove(out, m, 1, 1, 1);
     EXPECT_EQ(out, w.text);
-    if (w.special <= 8) EXPECT_EQ(out.size(), 9u);
+    if (w.special <= 8) {
+      EXPECT_EQ(out.size(), 9u);
+    }
     ShogiText::CsaRecord(out, m);
     EXPECT_EQ(out, w.csa);
   }
