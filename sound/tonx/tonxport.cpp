@@ -68,7 +68,6 @@ struct Fade : tonxSlot {
   int32_t rawStart;
   float elapsed;
   float duration;
-  float inverse;
 };
 
 struct Port : tonxSlot {
@@ -755,6 +754,5 @@ void tonxPortStartFade(void* unit, tonxUnitParams* params, int index, int v, int
   f->rawTarget = target;
   f->elapsed = 0.0f;
   f->duration = static_cast<float>(milliseconds) * 0.001f;
-  f->inverse = 1.0f / f->duration;
   tonxSlotAppend(&u->fades, f);
 }

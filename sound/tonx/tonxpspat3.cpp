@@ -42,7 +42,6 @@ struct At3Slot {
   int channels;
   int source;  // 0 memory, 1 file
   bool playing;
-  bool hasData;
   bool stopRequested;
   bool paused;
   bool halted;
@@ -302,7 +301,7 @@ int start(int owner, int rate, int channels, int loops) {
     s.played = 0;
     s.decoder = kNoDecoder;
     s.fd = -1;
-    s.hasData = s.stopRequested = s.paused = s.halted = s.firstDecoded = s.readPending = false;
+    s.stopRequested = s.paused = s.halted = s.firstDecoded = s.readPending = false;
     s.pendingRead = 0;
     s.input = reinterpret_cast<uint8_t*>(s.ownInput);
     s.inputSize = kInputSize;
@@ -515,8 +514,7 @@ int tonxPspAt3Mix(int16_t* block, int frames, int fresh) {
     At3Slot& s = at3.slots[i];
     if (!s.playing || s.paused) continue;
     const int available = s.fill;
-    s.hasData = available > 0;
-    if (!s.hasData) continue;
+    if (available <= 0) continue;
     const int step = s.step;
     const bool unit = step == 4096 && s.phase == 0;
     const int needed = unit ? frames : ((s.phase + (frames - 1) * step + 4095) >> 12) + 1;
