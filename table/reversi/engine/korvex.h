@@ -112,6 +112,8 @@ using ClockSource = uint64_t (*)();
 void SetClockSource(ClockSource source);
 uint64_t Now();
 void UpdateClock(bool check);
+// The running total of the side whose clock runs, read under the clock's lock.
+uint64_t RunningTime();
 void RestartClock();
 
 // ---- Text output ----------------------------------------------------------------------------

@@ -152,6 +152,11 @@ void UpdateClock(bool check) {
   // The key source of a console program is polled here; this system has none.
 }
 
+uint64_t RunningTime() {
+  std::lock_guard<std::mutex> hold(clockState.lock);
+  return clockState.running;
+}
+
 void RestartClock() {
   uint64_t now = Now();
   std::lock_guard<std::mutex> hold(clockState.lock);

@@ -594,13 +594,13 @@ int Deepen(uint8_t* line) {
 
 // ---- Search driver --------------------------------------------------------------------------
 
+// The result of the last finished stage, which a stage cut off by the clock falls back to.
 struct Saved {
   Principal principal;
-  uint64_t time;
 };
 Saved saved;
 
-void SaveState() { saved = {principal, clockState.running}; }
+void SaveState() { saved = {principal}; }
 
 uint8_t* PrincipalMoves() { return principal.line.moves; }
 
@@ -739,7 +739,7 @@ struct RootGuard {
 };
 
 void MidgameIterations(int h, uint64_t a) {
-  while (board.discs < 50 && search.maxDepth < h - 2 && clockState.running < a && !Aborted()) {
+  while (board.discs < 50 && search.maxDepth < h - 2 && RunningTime() < a && !Aborted()) {
     search.boundary = search.maxDepth;
     search.maxDepth += 2;
     if (table) DemoteAll(0);
@@ -766,13 +766,13 @@ void EndgameStages(int level, uint64_t l, int takenValue, int lastMode) {
     SetEndgameBounds(endgameReference);
     EndgameWindow(500, search.maxDepth - 1);
     search.boundary = search.maxDepth;
-    if (clockState.running < f && !Aborted()) EndgameWindow(700, search.maxDepth - 1);
+    if (RunningTime() < f && !Aborted()) EndgameWindow(700, search.maxDepth - 1);
   } else {
     SetEndgameBounds(takenValue);
     search.boundary = search.maxDepth;
   }
   if (Aborted()) return;
-  if (!(2 * level + discs > 57 || (level > 7 && clockState.running < f))) return;
+  if (!(2 * level + discs > 57 || (level > 7 && RunningTime() < f))) return;
   EndgameWindow(700, 6);
   EndgameWindow(1200, 6);
   if (Aborted()) return;
@@ -786,7 +786,7 @@ void EndgameStages(int level, uint64_t l, int takenValue, int lastMode) {
     principal.mode = search.mode = 'd';
     return;
   }
-  if (Aborted() || !(2 * level + discs > 59 || (level > 7 && clockState.running < f))) return;
+  if (Aborted() || !(2 * level + discs > 59 || (level > 7 && RunningTime() < f))) return;
   search.storeThreshold = 6;
   search.pruningMargin = 500;
   EndgameVerify(700);
@@ -810,7 +810,7 @@ void FinalIteration(int h, uint64_t l, uint64_t a) {
     principal = saved.principal;
     return;
   }
-  if (clockState.running >= a || Aborted()) return;
+  if (RunningTime() >= a || Aborted()) return;
   search.delta = 100;
   for (int k = 1; k <= 6; ++k) search.margin[k] = board.discs * 12 + 1000;
   if (table) DemoteAll(6);
@@ -884,7 +884,7 @@ int AlphaBeta(int level, int mode, int window) {
   }
   const uint64_t a = l + 30000;
   if (search.mode != 'd') MidgameIterations(h, a);
-  if (clockState.running < a && !Aborted()) {
+  if (RunningTime() < a && !Aborted()) {
     search.boundary = search.maxDepth;
     search.maxDepth = h;
     if (2 * level + board.discs > 54) EndgameStages(level, l, taken.value, lastMode);
@@ -902,7 +902,7 @@ SearchPlan PlanSearch(int level, int mode) {
   int h = discs < 48 - g ? g - 2 : g;
   uint64_t l = kNoLimit;
   if (level >= 7 && level <= 9) {
-    l = clockState.running;
+    l = RunningTime();
     if (static_cast<uint64_t>(discs - 16) * 30000 < l) h -= 2;
   }
   if (level >= 10) {
