@@ -340,12 +340,15 @@ int EmptyEdgeOpp(const CornerRecord& r, bool& flag) {
   return RestWalk(v + 2 * c, y, s);
 }
 
-// The run test shared by the C-square values: a run of four ending next to a square whose
-// cross neighbour (one step back) carries m8, or a run of three whose cross neighbour has m7.
-bool RunClosed(int j, int z, const CornerRecord& r, bool byOwn) {
+// The run test shared by the C-square values: a run of four ending next to an empty square
+// whose cross neighbour (one step back) carries m8, or a run of three whose cross neighbour
+// has m7; `quiet` also asks that the side to move has no move on that empty square.
+bool RunClosed(int j, int z, const CornerRecord& r, bool byOwn, bool quiet = false) {
   auto owner = [&](int y) { return byOwn ? IsOwn(y) : IsOpp(y); };
   const int s = r.s, t = r.t;
-  if (j == 4 && IsEmpty(z) && owner(z + t - s) && (F(z + t - s) & r.masks[2])) return true;
+  if (j == 4 && IsEmpty(z) && (!quiet || M(z) == 0) && owner(z + t - s) &&
+      (F(z + t - s) & r.masks[2]))
+    return true;
   return j == 3 && owner(z + t) && (F(z + t) & r.masks[1]);
 }
 
@@ -372,7 +375,7 @@ int OwnCSquare(int x, const CornerRecord& r) {
     int z = r2;
     for (; IsOpp(z); z += s) ++j;
     z += s;
-    if (!(RunClosed(j, z, r, false) && (j == 4 ? M(z) == 0 : true)) && !IsOpp(z)) return 300;
+    if (!RunClosed(j, z, r, false, true) && !IsOpp(z)) return 300;
     return 100 * j + 200;
   }
   if (IsOwn(r2)) {
