@@ -1,0 +1,98 @@
+// The wave library: paced PCM writes, draining, VAG playback on the virtual clock, bad input.
+#include "platform/audio/wave.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/errors.h"
+#include "platform/audio/tests/audio_test_support.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/scheduler.h"
+#include "tools/adpcm/adpcm_encoder.h"
+
+namespace {
+
+using platform::kernel::now;
+using platform::kernel::runConsole;
+
+TEST(Wave, BlockingWritesPaceAndANullWriteDrains) {
+  runConsole([] {
+    EXPECT_EQ(sceWaveInit(), 0);
+    EXPECT_EQ(sceWaveAudioSetSample(0, 256), 0);
+    EXPECT_EQ(sceWaveAudioSetVolume(0, 0x8000, 0x8000), 0);
+    EXPECT_EQ(sceWaveAudioSetFormat(0, sce::kWaveFormatStereo), 0);
+    std::vector<int16_t> block(512, 1000);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(sceWaveAudioWriteBlocking(0, 0x8000, 0x8000, block.data()), 256);
+    const int64_t before = now();
+    EXPECT_NEAR(double(before), 18 * 256 * 1e6 / 44100, 50.0);
+    EXPECT_GT(sceWaveAudioGetRestSample(0), 256);
+    EXPECT_EQ(sceWaveChannelIsPlaying(0), 1);
+    EXPECT_EQ(sceWaveAudioWriteBlocking(0, 0, 0, nullptr), 0);
+    EXPECT_EQ(sceWaveAudioGetRestSample(0), 0);
+    EXPECT_EQ(sceWaveChannelIsPlaying(0), 0);
+    EXPECT_NEAR(double(now()), 20 * 256 * 1e6 / 44100, 100.0);
+    EXPECT_EQ(sceWaveExit(), 0);
+    return 0;
+  });
+}
+
+TEST(Wave, VagPlaysForItsLengthAtItsRate) {
+  runConsole([] {
+    std::vector<int16_t> pcm(28 * 50, 5000);
+    static std::vector<uint8_t> vag;
+    vag = tools::adpcm::vagFile(tools::adpcm::encode(pcm.data(), pcm.size()), 22050, "tone");
+    EXPECT_EQ(sceWaveInit(), 0);
+    EXPECT_EQ(sceWaveChannelSetData(5, vag.data(), int(vag.size()), 0), 0);
+    EXPECT_EQ(sceWaveChannelPlay(5, 0x8000, 0x8000), 0);
+    // Without the library's player running, the sound does not move on.
+    sceKernelDelayThread(200000);
+    EXPECT_EQ(sceWaveChannelIsPlaying(5), 1);
+    EXPECT_EQ(sceWaveStart(17), 0);
+    // 1400 samples at 22,050 Hz: 2800 output samples, 63.5 ms.
+    sceKernelDelayThread(60000);
+    EXPECT_EQ(sceWaveChannelIsPlaying(5), 1);
+    sceKernelDelayThread(6000);
+    EXPECT_EQ(sceWaveChannelIsPlaying(5), 0);
+    // Looping goes on until stopped.
+    std::vector<uint8_t> looped = tools::adpcm::encode(pcm.data(), pcm.size(), 0);
+    vag = tools::adpcm::vagFile(looped, 44100, "loop");
+    EXPECT_EQ(sceWaveChannelSetData(5, vag.data(), int(vag.size()), 1), 0);
+    EXPECT_EQ(sceWaveChannelPlay(5, 0x8000, 0x8000), 0);
+    sceKernelDelayThread(500000);
+    EXPECT_EQ(sceWaveChannelIsPlaying(5), 1);
+    EXPECT_EQ(sceWaveChannelStop(5), 0);
+    EXPECT_EQ(sceWaveChannelIsPlaying(5), 0);
+    EXPECT_EQ(sceWaveStop(), 0);
+    EXPECT_EQ(sceWaveExit(), 0);
+    return 0;
+  });
+}
+
+TEST(Wave, BadInputIsRefused) {
+  runConsole([] {
+    EXPECT_EQ(sceWaveAudioSetSample(0, 256), sce::kErrorAudioChannelNotInit);
+    EXPECT_EQ(sceWaveInit(), 0);
+    EXPECT_EQ(sceWaveAudioSetSample(8, 256), sce::kErrorAudioInvalidChannel);
+    EXPECT_EQ(sceWaveAudioSetSample(0, 100), sce::kErrorAudioOutputSampleDataSizeNotAligned);
+    EXPECT_EQ(sceWaveAudioSetVolume(0, 0x10000, 0), sce::kErrorAudioInvalidVolume);
+    EXPECT_EQ(sceWaveAudioWriteBlocking(0, 0x8000, 0x8000, reinterpret_cast<void*>(0x05000000)),
+              sce::kErrorIllegalAddress);
+    // A VAG header whose data size runs past the given size, or with no sample rate.
+    std::vector<int16_t> pcm(28 * 4, 100);
+    std::vector<uint8_t> vag = tools::adpcm::vagFile(tools::adpcm::encode(pcm.data(), pcm.size()), 44100, "x");
+    EXPECT_EQ(sceWaveChannelSetData(1, vag.data(), int(vag.size()) - 1, 0), sce::kErrorAudioInvalidFormat);
+    vag[19] = 0;
+    vag[18] = 0;
+    vag[17] = 0;
+    EXPECT_EQ(sceWaveChannelSetData(1, vag.data(), int(vag.size()), 0), sce::kErrorAudioInvalidFormat);
+    EXPECT_EQ(sceWaveChannelSetData(1, reinterpret_cast<void*>(0x05000000), 64, 0), sce::kErrorIllegalAddress);
+    EXPECT_EQ(sceWaveChannelPlay(1, 0x8000, 0x8000), sce::kErrorAudioChannelNotReserved);
+    EXPECT_EQ(sceWaveExit(), 0);
+    EXPECT_EQ(sceWaveExit(), sce::kErrorAudioChannelNotInit);
+    return 0;
+  });
+}
+
+}  // namespace
