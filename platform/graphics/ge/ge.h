@@ -282,7 +282,7 @@ enum BlendFactor : uint32_t {
 
 // Texture functions (kTextureFunction bits 0-2).
 enum TextureFunction : uint32_t {
-  kModulate = 0, kDecal = 1, kBlend = 2, kReplace = 3, kAddTexture = 4,
+  kTexModulate = 0, kTexDecal = 1, kTexBlend = 2, kTexReplace = 3, kTexAdd = 4,
 };
 
 // Texture filters (kTextureFilter): nearest, linear, and the mip-mapped minifying filters.

@@ -1,0 +1,485 @@
+// Rasterisation and the per-fragment pipeline. Pixels are sampled at their centres; triangle edges
+// follow the top-left rule, so triangles sharing an edge cover each pixel once.
+#include "platform/graphics/ge/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/kernel/memory.h"
+
+namespace platform::ge {
+namespace {
+
+inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+inline int mul8(int a, int b) { return (a * b + 127) / 255; }
+inline int channel(uint32_t c, int i) { return (c >> (8 * i)) & 255; }
+inline uint32_t pack(int r, int g, int b, int a) {
+  return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+}
+
+bool compare(uint32_t func, uint32_t a, uint32_t b) {
+  switch (func & 7) {
+    case kNever: return false;
+    case kAlways: return true;
+    case kEqual: return a == b;
+    case kNotEqual: return a != b;
+    case kLess: return a < b;
+    case kLessEqual: return a <= b;
+    case kGreater: return a > b;
+    default: return a >= b;
+  }
+}
+
+// ---- Frame buffer pixels --------------------------------------------------------------------------
+
+inline uint32_t readPixel(const RasterSetup& r, const uint8_t* p) {
+  if (r.format == 3) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return fromFormat(uint32_t(r.format), v);
+}
+
+inline void writePixel(const RasterSetup& r, uint8_t* p, uint32_t c, int x, int y) {
+  if (r.format == 3) {
+    std::memcpy(p, &c, 4);
+    return;
+  }
+  int cr = channel(c, 0), cg = channel(c, 1), cb = channel(c, 2), ca = channel(c, 3);
+  if (r.dither && !r.clear) {
+    int d = r.ditherMatrix[(y & 3) * 4 + (x & 3)];
+    cr = clamp255(cr + d);
+    cg = clamp255(cg + d);
+    cb = clamp255(cb + d);
+  }
+  uint16_t v;
+  switch (r.format) {
+    case 0: v = uint16_t(cr >> 3 | (cg >> 2) << 5 | (cb >> 3) << 11); break;
+    case 1: v = uint16_t(cr >> 3 | (cg >> 3) << 5 | (cb >> 3) << 10 | (ca >> 7) << 15); break;
+    default: v = uint16_t(cr >> 4 | (cg >> 4) << 4 | (cb >> 4) << 8 | (ca >> 4) << 12); break;
+  }
+  std::memcpy(p, &v, 2);
+}
+
+// ---- Stencil, blending, logic op ------------------------------------------------------------------
+
+int stencilStep(int format) { return format == 3 ? 1 : (format == 2 ? 17 : 255); }
+
+int stencilOp(const RasterSetup& r, uint32_t op, int value) {
+  int step = stencilStep(r.format);
+  switch (op) {
+    case kKeep: return value;
+    case kZero: return 0;
+    case kReplace: return int(r.stencilRef);
+    case kInvert: return 255 - value;
+    case kIncrement: return std::min(value + step, 255);
+    case kDecrement: return std::max(value - step, 0);
+    default: return value;
+  }
+}
+
+int blendFactor(uint32_t code, int i, uint32_t other, int srcA, int dstA, uint32_t fixed) {
+  switch (code) {
+    case kOtherColour: return channel(other, i);
+    case kOneMinusOtherColour: return 255 - channel(other, i);
+    case kSourceAlpha: return srcA;
+    case kOneMinusSourceAlpha: return 255 - srcA;
+    case kDestinationAlpha: return dstA;
+    case kOneMinusDestinationAlpha: return 255 - dstA;
+    case kDoubleSourceAlpha: return std::min(2 * srcA, 255);
+    case kOneMinusDoubleSourceAlpha: return std::max(255 - 2 * srcA, 0);
+    case kDoubleDestinationAlpha: return std::min(2 * dstA, 255);
+    case kOneMinusDoubleDestinationAlpha: return std::max(255 - 2 * dstA, 0);
+    default: return channel(fixed, i);
+  }
+}
+
+uint32_t blendColours(const RasterSetup& r, uint32_t src, uint32_t dst) {
+  int srcA = channel(src, 3), dstA = channel(dst, 3);
+  int out[3];
+  for (int i = 0; i < 3; i++) {
+    int s = channel(src, i), d = channel(dst, i);
+    int v;
+    switch (r.blendEq) {
+      case kMin: v = std::min(s, d); break;
+      case kMax: v = std::max(s, d); break;
+      case kAbs: v = std::abs(s - d); break;
+      default: {
+        int fs = blendFactor(r.blendSrc, i, dst, srcA, dstA, r.fixA);
+        int fd = blendFactor(r.blendDst, i, src, srcA, dstA, r.fixB);
+        int a = s * fs, b = d * fd;
+        int sum = r.blendEq == kSubtract ? a - b : (r.blendEq == kReverseSubtract ? b - a : a + b);
+        v = sum <= 0 ? 0 : (sum + 127) / 255;
+        break;
+      }
+    }
+    out[i] = clamp255(v);
+  }
+  return pack(out[0], out[1], out[2], srcA);
+}
+
+uint32_t logicOp(uint32_t op, uint32_t s, uint32_t d) {
+  switch (op & 15) {
+    case 0: return 0;
+    case 1: return s & d;
+    case 2: return s & ~d;
+    case 3: return s;
+    case 4: return ~s & d;
+    case 5: return d;
+    case 6: return s ^ d;
+    case 7: return s | d;
+    case 8: return ~(s | d);
+    case 9: return ~(s ^ d);
+    case 10: return ~d;
+    case 11: return s | ~d;
+    case 12: return ~s;
+    case 13: return ~s | d;
+    case 14: return ~(s & d);
+    default: return 0xFFFFFFFFu;
+  }
+}
+
+// ---- The fragment ----------------------------------------------------------------------------------
+
+void clearFragment(const RasterSetup& r, int x, int y, int z, uint32_t colour) {
+  uint8_t* p = r.colour + (size_t(y) * r.stride + x) * (r.format == 3 ? 4 : 2);
+  if (r.clearFlags & (clear::kColour | clear::kStencil)) {
+    uint32_t keep = (r.clearFlags & clear::kColour ? 0 : 0x00FFFFFFu) | (r.clearFlags & clear::kStencil ? 0 : 0xFF000000u);
+    uint32_t dst = keep ? readPixel(r, p) : 0;
+    writePixel(r, p, (colour & ~keep) | (dst & keep), x, y);
+  }
+  if (r.clearFlags & clear::kDepth) r.depth[size_t(y) * r.depthStride + x] = uint16_t(z);
+}
+
+// The tests, blending and write of one fragment of colour src (after texturing and fog).
+void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
+  if (r.clear) return clearFragment(r, x, y, z, src);
+  if (!r.through && (uint32_t(z) < r.minDepth || uint32_t(z) > r.maxDepth)) return;
+  if (r.alphaTest && !compare(r.alphaFunc, channel(src, 3) & r.alphaMask, r.alphaRef & r.alphaMask)) return;
+  if (r.colourTest) {
+    bool same = (src & r.colourMask) == (r.colourRef & r.colourMask);
+    uint32_t f = r.colourFunc & 3;
+    if (f == 0 || (f == 2 && !same) || (f == 3 && same)) return;
+  }
+  uint8_t* p = r.colour + (size_t(y) * r.stride + x) * (r.format == 3 ? 4 : 2);
+  uint32_t dst = readPixel(r, p);
+  int stencil = r.format == 0 ? 0 : channel(dst, 3);
+  uint32_t alphaKeep = r.writeMask & 0xFF000000u;
+  auto writeStencil = [&](uint32_t op) {
+    if (r.format == 0) return;
+    uint32_t a = uint32_t(stencilOp(r, op, stencil)) << 24;
+    writePixel(r, p, (dst & ~0xFF000000u) | (a & ~alphaKeep) | (dst & alphaKeep), x, y);
+  };
+  if (r.stencilTest && !compare(r.stencilFunc, r.stencilRef & r.stencilMask, uint32_t(stencil) & r.stencilMask)) {
+    writeStencil(r.stencilFail);
+    return;
+  }
+  uint16_t* zp = r.depth ? r.depth + size_t(y) * r.depthStride + x : nullptr;
+  if (r.depthTest) {
+    if (!compare(r.depthFunc, uint32_t(z), *zp)) {
+      if (r.stencilTest) writeStencil(r.stencilDepthFail);
+      return;
+    }
+    if (r.depthWrite) *zp = uint16_t(z);
+  }
+  uint32_t out = r.blend ? blendColours(r, src, dst) : src;
+  if (r.stencilTest) out = (out & 0x00FFFFFFu) | uint32_t(stencilOp(r, r.stencilPass, stencil)) << 24;
+  if (r.logic) out = (logicOp(r.logicOp, out, dst) & 0x00FFFFFFu) | (out & 0xFF000000u);
+  out = (out & ~r.writeMask) | (dst & r.writeMask);
+  writePixel(r, p, out, x, y);
+}
+
+// Texturing, secondary colour and fog of a fragment with vertex colour c.
+uint32_t shade(const RasterSetup& r, const int c[4], const int sc[3], float s, float t, float lod, float fog) {
+  int cr = c[0], cg = c[1], cb = c[2], ca = c[3];
+  if (r.textured && !r.clear) {
+    uint32_t tex = sampleTexture(r.texture, s, t, lod);
+    int tr = channel(tex, 0), tg = channel(tex, 1), tb = channel(tex, 2), ta = channel(tex, 3);
+    switch (r.texFunction) {
+      case kTexModulate:
+        cr = mul8(cr, tr), cg = mul8(cg, tg), cb = mul8(cb, tb);
+        if (r.texAlpha) ca = mul8(ca, ta);
+        break;
+      case kTexDecal:
+        if (r.texAlpha) {
+          cr = (cr * (255 - ta) + tr * ta + 127) / 255;
+          cg = (cg * (255 - ta) + tg * ta + 127) / 255;
+          cb = (cb * (255 - ta) + tb * ta + 127) / 255;
+        } else {
+          cr = tr, cg = tg, cb = tb;
+        }
+        break;
+      case kTexBlend: {
+        uint32_t e = r.envColour;
+        cr = (cr * (255 - tr) + channel(e, 0) * tr + 127) / 255;
+        cg = (cg * (255 - tg) + channel(e, 1) * tg + 127) / 255;
+        cb = (cb * (255 - tb) + channel(e, 2) * tb + 127) / 255;
+        if (r.texAlpha) ca = mul8(ca, ta);
+        break;
+      }
+      case kTexReplace:
+        cr = tr, cg = tg, cb = tb;
+        if (r.texAlpha) ca = ta;
+        break;
+      default:
+        cr = std::min(cr + tr, 255), cg = std::min(cg + tg, 255), cb = std::min(cb + tb, 255);
+        if (r.texAlpha) ca = mul8(ca, ta);
+        break;
+    }
+    if (r.texDouble) cr = std::min(cr * 2, 255), cg = std::min(cg * 2, 255), cb = std::min(cb * 2, 255);
+  }
+  if (r.secondary && !r.clear) {
+    cr = std::min(cr + sc[0], 255), cg = std::min(cg + sc[1], 255), cb = std::min(cb + sc[2], 255);
+  }
+  if (r.fog && !r.clear) {
+    int f = int(std::clamp(fog, 0.0f, 1.0f) * 255.0f + 0.5f);
+    uint32_t fc = r.fogColour;
+    cr = (cr * f + channel(fc, 0) * (255 - f) + 127) / 255;
+    cg = (cg * f + channel(fc, 1) * (255 - f) + 127) / 255;
+    cb = (cb * f + channel(fc, 2) * (255 - f) + 127) / 255;
+  }
+  return pack(cr, cg, cb, ca);
+}
+
+inline int toDepth(float z) { return int(std::clamp(z, 0.0f, 65535.0f)); }
+inline int toColour(float v) { return clamp255(int(v + 0.5f)); }
+
+// Level of detail from texel area per pixel area (for the minifying filter and mip levels).
+float levelOfDetail(const RasterSetup& r, float texelArea, float pixelArea, float w) {
+  const TextureSetup& t = r.texture;
+  if (t.levelMode == 1) return t.levelBias;
+  if (t.levelMode == 2) return std::log2(std::max(std::fabs(w) * t.slope, 1e-20f)) + t.levelBias;
+  if (pixelArea <= 0 || texelArea <= 0) return t.levelBias;
+  return 0.5f * std::log2(texelArea / pixelArea) + t.levelBias;
+}
+
+}  // namespace
+
+bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& error) {
+  const uint32_t* g = s.reg;
+  auto vram = [](uint32_t low, uint32_t high) { return ((low & 0xFFFFFF) | (high & 0xFF0000) << 8) & (memory::kVramSize - 1); };
+  uint32_t fbOffset = vram(g[cmd::kFrameBufferAddress], g[cmd::kFrameBufferWidth]);
+  uint32_t zOffset = vram(g[cmd::kDepthBufferAddress], g[cmd::kDepthBufferWidth]);
+  r.colour = static_cast<uint8_t*>(memory::fromConsole(memory::kVramBase + fbOffset));
+  r.depth = static_cast<uint16_t*>(memory::fromConsole(memory::kVramBase + (zOffset & ~1u)));
+  r.stride = int(g[cmd::kFrameBufferWidth] & 0x7FC);
+  r.depthStride = int(g[cmd::kDepthBufferWidth] & 0x7FC);
+  r.format = int(g[cmd::kFrameBufferFormat] & 3);
+  r.through = through;
+  r.left = int(g[cmd::kScissor1] & 0x3FF), r.top = int((g[cmd::kScissor1] >> 10) & 0x3FF);
+  r.right = int(g[cmd::kScissor2] & 0x3FF), r.bottom = int((g[cmd::kScissor2] >> 10) & 0x3FF);
+  if (g[cmd::kRegion2] != 0) {
+    r.left = std::max(r.left, int(g[cmd::kRegion1] & 0x3FF));
+    r.top = std::max(r.top, int((g[cmd::kRegion1] >> 10) & 0x3FF));
+    r.right = std::min(r.right, int(g[cmd::kRegion2] & 0x3FF));
+    r.bottom = std::min(r.bottom, int((g[cmd::kRegion2] >> 10) & 0x3FF));
+  }
+  // Rows past the end of VRAM are never written.
+  auto lastRow = [&](uint32_t offset, int stride, int bytes) {
+    int64_t room = int64_t(memory::kVramSize) - offset - int64_t(r.right + 1) * bytes;
+    if (room < 0) return -1;
+    return stride == 0 ? 1023 : int(std::min<int64_t>(room / (int64_t(stride) * bytes), 1023));
+  };
+  r.bottom = std::min(r.bottom, lastRow(fbOffset, r.stride, r.format == 3 ? 4 : 2));
+  uint32_t clearMode = g[cmd::kClearMode];
+  r.clear = clearMode & 1;
+  r.clearFlags = (clearMode >> 8) & 7;
+  r.depthTest = !r.clear && (g[cmd::kDepthTestEnable] & 1);
+  r.depthWrite = !(g[cmd::kDepthWriteDisable] & 1);
+  if (r.depthTest || (r.clear && (r.clearFlags & clear::kDepth))) {
+    r.bottom = std::min(r.bottom, lastRow(zOffset, r.depthStride, 2));
+  }
+  r.gouraud = g[cmd::kShadeMode] & 1;
+  r.depthFunc = g[cmd::kDepthTest] & 7;
+  r.minDepth = g[cmd::kMinDepth] & 0xFFFF;
+  r.maxDepth = g[cmd::kMaxDepth] & 0xFFFF;
+  r.alphaTest = g[cmd::kAlphaTestEnable] & 1;
+  r.alphaFunc = g[cmd::kAlphaTest] & 7;
+  r.alphaRef = (g[cmd::kAlphaTest] >> 8) & 0xFF;
+  r.alphaMask = (g[cmd::kAlphaTest] >> 16) & 0xFF;
+  r.colourTest = g[cmd::kColourTestEnable] & 1;
+  r.colourFunc = g[cmd::kColourTest] & 3;
+  r.colourRef = g[cmd::kColourReference] & 0xFFFFFF;
+  r.colourMask = g[cmd::kColourTestMask] & 0xFFFFFF;
+  r.stencilTest = g[cmd::kStencilTestEnable] & 1;
+  r.stencilFunc = g[cmd::kStencilTest] & 7;
+  r.stencilRef = (g[cmd::kStencilTest] >> 8) & 0xFF;
+  r.stencilMask = (g[cmd::kStencilTest] >> 16) & 0xFF;
+  r.stencilFail = g[cmd::kStencilOp] & 7;
+  r.stencilDepthFail = (g[cmd::kStencilOp] >> 8) & 7;
+  r.stencilPass = (g[cmd::kStencilOp] >> 16) & 7;
+  r.textured = g[cmd::kTextureEnable] & 1;
+  r.fog = !through && (g[cmd::kFogEnable] & 1);
+  r.fogColour = g[cmd::kFogColour];
+  r.blend = g[cmd::kBlendEnable] & 1;
+  r.blendSrc = g[cmd::kBlendMode] & 15;
+  r.blendDst = (g[cmd::kBlendMode] >> 4) & 15;
+  r.blendEq = (g[cmd::kBlendMode] >> 8) & 7;
+  r.fixA = g[cmd::kBlendFixedA];
+  r.fixB = g[cmd::kBlendFixedB];
+  r.logic = g[cmd::kLogicOpEnable] & 1;
+  r.logicOp = g[cmd::kLogicOp] & 15;
+  r.writeMask = (g[cmd::kColourMask] & 0xFFFFFF) | (g[cmd::kAlphaMask] & 0xFF) << 24;
+  r.dither = (g[cmd::kDitherEnable] & 1) && r.format != 3;
+  for (int row = 0; row < 4; row++) {
+    for (int col = 0; col < 4; col++) {
+      int v = int((g[cmd::kDither0 + row] >> (4 * col)) & 15);
+      r.ditherMatrix[row * 4 + col] = int8_t(v >= 8 ? v - 16 : v);
+    }
+  }
+  r.texFunction = g[cmd::kTextureFunction] & 7;
+  r.texAlpha = (g[cmd::kTextureFunction] >> 8) & 1;
+  r.texDouble = (g[cmd::kTextureFunction] >> 16) & 1;
+  r.envColour = g[cmd::kTextureEnvColour];
+  r.secondary = !through && (g[cmd::kLightingEnable] & 1) && (g[cmd::kLightMode] & 1);
+  if (r.textured && !r.clear && !prepareTexture(s, r.texture, error)) return false;
+  return true;
+}
+
+void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b0, const ScreenVertex& c0) {
+  // Positions in 1/16 pixel; the sample point of pixel (x, y) is (16x + 8, 16y + 8).
+  auto fix = [](float v) { return int64_t(std::lrint(std::clamp(v, -16384.0f, 16384.0f) * 16.0f)); };
+  int64_t ax = fix(a.x), ay = fix(a.y);
+  int64_t bx = fix(b0.x), by = fix(b0.y), cx = fix(c0.x), cy = fix(c0.y);
+  int64_t area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+  if (area == 0) return;
+  const ScreenVertex* v[3] = {&a, &b0, &c0};
+  if (area < 0) {
+    std::swap(bx, cx), std::swap(by, cy), std::swap(v[1], v[2]);
+    area = -area;
+  }
+  int64_t px[3] = {ax, bx, cx}, py[3] = {ay, by, cy};
+  int minX = std::max<int>(r.left, int((std::min({ax, bx, cx}) - 8 + 15) >> 4));
+  int maxX = std::min<int>(r.right, int((std::max({ax, bx, cx}) - 8) >> 4));
+  int minY = std::max<int>(r.top, int((std::min({ay, by, cy}) - 8 + 15) >> 4));
+  int maxY = std::min<int>(r.bottom, int((std::max({ay, by, cy}) - 8) >> 4));
+  if (minX > maxX || minY > maxY) return;
+  // Edge i runs from vertex i+1 to i+2 and is zero on it; positive inside.
+  int64_t stepX[3], stepY[3], row[3];
+  for (int i = 0; i < 3; i++) {
+    int j = (i + 1) % 3, k = (i + 2) % 3;
+    int64_t dx = px[k] - px[j], dy = py[k] - py[j];
+    bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+    stepX[i] = -dy * 16;
+    stepY[i] = dx * 16;
+    int64_t sx = int64_t(minX) * 16 + 8, sy = int64_t(minY) * 16 + 8;
+    row[i] = dx * (sy - py[j]) - dy * (sx - px[j]) - (topLeft ? 0 : 1);
+  }
+  float inv = 1.0f / float(area);
+  bool perspective = !r.through;
+  float rhw[3], s[3], t[3], q[3];
+  for (int i = 0; i < 3; i++) {
+    float w = perspective ? v[i]->rhw : 1.0f;
+    rhw[i] = w, s[i] = v[i]->s * w, t[i] = v[i]->t * w, q[i] = v[i]->q * w;
+  }
+  bool flatColour = true;
+  for (int i = 1; i < 3; i++) {
+    flatColour = flatColour && std::memcmp(v[i]->c, v[0]->c, sizeof v[0]->c) == 0 &&
+                 std::memcmp(v[i]->sc, v[0]->sc, sizeof v[0]->sc) == 0;
+  }
+  float lod = 0;
+  if (r.textured) {
+    const TextureLevel& l = r.texture.level[0];
+    float u[3], w[3];
+    for (int i = 0; i < 3; i++) {
+      float qq = v[i]->q != 0 ? v[i]->q : 1.0f;
+      u[i] = v[i]->s / qq * float(l.width), w[i] = v[i]->t / qq * float(l.height);
+    }
+    float texelArea = std::fabs((u[1] - u[0]) * (w[2] - w[0]) - (w[1] - w[0]) * (u[2] - u[0]));
+    lod = levelOfDetail(r, texelArea, float(area) / 256.0f, 1.0f / std::max(rhw[0], 1e-20f));
+  }
+  int c[4], sc[3];
+  for (int i = 0; i < 4; i++) c[i] = toColour(v[2]->c[i]);
+  for (int i = 0; i < 3; i++) sc[i] = toColour(v[2]->sc[i]);
+  for (int y = minY; y <= maxY; y++) {
+    int64_t e0 = row[0], e1 = row[1], e2 = row[2];
+    for (int x = minX; x <= maxX; x++) {
+      if ((e0 | e1 | e2) >= 0) {
+        float l0 = float(e0) * inv, l1 = float(e1) * inv, l2 = 1.0f - l0 - l1;
+        float z = l0 * v[0]->z + l1 * v[1]->z + l2 * v[2]->z;
+        float fog = l0 * v[0]->fog + l1 * v[1]->fog + l2 * v[2]->fog;
+        if (!flatColour) {
+          for (int i = 0; i < 4; i++) c[i] = toColour(l0 * v[0]->c[i] + l1 * v[1]->c[i] + l2 * v[2]->c[i]);
+          for (int i = 0; i < 3; i++) sc[i] = toColour(l0 * v[0]->sc[i] + l1 * v[1]->sc[i] + l2 * v[2]->sc[i]);
+        }
+        float ss = 0, tt = 0;
+        if (r.textured) {
+          float w = l0 * rhw[0] + l1 * rhw[1] + l2 * rhw[2];
+          float qq = l0 * q[0] + l1 * q[1] + l2 * q[2];
+          float d = qq != 0 ? 1.0f / qq : (w != 0 ? 1.0f / w : 1.0f);
+          ss = (l0 * s[0] + l1 * s[1] + l2 * s[2]) * d;
+          tt = (l0 * t[0] + l1 * t[1] + l2 * t[2]) * d;
+        }
+        writeFragment(r, x, y, toDepth(z), shade(r, c, sc, ss, tt, lod, fog));
+      }
+      e0 += stepX[0], e1 += stepX[1], e2 += stepX[2];
+    }
+    row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
+  }
+}
+
+void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b) {
+  float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+  float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  int minX = std::max(r.left, int(std::ceil(x0 - 0.5f)));
+  int maxX = std::min(r.right, int(std::ceil(x1 - 0.5f)) - 1);
+  int minY = std::max(r.top, int(std::ceil(y0 - 0.5f)));
+  int maxY = std::min(r.bottom, int(std::ceil(y1 - 0.5f)) - 1);
+  if (minX > maxX || minY > maxY || a.x == b.x || a.y == b.y) return;
+  float qa = a.q != 0 ? a.q : 1.0f, qb = b.q != 0 ? b.q : 1.0f;
+  float sa = a.s / qa, ta = a.t / qa;
+  float ds = (b.s / qb - sa) / (b.x - a.x), dt = (b.t / qb - ta) / (b.y - a.y);
+  float lod = 0;
+  if (r.textured) {
+    const TextureLevel& l = r.texture.level[0];
+    float texelArea = std::fabs(ds * float(l.width) * dt * float(l.height));
+    lod = levelOfDetail(r, texelArea, 1.0f, b.rhw != 0 ? 1.0f / b.rhw : 1.0f);
+  }
+  int c[4], sc[3];
+  for (int i = 0; i < 4; i++) c[i] = toColour(b.c[i]);
+  for (int i = 0; i < 3; i++) sc[i] = toColour(b.sc[i]);
+  int z = toDepth(b.z);
+  for (int y = minY; y <= maxY; y++) {
+    float tt = ta + (float(y) + 0.5f - a.y) * dt;
+    for (int x = minX; x <= maxX; x++) {
+      float ss = sa + (float(x) + 0.5f - a.x) * ds;
+      writeFragment(r, x, y, z, shade(r, c, sc, ss, tt, lod, b.fog));
+    }
+  }
+}
+
+void drawLine(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b) {
+  float dx = b.x - a.x, dy = b.y - a.y;
+  int steps = int(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+  if (steps == 0) return;
+  for (int i = 0; i < steps; i++) {
+    float f = float(i) / float(steps);
+    int x = int(std::floor(a.x + dx * f)), y = int(std::floor(a.y + dy * f));
+    if (x < r.left || x > r.right || y < r.top || y > r.bottom) continue;
+    const ScreenVertex& src = r.gouraud ? a : b;
+    int c[4], sc[3];
+    for (int k = 0; k < 4; k++) c[k] = toColour(r.gouraud ? src.c[k] + (b.c[k] - a.c[k]) * f : b.c[k]);
+    for (int k = 0; k < 3; k++) sc[k] = toColour(r.gouraud ? src.sc[k] + (b.sc[k] - a.sc[k]) * f : b.sc[k]);
+    float qa = a.q != 0 ? a.q : 1.0f, qb = b.q != 0 ? b.q : 1.0f;
+    float ss = a.s / qa + (b.s / qb - a.s / qa) * f, tt = a.t / qa + (b.t / qb - a.t / qa) * f;
+    float z = a.z + (b.z - a.z) * f, fog = a.fog + (b.fog - a.fog) * f;
+    writeFragment(r, x, y, toDepth(z), shade(r, c, sc, ss, tt, 0, fog));
+  }
+}
+
+void drawPoint(const RasterSetup& r, const ScreenVertex& a) {
+  int x = int(std::floor(a.x)), y = int(std::floor(a.y));
+  if (x < r.left || x > r.right || y < r.top || y > r.bottom) return;
+  int c[4], sc[3];
+  for (int k = 0; k < 4; k++) c[k] = toColour(a.c[k]);
+  for (int k = 0; k < 3; k++) sc[k] = toColour(a.sc[k]);
+  float q = a.q != 0 ? a.q : 1.0f;
+  writeFragment(r, x, y, toDepth(a.z), shade(r, c, sc, a.s / q, a.t / q, 0, a.fog));
+}
+
+}  // namespace platform::ge

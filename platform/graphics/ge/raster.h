@@ -1,0 +1,63 @@
+// The rasteriser: screen-space primitives to fragments, and the per-fragment pipeline (texturing,
+// fog, alpha, colour, stencil and depth tests, blending, logic op, dithering, masks, clear mode).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/graphics/ge/engine.h"
+#include "platform/graphics/ge/texture.h"
+
+namespace platform::ge {
+
+// A vertex after transform and projection. x, y in pixels of the drawing area (screen offset
+// removed), z in depth units, rhw = 1 / clip w (1 in through mode). s, t, q: texture coordinates
+// over the level-0 texture (texel = s / q * width). Colours 0..255.
+struct ScreenVertex {
+  float x, y, z, rhw;
+  float s, t, q;
+  float c[4];
+  float sc[3];
+  float fog;  // 1: no fog, 0: fog colour
+};
+
+// Everything a primitive needs, read from the registers once per primitive.
+struct RasterSetup {
+  // Target buffers.
+  uint8_t* colour;
+  uint16_t* depth;
+  int stride, depthStride, format;  // format 0 5650, 1 5551, 2 4444, 3 8888
+  int left, top, right, bottom;     // inclusive clip rectangle (scissor, region and buffer bounds)
+  bool clear;
+  uint32_t clearFlags;
+  bool through;
+  bool gouraud;
+  // Tests.
+  bool depthTest, depthWrite, alphaTest, colourTest, stencilTest;
+  uint32_t depthFunc, minDepth, maxDepth;
+  uint32_t alphaFunc, alphaRef, alphaMask;
+  uint32_t colourFunc, colourRef, colourMask;
+  uint32_t stencilFunc, stencilRef, stencilMask, stencilFail, stencilDepthFail, stencilPass;
+  // Colour stages.
+  bool textured, fog, blend, logic, dither, secondary;
+  uint32_t fogColour;
+  uint32_t blendEq, blendSrc, blendDst, fixA, fixB;
+  uint32_t logicOp;
+  uint32_t writeMask;  // 0xAABBGGRR bits that are kept from the buffer
+  int8_t ditherMatrix[16];
+  uint32_t texFunction, envColour;
+  bool texAlpha, texDouble;
+  TextureSetup texture;
+};
+
+// Reads the registers into a setup; false with error set when a buffer or texture lies outside
+// the memory map.
+bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& error);
+
+void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
+// Axis-aligned rectangle between two corners; colour, depth and fog of the second.
+void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b);
+void drawLine(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b);
+void drawPoint(const RasterSetup& r, const ScreenVertex& a);
+
+}  // namespace platform::ge

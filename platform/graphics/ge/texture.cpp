@@ -1,0 +1,172 @@
+// Texture sampling over console memory: every level is checked against the memory map when a
+// primitive starts, so texel reads need no further checks.
+#include "platform/graphics/ge/texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/kernel/memory.h"
+
+namespace platform::ge {
+namespace {
+
+int bitsPerTexel(uint32_t format) {
+  static const int kBits[8] = {16, 16, 16, 32, 4, 8, 16, 32};
+  return kBits[format & 7];
+}
+
+bool indexed(uint32_t format) { return format >= kTexT4 && format <= kTexT32; }
+
+// Bytes a level spans from its address: whole rows of the buffer width, and whole 16-byte by
+// 8-row blocks when swizzled.
+size_t levelSpan(const TextureLevel& l, int bits, bool swizzled) {
+  size_t rowBytes = (size_t(std::max(l.bufferWidth, l.width)) * bits + 7) / 8;
+  size_t rows = size_t(l.height);
+  if (swizzled) {
+    rowBytes = (rowBytes + 15) & ~size_t(15);
+    rows = (rows + 7) & ~size_t(7);
+  }
+  return rowBytes * rows;
+}
+
+uint32_t clutEntry(const TextureSetup& t, uint32_t raw) {
+  uint32_t index = ((raw >> t.clutShift) & t.clutMask) | (t.clutStart << 4);
+  if (t.clutFormat == 3) {
+    uint32_t v;
+    std::memcpy(&v, t.clut + (index & 255) * 4, 4);
+    return v;
+  }
+  uint16_t v;
+  std::memcpy(&v, t.clut + (index & 511) * 2, 2);
+  return fromFormat(t.clutFormat, v);
+}
+
+int wrap(int x, int size, bool clamp) {
+  if (clamp) return x < 0 ? 0 : (x >= size ? size - 1 : x);
+  return x & (size - 1);
+}
+
+uint32_t lerpColour(uint32_t a, uint32_t b, int f) {  // f in 0..256
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    int ca = (a >> shift) & 255, cb = (b >> shift) & 255;
+    out |= uint32_t((ca * (256 - f) + cb * f + 128) >> 8) << shift;
+  }
+  return out;
+}
+
+uint32_t sampleLevel(const TextureSetup& t, const TextureLevel& l, float u, float v, bool linear) {
+  if (!linear) {
+    int x = wrap(int(std::floor(u)), l.width, t.clampU);
+    int y = wrap(int(std::floor(v)), l.height, t.clampV);
+    return fetchTexel(t, l, x, y);
+  }
+  u -= 0.5f;
+  v -= 0.5f;
+  float fu = std::floor(u), fv = std::floor(v);
+  int x0 = int(fu), y0 = int(fv);
+  int wx = int((u - fu) * 256.0f), wy = int((v - fv) * 256.0f);
+  int xa = wrap(x0, l.width, t.clampU), xb = wrap(x0 + 1, l.width, t.clampU);
+  int ya = wrap(y0, l.height, t.clampV), yb = wrap(y0 + 1, l.height, t.clampV);
+  uint32_t top = lerpColour(fetchTexel(t, l, xa, ya), fetchTexel(t, l, xb, ya), wx);
+  uint32_t bottom = lerpColour(fetchTexel(t, l, xa, yb), fetchTexel(t, l, xb, yb), wx);
+  return lerpColour(top, bottom, wy);
+}
+
+}  // namespace
+
+bool prepareTexture(const State& s, TextureSetup& t, std::string& error) {
+  t.format = s.reg[cmd::kTextureFormat] & 0xF;
+  if (t.format > kTexT32) {
+    error = "compressed texture formats are not supported";
+    return false;
+  }
+  uint32_t mode = s.reg[cmd::kTextureMode];
+  t.swizzled = mode & 1;
+  t.levels = int((mode >> 16) & 7) + 1;
+  int bits = bitsPerTexel(t.format);
+  for (int n = 0; n < t.levels; n++) {
+    uint32_t address = (s.reg[cmd::kTextureAddress0 + n] & 0xFFFFFF) |
+                       ((s.reg[cmd::kTextureBufferWidth0 + n] >> 16) & 0x0F) << 24;
+    uint32_t size = s.reg[cmd::kTextureSize0 + n];
+    TextureLevel& l = t.level[n];
+    l.width = 1 << std::min<uint32_t>(size & 0xF, 9);
+    l.height = 1 << std::min<uint32_t>((size >> 8) & 0xF, 9);
+    l.bufferWidth = int(s.reg[cmd::kTextureBufferWidth0 + n] & 0x7FF);
+    if (l.bufferWidth == 0) l.bufferWidth = l.width;
+    l.data = static_cast<const uint8_t*>(memory::fromConsole(address));
+    if (!memory::inMap(l.data, levelSpan(l, bits, t.swizzled))) {
+      char text[96];
+      std::snprintf(text, sizeof text, "texture level %d at 0x%08X lies outside the memory map", n, address);
+      error = text;
+      return false;
+    }
+  }
+  uint32_t clut = s.reg[cmd::kClutFormat];
+  t.clut = s.clut;
+  t.clutFormat = clut & 3;
+  t.clutShift = (clut >> 2) & 31;
+  t.clutMask = (clut >> 8) & 0xFF;
+  t.clutStart = (clut >> 16) & 31;
+  uint32_t wrapMode = s.reg[cmd::kTextureWrap];
+  t.clampU = wrapMode & 1;
+  t.clampV = (wrapMode >> 8) & 1;
+  uint32_t filter = s.reg[cmd::kTextureFilter];
+  t.minFilter = filter & 7;
+  t.magFilter = (filter >> 8) & 1;
+  uint32_t level = s.reg[cmd::kTextureLevel];
+  t.levelMode = level & 3;
+  t.levelBias = float(int8_t((level >> 16) & 0xFF)) / 16.0f;
+  t.slope = s.f(cmd::kTextureSlope);
+  return true;
+}
+
+uint32_t fetchTexel(const TextureSetup& t, const TextureLevel& l, int x, int y) {
+  int bits = bitsPerTexel(t.format);
+  size_t bitOffset;
+  if (t.swizzled) {
+    size_t rowBytes = ((size_t(l.bufferWidth) * bits + 7) / 8 + 15) & ~size_t(15);
+    size_t xBits = size_t(x) * bits;
+    size_t xb = xBits >> 3;
+    size_t block = (size_t(y) >> 3) * (rowBytes >> 4) + (xb >> 4);
+    bitOffset = (block * 128 + (size_t(y) & 7) * 16 + (xb & 15)) * 8 + (xBits & 7);
+  } else {
+    bitOffset = (size_t(y) * l.bufferWidth + x) * bits;
+  }
+  const uint8_t* p = l.data + (bitOffset >> 3);
+  uint32_t raw;
+  switch (bits) {
+    case 4: raw = (*p >> (bitOffset & 4)) & 15; break;
+    case 8: raw = *p; break;
+    case 16: raw = uint32_t(p[0]) | uint32_t(p[1]) << 8; break;
+    default: std::memcpy(&raw, p, 4); break;
+  }
+  if (indexed(t.format)) return clutEntry(t, raw);
+  return fromFormat(t.format, raw);
+}
+
+uint32_t sampleTexture(const TextureSetup& t, float s, float tc, float lod) {
+  bool mip = t.levels > 1 && (t.minFilter & 4);
+  if (!mip) {
+    const TextureLevel& l = t.level[0];
+    bool linear = lod > 0 ? (t.minFilter & 1) : t.magFilter;
+    return sampleLevel(t, l, s * float(l.width), tc * float(l.height), linear);
+  }
+  float clamped = std::clamp(lod, 0.0f, float(t.levels - 1));
+  bool linear = lod > 0 ? (t.minFilter & 1) : t.magFilter;
+  int n = int(clamped);
+  if (!(t.minFilter & 2)) {
+    n = std::min(int(clamped + 0.5f), t.levels - 1);
+    const TextureLevel& l = t.level[n];
+    return sampleLevel(t, l, s * float(l.width), tc * float(l.height), linear);
+  }
+  const TextureLevel& a = t.level[n];
+  const TextureLevel& b = t.level[std::min(n + 1, t.levels - 1)];
+  uint32_t ca = sampleLevel(t, a, s * float(a.width), tc * float(a.height), linear);
+  uint32_t cb = sampleLevel(t, b, s * float(b.width), tc * float(b.height), linear);
+  return lerpColour(ca, cb, int((clamped - float(n)) * 256.0f));
+}
+
+}  // namespace platform::ge
