@@ -74,7 +74,8 @@ void resetSlot(vlibFileRequest& s) {
   s.priority = 0;
 }
 
-int32_t readAll(int32_t handle, uint8_t* to, int32_t n) { return vlibFileRead(handle, to, n) == n; }
+// A short read is a failure: the buffer would hold bytes the file never gave.
+bool readAll(int32_t handle, uint8_t* to, int32_t n) { return vlibFileRead(handle, to, n) == n; }
 
 // Inflates a packed body of P bytes into U bytes. The input sits in its own block, or, when
 // memory is short, at the top end of the output block with 4096 bytes of slack.

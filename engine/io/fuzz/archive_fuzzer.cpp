@@ -7,6 +7,8 @@
 
 #include "engine/io/vlibfile.h"
 
+volatile uint32_t gSink;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   std::vector<uint8_t> buffer(data, data + size);
@@ -23,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const char* name = vlibDataGetName(entry)) sum += vlibDataFind(name, h);
   }
   vlibDataUnload(h);
-  return int(sum & 0);
+  gSink = sum;  // every byte handed out was read
+  return 0;
 }
