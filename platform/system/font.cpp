@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include <unistd.h>
+
 #include "platform/kernel/memory.h"
 #include "platform/kernel/scheduler.h"
 
@@ -68,12 +70,10 @@ SceFontStyle installedStyle() {
 }
 
 FT_Face openFace(FT_Library freetype) {
-  for (const char* file : kGothicFiles) {
-    FT_Face face = nullptr;
-    if (FT_New_Face(freetype, file, 0, &face) != 0) continue;
-    if (FT_Set_Pixel_Sizes(face, 0, kPixelSize) == 0) return face;
-    FT_Done_Face(face);
-  }
+  FT_Face face = nullptr;
+  if (FT_New_Face(freetype, platform::system::systemFontFile(), 0, &face) != 0) return nullptr;
+  if (FT_Set_Pixel_Sizes(face, 0, kPixelSize) == 0) return face;
+  FT_Done_Face(face);
   return nullptr;
 }
 
@@ -283,3 +283,14 @@ int sceFontGetCharGlyphImage_Clip(SceFontHandle font, unsigned code, SceFontGlyp
                                   int clipWidth, int clipHeight) {
   return drawGlyph(font, code, image, clipX, clipY, clipWidth, clipHeight);
 }
+
+namespace platform::system {
+
+const char* systemFontFile() {
+  for (const char* file : kGothicFiles) {
+    if (access(file, R_OK) == 0) return file;
+  }
+  return kGothicFiles[0];
+}
+
+}  // namespace platform::system

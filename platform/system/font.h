@@ -136,3 +136,10 @@ int sceFontGetCharInfo(SceFontHandle font, unsigned charCode, SceFontCharInfo* i
 int sceFontGetCharGlyphImage(SceFontHandle font, unsigned charCode, SceFontGlyphImage* image);
 int sceFontGetCharGlyphImage_Clip(SceFontHandle font, unsigned charCode, SceFontGlyphImage* image, int clipX,
                                   int clipY, int clipWidth, int clipHeight);
+
+namespace platform::system {
+
+// The host file of the system font (the first of its usual places that exists).
+const char* systemFontFile();
+
+}  // namespace platform::system

@@ -39,7 +39,7 @@ class ResultDialog : public Dialog {
     if (pressed & cancelBit()) return common_->result = SCE_UTILITY_RESULT_CANCEL, true;
     return false;
   }
-  DialogView view() const override { return {title_, {}, {"OK"}, 0}; }
+  DialogView view() const override { return {title_, {}, {"OK"}, false, 0}; }
 
  private:
   std::string title_;
@@ -77,7 +77,7 @@ class KeyboardDialog : public Dialog {
     return false;  // typing needs the window's keyboard, which is not wired to the dialog
   }
 
-  DialogView view() const override { return {"キーボード", {}, {"OK"}, 0}; }
+  DialogView view() const override { return {"キーボード", {}, {"OK"}, false, 0}; }
 
  private:
   bool finish(const std::string* text) {

@@ -367,7 +367,8 @@ class SavedataDialog : public Dialog {
     for (size_t i = 0; i < offered_.size(); ++i) v.lines.push_back(offered_[i] + "  " + titles_[i]);
     if (!isList() && mode() != SCE_UTILITY_SAVEDATA_DELETE) v.lines.push_back(gameName_ + saveName_);
     v.buttons = {"決定", "戻る"};
-    v.selected = isList() || mode() == SCE_UTILITY_SAVEDATA_DELETE ? selected_ : 0;
+    v.list = isList() || mode() == SCE_UTILITY_SAVEDATA_DELETE;
+    v.selected = v.list ? selected_ : 0;
     return v;
   }
 

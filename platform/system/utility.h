@@ -298,7 +298,8 @@ struct DialogView {
   std::string title;
   std::vector<std::string> lines;    // message or list entries, UTF-8
   std::vector<std::string> buttons;  // e.g. "はい", "いいえ"
-  int selected = -1;                 // the focused button or list entry
+  bool list = false;                 // the lines are entries to choose from
+  int selected = -1;                 // the focused entry of a list, else the focused button
 };
 DialogView visibleDialog();
 

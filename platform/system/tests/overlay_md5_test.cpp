@@ -1,0 +1,111 @@
+// The dialog overlay of a window, dialogs answered with the window's pad, the settings file, and
+// the MD5 digests.
+#include <cstring>
+
+#include "platform/kernel/display.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/scheduler.h"
+#include "platform/system/ctrl.h"
+#include "platform/system/md5.h"
+#include "platform/system/overlay.h"
+#include "platform/system/tests/fixture.h"
+
+namespace {
+
+namespace in = platform::input;
+namespace ps = platform::system;
+using Window = systemtest::SystemFixture;
+
+SceUtilityMsgDialogParam question(int buttonSwap) {
+  SceUtilityMsgDialogParam p;
+  std::memset(&p, 0, sizeof p);
+  p.base.size = sizeof p;
+  p.base.buttonSwap = buttonSwap;
+  p.mode = SCE_UTILITY_MSGDIALOG_MODE_TEXT;
+  std::strcpy(p.message, "セーブしますか？");
+  p.options = SCE_UTILITY_MSGDIALOG_OPTION_YESNO;
+  return p;
+}
+
+TEST_F(Window, OverlayDrawsTheVisibleDialogOverTheFrame) {
+  const int w = 480, h = 272;
+  std::vector<uint8_t> frame(size_t(w) * h * 4, 200);
+  std::vector<uint8_t> before = frame;
+  EXPECT_FALSE(ps::drawDialogOverlay(frame, w, h));
+  EXPECT_EQ(frame, before) << "no dialog, nothing drawn";
+
+  SceUtilityMsgDialogParam p = question(0);
+  ASSERT_EQ(sceUtilityMsgDialogInitStart(&p), 0);
+  sceUtilityMsgDialogGetStatus();
+  ASSERT_TRUE(ps::drawDialogOverlay(frame, w, h));
+  auto at = [&](int x, int y) { return frame[(size_t(y) * w + x) * 4]; };
+  EXPECT_EQ(at(2, 2), 100) << "the game's frame is dimmed around the panel";
+  EXPECT_EQ(at(240, 140), 0x1C) << "the panel";
+  int bright = 0;  // text pixels on the panel
+  for (int y = 40; y < 232; ++y) {
+    for (int x = 48; x < 432; ++x) bright += at(x, y) > 0xC0;
+  }
+  EXPECT_GT(bright, 100);
+  script("answer message yes\n");
+  EXPECT_GE(systemtest::driveDialog(sceUtilityMsgDialogGetStatus, sceUtilityMsgDialogUpdate,
+                                    sceUtilityMsgDialogShutdownStart),
+            0);
+  std::vector<uint8_t> after(size_t(w) * h * 4, 7);
+  EXPECT_FALSE(ps::drawDialogOverlay(after, w, h));
+}
+
+TEST_F(Window, InAWindowThePadAnswersTheDialog) {
+  platform::hostOptions().headless = false;
+  static int pressedWithCircle, pressedWithCross;
+  static SceUtilityMsgDialogParam p;
+  for (int swap : {0, 1}) {
+    p = question(swap);
+    int result = platform::kernel::runConsole([] {
+      if (sceUtilityMsgDialogInitStart(&p) != 0) return 1;
+      // Frame by frame: move the focus to No, let go, then press the confirm button.
+      const uint32_t confirm = p.base.buttonSwap ? in::kCross : in::kCircle;
+      const uint32_t script[] = {0, 0, in::kRight, in::kRight, 0, confirm, confirm, 0, 0, 0};
+      for (uint32_t buttons : script) {
+        ps::setWindowPad({buttons, 128, 128});
+        sceDisplayWaitVblankStart();
+        switch (sceUtilityMsgDialogGetStatus()) {
+          case 2: sceUtilityMsgDialogUpdate(1); break;
+          case 3: sceUtilityMsgDialogShutdownStart(); break;
+        }
+      }
+      ps::setWindowPad({});
+      return sceUtilityMsgDialogGetStatus() == SCE_UTILITY_STATUS_NONE ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0) << swap;
+    (swap ? pressedWithCross : pressedWithCircle) = p.buttonPressed;
+  }
+  EXPECT_EQ(pressedWithCircle, SCE_UTILITY_MSGDIALOG_BUTTON_NO);
+  EXPECT_EQ(pressedWithCross, SCE_UTILITY_MSGDIALOG_BUTTON_NO);
+}
+
+TEST_F(Window, SettingsAreReadFromTheFileBesideTheMemoryStick) {
+  write(base / "settings.ini", "# mine\nnickname = ななし\nconfirm = cross\nkey Z = cross\n");
+  EXPECT_EQ(ps::settingsFile(), (base / "settings.ini").string());
+  platform::hostOptions().ms = (ms / "").string();  // a trailing separator names the same folder
+  EXPECT_EQ(ps::settingsFile(), (base / "settings.ini").string());
+  ps::setSettings(ps::parseSettings(read(base / "settings.ini")));
+  EXPECT_EQ(ps::settings().nickname, "ななし");
+  EXPECT_EQ(ps::settings().confirmButton, 1);
+  EXPECT_EQ(ps::settings().keys.at("Z"), in::kCross);
+  EXPECT_EQ(ps::settings().keys.at("Return"), in::kStart) << "defaults stay";
+  ps::Settings bad = ps::parseSettings("clock = 2026-02-30 10:00:00\nnickname = " + std::string(200, 'n') + "\n");
+  EXPECT_FALSE(bad.fixedClock.has_value());
+  EXPECT_EQ(bad.nickname, "PLAYER");
+}
+
+TEST(Md5, DigestsOfTheStandardsTestSuite) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"}};
+  for (const auto& [text, digest] : cases) EXPECT_EQ(ps::md5Hex(ps::md5(text.data(), text.size())), digest) << text;
+}
+
+}  // namespace
