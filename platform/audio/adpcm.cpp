@@ -3,13 +3,23 @@
 namespace platform::audio::adpcm {
 
 void decodeBlock(const uint8_t* block, History& h, int16_t* out) {
+  static constexpr int kCoefficients[16][2] = {{0, 0}, {60, 0}, {115, -52}, {98, -55}, {122, -60}};
   const int shift = block[0] & 15;
-  const int filter = block[0] >> 4;
+  const int k0 = kCoefficients[block[0] >> 4][0];
+  const int k1 = kCoefficients[block[0] >> 4][1];
+  int s1 = h.s1, s2 = h.s2;
   for (int i = 0; i < kBlockSamples; ++i) {
     const int byte = block[2 + i / 2];
     const int nibble = (i & 1) ? byte >> 4 : byte & 15;
-    out[i] = decodeSample(nibble >= 8 ? nibble - 16 : nibble, shift, filter, h);
+    const int value = nibble >= 8 ? nibble - 16 : nibble;
+    int s = ((value * 4096) >> shift) + ((s1 * k0 + s2 * k1) >> 6);
+    s = s < -32768 ? -32768 : (s > 32767 ? 32767 : s);
+    s2 = s1;
+    s1 = s;
+    out[i] = static_cast<int16_t>(s);
   }
+  h.s1 = s1;
+  h.s2 = s2;
 }
 
 void Stream::start(const uint8_t* data, uint32_t size, bool loop) {

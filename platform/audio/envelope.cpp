@@ -26,43 +26,4 @@ void Envelope::set(uint32_t word1, uint32_t word2) {
   releaseCurve_ = (word2 & 0x20) ? kExponentialDecrease : kLinearDecrease;
 }
 
-int64_t Envelope::apply(int64_t height, Curve curve, int32_t rate) {
-  if (rate == 0) return height;
-  switch (curve) {
-    case kLinearIncrease: return height + rate;
-    case kLinearDecrease: return height - rate;
-    case kBentIncrease: return height + (height < 0x30000000 ? rate : rate >> 2);
-    case kExponentialDecrease: return height - std::max<int64_t>(1, (height * rate) >> 30);
-  }
-  return height;
-}
-
-bool Envelope::step() {
-  switch (phase_) {
-    case kAttack: {
-      const int64_t h = apply(height_, attackCurve_, attackRate_);
-      height_ = int32_t(std::min<int64_t>(h, kMax));
-      if (h >= kMax) phase_ = kDecay;
-      break;
-    }
-    case kDecay: {
-      const int64_t h = apply(height_, kExponentialDecrease, decayRate_);
-      height_ = int32_t(std::max<int64_t>(h, sustainLevel_));
-      if (h <= sustainLevel_) phase_ = kSustain;
-      break;
-    }
-    case kSustain:
-      height_ = int32_t(std::clamp<int64_t>(apply(height_, sustainCurve_, sustainRate_), 0, kMax));
-      break;
-    case kRelease: {
-      const int64_t h = apply(height_, releaseCurve_, releaseRate_);
-      height_ = int32_t(std::max<int64_t>(h, 0));
-      if (h <= 0) phase_ = kOff;
-      break;
-    }
-    case kOff: break;
-  }
-  return phase_ != kOff;
-}
-
 }  // namespace platform::audio

@@ -10,6 +10,7 @@
 // steps by height * step / 2^30 (at least 1).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform::audio {
@@ -30,13 +31,14 @@ class Envelope {
   void keyOff() {
     if (phase_ != kOff) phase_ = kRelease;
   }
-  // One sample's step; false once the release has reached 0.
-  bool step();
+  // One sample's step; false once the release has reached 0. Inline: it runs for every sample of
+  // every voice.
+  inline bool step();
   int32_t height() const { return height_; }
   Phase phase() const { return phase_; }
 
  private:
-  static int64_t apply(int64_t height, Curve curve, int32_t rate);
+  static inline int64_t apply(int64_t height, Curve curve, int32_t rate);
 
   int32_t attackRate_ = 0, decayRate_ = 0, sustainRate_ = 0, releaseRate_ = 0;
   Curve attackCurve_ = kLinearIncrease, sustainCurve_ = kLinearIncrease, releaseCurve_ = kLinearDecrease;
@@ -44,5 +46,44 @@ class Envelope {
   int32_t height_ = 0;
   Phase phase_ = kOff;
 };
+
+inline int64_t Envelope::apply(int64_t height, Curve curve, int32_t rate) {
+  if (rate == 0) return height;
+  switch (curve) {
+    case kLinearIncrease: return height + rate;
+    case kLinearDecrease: return height - rate;
+    case kBentIncrease: return height + (height < 0x30000000 ? rate : rate >> 2);
+    case kExponentialDecrease: return height - std::max<int64_t>(1, (height * rate) >> 30);
+  }
+  return height;
+}
+
+inline bool Envelope::step() {
+  switch (phase_) {
+    case kAttack: {
+      const int64_t h = apply(height_, attackCurve_, attackRate_);
+      height_ = int32_t(std::min<int64_t>(h, kMax));
+      if (h >= kMax) phase_ = kDecay;
+      break;
+    }
+    case kDecay: {
+      const int64_t h = apply(height_, kExponentialDecrease, decayRate_);
+      height_ = int32_t(std::max<int64_t>(h, sustainLevel_));
+      if (h <= sustainLevel_) phase_ = kSustain;
+      break;
+    }
+    case kSustain:
+      height_ = int32_t(std::clamp<int64_t>(apply(height_, sustainCurve_, sustainRate_), 0, kMax));
+      break;
+    case kRelease: {
+      const int64_t h = apply(height_, releaseCurve_, releaseRate_);
+      height_ = int32_t(std::max<int64_t>(h, 0));
+      if (h <= 0) phase_ = kOff;
+      break;
+    }
+    case kOff: break;
+  }
+  return phase_ != kOff;
+}
 
 }  // namespace platform::audio

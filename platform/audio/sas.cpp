@@ -56,6 +56,7 @@ struct Core {
   std::vector<int32_t> dryMix = std::vector<int32_t>(sce::kSasMaxGrain * 2);
   std::vector<int32_t> wetMix = std::vector<int32_t>(sce::kSasMaxGrain * 2);
   std::vector<int32_t> output = std::vector<int32_t>(sce::kSasMaxGrain * 2);
+  std::vector<int16_t> source = std::vector<int16_t>(sce::kSasMaxGrain * (sce::kSasPitchMax / 4096) + 4);
 };
 
 Core* core = nullptr;
@@ -93,40 +94,61 @@ int16_t noiseSample(Voice& v) {
   return static_cast<int16_t>(v.noiseState);
 }
 
-// Moves the read position on by the pitch, decoding as many samples as it passes.
-void advance(Voice& v) {
-  v.phase += uint32_t(v.pitch);
-  while (v.phase >= 4096) {
-    v.phase -= 4096;
-    v.current = v.next;
-    v.currentValid = v.nextValid;
-    if (v.nextValid && !(v.nextValid = v.stream.next(&v.next))) v.next = 0;
+// The source samples one grain of a voice reads: the current and next sample, then as many more as
+// the pitch passes over, decoded in one run so that the output loop has no data-dependent branch.
+// Returns how many are valid; the rest are 0.
+int gatherSource(Voice& v, int grain, int16_t* source) {
+  const int needed = int((v.phase + uint32_t(grain) * uint32_t(v.pitch)) >> 12) + 2;
+  int valid = 0;
+  if (v.currentValid) {
+    source[valid++] = v.current;
+    if (v.nextValid) {
+      source[valid++] = v.next;
+      while (valid < needed && v.stream.next(&source[valid])) ++valid;
+    }
   }
+  std::fill(source + valid, source + needed + 1, int16_t{0});
+  return valid;
 }
 
-void renderVoice(Voice& v, int32_t* dry, int32_t* wet, int grain) {
+void renderSamples(Voice& v, int32_t* dry, int32_t* wet, int grain, int16_t* source) {
+  const int dryLeft = v.volume[0], dryRight = v.volume[1], wetLeft = v.volume[2], wetRight = v.volume[3];
+  const bool sends = wetLeft != 0 || wetRight != 0;
+  const bool noise = v.source == Voice::kNoise;
+  const int valid = noise ? 0 : gatherSource(v, grain, source);
+  uint32_t phase = v.phase;
   for (int i = 0; i < grain; ++i) {
     int sample;
-    if (v.source == Voice::kNoise) {
+    if (noise) {
       sample = noiseSample(v);
     } else {
-      if (!v.currentValid) {
+      const uint32_t at = phase >> 12;
+      if (int(at) >= valid) {
         v.playing = false;
         return;
       }
-      sample = v.current + (((v.next - v.current) * int(v.phase)) >> 12);
-      advance(v);
+      sample = source[at] + (((source[at + 1] - source[at]) * int(phase & 0xFFF)) >> 12);
+      phase += uint32_t(v.pitch);
     }
     if (!v.envelope.step()) {
       v.playing = false;
       return;
     }
     const int e = (sample * (v.envelope.height() >> 15)) >> 15;
-    dry[i * 2] += (e * v.volume[0]) >> 12;
-    dry[i * 2 + 1] += (e * v.volume[1]) >> 12;
-    wet[i * 2] += (e * v.volume[2]) >> 12;
-    wet[i * 2 + 1] += (e * v.volume[3]) >> 12;
+    dry[i * 2] += (e * dryLeft) >> 12;
+    dry[i * 2 + 1] += (e * dryRight) >> 12;
+    if (sends) {
+      wet[i * 2] += (e * wetLeft) >> 12;
+      wet[i * 2 + 1] += (e * wetRight) >> 12;
+    }
   }
+  if (noise) return;
+  const int consumed = int(phase >> 12);
+  v.phase = phase & 0xFFF;
+  v.current = source[consumed];
+  v.next = source[consumed + 1];
+  v.currentValid = consumed < valid;
+  v.nextValid = consumed + 1 < valid;
 }
 
 // One grain of every sounding voice through the routing and the reverb, into core->output.
@@ -137,7 +159,7 @@ void renderGrain() {
   std::fill_n(c.wetMix.begin(), n, 0);
   for (int i = 0; i < c.voiceCount; ++i) {
     Voice& v = c.voices[i];
-    if (v.playing && !v.paused) renderVoice(v, c.dryMix.data(), c.wetMix.data(), c.grain);
+    if (v.playing && !v.paused) renderSamples(v, c.dryMix.data(), c.wetMix.data(), c.grain, c.source.data());
   }
   if (c.dry)
     std::copy_n(c.dryMix.begin(), n, c.output.begin());
