@@ -157,9 +157,14 @@ bool step(State& s, ListRun& list, uint32_t word, Outcome& outcome, std::string&
       s.offset = list.stack[2 * list.depth + 1];
       break;
     case cmd::kEnd:
+      if (list.signalled) {
+        list.signalled = false;
+        break;
+      }
       outcome = Outcome::kEnded;
       return false;
     case cmd::kSignal:
+      list.signalled = true;
       if (list.onSignal) list.onSignal((a >> 16) & 0xFF, a & 0xFFFF);
       break;
     case cmd::kFinish:

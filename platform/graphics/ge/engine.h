@@ -48,6 +48,7 @@ struct ListRun {
   int depth = 0;
   int64_t budget = 0;  // commands left in this pass; refilled by run()
   bool finished = false;
+  bool signalled = false;  // the END after a SIGNAL belongs to it and does not end the list
   // Called for SIGNAL (behaviour, value) and FINISH (0, value). May be empty.
   std::function<void(uint32_t behaviour, uint32_t value)> onSignal;
   std::function<void(uint32_t value)> onFinish;

@@ -1,2 +1,921 @@
+// Display lists built in each test, run through the interpreter, checked by pixel probes.
 #include <gtest/gtest.h>
-TEST(Ge, Placeholder) {}
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/graphics/ge/engine.h"
+#include "platform/graphics/ge/ge.h"
+#include "platform/kernel/memory.h"
+
+namespace ge = platform::ge;
+namespace cmd = platform::ge::cmd;
+namespace memory = platform::memory;
+namespace vt = platform::ge::vtype;
+
+namespace {
+
+constexpr uint32_t kList = 0x09000000;
+constexpr uint32_t kVertices = 0x09100000;
+constexpr uint32_t kTexture = 0x09200000;
+constexpr uint32_t kClut = 0x09300000;
+constexpr uint32_t kDepthOffset = 0x110000;
+
+template <typename T>
+T* at(uint32_t address) {
+  return static_cast<T*>(memory::fromConsole(address));
+}
+
+// Through-mode vertex: 16-bit texture coordinates, 8888 colour, 16-bit position.
+struct ThroughVertex {
+  uint16_t u, v;
+  uint32_t colour;
+  int16_t x, y, z, pad;
+};
+constexpr uint32_t kThroughType = vt::kTexture16 | vt::kColour8888 | vt::kVertex16 | vt::kThrough;
+
+uint32_t rgba(int r, int g, int b, int a) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24; }
+
+class GeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    memory::ensureMapped();
+    ge::reset();
+    std::memset(memory::fromConsole(memory::kVramBase), 0, memory::kVramSize);
+    words_ = at<uint32_t>(kList);
+    count_ = 0;
+    vertexAt_ = kVertices;
+    frameBuffer(ge::kTex8888);
+  }
+
+  void emit(uint8_t c, uint32_t argument) { words_[count_++] = ge::word(c, argument); }
+  void emitFloat(uint8_t c, float f) { emit(c, ge::floatArgument(f)); }
+  uint32_t here() const { return kList + 4 * count_; }
+
+  void frameBuffer(uint32_t format) {
+    emit(cmd::kFrameBufferAddress, 0);
+    emit(cmd::kFrameBufferWidth, 512);
+    emit(cmd::kFrameBufferFormat, format);
+    emit(cmd::kDepthBufferAddress, kDepthOffset);
+    emit(cmd::kDepthBufferWidth, 512);
+    scissor(0, 0, 479, 271);
+    format_ = format;
+  }
+  void scissor(int left, int top, int right, int bottom) {
+    emit(cmd::kScissor1, uint32_t(left | top << 10));
+    emit(cmd::kScissor2, uint32_t(right | bottom << 10));
+  }
+  void address(uint8_t c, uint32_t a) {
+    emit(cmd::kBase, (a >> 8) & 0x0F0000);
+    emit(c, a & 0xFFFFFF);
+  }
+
+  // Writes vertices to memory and draws them.
+  template <typename V>
+  void draw(uint32_t type, uint32_t vertexType, const std::vector<V>& v) {
+    std::memcpy(at<void>(vertexAt_), v.data(), v.size() * sizeof(V));
+    emit(cmd::kVertexType, vertexType);
+    address(cmd::kVertexAddress, vertexAt_);
+    emit(cmd::kPrimitive, uint32_t(v.size()) | type << 16);
+    vertexAt_ += uint32_t(v.size() * sizeof(V) + 15) & ~15u;
+  }
+  void sprite(int x0, int y0, int x1, int y1, uint32_t colour, int z = 0, int u0 = 0, int v0 = 0, int u1 = 0, int v1 = 0) {
+    draw<ThroughVertex>(ge::kSprites, kThroughType,
+                        {{uint16_t(u0), uint16_t(v0), colour, int16_t(x0), int16_t(y0), int16_t(z), 0},
+                         {uint16_t(u1), uint16_t(v1), colour, int16_t(x1), int16_t(y1), int16_t(z), 0}});
+  }
+  void texture(uint32_t format, uint32_t address, int logW, int logH, int bufferWidth, bool swizzled) {
+    emit(cmd::kTextureMode, swizzled ? 1 : 0);
+    emit(cmd::kTextureFormat, format);
+    emit(cmd::kTextureAddress0, address & 0xFFFFFF);
+    emit(cmd::kTextureBufferWidth0, uint32_t(bufferWidth) | ((address >> 24) & 0x0F) << 16);
+    emit(cmd::kTextureSize0, uint32_t(logW | logH << 8));
+    emit(cmd::kTextureFilter, 0);
+    emit(cmd::kTextureFunction, ge::kTexReplace | 1 << 8);
+    emit(cmd::kTextureFlush, 0);
+    emit(cmd::kTextureEnable, 1);
+  }
+  void clut(uint32_t format, int shift, int mask, int start, int blocks) {
+    emit(cmd::kClutAddress, kClut & 0xFFFFFF);
+    emit(cmd::kClutAddressUpper, kClut >> 8 & 0x0F0000);
+    emit(cmd::kClutLoad, uint32_t(blocks));
+    emit(cmd::kClutFormat, format | uint32_t(shift) << 2 | uint32_t(mask) << 8 | uint32_t(start) << 16);
+  }
+  // An orthographic view: x, y in -1..1 map to the screen, z -1 (near) to depth 65535.
+  void view3d() {
+    emitFloat(cmd::kViewportScaleX, 240), emitFloat(cmd::kViewportScaleY, -136);
+    emitFloat(cmd::kViewportCentreX, 2048), emitFloat(cmd::kViewportCentreY, 2048);
+    emit(cmd::kScreenOffsetX, (2048 - 240) << 4), emit(cmd::kScreenOffsetY, (2048 - 136) << 4);
+    emitFloat(cmd::kViewportScaleZ, -32768), emitFloat(cmd::kViewportCentreZ, 32767);
+    emit(cmd::kMinDepth, 0), emit(cmd::kMaxDepth, 65535);
+  }
+
+  ge::Outcome run() {
+    emit(cmd::kFinish, 0);
+    emit(cmd::kEnd, 0);
+    return ge::execute(kList);
+  }
+
+  uint32_t pixel(int x, int y) const {
+    if (format_ == ge::kTex8888) return at<uint32_t>(memory::kVramBase)[y * 512 + x];
+    return at<uint16_t>(memory::kVramBase)[y * 512 + x];
+  }
+  void setPixel(int x, int y, uint32_t v) {
+    if (format_ == ge::kTex8888) {
+      at<uint32_t>(memory::kVramBase)[y * 512 + x] = v;
+    } else {
+      at<uint16_t>(memory::kVramBase)[y * 512 + x] = uint16_t(v);
+    }
+  }
+  uint16_t depth(int x, int y) const { return at<uint16_t>(memory::kVramBase + kDepthOffset)[y * 512 + x]; }
+  void setDepth(int x, int y, uint16_t z) { at<uint16_t>(memory::kVramBase + kDepthOffset)[y * 512 + x] = z; }
+
+  uint32_t* words_;
+  size_t count_;
+  uint32_t vertexAt_;
+  uint32_t format_;
+};
+
+// ---- Clear mode and scissor ---------------------------------------------------------------------
+
+TEST_F(GeTest, ClearModeWritesOnlyTheFlaggedBuffers) {
+  struct Case {
+    uint32_t flags;
+    uint32_t colour;
+    uint16_t depth;
+  };
+  const uint32_t before = rgba(1, 2, 3, 4);
+  const Case cases[] = {
+      {ge::clear::kColour, rgba(10, 20, 30, 4), 0x1111},
+      {ge::clear::kStencil, rgba(1, 2, 3, 40), 0x1111},
+      {ge::clear::kDepth, before, 0x4321},
+      {ge::clear::kColour | ge::clear::kStencil | ge::clear::kDepth, rgba(10, 20, 30, 40), 0x4321},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    for (int x = 0; x < 8; x++) setPixel(x, 0, before), setDepth(x, 0, 0x1111);
+    emit(cmd::kDepthTestEnable, 1);
+    emit(cmd::kDepthTest, ge::kNever);  // clear mode ignores the tests
+    emit(cmd::kClearMode, 1 | c.flags << 8);
+    sprite(0, 0, 4, 1, rgba(10, 20, 30, 40), 0x4321);
+    emit(cmd::kClearMode, 0);
+    ASSERT_EQ(run(), ge::Outcome::kEnded);
+    EXPECT_EQ(pixel(3, 0), c.colour) << c.flags;
+    EXPECT_EQ(depth(3, 0), c.depth) << c.flags;
+    EXPECT_EQ(pixel(4, 0), before) << "sprite covers x 0..3 only";
+  }
+}
+
+TEST_F(GeTest, ScissorLimitsEveryPrimitiveInclusively) {
+  scissor(10, 20, 29, 39);
+  sprite(0, 0, 480, 272, rgba(255, 0, 0, 255));
+  ASSERT_EQ(run(), ge::Outcome::kEnded);
+  EXPECT_EQ(pixel(10, 20), rgba(255, 0, 0, 255));
+  EXPECT_EQ(pixel(29, 39), rgba(255, 0, 0, 255));
+  EXPECT_EQ(pixel(9, 20), 0u);
+  EXPECT_EQ(pixel(10, 19), 0u);
+  EXPECT_EQ(pixel(30, 39), 0u);
+  EXPECT_EQ(pixel(29, 40), 0u);
+}
+
+// ---- Textures ---------------------------------------------------------------------------------------
+
+// Reference decoders written apart from the engine's.
+// Widening repeats the top bits below the value: 5 bits abcde become abcdeabc.
+uint32_t expand(uint32_t v, int bits) {
+  uint32_t out = 0;
+  for (int shift = 8 - bits; shift > -bits; shift -= bits) out |= shift >= 0 ? v << shift : v >> -shift;
+  return out & 255;
+}
+uint32_t decode16(uint32_t format, uint32_t p) {
+  switch (format) {
+    case ge::kTex5650: return rgba(expand(p & 31, 5), expand(p >> 5 & 63, 6), expand(p >> 11 & 31, 5), 255);
+    case ge::kTex5551: return rgba(expand(p & 31, 5), expand(p >> 5 & 31, 5), expand(p >> 10 & 31, 5), p >> 15 ? 255 : 0);
+    default: return rgba(expand(p & 15, 4), expand(p >> 4 & 15, 4), expand(p >> 8 & 15, 4), expand(p >> 12, 4));
+  }
+}
+
+// Byte offset of byte column xb, row y in a swizzled texture whose rows are rowBytes long.
+size_t swizzledOffset(size_t xb, size_t y, size_t rowBytes) {
+  return ((y / 8) * (rowBytes / 16) + xb / 16) * 128 + (y % 8) * 16 + xb % 16;
+}
+
+TEST_F(GeTest, EveryTextureFormatLinearAndSwizzled) {
+  const uint32_t formats[] = {ge::kTex5650, ge::kTex5551, ge::kTex4444, ge::kTex8888,
+                              ge::kTexT4,   ge::kTexT8,   ge::kTexT16,  ge::kTexT32};
+  const int bits[] = {16, 16, 16, 32, 4, 8, 16, 32};
+  constexpr int kW = 32, kH = 16;
+  // The CLUT: 256 entries of 8888 colours, entry i = (i, 255 - i, 3i, 255).
+  for (int i = 0; i < 256; i++) at<uint32_t>(kClut)[i] = rgba(i, 255 - i, (3 * i) & 255, 255);
+  for (int f = 0; f < 8; f++) {
+    for (bool swizzled : {false, true}) {
+      SetUp();
+      size_t rowBytes = size_t(kW) * bits[f] / 8;
+      uint8_t* tex = at<uint8_t>(kTexture);
+      std::memset(tex, 0, 4096);
+      std::vector<uint32_t> expected(kW * kH);
+      for (int y = 0; y < kH; y++) {
+        for (int x = 0; x < kW; x++) {
+          uint32_t raw = uint32_t(x * 7 + y * 13 + x * y) * 2654435761u;
+          uint32_t value = bits[f] == 32 ? raw : raw & ((1u << bits[f]) - 1);
+          if (formats[f] == ge::kTexT16 || formats[f] == ge::kTexT32) value &= 0xFF;  // index into the 256 entries
+          size_t xb = size_t(x) * bits[f] / 8;
+          size_t offset = swizzled ? swizzledOffset(xb, y, rowBytes) : y * rowBytes + xb;
+          if (bits[f] == 4) {
+            tex[offset] |= uint8_t(value << (x & 1) * 4);
+          } else {
+            std::memcpy(tex + offset, &value, bits[f] / 8);
+          }
+          if (formats[f] >= ge::kTexT4) {
+            expected[y * kW + x] = at<uint32_t>(kClut)[value];
+          } else {
+            expected[y * kW + x] = formats[f] == ge::kTex8888 ? value : decode16(formats[f], value);
+          }
+        }
+      }
+      if (formats[f] >= ge::kTexT4) clut(3, 0, 0xFF, 0, 32);
+      texture(formats[f], kTexture, 5, 4, kW, swizzled);
+      sprite(0, 0, kW, kH, 0xFFFFFFFF, 0, 0, 0, kW, kH);
+      ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+      int wrong = 0;
+      for (int y = 0; y < kH; y++) {
+        for (int x = 0; x < kW; x++) wrong += pixel(x, y) != expected[y * kW + x];
+      }
+      EXPECT_EQ(wrong, 0) << "format " << formats[f] << (swizzled ? " swizzled" : " linear") << " first texel "
+                          << std::hex << pixel(0, 0) << " expected " << expected[0];
+    }
+  }
+}
+
+TEST_F(GeTest, ClutShiftMaskStartAndEntryFormats) {
+  struct Case {
+    uint32_t clutFormat;
+    int shift, mask, start;
+    uint8_t index;
+    int entry;  // CLUT entry read
+  };
+  const Case cases[] = {
+      {3, 0, 0xFF, 0, 0x35, 0x35},  // plain
+      {3, 4, 0x0F, 0, 0x35, 0x03},  // high nibble
+      {3, 0, 0x0F, 1, 0x35, 0x15},  // low nibble, second block of 16
+      {3, 1, 0x07, 2, 0x0E, 0x27},  // shift 1, mask 3 bits, start 32
+      {1, 0, 0xFF, 0, 0x12, 0x12},  // 16-bit 5551 entries
+      {1, 0, 0xFF, 16, 0x12, 0x112},  // 16-bit entries reach 512
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    for (int i = 0; i < 512; i++) {
+      if (c.clutFormat == 3 && i < 256) at<uint32_t>(kClut)[i] = rgba(i, 7, 9, 255);
+      if (c.clutFormat != 3) at<uint16_t>(kClut)[i] = uint16_t(0x8000 | (i & 31) | ((i >> 5) & 31) << 5);
+    }
+    at<uint8_t>(kTexture)[0] = c.index;
+    clut(c.clutFormat, c.shift, c.mask, c.start, 32);
+    texture(ge::kTexT8, kTexture, 0, 0, 16, false);
+    sprite(0, 0, 1, 1, 0xFFFFFFFF, 0, 0, 0, 1, 1);
+    ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+    uint32_t want = c.clutFormat == 3 ? rgba(c.entry, 7, 9, 255) : decode16(1, 0x8000 | (c.entry & 31) | ((c.entry >> 5) & 31) << 5);
+    EXPECT_EQ(pixel(0, 0), want) << "shift " << c.shift << " mask " << c.mask << " start " << c.start;
+  }
+}
+
+TEST_F(GeTest, ThroughSpritesWithFlippedTextureCoordinatesMirror) {
+  uint32_t* tex = at<uint32_t>(kTexture);
+  for (int y = 0; y < 8; y++) {
+    for (int x = 0; x < 8; x++) tex[y * 8 + x] = rgba(x * 30, y * 30, 0, 255);
+  }
+  texture(ge::kTex8888, kTexture, 3, 3, 8, false);
+  sprite(0, 0, 8, 8, 0xFFFFFFFF, 0, 8, 0, 0, 8);    // mirrored in u
+  sprite(10, 0, 18, 8, 0xFFFFFFFF, 0, 0, 8, 8, 0);  // mirrored in v
+  sprite(28, 8, 20, 0, 0xFFFFFFFF, 0, 0, 0, 8, 8);  // corners given right-bottom to left-top: mirrored both
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  for (int y = 0; y < 8; y++) {
+    for (int x = 0; x < 8; x++) {
+      EXPECT_EQ(pixel(x, y), tex[y * 8 + (7 - x)]) << x << "," << y;
+      EXPECT_EQ(pixel(10 + x, y), tex[(7 - y) * 8 + x]) << x << "," << y;
+      EXPECT_EQ(pixel(20 + x, y), tex[(7 - y) * 8 + (7 - x)]) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(GeTest, TextureFunctionsWithRgbRgbaAndDoubling) {
+  const uint32_t texel = rgba(200, 100, 0, 128);
+  const uint32_t vertex = rgba(255, 128, 64, 255);
+  const uint32_t env = rgba(0, 255, 255, 0);
+  struct Case {
+    uint32_t function;
+    bool alpha, doubling;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {ge::kTexModulate, true, false, rgba(200, 50, 0, 128)},
+      {ge::kTexModulate, false, false, rgba(200, 50, 0, 255)},
+      {ge::kTexModulate, true, true, rgba(255, 100, 0, 128)},
+      {ge::kTexDecal, true, false, rgba(227, 114, 32, 255)},  // vertex * (1 - 128/255) + texel * 128/255
+      {ge::kTexDecal, false, false, rgba(200, 100, 0, 255)},
+      {ge::kTexBlend, true, false, rgba(55, 178, 64, 128)},  // vertex * (1 - texel) + env * texel
+      {ge::kTexReplace, true, false, texel},
+      {ge::kTexReplace, false, false, rgba(200, 100, 0, 255)},
+      {ge::kTexAdd, true, false, rgba(255, 228, 64, 128)},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    at<uint32_t>(kTexture)[0] = texel;
+    texture(ge::kTex8888, kTexture, 0, 0, 4, false);
+    emit(cmd::kTextureFunction, c.function | uint32_t(c.alpha) << 8 | uint32_t(c.doubling) << 16);
+    emit(cmd::kTextureEnvColour, env & 0xFFFFFF);
+    sprite(0, 0, 1, 1, vertex, 0, 0, 0, 1, 1);
+    ASSERT_EQ(run(), ge::Outcome::kEnded);
+    EXPECT_EQ(pixel(0, 0), c.want) << "function " << c.function << " alpha " << c.alpha << " double " << c.doubling
+                                   << std::hex << " got " << pixel(0, 0);
+  }
+}
+
+TEST_F(GeTest, LinearFilterAveragesNeighbouringTexels) {
+  uint32_t* tex = at<uint32_t>(kTexture);
+  tex[0] = rgba(0, 0, 0, 255), tex[1] = rgba(200, 100, 50, 255);
+  tex[2] = tex[0], tex[3] = tex[1];
+  texture(ge::kTex8888, kTexture, 1, 1, 2, false);
+  emit(cmd::kTextureFilter, ge::kLinear | 1 << 8);
+  emit(cmd::kTextureWrap, 1 | 1 << 8);  // clamp
+  // One pixel over two texels: its centre is at texel coordinate 1.0, halfway between two texel centres.
+  draw<ThroughVertex>(ge::kSprites, kThroughType,
+                      {{0, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {2, 2, 0xFFFFFFFF, 1, 1, 0, 0}});
+  ASSERT_EQ(run(), ge::Outcome::kEnded);
+  EXPECT_EQ(pixel(0, 0), rgba(100, 50, 25, 255));
+}
+
+// ---- Blending and per-pixel tests ------------------------------------------------------------------
+
+TEST_F(GeTest, BlendEquationsAndFactors) {
+  const uint32_t dst = rgba(100, 200, 50, 64);
+  struct Case {
+    uint32_t equation, source, destination, fixA, fixB;
+    uint32_t src;
+    uint32_t want;  // RGB; the alpha written is the source's
+  };
+  const uint32_t white = 0xFFFFFF, black = 0;
+  const Case cases[] = {
+      {ge::kAdd, ge::kFixed, ge::kFixed, white, white, rgba(200, 100, 0, 255), rgba(255, 255, 50, 255)},
+      {ge::kSubtract, ge::kFixed, ge::kFixed, white, white, rgba(200, 100, 0, 255), rgba(100, 0, 0, 255)},
+      {ge::kReverseSubtract, ge::kFixed, ge::kFixed, white, white, rgba(200, 100, 0, 255), rgba(0, 100, 50, 255)},
+      {ge::kMin, ge::kFixed, ge::kFixed, black, black, rgba(200, 100, 0, 255), rgba(100, 100, 0, 255)},
+      {ge::kMax, ge::kFixed, ge::kFixed, black, black, rgba(200, 100, 0, 255), rgba(200, 200, 50, 255)},
+      {ge::kAbs, ge::kFixed, ge::kFixed, black, black, rgba(200, 100, 0, 255), rgba(100, 100, 50, 255)},
+      // Source alpha 255: the source; source alpha 0: the destination.
+      {ge::kAdd, ge::kSourceAlpha, ge::kOneMinusSourceAlpha, 0, 0, rgba(10, 20, 30, 255), rgba(10, 20, 30, 255)},
+      {ge::kAdd, ge::kSourceAlpha, ge::kOneMinusSourceAlpha, 0, 0, rgba(10, 20, 30, 0), rgba(100, 200, 50, 0)},
+      // 102 / 255 of the source and 153 / 255 of the destination: 0.4 and 0.6.
+      {ge::kAdd, ge::kSourceAlpha, ge::kOneMinusSourceAlpha, 0, 0, rgba(250, 0, 100, 102), rgba(160, 120, 70, 102)},
+      // Destination alpha 64 doubled: 128 / 255 of the source; the destination factor 255 - 128.
+      {ge::kAdd, ge::kDoubleDestinationAlpha, ge::kOneMinusDoubleDestinationAlpha, 0, 0, rgba(255, 0, 0, 255),
+       rgba(178, 100, 25, 255)},
+      // Source factor "other colour" is the destination colour: src * dst / 255.
+      {ge::kAdd, ge::kOtherColour, ge::kFixed, 0, black, rgba(255, 51, 255, 255), rgba(100, 40, 50, 255)},
+      // Destination factor "other colour" is the source colour.
+      {ge::kAdd, ge::kFixed, ge::kOtherColour, black, 0, rgba(255, 51, 0, 255), rgba(100, 40, 0, 255)},
+      {ge::kAdd, ge::kFixed, ge::kOneMinusOtherColour, black, 0, rgba(255, 51, 0, 255), rgba(0, 160, 50, 255)},
+      {ge::kAdd, ge::kDestinationAlpha, ge::kFixed, 0, black, rgba(255, 255, 255, 255), rgba(64, 64, 64, 255)},
+      {ge::kAdd, ge::kOneMinusDestinationAlpha, ge::kFixed, 0, black, rgba(255, 255, 255, 255), rgba(191, 191, 191, 255)},
+      {ge::kAdd, ge::kDoubleSourceAlpha, ge::kFixed, 0, black, rgba(100, 100, 100, 200), rgba(100, 100, 100, 200)},
+      {ge::kAdd, ge::kOneMinusDoubleSourceAlpha, ge::kFixed, 0, black, rgba(255, 255, 255, 100), rgba(55, 55, 55, 100)},
+      {ge::kAdd, ge::kFixed, ge::kFixed, rgba(51, 102, 0, 0), rgba(0, 0, 255, 0), rgba(255, 255, 255, 255),
+       rgba(51, 102, 50, 255)},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    setPixel(0, 0, dst);
+    emit(cmd::kBlendEnable, 1);
+    emit(cmd::kBlendMode, c.source | c.destination << 4 | c.equation << 8);
+    emit(cmd::kBlendFixedA, c.fixA & 0xFFFFFF);
+    emit(cmd::kBlendFixedB, c.fixB & 0xFFFFFF);
+    sprite(0, 0, 1, 1, c.src);
+    ASSERT_EQ(run(), ge::Outcome::kEnded);
+    EXPECT_EQ(pixel(0, 0), c.want) << "equation " << c.equation << " factors " << c.source << "/" << c.destination
+                                   << std::hex << " got " << pixel(0, 0);
+  }
+}
+
+TEST_F(GeTest, DepthTestGreaterOrEqualKeepsTheNearerFragment) {
+  for (int x = 0; x < 3; x++) setDepth(x, 0, 0x8000);
+  emit(cmd::kDepthTestEnable, 1);
+  emit(cmd::kDepthTest, ge::kGreaterEqual);
+  sprite(0, 0, 1, 1, rgba(255, 0, 0, 255), 0x7FFF);  // farther: fails
+  sprite(1, 0, 2, 1, rgba(255, 0, 0, 255), 0x8000);  // equal: passes
+  sprite(2, 0, 3, 1, rgba(255, 0, 0, 255), 0x9000);  // nearer: passes
+  emit(cmd::kDepthWriteDisable, 1);
+  sprite(0, 1, 1, 2, rgba(0, 255, 0, 255), 0x9000);  // passes without writing depth
+  ASSERT_EQ(run(), ge::Outcome::kEnded);
+  EXPECT_EQ(pixel(0, 0), 0u);
+  EXPECT_EQ(depth(0, 0), 0x8000);
+  EXPECT_EQ(pixel(1, 0), rgba(255, 0, 0, 255));
+  EXPECT_EQ(pixel(2, 0), rgba(255, 0, 0, 255));
+  EXPECT_EQ(depth(2, 0), 0x9000);
+  EXPECT_EQ(pixel(0, 1), rgba(0, 255, 0, 255));
+  EXPECT_EQ(depth(0, 1), 0);
+}
+
+TEST_F(GeTest, TransformedTrianglesResolveByDepthInEitherOrder) {
+  struct V {
+    uint32_t colour;
+    float x, y, z;
+  };
+  for (bool nearFirst : {true, false}) {
+    SetUp();
+    for (int y = 0; y < 272; y++) {
+      for (int x = 0; x < 480; x++) setDepth(x, y, 0);
+    }
+    view3d();
+    emit(cmd::kDepthTestEnable, 1);
+    emit(cmd::kDepthTest, ge::kGreaterEqual);
+    emit(cmd::kShadeMode, 1);
+    std::vector<V> nearTri = {{rgba(255, 0, 0, 255), -0.5f, -0.5f, -0.5f}, {rgba(255, 0, 0, 255), 0.5f, -0.5f, -0.5f},
+                              {rgba(255, 0, 0, 255), 0, 0.5f, -0.5f}};
+    std::vector<V> farTri = nearTri;
+    for (V& v : farTri) v.colour = rgba(0, 0, 255, 255), v.z = 0.5f;
+    const uint32_t type = vt::kColour8888 | vt::kVertexFloat;
+    draw(ge::kTriangles, type, nearFirst ? nearTri : farTri);
+    draw(ge::kTriangles, type, nearFirst ? farTri : nearTri);
+    ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+    EXPECT_EQ(pixel(240, 136), rgba(255, 0, 0, 255)) << nearFirst;
+    EXPECT_EQ(depth(240, 136), 32767 + 16384) << nearFirst;
+    EXPECT_EQ(pixel(100, 136), 0u);
+  }
+}
+
+TEST_F(GeTest, StencilTestAndOperations) {
+  struct Case {
+    uint32_t func, ref, fail, depthFail, pass;
+    bool depthPasses;
+    uint8_t want;      // stencil (alpha) after the fragment
+    bool colourWritten;
+  };
+  const uint8_t initial = 0x10;
+  const Case cases[] = {
+      {ge::kEqual, 0x10, ge::kKeep, ge::kKeep, ge::kIncrement, true, 0x11, true},
+      {ge::kEqual, 0x11, ge::kZero, ge::kKeep, ge::kKeep, true, 0x00, false},
+      {ge::kNotEqual, 0x11, ge::kKeep, ge::kKeep, ge::kReplace, true, 0x11, true},
+      {ge::kAlways, 0x22, ge::kKeep, ge::kInvert, ge::kKeep, false, 0xEF, false},
+      {ge::kAlways, 0x22, ge::kKeep, ge::kKeep, ge::kDecrement, true, 0x0F, true},
+      {ge::kLess, 0x08, ge::kKeep, ge::kKeep, ge::kZero, true, 0x00, true},  // reference 8 < stencil 16
+      {ge::kGreater, 0x08, ge::kReplace, ge::kKeep, ge::kZero, true, 0x08, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    setPixel(0, 0, rgba(1, 1, 1, initial));
+    setDepth(0, 0, 0x8000);
+    emit(cmd::kStencilTestEnable, 1);
+    emit(cmd::kStencilTest, c.func | c.ref << 8 | 0xFFu << 16);
+    emit(cmd::kStencilOp, c.fail | c.depthFail << 8 | c.pass << 16);
+    emit(cmd::kDepthTestEnable, 1);
+    emit(cmd::kDepthTest, ge::kGreaterEqual);
+    sprite(0, 0, 1, 1, rgba(200, 200, 200, 0x77), c.depthPasses ? 0x9000 : 0x100);
+    ASSERT_EQ(run(), ge::Outcome::kEnded);
+    EXPECT_EQ(pixel(0, 0) >> 24, c.want) << "func " << c.func << " ref " << c.ref;
+    EXPECT_EQ((pixel(0, 0) & 0xFF) == 200, c.colourWritten) << "func " << c.func << " ref " << c.ref;
+  }
+}
+
+TEST_F(GeTest, AlphaTestColourTestMasksAndLogicOp) {
+  emit(cmd::kAlphaTestEnable, 1);
+  emit(cmd::kAlphaTest, ge::kGreater | 0x80 << 8 | 0xFFu << 16);
+  sprite(0, 0, 1, 1, rgba(255, 0, 0, 0x80));  // not greater: dropped
+  sprite(1, 0, 2, 1, rgba(255, 0, 0, 0x81));
+  emit(cmd::kAlphaTestEnable, 0);
+  emit(cmd::kColourTestEnable, 1);
+  emit(cmd::kColourTest, 3);  // not equal
+  emit(cmd::kColourReference, 0x0000FF);
+  emit(cmd::kColourTestMask, 0x0000FF);
+  sprite(2, 0, 3, 1, rgba(255, 9, 9, 255));  // red channel equals the reference: dropped
+  sprite(3, 0, 4, 1, rgba(254, 9, 9, 255));
+  emit(cmd::kColourTestEnable, 0);
+  emit(cmd::kColourMask, 0x00FF00);  // green is kept from the buffer
+  emit(cmd::kAlphaMask, 0xFF);
+  setPixel(4, 0, rgba(1, 2, 3, 4));
+  sprite(4, 0, 5, 1, rgba(100, 100, 100, 100));
+  emit(cmd::kColourMask, 0);
+  emit(cmd::kAlphaMask, 0);
+  emit(cmd::kLogicOpEnable, 1);
+  emit(cmd::kLogicOp, 6);  // xor
+  setPixel(5, 0, rgba(0x0F, 0xF0, 0xFF, 0));
+  sprite(5, 0, 6, 1, rgba(0xFF, 0xFF, 0x0F, 0x33));
+  ASSERT_EQ(run(), ge::Outcome::kEnded);
+  EXPECT_EQ(pixel(0, 0), 0u);
+  EXPECT_EQ(pixel(1, 0), rgba(255, 0, 0, 0x81));
+  EXPECT_EQ(pixel(2, 0), 0u);
+  EXPECT_EQ(pixel(3, 0), rgba(254, 9, 9, 255));
+  EXPECT_EQ(pixel(4, 0), rgba(100, 2, 100, 4));
+  EXPECT_EQ(pixel(5, 0), rgba(0xF0, 0x0F, 0xF0, 0x33));
+}
+
+TEST_F(GeTest, SixteenBitBuffersWithDither) {
+  SetUp();
+  count_ = 0;
+  frameBuffer(ge::kTex5650);
+  sprite(0, 0, 2, 1, rgba(0xFF, 0x84, 0x08, 255));
+  emit(cmd::kDitherEnable, 1);
+  emit(cmd::kDither0, 0x0007);  // +7 at x 0 of row 0, 0 at x 1
+  sprite(0, 1, 2, 2, rgba(0x01, 0x01, 0x01, 255));
+  ASSERT_EQ(run(), ge::Outcome::kEnded);
+  EXPECT_EQ(pixel(0, 0), 0x1F | (0x84 >> 2) << 5 | 1u << 11);
+  EXPECT_EQ(pixel(0, 1), 0u) << "row 1 of the matrix is 0";
+  SetUp();
+  count_ = 0;
+  frameBuffer(ge::kTex5650);
+  emit(cmd::kDitherEnable, 1);
+  emit(cmd::kDither0, 0x0007);
+  sprite(0, 0, 2, 1, rgba(0x01, 0x01, 0x01, 255));
+  ASSERT_EQ(run(), ge::Outcome::kEnded);
+  EXPECT_EQ(pixel(0, 0), 1u | 2u << 5 | 1u << 11) << "1 + 7 = 8 reaches the next 5- and 6-bit steps";
+  EXPECT_EQ(pixel(1, 0), 0u);
+}
+
+TEST_F(GeTest, FogBlendsTowardsTheFogColourWithDistance) {
+  struct V {
+    uint32_t colour;
+    float x, y, z;
+  };
+  view3d();
+  // View space z runs towards the viewer; the vertices lie at view z -0.5 between near 0 and far 1.
+  emit(cmd::kFogEnable, 1);
+  emitFloat(cmd::kFogFar, 1.0f);
+  emitFloat(cmd::kFogRange, 1.0f);
+  emit(cmd::kFogColour, 0x0000FF);
+  const uint32_t white = rgba(255, 255, 255, 255);
+  draw<V>(ge::kSprites, vt::kColour8888 | vt::kVertexFloat, {{white, -0.5f, 0.5f, -0.5f}, {white, 0.5f, -0.5f, -0.5f}});
+  ASSERT_EQ(run(), ge::Outcome::kEnded);
+  EXPECT_EQ(pixel(240, 136), rgba(255, 128, 128, 255));
+}
+
+// ---- Transform, lighting, skinning, morphing, patches ----------------------------------------------
+
+TEST_F(GeTest, LitSkinnedTriangleMovesWithItsBonesAndIsShadedByTheNormal) {
+  struct V {
+    float w[2];
+    float n[3];
+    float p[3];
+  };
+  view3d();
+  emit(cmd::kLightingEnable, 1);
+  emit(cmd::kLightEnable0, 1);
+  emit(cmd::kLightType0, 0);  // directional, diffuse
+  emitFloat(cmd::kLightPosition0, 0), emitFloat(cmd::kLightPosition0 + 1, 0), emitFloat(cmd::kLightPosition0 + 2, 1);
+  emit(cmd::kLightDiffuse0, 0xFFFFFF);
+  emit(cmd::kMaterialDiffuse, 0x0080FF);
+  emit(cmd::kMaterialAlpha, 0xFF);
+  emit(cmd::kAmbientAlpha, 0xFF);
+  emit(cmd::kShadeMode, 1);
+  // Bone 0 moves by (0.5, 0, 0), bone 1 by (0, 0.5, 0).
+  const float bones[2][12] = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5f, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0.5f, 0}};
+  emit(cmd::kBoneNumber, 0);
+  for (const auto& bone : bones) {
+    for (float f : bone) emitFloat(cmd::kBoneData, f);
+  }
+  const uint32_t type = vt::kWeightFloat | vt::weights(2) | vt::kNormalFloat | vt::kVertexFloat;
+  draw<V>(ge::kTriangles, type,
+          {{{0.5f, 0.5f}, {0, 0, 1}, {-0.1f, -0.1f, 0}},
+           {{0.5f, 0.5f}, {0, 0, 1}, {0.1f, -0.1f, 0}},
+           {{0.5f, 0.5f}, {0, 0, 1}, {0, 0.1f, 0}}});
+  // A second mesh, all on bone 1, tilted away from the light: N.L = 0.8.
+  draw<V>(ge::kTriangles, type,
+          {{{0, 1}, {0.6f, 0, 0.8f}, {-0.6f, -0.1f, 0}},
+           {{0, 1}, {0.6f, 0, 0.8f}, {-0.4f, -0.1f, 0}},
+           {{0, 1}, {0.6f, 0, 0.8f}, {-0.5f, 0.1f, 0}}});
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  EXPECT_EQ(pixel(300, 102), rgba(255, 128, 0, 255)) << "moved by (0.25, 0.25): screen (300, 102)";
+  EXPECT_EQ(pixel(240, 136), 0u);
+  EXPECT_EQ(pixel(120, 68), rgba(204, 102, 0, 255));
+}
+
+TEST_F(GeTest, PointLightAttenuationAndSeparateSpecular) {
+  struct V {
+    float n[3];
+    float p[3];
+  };
+  view3d();
+  emit(cmd::kLightingEnable, 1);
+  emit(cmd::kLightEnable0, 1);
+  emit(cmd::kLightType0, 1 << 8);  // point light, diffuse only
+  emitFloat(cmd::kLightPosition0, 0), emitFloat(cmd::kLightPosition0 + 1, 0), emitFloat(cmd::kLightPosition0 + 2, 1000);
+  emitFloat(cmd::kLightAttenuation0, 0), emitFloat(cmd::kLightAttenuation0 + 1, 0.0025f);
+  emitFloat(cmd::kLightAttenuation0 + 2, 0);
+  emit(cmd::kLightDiffuse0, 0xFFFFFF);
+  emit(cmd::kMaterialDiffuse, 0xFFFFFF);
+  emit(cmd::kMaterialAlpha, 0xFF), emit(cmd::kAmbientAlpha, 0xFF);
+  // A sprite at z 0 facing the light 1000 units away: 1 / (0.0025 * 1000) = 0.4 of the diffuse colour.
+  draw<V>(ge::kSprites, vt::kNormalFloat | vt::kVertexFloat, {{{0, 0, 1}, {-0.1f, 0.1f, 0}}, {{0, 0, 1}, {0.1f, -0.1f, 0}}});
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  EXPECT_EQ(pixel(240, 136), rgba(102, 102, 102, 255));
+}
+
+TEST_F(GeTest, MorphTargetsBlendPositionsAndColours) {
+  struct V {
+    uint32_t colour;
+    float p[3];
+  };
+  view3d();
+  emit(cmd::kShadeMode, 1);
+  emitFloat(cmd::kMorphWeight0, 0.5f);
+  emitFloat(cmd::kMorphWeight0 + 1, 0.5f);
+  const uint32_t red = rgba(255, 0, 0, 255), blue = rgba(0, 0, 255, 255);
+  // Each vertex holds two targets: the triangle around (-0.5, 0) in red and around (0.5, 0) in blue.
+  draw<V>(ge::kTriangles, vt::kColour8888 | vt::kVertexFloat | vt::morphs(2),
+          {{red, {-0.6f, -0.1f, 0}}, {blue, {0.4f, -0.1f, 0}},
+           {red, {-0.4f, -0.1f, 0}}, {blue, {0.6f, -0.1f, 0}},
+           {red, {-0.5f, 0.1f, 0}}, {blue, {0.5f, 0.1f, 0}}});
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  EXPECT_EQ(pixel(240, 136), rgba(128, 0, 128, 255));
+  EXPECT_EQ(pixel(120, 136), 0u);
+  EXPECT_EQ(pixel(360, 136), 0u);
+}
+
+TEST_F(GeTest, IndexedTriangleStripSharesVertices) {
+  struct V {
+    uint32_t colour;
+    int16_t x, y, z, pad;
+  };
+  const uint32_t c = rgba(9, 99, 199, 255);
+  std::memcpy(at<void>(kTexture), std::vector<V>{{c, 10, 10, 0, 0}, {c, 30, 10, 0, 0}, {c, 10, 30, 0, 0}, {c, 30, 30, 0, 0}}.data(),
+              4 * sizeof(V));
+  const uint8_t indices[] = {0, 1, 2, 3};
+  std::memcpy(at<void>(kClut), indices, 4);
+  emit(cmd::kVertexType, vt::kColour8888 | vt::kVertex16 | vt::kIndex8 | vt::kThrough);
+  address(cmd::kVertexAddress, kTexture);
+  address(cmd::kIndexAddress, kClut);
+  emit(cmd::kPrimitive, 4 | ge::kTriangleStrip << 16);
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  int covered = 0;
+  for (int y = 0; y < 40; y++) {
+    for (int x = 0; x < 40; x++) covered += pixel(x, y) == c;
+  }
+  EXPECT_EQ(covered, 400) << "a 20x20 square, each pixel once";
+  EXPECT_EQ(pixel(10, 10), c);
+  EXPECT_EQ(pixel(29, 29), c);
+  EXPECT_EQ(pixel(30, 29), 0u);
+}
+
+TEST_F(GeTest, TrianglesSharingAnEdgeCoverEachPixelOnceWhenBlended) {
+  struct V {
+    uint32_t colour;
+    int16_t x, y, z, pad;
+  };
+  const uint32_t c = rgba(100, 0, 0, 255);
+  emit(cmd::kBlendEnable, 1);
+  emit(cmd::kBlendMode, ge::kFixed | ge::kFixed << 4 | ge::kAdd << 8);
+  emit(cmd::kBlendFixedA, 0xFFFFFF), emit(cmd::kBlendFixedB, 0xFFFFFF);
+  const uint32_t type = vt::kColour8888 | vt::kVertex16 | vt::kThrough;
+  draw<V>(ge::kTriangles, type, {{c, 0, 0, 0, 0}, {c, 37, 5, 0, 0}, {c, 11, 29, 0, 0}, {c, 37, 5, 0, 0}, {c, 11, 29, 0, 0}, {c, 40, 40, 0, 0}});
+  ASSERT_EQ(run(), ge::Outcome::kEnded);
+  int doubled = 0, single = 0;
+  for (int y = 0; y < 45; y++) {
+    for (int x = 0; x < 45; x++) doubled += (pixel(x, y) & 0xFF) == 200, single += (pixel(x, y) & 0xFF) == 100;
+  }
+  EXPECT_EQ(doubled, 0);
+  EXPECT_GT(single, 600);
+}
+
+TEST_F(GeTest, CullingDropsFacesOfTheCulledWinding) {
+  struct V {
+    float p[3];
+  };
+  view3d();
+  emit(cmd::kMaterialAmbient, 0xFFFFFF), emit(cmd::kMaterialAlpha, 0xFF);
+  emit(cmd::kCullEnable, 1);
+  emit(cmd::kCullFace, 0);  // clockwise faces culled
+  // Counter-clockwise in the view (y up) on the left, clockwise on the right.
+  draw<V>(ge::kTriangles, vt::kVertexFloat, {{{-0.6f, -0.1f, 0}}, {{-0.4f, -0.1f, 0}}, {{-0.5f, 0.1f, 0}}});
+  draw<V>(ge::kTriangles, vt::kVertexFloat, {{{0.4f, -0.1f, 0}}, {{0.5f, 0.1f, 0}}, {{0.6f, -0.1f, 0}}});
+  ASSERT_EQ(run(), ge::Outcome::kEnded);
+  EXPECT_NE(pixel(120, 136), 0u);
+  EXPECT_EQ(pixel(360, 136), 0u);
+}
+
+TEST_F(GeTest, NearPlaneClipsTrianglesThatCrossIt) {
+  struct V {
+    float p[3];
+  };
+  view3d();
+  emit(cmd::kMaterialAmbient, 0xFFFFFF), emit(cmd::kMaterialAlpha, 0xFF);
+  // Perspective projection with w = -z: the triangle runs from in front of the eye to behind it.
+  const float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, -1, 0, 0, -0.2f, 0};
+  emit(cmd::kProjectionNumber, 0);
+  for (float f : projection) emitFloat(cmd::kProjectionData, f);
+  draw<V>(ge::kTriangles, vt::kVertexFloat, {{{-0.5f, -0.5f, -1}}, {{0.5f, -0.5f, -1}}, {{0, -0.5f, 1}}});
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  EXPECT_NE(pixel(240, 240), 0u) << "the part in front is drawn";
+  EXPECT_EQ(pixel(240, 100), 0u) << "nothing from behind the eye wraps onto the screen";
+}
+
+TEST_F(GeTest, BezierPatchCoversItsControlSquare) {
+  struct V {
+    float p[3];
+  };
+  view3d();
+  emit(cmd::kMaterialAmbient, 0x00FF00), emit(cmd::kMaterialAlpha, 0xFF);
+  emit(cmd::kPatchDivision, 4 | 4 << 8);
+  emit(cmd::kPatchPrimitive, 0);
+  std::vector<V> control;
+  for (int j = 0; j < 4; j++) {
+    for (int i = 0; i < 4; i++) control.push_back({{-0.5f + i / 3.0f, -0.5f + j / 3.0f, 0}});
+  }
+  std::memcpy(at<void>(vertexAt_), control.data(), control.size() * sizeof(V));
+  emit(cmd::kVertexType, vt::kVertexFloat);
+  address(cmd::kVertexAddress, vertexAt_);
+  emit(cmd::kBezier, 4 | 4 << 8);
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  EXPECT_EQ(pixel(240, 136), rgba(0, 255, 0, 255));
+  EXPECT_EQ(pixel(125, 72), rgba(0, 255, 0, 255));
+  EXPECT_EQ(pixel(115, 136), 0u);
+  EXPECT_EQ(pixel(240, 210), 0u);
+}
+
+// ---- List control ----------------------------------------------------------------------------------
+
+TEST_F(GeTest, CallReturnJumpAndBoundingBoxJump) {
+  struct V {
+    float p[3];
+  };
+  view3d();
+  // A sub-list at kList + 0x800 draws a pixel-sized sprite and returns.
+  uint32_t* sub = at<uint32_t>(kList + 0x800);
+  ThroughVertex v[2] = {{0, 0, rgba(1, 2, 3, 255), 5, 5, 0, 0}, {0, 0, rgba(1, 2, 3, 255), 6, 6, 0, 0}};
+  std::memcpy(at<void>(kVertices + 0x8000), v, sizeof v);
+  sub[0] = ge::word(cmd::kVertexType, kThroughType);
+  sub[1] = ge::word(cmd::kBase, (kVertices >> 8) & 0x0F0000);
+  sub[2] = ge::word(cmd::kVertexAddress, (kVertices + 0x8000) & 0xFFFFFF);
+  sub[3] = ge::word(cmd::kPrimitive, 2 | ge::kSprites << 16);
+  sub[4] = ge::word(cmd::kReturn, 0);
+  address(cmd::kCall, kList + 0x800);
+  // A box far off to the right: the conditional jump skips the sprite after it.
+  std::vector<V> box = {{{5, 5, 0}}, {{6, 5, 0}}, {{5, 6, 0}}, {{6, 6, 0}}};
+  std::memcpy(at<void>(kVertices + 0x9000), box.data(), box.size() * sizeof(V));
+  emit(cmd::kVertexType, vt::kVertexFloat);
+  address(cmd::kVertexAddress, kVertices + 0x9000);
+  emit(cmd::kBoundingBox, 4);
+  size_t jumpAt = count_;
+  emit(cmd::kBase, 0), emit(cmd::kBoxJump, 0);  // patched below
+  sprite(10, 10, 11, 11, rgba(9, 9, 9, 255));
+  uint32_t after = here();
+  words_[jumpAt] = ge::word(cmd::kBase, (after >> 8) & 0x0F0000);
+  words_[jumpAt + 1] = ge::word(cmd::kBoxJump, after & 0xFFFFFF);
+  // A box in view: no jump.
+  std::vector<V> inside = {{{-0.1f, -0.1f, 0}}, {{0.1f, 0.1f, 0}}};
+  std::memcpy(at<void>(kVertices + 0xA000), inside.data(), inside.size() * sizeof(V));
+  emit(cmd::kVertexType, vt::kVertexFloat);
+  address(cmd::kVertexAddress, kVertices + 0xA000);
+  emit(cmd::kBoundingBox, 2);
+  size_t jump2 = count_;
+  emit(cmd::kBase, 0), emit(cmd::kBoxJump, 0);
+  sprite(12, 10, 13, 11, rgba(9, 9, 9, 255));
+  uint32_t after2 = here();
+  words_[jump2] = ge::word(cmd::kBase, (after2 >> 8) & 0x0F0000);
+  words_[jump2 + 1] = ge::word(cmd::kBoxJump, after2 & 0xFFFFFF);
+  // An unconditional jump over an unknown command.
+  size_t jump3 = count_;
+  emit(cmd::kBase, 0), emit(cmd::kJump, 0);
+  emit(0xFD, 0);
+  uint32_t after3 = here();
+  words_[jump3] = ge::word(cmd::kBase, (after3 >> 8) & 0x0F0000);
+  words_[jump3 + 1] = ge::word(cmd::kJump, after3 & 0xFFFFFF);
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  EXPECT_EQ(pixel(5, 5), rgba(1, 2, 3, 255));
+  EXPECT_EQ(pixel(10, 10), 0u);
+  EXPECT_EQ(pixel(12, 10), rgba(9, 9, 9, 255));
+}
+
+TEST_F(GeTest, BlockTransferCopiesARectangle) {
+  uint32_t* src = at<uint32_t>(kTexture);
+  for (int i = 0; i < 64 * 8; i++) src[i] = 0xA0000000u + uint32_t(i);
+  emit(cmd::kTransferSource, kTexture & 0xFFFFFF);
+  emit(cmd::kTransferSourceWidth, 64 | (kTexture >> 8 & 0xFF0000));
+  emit(cmd::kTransferSourcePosition, 2 | 1 << 10);
+  emit(cmd::kTransferDestination, memory::kVramBase & 0xFFFFFF);
+  emit(cmd::kTransferDestinationWidth, 512 | (memory::kVramBase >> 8 & 0xFF0000));
+  emit(cmd::kTransferDestinationPosition, 100 | 50 << 10);
+  emit(cmd::kTransferSize, 3 | 1 << 10);  // 4 x 2 pixels
+  emit(cmd::kTransferStart, 1);           // 32-bit pixels
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  EXPECT_EQ(pixel(100, 50), 0xA0000000u + 64 + 2);
+  EXPECT_EQ(pixel(103, 51), 0xA0000000u + 128 + 5);
+  EXPECT_EQ(pixel(104, 50), 0u);
+  EXPECT_EQ(pixel(100, 52), 0u);
+}
+
+// ---- Bad input ---------------------------------------------------------------------------------------
+
+TEST_F(GeTest, BadListsEndWithAnErrorAndNeverCrashOrHang) {
+  int errors = ge::errorCount();
+  EXPECT_EQ(ge::execute(0x00001000), ge::Outcome::kFailed);
+  EXPECT_NE(ge::lastError().find("outside the memory map"), std::string::npos);
+
+  emit(0xF5, 0);
+  EXPECT_EQ(run(), ge::Outcome::kFailed);
+  EXPECT_NE(ge::lastError().find("unknown command 0xF5"), std::string::npos);
+
+  // A jump to itself.
+  SetUp();
+  count_ = 0;
+  address(cmd::kJump, kList + 4);
+  EXPECT_EQ(run(), ge::Outcome::kFailed);
+  EXPECT_NE(ge::lastError().find("budget"), std::string::npos);
+
+  // Vertices outside the map, and past its end.
+  for (uint32_t bad : {0x00002000u, memory::kMainBase + memory::kMainSize - 8}) {
+    SetUp();
+    emit(cmd::kVertexType, kThroughType);
+    address(cmd::kVertexAddress, bad);
+    emit(cmd::kPrimitive, 2 | ge::kSprites << 16);
+    sprite(0, 0, 1, 1, rgba(1, 1, 1, 255));
+    EXPECT_EQ(run(), ge::Outcome::kFailed) << std::hex << bad;
+    EXPECT_EQ(pixel(0, 0), 0u) << "the list ended at the bad draw";
+  }
+
+  // A texture outside the map.
+  SetUp();
+  texture(ge::kTex8888, 0x00400000, 3, 3, 8, false);
+  sprite(0, 0, 8, 8, rgba(1, 1, 1, 255), 0, 0, 0, 8, 8);
+  EXPECT_EQ(run(), ge::Outcome::kFailed);
+
+  // Return without a call, and a call stack overflow (a list that calls itself).
+  SetUp();
+  emit(cmd::kReturn, 0);
+  EXPECT_EQ(run(), ge::Outcome::kFailed);
+  SetUp();
+  address(cmd::kCall, kList);
+  EXPECT_EQ(run(), ge::Outcome::kFailed);
+  EXPECT_EQ(ge::errorCount(), errors + 8);
+}
+
+TEST_F(GeTest, DrawingNeverWritesPastTheEndOfVram) {
+  // A frame buffer near the end of VRAM with a large scissor: rows past the end are dropped.
+  count_ = 0;
+  emit(cmd::kFrameBufferAddress, 0x1FF000);
+  emit(cmd::kFrameBufferWidth, 512);
+  emit(cmd::kFrameBufferFormat, ge::kTex8888);
+  scissor(0, 0, 1023, 1023);
+  sprite(0, 0, 1023, 1023, rgba(7, 7, 7, 255));
+  ASSERT_EQ(run(), ge::Outcome::kEnded);
+  const uint32_t* last = at<uint32_t>(memory::kVramBase + memory::kVramSize - 4);
+  EXPECT_EQ(*last, 0u) << "the row that would cross the end is not drawn";
+  EXPECT_EQ(*at<uint32_t>(memory::kVramBase + 0x1FF000), rgba(7, 7, 7, 255));
+}
+
+// ---- Queue calls -------------------------------------------------------------------------------------
+
+std::vector<std::pair<char, int>> g_raised;
+
+TEST_F(GeTest, QueueRunsListsToTheStallAndReportsSignalAndFinish) {
+  g_raised.clear();
+  SceGeCallbackData cb = {};
+  cb.signalFunc = [](int id, void* arg) { g_raised.push_back({'s', id + *static_cast<int*>(arg)}); };
+  cb.finishFunc = [](int id, void*) { g_raised.push_back({'f', id}); };
+  static int bias = 1000;
+  cb.signalArg = &bias;
+  int cbid = sceGeSetCallback(&cb);
+  ASSERT_GE(cbid, 0);
+
+  sprite(0, 0, 1, 1, rgba(5, 5, 5, 255));
+  uint32_t stallAt = here();
+  emit(cmd::kSignal, ge::kSignalContinue << 16 | 7);
+  emit(cmd::kEnd, 0);
+  sprite(1, 0, 2, 1, rgba(6, 6, 6, 255));
+  emit(cmd::kFinish, 42);
+  emit(cmd::kEnd, 0);
+  uint32_t end = here();
+
+  int qid = sceGeListEnQueue(at<void>(kList), at<void>(stallAt), cbid, nullptr);
+  ASSERT_GE(qid, 0);
+  EXPECT_EQ(pixel(0, 0), rgba(5, 5, 5, 255));
+  EXPECT_EQ(pixel(1, 0), 0u);
+  EXPECT_EQ(sceGeListSync(qid, sce::kGeSyncPeek), sce::kGeListStalling);
+  EXPECT_EQ(sceGeDrawSync(sce::kGeSyncPeek), sce::kGeListStalling);
+  EXPECT_TRUE(g_raised.empty());
+
+  EXPECT_EQ(sceGeListUpdateStallAddr(qid, at<void>(end)), 0);
+  EXPECT_EQ(pixel(1, 0), rgba(6, 6, 6, 255));
+  EXPECT_EQ(sceGeListSync(qid, sce::kGeSyncWait), sce::kGeListCompleted);
+  EXPECT_EQ(sceGeDrawSync(sce::kGeSyncWait), sce::kGeListCompleted);
+  ASSERT_EQ(g_raised.size(), 2u);
+  EXPECT_EQ(g_raised[0], std::make_pair('s', 1007));
+  EXPECT_EQ(g_raised[1], std::make_pair('f', 42));
+
+  EXPECT_EQ(sceGeUnsetCallback(cbid), 0);
+  EXPECT_EQ(sceGeUnsetCallback(cbid), sce::kGeErrorInvalidId);
+  EXPECT_EQ(sceGeListEnQueue(memory::fromConsole(0x1000), nullptr, -1, nullptr), sce::kGeErrorInvalidPointer);
+  EXPECT_EQ(sceGeListUpdateStallAddr(-5, nullptr), sce::kGeErrorInvalidId);
+}
+
+TEST_F(GeTest, ContextSaveAndRestoreBracketAList) {
+  emit(cmd::kAmbientColour, 0x123456);
+  emit(cmd::kWorldNumber, 0);
+  run();
+  SceGeContext* context = at<SceGeContext>(kClut);
+  ASSERT_EQ(sceGeSaveContext(context), 0);
+  ge::state().reg[cmd::kAmbientColour] = 0;
+  ge::state().world[9] = 5;
+  ASSERT_EQ(sceGeRestoreContext(context), 0);
+  EXPECT_EQ(ge::state().reg[cmd::kAmbientColour], 0x123456u);
+  EXPECT_EQ(ge::state().world[9], 0.0f);
+}
+
+}  // namespace
