@@ -14,6 +14,7 @@
 #include "platform/kernel/log.h"
 #include "platform/system/dialog.h"
 #include "platform/system/md5.h"
+#include "platform/system/saveinfo.h"
 
 namespace platform::system {
 namespace {
@@ -59,14 +60,6 @@ const Codes kDeleteCodes = {
 // A fault the script makes happen while the dialog writes.
 enum class Fault { None, Full, Protected, Removed };
 
-// The metadata of a save.
-struct SaveInfo {
-  std::string title, savedataTitle, detail;
-  int parentalLevel = 0;
-  std::string dataFile;
-  uint64_t dataSize = 0;
-  std::string dataMd5, keyMd5;
-};
 
 // ---- Names ------------------------------------------------------------------------------------------
 
@@ -78,126 +71,10 @@ bool fieldText(const char* field, size_t size, std::string* out) {
   return true;
 }
 
-// Names become folder and file names: letters, digits, '_', '-' and, in file names, one '.'.
-bool safeName(const std::string& s, bool file) {
-  if (s.empty() && !file) return true;
-  if (s.empty() || s[0] == '.') return false;
-  return std::all_of(s.begin(), s.end(), [file](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           (file && c == '.');
-  });
-}
-
 bool sameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::toupper(uint8_t(x)) == std::toupper(uint8_t(y));
          });
-}
-
-// ---- Metadata --------------------------------------------------------------------------------------
-
-std::string escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-bool unescape(const std::string& s, std::string* out) {
-  out->clear();
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '\\') {
-      *out += s[i];
-      continue;
-    }
-    if (++i == s.size()) return false;
-    if (s[i] == '\\') {
-      *out += '\\';
-    } else if (s[i] == 'n') {
-      *out += '\n';
-    } else if (s[i] == 'r') {
-      *out += '\r';
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-std::string formatInfo(const SaveInfo& info) {
-  std::ostringstream o;
-  o << "save 1\n"
-    << "title=" << escape(info.title) << "\n"
-    << "savedata-title=" << escape(info.savedataTitle) << "\n"
-    << "detail=" << escape(info.detail) << "\n"
-    << "parental-level=" << info.parentalLevel << "\n"
-    << "data-file=" << info.dataFile << "\n"
-    << "data-size=" << info.dataSize << "\n"
-    << "data-md5=" << info.dataMd5 << "\n"
-    << "key-md5=" << info.keyMd5 << "\n";
-  return o.str();
-}
-
-bool isHexDigest(const std::string& s) {
-  return s.size() == 32 && std::all_of(s.begin(), s.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
-}
-
-// Every field exactly once, each valid, nothing else.
-bool parseInfo(const std::string& text, SaveInfo* info) {
-  std::istringstream lines(text);
-  std::string line;
-  if (!std::getline(lines, line) || line != "save 1") return false;
-  int seen = 0;
-  while (std::getline(lines, line)) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) return false;
-    std::string name = line.substr(0, eq), value = line.substr(eq + 1);
-    std::string* text = nullptr;
-    int bit = 0;
-    if (name == "title") {
-      text = &info->title, bit = 1;
-    } else if (name == "savedata-title") {
-      text = &info->savedataTitle, bit = 2;
-    } else if (name == "detail") {
-      text = &info->detail, bit = 4;
-    } else if (name == "parental-level") {
-      char* end = nullptr;
-      long n = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end || n < 0 || n > 11) return false;
-      info->parentalLevel = int(n), bit = 8;
-    } else if (name == "data-file") {
-      if (!safeName(value, true) || value.size() > 12) return false;
-      info->dataFile = value, bit = 16;
-    } else if (name == "data-size") {
-      char* end = nullptr;
-      unsigned long long n = std::strtoull(value.c_str(), &end, 10);
-      if (value.empty() || *end || value[0] == '-' || n > 0xFFFFFFFFull) return false;
-      info->dataSize = n, bit = 32;
-    } else if (name == "data-md5") {
-      if (!isHexDigest(value)) return false;
-      info->dataMd5 = value, bit = 64;
-    } else if (name == "key-md5") {
-      if (!isHexDigest(value)) return false;
-      info->keyMd5 = value, bit = 128;
-    } else {
-      return false;
-    }
-    if (seen & bit) return false;
-    seen |= bit;
-    if (text && !unescape(value, text)) return false;
-  }
-  return seen == 255 && info->title.size() < 128 && info->savedataTitle.size() < 128 && info->detail.size() < 1024;
 }
 
 // ---- Files through the Memory Stick's file services --------------------------------------------------
@@ -381,10 +258,10 @@ class SavedataDialog : public Dialog {
   // The block's names, checked: each terminated inside its field and usable as a folder name.
   bool readNames() {
     SceUtilitySavedataParam* b = p();
-    if (!fieldText(b->gameName, sizeof b->gameName, &gameName_) || !safeName(gameName_, false)) return false;
-    if (!fieldText(b->saveName, sizeof b->saveName, &saveName_) || !safeName(saveName_, false)) return false;
+    if (!fieldText(b->gameName, sizeof b->gameName, &gameName_) || !safeSaveName(gameName_, false)) return false;
+    if (!fieldText(b->saveName, sizeof b->saveName, &saveName_) || !safeSaveName(saveName_, false)) return false;
     if (mode() != SCE_UTILITY_SAVEDATA_DELETE) {
-      if (!fieldText(b->fileName, sizeof b->fileName, &fileName_) || !safeName(fileName_, true)) return false;
+      if (!fieldText(b->fileName, sizeof b->fileName, &fileName_) || !safeSaveName(fileName_, true)) return false;
       if (gameName_.empty()) return false;
     }
     listNames_.clear();
@@ -393,7 +270,7 @@ class SavedataDialog : public Dialog {
     for (int i = 0;; ++i) {
       if (i == kMaxListEntries || !platform::memory::validRange(list + i, sizeof *list)) return false;
       std::string name;
-      if (!fieldText(list[i], sizeof *list, &name) || !safeName(name, false)) return false;
+      if (!fieldText(list[i], sizeof *list, &name) || !safeSaveName(name, false)) return false;
       if (name.empty()) break;
       listNames_.push_back(name);
     }
@@ -410,7 +287,7 @@ class SavedataDialog : public Dialog {
       SceIoDirent entry{};
       while (fd >= 0 && sceIoDread(fd, &entry) > 0) {
         std::string name = entry.d_name;
-        if ((entry.d_stat.st_mode & SCE_STM_FDIR) && safeName(name, false) && !name.empty() &&
+        if ((entry.d_stat.st_mode & SCE_STM_FDIR) && safeSaveName(name, false) && !name.empty() &&
             name.compare(0, gameName_.size(), gameName_) == 0)
           folders.push_back(name);
         entry = {};
@@ -432,7 +309,7 @@ class SavedataDialog : public Dialog {
     offered_.push_back(name);
     std::string text;
     SaveInfo info;
-    bool read = readFile(kRoot + folder + "/" + kInfoFile, kMaxInfoSize, &text) == 0 && parseInfo(text, &info);
+    bool read = readFile(kRoot + folder + "/" + kInfoFile, kMaxInfoSize, &text) == 0 && parseSaveInfo(text, &info);
     titles_.push_back(read ? info.savedataTitle : exists(kRoot + folder) ? "(壊れたデータ)" : "(新しいデータ)");
   }
 
@@ -479,7 +356,7 @@ class SavedataDialog : public Dialog {
     SaveInfo info;
     int r = readFile(dir + "/" + kInfoFile, kMaxInfoSize, &text);
     if (r < 0) return failureOf(r, c);
-    if (r > 0 || !parseInfo(text, &info)) return c.broken;
+    if (r > 0 || !parseSaveInfo(text, &info)) return c.broken;
     if (!sameName(info.dataFile, fileName_) || info.keyMd5 != keyDigest()) return c.broken;
     if (info.dataSize > b->dataBufSize) return c.param;
     if (!platform::memory::validRange(b->dataBuf.get(), b->dataBufSize)) return c.param;
@@ -545,7 +422,7 @@ class SavedataDialog : public Dialog {
       return false;
     SaveInfo info{title, savedataTitle, detail, sfo.parentalLevel, fileName_, b->dataSize,
                   md5Hex(md5(b->dataBuf.get(), b->dataSize)), keyDigest()};
-    files->push_back({kInfoFile, formatInfo(info)});  // last: a save without it is not whole
+    files->push_back({kInfoFile, formatSaveInfo(info)});  // last: a save without it is not whole
     return true;
   }
 
