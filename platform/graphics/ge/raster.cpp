@@ -101,6 +101,12 @@ int blendFactor(uint32_t code, int i, uint32_t other, int srcA, int dstA, uint32
 
 uint32_t blendColours(const RasterSetup& r, uint32_t src, uint32_t dst) {
   int srcA = channel(src, 3), dstA = channel(dst, 3);
+  if (r.alphaBlend) {
+    int inv = 255 - srcA;
+    return pack((channel(src, 0) * srcA + channel(dst, 0) * inv + 127) / 255,
+                (channel(src, 1) * srcA + channel(dst, 1) * inv + 127) / 255,
+                (channel(src, 2) * srcA + channel(dst, 2) * inv + 127) / 255, srcA);
+  }
   int out[3];
   for (int i = 0; i < 3; i++) {
     int s = channel(src, i), d = channel(dst, i);
@@ -160,6 +166,11 @@ void clearFragment(const RasterSetup& r, int x, int y, int z, uint32_t colour) {
 void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
   if (r.clear) return clearFragment(r, x, y, z, src);
   if (!r.through && (uint32_t(z) < r.minDepth || uint32_t(z) > r.maxDepth)) return;
+  if (r.plain) {
+    uint8_t* p = r.colour + (size_t(y) * r.stride + x) * (r.format == 3 ? 4 : 2);
+    writePixel(r, p, r.blend ? blendColours(r, src, readPixel(r, p)) : src, x, y);
+    return;
+  }
   if (r.alphaTest && !compare(r.alphaFunc, channel(src, 3) & r.alphaMask, r.alphaRef & r.alphaMask)) return;
   if (r.colourTest) {
     bool same = (src & r.colourMask) == (r.colourRef & r.colourMask);
@@ -194,56 +205,117 @@ void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
   writePixel(r, p, out, x, y);
 }
 
+// The texture function: vertex colour c with texel tex.
+inline uint32_t textureFunction(const RasterSetup& r, const int c[4], uint32_t tex) {
+  int cr = c[0], cg = c[1], cb = c[2], ca = c[3];
+  int tr = channel(tex, 0), tg = channel(tex, 1), tb = channel(tex, 2), ta = channel(tex, 3);
+  switch (r.texFunction) {
+    case kTexModulate:
+      cr = mul8(cr, tr), cg = mul8(cg, tg), cb = mul8(cb, tb);
+      if (r.texAlpha) ca = mul8(ca, ta);
+      break;
+    case kTexDecal:
+      if (r.texAlpha) {
+        cr = (cr * (255 - ta) + tr * ta + 127) / 255;
+        cg = (cg * (255 - ta) + tg * ta + 127) / 255;
+        cb = (cb * (255 - ta) + tb * ta + 127) / 255;
+      } else {
+        cr = tr, cg = tg, cb = tb;
+      }
+      break;
+    case kTexBlend: {
+      uint32_t e = r.envColour;
+      cr = (cr * (255 - tr) + channel(e, 0) * tr + 127) / 255;
+      cg = (cg * (255 - tg) + channel(e, 1) * tg + 127) / 255;
+      cb = (cb * (255 - tb) + channel(e, 2) * tb + 127) / 255;
+      if (r.texAlpha) ca = mul8(ca, ta);
+      break;
+    }
+    case kTexReplace:
+      cr = tr, cg = tg, cb = tb;
+      if (r.texAlpha) ca = ta;
+      break;
+    default:
+      cr = std::min(cr + tr, 255), cg = std::min(cg + tg, 255), cb = std::min(cb + tb, 255);
+      if (r.texAlpha) ca = mul8(ca, ta);
+      break;
+  }
+  if (r.texDouble) cr = std::min(cr * 2, 255), cg = std::min(cg * 2, 255), cb = std::min(cb * 2, 255);
+  return pack(cr, cg, cb, ca);
+}
+
 // Texturing, secondary colour and fog of a fragment with vertex colour c.
 uint32_t shade(const RasterSetup& r, const int c[4], const int sc[3], float s, float t, float lod, float fog) {
-  int cr = c[0], cg = c[1], cb = c[2], ca = c[3];
+  uint32_t out = pack(c[0], c[1], c[2], c[3]);
   if (r.textured && !r.clear) {
-    uint32_t tex = sampleTexture(r.texture, s, t, lod);
-    int tr = channel(tex, 0), tg = channel(tex, 1), tb = channel(tex, 2), ta = channel(tex, 3);
-    switch (r.texFunction) {
-      case kTexModulate:
-        cr = mul8(cr, tr), cg = mul8(cg, tg), cb = mul8(cb, tb);
-        if (r.texAlpha) ca = mul8(ca, ta);
-        break;
-      case kTexDecal:
-        if (r.texAlpha) {
-          cr = (cr * (255 - ta) + tr * ta + 127) / 255;
-          cg = (cg * (255 - ta) + tg * ta + 127) / 255;
-          cb = (cb * (255 - ta) + tb * ta + 127) / 255;
-        } else {
-          cr = tr, cg = tg, cb = tb;
-        }
-        break;
-      case kTexBlend: {
-        uint32_t e = r.envColour;
-        cr = (cr * (255 - tr) + channel(e, 0) * tr + 127) / 255;
-        cg = (cg * (255 - tg) + channel(e, 1) * tg + 127) / 255;
-        cb = (cb * (255 - tb) + channel(e, 2) * tb + 127) / 255;
-        if (r.texAlpha) ca = mul8(ca, ta);
-        break;
-      }
-      case kTexReplace:
-        cr = tr, cg = tg, cb = tb;
-        if (r.texAlpha) ca = ta;
-        break;
-      default:
-        cr = std::min(cr + tr, 255), cg = std::min(cg + tg, 255), cb = std::min(cb + tb, 255);
-        if (r.texAlpha) ca = mul8(ca, ta);
-        break;
-    }
-    if (r.texDouble) cr = std::min(cr * 2, 255), cg = std::min(cg * 2, 255), cb = std::min(cb * 2, 255);
+    out = textureFunction(r, c, r.nearest ? sampleNearest(r.texture, s, t) : sampleTexture(r.texture, s, t, lod));
   }
   if (r.secondary && !r.clear) {
-    cr = std::min(cr + sc[0], 255), cg = std::min(cg + sc[1], 255), cb = std::min(cb + sc[2], 255);
+    out = pack(std::min(channel(out, 0) + sc[0], 255), std::min(channel(out, 1) + sc[1], 255),
+               std::min(channel(out, 2) + sc[2], 255), channel(out, 3));
   }
   if (r.fog && !r.clear) {
     int f = int(std::clamp(fog, 0.0f, 1.0f) * 255.0f + 0.5f);
     uint32_t fc = r.fogColour;
-    cr = (cr * f + channel(fc, 0) * (255 - f) + 127) / 255;
-    cg = (cg * f + channel(fc, 1) * (255 - f) + 127) / 255;
-    cb = (cb * f + channel(fc, 2) * (255 - f) + 127) / 255;
+    out = pack((channel(out, 0) * f + channel(fc, 0) * (255 - f) + 127) / 255,
+               (channel(out, 1) * f + channel(fc, 1) * (255 - f) + 127) / 255,
+               (channel(out, 2) * f + channel(fc, 2) * (255 - f) + 127) / 255, channel(out, 3));
   }
-  return pack(cr, cg, cb, ca);
+  return out;
+}
+
+// Nearest texels of one sprite row: pixel x samples s(x) = sa + (x + 0.5 - ax) * ds.
+void fetchRow(const TextureSetup& t, float sa, float ax, float ds, float tc, int minX, int n, uint32_t* out) {
+  const TextureLevel& l = t.level[0];
+  int y = wrap(int(std::floor(tc * float(l.height))), l.height, t.clampV);
+  float w = float(l.width);
+  auto column = [&](int i) {
+    float ss = sa + (float(minX + i) + 0.5f - ax) * ds;
+    return wrap(int(std::floor(ss * w)), l.width, t.clampU);
+  };
+  if (!t.swizzled && t.format == kTex8888) {
+    const uint8_t* row = l.data + size_t(y) * l.bufferWidth * 4;
+    for (int i = 0; i < n; i++) std::memcpy(&out[i], row + 4 * column(i), 4);
+  } else if (!t.swizzled && t.format == kTexT4 && !(l.bufferWidth & 1)) {
+    const uint8_t* row = l.data + size_t(y) * l.bufferWidth / 2;
+    for (int i = 0; i < n; i++) {
+      int x = column(i);
+      out[i] = clutEntry(t, (row[x >> 1] >> ((x & 1) * 4)) & 15);
+    }
+  } else if (!t.swizzled && t.format == kTexT8) {
+    const uint8_t* row = l.data + size_t(y) * l.bufferWidth;
+    for (int i = 0; i < n; i++) out[i] = clutEntry(t, row[column(i)]);
+  } else {
+    for (int i = 0; i < n; i++) out[i] = fetchTexel(t, l, column(i), y);
+  }
+}
+
+// Writes a row of finished fragments; the usual case (no tests, 32-bit buffer) runs without
+// the per-fragment checks.
+void writeRow(const RasterSetup& r, int minX, int y, int z, const uint32_t* src, int n) {
+  bool inRange = r.through || (uint32_t(z) >= r.minDepth && uint32_t(z) <= r.maxDepth);
+  if (!r.plain || r.format != 3 || r.clear || !inRange) {
+    for (int i = 0; i < n; i++) writeFragment(r, minX + i, y, z, src[i]);
+    return;
+  }
+  uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + minX;
+  if (!r.blend) {
+    std::memcpy(dst, src, size_t(n) * 4);
+  } else if (r.alphaBlend) {
+    for (int i = 0; i < n; i++) {
+      uint32_t s = src[i], a = s >> 24;
+      if (a == 255) {
+        dst[i] = s;
+      } else {
+        uint32_t d = dst[i], inv = 255 - a;
+        dst[i] = pack(int((channel(s, 0) * a + channel(d, 0) * inv + 127) / 255),
+                      int((channel(s, 1) * a + channel(d, 1) * inv + 127) / 255),
+                      int((channel(s, 2) * a + channel(d, 2) * inv + 127) / 255), int(a));
+      }
+    }
+  } else {
+    for (int i = 0; i < n; i++) dst[i] = blendColours(r, src[i], dst[i]);
+  }
 }
 
 inline int toDepth(float z) { return int(std::clamp(z, 0.0f, 65535.0f)); }
@@ -337,7 +409,14 @@ bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& er
   r.texDouble = (g[cmd::kTextureFunction] >> 16) & 1;
   r.envColour = g[cmd::kTextureEnvColour];
   r.secondary = !through && (g[cmd::kLightingEnable] & 1) && (g[cmd::kLightMode] & 1);
-  if (r.textured && !r.clear && !prepareTexture(s, r.texture, error)) return false;
+  r.alphaBlend = r.blendEq == kAdd && r.blendSrc == kSourceAlpha && r.blendDst == kOneMinusSourceAlpha;
+  r.plain = !r.alphaTest && !r.colourTest && !r.stencilTest && !r.depthTest && !r.logic && r.writeMask == 0;
+  r.nearest = false;
+  if (r.textured && !r.clear) {
+    if (!prepareTexture(s, r.texture, error)) return false;
+    const TextureSetup& t = r.texture;
+    r.nearest = !(t.minFilter & 1) && !t.magFilter && !(t.levels > 1 && (t.minFilter & 4));
+  }
   return true;
 }
 
@@ -444,12 +523,30 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
   for (int i = 0; i < 4; i++) c[i] = toColour(b.c[i]);
   for (int i = 0; i < 3; i++) sc[i] = toColour(b.sc[i]);
   int z = toDepth(b.z);
+  // Rows are textured and written in runs; fog and secondary colour take the per-fragment path.
+  bool rows = !r.fog && !r.secondary && (!r.textured || r.nearest || r.clear);
+  bool identity = r.texFunction == kTexModulate && r.texAlpha && !r.texDouble &&
+                  c[0] == 255 && c[1] == 255 && c[2] == 255 && c[3] == 255;
+  uint32_t run[1024];
   for (int y = minY; y <= maxY; y++) {
     float tt = ta + (float(y) + 0.5f - a.y) * dt;
-    for (int x = minX; x <= maxX; x++) {
-      float ss = sa + (float(x) + 0.5f - a.x) * ds;
-      writeFragment(r, x, y, z, shade(r, c, sc, ss, tt, lod, b.fog));
+    if (!rows) {
+      for (int x = minX; x <= maxX; x++) {
+        float ss = sa + (float(x) + 0.5f - a.x) * ds;
+        writeFragment(r, x, y, z, shade(r, c, sc, ss, tt, lod, b.fog));
+      }
+      continue;
     }
+    int n = maxX - minX + 1;
+    if (r.textured && !r.clear) {
+      fetchRow(r.texture, sa, a.x, ds, tt, minX, n, run);
+      if (!identity) {
+        for (int i = 0; i < n; i++) run[i] = textureFunction(r, c, run[i]);
+      }
+    } else {
+      std::fill(run, run + n, pack(c[0], c[1], c[2], c[3]));
+    }
+    writeRow(r, minX, y, z, run, n);
   }
 }
 

@@ -47,6 +47,9 @@ struct RasterSetup {
   int8_t ditherMatrix[16];
   uint32_t texFunction, envColour;
   bool texAlpha, texDouble;
+  bool nearest;      // texture sampled with the nearest filter from level 0 only
+  bool alphaBlend;   // the usual source alpha / one minus source alpha blend
+  bool plain;        // no alpha, colour, stencil or depth test, logic op or write mask
   TextureSetup texture;
 };
 

@@ -12,13 +12,6 @@
 namespace platform::ge {
 namespace {
 
-int bitsPerTexel(uint32_t format) {
-  static const int kBits[8] = {16, 16, 16, 32, 4, 8, 16, 32};
-  return kBits[format & 7];
-}
-
-bool indexed(uint32_t format) { return format >= kTexT4 && format <= kTexT32; }
-
 // Bytes a level spans from its address: whole rows of the buffer width, and whole 16-byte by
 // 8-row blocks when swizzled.
 size_t levelSpan(const TextureLevel& l, int bits, bool swizzled) {
@@ -29,23 +22,6 @@ size_t levelSpan(const TextureLevel& l, int bits, bool swizzled) {
     rows = (rows + 7) & ~size_t(7);
   }
   return rowBytes * rows;
-}
-
-uint32_t clutEntry(const TextureSetup& t, uint32_t raw) {
-  uint32_t index = ((raw >> t.clutShift) & t.clutMask) | (t.clutStart << 4);
-  if (t.clutFormat == 3) {
-    uint32_t v;
-    std::memcpy(&v, t.clut + (index & 255) * 4, 4);
-    return v;
-  }
-  uint16_t v;
-  std::memcpy(&v, t.clut + (index & 511) * 2, 2);
-  return fromFormat(t.clutFormat, v);
-}
-
-int wrap(int x, int size, bool clamp) {
-  if (clamp) return x < 0 ? 0 : (x >= size ? size - 1 : x);
-  return x & (size - 1);
 }
 
 uint32_t lerpColour(uint32_t a, uint32_t b, int f) {  // f in 0..256
@@ -121,30 +97,6 @@ bool prepareTexture(const State& s, TextureSetup& t, std::string& error) {
   t.levelBias = float(int8_t((level >> 16) & 0xFF)) / 16.0f;
   t.slope = s.f(cmd::kTextureSlope);
   return true;
-}
-
-uint32_t fetchTexel(const TextureSetup& t, const TextureLevel& l, int x, int y) {
-  int bits = bitsPerTexel(t.format);
-  size_t bitOffset;
-  if (t.swizzled) {
-    size_t rowBytes = ((size_t(l.bufferWidth) * bits + 7) / 8 + 15) & ~size_t(15);
-    size_t xBits = size_t(x) * bits;
-    size_t xb = xBits >> 3;
-    size_t block = (size_t(y) >> 3) * (rowBytes >> 4) + (xb >> 4);
-    bitOffset = (block * 128 + (size_t(y) & 7) * 16 + (xb & 15)) * 8 + (xBits & 7);
-  } else {
-    bitOffset = (size_t(y) * l.bufferWidth + x) * bits;
-  }
-  const uint8_t* p = l.data + (bitOffset >> 3);
-  uint32_t raw;
-  switch (bits) {
-    case 4: raw = (*p >> (bitOffset & 4)) & 15; break;
-    case 8: raw = *p; break;
-    case 16: raw = uint32_t(p[0]) | uint32_t(p[1]) << 8; break;
-    default: std::memcpy(&raw, p, 4); break;
-  }
-  if (indexed(t.format)) return clutEntry(t, raw);
-  return fromFormat(t.format, raw);
 }
 
 uint32_t sampleTexture(const TextureSetup& t, float s, float tc, float lod) {

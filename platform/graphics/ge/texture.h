@@ -2,7 +2,9 @@
 // modes, mip levels, wrap and clamp, nearest and linear filters. Colours are 0xAABBGGRR.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/graphics/ge/engine.h"
@@ -30,8 +32,6 @@ struct TextureSetup {
 // Reads the texture registers; false with error set when a used level lies outside the memory map
 // or the format is not supported.
 bool prepareTexture(const State& s, TextureSetup& t, std::string& error);
-// The texel at integer coordinates of a level (already wrapped or clamped).
-uint32_t fetchTexel(const TextureSetup& t, const TextureLevel& l, int x, int y);
 // Filtered sample at normalised coordinates (1.0 = the level-0 width) with a level of detail.
 uint32_t sampleTexture(const TextureSetup& t, float s, float tc, float lod);
 
@@ -55,6 +55,63 @@ inline uint32_t fromFormat(uint32_t format, uint32_t p) {
     case 2: return from4444(p);
     default: return p;
   }
+}
+
+inline int bitsPerTexel(uint32_t format) {
+  static constexpr int kBits[8] = {16, 16, 16, 32, 4, 8, 16, 32};
+  return kBits[format & 7];
+}
+
+inline bool indexed(uint32_t format) { return format >= kTexT4 && format <= kTexT32; }
+
+inline int wrap(int x, int size, bool clamp) {
+  if (clamp) return x < 0 ? 0 : (x >= size ? size - 1 : x);
+  return x & (size - 1);
+}
+
+inline uint32_t clutEntry(const TextureSetup& t, uint32_t raw) {
+  uint32_t index = ((raw >> t.clutShift) & t.clutMask) | (t.clutStart << 4);
+  if (t.clutFormat == 3) {
+    uint32_t v;
+    std::memcpy(&v, t.clut + (index & 255) * 4, 4);
+    return v;
+  }
+  uint16_t v;
+  std::memcpy(&v, t.clut + (index & 511) * 2, 2);
+  return fromFormat(t.clutFormat, v);
+}
+
+// The texel at integer coordinates of a level (already wrapped or clamped).
+inline uint32_t fetchTexel(const TextureSetup& t, const TextureLevel& l, int x, int y) {
+  int bits = bitsPerTexel(t.format);
+  size_t bitOffset;
+  if (t.swizzled) {
+    size_t rowBytes = ((size_t(l.bufferWidth) * bits + 7) / 8 + 15) & ~size_t(15);
+    size_t xBits = size_t(x) * bits;
+    size_t xb = xBits >> 3;
+    size_t block = (size_t(y) >> 3) * (rowBytes >> 4) + (xb >> 4);
+    bitOffset = (block * 128 + (size_t(y) & 7) * 16 + (xb & 15)) * 8 + (xBits & 7);
+  } else {
+    bitOffset = (size_t(y) * l.bufferWidth + x) * bits;
+  }
+  const uint8_t* p = l.data + (bitOffset >> 3);
+  uint32_t raw;
+  switch (bits) {
+    case 4: raw = (*p >> (bitOffset & 4)) & 15; break;
+    case 8: raw = *p; break;
+    case 16: raw = uint32_t(p[0]) | uint32_t(p[1]) << 8; break;
+    default: std::memcpy(&raw, p, 4); break;
+  }
+  if (indexed(t.format)) return clutEntry(t, raw);
+  return fromFormat(t.format, raw);
+}
+
+// Nearest sample of level 0 at normalised coordinates.
+inline uint32_t sampleNearest(const TextureSetup& t, float s, float tc) {
+  const TextureLevel& l = t.level[0];
+  int x = wrap(int(std::floor(s * float(l.width))), l.width, t.clampU);
+  int y = wrap(int(std::floor(tc * float(l.height))), l.height, t.clampV);
+  return fetchTexel(t, l, x, y);
 }
 
 }  // namespace platform::ge

@@ -339,7 +339,8 @@ ClipVertex lerp(const ClipVertex& a, const ClipVertex& b, float f) {
 
 // ---- Primitive assembly -------------------------------------------------------------------------
 
-// The vertices of one draw, decoded and transformed once each.
+// The vertices of one draw, decoded and transformed once each. The buffers keep their capacity
+// from draw to draw.
 struct Batch {
   RasterSetup raster;
   bool through = false;
@@ -348,7 +349,15 @@ struct Batch {
   bool flat = false;
   std::vector<ClipVertex> clip;
   std::vector<ScreenVertex> screen;
+  std::vector<Attributes> attrs;
+  std::vector<int> order;
+  std::vector<uint32_t> indices;
 };
+
+Batch& scratch() {
+  static Batch* b = new Batch;
+  return *b;
+}
 
 // Clips a triangle against the near plane (z >= -w) and draws the pieces.
 void emitTriangle(const State& s, Batch& b, int i0, int i1, int i2, bool flipWinding) {
@@ -498,19 +507,18 @@ bool drawPrimitive(State& s, uint32_t argument, std::string& error) {
     error = "unknown primitive type 7";
     return false;
   }
-  std::vector<uint32_t> indices;
-  if (!gatherIndices(s, l, count, indices, error)) return false;
-  Batch b;
+  Batch& b = scratch();
+  if (!gatherIndices(s, l, count, b.indices, error)) return false;
   if (!startBatch(s, b, l, error)) return false;
-  // Each distinct vertex is decoded once; order maps the primitive's vertices to them.
+  // order maps the primitive's vertices to the decoded ones.
   const uint8_t* base = static_cast<const uint8_t*>(memory::fromConsole(s.vertexAddress));
-  std::vector<Attributes> attrs(count);
-  std::vector<int> order(count);
+  b.attrs.resize(count);
+  b.order.resize(count);
   for (uint32_t i = 0; i < count; i++) {
-    decode(s, l, base + size_t(indices[i]) * l.stride, attrs[i]);
-    order[i] = int(i);
+    decode(s, l, base + size_t(b.indices[i]) * l.stride, b.attrs[i]);
+    b.order[i] = int(i);
   }
-  drawDecoded(s, b, l, attrs, type, order);
+  drawDecoded(s, b, l, b.attrs, type, b.order);
   // Without indices the vertex address moves past the vertices drawn, else the index address.
   if (l.index) {
     s.indexAddress += count * (l.index == 1 ? 1 : 2);
