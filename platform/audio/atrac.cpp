@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 }
 
 #include <algorithm>
@@ -33,6 +34,7 @@ struct Codec {
     avcodec_free_context(&context);
   }
   bool open(const RiffWave& w) {
+    av_log_set_level(AV_LOG_QUIET);  // a damaged stream answers an error code, not a log line
     const AVCodec* codec = avcodec_find_decoder(w.codec == kCodecAtrac3 ? AV_CODEC_ID_ATRAC3 : AV_CODEC_ID_ATRAC3P);
     if (!codec || !(context = avcodec_alloc_context3(codec))) return false;
     context->sample_rate = w.sampleRate;
@@ -123,9 +125,9 @@ void resetDecoders() {
 }
 
 std::unique_lock<std::mutex> enter() {
+  std::unique_lock<std::mutex> lock(audioLock());
   static const bool registered = (addResetHook(resetDecoders), true);
   (void)registered;
-  std::unique_lock<std::mutex> lock(audioLock());
   enterRun();
   return lock;
 }

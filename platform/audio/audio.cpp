@@ -64,8 +64,8 @@ struct Registration {
 };
 
 std::unique_lock<std::mutex> enter() {
-  static Registration registration;
   std::unique_lock<std::mutex> lock(audioLock());
+  static Registration registration;
   enterRun();
   return lock;
 }

@@ -23,11 +23,12 @@ std::mutex& audioLock();
 // of the previous one) resets every service that registered a reset and restarts the stream at 0.
 // Call with the audio lock held, at the start of every platform call.
 void enterRun();
+// Registration of a service, with the audio lock held.
 void addResetHook(std::function<void()> hook);
 
 // Something that adds its samples at mixing time: frames of stereo int32 from `position`.
 using MixFunction = std::function<void(int64_t position, int32_t* stereo, int frames)>;
-void setMixFunction(int slot, MixFunction mix);  // slot 0: output channels, 1: wave voices
+void setMixFunction(int slot, MixFunction mix);  // slot 0: output channels, 1: wave voices (lock held)
 
 // Makes every sample before `position` final and hands it to the sink.
 void renderTo(int64_t position);

@@ -67,9 +67,9 @@ void resetCore() {
 }
 
 std::unique_lock<std::mutex> enter() {
+  std::unique_lock<std::mutex> lock(audioLock());
   static const bool registered = (addResetHook(resetCore), true);
   (void)registered;
-  std::unique_lock<std::mutex> lock(audioLock());
   enterRun();
   return lock;
 }

@@ -77,9 +77,9 @@ void mixWave(int64_t position, int32_t* stereo, int frames) {
 void resetWave() { wave = WaveState{}; }
 
 std::unique_lock<std::mutex> enter() {
+  std::unique_lock<std::mutex> lock(audioLock());
   static const bool registered = (setMixFunction(1, mixWave), addResetHook(resetWave), true);
   (void)registered;
-  std::unique_lock<std::mutex> lock(audioLock());
   enterRun();
   return lock;
 }
