@@ -221,8 +221,10 @@ int sceWaveAudioWriteBlocking(int channel, int left, int right, const void* bloc
     auto lock = enter();
     std::copy_n(wave.channels[channel].volume, 2, volume);
   }
-  return sceAudioOutputPannedBlocking(hardware, std::min(left * volume[0] >> 15, sce::kAudioVolumeMax),
-                                      std::min(right * volume[1] >> 15, sce::kAudioVolumeMax), block);
+  const auto scaled = [](int level, int channelVolume) {
+    return int(std::min<int64_t>((int64_t(level) * channelVolume) >> 15, sce::kAudioVolumeMax));
+  };
+  return sceAudioOutputPannedBlocking(hardware, scaled(left, volume[0]), scaled(right, volume[1]), block);
 }
 
 int sceWaveAudioGetRestSample(int channel) {

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/errors.h"
 #include "platform/audio/tests/audio_test_support.h"
+#include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
 #include "tools/adpcm/adpcm_encoder.h"
@@ -93,6 +97,53 @@ TEST(Wave, BadInputIsRefused) {
     EXPECT_EQ(sceWaveExit(), sce::kErrorAudioChannelNotInit);
     return 0;
   });
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int16_t> readWav(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::vector<uint8_t> bytes;
+  for (int c; f && (c = std::fgetc(f)) != EOF;) bytes.push_back(uint8_t(c));
+  if (f) std::fclose(f);
+  if (bytes.size() < 44) return {};
+  std::vector<int16_t> samples((bytes.size() - 44) / 2);
+  std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+  return samples;
+}
+
+TEST(Wave, ChannelVolumeScalesPcmAndVagMixesIn) {
+  const std::string path = ::testing::TempDir() + "wave_mix.wav";
+  platform::HostOptions saved = platform::hostOptions();
+  platform::hostOptions().headless = true;
+  platform::hostOptions().audioOut = path;
+  static std::vector<uint8_t> vag;
+  runConsole([] {
+    sceWaveInit();
+    sceWaveStart(17);
+    // VAG data at 44,100 Hz: 20 blocks of 8192, looping.
+    std::vector<uint8_t> blocks;
+    for (int b = 0; b < 20; ++b) audio_test::append(blocks, audio_test::flatBlock(2, b == 0 ? 6 : (b == 19 ? 3 : 0), 0));
+    vag = tools::adpcm::vagFile(blocks, 44100, "dc");
+    sceWaveChannelSetData(3, vag.data(), int(vag.size()), 1);
+    sceWaveChannelPlay(3, 0x8000, 0x4000);
+    // PCM at channel volume one half.
+    sceWaveAudioSetSample(1, 4096);
+    sceWaveAudioSetVolume(1, 0x4000, 0x4000);
+    std::vector<int16_t> block(4096 * 2, 20000);
+    sceWaveAudioWriteBlocking(1, 0x8000, 0x8000, block.data());
+    sceKernelDelayThread(60000);
+    return 0;
+  });
+  sceWaveChannelIsPlaying(0);  // the next use closes the finished run's stream
+  platform::hostOptions() = saved;
+  const std::vector<int16_t> samples = readWav(path);
+  ASSERT_GT(samples.size(), 2u * 2000);
+  int both = 0;
+  for (size_t i = 0; i + 1 < samples.size(); i += 2) both += samples[i] == 10000 + 8192 && samples[i + 1] == 10000 + 4096;
+  EXPECT_GT(both, 2000);
 }
 
 }  // namespace
