@@ -1,5 +1,6 @@
 // The controller's samples from the input script and the window, and the power and exit events
 // as console threads see them.
+#include <csignal>
 #include <vector>
 
 #include "platform/kernel/display.h"
@@ -145,6 +146,28 @@ TEST_F(Events, ExitRequestNotifiesTheExitCallback) {
     sceDisplayWaitVblankStart();
     if (exits != 0) return 1;
     sceDisplayWaitVblankStartCB();
+    return 0;
+  });
+  EXPECT_EQ(exits, 1);
+}
+
+TEST_F(Events, CtrlCIsTheSystemsQuitRequest) {
+  struct sigaction now{};
+  sigaction(SIGINT, nullptr, &now);
+  if (now.sa_handler == SIG_IGN || now.sa_handler == SIG_DFL) GTEST_SKIP() << "Ctrl+C is not ours in this process";
+  static int exits;
+  exits = 0;
+  k::runConsole([] {
+    SceUID cb = sceKernelCreateCallback(
+        "OnExit",
+        [](int, int, void*) {
+          ++exits;
+          return 0;
+        },
+        nullptr);
+    sceKernelRegisterExitCallback(cb);
+    raise(SIGINT);
+    for (int i = 0; i < 3; ++i) sceDisplayWaitVblankStartCB();
     return 0;
   });
   EXPECT_EQ(exits, 1);

@@ -83,6 +83,40 @@ TEST_F(Window, InAWindowThePadAnswersTheDialog) {
   EXPECT_EQ(pressedWithCross, SCE_UTILITY_MSGDIALOG_BUTTON_NO);
 }
 
+TEST_F(Window, InAWindowThePadPicksASaveFromTheList) {
+  write(ms / "PSP/SAVEDATA/GAME0000/DATA.BIN", "zero");
+  write(ms / "PSP/SAVEDATA/GAME0001/DATA.BIN", "one");
+  platform::hostOptions().headless = false;
+  static SceUtilitySavedataSaveName names[3] = {"0000", "0001", ""};
+  static SceUtilitySavedataParam p;
+  std::memset(&p, 0, sizeof p);
+  p.base.size = sizeof p;
+  p.mode = SCE_UTILITY_SAVEDATA_LISTDELETE;
+  std::strcpy(p.gameName, "GAME");
+  std::strcpy(p.fileName, "DATA.BIN");
+  p.saveNameList = names;
+  int result = platform::kernel::runConsole([] {
+    if (sceUtilitySavedataInitStart(&p) != 0) return 1;
+    // Down to the second save, then circle (the confirm button of the default setting).
+    const uint32_t presses[] = {0, 0, in::kDown, 0, in::kCircle, 0, 0, 0};
+    for (uint32_t buttons : presses) {
+      ps::setWindowPad({buttons, 128, 128});
+      sceDisplayWaitVblankStart();
+      switch (sceUtilitySavedataGetStatus()) {
+        case 2: sceUtilitySavedataUpdate(1); break;
+        case 3: sceUtilitySavedataShutdownStart(); break;
+      }
+    }
+    ps::setWindowPad({});
+    return sceUtilitySavedataGetStatus() == SCE_UTILITY_STATUS_NONE ? 0 : 2;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(p.base.result, 0);
+  EXPECT_STREQ(p.saveName, "0001");
+  EXPECT_TRUE(std::filesystem::exists(ms / "PSP/SAVEDATA/GAME0000"));
+  EXPECT_FALSE(std::filesystem::exists(ms / "PSP/SAVEDATA/GAME0001"));
+}
+
 TEST_F(Window, SettingsAreReadFromTheFileBesideTheMemoryStick) {
   write(base / "settings.ini", "# mine\nnickname = ななし\nconfirm = cross\nkey Z = cross\n");
   EXPECT_EQ(ps::settingsFile(), (base / "settings.ini").string());
