@@ -12,8 +12,7 @@ namespace platform::system {
 
 class Dialog {
  public:
-  // scriptName: the dialog's name in the input script's answers. selfAnswering: the dialog goes on
-  // by itself when the script has no answer for it (the automatic save-data modes).
+  // scriptName: the dialog's name in the input script's answers.
   explicit Dialog(const char* scriptName);
   virtual ~Dialog() = default;
 
@@ -36,6 +35,8 @@ class Dialog {
   // One frame of pad input in a window (buttons newly pressed); true when the dialog has its result.
   virtual bool padStep(uint32_t pressed) = 0;
   virtual DialogView view() const = 0;
+  // True for a dialog that goes on by itself when the script has no answer for it (the automatic
+  // save-data modes).
   virtual bool selfAnswering() const { return false; }
   // The confirm and cancel buttons for the block's button setting.
   uint32_t confirmBit() const;
