@@ -178,6 +178,16 @@ void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
     if (f == 0 || (f == 2 && !same) || (f == 3 && same)) return;
   }
   uint8_t* p = r.colour + (size_t(y) * r.stride + x) * (r.format == 3 ? 4 : 2);
+  if (!r.stencilTest && !r.blend && !r.logic && r.writeMask == 0) {
+    // Nothing reads the buffer's colour: only the depth test remains.
+    if (r.depthTest) {
+      uint16_t* zp = r.depth + size_t(y) * r.depthStride + x;
+      if (!compare(r.depthFunc, uint32_t(z), *zp)) return;
+      if (r.depthWrite) *zp = uint16_t(z);
+    }
+    writePixel(r, p, src, x, y);
+    return;
+  }
   uint32_t dst = readPixel(r, p);
   int stencil = r.format == 0 ? 0 : channel(dst, 3);
   uint32_t alphaKeep = r.writeMask & 0xFF000000u;
@@ -438,7 +448,8 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
   int minY = std::max<int>(r.top, int((std::min({ay, by, cy}) - 8 + 15) >> 4));
   int maxY = std::min<int>(r.bottom, int((std::max({ay, by, cy}) - 8) >> 4));
   if (minX > maxX || minY > maxY) return;
-  // Edge i runs from vertex i+1 to i+2 and is zero on it; positive inside.
+  // Edge i runs from vertex i+1 to i+2 and is zero on it; positive inside. Edges that are not
+  // top or left edges lose their zero values, so a pixel on a shared edge belongs to one triangle.
   int64_t stepX[3], stepY[3], row[3];
   for (int i = 0; i < 3; i++) {
     int j = (i + 1) % 3, k = (i + 2) % 3;
@@ -449,20 +460,51 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
     int64_t sx = int64_t(minX) * 16 + 8, sy = int64_t(minY) * 16 + 8;
     row[i] = dx * (sy - py[j]) - dy * (sx - px[j]) - (topLeft ? 0 : 1);
   }
-  float inv = 1.0f / float(area);
-  bool perspective = !r.through;
-  float rhw[3], s[3], t[3], q[3];
-  for (int i = 0; i < 3; i++) {
-    float w = perspective ? v[i]->rhw : 1.0f;
-    rhw[i] = w, s[i] = v[i]->s * w, t[i] = v[i]->t * w, q[i] = v[i]->q * w;
-  }
   bool flatColour = true;
   for (int i = 1; i < 3; i++) {
     flatColour = flatColour && std::memcmp(v[i]->c, v[0]->c, sizeof v[0]->c) == 0 &&
                  std::memcmp(v[i]->sc, v[0]->sc, sizeof v[0]->sc) == 0;
   }
+  // The attributes that vary, as planes over the pixel grid: value at (minX, minY), steps per
+  // pixel in x and y. Barycentric weight i is edge i over the area.
+  enum { kZ, kR, kG, kB, kA, kSR, kSG, kSB, kFog, kS, kT, kQ, kW, kCount };
+  float vals[3][kCount];
+  bool perspective = !r.through;
+  for (int i = 0; i < 3; i++) {
+    float w = perspective ? v[i]->rhw : 1.0f;
+    float* o = vals[i];
+    o[kZ] = v[i]->z;
+    for (int k = 0; k < 4; k++) o[kR + k] = v[i]->c[k];
+    for (int k = 0; k < 3; k++) o[kSR + k] = v[i]->sc[k];
+    o[kFog] = v[i]->fog;
+    o[kS] = v[i]->s * w, o[kT] = v[i]->t * w, o[kQ] = v[i]->q * w, o[kW] = w;
+  }
+  int used[kCount], nUsed = 0;
+  used[nUsed++] = kZ;
+  if (!flatColour) {
+    for (int k = kR; k <= kA; k++) used[nUsed++] = k;
+    if (r.secondary) {
+      for (int k = kSR; k <= kSB; k++) used[nUsed++] = k;
+    }
+  }
+  if (r.fog) used[nUsed++] = kFog;
+  bool textured = r.textured && !r.clear;
+  if (textured) {
+    for (int k = kS; k <= kW; k++) used[nUsed++] = k;
+  }
+  double inv = 1.0 / double(area);
+  float base[kCount] = {}, gx[kCount] = {}, gy[kCount] = {};
+  for (int u = 0; u < nUsed; u++) {
+    int k = used[u];
+    // Relative to vertex 0, so a value equal at all three vertices stays exact.
+    double d1 = double(vals[1][k]) - vals[0][k], d2 = double(vals[2][k]) - vals[0][k];
+    double b = vals[0][k] + (double(row[1]) * d1 + double(row[2]) * d2) * inv;
+    base[k] = float(b);
+    gx[k] = float((double(stepX[1]) * d1 + double(stepX[2]) * d2) * inv);
+    gy[k] = float((double(stepY[1]) * d1 + double(stepY[2]) * d2) * inv);
+  }
   float lod = 0;
-  if (r.textured) {
+  if (textured) {
     const TextureLevel& l = r.texture.level[0];
     float u[3], w[3];
     for (int i = 0; i < 3; i++) {
@@ -470,33 +512,51 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
       u[i] = v[i]->s / qq * float(l.width), w[i] = v[i]->t / qq * float(l.height);
     }
     float texelArea = std::fabs((u[1] - u[0]) * (w[2] - w[0]) - (w[1] - w[0]) * (u[2] - u[0]));
-    lod = levelOfDetail(r, texelArea, float(area) / 256.0f, 1.0f / std::max(rhw[0], 1e-20f));
+    lod = levelOfDetail(r, texelArea, float(area) / 256.0f, 1.0f / std::max(v[0]->rhw, 1e-20f));
   }
   int c[4], sc[3];
   for (int i = 0; i < 4; i++) c[i] = toColour(v[2]->c[i]);
   for (int i = 0; i < 3; i++) sc[i] = toColour(v[2]->sc[i]);
+  uint32_t colours[1024];
+  int depths[1024];
   for (int y = minY; y <= maxY; y++) {
-    int64_t e0 = row[0], e1 = row[1], e2 = row[2];
-    for (int x = minX; x <= maxX; x++) {
-      if ((e0 | e1 | e2) >= 0) {
-        float l0 = float(e0) * inv, l1 = float(e1) * inv, l2 = 1.0f - l0 - l1;
-        float z = l0 * v[0]->z + l1 * v[1]->z + l2 * v[2]->z;
-        float fog = l0 * v[0]->fog + l1 * v[1]->fog + l2 * v[2]->fog;
+    // The run of pixels inside all three edges.
+    int64_t first = minX, last = maxX;
+    for (int i = 0; i < 3; i++) {
+      int64_t e = row[i], sx = stepX[i];
+      if (sx > 0) {
+        if (e < 0) first = std::max(first, minX + (-e + sx - 1) / sx);
+      } else if (sx < 0) {
+        last = e < 0 ? minX - 1 : std::min(last, minX + e / -sx);
+      } else if (e < 0) {
+        last = minX - 1;
+      }
+    }
+    float dy = float(y - minY);
+    if (first <= last) {
+      int n = int(last - first + 1);
+      float at[kCount];
+      float dx = float(first - minX);
+      for (int u = 0; u < nUsed; u++) at[used[u]] = base[used[u]] + gy[used[u]] * dy + gx[used[u]] * dx;
+      for (int i = 0; i < n; i++) {
+        float fx = float(i);
+        auto value = [&](int k) { return at[k] + gx[k] * fx; };
+        depths[i] = toDepth(value(kZ));
         if (!flatColour) {
-          for (int i = 0; i < 4; i++) c[i] = toColour(l0 * v[0]->c[i] + l1 * v[1]->c[i] + l2 * v[2]->c[i]);
-          for (int i = 0; i < 3; i++) sc[i] = toColour(l0 * v[0]->sc[i] + l1 * v[1]->sc[i] + l2 * v[2]->sc[i]);
+          for (int k = 0; k < 4; k++) c[k] = toColour(value(kR + k));
+          if (r.secondary) {
+            for (int k = 0; k < 3; k++) sc[k] = toColour(value(kSR + k));
+          }
         }
         float ss = 0, tt = 0;
-        if (r.textured) {
-          float w = l0 * rhw[0] + l1 * rhw[1] + l2 * rhw[2];
-          float qq = l0 * q[0] + l1 * q[1] + l2 * q[2];
+        if (textured) {
+          float qq = value(kQ), w = value(kW);
           float d = qq != 0 ? 1.0f / qq : (w != 0 ? 1.0f / w : 1.0f);
-          ss = (l0 * s[0] + l1 * s[1] + l2 * s[2]) * d;
-          tt = (l0 * t[0] + l1 * t[1] + l2 * t[2]) * d;
+          ss = value(kS) * d, tt = value(kT) * d;
         }
-        writeFragment(r, x, y, toDepth(z), shade(r, c, sc, ss, tt, lod, fog));
+        colours[i] = shade(r, c, sc, ss, tt, lod, r.fog ? value(kFog) : 1.0f);
       }
-      e0 += stepX[0], e1 += stepX[1], e2 += stepX[2];
+      for (int i = 0; i < n; i++) writeFragment(r, int(first) + i, y, depths[i], colours[i]);
     }
     row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
   }

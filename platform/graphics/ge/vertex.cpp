@@ -178,58 +178,98 @@ Vec3 regColour(uint32_t rgb) {
 }
 Vec3 mulColour(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
-// The lit colour of a vertex at world position pos with world normal n. Colours 0..1.
-void light(const State& s, const Layout& l, const Attributes& a, Vec3 pos, Vec3 n, float out[4], float spec[3]) {
+// The lighting registers of one draw, decoded once.
+struct Lighting {
+  bool on;
+  uint32_t source;  // material colours taken from the vertex colour
+  Vec3 emissive, ambientLight, ambient, diffuse, specular;
+  float ambientAlpha, globalAlpha, power;
+  bool reverse, separate;
+  int count;
+  struct Light {
+    uint32_t type, computation;
+    Vec3 position, direction;  // direction: towards a directional light; the spot's axis
+    Vec3 attenuation;
+    float exponent, cutoff;
+    Vec3 ambient, diffuse, specular;
+  } lights[4];
+};
+
+Lighting makeLighting(const State& s) {
   const uint32_t* g = s.reg;
-  uint32_t source = l.colour ? g[cmd::kMaterialSource] & 7 : 0;
-  Vec3 vertexColour = {a.c[0] / 255.0f, a.c[1] / 255.0f, a.c[2] / 255.0f};
-  Vec3 ambient = source & 1 ? vertexColour : regColour(g[cmd::kMaterialAmbient]);
-  float ambientAlpha = source & 1 ? a.c[3] / 255.0f : float(g[cmd::kMaterialAlpha] & 255) / 255.0f;
-  Vec3 diffuse = source & 2 ? vertexColour : regColour(g[cmd::kMaterialDiffuse]);
-  Vec3 specular = source & 4 ? vertexColour : regColour(g[cmd::kMaterialSpecular]);
-  Vec3 sum = regColour(g[cmd::kMaterialEmissive]) + mulColour(regColour(g[cmd::kAmbientColour]), ambient);
-  Vec3 specSum = {0, 0, 0};
-  float power = s.f(cmd::kSpecularPower);
-  if (g[cmd::kReverseNormal] & 1) n = n * -1.0f;
-  n = normalize(n);
+  Lighting L{};
+  L.on = g[cmd::kLightingEnable] & 1;
+  if (!L.on) return L;
+  L.source = g[cmd::kMaterialSource] & 7;
+  L.emissive = regColour(g[cmd::kMaterialEmissive]);
+  L.ambientLight = regColour(g[cmd::kAmbientColour]);
+  L.ambient = regColour(g[cmd::kMaterialAmbient]);
+  L.diffuse = regColour(g[cmd::kMaterialDiffuse]);
+  L.specular = regColour(g[cmd::kMaterialSpecular]);
+  L.ambientAlpha = float(g[cmd::kMaterialAlpha] & 255) / 255.0f;
+  L.globalAlpha = float(g[cmd::kAmbientAlpha] & 255) / 255.0f;
+  L.power = s.f(cmd::kSpecularPower);
+  L.reverse = g[cmd::kReverseNormal] & 1;
+  L.separate = g[cmd::kLightMode] & 1;
   for (int i = 0; i < 4; i++) {
     if (!(g[cmd::kLightEnable0 + i] & 1)) continue;
+    Lighting::Light& light = L.lights[L.count++];
     uint32_t kind = g[cmd::kLightType0 + i];
-    uint32_t type = (kind >> 8) & 3, computation = kind & 3;
-    Vec3 lp = regVec(s, uint8_t(cmd::kLightPosition0 + 3 * i));
-    Vec3 dir;
+    light.type = (kind >> 8) & 3, light.computation = kind & 3;
+    light.position = regVec(s, uint8_t(cmd::kLightPosition0 + 3 * i));
+    light.direction = light.type == 0 ? normalize(light.position) : normalize(regVec(s, uint8_t(cmd::kLightDirection0 + 3 * i)));
+    light.attenuation = regVec(s, uint8_t(cmd::kLightAttenuation0 + 3 * i));
+    light.exponent = s.f(uint8_t(cmd::kSpotExponent0 + i));
+    light.cutoff = s.f(uint8_t(cmd::kSpotCutoff0 + i));
+    light.ambient = regColour(g[cmd::kLightAmbient0 + 3 * i]);
+    light.diffuse = regColour(g[cmd::kLightDiffuse0 + 3 * i]);
+    light.specular = regColour(g[cmd::kLightSpecular0 + 3 * i]);
+  }
+  return L;
+}
+
+// The lit colour of a vertex at world position pos with world normal n: emissive, global ambient
+// and per light ambient, diffuse and specular terms with attenuation and spot falloff.
+void light(const Lighting& L, const Layout& l, const Attributes& a, Vec3 pos, Vec3 n, float out[4], float spec[3]) {
+  uint32_t source = l.colour ? L.source : 0;
+  Vec3 vertexColour = {a.c[0] / 255.0f, a.c[1] / 255.0f, a.c[2] / 255.0f};
+  Vec3 ambient = source & 1 ? vertexColour : L.ambient;
+  float ambientAlpha = source & 1 ? a.c[3] / 255.0f : L.ambientAlpha;
+  Vec3 diffuse = source & 2 ? vertexColour : L.diffuse;
+  Vec3 specular = source & 4 ? vertexColour : L.specular;
+  Vec3 sum = L.emissive + mulColour(L.ambientLight, ambient);
+  Vec3 specSum = {0, 0, 0};
+  if (L.reverse) n = n * -1.0f;
+  n = normalize(n);
+  for (int i = 0; i < L.count; i++) {
+    const Lighting::Light& light = L.lights[i];
+    Vec3 dir = light.direction;
     float att = 1.0f;
-    if (type == 0) {
-      dir = normalize(lp);
-    } else {
-      Vec3 d = lp - pos;
+    if (light.type != 0) {
+      Vec3 d = light.position - pos;
       float dist = std::sqrt(dot(d, d));
       dir = dist > 0 ? d * (1.0f / dist) : d;
-      Vec3 k = regVec(s, uint8_t(cmd::kLightAttenuation0 + 3 * i));
+      Vec3 k = light.attenuation;
       float den = k.x + k.y * dist + k.z * dist * dist;
       att = den > 0 ? std::min(1.0f / den, 1.0f) : 1.0f;
-      if (type == 2) {
-        Vec3 spotDir = normalize(regVec(s, uint8_t(cmd::kLightDirection0 + 3 * i)));
-        float cosine = -dot(dir, spotDir);
-        att = cosine > s.f(uint8_t(cmd::kSpotCutoff0 + i))
-                  ? att * std::pow(std::max(cosine, 0.0f), s.f(uint8_t(cmd::kSpotExponent0 + i)))
-                  : 0.0f;
+      if (light.type == 2) {
+        float cosine = -dot(dir, light.direction);
+        att = cosine > light.cutoff ? att * std::pow(std::max(cosine, 0.0f), light.exponent) : 0.0f;
       }
     }
-    float ndotl = std::max(dot(n, dir), 0.0f);
-    float diffuseFactor = computation == 2 ? std::pow(ndotl, power) : ndotl;
-    Vec3 la = regColour(g[cmd::kLightAmbient0 + 3 * i]);
-    Vec3 ld = regColour(g[cmd::kLightDiffuse0 + 3 * i]);
-    sum = sum + (mulColour(la, ambient) + mulColour(ld, diffuse) * diffuseFactor) * att;
-    if (computation == 1 && dot(n, dir) >= 0) {
+    float ndotl = dot(n, dir);
+    float lit = std::max(ndotl, 0.0f);
+    float diffuseFactor = light.computation == 2 ? std::pow(lit, L.power) : lit;
+    sum = sum + (mulColour(light.ambient, ambient) + mulColour(light.diffuse, diffuse) * diffuseFactor) * att;
+    if (light.computation == 1 && ndotl >= 0) {
       Vec3 half = normalize(dir + Vec3{0, 0, 1});
-      float f = std::pow(std::max(dot(n, half), 0.0f), power);
-      specSum = specSum + mulColour(regColour(g[cmd::kLightSpecular0 + 3 * i]), specular) * (f * att);
+      float f = std::pow(std::max(dot(n, half), 0.0f), L.power);
+      specSum = specSum + mulColour(light.specular, specular) * (f * att);
     }
   }
-  if (!(g[cmd::kLightMode] & 1)) sum = sum + specSum, specSum = {0, 0, 0};
+  if (!L.separate) sum = sum + specSum, specSum = {0, 0, 0};
   out[0] = std::min(sum.x, 1.0f) * 255.0f, out[1] = std::min(sum.y, 1.0f) * 255.0f, out[2] = std::min(sum.z, 1.0f) * 255.0f;
-  out[3] = std::min(ambientAlpha * float(g[cmd::kAmbientAlpha] & 255) / 255.0f, 1.0f) * 255.0f;
+  out[3] = std::min(ambientAlpha * L.globalAlpha, 1.0f) * 255.0f;
   spec[0] = std::min(specSum.x, 1.0f) * 255.0f, spec[1] = std::min(specSum.y, 1.0f) * 255.0f, spec[2] = std::min(specSum.z, 1.0f) * 255.0f;
 }
 
@@ -263,7 +303,7 @@ void textureCoordinates(const State& s, const Layout& l, const Attributes& a, Ve
 }
 
 // Model space to clip space with colour, texture coordinates and fog.
-void transform(const State& s, const Layout& l, const Attributes& a, ClipVertex& v) {
+void transform(const State& s, const Lighting& lighting, const Layout& l, const Attributes& a, ClipVertex& v) {
   const uint32_t* g = s.reg;
   Vec3 p = {a.p[0], a.p[1], a.p[2]}, n = {a.n[0], a.n[1], a.n[2]};
   if (l.weight) {
@@ -284,8 +324,8 @@ void transform(const State& s, const Layout& l, const Attributes& a, ClipVertex&
   v.z = eye.x * m[2] + eye.y * m[6] + eye.z * m[10] + m[14];
   v.w = eye.x * m[3] + eye.y * m[7] + eye.z * m[11] + m[15];
   v.sc[0] = v.sc[1] = v.sc[2] = 0;
-  if (g[cmd::kLightingEnable] & 1) {
-    light(s, l, a, world, worldNormal, v.c, v.sc);
+  if (lighting.on) {
+    light(lighting, l, a, world, worldNormal, v.c, v.sc);
   } else if (l.colour) {
     std::memcpy(v.c, a.c, sizeof v.c);
   } else {
@@ -347,6 +387,7 @@ struct Batch {
   bool cull = false;
   bool cullClockwise = false;
   bool flat = false;
+  Lighting lighting;
   std::vector<ClipVertex> clip;
   std::vector<ScreenVertex> screen;
   std::vector<Attributes> attrs;
@@ -477,6 +518,7 @@ bool startBatch(const State& s, Batch& b, const Layout& l, std::string& error) {
   b.cull = !l.through && (s.reg[cmd::kCullEnable] & 1);
   b.cullClockwise = !(s.reg[cmd::kCullFace] & 1);
   b.flat = !(s.reg[cmd::kShadeMode] & 1);
+  b.lighting = makeLighting(s);
   return prepareRaster(s, l.through, b.raster, error);
 }
 
@@ -490,7 +532,7 @@ void drawDecoded(const State& s, Batch& b, const Layout& l, const std::vector<At
     if (l.through) {
       throughVertex(s, l, attrs[i], b.screen[i]);
     } else {
-      transform(s, l, attrs[i], b.clip[i]);
+      transform(s, b.lighting, l, attrs[i], b.clip[i]);
       if (b.clip[i].w > 0) b.screen[i] = project(s, b.clip[i]);
     }
   }
