@@ -9,6 +9,7 @@
 #include "platform/graphics/gum.h"
 #include "platform/graphics/window.h"
 #include "platform/kernel/display.h"
+#include "platform/kernel/log.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -191,6 +192,7 @@ void sceGuStart(int kind, void* list) {
   g.stack[g.depth++] = kind;
   if (kind == sce::kGuDirect) {
     g.queueId = sceGeListEnQueue(list, list, g.callbackId, nullptr);
+    if (g.queueId < 0) platform::logf("GU: list at 0x%08X not queued (0x%08X)", toConsole(list), unsigned(g.queueId));
     writeDrawBuffers();
   }
 }
