@@ -66,5 +66,9 @@ int main(int argc, char** argv) {
                                                          rate, stem(argv[2]));
   std::ofstream out(argv[2], std::ios::binary);
   out.write(reinterpret_cast<const char*>(vag.data()), std::streamsize(vag.size()));
-  return out ? 0 : 1;
+  if (!out) {
+    std::fprintf(stderr, "%s: cannot write\n", argv[2]);
+    return 1;
+  }
+  return 0;
 }
