@@ -225,6 +225,35 @@ TEST(Search, AnUndefendedInterpositionIsNoMate) {
   EXPECT_EQ(s->resultMove.to, Sq(9, 7));
 }
 
+TEST(Search, SelfPlayStaysLegal) {
+  // Two engine sides play on the game record; every think answers with a legal move (or
+  // resigns), and the record replays to the same position.
+  auto game = std::make_unique<ShogiEngine>();
+  FakeClock clock;
+  clock.stepPerRead = 1000;  // one millisecond per reading: each think ends on its time limit
+  auto s = std::make_unique<ShogiSearch>(clock, nullptr, 11);
+  Recorder sink;
+  s->sink = &sink;
+  int plies = 0;
+  for (; plies < 80; ++plies) {
+    ShogiPosition& p = game->position;
+    s->Setup(9, p, p.sideToMove, 1 + plies % 2, 0, 0, 1, game->FindRepetitionMove(p), 0, 0, nullptr);
+    ThinkThread::Run(*s);
+    EXPECT_LT(s->elapsed, 3.5f);
+    if (s->resultCode == -1) break;
+    ASSERT_EQ(s->resultCode, 0);
+    ShogiMove legal;
+    ASSERT_TRUE(ShogiEngine::ToLegalMove(p, s->resultMove, legal)) << "ply " << plies;
+    MakeMove(p, legal, 1);
+    p.journalTop = 0;
+    game->PushMove(legal, p, "");
+  }
+  EXPECT_EQ(sink.calls, plies + (plies < 80 ? 1 : 0));
+  PositionKey now = GetKey(game->position);
+  game->RestoreTo(game->moveNumber);
+  EXPECT_EQ(GetKey(game->position), now);
+}
+
 TEST(Search, LevelLimits) {
   FakeClock clock;
   auto p = test::NewPosition();
