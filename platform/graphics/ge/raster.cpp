@@ -328,6 +328,28 @@ void writeRow(const RasterSetup& r, int minX, int y, int z, const uint32_t* src,
   }
 }
 
+// Writes a run of fragments with their own depths; with at most the depth test on a 32-bit buffer
+// the loop runs without the per-fragment checks.
+void writeDepthRun(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
+  bool simple = !r.clear && r.format == 3 && !r.alphaTest && !r.colourTest && !r.stencilTest && !r.blend &&
+                !r.logic && r.writeMask == 0;
+  if (!simple) {
+    for (int i = 0; i < n; i++) writeFragment(r, x0 + i, y, z[i], src[i]);
+    return;
+  }
+  uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + x0;
+  uint16_t* zp = r.depth + size_t(y) * r.depthStride + x0;
+  for (int i = 0; i < n; i++) {
+    uint32_t d = uint32_t(z[i]);
+    if (!r.through && (d < r.minDepth || d > r.maxDepth)) continue;
+    if (r.depthTest) {
+      if (!compare(r.depthFunc, d, zp[i])) continue;
+      if (r.depthWrite) zp[i] = uint16_t(d);
+    }
+    dst[i] = src[i];
+  }
+}
+
 inline int toDepth(float z) { return int(std::clamp(z, 0.0f, 65535.0f)); }
 inline int toColour(float v) { return clamp255(int(v + 0.5f)); }
 
@@ -432,6 +454,7 @@ bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& er
 
 void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b0, const ScreenVertex& c0) {
   // Positions in 1/16 pixel; the sample point of pixel (x, y) is (16x + 8, 16y + 8).
+  if (!std::isfinite(a.x + a.y + b0.x + b0.y + c0.x + c0.y)) return;
   auto fix = [](float v) { return int64_t(std::lrint(std::clamp(v, -16384.0f, 16384.0f) * 16.0f)); };
   int64_t ax = fix(a.x), ay = fix(a.y);
   int64_t bx = fix(b0.x), by = fix(b0.y), cx = fix(c0.x), cy = fix(c0.y);
@@ -556,19 +579,19 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
         }
         colours[i] = shade(r, c, sc, ss, tt, lod, r.fog ? value(kFog) : 1.0f);
       }
-      for (int i = 0; i < n; i++) writeFragment(r, int(first) + i, y, depths[i], colours[i]);
+      writeDepthRun(r, int(first), y, depths, colours, n);
     }
     row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
   }
 }
 
 void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b) {
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
   float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
   float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-  int minX = std::max(r.left, int(std::ceil(x0 - 0.5f)));
-  int maxX = std::min(r.right, int(std::ceil(x1 - 0.5f)) - 1);
-  int minY = std::max(r.top, int(std::ceil(y0 - 0.5f)));
-  int maxY = std::min(r.bottom, int(std::ceil(y1 - 0.5f)) - 1);
+  auto pixel = [](float v) { return int(std::ceil(std::clamp(v, -16384.0f, 16384.0f) - 0.5f)); };
+  int minX = std::max(r.left, pixel(x0)), maxX = std::min(r.right, pixel(x1) - 1);
+  int minY = std::max(r.top, pixel(y0)), maxY = std::min(r.bottom, pixel(y1) - 1);
   if (minX > maxX || minY > maxY || a.x == b.x || a.y == b.y) return;
   float qa = a.q != 0 ? a.q : 1.0f, qb = b.q != 0 ? b.q : 1.0f;
   float sa = a.s / qa, ta = a.t / qa;
@@ -611,17 +634,33 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
 }
 
 void drawLine(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b) {
-  float dx = b.x - a.x, dy = b.y - a.y;
-  int steps = int(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+  double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  double steps = std::ceil(std::max(std::fabs(dx), std::fabs(dy)));
   if (steps == 0) return;
-  for (int i = 0; i < steps; i++) {
-    float f = float(i) / float(steps);
-    int x = int(std::floor(a.x + dx * f)), y = int(std::floor(a.y + dy * f));
+  // Only the steps inside the clip rectangle (one pixel wider) are walked, however long the line.
+  double t0 = 0, t1 = 1;
+  auto clip = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    double t = q / p;
+    if (p < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    return t0 <= t1;
+  };
+  if (!clip(-dx, a.x - (r.left - 1)) || !clip(dx, (r.right + 2) - a.x) || !clip(-dy, a.y - (r.top - 1)) ||
+      !clip(dy, (r.bottom + 2) - a.y)) {
+    return;
+  }
+  int64_t first = int64_t(std::floor(t0 * steps)), last = std::min(int64_t(std::ceil(t1 * steps)), int64_t(steps) - 1);
+  for (int64_t i = first; i <= last; i++) {
+    double t = double(i) / steps;
+    float f = float(t);
+    int x = int(std::floor(a.x + dx * t)), y = int(std::floor(a.y + dy * t));
     if (x < r.left || x > r.right || y < r.top || y > r.bottom) continue;
-    const ScreenVertex& src = r.gouraud ? a : b;
+    // Gouraud lines blend the end colours; flat lines take the second vertex's.
     int c[4], sc[3];
-    for (int k = 0; k < 4; k++) c[k] = toColour(r.gouraud ? src.c[k] + (b.c[k] - a.c[k]) * f : b.c[k]);
-    for (int k = 0; k < 3; k++) sc[k] = toColour(r.gouraud ? src.sc[k] + (b.sc[k] - a.sc[k]) * f : b.sc[k]);
+    for (int k = 0; k < 4; k++) c[k] = toColour(r.gouraud ? a.c[k] + (b.c[k] - a.c[k]) * f : b.c[k]);
+    for (int k = 0; k < 3; k++) sc[k] = toColour(r.gouraud ? a.sc[k] + (b.sc[k] - a.sc[k]) * f : b.sc[k]);
     float qa = a.q != 0 ? a.q : 1.0f, qb = b.q != 0 ? b.q : 1.0f;
     float ss = a.s / qa + (b.s / qb - a.s / qa) * f, tt = a.t / qa + (b.t / qb - a.t / qa) * f;
     float z = a.z + (b.z - a.z) * f, fog = a.fog + (b.fog - a.fog) * f;
@@ -630,6 +669,7 @@ void drawLine(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex& b
 }
 
 void drawPoint(const RasterSetup& r, const ScreenVertex& a) {
+  if (!(std::fabs(a.x) < 16384.0f && std::fabs(a.y) < 16384.0f)) return;
   int x = int(std::floor(a.x)), y = int(std::floor(a.y));
   if (x < r.left || x > r.right || y < r.top || y > r.bottom) return;
   int c[4], sc[3];

@@ -729,6 +729,38 @@ TEST_F(GeTest, BezierPatchCoversItsControlSquare) {
   EXPECT_EQ(pixel(240, 210), 0u);
 }
 
+TEST_F(GeTest, LinesAndPointsWithHugeAndInvalidCoordinates) {
+  struct V {
+    uint32_t colour;
+    int16_t x, y, z, pad;
+  };
+  const uint32_t c = rgba(50, 60, 70, 255);
+  const uint32_t type = vt::kColour8888 | vt::kVertex16 | vt::kThrough;
+  draw<V>(ge::kLines, type, {{c, 10, 10, 0, 0}, {c, 20, 10, 0, 0}});
+  draw<V>(ge::kLineStrip, type, {{c, 10, 20, 0, 0}, {c, 10, 25, 0, 0}, {c, 15, 25, 0, 0}});
+  draw<V>(ge::kPoints, type, {{c, 30, 30, 0, 0}});
+  struct F {
+    uint32_t colour;
+    float p[3];
+  };
+  view3d();
+  const float nan = std::nanf("");
+  const uint32_t floatType = vt::kColour8888 | vt::kVertexFloat;
+  draw<F>(ge::kLines, floatType, {{c, {0, 0, 0}}, {c, {1e7f, 0, 0}}});  // from the centre far past the right edge
+  draw<F>(ge::kTriangles, floatType, {{c, {nan, 0, 0}}, {c, {0.5f, 0, 0}}, {c, {0, 0.5f, 0}}});
+  draw<F>(ge::kSprites, floatType, {{c, {nan, nan, 0}}, {c, {0.5f, 0.5f, 0}}});
+  draw<F>(ge::kPoints, floatType, {{c, {1e30f, 1e30f, 0}}});
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  for (int x = 10; x < 20; x++) EXPECT_EQ(pixel(x, 10), c) << x;
+  EXPECT_EQ(pixel(20, 10), 0u) << "the last pixel of a line is left to the next";
+  EXPECT_EQ(pixel(10, 22), c);
+  EXPECT_EQ(pixel(12, 25), c);
+  EXPECT_EQ(pixel(30, 30), c);
+  EXPECT_EQ(pixel(240, 136), c);
+  EXPECT_EQ(pixel(479, 136), c);
+  EXPECT_EQ(pixel(250, 120), 0u) << "nothing from the invalid triangle or sprite";
+}
+
 // ---- List control ----------------------------------------------------------------------------------
 
 TEST_F(GeTest, CallReturnJumpAndBoundingBoxJump) {
