@@ -61,10 +61,9 @@ function(collection_benchmark name)
 endfunction()
 
 # collection_fuzzer(NAME SOURCES src... LIBS lib... [SEEDS dir]): a libFuzzer target
-# (LLVMFuzzerTestOneInput). With clang and COLLECTION_FUZZ it is a real fuzzer that
-# scripts/fuzz runs; otherwise it is linked with a replay driver and CTest runs it over its
-# seed corpus, so every build checks the seeds still pass.
-option(COLLECTION_FUZZ "build libFuzzer targets with clang" OFF)
+# (LLVMFuzzerTestOneInput). In a clang build with COLLECTION_FUZZ every object is instrumented and
+# the target is a real fuzzer, listed in fuzzers.txt for scripts/fuzz; otherwise it is linked with
+# a replay driver and CTest runs it over its seed corpus, so every build checks the seeds still pass.
 function(collection_fuzzer name)
   cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
   collection_prefix(prefix)
@@ -73,26 +72,12 @@ function(collection_fuzzer name)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   if(COLLECTION_FUZZ)
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.txt "${name} ${F_SEEDS}\n")
   else()
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/fuzz_replay.cpp)
     if(F_SEEDS)
       add_test(NAME ${prefix}.fuzz.${name} COMMAND ${name} ${F_SEEDS})
     endif()
   endif()
-endfunction()
-
-# collection_module(TARGET MODULE_PATH path): installs a deliverable executable into the demo disc
-# tree at the module path a hand-over names (relative to PSP_GAME/USRDIR), e.g.
-# collection_module(darts MODULE_PATH darts/src/darts.qmx.prx).
-set(COLLECTION_DISC ${CMAKE_BINARY_DIR}/disc CACHE INTERNAL "demo disc tree")
-function(collection_module target)
-  cmake_parse_arguments(M "" "MODULE_PATH" "" ${ARGN})
-  set(dest ${COLLECTION_DISC}/PSP_GAME/USRDIR/${M_MODULE_PATH})
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${COLLECTION_DISC}/PSP_GAME/USRDIR
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> ${dest}
-    VERBATIM)
-  set_property(GLOBAL APPEND PROPERTY COLLECTION_MODULES "${target}=${M_MODULE_PATH}")
 endfunction()

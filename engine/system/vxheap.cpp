@@ -251,6 +251,9 @@ void vlibFree(void* address) { vx::heap::Delete(address); }
 
 // The engine's global allocation operators: every engine object lives in the engine heap, at a
 // console address. A request of 0 bytes, or one that neither allocator can serve, gives null.
+// A fuzzing build keeps the sanitizer's allocator, so that the fuzzer's own allocations do not
+// exhaust the engine heap and every allocation is checked.
+#ifndef COLLECTION_FUZZ
 void* operator new(std::size_t size) { return vx::heap::New(size); }
 void* operator new[](std::size_t size) { return vx::heap::New(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return vx::heap::New(size); }
@@ -265,3 +268,4 @@ void operator delete(void* address, const std::nothrow_t&) noexcept { vx::heap::
 void operator delete[](void* address, const std::nothrow_t&) noexcept {
   vx::heap::Delete(address);
 }
+#endif

@@ -15,10 +15,26 @@
 
 namespace platform::memory {
 
-__attribute__((section(".console_vram,\"aw\",@nobits#"), aligned(4096))) unsigned char gVram[kVramSize];
-__attribute__((section(".console_ram,\"aw\",@nobits#"), aligned(4096))) unsigned char gMain[kMainSize];
-__attribute__((section(".console_vram_uc,\"aw\",@nobits#"), aligned(4096))) unsigned char gVramUncached[kVramSize];
-__attribute__((section(".console_ram_uc,\"aw\",@nobits#"), aligned(4096))) unsigned char gMainUncached[kMainSize];
+// The sections are declared in assembly so that every compiler emits them as zero-filled (nobits)
+// sections: the image keeps their addresses without carrying 132 MB of zeros.
+#define CONSOLE_SECTION(section, symbol, size)                                      \
+  asm(".pushsection " section ",\"aw\",@nobits\n"                                 \
+      ".p2align 12\n"                                                              \
+      ".globl " symbol "\n" symbol ":\n"                                          \
+      ".zero " #size "\n"                                                          \
+      ".popsection\n")
+CONSOLE_SECTION(".console_vram", "platform_console_vram", 0x200000);
+CONSOLE_SECTION(".console_ram", "platform_console_ram", 0x4000000);
+CONSOLE_SECTION(".console_vram_uc", "platform_console_vram_uc", 0x200000);
+CONSOLE_SECTION(".console_ram_uc", "platform_console_ram_uc", 0x4000000);
+static_assert(kVramSize == 0x200000 && kMainSize == 0x4000000, "section sizes above follow the map");
+
+extern "C" unsigned char platform_console_vram[], platform_console_ram[], platform_console_vram_uc[],
+    platform_console_ram_uc[];
+unsigned char* const gVram = platform_console_vram;
+unsigned char* const gMain = platform_console_ram;
+unsigned char* const gVramUncached = platform_console_vram_uc;
+unsigned char* const gMainUncached = platform_console_ram_uc;
 
 namespace {
 

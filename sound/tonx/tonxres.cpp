@@ -465,6 +465,10 @@ int tonxResGetWaveInfo(int id, int wave, tonxResWaveInfo* out) {
   if (out == nullptr) return 1;
   const tonxResWave w = tonxResReadWave(r->wave.payload + 8 + wave * kWaveSize);
   const bool loop = w.loopStart >= 0;
+  // Sample positions out of order mark a damaged wave record: its lengths would be meaningless.
+  if (w.firstSample < 0 || w.endSample < w.firstSample ||
+      (loop && (w.loopStart < w.firstSample || w.loopEnd < w.loopStart)))
+    return 0;
   *out = {w.kind, w.channels, static_cast<int>(w.rate), (loop ? w.loopEnd : w.endSample) - w.firstSample,
           loop ? w.loopStart - w.firstSample : -1, static_cast<int>(w.bitRate), static_cast<int>(w.streamSize)};
   return 1;
