@@ -278,11 +278,11 @@ uint32_t shade(const RasterSetup& r, const int c[4], const int sc[3], float s, f
 void fetchRow(const TextureSetup& t, float sa, float ax, float ds, float tc, int minX, int n, uint32_t* out) {
   const TextureLevel& l = t.level[0];
   int y = wrap(int(std::floor(tc * float(l.height))), l.height, t.clampV);
-  float w = float(l.width);
-  auto column = [&](int i) {
-    float ss = sa + (float(minX + i) + 0.5f - ax) * ds;
-    return wrap(int(std::floor(ss * w)), l.width, t.clampU);
-  };
+  // Texel columns step in 16.16 fixed point from the first pixel centre.
+  double w = double(l.width);
+  int64_t u = std::llround(std::clamp((double(sa) + (double(minX) + 0.5 - ax) * ds) * w, -1e12, 1e12) * 65536.0);
+  int64_t du = std::llround(std::clamp(double(ds) * w, -1e6, 1e6) * 65536.0);
+  auto column = [&](int i) { return wrap(int((u + du * i) >> 16), l.width, t.clampU); };
   if (!t.swizzled && t.format == kTex8888) {
     const uint8_t* row = l.data + size_t(y) * l.bufferWidth * 4;
     for (int i = 0; i < n; i++) std::memcpy(&out[i], row + 4 * column(i), 4);

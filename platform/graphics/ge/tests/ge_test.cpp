@@ -345,6 +345,65 @@ TEST_F(GeTest, LinearFilterAveragesNeighbouringTexels) {
   EXPECT_EQ(pixel(0, 0), rgba(100, 50, 25, 255));
 }
 
+TEST_F(GeTest, RepeatWrapAndConstantMipLevel) {
+  uint32_t* tex = at<uint32_t>(kTexture);
+  const uint32_t texels[4] = {rgba(10, 0, 0, 255), rgba(20, 0, 0, 255), rgba(30, 0, 0, 255), rgba(40, 0, 0, 255)};
+  std::memcpy(tex, texels, sizeof texels);
+  texture(ge::kTex8888, kTexture, 2, 0, 4, false);
+  sprite(0, 0, 8, 1, 0xFFFFFFFF, 0, 0, 0, 8, 1);  // u 0..8 over a texture 4 wide: repeats
+  // Level 0 (8x8) red, level 1 (4x4) green; a constant level of 1.0 picks level 1.
+  const uint32_t level1 = kTexture + 0x1000;
+  for (int i = 0; i < 64; i++) at<uint32_t>(kTexture + 0x100)[i] = rgba(255, 0, 0, 255);
+  for (int i = 0; i < 16; i++) at<uint32_t>(level1)[i] = rgba(0, 255, 0, 255);
+  texture(ge::kTex8888, kTexture + 0x100, 3, 3, 8, false);
+  emit(cmd::kTextureMode, 1u << 16);  // two levels
+  emit(cmd::kTextureAddress0 + 1, level1 & 0xFFFFFF);
+  emit(cmd::kTextureBufferWidth0 + 1, 4 | ((level1 >> 24) & 0x0F) << 16);
+  emit(cmd::kTextureSize0 + 1, 2 | 2 << 8);
+  emit(cmd::kTextureFilter, ge::kNearestMipNearest);
+  emit(cmd::kTextureLevel, 1 | 0x10 << 16);
+  sprite(0, 2, 8, 10, 0xFFFFFFFF, 0, 0, 0, 8, 8);
+  emit(cmd::kTextureLevel, 1);  // constant level 0
+  sprite(10, 2, 18, 10, 0xFFFFFFFF, 0, 0, 0, 8, 8);
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  for (int x = 0; x < 8; x++) EXPECT_EQ(pixel(x, 0), texels[x % 4]) << x;
+  EXPECT_EQ(pixel(4, 5), rgba(0, 255, 0, 255));
+  EXPECT_EQ(pixel(14, 5), rgba(255, 0, 0, 255));
+}
+
+TEST_F(GeTest, TextureScaleOffsetAndProjectionMapping) {
+  struct V {
+    float uv[2];
+    float p[3];
+  };
+  const uint32_t red = rgba(255, 0, 0, 255), blue = rgba(0, 0, 255, 255);
+  at<uint32_t>(kTexture)[0] = red, at<uint32_t>(kTexture)[1] = blue;
+  view3d();
+  texture(ge::kTex8888, kTexture, 1, 0, 2, false);
+  emit(cmd::kTextureWrap, 1 | 1 << 8);
+  const uint32_t type = vt::kTextureFloat | vt::kVertexFloat;
+  // Top band: u 0..1 as given, left half red and right half blue.
+  draw<V>(ge::kSprites, type, {{{0, 0}, {-1, 1, 0}}, {{1, 1}, {1, 0.5f, 0}}});
+  // Second band: u * 0.5 + 0.5: blue throughout.
+  emitFloat(cmd::kTexScaleU, 0.5f), emitFloat(cmd::kTexOffsetU, 0.5f);
+  draw<V>(ge::kSprites, type, {{{0, 0}, {-1, 0.5f, 0}}, {{1, 1}, {1, 0, 0}}});
+  emitFloat(cmd::kTexScaleU, 1), emitFloat(cmd::kTexOffsetU, 0);
+  // Third band: coordinates from the model position through the texture matrix, s = 0.5 - 0.5 x:
+  // red on the right, blue on the left.
+  emit(cmd::kTextureMapMode, ge::kMapProjection | ge::kFromPosition << 8);
+  const float texGen[12] = {-0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0.5f, 1};
+  emit(cmd::kTexGenNumber, 0);
+  for (float f : texGen) emitFloat(cmd::kTexGenData, f);
+  draw<V>(ge::kSprites, type, {{{0, 0}, {-1, 0, 0}}, {{0, 0}, {1, -0.5f, 0}}});
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  EXPECT_EQ(pixel(100, 20), red);
+  EXPECT_EQ(pixel(400, 20), blue);
+  EXPECT_EQ(pixel(100, 90), blue);
+  EXPECT_EQ(pixel(400, 90), blue);
+  EXPECT_EQ(pixel(100, 160), blue);
+  EXPECT_EQ(pixel(400, 160), red);
+}
+
 // ---- Blending and per-pixel tests ------------------------------------------------------------------
 
 TEST_F(GeTest, BlendEquationsAndFactors) {
