@@ -53,7 +53,8 @@ int slotOf(int qid) {
   return s.used && idOf(slot) == qid ? slot : -1;
 }
 
-// Runs the pending lists in order until each has ended or stalls; handlers run between lists.
+// Runs the pending lists in order until each has ended; a list that reaches its stall address
+// stays at the front, and the lists behind it wait for it. Handlers run between lists.
 void drain() {
   Queue& q = Q();
   if (q.draining) return;
@@ -61,18 +62,18 @@ void drain() {
   while (!q.pending.empty()) {
     int slotIndex = q.pending.front();
     Slot& slot = q.slots[slotIndex];
+    if (slot.state == sce::kGeListStalling) break;
     std::vector<std::pair<bool, uint32_t>> raised;  // (finish, value)
     slot.run.onSignal = [&raised](uint32_t, uint32_t value) { raised.push_back({false, value}); };
     slot.run.onFinish = [&raised](uint32_t value) { raised.push_back({true, value}); };
     slot.state = sce::kGeListDrawing;
-    ge::Outcome outcome = ge::run(slot.run);
-    if (outcome == ge::Outcome::kStalled) {
+    if (ge::run(slot.run) == ge::Outcome::kStalled) {
       slot.state = sce::kGeListStalling;
     } else {
       slot.state = sce::kGeListCompleted;
       if (slot.context) sceGeRestoreContext(slot.context);
+      q.pending.pop_front();
     }
-    q.pending.pop_front();
     int cbid = slot.cbid;
     if (cbid >= 0 && cbid < kCallbackSlots && q.callbackUsed[cbid]) {
       SceGeCallbackData cb = q.callbacks[cbid];
@@ -81,7 +82,6 @@ void drain() {
         if (!finish && cb.signalFunc) cb.signalFunc(int(value), cb.signalArg);
       }
     }
-    if (slot.state == sce::kGeListStalling) break;  // later lists wait for this one
   }
   q.draining = false;
 }
@@ -154,10 +154,7 @@ int sceGeListUpdateStallAddr(int qid, void* stall) {
   if (slot < 0) return sce::kGeErrorInvalidId;
   Slot& s = Q().slots[slot];
   s.run.stall = stall ? memory::toConsole(stall) & 0x0FFFFFFF : 0;
-  if (s.state == sce::kGeListStalling) {
-    s.state = sce::kGeListQueued;
-    Q().pending.push_front(slot);
-  }
+  if (s.state == sce::kGeListStalling) s.state = sce::kGeListQueued;
   drain();
   return 0;
 }

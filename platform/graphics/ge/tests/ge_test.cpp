@@ -996,6 +996,28 @@ TEST_F(GeTest, QueueRunsListsToTheStallAndReportsSignalAndFinish) {
   EXPECT_EQ(sceGeListUpdateStallAddr(-5, nullptr), sce::kGeErrorInvalidId);
 }
 
+TEST_F(GeTest, ListsBehindAStalledListWaitForIt) {
+  const uint32_t red = rgba(255, 0, 0, 255), blue = rgba(0, 0, 255, 255);
+  uint32_t stallAt = here();
+  sprite(0, 0, 1, 1, red);
+  emit(cmd::kEnd, 0);
+  uint32_t endA = here();
+  uint32_t listB = here();
+  sprite(0, 0, 1, 1, blue);
+  emit(cmd::kEnd, 0);
+  int a = sceGeListEnQueue(at<void>(kList), at<void>(stallAt), -1, nullptr);
+  int b = sceGeListEnQueue(at<void>(listB), nullptr, -1, nullptr);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  EXPECT_EQ(pixel(0, 0), 0u);
+  EXPECT_EQ(sceGeListSync(b, sce::kGeSyncPeek), sce::kGeListQueued);
+  ASSERT_EQ(sceGeListUpdateStallAddr(a, at<void>(endA)), 0);
+  EXPECT_EQ(pixel(0, 0), blue) << "the second list ran after the first";
+  EXPECT_EQ(sceGeListSync(b, sce::kGeSyncPeek), sce::kGeListCompleted);
+  EXPECT_EQ(sceGeListDeQueue(a), 0);
+  EXPECT_EQ(sceGeListDeQueue(a), sce::kGeErrorInvalidId);
+}
+
 TEST_F(GeTest, ContextSaveAndRestoreBracketAList) {
   emit(cmd::kAmbientColour, 0x123456);
   emit(cmd::kWorldNumber, 0);
