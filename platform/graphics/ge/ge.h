@@ -69,6 +69,10 @@ int sceGeSaveContext(SceGeContext* context);
 int sceGeRestoreContext(const SceGeContext* context);
 
 // ---- Command numbers ----------------------------------------------------------------------------
+// Every command the interpreter knows is listed here; any other number ends its list with a logged
+// error, as does an address outside the console's memory map or a list that runs past its command
+// budget (a jump loop). Spline patches (kSpline) and the compressed texture formats are refused the
+// same way.
 
 namespace platform::ge::cmd {
 
