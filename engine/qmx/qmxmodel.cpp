@@ -1,0 +1,577 @@
+#include "engine/qmx/qmxmodel.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// ---- Per-type payload relocation ------------------------------------------------------------------
+
+// A table field: the field points to `count` 32-bit pointer fields, the count read at countAt
+// with countSize bytes.
+struct TableField {
+  uint8_t field, countAt, countSize;
+};
+struct Relocation {
+  uint8_t fields[6];  // plain pointer fields, 0xFF ends
+  TableField tables[2];
+  uint8_t tableCount;
+};
+constexpr uint8_t E = 0xFF;
+
+// Relocation of the payload of each type code that has internal pointers.
+Relocation relocationOf(uint32_t code) {
+  switch (code) {
+    case 8: case 29: return {{0, E}, {{4, 8, 4}}, 1};
+    case 13: case 30: case 49: case 51: case 71: case 73: case 76: case 83: case 84: case 85:
+    case 86: case 89:
+      return {{0, E}, {}, 0};
+    case 14: return {{4, E}, {}, 0};
+    case 38: return {{20, 24, E}, {}, 0};
+    case 45: return {{E}, {{0, 4, 2}}, 1};
+    case 52: return {{32, 36, 40, E}, {}, 0};
+    case 56: return {{E}, {{0, 8, 4}, {4, 8, 4}}, 2};
+    case 70: return {{0, 4, E}, {{8, 16, 2}}, 1};
+    case 77: return {{0, 8, E}, {{4, 14, 1}}, 1};
+    case 80: return {{8, 16, 24, E}, {}, 0};
+    case 82: return {{16, 20, 28, E}, {{24, 44, 2}, {32, 46, 2}}, 2};
+    case 88: return {{8, 12, 16, E}, {}, 0};
+    default: return {{E}, {}, 0};
+  }
+}
+
+uint32_t readCount(const uint8_t* payload, const TableField& t) {
+  if (t.countSize == 1) return payload[t.countAt];
+  if (t.countSize == 2) {
+    uint16_t v;
+    std::memcpy(&v, payload + t.countAt, 2);
+    return v;
+  }
+  uint32_t v;
+  std::memcpy(&v, payload + t.countAt, 4);
+  return v;
+}
+
+// Bytes of payload the relocation of a type reads or converts.
+uint32_t relocatedBytes(const Relocation& r) {
+  uint32_t end = 0;
+  for (int i = 0; i < 6 && r.fields[i] != E; ++i) end = std::max<uint32_t>(end, r.fields[i] + 4u);
+  for (int i = 0; i < r.tableCount; ++i) {
+    end = std::max<uint32_t>(end, r.tables[i].field + 4u);
+    end = std::max<uint32_t>(end, uint32_t(r.tables[i].countAt) + r.tables[i].countSize);
+  }
+  return end;
+}
+
+bool rejected(uint32_t code) {
+  switch (code) {
+    case 4: case 22: case 36: case 44: case 46: case 47: case 54: case 63: case 64: case 65:
+    case 72: case 78: case 81:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- The tree walk --------------------------------------------------------------------------------
+
+// Walks the tree from the root in the order of the recursive passes (a node, then each child's
+// subtree in order) without recursion, so a deep tree cannot exhaust the stack.
+template <class Visit>
+int walkTree(qmxChunk* root, uint32_t maxNodes, Visit visit) {
+  std::vector<qmxChunk*> stack;
+  stack.push_back(root);
+  uint32_t visited = 0;
+  while (!stack.empty()) {
+    qmxChunk* node = stack.back();
+    stack.pop_back();
+    if (++visited > maxNodes) return 3;
+    qmxChunk* items = nullptr;
+    const int r = visit(node, &items);
+    if (r) return r;
+    for (uint32_t i = node->Count(); i-- > 0;) stack.push_back(items + i);
+  }
+  return 0;
+}
+
+// The buffer and a bitmap of the words that a conversion changes or reads as structure.
+class Checker {
+ public:
+  Checker(uint8_t* file, uint32_t size, bool pointerForm)
+      : file_(file), size_(size), pointerForm_(pointerForm), marks_((size / 4 + 31) / 32, 0) {}
+
+  // The address a field stands for: origin + value in offset form (32-bit, so an offset may
+  // point backwards), the value itself otherwise.
+  uint64_t resolve(uint32_t value, uint64_t origin) const {
+    return pointerForm_ ? value : static_cast<uint32_t>(origin + value);
+  }
+  bool inside(uint64_t address, uint64_t bytes) const {
+    const uint64_t base = reinterpret_cast<uintptr_t>(file_);
+    return address >= base && address - base <= size_ && bytes <= size_ - (address - base) &&
+           (address - base) % 4 == 0;
+  }
+  // Claims one word; false when another record claimed it already.
+  bool claim(uint64_t address) {
+    const uint64_t w = (address - reinterpret_cast<uintptr_t>(file_)) / 4;
+    uint32_t& m = marks_[w / 32];
+    const uint32_t bit = 1u << (w % 32);
+    if (m & bit) return false;
+    m |= bit;
+    return true;
+  }
+  bool claimRange(uint64_t address, uint32_t words) {
+    for (uint32_t i = 0; i < words; ++i)
+      if (!claim(address + 4ull * i)) return false;
+    return true;
+  }
+  uint64_t nodeOrigin() const { return reinterpret_cast<uintptr_t>(file_) + 16; }
+
+ private:
+  uint8_t* file_;
+  uint32_t size_;
+  bool pointerForm_;
+  std::vector<uint32_t> marks_;
+};
+
+// Checks one node of the tree and its payload; gives the child array through *items.
+int checkNode(Checker& c, qmxChunk* node, qmxChunk** items) {
+  const uint64_t at = reinterpret_cast<uintptr_t>(node);
+  if (!c.claimRange(at, 4)) return 3;  // a node reached twice: a cycle or a shared array
+  const uint32_t type = node->Type();
+  if (rejected(type)) return 4;
+  const uint32_t count = node->Count();
+  if (node->children == 0 && count != 0) return 3;
+  if (node->children != 0) {
+    const uint64_t a = c.resolve(node->children, c.nodeOrigin());
+    if (!c.inside(a, 16ull * count)) return 3;
+    *items = reinterpret_cast<qmxChunk*>(static_cast<uintptr_t>(a));
+  }
+  if (node->name != 0 && !c.inside(c.resolve(node->name, c.nodeOrigin()) & ~3ull, 0)) return 3;
+  if (node->payload == 0) return 0;
+  const uint64_t p = c.resolve(node->payload, c.nodeOrigin());
+  if (!c.inside(p, 0)) return 3;
+  if (node->header & 0x80000000u) return 0;
+  if (type >= 90) return 3;
+  const Relocation r = relocationOf(type);
+  const uint32_t bytes = relocatedBytes(r);
+  if (!c.inside(p, bytes)) return 3;
+  uint8_t* payload = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(p));
+  for (int i = 0; i < r.tableCount; ++i) {
+    const uint32_t countWord = r.tables[i].countAt & ~3u;
+    // A count shared by two tables (type 56) is claimed once.
+    if (i == 0 || countWord != (r.tables[0].countAt & ~3u))
+      if (!c.claim(p + countWord)) return 3;
+  }
+  auto field = [&](uint32_t off) -> uint32_t {
+    uint32_t v;
+    std::memcpy(&v, payload + off, 4);
+    return v;
+  };
+  for (int i = 0; i < 6 && r.fields[i] != E; ++i) {
+    if (!c.claim(p + r.fields[i])) return 3;
+    const uint32_t v = field(r.fields[i]);
+    if (v != 0 && !c.inside(c.resolve(v, p) & ~3ull, 0)) return 3;
+  }
+  for (int i = 0; i < r.tableCount; ++i) {
+    const TableField& t = r.tables[i];
+    if (!c.claim(p + t.field)) return 3;
+    const uint32_t v = field(t.field);
+    const uint32_t n = readCount(payload, t);
+    if (v == 0) continue;
+    const uint64_t table = c.resolve(v, p);
+    if (!c.inside(table, 4ull * n) || !c.claimRange(table, n)) return 3;
+    const uint32_t* entries = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(table));
+    for (uint32_t k = 0; k < n; ++k)
+      if (entries[k] != 0 && !c.inside(c.resolve(entries[k], p) & ~3ull, 0)) return 3;
+  }
+  return 0;
+}
+
+// Converts a payload's internal pointers: sign +1 offsets to pointers, -1 back.
+void convertPayload(uint32_t type, uint8_t* payload, int sign) {
+  const Relocation r = relocationOf(type);
+  const uint32_t p = qmxAddressOf(payload);
+  auto conv = [&](uint8_t* at) {
+    uint32_t v;
+    std::memcpy(&v, at, 4);
+    if (v != 0) v = sign > 0 ? v + p : v - p;
+    std::memcpy(at, &v, 4);
+  };
+  for (int i = 0; i < 6 && r.fields[i] != E; ++i) conv(payload + r.fields[i]);
+  for (int i = 0; i < r.tableCount; ++i) {
+    const TableField& t = r.tables[i];
+    const uint32_t n = readCount(payload, t);
+    if (sign > 0) conv(payload + t.field);
+    uint32_t table;
+    std::memcpy(&table, payload + t.field, 4);
+    if (table != 0) {
+      uint8_t* entries = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(table));
+      for (uint32_t k = 0; k < n; ++k) conv(entries + 4 * k);
+    }
+    if (sign < 0) conv(payload + t.field);
+  }
+}
+
+// Both conversions assume a tree that checkNode accepted.
+void relocate(qmxModelFile* file) {
+  const uint32_t base = qmxAddressOf(&file->root);
+  walkTree(&file->root, ~0u, [&](qmxChunk* node, qmxChunk** items) {
+    if (node->name) node->name += base;
+    if (node->payload) node->payload += base;
+    if (node->children) node->children += base;
+    if (node->payload && !(node->header & 0x80000000u)) convertPayload(node->Type(), node->Payload(), 1);
+    *items = const_cast<qmxChunk*>(node->Items());
+    return 0;
+  });
+}
+
+void unrelocate(qmxModelFile* file) {
+  const uint32_t base = qmxAddressOf(&file->root);
+  walkTree(&file->root, ~0u, [&](qmxChunk* node, qmxChunk** items) {
+    *items = const_cast<qmxChunk*>(node->Items());
+    if (node->payload && !(node->header & 0x80000000u)) convertPayload(node->Type(), node->Payload(), -1);
+    if (node->name) node->name -= base;
+    if (node->payload) node->payload -= base;
+    if (node->children) node->children -= base;
+    return 0;
+  });
+}
+
+int checkTree(qmxModelFile* file, uint32_t size, bool pointerForm) {
+  Checker c(reinterpret_cast<uint8_t*>(file), size, pointerForm);
+  c.claimRange(reinterpret_cast<uintptr_t>(file), 4);  // the header is no record's field
+  return walkTree(&file->root, size / 16, [&](qmxChunk* node, qmxChunk** items) {
+    return checkNode(c, node, items);
+  });
+}
+
+// ---- Checks of what the runtime reads by position (pointer form) ---------------------------------
+
+struct Bounds {
+  uintptr_t base;
+  uint32_t size;
+  bool has(uint32_t address, uint64_t bytes) const {
+    return address >= base && address - base <= size && bytes <= size - (address - base) &&
+           (address - base) % 4 == 0;
+  }
+  bool bytes(uint32_t address, uint64_t n) const {
+    return address >= base && address - base <= size && n <= size - (address - base);
+  }
+  bool string(uint32_t address) const {
+    if (address < base || address - base >= size) return false;
+    const char* s = reinterpret_cast<const char*>(static_cast<uintptr_t>(address));
+    return std::memchr(s, 0, size - (address - base)) != nullptr;
+  }
+};
+
+bool payloadHas(const Bounds& b, const qmxChunk* c, uint32_t bytes) {
+  return c->payload != 0 && b.has(c->payload, bytes);
+}
+
+// Words the group's lists take, or -1 when a record the compiler reads is missing or short.
+int64_t groupWords(const Bounds& b, const qmxChunk* group) {
+  int64_t words = 0;
+  const qmxChunkPrimGroup* g = qmxView<qmxChunkPrimGroup>(group);
+  for (uint32_t s = 0; s < g->DrawListSetsCount(); ++s) {
+    const qmxChunkDrawListSet* set = qmxView<qmxChunkDrawListSet>(g->DrawListSets(s));
+    const uint32_t lists = set->DrawListsCount();
+    if (lists == 0) continue;
+    if (!payloadHas(b, set, 4)) return -1;
+    const uint32_t table = *set->Payload<uint32_t>();
+    if (!b.has(table, 4ull * lists)) return -1;
+    for (uint32_t l = 0; l < lists; ++l) {
+      const qmxChunkDrawList* list = qmxView<qmxChunkDrawList>(set->DrawLists(l));
+      words += 3;  // the first VTYPE and BASE, and RET
+      for (uint32_t k = 0; k < list->PrimitivesCount(); ++k) {
+        if (!payloadHas(b, list->Primitives(k), sizeof(qmxPrimitivePayload))) return -1;
+        words += 5;
+      }
+    }
+  }
+  return words;
+}
+
+template <class Each>
+bool forEachGroup(const qmxModelFile* file, Each each) {
+  const qmxChunkModel* root = qmxModel::Root(file);
+  for (uint32_t m = 0; m < root->MeshesCount(); ++m) {
+    const qmxChunkMesh* mesh = qmxView<qmxChunkMesh>(root->Meshes(m));
+    for (int part = 0; part < 2; ++part) {
+      const qmxChunk* geometry = mesh->Slot(part);
+      if (!geometry->payload) continue;
+      // Part 0 lists bone groups in slot 0, part 1 lists groups in slot 1.
+      const uint32_t slot = part == 0 ? 0 : 1;
+      for (uint32_t g = 0; g < geometry->ListCount(slot); ++g) {
+        const qmxChunk* group = geometry->ListItem(slot, g);
+        for (uint32_t k = 0; k < group->ListCount(0); ++k)
+          if (!each(group->ListItem(0, k))) return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool checkNames(const Bounds& b, const qmxModelFile* file, uint32_t size) {
+  return walkTree(const_cast<qmxChunk*>(&file->root), size / 16, [&](qmxChunk* node, qmxChunk** items) {
+           *items = const_cast<qmxChunk*>(node->Items());
+           return node->name == 0 || b.string(node->name) ? 0 : 3;
+         }) == 0;
+}
+
+bool checkNameTable(const Bounds& b, uint32_t table, uint32_t n) {
+  if (n == 0) return true;
+  if (!b.has(table, 4ull * n)) return false;
+  const uint32_t* entries = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(table));
+  for (uint32_t i = 0; i < n; ++i)
+    if (entries[i] != 0 && !b.string(entries[i])) return false;
+  return true;
+}
+
+bool checkRoles(const qmxModelFile* file, uint32_t size) {
+  const Bounds b{reinterpret_cast<uintptr_t>(file), size};
+  if (!checkNames(b, file, size)) return false;
+  const qmxChunkModel* root = qmxModel::Root(file);
+  if (!payloadHas(b, root, sizeof(qmxModelPayload))) return false;
+  const qmxModelPayload* p = qmxModel::Payload(file);
+  const uint32_t nodes = root->NodesCount();
+  if (nodes && (!b.has(p->baseMatrices, 64ull * nodes) || !b.has(p->restPose, 64ull * nodes))) return false;
+  if (!checkNameTable(b, p->textureNames, p->textureCount)) return false;
+  if (!checkNameTable(b, p->idNames, p->idCount)) return false;
+  if (p->idCount && !b.bytes(p->ids, 2ull * p->idCount)) return false;
+  for (uint32_t i = 0; i < nodes; ++i) {
+    const qmxChunk* node = root->Nodes(i);
+    if (!payloadHas(b, node, 4)) return false;
+    const int16_t parent = *node->Payload<int16_t>();
+    if (parent >= static_cast<int>(i)) return false;  // parents come first
+  }
+  int64_t words = 0;
+  if (!forEachGroup(file, [&](const qmxChunk* g) {
+        const int64_t w = groupWords(b, g);
+        words += w;
+        return w >= 0;
+      }))
+    return false;
+  if (words == 0) return true;
+  const qmxChunk* area = root->DisplayListAreaChunk();
+  if (!payloadHas(b, area, sizeof(qmxListArea))) return false;
+  const qmxListArea* a = area->Payload<qmxListArea>();
+  return b.has(a->words, 4ull * a->count) && words <= a->count;
+}
+
+bool checkListArea(const qmxModelFile* file, uint32_t size) {
+  const Bounds b{reinterpret_cast<uintptr_t>(file), size};
+  const qmxChunk* area = qmxModel::Root(file)->DisplayListAreaChunk();
+  if (!area->payload) return true;
+  if (!payloadHas(b, area, sizeof(qmxListArea))) return false;
+  const qmxListArea* a = area->Payload<qmxListArea>();
+  return a->count == 0 || b.has(a->words, 4ull * a->count);
+}
+
+int checkRootHeader(const qmxModelFile* file, uint32_t size) {
+  if (size < sizeof(qmxModelFile) || qmxModelCheckHeader(file) != 0) return 3;
+  if (file->version != kQmxModelVersion) return 4;
+  return 0;
+}
+
+}  // namespace
+
+// ---- Chunk search ----------------------------------------------------------------------------------
+
+const qmxChunk* qmxChunk::Slot(uint32_t k) const {
+  static const qmxChunk kEmpty{};
+  return k < Count() ? Items() + k : &kEmpty;
+}
+
+int qmxChunk::FindInList(uint32_t k, const char* name) const { return qmxChunkFindChild(Slot(k), name); }
+
+int qmxChunkFindChild(const qmxChunk* list, const char* name) {
+  int lo = 0, hi = static_cast<int>(list->Count()) - 1;
+  while (lo <= hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const char* itemName = list->Items()[mid].Name();
+    const int c = std::strcmp(name, itemName ? itemName : "");
+    if (c < 0) hi = mid - 1;
+    else if (c > 0) lo = mid + 1;
+    else return mid;
+  }
+  return -1;
+}
+
+int qmxFindName(const uint32_t* table, int count, const char* name) {
+  for (int i = 0; i < count; ++i) {
+    const char* s = reinterpret_cast<const char*>(static_cast<uintptr_t>(table[i]));
+    if (s && std::strcmp(s, name) == 0) return i;
+  }
+  return -1;
+}
+
+// ---- File state ------------------------------------------------------------------------------------
+
+int qmxModelCheckHeader(const void* file) {
+  const uint8_t* b = static_cast<const uint8_t*>(file);
+  if (std::memcmp(b, "QMX_BIN", 8) != 0) return 3;
+  return (b[23] & 0x7F) == kQmxChunkTypeModel ? 0 : 3;
+}
+
+bool qmxChunkTypeAccepted(uint32_t code) { return !rejected(code); }
+
+int qmxModelSetState(void* data, uint32_t size, uint32_t state) {
+  qmxModelFile* file = static_cast<qmxModelFile*>(data);
+  if (const int r = checkRootHeader(file, size)) return r;
+  if (state == file->state || state > 1) return 0;
+  if (file->state > 1) return 3;
+  if (state == 0) {
+    if (const int r = checkTree(file, size, true)) return r;
+    if (!checkListArea(file, size)) return 3;
+    qmxModelClearLists(file);
+    unrelocate(file);
+    file->state = 0;
+    return 0;
+  }
+  if (const int r = checkTree(file, size, false)) return r;
+  relocate(file);
+  if (!checkRoles(file, size)) {
+    unrelocate(file);
+    return 3;
+  }
+  file->state = 1;
+  qmxModelCompileLists(file);
+  return 0;
+}
+
+int qmxModelFix(void* file, uint32_t size) { return qmxModelSetState(file, size, 1); }
+int qmxModelUnfix(void* file, uint32_t size) { return qmxModelSetState(file, size, 0); }
+
+qmxWord* qmxCompilePrimitiveLists(const qmxChunk* group, qmxWord* cursor) {
+  const qmxChunkPrimGroup* g = qmxView<qmxChunkPrimGroup>(group);
+  for (uint32_t s = 0; s < g->DrawListSetsCount(); ++s) {
+    const qmxChunkDrawListSet* set = qmxView<qmxChunkDrawListSet>(g->DrawListSets(s));
+    if (set->DrawListsCount() == 0) continue;
+    uint32_t* table = reinterpret_cast<uint32_t*>(static_cast<uintptr_t>(*set->Payload<uint32_t>()));
+    for (uint32_t l = 0; l < set->DrawListsCount(); ++l) {
+      const qmxChunkDrawList* list = qmxView<qmxChunkDrawList>(set->DrawLists(l));
+      table[l] = qmxAddressOf(cursor);
+      uint32_t vertexType = 0, base = 0;
+      if (list->PrimitivesCount()) {
+        const qmxPrimitivePayload* first = list->Primitives(0)->Payload<qmxPrimitivePayload>();
+        vertexType = first->vertexType;
+        base = first->vertexAddress;
+      }
+      *cursor++ = qmxCmd(0x12, vertexType);
+      *cursor++ = qmxBase(base);
+      uint32_t lastBaseByte = base >> 24;
+      for (uint32_t k = 0; k < list->PrimitivesCount(); ++k) {
+        const qmxPrimitivePayload* prim = list->Primitives(k)->Payload<qmxPrimitivePayload>();
+        const uint32_t vertexAddress = prim->vertexFlag ? prim->vertexAddress : 0;
+        if (prim->vertexType != vertexType) {
+          vertexType = prim->vertexType;
+          *cursor++ = qmxCmd(0x12, vertexType);
+        }
+        if ((vertexAddress >> 24) != lastBaseByte) {
+          lastBaseByte = vertexAddress >> 24;
+          *cursor++ = qmxBase(vertexAddress);
+        }
+        if (prim->indexFlag && prim->indexAddress) *cursor++ = qmxCmd(0x02, prim->indexAddress);
+        *cursor++ = qmxCmd(0x01, vertexAddress);
+        *cursor++ = qmxCmd(0x04, prim->kind << 16 | (prim->count & 0xFFFF));
+      }
+      *cursor++ = 0x0B000000;
+    }
+  }
+  return cursor;
+}
+
+void qmxModelCompileLists(qmxModelFile* file) {
+  const qmxChunk* area = qmxModel::Root(file)->DisplayListAreaChunk();
+  if (!area->payload) return;
+  qmxWord* cursor = reinterpret_cast<qmxWord*>(static_cast<uintptr_t>(area->Payload<qmxListArea>()->words));
+  forEachGroup(file, [&](const qmxChunk* g) {
+    cursor = qmxCompilePrimitiveLists(g, cursor);
+    return true;
+  });
+}
+
+void qmxModelClearLists(qmxModelFile* file) {
+  const qmxChunk* area = qmxModel::Root(file)->DisplayListAreaChunk();
+  if (!area->payload) return;
+  const qmxListArea* a = area->Payload<qmxListArea>();
+  if (a->count) std::memset(reinterpret_cast<void*>(static_cast<uintptr_t>(a->words)), 0, 4ull * a->count);
+}
+
+// ---- Model-level access ----------------------------------------------------------------------------
+
+namespace qmxModel {
+const qmxChunkModel* Root(const qmxModelFile* file) { return qmxView<qmxChunkModel>(&file->root); }
+const qmxModelPayload* Payload(const qmxModelFile* file) { return file->root.Payload<qmxModelPayload>(); }
+int NodeCount(const qmxModelFile* file) { return Root(file)->NodesCount(); }
+int MaterialCount(const qmxModelFile* file) { return Root(file)->MaterialsCount(); }
+const qmxChunkMaterial* Material(const qmxModelFile* file, int i) {
+  return qmxView<qmxChunkMaterial>(Root(file)->Materials(i));
+}
+}  // namespace qmxModel
+
+namespace qmxMaterial {
+int LayerCount(const qmxChunkMaterial* material) { return material->LayersCount(); }
+const qmxChunkLayer* Layer(const qmxChunkMaterial* material, int i) {
+  return qmxView<qmxChunkLayer>(material->Layers(i));
+}
+}  // namespace qmxMaterial
+
+namespace {
+template <class T>
+T* at(uint32_t address) {
+  return reinterpret_cast<T*>(static_cast<uintptr_t>(address));
+}
+}  // namespace
+
+const qmxMatrix* qmxModelNodeBaseMatrix(const qmxModelFile* file, int i) {
+  return at<const qmxMatrix>(qmxModel::Payload(file)->baseMatrices) + i;
+}
+const qmxMatrix* qmxModelRestPoseMatrix(const qmxModelFile* file, int i) {
+  return at<const qmxMatrix>(qmxModel::Payload(file)->restPose) + i;
+}
+int qmxModelTextureCount(const qmxModelFile* file) { return qmxModel::Payload(file)->textureCount; }
+const char* qmxModelTextureName(const qmxModelFile* file, int i) {
+  return at<const char>(at<const uint32_t>(qmxModel::Payload(file)->textureNames)[i]);
+}
+int qmxModelFindTexture(const qmxModelFile* file, const char* name) {
+  const qmxModelPayload* p = qmxModel::Payload(file);
+  return qmxFindName(at<const uint32_t>(p->textureNames), p->textureCount, name);
+}
+uint32_t qmxModelWord(const qmxModelFile* file) { return qmxModel::Payload(file)->word; }
+const char* qmxModelIdName(const qmxModelFile* file, int id) {
+  const qmxModelPayload* p = qmxModel::Payload(file);
+  const uint16_t* ids = at<const uint16_t>(p->ids);
+  for (int i = 0; i < p->idCount; ++i)
+    if (ids[i] == id) return at<const char>(at<const uint32_t>(p->idNames)[i]);
+  return nullptr;
+}
+int qmxModelNameId(const qmxModelFile* file, const char* name) {
+  const qmxModelPayload* p = qmxModel::Payload(file);
+  const int i = qmxFindName(at<const uint32_t>(p->idNames), p->idCount, name);
+  return i < 0 ? -1 : at<const uint16_t>(p->ids)[i];
+}
+void qmxModelCopyBaseMatrices(const qmxModelFile* file, qmxMatrix* out) {
+  const int n = qmxModel::NodeCount(file);
+  if (n) std::memcpy(out, qmxModelNodeBaseMatrix(file, 0), 64ull * n);
+}
+void qmxModelWorldMatrices(const qmxModelFile* file, qmxMatrix* world, const qmxMatrix* local) {
+  const qmxChunkModel* root = qmxModel::Root(file);
+  for (uint32_t i = 0; i < root->NodesCount(); ++i) {
+    const int16_t parent = *root->Nodes(i)->Payload<int16_t>();
+    if (parent < 0) world[i] = local[i];
+    else qmxMatrixMultiply(&world[i], &world[parent], &local[i]);
+  }
+}
+void qmxModelBounds(const qmxModelFile* file, qmxVector* centre, float* radius) {
+  const qmxModelPayload* p = qmxModel::Payload(file);
+  *centre = {p->centre[0], p->centre[1], p->centre[2], 1.0f};
+  *radius = p->radius;
+}
+void qmxModelAddMaterialValue(qmxModelFile* file, int i, float d) {
+  const qmxChunkMaterial* m = qmxModel::Material(file, i);
+  if (m->payload) *m->Payload<float>() += d;
+}
+void qmxModelAddMaterialValues(qmxModelFile* file, float d) {
+  for (int i = 0; i < qmxModel::MaterialCount(file); ++i) qmxModelAddMaterialValue(file, i, d);
+}

@@ -1,0 +1,76 @@
+// Package textures: the record through which the renderer binds a picture (its source, sizes,
+// filters and prepared GE words, headed by its texture-cache client), built from a GIM picture
+// through the platform picture library or from a picture of a TIM2 file; and the colour-table
+// record built from a TIM2 palette.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/qmx/qmxvram.h"
+
+constexpr int kQmxTextureWords = 25;
+
+struct qmxTexture {
+  qmxVramClient cache;
+  std::uint32_t word;
+  std::uint32_t ready;
+  void* source;  // SceGimPicture (state 3) or the TIM2 picture (state 1)
+  std::uint32_t geWords[kQmxTextureWords];
+  std::uint32_t geCount;
+  std::uint32_t envColour;
+  std::uint16_t width, height;
+  std::uint8_t state;
+  std::uint8_t function;
+  std::uint8_t alpha;
+  std::uint8_t doubling;
+  std::uint8_t minFilter;
+  std::uint8_t magFilter;
+  std::uint8_t wrapS, wrapT;
+  std::uint8_t levels;
+  std::uint8_t levelMode;
+  float levelBias;
+  float slope;
+};
+
+enum : std::uint8_t { kQmxTextureEmpty = 0, kQmxTextureTim2 = 1, kQmxTextureGim = 3 };
+
+struct qmxClut {
+  qmxVramClient cache;
+  std::uint32_t word;
+  std::uint32_t ready;
+  std::uint8_t* data;
+  std::uint32_t count;
+  std::uint32_t bytes;
+  std::uint8_t units;
+  std::uint8_t format;
+  std::uint8_t state;
+};
+
+// Results.
+constexpr int kQmxOk = 0;
+constexpr int kQmxLoadFailed = 1;
+constexpr int kQmxBadData = 3;
+constexpr int kQmxNoPalette = 11;
+
+// Package flags kept in a TIM2 picture header's format byte.
+enum : std::uint8_t { kQmxTim2AlphaDone = 1, kQmxTim2PaletteAlphaDone = 2, kQmxTim2Swizzled = 4 };
+
+int qmxTextureInit(qmxTexture* texture);
+int qmxTextureRelease(qmxTexture* texture);
+int qmxTextureFromPicture(qmxTexture* texture, const void* data, std::size_t size, int options);
+int qmxTextureFromImage(qmxTexture* texture, void* file, int index, void* scratch);
+int qmxTextureFromImageNoScratch(qmxTexture* texture, void* file, int index);
+int qmxTextureFromImageScratch(qmxTexture* texture, void* file, int index, void* scratch);
+int qmxClutFromPalette(qmxClut* clut, void* file, int index);
+int qmxTextureGetWidth(const qmxTexture* texture, int level);
+int qmxTextureGetHeight(const qmxTexture* texture, int level);
+void qmxTextureFreeVram(qmxTexture* texture);
+void qmxClutFreeVram(qmxClut* clut);
+void qmxClutInit(qmxClut* clut);
+void qmxClutRelease(qmxClut* clut);
+// Converts `height` rows of `rowWords` 32-bit words in place to the GE's swizzled layout (blocks of
+// 16 bytes by 8 rows). Only whole groups of 8 rows are converted; rows must be a multiple of 16
+// bytes, and `scratch` must hold one group (32 x rowWords bytes).
+void qmxTextureSwizzle(void* rows, int height, int rowWords, void* scratch);
+void qmxTextureSwizzleStack(void* rows, int height, int rowWords);

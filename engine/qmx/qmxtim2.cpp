@@ -1,0 +1,80 @@
+#include "engine/qmx/qmxtim2.h"
+
+#include <cstring>
+
+namespace {
+
+const std::uint8_t* Bytes(const void* p) { return static_cast<const std::uint8_t*>(p); }
+
+}  // namespace
+
+std::uint16_t qmxTim2U16(const void* picture, int offset) {
+  const std::uint8_t* b = Bytes(picture) + offset;
+  return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+}
+
+std::uint32_t qmxTim2U32(const void* picture, int offset) {
+  const std::uint8_t* b = Bytes(picture) + offset;
+  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+         std::uint32_t{b[3]} << 24;
+}
+
+int qmxTim2Check(const void* file) {
+  const std::uint8_t* b = Bytes(file);
+  int kind = 0;
+  if (std::memcmp(b, "TIM2", 4) == 0) kind = 1;
+  else if (b[0] == 0x43 && b[1] == 0x4C && b[2] == 0x54) kind = 2;
+  if (!kind) return 0;
+  std::uint8_t version = b[4], format = b[5];
+  if (version == 3 || version == 0x82 || (version == 4 && format < 2)) return kind;
+  return 0;
+}
+
+std::uint8_t* qmxTim2Picture(const void* file, int n) {
+  const std::uint8_t* b = Bytes(file);
+  int count = b[6] | b[7] << 8;
+  if (n < 0 || n >= count) return nullptr;
+  const std::uint8_t* p = b + (b[5] ? 128 : 16);
+  for (int i = 0; i < n; ++i) p += qmxTim2U32(p, qmxTim2::kTotalSize);
+  return const_cast<std::uint8_t*>(p);
+}
+
+bool qmxTim2NoLevels(const void* picture) { return Bytes(picture)[qmxTim2::kLevels] == 0; }
+
+std::uint32_t qmxTim2LevelSize(const void* picture, int n, int* width, int* height) {
+  int wd = qmxTim2U16(picture, qmxTim2::kWidth) >> n;
+  int ht = qmxTim2U16(picture, qmxTim2::kHeight) >> n;
+  if (width) *width = wd;
+  if (height) *height = ht;
+  std::uint32_t pixels = std::uint32_t(wd) * std::uint32_t(ht), bytes;
+  switch (Bytes(picture)[qmxTim2::kImageType]) {
+    case 1: bytes = pixels * 2; break;
+    case 2: bytes = pixels * 3; break;
+    case 3: bytes = pixels * 4; break;
+    case 4: bytes = pixels / 2; break;
+    default: bytes = pixels; break;
+  }
+  return (bytes + 15) & ~15u;
+}
+
+std::uint8_t* qmxImageLevelData(const void* picture, int n) {
+  if (n < 0 || n >= Bytes(picture)[qmxTim2::kLevels]) return nullptr;
+  const std::uint8_t* p = Bytes(picture) + qmxTim2U16(picture, qmxTim2::kHeaderSize);
+  for (int i = 0; i < n; ++i) p += qmxTim2LevelSize(picture, i, nullptr, nullptr);
+  return const_cast<std::uint8_t*>(p);
+}
+
+int qmxTim2PaletteCount(const void* picture) {
+  int colours = qmxTim2U16(picture, qmxTim2::kColours);
+  switch (Bytes(picture)[qmxTim2::kImageType]) {
+    case 4: return (colours + 15) >> 4;
+    case 5: return (colours + 255) >> 8;
+    default: return 0;
+  }
+}
+
+std::uint8_t* qmxTim2Palette(const void* picture) {
+  if (qmxTim2U16(picture, qmxTim2::kColours) == 0) return nullptr;
+  return const_cast<std::uint8_t*>(Bytes(picture)) + qmxTim2U16(picture, qmxTim2::kHeaderSize) +
+         qmxTim2U32(picture, qmxTim2::kImageSize);
+}

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "console_buffer.h"
+#include "engine/qmx/qmxmodel.h"
+#include "tools/qmx/qmxwriter.h"
+
+namespace {
+
+// A model with a rigid box, a sphere, a plane and a skinned column under named nodes.
+std::vector<uint8_t> sampleModel() {
+  qmxtool::Model m;
+  const int red = m.AddMaterial("red", {1, 0, 0, 1});
+  const int skin = m.AddMaterial("skin", {0.8f, 0.6f, 0.4f, 1}, "skin.gim");
+  const int box = m.AddBox("box", {1, 1, 1}, red);
+  const int ball = m.AddSphere("ball", 0.5f, 4, 6, red);
+  const int floor = m.AddPlane("floor", 10, 10, skin);
+  const int column = m.AddSkinnedColumn("column", 3, 1.0f, 0.3f, 8, skin);
+  const int root = m.AddNode("null1", -1, qmxtool::Identity());
+  const int head = m.AddNode("R_Head", root, qmxtool::Translation(0, 2, 0));
+  const int ballNode = m.AddNode("z_ball_null", head, qmxtool::Translation(1, 0, 0));
+  m.Attach(root, floor);
+  m.Attach(head, box);
+  m.Attach(ballNode, ball);
+  m.Attach(root, column, {0, 1, 2});
+  return m.Write();
+}
+
+// Offset-form navigation for building damaged files.
+struct Raw {
+  std::vector<uint8_t>& b;
+  uint32_t word(uint32_t at) const {
+    uint32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+  }
+  void set(uint32_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+  // File position of child k of the node at `node`.
+  uint32_t child(uint32_t node, uint32_t k) const { return 16 + word(node + 8) + 16 * k; }
+};
+
+// The bytes of the draw-list tables, which fix-up fills with list addresses and which stay filled
+// after unfix (a run-time write, like bound texture indices).
+std::vector<std::pair<size_t, size_t>> drawListTables(const qmxModelFile* model) {
+  std::vector<std::pair<size_t, size_t>> spans;
+  const qmxChunkModel* root = qmxModel::Root(model);
+  auto groups = [&](const qmxChunk* list) {
+    for (uint32_t g = 0; g < list->Count(); ++g) {
+      for (uint32_t k = 0; k < list->Items()[g].ListCount(0); ++k) {
+        const qmxChunkPrimGroup* group = qmxView<qmxChunkPrimGroup>(list->Items()[g].ListItem(0, k));
+        for (uint32_t s = 0; s < group->DrawListSetsCount(); ++s) {
+          const qmxChunk* set = group->DrawListSets(s);
+          spans.push_back({*set->Payload<uint32_t>() - uintptr_t(model), 4 * set->ListCount(0)});
+        }
+      }
+    }
+  };
+  for (uint32_t m = 0; m < root->MeshesCount(); ++m) {
+    const qmxChunkMesh* mesh = qmxView<qmxChunkMesh>(root->Meshes(m));
+    if (mesh->HasPart0()) groups(mesh->Part0Chunk()->Slot(0));
+    if (mesh->HasPart1()) groups(mesh->Part1Chunk()->Slot(1));
+  }
+  return spans;
+}
+
+// Unfix after fix restores every byte but the draw-list tables.
+void expectRestored(ConsoleBuffer& buffer, std::vector<uint8_t> file) {
+  const auto spans = drawListTables(reinterpret_cast<const qmxModelFile*>(buffer.data()));
+  ASSERT_EQ(qmxModelUnfix(buffer.data(), buffer.size()), 0);
+  std::vector<uint8_t> now = buffer.bytes();
+  for (auto [at, n] : spans) {
+    for (size_t i = at; i < at + n; ++i) now[i] = file[i];
+  }
+  EXPECT_EQ(now, file);
+}
+
+qmxModelFile* fixed(ConsoleBuffer& buffer) {
+  EXPECT_EQ(qmxModelFix(buffer.data(), buffer.size()), 0);
+  return reinterpret_cast<qmxModelFile*>(buffer.data());
+}
+
+TEST(QmxModel, FixGivesPointerFormAndUnfixRestoresEveryByte) {
+  const std::vector<uint8_t> file = sampleModel();
+  ConsoleBuffer buffer(file);
+  qmxModelFile* model = fixed(buffer);
+  EXPECT_EQ(model->state, 1u);
+  EXPECT_NE(buffer.bytes(), file);
+  // Fixing again changes nothing.
+  const std::vector<uint8_t> once = buffer.bytes();
+  EXPECT_EQ(qmxModelFix(buffer.data(), buffer.size()), 0);
+  EXPECT_EQ(buffer.bytes(), once);
+  expectRestored(buffer, file);
+  const std::vector<uint8_t> offsetForm = buffer.bytes();
+  EXPECT_EQ(qmxModelUnfix(buffer.data(), buffer.size()), 0);
+  EXPECT_EQ(buffer.bytes(), offsetForm);
+}
+
+TEST(QmxModel, DataAccessAfterFix) {
+  ConsoleBuffer buffer(sampleModel());
+  const qmxModelFile* model = fixed(buffer);
+  const qmxChunkModel* root = qmxModel::Root(model);
+  EXPECT_EQ(qmxModel::NodeCount(model), 3);
+  EXPECT_EQ(qmxModel::MaterialCount(model), 2);
+  EXPECT_EQ(root->FindMaterials("skin"), 1);
+  EXPECT_EQ(root->FindMaterials("blue"), -1);
+  EXPECT_EQ(root->FindMeshes("ball"), 0);
+  EXPECT_EQ(root->FindMeshes("column"), 2);
+  EXPECT_STREQ(root->Nodes(1)->Name(), "R_Head");
+  EXPECT_EQ(qmxModelNameId(model, "z_ball_null"), 2);
+  EXPECT_STREQ(qmxModelIdName(model, 1), "R_Head");
+  EXPECT_EQ(qmxModelIdName(model, 9), nullptr);
+  EXPECT_EQ(qmxModelTextureCount(model), 1);
+  EXPECT_EQ(qmxModelFindTexture(model, "skin.gim"), 0);
+  EXPECT_EQ(qmxModelFindTexture(model, "none.gim"), -1);
+  const qmxChunkLayer* layer = qmxMaterial::Layer(qmxModel::Material(model, 1), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(uintptr_t(layer->Payload<uint32_t>()[6])), "skin.gim");
+
+  // World matrices chain the base matrices from parent to child.
+  qmxMatrix local[3], world[3];
+  qmxModelCopyBaseMatrices(model, local);
+  qmxModelWorldMatrices(model, world, local);
+  EXPECT_EQ(world[0].m[3][1], 0.0f);
+  EXPECT_EQ(world[2].m[3][0], 1.0f);
+  EXPECT_EQ(world[2].m[3][1], 2.0f);
+  EXPECT_EQ(std::memcmp(&world[2], qmxModelRestPoseMatrix(model, 2), 64), 0);
+
+  // A slot the node does not have reads as empty; a list without items has no range.
+  const qmxChunk* material = qmxModel::Material(model, 0);
+  EXPECT_EQ(material->ListCount(5), 0u);
+  EXPECT_FALSE(material->HasSingle(7));
+  EXPECT_EQ(material->FindInList(5, "x"), -1);
+  const qmxChunk* firstNode = root->Nodes(0);
+  EXPECT_FALSE(qmxView<qmxChunkNode>(firstNode)->HasOverride());
+}
+
+TEST(QmxModel, FixCompilesTheDrawListsAndUnfixClearsThem) {
+  ConsoleBuffer buffer(sampleModel());
+  const qmxModelFile* model = fixed(buffer);
+  const qmxChunkModel* root = qmxModel::Root(model);
+  const qmxChunkMesh* box = qmxView<qmxChunkMesh>(root->Meshes(root->FindMeshes("box")));
+  ASSERT_TRUE(box->HasPart1());
+  const qmxChunk* group = box->Part1Chunk()->ListItem(1, 0)->ListItem(0, 0);
+  const qmxChunkDrawListSet* set = qmxView<qmxChunkDrawListSet>(qmxView<qmxChunkPrimGroup>(group)->DrawListSets(0));
+  const uint32_t list = *reinterpret_cast<const uint32_t*>(uintptr_t(*set->Payload<uint32_t>()));
+  const qmxWord* words = reinterpret_cast<const qmxWord*>(uintptr_t(list));
+  const qmxPrimitivePayload* prim = set->DrawLists(0)->ListItem(0, 0)->Payload<qmxPrimitivePayload>();
+  EXPECT_EQ(words[0], qmxCmd(0x12, prim->vertexType));
+  EXPECT_EQ(words[1], qmxBase(prim->vertexAddress));
+  EXPECT_EQ(words[2], qmxCmd(0x02, prim->indexAddress));
+  EXPECT_EQ(words[3], qmxCmd(0x01, prim->vertexAddress));
+  EXPECT_EQ(words[4], 0x04030024u);  // 36 indexed triangles' vertices
+  EXPECT_EQ(words[5], 0x0B000000u);
+  qmxModelUnfix(buffer.data(), buffer.size());
+  EXPECT_EQ(words[0], 0u);
+}
+
+// Each damaged file is refused with its code and left exactly as it was.
+TEST(QmxModel, DamagedFilesAreRefusedUnchanged) {
+  struct Case {
+    const char* what;
+    int result;
+    void (*damage)(Raw&);
+  };
+  const Case cases[] = {
+      {"non-zero byte 7 of the magic", 3, [](Raw& r) { r.b[7] = 'X'; }},
+      {"root type not 82", 3, [](Raw& r) { r.b[23] = 81; }},
+      {"wrong version", 4, [](Raw& r) { r.set(8, 0x00100002); }},
+      {"rejected chunk code deep in the tree",
+       4,
+       [](Raw& r) {
+         const uint32_t node = r.child(r.child(16, 3), 2);
+         r.set(node + 4, (r.word(node + 4) & 0x80FFFFFF) | 72u << 24);
+       }},
+      {"type 90 with a payload to relocate",
+       3,
+       [](Raw& r) {
+         const uint32_t node = r.child(r.child(16, 3), 1);
+         r.set(node + 4, (r.word(node + 4) & 0x00FFFFFF) | 95u << 24);
+       }},
+      {"child array past the end", 3, [](Raw& r) { r.set(r.child(16, 3) + 8, uint32_t(r.b.size())); }},
+      {"child count past the end", 3, [](Raw& r) { r.set(r.child(16, 3) + 4, r.word(r.child(16, 3) + 4) | 0xFFFF); }},
+      {"name past the end", 3, [](Raw& r) { r.set(r.child(r.child(16, 3), 0) + 12, 0x7FFFFFF0); }},
+      {"cycle: a node list holding the root's own array",
+       3,
+       [](Raw& r) { r.set(r.child(16, 3) + 8, r.word(16 + 8)); }},
+      {"payload with pointers shared by two mesh instances",
+       3,
+       [](Raw& r) {
+         const uint32_t nodes = r.child(16, 3);
+         const uint32_t first = r.child(r.child(r.child(nodes, 0), 1), 0);
+         const uint32_t second = r.child(r.child(r.child(nodes, 1), 1), 0);
+         r.set(second, r.word(first));
+       }},
+      {"payload pointer field past the end",
+       3,
+       [](Raw& r) { r.set(16 + r.word(16) + 16, uint32_t(r.b.size())); }},
+      {"pointer table count past the end",
+       3,
+       [](Raw& r) { r.set(16 + r.word(16) + 44, 0xFFFF); }},
+      {"parent after its child",
+       3,
+       [](Raw& r) {
+         const uint32_t node = r.child(r.child(16, 3), 0);
+         r.set(16 + r.word(node), 2);
+       }},
+      {"display lists larger than their area",
+       3,
+       [](Raw& r) {
+         const uint32_t area = 16 + r.word(r.child(16, 7));
+         r.set(area + 4, r.word(area + 4) - 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = sampleModel();
+    Raw raw{file};
+    c.damage(raw);
+    ConsoleBuffer buffer(file);
+    EXPECT_EQ(qmxModelFix(buffer.data(), buffer.size()), c.result) << c.what;
+    EXPECT_EQ(buffer.bytes(), file) << c.what;
+  }
+}
+
+TEST(QmxModel, TypeCodesAndPlainPayloads) {
+  EXPECT_FALSE(qmxChunkTypeAccepted(4));
+  EXPECT_FALSE(qmxChunkTypeAccepted(81));
+  EXPECT_TRUE(qmxChunkTypeAccepted(82));
+  EXPECT_TRUE(qmxChunkTypeAccepted(100));
+  // A code of 90 or more whose payload has no pointers (bit 31) relocates.
+  std::vector<uint8_t> file = sampleModel();
+  Raw raw{file};
+  const uint32_t node = raw.child(raw.child(16, 3), 1);
+  raw.set(node + 4, (raw.word(node + 4) & 0x00FFFFFF) | 95u << 24 | 0x80000000u);
+  ConsoleBuffer buffer(file);
+  EXPECT_EQ(qmxModelFix(buffer.data(), buffer.size()), 0);
+  expectRestored(buffer, file);
+}
+
+TEST(QmxModel, EveryTruncationIsRefusedWithoutReadingPastTheBuffer) {
+  const std::vector<uint8_t> file = sampleModel();
+  for (size_t size = 0; size < file.size(); size += 7) {
+    std::vector<uint8_t> part(file.begin(), file.begin() + size);
+    ConsoleBuffer buffer(part);
+    const int r = qmxModelFix(buffer.data(), buffer.size());
+    if (size + 16 < file.size()) {
+      EXPECT_NE(r, 0) << size;
+    }
+    if (r != 0) {
+      EXPECT_EQ(buffer.bytes(), part) << size;
+    }
+  }
+}
+
+TEST(QmxModel, EmptyModelFixes) {
+  qmxtool::Model m;
+  ConsoleBuffer buffer(m.Write());
+  const qmxModelFile* model = fixed(buffer);
+  EXPECT_EQ(qmxModel::NodeCount(model), 0);
+  EXPECT_EQ(qmxModel::Root(model)->FindMaterials("a"), -1);
+  EXPECT_EQ(qmxModelIdName(model, 0), nullptr);
+}
+
+}  // namespace
