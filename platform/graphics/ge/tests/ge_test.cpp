@@ -951,6 +951,47 @@ TEST_F(GeTest, DrawingNeverWritesPastTheEndOfVram) {
   EXPECT_EQ(*at<uint32_t>(memory::kVramBase + 0x1FF000), rgba(7, 7, 7, 255));
 }
 
+// Random command words over random memory: every list must end (normally or with an error)
+// without touching memory outside the map. Primitive counts are kept small so the test stays fast.
+TEST_F(GeTest, RandomListsAlwaysEnd) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  uint32_t* data = at<uint32_t>(kVertices);
+  for (int i = 0; i < 16384; i++) data[i] = next();
+  // The commands the engine knows, found by running each alone.
+  std::vector<uint8_t> known;
+  for (int c = 0; c < 256; c++) {
+    words_[0] = ge::word(uint8_t(c), 0), words_[1] = ge::word(cmd::kEnd, 0);
+    int errors = ge::errorCount();
+    ge::execute(kList);
+    if (ge::errorCount() == errors || ge::lastError().find("unknown command") == std::string::npos) {
+      known.push_back(uint8_t(c));
+    }
+  }
+  ASSERT_GT(known.size(), 200u);
+  for (int list = 0; list < 300; list++) {
+    ge::reset();
+    count_ = 0;
+    frameBuffer(next() & 3);
+    emit(cmd::kBase, (kVertices >> 8) & 0x0F0000);
+    for (int i = 0; i < 200; i++) {
+      uint32_t w = next();
+      uint8_t c = known[(w >> 24) % known.size()];
+      if (c == cmd::kEnd || c == cmd::kFinish) c = cmd::kNop;
+      w = ge::word(c, w);
+      if (c == cmd::kPrimitive || c == cmd::kBezier || c == cmd::kBoundingBox) w &= 0xFF07000F;
+      if (c == cmd::kVertexAddress || c == cmd::kIndexAddress) w &= 0xFF00FFFF;
+      if (c == cmd::kBase) w = ge::word(cmd::kBase, next() & 1 ? (kVertices >> 8) & 0x0F0000 : w);
+      words_[count_++] = w;
+    }
+    ge::Outcome o = run();
+    EXPECT_TRUE(o == ge::Outcome::kEnded || o == ge::Outcome::kFailed);
+  }
+}
+
 // ---- Queue calls -------------------------------------------------------------------------------------
 
 std::vector<std::pair<char, int>> g_raised;
