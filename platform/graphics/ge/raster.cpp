@@ -300,6 +300,17 @@ void fetchRow(const TextureSetup& t, float sa, float ax, float ds, float tc, int
   }
 }
 
+// True when a sprite maps one texel to one pixel with texel centres on pixel centres: the linear
+// filter then returns the texels themselves, so the sprite may be sampled as nearest.
+bool texelAligned(const RasterSetup& r, const ScreenVertex& a, float sa, float ta, float ds, float dt, int minX, int minY) {
+  const TextureSetup& t = r.texture;
+  if (t.levels > 1 && (t.minFilter & 4)) return false;
+  const TextureLevel& l = t.level[0];
+  float w = float(l.width), h = float(l.height);
+  float u = (sa + (float(minX) + 0.5f - a.x) * ds) * w, v = (ta + (float(minY) + 0.5f - a.y) * dt) * h;
+  return std::fabs(ds * w) == 1.0f && std::fabs(dt * h) == 1.0f && u - std::floor(u) == 0.5f && v - std::floor(v) == 0.5f;
+}
+
 // Writes a row of finished fragments; the usual case (no tests, 32-bit buffer) runs without
 // the per-fragment checks.
 void writeRow(const RasterSetup& r, int minX, int y, int z, const uint32_t* src, int n) {
@@ -607,7 +618,7 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
   for (int i = 0; i < 3; i++) sc[i] = toColour(b.sc[i]);
   int z = toDepth(b.z);
   // Rows are textured and written in runs; fog and secondary colour take the per-fragment path.
-  bool rows = !r.fog && !r.secondary && (!r.textured || r.nearest || r.clear);
+  bool rows = !r.fog && !r.secondary && (!r.textured || r.clear || r.nearest || texelAligned(r, a, sa, ta, ds, dt, minX, minY));
   bool identity = r.texFunction == kTexModulate && r.texAlpha && !r.texDouble &&
                   c[0] == 255 && c[1] == 255 && c[2] == 255 && c[3] == 255;
   uint32_t run[1024];

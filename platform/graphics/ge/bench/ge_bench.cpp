@@ -151,6 +151,8 @@ void BM_FullScreenBlendedSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenBlendedSprites)->Unit(benchmark::kMillisecond);
 
+// Glyphs of a 4-bit font page drawn 1:1; state.range(0) selects the linear filter the engine's
+// glyph drawing uses.
 void BM_T4ClutTextSprites(benchmark::State& state) {
   ListWriter w;
   w.begin();
@@ -161,6 +163,7 @@ void BM_T4ClutTextSprites(benchmark::State& state) {
   w.emit(cmd::kClutAddress, kClut & 0xFFFFFF), w.emit(cmd::kClutAddressUpper, kClut >> 8 & 0x0F0000);
   w.emit(cmd::kClutLoad, 2), w.emit(cmd::kClutFormat, 3 | 0xFF << 8);
   w.texture(ge::kTexT4, 9, 9, 512);
+  if (state.range(0)) w.emit(cmd::kTextureFilter, ge::kLinear | 1 << 8);
   w.blend();
   // 1,000 glyphs of 16x16 pixels from a 512x512 font page: two vertices each.
   std::vector<ThroughVertex> v;
@@ -175,7 +178,7 @@ void BM_T4ClutTextSprites(benchmark::State& state) {
   run(state);
   state.counters["glyphs/s"] = benchmark::Counter(1000.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_T4ClutTextSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_T4ClutTextSprites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LitSkinnedTriangles(benchmark::State& state) {
   ListWriter w;

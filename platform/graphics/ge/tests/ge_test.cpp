@@ -341,8 +341,12 @@ TEST_F(GeTest, LinearFilterAveragesNeighbouringTexels) {
   // One pixel over two texels: its centre is at texel coordinate 1.0, halfway between two texel centres.
   draw<ThroughVertex>(ge::kSprites, kThroughType,
                       {{0, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {2, 2, 0xFFFFFFFF, 1, 1, 0, 0}});
+  // Texel for pixel: the linear filter gives back the texels themselves.
+  sprite(10, 0, 12, 2, 0xFFFFFFFF, 0, 0, 0, 2, 2);
   ASSERT_EQ(run(), ge::Outcome::kEnded);
   EXPECT_EQ(pixel(0, 0), rgba(100, 50, 25, 255));
+  EXPECT_EQ(pixel(10, 0), tex[0]);
+  EXPECT_EQ(pixel(11, 1), tex[3]);
 }
 
 TEST_F(GeTest, RepeatWrapAndConstantMipLevel) {
