@@ -1,5 +1,6 @@
 // The input script: parsing, queries by frame, and the events fired at their vertical blank.
 #include "platform/kernel/input_script.h"
+#include "platform/kernel/scheduler.h"
 
 #include <fstream>
 #include <mutex>
@@ -204,8 +205,6 @@ void removeEventListener(int id) {
 }  // namespace platform::input
 
 namespace platform::kernel {
-
-void requestQuit();
 
 void scriptVblank(int64_t vcount) {
   std::vector<input::Event> events = input::script().eventsAt(static_cast<long>(vcount));

@@ -104,6 +104,9 @@ bool virtualTime();
 // Functions run once when the program ends (exit, end of the frames of --frames, sceKernelExitGame),
 // in reverse order of registration, so services flush their files.
 void addAtExit(std::function<void()> hook);
+// The system's quit request (window closed, Ctrl+C, the input script's "quit"): the registered exit
+// callback is notified; without one the program ends.
+void requestQuit();
 // Runs the at-exit hooks (once in the process's life), for a hand-over that replaces the process.
 void runExitHooks();
 // Runs the at-exit hooks and ends the process with the status, or, under runConsole, ends the run.

@@ -8,11 +8,6 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
 
-namespace platform::kernel {
-// The kernel's quit request (the same path as the input script's "quit").
-void requestQuit();
-}  // namespace platform::kernel
-
 namespace {
 
 namespace in = platform::input;
