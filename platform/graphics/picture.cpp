@@ -253,7 +253,7 @@ bool readBmp(const Bytes& file, Picture& pic) {
   if (!(bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32) || !(compression == 0 || (compression == 3 && bpp == 32)))
     return false;
   uint32_t colours = bpp <= 8 ? (used ? used : 1u << bpp) : 0;
-  if (colours > (1u << bpp) && bpp <= 8) return false;
+  if (bpp <= 8 && colours > (1u << bpp)) return false;
   size_t paletteAt = 14 + size_t(infoSize);
   if (!file.has(paletteAt, size_t(colours) * 4)) return false;
   size_t stride = (size_t(width) * bpp + 31) / 32 * 4;
@@ -479,7 +479,8 @@ int sceGimPictureLoad(SceGimPicture* picture, const void* data, size_t size) {
   picture->bufferWidth = picture->image->bufferWidth[0];
   if (picture->palette) {
     int entryBytes = picture->palette->bpp / 8;
-    int used = 1 << picture->image->bpp;  // entries an index of the image reaches
+    // Entries an index of the image reaches (4-bit and 8-bit indices; wider ones reach them all).
+    int used = picture->image->bpp <= 8 ? 1 << picture->image->bpp : picture->palette->width;
     picture->clutBlocks = std::max(1, std::min(used, picture->palette->width) * entryBytes / 32);
   }
   picture->nextImageFrame = picture->image->frames > 1 ? 1 : 0;
