@@ -1,0 +1,157 @@
+#include "engine/graphics/v3dlight.h"
+
+#include <cstring>
+
+#include "engine/system/vxheap.h"
+
+namespace vlib::graphics {
+
+namespace {
+
+void Copy4(float* to, const float* from) { std::memcpy(to, from, 4 * sizeof(float)); }
+
+void Set4(float* to, float a, float b, float c, float d) {
+  to[0] = a;
+  to[1] = b;
+  to[2] = c;
+  to[3] = d;
+}
+
+}  // namespace
+
+template <int kFloats>
+float* v3dLightArray<kFloats>::Append() {
+  if (count == capacity) {
+    std::uint32_t grown = capacity + v3dLight::kGrowth;
+    auto* fresh = static_cast<float*>(vlibAlloc(sizeof(float) * kFloats * grown));
+    if (entries != nullptr) std::memcpy(fresh, entries, sizeof(float) * kFloats * count);
+    vlibFree(entries);
+    entries = fresh;
+    capacity = grown;
+  }
+  return entries + kFloats * count++;
+}
+
+template <int kFloats>
+void v3dLightArray<kFloats>::Free() {
+  vlibFree(entries);
+  entries = nullptr;
+  capacity = 0;
+  count = 0;
+}
+
+v3dLight::v3dLight(std::uint32_t preset) {
+  SetName("noname");
+  if (preset == 1) {
+    Set4(ambient_, 1.0f, 1.0f, 1.0f, 1.0f);
+  } else if (preset != 2) {
+    directional_.entries = static_cast<float*>(vlibAlloc(sizeof(float) * 8 * 3));
+    directional_.capacity = 3;
+    const float d0[4] = {-400.0f, -400.0f, -400.0f, 0.0f}, c0[4] = {0.5f, 0.4f, 0.4f, 0.0f};
+    const float d1[4] = {0.873f, -0.218f, -0.436f, 0.0f}, c1[4] = {0.4f, 0.5f, 0.4f, 0.0f};
+    const float d2[4] = {0.0f, 1.0f, 0.0f, 0.0f}, c2[4] = {0.4f, 0.4f, 0.5f, 0.0f};
+    AddDirectionalLight(d0, c0);
+    AddDirectionalLight(d1, c1);
+    AddDirectionalLight(d2, c2);
+  }
+  dirty_ = 1;
+}
+
+v3dLight::~v3dLight() {
+  directional_.Free();
+  point_.Free();
+  spot_.Free();
+}
+
+void v3dLight::Init() {
+  Set4(ambient_, 0.0f, 0.0f, 0.0f, 1.0f);
+  directional_.count = 0;
+  point_.count = 0;
+  spot_.count = 0;
+  flags_ = 0;
+  fog_[4] = fog_[5] = fog_[6] = fog_[7] = 0.0f;
+  dirty_ = 1;
+}
+
+void v3dLight::SetPreset(const float* record) {
+  if (record == nullptr) return;
+  Set4(ambient_, record[0], record[1], record[2], 1.0f);
+  dirty_ = 1;
+}
+
+void v3dLight::ResetDefault() {
+  Init();
+  const float ambient[3] = {1.0f, 0.0f, 0.0f};
+  SetPreset(ambient);
+  const float d0[4] = {-400.0f, -400.0f, -400.0f, 0.0f}, c0[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+  const float d1[4] = {0.873f, -0.218f, -0.436f, 0.0f}, c1[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+  const float d2[4] = {0.0f, 1.0f, 0.0f, 0.0f}, c2[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  AddDirectionalLight(d0, c0);
+  AddDirectionalLight(d1, c1);
+  AddDirectionalLight(d2, c2);
+}
+
+void v3dLight::AddDirectionalLight(const float direction[4], const float colour[4]) {
+  float* entry = directional_.Append();
+  Copy4(entry, direction);
+  entry[3] = 1.0f;
+  Copy4(entry + 4, colour);
+  dirty_ = 1;
+}
+
+void v3dLight::AddPointLight(const float position[4], const float colour[4]) {
+  float* entry = point_.Append();
+  Copy4(entry, position);
+  Copy4(entry + 4, colour);
+  dirty_ = 1;
+}
+
+void v3dLight::AddSpotLight(const float position[4], const float direction[4],
+                            const float colour[4], float cone0, float cone1) {
+  float* entry = spot_.Append();
+  Copy4(entry, position);
+  Copy4(entry + 4, direction);
+  Copy4(entry + 8, colour);
+  entry[12] = cone0;
+  entry[13] = cone1;
+  entry[14] = entry[15] = 0.0f;
+  dirty_ = 1;
+}
+
+void v3dLight::SetFog(const float* colour, float nearZ, float farZ) {
+  if (colour == nullptr) {
+    ClearFog();
+    return;
+  }
+  Copy4(fog_, colour);
+  fog_[4] = nearZ;
+  fog_[5] = 0.0f;
+  fog_[6] = farZ;
+  fog_[7] = 1.0f;
+  flags_ |= kFogOn;
+}
+
+void v3dLight::Build() {
+  if (!dirty_) return;
+  description_ = {};
+  Copy4(description_.ambient, ambient_);
+  if (directional_.count > 0) {
+    description_.directionalCount = directional_.count;
+    description_.directional = directional_.entries;
+  }
+  if (point_.count > 0) {
+    description_.pointCount = point_.count;
+    description_.point = point_.entries;
+  }
+  description_.spotCount = spot_.count;
+  description_.spot = spot_.entries;
+  dirty_ = 0;
+  lightSet_ = nullptr;
+}
+
+void v3dLight::Apply() {
+  lightSet_ = nullptr;
+  Build();
+}
+
+}  // namespace vlib::graphics
