@@ -168,7 +168,6 @@ bool step(State& s, ListRun& list, uint32_t word, Outcome& outcome, std::string&
       if (list.onSignal) list.onSignal((a >> 16) & 0xFF, a & 0xFFFF);
       break;
     case cmd::kFinish:
-      list.finished = true;
       if (list.onFinish) list.onFinish(a & 0xFFFF);
       break;
     case cmd::kBase: s.base = (a << 8) & 0x0F000000; break;

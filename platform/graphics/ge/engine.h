@@ -38,7 +38,7 @@ struct State {
 };
 
 // Where a list stops.
-enum class Outcome { kEnded, kStalled, kSignalled, kFailed };
+enum class Outcome { kEnded, kStalled, kFailed };
 
 // One list being run: its program counter, stall address (0: none), call stack and budget.
 struct ListRun {
@@ -47,7 +47,6 @@ struct ListRun {
   uint32_t stack[2 * 32] = {};  // return address and offset of each open CALL
   int depth = 0;
   int64_t budget = 0;  // commands left in this pass; refilled by run()
-  bool finished = false;
   bool signalled = false;  // the END after a SIGNAL belongs to it and does not end the list
   // Called for SIGNAL (behaviour, value) and FINISH (0, value). May be empty.
   std::function<void(uint32_t behaviour, uint32_t value)> onSignal;
@@ -60,7 +59,7 @@ constexpr int64_t kCommandBudget = 1 << 22;
 State& state();
 // Power-on state (matrices identity, every register 0).
 void reset();
-// Runs a list from its pc until END, the stall address, a suspending signal or an error. Errors
+// Runs a list from its pc until END, the stall address or an error. Errors
 // are logged once per distinct message and end the list.
 Outcome run(ListRun& list);
 // Runs a list from address to its END (test entry).

@@ -612,6 +612,98 @@ TEST_F(GeTest, FogBlendsTowardsTheFogColourWithDistance) {
 
 // ---- Transform, lighting, skinning, morphing, patches ----------------------------------------------
 
+template <typename T>
+void put(uint8_t* p, int offset, T value) {
+  std::memcpy(p + offset, &value, sizeof value);
+}
+
+// Vertex layouts written byte by byte: each component sits at its own alignment, and the vertex
+// size is rounded to the largest one. Each case draws points where its positions say.
+TEST_F(GeTest, VertexLayoutsOfEveryComponentFormat) {
+  struct Case {
+    const char* name;
+    uint32_t type;
+    int stride;
+    void (*fill)(uint8_t* v);  // two vertices
+    uint32_t colour;
+    int x0, y0, x1, y1;
+  };
+  const Case cases[] = {
+      {"weights 8-bit x3, texture 16, colour 5650, normal 8, position 16",
+       vt::kWeight8 | vt::weights(3) | vt::kTexture16 | vt::kColour5650 | vt::kNormal8 | vt::kVertex16, 20,
+       [](uint8_t* v) {
+         for (int i = 0; i < 2; i++) {
+           uint8_t* p = v + 20 * i;
+           p[0] = 64, p[1] = 64, p[2] = 0;  // weights 0.5, 0.5, 0
+           put<uint16_t>(p, 8, 0xF800);     // blue
+           p[10] = 0, p[11] = 0, p[12] = 127;
+           put<int16_t>(p, 14, int16_t(i ? -8192 : 8192)), put<int16_t>(p, 16, -8192), put<int16_t>(p, 18, 0);
+         }
+       },
+       rgba(0, 0, 255, 255), 300, 170, 180, 170},
+      {"weight 16-bit, texture 8, colour 4444, normal float, position 8",
+       vt::kWeight16 | vt::kTexture8 | vt::kColour4444 | vt::kNormalFloat | vt::kVertex8, 24,
+       [](uint8_t* v) {
+         for (int i = 0; i < 2; i++) {
+           uint8_t* p = v + 24 * i;
+           put<uint16_t>(p, 0, 32768);  // weight 1.0
+           put<uint16_t>(p, 4, 0xF00F);  // red, opaque
+           put<float>(p, 16, 1.0f);
+           p[20] = uint8_t(i ? 0xC0 : 64), p[21] = 32, p[22] = 0;  // x 0.5 or -0.5, y 0.25
+         }
+       },
+       rgba(255, 0, 0, 255), 360, 102, 120, 102},
+      {"weights float x2, colour 5551, position float",
+       vt::kWeightFloat | vt::weights(2) | vt::kColour5551 | vt::kVertexFloat, 24,
+       [](uint8_t* v) {
+         for (int i = 0; i < 2; i++) {
+           uint8_t* p = v + 24 * i;
+           put<float>(p, 0, 0.25f), put<float>(p, 4, 0.75f);
+           put<uint16_t>(p, 8, 0x83E0);  // green, opaque
+           put<float>(p, 12, i ? 0.75f : -0.75f), put<float>(p, 16, 0.5f), put<float>(p, 20, 0);
+         }
+       },
+       rgba(0, 255, 0, 255), 60, 68, 420, 68},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    view3d();
+    emit(cmd::kBoneNumber, 0);
+    for (int bone = 0; bone < 3; bone++) {
+      for (float f : {1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f}) emitFloat(cmd::kBoneData, f);
+    }
+    uint8_t* v = at<uint8_t>(kVertices);
+    std::memset(v, 0, 64);
+    c.fill(v);
+    emit(cmd::kVertexType, c.type);
+    address(cmd::kVertexAddress, kVertices);
+    emit(cmd::kPrimitive, 2 | ge::kPoints << 16);
+    ASSERT_EQ(run(), ge::Outcome::kEnded) << c.name << ": " << ge::lastError();
+    EXPECT_EQ(pixel(c.x0, c.y0), c.colour) << c.name;
+    EXPECT_EQ(pixel(c.x1, c.y1), c.colour) << c.name << " (second vertex: the stride is " << c.stride << ")";
+  }
+}
+
+TEST_F(GeTest, SixteenBitIndicesPickVertices) {
+  struct V {
+    uint32_t colour;
+    int16_t x, y, z, pad;
+  };
+  const uint32_t c = rgba(1, 2, 3, 255);
+  std::vector<V> v = {{c, 5, 5, 0, 0}, {c, 6, 6, 0, 0}, {c, 7, 7, 0, 0}};
+  std::memcpy(at<void>(kVertices), v.data(), v.size() * sizeof(V));
+  const uint16_t indices[] = {2, 0};
+  std::memcpy(at<void>(kClut), indices, sizeof indices);
+  emit(cmd::kVertexType, vt::kColour8888 | vt::kVertex16 | vt::kIndex16 | vt::kThrough);
+  address(cmd::kVertexAddress, kVertices);
+  address(cmd::kIndexAddress, kClut);
+  emit(cmd::kPrimitive, 2 | ge::kPoints << 16);
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  EXPECT_EQ(pixel(7, 7), c);
+  EXPECT_EQ(pixel(5, 5), c);
+  EXPECT_EQ(pixel(6, 6), 0u);
+}
+
 TEST_F(GeTest, LitSkinnedTriangleMovesWithItsBonesAndIsShadedByTheNormal) {
   struct V {
     float w[2];
