@@ -167,6 +167,7 @@ void drawPrimitive(int prim, int vtype, int count, const void* indices, const vo
 
 void sceGuInit() {
   GuState& g = G();
+  if (g.callbackId >= 0) sceGeUnsetCallback(g.callbackId);  // a second start-up reuses the slot
   g = GuState{};
   SceGeCallbackData cb{onGeSignal, nullptr, onGeFinish, nullptr};
   g.callbackId = sceGeSetCallback(&cb);

@@ -156,3 +156,21 @@ TEST(GuRun, WindowScaleIsTheLargestWholeFit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GuRun, RepeatedStartUpsKeepTheFinishCallback) {
+  // More start-ups than the GE has callback slots: each one still gets its finish callback.
+  for (int i = 0; i < 20; ++i) sceGuInit();
+  gFinished = -1;
+  withGu([](Memory& m) {
+    sceGuSetCallback(sce::kGuCallbackFinish, onFinish);
+    sceGuStart(sce::kGuDirect, m.direct);
+    sceGuFinishId(3);
+    sceGuSync(sce::kGuSyncWait, sce::kGuSyncFinish);
+    sceGuSetCallback(sce::kGuCallbackFinish, nullptr);
+  });
+  EXPECT_EQ(gFinished, 3);
+}
+
+}  // namespace
