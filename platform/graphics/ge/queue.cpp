@@ -1,7 +1,7 @@
 // The list queue: lists run as soon as they are enqueued or their stall address moves, one at a
 // time in queue order, so a frame is drawn the same way on every run. Signal and finish handlers
-// run after the list that raised them has stopped, never inside the interpreter, so a handler that
-// wakes a thread which enqueues another list only adds that list to the queue.
+// run after the list that raised them has stopped, never inside the interpreter: a handler may
+// wake a thread that enqueues and draws the next list at once.
 #include <cstring>
 #include <deque>
 #include <utility>
@@ -33,7 +33,6 @@ struct Queue {
   Slot slots[kSlots];
   int next = 0;
   std::deque<int> pending;  // slots waiting to run, in order
-  bool draining = false;
   SceGeCallbackData callbacks[kCallbackSlots] = {};
   bool callbackUsed[kCallbackSlots] = {};
 };
@@ -57,8 +56,6 @@ int slotOf(int qid) {
 // stays at the front, and the lists behind it wait for it. Handlers run between lists.
 void drain() {
   Queue& q = Q();
-  if (q.draining) return;
-  q.draining = true;
   while (!q.pending.empty()) {
     int slotIndex = q.pending.front();
     Slot& slot = q.slots[slotIndex];
@@ -83,7 +80,6 @@ void drain() {
       }
     }
   }
-  q.draining = false;
 }
 
 int enqueue(const void* list, void* stall, int cbid, SceGeListArgs* arg, bool head) {
@@ -172,8 +168,9 @@ int sceGeListSync(int qid, int syncType) {
 int sceGeDrawSync(int syncType) {
   platform::kernel::checkpoint();
   if (syncType != sce::kGeSyncWait && syncType != sce::kGeSyncPeek) return sce::kGeErrorInvalidArgument;
+  // Lists still queued wait behind a stalled one.
   for (const Slot& s : Q().slots) {
-    if (s.used && s.state == sce::kGeListStalling) return sce::kGeListStalling;
+    if (s.used && (s.state == sce::kGeListStalling || s.state == sce::kGeListQueued)) return sce::kGeListStalling;
   }
   return sce::kGeListCompleted;
 }

@@ -1155,6 +1155,31 @@ TEST_F(GeTest, ListsBehindAStalledListWaitForIt) {
   EXPECT_EQ(sceGeListDeQueue(a), sce::kGeErrorInvalidId);
 }
 
+uint32_t g_followUp = 0;
+
+TEST_F(GeTest, AFinishHandlerMayEnqueueTheNextList) {
+  // The follow-up list draws one pixel.
+  uint32_t follow = kList + 0x1000;
+  size_t saved = count_;
+  count_ = 0x1000 / 4;
+  sprite(2, 0, 3, 1, rgba(8, 8, 8, 255));
+  emit(cmd::kEnd, 0);
+  count_ = saved;
+  g_followUp = follow;
+  SceGeCallbackData cb = {};
+  cb.finishFunc = [](int, void*) { sceGeListEnQueue(memory::fromConsole(g_followUp), nullptr, -1, nullptr); };
+  int cbid = sceGeSetCallback(&cb);
+  ASSERT_GE(cbid, 0);
+  sprite(0, 0, 1, 1, rgba(5, 5, 5, 255));
+  emit(cmd::kFinish, 0);
+  emit(cmd::kEnd, 0);
+  ASSERT_GE(sceGeListEnQueue(at<void>(kList), nullptr, cbid, nullptr), 0);
+  EXPECT_EQ(pixel(0, 0), rgba(5, 5, 5, 255));
+  EXPECT_EQ(pixel(2, 0), rgba(8, 8, 8, 255));
+  EXPECT_EQ(sceGeDrawSync(sce::kGeSyncPeek), sce::kGeListCompleted);
+  sceGeUnsetCallback(cbid);
+}
+
 TEST_F(GeTest, ContextSaveAndRestoreBracketAList) {
   emit(cmd::kAmbientColour, 0x123456);
   emit(cmd::kWorldNumber, 0);
