@@ -2,6 +2,7 @@
 #include "platform/graphics/picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct Picture {
   Decoded image;
   bool hasPalette = false;
   Decoded palette;
+  std::vector<SceGimSequenceEntry> sequence;
+  bool blend = false;
 };
 
 int bitsOf(int format) {
@@ -71,7 +74,23 @@ Plane rgbaPlane(const std::vector<uint32_t>& pixels, int width, int height) {
 // Most bytes the planes of one image may take (every frame and level).
 constexpr size_t kMaxImageBytes = 16u << 20;
 
-constexpr uint16_t kGimRoot = 0x02, kGimPicture = 0x03, kGimImage = 0x04, kGimPalette = 0x05;
+constexpr uint16_t kGimRoot = 0x02, kGimPicture = 0x03, kGimImage = 0x04, kGimPalette = 0x05, kGimSequence = 0x06;
+constexpr uint32_t kMaxSequence = 256;
+
+// A sequence block's data: header size, entry count, flags (bit 0 blend), entries offset; then
+// entries of image frame, palette frame (16 bits each) and duration (32 bits, in 1/60 s).
+bool readGimSequence(const Bytes& data, Picture& pic) {
+  if (!data.has(0, 16)) return false;
+  uint32_t count = data.u16(2), flags = data.u16(4), at = data.u32(8);
+  if (count < 1 || count > kMaxSequence || !data.has(at, size_t(count) * 8)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t duration = data.u32(at + i * 8 + 4);
+    if (duration == 0) return false;  // an entry that never ends its turn would stall the sequence
+    pic.sequence.push_back({uint16_t(data.u16(at + i * 8)), uint16_t(data.u16(at + i * 8 + 2)), duration});
+  }
+  pic.blend = flags & 1;
+  return true;
+}
 
 // One image or palette block's data: the image header, the offset table and the planes.
 bool readGimImage(const Bytes& data, bool paletteBlock, Decoded& out) {
@@ -126,6 +145,8 @@ bool readGimBlocks(const Bytes& file, size_t begin, size_t end, int depth, Pictu
     } else if (id == kGimPalette && !pic.hasPalette) {
       if (!readGimImage(data, true, pic.palette)) return false;
       pic.hasPalette = true;
+    } else if (id == kGimSequence && pic.sequence.empty()) {
+      if (!readGimSequence(data, pic)) return false;
     }
     at += size;
   }
@@ -135,6 +156,8 @@ bool readGimBlocks(const Bytes& file, size_t begin, size_t end, int depth, Pictu
 bool readGim(const Bytes& file, Picture& pic) {
   if (!file.has(0, 16) || std::memcmp(file.p, "MIG.00.1PSP", 12) != 0) return false;
   if (!readGimBlocks(file, 16, file.size, 0, pic) || pic.image.planes.empty()) return false;
+  for (const SceGimSequenceEntry& e : pic.sequence)
+    if (e.imageFrame >= pic.image.frames || (pic.hasPalette && e.paletteFrame >= pic.palette.frames)) return false;
   return !indexed(pic.image.format) || pic.hasPalette;
 }
 
@@ -410,6 +433,22 @@ SceGimImage* commit(const Decoded& d) {
   return image;
 }
 
+// Current and next frames from the sequence position (frame 0 and the following one without one).
+void showPosition(SceGimPicture& p) {
+  if (p.sequence) {
+    const SceGimSequenceEntry& now = p.sequence->entries[p.position];
+    const SceGimSequenceEntry& next = p.sequence->entries[(p.position + 1) % p.sequence->count];
+    p.imageFrame = now.imageFrame;
+    p.nextImageFrame = next.imageFrame;
+    p.paletteFrame = now.paletteFrame;
+    p.nextPaletteFrame = next.paletteFrame;
+  } else {
+    p.imageFrame = p.paletteFrame = 0;
+    p.nextImageFrame = p.image && p.image->frames > 1 ? 1 : 0;
+    p.nextPaletteFrame = p.palette && p.palette->frames > 1 ? 1 : 0;
+  }
+}
+
 int nextPow2(int v) {
   int p = 1;
   while (p < v) p <<= 1;
@@ -447,6 +486,10 @@ void sceGimPictureRelease(SceGimPicture* picture) {
   if (!picture) return;
   freeImage(picture->image);
   freeImage(picture->palette);
+  if (picture->sequence) {
+    if (picture->sequence->entries) H().free(picture->sequence->entries);
+    H().free(picture->sequence);
+  }
   *picture = SceGimPicture{};
 }
 
@@ -483,10 +526,38 @@ int sceGimPictureLoad(SceGimPicture* picture, const void* data, size_t size) {
     int used = picture->image->bpp <= 8 ? 1 << picture->image->bpp : picture->palette->width;
     picture->clutBlocks = std::max(1, std::min(used, picture->palette->width) * entryBytes / 32);
   }
-  picture->nextImageFrame = picture->image->frames > 1 ? 1 : 0;
-  picture->nextPaletteFrame = picture->palette && picture->palette->frames > 1 ? 1 : 0;
   picture->clutMask = 0xFF;
+  if (!pic.sequence.empty()) {
+    picture->sequence = static_cast<SceGimSequence*>(H().alloc(sizeof(SceGimSequence)));
+    auto* entries = static_cast<SceGimSequenceEntry*>(H().alloc(unsigned(sizeof(SceGimSequenceEntry) * pic.sequence.size())));
+    if (!picture->sequence || !entries) {
+      if (entries) H().free(entries);
+      if (picture->sequence) H().free(picture->sequence);
+      picture->sequence = nullptr;
+      sceGimPictureRelease(picture);
+      return sce::kPictureErrorMemory;
+    }
+    std::copy(pic.sequence.begin(), pic.sequence.end(), entries);
+    *picture->sequence = SceGimSequence{int(pic.sequence.size()), pic.blend ? 1 : 0, entries};
+    picture->frameBlend = picture->sequence->blend;
+  }
+  showPosition(*picture);
   return 0;
+}
+
+void sceGimPictureAdvance(SceGimPicture* picture, float seconds) {
+  if (!picture || !picture->sequence || !(seconds > 0.0f)) return;
+  const SceGimSequence& seq = *picture->sequence;
+  picture->time += seconds * 60.0f;
+  // Whole loops are skipped at once, so a long step costs no more than one loop.
+  uint64_t loop = 0;
+  for (int i = 0; i < seq.count; ++i) loop += seq.entries[i].duration;
+  if (picture->time >= float(loop)) picture->time = std::fmod(picture->time, float(loop));
+  while (picture->time >= float(seq.entries[picture->position].duration)) {
+    picture->time -= float(seq.entries[picture->position].duration);
+    picture->position = (picture->position + 1) % seq.count;
+  }
+  showPosition(*picture);
 }
 
 void sceGimPictureSetTexture(const SceGimPicture* picture) {

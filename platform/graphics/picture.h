@@ -42,17 +42,31 @@ struct SceGimImage {
   int* bufferWidth; // per level: pixels per row
 };
 
+// A GIM frame sequence: which image and palette frame show, and for how long (in 1/60 s).
+struct SceGimSequenceEntry {
+  uint16_t imageFrame, paletteFrame;
+  uint32_t duration;
+};
+struct SceGimSequence {
+  int count;
+  int blend;  // 1: the GE blends each frame with the next (texture levels 0 and 1)
+  SceGimSequenceEntry* entries;
+};
+
 struct SceGimPicture {
   int kind;                // sce::kPictureGim .. kPictureTga; 0 when empty
   SceGimImage* image;      // null when empty
   SceGimImage* palette;    // null without a palette
   int levelMode;           // 0: one level and one frame; otherwise levels or frames are used
-  int frameBlend;          // 1 to blend the current and next frame (not set by any reader)
+  int frameBlend;          // 1 to blend the current and next frame (from the sequence)
   int bufferWidth;         // level 0 buffer width in pixels
   int clutBlocks;          // 32-byte blocks of one palette frame
   int imageFrame, nextImageFrame;
   int paletteFrame, nextPaletteFrame;
   int clutShift, clutMask, clutStart;
+  SceGimSequence* sequence;  // null without one: the first frame shows
+  int position;              // entry of the sequence showing
+  float time;                // 1/60 s spent in that entry
 };
 
 // Memory hooks: one pair for the picture objects and their records, one pair for the pixel and
@@ -75,5 +89,7 @@ void sceGimPictureDelete(SceGimPicture* picture);
 // Writes the texture state of the picture's current frame (texture mode, every level, and the
 // palette) into the open display list. Nothing for an empty picture.
 void sceGimPictureSetTexture(const SceGimPicture* picture);
+// Moves the picture's frame sequence on by `seconds` (looping); nothing without a sequence.
+void sceGimPictureAdvance(SceGimPicture* picture, float seconds);
 // The kind the first bytes name (sce::kPictureGim .. kPictureTga), 0 for fewer than 4 bytes.
 int sceGimPictureKind(const void* data, size_t size);

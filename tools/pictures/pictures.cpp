@@ -98,6 +98,20 @@ std::vector<uint8_t> writeGim(const GimPicture& p) {
     std::vector<uint8_t> palette = block(0x05, imageData(p.paletteFormat, entries, 1, 1, 1, false, p.palette));
     children.insert(children.end(), palette.begin(), palette.end());
   }
+  if (!p.sequence.empty()) {
+    std::vector<uint8_t> seq(16 + 8 * p.sequence.size(), 0);
+    put16(seq, 0, 16);
+    put16(seq, 2, uint32_t(p.sequence.size()));
+    put16(seq, 4, p.blend ? 1 : 0);
+    put32(seq, 8, 16);
+    for (size_t i = 0; i < p.sequence.size(); ++i) {
+      put16(seq, 16 + 8 * i, uint32_t(p.sequence[i].imageFrame));
+      put16(seq, 18 + 8 * i, uint32_t(p.sequence[i].paletteFrame));
+      put32(seq, 20 + 8 * i, uint32_t(p.sequence[i].duration));
+    }
+    std::vector<uint8_t> sequence = block(0x06, seq);
+    children.insert(children.end(), sequence.begin(), sequence.end());
+  }
   std::vector<uint8_t> picture = block(0x03, children);
   std::vector<uint8_t> root = block(0x02, picture);
   std::vector<uint8_t> out = {'M', 'I', 'G', '.', '0', '0', '.', '1', 'P', 'S', 'P', 0, 0, 0, 0, 0};

@@ -368,3 +368,42 @@ TEST(Picture, HooksGiveAllMemoryAndGetItBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Picture, GimSequenceStepsThroughItsFramesAndLoops) {
+  GimPicture g{3, 4, 4, 1, 3, false, sequence(3 * 64), 3, {}};
+  g.sequence = {{2, 0, 2}, {0, 0, 1}, {1, 0, 3}};
+  g.blend = true;
+  Loaded in(tools::pictures::writeGim(g));
+  ASSERT_EQ(in.result, 0);
+  SceGimPicture* p = in.picture;
+  EXPECT_EQ(p->frameBlend, 1);
+  EXPECT_EQ(p->imageFrame, 2);
+  EXPECT_EQ(p->nextImageFrame, 0);
+  const float tick = 1.0f / 60.0f;
+  // Durations 2, 1, 3 ticks: frames 2 2 0 1 1 1 2 ...
+  const int expected[] = {2, 0, 1, 1, 1, 2, 2, 0};
+  for (int frame : expected) {
+    sceGimPictureAdvance(p, tick);
+    EXPECT_EQ(p->imageFrame, frame);
+  }
+  // A step of many loops lands where the same number of single steps would (here 6 x 100 + 1).
+  sceGimPictureAdvance(p, 601 * tick);
+  EXPECT_EQ(p->imageFrame, 1);
+  // The texture words name the current frame.
+  alignas(16) static uint32_t list[64];
+  sceGuStart(sce::kGuCall, list);
+  sceGimPictureSetTexture(p);
+  sceGuFinish();
+  uint32_t frame1 = uint32_t(reinterpret_cast<uintptr_t>(p->image->address[1]));
+  EXPECT_EQ(list[3], 0xA0000000 | (frame1 & 0xFFFFFF));
+
+  // A sequence naming a frame the image lacks is damage.
+  g.sequence = {{3, 0, 1}};
+  EXPECT_EQ(Loaded(tools::pictures::writeGim(g)).result, sce::kPictureErrorFormat);
+  g.sequence = {{0, 0, 0}};
+  EXPECT_EQ(Loaded(tools::pictures::writeGim(g)).result, sce::kPictureErrorFormat);
+}
+
+}  // namespace
