@@ -94,7 +94,7 @@ int vlib3dFrameList::AddFrame(vlibObject* object) {
   if (object == nullptr) return 0;
   int retained = vlibObjectRetain(object);
   bool present = std::find(slots_, slots_ + extent_, object) != slots_ + extent_;
-  if (present || count_ >= kSlots || extent_ >= kSlots) return vlibObjectRelease(object);
+  if (present || count_ >= kSlots) return vlibObjectRelease(object);
   slots_[count_] = object;
   ++count_;
   ++extent_;
@@ -104,9 +104,11 @@ int vlib3dFrameList::AddFrame(vlibObject* object) {
 void vlib3dFrameList::RemoveFrame(vlibObject* object) {
   for (int i = 0; i < extent_; ++i) {
     if (slots_[i] == object) {
+      // The count is settled before the release: a frame destroyed by it detaches itself from
+      // every list, which compacts this one.
       slots_[i] = nullptr;
-      vlibObjectRelease(object);
       --count_;
+      vlibObjectRelease(object);
       break;
     }
   }
@@ -136,13 +138,17 @@ void vlib3dFrameList::Compact() {
   extent_ = kept;
 }
 
+// Every slot is emptied before the first release, because a frame destroyed by a release
+// detaches itself from every list and so compacts this one under the loop.
 void vlib3dFrameList::Clear() {
-  for (int i = 0; i < extent_; ++i) {
-    vlibObject* object = slots_[i];
-    slots_[i] = nullptr;
-    vlibObjectRelease(object);
-  }
+  vlibObject* held[kSlots];
+  int n = extent_;
+  std::copy(slots_, slots_ + n, held);
+  std::fill(slots_, slots_ + n, nullptr);
+  // No slot is in use any more; a stale extent would make later adds run past the slots.
   count_ = 0;
+  extent_ = 0;
+  for (int i = 0; i < n; ++i) vlibObjectRelease(held[i]);
 }
 
 void vlib3dFrameList::DetachFromAll(vlibObject* object) {

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/graphics/tests/scene_fixture.h"
+#include "engine/graphics/v3dcamera.h"
+#include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/gu/vlibgu.h"
+#include "engine/system/vlibsystem.h"
+
+using namespace vlib::graphics;
+
+namespace {
+
+int gFrameSyncs = 0;
+
+}  // namespace
+
+// The display frame is replaced by a counter that counts the skip down as the real one does.
+extern "C" void __wrap__Z13vlibFrameSynci(int /*mode*/) {
+  ++gFrameSyncs;
+  if (vlibSystemState.frameSkip > 0) --vlibSystemState.frameSkip;
+}
+
+namespace {
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world = new v3dWorld();
+    gFrameSyncs = 0;
+  }
+  void TearDown() override {
+    EXPECT_EQ(vlibObjectRelease(world), 0);
+    vlibSystemState.frameSkip = 0;
+  }
+  RecordingFrame* Add(const char* name, int priority, int drawType, unsigned alpha,
+                      float depth = 0.0f) {
+    auto* frame = new RecordingFrame(&log, name, priority, drawType, alpha, depth);
+    world->AddFrame(frame);
+    vlibObjectRelease(frame);
+    return frame;
+  }
+
+  v3dWorld* world = nullptr;
+  std::vector<DrawCall> log;
+};
+
+}  // namespace
+
+TEST_F(WorldTest, AddRetainsOnceAndRefusesDuplicatesAndThe1001st) {
+  auto* frame = new v3dFrame();
+  EXPECT_EQ(world->AddFrame(frame), 2);
+  EXPECT_EQ(world->AddFrame(frame), 2) << "a duplicate is released again";
+  EXPECT_EQ(frame->refCount_, 2);
+  EXPECT_EQ(world->count_, 1);
+  EXPECT_EQ(world->AddFrame(nullptr), 0);
+  for (int i = 1; i < vlib3dFrameList::kSlots; ++i) {
+    auto* filler = new v3dFrame();
+    world->AddFrame(filler);
+    vlibObjectRelease(filler);
+  }
+  ASSERT_EQ(world->count_, 1000);
+  auto* late = new v3dFrame();
+  EXPECT_EQ(world->AddFrame(late), 1) << "the count after the release";
+  EXPECT_EQ(world->count_, 1000);
+  vlibObjectRelease(late);
+  world->RemoveFrame(frame);
+  EXPECT_EQ(frame->refCount_, 1);
+  EXPECT_EQ(world->count_, 999);
+  vlibObjectRelease(frame);
+}
+
+TEST_F(WorldTest, RemovalCompactsInOrderAndDestroyedFramesLeaveTheList) {
+  RecordingFrame* a = Add("a", 8, 1, 255);
+  RecordingFrame* b = Add("b", 8, 1, 255);
+  RecordingFrame* c = Add("c", 8, 1, 255);
+  world->RemoveFrame(a);
+  EXPECT_EQ(world->count_, 2);
+  EXPECT_EQ(world->extent_, 2);
+  EXPECT_EQ(world->slots_[0], b);
+  EXPECT_EQ(world->slots_[1], c);
+  // A frame destroyed while another holder still has it leaves every list.
+  vlibObjectRetain(b);
+  world->RemoveFrame(b);
+  world->AddFrame(b);
+  auto* group = new v3dFrameGroup();
+  group->AddFrame(b);
+  b->refCount_ = 1;  // as if the holders had dropped it without the lists
+  vlibObjectRelease(b);
+  EXPECT_EQ(world->count_, 1);
+  EXPECT_EQ(world->slots_[0], c);
+  EXPECT_EQ(group->children_.count_, 0);
+  vlibObjectRelease(group);
+}
+
+TEST_F(WorldTest, DrawOrderByPriorityKindDepthAndSlot) {
+  Add("p8-translucent", 8, 2, 255, -5.0f);
+  Add("p8-opaque-far", 8, 1, 255, 9.0f);
+  Add("p8-opaque-near", 8, 1, 255, 1.0f);
+  Add("p17", 17, 1, 255);
+  Add("p-1", -1, 1, 255);
+  Add("p15", 15, 1, 255);
+  Add("p3", 3, 1, 255);
+  Add("p3-same-a", 3, 2, 255, 2.0f);
+  Add("p3-same-b", 3, 2, 255, 2.0f);
+  world->Step();
+  const std::vector<std::string> expected = {"p3", "p3-same-a", "p3-same-b", "p8-opaque-near",
+                                             "p8-opaque-far", "p8-translucent", "p15", "p-1",
+                                             "p17"};
+  EXPECT_EQ(Names(log), expected);
+  EXPECT_EQ(gFrameSyncs, 1) << "Render ends the display frame";
+}
+
+TEST_F(WorldTest, AlphaDecidesOpaqueTranslucentOrNotDrawn) {
+  Add("a251", 8, 1, 251, 0.0f);
+  Add("a252", 8, 1, 252, 5.0f);
+  Add("a1", 8, 1, 1);
+  Add("a2", 8, 2, 2, 1.0f);
+  v3dDrawKey keys[vlib3dFrameList::kSlots];
+  ASSERT_EQ(world->BuildDrawKeys(keys), 3);
+  EXPECT_EQ(keys[0].sortValue, 801);
+  EXPECT_EQ(keys[0].slot, 1);
+  EXPECT_EQ(keys[1].sortValue, 802);
+  EXPECT_EQ(keys[1].slot, 0);
+  EXPECT_EQ(keys[2].sortValue, 802);
+  EXPECT_EQ(keys[2].slot, 3);
+}
+
+TEST_F(WorldTest, HiddenAndUndrawnFramesAreNeitherUpdatedNorDrawn) {
+  RecordingFrame* shown = Add("shown", 8, 1, 255);
+  RecordingFrame* hidden = Add("hidden", 8, 1, 255);
+  RecordingFrame* none = Add("none", 8, 0, 255);
+  RecordingFrame* clear = Add("clear", 8, 2, 0);
+  hidden->SetHidden(1);
+  world->Step();
+  EXPECT_EQ(shown->updates, 1);
+  EXPECT_EQ(hidden->updates, 0);
+  EXPECT_EQ(none->updates, 0);
+  EXPECT_EQ(clear->updates, 1) << "alpha 0 is still updated";
+  EXPECT_EQ(Names(log), std::vector<std::string>{"shown"});
+}
+
+TEST_F(WorldTest, PrioritiesOutsideTheLayersStayInBounds) {
+  Add("p18", 18, 1, 255);
+  Add("p40", 40, 1, 255);
+  Add("p-5", -5, 1, 255);
+  world->EnsureLayer(18);
+  world->EnsureLayer(1000);
+  world->SetLayerDepth(18, 0, 0.0f);
+  world->SetLayerCamera(20, nullptr, 0);
+  world->Step();
+  EXPECT_EQ(log.size(), 3u);
+  EXPECT_EQ(world->layers_->currentLayer, 16);
+}
+
+TEST_F(WorldTest, StepWhileSkippingStillEndsEachFrame) {
+  RecordingFrame* frame = Add("f", 8, 1, 255);
+  vlibRequestFrameSkip(30);
+  int passes = 0;
+  while (world->IsSkipped() && passes < 100) {
+    EXPECT_EQ(world->Step(), 1);
+    ++passes;
+  }
+  EXPECT_EQ(passes, 30);
+  EXPECT_EQ(gFrameSyncs, 30);
+  EXPECT_EQ(frame->updates, 0);
+  EXPECT_EQ(world->Step(), 0);
+  EXPECT_EQ(frame->updates, 1);
+}
+
+TEST_F(WorldTest, ClearColourPacksAndClamps) {
+  EXPECT_EQ(vlibGetClearColor(), 0x00190000u) << "the world's default";
+  struct Case {
+    float r, g, b, a;
+    std::uint32_t packed;
+  };
+  const Case cases[] = {{1, 1, 1, 1, 0x80FFFFFFu},
+                        {0.5f, 0, 0, 0.5f, 0x4000007Fu},
+                        {2.0f, 0, 0, 0, 0x000000FFu},
+                        {0, 0, 0, 3.0f, 0xFF000000u},
+                        {-1.0f, 0, 1, 0, 0x00FF0000u}};
+  for (const Case& c : cases) {
+    world->SetClearColor(c.r, c.g, c.b, c.a);
+    EXPECT_EQ(vlibGetClearColor(), c.packed) << c.r << " " << c.g << " " << c.b << " " << c.a;
+  }
+}
+
+TEST_F(WorldTest, CameraAndLightReferences) {
+  v3dCamera* defaultCamera = world->GetCamera();
+  EXPECT_STREQ(defaultCamera->GetName(), "defaultCamera");
+  EXPECT_EQ(defaultCamera->refCount_, 2);
+  auto* camera = new v3dCamera();
+  EXPECT_EQ(world->SetCamera(camera), 2);
+  EXPECT_EQ(defaultCamera->refCount_, 1);
+  EXPECT_EQ(world->SetCamera(nullptr), 2);
+  EXPECT_EQ(world->GetCamera(), defaultCamera);
+  EXPECT_EQ(camera->refCount_, 1);
+  vlibObjectRelease(camera);
+
+  EXPECT_STREQ(world->GetLight()->GetName(), "SystemLight");
+  auto* light = new v3dLight(1);
+  world->SetLight(light);
+  EXPECT_EQ(light->refCount_, 2);
+  EXPECT_EQ(world->GetLight(), light);
+  world->SetLight(nullptr);
+  EXPECT_EQ(light->refCount_, 1);
+  EXPECT_STREQ(world->GetLight()->GetName(), "SystemLight");
+  vlibObjectRelease(light);
+}
+
+TEST_F(WorldTest, DestructionReleasesFramesCameraAndLight) {
+  auto* frame = new v3dFrame();
+  auto* light = new v3dLight(2);
+  auto* camera = new v3dCamera();
+  world->AddFrame(frame);
+  world->SetLight(light);
+  world->SetCamera(camera);
+  vlibObjectRelease(world);
+  EXPECT_EQ(frame->refCount_, 1);
+  EXPECT_EQ(light->refCount_, 1);
+  EXPECT_EQ(camera->refCount_, 1);
+  vlibObjectRelease(frame);
+  vlibObjectRelease(light);
+  vlibObjectRelease(camera);
+  world = new v3dWorld();
+}
