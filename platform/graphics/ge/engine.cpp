@@ -3,6 +3,7 @@
 // unknown command or runs past its command budget ends with one logged error.
 #include "platform/graphics/ge/engine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -68,7 +69,8 @@ bool loadClut(State& s, uint32_t blocks, std::string& error) {
   uint32_t address = ((s.reg[cmd::kClutAddress] & 0xFFFFFF) | ((s.reg[cmd::kClutAddressUpper] >> 16) & 0x0F) << 24);
   size_t bytes = std::min<size_t>(size_t(blocks & 0x3F) * 32, sizeof s.clut);
   const void* src = memory::fromConsole(address);
-  if (bytes && !memory::inMap(src, bytes)) {
+  if (bytes == 0) return true;
+  if (!memory::inMap(src, bytes)) {
     char text[80];
     std::snprintf(text, sizeof text, "CLUT at 0x%08X lies outside the memory map", address);
     error = text;
