@@ -1,0 +1,42 @@
+// View set-up from camera parameters, box tests against the view frustum and the guard band, the
+// view depth used as a sort key, and the software triangle clipper.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/qmx/qmxcontext.h"
+#include "engine/qmx/qmxmath.h"
+
+struct qmxCameraParams {
+  float nearPlane, farPlane;
+  float left, right, bottom, top;  // extents at the near plane
+  float depthNear, depthFar;       // Dn (GE maximum depth), Df (minimum)
+  float x0, x1, y0, y1;            // viewport in screen pixels
+  float offsetX, offsetY;          // screen offset
+};
+
+struct qmxViewRecord {
+  qmxMatrix blendScreen, blendClip, blendViewport;
+  qmxMatrix view;
+  qmxMatrix blendProjection;
+  qmxMatrix unused;
+  qmxMatrix guardProjection, guardClip, guardViewport;
+  qmxMatrix frustumProjection, frustumClip, frustumViewport;
+  qmxMatrix frustumPlanes, guardPlanes;
+  qmxMatrix depth;
+  qmxMatrix camera;
+  qmxVector forward;
+  qmxMatrix geView, geProjection;
+  uint16_t scissorX, scissorY, scissorWidth, scissorHeight;
+  float depthNear, depthFar;
+};
+
+const qmxViewRecord* qmxSetupView(qmxContext* c, const qmxCameraParams* params, const qmxMatrix* view);
+// 0 culled, 1 inside the guard band, 2 straddling it.
+int qmxBoxTest(const qmxViewRecord* v, const qmxMatrix* box);
+int qmxSkinBoxTest(const qmxViewRecord* v, const uint16_t* remap, const uint8_t* skin, const qmxMatrix* world,
+                   const qmxMatrix* palette);
+float qmxViewDepth(const qmxViewRecord* v, const qmxVector* point);
+// Writes a primitive plainly (the compiled-list form); primitive types above 6 write nothing.
+qmxWord* qmxDrawPrimitive(qmxWord* p, const qmxMatrix* clip, uint32_t primitive, uint32_t vertexType,
+                          uint32_t count, uint32_t indexAddress, uint32_t vertexAddress);

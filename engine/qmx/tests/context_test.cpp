@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/qmx/qmxcontext.h"
+#include "engine/qmx/qmxstate.h"
+#include "engine/qmx/qmxview.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/memory.h"
+
+namespace {
+
+constexpr uint32_t kFrameBytes = 0x20000;
+
+struct ContextFixture : ::testing::Test {
+  uint8_t* memory = static_cast<uint8_t*>(
+      platform::memory::allocate(sce::kPartitionUser, 2 * kFrameBytes, 128, false));
+  qmxContext context;
+  ContextFixture() { qmxContextInit(&context, qmxAddressOf(memory), 2 * kFrameBytes, 2); }
+  ~ContextFixture() override { platform::memory::release(memory); }
+  const qmxWord* list() const {
+    return reinterpret_cast<const qmxWord*>(static_cast<uintptr_t>(qmxContextGetListStart(&context)));
+  }
+  // Follows the frame list's jumps from its start, collecting the words that are not chain words,
+  // up to the RET that ends it; calls are followed into their lists too.
+  std::vector<qmxWord> run(const qmxWord* p, int depth = 0) const {
+    std::vector<qmxWord> out;
+    uint32_t base = 0;
+    for (int guard = 0; guard < 100000; ++guard) {
+      const qmxWord w = *p++;
+      const uint32_t cmd = w >> 24;
+      if (cmd == 0x10) {
+        base = (w & 0x0F0000) << 8;
+      } else if (cmd == 0x08) {
+        p = reinterpret_cast<const qmxWord*>(static_cast<uintptr_t>(base | (w & 0xFFFFFF)));
+      } else if (cmd == 0x0A) {
+        const auto sub = run(reinterpret_cast<const qmxWord*>(static_cast<uintptr_t>(base | (w & 0xFFFFFF))), depth + 1);
+        out.insert(out.end(), sub.begin(), sub.end());
+      } else if (cmd == 0x0B) {
+        return out;
+      } else {
+        out.push_back(w);
+      }
+    }
+    ADD_FAILURE() << "no RET";
+    return out;
+  }
+};
+
+TEST_F(ContextFixture, EmptyFrameIsDefaultStateThenJumpThenReturn) {
+  EXPECT_EQ(qmxContextSize(nullptr), int(sizeof(qmxContext)));
+  EXPECT_EQ(qmxContextSize(&context), -1);
+  qmxContextBeginFrame(&context);
+  EXPECT_EQ(qmxContextEndFrame(&context), 0);
+  const qmxWord* w = list();
+  std::vector<qmxWord> defaults(16);
+  qmxEmitDefaultState(defaults.data());
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(w[i], defaults[i]) << i;
+  EXPECT_EQ(w[15], 0xD5043DDFu);
+  const uint32_t after = qmxCached(w + 18);
+  EXPECT_EQ(w[16], qmxBase(after));
+  EXPECT_EQ(w[17], 0x08000000u | (after & 0xFFFFFF));
+  EXPECT_EQ(w[18], 0x0B000000u);
+}
+
+// Items with keys given in submission order; the flush order is read back from their words.
+std::vector<qmxWord> sortedOrder(ContextFixture& f, const std::vector<uint32_t>& keys, uint32_t order) {
+  qmxContextBeginFrame(&f.context);
+  qmxDrawQueue* q = qmxContextNewQueue(&f.context, 1, order, 0);
+  qmxQueueAppendSubQueue(f.context.rootQueue, 5, q);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    qmxWord* p = qmxQueueBeginPlain(q, keys[i]);
+    *p++ = 0x01000000 | uint32_t(i);  // one marker word per item
+    qmxQueueEnd(q, p);
+  }
+  EXPECT_EQ(qmxContextEndFrame(&f.context), 0);
+  std::vector<qmxWord> words = f.run(f.list());
+  return std::vector<qmxWord>(words.begin() + 16, words.end());
+}
+
+TEST_F(ContextFixture, QueuesOf31And32SortAlikeWithEqualKeysInSubmissionOrder) {
+  for (uint32_t order : {1u, 2u}) {
+    std::vector<uint32_t> keys;
+    for (int i = 0; i < 32; ++i) keys.push_back(uint32_t((i * 7) % 5) << (i % 4 * 8));
+    keys[3] = 0xFFFFFFFF;  // the end item's key still sorts after it (ascending)
+    const std::vector<qmxWord> radix = sortedOrder(*this, keys, order);
+    keys.pop_back();
+    const std::vector<qmxWord> bubble = sortedOrder(*this, keys, order);
+    ASSERT_EQ(radix.size(), 32u);
+    ASSERT_EQ(bubble.size(), 31u);
+    std::vector<qmxWord> radixWithout31;
+    for (qmxWord w : radix)
+      if (w != 0x0100001F) radixWithout31.push_back(w);
+    EXPECT_EQ(radixWithout31, bubble) << "order " << order;
+    for (size_t i = 1; i < radix.size(); ++i) {
+      const uint32_t a = keys.size() > (radix[i - 1] & 0xFF) ? keys[radix[i - 1] & 0xFF] : 0;
+      const uint32_t b = keys.size() > (radix[i] & 0xFF) ? keys[radix[i] & 0xFF] : 0;
+      if (a == b && (radix[i] & 0xFF) != 31 && (radix[i - 1] & 0xFF) != 31) {
+        EXPECT_LT(radix[i - 1], radix[i]) << "equal keys keep submission order";
+      }
+    }
+  }
+}
+
+TEST_F(ContextFixture, StateListIsCalledOnceUntilTheSlotIsReset) {
+  qmxContextBeginFrame(&context);
+  qmxWord* stateList = qmxContextGetWritePointer(&context);
+  stateList[0] = 0x55ABCDEF;
+  stateList[1] = 0x0B000000;
+  qmxContextSetWritePointer(&context, stateList + 2);
+  const uint32_t state = qmxCached(stateList);
+  qmxDrawQueue* q = qmxContextNewQueue(&context, 0, 0, 0);
+  qmxQueueAppendSubQueue(context.rootQueue, 5, q);
+  auto segment = [&](uint32_t marker) {
+    qmxWord* p = qmxQueueBeginState(q, 0, 1, state);
+    *p++ = marker;
+    qmxQueueEnd(q, p);
+  };
+  segment(0x01000001);
+  segment(0x01000002);
+  qmxWord* p = qmxQueueBeginSlotReset(q, 0, 1);
+  *p++ = 0x01000003;
+  qmxQueueEnd(q, p);
+  segment(0x01000004);
+  ASSERT_EQ(qmxContextEndFrame(&context), 0);
+  const std::vector<qmxWord> words = run(list());
+  const std::vector<qmxWord> want = {0x55ABCDEF, 0x01000001, 0x01000002, 0x01000003, 0x55ABCDEF, 0x01000004};
+  EXPECT_EQ(std::vector<qmxWord>(words.begin() + 16, words.end()), want);
+}
+
+TEST_F(ContextFixture, RenderStatesOfOnePriorityDrawInOneBatch) {
+  qmxContextBeginFrame(&context);
+  qmxRenderList* l = qmxContextNewRenderList(&context, 1.0f);
+  ASSERT_NE(l, nullptr);
+  const int32_t ids[2] = {3, -1};
+  const qmxRenderStateKey a{2.0f, 2, ids, 0, 0, 0}, b{1.0f, 0, nullptr, 0, 0, 0};
+  qmxRenderState* sa = qmxRenderListFindState(l, &a);
+  EXPECT_EQ(qmxRenderListFindState(l, &a), sa);
+  qmxRenderState* sb = qmxRenderListFindState(l, &b);
+  EXPECT_NE(sa, sb);
+  for (qmxRenderState* s : {sa, sb, l->defaultState}) {
+    qmxRenderListSetState(l, s);
+    qmxWord* p = qmxQueueBeginPlain(l->currentQueue, 0);
+    *p++ = 0x01000000 | uint32_t(s->priority * 10);
+    qmxQueueEnd(l->currentQueue, p);
+  }
+  ASSERT_EQ(qmxContextEndFrame(&context), 0);
+  const std::vector<qmxWord> words = run(list());
+  EXPECT_EQ(std::vector<qmxWord>(words.begin() + 16, words.end()),
+            (std::vector<qmxWord>{0x01000000, 0x0100000A, 0x01000014}));
+}
+
+TEST_F(ContextFixture, ExhaustedFrameMemoryIsRefusedAndReported) {
+  qmxContextBeginFrame(&context);
+  int made = 0;
+  while (qmxContextNewQueue(&context, 1, 1, 0) && made < 100000) ++made;
+  EXPECT_LT(made, 100000);
+  EXPECT_EQ(qmxQueueBeginPlain(context.rootQueue, 0), nullptr);
+  EXPECT_EQ(qmxContextEndFrame(&context), 9);
+  // The list is still whole: default state, jump, return.
+  EXPECT_EQ(list()[18], 0x0B000000u);
+  // The next frame of the same part starts afresh.
+  qmxContextBeginFrame(&context);
+  EXPECT_EQ(qmxContextEndFrame(&context), 0);
+}
+
+qmxCameraParams camera() {
+  const float n = 1, t = 0.5f;
+  return {n, 100, -t * 480 / 272, t * 480 / 272, -t, t, 65535, 0, 0, 479, 0, 271, 2048 - 240, 2048 - 136};
+}
+
+TEST_F(ContextFixture, BoxTests) {
+  qmxContextBeginFrame(&context);
+  const qmxCameraParams p = camera();
+  const qmxViewRecord* v = qmxSetupView(&context, &p, qmxMatrixIdentityConst());
+  ASSERT_NE(v, nullptr);
+  auto box = [](float x, float y, float z, float half) {
+    qmxMatrix m;
+    qmxMatrixIdentity(&m);
+    m.m[0][0] = m.m[1][1] = m.m[2][2] = half;
+    m.m[3][0] = x, m.m[3][1] = y, m.m[3][2] = z;
+    return m;
+  };
+  const qmxMatrix behind = box(0, 0, -10, 1), ahead = box(0, 0, 10, 1), edge = box(9.5f, 0, 10, 1),
+                  huge = box(0, 0, 10, 500);
+  EXPECT_EQ(qmxBoxTest(v, &behind), 0);
+  EXPECT_EQ(qmxBoxTest(v, &ahead), 1);
+  EXPECT_EQ(qmxBoxTest(v, &edge), 1);  // across the side plane, inside the guard band
+  EXPECT_EQ(qmxBoxTest(v, &huge), 2);
+  const qmxVector nearPoint = {0, 0, 1, 1}, farPoint = {0, 0, 100, 1};
+  EXPECT_NEAR(qmxViewDepth(v, &nearPoint), 0.0f, 1e-6f);
+  EXPECT_NEAR(qmxViewDepth(v, &farPoint), 1.0f, 1e-6f);
+  qmxContextEndFrame(&context);
+}
+
+TEST_F(ContextFixture, NarrowViewportIsWidened) {
+  qmxContextBeginFrame(&context);
+  qmxCameraParams p = camera();
+  p.x0 = 100, p.x1 = 100.2f;
+  const qmxViewRecord* v = qmxSetupView(&context, &p, qmxMatrixIdentityConst());
+  // The viewport scale is half the widened width (0.5 pixels) times the target cube's reach.
+  EXPECT_NEAR(v->frustumViewport.m[3][0], 100.1f + p.offsetX, 1e-3f);
+  EXPECT_GT(std::fabs(v->frustumViewport.m[0][0]), 0.0f);
+  qmxContextEndFrame(&context);
+}
+
+TEST_F(ContextFixture, LightsFogAndAmbient) {
+  qmxContextBeginFrame(&context);
+  qmxRenderList* l = qmxContextNewRenderList(&context, 0);
+  std::vector<qmxWord> out(400, 0);
+  EXPECT_EQ(qmxEmitLights(out.data(), l) - out.data(), 4);
+  EXPECT_EQ(out[0], 0x18000000u);
+  EXPECT_EQ(qmxEmitViewState(out.data(), l), out.data());
+  qmxDirectionalLight dir[2] = {{{0, 0, 2, 0}, {1, 1, 1, 1}}, {{0, 1, 0, 0}, {0.5f, 0.5f, 0.5f, 1}}};
+  qmxPointLight point[2] = {{{1, 2, 3, 1}, {2, 0, 0, 1}}, {{1, 2, 3, 1}, {0, 2, 0, 1}}};
+  qmxSpotLightDesc spot[2] = {{{0, 0, 0, 1}, {0, 0, 1, 0}, {1, 1, 1, 1}, 1.0f, 0.5f, {0, 0}}};
+  qmxLightDesc d{{0.25f, 0.25f, 0.25f, 1}, 2, dir, 2, point, 2, spot};
+  const qmxLightSet* set = qmxLightSetBuild(&context, &d);
+  ASSERT_NE(set, nullptr);
+  EXPECT_NEAR(set->directional[0].direction.z, 1.0f, 1e-6f);
+  EXPECT_NEAR(set->spot[0].cosOuter, std::cos(0.5f), 1e-6f);
+  EXPECT_NEAR(set->spot[0].spread, 1.0f / (std::cos(0.475f) - std::cos(0.5f)), 1e-2f);
+  qmxRenderListSetLights(l, set);
+  const qmxWord* end = qmxEmitLights(out.data(), l);
+  // Two directional lights of 7 words, two point lights of 10 words, no spot light.
+  EXPECT_EQ(end - out.data(), 34);
+  EXPECT_EQ(out[7 * 2 + 6], 0x5F000101u + (2 << 24));  // light 2 is a point light
+  EXPECT_EQ(out[7 * 2], 0x96000000u | 0xFF);           // its colour divided by its length
+  const qmxWord* fogEnd = qmxEmitFog(out.data(), l);
+  EXPECT_EQ(fogEnd - out.data(), 1);
+  EXPECT_EQ(out[0], 0x1F000000u);
+  qmxContextEndFrame(&context);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/qmx/qmxtexture.h"
+#include "engine/qmx/qmxtim2.h"
+#include "engine/qmx/qmxvram.h"
+#include "tools/pictures/pictures.h"
+
+namespace {
+
+using tools::pictures::Tim2Picture;
+using tools::pictures::writeTim2;
+
+Tim2Picture Picture(int type, int width, int height, int levels = 1) {
+  Tim2Picture p;
+  p.type = type;
+  p.width = width;
+  p.height = height;
+  p.levels = levels;
+  static const int bits[6] = {0, 16, 24, 32, 4, 8};
+  for (int l = 0; l < levels; ++l) {
+    int w = width >> l, h = height >> l;
+    std::size_t bytes = (std::size_t(w) * h * bits[type] / 8 + 15) & ~std::size_t{15};
+    p.pixels.resize(p.pixels.size() + bytes, 0x11);
+  }
+  if (type >= 4) {
+    p.colours = type == 4 ? 16 : 256;
+    p.clutType = 3;
+    for (int i = 0; i < p.colours; ++i) {
+      std::uint32_t c = tools::pictures::tim2Colour(0xFF000000u | std::uint32_t(i));
+      for (int b = 0; b < 4; ++b) p.palette.push_back(std::uint8_t(c >> (8 * b)));
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+TEST(Tim2Blocks, LevelSizesAndAddresses) {
+  auto file = writeTim2({Picture(4, 16, 16, 2), Picture(2, 3, 3)});
+  ASSERT_EQ(qmxTim2Check(file.data()), 1);
+  std::uint8_t* first = qmxTim2Picture(file.data(), 0);
+  int w = 0, h = 0;
+  EXPECT_EQ(qmxTim2LevelSize(first, 0, &w, &h), 128u);
+  EXPECT_EQ(qmxTim2LevelSize(first, 1, &w, &h), 32u);
+  EXPECT_EQ(w, 8);
+  EXPECT_EQ(h, 8);
+  EXPECT_EQ(qmxImageLevelData(first, 1), qmxImageLevelData(first, 0) + 128);
+  EXPECT_EQ(qmxImageLevelData(first, 2), nullptr);
+  EXPECT_EQ(qmxTim2PaletteCount(first), 1);
+  EXPECT_EQ(qmxTim2Palette(first), first + qmxTim2U16(first, qmxTim2::kHeaderSize) + qmxTim2U32(first, qmxTim2::kImageSize));
+  std::uint8_t* second = qmxTim2Picture(file.data(), 1);
+  EXPECT_EQ(second, first + qmxTim2U32(first, 0));
+  EXPECT_EQ(qmxTim2LevelSize(second, 0, nullptr, nullptr), 32u);  // 27 bytes aligned up
+  EXPECT_EQ(qmxTim2Picture(file.data(), 2), nullptr);
+}
+
+TEST(Tim2Blocks, HeaderCheck) {
+  struct Case {
+    const char* magic;
+    std::uint8_t version, format;
+    int kind;
+  } cases[] = {{"TIM2", 4, 0, 1}, {"TIM2", 4, 1, 1}, {"TIM2", 4, 2, 0}, {"TIM2", 3, 9, 1},
+               {"TIM2", 0x82, 0, 1}, {"CLT2", 4, 0, 2}, {"TIM3", 4, 0, 0}, {"XIM2", 4, 0, 0}, {"TIM2", 5, 0, 0}};
+  for (const Case& c : cases) {
+    std::uint8_t header[16] = {};
+    std::memcpy(header, c.magic, 4);
+    header[4] = c.version;
+    header[5] = c.format;
+    EXPECT_EQ(qmxTim2Check(header), c.kind) << c.magic << " " << int(c.version) << " " << int(c.format);
+  }
+}
+
+TEST(PackageTextures, Tim2TextureWordsAndLevelLimit) {
+  auto file = writeTim2({Picture(3, 256, 128, 8)});
+  qmxTexture t;
+  qmxTextureInit(&t);
+  ASSERT_EQ(qmxTextureFromImageNoScratch(&t, file.data(), 0), 0);
+  EXPECT_EQ(t.levels, 7);
+  EXPECT_EQ(t.geCount, 4u + 3 * 7);
+  EXPECT_EQ(t.geWords[0], 0xC2060001u);
+  EXPECT_EQ(t.geWords[1], 0xC3000003u);
+  std::uint8_t* picture = qmxTim2Picture(file.data(), 0);
+  std::uint32_t level0 = std::uint32_t(reinterpret_cast<std::uintptr_t>(qmxImageLevelData(picture, 0)));
+  EXPECT_EQ(t.geWords[3], 0xA0000000u | (level0 & 0xFFFFFF));
+  EXPECT_EQ(t.geWords[4] & 0xFFFF, 256u);
+  EXPECT_EQ(t.geWords[5], 0xB8000708u);  // height 128: 7, width 256: 8
+  EXPECT_EQ(t.geWords[8], 0xB9000607u);  // level 1: 128 x 64
+  EXPECT_EQ(t.geWords[t.geCount - 1], 0xCB000000u);
+  EXPECT_EQ(file[4], 0x82);
+  EXPECT_EQ(picture[qmxTim2::kFlags] & 5, 5);
+  EXPECT_EQ(qmxTextureGetWidth(&t, 9), 1);
+  // 24-bit pictures are refused.
+  auto rgb = writeTim2({Picture(2, 8, 8)});
+  EXPECT_EQ(qmxTextureFromImageNoScratch(&t, rgb.data(), 0), 3);
+}
+
+TEST(PackageTextures, GimSizeLimit) {
+  for (int width : {512, 513}) {
+    tools::pictures::GimPicture gim;
+    gim.format = 4;
+    gim.width = width;
+    gim.height = 8;
+    gim.pixels.assign(std::size_t((width + 1) / 2) * 8, 0);
+    gim.palette.assign(16 * 4, 0xFF);
+    auto bytes = tools::pictures::writeGim(gim);
+    qmxTexture t;
+    qmxTextureInit(&t);
+    int result = qmxTextureFromPicture(&t, bytes.data(), bytes.size(), 0);
+    EXPECT_EQ(result, width == 512 ? 0 : 3) << width;
+    EXPECT_EQ(t.ready, width == 512 ? 1u : 0u);
+    EXPECT_EQ(t.state, kQmxTextureGim);
+    EXPECT_EQ(t.alpha, 1);  // from the 8888 palette
+    qmxTextureRelease(&t);
+    EXPECT_EQ(t.state, kQmxTextureEmpty);
+  }
+  qmxTexture t;
+  qmxTextureInit(&t);
+  const std::uint8_t junk[16] = {'M', 'I', 'G', '.'};
+  EXPECT_EQ(qmxTextureFromPicture(&t, junk, sizeof junk, 0), 1);
+  EXPECT_EQ(t.state, kQmxTextureEmpty);
+}
+
+TEST(PackageTextures, SwizzleStaysInsideALevelOfOddHeight) {
+  // 64-byte rows, 12 rows: one whole group of 8 and a tail of 4 that must be left alone.
+  const int rowBytes = 64, height = 12;
+  std::vector<std::uint8_t> memory(rowBytes * height + 64, 0xEE);
+  std::uint8_t* rows = memory.data() + 32;
+  for (int i = 0; i < rowBytes * height; ++i) rows[i] = std::uint8_t(i / 16);
+  std::vector<std::uint8_t> before(rows, rows + rowBytes * height);
+  qmxTextureSwizzleStack(rows, height, rowBytes / 4);
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_EQ(memory[i], 0xEE);
+    EXPECT_EQ(memory[32 + rowBytes * height + i], 0xEE);
+  }
+  // Chunk (row r, column c) of the group lands at 16-byte position 8c + r.
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(rows[(8 * c + r) * 16], before[r * rowBytes + c * 16]) << r << "," << c;
+  EXPECT_TRUE(std::equal(before.begin() + 8 * rowBytes, before.end(), rows + 8 * rowBytes));
+}
+
+TEST(PackageTextures, PaletteConvertsOnce) {
+  auto file = writeTim2({Picture(5, 16, 16)});
+  std::uint8_t* picture = qmxTim2Picture(file.data(), 0);
+  std::uint8_t* palette = qmxTim2Palette(picture);
+  picture[qmxTim2::kClutType] &= ~0x40;  // stored exchanged
+  std::vector<std::uint8_t> original(palette, palette + 256 * 4);
+  qmxClut clut;
+  qmxClutInit(&clut);
+  ASSERT_EQ(qmxClutFromPalette(&clut, file.data(), 0), 0);
+  EXPECT_EQ(clut.count, 1u);
+  EXPECT_EQ(clut.bytes, 32u * 2 * 16);
+  EXPECT_EQ(clut.format, 3);
+  EXPECT_EQ(clut.state, 2);
+  EXPECT_EQ(palette[8 * 4], original[16 * 4]);  // entries 8-15 and 16-23 exchanged
+  EXPECT_EQ(palette[3], 255);                   // alpha 128 scaled to 255
+  std::vector<std::uint8_t> once(palette, palette + 256 * 4);
+  ASSERT_EQ(qmxClutFromPalette(&clut, file.data(), 0), 0);
+  EXPECT_TRUE(std::equal(once.begin(), once.end(), palette));
+  auto direct = writeTim2({Picture(3, 8, 8)});
+  EXPECT_EQ(qmxClutFromPalette(&clut, direct.data(), 0), 11);
+}
+
+namespace {
+
+struct Cache {
+  qmxVramBlock blocks[32];
+  qmxVramBlock* stack[32];
+  qmxVramCache cache;
+  Cache(std::uint32_t capacity) {
+    qmxVramInit(&cache, blocks, 32, stack);
+    qmxVramSetCapacity(&cache, capacity);
+  }
+  int Prepare(std::initializer_list<qmxVramClient*> clients) {
+    std::vector<qmxVramClient*> list(clients);
+    return qmxVramPrepare(&cache, list.data(), int(list.size()));
+  }
+};
+
+qmxVramClient Client(std::uint32_t size) { return qmxVramClient{0, size, nullptr, 0}; }
+
+int Count(qmxVramCache* c, int list) {
+  int n = 0;
+  for (qmxVramBlock* b = qmxVramFirst(c, list); !qmxVramIsEnd(c, b); b = b->next[list]) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(VramCache, ResetLeavesOneFreeBlock) {
+  Cache c(100);
+  qmxVramSetBase(&c.cache, 40);
+  qmxVramBlock* b = qmxVramFirst(&c.cache, 0);
+  EXPECT_EQ(Count(&c.cache, 0), 1);
+  EXPECT_EQ(b->size, 100u);
+  EXPECT_EQ(b->flags, kQmxVramFree);
+  qmxVramLayout(&c.cache);
+  EXPECT_EQ(b->offset, 40u);
+}
+
+TEST(VramCache, PrepareCountsAClientOnceAndFitsExactly) {
+  Cache c(100);
+  qmxVramClient a = Client(60), b = Client(40), d = Client(1);
+  // The same client twice in one prepare counts 60, not 120.
+  EXPECT_EQ(c.Prepare({&a, &a}), 0);
+  EXPECT_EQ(c.cache.locked, 60u);
+  // 40 more is exactly the rest: no split, no free block left.
+  EXPECT_EQ(c.Prepare({&b}), 0);
+  EXPECT_EQ(b.block->size, 40u);
+  EXPECT_EQ(Count(&c.cache, 0), 2);
+  // Nothing more fits while both are locked.
+  EXPECT_EQ(c.Prepare({&d}), kQmxVramNoFit);
+  EXPECT_EQ(d.block, nullptr);
+  qmxVramLayout(&c.cache);
+  EXPECT_EQ(a.block->offset + b.block->offset, 60u);
+}
+
+TEST(VramCache, OverCapacityAndEvictionByRecency) {
+  Cache c(100);
+  qmxVramClient a = Client(50), b = Client(50), big = Client(101), d = Client(80);
+  EXPECT_EQ(c.Prepare({&big}), 15);
+  ASSERT_EQ(c.Prepare({&a, &b}), 0);
+  qmxVramLayout(&c.cache);
+  qmxVramEndFrame(&c.cache);
+  // Next batch: only b is needed again, then d (80) must evict a and merge space.
+  ASSERT_EQ(c.Prepare({&b}), 0);
+  ASSERT_EQ(c.Prepare({&d}), 15);  // b's 50 locked plus 80 exceed 100
+  qmxVramEndFrame(&c.cache);
+  ASSERT_EQ(c.Prepare({&d}), 0);
+  EXPECT_EQ(a.block, nullptr);
+  EXPECT_EQ(b.block, nullptr);
+  EXPECT_NE(d.block->flags & kQmxVramNew, 0u);
+  qmxVramLayout(&c.cache);
+  qmxVramEndFrame(&c.cache);
+  // a comes back as a new block.
+  ASSERT_EQ(c.Prepare({&a}), 0);
+  EXPECT_NE(a.block->flags & kQmxVramNew, 0u);
+  EXPECT_EQ(qmxNextPow2(0), 2u);
+  EXPECT_EQ(qmxNextPow2(17), 32u);
+  EXPECT_EQ(qmxNextPow2(64), 64u);
+}
+
+TEST(VramCache, LayoutReportsNewAndMovedBlocks) {
+  Cache c(100);
+  qmxVramClient a = Client(30), b = Client(30), d = Client(40), e = Client(50);
+  ASSERT_EQ(c.Prepare({&a, &b, &d}), 0);
+  qmxVramLayout(&c.cache);
+  qmxVramEndFrame(&c.cache);
+  EXPECT_EQ(b.block->offset, 30u);
+  // b stays locked in the middle, so no run of 50 exists: a and d are evicted by recency and
+  // their room becomes one new block at the start of the area, which pushes b up.
+  qmxVramClearStats(&c.cache);
+  ASSERT_EQ(c.Prepare({&b}), 0);
+  ASSERT_EQ(c.Prepare({&e}), 0);
+  EXPECT_EQ(a.block, nullptr);
+  EXPECT_EQ(d.block, nullptr);
+  qmxVramLayout(&c.cache);
+  EXPECT_EQ(e.block->offset, 0u);
+  EXPECT_EQ(b.block->offset, 70u);
+  EXPECT_EQ(b.block->previousOffset, 30u);
+  EXPECT_EQ(c.cache.statPlaced, 50u);
+  EXPECT_EQ(c.cache.statMoved, 30u);
+  EXPECT_EQ(qmxVramFirst(&c.cache, 5), b.block);
+  EXPECT_NE(b.block->flags & kQmxVramMoved, 0u);
+  qmxVramEndFrame(&c.cache);
+  EXPECT_EQ(b.block->flags & (kQmxVramMoved | kQmxVramNew | kQmxVramLocked), 0u);
+  EXPECT_EQ(c.cache.locked, 0u);
+}
