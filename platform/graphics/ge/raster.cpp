@@ -494,6 +494,8 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
     int64_t sx = int64_t(minX) * 16 + 8, sy = int64_t(minY) * 16 + 8;
     row[i] = dx * (sy - py[j]) - dy * (sx - px[j]) - (topLeft ? 0 : 1);
   }
+  double invStep[3];
+  for (int i = 0; i < 3; i++) invStep[i] = stepX[i] != 0 ? 1.0 / double(stepX[i]) : 0.0;
   bool flatColour = true;
   for (int i = 1; i < 3; i++) {
     flatColour = flatColour && std::memcmp(v[i]->c, v[0]->c, sizeof v[0]->c) == 0 &&
@@ -554,14 +556,27 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
   uint32_t colours[1024];
   int depths[1024];
   for (int y = minY; y <= maxY; y++) {
-    // The run of pixels inside all three edges.
+    // The run of pixels inside all three edges: edge i is e + sx * k at pixel minX + k. The
+    // quotient is estimated in floating point and corrected exactly.
     int64_t first = minX, last = maxX;
     for (int i = 0; i < 3; i++) {
       int64_t e = row[i], sx = stepX[i];
       if (sx > 0) {
-        if (e < 0) first = std::max(first, minX + (-e + sx - 1) / sx);
+        if (e < 0) {
+          int64_t k = int64_t(double(-e) * invStep[i]);
+          while (e + sx * k < 0) k++;
+          while (k > 0 && e + sx * (k - 1) >= 0) k--;
+          first = std::max(first, minX + k);
+        }
       } else if (sx < 0) {
-        last = e < 0 ? minX - 1 : std::min(last, minX + e / -sx);
+        if (e < 0) {
+          last = minX - 1;
+        } else {
+          int64_t k = int64_t(double(e) * -invStep[i]);
+          while (e + sx * k < 0) k--;
+          while (e + sx * (k + 1) >= 0) k++;
+          last = std::min(last, minX + k);
+        }
       } else if (e < 0) {
         last = minX - 1;
       }
