@@ -763,6 +763,53 @@ TEST_F(GeTest, PointLightAttenuationAndSeparateSpecular) {
   EXPECT_EQ(pixel(240, 136), rgba(102, 102, 102, 255));
 }
 
+TEST_F(GeTest, SpotLightCutsOffOutsideItsCone) {
+  struct V {
+    float n[3];
+    float p[3];
+  };
+  view3d();
+  emit(cmd::kLightingEnable, 1);
+  emit(cmd::kLightEnable0, 1);
+  emit(cmd::kLightType0, 2 << 8);  // spot, diffuse
+  emitFloat(cmd::kLightPosition0, 0), emitFloat(cmd::kLightPosition0 + 1, 0), emitFloat(cmd::kLightPosition0 + 2, 1);
+  emitFloat(cmd::kLightDirection0, 0), emitFloat(cmd::kLightDirection0 + 1, 0), emitFloat(cmd::kLightDirection0 + 2, -1);
+  emitFloat(cmd::kLightAttenuation0, 1);
+  emitFloat(cmd::kSpotExponent0, 1), emitFloat(cmd::kSpotCutoff0, 0.9f);
+  emit(cmd::kLightDiffuse0, 0xFFFFFF), emit(cmd::kMaterialDiffuse, 0xFFFFFF);
+  emit(cmd::kMaterialAlpha, 0xFF), emit(cmd::kAmbientAlpha, 0xFF);
+  // A sprite takes the colour of its second vertex: under the light, and 0.9 to the side where
+  // the cosine to the spot axis is 0.74.
+  const uint32_t type = vt::kNormalFloat | vt::kVertexFloat;
+  draw<V>(ge::kSprites, type, {{{0, 0, 1}, {-0.1f, 0.1f, 0}}, {{0, 0, 1}, {0, 0, 0}}});
+  draw<V>(ge::kSprites, type, {{{0, 0, 1}, {0.8f, 0.1f, 0}}, {{0, 0, 1}, {0.9f, 0, 0}}});
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  EXPECT_EQ(pixel(230, 130), rgba(255, 255, 255, 255));
+  EXPECT_EQ(pixel(440, 130), rgba(0, 0, 0, 255));
+}
+
+TEST_F(GeTest, EnvironmentMapTakesCoordinatesFromTheNormal) {
+  struct V {
+    float n[3];
+    float p[3];
+  };
+  const uint32_t red = rgba(255, 0, 0, 255), blue = rgba(0, 0, 255, 255);
+  at<uint32_t>(kTexture)[0] = red, at<uint32_t>(kTexture)[1] = blue;
+  view3d();
+  texture(ge::kTex8888, kTexture, 1, 0, 2, false);
+  emit(cmd::kTextureWrap, 1 | 1 << 8);
+  emit(cmd::kTextureMapMode, ge::kMapEnvironment);
+  emit(cmd::kTextureShadeLights, 0);  // u and v from light 0
+  emitFloat(cmd::kLightPosition0, 1), emitFloat(cmd::kLightPosition0 + 1, 0), emitFloat(cmd::kLightPosition0 + 2, 0);
+  const uint32_t type = vt::kNormalFloat | vt::kVertexFloat;
+  // s = (1 + n.l) / 2: 1 (blue) for a normal towards the light, 0 (red) away from it.
+  draw<V>(ge::kSprites, type, {{{1, 0, 0}, {-0.5f, 0.5f, 0}}, {{1, 0, 0}, {-0.1f, -0.5f, 0}}});
+  draw<V>(ge::kSprites, type, {{{-1, 0, 0}, {0.1f, 0.5f, 0}}, {{-1, 0, 0}, {0.5f, -0.5f, 0}}});
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  EXPECT_EQ(pixel(180, 136), blue);
+  EXPECT_EQ(pixel(300, 136), red);
+}
+
 TEST_F(GeTest, MorphTargetsBlendPositionsAndColours) {
   struct V {
     uint32_t colour;
