@@ -45,23 +45,34 @@ inline uint32_t readPixel(const RasterSetup& r, const uint8_t* p) {
   return fromFormat(uint32_t(r.format), v);
 }
 
-inline void writePixel(const RasterSetup& r, uint8_t* p, uint32_t c, int x, int y) {
+inline uint16_t encode16(int format, uint32_t c, int dither) {
+  int cr = channel(c, 0), cg = channel(c, 1), cb = channel(c, 2), ca = channel(c, 3);
+  if (dither) cr = clamp255(cr + dither), cg = clamp255(cg + dither), cb = clamp255(cb + dither);
+  switch (format) {
+    case 0: return uint16_t(cr >> 3 | (cg >> 2) << 5 | (cb >> 3) << 11);
+    case 1: return uint16_t(cr >> 3 | (cg >> 3) << 5 | (cb >> 3) << 10 | (ca >> 7) << 15);
+    default: return uint16_t(cr >> 4 | (cg >> 4) << 4 | (cb >> 4) << 8 | (ca >> 4) << 12);
+  }
+}
+
+// Stores colour c; the bits set in keep (0xAABBGGRR) stay as they are in the buffer. Dithering
+// applies to the new colour only, so kept bits of a 16-bit pixel never change.
+inline void writePixel(const RasterSetup& r, uint8_t* p, uint32_t c, int x, int y, uint32_t keep = 0) {
   if (r.format == 3) {
+    if (keep) {
+      uint32_t old;
+      std::memcpy(&old, p, 4);
+      c = (c & ~keep) | (old & keep);
+    }
     std::memcpy(p, &c, 4);
     return;
   }
-  int cr = channel(c, 0), cg = channel(c, 1), cb = channel(c, 2), ca = channel(c, 3);
-  if (r.dither && !r.clear) {
-    int d = r.ditherMatrix[(y & 3) * 4 + (x & 3)];
-    cr = clamp255(cr + d);
-    cg = clamp255(cg + d);
-    cb = clamp255(cb + d);
-  }
-  uint16_t v;
-  switch (r.format) {
-    case 0: v = uint16_t(cr >> 3 | (cg >> 2) << 5 | (cb >> 3) << 11); break;
-    case 1: v = uint16_t(cr >> 3 | (cg >> 3) << 5 | (cb >> 3) << 10 | (ca >> 7) << 15); break;
-    default: v = uint16_t(cr >> 4 | (cg >> 4) << 4 | (cb >> 4) << 8 | (ca >> 4) << 12); break;
+  int dither = r.dither && !r.clear ? r.ditherMatrix[(y & 3) * 4 + (x & 3)] : 0;
+  uint16_t v = encode16(r.format, c, dither);
+  if (keep) {
+    uint16_t old, keepBits = encode16(r.format, keep, 0);
+    std::memcpy(&old, p, 2);
+    v = uint16_t((v & ~keepBits) | (old & keepBits));
   }
   std::memcpy(p, &v, 2);
 }
@@ -156,8 +167,7 @@ void clearFragment(const RasterSetup& r, int x, int y, int z, uint32_t colour) {
   uint8_t* p = r.colour + (size_t(y) * r.stride + x) * (r.format == 3 ? 4 : 2);
   if (r.clearFlags & (clear::kColour | clear::kStencil)) {
     uint32_t keep = (r.clearFlags & clear::kColour ? 0 : 0x00FFFFFFu) | (r.clearFlags & clear::kStencil ? 0 : 0xFF000000u);
-    uint32_t dst = keep ? readPixel(r, p) : 0;
-    writePixel(r, p, (colour & ~keep) | (dst & keep), x, y);
+    writePixel(r, p, colour, x, y, keep);
   }
   if (r.clearFlags & clear::kDepth) r.depth[size_t(y) * r.depthStride + x] = uint16_t(z);
 }
@@ -190,11 +200,9 @@ void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
   }
   uint32_t dst = readPixel(r, p);
   int stencil = r.format == 0 ? 0 : channel(dst, 3);
-  uint32_t alphaKeep = r.writeMask & 0xFF000000u;
   auto writeStencil = [&](uint32_t op) {
     if (r.format == 0) return;
-    uint32_t a = uint32_t(stencilOp(r, op, stencil)) << 24;
-    writePixel(r, p, (dst & ~0xFF000000u) | (a & ~alphaKeep) | (dst & alphaKeep), x, y);
+    writePixel(r, p, uint32_t(stencilOp(r, op, stencil)) << 24, x, y, 0x00FFFFFFu | (r.writeMask & 0xFF000000u));
   };
   if (r.stencilTest && !compare(r.stencilFunc, r.stencilRef & r.stencilMask, uint32_t(stencil) & r.stencilMask)) {
     writeStencil(r.stencilFail);
@@ -211,8 +219,7 @@ void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
   uint32_t out = r.blend ? blendColours(r, src, dst) : src;
   if (r.stencilTest) out = (out & 0x00FFFFFFu) | uint32_t(stencilOp(r, r.stencilPass, stencil)) << 24;
   if (r.logic) out = (logicOp(r.logicOp, out, dst) & 0x00FFFFFFu) | (out & 0xFF000000u);
-  out = (out & ~r.writeMask) | (dst & r.writeMask);
-  writePixel(r, p, out, x, y);
+  writePixel(r, p, out, x, y, r.writeMask);
 }
 
 // The texture function: vertex colour c with texel tex.

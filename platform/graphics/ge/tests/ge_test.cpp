@@ -593,6 +593,27 @@ TEST_F(GeTest, SixteenBitBuffersWithDither) {
   EXPECT_EQ(pixel(1, 0), 0u);
 }
 
+TEST_F(GeTest, SixteenBitMasksAndStencilWritesKeepTheOtherBitsUnderDither) {
+  count_ = 0;
+  frameBuffer(ge::kTex4444);
+  // Stencil 3 in the alpha nibble; green nibble 9 would become 10 if dither reached it.
+  setPixel(0, 0, 0x3193);
+  setPixel(1, 0, 0x3193);
+  emit(cmd::kDitherEnable, 1);
+  emit(cmd::kDither0, 0x7777);
+  emit(cmd::kStencilTestEnable, 1);
+  emit(cmd::kStencilTest, ge::kNever);
+  emit(cmd::kStencilOp, ge::kIncrement);  // on failure: stencil + 1
+  sprite(0, 0, 1, 1, rgba(255, 255, 255, 255));
+  emit(cmd::kStencilTestEnable, 0);
+  emit(cmd::kColourMask, 0x00FF00);  // green kept
+  emit(cmd::kAlphaMask, 0xFF);       // alpha kept
+  sprite(1, 0, 2, 1, rgba(0, 0, 0, 0));
+  ASSERT_EQ(run(), ge::Outcome::kEnded);
+  EXPECT_EQ(pixel(0, 0), 0x4193u) << "only the stencil nibble changes";
+  EXPECT_EQ(pixel(1, 0), 0x3090u) << "green and alpha kept; red and blue written as 0 + 7 (below one 4-bit step)";
+}
+
 TEST_F(GeTest, FogBlendsTowardsTheFogColourWithDistance) {
   struct V {
     uint32_t colour;
