@@ -327,6 +327,137 @@ bool checkNameTable(const Bounds& b, uint32_t table, uint32_t n) {
   return true;
 }
 
+// An animated value: its static payload, and its curve when child 0 has one.
+bool animatedValue(const Bounds& b, const qmxChunk* v, bool vector) {
+  if (!payloadHas(b, v, vector ? 16 : 4)) return false;
+  const qmxChunk* curve = v->Slot(0);
+  if (!curve->payload) return true;
+  const uint32_t size = vector ? 52 : 28;
+  if (!payloadHas(b, curve, size)) return false;
+  const uint8_t* p = curve->Payload();
+  uint16_t keys;
+  uint32_t segments, times;
+  std::memcpy(&keys, p + size - 4, 2);
+  std::memcpy(&segments, p + (vector ? 36 : 12), 4);
+  std::memcpy(&times, p + (vector ? 40 : 16), 4);
+  if (keys == 0) return true;
+  return b.has(times, 4ull * keys) && (keys < 2 || b.has(segments, (vector ? 32ull : 8ull) * (keys - 1)));
+}
+
+bool valuePair(const Bounds& b, const qmxChunk* node) {
+  return !node->payload || (animatedValue(b, node->Slot(0), true) && animatedValue(b, node->Slot(1), true));
+}
+
+bool boundsOk(const Bounds& b, const qmxChunk* c) { return !c->payload || payloadHas(b, c, 64); }
+
+bool materialsOk(const Bounds& b, const qmxChunkModel* root) {
+  for (uint32_t m = 0; m < root->MaterialsCount(); ++m) {
+    const qmxChunk* material = root->Materials(m);
+    if (!payloadHas(b, material, 16)) return false;
+    for (uint32_t l = 0; l < material->ListCount(0); ++l) {
+      const qmxChunk* layer = material->ListItem(0, l);
+      if (!payloadHas(b, layer, 64) || !valuePair(b, layer->Slot(0)) || !valuePair(b, layer->Slot(1))) return false;
+      if (layer->ListCount(3) && !payloadHas(b, layer->ListItem(3, 0), 68)) return false;
+    }
+  }
+  return true;
+}
+
+bool primGroupOk(const Bounds& b, const qmxChunkModel* root, const qmxChunk* g) {
+  if (!payloadHas(b, g, 16)) return false;
+  const uint8_t* p = g->Payload();
+  int16_t material;
+  uint32_t map;
+  std::memcpy(&material, p + 12, 2);
+  std::memcpy(&map, p + 8, 4);
+  if (material < 0 || uint32_t(material) >= root->MaterialsCount()) return false;
+  const uint32_t layers = root->Materials(material)->ListCount(0);
+  if (layers && !b.bytes(map, layers)) return false;
+  for (uint32_t k = 0; k < g->ListCount(1); ++k) {
+    const qmxChunk* set = g->ListItem(1, k);
+    if (!boundsOk(b, set->Slot(1)) || !payloadHas(b, set, 4)) return false;
+    // Every layer's list index must name a list of the block.
+    for (uint32_t l = 0; l < layers; ++l) {
+      const uint8_t i = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(map))[l];
+      if (i != 0xFF && i >= set->ListCount(0)) return false;
+    }
+  }
+  return boundsOk(b, g->Slot(2));
+}
+
+bool groupsOk(const Bounds& b, const qmxChunkModel* root, const qmxChunk* list) {
+  for (uint32_t k = 0; k < list->Count(); ++k)
+    for (uint32_t i = 0; i < list->Items()[k].ListCount(0); ++i)
+      if (!primGroupOk(b, root, list->Items()[k].ListItem(0, i))) return false;
+  return true;
+}
+
+// Bone count of a skinned part, or -1 when the part is damaged.
+int skinOk(const Bounds& b, const qmxChunkModel* root, const qmxChunk* skin) {
+  if (!payloadHas(b, skin, 16)) return -1;
+  const uint8_t* p = skin->Payload();
+  uint32_t bind, boxes;
+  uint16_t bones;
+  std::memcpy(&bind, p, 4);
+  std::memcpy(&boxes, p + 4, 4);
+  std::memcpy(&bones, p + 14, 2);
+  if (bones && (!b.has(bind, 64ull * bones) || !b.has(boxes, 64ull * bones))) return -1;
+  for (uint32_t k = 0; k < skin->ListCount(0); ++k) {
+    const qmxChunk* group = skin->ListItem(0, k);
+    if (!payloadHas(b, group, 8)) return -1;
+    uint32_t list;
+    std::memcpy(&list, group->Payload(), 4);
+    const uint8_t count = group->Payload()[4];
+    if (count == 0 || count > 8 || !b.bytes(list, 2ull * count)) return -1;
+    for (uint8_t i = 0; i < count; ++i) {
+      uint16_t bone;
+      std::memcpy(&bone, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(list)) + 2 * i, 2);
+      if (bone >= bones) return -1;
+    }
+  }
+  if (!groupsOk(b, root, skin->Slot(0))) return -1;
+  return bones;
+}
+
+// What the model drawing reads by position: materials, meshes, instances and their indices.
+bool drawRolesOk(const Bounds& b, const qmxModelFile* file) {
+  const qmxChunkModel* root = qmxModel::Root(file);
+  if (!materialsOk(b, root) || !boundsOk(b, root->Slot(4))) return false;
+  std::vector<int> bones(root->MeshesCount(), 0);
+  for (uint32_t m = 0; m < root->MeshesCount(); ++m) {
+    const qmxChunkMesh* mesh = qmxView<qmxChunkMesh>(root->Meshes(m));
+    if (mesh->HasPart1()) {
+      const qmxChunk* part = mesh->Part1Chunk();
+      if (!boundsOk(b, part->Slot(0)) || !groupsOk(b, root, part->Slot(1))) return false;
+    }
+    if (mesh->HasPart0() && (bones[m] = skinOk(b, root, mesh->Part0Chunk())) < 0) return false;
+  }
+  const uint32_t nodes = root->NodesCount();
+  for (uint32_t n = 0; n < nodes; ++n) {
+    const qmxChunk* node = root->Nodes(n);
+    if (node->HasSingle(0) && !payloadHas(b, node->Slot(0), 40)) return false;
+    for (uint32_t i = 0; i < node->ListCount(1); ++i) {
+      const qmxChunk* instance = node->ListItem(1, i);
+      if (!payloadHas(b, instance, 12)) return false;
+      int16_t mesh;
+      uint32_t remap;
+      std::memcpy(&mesh, instance->Payload() + 4, 2);
+      std::memcpy(&remap, instance->Payload(), 4);
+      if (mesh < 0 || uint32_t(mesh) >= root->MeshesCount()) return false;
+      for (uint32_t w = 0; w < instance->ListCount(0); ++w)
+        if (!animatedValue(b, instance->ListItem(0, w), false)) return false;
+      if (bones[mesh] == 0) continue;
+      if (!b.bytes(remap, 2ull * bones[mesh])) return false;
+      for (int k = 0; k < bones[mesh]; ++k) {
+        uint16_t target;
+        std::memcpy(&target, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(remap)) + 2 * k, 2);
+        if (target >= nodes) return false;
+      }
+    }
+  }
+  return true;
+}
+
 bool checkRoles(const qmxModelFile* file, uint32_t size) {
   const Bounds b{reinterpret_cast<uintptr_t>(file), size};
   if (!checkNames(b, file, size)) return false;
@@ -344,6 +475,7 @@ bool checkRoles(const qmxModelFile* file, uint32_t size) {
     const int16_t parent = *node->Payload<int16_t>();
     if (parent >= static_cast<int>(i)) return false;  // parents come first
   }
+  if (!drawRolesOk(b, file)) return false;
   int64_t words = 0;
   if (!forEachGroup(file, [&](const qmxChunk* g) {
         const int64_t w = groupWords(b, g);
