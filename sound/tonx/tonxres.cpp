@@ -474,6 +474,21 @@ int tonxResGetWaveInfo(int id, int wave, tonxResWaveInfo* out) {
   return 1;
 }
 
+const uint8_t* tonxResGetSeqData(int id, int set, int sequence, int* format, int* resolution, uint32_t* length) {
+  const uint8_t* seq = tonxResFindSeq(id, set, sequence);
+  if (seq == nullptr) return nullptr;
+  const Resource* r = find(id, "GetSeqData");
+  const uint64_t at = static_cast<uint64_t>(seq - r->data);
+  // The record's header and data must lie inside the block's header, where the SEQD chunk is.
+  if (at + 20 > r->headerSize) return nullptr;
+  const uint32_t size = rd32(seq + 16);
+  if (at + 20 + size > r->headerSize) return nullptr;
+  *format = seq[8] | seq[9] << 8;
+  *resolution = seq[10] | seq[11] << 8;
+  *length = size;
+  return seq + 20;
+}
+
 int tonxResGetSeqCount(int id, int set) {
   Resource* r = find(id, "GetSeqCount");
   if (r == nullptr || r->seqd.payload == nullptr) return 0;

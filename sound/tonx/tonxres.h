@@ -107,6 +107,9 @@ int tonxResGetCategory(int id);
 const uint8_t* tonxResFindWave(int id, int wave, const tonxResBody** body);
 const uint8_t* tonxResFindRgn(int id, int set, int* count);
 const uint8_t* tonxResFindSeq(int id, int set, int sequence);
+// The data of a sequence with its format, resolution and length; null when the record or its data
+// would reach outside the block.
+const uint8_t* tonxResGetSeqData(int id, int set, int sequence, int* format, int* resolution, uint32_t* length);
 const uint8_t* tonxResOfsToData(int id, uint32_t offset);
 int tonxResCanPlay(int id, int type);
 int tonxResGetWaveCount(int id);

@@ -11,6 +11,7 @@
 #include "sound/tonx/tonxbmg.h"
 #include "sound/tonx/tonxport.h"
 #include "sound/tonx/tonxres.h"
+#include "sound/tonx/tonxseq.h"
 
 namespace {
 
@@ -131,9 +132,25 @@ void sendPort(const Sound* s, std::initializer_list<int32_t> record) {
   if (s->player >= 0) tonxPortCommand(s->player, record.begin());
 }
 
-// The operations of wave and region sounds, carried out by a port.
+void sendSeq(const Sound* s, std::initializer_list<int32_t> record) {
+  if (s->player >= 0) tonxSeqCommand(s->player, record.begin());
+}
+
+bool isSequence(const Sound* s) { return s->type == TONX_SND_SEQUENCE || s->type == TONX_SND_SEQ_STREAM; }
+
+// The operations of the sound types: waves and regions are carried out by a port, sequences and
+// sequence streams by a sequence slot.
 void typeStart(Sound* s) {
   s->started = true;
+  if (isSequence(s)) {
+    s->player = tonxSeqOpen(s->index);
+    if (s->type == TONX_SND_SEQUENCE) {
+      sendSeq(s, {TONX_SEQ_PLAY, 0, s->resource, s->request, s->sub});
+    } else {
+      sendSeq(s, {TONX_SEQ_PLAY_STREAM, 0, s->request, s->sub});
+    }
+    return;
+  }
   s->player = tonxPortOpen(0, s->index);
   if (s->type == TONX_SND_WAVE) {
     sendPort(s, {TONX_PORT_WAVE, 0, s->resource, s->request});
@@ -143,20 +160,46 @@ void typeStart(Sound* s) {
 }
 
 void typeEnd(Sound* s) {
-  if (s->player >= 0) tonxPortClose(s->player);
+  if (s->player >= 0) {
+    if (isSequence(s)) {
+      tonxSeqClose(s->player);
+    } else {
+      tonxPortClose(s->player);
+    }
+  }
   s->player = -1;
 }
 
 void typeAfterStep(Sound* s) {
-  const uint32_t p = tonxPortGetState(s->player);
-  uint32_t state = (p & 0x160) | (s->state & ~0x162u) | ((p & 0x40) ? 2 : 0);
+  uint32_t state;
+  uint32_t p;
+  if (isSequence(s)) {
+    p = tonxSeqGetState(s->player);
+    state = (s->state & ~0x142u) | (p & 0x142u) | 0x20u;
+  } else {
+    p = tonxPortGetState(s->player);
+    state = (p & 0x160) | (s->state & ~0x162u) | ((p & 0x40) ? 2 : 0);
+  }
   if (p & TONX_PORT_PAUSED) state &= ~0x42u;
   if (!(p & TONX_PORT_ACTIVE)) state = (state & ~2u) | TONX_SND_ENDED;
   s->state = state;
 }
 
-void typePause(Sound* s, int flag) { sendPort(s, {TONX_PORT_PAUSE, flag}); }
-void typeRelease(Sound* s, int final) { sendPort(s, {TONX_PORT_KEY_OFF, 0, final}); }
+void typePause(Sound* s, int flag) {
+  if (isSequence(s)) {
+    sendSeq(s, {TONX_SEQ_PAUSE, flag});
+  } else {
+    sendPort(s, {TONX_PORT_PAUSE, flag});
+  }
+}
+
+void typeRelease(Sound* s, int final) {
+  if (isSequence(s)) {
+    sendSeq(s, {TONX_SEQ_RELEASE_KEY, 0, final});
+  } else {
+    sendPort(s, {TONX_PORT_KEY_OFF, 0, final});
+  }
+}
 
 void freeSound(Sound* s, bool release) {
   if (s->started) {
@@ -319,26 +362,28 @@ int tonxSndGetFreeCount() { return snd.table != nullptr ? tonxSlotPoolList(&snd.
 int tonxSndListIds(int* out) { return snd.table != nullptr ? tonxSlotPoolList(&snd.used, out) : 0; }
 
 int tonxSndPlayEx(int type, int resource, int index, int sub, uint32_t flags, const char* name) {
-  if (type != TONX_SND_WAVE && type != TONX_SND_REGION) {
-    // Sequences and streams need the sequencer and the wave stream module, not part of this build.
+  if (type < TONX_SND_WAVE || type > TONX_SND_SEQ_STREAM || type == TONX_SND_WAVE_STREAM) {
+    // Wave streams need a back end voice that takes streamed data; this back end has none.
     TONX_ERROR(kUnit, "unsupported sound type (%d)\n", type);
     return -1;
   }
-  if (snd.table == nullptr || !tonxResUse(resource)) {
+  const bool stream = type == TONX_SND_SEQ_STREAM;
+  if (stream) resource = -1;
+  if (snd.table == nullptr || (!stream && !tonxResUse(resource))) {
     TONX_ERROR(kUnit, "unknown res (%d)\n", resource);
     return -1;
   }
   const uint32_t chosen = (flags >> 16) & 0xff;
-  const int category = chosen != 0 ? static_cast<int>(chosen) - 1 : tonxResGetCategory(resource);
+  const int category = chosen != 0 ? static_cast<int>(chosen) - 1 : (stream ? 0 : tonxResGetCategory(resource));
   if (category < 0 || category > 15) {
     TONX_ERROR(kUnit, "out of range category (%d)\n", category);
-    tonxResUnuse(resource);
+    if (!stream) tonxResUnuse(resource);
     return -1;
   }
   Sound* s = takeSlot(category);
   if (s == nullptr) {
     TONX_WARNING(kUnit, "empty sound slot (%d,%d,%d)\n", resource, index, sub);
-    tonxResUnuse(resource);
+    if (!stream) tonxResUnuse(resource);
     return -1;
   }
   fillSlot(s, type, resource, index, sub, flags, category, name);
@@ -357,6 +402,10 @@ int tonxSndPlay(int resource, int wave, uint32_t flags) {
 
 int tonxSndPlayRegion(int resource, int set, int key, uint32_t flags) {
   return tonxSndPlayEx(TONX_SND_REGION, resource, set, key, flags, nullptr);
+}
+
+int tonxSndPlaySeqStream(int format, int resolution, uint32_t flags) {
+  return tonxSndPlayEx(TONX_SND_SEQ_STREAM, -1, format, resolution, flags, "TONX_SEQ_STR");
 }
 
 int tonxSndPlaySeq(int resource, int set, int sequence, uint32_t flags) {
@@ -881,4 +930,13 @@ int tonxSndBankOf(int id, int index) {
 void tonxSndRaiseMarker(int id, int marker) {
   Sound* s = slot(id);
   if (s != nullptr && s->marker != nullptr) tonxSysQueueCallback(0, nullptr, s->marker, id, marker);
+}
+
+bool tonxSndOwnerOf(int id, tonxSndOwnerView* out) {
+  Sound* s = slot(id);
+  if (s == nullptr) return false;
+  const Sound* master = slot(s->syncMaster);
+  *out = {s->regs, s->catchUp, s->msgLow, s->msgHigh, s->ctrlLow, s->ctrlHigh, s->buffer, s->type, s->resource,
+          s->request, s->sub, s->syncMaster, s->syncCount, master != nullptr ? master->syncCount : 0, s->syncTime};
+  return true;
 }

@@ -34,6 +34,7 @@ int tonxSndPlayEx(int type, int resource, int index, int sub, uint32_t flags, co
 int tonxSndPlay(int resource, int wave, uint32_t flags);
 int tonxSndPlayRegion(int resource, int set, int key, uint32_t flags);
 int tonxSndPlaySeq(int resource, int set, int sequence, uint32_t flags);
+int tonxSndPlaySeqStream(int format, int resolution, uint32_t flags);
 int tonxSndPlayName(int resource, const char* name, uint32_t flags);
 int tonxSndPlayNameF(int resource, const char* format, uint32_t flags, ...) __attribute__((format(printf, 2, 4)));
 
@@ -124,3 +125,17 @@ int tonxSndGetCategoryOf(int id);
 int tonxSndChannelVolume(int id, int channel);
 int tonxSndBankOf(int id, int index);
 void tonxSndRaiseMarker(int id, int marker);
+
+// What a sequence reads of its owner sound.
+struct tonxSndOwnerView {
+  int32_t* regs;  // the sound's eight registers
+  float catchUp;  // seconds of the update in which it left a sync pause
+  uint8_t msgLow, msgHigh, ctrlLow, ctrlHigh;
+  int buffer;
+  int type, resource, index, sub;
+  int syncMaster;
+  int syncCount;
+  int masterSyncCount;
+  float syncTime;
+};
+bool tonxSndOwnerOf(int id, tonxSndOwnerView* out);

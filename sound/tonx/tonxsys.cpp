@@ -10,6 +10,7 @@
 #include "sound/tonx/tonxbmg.h"
 #include "sound/tonx/tonxplatform.h"
 #include "sound/tonx/tonxport.h"
+#include "sound/tonx/tonxseq.h"
 #include "sound/tonx/tonxpsp.h"
 #include "sound/tonx/tonxres.h"
 #include "sound/tonx/tonxsnd.h"
@@ -145,6 +146,7 @@ void freeQueues() {
 
 void termModules() {
   tonxSndTerm();
+  tonxSeqTerm();
   tonxPortTerm();
   tonxResTerm();
   tonxBmgTerm();
@@ -375,7 +377,7 @@ int tonxSysInit(const char* text) {
   sys.queues[0].entries = entries;
   sys.queues[1].entries = entries + sys.queueSize;
   const bool started = tonxPspInit(text) && tonxBmgInit(text) && tonxResInit(text) && tonxPortInit(text) &&
-                       tonxSndInit(text);
+                       tonxSeqInit(text) && tonxSndInit(text);
   if (!started) {
     termModules();
     freeQueues();
@@ -411,6 +413,7 @@ void tonxSysUpdate(float seconds) {
   if (!(seconds < 1.0f)) seconds = 1.0f;  // also a NaN
   if (seconds < 0.0f) seconds = 0.0f;
   tonxSndStep(seconds);
+  tonxSeqStep(seconds);
   tonxPortStep(seconds);
   tonxPspUpdate(seconds);
   tonxSndAfterStep(seconds);
