@@ -1,5 +1,8 @@
 #include "engine/graphics/vlibobject.h"
 
+#include "engine/graphics/v3dmodeldata.h"
+#include "engine/graphics/v3dmotion.h"
+
 #include <cstring>
 #include <new>
 
@@ -173,6 +176,31 @@ int ObjMan::FindByName(const char* text, std::uint32_t kind) const {
     if (std::strcmp(slash != nullptr ? slash : name, key) == 0) return i;
   }
   return -1;
+}
+
+v3dModelData* ObjMan::FindOrLoadModelData(const char* fileName) {
+  vlibObject* found = GetObjectAt(FindByName(fileName, kModelData));
+  if (found != nullptr) {
+    vlibObjectRetain(found);
+    return static_cast<v3dModelData*>(found);
+  }
+  auto* data = new v3dModelData();
+  if (data->Load(fileName)) return data;
+  data->Destroy();
+  return nullptr;
+}
+
+v3dMotionData* ObjMan::FindOrCreateMotionSet(v3dModelData* modelData) {
+  if (modelData != nullptr) {
+    vlibObject* found = GetObjectAt(FindByName(modelData->GetName(), kMotionSet));
+    if (found != nullptr) {
+      vlibObjectRetain(found);
+      return static_cast<v3dMotionData*>(found);
+    }
+  }
+  auto* set = new v3dMotionData(modelData);
+  if (IndexOf(set) < 0) Register(set, kMotionSet);
+  return set;
 }
 
 vlibObject* ObjMan::GetObjectAt(int index) const {

@@ -71,6 +71,8 @@ class ObjMan {
   int Unregister(vlibObject* object);
   int ReleaseShared(vlibObject* object);
   int FindByName(const char* text, std::uint32_t kind) const;
+  v3dModelData* FindOrLoadModelData(const char* fileName);
+  v3dMotionData* FindOrCreateMotionSet(v3dModelData* modelData);
   int GetCount() const { return used; }
   vlibObject* GetObjectAt(int index) const;
   void DebugDumpAll(int column, int value);

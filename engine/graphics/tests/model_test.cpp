@@ -1,0 +1,281 @@
+// Model data, motion sets and motion controls over model and motion files written by the package
+// tools and loaded through the engine's loader thread.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/graphics/v3dmodel.h"
+#include "engine/io/vlibfile.h"
+#include "engine/system/vlibsystem.h"
+#include "platform/kernel/host_options.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/scheduler.h"
+#include "tools/qmx/qmxwriter.h"
+
+using namespace vlib::graphics;
+
+// A frame wait lets the loader thread work and runs the data upkeep; no display frame is drawn.
+extern "C" void __wrap__Z18vlibWaitFrameTimedv() {
+  sceKernelDelayThread(1000);
+  vlibDataUpdate();
+}
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ModelFile() {
+  qmxtool::Model model;
+  int material = model.AddMaterial("grey", {0.5f, 0.5f, 0.5f, 1.0f});
+  int box = model.AddBox("box", {1, 1, 1}, material);
+  int root = model.AddNode("root", -1, qmxtool::Translation(0, 10, 0));
+  int arm = model.AddNode("arm", root, qmxtool::Translation(5, 0, 0));
+  model.Attach(arm, box);
+  return model.Write();
+}
+
+// Length 2.0 s; the arm turns about z; "ghost" names no node of the model.
+Bytes MotionFile(float angle) {
+  qmxtool::Motion motion(2.0f);
+  motion.AddTrack("root").Key(0, {0, 10, 0}, {0, 0, 0, 1}).Key(2, {0, 10, 0}, {0, 0, 0, 1});
+  motion.AddTrack("arm")
+      .Key(0, {5, 0, 0}, {0, 0, 0, 1})
+      .Key(2, {5, 0, 0}, qmxtool::QuatZ(angle));
+  motion.AddTrack("ghost").Key(0, {0, 0, 0}, {0, 0, 0, 1});
+  return motion.Write();
+}
+
+class ModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/engine-graphics-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    base_ = pattern;
+    std::filesystem::create_directories(base_ / "disc");
+    saved_ = platform::hostOptions();
+    platform::hostOptions().disc = base_ / "disc";
+    savedInterval_ = vlibModuleConfig.frameInterval;
+    vlibModuleConfig.frameInterval = 1;
+    Write("m.qmx", ModelFile());
+    Write("walk.qmm", MotionFile(1.0f));
+    Write("wave.qmm", MotionFile(-1.0f));
+    Write("bad.qmm", Bytes(64, 0x5A));
+  }
+  void TearDown() override {
+    platform::hostOptions() = saved_;
+    vlibModuleConfig.frameInterval = savedInterval_;
+    std::filesystem::remove_all(base_);
+  }
+  void Write(const char* name, const Bytes& data) {
+    std::ofstream(base_ / "disc" / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  }
+  // Runs the body as the console's main thread with the loader around it; every object the body
+  // made must be gone from the registry by its end.
+  void Run(const std::function<void()>& body) {
+    platform::kernel::runConsole([&] {
+      vlibLoaderStart();
+      body();
+      EXPECT_EQ(vlibObjMan().GetCount(), 0);
+      vlibObjMan().Clear();
+      vlibLoaderStop();
+      return 0;
+    });
+  }
+
+  std::filesystem::path base_;
+  platform::HostOptions saved_;
+  std::int32_t savedInterval_ = 1;
+};
+
+}  // namespace
+
+TEST_F(ModelTest, ModelDataLoadsNodesAndRestMatrices) {
+  Run([] {
+    auto* model = new v3dModel("disc0:/m.qmx");
+    ASSERT_NE(model->Data(), nullptr);
+    EXPECT_EQ(model->GetLoadStatus(), 0);
+    EXPECT_EQ(model->HasContent(), 1);
+    EXPECT_EQ(model->GetNodeCount(), 2);
+    int arm = model->FindNode("arm");
+    ASSERT_GE(arm, 0);
+    qmxMatrix m;
+    model->GetBoneMatrix(arm, &m);
+    EXPECT_FLOAT_EQ(m.m[3][0], 5.0f);
+    EXPECT_FLOAT_EQ(m.m[3][1], 10.0f) << "the rest world matrix includes the parent";
+    model->GetBoneMatrix(2, &m);
+    EXPECT_EQ(m.m[3][0], 0.0f) << "an index equal to the node count gives the identity";
+    EXPECT_EQ(model->FindNode("nothing"), -1);
+    vlibObjectRelease(model);
+
+    auto* missing = new v3dModel("disc0:/absent.qmx");
+    EXPECT_EQ(missing->Data(), nullptr);
+    EXPECT_EQ(missing->GetLoadStatus(), 1);
+    EXPECT_EQ(missing->HasContent(), 0);
+    vlibObjectRelease(missing);
+  });
+}
+
+TEST_F(ModelTest, SameMotionFileInTwoSlotsLoadsOnce) {
+  Run([] {
+    auto* model = new v3dModel("disc0:/m.qmx");
+    model->LoadMotion("disc0:/walk.qmm", 0);
+    model->LoadMotion("disc0:/walk.qmm", 2);
+    v3dMotionData* set = model->Control()->set_;
+    ASSERT_EQ(set->slotCount_, 3);
+    EXPECT_NE(set->slots_[0], nullptr);
+    EXPECT_EQ(set->slots_[0], set->slots_[2]);
+    // The same file again in its own slot keeps it; the program goes on.
+    EXPECT_EQ(set->Load("disc0:/walk.qmm", 0), 1);
+    EXPECT_EQ(set->slots_[0], set->slots_[2]);
+    v3dSingleMotionData* shared = set->slots_[0];
+    set->ReleaseSlot(0);
+    EXPECT_EQ(set->slots_[2], shared);
+    EXPECT_EQ(vlibObjectIsValid(shared), 1);
+    set->ReleaseSlot(2);
+    EXPECT_EQ(set->slots_[2], nullptr);
+    // Slot -1 appends.
+    EXPECT_EQ(set->Load("disc0:/wave.qmm", -1), 1);
+    EXPECT_EQ(set->slotCount_, 4);
+    EXPECT_EQ(set->Load("disc0:/bad.qmm", -1), 0) << "a damaged file fails to relocate";
+    EXPECT_EQ(set->slots_[4]->GetLoadStatus(), 1);
+    EXPECT_EQ(set->Load("", 0), 0);
+    vlibObjectRelease(model);
+  });
+}
+
+TEST_F(ModelTest, TrackMapAndSectionClamping) {
+  Run([] {
+    auto* model = new v3dModel("disc0:/m.qmx");
+    model->LoadMotion("disc0:/walk.qmm", 0);
+    v3dMotionControl* control = model->Control();
+    const std::int16_t* map = control->set_->GetTrackMap(0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map[0], 3);
+    EXPECT_EQ(map[1], model->FindNode("root"));
+    EXPECT_EQ(map[2], model->FindNode("arm"));
+    EXPECT_EQ(map[3], -1) << "a track without a node";
+    EXPECT_FLOAT_EQ(control->GetMotionLength(0), 2.0f);
+
+    control->PlaySection(0, 0, -1.0f, 1000.0f, 0.0f);
+    vlibTween* x = control->blend_.current;
+    EXPECT_EQ(control->GetCurrent(), 0);
+    EXPECT_EQ(x->start, 0.0f);
+    EXPECT_EQ(x->end, 2.0f);
+    EXPECT_EQ(x->value, 0.0f);
+    EXPECT_FLOAT_EQ(x->step, 1.0f / 60.0f) << "speeds below 1/60 play at 1.0";
+    control->PlayEx(7, 0, 0, 1, 0, 1);
+    control->PlayEx(-1, 0, 0, 1, 0, 1);
+    EXPECT_EQ(control->GetCurrent(), 0) << "motions outside the slots are ignored";
+    vlibObjectRelease(model);
+  });
+}
+
+TEST_F(ModelTest, CrossFadeHandsOverAndReverses) {
+  Run([] {
+    auto* model = new v3dModel("disc0:/m.qmx");
+    model->LoadMotion("disc0:/walk.qmm", 0);
+    model->LoadMotion("disc0:/wave.qmm", 1);
+    v3dMotionControl* control = model->Control();
+    control->Play(0, 1, 0.0f);
+    control->Play(1, 1, 0.5f);
+    EXPECT_EQ(control->blend_.next->tag, 1);
+    EXPECT_EQ(control->blend_.weight, 1.0f);
+    control->Advance();
+    EXPECT_NEAR(control->blend_.weight, 1.0f - 1.0f / 30.0f, 1e-5f);
+    control->Play(0, 1, 0.5f);
+    EXPECT_EQ(control->GetCurrent(), 1) << "playing the outgoing motion reverses the fade";
+    EXPECT_NEAR(control->blend_.weight, 1.0f / 30.0f, 1e-5f);
+    for (int i = 0; i < 2 && control->blend_.blending; ++i) control->Advance();
+    EXPECT_EQ(control->blend_.blending, 0);
+    EXPECT_EQ(control->GetCurrent(), 0);
+    EXPECT_EQ(control->blend_.next->tag, -1);
+    vlibObjectRelease(model);
+  });
+}
+
+TEST_F(ModelTest, AdvancePosesTheArmAndSurvivesABadIndex) {
+  Run([] {
+    auto* model = new v3dModel("disc0:/m.qmx");
+    model->LoadMotion("disc0:/walk.qmm", 0);
+    v3dMotionControl* control = model->Control();
+    int arm = model->FindNode("arm");
+    control->Advance();
+    EXPECT_FLOAT_EQ(control->Palette()[arm].m[3][1], 10.0f) << "no motion: the rest pose";
+    control->PlaySection(0, 0, 2.0f, 2.0f, 1.0f);
+    control->Advance();
+    const qmxMatrix& posed = control->Palette()[arm];
+    // The writer stores translations with a fourth component of 0, so the parent's offset does
+    // not carry into the child here; the sampled local offset and turn do.
+    EXPECT_FLOAT_EQ(posed.m[3][0], 5.0f);
+    EXPECT_NEAR(posed.m[0][0], std::cos(1.0f), 1e-4f) << "turned by the motion";
+    control->blend_.current->tag = 9;  // an index no slot has
+    EXPECT_EQ(control->Advance(), 0);
+    EXPECT_EQ(control->GetCurrent(), -1);
+    EXPECT_FLOAT_EQ(control->Palette()[arm].m[0][0], 1.0f);
+    vlibObjectRelease(model);
+  });
+}
+
+TEST_F(ModelTest, CopiesShareModelDataAndKeepCountsBalanced) {
+  Run([] {
+    auto* source = new v3dModel("disc0:/m.qmx");
+    source->LoadMotion("disc0:/walk.qmm", 0);
+    v3dModelData* data = source->Data();
+    v3dModel* copy = source->Clone();
+    EXPECT_EQ(copy->Data(), data);
+    EXPECT_EQ(data->refCount_, 2);
+    ASSERT_NE(copy->Control(), nullptr);
+    EXPECT_NE(copy->Control(), source->Control());
+    EXPECT_EQ(copy->Control()->set_, source->Control()->set_) << "copies share the motion set";
+    EXPECT_EQ(copy->Control()->model_, copy);
+    auto* other = new v3dModel();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(other->Assign(source), 1);
+    EXPECT_EQ(data->refCount_, 3) << "assigning again drops what the model held";
+    EXPECT_EQ(other->Assign(nullptr), 0);
+    EXPECT_EQ(data->refCount_, 2);
+    vlibObjectRelease(other);
+    vlibObjectRelease(copy);
+    EXPECT_EQ(data->refCount_, 1);
+    vlibObjectRelease(source);
+  });
+}
+
+TEST(v3dModelData, DroppedWithinThreeFramesOfADrawIsParked) {
+  std::int32_t savedFrame = vlibSystemState.frameCount;
+  std::int32_t savedSkip = vlibSystemState.frameSkip;
+  auto frame = [](int n) { vlibSystemState.frameCount = 1000 + n; };
+  frame(0);
+  auto* parked = new v3dModelData();
+  auto* late = new v3dModelData();
+  parked->MarkDrawn();
+  late->MarkDrawn();
+  frame(2);
+  EXPECT_EQ(vlibObjectRelease(parked), 0);
+  EXPECT_EQ(vlibObjectIsValid(parked), 1) << "parked in frame n + 2";
+  EXPECT_EQ(v3dModelData::GraveyardCount(), 1);
+  frame(3);
+  v3dModelData::SweepGraveyard();
+  EXPECT_EQ(v3dModelData::GraveyardCount(), 0) << "deleted by the sweep in frame n + 3";
+  vlibObjectRelease(late);
+  EXPECT_EQ(v3dModelData::GraveyardCount(), 0) << "dropped in frame n + 3: deleted at once";
+
+  // A full graveyard deletes at once and asks for skipped frames.
+  std::vector<v3dModelData*> many;
+  for (int i = 0; i < 101; ++i) {
+    many.push_back(new v3dModelData());
+    many.back()->MarkDrawn();
+  }
+  vlibSystemState.frameSkip = 0;
+  for (v3dModelData* data : many) vlibObjectRelease(data);
+  EXPECT_EQ(v3dModelData::GraveyardCount(), 100);
+  EXPECT_EQ(vlibSystemState.frameSkip, 30);
+  frame(10);
+  v3dModelData::SweepGraveyard();
+  EXPECT_EQ(v3dModelData::GraveyardCount(), 0);
+  vlibSystemState.frameCount = savedFrame;
+  vlibSystemState.frameSkip = savedSkip;
+}

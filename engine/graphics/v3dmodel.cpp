@@ -1,0 +1,140 @@
+#include "engine/graphics/v3dmodel.h"
+
+#include "engine/io/vlibpath.h"
+#include "engine/system/vlibdebug.h"
+#include "engine/system/vxheap.h"
+
+namespace vlib::graphics {
+
+namespace {
+
+vx::heap::BlockAllocator& Allocator() {
+  static vx::heap::BlockAllocator allocator;
+  if (!allocator.initialised) allocator.Create("v3dModel", 230, sizeof(v3dModel), 16);
+  return allocator;
+}
+
+constexpr float kVisibleAlpha = 0.0078125f;
+
+}  // namespace
+
+void* v3dModel::operator new(std::size_t) { return Allocator().Alloc(); }
+void v3dModel::operator delete(void* object) { Allocator().Free(object); }
+
+v3dModel::v3dModel() { SetName("v3dModel"); }
+
+v3dModel::v3dModel(const char* fileName) { LoadModel(fileName); }
+
+v3dModel::v3dModel(const v3dModel& source) : v3dFrame(source) { ShareFrom(&source); }
+
+v3dModel::~v3dModel() { ReleaseModel(); }
+
+// The source's model data is shared (one more reference) and its motion control cloned.
+void v3dModel::ShareFrom(const v3dModel* source) {
+  modelData_ = source->modelData_;
+  vlibObjectRetain(modelData_);
+  if (source->control_ != nullptr) {
+    control_ = source->control_->Clone();
+    control_->model_ = this;
+  }
+}
+
+int v3dModel::GetLoadStatus() {
+  if (modelData_ == nullptr) return 1;
+  if (int status = modelData_->GetLoadStatus()) return status;
+  return control_ != nullptr ? control_->GetLoadStatus() : 0;
+}
+
+int v3dModel::LoadModel(const char* fileName) {
+  if (fileName == nullptr || fileName[0] == '\0') return 0;
+  char resolved[kPathRoom];
+  vlibResolvePath(fileName, resolved, kPathRoom, 0);
+  ReleaseModel();
+  SetName(resolved);
+  modelData_ = vlibObjMan().FindOrLoadModelData(resolved);
+  return modelData_ != nullptr ? 1 : 0;
+}
+
+void v3dModel::ReleaseModel() {
+  vlibObjMan().ReleaseShared(modelData_);
+  modelData_ = nullptr;
+  vlibObjMan().ReleaseShared(control_);
+  control_ = nullptr;
+  ReleaseResources();
+}
+
+int v3dModel::Assign(const v3dModel* source) {
+  ReleaseModel();
+  if (source == nullptr) return 0;
+  CopyValues(source);
+  hidden_ = 0;
+  ShareFrom(source);
+  return 1;
+}
+
+v3dModel* v3dModel::Clone() const { return new v3dModel(*this); }
+
+int v3dModel::LoadMotion(const char* fileName, int slot) {
+  if (fileName == nullptr || fileName[0] == '\0') {
+    vlibLog(4, "v3dmodel", __LINE__, "LoadMotion", "no filename(%s)\n", fileName ? fileName : "");
+    return 0;
+  }
+  if (control_ == nullptr) control_ = new v3dMotionControl(this);
+  control_->Load(fileName, slot);
+  return 0;
+}
+
+int v3dModel::LoadWithMotions(const char* const* names) {
+  LoadModel(names[0]);
+  for (int i = 1; names[i] != nullptr; ++i) LoadMotion(names[i], i - 1);
+  return 1;
+}
+
+int v3dModel::GetNodeCount() const { return modelData_ ? modelData_->GetNodeCount() : 0; }
+
+int v3dModel::FindNode(const char* name) const {
+  return modelData_ ? modelData_->FindNode(name) : 0;
+}
+
+const char* v3dModel::GetNodeName(int id) const {
+  return modelData_ ? modelData_->GetNodeName(id) : nullptr;
+}
+
+qmxMatrix* v3dModel::GetBoneMatrix(int n, qmxMatrix* out) const {
+  if (out == nullptr) return nullptr;
+  if (modelData_ != nullptr && n >= 0 && n < GetNodeCount()) {
+    const qmxMatrix* palette = control_ != nullptr ? control_->Palette() : nullptr;
+    if (palette != nullptr && control_->GetCurrent() != -1 && palette[n].m[3][3] == 1.0f) {
+      *out = palette[n];
+      return out;
+    }
+    if (modelData_->GetNodeMatrix(n, out) != nullptr) return out;
+  }
+  qmxMatrixIdentity(out);
+  return out;
+}
+
+void v3dModel::ForgetModel() {
+  modelData_ = nullptr;
+  control_ = nullptr;
+}
+
+void v3dModel::FrameUpdate() {
+  if (control_ != nullptr) control_->Advance();
+  UpdateDepth();
+}
+
+// Model drawing goes through the package's model renderer into the current render list; until
+// that is linked here a draw only marks the model data as referenced by this frame's lists.
+void v3dModel::Draw() {
+  if (static_cast<float>(GetAlphaByte()) / 255.0f <= kVisibleAlpha) return;
+  if (modelData_ != nullptr) modelData_->MarkDrawn();
+}
+
+void v3dModel::DrawWith(std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                        float alphaFactor) {
+  if (alphaFactor <= kVisibleAlpha) return;
+  if (modelData_ != nullptr) modelData_->MarkDrawn();
+}
+
+}  // namespace vlib::graphics

@@ -1,0 +1,64 @@
+// A package model file in memory: the fixed-up file buffer, its textures in the engine's texture
+// registry and cached rest-pose node matrices. Display lists of the last frames may still point
+// into the buffer, so a model data dropped shortly after a draw is parked and deleted later.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/graphics/vlibobject.h"
+#include "engine/qmx/qmxmath.h"
+#include "engine/qmx/qmxmodel.h"
+
+namespace vlib::graphics {
+
+class v3dModelData : public vlibObject {
+ public:
+  static constexpr int kInlineTextures = 8;
+  static constexpr int kGraveyardSize = 100;
+  // Frames a display list may still reference a drawn model.
+  static constexpr std::uint32_t kListFrames = 3;
+  static constexpr int kSkipFrames = 30;
+
+  v3dModelData();
+  ~v3dModelData() override;
+  static void* operator new(std::size_t size);
+  static void operator delete(void* object);
+
+  int Destroy() override;
+  const char* GetClassName() const override { return "v3dModelData"; }
+  int GetLoadStatus() override;
+  void OnLoaded() override;
+
+  int Load(const char* fileName);
+  int GetTextureCount() const;
+  int GetMaterialCount() const;
+  int GetNodeCount() const;
+  const char* GetNodeName(int id) const;
+  int FindNode(const char* name) const;
+  const qmxMatrix* GetRestLocalMatrices();
+  const qmxMatrix* GetRestWorldMatrices();
+  qmxMatrix* GetNodeMatrix(int n, qmxMatrix* out);
+  void MarkDrawn();
+  const qmxModelFile* File() const { return file_; }
+
+  static void SweepGraveyard();
+  static int GraveyardCount();
+
+  std::int32_t textureSlots_[kInlineTextures] = {};
+  std::int32_t* textures_ = textureSlots_;
+  std::int32_t textureCount_ = 0;
+  std::uint8_t texturesLoaded_ = 0;
+  qmxMatrix* restLocal_ = nullptr;
+  qmxMatrix* restWorld_ = nullptr;
+  std::int32_t materialCount_ = 0;
+  qmxModelFile* file_ = nullptr;
+  std::uint32_t lastDrawn_;
+
+ private:
+  bool DrawnRecently() const;
+  int EnterTextureNames();
+  void ReleaseTextures();
+  void FreeBuffers();
+};
+
+}  // namespace vlib::graphics
