@@ -180,6 +180,24 @@ void BM_T4ClutTextSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_T4ClutTextSprites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// 2,000 separate draws of one 16x16 textured sprite each: the cost of a draw command.
+void BM_ManySmallSpriteDraws(benchmark::State& state) {
+  ListWriter w;
+  w.begin();
+  fillTexture8888();
+  w.texture(3, 8, 8, 256);
+  w.blend();
+  for (int i = 0; i < 2000; i++) {
+    int16_t x = int16_t(i % 29 * 16), y = int16_t(i / 29 % 16 * 16);
+    w.draw<ThroughVertex>(ge::kSprites, kThroughType,
+                          {{0, 0, 0xFFFFFFFF, x, y, 0, 0}, {16, 16, 0xFFFFFFFF, int16_t(x + 16), int16_t(y + 16), 0, 0}});
+  }
+  w.end();
+  run(state);
+  state.counters["draws/s"] = benchmark::Counter(2000.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ManySmallSpriteDraws)->Unit(benchmark::kMillisecond);
+
 void BM_LitSkinnedTriangles(benchmark::State& state) {
   ListWriter w;
   w.begin();
