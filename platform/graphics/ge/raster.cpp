@@ -562,6 +562,7 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
   for (int i = 0; i < 3; i++) sc[i] = toColour(v[2]->sc[i]);
   uint32_t colours[1024];
   int depths[1024];
+  bool plainColour = !textured && !r.fog && !(r.secondary && !r.clear);
   for (int y = minY; y <= maxY; y++) {
     // The run of pixels inside all three edges: edge i is e + sx * k at pixel minX + k. The
     // quotient is estimated in floating point and corrected exactly.
@@ -610,7 +611,7 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
           float d = qq != 0 ? 1.0f / qq : (w != 0 ? 1.0f / w : 1.0f);
           ss = value(kS) * d, tt = value(kT) * d;
         }
-        colours[i] = shade(r, c, sc, ss, tt, lod, r.fog ? value(kFog) : 1.0f);
+        colours[i] = plainColour ? pack(c[0], c[1], c[2], c[3]) : shade(r, c, sc, ss, tt, lod, r.fog ? value(kFog) : 1.0f);
       }
       writeDepthRun(r, int(first), y, depths, colours, n);
     }
