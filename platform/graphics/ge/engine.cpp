@@ -15,11 +15,15 @@
 namespace platform::ge {
 namespace {
 
-// Power-on state: identity matrices, texture scale 1, every other register 0.
+// Power-on state: identity matrices, texture scale 1, the whole depth range and a scissor over
+// the 480x272 screen, every other register 0. A list that never sets the depth range or the
+// scissor then still draws on the screen, and nothing outside it.
 void powerOn(State& s) {
   s = State{};
   s.reg[cmd::kTexScaleU] = floatArgument(1.0f);
   s.reg[cmd::kTexScaleV] = floatArgument(1.0f);
+  s.reg[cmd::kMaxDepth] = 0xFFFF;
+  s.reg[cmd::kScissor2] = 479 | 271 << 10;
 }
 
 State& S() {

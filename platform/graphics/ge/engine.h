@@ -57,7 +57,8 @@ struct ListRun {
 constexpr int64_t kCommandBudget = 1 << 22;
 
 State& state();
-// Power-on state (matrices identity, every register 0).
+// Power-on state: identity matrices, texture scale 1, depth range 0..65535, scissor 480x272,
+// every other register 0.
 void reset();
 // Runs a list from its pc until END, the stall address or an error. Errors
 // are logged once per distinct message and end the list.

@@ -984,6 +984,28 @@ TEST_F(GeTest, LinesAndPointsWithHugeAndInvalidCoordinates) {
   EXPECT_EQ(pixel(250, 120), 0u) << "nothing from the invalid triangle or sprite";
 }
 
+TEST_F(GeTest, PowerOnStateDrawsOnTheScreenOnly) {
+  struct V {
+    uint32_t colour;
+    float p[3];
+  };
+  ge::reset();
+  count_ = 0;
+  emit(cmd::kFrameBufferWidth, 512);
+  emit(cmd::kFrameBufferFormat, ge::kTex8888);
+  emitFloat(cmd::kViewportScaleX, 240), emitFloat(cmd::kViewportScaleY, -136);
+  emitFloat(cmd::kViewportCentreX, 240), emitFloat(cmd::kViewportCentreY, 136);
+  emitFloat(cmd::kViewportScaleZ, -32768), emitFloat(cmd::kViewportCentreZ, 32767);
+  const uint32_t c = rgba(3, 4, 5, 255);
+  // A triangle reaching past the bottom-right corner; no depth range or scissor was set.
+  draw<V>(ge::kTriangles, vt::kColour8888 | vt::kVertexFloat, {{c, {0, 0, 0}}, {c, {2, 0, 0}}, {c, {0, -2, 0}}});
+  ASSERT_EQ(run(), ge::Outcome::kEnded);
+  EXPECT_EQ(pixel(300, 150), c);
+  EXPECT_EQ(pixel(479, 137), c);
+  EXPECT_EQ(pixel(480, 137), 0u) << "column 480 lies past the screen's scissor";
+  EXPECT_EQ(at<uint32_t>(memory::kVramBase)[272 * 512 + 300], 0u) << "row 272 is the next buffer";
+}
+
 // ---- List control ----------------------------------------------------------------------------------
 
 TEST_F(GeTest, CallReturnJumpAndBoundingBoxJump) {
