@@ -24,8 +24,11 @@ bool gEjectBeforeModules = false;
 std::vector<bool> gEndFrames;
 }  // namespace
 
-// The picture manager starts just before the platform modules load.
-void vlibPictureInit() {
+// The picture manager starts just before the platform modules load. The picture and frame calls
+// are linked for real; the linker routes the engine's calls to them through these wrappers.
+extern "C" void __real__Z15vlibPictureInitv();
+extern "C" void __wrap__Z15vlibPictureInitv() {
+  __real__Z15vlibPictureInitv();
   if (gEjectBeforeModules) platform::io::setDiscInserted(false);
 }
 
@@ -33,8 +36,8 @@ bool vlibQuitReturnsToCaller() { return gQuitReturns; }
 void vlibTextInit() { ++gTextInits; }
 void vlibSoundInit() { ++gSoundInits; }
 void vlibSoundUpdate() { ++gSoundUpdates; }
-int vlibHasFrameCallback() { return gDialogShown ? 1 : 0; }
-void vlibGuEndFrame(bool drawAll) {
+extern "C" int __wrap__Z20vlibHasFrameCallbackv() { return gDialogShown ? 1 : 0; }
+extern "C" void __wrap__Z14vlibGuEndFrameb(bool drawAll) {
   gEndFrames.push_back(drawAll);
   vlibVblankWait();
 }

@@ -1,0 +1,145 @@
+#include "engine/io/vlibtexture.h"
+
+#include <cstdio>
+#include <new>
+
+#include "engine/system/vxheap.h"
+
+namespace {
+
+vlibTextureRegistry* gRegistry = nullptr;
+
+// Names of free indices, filled again from the start by each rebuild: up to five digits after '$'.
+constexpr int kNameBytes = 7;
+char* gFreeNames = nullptr;
+int gFreeNameSlots = 0;
+
+}  // namespace
+
+vlibTextureRegistry* vlibTextureRegistry::Create() {
+  void* memory = vlibAlloc(sizeof(vlibTextureRegistry));
+  if (!memory) return nullptr;
+  auto* r = new (memory) vlibTextureRegistry{};
+  r->table = static_cast<vlibTextureBinding*>(vlibAlloc(sizeof(vlibTextureBinding)));
+  if (r->table) *r->table = {};
+  return r;
+}
+
+void vlibTextureRegistry::Destroy() {
+  if (pictures) pictures->Clear();
+  vlibFree(table);
+  if (this == gRegistry) gRegistry = nullptr;
+  vlibFree(this);
+}
+
+vlibPictureManager* vlibTextureRegistry::GetPictures() {
+  if (!pictures) pictures = vlibPictureManager::Get();
+  return pictures;
+}
+
+const vlibTextureBinding* vlibTextureRegistry::GetTable(std::int32_t* count) const {
+  if (count) *count = tableCount;
+  return table;
+}
+
+int vlibTextureRegistry::Load(const char* name, const char* fallback) {
+  int index = GetPictures()->Load(name, fallback);
+  return index == 0 ? -1 : index;
+}
+
+int vlibTextureRegistry::CreateBlank(const char* name, int width, int height, int bits) {
+  int type;
+  switch (bits) {
+    case 4: type = 5; break;
+    case 8: type = 6; break;
+    case 16: type = 1; break;
+    case 24: type = 4; break;
+    case 32: type = 3; break;
+    default: return -1;
+  }
+  return GetPictures()->CreateBlank(name, width, height, type);
+}
+
+int vlibTextureRegistry::LoadFromMemory(const char* name, const void* data, std::int32_t size) {
+  return GetPictures()->LoadFromMemory(name, data, size);
+}
+
+void vlibTextureRegistry::Release(int index) {
+  if (index > 0) GetPictures()->Release(index);
+}
+
+vlibPicture* vlibTextureRegistry::GetPicture(int index) { return GetPictures()->GetPicture(index); }
+
+const char* vlibTextureRegistry::GetName(int index) {
+  vlibPicture* p = GetPicture(index);
+  return p && p->name.Length() ? p->name.CStr() : nullptr;
+}
+
+int vlibTextureRegistry::IsReady(int index) {
+  vlibPicture* p = GetPicture(index);
+  return p && p->fileData && p->pollCount == 0 ? 1 : 0;
+}
+
+int vlibTextureRegistry::Count() { return GetPictures()->count; }
+
+const char* vlibTextureRegistry::Describe(int index) {
+  vlibPictureManager* m = GetPictures();
+  if (index == 0) return "dummypicture";
+  return m->IsReal(index) ? m->Describe(index) : nullptr;
+}
+
+int vlibTextureRegistry::Refresh() {
+  if (!GetPictures()->Update()) return 1;
+  return Rebuild() ? 1 : 0;
+}
+
+int vlibTextureRegistry::Rebuild() {
+  vlibPictureManager* m = GetPictures();
+  ++generation;
+  int n = m->count > m->used + 1 ? m->count : m->used + 1;
+  vlibTextureBinding* old = nullptr;
+  if (!table || capacity < n) {
+    auto* grown = static_cast<vlibTextureBinding*>(vlibAlloc(sizeof(vlibTextureBinding) * std::size_t(n + 1)));
+    if (!grown) return 0;
+    old = table;
+    table = grown;
+    capacity = n;
+  }
+  if (gFreeNameSlots < n + 1) {
+    char* names = static_cast<char*>(vlibAlloc(std::size_t(kNameBytes) * std::size_t(n + 1)));
+    if (!names) return 0;
+    vlibFree(gFreeNames);
+    gFreeNames = names;
+    gFreeNameSlots = n + 1;
+  }
+  int last = 0, slot = 0;
+  for (int i = 0; i <= n; ++i) {
+    if (i == 0 || m->IsReal(i)) {
+      vlibPicture* p = i == 0 ? m->placeholder : m->entries[i].picture;
+      table[i] = {p ? p->name.CStr() : nullptr, p, 0, 0};
+      last = i;
+    } else {
+      char* name = gFreeNames + kNameBytes * slot++;
+      std::snprintf(name, kNameBytes, "$%.3d", i);
+      table[i] = {name, m->placeholder, 0, 0};
+    }
+  }
+  tableCount = last + 1;
+  qmxContext* context = vlibQmxGetContext ? vlibQmxGetContext() : nullptr;
+  if (context && qmxContextSetTextureTable) {
+    qmxContextSetTextureTable(context, nullptr, 0);
+    qmxContextSetTextureTable(context, table, std::uint32_t(tableCount));
+  }
+  vlibFree(old);
+  return 1;
+}
+
+vlibTextureRegistry* vlibTextureRegistryGet() {
+  if (!gRegistry) gRegistry = vlibTextureRegistry::Create();
+  return gRegistry;
+}
+
+int vlibTextureRefresh() {
+  vlibTextureRegistry* r = vlibTextureRegistryGet();
+  return r ? r->Refresh() : 0;
+}

@@ -1,0 +1,48 @@
+// The texture registry: the engine's one table of textures by index over the picture manager, and
+// the binding table (a name and a picture for every index) that the package renderer binds model
+// textures through; free indices are named "$%.3d".
+#pragma once
+
+#include <cstdint>
+
+#include "engine/io/vlibpicture.h"
+
+struct vlibTextureBinding {
+  const char* name;
+  vlibPicture* picture;
+  std::uint32_t word2, word3;
+};
+
+struct vlibTextureRegistry {
+  std::int32_t capacity;
+  vlibTextureBinding* table;
+  std::int32_t tableCount;
+  std::int32_t generation;
+  vlibPictureManager* pictures;
+
+  static vlibTextureRegistry* Create();
+  void Destroy();
+  vlibPictureManager* GetPictures();
+  const vlibTextureBinding* GetTable(std::int32_t* count) const;
+  int Load(const char* name, const char* fallback);
+  int CreateBlank(const char* name, int width, int height, int bits);
+  int LoadFromMemory(const char* name, const void* data, std::int32_t size);
+  void Release(int index);
+  vlibPicture* GetPicture(int index);
+  const char* GetName(int index);
+  int IsReady(int index);
+  int Count();
+  const char* Describe(int index);
+  int Refresh();
+  int Rebuild();
+};
+
+// The engine's registry (created on first use) and its per-frame upkeep.
+vlibTextureRegistry* vlibTextureRegistryGet();
+int vlibTextureRefresh();
+
+// The package render context takes the binding table after every rebuild. The engine's context
+// comes from the package start-up; while none is linked or created the table is only kept here.
+struct qmxContext;
+qmxContext* vlibQmxGetContext() __attribute__((weak));
+int qmxContextSetTextureTable(qmxContext* c, const void* table, std::uint32_t count) __attribute__((weak));
