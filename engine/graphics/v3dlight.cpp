@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/graphics/v3dpackage.h"
+#include "engine/qmx/qmxstate.h"
 #include "engine/system/vxheap.h"
 
 namespace vlib::graphics {
@@ -147,6 +149,48 @@ void v3dLight::Build() {
   description_.spot = spot_.entries;
   dirty_ = 0;
   lightSet_ = nullptr;
+}
+
+namespace {
+
+// A copy of light entries in frame memory, where the package's 16-byte records may live.
+template <typename Record>
+const Record* FrameCopy(qmxContext* context, const float* entries, std::uint32_t count) {
+  if (count == 0 || entries == nullptr) return nullptr;
+  auto* copy = static_cast<Record*>(qmxContextAlloc(context, sizeof(Record) * count / 16));
+  if (copy != nullptr) std::memcpy(static_cast<void*>(copy), entries, sizeof(Record) * count);
+  return copy;
+}
+
+}  // namespace
+
+void v3dLight::Bind(qmxRenderList* list) {
+  Build();
+  qmxContext* context = vlibQmxGetContext();
+  if (context == nullptr) return;
+  qmxLightDesc desc;
+  qmxLightDescInit(&desc);
+  desc.ambient = {ambient_[0], ambient_[1], ambient_[2], ambient_[3]};
+  desc.directionalCount = description_.directionalCount;
+  desc.directional = FrameCopy<qmxDirectionalLight>(context, description_.directional,
+                                                    description_.directionalCount);
+  desc.pointCount = description_.pointCount;
+  desc.point = FrameCopy<qmxPointLight>(context, description_.point, description_.pointCount);
+  desc.spotCount = description_.spotCount;
+  desc.spot = FrameCopy<qmxSpotLightDesc>(context, description_.spot, description_.spotCount);
+  lightSet_ = const_cast<qmxLightSet*>(qmxLightSetBuild(context, &desc));
+  if (flags_ & kFogOn) {
+    auto* fog = static_cast<qmxFogRecord*>(qmxContextAlloc(context, 2));
+    if (fog != nullptr) {
+      const qmxVector colour = {fog_[0], fog_[1], fog_[2], fog_[3]};
+      *fog = {fog_[4], fog_[6], {0, 0}, qmxColourPack(&colour), 0};
+    }
+    fogRecord_ = fog;
+  }
+  qmxRenderList* target = list != nullptr ? list : vlibQmxGetRenderList();
+  if (target == nullptr) return;
+  qmxRenderListSetLights(target, static_cast<const qmxLightSet*>(lightSet_));
+  if (flags_ & kFogOn) qmxRenderListSetFog(target, static_cast<const qmxFogRecord*>(fogRecord_));
 }
 
 void v3dLight::Apply() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/graphics/vlibobject.h"
+#include "engine/qmx/qmxcontext.h"
 
 namespace vlib::graphics {
 
@@ -48,6 +49,9 @@ class v3dLight : public vlibObject {
   void SetFog(const float* colour, float nearZ, float farZ);
   void ClearFog() { flags_ &= ~kFogOn; }
   void Build();
+  // Builds the light set (and fog) in the package's frame memory and sets them on the render
+  // list, the current one when null.
+  void Bind(qmxRenderList* list);
 
   float ambient_[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   v3dLightArray<8> directional_;

@@ -1,5 +1,7 @@
 #include "engine/graphics/v3dmodel.h"
 
+#include <cstring>
+
 #include "engine/io/vlibpath.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vxheap.h"
@@ -124,17 +126,19 @@ void v3dModel::FrameUpdate() {
   UpdateDepth();
 }
 
-// Model drawing goes through the package's model renderer into the current render list; until
-// that is linked here a draw only marks the model data as referenced by this frame's lists.
 void v3dModel::Draw() {
-  if (static_cast<float>(GetAlphaByte()) / 255.0f <= kVisibleAlpha) return;
-  if (modelData_ != nullptr) modelData_->MarkDrawn();
+  float alpha = static_cast<float>(GetAlphaByte()) / 255.0f;
+  if (alpha <= kVisibleAlpha) return;
+  DrawWith(GetDrawType(), state_->depthFlags, state_->renderFlags & 0x2, 0, 0, alpha);
 }
 
-void v3dModel::DrawWith(std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                        float alphaFactor) {
-  if (alphaFactor <= kVisibleAlpha) return;
-  if (modelData_ != nullptr) modelData_->MarkDrawn();
+void v3dModel::DrawWith(std::int32_t drawType, std::uint32_t materialBits, std::uint32_t alphaCut,
+                        std::uint32_t, std::uint32_t, float alphaFactor) {
+  if (alphaFactor <= kVisibleAlpha || modelData_ == nullptr) return;
+  qmxMatrix matrix;
+  std::memcpy(&matrix, state_->matrix.m, sizeof matrix);
+  const qmxMatrix* palette = control_ != nullptr ? control_->Palette() : nullptr;
+  modelData_->Draw(drawType, materialBits, alphaCut, &matrix, palette, alphaFactor);
 }
 
 }  // namespace vlib::graphics

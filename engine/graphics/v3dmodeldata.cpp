@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/graphics/v3dpackage.h"
 #include "engine/io/vlibtexture.h"
 #include "engine/system/vlibsystem.h"
 #include "engine/system/vxheap.h"
@@ -199,6 +200,14 @@ qmxMatrix* v3dModelData::GetNodeMatrix(int n, qmxMatrix* out) {
   if (world == nullptr) return nullptr;
   *out = world[n];
   return out;
+}
+
+void v3dModelData::Draw(std::int32_t /*drawType*/, std::uint32_t /*flagBits*/,
+                        std::uint32_t /*alphaCut*/, const qmxMatrix* matrix,
+                        const qmxMatrix* palette, float alphaFactor) {
+  if (alphaFactor < 0.0078125f || file_ == nullptr || matrix == nullptr) return;
+  vlibQmxDrawModel(vlibQmxGetRenderList(), file_, palette, matrix);
+  MarkDrawn();
 }
 
 void v3dModelData::MarkDrawn() { lastDrawn_ = static_cast<std::uint32_t>(vlibGetFrameCount()); }

@@ -7,6 +7,7 @@
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dframe.h"
 #include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dpackage.h"
 #include "engine/gu/vlibgu.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
@@ -40,6 +41,15 @@ std::uint8_t ColourByte(float component, float scale) {
   return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
+// The layer's default draw state in its first and last segment.
+void WriteLayerState(qmxRenderList* list) {
+  if (list == nullptr) return;
+  qmxWord* end = vlibQmxWriteDrawState(qmxContextBeginLayerFirst(list), 2, 0, 1);
+  qmxContextEndLayerFirst(list, end);
+  end = vlibQmxWriteDrawState(qmxContextBeginLayerLast(list), 2, 0, 1);
+  qmxContextEndLayerLast(list, end);
+}
+
 }  // namespace
 
 v3dFrame* v3dShownFrame(vlibObject* object) {
@@ -51,14 +61,7 @@ v3dFrame* v3dShownFrame(vlibObject* object) {
 
 v3dWorld* v3dCurrentWorld() { return gCurrentWorld; }
 
-v3dLight* v3dSystemLight() {
-  static v3dLight* light = [] {
-    auto* made = new v3dLight(0);
-    made->SetName("SystemLight");
-    return made;
-  }();
-  return light;
-}
+v3dLight* v3dSystemLight() { return vlibQmxSystemLight(); }
 
 // ---- Frame list ----------------------------------------------------------------------------------
 
@@ -192,6 +195,7 @@ void v3dLayerTable::SetLayer(int n, std::int32_t view, float offset) {
 
 v3dWorld::v3dWorld() {
   SetName("world");
+  vlibQmxGetContext();
   defaultLight_ = v3dSystemLight();
   defaultCamera_ = new v3dCamera();
   defaultCamera_->SetName("defaultCamera");
@@ -261,8 +265,44 @@ void v3dWorld::TransformPoint(qmxVector* out, const qmxVector* point, const qmxM
 // Layers outside 0 to 17 have no entry; drawing then stays in the current layer.
 void v3dWorld::EnsureLayer(int n) {
   if (n < 0 || n >= v3dLayerTable::kLayers) return;
+  MakeLayerReady(n);
   layers_->currentLayer = n;
-  layers_->currentView = layers_->layers[n].view;
+}
+
+void v3dWorld::MakeLayerReady(int n) {
+  v3dLayerEntry& layer = layers_->layers[n];
+  if (layer.renderList == nullptr) {
+    layer.renderList = vlibQmxNewRenderList(layer.depthValue);
+    BuildView(layer.view, static_cast<qmxRenderList*>(layer.renderList));
+  }
+  vlibQmxSetRenderList(static_cast<qmxRenderList*>(layer.renderList));
+}
+
+// The mirrored view uses the camera's matrix with its y vector negated.
+void v3dWorld::BuildView(int v, qmxRenderList* list) {
+  if (v < 0 || v >= v3dLayerTable::kViews) return;
+  v3dViewEntry& view = layers_->views[v];
+  if (view.viewRecord == nullptr && view.camera != nullptr) {
+    qmxMatrix matrix = *view.camera->GetViewMatrix();
+    if (view.mirror) {
+      for (float& e : matrix.m[1]) e = -e;
+    }
+    const qmxViewRecord* record = vlibQmxSetupView(
+        reinterpret_cast<const qmxCameraParams*>(&view.camera->viewParams_), &matrix);
+    if (v == 0 && record != nullptr) {
+      view.camera->UpdateCombinedMatrix(&record->view, &record->blendProjection,
+                                        &record->blendViewport);
+    }
+    view.viewRecord = const_cast<qmxViewRecord*>(record);
+  }
+  if (view.viewRecord != nullptr && list != nullptr) {
+    qmxRenderListSetView(list, static_cast<const qmxViewRecord*>(view.viewRecord));
+  }
+  layers_->currentView = v;
+}
+
+const void* v3dWorld::GetCurrentView() const {
+  return layers_->views[layers_->currentView].viewRecord;
 }
 
 int v3dWorld::IsSkipped() { return vlibIsFrameSkipped(); }
@@ -318,12 +358,34 @@ int v3dWorld::BuildDrawKeys(v3dDrawKey* keys) const {
   return n;
 }
 
+// Each new priority opens its depth layer with the default draw state at its first and last
+// segment; each light change binds the light to the layer's render list.
 void v3dWorld::DrawKeys(const v3dDrawKey* keys, int count) {
+  v3dLight* fallback = GetLight();
+  v3dLight* boundLight = nullptr;
   int remembered = -2;
   for (int k = 0; k < count; ++k) {
     auto* frame = static_cast<v3dFrame*>(slots_[keys[k].slot]);
     int priority = frame->priority_;
-    if (priority != -1 && priority != remembered) EnsureLayer(priority);
+    if (priority == -1) {
+      remembered = -1;
+      boundLight = nullptr;
+      frame->Draw();
+      continue;
+    }
+    if (priority != remembered) {
+      if (priority < v3dLayerTable::kLayers) {
+        MakeLayerReady(priority);
+        layers_->currentLayer = priority;
+      }
+      WriteLayerState(vlibQmxGetRenderList());
+      boundLight = nullptr;
+    }
+    v3dLight* light = frame->light_ != nullptr ? frame->light_ : fallback;
+    if (light != boundLight && light != nullptr) {
+      light->Bind(nullptr);
+      boundLight = light;
+    }
     frame->Draw();
     remembered = priority;
   }
@@ -336,7 +398,8 @@ int v3dWorld::Render() {
     if (layers_ == nullptr) layers_ = v3dLayerTable::Make();
     for (int i = 0; i < v3dLayerTable::kViews; ++i) layers_->views[i].viewRecord = nullptr;
     for (int i = 0; i < v3dLayerTable::kLayers; ++i) layers_->layers[i].renderList = nullptr;
-    layers_->currentLayer = 0;
+      layers_->currentLayer = 0;
+    vlibQmxBeginFrame();
   }
   ++gRenderDepth;
   gCurrentWorld = this;
@@ -344,10 +407,15 @@ int v3dWorld::Render() {
   layers_->SetView(1, camera_, 1);
   layers_->currentLayer = -1;
   EnsureLayer(8);
+  if (camera_ != nullptr) {
+    screenMatrix_ = camera_->combined_;
+    camera_->AfterScreenMatrix();
+  }
   v3dDrawKey keys[kSlots];
   DrawKeys(keys, BuildDrawKeys(keys));
   EnsureLayer(16);
   --gRenderDepth;
+  vlibQmxEndFrame();
   vlibFrameSync(2);
   gPassRunning = false;
   return 0;

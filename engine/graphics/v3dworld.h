@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/graphics/vlibobject.h"
+#include "engine/qmx/qmxcontext.h"
 #include "engine/qmx/qmxmath.h"
 
 namespace vlib::graphics {
@@ -92,6 +93,7 @@ class v3dWorld : public vlib3dFrameList {
   void SetViewport(int x, int y, int width, int height);
   void TransformPoint(qmxVector* out, const qmxVector* point, const qmxMatrix* matrix) const;
   void EnsureLayer(int n);
+  const void* GetCurrentView() const;
   int UpdateFrames();
   int Render();
   // The shown frames' draw keys in draw order; the number of keys.
@@ -107,6 +109,8 @@ class v3dWorld : public vlib3dFrameList {
 
  private:
   void DrawKeys(const v3dDrawKey* keys, int count);
+  void MakeLayerReady(int n);
+  void BuildView(int v, qmxRenderList* list);
 };
 
 // The world an update or render runs in, null when none.

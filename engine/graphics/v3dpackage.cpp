@@ -1,0 +1,111 @@
+#include "engine/graphics/v3dpackage.h"
+
+#include <new>
+
+#include "engine/graphics/v3dlight.h"
+#include "engine/graphics/vlibobject.h"
+#include "engine/qmx/qmxdraw.h"
+#include "engine/qmx/qmxprim.h"
+#include "engine/qmx/qmxstate.h"
+#include "engine/system/vlibsystem.h"
+#include "engine/system/vxheap.h"
+
+namespace {
+
+qmxContext* gContext = nullptr;
+qmxRenderList* gRenderList = nullptr;
+vlib::graphics::v3dLight* gSystemLight = nullptr;
+
+// Starts the package over the engine's package work buffer (two frame buffers' worth).
+bool PackageCheck(qmxContext* context) {
+  void* work = vx::heap::PackageWorkBuffer();
+  if (work == nullptr) return false;
+  qmxPackageVectorInit();
+  qmxContextInit(context, qmxAddressOf(work), 2 * vx::heap::vlibEngineSizes.packageWorkBuffer, 2);
+  gSystemLight = new vlib::graphics::v3dLight(0);
+  gSystemLight->SetName("SystemLight");
+  qmxSet2DOffset(0.0f, 0.0f, 0.0f, 0.0f);
+  return true;
+}
+
+}  // namespace
+
+qmxContext* vlibQmxGetContext() {
+  if (gContext == nullptr) vlibQmxCreateContext();
+  return gContext;
+}
+
+void vlibQmxCreateContext() {
+  if (gContext != nullptr) return;
+  auto* context = static_cast<qmxContext*>(vlibAlloc(sizeof(qmxContext)));
+  if (context == nullptr) return;
+  if (!PackageCheck(context)) {
+    vlibFree(context);
+    return;
+  }
+  gContext = context;
+}
+
+void vlibQmxDestroyContext() {
+  if (gContext == nullptr) return;
+  vlib::graphics::vlibObjMan().Clear();
+  delete gSystemLight;
+  gSystemLight = nullptr;
+  vlibFree(gContext);
+  gContext = nullptr;
+  gRenderList = nullptr;
+}
+
+int vlibQmxBeginFrame() {
+  gRenderList = nullptr;
+  return gContext != nullptr ? qmxContextBeginFrame(gContext) : 0;
+}
+
+int vlibQmxEndFrame() {
+  gRenderList = nullptr;
+  return gContext != nullptr && qmxContextEndFrame(gContext) == 9 ? 9 : 0;
+}
+
+qmxRenderList* vlibQmxNewRenderList(float depthValue) {
+  return gContext != nullptr ? qmxContextNewRenderList(gContext, depthValue) : nullptr;
+}
+
+qmxRenderList* vlibQmxGetRenderList() { return gRenderList; }
+void vlibQmxSetRenderList(qmxRenderList* list) { gRenderList = list; }
+
+const qmxViewRecord* vlibQmxSetupView(const qmxCameraParams* params, const qmxMatrix* view) {
+  return gContext != nullptr ? qmxSetupView(gContext, params, view) : nullptr;
+}
+
+int vlibQmxDrawModel(qmxRenderList* list, const qmxModelFile* model, const qmxMatrix* palette,
+                     const qmxMatrix* matrix) {
+  if (list == nullptr || model == nullptr) return 13;
+  return qmxContextDrawModel(list, model, palette, matrix, nullptr);
+}
+
+qmxWord* vlibQmxWriteDrawState(qmxWord* p, std::uint32_t blendType, std::uint32_t flags,
+                               int depthTest) {
+  // Colour write masks by flags & 7: bit 0 masks blue, bit 1 green, bit 2 red.
+  static constexpr std::uint32_t kColourMasks[8] = {0xE8000000, 0xE8FF0000, 0xE800FF00,
+                                                    0xE8FFFF00, 0xE80000FF, 0xE8FF00FF,
+                                                    0xE800FFFF, 0xE8FFFFFF};
+  if (p == nullptr) return nullptr;
+  p = qmxEmitBlend(p, blendType);
+  *p++ = kColourMasks[flags & 7];
+  *p++ = flags & 8 ? 0xE90000FFu : 0xE9000000u;
+  *p++ = flags & 0x10 ? 0xE7000001u : 0xE7000000u;
+  *p++ = depthTest ? 0xDE000007u : 0xDE000001u;
+  *p++ = 0xDB000001u;
+  *p++ = 0x1D000000u;
+  return p;
+}
+
+void vlibQmxEndFrameAndSync() {
+  vlibQmxEndFrame();
+  vlibFrameSync(2);
+}
+
+vlib::graphics::v3dLight* vlibQmxSystemLight() {
+  vlibQmxGetContext();
+  return gSystemLight;
+}

@@ -1,0 +1,35 @@
+// The engine's binding of the 3D package: the one render context, started with the engine, the
+// current render list that drawing code writes into, and thin wrappers over package calls.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/qmx/qmxcontext.h"
+#include "engine/qmx/qmxmath.h"
+#include "engine/qmx/qmxmodel.h"
+#include "engine/qmx/qmxview.h"
+#include "engine/qmx/qmxwrite.h"
+
+namespace vlib::graphics {
+class v3dLight;
+}
+
+qmxContext* vlibQmxGetContext();
+void vlibQmxCreateContext();
+void vlibQmxDestroyContext();
+int vlibQmxBeginFrame();
+int vlibQmxEndFrame();
+qmxRenderList* vlibQmxNewRenderList(float depthValue);
+qmxRenderList* vlibQmxGetRenderList();
+void vlibQmxSetRenderList(qmxRenderList* list);
+const qmxViewRecord* vlibQmxSetupView(const qmxCameraParams* params, const qmxMatrix* view);
+int vlibQmxDrawModel(qmxRenderList* list, const qmxModelFile* model, const qmxMatrix* palette,
+                     const qmxMatrix* matrix);
+// Draw-state words at p: the blend of the blend type, colour, alpha and depth write masks from the
+// flags, the depth test (greater or equal, or always), alpha test always, culling off.
+qmxWord* vlibQmxWriteDrawState(qmxWord* p, std::uint32_t blendType, std::uint32_t flags,
+                               int depthTest);
+// Ends the package frame and the display frame without drawing a world.
+void vlibQmxEndFrameAndSync();
+// The engine's system light "SystemLight", made with the context.
+vlib::graphics::v3dLight* vlibQmxSystemLight();
