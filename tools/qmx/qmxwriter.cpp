@@ -613,7 +613,7 @@ std::vector<uint8_t> Motion::Write() const {
       const MotionKey& key = keys[k];
       const float inv = k + 1 < keys.size() ? 1.0f / (keys[k + 1].time - key.time) : 0.0f;
       std::vector<uint16_t> row = {addFloat(key.time), addFloat(inv)};
-      const Vec4 tv{key.translation[0], key.translation[1], key.translation[2], 0};
+      const Vec4 tv{key.translation[0], key.translation[1], key.translation[2], 1};  // a point: h = 1
       const Vec4 sv{key.scale[0], key.scale[1], key.scale[2], 1};
       const uint16_t ti = addValue(tv, flags_ & 0x08, tScale_, tBias_);
       const uint16_t ri = addValue(key.rotation, flags_ & 0x01, one, zero);

@@ -165,7 +165,7 @@ class Motion {
   float length_;
   uint16_t flags_;
   std::vector<Track> tracks_;
-  Vec4 tScale_{1, 1, 1, 1}, tBias_{0, 0, 0, 0}, sScale_{1, 1, 1, 1}, sBias_{0, 0, 0, 0};
+  Vec4 tScale_{1, 1, 1, 1}, tBias_{0, 0, 0, 1}, sScale_{1, 1, 1, 1}, sBias_{0, 0, 0, 0};
 };
 
 }  // namespace qmxtool
