@@ -1,0 +1,206 @@
+// Several consoles on loopback, each its own process (the program net_peer): matching, game mode,
+// a console that vanishes, and datagrams that must not reach the game.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/wire.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace pn = platform::net;
+
+// A port base of this test process's own, so that parallel test runs keep apart.
+int testPortBase() { return 10000 + int(getpid() % 1500) * 10; }
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Console {
+ public:
+  Console(const fs::path& dir, int n, const std::vector<std::string>& args) : n_(n) {
+    out_ = dir / ("console" + std::to_string(n) + ".out");
+    err_ = dir / ("console" + std::to_string(n) + ".err");
+    std::vector<std::string> words = {NET_PEER, "--console", std::to_string(n), "--headless",
+                                      "--ms", (dir / ("ms" + std::to_string(n))).string()};
+    for (auto& a : args) words.push_back("--argument"), words.push_back(a);
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn(&pid_, NET_PEER, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Console() {
+    if (pid_ > 0) kill(pid_, SIGKILL), waitpid(pid_, nullptr, 0);
+  }
+  std::string out() const { return readFile(out_); }
+  std::string err() const { return readFile(err_); }
+  bool said(const std::string& line) const { return out().find(line) != std::string::npos; }
+  // Waits for a line (polling, with a deadline); false at the deadline or when the process ended.
+  bool waitFor(const std::string& line, int seconds = 90) const {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (said(line)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return said(line);
+  }
+  int wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void kill9() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  int number() const { return n_; }
+
+ private:
+  int n_;
+  pid_t pid_ = -1;
+  fs::path out_, err_;
+};
+
+class Consoles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("net_consoles_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    setenv("COLLECTION_NET_PORT_BASE", std::to_string(testPortBase()).c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+std::string digestOf(const std::string& out) {
+  std::smatch m;
+  return std::regex_search(out, m, std::regex("digest ([0-9a-f]{8}) mismatches 0")) ? m[1].str() : "";
+}
+
+// Every console of the room runs the scenario: they match, enter game mode, and play 1,000 frames
+// in lock-step; all see the same blocks.
+void playRoom(const fs::path& dir, int n) {
+  std::vector<std::unique_ptr<Console>> consoles;
+  for (int c = 1; c <= n; ++c)
+    consoles.push_back(std::make_unique<Console>(dir, c, std::vector<std::string>{"play", std::to_string(n)}));
+  for (auto& c : consoles) EXPECT_EQ(c->wait(), 0) << "console " << c->number() << ":\n" << c->out() << c->err();
+  const Console& host = *consoles[0];
+  // The host refused the last console once, saw console 2 leave, and accepted everybody.
+  EXPECT_TRUE(host.said("refuse " + std::to_string(n))) << host.out();
+  EXPECT_TRUE(host.said("leave 2")) << host.out();
+  for (int c = 2; c <= n; ++c) EXPECT_TRUE(host.said("established " + std::to_string(c))) << host.out();
+  EXPECT_TRUE(consoles[size_t(n - 1)]->said("refused with \"full\"")) << consoles[size_t(n - 1)]->out();
+  EXPECT_TRUE(consoles[1]->said("left")) << consoles[1]->out();
+  EXPECT_TRUE(consoles[1]->said("accepted with \"welcome\"")) << consoles[1]->out();
+  EXPECT_TRUE(host.said("room of " + std::to_string(n))) << host.out();
+  std::string digest = digestOf(host.out());
+  ASSERT_FALSE(digest.empty()) << host.out();
+  for (auto& c : consoles) {
+    EXPECT_EQ(digestOf(c->out()), digest) << "console " << c->number();
+    EXPECT_TRUE(c->said("members " + std::to_string(n))) << c->out();
+  }
+}
+
+TEST_F(Consoles, TwoThenFourConsolesMatchAndPlayInLockStep) {
+  playRoom(dir_, 2);
+  playRoom(dir_, 4);
+}
+
+// A console that vanishes is seen to leave within the keep-alive time-out (2 s x 8 retries): the
+// host gets its time-out, the other member sees the member list shrink.
+TEST_F(Consoles, KilledConsoleLeavesWithinTheTimeout) {
+  std::vector<std::unique_ptr<Console>> consoles;
+  for (int c = 1; c <= 3; ++c) consoles.push_back(std::make_unique<Console>(dir_, c, std::vector<std::string>{"stay", "3"}));
+  for (auto& c : consoles) ASSERT_TRUE(c->waitFor("ready")) << c->out() << c->err();
+  auto killed = std::chrono::steady_clock::now();
+  consoles[2]->kill9();
+  ASSERT_TRUE(consoles[0]->waitFor("lost 3", 40)) << consoles[0]->out();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+  EXPECT_TRUE(consoles[0]->said("timeout 3"));
+  // 16 s of silence, plus the keep-alive period it can begin in and the time to notice.
+  EXPECT_LT(seconds, 16.0 + 2.0 + 4.0);
+  EXPECT_GT(seconds, 14.0);
+  ASSERT_TRUE(consoles[1]->waitFor("list without 3", 30)) << consoles[1]->out();
+  EXPECT_EQ(consoles[0]->wait(), 0);
+  EXPECT_EQ(consoles[1]->wait(), 0);
+}
+
+// Raw datagrams sent by the test to console 2's PDP port 100, from stations it plays: one from
+// another group, one shorter than the header, one whose MAC is not its address's. Each is dropped
+// and counted; the good ones arrive, and a long one fills only the room the game gave.
+TEST_F(Consoles, BadDatagramsNeverReachTheGame) {
+  Console target(dir_, 2, {"pdp"});
+  ASSERT_TRUE(target.waitFor("ready")) << target.out() << target.err();
+  EXPECT_TRUE(target.said("nothing waiting yes"));
+  int base = testPortBase();
+  auto sendAs = [&](int console, const char* group, int macConsole, const std::string& body, size_t cut = 0) {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in self{};
+    self.sin_family = AF_INET;
+    self.sin_addr.s_addr = htonl(0x7F000000u | uint32_t(console));
+    self.sin_port = htons(uint16_t(base + 100));
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self), 0);
+    std::vector<uint8_t> d(pn::kHeaderSize + body.size());
+    pn::Header h;
+    h.kind = pn::Kind::Pdp;
+    h.srcPort = 100;
+    std::memcpy(h.group, group, std::strlen(group));
+    pn::macOfConsole(macConsole, h.mac);
+    pn::writeHeader(d.data(), h);
+    std::memcpy(d.data() + pn::kHeaderSize, body.data(), body.size());
+    if (cut) d.resize(cut);
+    sockaddr_in to = self;
+    to.sin_addr.s_addr = htonl(0x7F000002u);
+    ASSERT_EQ(sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to), ssize_t(d.size()));
+    close(fd);
+  };
+  sendAs(3, "OTHER", 3, "outside");
+  sendAs(3, "NETTEST", 3, "short", pn::kHeaderSize - 4);
+  sendAs(4, "NETTEST", 5, "forged");
+  sendAs(3, "NETTEST", 3, "good");
+  sendAs(3, "NETTEST", 3, std::string(200, 'L'));
+  sendAs(3, "NETTEST", 3, "END");
+  ASSERT_EQ(target.wait(), 0) << target.out() << target.err();
+  std::string out = target.out(), err = target.err();
+  EXPECT_TRUE(target.said("from 02:00:7f:00:00:03 port 100 len 4 \"good\" guard intact")) << out;
+  EXPECT_TRUE(target.said("len 32 \"" + std::string(32, 'L') + "\" guard intact")) << out;
+  EXPECT_TRUE(target.said("len 3 \"END\"")) << out;
+  EXPECT_EQ(out.find("outside"), std::string::npos);
+  EXPECT_EQ(out.find("forged"), std::string::npos);
+  EXPECT_EQ(out.find("len 5"), std::string::npos);
+  EXPECT_NE(err.find("127.0.0.3: from outside the group (1 so far)"), std::string::npos) << err;
+  EXPECT_NE(err.find("127.0.0.3: shorter than its header (1 so far)"), std::string::npos) << err;
+  EXPECT_NE(err.find("127.0.0.4: forged source (1 so far)"), std::string::npos) << err;
+}
+
+}  // namespace
