@@ -357,14 +357,27 @@ void writeDepthRun(const RasterSetup& r, int x0, int y, const int* z, const uint
   }
   uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + x0;
   uint16_t* zp = r.depth + size_t(y) * r.depthStride + x0;
-  for (int i = 0; i < n; i++) {
-    uint32_t d = uint32_t(z[i]);
-    if (!r.through && (d < r.minDepth || d > r.maxDepth)) continue;
-    if (r.depthTest) {
-      if (!compare(r.depthFunc, d, zp[i])) continue;
+  uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
+  auto loop = [&](auto pass) {
+    for (int i = 0; i < n; i++) {
+      uint32_t d = uint32_t(z[i]);
+      if (d < lo || d > hi || !pass(d, uint32_t(zp[i]))) continue;
       if (r.depthWrite) zp[i] = uint16_t(d);
+      dst[i] = src[i];
     }
-    dst[i] = src[i];
+  };
+  if (!r.depthTest) {
+    for (int i = 0; i < n; i++) {
+      if (uint32_t(z[i]) >= lo && uint32_t(z[i]) <= hi) dst[i] = src[i];
+    }
+    return;
+  }
+  // The usual functions get loops of their own; the others go through the general comparison.
+  switch (r.depthFunc) {
+    case kGreaterEqual: loop([](uint32_t a, uint32_t b) { return a >= b; }); break;
+    case kGreater: loop([](uint32_t a, uint32_t b) { return a > b; }); break;
+    case kAlways: loop([](uint32_t, uint32_t) { return true; }); break;
+    default: loop([&r](uint32_t a, uint32_t b) { return compare(r.depthFunc, a, b); }); break;
   }
 }
 
