@@ -358,12 +358,14 @@ void writeDepthRun(const RasterSetup& r, int x0, int y, const int* z, const uint
   uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + x0;
   uint16_t* zp = r.depth + size_t(y) * r.depthStride + x0;
   uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
+  // Without branches on the test result, which depends on the data and is hard to predict.
+  bool write = r.depthWrite;
   auto loop = [&](auto pass) {
     for (int i = 0; i < n; i++) {
-      uint32_t d = uint32_t(z[i]);
-      if (d < lo || d > hi || !pass(d, uint32_t(zp[i]))) continue;
-      if (r.depthWrite) zp[i] = uint16_t(d);
-      dst[i] = src[i];
+      uint32_t d = uint32_t(z[i]), old = zp[i];
+      bool ok = (d >= lo) & (d <= hi) & pass(d, old);
+      zp[i] = uint16_t(ok & write ? d : old);
+      dst[i] = ok ? src[i] : dst[i];
     }
   };
   if (!r.depthTest) {
