@@ -296,6 +296,8 @@ void vlibGuCallList(const void* list, const char*) {
 void vlibGuCallStateList(int which) {
   static const char* const labels[3] = {"2dInit", "3dInit", "3dInit"};
   vlibGuCallList(gFrame.stateLists[which], labels[which]);
+  // The state lists switch texturing on or off behind the binding cache.
+  gFrame.binding = kStale;
 }
 
 const void* vlibGuGetStateList(int which) { return gFrame.stateLists[which]; }

@@ -13,7 +13,7 @@
 namespace {
 
 // Colour table of the glyph texture: white with alpha 0..15 (4444 entries).
-alignas(16) const std::uint16_t kAlphaRamp[16] = {0x0FFF, 0x1FFF, 0x2FFF, 0x3FFF, 0x4FFF, 0x5FFF, 0x6FFF, 0x7FFF,
+const std::uint16_t kAlphaRamp[16] = {0x0FFF, 0x1FFF, 0x2FFF, 0x3FFF, 0x4FFF, 0x5FFF, 0x6FFF, 0x7FFF,
                                                   0x8FFF, 0x9FFF, 0xAFFF, 0xBFFF, 0xCFFF, 0xDFFF, 0xEFFF, 0xFFFF};
 
 const std::uint16_t kFullWidth[95] = {
@@ -25,6 +25,16 @@ const std::uint16_t kFullWidth[95] = {
     0x815F, 0x816E, 0x814F, 0x8151, 0x8165, 0x8281, 0x8282, 0x8283, 0x8284, 0x8285, 0x8286, 0x8287,
     0x8288, 0x8289, 0x828A, 0x828B, 0x828C, 0x828D, 0x828E, 0x828F, 0x8290, 0x8291, 0x8292, 0x8293,
     0x8294, 0x8295, 0x8296, 0x8297, 0x8298, 0x8299, 0x829A, 0x816F, 0x8162, 0x8170, 0x8160};
+
+// The GE reads the colour table from console memory: a heap copy made once.
+const std::uint16_t* AlphaRamp() {
+  static std::uint16_t* ramp = nullptr;
+  if (!ramp) {
+    ramp = static_cast<std::uint16_t*>(vlibAlloc(sizeof kAlphaRamp));
+    if (ramp) std::memcpy(ramp, kAlphaRamp, sizeof kAlphaRamp);
+  }
+  return ramp;
+}
 
 std::uint32_t Read32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
 
@@ -132,7 +142,7 @@ void Font::BeginDraw() {
   if (texture) sceGuEnable(sce::kGuTexture2D);
   else sceGuDisable(sce::kGuTexture2D);
   sceGuClutMode(sce::kGuPsm4444, 0, 0xFF, 0);
-  sceGuClutLoad(1, kAlphaRamp);
+  if (const std::uint16_t* ramp = AlphaRamp()) sceGuClutLoad(1, ramp);
   sceGuTexMode(sce::kGuPsmT4, 0, 0, 0);
   vlibGuMarkBindingStale();
 }
