@@ -125,6 +125,7 @@ void raise(int event, int error) { st().events.push_back({event, error}); }
 
 void countDrop(const char* why, uint32_t address) {
   unsigned n = ++st().drops[why];
+  if (n > 10 && (n & (n - 1)) != 0) return;  // a flood is logged at powers of two only
   logf("net: dropped a datagram from %u.%u.%u.%u: %s (%u so far)", address >> 24, (address >> 16) & 0xFF,
        (address >> 8) & 0xFF, address & 0xFF, why, n);
 }
@@ -145,6 +146,8 @@ void receiveOn(uint16_t port, int fd) {
     }
     Header header;
     Verdict v = checkHeader(buf, size_t(got), st().group, address, ntohs(from.sin_port), portBase(), &header);
+    // Beacons of other groups are the other groups' presence, not traffic meant for this station.
+    if (v == Verdict::OtherGroup && buf[4] == uint8_t(Kind::Beacon)) continue;
     if (v != Verdict::Ok) {
       countDrop(verdictText(v), address);
       continue;
