@@ -88,8 +88,11 @@ qmxWord* clippedCalls(qmxWord* p, const qmxMaterialBinding* b, const uint8_t* ma
 // Bytes a block's calls can take.
 uint32_t blockBytes(const qmxMaterialBinding* b, const qmxChunk* set, bool clipped) {
   uint32_t words = 16 * b->layerCount;
+  // A clipped triangle takes at most a skip, nine inline vertices of ten words and four words.
   if (clipped)
-    for (uint32_t i = 0; i < set->ListCount(0); ++i) words += 8 * set->ListItem(0, i)->ListCount(0);
+    for (uint32_t i = 0; i < set->ListCount(0); ++i)
+      for (uint32_t k = 0; k < set->ListItem(0, i)->ListCount(0); ++k)
+        words += 8 + 100 * set->ListItem(0, i)->ListItem(0, k)->Payload<qmxPrimitivePayload>()->count;
   return 4 * words;
 }
 

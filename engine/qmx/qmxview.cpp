@@ -171,8 +171,3 @@ float qmxViewDepth(const qmxViewRecord* v, const qmxVector* point) {
   return q.z;
 }
 
-qmxWord* qmxDrawPrimitive(qmxWord* p, const qmxMatrix*, uint32_t primitive, uint32_t vertexType, uint32_t count,
-                          uint32_t indexAddress, uint32_t vertexAddress) {
-  if (primitive > 6) return p;
-  return qmxWritePrimitive(p, primitive, vertexType, count, indexAddress, vertexAddress);
-}

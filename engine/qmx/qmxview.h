@@ -37,6 +37,17 @@ int qmxBoxTest(const qmxViewRecord* v, const qmxMatrix* box);
 int qmxSkinBoxTest(const qmxViewRecord* v, const uint16_t* remap, const uint8_t* skin, const qmxMatrix* world,
                    const qmxMatrix* palette);
 float qmxViewDepth(const qmxViewRecord* v, const qmxVector* point);
-// Writes a primitive plainly (the compiled-list form); primitive types above 6 write nothing.
+// Clip-or-emit: unweighted, unmorphed triangle lists and strips go through the software clipper,
+// other primitives are written plainly; primitive types above 6 write nothing.
 qmxWord* qmxDrawPrimitive(qmxWord* p, const qmxMatrix* clip, uint32_t primitive, uint32_t vertexType,
                           uint32_t count, uint32_t indexAddress, uint32_t vertexAddress);
+// The software clipper for triangle lists (3) and strips (4) against the clip matrix's volume.
+qmxWord* qmxClipTriangles(qmxWord* p, const qmxMatrix* clip, uint32_t primitive, uint32_t vertexType,
+                          uint32_t count, uint32_t indexAddress, uint32_t vertexAddress);
+
+struct qmxVertexLayoutInfo {
+  uint32_t size;        // bytes of one input vertex
+  uint32_t outputType;  // vertex type of clipped data
+  uint32_t alignment;
+};
+qmxVertexLayoutInfo qmxVertexLayout(uint32_t vertexType);
