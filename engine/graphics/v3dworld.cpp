@@ -8,6 +8,7 @@
 #include "engine/graphics/v3dframe.h"
 #include "engine/graphics/v3dlight.h"
 #include "engine/graphics/v3dpackage.h"
+#include "engine/graphics/v3dtext.h"
 #include "engine/gu/vlibgu.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
@@ -328,6 +329,13 @@ int v3dWorld::UpdateFrames() {
     }
   } else {
     gPassRunning = true;
+    if (defaultText_ == nullptr) {
+      defaultText_ = vlibTextGetDefault();
+      if (defaultText_ != nullptr) {
+        AddFrame(defaultText_);
+        vlibObjectRetain(defaultText_);
+      }
+    }
     int count = count_;
     for (int i = 0; i < count; ++i) {
       v3dFrame* frame = v3dShownFrame(slots_[i]);
