@@ -12,6 +12,7 @@
 #include "sound/tonx/tonxport.h"
 #include "sound/tonx/tonxres.h"
 #include "sound/tonx/tonxseq.h"
+#include "sound/tonx/tonxwavestr.h"
 
 namespace {
 
@@ -139,9 +140,13 @@ void sendSeq(const Sound* s, std::initializer_list<int32_t> record) {
 bool isSequence(const Sound* s) { return s->type == TONX_SND_SEQUENCE || s->type == TONX_SND_SEQ_STREAM; }
 
 // The operations of the sound types: waves and regions are carried out by a port, sequences and
-// sequence streams by a sequence slot.
+// sequence streams by a sequence slot, wave streams by a wave stream.
 void typeStart(Sound* s) {
   s->started = true;
+  if (s->type == TONX_SND_WAVE_STREAM) {
+    s->player = tonxWaveStrStart(s->request >> 16, s->request & 0xffff, s->sub, s->index);
+    return;
+  }
   if (isSequence(s)) {
     s->player = tonxSeqOpen(s->index);
     if (s->type == TONX_SND_SEQUENCE) {
@@ -161,7 +166,9 @@ void typeStart(Sound* s) {
 
 void typeEnd(Sound* s) {
   if (s->player >= 0) {
-    if (isSequence(s)) {
+    if (s->type == TONX_SND_WAVE_STREAM) {
+      tonxWaveStrFree(s->player);
+    } else if (isSequence(s)) {
       tonxSeqClose(s->player);
     } else {
       tonxPortClose(s->player);
@@ -171,6 +178,12 @@ void typeEnd(Sound* s) {
 }
 
 void typeAfterStep(Sound* s) {
+  if (s->type == TONX_SND_WAVE_STREAM) {
+    // A stream reports 0 once it has ended; the sound then ends too, so that its slot is freed.
+    const uint32_t stream = tonxWaveStrGetState(s->player);
+    s->state = stream != 0 ? stream : TONX_SND_USED | TONX_SND_ENDED;
+    return;
+  }
   uint32_t state;
   uint32_t p;
   if (isSequence(s)) {
@@ -186,7 +199,9 @@ void typeAfterStep(Sound* s) {
 }
 
 void typePause(Sound* s, int flag) {
-  if (isSequence(s)) {
+  if (s->type == TONX_SND_WAVE_STREAM) {
+    tonxWaveStrPause(s->player, flag);
+  } else if (isSequence(s)) {
     sendSeq(s, {TONX_SEQ_PAUSE, flag});
   } else {
     sendPort(s, {TONX_PORT_PAUSE, flag});
@@ -194,7 +209,9 @@ void typePause(Sound* s, int flag) {
 }
 
 void typeRelease(Sound* s, int final) {
-  if (isSequence(s)) {
+  if (s->type == TONX_SND_WAVE_STREAM) {
+    tonxWaveStrStop(s->player);
+  } else if (isSequence(s)) {
     sendSeq(s, {TONX_SEQ_RELEASE_KEY, 0, final});
   } else {
     sendPort(s, {TONX_PORT_KEY_OFF, 0, final});
@@ -362,12 +379,11 @@ int tonxSndGetFreeCount() { return snd.table != nullptr ? tonxSlotPoolList(&snd.
 int tonxSndListIds(int* out) { return snd.table != nullptr ? tonxSlotPoolList(&snd.used, out) : 0; }
 
 int tonxSndPlayEx(int type, int resource, int index, int sub, uint32_t flags, const char* name) {
-  if (type < TONX_SND_WAVE || type > TONX_SND_SEQ_STREAM || type == TONX_SND_WAVE_STREAM) {
-    // Wave streams need a back end voice that takes streamed data; this back end has none.
+  if (type < TONX_SND_WAVE || type > TONX_SND_SEQ_STREAM) {
     TONX_ERROR(kUnit, "unsupported sound type (%d)\n", type);
     return -1;
   }
-  const bool stream = type == TONX_SND_SEQ_STREAM;
+  const bool stream = type == TONX_SND_SEQ_STREAM || type == TONX_SND_WAVE_STREAM;
   if (stream) resource = -1;
   if (snd.table == nullptr || (!stream && !tonxResUse(resource))) {
     TONX_ERROR(kUnit, "unknown res (%d)\n", resource);
@@ -402,6 +418,10 @@ int tonxSndPlay(int resource, int wave, uint32_t flags) {
 
 int tonxSndPlayRegion(int resource, int set, int key, uint32_t flags) {
   return tonxSndPlayEx(TONX_SND_REGION, resource, set, key, flags, nullptr);
+}
+
+int tonxSndPlayWaveStream(int format, int channels, int rate, uint32_t flags) {
+  return tonxSndPlayEx(TONX_SND_WAVE_STREAM, -1, format << 16 | (channels & 0xffff), rate, flags, "TONX_WAVE_STR");
 }
 
 int tonxSndPlaySeqStream(int format, int resolution, uint32_t flags) {
@@ -838,6 +858,9 @@ int tonxSndSetStrBufCB(int id, void* memory, int size, tonxStrDataCallback funct
   const int buffer = tonxBmgCreate(memory, size, function);
   if (buffer < 0) return 0;
   s->buffer = static_cast<int16_t>(buffer);
+  if (s->type == TONX_SND_WAVE_STREAM) {
+    tonxBmgAlignBuf(buffer, 16, tonxWaveStrFrameBytes(s->request >> 16, s->request & 0xffff));
+  }
   return 1;
 }
 

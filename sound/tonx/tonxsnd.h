@@ -34,6 +34,7 @@ int tonxSndPlayEx(int type, int resource, int index, int sub, uint32_t flags, co
 int tonxSndPlay(int resource, int wave, uint32_t flags);
 int tonxSndPlayRegion(int resource, int set, int key, uint32_t flags);
 int tonxSndPlaySeq(int resource, int set, int sequence, uint32_t flags);
+int tonxSndPlayWaveStream(int format, int channels, int rate, uint32_t flags);
 int tonxSndPlaySeqStream(int format, int resolution, uint32_t flags);
 int tonxSndPlayName(int resource, const char* name, uint32_t flags);
 int tonxSndPlayNameF(int resource, const char* format, uint32_t flags, ...) __attribute__((format(printf, 2, 4)));

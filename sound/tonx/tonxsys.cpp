@@ -11,6 +11,7 @@
 #include "sound/tonx/tonxplatform.h"
 #include "sound/tonx/tonxport.h"
 #include "sound/tonx/tonxseq.h"
+#include "sound/tonx/tonxwavestr.h"
 #include "sound/tonx/tonxpsp.h"
 #include "sound/tonx/tonxres.h"
 #include "sound/tonx/tonxsnd.h"
@@ -147,6 +148,7 @@ void freeQueues() {
 void termModules() {
   tonxSndTerm();
   tonxSeqTerm();
+  tonxWaveStrTerm();
   tonxPortTerm();
   tonxResTerm();
   tonxBmgTerm();
@@ -377,7 +379,7 @@ int tonxSysInit(const char* text) {
   sys.queues[0].entries = entries;
   sys.queues[1].entries = entries + sys.queueSize;
   const bool started = tonxPspInit(text) && tonxBmgInit(text) && tonxResInit(text) && tonxPortInit(text) &&
-                       tonxSeqInit(text) && tonxSndInit(text);
+                       tonxWaveStrInit(text) && tonxSeqInit(text) && tonxSndInit(text);
   if (!started) {
     termModules();
     freeQueues();
@@ -415,6 +417,7 @@ void tonxSysUpdate(float seconds) {
   tonxSndStep(seconds);
   tonxSeqStep(seconds);
   tonxPortStep(seconds);
+  tonxWaveStrStep(seconds);
   tonxPspUpdate(seconds);
   tonxSndAfterStep(seconds);
 }

@@ -110,9 +110,8 @@ TEST_F(TonxSnd, StopIsImmediateInSyncModeZeroAndDeferredInSyncModeOne) {
 TEST_F(TonxSnd, UnknownResourcesAndTypesAreRefused) {
   EXPECT_EQ(tonxSndPlay(3, 0, 0), -1);
   EXPECT_TRUE(log.contains("unknown res (3)"));
-  EXPECT_EQ(tonxSndPlayEx(TONX_SND_WAVE_STREAM, -1, 0, 22050, 0, nullptr), -1);
-  EXPECT_TRUE(log.contains("unsupported sound type (3)"));
   EXPECT_EQ(tonxSndPlayEx(7, res, 0, 0, 0, nullptr), -1);
+  EXPECT_TRUE(log.contains("unsupported sound type (7)"));
   EXPECT_EQ(tonxResGetRefCount(res), 0);
   EXPECT_EQ(tonxSndPlayName(res, "nothing", 0), -1);
   EXPECT_TRUE(log.contains("unknown name (nothing)"));
