@@ -81,3 +81,16 @@ function(collection_fuzzer name)
     endif()
   endif()
 endfunction()
+
+# collection_module(TARGET MODULE_PATH path): installs a deliverable executable into the demo disc
+# tree at the module path a hand-over names (relative to PSP_GAME/USRDIR), e.g.
+# collection_module(darts MODULE_PATH darts/src/darts.qmx.prx).
+set(COLLECTION_DISC ${CMAKE_BINARY_DIR}/disc)
+function(collection_module target)
+  cmake_parse_arguments(M "" "MODULE_PATH" "" ${ARGN})
+  set(dest ${COLLECTION_DISC}/PSP_GAME/USRDIR/${M_MODULE_PATH})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${COLLECTION_DISC}/PSP_GAME/USRDIR
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> ${dest}
+    VERBATIM)
+endfunction()
