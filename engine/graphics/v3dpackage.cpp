@@ -14,6 +14,7 @@ namespace {
 
 qmxContext* gContext = nullptr;
 qmxRenderList* gRenderList = nullptr;
+qmxRenderState* gLastState = nullptr;
 vlib::graphics::v3dLight* gSystemLight = nullptr;
 
 // Starts the package over the engine's package work buffer (two frame buffers' worth).
@@ -58,6 +59,7 @@ void vlibQmxDestroyContext() {
 
 int vlibQmxBeginFrame() {
   gRenderList = nullptr;
+  gLastState = nullptr;
   return gContext != nullptr ? qmxContextBeginFrame(gContext) : 0;
 }
 
@@ -98,6 +100,18 @@ qmxWord* vlibQmxWriteDrawState(qmxWord* p, std::uint32_t blendType, std::uint32_
   *p++ = 0xDB000001u;
   *p++ = 0x1D000000u;
   return p;
+}
+
+qmxRenderState* vlibQmxUseState(qmxRenderList* list, const std::int32_t* ids, std::uint32_t count,
+                                int sort, float priority) {
+  if (list == nullptr) return nullptr;
+  std::uint32_t order = sort == 1 ? 1 : 0;
+  const qmxRenderStateKey key = {priority, ids != nullptr ? count : 0, ids, order, order, 0};
+  qmxRenderState* state = qmxRenderListFindState(list, &key);
+  if (state == nullptr) state = gLastState;
+  gLastState = state;
+  if (state != nullptr) qmxRenderListSetState(list, state);
+  return state;
 }
 
 void vlibQmxEndFrameAndSync() {

@@ -29,6 +29,10 @@ int vlibQmxDrawModel(qmxRenderList* list, const qmxModelFile* model, const qmxMa
 // flags, the depth test (greater or equal, or always), alpha test always, culling off.
 qmxWord* vlibQmxWriteDrawState(qmxWord* p, std::uint32_t blendType, std::uint32_t flags,
                                int depthTest);
+// Makes the render state of the texture ids current on the render list (sort 1: sorted by depth,
+// far first); the last state made current when none is found. Null when there is none at all.
+qmxRenderState* vlibQmxUseState(qmxRenderList* list, const std::int32_t* ids, std::uint32_t count,
+                                int sort, float priority);
 // Ends the package frame and the display frame without drawing a world.
 void vlibQmxEndFrameAndSync();
 // The engine's system light "SystemLight", made with the context.
