@@ -34,6 +34,11 @@ namespace d3 {
 
 Camera::Camera(const char*) : Visible("Camera", kLayerFirst3d), worldToView_(Identity()), viewToClip_(Identity()) {}
 
+// A camera that goes away stops being the current one.
+Camera::~Camera() {
+  if (gCurrentCamera == this) gCurrentCamera = nullptr;
+}
+
 void Camera::Prepare() { gCurrentCamera = this; }
 
 void Camera::Draw() {

@@ -18,6 +18,7 @@ class Camera : public Visible {
   static constexpr float kDefaultFov = 0.6981317f;
 
   explicit Camera(const char* name = nullptr);
+  ~Camera() override;
   void Prepare() override;
   void Draw() override;
   virtual void Destroy() { delete this; }

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/qmx/qmxtexture.h"
 #include "engine/system/vxheap.h"
+#include "platform/kernel/memory.h"
 
 namespace {
 
@@ -13,6 +15,8 @@ vlibTextureRegistry* gRegistry = nullptr;
 constexpr int kNameBytes = 7;
 char* gFreeNames = nullptr;
 int gFreeNameSlots = 0;
+
+std::uint32_t Address(const void* p) { return platform::memory::toConsole(p); }
 
 }  // namespace
 
@@ -32,8 +36,9 @@ void vlibTextureRegistry::Destroy() {
   vlibFree(this);
 }
 
+// Asked again each time: the manager may have been shut down and made anew since.
 vlibPictureManager* vlibTextureRegistry::GetPictures() {
-  if (!pictures) pictures = vlibPictureManager::Get();
+  pictures = vlibPictureManager::Get();
   return pictures;
 }
 
@@ -116,12 +121,12 @@ int vlibTextureRegistry::Rebuild() {
   for (int i = 0; i <= n; ++i) {
     if (i == 0 || m->IsReal(i)) {
       vlibPicture* p = i == 0 ? m->placeholder : m->entries[i].picture;
-      table[i] = {p ? p->name.CStr() : nullptr, p, 0, 0};
+      table[i] = {Address(p ? p->name.CStr() : nullptr), Address(p), 0, 0};
       last = i;
     } else {
       char* name = gFreeNames + kNameBytes * slot++;
       std::snprintf(name, kNameBytes, "$%.3d", i);
-      table[i] = {name, m->placeholder, 0, 0};
+      table[i] = {Address(name), Address(m->placeholder), 0, 0};
     }
   }
   tableCount = last + 1;
@@ -132,6 +137,13 @@ int vlibTextureRegistry::Rebuild() {
   }
   vlibFree(old);
   return 1;
+}
+
+int vlibTextureRegistry::Bind(qmxModelFile* model) {
+  if (!model) return 0;
+  if (qmxModelBindTextures(model, table, tableCount) == 0) return 1;
+  if (!Rebuild()) return 0;
+  return qmxModelBindTextures(model, table, tableCount) == 0 ? 1 : 0;
 }
 
 vlibTextureRegistry* vlibTextureRegistryGet() {

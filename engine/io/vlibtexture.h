@@ -7,11 +7,18 @@
 
 #include "engine/io/vlibpicture.h"
 
+// 16 bytes of console addresses, as the package reads the table: the name first.
 struct vlibTextureBinding {
-  const char* name;
-  vlibPicture* picture;
+  std::uint32_t name;
+  std::uint32_t picture;
   std::uint32_t word2, word3;
+
+  const char* Name() const { return reinterpret_cast<const char*>(std::uintptr_t{name}); }
+  vlibPicture* Picture() const { return reinterpret_cast<vlibPicture*>(std::uintptr_t{picture}); }
 };
+static_assert(sizeof(vlibTextureBinding) == 16);
+
+struct qmxModelFile;
 
 struct vlibTextureRegistry {
   std::int32_t capacity;
@@ -35,6 +42,7 @@ struct vlibTextureRegistry {
   const char* Describe(int index);
   int Refresh();
   int Rebuild();
+  int Bind(qmxModelFile* model);
 };
 
 // The engine's registry (created on first use) and its per-frame upkeep.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/qmx/qmxmodel.h"
 #include "engine/qmx/qmxtim2.h"
 #include "platform/graphics/picture.h"
 #include "platform/kernel/memory.h"
@@ -237,4 +238,27 @@ void qmxClutInit(qmxClut* clut) { std::memset(clut, 0, sizeof *clut); }
 void qmxClutRelease(qmxClut* clut) {
   clut->state = 0;
   qmxClutFreeVram(clut);
+}
+
+int qmxModelBindTextures(qmxModelFile* file, const void* table, int count) {
+  const auto* entries = static_cast<const std::uint32_t*>(table);
+  int result = 0;
+  for (int m = 0; m < qmxModel::MaterialCount(file); ++m) {
+    const qmxChunkMaterial* material = qmxModel::Material(file, m);
+    for (int l = 0; l < qmxMaterial::LayerCount(material); ++l) {
+      auto* payload = qmxMaterial::Layer(material, l)->Payload<std::uint32_t>();
+      if (!payload) continue;
+      const char* name = static_cast<const char*>(platform::memory::fromConsole(payload[6]));
+      std::int32_t index = -1;
+      if (name && *name && count > 0) {
+        for (int k = 0; k < count && index < 0; ++k) {
+          const char* entry = static_cast<const char*>(platform::memory::fromConsole(entries[4 * k]));
+          if (entry && std::strcmp(entry, name) == 0) index = k;
+        }
+        if (index < 0) result = 1;
+      }
+      payload[7] = static_cast<std::uint32_t>(index);
+    }
+  }
+  return result;
 }

@@ -69,6 +69,12 @@ void qmxTextureFreeVram(qmxTexture* texture);
 void qmxClutFreeVram(qmxClut* clut);
 void qmxClutInit(qmxClut* clut);
 void qmxClutRelease(qmxClut* clut);
+// Binds every texture layer of every material of a model to the first entry of `table` (16-byte
+// entries whose first word is the console address of a name) with the layer's texture name, or
+// -1. 0 when every named layer found its entry, 1 when one did not.
+struct qmxModelFile;
+int qmxModelBindTextures(qmxModelFile* file, const void* table, int count);
+
 // Converts `height` rows of `rowWords` 32-bit words in place to the GE's swizzled layout (blocks of
 // 16 bytes by 8 rows). Only whole groups of 8 rows are converted; rows must be a multiple of 16
 // bytes, and `scratch` must hold one group (32 x rowWords bytes).

@@ -10,6 +10,9 @@
 #include "engine/gu/vxcamera.h"
 #include "engine/gu/vxprimitives.h"
 #include "engine/gu/vxvisible.h"
+#include "engine/io/vlibtexture.h"
+#include "engine/system/vxheap.h"
+#include "platform/graphics/gu.h"
 #include "platform/graphics/ge/ge.h"
 
 using gutest::Frame;
@@ -271,4 +274,68 @@ TEST(VisibleState, FlagsMatrixAndUpdate) {
   EXPECT_EQ(VisibleState::Release(clone), 0);
   VisibleState::Release(t);
   VisibleState::Release(s);
+}
+
+TEST(GuFrame, ABackgroundOfScreenSizeClearsOnlyDepth) {
+  RunWithGu([] {
+    auto* pixels = static_cast<std::uint32_t*>(vlibAlloc(512 * 272 * 4));
+    for (int i = 0; i < 512 * 272; ++i) pixels[i] = 0xFF804020;
+    vlibSetClearColor(0xFF00FF00);
+    Frame();
+    Frame();  // both buffers green
+    // Screen-sized but moved right: the size alone decides, so the strip at the left keeps
+    // what the buffer held.
+    vlibGuBackground moved{480, 272, 100, 0, 480, 272, 3, 2, 0, 0, 0, pixels};
+    vlibGuSetBackground(&moved);
+    vlibSetClearColor(0xFF0000FF);
+    Frame();
+    EXPECT_EQ(Pixel(50, 100) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(Pixel(300, 100) & 0xFFFFFF, 0x804020u);
+    // A smaller background: colour is cleared first.
+    vlibGuBackground small{240, 136, 0, 0, 240, 136, 3, 1, 0, 0, 0, pixels};
+    vlibGuSetBackground(&small);
+    Frame();
+    EXPECT_EQ(Pixel(100, 50) & 0xFFFFFF, 0x804020u);
+    EXPECT_EQ(Pixel(300, 200) & 0xFFFFFF, 0x0000FFu);
+    // No strips: not drawn at all, the clear colour shows.
+    vlibGuBackground none{480, 272, 0, 0, 480, 272, 3, 0, 0, 0, 0, pixels};
+    vlibGuSetBackground(&none);
+    Frame();
+    EXPECT_EQ(Pixel(100, 50) & 0xFFFFFF, 0x0000FFu);
+    vlibGuSetBackground(nullptr);
+    vlibFree(pixels);
+  });
+}
+
+TEST(GuFrame, BindingTheSamePictureTwiceWritesNothing) {
+  RunWithGu([] {
+    vlibTextureRegistry* registry = vlibTextureRegistryGet();
+    int index = registry->CreateBlank("bound", 32, 32, 32);
+    vlibPicture* picture = registry->GetPicture(index);
+    void* list = vlibAlloc(4096);
+    vlibGuBeginCallList(list, 4096);
+    vlibGuMarkBindingStale();
+    EXPECT_EQ(vlibGuBindPicture(picture), 1);
+    int after = sceGuCheckList();
+    EXPECT_EQ(vlibGuBindPicture(picture), 0);
+    EXPECT_EQ(sceGuCheckList(), after);
+    EXPECT_EQ(vlibGuBindPicture(nullptr), 0);
+    EXPECT_EQ(vlibGuGetBinding(), nullptr);
+    EXPECT_EQ(vlibGuBindPicture(picture), 1);
+    vlibGuCallStateList(0);  // state lists switch texturing behind the cache
+    EXPECT_TRUE(vlibGuBindingIsStale());
+    EXPECT_EQ(vlibGuBindPicture(picture), 1);
+    EXPECT_GT(vlibGuEndCallList(), 0);
+    vlibFree(list);
+    registry->Release(index);
+  });
+}
+
+TEST(GuFrame, PictureBytesByFormat) {
+  struct Case {
+    int format, bytes;
+  } cases[] = {{0, 200}, {1, 200}, {2, 200}, {6, 200}, {3, 400}, {4, 50}, {5, 100}, {8, 0}};
+  for (const Case& c : cases) EXPECT_EQ(vlibGuPictureBytes(10, 10, c.format), c.bytes) << c.format;
+  EXPECT_EQ(vlibGuPictureBytes(3, 2, 4), 4);
+  EXPECT_EQ(vlibSetClearColorRGBA(0x101, 2, 3, 4), 0x04030201u);
 }

@@ -23,10 +23,15 @@ std::vector<std::uint8_t> SmallGim(std::uint32_t colour) {
   return tools::pictures::writeGim(gim);
 }
 
+// Each test starts with a fresh manager holding only the placeholder.
 class Pictures : public ::testing::Test {
  protected:
+  static vlibPictureManager& Fresh() {
+    vlibPictureManager::Shutdown();
+    return *vlibPictureManager::Get();
+  }
   void TearDown() override { vlibPictureManager::Shutdown(); }
-  vlibPictureManager& m = *vlibPictureManager::Get();
+  vlibPictureManager& m = Fresh();
 };
 
 }  // namespace
@@ -41,7 +46,7 @@ TEST_F(Pictures, PlaceholderAndFind) {
   vlibTextureRegistry* r = vlibTextureRegistry::Create();
   ASSERT_EQ(r->Rebuild(), 1);
   EXPECT_EQ(r->tableCount, 1);
-  EXPECT_STREQ(r->table[0].name, "dummyTexture$$");
+  EXPECT_STREQ(r->table[0].Name(), "dummyTexture$$");
   EXPECT_EQ(r->CreateBlank("odd", 8, 8, 12), -1);
   r->Release(0);  // nothing happens
   r->Destroy();
@@ -129,10 +134,10 @@ TEST_F(Pictures, RegistryNamesFreeIndices) {
   vlibTextureRegistry* r = vlibTextureRegistry::Create();
   ASSERT_EQ(r->Rebuild(), 1);
   EXPECT_EQ(r->tableCount, 6);
-  EXPECT_STREQ(r->table[3].name, "$003");
-  EXPECT_STREQ(r->table[4].name, "$004");
-  EXPECT_EQ(r->table[4].picture, m.placeholder);
-  EXPECT_STREQ(r->table[5].name, "p4");
+  EXPECT_STREQ(r->table[3].Name(), "$003");
+  EXPECT_STREQ(r->table[4].Name(), "$004");
+  EXPECT_EQ(r->table[4].Picture(), m.placeholder);
+  EXPECT_STREQ(r->table[5].Name(), "p4");
   EXPECT_EQ(r->generation, 1);
   r->Destroy();
 }

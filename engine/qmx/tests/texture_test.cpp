@@ -3,10 +3,13 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/qmx/qmxmodel.h"
 #include "engine/qmx/qmxtexture.h"
 #include "engine/qmx/qmxtim2.h"
 #include "engine/qmx/qmxvram.h"
+#include "engine/qmx/tests/console_buffer.h"
 #include "tools/pictures/pictures.h"
+#include "tools/qmx/qmxwriter.h"
 
 namespace {
 
@@ -267,4 +270,30 @@ TEST(VramCache, LayoutReportsNewAndMovedBlocks) {
   qmxVramEndFrame(&c.cache);
   EXPECT_EQ(b.block->flags & (kQmxVramMoved | kQmxVramNew | kQmxVramLocked), 0u);
   EXPECT_EQ(c.cache.locked, 0u);
+}
+
+TEST(PackageTextures, ModelLayersBindToTheTableByName) {
+  qmxtool::Model model;
+  model.AddMaterial("wood", {1, 1, 1, 1}, "wood");
+  model.AddMaterial("plain", {1, 1, 1, 1}, "");
+  model.AddMaterial("stone", {1, 1, 1, 1}, "stone");
+  model.AddBox("box", {1, 1, 1}, 0);
+  ConsoleBuffer file(model.Write());
+  ASSERT_EQ(qmxModelFix(file.data(), file.size()), 0);
+  auto* m = reinterpret_cast<qmxModelFile*>(file.data());
+  // Names in console memory, 16-byte entries: an empty name that must not match the empty layer.
+  ConsoleBuffer names(std::vector<std::uint8_t>{'\0', 's', 't', 'o', 'n', 'e', '\0', 'w', 'o', 'o', 'd', '\0'});
+  auto at = [&names](int offset) { return platform::memory::toConsole(names.data() + offset); };
+  const std::uint32_t table[3][4] = {{at(0), 0, 0, 0}, {at(1), 0, 0, 0}, {at(7), 0, 0, 0}};
+  auto boundIndex = [m](const char* material) {
+    int i = qmxModel::Root(m)->FindMaterials(material);
+    return std::int32_t(qmxMaterial::Layer(qmxModel::Material(m, i), 0)->Payload<std::uint32_t>()[7]);
+  };
+  EXPECT_EQ(qmxModelBindTextures(m, table, 3), 0);
+  EXPECT_EQ(boundIndex("wood"), 2);
+  EXPECT_EQ(boundIndex("stone"), 1);
+  EXPECT_EQ(boundIndex("plain"), -1);
+  // Without stone in the table the resolve reports the miss.
+  EXPECT_EQ(qmxModelBindTextures(m, table, 1), 1);
+  EXPECT_EQ(boundIndex("stone"), -1);
 }
