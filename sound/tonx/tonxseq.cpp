@@ -1,5 +1,7 @@
 #include "sound/tonx/tonxseq.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
@@ -233,14 +235,23 @@ void eachUnitOfResource(int resource, F f) {
 
 // ---- SESQ ----
 
+// Register and argument arithmetic of scripts wraps like the console's 32-bit words.
+int wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
+// Adds microseconds to the wait, held within the 32-bit range whatever the script asks.
+void addWait(Unit* u, double microseconds) {
+  const double w = static_cast<double>(u->wait) + microseconds;
+  u->wait = w >= 2147483647.0 ? INT32_MAX : (w <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(w));
+}
+
 int bcd(Unit* u, int bytes) {
-  int v = 0;
+  uint32_t v = 0;
   for (int i = 0; i < bytes; ++i) {
     const int b = read(u);
     if (b < 0) break;
-    v = v * 100 + (b >> 4) * 10 + (b & 15);
+    v = v * 100 + static_cast<uint32_t>((b >> 4) * 10 + (b & 15));
   }
-  return v;
+  return static_cast<int32_t>(v);
 }
 
 int registerValue(const Unit* u, int index) {
@@ -264,7 +275,7 @@ int readArg(Unit* u, int fallback) {
   const int n = t & 15;
   switch (t >> 4) {
     case 0: return bcd(u, n);
-    case 1: return -bcd(u, n);
+    case 1: return wrap(-int64_t{bcd(u, n)});
     case 2: {
       int lo = readArg(u, 0);
       int hi = readArg(u, 0);
@@ -272,8 +283,8 @@ int readArg(Unit* u, int fallback) {
       if (hi < lo) std::swap(lo, hi);
       if (lo == hi) return lo;
       const long long span = static_cast<long long>(hi) - lo;
-      if (step < 2) return static_cast<int>(lo + std::rand() % (span + 1));
-      return static_cast<int>(lo + step * (std::rand() % (span / step + 1)));
+      if (step < 2) return wrap(lo + std::rand() % (span + 1));
+      return wrap(lo + int64_t{step} * (std::rand() % (span / step + 1)));
     }
     case 3: return tonxSndGetGlobalReg(bcd(u, n));
     case 4: return registerValue(u, bcd(u, n));
@@ -296,7 +307,7 @@ void fade(Unit* u, int key, int code, int value, int ticks, int relative, int al
   const int index = fadeIndex(code);
   if (index < 0) return;
   if (index == 13 || index == 19 || index == 25 || index == 31) value = fadeIndex(value);
-  const int ms = static_cast<int>(static_cast<float>(ticks) * u->tick / 1000.0f);
+  const int ms = static_cast<int>(std::clamp(static_cast<double>(ticks) * u->tick / 1000.0, -2147483648.0, 2147483647.0));
   if (all) {
     eachUnitOfResource(u->resource, [&](Unit* o) { sendPort(o, {TONX_PORT_FADE, key, index, value, ms, relative}); });
   } else {
@@ -353,7 +364,7 @@ bool loopEnd(Unit* u, uint32_t messageStart) {
       u->holding = true;
       return false;
     }
-    u->wait -= static_cast<int32_t>(u->sound.syncTime * 1000000.0f);
+    addWait(u, -static_cast<double>(u->sound.syncTime) * 1000000.0);
     u->owner->state |= SLOT_SYNC;
   }
   int8_t& count = u->loopCount[u->depth];
@@ -396,9 +407,9 @@ void registerOp(Unit* u, int op) {
   int v = 0;
   switch (op) {
     case 0: v = a; break;
-    case 1: v = a + b; break;
-    case 2: v = a - b; break;
-    case 3: v = a * b; break;
+    case 1: v = wrap(int64_t{a} + b); break;
+    case 2: v = wrap(int64_t{a} - b); break;
+    case 3: v = wrap(int64_t{a} * b); break;
     case 4: v = (a == INT32_MIN && b == -1) ? a : a / b; break;
     case 5: v = (b == -1) ? 0 : a % b; break;
     case 6: v = a & b; break;
@@ -448,7 +459,9 @@ bool sesqMessage(Unit* u) {
       return true;
     }
     case 0xD0: {
-      const int key = readArg(u, 0), set = readArg(u, 0), note = readArg(u, 0), level = readArg(u, 4096);
+      const int key = readArg(u, 0), set = readArg(u, 0), note = readArg(u, 0);
+      // Levels are 4.12 values of 16 bits in the port; larger script values would overflow its gains.
+      const int level = std::clamp(readArg(u, 4096), -32768, 32767);
       sendPort(u, {TONX_PORT_NOTE, key, u->bank0, set, note, level});
       return true;
     }
@@ -484,7 +497,7 @@ bool sesqMessage(Unit* u) {
       return true;
     case 0xF0: return true;
     case 0xF1:
-      u->wait += static_cast<int32_t>(static_cast<float>(readArg(u, 0)) * u->tick);
+      addWait(u, static_cast<double>(readArg(u, 0)) * u->tick);
       return true;
     case 0xF2: return jump(u, readArg(u, 0), start);
     case 0xF3: loopStart(u, readArg(u, 0)); return true;
@@ -524,7 +537,7 @@ int64_t readVarLen(Unit* u) {
 
 void addDelta(Unit* u) {
   const int64_t delta = readVarLen(u);
-  if (delta > 0) u->wait += static_cast<int32_t>(static_cast<float>(delta) * u->tick);
+  if (delta > 0) addWait(u, static_cast<double>(delta) * u->tick);
 }
 
 void marker(const Unit* u, int value) { tonxSndRaiseMarker(u->owner->sound, value); }
@@ -642,7 +655,7 @@ void stepMemory(Unit* u, int32_t e) {
       if (left(u) <= 0) {
         u->ended = true;
       } else if (!u->ended) {
-        u->wait -= e;
+        addWait(u, -e);
       }
       return;
     }
@@ -665,13 +678,13 @@ void stepStream(Unit* u, int32_t e) {
   if (u->buffer >= 0 && tonxBmgIsFinished(u->buffer)) {
     u->ended = true;
   } else if (u->wait > 0) {
-    u->wait -= e;
+    addWait(u, -e);
   }
 }
 
 void stepUnit(SeqSlot* s, Unit* u, int32_t e) {
   tonxSndOwnerOf(s->sound, &u->sound);
-  u->wait -= static_cast<int32_t>(u->sound.catchUp * 1000000.0f);
+  addWait(u, -static_cast<double>(u->sound.catchUp) * 1000000.0);
   if (u->stream) {
     stepStream(u, e);
   } else {
