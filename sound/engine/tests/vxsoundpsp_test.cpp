@@ -314,6 +314,20 @@ TEST_F(SoundInterface, BulkStopsLeaveStartRequestsOfTheFrame) {
   });
 }
 
+TEST_F(SoundInterface, MusicByNameReplacesThePlayingMusic) {
+  run([&] {
+    vlibSoundPlayBgmName("se");
+    EXPECT_EQ(vlibSoundSlots[29].state, kVlibSoundStart);
+    frame(3);
+    ASSERT_EQ(vlibSoundSlots[29].state, kVlibSoundPlay);
+    vlibSoundPlayBgmName("se");
+    EXPECT_EQ(vlibSoundSlots[29].state, kVlibSoundStop);  // fading out
+    EXPECT_EQ(vlibSoundSlots[30].state, kVlibSoundStart);
+    EXPECT_EQ(vlibSoundSlots[30].isBgm, 1);
+    EXPECT_EQ(vlibSoundBanks[vlibSoundSlots[30].bank].refCount, 2);  // one per slot
+  });
+}
+
 TEST_F(SoundInterface, PauseRequestsAreTakenByTheUpdate) {
   run([&] {
     const int bank = loadedBank();

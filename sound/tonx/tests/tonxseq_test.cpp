@@ -213,6 +213,27 @@ TEST_F(TonxSeq, MidiTempoControllersAndSustain) {
   EXPECT_EQ(keyOffs(), 1);
 }
 
+TEST_F(TonxSeq, StreamedScriptRunsAsItArrivesAndEndsWithItsWriter) {
+  open({record(0, 100, {0xFF})});
+  const int id = tonxSndPlaySeqStream(0, 100, 0);
+  ASSERT_GE(id, 0);
+  EXPECT_STREQ(tonxSndGetName(id), "TONX_SEQ_STR");
+  ASSERT_EQ(tonxSndSetStrBufCB(id, nullptr, 256, nullptr), 1);
+  frame();
+  EXPECT_TRUE(tonxSndGetState(id) & TONX_SND_ACTIVE);
+  const Bytes script = join({kCount, {0xA7}, kCount, {0xF1, 0x01, 0x10}, kCount});  // an unknown message is skipped
+  ASSERT_EQ(tonxSndWriteStrData(id, script.data(), int(script.size())), int(script.size()));
+  frame();
+  EXPECT_EQ(tonxSndGetGlobalReg(5), 2);
+  EXPECT_TRUE(log.contains("unknown SESQ message A7"));
+  frame();
+  EXPECT_EQ(tonxSndGetGlobalReg(5), 3);
+  EXPECT_TRUE(tonxSndGetState(id) & TONX_SND_ACTIVE);  // waits for more data
+  EXPECT_EQ(tonxSndWriteStrTerm(id), 1);
+  frame(0.1f, 2);
+  EXPECT_EQ(tonxSndGetState(id), 0u);
+}
+
 TEST_F(TonxSeq, UnknownIdsAndPause) {
   open({record(0, 100, join({{0xF3, 0x00}, kCount, {0xF1, 0x01, 0x10, 0xF4}}))});
   const int32_t command[] = {TONX_SEQ_PAUSE, 1};
