@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -445,6 +446,41 @@ TEST(Mpeg, RandomlyDamagedMoviesEndWithACodeNotACrash) {
     EXPECT_LE(p.pictures.size(), 90u);
   }
   EXPECT_GT(errors, 0);
+}
+
+// An ATRAC3plus stream: frames are checked for their header and size before the decoder sees them;
+// a frame it cannot decode answers the decode error with a silent block.
+TEST(Mpeg, AtracFramesAreCheckedBeforeDecoding) {
+  std::vector<uint8_t> header = headerOf(movie(true));
+  header[0x93] = 0x00;                   // ATRAC3plus sub-stream
+  header[0x9A] = 0x02, header[0x9B] = 0xF0;  // 752-byte frames: 8-byte header and 744 bytes
+  Player p(header, memorySource(movie(true), movie(true).size()), true);
+  std::vector<uint8_t> es(8192, 0);
+  SceMpegAu au{};
+  ASSERT_EQ(sceMpegInitAu(&p.mpeg_, es.data(), &au), 0);
+  au.auSize = 752;
+  std::vector<int16_t> out(4096, 7);
+  const auto silent = [&out] { return std::all_of(out.begin(), out.end(), [](int16_t v) { return v == 0; }); };
+  EXPECT_EQ(sceMpegAtracDecode(&p.mpeg_, &au, out.data(), 1), sce::kErrorMpegAudioDecodeFailed);  // no sync
+  EXPECT_TRUE(silent());
+  es[0] = 0x0F, es[1] = 0xD0, es[2] = 0x28, es[3] = 0x5D;  // a size one unit too big
+  EXPECT_EQ(sceMpegAtracDecode(&p.mpeg_, &au, out.data(), 1), sce::kErrorMpegAudioDecodeFailed);
+  es[3] = 0x5C;
+  uint32_t x = 5;
+  for (size_t i = 8; i < 752; ++i) es[i] = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+  std::fill(out.begin(), out.end(), int16_t(7));
+  const int result = sceMpegAtracDecode(&p.mpeg_, &au, out.data(), 1);
+  EXPECT_TRUE(result == 0 || result == sce::kErrorMpegAudioDecodeFailed) << std::hex << result;
+  if (result != 0) {
+    EXPECT_TRUE(silent());
+  }
+  au.auSize = 751;
+  EXPECT_EQ(sceMpegAtracDecode(&p.mpeg_, &au, out.data(), 0), sce::kErrorMpegInvalidValue);
+  // The PCM units of the movie are not this stream's: none is found.
+  SceMpegAu unit{};
+  ASSERT_EQ(sceMpegInitAu(&p.mpeg_, es.data(), &unit), 0);
+  p.put();
+  EXPECT_EQ(sceMpegGetAtracAu(&p.mpeg_, p.audio_, &unit, nullptr), sce::kErrorMpegNoData);
 }
 
 // ---- On the console: the file through the file services, memory from the console's map -------------
