@@ -20,6 +20,7 @@ constexpr float kVisibleAlpha = 0.0078125f;
 
 }  // namespace
 
+void v3dModel::CreateAllocator() { Allocator(); }
 void* v3dModel::operator new(std::size_t) { return Allocator().Alloc(); }
 void v3dModel::operator delete(void* object) { Allocator().Free(object); }
 

@@ -20,6 +20,8 @@ class v3dModel : public v3dFrame {
   ~v3dModel() override;
   static void* operator new(std::size_t size);
   static void operator delete(void* object);
+  // Makes the class's block allocator when it does not exist yet.
+  static void CreateAllocator();
 
   const char* GetClassName() const override { return "v3dModel"; }
   int GetLoadStatus() override;

@@ -31,6 +31,7 @@ vx::heap::BlockAllocator& Allocator() {
 
 }  // namespace
 
+void v3dModelData::CreateAllocator() { Allocator(); }
 void* v3dModelData::operator new(std::size_t) { return Allocator().Alloc(); }
 void v3dModelData::operator delete(void* object) { Allocator().Free(object); }
 

@@ -23,6 +23,8 @@ class v3dModelData : public vlibObject {
   ~v3dModelData() override;
   static void* operator new(std::size_t size);
   static void operator delete(void* object);
+  // Makes the class's block allocator when it does not exist yet.
+  static void CreateAllocator();
 
   int Destroy() override;
   const char* GetClassName() const override { return "v3dModelData"; }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/vlibobject.h"
 #include "engine/qmx/qmxdraw.h"
 #include "engine/qmx/qmxprim.h"
@@ -45,6 +46,8 @@ void vlibQmxCreateContext() {
     return;
   }
   gContext = context;
+  vlib::graphics::v3dModel::CreateAllocator();
+  vlib::graphics::v3dModelData::CreateAllocator();
 }
 
 void vlibQmxDestroyContext() {

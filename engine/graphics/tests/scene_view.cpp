@@ -1,0 +1,257 @@
+// A scene built with the scene graph and stepped 120 frames headless: a camera, a light, a still
+// box and an animated model that cross-fades between two motions, the default text, a 2D sprite
+// layer and a particle emitter. Frames 30 and 119 are written as PNG files and probed; at the
+// end every object is released, the object registry is empty and the heap has its free size of
+// before the scene back. The exit status is the number of failed checks.
+//   scene_view DIRECTORY
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/v2dbase.h"
+#include "engine/graphics/v3dcamera.h"
+#include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dpackage.h"
+#include "engine/graphics/v3dparticle.h"
+#include "engine/graphics/v3dtext.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/gu/vlibgu.h"
+#include "engine/io/vlibfile.h"
+#include "engine/io/vlibtexture.h"
+#include "engine/system/vlibsystem.h"
+#include "engine/system/vxheap.h"
+#include "platform/kernel/host_options.h"
+#include "platform/kernel/scheduler.h"
+#include "platform/kernel/screen.h"
+#include "tools/qmx/qmxwriter.h"
+
+using namespace vlib::graphics;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Image = std::vector<std::uint8_t>;
+
+void WriteFile(const std::filesystem::path& path, const Bytes& data) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+}
+
+Bytes BoxModel(qmxtool::Vec4 colour) {
+  qmxtool::Model model;
+  int material = model.AddMaterial("paint", colour);
+  int box = model.AddBox("box", {40, 40, 40}, material);
+  int root = model.AddNode("root", -1, qmxtool::Identity());
+  model.Attach(root, box);
+  return model.Write();
+}
+
+// A post with an arm that the motions swing one way or the other.
+Bytes ArmModel() {
+  qmxtool::Model model;
+  int material = model.AddMaterial("paint", {1.0f, 0.8f, 0.1f, 1.0f});
+  int post = model.AddBox("post", {10, 40, 10}, material);
+  int arm = model.AddBox("arm", {40, 8, 8}, material);
+  int root = model.AddNode("root", -1, qmxtool::Identity());
+  int joint = model.AddNode("arm", root, qmxtool::Translation(0, 40, 0));
+  model.Attach(root, post);
+  model.Attach(joint, arm);
+  return model.Write();
+}
+
+Bytes Swing(float angle) {
+  qmxtool::Motion motion(2.0f);
+  motion.AddTrack("root").Key(0, {0, 0, 0}, {0, 0, 0, 1}).Key(2, {0, 0, 0}, {0, 0, 0, 1});
+  motion.AddTrack("arm")
+      .Key(0, {0, 40, 0}, {0, 0, 0, 1})
+      .Key(1, {0, 40, 0}, qmxtool::QuatZ(angle))
+      .Key(2, {0, 40, 0}, {0, 0, 0, 1});
+  return motion.Write();
+}
+
+void Place(v3dFrame* frame, float x, float y, float z) {
+  frame->state_->matrix.m[12] = x;
+  frame->state_->matrix.m[13] = y;
+  frame->state_->matrix.m[14] = z;
+  frame->state_->dirty |= vx::gu::VisibleState::kDirtyTranslation;
+}
+
+Image Capture(const std::string& file) {
+  vlibGuSync();
+  Image rgba = platform::display::frameRgba({vlibGuDrawBufferAddress(), 512, 3});
+  platform::display::writePng(file, rgba, 480, 272);
+  return rgba;
+}
+
+const std::uint8_t* Pixel(const Image& rgba, int x, int y) {
+  x = std::clamp(x, 0, 479);
+  y = std::clamp(y, 0, 271);
+  return &rgba[(std::size_t(y) * 480 + std::size_t(x)) * 4];
+}
+
+int Distance(const std::uint8_t* a, std::uint32_t rgb) {
+  int d = 0;
+  for (int c = 0; c < 3; ++c) d += std::abs(int(a[c]) - int(rgb >> (16 - 8 * c) & 0xFF));
+  return d;
+}
+
+// Pixels of a square around (x, y) that differ from the colour by more than 60 in sum.
+int Unlike(const Image& rgba, int x, int y, int half, std::uint32_t rgb) {
+  int n = 0;
+  for (int dy = -half; dy <= half; ++dy)
+    for (int dx = -half; dx <= half; ++dx) n += Distance(Pixel(rgba, x + dx, y + dy), rgb) > 60;
+  return n;
+}
+
+int Expect(bool ok, const char* what) {
+  std::printf("%-52s %s\n", what, ok ? "ok" : "FAILED");
+  return ok ? 0 : 1;
+}
+
+struct ScreenPoint {
+  int x, y;
+};
+
+ScreenPoint Project(v3dWorld* world, float x, float y, float z) {
+  const qmxVector point = {x, y, z, 1.0f};
+  qmxVector out = {};
+  world->TransformPoint(&out, &point, nullptr);
+  return {int(out.x), int(out.y)};
+}
+
+constexpr std::uint32_t kBackground = 0x19194C;  // clear colour (0.1, 0.1, 0.3)
+
+int Probe(const Image& shot, v3dWorld* world, int frame) {
+  std::printf("frame %d\n", frame);
+  int failures = 0;
+  failures += Expect(Distance(Pixel(shot, 470, 4), kBackground) <= 12, "background at the top-right corner");
+  failures += Expect(Distance(Pixel(shot, 430, 230), 0x20E040) <= 12, "2D rectangle, green");
+  ScreenPoint box = Project(world, -120, 0, 0);
+  failures += Expect(Unlike(shot, box.x, box.y, 4, kBackground) >= 60, "still box drawn at its place");
+  ScreenPoint post = Project(world, 60, 0, 0);
+  failures += Expect(Unlike(shot, post.x, post.y, 3, kBackground) >= 30, "animated model's post drawn");
+  int ink = 0;
+  for (int y = 16; y < 34; ++y)
+    for (int x = 16; x < 16 + 9 * 5; ++x) ink += Pixel(shot, x, y)[0] > 200 && Pixel(shot, x, y)[1] > 200;
+  failures += Expect(ink >= 40, "text \"SCENE\" in white ink");
+  ScreenPoint spark = Project(world, 0, -60, 0);
+  failures += Expect(Unlike(shot, spark.x, spark.y, 12, kBackground) >= 10, "particles near the emitter");
+  return failures;
+}
+
+// A frame without a world: the package frame begins and ends, then the display frame.
+void EmptyFrame() {
+  vlibQmxBeginFrame();
+  vlibQmxEndFrameAndSync();
+}
+
+int Run(const std::string& dir) {
+  if (!vx::heap::IsInitialised()) vx::heap::Init();
+  vlibGuInit();
+  vlibLoaderStart();
+  vlibTextInit();
+  vlibQmxCreateContext();
+  vlibTextureRegistryGet();
+  vx::gu::VisibleState::CreateAllocator();
+  v3dText* text = vlibTextGetDefault();
+  // Two empty frames bring up the drawing layer's own per-frame records.
+  EmptyFrame();
+  EmptyFrame();
+  // The first model load brings up the file layer's and the package's buffers, which stay.
+  vlibObjectRelease(new v3dModel("disc0:/box.qmx"));
+  std::uint32_t freeAtStart = 0;
+  vx::heap::GetMainStats(nullptr, &freeAtStart);
+
+  auto* world = new v3dWorld();
+  world->SetClearColor(0.1f, 0.1f, 0.3f, 1.0f);
+  auto* camera = new v3dCamera();
+  const qmxVector eye = {0.0f, 0.0f, -500.0f, 1.0f};
+  const qmxVector up = {0.0f, -1.0f, 0.0f, 0.0f};
+  camera->LookAt(&eye, nullptr, &up);
+  world->SetCamera(camera);
+  vlibObjectRelease(camera);
+  auto* light = new v3dLight(1);
+  world->SetLight(light);
+  vlibObjectRelease(light);
+
+  auto* box = new v3dModel("disc0:/box.qmx");
+  box->SetDrawType(1);
+  Place(box, -120, 0, 0);
+  world->AddFrame(box);
+  vlibObjectRelease(box);
+
+  auto* arm = new v3dModel("disc0:/arm.qmx");
+  arm->SetDrawType(1);
+  arm->LoadMotion("disc0:/swing_left.qmm", 0);
+  arm->LoadMotion("disc0:/swing_right.qmm", 1);
+  arm->Control()->Play(0, 1, 0.0f);
+  Place(arm, 60, 0, 0);
+  world->AddFrame(arm);
+  vlibObjectRelease(arm);
+
+  text->SetLine(0, 16, 16, 20, 1);
+  text->Print(0, "SCENE");
+
+  auto* layer = new v2dBase();
+  world->AddFrame(layer);
+  vlibObjectRelease(layer);
+
+  auto* sparks = new v3dparticle(100);
+  sparks->SetEmitPosition(0, -60, 0);
+  sparks->SetDirection(30, 0, -1, 0);
+  sparks->SetSpeed(0.5f);
+  sparks->SetLifetime(40);
+  sparks->SetColor(1.0f, 0.5f, 0.2f);
+  world->AddFrame(sparks);
+  vlibObjectRelease(sparks);
+
+  int failures = 0;
+  const float green[4] = {0.125f, 0.875f, 0.25f, 1.0f};
+  for (int frame = 0; frame < 120; ++frame) {
+    layer->ClearSprites();
+    layer->FillRect(green, 0, 400, 200, 60, 60);
+    if (frame == 60) arm->Control()->Play(1, 1, 0.5f);
+    if (frame == 62) failures += Expect(arm->Control()->blend_.blending == 1, "cross-fade running at frame 62");
+    world->IsSkipped();
+    world->Step();
+    if (frame == 30 || frame == 119) {
+      Image shot = Capture(dir + "/scene_" + std::to_string(frame) + ".png");
+      failures += Probe(shot, world, frame);
+    }
+  }
+  failures += Expect(arm->Control()->GetCurrent() == 1, "the second motion plays after the fade");
+
+  text->ClearAll();
+  vlibObjectRelease(world);
+  failures += Expect(vlibObjMan().GetCount() == 0, "object registry empty");
+  // Parked model data goes once three frames have passed.
+  for (int i = 0; i < 4; ++i) EmptyFrame();
+  v3dModelData::SweepGraveyard();
+  std::uint32_t freeAtEnd = 0;
+  vx::heap::GetMainStats(nullptr, &freeAtEnd);
+  std::printf("heap free %u at the start, %u at the end\n", freeAtStart, freeAtEnd);
+  failures += Expect(freeAtEnd == freeAtStart, "heap back to its free size before the scene");
+  vlibLoaderStop();
+  vlibGuTerm();
+  return failures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  std::filesystem::path dir = argv[1];
+  std::filesystem::create_directories(dir / "disc");
+  WriteFile(dir / "disc/box.qmx", BoxModel({0.9f, 0.9f, 0.9f, 1.0f}));
+  WriteFile(dir / "disc/arm.qmx", ArmModel());
+  WriteFile(dir / "disc/swing_left.qmm", Swing(0.8f));
+  WriteFile(dir / "disc/swing_right.qmm", Swing(-0.8f));
+  platform::hostOptions().disc = (dir / "disc").string();
+  platform::hostOptions().headless = true;
+  return platform::kernel::runConsole([dir] { return Run(dir.string()); });
+}
