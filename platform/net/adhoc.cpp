@@ -227,6 +227,7 @@ void onControl(const Header& h, const uint8_t* body, size_t len) {
     }
     case Kind::GameStart: onGameStart(h, body, len); break;
     case Kind::GameMode: onGameData(h, body, len); break;
+    case Kind::Share: sharingReceive(h, body, len); break;
     default: break;
   }
 }
@@ -370,6 +371,14 @@ bool stationPresent(const uint8_t* mac) {
   return c > 0 && st().stations.count(c) > 0;
 }
 
+std::vector<int> stationsInGroup() {
+  std::vector<int> out;
+  for (auto& [console, s] : st().stations) out.push_back(console);
+  return out;
+}
+
+int netconfConnect(const char* group) { return sceNetAdhocctlConnect(group); }
+
 int openPort(uint16_t port, DatagramHandler handler) {
   if (st().ports.count(port)) return sce::net::kErrorPortInUse;
   int fd = socket(AF_INET, SOCK_DGRAM, 0);
@@ -430,6 +439,12 @@ int sendFrom(uint16_t srcPort, Kind kind, const uint8_t* mac, uint16_t dstPort, 
 }
 
 }  // namespace platform::net
+
+// The dialogs' effect on the network (defined with the dialogs, installed while the control runs).
+namespace platform::system {
+extern int (*netconfAdhocConnect)(const char* group);
+extern int (*gameSharingSend)(const char* path);
+}  // namespace platform::system
 
 namespace pn = platform::net;
 using namespace sce::net;
@@ -582,6 +597,8 @@ int sceNetAdhocctlInit(int stackSize, int priority, const SceNetAdhocctlAdhocId*
     return s.thread;
   }
   sceKernelStartThread(s.thread, 0, nullptr);
+  platform::system::netconfAdhocConnect = pn::netconfConnect;
+  platform::system::gameSharingSend = pn::sharingSend;
   s.ctlInit = true;
   return 0;
 }
@@ -602,6 +619,8 @@ int sceNetAdhocctlTerm() {
   pn::leaveGroup();
   s.events.clear();
   for (auto& h : s.handlers) h = {};
+  platform::system::netconfAdhocConnect = nullptr;
+  platform::system::gameSharingSend = nullptr;
   s.ctlInit = false;
   return 0;
 }

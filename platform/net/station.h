@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/net/wire.h"
 
@@ -31,11 +32,21 @@ bool portOpen(uint16_t port);
 // Sends kind + body from the ad-hoc port srcPort to (mac, dstPort); the broadcast MAC reaches
 // every station of the group known to the directory. 0 or an error.
 int sendFrom(uint16_t srcPort, Kind kind, const uint8_t* mac, uint16_t dstPort, const uint8_t* body, size_t len);
+// The consoles of the other stations heard in the group.
+std::vector<int> stationsInGroup();
 // True when the station mac was heard in the group recently.
 bool stationPresent(const uint8_t* mac);
 
 // Host steady time in microseconds, for the protocols' intervals and time-outs.
 int64_t steadyUs();
+
+// Game sharing: a received piece of a package or an acknowledgement (control port).
+void sharingReceive(const Header& header, const uint8_t* body, size_t len);
+// Sends the package file at path to every other station of the group and waits until each has it;
+// 0 or an error.
+int sharingSend(const char* path);
+// Connects the station to an ad-hoc group for the network configuration dialog; 0 or an error.
+int netconfConnect(const char* group);
 
 // Matching's part of the control thread's pass: its timers and sends.
 void matchingTick();

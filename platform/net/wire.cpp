@@ -47,7 +47,7 @@ Verdict checkHeader(const uint8_t* data, size_t len, const char* group, uint32_t
                     int portBase, Header* header) {
   if (len < kHeaderSize) return Verdict::Short;
   if (std::memcmp(data, kMagic, 4) != 0) return Verdict::BadMagic;
-  if (data[4] < uint8_t(Kind::Beacon) || data[4] > uint8_t(Kind::Matching)) return Verdict::BadMagic;
+  if (data[4] < uint8_t(Kind::Beacon) || data[4] > uint8_t(Kind::Share)) return Verdict::BadMagic;
   if (std::memcmp(data + 8, group, 8) != 0) return Verdict::OtherGroup;
   uint16_t port = uint16_t(data[6] | data[7] << 8);
   int console = consoleOfMac(data + 16);

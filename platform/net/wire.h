@@ -20,6 +20,7 @@ enum class Kind : uint8_t {
   GameMode = 3,  // a master buffer
   GameStart = 4, // the creator's member list: the game mode is entered
   Matching = 5,  // a matching message
+  Share = 6,     // a piece of a shared game package, or its acknowledgement
 };
 
 struct Header {

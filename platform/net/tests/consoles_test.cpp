@@ -41,11 +41,13 @@ std::string readFile(const fs::path& p) {
 
 class Console {
  public:
-  Console(const fs::path& dir, int n, const std::vector<std::string>& args) : n_(n) {
+  Console(const fs::path& dir, int n, const std::vector<std::string>& args, const std::vector<std::string>& options = {})
+      : n_(n) {
     out_ = dir / ("console" + std::to_string(n) + ".out");
     err_ = dir / ("console" + std::to_string(n) + ".err");
     std::vector<std::string> words = {NET_PEER, "--console", std::to_string(n), "--headless",
                                       "--ms", (dir / ("ms" + std::to_string(n))).string()};
+    words.insert(words.end(), options.begin(), options.end());
     for (auto& a : args) words.push_back("--argument"), words.push_back(a);
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
@@ -155,7 +157,7 @@ TEST_F(Consoles, KilledConsoleLeavesWithinTheTimeout) {
   EXPECT_EQ(consoles[1]->wait(), 0);
 }
 
-// Raw datagrams sent by the test to console 2's PDP port 100, from stations it plays: one from
+// Raw datagrams sent by the test to console 2's PDP port 5, from stations it plays: one from
 // another group, one shorter than the header, one whose MAC is not its address's. Each is dropped
 // and counted; the good ones arrive, and a long one fills only the room the game gave.
 TEST_F(Consoles, BadDatagramsNeverReachTheGame) {
@@ -168,12 +170,12 @@ TEST_F(Consoles, BadDatagramsNeverReachTheGame) {
     sockaddr_in self{};
     self.sin_family = AF_INET;
     self.sin_addr.s_addr = htonl(0x7F000000u | uint32_t(console));
-    self.sin_port = htons(uint16_t(base + 100));
+    self.sin_port = htons(uint16_t(base + 5));
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self), 0);
     std::vector<uint8_t> d(pn::kHeaderSize + body.size());
     pn::Header h;
     h.kind = pn::Kind::Pdp;
-    h.srcPort = 100;
+    h.srcPort = 5;
     std::memcpy(h.group, group, std::strlen(group));
     pn::macOfConsole(macConsole, h.mac);
     pn::writeHeader(d.data(), h);
@@ -192,7 +194,7 @@ TEST_F(Consoles, BadDatagramsNeverReachTheGame) {
   sendAs(3, "NETTEST", 3, "END");
   ASSERT_EQ(target.wait(), 0) << target.out() << target.err();
   std::string out = target.out(), err = target.err();
-  EXPECT_TRUE(target.said("from 02:00:7f:00:00:03 port 100 len 4 \"good\" guard intact")) << out;
+  EXPECT_TRUE(target.said("from 02:00:7f:00:00:03 port 5 len 4 \"good\" guard intact")) << out;
   EXPECT_TRUE(target.said("len 32 \"" + std::string(32, 'L') + "\" guard intact")) << out;
   EXPECT_TRUE(target.said("len 3 \"END\"")) << out;
   EXPECT_EQ(out.find("outside"), std::string::npos);
@@ -201,6 +203,26 @@ TEST_F(Consoles, BadDatagramsNeverReachTheGame) {
   EXPECT_NE(err.find("127.0.0.3: from outside the group (1 so far)"), std::string::npos) << err;
   EXPECT_NE(err.find("127.0.0.3: shorter than its header (1 so far)"), std::string::npos) << err;
   EXPECT_NE(err.find("127.0.0.4: forged source (1 so far)"), std::string::npos) << err;
+}
+
+// The network configuration dialog connects both consoles to "GameShar"; the game-sharing dialog
+// of console 1 sends its package, which console 2 stores on its Memory Stick.
+TEST_F(Consoles, GameSharingDialogSendsThePackage) {
+  fs::path disc = dir_ / "disc", src = disc / "PSP_GAME/USRDIR/topmenu/src";
+  fs::create_directories(src);
+  std::string package;
+  for (int i = 0; i < 5000; ++i) package += char('A' + i % 23), package += char(i & 0xFF);
+  std::ofstream(src / "darts.dat", std::ios::binary) << package;
+  std::ofstream(dir_ / "answers.txt") << "answer netconf ok\nanswer gamesharing ok\n";
+  std::vector<std::string> options = {"--disc", disc.string(), "--input", (dir_ / "answers.txt").string()};
+  Console receiver(dir_, 2, {"share"}, options);
+  Console sender(dir_, 1, {"share"}, options);
+  EXPECT_EQ(sender.wait(), 0) << sender.out() << sender.err();
+  EXPECT_EQ(receiver.wait(), 0) << receiver.out() << receiver.err();
+  EXPECT_TRUE(sender.said("netconf result 0 state 1")) << sender.out();
+  EXPECT_TRUE(sender.said("sharing result 0")) << sender.out();
+  EXPECT_TRUE(receiver.said("stored " + std::to_string(package.size()) + " bytes")) << receiver.out();
+  EXPECT_EQ(readFile(dir_ / "ms2/PSP/GAME/SHARED/darts.dat"), package);
 }
 
 }  // namespace

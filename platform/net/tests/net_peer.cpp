@@ -5,7 +5,10 @@
 //             and exchange 1,000 frames of game-mode blocks; prints the digest of what it saw.
 //   stay N    the room forms without refusals and stays; console 1 reports a member that leaves
 //             or times out, console 2 reports when its member list loses console N.
-//   pdp       receives PDP datagrams on port 100 until one says "END", printing each.
+//   pdp       receives PDP datagrams on port 5 until one says "END", printing each.
+//   share     connects through the network configuration dialog to "GameShar"; console 1 then
+//             sends its package disc0:/PSP_GAME/USRDIR/topmenu/src/darts.dat through the
+//             game-sharing dialog, console 2 waits until it is stored on its Memory Stick.
 //   echo      joins the game mode of console 1 and copies its master back into its own.
 // Lines on stdout tell the test what happened.
 #include <algorithm>
@@ -16,10 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/io.h"
+#include "platform/kernel/display.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/module.h"
 #include "platform/net/net.h"
+#include "platform/system/utility.h"
 
 namespace {
 
@@ -296,7 +302,7 @@ int pdp() {
   if (!startNetwork("NETTEST")) return say("no network"), 1;
   uint8_t mine[6];
   sceNetGetLocalEtherAddr(mine);
-  int id = sceNetAdhocPdpCreate(mine, 100, 4096, 0);
+  int id = sceNetAdhocPdpCreate(mine, 5, 4096, 0);
   if (id < 0) return say("no socket"), 1;
   uint8_t empty[4];
   int none = sizeof empty;
@@ -317,6 +323,57 @@ int pdp() {
     if (len == 3 && std::memcmp(buf, "END", 3) == 0) break;
   }
   sceNetAdhocPdpDelete(id, 0);
+  return 0;
+}
+
+// Runs a dialog to its end; its result word.
+template <class Start, class Status, class Update, class Shutdown>
+int runDialog(Start start, Status status, Update update, Shutdown shutdown, int* result) {
+  if (start() < 0) return -1;
+  for (int64_t end = nowUs() + 60000000; nowUs() < end;) {
+    int s = status();
+    if (s == SCE_UTILITY_STATUS_RUNNING) update(1);
+    if (s == SCE_UTILITY_STATUS_FINISHED) shutdown();
+    if (s == SCE_UTILITY_STATUS_NONE) return *result;
+    sceDisplayWaitVblankStart();
+  }
+  return -1;
+}
+
+int share() {
+  SceNetAdhocctlAdhocId id = {2, {}, {}};
+  std::memcpy(id.productId, "000000001", 9);
+  if (sceNetInit(0x20000, 31, 4096, 30, 4096) < 0 || sceNetAdhocInit() < 0 || sceNetAdhocctlInit(8192, 32, &id) < 0)
+    return say("no network"), 1;
+  static SceUtilityNetconfAdhoc adhoc = {{'G', 'a', 'm', 'e', 'S', 'h', 'a', 'r'}, 0};
+  static SceUtilityNetconfParam net;
+  net.base.size = sizeof net;
+  net.action = 2;
+  net.adhocParam = &adhoc;
+  int r = runDialog([] { return sceUtilityNetconfInitStart(&net); }, sceUtilityNetconfGetStatus, sceUtilityNetconfUpdate,
+                    sceUtilityNetconfShutdownStart, &net.base.result);
+  int state = 0;
+  sceNetAdhocctlGetState(&state);
+  say("netconf result %d state %d", r, state);
+  uint8_t other[6];
+  macOf(3 - console(), other);
+  char nick[128];
+  if (!waitFor([&] { return sceNetAdhocctlGetNameByAddr(other, nick) == 0; }, 30)) return say("alone"), 1;
+  if (console() == 1) {
+    static SceUtilityGameSharingParam p;
+    p.base.size = sizeof p;
+    std::memcpy(p.name, "GameShar", 8);
+    p.filePath = "disc0:/PSP_GAME/USRDIR/topmenu/src/darts.dat";
+    p.mode = 2;
+    p.dataType = 1;
+    r = runDialog([] { return sceUtilityGameSharingInitStart(&p); }, sceUtilityGameSharingGetStatus,
+                  sceUtilityGameSharingUpdate, sceUtilityGameSharingShutdownStart, &p.base.result);
+    say("sharing result %d", r);
+    return r == 0 ? 0 : 1;
+  }
+  SceIoStat stat;
+  if (!waitFor([&] { return sceIoGetstat("ms0:/PSP/GAME/SHARED/darts.dat", &stat) == 0; }, 60)) return say("nothing came"), 1;
+  say("stored %lld bytes", static_cast<long long>(stat.st_size));
   return 0;
 }
 
@@ -347,6 +404,7 @@ int peerMain(int argc, char** argv) {
   std::string scenario = argc > 0 ? argv[0] : "";
   int n = argc > 1 ? std::atoi(argv[1]) : 2;
   int r = scenario == "play" ? play(n) : scenario == "stay" ? stay(n) : scenario == "pdp" ? pdp()
+          : scenario == "share" ? share()
           : scenario == "echo" ? echo() : 2;
   say("exit %d", r);
   return r;
