@@ -7,6 +7,11 @@
 #include "platform/system/dialog.h"
 
 namespace platform::system {
+
+// Set by the network service when its ad-hoc control starts: what the dialogs do on the network.
+int (*netconfAdhocConnect)(const char* group) = nullptr;
+int (*gameSharingSend)(const char* path) = nullptr;
+
 namespace {
 
 // "ok" gives result 0, "cancel" 1, a hexadecimal code that code.
@@ -100,12 +105,71 @@ class KeyboardDialog : public Dialog {
   }
 };
 
-ResultDialog& netconf() {
-  static ResultDialog* d = new ResultDialog("netconf", "ネットワーク設定");
+// A result dialog that acts on the network once it is confirmed; a failure becomes its result.
+class NetworkDialog : public ResultDialog {
+ public:
+  using ResultDialog::ResultDialog;
+
+ protected:
+  bool answer(const std::vector<std::string>& words) override { return ResultDialog::answer(words) && act(); }
+  bool padStep(uint32_t pressed) override { return ResultDialog::padStep(pressed) && act(); }
+  virtual int effect() = 0;
+
+ private:
+  bool act() {
+    if (common_->result == SCE_UTILITY_RESULT_OK) {
+      int r = effect();
+      if (r < 0) common_->result = r;
+    }
+    return true;
+  }
+};
+
+// Action 2 connects to the ad-hoc group named in the block.
+class NetconfDialog : public NetworkDialog {
+ public:
+  NetconfDialog() : NetworkDialog("netconf", "ネットワーク設定") {}
+
+ protected:
+  SceUtilityNetconfParam* params() const { return reinterpret_cast<SceUtilityNetconfParam*>(common_); }
+  int begin() override {
+    if (params()->action == 2 && !platform::memory::validRange(params()->adhocParam.get(), sizeof(SceUtilityNetconfAdhoc)))
+      return SCE_UTILITY_ERROR_INVALID_PARAM_ADDR;
+    return 0;
+  }
+  int effect() override {
+    if (params()->action != 2 || !netconfAdhocConnect) return 0;
+    char group[9] = {};
+    std::memcpy(group, params()->adhocParam.get()->groupName, 8);
+    return netconfAdhocConnect(group);
+  }
+};
+
+// Sends the package file to the other consoles of the group.
+class SharingDialog : public NetworkDialog {
+ public:
+  SharingDialog() : NetworkDialog("gamesharing", "ゲームシェアリング") {}
+
+ protected:
+  SceUtilityGameSharingParam* params() const { return reinterpret_cast<SceUtilityGameSharingParam*>(common_); }
+  int begin() override {
+    const char* path = params()->filePath.get();
+    if (params()->dataType == 1 && (!path || !platform::memory::validRange(path, 1)))
+      return SCE_UTILITY_ERROR_INVALID_PARAM_ADDR;
+    return 0;
+  }
+  int effect() override {
+    if (params()->dataType != 1 || !gameSharingSend) return 0;
+    return gameSharingSend(params()->filePath.get());
+  }
+};
+
+NetconfDialog& netconf() {
+  static NetconfDialog* d = new NetconfDialog;
   return *d;
 }
-ResultDialog& sharing() {
-  static ResultDialog* d = new ResultDialog("gamesharing", "ゲームシェアリング");
+SharingDialog& sharing() {
+  static SharingDialog* d = new SharingDialog;
   return *d;
 }
 KeyboardDialog& keyboard() {
