@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dmodel.h"
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibsystem.h"
@@ -278,4 +279,30 @@ TEST(v3dModelData, DroppedWithinThreeFramesOfADrawIsParked) {
   EXPECT_EQ(v3dModelData::GraveyardCount(), 0);
   vlibSystemState.frameCount = savedFrame;
   vlibSystemState.frameSkip = savedSkip;
+}
+
+TEST_F(ModelTest, CameraMotionDrivesTheView) {
+  qmxtool::Motion motion(6.0f);
+  motion.AddTrack("camera")
+      .Key(0, {0, 0, -100}, {0, 0, 0, 1})
+      .Key(6, {0, 0, -700}, {0, 0, 0, 1});
+  Write("camera.qmm", motion.Write());
+  Run([] {
+    auto* camera = new v3dCamera();
+    EXPECT_EQ(camera->GetMotionLength(), 0.0f) << "no motion";
+    camera->LoadMotion("disc0:/camera.qmm");
+    EXPECT_FLOAT_EQ(camera->GetMotionLength(), 6.0f);
+    camera->PlayMotion(0, 5.0f, 2.0f);
+    EXPECT_EQ(camera->motion_->cursor_->direction, -1.0f) << "start after end runs backwards";
+    EXPECT_FLOAT_EQ(camera->GetMotionTime(), 5.0f);
+    camera->Apply();
+    EXPECT_EQ(camera->GetViewMatrix(), &camera->motionView_);
+    EXPECT_LT(camera->GetMotionTime(), 5.0f);
+    camera->PlayMotion(0, 9.0f, 0.0f);
+    EXPECT_FLOAT_EQ(camera->GetMotionTime(), 6.0f) << "a start beyond the length is clamped";
+    camera->SetMotion(nullptr);
+    camera->Apply();
+    EXPECT_EQ(camera->GetViewMatrix(), &camera->view_) << "the camera's own vectors again";
+    vlibObjectRelease(camera);
+  });
 }
