@@ -251,7 +251,8 @@ void tickContext(Context& c) {
   }
 }
 
-// The event thread of a context: calls the handler for each event, in order.
+// The event thread of a context: calls the handler for each event, in order; events that came
+// before the context stopped are still delivered.
 int eventThread(SceSize, void* argp) {
   int id = *static_cast<int*>(argp);
   for (;;) {
@@ -260,7 +261,7 @@ int eventThread(SceSize, void* argp) {
       return !c || c->stopThread || !c->events.empty();
     });
     Context* c = contextOf(id);
-    if (!c || c->stopThread) return 0;
+    if (!c || c->events.empty()) return 0;
     Event e = std::move(c->events.front());
     c->events.pop_front();
     SceNetAdhocMatchingHandler handler = c->handler;
@@ -286,7 +287,6 @@ int stop(Context& c) {
   c.running = false;
   c.peers.clear();
   c.parentList.clear();
-  c.events.clear();
   closePort(c.port);
   stopThread(c);
   return 0;
