@@ -162,6 +162,8 @@ struct State {
   bool initialised = false;
   std::map<SceMpegRingbuffer*, Ring> rings;
   std::map<void*, std::unique_ptr<Instance>> instances;
+  std::weak_ptr<int> run;  // alive while the run whose memory the tables point into lasts
+  bool outside = false;    // the tables belong to host threads outside any run
 };
 
 State& state() {
@@ -169,9 +171,31 @@ State& state() {
   return s;
 }
 
+// Rings and instances are keyed by console addresses, which a new run hands out again: a run
+// starts with empty tables. The run's token lives in a vertical-blank hook, which the kernel drops
+// when the run ends. Calls from host threads outside any run share one set of tables.
+void enterRun(State& s) {
+  const bool console = kernel::onConsoleThread();
+  if (!s.run.expired() && (!console || !s.outside)) return;
+  s.instances.clear();
+  s.rings.clear();
+  s.initialised = false;
+  s.outside = !console;
+  if (!console) {
+    static const std::shared_ptr<int> outsideToken = std::make_shared<int>(0);
+    s.run = outsideToken;
+    return;
+  }
+  auto token = std::make_shared<int>(0);
+  s.run = token;
+  kernel::addVblankHook([token](int64_t) {});
+}
+
 std::unique_lock<std::mutex> enter() {
   kernel::checkpoint();
-  return std::unique_lock<std::mutex>(state().lock);
+  std::unique_lock<std::mutex> lock(state().lock);
+  enterRun(state());
+  return lock;
 }
 
 template <typename T>

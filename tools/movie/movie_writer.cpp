@@ -251,7 +251,10 @@ std::vector<int16_t> testSound(int samples) {
 
 std::vector<uint8_t> writeTestMovie(const MovieOptions& o) {
   std::vector<Encoded> units;
-  if (o.width <= 0 || o.height <= 0 || o.frames <= 0 || !encodeVideo(o, units)) return {};
+  // The console's movie size limits; even sizes for the 4:2:0 pictures.
+  if (o.width < 2 || o.width > 480 || o.height < 2 || o.height > 272 || o.width % 2 || o.height % 2 ||
+      o.frames <= 0 || o.frames > 100000 || !encodeVideo(o, units))
+    return {};
   if (o.sound) encodeSound(o, units);
   std::stable_sort(units.begin(), units.end(), [](const Encoded& a, const Encoded& b) { return a.stamp < b.stamp; });
   std::vector<uint8_t> stream;

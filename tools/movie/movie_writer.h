@@ -29,7 +29,7 @@ int readFrameNumber(const uint8_t* rgba, int strideBytes);
 // The sound of the movie: stereo 16-bit samples, enough for every picture.
 std::vector<int16_t> testSound(int samples);
 
-// The whole movie file; empty when the encoder is missing or fails.
+// The whole movie file; empty for a size beyond 480 x 272 or odd, or when the encoder is missing or fails.
 std::vector<uint8_t> writeTestMovie(const MovieOptions& options);
 
 }  // namespace tools::movie

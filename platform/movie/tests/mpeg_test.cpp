@@ -518,4 +518,24 @@ TEST_F(MpegConsole, MovieFileReadThroughFileServicesPlays) {
   EXPECT_EQ(pictures, 90);
 }
 
+// A run that ends with a movie still set up (its thread terminated) leaves nothing behind: the next
+// run gets the same console memory and builds its movie there.
+TEST(MpegRun, NextRunStartsWithoutTheLastRunsMovie) {
+  std::vector<void*> places;
+  for (int run = 0; run < 2; ++run) {
+    const int result = platform::kernel::runConsole([&places] {
+      auto* memory = static_cast<uint8_t*>(platform::memory::allocate(sce::kPartitionUser, 16 * 2048 + 1024, 64, false));
+      places.push_back(memory);
+      static SceMpegRingbuffer ring;
+      SceMpeg mpeg = nullptr;
+      EXPECT_EQ(sceMpegInit(), 0);
+      EXPECT_EQ(sceMpegRingbufferConstruct(&ring, 16, memory, 16 * 2048, feed, nullptr), 0);
+      return sceMpegCreate(&mpeg, memory + 16 * 2048, sceMpegQueryMemSize(0), &ring, 512, 0, 0);
+    });
+    EXPECT_EQ(result, 0);
+  }
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[0], places[1]);
+}
+
 }  // namespace
