@@ -225,4 +225,15 @@ TEST_F(Consoles, GameSharingDialogSendsThePackage) {
   EXPECT_EQ(readFile(dir_ / "ms2/PSP/GAME/SHARED/darts.dat"), package);
 }
 
+// The wireless switch turned off while connected: an error event with the switch-off code, the
+// station is disconnected, and a new connection is refused with the same code.
+TEST_F(Consoles, WirelessSwitchOffDisconnects) {
+  std::ofstream(dir_ / "wlan.txt") << "30 wlan-off\n";
+  Console c(dir_, 1, {"wlan"}, {"--input", (dir_ / "wlan.txt").string()});
+  ASSERT_EQ(c.wait(), 0) << c.out() << c.err();
+  EXPECT_TRUE(c.said("switch 1")) << c.out();
+  EXPECT_TRUE(c.said("events 1 0/80410b03 state 0 switch 0")) << c.out();
+  EXPECT_TRUE(c.said("connect again 80410b03")) << c.out();
+}
+
 }  // namespace

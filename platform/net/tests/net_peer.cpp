@@ -9,6 +9,8 @@
 //   share     connects through the network configuration dialog to "GameShar"; console 1 then
 //             sends its package disc0:/PSP_GAME/USRDIR/topmenu/src/darts.dat through the
 //             game-sharing dialog, console 2 waits until it is stored on its Memory Stick.
+//   wlan      connected to a group when the script turns the wireless switch off: prints the
+//             handler's events and the state, then tries to connect again.
 //   echo      joins the game mode of console 1 and copies its master back into its own.
 // Lines on stdout tell the test what happened.
 #include <algorithm>
@@ -326,6 +328,23 @@ int pdp() {
   return 0;
 }
 
+std::vector<std::pair<int, int>> ctlEvents;
+void recordEvent(int event, int error, void*) { ctlEvents.push_back({event, error}); }
+
+int wlan() {
+  if (!startNetwork("NETTEST")) return say("no network"), 1;
+  say("switch %d", sceWlanGetSwitchState());
+  sceNetAdhocctlAddHandler(recordEvent, nullptr);
+  if (!waitFor([] { return ctlEvents.size() >= 1; }, 10)) return say("no connect event"), 1;
+  if (!waitFor([] { return ctlEvents.size() >= 2; }, 30)) return say("no error event"), 1;
+  int state = -1;
+  sceNetAdhocctlGetState(&state);
+  say("events %d %d/%08x state %d switch %d", ctlEvents[0].first, ctlEvents[1].first, unsigned(ctlEvents[1].second),
+      state, sceWlanGetSwitchState());
+  say("connect again %08x", unsigned(sceNetAdhocctlConnect("NETTEST")));
+  return 0;
+}
+
 // Runs a dialog to its end; its result word.
 template <class Start, class Status, class Update, class Shutdown>
 int runDialog(Start start, Status status, Update update, Shutdown shutdown, int* result) {
@@ -404,7 +423,7 @@ int peerMain(int argc, char** argv) {
   std::string scenario = argc > 0 ? argv[0] : "";
   int n = argc > 1 ? std::atoi(argv[1]) : 2;
   int r = scenario == "play" ? play(n) : scenario == "stay" ? stay(n) : scenario == "pdp" ? pdp()
-          : scenario == "share" ? share()
+          : scenario == "share" ? share() : scenario == "wlan" ? wlan()
           : scenario == "echo" ? echo() : 2;
   say("exit %d", r);
   return r;
