@@ -6,6 +6,7 @@
 #include "engine/graphics/tests/scene_fixture.h"
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dpackage.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/gu/vlibgu.h"
 #include "engine/system/vlibsystem.h"
@@ -226,4 +227,23 @@ TEST_F(WorldTest, DestructionReleasesFramesCameraAndLight) {
   vlibObjectRelease(light);
   vlibObjectRelease(camera);
   world = new v3dWorld();
+}
+
+TEST_F(WorldTest, RenderListsForTheLayersInUse) {
+  ASSERT_NE(vlibQmxGetContext(), nullptr);
+  Add("p3", 3, 1, 255);
+  Add("p12", 12, 2, 255);
+  auto* lit = Add("lit", 12, 1, 255);
+  auto* light = new v3dLight(2);
+  lit->SetLight(light);
+  vlibObjectRelease(light);
+  world->Step();
+  v3dLayerEntry* layers = world->layers_->layers;
+  // Layer 17 holds the default text the world shows.
+  for (int n : {3, 8, 12, 16, 17}) EXPECT_NE(layers[n].renderList, nullptr) << "layer " << n;
+  for (int n : {0, 5, 13}) EXPECT_EQ(layers[n].renderList, nullptr) << "layer " << n;
+  EXPECT_NE(world->layers_->views[0].viewRecord, nullptr);
+  EXPECT_NE(world->GetCurrentView(), nullptr);
+  EXPECT_NE(light->lightSet_, nullptr) << "the frame's own light was bound";
+  EXPECT_EQ(log.size(), 3u);
 }
