@@ -702,7 +702,8 @@ int sceMpegGetAvcAu(SceMpeg* mpeg, SceMpegStream* stream, SceMpegAu* au, int* at
   auto lock = enter();
   Instance* m = findInstance(mpeg);
   if (!m) return sce::kErrorMpegUnknownHandle;
-  if (!valid(au) || (attr && !valid(attr))) return sce::kErrorIllegalAddress;
+  (void)attr;
+  if (!valid(au)) return sce::kErrorIllegalAddress;
   EsSlot* slot = slotOf(*m, au->esBuffer);
   if (!slot) return sce::kErrorMpegInvalidValue;
   Unit unit;
@@ -710,7 +711,6 @@ int sceMpegGetAvcAu(SceMpeg* mpeg, SceMpegStream* stream, SceMpegAu* au, int* at
   if (result != 0) return result;
   slot->bytes = std::move(unit.bytes);
   slot->holds = true;
-  if (attr) *attr = 1;
   return 0;
 }
 
@@ -718,13 +718,13 @@ int sceMpegGetAtracAu(SceMpeg* mpeg, SceMpegStream* stream, SceMpegAu* au, int* 
   auto lock = enter();
   Instance* m = findInstance(mpeg);
   if (!m) return sce::kErrorMpegUnknownHandle;
-  if (!valid(au) || (attr && !valid(attr))) return sce::kErrorIllegalAddress;
+  (void)attr;
+  if (!valid(au)) return sce::kErrorIllegalAddress;
   if (!validRange(au->esBuffer, kAudioEsBytes)) return sce::kErrorIllegalAddress;
   Unit unit;
   const int result = nextUnit(mpeg, stream, au, sce::kMpegStreamAudio, &unit);
   if (result != 0) return result;
   std::memcpy(au->esBuffer, unit.bytes.data(), unit.bytes.size());
-  if (attr) *attr = 0;
   return 0;
 }
 

@@ -99,7 +99,7 @@ int sceMpegInitAu(SceMpeg* mpeg, void* esBuffer, SceMpegAu* au);
 // The size of an audio elementary-stream buffer and of one decoded audio block, in bytes.
 int sceMpegQueryAtracEsSize(SceMpeg* mpeg, int* esSize, int* outSize);
 // The next access unit of a stream: 0, sce::kErrorMpegNoData when the ring holds no whole unit,
-// or an error for damaged data. `attr` may be null.
+// or an error for damaged data. `attr` is not written (it may be null).
 int sceMpegGetAvcAu(SceMpeg* mpeg, SceMpegStream* stream, SceMpegAu* au, int* attr);
 int sceMpegGetAtracAu(SceMpeg* mpeg, SceMpegStream* stream, SceMpegAu* au, int* attr);
 // Decodes a video unit; a picture that comes out is written to *frameBuffer, `frameWidth` pixels
