@@ -147,8 +147,11 @@ void Font::BeginDraw() {
   vlibGuMarkBindingStale();
 }
 
+// Room for one sprite's commands and vertices; a full display list draws no more glyphs.
+constexpr std::uint32_t kSpriteBytes = 64;
+
 void Font::DrawGlyph(const vlibGlyphDraw& r) {
-  if (r.cell >= CellCount()) return;
+  if (r.cell >= CellCount() || vlibGuListRoom() < kSpriteBytes) return;
   const GlyphCell& cell = cells[r.cell];
   if (!cell.ready) return;
   sceGuSpriteMode(cellWidth, cellHeight, r.width, r.height);
@@ -167,6 +170,7 @@ void Font::DrawCode(const vlibGlyphDraw& r) {
 }
 
 void Font::DrawBox(const vlibGlyphDraw& r) {
+  if (vlibGuListRoom() < kSpriteBytes) return;
   sceGuSpriteMode(cellWidth, cellHeight, r.width, r.height);
   sceGuColor(r.colour);
   sceGuDisable(sce::kGuTexture2D);

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "engine/gu/vlibgu.h"
 #include "engine/gu/vxfont.h"
+#include "engine/system/vxheap.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/scheduler.h"
 
@@ -119,6 +121,26 @@ TEST(SystemFont, OneNewGlyphPerVerticalBlank) {
     sceDisplayWaitVblankStart();
     for (int i = 0; i < 3; ++i) font.GetGlyph(codes[i]);
     EXPECT_EQ(font.cells[cells[2]].ready, 1);
+    return 0;
+  });
+}
+
+TEST(PictureFont, GlyphsStopAtAFullList) {
+  platform::kernel::runConsole([] {
+    PictureFont font;
+    int cell = font.GetGlyph('A');
+    // A call list of 1 KB followed by a guard: a thousand glyphs must not write past it.
+    auto* memory = static_cast<std::uint8_t*>(vlibAlloc(1024 + 256));
+    std::memset(memory + 1024, 0xA5, 256);
+    vlibGuBeginCallList(memory, 1024);
+    font.BeginDraw();
+    for (int i = 0; i < 1000; ++i) font.DrawGlyph(vlibGlyphDraw{0xFFFFFFFF, 0, 0, 0, 16, 16, std::uint16_t(cell)});
+    for (int i = 0; i < 100; ++i) font.DrawBox(vlibGlyphDraw{0xFFFFFFFF, 0, 0, 0, 16, 16, 0});
+    EXPECT_LE(vlibGuEndCallList(), 1024);
+    int damaged = 0;
+    for (int i = 0; i < 256; ++i) damaged += memory[1024 + i] != 0xA5;
+    EXPECT_EQ(damaged, 0);
+    vlibFree(memory);
     return 0;
   });
 }
