@@ -35,8 +35,10 @@ void v3dModelData::CreateAllocator() { Allocator(); }
 void* v3dModelData::operator new(std::size_t) { return Allocator().Alloc(); }
 void v3dModelData::operator delete(void* object) { Allocator().Free(object); }
 
+// The remembered registry generation starts far from the current one, so the first draw binds.
 v3dModelData::v3dModelData()
-    : lastDrawn_(static_cast<std::uint32_t>(vlibGetFrameCount()) - 10000u) {
+    : registryGeneration_(vlibTextureRegistryGet()->generation + 10000),
+      lastDrawn_(static_cast<std::uint32_t>(vlibGetFrameCount()) - 10000u) {
   SweepGraveyard();
 }
 
@@ -100,6 +102,7 @@ int v3dModelData::GraveyardCount() {
 
 int v3dModelData::Load(const char* fileName) {
   FreeBuffers();
+  bound_ = 0;
   RequestLoad(fileName);
   while (GetLoadStatus() == 2) vlibWaitFrameTimed();
   return GetLoadStatus() == 0 ? 1 : 0;
@@ -203,10 +206,21 @@ qmxMatrix* v3dModelData::GetNodeMatrix(int n, qmxMatrix* out) {
   return out;
 }
 
+void v3dModelData::BindTextures() {
+  materialCount_ = GetMaterialCount();
+  int status = GetLoadStatus();
+  if (status != 0 || file_ == nullptr) bound_ = 0;
+  vlibTextureRegistry* registry = vlibTextureRegistryGet();
+  if (status != 0 || (bound_ && registry->generation == registryGeneration_)) return;
+  bound_ = static_cast<std::uint8_t>(registry->Bind(file_));
+  registryGeneration_ = registry->generation;
+}
+
 void v3dModelData::Draw(std::int32_t /*drawType*/, std::uint32_t /*flagBits*/,
                         std::uint32_t /*alphaCut*/, const qmxMatrix* matrix,
                         const qmxMatrix* palette, float alphaFactor) {
   if (alphaFactor < 0.0078125f || file_ == nullptr || matrix == nullptr) return;
+  if (!bound_) BindTextures();
   vlibQmxDrawModel(vlibQmxGetRenderList(), file_, palette, matrix);
   MarkDrawn();
 }

@@ -32,6 +32,8 @@ class v3dModelData : public vlibObject {
   void OnLoaded() override;
 
   int Load(const char* fileName);
+  // Binds the materials' texture references to the registry's current texture table.
+  void BindTextures();
   int GetTextureCount() const;
   int GetMaterialCount() const;
   int GetNodeCount() const;
@@ -49,12 +51,14 @@ class v3dModelData : public vlibObject {
   static void SweepGraveyard();
   static int GraveyardCount();
 
+  std::uint8_t bound_ = 0;
   std::int32_t textureSlots_[kInlineTextures] = {};
   std::int32_t* textures_ = textureSlots_;
   std::int32_t textureCount_ = 0;
   std::uint8_t texturesLoaded_ = 0;
   qmxMatrix* restLocal_ = nullptr;
   qmxMatrix* restWorld_ = nullptr;
+  std::int32_t registryGeneration_;
   std::int32_t materialCount_ = 0;
   qmxModelFile* file_ = nullptr;
   std::uint32_t lastDrawn_;
