@@ -11,8 +11,8 @@ namespace {
 
 vlibTextureRegistry* gRegistry = nullptr;
 
-// Names of free indices, filled again from the start by each rebuild: up to five digits after '$'.
-constexpr int kNameBytes = 7;
+// Names of free indices, filled again from the start by each rebuild: "$" and the digits of an index.
+constexpr int kNameBytes = 12;
 char* gFreeNames = nullptr;
 int gFreeNameSlots = 0;
 

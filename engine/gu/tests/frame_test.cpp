@@ -339,3 +339,26 @@ TEST(GuFrame, PictureBytesByFormat) {
   EXPECT_EQ(vlibGuPictureBytes(3, 2, 4), 4);
   EXPECT_EQ(vlibSetClearColorRGBA(0x101, 2, 3, 4), 0x04030201u);
 }
+
+TEST(GuFrame, FrameFeedbackRedrawsThePreviousFrameOnlyWhenItHasAlpha) {
+  RunWithGu([] {
+    vx::gu::d2::Sprites square("square", 50, -1);
+    float centre[2] = {100, 100}, size[2] = {40, 40};
+    vlibSetClearColor(0xFF000000);
+    vlibGuSetFrameFeedback(0, -8, -8, 24, 24);
+    for (int i = 0; i < 3; ++i) {
+      square.Clear();
+      square.Add(centre, size, nullptr, 0xFFFFFFFF, 0.0f);
+      vlibGuQueueVisible(&square);
+      Frame();
+    }
+    EXPECT_EQ(Pixel(100, 121) & 0xFFFFFF, 0u);  // just below the square: black without feedback
+    // Full alpha, enlarged from (-8, -8): the previous frame's square reaches further down.
+    vlibGuSetFrameFeedback(255, -8, -8, 24, 24);
+    square.Add(centre, size, nullptr, 0xFFFFFFFF, 0.0f);
+    vlibGuQueueVisible(&square);
+    Frame();
+    EXPECT_EQ(Pixel(100, 121) & 0xFFFFFF, 0xFFFFFFu);
+    vlibGuSetFrameFeedback(0, -8, -8, 24, 24);
+  });
+}
