@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/graphics/v3dlight.h"
 #include "engine/io/vlibpath.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vxheap.h"
@@ -52,22 +53,34 @@ int v3dModel::LoadModel(const char* fileName) {
   if (fileName == nullptr || fileName[0] == '\0') return 0;
   char resolved[kPathRoom];
   vlibResolvePath(fileName, resolved, kPathRoom, 0);
-  ReleaseModel();
+  ReloadReset();
   SetName(resolved);
   modelData_ = vlibObjMan().FindOrLoadModelData(resolved);
   return modelData_ != nullptr ? 1 : 0;
 }
 
-void v3dModel::ReleaseModel() {
+void v3dModel::DropModel() {
   vlibObjMan().ReleaseShared(modelData_);
   modelData_ = nullptr;
   vlibObjMan().ReleaseShared(control_);
   control_ = nullptr;
+}
+
+void v3dModel::ReleaseModel() {
+  DropModel();
   ReleaseResources();
 }
 
+// Loading or assigning again keeps the model in the lists that hold it: leaving them without
+// their references being released would leave those references unbalanced.
+void v3dModel::ReloadReset() {
+  DropModel();
+  vlibObjectRelease(light_);
+  light_ = nullptr;
+}
+
 int v3dModel::Assign(const v3dModel* source) {
-  ReleaseModel();
+  ReloadReset();
   if (source == nullptr) return 0;
   CopyValues(source);
   hidden_ = 0;

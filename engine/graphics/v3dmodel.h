@@ -51,6 +51,8 @@ class v3dModel : public v3dFrame {
 
  private:
   void ShareFrom(const v3dModel* source);
+  void DropModel();
+  void ReloadReset();
 };
 
 }  // namespace vlib::graphics

@@ -9,6 +9,7 @@
 
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibsystem.h"
 #include "platform/kernel/host_options.h"
@@ -304,5 +305,23 @@ TEST_F(ModelTest, CameraMotionDrivesTheView) {
     camera->Apply();
     EXPECT_EQ(camera->GetViewMatrix(), &camera->view_) << "the camera's own vectors again";
     vlibObjectRelease(camera);
+  });
+}
+
+TEST_F(ModelTest, LoadingAgainInsideAWorldKeepsCountsBalanced) {
+  Run([] {
+    auto* world = new v3dWorld();
+    auto* model = new v3dModel("disc0:/m.qmx");
+    world->AddFrame(model);
+    EXPECT_EQ(model->LoadModel("disc0:/m.qmx"), 1);
+    auto* source = new v3dModel("disc0:/m.qmx");
+    EXPECT_EQ(model->Assign(source), 1);
+    EXPECT_EQ(world->count_, 1) << "the model stays in the world";
+    EXPECT_EQ(model->refCount_, 2);
+    vlibObjectRelease(source);
+    vlibObjectRelease(model);
+    EXPECT_EQ(vlibObjectIsValid(model), 1) << "the world's reference keeps it";
+    vlibObjectRelease(world);
+    EXPECT_EQ(vlibObjectIsValid(model), 0) << "and goes with the world";
   });
 }
