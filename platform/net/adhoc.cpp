@@ -132,6 +132,20 @@ void countDrop(const char* why, uint32_t address) {
 
 // ---- Receiving ------------------------------------------------------------------------------------
 
+// Checks one received datagram and hands it to the owner of the port.
+void handleDatagram(uint16_t port, const uint8_t* buf, size_t got, uint32_t address, uint16_t udpPort) {
+  if (got > kHeaderSize + kMaxPayload) return countDrop("longer than any datagram", address);
+  Header header;
+  Verdict v = checkHeader(buf, got, st().group, address, udpPort, portBase(), &header);
+  // Beacons of other groups are the other groups' presence, not traffic meant for this station.
+  if (v == Verdict::OtherGroup && buf[4] == uint8_t(Kind::Beacon)) return;
+  if (v != Verdict::Ok) return countDrop(verdictText(v), address);
+  auto it = st().ports.find(port);
+  if (it == st().ports.end()) return;  // closed by a handler meanwhile
+  DatagramHandler handler = it->second.handler;  // a copy: the handler may close the port
+  handler(header, buf + kHeaderSize, got - kHeaderSize);
+}
+
 void receiveOn(uint16_t port, int fd) {
   uint8_t buf[kHeaderSize + kMaxPayload + 1];
   for (int n = 0; n < 256; ++n) {
@@ -139,23 +153,9 @@ void receiveOn(uint16_t port, int fd) {
     socklen_t fromLen = sizeof from;
     ssize_t got = recvfrom(fd, buf, sizeof buf, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLen);
     if (got < 0) return;
-    uint32_t address = ntohl(from.sin_addr.s_addr);
-    if (size_t(got) > kHeaderSize + kMaxPayload) {
-      countDrop("longer than any datagram", address);
-      continue;
-    }
-    Header header;
-    Verdict v = checkHeader(buf, size_t(got), st().group, address, ntohs(from.sin_port), portBase(), &header);
-    // Beacons of other groups are the other groups' presence, not traffic meant for this station.
-    if (v == Verdict::OtherGroup && buf[4] == uint8_t(Kind::Beacon)) continue;
-    if (v != Verdict::Ok) {
-      countDrop(verdictText(v), address);
-      continue;
-    }
     auto it = st().ports.find(port);
-    if (it == st().ports.end() || it->second.fd != fd) return;  // closed by a handler meanwhile
-    DatagramHandler handler = it->second.handler;  // a copy: the handler may close the port
-    handler(header, buf + kHeaderSize, size_t(got) - kHeaderSize);
+    if (it == st().ports.end() || it->second.fd != fd) return;
+    handleDatagram(port, buf, size_t(got), ntohl(from.sin_addr.s_addr), ntohs(from.sin_port));
   }
 }
 
@@ -369,6 +369,11 @@ int64_t steadyUs() {
 bool stationPresent(const uint8_t* mac) {
   int c = consoleOfMac(mac);
   return c > 0 && st().stations.count(c) > 0;
+}
+
+void injectDatagram(uint16_t port, const uint8_t* data, size_t len, uint32_t address, uint16_t udpPort) {
+  handleDatagram(port, data, len, address, udpPort);
+  tick();
 }
 
 std::vector<int> stationsInGroup() {

@@ -32,6 +32,9 @@ bool portOpen(uint16_t port);
 // Sends kind + body from the ad-hoc port srcPort to (mac, dstPort); the broadcast MAC reaches
 // every station of the group known to the directory. 0 or an error.
 int sendFrom(uint16_t srcPort, Kind kind, const uint8_t* mac, uint16_t dstPort, const uint8_t* body, size_t len);
+// The receive path of the control thread without the socket (for the fuzzer): checks the
+// datagram as received from (address, udpPort) on the ad-hoc port, hands it on, runs the timers.
+void injectDatagram(uint16_t port, const uint8_t* data, size_t len, uint32_t address, uint16_t udpPort);
 // The consoles of the other stations heard in the group.
 std::vector<int> stationsInGroup();
 // True when the station mac was heard in the group recently.
