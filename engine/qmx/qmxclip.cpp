@@ -240,10 +240,13 @@ qmxWord* qmxClipTriangles(qmxWord* p, const qmxMatrix* clip, uint32_t primitive,
   return count ? stripRun(p, s, type, run, count - 1) : p;
 }
 
+bool qmxClipsVertexType(uint32_t type) {
+  return !(type >> 14 & 7) && !(type >> 18 & 7) && !(type >> 23 & 1) && (type >> 7 & 3) == 3;
+}
+
 qmxWord* qmxDrawPrimitive(qmxWord* p, const qmxMatrix* clip, uint32_t primitive, uint32_t type, uint32_t count,
                           uint32_t indexAddress, uint32_t vertexAddress) {
-  const bool plainOnly = (type >> 14 & 7) || (type >> 18 & 7) || (type >> 23 & 1);
-  if (!plainOnly) {
+  if (qmxClipsVertexType(type)) {
     if (primitive > 6) return p;
     if (primitive == 3 || primitive == 4) return qmxClipTriangles(p, clip, primitive, type, count, indexAddress, vertexAddress);
   }

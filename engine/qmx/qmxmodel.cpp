@@ -1,7 +1,10 @@
 #include "engine/qmx/qmxmodel.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "engine/qmx/qmxview.h"
 
 namespace {
 
@@ -237,12 +240,16 @@ void unrelocate(qmxModelFile* file) {
   });
 }
 
-int checkTree(qmxModelFile* file, uint32_t size, bool pointerForm) {
-  Checker c(reinterpret_cast<uint8_t*>(file), size, pointerForm);
+int checkTree(Checker& c, qmxModelFile* file, uint32_t size) {
   c.claimRange(reinterpret_cast<uintptr_t>(file), 4);  // the header is no record's field
   return walkTree(&file->root, size / 16, [&](qmxChunk* node, qmxChunk** items) {
     return checkNode(c, node, items);
   });
+}
+
+int checkTree(qmxModelFile* file, uint32_t size, bool pointerForm) {
+  Checker c(reinterpret_cast<uint8_t*>(file), size, pointerForm);
+  return checkTree(c, file, size);
 }
 
 // ---- Checks of what the runtime reads by position (pointer form) ---------------------------------
@@ -250,10 +257,12 @@ int checkTree(qmxModelFile* file, uint32_t size, bool pointerForm) {
 struct Bounds {
   uintptr_t base;
   uint32_t size;
-  bool has(uint32_t address, uint64_t bytes) const {
+  bool has(uint32_t address, uint64_t bytes, uint32_t align = 4) const {
     return address >= base && address - base <= size && bytes <= size - (address - base) &&
-           (address - base) % 4 == 0;
+           address % align == 0;
   }
+  // Matrices are read as 16-byte aligned records, as the vector unit loads them.
+  bool matrices(uint32_t address, uint64_t count) const { return has(address, 64 * count, 16); }
   bool bytes(uint32_t address, uint64_t n) const {
     return address >= base && address - base <= size && n <= size - (address - base);
   }
@@ -266,6 +275,29 @@ struct Bounds {
 
 bool payloadHas(const Bounds& b, const qmxChunk* c, uint32_t bytes) {
   return c->payload != 0 && b.has(c->payload, bytes);
+}
+
+// The vertices (and indices) of a triangle list or strip that the software clipper may read lie
+// in the file.
+bool clippedDataOk(const Bounds& b, const qmxPrimitivePayload* p) {
+  const uint32_t type = p->vertexType;
+  if ((p->kind != 3 && p->kind != 4) || !qmxClipsVertexType(type)) return true;
+  if (p->count == 0) return true;
+  const uint32_t size = qmxVertexLayout(type).size;
+  static const uint32_t kIndexSize[4] = {0, 1, 2, 4};
+  const uint32_t indexSize = p->indexFlag && p->indexAddress ? kIndexSize[type >> 11 & 3] : 0;
+  uint64_t vertices = p->count;
+  if (indexSize) {
+    if (!b.has(p->indexAddress, uint64_t(indexSize) * p->count, indexSize == 1 ? 1 : indexSize)) return false;
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(p->indexAddress));
+    vertices = 0;
+    for (uint32_t i = 0; i < p->count; ++i) {
+      uint32_t v = 0;
+      std::memcpy(&v, at + i * indexSize, indexSize);
+      vertices = std::max<uint64_t>(vertices, uint64_t(v) + 1);
+    }
+  }
+  return p->vertexFlag && b.has(p->vertexAddress, vertices * size, 1);
 }
 
 // Words the group's lists take, or -1 when a record the compiler reads is missing or short.
@@ -284,6 +316,7 @@ int64_t groupWords(const Bounds& b, const qmxChunk* group) {
       words += 3;  // the first VTYPE and BASE, and RET
       for (uint32_t k = 0; k < list->PrimitivesCount(); ++k) {
         if (!payloadHas(b, list->Primitives(k), sizeof(qmxPrimitivePayload))) return -1;
+        if (!clippedDataOk(b, list->Primitives(k)->Payload<qmxPrimitivePayload>())) return -1;
         words += 5;
       }
     }
@@ -348,7 +381,7 @@ bool valuePair(const Bounds& b, const qmxChunk* node) {
   return !node->payload || (animatedValue(b, node->Slot(0), true) && animatedValue(b, node->Slot(1), true));
 }
 
-bool boundsOk(const Bounds& b, const qmxChunk* c) { return !c->payload || payloadHas(b, c, 64); }
+bool boundsOk(const Bounds& b, const qmxChunk* c) { return !c->payload || b.matrices(c->payload, 1); }
 
 bool materialsOk(const Bounds& b, const qmxChunkModel* root) {
   for (uint32_t m = 0; m < root->MaterialsCount(); ++m) {
@@ -401,14 +434,14 @@ int skinOk(const Bounds& b, const qmxChunkModel* root, const qmxChunk* skin) {
   std::memcpy(&bind, p, 4);
   std::memcpy(&boxes, p + 4, 4);
   std::memcpy(&bones, p + 14, 2);
-  if (bones && (!b.has(bind, 64ull * bones) || !b.has(boxes, 64ull * bones))) return -1;
+  if (bones && (!b.matrices(bind, bones) || !b.matrices(boxes, bones))) return -1;
   for (uint32_t k = 0; k < skin->ListCount(0); ++k) {
     const qmxChunk* group = skin->ListItem(0, k);
     if (!payloadHas(b, group, 8)) return -1;
     uint32_t list;
     std::memcpy(&list, group->Payload(), 4);
     const uint8_t count = group->Payload()[4];
-    if (count == 0 || count > 8 || !b.bytes(list, 2ull * count)) return -1;
+    if (count == 0 || count > 8 || !b.has(list, 2ull * count, 2)) return -1;
     for (uint8_t i = 0; i < count; ++i) {
       uint16_t bone;
       std::memcpy(&bone, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(list)) + 2 * i, 2);
@@ -447,7 +480,7 @@ bool drawRolesOk(const Bounds& b, const qmxModelFile* file) {
       for (uint32_t w = 0; w < instance->ListCount(0); ++w)
         if (!animatedValue(b, instance->ListItem(0, w), false)) return false;
       if (bones[mesh] == 0) continue;
-      if (!b.bytes(remap, 2ull * bones[mesh])) return false;
+      if (!b.has(remap, 2ull * bones[mesh], 2)) return false;
       for (int k = 0; k < bones[mesh]; ++k) {
         uint16_t target;
         std::memcpy(&target, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(remap)) + 2 * k, 2);
@@ -458,24 +491,51 @@ bool drawRolesOk(const Bounds& b, const qmxModelFile* file) {
   return true;
 }
 
-bool checkRoles(const qmxModelFile* file, uint32_t size) {
+bool checkListArea(const qmxModelFile* file, uint32_t size);
+
+// The words written after fix-up (material values, revisions and flags, layer settings and
+// texture indices, draw-list tables, the list area) must lie apart from every word the tree's
+// structure and conversion use, and apart from each other.
+bool writtenWordsApart(Checker& c, const qmxModelFile* file, int64_t listWords) {
+  const qmxChunkModel* root = qmxModel::Root(file);
+  for (uint32_t m = 0; m < root->MaterialsCount(); ++m) {
+    const qmxChunk* material = root->Materials(m);
+    for (uint32_t at : {0u, 8u, 12u})
+      if (!c.claim(material->payload + at)) return false;
+    for (uint32_t l = 0; l < material->ListCount(0); ++l)
+      for (uint32_t at : {28u, 36u, 44u, 48u})
+        if (!c.claim(material->ListItem(0, l)->payload + at)) return false;
+  }
+  bool apart = forEachGroup(file, [&](const qmxChunk* g) {
+    for (uint32_t k = 0; k < g->ListCount(1); ++k) {
+      const qmxChunk* set = g->ListItem(1, k);
+      if (set->ListCount(0) && !c.claimRange(*set->Payload<uint32_t>(), set->ListCount(0))) return false;
+    }
+    return true;
+  });
+  const qmxChunk* area = root->DisplayListAreaChunk();
+  if (apart && area->payload && listWords > 0) apart = c.claimRange(area->Payload<qmxListArea>()->words, uint32_t(listWords));
+  return apart;
+}
+
+bool checkRoles(Checker& c, const qmxModelFile* file, uint32_t size) {
   const Bounds b{reinterpret_cast<uintptr_t>(file), size};
   if (!checkNames(b, file, size)) return false;
   const qmxChunkModel* root = qmxModel::Root(file);
   if (!payloadHas(b, root, sizeof(qmxModelPayload))) return false;
   const qmxModelPayload* p = qmxModel::Payload(file);
   const uint32_t nodes = root->NodesCount();
-  if (nodes && (!b.has(p->baseMatrices, 64ull * nodes) || !b.has(p->restPose, 64ull * nodes))) return false;
+  if (nodes && (!b.matrices(p->baseMatrices, nodes) || !b.matrices(p->restPose, nodes))) return false;
   if (!checkNameTable(b, p->textureNames, p->textureCount)) return false;
   if (!checkNameTable(b, p->idNames, p->idCount)) return false;
-  if (p->idCount && !b.bytes(p->ids, 2ull * p->idCount)) return false;
+  if (p->idCount && !b.has(p->ids, 2ull * p->idCount, 2)) return false;
   for (uint32_t i = 0; i < nodes; ++i) {
     const qmxChunk* node = root->Nodes(i);
     if (!payloadHas(b, node, 4)) return false;
     const int16_t parent = *node->Payload<int16_t>();
     if (parent >= static_cast<int>(i)) return false;  // parents come first
   }
-  if (!drawRolesOk(b, file)) return false;
+  if (!drawRolesOk(b, file) || !checkListArea(file, size)) return false;
   int64_t words = 0;
   if (!forEachGroup(file, [&](const qmxChunk* g) {
         const int64_t w = groupWords(b, g);
@@ -483,11 +543,19 @@ bool checkRoles(const qmxModelFile* file, uint32_t size) {
         return w >= 0;
       }))
     return false;
-  if (words == 0) return true;
-  const qmxChunk* area = root->DisplayListAreaChunk();
-  if (!payloadHas(b, area, sizeof(qmxListArea))) return false;
-  const qmxListArea* a = area->Payload<qmxListArea>();
-  return b.has(a->words, 4ull * a->count) && words <= a->count;
+  if (words > 0) {
+    const qmxChunk* area = root->DisplayListAreaChunk();
+    if (!payloadHas(b, area, sizeof(qmxListArea))) return false;
+    const qmxListArea* a = area->Payload<qmxListArea>();
+    if (!b.has(a->words, 4ull * a->count) || words > a->count) return false;
+  }
+  return writtenWordsApart(c, file, words);
+}
+
+// Pointer form: the tree is whole and what the runtime reads and writes is in place.
+bool checkPointerForm(qmxModelFile* file, uint32_t size) {
+  Checker c(reinterpret_cast<uint8_t*>(file), size, true);
+  return checkTree(c, file, size) == 0 && checkRoles(c, file, size);
 }
 
 bool checkListArea(const qmxModelFile* file, uint32_t size) {
@@ -550,8 +618,15 @@ bool qmxChunkTypeAccepted(uint32_t code) { return !rejected(code); }
 int qmxModelSetState(void* data, uint32_t size, uint32_t state) {
   qmxModelFile* file = static_cast<qmxModelFile*>(data);
   if (const int r = checkRootHeader(file, size)) return r;
-  if (state == file->state || state > 1) return 0;
+  if (state > 1 || (state == 0 && file->state == 0)) return 0;
   if (file->state > 1) return 3;
+  if (state == 1 && file->state == 1) {
+    // Already in pointer form: a buffer that only claims it is refused, and the draw lists of a
+    // genuine one are compiled again to the same words.
+    if (!checkPointerForm(file, size)) return 3;
+    qmxModelCompileLists(file);
+    return 0;
+  }
   if (state == 0) {
     if (const int r = checkTree(file, size, true)) return r;
     if (!checkListArea(file, size)) return 3;
@@ -562,7 +637,7 @@ int qmxModelSetState(void* data, uint32_t size, uint32_t state) {
   }
   if (const int r = checkTree(file, size, false)) return r;
   relocate(file);
-  if (!checkRoles(file, size)) {
+  if (!checkPointerForm(file, size)) {
     unrelocate(file);
     return 3;
   }

@@ -78,7 +78,8 @@ bool checkFile(const qmxMotionFile* f, uint32_t size, bool pointerForm) {
   const uint64_t tableBytes = 12ull * f->trackCount;
   if (!c.inside(tables, tableBytes, 4) || !c.clearOfTables(tables, 0, -1, 0)) return false;
   if (f->rowStride < qmxMotionRowEntries(f->flags)) return false;
-  const uint64_t pools[3] = {c.poolValues(f->vectorPool, 16, 4), c.poolValues(f->floatPool, 4, 4),
+  // Vector values are read as 16-byte aligned records.
+  const uint64_t pools[3] = {c.poolValues(f->vectorPool, 16, 16), c.poolValues(f->floatPool, 4, 4),
                              c.poolValues(f->packedPool, 8, 2)};
   const qmxMotionTrackEntry* tracks = reinterpret_cast<const qmxMotionTrackEntry*>(c.ptr(tables));
   for (uint32_t i = 0; i < f->trackCount; ++i) {
@@ -123,7 +124,8 @@ int qmxMotionRelocate(void* data, uint32_t size) {
   qmxMotionFile* f = static_cast<qmxMotionFile*>(data);
   if (size < sizeof(qmxMotionFile) || !magicOk(f)) return 3;
   if (f->version != kQmxMotionVersion) return 4;
-  if (f->offsetForm == 0) return 0;
+  // A file already in pointer form is checked as such, so one that only claims it is refused.
+  if (f->offsetForm == 0) return checkFile(f, size, true) ? 0 : 3;
   if (f->offsetForm != 1 || !checkFile(f, size, false)) return 3;
   const uint32_t base = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(f));
   convert(f->tracks, base, 1);

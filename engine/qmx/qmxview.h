@@ -45,6 +45,10 @@ qmxWord* qmxDrawPrimitive(qmxWord* p, const qmxMatrix* clip, uint32_t primitive,
 qmxWord* qmxClipTriangles(qmxWord* p, const qmxMatrix* clip, uint32_t primitive, uint32_t vertexType,
                           uint32_t count, uint32_t indexAddress, uint32_t vertexAddress);
 
+// True for the vertex types the clipper takes: float positions, no weights, no morphing, not
+// through mode. Others are always written plainly (clipping would misread them).
+bool qmxClipsVertexType(uint32_t vertexType);
+
 struct qmxVertexLayoutInfo {
   uint32_t size;        // bytes of one input vertex
   uint32_t outputType;  // vertex type of clipped data

@@ -3,9 +3,34 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/qmx/qmxdraw.h"
 #include "engine/qmx/qmxmodel.h"
+#include "engine/qmx/qmxview.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/memory.h"
+
+namespace {
+
+// Draws the model near and across the view, with software clipping on.
+void draw(const qmxModelFile* model) {
+  static uint8_t* memory = static_cast<uint8_t*>(platform::memory::allocate(sce::kPartitionUser, 0x80000, 128, false));
+  static qmxContext context;
+  qmxContextInit(&context, qmxAddressOf(memory), 0x80000, 2);
+  qmxContextSetPartClipping(&context, 1);
+  qmxContextBeginFrame(&context);
+  qmxRenderList* l = qmxContextNewRenderList(&context, 0);
+  const qmxCameraParams camera = {1, 100, -0.9f, 0.9f, -0.5f, 0.5f, 65535, 0, 0, 479, 0, 271, 1808, 1912};
+  qmxRenderListSetView(l, qmxSetupView(&context, &camera, qmxMatrixIdentityConst()));
+  qmxMatrix world;
+  qmxMatrixIdentity(&world);
+  world.m[3][2] = 3;
+  qmxContextDrawModel(l, model, nullptr, &world, nullptr);
+  world.m[3][0] = 2;
+  qmxContextDrawModel(l, model, nullptr, &world, nullptr);
+  qmxContextEndFrame(&context);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (4u << 20)) return 0;
@@ -28,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (const char* t = qmxModelTextureName(model, i)) qmxModelFindTexture(model, t);
     qmxModel::Root(model)->FindMaterials("red");
     qmxModelIdName(model, 1);
+    draw(model);
     if (qmxModelUnfix(buffer, n) != 0) __builtin_trap();
   } else if (std::memcmp(buffer, data, size) != 0) {
     __builtin_trap();  // a refused file must be left as it was

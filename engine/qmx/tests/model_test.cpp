@@ -166,6 +166,7 @@ TEST(QmxModel, DamagedFilesAreRefusedUnchanged) {
       {"non-zero byte 7 of the magic", 3, [](Raw& r) { r.b[7] = 'X'; }},
       {"root type not 82", 3, [](Raw& r) { r.b[23] = 81; }},
       {"wrong version", 4, [](Raw& r) { r.set(8, 0x00100002); }},
+      {"offsets claiming to be pointers already", 3, [](Raw& r) { r.set(12, 1); }},
       {"rejected chunk code deep in the tree",
        4,
        [](Raw& r) {

@@ -117,6 +117,7 @@ TEST(QmxMotion, DamagedFilesAreRefusedUnchanged) {
        }},
       {"row stride too short for the tangents the flags promise", 3, [](std::vector<uint8_t>& b) { b[16] = 0; }},
       {"offset flag neither 0 nor 1", 3, [](std::vector<uint8_t>& b) { b[22] = 7; }},
+      {"offsets claiming to be pointers already", 3, [](std::vector<uint8_t>& b) { b[22] = 0; }},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> file = sampleMotion();
