@@ -1,5 +1,6 @@
 #include "engine/graphics/v3dmodel.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/graphics/v3dlight.h"
@@ -128,6 +129,51 @@ qmxMatrix* v3dModel::GetBoneMatrix(int n, qmxMatrix* out) const {
   }
   qmxMatrixIdentity(out);
   return out;
+}
+
+qmxMatrix* v3dModel::GetBoneWorldMatrix(int n, qmxMatrix* out) const {
+  if (out == nullptr) return nullptr;
+  if (modelData_ == nullptr || n < 0 || n >= GetNodeCount()) {
+    qmxMatrixIdentity(out);
+    return out;
+  }
+  qmxMatrix bone, frame;
+  GetBoneMatrix(n, &bone);
+  std::memcpy(&frame, state_->matrix.m, sizeof frame);
+  // The bone's model-space matrix first, then the frame's placement.
+  qmxMatrixMultiply(out, &frame, &bone);
+  return out;
+}
+
+qmxVector* v3dModel::GetBonePosition(int n, qmxVector* out) const {
+  qmxMatrix world;
+  GetBoneWorldMatrix(n, &world);
+  *out = {world.m[3][0], world.m[3][1], world.m[3][2], 1.0f};
+  return out;
+}
+
+void v3dModel::SetFlagBit4(bool on) {
+  if (on) {
+    state_->renderFlags |= 0x10;
+  } else {
+    state_->renderFlags &= ~0x10u;
+  }
+}
+
+// The motion the control plays, motion 0 when it plays none.
+int v3dModel::GetMotionTrackCount() const {
+  if (control_ == nullptr) return 0;
+  return control_->GetTrackCount(std::max(control_->GetCurrent(), 0));
+}
+
+int v3dModel::FindMotionTrack(const char* name) const {
+  if (control_ == nullptr) return -1;
+  return control_->FindTrack(std::max(control_->GetCurrent(), 0), name);
+}
+
+const char* v3dModel::GetMotionTrackName(int index) const {
+  if (control_ == nullptr) return nullptr;
+  return control_->GetTrackName(std::max(control_->GetCurrent(), 0), index);
 }
 
 void v3dModel::ForgetModel() {

@@ -42,6 +42,12 @@ class v3dModel : public v3dFrame {
   int FindNode(const char* name) const;
   const char* GetNodeName(int id) const;
   qmxMatrix* GetBoneMatrix(int n, qmxMatrix* out) const;
+  qmxMatrix* GetBoneWorldMatrix(int n, qmxMatrix* out) const;
+  qmxVector* GetBonePosition(int n, qmxVector* out) const;
+  void SetFlagBit4(bool on);
+  int GetMotionTrackCount() const;
+  int FindMotionTrack(const char* name) const;
+  const char* GetMotionTrackName(int index) const;
   void ForgetModel();
   v3dMotionControl* Control() const { return control_; }
   v3dModelData* Data() const { return modelData_; }

@@ -225,6 +225,11 @@ void v3dModelData::Draw(std::int32_t /*drawType*/, std::uint32_t /*flagBits*/,
   MarkDrawn();
 }
 
+void v3dModelData::GetBoundingSphere(qmxVector* centre, float* radius) const {
+  if (file_ == nullptr) return;
+  qmxModelBounds(file_, centre, radius);
+}
+
 void v3dModelData::MarkDrawn() { lastDrawn_ = static_cast<std::uint32_t>(vlibGetFrameCount()); }
 
 }  // namespace vlib::graphics

@@ -42,6 +42,7 @@ class v3dModelData : public vlibObject {
   const qmxMatrix* GetRestLocalMatrices();
   const qmxMatrix* GetRestWorldMatrices();
   qmxMatrix* GetNodeMatrix(int n, qmxMatrix* out);
+  void GetBoundingSphere(qmxVector* centre, float* radius) const;
   // Draws the model into the current render list with the node palette (null: the rest pose).
   void Draw(std::int32_t drawType, std::uint32_t flagBits, std::uint32_t alphaCut,
             const qmxMatrix* matrix, const qmxMatrix* palette, float alphaFactor);

@@ -117,6 +117,22 @@ qmxRenderState* vlibQmxUseState(qmxRenderList* list, const std::int32_t* ids, st
   return state;
 }
 
+qmxWord* vlibQmxWriteDepthMode(qmxWord* p, std::uint32_t mode) {
+  // (depth write, depth test) of each mode.
+  static constexpr std::uint32_t kModes[6][2] = {{0, 7}, {0, 7}, {1, 7}, {0, 1}, {1, 1}, {0, 0}};
+  if (p == nullptr || mode < 0x100 || mode > 0x105) return p;
+  const std::uint32_t* m = kModes[mode - 0x100];
+  *p++ = 0xE7000000u + m[0];
+  *p++ = 0xDE000000u + m[1];
+  return p;
+}
+
+qmxWord* vlibQmxWriteBlendPreset(qmxWord* p, std::uint32_t preset) {
+  static constexpr std::uint32_t kPresets[10] = {0, 2, 16, 17, 18, 16, 17, 18, 2, 1};
+  if (p == nullptr || preset > 9) return p;
+  return qmxEmitBlend(p, kPresets[preset]);
+}
+
 void vlibQmxEndFrameAndSync() {
   vlibQmxEndFrame();
   vlibFrameSync(2);

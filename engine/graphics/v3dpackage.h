@@ -33,6 +33,11 @@ qmxWord* vlibQmxWriteDrawState(qmxWord* p, std::uint32_t blendType, std::uint32_
 // far first); the last state made current when none is found. Null when there is none at all.
 qmxRenderState* vlibQmxUseState(qmxRenderList* list, const std::int32_t* ids, std::uint32_t count,
                                 int sort, float priority);
+// The depth write mask and depth test words of a depth mode 0x100 to 0x105 (other modes write
+// nothing).
+qmxWord* vlibQmxWriteDepthMode(qmxWord* p, std::uint32_t mode);
+// The blend words of the blend type of a preset 0 to 9 (other presets write nothing).
+qmxWord* vlibQmxWriteBlendPreset(qmxWord* p, std::uint32_t preset);
 // Ends the package frame and the display frame without drawing a world.
 void vlibQmxEndFrameAndSync();
 // The engine's system light "SystemLight", made with the context.

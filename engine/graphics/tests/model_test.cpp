@@ -325,3 +325,24 @@ TEST_F(ModelTest, LoadingAgainInsideAWorldKeepsCountsBalanced) {
     EXPECT_EQ(vlibObjectIsValid(model), 0) << "and goes with the world";
   });
 }
+
+TEST_F(ModelTest, BonePositionsAndMotionTracks) {
+  Run([] {
+    auto* model = new v3dModel("disc0:/m.qmx");
+    int arm = model->FindNode("arm");
+    model->state_->matrix.m[12] = 100.0f;
+    qmxVector position;
+    model->GetBonePosition(arm, &position);
+    EXPECT_FLOAT_EQ(position.x, 105.0f) << "the frame's placement applies after the bone's";
+    EXPECT_FLOAT_EQ(position.y, 10.0f);
+    model->GetBonePosition(7, &position);
+    EXPECT_FLOAT_EQ(position.x, 0.0f) << "an invalid node gives the identity";
+    EXPECT_EQ(model->GetMotionTrackCount(), 0);
+    EXPECT_EQ(model->FindMotionTrack("arm"), -1);
+    model->LoadMotion("disc0:/walk.qmm", 0);
+    EXPECT_EQ(model->GetMotionTrackCount(), 3);
+    EXPECT_EQ(model->FindMotionTrack("arm"), 1);
+    EXPECT_STREQ(model->GetMotionTrackName(2), "ghost");
+    vlibObjectRelease(model);
+  });
+}

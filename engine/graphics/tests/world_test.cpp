@@ -247,3 +247,27 @@ TEST_F(WorldTest, RenderListsForTheLayersInUse) {
   EXPECT_NE(light->lightSet_, nullptr) << "the frame's own light was bound";
   EXPECT_EQ(log.size(), 3u);
 }
+
+TEST(vlibQmxWriters, DrawStateDepthModesAndPresets) {
+  qmxWord words[16] = {};
+  qmxWord* end = vlibQmxWriteDrawState(words, 0, 0x1D, 0);
+  // Blend type 0 writes no blend words.
+  const qmxWord expected[] = {0xE8FF00FF, 0xE90000FF, 0xE7000001, 0xDE000001, 0xDB000001,
+                              0x1D000000};
+  ASSERT_EQ(end - words, 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(words[i], expected[i]) << i;
+  const struct {
+    std::uint32_t mode, write, test;
+  } modes[] = {{0x100, 0xE7000000, 0xDE000007}, {0x102, 0xE7000001, 0xDE000007},
+               {0x103, 0xE7000000, 0xDE000001}, {0x104, 0xE7000001, 0xDE000001},
+               {0x105, 0xE7000000, 0xDE000000}};
+  for (const auto& m : modes) {
+    ASSERT_EQ(vlibQmxWriteDepthMode(words, m.mode) - words, 2);
+    EXPECT_EQ(words[0], m.write) << std::hex << m.mode;
+    EXPECT_EQ(words[1], m.test) << std::hex << m.mode;
+  }
+  EXPECT_EQ(vlibQmxWriteDepthMode(words, 0x106), words);
+  EXPECT_EQ(vlibQmxWriteBlendPreset(words, 0), words) << "preset 0 is blend type 0: no words";
+  EXPECT_GT(vlibQmxWriteBlendPreset(words, 9), words);
+  EXPECT_EQ(vlibQmxWriteBlendPreset(words, 10), words);
+}
