@@ -4,6 +4,9 @@
 
 #include "engine/graphics/v3dpackage.h"
 #include "engine/io/vlibtexture.h"
+#include "engine/qmx/qmxmaterial.h"
+#include "engine/qmx/qmxstate.h"
+#include "engine/qmx/qmxwrite.h"
 #include "engine/system/vlibsystem.h"
 #include "engine/system/vxheap.h"
 
@@ -52,6 +55,10 @@ v3dModelData::~v3dModelData() {
 }
 
 void v3dModelData::FreeBuffers() {
+  if (savedLayers_ != savedRoom_) vlibFree(savedLayers_);
+  savedLayers_ = nullptr;
+  savedCount_ = 0;
+  modified_ = 0;
   vlibFree(restLocal_);
   vlibFree(restWorld_);
   restLocal_ = restWorld_ = nullptr;
@@ -216,12 +223,163 @@ void v3dModelData::BindTextures() {
   registryGeneration_ = registry->generation;
 }
 
-void v3dModelData::Draw(std::int32_t /*drawType*/, std::uint32_t /*flagBits*/,
-                        std::uint32_t /*alphaCut*/, const qmxMatrix* matrix,
-                        const qmxMatrix* palette, float alphaFactor) {
-  if (alphaFactor < 0.0078125f || file_ == nullptr || matrix == nullptr) return;
-  if (!bound_) BindTextures();
+namespace {
+
+// Layer record fields the draw overrides.
+constexpr int kLayerBlend = 36;
+constexpr int kLayerAlphaTest = 46;
+constexpr int kLayerDepthTest = 47;
+constexpr int kLayerFlags = 51;
+// Material payload fields that make the compiler build the group again.
+constexpr int kMaterialCounter = 8;
+constexpr int kMaterialChanged = 12;
+
+constexpr std::int32_t kBlendOfDrawType[10] = {0, 2, 16, 17, 18, 16, 17, 18, 0, 17};
+
+void MarkChanged(const qmxChunk* material) {
+  std::uint8_t* payload = material->Payload();
+  std::uint16_t counter;
+  std::memcpy(&counter, payload + kMaterialCounter, 2);
+  ++counter;
+  std::memcpy(payload + kMaterialCounter, &counter, 2);
+  payload[kMaterialChanged] = 1;
+}
+
+std::uint32_t Word(const std::uint8_t* record, int offset) {
+  std::uint32_t w;
+  std::memcpy(&w, record + offset, 4);
+  return w;
+}
+
+// The node state every translucent draw shares: white with the draw's alpha, drawn.
+alignas(16) qmxOverride gSharedNodeState = {{1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, {}, 0.1f, 1, 1, {}};
+
+}  // namespace
+
+// Calls visit(material, layer record, layer index in file order) for every layer.
+template <typename Visit>
+void v3dModelData::ForEachLayer(Visit visit) {
+  const qmxChunkModel* root = qmxModel::Root(file_);
+  int index = 0;
+  for (std::uint32_t m = 0; m < root->MaterialsCount(); ++m) {
+    const auto* material = static_cast<const qmxChunkMaterial*>(root->Materials(m));
+    for (std::uint32_t l = 0; l < material->LayersCount(); ++l) {
+      visit(material, material->Layers(l)->Payload(), index++);
+    }
+  }
+}
+
+void v3dModelData::SaveLayers() {
+  if (savedLayers_ != nullptr || file_ == nullptr) return;
+  int count = 0;
+  ForEachLayer([&](const qmxChunk*, std::uint8_t*, int) { ++count; });
+  if (count == 0) return;
+  savedLayers_ = count <= kInlineLayers
+                     ? savedRoom_
+                     : static_cast<std::uint8_t*>(vlibAlloc(std::size_t(count) * kLayerBytes));
+  if (savedLayers_ == nullptr) return;
+  savedCount_ = count;
+  ForEachLayer([&](const qmxChunk*, std::uint8_t* record, int i) {
+    std::memcpy(savedLayers_ + i * kLayerBytes, record, kLayerBytes);
+  });
+}
+
+void v3dModelData::ApplyLayerState(std::int32_t blend, std::int32_t flagBits,
+                                   std::uint8_t alphaCut) {
+  if (file_ == nullptr || GetMaterialCount() == 0) return;
+  if (blend == cacheBlend_ && flagBits == cacheFlags_ && alphaCut == cacheAlphaCut_) return;
+  SaveLayers();
+  if (savedLayers_ == nullptr) return;
+  cacheBlend_ = blend;
+  cacheFlags_ = flagBits;
+  cacheAlphaCut_ = alphaCut;
+  bool any = false;
+  ForEachLayer([&](const qmxChunk* material, std::uint8_t* record, int i) {
+    const std::uint8_t* saved = savedLayers_ + i * kLayerBytes;
+    std::uint32_t wanted = blend > 2 ? std::uint32_t(blend) : Word(saved, kLayerBlend);
+    bool changed = Word(record, kLayerBlend) != wanted;
+    std::memcpy(record + kLayerBlend, &wanted, 4);
+    std::uint8_t flags = static_cast<std::uint8_t>(flagBits | saved[kLayerFlags]);
+    changed |= record[kLayerFlags] != flags;
+    record[kLayerFlags] = flags;
+    std::uint8_t alphaTest = alphaCut ? 63 : record[kLayerAlphaTest];
+    std::uint8_t depthTest = alphaCut ? 20 : 0;
+    changed |= record[kLayerAlphaTest] != alphaTest || record[kLayerDepthTest] != depthTest;
+    record[kLayerAlphaTest] = alphaTest;
+    record[kLayerDepthTest] = depthTest;
+    if (changed) {
+      MarkChanged(material);
+      any = true;
+    }
+  });
+  if (any) {
+    qmxModel::AdvanceMaterials(file_);
+    modified_ = 1;
+  }
+}
+
+// Only the blend word goes back; the other overridden bytes keep their last values.
+void v3dModelData::RestoreLayers() {
+  if (savedLayers_ == nullptr || !modified_) return;
+  ForEachLayer([&](const qmxChunk* material, std::uint8_t* record, int i) {
+    const std::uint8_t* saved = savedLayers_ + i * kLayerBytes;
+    if (Word(record, kLayerBlend) == Word(saved, kLayerBlend)) return;
+    std::memcpy(record + kLayerBlend, saved + kLayerBlend, 4);
+    MarkChanged(material);
+  });
+  qmxModel::AdvanceMaterials(file_);
+  cacheBlend_ = -1;
+  cacheFlags_ = -1;
+  cacheAlphaCut_ = 1;
+  modified_ = 0;
+}
+
+// Translucent draws point every node's draw state at the shared record for the draw.
+void v3dModelData::DrawWithNodeState(const qmxMatrix* matrix, const qmxMatrix* palette,
+                                     float alphaFactor) {
+  const qmxChunkModel* root = qmxModel::Root(file_);
+  std::uint32_t nodes = root->NodesCount();
+  std::uint32_t room[64];
+  std::uint32_t* saved = nodes <= 64 ? room : static_cast<std::uint32_t*>(vlibAlloc(4 * nodes));
+  if (saved == nullptr) return;
+  gSharedNodeState.colour[3] = alphaFactor;
+  for (std::uint32_t i = 0; i < nodes; ++i) {
+    const qmxChunk* node = root->Nodes(i);
+    // A node without children reads the shared empty node, which must stay untouched.
+    auto* state = node->Count() > 0 ? const_cast<qmxChunk*>(node->Slot(0)) : nullptr;
+    saved[i] = state != nullptr ? state->payload : 0;
+    if (state != nullptr) state->payload = qmxAddressOf(&gSharedNodeState);
+  }
   vlibQmxDrawModel(vlibQmxGetRenderList(), file_, palette, matrix);
+  for (std::uint32_t i = 0; i < nodes; ++i) {
+    const qmxChunk* node = root->Nodes(i);
+    if (node->Count() > 0) const_cast<qmxChunk*>(node->Slot(0))->payload = saved[i];
+  }
+  if (saved != room) vlibFree(saved);
+}
+
+void v3dModelData::Draw(std::int32_t drawType, std::uint32_t flagBits, std::uint32_t alphaCut,
+                        const qmxMatrix* matrix, const qmxMatrix* palette, float alphaFactor) {
+  if (alphaFactor < 0.0078125f || file_ == nullptr || matrix == nullptr) return;
+  std::int32_t blend = drawType >= 0 && drawType < 10 ? kBlendOfDrawType[drawType] : 2;
+  if (!bound_) BindTextures();
+  cacheAlpha_ = alphaFactor;
+  auto cut = static_cast<std::uint8_t>(alphaCut != 0);
+  if (drawType >= 5 && drawType <= 7) {
+    // A depth pass first, with colour and alpha writes blocked.
+    ApplyLayerState(blend, 15, cut);
+    vlibQmxDrawModel(vlibQmxGetRenderList(), file_, palette, matrix);
+  }
+  if (drawType == 8) {
+    RestoreLayers();
+  } else {
+    ApplyLayerState(blend, static_cast<std::int32_t>(flagBits), cut);
+  }
+  if (alphaFactor < 1.0f) {
+    DrawWithNodeState(matrix, palette, alphaFactor);
+  } else {
+    vlibQmxDrawModel(vlibQmxGetRenderList(), file_, palette, matrix);
+  }
   MarkDrawn();
 }
 

@@ -47,6 +47,11 @@ class v3dModelData : public vlibObject {
   void Draw(std::int32_t drawType, std::uint32_t flagBits, std::uint32_t alphaCut,
             const qmxMatrix* matrix, const qmxMatrix* palette, float alphaFactor);
   void MarkDrawn();
+  void SaveLayers();
+  void ApplyLayerState(std::int32_t blend, std::int32_t flagBits, std::uint8_t alphaCut);
+  void RestoreLayers();
+  static constexpr int kInlineLayers = 10;
+  static constexpr int kLayerBytes = 64;
   const qmxModelFile* File() const { return file_; }
 
   static void SweepGraveyard();
@@ -59,12 +64,23 @@ class v3dModelData : public vlibObject {
   std::uint8_t texturesLoaded_ = 0;
   qmxMatrix* restLocal_ = nullptr;
   qmxMatrix* restWorld_ = nullptr;
+  std::uint8_t savedRoom_[kInlineLayers * kLayerBytes] = {};
+  std::uint8_t* savedLayers_ = nullptr;
+  std::int32_t savedCount_ = 0;
+  std::uint8_t modified_ = 0;
+  std::int32_t cacheBlend_ = 2;
+  float cacheAlpha_ = 1.0f;
+  std::int32_t cacheFlags_ = 0;
+  std::uint8_t cacheAlphaCut_ = 1;
   std::int32_t registryGeneration_;
   std::int32_t materialCount_ = 0;
   qmxModelFile* file_ = nullptr;
   std::uint32_t lastDrawn_;
 
  private:
+  template <typename Visit>
+  void ForEachLayer(Visit visit);
+  void DrawWithNodeState(const qmxMatrix* matrix, const qmxMatrix* palette, float alphaFactor);
   bool DrawnRecently() const;
   int EnterTextureNames();
   void ReleaseTextures();

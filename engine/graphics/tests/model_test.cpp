@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibfile.h"
+#include "engine/qmx/qmxchunk.h"
 #include "engine/system/vlibsystem.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
@@ -344,5 +346,42 @@ TEST_F(ModelTest, BonePositionsAndMotionTracks) {
     EXPECT_EQ(model->FindMotionTrack("arm"), 1);
     EXPECT_STREQ(model->GetMotionTrackName(2), "ghost");
     vlibObjectRelease(model);
+  });
+}
+
+TEST_F(ModelTest, LayerOverridesAndRestore) {
+  Run([] {
+    auto* data = vlibObjMan().FindOrLoadModelData("disc0:/m.qmx");
+    ASSERT_NE(data, nullptr);
+    const qmxChunkModel* root = qmxModel::Root(data->File());
+    const auto* material = static_cast<const qmxChunkMaterial*>(root->Materials(0));
+    const std::uint8_t* layer = material->Layers(0)->Payload();
+    const std::uint8_t* group = material->Payload();
+    auto word = [](const std::uint8_t* p, int at) {
+      std::uint32_t w;
+      std::memcpy(&w, p + at, 4);
+      return w;
+    };
+    auto counter = [&] {
+      std::uint16_t c;
+      std::memcpy(&c, group + 8, 2);
+      return c;
+    };
+    std::uint32_t blend = word(layer, 36);
+    std::uint16_t before = counter();
+    data->ApplyLayerState(17, 4, 1);
+    EXPECT_EQ(word(layer, 36), 17u);
+    EXPECT_EQ(layer[51] & 4, 4);
+    EXPECT_EQ(layer[46], 63);
+    EXPECT_EQ(layer[47], 20);
+    std::uint16_t applied = counter();
+    EXPECT_GT(applied, before) << "the changed group is compiled again";
+    data->ApplyLayerState(17, 4, 1);
+    EXPECT_EQ(counter(), applied) << "the same state again touches nothing";
+    data->RestoreLayers();
+    EXPECT_EQ(word(layer, 36), blend);
+    EXPECT_GT(counter(), applied);
+    EXPECT_EQ(data->modified_, 0);
+    vlibObjMan().ReleaseShared(data);
   });
 }
