@@ -41,7 +41,7 @@ struct Part {
 };
 struct Texture {
   char name[sce::kGmoTextureNameBytes];
-  SceGimPicture* embedded;  // owned; null for a texture found by name
+  SceGimPicture* embedded;  // owned; null for a texture found by name or handed to the name hook
   SceGimPicture* picture;   // what the lookup gave, or the embedded picture
 };
 
@@ -75,7 +75,7 @@ namespace {
 void* defaultAlloc(unsigned int size) { return platform::memory::allocate(2, size, 64, false); }
 void defaultFree(void* p) { platform::memory::release(p); }
 SceGimPicture* noLookup(const char*) { return nullptr; }
-void noName(const char*, SceGimPicture*) {}
+int noName(const char*, SceGimPicture*) { return 0; }
 
 struct Area {
   SceGmoAlloc alloc = defaultAlloc;
@@ -300,7 +300,7 @@ int buildTextures(const Bytes& b, size_t at, Shared& s) {
     int result = sceGimPictureLoad(t.embedded, b.data + offset, size);
     if (result != 0) return result == sce::kPictureErrorMemory ? sce::kGmoErrorMemory : sce::kGmoErrorFormat;
     t.picture = t.embedded;
-    L().name(t.name, t.embedded);
+    if (L().name(t.name, t.embedded) == 1) t.embedded = nullptr;  // the hook's now
   }
   return 0;
 }
@@ -641,6 +641,8 @@ void sceGmoModelDraw(const SceGmoModel* model, int mode) {
   const Shared* s = shared(model);
   if (!s) return;
   if (!(mode & sce::kGmoDrawCull)) sceGuDisable(sce::kGuCullFace);
+  // The view and projection the caller set through GUM go out before the model's own matrices.
+  if (mode & sce::kGmoDrawMatrices) sceGumUpdateMatrix();
   for (int i = 0; i < s->partCount; ++i) {
     const Part& p = s->parts[i];
     if (p.vertexCount == 0) continue;

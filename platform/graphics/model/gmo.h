@@ -80,10 +80,11 @@ using SceGmoAlloc = void* (*)(unsigned int size);
 using SceGmoFree = void (*)(void* p);
 void sceGmoSetMemoryHooks(SceGmoAlloc alloc, SceGmoFree free);
 void sceGmoSetVideoMemoryHooks(SceGmoAlloc alloc, SceGmoFree free);
-// Texture hooks: `lookup` gives the picture of a texture the file names (null: untextured);
-// `name` is told of every picture made from a texture embedded in the file.
+// Texture hooks: `lookup` gives the picture of a texture the file names (null: untextured; the
+// model never frees it); `name` is told of every picture made from a texture embedded in the file
+// and returns 1 when it takes the picture over (the library then never frees it), else 0.
 using SceGmoTextureLookup = SceGimPicture* (*)(const char* name);
-using SceGmoTextureName = void (*)(const char* name, SceGimPicture* picture);
+using SceGmoTextureName = int (*)(const char* name, SceGimPicture* picture);
 void sceGmoSetTextureHooks(SceGmoTextureLookup lookup, SceGmoTextureName name);
 
 // Limits what a work area may hold at once (bytes) and the alignment of its blocks; allocations

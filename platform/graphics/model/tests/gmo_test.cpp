@@ -54,7 +54,10 @@ SceGimPicture* lookup(const char* name) {
   gLookups.push_back(name);
   return gLookupResult;
 }
-void named(const char* name, SceGimPicture*) { gNamed.push_back(name); }
+int named(const char* name, SceGimPicture*) {
+  gNamed.push_back(name);
+  return 0;
+}
 
 struct GmoTest : ::testing::Test {
   void SetUp() override {
