@@ -24,6 +24,13 @@ struct LayerRecord {
   uint8_t u8(int at) const { return p[at]; }
 };
 
+// A test reference from a float of the file: x 255 and truncated, kept within a byte (a value
+// out of range, or NaN, must not reach the integer conversion).
+uint32_t referenceByte(float f) {
+  const float v = f * 255.0f;
+  return v >= 0.0f ? (v < 255.0f ? static_cast<uint32_t>(v) : 255u) : 0u;
+}
+
 const uint8_t kCompare[16] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 2, 3, 4, 5, 6, 7, 2};
 
 uint16_t revisionOf(const qmxChunk* m) {
@@ -114,7 +121,7 @@ qmxWord* compileLayer(qmxWord* p, qmxRenderList* l, const qmxChunk* layerChunk, 
   if (flags & 0x28) mask |= 0xFF000000;
   p = qmxWriteColourMask(p, mask);
   if (layer.u8(45)) {
-    const uint32_t ref = uint32_t(layer.f32(16) * 255.0f) & 0xFF;
+    const uint32_t ref = referenceByte(layer.f32(16));
     *p++ = 0xDB000000 | kCompare[layer.u8(45) & 15] | ref << 8 | 0xFF << 16;
     *p++ = 0x22000001;
   }
@@ -123,7 +130,7 @@ qmxWord* compileLayer(qmxWord* p, qmxRenderList* l, const qmxChunk* layerChunk, 
     *p++ = 0x23000001;
   }
   if (layer.u8(53)) {
-    const uint32_t ref = uint32_t(layer.f32(40) * 255.0f) & 0xFF;
+    const uint32_t ref = referenceByte(layer.f32(40));
     *p++ = 0xDC000000 | kCompare[layer.u8(53) & 15] | ref << 8 | 0xFF << 16;
     *p++ = 0x24000001;
   }

@@ -11,7 +11,8 @@ namespace {
 const qmxMatrix kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 qmxVfpuConstants gVfpu;
 
-float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+// NaN clamps to 0, so the byte conversion that follows is always defined.
+float clamp01(float v) { return v > 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f; }
 
 // Row i of the 3x3 rotation of one set, rows 0-2 as the tables give them.
 void axisRotation(qmxMatrix* r, int axis, float c, float s) {
