@@ -50,6 +50,7 @@ class Reader {
  public:
   Reader(const uint8_t* data, size_t len) : p_(data), left_(len) {}
   bool bytes(void* out, size_t n) {
+    if (n == 0) return true;
     if (n > left_) return ok_ = false;
     std::memcpy(out, p_, n);
     p_ += n, left_ -= n;
@@ -73,6 +74,7 @@ class Writer {
  public:
   explicit Writer(uint8_t* out, size_t cap) : p_(out), cap_(cap) {}
   void bytes(const void* data, size_t n) {
+    if (n == 0) return;
     if (n > cap_ - len_) { ok_ = false; return; }
     std::memcpy(p_ + len_, data, n);
     len_ += n;
