@@ -52,8 +52,8 @@ __attribute__((weak)) qmxWord* qmxEmitClut(qmxWord* p, const qmxClut*, uint32_t)
 qmxWord* qmxEmitMeshTexture(qmxWord* p, const qmxContext* c, const qmxRenderState* s, uint32_t n) {
   if (n >= s->idCount || s->ids[n] < 0 || uint32_t(s->ids[n]) >= c->textureCount) return p;
   const qmxTextureBinding& b = static_cast<const qmxTextureBinding*>(c->textureTable)[s->ids[n]];
-  if (b.clut) p = qmxEmitClut(p, b.clut, b.frame);
-  if (b.texture) p = qmxEmitTexture(p, b.texture);
+  if (b.clut) p = qmxEmitClut(p, reinterpret_cast<const qmxClut*>(uintptr_t{b.clut}), b.frame);
+  if (b.texture) p = qmxEmitTexture(p, reinterpret_cast<qmxTexture*>(uintptr_t{b.texture}));
   return p;
 }
 

@@ -55,12 +55,14 @@ struct qmxLightSet {
 // One entry of the engine's texture table, as the render context reads it.
 struct qmxTexture;
 struct qmxClut;
+// 16 bytes of console addresses, as the engine's texture registry keeps its table.
 struct qmxTextureBinding {
-  uint32_t word;
-  qmxTexture* texture;
-  qmxClut* clut;
+  uint32_t word;     // the entry's texture name
+  uint32_t texture;  // qmxTexture, or 0
+  uint32_t clut;     // qmxClut, or 0
   uint32_t frame;
 };
+static_assert(sizeof(qmxTextureBinding) == 16);
 // Texture and CLUT words of a texture record; they belong with the package textures
 // (qmxtexture.cpp), which replace these weak definitions (which write nothing).
 qmxWord* qmxEmitTexture(qmxWord* p, qmxTexture* texture);
