@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
+
 
 #include "engine/gu/tests/gu_fixture.h"
 #include "engine/gu/vxgumodel.h"
 #include "engine/io/vlibfile.h"
 #include "engine/io/vlibpicture.h"
 #include "engine/system/vlibsystem.h"
+#include "platform/kernel/host_options.h"
 #include "platform/graphics/model/gmo.h"
+#include "platform/graphics/picture.h"
 #include "tools/gmo/gmo_writer.h"
 #include "tools/pictures/pictures.h"
 
@@ -273,6 +278,44 @@ TEST(ModelData, DrawsInTheThreeDBandAndATranslucentDepthOnlyPassDrawsNoColour) {
     gutest::Frame();
     EXPECT_EQ(gutest::Pixel(240, 136) & 0xFFFFFF, background & 0xFFFFFF);
   });
+}
+
+TEST(ModelData, TextureNamedByTheFileIsLoadedFromTheDiscAndWaitedFor) {
+  namespace fs = std::filesystem;
+  fs::path disc = fs::temp_directory_path() / "gmo_model_test_disc";
+  fs::create_directories(disc);
+  std::vector<std::uint8_t> picture = Gim(0xFF00FF00);
+  std::ofstream(disc / "wood.gim", std::ios::binary)
+      .write(reinterpret_cast<const char*>(picture.data()), std::streamsize(picture.size()));
+  auto saved = platform::hostOptions();
+  platform::hostOptions().disc = disc;
+  WithModels([](Files&, vlibPictureManager& pictures) {
+    vlibLoaderStart();
+    Model m;
+    m.parts.push_back(plane("floor", 10.0f, 0xFFFFFFFF, 0));
+    m.textures.push_back({"wood.tm2", {}});
+    m.textures.push_back({"absent.tm2", {}});
+    std::vector<std::uint8_t> file = write({m});
+    ASSERT_EQ(vlibDataRegister("floor.gmo", file.data(), int32_t(file.size())), 1);
+    ModelData::SetTextureDirectory("some/dir/");  // names resolve by their base name
+    ModelData model;
+    ASSERT_EQ(model.Load("floor.gmo", 0), 1);
+    ModelData::SetTextureDirectory(nullptr);
+    SceGimPicture* wood = sceGmoModelGetTexture(model.model, 0);
+    ASSERT_NE(wood, nullptr);
+    EXPECT_EQ(wood->image->width, 8);
+    int index = model.textures[0].picture;
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(pictures.GetPicture(index)->owner, &model);
+    EXPECT_STREQ(model.GetTextureName(0), "wood");
+    // A picture that is on no disc leaves the texture empty.
+    EXPECT_EQ(sceGmoModelGetTexture(model.model, 1), nullptr);
+    model.Release();
+    EXPECT_EQ(pictures.entries[index].refCount, 0);  // the owner's reference went with it
+    vlibLoaderStop();
+  });
+  platform::hostOptions() = saved;
+  fs::remove_all(disc);
 }
 
 }  // namespace
