@@ -124,7 +124,7 @@ Part mesh(const std::string& name, const std::vector<Vertex>& vertices, int32_t 
 
 namespace {
 
-// Two triangles of a quad given clockwise as seen from its front.
+// Two triangles of a quad, keeping the winding of its corners.
 void quad(std::vector<Vertex>& out, const Vertex (&c)[4]) {
   for (int i : {0, 1, 2, 0, 2, 3}) out.push_back(c[i]);
 }
@@ -140,7 +140,7 @@ Part plane(const std::string& name, float h, uint32_t colour, int32_t texture) {
 Part box(const std::string& name, float h, uint32_t colour, int32_t texture) {
   std::vector<Vertex> v;
   auto face = [&](int axis, float sign) {
-    // Corners of the face at axis = sign x h, in an order clockwise seen from outside.
+    // Corners of the face at axis = sign x h, counter-clockwise seen from outside.
     float corner[4][2] = {{-h, -h}, {-h, h}, {h, h}, {h, -h}};
     Vertex c[4];
     for (int i = 0; i < 4; ++i) {

@@ -57,9 +57,11 @@ std::vector<uint8_t> write(const std::vector<Model>& models);
 
 // A mesh part from vertices of kVertexType.
 Part mesh(const std::string& name, const std::vector<Vertex>& vertices, int32_t texture);
-// A square of side 2 x half in the x-y plane at z = 0, its front (clockwise seen from -z) facing -z.
+// A square of side 2 x half in the x-y plane at z = 0, wound counter-clockwise as seen from -z
+// (right-handed, y up).
 Part plane(const std::string& name, float half, uint32_t colour, int32_t texture);
-// A cube of side 2 x half about the origin, faces clockwise seen from outside.
+// A cube of side 2 x half about the origin, every face wound counter-clockwise as seen from
+// outside (right-handed, y up).
 Part box(const std::string& name, float half, uint32_t colour, int32_t texture);
 // A motion of `frames` frames turning `part` one whole turn about y at the given translation.
 Motion turn(const std::string& name, uint32_t part, const std::string& keyName, int frames);

@@ -139,8 +139,8 @@ TEST(GmoDraw, TextureBindsOnlyInTexturedMode) {
 }
 
 TEST(GmoDraw, CullModeKeepsCullingAndOtherModesTurnItOff) {
-  // The plane's front faces -z; seen from +z (the GE culls clockwise faces under kGuCcw) it is
-  // drawn only when culling is off.
+  // The plane drawn once under each front-face order: with culling kept exactly one order drops
+  // it; with culling turned off both draw it.
   Loaded l = loadPlane(0xFF00FF00, {});
   for (int mode : {kPosed, kPosed | sce::kGmoDrawCull}) {
     drawFrame([&] {
@@ -157,7 +157,8 @@ TEST(GmoDraw, CullModeKeepsCullingAndOtherModesTurnItOff) {
     });
     uint32_t back = pixel(240, 136);
     if (mode & sce::kGmoDrawCull) {
-      EXPECT_NE(front, back) << "one winding is culled";
+      EXPECT_EQ((front == 0xFF00FF00u) + (back == 0xFF00FF00u), 1) << "one order culls it";
+      EXPECT_EQ((front & 0xFFFFFF) == 0 || (back & 0xFFFFFF) == 0, true);
     } else {
       EXPECT_EQ(front, 0xFF00FF00u);
       EXPECT_EQ(back, 0xFF00FF00u);
