@@ -177,7 +177,7 @@ int ModelData::Load(const char* name, int option) {
   for (ModelData* other : gRegistry) {
     if (other && other != this && other->model && other->IsNamed(name)) {
       CopyFrom(*other);
-      return 1;
+      return model ? 1 : 0;
     }
   }
   setUpWorkAreas();
@@ -225,8 +225,6 @@ void ModelData::CopyFrom(const ModelData& other) {
   fileData = other.fileData;
   fileSize = other.fileSize;
   fileInfo = other.fileInfo;
-  SetName(other.name.CStr());
-  textureCount = 0;
   BuildTextureTable(false);
   vlibPictureManager* manager = vlibPictureManager::Get();
   for (int i = 0; i < textureCount && i < other.textureCount; ++i) {
