@@ -165,7 +165,6 @@ void sendBeacon() {
   uint8_t body[kNicknameSize] = {};
   std::string nick = localNickname();
   std::memcpy(body, nick.data(), std::min(nick.size(), kNicknameSize - 1));
-  static const uint8_t kAll[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   // Every possible station hears the beacon: this is how the directory fills.
   for (int c = 1; c <= kMaxConsoles; ++c) {
     if (c == hostOptions().console) continue;
@@ -173,7 +172,6 @@ void sendBeacon() {
     macOfConsole(c, mac);
     sendFrom(0, Kind::Beacon, mac, 0, body, sizeof body);
   }
-  (void)kAll;
 }
 
 bool inMembers(const uint8_t* mac) {
@@ -533,7 +531,9 @@ int sceNetAdhocPdpCreate(const uint8_t* mac, uint16_t port, unsigned bufSize, in
     d.port = h.srcPort;
     d.data.assign(body, body + len);
     s->queued += len;
-    pn::st().poolMax = std::max(pn::st().poolMax, s->queued);
+    size_t used = 0;
+    for (auto& [other, q] : pn::st().pdp) used += q.queued;
+    pn::st().poolMax = std::max(pn::st().poolMax, used);
     s->queue.push_back(std::move(d));
     pn::pdpWait().wakeAll();
   });
