@@ -12,6 +12,7 @@
 #include "platform/io/umd.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
+#include "platform/system/power.h"
 #include "platform/kernel/log.h"
 
 vlibModuleConfigBlock vlibModuleConfig = {
@@ -213,6 +214,7 @@ void vlibShutdown() {
     sceKernelDeleteCallback(st.msCallbackId);
     sceUmdUnRegisterUMDCallBack(st.umdCallbackId);
     sceKernelDeleteCallback(st.umdCallbackId);
+    scePowerUnregisterCallback(0);
     sceKernelDeleteCallback(st.powerCallbackId);
   });
 }

@@ -5,6 +5,7 @@
 
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
+#include "platform/system/ctrl.h"
 
 vlibPadStateRecord vlibPadState;
 
@@ -18,8 +19,14 @@ std::uint32_t gPrevious = 0;
 std::uint32_t gRing[4];
 int gRingPos = 0;
 
-int NoSamples(vlibPadSample*, int) { return 0; }
-vlibPadSource gSource = NoSamples;
+// The platform's buffered samples since the last read.
+int PlatformSamples(vlibPadSample* samples, int max) {
+  SceCtrlData data[kMaxSamples];
+  int count = sceCtrlReadBufferPositive(data, max < kMaxSamples ? max : kMaxSamples);
+  for (int i = 0; i < count; ++i) samples[i] = {data[i].Buttons, data[i].Lx, data[i].Ly};
+  return count < 0 ? 0 : count;
+}
+vlibPadSource gSource = PlatformSamples;
 
 std::uint32_t RawDirections(std::uint8_t x, std::uint8_t y) {
   const int values[4] = {255 - y, x, y, 255 - x};  // up, right, down, left
@@ -47,7 +54,7 @@ void StepRepeat(std::uint32_t held) {
 
 }  // namespace
 
-void vlibPadSetSource(vlibPadSource source) { gSource = source ? source : NoSamples; }
+void vlibPadSetSource(vlibPadSource source) { gSource = source ? source : PlatformSamples; }
 
 void vlibPadInit() {
   std::memset(&vlibPadState, 0, sizeof vlibPadState);
@@ -55,6 +62,7 @@ void vlibPadInit() {
   std::memset(gRing, 0, sizeof gRing);
   gRingPos = 0;
   vlibPadSetRepeat(vlibModuleConfig.padRepeatDelay, vlibModuleConfig.padRepeatInterval, 0);
+  sceCtrlSetSamplingMode(1);  // analog
 }
 
 void vlibPadSetRepeat(int delay, int interval, std::uint32_t exclusionMask) {

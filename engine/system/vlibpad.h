@@ -43,7 +43,7 @@ struct vlibPadSample {
   std::uint8_t analogY;
 };
 // Where the pad's samples come from: fills up to `max` samples, returns how many (0 for none).
-// The platform's controller service answers it; tests set their own.
+// By default the platform's controller answers it; tests set their own (null restores the default).
 using vlibPadSource = int (*)(vlibPadSample* samples, int max);
 void vlibPadSetSource(vlibPadSource source);
 

@@ -10,6 +10,7 @@
 #include "platform/io/umd.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
+#include "platform/system/power.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void vlibSetupCallbacks() {
   s.umdCallbackId = sceKernelCreateCallback("OnUMD", vlibOnUmd, nullptr);
   s.msCallbackId = sceKernelCreateCallback("OnMS", vlibOnMemoryStick, nullptr);
   sceKernelRegisterExitCallback(s.exitCallbackId);
+  scePowerRegisterCallback(0, s.powerCallbackId);
   sceUmdRegisterUMDCallBack(s.umdCallbackId);
   SceUID ms = s.msCallbackId;
   sceIoDevctl("fatms0:", SCE_MS_DEVCTL_REGISTER_CALLBACK, &ms, sizeof ms, nullptr, 0);
