@@ -105,6 +105,16 @@ bool inMap(const void* p, size_t size) {
          inside(begin, end, kMainBase | kUncachedBit, kMainSize);
 }
 
+bool inConsoleSpace(const void* p, size_t size) {
+  uintptr_t begin = reinterpret_cast<uintptr_t>(p);
+  uintptr_t end = begin + size;
+  if (end < begin) return false;
+  if (inMap(p, size)) return true;
+  for (const Range& r : gImage)
+    if (begin >= r.begin && end <= r.end) return true;
+  return false;
+}
+
 bool validRange(const void* p, size_t size) {
   uintptr_t begin = reinterpret_cast<uintptr_t>(p);
   uintptr_t end = begin + size;

@@ -74,7 +74,7 @@ bool loadClut(State& s, uint32_t blocks, std::string& error) {
   size_t bytes = std::min<size_t>(size_t(blocks & 0x3F) * 32, sizeof s.clut);
   const void* src = memory::fromConsole(address);
   if (bytes == 0) return true;
-  if (!memory::inMap(src, bytes)) {
+  if (!memory::inConsoleSpace(src, bytes)) {
     char text[80];
     std::snprintf(text, sizeof text, "CLUT at 0x%08X lies outside the memory map", address);
     error = text;
@@ -210,7 +210,7 @@ Outcome run(ListRun& list) {
   for (;;) {
     if (list.stall && list.pc == list.stall) return Outcome::kStalled;
     const void* p = memory::fromConsole(list.pc);
-    if (!memory::inMap(p, 4)) {
+    if (!memory::inConsoleSpace(p, 4)) {
       char text[64];
       std::snprintf(text, sizeof text, "display list at 0x%08X lies outside the memory map", list.pc);
       return failList(text);

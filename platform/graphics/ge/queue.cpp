@@ -84,7 +84,7 @@ void drain() {
 
 int enqueue(const void* list, void* stall, int cbid, SceGeListArgs* arg, bool head) {
   platform::kernel::checkpoint();
-  if (!memory::inMap(list, 4) || (arg && !memory::validRange(arg, sizeof(SceGeListArgs)))) {
+  if (!memory::inConsoleSpace(list, 4) || (arg && !memory::validRange(arg, sizeof(SceGeListArgs)))) {
     return sce::kGeErrorInvalidPointer;
   }
   SceGeContext* context = arg && arg->size >= sizeof(SceGeListArgs) ? arg->context : nullptr;

@@ -73,7 +73,7 @@ bool prepareTexture(const State& s, TextureSetup& t, std::string& error) {
     l.bufferWidth = int(s.reg[cmd::kTextureBufferWidth0 + n] & 0x7FF);
     if (l.bufferWidth == 0) l.bufferWidth = l.width;
     l.data = static_cast<const uint8_t*>(memory::fromConsole(address));
-    if (!memory::inMap(l.data, levelSpan(l, bits, t.swizzled))) {
+    if (!memory::inConsoleSpace(l.data, levelSpan(l, bits, t.swizzled))) {
       char text[96];
       std::snprintf(text, sizeof text, "texture level %d at 0x%08X lies outside the memory map", n, address);
       error = text;

@@ -498,7 +498,7 @@ bool gatherIndices(const State& s, const Layout& l, uint32_t count, std::vector<
   if (l.index) {
     int bytes = l.index == 1 ? 1 : 2;
     const uint8_t* p = static_cast<const uint8_t*>(memory::fromConsole(s.indexAddress));
-    if (!memory::inMap(p, size_t(count) * bytes)) return failAddress(error, "index array", s.indexAddress), false;
+    if (!memory::inConsoleSpace(p, size_t(count) * bytes)) return failAddress(error, "index array", s.indexAddress), false;
     highest = 0;
     for (uint32_t i = 0; i < count; i++) {
       indices[i] = bytes == 1 ? p[i] : uint32_t(p[2 * i]) | uint32_t(p[2 * i + 1]) << 8;
@@ -507,7 +507,7 @@ bool gatherIndices(const State& s, const Layout& l, uint32_t count, std::vector<
   } else {
     for (uint32_t i = 0; i < count; i++) indices[i] = i;
   }
-  if (count && !memory::inMap(memory::fromConsole(s.vertexAddress), size_t(highest + 1) * l.stride)) {
+  if (count && !memory::inConsoleSpace(memory::fromConsole(s.vertexAddress), size_t(highest + 1) * l.stride)) {
     return failAddress(error, "vertex array", s.vertexAddress), false;
   }
   return true;

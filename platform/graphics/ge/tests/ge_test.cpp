@@ -1107,9 +1107,9 @@ TEST_F(GeTest, BadListsEndWithAnErrorAndNeverCrashOrHang) {
     EXPECT_EQ(pixel(0, 0), 0u) << "the list ended at the bad draw";
   }
 
-  // A texture outside the map.
+  // A texture outside console memory (neither the map nor the program's image).
   SetUp();
-  texture(ge::kTex8888, 0x00400000, 3, 3, 8, false);
+  texture(ge::kTex8888, 0x03000000, 3, 3, 8, false);
   sprite(0, 0, 8, 8, rgba(1, 1, 1, 255), 0, 0, 0, 8, 8);
   EXPECT_EQ(run(), ge::Outcome::kFailed);
 
