@@ -142,14 +142,50 @@ int deviceRoot(Device device, std::string& root) {
   return 0;
 }
 
+namespace {
+
+std::mutex gCwdLock;
+std::string gDiscCwd;  // set explicitly; empty: the running module's directory
+std::string gDiscCwdRoot;
+std::string gModuleDir;
+
+// The directory of the running executable relative to the disc root, as the console starts a
+// module with its own directory as the disc's current directory; "/" when it lies elsewhere.
+std::string moduleDirectory(const std::string& root) {
+  if (gDiscCwdRoot == root) return gModuleDir;
+  gDiscCwdRoot = root;
+  std::string exe = canonical("/proc/self/exe");
+  gModuleDir = "/";
+  if (inside(exe, root)) {
+    std::string relative = exe.substr(root.size());
+    gModuleDir = relative.substr(0, relative.rfind('/') + 1);
+  }
+  return gModuleDir;
+}
+
+}  // namespace
+
+void setDiscCurrentDirectory(std::string directory) {
+  std::lock_guard guard(gCwdLock);
+  gDiscCwd = std::move(directory);
+}
+
 int resolvePath(std::string_view consolePath, HostPath& out) {
   out = HostPath{};
   if (consolePath.size() > kMaxPath) return sce::kErrnoNameTooLong;
   std::string_view rest;
   if (int r = parseDevice(consolePath, out.device, rest); r < 0) return r;
+  if (int r = deviceRoot(out.device, out.root); r < 0) return r;
+  // A disc path that does not start at the root ("disc0:../data/wave/") is relative to the
+  // current directory.
+  std::string joined;
+  if (out.device == Device::Disc && !rest.empty() && rest.front() != '/') {
+    std::lock_guard guard(gCwdLock);
+    joined = (gDiscCwd.empty() ? moduleDirectory(out.root) : gDiscCwd) + "/" + std::string(rest);
+    rest = joined;
+  }
   std::vector<std::string> names;
   if (int r = splitNames(rest, names); r < 0) return r;
-  if (int r = deviceRoot(out.device, out.root); r < 0) return r;
 
   std::string current = out.root;
   for (size_t i = 0; i < names.size(); ++i) {

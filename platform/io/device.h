@@ -32,6 +32,12 @@ int parseDevice(std::string_view consolePath, Device& device, std::string_view& 
 // missing directory on the way gives "file not found". Returns 0 or the console's error code.
 int resolvePath(std::string_view consolePath, HostPath& out);
 
+// The disc's current directory, against which disc paths that do not begin with '/' are resolved
+// (a ".." may climb to the disc root, never above). By default it is the directory of the running
+// module in the disc tree, or the root when the executable lies outside it; an empty string
+// restores that default.
+void setDiscCurrentDirectory(std::string directory);
+
 // The host folder of a device, created for the Memory Stick and the host device when missing.
 // Returns 0, or the console's error when the folder is not there (a disc tree that does not exist).
 int deviceRoot(Device device, std::string& root);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/io/device.h"
 #include "platform/io/tests/fixture.h"
 #include "platform/kernel/memory.h"
 
@@ -34,6 +35,19 @@ TEST_F(Io, PathsThatLeaveTheirDeviceAreRefusedAndNothingOutsideIsTouched) {
   EXPECT_EQ(read(base / "outside.txt"), "secret");
   // ".." inside the device stays allowed.
   EXPECT_EQ(readConsole("ms0:/a/../inside.txt"), "ok");
+}
+
+TEST_F(Io, RelativeDiscPathsStartAtTheCurrentDirectoryAndStayOnTheDisc) {
+  write(disc / "PSP_GAME" / "USRDIR" / "darts" / "data" / "wave" / "se.tnd", "bank");
+  write(base / "outside.txt", "secret");
+  platform::io::setDiscCurrentDirectory("/PSP_GAME/USRDIR/darts/src/");
+  EXPECT_EQ(readConsole("disc0:../data/wave/se.tnd"), "bank");
+  EXPECT_EQ(readConsole("disc0:../DATA/wave/SE.TND"), "bank");
+  EXPECT_EQ(sceIoOpen("disc0:../../../../../outside.txt", SCE_O_RDONLY, 0), sce::kErrnoFileNotFound);
+  // The test program lies outside the disc tree, so by default the root is the current directory.
+  platform::io::setDiscCurrentDirectory("");
+  EXPECT_EQ(readConsole("disc0:PSP_GAME/USRDIR/darts/data/wave/se.tnd"), "bank");
+  EXPECT_EQ(sceIoOpen("disc0:../data/wave/se.tnd", SCE_O_RDONLY, 0), sce::kErrnoFileNotFound);
 }
 
 TEST_F(Io, AbsoluteHostPathsNameFilesOnTheDeviceOrNothing) {
