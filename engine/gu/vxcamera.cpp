@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/gu/vxgumodel.h"
 #include "engine/system/vxheap.h"
 #include "platform/graphics/gu.h"
 #include "platform/graphics/gum.h"
@@ -267,11 +268,13 @@ vx::gu::d3::Camera* vlibGuGetCurrentCamera() { return vx::gu::gCurrentCamera; }
 void vlibGu3dInit() {
   if (vx::gu::g3dReady) return;
   vx::gu::VisibleState::CreateAllocator();
+  vlibGuModelInit();
   vx::gu::g3dReady = true;
 }
 
 void vlibGu3dTerm() {
   if (!vx::gu::g3dReady) return;
+  vlibGuModelTerm();
   vx::gu::VisibleState::DestroyAllocator();
   vx::gu::g3dReady = false;
 }

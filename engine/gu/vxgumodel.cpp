@@ -132,7 +132,6 @@ ModelData::ModelData(const char* name, std::uint16_t layer) : Visible3d(4, name,
     break;
   }
   vlibGu3dInit();
-  vlibGuModelInit();
   if (!name) SetName("d3::ModelData");
   ++gLive;
   setUpWorkAreas();
