@@ -10,6 +10,7 @@
 #include "engine/io/vlibpath.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
+#include "sound/tonx/host/tonxhost.h"
 #include "sound/tonx/tonxres.h"
 #include "sound/tonx/tonxsnd.h"
 #include "sound/tonx/tonxsys.h"
@@ -374,6 +375,9 @@ void vlibSoundInit() {
   tonxSysSetAllocHook(allocHook);
   tonxSysSetFreeHook(freeHook);
   tonxSysSetPrintHook(silentPrint);
+  // The library plays through the host layer unless other services were installed first.
+  static tonxHostServices host;
+  if (tonxGetPlatform() == nullptr) tonxSetPlatform(&host);
   if (tonxSysInit(kConfig) != 1) return;
   tonxSysSetLogFlags(0);
   tonxSndSetGlobalLevels(128, 128);

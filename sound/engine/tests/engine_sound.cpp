@@ -7,14 +7,8 @@
 #include "platform/kernel/module.h"
 #include "sound/engine/tests/engine_sound_script.h"
 #include "sound/engine/vxsoundpsp.h"
-#include "sound/tonx/host/tonxhost.h"
 
 namespace {
-
-// The sound library's back end on the host layer, installed before the engine's start-up (which
-// runs before AppMain) starts the library.
-tonxHostServices host;
-const bool hostInstalled = tonxSetPlatform(&host) == nullptr;
 
 // The frame's step of the script.
 void act(int frame, int effectBank, int musicBank) {
@@ -46,7 +40,6 @@ int AppMain(int, char**) {
   vlibSoundReleaseBank(effectBank);
   vlibSoundReleaseBank(musicBank);
   vlibTerminate();
-  tonxSetPlatform(nullptr);
   return 0;
 }
 
