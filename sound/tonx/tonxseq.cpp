@@ -397,11 +397,11 @@ void breakLoops(const Unit* u, int set, int sequence) {
 int nested(const Unit* u, int key) { return (key & 0x00ffffff) | (((u->key >> 24) + 1) << 24); }
 
 void registerOp(Unit* u, int op) {
-  const int spec = read(u);
-  const int index = spec >= 0 ? bcd(u, spec & 15) : 0;
+  const int selector = read(u);
+  const int index = selector >= 0 ? bcd(u, selector & 15) : 0;
   const int a = readArg(u, 0);
   int b = readArg(u, 0);
-  const int kind = spec >> 4;
+  const int kind = selector >> 4;
   if (kind != 3 && kind != 4) return;
   if ((op == 4 || op == 5) && b == 0) b = 1;
   int v = 0;
