@@ -230,7 +230,7 @@ Lighting makeLighting(const State& s) {
 
 // The lit colour of a vertex at world position pos with world normal n: emissive, global ambient
 // and per light ambient, diffuse and specular terms with attenuation and spot falloff.
-void light(const Lighting& L, const Layout& l, const Attributes& a, Vec3 pos, Vec3 n, float out[4], float specular[3]) {
+void light(const Lighting& L, const Layout& l, const Attributes& a, Vec3 pos, Vec3 n, float out[4], float specularOut[3]) {
   uint32_t source = l.colour ? L.source : 0;
   Vec3 vertexColour = {a.c[0] / 255.0f, a.c[1] / 255.0f, a.c[2] / 255.0f};
   Vec3 ambient = source & 1 ? vertexColour : L.ambient;
@@ -270,7 +270,7 @@ void light(const Lighting& L, const Layout& l, const Attributes& a, Vec3 pos, Ve
   if (!L.separate) sum = sum + specSum, specSum = {0, 0, 0};
   out[0] = std::min(sum.x, 1.0f) * 255.0f, out[1] = std::min(sum.y, 1.0f) * 255.0f, out[2] = std::min(sum.z, 1.0f) * 255.0f;
   out[3] = std::min(ambientAlpha * L.globalAlpha, 1.0f) * 255.0f;
-  specular[0] = std::min(specSum.x, 1.0f) * 255.0f, specular[1] = std::min(specSum.y, 1.0f) * 255.0f, specular[2] = std::min(specSum.z, 1.0f) * 255.0f;
+  specularOut[0] = std::min(specSum.x, 1.0f) * 255.0f, specularOut[1] = std::min(specSum.y, 1.0f) * 255.0f, specularOut[2] = std::min(specSum.z, 1.0f) * 255.0f;
 }
 
 // Texture coordinates of a transformed vertex (texture map mode, scale and offset).
