@@ -9,6 +9,7 @@
 #include "engine/qmx/qmxwrite.h"
 #include "engine/system/vlibsystem.h"
 #include "engine/system/vxheap.h"
+#include "platform/kernel/memory.h"
 
 namespace vlib::graphics {
 
@@ -55,6 +56,8 @@ v3dModelData::~v3dModelData() {
 }
 
 void v3dModelData::FreeBuffers() {
+  vlibFree(savedValues_);
+  savedValues_ = nullptr;
   if (savedLayers_ != savedRoom_) vlibFree(savedLayers_);
   savedLayers_ = nullptr;
   savedCount_ = 0;
@@ -230,6 +233,8 @@ constexpr int kLayerBlend = 36;
 constexpr int kLayerAlphaTest = 46;
 constexpr int kLayerDepthTest = 47;
 constexpr int kLayerFlags = 51;
+constexpr int kLayerTextureName = 24;
+constexpr int kLayerTextureIndex = 28;
 // Material payload fields that make the compiler build the group again.
 constexpr int kMaterialCounter = 8;
 constexpr int kMaterialChanged = 12;
@@ -389,5 +394,81 @@ void v3dModelData::GetBoundingSphere(qmxVector* centre, float* radius) const {
 }
 
 void v3dModelData::MarkDrawn() { lastDrawn_ = static_cast<std::uint32_t>(vlibGetFrameCount()); }
+
+void v3dModelData::SetMaterialTexture(const char* name, std::int32_t textureIndex) {
+  BindTextures();
+  if (file_ == nullptr || name == nullptr) return;
+  bool any = false;
+  ForEachLayer([&](const qmxChunk* material, std::uint8_t* record, int) {
+    const char* layerName =
+        static_cast<const char*>(platform::memory::fromConsole(Word(record, kLayerTextureName)));
+    if (layerName == nullptr || std::strcmp(layerName, name) != 0) return;
+    if (static_cast<std::int32_t>(Word(record, kLayerTextureIndex)) == textureIndex) return;
+    std::memcpy(record + kLayerTextureIndex, &textureIndex, 4);
+    MarkChanged(material);
+    any = true;
+  });
+  if (any) qmxModel::AdvanceMaterials(file_);
+}
+
+v3dModelData* v3dModelData::CloneModelData() const {
+  auto* clone = new v3dModelData;
+  if (clone == nullptr) return nullptr;
+  if (textureCount_ > kInlineTextures) {
+    clone->textures_ =
+        static_cast<std::int32_t*>(vlibAlloc(sizeof(std::int32_t) * std::size_t(textureCount_)));
+    if (clone->textures_ == nullptr) {
+      clone->textures_ = clone->textureSlots_;
+      delete clone;
+      return nullptr;
+    }
+  }
+  // Each texture is held once more under its name, so either copy may be dropped first.
+  vlibTextureRegistry* registry = vlibTextureRegistryGet();
+  for (int i = 0; i < textureCount_; ++i) {
+    const char* name = registry->GetName(textures_[i]);
+    clone->textures_[i] = name != nullptr ? registry->Load(name, nullptr) : 0;
+  }
+  clone->textureCount_ = textureCount_;
+  clone->bound_ = bound_;
+  clone->registryGeneration_ = registryGeneration_;
+  clone->materialCount_ = materialCount_;
+  clone->cacheAlpha_ = cacheAlpha_;
+  clone->texturesLoaded_ = texturesLoaded_;
+  return clone;
+}
+
+void v3dModelData::ForceSecondLayersBlend() {
+  if (file_ == nullptr) return;
+  const qmxChunkModel* root = qmxModel::Root(file_);
+  for (std::uint32_t m = 0; m < root->MaterialsCount(); ++m) {
+    const auto* material = static_cast<const qmxChunkMaterial*>(root->Materials(m));
+    if (material->LayersCount() < 2) continue;
+    const std::uint32_t one = 1;
+    for (std::uint32_t l = 1; l < material->LayersCount(); ++l) {
+      std::memcpy(material->Layers(l)->Payload() + kLayerBlend, &one, 4);
+    }
+    MarkChanged(material);
+  }
+}
+
+// The offset stays in place: writing the saved value straight back would make the call do nothing.
+void v3dModelData::OffsetSavedValues(float x) {
+  if (file_ == nullptr) return;
+  const qmxChunkModel* root = qmxModel::Root(file_);
+  std::uint32_t groups = root->MaterialsCount();
+  if (groups == 0) return;
+  if (savedValues_ == nullptr) {
+    savedValues_ = static_cast<float*>(vlibAlloc(sizeof(float) * groups));
+    if (savedValues_ == nullptr) return;
+    for (std::uint32_t m = 0; m < groups; ++m) {
+      std::memcpy(&savedValues_[m], root->Materials(m)->Payload(), 4);
+    }
+  }
+  for (std::uint32_t m = 0; m < groups; ++m) {
+    float value = savedValues_[m] + x;
+    std::memcpy(root->Materials(m)->Payload(), &value, 4);
+  }
+}
 
 }  // namespace vlib::graphics

@@ -50,6 +50,14 @@ class v3dModelData : public vlibObject {
   void SaveLayers();
   void ApplyLayerState(std::int32_t blend, std::int32_t flagBits, std::uint8_t alphaCut);
   void RestoreLayers();
+  // Points every layer that uses the named texture at another registry index.
+  void SetMaterialTexture(const char* name, std::int32_t textureIndex);
+  // A new model data with this one's binding state and its own hold on each texture; no file data.
+  v3dModelData* CloneModelData() const;
+  // Every layer after a group's first draws with blend word 1.
+  void ForceSecondLayersBlend();
+  // Each material group's first value becomes its value at first use plus x.
+  void OffsetSavedValues(float x);
   static constexpr int kInlineLayers = 10;
   static constexpr int kLayerBytes = 64;
   const qmxModelFile* File() const { return file_; }
@@ -62,6 +70,7 @@ class v3dModelData : public vlibObject {
   std::int32_t* textures_ = textureSlots_;
   std::int32_t textureCount_ = 0;
   std::uint8_t texturesLoaded_ = 0;
+  float* savedValues_ = nullptr;
   qmxMatrix* restLocal_ = nullptr;
   qmxMatrix* restWorld_ = nullptr;
   std::uint8_t savedRoom_[kInlineLayers * kLayerBytes] = {};

@@ -17,6 +17,9 @@
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
+#include "engine/io/vlibpicture.h"
+#include "engine/io/vlibtexture.h"
+#include "tools/pictures/pictures.h"
 #include "tools/qmx/qmxwriter.h"
 
 using namespace vlib::graphics;
@@ -39,6 +42,37 @@ Bytes ModelFile() {
   int arm = model.AddNode("arm", root, qmxtool::Translation(5, 0, 0));
   model.Attach(arm, box);
   return model.Write();
+}
+
+// Group 0 has two layers (textures a and b), group 1 one layer with texture a; priorities 3 and 5.
+Bytes LayeredModelFile() {
+  qmxtool::Model model;
+  qmxtool::Material two;
+  two.name = "two";
+  two.priority = 3.0f;
+  two.layers.resize(2);
+  two.layers[0].texture = "disc0:/a.tm2";
+  two.layers[1].texture = "disc0:/b.tm2";
+  two.layers[1].blend = 17;
+  qmxtool::Material one;
+  one.name = "one";
+  one.priority = 5.0f;
+  one.layers.resize(1);
+  one.layers[0].texture = "disc0:/a.tm2";
+  int first = model.AddMaterial(two);
+  int second = model.AddMaterial(one);
+  int root = model.AddNode("root", -1, qmxtool::Translation(0, 0, 0));
+  model.Attach(root, model.AddBox("box", {1, 1, 1}, first));
+  model.Attach(root, model.AddBox("lid", {1, 1, 1}, second));
+  return model.Write();
+}
+
+Bytes PictureFile() {
+  tools::pictures::Tim2Picture p;
+  p.width = 8;
+  p.height = 8;
+  p.pixels.assign(8 * 8 * 4, 0x40);
+  return tools::pictures::writeTim2({p});
 }
 
 // Length 2.0 s; the arm turns about z; "ghost" names no node of the model.
@@ -67,6 +101,9 @@ class ModelTest : public ::testing::Test {
     Write("walk.qmm", MotionFile(1.0f));
     Write("wave.qmm", MotionFile(-1.0f));
     Write("bad.qmm", Bytes(64, 0x5A));
+    Write("layers.qmx", LayeredModelFile());
+    Write("a.tm2", PictureFile());
+    Write("b.tm2", PictureFile());
   }
   void TearDown() override {
     platform::hostOptions() = saved_;
@@ -383,5 +420,119 @@ TEST_F(ModelTest, LayerOverridesAndRestore) {
     EXPECT_GT(counter(), applied);
     EXPECT_EQ(data->modified_, 0);
     vlibObjMan().ReleaseShared(data);
+  });
+}
+
+namespace {
+
+// The file keeps its own group order: the group with two layers is found by its layer count.
+int TwoLayerGroup(const qmxModelFile* file) {
+  const auto* m = static_cast<const qmxChunkMaterial*>(qmxModel::Root(file)->Materials(0));
+  return m->LayersCount() == 2 ? 0 : 1;
+}
+
+std::uint32_t LayerWord(const qmxModelFile* file, int group, int layer, int at) {
+  const auto* material = static_cast<const qmxChunkMaterial*>(qmxModel::Root(file)->Materials(group));
+  std::uint32_t w;
+  std::memcpy(&w, material->Layers(layer)->Payload() + at, 4);
+  return w;
+}
+
+std::uint16_t GroupCounter(const qmxModelFile* file, int group) {
+  std::uint16_t c;
+  std::memcpy(&c, qmxModel::Root(file)->Materials(group)->Payload() + 8, 2);
+  return c;
+}
+
+float GroupValue(const qmxModelFile* file, int group) {
+  float v;
+  std::memcpy(&v, qmxModel::Root(file)->Materials(group)->Payload(), 4);
+  return v;
+}
+
+}  // namespace
+
+TEST_F(ModelTest, SetMaterialTextureRebindsOnlyLayersOfThatName) {
+  Run([] {
+    auto* data = vlibObjMan().FindOrLoadModelData("disc0:/layers.qmx");
+    ASSERT_NE(data, nullptr);
+    const qmxModelFile* file = data->File();
+    const int t = TwoLayerGroup(file), o = 1 - t;
+    data->BindTextures();
+    std::uint32_t b = LayerWord(file, t, 1, 28);
+    std::uint16_t before0 = GroupCounter(file, t), before1 = GroupCounter(file, o);
+    data->SetMaterialTexture("disc0:/a.tm2", 42);
+    EXPECT_EQ(LayerWord(file, t, 0, 28), 42u);
+    EXPECT_EQ(LayerWord(file, o, 0, 28), 42u);
+    EXPECT_EQ(LayerWord(file, t, 1, 28), b) << "a layer of another texture keeps its index";
+    std::uint16_t after0 = GroupCounter(file, t), after1 = GroupCounter(file, o);
+    EXPECT_GT(after0, before0);
+    EXPECT_GT(after1, before1);
+    data->SetMaterialTexture("disc0:/none.tm2", 9);
+    EXPECT_EQ(GroupCounter(file, t), after0) << "a name no layer uses marks nothing";
+    EXPECT_EQ(GroupCounter(file, o), after1);
+    vlibObjMan().ReleaseShared(data);
+  });
+}
+
+TEST_F(ModelTest, ForceSecondLayersBlendLeavesFirstLayers) {
+  Run([] {
+    auto* data = vlibObjMan().FindOrLoadModelData("disc0:/layers.qmx");
+    ASSERT_NE(data, nullptr);
+    const qmxModelFile* file = data->File();
+    const int t = TwoLayerGroup(file), o = 1 - t;
+    std::uint32_t first = LayerWord(file, t, 0, 36), single = LayerWord(file, o, 0, 36);
+    ASSERT_EQ(LayerWord(file, t, 1, 36), 17u);
+    std::uint16_t before = GroupCounter(file, t);
+    data->ForceSecondLayersBlend();
+    EXPECT_EQ(LayerWord(file, t, 1, 36), 1u);
+    EXPECT_EQ(LayerWord(file, t, 0, 36), first);
+    EXPECT_EQ(LayerWord(file, o, 0, 36), single);
+    EXPECT_GT(GroupCounter(file, t), before) << "the group is compiled again";
+    vlibObjMan().ReleaseShared(data);
+  });
+}
+
+TEST_F(ModelTest, OffsetSavedValuesIsRelativeToTheFirstSavedValues) {
+  Run([] {
+    auto* data = vlibObjMan().FindOrLoadModelData("disc0:/layers.qmx");
+    ASSERT_NE(data, nullptr);
+    const qmxModelFile* file = data->File();
+    const int t = TwoLayerGroup(file), o = 1 - t;
+    data->OffsetSavedValues(1.5f);
+    EXPECT_EQ(GroupValue(file, t), 4.5f);
+    EXPECT_EQ(GroupValue(file, o), 6.5f);
+    data->OffsetSavedValues(0.5f);
+    EXPECT_EQ(GroupValue(file, t), 3.5f) << "offsets do not add up";
+    EXPECT_EQ(GroupValue(file, o), 5.5f);
+    data->OffsetSavedValues(0.0f);
+    EXPECT_EQ(GroupValue(file, t), 3.0f);
+    vlibObjMan().ReleaseShared(data);
+  });
+}
+
+TEST_F(ModelTest, CloneHoldsItsOwnTexturesWithoutFileData) {
+  Run([] {
+    auto* data = vlibObjMan().FindOrLoadModelData("disc0:/layers.qmx");
+    ASSERT_NE(data, nullptr);
+    data->BindTextures();
+    ASSERT_EQ(data->textureCount_, 2);
+    vlibPictureManager* pictures = vlibTextureRegistryGet()->GetPictures();
+    int a = data->textures_[0];
+    std::int32_t held = pictures->entries[a].refCount;
+    v3dModelData* clone = data->CloneModelData();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->File(), nullptr);
+    EXPECT_EQ(clone->textureCount_, 2);
+    EXPECT_EQ(clone->textures_[0], a);
+    EXPECT_EQ(clone->textures_[1], data->textures_[1]);
+    EXPECT_EQ(pictures->entries[a].refCount, held + 1);
+    EXPECT_EQ(clone->bound_, data->bound_);
+    EXPECT_EQ(clone->registryGeneration_, data->registryGeneration_);
+    EXPECT_EQ(clone->materialCount_, 2);
+    EXPECT_EQ(clone->texturesLoaded_, data->texturesLoaded_);
+    vlibObjMan().ReleaseShared(data);
+    EXPECT_EQ(pictures->entries[a].refCount, held) << "the clone still holds the texture";
+    vlibObjectRelease(clone);
   });
 }
