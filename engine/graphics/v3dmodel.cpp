@@ -91,6 +91,10 @@ int v3dModel::Assign(const v3dModel* source) {
 
 v3dModel* v3dModel::Clone() const { return new v3dModel(*this); }
 
+void v3dModel::SetMaterialTexture(const char* name, std::int32_t textureIndex, std::uint32_t) {
+  if (modelData_ != nullptr) modelData_->SetMaterialTexture(name, textureIndex);
+}
+
 int v3dModel::LoadMotion(const char* fileName, int slot) {
   if (fileName == nullptr || fileName[0] == '\0') {
     vlibLog(4, "v3dmodel", __LINE__, "LoadMotion", "no filename(%s)\n", fileName ? fileName : "");

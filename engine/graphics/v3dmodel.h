@@ -36,6 +36,8 @@ class v3dModel : public v3dFrame {
   void ReleaseModel();
   int Assign(const v3dModel* source);
   v3dModel* Clone() const;
+  // The draw parameters are not used: the model data's binding is shared by every draw.
+  void SetMaterialTexture(const char* name, std::int32_t textureIndex, std::uint32_t drawParameters);
   int LoadMotion(const char* fileName, int slot);
   int LoadWithMotions(const char* const* names);
   int GetNodeCount() const;

@@ -536,3 +536,19 @@ TEST_F(ModelTest, CloneHoldsItsOwnTexturesWithoutFileData) {
     vlibObjectRelease(clone);
   });
 }
+
+TEST_F(ModelTest, ModelPassesMaterialTextureToItsData) {
+  Run([] {
+    auto* model = new v3dModel("disc0:/layers.qmx");
+    ASSERT_NE(model->Data(), nullptr);
+    const qmxModelFile* file = model->Data()->File();
+    const int t = TwoLayerGroup(file);
+    model->SetMaterialTexture("disc0:/b.tm2", 7, 0);
+    EXPECT_EQ(LayerWord(file, t, 1, 28), 7u);
+    EXPECT_NE(LayerWord(file, t, 0, 28), 7u);
+    vlibObjectRelease(model);
+    auto* empty = new v3dModel();
+    empty->SetMaterialTexture("disc0:/b.tm2", 7, 0);  // no model data: nothing to change
+    vlibObjectRelease(empty);
+  });
+}
