@@ -18,6 +18,14 @@ qmxRenderList* gRenderList = nullptr;
 qmxRenderState* gLastState = nullptr;
 vlib::graphics::v3dLight* gSystemLight = nullptr;
 
+// The open segment: its kind, its render list and the write pointer the writers advance.
+struct OpenSegment {
+  int kind;
+  qmxRenderList* list;
+  qmxWord* write;
+};
+OpenSegment gSegment = {kQmxSegmentLayerFirst, nullptr, nullptr};
+
 // Starts the package over the engine's package work buffer (two frame buffers' worth).
 bool PackageCheck(qmxContext* context) {
   void* work = vx::heap::PackageWorkBuffer();
@@ -58,16 +66,20 @@ void vlibQmxDestroyContext() {
   vlibFree(gContext);
   gContext = nullptr;
   gRenderList = nullptr;
+  gSegment.write = nullptr;
 }
 
+// Render lists and segments live in the frame's memory: none survives a frame start or end.
 int vlibQmxBeginFrame() {
   gRenderList = nullptr;
+  gSegment.write = nullptr;
   gLastState = nullptr;
   return gContext != nullptr ? qmxContextBeginFrame(gContext) : 0;
 }
 
 int vlibQmxEndFrame() {
   gRenderList = nullptr;
+  gSegment.write = nullptr;
   return gContext != nullptr && qmxContextEndFrame(gContext) == 9 ? 9 : 0;
 }
 
@@ -88,13 +100,43 @@ int vlibQmxDrawModel(qmxRenderList* list, const qmxModelFile* model, const qmxMa
   return qmxContextDrawModel(list, model, palette, matrix, nullptr);
 }
 
-qmxWord* vlibQmxWriteDrawState(qmxWord* p, std::uint32_t blendType, std::uint32_t flags,
-                               int depthTest) {
+qmxWord* vlibQmxBeginSegment(int kind, qmxRenderList* list, float depth) {
+  if (list == nullptr) list = gRenderList;
+  qmxWord* write = nullptr;
+  if (list != nullptr) {
+    switch (kind) {
+      case kQmxSegmentLayerFirst: write = qmxContextBeginLayerFirst(list); break;
+      case kQmxSegmentDepthItem: write = qmxContextBeginDepthItem(list, depth); break;
+      case kQmxSegmentLayerLast: write = qmxContextBeginLayerLast(list); break;
+      default: break;
+    }
+  }
+  gSegment = {kind, list, write};
+  return write;
+}
+
+void vlibQmxEndSegment() {
+  qmxWord* end = gSegment.write;
+  gSegment.write = nullptr;
+  if (end == nullptr) return;
+  switch (gSegment.kind) {
+    case kQmxSegmentLayerFirst: qmxContextEndLayerFirst(gSegment.list, end); break;
+    case kQmxSegmentDepthItem: qmxContextEndDepthItem(gSegment.list, end); break;
+    case kQmxSegmentLayerLast: qmxContextEndLayerLast(gSegment.list, end); break;
+    default: break;
+  }
+}
+
+qmxWord* vlibQmxGetWritePointer() { return gSegment.write; }
+void vlibQmxSetWritePointer(qmxWord* p) { gSegment.write = p; }
+
+void vlibQmxWriteDrawState(std::uint32_t blendType, std::uint32_t flags, int depthTest) {
   // Colour write masks by flags & 7: bit 0 masks blue, bit 1 green, bit 2 red.
   static constexpr std::uint32_t kColourMasks[8] = {0xE8000000, 0xE8FF0000, 0xE800FF00,
                                                     0xE8FFFF00, 0xE80000FF, 0xE8FF00FF,
                                                     0xE800FFFF, 0xE8FFFFFF};
-  if (p == nullptr) return nullptr;
+  qmxWord* p = gSegment.write;
+  if (p == nullptr) return;
   p = qmxEmitBlend(p, blendType);
   *p++ = kColourMasks[flags & 7];
   *p++ = flags & 8 ? 0xE90000FFu : 0xE9000000u;
@@ -102,7 +144,7 @@ qmxWord* vlibQmxWriteDrawState(qmxWord* p, std::uint32_t blendType, std::uint32_
   *p++ = depthTest ? 0xDE000007u : 0xDE000001u;
   *p++ = 0xDB000001u;
   *p++ = 0x1D000000u;
-  return p;
+  gSegment.write = p;
 }
 
 qmxRenderState* vlibQmxUseState(qmxRenderList* list, const std::int32_t* ids, std::uint32_t count,
@@ -117,20 +159,21 @@ qmxRenderState* vlibQmxUseState(qmxRenderList* list, const std::int32_t* ids, st
   return state;
 }
 
-qmxWord* vlibQmxWriteDepthMode(qmxWord* p, std::uint32_t mode) {
+void vlibQmxWriteDepthMode(std::uint32_t mode) {
   // (depth write, depth test) of each mode.
   static constexpr std::uint32_t kModes[6][2] = {{0, 7}, {0, 7}, {1, 7}, {0, 1}, {1, 1}, {0, 0}};
-  if (p == nullptr || mode < 0x100 || mode > 0x105) return p;
+  qmxWord* p = gSegment.write;
+  if (p == nullptr || mode < 0x100 || mode > 0x105) return;
   const std::uint32_t* m = kModes[mode - 0x100];
   *p++ = 0xE7000000u + m[0];
   *p++ = 0xDE000000u + m[1];
-  return p;
+  gSegment.write = p;
 }
 
-qmxWord* vlibQmxWriteBlendPreset(qmxWord* p, std::uint32_t preset) {
+void vlibQmxWriteBlendPreset(std::uint32_t preset) {
   static constexpr std::uint32_t kPresets[10] = {0, 2, 16, 17, 18, 16, 17, 18, 2, 1};
-  if (p == nullptr || preset > 9) return p;
-  return qmxEmitBlend(p, kPresets[preset]);
+  if (gSegment.write == nullptr || preset > 9) return;
+  gSegment.write = qmxEmitBlend(gSegment.write, kPresets[preset]);
 }
 
 void vlibQmxEndFrameAndSync() {

@@ -220,12 +220,11 @@ void v3dparticle::DrawParticle(const vlibParticle* p) {
   }
   qmxRenderState* state =
       vlibQmxUseState(list, texture >= 0 ? &texture : nullptr, texture >= 0 ? 1 : 0, 0, 0.0f);
-  qmxWord* w = qmxContextBeginDepthItem(list, 0.0f);
-  if (w == nullptr) return;
-  w = vlibQmxWriteDrawState(w, GetDrawKind(), state_->depthFlags, state_->renderFlags & 0x2);
+  if (vlibQmxBeginSegment(kQmxSegmentDepthItem, list, 0.0f) == nullptr) return;
+  vlibQmxWriteDrawState(GetDrawKind(), state_->depthFlags, state_->renderFlags & 0x2);
   // Modes other than textured (0) draw plain billboards instead of ending the program.
   bool textured = drawMode_ == 0;
-  w = qmxBillboardBegin(w, list, textured);
+  qmxWord* w = qmxBillboardBegin(vlibQmxGetWritePointer(), list, textured);
   qmxBillboardBasisScaled(list, sizeX_, sizeY_);
   if (textured) {
     if (state != nullptr) w = qmxEmitMeshTexture(w, vlibQmxGetContext(), state, 0);
@@ -234,8 +233,8 @@ void v3dparticle::DrawParticle(const vlibParticle* p) {
   const qmxBillboard billboard = {p->position.x, p->position.y, p->position.z, p->position.h};
   w = qmxBillboardDraw(w, &billboard, &p->colour);
   w = qmxBillboardEnd(w);
-  w = qmxEmitDefaultState(w);
-  qmxContextEndDepthItem(list, w);
+  vlibQmxSetWritePointer(qmxEmitDefaultState(w));
+  vlibQmxEndSegment();
 }
 
 void v3dparticle::Draw() {
@@ -244,8 +243,10 @@ void v3dparticle::Draw() {
   for (const vlibParticle* p = live_; p != nullptr; p = p->next) {
     if (p->visible) DrawParticle(p);
   }
-  qmxWord* w = qmxContextBeginLayerLast(list);
-  if (w != nullptr) qmxContextEndLayerLast(list, qmxEmitDefaultState(w));
+  if (qmxWord* w = vlibQmxBeginSegment(kQmxSegmentLayerLast, list, 0.0f)) {
+    vlibQmxSetWritePointer(qmxEmitDefaultState(w));
+    vlibQmxEndSegment();
+  }
 }
 
 }  // namespace vlib::graphics

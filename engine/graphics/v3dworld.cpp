@@ -43,12 +43,12 @@ std::uint8_t ColourByte(float component, float scale) {
 }
 
 // The layer's default draw state in its first and last segment.
-void WriteLayerState(qmxRenderList* list) {
-  if (list == nullptr) return;
-  qmxWord* end = vlibQmxWriteDrawState(qmxContextBeginLayerFirst(list), 2, 0, 1);
-  qmxContextEndLayerFirst(list, end);
-  end = vlibQmxWriteDrawState(qmxContextBeginLayerLast(list), 2, 0, 1);
-  qmxContextEndLayerLast(list, end);
+void WriteLayerState() {
+  for (int kind : {kQmxSegmentLayerFirst, kQmxSegmentLayerLast}) {
+    vlibQmxBeginSegment(kind, nullptr, 0.0f);
+    vlibQmxWriteDrawState(2, 0, 1);
+    vlibQmxEndSegment();
+  }
 }
 
 }  // namespace
@@ -386,7 +386,7 @@ void v3dWorld::DrawKeys(const v3dDrawKey* keys, int count) {
         MakeLayerReady(priority);
         layers_->currentLayer = priority;
       }
-      WriteLayerState(vlibQmxGetRenderList());
+      WriteLayerState();
       boundLight = nullptr;
     }
     v3dLight* light = frame->light_ != nullptr ? frame->light_ : fallback;
@@ -406,7 +406,7 @@ int v3dWorld::Render() {
     if (layers_ == nullptr) layers_ = v3dLayerTable::Make();
     for (int i = 0; i < v3dLayerTable::kViews; ++i) layers_->views[i].viewRecord = nullptr;
     for (int i = 0; i < v3dLayerTable::kLayers; ++i) layers_->layers[i].renderList = nullptr;
-      layers_->currentLayer = 0;
+    layers_->currentLayer = 0;
     vlibQmxBeginFrame();
   }
   ++gRenderDepth;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/graphics/tests/scene_fixture.h"
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dparticle.h"
 #include "engine/graphics/v3dpackage.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/gu/vlibgu.h"
@@ -248,13 +250,14 @@ TEST_F(WorldTest, RenderListsForTheLayersInUse) {
   EXPECT_EQ(log.size(), 3u);
 }
 
-TEST(vlibQmxWriters, DrawStateDepthModesAndPresets) {
+TEST(vlibQmxWriters, WriteAtTheCurrentPointerAndAdvanceIt) {
   qmxWord words[16] = {};
-  qmxWord* end = vlibQmxWriteDrawState(words, 0, 0x1D, 0);
+  vlibQmxSetWritePointer(words);
+  vlibQmxWriteDrawState(0, 0x1D, 0);
   // Blend type 0 writes no blend words.
   const qmxWord expected[] = {0xE8FF00FF, 0xE90000FF, 0xE7000001, 0xDE000001, 0xDB000001,
                               0x1D000000};
-  ASSERT_EQ(end - words, 6);
+  ASSERT_EQ(vlibQmxGetWritePointer() - words, 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(words[i], expected[i]) << i;
   const struct {
     std::uint32_t mode, write, test;
@@ -262,12 +265,134 @@ TEST(vlibQmxWriters, DrawStateDepthModesAndPresets) {
                {0x103, 0xE7000000, 0xDE000001}, {0x104, 0xE7000001, 0xDE000001},
                {0x105, 0xE7000000, 0xDE000000}};
   for (const auto& m : modes) {
-    ASSERT_EQ(vlibQmxWriteDepthMode(words, m.mode) - words, 2);
+    vlibQmxSetWritePointer(words);
+    vlibQmxWriteDepthMode(m.mode);
+    ASSERT_EQ(vlibQmxGetWritePointer() - words, 2);
     EXPECT_EQ(words[0], m.write) << std::hex << m.mode;
     EXPECT_EQ(words[1], m.test) << std::hex << m.mode;
   }
-  EXPECT_EQ(vlibQmxWriteDepthMode(words, 0x106), words);
-  EXPECT_EQ(vlibQmxWriteBlendPreset(words, 0), words) << "preset 0 is blend type 0: no words";
-  EXPECT_GT(vlibQmxWriteBlendPreset(words, 9), words);
-  EXPECT_EQ(vlibQmxWriteBlendPreset(words, 10), words);
+  vlibQmxSetWritePointer(words);
+  vlibQmxWriteDepthMode(0x106);
+  EXPECT_EQ(vlibQmxGetWritePointer(), words);
+  vlibQmxWriteBlendPreset(0);
+  EXPECT_EQ(vlibQmxGetWritePointer(), words) << "preset 0 is blend type 0: no words";
+  vlibQmxWriteBlendPreset(10);
+  EXPECT_EQ(vlibQmxGetWritePointer(), words);
+  vlibQmxWriteBlendPreset(9);
+  EXPECT_GT(vlibQmxGetWritePointer(), words);
+  // Without a current pointer nothing is written anywhere.
+  vlibQmxSetWritePointer(nullptr);
+  vlibQmxWriteDrawState(2, 0, 1);
+  vlibQmxWriteDepthMode(0x100);
+  vlibQmxWriteBlendPreset(9);
+  EXPECT_EQ(vlibQmxGetWritePointer(), nullptr);
+}
+
+namespace {
+
+constexpr qmxWord kMarker = 0x01ABC000;
+
+// The words of the last package frame list in drawing order: jumps and calls are followed, chain
+// words left out, up to the return that ends the list.
+std::vector<qmxWord> FrameWords(const qmxWord* p) {
+  std::vector<qmxWord> out;
+  std::uint32_t base = 0;
+  for (int guard = 0; guard < 100000; ++guard) {
+    const qmxWord w = *p++;
+    const std::uint32_t target = base | (w & 0xFFFFFF);
+    switch (w >> 24) {
+      case 0x10: base = (w & 0x0F0000) << 8; break;
+      case 0x08: p = reinterpret_cast<const qmxWord*>(std::uintptr_t{target}); break;
+      case 0x0A: {
+        std::vector<qmxWord> sub = FrameWords(reinterpret_cast<const qmxWord*>(std::uintptr_t{target}));
+        out.insert(out.end(), sub.begin(), sub.end());
+        break;
+      }
+      case 0x0B: return out;
+      default: out.push_back(w);
+    }
+  }
+  ADD_FAILURE() << "the frame list does not return";
+  return out;
+}
+
+std::vector<qmxWord> LastFrameWords() {
+  return FrameWords(reinterpret_cast<const qmxWord*>(
+      std::uintptr_t{qmxContextGetListStart(vlibQmxGetContext())}));
+}
+
+std::vector<int> Markers(const std::vector<qmxWord>& words) {
+  std::vector<int> found;
+  for (qmxWord w : words) {
+    if ((w & 0xFFFFF000) == kMarker) found.push_back(static_cast<int>(w & 0xFFF));
+  }
+  return found;
+}
+
+// A segment of the kind holding one marker word.
+void MarkedSegment(int kind, float depth, int marker) {
+  qmxWord* w = vlibQmxBeginSegment(kind, nullptr, depth);
+  ASSERT_NE(w, nullptr) << "kind " << kind;
+  *w = kMarker | static_cast<qmxWord>(marker);
+  vlibQmxSetWritePointer(w + 1);
+  vlibQmxEndSegment();
+  EXPECT_EQ(vlibQmxGetWritePointer(), nullptr) << "the end call clears the write pointer";
+}
+
+// A frame whose draw is one depth item holding a marker.
+class MarkerFrame : public v3dFrame {
+ public:
+  explicit MarkerFrame(int priority) { priority_ = priority; }
+  void FrameUpdate() override {}
+  void Draw() override { MarkedSegment(kQmxSegmentDepthItem, 0.0f, 7); }
+};
+
+}  // namespace
+
+TEST(vlibQmxSegments, EachKindLandsInItsPlaceOfTheLayer) {
+  ASSERT_NE(vlibQmxGetContext(), nullptr);
+  vlibQmxBeginFrame();
+  EXPECT_EQ(vlibQmxBeginSegment(kQmxSegmentLayerFirst, nullptr, 0.0f), nullptr)
+      << "no render list is current yet";
+  qmxRenderList* list = vlibQmxNewRenderList(8.0f);
+  ASSERT_NE(list, nullptr);
+  vlibQmxSetRenderList(list);
+  EXPECT_EQ(vlibQmxBeginSegment(3, nullptr, 0.0f), nullptr) << "no such kind";
+  MarkedSegment(kQmxSegmentLayerLast, 0.0f, 1);
+  MarkedSegment(kQmxSegmentDepthItem, 0.0f, 2);  // the default state keeps submission order
+  MarkedSegment(kQmxSegmentDepthItem, 0.0f, 3);
+  ASSERT_NE(vlibQmxUseState(list, nullptr, 0, 1, 1.0f), nullptr);  // sorted by depth
+  MarkedSegment(kQmxSegmentDepthItem, 5.0f, 4);
+  MarkedSegment(kQmxSegmentDepthItem, 1.0f, 5);
+  MarkedSegment(kQmxSegmentLayerFirst, 0.0f, 6);
+  vlibQmxEndFrame();
+  EXPECT_EQ(Markers(LastFrameWords()), (std::vector<int>{6, 2, 3, 5, 4, 1}));
+}
+
+// The world opens each priority's layer with its draw state in the first and the last segment;
+// what frames draw lands between them.
+TEST_F(WorldTest, FramesDrawBetweenTheirLayersFirstAndLastSegments) {
+  auto* marker = new MarkerFrame(3);
+  world->AddFrame(marker);
+  vlibObjectRelease(marker);
+  auto* particles = new v3dparticle(4);
+  world->AddFrame(particles);
+  vlibObjectRelease(particles);
+  world->Step();
+  const std::vector<qmxWord> words = LastFrameWords();
+  // Draw states by their last six words: the layer's (blend 2, all writes on, depth test on) and
+  // the particle's (alpha and depth writes blocked, depth test on).
+  const qmxWord layer[] = {0xE8000000, 0xE9000000, 0xE7000000, 0xDE000007, 0xDB000001, 0x1D000000};
+  const qmxWord particle[] = {0xE8000000, 0xE90000FF, 0xE7000001, 0xDE000007, 0xDB000001,
+                              0x1D000000};
+  std::string tags;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == (kMarker | 7)) tags += 'M';
+    if (i + 6 > words.size()) continue;
+    if (std::equal(layer, layer + 6, words.begin() + i)) tags += 'L';
+    if (std::equal(particle, particle + 6, words.begin() + i)) tags += 'P';
+  }
+  // Layer 3 around the marker, then layer 14 around the particle; the default text's layer 17
+  // may follow.
+  EXPECT_EQ(tags.substr(0, 6), "LMLLPL") << tags;
 }
