@@ -358,14 +358,18 @@ int vlibPictureManager::Add(vlibPicture* picture) {
   return -1;
 }
 
+void vlibPictureManager::KeyOf(const char* name, char (&key)[kKeyLength + 1]) {
+  const char* start = std::strrchr(name, '/');
+  if (!start) start = std::strrchr(name, ':');
+  start = start ? start + 1 : name;
+  std::snprintf(key, sizeof key, "%.*s", int(StemLength(start)), start);
+}
+
 int vlibPictureManager::Load(const char* key, const char* path) {
   if (!key || !*key) return 0;
   if (!path || !*path) path = key;
-  const char* start = std::strrchr(key, '/');
-  if (!start) start = std::strrchr(key, ':');
-  start = start ? start + 1 : key;
   char stem[kKeyLength + 1];
-  std::snprintf(stem, sizeof stem, "%.*s", int(StemLength(start)), start);
+  KeyOf(key, stem);
   int found = FindName(stem);
   if (found > 0) {
     ++entries[found].refCount;

@@ -74,6 +74,9 @@ class vlibPictureManager {
   // Destroys the manager with every picture (program end, tests).
   static void Shutdown();
 
+  // The name a picture loaded under a key name is listed by: the key name without directories
+  // (after the last '/', else the last ':') and extension, at most kKeyLength characters.
+  static void KeyOf(const char* name, char (&key)[kKeyLength + 1]);
   int Load(const char* key, const char* path);
   int LoadFromPicture(const char* key, SceGimPicture* picture);
   int CreateBlank(const char* key, int width, int height, int type);

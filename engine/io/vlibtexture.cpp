@@ -1,8 +1,10 @@
 #include "engine/io/vlibtexture.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
+#include "engine/qmx/qmxmodel.h"
 #include "engine/qmx/qmxtexture.h"
 #include "engine/system/vxheap.h"
 #include "platform/kernel/memory.h"
@@ -17,6 +19,36 @@ char* gFreeNames = nullptr;
 int gFreeNameSlots = 0;
 
 std::uint32_t Address(const void* p) { return platform::memory::toConsole(p); }
+
+int FindEntry(const vlibTextureBinding* table, int count, const char* name) {
+  for (int k = 0; k < count; ++k) {
+    if (table[k].Name() && std::strcmp(table[k].Name(), name) == 0) return k;
+  }
+  return -1;
+}
+
+// The package binds each layer to the entry named like its texture. Pictures are listed by key,
+// so a layer that names its texture by path or with an extension ("disc0:/tex/a.gim", as the
+// model's own texture list loaded it) is bound to the entry of its key ("a") instead.
+bool Resolve(const vlibTextureBinding* table, int count, qmxModelFile* model) {
+  if (qmxModelBindTextures(model, table, count) == 0) return true;
+  bool all = true;
+  for (int m = 0; m < qmxModel::MaterialCount(model); ++m) {
+    const qmxChunkMaterial* material = qmxModel::Material(model, m);
+    for (int l = 0; l < qmxMaterial::LayerCount(material); ++l) {
+      auto* payload = qmxMaterial::Layer(material, l)->Payload<std::uint32_t>();
+      if (!payload || std::int32_t(payload[7]) >= 0) continue;
+      const char* name = static_cast<const char*>(platform::memory::fromConsole(payload[6]));
+      if (!name || !*name) continue;
+      char key[vlibPictureManager::kKeyLength + 1];
+      vlibPictureManager::KeyOf(name, key);
+      const int index = FindEntry(table, count, key);
+      if (index < 0) all = false;
+      else payload[7] = std::uint32_t(index);
+    }
+  }
+  return all;
+}
 
 }  // namespace
 
@@ -141,9 +173,9 @@ int vlibTextureRegistry::Rebuild() {
 
 int vlibTextureRegistry::Bind(qmxModelFile* model) {
   if (!model) return 0;
-  if (qmxModelBindTextures(model, table, tableCount) == 0) return 1;
+  if (Resolve(table, tableCount, model)) return 1;
   if (!Rebuild()) return 0;
-  return qmxModelBindTextures(model, table, tableCount) == 0 ? 1 : 0;
+  return Resolve(table, tableCount, model) ? 1 : 0;
 }
 
 vlibTextureRegistry* vlibTextureRegistryGet() {

@@ -552,3 +552,29 @@ TEST_F(ModelTest, ModelPassesMaterialTextureToItsData) {
     vlibObjectRelease(empty);
   });
 }
+
+// The registry names a picture by its file's stem, while a model may name its textures by path
+// and extension: its layers still bind to the pictures it loaded.
+TEST_F(ModelTest, TexturesNamedByPathBindToTheirPictures) {
+  Run([] {
+    auto* data = vlibObjMan().FindOrLoadModelData("disc0:/layers.qmx");
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->GetLoadStatus(), 0);
+    const qmxModelFile* file = data->File();
+    const int t = TwoLayerGroup(file), o = 1 - t;
+    vlibTextureRegistry* registry = vlibTextureRegistryGet();
+    const std::int32_t a = data->textures_[0], b = data->textures_[1];
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    EXPECT_STREQ(registry->GetName(a), "a");
+    data->BindTextures();
+    EXPECT_EQ(data->bound_, 1);
+    EXPECT_EQ(static_cast<std::int32_t>(LayerWord(file, t, 0, 28)), a);
+    EXPECT_EQ(static_cast<std::int32_t>(LayerWord(file, t, 1, 28)), b);
+    EXPECT_EQ(static_cast<std::int32_t>(LayerWord(file, o, 0, 28)), a);
+    const std::int32_t generation = registry->generation;
+    data->BindTextures();
+    EXPECT_EQ(registry->generation, generation) << "a bound model rebuilds nothing";
+    vlibObjMan().ReleaseShared(data);
+  });
+}
