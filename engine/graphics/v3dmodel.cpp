@@ -205,4 +205,19 @@ void v3dModel::DrawWith(std::int32_t drawType, std::uint32_t materialBits, std::
   modelData_->Draw(drawType, materialBits, alphaCut, &matrix, palette, alphaFactor);
 }
 
+// Names the transform parts of a shown model that differ from a plain frame's. The engine's debug
+// name call takes the name only; the listing's column and value go no further.
+void v3dModel::DebugDump(int /*column*/, int /*value*/) {
+  if (hidden_ || GetAlphaByte() == 0) return;
+  auto differs = [](float x, float y, float z, float plain) {
+    return x != plain || y != plain || z != plain;
+  };
+  const float* m = state_->matrix.m;
+  const vlibVec3& scale = state_->scale;
+  const vlibVec3& rotation = state_->rotation;
+  if (differs(m[12], m[13], m[14], 0.0f)) vlibDebugNameStub("translation");
+  if (differs(scale.x, scale.y, scale.z, 1.0f)) vlibDebugNameStub("scale");
+  if (differs(rotation.x, rotation.y, rotation.z, 0.0f)) vlibDebugNameStub("rotation");
+}
+
 }  // namespace vlib::graphics

@@ -26,6 +26,7 @@ class v3dModel : public v3dFrame {
   const char* GetClassName() const override { return "v3dModel"; }
   int GetLoadStatus() override;
   int Update() override { return 0; }
+  void DebugDump(int column, int value) override;
   int HasContent() override { return modelData_ != nullptr ? 1 : 0; }
   void FrameUpdate() override;
   void Draw() override;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/graphics/v3dpackage.h"
+#include "engine/graphics/v3dtext.h"
 #include "engine/io/vlibtexture.h"
 #include "engine/qmx/qmxmaterial.h"
 #include "engine/qmx/qmxstate.h"
@@ -469,6 +470,20 @@ void v3dModelData::OffsetSavedValues(float x) {
     float value = savedValues_[m] + x;
     std::memcpy(root->Materials(m)->Payload(), &value, 4);
   }
+}
+
+// After the reset the next draw applies its layer state afresh, as after RestoreLayers.
+void v3dModelData::DebugPrintLayers() {
+  v3dText* text = vlibTextGetDefault();
+  if (text != nullptr) {
+    for (int g = 0; g < GetMaterialCount(); ++g) {
+      text->PrintfDebug("%f %d %d %d\n", cacheAlpha_, cacheBlend_, cacheFlags_, cacheAlphaCut_);
+    }
+  }
+  cacheAlpha_ = 1.0f;
+  cacheBlend_ = -1;
+  cacheFlags_ = -1;
+  cacheAlphaCut_ = 1;
 }
 
 }  // namespace vlib::graphics

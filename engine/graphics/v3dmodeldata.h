@@ -58,6 +58,9 @@ class v3dModelData : public vlibObject {
   void ForceSecondLayersBlend();
   // Each material group's first value becomes its value at first use plus x.
   void OffsetSavedValues(float x);
+  // Prints the layer state last applied (alpha factor, blend, flag bits, alpha cut) on the
+  // default text's debug line, one line per material group, and resets it.
+  void DebugPrintLayers();
   static constexpr int kInlineLayers = 10;
   static constexpr int kLayerBytes = 64;
   const qmxModelFile* File() const { return file_; }

@@ -10,6 +10,7 @@
 
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dtext.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibfile.h"
 #include "engine/qmx/qmxchunk.h"
@@ -575,6 +576,44 @@ TEST_F(ModelTest, TexturesNamedByPathBindToTheirPictures) {
     const std::int32_t generation = registry->generation;
     data->BindTextures();
     EXPECT_EQ(registry->generation, generation) << "a bound model rebuilds nothing";
+    vlibObjMan().ReleaseShared(data);
+  });
+}
+
+// The text of a line's cells row by row, rows ending in '|'; empty cells as spaces.
+static std::string LineText(const vlibTextLine* line) {
+  std::string text;
+  for (int r = 0; r < line->rows; ++r) {
+    for (int c = 0; c < line->columns; ++c) {
+      std::uint16_t code = line->cells[r * line->columns + c].code;
+      text += code != 0 ? static_cast<char>(code) : ' ';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text += '|';
+  }
+  return text;
+}
+
+TEST_F(ModelTest, DebugPrintLayersPrintsOneLinePerGroupAndResets) {
+  Run([] {
+    auto* data = vlibObjMan().FindOrLoadModelData("disc0:/layers.qmx");
+    ASSERT_NE(data, nullptr);
+    v3dText* text = vlibTextGetDefault();
+    ASSERT_NE(text, nullptr);
+    text->ClearDebug();
+    data->ApplyLayerState(17, 4, 1);
+    data->DebugPrintLayers();
+    EXPECT_EQ(LineText(&text->lines_[v3dText::kDebugLine]),
+              "1.000000 17 4 1|1.000000 17 4 1||");
+    EXPECT_EQ(data->cacheBlend_, -1);
+    EXPECT_EQ(data->cacheFlags_, -1);
+    EXPECT_EQ(data->cacheAlphaCut_, 1);
+    EXPECT_EQ(data->cacheAlpha_, 1.0f);
+    const std::uint16_t counter = GroupCounter(data->File(), 0);
+    data->ApplyLayerState(17, 4, 1);
+    EXPECT_EQ(data->cacheBlend_, 17) << "the next state is applied afresh";
+    EXPECT_EQ(GroupCounter(data->File(), 0), counter) << "to layers that already carry it";
+    text->ClearDebug();
     vlibObjMan().ReleaseShared(data);
   });
 }

@@ -7,8 +7,16 @@
 #include "engine/graphics/tests/scene_fixture.h"
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dmodel.h"
 
 using namespace vlib::graphics;
+
+namespace {
+std::vector<std::string> gDebugNames;
+}  // namespace
+
+// The engine's debug name call does nothing; here it records the names it is given.
+extern "C" void __wrap__Z17vlibDebugNameStubPKc(const char* name) { gDebugNames.emplace_back(name); }
 
 TEST(v3dFrame, NewFrameDefaults) {
   auto* frame = new v3dFrame();
@@ -231,4 +239,33 @@ TEST(v3dLight, PresetsAmbientAndFog) {
   EXPECT_EQ(white->description_.ambient[0], 0.2f);
   EXPECT_EQ(white->description_.directional, nullptr);
   vlibObjectRelease(white);
+}
+
+TEST(v3dModel, DebugDumpNamesTheChangedPartsOfAShownModel) {
+  struct Case {
+    const char* what;
+    float x, scaleX, rotationZ;
+    std::uint8_t hidden;
+    std::uint32_t alpha;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"plain", 0, 1, 0, 0, 255, {}},
+      {"moved", 3, 1, 0, 0, 255, {"translation"}},
+      {"scaled and turned", 0, 2, 0.5f, 0, 255, {"scale", "rotation"}},
+      {"hidden", 3, 2, 0.5f, 1, 255, {}},
+      {"clear", 3, 2, 0.5f, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    auto* model = new v3dModel();
+    model->state_->matrix.m[12] = c.x;
+    model->state_->scale.x = c.scaleX;
+    model->state_->rotation.z = c.rotationZ;
+    model->SetHidden(c.hidden);
+    model->state_->colour = (model->state_->colour & 0x00FFFFFFu) | c.alpha << 24;
+    gDebugNames.clear();
+    model->DebugDump(0, 0);
+    EXPECT_EQ(gDebugNames, c.names) << c.what;
+    vlibObjectRelease(model);
+  }
 }

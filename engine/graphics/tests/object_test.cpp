@@ -14,7 +14,9 @@ namespace {
 class CountingObject : public vlibObject {
  public:
   int Update() override { return ++updates; }
+  void DebugDump(int column, int value) override { dumps.push_back({column, value}); }
   int updates = 0;
+  std::vector<std::pair<int, int>> dumps;
 };
 
 // Every test leaves the engine's registry empty and unallocated.
@@ -162,4 +164,18 @@ TEST_F(ObjManTest, UpdateAllSkipsDeadEntries) {
   dead->magic_ = vlibObject::kMagic;
   vlibObjectRelease(dead);
   vlibObjectRelease(live);
+}
+
+TEST_F(ObjManTest, DumpAllIndentsEveryRegisteredObject) {
+  ObjMan& manager = vlibObjMan();
+  auto* first = new CountingObject();
+  auto* second = new CountingObject();
+  manager.Register(first, 1);
+  manager.Register(second, 2);
+  manager.DebugDumpAll(4, 9);
+  const std::vector<std::pair<int, int>> once = {{6, 9}};
+  EXPECT_EQ(first->dumps, once);
+  EXPECT_EQ(second->dumps, once);
+  manager.ReleaseShared(first);
+  manager.ReleaseShared(second);
 }
