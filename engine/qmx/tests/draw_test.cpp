@@ -31,19 +31,21 @@ qmxMatrix translation(float x, float y, float z) {
   return m;
 }
 
-struct DrawFixture : ::testing::Test {
+// A frame begun with one render list viewing along +z.
+struct DrawSetup {
   uint8_t* memory = static_cast<uint8_t*>(platform::memory::allocate(sce::kPartitionUser, 2 * kFrameBytes, 128, false));
   qmxContext context;
   qmxRenderList* list = nullptr;
-  DrawFixture() {
+  DrawSetup() {
     qmxContextInit(&context, qmxAddressOf(memory), 2 * kFrameBytes, 2);
     qmxContextBeginFrame(&context);
     list = qmxContextNewRenderList(&context, 0);
     const qmxCameraParams p = camera();
     qmxRenderListSetView(list, qmxSetupView(&context, &p, qmxMatrixIdentityConst()));
   }
-  ~DrawFixture() override { platform::memory::release(memory); }
+  virtual ~DrawSetup() { platform::memory::release(memory); }
 };
+struct DrawFixture : ::testing::Test, DrawSetup {};
 
 // Words of a compiled list up to its RET.
 std::vector<qmxWord> listWords(uint32_t address) {
@@ -164,6 +166,120 @@ TEST_F(DrawFixture, NodeWithDrawnByteZeroDrawsNothing) {
   EXPECT_EQ(qmxContextDrawModel(list, reinterpret_cast<const qmxModelFile*>(shown.data()), nullptr, &ahead, nullptr), 0);
   EXPECT_GT(qmxContextGetWritePointer(&context) - after, after - before);
   qmxContextEndFrame(&context);
+}
+
+// A square of two triangles in the xy plane with a second morph target, weighted 0.5.
+std::vector<uint8_t> morphingSquare(float half, bool sorted) {
+  qmxtool::Model m;
+  qmxtool::Material mat;
+  mat.name = "mat";
+  mat.sortKind = mat.sortOrder = sorted ? 1 : 0;
+  mat.layers = {qmxtool::Layer{}};
+  const int material = m.AddMaterial(mat);
+  qmxtool::Mesh mesh;
+  mesh.name = "square";
+  mesh.material = material;
+  mesh.vertexType = qmxtool::kVtPosFloat | qmxtool::VtMorphs(2);
+  mesh.morphs = 2;
+  for (float grow : {1.0f, 1.5f})
+    for (auto [x, y] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 1}}) {
+      qmxtool::Vertex v;
+      v.position = {x * half * grow, y * half * grow, 0};
+      mesh.vertices.push_back(v);
+    }
+  mesh.primitives = {qmxtool::Primitive{}};
+  const int node = m.AddNode("null1", -1, qmxtool::Identity());
+  m.Attach(node, m.AddMesh(mesh));
+  m.Nodes()[node].instances[0].morphWeights = {0.5f};
+  return m.Write();
+}
+
+struct DrawnItem {
+  qmxItemKind kind;
+  uint32_t key;
+  std::vector<qmxWord> words;
+};
+std::vector<DrawnItem> items(const qmxDrawQueue* q) {
+  std::vector<DrawnItem> out;
+  for (const qmxDrawItem* it = q->first; it; it = it->next) out.push_back({it->kind, it->key, {it->start, it->end}});
+  return out;
+}
+int commands(const std::vector<qmxWord>& w, uint32_t cmd) {
+  return int(std::count_if(w.begin(), w.end(), [&](qmxWord x) { return x >> 24 == cmd; }));
+}
+
+struct AnimatedDraw : DrawSetup {
+  ConsoleBuffer file;
+  const qmxModelFile* model;
+  qmxAnimTimes times{};
+  const qmxMatrix ahead = translation(0, 0, 10);
+  explicit AnimatedDraw(float half = 1, bool sorted = false) : file(morphingSquare(half, sorted)) {
+    EXPECT_EQ(qmxModelFix(file.data(), file.size()), 0);
+    model = reinterpret_cast<const qmxModelFile*>(file.data());
+  }
+  // A render list of its own, so each draw's items can be told apart.
+  qmxRenderList* freshList() {
+    qmxRenderList* l = qmxContextNewRenderList(&context, 1);
+    qmxRenderListSetView(l, list->view);
+    return l;
+  }
+  std::vector<DrawnItem> draw(const qmxAnimTimes* t, int expected = 0) {
+    qmxRenderList* l = freshList();
+    EXPECT_EQ(qmxContextDrawModel(l, model, nullptr, &ahead, t), expected);
+    return items(qmxMaterialBind(l, qmxModel::Material(model, 0), nullptr)->state->queue);
+  }
+  // The bounds of the square's only block.
+  qmxMatrix* blockBounds() const {
+    const qmxChunk* part = qmxView<qmxChunkMesh>(qmxModel::Root(model)->Meshes(0))->Part1Chunk();
+    const qmxChunk* group = part->ListItem(1, 0)->Slot(0)->Items();
+    return group->ListItem(1, 0)->Slot(1)->Payload<qmxMatrix>();
+  }
+  ~AnimatedDraw() override { qmxContextEndFrame(&context); }
+};
+
+TEST(QmxDrawAnimated, UnsortedGroupCallsItsMatrixListInAnItemOfItsOwn) {
+  AnimatedDraw f;
+  const std::vector<DrawnItem> plain = f.draw(nullptr);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0].kind, kQmxItemStateSegment);
+  EXPECT_EQ(commands(plain[0].words, 0x0A), 3);  // matrix list, layer state, display list
+  const std::vector<DrawnItem> animated = f.draw(&f.times);
+  ASSERT_EQ(animated.size(), 2u);
+  EXPECT_EQ(animated[0].kind, kQmxItemStateSegment);
+  EXPECT_EQ(animated[0].key, 0u);
+  ASSERT_EQ(animated[0].words.size(), 2u);  // the matrix list call alone
+  EXPECT_EQ(animated[0].words[1] >> 24, 0x0Au);
+  EXPECT_EQ(animated[1].kind, kQmxItemPlain);
+  EXPECT_EQ(animated[1].key, 0u);
+  ASSERT_EQ(animated[1].words.size(), 4u);  // the layer's state list and the compiled display list
+  EXPECT_EQ(animated[1].words[3], plain[0].words[5]);
+}
+
+TEST(QmxDrawAnimated, SortedGroupKeysEachBlockByItsDepth) {
+  AnimatedDraw f(1, true);
+  const std::vector<DrawnItem> animated = f.draw(&f.times);
+  ASSERT_EQ(animated.size(), 1u);
+  EXPECT_EQ(animated[0].kind, kQmxItemStateSegment);
+  const qmxVector centre = {0, 0, 10, 1};
+  EXPECT_EQ(animated[0].key, qmxSortKey(qmxViewDepth(f.list->view, &centre)));
+  EXPECT_EQ(commands(animated[0].words, 0x0A), 3);
+}
+
+TEST(QmxDrawAnimated, NeverClipsAndTestsBlocksUnlessTheMaskSaysNot) {
+  AnimatedDraw f(500);  // reaches beyond the guard band
+  qmxContextSetPartClipping(&f.context, 1);
+  const std::vector<DrawnItem> clipped = f.draw(nullptr);
+  ASSERT_EQ(clipped.size(), 1u);
+  EXPECT_GT(commands(clipped[0].words, 0x04), 0);  // clipped in software, written inline
+  const std::vector<DrawnItem> animated = f.draw(&f.times);
+  ASSERT_EQ(animated.size(), 2u);
+  EXPECT_EQ(commands(animated[1].words, 0x04), 0);  // the compiled list is called instead
+  EXPECT_EQ(commands(animated[1].words, 0x0A), 2);
+  // A block whose own box lies behind the camera is left out, unless mask bit 0 is set.
+  f.blockBounds()->m[3][2] = -2000;
+  EXPECT_TRUE(f.draw(&f.times, 13).empty());
+  f.times.mask = 1;
+  EXPECT_EQ(f.draw(&f.times).size(), 2u);
 }
 
 TEST_F(DrawFixture, TwoBillboardsWithOneDivisor) {
