@@ -151,6 +151,97 @@ TEST_F(ContextFixture, RenderStatesOfOnePriorityDrawInOneBatch) {
             (std::vector<qmxWord>{0x01000000, 0x0100000A, 0x01000014}));
 }
 
+TEST_F(ContextFixture, SetupCachesSplitsTextureMemory) {
+  qmxContextSetupCaches(&context, 32, 160);  // a sixteenth plus one unit for colour tables
+  EXPECT_EQ(context.textureCache.base, 32u);
+  EXPECT_EQ(context.textureCache.capacity, 149u);
+  EXPECT_EQ(context.clutCache.base, (32u + 149) * 8);
+  EXPECT_EQ(context.clutCache.capacity, 11u * 8);
+  EXPECT_EQ(std::vector<uint32_t>(context.cacheLayout, context.cacheLayout + 4),
+            (std::vector<uint32_t>{32, 149, 181, 11}));
+}
+
+// Render states of one priority using one texture each, in a texture cache of 100 units.
+struct Residency : ContextFixture {
+  static constexpr int kTextures = 4;
+  qmxVramClient* clients = static_cast<qmxVramClient*>(
+      platform::memory::allocate(sce::kPartitionUser, kTextures * sizeof(qmxVramClient), 16, false));
+  qmxTextureBinding table[kTextures] = {};
+  qmxRenderList* l = nullptr;
+  Residency() {
+    qmxContextSetupCaches(&context, 0, 107);
+    for (int i = 0; i < kTextures; ++i) {
+      qmxVramClientInit(&clients[i]);
+      table[i].texture = qmxAddressOf(&clients[i]);
+    }
+    qmxContextSetTextureTable(&context, table, kTextures);
+    qmxContextBeginFrame(&context);
+    l = qmxContextNewRenderList(&context, 0);
+  }
+  ~Residency() override { platform::memory::release(clients); }
+  // A state drawing one word with texture id `id` of `size` units (-1: no texture).
+  qmxRenderState* state(int32_t id, uint32_t size, float priority = 1) {
+    if (id >= 0) clients[id].size = size;
+    const qmxRenderStateKey key{priority, 1, &id, 0, 0, 0};
+    qmxRenderState* s = qmxRenderListFindState(l, &key);
+    qmxRenderStateUseTexture(s, 0);
+    qmxWord* p = qmxQueueBeginPlain(s->queue, 0);
+    *p++ = 0x01000000 | uint32_t(id & 0xFF);
+    qmxQueueEnd(s->queue, p);
+    return s;
+  }
+};
+
+TEST_F(Residency, StatesWhoseTexturesFitTogetherShareABatch) {
+  // The caches' single initial block holds one texture: two states sharing it fit together.
+  const int32_t ids[2] = {0, 0};
+  clients[0].size = 40;
+  const qmxRenderStateKey twice{1, 2, ids, 0, 0, 0};
+  qmxRenderState* a = state(0, 40);
+  qmxRenderState* b = qmxRenderListFindState(l, &twice);
+  qmxRenderStateUseTexture(b, 1);
+  qmxWord* p = qmxQueueBeginPlain(b->queue, 0);
+  *p++ = 0x01000002;
+  qmxQueueEnd(b->queue, p);
+  EXPECT_EQ(qmxContextEndFrame(&context), 0);
+  EXPECT_EQ(b->queue->count, 0u);  // its items went to the batch head
+  EXPECT_GE(a->queue->count, 3u);
+  EXPECT_NE(clients[0].block, nullptr);
+  const std::vector<qmxWord> words = run(list());
+  EXPECT_EQ(std::vector<qmxWord>(words.begin() + 16, words.end()), (std::vector<qmxWord>{0x01000000, 0x01000002}));
+}
+
+TEST_F(Residency, AStateThatDoesNotFitStartsANewBatch) {
+  state(0, 60);
+  qmxRenderState* b = state(1, 60);
+  EXPECT_EQ(qmxContextEndFrame(&context), 0);
+  EXPECT_GE(b->queue->count, 2u);  // flushed as a batch head of its own
+  EXPECT_NE(clients[1].block, nullptr);
+  const std::vector<qmxWord> words = run(list());
+  EXPECT_EQ(std::vector<qmxWord>(words.begin() + 16, words.end()), (std::vector<qmxWord>{0x01000000, 0x01000001}));
+}
+
+TEST_F(Residency, ATextureLargerThanTheCacheIsReportedAndStillDrawn) {
+  state(0, 150);
+  EXPECT_EQ(qmxContextEndFrame(&context), 9);
+  const std::vector<qmxWord> words = run(list());
+  EXPECT_EQ(std::vector<qmxWord>(words.begin() + 16, words.end()), (std::vector<qmxWord>{0x01000000}));
+}
+
+TEST_F(Residency, UntexturedStatesAskNothingAndCacheResetsSplitBatches) {
+  state(-1, 0);
+  const uint32_t requests = context.textureCache.frame;
+  state(0, 10, 2);
+  ASSERT_TRUE(qmxRenderListAddCacheReset(l, 2));
+  qmxRenderState* late = state(1, 10, 2);
+  EXPECT_EQ(qmxContextEndFrame(&context), 0);
+  EXPECT_EQ(context.textureCache.frame, requests + 2);  // one request for each textured state
+  EXPECT_GE(late->queue->count, 2u);  // not merged across the reset
+  const std::vector<qmxWord> words = run(list());
+  EXPECT_EQ(std::vector<qmxWord>(words.begin() + 16, words.end()),
+            (std::vector<qmxWord>{0x010000FF, 0x01000000, 0x01000001}));
+}
+
 TEST_F(ContextFixture, ExhaustedFrameMemoryIsRefusedAndReported) {
   qmxContextBeginFrame(&context);
   int made = 0;
