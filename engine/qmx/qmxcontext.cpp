@@ -214,6 +214,40 @@ void flushBatch(qmxContext* c, qmxRenderState* head) {
   flushQueue(c, head->queue);
 }
 
+// Locks one cache client for the batch, placing it when it is not resident.
+bool prepare(qmxVramCache* cache, uint32_t address, int& fresh) {
+  qmxVramClient* client = reinterpret_cast<qmxVramClient*>(static_cast<uintptr_t>(address));
+  if (!client) return true;
+  // Only one texture (and one colour table) of a state may still need placing.
+  if (!client->block && fresh++) return false;
+  return qmxVramPrepare(cache, &client, 1) == 0;
+}
+
+// Makes the textures and colour tables of the state's used ids resident with the batch so far;
+// false when they do not fit.
+bool makeResident(qmxContext* c, const qmxRenderState* s) {
+  const auto* table = static_cast<const qmxTextureBinding*>(c->textureTable);
+  int textures = 0, cluts = 0;
+  for (uint32_t i = 0; i < s->idCount; ++i) {
+    if (!s->useCounts[i] || s->ids[i] < 0 || uint32_t(s->ids[i]) >= c->textureCount) continue;
+    const qmxTextureBinding& b = table[s->ids[i]];
+    if (!prepare(&c->textureCache, b.texture, textures) || !prepare(&c->clutCache, b.clut, cluts)) return false;
+  }
+  return true;
+}
+
+void beginBatch(qmxContext* c) {
+  qmxVramEndFrame(&c->textureCache);
+  qmxVramEndFrame(&c->clutCache);
+}
+void endBatch(qmxContext* c, qmxRenderState* head) {
+  qmxVramLayout(&c->textureCache);
+  qmxVramLayout(&c->clutCache);
+  flushBatch(c, head);
+}
+
+// Runs of render states of one priority and sort kind draw as one batch whose textures are
+// resident together; a state that does not fit with the batch starts a new one.
 int processRenderStates(uint32_t listLow, uint32_t listHigh) {
   qmxRenderList* l = reinterpret_cast<qmxRenderList*>(static_cast<uintptr_t>(listLow) |
                                                      static_cast<uintptr_t>(listHigh) << 32);
@@ -222,14 +256,24 @@ int processRenderStates(uint32_t listLow, uint32_t listHigh) {
   qmxRenderState* head = nullptr;
   for (qmxDrawItem* n = l->stateNodes.first; n; n = n->next) {
     qmxRenderState* s = n->state;
-    if (head && (head->priority != s->priority || head->sortKind != s->sortKind)) {
-      flushBatch(c, head);
+    if (head && (!s || head->priority != s->priority || head->sortKind != s->sortKind)) {
+      endBatch(c, head);
       head = nullptr;
     }
-    if (!head) head = s;
-    else qmxQueueMerge(head->queue, s->queue);
+    if (!s) {  // a cache reset
+      qmxContextResetCaches(c);
+      continue;
+    }
+    if (!head) head = s, beginBatch(c);
+    if (s->queue->bytes && !makeResident(c, s)) {
+      // Drawn all the same: alone in a batch, with what could be placed.
+      const bool alone = s == head;
+      if (!alone) endBatch(c, head), head = s, beginBatch(c);
+      if (alone || !makeResident(c, s)) c->overflow = 1;
+    }
+    if (s != head) qmxQueueMerge(head->queue, s->queue);
   }
-  if (head) flushBatch(c, head);
+  if (head) endBatch(c, head);
   return 0;
 }
 
@@ -248,6 +292,8 @@ int qmxContextInit(qmxContext* c, uint32_t base, uint32_t size, uint32_t bufferC
   c->memoryBase = base;
   c->memorySize = size;
   c->bufferCount = bufferCount ? bufferCount : 1;
+  qmxVramInit(&c->textureCache, &c->initialBlocks[0], 1, &c->initialStacks[0]);
+  qmxVramInit(&c->clutCache, &c->initialBlocks[1], 1, &c->initialStacks[1]);
   c->guardBlend = 0.35f;
   c->endCallback = defaultEnd;
   return 0;
@@ -304,10 +350,23 @@ int qmxContextSetPartClipping(qmxContext* c, uint32_t value) {
   c->partClipping = static_cast<uint8_t>(value);
   return 0;
 }
-int qmxContextAttachCaches(qmxContext* c, qmxVramCache* textures, qmxVramCache* cluts) {
-  c->textureCache = textures;
-  c->clutCache = cluts;
+int qmxContextSetupCaches(qmxContext* c, uint32_t base, uint32_t size) {
+  const uint32_t clut = size / 16 + 1;
+  qmxVramSetBase(&c->textureCache, base);
+  qmxVramSetCapacity(&c->textureCache, size - clut);
+  qmxVramSetBase(&c->clutCache, (base + size - clut) * 8);
+  qmxVramSetCapacity(&c->clutCache, clut * 8);
+  c->cacheLayout[0] = base, c->cacheLayout[1] = size - clut;
+  c->cacheLayout[2] = base + size - clut, c->cacheLayout[3] = clut;
   return 0;
+}
+void qmxContextResetCaches(qmxContext* c) {
+  qmxVramReset(&c->textureCache);
+  qmxVramReset(&c->clutCache);
+}
+void qmxContextReleaseCaches(qmxContext* c) {
+  qmxVramUnlinkAll(&c->textureCache);
+  qmxVramUnlinkAll(&c->clutCache);
 }
 
 uint32_t qmxContextFreeBytes(const qmxContext* c) {
@@ -567,3 +626,7 @@ qmxWord* qmxContextBeginLayerFirst(qmxRenderList* l) { return qmxQueueBeginSlotR
 void qmxContextEndLayerFirst(qmxRenderList* l, qmxWord* end) { qmxQueueEnd(l->mainQueue, end); }
 qmxWord* qmxContextBeginLayerLast(qmxRenderList* l) { return qmxQueueBeginSlotReset(l->mainQueue, 2, 0); }
 void qmxContextEndLayerLast(qmxRenderList* l, qmxWord* end) { qmxQueueEnd(l->mainQueue, end); }
+
+bool qmxRenderListAddCacheReset(qmxRenderList* l, float priority) {
+  return newItem(&l->stateNodes, qmxSortKey(priority), kQmxItemPlain) != nullptr;
+}

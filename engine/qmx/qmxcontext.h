@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <new>
 
+#include "engine/qmx/qmxvram.h"
 #include "engine/qmx/qmxwrite.h"
 
 struct qmxContext;
@@ -21,9 +22,6 @@ struct qmxViewRecord;
 struct qmxLightSet;
 struct qmxFogRecord;
 struct qmxMaterialBinding;
-// The texture and CLUT caches of the package's texture memory; they belong with the package
-// textures (qmxvram.h) and are attached to the context by qmxContextAttachCaches.
-struct qmxVramCache;
 
 // Float to sort key: unsigned order of keys is the order of the floats.
 uint32_t qmxSortKey(float f);
@@ -107,8 +105,9 @@ struct qmxRenderList {
 };
 
 struct qmxContext {
-  qmxVramCache* textureCache;
-  qmxVramCache* clutCache;
+  // The texture and CLUT caches, each with its one initial block until the caller sets them up.
+  qmxVramCache textureCache;
+  qmxVramCache clutCache;
   qmxDrawQueue* rootQueue;
   uint32_t bufferCount;
   uint32_t currentBuffer;
@@ -134,6 +133,9 @@ struct qmxContext {
   uint32_t slots[4];
   uint32_t environmentMap;
   uint32_t projection;
+  uint32_t cacheLayout[4];  // texture base and size, CLUT base and size
+  qmxVramBlock initialBlocks[2];
+  qmxVramBlock* initialStacks[2];
 };
 
 // The host size of the context record, which the engine allocates and compares at start-up; -1
@@ -148,7 +150,11 @@ int qmxContextSetTextureTable(qmxContext* c, const void* table, uint32_t count);
 int qmxContextSetEndCallback(qmxContext* c, qmxEndCallback function, uint32_t word);
 int qmxContextSetGuardBlend(qmxContext* c, float blend);
 int qmxContextSetPartClipping(qmxContext* c, uint32_t value);
-int qmxContextAttachCaches(qmxContext* c, qmxVramCache* textures, qmxVramCache* cluts);
+// Divides `size` units of texture memory from `base`: a sixteenth (plus one) at the end holds
+// colour tables, counted in eighths of a unit by the CLUT cache.
+int qmxContextSetupCaches(qmxContext* c, uint32_t base, uint32_t size);
+void qmxContextResetCaches(qmxContext* c);
+void qmxContextReleaseCaches(qmxContext* c);
 uint32_t qmxContextFreeBytes(const qmxContext* c);
 uint32_t qmxContextOverflowBytes(const qmxContext* c);
 qmxWord* qmxContextGetWritePointer(const qmxContext* c);
@@ -190,6 +196,8 @@ int qmxRenderListSetLights(qmxRenderList* l, const qmxLightSet* lights);
 int qmxRenderListSetFog(qmxRenderList* l, const qmxFogRecord* fog);
 int qmxRenderListSetView(qmxRenderList* l, const qmxViewRecord* view);
 qmxRenderList* qmxRenderListNested(qmxRenderList* l, float priority);
+// A node in the list's render states, ordered by its priority, where both caches are emptied.
+bool qmxRenderListAddCacheReset(qmxRenderList* l, float priority);
 qmxWord* qmxContextBeginDepthItem(qmxRenderList* l, float depth);
 void qmxContextEndDepthItem(qmxRenderList* l, qmxWord* end);
 qmxWord* qmxContextBeginLayerFirst(qmxRenderList* l);

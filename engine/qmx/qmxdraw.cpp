@@ -14,6 +14,7 @@ struct DrawRecord {
   const qmxMatrix* world;
   const qmxChunk* instance;
   const qmxOverride* override;
+  const qmxAnimTimes* times;
   qmxMorphList morphs[5];
   qmxMatrix node, nodeClip;
   bool drawn;
@@ -58,6 +59,7 @@ struct GroupInfo {
   bool skinned;
   const qmxChunk* testedBounds;  // the bounds already tested for the rigid part
   bool groupTest;                // rigid groups test their own bounds
+  uint8_t flags;                 // flag byte of the rigid or bone group
 };
 
 // Calls of one block's layer lists and display lists.
@@ -96,6 +98,73 @@ uint32_t blockBytes(const qmxMaterialBinding* b, const qmxChunk* set, bool clipp
   return 4 * words;
 }
 
+// Depth of a block's centre (the translation row of its bounds) placed by `m`.
+qmxVector blockCentre(const qmxChunk* set, const qmxMatrix& m) {
+  qmxVector centre = {m.m[3][0], m.m[3][1], m.m[3][2], 1};
+  if (set->HasSingle(1)) {
+    const qmxMatrix& box = *set->Slot(1)->Payload<qmxMatrix>();
+    const qmxVector row = {box.m[3][0], box.m[3][1], box.m[3][2], 1};
+    qmxVectorTransform(&centre, &m, &row);
+  }
+  return centre;
+}
+
+// The animated variant of a primitive group, drawn when animation times are given for a group
+// that morphs (flag bits 0-1): blocks are tested as the group flag bits 2-3 say (4 no test, depth
+// from the world matrix; 8 no test; 12 the group matrix; 0 the node matrix unless the box was the
+// rigid part's) while state 2 holds and bit 0 of the times' mask is clear, and every drawn block
+// calls its compiled lists: this variant never clips.
+void drawPrimGroupAnimated(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g,
+                           const qmxMaterialBinding* b, const uint8_t* map, int s) {
+  qmxRenderList* l = r.list;
+  qmxContext* c = l->context;
+  const uint32_t how = g.flags & 12;
+  const qmxMatrix& placed = how == 0 ? r.node : *g.groupMatrix;
+  const bool test = s == 2 && !(r.times->mask & 1) && (how == 0 || how == 12);
+  const auto drawnBlock = [&](const qmxChunk* set) {
+    const bool tested = how == 0 && set->Slot(1) == g.testedBounds;
+    if (!test || tested || !set->HasSingle(1)) return true;
+    const qmxMatrix box = then(*set->Slot(1)->Payload<qmxMatrix>(), placed);
+    return qmxBoxTest(l->view, &box) != 0;
+  };
+  const auto lists = [](const qmxChunk* set) { return at<uint32_t>(*set->Payload<uint32_t>()); };
+  qmxDrawQueue* q = b->state->queue;
+  const uint32_t sets = groupChunk->ListCount(1);
+  if (!b->sorted) {
+    // The call to d as its own state segment, then one plain item with the calls of every block.
+    if (!qmxContextRoom(c, 4 * 16 * b->layerCount * sets + 128)) return;
+    qmxWord* p = nullptr;
+    for (uint32_t k = 0; k < sets; ++k) {
+      const qmxChunk* set = groupChunk->ListItem(1, k);
+      if (!drawnBlock(set)) continue;
+      if (!p) {
+        p = qmxQueueBeginState(q, 0, 0, b->baseList);
+        if (!p) return;
+        qmxQueueEnd(q, qmxWriteCall(p, g.matrixList));
+        p = qmxQueueBeginPlain(q, 0);
+        if (!p) return;
+      }
+      p = blockCalls(p, b, map, lists(set));
+    }
+    if (!p) return;
+    qmxQueueEnd(q, p);
+    r.drawn = true;
+    return;
+  }
+  for (uint32_t k = 0; k < sets; ++k) {
+    const qmxChunk* set = groupChunk->ListItem(1, k);
+    if (!drawnBlock(set)) continue;
+    const qmxVector centre = how == 4 ? qmxVector{r.world->m[3][0], r.world->m[3][1], r.world->m[3][2], 1}
+                                      : blockCentre(set, placed);
+    if (!qmxContextRoom(c, blockBytes(b, set, false) + 64)) return;
+    qmxWord* p = qmxQueueBeginState(q, qmxSortKey(qmxViewDepth(l->view, &centre)), 0, b->baseList);
+    if (!p) return;
+    p = qmxWriteCall(p, g.matrixList);
+    qmxQueueEnd(q, blockCalls(p, b, map, lists(set)));
+    r.drawn = true;
+  }
+}
+
 void drawPrimGroup(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g) {
   qmxRenderList* l = r.list;
   qmxContext* c = l->context;
@@ -114,6 +183,7 @@ void drawPrimGroup(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g
   }
   if (!g.skinned && s == 2 && !c->partClipping) s = 1;
   if (g.skinned) s = 1;
+  if ((g.flags & 3) && r.times) return drawPrimGroupAnimated(r, groupChunk, g, b, map, s);
   qmxDrawQueue* q = b->state->queue;
   const uint32_t sets = groupChunk->ListCount(1);
   auto blockState = [&](const qmxChunk* set) {
@@ -144,14 +214,8 @@ void drawPrimGroup(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g
     const qmxChunk* set = groupChunk->ListItem(1, k);
     const int t = blockState(set);
     if (t == 0) continue;
-    qmxVector centre = {g.groupMatrix->m[3][0], g.groupMatrix->m[3][1], g.groupMatrix->m[3][2], 1};
-    if (g.skinned) {
-      centre = {r.world->m[3][0], r.world->m[3][1], r.world->m[3][2], 1};
-    } else if (set->HasSingle(1)) {
-      const qmxMatrix& box = *set->Slot(1)->Payload<qmxMatrix>();
-      const qmxVector row = {box.m[3][0], box.m[3][1], box.m[3][2], 1};
-      qmxVectorTransform(&centre, g.groupMatrix, &row);
-    }
+    const qmxVector centre = g.skinned ? qmxVector{r.world->m[3][0], r.world->m[3][1], r.world->m[3][2], 1}
+                                       : blockCentre(set, *g.groupMatrix);
     if (!qmxContextRoom(c, blockBytes(b, set, t == 2) + 64)) return;
     qmxWord* p = qmxQueueBeginState(q, qmxSortKey(qmxViewDepth(l->view, &centre)), 0, b->baseList);
     if (!p) return;
@@ -177,14 +241,14 @@ void drawRigid(DrawRecord& r, const qmxChunk* part, int s) {
   }
   for (uint32_t gi = 0; gi < part->ListCount(1); ++gi) {
     const qmxChunk* group = part->ListItem(1, gi);
-    const bool morph = group->payload && (group->Payload()[0] & 2);
+    const uint8_t flags = group->payload ? group->Payload()[0] : 0;
     qmxWord* p = beginMatrixList(c, 4 * (13 + 16));
     if (!p) return;
     const uint32_t d = qmxCached(p);
     p = worldUpload(p, r.node);
-    if (morph) p = morphWords(p, r.morphs[0]);
+    if (flags & 2) p = morphWords(p, r.morphs[0]);
     endMatrixList(c, p);
-    drawGroups(r, group->Slot(0), {&r.node, &r.nodeClip, d, s, false, bounds, true});
+    drawGroups(r, group->Slot(0), {&r.node, &r.nodeClip, d, s, false, bounds, true, flags});
   }
 }
 
@@ -211,7 +275,7 @@ void drawSkinned(DrawRecord& r, const qmxChunk* part, int s) {
       p = worldUpload(p, bone);
       if (flags & 2) p = morphWords(p, r.morphs[0]);
       endMatrixList(c, p);
-      drawGroups(r, group->Slot(0), {&bone, &clip, d, c->partClipping ? s : 1, false, nullptr, false});
+      drawGroups(r, group->Slot(0), {&bone, &clip, d, c->partClipping ? s : 1, false, nullptr, false, flags});
       continue;
     }
     qmxWord* p = beginMatrixList(c, 4 * (13 * count + 13 + 16));
@@ -224,7 +288,7 @@ void drawSkinned(DrawRecord& r, const qmxChunk* part, int s) {
     p = worldUpload(p, *r.world);
     if (flags & 2) p = morphWords(p, r.morphs[0]);
     endMatrixList(c, p);
-    drawGroups(r, group->Slot(0), {r.world, nullptr, d, 1, true, nullptr, false});
+    drawGroups(r, group->Slot(0), {r.world, nullptr, d, 1, true, nullptr, false, flags});
   }
 }
 
@@ -249,6 +313,7 @@ int qmxContextDrawModel(qmxRenderList* l, const qmxModelFile* model, const qmxMa
   r.model = model;
   r.palette = palette;
   r.world = world;
+  r.times = times;
   for (uint32_t n = 0; n < root->NodesCount(); ++n) {
     const qmxChunkNode* node = qmxView<qmxChunkNode>(root->Nodes(n));
     r.override = node->HasOverride() ? node->OverrideChunk()->Payload<qmxOverride>() : nullptr;

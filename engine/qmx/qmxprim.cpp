@@ -1,5 +1,6 @@
 #include "engine/qmx/qmxprim.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/qmx/qmxstate.h"
@@ -17,44 +18,175 @@ struct BillboardState {
   uint32_t colour;
 } gBillboard;
 
+// Unit sphere as a Bezier patch: 4 control points from pole to pole (a half circle with 4/3
+// tangent offsets) by 7 round the axis (two such half circles), indexed u fastest.
+constexpr int kSphereU = 4, kSphereV = 7;
+constexpr float kProfile[kSphereU][2] = {{0, 1}, {4.0f / 3, 1}, {4.0f / 3, -1}, {0, -1}};  // radius, y
+constexpr float kRound[kSphereV][2] = {{1, 0}, {1, 4.0f / 3}, {-1, 4.0f / 3}, {-1, 0},
+                                       {-1, -4.0f / 3}, {1, -4.0f / 3}, {1, 0}};  // x, z
+
 // Read-only vertex constants.
 struct alignas(16) Constants {
+  float clearRect[2][4];
   float texturedQuad[4][5];  // u, v, x, y, z
   float plainQuad[4][3];     // x, y, z
+  qmxVector axisColours[3];
+  uint8_t boxEdges[16];
+  uint8_t boxBreaks[16];
+  float sphere[kSphereU * kSphereV][3];
+  uint8_t sphereIndices[kSphereU * kSphereV];
 };
-const Constants kConstants = {
-    {{0, 0, -0.5f, -0.5f, 0}, {1, 0, 0.5f, -0.5f, 0}, {0, 1, -0.5f, 0.5f, 0}, {1, 1, 0.5f, 0.5f, 0}},
-    {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}}};
+
+constexpr Constants makeConstants() {
+  Constants c{{{0, 0, 0, 1}, {480, 272, 0, 1}},
+              {{0, 0, -0.5f, -0.5f, 0}, {1, 0, 0.5f, -0.5f, 0}, {0, 1, -0.5f, 0.5f, 0}, {1, 1, 0.5f, 0.5f, 0}},
+              {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}},
+              {{1, 0.25f, 0.25f, 1}, {0.25f, 1, 0.25f, 1}, {0.25f, 0.25f, 1, 1}},
+              {0, 1, 3, 2, 0, 4, 5, 7, 6, 4, 2, 6, 3, 7, 1, 5},
+              {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0},
+              {},
+              {}};
+  for (int v = 0; v < kSphereV; ++v)
+    for (int u = 0; u < kSphereU; ++u) {
+      const int k = v * kSphereU + u;
+      c.sphere[k][0] = kProfile[u][0] * kRound[v][0];
+      c.sphere[k][1] = kProfile[u][1];
+      c.sphere[k][2] = kProfile[u][0] * kRound[v][1];
+      c.sphereIndices[k] = uint8_t(k);
+    }
+  return c;
+}
+const Constants kConstants = makeConstants();
+
+constexpr uint32_t kClearColour = 0;
 
 int16_t coord(float v, float scale, float offset) { return static_cast<int16_t>(v * scale + offset); }
 
-void putPosition(uint8_t*& d, const qmxVector& v) {
-  const int16_t xyz[3] = {coord(v.x, gScale.x, gOffset.x), coord(v.y, gScale.y, gOffset.y),
-                          coord(v.z, gScale.z, gOffset.z)};
-  std::memcpy(d, xyz, 6);
-  d += 6;
-}
-void putTexture(uint8_t*& d, float u, float v) {
-  const int16_t uv[2] = {static_cast<int16_t>(u), static_cast<int16_t>(v)};
-  std::memcpy(d, uv, 4);
-  d += 4;
+// One through-mode vertex: 16-bit texture, 8888 colour and 16-bit position, each when present,
+// padded to the vertex size.
+struct Layout2D {
+  bool texture, colour;
+  uint32_t size() const { return colour ? (texture ? 16 : 12) : (texture ? 10 : 6); }
+  uint32_t vertexType() const { return 0x800100 | (texture ? 2 : 0) | (colour ? 0x1C : 0); }
+};
+
+void put(uint8_t*& d, const void* value, uint32_t bytes) {
+  std::memcpy(d, value, bytes);
+  d += bytes;
 }
 
-// Colour words, texture switch, then the inline vertices inside a skip and the primitive.
+// Texture switch (and the material colour when there are no vertex colours), then the inline
+// vertices inside a skip and the primitive.
 qmxWord* inline2D(qmxWord* p, uint32_t primitive, int count, const qmxVector* pos, const float* uv,
-                  uint32_t colour) {
-  const uint32_t size = uv ? 10 : 6;
-  *p++ = qmxCmd(0x55, colour);
-  *p++ = qmxCmd(0x58, colour >> 24);
+                  const uint32_t* colours, uint32_t colour) {
+  const Layout2D layout{uv != nullptr, colours != nullptr};
+  if (!colours) {
+    *p++ = qmxCmd(0x55, colour);
+    *p++ = qmxCmd(0x58, colour >> 24);
+  }
   *p++ = uv ? 0x1E000001 : 0x1E000000;
   qmxWord* data = p + 2;
-  qmxWord* after = qmxWriteSkip(p, size * count);
+  qmxWord* after = qmxWriteSkip(p, layout.size() * count);
+  for (int i = 0; i < count; ++i) {
+    uint8_t* d = reinterpret_cast<uint8_t*>(data) + i * layout.size();
+    std::memset(d, 0, layout.size());
+    if (uv) {
+      const int16_t t[2] = {static_cast<int16_t>(uv[2 * i]), static_cast<int16_t>(uv[2 * i + 1])};
+      put(d, t, 4);
+    }
+    if (colours) put(d, &colours[i], 4);
+    const int16_t xyz[3] = {coord(pos[i].x, gScale.x, gOffset.x), coord(pos[i].y, gScale.y, gOffset.y),
+                            coord(pos[i].z, gScale.z, gOffset.z)};
+    put(d, xyz, 6);
+  }
+  return qmxWritePrimitive(after, primitive, layout.vertexType(), count, 0, qmxCached(data));
+}
+
+// ---- 3D strips ------------------------------------------------------------------------------------
+
+struct StripArrays {
+  const qmxVector* positions;
+  const qmxVector* normals;
+  const qmxVector* colours;
+  const float* uv;
+  uint32_t vertexType() const { return 0x180 | (uv ? 3 : 0) | (colours ? 0x1C : 0) | (normals ? 0x60 : 0); }
+  uint32_t vertexSize() const { return 12 + (uv ? 8 : 0) + (colours ? 4 : 0) + (normals ? 12 : 0); }
+};
+
+// The inline vertices of all strips behind a skip; `address` receives their cached address.
+qmxWord* stripData(qmxWord* p, int count, const StripArrays& a, uint32_t* address) {
+  qmxWord* data = p + 2;
+  p = qmxWriteSkip(p, a.vertexSize() * count);
   uint8_t* d = reinterpret_cast<uint8_t*>(data);
   for (int i = 0; i < count; ++i) {
-    if (uv) putTexture(d, uv[2 * i], uv[2 * i + 1]);
-    putPosition(d, pos[i]);
+    if (a.uv) put(d, &a.uv[2 * i], 8);
+    if (a.colours) {
+      const uint32_t packed = qmxColourPack(&a.colours[i]);
+      put(d, &packed, 4);
+    }
+    if (a.normals) put(d, &a.normals[i], 12);
+    put(d, &a.positions[i], 12);
   }
-  return qmxWritePrimitive(after, primitive, uv ? 0x800102 : 0x800100, count, 0, qmxCached(data));
+  *address = qmxCached(data);
+  return p;
+}
+
+// Calls emit(first, n) for each strip of at least `least` vertices. A strip ends before a vertex
+// whose break byte is non-zero once it holds `least` vertices; the next one starts `least` - 1
+// vertices before the first vertex after that with a zero break byte.
+template <class Emit>
+void forEachStrip(int count, const uint8_t* breaks, int least, Emit emit) {
+  for (int start = 0; start < count;) {
+    int end = start;
+    while (end < count && !(breaks && end - start >= least && breaks[end])) ++end;
+    if (end - start >= least) emit(start, end - start);
+    if (end >= count) return;
+    int resume = end;
+    while (resume < count && breaks[resume]) ++resume;
+    start = resume - (least - 1);
+  }
+}
+
+// Lighting when normals are given, texture mapping when coordinates are given (with texture
+// scale 1 and offset 0), culling off.
+qmxWord* stripSwitches(qmxWord* p, const StripArrays& a) {
+  *p++ = 0x17000000 | (a.normals ? 1 : 0);
+  *p++ = 0x1E000000 | (a.uv ? 1 : 0);
+  *p++ = 0x1D000000;
+  if (a.uv) *p++ = 0x483F8000, *p++ = 0x493F8000, *p++ = 0x4A000000, *p++ = 0x4B000000;
+  return p;
+}
+
+qmxWord* triangleStrips(qmxWord* p, int count, const StripArrays& a, const uint8_t* breaks, bool clip,
+                        const qmxMatrix* clipMatrix) {
+  uint32_t address;
+  p = stripData(p, count, a, &address);
+  const uint32_t type = a.vertexType(), size = a.vertexSize();
+  forEachStrip(count, breaks, 3, [&](int first, int n) {
+    const uint32_t at = address + first * size;
+    p = clip ? qmxDrawPrimitive(p, clipMatrix, 4, type, n, 0, at) : qmxWritePrimitive(p, 4, type, n, 0, at);
+  });
+  return p;
+}
+
+qmxWord* worldMatrix(qmxWord* p, const qmxMatrix* world) {
+  return qmxWriteMatrix(p, 2, world ? world : qmxMatrixIdentityConst());
+}
+
+// White material colours for strips without vertex colours; vertex colours stand for themselves.
+qmxWord* whiteUnlessColoured(qmxWord* p, const qmxVector* colours) {
+  return colours ? p : qmxWriteMaterialColour(p, 0xFFFFFFFF);
+}
+
+qmxWord* boxOutline(qmxWord* p, const qmxVector corners[8]) {
+  qmxVector edge[16];
+  for (int i = 0; i < 16; ++i) edge[i] = corners[kConstants.boxEdges[i]];
+  return qmxDrawLineStrip3D(p, 16, edge, nullptr, nullptr, nullptr, kConstants.boxBreaks);
+}
+
+qmxVector cornerOf(int i, const qmxVector& centre, const qmxVector& half) {
+  return {centre.x + (i & 1 ? half.x : -half.x), centre.y + (i & 2 ? half.y : -half.y),
+          centre.z + (i & 4 ? half.z : -half.z), 1};
 }
 
 qmxWord* billboardMatrix(qmxWord* p, const qmxBillboard* b) {
@@ -76,23 +208,58 @@ qmxWord* billboardMatrix(qmxWord* p, const qmxBillboard* b) {
 void qmxSet2DScale(float x, float y, float z, float h) { gScale = {x, y, z, h}; }
 void qmxSet2DOffset(float x, float y, float z, float h) { gOffset = {x, y, z, h}; }
 
+void qmxPrimReset() {
+  qmxSet2DScale(1, 1, 1, 1);
+  qmxSet2DOffset(0, 0, 0, 0);
+  for (qmxVector& row : gBasis) row = {};
+}
+
 qmxWord* qmxDrawPoint2D(qmxWord* p, const qmxVector* position, uint32_t colour) {
-  return inline2D(p, 0, 1, position, nullptr, colour);
+  return inline2D(p, 0, 1, position, nullptr, nullptr, colour);
+}
+qmxWord* qmxDrawTexturedPoint2D(qmxWord* p, const qmxVector* position, const float uv[2], uint32_t colour) {
+  return inline2D(p, 0, 1, position, uv, nullptr, colour);
 }
 qmxWord* qmxDrawLine2D(qmxWord* p, const qmxVector positions[2], uint32_t colour) {
-  return inline2D(p, 1, 2, positions, nullptr, colour);
+  return inline2D(p, 1, 2, positions, nullptr, nullptr, colour);
+}
+qmxWord* qmxDrawTexturedLine2D(qmxWord* p, const qmxVector positions[2], const float uv[4], uint32_t colour) {
+  return inline2D(p, 1, 2, positions, uv, nullptr, colour);
+}
+qmxWord* qmxDrawColouredLine2D(qmxWord* p, const qmxVector positions[2], const uint32_t colours[2]) {
+  return inline2D(p, 1, 2, positions, nullptr, colours, 0);
+}
+qmxWord* qmxDrawColouredTexturedLine2D(qmxWord* p, const qmxVector positions[2], const float uv[4],
+                                       const uint32_t colours[2]) {
+  return inline2D(p, 1, 2, positions, uv, colours, 0);
 }
 qmxWord* qmxDrawTriangle2D(qmxWord* p, const qmxVector positions[3], uint32_t colour) {
-  return inline2D(p, 3, 3, positions, nullptr, colour);
+  return inline2D(p, 3, 3, positions, nullptr, nullptr, colour);
 }
 qmxWord* qmxDrawTexturedTriangle2D(qmxWord* p, const qmxVector positions[3], const float uv[6], uint32_t colour) {
-  return inline2D(p, 3, 3, positions, uv, colour);
+  return inline2D(p, 3, 3, positions, uv, nullptr, colour);
+}
+qmxWord* qmxDrawColouredTriangle2D(qmxWord* p, const qmxVector positions[3], const uint32_t colours[3]) {
+  return inline2D(p, 3, 3, positions, nullptr, colours, 0);
+}
+qmxWord* qmxDrawColouredTexturedTriangle2D(qmxWord* p, const qmxVector positions[3], const float uv[6],
+                                           const uint32_t colours[3]) {
+  return inline2D(p, 3, 3, positions, uv, colours, 0);
 }
 qmxWord* qmxDrawSprite2D(qmxWord* p, const qmxVector positions[2], uint32_t colour) {
-  return inline2D(p, 6, 2, positions, nullptr, colour);
+  return inline2D(p, 6, 2, positions, nullptr, nullptr, colour);
 }
 qmxWord* qmxDrawTexturedSprite2D(qmxWord* p, const qmxVector positions[2], const float uv[4], uint32_t colour) {
-  return inline2D(p, 6, 2, positions, uv, colour);
+  return inline2D(p, 6, 2, positions, uv, nullptr, colour);
+}
+
+qmxWord* qmxEmitDepthClear(qmxWord* p) {
+  *p++ = 0xD3000401;
+  const qmxVector corners[2] = {{kConstants.clearRect[0][0], kConstants.clearRect[0][1], 0, 1},
+                                {kConstants.clearRect[1][0], kConstants.clearRect[1][1], 0, 1}};
+  p = qmxDrawSprite2D(p, corners, kClearColour);
+  *p++ = 0xD3000700;
+  return p;
 }
 
 qmxWord* qmxBillboardBegin(qmxWord* p, const qmxRenderList* l, bool textured) {
@@ -160,3 +327,109 @@ qmxWord* qmxBillboardDraw(qmxWord* p, const qmxBillboard* b, const qmxVector* co
 }
 
 qmxWord* qmxBillboardEnd(qmxWord* p) { return p; }
+
+qmxWord* qmxDrawStrip3D(qmxWord* p, int count, const qmxVector* positions, const qmxVector* normals,
+                        const qmxVector* colours, const float* uv, const uint8_t* breaks, bool clip,
+                        const qmxMatrix* clipMatrix) {
+  const StripArrays a{positions, normals, colours, uv};
+  p = stripSwitches(p, a);
+  return triangleStrips(p, count, a, breaks, clip, clipMatrix);
+}
+
+qmxWord* qmxDrawMappedStrip3D(qmxWord* p, int count, const qmxVector* positions, const qmxVector* colours,
+                              const qmxVector* normals, const uint8_t* breaks, bool clip, const qmxMatrix* clipMatrix) {
+  const StripArrays a{positions, normals, colours, nullptr};
+  *p++ = 0x17000000;
+  *p++ = 0x1E000000 | (normals ? 1 : 0);
+  *p++ = 0x1D000000;
+  if (normals) {  // texture coordinates generated from the normals through an identity matrix
+    p = qmxWriteMatrix(p, 3, qmxMatrixIdentityConst());
+    p = qmxWriteTextureMapMode(p, 1, 0, 0);
+    p = qmxWriteProjectionMapMode(p, 3);
+    p = qmxWriteTextureScale(p, 1, 1);
+    p = qmxWriteTextureOffset(p, 0, 0);
+  }
+  p = triangleStrips(p, count, a, breaks, clip, clipMatrix);
+  return qmxWriteTextureMapMode(p, 0, 0, 0);
+}
+
+qmxWord* qmxDrawLineStrip3D(qmxWord* p, int count, const qmxVector* positions, const qmxVector* normals,
+                            const qmxVector* colours, const float* uv, const uint8_t* breaks) {
+  const StripArrays a{positions, normals, colours, uv};
+  p = stripSwitches(p, a);
+  uint32_t address;
+  p = stripData(p, count, a, &address);
+  const uint32_t type = a.vertexType(), size = a.vertexSize();
+  forEachStrip(count, breaks, 2,
+               [&](int first, int n) { p = qmxWritePrimitive(p, 2, type, n, 0, address + first * size); });
+  return p;
+}
+
+qmxWord* qmxDrawMappedStripWhite(qmxWord* p, const qmxMatrix* world, int count, const qmxVector* positions,
+                                 const qmxVector* colours, const qmxVector* normals, const uint8_t* breaks) {
+  p = worldMatrix(whiteUnlessColoured(p, colours), world);
+  return qmxDrawMappedStrip3D(p, count, positions, colours, normals, breaks, false, nullptr);
+}
+qmxWord* qmxDrawMappedStripColour(qmxWord* p, const qmxMatrix* world, int count, const qmxVector* positions,
+                                  const qmxVector* colours, const qmxVector* normals, const uint8_t* breaks,
+                                  uint32_t colour) {
+  p = worldMatrix(qmxWriteMaterialColour(p, colour), world);
+  return qmxDrawMappedStrip3D(p, count, positions, colours, normals, breaks, false, nullptr);
+}
+qmxWord* qmxDrawLineStripWhite(qmxWord* p, const qmxMatrix* world, int count, const qmxVector* positions,
+                               const qmxVector* colours, const uint8_t* breaks) {
+  p = worldMatrix(whiteUnlessColoured(p, colours), world);
+  return qmxDrawLineStrip3D(p, count, positions, nullptr, colours, nullptr, breaks);
+}
+qmxWord* qmxDrawLineStripColour(qmxWord* p, const qmxMatrix* world, int count, const qmxVector* positions,
+                                const qmxVector* colours, const uint8_t* breaks, uint32_t colour) {
+  p = worldMatrix(qmxWriteMaterialColour(p, colour), world);
+  return qmxDrawLineStrip3D(p, count, positions, nullptr, colours, nullptr, breaks);
+}
+
+qmxWord* qmxDrawAxisCircles(qmxWord* p, const qmxMatrix* world, const qmxVector* centre, float radius) {
+  constexpr float kStep = 3.14159265f / 4;
+  p = worldMatrix(p, world);
+  for (int plane = 0; plane < 3; ++plane) {  // XZ, XY, YZ
+    qmxVector v[10];
+    v[0] = {centre->x, centre->y, centre->z, 1};
+    for (int k = 0; k < 9; ++k) {
+      const float c = radius * std::cos(k * kStep), s = radius * std::sin(k * kStep);
+      const float d[3][3] = {{c, 0, s}, {c, s, 0}, {0, c, s}};
+      v[k + 1] = {centre->x + d[plane][0], centre->y + d[plane][1], centre->z + d[plane][2], 1};
+    }
+    p = qmxWriteMaterialColour(p, qmxColourPack(&kConstants.axisColours[plane]));
+    p = qmxDrawLineStrip3D(p, 10, v, nullptr, nullptr, nullptr, nullptr);
+  }
+  return p;
+}
+
+qmxWord* qmxDrawBox(qmxWord* p, const qmxMatrix* world, const qmxVector* centre, const qmxVector* half,
+                    uint32_t colour) {
+  qmxVector corners[8];
+  for (int i = 0; i < 8; ++i) corners[i] = cornerOf(i, *centre, *half);
+  p = worldMatrix(qmxWriteMaterialColour(p, colour), world);
+  return boxOutline(p, corners);
+}
+
+qmxWord* qmxDrawBoxMatrix(qmxWord* p, const qmxMatrix* box, const qmxMatrix* second, uint32_t colour) {
+  const qmxVector origin = {0, 0, 0, 1}, unit = {1, 1, 1, 0};
+  qmxVector corners[8];
+  for (int i = 0; i < 8; ++i) corners[i] = cornerOf(i, origin, unit);
+  qmxMatrix world = *box;
+  if (second) qmxMatrixMultiply(&world, second, box);
+  p = worldMatrix(qmxWriteMaterialColour(p, colour), &world);
+  return boxOutline(p, corners);
+}
+
+qmxWord* qmxDrawSphere(qmxWord* p, const qmxVector* centre, uint32_t colour, float radius) {
+  qmxMatrix world{};
+  world.m[0][0] = world.m[1][1] = world.m[2][2] = radius;
+  world.m[3][0] = centre->x, world.m[3][1] = centre->y, world.m[3][2] = centre->z, world.m[3][3] = 1;
+  p = qmxWriteMatrix(p, 2, &world);
+  p = qmxWriteMaterialColour(p, colour);
+  *p++ = 0x1E000001;
+  *p++ = 0x17000001;
+  return qmxWriteBezier(p, 0x980, kSphereU, kSphereV, qmxCached(kConstants.sphereIndices),
+                        qmxCached(kConstants.sphere));
+}

@@ -152,25 +152,107 @@ bool qmxMotionSampleTrack(const uint16_t* row, qmxBonePose* out, uint32_t mode, 
   return true;
 }
 
+namespace {
+
+// Samples track i of the file into out; false when the file has no such track or no key for it.
+bool sampleAt(const qmxMotionFile* f, int i, uint32_t mode, float time, qmxBonePose* out) {
+  if (!f || i >= f->trackCount) return false;
+  const qmxMotionTrackEntry* track = at<qmxMotionTrackEntry>(f->tracks) + i;
+  return qmxMotionSampleTrack(qmxMotionFindKey(f, track, time), out, mode, f, track, time);
+}
+
+void blendAt(const qmxMotionFile* f, int i, qmxBonePose* pose, uint32_t mode, float time, float weight) {
+  qmxBonePose scratch;
+  if (sampleAt(f, i, mode, time, &scratch)) qmxPoseBlend(pose, pose, &scratch, weight);
+}
+
+}  // namespace
+
 void qmxMotionSamplePose(const qmxMotionFile* f, qmxBonePose* poses, uint32_t mode, float time) {
-  const qmxMotionTrackEntry* tracks = at<qmxMotionTrackEntry>(f->tracks);
-  for (int i = 0; i < f->trackCount; ++i)
-    qmxMotionSampleTrack(qmxMotionFindKey(f, &tracks[i], time), &poses[i], mode, f, &tracks[i], time);
+  for (int i = 0; i < f->trackCount; ++i) sampleAt(f, i, mode, time, &poses[i]);
 }
 
 void qmxMotionSamplePoseTimes(const qmxMotionFile* f, qmxBonePose* poses, const float* times, uint32_t mode) {
-  const qmxMotionTrackEntry* tracks = at<qmxMotionTrackEntry>(f->tracks);
-  for (int i = 0; i < f->trackCount; ++i)
-    qmxMotionSampleTrack(qmxMotionFindKey(f, &tracks[i], times[i]), &poses[i], mode, f, &tracks[i], times[i]);
+  for (int i = 0; i < f->trackCount; ++i) sampleAt(f, i, mode, times[i], &poses[i]);
 }
 
 void qmxMotionBlendPose(const qmxMotionFile* f, qmxBonePose* poses, uint32_t mode, float time, float weight) {
-  const qmxMotionTrackEntry* tracks = at<qmxMotionTrackEntry>(f->tracks);
-  for (int i = 0; i < f->trackCount; ++i) {
-    qmxBonePose scratch;
-    if (qmxMotionSampleTrack(qmxMotionFindKey(f, &tracks[i], time), &scratch, mode, f, &tracks[i], time))
-      qmxPoseBlend(&poses[i], &poses[i], &scratch, weight);
+  for (int i = 0; i < f->trackCount; ++i) blendAt(f, i, &poses[i], mode, time, weight);
+}
+void qmxMotionBlendPoseW(const qmxMotionFile* f, qmxBonePose* poses, uint32_t mode, float time,
+                         const float* weights) {
+  for (int i = 0; i < f->trackCount; ++i) blendAt(f, i, &poses[i], mode, time, weights[i]);
+}
+void qmxMotionBlendPoseT(const qmxMotionFile* f, qmxBonePose* poses, uint32_t mode, const float* times,
+                         float weight) {
+  for (int i = 0; i < f->trackCount; ++i) blendAt(f, i, &poses[i], mode, times[i], weight);
+}
+void qmxMotionBlendPoseTW(const qmxMotionFile* f, qmxBonePose* poses, uint32_t mode, const float* times,
+                          const float* weights) {
+  for (int i = 0; i < f->trackCount; ++i) blendAt(f, i, &poses[i], mode, times[i], weights[i]);
+}
+
+bool qmxMotionCrossfade(const qmxMotionFile* a, const qmxMotionFile* b, int track, qmxBonePose* out, uint32_t mode,
+                        float timeA, float timeB, float u) {
+  qmxBonePose pa, pb;
+  const bool hasA = sampleAt(a, track, mode, timeA, &pa), hasB = sampleAt(b, track, mode, timeB, &pb);
+  if (hasA && hasB) qmxPoseBlend(out, &pa, &pb, u);
+  else if (hasA) *out = pa;
+  else if (hasB) *out = pb;
+  return hasA || hasB;
+}
+void qmxMotionCrossfadePose(const qmxMotionFile* a, const qmxMotionFile* b, qmxBonePose* poses, uint32_t mode,
+                            float timeA, float timeB, float u) {
+  for (int i = 0; i < a->trackCount; ++i) qmxMotionCrossfade(a, b, i, &poses[i], mode, timeA, timeB, u);
+}
+void qmxMotionCrossfadePoseW(const qmxMotionFile* a, const qmxMotionFile* b, qmxBonePose* poses, uint32_t mode,
+                             float timeA, float timeB, const float* weights) {
+  for (int i = 0; i < a->trackCount; ++i) qmxMotionCrossfade(a, b, i, &poses[i], mode, timeA, timeB, weights[i]);
+}
+void qmxMotionCrossfadePoseT(const qmxMotionFile* a, const qmxMotionFile* b, qmxBonePose* poses, uint32_t mode,
+                             const float* timesA, const float* timesB, float u) {
+  for (int i = 0; i < a->trackCount; ++i) qmxMotionCrossfade(a, b, i, &poses[i], mode, timesA[i], timesB[i], u);
+}
+void qmxMotionCrossfadePoseTW(const qmxMotionFile* a, const qmxMotionFile* b, qmxBonePose* poses, uint32_t mode,
+                              const float* timesA, const float* timesB, const float* weights) {
+  for (int i = 0; i < a->trackCount; ++i)
+    qmxMotionCrossfade(a, b, i, &poses[i], mode, timesA[i], timesB[i], weights[i]);
+}
+
+uint16_t qmxMotionTrackKeys(const qmxMotionTrackEntry* track) { return track->keyCount; }
+
+void qmxPoseZero(qmxBonePose* poses, int n) {
+  for (int i = 0; i < n; ++i) poses[i] = {};
+}
+
+void qmxPoseAccumulateEach(qmxBonePose* acc, const qmxBonePose* src, int n, const float* weights) {
+  for (int i = n - 1; i >= 0; --i) {
+    const float u = weights[i];
+    const qmxVector t = mix(src[i].rotation, u, src[i].rotation, 0.0f);
+    // Quaternions q and -q are one rotation: add each in the hemisphere of the running sum.
+    acc[i].rotation = mix(acc[i].rotation, 1.0f, t, dot4(acc[i].rotation, t) < 0 ? -1.0f : 1.0f);
+    acc[i].translation = mix(acc[i].translation, 1.0f, src[i].translation, u);
+    acc[i].scale = mix(acc[i].scale, 1.0f, src[i].scale, u);
   }
+}
+void qmxPoseAccumulate(qmxBonePose* acc, const qmxBonePose* src, int n, float u) {
+  for (int i = n - 1; i >= 0; --i) qmxPoseAccumulateEach(acc + i, src + i, 1, &u);
+}
+
+void qmxPoseNormalize(qmxBonePose* poses, int n) {
+  for (int i = 0; i < n; ++i) poses[i].rotation = normalised(poses[i].rotation);
+}
+
+void qmxPoseMix(qmxBonePose* out, const qmxBonePose* const* sets, const float* weights, int count, int n) {
+  qmxPoseZero(out, n);
+  for (int k = 0; k < count; ++k) qmxPoseAccumulate(out, sets[k], n, weights[k]);
+  qmxPoseNormalize(out, n);
+}
+void qmxPoseMixEach(qmxBonePose* out, const qmxBonePose* const* sets, const float* const* weights, int count,
+                    int n) {
+  qmxPoseZero(out, n);
+  for (int k = 0; k < count; ++k) qmxPoseAccumulateEach(out, sets[k], n, weights[k]);
+  qmxPoseNormalize(out, n);
 }
 
 void qmxPoseBlend(qmxBonePose* out, const qmxBonePose* a, const qmxBonePose* b, float u) {
@@ -225,4 +307,80 @@ void qmxBonePalette(const qmxBonePose* poses, qmxMatrix* palette, const uint16_t
       if (s[r] != 1.0f)
         for (int j = 0; j < 4; ++j) m.m[r][j] *= s[r];
   }
+}
+
+float qmxQuatLerpAligned(qmxVector* out, const qmxVector* a, const qmxVector* b, float u) {
+  const float d = dot4(*a, *b);
+  *out = mix(*a, d < 0 ? -u : u, *b, 1.0f - u);
+  return d;
+}
+
+void qmxQuatSlerpNoFlip(qmxVector* out, const qmxVector* a, const qmxVector* b, float u) {
+  *out = normalised(slerpNoFlip(*a, *b, u));
+}
+
+void qmxQuatSquad(qmxVector* out, const qmxVector* q0, const qmxVector* q1, const qmxVector* a, const qmxVector* b,
+                  float t) {
+  qmxVector x, y;
+  qmxQuatSlerpNoFlip(&x, q0, q1, t);
+  const bool nan = std::isnan(a->x) || std::isnan(a->y) || std::isnan(a->z) || std::isnan(a->h);
+  if (a == b && !nan) {
+    qmxQuatSlerpNoFlip(out, a, &x, 2 * t * (1 - t));
+    return;
+  }
+  qmxQuatSlerpNoFlip(&y, a, b, t);
+  qmxQuatSlerpNoFlip(out, &y, &x, 2 * t * (1 - t));
+}
+
+void qmxQuatLog(qmxVector* out, const qmxVector* q) {
+  const float s = std::sqrt(q->x * q->x + q->y * q->y + q->z * q->z);
+  const float angle = std::atan2(s, q->h);
+  const float k = s > 0 ? angle / s : 1.0f;  // log of the identity is zero
+  *out = {q->x * k, q->y * k, q->z * k, 0};
+}
+
+void qmxQuatExp(qmxVector* out, const qmxVector* v) {
+  const float angle = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
+  const float k = angle > 0 ? std::sin(angle) / angle : 1.0f;
+  *out = {v->x * k, v->y * k, v->z * k, std::cos(angle)};
+}
+
+void qmxQuatSquadInner(qmxVector* out, const qmxVector* previous, const qmxVector* q, const qmxVector* next) {
+  const qmxVector inverse = {-q->x, -q->y, -q->z, q->h};
+  qmxVector toNext, toPrevious, logNext, logPrevious, e;
+  qmxQuatMul(&toNext, &inverse, next);
+  qmxQuatMul(&toPrevious, &inverse, previous);
+  qmxQuatLog(&logNext, &toNext);
+  qmxQuatLog(&logPrevious, &toPrevious);
+  const qmxVector sum = mix(logNext, -0.25f, logPrevious, -0.25f);
+  qmxQuatExp(&e, &sum);
+  qmxQuatMul(out, q, &e);
+}
+
+void qmxQuatFromMatrix(qmxVector* out, const qmxMatrix* matrix) {
+  const auto& m = matrix->m;
+  const float trace = m[0][0] + m[1][1] + m[2][2];
+  if (trace > m[0][0] && trace > m[1][1] && trace > m[2][2]) {
+    const float r = std::sqrt(trace + 1.0f) * 0.5f, k = 0.25f / r;
+    *out = {(m[1][2] - m[2][1]) * k, (m[2][0] - m[0][2]) * k, (m[0][1] - m[1][0]) * k, r};
+  } else if (m[0][0] >= m[1][1] && m[0][0] >= m[2][2]) {
+    const float x = std::sqrt(1.0f + m[0][0] - m[1][1] - m[2][2]) * 0.5f, k = 0.25f / x;
+    *out = {x, (m[0][1] + m[1][0]) * k, (m[0][2] + m[2][0]) * k, (m[1][2] - m[2][1]) * k};
+  } else if (m[1][1] >= m[2][2]) {
+    const float y = std::sqrt(1.0f + m[1][1] - m[0][0] - m[2][2]) * 0.5f, k = 0.25f / y;
+    *out = {(m[0][1] + m[1][0]) * k, y, (m[1][2] + m[2][1]) * k, (m[2][0] - m[0][2]) * k};
+  } else {
+    const float z = std::sqrt(1.0f + m[2][2] - m[0][0] - m[1][1]) * 0.5f, k = 0.25f / z;
+    *out = {(m[0][2] + m[2][0]) * k, (m[1][2] + m[2][1]) * k, z, (m[0][1] - m[1][0]) * k};
+  }
+}
+
+void qmxQuatFromEuler(qmxVector* out, const qmxVector* angles) {
+  const float cx = std::cos(angles->x / 2), sx = std::sin(angles->x / 2);
+  const float cy = std::cos(angles->y / 2), sy = std::sin(angles->y / 2);
+  const float cz = std::cos(angles->z / 2), sz = std::sin(angles->z / 2);
+  const qmxVector qx = {sx, 0, 0, cx}, qy = {0, sy, 0, cy}, qz = {0, 0, sz, cz};
+  qmxVector zy;
+  qmxQuatMul(&zy, &qz, &qy);
+  qmxQuatMul(out, &zy, &qx);
 }

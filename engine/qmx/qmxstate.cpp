@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/qmx/qmxprim.h"
 #include "engine/qmx/qmxview.h"
 
 namespace {
@@ -171,6 +172,7 @@ void qmxLightDescInit(qmxLightDesc* d) { *d = qmxLightDesc{}; }
 
 int qmxPackageVectorInit() {
   qmxVfpuInit();
+  qmxPrimReset();
   return 0;
 }
 

@@ -45,29 +45,52 @@ qmxMatrix then(const qmxMatrix& a, const qmxMatrix& b) {
   return r;
 }
 
-}  // namespace
+// The affine map of the box [l, r] x [b, t] x [n, f] onto the target cube.
+qmxMatrix orthographic(float n, float f, float l, float r, float b, float t, float ex, float ey) {
+  qmxMatrix m{};
+  m.m[0][0] = 2 * ex / (r - l);
+  m.m[3][0] = -ex * (r + l) / (r - l);
+  m.m[1][1] = 2 * ey / (t - b);
+  m.m[3][1] = -ey * (t + b) / (t - b);
+  m.m[2][2] = 2 / (f - n);
+  m.m[3][2] = -(f + n) / (f - n);
+  m.m[3][3] = 1;
+  return m;
+}
 
-const qmxViewRecord* qmxSetupView(qmxContext* c, const qmxCameraParams* in, const qmxMatrix* view) {
+using Projection = qmxMatrix (*)(float n, float f, float l, float r, float b, float t, float ex, float ey);
+
+void widen(float& lo, float& hi, float least) {
+  if (hi >= lo + least) return;
+  const float m = (lo + hi) / 2;
+  lo = m - least / 2, hi = m + least / 2;
+}
+
+// The four planes through the eye and consecutive corners of the extents at the near plane, as
+// the columns of a matrix (inside positive), prefixed with the view.
+qmxMatrix sidePlanes(const qmxMatrix& view, float n, float l, float r, float b, float t) {
+  const qmxVector corners[4] = {{l, b, n, 0}, {r, b, n, 0}, {r, t, n, 0}, {l, t, n, 0}};
+  qmxMatrix planes{};
+  for (int i = 0; i < 4; ++i) {
+    qmxVector normal;
+    qmxVectorCross(&normal, &corners[i], &corners[(i + 1) % 4]);
+    qmxVectorNormalize(&normal, &normal);
+    planes.m[0][i] = normal.x, planes.m[1][i] = normal.y, planes.m[2][i] = normal.z;
+  }
+  return then(view, planes);
+}
+
+qmxViewRecord* buildView(qmxContext* c, const qmxCameraParams* in, const qmxMatrix* view, bool perspectiveView) {
   qmxViewRecord* v = qmxContextNew<qmxViewRecord>(c);
   if (!v) return nullptr;
+  const Projection project = perspectiveView ? perspective : orthographic;
   qmxCameraParams p = *in;
   v->view = *view;
-  if (p.x1 < p.x0 + 0.5f) {
-    const float m = (p.x0 + p.x1) / 2;
-    p.x0 = m - 0.25f, p.x1 = m + 0.25f;
-  }
-  if (p.y1 < p.y0 + 0.5f) {
-    const float m = (p.y0 + p.y1) / 2;
-    p.y0 = m - 0.25f, p.y1 = m + 0.25f;
-  }
-  const float w = p.nearPlane * 0.0001f;
-  if (p.right < p.left + w) {
-    const float m = (p.left + p.right) / 2;
-    p.left = m - w / 2, p.right = m + w / 2;
-  }
-  if (p.top < p.bottom + w) {
-    const float m = (p.bottom + p.top) / 2;
-    p.bottom = m - w / 2, p.top = m + w / 2;
+  widen(p.x0, p.x1, 0.5f);
+  widen(p.y0, p.y1, 0.5f);
+  if (perspectiveView) {
+    widen(p.left, p.right, p.nearPlane * 0.0001f);
+    widen(p.bottom, p.top, p.nearPlane * 0.0001f);
   }
   const float sx0 = p.x0 + p.offsetX, sx1 = p.x1 + p.offsetX, sy0 = p.y0 + p.offsetY, sy1 = p.y1 + p.offsetY;
   const float gx0 = atScreen(kGuardLow, sx0, sx1, p.left, p.right), gx1 = atScreen(kGuardHigh, sx0, sx1, p.left, p.right);
@@ -75,20 +98,23 @@ const qmxViewRecord* qmxSetupView(qmxContext* c, const qmxCameraParams* in, cons
   const float ex = (p.x1 - p.x0) / ((p.x1 - p.x0) + 2.0f), ey = (p.y1 - p.y0) / ((p.y1 - p.y0) + 2.0f);
   const float n = p.nearPlane, f = p.farPlane;
 
-  v->guardProjection = perspective(n, f, gx0, gx1, gy0, gy1, ex, ey);
+  v->guardProjection = project(n, f, gx0, gx1, gy0, gy1, ex, ey);
   v->guardViewport = viewport(kGuardLow, kGuardLow, kGuardHigh, kGuardHigh, p.depthNear, p.depthFar, ex, ey);
   v->guardClip = then(*view, v->guardProjection);
-  v->frustumProjection = perspective(n, f, p.left, p.right, p.bottom, p.top, ex, ey);
+  v->frustumProjection = project(n, f, p.left, p.right, p.bottom, p.top, ex, ey);
   v->frustumViewport = viewport(sx0, sy0, sx1, sy1, p.depthNear, p.depthFar, ex, ey);
   v->frustumClip = then(*view, v->frustumProjection);
   const float g = c->guardBlend;
-  v->blendProjection = perspective(n, f, lerp(p.left, gx0, g), lerp(p.right, gx1, g), lerp(p.bottom, gy0, g),
-                                   lerp(p.top, gy1, g), ex, ey);
+  v->blendProjection = project(n, f, lerp(p.left, gx0, g), lerp(p.right, gx1, g), lerp(p.bottom, gy0, g),
+                               lerp(p.top, gy1, g), ex, ey);
   v->blendViewport = viewport(lerp(sx0, kGuardLow, g), lerp(sy0, kGuardLow, g), lerp(sx1, kGuardHigh, g),
                               lerp(sy1, kGuardHigh, g), p.depthNear, p.depthFar, ex, ey);
   v->blendClip = then(*view, v->blendProjection);
   v->blendScreen = then(v->blendClip, v->blendViewport);
-
+  if (perspectiveView) {
+    v->frustumPlanes = sidePlanes(*view, n, p.left, p.right, p.bottom, p.top);
+    v->guardPlanes = sidePlanes(*view, n, gx0, gx1, gy0, gy1);
+  }
   qmxMatrix depth{};
   depth.m[2][0] = 1, depth.m[2][1] = -1, depth.m[2][2] = 1 / (f - n);
   depth.m[3][0] = -n, depth.m[3][1] = f, depth.m[3][2] = -n / (f - n), depth.m[3][3] = 1;
@@ -110,6 +136,15 @@ const qmxViewRecord* qmxSetupView(qmxContext* c, const qmxCameraParams* in, cons
   qmxVectorNormalize(&v->forward, &third);
   qmxVectorNeg(&v->forward, &v->forward);
   return v;
+}
+
+}  // namespace
+
+const qmxViewRecord* qmxSetupView(qmxContext* c, const qmxCameraParams* params, const qmxMatrix* view) {
+  return buildView(c, params, view, true);
+}
+const qmxViewRecord* qmxSetupViewOrtho(qmxContext* c, const qmxCameraParams* params, const qmxMatrix* view) {
+  return buildView(c, params, view, false);
 }
 
 int qmxBoxTest(const qmxViewRecord* v, const qmxMatrix* box) {
@@ -171,3 +206,17 @@ float qmxViewDepth(const qmxViewRecord* v, const qmxVector* point) {
   return q.z;
 }
 
+
+int qmxSphereTest(const qmxViewRecord* v, const qmxVector* centre, float* depth, float radius) {
+  const qmxVector c = {centre->x, centre->y, centre->z, 1};
+  qmxVector side, d, guard;
+  qmxVectorTransform(&side, &v->frustumPlanes, &c);
+  if (side.x < -radius || side.y < -radius || side.z < -radius || side.h < -radius) return 0;
+  qmxVectorTransform(&d, &v->depth, &c);
+  if (d.x < -radius || d.y < -radius) return 0;
+  if (depth) *depth = d.z;
+  qmxVectorTransform(&guard, &v->guardPlanes, &c);
+  const bool inside = d.x > radius && d.y > radius && guard.x > radius && guard.y > radius && guard.z > radius &&
+                      guard.h > radius;
+  return inside ? 1 : 2;
+}

@@ -32,11 +32,22 @@ struct qmxViewRecord {
 };
 
 const qmxViewRecord* qmxSetupView(qmxContext* c, const qmxCameraParams* params, const qmxMatrix* view);
+// The orthographic form: each volume is the box of its extents between the near and far planes.
+// It has no side planes, so the sphere test does not apply to it.
+const qmxViewRecord* qmxSetupViewOrtho(qmxContext* c, const qmxCameraParams* params, const qmxMatrix* view);
+inline const qmxMatrix* qmxViewGetView(const qmxViewRecord* v) { return &v->view; }
+inline const qmxMatrix* qmxViewGetProjection(const qmxViewRecord* v) { return &v->frustumProjection; }
+inline const qmxMatrix* qmxViewGetViewport(const qmxViewRecord* v) { return &v->frustumViewport; }
+inline const qmxMatrix* qmxViewGetCamera(const qmxViewRecord* v) { return &v->camera; }
 // 0 culled, 1 inside the guard band, 2 straddling it.
 int qmxBoxTest(const qmxViewRecord* v, const qmxMatrix* box);
 int qmxSkinBoxTest(const qmxViewRecord* v, const uint16_t* remap, const uint8_t* skin, const qmxMatrix* world,
                    const qmxMatrix* palette);
 float qmxViewDepth(const qmxViewRecord* v, const qmxVector* point);
+// A sphere against the side planes and the near and far planes: 0 outside, 1 inside the guard
+// band, 2 straddling; the view depth of the centre is stored when `depth` is given and the sphere
+// is not outside.
+int qmxSphereTest(const qmxViewRecord* v, const qmxVector* centre, float* depth, float radius);
 // Clip-or-emit: unweighted, unmorphed triangle lists and strips go through the software clipper,
 // other primitives are written plainly; primitive types above 6 write nothing.
 qmxWord* qmxDrawPrimitive(qmxWord* p, const qmxMatrix* clip, uint32_t primitive, uint32_t vertexType,

@@ -151,6 +151,97 @@ TEST_F(ContextFixture, RenderStatesOfOnePriorityDrawInOneBatch) {
             (std::vector<qmxWord>{0x01000000, 0x0100000A, 0x01000014}));
 }
 
+TEST_F(ContextFixture, SetupCachesSplitsTextureMemory) {
+  qmxContextSetupCaches(&context, 32, 160);  // a sixteenth plus one unit for colour tables
+  EXPECT_EQ(context.textureCache.base, 32u);
+  EXPECT_EQ(context.textureCache.capacity, 149u);
+  EXPECT_EQ(context.clutCache.base, (32u + 149) * 8);
+  EXPECT_EQ(context.clutCache.capacity, 11u * 8);
+  EXPECT_EQ(std::vector<uint32_t>(context.cacheLayout, context.cacheLayout + 4),
+            (std::vector<uint32_t>{32, 149, 181, 11}));
+}
+
+// Render states of one priority using one texture each, in a texture cache of 100 units.
+struct Residency : ContextFixture {
+  static constexpr int kTextures = 4;
+  qmxVramClient* clients = static_cast<qmxVramClient*>(
+      platform::memory::allocate(sce::kPartitionUser, kTextures * sizeof(qmxVramClient), 16, false));
+  qmxTextureBinding table[kTextures] = {};
+  qmxRenderList* l = nullptr;
+  Residency() {
+    qmxContextSetupCaches(&context, 0, 107);
+    for (int i = 0; i < kTextures; ++i) {
+      qmxVramClientInit(&clients[i]);
+      table[i].texture = qmxAddressOf(&clients[i]);
+    }
+    qmxContextSetTextureTable(&context, table, kTextures);
+    qmxContextBeginFrame(&context);
+    l = qmxContextNewRenderList(&context, 0);
+  }
+  ~Residency() override { platform::memory::release(clients); }
+  // A state drawing one word with texture id `id` of `size` units (-1: no texture).
+  qmxRenderState* state(int32_t id, uint32_t size, float priority = 1) {
+    if (id >= 0) clients[id].size = size;
+    const qmxRenderStateKey key{priority, 1, &id, 0, 0, 0};
+    qmxRenderState* s = qmxRenderListFindState(l, &key);
+    qmxRenderStateUseTexture(s, 0);
+    qmxWord* p = qmxQueueBeginPlain(s->queue, 0);
+    *p++ = 0x01000000 | uint32_t(id & 0xFF);
+    qmxQueueEnd(s->queue, p);
+    return s;
+  }
+};
+
+TEST_F(Residency, StatesWhoseTexturesFitTogetherShareABatch) {
+  // The caches' single initial block holds one texture: two states sharing it fit together.
+  const int32_t ids[2] = {0, 0};
+  clients[0].size = 40;
+  const qmxRenderStateKey twice{1, 2, ids, 0, 0, 0};
+  qmxRenderState* a = state(0, 40);
+  qmxRenderState* b = qmxRenderListFindState(l, &twice);
+  qmxRenderStateUseTexture(b, 1);
+  qmxWord* p = qmxQueueBeginPlain(b->queue, 0);
+  *p++ = 0x01000002;
+  qmxQueueEnd(b->queue, p);
+  EXPECT_EQ(qmxContextEndFrame(&context), 0);
+  EXPECT_EQ(b->queue->count, 0u);  // its items went to the batch head
+  EXPECT_GE(a->queue->count, 3u);
+  EXPECT_NE(clients[0].block, nullptr);
+  const std::vector<qmxWord> words = run(list());
+  EXPECT_EQ(std::vector<qmxWord>(words.begin() + 16, words.end()), (std::vector<qmxWord>{0x01000000, 0x01000002}));
+}
+
+TEST_F(Residency, AStateThatDoesNotFitStartsANewBatch) {
+  state(0, 60);
+  qmxRenderState* b = state(1, 60);
+  EXPECT_EQ(qmxContextEndFrame(&context), 0);
+  EXPECT_GE(b->queue->count, 2u);  // flushed as a batch head of its own
+  EXPECT_NE(clients[1].block, nullptr);
+  const std::vector<qmxWord> words = run(list());
+  EXPECT_EQ(std::vector<qmxWord>(words.begin() + 16, words.end()), (std::vector<qmxWord>{0x01000000, 0x01000001}));
+}
+
+TEST_F(Residency, ATextureLargerThanTheCacheIsReportedAndStillDrawn) {
+  state(0, 150);
+  EXPECT_EQ(qmxContextEndFrame(&context), 9);
+  const std::vector<qmxWord> words = run(list());
+  EXPECT_EQ(std::vector<qmxWord>(words.begin() + 16, words.end()), (std::vector<qmxWord>{0x01000000}));
+}
+
+TEST_F(Residency, UntexturedStatesAskNothingAndCacheResetsSplitBatches) {
+  state(-1, 0);
+  const uint32_t requests = context.textureCache.frame;
+  state(0, 10, 2);
+  ASSERT_TRUE(qmxRenderListAddCacheReset(l, 2));
+  qmxRenderState* late = state(1, 10, 2);
+  EXPECT_EQ(qmxContextEndFrame(&context), 0);
+  EXPECT_EQ(context.textureCache.frame, requests + 2);  // one request for each textured state
+  EXPECT_GE(late->queue->count, 2u);  // not merged across the reset
+  const std::vector<qmxWord> words = run(list());
+  EXPECT_EQ(std::vector<qmxWord>(words.begin() + 16, words.end()),
+            (std::vector<qmxWord>{0x010000FF, 0x01000000, 0x01000001}));
+}
+
 TEST_F(ContextFixture, ExhaustedFrameMemoryIsRefusedAndReported) {
   qmxContextBeginFrame(&context);
   int made = 0;
@@ -191,6 +282,99 @@ TEST_F(ContextFixture, BoxTests) {
   const qmxVector nearPoint = {0, 0, 1, 1}, farPoint = {0, 0, 100, 1};
   EXPECT_NEAR(qmxViewDepth(v, &nearPoint), 0.0f, 1e-6f);
   EXPECT_NEAR(qmxViewDepth(v, &farPoint), 1.0f, 1e-6f);
+  qmxContextEndFrame(&context);
+}
+
+// Screen position of a point through a clip matrix, then a viewport matrix.
+qmxVector screenOf(const qmxMatrix& clip, const qmxMatrix& viewport, qmxVector p) {
+  qmxVector q, s;
+  qmxVectorTransform(&q, &clip, &p);
+  const qmxVector cube = {q.x / q.h, q.y / q.h, q.z / q.h, 1};
+  qmxVectorTransform(&s, &viewport, &cube);
+  return s;
+}
+
+qmxMatrix boxAt(float x, float y, float z, float half) {
+  qmxMatrix m;
+  qmxMatrixIdentity(&m);
+  m.m[0][0] = m.m[1][1] = m.m[2][2] = half;
+  m.m[3][0] = x, m.m[3][1] = y, m.m[3][2] = z;
+  return m;
+}
+
+TEST_F(ContextFixture, OrthographicViewMapsItsBoxOntoTheScreen) {
+  qmxContextBeginFrame(&context);
+  qmxCameraParams p = camera();
+  p.nearPlane = 1, p.farPlane = 101, p.left = -4, p.right = 4, p.bottom = -2, p.top = 2;
+  const qmxViewRecord* v = qmxSetupViewOrtho(&context, &p, qmxMatrixIdentityConst());
+  ASSERT_NE(v, nullptr);
+  const float ex = 479.0f / 481.0f, ey = 271.0f / 273.0f;
+  const qmxMatrix& proj = v->frustumProjection;
+  EXPECT_FLOAT_EQ(proj.m[0][0], 2 * ex / 8);
+  EXPECT_FLOAT_EQ(proj.m[1][1], 2 * ey / 4);
+  EXPECT_FLOAT_EQ(proj.m[2][2], 2.0f / 100);
+  EXPECT_FLOAT_EQ(proj.m[3][2], -102.0f / 100);
+  EXPECT_EQ(proj.m[2][3], 0.0f);  // affine: depth does not divide
+  EXPECT_EQ(proj.m[3][3], 1.0f);
+  // The box's corners reach the viewport's corners and the narrowed depth range.
+  const float step = 65535.0f / 4096;
+  const qmxVector low = screenOf(v->frustumClip, v->frustumViewport, {-4, -2, 1, 1});
+  const qmxVector high = screenOf(v->frustumClip, v->frustumViewport, {4, 2, 101, 1});
+  const qmxVector highNear = screenOf(v->frustumClip, v->frustumViewport, {4, 2, 1, 1});
+  EXPECT_NEAR(low.x, p.offsetX, 1e-3f);
+  EXPECT_NEAR(low.y, p.offsetY, 1e-3f);
+  EXPECT_NEAR(low.z, 65535 - step, 1e-2f);
+  EXPECT_NEAR(high.x, 479 + p.offsetX, 1e-3f);
+  EXPECT_NEAR(high.y, 271 + p.offsetY, 1e-3f);
+  EXPECT_NEAR(high.z, step, 1e-2f);
+  EXPECT_NEAR(highNear.x, high.x, 1e-3f);
+  // The guard and blend volumes put every point on the same screen position.
+  for (const qmxVector& point : {qmxVector{3, -1.5f, 20, 1}, qmxVector{-30, 25, 90, 1}}) {
+    const qmxVector f = screenOf(v->frustumClip, v->frustumViewport, point);
+    const qmxVector g = screenOf(v->guardClip, v->guardViewport, point);
+    const qmxVector b = screenOf(v->blendClip, v->blendViewport, point);
+    EXPECT_NEAR(g.x, f.x, 1e-2f);
+    EXPECT_NEAR(g.y, f.y, 1e-2f);
+    EXPECT_NEAR(b.x, f.x, 1e-2f);
+    EXPECT_NEAR(b.z, f.z, 1e-1f);
+  }
+  // The guard band reaches about 33 units from the axis: 1984 pixels at 60 pixels a unit.
+  const struct {
+    qmxMatrix box;
+    int result;
+  } cases[] = {{boxAt(0, 0, 50, 1), 1}, {boxAt(4, 0, 50, 1), 1}, {boxAt(20, 0, 50, 1), 0},
+               {boxAt(0, 0, -10, 1), 0}, {boxAt(0, 0, 50, 40), 2}};
+  for (const auto& c : cases) EXPECT_EQ(qmxBoxTest(v, &c.box), c.result) << c.box.m[3][0] << " " << c.box.m[0][0];
+  const qmxVector mid = {0, 0, 51, 1};
+  EXPECT_NEAR(qmxViewDepth(v, &mid), 0.5f, 1e-6f);
+  qmxContextEndFrame(&context);
+}
+
+TEST_F(ContextFixture, SphereTestAgainstSideNearAndFarPlanes) {
+  qmxContextBeginFrame(&context);
+  const qmxCameraParams p = camera();
+  qmxMatrix view;
+  qmxMatrixIdentity(&view);
+  view.m[3][0] = 5;  // the camera stands at x = -5: world points move 5 to the right
+  const qmxViewRecord* v = qmxSetupView(&context, &p, &view);
+  ASSERT_NE(v, nullptr);
+  const struct {
+    qmxVector centre;
+    float radius;
+    int result;
+  } cases[] = {
+      {{-5, 0, 10, 1}, 1, 1},   {{-5, 0, -10, 1}, 1, 0},  {{45, 0, 10, 1}, 1, 0}, {{-5, 0, 1, 1}, 1, 2},
+      {{4.5f, 0, 10, 1}, 1, 1},  // across the side plane, inside the guard band
+      {{-5, 0, 10, 1}, 500, 2}, {{-5, 0, 100.5f, 1}, 1, 2}, {{-5, 0, 102, 1}, 1, 0},
+  };
+  for (const auto& c : cases) {
+    float depth = -7;
+    EXPECT_EQ(qmxSphereTest(v, &c.centre, &depth, c.radius), c.result) << c.centre.x << " " << c.centre.z;
+    if (c.result) EXPECT_NEAR(depth, (c.centre.z - 1) / 99, 1e-6f);
+    else EXPECT_EQ(depth, -7.0f);
+  }
+  const qmxVector centre = {-5, 0, 10, 1};
+  EXPECT_EQ(qmxSphereTest(v, &centre, nullptr, 1), 1);
   qmxContextEndFrame(&context);
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <set>
 #include <cstring>
 #include <vector>
 
@@ -27,19 +31,21 @@ qmxMatrix translation(float x, float y, float z) {
   return m;
 }
 
-struct DrawFixture : ::testing::Test {
+// A frame begun with one render list viewing along +z.
+struct DrawSetup {
   uint8_t* memory = static_cast<uint8_t*>(platform::memory::allocate(sce::kPartitionUser, 2 * kFrameBytes, 128, false));
   qmxContext context;
   qmxRenderList* list = nullptr;
-  DrawFixture() {
+  DrawSetup() {
     qmxContextInit(&context, qmxAddressOf(memory), 2 * kFrameBytes, 2);
     qmxContextBeginFrame(&context);
     list = qmxContextNewRenderList(&context, 0);
     const qmxCameraParams p = camera();
     qmxRenderListSetView(list, qmxSetupView(&context, &p, qmxMatrixIdentityConst()));
   }
-  ~DrawFixture() override { platform::memory::release(memory); }
+  virtual ~DrawSetup() { platform::memory::release(memory); }
 };
+struct DrawFixture : ::testing::Test, DrawSetup {};
 
 // Words of a compiled list up to its RET.
 std::vector<qmxWord> listWords(uint32_t address) {
@@ -162,6 +168,120 @@ TEST_F(DrawFixture, NodeWithDrawnByteZeroDrawsNothing) {
   qmxContextEndFrame(&context);
 }
 
+// A square of two triangles in the xy plane with a second morph target, weighted 0.5.
+std::vector<uint8_t> morphingSquare(float half, bool sorted) {
+  qmxtool::Model m;
+  qmxtool::Material mat;
+  mat.name = "mat";
+  mat.sortKind = mat.sortOrder = sorted ? 1 : 0;
+  mat.layers = {qmxtool::Layer{}};
+  const int material = m.AddMaterial(mat);
+  qmxtool::Mesh mesh;
+  mesh.name = "square";
+  mesh.material = material;
+  mesh.vertexType = qmxtool::kVtPosFloat | qmxtool::VtMorphs(2);
+  mesh.morphs = 2;
+  for (float grow : {1.0f, 1.5f})
+    for (auto [x, y] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 1}}) {
+      qmxtool::Vertex v;
+      v.position = {x * half * grow, y * half * grow, 0};
+      mesh.vertices.push_back(v);
+    }
+  mesh.primitives = {qmxtool::Primitive{}};
+  const int node = m.AddNode("null1", -1, qmxtool::Identity());
+  m.Attach(node, m.AddMesh(mesh));
+  m.Nodes()[node].instances[0].morphWeights = {0.5f};
+  return m.Write();
+}
+
+struct DrawnItem {
+  qmxItemKind kind;
+  uint32_t key;
+  std::vector<qmxWord> words;
+};
+std::vector<DrawnItem> items(const qmxDrawQueue* q) {
+  std::vector<DrawnItem> out;
+  for (const qmxDrawItem* it = q->first; it; it = it->next) out.push_back({it->kind, it->key, {it->start, it->end}});
+  return out;
+}
+int commands(const std::vector<qmxWord>& w, uint32_t cmd) {
+  return int(std::count_if(w.begin(), w.end(), [&](qmxWord x) { return x >> 24 == cmd; }));
+}
+
+struct AnimatedDraw : DrawSetup {
+  ConsoleBuffer file;
+  const qmxModelFile* model;
+  qmxAnimTimes times{};
+  const qmxMatrix ahead = translation(0, 0, 10);
+  explicit AnimatedDraw(float half = 1, bool sorted = false) : file(morphingSquare(half, sorted)) {
+    EXPECT_EQ(qmxModelFix(file.data(), file.size()), 0);
+    model = reinterpret_cast<const qmxModelFile*>(file.data());
+  }
+  // A render list of its own, so each draw's items can be told apart.
+  qmxRenderList* freshList() {
+    qmxRenderList* l = qmxContextNewRenderList(&context, 1);
+    qmxRenderListSetView(l, list->view);
+    return l;
+  }
+  std::vector<DrawnItem> draw(const qmxAnimTimes* t, int expected = 0) {
+    qmxRenderList* l = freshList();
+    EXPECT_EQ(qmxContextDrawModel(l, model, nullptr, &ahead, t), expected);
+    return items(qmxMaterialBind(l, qmxModel::Material(model, 0), nullptr)->state->queue);
+  }
+  // The bounds of the square's only block.
+  qmxMatrix* blockBounds() const {
+    const qmxChunk* part = qmxView<qmxChunkMesh>(qmxModel::Root(model)->Meshes(0))->Part1Chunk();
+    const qmxChunk* group = part->ListItem(1, 0)->Slot(0)->Items();
+    return group->ListItem(1, 0)->Slot(1)->Payload<qmxMatrix>();
+  }
+  ~AnimatedDraw() override { qmxContextEndFrame(&context); }
+};
+
+TEST(QmxDrawAnimated, UnsortedGroupCallsItsMatrixListInAnItemOfItsOwn) {
+  AnimatedDraw f;
+  const std::vector<DrawnItem> plain = f.draw(nullptr);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0].kind, kQmxItemStateSegment);
+  EXPECT_EQ(commands(plain[0].words, 0x0A), 3);  // matrix list, layer state, display list
+  const std::vector<DrawnItem> animated = f.draw(&f.times);
+  ASSERT_EQ(animated.size(), 2u);
+  EXPECT_EQ(animated[0].kind, kQmxItemStateSegment);
+  EXPECT_EQ(animated[0].key, 0u);
+  ASSERT_EQ(animated[0].words.size(), 2u);  // the matrix list call alone
+  EXPECT_EQ(animated[0].words[1] >> 24, 0x0Au);
+  EXPECT_EQ(animated[1].kind, kQmxItemPlain);
+  EXPECT_EQ(animated[1].key, 0u);
+  ASSERT_EQ(animated[1].words.size(), 4u);  // the layer's state list and the compiled display list
+  EXPECT_EQ(animated[1].words[3], plain[0].words[5]);
+}
+
+TEST(QmxDrawAnimated, SortedGroupKeysEachBlockByItsDepth) {
+  AnimatedDraw f(1, true);
+  const std::vector<DrawnItem> animated = f.draw(&f.times);
+  ASSERT_EQ(animated.size(), 1u);
+  EXPECT_EQ(animated[0].kind, kQmxItemStateSegment);
+  const qmxVector centre = {0, 0, 10, 1};
+  EXPECT_EQ(animated[0].key, qmxSortKey(qmxViewDepth(f.list->view, &centre)));
+  EXPECT_EQ(commands(animated[0].words, 0x0A), 3);
+}
+
+TEST(QmxDrawAnimated, NeverClipsAndTestsBlocksUnlessTheMaskSaysNot) {
+  AnimatedDraw f(500);  // reaches beyond the guard band
+  qmxContextSetPartClipping(&f.context, 1);
+  const std::vector<DrawnItem> clipped = f.draw(nullptr);
+  ASSERT_EQ(clipped.size(), 1u);
+  EXPECT_GT(commands(clipped[0].words, 0x04), 0);  // clipped in software, written inline
+  const std::vector<DrawnItem> animated = f.draw(&f.times);
+  ASSERT_EQ(animated.size(), 2u);
+  EXPECT_EQ(commands(animated[1].words, 0x04), 0);  // the compiled list is called instead
+  EXPECT_EQ(commands(animated[1].words, 0x0A), 2);
+  // A block whose own box lies behind the camera is left out, unless mask bit 0 is set.
+  f.blockBounds()->m[3][2] = -2000;
+  EXPECT_TRUE(f.draw(&f.times, 13).empty());
+  f.times.mask = 1;
+  EXPECT_EQ(f.draw(&f.times).size(), 2u);
+}
+
 TEST_F(DrawFixture, TwoBillboardsWithOneDivisor) {
   std::vector<qmxWord> words(400, 0);
   qmxWord* p = qmxBillboardBegin(words.data(), list, false);
@@ -199,6 +319,359 @@ TEST_F(DrawFixture, SpriteIsInlineBehindASkip) {
   EXPECT_EQ(end[-1], 0x04060002u);
   EXPECT_EQ(end[-4], 0x12800100u);
   qmxContextEndFrame(&context);
+}
+
+// The words from `from` to `to` with the skips over inline data followed (their jump words left
+// out), and each PRIM or BEZIER with its vertex and index addresses.
+struct Drawn {
+  uint32_t word;
+  uint32_t vertexAddress, indexAddress;
+  template <class T>
+  const T* vertices(uint32_t offset = 0) const {
+    return reinterpret_cast<const T*>(static_cast<uintptr_t>(vertexAddress + offset));
+  }
+};
+struct Emitted {
+  std::vector<qmxWord> words;
+  std::vector<Drawn> draws;
+  int count(qmxWord w) const { return int(std::count(words.begin(), words.end(), w)); }
+};
+const qmxWord* cached(const qmxWord* p) { return reinterpret_cast<const qmxWord*>(uintptr_t{qmxCached(p)}); }
+Emitted emitted(const qmxWord* from, const qmxWord* to) {
+  Emitted e;
+  uint32_t base = 0, vaddr = 0, iaddr = 0;
+  // Jumps lead to cached addresses: walk in that form.
+  for (const qmxWord *p = cached(from), *end = cached(to); p < end; ++p) {
+    const uint32_t cmd = *p >> 24;
+    if (cmd == 0x10) {
+      base = (*p & 0x0F0000) << 8;
+      if (p[1] >> 24 == 0x08) continue;
+    }
+    if (cmd == 0x08) {
+      p = reinterpret_cast<const qmxWord*>(static_cast<uintptr_t>(base | (*p & 0xFFFFFF))) - 1;
+      continue;
+    }
+    if (cmd == 0x01) vaddr = base | (*p & 0xFFFFFF);
+    if (cmd == 0x02) iaddr = base | (*p & 0xFFFFFF);
+    if (cmd == 0x04 || cmd == 0x05) e.draws.push_back({*p, vaddr, iaddr});
+    e.words.push_back(*p);
+  }
+  return e;
+}
+
+// Immediate primitives are written into frame memory, where their inline data can be read back.
+struct PrimFixture : DrawFixture {
+  qmxWord* start = qmxContextGetWritePointer(&context);
+  PrimFixture() { qmxPrimReset(); }
+  ~PrimFixture() override { qmxContextEndFrame(&context); }
+};
+
+TEST_F(PrimFixture, TwoDVertexLayoutsAndColourWords) {
+  const qmxVector pos[3] = {{10, 20, 30, 1}, {-5, 6, 7, 1}, {100, 200, 300, 1}};
+  const float uv[6] = {1.9f, 2, 3, 4, 5, 6};
+  const uint32_t colours[3] = {0x11223344, 0x55667788, 0x99AABBCC};
+  const struct {
+    const char* name;
+    std::function<qmxWord*(qmxWord*)> draw;
+    uint32_t type, size, prim;
+    bool materialColour, textured;
+  } cases[] = {
+      {"point", [&](qmxWord* p) { return qmxDrawPoint2D(p, pos, 0xFF0000FF); }, 0x800100, 6, 0x04000001, true, false},
+      {"textured point", [&](qmxWord* p) { return qmxDrawTexturedPoint2D(p, pos, uv, 0xFF0000FF); }, 0x800102, 10,
+       0x04000001, true, true},
+      {"textured line", [&](qmxWord* p) { return qmxDrawTexturedLine2D(p, pos, uv, 0xFF0000FF); }, 0x800102, 10,
+       0x04010002, true, true},
+      {"coloured line", [&](qmxWord* p) { return qmxDrawColouredLine2D(p, pos, colours); }, 0x80011C, 12,
+       0x04010002, false, false},
+      {"coloured textured line", [&](qmxWord* p) { return qmxDrawColouredTexturedLine2D(p, pos, uv, colours); },
+       0x80011E, 16, 0x04010002, false, true},
+      {"coloured triangle", [&](qmxWord* p) { return qmxDrawColouredTriangle2D(p, pos, colours); }, 0x80011C, 12,
+       0x04030003, false, false},
+      {"coloured textured triangle",
+       [&](qmxWord* p) { return qmxDrawColouredTexturedTriangle2D(p, pos, uv, colours); }, 0x80011E, 16, 0x04030003,
+       false, true},
+  };
+  for (const auto& c : cases) {
+    qmxWord* end = c.draw(start);
+    const Emitted e = emitted(start, end);
+    ASSERT_EQ(e.draws.size(), 1u) << c.name;
+    EXPECT_EQ(e.draws[0].word, c.prim) << c.name;
+    EXPECT_TRUE(std::find(e.words.begin(), e.words.end(), 0x12000000 | c.type) != e.words.end()) << c.name;
+    EXPECT_EQ(e.count(0x550000FF) + e.count(0x580000FF), c.materialColour ? 2 : 0) << c.name;
+    EXPECT_EQ(e.count(c.textured ? 0x1E000001 : 0x1E000000), 1) << c.name;
+    // The skip covers count x size bytes of data, rounded up to words.
+    const uint32_t n = c.prim & 0xFFFF;
+    const qmxWord* jump = std::find_if(start, end, [](qmxWord w) { return w >> 24 == 0x08; });
+    ASSERT_NE(jump, end) << c.name;
+    EXPECT_EQ((*jump & 0xFFFFFF) - (qmxCached(jump + 1) & 0xFFFFFF), (n * c.size + 3) & ~3u) << c.name;
+    const uint8_t* v = e.draws[0].vertices<uint8_t>();
+    for (uint32_t i = 0; i < n; ++i, v += c.size) {
+      uint32_t at = 0;
+      if (c.textured) {
+        int16_t t[2];
+        std::memcpy(t, v, 4);
+        EXPECT_EQ(t[0], int16_t(uv[2 * i])) << c.name;
+        at = 4;
+      }
+      if (!c.materialColour) {
+        uint32_t colour;
+        std::memcpy(&colour, v + at, 4);
+        EXPECT_EQ(colour, colours[i]) << c.name;
+        at += 4;
+      }
+      int16_t xyz[3];
+      std::memcpy(xyz, v + at, 6);
+      EXPECT_EQ(xyz[0], int16_t(pos[i].x)) << c.name;
+      EXPECT_EQ(xyz[2], int16_t(pos[i].z)) << c.name;
+    }
+  }
+}
+
+TEST_F(PrimFixture, DepthClearIsAFullScreenSpriteInClearMode) {
+  qmxWord* end = qmxEmitDepthClear(start);
+  EXPECT_EQ(start[0], 0xD3000401u);
+  EXPECT_EQ(end[-1], 0xD3000700u);
+  const Emitted e = emitted(start, end);
+  ASSERT_EQ(e.draws.size(), 1u);
+  EXPECT_EQ(e.draws[0].word, 0x04060002u);
+  const int16_t* v = e.draws[0].vertices<int16_t>();
+  EXPECT_EQ(v[0], 0);
+  EXPECT_EQ(v[2], 0);  // depth 0: the cleared depth
+  EXPECT_EQ(v[3], 480);
+  EXPECT_EQ(v[4], 272);
+}
+
+// Vertex i at (i, i % 2, 5).
+std::vector<qmxVector> zigzag(int n) {
+  std::vector<qmxVector> v;
+  for (int i = 0; i < n; ++i) v.push_back({float(i), float(i % 2), 5, 1});
+  return v;
+}
+
+TEST_F(PrimFixture, StripWithoutBreaksIsOnePrimitive) {
+  const std::vector<qmxVector> pos = zigzag(5), normals(5, qmxVector{0, 0, -1, 0}),
+                               colours(5, qmxVector{1, 0, 0, 1});
+  qmxWord* end = qmxDrawStrip3D(start, 5, pos.data(), normals.data(), colours.data(), nullptr, nullptr, false, nullptr);
+  EXPECT_EQ(start[0], 0x17000001u);  // lit: normals given
+  EXPECT_EQ(start[1], 0x1E000000u);
+  EXPECT_EQ(start[2], 0x1D000000u);
+  const Emitted e = emitted(start, end);
+  ASSERT_EQ(e.draws.size(), 1u);
+  EXPECT_EQ(e.draws[0].word, 0x04040005u);
+  EXPECT_EQ(e.count(0x120001FC), 1);
+  // Colour, normal, position: 28 bytes a vertex.
+  const uint8_t* v = e.draws[0].vertices<uint8_t>(28 * 3);
+  uint32_t colour;
+  std::memcpy(&colour, v, 4);
+  EXPECT_EQ(colour, 0xFF0000FFu);
+  float xyz[3];
+  std::memcpy(xyz, v + 16, 12);
+  EXPECT_EQ(xyz[0], 3.0f);
+  EXPECT_EQ(xyz[1], 1.0f);
+
+  // Texture coordinates: texturing on with scale 1 and offset 0, and float pairs first.
+  const float uv[10] = {0, 0, 0.25f, 0.5f};
+  qmxWord* second = end;
+  end = qmxDrawStrip3D(second, 5, pos.data(), nullptr, nullptr, uv, nullptr, false, nullptr);
+  EXPECT_EQ(second[0], 0x17000000u);
+  EXPECT_EQ(second[1], 0x1E000001u);
+  EXPECT_EQ(second[3], 0x483F8000u);
+  EXPECT_EQ(second[6], 0x4B000000u);
+  const Emitted t = emitted(second, end);
+  EXPECT_EQ(t.count(0x12000183), 1);
+  EXPECT_EQ(t.draws[0].vertices<float>()[5 + 1], 0.5f);  // second vertex's v: 20 bytes a vertex
+}
+
+TEST_F(PrimFixture, BreakBytesCutStrips) {
+  const std::vector<qmxVector> pos = zigzag(6);
+  const uint8_t triangleBreaks[6] = {0, 0, 0, 1, 0, 0};
+  qmxWord* end = qmxDrawStrip3D(start, 6, pos.data(), nullptr, nullptr, nullptr, triangleBreaks, false, nullptr);
+  Emitted e = emitted(start, end);
+  ASSERT_EQ(e.draws.size(), 2u);
+  EXPECT_EQ(e.draws[0].word, 0x04040003u);  // vertices 0-2
+  EXPECT_EQ(e.draws[1].word, 0x04040004u);  // vertices 2-5
+  EXPECT_EQ(e.draws[1].vertexAddress - e.draws[0].vertexAddress, 2 * 12u);
+
+  const uint8_t lineBreaks[5] = {0, 0, 1, 0, 0};
+  qmxWord* lines = end;
+  end = qmxDrawLineStrip3D(lines, 5, pos.data(), nullptr, nullptr, nullptr, lineBreaks);
+  e = emitted(lines, end);
+  ASSERT_EQ(e.draws.size(), 2u);
+  EXPECT_EQ(e.draws[0].word, 0x04020002u);  // vertices 0-1
+  EXPECT_EQ(e.draws[1].word, 0x04020003u);  // vertices 2-4
+  EXPECT_EQ(e.draws[1].vertexAddress - e.draws[0].vertexAddress, 2 * 12u);
+  // Breaks on every later vertex leave only the first strip.
+  const uint8_t tail[6] = {0, 0, 0, 1, 1, 1};
+  lines = end;
+  end = qmxDrawStrip3D(lines, 6, pos.data(), nullptr, nullptr, nullptr, tail, false, nullptr);
+  e = emitted(lines, end);
+  ASSERT_EQ(e.draws.size(), 1u);
+  EXPECT_EQ(e.draws[0].word, 0x04040003u);
+}
+
+TEST_F(PrimFixture, ClippedStripGoesThroughTheClipper) {
+  // The last triangle reaches x = 1.5, beyond the identity clip volume.
+  const qmxVector pos[4] = {{0, 0, 0, 1}, {0.5f, 0, 0, 1}, {0, 0.5f, 0, 1}, {1.5f, 0.5f, 0, 1}};
+  qmxWord* end = qmxDrawStrip3D(start, 4, pos, nullptr, nullptr, nullptr, nullptr, true, qmxMatrixIdentityConst());
+  const Emitted e = emitted(start, end);
+  ASSERT_EQ(e.draws.size(), 2u);
+  EXPECT_EQ(e.draws[0].word, 0x04040003u);                 // the inside run 0-2
+  EXPECT_EQ(e.draws[1].word & 0xFFFF0000, 0x04050000u);    // the clipped triangle as a fan
+}
+
+TEST_F(PrimFixture, MappedStripSetsAndRestoresTheMapModes) {
+  qmxSetStoredMapModes(0, 0);
+  const std::vector<qmxVector> pos = zigzag(4), normals(4, qmxVector{0, 1, 0, 0});
+  qmxWord* end = qmxDrawMappedStrip3D(start, 4, pos.data(), nullptr, normals.data(), nullptr, false, nullptr);
+  const std::vector<qmxWord> head(start, start + 3);
+  EXPECT_EQ(head, (std::vector<qmxWord>{0x17000000, 0x1E000001, 0x1D000000}));
+  EXPECT_EQ(start[3], 0x40000000u);  // texture generation matrix, identity
+  EXPECT_EQ(start[4], qmxCmdF(0x41, 1.0f));
+  const std::vector<qmxWord> modes(start + 16, start + 24);
+  EXPECT_EQ(modes, (std::vector<qmxWord>{0xC0000001, 0xC1000000, 0xC0000301, 0x483F8000, 0x493F8000, 0x4A000000,
+                                         0x4B000000, 0x10000000 | ((qmxCached(start + 26) & 0x0FFFFFFF) >> 8)}));
+  EXPECT_EQ(end[-2], 0xC0000300u);
+  EXPECT_EQ(end[-1], 0xC1000000u);
+  EXPECT_EQ(qmxStoredMapMode(), 0u);
+  EXPECT_EQ(qmxStoredProjectionMode(), 3u);
+  EXPECT_EQ(emitted(start, end).count(0x120001E0), 1);  // normals and positions, no colours
+  // Without normals: no texture generation, positions only.
+  qmxWord* plain = end;
+  end = qmxDrawMappedStrip3D(plain, 4, pos.data(), nullptr, nullptr, nullptr, false, nullptr);
+  EXPECT_EQ(plain[1], 0x1E000000u);
+  const Emitted e = emitted(plain, end);
+  EXPECT_EQ(e.count(0x12000180), 1);
+  EXPECT_EQ(e.count(0x40000000), 0);
+}
+
+TEST_F(PrimFixture, WhiteAndColourStripForms) {
+  const std::vector<qmxVector> pos = zigzag(3), colours(3, qmxVector{0, 1, 0, 1});
+  qmxWord* end = qmxDrawLineStripWhite(start, nullptr, 3, pos.data(), nullptr, nullptr);
+  const std::vector<qmxWord> white(start, start + 5);
+  EXPECT_EQ(white, (std::vector<qmxWord>{0x55FFFFFF, 0x580000FF, 0x56FFFFFF, 0x57FFFFFF, 0x3A000000}));
+  EXPECT_EQ(start[5], qmxCmdF(0x3B, 1.0f));  // the identity world matrix
+  EXPECT_EQ(emitted(start, end).draws[0].word, 0x04020003u);
+  // With vertex colours the white form leaves the material colours alone.
+  qmxWord* coloured = end;
+  end = qmxDrawLineStripWhite(coloured, nullptr, 3, pos.data(), colours.data(), nullptr);
+  EXPECT_EQ(coloured[0], 0x3A000000u);
+  EXPECT_EQ(emitted(coloured, end).count(0x1200019C), 1);
+  qmxWord* given = end;
+  const qmxMatrix world = translation(7, 8, 9);
+  end = qmxDrawMappedStripColour(given, &world, 3, pos.data(), nullptr, nullptr, nullptr, 0x80402010);
+  EXPECT_EQ(given[0], 0x55402010u);
+  EXPECT_EQ(given[1], 0x58000080u);
+  EXPECT_EQ(given[4], 0x3A000000u);
+  EXPECT_EQ(given[14], qmxCmdF(0x3B, 7.0f));
+  EXPECT_EQ(emitted(given, end).draws[0].word, 0x04040003u);
+}
+
+// Line segments drawn by line-strip primitives, as pairs of positions.
+std::vector<std::pair<std::array<float, 3>, std::array<float, 3>>> segments(const Emitted& e) {
+  std::vector<std::pair<std::array<float, 3>, std::array<float, 3>>> out;
+  for (const Drawn& d : e.draws) {
+    const float* v = d.vertices<float>();
+    for (uint32_t i = 0; i + 1 < (d.word & 0xFFFF); ++i)
+      out.push_back({{v[3 * i], v[3 * i + 1], v[3 * i + 2]}, {v[3 * i + 3], v[3 * i + 4], v[3 * i + 5]}});
+  }
+  return out;
+}
+
+TEST_F(PrimFixture, BoxOutlineDrawsEveryEdgeOnce) {
+  const qmxVector centre = {1, 2, 3, 1}, half = {0.5f, 1, 2, 0};
+  qmxWord* end = qmxDrawBox(start, nullptr, &centre, &half, 0xFF00FF00);
+  EXPECT_EQ(start[0], 0x5500FF00u);
+  const Emitted e = emitted(start, end);
+  ASSERT_EQ(e.draws.size(), 4u);
+  EXPECT_EQ(e.draws[0].word, 0x0402000Au);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(e.draws[i].word, 0x04020002u);
+  const auto edges = segments(e);
+  ASSERT_EQ(edges.size(), 12u);
+  std::set<std::pair<std::array<float, 3>, std::array<float, 3>>> unique;
+  for (auto [a, b] : edges) {
+    int differing = 0;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(std::fabs(a[k] - (&centre.x)[k]), (&half.x)[k]);  // a corner of the box
+      differing += a[k] != b[k];
+    }
+    EXPECT_EQ(differing, 1);  // an edge, not a diagonal
+    unique.insert(std::min(a, b) == a ? std::make_pair(a, b) : std::make_pair(b, a));
+  }
+  EXPECT_EQ(unique.size(), 12u);
+
+  // The matrix form draws the unit cube placed by the box matrix then the second matrix.
+  qmxMatrix box;
+  qmxMatrixIdentity(&box);
+  box.m[0][0] = box.m[1][1] = box.m[2][2] = 2;
+  const qmxMatrix move = translation(5, 0, 0);
+  qmxWord* second = end;
+  end = qmxDrawBoxMatrix(second, &box, &move, 0xFFFFFFFF);
+  EXPECT_EQ(second[4], 0x3A000000u);
+  EXPECT_EQ(second[5], qmxCmdF(0x3B, 2.0f));
+  EXPECT_EQ(second[14], qmxCmdF(0x3B, 5.0f));  // translated after scaling, not scaled
+  EXPECT_EQ(segments(emitted(second, end)).size(), 12u);
+}
+
+TEST_F(PrimFixture, AxisCirclesInThreePlanes) {
+  const qmxVector centre = {1, 2, 3, 1};
+  qmxWord* end = qmxDrawAxisCircles(start, nullptr, &centre, 2);
+  const Emitted e = emitted(start, end);
+  ASSERT_EQ(e.draws.size(), 3u);
+  EXPECT_EQ(e.count(0x553F3FFF), 1);  // red, green, blue axis colours
+  EXPECT_EQ(e.count(0x553FFF3F), 1);
+  EXPECT_EQ(e.count(0x55FF3F3F), 1);
+  const int flat[3] = {1, 2, 0};  // XZ, XY, YZ: the axis each circle leaves unchanged
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(e.draws[c].word, 0x0402000Au);
+    const float* v = e.draws[c].vertices<float>();
+    EXPECT_EQ(v[0], 1.0f);
+    EXPECT_EQ(v[2], 3.0f);
+    for (int i = 1; i < 10; ++i) {
+      float d2 = 0;
+      for (int k = 0; k < 3; ++k) d2 += (v[3 * i + k] - (&centre.x)[k]) * (v[3 * i + k] - (&centre.x)[k]);
+      EXPECT_NEAR(d2, 4.0f, 1e-4f);
+      EXPECT_EQ(v[3 * i + flat[c]], (&centre.x)[flat[c]]);
+    }
+  }
+}
+
+TEST_F(PrimFixture, SphereIsOneBezierPatchOfFourBySeven) {
+  const qmxVector centre = {4, 5, 6, 1};
+  qmxWord* end = qmxDrawSphere(start, &centre, 0xFF102030, 3);
+  EXPECT_EQ(start[0], 0x3A000000u);
+  EXPECT_EQ(start[1], qmxCmdF(0x3B, 3.0f));
+  EXPECT_EQ(start[10], qmxCmdF(0x3B, 4.0f));
+  const std::vector<qmxWord> tail(start + 13, end);
+  ASSERT_EQ(tail.size(), 11u);
+  EXPECT_EQ(tail[0], 0x55102030u);
+  EXPECT_EQ(tail[3], 0x57102030u);
+  EXPECT_EQ(tail[4], 0x1E000001u);
+  EXPECT_EQ(tail[5], 0x17000001u);
+  EXPECT_EQ(tail[6], 0x12000980u);
+  EXPECT_EQ(tail[10], 0x05000704u);
+  const Emitted e = emitted(start, end);
+  ASSERT_EQ(e.draws.size(), 1u);
+  const uint8_t* index = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(e.draws[0].indexAddress));
+  const float* points = e.draws[0].vertices<float>();
+  auto point = [&](int u, int v, int k) { return points[3 * index[v * 4 + u] + k]; };
+  for (int i = 0; i < 28; ++i) EXPECT_LT(index[i], 28);
+  // The surface stays within 4% of the unit sphere and closes at both poles.
+  auto bernstein = [](int i, float t) {
+    const float s = 1 - t;
+    const float b[4] = {s * s * s, 3 * t * s * s, 3 * t * t * s, t * t * t};
+    return b[i];
+  };
+  for (int patch = 0; patch < 2; ++patch)
+    for (float a = 0; a <= 1.0f; a += 0.125f)
+      for (float b = 0; b <= 1.0f; b += 0.125f) {
+        float q[3] = {};
+        for (int u = 0; u < 4; ++u)
+          for (int v = 0; v < 4; ++v)
+            for (int k = 0; k < 3; ++k) q[k] += bernstein(u, a) * bernstein(v, b) * point(u, 3 * patch + v, k);
+        const float r = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+        EXPECT_NEAR(r, 1.0f, 0.04f) << patch << " " << a << " " << b;
+        if (a == 0) EXPECT_EQ(q[1], 1.0f);
+      }
 }
 
 }  // namespace

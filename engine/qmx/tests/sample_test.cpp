@@ -113,4 +113,188 @@ TEST(QmxSample, RotationModesAndTheShortArc) {
   EXPECT_NEAR(std::fabs(pose.rotation.y), std::sin(0.2f), 1e-4f);  // half way on the short arc
 }
 
+// Motion A: track "a" at x = 0 (rotation 0), track "b" at x = 1. Motion B: track "a" at x = 10
+// (rotation 1.0 about y) and nothing more, so B lacks track 1.
+struct TwoMotions {
+  Fixture a{motion(0.0f, 0.0f, true)}, b{motion(10.0f, 1.0f, false)};
+  static std::vector<uint8_t> motion(float x, float angle, bool second) {
+    qmxtool::Motion m(10.0f);
+    m.AddTrack("a").Key(0, {x, 0, 0}, qmxtool::QuatY(angle)).Key(10, {x + 10, 0, 0}, qmxtool::QuatY(angle));
+    if (second) m.AddTrack("b").Key(0, {1, 0, 0}, qmxtool::QuatY(0));
+    return m.Write();
+  }
+};
+
+qmxBonePose poseAt(float x) { return {{x, x, x, x}, {0, 0, 0, 1}, {1, 1, 1, 1}}; }
+
+TEST(QmxSample, CrossfadeWeightsTheFirstMotion) {
+  TwoMotions m;
+  const struct {
+    float u, x, angle;
+  } cases[] = {{1.0f, 0, 0}, {0.5f, 5, 0.5f}, {0.0f, 10, 1.0f}};
+  for (const auto& c : cases) {
+    qmxBonePose poses[2] = {poseAt(-1), poseAt(-1)};
+    qmxMotionCrossfadePose(m.a.file, m.b.file, poses, 0x111, 0.0f, 0.0f, c.u);
+    EXPECT_NEAR(poses[0].translation.x, c.x, 1e-5f) << c.u;
+    EXPECT_NEAR(poses[0].rotation.y, std::sin(c.angle / 2), 1e-5f) << c.u;
+    EXPECT_EQ(poses[1].translation.x, 1.0f) << "a track B lacks takes A's pose";
+  }
+  // Times per motion: A at 5 (x = 5), B at 0 (x = 10).
+  qmxBonePose pose = poseAt(-1);
+  EXPECT_TRUE(qmxMotionCrossfade(m.a.file, m.b.file, 0, &pose, 0x111, 5.0f, 0.0f, 0.5f));
+  EXPECT_FLOAT_EQ(pose.translation.x, 7.5f);
+  // Only B has the track (crossfading the other way round): B's pose; neither: unchanged.
+  EXPECT_TRUE(qmxMotionCrossfade(m.b.file, m.a.file, 1, &pose, 0x111, 0, 0, 0.5f));
+  EXPECT_EQ(pose.translation.x, 1.0f);
+  pose = poseAt(-1);
+  EXPECT_FALSE(qmxMotionCrossfade(m.b.file, m.b.file, 1, &pose, 0x111, 0, 0, 0.5f));
+  EXPECT_EQ(pose.translation.x, -1.0f);
+}
+
+TEST(QmxSample, PerTrackTimesAndWeights) {
+  TwoMotions m;
+  const float timesA[] = {2, 0}, timesB[] = {4, 0}, weights[] = {0.25f, 0.5f};
+  qmxBonePose poses[2];
+  qmxMotionCrossfadePoseT(m.a.file, m.b.file, poses, 0x111, timesA, timesB, 0.5f);
+  EXPECT_FLOAT_EQ(poses[0].translation.x, (2 + 14) / 2.0f);
+  qmxMotionCrossfadePoseW(m.a.file, m.b.file, poses, 0x111, 0, 0, weights);
+  EXPECT_FLOAT_EQ(poses[0].translation.x, 10 * 0.75f);
+  qmxMotionCrossfadePoseTW(m.a.file, m.b.file, poses, 0x111, timesA, timesB, weights);
+  EXPECT_FLOAT_EQ(poses[0].translation.x, 2 * 0.25f + 14 * 0.75f);
+
+  // Blends into held poses: the weight is the held pose's share.
+  qmxBonePose held[2] = {poseAt(100), poseAt(100)};
+  qmxMotionBlendPoseW(m.a.file, held, 0x111, 0.0f, weights);
+  EXPECT_FLOAT_EQ(held[0].translation.x, 25.0f);
+  EXPECT_FLOAT_EQ(held[1].translation.x, 50.5f);
+  const float times[] = {4, 0};
+  qmxBonePose heldT[2] = {poseAt(100), poseAt(100)};
+  qmxMotionBlendPoseT(m.a.file, heldT, 0x111, times, 0.5f);
+  EXPECT_FLOAT_EQ(heldT[0].translation.x, 52.0f);
+  qmxBonePose heldTW[2] = {poseAt(100), poseAt(100)};
+  qmxMotionBlendPoseTW(m.a.file, heldTW, 0x111, times, weights);
+  EXPECT_FLOAT_EQ(heldTW[0].translation.x, 25.0f + 4 * 0.75f);
+  // Track b of motion B is missing: the held pose stays.
+  qmxBonePose heldB[2] = {poseAt(100), poseAt(100)};
+  qmxMotionBlendPoseW(m.b.file, heldB, 0x111, 0.0f, weights);
+  EXPECT_EQ(heldB[1].translation.x, 100.0f);
+  EXPECT_EQ(qmxMotionTrackKeys(qmxMotionTrack(m.a.file, 0)), 2);
+}
+
+TEST(QmxSample, AccumulateKeepsRotationsInOneHemisphereAndMixNormalises) {
+  const float s = std::sin(0.3f), c = std::cos(0.3f);
+  qmxBonePose a[2] = {{{1, 2, 3, 0}, {0, s, 0, c}, {1, 1, 1, 1}}, {{0, 0, 0, 0}, {0, 0, 0, 1}, {2, 2, 2, 2}}};
+  qmxBonePose b[2] = {{{3, 2, 1, 0}, {0, -s, 0, -c}, {3, 3, 3, 3}}, {{4, 0, 0, 0}, {0, 0, 0, -1}, {4, 4, 4, 4}}};
+  qmxBonePose acc[2];
+  qmxPoseZero(acc, 2);
+  EXPECT_EQ(acc[1].scale.x, 0.0f);
+  qmxPoseAccumulate(acc, a, 2, 0.5f);
+  qmxPoseAccumulate(acc, b, 2, 0.5f);
+  // -q is the same rotation as q: it is subtracted, so the sum is q again, not zero.
+  EXPECT_FLOAT_EQ(acc[0].rotation.y, s);
+  EXPECT_FLOAT_EQ(acc[0].rotation.h, c);
+  EXPECT_FLOAT_EQ(acc[0].translation.x, 2.0f);
+  EXPECT_FLOAT_EQ(acc[1].scale.y, 3.0f);
+
+  const qmxBonePose* sets[] = {a, b};
+  const float weights[] = {0.25f, 0.75f};
+  qmxBonePose mixed[2];
+  qmxPoseMix(mixed, sets, weights, 2, 2);
+  EXPECT_FLOAT_EQ(mixed[0].translation.x, 0.25f + 2.25f);
+  EXPECT_FLOAT_EQ(mixed[1].translation.x, 3.0f);
+  EXPECT_FLOAT_EQ(mixed[0].rotation.y, s);  // normalised
+  EXPECT_FLOAT_EQ(mixed[1].rotation.h, 1.0f);
+
+  const float perPoseA[] = {1, 0}, perPoseB[] = {0, 1};
+  const float* each[] = {perPoseA, perPoseB};
+  qmxPoseMixEach(mixed, sets, each, 2, 2);
+  EXPECT_FLOAT_EQ(mixed[0].translation.x, 1.0f);
+  EXPECT_FLOAT_EQ(mixed[1].translation.x, 4.0f);
+  EXPECT_FLOAT_EQ(mixed[1].scale.x, 4.0f);
+  const float pair[] = {2, 3};
+  qmxPoseZero(acc, 2);
+  qmxPoseAccumulateEach(acc, a, 2, pair);
+  EXPECT_FLOAT_EQ(acc[0].translation.z, 6.0f);
+  EXPECT_FLOAT_EQ(acc[1].scale.z, 6.0f);
+  qmxPoseNormalize(acc, 2);
+  EXPECT_FLOAT_EQ(acc[1].rotation.h, 1.0f);
+}
+
+qmxVector quatY(float angle) { return {0, std::sin(angle / 2), 0, std::cos(angle / 2)}; }
+qmxVector negated(const qmxVector& q) { return {-q.x, -q.y, -q.z, -q.h}; }
+
+TEST(QmxSample, QuaternionInterpolations) {
+  const qmxVector a = quatY(0.4f), b = negated(quatY(1.2f));
+  qmxVector out;
+  const float d = qmxQuatLerpAligned(&out, &a, &b, 0.5f);
+  EXPECT_FLOAT_EQ(d, -std::cos(0.4f));  // the dot before the alignment
+  EXPECT_FLOAT_EQ(out.y, (-std::sin(0.2f) - std::sin(0.6f)) / 2);  // not normalised
+  // Without the flip the slerp runs from a to b itself, the arc of pi - 0.4 in half angle
+  // backwards from a's 0.2, so the rotation swings the long way round.
+  qmxQuatSlerpNoFlip(&out, &a, &b, 0.5f);
+  EXPECT_NEAR(out.y, std::sin(0.2f - (3.14159265f - 0.4f) / 2), 1e-5f);
+  EXPECT_NEAR(qmxQuatDot(&out, &out), 1.0f, 1e-6f);
+  // Near quaternions (|d| > 0.9) are lerped and normalised.
+  const qmxVector c = quatY(0.5f);
+  qmxQuatSlerpNoFlip(&out, &a, &c, 0.5f);
+  EXPECT_NEAR(out.y, std::sin(0.225f), 1e-4f);
+  EXPECT_NEAR(qmxQuatDot(&out, &out), 1.0f, 1e-6f);
+
+  // Squad with one tangent object pulls toward it; equal but distinct tangent objects interpolate
+  // between them first and end at the same rotation.
+  const qmxVector q0 = quatY(0), q1 = quatY(2.0f), t = quatY(1.6f), t2 = quatY(1.6f);
+  qmxVector same, pair, plain;
+  qmxQuatSquad(&same, &q0, &q1, &t, &t, 0.5f);
+  qmxQuatSquad(&pair, &q0, &q1, &t, &t2, 0.5f);
+  qmxQuatSlerpNoFlip(&plain, &q0, &q1, 0.5f);
+  EXPECT_NEAR(same.y, std::sin((1.0f * 0.5f + 1.6f * 0.5f) / 2), 1e-4f);
+  EXPECT_NEAR(pair.y, same.y, 1e-5f);
+  EXPECT_GT(same.y, plain.y);
+  const qmxVector bad = {std::nanf(""), 0, 0, 1};
+  qmxQuatSquad(&out, &q0, &q1, &bad, &bad, 0.5f);
+  EXPECT_TRUE(std::isnan(out.x));  // a NaN tangent is not taken as one shared control point
+}
+
+TEST(QmxSample, QuaternionLogExpAndConversions) {
+  const qmxVector q = {0.1f, 0.7f, -0.3f, 0.6f};
+  qmxVector unit, log, back;
+  qmxQuatNormalize(&unit, &q);
+  qmxQuatLog(&log, &unit);
+  EXPECT_EQ(log.h, 0.0f);
+  qmxQuatExp(&back, &log);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR((&back.x)[i], (&unit.x)[i], 1e-5f);
+  const qmxVector identity = {0, 0, 0, 1};
+  qmxQuatLog(&log, &identity);
+  EXPECT_EQ(log.x, 0.0f);
+
+  // Evenly spaced rotations about one axis: the inner control point is the middle one.
+  const qmxVector p = quatY(0.2f), m = quatY(0.7f), n = quatY(1.2f);
+  qmxQuatSquadInner(&back, &p, &m, &n);
+  EXPECT_NEAR(back.y, m.y, 1e-5f);
+  EXPECT_NEAR(back.h, m.h, 1e-5f);
+
+  // Matrix to quaternion and back, through every branch (trace, then x, y, z largest).
+  const qmxVector rotations[] = {unit, {0.995f, 0.0998f, 0, 0}, {0, 0.995f, 0.0998f, 0}, {0.0998f, 0, 0.995f, 0}};
+  for (const qmxVector& r : rotations) {
+    qmxVector rn, got;
+    qmxQuatNormalize(&rn, &r);
+    qmxMatrix mat;
+    const qmxVector zero = {0, 0, 0, 1};
+    qmxMatrixFromPose(&mat, &rn, &zero);
+    qmxQuatFromMatrix(&got, &mat);
+    EXPECT_NEAR(std::fabs(qmxQuatDot(&got, &rn)), 1.0f, 1e-5f) << rn.x << " " << rn.y;
+  }
+
+  // Euler angles: x first, then y, then z, as the vector-unit matrix rotations in that order.
+  const qmxVector angles = {0.3f, -0.8f, 1.1f, 0};
+  qmxVector e;
+  qmxQuatFromEuler(&e, &angles);
+  qmxMatrix fromQuat, expected;
+  const qmxVector origin = {0, 0, 0, 1};
+  qmxMatrixFromPose(&fromQuat, &e, &origin);
+  qmxvu::qmxMatrixRotateXYZ(&expected, qmxMatrixIdentityConst(), &angles);
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(fromQuat.m[r][k], expected.m[r][k], 1e-5f) << r << k;
+}
+
 }  // namespace
