@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/qmx/qmxstate.h"
+#include "engine/qmx/qmxvram.h"
 #include "engine/system/vlibdebug.h"
 
 namespace {
@@ -567,3 +568,13 @@ qmxWord* qmxContextBeginLayerFirst(qmxRenderList* l) { return qmxQueueBeginSlotR
 void qmxContextEndLayerFirst(qmxRenderList* l, qmxWord* end) { qmxQueueEnd(l->mainQueue, end); }
 qmxWord* qmxContextBeginLayerLast(qmxRenderList* l) { return qmxQueueBeginSlotReset(l->mainQueue, 2, 0); }
 void qmxContextEndLayerLast(qmxRenderList* l, qmxWord* end) { qmxQueueEnd(l->mainQueue, end); }
+
+void qmxContextResetCaches(qmxContext* c) {
+  if (c->textureCache) qmxVramReset(c->textureCache);
+  if (c->clutCache) qmxVramReset(c->clutCache);
+}
+
+void qmxContextReleaseCaches(qmxContext* c) {
+  if (c->textureCache) qmxVramUnlinkAll(c->textureCache);
+  if (c->clutCache) qmxVramUnlinkAll(c->clutCache);
+}

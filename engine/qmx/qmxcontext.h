@@ -199,3 +199,8 @@ void qmxContextEndLayerLast(qmxRenderList* l, qmxWord* end);
 
 // Addresses: the uncached form writes, the cached form goes into command words.
 inline uint32_t qmxCached(const void* p) { return qmxAddressOf(p) & 0x3FFFFFFF; }
+
+// The texture and colour-table caches: every block freed (after each frame) / every block
+// unlinked (engine shutdown). A cache not attached is left alone.
+void qmxContextResetCaches(qmxContext* c);
+void qmxContextReleaseCaches(qmxContext* c);
