@@ -178,7 +178,7 @@ void v3dLight::Bind(qmxRenderList* list) {
   desc.point = FrameCopy<qmxPointLight>(context, description_.point, description_.pointCount);
   desc.spotCount = description_.spotCount;
   desc.spot = FrameCopy<qmxSpotLightDesc>(context, description_.spot, description_.spotCount);
-  lightSet_ = const_cast<qmxLightSet*>(qmxLightSetBuild(context, &desc));
+  lightSet_ = const_cast<qmxLightSet*>(vlibQmxBuildLightSet(&desc));
   if (flags_ & kFogOn) {
     auto* fog = static_cast<qmxFogRecord*>(qmxContextAlloc(context, 2));
     if (fog != nullptr) {

@@ -5,9 +5,11 @@
 #include "engine/graphics/v3dlight.h"
 #include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/vlibobject.h"
+#include "engine/io/vlibtexture.h"
 #include "engine/qmx/qmxdraw.h"
 #include "engine/qmx/qmxprim.h"
 #include "engine/qmx/qmxstate.h"
+#include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
 #include "engine/system/vxheap.h"
 
@@ -26,12 +28,28 @@ struct OpenSegment {
 };
 OpenSegment gSegment = {kQmxSegmentLayerFirst, nullptr, nullptr};
 
-// Starts the package over the engine's package work buffer (two frame buffers' worth).
+// The package's words for a record of another size than it was built with: a package library of
+// another build is linked.
+constexpr char kBuildMismatch[] =
+    "パッケージバージョン qmx_package_version 050121-stable-050826 : 致命的エラー\n"
+    "リリース版のアプリケーションに、デバッグ版または\n"
+    "異なるビルドのライブラリがリンクされています。\n"
+    "リンクするライブラリを修正してください。\n";
+
+// Nothing can be drawn with a package that would write past its record: the module stops here.
+[[noreturn]] void Halt() {
+  for (;;) vlibDelay(1000000);
+}
+
+// Starts the package in the new record over the engine's package work buffer (two frame buffers'
+// worth), with the engine's texture registry and system light.
 bool PackageCheck(qmxContext* context) {
+  if (!vlibQmxCheckContextSize(sizeof(qmxContext))) Halt();
   void* work = vx::heap::PackageWorkBuffer();
   if (work == nullptr) return false;
   qmxPackageVectorInit();
   qmxContextInit(context, qmxAddressOf(work), 2 * vx::heap::vlibEngineSizes.packageWorkBuffer, 2);
+  vlibTextureRegistryStart(kTextureRegistryCapacity);
   gSystemLight = new vlib::graphics::v3dLight(0);
   gSystemLight->SetName("SystemLight");
   qmxSet2DOffset(0.0f, 0.0f, 0.0f, 0.0f);
@@ -40,10 +58,18 @@ bool PackageCheck(qmxContext* context) {
 
 }  // namespace
 
+bool vlibQmxCheckContextSize(int recordSize) {
+  if (qmxContextSize(nullptr) == recordSize) return true;
+  qmxFatalPrint("%s", kBuildMismatch);
+  return false;
+}
+
 qmxContext* vlibQmxGetContext() {
   if (gContext == nullptr) vlibQmxCreateContext();
   return gContext;
 }
+
+bool vlibQmxHasContext() { return gContext != nullptr; }
 
 void vlibQmxCreateContext() {
   if (gContext != nullptr) return;
@@ -63,6 +89,8 @@ void vlibQmxDestroyContext() {
   vlib::graphics::vlibObjMan().Clear();
   delete gSystemLight;
   gSystemLight = nullptr;
+  if (vlibTextureRegistry* registry = vlibTextureRegistryGet()) registry->Destroy();
+  qmxContextReleaseCaches(gContext);
   vlibFree(gContext);
   gContext = nullptr;
   gRenderList = nullptr;
@@ -82,6 +110,22 @@ int vlibQmxEndFrame() {
   gSegment.write = nullptr;
   return gContext != nullptr && qmxContextEndFrame(gContext) == 9 ? 9 : 0;
 }
+
+std::uint32_t vlibQmxFreeBytes() { return gContext != nullptr ? qmxContextFreeBytes(gContext) : 0; }
+
+std::uint32_t vlibQmxOverflowBytes() {
+  return gContext != nullptr ? qmxContextOverflowBytes(gContext) : 0;
+}
+
+const qmxLightSet* vlibQmxBuildLightSet(const qmxLightDesc* desc) {
+  return gContext != nullptr ? qmxLightSetBuild(gContext, desc) : nullptr;
+}
+
+void vlibQmxResetCaches() {
+  if (gContext != nullptr) qmxContextResetCaches(gContext);
+}
+
+void vlibQmxEnableVram(int on) { vlibHeapEnableVram(on); }
 
 qmxRenderList* vlibQmxNewRenderList(float depthValue) {
   return gContext != nullptr ? qmxContextNewRenderList(gContext, depthValue) : nullptr;
@@ -147,14 +191,20 @@ void vlibQmxWriteDrawState(std::uint32_t blendType, std::uint32_t flags, int dep
   gSegment.write = p;
 }
 
-qmxRenderState* vlibQmxUseState(qmxRenderList* list, const std::int32_t* ids, std::uint32_t count,
-                                int sort, float priority) {
+qmxRenderState* vlibQmxFindState(qmxRenderList* list, const std::int32_t* ids, std::uint32_t count,
+                                 int sort, float priority) {
   if (list == nullptr) return nullptr;
-  std::uint32_t order = sort == 1 ? 1 : 0;
+  const std::uint32_t order = sort == 1 ? 1 : 0;
   const qmxRenderStateKey key = {priority, ids != nullptr ? count : 0, ids, order, order, 0};
   qmxRenderState* state = qmxRenderListFindState(list, &key);
   if (state == nullptr) state = gLastState;
   gLastState = state;
+  return state;
+}
+
+qmxRenderState* vlibQmxUseState(qmxRenderList* list, const std::int32_t* ids, std::uint32_t count,
+                                int sort, float priority) {
+  qmxRenderState* state = vlibQmxFindState(list, ids, count, sort, priority);
   if (state != nullptr) qmxRenderListSetState(list, state);
   return state;
 }

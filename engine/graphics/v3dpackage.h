@@ -7,6 +7,7 @@
 #include "engine/qmx/qmxcontext.h"
 #include "engine/qmx/qmxmath.h"
 #include "engine/qmx/qmxmodel.h"
+#include "engine/qmx/qmxstate.h"
 #include "engine/qmx/qmxview.h"
 #include "engine/qmx/qmxwrite.h"
 
@@ -14,11 +15,27 @@ namespace vlib::graphics {
 class v3dLight;
 }
 
+// The build check of the package start-up: true when the package's context record has the size
+// the engine allocates (recordSize); otherwise the package's fatal text is printed.
+bool vlibQmxCheckContextSize(int recordSize);
 qmxContext* vlibQmxGetContext();
+// True once the package has started (vlibQmxGetContext would start it).
+bool vlibQmxHasContext();
+// Starts the package once: the context record (a package of another build stops the module), the
+// engine's texture registry and system light.
 void vlibQmxCreateContext();
+// Shuts the package down: scene objects, system light, texture registry, the context's caches.
 void vlibQmxDestroyContext();
 int vlibQmxBeginFrame();
 int vlibQmxEndFrame();
+// Free frame memory between the write pointer and the top / how far they have crossed; 0 without
+// a context.
+std::uint32_t vlibQmxFreeBytes();
+std::uint32_t vlibQmxOverflowBytes();
+const qmxLightSet* vlibQmxBuildLightSet(const qmxLightDesc* desc);
+// Frees every block of the context's texture and colour-table caches.
+void vlibQmxResetCaches();
+void vlibQmxEnableVram(int on);
 qmxRenderList* vlibQmxNewRenderList(float depthValue);
 qmxRenderList* vlibQmxGetRenderList();
 void vlibQmxSetRenderList(qmxRenderList* list);
@@ -47,8 +64,11 @@ void vlibQmxSetWritePointer(qmxWord* p);
 // Draw-state words: the blend of the blend type, colour, alpha and depth write masks from the
 // flags, the depth test (greater or equal, or always), alpha test always, culling off.
 void vlibQmxWriteDrawState(std::uint32_t blendType, std::uint32_t flags, int depthTest);
-// Makes the render state of the texture ids current on the render list (sort 1: sorted by depth,
-// far first); the last state made current when none is found. Null when there is none at all.
+// The render state of the texture ids on the render list (sort 1: sorted by depth, far first); the
+// last state found when the list gives none. Null when there is none at all.
+qmxRenderState* vlibQmxFindState(qmxRenderList* list, const std::int32_t* ids, std::uint32_t count,
+                                 int sort, float priority);
+// vlibQmxFindState, and the state found is made current on the render list.
 qmxRenderState* vlibQmxUseState(qmxRenderList* list, const std::int32_t* ids, std::uint32_t count,
                                 int sort, float priority);
 // The depth write mask and depth test words of a depth mode 0x100 to 0x105 (other modes write

@@ -26,9 +26,9 @@ void vlibTextInit() {
   gDefaultText = nullptr;
   gCurrentText = nullptr;
   // The glyph cache texture lives in main memory.
-  vx::heap::SetVramEnabled(0);
+  vlibQmxEnableVram(0);
   if (gFont == nullptr) gFont = new vx::gu::d2::PictureFont(0);
-  vx::heap::SetVramEnabled(1);
+  vlibQmxEnableVram(1);
 }
 
 void vlibTextTerm() {
@@ -40,8 +40,9 @@ void vlibTextTerm() {
   gTextInitialised = false;
 }
 
+// The text object is a frame of the package's scenes: none before the package has started.
 vlib::graphics::v3dText* vlibTextGetDefault() {
-  if (vlibQmxGetContext() == nullptr) return nullptr;
+  if (!vlibQmxHasContext()) return nullptr;
   if (gDefaultText == nullptr) {
     gDefaultText = new vlib::graphics::v3dText();
     gDefaultText->SetName("default");
@@ -49,6 +50,8 @@ vlib::graphics::v3dText* vlibTextGetDefault() {
   }
   return gCurrentText != nullptr ? gCurrentText : gDefaultText;
 }
+
+vlib::graphics::v3dText* vlibTextGetDefault2() { return vlibTextGetDefault(); }
 
 namespace vlib::graphics {
 

@@ -82,4 +82,7 @@ class v3dText : public v3dFrame {
 
 void vlibTextInit();
 void vlibTextTerm();
+// The current text object, else the engine's default one "default" (made on first use); null
+// before the package has started. vlibTextGetDefault2 is the same call.
 vlib::graphics::v3dText* vlibTextGetDefault();
+vlib::graphics::v3dText* vlibTextGetDefault2();

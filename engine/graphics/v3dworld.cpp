@@ -426,6 +426,8 @@ int v3dWorld::Render() {
   vlibQmxEndFrame();
   vlibFrameSync(2);
   gPassRunning = false;
+  // Nothing of the frame's textures stays placed: the next frame lays its caches out anew.
+  vlibQmxResetCaches();
   return 0;
 }
 

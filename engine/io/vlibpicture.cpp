@@ -312,6 +312,8 @@ vlibPictureManager* vlibPictureManager::Get() {
   return gManager;
 }
 
+vlibPictureManager* vlibPictureManager::Current() { return gManager; }
+
 void vlibPictureManager::Shutdown() {
   if (!gManager) return;
   gManager->Clear();

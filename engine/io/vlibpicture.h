@@ -71,6 +71,8 @@ class vlibPictureManager {
   static constexpr int kKeyLength = 27;
 
   static vlibPictureManager* Get();
+  // The manager, or null while none exists (Get makes one).
+  static vlibPictureManager* Current();
   // Destroys the manager with every picture (program end, tests).
   static void Shutdown();
 

@@ -1,5 +1,6 @@
 #include "engine/io/vlibtexture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -52,17 +53,25 @@ bool Resolve(const vlibTextureBinding* table, int count, qmxModelFile* model) {
 
 }  // namespace
 
-vlibTextureRegistry* vlibTextureRegistry::Create() {
+// The table is made with room for its capacity, so that a rebuild below the capacity writes only
+// into entries that exist.
+vlibTextureRegistry* vlibTextureRegistry::Create(std::int32_t capacity) {
   void* memory = vlibAlloc(sizeof(vlibTextureRegistry));
   if (!memory) return nullptr;
   auto* r = new (memory) vlibTextureRegistry{};
-  r->table = static_cast<vlibTextureBinding*>(vlibAlloc(sizeof(vlibTextureBinding)));
-  if (r->table) *r->table = {};
+  if (capacity < 0) capacity = 0;
+  const std::size_t entries = std::size_t(capacity) + 1;
+  r->table = static_cast<vlibTextureBinding*>(vlibAlloc(sizeof(vlibTextureBinding) * entries));
+  if (r->table) {
+    std::fill_n(r->table, entries, vlibTextureBinding{});
+    r->capacity = capacity;
+  }
   return r;
 }
 
+// The pictures go with the registry, unless their manager was shut down before it.
 void vlibTextureRegistry::Destroy() {
-  if (pictures) pictures->Clear();
+  if (pictures && pictures == vlibPictureManager::Current()) pictures->Clear();
   vlibFree(table);
   if (this == gRegistry) gRegistry = nullptr;
   vlibFree(this);
@@ -178,10 +187,12 @@ int vlibTextureRegistry::Bind(qmxModelFile* model) {
   return Resolve(table, tableCount, model) ? 1 : 0;
 }
 
-vlibTextureRegistry* vlibTextureRegistryGet() {
-  if (!gRegistry) gRegistry = vlibTextureRegistry::Create();
+vlibTextureRegistry* vlibTextureRegistryStart(std::int32_t capacity) {
+  if (!gRegistry) gRegistry = vlibTextureRegistry::Create(capacity);
   return gRegistry;
 }
+
+vlibTextureRegistry* vlibTextureRegistryGet() { return vlibTextureRegistryStart(kTextureRegistryCapacity); }
 
 int vlibTextureRefresh() {
   vlibTextureRegistry* r = vlibTextureRegistryGet();

@@ -27,7 +27,8 @@ struct vlibTextureRegistry {
   std::int32_t generation;
   vlibPictureManager* pictures;
 
-  static vlibTextureRegistry* Create();
+  // A registry whose table holds `capacity` entries beyond the extra one before it has to grow.
+  static vlibTextureRegistry* Create(std::int32_t capacity);
   void Destroy();
   vlibPictureManager* GetPictures();
   const vlibTextureBinding* GetTable(std::int32_t* count) const;
@@ -45,7 +46,12 @@ struct vlibTextureRegistry {
   int Bind(qmxModelFile* model);
 };
 
-// The engine's registry (created on first use) and its per-frame upkeep.
+// Entries of the engine's registry before its table grows.
+constexpr std::int32_t kTextureRegistryCapacity = 512;
+// Creates the engine's registry with the capacity unless it exists (the package start-up); code
+// that runs before the start-up gets one of kTextureRegistryCapacity from vlibTextureRegistryGet.
+vlibTextureRegistry* vlibTextureRegistryStart(std::int32_t capacity);
+// The engine's registry and its per-frame upkeep.
 vlibTextureRegistry* vlibTextureRegistryGet();
 int vlibTextureRefresh();
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/qmx/qmxstate.h"
+#include "engine/qmx/qmxvram.h"
 #include "engine/system/vlibdebug.h"
 
 namespace {

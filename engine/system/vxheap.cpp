@@ -248,6 +248,7 @@ void UsageRecord::Remove(std::uint32_t bytes, std::uint32_t cost) {
 
 void* vlibAlloc(std::size_t size) { return vx::heap::New(size); }
 void vlibFree(void* address) { vx::heap::Delete(address); }
+void vlibHeapEnableVram(int on) { vx::heap::SetVramEnabled(on); }
 
 // The engine's global allocation operators: every engine object lives in the engine heap, at a
 // console address. A request of 0 bytes, or one that neither allocator can serve, gives null.

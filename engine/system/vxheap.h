@@ -184,6 +184,8 @@ class BlockAllocator {
 // The engine's plain allocation calls (array new and delete).
 void* vlibAlloc(std::size_t size);
 void vlibFree(void* address);
+// Lets large textures be placed in spare VRAM (1) or keeps them in main memory (0).
+void vlibHeapEnableVram(int on);
 
 // Scratch buffer in the platform's volatile memory, with a fallback when that is taken or full.
 struct vlibVolatileBuffer {

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/graphics/v3dpackage.h"
 #include "engine/graphics/v3dtext.h"
+#include "engine/graphics/vlibobject.h"
 
 using vlib::graphics::v3dText;
 
@@ -84,4 +86,23 @@ TEST(v3dText, LineSetUpColoursAndLongFormats) {
   EXPECT_EQ(text->drawer_->layer, 65525);
   text->SetLine(60, 0, 0, 4, 4);  // outside the 50 lines: ignored
   vlibObjectRelease(text);
+}
+
+// Both entry points: nothing before the package starts, then the default object, then the text
+// object constructed last while it lives.
+TEST(v3dText, DefaultTextOnceThePackageHasStarted) {
+  vlibQmxDestroyContext();
+  EXPECT_EQ(vlibTextGetDefault(), nullptr);
+  EXPECT_EQ(vlibTextGetDefault2(), nullptr);
+  EXPECT_FALSE(vlibQmxHasContext()) << "asking does not start the package";
+  vlibQmxCreateContext();
+  v3dText* fallback = vlibTextGetDefault();
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_STREQ(fallback->GetName(), "default");
+  EXPECT_EQ(vlibTextGetDefault2(), fallback);
+  auto* current = new v3dText();
+  EXPECT_EQ(vlibTextGetDefault(), current);
+  EXPECT_EQ(vlibTextGetDefault2(), current);
+  vlibObjectRelease(current);
+  EXPECT_EQ(vlibTextGetDefault2(), fallback);
 }

@@ -10,14 +10,57 @@
 #include "engine/graphics/v3dparticle.h"
 #include "engine/graphics/v3dpackage.h"
 #include "engine/graphics/v3dworld.h"
+#include "engine/graphics/v3dtext.h"
 #include "engine/gu/vlibgu.h"
+#include "engine/io/vlibtexture.h"
+#include "engine/qmx/qmxvram.h"
 #include "engine/system/vlibsystem.h"
+#include "engine/system/vxheap.h"
 
 using namespace vlib::graphics;
 
 namespace {
 
 int gFrameSyncs = 0;
+
+// The context's texture and colour-table caches given 64 units and room for 8 blocks each, with
+// one client placed, so that a reset (one free block) and a release (no block linked) can be
+// told apart. The context gets its own initial blocks back afterwards.
+struct AttachedCaches {
+  qmxVramBlock blocks[2][8];
+  qmxVramBlock* stacks[2][8];
+  qmxVramCache* caches[2];
+  qmxVramClient clients[2] = {{0, 16, nullptr, 0}, {0, 16, nullptr, 0}};
+  qmxContext* context;
+
+  explicit AttachedCaches(qmxContext* c)
+      : caches{&c->textureCache, &c->clutCache}, context(c) {
+    for (int i = 0; i < 2; ++i) {
+      qmxVramInit(caches[i], blocks[i], 8, stacks[i]);
+      qmxVramSetCapacity(caches[i], 64);
+      qmxVramClient* client = &clients[i];
+      qmxVramPrepare(caches[i], &client, 1);
+      qmxVramLayout(caches[i]);
+    }
+  }
+  ~AttachedCaches() {
+    for (int i = 0; i < 2; ++i) {
+      qmxVramInit(caches[i], &context->initialBlocks[i], 1, &context->initialStacks[i]);
+    }
+  }
+  // Blocks linked in address order, and whether the only one is free over the whole cache.
+  int Linked(int i) {
+    int n = 0;
+    for (qmxVramBlock* b = qmxVramFirst(caches[i], 0); !qmxVramIsEnd(caches[i], b);
+         b = b->next[0])
+      ++n;
+    return n;
+  }
+  bool AllFree(int i) {
+    qmxVramBlock* b = qmxVramFirst(caches[i], 0);
+    return Linked(i) == 1 && (b->flags & kQmxVramFree) && b->size == 64;
+  }
+};
 
 }  // namespace
 
@@ -248,6 +291,149 @@ TEST_F(WorldTest, RenderListsForTheLayersInUse) {
   EXPECT_NE(world->GetCurrentView(), nullptr);
   EXPECT_NE(light->lightSet_, nullptr) << "the frame's own light was bound";
   EXPECT_EQ(log.size(), 3u);
+}
+
+TEST_F(WorldTest, RenderFreesTheContextsCachesAfterTheFrame) {
+  Add("a", 8, 1, 255);
+  AttachedCaches caches(vlibQmxGetContext());
+  ASSERT_EQ(caches.Linked(0), 2) << "the client's block and the rest";
+  ASSERT_FALSE(caches.AllFree(1));
+  world->Step();
+  EXPECT_TRUE(caches.AllFree(0));
+  EXPECT_TRUE(caches.AllFree(1));
+  EXPECT_EQ(gFrameSyncs, 1);
+}
+
+TEST(vlibQmxPackage, ContextSizeCheckPrintsThePackagesFatalText) {
+  const int own = qmxContextSize(nullptr);
+  ASSERT_GT(own, 0);
+  EXPECT_EQ(qmxContextSize(&own), -1);
+  const char* fatal =
+      "パッケージバージョン qmx_package_version 050121-stable-050826 : 致命的エラー\n"
+      "リリース版のアプリケーションに、デバッグ版または\n"
+      "異なるビルドのライブラリがリンクされています。\n"
+      "リンクするライブラリを修正してください。\n";
+  struct Case {
+    int recordSize;
+    bool matches;
+  };
+  // The engine's record as compiled here, one word short, one unit longer, the console's record.
+  const Case cases[] = {{int(sizeof(qmxContext)), true},
+                        {int(sizeof(qmxContext)) - 4, false},
+                        {int(sizeof(qmxContext)) + 16, false},
+                        {508, own == 508}};
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(vlibQmxCheckContextSize(c.recordSize), c.matches) << c.recordSize;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.matches ? "" : fatal) << c.recordSize;
+  }
+}
+
+// Start-up makes the registry of 512 entries and the system light; shutdown takes the registry's
+// pictures and unlinks the caches; a second start-up works from scratch.
+TEST(vlibQmxPackage, StartUpAndShutDown) {
+  vlibQmxDestroyContext();
+  ASSERT_FALSE(vlibQmxHasContext());
+  EXPECT_EQ(vlibQmxFreeBytes(), 0u);
+  EXPECT_EQ(vlibQmxOverflowBytes(), 0u);
+  vlibQmxResetCaches();  // nothing to reset
+
+  vlibQmxCreateContext();
+  ASSERT_TRUE(vlibQmxHasContext());
+  vlibTextureRegistry* registry = vlibTextureRegistryGet();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_EQ(registry->capacity, kTextureRegistryCapacity);
+  ASSERT_NE(vlibQmxSystemLight(), nullptr);
+  EXPECT_STREQ(vlibQmxSystemLight()->GetName(), "SystemLight");
+  const int picture = registry->CreateBlank("startup", 16, 16, 32);
+  ASSERT_GT(picture, 0);
+  const vlibTextureBinding* table = registry->table;
+  ASSERT_EQ(registry->Rebuild(), 1);
+  EXPECT_EQ(registry->table, table) << "the first table holds the capacity";
+  EXPECT_STREQ(registry->table[picture].Name(), "startup");
+  vlibPictureManager* pictures = registry->GetPictures();
+  ASSERT_EQ(pictures->IsReal(picture), 1);
+
+  AttachedCaches caches(vlibQmxGetContext());
+  vlibQmxDestroyContext();
+  EXPECT_FALSE(vlibQmxHasContext());
+  EXPECT_EQ(pictures->IsReal(picture), 0) << "the registry's pictures went with it";
+  EXPECT_EQ(caches.Linked(0), 0);
+  EXPECT_EQ(caches.Linked(1), 0);
+
+  vlibQmxCreateContext();
+  ASSERT_TRUE(vlibQmxHasContext());
+  EXPECT_EQ(vlibTextureRegistryGet()->tableCount, 0) << "a new registry";
+  EXPECT_EQ(vlibTextureRegistryGet()->capacity, kTextureRegistryCapacity);
+}
+
+// A registry made smaller than the pictures it lists grows its table at the rebuild.
+TEST(vlibQmxPackage, RegistryTableGrowsBeyondItsCapacity) {
+  vlibTextureRegistry* registry = vlibTextureRegistry::Create(2);
+  ASSERT_NE(registry, nullptr);
+  EXPECT_EQ(registry->capacity, 2);
+  const vlibTextureBinding* first = registry->table;
+  std::vector<int> ids;
+  for (const char* name : {"g1", "g2", "g3"}) ids.push_back(registry->CreateBlank(name, 16, 16, 32));
+  ASSERT_EQ(registry->Rebuild(), 1);
+  EXPECT_NE(registry->table, first);
+  EXPECT_GE(registry->capacity, ids.back() + 1);
+  EXPECT_STREQ(registry->table[ids.back()].Name(), "g3");
+  for (int id : ids) registry->Release(id);
+  registry->Destroy();
+}
+
+TEST(vlibQmxPackage, FrameMemoryAndVramWrappers) {
+  ASSERT_NE(vlibQmxGetContext(), nullptr);
+  vlibQmxBeginFrame();
+  const std::uint32_t before = vlibQmxFreeBytes();
+  ASSERT_GT(before, 160u);
+  ASSERT_NE(qmxContextAlloc(vlibQmxGetContext(), 10), nullptr);
+  EXPECT_EQ(before - vlibQmxFreeBytes(), 160u);
+  EXPECT_EQ(vlibQmxOverflowBytes(), 0u);
+  vlibQmxEndFrame();
+
+  vlibQmxEnableVram(0);
+  void* off = vx::heap::AllocTexture(4096);
+  vlibQmxEnableVram(1);
+  void* on = vx::heap::AllocTexture(4096);
+  EXPECT_FALSE(vx::heap::IsVram(off));
+  EXPECT_TRUE(vx::heap::IsVram(on));
+  vx::heap::FreeAny(off);
+  vx::heap::FreeAny(on);
+}
+
+// Finding a state leaves the current one alone; using it makes it current. When the list gives
+// none (frame memory gone), the last state found stands in.
+TEST(vlibQmxPackage, FindAndUseRenderStates) {
+  ASSERT_NE(vlibQmxGetContext(), nullptr);
+  vlibQmxBeginFrame();
+  qmxRenderList* list = vlibQmxNewRenderList(8.0f);
+  ASSERT_NE(list, nullptr);
+  qmxRenderState* const initial = list->currentState;
+  const std::int32_t ids[] = {3, 4};
+  qmxRenderState* found = vlibQmxFindState(list, ids, 2, 0, 2.0f);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->idCount, 2u);
+  EXPECT_EQ(found->sortKind, 0u);
+  EXPECT_EQ(list->currentState, initial);
+  EXPECT_EQ(vlibQmxFindState(list, ids, 2, 0, 2.0f), found);
+  qmxRenderState* sorted = vlibQmxUseState(list, nullptr, 5, 1, 2.0f);
+  ASSERT_NE(sorted, nullptr);
+  EXPECT_EQ(sorted->idCount, 0u) << "no ids without an id array";
+  EXPECT_EQ(sorted->sortKind, 1u);
+  EXPECT_EQ(sorted->sortOrder, 1u);
+  EXPECT_EQ(list->currentState, sorted);
+  EXPECT_EQ(vlibQmxFindState(nullptr, ids, 2, 0, 2.0f), nullptr);
+  EXPECT_EQ(vlibQmxUseState(nullptr, ids, 2, 0, 2.0f), nullptr);
+
+  for (std::uint32_t units : {4096u, 256u, 16u, 1u})
+    while (qmxContextAlloc(vlibQmxGetContext(), units) != nullptr) {
+    }
+  const std::int32_t other[] = {9};
+  EXPECT_EQ(vlibQmxUseState(list, other, 1, 0, 3.0f), sorted);
+  EXPECT_EQ(list->currentState, sorted);
+  vlibQmxEndFrame();
 }
 
 TEST(vlibQmxWriters, WriteAtTheCurrentPointerAndAdvanceIt) {

@@ -43,7 +43,7 @@ TEST_F(Pictures, PlaceholderAndFind) {
   EXPECT_EQ(vlibPictureManager::Find("$DUMMY"), 0);
   EXPECT_EQ(vlibPictureManager::Find("$DUMMY_01"), 0);
   EXPECT_EQ(vlibPictureManager::Find("nothing"), -1);
-  vlibTextureRegistry* r = vlibTextureRegistry::Create();
+  vlibTextureRegistry* r = vlibTextureRegistry::Create(kTextureRegistryCapacity);
   ASSERT_EQ(r->Rebuild(), 1);
   EXPECT_EQ(r->tableCount, 1);
   EXPECT_STREQ(r->table[0].Name(), "dummyTexture$$");
@@ -131,7 +131,7 @@ TEST_F(Pictures, RegistryNamesFreeIndices) {
   m.Release(ids[2]);
   m.Release(ids[3]);
   for (int i = 0; i < 3; ++i) m.Update();
-  vlibTextureRegistry* r = vlibTextureRegistry::Create();
+  vlibTextureRegistry* r = vlibTextureRegistry::Create(kTextureRegistryCapacity);
   ASSERT_EQ(r->Rebuild(), 1);
   EXPECT_EQ(r->tableCount, 6);
   EXPECT_STREQ(r->table[3].Name(), "$003");
