@@ -21,6 +21,10 @@ uint8_t* uncached(uint32_t address) {
 uint8_t* alignUp(uint8_t* p, uintptr_t a) {
   return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + a - 1) & ~(a - 1));
 }
+// Frame lists and aligned segments start on lines of this size.
+constexpr uintptr_t kLine = 128;
+qmxWord* cachedWords(const void* p) { return reinterpret_cast<qmxWord*>(static_cast<uintptr_t>(qmxCached(p))); }
+qmxWord* uncachedWords(const void* p) { return reinterpret_cast<qmxWord*>(uncached(qmxCached(p))); }
 
 void noteShort(qmxContext* c, const char* what) {
   if (!c->memoryShort)
@@ -305,7 +309,7 @@ int qmxContextBeginFrame(qmxContext* c) {
   const uint32_t part = c->memorySize / c->bufferCount;
   const uint32_t start = c->memoryBase + c->currentBuffer * part;
   c->partStart = uncached(start);
-  c->write = reinterpret_cast<qmxWord*>(alignUp(c->partStart, 128));
+  c->write = reinterpret_cast<qmxWord*>(alignUp(c->partStart, kLine));
   c->top = uncached(start + part);
   c->currentBuffer = (c->currentBuffer + 1) % c->bufferCount;
   c->listStart = 0;
@@ -370,8 +374,9 @@ void qmxContextReleaseCaches(qmxContext* c) {
   qmxVramUnlinkAll(&c->clutCache);
 }
 
-uint32_t qmxContextFreeBytes(const qmxContext* c) {
-  const int64_t d = int64_t(qmxCached(c->top)) - int64_t(qmxCached(c->write));
+uint32_t qmxContextFreeBytes(const qmxContext* c) { return qmxContextFreeBytes(c, c->write); }
+uint32_t qmxContextFreeBytes(const qmxContext* c, const void* from) {
+  const int64_t d = int64_t(qmxCached(c->top)) - int64_t(qmxCached(from));
   return d > 0 ? uint32_t(d) : 0;
 }
 uint32_t qmxContextOverflowBytes(const qmxContext* c) {
@@ -380,6 +385,12 @@ uint32_t qmxContextOverflowBytes(const qmxContext* c) {
 }
 qmxWord* qmxContextGetWritePointer(const qmxContext* c) { return c->write; }
 void qmxContextSetWritePointer(qmxContext* c, qmxWord* p) { c->write = p; }
+qmxWord* qmxContextGetWritePointerAligned(const qmxContext* c) {
+  return cachedWords(alignUp(reinterpret_cast<uint8_t*>(c->write), kLine));
+}
+void qmxContextSetWritePointerAligned(qmxContext* c, const void* p) {
+  c->write = reinterpret_cast<qmxWord*>(alignUp(reinterpret_cast<uint8_t*>(uncachedWords(p)), kLine));
+}
 
 bool qmxContextRoom(qmxContext* c, uint32_t bytes) {
   const uint64_t need = uint64_t(qmxCached(c->write)) + bytes + c->tailBytes;
@@ -451,6 +462,30 @@ qmxWord* beginItem(qmxDrawQueue* q, uint32_t key, qmxItemKind kind, uint32_t slo
   item->start = c->write;
   q->open = item;
   return c->write;
+}
+
+// A slot-reset segment on the next 128-byte line, its start returned in cached form; the write
+// pointer stays where it was when the segment is refused.
+qmxWord* beginAligned(qmxDrawQueue* q, uint32_t key) {
+  qmxContext* c = q->context;
+  qmxWord* const saved = c->write;
+  qmxContextSetWritePointerAligned(c, saved);
+  qmxWord* p = qmxQueueBeginSlotReset(q, key, 0);
+  if (!p) {
+    c->write = saved;
+    return nullptr;
+  }
+  return cachedWords(p);
+}
+// Closes it; the next words start on the line after the chain jump, unless that padding would eat
+// the room the frame end keeps (then frame memory is already reported short).
+void endAligned(qmxDrawQueue* q, qmxWord* end) {
+  if (!q->open) return;
+  qmxContext* c = q->context;
+  qmxQueueEnd(q, uncachedWords(end));
+  qmxWord* const unaligned = c->write;
+  qmxContextSetWritePointerAligned(c, unaligned);
+  if (!qmxContextRoom(c, 0)) c->write = unaligned;
 }
 }  // namespace
 
@@ -565,8 +600,9 @@ qmxRenderState* qmxRenderListFindState(qmxRenderList* l, const qmxRenderStateKey
   if (k->idCount) {
     s->ids = static_cast<int32_t*>(qmxContextAlloc(c, (k->idCount * 4 + 15) / 16));
     s->useCounts = static_cast<uint32_t*>(qmxContextAlloc(c, (k->idCount * 4 + 15) / 16));
+    s->idBlocks = static_cast<qmxTextureIdBlock*>(qmxContextAlloc(c, k->idCount));
   }
-  if (!s->queue || (k->idCount && (!s->ids || !s->useCounts))) return nullptr;
+  if (!s->queue || (k->idCount && (!s->ids || !s->useCounts || !s->idBlocks))) return nullptr;
   if (k->idCount) std::memcpy(s->ids, k->ids, 4 * k->idCount);
   s->hash = hash;
   s->list = l;
@@ -588,10 +624,10 @@ int qmxRenderListSetState(qmxRenderList* l, qmxRenderState* s) {
   l->currentQueue = s->queue;
   return 0;
 }
-uint32_t* qmxRenderStateUseTexture(qmxRenderState* s, uint32_t id) {
+qmxTextureIdBlock* qmxRenderStateUseTexture(qmxRenderState* s, uint32_t id) {
   if (id >= s->idCount) return nullptr;
   ++s->useCounts[id];
-  return &s->useCounts[id];
+  return &s->idBlocks[id];
 }
 int qmxRenderListSetLights(qmxRenderList* l, const qmxLightSet* lights) {
   l->lights = lights;
@@ -603,6 +639,18 @@ int qmxRenderListSetFog(qmxRenderList* l, const qmxFogRecord* fog) {
 }
 int qmxRenderListSetView(qmxRenderList* l, const qmxViewRecord* view) {
   l->view = view;
+  return 0;
+}
+int qmxRenderListSetUserWords(qmxRenderList* l, uint32_t slot, uint32_t word0, uint32_t word1) {
+  if (slot >= 256) return -1;
+  l->userWords[slot][0] = word0;
+  l->userWords[slot][1] = word1;
+  return 0;
+}
+int qmxRenderListGetUserWords(const qmxRenderList* l, uint32_t slot, uint32_t* word0, uint32_t* word1) {
+  if (slot >= 256) return -1;
+  *word0 = l->userWords[slot][0];
+  *word1 = l->userWords[slot][1];
   return 0;
 }
 
@@ -627,6 +675,14 @@ qmxWord* qmxContextBeginLayerFirst(qmxRenderList* l) { return qmxQueueBeginSlotR
 void qmxContextEndLayerFirst(qmxRenderList* l, qmxWord* end) { qmxQueueEnd(l->mainQueue, end); }
 qmxWord* qmxContextBeginLayerLast(qmxRenderList* l) { return qmxQueueBeginSlotReset(l->mainQueue, 2, 0); }
 void qmxContextEndLayerLast(qmxRenderList* l, qmxWord* end) { qmxQueueEnd(l->mainQueue, end); }
+qmxWord* qmxContextBeginDepthItemAligned(qmxRenderList* l, float depth) {
+  return beginAligned(l->currentQueue, qmxSortKey(depth));
+}
+void qmxContextEndDepthItemAligned(qmxRenderList* l, qmxWord* end) { endAligned(l->currentQueue, end); }
+qmxWord* qmxContextBeginLayerFirstAligned(qmxRenderList* l) { return beginAligned(l->mainQueue, 0); }
+void qmxContextEndLayerFirstAligned(qmxRenderList* l, qmxWord* end) { endAligned(l->mainQueue, end); }
+qmxWord* qmxContextBeginLayerLastAligned(qmxRenderList* l) { return beginAligned(l->mainQueue, 2); }
+void qmxContextEndLayerLastAligned(qmxRenderList* l, qmxWord* end) { endAligned(l->mainQueue, end); }
 
 bool qmxRenderListAddCacheReset(qmxRenderList* l, float priority) {
   return newItem(&l->stateNodes, qmxSortKey(priority), kQmxItemPlain) != nullptr;

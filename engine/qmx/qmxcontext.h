@@ -68,6 +68,11 @@ struct qmxDrawQueue {
   uint32_t bytes;
 };
 
+// A 16-byte block per texture id of a render state, left to the caller that uses the texture.
+struct qmxTextureIdBlock {
+  uint32_t words[4];
+};
+
 struct qmxRenderStateKey {
   float priority;
   uint32_t idCount;
@@ -80,6 +85,7 @@ struct qmxRenderState {
   qmxRenderState* previous;
   qmxRenderState* next;
   qmxDrawQueue* queue;
+  qmxTextureIdBlock* idBlocks;
   uint32_t* useCounts;
   qmxRenderList* list;
   float priority;
@@ -102,6 +108,7 @@ struct qmxRenderList {
   const qmxLightSet* lights;
   const qmxFogRecord* fog;
   const qmxViewRecord* view;
+  uint32_t userWords[256][2];  // kept for the caller per slot index; the package never reads them
 };
 
 struct qmxContext {
@@ -156,9 +163,15 @@ int qmxContextSetupCaches(qmxContext* c, uint32_t base, uint32_t size);
 void qmxContextResetCaches(qmxContext* c);
 void qmxContextReleaseCaches(qmxContext* c);
 uint32_t qmxContextFreeBytes(const qmxContext* c);
+// Free bytes between `from` (either address form) and the top; 0 when `from` lies at or past it.
+uint32_t qmxContextFreeBytes(const qmxContext* c, const void* from);
 uint32_t qmxContextOverflowBytes(const qmxContext* c);
 qmxWord* qmxContextGetWritePointer(const qmxContext* c);
 void qmxContextSetWritePointer(qmxContext* c, qmxWord* p);
+// The write pointer aligned up to 128 bytes, in cached form / stores `p` (either form) aligned up
+// to 128 bytes, in uncached form. Nothing is written into the bytes skipped.
+qmxWord* qmxContextGetWritePointerAligned(const qmxContext* c);
+void qmxContextSetWritePointerAligned(qmxContext* c, const void* p);
 // True when `bytes` more words fit below the top; otherwise the shortage is logged and noted.
 bool qmxContextRoom(qmxContext* c, uint32_t bytes);
 // `units` x 16 bytes at the (16-aligned) write pointer / from the top; null when it does not fit.
@@ -191,10 +204,15 @@ void qmxQueueSort(qmxDrawQueue* q);
 // Render lists.
 qmxRenderState* qmxRenderListFindState(qmxRenderList* l, const qmxRenderStateKey* key);
 int qmxRenderListSetState(qmxRenderList* l, qmxRenderState* s);
-uint32_t* qmxRenderStateUseTexture(qmxRenderState* s, uint32_t id);
+// Counts one more use of texture id `id` of the state and returns its block; null past the ids.
+qmxTextureIdBlock* qmxRenderStateUseTexture(qmxRenderState* s, uint32_t id);
 int qmxRenderListSetLights(qmxRenderList* l, const qmxLightSet* lights);
 int qmxRenderListSetFog(qmxRenderList* l, const qmxFogRecord* fog);
 int qmxRenderListSetView(qmxRenderList* l, const qmxViewRecord* view);
+// The caller's two words of slot index `slot`; an index past the 256 slots is refused with -1
+// (and a refused get leaves the outputs as they were).
+int qmxRenderListSetUserWords(qmxRenderList* l, uint32_t slot, uint32_t word0, uint32_t word1);
+int qmxRenderListGetUserWords(const qmxRenderList* l, uint32_t slot, uint32_t* word0, uint32_t* word1);
 qmxRenderList* qmxRenderListNested(qmxRenderList* l, float priority);
 // A node in the list's render states, ordered by its priority, where both caches are emptied.
 bool qmxRenderListAddCacheReset(qmxRenderList* l, float priority);
@@ -204,6 +222,15 @@ qmxWord* qmxContextBeginLayerFirst(qmxRenderList* l);
 void qmxContextEndLayerFirst(qmxRenderList* l, qmxWord* end);
 qmxWord* qmxContextBeginLayerLast(qmxRenderList* l);
 void qmxContextEndLayerLast(qmxRenderList* l, qmxWord* end);
+// The same items starting on a 128-byte line: begin returns the start in cached form (null when
+// frame memory is short); end takes the end in either form and moves the write pointer to the
+// 128-byte line at or after the chain jump's two words.
+qmxWord* qmxContextBeginDepthItemAligned(qmxRenderList* l, float depth);
+void qmxContextEndDepthItemAligned(qmxRenderList* l, qmxWord* end);
+qmxWord* qmxContextBeginLayerFirstAligned(qmxRenderList* l);
+void qmxContextEndLayerFirstAligned(qmxRenderList* l, qmxWord* end);
+qmxWord* qmxContextBeginLayerLastAligned(qmxRenderList* l);
+void qmxContextEndLayerLastAligned(qmxRenderList* l, qmxWord* end);
 
 // Addresses: the uncached form writes, the cached form goes into command words.
 inline uint32_t qmxCached(const void* p) { return qmxAddressOf(p) & 0x3FFFFFFF; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -253,6 +254,182 @@ TEST_F(ContextFixture, ExhaustedFrameMemoryIsRefusedAndReported) {
   EXPECT_EQ(list()[18], 0x0B000000u);
   // The next frame of the same part starts afresh.
   qmxContextBeginFrame(&context);
+  EXPECT_EQ(qmxContextEndFrame(&context), 0);
+}
+
+qmxWord* uncachedForm(const void* p) {
+  return reinterpret_cast<qmxWord*>(static_cast<uintptr_t>(qmxAddressOf(p) | 0x40000000));
+}
+qmxWord* cachedForm(const void* p) {
+  return reinterpret_cast<qmxWord*>(static_cast<uintptr_t>(qmxAddressOf(p) & 0x3FFFFFFF));
+}
+
+TEST_F(ContextFixture, AlignedWritePointerFormsRoundUpToLinesInTheirOwnForm) {
+  qmxContextBeginFrame(&context);
+  qmxWord* const line = qmxContextGetWritePointer(&context);
+  ASSERT_EQ(qmxAddressOf(line) % 128, 0u);
+  ASSERT_NE(qmxAddressOf(line) & 0x40000000, 0u);
+  // Offsets in words from a line start, and the offset of the line at or after it.
+  const struct {
+    int words, aligned;
+  } cases[] = {{0, 0}, {1, 32}, {31, 32}, {32, 32}, {33, 64}};
+  for (const auto& c : cases) {
+    qmxContextSetWritePointer(&context, line + c.words);
+    EXPECT_EQ(qmxContextGetWritePointerAligned(&context), cachedForm(line + c.aligned)) << c.words;
+    EXPECT_EQ(qmxContextGetWritePointer(&context), line + c.words) << "reading does not move it";
+    for (qmxWord* from : {cachedForm(line + c.words), line + c.words}) {
+      qmxContextSetWritePointerAligned(&context, from);
+      EXPECT_EQ(qmxContextGetWritePointer(&context), line + c.aligned) << c.words;
+    }
+  }
+  qmxContextSetWritePointer(&context, line);
+  EXPECT_EQ(qmxContextEndFrame(&context), 0);
+}
+
+TEST_F(ContextFixture, AlignedItemsStartOnLinesAndTheChainSkipsTheirPadding) {
+  constexpr qmxWord kUntouched = 0x01DEAD00;  // an address word, harmless if it were ever run
+  std::fill_n(reinterpret_cast<qmxWord*>(memory), 2 * kFrameBytes / 4, kUntouched);
+  qmxContextBeginFrame(&context);
+  qmxRenderList* l = qmxContextNewRenderList(&context, 0);
+  ASSERT_NE(l, nullptr);
+  const struct {
+    qmxWord* (*begin)(qmxRenderList*);
+    void (*end)(qmxRenderList*, qmxWord*);
+    qmxWord marker;
+  } variants[] = {
+      {qmxContextBeginLayerLastAligned, qmxContextEndLayerLastAligned, 0x01000003},
+      {[](qmxRenderList* r) { return qmxContextBeginDepthItemAligned(r, 0.5f); }, qmxContextEndDepthItemAligned,
+       0x01000002},
+      {qmxContextBeginLayerFirstAligned, qmxContextEndLayerFirstAligned, 0x01000001},
+  };
+  std::vector<std::pair<qmxWord*, qmxWord*>> padding;  // uncached [from, to) never written
+  for (const auto& v : variants) {
+    // Words of some other emitter leave the write pointer off its line.
+    qmxWord* before = qmxContextGetWritePointer(&context) + 3;
+    qmxContextSetWritePointer(&context, before);
+    qmxWord* p = v.begin(l);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(qmxAddressOf(p) & 0x40000000, 0u) << "cached form";
+    EXPECT_EQ(qmxAddressOf(p) % 128, 0u);
+    EXPECT_EQ(uncachedForm(p) - before, 29);
+    padding.push_back({before, uncachedForm(p)});
+    *p++ = v.marker;
+    *p++ = v.marker;
+    v.end(l, p);
+    // Two words for the chain jump, then the next line.
+    qmxWord* next = qmxContextGetWritePointer(&context);
+    EXPECT_EQ(next, uncachedForm(p) + 30);
+    padding.push_back({uncachedForm(p) + 2, next});
+  }
+  ASSERT_EQ(qmxContextEndFrame(&context), 0);
+  for (const auto& [from, to] : padding)
+    for (const qmxWord* w = from; w < to; ++w) EXPECT_EQ(*w, kUntouched) << "padding word written";
+  const std::vector<qmxWord> words = run(list());
+  EXPECT_EQ(std::vector<qmxWord>(words.begin() + 16, words.end()),
+            (std::vector<qmxWord>{0x01000001, 0x01000001, 0x01000002, 0x01000002, 0x01000003, 0x01000003}));
+}
+
+TEST_F(ContextFixture, AlignedItemRefusedForLackOfMemoryLeavesTheWritePointer) {
+  qmxContextBeginFrame(&context);
+  qmxRenderList* l = qmxContextNewRenderList(&context, 0);
+  ASSERT_NE(l, nullptr);
+  qmxWord* const listArea = qmxContextGetWritePointer(&context);
+  // Leave less than a segment's room between the write pointer and the frame end's reserve.
+  qmxWord* near = reinterpret_cast<qmxWord*>(context.top) - 64 - 3;
+  qmxContextSetWritePointer(&context, near);
+  EXPECT_EQ(qmxContextBeginLayerFirstAligned(l), nullptr);
+  EXPECT_EQ(qmxContextGetWritePointer(&context), near);
+  qmxContextEndLayerFirstAligned(l, near + 4);  // nothing open: nothing filed, nothing moved
+  EXPECT_EQ(qmxContextGetWritePointer(&context), near);
+  EXPECT_EQ(l->mainQueue->count, 1u);  // only the render-state callback
+  qmxContextSetWritePointer(&context, listArea);
+  EXPECT_EQ(qmxContextEndFrame(&context), 9);
+}
+
+TEST_F(ContextFixture, FreeBytesFromAPointerInEitherForm) {
+  for (int part = 0; part < 2; ++part) {
+    qmxContextBeginFrame(&context);
+    uint8_t* start = memory + part * kFrameBytes;
+    ASSERT_EQ(qmxAddressOf(memory) & 0x40000000, 0u);
+    uint8_t* top = reinterpret_cast<uint8_t*>(cachedForm(context.top));
+    // The root queue is the only record at the top of the part.
+    const uint32_t records = uint32_t(start + kFrameBytes - top);
+    ASSERT_GT(records, 0u);
+    ASSERT_LT(records, 256u);
+    const struct {
+      uint8_t* from;
+      uint32_t free;
+    } cases[] = {
+        {start, kFrameBytes - records},
+        {start + kFrameBytes / 2, kFrameBytes / 2 - records},
+        {top - 4, 4},
+        {top, 0},
+        {start + kFrameBytes, 0},         // past the top, at the end of the part
+        {memory + (1 - part) * kFrameBytes, part ? 2 * kFrameBytes - records : 0},  // the other part
+    };
+    for (const auto& c : cases) {
+      EXPECT_EQ(qmxContextFreeBytes(&context, c.from), c.free) << part << " " << c.from - start;
+      EXPECT_EQ(qmxContextFreeBytes(&context, uncachedForm(c.from)), c.free) << part << " " << c.from - start;
+    }
+    EXPECT_EQ(qmxContextFreeBytes(&context, qmxContextGetWritePointer(&context)), qmxContextFreeBytes(&context));
+    // Records taken from the top come off the free bytes from any pointer below it.
+    ASSERT_NE(qmxContextAlloc(&context, 4), nullptr);
+    EXPECT_EQ(qmxContextFreeBytes(&context, start), kFrameBytes - records - 64);
+    qmxContextEndFrame(&context);
+  }
+}
+
+TEST_F(ContextFixture, RenderListUserWordsPerSlot) {
+  qmxContextBeginFrame(&context);
+  qmxRenderList* a = qmxContextNewRenderList(&context, 0);
+  qmxRenderList* b = qmxContextNewRenderList(&context, 1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  uint32_t w0 = 7, w1 = 7;
+  for (uint32_t slot = 0; slot < 256; ++slot) {
+    ASSERT_EQ(qmxRenderListGetUserWords(a, slot, &w0, &w1), 0);
+    EXPECT_EQ(w0 | w1, 0u) << "zero at creation, slot " << slot;
+  }
+  for (uint32_t slot : {0u, 17u, 255u}) EXPECT_EQ(qmxRenderListSetUserWords(a, slot, 0xA000 + slot, 0xB000 + slot), 0);
+  for (uint32_t slot : {256u, 0x100000u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(qmxRenderListSetUserWords(a, slot, 1, 2), -1) << slot;
+    w0 = w1 = 7;
+    EXPECT_EQ(qmxRenderListGetUserWords(a, slot, &w0, &w1), -1) << slot;
+    EXPECT_EQ(w0, 7u);
+    EXPECT_EQ(w1, 7u);
+  }
+  for (uint32_t slot = 0; slot < 256; ++slot) {
+    const bool set = slot == 0 || slot == 17 || slot == 255;
+    qmxRenderListGetUserWords(a, slot, &w0, &w1);
+    EXPECT_EQ(w0, set ? 0xA000 + slot : 0) << slot;
+    EXPECT_EQ(w1, set ? 0xB000 + slot : 0) << slot;
+    qmxRenderListGetUserWords(b, slot, &w0, &w1);
+    EXPECT_EQ(w0 | w1, 0u) << "another list keeps its own words, slot " << slot;
+  }
+  // The words are the caller's: nothing of them reaches the frame list.
+  EXPECT_EQ(qmxContextEndFrame(&context), 0);
+  EXPECT_EQ(run(list()).size(), 16u);
+}
+
+TEST_F(ContextFixture, TextureUseGivesEachIdItsOwnBlock) {
+  qmxContextBeginFrame(&context);
+  qmxRenderList* l = qmxContextNewRenderList(&context, 0);
+  ASSERT_NE(l, nullptr);
+  const int32_t ids[3] = {4, 5, 6};
+  const qmxRenderStateKey key{1, 3, ids, 0, 0, 0};
+  qmxRenderState* s = qmxRenderListFindState(l, &key);
+  ASSERT_NE(s, nullptr);
+  qmxTextureIdBlock* blocks[3];
+  for (uint32_t i = 0; i < 3; ++i) blocks[i] = qmxRenderStateUseTexture(s, i);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(blocks[1]) - reinterpret_cast<uint8_t*>(blocks[0]), 16);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(blocks[2]) - reinterpret_cast<uint8_t*>(blocks[1]), 16);
+  EXPECT_EQ(qmxRenderStateUseTexture(s, 1), blocks[1]);
+  EXPECT_EQ(qmxRenderStateUseTexture(s, 3), nullptr);
+  // A caller filling its blocks touches neither the counts nor the ids of the key.
+  for (qmxTextureIdBlock* b : blocks) std::fill_n(b->words, 4, 0xFFFFFFFFu);
+  EXPECT_EQ(std::vector<uint32_t>(s->useCounts, s->useCounts + 3), (std::vector<uint32_t>{1, 2, 1}));
+  EXPECT_EQ(std::vector<int32_t>(s->ids, s->ids + 3), (std::vector<int32_t>{4, 5, 6}));
+  EXPECT_EQ(qmxRenderListFindState(l, &key), s);
   EXPECT_EQ(qmxContextEndFrame(&context), 0);
 }
 
