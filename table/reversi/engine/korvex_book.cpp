@@ -151,8 +151,9 @@ int ChooseContinuation(const Book& book, size_t offset, int discs, int symmetry,
 
 // Walks the tree replaying node moves until the count of the target is reached. A node that
 // starts at or beyond that count, or along which every symmetry has been dropped, is stepped
-// over with its subtree. Where the replay meets the target, the rest of the node's line is the
-// continuation, or at the node's end its children are; when none is taken the walk goes on.
+// over with its subtree. Where the replay meets the target inside a node, the rest of its line
+// is the only continuation and is taken without a draw; at the node's end its children are the
+// continuations. When none is taken the walk goes on, so a later place may still answer.
 int Lookup(const Book& book, bool parallel, const Target& t, uint8_t* line) {
   BoardGuard guard;
   SetupStart(parallel);
@@ -236,6 +237,8 @@ int BookLookup(int role, uint8_t* line) {
   return Lookup(books[role], role == kParallelBook, t, line);
 }
 
+// Level 9 without randomisation reads the second book first; levels up to 3 read only the main
+// and the parallel-start books; the levels above 3 read the further books and then the second.
 int BookMove(int level) {
   int order[kBookCount + 1], n = 0;
   const bool secondFirst = level == 9 && !settings.randomize;
