@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -185,6 +186,31 @@ void ReplayRecord();
 void PrintLine(const uint8_t* line, int firstPly, int value, int mode);
 void PrintResult();
 void PrintUsage();
+
+// ---- Opening books ---------------------------------------------------------------------------
+
+// The eight books by role: the main book, the second book, five further books for the levels
+// above 3 and the book whose lines start from the parallel start.
+constexpr int kMainBook = 0, kSecondBook = 1, kFirstFurtherBook = 2, kFurtherBooks = 5,
+              kParallelBook = 7, kBookCount = 8;
+
+// The symmetries the lookup sees the position under: identity, 180-degree rotation,
+// reflections in the a1-h8 and a8-h1 diagonals, top-bottom mirror. Each is its own inverse.
+constexpr int kSymmetries = 5;
+int SymmetricSquare(int symmetry, int square);
+
+// True when the bytes hold a sound book: every node in bounds, every disc count on the tree
+// and every move legal when replayed from the book's starting position.
+bool CheckBook(const uint8_t* data, size_t size, bool parallel);
+// Installs the book of a role after checking it; its bytes must outlive the installation. A
+// damaged book is refused (false) and leaves the role without a book; null clears the role.
+bool SetBook(int role, const uint8_t* data, size_t size);
+// The book's move for the position (0 for none); `line` (by ply, 1..19) receives the chosen
+// continuation mapped onto the position.
+int BookLookup(int role, uint8_t* line);
+// The move of the first book that knows the position, in the order of the level; 0 for none.
+// The continuation becomes the principal line.
+int BookMove(int level);
 
 // ---- Search ---------------------------------------------------------------------------------
 

@@ -957,13 +957,24 @@ int Search(int level, int mode, int window) {
     FinishMove(FirstLegal());
     return principal.value;
   }
-  if (level == 11 || level == 13) {
-    // This build ships no opening books, so levels 13 and 14 fall back at once.
+  if (level == 11) {
     FinishMove(RandomMove());
     return principal.value;
   }
-  if (level == 12 || level == 14) {
+  if (level == 12) {
     FinishMove(GreedyMove());
+    return principal.value;
+  }
+  // Levels 13 and 14 read the books as levels 1 and 2 do; 10 and above otherwise read none.
+  const int bookLevel = level == 13 ? 1 : level == 14 ? 2 : level;
+  if (mode != 2 && board.discs <= 40 && bookLevel >= 1 && bookLevel <= 9) {
+    if (const int move = BookMove(bookLevel)) {
+      FinishMove(move);
+      return principal.value;
+    }
+  }
+  if (level == 13 || level == 14) {
+    FinishMove(level == 13 ? RandomMove() : GreedyMove());
     return principal.value;
   }
   const int move = ChooseSearched(AlphaBeta(level, mode, window));
