@@ -205,6 +205,15 @@ TEST(QmxModel, DamagedFilesAreRefusedUnchanged) {
          const uint32_t node = r.child(r.child(16, 3), 0);
          r.set(16 + r.word(node), 2);
        }},
+      {"layer texture name running off the end",
+       3,
+       [](Raw& r) {
+         const uint32_t skin = r.child(r.child(16, 0), 1);
+         const uint32_t layer = 16 + r.word(r.child(r.child(skin, 0), 0));
+         const uint32_t tail = uint32_t(r.b.size());
+         r.b.insert(r.b.end(), 4, 'x');
+         r.set(layer + 24, tail - layer);
+       }},
       {"display lists larger than their area",
        3,
        [](Raw& r) {
