@@ -32,6 +32,10 @@ struct qmxChunk {
   const qmxChunk* ListBegin(uint32_t k) const { return Slot(k)->Items(); }
   const qmxChunk* ListEnd(uint32_t k) const { return Slot(k)->Items() + Slot(k)->Count(); }
   int FindInList(uint32_t k, const char* name) const;
+  // The item FindInList names; defined only when the name is present (test HasNamed first).
+  const qmxChunk* FindInListChunk(uint32_t k, const char* name) const {
+    return ListItem(k, static_cast<uint32_t>(FindInList(k, name)));
+  }
   const char* ListName(uint32_t k, uint32_t i) const { return ListItem(k, i)->Name(); }
   bool HasNamed(uint32_t k, const char* name) const { return FindInList(k, name) != -1; }
 };
@@ -42,70 +46,67 @@ int qmxChunkFindChild(const qmxChunk* list, const char* name);
 // Linear search of a table of name pointers: the first equal entry, or -1.
 int qmxFindName(const uint32_t* table, int count, const char* name);
 
-// Named views of the slots the runtime uses.
+// Named views of the slots the runtime uses, spelled out per slot kind: a single slot S gives
+// SChunk and HasS; a list slot gives SCount, S (i), SBegin and SEnd; a sorted list adds FindS,
+// SName (i), FindSChunk and HasSNamed.
+#define QMX_SINGLE_SLOT(S, k)                                   \
+  const qmxChunk* S##Chunk() const { return SingleChunk(k); } \
+  bool Has##S() const { return HasSingle(k); }
+#define QMX_LIST_SLOT(S, k)                                         \
+  uint32_t S##Count() const { return ListCount(k); }              \
+  const qmxChunk* S(uint32_t i) const { return ListItem(k, i); }  \
+  const qmxChunk* S##Begin() const { return ListBegin(k); }       \
+  const qmxChunk* S##End() const { return ListEnd(k); }
+#define QMX_SORTED_SLOT(S, k)                                                           \
+  QMX_LIST_SLOT(S, k)                                                                   \
+  int Find##S(const char* name) const { return FindInList(k, name); }                   \
+  const char* S##Name(uint32_t i) const { return ListName(k, i); }                      \
+  const qmxChunk* Find##S##Chunk(const char* name) const { return FindInListChunk(k, name); } \
+  bool Has##S##Named(const char* name) const { return HasNamed(k, name); }
+
 struct qmxChunkMaterial : qmxChunk {
-  uint32_t LayersCount() const { return ListCount(0); }
-  const qmxChunk* Layers(uint32_t i) const { return ListItem(0, i); }
+  QMX_LIST_SLOT(Layers, 0)
 };
 struct qmxChunkLayer : qmxChunk {
-  const qmxChunk* ColourNodeChunk() const { return Slot(0); }
-  bool HasColourNode() const { return HasSingle(0); }
-  const qmxChunk* TexTransformChunk() const { return Slot(1); }
-  bool HasTexTransform() const { return HasSingle(1); }
-  uint32_t TexMappingCount() const { return ListCount(3); }
-  const qmxChunk* TexMapping(uint32_t i) const { return ListItem(3, i); }
+  QMX_SINGLE_SLOT(ColourNode, 0)
+  QMX_SINGLE_SLOT(TexTransform, 1)
+  QMX_LIST_SLOT(TexMapping, 3)
 };
 struct qmxChunkValueSet : qmxChunk {
-  const qmxChunk* Value0Chunk() const { return Slot(0); }
-  const qmxChunk* Value1Chunk() const { return Slot(1); }
-  const qmxChunk* Value2Chunk() const { return Slot(2); }
-  bool HasValue0() const { return HasSingle(0); }
-  bool HasValue1() const { return HasSingle(1); }
-  bool HasValue2() const { return HasSingle(2); }
+  QMX_SINGLE_SLOT(Value0, 0)
+  QMX_SINGLE_SLOT(Value1, 1)
+  QMX_SINGLE_SLOT(Value2, 2)
 };
 struct qmxChunkNode : qmxChunk {
-  const qmxChunk* OverrideChunk() const { return Slot(0); }
-  bool HasOverride() const { return HasSingle(0); }
-  uint32_t InstancesCount() const { return ListCount(1); }
-  const qmxChunk* Instances(uint32_t i) const { return ListItem(1, i); }
-  int FindInstances(const char* name) const { return FindInList(1, name); }
+  QMX_SINGLE_SLOT(Override, 0)
+  QMX_SORTED_SLOT(Instances, 1)
 };
 struct qmxChunkMesh : qmxChunk {
-  const qmxChunk* Part0Chunk() const { return Slot(0); }
-  const qmxChunk* Part1Chunk() const { return Slot(1); }
-  bool HasPart0() const { return HasSingle(0); }
-  bool HasPart1() const { return HasSingle(1); }
+  QMX_SINGLE_SLOT(Part0, 0)
+  QMX_SINGLE_SLOT(Part1, 1)
 };
 struct qmxChunkMeshInstance : qmxChunk {
-  uint32_t WeightsCount() const { return ListCount(0); }
-  const qmxChunk* Weights(uint32_t i) const { return ListItem(0, i); }
+  QMX_LIST_SLOT(Weights, 0)
 };
 struct qmxChunkPrimGroup : qmxChunk {
-  uint32_t DrawListSetsCount() const { return ListCount(1); }
-  const qmxChunk* DrawListSets(uint32_t i) const { return ListItem(1, i); }
-  const qmxChunk* BoundsChunk() const { return Slot(2); }
-  bool HasBounds() const { return HasSingle(2); }
+  QMX_LIST_SLOT(DrawListSets, 1)
+  QMX_SINGLE_SLOT(Bounds, 2)
 };
 struct qmxChunkDrawListSet : qmxChunk {
-  uint32_t DrawListsCount() const { return ListCount(0); }
-  const qmxChunk* DrawLists(uint32_t i) const { return ListItem(0, i); }
+  QMX_LIST_SLOT(DrawLists, 0)
 };
 struct qmxChunkDrawList : qmxChunk {
-  uint32_t PrimitivesCount() const { return ListCount(0); }
-  const qmxChunk* Primitives(uint32_t i) const { return ListItem(0, i); }
+  QMX_LIST_SLOT(Primitives, 0)
 };
 struct qmxChunkModel : qmxChunk {
-  uint32_t MaterialsCount() const { return ListCount(0); }
-  const qmxChunk* Materials(uint32_t i) const { return ListItem(0, i); }
-  int FindMaterials(const char* name) const { return FindInList(0, name); }
-  uint32_t MeshesCount() const { return ListCount(2); }
-  const qmxChunk* Meshes(uint32_t i) const { return ListItem(2, i); }
-  int FindMeshes(const char* name) const { return FindInList(2, name); }
-  uint32_t NodesCount() const { return ListCount(3); }
-  const qmxChunk* Nodes(uint32_t i) const { return ListItem(3, i); }
-  const qmxChunk* DisplayListAreaChunk() const { return Slot(7); }
-  bool HasDisplayListArea() const { return HasSingle(7); }
+  QMX_SORTED_SLOT(Materials, 0)
+  QMX_SORTED_SLOT(Meshes, 2)
+  QMX_LIST_SLOT(Nodes, 3)
+  QMX_SINGLE_SLOT(DisplayListArea, 7)
 };
+#undef QMX_SINGLE_SLOT
+#undef QMX_LIST_SLOT
+#undef QMX_SORTED_SLOT
 
 template <class View>
 const View* qmxView(const qmxChunk* c) {

@@ -390,6 +390,9 @@ bool materialsOk(const Bounds& b, const qmxChunkModel* root) {
     for (uint32_t l = 0; l < material->ListCount(0); ++l) {
       const qmxChunk* layer = material->ListItem(0, l);
       if (!payloadHas(b, layer, 64) || !valuePair(b, layer->Slot(0)) || !valuePair(b, layer->Slot(1))) return false;
+      // The texture binding compares the layer's texture name as a string.
+      const uint32_t texture = layer->Payload<uint32_t>()[6];
+      if (texture != 0 && !b.string(texture)) return false;
       if (layer->ListCount(3) && !payloadHas(b, layer->ListItem(3, 0), 68)) return false;
     }
   }

@@ -130,6 +130,67 @@ TEST(QmxMath, TheTwoSetsTurnOppositeWaysAboutXAndZ) {
   expectNear(byOrder, byHand);
 }
 
+// Every Euler order equals its three single-axis turns applied in the named order.
+TEST(QmxMath, EulerOrdersComposeTheirAxesInNamedOrder) {
+  using Rotate = void (*)(qmxMatrix*, const qmxMatrix*, float);
+  using RotateAll = void (*)(qmxMatrix*, const qmxMatrix*, const qmxVector*);
+  const Rotate firstAxes[3] = {qmxMatrixRotateX, qmxMatrixRotateY, qmxMatrixRotateZ};
+  const Rotate vuAxes[3] = {qmxvu::qmxMatrixRotateX, qmxvu::qmxMatrixRotateY, qmxvu::qmxMatrixRotateZ};
+  struct Case {
+    const char* name;
+    RotateAll rotate;
+    const Rotate* axes;
+    int order[3];
+  };
+  const Case cases[] = {
+      {"first ZYX", qmxMatrixRotateZYX, firstAxes, {2, 1, 0}},
+      {"ZYX", qmxvu::qmxMatrixRotateZYX, vuAxes, {2, 1, 0}},
+      {"ZXY", qmxvu::qmxMatrixRotateZXY, vuAxes, {2, 0, 1}},
+      {"XYZ", qmxvu::qmxMatrixRotateXYZ, vuAxes, {0, 1, 2}},
+      {"XZY", qmxvu::qmxMatrixRotateXZY, vuAxes, {0, 2, 1}},
+      {"YXZ", qmxvu::qmxMatrixRotateYXZ, vuAxes, {1, 0, 2}},
+      {"YZX", qmxvu::qmxMatrixRotateYZX, vuAxes, {1, 2, 0}},
+  };
+  const qmxVector angles = {0.3f, -0.5f, 0.9f, 0};
+  const float angle[3] = {angles.x, angles.y, angles.z};
+  const qmxMatrix start = translation(1, 2, 3);
+  for (const Case& c : cases) {
+    qmxMatrix byOrder, byHand = start;
+    c.rotate(&byOrder, &start, &angles);
+    for (int axis : c.order) c.axes[axis](&byHand, &byHand, angle[axis]);
+    SCOPED_TRACE(c.name);
+    expectNear(byOrder, byHand);
+  }
+}
+
+TEST(QmxMath, RowOperationsKeepWhatTheyDoNotTouch) {
+  qmxMatrix m = translation(1, 2, 3), out;
+  m.m[3][3] = 5;
+  const qmxVector v = {2, 3, 4, 10};
+  qmxMatrixTranslate(&out, &m, &v);
+  EXPECT_EQ(out.m[3][0], 3);
+  EXPECT_EQ(out.m[3][2], 7);
+  EXPECT_EQ(out.m[3][3], 5);  // h of row 3 kept
+  qmxMatrixScaleRows3(&out, &m, &v);
+  EXPECT_EQ(out.m[1][1], 3);
+  EXPECT_EQ(out.m[2][2], 4);
+  EXPECT_EQ(out.m[3][1], 2);  // row 3 copied
+  qmxMatrixScaleRows(&out, &m, &v);
+  EXPECT_EQ(out.m[3][1], 20);
+  EXPECT_EQ(out.m[3][3], 50);
+  const qmxVector w = {3, 0, 4, 9};
+  qmxVector n;
+  qmxVectorNormalize(&n, &w);
+  EXPECT_FLOAT_EQ(n.x, 0.6f);
+  EXPECT_FLOAT_EQ(n.z, 0.8f);
+  EXPECT_EQ(n.h, 0);
+  EXPECT_FLOAT_EQ(qmxVectorLength(&w), 5);
+  qmxVectorScale3(&n, &w, 2);
+  EXPECT_EQ(n.h, 9);
+  qmxVectorClamp(&n, &w, 1, 4);
+  EXPECT_TRUE(n.x == 3 && n.y == 1 && n.z == 4 && n.h == 4);
+}
+
 TEST(QmxMath, LookAtViewsAlongPlusZ) {
   const qmxVector eye = {0, 0, -10, 1}, forward = {0, 0, 1, 0}, up = {0, 1, 0, 0};
   qmxMatrix view;

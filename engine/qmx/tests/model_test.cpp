@@ -125,6 +125,21 @@ TEST(QmxModel, DataAccessAfterFix) {
   EXPECT_EQ(world[2].m[3][1], 2.0f);
   EXPECT_EQ(std::memcmp(&world[2], qmxModelRestPoseMatrix(model, 2), 64), 0);
 
+  // The sorted-list and range operations of the named views.
+  EXPECT_STREQ(root->MeshesName(2), "column");
+  EXPECT_EQ(root->FindMeshesChunk("column"), root->Meshes(2));
+  EXPECT_TRUE(root->HasMeshesNamed("floor"));
+  EXPECT_FALSE(root->HasMeshesNamed("flo"));
+  EXPECT_STREQ(root->FindMaterialsChunk("skin")->Name(), "skin");
+  EXPECT_EQ(root->NodesEnd() - root->NodesBegin(), 3);
+  EXPECT_EQ(root->MaterialsBegin(), root->Materials(0));
+  const qmxChunkNode* head = qmxView<qmxChunkNode>(root->Nodes(1));
+  ASSERT_EQ(head->InstancesCount(), 1u);
+  EXPECT_TRUE(head->HasInstancesNamed(head->InstancesName(0)));
+  EXPECT_EQ(head->FindInstancesChunk(head->InstancesName(0)), head->InstancesBegin());
+  const qmxChunkMeshInstance* instance = qmxView<qmxChunkMeshInstance>(head->Instances(0));
+  EXPECT_EQ(instance->WeightsBegin(), instance->WeightsEnd());
+
   // A slot the node does not have reads as empty; a list without items has no range.
   const qmxChunk* material = qmxModel::Material(model, 0);
   EXPECT_EQ(material->ListCount(5), 0u);
@@ -204,6 +219,15 @@ TEST(QmxModel, DamagedFilesAreRefusedUnchanged) {
        [](Raw& r) {
          const uint32_t node = r.child(r.child(16, 3), 0);
          r.set(16 + r.word(node), 2);
+       }},
+      {"layer texture name running off the end",
+       3,
+       [](Raw& r) {
+         const uint32_t skin = r.child(r.child(16, 0), 1);
+         const uint32_t layer = 16 + r.word(r.child(r.child(skin, 0), 0));
+         const uint32_t tail = uint32_t(r.b.size());
+         r.b.insert(r.b.end(), 4, 'x');
+         r.set(layer + 24, tail - layer);
        }},
       {"display lists larger than their area",
        3,
