@@ -617,3 +617,75 @@ TEST_F(ModelTest, DebugPrintLayersPrintsOneLinePerGroupAndResets) {
     vlibObjMan().ReleaseShared(data);
   });
 }
+
+namespace {
+
+// One material group whose layers name the given textures.
+Bytes ModelWithTextures(const std::vector<std::string>& textures) {
+  qmxtool::Model model;
+  qmxtool::Material material;
+  material.name = "m";
+  material.layers.resize(textures.size());
+  for (std::size_t i = 0; i < textures.size(); ++i) material.layers[i].texture = textures[i];
+  int group = model.AddMaterial(material);
+  int root = model.AddNode("root", -1, qmxtool::Translation(0, 0, 0));
+  model.Attach(root, model.AddBox("box", {1, 1, 1}, group));
+  return model.Write();
+}
+
+}  // namespace
+
+// A texture whose picture is missing from the disc does not hold the model's load for ever.
+TEST_F(ModelTest, MissingTexturePictureDoesNotHoldTheLoad) {
+  Write("missing.qmx", ModelWithTextures({"disc0:/a.tm2", "disc0:/gone.tm2"}));
+  Run([] {
+    auto* data = vlibObjMan().FindOrLoadModelData("disc0:/missing.qmx");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetLoadStatus(), 0);
+    EXPECT_EQ(vlibTextureRegistryGet()->IsReady(data->textures_[0]), 1);
+    EXPECT_EQ(vlibTextureRegistryGet()->IsReady(data->textures_[1]), 0);
+    vlibObjMan().ReleaseShared(data);
+  });
+}
+
+// A file that is not a model, or is missing, gives no model data and leaves nothing behind.
+TEST_F(ModelTest, BadOrMissingFileGivesNoModelData) {
+  Bytes notModel = ModelFile();
+  std::memcpy(notModel.data(), "QMX_BAD", 7);
+  Write("bad.qmx", notModel);
+  Run([] {
+    EXPECT_EQ(vlibObjMan().FindOrLoadModelData("disc0:/bad.qmx"), nullptr);
+    EXPECT_EQ(vlibObjMan().FindOrLoadModelData("disc0:/none.qmx"), nullptr);
+    auto* data = new v3dModelData();
+    EXPECT_EQ(data->Load("disc0:/bad.qmx"), 0);
+    EXPECT_EQ(data->GetLoadStatus(), 1);
+    EXPECT_EQ(data->GetNodeCount(), 0);
+    EXPECT_EQ(data->FindNode("root"), -1);
+    vlibObjectRelease(data);
+  });
+}
+
+// Up to eight texture indices live in the object; a ninth texture takes an array of its own.
+TEST_F(ModelTest, NineTexturesTakeAnIndexArray) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 9; ++i) {
+    std::string stem = "t" + std::to_string(i);
+    Write((stem + ".tm2").c_str(), PictureFile());
+    names.push_back("disc0:/" + stem + ".tm2");
+  }
+  Write("eight.qmx", ModelWithTextures({names.begin(), names.begin() + 8}));
+  Write("nine.qmx", ModelWithTextures(names));
+  Run([] {
+    for (int n : {8, 9}) {
+      auto* data = vlibObjMan().FindOrLoadModelData(n == 8 ? "disc0:/eight.qmx" : "disc0:/nine.qmx");
+      ASSERT_NE(data, nullptr);
+      ASSERT_EQ(data->textureCount_, n);
+      EXPECT_EQ(data->textures_ == data->textureSlots_, n == 8) << n << " textures";
+      for (int i = 0; i < n; ++i) {
+        EXPECT_STREQ(vlibTextureRegistryGet()->GetName(data->textures_[i]),
+                     ("t" + std::to_string(i)).c_str());
+      }
+      vlibObjMan().ReleaseShared(data);
+    }
+  });
+}
