@@ -10,6 +10,7 @@
 
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dpackage.h"
 #include "engine/graphics/v3dtext.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibfile.h"
@@ -687,5 +688,77 @@ TEST_F(ModelTest, NineTexturesTakeAnIndexArray) {
       }
       vlibObjMan().ReleaseShared(data);
     }
+  });
+}
+
+namespace {
+
+// A package frame with one render list seen by a camera 30 units in front of the origin, for
+// draws outside a world.
+struct PackageFrame {
+  v3dCamera* camera = new v3dCamera();
+  qmxRenderList* list = nullptr;
+  PackageFrame() {
+    const qmxVector eye = {0, 0, -30, 1}, target = {0, 0, 0, 1}, up = {0, 1, 0, 0};
+    camera->LookAt(&eye, &target, &up);
+    camera->Apply();
+    vlibQmxGetContext();
+    vlibQmxBeginFrame();
+    list = vlibQmxNewRenderList(8.0f);
+    qmxRenderListSetView(list, vlibQmxSetupView(reinterpret_cast<const qmxCameraParams*>(
+                                                    &camera->viewParams_),
+                                                camera->GetViewMatrix()));
+    vlibQmxSetRenderList(list);
+  }
+  ~PackageFrame() {
+    vlibQmxEndFrame();
+    vlibObjectRelease(camera);
+  }
+};
+
+std::vector<std::uint32_t> NodeStateReferences(const qmxModelFile* file) {
+  std::vector<std::uint32_t> refs;
+  const qmxChunkModel* root = qmxModel::Root(file);
+  for (std::uint32_t i = 0; i < root->NodesCount(); ++i) {
+    const qmxChunk* node = root->Nodes(i);
+    refs.push_back(node->Count() > 0 ? node->Slot(0)->payload : 0);
+  }
+  return refs;
+}
+
+}  // namespace
+
+// Draw type 6 draws a depth pass before the visible one; a translucent draw borrows the nodes'
+// draw-state references and gives them back.
+TEST_F(ModelTest, DrawPassesAndTranslucentNodeState) {
+  Run([] {
+    auto* data = vlibObjMan().FindOrLoadModelData("disc0:/m.qmx");
+    ASSERT_NE(data, nullptr);
+    qmxMatrix identity;
+    qmxMatrixIdentity(&identity);
+    const std::vector<std::uint32_t> refs = NodeStateReferences(data->File());
+    std::uint32_t used[2];
+    int index = 0;
+    for (int drawType : {1, 6}) {
+      PackageFrame frame;
+      // A first draw compiles the materials of the state, so that only submissions are measured.
+      data->Draw(drawType, 0, 0, &identity, nullptr, 1.0f);
+      std::uint32_t before = vlibQmxFreeBytes();
+      data->Draw(drawType, 0, 0, &identity, nullptr, 1.0f);
+      used[index++] = before - vlibQmxFreeBytes();
+    }
+    EXPECT_GT(used[0], 0u);
+    // The depth pass also compiles its own material state each time.
+    EXPECT_GE(used[1], 2 * used[0]) << "draw type 6 submits the model twice";
+    EXPECT_EQ(data->cacheBlend_, 17) << "the visible pass of draw type 6 is blended";
+    EXPECT_EQ(data->cacheFlags_, 0) << "and writes colour and alpha";
+    {
+      PackageFrame frame;
+      data->Draw(2, 0, 0, &identity, nullptr, 0.5f);
+      EXPECT_FLOAT_EQ(data->cacheAlpha_, 0.5f);
+    }
+    EXPECT_EQ(NodeStateReferences(data->File()), refs) << "node draw states given back";
+    EXPECT_EQ(data->lastDrawn_, static_cast<std::uint32_t>(vlibGetFrameCount()));
+    vlibObjMan().ReleaseShared(data);
   });
 }
