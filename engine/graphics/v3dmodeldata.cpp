@@ -26,6 +26,14 @@ std::uint32_t FramesSince(std::uint32_t frame) {
   return (static_cast<std::uint32_t>(vlibGetFrameCount()) - frame) & 0x7FFFFFFFu;
 }
 
+// A picture that failed to load, or an index the registry could not give, never becomes ready:
+// waiting on it would hold the model's load for ever, so it is not waited for.
+bool TexturePending(vlibTextureRegistry* registry, int index) {
+  if (registry->IsReady(index)) return false;
+  const vlibPicture* picture = registry->GetPicture(index);
+  return picture != nullptr && picture->status != 1;
+}
+
 vx::heap::BlockAllocator& Allocator() {
   static vx::heap::BlockAllocator allocator;
   if (!allocator.initialised) {
@@ -126,7 +134,7 @@ int v3dModelData::GetLoadStatus() {
   vlibTextureRegistry* registry = vlibTextureRegistryGet();
   registry->Refresh();
   for (int i = 0; i < textureCount_; ++i) {
-    if (!registry->IsReady(textures_[i])) {
+    if (TexturePending(registry, textures_[i])) {
       texturesLoaded_ = 0;
       return 2;
     }
@@ -149,6 +157,8 @@ void v3dModelData::OnLoaded() {
   file_ = copy;
   if (copy == nullptr || qmxModelCheckHeader(copy) != 0 || qmxModelFix(copy, size) != 0 ||
       !EnterTextureNames()) {
+    // A buffer that is not a fixed-up model would be read as one by every query: none is kept.
+    FreeBuffers();
     loadStatus_ = 1;
     return;
   }

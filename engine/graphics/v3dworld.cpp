@@ -42,6 +42,14 @@ std::uint8_t ColourByte(float component, float scale) {
   return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
+// The product by which a camera takes its screen matrix from a view: viewport x projection x view
+// (the package's product applies its second argument first).
+void ScreenMatrixOf(const qmxViewRecord* view, qmxMatrix* out) {
+  qmxMatrix viewProjection;
+  qmxMatrixMultiply(&viewProjection, &view->blendProjection, &view->view);
+  qmxMatrixMultiply(out, &view->blendViewport, &viewProjection);
+}
+
 // The layer's default draw state in its first and last segment.
 void WriteLayerState() {
   for (int kind : {kQmxSegmentLayerFirst, kQmxSegmentLayerLast}) {
@@ -205,6 +213,8 @@ v3dWorld::v3dWorld() {
   qmxMatrixIdentity(&screenMatrix_);
   SetClearColor(0.0f, 0.0f, 0.1f, 0.0f);
   layers_ = v3dLayerTable::Make();
+  // Made here so that every world shows the same default text from its first update on.
+  vlibTextGetDefault();
 }
 
 v3dWorld::~v3dWorld() {
@@ -246,10 +256,14 @@ void v3dWorld::SetLight(v3dLight* light) {
   light_ = light;
 }
 
+// The new camera is held before the old one is let go, so that setting the camera in use again
+// cannot destroy it on the way.
 int v3dWorld::SetCamera(v3dCamera* camera) {
+  v3dCamera* next = camera != nullptr ? camera : defaultCamera_;
+  vlibObjectRetain(next);
   vlibObjectRelease(camera_);
-  camera_ = camera != nullptr ? camera : defaultCamera_;
-  return vlibObjectRetain(camera_);
+  camera_ = next;
+  return next != nullptr ? next->refCount_ : 0;
 }
 
 void v3dWorld::SetViewport(int x, int y, int width, int height) {
@@ -324,8 +338,10 @@ int v3dWorld::UpdateFrames() {
   WaitLoaded();
   gCurrentWorld = this;
   if (gPassRunning) {
+    // An update inside a running pass updates every frame, shown or not.
     for (int i = 0; i < count_; ++i) {
-      if (v3dFrame* frame = v3dShownFrame(slots_[i])) frame->FrameUpdate();
+      if (!vlibObjectIsValid(slots_[i])) continue;
+      if (auto* frame = dynamic_cast<v3dFrame*>(slots_[i])) frame->FrameUpdate();
     }
   } else {
     gPassRunning = true;
@@ -382,10 +398,9 @@ void v3dWorld::DrawKeys(const v3dDrawKey* keys, int count) {
       continue;
     }
     if (priority != remembered) {
-      if (priority < v3dLayerTable::kLayers) {
-        MakeLayerReady(priority);
-        layers_->currentLayer = priority;
-      }
+      // Only priorities 0 to 17 name a depth layer; others draw into the current render list.
+      if (priority >= 0 && priority < v3dLayerTable::kLayers) MakeLayerReady(priority);
+      layers_->currentLayer = priority;
       WriteLayerState();
       boundLight = nullptr;
     }
@@ -415,10 +430,10 @@ int v3dWorld::Render() {
   layers_->SetView(1, camera_, 1);
   layers_->currentLayer = -1;
   EnsureLayer(8);
-  if (camera_ != nullptr) {
-    screenMatrix_ = camera_->combined_;
-    camera_->AfterScreenMatrix();
+  if (const auto* view = static_cast<const qmxViewRecord*>(GetCurrentView())) {
+    ScreenMatrixOf(view, &screenMatrix_);
   }
+  if (camera_ != nullptr) camera_->AfterScreenMatrix();
   v3dDrawKey keys[kSlots];
   DrawKeys(keys, BuildDrawKeys(keys));
   EnsureLayer(16);

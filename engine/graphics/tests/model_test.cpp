@@ -10,6 +10,7 @@
 
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dpackage.h"
 #include "engine/graphics/v3dtext.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibfile.h"
@@ -614,6 +615,150 @@ TEST_F(ModelTest, DebugPrintLayersPrintsOneLinePerGroupAndResets) {
     EXPECT_EQ(data->cacheBlend_, 17) << "the next state is applied afresh";
     EXPECT_EQ(GroupCounter(data->File(), 0), counter) << "to layers that already carry it";
     text->ClearDebug();
+    vlibObjMan().ReleaseShared(data);
+  });
+}
+
+namespace {
+
+// One material group whose layers name the given textures.
+Bytes ModelWithTextures(const std::vector<std::string>& textures) {
+  qmxtool::Model model;
+  qmxtool::Material material;
+  material.name = "m";
+  material.layers.resize(textures.size());
+  for (std::size_t i = 0; i < textures.size(); ++i) material.layers[i].texture = textures[i];
+  int group = model.AddMaterial(material);
+  int root = model.AddNode("root", -1, qmxtool::Translation(0, 0, 0));
+  model.Attach(root, model.AddBox("box", {1, 1, 1}, group));
+  return model.Write();
+}
+
+}  // namespace
+
+// A texture whose picture is missing from the disc does not hold the model's load for ever.
+TEST_F(ModelTest, MissingTexturePictureDoesNotHoldTheLoad) {
+  Write("missing.qmx", ModelWithTextures({"disc0:/a.tm2", "disc0:/gone.tm2"}));
+  Run([] {
+    auto* data = vlibObjMan().FindOrLoadModelData("disc0:/missing.qmx");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetLoadStatus(), 0);
+    EXPECT_EQ(vlibTextureRegistryGet()->IsReady(data->textures_[0]), 1);
+    EXPECT_EQ(vlibTextureRegistryGet()->IsReady(data->textures_[1]), 0);
+    vlibObjMan().ReleaseShared(data);
+  });
+}
+
+// A file that is not a model, or is missing, gives no model data and leaves nothing behind.
+TEST_F(ModelTest, BadOrMissingFileGivesNoModelData) {
+  Bytes notModel = ModelFile();
+  std::memcpy(notModel.data(), "QMX_BAD", 7);
+  Write("bad.qmx", notModel);
+  Run([] {
+    EXPECT_EQ(vlibObjMan().FindOrLoadModelData("disc0:/bad.qmx"), nullptr);
+    EXPECT_EQ(vlibObjMan().FindOrLoadModelData("disc0:/none.qmx"), nullptr);
+    auto* data = new v3dModelData();
+    EXPECT_EQ(data->Load("disc0:/bad.qmx"), 0);
+    EXPECT_EQ(data->GetLoadStatus(), 1);
+    EXPECT_EQ(data->GetNodeCount(), 0);
+    EXPECT_EQ(data->FindNode("root"), -1);
+    vlibObjectRelease(data);
+  });
+}
+
+// Up to eight texture indices live in the object; a ninth texture takes an array of its own.
+TEST_F(ModelTest, NineTexturesTakeAnIndexArray) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 9; ++i) {
+    std::string stem = "t" + std::to_string(i);
+    Write((stem + ".tm2").c_str(), PictureFile());
+    names.push_back("disc0:/" + stem + ".tm2");
+  }
+  Write("eight.qmx", ModelWithTextures({names.begin(), names.begin() + 8}));
+  Write("nine.qmx", ModelWithTextures(names));
+  Run([] {
+    for (int n : {8, 9}) {
+      auto* data = vlibObjMan().FindOrLoadModelData(n == 8 ? "disc0:/eight.qmx" : "disc0:/nine.qmx");
+      ASSERT_NE(data, nullptr);
+      ASSERT_EQ(data->textureCount_, n);
+      EXPECT_EQ(data->textures_ == data->textureSlots_, n == 8) << n << " textures";
+      for (int i = 0; i < n; ++i) {
+        EXPECT_STREQ(vlibTextureRegistryGet()->GetName(data->textures_[i]),
+                     ("t" + std::to_string(i)).c_str());
+      }
+      vlibObjMan().ReleaseShared(data);
+    }
+  });
+}
+
+namespace {
+
+// A package frame with one render list seen by a camera 30 units in front of the origin, for
+// draws outside a world.
+struct PackageFrame {
+  v3dCamera* camera = new v3dCamera();
+  qmxRenderList* list = nullptr;
+  PackageFrame() {
+    const qmxVector eye = {0, 0, -30, 1}, target = {0, 0, 0, 1}, up = {0, 1, 0, 0};
+    camera->LookAt(&eye, &target, &up);
+    camera->Apply();
+    vlibQmxGetContext();
+    vlibQmxBeginFrame();
+    list = vlibQmxNewRenderList(8.0f);
+    qmxRenderListSetView(list, vlibQmxSetupView(reinterpret_cast<const qmxCameraParams*>(
+                                                    &camera->viewParams_),
+                                                camera->GetViewMatrix()));
+    vlibQmxSetRenderList(list);
+  }
+  ~PackageFrame() {
+    vlibQmxEndFrame();
+    vlibObjectRelease(camera);
+  }
+};
+
+std::vector<std::uint32_t> NodeStateReferences(const qmxModelFile* file) {
+  std::vector<std::uint32_t> refs;
+  const qmxChunkModel* root = qmxModel::Root(file);
+  for (std::uint32_t i = 0; i < root->NodesCount(); ++i) {
+    const qmxChunk* node = root->Nodes(i);
+    refs.push_back(node->Count() > 0 ? node->Slot(0)->payload : 0);
+  }
+  return refs;
+}
+
+}  // namespace
+
+// Draw type 6 draws a depth pass before the visible one; a translucent draw borrows the nodes'
+// draw-state references and gives them back.
+TEST_F(ModelTest, DrawPassesAndTranslucentNodeState) {
+  Run([] {
+    auto* data = vlibObjMan().FindOrLoadModelData("disc0:/m.qmx");
+    ASSERT_NE(data, nullptr);
+    qmxMatrix identity;
+    qmxMatrixIdentity(&identity);
+    const std::vector<std::uint32_t> refs = NodeStateReferences(data->File());
+    std::uint32_t used[2];
+    int index = 0;
+    for (int drawType : {1, 6}) {
+      PackageFrame frame;
+      // A first draw compiles the materials of the state, so that only submissions are measured.
+      data->Draw(drawType, 0, 0, &identity, nullptr, 1.0f);
+      std::uint32_t before = vlibQmxFreeBytes();
+      data->Draw(drawType, 0, 0, &identity, nullptr, 1.0f);
+      used[index++] = before - vlibQmxFreeBytes();
+    }
+    EXPECT_GT(used[0], 0u);
+    // The depth pass also compiles its own material state each time.
+    EXPECT_GE(used[1], 2 * used[0]) << "draw type 6 submits the model twice";
+    EXPECT_EQ(data->cacheBlend_, 17) << "the visible pass of draw type 6 is blended";
+    EXPECT_EQ(data->cacheFlags_, 0) << "and writes colour and alpha";
+    {
+      PackageFrame frame;
+      data->Draw(2, 0, 0, &identity, nullptr, 0.5f);
+      EXPECT_FLOAT_EQ(data->cacheAlpha_, 0.5f);
+    }
+    EXPECT_EQ(NodeStateReferences(data->File()), refs) << "node draw states given back";
+    EXPECT_EQ(data->lastDrawn_, static_cast<std::uint32_t>(vlibGetFrameCount()));
     vlibObjMan().ReleaseShared(data);
   });
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -581,4 +583,96 @@ TEST_F(WorldTest, FramesDrawBetweenTheirLayersFirstAndLastSegments) {
   // Layer 3 around the marker, then layer 14 around the particle; the default text's layer 17
   // may follow.
   EXPECT_EQ(tags.substr(0, 6), "LMLLPL") << tags;
+}
+
+namespace {
+
+// Runs a hook when it is updated or drawn, for updates and draws started from inside a pass.
+class HookFrame : public RecordingFrame {
+ public:
+  HookFrame(std::vector<DrawCall>* log, const char* name, int priority)
+      : RecordingFrame(log, name, priority, 1, 255) {}
+  void FrameUpdate() override {
+    RecordingFrame::FrameUpdate();
+    if (onUpdate) onUpdate();
+  }
+  void Draw() override {
+    RecordingFrame::Draw();
+    if (onDraw) onDraw();
+  }
+  std::function<void()> onUpdate, onDraw;
+};
+
+}  // namespace
+
+// Setting the camera in use again keeps it alive even when the world holds its only reference.
+TEST_F(WorldTest, SettingTheCameraInUseAgainKeepsIt) {
+  auto* camera = new v3dCamera();
+  world->SetCamera(camera);
+  vlibObjectRelease(camera);
+  ASSERT_EQ(camera->refCount_, 1);
+  EXPECT_EQ(world->SetCamera(camera), 1);
+  EXPECT_EQ(vlibObjectIsValid(camera), 1);
+  EXPECT_EQ(world->GetCamera(), camera);
+  EXPECT_EQ(world->SetCamera(nullptr), 2) << "the default camera, held by both its fields";
+}
+
+// A priority below -1 names no depth layer: such a frame draws into the render list in use.
+TEST_F(WorldTest, PriorityBelowMinusOneDrawsIntoTheCurrentList) {
+  auto* odd = new HookFrame(&log, "p-5", -5);
+  world->AddFrame(odd);
+  vlibObjectRelease(odd);
+  qmxRenderList* drawnInto = nullptr;
+  int layerWhenDrawn = 0;
+  odd->onDraw = [&] {
+    drawnInto = vlibQmxGetRenderList();
+    layerWhenDrawn = world->layers_->currentLayer;
+  };
+  world->Step();
+  ASSERT_EQ(log.size(), 1u);
+  // The default text (priority 17) sorts before -5 as an unsigned sort value.
+  EXPECT_EQ(drawnInto, world->layers_->layers[17].renderList);
+  EXPECT_EQ(layerWhenDrawn, -5);
+}
+
+// An update started from inside a running update reaches every frame, hidden ones included.
+TEST_F(WorldTest, NestedUpdateReachesHiddenFrames) {
+  auto* outer = new HookFrame(&log, "outer", 8);
+  world->AddFrame(outer);
+  vlibObjectRelease(outer);
+  RecordingFrame* hidden = Add("hidden", 8, 1, 255);
+  RecordingFrame* none = Add("none", 8, 0, 255);
+  hidden->SetHidden(1);
+  bool nested = false;
+  outer->onUpdate = [&] {
+    if (nested) return;
+    nested = true;
+    world->UpdateFrames();
+  };
+  world->Step();
+  EXPECT_EQ(outer->updates, 2) << "once in the pass, once in the nested update";
+  EXPECT_EQ(hidden->updates, 1);
+  EXPECT_EQ(none->updates, 1);
+}
+
+// The world's screen matrix comes from the view of layer 8, whichever camera that view has.
+TEST_F(WorldTest, ScreenMatrixFromTheViewOfLayerEight) {
+  auto* side = new v3dCamera();
+  const qmxVector eye = {30.0f, 5.0f, -40.0f, 1.0f}, target = {0, 0, 0, 1}, up = {0, 1, 0, 0};
+  side->LookAt(&eye, &target, &up);
+  world->SetLayerCamera(3, side, 0);
+  world->SetLayerDepth(8, 3, 0.0f);
+  world->Step();
+  const auto* view = static_cast<const qmxViewRecord*>(world->layers_->views[3].viewRecord);
+  ASSERT_NE(view, nullptr);
+  qmxMatrix viewProjection, expected;
+  qmxMatrixMultiply(&viewProjection, &view->blendProjection, &view->view);
+  qmxMatrixMultiply(&expected, &view->blendViewport, &viewProjection);
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(world->screenMatrix_.m[r][c], expected.m[r][c]);
+  }
+  EXPECT_NE(std::memcmp(&world->screenMatrix_, &world->GetCamera()->combined_, sizeof(qmxMatrix)),
+            0)
+      << "not the world camera's";
+  vlibObjectRelease(side);
 }
