@@ -44,6 +44,21 @@ void qmxCurveEval4(const qmxCurve4Payload* c, float out[4], float t) {
   for (int k = 0; k < 4; ++k) out[k] = s[k] * t + s[4 + k];
 }
 
+void qmxCurveListEval4(const qmxChunk* list, float (*out)[4], float t) {
+  for (uint32_t i = 0; i < list->Count(); ++i) qmxCurveEval4(list->Items()[i].Payload<qmxCurve4Payload>(), out[i], t);
+}
+
+float qmxCurveListAccumulate4(const qmxChunk* list, float (*acc)[4], float t, float weight) {
+  float last = 0.0f;
+  for (uint32_t i = 0; i < list->Count(); ++i) {
+    float v[4];
+    qmxCurveEval4(list->Items()[i].Payload<qmxCurve4Payload>(), v, t);
+    for (int k = 0; k < 4; ++k) acc[i][k] += v[k] * weight;
+    last = v[3] * weight;
+  }
+  return last;
+}
+
 float qmxAnimFloat(const qmxChunk* v, float t) {
   if (v->HasSingle(0)) return qmxCurveEval(v->Slot(0)->Payload<qmxCurvePayload>(), t);
   return *v->Payload<float>();
