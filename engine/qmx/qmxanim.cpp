@@ -8,6 +8,7 @@ const T* at(uint32_t address) {
 }  // namespace
 
 int qmxKeySearch(const float* times, int n, float t) {
+  if (n <= 0) return -1;  // no key to read: every time lies before the first
   int lo = 0, hi = n - 1;
   while (true) {
     const int mid = lo + ((hi - lo) >> 1);

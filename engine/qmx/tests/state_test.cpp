@@ -348,3 +348,86 @@ TEST(QmxCurveList, EvaluatesAndAccumulatesEveryCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QmxKeySearch, LastKeyAtOrBeforeTheTime) {
+  const float times[] = {0, 1, 2, 3};
+  const float same[] = {1, 1, 1};
+  struct Case {
+    const float* times;
+    int n;
+    float t;
+    int want;
+  } cases[] = {{times, 4, -1, -1}, {times, 4, 0, 0},   {times, 4, 1.5f, 1}, {times, 4, 3, 3},
+               {times, 4, 9, 3},   {times, 1, -1, -1}, {times, 1, 0, 0},    {times, 0, 5, -1},
+               {same, 3, 1, 1},    {same, 3, 0.5f, -1}};
+  for (const Case& c : cases) EXPECT_EQ(qmxKeySearch(c.times, c.n, c.t), c.want) << c.n << " keys, t " << c.t;
+}
+
+// An animated scalar: static value `value`, with a curve when `keys` is non-empty (slope 2 and
+// intercept 1 on every segment, start -1, end 9).
+struct Scalar {
+  Arena arena;
+  qmxChunk* node = arena.New<qmxChunk>();
+  Scalar(float value, std::vector<float> keys) {
+    float* v = arena.New<float>();
+    *v = value;
+    node->payload = qmxAddressOf(v);
+    if (keys.empty()) return;
+    qmxChunk* child = arena.New<qmxChunk>();
+    auto* c = arena.New<qmxCurvePayload>();
+    float* times = arena.New<float>(int(keys.size()));
+    float* segments = arena.New<float>(2 * int(keys.size()));
+    for (size_t i = 0; i < keys.size(); ++i) times[i] = keys[i], segments[2 * i] = 2, segments[2 * i + 1] = 1;
+    *c = {9, -1, 0, qmxAddressOf(segments), qmxAddressOf(times), 0, uint16_t(keys.size()), 0};
+    child->payload = qmxAddressOf(c);
+    node->header = 1;
+    node->children = qmxAddressOf(child);
+  }
+};
+
+TEST(QmxCurve, HeldBeforeAndAfterTheKeysAndLinearBetween) {
+  const Scalar one(5, {2.0f});
+  EXPECT_EQ(qmxAnimFloat(one.node, 1.0f), -1.0f);
+  EXPECT_EQ(qmxAnimFloat(one.node, 2.0f), 9.0f);
+  EXPECT_EQ(qmxAnimFloat(one.node, 3.0f), 9.0f);
+  const Scalar two(5, {0.0f, 1.0f});
+  EXPECT_EQ(qmxAnimFloat(two.node, 0.5f), 2.0f);  // 2 x 0.5 + 1
+  EXPECT_EQ(qmxAnimFloat(two.node, 1.0f), 9.0f);
+  EXPECT_EQ(qmxAnimFloat(two.node, -0.1f), -1.0f);
+  const Scalar none(5, {});
+  EXPECT_EQ(qmxAnimFloat(none.node, 0.5f), 5.0f);  // the static value
+}
+
+TEST(QmxMorphWeights, NonZeroWeightsPerChannelWithCurvesOnlyWhereTheMaskSaysSo) {
+  Scalar zero(0, {}), half(0.5f, {}), animated(0.25f, {0.0f, 1.0f});
+  Arena arena;
+  qmxChunk* entries = arena.New<qmxChunk>(3);
+  entries[0] = *zero.node, entries[1] = *half.node, entries[2] = *animated.node;
+  qmxChunk* list = arena.New<qmxChunk>();
+  *list = {0, 3, qmxAddressOf(entries), 0};
+  const qmxChunk instance{0x1000, 1, qmxAddressOf(list), 0};
+
+  qmxMorphList lists[5] = {};
+  qmxAnimTimes times;
+  qmxAnimTimesInit(&times);
+  times.mask = 1u << 2;
+  times.times[2] = 0.5f;  // the curve gives 2 there
+  qmxPartMorphWeights(&instance, &times, lists);
+  for (int c = 0; c < 5; ++c) {
+    ASSERT_EQ(lists[c].count, 2u) << c;  // entry 0 weighs nothing
+    EXPECT_EQ(lists[c].pairs[0].index, 1u);
+    EXPECT_EQ(lists[c].pairs[0].weight, 0.5f);
+    EXPECT_EQ(lists[c].pairs[1].index, 2u);
+    EXPECT_EQ(lists[c].pairs[1].weight, c == 2 ? 2.0f : 0.25f) << c;
+  }
+  entries[1] = *zero.node;
+  qmxPartMorphWeights(&instance, nullptr, lists);
+  EXPECT_EQ(lists[0].count, 1u);
+  entries[2] = *zero.node;
+  qmxPartMorphWeights(&instance, nullptr, lists);
+  EXPECT_EQ(lists[0].count, 0u);
+}
+
+}  // namespace
