@@ -8,6 +8,7 @@ const T* at(uint32_t address) {
 }  // namespace
 
 int qmxKeySearch(const float* times, int n, float t) {
+  if (n <= 0) return -1;  // no key to read: every time lies before the first
   int lo = 0, hi = n - 1;
   while (true) {
     const int mid = lo + ((hi - lo) >> 1);
@@ -42,6 +43,21 @@ void qmxCurveEval4(const qmxCurve4Payload* c, float out[4], float t) {
   }
   const float* s = at<float>(c->segments) + 8 * i;
   for (int k = 0; k < 4; ++k) out[k] = s[k] * t + s[4 + k];
+}
+
+void qmxCurveListEval4(const qmxChunk* list, float (*out)[4], float t) {
+  for (uint32_t i = 0; i < list->Count(); ++i) qmxCurveEval4(list->Items()[i].Payload<qmxCurve4Payload>(), out[i], t);
+}
+
+float qmxCurveListAccumulate4(const qmxChunk* list, float (*acc)[4], float t, float weight) {
+  float last = 0.0f;
+  for (uint32_t i = 0; i < list->Count(); ++i) {
+    float v[4];
+    qmxCurveEval4(list->Items()[i].Payload<qmxCurve4Payload>(), v, t);
+    for (int k = 0; k < 4; ++k) acc[i][k] += v[k] * weight;
+    last = v[3] * weight;
+  }
+  return last;
 }
 
 float qmxAnimFloat(const qmxChunk* v, float t) {

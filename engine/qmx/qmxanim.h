@@ -44,6 +44,11 @@ struct qmxCurve4Payload {
 int qmxKeySearch(const float* times, int n, float t);
 float qmxCurveEval(const qmxCurvePayload* curve, float t);
 void qmxCurveEval4(const qmxCurve4Payload* curve, float out[4], float t);
+// Each vector curve of a list node (its items' payloads) into consecutive outputs.
+void qmxCurveListEval4(const qmxChunk* list, float (*out)[4], float t);
+// acc[i] += value of curve i x weight; returns the last component of the last value x weight
+// (0 for an empty list).
+float qmxCurveListAccumulate4(const qmxChunk* list, float (*acc)[4], float t, float weight);
 float qmxAnimFloat(const qmxChunk* value, float t);
 void qmxAnimVector(const qmxChunk* value, float out[4], float t);
 // Fills the five morph weight lists from the instance's weight entries (up to eight each).

@@ -1,10 +1,14 @@
 #include "engine/qmx/qmxmaterial.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/qmx/qmxanim.h"
 #include "engine/qmx/qmxstate.h"
 #include "engine/qmx/qmxview.h"
+#include "engine/qmx/qmxvram.h"
+#include "platform/graphics/picture.h"
+#include "platform/kernel/memory.h"
 
 namespace {
 
@@ -186,7 +190,111 @@ qmxWord* compileLayer(qmxWord* p, qmxRenderList* l, const qmxChunk* layerChunk, 
   return p;
 }
 
+// Frame f of n frames, wrapped into 0..n-1.
+int wrapFrame(int f, int n) {
+  if (n <= 0) return 0;
+  const int r = f % n;
+  return r < 0 ? r + n : r;
+}
+
+uint32_t log2Pow2(uint32_t n) {
+  uint32_t r = 0;
+  for (uint32_t p = qmxNextPow2(n); p > 1; p >>= 1) ++r;
+  return r;
+}
+
+uint32_t levelAddress(const SceGimImage& image, int frame, int level) {
+  return platform::memory::toConsole(image.address[frame * image.levels + level]);
+}
+
+// A level's buffer width: its width rounded up to the pitch alignment (in texels).
+uint32_t alignedWidth(const SceGimImage& image, uint32_t width) {
+  const uint32_t align = image.bpp > 0 ? std::max<uint32_t>(uint32_t(image.pitchAlign) * 8 / image.bpp, 1) : 1;
+  return (width + align - 1) / align * align;
+}
+
+// Level n of a texture: address, buffer width and the sizes as powers of two.
+qmxWord* levelWords(qmxWord* p, int n, uint32_t address, uint32_t bufferWidth, uint32_t logW, uint32_t logH) {
+  *p++ = qmxCmd(0xA0 + n, address);
+  *p++ = qmxCmd(0xA8 + n, (address >> 24 & 0xF) << 16 | (bufferWidth & 0xFFFF));
+  *p++ = qmxCmd(0xB8 + n, logW | logH << 8);
+  return qmxWriteTextureFlush(p);
+}
+
+qmxWord* textureMode(qmxWord* p, const SceGimImage& image, uint32_t shared, uint32_t maxLevel) {
+  *p++ = qmxCmd(0xC2, (image.order & 1) | (shared & 1) << 8 | (maxLevel & 7) << 16);
+  *p++ = qmxCmd(0xC3, image.format);
+  return qmxWriteTextureFlush(p);
+}
+
+// The current and the next image frame as levels 0 and 1, for the GE to blend.
+qmxWord* blendedFrames(qmxWord* p, const SceGimPicture& picture) {
+  const SceGimImage& image = *picture.image;
+  p = textureMode(p, image, picture.levelMode >> 3 & 1, 1);
+  const int frames[2] = {wrapFrame(picture.imageFrame, image.frames), wrapFrame(picture.nextImageFrame, image.frames)};
+  const uint32_t w = image.width, h = image.height;
+  for (int k = 0; k < 2; ++k)
+    p = levelWords(p, k, levelAddress(image, frames[k], 0), alignedWidth(image, w), log2Pow2(w), log2Pow2(h));
+  return p;
+}
+
+// Every level of the current image frame.
+qmxWord* frameLevels(qmxWord* p, const SceGimPicture& picture) {
+  const SceGimImage& image = *picture.image;
+  const int levels = std::clamp(image.levels, 1, 8);
+  p = textureMode(p, image, picture.levelMode >> 2 & 1, levels - 1);
+  const int frame = wrapFrame(picture.imageFrame, image.frames);
+  uint32_t w = image.width, pw = qmxNextPow2(image.width), ph = qmxNextPow2(image.height);
+  for (int i = 0; i < levels; ++i) {
+    p = levelWords(p, i, levelAddress(image, frame, i), alignedWidth(image, w), log2Pow2(pw), log2Pow2(ph));
+    if (image.levelType == 1) w = (w + 1) / 2, pw = (pw + 1) / 2, ph = (ph + 1) / 2;
+  }
+  return p;
+}
+
+// The palette words; with frame blending the CLUT holds the current frame's palette followed by
+// the next frame's.
+qmxWord* paletteWords(qmxWord* p, const SceGimPicture& picture) {
+  const SceGimImage& palette = *picture.palette;
+  p = qmxWriteClutFormat(p, palette.format, picture.clutShift, picture.clutMask, picture.clutStart);
+  const int current = wrapFrame(picture.paletteFrame, palette.frames);
+  const uint32_t here = levelAddress(palette, current, 0);
+  if (!picture.frameBlend) return qmxWriteClutLoad(p, picture.clutBlocks, here);
+  const uint32_t units = uint32_t(palette.width) / 16 * (palette.bpp == 32 ? 2 : 1);
+  if (palette.levels == 1 && picture.nextPaletteFrame == picture.paletteFrame + 1 && units <= 16)
+    return qmxWriteClutLoad(p, 2 * units, here);
+  const uint32_t next = levelAddress(palette, wrapFrame(picture.nextPaletteFrame, palette.frames), 0);
+  p = qmxWriteClutLoad(p, 2 * units, next - 32 * units);
+  return qmxWriteClutLoad(p, units, here);
+}
+
 }  // namespace
+
+qmxWord* qmxCompileTextures(qmxWord* p, const SceGimPicture* picture) {
+  if (!picture || !picture->image) return p;
+  const SceGimImage& image = *picture->image;
+  if (picture->levelMode == 0) {
+    *p++ = qmxCmd(0xC2, image.order);
+    *p++ = qmxCmd(0xC3, image.format);
+    p = qmxWriteTextureLevel(p, 0, image.width, image.height, picture->bufferWidth, levelAddress(image, 0, 0));
+  } else {
+    p = picture->frameBlend ? blendedFrames(p, *picture) : frameLevels(p, *picture);
+  }
+  return picture->palette ? paletteWords(p, *picture) : p;
+}
+
+void qmxBindingInsertAfter(qmxMaterialBinding* b, qmxMaterialBinding* other) {
+  b->next = other->next;
+  b->previous = other;
+  other->next->previous = b;
+  other->next = b;
+}
+
+void qmxBindingMoveAfter(qmxMaterialBinding* b, qmxMaterialBinding* other) {
+  b->previous->next = b->next;
+  b->next->previous = b->previous;
+  qmxBindingInsertAfter(b, other);
+}
 
 qmxRenderState* qmxRenderListStateForMaterial(qmxRenderList* l, const qmxChunk* m, const qmxOverride* o) {
   const uint8_t* p = m->Payload();
@@ -216,12 +324,7 @@ qmxMaterialBinding* qmxMaterialBind(qmxRenderList* l, const qmxChunk* m, const q
       if (b->hash == h && b->material == m && b->revision == revisionOf(m) && b->view == l->view &&
           b->lights == l->lights && b->fog == l->fog) {
         if (b != head) {  // move it right after the head and make it the head
-          b->previous->next = b->next;
-          b->next->previous = b->previous;
-          b->next = head->next;
-          b->previous = head;
-          head->next->previous = b;
-          head->next = b;
+          qmxBindingMoveAfter(b, head);
           head = b;
         }
         return b;
@@ -245,12 +348,7 @@ qmxMaterialBinding* qmxMaterialBind(qmxRenderList* l, const qmxChunk* m, const q
   b->revision = revisionOf(m);
   if (!b->state || !b->layerLists || !qmxCompileMaterial(b, l, o)) return nullptr;
   if (shared) {
-    if (head) {
-      b->next = head->next;
-      b->previous = head;
-      head->next->previous = b;
-      head->next = b;
-    }
+    if (head) qmxBindingInsertAfter(b, head);
     head = b;
   }
   return b;

@@ -43,10 +43,18 @@ struct qmxFogDesc {
   float d0, t0, d1, t1;
 };
 
+// Bucket links: insert the binding right after `other`; unlink it and insert it after `other`.
+void qmxBindingInsertAfter(qmxMaterialBinding* b, qmxMaterialBinding* other);
+void qmxBindingMoveAfter(qmxMaterialBinding* b, qmxMaterialBinding* other);
+
 qmxRenderState* qmxRenderListStateForMaterial(qmxRenderList* l, const qmxChunk* material,
                                               const qmxOverride* override);
 // The binding for the render list, compiled when needed; null when frame memory is short.
 qmxMaterialBinding* qmxMaterialBind(qmxRenderList* l, const qmxChunk* material, const qmxOverride* override);
 bool qmxCompileMaterial(qmxMaterialBinding* b, qmxRenderList* l, const qmxOverride* override);
+// Texture image and CLUT words of a GIM picture's current frame (with frame blending, the current
+// and the next frame as levels 0 and 1); nothing without a picture.
+struct SceGimPicture;
+qmxWord* qmxCompileTextures(qmxWord* p, const SceGimPicture* picture);
 void qmxFogInit(qmxFogDesc* fog);
 const qmxFogRecord* qmxFogCompile(qmxContext* c, const qmxFogDesc* fog);

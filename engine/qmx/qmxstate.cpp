@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/qmx/qmxmaterial.h"
 #include "engine/qmx/qmxprim.h"
+#include "engine/qmx/qmxtexture.h"
 #include "engine/qmx/qmxview.h"
+#include "platform/graphics/picture.h"
+#include "platform/kernel/memory.h"
 
 namespace {
 
@@ -45,10 +49,58 @@ T* newArray(qmxContext* c, uint32_t count, uint32_t unitsEach) {
   return count ? static_cast<T*>(qmxContextAlloc(c, count * unitsEach)) : nullptr;
 }
 
+// The level word's bias: sixteenths of a level, truncated toward zero, within a signed byte.
+uint32_t levelBiasByte(float bias) {
+  const float b = std::clamp(bias * 16.0f, -128.0f, 127.0f);
+  return static_cast<uint32_t>(static_cast<int32_t>(b == b ? b : 0.0f)) & 0xFF;
+}
+
+// The value k of a layer's value set (its texture transform), or null when it has none.
+uint8_t* layerParam(const qmxChunk* layer, int k) {
+  if (!layer || !layer->HasSingle(1)) return nullptr;
+  return layer->Slot(1)->Slot(k)->Payload();
+}
+int32_t getParam(const qmxChunk* layer, int k) {
+  const uint8_t* p = layerParam(layer, k);
+  int32_t v = 0;
+  if (p) std::memcpy(&v, p, 4);
+  return v;
+}
+int setParam(const qmxChunk* layer, int k, int32_t value) {
+  uint8_t* p = layerParam(layer, k);
+  if (!p) return 1;
+  std::memcpy(p, &value, 4);
+  return 0;
+}
+
 }  // namespace
 
-__attribute__((weak)) qmxWord* qmxEmitTexture(qmxWord* p, qmxTexture*) { return p; }
-__attribute__((weak)) qmxWord* qmxEmitClut(qmxWord* p, const qmxClut*, uint32_t) { return p; }
+qmxWord* qmxEmitTexture(qmxWord* p, qmxTexture* t) {
+  if (t->state == kQmxTextureTim2) {
+    const uint32_t n = std::min<uint32_t>(t->geCount, kQmxTextureWords);
+    for (uint32_t i = 0; i < n; ++i) *p++ = t->geWords[i];
+  } else if (t->state == kQmxTextureGim && t->source) {
+    SceGimPicture* picture = static_cast<SceGimPicture*>(t->source);
+    sceGimPictureAdvance(picture, 1.0f / 60.0f);
+    p = qmxCompileTextures(p, picture);
+  }
+  p = qmxWriteTextureFunction(p, t->function, t->alpha, t->doubling);
+  p = qmxWriteTextureWrap(p, t->wrapS, t->wrapT);
+  p = qmxWriteTextureEnvColour(p, t->envColour);
+  p = qmxWriteTextureFilter(p, t->minFilter, t->magFilter);
+  if (t->levels >= 2) {
+    *p++ = qmxCmd(0xC8, t->levelMode | levelBiasByte(t->levelBias) << 16);
+    *p++ = qmxCmdF(0xD0, t->slope);
+  }
+  return p;
+}
+
+qmxWord* qmxEmitClut(qmxWord* p, const qmxClut* clut, uint32_t frame) {
+  if (clut->state != 2) return p;
+  p = qmxWriteClutFormat(p, clut->format, 0, 0xFF, 0);
+  const uint32_t address = platform::memory::toConsole(clut->data) + frame * clut->bytes;
+  return qmxWriteClutLoad(p, clut->units, address);
+}
 
 qmxWord* qmxEmitMeshTexture(qmxWord* p, const qmxContext* c, const qmxRenderState* s, uint32_t n) {
   if (n >= s->idCount || s->ids[n] < 0 || uint32_t(s->ids[n]) >= c->textureCount) return p;
@@ -189,3 +241,29 @@ int AdvanceMaterials(qmxModelFile* file) {
   return 0;
 }
 }  // namespace qmxModel
+
+int qmxModelRebindTexture(qmxModelFile* file, const uint8_t* texture) {
+  for (int i = 0; i < qmxModel::MaterialCount(file); ++i) {
+    const qmxChunkMaterial* m = qmxModel::Material(file, i);
+    bool changed = false;
+    for (uint32_t k = 0; k < m->ListCount(0); ++k) {
+      const qmxChunk* layer = m->ListItem(0, k);
+      for (uint32_t e = 0; e < layer->ListCount(3); ++e) {
+        qmxChunk* entry = const_cast<qmxChunk*>(layer->ListItem(3, e));
+        const uint8_t* record = entry->Payload();
+        if (!record || record[65] != texture[65]) continue;
+        entry->payload = qmxAddressOf(texture);
+        changed = true;
+      }
+    }
+    if (changed) m->Payload()[12] = 1;
+  }
+  return 0;
+}
+
+int32_t qmxLayerGetParam1(const qmxChunk* layer) { return getParam(layer, 0); }
+int32_t qmxLayerGetParam2(const qmxChunk* layer) { return getParam(layer, 1); }
+int32_t qmxLayerGetParam3(const qmxChunk* layer) { return getParam(layer, 2); }
+int qmxLayerSetParam1(const qmxChunk* layer, int32_t value) { return setParam(layer, 0, value); }
+int qmxLayerSetParam2(const qmxChunk* layer, int32_t value) { return setParam(layer, 1, value); }
+int qmxLayerSetParam3(const qmxChunk* layer, int32_t value) { return setParam(layer, 2, value); }

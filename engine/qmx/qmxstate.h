@@ -52,9 +52,9 @@ struct qmxLightSet {
   qmxContext* context;
 };
 
-// One entry of the engine's texture table, as the render context reads it.
 struct qmxTexture;
 struct qmxClut;
+// One entry of the engine's texture table, as the render context reads it.
 // 16 bytes of console addresses, as the engine's texture registry keeps its table.
 struct qmxTextureBinding {
   uint32_t word;     // the entry's texture name
@@ -63,9 +63,10 @@ struct qmxTextureBinding {
   uint32_t frame;
 };
 static_assert(sizeof(qmxTextureBinding) == 16);
-// Texture and CLUT words of a texture record; they belong with the package textures
-// (qmxtexture.cpp), which replace these weak definitions (which write nothing).
+// Texture image and parameter words of a texture record; a picture texture's frame sequence
+// moves on by one vertical blank first.
 qmxWord* qmxEmitTexture(qmxWord* p, qmxTexture* texture);
+// CLUT words of palette frame `frame`; nothing unless the record is ready (state 2).
 qmxWord* qmxEmitClut(qmxWord* p, const qmxClut* clut, uint32_t frame);
 // CLUT then texture words of the binding of texture id n of the state.
 qmxWord* qmxEmitMeshTexture(qmxWord* p, const qmxContext* c, const qmxRenderState* s, uint32_t n);
@@ -84,3 +85,15 @@ int qmxPackageVectorInit();
 namespace qmxModel {
 int AdvanceMaterials(qmxModelFile* file);
 }
+// Points every texture-mapping entry of every layer whose record carries the id byte (+65) of
+// `texture` at that record, and marks the material changed. Returns 0.
+int qmxModelRebindTexture(qmxModelFile* file, const uint8_t* texture);
+
+// The three integer parameters of a layer: the first words of its value set's values. A get gives
+// 0 and a set returns 1 when the layer or the value is absent; a set returns 0 when stored.
+int32_t qmxLayerGetParam1(const qmxChunk* layer);
+int32_t qmxLayerGetParam2(const qmxChunk* layer);
+int32_t qmxLayerGetParam3(const qmxChunk* layer);
+int qmxLayerSetParam1(const qmxChunk* layer, int32_t value);
+int qmxLayerSetParam2(const qmxChunk* layer, int32_t value);
+int qmxLayerSetParam3(const qmxChunk* layer, int32_t value);

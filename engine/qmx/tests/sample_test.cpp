@@ -76,6 +76,10 @@ TEST(QmxSample, CubicFallsBackToLinearWithoutTangents) {
   Fixture cubic(twoKeys(0x00));
   qmxMotionSamplePose(cubic.file, &a, 0x222, 3.0f);
   EXPECT_NEAR(a.translation.x, 5.0f, 1e-4f);
+  // A quarter of the way (c = 0.75) the current key weighs h01 = 0.84375, the next h00 = 0.15625.
+  qmxMotionSamplePose(cubic.file, &a, 0x222, 2.5f);
+  EXPECT_NEAR(a.translation.x, 1.5625f, 1e-4f);
+  EXPECT_NEAR(a.scale.x, 1.15625f, 1e-4f);
 }
 
 TEST(QmxSample, BlendWeightsTheHeldPoseAndPaletteSkipsFreeSlots) {
@@ -111,6 +115,12 @@ TEST(QmxSample, RotationModesAndTheShortArc) {
   qmxBonePose pose;
   qmxMotionSamplePose(f.file, &pose, 0x010, 0.5f);
   EXPECT_NEAR(std::fabs(pose.rotation.y), std::sin(0.2f), 1e-4f);  // half way on the short arc
+  // The cubic mode (with tangents stored) takes the keys' signs as they are: the long arc.
+  qmxtool::Motion withTangents(1.0f, 0x00);
+  withTangents.AddTrack("a").Key(0, {0, 0, 0}, q0).Key(1, {0, 0, 0}, q1);
+  Fixture g(withTangents.Write());
+  qmxMotionSamplePose(g.file, &pose, 0x020, 0.5f);
+  EXPECT_GT(std::fabs(pose.rotation.y), 0.5f);
 }
 
 // Motion A: track "a" at x = 0 (rotation 0), track "b" at x = 1. Motion B: track "a" at x = 10
