@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/graphics/v3dpackage.h"
+#include "engine/qmx/qmxmaterial.h"
 #include "engine/qmx/qmxstate.h"
 #include "engine/system/vxheap.h"
 
@@ -170,7 +171,8 @@ void v3dLight::Bind(qmxRenderList* list) {
   if (context == nullptr) return;
   qmxLightDesc desc;
   qmxLightDescInit(&desc);
-  desc.ambient = {ambient_[0], ambient_[1], ambient_[2], ambient_[3]};
+  const float* ambient = description_.ambient;
+  desc.ambient = {ambient[0], ambient[1], ambient[2], ambient[3]};
   desc.directionalCount = description_.directionalCount;
   desc.directional = FrameCopy<qmxDirectionalLight>(context, description_.directional,
                                                     description_.directionalCount);
@@ -178,19 +180,16 @@ void v3dLight::Bind(qmxRenderList* list) {
   desc.point = FrameCopy<qmxPointLight>(context, description_.point, description_.pointCount);
   desc.spotCount = description_.spotCount;
   desc.spot = FrameCopy<qmxSpotLightDesc>(context, description_.spot, description_.spotCount);
-  lightSet_ = const_cast<qmxLightSet*>(vlibQmxBuildLightSet(&desc));
+  lightSet_ = vlibQmxBuildLightSet(&desc);
   if (flags_ & kFogOn) {
-    auto* fog = static_cast<qmxFogRecord*>(qmxContextAlloc(context, 2));
-    if (fog != nullptr) {
-      const qmxVector colour = {fog_[0], fog_[1], fog_[2], fog_[3]};
-      *fog = {fog_[4], fog_[6], {0, 0}, qmxColourPack(&colour), 0};
-    }
-    fogRecord_ = fog;
+    // The fog amount runs from 0 at the near distance to 1 at the far one.
+    const qmxFogDesc fog = {{fog_[0], fog_[1], fog_[2], fog_[3]}, fog_[4], fog_[5], fog_[6], fog_[7]};
+    fogRecord_ = qmxFogCompile(context, &fog);
   }
   qmxRenderList* target = list != nullptr ? list : vlibQmxGetRenderList();
   if (target == nullptr) return;
-  qmxRenderListSetLights(target, static_cast<const qmxLightSet*>(lightSet_));
-  if (flags_ & kFogOn) qmxRenderListSetFog(target, static_cast<const qmxFogRecord*>(fogRecord_));
+  qmxRenderListSetLights(target, lightSet_);
+  if (flags_ & kFogOn) qmxRenderListSetFog(target, fogRecord_);
 }
 
 void v3dLight::Apply() {

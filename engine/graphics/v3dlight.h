@@ -61,8 +61,8 @@ class v3dLight : public vlibObject {
   v3dLightDescription description_ = {};
   float fog_[8] = {};
   std::uint8_t dirty_ = 1;
-  void* lightSet_ = nullptr;
-  void* fogRecord_ = nullptr;
+  const qmxLightSet* lightSet_ = nullptr;
+  const qmxFogRecord* fogRecord_ = nullptr;
 };
 
 }  // namespace vlib::graphics

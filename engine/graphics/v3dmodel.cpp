@@ -81,6 +81,8 @@ void v3dModel::ReloadReset() {
 }
 
 int v3dModel::Assign(const v3dModel* source) {
+  // Dropping its own data first would leave a model assigned to itself empty.
+  if (source == this) return 1;
   ReloadReset();
   if (source == nullptr) return 0;
   CopyValues(source);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dlight.h"
 #include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dpackage.h"
+#include "engine/graphics/v3dtext.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/qmx/qmxstate.h"
 
 using namespace vlib::graphics;
 
@@ -81,6 +86,82 @@ TEST(v3dFrame, CopyingValuesKeepsLightCountsBalanced) {
   EXPECT_EQ(first->refCount_, 1);
   vlibObjectRelease(first);
   vlibObjectRelease(second);
+}
+
+TEST(v3dFrame, VisibleStatesAreSharedByReference) {
+  auto* first = new v3dFrame();
+  auto* second = new v3dFrame();
+  vx::gu::VisibleState* shared = first->state_;
+  second->SetVisibleState(shared);
+  EXPECT_EQ(second->state_, shared);
+  EXPECT_EQ(shared->refCount, 2);
+  second->SetVisibleState(shared);
+  EXPECT_EQ(shared->refCount, 2) << "the state it holds already takes no second reference";
+  second->SetVisibleState(nullptr);
+  EXPECT_NE(second->state_, shared) << "null gives the frame a new state of its own";
+  EXPECT_EQ(shared->refCount, 1);
+  second->SetVisibleState(shared);
+  vlibObjectRelease(first);
+  EXPECT_EQ(shared->refCount, 1) << "the state lives on in the frame that still holds it";
+  second->state_->matrix.m[13] = 5.0f;
+  EXPECT_EQ(second->state_->matrix.m[13], 5.0f);
+  vlibObjectRelease(second);
+}
+
+TEST(v3dFrame, ResetFrameDropsLightPriorityHiddenAndPlacement) {
+  auto* light = new v3dLight(2);
+  auto* frame = new v3dFrame();
+  frame->SetLight(light);
+  frame->SetPriority(3);
+  frame->SetHidden(1);
+  frame->state_->dirty = 0;
+  frame->state_->matrix.m[0] = 2.0f;
+  frame->state_->matrix.m[12] = 40.0f;
+  frame->ResetFrame();
+  EXPECT_EQ(frame->GetLight(), nullptr);
+  EXPECT_EQ(light->refCount_, 1);
+  EXPECT_EQ(frame->priority_, 8);
+  EXPECT_EQ(frame->hidden_, 0);
+  EXPECT_EQ(frame->state_->matrix.m[0], 1.0f);
+  EXPECT_EQ(frame->state_->matrix.m[12], 0.0f);
+  vlibObjectRelease(frame);
+  vlibObjectRelease(light);
+}
+
+// The current world's camera gives depth and projection; its light stands in for a frame
+// without one.
+TEST(v3dFrame, DepthProjectionAndLightComeFromTheCurrentWorld) {
+  auto* world = new v3dWorld();
+  world->UpdateFrames();
+  ASSERT_EQ(v3dCurrentWorld(), world);
+  v3dCamera* camera = world->GetCamera();
+  qmxMatrixIdentity(&camera->combined_);
+  camera->combined_.m[2][2] = 2.0f;  // z' = 2z + 1
+  camera->combined_.m[3][2] = 1.0f;
+  auto* frame = new v3dFrame();
+  frame->state_->dirty = 0;
+  frame->state_->matrix.m[12] = 10.0f;
+  frame->state_->matrix.m[13] = 20.0f;
+  frame->state_->matrix.m[14] = 30.0f;
+  frame->UpdateDepth();
+  EXPECT_EQ(frame->viewDepth_, 61.0f);
+  const qmxVector point = {1.0f, 2.0f, 3.0f, 0.0f};
+  qmxVector out;
+  frame->ProjectPoint(&out, &point);
+  EXPECT_EQ(out.x, 11.0f - 1808.0f + 0.5f) << "the point goes through the frame's matrix first";
+  EXPECT_EQ(out.y, 22.0f - 1912.0f + 0.5f);
+  EXPECT_EQ(out.z, 67.0f);
+
+  EXPECT_EQ(frame->GetEffectiveLight(), world->GetLight());
+  auto* own = new v3dLight(1);
+  frame->SetLight(own);
+  EXPECT_EQ(frame->GetEffectiveLight(), own);
+  vlibObjectRelease(own);
+  vlibObjectRelease(world);
+  EXPECT_EQ(v3dCurrentWorld(), nullptr);
+  frame->SetLight(nullptr);
+  EXPECT_EQ(frame->GetEffectiveLight(), nullptr) << "no light and no world";
+  vlibObjectRelease(frame);
 }
 
 namespace {
@@ -203,6 +284,81 @@ TEST(v3dCamera, ProjectionWithAZeroFourthComponentUsesScaleOne) {
   vlibObjectRelease(camera);
 }
 
+TEST(v3dCamera, ScreenCentreMovesTheOffsetButNotTheProjection) {
+  auto* camera = new v3dCamera();
+  EXPECT_EQ(camera->viewParams_.offsetY, 1912.0f);
+  camera->SetScreenCentre(10, -4);
+  EXPECT_EQ(camera->viewParams_.offsetX, 1818.0f);
+  EXPECT_EQ(camera->viewParams_.offsetY, 1924.0f);
+  qmxMatrixIdentity(&camera->combined_);
+  const qmxVector point = {1808.0f, 1912.0f, 0.0f, 1.0f};
+  qmxVector out;
+  camera->ProjectPoint(&point, &out, nullptr);
+  EXPECT_EQ(out.x, 0.5f);
+  EXPECT_EQ(out.y, 0.5f);
+  vlibObjectRelease(camera);
+}
+
+TEST(v3dCamera, MotionHoldAndDefaults) {
+  auto* camera = new v3dCamera();
+  EXPECT_EQ(camera->GetMotionLength(), 0.0f);
+  EXPECT_EQ(camera->GetMotionTime(), 0.0f);
+  camera->PlayMotion(1, 0.0f, 1.0f);  // nothing without a motion
+  auto* motion = new v3dCameraMotion();
+  camera->SetMotion(motion);
+  EXPECT_EQ(motion->refCount_, 2);
+  camera->SetMotionHold(0);
+  EXPECT_EQ(motion->hold_, 0) << "no length yet";
+  motion->length_ = 2.0f;
+  camera->SetMotionHold(0);
+  EXPECT_EQ(motion->hold_, 1);
+  camera->SetMotionHold(1);
+  EXPECT_EQ(motion->hold_, 0);
+  camera->SetMotionHold(0);
+  camera->StopMotion();
+  EXPECT_EQ(motion->hold_, 0);
+  camera->SetMotionSpeed(2.0f);
+  EXPECT_EQ(motion->speed_, 2.0f);
+  vlibObjectRelease(motion);
+  vlibObjectRelease(camera);
+}
+
+// A finished motion leaves the camera at its last sampled view and writes "end" at the start of
+// row 8 of the debug line on every step. The debug line is made taller here: its own three rows
+// drop what is written on row 8.
+TEST(v3dCamera, FinishedMotionWritesEndEveryStep) {
+  ASSERT_NE(vlibQmxGetContext(), nullptr);
+  v3dText* text = vlibTextGetDefault();
+  ASSERT_NE(text, nullptr);
+  const vlibTextLine saved = text->lines_[v3dText::kDebugLine];
+  text->SetLine(v3dText::kDebugLine, 0, 16, 60, 10);
+  auto* camera = new v3dCamera();
+  auto* motion = new v3dCameraMotion();
+  camera->SetMotion(motion);
+  vlibObjectRelease(motion);
+  motion->matrix_.m[3][0] = 50.0f;
+  ASSERT_EQ(motion->cursor_->finished, 1);
+  auto endShown = [&] {
+    const vlibTextLine* line = &text->lines_[v3dText::kDebugLine];
+    const vlibTextCell* row = line->cells + 8 * line->columns;
+    return row[0].code == 'e' && row[1].code == 'n' && row[2].code == 'd';
+  };
+  for (int step = 0; step < 2; ++step) {
+    text->ClearDebug();
+    camera->Apply();
+    EXPECT_TRUE(endShown()) << step;
+    EXPECT_EQ(motion->matrix_.m[3][0], 50.0f);
+    EXPECT_EQ(camera->GetViewMatrix(), &camera->motionView_);
+  }
+  text->SetLine(v3dText::kDebugLine, 0, 16, 60, 3);
+  vlibTextLine& line = text->lines_[v3dText::kDebugLine];
+  text->SetCellSize(v3dText::kDebugLine, 8, 16, 0, 0);
+  line.colour = saved.colour;
+  line.attributes = saved.attributes;
+  line.wrap = saved.wrap;
+  vlibObjectRelease(camera);
+}
+
 TEST(v3dLight, FourthDirectionalLightGrowsTheArrayTo7) {
   auto* light = new v3dLight();
   ASSERT_EQ(light->directional_.capacity, 3u);
@@ -239,6 +395,114 @@ TEST(v3dLight, PresetsAmbientAndFog) {
   EXPECT_EQ(white->description_.ambient[0], 0.2f);
   EXPECT_EQ(white->description_.directional, nullptr);
   vlibObjectRelease(white);
+}
+
+// Binding builds the light set in frame memory and hangs it (and the fog, when on) on the list.
+TEST(v3dLight, BindSetsLightsAndFogOnTheRenderList) {
+  ASSERT_NE(vlibQmxGetContext(), nullptr);
+  vlibQmxBeginFrame();
+  qmxRenderList* list = vlibQmxNewRenderList(0.0f);
+  ASSERT_NE(list, nullptr);
+  auto* dark = new v3dLight(2);
+  const float ambient[3] = {0.25f, 0.5f, 0.75f};
+  dark->SetPreset(ambient);
+  dark->Bind(list);
+  ASSERT_NE(list->lights, nullptr);
+  EXPECT_EQ(list->lights, dark->lightSet_);
+  EXPECT_EQ(list->lights->ambient.y, 0.5f);
+  EXPECT_EQ(list->lights->ambient.h, 1.0f);
+  EXPECT_EQ(list->lights->directionalCount, 0u);
+  EXPECT_EQ(list->lights->pointCount, 0u);
+  EXPECT_EQ(list->lights->spotCount, 0u);
+  EXPECT_EQ(list->fog, nullptr) << "fog off leaves the list's fog alone";
+
+  auto* lit = new v3dLight();
+  const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  lit->SetFog(red, 100.0f, 900.0f);
+  vlibQmxSetRenderList(list);
+  lit->Bind(nullptr);
+  ASSERT_NE(list->lights, nullptr);
+  EXPECT_EQ(list->lights->directionalCount, 3u);
+  EXPECT_NEAR(list->lights->directional[2].direction.y, 1.0f, 1e-6f);
+  EXPECT_EQ(list->lights->directional[0].colour.x, 0.5f);
+  ASSERT_NE(list->fog, nullptr);
+  EXPECT_EQ(list->fog->nearDistance, 100.0f);
+  EXPECT_EQ(list->fog->farDistance, 900.0f);
+  EXPECT_EQ(list->fog->colour & 0xFFFFFFu, 0x0000FFu);
+  lit->Apply();
+  EXPECT_EQ(lit->lightSet_, nullptr) << "a light set lives for one frame";
+  vlibQmxEndFrame();
+  vlibObjectRelease(lit);
+  vlibObjectRelease(dark);
+}
+
+TEST(v3dLight, InitAndResetDefault) {
+  auto* light = new v3dLight();
+  const float position[4] = {1, 2, 3, 1}, colour[4] = {1, 1, 1, 0};
+  light->AddPointLight(position, colour);
+  light->AddSpotLight(position, position, colour, 0.3f, 0.6f);
+  EXPECT_EQ(light->spot_.entries[12], 0.3f);
+  EXPECT_EQ(light->spot_.entries[13], 0.6f);
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  light->SetFog(grey, 10.0f, 20.0f);
+  light->Build();
+  light->Init();
+  EXPECT_EQ(light->directional_.count, 0u);
+  EXPECT_EQ(light->point_.count, 0u);
+  EXPECT_EQ(light->spot_.count, 0u);
+  EXPECT_EQ(light->directional_.capacity, 3u) << "the arrays are kept";
+  EXPECT_EQ(light->flags_, 0u);
+  EXPECT_EQ(light->fog_[4], 0.0f);
+  EXPECT_EQ(light->fog_[6], 0.0f);
+  EXPECT_EQ(light->fog_[7], 0.0f);
+  EXPECT_EQ(light->dirty_, 1);
+  light->ResetDefault();
+  EXPECT_EQ(light->ambient_[0], 1.0f);
+  EXPECT_EQ(light->ambient_[1], 0.0f);
+  ASSERT_EQ(light->directional_.count, 3u);
+  const float* third = light->directional_.entries + 16;
+  EXPECT_EQ(third[1], 1.0f);
+  EXPECT_EQ(third[3], 1.0f);
+  EXPECT_EQ(third[6], 1.0f) << "third light blue";
+  EXPECT_EQ(light->directional_.entries[4], 1.0f) << "first light red";
+  light->Build();
+  EXPECT_EQ(light->description_.pointCount, 0u);
+  EXPECT_EQ(light->description_.point, nullptr);
+  vlibObjectRelease(light);
+}
+
+TEST(v3dModel, ModelWithoutDataAnswersWithDefaults) {
+  auto* model = new v3dModel();
+  EXPECT_STREQ(model->GetName(), "v3dModel");
+  EXPECT_EQ(model->HasContent(), 0);
+  EXPECT_EQ(model->GetLoadStatus(), 1);
+  EXPECT_EQ(model->LoadModel(""), 0);
+  EXPECT_EQ(model->LoadModel(nullptr), 0);
+  EXPECT_EQ(model->GetNodeCount(), 0);
+  EXPECT_EQ(model->FindNode("root"), 0);
+  EXPECT_EQ(model->GetNodeName(0), nullptr);
+  qmxMatrix m;
+  std::fill(&m.m[0][0], &m.m[0][0] + 16, 7.0f);
+  EXPECT_EQ(model->GetBoneMatrix(0, &m), &m);
+  EXPECT_TRUE(qmxMatrixEqual(&m, qmxMatrixIdentityConst()));
+  EXPECT_EQ(model->GetBoneMatrix(0, nullptr), nullptr);
+  std::fill(&m.m[0][0], &m.m[0][0] + 16, 7.0f);
+  model->GetBoneWorldMatrix(-1, &m);
+  EXPECT_TRUE(qmxMatrixEqual(&m, qmxMatrixIdentityConst()));
+  EXPECT_EQ(model->LoadMotion("", 0), 0);
+  EXPECT_EQ(model->LoadMotion(nullptr, 0), 0);
+  EXPECT_EQ(model->Control(), nullptr) << "no control without a motion name";
+  EXPECT_EQ(model->GetMotionTrackCount(), 0);
+  EXPECT_EQ(model->FindMotionTrack("root"), -1);
+  EXPECT_EQ(model->GetMotionTrackName(0), nullptr);
+  EXPECT_EQ(model->Assign(nullptr), 0);
+  model->Draw();  // nothing to draw
+  const std::uint32_t flags = model->state_->renderFlags;
+  model->SetFlagBit4(false);
+  EXPECT_EQ(model->state_->renderFlags, flags & ~0x10u);
+  model->SetFlagBit4(true);
+  EXPECT_EQ(model->state_->renderFlags, flags | 0x10u);
+  vlibObjectRelease(model);
 }
 
 TEST(v3dModel, DebugDumpNamesTheChangedPartsOfAShownModel) {
