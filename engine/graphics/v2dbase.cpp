@@ -135,7 +135,6 @@ void v2dBase::DrawSprite(const float rect[4], const float* source, int texture,
     for (int i = 0; i < 4; ++i) texels[i] = static_cast<std::uint16_t>(source[i]);
     sourceTexels = texels;
   }
-  if (texture != -1 && source == nullptr) return;
   AddSprite(priority, centre, size, sourceTexels, texture, SpriteColour(colour), angle);
 }
 

@@ -92,6 +92,24 @@ int vlibDebugSelectKeys(int index, int count, std::uint32_t pressed, std::uint32
   return index;
 }
 
+void vlibDebugShowList(vlib::graphics::v3dText* text, const char* const* list, int count,
+                       int index, int* first) {
+  text->ShowLine(kListLine, 1);
+  text->ClearLine(kListLine);
+  if (index < *first) {
+    *first = index;
+  } else if (index >= *first + kShownRows) {
+    *first = index - (kShownRows - 1);
+  }
+  // A start index before the list leaves the rows above entry 0 empty.
+  for (int i = std::max(*first, 0); i < count; ++i) {
+    text->SetCursor(kListLine, 2, i - *first);
+    text->Print(kListLine, list[i]);
+  }
+  text->SetCursor(kListLine, 0, index - *first);
+  text->Print(kListLine, "\x81\xCB");
+}
+
 }  // namespace vlib::debug
 
 namespace {
@@ -110,23 +128,6 @@ void SettleKeys(v3dWorld* world) {
   for (int i = 0; i < 120 && vlibPadState.held != 0; ++i) RunFrame(world);
   RunFrame(world);
   RunFrame(world);
-}
-
-void ShowList(vlib::graphics::v3dText* text, const char* const* list, int count, int index,
-              int* first) {
-  text->ShowLine(kListLine, 1);
-  text->ClearLine(kListLine);
-  if (index < *first) {
-    *first = index;
-  } else if (index >= *first + kShownRows) {
-    *first = index - (kShownRows - 1);
-  }
-  for (int i = *first; i < count; ++i) {
-    text->SetCursor(kListLine, 2, i - *first);
-    text->Print(kListLine, list[i]);
-  }
-  text->SetCursor(kListLine, 0, index - *first);
-  text->Print(kListLine, "\x81\xCB");
 }
 
 }  // namespace
@@ -164,7 +165,7 @@ int vlibDebugSelect(const char* const* list, int index) {
     vlibSetLoopExit(0);
     index = vlib::debug::vlibDebugSelectKeys(index, count, vlibPadState.pressed,
                                              vlibPadState.repeat, &done);
-    if (!done && text != nullptr) ShowList(text, list, count, index, &first);
+    if (!done && text != nullptr) vlib::debug::vlibDebugShowList(text, list, count, index, &first);
     if (vlibIsQuit()) index = -1, done = true;
   }
   for (v2dLis* overlay : overlays) world->RemoveFrame(overlay);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/graphics/v2dbase.h"
+#include "engine/graphics/v3dtext.h"
 
 namespace vlib::debug {
 
@@ -30,6 +31,11 @@ class v2dLis : public vlib::graphics::v2dBase {
 // when the choice is made (the index) or cancelled (-1).
 int vlibDebugSelectKeys(int index, int count, std::uint32_t pressed, std::uint32_t repeat,
                         bool* done);
+
+// Writes the entries of the list from the first shown one (which follows the index) into line 46
+// of the text, with the marker on the index's row.
+void vlibDebugShowList(vlib::graphics::v3dText* text, const char* const* list, int count,
+                       int index, int* first);
 
 }  // namespace vlib::debug
 

@@ -6,6 +6,7 @@
 
 #include "engine/graphics/v3dpackage.h"
 #include "engine/io/vlibtexture.h"
+#include "engine/qmx/qmxcontext.h"
 #include "engine/qmx/qmxprim.h"
 #include "engine/qmx/qmxstate.h"
 #include "engine/system/vlibdebug.h"
@@ -118,7 +119,8 @@ void v3dparticle::SetAnimTimes(const std::int32_t* table, int count, int loop) {
 }
 
 void v3dparticle::SetAnimTextures(const std::int32_t* table, int count) {
-  if (count > kMaxAnimEntries) return;
+  // An empty table would leave the last index at -1, which the animation step then takes.
+  if (count < 1 || count > kMaxAnimEntries) return;
   animLast_ = count - 1;
   animTextures_ = table;
 }
@@ -213,7 +215,10 @@ void v3dparticle::FrameUpdate() {
 void v3dparticle::DrawParticle(const vlibParticle* p) {
   qmxRenderList* list = vlibQmxGetRenderList();
   std::int32_t texture = -1;
-  if (drawMode_ == 0) {
+  // The texture table may have been dropped or shortened since the last step: an index it no
+  // longer holds draws without a texture.
+  if (drawMode_ == 0 && animTextures_ != nullptr && p->animIndex >= 0 &&
+      p->animIndex <= animLast_) {
     std::int32_t wanted = animTextures_[p->animIndex];
     vlibTextureRegistry* registry = vlibTextureRegistryGet();
     if (registry != nullptr && registry->IsReady(wanted)) texture = wanted;
@@ -239,7 +244,8 @@ void v3dparticle::DrawParticle(const vlibParticle* p) {
 
 void v3dparticle::Draw() {
   qmxRenderList* list = vlibQmxGetRenderList();
-  if (list == nullptr) return;
+  // Billboards face the camera of the list's view; a layer without a camera has none.
+  if (list == nullptr || list->view == nullptr) return;
   for (const vlibParticle* p = live_; p != nullptr; p = p->next) {
     if (p->visible) DrawParticle(p);
   }

@@ -56,9 +56,10 @@ vlib::graphics::v3dText* vlibTextGetDefault2() { return vlibTextGetDefault(); }
 namespace vlib::graphics {
 
 v3dText::v3dText() {
-  state_->matrix.m[12] = state_->matrix.m[13] = 0.0f;
-  if (state_->matrix.m[14] != 10000.0f) {
-    state_->matrix.m[14] = 10000.0f;
+  float* translation = &state_->matrix.m[12];
+  if (translation[0] != 0.0f || translation[1] != 0.0f || translation[2] != 10000.0f) {
+    translation[0] = translation[1] = 0.0f;
+    translation[2] = 10000.0f;
     state_->dirty |= vx::gu::VisibleState::kDirtyTranslation;
   }
   lines_ = static_cast<vlibTextLine*>(vlibAlloc(sizeof(vlibTextLine) * kLines));
@@ -209,7 +210,9 @@ void v3dText::PutChar(int n, std::uint16_t code) {
     line->cursorColumn = 0;
     ++line->cursorRow;
   }
-  if (line->cursorRow >= line->rows) return;
+  // A two-cell character on a one-column line fits no row; its second cell would lie in the next
+  // row or past the grid.
+  if (line->cursorRow >= line->rows || width > line->columns) return;
   vlibTextCell& cell = line->cells[line->cursorRow * line->columns + line->cursorColumn];
   cell.code = stored;
   cell.colour = line->colour;

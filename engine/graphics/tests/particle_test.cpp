@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "engine/graphics/v3dpackage.h"
 #include "engine/graphics/v3dparticle.h"
+#include "engine/qmx/qmxcontext.h"
+#include "engine/qmx/qmxview.h"
 
 using vlib::graphics::v3dparticle;
 
@@ -136,4 +139,57 @@ TEST(v3dparticle, TextureAnimation) {
   Steps(missing, 1);
   EXPECT_EQ(missing->drawMode_, 1);
   vlibObjectRelease(missing);
+}
+
+TEST(v3dparticle, EmptyTextureTableIsRefused) {
+  static const std::int32_t times[2] = {5, 10};
+  static const std::int32_t textures[2] = {3, 4};
+  auto* emitter = new v3dparticle(1);
+  emitter->SetAnimTimes(times, 2, 1);
+  emitter->SetAnimTextures(textures, 0);
+  EXPECT_EQ(emitter->animTextures_, nullptr);
+  EXPECT_EQ(emitter->animLast_, 0);
+  emitter->SetAnimTextures(textures, 2);
+  emitter->SetAnimTextures(textures, -3);
+  EXPECT_EQ(emitter->animLast_, 1) << "the earlier table stays";
+  emitter->SetDrawMode(0);
+  Steps(emitter, 12);
+  EXPECT_GE(emitter->live_->animIndex, 0);
+  EXPECT_LE(emitter->live_->animIndex, 1);
+  vlibObjectRelease(emitter);
+}
+
+// Draw runs after the step in the world's frame, but a game may switch to texture animation in
+// between, or swap in a shorter table: such particles draw without a texture.
+TEST(v3dparticle, DrawWithoutAUsableTextureTable) {
+  ASSERT_NE(vlibQmxGetContext(), nullptr);
+  static const std::int32_t times[3] = {1, 2, 3};
+  static const std::int32_t textures[3] = {3, 4, 5};
+  auto* missing = new v3dparticle(4);
+  Steps(missing, 2);
+  missing->SetDrawMode(0);
+  auto* shortened = new v3dparticle(4);
+  shortened->SetAnimTimes(times, 3, 0);
+  shortened->SetAnimTextures(textures, 3);
+  shortened->SetDrawMode(0);
+  Steps(shortened, 4);
+  ASSERT_EQ(shortened->live_->next->next->next->animIndex, 2);
+  shortened->SetAnimTextures(textures, 1);
+
+  vlibQmxBeginFrame();
+  qmxRenderList* list = vlibQmxNewRenderList(8.0f);
+  ASSERT_NE(list, nullptr);
+  vlibQmxSetRenderList(list);
+  missing->Draw();
+  EXPECT_EQ(vlibQmxGetWritePointer(), nullptr) << "no view, no camera to face: nothing drawn";
+  static qmxViewRecord view = {};
+  qmxMatrixIdentity(&view.camera);
+  list->view = &view;
+  missing->Draw();
+  shortened->Draw();
+  EXPECT_EQ(vlibQmxGetWritePointer(), nullptr) << "every segment was closed";
+  list->view = nullptr;
+  vlibQmxEndFrame();
+  vlibObjectRelease(missing);
+  vlibObjectRelease(shortened);
 }

@@ -38,10 +38,16 @@ TEST(v2dBase, EntriesByKeyAndReuseAfterClear) {
   EXPECT_EQ(base->current_, 2);
   EXPECT_EQ(base->entries_[1].list->layer, 65457);
   EXPECT_EQ(base->entries_[2].kind, v2dBase::kLines);
-  // A textured sprite without a source rectangle draws nothing.
+  // A textured sprite draws nothing without a source rectangle, nor while the registry has no
+  // picture for its texture; its key still takes an entry, which stays empty.
   const float rect[4] = {50, 50, 16, 16};
+  const float source[4] = {0, 0, 16, 16};
   base->DrawSprite(rect, nullptr, 1, white, 0, 1.0f, 0.0f);
-  EXPECT_EQ(base->entries_[3].list, nullptr);
+  base->DrawSprite(rect, source, 1, white, 0, 1.0f, 0.0f);
+  ASSERT_NE(base->entries_[3].list, nullptr);
+  EXPECT_EQ(base->entries_[3].list->texture, 1);
+  EXPECT_TRUE(base->entries_[3].list->IsEmpty());
+  EXPECT_EQ(base->current_, 3);
 
   base->ClearSprites();
   EXPECT_EQ(base->current_, -1);

@@ -106,3 +106,41 @@ TEST(v3dText, DefaultTextOnceThePackageHasStarted) {
   vlibObjectRelease(current);
   EXPECT_EQ(vlibTextGetDefault2(), fallback);
 }
+
+// A two-cell character can never fit a one-column line: it is dropped instead of spilling its
+// second cell into the next row or past the grid.
+TEST(v3dText, TwoCellCharacterOnAOneColumnLineIsDropped) {
+  auto* text = new v3dText();
+  text->SetLine(3, 0, 0, 1, 2);
+  text->SetWrap(3, 1);
+  text->PutChar(3, 0x82A0);
+  EXPECT_EQ(Code(text, 3, 0, 0), 0);
+  EXPECT_EQ(Code(text, 3, 0, 1), 0);
+  text->Print(3, "A");
+  EXPECT_EQ(Code(text, 3, 0, 1), 'A') << "one-cell characters still go in";
+  vlibObjectRelease(text);
+}
+
+// The update prepares the written cells of shown lines only; hiding a line keeps its text.
+TEST(v3dText, HiddenLinesKeepTheirTextButAreNotPrepared) {
+  auto* text = new v3dText();
+  text->SetLine(4, 0, 0, 8, 1);
+  text->Print(4, "AB C");
+  text->FrameUpdate();
+  EXPECT_EQ(text->lines_[4].prepared, 3) << "the space is an empty cell";
+  EXPECT_EQ(text->lines_[5].prepared, 0) << "a line without cells";
+  text->ShowLine(4, 0);
+  text->FrameUpdate();
+  EXPECT_EQ(text->lines_[4].prepared, 0);
+  text->ShowLine(4, 1);
+  text->lines_[4].attributes |= v3dText::kNotDrawn;
+  text->FrameUpdate();
+  EXPECT_EQ(text->lines_[4].prepared, 0);
+  text->lines_[4].attributes &= ~v3dText::kNotDrawn;
+  text->FrameUpdate();
+  EXPECT_EQ(text->lines_[4].prepared, 3);
+  EXPECT_EQ(Code(text, 4, 3), 'C');
+  EXPECT_EQ(vlibTextGetDefault(), vlibQmxHasContext() ? text : nullptr)
+      << "the updated text becomes the current one";
+  vlibObjectRelease(text);
+}
