@@ -155,7 +155,9 @@ void v3dModelData::OnLoaded() {
   data_ = copy;
   dataSize_ = size;
   file_ = copy;
-  if (copy == nullptr || qmxModelCheckHeader(copy) != 0 || qmxModelFix(copy, size) != 0 ||
+  // The header check reads a whole file header: a shorter file is refused before it.
+  if (copy == nullptr || size < sizeof(qmxModelFile) || qmxModelCheckHeader(copy) != 0 ||
+      qmxModelFix(copy, size) != 0 ||
       !EnterTextureNames()) {
     // A buffer that is not a fixed-up model would be read as one by every query: none is kept.
     FreeBuffers();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/graphics/tests/package_fixture.h"
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dpackage.h"
@@ -88,15 +89,10 @@ Bytes MotionFile(float angle) {
   return motion.Write();
 }
 
-class ModelTest : public ::testing::Test {
+class ModelTest : public PackageFilesTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/engine-graphics-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base_ = pattern;
-    std::filesystem::create_directories(base_ / "disc");
-    saved_ = platform::hostOptions();
-    platform::hostOptions().disc = base_ / "disc";
+    PackageFilesTest::SetUp();
     savedInterval_ = vlibModuleConfig.frameInterval;
     vlibModuleConfig.frameInterval = 1;
     Write("m.qmx", ModelFile());
@@ -108,29 +104,10 @@ class ModelTest : public ::testing::Test {
     Write("b.tm2", PictureFile());
   }
   void TearDown() override {
-    platform::hostOptions() = saved_;
     vlibModuleConfig.frameInterval = savedInterval_;
-    std::filesystem::remove_all(base_);
-  }
-  void Write(const char* name, const Bytes& data) {
-    std::ofstream(base_ / "disc" / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-  }
-  // Runs the body as the console's main thread with the loader around it; every object the body
-  // made must be gone from the registry by its end.
-  void Run(const std::function<void()>& body) {
-    platform::kernel::runConsole([&] {
-      vlibLoaderStart();
-      body();
-      EXPECT_EQ(vlibObjMan().GetCount(), 0);
-      vlibObjMan().Clear();
-      vlibLoaderStop();
-      return 0;
-    });
+    PackageFilesTest::TearDown();
   }
 
-  std::filesystem::path base_;
-  platform::HostOptions saved_;
   std::int32_t savedInterval_ = 1;
 };
 
@@ -651,11 +628,14 @@ TEST_F(ModelTest, MissingTexturePictureDoesNotHoldTheLoad) {
 
 // A file that is not a model, or is missing, gives no model data and leaves nothing behind.
 TEST_F(ModelTest, BadOrMissingFileGivesNoModelData) {
-  Bytes notModel = ModelFile();
+  const Bytes model = ModelFile();
+  Bytes notModel = model;
   std::memcpy(notModel.data(), "QMX_BAD", 7);
   Write("bad.qmx", notModel);
+  Write("short.qmx", Bytes(model.begin(), model.begin() + 8));  // "QMX_BIN" and nothing more
   Run([] {
     EXPECT_EQ(vlibObjMan().FindOrLoadModelData("disc0:/bad.qmx"), nullptr);
+    EXPECT_EQ(vlibObjMan().FindOrLoadModelData("disc0:/short.qmx"), nullptr);
     EXPECT_EQ(vlibObjMan().FindOrLoadModelData("disc0:/none.qmx"), nullptr);
     auto* data = new v3dModelData();
     EXPECT_EQ(data->Load("disc0:/bad.qmx"), 0);
