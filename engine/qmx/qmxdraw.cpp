@@ -80,23 +80,26 @@ qmxWord* clippedCalls(qmxWord* p, const qmxMaterialBinding* b, const uint8_t* ma
     const qmxChunk* list = set->ListItem(0, map[l]);
     for (uint32_t k = 0; k < list->ListCount(0); ++k) {
       const qmxPrimitivePayload* prim = list->ListItem(0, k)->Payload<qmxPrimitivePayload>();
-      p = qmxDrawPrimitive(p, clip, prim->kind, prim->vertexType, prim->count,
+      // The count is the PRIM word's 16-bit field, as the compiled list writes it.
+      p = qmxDrawPrimitive(p, clip, prim->kind, prim->vertexType, prim->count & 0xFFFF,
                            prim->indexFlag ? prim->indexAddress : 0, prim->vertexFlag ? prim->vertexAddress : 0);
     }
   }
   return p;
 }
 
-// Bytes a block's calls can take.
-uint32_t blockBytes(const qmxMaterialBinding* b, const qmxChunk* set, bool clipped) {
-  uint32_t words = 16 * b->layerCount;
+// Bytes a block's calls can take (64 bits: a file's counts may ask for more than 4 GB).
+uint64_t blockBytes(const qmxMaterialBinding* b, const qmxChunk* set, bool clipped) {
+  uint64_t words = 16 * b->layerCount;
   // A clipped triangle takes at most a skip, nine inline vertices of ten words and four words.
   if (clipped)
     for (uint32_t i = 0; i < set->ListCount(0); ++i)
       for (uint32_t k = 0; k < set->ListItem(0, i)->ListCount(0); ++k)
-        words += 8 + 100 * set->ListItem(0, i)->ListItem(0, k)->Payload<qmxPrimitivePayload>()->count;
+        words += 8 + 100 * (set->ListItem(0, i)->ListItem(0, k)->Payload<qmxPrimitivePayload>()->count & 0xFFFF);
   return 4 * words;
 }
+
+bool room(qmxContext* c, uint64_t bytes) { return bytes <= UINT32_MAX && qmxContextRoom(c, uint32_t(bytes)); }
 
 // Depth of a block's centre (the translation row of its bounds) placed by `m`.
 qmxVector blockCentre(const qmxChunk* set, const qmxMatrix& m) {
@@ -156,7 +159,7 @@ void drawPrimGroupAnimated(DrawRecord& r, const qmxChunk* groupChunk, const Grou
     if (!drawnBlock(set)) continue;
     const qmxVector centre = how == 4 ? qmxVector{r.world->m[3][0], r.world->m[3][1], r.world->m[3][2], 1}
                                       : blockCentre(set, placed);
-    if (!qmxContextRoom(c, blockBytes(b, set, false) + 64)) return;
+    if (!room(c, blockBytes(b, set, false) + 64)) return;
     qmxWord* p = qmxQueueBeginState(q, qmxSortKey(qmxViewDepth(l->view, &centre)), 0, b->baseList);
     if (!p) return;
     p = qmxWriteCall(p, g.matrixList);
@@ -192,22 +195,27 @@ void drawPrimGroup(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g
     return qmxBoxTest(l->view, &box);
   };
   if (!b->sorted) {
-    uint32_t bytes = 16;
+    uint64_t bytes = 16;
     for (uint32_t k = 0; k < sets; ++k) bytes += blockBytes(b, groupChunk->ListItem(1, k), s == 2);
-    if (!qmxContextRoom(c, bytes + 64)) return;
-    qmxWord* p = qmxQueueBeginState(q, 0, 0, b->baseList);
-    if (!p) return;
-    bool called = false;
+    if (!room(c, bytes + 64)) return;
+    // The item is opened at the first drawn block, so a group whose blocks are all culled
+    // writes nothing.
+    qmxWord* p = nullptr;
     for (uint32_t k = 0; k < sets; ++k) {
       const qmxChunk* set = groupChunk->ListItem(1, k);
       const int t = blockState(set);
       if (t == 0) continue;
-      if (!called) p = qmxWriteCall(p, g.matrixList), called = true;
+      if (!p) {
+        p = qmxQueueBeginState(q, 0, 0, b->baseList);
+        if (!p) return;
+        p = qmxWriteCall(p, g.matrixList);
+      }
       const uint32_t* lists = at<uint32_t>(*set->Payload<uint32_t>());
       p = t == 2 ? clippedCalls(p, b, map, set, g.clip) : blockCalls(p, b, map, lists);
     }
+    if (!p) return;
     qmxQueueEnd(q, p);
-    r.drawn |= called;
+    r.drawn = true;
     return;
   }
   for (uint32_t k = 0; k < sets; ++k) {
@@ -216,7 +224,7 @@ void drawPrimGroup(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g
     if (t == 0) continue;
     const qmxVector centre = g.skinned ? qmxVector{r.world->m[3][0], r.world->m[3][1], r.world->m[3][2], 1}
                                        : blockCentre(set, *g.groupMatrix);
-    if (!qmxContextRoom(c, blockBytes(b, set, t == 2) + 64)) return;
+    if (!room(c, blockBytes(b, set, t == 2) + 64)) return;
     qmxWord* p = qmxQueueBeginState(q, qmxSortKey(qmxViewDepth(l->view, &centre)), 0, b->baseList);
     if (!p) return;
     p = qmxWriteCall(p, g.matrixList);

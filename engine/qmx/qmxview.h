@@ -30,6 +30,8 @@ struct qmxViewRecord {
   uint16_t scissorX, scissorY, scissorWidth, scissorHeight;
   float depthNear, depthFar;
 };
+// The record takes 74 units of frame memory.
+static_assert(sizeof(qmxViewRecord) == 74 * 16);
 
 const qmxViewRecord* qmxSetupView(qmxContext* c, const qmxCameraParams* params, const qmxMatrix* view);
 // The orthographic form: each volume is the box of its extents between the near and far planes.
