@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "console_buffer.h"
+#include "engine/qmx/qmxcontext.h"
 #include "engine/qmx/qmxview.h"
 
 namespace {
@@ -235,6 +237,160 @@ TEST(QmxClip, IndexedListsAndStrips) {
   EXPECT_FLOAT_EQ(read<float>(fan, 16), 0.5f);
   EXPECT_FLOAT_EQ(read<float>(fan, 36), 0.5f);               // vertex 2
   EXPECT_FLOAT_EQ(read<float>(fan, 40), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kFrameBytes = 0x10000;
+
+// A context in console memory with one frame begun.
+struct ViewSetup : ::testing::Test {
+  uint8_t* memory = static_cast<uint8_t*>(platform::memory::allocate(sce::kPartitionUser, 2 * kFrameBytes, 128, false));
+  qmxContext context;
+  ViewSetup() {
+    qmxContextInit(&context, qmxAddressOf(memory), 2 * kFrameBytes, 2);
+    qmxContextBeginFrame(&context);
+  }
+  ~ViewSetup() override {
+    qmxContextEndFrame(&context);
+    platform::memory::release(memory);
+  }
+};
+
+constexpr float kHalfWidth = 0.5f * 480 / 272;
+qmxCameraParams camera() {
+  return {1, 100, -kHalfWidth, kHalfWidth, -0.5f, 0.5f, 65535, 0, 0, 479, 0, 271, 2048 - 240, 2048 - 136};
+}
+
+qmxVector transform(const qmxMatrix& m, const qmxVector& v) {
+  qmxVector q;
+  qmxVectorTransform(&q, &m, &v);
+  return q;
+}
+// Screen position through a clip matrix and a viewport matrix.
+qmxVector screenOf(const qmxMatrix& clip, const qmxMatrix& viewport, const qmxVector& p) {
+  const qmxVector q = transform(clip, p);
+  return transform(viewport, {q.x / q.h, q.y / q.h, q.z / q.h, 1});
+}
+
+qmxMatrix scaledAt(float half, float x, float y, float z) {
+  qmxMatrix m;
+  qmxMatrixIdentity(&m);
+  m.m[0][0] = m.m[1][1] = m.m[2][2] = half;
+  m.m[3][0] = x, m.m[3][1] = y, m.m[3][2] = z;
+  return m;
+}
+
+TEST_F(ViewSetup, PerspectiveVolumesOfATurnedCamera) {
+  qmxMatrix view;
+  qmxMatrixRotateY(&view, qmxMatrixIdentityConst(), 0.5f);
+  view.m[3][0] = 1, view.m[3][1] = 2, view.m[3][2] = 5;
+  qmxMatrix toWorld;
+  qmxMatrixInverse(&toWorld, &view);
+  const auto world = [&](float x, float y, float z) { return transform(toWorld, {x, y, z, 1}); };
+  const qmxCameraParams p = camera();
+  const qmxViewRecord* v = qmxSetupView(&context, &p, &view);
+  ASSERT_NE(v, nullptr);
+  const float ex = 479.0f / 481, ey = 271.0f / 273, step = 65535.0f / 4096;
+
+  // The frustum's corners reach the viewport's corners and the narrowed depth range.
+  const qmxVector low = screenOf(v->frustumClip, v->frustumViewport, world(-kHalfWidth, -0.5f, 1));
+  EXPECT_NEAR(low.x, 1808, 1e-2f);
+  EXPECT_NEAR(low.y, 1912, 1e-2f);
+  EXPECT_NEAR(low.z, 65535 - step, 0.5f);
+  const qmxVector high = screenOf(v->frustumClip, v->frustumViewport, world(100 * kHalfWidth, 50, 100));
+  EXPECT_NEAR(high.x, 1808 + 479, 1e-2f);
+  EXPECT_NEAR(high.y, 1912 + 271, 1e-2f);
+  EXPECT_NEAR(high.z, step, 0.5f);
+
+  // The guard volume's extents are the frustum's values at screen 64 and 4031.9375.
+  const float gx0 = ((64 - 1808) * kHalfWidth + (2287 - 64) * -kHalfWidth) / 479;
+  const float gy1 = ((4031.9375f - 1912) * 0.5f + (2183 - 4031.9375f) * -0.5f) / 271;
+  const qmxVector left = world(10 * gx0, 0, 10), top = world(0, 10 * gy1, 10);
+  EXPECT_NEAR(screenOf(v->frustumClip, v->frustumViewport, left).x, 64, 1e-2f);
+  EXPECT_NEAR(screenOf(v->guardClip, v->guardViewport, left).x, 64, 1e-2f);
+  const qmxVector guardTop = transform(v->guardClip, top);
+  EXPECT_NEAR(guardTop.y / guardTop.h, ey, 1e-5f);
+  EXPECT_NEAR(screenOf(v->guardClip, v->guardViewport, top).y, 4031.9375f, 1e-2f);
+
+  // The blend volume lies the guard blend of the way out, and its screen matrix agrees with the
+  // frustum's screen positions.
+  const float g = context.guardBlend;
+  const qmxVector blendLeft = transform(v->blendClip, world(10 * (-kHalfWidth + (gx0 + kHalfWidth) * g), 0, 10));
+  EXPECT_NEAR(blendLeft.x / blendLeft.h, -ex, 1e-5f);
+  for (const qmxVector& point : {world(0.3f, -0.2f, 4), world(-20, 7, 60)}) {
+    const qmxVector f = screenOf(v->frustumClip, v->frustumViewport, point);
+    const qmxVector b = transform(v->blendScreen, point);
+    EXPECT_NEAR(b.x / b.h, f.x, 1e-2f);
+    EXPECT_NEAR(b.y / b.h, f.y, 1e-2f);
+  }
+
+  // The GE's flipped view and projection multiply to the frustum clip matrix.
+  qmxMatrix ge;
+  qmxMatrixMultiply(&ge, &v->geProjection, &v->geView);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(ge.m[i][j], v->frustumClip.m[i][j], 1e-5f) << i << j;
+  EXPECT_FLOAT_EQ(v->geView.m[3][1], -2);  // y and z flipped
+  EXPECT_FLOAT_EQ(v->geView.m[3][2], -5);
+
+  const qmxVector middle = world(3, 1, 50.5f);
+  EXPECT_NEAR(qmxViewDepth(v, &middle), 0.5f, 1e-5f);
+  const qmxVector forward = transform(view, v->forward);
+  EXPECT_NEAR(forward.x, 0, 1e-6f);
+  EXPECT_NEAR(forward.z, -1, 1e-6f);
+  EXPECT_EQ(v->scissorX, 0);
+  EXPECT_EQ(v->scissorWidth, 480);
+  EXPECT_EQ(v->scissorHeight, 272);
+  EXPECT_EQ(v->depthNear, 65535.0f);
+  EXPECT_EQ(v->depthFar, 0.0f);
+}
+
+TEST_F(ViewSetup, DegenerateFrustumAndViewportAreWidened) {
+  qmxCameraParams p = camera();
+  p.left = p.right = 0.3f;  // widened to 0.0001 around 0.3 (near 1)
+  p.y0 = p.y1 = 100;        // widened to 0.5 around 100
+  const qmxViewRecord* v = qmxSetupView(&context, &p, qmxMatrixIdentityConst());
+  ASSERT_NE(v, nullptr);
+  const float ex = 479.0f / 481, ey = 0.5f / 2.5f;
+  EXPECT_NEAR(v->frustumProjection.m[0][0], 2 * ex / 0.0001f, 20);
+  EXPECT_NEAR(v->frustumProjection.m[2][0], -ex * 0.6f / 0.0001f, 20);
+  EXPECT_NEAR(v->frustumViewport.m[1][1], -0.5f / (-2 * ey), 1e-4f);
+  EXPECT_NEAR(v->frustumViewport.m[3][1], 100 + p.offsetY, 1e-3f);
+  EXPECT_TRUE(std::isfinite(v->guardProjection.m[1][1]));
+}
+
+// A skin record of two unit boxes: the test covers the union of the bones' boxes, each placed by
+// the palette entry its remap table names.
+TEST_F(ViewSetup, SkinBoxTestTakesTheUnionOfItsBones) {
+  const qmxCameraParams p = camera();
+  const qmxViewRecord* v = qmxSetupView(&context, &p, qmxMatrixIdentityConst());
+  const qmxMatrix unit = scaledAt(1, 0, 0, 0);
+  std::vector<uint8_t> boxBytes(2 * sizeof(qmxMatrix));
+  std::memcpy(boxBytes.data(), &unit, sizeof unit);
+  std::memcpy(boxBytes.data() + sizeof unit, &unit, sizeof unit);
+  ConsoleBuffer boxes(boxBytes);
+  std::vector<uint8_t> record(16, 0);
+  const uint32_t boxAddress = qmxAddressOf(boxes.data());
+  const uint16_t bones = 2;
+  std::memcpy(record.data() + 4, &boxAddress, 4);
+  std::memcpy(record.data() + 14, &bones, 2);
+  const qmxMatrix world = scaledAt(1, 0, 0, 10);
+  const struct {
+    uint16_t remap[2];
+    float z0, z1;  // bone positions along z
+    int result;
+  } cases[] = {
+      {{0, 1}, 0, 0, 1},      // both ahead, small
+      {{0, 1}, 0, -30, 2},    // the second reaches behind the camera: the union straddles
+      {{1, 1}, 0, -30, 0},    // both bones follow the second palette entry
+      {{0, 1}, -30, -40, 0},  // both behind
+  };
+  for (const auto& c : cases) {
+    const qmxMatrix palette[2] = {scaledAt(1, 0, 0, c.z0), scaledAt(1, 0, 0, c.z1)};
+    EXPECT_EQ(qmxSkinBoxTest(v, c.remap, record.data(), &world, palette), c.result) << c.z0 << " " << c.z1;
+  }
 }
 
 }  // namespace
