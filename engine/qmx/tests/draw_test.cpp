@@ -282,6 +282,64 @@ TEST(QmxDrawAnimated, NeverClipsAndTestsBlocksUnlessTheMaskSaysNot) {
   EXPECT_EQ(f.draw(&f.times).size(), 2u);
 }
 
+// With part clipping on, a group that straddles the guard band tests its blocks; when every block
+// is culled, nothing is filed and the model reports nothing drawn.
+TEST(QmxDrawClipped, GroupWhoseBlocksAreAllCulledFilesNothing) {
+  AnimatedDraw f(500);
+  qmxContextSetPartClipping(&f.context, 1);
+  f.blockBounds()->m[3][2] = -2000;
+  EXPECT_TRUE(f.draw(nullptr, 13).empty());
+}
+
+// A square of two float-positioned triangles in the xy plane.
+std::vector<uint8_t> square(float half) {
+  qmxtool::Model m;
+  const int material = m.AddMaterial("mat", {1, 1, 1, 1});
+  qmxtool::Mesh mesh;
+  mesh.name = "square";
+  mesh.material = material;
+  mesh.vertexType = qmxtool::kVtPosFloat;
+  for (auto [x, y] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 1}}) {
+    qmxtool::Vertex v;
+    v.position = {x * half, y * half, 0};
+    mesh.vertices.push_back(v);
+  }
+  mesh.primitives = {qmxtool::Primitive{}};
+  m.Attach(m.AddNode("null1", -1, qmxtool::Identity()), m.AddMesh(mesh));
+  return m.Write();
+}
+
+// The software clipper reads as many vertices as the PRIM word's 16-bit count says, like the
+// compiled list; a count word with higher bits set must not make it read past the mesh.
+TEST_F(DrawFixture, ClippedPrimitiveTakesTheSixteenBitCount) {
+  ConsoleBuffer file(square(500));
+  ASSERT_EQ(qmxModelFix(file.data(), file.size()), 0);
+  const qmxModelFile* model = reinterpret_cast<const qmxModelFile*>(file.data());
+  qmxContextSetPartClipping(&context, 1);
+  const qmxMatrix ahead = translation(0, 0, 10);
+  const auto fans = [&] {
+    qmxRenderList* l = qmxContextNewRenderList(&context, 1);
+    qmxRenderListSetView(l, list->view);
+    EXPECT_EQ(qmxContextDrawModel(l, model, nullptr, &ahead, nullptr), 0);
+    const qmxDrawItem* item = qmxMaterialBind(l, qmxModel::Material(model, 0), nullptr)->state->queue->first;
+    std::vector<qmxWord> prims;
+    for (; item; item = item->next)
+      for (const qmxWord* w = item->start; w < item->end; ++w)
+        if (*w >> 24 == 0x04) prims.push_back(*w);
+    return prims;
+  };
+  const std::vector<qmxWord> clipped = fans();
+  ASSERT_EQ(clipped.size(), 2u);
+  EXPECT_EQ(clipped[0] & 0xFFFF0000, 0x04050000u);
+  const qmxChunk* part = qmxView<qmxChunkMesh>(qmxModel::Root(model)->Meshes(0))->Part1Chunk();
+  const qmxChunk* block = part->ListItem(1, 0)->Slot(0)->Items()->ListItem(1, 0);
+  auto* prim = const_cast<qmxPrimitivePayload*>(block->ListItem(0, 0)->ListItem(0, 0)->Payload<qmxPrimitivePayload>());
+  ASSERT_EQ(prim->count, 6u);
+  prim->count = 0x40000006;
+  EXPECT_EQ(fans(), clipped);
+  qmxContextEndFrame(&context);
+}
+
 TEST_F(DrawFixture, TwoBillboardsWithOneDivisor) {
   std::vector<qmxWord> words(400, 0);
   qmxWord* p = qmxBillboardBegin(words.data(), list, false);
@@ -425,6 +483,21 @@ TEST_F(PrimFixture, TwoDVertexLayoutsAndColourWords) {
       EXPECT_EQ(xyz[2], int16_t(pos[i].z)) << c.name;
     }
   }
+}
+
+// 2D positions pass the scale and offset and are truncated; values beyond 16 bits stay at the ends
+// of the range instead of wrapping onto the screen.
+TEST_F(PrimFixture, TwoDPositionsAreScaledOffsetAndHeldInSixteenBits) {
+  qmxSet2DScale(2, 2, 1, 1);
+  qmxSet2DOffset(100, 50, 0, 0);
+  const qmxVector corners[2] = {{10.7f, -30.2f, 3, 1}, {20000, -40000, 70000, 1}};
+  const float uv[4] = {-5.5f, 1e9f, 3, 4};
+  const Emitted e = emitted(start, qmxDrawTexturedSprite2D(start, corners, uv, 0xFFFFFFFF));
+  ASSERT_EQ(e.draws.size(), 1u);
+  const int16_t* v = e.draws[0].vertices<int16_t>();
+  const int16_t expected[2][5] = {{-5, 32767, 121, -10, 3}, {3, 4, 32767, -32768, 32767}};
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(v[5 * i + k], expected[i][k]) << i << " " << k;
 }
 
 TEST_F(PrimFixture, DepthClearIsAFullScreenSpriteInClearMode) {
