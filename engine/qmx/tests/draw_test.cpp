@@ -169,7 +169,7 @@ TEST_F(DrawFixture, NodeWithDrawnByteZeroDrawsNothing) {
 }
 
 // A square of two triangles in the xy plane with a second morph target, weighted 0.5.
-std::vector<uint8_t> morphingSquare(float half, bool sorted) {
+std::vector<uint8_t> morphingSquare(float half, bool sorted, float weight = 0.5f) {
   qmxtool::Model m;
   qmxtool::Material mat;
   mat.name = "mat";
@@ -190,7 +190,7 @@ std::vector<uint8_t> morphingSquare(float half, bool sorted) {
   mesh.primitives = {qmxtool::Primitive{}};
   const int node = m.AddNode("null1", -1, qmxtool::Identity());
   m.Attach(node, m.AddMesh(mesh));
-  m.Nodes()[node].instances[0].morphWeights = {0.5f};
+  m.Nodes()[node].instances[0].morphWeights = {weight};
   return m.Write();
 }
 
@@ -282,6 +282,45 @@ TEST(QmxDrawAnimated, NeverClipsAndTestsBlocksUnlessTheMaskSaysNot) {
   EXPECT_EQ(f.draw(&f.times).size(), 2u);
 }
 
+// The words of the list that the CALL at `i` (after its BASE) enters, up to its RET.
+std::vector<qmxWord> calledList(const std::vector<qmxWord>& w, size_t i) {
+  return listWords((w[i - 1] & 0x0F0000) << 8 | (w[i] & 0xFFFFFF));
+}
+
+// The matrix list of a rigid morphing group: the node matrix as world matrix, the eight morph
+// weights cleared, then one word per weight of the instance.
+TEST(QmxDrawMorph, MatrixListUploadsTheNodeMatrixAndTheWeights) {
+  for (const float weight : {0.5f, 0.0f}) {
+    DrawSetup s;
+    ConsoleBuffer file(morphingSquare(1, false, weight));
+    ASSERT_EQ(qmxModelFix(file.data(), file.size()), 0);
+    const qmxModelFile* model = reinterpret_cast<const qmxModelFile*>(file.data());
+    const qmxMatrix at = translation(1, 2, 10);
+    ASSERT_EQ(qmxContextDrawModel(s.list, model, nullptr, &at, nullptr), 0);
+    const std::vector<DrawnItem> drawn = items(qmxMaterialBind(s.list, qmxModel::Material(model, 0), nullptr)->state->queue);
+    ASSERT_EQ(drawn.size(), 1u);
+    ASSERT_EQ(drawn[0].words[1] >> 24, 0x0Au);
+    const std::vector<qmxWord> d = calledList(drawn[0].words, 1);
+    ASSERT_GE(d.size(), 21u) << weight;
+    EXPECT_EQ(d[0], 0x3A000000u);
+    EXPECT_EQ(d[1], qmxCmdF(0x3B, 1.0f));
+    EXPECT_EQ(d[10], qmxCmdF(0x3B, 1.0f));  // translation row
+    EXPECT_EQ(d[11], qmxCmdF(0x3B, 2.0f));
+    EXPECT_EQ(d[12], qmxCmdF(0x3B, 10.0f));
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(d[13 + i], (0x2C + i) << 24) << i;
+    const std::vector<qmxWord> weights(d.begin() + 21, d.end());
+    if (weight == 0) {
+      EXPECT_TRUE(weights.empty());
+    } else {
+      ASSERT_EQ(weights.size(), 1u);
+      EXPECT_GE(weights[0] >> 24, 0x2Du);
+      EXPECT_LE(weights[0] >> 24, 0x33u);
+      EXPECT_EQ(weights[0] & 0xFFFFFF, qmxFloatArg(weight));
+    }
+    qmxContextEndFrame(&s.context);
+  }
+}
+
 // With part clipping on, a group that straddles the guard band tests its blocks; when every block
 // is culled, nothing is filed and the model reports nothing drawn.
 TEST(QmxDrawClipped, GroupWhoseBlocksAreAllCulledFilesNothing) {
@@ -309,13 +348,13 @@ std::vector<uint8_t> square(float half) {
   return m.Write();
 }
 
-// The software clipper reads as many vertices as the PRIM word's 16-bit count says, like the
-// compiled list; a count word with higher bits set must not make it read past the mesh.
-TEST_F(DrawFixture, ClippedPrimitiveTakesTheSixteenBitCount) {
+// A square reaching beyond the guard band is clipped in software only with part clipping on. The
+// clipper reads as many vertices as the PRIM word's 16-bit count says, like the compiled list; a
+// count word with higher bits set must not make it read past the mesh.
+TEST_F(DrawFixture, PartClippingAndTheSixteenBitCount) {
   ConsoleBuffer file(square(500));
   ASSERT_EQ(qmxModelFix(file.data(), file.size()), 0);
   const qmxModelFile* model = reinterpret_cast<const qmxModelFile*>(file.data());
-  qmxContextSetPartClipping(&context, 1);
   const qmxMatrix ahead = translation(0, 0, 10);
   const auto fans = [&] {
     qmxRenderList* l = qmxContextNewRenderList(&context, 1);
@@ -328,6 +367,9 @@ TEST_F(DrawFixture, ClippedPrimitiveTakesTheSixteenBitCount) {
         if (*w >> 24 == 0x04) prims.push_back(*w);
     return prims;
   };
+  // Part clipping off (the default): the straddling square calls its compiled list.
+  EXPECT_TRUE(fans().empty());
+  qmxContextSetPartClipping(&context, 1);
   const std::vector<qmxWord> clipped = fans();
   ASSERT_EQ(clipped.size(), 2u);
   EXPECT_EQ(clipped[0] & 0xFFFF0000, 0x04050000u);
