@@ -542,6 +542,57 @@ TEST_F(PrimFixture, TwoDPositionsAreScaledOffsetAndHeldInSixteenBits) {
     for (int k = 0; k < 5; ++k) EXPECT_EQ(v[5 * i + k], expected[i][k]) << i << " " << k;
 }
 
+TEST_F(PrimFixture, TexturedBillboardsDrawTheQuadOfTheirRectangle) {
+  qmxWord* p = qmxBillboardBegin(start, list, true);
+  const qmxWord textured[] = {0x17000000, 0x1E000001, 0x483F8000, 0x493F8000, 0x4A000000,
+                              0x4B000000, 0xC0000000, 0x12000183, 0x1D000000};
+  ASSERT_GE(p - start, 9);
+  EXPECT_TRUE(std::equal(std::begin(textured), std::end(textured), p - 9));
+  qmxBillboardBasisScaled(list, 2, 3);  // the identity camera's rows, scaled
+  const struct {
+    float rect[4];
+    bool inlineQuad;
+  } cases[] = {{{0, 0, 1, 1}, false}, {{0.25f, 0.5f, 0.75f, 1}, true}};
+  for (const auto& c : cases) {
+    qmxWord* rect = p;
+    p = qmxBillboardTexRect(p, c.rect);
+    EXPECT_EQ(p - rect, c.inlineQuad ? 2 + 20 + 1 : 1);
+    const qmxBillboard b{1, 2, 3, 1};
+    const qmxVector red = {1, 0, 0, 1};
+    qmxWord* drawn = p;
+    p = qmxBillboardDraw(p, &b, &red);
+    const Emitted e = emitted(rect, p);
+    ASSERT_EQ(e.draws.size(), 1u);
+    EXPECT_EQ(e.draws[0].word, 0x04040004u);
+    const float* quad = e.draws[0].vertices<float>();
+    const float expected[4][5] = {{c.rect[0], c.rect[1], -0.5f, -0.5f, 0}, {c.rect[2], c.rect[1], 0.5f, -0.5f, 0},
+                                  {c.rect[0], c.rect[3], -0.5f, 0.5f, 0}, {c.rect[2], c.rect[3], 0.5f, 0.5f, 0}};
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(quad[i], expected[i / 5][i % 5]) << i;
+    if (&c == cases) {  // the first billboard: whole matrix with the scaled basis, then its colour
+      const float matrix[12] = {2, 0, 0, 0, 3, 0, 0, 0, 1, 1, 2, 3};
+      EXPECT_EQ(drawn[0], 0x3A000000u);
+      for (int i = 0; i < 12; ++i) EXPECT_EQ(drawn[1 + i], qmxCmdF(0x3B, matrix[i])) << i;
+      EXPECT_EQ(drawn[13], 0x550000FFu);
+      EXPECT_EQ(drawn[14], 0x580000FFu);
+    }
+  }
+  // Untextured billboards draw the untextured quad constant, its BASE written at the begin.
+  p = qmxBillboardBegin(start, list, false);
+  EXPECT_EQ(p[-1], 0x1D000000u);
+  EXPECT_EQ(p[-2], 0x12000180u);
+  EXPECT_EQ(p[-3] >> 24, 0x10u);
+  const qmxBillboard b{0, 0, 0, 1};
+  qmxWord* drawn = p;
+  p = qmxBillboardDraw(p, &b, nullptr);
+  const Emitted e = emitted(start, p);
+  ASSERT_EQ(e.draws.size(), 1u);
+  const float* quad = e.draws[0].vertices<float>();
+  EXPECT_EQ(quad[0], -0.5f);
+  EXPECT_EQ(quad[9], 0.5f);  // the fourth vertex (0.5, 0.5, 0)
+  EXPECT_EQ(quad[10], 0.5f);
+  EXPECT_EQ(drawn[13], 0x55FFFFFFu);  // no colour given: white
+}
+
 TEST_F(PrimFixture, DepthClearIsAFullScreenSpriteInClearMode) {
   qmxWord* end = qmxEmitDepthClear(start);
   EXPECT_EQ(start[0], 0xD3000401u);
