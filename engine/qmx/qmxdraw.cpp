@@ -117,7 +117,7 @@ qmxVector blockCentre(const qmxChunk* set, const qmxMatrix& m) {
 // from the world matrix; 8 no test; 12 the group matrix; 0 the node matrix unless the box was the
 // rigid part's) while state 2 holds and bit 0 of the times' mask is clear, and every drawn block
 // calls its compiled lists: this variant never clips.
-void drawPrimGroupAnimated(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g,
+void qmxContextDrawMeshAnimated(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g,
                            const qmxMaterialBinding* b, const uint8_t* map, int s) {
   qmxRenderList* l = r.list;
   qmxContext* c = l->context;
@@ -168,7 +168,9 @@ void drawPrimGroupAnimated(DrawRecord& r, const qmxChunk* groupChunk, const Grou
   }
 }
 
-void drawPrimGroup(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g) {
+// One primitive group in any of its three forms (rigid, one-bone, GE-skinned); the group record
+// says which tests, clipping and depth apply.
+void qmxContextDrawMesh(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g) {
   qmxRenderList* l = r.list;
   qmxContext* c = l->context;
   const uint8_t* gp = groupChunk->Payload();
@@ -186,7 +188,7 @@ void drawPrimGroup(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g
   }
   if (!g.skinned && s == 2 && !c->partClipping) s = 1;
   if (g.skinned) s = 1;
-  if ((g.flags & 3) && r.times) return drawPrimGroupAnimated(r, groupChunk, g, b, map, s);
+  if ((g.flags & 3) && r.times) return qmxContextDrawMeshAnimated(r, groupChunk, g, b, map, s);
   qmxDrawQueue* q = b->state->queue;
   const uint32_t sets = groupChunk->ListCount(1);
   auto blockState = [&](const qmxChunk* set) {
@@ -236,10 +238,10 @@ void drawPrimGroup(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g
 }
 
 void drawGroups(DrawRecord& r, const qmxChunk* list, const GroupInfo& g) {
-  for (uint32_t k = 0; k < list->Count(); ++k) drawPrimGroup(r, list->Items() + k, g);
+  for (uint32_t k = 0; k < list->Count(); ++k) qmxContextDrawMesh(r, list->Items() + k, g);
 }
 
-void drawRigid(DrawRecord& r, const qmxChunk* part, int s) {
+void qmxDrawRigidBlock(DrawRecord& r, const qmxChunk* part, int s) {
   qmxContext* c = r.list->context;
   const qmxChunk* bounds = part->Slot(0);
   if (s == 2 && bounds->payload) {
@@ -260,7 +262,7 @@ void drawRigid(DrawRecord& r, const qmxChunk* part, int s) {
   }
 }
 
-void drawSkinned(DrawRecord& r, const qmxChunk* part, int s) {
+void qmxDrawSkinnedBlock(DrawRecord& r, const qmxChunk* part, int s) {
   qmxContext* c = r.list->context;
   const uint8_t* skin = part->Payload();
   const uint16_t* remap = at<uint16_t>(*r.instance->Payload<uint32_t>());
@@ -339,8 +341,8 @@ int qmxContextDrawModel(qmxRenderList* l, const qmxModelFile* model, const qmxMa
       // Lists of an instance without weight entries start empty, not with another's weights.
       std::memset(r.morphs, 0, sizeof r.morphs);
       qmxPartMorphWeights(r.instance, times, r.morphs);
-      if (mesh->HasPart1()) drawRigid(r, mesh->Part1Chunk(), s);
-      if (mesh->HasPart0()) drawSkinned(r, mesh->Part0Chunk(), s);
+      if (mesh->HasPart1()) qmxDrawRigidBlock(r, mesh->Part1Chunk(), s);
+      if (mesh->HasPart0()) qmxDrawSkinnedBlock(r, mesh->Part0Chunk(), s);
     }
   }
   return r.drawn ? 0 : 13;
