@@ -16,6 +16,7 @@ struct BillboardState {
   uint32_t quad;  // cached address of the current quad's vertices
   float divisor;
   uint32_t colour;
+  bool colourWritten;  // a colour of 0 (transparent black) is a colour too, not "none"
 } gBillboard;
 
 // Unit sphere as a Bezier patch: 4 control points from pole to pole (a half circle with 4/3
@@ -286,6 +287,7 @@ qmxWord* qmxBillboardBegin(qmxWord* p, const qmxRenderList* l, bool textured) {
   *p++ = 0x1D000000;
   gBillboard.divisor = 0;
   gBillboard.colour = 0;
+  gBillboard.colourWritten = false;
   return p;
 }
 
@@ -324,10 +326,11 @@ qmxWord* qmxBillboardDraw(qmxWord* p, const qmxBillboard* b, const qmxVector* co
     gBillboard.divisor = b->d;
   }
   const uint32_t packed = colour ? qmxColourPack(colour) : 0xFFFFFFFF;
-  if (packed != gBillboard.colour) {
+  if (packed != gBillboard.colour || !gBillboard.colourWritten) {
     *p++ = qmxCmd(0x55, packed);
     *p++ = qmxCmd(0x58, packed >> 24);
     gBillboard.colour = packed;
+    gBillboard.colourWritten = true;
   }
   *p++ = qmxCmd(0x01, gBillboard.textured ? gBillboard.quad : qmxCached(kConstants.plainQuad));
   *p++ = 0x04040004;

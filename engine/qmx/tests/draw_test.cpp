@@ -402,6 +402,14 @@ TEST_F(DrawFixture, TwoBillboardsWithOneDivisor) {
   p = qmxBillboardDraw(p, &c, nullptr);
   EXPECT_EQ(third[0], 0x3A000000u);  // divisor 1.0 after 2.0: a whole matrix, basis unscaled
   EXPECT_EQ(third[1], qmxCmdF(0x3B, 1.0f));
+  // Transparent black as the first colour after a begin is written like any other colour.
+  p = qmxBillboardBegin(p, list, false);
+  const qmxVector clear = {0, 0, 0, 0};
+  qmxWord* fourth = p;
+  p = qmxBillboardDraw(p, &c, &clear);
+  EXPECT_EQ(p - fourth, 13 + 2 + 2);
+  EXPECT_EQ(fourth[13], 0x55000000u);
+  EXPECT_EQ(fourth[14], 0x58000000u);
   qmxContextEndFrame(&context);
 }
 
@@ -836,7 +844,9 @@ TEST_F(PrimFixture, SphereIsOneBezierPatchOfFourBySeven) {
             for (int k = 0; k < 3; ++k) q[k] += bernstein(u, a) * bernstein(v, b) * point(u, 3 * patch + v, k);
         const float r = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
         EXPECT_NEAR(r, 1.0f, 0.04f) << patch << " " << a << " " << b;
-        if (a == 0) EXPECT_EQ(q[1], 1.0f);
+        if (a == 0) {
+          EXPECT_EQ(q[1], 1.0f);
+        }
       }
 }
 
