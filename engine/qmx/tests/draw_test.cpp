@@ -321,6 +321,33 @@ TEST(QmxDrawMorph, MatrixListUploadsTheNodeMatrixAndTheWeights) {
   }
 }
 
+// A GE-skinned group uploads each bone's bind matrix then palette entry, then the world matrix.
+TEST(QmxDrawSkinned, BoneMatricesAreBindThenPalette) {
+  DrawSetup s;
+  ConsoleBuffer file(figure(true));
+  ASSERT_EQ(qmxModelFix(file.data(), file.size()), 0);
+  const qmxModelFile* model = reinterpret_cast<const qmxModelFile*>(file.data());
+  qmxMatrix palette[2];
+  qmxMatrixIdentity(&palette[0]);
+  palette[1] = translation(0, 1, 0);
+  palette[1].m[0][0] = palette[1].m[1][1] = palette[1].m[2][2] = 2;
+  const qmxMatrix at = translation(0, 0, 10);
+  ASSERT_EQ(qmxContextDrawModel(s.list, model, palette, &at, nullptr), 0);
+  const std::vector<DrawnItem> drawn = items(qmxMaterialBind(s.list, qmxModel::Material(model, 0), nullptr)->state->queue);
+  ASSERT_EQ(drawn.size(), 1u);  // the head is hidden: only the column
+  const std::vector<qmxWord> d = calledList(drawn[0].words, 1);
+  ASSERT_EQ(d.size(), 13u * 3);
+  // Bone 1: the bind translation (0, -0.5, 0), then the palette's scale 2 and translation (0, 1, 0).
+  const float bones[2][12] = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0}};
+  for (uint32_t b = 0; b < 2; ++b) {
+    EXPECT_EQ(d[13 * b], 0x2A000000u | 12 * b);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(d[13 * b + 1 + i], qmxCmdF(0x2B, bones[b][i])) << b << " " << i;
+  }
+  EXPECT_EQ(d[26], 0x3A000000u);
+  EXPECT_EQ(d[38], qmxCmdF(0x3B, 10.0f));
+  qmxContextEndFrame(&s.context);
+}
+
 // With part clipping on, a group that straddles the guard band tests its blocks; when every block
 // is culled, nothing is filed and the model reports nothing drawn.
 TEST(QmxDrawClipped, GroupWhoseBlocksAreAllCulledFilesNothing) {
