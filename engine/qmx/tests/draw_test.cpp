@@ -263,6 +263,11 @@ TEST(QmxDrawAnimated, SortedGroupKeysEachBlockByItsDepth) {
   const qmxVector centre = {0, 0, 10, 1};
   EXPECT_EQ(animated[0].key, qmxSortKey(qmxViewDepth(f.list->view, &centre)));
   EXPECT_EQ(commands(animated[0].words, 0x0A), 3);
+  const std::vector<DrawnItem> plain = f.draw(nullptr);  // the same key without animation times
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0].kind, kQmxItemStateSegment);
+  EXPECT_EQ(plain[0].key, animated[0].key);
+  EXPECT_NE(plain[0].key, 0u);
 }
 
 TEST(QmxDrawAnimated, NeverClipsAndTestsBlocksUnlessTheMaskSaysNot) {
