@@ -108,7 +108,9 @@ qmxWord* clipTriangle(qmxWord* p, const Decoder& d, ClipVertex a, ClipVertex b, 
       const ClipVertex& cur = src[i];
       const ClipVertex& next = src[(i + 1) % n];
       const float hc = distance(cur, bit), hn = distance(next, bit);
-      if (hc <= 0) dst[m++] = cur;
+      // Exact arithmetic keeps a clipped triangle at nine vertices; rounding on nearly collinear
+      // vertices could add crossings, so the buffer bound is checked on every append.
+      if (hc <= 0 && m < 10) dst[m++] = cur;
       if ((hc <= 0) != (hn <= 0) && m < 10) {
         const float h = bit < 3 ? hc : -hc, hNext = bit < 3 ? hn : -hn;
         const float t = std::fabs(h / (hNext - h));
@@ -246,9 +248,10 @@ bool qmxClipsVertexType(uint32_t type) {
 
 qmxWord* qmxDrawPrimitive(qmxWord* p, const qmxMatrix* clip, uint32_t primitive, uint32_t type, uint32_t count,
                           uint32_t indexAddress, uint32_t vertexAddress) {
-  if (qmxClipsVertexType(type)) {
+  if (!(type >> 14 & 7) && !(type >> 18 & 7) && !(type >> 23 & 1)) {
     if (primitive > 6) return p;
-    if (primitive == 3 || primitive == 4) return qmxClipTriangles(p, clip, primitive, type, count, indexAddress, vertexAddress);
+    if ((primitive == 3 || primitive == 4) && qmxClipsVertexType(type))
+      return qmxClipTriangles(p, clip, primitive, type, count, indexAddress, vertexAddress);
   }
   return qmxWritePrimitive(p, primitive, type, count, indexAddress, vertexAddress);
 }

@@ -80,23 +80,26 @@ qmxWord* clippedCalls(qmxWord* p, const qmxMaterialBinding* b, const uint8_t* ma
     const qmxChunk* list = set->ListItem(0, map[l]);
     for (uint32_t k = 0; k < list->ListCount(0); ++k) {
       const qmxPrimitivePayload* prim = list->ListItem(0, k)->Payload<qmxPrimitivePayload>();
-      p = qmxDrawPrimitive(p, clip, prim->kind, prim->vertexType, prim->count,
+      // The count is the PRIM word's 16-bit field, as the compiled list writes it.
+      p = qmxDrawPrimitive(p, clip, prim->kind, prim->vertexType, prim->count & 0xFFFF,
                            prim->indexFlag ? prim->indexAddress : 0, prim->vertexFlag ? prim->vertexAddress : 0);
     }
   }
   return p;
 }
 
-// Bytes a block's calls can take.
-uint32_t blockBytes(const qmxMaterialBinding* b, const qmxChunk* set, bool clipped) {
-  uint32_t words = 16 * b->layerCount;
+// Bytes a block's calls can take (64 bits: a file's counts may ask for more than 4 GB).
+uint64_t blockBytes(const qmxMaterialBinding* b, const qmxChunk* set, bool clipped) {
+  uint64_t words = 16 * b->layerCount;
   // A clipped triangle takes at most a skip, nine inline vertices of ten words and four words.
   if (clipped)
     for (uint32_t i = 0; i < set->ListCount(0); ++i)
       for (uint32_t k = 0; k < set->ListItem(0, i)->ListCount(0); ++k)
-        words += 8 + 100 * set->ListItem(0, i)->ListItem(0, k)->Payload<qmxPrimitivePayload>()->count;
+        words += 8 + 100 * (set->ListItem(0, i)->ListItem(0, k)->Payload<qmxPrimitivePayload>()->count & 0xFFFF);
   return 4 * words;
 }
+
+bool room(qmxContext* c, uint64_t bytes) { return bytes <= UINT32_MAX && qmxContextRoom(c, uint32_t(bytes)); }
 
 // Depth of a block's centre (the translation row of its bounds) placed by `m`.
 qmxVector blockCentre(const qmxChunk* set, const qmxMatrix& m) {
@@ -114,7 +117,7 @@ qmxVector blockCentre(const qmxChunk* set, const qmxMatrix& m) {
 // from the world matrix; 8 no test; 12 the group matrix; 0 the node matrix unless the box was the
 // rigid part's) while state 2 holds and bit 0 of the times' mask is clear, and every drawn block
 // calls its compiled lists: this variant never clips.
-void drawPrimGroupAnimated(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g,
+void qmxContextDrawMeshAnimated(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g,
                            const qmxMaterialBinding* b, const uint8_t* map, int s) {
   qmxRenderList* l = r.list;
   qmxContext* c = l->context;
@@ -156,7 +159,7 @@ void drawPrimGroupAnimated(DrawRecord& r, const qmxChunk* groupChunk, const Grou
     if (!drawnBlock(set)) continue;
     const qmxVector centre = how == 4 ? qmxVector{r.world->m[3][0], r.world->m[3][1], r.world->m[3][2], 1}
                                       : blockCentre(set, placed);
-    if (!qmxContextRoom(c, blockBytes(b, set, false) + 64)) return;
+    if (!room(c, blockBytes(b, set, false) + 64)) return;
     qmxWord* p = qmxQueueBeginState(q, qmxSortKey(qmxViewDepth(l->view, &centre)), 0, b->baseList);
     if (!p) return;
     p = qmxWriteCall(p, g.matrixList);
@@ -165,7 +168,9 @@ void drawPrimGroupAnimated(DrawRecord& r, const qmxChunk* groupChunk, const Grou
   }
 }
 
-void drawPrimGroup(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g) {
+// One primitive group in any of its three forms (rigid, one-bone, GE-skinned); the group record
+// says which tests, clipping and depth apply.
+void qmxContextDrawMesh(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g) {
   qmxRenderList* l = r.list;
   qmxContext* c = l->context;
   const uint8_t* gp = groupChunk->Payload();
@@ -183,7 +188,7 @@ void drawPrimGroup(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g
   }
   if (!g.skinned && s == 2 && !c->partClipping) s = 1;
   if (g.skinned) s = 1;
-  if ((g.flags & 3) && r.times) return drawPrimGroupAnimated(r, groupChunk, g, b, map, s);
+  if ((g.flags & 3) && r.times) return qmxContextDrawMeshAnimated(r, groupChunk, g, b, map, s);
   qmxDrawQueue* q = b->state->queue;
   const uint32_t sets = groupChunk->ListCount(1);
   auto blockState = [&](const qmxChunk* set) {
@@ -192,22 +197,27 @@ void drawPrimGroup(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g
     return qmxBoxTest(l->view, &box);
   };
   if (!b->sorted) {
-    uint32_t bytes = 16;
+    uint64_t bytes = 16;
     for (uint32_t k = 0; k < sets; ++k) bytes += blockBytes(b, groupChunk->ListItem(1, k), s == 2);
-    if (!qmxContextRoom(c, bytes + 64)) return;
-    qmxWord* p = qmxQueueBeginState(q, 0, 0, b->baseList);
-    if (!p) return;
-    bool called = false;
+    if (!room(c, bytes + 64)) return;
+    // The item is opened at the first drawn block, so a group whose blocks are all culled
+    // writes nothing.
+    qmxWord* p = nullptr;
     for (uint32_t k = 0; k < sets; ++k) {
       const qmxChunk* set = groupChunk->ListItem(1, k);
       const int t = blockState(set);
       if (t == 0) continue;
-      if (!called) p = qmxWriteCall(p, g.matrixList), called = true;
+      if (!p) {
+        p = qmxQueueBeginState(q, 0, 0, b->baseList);
+        if (!p) return;
+        p = qmxWriteCall(p, g.matrixList);
+      }
       const uint32_t* lists = at<uint32_t>(*set->Payload<uint32_t>());
       p = t == 2 ? clippedCalls(p, b, map, set, g.clip) : blockCalls(p, b, map, lists);
     }
+    if (!p) return;
     qmxQueueEnd(q, p);
-    r.drawn |= called;
+    r.drawn = true;
     return;
   }
   for (uint32_t k = 0; k < sets; ++k) {
@@ -216,7 +226,7 @@ void drawPrimGroup(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g
     if (t == 0) continue;
     const qmxVector centre = g.skinned ? qmxVector{r.world->m[3][0], r.world->m[3][1], r.world->m[3][2], 1}
                                        : blockCentre(set, *g.groupMatrix);
-    if (!qmxContextRoom(c, blockBytes(b, set, t == 2) + 64)) return;
+    if (!room(c, blockBytes(b, set, t == 2) + 64)) return;
     qmxWord* p = qmxQueueBeginState(q, qmxSortKey(qmxViewDepth(l->view, &centre)), 0, b->baseList);
     if (!p) return;
     p = qmxWriteCall(p, g.matrixList);
@@ -228,10 +238,10 @@ void drawPrimGroup(DrawRecord& r, const qmxChunk* groupChunk, const GroupInfo& g
 }
 
 void drawGroups(DrawRecord& r, const qmxChunk* list, const GroupInfo& g) {
-  for (uint32_t k = 0; k < list->Count(); ++k) drawPrimGroup(r, list->Items() + k, g);
+  for (uint32_t k = 0; k < list->Count(); ++k) qmxContextDrawMesh(r, list->Items() + k, g);
 }
 
-void drawRigid(DrawRecord& r, const qmxChunk* part, int s) {
+void qmxDrawRigidBlock(DrawRecord& r, const qmxChunk* part, int s) {
   qmxContext* c = r.list->context;
   const qmxChunk* bounds = part->Slot(0);
   if (s == 2 && bounds->payload) {
@@ -252,7 +262,7 @@ void drawRigid(DrawRecord& r, const qmxChunk* part, int s) {
   }
 }
 
-void drawSkinned(DrawRecord& r, const qmxChunk* part, int s) {
+void qmxDrawSkinnedBlock(DrawRecord& r, const qmxChunk* part, int s) {
   qmxContext* c = r.list->context;
   const uint8_t* skin = part->Payload();
   const uint16_t* remap = at<uint16_t>(*r.instance->Payload<uint32_t>());
@@ -331,8 +341,8 @@ int qmxContextDrawModel(qmxRenderList* l, const qmxModelFile* model, const qmxMa
       // Lists of an instance without weight entries start empty, not with another's weights.
       std::memset(r.morphs, 0, sizeof r.morphs);
       qmxPartMorphWeights(r.instance, times, r.morphs);
-      if (mesh->HasPart1()) drawRigid(r, mesh->Part1Chunk(), s);
-      if (mesh->HasPart0()) drawSkinned(r, mesh->Part0Chunk(), s);
+      if (mesh->HasPart1()) qmxDrawRigidBlock(r, mesh->Part1Chunk(), s);
+      if (mesh->HasPart0()) qmxDrawSkinnedBlock(r, mesh->Part0Chunk(), s);
     }
   }
   return r.drawn ? 0 : 13;

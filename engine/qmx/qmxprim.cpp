@@ -16,6 +16,7 @@ struct BillboardState {
   uint32_t quad;  // cached address of the current quad's vertices
   float divisor;
   uint32_t colour;
+  bool colourWritten;  // a colour of 0 (transparent black) is a colour too, not "none"
 } gBillboard;
 
 // Unit sphere as a Bezier patch: 4 control points from pole to pole (a half circle with 4/3
@@ -60,7 +61,14 @@ const Constants kConstants = makeConstants();
 
 constexpr uint32_t kClearColour = 0;
 
-int16_t coord(float v, float scale, float offset) { return static_cast<int16_t>(v * scale + offset); }
+// Truncated to a 16-bit integer; values beyond its range (or NaN) are held at the range's ends
+// rather than converted, which is undefined for out-of-range floats.
+int16_t to16(float v) {
+  if (!(v > -32768.0f)) return -32768;
+  if (v > 32767.0f) return 32767;
+  return static_cast<int16_t>(v);
+}
+int16_t coord(float v, float scale, float offset) { return to16(v * scale + offset); }
 
 // One through-mode vertex: 16-bit texture, 8888 colour and 16-bit position, each when present,
 // padded to the vertex size.
@@ -91,7 +99,7 @@ qmxWord* inline2D(qmxWord* p, uint32_t primitive, int count, const qmxVector* po
     uint8_t* d = reinterpret_cast<uint8_t*>(data) + i * layout.size();
     std::memset(d, 0, layout.size());
     if (uv) {
-      const int16_t t[2] = {static_cast<int16_t>(uv[2 * i]), static_cast<int16_t>(uv[2 * i + 1])};
+      const int16_t t[2] = {to16(uv[2 * i]), to16(uv[2 * i + 1])};
       put(d, t, 4);
     }
     if (colours) put(d, &colours[i], 4);
@@ -190,12 +198,13 @@ qmxVector cornerOf(int i, const qmxVector& centre, const qmxVector& half) {
 }
 
 qmxWord* billboardMatrix(qmxWord* p, const qmxBillboard* b) {
-  const float k = b->d == 1.0f ? 1.0f : 1.0f / b->d;
+  const float d = b->d;
   qmxMatrix m;
   for (int r = 0; r < 3; ++r) {
-    qmxVector row = gBasis[r];
-    if (b->d != 1.0f) qmxVectorScale(&row, &row, k);
-    m.m[r][0] = row.x, m.m[r][1] = row.y, m.m[r][2] = row.z, m.m[r][3] = 0;
+    const qmxVector& row = gBasis[r];
+    if (d == 1.0f) m.m[r][0] = row.x, m.m[r][1] = row.y, m.m[r][2] = row.z;
+    else m.m[r][0] = row.x / d, m.m[r][1] = row.y / d, m.m[r][2] = row.z / d;
+    m.m[r][3] = 0;
   }
   if (b->d == 1.0f) m.m[3][0] = b->x, m.m[3][1] = b->y, m.m[3][2] = b->z;
   else m.m[3][0] = b->x / b->d, m.m[3][1] = b->y / b->d, m.m[3][2] = b->z / b->d;
@@ -278,6 +287,7 @@ qmxWord* qmxBillboardBegin(qmxWord* p, const qmxRenderList* l, bool textured) {
   *p++ = 0x1D000000;
   gBillboard.divisor = 0;
   gBillboard.colour = 0;
+  gBillboard.colourWritten = false;
   return p;
 }
 
@@ -316,10 +326,11 @@ qmxWord* qmxBillboardDraw(qmxWord* p, const qmxBillboard* b, const qmxVector* co
     gBillboard.divisor = b->d;
   }
   const uint32_t packed = colour ? qmxColourPack(colour) : 0xFFFFFFFF;
-  if (packed != gBillboard.colour) {
+  if (packed != gBillboard.colour || !gBillboard.colourWritten) {
     *p++ = qmxCmd(0x55, packed);
     *p++ = qmxCmd(0x58, packed >> 24);
     gBillboard.colour = packed;
+    gBillboard.colourWritten = true;
   }
   *p++ = qmxCmd(0x01, gBillboard.textured ? gBillboard.quad : qmxCached(kConstants.plainQuad));
   *p++ = 0x04040004;

@@ -30,6 +30,8 @@ struct qmxViewRecord {
   uint16_t scissorX, scissorY, scissorWidth, scissorHeight;
   float depthNear, depthFar;
 };
+// The record takes 74 units of frame memory.
+static_assert(sizeof(qmxViewRecord) == 74 * 16);
 
 const qmxViewRecord* qmxSetupView(qmxContext* c, const qmxCameraParams* params, const qmxMatrix* view);
 // The orthographic form: each volume is the box of its extents between the near and far planes.
@@ -48,8 +50,9 @@ float qmxViewDepth(const qmxViewRecord* v, const qmxVector* point);
 // band, 2 straddling; the view depth of the centre is stored when `depth` is given and the sphere
 // is not outside.
 int qmxSphereTest(const qmxViewRecord* v, const qmxVector* centre, float* depth, float radius);
-// Clip-or-emit: unweighted, unmorphed triangle lists and strips go through the software clipper,
-// other primitives are written plainly; primitive types above 6 write nothing.
+// Clip-or-emit: for unweighted, unmorphed vertices outside through mode, primitive types above 6
+// write nothing and float-positioned triangle lists and strips go through the software clipper;
+// everything else is written plainly.
 qmxWord* qmxDrawPrimitive(qmxWord* p, const qmxMatrix* clip, uint32_t primitive, uint32_t vertexType,
                           uint32_t count, uint32_t indexAddress, uint32_t vertexAddress);
 // The software clipper for triangle lists (3) and strips (4) against the clip matrix's volume.

@@ -169,7 +169,7 @@ TEST_F(DrawFixture, NodeWithDrawnByteZeroDrawsNothing) {
 }
 
 // A square of two triangles in the xy plane with a second morph target, weighted 0.5.
-std::vector<uint8_t> morphingSquare(float half, bool sorted) {
+std::vector<uint8_t> morphingSquare(float half, bool sorted, float weight = 0.5f) {
   qmxtool::Model m;
   qmxtool::Material mat;
   mat.name = "mat";
@@ -190,7 +190,7 @@ std::vector<uint8_t> morphingSquare(float half, bool sorted) {
   mesh.primitives = {qmxtool::Primitive{}};
   const int node = m.AddNode("null1", -1, qmxtool::Identity());
   m.Attach(node, m.AddMesh(mesh));
-  m.Nodes()[node].instances[0].morphWeights = {0.5f};
+  m.Nodes()[node].instances[0].morphWeights = {weight};
   return m.Write();
 }
 
@@ -263,6 +263,11 @@ TEST(QmxDrawAnimated, SortedGroupKeysEachBlockByItsDepth) {
   const qmxVector centre = {0, 0, 10, 1};
   EXPECT_EQ(animated[0].key, qmxSortKey(qmxViewDepth(f.list->view, &centre)));
   EXPECT_EQ(commands(animated[0].words, 0x0A), 3);
+  const std::vector<DrawnItem> plain = f.draw(nullptr);  // the same key without animation times
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0].kind, kQmxItemStateSegment);
+  EXPECT_EQ(plain[0].key, animated[0].key);
+  EXPECT_NE(plain[0].key, 0u);
 }
 
 TEST(QmxDrawAnimated, NeverClipsAndTestsBlocksUnlessTheMaskSaysNot) {
@@ -280,6 +285,133 @@ TEST(QmxDrawAnimated, NeverClipsAndTestsBlocksUnlessTheMaskSaysNot) {
   EXPECT_TRUE(f.draw(&f.times, 13).empty());
   f.times.mask = 1;
   EXPECT_EQ(f.draw(&f.times).size(), 2u);
+}
+
+// The words of the list that the CALL at `i` (after its BASE) enters, up to its RET.
+std::vector<qmxWord> calledList(const std::vector<qmxWord>& w, size_t i) {
+  return listWords((w[i - 1] & 0x0F0000) << 8 | (w[i] & 0xFFFFFF));
+}
+
+// The matrix list of a rigid morphing group: the node matrix as world matrix, the eight morph
+// weights cleared, then one word per weight of the instance.
+TEST(QmxDrawMorph, MatrixListUploadsTheNodeMatrixAndTheWeights) {
+  for (const float weight : {0.5f, 0.0f}) {
+    DrawSetup s;
+    ConsoleBuffer file(morphingSquare(1, false, weight));
+    ASSERT_EQ(qmxModelFix(file.data(), file.size()), 0);
+    const qmxModelFile* model = reinterpret_cast<const qmxModelFile*>(file.data());
+    const qmxMatrix at = translation(1, 2, 10);
+    ASSERT_EQ(qmxContextDrawModel(s.list, model, nullptr, &at, nullptr), 0);
+    const std::vector<DrawnItem> drawn = items(qmxMaterialBind(s.list, qmxModel::Material(model, 0), nullptr)->state->queue);
+    ASSERT_EQ(drawn.size(), 1u);
+    ASSERT_EQ(drawn[0].words[1] >> 24, 0x0Au);
+    const std::vector<qmxWord> d = calledList(drawn[0].words, 1);
+    ASSERT_GE(d.size(), 21u) << weight;
+    EXPECT_EQ(d[0], 0x3A000000u);
+    EXPECT_EQ(d[1], qmxCmdF(0x3B, 1.0f));
+    EXPECT_EQ(d[10], qmxCmdF(0x3B, 1.0f));  // translation row
+    EXPECT_EQ(d[11], qmxCmdF(0x3B, 2.0f));
+    EXPECT_EQ(d[12], qmxCmdF(0x3B, 10.0f));
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(d[13 + i], (0x2C + i) << 24) << i;
+    const std::vector<qmxWord> weights(d.begin() + 21, d.end());
+    if (weight == 0) {
+      EXPECT_TRUE(weights.empty());
+    } else {
+      ASSERT_EQ(weights.size(), 1u);
+      EXPECT_GE(weights[0] >> 24, 0x2Du);
+      EXPECT_LE(weights[0] >> 24, 0x33u);
+      EXPECT_EQ(weights[0] & 0xFFFFFF, qmxFloatArg(weight));
+    }
+    qmxContextEndFrame(&s.context);
+  }
+}
+
+// A GE-skinned group uploads each bone's bind matrix then palette entry, then the world matrix.
+TEST(QmxDrawSkinned, BoneMatricesAreBindThenPalette) {
+  DrawSetup s;
+  ConsoleBuffer file(figure(true));
+  ASSERT_EQ(qmxModelFix(file.data(), file.size()), 0);
+  const qmxModelFile* model = reinterpret_cast<const qmxModelFile*>(file.data());
+  qmxMatrix palette[2];
+  qmxMatrixIdentity(&palette[0]);
+  palette[1] = translation(0, 1, 0);
+  palette[1].m[0][0] = palette[1].m[1][1] = palette[1].m[2][2] = 2;
+  const qmxMatrix at = translation(0, 0, 10);
+  ASSERT_EQ(qmxContextDrawModel(s.list, model, palette, &at, nullptr), 0);
+  const std::vector<DrawnItem> drawn = items(qmxMaterialBind(s.list, qmxModel::Material(model, 0), nullptr)->state->queue);
+  ASSERT_EQ(drawn.size(), 1u);  // the head is hidden: only the column
+  const std::vector<qmxWord> d = calledList(drawn[0].words, 1);
+  ASSERT_EQ(d.size(), 13u * 3);
+  // Bone 1: the bind translation (0, -0.5, 0), then the palette's scale 2 and translation (0, 1, 0).
+  const float bones[2][12] = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0}};
+  for (uint32_t b = 0; b < 2; ++b) {
+    EXPECT_EQ(d[13 * b], 0x2A000000u | 12 * b);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(d[13 * b + 1 + i], qmxCmdF(0x2B, bones[b][i])) << b << " " << i;
+  }
+  EXPECT_EQ(d[26], 0x3A000000u);
+  EXPECT_EQ(d[38], qmxCmdF(0x3B, 10.0f));
+  qmxContextEndFrame(&s.context);
+}
+
+// With part clipping on, a group that straddles the guard band tests its blocks; when every block
+// is culled, nothing is filed and the model reports nothing drawn.
+TEST(QmxDrawClipped, GroupWhoseBlocksAreAllCulledFilesNothing) {
+  AnimatedDraw f(500);
+  qmxContextSetPartClipping(&f.context, 1);
+  f.blockBounds()->m[3][2] = -2000;
+  EXPECT_TRUE(f.draw(nullptr, 13).empty());
+}
+
+// A square of two float-positioned triangles in the xy plane.
+std::vector<uint8_t> square(float half) {
+  qmxtool::Model m;
+  const int material = m.AddMaterial("mat", {1, 1, 1, 1});
+  qmxtool::Mesh mesh;
+  mesh.name = "square";
+  mesh.material = material;
+  mesh.vertexType = qmxtool::kVtPosFloat;
+  for (auto [x, y] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 1}}) {
+    qmxtool::Vertex v;
+    v.position = {x * half, y * half, 0};
+    mesh.vertices.push_back(v);
+  }
+  mesh.primitives = {qmxtool::Primitive{}};
+  m.Attach(m.AddNode("null1", -1, qmxtool::Identity()), m.AddMesh(mesh));
+  return m.Write();
+}
+
+// A square reaching beyond the guard band is clipped in software only with part clipping on. The
+// clipper reads as many vertices as the PRIM word's 16-bit count says, like the compiled list; a
+// count word with higher bits set must not make it read past the mesh.
+TEST_F(DrawFixture, PartClippingAndTheSixteenBitCount) {
+  ConsoleBuffer file(square(500));
+  ASSERT_EQ(qmxModelFix(file.data(), file.size()), 0);
+  const qmxModelFile* model = reinterpret_cast<const qmxModelFile*>(file.data());
+  const qmxMatrix ahead = translation(0, 0, 10);
+  const auto fans = [&] {
+    qmxRenderList* l = qmxContextNewRenderList(&context, 1);
+    qmxRenderListSetView(l, list->view);
+    EXPECT_EQ(qmxContextDrawModel(l, model, nullptr, &ahead, nullptr), 0);
+    const qmxDrawItem* item = qmxMaterialBind(l, qmxModel::Material(model, 0), nullptr)->state->queue->first;
+    std::vector<qmxWord> prims;
+    for (; item; item = item->next)
+      for (const qmxWord* w = item->start; w < item->end; ++w)
+        if (*w >> 24 == 0x04) prims.push_back(*w);
+    return prims;
+  };
+  // Part clipping off (the default): the straddling square calls its compiled list.
+  EXPECT_TRUE(fans().empty());
+  qmxContextSetPartClipping(&context, 1);
+  const std::vector<qmxWord> clipped = fans();
+  ASSERT_EQ(clipped.size(), 2u);
+  EXPECT_EQ(clipped[0] & 0xFFFF0000, 0x04050000u);
+  const qmxChunk* part = qmxView<qmxChunkMesh>(qmxModel::Root(model)->Meshes(0))->Part1Chunk();
+  const qmxChunk* block = part->ListItem(1, 0)->Slot(0)->Items()->ListItem(1, 0);
+  auto* prim = const_cast<qmxPrimitivePayload*>(block->ListItem(0, 0)->ListItem(0, 0)->Payload<qmxPrimitivePayload>());
+  ASSERT_EQ(prim->count, 6u);
+  prim->count = 0x40000006;
+  EXPECT_EQ(fans(), clipped);
+  qmxContextEndFrame(&context);
 }
 
 TEST_F(DrawFixture, TwoBillboardsWithOneDivisor) {
@@ -302,6 +434,14 @@ TEST_F(DrawFixture, TwoBillboardsWithOneDivisor) {
   p = qmxBillboardDraw(p, &c, nullptr);
   EXPECT_EQ(third[0], 0x3A000000u);  // divisor 1.0 after 2.0: a whole matrix, basis unscaled
   EXPECT_EQ(third[1], qmxCmdF(0x3B, 1.0f));
+  // Transparent black as the first colour after a begin is written like any other colour.
+  p = qmxBillboardBegin(p, list, false);
+  const qmxVector clear = {0, 0, 0, 0};
+  qmxWord* fourth = p;
+  p = qmxBillboardDraw(p, &c, &clear);
+  EXPECT_EQ(p - fourth, 13 + 2 + 2);
+  EXPECT_EQ(fourth[13], 0x55000000u);
+  EXPECT_EQ(fourth[14], 0x58000000u);
   qmxContextEndFrame(&context);
 }
 
@@ -425,6 +565,72 @@ TEST_F(PrimFixture, TwoDVertexLayoutsAndColourWords) {
       EXPECT_EQ(xyz[2], int16_t(pos[i].z)) << c.name;
     }
   }
+}
+
+// 2D positions pass the scale and offset and are truncated; values beyond 16 bits stay at the ends
+// of the range instead of wrapping onto the screen.
+TEST_F(PrimFixture, TwoDPositionsAreScaledOffsetAndHeldInSixteenBits) {
+  qmxSet2DScale(2, 2, 1, 1);
+  qmxSet2DOffset(100, 50, 0, 0);
+  const qmxVector corners[2] = {{10.7f, -30.2f, 3, 1}, {20000, -40000, 70000, 1}};
+  const float uv[4] = {-5.5f, 1e9f, 3, 4};
+  const Emitted e = emitted(start, qmxDrawTexturedSprite2D(start, corners, uv, 0xFFFFFFFF));
+  ASSERT_EQ(e.draws.size(), 1u);
+  const int16_t* v = e.draws[0].vertices<int16_t>();
+  const int16_t expected[2][5] = {{-5, 32767, 121, -10, 3}, {3, 4, 32767, -32768, 32767}};
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(v[5 * i + k], expected[i][k]) << i << " " << k;
+}
+
+TEST_F(PrimFixture, TexturedBillboardsDrawTheQuadOfTheirRectangle) {
+  qmxWord* p = qmxBillboardBegin(start, list, true);
+  const qmxWord textured[] = {0x17000000, 0x1E000001, 0x483F8000, 0x493F8000, 0x4A000000,
+                              0x4B000000, 0xC0000000, 0x12000183, 0x1D000000};
+  ASSERT_GE(p - start, 9);
+  EXPECT_TRUE(std::equal(std::begin(textured), std::end(textured), p - 9));
+  qmxBillboardBasisScaled(list, 2, 3);  // the identity camera's rows, scaled
+  const struct {
+    float rect[4];
+    bool inlineQuad;
+  } cases[] = {{{0, 0, 1, 1}, false}, {{0.25f, 0.5f, 0.75f, 1}, true}};
+  for (const auto& c : cases) {
+    qmxWord* rect = p;
+    p = qmxBillboardTexRect(p, c.rect);
+    EXPECT_EQ(p - rect, c.inlineQuad ? 2 + 20 + 1 : 1);
+    const qmxBillboard b{1, 2, 3, 1};
+    const qmxVector red = {1, 0, 0, 1};
+    qmxWord* drawn = p;
+    p = qmxBillboardDraw(p, &b, &red);
+    const Emitted e = emitted(rect, p);
+    ASSERT_EQ(e.draws.size(), 1u);
+    EXPECT_EQ(e.draws[0].word, 0x04040004u);
+    const float* quad = e.draws[0].vertices<float>();
+    const float expected[4][5] = {{c.rect[0], c.rect[1], -0.5f, -0.5f, 0}, {c.rect[2], c.rect[1], 0.5f, -0.5f, 0},
+                                  {c.rect[0], c.rect[3], -0.5f, 0.5f, 0}, {c.rect[2], c.rect[3], 0.5f, 0.5f, 0}};
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(quad[i], expected[i / 5][i % 5]) << i;
+    if (&c == cases) {  // the first billboard: whole matrix with the scaled basis, then its colour
+      const float matrix[12] = {2, 0, 0, 0, 3, 0, 0, 0, 1, 1, 2, 3};
+      EXPECT_EQ(drawn[0], 0x3A000000u);
+      for (int i = 0; i < 12; ++i) EXPECT_EQ(drawn[1 + i], qmxCmdF(0x3B, matrix[i])) << i;
+      EXPECT_EQ(drawn[13], 0x550000FFu);
+      EXPECT_EQ(drawn[14], 0x580000FFu);
+    }
+  }
+  // Untextured billboards draw the untextured quad constant, its BASE written at the begin.
+  p = qmxBillboardBegin(start, list, false);
+  EXPECT_EQ(p[-1], 0x1D000000u);
+  EXPECT_EQ(p[-2], 0x12000180u);
+  EXPECT_EQ(p[-3] >> 24, 0x10u);
+  const qmxBillboard b{0, 0, 0, 1};
+  qmxWord* drawn = p;
+  p = qmxBillboardDraw(p, &b, nullptr);
+  const Emitted e = emitted(start, p);
+  ASSERT_EQ(e.draws.size(), 1u);
+  const float* quad = e.draws[0].vertices<float>();
+  EXPECT_EQ(quad[0], -0.5f);
+  EXPECT_EQ(quad[9], 0.5f);  // the fourth vertex (0.5, 0.5, 0)
+  EXPECT_EQ(quad[10], 0.5f);
+  EXPECT_EQ(drawn[13], 0x55FFFFFFu);  // no colour given: white
 }
 
 TEST_F(PrimFixture, DepthClearIsAFullScreenSpriteInClearMode) {
@@ -670,7 +876,9 @@ TEST_F(PrimFixture, SphereIsOneBezierPatchOfFourBySeven) {
             for (int k = 0; k < 3; ++k) q[k] += bernstein(u, a) * bernstein(v, b) * point(u, 3 * patch + v, k);
         const float r = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
         EXPECT_NEAR(r, 1.0f, 0.04f) << patch << " " << a << " " << b;
-        if (a == 0) EXPECT_EQ(q[1], 1.0f);
+        if (a == 0) {
+          EXPECT_EQ(q[1], 1.0f);
+        }
       }
 }
 
