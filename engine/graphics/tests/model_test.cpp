@@ -89,6 +89,15 @@ Bytes MotionFile(float angle) {
   return motion.Write();
 }
 
+// Length 6.0 s; the camera pulls back along z from -100 to -700.
+Bytes CameraMotionFile() {
+  qmxtool::Motion motion(6.0f);
+  motion.AddTrack("camera")
+      .Key(0, {0, 0, -100}, {0, 0, 0, 1})
+      .Key(6, {0, 0, -700}, {0, 0, 0, 1});
+  return motion.Write();
+}
+
 class ModelTest : public PackageFilesTest {
  protected:
   void SetUp() override {
@@ -301,11 +310,7 @@ TEST(v3dModelData, DroppedWithinThreeFramesOfADrawIsParked) {
 }
 
 TEST_F(ModelTest, CameraMotionDrivesTheView) {
-  qmxtool::Motion motion(6.0f);
-  motion.AddTrack("camera")
-      .Key(0, {0, 0, -100}, {0, 0, 0, 1})
-      .Key(6, {0, 0, -700}, {0, 0, 0, 1});
-  Write("camera.qmm", motion.Write());
+  Write("camera.qmm", CameraMotionFile());
   Run([] {
     auto* camera = new v3dCamera();
     EXPECT_EQ(camera->GetMotionLength(), 0.0f) << "no motion";
@@ -330,11 +335,7 @@ TEST_F(ModelTest, CameraMotionDrivesTheView) {
 // row 8 of the debug line, which has three rows: the text is dropped, nothing is written past the
 // line's cells.
 TEST_F(ModelTest, FinishedCameraMotionHoldsItsLastView) {
-  qmxtool::Motion motion(6.0f);
-  motion.AddTrack("camera")
-      .Key(0, {0, 0, -100}, {0, 0, 0, 1})
-      .Key(6, {0, 0, -700}, {0, 0, 0, 1});
-  Write("camera.qmm", motion.Write());
+  Write("camera.qmm", CameraMotionFile());
   Run([] {
     vlibQmxGetContext();
     v3dText* text = vlibTextGetDefault();
