@@ -89,6 +89,15 @@ Bytes MotionFile(float angle) {
   return motion.Write();
 }
 
+// Length 6.0 s; the camera pulls back along z from -100 to -700.
+Bytes CameraMotionFile() {
+  qmxtool::Motion motion(6.0f);
+  motion.AddTrack("camera")
+      .Key(0, {0, 0, -100}, {0, 0, 0, 1})
+      .Key(6, {0, 0, -700}, {0, 0, 0, 1});
+  return motion.Write();
+}
+
 class ModelTest : public PackageFilesTest {
  protected:
   void SetUp() override {
@@ -301,11 +310,7 @@ TEST(v3dModelData, DroppedWithinThreeFramesOfADrawIsParked) {
 }
 
 TEST_F(ModelTest, CameraMotionDrivesTheView) {
-  qmxtool::Motion motion(6.0f);
-  motion.AddTrack("camera")
-      .Key(0, {0, 0, -100}, {0, 0, 0, 1})
-      .Key(6, {0, 0, -700}, {0, 0, 0, 1});
-  Write("camera.qmm", motion.Write());
+  Write("camera.qmm", CameraMotionFile());
   Run([] {
     auto* camera = new v3dCamera();
     EXPECT_EQ(camera->GetMotionLength(), 0.0f) << "no motion";
@@ -323,6 +328,36 @@ TEST_F(ModelTest, CameraMotionDrivesTheView) {
     camera->Apply();
     EXPECT_EQ(camera->GetViewMatrix(), &camera->view_) << "the camera's own vectors again";
     vlibObjectRelease(camera);
+  });
+}
+
+// A finished camera motion keeps the view it sampled last, frame after frame. Its "end" goes to
+// row 8 of the debug line, which has three rows: the text is dropped, nothing is written past the
+// line's cells.
+TEST_F(ModelTest, FinishedCameraMotionHoldsItsLastView) {
+  Write("camera.qmm", CameraMotionFile());
+  Run([] {
+    vlibQmxGetContext();
+    v3dText* text = vlibTextGetDefault();
+    ASSERT_NE(text, nullptr);
+    text->ClearDebug();
+    auto* camera = new v3dCamera();
+    camera->LoadMotion("disc0:/camera.qmm");
+    camera->PlayMotion(0, 5.8f, 6.0f);
+    for (int i = 0; i < 20 && !camera->motion_->cursor_->finished; ++i) camera->Apply();
+    EXPECT_EQ(camera->motion_->cursor_->finished, 1);
+    EXPECT_FLOAT_EQ(camera->GetMotionTime(), 6.0f);
+    const qmxMatrix last = camera->motionView_;
+    for (int i = 0; i < 3; ++i) {
+      camera->Apply();
+      EXPECT_EQ(std::memcmp(&camera->motionView_, &last, sizeof last), 0) << i;
+      EXPECT_EQ(camera->GetViewMatrix(), &camera->motionView_);
+    }
+    vlibObjectRelease(camera);
+    const vlibTextLine& debug = text->lines_[v3dText::kDebugLine];
+    EXPECT_EQ(debug.rows, 3);
+    EXPECT_EQ(debug.cursorRow, 8) << "the cursor was set for the text";
+    for (int i = 0; i < debug.columns * debug.rows; ++i) EXPECT_EQ(debug.cells[i].code, 0) << i;
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/graphics/tests/package_fixture.h"
 #include "engine/graphics/v3dmodel.h"
+#include "engine/system/vlibsystem.h"
 #include "platform/kernel/kernel.h"
 #include "tools/qmx/qmxwriter.h"
 
@@ -49,6 +50,7 @@ class MotionTest : public PackageFilesTest {
     Write("walk.qmm", MotionWith({"root", "arm"}, 0));
     Write("wave.qmm", MotionWith({"arm"}, 0));
     Write("crowd.qmm", MotionWith({"arm"}, 69));
+    Write("step.qmm", MotionWith({"root"}, 0));
   }
 };
 
@@ -125,6 +127,80 @@ TEST_F(MotionTest, AssigningAModelToItselfKeepsItsDataAndControl) {
     EXPECT_EQ(model->Data(), data);
     EXPECT_EQ(model->Control(), control);
     EXPECT_EQ(data->refCount_, 1);
+    vlibObjectRelease(model);
+  });
+}
+
+// Playing the motion that already plays, with a fade length and no fade running: no fade starts;
+// the new step, loop and range apply from the motion's current time, and a paused motion runs on.
+// Without a fade length the same call restarts it at its start.
+TEST_F(MotionTest, PlayingTheCurrentMotionAgainKeepsItsTime) {
+  Run([] {
+    auto* model = new v3dModel("disc0:/m.qmx");
+    model->LoadMotion("disc0:/walk.qmm", 0);
+    v3dMotionControl* control = model->Control();
+    control->Play(0, 1, 0.0f);
+    for (int i = 0; i < 6; ++i) control->Advance();
+    const float time = control->GetTime();
+    ASSERT_GT(time, 0.1f);
+    vlibTween* x = control->blend_.current;
+    x->SetPaused(1);
+    control->PlayEx(0, 0, 0.1f, 0.9f, 0.5f, 2.0f);
+    EXPECT_EQ(control->blend_.current, x);
+    EXPECT_EQ(x->value, time);
+    EXPECT_EQ(x->paused, 0);
+    EXPECT_EQ(x->loop, 0);
+    EXPECT_EQ(x->start, 0.1f);
+    EXPECT_EQ(x->end, 0.9f);
+    EXPECT_FLOAT_EQ(x->step, 2.0f / 60.0f);
+    EXPECT_EQ(control->blend_.blending, 0);
+    EXPECT_EQ(control->blend_.next->tag, -1);
+    control->Advance();
+    EXPECT_FLOAT_EQ(control->GetTime(), time + 2.0f / 60.0f * vlibGetFrameInterval());
+    control->PlayEx(0, 0, 0.1f, 0.9f, 0.0f, 2.0f);
+    EXPECT_EQ(control->GetTime(), 0.1f);
+    vlibObjectRelease(model);
+  });
+}
+
+// During a fade, playing the incoming motion again starts the fade anew from that motion's
+// current time, without its loop and with the new range and length; a third motion takes the
+// incoming place from its start with its loop.
+TEST_F(MotionTest, PlayingTheIncomingMotionRestartsTheFadeFromItsTime) {
+  Run([] {
+    auto* model = new v3dModel("disc0:/m.qmx");
+    model->LoadMotion("disc0:/walk.qmm", 0);
+    model->LoadMotion("disc0:/wave.qmm", 1);
+    model->LoadMotion("disc0:/step.qmm", 2);
+    v3dMotionControl* control = model->Control();
+    control->Play(0, 1, 0.0f);
+    control->Play(1, 1, 0.5f);
+    for (int i = 0; i < 6; ++i) control->Advance();
+    vlibTweenBlend& blend = control->blend_;
+    ASSERT_EQ(blend.blending, 1);
+    ASSERT_LT(blend.weight, 1.0f);
+    const float time = blend.next->value;
+    ASSERT_GT(time, 0.05f);
+
+    control->PlayEx(1, 1, 0.05f, 0.95f, 0.25f, 3.0f);
+    EXPECT_EQ(blend.current->tag, 0) << "the fade keeps its direction";
+    EXPECT_EQ(blend.next->tag, 1);
+    EXPECT_EQ(blend.next->value, time);
+    EXPECT_EQ(blend.next->loop, 0);
+    EXPECT_EQ(blend.next->start, 0.05f);
+    EXPECT_EQ(blend.next->end, 0.95f);
+    EXPECT_EQ(blend.next->step, blend.current->step) << "a fade runs at the outgoing step";
+    EXPECT_EQ(blend.length, 0.25f);
+    EXPECT_EQ(blend.weight, 1.0f);
+    EXPECT_EQ(blend.blending, 1);
+
+    control->PlayEx(2, 1, 0.3f, 0.6f, 0.5f, 1.0f);
+    EXPECT_EQ(blend.current->tag, 0);
+    EXPECT_EQ(blend.next->tag, 2);
+    EXPECT_EQ(blend.next->value, 0.3f);
+    EXPECT_EQ(blend.next->loop, 1);
+    EXPECT_EQ(blend.length, 0.5f);
+    EXPECT_EQ(blend.weight, 1.0f);
     vlibObjectRelease(model);
   });
 }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/v3dpackage.h"
 #include "engine/graphics/v3dtext.h"
 #include "engine/graphics/vlibobject.h"
+#include "engine/gu/vlibgu.h"
+#include "engine/system/vxheap.h"
+#include "platform/kernel/scheduler.h"
 
 using vlib::graphics::v3dText;
 
@@ -15,7 +20,42 @@ std::uint16_t Code(const v3dText* text, int n, int column, int row = 0) {
   return line.cells[row * line.columns + column].code;
 }
 
+// One glyph sprite as the font emits it: screen position and depth, on-screen size, colour and
+// the texel corner of its glyph cell.
+struct Sprite {
+  int x, y, z, width, height;
+  std::uint32_t colour;
+  int u, v;
+};
+
+bool gRecording = false;
+std::vector<Sprite> gSprites;
+int gSpriteWidth = 0, gSpriteHeight = 0;
+std::uint32_t gColour = 0;
+
 }  // namespace
+
+extern "C" void __real__Z15sceGuSpriteModeiiii(int, int, int, int);
+extern "C" void __real__Z10sceGuColorj(unsigned);
+extern "C" void __real__Z16vlibGuDrawSpriteiiiii(std::int32_t, std::int32_t, std::int32_t,
+                                                 std::int32_t, std::int32_t);
+
+extern "C" void __wrap__Z15sceGuSpriteModeiiii(int tw, int th, int sw, int sh) {
+  gSpriteWidth = sw;
+  gSpriteHeight = sh;
+  __real__Z15sceGuSpriteModeiiii(tw, th, sw, sh);
+}
+
+extern "C" void __wrap__Z10sceGuColorj(unsigned colour) {
+  gColour = colour;
+  __real__Z10sceGuColorj(colour);
+}
+
+extern "C" void __wrap__Z16vlibGuDrawSpriteiiiii(std::int32_t x, std::int32_t y, std::int32_t z,
+                                                 std::int32_t u, std::int32_t v) {
+  if (gRecording) gSprites.push_back({x, y, z, gSpriteWidth, gSpriteHeight, gColour, u, v});
+  __real__Z16vlibGuDrawSpriteiiiii(x, y, z, u, v);
+}
 
 TEST(v3dText, TwoByteCharactersTakeTwoCells) {
   auto* text = new v3dText();
@@ -143,4 +183,69 @@ TEST(v3dText, HiddenLinesKeepTheirTextButAreNotPrepared) {
   EXPECT_EQ(vlibTextGetDefault(), vlibQmxHasContext() ? text : nullptr)
       << "the updated text becomes the current one";
   vlibObjectRelease(text);
+}
+
+// The text draw puts one sprite per written cell: columns spaced by the advance from the line's
+// position (truncated), rows by the truncated row advance, two-cell characters twice as wide, each
+// in its own colour; empty cells, hidden lines and characters written after the update are not
+// drawn.
+TEST(v3dText, TextDrawPlacesOneGlyphPerWrittenCell) {
+  platform::kernel::runConsole([] {
+    vlibTextInit();
+    auto* text = new v3dText();
+    text->SetLine(0, 0, 0, 8, 2);
+    text->SetCellSize(0, 10, 12, 0, 0);
+    vlibTextLine& line = text->lines_[0];
+    line.x = 10.5f;
+    line.y = 20.7f;
+    line.advanceX = 12.5f;
+    line.advanceY = 16.9f;
+    text->SetColorPacked(0, 0xFF00FF00u);
+    text->Print(0, "AB C\x82\xA0");
+    text->SetColorPacked(0, 0x80402010u);
+    text->Print(0, "\nA");
+    text->SetLine(1, 100, 200, 4, 1);
+    text->Print(1, "Z");
+    text->ShowLine(1, 0);
+    text->FrameUpdate();
+    text->Print(0, "E");  // after the update: not prepared, not drawn
+
+    auto* list = static_cast<std::uint8_t*>(vlibAlloc(16384));
+    vlibGuBeginCallList(list, 16384);
+    gSprites.clear();
+    gRecording = true;
+    text->DrawText();
+    gRecording = false;
+    vlibGuEndCallList();
+    vlibFree(list);
+    vlibObjectRelease(text);
+    vlibTextTerm();
+    return 0;
+  });
+
+  struct Expected {
+    int x, y, width;
+    std::uint32_t colour;
+  };
+  const Expected expected[] = {
+      {10, 20, 10, 0xFF00FF00u},  // A at column 0
+      {23, 20, 10, 0xFF00FF00u},  // B: 10.5 + 12.5
+      {48, 20, 10, 0xFF00FF00u},  // C at column 3: the space between draws nothing
+      {60, 20, 20, 0xFF00FF00u},  // the two-cell character at column 4 (60.5)
+      {10, 36, 10, 0x80402010u},  // A on row 1: 20 + 16
+  };
+  ASSERT_EQ(gSprites.size(), std::size(expected));
+  for (std::size_t i = 0; i < gSprites.size(); ++i) {
+    const Sprite& s = gSprites[i];
+    EXPECT_EQ(s.x, expected[i].x) << i;
+    EXPECT_EQ(s.y, expected[i].y) << i;
+    EXPECT_EQ(s.width, expected[i].width) << i;
+    EXPECT_EQ(s.height, 12) << i;
+    EXPECT_EQ(s.colour, expected[i].colour) << i;
+    EXPECT_EQ(s.z, -1) << i;
+  }
+  // The glyphs come from the cells the update prepared: the same character, the same cell.
+  EXPECT_EQ(gSprites[4].u, gSprites[0].u);
+  EXPECT_EQ(gSprites[4].v, gSprites[0].v);
+  EXPECT_TRUE(gSprites[1].u != gSprites[0].u || gSprites[1].v != gSprites[0].v);
 }

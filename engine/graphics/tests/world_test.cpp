@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/tests/frame_end_hook.h"
 #include "engine/graphics/tests/scene_fixture.h"
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dlight.h"
@@ -66,10 +67,13 @@ struct AttachedCaches {
 
 }  // namespace
 
+std::function<void()> gFrameEndHook;
+
 // The display frame is replaced by a counter that counts the skip down as the real one does.
 extern "C" void __wrap__Z13vlibFrameSynci(int /*mode*/) {
   ++gFrameSyncs;
   if (vlibSystemState.frameSkip > 0) --vlibSystemState.frameSkip;
+  if (gFrameEndHook) gFrameEndHook();
 }
 
 namespace {
