@@ -1,8 +1,9 @@
 // A scene built with the scene graph and stepped 120 frames headless: a camera, a light, a still
-// box and an animated model that cross-fades between two motions, the default text, a 2D sprite
-// layer and a particle emitter. Frames 30 and 119 are written as PNG files and probed; at the
-// end every object is released, the object registry is empty and the heap has its free size of
-// before the scene back. The exit status is the number of failed checks.
+// box textured with the GIM picture that its model file names, an animated model that cross-fades
+// between two motions, the default text, a 2D sprite layer and a particle emitter. Frames 30 and
+// 119 are written as PNG files and probed; at the end every object is released, the object
+// registry is empty and the heap has its free size of before the scene back. The exit status is
+// the number of failed checks.
 //   scene_view DIRECTORY
 #include <cstdio>
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/scheduler.h"
 #include "platform/kernel/screen.h"
+#include "tools/pictures/pictures.h"
 #include "tools/qmx/qmxwriter.h"
 
 using namespace vlib::graphics;
@@ -42,9 +44,28 @@ void WriteFile(const std::filesystem::path& path, const Bytes& data) {
       .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
-Bytes BoxModel(qmxtool::Vec4 colour) {
+// The still box's picture: 16 x 16 texels of 32-bit colour in four blocks of 8 x 8, colours as
+// 0xRRGGBB in block order top left, top right, bottom left, bottom right.
+constexpr std::uint32_t kBoxBlocks[4] = {0xFF2020, 0x20FF20, 0x2020FF, 0xFFFF20};
+
+Bytes BoxPicture() {
+  tools::pictures::GimPicture gim;
+  gim.format = 3;
+  gim.width = gim.height = 16;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const std::uint32_t rgb = kBoxBlocks[(y >= 8) * 2 + (x >= 8)];
+      gim.pixels.insert(gim.pixels.end(), {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 0xFF});
+    }
+  return tools::pictures::writeGim(gim);
+}
+
+// A white box whose material names its texture as a game's model does: by the picture's name,
+// which the model data enters in the texture registry and the picture manager loads from
+// "<name>.gim".
+Bytes BoxModel(const std::string& texture) {
   qmxtool::Model model;
-  int material = model.AddMaterial("paint", colour);
+  int material = model.AddMaterial("paint", {1.0f, 1.0f, 1.0f, 1.0f}, texture);
   int box = model.AddBox("box", {40, 40, 40}, material);
   int root = model.AddNode("root", -1, qmxtool::Identity());
   model.Attach(root, box);
@@ -133,6 +154,16 @@ int Probe(const Image& shot, v3dWorld* world, int frame) {
   failures += Expect(Distance(Pixel(shot, 430, 230), 0x20E040) <= 12, "2D rectangle, green");
   ScreenPoint box = Project(world, -120, 0, 0);
   failures += Expect(Unlike(shot, box.x, box.y, 4, kBackground) >= 60, "still box drawn at its place");
+  // The box's front face (-z, towards the camera) shows the picture as the box's texture
+  // coordinates lay it, u along +y and v along +x: the bottom blocks (bit 1) at x = +20, the
+  // right ones (bit 0) at y = +20.
+  static const char* const kBlockChecks[4] = {
+      "textured box, picture's top-left block red", "textured box, top-right block green",
+      "textured box, bottom-left block blue", "textured box, bottom-right block yellow"};
+  for (int b = 0; b < 4; ++b) {
+    ScreenPoint p = Project(world, -120 + (b & 2 ? 20 : -20), b & 1 ? 20 : -20, -40);
+    failures += Expect(Distance(Pixel(shot, p.x, p.y), kBoxBlocks[b]) <= 30, kBlockChecks[b]);
+  }
   ScreenPoint post = Project(world, 60, 0, 0);
   failures += Expect(Unlike(shot, post.x, post.y, 3, kBackground) >= 30, "animated model's post drawn");
   int ink = 0;
@@ -247,7 +278,8 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   std::filesystem::path dir = argv[1];
   std::filesystem::create_directories(dir / "disc");
-  WriteFile(dir / "disc/box.qmx", BoxModel({0.9f, 0.9f, 0.9f, 1.0f}));
+  WriteFile(dir / "disc/box.qmx", BoxModel("boxface"));
+  WriteFile(dir / "disc/boxface.gim", BoxPicture());
   WriteFile(dir / "disc/arm.qmx", ArmModel());
   WriteFile(dir / "disc/swing_left.qmm", Swing(0.8f));
   WriteFile(dir / "disc/swing_right.qmm", Swing(-0.8f));

@@ -1,9 +1,11 @@
 // The package end to end on the graphics engine: a generated model (a skinned column with a box
 // and a ball on top, over a floor) and a generated motion are read from files, fixed up, sampled
-// and drawn animated for 60 frames with two directional lights and fog; the last frame is
-// written as a PNG and checked by pixel probes.
+// and drawn animated for 60 frames with two directional lights and fog; and a model of two walls
+// textured with a GIM and a TIM2 picture, bound through a texture table. The last frames are
+// written as PNG files and checked by pixel probes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,12 +15,14 @@
 #include "engine/qmx/qmxmaterial.h"
 #include "engine/qmx/qmxsample.h"
 #include "engine/qmx/qmxstate.h"
+#include "engine/qmx/qmxtexture.h"
 #include "engine/qmx/qmxview.h"
 #include "platform/graphics/ge/engine.h"
 #include "platform/graphics/ge/ge.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/screen.h"
+#include "tools/pictures/pictures.h"
 #include "tools/qmx/qmxwriter.h"
 
 namespace ge = platform::ge;
@@ -108,6 +112,25 @@ class QmxView : public testing::Test {
     ASSERT_EQ(ge::execute(qmxAddressOf(head_)), ge::Outcome::kEnded) << ge::lastError();
   }
 
+  // Camera at (0, 2, 9) looking along -z, its y axis down the screen: world +x is screen right
+  // and world +y screen up; a unit at depth d covers 272 / d pixels.
+  const qmxViewRecord* setupView() {
+    qmxMatrix view;
+    const qmxVector eye = {0, 2, 9, 1}, forward = {0, 0, -1, 0}, up = {0, -1, 0, 0};
+    qmxMatrixLookAt(&view, &eye, &forward, &up);
+    const qmxCameraParams camera = {1, 60, -0.5f * 480 / 272, 0.5f * 480 / 272, -0.5f, 0.5f, 65535, 0,
+                                    0, 479, 0, 271, 2048 - 240, 2048 - 136};
+    return qmxSetupView(&context_, &camera, &view);
+  }
+  static int screenX(float x, float z) { return int(240 + x * 272 / (9 - z)); }
+  static int screenY(float y, float z) { return int(136 - (y - 2) * 272 / (9 - z)); }
+
+  void writeScreenshot(const std::filesystem::path& png) {
+    platform::display::Frame shown{memory::kVramBase, 512, 3};
+    ASSERT_TRUE(platform::display::writePng(png.string(), platform::display::frameRgba(shown), 480, 272));
+    EXPECT_GT(std::filesystem::file_size(png), 100u);
+  }
+
   uint32_t pixel(int x, int y) const {
     return static_cast<const uint32_t*>(memory::fromConsole(memory::kVramBase))[y * 512 + x];
   }
@@ -118,6 +141,90 @@ class QmxView : public testing::Test {
 };
 
 int channel(uint32_t c, int i) { return int(c >> (8 * i) & 0xFF); }
+
+// Textured walls: pictures of 16 x 16 texels in four blocks of 8 x 8, colours as 0xBBGGRR (the
+// frame buffer's byte order) in block order top left, top right, bottom left, bottom right.
+constexpr int kSide = 16;
+constexpr std::array<uint32_t, 4> kGimBlocks = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};  // red green blue yellow
+constexpr std::array<uint32_t, 4> kTim2Blocks = {0xFFFFFF, 0xFF00FF, 0xFFFF00, 0x0080FF};  // white magenta cyan orange
+// Palette indices of the TIM2 blocks: within the entries that the file stores exchanged (8-23)
+// and outside them, so that a palette used in the file's order shows the wrong colours.
+constexpr std::array<uint8_t, 4> kTim2Indices = {2, 9, 17, 30};
+
+int blockOf(int x, int y) { return (y >= kSide / 2) * 2 + (x >= kSide / 2); }
+
+void putColour(std::vector<uint8_t>& palette, int entry, uint32_t rgba) {
+  for (int i = 0; i < 4; ++i) palette[4 * entry + i] = uint8_t(rgba >> (8 * i));
+}
+
+// A GIM picture of 4-bit indices (the low nibble the left texel) into a 32-bit palette.
+std::vector<uint8_t> gimBlocks() {
+  tools::pictures::GimPicture gim;
+  gim.format = 4;
+  gim.width = gim.height = kSide;
+  gim.pixels.assign(kSide * kSide / 2, 0);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) gim.pixels[(y * kSide + x) / 2] |= uint8_t((1 + blockOf(x, y)) << 4 * (x & 1));
+  gim.palette.assign(16 * 4, 0);
+  for (int b = 0; b < 4; ++b) putColour(gim.palette, 1 + b, 0xFF000000 | kGimBlocks[b]);
+  return tools::pictures::writeGim(gim);
+}
+
+// A TIM2 picture of 8-bit indices into a 256-entry palette of 32-bit colours.
+std::vector<uint8_t> tim2Blocks() {
+  tools::pictures::Tim2Picture tim2;
+  tim2.type = 5;
+  tim2.width = tim2.height = kSide;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) tim2.pixels.push_back(kTim2Indices[blockOf(x, y)]);
+  tim2.colours = 256;
+  tim2.palette.assign(256 * 4, 0);
+  for (int b = 0; b < 4; ++b)
+    putColour(tim2.palette, kTim2Indices[b], tools::pictures::tim2Colour(0xFF000000 | kTim2Blocks[b]));
+  return tools::pictures::writeTim2({tim2});
+}
+
+// A 2 x 2 wall facing +z (towards the camera) with the picture upright on it: its top row along
+// the top edge, its left column at -x. Emissive white, so the texels show unchanged.
+int addWall(qmxtool::Model& m, const std::string& name, const std::string& texture) {
+  qmxtool::Material material;
+  material.name = name;
+  qmxtool::Layer layer;
+  layer.texture = texture;
+  layer.emissive = true;
+  material.layers.push_back(layer);
+  qmxtool::Mesh mesh;
+  mesh.name = name;
+  mesh.material = m.AddMaterial(material);
+  mesh.primitives.push_back({4, {}});
+  const float corners[4][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, -1, 0, 1}, {1, -1, 1, 1}};  // x y u v
+  for (const auto& c : corners) {
+    qmxtool::Vertex v;
+    v.position = {c[0], c[1], 0};
+    v.normal = {0, 0, 1};
+    v.u = c[2], v.v = c[3];
+    mesh.vertices.push_back(v);
+  }
+  return m.AddMesh(mesh);
+}
+
+// Walls centred at x = -3 (GIM picture) and x = 3 (TIM2 picture), at eye height.
+std::vector<uint8_t> wallsModel() {
+  qmxtool::Model m;
+  const int root = m.AddNode("null1", -1, qmxtool::Identity());
+  m.Attach(m.AddNode("left", root, qmxtool::Translation(-3, 2, 0)), addWall(m, "gim_wall", "blocks_gim"));
+  m.Attach(m.AddNode("right", root, qmxtool::Translation(3, 2, 0)), addWall(m, "tim2_wall", "blocks_tim2"));
+  return m.Write();
+}
+
+// The engine's side of textures in console memory: the texture table (its entries name their
+// texture and point at its records) and the records themselves.
+struct TextureTable {
+  qmxTextureBinding entries[2];
+  char names[2][16];
+  qmxTexture gim, tim2;
+  qmxClut clut;
+};
 
 TEST_F(QmxView, AnimatedFigureWithTwoLightsAndFog) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qmx_view";
@@ -131,12 +238,6 @@ TEST_F(QmxView, AnimatedFigureWithTwoLightsAndFog) {
   const qmxMotionFile* motion = static_cast<const qmxMotionFile*>(motionData);
   ASSERT_EQ(qmxMotionTrackCount(motion), kBones);
 
-  // Camera at (0, 2, 9) looking along -z, its y axis down the screen.
-  qmxMatrix view;
-  const qmxVector eye = {0, 2, 9, 1}, forward = {0, 0, -1, 0}, up = {0, -1, 0, 0};
-  qmxMatrixLookAt(&view, &eye, &forward, &up);
-  const qmxCameraParams camera = {1, 60, -0.5f * 480 / 272, 0.5f * 480 / 272, -0.5f, 0.5f, 65535, 0,
-                                  0, 479, 0, 271, 2048 - 240, 2048 - 136};
   const qmxDirectionalLight lights[2] = {{{-1, -1, 1, 0}, {1, 1, 1, 1}}, {{1, 0, 0.5f, 0}, {0.3f, 0.3f, 0.6f, 1}}};
   qmxLightDesc desc;
   qmxLightDescInit(&desc);
@@ -161,7 +262,7 @@ TEST_F(QmxView, AnimatedFigureWithTwoLightsAndFog) {
     qmxContextBeginFrame(&context_);
     qmxRenderList* l = qmxContextNewRenderList(&context_, 0);
     ASSERT_NE(l, nullptr);
-    qmxRenderListSetView(l, qmxSetupView(&context_, &camera, &view));
+    qmxRenderListSetView(l, setupView());
     qmxRenderListSetLights(l, qmxLightSetBuild(&context_, &desc));
     qmxRenderListSetFog(l, qmxFogCompile(&context_, &fogDesc));
     qmxMotionSamplePose(motion, poses.data(), 0x111, float(frame));
@@ -172,10 +273,7 @@ TEST_F(QmxView, AnimatedFigureWithTwoLightsAndFog) {
     ASSERT_EQ(qmxContextEndFrame(&context_), 0);
     runFrame();
   }
-  const std::filesystem::path png = dir / "qmx_view.png";
-  platform::display::Frame shown{memory::kVramBase, 512, 3};
-  ASSERT_TRUE(platform::display::writePng(png.string(), platform::display::frameRgba(shown), 480, 272));
-  EXPECT_GT(std::filesystem::file_size(png), 100u);
+  writeScreenshot(dir / "qmx_view.png");
 
   // Background in the top corner; the near figure's green column and red head; the far figure
   // fogged towards the fog colour; the floor grey.
@@ -194,6 +292,88 @@ TEST_F(QmxView, AnimatedFigureWithTwoLightsAndFog) {
   EXPECT_GT(fogged, 20);
   memory::release(modelData);
   memory::release(motionData);
+}
+
+TEST_F(QmxView, TexturedWallsShowTheirPicturesUpright) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qmx_view";
+  std::filesystem::create_directories(dir);
+  writeFile(dir / "walls.qmr", wallsModel());
+  writeFile(dir / "blocks.gim", gimBlocks());
+  writeFile(dir / "blocks.tm2", tim2Blocks());
+  auto [modelData, modelSize] = readFile(dir / "walls.qmr");
+  auto [gimData, gimSize] = readFile(dir / "blocks.gim");
+  auto [tim2Data, tim2Size] = readFile(dir / "blocks.tm2");
+  ASSERT_EQ(qmxModelFix(modelData, modelSize), 0);
+  auto* model = static_cast<qmxModelFile*>(modelData);
+
+  auto* textures = static_cast<TextureTable*>(memory::allocate(sce::kPartitionUser, sizeof(TextureTable), 64, false));
+  std::memset(static_cast<void*>(textures), 0, sizeof *textures);
+  qmxTextureInit(&textures->gim);
+  qmxTextureInit(&textures->tim2);
+  qmxClutInit(&textures->clut);
+  ASSERT_EQ(qmxTextureFromPicture(&textures->gim, gimData, gimSize, 0), 0);
+  ASSERT_EQ(qmxTextureFromImageNoScratch(&textures->tim2, tim2Data, 0), 0);
+  ASSERT_EQ(qmxClutFromPalette(&textures->clut, tim2Data, 0), 0);
+  // The TIM2 texture comes first in the table, so that a layer bound by position and not by
+  // name would show the other picture.
+  std::strcpy(textures->names[0], "blocks_tim2");
+  std::strcpy(textures->names[1], "blocks_gim");
+  textures->entries[0] = {qmxAddressOf(textures->names[0]), qmxAddressOf(&textures->tim2),
+                          qmxAddressOf(&textures->clut), 0};
+  textures->entries[1] = {qmxAddressOf(textures->names[1]), qmxAddressOf(&textures->gim), 0, 0};
+  ASSERT_EQ(qmxModelBindTextures(model, textures->entries, 2), 0);
+  qmxContextSetTextureTable(&context_, textures->entries, 2);
+
+  const qmxDirectionalLight light = {{0, 0, -1, 0}, {1, 1, 1, 1}};
+  qmxLightDesc desc;
+  qmxLightDescInit(&desc);
+  desc.ambient = {0.2f, 0.2f, 0.2f, 1};  // lit vertices take the ambient alpha
+  desc.directionalCount = 1;
+  desc.directional = &light;
+  std::vector<qmxMatrix> local(qmxModel::NodeCount(model)), palette(local.size());
+  qmxModelCopyBaseMatrices(model, local.data());
+  qmxModelWorldMatrices(model, palette.data(), local.data());
+  qmxMatrix world;
+  qmxMatrixIdentity(&world);
+  // A few frames, so that the textures are placed again in caches that remember the last frame.
+  for (int frame = 0; frame < 3; ++frame) {
+    qmxContextBeginFrame(&context_);
+    qmxRenderList* l = qmxContextNewRenderList(&context_, 0);
+    ASSERT_NE(l, nullptr);
+    qmxRenderListSetView(l, setupView());
+    qmxRenderListSetLights(l, qmxLightSetBuild(&context_, &desc));
+    EXPECT_EQ(qmxContextDrawModel(l, model, palette.data(), &world, nullptr), 0);
+    ASSERT_EQ(qmxContextEndFrame(&context_), 0) << "frame " << frame;
+    runFrame();
+  }
+  writeScreenshot(dir / "qmx_view_textured.png");
+
+  // Each block at the centre of its quarter of the wall, and the background beside each wall.
+  const struct {
+    const char* picture;
+    float x;
+    const std::array<uint32_t, 4>& blocks;
+  } walls[2] = {{"GIM", -3, kGimBlocks}, {"TIM2", 3, kTim2Blocks}};
+  const char* const blockNames[4] = {"top left", "top right", "bottom left", "bottom right"};
+  for (const auto& wall : walls) {
+    for (int b = 0; b < 4; ++b) {
+      const int x = screenX(wall.x + (b & 1 ? 0.5f : -0.5f), 0), y = screenY(2 + (b & 2 ? -0.5f : 0.5f), 0);
+      const uint32_t c = pixel(x, y);
+      for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(channel(c, i), channel(wall.blocks[b], i), 8)
+            << wall.picture << " wall, " << blockNames[b] << " block at (" << x << ", " << y << "): 0x" << std::hex
+            << (c & 0xFFFFFF);
+    }
+    EXPECT_EQ(pixel(screenX(wall.x, 0), screenY(3.3f, 0)) & 0xFFFFFF, kClearColour & 0xFFFFFF) << wall.picture;
+    EXPECT_EQ(pixel(screenX(wall.x + 1.3f, 0), screenY(2, 0)) & 0xFFFFFF, kClearColour & 0xFFFFFF) << wall.picture;
+  }
+  qmxTextureRelease(&textures->gim);
+  qmxTextureRelease(&textures->tim2);
+  qmxClutRelease(&textures->clut);
+  memory::release(textures);
+  memory::release(modelData);
+  memory::release(gimData);
+  memory::release(tim2Data);
 }
 
 }  // namespace
