@@ -97,11 +97,14 @@ int walkTree(qmxChunk* root, uint32_t maxNodes, Visit visit) {
   return 0;
 }
 
-// The buffer and a bitmap of the words that a conversion changes or reads as structure.
+// The buffer and bitmaps of its words: those a conversion changes or reads as structure or the
+// runtime writes after fix-up (claimed, at most once each), those written, and those the runtime
+// reads by position. A written word may not be read as anything else, whichever is checked first.
 class Checker {
  public:
   Checker(uint8_t* file, uint32_t size, bool pointerForm)
-      : file_(file), size_(size), pointerForm_(pointerForm), marks_((size / 4 + 31) / 32, 0) {}
+      : file_(file), size_(size), pointerForm_(pointerForm), claimed_(bitmapWords(size)),
+        written_(bitmapWords(size)), read_(bitmapWords(size)) {}
 
   // The address a field stands for: origin + value in offset form (32-bit, so an offset may
   // point backwards), the value itself otherwise.
@@ -113,27 +116,53 @@ class Checker {
     return address >= base && address - base <= size_ && bytes <= size_ - (address - base) &&
            (address - base) % 4 == 0;
   }
-  // Claims one word; false when another record claimed it already.
-  bool claim(uint64_t address) {
-    const uint64_t w = (address - reinterpret_cast<uintptr_t>(file_)) / 4;
-    uint32_t& m = marks_[w / 32];
-    const uint32_t bit = 1u << (w % 32);
-    if (m & bit) return false;
-    m |= bit;
-    return true;
-  }
+  // Claims one word as structure; false when another record claimed it already.
+  bool claim(uint64_t address) { return set(claimed_, wordOf(address)); }
   bool claimRange(uint64_t address, uint32_t words) {
     for (uint32_t i = 0; i < words; ++i)
       if (!claim(address + 4ull * i)) return false;
     return true;
   }
+  // Claims one word the runtime writes; false when it is claimed already or read.
+  bool claimWritten(uint64_t address) {
+    const uint64_t w = wordOf(address);
+    return !test(read_, w) && set(claimed_, w) && set(written_, w);
+  }
+  bool claimWrittenRange(uint64_t address, uint32_t words) {
+    for (uint32_t i = 0; i < words; ++i)
+      if (!claimWritten(address + 4ull * i)) return false;
+    return true;
+  }
+  // Records the bytes as read by position; false when one of their words is written. The range
+  // lies in the buffer.
+  bool read(uint64_t address, uint64_t bytes) {
+    if (bytes == 0) return true;
+    const uint64_t last = wordOf(address + bytes - 1);
+    for (uint64_t w = wordOf(address); w <= last; ++w) {
+      if (test(written_, w)) return false;
+      set(read_, w);
+    }
+    return true;
+  }
   uint64_t nodeOrigin() const { return reinterpret_cast<uintptr_t>(file_) + 16; }
 
  private:
+  static size_t bitmapWords(uint32_t size) { return ((uint64_t(size) + 3) / 4 + 31) / 32; }
+  uint64_t wordOf(uint64_t address) const { return (address - reinterpret_cast<uintptr_t>(file_)) / 4; }
+  static bool test(const std::vector<uint32_t>& bits, uint64_t w) { return bits[w / 32] >> (w % 32) & 1; }
+  // Sets the bit; false when it was set already.
+  static bool set(std::vector<uint32_t>& bits, uint64_t w) {
+    uint32_t& m = bits[w / 32];
+    const uint32_t bit = 1u << (w % 32);
+    if (m & bit) return false;
+    m |= bit;
+    return true;
+  }
+
   uint8_t* file_;
   uint32_t size_;
   bool pointerForm_;
-  std::vector<uint32_t> marks_;
+  std::vector<uint32_t> claimed_, written_, read_;
 };
 
 // Checks one node of the tree and its payload; gives the child array through *items.
@@ -254,23 +283,31 @@ int checkTree(qmxModelFile* file, uint32_t size, bool pointerForm) {
 
 // ---- Checks of what the runtime reads by position (pointer form) ---------------------------------
 
+// Every range a check accepts through has/matrices/bytes/string is one the runtime reads; with
+// a Checker it is recorded there, so no word written after fix-up can change it. `fits` only
+// checks a range the runtime writes.
 struct Bounds {
   uintptr_t base;
   uint32_t size;
-  bool has(uint32_t address, uint64_t bytes, uint32_t align = 4) const {
+  Checker* reads = nullptr;
+
+  bool fits(uint32_t address, uint64_t bytes, uint32_t align = 4) const {
     return address >= base && address - base <= size && bytes <= size - (address - base) &&
            address % align == 0;
   }
+  bool has(uint32_t address, uint64_t bytes, uint32_t align = 4) const {
+    return fits(address, bytes, align) && read(address, bytes);
+  }
   // Matrices are read as 16-byte aligned records, as the vector unit loads them.
   bool matrices(uint32_t address, uint64_t count) const { return has(address, 64 * count, 16); }
-  bool bytes(uint32_t address, uint64_t n) const {
-    return address >= base && address - base <= size && n <= size - (address - base);
-  }
+  bool bytes(uint32_t address, uint64_t n) const { return has(address, n, 1); }
   bool string(uint32_t address) const {
     if (address < base || address - base >= size) return false;
     const char* s = reinterpret_cast<const char*>(static_cast<uintptr_t>(address));
-    return std::memchr(s, 0, size - (address - base)) != nullptr;
+    const void* end = std::memchr(s, 0, size - (address - base));
+    return end && read(address, static_cast<const char*>(end) - s + 1);
   }
+  bool read(uint32_t address, uint64_t bytes) const { return !reads || reads->read(address, bytes); }
 };
 
 bool payloadHas(const Bounds& b, const qmxChunk* c, uint32_t bytes) {
@@ -310,7 +347,7 @@ int64_t groupWords(const Bounds& b, const qmxChunk* group) {
     if (lists == 0) continue;
     if (!payloadHas(b, set, 4)) return -1;
     const uint32_t table = *set->Payload<uint32_t>();
-    if (!b.has(table, 4ull * lists)) return -1;
+    if (!b.fits(table, 4ull * lists)) return -1;
     for (uint32_t l = 0; l < lists; ++l) {
       const qmxChunkDrawList* list = qmxView<qmxChunkDrawList>(set->DrawLists(l));
       words += 3;  // the first VTYPE and BASE, and RET
@@ -383,13 +420,28 @@ bool valuePair(const Bounds& b, const qmxChunk* node) {
 
 bool boundsOk(const Bounds& b, const qmxChunk* c) { return !c->payload || b.matrices(c->payload, 1); }
 
+// The payload words of materials and layers that the runtime changes after fix-up: the value,
+// the revision and the flags of a material; the bound texture index and settings of a layer.
+constexpr uint32_t kMaterialWritten[] = {0, 8, 12};
+constexpr uint32_t kLayerWritten[] = {28, 36, 44, 48};
+
+// A payload of which the words at `written` are the record's own changing fields and the rest is
+// read as it stands.
+template <size_t N>
+bool payloadHasBeside(const Bounds& b, const qmxChunk* c, uint32_t bytes, const uint32_t (&written)[N]) {
+  if (c->payload == 0 || !b.fits(c->payload, bytes)) return false;
+  for (uint32_t at = 0; at < bytes; at += 4)
+    if (std::find(written, written + N, at) == written + N && !b.read(c->payload + at, 4)) return false;
+  return true;
+}
+
 bool materialsOk(const Bounds& b, const qmxChunkModel* root) {
   for (uint32_t m = 0; m < root->MaterialsCount(); ++m) {
     const qmxChunk* material = root->Materials(m);
-    if (!payloadHas(b, material, 16)) return false;
+    if (!payloadHasBeside(b, material, 16, kMaterialWritten)) return false;
     for (uint32_t l = 0; l < material->ListCount(0); ++l) {
       const qmxChunk* layer = material->ListItem(0, l);
-      if (!payloadHas(b, layer, 64) || !valuePair(b, layer->Slot(0)) || !valuePair(b, layer->Slot(1))) return false;
+      if (!payloadHasBeside(b, layer, 64, kLayerWritten) || !valuePair(b, layer->Slot(0)) || !valuePair(b, layer->Slot(1))) return false;
       // The texture binding compares the layer's texture name as a string.
       const uint32_t texture = layer->Payload<uint32_t>()[6];
       if (texture != 0 && !b.string(texture)) return false;
@@ -494,35 +546,44 @@ bool drawRolesOk(const Bounds& b, const qmxModelFile* file) {
   return true;
 }
 
-bool checkListArea(const qmxModelFile* file, uint32_t size);
+// The list area's record and its words lie in the buffer.
+bool checkListArea(const Bounds& b, const qmxModelFile* file) {
+  const qmxChunk* area = qmxModel::Root(file)->DisplayListAreaChunk();
+  if (!area->payload) return true;
+  if (!payloadHas(b, area, sizeof(qmxListArea))) return false;
+  const qmxListArea* a = area->Payload<qmxListArea>();
+  return a->count == 0 || b.fits(a->words, 4ull * a->count);
+}
 
 // The words written after fix-up (material values, revisions and flags, layer settings and
-// texture indices, draw-list tables, the list area) must lie apart from every word the tree's
-// structure and conversion use, and apart from each other.
-bool writtenWordsApart(Checker& c, const qmxModelFile* file, int64_t listWords) {
+// texture indices, draw-list tables, the whole list area, which unfix clears) must lie apart from
+// every word the tree's structure and conversion use, from every word the checks above accepted
+// as read, and from each other.
+bool writtenWordsApart(Checker& c, const qmxModelFile* file) {
   const qmxChunkModel* root = qmxModel::Root(file);
   for (uint32_t m = 0; m < root->MaterialsCount(); ++m) {
     const qmxChunk* material = root->Materials(m);
-    for (uint32_t at : {0u, 8u, 12u})
-      if (!c.claim(material->payload + at)) return false;
+    for (uint32_t at : kMaterialWritten)
+      if (!c.claimWritten(material->payload + at)) return false;
     for (uint32_t l = 0; l < material->ListCount(0); ++l)
-      for (uint32_t at : {28u, 36u, 44u, 48u})
-        if (!c.claim(material->ListItem(0, l)->payload + at)) return false;
+      for (uint32_t at : kLayerWritten)
+        if (!c.claimWritten(material->ListItem(0, l)->payload + at)) return false;
   }
-  bool apart = forEachGroup(file, [&](const qmxChunk* g) {
+  const bool apart = forEachGroup(file, [&](const qmxChunk* g) {
     for (uint32_t k = 0; k < g->ListCount(1); ++k) {
       const qmxChunk* set = g->ListItem(1, k);
-      if (set->ListCount(0) && !c.claimRange(*set->Payload<uint32_t>(), set->ListCount(0))) return false;
+      if (set->ListCount(0) && !c.claimWrittenRange(*set->Payload<uint32_t>(), set->ListCount(0))) return false;
     }
     return true;
   });
   const qmxChunk* area = root->DisplayListAreaChunk();
-  if (apart && area->payload && listWords > 0) apart = c.claimRange(area->Payload<qmxListArea>()->words, uint32_t(listWords));
-  return apart;
+  if (!apart || !area->payload) return apart;
+  const qmxListArea* a = area->Payload<qmxListArea>();
+  return c.claimWrittenRange(a->words, a->count);
 }
 
 bool checkRoles(Checker& c, const qmxModelFile* file, uint32_t size) {
-  const Bounds b{reinterpret_cast<uintptr_t>(file), size};
+  const Bounds b{reinterpret_cast<uintptr_t>(file), size, &c};
   if (!checkNames(b, file, size)) return false;
   const qmxChunkModel* root = qmxModel::Root(file);
   if (!payloadHas(b, root, sizeof(qmxModelPayload))) return false;
@@ -538,7 +599,7 @@ bool checkRoles(Checker& c, const qmxModelFile* file, uint32_t size) {
     const int16_t parent = *node->Payload<int16_t>();
     if (parent >= static_cast<int>(i)) return false;  // parents come first
   }
-  if (!drawRolesOk(b, file) || !checkListArea(file, size)) return false;
+  if (!drawRolesOk(b, file) || !checkListArea(b, file)) return false;
   int64_t words = 0;
   if (!forEachGroup(file, [&](const qmxChunk* g) {
         const int64_t w = groupWords(b, g);
@@ -546,28 +607,17 @@ bool checkRoles(Checker& c, const qmxModelFile* file, uint32_t size) {
         return w >= 0;
       }))
     return false;
-  if (words > 0) {
-    const qmxChunk* area = root->DisplayListAreaChunk();
-    if (!payloadHas(b, area, sizeof(qmxListArea))) return false;
-    const qmxListArea* a = area->Payload<qmxListArea>();
-    if (!b.has(a->words, 4ull * a->count) || words > a->count) return false;
-  }
-  return writtenWordsApart(c, file, words);
+  const qmxChunk* area = root->DisplayListAreaChunk();
+  if (words > 0 && (!area->payload || words > area->Payload<qmxListArea>()->count)) return false;
+  return writtenWordsApart(c, file);
 }
 
-// Pointer form: the tree is whole and what the runtime reads and writes is in place.
-bool checkPointerForm(qmxModelFile* file, uint32_t size) {
+// Pointer form: the tree is whole and what the runtime reads and writes is in place. 0, or the
+// tree's refusal code, or 3.
+int checkPointerForm(qmxModelFile* file, uint32_t size) {
   Checker c(reinterpret_cast<uint8_t*>(file), size, true);
-  return checkTree(c, file, size) == 0 && checkRoles(c, file, size);
-}
-
-bool checkListArea(const qmxModelFile* file, uint32_t size) {
-  const Bounds b{reinterpret_cast<uintptr_t>(file), size};
-  const qmxChunk* area = qmxModel::Root(file)->DisplayListAreaChunk();
-  if (!area->payload) return true;
-  if (!payloadHas(b, area, sizeof(qmxListArea))) return false;
-  const qmxListArea* a = area->Payload<qmxListArea>();
-  return a->count == 0 || b.has(a->words, 4ull * a->count);
+  if (const int r = checkTree(c, file, size)) return r;
+  return checkRoles(c, file, size) ? 0 : 3;
 }
 
 int checkRootHeader(const qmxModelFile* file, uint32_t size) {
@@ -626,13 +676,13 @@ int qmxModelSetState(void* data, uint32_t size, uint32_t state) {
   if (state == 1 && file->state == 1) {
     // Already in pointer form: a buffer that only claims it is refused, and the draw lists of a
     // genuine one are compiled again to the same words.
-    if (!checkPointerForm(file, size)) return 3;
+    if (checkPointerForm(file, size) != 0) return 3;
     qmxModelCompileLists(file);
     return 0;
   }
   if (state == 0) {
-    if (const int r = checkTree(file, size, true)) return r;
-    if (!checkListArea(file, size)) return 3;
+    // Clearing the lists writes the whole area, so the same checks as at fix-up come first.
+    if (const int r = checkPointerForm(file, size)) return r;
     qmxModelClearLists(file);
     unrelocate(file);
     file->state = 0;
@@ -640,7 +690,7 @@ int qmxModelSetState(void* data, uint32_t size, uint32_t state) {
   }
   if (const int r = checkTree(file, size, false)) return r;
   relocate(file);
-  if (!checkPointerForm(file, size)) {
+  if (checkPointerForm(file, size) != 0) {
     unrelocate(file);
     return 3;
   }

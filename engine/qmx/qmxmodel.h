@@ -3,8 +3,10 @@
 //
 // The file is outside input. Before either conversion the whole tree is checked against the
 // buffer's size: every offset and table lies inside the buffer, no word is converted twice (which
-// also refuses cycles and shared records), names end inside the buffer, and the records the
-// runtime reads by position are large enough. A refused file is left exactly as it was.
+// also refuses cycles and shared records), names end inside the buffer, the records the runtime
+// reads by position are large enough, and no word written after fix-up (display lists, draw-list
+// tables, material and layer values) lies on structure, on another written word or on data the
+// runtime reads. A refused file is left exactly as it was.
 #pragma once
 
 #include <cstdint>

@@ -246,6 +246,71 @@ TEST(QmxModel, DamagedFilesAreRefusedUnchanged) {
   }
 }
 
+// Files whose words written after fix-up (display lists, draw-list tables) overlap data the drawing
+// reads by position are refused unchanged: the lists would otherwise turn matrices, counts and
+// names into list words after the check.
+TEST(QmxModel, WrittenWordsOverReadDataAreRefusedUnchanged) {
+  struct Case {
+    const char* what;
+    void (*damage)(Raw&);
+  };
+  // File positions of the model payload, the list area's words and a pointer field aimed at `to`.
+  static auto modelPayload = [](const Raw& r) { return 16 + r.word(16); };
+  static auto listWords = [](const Raw& r) {
+    const uint32_t area = 16 + r.word(r.child(16, 7));
+    return area + r.word(area);
+  };
+  static auto aim = [](Raw& r, uint32_t field, uint32_t origin, uint32_t to) { r.set(field, to - origin); };
+  const Case cases[] = {
+      {"skinned part's bind matrices in the list area",
+       [](Raw& r) {
+         const uint32_t column = r.child(r.child(16, 2), 2);
+         const uint32_t skin = 16 + r.word(r.child(column, 0));
+         aim(r, skin, skin, listWords(r));
+       }},
+      {"base matrices in the list area",
+       [](Raw& r) { aim(r, modelPayload(r) + 16, modelPayload(r), listWords(r)); }},
+      {"texture name in the list area",
+       [](Raw& r) {
+         const uint32_t p = modelPayload(r);
+         aim(r, p + r.word(p + 24), p, listWords(r));
+       }},
+      {"draw-list table over the rest pose",
+       [](Raw& r) {
+         const uint32_t p = modelPayload(r);
+         const uint32_t box = r.child(r.child(16, 2), 1);
+         const uint32_t groups = r.child(r.child(box, 1), 1);
+         const uint32_t primGroup = r.child(r.child(r.child(groups, 0), 0), 0);
+         const uint32_t set = 16 + r.word(r.child(r.child(primGroup, 1), 0));
+         aim(r, set, set, p + r.word(p + 20));
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = sampleModel();
+    Raw raw{file};
+    c.damage(raw);
+    ConsoleBuffer buffer(file);
+    EXPECT_EQ(qmxModelFix(buffer.data(), buffer.size()), 3) << c.what;
+    EXPECT_EQ(buffer.bytes(), file) << c.what;
+  }
+}
+
+// Unfix clears the whole list area before converting back, so a pointer-form buffer whose area
+// covers its own tree, or the area's record, is refused unchanged rather than cleared.
+TEST(QmxModel, UnfixRefusesAListAreaOverlappingWhatItReads) {
+  for (const bool overRoot : {true, false}) {
+    ConsoleBuffer buffer(sampleModel());
+    qmxModelFile* model = fixed(buffer);
+    const qmxChunk* areaChunk = qmxModel::Root(model)->DisplayListAreaChunk();
+    qmxListArea* area = const_cast<qmxListArea*>(areaChunk->Payload<qmxListArea>());
+    area->words = overRoot ? qmxAddressOf(&model->root) : areaChunk->payload;
+    area->count = 4;
+    const std::vector<uint8_t> before = buffer.bytes();
+    EXPECT_EQ(qmxModelUnfix(buffer.data(), buffer.size()), 3) << overRoot;
+    EXPECT_EQ(buffer.bytes(), before) << overRoot;
+  }
+}
+
 TEST(QmxModel, TypeCodesAndPlainPayloads) {
   EXPECT_FALSE(qmxChunkTypeAccepted(4));
   EXPECT_FALSE(qmxChunkTypeAccepted(81));
