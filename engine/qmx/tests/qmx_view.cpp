@@ -1,11 +1,15 @@
 // The package end to end on the graphics engine: a generated model (a skinned column with a box
 // and a ball on top, over a floor) and a generated motion are read from files, fixed up, sampled
 // and drawn animated for 60 frames with two directional lights and fog; and a model of two walls
-// textured with a GIM and a TIM2 picture, bound through a texture table. The last frames are
-// written as PNG files and checked by pixel probes.
+// textured with a GIM and a TIM2 picture, bound through a texture table; walls of an animated
+// GIM picture (alone and with frame blending) drawn frame after frame; and walls of a mipmapped
+// GIM picture at four distances. The frames are written as PNG files and checked by pixel probes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,11 +21,13 @@
 #include "engine/qmx/qmxstate.h"
 #include "engine/qmx/qmxtexture.h"
 #include "engine/qmx/qmxview.h"
+#include "platform/graphics/picture.h"
 #include "platform/graphics/ge/engine.h"
 #include "platform/graphics/ge/ge.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/screen.h"
+#include "console_buffer.h"
 #include "tools/pictures/pictures.h"
 #include "tools/qmx/qmxwriter.h"
 
@@ -133,6 +139,30 @@ class QmxView : public testing::Test {
 
   uint32_t pixel(int x, int y) const {
     return static_cast<const uint32_t*>(memory::fromConsole(memory::kVramBase))[y * 512 + x];
+  }
+
+  // One frame of a model at its rest pose, lit from the camera's side, through the texture table
+  // set on the context.
+  void drawTexturedFrame(qmxModelFile* model) {
+    const qmxDirectionalLight light = {{0, 0, -1, 0}, {1, 1, 1, 1}};
+    qmxLightDesc desc;
+    qmxLightDescInit(&desc);
+    desc.ambient = {0.2f, 0.2f, 0.2f, 1};  // lit vertices take the ambient alpha
+    desc.directionalCount = 1;
+    desc.directional = &light;
+    std::vector<qmxMatrix> local(qmxModel::NodeCount(model)), palette(local.size());
+    qmxModelCopyBaseMatrices(model, local.data());
+    qmxModelWorldMatrices(model, palette.data(), local.data());
+    qmxMatrix world;
+    qmxMatrixIdentity(&world);
+    qmxContextBeginFrame(&context_);
+    qmxRenderList* l = qmxContextNewRenderList(&context_, 0);
+    ASSERT_NE(l, nullptr);
+    qmxRenderListSetView(l, setupView());
+    qmxRenderListSetLights(l, qmxLightSetBuild(&context_, &desc));
+    EXPECT_EQ(qmxContextDrawModel(l, model, palette.data(), &world, nullptr), 0);
+    ASSERT_EQ(qmxContextEndFrame(&context_), 0);
+    runFrame();
   }
 
   uint8_t* frameMemory_ = nullptr;
@@ -324,27 +354,10 @@ TEST_F(QmxView, TexturedWallsShowTheirPicturesUpright) {
   ASSERT_EQ(qmxModelBindTextures(model, textures->entries, 2), 0);
   qmxContextSetTextureTable(&context_, textures->entries, 2);
 
-  const qmxDirectionalLight light = {{0, 0, -1, 0}, {1, 1, 1, 1}};
-  qmxLightDesc desc;
-  qmxLightDescInit(&desc);
-  desc.ambient = {0.2f, 0.2f, 0.2f, 1};  // lit vertices take the ambient alpha
-  desc.directionalCount = 1;
-  desc.directional = &light;
-  std::vector<qmxMatrix> local(qmxModel::NodeCount(model)), palette(local.size());
-  qmxModelCopyBaseMatrices(model, local.data());
-  qmxModelWorldMatrices(model, palette.data(), local.data());
-  qmxMatrix world;
-  qmxMatrixIdentity(&world);
   // A few frames, so that the textures are placed again in caches that remember the last frame.
   for (int frame = 0; frame < 3; ++frame) {
-    qmxContextBeginFrame(&context_);
-    qmxRenderList* l = qmxContextNewRenderList(&context_, 0);
-    ASSERT_NE(l, nullptr);
-    qmxRenderListSetView(l, setupView());
-    qmxRenderListSetLights(l, qmxLightSetBuild(&context_, &desc));
-    EXPECT_EQ(qmxContextDrawModel(l, model, palette.data(), &world, nullptr), 0);
-    ASSERT_EQ(qmxContextEndFrame(&context_), 0) << "frame " << frame;
-    runFrame();
+    SCOPED_TRACE(frame);
+    drawTexturedFrame(model);
   }
   writeScreenshot(dir / "qmx_view_textured.png");
 
@@ -374,6 +387,215 @@ TEST_F(QmxView, TexturedWallsShowTheirPicturesUpright) {
   memory::release(modelData);
   memory::release(gimData);
   memory::release(tim2Data);
+}
+
+// A GIM picture under a name in a one-entry texture table, all in console memory as the engine
+// keeps them: the table entry names the texture and points at its record.
+class NamedGimTexture {
+ public:
+  NamedGimTexture(const char* name, const std::vector<uint8_t>& file) : file_(file) {
+    table_ = static_cast<Table*>(memory::allocate(sce::kPartitionUser, sizeof(Table), 64, false));
+    std::memset(static_cast<void*>(table_), 0, sizeof *table_);
+    qmxTextureInit(&table_->texture);
+    built_ = qmxTextureFromPicture(&table_->texture, file_.data(), file_.size(), 0);
+    std::snprintf(table_->name, sizeof table_->name, "%s", name);
+    table_->entry = {qmxAddressOf(table_->name), qmxAddressOf(&table_->texture), 0, 0};
+  }
+  ~NamedGimTexture() {
+    qmxTextureRelease(&table_->texture);
+    memory::release(table_);
+  }
+  NamedGimTexture(const NamedGimTexture&) = delete;
+  NamedGimTexture& operator=(const NamedGimTexture&) = delete;
+  int built() const { return built_; }
+  qmxTexture& texture() { return table_->texture; }
+  const qmxTextureBinding& entry() const { return table_->entry; }
+
+ private:
+  struct Table {
+    qmxTextureBinding entry;
+    char name[16];
+    qmxTexture texture;
+  };
+  ConsoleBuffer file_;
+  Table* table_;
+  int built_;
+};
+
+// Several named textures as one table on the context, in console memory.
+struct TextureList {
+  explicit TextureList(std::initializer_list<const NamedGimTexture*> textures) : count(uint32_t(textures.size())) {
+    entries = static_cast<qmxTextureBinding*>(
+        memory::allocate(sce::kPartitionUser, sizeof(qmxTextureBinding) * count, 64, false));
+    qmxTextureBinding* e = entries;
+    for (const NamedGimTexture* t : textures) *e++ = t->entry();
+  }
+  ~TextureList() { memory::release(entries); }
+  TextureList(const TextureList&) = delete;
+  TextureList& operator=(const TextureList&) = delete;
+  qmxTextureBinding* entries;
+  uint32_t count;
+};
+
+// 32-bit texels of solid colours (0xBBGGRR, opaque), one colour per plane: frame after frame and
+// level after level, each level half the size of the one before.
+std::vector<uint8_t> solidPlanes(int side, int levels, const std::vector<uint32_t>& colours) {
+  std::vector<uint8_t> pixels;
+  for (size_t plane = 0; plane < colours.size(); ++plane) {
+    const int s = std::max(1, side >> (plane % levels));
+    for (int i = 0; i < s * s; ++i)
+      for (int c = 0; c < 4; ++c) pixels.push_back(uint8_t((0xFF000000 | colours[plane]) >> (8 * c)));
+  }
+  return pixels;
+}
+
+// Walls of 2 x 2 facing the camera, each textured with the named texture and centred at a point.
+struct WallAt {
+  std::string texture;
+  qmxVector centre;
+};
+ConsoleBuffer texturedWalls(const std::vector<WallAt>& walls) {
+  qmxtool::Model m;
+  const int root = m.AddNode("null1", -1, qmxtool::Identity());
+  for (size_t i = 0; i < walls.size(); ++i) {
+    const std::string name = "wall" + std::to_string(i);
+    const qmxVector& c = walls[i].centre;
+    m.Attach(m.AddNode(name, root, qmxtool::Translation(c.x, c.y, c.z)), addWall(m, name, walls[i].texture));
+  }
+  return ConsoleBuffer(m.Write());
+}
+
+// An animated picture: three frames of 16 x 16 texels in solid colours, shown by a sequence out of
+// frame order with durations of 1, 2 and 3 sixtieths of a second.
+constexpr std::array<uint32_t, 3> kFrameColours = {0x0000FF, 0x00FF00, 0xFF0000};  // red green blue
+std::vector<uint8_t> animatedGim(bool blend) {
+  tools::pictures::GimPicture gim;
+  gim.width = gim.height = kSide;
+  gim.frames = 3;
+  gim.pixels = solidPlanes(kSide, 1, {kFrameColours.begin(), kFrameColours.end()});
+  gim.sequence = {{0, 0, 1}, {2, 0, 2}, {1, 0, 3}};
+  gim.blend = blend;
+  return tools::pictures::writeGim(gim);
+}
+// The frame shown by each drawn frame: every draw moves the sequence on by 1/60 s before its
+// texture words are written, so the first draw is 1/60 s in (the second entry, frame 2), and the
+// sequence loops every 6/60 s. The next frame is the one of the entry that follows.
+constexpr int kShownFrames = 12;
+constexpr std::array<int, kShownFrames> kShownFrame = {2, 2, 1, 1, 1, 0, 2, 2, 1, 1, 1, 0};
+constexpr std::array<int, kShownFrames> kNextFrame = {1, 1, 0, 0, 0, 2, 1, 1, 0, 0, 0, 2};
+
+// Compares the pixel's colour with an expected 0xBBGGRR colour, channel by channel.
+testing::AssertionResult colourNear(uint32_t pixel, uint32_t expected, int tolerance) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(channel(pixel, i) - channel(expected, i)) > tolerance)
+      return testing::AssertionFailure() << "0x" << std::hex << (pixel & 0xFFFFFF) << " is not near 0x" << expected;
+  return testing::AssertionSuccess();
+}
+
+uint32_t average(uint32_t a, uint32_t b) {
+  uint32_t out = 0;
+  for (int i = 0; i < 3; ++i) out |= uint32_t((channel(a, i) + channel(b, i)) / 2) << (8 * i);
+  return out;
+}
+
+TEST_F(QmxView, AnimatedPictureShowsTheFrameItsSequenceReached) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qmx_view";
+  std::filesystem::create_directories(dir);
+  // Left wall: the sequence alone; right wall: the same sequence blending each frame into the
+  // next, whose texture words pair the current frame (level 0) with the next (level 1) while the
+  // record keeps one level, so the GE still shows the current frame.
+  NamedGimTexture plain("anim", animatedGim(false)), blended("anim_blend", animatedGim(true));
+  ASSERT_EQ(plain.built(), 0);
+  ASSERT_EQ(blended.built(), 0);
+  EXPECT_EQ(static_cast<SceGimPicture*>(blended.texture().source)->frameBlend, 1);
+  ConsoleBuffer walls = texturedWalls({{"anim", {-1.5f, 2, 0, 1}}, {"anim_blend", {1.5f, 2, 0, 1}}});
+  auto* model = reinterpret_cast<qmxModelFile*>(walls.data());
+  ASSERT_EQ(qmxModelFix(model, walls.size()), 0);
+  TextureList list({&plain, &blended});
+  ASSERT_EQ(qmxModelBindTextures(model, list.entries, int(list.count)), 0);
+  qmxContextSetTextureTable(&context_, list.entries, list.count);
+
+  for (int frame = 0; frame < kShownFrames; ++frame) {
+    SCOPED_TRACE(frame);
+    drawTexturedFrame(model);
+    if (frame == 2) writeScreenshot(dir / "qmx_view_animated.png");
+    const uint32_t shown = kFrameColours[size_t(kShownFrame[size_t(frame)])];
+    EXPECT_TRUE(colourNear(pixel(screenX(-1.5f, 0), screenY(2, 0)), shown, 8)) << "sequence alone";
+    EXPECT_TRUE(colourNear(pixel(screenX(1.5f, 0), screenY(2, 0)), shown, 8)) << "blended sequence";
+  }
+}
+
+TEST_F(QmxView, BlendedPictureSamplesTheNextFrameAsItsSecondLevel) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qmx_view";
+  std::filesystem::create_directories(dir);
+  // The owner of the texture record weighs the two frames with a constant level of detail and a
+  // filter that mixes neighbouring levels: level 0.0 shows the current frame, 1.0 the next one and
+  // 0.5 the two half and half.
+  NamedGimTexture blended("anim_blend", animatedGim(true));
+  ASSERT_EQ(blended.built(), 0);
+  qmxTexture& t = blended.texture();
+  t.levels = 2;
+  t.levelMode = 1;  // constant level: the bias
+  t.minFilter = 6;  // nearest texel, linear between levels
+  ConsoleBuffer walls = texturedWalls({{"anim_blend", {0, 2, 0, 1}}});
+  auto* model = reinterpret_cast<qmxModelFile*>(walls.data());
+  ASSERT_EQ(qmxModelFix(model, walls.size()), 0);
+  TextureList list({&blended});
+  ASSERT_EQ(qmxModelBindTextures(model, list.entries, 1), 0);
+  qmxContextSetTextureTable(&context_, list.entries, 1);
+
+  const float biases[3] = {0.0f, 1.0f, 0.5f};
+  for (int frame = 0; frame < kShownFrames; ++frame) {
+    SCOPED_TRACE(frame);
+    const float bias = biases[frame % 3];
+    t.levelBias = bias;
+    drawTexturedFrame(model);
+    if (frame == 2) writeScreenshot(dir / "qmx_view_blended.png");
+    const uint32_t current = kFrameColours[size_t(kShownFrame[size_t(frame)])];
+    const uint32_t next = kFrameColours[size_t(kNextFrame[size_t(frame)])];
+    const uint32_t expected = bias == 0.0f ? current : bias == 1.0f ? next : average(current, next);
+    EXPECT_TRUE(colourNear(pixel(screenX(0, 0), screenY(2, 0)), expected, 8)) << "level " << bias;
+  }
+}
+
+// A mipmapped picture of 128 x 128 texels whose four levels are solid red, green, blue and yellow.
+constexpr int kMipSide = 128;
+constexpr std::array<uint32_t, 4> kLevelColours = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};
+
+TEST_F(QmxView, MipmappedWallsFartherAwaySampleSmallerLevels) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qmx_view";
+  std::filesystem::create_directories(dir);
+  tools::pictures::GimPicture gim;
+  gim.width = gim.height = kMipSide;
+  gim.levels = int(kLevelColours.size());
+  gim.pixels = solidPlanes(kMipSide, gim.levels, {kLevelColours.begin(), kLevelColours.end()});
+  NamedGimTexture mip("mip", tools::pictures::writeGim(gim));
+  ASSERT_EQ(mip.built(), 0);
+  EXPECT_EQ(mip.texture().levels, kLevelColours.size());
+  EXPECT_EQ(mip.texture().minFilter, 5);  // linear texels, nearest level
+
+  // A 2-unit wall d units from the eye is 544 / d pixels wide, 128 texels on it: level of detail
+  // log2(d / 4.25). Walls at distances 5, 9, 17 and 34 take levels 0 to 3 (detail 0.2, 1.1, 2.0
+  // and 3.0), placed side by side on the screen.
+  const float distances[4] = {5, 9, 17, 34};
+  const float screenOffsets[4] = {-170, -60, 30, 120};
+  std::vector<WallAt> placed;
+  for (int i = 0; i < 4; ++i) placed.push_back({"mip", {screenOffsets[i] * distances[i] / 272, 2, 9 - distances[i], 1}});
+  ConsoleBuffer walls = texturedWalls(placed);
+  auto* model = reinterpret_cast<qmxModelFile*>(walls.data());
+  ASSERT_EQ(qmxModelFix(model, walls.size()), 0);
+  TextureList list({&mip});
+  ASSERT_EQ(qmxModelBindTextures(model, list.entries, 1), 0);
+  qmxContextSetTextureTable(&context_, list.entries, 1);
+  drawTexturedFrame(model);
+  writeScreenshot(dir / "qmx_view_mipmapped.png");
+
+  for (int i = 0; i < 4; ++i) {
+    const qmxVector& c = placed[size_t(i)].centre;
+    const int x = screenX(c.x, c.z), y = screenY(2, c.z);
+    EXPECT_TRUE(colourNear(pixel(x, y), kLevelColours[size_t(i)], 8))
+        << "wall at distance " << distances[i] << ", at (" << x << ", " << y << "), should show level " << i;
+  }
 }
 
 }  // namespace
