@@ -5,6 +5,9 @@
 // registry is empty and the heap has its free size of before the scene back. The exit status is
 // the number of failed checks.
 //   scene_view DIRECTORY
+// With a second argument "named-walls" it draws instead two walls whose model names its pictures
+// by path and extension, and probes their blocks.
+//   scene_view DIRECTORY named-walls
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -272,9 +275,133 @@ int Run(const std::string& dir) {
   return failures;
 }
 
+// ---- Pictures named by path ---------------------------------------------------------------------
+
+// Two walls whose material layers name their pictures as a model file may: by path and extension.
+// The model data enters the names in the texture registry; the picture manager loads each picture
+// by its base name from the disc's data directory (the path's directory plays no part) and lists
+// it under its key, the name without directory and extension; the layers bind to those entries.
+// The pictures are 16 x 16 texels in four blocks of 8 x 8 (0xRRGGBB, top left, top right, bottom
+// left, bottom right), one a GIM and one a TIM2 picture, so that layers bound to each other's
+// entry or to the placeholder show other colours.
+struct NamedWall {
+  const char* texture;  // as the layer names it
+  const char* file;     // the file on the disc
+  std::uint32_t blocks[4];
+  float x;              // centre of the wall (+x is the screen's left)
+};
+constexpr NamedWall kNamedWalls[2] = {
+    {"disc0:/tex/a.gim", "a.gim", {0xFF2020, 0x20FF20, 0x2020FF, 0xFFFF20}, 80},
+    {"disc0:/tex/b.tm2", "b.tm2", {0xFFFFFF, 0xFF20FF, 0x20FFFF, 0xFF8020}, -80}};
+constexpr float kNamedWallSide = 120;
+
+std::vector<std::uint8_t> BlockTexels(const std::uint32_t (&blocks)[4], bool tim2Alpha) {
+  std::vector<std::uint8_t> texels;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const std::uint32_t rgb = blocks[(y >= 8) * 2 + (x >= 8)];
+      texels.insert(texels.end(), {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb),
+                                   std::uint8_t(tim2Alpha ? 0x80 : 0xFF)});
+    }
+  return texels;
+}
+
+Bytes NamedWallPicture(const NamedWall& wall) {
+  if (std::string(wall.file).ends_with(".tm2")) {
+    tools::pictures::Tim2Picture tim2;
+    tim2.width = tim2.height = 16;
+    tim2.pixels = BlockTexels(wall.blocks, true);
+    return tools::pictures::writeTim2({tim2});
+  }
+  tools::pictures::GimPicture gim;
+  gim.width = gim.height = 16;
+  gim.pixels = BlockTexels(wall.blocks, false);
+  return tools::pictures::writeGim(gim);
+}
+
+// Each wall a plane stood up across the camera's view, its texture upright as the camera sees it:
+// the top row along the wall's top (+y), the left column at +x (the camera looks along +z with +y
+// up, so +x is the screen's left).
+Bytes NamedWallsModel() {
+  qmxtool::Model model;
+  const int root = model.AddNode("root", -1, qmxtool::Identity());
+  for (const NamedWall& wall : kNamedWalls) {
+    const int material = model.AddMaterial(wall.file, {1.0f, 1.0f, 1.0f, 1.0f}, wall.texture);
+    const int plane = model.AddPlane(wall.file, kNamedWallSide, kNamedWallSide, material);
+    const qmxtool::Mat4 standUp = {-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, wall.x, 0, 0, 1};
+    model.Attach(model.AddNode(wall.file, root, standUp), plane);
+  }
+  return model.Write();
+}
+
+int ProbeNamedWalls(const Image& shot, v3dWorld* world) {
+  int failures = Expect(Distance(Pixel(shot, 240, 20), kBackground) <= 12, "background above the walls");
+  static const char* const kBlockNames[4] = {"top-left", "top-right", "bottom-left", "bottom-right"};
+  for (const NamedWall& wall : kNamedWalls) {
+    failures += Expect(vlibPictureManager::Find(wall.file) < 0, "no picture listed under the file name");
+    for (int b = 0; b < 4; ++b) {
+      const float quarter = kNamedWallSide / 4;
+      ScreenPoint p = Project(world, wall.x + (b & 1 ? -quarter : quarter), b & 2 ? -quarter : quarter, 0);
+      const std::string what = std::string(wall.texture) + ", " + kBlockNames[b] + " block";
+      failures += Expect(Distance(Pixel(shot, p.x, p.y), wall.blocks[b]) <= 30, what.c_str());
+    }
+  }
+  return failures;
+}
+
+int RunNamedWalls(const std::string& dir) {
+  if (!vx::heap::IsInitialised()) vx::heap::Init();
+  vlibGuInit();
+  vlibLoaderStart();
+  vlibQmxCreateContext();
+  vlibTextureRegistryGet();
+  vx::gu::VisibleState::CreateAllocator();
+  EmptyFrame();
+  EmptyFrame();
+
+  auto* world = new v3dWorld();
+  world->SetClearColor(0.1f, 0.1f, 0.3f, 1.0f);
+  auto* camera = new v3dCamera();
+  const qmxVector eye = {0.0f, 0.0f, -500.0f, 1.0f};
+  const qmxVector up = {0.0f, -1.0f, 0.0f, 0.0f};
+  camera->LookAt(&eye, nullptr, &up);
+  world->SetCamera(camera);
+  vlibObjectRelease(camera);
+  auto* light = new v3dLight(1);  // white ambient light only: texels show unchanged
+  world->SetLight(light);
+  vlibObjectRelease(light);
+  auto* walls = new v3dModel("disc0:/named_walls.qmx");
+  walls->SetDrawType(1);
+  world->AddFrame(walls);
+  vlibObjectRelease(walls);
+
+  int failures = 0;
+  for (const char* key : {"a", "b"})
+    failures += Expect(vlibPictureManager::Find(key) > 0, (std::string("picture listed under key ") + key).c_str());
+  for (int frame = 0; frame < 3; ++frame) {
+    world->IsSkipped();
+    world->Step();
+  }
+  failures += ProbeNamedWalls(Capture(dir + "/scene_named_walls.png"), world);
+  vlibObjectRelease(world);
+  failures += Expect(vlibObjMan().GetCount() == 0, "object registry empty");
+  vlibLoaderStop();
+  vlibGuTerm();
+  return failures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[2]) == "named-walls") {
+    std::filesystem::path dir = argv[1];
+    std::filesystem::create_directories(dir / "disc");
+    WriteFile(dir / "disc/named_walls.qmx", NamedWallsModel());
+    for (const NamedWall& wall : kNamedWalls) WriteFile(dir / "disc" / wall.file, NamedWallPicture(wall));
+    platform::hostOptions().disc = (dir / "disc").string();
+    platform::hostOptions().headless = true;
+    return platform::kernel::runConsole([dir] { return RunNamedWalls(dir.string()); });
+  }
   if (argc != 2) return 2;
   std::filesystem::path dir = argv[1];
   std::filesystem::create_directories(dir / "disc");
