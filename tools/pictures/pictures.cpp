@@ -94,8 +94,10 @@ std::vector<uint8_t> swizzle(const std::vector<uint8_t>& rows, size_t rowBytes, 
 std::vector<uint8_t> writeGim(const GimPicture& p) {
   std::vector<uint8_t> children = block(0x04, imageData(p.format, p.width, p.height, p.levels, p.frames, p.swizzle, p.pixels));
   if (p.format >= 4 && !p.palette.empty()) {
-    int entries = int(p.palette.size() * 8 / bitsOf(p.paletteFormat));
-    std::vector<uint8_t> palette = block(0x05, imageData(p.paletteFormat, entries, 1, 1, 1, false, p.palette));
+    if (p.paletteFrames < 1) throw std::invalid_argument("GIM palette frames");
+    int entries = int(p.palette.size() * 8 / bitsOf(p.paletteFormat)) / p.paletteFrames;
+    std::vector<uint8_t> palette =
+        block(0x05, imageData(p.paletteFormat, entries, 1, 1, p.paletteFrames, false, p.palette));
     children.insert(children.end(), palette.begin(), palette.end());
   }
   if (!p.sequence.empty()) {

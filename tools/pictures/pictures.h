@@ -19,13 +19,14 @@ struct GimPicture {
   bool swizzle = false;           // store in the GE's swizzled layout
   std::vector<uint8_t> pixels;
   int paletteFormat = 3;          // 0..3, for indexed formats
-  std::vector<uint8_t> palette;   // entries in paletteFormat, one frame; empty: no palette block
+  std::vector<uint8_t> palette;   // entries in paletteFormat, frame after frame; empty: no palette block
   // Frame sequence (empty: none): image frame, palette frame, duration in 1/60 s.
   struct Step {
     int imageFrame, paletteFrame, duration;
   };
   std::vector<Step> sequence = {};
   bool blend = false;             // the sequence blends each frame into the next
+  int paletteFrames = 1;          // frames of the palette, each an equal share of `palette`
 };
 std::vector<uint8_t> writeGim(const GimPicture& picture);
 

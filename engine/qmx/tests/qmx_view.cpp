@@ -1,8 +1,9 @@
 // The package end to end on the graphics engine: a generated model (a skinned column with a box
 // and a ball on top, over a floor) and a generated motion are read from files, fixed up, sampled
 // and drawn animated for 60 frames with two directional lights and fog; and a model of two walls
-// textured with a GIM and a TIM2 picture, bound through a texture table; walls of an animated
-// GIM picture (alone and with frame blending) drawn frame after frame; and walls of a mipmapped
+// textured with a GIM and a TIM2 picture, bound through a texture table; walls of GIM pictures
+// animated in their image or their palette (each alone and with frame blending) drawn frame
+// after frame; and walls of a mipmapped
 // GIM picture at four distances. The frames are written as PNG files and checked by pixel probes.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "engine/qmx/qmxdraw.h"
@@ -477,6 +479,20 @@ std::vector<uint8_t> animatedGim(bool blend) {
   gim.blend = blend;
   return tools::pictures::writeGim(gim);
 }
+// The same animation in the palette: one image of 4-bit indices, all texels index 1, and three
+// palette frames whose entry 1 takes the frame colours, shown by the same sequence.
+std::vector<uint8_t> animatedPaletteGim(bool blend) {
+  tools::pictures::GimPicture gim;
+  gim.format = 4;
+  gim.width = gim.height = kSide;
+  gim.pixels.assign(kSide * kSide / 2, 0x11);
+  gim.paletteFrames = 3;
+  gim.palette.assign(3 * 16 * 4, 0);
+  for (int f = 0; f < 3; ++f) putColour(gim.palette, 16 * f + 1, 0xFF000000 | kFrameColours[size_t(f)]);
+  gim.sequence = {{0, 0, 1}, {0, 2, 2}, {0, 1, 3}};
+  gim.blend = blend;
+  return tools::pictures::writeGim(gim);
+}
 // The frame shown by each drawn frame: every draw moves the sequence on by 1/60 s before its
 // texture words are written, so the first draw is 1/60 s in (the second entry, frame 2), and the
 // sequence loops every 6/60 s. The next frame is the one of the entry that follows.
@@ -498,30 +514,44 @@ uint32_t average(uint32_t a, uint32_t b) {
   return out;
 }
 
-TEST_F(QmxView, AnimatedPictureShowsTheFrameItsSequenceReached) {
+TEST_F(QmxView, AnimatedPicturesShowTheFrameTheirSequenceReached) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qmx_view";
   std::filesystem::create_directories(dir);
-  // Left wall: the sequence alone; right wall: the same sequence blending each frame into the
-  // next, whose texture words pair the current frame (level 0) with the next (level 1) while the
-  // record keeps one level, so the GE still shows the current frame.
-  NamedGimTexture plain("anim", animatedGim(false)), blended("anim_blend", animatedGim(true));
-  ASSERT_EQ(plain.built(), 0);
-  ASSERT_EQ(blended.built(), 0);
-  EXPECT_EQ(static_cast<SceGimPicture*>(blended.texture().source)->frameBlend, 1);
-  ConsoleBuffer walls = texturedWalls({{"anim", {-1.5f, 2, 0, 1}}, {"anim_blend", {1.5f, 2, 0, 1}}});
-  auto* model = reinterpret_cast<qmxModelFile*>(walls.data());
-  ASSERT_EQ(qmxModelFix(model, walls.size()), 0);
-  TextureList list({&plain, &blended});
-  ASSERT_EQ(qmxModelBindTextures(model, list.entries, int(list.count)), 0);
+  // Image frames and palette frames, each alone and blending each frame into the next. Blended
+  // image frames pair the current frame (level 0) with the next (level 1), and a blended palette
+  // loads the current palette followed by the next; the record keeps one level, so the GE shows
+  // the current frame in its current palette throughout.
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    float x;
+  } walls[4] = {{"frames", animatedGim(false), -4.5f},
+                {"frames_blend", animatedGim(true), -1.5f},
+                {"palettes", animatedPaletteGim(false), 1.5f},
+                {"palettes_blend", animatedPaletteGim(true), 4.5f}};
+  std::vector<std::unique_ptr<NamedGimTexture>> textures;
+  std::vector<WallAt> placed;
+  for (const auto& wall : walls) {
+    textures.push_back(std::make_unique<NamedGimTexture>(wall.name, wall.file));
+    ASSERT_EQ(textures.back()->built(), 0) << wall.name;
+    placed.push_back({wall.name, {wall.x, 2, 0, 1}});
+  }
+  EXPECT_EQ(static_cast<SceGimPicture*>(textures[1]->texture().source)->frameBlend, 1);
+  EXPECT_EQ(static_cast<SceGimPicture*>(textures[3]->texture().source)->frameBlend, 1);
+  ConsoleBuffer model = texturedWalls(placed);
+  auto* file = reinterpret_cast<qmxModelFile*>(model.data());
+  ASSERT_EQ(qmxModelFix(file, model.size()), 0);
+  TextureList list({textures[0].get(), textures[1].get(), textures[2].get(), textures[3].get()});
+  ASSERT_EQ(qmxModelBindTextures(file, list.entries, int(list.count)), 0);
   qmxContextSetTextureTable(&context_, list.entries, list.count);
 
   for (int frame = 0; frame < kShownFrames; ++frame) {
     SCOPED_TRACE(frame);
-    drawTexturedFrame(model);
+    drawTexturedFrame(file);
     if (frame == 2) writeScreenshot(dir / "qmx_view_animated.png");
     const uint32_t shown = kFrameColours[size_t(kShownFrame[size_t(frame)])];
-    EXPECT_TRUE(colourNear(pixel(screenX(-1.5f, 0), screenY(2, 0)), shown, 8)) << "sequence alone";
-    EXPECT_TRUE(colourNear(pixel(screenX(1.5f, 0), screenY(2, 0)), shown, 8)) << "blended sequence";
+    for (const auto& wall : walls)
+      EXPECT_TRUE(colourNear(pixel(screenX(wall.x, 0), screenY(2, 0)), shown, 8)) << wall.name;
   }
 }
 
