@@ -3,8 +3,8 @@
 // and drawn animated for 60 frames with two directional lights and fog; and a model of two walls
 // textured with a GIM and a TIM2 picture, bound through a texture table; walls of GIM pictures
 // animated in their image or their palette (each alone and with frame blending) drawn frame
-// after frame; and walls of a mipmapped
-// GIM picture at four distances. The frames are written as PNG files and checked by pixel probes.
+// after frame; and walls of a mipmapped GIM picture at four distances. The frames are written as
+// PNG files and checked by pixel probes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
