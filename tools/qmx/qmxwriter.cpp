@@ -317,7 +317,8 @@ int Model::AddPlane(const std::string& name, float width, float depth, int mater
   prim.kind = 4;
   // A box's top face without height: a strip from the lower left corner.
   for (const auto& c : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}})
-    mesh.vertices.push_back(faceCorner(kBoxFaces[kTopFace], float(c.first), float(c.second), {width / 2, 0, depth / 2}));
+    mesh.vertices.push_back(
+        faceCorner(kBoxFaces[kTopFace], float(c.first), float(c.second), {width / 2, 0, depth / 2}));
   mesh.primitives.push_back(prim);
   return AddMesh(mesh);
 }
@@ -470,7 +471,8 @@ std::vector<uint8_t> Model::Write() const {
         if (p.indices.empty()) {
           l.Point(pp, 16, vertices, uint32_t(piece.first) * stride);
         } else {
-          l.Point(pp, 8, l.Of(std::vector<uint16_t>(p.indices.begin() + piece.first, p.indices.begin() + piece.last), 4));
+          const std::vector<uint16_t> run(p.indices.begin() + piece.first, p.indices.begin() + piece.last);
+          l.Point(pp, 8, l.Of(run, 4));
           l.Put<uint32_t>(pp, 12, 1);
           l.Point(pp, 16, vertices);
         }

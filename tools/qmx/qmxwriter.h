@@ -93,8 +93,9 @@ struct Mesh {
   bool oneBone = false;  // a skinned group drawn with one bone matrix
   Vec3 boxMin{-1, -1, -1}, boxMax{1, 1, 1};
   // Draw blocks (each with its own bounds, tested and depth-sorted on its own): every primitive's
-  // triangles are dealt in equal consecutive runs, the first run to the first block. Blocks that
-  // would hold no triangle are left out.
+  // triangles are dealt in equal consecutive runs, the first run to the first block; a strip is
+  // cut only before an even triangle, to keep its winding. Blocks that would hold no triangle are
+  // left out.
   int blocks = 1;
 };
 

@@ -474,7 +474,8 @@ TEST_F(DrawFixture, BlocksOfAGroupAreKeyedAndCulledOneByOne) {
     // Each drawn block's display list and the sort key of its centre.
     std::map<uint32_t, uint32_t> keyOfList;
     for (int k : c.drawn) {
-      const uint32_t address = *reinterpret_cast<const uint32_t*>(uintptr_t(*group->DrawListSets(k)->Payload<uint32_t>()));
+      const uint32_t table = *group->DrawListSets(k)->Payload<uint32_t>();
+      const uint32_t address = *reinterpret_cast<const uint32_t*>(uintptr_t(table));
       const qmxVector centre = {3.0f * (k - 1), 0, c.depth[k], 1};
       keyOfList[address & 0x0FFFFFFF] = qmxSortKey(qmxViewDepth(list->view, &centre));
     }
