@@ -54,8 +54,10 @@ class Layout {
   void Put(int blob, uint32_t at, T value) {
     std::memcpy(blobs_[blob].bytes.data() + at, &value, sizeof(T));
   }
-  // A payload field pointing at another record, relative to the payload.
-  void Point(int blob, uint32_t at, int target) { blobs_[blob].refs.push_back({at, target, 0, blob}); }
+  // A payload field pointing at another record (`offset` bytes into it), relative to the payload.
+  void Point(int blob, uint32_t at, int target, uint32_t offset = 0) {
+    blobs_[blob].refs.push_back({at, target, offset, blob});
+  }
   // A table entry, relative to the payload that owns the table.
   void PointFrom(int table, uint32_t at, int target, int payload) {
     blobs_[table].refs.push_back({at, target, 0, payload});
@@ -163,6 +165,37 @@ struct Box {
   bool Empty() const { return lo[0] > hi[0]; }
 };
 
+// A run of one primitive's vertex positions (its indices, or its vertices when it has none).
+struct Piece {
+  size_t primitive, first, last;
+};
+using Block = std::vector<Piece>;
+
+// The mesh's draw blocks: each primitive's triangles are dealt in equal consecutive runs, run k to
+// block k. A strip is cut only before an even triangle, so that every piece keeps the strip's
+// winding, and its pieces share the two vertices at each cut. Blocks left without a triangle are
+// not written; a single block takes every primitive whole.
+std::vector<Block> splitBlocks(const Mesh& mesh) {
+  const size_t n = size_t(std::max(1, mesh.blocks));
+  std::vector<Block> blocks(n);
+  for (size_t i = 0; i < mesh.primitives.size(); ++i) {
+    const Primitive& p = mesh.primitives[i];
+    const size_t count = p.indices.empty() ? mesh.vertices.size() / mesh.morphs : p.indices.size();
+    const bool strip = p.kind == 4;
+    const size_t triangles = strip ? (count > 2 ? count - 2 : 0) : count / 3;
+    // Position of the first vertex of triangle t.
+    const auto start = [&](size_t t) { return strip ? t & ~size_t(1) : 3 * t; };
+    for (size_t k = 0; k < n; ++k) {
+      const size_t from = start(k * triangles / n);
+      const size_t to = k + 1 == n ? count : start((k + 1) * triangles / n) + (strip ? 2 : 0);
+      const bool holdsTriangle = to >= from + 3;
+      if (n == 1 || holdsTriangle) blocks[k].push_back({i, from, to});
+    }
+  }
+  if (n > 1) std::erase_if(blocks, [](const Block& b) { return b.empty(); });
+  return blocks;
+}
+
 int weightCount(uint32_t vt) { return (vt >> 9 & 3) ? int(vt >> 14 & 7) + 1 : 0; }
 
 std::vector<uint8_t> vertexBytes(const Mesh& mesh) {
@@ -229,27 +262,45 @@ int Model::AddMesh(const Mesh& mesh) {
   return int(meshes_.size()) - 1;
 }
 
+namespace {
+
+// A face seen from outside: its outward normal, the picture's right (u grows along it) and the
+// picture's up (v shrinks along it). right x up = normal, so the corners below, taken in order,
+// run counter-clockwise seen from outside.
+struct Face {
+  Vec3 normal, right, up;
+};
+// The four sides stand upright with +y up. The top and bottom read on from the front (-z) face,
+// as if the picture were folded over its top or bottom edge: the top face's lower edge meets the
+// front face's upper edge, the bottom face's upper edge meets its lower edge.
+constexpr Face kBoxFaces[6] = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                               {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}},
+                               {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
+constexpr int kTopFace = 2;
+
+// The corner of a face at (a, b) in its own right and up directions (each -1 or 1), scaled by
+// the half sizes, with the picture's coordinates there.
+Vertex faceCorner(const Face& f, float a, float b, const Vec3& half) {
+  Vertex v;
+  for (int i = 0; i < 3; ++i) v.position[i] = (f.normal[i] + a * f.right[i] + b * f.up[i]) * half[i];
+  v.normal = f.normal;
+  v.u = (1 + a) / 2, v.v = (1 - b) / 2;
+  return v;
+}
+
+}  // namespace
+
 int Model::AddBox(const std::string& name, Vec3 h, int material, uint32_t colour) {
   Mesh mesh;
   mesh.name = name;
   mesh.material = material;
   Primitive prim;
-  // Six faces of two triangles, outward normals, counter-clockwise seen from outside.
-  static const int kFaces[6][4][3] = {
-      {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},     {{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}},
-      {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}},     {{-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}},
-      {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},     {{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}}};
-  static const Vec3 kNormals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-  static const float kUv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-  for (int f = 0; f < 6; ++f) {
+  static const float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (const Face& f : kBoxFaces) {
     const uint16_t first = uint16_t(mesh.vertices.size());
-    for (int c = 0; c < 4; ++c) {
-      Vertex v;
-      v.position = {kFaces[f][c][0] * h[0], kFaces[f][c][1] * h[1], kFaces[f][c][2] * h[2]};
-      v.normal = kNormals[f];
-      v.u = kUv[c][0], v.v = kUv[c][1];
-      v.colour = colour;
-      mesh.vertices.push_back(v);
+    for (const auto& c : kCorners) {
+      mesh.vertices.push_back(faceCorner(f, c[0], c[1], h));
+      mesh.vertices.back().colour = colour;
     }
     for (int i : {0, 1, 2, 0, 2, 3}) prim.indices.push_back(uint16_t(first + i));
   }
@@ -264,14 +315,10 @@ int Model::AddPlane(const std::string& name, float width, float depth, int mater
   mesh.material = material;
   Primitive prim;
   prim.kind = 4;
-  const float x = width / 2, z = depth / 2;
-  const Vec3 corners[4] = {{-x, 0, z}, {x, 0, z}, {-x, 0, -z}, {x, 0, -z}};
-  for (int c = 0; c < 4; ++c) {
-    Vertex v;
-    v.position = corners[c];
-    v.u = float(c & 1), v.v = float(c >> 1);
-    mesh.vertices.push_back(v);
-  }
+  // A box's top face without height: a strip from the lower left corner.
+  for (const auto& c : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}})
+    mesh.vertices.push_back(
+        faceCorner(kBoxFaces[kTopFace], float(c.first), float(c.second), {width / 2, 0, depth / 2}));
   mesh.primitives.push_back(prim);
   return AddMesh(mesh);
 }
@@ -281,12 +328,14 @@ int Model::AddSphere(const std::string& name, float radius, int rings, int segme
   mesh.name = name;
   mesh.material = material;
   Primitive prim;
+  // u goes round from the back (+z) through +x to the front (-z), so the picture runs left to
+  // right seen from outside and its middle faces -z; v goes from the top (+y) to the bottom.
   for (int r = 0; r <= rings; ++r) {
     const float phi = float(M_PI) * r / rings;
     for (int s = 0; s <= segments; ++s) {
       const float theta = 2 * float(M_PI) * s / segments;
       Vertex v;
-      v.normal = {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+      v.normal = {std::sin(phi) * std::sin(theta), std::cos(phi), std::sin(phi) * std::cos(theta)};
       v.position = {v.normal[0] * radius, v.normal[1] * radius, v.normal[2] * radius};
       v.u = float(s) / segments, v.v = float(r) / rings;
       mesh.vertices.push_back(v);
@@ -295,7 +344,7 @@ int Model::AddSphere(const std::string& name, float radius, int rings, int segme
   for (int r = 0; r < rings; ++r)
     for (int s = 0; s < segments; ++s) {
       const uint16_t a = uint16_t(r * (segments + 1) + s), b = uint16_t(a + segments + 1);
-      for (uint16_t i : {a, uint16_t(a + 1), b, uint16_t(a + 1), uint16_t(b + 1), b}) prim.indices.push_back(i);
+      for (uint16_t i : {a, b, uint16_t(a + 1), uint16_t(a + 1), b, uint16_t(b + 1)}) prim.indices.push_back(i);
     }
   mesh.vertexType |= kVtIndex16;
   mesh.primitives.push_back(prim);
@@ -406,36 +455,51 @@ std::vector<uint8_t> Model::Write() const {
 
   uint32_t listWords = 0;
   auto primGroup = [&](const Mesh& mesh, const std::vector<int>& layerCount) {
-    const int vertices = l.Add(vertexBytes(mesh), 16);
-    Tree drawList;
-    drawList.type = 79;
-    std::vector<Tree> prims;
+    const std::vector<uint8_t> vertexData = vertexBytes(mesh);
+    const int vertices = l.Add(vertexData, 16);
+    const size_t base = mesh.vertices.size() / mesh.morphs;
+    const uint32_t stride = base ? uint32_t(vertexData.size() / base) : 0;
+    std::vector<Tree> sets;
+    for (const Block& block : splitBlocks(mesh)) {
+      std::vector<Tree> prims;
+      Box box;
+      for (const Piece& piece : block) {
+        const Primitive& p = mesh.primitives[piece.primitive];
+        const int pp = l.Zeros(40);
+        l.Put<uint32_t>(pp, 0, mesh.vertexType & ~(p.indices.empty() ? 3u << 11 : 0u));
+        l.Put<uint32_t>(pp, 4, uint32_t(piece.last - piece.first));
+        if (p.indices.empty()) {
+          l.Point(pp, 16, vertices, uint32_t(piece.first) * stride);
+        } else {
+          const std::vector<uint16_t> run(p.indices.begin() + piece.first, p.indices.begin() + piece.last);
+          l.Point(pp, 8, l.Of(run, 4));
+          l.Put<uint32_t>(pp, 12, 1);
+          l.Point(pp, 16, vertices);
+        }
+        l.Put<uint32_t>(pp, 20, 1);
+        l.Put<uint8_t>(pp, 37, p.kind);
+        prims.push_back(single(80, pp, false));
+        for (size_t k = piece.first; k < piece.last; ++k)
+          for (int m = 0; m < mesh.morphs; ++m)
+            box.Add(mesh.vertices[m * base + (p.indices.empty() ? k : p.indices[k])].position);
+      }
+      listWords += 3 + 5 * uint32_t(prims.size());
+      Tree drawList;
+      drawList.type = 79;
+      drawList.children = {list(prims)};
+      Tree set = single(85, l.Zeros(4), false);
+      l.Point(set.payload, 0, l.Zeros(4));
+      if (box.Empty()) box.Add({0, 0, 0});
+      set.children = {list({drawList}), single(1, matrixBlob(l, boxMatrix(box.lo, box.hi)))};
+      sets.push_back(set);
+    }
     Box box;
     for (const Vertex& v : mesh.vertices) box.Add(v.position);
-    for (const Primitive& p : mesh.primitives) {
-      const int pp = l.Zeros(40);
-      l.Put<uint32_t>(pp, 0, mesh.vertexType & ~(p.indices.empty() ? 3u << 11 : 0u));
-      const size_t count = p.indices.empty() ? mesh.vertices.size() / mesh.morphs : p.indices.size();
-      l.Put<uint32_t>(pp, 4, uint32_t(count));
-      if (!p.indices.empty()) {
-        l.Point(pp, 8, l.Of(p.indices, 4));
-        l.Put<uint32_t>(pp, 12, 1);
-      }
-      l.Point(pp, 16, vertices);
-      l.Put<uint32_t>(pp, 20, 1);
-      l.Put<uint8_t>(pp, 37, p.kind);
-      prims.push_back(single(80, pp, false));
-    }
-    listWords += 3 + 5 * uint32_t(prims.size());
-    drawList.children = {list(prims)};
-    Tree set = single(85, l.Zeros(4), false);
-    l.Point(set.payload, 0, l.Zeros(4));
-    set.children = {list({drawList}), single(1, matrixBlob(l, boxMatrix(box.lo, box.hi)))};
     const int gp = l.Zeros(16);
     l.Point(gp, 8, l.Of(std::vector<uint8_t>(std::max(1, layerCount[mesh.material]), 0)));
     l.Put<int16_t>(gp, 12, int16_t(matIndex[mesh.material]));
     Tree group = single(77, gp, false);
-    group.children = {list({}), list({set}), single(1, matrixBlob(l, boxMatrix(box.lo, box.hi)))};
+    group.children = {list({}), list(sets), single(1, matrixBlob(l, boxMatrix(box.lo, box.hi)))};
     return group;
   };
   std::vector<int> layerCount;

@@ -92,7 +92,11 @@ struct Mesh {
   std::vector<Mat4> bindMatrices;
   bool oneBone = false;  // a skinned group drawn with one bone matrix
   Vec3 boxMin{-1, -1, -1}, boxMax{1, 1, 1};
-  bool sorted = false;
+  // Draw blocks (each with its own bounds, tested and depth-sorted on its own): every primitive's
+  // triangles are dealt in equal consecutive runs, the first run to the first block; a strip is
+  // cut only before an even triangle, to keep its winding. Blocks that would hold no triangle are
+  // left out.
+  int blocks = 1;
 };
 
 struct Instance {
@@ -116,8 +120,20 @@ class Model {
   int AddMaterial(const std::string& name, Vec4 colour, const std::string& texture = "");
   int AddMaterial(const Material& material);
   int AddMesh(const Mesh& mesh);
+  // The shapes carry the whole picture (u, v from 0 to 1, v = 0 its top row) on each face, upright
+  // and unmirrored seen from outside, and wind counter-clockwise seen from outside.
+  // A box about the origin: each face shows the picture; the four sides with +y up (so the front
+  // face, -z, has the picture's right at -x); the top face as seen from above with its lower edge
+  // at the front (-z) and the bottom face as seen from below with its upper edge at the front, as
+  // if the front face's picture were folded over the box's top or bottom edge.
   int AddBox(const std::string& name, Vec3 half, int material, uint32_t colour = 0xFFFFFFFF);
+  // A plane at y = 0 facing +y, `width` along x and `depth` along z: a box's top face, so seen from
+  // above the picture's lower edge lies at -z and its right at -x (upright for a camera on the -z
+  // side looking down onto it).
   int AddPlane(const std::string& name, float width, float depth, int material);
+  // A sphere: u runs once round the equator, left to right seen from outside (from the back, +z,
+  // through +x, the front, -z, and -x), so the picture's middle faces -z; v runs from the top pole
+  // (+y) to the bottom one.
   int AddSphere(const std::string& name, float radius, int rings, int segments, int material);
   // A column of `segments` boxes along y, each skinned to one bone (bone i = node nodes[i]).
   int AddSkinnedColumn(const std::string& name, int segments, float segmentHeight, float half,

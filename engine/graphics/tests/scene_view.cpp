@@ -157,14 +157,14 @@ int Probe(const Image& shot, v3dWorld* world, int frame) {
   failures += Expect(Distance(Pixel(shot, 430, 230), 0x20E040) <= 12, "2D rectangle, green");
   ScreenPoint box = Project(world, -120, 0, 0);
   failures += Expect(Unlike(shot, box.x, box.y, 4, kBackground) >= 60, "still box drawn at its place");
-  // The box's front face (-z, towards the camera) shows the picture as the box's texture
-  // coordinates lay it, u along +y and v along +x: the bottom blocks (bit 1) at x = +20, the
-  // right ones (bit 0) at y = +20.
+  // The box's front face (-z, towards the camera) shows the picture upright and unmirrored: +y
+  // is up on the screen and +x to the left, so the right blocks (bit 0) lie at x = -20 and the
+  // bottom ones (bit 1) at y = -20.
   static const char* const kBlockChecks[4] = {
       "textured box, picture's top-left block red", "textured box, top-right block green",
       "textured box, bottom-left block blue", "textured box, bottom-right block yellow"};
   for (int b = 0; b < 4; ++b) {
-    ScreenPoint p = Project(world, -120 + (b & 2 ? 20 : -20), b & 1 ? 20 : -20, -40);
+    ScreenPoint p = Project(world, -120 + (b & 1 ? -20 : 20), b & 2 ? -20 : 20, -40);
     failures += Expect(Distance(Pixel(shot, p.x, p.y), kBoxBlocks[b]) <= 30, kBlockChecks[b]);
   }
   ScreenPoint post = Project(world, 60, 0, 0);

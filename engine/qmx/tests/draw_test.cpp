@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <cstring>
 #include <vector>
@@ -411,6 +412,96 @@ TEST_F(DrawFixture, PartClippingAndTheSixteenBitCount) {
   ASSERT_EQ(prim->count, 6u);
   prim->count = 0x40000006;
   EXPECT_EQ(fans(), clipped);
+  qmxContextEndFrame(&context);
+}
+
+// Three squares side by side (x = -3, 0, 3) at the depths given: one mesh whose six triangles are
+// dealt into three draw blocks, a square each.
+std::vector<uint8_t> threeSquares(bool sorted, const std::array<float, 3>& depth) {
+  qmxtool::Model m;
+  qmxtool::Material mat;
+  mat.name = "mat";
+  mat.sortKind = mat.sortOrder = sorted ? 1 : 0;
+  mat.layers = {qmxtool::Layer{}};
+  qmxtool::Mesh mesh;
+  mesh.name = "squares";
+  mesh.material = m.AddMaterial(mat);
+  mesh.vertexType = qmxtool::kVtPosFloat;
+  mesh.blocks = 3;
+  for (int k = 0; k < 3; ++k)
+    for (auto [x, y] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 1}}) {
+      qmxtool::Vertex v;
+      v.position = {3.0f * (k - 1) + 0.5f * x, 0.5f * y, depth[k]};
+      mesh.vertices.push_back(v);
+    }
+  mesh.primitives = {qmxtool::Primitive{}};
+  m.Attach(m.AddNode("null1", -1, qmxtool::Identity()), m.AddMesh(mesh));
+  return m.Write();
+}
+
+// Targets of the CALL words of an item (each after its BASE).
+std::vector<uint32_t> callTargets(const std::vector<qmxWord>& w) {
+  std::vector<uint32_t> out;
+  for (size_t i = 1; i < w.size(); ++i)
+    if (w[i] >> 24 == 0x0A) out.push_back((w[i - 1] & 0x0F0000) << 8 | (w[i] & 0xFFFFFF));
+  return out;
+}
+
+// A sorted material files one item per drawn block, keyed by the depth of the block's centre and
+// calling the block's own display list; an unsorted one files a single item calling them all.
+// With part clipping on, a block outside the view (behind the camera) is left out of both.
+TEST_F(DrawFixture, BlocksOfAGroupAreKeyedAndCulledOneByOne) {
+  const std::array<float, 3> apart = {10, 20, 15}, middleBehind = {10, -10, 15};
+  const struct {
+    const char* what;
+    bool sorted;
+    std::array<float, 3> depth;
+    uint32_t partClipping;
+    std::vector<int> drawn;
+  } cases[] = {
+      {"sorted", true, apart, 0, {0, 1, 2}},
+      {"unsorted", false, apart, 0, {0, 1, 2}},
+      {"sorted, middle block behind", true, middleBehind, 1, {0, 2}},
+      {"unsorted, middle block behind", false, middleBehind, 1, {0, 2}},
+  };
+  for (const auto& c : cases) {
+    ConsoleBuffer file(threeSquares(c.sorted, c.depth));
+    ASSERT_EQ(qmxModelFix(file.data(), file.size()), 0) << c.what;
+    const qmxModelFile* model = reinterpret_cast<const qmxModelFile*>(file.data());
+    const qmxChunk* part = qmxView<qmxChunkMesh>(qmxModel::Root(model)->Meshes(0))->Part1Chunk();
+    const qmxChunkPrimGroup* group = qmxView<qmxChunkPrimGroup>(part->ListItem(1, 0)->ListItem(0, 0));
+    ASSERT_EQ(group->DrawListSetsCount(), 3u) << c.what;
+    // Each drawn block's display list and the sort key of its centre.
+    std::map<uint32_t, uint32_t> keyOfList;
+    for (int k : c.drawn) {
+      const uint32_t table = *group->DrawListSets(k)->Payload<uint32_t>();
+      const uint32_t address = *reinterpret_cast<const uint32_t*>(uintptr_t(table));
+      const qmxVector centre = {3.0f * (k - 1), 0, c.depth[k], 1};
+      keyOfList[address & 0x0FFFFFFF] = qmxSortKey(qmxViewDepth(list->view, &centre));
+    }
+    qmxContextSetPartClipping(&context, c.partClipping);
+    qmxRenderList* l = qmxContextNewRenderList(&context, 1);
+    qmxRenderListSetView(l, list->view);
+    ASSERT_EQ(qmxContextDrawModel(l, model, nullptr, qmxMatrixIdentityConst(), nullptr), 0) << c.what;
+    const std::vector<DrawnItem> drawn = items(qmxMaterialBind(l, qmxModel::Material(model, 0), nullptr)->state->queue);
+    std::map<uint32_t, uint32_t> called;  // block list -> key of the item that calls it
+    for (const DrawnItem& item : drawn) {
+      EXPECT_EQ(item.kind, kQmxItemStateSegment) << c.what;
+      const std::vector<uint32_t> targets = callTargets(item.words);
+      // The matrix list, then a layer state list and a block's display list per block.
+      ASSERT_EQ(targets.size() % 2, 1u) << c.what;
+      for (size_t i = 2; i < targets.size(); i += 2) called[targets[i]] = item.key;
+    }
+    if (c.sorted) {
+      EXPECT_EQ(drawn.size(), c.drawn.size()) << c.what;
+      EXPECT_EQ(called, keyOfList) << c.what;
+    } else {
+      ASSERT_EQ(drawn.size(), 1u) << c.what;
+      EXPECT_EQ(drawn[0].key, 0u) << c.what;
+      ASSERT_EQ(called.size(), keyOfList.size()) << c.what;
+      for (const auto& [address, key] : keyOfList) EXPECT_TRUE(called.count(address)) << c.what;
+    }
+  }
   qmxContextEndFrame(&context);
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "console_buffer.h"
 #include "engine/qmx/qmxmodel.h"
@@ -338,6 +342,211 @@ TEST(QmxModel, EveryTruncationIsRefusedWithoutReadingPastTheBuffer) {
     if (r != 0) {
       EXPECT_EQ(buffer.bytes(), part) << size;
     }
+  }
+}
+
+// ---- The writer's shapes and blocks, read back from the fixed file ---------------------------------
+
+using Vec = std::array<float, 3>;
+Vec minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec cross(const Vec& a, const Vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+float dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float length(const Vec& a) { return std::sqrt(dot(a, a)); }
+
+struct Corner {
+  float u, v;
+  Vec normal, position;
+};
+using Triangle = std::array<Corner, 3>;
+
+// One drawn vertex of a primitive of float texture coordinates, colour, normal and position.
+Corner corner(const qmxPrimitivePayload* p, uint32_t k) {
+  const uint32_t type = p->vertexType;
+  uint32_t index = k;
+  if (p->indexFlag && p->indexAddress)
+    index = reinterpret_cast<const uint16_t*>(uintptr_t(p->indexAddress))[k];
+  const uint32_t stride = ((type & 3) ? 8 : 0) + ((type >> 2 & 7) ? 4 : 0) + ((type >> 5 & 3) ? 12 : 0) + 12;
+  const float* f = reinterpret_cast<const float*>(uintptr_t(p->vertexAddress + index * stride));
+  Corner c{};
+  if (type & 3) c.u = *f++, c.v = *f++;
+  if (type >> 2 & 7) ++f;
+  if (type >> 5 & 3) c.normal = {f[0], f[1], f[2]}, f += 3;
+  c.position = {f[0], f[1], f[2]};
+  return c;
+}
+
+// The triangles of each draw block of a rigid mesh, in the order the graphics engine winds them
+// (every second triangle of a strip turned round), with each block's bounds.
+struct DrawBlock {
+  std::vector<Triangle> triangles;
+  qmxMatrix bounds;
+};
+std::vector<DrawBlock> drawBlocks(const qmxModelFile* model, const char* name) {
+  const qmxChunkModel* root = qmxModel::Root(model);
+  const qmxChunkMesh* mesh = qmxView<qmxChunkMesh>(root->Meshes(root->FindMeshes(name)));
+  const qmxChunkPrimGroup* group = qmxView<qmxChunkPrimGroup>(mesh->Part1Chunk()->ListItem(1, 0)->ListItem(0, 0));
+  std::vector<DrawBlock> blocks;
+  for (uint32_t s = 0; s < group->DrawListSetsCount(); ++s) {
+    const qmxChunk* set = group->DrawListSets(s);
+    DrawBlock block{{}, *set->Slot(1)->Payload<qmxMatrix>()};
+    const qmxChunk* list = set->ListItem(0, 0);
+    for (uint32_t i = 0; i < list->ListCount(0); ++i) {
+      const qmxPrimitivePayload* p = list->ListItem(0, i)->Payload<qmxPrimitivePayload>();
+      if (p->kind == 3) {
+        for (uint32_t k = 0; k + 3 <= p->count; k += 3)
+          block.triangles.push_back({corner(p, k), corner(p, k + 1), corner(p, k + 2)});
+      } else {
+        for (uint32_t k = 0; k + 3 <= p->count; ++k)
+          block.triangles.push_back(k % 2 ? Triangle{corner(p, k + 1), corner(p, k), corner(p, k + 2)}
+                                          : Triangle{corner(p, k), corner(p, k + 1), corner(p, k + 2)});
+      }
+    }
+    blocks.push_back(block);
+  }
+  return blocks;
+}
+
+// Every triangle of the box, the plane and the sphere faces outwards and shows its part of the
+// picture upright and unmirrored seen from outside: u grows to the viewer's right, v downwards.
+// "Up" is +y on the box's sides and on the sphere; the box's top and the plane read with their
+// lower edge at -z, the box's bottom with its upper edge at -z.
+TEST(QmxModelWriter, ShapesShowTheirPictureUprightFromOutside) {
+  qmxtool::Model m;
+  const int paint = m.AddMaterial("paint", {1, 1, 1, 1}, "picture");
+  const int node = m.AddNode("null1", -1, qmxtool::Identity());
+  m.Attach(node, m.AddBox("box", {1, 2, 3}, paint));
+  m.Attach(node, m.AddPlane("plane", 4, 2, paint));
+  m.Attach(node, m.AddSphere("sphere", 1, 6, 8, paint));
+  ConsoleBuffer buffer(m.Write());
+  const qmxModelFile* model = fixed(buffer);
+  struct Case {
+    const char* shape;
+    Vec (*outward)(const Vec& centroid, const Vec& normal);
+    Vec (*up)(const Vec& outward);  // the picture's up on the face; none: +y, tested loosely
+  };
+  const Case cases[] = {
+      {"box", [](const Vec&, const Vec& n) { return n; },
+       [](const Vec& n) { return n[1] > 0.5f ? Vec{0, 0, 1} : n[1] < -0.5f ? Vec{0, 0, -1} : Vec{0, 1, 0}; }},
+      {"plane", [](const Vec&, const Vec&) { return Vec{0, 1, 0}; }, [](const Vec&) { return Vec{0, 0, 1}; }},
+      {"sphere", [](const Vec& c, const Vec&) { return c; }, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::vector<DrawBlock> blocks = drawBlocks(model, c.shape);
+    ASSERT_EQ(blocks.size(), 1u) << c.shape;
+    int checked = 0;
+    for (const Triangle& t : blocks[0].triangles) {
+      const Vec e1 = minus(t[1].position, t[0].position), e2 = minus(t[2].position, t[0].position);
+      const Vec area = cross(e1, e2);
+      if (length(area) < 1e-4f) continue;  // the sphere's triangles at its poles
+      Vec centroid{};
+      for (const Corner& k : t)
+        for (int i = 0; i < 3; ++i) centroid[i] += k.position[i] / 3;
+      const Vec out = c.outward(centroid, t[0].normal);
+      const std::string what = std::string(c.shape) + " triangle " + std::to_string(checked);
+      EXPECT_GT(dot(area, out), 0) << what << ": wound clockwise seen from outside";
+      EXPECT_GT(dot(t[0].normal, out), 0) << what << ": normal points inwards";
+      // The directions in which u and v grow across the triangle.
+      const float du1 = t[1].u - t[0].u, dv1 = t[1].v - t[0].v, du2 = t[2].u - t[0].u, dv2 = t[2].v - t[0].v;
+      const float det = du1 * dv2 - du2 * dv1;
+      ASSERT_NE(det, 0) << what;
+      Vec right, down;
+      for (int i = 0; i < 3; ++i) {
+        right[i] = (dv2 * e1[i] - dv1 * e2[i]) / det;
+        down[i] = (du1 * e2[i] - du2 * e1[i]) / det;
+      }
+      EXPECT_LT(dot(cross(right, down), out), 0) << what << ": picture mirrored";
+      if (c.up) {
+        const Vec up = c.up(out);
+        EXPECT_NEAR(dot(down, up) / length(down), -1, 1e-4f) << what << ": picture not upright";
+        EXPECT_NEAR(dot(right, up), 0, 1e-4f) << what;
+      } else {
+        EXPECT_LT(down[1], 0) << what << ": picture upside down";
+        EXPECT_NEAR(right[1], 0, 1e-4f) << what;
+      }
+      for (const Corner& k : t) {
+        EXPECT_TRUE(k.u >= 0 && k.u <= 1 && k.v >= 0 && k.v <= 1) << what;
+      }
+      ++checked;
+    }
+    EXPECT_GT(checked, 1) << c.shape;
+  }
+  // The picture's middle faces the front (-z) on the sphere; its seam lies at the back.
+  bool middleAtFront = false;
+  const std::vector<DrawBlock> sphere = drawBlocks(model, "sphere");
+  for (const Triangle& t : sphere[0].triangles)
+    for (const Corner& k : t)
+      if (k.u == 0.5f && k.v == 0.5f) middleAtFront = std::abs(k.position[2] + 1) < 1e-5f;
+  EXPECT_TRUE(middleAtFront);
+}
+
+bool operator==(const Corner& a, const Corner& b) {
+  return a.u == b.u && a.v == b.v && a.normal == b.normal && a.position == b.position;
+}
+
+// A mesh's triangles dealt into draw blocks: in order, nothing lost or repeated, a strip cut only
+// where its winding carries on, each block bounded by its own vertices, and blocks that would be
+// empty left out.
+TEST(QmxModelWriter, MeshTrianglesAreDealtIntoBlocksWithTheirOwnBounds) {
+  qmxtool::Model m;
+  const int paint = m.AddMaterial("paint", {1, 1, 1, 1});
+  const int node = m.AddNode("null1", -1, qmxtool::Identity());
+  // A ribbon along x: an unindexed strip of eight triangles.
+  qmxtool::Mesh ribbon;
+  ribbon.material = paint;
+  ribbon.primitives = {{4, {}}};
+  for (int i = 0; i < 10; ++i) {
+    qmxtool::Vertex v;
+    v.position = {float(i / 2), float(i % 2), 0};
+    v.u = float(i);
+    ribbon.vertices.push_back(v);
+  }
+  const auto add = [&](const std::string& name, int mesh, int blocks) {
+    m.Meshes()[mesh].name = name;
+    m.Meshes()[mesh].blocks = blocks;
+    m.Attach(node, mesh);
+  };
+  add("box", m.AddBox("", {1, 2, 3}, paint), 1);
+  add("box3", m.AddBox("", {1, 2, 3}, paint), 3);
+  add("box20", m.AddBox("", {1, 2, 3}, paint), 20);
+  add("plane", m.AddPlane("", 4, 2, paint), 1);
+  add("plane3", m.AddPlane("", 4, 2, paint), 3);
+  add("ribbon", m.AddMesh(ribbon), 1);
+  add("ribbon3", m.AddMesh(ribbon), 3);
+  ConsoleBuffer buffer(m.Write());
+  const qmxModelFile* model = fixed(buffer);
+  const struct {
+    const char* mesh;
+    const char* whole;
+    std::vector<size_t> triangles;  // per block
+  } cases[] = {
+      {"box3", "box", {4, 4, 4}},
+      {"box20", "box", std::vector<size_t>(12, 1)},
+      {"ribbon3", "ribbon", {2, 2, 4}},
+      {"plane3", "plane", {2}},  // two triangles of a strip: no cut keeps the winding
+  };
+  for (const auto& c : cases) {
+    const std::vector<DrawBlock> blocks = drawBlocks(model, c.mesh);
+    const std::vector<DrawBlock> whole = drawBlocks(model, c.whole);
+    ASSERT_EQ(whole.size(), 1u) << c.whole;
+    std::vector<size_t> counts;
+    std::vector<Triangle> joined;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      counts.push_back(blocks[b].triangles.size());
+      joined.insert(joined.end(), blocks[b].triangles.begin(), blocks[b].triangles.end());
+      Vec lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+      for (const Triangle& t : blocks[b].triangles)
+        for (const Corner& k : t)
+          for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], k.position[i]), hi[i] = std::max(hi[i], k.position[i]);
+      const qmxMatrix& box = blocks[b].bounds;
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(box.m[3][i] - box.m[i][i], lo[i], 1e-3f) << c.mesh << " block " << b << " axis " << i;
+        EXPECT_NEAR(box.m[3][i] + box.m[i][i], hi[i], 1e-3f) << c.mesh << " block " << b << " axis " << i;
+      }
+    }
+    EXPECT_EQ(counts, c.triangles) << c.mesh;
+    EXPECT_TRUE(joined == whole[0].triangles) << c.mesh;
   }
 }
 
