@@ -319,16 +319,17 @@ Bytes NamedWallPicture(const NamedWall& wall) {
   return tools::pictures::writeGim(gim);
 }
 
-// Each wall a plane stood up across the camera's view, its texture upright as the camera sees it:
-// the top row along the wall's top (+y), the left column at +x (the camera looks along +z with +y
-// up, so +x is the screen's left).
+// Each wall a plane stood up across the camera's view, its texture upright as the camera sees it.
+// The plane faces +y with the picture's top towards +z and its right towards -x; standing it up
+// turns its face towards the camera (-z) and the picture's top to +y (the camera looks along +z
+// with +y up, so -x is the screen's right).
 Bytes NamedWallsModel() {
   qmxtool::Model model;
   const int root = model.AddNode("root", -1, qmxtool::Identity());
   for (const NamedWall& wall : kNamedWalls) {
     const int material = model.AddMaterial(wall.file, {1.0f, 1.0f, 1.0f, 1.0f}, wall.texture);
     const int plane = model.AddPlane(wall.file, kNamedWallSide, kNamedWallSide, material);
-    const qmxtool::Mat4 standUp = {-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, wall.x, 0, 0, 1};
+    const qmxtool::Mat4 standUp = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, wall.x, 0, 0, 1};
     model.Attach(model.AddNode(wall.file, root, standUp), plane);
   }
   return model.Write();
