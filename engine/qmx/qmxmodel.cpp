@@ -445,7 +445,14 @@ bool materialsOk(const Bounds& b, const qmxChunkModel* root) {
       // The texture binding compares the layer's texture name as a string.
       const uint32_t texture = layer->Payload<uint32_t>()[6];
       if (texture != 0 && !b.string(texture)) return false;
-      if (layer->ListCount(3) && !payloadHas(b, layer->ListItem(3, 0), 68)) return false;
+      // The mapping reads the first item whole; texture rebinding reads byte 65 of every item.
+      for (uint32_t i = 0; i < layer->ListCount(3); ++i) {
+        const qmxChunk* item = layer->ListItem(3, i);
+        if ((i == 0 || item->payload) && !payloadHas(b, item, 68)) return false;
+      }
+      // The third layer parameter is the first word of the texture transform's third value.
+      const qmxChunk* third = layer->Slot(1)->Slot(2);
+      if (layer->HasSingle(1) && third->payload && !b.has(third->payload, 4)) return false;
     }
   }
   return true;

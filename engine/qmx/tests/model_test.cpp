@@ -8,6 +8,7 @@
 
 #include "console_buffer.h"
 #include "engine/qmx/qmxmodel.h"
+#include "engine/qmx/qmxstate.h"
 #include "tools/qmx/qmxwriter.h"
 
 namespace {
@@ -547,6 +548,45 @@ TEST(QmxModelWriter, MeshTrianglesAreDealtIntoBlocksWithTheirOwnBounds) {
     }
     EXPECT_EQ(counts, c.triangles) << c.mesh;
     EXPECT_TRUE(joined == whole[0].triangles) << c.mesh;
+  }
+}
+
+// Texture-mapping items and a third texture-transform value hung into a fixed file's spare tail:
+// rebinding reads byte 65 of every item and the third layer parameter reads its value's first
+// word, so a record that runs off the end of the buffer refuses the file.
+TEST(QmxModel, LayerRecordsReadByRebindingAndParametersLieInTheBuffer) {
+  enum Short { kNone, kSecondItem, kThirdValue };
+  for (const Short shortRecord : {kNone, kSecondItem, kThirdValue}) {
+    std::vector<uint8_t> file = sampleModel();
+    const uint32_t spare = uint32_t(file.size());
+    file.resize(spare + 512);
+    ConsoleBuffer buffer(file);
+    qmxModelFile* model = fixed(buffer);
+    const uint32_t end = qmxAddressOf(buffer.data() + buffer.size());
+    qmxChunk* layer = const_cast<qmxChunk*>(qmxModel::Material(model, 0)->ListItem(0, 0));
+    qmxChunk* slots = reinterpret_cast<qmxChunk*>(buffer.data() + spare);
+    qmxChunk* values = slots + 4;
+    qmxChunk* items = values + 3;
+    uint8_t* records = reinterpret_cast<uint8_t*>(items + 2);  // 2 x 68 bytes, then 4 x 16
+    uint8_t* words = records + 2 * 68;
+    constexpr uint32_t kPlain = 0x80000000u;
+    slots[0] = *layer->Slot(0);
+    slots[1] = {qmxAddressOf(words), kPlain | 3, qmxAddressOf(values), 0};
+    slots[3] = {0, 2, qmxAddressOf(items), 0};
+    for (int k = 0; k < 3; ++k) {
+      const int32_t v = 10 * (k + 1);
+      std::memcpy(words + 16 * (k + 1), &v, 4);
+      values[k] = {qmxAddressOf(words + 16 * (k + 1)), kPlain, 0, 0};
+    }
+    for (int i = 0; i < 2; ++i) items[i] = {qmxAddressOf(records + 68 * i), kPlain, 0, 0};
+    if (shortRecord == kSecondItem) items[1].payload = end;
+    if (shortRecord == kThirdValue) values[2].payload = end;
+    layer->header = (layer->header & ~0xFFFFFFu) | 4;
+    layer->children = qmxAddressOf(slots);
+    EXPECT_EQ(qmxModelFix(buffer.data(), buffer.size()), shortRecord == kNone ? 0 : 3) << shortRecord;
+    if (shortRecord == kNone) {
+      EXPECT_EQ(qmxLayerGetParam3(layer), 30);
+    }
   }
 }
 
