@@ -135,7 +135,7 @@ void qmxContextDrawMeshAnimated(DrawRecord& r, const qmxChunk* groupChunk, const
   const uint32_t sets = groupChunk->ListCount(1);
   if (!b->sorted) {
     // The call to d as its own state segment, then one plain item with the calls of every block.
-    if (!qmxContextRoom(c, 4 * 16 * b->layerCount * sets + 128)) return;
+    if (!room(c, 4ull * 16 * b->layerCount * sets + 128)) return;
     qmxWord* p = nullptr;
     for (uint32_t k = 0; k < sets; ++k) {
       const qmxChunk* set = groupChunk->ListItem(1, k);

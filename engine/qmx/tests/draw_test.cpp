@@ -288,6 +288,56 @@ TEST(QmxDrawAnimated, NeverClipsAndTestsBlocksUnlessTheMaskSaysNot) {
   EXPECT_EQ(f.draw(&f.times).size(), 2u);
 }
 
+// The morphing square widened in place to 8192 blocks and a material of 8192 layers, each a
+// copy of its one block and layer: the group's calls would take 2^32 bytes, more than any frame
+// has. The animated draw files nothing, rather than taking the room it asks for as a 32-bit
+// figure that wraps round to almost nothing.
+TEST(QmxDrawAnimated, CallsBeyondFourGigabytesAreRefused) {
+  constexpr uint32_t kMany = 8192;
+  ConsoleBuffer file(morphingSquare(1, false));
+  ASSERT_EQ(qmxModelFix(file.data(), file.size()), 0);
+  const qmxModelFile* model = reinterpret_cast<const qmxModelFile*>(file.data());
+  auto* copies = static_cast<qmxChunk*>(
+      platform::memory::allocate(sce::kPartitionUser, 2 * kMany * sizeof(qmxChunk) + kMany, 16, false));
+  ASSERT_NE(copies, nullptr);
+  const auto widen = [&](const qmxChunk* list, qmxChunk* to) {
+    std::fill_n(to, kMany, list->Items()[0]);
+    qmxChunk* l = const_cast<qmxChunk*>(list);
+    l->header = (l->header & ~0xFFFFFFu) | kMany;
+    l->children = qmxAddressOf(to);
+  };
+  widen(qmxModel::Material(model, 0)->Slot(0), copies);
+  const qmxChunk* part = qmxView<qmxChunkMesh>(qmxModel::Root(model)->Meshes(0))->Part1Chunk();
+  const qmxChunk* group = part->ListItem(1, 0)->Slot(0)->Items();
+  widen(group->Slot(1), copies + kMany);
+  uint8_t* map = reinterpret_cast<uint8_t*>(copies + 2 * kMany);
+  std::fill_n(map, kMany, 0);  // every layer draws the block's list 0
+  const uint32_t mapAddress = qmxAddressOf(map);
+  std::memcpy(group->Payload() + 8, &mapAddress, 4);
+
+  // Frame memory enough for the material's lists, far from enough for the calls.
+  constexpr uint32_t kPart = 0x800000;
+  uint8_t* memory = static_cast<uint8_t*>(platform::memory::allocate(sce::kPartitionUser, 2 * kPart, 128, false));
+  ASSERT_NE(memory, nullptr);
+  qmxContext context;
+  qmxContextInit(&context, qmxAddressOf(memory), 2 * kPart, 2);
+  qmxContextBeginFrame(&context);
+  qmxRenderList* list = qmxContextNewRenderList(&context, 0);
+  const qmxCameraParams p = camera();
+  qmxRenderListSetView(list, qmxSetupView(&context, &p, qmxMatrixIdentityConst()));
+  const qmxMaterialBinding* b = qmxMaterialBind(list, qmxModel::Material(model, 0), nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->layerCount, kMany);
+  const qmxMatrix ahead = translation(0, 0, 10);
+  qmxAnimTimes times{};
+  EXPECT_EQ(qmxContextDrawModel(list, model, nullptr, &ahead, &times), 13);
+  EXPECT_GT(qmxContextFreeBytes(&context), 0u);
+  EXPECT_EQ(b->state->queue->count, 0u);
+  qmxContextEndFrame(&context);
+  platform::memory::release(memory);
+  platform::memory::release(copies);
+}
+
 // The words of the list that the CALL at `i` (after its BASE) enters, up to its RET.
 std::vector<qmxWord> calledList(const std::vector<qmxWord>& w, size_t i) {
   return listWords((w[i - 1] & 0x0F0000) << 8 | (w[i] & 0xFFFFFF));
