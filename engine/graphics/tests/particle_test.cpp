@@ -4,6 +4,7 @@
 
 #include "engine/graphics/v3dpackage.h"
 #include "engine/graphics/v3dparticle.h"
+#include "engine/io/vlibtexture.h"
 #include "engine/qmx/qmxcontext.h"
 #include "engine/qmx/qmxview.h"
 
@@ -160,11 +161,17 @@ TEST(v3dparticle, EmptyTextureTableIsRefused) {
 }
 
 // Draw runs after the step in the world's frame, but a game may switch to texture animation in
-// between, or swap in a shorter table: such particles draw without a texture.
+// between, or swap in a shorter table: such particles draw without a texture. The dropped part of
+// the table names a ready picture, so that reading it would draw the oldest particle (drawn last)
+// with that texture.
 TEST(v3dparticle, DrawWithoutAUsableTextureTable) {
   ASSERT_NE(vlibQmxGetContext(), nullptr);
+  vlibTextureRegistry* registry = vlibTextureRegistryGet();
+  const std::int32_t ready = registry->CreateBlank("particle", 16, 16, 32);
+  ASSERT_GT(ready, 0);
+  ASSERT_EQ(registry->IsReady(ready), 1);
   static const std::int32_t times[3] = {1, 2, 3};
-  static const std::int32_t textures[3] = {3, 4, 5};
+  const std::int32_t textures[3] = {-1, -1, ready};
   auto* missing = new v3dparticle(4);
   Steps(missing, 2);
   missing->SetDrawMode(0);
@@ -180,16 +187,21 @@ TEST(v3dparticle, DrawWithoutAUsableTextureTable) {
   qmxRenderList* list = vlibQmxNewRenderList(8.0f);
   ASSERT_NE(list, nullptr);
   vlibQmxSetRenderList(list);
+  const std::uint32_t free = vlibQmxFreeBytes();
   missing->Draw();
-  EXPECT_EQ(vlibQmxGetWritePointer(), nullptr) << "no view, no camera to face: nothing drawn";
+  EXPECT_EQ(vlibQmxFreeBytes(), free) << "no view, no camera to face: nothing drawn";
   static qmxViewRecord view = {};
   qmxMatrixIdentity(&view.camera);
   list->view = &view;
   missing->Draw();
+  EXPECT_LT(vlibQmxFreeBytes(), free) << "with a view the particles are drawn";
   shortened->Draw();
+  ASSERT_NE(list->currentState, nullptr);
+  EXPECT_EQ(list->currentState->idCount, 0u) << "the last particle drew without a texture";
   EXPECT_EQ(vlibQmxGetWritePointer(), nullptr) << "every segment was closed";
   list->view = nullptr;
   vlibQmxEndFrame();
   vlibObjectRelease(missing);
   vlibObjectRelease(shortened);
+  registry->Release(ready);
 }

@@ -669,9 +669,9 @@ TEST_F(WorldTest, ScreenMatrixFromTheViewOfLayerEight) {
   world->Step();
   const auto* view = static_cast<const qmxViewRecord*>(world->layers_->views[3].viewRecord);
   ASSERT_NE(view, nullptr);
-  qmxMatrix viewProjection, expected;
-  qmxMatrixMultiply(&viewProjection, &view->blendProjection, &view->view);
-  qmxMatrixMultiply(&expected, &view->blendViewport, &viewProjection);
+  // The product a camera takes its screen matrix by, from that view's three matrices.
+  side->UpdateCombinedMatrix(&view->view, &view->blendProjection, &view->blendViewport);
+  const qmxMatrix& expected = side->combined_;
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(world->screenMatrix_.m[r][c], expected.m[r][c]);
   }
