@@ -290,8 +290,10 @@ TEST_F(Books, SearchPlaysFromTheBooksWhereTheLevelAndPositionAllow) {
     for (size_t i = 0; i < played; ++i) MakeMove(line[i]);
     SyncPath();
     Search(level, mode, 32767);
+    // The book's line runs to the end of the game line; its last move has no reply after it.
+    const int reply = played + 1 < line.size() ? line[played + 1] : 0;
     const bool fromBook = chosenMove == line[played] && principal.mode == 'f' &&
-                          principal.line.moves[2] == line[played + 1];
+                          principal.line.moves[2] == reply;
     EXPECT_TRUE(IsLegal(chosenMove));
     return fromBook;
   };
