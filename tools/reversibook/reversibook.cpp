@@ -137,8 +137,7 @@ std::vector<uint8_t> WriteBook(const Recipe& recipe) {
   return out;
 }
 
-void WriteSource(const std::string& path, const std::vector<std::vector<uint8_t>>& books) {
-  std::ofstream out(path);
+void WriteSource(std::ostream& out, const std::vector<std::vector<uint8_t>>& books) {
   out << "// Written by tools/reversibook from the engine's own search: the opening books.\n"
          "#include \"table/reversi/engine/korvex_books.h\"\n\nnamespace Korvex {\n\nnamespace {\n";
   for (size_t role = 0; role < books.size(); ++role) {
@@ -160,6 +159,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: reversibook SOURCE [SEED_DIR]\n");
     return 2;
   }
+  // Opened before the books are grown, so that a path that cannot be written fails at once.
+  std::ofstream source(argv[1]);
+  if (!source) {
+    std::fprintf(stderr, "reversibook: cannot write %s\n", argv[1]);
+    return 1;
+  }
   const std::vector<uint8_t> empty = {0x00, 0x80, 0x00, 0x00};
   std::vector<std::vector<uint8_t>> books(kBookCount, empty);
   for (const Recipe& recipe : kRecipes) {
@@ -169,15 +174,22 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  WriteSource(argv[1], books);
+  WriteSource(source, books);
+  if (!source.flush()) {
+    std::fprintf(stderr, "reversibook: cannot write %s\n", argv[1]);
+    return 1;
+  }
   if (argc == 3) {
     std::filesystem::create_directories(argv[2]);
     for (const Recipe& recipe : kRecipes) {
       const auto& bytes = books[recipe.role];
       const auto path = std::filesystem::path(argv[2]) / ("book" + std::to_string(recipe.role));
-      std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()),
-                 static_cast<std::streamsize>(bytes.size()));
+      if (!std::ofstream(path, std::ios::binary)
+               .write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()))) {
+        std::fprintf(stderr, "reversibook: cannot write %s\n", path.c_str());
+        return 1;
+      }
     }
   }
   return 0;

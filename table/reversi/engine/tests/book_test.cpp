@@ -52,9 +52,14 @@ class BookBytes {
   std::vector<uint8_t> bytes_;
 };
 
-// f5 d6 c3, then d3 c4 (weight 192) or f4 (weight 0).
-const std::vector<uint8_t> kTree =
-    BookBytes().Node(4, "f5d6c3").Node(7, "d3c4", 0xc0).Node(7, "f4").End();
+// f5 d6 c3, then d3 c4 (weight 192) or f4 (weight 0); and f5 f6 e6, reached only by stepping
+// over the subtree of the first line.
+const std::vector<uint8_t> kTree = BookBytes()
+                                       .Node(4, "f5d6c3")
+                                       .Node(7, "d3c4", 0xc0)
+                                       .Node(7, "f4")
+                                       .Node(4, "f5f6e6")
+                                       .End();
 
 class Books : public ::testing::Test {
  protected:
@@ -102,13 +107,20 @@ TEST_F(Books, LookupFollowsTheTreeFromTheStart) {
       {"f5d6c3", {"d3c4", "f4"}},
       {"f5d6c3d3", {"c4"}},
       {"f5d6c3d3c4", {""}},  // the line ends here
-      {"f5f6", {""}},        // not in the book
+      {"f5f6", {"e6"}},      // behind the first line's subtree
+      {"f5f6e6", {""}},
+      {"f5f4", {""}},        // not in the book
       {"f5d6c3f4", {""}},
   };
   for (const Case& c : cases) {
     Reach(c.played);
     EXPECT_EQ(c.lines.count(Lookup(kMainBook)), 1u) << c.played;
   }
+  // After f5 d6 the discs are even: with a pass the squares, count and difference are those of
+  // the book's position, but the other side is to move.
+  Reach("f5d6");
+  MakeMove(0);
+  EXPECT_EQ(Lookup(kMainBook), "");
 }
 
 TEST_F(Books, LookupSeesThePositionUnderFiveSymmetries) {
@@ -152,8 +164,12 @@ TEST_F(Books, WeightsChooseAmongTheContinuations) {
       {0xc0, 0xc0, true, true, true},    // neither taken: no book move
   };
   for (const Case& c : cases) {
-    const std::vector<uint8_t> book =
-        BookBytes().Node(4, "d3", c.firstWeight).Node(4, "f5", c.secondWeight).End();
+    // The first continuation has a subtree, which the choice steps over to the second.
+    const std::vector<uint8_t> book = BookBytes()
+                                          .Node(4, "d3", c.firstWeight)
+                                          .Node(5, "c3")
+                                          .Node(4, "f5", c.secondWeight)
+                                          .End();
     ASSERT_TRUE(SetBook(kMainBook, book.data(), book.size()));
     std::map<std::string, int> seen;
     for (int seed = 0; seed < 200; ++seed) {
@@ -165,8 +181,8 @@ TEST_F(Books, WeightsChooseAmongTheContinuations) {
     EXPECT_EQ(seen.count("f5") > 0, c.secondSeen) << c.firstWeight;
     EXPECT_EQ(seen.count("") > 0, c.noneSeen) << c.firstWeight;
     if (c.firstWeight == 0xc0 && c.secondWeight == 0) {
-      EXPECT_GT(seen["d3"], 40);  // about 75 of 200
-      EXPECT_LT(seen["d3"], 110);
+      EXPECT_GT(seen["d3"], 55);  // 3 in 8: about 75 of 200
+      EXPECT_LT(seen["d3"], 95);
     }
   }
 }
@@ -290,8 +306,10 @@ TEST_F(Books, SearchPlaysFromTheBooksWhereTheLevelAndPositionAllow) {
     for (size_t i = 0; i < played; ++i) MakeMove(line[i]);
     SyncPath();
     Search(level, mode, 32767);
+    // The book's line runs to the end of the game line; its last move has no reply after it.
+    const int reply = played + 1 < line.size() ? line[played + 1] : 0;
     const bool fromBook = chosenMove == line[played] && principal.mode == 'f' &&
-                          principal.line.moves[2] == line[played + 1];
+                          principal.line.moves[2] == reply;
     EXPECT_TRUE(IsLegal(chosenMove));
     return fromBook;
   };
