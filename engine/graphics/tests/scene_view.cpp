@@ -184,6 +184,23 @@ void EmptyFrame() {
   vlibQmxEndFrameAndSync();
 }
 
+// A world with the scene's clear colour, a camera at z = -500 looking along +z, and a light of
+// preset 1 (white ambient only, so texels show unchanged).
+v3dWorld* NewWorld() {
+  auto* world = new v3dWorld();
+  world->SetClearColor(0.1f, 0.1f, 0.3f, 1.0f);
+  auto* camera = new v3dCamera();
+  const qmxVector eye = {0.0f, 0.0f, -500.0f, 1.0f};
+  const qmxVector up = {0.0f, -1.0f, 0.0f, 0.0f};
+  camera->LookAt(&eye, nullptr, &up);
+  world->SetCamera(camera);
+  vlibObjectRelease(camera);
+  auto* light = new v3dLight(1);
+  world->SetLight(light);
+  vlibObjectRelease(light);
+  return world;
+}
+
 int Run(const std::string& dir) {
   if (!vx::heap::IsInitialised()) vx::heap::Init();
   vlibGuInit();
@@ -201,17 +218,7 @@ int Run(const std::string& dir) {
   std::uint32_t freeAtStart = 0;
   vx::heap::GetMainStats(nullptr, &freeAtStart);
 
-  auto* world = new v3dWorld();
-  world->SetClearColor(0.1f, 0.1f, 0.3f, 1.0f);
-  auto* camera = new v3dCamera();
-  const qmxVector eye = {0.0f, 0.0f, -500.0f, 1.0f};
-  const qmxVector up = {0.0f, -1.0f, 0.0f, 0.0f};
-  camera->LookAt(&eye, nullptr, &up);
-  world->SetCamera(camera);
-  vlibObjectRelease(camera);
-  auto* light = new v3dLight(1);
-  world->SetLight(light);
-  vlibObjectRelease(light);
+  v3dWorld* world = NewWorld();
 
   auto* box = new v3dModel("disc0:/box.qmx");
   box->SetDrawType(1);
@@ -360,17 +367,7 @@ int RunNamedWalls(const std::string& dir) {
   EmptyFrame();
   EmptyFrame();
 
-  auto* world = new v3dWorld();
-  world->SetClearColor(0.1f, 0.1f, 0.3f, 1.0f);
-  auto* camera = new v3dCamera();
-  const qmxVector eye = {0.0f, 0.0f, -500.0f, 1.0f};
-  const qmxVector up = {0.0f, -1.0f, 0.0f, 0.0f};
-  camera->LookAt(&eye, nullptr, &up);
-  world->SetCamera(camera);
-  vlibObjectRelease(camera);
-  auto* light = new v3dLight(1);  // white ambient light only: texels show unchanged
-  world->SetLight(light);
-  vlibObjectRelease(light);
+  v3dWorld* world = NewWorld();
   auto* walls = new v3dModel("disc0:/named_walls.qmx");
   walls->SetDrawType(1);
   world->AddFrame(walls);
