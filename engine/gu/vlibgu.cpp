@@ -209,6 +209,8 @@ void vlibGuSetBackground(const vlibGuBackground* descriptor) {
   gFrame.background = descriptor ? *descriptor : vlibGuBackground{};
 }
 
+void vlibSetBackground(const vlibGuBackground* descriptor) { vlibGuSetBackground(descriptor); }
+
 void vlibGuSetFrameFeedback(std::int32_t alpha, std::int32_t x, std::int32_t y, std::int32_t widen,
                             std::int32_t heighten) {
   gFrame.feedbackAlpha = alpha;

@@ -49,6 +49,8 @@ void vlibSetClearColor(std::uint32_t rgba);
 std::uint32_t vlibSetClearColorRGBA(int r, int g, int b, int a);
 std::uint32_t vlibGetClearColor();
 void vlibGuSetBackground(const vlibGuBackground* descriptor);
+// The name the movie player and the games call it by.
+void vlibSetBackground(const vlibGuBackground* descriptor);
 void vlibGuSetFrameFeedback(std::int32_t alpha, std::int32_t x, std::int32_t y, std::int32_t widen,
                             std::int32_t heighten);
 void vlibSetFrameCallback(void (*fn)());
