@@ -61,23 +61,36 @@ function(collection_benchmark name)
 endfunction()
 
 # collection_fuzzer(NAME SOURCES src... LIBS lib... [SEEDS dir]): a libFuzzer target
-# (LLVMFuzzerTestOneInput). In a clang build with COLLECTION_FUZZ every object is instrumented and
-# the target is a real fuzzer, listed in fuzzers.txt for scripts/fuzz; otherwise it is linked with
-# a replay driver and CTest runs it over its seed corpus, so every build checks the seeds still pass.
+# (LLVMFuzzerTestOneInput). Inputs that once failed are kept in regressions/NAME/ beside the
+# CMakeLists.txt that calls this. In a clang build with COLLECTION_FUZZ every object is instrumented
+# and the target is a real fuzzer, listed in fuzzers.txt ("name seeds regressions", "-" for no seeds)
+# for scripts/fuzz; otherwise it is linked with a replay driver and CTest runs it over its seeds
+# (PREFIX.fuzz.NAME) and its regression inputs (PREFIX.fuzz.NAME.regressions), so every build
+# checks they still pass.
 function(collection_fuzzer name)
   cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
   collection_prefix(prefix)
+  set(regressions ${CMAKE_CURRENT_SOURCE_DIR}/regressions/${name})
   add_executable(${name} ${F_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   if(COLLECTION_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.txt "${name} ${F_SEEDS}\n")
+    set(seeds -)
+    if(F_SEEDS)
+      set(seeds ${F_SEEDS})
+    endif()
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.txt "${name} ${seeds} ${regressions}\n")
   else()
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/fuzz_replay.cpp)
     if(F_SEEDS)
       add_test(NAME ${prefix}.fuzz.${name} COMMAND ${name} ${F_SEEDS})
+    endif()
+    if(EXISTS ${regressions})
+      # A target folder added beside it later is picked up when the build next runs.
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/regressions)
+      add_test(NAME ${prefix}.fuzz.${name}.regressions COMMAND ${name} ${regressions})
     endif()
   endif()
 endfunction()

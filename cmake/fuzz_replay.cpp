@@ -1,5 +1,7 @@
-// Runs a fuzz target over every file of the folders (or files) given on the command line, so a
-// build without libFuzzer still checks the seed corpus.
+// Runs a fuzz target over every file of the folders (or files) given on the command line, in name
+// order, so a build without libFuzzer still checks the seed corpus and the regression inputs. Each
+// file is named before it runs, so a crash shows which input caused it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -10,24 +12,25 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 static void runFile(const std::filesystem::path& path) {
+  std::fprintf(stderr, "running %s\n", path.c_str());
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
 }
 
 int main(int argc, char** argv) {
-  int count = 0;
+  std::vector<std::filesystem::path> files;
   for (int i = 1; i < argc; ++i) {
     std::filesystem::path arg(argv[i]);
     if (std::filesystem::is_directory(arg)) {
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(arg)) {
-        if (entry.is_regular_file()) { runFile(entry.path()); ++count; }
-      }
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(arg))
+        if (entry.is_regular_file()) files.push_back(entry.path());
     } else {
-      runFile(arg);
-      ++count;
+      files.push_back(arg);
     }
   }
-  std::printf("replayed %d inputs\n", count);
-  return count > 0 ? 0 : 1;
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) runFile(file);
+  std::printf("replayed %zu inputs\n", files.size());
+  return files.empty() ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/qmx/qmxmotion.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -17,19 +18,23 @@ class MotionCheck {
   MotionCheck(const qmxMotionFile* file, uint32_t size, bool pointerForm)
       : base_(reinterpret_cast<uintptr_t>(file)), size_(size), pointerForm_(pointerForm) {}
 
-  // The buffer offset a field stands for, or -1 when it is zero.
+  // The buffer offset a field stands for, or kAbsent when it is zero (only zero means "none": a
+  // pointer below the buffer gives a negative offset, which `inside` refuses).
+  static constexpr int64_t kAbsent = INT64_MIN;
   int64_t offsetOf(uint32_t field) const {
-    if (field == 0) return -1;
+    if (field == 0) return kAbsent;
     return pointerForm_ ? int64_t(field) - int64_t(base_) : int64_t(field);
   }
   bool inside(int64_t offset, uint64_t bytes, uint32_t align) const {
     return offset >= 0 && offset <= int64_t(size_) && bytes <= uint64_t(size_ - offset) && (base_ + offset) % align == 0;
   }
-  // Number of whole values of `bytes` each between the pool's start and the buffer's end.
-  uint64_t poolValues(uint32_t field, uint32_t bytes, uint32_t align) const {
+  // Number of whole values of `bytes` each between the pool's start and the buffer's end: 0 for
+  // no pool or one off its alignment (no key may use it), -1 for one outside the buffer.
+  int64_t poolValues(uint32_t field, uint32_t bytes, uint32_t align) const {
     const int64_t o = offsetOf(field);
-    if (o < 0 || !inside(o, 0, align)) return 0;
-    return (size_ - o) / bytes;
+    if (o == kAbsent) return 0;
+    if (!inside(o, 0, 1)) return -1;
+    return inside(o, 0, align) ? (size_ - o) / bytes : 0;
   }
   // Outside the header and the track table, whose words the conversion changes.
   bool clearOfTables(int64_t offset, uint64_t bytes, int64_t tables, uint64_t tableBytes) const {
@@ -47,7 +52,7 @@ class MotionCheck {
 };
 
 bool checkRows(const MotionCheck& c, const qmxMotionFile* f, const qmxMotionTrackEntry& t,
-               const uint64_t pools[3], int64_t rows) {
+               const int64_t pools[3], int64_t rows) {
   const uint16_t flags = f->flags;
   const int entries = qmxMotionRowEntries(flags);
   const bool scale = !(flags & kQmxMotionNoScale);
@@ -73,19 +78,22 @@ bool checkRows(const MotionCheck& c, const qmxMotionFile* f, const qmxMotionTrac
 
 bool checkFile(const qmxMotionFile* f, uint32_t size, bool pointerForm) {
   const MotionCheck c(f, size, pointerForm);
+  // Vector values are read as 16-byte aligned records. A pool field is converted with the others,
+  // so one outside the buffer is refused even when no key uses it.
+  const int64_t pools[3] = {c.poolValues(f->vectorPool, 16, 16), c.poolValues(f->floatPool, 4, 4),
+                            c.poolValues(f->packedPool, 8, 2)};
+  for (const int64_t values : pools)
+    if (values < 0) return false;
   if (f->trackCount == 0) return true;
   const int64_t tables = c.offsetOf(f->tracks);
   const uint64_t tableBytes = 12ull * f->trackCount;
   if (!c.inside(tables, tableBytes, 4) || !c.clearOfTables(tables, 0, -1, 0)) return false;
   if (f->rowStride < qmxMotionRowEntries(f->flags)) return false;
-  // Vector values are read as 16-byte aligned records.
-  const uint64_t pools[3] = {c.poolValues(f->vectorPool, 16, 16), c.poolValues(f->floatPool, 4, 4),
-                             c.poolValues(f->packedPool, 8, 2)};
   const qmxMotionTrackEntry* tracks = reinterpret_cast<const qmxMotionTrackEntry*>(c.ptr(tables));
   for (uint32_t i = 0; i < f->trackCount; ++i) {
     const qmxMotionTrackEntry& t = tracks[i];
     const int64_t name = c.offsetOf(t.name);
-    if (name >= 0) {
+    if (name != MotionCheck::kAbsent) {
       if (!c.inside(name, 1, 1)) return false;
       const void* nul = std::memchr(c.ptr(name), 0, size - name);
       if (!nul || !c.clearOfTables(name, static_cast<const uint8_t*>(nul) - c.ptr(name) + 1, tables, tableBytes))
@@ -95,7 +103,7 @@ bool checkFile(const qmxMotionFile* f, uint32_t size, bool pointerForm) {
     if (t.rowStride != f->rowStride) return false;
     const int64_t rows = c.offsetOf(t.rows);
     const uint64_t rowBytes = 2ull * f->rowStride * t.keyCount;
-    if (rows < 0 || !c.inside(rows, rowBytes, 2) || !c.clearOfTables(rows, rowBytes, tables, tableBytes))
+    if (!c.inside(rows, rowBytes, 2) || !c.clearOfTables(rows, rowBytes, tables, tableBytes))
       return false;
     if (!checkRows(c, f, t, pools, rows)) return false;
   }

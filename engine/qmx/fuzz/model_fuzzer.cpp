@@ -6,8 +6,7 @@
 #include "engine/qmx/qmxdraw.h"
 #include "engine/qmx/qmxmodel.h"
 #include "engine/qmx/qmxview.h"
-#include "platform/kernel/kernel.h"
-#include "platform/kernel/memory.h"
+#include "platform/kernel/fuzz/console_input.h"
 
 namespace {
 
@@ -33,10 +32,8 @@ void draw(const qmxModelFile* model) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (4u << 20)) return 0;
-  uint8_t* buffer = static_cast<uint8_t*>(platform::memory::allocate(sce::kPartitionUser, size + 16, 64, false));
+  uint8_t* buffer = fuzz::consoleInput(data, size);
   if (!buffer) return 0;
-  std::memcpy(buffer, data, size);
   const uint32_t n = static_cast<uint32_t>(size);
   if (qmxModelFix(buffer, n) == 0) {
     const qmxModelFile* model = reinterpret_cast<const qmxModelFile*>(buffer);
@@ -58,6 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (std::memcmp(buffer, data, size) != 0) {
     __builtin_trap();  // a refused file must be left as it was
   }
-  platform::memory::release(buffer);
   return 0;
 }

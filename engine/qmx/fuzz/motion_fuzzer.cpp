@@ -5,14 +5,11 @@
 
 #include "engine/qmx/qmxmotion.h"
 #include "engine/qmx/qmxsample.h"
-#include "platform/kernel/kernel.h"
-#include "platform/kernel/memory.h"
+#include "platform/kernel/fuzz/console_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (4u << 20)) return 0;
-  uint8_t* buffer = static_cast<uint8_t*>(platform::memory::allocate(sce::kPartitionUser, size + 16, 64, false));
+  uint8_t* buffer = fuzz::consoleInput(data, size);
   if (!buffer) return 0;
-  std::memcpy(buffer, data, size);
   const uint32_t n = static_cast<uint32_t>(size);
   if (qmxMotionRelocate(buffer, n) == 0) {
     const qmxMotionFile* f = reinterpret_cast<const qmxMotionFile*>(buffer);
@@ -29,6 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (std::memcmp(buffer, data, size) != 0) {
     __builtin_trap();
   }
-  platform::memory::release(buffer);
   return 0;
 }

@@ -251,6 +251,35 @@ TEST(QmxModel, DamagedFilesAreRefusedUnchanged) {
   }
 }
 
+// In pointer form only a zero field means "none": a node or payload field aimed below the buffer
+// or past its end is refused by fix and unfix alike, and the buffer is left as it was.
+TEST(QmxModel, PointerFormFieldsOutsideTheBufferAreRefusedUnchanged) {
+  struct Case {
+    const char* what;
+    uint32_t (*at)(const Raw&);  // file position of the field
+  };
+  const Case cases[] = {
+      {"node name", [](const Raw& r) { return r.child(r.child(16, 3), 0) + 12; }},
+      {"node child array", [](const Raw& r) { return r.child(16, 3) + 8; }},
+      {"node payload", [](const Raw& r) { return r.child(r.child(16, 3), 0); }},
+      {"payload pointer field", [](const Raw& r) { return 16 + r.word(16) + 16; }},
+  };
+  for (const Case& c : cases) {
+    for (const bool below : {true, false}) {
+      std::vector<uint8_t> file = sampleModel();
+      const uint32_t at = c.at(Raw{file});
+      ConsoleBuffer buffer(file);
+      fixed(buffer);
+      const uint32_t value = below ? 0x00003F80u : uint32_t(uintptr_t(buffer.data())) + buffer.size() + 16;
+      std::memcpy(buffer.data() + at, &value, 4);
+      const std::vector<uint8_t> before = buffer.bytes();
+      EXPECT_EQ(qmxModelFix(buffer.data(), buffer.size()), 3) << c.what << below;
+      EXPECT_EQ(qmxModelUnfix(buffer.data(), buffer.size()), 3) << c.what << below;
+      EXPECT_EQ(buffer.bytes(), before) << c.what << below;
+    }
+  }
+}
+
 // Files whose words written after fix-up (display lists, draw-list tables) overlap data the drawing
 // reads by position are refused unchanged: the lists would otherwise turn matrices, counts and
 // names into list words after the check.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "console_buffer.h"
 #include "engine/qmx/qmxmotion.h"
@@ -125,6 +126,38 @@ TEST(QmxMotion, DamagedFilesAreRefusedUnchanged) {
     ConsoleBuffer b(file);
     EXPECT_EQ(qmxMotionRelocate(b.data(), b.size()), c.result) << c.what;
     EXPECT_EQ(b.bytes(), file) << c.what;
+  }
+}
+
+// Only a zero field means "none". A field aimed below the buffer (as a fuzzed file's track name
+// at 0x00003F80 was) or past its end is refused in both forms, even where no key uses it, and the
+// buffer is left as it was.
+TEST(QmxMotion, FieldsOutsideTheBufferAreRefusedUnchangedInBothForms) {
+  const struct {
+    const char* what;
+    size_t at;  // file position of the field
+  } fields[] = {{"track table", 28}, {"vector pool", 32}, {"float pool", 36}, {"packed pool (unused)", 40},
+                {"track name", 112}, {"key rows", 120}};
+  auto set32 = [](uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); };
+  for (const auto& field : fields) {
+    for (const bool below : {true, false}) {
+      const std::string what = std::string(field.what) + (below ? " below" : " past the end");
+      const std::vector<uint8_t> file = sampleMotion();
+      ConsoleBuffer b(file);
+      relocated(b);
+      const uint32_t base = uint32_t(uintptr_t(b.data()));
+      set32(b.data() + field.at, below ? 0x00003F80u : base + b.size() + 16);
+      const std::vector<uint8_t> pointers = b.bytes();
+      EXPECT_EQ(qmxMotionRelocate(b.data(), b.size()), 3) << what;
+      EXPECT_EQ(qmxMotionUnrelocate(b.data(), b.size()), 3) << what;
+      EXPECT_EQ(b.bytes(), pointers) << what;
+
+      std::vector<uint8_t> offsets = file;
+      set32(offsets.data() + field.at, below ? 0u - 0x3F80u : uint32_t(offsets.size() + 16));
+      ConsoleBuffer o(offsets);
+      EXPECT_EQ(qmxMotionRelocate(o.data(), o.size()), 3) << what;
+      EXPECT_EQ(o.bytes(), offsets) << what;
+    }
   }
 }
 
