@@ -317,6 +317,19 @@ TEST(Archive, DamagedDirectoriesAreRefused) {
   EXPECT_EQ(checkArchive(shortHeader), -1);
 }
 
+// A header and two entries fill 48 bytes exactly; a third well-formed entry lies just past the
+// end, where a count one too large would read it as part of the archive.
+TEST(Archive, ACountOneEntryPastTheDataIsRefused) {
+  Bytes buffer(64, 0);
+  std::memcpy(buffer.data(), kVlibArchiveMagic, 4);
+  for (int i = 1; i <= 3; ++i) buffer[16 * i] = 5;  // name: the empty string at byte 5
+  buffer[12] = 2;
+  EXPECT_EQ(vlibArchiveCheck(buffer.data(), 48), 2);
+  buffer[12] = 3;
+  EXPECT_EQ(vlibArchiveCheck(buffer.data(), 48), -1);
+  EXPECT_EQ(vlibArchiveCheck(buffer.data(), 64), 3);
+}
+
 TEST(Packed, TheProbeChecksSizesAgainstTheFile) {
   struct Case { const char* what; int64_t fileSize; uint32_t packed, unpacked; int32_t kind; };
   Case cases[] = {

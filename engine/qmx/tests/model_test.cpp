@@ -9,6 +9,7 @@
 #include "console_buffer.h"
 #include "engine/qmx/qmxmodel.h"
 #include "engine/qmx/qmxstate.h"
+#include "engine/qmx/qmxview.h"
 #include "tools/qmx/qmxwriter.h"
 
 namespace {
@@ -358,6 +359,37 @@ TEST(QmxModel, TypeCodesAndPlainPayloads) {
   ConsoleBuffer buffer(file);
   EXPECT_EQ(qmxModelFix(buffer.data(), buffer.size()), 0);
   expectRestored(buffer, file);
+}
+
+// The clipper reads every vertex an index names. The box's vertices are followed by its indices
+// and then by its draw-list table, which fix-up fills, so a vertex may reach up to the table and
+// no further: an index naming the vertex that crosses into it is refused, the one before taken.
+TEST(QmxModel, AClippedIndexOnePastTheVerticesItMayReadIsRefused) {
+  std::vector<uint8_t> file = sampleModel();
+  uint32_t indexAt, room, size;
+  {
+    ConsoleBuffer buffer(file);
+    const qmxChunkModel* root = qmxModel::Root(fixed(buffer));
+    const qmxChunkMesh* box = qmxView<qmxChunkMesh>(root->Meshes(root->FindMeshes("box")));
+    const qmxChunk* group = box->Part1Chunk()->ListItem(1, 0)->ListItem(0, 0);
+    const qmxChunkDrawListSet* set = qmxView<qmxChunkDrawListSet>(qmxView<qmxChunkPrimGroup>(group)->DrawListSets(0));
+    const qmxPrimitivePayload* prim = set->DrawLists(0)->ListItem(0, 0)->Payload<qmxPrimitivePayload>();
+    ASSERT_TRUE(qmxClipsVertexType(prim->vertexType));
+    ASSERT_EQ(prim->vertexType >> 11 & 3, 2u);  // 16-bit indices
+    const uint32_t table = *set->Payload<uint32_t>();
+    ASSERT_LT(prim->vertexAddress, prim->indexAddress);
+    ASSERT_LT(prim->indexAddress, table);
+    indexAt = uint32_t(prim->indexAddress - uintptr_t(buffer.data()));
+    room = table - prim->vertexAddress;
+    size = qmxVertexLayout(prim->vertexType).size;
+  }
+  for (uint32_t index : {room / size - 1, room / size}) {
+    std::vector<uint8_t> damaged = file;
+    damaged[indexAt] = uint8_t(index);
+    damaged[indexAt + 1] = uint8_t(index >> 8);
+    ConsoleBuffer buffer(damaged);
+    EXPECT_EQ(qmxModelFix(buffer.data(), buffer.size()), index < room / size ? 0 : 3) << index;
+  }
 }
 
 TEST(QmxModel, EveryTruncationIsRefusedWithoutReadingPastTheBuffer) {

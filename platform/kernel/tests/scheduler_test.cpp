@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
@@ -224,6 +226,79 @@ TEST(Scheduler, SemaphoreCountsAndErrors) {
     EXPECT_EQ(sceKernelSignalSema(s, 1), sce::kErrorUnknownSemaId);
     return 0;
   });
+}
+
+// Waiters asking different counts: a first-come-first-served semaphore serves no one behind a
+// head it cannot satisfy; a priority-ordered one serves the best priority first and passes over a
+// waiter it cannot satisfy.
+TEST(Scheduler, SemaphoreServiceOrder) {
+  struct Waiter { char tag; int priority; int need; };
+  struct Case {
+    const char* what;
+    SceUInt attr;
+    std::vector<Waiter> arrivals;                   // in the order they start waiting
+    std::vector<std::pair<int, std::string>> steps;  // a signal and the trace after it
+  };
+  static const Case* current;
+  static SceUID sema;
+  const Case cases[] = {
+      {"FIFO, head needs more", 0, {{'a', 55, 3}, {'b', 50, 1}}, {{1, ""}, {2, "a"}, {1, "ab"}}},
+      {"priority, best needs more", sce::kAttrThreadPriority, {{'a', 55, 1}, {'b', 50, 3}},
+       {{1, "a"}, {3, "ab"}}},
+      {"priority, best served first", sce::kAttrThreadPriority, {{'a', 55, 1}, {'b', 50, 3}, {'c', 60, 1}},
+       {{3, "b"}, {1, "ba"}, {1, "bac"}}},
+  };
+  for (const Case& c : cases) {
+    current = &c;
+    gTrace.clear();
+    k::runConsole(
+        [] {
+          sema = sceKernelCreateSema("s", current->attr, 0, 5, nullptr);
+          for (const Waiter& w : current->arrivals) {
+            startThread("waiter", w.priority, [](SceSize, void* argp) {
+              const Waiter* me = static_cast<const Waiter*>(argOf(argp));
+              sceKernelWaitSema(sema, me->need, nullptr);
+              gTrace += me->tag;
+              return 0;
+            }, const_cast<Waiter*>(&w));
+            sceKernelDelayThread(100);  // it runs and starts waiting
+          }
+          for (const auto& [signal, trace] : current->steps) {
+            sceKernelSignalSema(sema, signal);
+            sceKernelDelayThread(100);
+            EXPECT_EQ(gTrace, trace) << current->what << ", after signalling " << signal;
+          }
+          return 0;
+        },
+        40);
+  }
+}
+
+// A thread preempted by a better one goes back to the head of its priority, ahead of a thread of
+// the same priority that was ready before it.
+TEST(Scheduler, APreemptedThreadKeepsTheHeadOfItsPriority) {
+  static SceUID sema;
+  gTrace.clear();
+  k::runConsole(
+      [] {
+        sema = sceKernelCreateSema("s", 0, 0, 1, nullptr);
+        startThread("peer", 50, [](SceSize, void*) {
+          gTrace += "Y";
+          return 0;
+        });
+        startThread("better", 20, [](SceSize, void*) {
+          sceKernelWaitSema(sema, 1, nullptr);
+          gTrace += "Z";
+          return 0;
+        });
+        gTrace += "x";
+        sceKernelSignalSema(sema, 1);
+        gTrace += "X";
+        sceKernelDelayThread(100);
+        return 0;
+      },
+      50);
+  EXPECT_EQ(gTrace, "xZXY");
 }
 
 TEST(Scheduler, DeletingASemaphoreReleasesItsWaiters) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,18 @@ TEST_F(TonxRes, UnknownChunksAreSkippedAndOnlyTheFirstOfAnIdCounts) {
   int count = 5;
   EXPECT_EQ(tonxResFindRgn(id, 0, &count), nullptr);
   EXPECT_EQ(count, 0);
+}
+
+TEST_F(TonxRes, ALaterChunkOfARepeatedIdIsIgnored) {
+  std::vector<uint8_t> b = tnxd::write(sampleResource());
+  // The sequence chunk, written after the regions, now carries the region id too.
+  ASSERT_LT(chunkPayload(b, "RGND"), chunkPayload(b, "SEQD"));
+  std::memcpy(&b[chunkPayload(b, "SEQD") - 8], "RGND", 4);
+  const int id = tonxResOpen(b.data(), static_cast<uint32_t>(b.size()));
+  ASSERT_GE(id, 0);
+  EXPECT_STREQ(tonxResReqToName(id, TONX_REQ_REGION, 0, 60), "hi");
+  EXPECT_STREQ(tonxResReqToName(id, TONX_REQ_REGION, 0, 59), "lo");
+  EXPECT_FALSE(tonxResCanPlay(id, TONX_REQ_SEQUENCE));
 }
 
 TEST_F(TonxRes, UnknownIdsWarnAndFail) {

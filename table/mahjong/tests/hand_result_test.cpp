@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         FuCase{"OpenRunsTwoSided", "456p789s55p23s", "chi 123m", "4s", false, 0, 30, {20, 0x70a}},
         FuCase{"OpenTsumo", "456p789s55p23s", "chi 123m", "4s", true, 0, 30, {20, 0x202}},
         FuCase{"EdgeWait", "456p789s55p12s", "chi 789m", "3s", false, 0, 30, {20, 0x302}},
+        FuCase{"EdgeWaitEightNine", "456p123s55p89s", "chi 789m", "7s", false, 0, 30, {20, 0x302}},
+        FuCase{"SevenEightIsTwoSided", "456p123s55p78s", "chi 789m", "9s", false, 0, 30, {20, 0x70a}},
         FuCase{"ClosedWaitAndTerminalTriplet", "111m456p789s35s55p", "", "4s", false, 0, 40,
                {20, 0x10a, (0x800 << 8) + 8, 0x402}},
         FuCase{"SingleWaitOnADragon", "123m456p789s111s5z", "", "5z", false, 0, 50,

@@ -897,6 +897,67 @@ TEST_F(GeTest, TrianglesSharingAnEdgeCoverEachPixelOnceWhenBlended) {
   EXPECT_GT(single, 600);
 }
 
+// Two triangles share a horizontal edge through the centres of row 10: added together every pixel
+// is drawn once, and the row belongs to the triangle below it (its top edge), not the one above.
+TEST_F(GeTest, APixelCentreOnAHorizontalEdgeBelongsToTheTriangleBelow) {
+  struct V {
+    uint32_t colour;
+    float x, y, z;
+  };
+  const uint32_t above = rgba(100, 0, 0, 255), below = rgba(0, 0, 100, 255);
+  emit(cmd::kBlendEnable, 1);
+  emit(cmd::kBlendMode, ge::kFixed | ge::kFixed << 4 | ge::kAdd << 8);
+  emit(cmd::kBlendFixedA, 0xFFFFFF), emit(cmd::kBlendFixedB, 0xFFFFFF);
+  const uint32_t type = vt::kColour8888 | vt::kVertexFloat | vt::kThrough;
+  draw<V>(ge::kTriangles, type, {{above, 20, 0.25f, 0}, {above, 0.25f, 10.5f, 0}, {above, 40.25f, 10.5f, 0},
+                                 {below, 0.25f, 10.5f, 0}, {below, 40.25f, 10.5f, 0}, {below, 20, 20.75f, 0}});
+  ASSERT_EQ(run(), ge::Outcome::kEnded);
+  for (int x = 5; x < 35; x++) {
+    EXPECT_EQ(pixel(x, 9), above) << x;
+    EXPECT_EQ(pixel(x, 10), below) << x;
+    EXPECT_EQ(pixel(x, 11), below) << x;
+  }
+}
+
+// Fragments outside the depth range are dropped and those exactly on either end kept, on each way a
+// fragment is written: plain sprite rows, fragments through the per-fragment tests (an alpha test
+// that always passes), and triangles with their own depths, with and without a depth test that
+// always passes.
+TEST_F(GeTest, FragmentsOnTheEndsOfTheDepthRangeAreKept) {
+  struct V {
+    uint32_t colour;
+    float x, y, z;
+  };
+  const uint32_t c = rgba(0, 255, 0, 255);
+  const struct { int depth; bool kept; } cases[] = {{0x0FFF, false}, {0x1000, true}, {0x8000, true}, {0x8001, false}};
+  const struct { const char* name; bool alphaTest, depthTest, triangles; } paths[] = {
+      {"sprite row", false, false, false},
+      {"per fragment", true, false, false},
+      {"triangle with depth test", false, true, true},
+      {"triangle", false, false, true},
+  };
+  for (const auto& [path, alphaTest, depthTest, triangles] : paths) {
+    SetUp();
+    view3d();
+    emit(cmd::kMinDepth, 0x1000), emit(cmd::kMaxDepth, 0x8000);
+    if (alphaTest) emit(cmd::kAlphaTestEnable, 1), emit(cmd::kAlphaTest, ge::kAlways | 0xFFu << 16);
+    if (depthTest) emit(cmd::kDepthTestEnable, 1), emit(cmd::kDepthTest, ge::kAlways);
+    for (int i = 0; i < 4; i++) {
+      const float z = float(32767 - cases[i].depth) / 32768.0f;  // the viewport maps z to 32767 - 32768 z
+      const float x0 = float(8 * i) / 240, x1 = float(8 * i + 4) / 240, y1 = -4.0f / 136;
+      if (triangles) {
+        draw<V>(ge::kTriangles, vt::kColour8888 | vt::kVertexFloat, {{c, x0, 0, z}, {c, x0, y1, z}, {c, x1, y1, z}});
+      } else {
+        draw<V>(ge::kSprites, vt::kColour8888 | vt::kVertexFloat, {{c, x0, 0, z}, {c, x1, y1, z}});
+      }
+    }
+    ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+    for (int i = 0; i < 4; i++) {
+      EXPECT_EQ(pixel(240 + 8 * i + 1, 139), cases[i].kept ? c : 0u) << path << std::hex << " depth " << cases[i].depth;
+    }
+  }
+}
+
 TEST_F(GeTest, CullingDropsFacesOfTheCulledWinding) {
   struct V {
     float p[3];
