@@ -16,6 +16,13 @@ static_assert(sizeof kPackageAlphabet - 1 == 54, "the alphabet has 54 characters
 
 inline constexpr uint32_t kPackageKeyIndex[kPackageKeySize] = {17, 3, 44, 29, 8, 51, 36, 12, 0, 47, 22, 33, 5, 40};
 
+constexpr bool IndicesInAlphabet() {
+  for (uint32_t index : kPackageKeyIndex)
+    if (index >= sizeof kPackageAlphabet - 1) return false;
+  return true;
+}
+static_assert(IndicesInAlphabet(), "every index selects a character of the alphabet");
+
 // The key the alphabet and the index table make.
 constexpr std::array<uint8_t, kPackageKeySize> PackageKey() {
   std::array<uint8_t, kPackageKeySize> key{};

@@ -10,6 +10,8 @@
 namespace ppk {
 namespace {
 
+constexpr size_t kHeaderSize = 9;  // magic and directory offset, bytes
+
 void PutU32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(value >> (8 * i)));
 }
@@ -51,22 +53,29 @@ std::vector<uint8_t> DirectoryBytes(const std::vector<Record>& records) {
   return out;
 }
 
-std::vector<uint8_t> WritePackage(const std::vector<Member>& members, int level) {
+std::vector<uint8_t> AssemblePackage(const std::vector<std::vector<uint8_t>>& streams,
+                                     const std::vector<uint8_t>& directory, int level) {
   std::vector<uint8_t> image = {'P', 'P', 'K', 'V', '1', 0, 0, 0, 0};
-  std::vector<Record> records;
-  for (const Member& member : members) {
-    std::vector<uint8_t> stream = PackStream(member.data, level);
-    records.push_back({member.name, Size32(image.size()), Size32(stream.size()), Size32(member.data.size())});
-    image.insert(image.end(), stream.begin(), stream.end());
-  }
+  for (const std::vector<uint8_t>& stream : streams) image.insert(image.end(), stream.begin(), stream.end());
   const uint32_t directoryOffset = Size32(image.size());
   for (int i = 0; i < 4; ++i) image[5 + i] = uint8_t(directoryOffset >> (8 * i));
-  std::vector<uint8_t> directory = DirectoryBytes(records);
   PutU32(image, Size32(directory.size()));
   std::vector<uint8_t> packed = PackStream(directory, level);
   image.insert(image.end(), packed.begin(), packed.end());
   Size32(image.size());  // the reader's offsets are 32-bit
   return image;
+}
+
+std::vector<uint8_t> WritePackage(const std::vector<Member>& members, int level) {
+  std::vector<std::vector<uint8_t>> streams;
+  std::vector<Record> records;
+  size_t offset = kHeaderSize;
+  for (const Member& member : members) {
+    streams.push_back(PackStream(member.data, level));
+    records.push_back({member.name, Size32(offset), Size32(streams.back().size()), Size32(member.data.size())});
+    offset += streams.back().size();
+  }
+  return AssemblePackage(streams, DirectoryBytes(records), level);
 }
 
 std::string EmbedSource(const std::string& symbol, const std::vector<uint8_t>& image) {

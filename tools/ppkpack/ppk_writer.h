@@ -33,6 +33,10 @@ std::vector<uint8_t> Compress(const uint8_t* data, size_t size, int level);
 std::vector<uint8_t> PackStream(const std::vector<uint8_t>& data, int level = 9);
 // The unpacked directory of the records.
 std::vector<uint8_t> DirectoryBytes(const std::vector<Record>& records);
+// The package image of packed member streams placed one after another from byte 9 (their records
+// must name those places) and the unpacked directory, packed at the zlib level.
+std::vector<uint8_t> AssemblePackage(const std::vector<std::vector<uint8_t>>& streams,
+                                     const std::vector<uint8_t>& directory, int level = 9);
 // The package image of the members, in order.
 std::vector<uint8_t> WritePackage(const std::vector<Member>& members, int level = 9);
 
