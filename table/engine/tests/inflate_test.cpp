@@ -213,8 +213,10 @@ TEST(Inflate, RefusesStreamsCutShortWithoutReadingOn) {
                               Deflate(data, 9, Z_DEFAULT_STRATEGY), ZlibWrap(Dynamic::Small().Write().bytes)}) {
     const uint32_t deflateEnd = uint32_t(stream.size() - 4);  // the raw data ends before the trailer
     for (uint32_t cut = 0; cut < deflateEnd; ++cut) {
-      Result r = Inflate(stream, uint32_t(data.size()), cut);
+      uint32_t trailer = 0xDEADBEEF;  // a refused stream stores no trailer
+      Result r = Inflate(stream, uint32_t(data.size()), cut, &trailer);
       ASSERT_EQ(r.code, kInflateErrorData) << "cut at " << cut;
+      ASSERT_EQ(trailer, 0xDEADBEEF);
     }
     uint32_t trailer;
     EXPECT_GE(Inflate(stream, uint32_t(data.size()), deflateEnd).code, 0);

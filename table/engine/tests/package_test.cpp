@@ -217,7 +217,8 @@ TEST(Package, DamagedPackagesAreRefusedWithAnEmptyDirectory) {
   EXPECT_EQ(OpenImage(package, good), 1);
   testing::internal::CaptureStderr();
   EXPECT_EQ(package.Open(good.data() + 10, good.data()), 0);  // the end before the start
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), kReported);
+  EXPECT_EQ(package.Open(nullptr, good.data() + good.size()), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(kReported) + kReported);
   EXPECT_TRUE(package.Entries().empty());
 }
 

@@ -56,14 +56,18 @@ TEST_F(StorageTest, ADeviceOtherThanTheDiscAndTheStickIsReadyAtOnce) {
 
 TEST_F(StorageTest, TheDiscWaitLastsUntilTheDiscIsBack) {
   Script("1 disc-remove\n30 disc-insert\n");
-  int64_t vcount = 0;
+  int64_t vcount = 0, readyWait = -1;
   EXPECT_EQ(runConsole([&] {
+              int64_t start = sceKernelGetSystemTimeWide();
+              if (Storage::WaitDevice("disc0:") != 0) return 1;
+              readyWait = sceKernelGetSystemTimeWide() - start;  // a ready disc is not waited for
               sceKernelDelayThread(3 * 16684);  // into frame 3: the disc is out
               int result = Storage::WaitDevice("disc0:");
               vcount = platform::kernel::vcount();
               return result;
             }),
             0);
+  EXPECT_EQ(readyWait, 0);
   EXPECT_GE(vcount, 30);
   EXPECT_LT(vcount, 32);
 }
@@ -93,7 +97,7 @@ TEST_F(StorageTest, FilesAreReadInChunksOfOneMiB) {
     size_t size;
     std::vector<SceSize> reads;
   } cases[] = {{0x100000, {0x100000}}, {0x100001, {0x100000, 1}}, {0x250000, {0x100000, 0x100000, 0x50000}},
-               {1, {1}}};
+               {1, {1}}, {0, {0}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     const Bytes data = Pattern(c.size);
@@ -130,6 +134,19 @@ TEST_F(StorageTest, TheLoadingPictureLoadsAndTheFileIsClosedAfterwards) {
   EXPECT_EQ(calls::recorded().opens, std::vector<std::string>{"disc0:/PSP_GAME/USRDIR/data/nowloading.dat"});
   // Every open and read was made holding the media lock.
   EXPECT_EQ(calls::recorded().lockStateInCalls, (std::vector<int>{kSemaZero, kSemaZero}));
+}
+
+TEST_F(StorageTest, WithoutTheMediaLockNothingIsOpened) {
+  WriteBytes(host / "f.bin", Pattern(10));
+  SceUID opened = 0;
+  runConsole([&] {
+    PackageFile file;
+    { MediaIoLock other; }  // its end deletes the shared semaphore
+    opened = file.OpenFile("host0:/f.bin", SCE_O_RDONLY, 0);
+    return 0;
+  });
+  EXPECT_EQ(opened, sce::kErrnoIo);
+  EXPECT_TRUE(calls::recorded().opens.empty());
 }
 
 TEST_F(StorageTest, AClosedReaderNeitherReadsNorSeeks) {
