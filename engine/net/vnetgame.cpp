@@ -335,12 +335,15 @@ int vnet::EndedUpdate() {
   return r;
 }
 
+// The records are cleared too: the frame that enters the game reports all arrived, and without
+// this it would hand the game the last records of the previous game, which differ between consoles.
 void vnet::ClearMemberData() {
   for (int i = 0; i < memberList.count && i < kVnetMaxMembers; ++i) {
     for (auto& entry : slots[i].entry) {
       entry[0] = entry[1] = 0;
       entry[4] = 0;
     }
+    if (records[i]) *records[i] = {};
   }
   exchangeCount = 0;
 }

@@ -149,6 +149,28 @@ TEST_F(Lockstep, FirstNineteenFramesAdvanceOnEmptyRecords) {
   EXPECT_EQ(net->slots[0].entry[5][4], 19);
 }
 
+// The frame that enters a further game reports all arrived; its records must not be the last ones
+// of the game before, which differ between consoles.
+TEST_F(Lockstep, ClearMemberDataStartsFromEmptyRecords) {
+  Members(2, 7);
+  net->exchangeCount = 57;
+  records[0] = {0x2000, 0x2000, 0, 0, 0};
+  records[1] = {0x10, 0, 0, 0, 0};
+  net->slots[1] = SlotWith(1, 9, {50, 51, 52, 53, 54, 55}, 0x4000);
+  net->slots[1].entry[5][2] = 0x20;
+  net->ClearMemberData();
+  EXPECT_EQ(net->exchangeCount, 0);
+  EXPECT_EQ(records[0].held, 0u);
+  EXPECT_EQ(records[0].pressed, 0u);
+  EXPECT_EQ(records[1].held, 0u);
+  for (const auto& entry : net->slots[1].entry) {
+    EXPECT_EQ(entry[0], 0);
+    EXPECT_EQ(entry[1], 0);
+    EXPECT_EQ(entry[4], 0);
+  }
+  EXPECT_EQ(net->slots[1].entry[5][2], 0x20) << "pressed bytes stay";
+}
+
 TEST_F(Lockstep, PressedStartStaysHomeHeldStartTravels) {
   Members(2, 6);
   net->exchangeCount = 40;
