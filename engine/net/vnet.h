@@ -296,6 +296,7 @@ class vnet {
   int GameModeExchangeAfter();
   void CountFrame(bool debugLine);
   int ReadyCheck();
+  void SendReadyBlock();
   int ReceiveMemberList();
   void WaitOneFrame(void (*callback)());
   void RemoveHost(int index);

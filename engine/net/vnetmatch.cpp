@@ -467,6 +467,18 @@ int vnet::ShareMemberList() {
   return 0;
 }
 
+// A member that has seen every ready byte leaves the group at once; its own ready byte might not
+// have gone out yet (it goes out as the answer to member 0's next poll), and the others would then
+// wait for it until the matching times out. So its block is sent once more before it leaves.
+void vnet::SendReadyBlock() {
+  int own = GetMyIndex();
+  if (socketFrame < 0 || own < 0 || own >= kVnetMaxMembers || !blocks[own]) return;
+  static const std::uint8_t kBroadcast[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  std::uint8_t packet[kVnetPacketBytes];
+  vnetWriteBlockPacket(own, blocks[own], blockSize, packet);
+  sceNetAdhocPdpSend(socketFrame, kBroadcast, kVnetFramePort, packet, kVnetPacketBytes, 0, 1);
+}
+
 int vnet::ReadyCheck() {
   int count = GetMemberCount();
   for (int i = 0; i < count && i < kVnetMaxMembers; ++i)
@@ -474,6 +486,7 @@ int vnet::ReadyCheck() {
   if (state == 4 && StopMatching() < 0) return -1;
   state = 6;
   if (!vnetIsAdhocGameMode()) {
+    SendReadyBlock();
     while (Disconnect() != 1) WaitOneFrame(frameWait);
     if (EnterGameMode() < 0) {
       vnetShared.lastError = kVnetErrGameMode;

@@ -87,6 +87,16 @@ int __wrap__Z18sceNetAdhocPdpRecviPhPtPvPiji(int, std::uint8_t* mac, std::uint16
   return 0;
 }
 
+int __wrap__Z23sceNetAdhocMatchingStopi(int) { return 0; }
+int __wrap__Z25sceNetAdhocMatchingDeletei(int) { return 0; }
+
+int __wrap__Z18sceNetAdhocPdpSendiPKhtPKvjji(int, const std::uint8_t* mac, std::uint16_t port, const void* data,
+                                             unsigned length, unsigned, int) {
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  fakes().sent.push_back({vnettest::Mac(mac, mac + 6), port, std::vector<std::uint8_t>(bytes, bytes + length)});
+  return 0;
+}
+
 void __wrap__Z16vlibDebugPrintAtiijPKcz(int, int, std::uint32_t, const char* format, ...) {
   char line[128];
   va_list ap;

@@ -1,5 +1,5 @@
-// Stand-ins for the platform calls the layer's matching and lock-step make, linked over the real
-// ones (--wrap), so that one console in process can be fed crafted members, names and datagrams.
+// Stand-ins for the platform calls the layer's matching and lock-step make (stopping and deleting
+// a matching context answer 0), linked over the real ones (--wrap), so that one console in process can be fed crafted members, names and datagrams.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,7 @@ struct Fakes {
   std::vector<Mac> matchingMembers;   // what sceNetAdhocMatchingGetMembers answers (host first)
   std::vector<Mac> present;           // stations whose nickname can be read
   std::deque<Datagram> listDatagrams; // answered by sceNetAdhocPdpRecv, one per call
+  std::vector<Datagram> sent;         // PDP sends (to, port, bytes)
   std::vector<Mac> selected;          // SelectTarget calls
   std::vector<Mac> cancelled;         // CancelTarget calls
   std::vector<std::vector<std::uint8_t>> cancelOptions;  // CancelTargetWithOpt options

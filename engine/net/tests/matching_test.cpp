@@ -294,4 +294,31 @@ TEST_F(ListIntake, AdhocErrorWhileWaitingShowsBothDialogs) {
   EXPECT_EQ(fakes().dialogs[1].errorValue, 0x80410b0eu);
 }
 
+// The client that sees every member ready leaves the group at once: its own ready block goes out
+// once more first, or the host might never learn it and wait until the matching times out.
+TEST_F(ListIntake, ReadyClientSendsItsBlockBeforeLeavingTheGroup) {
+  Send(List({2, 1}, 2));
+  net->socketFrame = 5;
+  ASSERT_EQ(net->Update(), 0);
+  ASSERT_EQ(net->state, 4);
+  EXPECT_TRUE(fakes().sent.empty());
+  net->blocks[0][0] = 1;  // the host's ready byte arrives
+  net->blocks[0][3] = 0x77;
+  net->blocks[1][3] = 0x55;
+  EXPECT_EQ(net->ShareMemberList(), -1) << "no game mode without the platform's control";
+  EXPECT_EQ(net->state, 6);
+  EXPECT_EQ(net->matchingId, 0) << "matching stopped";
+  ASSERT_EQ(fakes().sent.size(), 1u);
+  const Datagram& d = fakes().sent[0];
+  EXPECT_EQ(d.from, vnettest::Mac(6, 0xFF));
+  EXPECT_EQ(d.port, kVnetFramePort);
+  ASSERT_EQ(d.bytes.size(), static_cast<std::size_t>(kVnetPacketBytes));
+  EXPECT_EQ(vnetLe16(d.bytes.data()), kVnetPacketBlock);
+  EXPECT_EQ(vnetLe16(d.bytes.data() + 2), 1);
+  EXPECT_EQ(d.bytes[4], 1) << "ready";
+  EXPECT_EQ(d.bytes[7], 0x55);
+  EXPECT_EQ(vnetShared.lastError, static_cast<int>(0x80410715));
+  vnetShared.lastError = 0;
+}
+
 }  // namespace

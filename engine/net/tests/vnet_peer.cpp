@@ -91,18 +91,26 @@ class Peer {
   // host's start byte (or, when the host never starts, as soon as it has joined).
   bool Match(bool hostStarts) {
     bool selected = false;
+    int selectedAt = 0;
     for (int frame = 0; frame < kGiveUpFrames; ++frame) {
       Step();
       if (Host()) {
         std::uint8_t* own = net_.GetMemberSlot(0);
-        if (hostStarts && own && net_.state == 2 && net_.GetMemberCount() == count_) {
+        int named = 0;
+        for (const vnetMemberName& n : net_.names) named += n.used;
+        if (hostStarts && own && net_.state == 2 && net_.GetMemberCount() == count_ && named == count_ - 1) {
           own[kStartByte] = 1;
           net_.GameStart();
         }
         if (net_.state >= 4) return true;
       } else {
-        if (net_.refused || net_.kicked || net_.decided) selected = false;
-        if (!selected && net_.hostCount > 0) selected = net_.SelectHost(net_.hosts[0].mac) == 0;
+        // A request that was refused, or not answered within two seconds, is made again.
+        if (net_.refused || net_.kicked || net_.decided || (selected && !net_.joined && frame - selectedAt > 60))
+          selected = false;
+        if (!selected && net_.hostCount > 0) {
+          selected = net_.SelectHost(net_.hosts[0].mac) == 0;
+          selectedAt = frame;
+        }
         std::uint8_t* host = net_.GetMemberSlot(0);
         if (net_.joined && host && (!hostStarts || host[kStartByte])) {
           net_.GameStart();
@@ -111,7 +119,7 @@ class Peer {
       }
       Frame();
     }
-    return Say("matching failed"), false;
+    return Say("matching failed in state %d with %d members", net_.state, net_.GetMemberCount()), false;
   }
 
   // One game of `frames` advanced frames (0: until the lock-step fails).
