@@ -179,6 +179,9 @@ void vnetAdhocctlHandler(int event, int error, void* argument);
 void vnetMessageDialogUpdate();
 void vnetDefaultWait();
 int vnetRecvThread(SceSize, void*);
+// Stores a received frame datagram in the receive ring; false (dropped) unless it is 36 bytes of
+// type 2, 3 or 4.
+bool vnetRingStore(const std::uint8_t* mac, const std::uint8_t* data, int length);
 int vnetSendThread(SceSize, void*);
 void vnetHostHandler(int id, int event, std::uint8_t* mac, int optLen, void* opt);
 void vnetClientHandler(int id, int event, std::uint8_t* mac, int optLen, void* opt);

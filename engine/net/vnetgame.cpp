@@ -42,6 +42,18 @@ void Pause(int index, unsigned perIndexUs) {
 
 // ---- The datagram threads ------------------------------------------------------------------------
 
+bool vnetRingStore(const std::uint8_t* mac, const std::uint8_t* data, int length) {
+  if (!vnetPacketValid(data, length)) return false;
+  vnetSharedState& s = vnetShared;
+  std::lock_guard<std::mutex> lock(s.ringLock);
+  vnetRecvEntry& e = s.ring[s.ringWrite];
+  std::memcpy(e.mac, mac, 6);
+  std::memcpy(e.packet, data, kVnetPacketBytes);
+  e.used = 1;
+  s.ringWrite = (s.ringWrite + 1) % kVnetRingEntries;
+  return true;
+}
+
 int vnetSendThread(SceSize, void*) {
   vnetSharedState& s = vnetShared;
   for (;;) {
@@ -79,15 +91,7 @@ int vnetRecvThread(SceSize, void*) {
     for (;;) {
       length = sizeof data;
       if (sceNetAdhocPdpRecv(socket, mac, &port, data, &length, 0, 1) < 0) break;
-      if (port != kVnetFramePort || !vnetPacketValid(data, length)) continue;
-      {
-        std::lock_guard<std::mutex> lock(s.ringLock);
-        vnetRecvEntry& e = s.ring[s.ringWrite];
-        std::memcpy(e.mac, mac, 6);
-        std::memcpy(e.packet, data, kVnetPacketBytes);
-        e.used = 1;
-        s.ringWrite = (s.ringWrite + 1) % kVnetRingEntries;
-      }
+      if (port != kVnetFramePort || !vnetRingStore(mac, data, length)) continue;
       int own = s.ownIndex;
       int type = vnetLe16(data);
       if (type == kVnetPacketSlot && static_cast<std::int8_t>(data[33]) == 0) {

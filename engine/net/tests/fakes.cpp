@@ -109,6 +109,7 @@ void __wrap__Z16vlibDebugPrintAtiijPKcz(int, int, std::uint32_t, const char* for
 int __real__Z28sceUtilityMsgDialogInitStartP24SceUtilityMsgDialogParam(SceUtilityMsgDialogParam* params);
 int __wrap__Z28sceUtilityMsgDialogInitStartP24SceUtilityMsgDialogParam(SceUtilityMsgDialogParam* params) {
   fakes().dialogs.push_back(*params);
+  if (fakes().dialogsRefused) return -1;
   return __real__Z28sceUtilityMsgDialogInitStartP24SceUtilityMsgDialogParam(params);
 }
 

@@ -31,6 +31,7 @@ struct Fakes {
   std::vector<std::vector<std::uint8_t>> cancelOptions;  // CancelTargetWithOpt options
   std::vector<std::string> debugLines;  // vlibDebugPrintAt
   std::vector<SceUtilityMsgDialogParam> dialogs;  // message dialogs started
+  bool dialogsRefused = false;                    // the message dialog does not start
 };
 
 Fakes& fakes();
