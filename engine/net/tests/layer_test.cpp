@@ -94,11 +94,17 @@ TEST_F(Layer, MakeHostWithTheSwitchOffShowsTheWirelessMessageOnce) {
     vlib::vnet v;
     ASSERT_EQ(v.Init("krakel", "QRTZ40030", 0), 0);
     Prepare(v);
+    static int waitPriority = 0;
+    v.dialogFrame = [] {
+      waitPriority = sceKernelGetThreadCurrentPriority();
+      vnetMessageDialogUpdate();
+    };
     sceDisplayWaitVblankStart();
     sceDisplayWaitVblankStart();
     vnetRoomSettings room{};
     vnetPutLe32(room.bytes + 44, 4);
     EXPECT_EQ(v.MakeHost(&room), -1);
+    EXPECT_EQ(waitPriority, 17) << "the wait runs at priority 17";
     EXPECT_EQ(v.error, 2);
     EXPECT_EQ(v.memberLimit, 4);
     EXPECT_EQ(v.state, 0);
@@ -130,6 +136,7 @@ TEST_F(Layer, TermAfterAFailedStartMatchingDeletesOnlyTheCreatedSockets) {
     ASSERT_EQ(v.Init("TERMTEST", "QRTZ40029", 0), 0);
     Prepare(v);
     ASSERT_EQ(v.MakeClient("client"), 0);
+    EXPECT_EQ(vnetShared.connected, 1) << "without a connect-wait callback the wait still ends on the event";
     EXPECT_EQ(v.state, 1);
     EXPECT_EQ(std::string(v.join.name), "client");
     EXPECT_EQ(sceKernelGetThreadCurrentPriority(), 64);
@@ -213,6 +220,23 @@ TEST_F(Layer, ErrorCodesMapToErrorWordsAndDialogs) {
     });
     platform::input::script() = platform::input::InputScript();
   }
+}
+
+// The client's wait for the member list calls the frame-wait callback; without one it waits a
+// frame (two vertical blanks) per pass.
+TEST_F(Layer, ListWaitWithoutFrameCallbackWaitsAFramePerPass) {
+  Script("answer message ok\n");
+  Run([] {
+    vlib::vnet v;
+    Prepare(v);
+    ASSERT_EQ(v.frameWait, nullptr);
+    v.state = 4;
+    int start = sceDisplayGetVcount();
+    EXPECT_EQ(v.ShareMemberList(), -1);
+    EXPECT_EQ(sceDisplayGetVcount() - start, 2 * kVnetListWaitPasses);
+    EXPECT_EQ(v.error, 1);
+    EXPECT_EQ(std::string(v.dialog.message), "通信エラー");
+  });
 }
 
 TEST_F(Layer, DeletingWithoutTermStopsTheThreads) {
