@@ -223,7 +223,28 @@ TEST_F(Lockstep, EndedGameKeepsCountingWithoutTheDebugLine) {
   EXPECT_TRUE(vnettest::fakes().debugLines.empty());
 }
 
+// A game that clears its send-enable byte keeps the global one set for the resend countdown.
+TEST_F(Lockstep, ResendCountdownKeepsSendingThenFollowsTheObject) {
+  Members(2, 2);
+  net->sendEnable = 0;
+  net->resendCountdown = 2;
+  const int expected[] = {1, 1, 0, 0};
+  for (int global : expected) {
+    net->StampFrame();
+    EXPECT_EQ(vnetShared.sendEnable, global);
+  }
+  EXPECT_EQ(net->resendCountdown, 0);
+  net->sendEnable = 1;
+  net->StampFrame();
+  EXPECT_EQ(vnetShared.sendEnable, 1);
+}
+
 TEST_F(Lockstep, MissingRecordIsSkippedButStillGatesTheFrame) {
+  Members(2, 6);
+  records[2].held = 0x99;  // no member's record: left alone
+  net->exchangeCount = 5;
+  ASSERT_EQ(net->SendFrameData(), 0);
+  EXPECT_EQ(records[2].held, 0x99u);
   Members(3, 6);
   vlib::vnet& v = *net;
   v.records[2] = nullptr;
@@ -237,12 +258,14 @@ TEST_F(Lockstep, MissingRecordIsSkippedButStillGatesTheFrame) {
   ASSERT_EQ(v.SendFrameData(), 0);
   EXPECT_EQ(v.HasFrameData(), 1);
   EXPECT_EQ(records[1].held, (0x40u + 47) & ~6u);
-  EXPECT_EQ(records[2].held, 0u) << "nothing is written for the member without a record";
+  EXPECT_EQ(records[2].held, 0x99u) << "nothing is written for the member without a record";
 }
 
 TEST_F(Lockstep, BufferLimits) {
   EXPECT_EQ(net->AllocBuffers(33), -1);
   EXPECT_EQ(net->AllocBuffers(-1), -1);
+  EXPECT_EQ(net->AllocBuffers(0), 0) << "blocks that never travel";
+  EXPECT_NE(net->blocks[15], nullptr);
   EXPECT_EQ(net->AllocBuffers(32), 0);
   for (int i = 0; i < kVnetSyncEntries; ++i) ASSERT_EQ(net->AddSyncBlock(records, &records[0].pressed, 4), 0);
   EXPECT_EQ(net->AddSyncBlock(records, &records[0].held, 4), -1);
