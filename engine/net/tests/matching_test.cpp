@@ -68,6 +68,7 @@ TEST_F(Rooms, SixthRoomWaitsForAFreeFoundEntry) {
   net->Update_Matching();
   EXPECT_EQ(net->hostCount, 5);
   EXPECT_FALSE(Listed(*net, 7)) << "heard while the five found entries were flagged";
+  EXPECT_EQ(net->kicked, 0) << "a dropped hello changes no flag";
   Hello(7);
   net->Update_Matching();
   EXPECT_TRUE(Listed(*net, 7));
@@ -185,6 +186,9 @@ TEST_F(Host, AutoRefuseSendsTheRefusalThatMarksTheClientDecided) {
   net->Update_Matching();
   ASSERT_EQ(fakes().selected.size(), 1u);
   EXPECT_EQ(fakes().selected[0], MacOf(3));
+  vnettest::Mac four = MacOf(4);
+  EXPECT_EQ(net->AcceptMember(four.data()), 0);
+  EXPECT_EQ(fakes().selected.back(), four);
 }
 
 TEST_F(Host, JoinNamesAreCopiedOnlyAsFarAsTheirOption) {
