@@ -1,0 +1,221 @@
+// Several consoles on loopback, each its own process (the engine module vnet_peer): rooms of two
+// and four play in lock-step and agree on every record, a second game, a console that is killed
+// mid-game, and a client whose member list never comes.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The UDP ports the layer uses, as offsets from the port base: control, matching, frame
+// datagrams, the spare socket and the member list.
+constexpr int kPortOffsets[] = {0, 1, 4654, 6000, 7000};
+
+bool PortsFree(int base) {
+  for (int console = 1; console <= 4; ++console) {
+    for (int offset : kPortOffsets) {
+      int fd = socket(AF_INET, SOCK_DGRAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(0x7F000000u | uint32_t(console));
+      a.sin_port = htons(uint16_t(base + offset));
+      bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+      close(fd);
+      if (!ok) return false;
+    }
+  }
+  return true;
+}
+
+// A port base of this test process's own, as the host layer's tests choose it, moved on while the
+// system reports one of its ports taken.
+int TestPortBase() {
+  int base = 20000 + int(getpid() % 2000) * 10;
+  for (int tries = 0; tries < 200 && !PortsFree(base); ++tries) base = 20000 + (base - 20000 + 7) % 20000;
+  return base;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Console {
+ public:
+  Console(const fs::path& dir, int n, const std::vector<std::string>& args) : n_(n) {
+    out_ = dir / ("console" + std::to_string(n) + ".out");
+    err_ = dir / ("console" + std::to_string(n) + ".err");
+    fs::path script = dir / ("console" + std::to_string(n) + ".input");
+    WriteScript(script, n);
+    std::vector<std::string> words = {VNET_PEER, "--console", std::to_string(n), "--headless", "--input",
+                                      script.string(), "--ms", (dir / ("ms" + std::to_string(n))).string()};
+    for (auto& a : args) words.push_back("--argument"), words.push_back(a);
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn(&pid_, VNET_PEER, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Console() {
+    if (pid_ > 0) kill(pid_, SIGKILL), waitpid(pid_, nullptr, 0);
+  }
+  std::string out() const { return ReadFile(out_); }
+  std::string log() const { return out() + ReadFile(err_); }
+  bool said(const std::string& line) const { return out().find(line) != std::string::npos; }
+  // Waits for a line (polling, with a deadline); false at the deadline.
+  bool waitFor(const std::string& line, int seconds = 90) const {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (said(line)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return said(line);
+  }
+  int wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void kill9() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  int number() const { return n_; }
+
+ private:
+  // Each console's own pad pattern (vertical blanks): runs of buttons that differ per console, and
+  // answers for the communication-error dialogs.
+  static void WriteScript(const fs::path& file, int n) {
+    static const char* const kButtons[] = {"circle", "cross", "square", "triangle", "start", "left up", "rtrigger"};
+    std::ofstream s(file);
+    s << "answer message ok\nanswer message ok\nanswer message ok\n";
+    for (int k = 0; k < 400; ++k) {
+      int first = 40 + k * 23 + n * 5;
+      s << first << "-" << first + 7 + (k + n) % 9 << " pad " << kButtons[(k * 3 + n) % 7] << "\n";
+    }
+  }
+
+  int n_;
+  pid_t pid_ = -1;
+  fs::path out_, err_;
+};
+
+class VnetConsoles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vnet_consoles_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    setenv("COLLECTION_NET_PORT_BASE", std::to_string(TestPortBase()).c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::vector<std::unique_ptr<Console>> Start(int n, const std::vector<std::string>& args) {
+    std::vector<std::unique_ptr<Console>> consoles;
+    for (int c = 1; c <= n; ++c) consoles.push_back(std::make_unique<Console>(dir_, c, args));
+    return consoles;
+  }
+
+  fs::path dir_;
+};
+
+struct Result {
+  std::string digest;
+  int advanced = -1, pressed = -1, checked = -1, mismatches = -1;
+};
+
+Result ResultOf(const std::string& out) {
+  Result r;
+  std::smatch m;
+  if (std::regex_search(out, m, std::regex("vnet_peer: advanced (\\d+) digest ([0-9a-f]{8}) pressed (\\d+)")))
+    r.advanced = std::stoi(m[1]), r.digest = m[2], r.pressed = std::stoi(m[3]);
+  if (std::regex_search(out, m, std::regex("vnet_peer: delay checked (\\d+) mismatches (\\d+)")))
+    r.checked = std::stoi(m[1]), r.mismatches = std::stoi(m[2]);
+  return r;
+}
+
+// Every console of a room of n plays `frames` advanced frames per game; all print one digest, and
+// each console's own records are its pad of three frames earlier.
+std::vector<Result> PlayRoom(std::vector<std::unique_ptr<Console>> consoles, int frames, int games) {
+  std::vector<Result> results;
+  for (auto& c : consoles) {
+    EXPECT_EQ(c->wait(), 0) << "console " << c->number() << ":\n" << c->log();
+    results.push_back(ResultOf(c->out()));
+  }
+  for (size_t i = 0; i < results.size(); ++i) {
+    const Result& r = results[i];
+    EXPECT_EQ(r.advanced, frames * games) << consoles[i]->log();
+    EXPECT_FALSE(r.digest.empty());
+    EXPECT_EQ(r.digest, results[0].digest) << "console " << i + 1;
+    EXPECT_EQ(r.pressed, results[0].pressed);
+    EXPECT_EQ(r.mismatches, 0) << "console " << i + 1;
+    EXPECT_GT(r.checked, frames / 2) << "console " << i + 1;
+  }
+  EXPECT_GT(results[0].pressed, 0) << "the scripted pads reached the records";
+  return results;
+}
+
+TEST_F(VnetConsoles, TwoThenFourConsolesPrintOneDigest) {
+  PlayRoom(Start(2, {"lockstep", "2", "150"}), 150, 1);
+  PlayRoom(Start(4, {"lockstep", "4", "150"}), 150, 1);
+}
+
+TEST_F(VnetConsoles, SecondGamePassesState5WithoutANewListOrGameMode) {
+  auto consoles = Start(2, {"lockstep", "2", "90", "2"});
+  std::vector<std::string> logs;
+  for (auto& c : consoles) c->waitFor("vnet_peer: exit", 110);
+  for (auto& c : consoles) logs.push_back(c->out());
+  PlayRoom(std::move(consoles), 90, 2);
+  for (const std::string& out : logs)
+    EXPECT_NE(out.find("vnet_peer: further games kept the list and the game mode"), std::string::npos) << out;
+}
+
+TEST_F(VnetConsoles, KilledConsoleMakesTheOthersHoldThenFail) {
+  auto consoles = Start(3, {"lockstep", "3", "0"});
+  for (auto& c : consoles) ASSERT_TRUE(c->waitFor("vnet_peer: playing")) << c->log();
+  consoles[2]->kill9();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(consoles[size_t(i)]->wait(), 0) << consoles[size_t(i)]->log();
+    EXPECT_TRUE(consoles[size_t(i)]->said(
+        "vnet_peer: lost a member: debug line from held frame 75, state 8 error 1 at held frame 151"))
+        << consoles[size_t(i)]->log();
+  }
+}
+
+TEST_F(VnetConsoles, ClientWhoseMemberListNeverComesFailsAfter90Passes) {
+  auto consoles = Start(2, {"nolist"});
+  EXPECT_EQ(consoles[1]->wait(), 0) << consoles[1]->log();
+  EXPECT_TRUE(consoles[1]->said("vnet_peer: no member list: update -1 error 1 after 90 passes state 4"))
+      << consoles[1]->log();
+  EXPECT_EQ(consoles[0]->wait(), 0) << consoles[0]->log();
+}
+
+}  // namespace
