@@ -38,6 +38,23 @@ TEST(QmxSample, BeforeTheFirstKeyGivesItsValuesExactly) {
   EXPECT_EQ(poses[0].translation.y, 20.0f);  // after the last key
 }
 
+// The key search reads only its own track's rows, whatever the times: with a NaN sample time or
+// NaN key times a one- or two-key track gives its first row, and the next track's rows (a key at
+// 100) play no part.
+TEST(QmxSample, KeySearchStaysInsideItsTrack) {
+  qmxtool::Motion m(10.0f, 0x04);
+  m.AddTrack("one").Key(0, {0, 0, 0}, qmxtool::QuatY(0));
+  m.AddTrack("nan").Key(NAN, {0, 0, 0}, qmxtool::QuatY(0)).Key(NAN, {1, 1, 1}, qmxtool::QuatY(1));
+  m.AddTrack("after").Key(100, {0, 0, 0}, qmxtool::QuatY(0)).Key(200, {1, 1, 1}, qmxtool::QuatY(1));
+  Fixture f(m.Write());
+  const qmxMotionTrackEntry* one = qmxMotionTrack(f.file, 0);
+  const qmxMotionTrackEntry* nan = qmxMotionTrack(f.file, 1);
+  auto first = [](const qmxMotionTrackEntry* t) { return reinterpret_cast<const uint16_t*>(uintptr_t(t->rows)); };
+  EXPECT_EQ(qmxMotionFindKey(f.file, one, NAN), first(one));
+  EXPECT_EQ(qmxMotionFindKey(f.file, nan, 5.0f), first(nan));
+  EXPECT_EQ(qmxMotionFindKey(f.file, nan, NAN), first(nan));
+}
+
 TEST(QmxSample, StepModeTakesTheNextKeyAtOneHalf) {
   Fixture f(twoKeys(0x04));
   qmxBonePose pose;
