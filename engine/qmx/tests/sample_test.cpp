@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -36,6 +37,25 @@ TEST(QmxSample, BeforeTheFirstKeyGivesItsValuesExactly) {
   EXPECT_EQ(poses[1].translation.x, 7.0f);  // a track without keys is not written
   qmxMotionSamplePose(f.file, poses, 0x111, 99.0f);
   EXPECT_EQ(poses[0].translation.y, 20.0f);  // after the last key
+}
+
+// Between keys the search gives the key before the time, on tracks of every length.
+TEST(QmxSample, KeySearchGivesTheKeyAtOrBeforeTheTime) {
+  for (int n : {2, 3, 4, 9, 17}) {
+    qmxtool::Motion m(float(n), 0x04);
+    qmxtool::Track& t = m.AddTrack("t");
+    for (int k = 0; k < n; ++k) t.Key(float(k), {float(k), 0, 0}, qmxtool::QuatY(0));
+    Fixture f(m.Write());
+    const qmxMotionTrackEntry* track = qmxMotionTrack(f.file, 0);
+    const uint16_t* rows = reinterpret_cast<const uint16_t*>(uintptr_t(track->rows));
+    for (int k = 0; k < n; ++k) {
+      for (float dt : {0.25f, 0.75f}) {
+        const int want = std::min(k, n - 1);
+        EXPECT_EQ(qmxMotionFindKey(f.file, track, float(k) + dt), rows + f.file->rowStride * want)
+            << n << " keys, t " << float(k) + dt;
+      }
+    }
+  }
 }
 
 // The key search reads only its own track's rows, whatever the times: with a NaN sample time or
