@@ -1,5 +1,6 @@
 #include "engine/qmx/qmxsample.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -105,7 +106,10 @@ const uint16_t* qmxMotionFindKey(const qmxMotionFile* f, const qmxMotionTrackEnt
   auto row = [&](int k) { return rows + stride * k; };
   if (time <= keyTime(f, row(0))) return row(0);
   if (time >= keyTime(f, row(n - 1))) return row(n - 1);
-  int p = n / 2, step = (n + 3) / 4;
+  // Only a NaN time or NaN key times get here with one key; the walk below compares a key with
+  // the next, so it starts at most at the last but one.
+  if (n == 1) return row(0);
+  int p = std::min(n / 2, n - 2), step = (n + 3) / 4;
   // Keys out of order or a NaN time could walk for ever; the walk stays inside the track and
   // gives up after as many steps as there are keys.
   for (int guard = 0; guard <= n + 32; ++guard) {

@@ -129,6 +129,20 @@ TEST(QmxMotion, DamagedFilesAreRefusedUnchanged) {
   }
 }
 
+// A key's time index may name the last float before the buffer's end, and not one past it.
+TEST(QmxMotion, PoolIndexMayReachTheLastValueOnly) {
+  for (const uint32_t past : {0u, 1u}) {
+    std::vector<uint8_t> file = sampleMotion();
+    uint32_t floats, rows;
+    std::memcpy(&floats, file.data() + 36, 4);
+    std::memcpy(&rows, file.data() + 112 + 8, 4);
+    const uint16_t index = uint16_t((file.size() - floats) / 4 - 1 + past);
+    std::memcpy(file.data() + rows, &index, 2);
+    ConsoleBuffer b(file);
+    EXPECT_EQ(qmxMotionRelocate(b.data(), b.size()), past ? 3 : 0) << past;
+  }
+}
+
 // Only a zero field means "none". A field aimed below the buffer (as a fuzzed file's track name
 // at 0x00003F80 was) or past its end is refused in both forms, even where no key uses it, and the
 // buffer is left as it was.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -36,6 +37,42 @@ TEST(QmxSample, BeforeTheFirstKeyGivesItsValuesExactly) {
   EXPECT_EQ(poses[1].translation.x, 7.0f);  // a track without keys is not written
   qmxMotionSamplePose(f.file, poses, 0x111, 99.0f);
   EXPECT_EQ(poses[0].translation.y, 20.0f);  // after the last key
+}
+
+// Between keys the search gives the key before the time, on tracks of every length.
+TEST(QmxSample, KeySearchGivesTheKeyAtOrBeforeTheTime) {
+  for (int n : {2, 3, 4, 9, 17}) {
+    qmxtool::Motion m(float(n), 0x04);
+    qmxtool::Track& t = m.AddTrack("t");
+    for (int k = 0; k < n; ++k) t.Key(float(k), {float(k), 0, 0}, qmxtool::QuatY(0));
+    Fixture f(m.Write());
+    const qmxMotionTrackEntry* track = qmxMotionTrack(f.file, 0);
+    const uint16_t* rows = reinterpret_cast<const uint16_t*>(uintptr_t(track->rows));
+    for (int k = 0; k < n; ++k) {
+      for (float dt : {0.25f, 0.75f}) {
+        const int want = std::min(k, n - 1);
+        EXPECT_EQ(qmxMotionFindKey(f.file, track, float(k) + dt), rows + f.file->rowStride * want)
+            << n << " keys, t " << float(k) + dt;
+      }
+    }
+  }
+}
+
+// The key search reads only its own track's rows, whatever the times: with a NaN sample time or
+// NaN key times a one- or two-key track gives its first row, and the next track's rows (a key at
+// 100) play no part.
+TEST(QmxSample, KeySearchStaysInsideItsTrack) {
+  qmxtool::Motion m(10.0f, 0x04);
+  m.AddTrack("one").Key(0, {0, 0, 0}, qmxtool::QuatY(0));
+  m.AddTrack("nan").Key(NAN, {0, 0, 0}, qmxtool::QuatY(0)).Key(NAN, {1, 1, 1}, qmxtool::QuatY(1));
+  m.AddTrack("after").Key(100, {0, 0, 0}, qmxtool::QuatY(0)).Key(200, {1, 1, 1}, qmxtool::QuatY(1));
+  Fixture f(m.Write());
+  const qmxMotionTrackEntry* one = qmxMotionTrack(f.file, 0);
+  const qmxMotionTrackEntry* nan = qmxMotionTrack(f.file, 1);
+  auto first = [](const qmxMotionTrackEntry* t) { return reinterpret_cast<const uint16_t*>(uintptr_t(t->rows)); };
+  EXPECT_EQ(qmxMotionFindKey(f.file, one, NAN), first(one));
+  EXPECT_EQ(qmxMotionFindKey(f.file, nan, 5.0f), first(nan));
+  EXPECT_EQ(qmxMotionFindKey(f.file, nan, NAN), first(nan));
 }
 
 TEST(QmxSample, StepModeTakesTheNextKeyAtOneHalf) {

@@ -1,11 +1,11 @@
 // A fuzz input copied into console memory, where the 32-bit pointers of a file fixed up in place
-// reach it. The copy always starts at the same address, kConsoleInputAddress, in every build and
-// every target, so an input the fuzzer found fails the same way when CTest replays it: the region
-// is the top 4 MB of the user partition, taken on the first call (the engine heap, made at load
-// when a target links it, starts at the bottom, so the bottom differs between builds). Under
-// AddressSanitizer the region is poisoned from the input's last byte on (ASan tracks partial
-// 8-byte granules), so reading one byte past the input is reported, as for a heap copy of the
-// exact size.
+// reach it. The copy always starts at the same address, kConsoleInputAddress (0x0BB00000), in
+// every build and every target, so an input the fuzzer found fails the same way when CTest
+// replays it: the region lies near the top of the user partition, taken on the first call (the
+// engine heap, made at load when a target links it, starts at the bottom, so the bottom differs
+// between builds). Under AddressSanitizer the region is poisoned from the input's last byte on
+// (ASan tracks partial 8-byte granules), so reading one byte past the input is reported, as for
+// a heap copy of the exact size.
 #pragma once
 
 #include <cstddef>
@@ -27,10 +27,12 @@
 
 namespace fuzz {
 
-// The region: its size (bytes) and console address.
+// The region: its size (bytes) and console address. The block taken is 1 MB larger and ends at the
+// top of the partition, so red zones an allocator may add around it cannot move the region.
 constexpr size_t kConsoleInputRegion = 4u << 20;
+constexpr size_t kConsoleInputBlock = 5u << 20;
 constexpr uint32_t kConsoleInputAddress =
-    platform::memory::kMainBase + platform::memory::kMainSize - kConsoleInputRegion;
+    platform::memory::kMainBase + platform::memory::kMainSize - kConsoleInputBlock;
 // Longest input copied (bytes), leaving poisoned bytes after even that one; longer ones are skipped.
 constexpr size_t kConsoleInputMax = kConsoleInputRegion - 64;
 
@@ -39,13 +41,14 @@ constexpr size_t kConsoleInputMax = kConsoleInputRegion - 64;
 // a replay elsewhere would not test what the fuzzer found.
 inline uint8_t* consoleInput(const uint8_t* data, size_t size) {
   static uint8_t* const region = [] {
-    void* r = platform::memory::allocate(sce::kPartitionUser, kConsoleInputRegion, 64, true);
-    if (r != platform::memory::fromConsole(kConsoleInputAddress)) {
+    auto* block = static_cast<uint8_t*>(platform::memory::allocate(sce::kPartitionUser, kConsoleInputBlock, 64, true));
+    auto* r = static_cast<uint8_t*>(platform::memory::fromConsole(kConsoleInputAddress));
+    if (!block || r < block || r + kConsoleInputRegion > block + kConsoleInputBlock) {
       std::fprintf(stderr, "fuzz input region 0x%08X is taken\n", unsigned(kConsoleInputAddress));
       std::abort();
     }
     ASAN_POISON_MEMORY_REGION(r, kConsoleInputRegion);
-    return static_cast<uint8_t*>(r);
+    return r;
   }();
   static size_t open = 0;  // bytes at the region's start left unpoisoned by the last copy
   if (size > kConsoleInputMax) return nullptr;

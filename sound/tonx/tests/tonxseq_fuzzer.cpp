@@ -29,17 +29,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   r.body.assign(64, 0);
   const std::vector<uint8_t> block = tnxd::write(r);
 
+  // The system is started once per process (its start-up fills large buffers); after each input
+  // every sound is stopped and the resource closed, which leaves it as it was.
   static FakePlatform platform;
-  tonxSetPlatform(&platform);
-  tonxSysSetPrintHook([](const char*) {});
-  if (tonxSysInit("tonx-snd-nslot=4\ntonx-seq-nslot=4\ntonx-seq-nunit=4") != 1) return 0;
+  static const bool ready = [] {
+    tonxSetPlatform(&platform);
+    tonxSysSetPrintHook([](const char*) {});
+    return tonxSysInit("tonx-snd-nslot=4\ntonx-seq-nslot=4\ntonx-seq-nunit=4") == 1;
+  }();
+  if (!ready) return 0;
   const int res = tonxResOpen(block.data(), uint32_t(block.size()));
   const int sound = tonxSndPlaySeq(res, 0, 0, 0);
   tonxSndSetMidiMsgMarkerRange(sound, 0x80, 0xFF);
   tonxSndSetMidiCtrlMarkerRange(sound, 0, 127);
   tonxSndSetMarkerCallback(sound, [](intptr_t, intptr_t) {});
   for (int i = 0; i < 8; ++i) tonxSysUpdate(0.25f);
-  tonxSysTerm();
-  tonxSetPlatform(nullptr);
+  tonxSndStopAll(0);
+  tonxSysUpdate(0.0f);
+  if (res >= 0) tonxResClose(res);
   return 0;
 }
