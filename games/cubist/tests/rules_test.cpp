@@ -1,5 +1,623 @@
+// The cube puzzle's rules in-process: the intelligence curve, the question records and files,
+// the question choice, the cube wave, the player, the stage progression, the camera's margin, the
+// 2D layer's text and numbers and the menus' repeat.
 #include <gtest/gtest.h>
 
-#include "games/cubist/cubist_stage.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
-TEST(IntelligenceScore, Placeholder) { EXPECT_EQ(int(CubistIntelligence(500000, 1, 0)), 226); }
+#include "engine/graphics/v2dbase.h"
+#include "engine/system/vlibdebug.h"
+#include "games/cubist/cubist_display.h"
+#include "games/cubist/cubist_game.h"
+#include "games/cubist/cubist_hud.h"
+#include "games/cubist/cubist_pad.h"
+#include "games/cubist/cubist_stage.h"
+#include "games/cubist/cubist_title.h"
+#include "games/cubist/cubist_v3d.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// ---- Intelligence ---------------------------------------------------------------------------------
+
+TEST(IntelligenceScore, CurveWithDefaultOptions) {
+  const struct {
+    std::uint32_t score;
+    unsigned expected;
+  } cases[] = {{0, 0}, {10000, 7}, {100000, 70}, {500000, 226}, {1000000, 400}, {1000001, 405}, {2000000, 998}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(unsigned(CubistIntelligence(c.score, 1, 0)), c.expected) << c.score;
+  }
+}
+
+TEST(IntelligenceScore, OptionFactorsAndClampedIndexes) {
+  EXPECT_EQ(unsigned(CubistIntelligence(500000, 0, 2)), 313u) << "guide off 1.2, speed 2 1.15";
+  EXPECT_EQ(CubistIntelligence(1000000, 1, 3), CubistIntelligence(1000000, 1, 9)) << "speeds above 3 use 1.2";
+  EXPECT_FLOAT_EQ(CubistIntelligence(1000000, 1, 3), 480.0f);
+  EXPECT_EQ(CubistIntelligence(1000000, 5, 0), CubistIntelligence(1000000, 1, 0)) << "guide word held to 0..1";
+  EXPECT_EQ(CubistIntelligence(1000000, -3, -1), CubistIntelligence(1000000, 0, 0));
+}
+
+// ---- Question records and files ------------------------------------------------------------------
+
+cubist::QuestionGrid Grid(int w, int d, int standard, std::vector<int> kinds) {
+  cubist::QuestionGrid g;
+  g.width = w;
+  g.depth = d;
+  g.standard = standard;
+  for (std::size_t i = 0; i < kinds.size(); ++i) g.kinds[i] = std::uint8_t(kinds[i]);
+  return g;
+}
+
+TEST(QuestionFile, PackedAndRawRecordsOfTheSameQuestion) {
+  const cubist::QuestionGrid g = Grid(4, 2, 3, {0, 1, 2, 0, 0, 0, 0, 1});
+  const std::vector<std::uint8_t> packed = cubist::PackQuestion(g);
+  EXPECT_EQ(packed, (std::vector<std::uint8_t>{0x03, 0x02, 0x26})) << "E = 9730";
+  const std::vector<std::uint8_t> raw = cubist::RawQuestion(g);
+  EXPECT_EQ(std::int8_t(raw[0]), -10);
+  for (const auto* record : {&packed, &raw}) {
+    cubist::QuestionGrid out;
+    cubist::DecodeQuestion(record->data(), record->size(), 4, 2, &out);
+    EXPECT_EQ(out.standard, 3);
+    EXPECT_EQ(0, std::memcmp(out.kinds, g.kinds, 8));
+  }
+}
+
+TEST(QuestionFile, EmptyNumberAndBadRecordsAreAllNormalWithStandardOne) {
+  const std::vector<std::vector<std::uint8_t>> records = {
+      {0x01},                                   // E = 0
+      {0x03, 0x02},                             // runs past the file's end
+      std::vector<std::uint8_t>(40, 0x22),      // 33 code bytes: over the 32 of the number
+      {std::uint8_t(-10), 7, 1, 1}};            // raw record cut short
+  for (const auto& r : records) {
+    cubist::QuestionGrid out;
+    std::memset(out.kinds, 9, sizeof out.kinds);
+    cubist::DecodeQuestion(r.data(), r.size(), 4, 2, &out);
+    EXPECT_EQ(out.standard, 1);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(out.kinds[i], 0);
+  }
+}
+
+TEST(QuestionFile, OffsetWalkStopsAtCountZeroByteAndFileEnd) {
+  // Three records announced, two present, then the end of the file without the zero byte.
+  const std::vector<std::uint8_t> file = {3, 0, 0x02, 0x05, std::uint8_t(-4), 1, 0, 0};
+  std::vector<std::uint32_t> offsets;
+  EXPECT_EQ(cubist::QuestionOffsets(file.data(), file.size(), &offsets), 3);
+  EXPECT_EQ(offsets, (std::vector<std::uint32_t>{0, 2, 0, 0}));
+  const std::vector<std::uint8_t> counted = {1, 0, 0x01, 0x01, 0x01, 0};
+  EXPECT_EQ(cubist::QuestionOffsets(counted.data(), counted.size(), &offsets), 1);
+  EXPECT_EQ(offsets, (std::vector<std::uint32_t>{0, 0})) << "the walk stops at the count";
+  EXPECT_EQ(cubist::QuestionOffsets(counted.data(), 1, &offsets), 0) << "shorter than its header";
+}
+
+std::vector<std::uint8_t> ReadDiscFile(const char* name) {
+  std::ifstream in(std::string(CUBIST_DATA) + "/" + name, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(QuestionFile, DiscFilesAndClassTables) {
+  const std::vector<std::uint8_t> remix = ReadDiscFile("remix.cmp"), attack = ReadDiscFile("attack.cmp");
+  ASSERT_GT(remix.size(), 2u);
+  std::vector<std::uint32_t> offsets;
+  EXPECT_EQ(cubist::QuestionOffsets(remix.data(), remix.size(), &offsets), 9679);
+  EXPECT_EQ(cubist::QuestionOffsets(attack.data(), attack.size(), &offsets), 100);
+  EXPECT_EQ(remix.back(), 0) << "a zero byte ends the records";
+  StageTablesPrepare();
+  int first = 0;
+  for (int c = 0; c < kNormalClasses; ++c) {
+    for (const StageKind* k = normalStageKinds; k->width != -1; ++k)
+      for (const Section* s = k->sections; s->classIndex != -1; ++s)
+        if (s->classIndex == c) {
+          EXPECT_EQ(s->firstQuestion, first) << "class " << c;
+          EXPECT_EQ(s->depth, kNormalClassTable[c].depth);
+          EXPECT_EQ(k->width, kNormalClassTable[c].width) << "sections of the kind's width";
+        }
+    first += kNormalClassTable[c].count;
+  }
+  EXPECT_EQ(first - kNormalClassTable[19].count, 9555);
+  // Every record of the file is valid for its class: standard 1..w x d, a normal or advantage cube.
+  cubist::QuestionOffsets(remix.data(), remix.size(), &offsets);
+  int index = 0;
+  for (int c = 0; c < kNormalClasses; ++c)
+    for (int q = 0; q < kNormalClassTable[c].count; ++q, ++index) {
+      const int w = kNormalClassTable[c].width, d = kNormalClassTable[c].depth;
+      cubist::QuestionGrid g;
+      cubist::DecodeQuestion(remix.data() + 2 + offsets[index], remix.size() - 2 - offsets[index], w, d, &g);
+      ASSERT_GE(g.standard, 1);
+      ASSERT_LE(g.standard, w * d);
+      ASSERT_TRUE(std::any_of(g.kinds, g.kinds + w * d, [](std::uint8_t k) { return k != 2; })) << index;
+    }
+}
+
+// ---- A stage in-process -------------------------------------------------------------------------
+
+class StageFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gApp = new DUZAZOVIZav();
+    gApp->startFlag = 1;
+    playerCount = 1;
+    demoMode = 0;
+    gameResult = 0;
+    stageOverride = -5;
+    CubistResetOptions();
+    StageTablesPrepare();
+    std::memset(playerPad, 0, sizeof playerPad);
+    CubistSetKeyType(0, 1);  // CIRCLE marks, CROSS captures, TRIANGLE bombs, SQUARE accelerates
+  }
+  void TearDown() override {
+    delete gGame;
+    gGame = nullptr;
+    delete stage;
+    delete gApp;
+    gApp = nullptr;
+  }
+  // A bare stage of a platform w wide and `rows` long, its question area from the first cell.
+  Stage* Bare(int w, int rows) {
+    stage = new Stage(nullptr, 0);
+    stage->Init(nullptr);
+    stage->width = std::int16_t(w);
+    stage->widthCopy = std::uint8_t(w);
+    stage->rows = std::int16_t(rows);
+    stage->xMax = float(w * 50);
+    stage->xMin = -stage->xMax;
+    stage->zBack = 2000;
+    stage->zFront = float(2000 - rows * 100);
+    stage->firstCell = 0;
+    return stage;
+  }
+  void Question(int w, int d, int standard, std::vector<int> kinds) {
+    stage->question.width = std::int8_t(w);
+    stage->question.depth = std::int8_t(d);
+    stage->question.standard = std::uint8_t(standard);
+    for (std::size_t i = 0; i < kinds.size(); ++i) stage->question.grid[i] = std::uint8_t(kinds[i]);
+    CubeWaveStart(stage->wave);
+  }
+  void Pad(std::uint32_t held, std::uint32_t pressed = 0) {
+    playerPad[0].held = held;
+    playerPad[0].pressed = pressed;
+  }
+  Stage* stage = nullptr;
+};
+
+// ---- Cube wave ------------------------------------------------------------------------------------
+
+using CubeWave_ = StageFixture;
+
+TEST_F(CubeWave_, SpeedZeroPausesTwentyFiveAndRollsTwentyFive) {
+  Bare(4, 12);
+  Question(4, 2, 3, {0, 0, 0, 0, 0, 0, 0, 0});
+  CubeWave* w = stage->wave;
+  int pause = 0;
+  while (w->phase == 1) {
+    CubeWaveStep(w);
+    ++pause;
+  }
+  EXPECT_EQ(pause, 26) << "25 frames counted, the 26th starts the roll";
+  int roll = 0;
+  while (w->phase == 0) {
+    CubeWaveStep(w);
+    ++roll;
+  }
+  EXPECT_EQ(roll, 25) << "a quarter turn of 3.6 degrees a frame";
+  EXPECT_EQ(w->rowsRolled, 1);
+  EXPECT_EQ(w->cubes[0].z, 1800.0f) << "the back row moved one row forward";
+}
+
+TEST_F(CubeWave_, AccelerateTurnsFortyFiveHoldsTwoAndCompletesOnTheFourth) {
+  Bare(4, 12);
+  Question(4, 2, 3, {0, 0, 0, 0, 0, 0, 0, 0});
+  CubeWave* w = stage->wave;
+  w->accelerate = 1;
+  int pause = 0;
+  while (w->phase == 1) {
+    CubeWaveStep(w);
+    ++pause;
+  }
+  EXPECT_EQ(pause, 4) << "three frames of pause, the fourth starts the roll";
+  std::vector<float> angles;
+  while (w->phase == 0 && angles.size() < 10) {
+    CubeWaveStep(w);
+    angles.push_back(w->angle);
+  }
+  ASSERT_EQ(angles.size(), 4u);
+  EXPECT_FLOAT_EQ(angles[0], kPi / 4);
+  EXPECT_FLOAT_EQ(angles[1], kPi / 4);
+  EXPECT_FLOAT_EQ(angles[2], kPi / 4);
+  EXPECT_EQ(angles[3], 0.0f) << "complete: back to 0 for the next roll";
+}
+
+TEST_F(CubeWave_, CapturePointsAndTheForbiddenRow) {
+  const struct {
+    int kind;
+    int origin;
+    std::uint32_t points;
+    int cellAfter;
+    int penalty;
+  } cases[] = {{0, 0, 100, 5, 0}, {0, 3, 200, 5, 0}, {1, 0, 200, 3, 0}, {1, 3, 400, 3, 0}, {2, 0, 0, 5, 1}};
+  for (const auto& c : cases) {
+    Bare(4, 12);
+    Question(4, 1, 1, {c.kind, 0, 0, 0});
+    stage->cells[0][0] = 2;
+    stage->cells[0][1] = std::uint8_t(c.origin);
+    CubeWaveStep(stage->wave);
+    EXPECT_EQ(stage->score, c.points) << "kind " << c.kind << " origin " << c.origin;
+    EXPECT_EQ(stage->cells[0][0], c.cellAfter);
+    EXPECT_EQ(stage->forbiddenPenalty, c.penalty);
+    EXPECT_EQ(stage->wave->cubes[0].state, 3) << "captured";
+    EXPECT_EQ(stage->wave->cleanWave, c.kind == 2 ? 0 : 1);
+    EXPECT_EQ(stage->wave->turns, 1) << "the turn count starts at the first capture";
+    delete stage;
+    stage = nullptr;
+  }
+}
+
+TEST_F(CubeWave_, CubesPastTheFrontEscapeForbiddenOnlyWhenRunOver) {
+  Bare(2, 3);
+  Question(2, 1, 1, {0, 2});
+  CubeWave* w = stage->wave;
+  for (Cube& c : w->cubes) c.z = stage->zFront - 50;
+  CubeWaveStep(w);
+  EXPECT_EQ(stage->escapedCubes, 1) << "the normal cube escapes, the forbidden one does not";
+  EXPECT_EQ(w->cleanWave, 0);
+  Bare(2, 3);
+  Question(2, 1, 1, {2, 2});
+  stage->wave->accelerate = 2;
+  for (Cube& c : stage->wave->cubes) c.z = stage->zFront - 50;
+  CubeWaveStep(stage->wave);
+  EXPECT_EQ(stage->escapedCubes, 2) << "run over: forbidden cubes count too";
+}
+
+// ---- Player -------------------------------------------------------------------------------------
+
+using Player_ = StageFixture;
+
+TEST_F(Player_, DirectionsUpBeatsDownAndDiagonalsWalkSevenTenths) {
+  const struct {
+    std::uint32_t held;
+    float dx, dz, facing;
+  } cases[] = {{kPadUp | kPadDown, 0, 12, kPi},
+               {kPadLeft | kPadRight, 12, 0, 3 * kPi / 2},
+               {kPadUp | kPadLeft, -8.4f, 8.4f, 3 * kPi / 4},
+               {kPadDown | kPadRight, 8.4f, -8.4f, 7 * kPi / 4}};
+  for (const auto& c : cases) {
+    Bare(9, 20);
+    Question(9, 1, 1, std::vector<int>(9, 0));
+    stage->wave->cubeCount = 0;
+    stage->player->x = 0;
+    stage->player->z = 1000;
+    stage->player->moveSpeed = 12;
+    stage->player->state = 4;
+    Pad(c.held);
+    PlayerStep(stage->player);
+    EXPECT_EQ(stage->player->x, std::trunc(c.dx)) << c.held;
+    EXPECT_EQ(stage->player->z, std::trunc(1000 + c.dz)) << c.held;
+    EXPECT_FLOAT_EQ(stage->player->facing, c.facing);
+    delete stage;
+    stage = nullptr;
+  }
+}
+
+TEST_F(Player_, KnockedDownTenRollingFramesThenEighteenGettingUp) {
+  Bare(4, 12);
+  Question(4, 1, 1, {0, 0, 0, 0});
+  Player* p = stage->player;
+  p->z = 1500;
+  PlayerRunOver(p);
+  EXPECT_EQ(p->state, 1);
+  EXPECT_EQ(stage->wave->accelerate, 2);
+  stage->wave->phase = 1;
+  for (int i = 0; i < 30; ++i) PlayerStep(p);
+  EXPECT_EQ(p->state, 1) << "pausing frames do not count";
+  stage->wave->phase = 0;
+  int frames = 0;
+  while (p->state == 1) {
+    PlayerStep(p);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 10);
+  frames = 0;
+  while (p->state == 2) {
+    PlayerStep(p);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 18);
+  EXPECT_EQ(p->state, 4);
+}
+
+TEST_F(Player_, MarkPlacesOnlyOnThePlatformAndCaptureDetonates) {
+  Bare(4, 12);
+  Question(4, 1, 1, {0, 0, 0, 0});
+  stage->updateTasks[kTaskWaveStep].enable = 1;
+  stage->wave->cubeCount = 0;
+  Player* p = stage->player;
+  p->x = -150;
+  p->z = 1450;  // row 5, column 0
+  Pad(0, kPadCircle);
+  PlayerStep(p);
+  EXPECT_EQ(p->markedCell, 20);
+  EXPECT_EQ(stage->cells[20][0], 1);
+  Pad(0, kPadCross);
+  PlayerStep(p);
+  EXPECT_EQ(stage->cells[20][0], 2) << "detonated";
+  EXPECT_EQ(stage->cells[20][3], 1) << "the player's detonation flag";
+  EXPECT_EQ(p->markedCell, -1);
+  // Outside the platform's rows (carried past the back): nothing is written, before the cells
+  // neither.
+  stage->rows = 3;
+  Pad(0, kPadCircle);
+  PlayerStep(p);
+  EXPECT_EQ(p->markedCell, -1);
+  p->z = 2300;  // a negative row
+  stage->firstCell = 0;
+  PlayerStep(p);
+  EXPECT_EQ(p->markedCell, -1);
+}
+
+TEST_F(Player_, BombBlastsAroundAdvantageMarksWithoutChaining) {
+  Bare(4, 12);
+  Question(4, 1, 1, {0, 0, 0, 0});
+  stage->updateTasks[kTaskWaveStep].enable = 1;
+  stage->wave->cubeCount = 0;
+  stage->cells[5][0] = 3;   // row 1, column 1
+  stage->cells[6][0] = 3;   // row 1, column 2
+  stage->cells[0][0] = 1;   // a cell already marked stays
+  stage->player->z = 1000;
+  Pad(0, kPadTriangle);
+  PlayerStep(stage->player);
+  EXPECT_EQ(stage->cells[0][0], 1);
+  for (int cell : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
+    EXPECT_EQ(stage->cells[cell][0], 2) << cell;
+    EXPECT_EQ(stage->cells[cell][1], 3) << cell;
+  }
+  EXPECT_EQ(stage->cells[12][0], 0) << "row 3 is outside both blasts";
+}
+
+// ---- Stage progression --------------------------------------------------------------------------
+
+using StageProgress = StageFixture;
+
+TEST_F(StageProgress, ClearBonusByTurnsAgainstStandard) {
+  const struct {
+    int turns, standard;
+    std::uint32_t bonus;
+    int kind;
+  } cases[] = {{5, 3, 2000, 1}, {3, 3, 10000, 2}, {2, 3, 15000, 3}};
+  for (const auto& c : cases) {
+    Bare(4, 12);
+    perfectCount[0] = 0;
+    stage->wave->turns = std::uint8_t(c.turns);
+    stage->wave->standard = std::uint8_t(c.standard);
+    StageClearBonus(stage);
+    EXPECT_EQ(stage->score, c.bonus);
+    EXPECT_EQ(bonusKind, c.kind);
+    EXPECT_EQ(perfectCount[0], c.kind == 1 ? 0 : 1);
+    delete stage;
+    stage = nullptr;
+  }
+}
+
+TEST_F(StageProgress, CleanClearAddsAFrontRowUpToFifty) {
+  for (int rows : {20, 49}) {
+    Bare(4, rows);
+    stage->risenRows = 0;
+    stage->advanceZ = std::int16_t(stage->zFront - 100);
+    stage->updateTasks[kTaskRowAdvance].enable = 1;
+    const float front = stage->zFront;
+    for (int i = 0; i < 60; ++i) StageRowAdvance(stage);
+    EXPECT_EQ(stage->rows, rows == 20 ? 21 : 50);
+    EXPECT_EQ(stage->zFront, front - 100);
+    stage->rows = 49;
+    stage->risenRows = 1;
+    stage->advanceFrames = 0;
+    for (int i = 0; i < 60; ++i) StageRowAdvance(stage);
+    EXPECT_EQ(stage->rows, 49) << "rows and risen rows together stay at 50";
+    delete stage;
+    stage = nullptr;
+  }
+}
+
+TEST_F(StageProgress, RecordsListOrderEqualKeyAboveScoreZeroOut) {
+  EXPECT_EQ(StageRecordStage(5000, 0, 10, 1), 1);
+  EXPECT_EQ(StageRecordStage(9000, 0, 10, 0), 1);
+  EXPECT_EQ(StageRecordStage(5000, 0, 11, 1), 2) << "an equal key goes above the existing entry";
+  EXPECT_EQ(saveRecord.stageRecords[1].intelligence, 11);
+  EXPECT_EQ(saveRecord.stageRecords[2].intelligence, 10);
+  EXPECT_EQ(StageRecordStage(0, 0, 0, 0), 199) << "score 0 is not entered";
+  EXPECT_EQ(saveRecord.stageRecords[3].score, 0u);
+  EXPECT_EQ(StageRecordStage(200000000, 0, 5000, 5000), 1);
+  EXPECT_EQ(saveRecord.stageRecords[0].score, 99999999u) << "limited";
+  EXPECT_EQ(saveRecord.stageRecords[0].intelligence, 999);
+  EXPECT_EQ(saveRecord.stageRecords[0].perfect, 999);
+  for (int i = 0; i < 100; ++i) StageRecordStage(1000000, 0, 1, 0);
+  EXPECT_EQ(StageRecordStage(1, 0, 0, 0), 199) << "below all 100 entries";
+}
+
+// A stage driven through its first stage kind: the rise, the questions, until its first question
+// is in play; then the chosen questions of a game avoid question 0 while the history is young.
+TEST_F(StageProgress, FirstStageRisesAndTakesItsFirstQuestion) {
+  const std::vector<std::uint8_t> remix = ReadDiscFile("remix.cmp");
+  QuestionOffsetsBuild(&normalQuestions, remix.data(), remix.size());
+  gGame = new Game();
+  GameCreateStages(gGame);
+  Stage* s = gApp->stages[0];
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->stageKind, 0) << "stage number 0 starts the first kind";
+  EXPECT_EQ(s->width, 4);
+  s->RunUpdateTasks();
+  EXPECT_EQ(captionCode, 13) << "1st STAGE";
+  int frames = 0;
+  while (!s->updateTasks[kTaskWaveStep].enable && frames < 1000) {
+    s->RunUpdateTasks();
+    s->RunDrawTasks();
+    ++frames;
+  }
+  EXPECT_EQ(s->risenRows, 6) << "nine rows rose, three entered by the question";
+  EXPECT_EQ(s->wave->cubeCount, 12) << "class 1: 4 x 3";
+  EXPECT_GE(s->questionNumber, 400);
+  EXPECT_LT(s->questionNumber, 800);
+  EXPECT_NE(s->questionNumber, 400) << "question 0 of the class is in the history";
+  QuestionOffsetsBuild(&normalQuestions, nullptr, 0);
+}
+
+// ---- Question choice -----------------------------------------------------------------------------
+
+TEST(QuestionChoice, SeededGroupShares) {
+  StageTablesPrepare();
+  gApp = new DUZAZOVIZav();
+  Stage stage(nullptr, 0);
+  const struct {
+    int classIndex, count;
+    std::vector<int> groupSizes;
+    std::vector<double> shares;
+  } cases[] = {{0, 400, {200, 200}, {50.0 / 97, 47.0 / 97}},
+               {5, 610, {200, 200, 200, 10}, {45.0 / 98, 45.0 / 98, 0, 8.0 / 98}},
+               {7, 608, {200, 200, 200, 5, 3}, {45.0 / 99, 45.0 / 99, 0, 4.0 / 99, 5.0 / 99}},
+               {9, 616, {200, 200, 200, 12, 4}, {38.0 / 99, 58.0 / 99, 0, 1.0 / 99, 2.0 / 99}}};
+  for (const auto& c : cases) {
+    Section section{std::int16_t(c.classIndex), 1, 0, 0, 2, 2, 0, std::int16_t(c.count)};
+    stage.section = &section;
+    vlibRandSeed(1234);
+    std::vector<int> hits(c.groupSizes.size() + 1, 0);
+    const int draws = 40000;
+    for (int i = 0; i < draws; ++i) {
+      int n = stage.GetFinalQNumber(), group = 0;
+      while (group < int(c.groupSizes.size()) && n >= c.groupSizes[group]) n -= c.groupSizes[group++];
+      ++hits[group];
+    }
+    for (std::size_t g = 0; g < c.shares.size(); ++g)
+      EXPECT_NEAR(double(hits[g]) / draws, c.shares[g], 0.01) << "class " << c.classIndex << " group " << g;
+    EXPECT_EQ(hits.back(), 0) << "nothing beyond the groups";
+  }
+  Section empty{3, 1, 0, 0, 2, 2, 0, 0};
+  stage.section = &empty;
+  EXPECT_EQ(stage.GetFinalQNumber(), 0) << "a class without questions";
+  stage.section = nullptr;
+  delete gApp;
+  gApp = nullptr;
+}
+
+// ---- Camera ---------------------------------------------------------------------------------------
+
+using Camera = StageFixture;
+
+TEST_F(Camera, FollowTargetSwingsBeyondTheMargin) {
+  Bare(4, 20);  // margin 4 x 50 - 190 = 10
+  gApp->stages[0] = stage;
+  cubist_v3d_player_new(0, 0);
+  const struct {
+    float x, target;
+  } cases[] = {{10, 10}, {11, 13}, {-10, -10}, {-12, -16}, {0, 0}};
+  for (const auto& c : cases) {
+    camera = CubistCamera{};
+    cubist_v3d_set_camera_mode(103);
+    cubist_v3d_player_pos(0, c.x, 0, 1000);
+    for (int i = 0; i < 50; ++i) cubist_v3d_set_camera_loc();
+    EXPECT_EQ(camera.followX, c.target) << "player at " << c.x;
+    EXPECT_LE(camera.eye[2], 800.0f);
+  }
+  cubist_v3d_player_term();
+  gApp->stages[0] = nullptr;
+}
+
+TEST_F(Camera, FollowNeverOvershootsAndDistanceSnapsFirst) {
+  Bare(9, 20);
+  gApp->stages[0] = stage;
+  cubist_v3d_player_new(0, 0);
+  camera = CubistCamera{};
+  cubist_v3d_set_camera_mode(103);
+  cubist_v3d_player_pos(0, 37, 0, 1000);
+  float last = 0;
+  for (int i = 0; i < 20; ++i) {
+    cubist_v3d_set_camera_loc();
+    EXPECT_LE(camera.followX, 37.0f);
+    EXPECT_GE(camera.followX, last);
+    last = camera.followX;
+  }
+  EXPECT_EQ(camera.followX, 37.0f);
+  EXPECT_EQ(camera.distance, float(cameraDistance[0][0] + 400)) << "taken at once";
+  cubist_v3d_player_term();
+  gApp->stages[0] = nullptr;
+}
+
+// ---- 2D layer -------------------------------------------------------------------------------------
+
+int QueuedSprites() {
+  int n = 0;
+  for (const auto& e : hudFrame->entries_)
+    if (e.list) n += e.list->count;
+  return n;
+}
+
+TEST(HudLayer, AdvancesAndNumbers) {
+  EXPECT_EQ(cubist_hud_advance(0, 'I'), 8);
+  EXPECT_EQ(cubist_hud_advance(0, 'i'), 8);
+  EXPECT_EQ(cubist_hud_advance(0, '.'), 8);
+  EXPECT_EQ(cubist_hud_advance(0, 'A'), 16);
+  EXPECT_EQ(cubist_hud_advance(0, 'b'), 12);
+  EXPECT_EQ(cubist_hud_advance(1, 'A'), 12);
+  EXPECT_EQ(cubist_hud_advance(3, 'i'), 32);
+  EXPECT_EQ(cubist_hud_advance(2, 'i'), 24);
+  EXPECT_EQ(cubist_hud_advance(6, 'x'), 0);
+  hudFrame = new vlib::graphics::v2dBase();
+  for (int& slot : hudPicture) slot = -1;  // flat rectangles: pictures not loaded
+  cubist_hud_number(100, 100, 0, 0, 7, 3, 0);
+  EXPECT_EQ(QueuedSprites(), 3) << "007";
+  hudFrame->ClearSprites();
+  cubist_hud_number(100, 100, 0, 0, 7, 3, 1);
+  EXPECT_EQ(QueuedSprites(), 1) << "only the seven";
+  hudFrame->ClearSprites();
+  cubist_hud_number(100, 100, 0, 0, 0, 0, 0);
+  EXPECT_EQ(QueuedSprites(), 1) << "zero has one digit";
+  hudFrame->ClearSprites();
+  cubist_hud_text(0, 0, 0, 0, "GAME");
+  EXPECT_EQ(QueuedSprites(), 4) << "one sprite a byte";
+  vlibObjectRelease(hudFrame);
+  hudFrame = nullptr;
+  for (int& slot : hudPicture) slot = 0;
+}
+
+// ---- Menus ----------------------------------------------------------------------------------------
+
+TEST(TitleMenu, HeldDirectionRepeatsEveryThirtyFrames) {
+  repeatCounter = 30;
+  localPad.held = kPadDown;
+  std::vector<int> acted;
+  for (int frame = 0; frame < 95; ++frame)
+    if (title_direction()) acted.push_back(frame);
+  EXPECT_EQ(acted, (std::vector<int>{0, 30, 60, 90}));
+  localPad.held = kPadUp | kPadRight;
+  EXPECT_EQ(title_direction(), 0u) << "two axes at once are no direction";
+  localPad.held = 0;
+  title_direction();
+  localPad.held = kPadUp;
+  EXPECT_EQ(title_direction(), std::uint32_t(kPadUp)) << "a fresh press acts at once";
+  localPad.held = 0;
+}
+
+TEST(TitleMenu, CursorBarSlidesAndPulses) {
+  barTop = 7;
+  barPhase = 0;
+  title_bar_step(67);  // 60 away: 16 a frame
+  EXPECT_EQ(barTop, 23);
+  EXPECT_EQ(barPhase, 20) << "held while moving";
+  title_bar_step(67);
+  title_bar_step(67);
+  EXPECT_EQ(barTop, 55);
+  title_bar_step(67);  // 12 away: 4 a frame
+  EXPECT_EQ(barTop, 59);
+  title_bar_step(67);
+  title_bar_step(67);
+  EXPECT_EQ(barTop, 67) << "never past the target";
+  barPhase = 40;
+  title_bar_step(67);
+  EXPECT_EQ(barPhase, 0) << "wraps from 40 to 0";
+}
+
+}  // namespace
