@@ -13,9 +13,11 @@
 #include "games/cubist/cubist_pad.h"
 #include "games/cubist/cubist_sound.h"
 #include "games/cubist/cubist_stage.h"
+#include "games/cubist/primitive_tank.h"
 
 using vlib::graphics::v3dFrameGroup;
 using vlib::graphics::v3dLight;
+using vlib::graphics::vlibPrimitiveTank;
 
 CubistCamera camera;
 std::uint32_t frameCounter = 0;
@@ -38,6 +40,27 @@ namespace {
 
 v3dLight* viewLight = nullptr;
 v3dFrameGroup* nearRowGroup = nullptr;
+vlibPrimitiveTank* backdropQuad = nullptr;
+vlibPrimitiveTank* sectionQuad = nullptr;
+
+// A quad frame drawn last and without the depth test.
+vlibPrimitiveTank* NewQuad(int priority) {
+  auto* quad = new vlibPrimitiveTank();
+  if (!quad) return nullptr;
+  quad->SetPriority(priority);
+  quad->segmentMode = 2;
+  quad->drawStateFlags = 15;
+  quad->depthTest = 0;
+  return quad;
+}
+
+void ReleaseQuad(vlibPrimitiveTank*& quad) {
+  if (!quad) return;
+  quad->Reset();
+  if (gWorld) gWorld->RemoveFrame(quad);
+  vlibObjectRelease(quad);
+  quad = nullptr;
+}
 std::int32_t nearRowMember[3][92] = {};
 
 constexpr float kShake[6] = {20, -20, 15, -15, 5, -5};
@@ -191,6 +214,16 @@ void cubist_v3d_init() {
     gWorld->SetLight(viewLight);
   }
   if (!nearRowGroupDisabled) {
+    backdropQuad = NewQuad(0);
+    if (backdropQuad) {
+      gWorld->AddFrame(backdropQuad);
+      static const float kVertices[16] = {-1500, -1000, 2040, 1, 1500, -1000, 2040, 1,
+                                          -1500, 500,   2040, 1, 1500, 500,   2040, 1};
+      static const float kWhite[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+      backdropQuad->Reset();
+      backdropQuad->AddStrip({4, kVertices, kWhite});
+    }
+    sectionQuad = NewQuad(3);
     gWorld->SetLayerDepth(5, 1, 0.0f);
     nearRowGroup = new v3dFrameGroup();
     if (nearRowGroup) {
@@ -205,6 +238,8 @@ void cubist_v3d_init() {
 }
 
 void cubist_v3d_term() {
+  ReleaseQuad(backdropQuad);
+  ReleaseQuad(sectionQuad);
   if (nearRowGroup) {
     if (gWorld) gWorld->RemoveFrame(nearRowGroup);
     vlibObjectRelease(nearRowGroup);

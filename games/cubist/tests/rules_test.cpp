@@ -19,6 +19,7 @@
 #include "games/cubist/cubist_stage.h"
 #include "games/cubist/cubist_title.h"
 #include "games/cubist/cubist_v3d.h"
+#include "games/cubist/primitive_tank.h"
 
 namespace {
 
@@ -618,6 +619,46 @@ TEST(TitleMenu, CursorBarSlidesAndPulses) {
   barPhase = 40;
   title_bar_step(67);
   EXPECT_EQ(barPhase, 0) << "wraps from 40 to 0";
+}
+
+}  // namespace
+
+// ---- Primitive batch frame ----------------------------------------------------------------------
+
+namespace {
+
+TEST(PrimitiveTank, RecordsCommandsWithTheirPayloads) {
+  vlib::graphics::vlibPrimitiveTank tank;
+  EXPECT_EQ(tank.commands.capacity, 1024u) << "a new buffer grows once";
+  const float vertices[16] = {}, colours[16] = {};
+  EXPECT_EQ(tank.AddStrip({0, vertices, colours}), 0) << "no vertices";
+  EXPECT_EQ(tank.AddStrip({4, nullptr, colours}), 0) << "no vertex array";
+  EXPECT_EQ(tank.commands.used, 0u);
+  tank.AddReset();
+  EXPECT_EQ(tank.AddStrip({4, vertices, colours}), 1);
+  const float white[4] = {1, 1, 1, 1};
+  tank.AddRectOutline(white, 0, 0, 10, 10);
+  EXPECT_EQ(tank.commands.used, 4u * 6) << "reset, strip, four lines";
+  EXPECT_EQ(tank.payload.used, 128u + 4 * 48);
+  std::uint32_t strip;
+  std::memcpy(&strip, tank.commands.data + 4, 4);
+  EXPECT_EQ(strip, 4u * 65536 + 6);
+  tank.Reset();
+  EXPECT_EQ(tank.commands.used, 0u);
+  EXPECT_EQ(tank.commands.capacity, 1024u) << "arrays stay allocated";
+  tank.Draw();  // no commands: nothing to draw, no world needed
+}
+
+TEST(PrimitiveTank, AnItemLargerThanAStepGrowsUntilItFits) {
+  vlib::graphics::vlibPrimitiveTank tank;
+  std::vector<float> vertices(200 * 4, 1.0f), colours(200 * 4, 0.5f);
+  EXPECT_EQ(tank.AddStrip({200, vertices.data(), colours.data()}), 1);
+  EXPECT_EQ(tank.payload.used, 6400u);
+  EXPECT_GE(tank.payload.capacity, 6400u);
+  EXPECT_EQ(tank.payload.capacity % 1024, 0u);
+  float last;
+  std::memcpy(&last, tank.payload.data + 6400 - 4, 4);
+  EXPECT_EQ(last, 0.5f) << "the colours were copied whole";
 }
 
 }  // namespace
