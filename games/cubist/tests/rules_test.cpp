@@ -275,6 +275,103 @@ TEST_F(CubeWave_, CubesPastTheFrontEscapeForbiddenOnlyWhenRunOver) {
   EXPECT_EQ(stage->escapedCubes, 2) << "run over: forbidden cubes count too";
 }
 
+TEST_F(CubeWave_, CapturedCubesVanishAfterTheAnimationAndTurnsCountRolls) {
+  Bare(2, 12);
+  Question(2, 2, 1, {0, 0, 0, 0});
+  CubeWave* w = stage->wave;
+  stage->cells[0][0] = 2;  // under cube 0 of the back row
+  CubeWaveStep(w);
+  EXPECT_EQ(w->capturing, 1);
+  EXPECT_EQ(w->liveCount, 4) << "still there while it sinks";
+  int frames = 1;
+  while (w->capturing && frames < 500) {
+    CubeWaveStep(w);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 77) << "from the pause's 25 the counter passes 100 after 76 more frames";
+  EXPECT_EQ(w->liveCount, 3);
+  EXPECT_EQ(w->cubes[0].present, 0);
+  EXPECT_EQ(stage->waveRows, 2) << "rows between the first and the last present cube";
+  // Each completed roll adds a turn while normal cubes remain.
+  for (int roll = 0; roll < 2; ++roll) {
+    const int rolled = w->rowsRolled;
+    while (w->rowsRolled == rolled) CubeWaveStep(w);
+  }
+  EXPECT_EQ(w->turns, 3);
+  w->normalRemaining = 0;
+  const int rolled = w->rowsRolled;
+  while (w->rowsRolled == rolled) CubeWaveStep(w);
+  EXPECT_EQ(w->turns, 3) << "no turn once no normal cube remains";
+}
+
+TEST_F(CubeWave_, FallingCubesLeaveBelowTheScreen) {
+  Bare(2, 3);
+  Question(2, 1, 1, {0, 2});
+  CubeWave* w = stage->wave;
+  w->accelerate = 2;
+  for (Cube& c : w->cubes) c.z = stage->zFront - 50;
+  int frames = 0;
+  while (w->liveCount > 0 && frames < 100) {
+    CubeWaveStep(w);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 32) << "one frame to start falling, then 48 + 8 t a frame until past 5000";
+  EXPECT_EQ(w->cubes[0].present, 0);
+  EXPECT_EQ(w->forbiddenRemaining, 0) << "the forbidden cube counted off";
+  EXPECT_EQ(w->normalRemaining, 0);
+}
+
+TEST_F(CubeWave_, OnlyForbiddenCubesLeftAreTakenInSurvival) {
+  for (int mode : {0, 2}) {
+    Bare(2, 12);
+    gApp->playMode = mode;
+    Question(2, 1, 1, {2, 2});
+    CubeWaveStep(stage->wave);
+    EXPECT_EQ(stage->wave->onlyForbidden, mode == 2 ? 1 : 0);
+    EXPECT_EQ(stage->wave->cubes[0].state, mode == 2 ? 3 : 1);
+    EXPECT_EQ(stage->score, 0u);
+    EXPECT_EQ(stage->forbiddenPenalty, 0) << "taken without a row";
+    delete stage;
+    stage = nullptr;
+  }
+  gApp->playMode = 0;
+}
+
+TEST_F(CubeWave_, MarkOperations) {
+  Bare(4, 2);
+  // kind, timer, flags of eight cells.
+  const std::uint8_t marks[8][3] = {{2, 16, 1}, {5, 16, 2}, {2, 15, 1}, {1, 16, 1},
+                                    {3, 16, 2}, {5, 3, 1},  {2, 3, 2},  {0, 0, 0}};
+  auto fill = [&] {
+    for (int i = 0; i < 8; ++i) {
+      stage->cells[i][0] = marks[i][0];
+      stage->cells[i][2] = marks[i][1];
+      stage->cells[i][3] = marks[i][2];
+    }
+  };
+  auto kinds = [&] {
+    std::vector<int> k;
+    for (int i = 0; i < 8; ++i) k.push_back(stage->cells[i][0]);
+    return k;
+  };
+  fill();
+  StageClearOldMarks(stage);
+  EXPECT_EQ(kinds(), (std::vector<int>{0, 0, 2, 1, 3, 5, 2, 0})) << "detonated and spent past 15";
+  fill();
+  StageClearFlaggedMarks(stage, 1);
+  EXPECT_EQ(kinds(), (std::vector<int>{0, 5, 0, 1, 3, 0, 2, 0})) << "the player's detonations";
+  fill();
+  StageClearSpentMarks(stage);
+  EXPECT_EQ(kinds(), (std::vector<int>{2, 0, 2, 1, 3, 0, 2, 0}));
+  fill();
+  StageSpendMarks(stage);
+  EXPECT_EQ(kinds(), (std::vector<int>{5, 5, 5, 1, 3, 5, 5, 0}));
+  stage->rows = 1;
+  fill();
+  StageSpendMarks(stage);
+  EXPECT_EQ(stage->cells[6][0], 2) << "only the question area's rows";
+}
+
 // ---- Player -------------------------------------------------------------------------------------
 
 using Player_ = StageFixture;
