@@ -466,6 +466,7 @@ TEST_F(Player_, BombBlastsAroundAdvantageMarksWithoutChaining) {
   stage->cells[5][0] = 3;   // row 1, column 1
   stage->cells[6][0] = 3;   // row 1, column 2
   stage->cells[0][0] = 1;   // a cell already marked stays
+  stage->cells[16][0] = 3;  // row 4, column 0: its blast does not wrap into row 3
   stage->player->z = 1000;
   Pad(0, kPadTriangle);
   PlayerStep(stage->player);
@@ -474,7 +475,116 @@ TEST_F(Player_, BombBlastsAroundAdvantageMarksWithoutChaining) {
     EXPECT_EQ(stage->cells[cell][0], 2) << cell;
     EXPECT_EQ(stage->cells[cell][1], 3) << cell;
   }
-  EXPECT_EQ(stage->cells[12][0], 0) << "row 3 is outside both blasts";
+  EXPECT_EQ(stage->cells[15][0], 0) << "no wrap from column 0 to the row before";
+  EXPECT_EQ(stage->cells[20][0], 2) << "the blast below the edge mark";
+  EXPECT_EQ(stage->cells[14][0], 0) << "row 3 column 2 is outside every blast";
+}
+
+TEST_F(Player_, EdgesStopThePlayerAndPressingShowsItsPose) {
+  const struct {
+    float x, z;
+    std::uint32_t held;
+    float wantX, wantZ;
+    int state;
+  } cases[] = {  // two frames each
+      {-199, 1500, kPadLeft, -199, 1500, 5},     // against the left edge, facing left
+      {-199, 1500, kPadUp | kPadLeft, -199, 1516, 0},  // two steps of 8.4, truncated
+      {199, 1500, kPadRight, 199, 1500, 5},      // against the right edge
+      {0, 1979, kPadUp, 0, 1979, 4},             // the back edge: zBack - 21, nothing to press
+      {0, 1000, kPadDown, 0, 976, 0},
+  };
+  for (const auto& c : cases) {
+    Bare(4, 12);
+    Question(4, 1, 1, {0, 0, 0, 0});
+    stage->wave->cubeCount = 0;
+    stage->risenRows = 1;
+    Player* p = stage->player;
+    p->x = c.x;
+    p->z = c.z;
+    p->moveSpeed = 12;
+    p->state = 4;
+    Pad(c.held);
+    PlayerStep(p);
+    PlayerStep(p);
+    EXPECT_EQ(p->x, c.wantX) << c.x << "," << c.z;
+    EXPECT_EQ(p->z, c.wantZ) << c.x << "," << c.z;
+    EXPECT_EQ(p->state, c.state) << c.x << "," << c.z;
+    delete stage;
+    stage = nullptr;
+  }
+  // Facing right at the left edge is no pressing.
+  Bare(4, 12);
+  Question(4, 1, 1, {0, 0, 0, 0});
+  stage->wave->cubeCount = 0;
+  stage->player->x = -199;
+  stage->player->z = 1500;
+  stage->player->facing = 3 * kPi / 2;
+  Pad(0);
+  PlayerStep(stage->player);
+  EXPECT_EQ(stage->player->state, 4);
+}
+
+TEST_F(Player_, CarriedByTheRiseInsteadOfStoppingAtTheBack) {
+  Bare(4, 12);
+  Question(4, 1, 1, {0, 0, 0, 0});
+  stage->wave->cubeCount = 0;
+  stage->updateTasks[kTaskSectionRise].enable = 1;
+  Player* p = stage->player;
+  p->z = 1975;
+  p->moveSpeed = 12;
+  Pad(kPadUp);
+  PlayerStep(p);
+  EXPECT_EQ(p->state, 6);
+  Pad(0);
+  PlayerStep(p);
+  EXPECT_EQ(p->z, 1979.0f) << "forced forward at 8 a frame";
+}
+
+TEST_F(Player_, MarkingOverMarks) {
+  const struct {
+    int kind;
+    int demo;
+    bool placed;
+  } cases[] = {{0, 0, true}, {2, 0, true}, {5, 0, true}, {3, 0, false}, {1, 0, false},
+               {0, 1, true}, {2, 1, false}, {5, 1, false}};
+  for (const auto& c : cases) {
+    Bare(4, 12);
+    Question(4, 1, 1, {0, 0, 0, 0});
+    stage->updateTasks[kTaskWaveStep].enable = 1;
+    stage->wave->cubeCount = 0;
+    demoMode = c.demo;
+    stage->player->x = -150;
+    stage->player->z = 1450;
+    stage->cells[20][0] = std::uint8_t(c.kind);
+    Pad(0, kPadCircle);
+    PlayerStep(stage->player);
+    EXPECT_EQ(stage->player->markedCell, c.placed ? 20 : -1) << c.kind << " " << c.demo;
+    demoMode = 0;
+    delete stage;
+    stage = nullptr;
+  }
+}
+
+TEST_F(Player_, FallingInStageModeChasesWithTheCamera) {
+  Bare(4, 12);
+  Question(4, 1, 1, {0, 0, 0, 0});
+  Player* p = stage->player;
+  PlayerStartFall(p);
+  EXPECT_EQ(p->state, 3);
+  EXPECT_EQ(stageInPlay, 0);
+  p->fallY = 500;
+  PlayerStep(p);
+  EXPECT_EQ(camera.cameraMode, 190);
+  EXPECT_EQ(p->y, 500.0f) << "following the lost row";
+  p->fallY = 2500;
+  PlayerStep(p);
+  PlayerStep(p);
+  EXPECT_EQ(camera.cameraMode, 192) << "recentred once past 2000";
+  p->fallY = 130000;
+  PlayerStep(p);
+  EXPECT_EQ(stage->updateTasks[kTaskPlayerStep].enable, 0);
+  EXPECT_EQ(stage->updateTasks[kTaskGameOverMove].enable, 1);
+  EXPECT_EQ(captionCode, 4) << "GAME OVER";
 }
 
 // ---- Stage progression --------------------------------------------------------------------------
