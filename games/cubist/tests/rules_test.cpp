@@ -647,6 +647,110 @@ TEST_F(StageProgress, RecordsListOrderEqualKeyAboveScoreZeroOut) {
   EXPECT_EQ(StageRecordStage(1, 0, 0, 0), 199) << "below all 100 entries";
 }
 
+// A stage whose current section is the last of its kind's list, with a question played.
+Stage* AtListEnd(Stage* s, int kind) {
+  s->stageKinds = normalStageKinds;
+  s->stageKind = std::uint8_t(kind);
+  Section* last = normalStageKinds[kind].sections;
+  while (last[1].classIndex != -1) ++last;
+  s->section = last;
+  s->sectionIndex = std::uint8_t(last - normalStageKinds[kind].sections);
+  s->questionsStarted = 1;
+  s->risenRows = 0;
+  return s;
+}
+
+TEST_F(StageProgress, StageClearSequenceMovesToTheNextKind) {
+  AtListEnd(Bare(4, 12), 0);
+  gApp->stages[0] = stage;
+  std::vector<int> captions;
+  for (int f = 1; f <= 209; ++f) {
+    StageSectionStep(stage);
+    if (f == 37 || f == 119) captions.push_back(captionCode);
+    ASSERT_EQ(stage->stageKind, 0) << "frame " << f;
+  }
+  EXPECT_EQ(captions, (std::vector<int>{9, 7})) << "CLEAR, then STAGE BONUS";
+  EXPECT_EQ(stage->inputLocked, 1);
+  EXPECT_EQ(camera.liftY, 61 * 20);
+  StageSectionStep(stage);
+  EXPECT_EQ(stage->stageKind, 1) << "frame 210 moves on";
+  EXPECT_EQ(stage->sectionIndex, 0);
+  EXPECT_EQ(stage->updateTasks[kTaskSectionRise].enable, 1);
+  EXPECT_EQ(saveRecord.highestStage, 1);
+  EXPECT_EQ(gameResult, 0);
+  gApp->stages[0] = nullptr;
+}
+
+TEST_F(StageProgress, NinthStageClearWinsAtFrame195) {
+  AtListEnd(Bare(9, 30), 8);
+  gApp->stages[0] = stage;
+  stage->score = 500000;
+  for (int f = 1; f <= 194; ++f) StageSectionStep(stage);
+  EXPECT_EQ(gameResult, 0);
+  StageSectionStep(stage);
+  EXPECT_EQ(gameResult, 10);
+  EXPECT_EQ(stage->intelligence, 226u);
+  EXPECT_EQ(gameOverValue, 226);
+  EXPECT_EQ(saveRecord.stageRecords[0].score, 500000u);
+  gApp->stages[0] = nullptr;
+}
+
+TEST_F(StageProgress, WaveFinishedCheckLosesRowsAndPaysCleanClears) {
+  const struct {
+    int escaped, penalty, live, clean, mode;
+    int rowsLost, escapedAfter, penaltyAfter;
+    std::uint32_t score;
+  } cases[] = {
+      {4, 0, 0, 0, 0, 1, 0, 0, 0},      // a width of escaped cubes: one row
+      {3, 2, 0, 0, 0, 1, 3, 1, 0},      // a forbidden capture: one row, one still owed
+      {0, 0, 0, 1, 0, 0, 0, 0, 15000},  // clean and empty: the bonus (turns 0 < standard 1)
+      {0, 0, 2, 1, 0, 0, 0, 0, 0},      // cubes still live
+      {0, 0, 0, 1, 1, 0, 0, 0, 0},      // 100ATTACK pays no bonus here
+  };
+  for (const auto& c : cases) {
+    Bare(4, 12);
+    gApp->playMode = c.mode;
+    gApp->stages[0] = stage;
+    stage->escapedCubes = std::uint8_t(c.escaped);
+    stage->forbiddenPenalty = c.penalty;
+    stage->wave->liveCount = std::uint8_t(c.live);
+    stage->wave->cleanWave = std::uint8_t(c.clean);
+    stage->wave->standard = 1;
+    StageWaveFinishedCheck(stage);
+    EXPECT_EQ(12 - stage->rows, c.rowsLost) << c.escaped << " " << c.penalty;
+    EXPECT_EQ(stage->falling, c.rowsLost);
+    EXPECT_EQ(stage->updateTasks[kTaskRowLoss].enable, c.rowsLost);
+    EXPECT_EQ(stage->escapedCubes, c.escapedAfter);
+    EXPECT_EQ(stage->forbiddenPenalty, c.penaltyAfter);
+    EXPECT_EQ(stage->score, c.score);
+    EXPECT_EQ(stage->updateTasks[kTaskRowAdvance].enable, c.score ? 1 : 0);
+    gApp->stages[0] = nullptr;
+    gApp->playMode = 0;
+    delete stage;
+    stage = nullptr;
+  }
+}
+
+TEST_F(StageProgress, ReadyForANewQuestion) {
+  const struct {
+    int mode, risen, escaped, penalty, rowLoss;
+    bool ready;
+  } cases[] = {{1, 0, 0, 5, 1, true},  {0, 2, 0, 5, 1, true},  {0, 0, 0, 1, 0, false},
+               {0, 0, 4, 1, 0, true},  {0, 0, 0, 0, 1, false}, {2, 2, 0, 0, 0, true}};
+  for (const auto& c : cases) {
+    Bare(4, 12);
+    gApp->playMode = c.mode;
+    stage->risenRows = std::uint8_t(c.risen);
+    stage->escapedCubes = std::uint8_t(c.escaped);
+    stage->forbiddenPenalty = c.penalty;
+    stage->updateTasks[kTaskRowLoss].enable = c.rowLoss;
+    EXPECT_EQ(StageReadyForQuestion(stage), c.ready) << c.mode << c.risen << c.escaped << c.penalty << c.rowLoss;
+    delete stage;
+    stage = nullptr;
+  }
+  gApp->playMode = 0;
+}
+
 // A stage driven through its first stage kind: the rise, the questions, until its first question
 // is in play; then the chosen questions of a game avoid question 0 while the history is young.
 TEST_F(StageProgress, FirstStageRisesAndTakesItsFirstQuestion) {
