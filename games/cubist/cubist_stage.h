@@ -117,6 +117,12 @@ void QuestionOffsetsBuild(QuestionFile* file, const std::uint8_t* data, std::siz
 void QuestionFilesLoad();
 void QuestionTake(Stage* stage, int mirror);
 void QuestionReadAttack(Question* reader, int question);
+// Loads the recorded answer "ANS%03d.DAT" of a number into the replay buffer.
+void question_100attack_ans(int number);
+// Converts answer records (16 bytes each) into up to `room` pad records, clearing the rest;
+// returns how many were read.
+struct vlibPadPublished;
+int CubistAnswerRecords(const std::uint8_t* data, std::size_t size, vlibPadPublished* out, int room);
 
 // ---- Cube wave ----------------------------------------------------------------------------------
 

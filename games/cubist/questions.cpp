@@ -2,6 +2,7 @@
 // readers, and the row loss that drops the platform's front row.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 #include <vector>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibdebug.h"
 #include "games/cubist/cubist_game.h"
+#include "games/cubist/cubist_pad.h"
 #include "games/cubist/cubist_sound.h"
 #include "games/cubist/cubist_stage.h"
 #include "games/cubist/cubist_v3d.h"
@@ -199,6 +201,43 @@ void QuestionReadAttack(Question* reader, int question) {
   reader->width = std::int8_t(reader->ClassWidth(c));
   reader->depth = std::int8_t(reader->ClassDepth(c));
   ReadRecord(attackQuestions, question, reader);
+}
+
+// ---- Answer files -------------------------------------------------------------------------------
+
+namespace {
+// The trigger bits 0x100 / 0x200 and the bits 0x400 / 0x800 of an answer file trade places.
+std::uint32_t SwapAnswerBits(std::uint32_t word) {
+  const std::uint32_t low = word & 0x500, high = word & 0xA00;
+  return (word & ~0xF00u) | low << 1 | high >> 1;
+}
+std::uint32_t Word(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
+}  // namespace
+
+int CubistAnswerRecords(const std::uint8_t* data, std::size_t size, vlibPadPublished* out, int room) {
+  const int records = std::min<int>(int(size / 16), room);
+  for (int i = records; i < room; ++i) out[i] = vlibPadPublished{};
+  for (int i = 0; i < records; ++i) {
+    const std::uint8_t* r = data + i * 16;
+    out[i].held = SwapAnswerBits(Word(r));
+    out[i].pressed = SwapAnswerBits(Word(r + 4));
+    out[i].released = SwapAnswerBits(Word(r + 8));
+    out[i].repeat = out[i].pressed;
+    out[i].analog = r[12] | r[13] << 8;
+  }
+  return records;
+}
+
+void question_100attack_ans(int number) {
+  char dir[96], name[24];
+  std::snprintf(dir, sizeof dir, "%scubist_ans/", "disc0:/PSP_GAME/USRDIR/cubist/data/");
+  vlibSetDataDir(dir);
+  std::snprintf(name, sizeof name, "ANS%03d.DAT", number);
+  std::int32_t size = 0;
+  const void* data = vlibDataLoadPointer(name, &size);
+  CubistAnswerRecords(static_cast<const std::uint8_t*>(data), data ? std::size_t(size) : 0, replayPads, 3600);
+  vlibDataUnload(vlibDataFind(name, 0));
+  vlibSetDataDir("disc0:/PSP_GAME/USRDIR/cubist/data/");
 }
 
 // ---- Row loss -------------------------------------------------------------------------------------

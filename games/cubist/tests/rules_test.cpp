@@ -778,6 +778,24 @@ TEST_F(StageProgress, FirstStageRisesAndTakesItsFirstQuestion) {
   QuestionOffsetsBuild(&normalQuestions, nullptr, 0);
 }
 
+TEST(QuestionFile, AnswerRecordsSwapTheTriggerBits) {
+  std::vector<std::uint8_t> file(16 * 2 + 5, 0);  // two records and a cut one
+  const std::uint32_t held = 0x100 | 0x800 | 0x2000, pressed = 0x200 | 0x400;
+  std::memcpy(&file[0], &held, 4);
+  std::memcpy(&file[4], &pressed, 4);
+  file[12] = 200;
+  file[13] = 30;
+  vlibPadPublished pads[4];
+  std::memset(pads, 0xFF, sizeof pads);
+  EXPECT_EQ(CubistAnswerRecords(file.data(), file.size(), pads, 4), 2);
+  EXPECT_EQ(pads[0].held, 0x200u | 0x400 | 0x2000);
+  EXPECT_EQ(pads[0].pressed, 0x100u | 0x800);
+  EXPECT_EQ(pads[0].repeat, pads[0].pressed);
+  EXPECT_EQ(pads[0].analog, 200u | 30u << 8);
+  EXPECT_EQ(pads[2].held, 0u) << "the rest of the buffer is cleared";
+  EXPECT_EQ(CubistAnswerRecords(file.data(), file.size(), pads, 1), 1) << "at most the room";
+}
+
 // ---- Question choice -----------------------------------------------------------------------------
 
 TEST(QuestionChoice, SeededGroupShares) {
