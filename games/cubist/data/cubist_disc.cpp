@@ -1,16 +1,15 @@
 // Writes the cube puzzle's demo disc data: its archives of placeholder pictures (font sheets
 // rendered from a TrueType font, the interface parts, labelled stage plates, the counter cells,
-// the background), the two question files, and the loading picture archive of the online viewer.
+// the background) and the loading picture archive of the online viewer. The question files come
+// from cubist_questions.
 //   cubist_disc FONT.ttf CUBIST_DATA_DIR COMMON_DATA_DIR
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "games/cubist/cubist_sheets.h"
 #include "games/cubist/data/canvas.h"
-#include "games/cubist/question_format.h"
 #include "tools/archive_writer.h"
 
 namespace {
@@ -185,39 +184,6 @@ std::vector<std::uint8_t> Background() {
   return c.Gim();
 }
 
-// Questions: kinds drawn from a fixed seed, at least one normal or advantage cube each, some
-// records stored raw. The standard is the rows of the question plus one.
-std::vector<std::uint8_t> QuestionFile(const cubist::QuestionClass* classes, int count,
-                                       unsigned seed) {
-  std::mt19937 random(seed);
-  std::vector<std::uint8_t> body;
-  int total = 0;
-  for (int c = 0; c < count; ++c) {
-    for (int q = 0; q < classes[c].count; ++q) {
-      cubist::QuestionGrid grid;
-      grid.width = classes[c].width;
-      grid.depth = classes[c].depth;
-      const int cells = grid.width * grid.depth;
-      bool normal = false;
-      for (int i = 0; i < cells; ++i) {
-        const unsigned r = random() % 100;
-        grid.kinds[i] = r < 78 ? cubist::kNormalCube : r < 90 ? cubist::kAdvantageCube : cubist::kForbiddenCube;
-        normal |= grid.kinds[i] != cubist::kForbiddenCube;
-      }
-      if (!normal) grid.kinds[0] = cubist::kNormalCube;
-      grid.standard = grid.depth + 1;
-      const std::vector<std::uint8_t> record =
-          q % 7 == 3 ? cubist::RawQuestion(grid) : cubist::PackQuestion(grid);
-      body.insert(body.end(), record.begin(), record.end());
-      ++total;
-    }
-  }
-  std::vector<std::uint8_t> file{std::uint8_t(total), std::uint8_t(total >> 8)};
-  file.insert(file.end(), body.begin(), body.end());
-  file.push_back(0);
-  return file;
-}
-
 std::vector<std::uint8_t> NowLoading() {
   std::vector<std::uint8_t> bytes(512 * 272 * 4);
   Canvas c(512, 272, Rgba(10, 40, 30));
@@ -273,10 +239,6 @@ int main(int argc, char** argv) {
                        {Entry(std::string(name) + ".gim",
                               Labelled("CH" + std::to_string(ch), Rgba(40 + ch * 20, 60, 200 - ch * 15)))});
   }
-  ok &= WriteFile(dir + "remix.cmp",
-                  QuestionFile(cubist::kNormalClassTable, cubist::kNormalClasses, 20240611u));
-  ok &= WriteFile(dir + "attack.cmp",
-                  QuestionFile(cubist::kAttackClassTable, cubist::kAttackClasses, 100u));
   ok &= WriteArchive(common + "siteloadingpsp.arc", {Entry("nowloading.dat", NowLoading())});
   return ok ? 0 : 1;
 }

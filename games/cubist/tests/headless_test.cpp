@@ -105,14 +105,15 @@ class ModuleRun {
   fs::path dir_;
 };
 
-// The road to the first stage and through its game over: SINGLE MODE, the stage-mode box, a mark
-// on the player's cell, a step back, the capture when the front row rests on the mark, then
+// The road to the first stage and through its game over: SINGLE MODE, the stage-mode box, a step
+// to the second column (a normal cube at the front), a mark on the player's cell, a step back, the capture when the front row rests on the mark, then
 // waiting at the front edge until the lost row takes the player.
 const char kToGameOver[] =
     "200-203 pad circle\n"
     "420-423 pad circle\n"
-    "800-803 pad circle\n"
-    "810-850 pad down\n"
+    "796-803 pad left\n"
+    "806-809 pad circle\n"
+    "812-850 pad down\n"
     "1010-1013 pad circle\n"
     "1030-2400 pad down\n";
 

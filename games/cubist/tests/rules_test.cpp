@@ -19,6 +19,7 @@
 #include "games/cubist/cubist_stage.h"
 #include "games/cubist/cubist_title.h"
 #include "games/cubist/cubist_v3d.h"
+#include "games/cubist/data/planner.h"
 #include "games/cubist/primitive_tank.h"
 
 namespace {
@@ -794,6 +795,26 @@ TEST(QuestionFile, AnswerRecordsSwapTheTriggerBits) {
   EXPECT_EQ(pads[0].analog, 200u | 30u << 8);
   EXPECT_EQ(pads[2].held, 0u) << "the rest of the buffer is cleared";
   EXPECT_EQ(CubistAnswerRecords(file.data(), file.size(), pads, 1), 1) << "at most the room";
+}
+
+// The writer's plan replayed on a stage: the disc's small questions were kept with the turns the
+// planning controller took, so playing them again clears them in exactly their standard.
+TEST(StagePlay, WritersPlanClearsInItsStandardForAPerfect) {
+  const std::vector<std::uint8_t> remix = ReadDiscFile("remix.cmp");
+  std::vector<std::uint32_t> offsets;
+  cubist::QuestionOffsets(remix.data(), remix.size(), &offsets);
+  int perfect = 0;
+  for (int q = 0; q < 40; ++q) {
+    cubist::QuestionGrid grid;
+    cubist::DecodeQuestion(remix.data() + 2 + offsets[q], remix.size() - 2 - offsets[q], 4, 2, &grid);
+    const cubist::data::PlanResult play = cubist::data::PlayQuestion(grid, grid.depth + 12);
+    // The writer keeps only plans within the standard's range 1 .. w x d.
+    if (!play.cleared || play.turns > 8) continue;
+    EXPECT_EQ(play.turns, grid.standard) << "question " << q;
+    EXPECT_GE(play.score, 10000u + 100u) << "PERFECT and at least one capture";
+    perfect += play.turns == grid.standard;
+  }
+  EXPECT_GE(perfect, 30) << "most of the class's questions are the planner's";
 }
 
 // ---- Question choice -----------------------------------------------------------------------------
