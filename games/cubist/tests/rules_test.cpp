@@ -648,6 +648,30 @@ TEST_F(StageProgress, RecordsListOrderEqualKeyAboveScoreZeroOut) {
   EXPECT_EQ(StageRecordStage(1, 0, 0, 0), 199) << "below all 100 entries";
 }
 
+TEST_F(StageProgress, NextStageAdvancesTheKindAndSetsUpThePlatform) {
+  const struct {
+    int mode, kind, next;
+  } cases[] = {{0, 255, 0}, {0, 0, 1}, {0, 18, 19}, {0, 19, 0}, {0, 20, 20}, {0, 33, 33}, {1, 4, 4}};
+  for (const auto& c : cases) {
+    Bare(4, 12);
+    gApp->playMode = c.mode;
+    stage->stageKinds = c.mode == 1 ? attackStageKinds : normalStageKinds;
+    stage->stageKind = std::uint8_t(c.kind);
+    stage->NextStage();
+    EXPECT_EQ(stage->stageKind, c.next) << c.kind;
+    const StageKind& k = stage->stageKinds[c.next];
+    EXPECT_EQ(stage->width, k.width);
+    EXPECT_EQ(stage->rows, k.length);
+    EXPECT_EQ(stage->xMax, float(k.width * 50));
+    EXPECT_EQ(stage->zFront, float(2000 - k.length * 100));
+    EXPECT_EQ(stage->sectionIndex, 255);
+    EXPECT_EQ(floorGateCount, 21 - k.length) << "the local player's border";
+    delete stage;
+    stage = nullptr;
+  }
+  gApp->playMode = 0;
+}
+
 // A stage whose current section is the last of its kind's list, with a question played.
 Stage* AtListEnd(Stage* s, int kind) {
   s->stageKinds = normalStageKinds;
