@@ -127,6 +127,10 @@ void ExpectTitle(const Image& title) {
   EXPECT_TRUE(BarOnRow(title, 0));
   EXPECT_FALSE(BarOnRow(title, 1));
   EXPECT_GT(Lit(title, 56, 223, 232, 243), 30) << "title letters at y 223";
+  EXPECT_GT(Count(title, 290, 40, 420, 60,
+                  [](const unsigned char* p) { return p[2] > 150 && p[0] < 100 && p[1] < 140; }),
+            500)
+      << "the stage-mode plate in the upper-right frame";
 }
 
 }  // namespace
