@@ -1,0 +1,43 @@
+// The cube puzzle's 2D layer: one 2D frame above the 3D scene, the table of pictures it draws
+// from (loaded in sets as the game moves between its modes), and the drawing functions every
+// screen uses: text in the bitmap fonts, numbers, interface parts, stage plates, frames and bars.
+// Positions are screen pixels, top-left corners.
+#pragma once
+
+#include <cstdint>
+
+namespace vlib::graphics {
+class v2dBase;
+}
+
+constexpr int kHudPictures = 114;
+extern vlib::graphics::v2dBase* hudFrame;
+extern std::int32_t hudPicture[kHudPictures];  // texture indices, 0 not loaded, -1 failed
+extern std::int32_t glyphSizeOverride[2];      // width, height in pixels; 0 none
+extern std::int32_t fadeOverlay;
+extern float fadeLevel;                        // 0.0 .. 1.0
+
+void cubist_hud_init();
+void cubist_hud_load_common();
+void cubist_hud_plates_large();
+void cubist_hud_plates_medium();
+void cubist_hud_release_plates();
+void cubist_hud_set_b();
+void cubist_hud_set_c();
+void cubist_hud_set_d();
+void cubist_hud_release_backgrounds();
+void cubist_hud_term();
+void cubist_hud_clear();
+void cubist_hud_clear_only();
+void cubist_hud_update();
+
+void cubist_hud_text(int x, int y, int colour, int font, const char* text);
+void cubist_hud_number(int x, int y, int colour, int style, int value, int digits,
+                       int noLeadingZeros);
+void cubist_hud_part(int x, int y, int colour, int kind);
+void cubist_hud_plate(int x, int y, int colour, int n);
+void cubist_hud_frame(int x, int y, int width, int height, int colour, int style);
+void cubist_hud_bar(int x, int y, int width, int colour, int style);
+
+// The horizontal advance in pixels after a character of a font.
+int cubist_hud_advance(int font, int code);

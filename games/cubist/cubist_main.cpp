@@ -1,0 +1,8 @@
+// The cube puzzle module: the process start runs the engine's main, which calls AppMain.
+#include "engine/system/vlibsystem.h"
+#include "games/cubist/cubist_app.h"
+#include "platform/kernel/module.h"
+
+int AppMain(int argc, char** argv) { return CubistAppMain(argc, argv); }
+
+const platform::ModuleRecord platformModule = {"cubist", 64, 0x4000, 256 * 1024, vlibMain};

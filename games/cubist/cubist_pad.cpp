@@ -1,0 +1,95 @@
+// The pad layer of a one-console game: this console's pad, the recorded pad of an answer replay,
+// the camera choice, the key types and the button tests.
+#include "games/cubist/cubist_pad.h"
+
+#include "games/cubist/cubist_game.h"
+#include "games/cubist/cubist_sound.h"
+#include "games/cubist/cubist_stage.h"
+#include "games/cubist/cubist_v3d.h"
+
+vlibPadPublished localPad = {};
+vlibPadPublished playerPad[4] = {};
+std::int32_t keyRecord[4][4] = {};
+vlibPadPublished replayPads[3600] = {};
+std::int32_t demoFrame = 0;
+
+namespace {
+
+constexpr std::uint32_t kButtonOfCode[6] = {kPadCircle, kPadCross, kPadTriangle,
+                                            kPadSquare, kPadL,    kPadR};
+
+// The button of a code; codes outside 0..5 are never pressed.
+std::uint32_t ButtonOf(int code) { return code >= 0 && code < 6 ? kButtonOfCode[code] : 0; }
+
+bool ValidPlayer(int player) { return player >= 0 && player < 4; }
+
+int PressedCode(int player, int slot) {
+  if (!ValidPlayer(player)) return 0;
+  return (playerPad[player].pressed & ButtonOf(keyRecord[player][slot])) != 0;
+}
+
+std::uint32_t Fold(std::uint32_t held) {
+  const std::uint32_t vertical = held & kPadUp ? kPadUp : held & kPadDown ? kPadDown : 0;
+  const std::uint32_t horizontal = held & kPadRight ? kPadRight : held & kPadLeft ? kPadLeft : 0;
+  return vertical | horizontal;
+}
+
+}  // namespace
+
+int cubist_pad_update() {
+  vlibPadRead(&localPad);
+  if (demoMode == 1) {
+    if (demoFrame < 3600) {
+      if (localPad.pressed & kPadCircle) gameResult = 5;
+      localPad = replayPads[demoFrame];
+      ++demoFrame;
+    }
+  } else if (demoMode != 0) {
+    return 1;
+  }
+  if (gApp && gApp->stages[0] && gApp->stages[0]->inputLocked == 0 && pauseActive == 0 &&
+      (localPad.pressed & (kPadL | kPadR))) {
+    saveRecord.cameraRow = (saveRecord.cameraRow + 1) % 3;
+  }
+  if (netPlay == 0) {
+    playerPad[0] = localPad;
+    return 1;
+  }
+  return 1;
+}
+
+// The two-console link comes with the lobby; a set-up without it fails as the WLAN switch would.
+int cubist_pad_vnet_Initialize(int) { return 9; }
+void cubist_pad_vnet_Terminate() { netPlay = 0; }
+int cubist_pad_vnet_check_connect() { return 0; }
+void CubistNetGameEnd() {}
+
+void CubistPauseToggle() {
+  if (netPlay == 0 && stageInPlay == 1 && (localPad.pressed & kPadStart)) {
+    title_se_play(1);
+    pauseActive = 1 - pauseActive;
+  }
+}
+
+void CubistSetKeyType(int player, int type) {
+  static const std::int32_t kTypes[4][4] = {{0, 0, 2, 3}, {0, 1, 2, 3}, {1, 1, 2, 3}, {0, 0, 2, 1}};
+  if (!ValidPlayer(player)) return;
+  const int t = type >= 0 && type < 3 ? type : 3;
+  for (int i = 0; i < 4; ++i) keyRecord[player][i] = kTypes[t][i];
+}
+
+int CubistMarkPressed(int player) { return PressedCode(player, 0); }
+int CubistCapturePressed(int player) { return PressedCode(player, 1); }
+int CubistBombPressed(int player) { return PressedCode(player, 2); }
+int CubistAccelerateHeld(int player) {
+  if (!ValidPlayer(player)) return 0;
+  return (playerPad[player].held & ButtonOf(keyRecord[player][3])) != 0;
+}
+std::uint32_t CubistPlayerDirection(int player) {
+  return ValidPlayer(player) ? Fold(playerPad[player].held) : 0;
+}
+std::uint32_t CubistPadDirection() { return Fold(localPad.held); }
+int CubistPressedCircle() { return (localPad.pressed & kPadCircle) != 0; }
+int CubistPressedCross() { return (localPad.pressed & kPadCross) != 0; }
+int CubistPressedL() { return (localPad.pressed & kPadL) != 0; }
+int CubistPressedR() { return (localPad.pressed & kPadR) != 0; }

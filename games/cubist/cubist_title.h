@@ -1,0 +1,52 @@
+// The cube puzzle's title menus and the mechanics every menu screen shares: the per-frame pass,
+// input with its repeat, the sliding cursor bar, pulsing colours, fades, the confirmation flash.
+#pragma once
+
+#include <cstdint>
+
+// Menu state tables by menu id: each screen reopens on the row and column where it was left.
+extern std::int32_t menuColumnCount[40];
+extern std::int32_t menuRowCount[40];
+extern std::int32_t menuColumn[40];
+extern std::int32_t menuRow[40];
+
+extern std::int32_t fadeState;  // 0 idle, 1 in, 2 out, 8 in done, 9 out done, 11 game curtain
+extern std::int32_t lastFadedScreen;
+extern std::int32_t barPhase, glowPhase;  // 0..40
+extern std::int32_t barTop;               // pixels, the cursor bar's top
+extern std::int32_t repeatCounter;        // frames, up to 30
+extern std::int32_t confirmState, confirmFrames;
+extern std::int32_t boxFrames[3];
+extern std::int32_t menuBackdrop;
+extern std::int32_t netRole;  // -1 single player, 0 HOST, 1 SEARCH
+extern std::int32_t lastLowerBox;
+extern std::int32_t saveBusy;
+extern std::int32_t netGameChosen;
+extern std::int32_t menuScene;
+extern std::int32_t titleFrames;  // frames of the animated title line, up to 792
+
+// The pulse tables of the cursor bar and of glowing labels (21 colour indices).
+extern const std::int32_t barPulse[21];
+extern const std::int32_t glowPulse[21];
+
+int title_start_menu();
+int title_menu30();
+int title_mode_select();
+void title_fade_step(int style);
+void title_draw_backdrop();
+int title_row_cursor(int id, int lowestRow);
+int title_menu30_cursor();
+
+// One direction of the local pad for the menus: the held word folded to one vertical and one
+// horizontal bit, with the repeat rule applied; 0 when it does not act this frame.
+std::uint32_t title_direction();
+// Moves the cursor bar one frame toward a target top and returns its colour index.
+int title_bar_step(int targetTop);
+
+// The screens of the play modes and the lobby, entered from the title flow. Each returns 0 to
+// start a game and -1 for its QUIT.
+int title_stage_mode_menus(int fromModeChoice);
+int title_survival_menus(int fromModeChoice);
+int title_attack_menus(int fromModeChoice);
+// The HOST / SEARCH / QUIT menu: 0 HOST, 1 SEARCH, 2 QUIT.
+int title_host_search_menu();

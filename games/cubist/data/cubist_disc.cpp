@@ -1,0 +1,244 @@
+// Writes the cube puzzle's demo disc data: its archives of placeholder pictures (font sheets
+// rendered from a TrueType font, the interface parts, labelled stage plates, the counter cells,
+// the background) and the loading picture archive of the online viewer. The question files come
+// from cubist_questions.
+//   cubist_disc FONT.ttf CUBIST_DATA_DIR COMMON_DATA_DIR
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "games/cubist/cubist_sheets.h"
+#include "games/cubist/data/canvas.h"
+#include "tools/archive_writer.h"
+
+namespace {
+
+using cubist::data::Canvas;
+using cubist::data::Rgba;
+namespace sheets = cubist::sheets;
+
+const std::uint32_t kWhite = Rgba(255, 255, 255);
+
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!out) std::fprintf(stderr, "cubist_disc: cannot write %s\n", path.c_str());
+  return bool(out);
+}
+
+tools::ArchiveFile Entry(const std::string& name, std::vector<std::uint8_t> data) {
+  return tools::ArchiveFile{name, std::move(data), false};
+}
+
+// One glyph per cell, white on transparent, so the layer's colours tint it.
+void PaintFont(Canvas& canvas, int font, int firstCode, int codes, std::uint32_t colour) {
+  for (int code = firstCode; code < firstCode + codes; ++code) {
+    const sheets::Rect r = sheets::Glyph(font, code);
+    std::string text;
+    if (font == 4) {
+      // Half-width katakana: the JIS X 0201 code as its Unicode character.
+      const unsigned cp = 0xFF61 + unsigned(code - 0xA1);
+      text = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+    } else {
+      text = std::string(1, char(code));
+    }
+    canvas.TextCentred(r.x, r.y, r.w, r.h, r.h - 2, colour, text);
+  }
+}
+
+std::vector<std::uint8_t> FontSheet0() {
+  Canvas c(sheets::kFontSheetSide, sheets::kFontSheetSide);
+  PaintFont(c, 0, sheets::kFirstCode, sheets::kCodes, kWhite);
+  PaintFont(c, 1, 0x20, 32, Rgba(255, 240, 150));
+  // The two banner bars of the title (fonts 6 and 7).
+  c.Fill(sheets::kBar6.x, sheets::kBar6.y, sheets::kBar6.w, sheets::kBar6.h, Rgba(40, 90, 200));
+  c.TextCentred(sheets::kBar6.x, sheets::kBar6.y, sheets::kBar6.w, sheets::kBar6.h, 13, kWhite,
+                "CUBE PUZZLE");
+  c.Fill(sheets::kBar7.x, sheets::kBar7.y, sheets::kBar7.w, sheets::kBar7.h, Rgba(200, 60, 40));
+  c.TextCentred(sheets::kBar7.x, sheets::kBar7.y, sheets::kBar7.w, sheets::kBar7.h, 13, kWhite,
+                "PRESS O");
+  return c.Gim();
+}
+
+std::vector<std::uint8_t> FontSheet(int font, int width, int height) {
+  Canvas c(width, height);
+  PaintFont(c, font, sheets::kFirstCode, sheets::kCodes, kWhite);
+  if (font == 2) {
+    // Parts 24..26 of the second player's panel live on this sheet.
+    const std::uint32_t colours[3] = {Rgba(90, 160, 90), Rgba(60, 120, 60), Rgba(120, 190, 120)};
+    for (int kind = 24; kind <= 26; ++kind) {
+      const sheets::Rect r = sheets::kPart[kind];
+      c.Fill(r.x, r.y, r.w, r.h, colours[kind - 24]);
+      c.Outline(r.x, r.y, r.w, r.h, 2, kWhite);
+      c.TextCentred(r.x, r.y, r.w, r.h, 14, kWhite, sheets::kPartLabel[kind]);
+    }
+  }
+  return c.Gim();
+}
+
+std::vector<std::uint8_t> FontSheet4() {
+  Canvas c(sheets::kFontSheetSide, sheets::kFontSheetSide);
+  PaintFont(c, 4, 0xA1, 0xDF - 0xA1 + 1, kWhite);
+  c.TextCentred(sheets::kMark8.x, sheets::kMark8.y, sheets::kMark8.w, sheets::kMark8.h, 16, kWhite, "<");
+  c.TextCentred(sheets::kMark9.x, sheets::kMark9.y, sheets::kMark9.w, sheets::kMark9.h, 16, kWhite, ">");
+  c.TextCentred(sheets::kMark1000.x, sheets::kMark1000.y, sheets::kMark1000.w, sheets::kMark1000.h,
+                16, kWhite, "*");
+  return c.Gim();
+}
+
+// The interface parts: labelled button icons, panels, markers, fills and the frame edges.
+std::vector<std::uint8_t> PartSheet() {
+  Canvas c(sheets::kPartSheetWidth, sheets::kPartSheetHeight);
+  const std::uint32_t buttons[6] = {Rgba(220, 60, 60),  Rgba(70, 110, 230), Rgba(40, 170, 90),
+                                    Rgba(200, 80, 200), Rgba(120, 120, 120), Rgba(120, 120, 120)};
+  for (int kind = 0; kind < sheets::kParts; ++kind) {
+    if (sheets::PartOnSheet2(kind) || sheets::PartIsFill(kind) || kind == 33) continue;
+    const sheets::Rect r = sheets::kPart[kind];
+    if (kind < 6) {
+      c.Fill(r.x + 1, r.y + 1, r.w - 2, r.h - 2, buttons[kind]);
+      c.TextCentred(r.x, r.y, r.w, r.h, 14, kWhite, sheets::kPartLabel[kind]);
+      continue;
+    }
+    c.Fill(r.x, r.y, r.w, r.h, kind == 27 || kind == 28 ? kWhite : Rgba(70, 70, 90));
+    if (r.w >= 16 && r.h >= 16) c.Outline(r.x, r.y, r.w, r.h, 1, kWhite);
+    if (sheets::kPartLabel[kind][0]) c.TextCentred(r.x, r.y, r.w, r.h, 14, kWhite, sheets::kPartLabel[kind]);
+  }
+  const sheets::Rect fill = sheets::kPart[29];
+  c.Fill(fill.x, fill.y, fill.w, fill.h, kWhite);
+  for (int style = 0; style < 3; ++style) {
+    const sheets::Rect h = sheets::FrameEdgeH(style), v = sheets::FrameEdgeV(style);
+    const int inner = 2 + style;
+    c.Fill(h.x, h.y, h.w, h.h, kWhite);
+    c.Fill(h.x, h.y + inner, h.w, h.h - 2 * inner, Rgba(160, 160, 160));
+    c.Fill(v.x, v.y, v.w, v.h, kWhite);
+    c.Fill(v.x + inner, v.y, v.w - 2 * inner, v.h, Rgba(160, 160, 160));
+  }
+  return c.Gim();
+}
+
+// The counter cells: the GAME OVER banner revealed in 16 steps.
+std::vector<std::uint8_t> Counter() {
+  Canvas c(sheets::kCounterSide, sheets::kCounterSide);
+  const std::string words = "GAME OVER";
+  for (int n = 0; n < 16; ++n) {
+    const sheets::Rect r = sheets::CounterCell(n);
+    c.Fill(r.x, r.y, r.w, r.h, Rgba(150, 20, 20));
+    c.Outline(r.x, r.y, r.w, r.h, 2, kWhite);
+    const std::size_t shown = std::size_t((n + 1) * int(words.size()) + 15) / 16;
+    c.TextCentred(r.x, r.y, r.w, r.h, 14, kWhite, words.substr(0, shown));
+  }
+  return c.Gim();
+}
+
+struct PlateSet {
+  const char* prefix;
+  const char* label;
+  std::uint32_t colour;
+};
+
+// Plate n (0..87): sets B (stage mode), C (100ATTACK), D (Survival) and E (large stage mode), 22
+// frames each, every frame labelled with its set and number.
+std::vector<std::uint8_t> Plate(const PlateSet& set, int frame, bool large) {
+  Canvas c(sheets::kPlateWidth, sheets::kPlateHeight);
+  const int w = large ? 240 : 160, h = large ? 120 : 80;
+  c.Fill(0, 0, w, h, set.colour);
+  c.Outline(0, 0, w, h, 3, kWhite);
+  // A marker that moves with the frame, so the animation is visible.
+  c.Fill(8 + frame * (w - 32) / 21, h - 18, 16, 10, kWhite);
+  c.TextCentred(0, 4, w, h / 2, large ? 26 : 18, kWhite, set.label);
+  char number[16];
+  std::snprintf(number, sizeof number, "%02d", frame + 1);
+  c.TextCentred(0, h / 2 - 6, w, h / 3, large ? 20 : 14, kWhite, number);
+  return c.Gim();
+}
+
+std::vector<tools::ArchiveFile> Plates() {
+  const PlateSet sets[4] = {{"se1_cubistm_", "STAGE MODE", Rgba(40, 90, 200)},
+                            {"se2_100_", "100ATTACK", Rgba(200, 120, 30)},
+                            {"se3_sur_", "SURVIVAL", Rgba(40, 150, 70)},
+                            {"se1_cubistl_", "STAGE MODE", Rgba(60, 60, 190)}};
+  std::vector<tools::ArchiveFile> files;
+  for (int s = 0; s < 4; ++s)
+    for (int frame = 0; frame < 22; ++frame) {
+      char name[40];
+      std::snprintf(name, sizeof name, "%s%04d.gim", sets[s].prefix, frame * 2 + 1);
+      files.push_back(Entry(name, Plate(sets[s], frame, s == 3)));
+    }
+  return files;
+}
+
+// A labelled square picture (cube and floor textures, character placeholders).
+std::vector<std::uint8_t> Labelled(const std::string& label, std::uint32_t colour, int side = 64) {
+  Canvas c(side, side);
+  c.Fill(0, 0, side, side, colour);
+  c.Outline(0, 0, side, side, 2, kWhite);
+  c.TextCentred(0, 0, side, side, side / 3, kWhite, label);
+  return c.Gim();
+}
+
+std::vector<std::uint8_t> Background() {
+  Canvas c(sheets::kScreenWidth, sheets::kScreenHeight);
+  for (int y = 0; y < 272; ++y) c.Fill(0, y, 480, 1, Rgba(20, 30, 60 + y / 4));
+  c.TextCentred(0, 180, 480, 40, 24, Rgba(180, 190, 230), "CUBE PUZZLE");
+  return c.Gim();
+}
+
+std::vector<std::uint8_t> NowLoading() {
+  std::vector<std::uint8_t> bytes(512 * 272 * 4);
+  Canvas c(512, 272, Rgba(10, 40, 30));
+  c.TextCentred(0, 100, 480, 60, 28, kWhite, "OFFICIAL SITE");
+  c.TextCentred(0, 160, 480, 40, 18, Rgba(150, 220, 180), "NOW LOADING");
+  for (int y = 0; y < 272; ++y)
+    for (int x = 0; x < 512; ++x)
+      for (int b = 0; b < 4; ++b) bytes[(y * 512 + x) * 4 + b] = std::uint8_t(c.at(x, y) >> (8 * b));
+  return bytes;
+}
+
+bool WriteArchive(const std::string& path, std::vector<tools::ArchiveFile> files) {
+  return WriteFile(path, tools::writeArchive(std::move(files)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: cubist_disc FONT.ttf CUBIST_DATA_DIR COMMON_DATA_DIR\n");
+    return 2;
+  }
+  if (!cubist::data::OpenFont(argv[1])) {
+    std::fprintf(stderr, "cubist_disc: cannot open the font %s\n", argv[1]);
+    return 1;
+  }
+  const std::string dir = std::string(argv[2]) + "/", common = std::string(argv[3]) + "/";
+  bool ok = true;
+  ok &= WriteArchive(dir + "cubist_menu.arc", {Entry("psp_s_screen.gim", Background())});
+  std::vector<tools::ArchiveFile> twoD = {
+      Entry("cubist_font1.gim", FontSheet0()), Entry("cubist_part1.gim", PartSheet()),
+      Entry("cubist_font02.gim", FontSheet(2, sheets::kFont2SheetWidth, sheets::kFont2SheetHeight)),
+      Entry("cubist_font03.gim", FontSheet(3, sheets::kFont3SheetWidth, sheets::kFont3SheetHeight)),
+      Entry("cubist_font04.gim", FontSheet4()), Entry("CUBISTcount.gim", Counter())};
+  for (tools::ArchiveFile& plate : Plates()) twoD.push_back(std::move(plate));
+  ok &= WriteArchive(dir + "cubist_2d.arc", std::move(twoD));
+  std::vector<tools::ArchiveFile> main;
+  for (int n = 2; n <= 10; ++n) {
+    main.push_back(Entry("CUBIST_cube" + std::to_string(n) + ".gim",
+                         Labelled("C" + std::to_string(n), Rgba(150, 150, 170))));
+    char floor[24];
+    std::snprintf(floor, sizeof floor, "CUBIST_fl%02d.gim", n);
+    main.push_back(Entry(floor, Labelled("F" + std::to_string(n), Rgba(60, 80 + n * 10, 120))));
+  }
+  ok &= WriteArchive(dir + "cubist_main.arc", std::move(main));
+  ok &= WriteArchive(dir + "cubist_f_all.arc", {Entry("f_all.gim", Labelled("FLOOR", Rgba(70, 90, 70)))});
+  ok &= WriteArchive(dir + "cubist_se.arc", {Entry("se.gim", Labelled("SE", Rgba(90, 70, 70)))});
+  ok &= WriteArchive(dir + "cubist_quest.arc", {Entry("quest.gim", Labelled("Q", Rgba(70, 70, 90)))});
+  for (int ch = 1; ch <= 9; ++ch) {
+    char name[24];
+    std::snprintf(name, sizeof name, "cubist_ch%02d", ch);
+    ok &= WriteArchive(dir + name + ".arc",
+                       {Entry(std::string(name) + ".gim",
+                              Labelled("CH" + std::to_string(ch), Rgba(40 + ch * 20, 60, 200 - ch * 15)))});
+  }
+  ok &= WriteArchive(common + "siteloadingpsp.arc", {Entry("nowloading.dat", NowLoading())});
+  return ok ? 0 : 1;
+}
