@@ -64,14 +64,18 @@ void watchDisplay(SDL_Window* window) {
   XSetIOErrorExitHandler(info.info.x11.display, displayGone, nullptr);
 }
 
+// Takes a window that did not come to stand down again; on a broken connection its handles are only
+// dropped, since nothing more may be sent to the display.
 void destroy(Window& w) {
-  if (w.texture) SDL_DestroyTexture(w.texture);
-  if (w.renderer) SDL_DestroyRenderer(w.renderer);
-  if (w.window) SDL_DestroyWindow(w.window);
+  if (!displayLost) {
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    if (w.renderer) SDL_DestroyRenderer(w.renderer);
+    if (w.window) SDL_DestroyWindow(w.window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  }
   w.texture = nullptr;
   w.renderer = nullptr;
   w.window = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
 // SDL falls back to its off-screen and dummy drivers when no display answers; those show nothing,
@@ -113,7 +117,7 @@ bool create(Window& w) {
     w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
   if (!w.texture || displayLost) {
     logf("window: cannot create the window (%s); running on without a window", SDL_GetError());
-    if (!displayLost) destroy(w);
+    destroy(w);
     return false;
   }
   SDL_ShowWindow(w.window);
