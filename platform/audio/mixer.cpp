@@ -77,7 +77,7 @@ class SdlSink : public Sink {
  public:
   static std::unique_ptr<SdlSink> open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      logf("audio: no SDL audio (%s)", SDL_GetError());
+      logf("audio: no SDL audio (%s); playing silently", SDL_GetError());
       return nullptr;
     }
     SDL_AudioSpec want{}, have{};
@@ -87,7 +87,7 @@ class SdlSink : public Sink {
     want.samples = 512;
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-      logf("audio: no audio device (%s)", SDL_GetError());
+      logf("audio: no audio device (%s); playing silently", SDL_GetError());
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
     }
@@ -98,19 +98,27 @@ class SdlSink : public Sink {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   void write(const int16_t* stereo, int frames) override {
+    if (lost_) return;
+    // SDL stops a device that failed or was unplugged; the run plays on silently.
+    if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+      lost_ = true;
+      logf("audio: the audio device stopped; playing silently");
+      return;
+    }
     if (SDL_GetQueuedAudioSize(device_) > kMaxQueuedBytes) SDL_ClearQueuedAudio(device_);
     SDL_QueueAudio(device_, stereo, uint32_t(frames) * 4);
   }
 
  private:
-  static constexpr uint32_t kLeadFrames = 2048;
-  static constexpr uint32_t kMaxQueuedBytes = 8192 * 4;
+  static constexpr uint32_t kLeadFrames = 4096;  // 93 ms: rides out a late vertical blank or two
+  static constexpr uint32_t kMaxQueuedBytes = 12288 * 4;
   explicit SdlSink(SDL_AudioDeviceID device) : device_(device) {
     std::vector<int16_t> lead(kLeadFrames * 2, 0);
     SDL_QueueAudio(device_, lead.data(), kLeadFrames * 4);
     SDL_PauseAudioDevice(device_, 0);
   }
   SDL_AudioDeviceID device_;
+  bool lost_ = false;
 };
 
 struct MixerState {

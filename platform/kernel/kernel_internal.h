@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/pacing.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
 
@@ -126,8 +127,7 @@ struct KernelState {
   bool virtualClock = true;
   int64_t clockNs = 0;
   int64_t vcount = 0;
-  int64_t realAnchorNs = 0;                 // host steady time at which the clock had clockAnchorNs
-  int64_t clockAnchorNs = 0;
+  RealClock realClock;                      // real time of a window run
   int interruptDepth = 0;                   // running interrupt handlers or vblank hooks
   int intrDisabled = 0;
   std::vector<Thread*> vblankWaiters;

@@ -43,6 +43,15 @@ bool validRange(const void* p, size_t size);
 // The same for a NUL-terminated string (name arguments).
 bool validString(const char* s);
 
+// A console thread's stack pages (page-aligned, in main memory's cached view) become private memory
+// at their console address while a thread runs on them, and return to the shared map when the stack
+// is freed. The C library keeps each thread's own record and thread-local storage at the top of its
+// stack; shared pages would also be shared with a forked child (a library starting a helper process
+// forks), whose C library rewrites those records after the fork and so corrupts ours. Their
+// uncached mirror does not follow a private stack.
+void makePrivate(uint32_t address, uint32_t size);
+void makeShared(uint32_t address, uint32_t size);
+
 // Partition blocks for host services (display lists, textures, stacks): the same allocator as
 // sceKernelAllocPartitionMemory without a kernel object. Null when the partition has no room.
 void* allocate(int partition, size_t size, size_t alignment, bool high);

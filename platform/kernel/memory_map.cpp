@@ -42,6 +42,7 @@ struct Range {
   uintptr_t begin, end;
 };
 std::vector<Range> gImage;  // loaded segments of the executable
+int gMemoryFd = -1;         // the shared memory object behind both views of main memory and VRAM
 
 void mapShared(int fd, void* at, size_t size, off_t offset) {
   void* p = mmap(at, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, offset);
@@ -78,7 +79,7 @@ void setUp() {
   mapShared(fd, gVramUncached, kVramSize, 0);
   mapShared(fd, gMain, kMainSize, kVramSize);
   mapShared(fd, gMainUncached, kMainSize, kVramSize);
-  close(fd);
+  gMemoryFd = fd;  // kept for stacks that return to the shared map
   bool first = true;
   dl_iterate_phdr(collectImage, &first);
 }
@@ -94,6 +95,19 @@ bool inside(uintptr_t begin, uintptr_t end, uintptr_t base, uintptr_t size) {
 void ensureMapped() {
   static std::once_flag once;
   std::call_once(once, setUp);
+}
+
+void makePrivate(uint32_t address, uint32_t size) {
+  void* at = fromConsole(address);
+  if (mmap(at, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != at) {
+    std::perror("console thread stack");
+    std::abort();
+  }
+}
+
+void makeShared(uint32_t address, uint32_t size) {
+  ensureMapped();
+  mapShared(gMemoryFd, fromConsole(address), size, address - kMainBase + kVramSize);
 }
 
 bool inMap(const void* p, size_t size) {

@@ -74,12 +74,14 @@ uint32_t allocStack(uint32_t size, uint32_t* blockBase, uint32_t* blockSize) {
   if (!base) return 0;
   memory::ensureMapped();
   mprotect(memory::fromConsole(base), kPage, PROT_NONE);  // a stack overflow faults here
+  memory::makePrivate(base + kPage, total - kPage);
   *blockBase = base;
   *blockSize = total;
   return base + kPage;
 }
 
-void freeStack(uint32_t blockBase, uint32_t) {
+void freeStack(uint32_t blockBase, uint32_t blockSize) {
+  memory::makeShared(blockBase + kPage, blockSize - kPage);
   mprotect(memory::fromConsole(blockBase), kPage, PROT_READ | PROT_WRITE);
   P().user.free(blockBase);
 }

@@ -147,13 +147,10 @@ void advance(Lock& lk, int64_t target) {
 
 int64_t followReal() {
   KernelState& k = K();
-  return k.clockAnchorNs + (steadyNs() - k.realAnchorNs);
+  return k.realClock.follow(k.clockNs, steadyNs());
 }
 
-void anchorReal() {
-  K().realAnchorNs = steadyNs();
-  K().clockAnchorNs = K().clockNs;
-}
+void anchorReal() { K().realClock.anchor(K().clockNs, steadyNs()); }
 
 }  // namespace
 

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   run.priority = platformModule.priority > 0 ? platformModule.priority : kDefaultPriority;
   run.attributes = platformModule.attributes | sce::kThreadAttrUser;
   run.stackSize = platformModule.stackSize > 0 ? platformModule.stackSize : kDefaultStack;
-  run.frames = options.headless ? options.frames : -1;
+  run.frames = options.frames;
   run.virtualTime = options.headless;
   std::vector<char> block = argumentBlock(options, argv[0]);
   int result = platform::kernel::boot("user_main", userMain, static_cast<SceSize>(block.size()), block.data(), run,

@@ -1,5 +1,6 @@
 #include "platform/system/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,12 @@ bool apply(Settings& s, const std::string& name, const std::string& value) {
     int64_t start;
     if (!parseClock(value, &start)) return false;
     s.fixedClock = start;
+    return true;
+  }
+  if (name == "controller") {
+    // GUID, name and at least one binding; SDL checks the rest when the window adds it.
+    if (std::count(value.begin(), value.end(), ',') < 2) return false;
+    s.controllerMappings.push_back(value);
     return true;
   }
   for (const char* prefix : {"key ", "button "}) {

@@ -14,6 +14,8 @@
 //                                  the console's time (virtual time headless); local time = UTC
 //   key <SDL key name> = BUTTON    e.g. "key Return = start"; BUTTON as in the input script
 //   button <SDL controller button> = BUTTON   e.g. "button a = cross"
+//   controller = GUID,NAME,MAPPING  an SDL game-controller mapping (repeatable) added to SDL's own
+//                                  database, e.g. "controller = 0300...,My pad,a:b0,b:b1,leftx:a0"
 // A bad line is reported in the log and skipped; missing names keep their defaults.
 #pragma once
 
@@ -21,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::system {
 
@@ -33,6 +36,7 @@ struct Settings {
   std::optional<int64_t> fixedClock;     // seconds since 1970-01-01 00:00:00 of the clock's start
   std::map<std::string, uint32_t> keys;  // SDL key name -> pad button bits
   std::map<std::string, uint32_t> controllerButtons;  // SDL controller button name -> pad bits
+  std::vector<std::string> controllerMappings;        // SDL game-controller mapping lines
 };
 
 // The defaults, with the pad mapping people expect: arrows for the direction pad, W A S D for

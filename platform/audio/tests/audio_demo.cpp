@@ -1,7 +1,9 @@
 // A deliverable for the audio tests run as a process: a PCM thread renders looping SAS voices with
 // envelopes and reverb and writes them through the wave library, a second channel plays a tone, and
-// a VAG sound plays on a wave channel, until the frame limit ends the run.
+// a VAG sound plays on a wave channel, until the frame limit ends the run. With the launch argument
+// "tone" only the tone plays.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -39,7 +41,13 @@ int toneThread(SceSize, void*) {
   for (;;) sceAudioOutputPannedBlocking(channel, 0x8000, 0x2000, pcm.data());
 }
 
-int demoMain(int, char**) {
+int demoMain(int argc, char** argv) {
+  // "--argument tone": the tone channel alone, a stream whose samples do not depend on when its
+  // blocks are queued (for comparing a real-time device with a headless run).
+  if (argc > 0 && std::string(argv[0]) == "tone") {
+    sceKernelStartThread(sceKernelCreateThread("tone", toneThread, 20, 0x4000, 0, nullptr), 0, nullptr);
+    for (;;) sceKernelDelayThread(16683);
+  }
   sceWaveInit();
   __sceSasInit(sasCore, 256, 32, 0, 44100);
   __sceSasSetEffect(sasCore, 1, 1);

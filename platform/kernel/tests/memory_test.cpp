@@ -2,6 +2,9 @@
 // uncached mirror shares the memory, and bad pointers and sizes give the console's errors.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "platform/kernel/display.h"
@@ -81,6 +84,28 @@ TEST(Memory, UncachedMirrorSharesTheMemory) {
   EXPECT_EQ(vramMirror[7], 99);
   *main = 0;
   vram[7] = 0;
+}
+
+// A console thread's stack lies at console addresses but is not shared with a forked child: the C
+// library keeps its thread records at the top of each stack and rewrites them in a child after a
+// fork (a host library starting a helper process). Shared, the child's rewrite reaches this
+// process (or, forked from a console thread, the child itself crashes).
+TEST(Memory, AForkedChildNeitherSharesNorBreaksAConsoleThreadsStack) {
+  k::runConsole([] {
+    volatile int onStack = 1;
+    EXPECT_TRUE(memory::inMap(const_cast<int*>(&onStack), sizeof onStack));
+    const pid_t child = fork();
+    if (child == 0) {
+      onStack = 2;
+      _exit(7);
+    }
+    EXPECT_GT(child, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << "child status " << status;
+    EXPECT_EQ(onStack, 1);
+    return 0;
+  });
 }
 
 TEST(Memory, PartitionAccounting) {
