@@ -6,21 +6,6 @@ namespace {
 
 const std::uint8_t* Bytes(const void* p) { return static_cast<const std::uint8_t*>(p); }
 
-}  // namespace
-
-std::uint16_t qmxTim2U16(const void* picture, int offset) {
-  const std::uint8_t* b = Bytes(picture) + offset;
-  return static_cast<std::uint16_t>(b[0] | b[1] << 8);
-}
-
-std::uint32_t qmxTim2U32(const void* picture, int offset) {
-  const std::uint8_t* b = Bytes(picture) + offset;
-  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-         std::uint32_t{b[3]} << 24;
-}
-
-namespace {
-
 // Offset of the first picture: 16, or 128 when the format byte is not 0.
 std::uint32_t FirstPicture(const std::uint8_t* file) { return file[5] ? 128 : 16; }
 
@@ -33,7 +18,33 @@ std::int64_t PictureBody(const void* picture) {
   return std::int64_t(qmxTim2U32(picture, qmxTim2::kTotalSize)) - header;
 }
 
+// Bytes of level n, aligned up to 16, without the 32-bit wrap of the accessor's result: a huge
+// picture's level must not pass for a small one when it is checked against the file.
+std::uint64_t LevelBytes(const void* picture, int n) {
+  std::uint64_t pixels = std::uint64_t(qmxTim2U16(picture, qmxTim2::kWidth) >> n) *
+                         std::uint64_t(qmxTim2U16(picture, qmxTim2::kHeight) >> n), bytes;
+  switch (Bytes(picture)[qmxTim2::kImageType]) {
+    case 1: bytes = pixels * 2; break;
+    case 2: bytes = pixels * 3; break;
+    case 3: bytes = pixels * 4; break;
+    case 4: bytes = pixels / 2; break;
+    default: bytes = pixels; break;
+  }
+  return (bytes + 15) & ~std::uint64_t{15};
+}
+
 }  // namespace
+
+std::uint16_t qmxTim2U16(const void* picture, int offset) {
+  const std::uint8_t* b = Bytes(picture) + offset;
+  return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+}
+
+std::uint32_t qmxTim2U32(const void* picture, int offset) {
+  const std::uint8_t* b = Bytes(picture) + offset;
+  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+         std::uint32_t{b[3]} << 24;
+}
 
 int qmxTim2Check(const void* file, std::uint32_t size) {
   const std::uint8_t* b = Bytes(file);
@@ -66,28 +77,17 @@ std::uint8_t* qmxTim2Picture(const void* file, std::uint32_t size, int n) {
 bool qmxTim2NoLevels(const void* picture) { return Bytes(picture)[qmxTim2::kLevels] == 0; }
 
 std::uint32_t qmxTim2LevelSize(const void* picture, int n, int* width, int* height) {
-  int wd = qmxTim2U16(picture, qmxTim2::kWidth) >> n;
-  int ht = qmxTim2U16(picture, qmxTim2::kHeight) >> n;
-  if (width) *width = wd;
-  if (height) *height = ht;
-  std::uint32_t pixels = std::uint32_t(wd) * std::uint32_t(ht), bytes;
-  switch (Bytes(picture)[qmxTim2::kImageType]) {
-    case 1: bytes = pixels * 2; break;
-    case 2: bytes = pixels * 3; break;
-    case 3: bytes = pixels * 4; break;
-    case 4: bytes = pixels / 2; break;
-    default: bytes = pixels; break;
-  }
-  return (bytes + 15) & ~15u;
+  if (width) *width = qmxTim2U16(picture, qmxTim2::kWidth) >> n;
+  if (height) *height = qmxTim2U16(picture, qmxTim2::kHeight) >> n;
+  return std::uint32_t(LevelBytes(picture, n));
 }
 
 std::uint8_t* qmxImageLevelData(const void* picture, int n) {
   if (n < 0 || n >= Bytes(picture)[qmxTim2::kLevels]) return nullptr;
-  // Sizes are added in 64 bits: a level size of a huge picture wraps in 32.
   std::uint64_t offset = 0;
-  for (int i = 0; i < n; ++i) offset += qmxTim2LevelSize(picture, i, nullptr, nullptr);
+  for (int i = 0; i < n; ++i) offset += LevelBytes(picture, i);
   std::int64_t body = PictureBody(picture);
-  if (body < 0 || offset + qmxTim2LevelSize(picture, n, nullptr, nullptr) > std::uint64_t(body)) return nullptr;
+  if (body < 0 || offset + LevelBytes(picture, n) > std::uint64_t(body)) return nullptr;
   return const_cast<std::uint8_t*>(Bytes(picture)) + qmxTim2U16(picture, qmxTim2::kHeaderSize) + offset;
 }
 

@@ -239,6 +239,12 @@ TEST(PackageTextures, Tim2ThatRunsPastItsSizeIsRefused) {
       EXPECT_EQ(file, damaged) << "refused files stay as they were";
     }
   }
+  // 32768 x 32768 32-bit pixels are 4 GB, which wrap to 0 in 32 bits: still far past the file.
+  std::vector<std::uint8_t> huge = writeTim2({Picture(3, 8, 8)});
+  for (int offset : {qmxTim2::kWidth, qmxTim2::kHeight}) huge[16 + offset] = 0, huge[16 + offset + 1] = 0x80;
+  qmxTexture t;
+  qmxTextureInit(&t);
+  EXPECT_EQ(qmxTextureFromImageNoScratch(&t, huge.data(), std::uint32_t(huge.size()), 0), 3);
 }
 
 namespace {
