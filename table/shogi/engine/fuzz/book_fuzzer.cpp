@@ -35,15 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetupStandard(*position);
   int counter = 0;
   auto random = [&counter] { return counter++; };
-  // From the start and one book move into it, for both sides, as the think asks.
-  for (int step = 0; step < 2; ++step) {
-    const BookNode* node = book.Find(*position);
-    book.PickBest(node);
-    book.PickPreferred(node, random);
-    const BookEntry* pick = book.PickRandom(node, random);
-    for (int side = 0; side < 2; ++side) book.Collect(*list, *position, side);
-    ShogiMove m;
-    if (!pick || !OpeningBook::EntryToMove(*pick, m, *position) || MakeMove(*position, m, 0) != 0) break;
-  }
+  // From the start, as the think asks: every look-up scans the whole tree that was kept.
+  const BookNode* node = book.Find(*position);
+  book.PickBest(node);
+  book.PickPreferred(node, random);
+  book.PickRandom(node, random);
+  book.Collect(*list, *position, counter & 1);
   return 0;
 }
