@@ -61,6 +61,17 @@ TEST(Tim2Blocks, LevelSizesAndAddresses) {
   EXPECT_EQ(qmxTim2Picture(file.data(), std::uint32_t(file.size()), 2), nullptr);
 }
 
+// Level 0 of a 16 x 16 picture of each image type: 16, 24, 32, 4 and 8 bits a pixel.
+TEST(Tim2Blocks, LevelSizeOfEachType) {
+  const std::uint32_t expected[6] = {256, 512, 768, 1024, 128, 256};  // type 0 and others: 8 bits
+  for (int type = 0; type < 6; ++type) {
+    std::uint8_t picture[48] = {};
+    picture[qmxTim2::kWidth] = picture[qmxTim2::kHeight] = 16;
+    picture[qmxTim2::kImageType] = std::uint8_t(type);
+    EXPECT_EQ(qmxTim2LevelSize(picture, 0, nullptr, nullptr), expected[type]) << type;
+  }
+}
+
 TEST(Tim2Blocks, HeaderCheck) {
   struct Case {
     const char* magic;
