@@ -35,8 +35,9 @@ void SetUpDevices() {
   static bool done = false;
   if (done) return;
   done = true;
-  char pattern[] = "/tmp/texture-path-fuzz-XXXXXX";
+  static char pattern[] = "/tmp/texture-path-fuzz-XXXXXX";
   if (!mkdtemp(pattern)) std::abort();
+  std::atexit([] { std::error_code ignored; fs::remove_all(pattern, ignored); });
   const fs::path base = pattern, disc = base / "disc";
   Touch(disc / "data/a.gim");
   Touch(disc / "data/sub/b.gim");

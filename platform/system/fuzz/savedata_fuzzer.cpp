@@ -33,8 +33,9 @@ const uint8_t kKey[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}
 // The Memory Stick folder of this process, made once.
 const fs::path& Stick() {
   static const fs::path stick = [] {
-    char pattern[] = "/tmp/savedata-fuzz-XXXXXX";
+    static char pattern[] = "/tmp/savedata-fuzz-XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
+    std::atexit([] { std::error_code ignored; fs::remove_all(pattern, ignored); });
     fs::path ms = fs::path(pattern) / "ms";
     fs::create_directories(ms);
     platform::hostOptions().ms = ms;
