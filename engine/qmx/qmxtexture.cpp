@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kMaxSide = 512;
-constexpr std::uint32_t kStackScratch = 16384;
 
 // Number of significant bits of n - 1: the GE's size exponent.
 std::uint32_t CeilLog2(std::uint32_t n) {
@@ -109,21 +108,24 @@ void qmxTextureSwizzle(void* rows, int height, int rowWords, void* scratch) {
 }
 
 void qmxTextureSwizzleStack(void* rows, int height, int rowWords) {
-  if (std::uint32_t(rowWords) * 32 > kStackScratch) return;  // a group must fit the scratch
-  alignas(16) std::uint8_t scratch[kStackScratch];
+  if (std::uint32_t(rowWords) * 32 > kQmxSwizzleScratchBytes) return;  // a group must fit the scratch
+  alignas(16) std::uint8_t scratch[kQmxSwizzleScratchBytes];
   qmxTextureSwizzle(rows, height, rowWords, scratch);
 }
 
-int qmxTextureFromImage(qmxTexture* t, void* file, int index, void* scratch) {
+int qmxTextureFromImage(qmxTexture* t, void* file, std::uint32_t size, int index, void* scratch) {
   qmxTextureFreeVram(t);
-  if (!qmxTim2Check(file)) return kQmxBadData;
-  std::uint8_t* picture = qmxTim2Picture(file, index);
+  if (!qmxTim2Check(file, size)) return kQmxBadData;
+  std::uint8_t* picture = qmxTim2Picture(file, size, index);
   if (!picture) return kQmxBadData;
   int type = picture[qmxTim2::kImageType];
   if (type == 2) return kQmxBadData;
+  int levels = std::min<int>(picture[qmxTim2::kLevels], 7);
+  // Every level is converted in place: one that runs past the picture refuses the file untouched.
+  for (int i = 0; i < levels; ++i)
+    if (!qmxImageLevelData(picture, i)) return kQmxBadData;
   t->width = qmxTim2U16(picture, qmxTim2::kWidth);
   t->height = qmxTim2U16(picture, qmxTim2::kHeight);
-  int levels = std::min<int>(picture[qmxTim2::kLevels], 7);
   std::uint8_t& flags = picture[qmxTim2::kFlags];
   std::uint32_t* w = t->geWords;
   w[0] = 0xC2000001u | (std::uint32_t(levels - 1) & 7) << 16;
@@ -136,8 +138,10 @@ int qmxTextureFromImage(qmxTexture* t, void* file, int index, void* scratch) {
     if (type == 3 && !(flags & kQmxTim2AlphaDone)) ScaleAlpha(data, bytes);
     std::uint32_t rowBytes = lh ? bytes / std::uint32_t(lh) : 0;
     if ((rowBytes > 16 || lh > 8) && !(flags & kQmxTim2Swizzled)) {
-      if (scratch) qmxTextureSwizzle(data, lh, int(rowBytes / 4), scratch);
-      else qmxTextureSwizzleStack(data, lh, int(rowBytes / 4));
+      // The caller's scratch holds one group of 16384 bytes, as the stack's does; a wider level
+      // stays linear either way.
+      if (!scratch) qmxTextureSwizzleStack(data, lh, int(rowBytes / 4));
+      else if (rowBytes * 8 <= kQmxSwizzleScratchBytes) qmxTextureSwizzle(data, lh, int(rowBytes / 4), scratch);
     }
     std::uint32_t address = platform::memory::toConsole(data);
     w[3 + 3 * i] = (0xA0u + i) << 24 | (address & 0xFFFFFF);
@@ -163,18 +167,18 @@ int qmxTextureFromImage(qmxTexture* t, void* file, int index, void* scratch) {
   return kQmxOk;
 }
 
-int qmxTextureFromImageNoScratch(qmxTexture* t, void* file, int index) {
-  return qmxTextureFromImage(t, file, index, nullptr);
+int qmxTextureFromImageNoScratch(qmxTexture* t, void* file, std::uint32_t size, int index) {
+  return qmxTextureFromImage(t, file, size, index, nullptr);
 }
 
-int qmxTextureFromImageScratch(qmxTexture* t, void* file, int index, void* scratch) {
-  return qmxTextureFromImage(t, file, index, scratch);
+int qmxTextureFromImageScratch(qmxTexture* t, void* file, std::uint32_t size, int index, void* scratch) {
+  return qmxTextureFromImage(t, file, size, index, scratch);
 }
 
-int qmxClutFromPalette(qmxClut* clut, void* file, int index) {
+int qmxClutFromPalette(qmxClut* clut, void* file, std::uint32_t size, int index) {
   qmxClutFreeVram(clut);
   clut->state = 0;
-  std::uint8_t* picture = qmxTim2Picture(file, index);
+  std::uint8_t* picture = qmxTim2Picture(file, size, index);
   if (!picture) return kQmxBadData;
   std::uint8_t& clutType = picture[qmxTim2::kClutType];
   int type = picture[qmxTim2::kImageType];
@@ -185,9 +189,11 @@ int qmxClutFromPalette(qmxClut* clut, void* file, int index) {
     case 3: entryBytes = 4, format = 3; break;
     default: return kQmxBadData;
   }
-  std::uint8_t* palette = qmxTim2Palette(picture);
   int colours = qmxTim2U16(picture, qmxTim2::kColours);
-  if (!palette) return kQmxNoPalette;
+  if (colours == 0) return kQmxNoPalette;
+  // Every entry is read and rewritten: a palette that runs past its picture is damaged data.
+  std::uint8_t* palette = qmxTim2Palette(picture, std::uint32_t(colours) * std::uint32_t(entryBytes));
+  if (!palette) return kQmxBadData;
   if ((type == 5 && !(clutType & 0x40)) || (type == 4 && (clutType & 0x40))) {
     for (int g = 0; g + 32 <= colours; g += 32) {
       std::uint8_t tmp[8 * 4];

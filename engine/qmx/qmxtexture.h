@@ -59,10 +59,13 @@ enum : std::uint8_t { kQmxTim2AlphaDone = 1, kQmxTim2PaletteAlphaDone = 2, kQmxT
 int qmxTextureInit(qmxTexture* texture);
 int qmxTextureRelease(qmxTexture* texture);
 int qmxTextureFromPicture(qmxTexture* texture, const void* data, std::size_t size, int options);
-int qmxTextureFromImage(qmxTexture* texture, void* file, int index, void* scratch);
-int qmxTextureFromImageNoScratch(qmxTexture* texture, void* file, int index);
-int qmxTextureFromImageScratch(qmxTexture* texture, void* file, int index, void* scratch);
-int qmxClutFromPalette(qmxClut* clut, void* file, int index);
+// A TIM2 file of `size` bytes: a picture, level or palette that runs past it (or past its picture)
+// is damaged data (3). The scratch of the swizzle holds kQmxSwizzleScratchBytes.
+constexpr std::uint32_t kQmxSwizzleScratchBytes = 16384;
+int qmxTextureFromImage(qmxTexture* texture, void* file, std::uint32_t size, int index, void* scratch);
+int qmxTextureFromImageNoScratch(qmxTexture* texture, void* file, std::uint32_t size, int index);
+int qmxTextureFromImageScratch(qmxTexture* texture, void* file, std::uint32_t size, int index, void* scratch);
+int qmxClutFromPalette(qmxClut* clut, void* file, std::uint32_t size, int index);
 int qmxTextureGetWidth(const qmxTexture* texture, int level);
 int qmxTextureGetHeight(const qmxTexture* texture, int level);
 void qmxTextureFreeVram(qmxTexture* texture);

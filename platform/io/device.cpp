@@ -172,6 +172,9 @@ void setDiscCurrentDirectory(std::string directory) {
 
 int resolvePath(std::string_view consolePath, HostPath& out) {
   out = HostPath{};
+  // A console path is a C string: it ends at its first zero byte. Reading on past it would give
+  // names that the host's calls cut short ("..\0x" is ".." to them) after the ".." check.
+  consolePath = consolePath.substr(0, consolePath.find('\0'));
   if (consolePath.size() > kMaxPath) return sce::kErrnoNameTooLong;
   std::string_view rest;
   if (int r = parseDevice(consolePath, out.device, rest); r < 0) return r;

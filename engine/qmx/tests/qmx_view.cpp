@@ -344,8 +344,8 @@ TEST_F(QmxView, TexturedWallsShowTheirPicturesUpright) {
   qmxTextureInit(&textures->tim2);
   qmxClutInit(&textures->clut);
   ASSERT_EQ(qmxTextureFromPicture(&textures->gim, gimData, gimSize, 0), 0);
-  ASSERT_EQ(qmxTextureFromImageNoScratch(&textures->tim2, tim2Data, 0), 0);
-  ASSERT_EQ(qmxClutFromPalette(&textures->clut, tim2Data, 0), 0);
+  ASSERT_EQ(qmxTextureFromImageNoScratch(&textures->tim2, tim2Data, std::uint32_t(tim2Size), 0), 0);
+  ASSERT_EQ(qmxClutFromPalette(&textures->clut, tim2Data, std::uint32_t(tim2Size), 0), 0);
   // The TIM2 texture comes first in the table, so that a layer bound by position and not by
   // name would show the other picture.
   std::strcpy(textures->names[0], "blocks_tim2");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -43,8 +44,8 @@ Tim2Picture Picture(int type, int width, int height, int levels = 1) {
 
 TEST(Tim2Blocks, LevelSizesAndAddresses) {
   auto file = writeTim2({Picture(4, 16, 16, 2), Picture(2, 3, 3)});
-  ASSERT_EQ(qmxTim2Check(file.data()), 1);
-  std::uint8_t* first = qmxTim2Picture(file.data(), 0);
+  ASSERT_EQ(qmxTim2Check(file.data(), std::uint32_t(file.size())), 1);
+  std::uint8_t* first = qmxTim2Picture(file.data(), std::uint32_t(file.size()), 0);
   int w = 0, h = 0;
   EXPECT_EQ(qmxTim2LevelSize(first, 0, &w, &h), 128u);
   EXPECT_EQ(qmxTim2LevelSize(first, 1, &w, &h), 32u);
@@ -54,10 +55,21 @@ TEST(Tim2Blocks, LevelSizesAndAddresses) {
   EXPECT_EQ(qmxImageLevelData(first, 2), nullptr);
   EXPECT_EQ(qmxTim2PaletteCount(first), 1);
   EXPECT_EQ(qmxTim2Palette(first), first + qmxTim2U16(first, qmxTim2::kHeaderSize) + qmxTim2U32(first, qmxTim2::kImageSize));
-  std::uint8_t* second = qmxTim2Picture(file.data(), 1);
+  std::uint8_t* second = qmxTim2Picture(file.data(), std::uint32_t(file.size()), 1);
   EXPECT_EQ(second, first + qmxTim2U32(first, 0));
   EXPECT_EQ(qmxTim2LevelSize(second, 0, nullptr, nullptr), 32u);  // 27 bytes aligned up
-  EXPECT_EQ(qmxTim2Picture(file.data(), 2), nullptr);
+  EXPECT_EQ(qmxTim2Picture(file.data(), std::uint32_t(file.size()), 2), nullptr);
+}
+
+// Level 0 of a 16 x 16 picture of each image type: 16, 24, 32, 4 and 8 bits a pixel.
+TEST(Tim2Blocks, LevelSizeOfEachType) {
+  const std::uint32_t expected[6] = {256, 512, 768, 1024, 128, 256};  // type 0 and others: 8 bits
+  for (int type = 0; type < 6; ++type) {
+    std::uint8_t picture[48] = {};
+    picture[qmxTim2::kWidth] = picture[qmxTim2::kHeight] = 16;
+    picture[qmxTim2::kImageType] = std::uint8_t(type);
+    EXPECT_EQ(qmxTim2LevelSize(picture, 0, nullptr, nullptr), expected[type]) << type;
+  }
 }
 
 TEST(Tim2Blocks, HeaderCheck) {
@@ -68,11 +80,13 @@ TEST(Tim2Blocks, HeaderCheck) {
   } cases[] = {{"TIM2", 4, 0, 1}, {"TIM2", 4, 1, 1}, {"TIM2", 4, 2, 0}, {"TIM2", 3, 9, 1},
                {"TIM2", 0x82, 0, 1}, {"CLT2", 4, 0, 2}, {"TIM3", 4, 0, 0}, {"XIM2", 4, 0, 0}, {"TIM2", 5, 0, 0}};
   for (const Case& c : cases) {
-    std::uint8_t header[16] = {};
+    std::uint8_t header[128] = {};
     std::memcpy(header, c.magic, 4);
     header[4] = c.version;
     header[5] = c.format;
-    EXPECT_EQ(qmxTim2Check(header), c.kind) << c.magic << " " << int(c.version) << " " << int(c.format);
+    EXPECT_EQ(qmxTim2Check(header, sizeof header), c.kind) << c.magic << " " << int(c.version) << " " << int(c.format);
+    // A file shorter than its header (16 bytes, or 128 when the format byte is not 0) is none.
+    EXPECT_EQ(qmxTim2Check(header, c.format ? 127 : 15), 0) << c.magic << " " << int(c.format);
   }
 }
 
@@ -80,12 +94,12 @@ TEST(PackageTextures, Tim2TextureWordsAndLevelLimit) {
   auto file = writeTim2({Picture(3, 256, 128, 8)});
   qmxTexture t;
   qmxTextureInit(&t);
-  ASSERT_EQ(qmxTextureFromImageNoScratch(&t, file.data(), 0), 0);
+  ASSERT_EQ(qmxTextureFromImageNoScratch(&t, file.data(), std::uint32_t(file.size()), 0), 0);
   EXPECT_EQ(t.levels, 7);
   EXPECT_EQ(t.geCount, 4u + 3 * 7);
   EXPECT_EQ(t.geWords[0], 0xC2060001u);
   EXPECT_EQ(t.geWords[1], 0xC3000003u);
-  std::uint8_t* picture = qmxTim2Picture(file.data(), 0);
+  std::uint8_t* picture = qmxTim2Picture(file.data(), std::uint32_t(file.size()), 0);
   std::uint32_t level0 = std::uint32_t(reinterpret_cast<std::uintptr_t>(qmxImageLevelData(picture, 0)));
   EXPECT_EQ(t.geWords[3], 0xA0000000u | (level0 & 0xFFFFFF));
   EXPECT_EQ(t.geWords[4] & 0xFFFF, 256u);
@@ -97,7 +111,7 @@ TEST(PackageTextures, Tim2TextureWordsAndLevelLimit) {
   EXPECT_EQ(qmxTextureGetWidth(&t, 9), 1);
   // 24-bit pictures are refused.
   auto rgb = writeTim2({Picture(2, 8, 8)});
-  EXPECT_EQ(qmxTextureFromImageNoScratch(&t, rgb.data(), 0), 3);
+  EXPECT_EQ(qmxTextureFromImageNoScratch(&t, rgb.data(), std::uint32_t(rgb.size()), 0), 3);
 }
 
 TEST(PackageTextures, GimSizeLimit) {
@@ -144,15 +158,34 @@ TEST(PackageTextures, SwizzleStaysInsideALevelOfOddHeight) {
   EXPECT_TRUE(std::equal(before.begin() + 8 * rowBytes, before.end(), rows + 8 * rowBytes));
 }
 
+// The caller's scratch holds one group of 16384 bytes: a level whose group of 8 rows is larger
+// (rows of 4096 bytes here) stays linear instead of running past it.
+TEST(PackageTextures, ScratchHoldsOneGroupOf16KB) {
+  for (int width : {512, 1024}) {
+    auto file = writeTim2({Picture(3, width, 8)});
+    std::vector<std::uint8_t> scratch(kQmxSwizzleScratchBytes + 64, 0xEE);
+    std::uint8_t* level = qmxImageLevelData(qmxTim2Picture(file.data(), std::uint32_t(file.size()), 0), 0);
+    for (int i = 0; i < width * 8 * 4; ++i) level[i] = std::uint8_t(i / 16);  // each chunk its number
+    const std::vector<std::uint8_t> before(level, level + width * 8 * 4);
+    qmxTexture t;
+    qmxTextureInit(&t);
+    ASSERT_EQ(qmxTextureFromImageScratch(&t, file.data(), std::uint32_t(file.size()), 0, scratch.data()), 0);
+    EXPECT_TRUE(std::all_of(scratch.begin() + kQmxSwizzleScratchBytes, scratch.end(), [](std::uint8_t b) { return b == 0xEE; }));
+    // Alpha is rescaled in both; only the narrower level is swizzled (its first row's second chunk
+    // is now row 1's first).
+    EXPECT_EQ(level[16] == before[width * 4], width == 512) << width;
+  }
+}
+
 TEST(PackageTextures, PaletteConvertsOnce) {
   auto file = writeTim2({Picture(5, 16, 16)});
-  std::uint8_t* picture = qmxTim2Picture(file.data(), 0);
+  std::uint8_t* picture = qmxTim2Picture(file.data(), std::uint32_t(file.size()), 0);
   std::uint8_t* palette = qmxTim2Palette(picture);
   picture[qmxTim2::kClutType] &= ~0x40;  // stored exchanged
   std::vector<std::uint8_t> original(palette, palette + 256 * 4);
   qmxClut clut;
   qmxClutInit(&clut);
-  ASSERT_EQ(qmxClutFromPalette(&clut, file.data(), 0), 0);
+  ASSERT_EQ(qmxClutFromPalette(&clut, file.data(), std::uint32_t(file.size()), 0), 0);
   EXPECT_EQ(clut.count, 1u);
   EXPECT_EQ(clut.bytes, 32u * 2 * 16);
   EXPECT_EQ(clut.format, 3);
@@ -160,10 +193,69 @@ TEST(PackageTextures, PaletteConvertsOnce) {
   EXPECT_EQ(palette[8 * 4], original[16 * 4]);  // entries 8-15 and 16-23 exchanged
   EXPECT_EQ(palette[3], 255);                   // alpha 128 scaled to 255
   std::vector<std::uint8_t> once(palette, palette + 256 * 4);
-  ASSERT_EQ(qmxClutFromPalette(&clut, file.data(), 0), 0);
+  ASSERT_EQ(qmxClutFromPalette(&clut, file.data(), std::uint32_t(file.size()), 0), 0);
   EXPECT_TRUE(std::equal(once.begin(), once.end(), palette));
   auto direct = writeTim2({Picture(3, 8, 8)});
-  EXPECT_EQ(qmxClutFromPalette(&clut, direct.data(), 0), 11);
+  EXPECT_EQ(qmxClutFromPalette(&clut, direct.data(), std::uint32_t(direct.size()), 0), 11);
+}
+
+// The file's size bounds the reader: a file cut anywhere, a picture whose total size or header
+// size runs past it, and a palette or level larger than its picture are refused as damaged data,
+// and nothing is converted in place.
+TEST(PackageTextures, Tim2ThatRunsPastItsSizeIsRefused) {
+  // A 16 x 16 8-bit picture with 256 colours (48 + 256 + 1024 bytes), then a 32-bit one.
+  const std::vector<std::uint8_t> good = writeTim2({Picture(5, 16, 16), Picture(3, 8, 8, 2)});
+  const std::uint32_t firstEnd = 16 + qmxTim2U32(good.data() + 16, qmxTim2::kTotalSize);
+  for (std::uint32_t cut = 0; cut < good.size(); ++cut) {
+    std::vector<std::uint8_t> file = good;
+    qmxTexture t;
+    qmxTextureInit(&t);
+    qmxClut clut;
+    qmxClutInit(&clut);
+    EXPECT_EQ(qmxTextureFromImageNoScratch(&t, file.data(), cut, 1), 3) << cut;
+    if (cut < firstEnd) {
+      EXPECT_EQ(qmxClutFromPalette(&clut, file.data(), cut, 0), 3) << cut;
+    }
+    EXPECT_EQ(file, good) << cut;
+  }
+  struct Damage {
+    const char* what;
+    int offset;  // a field of the first picture
+    int bytes;
+    std::uint32_t value;
+    int texture, palette;  // the results
+  } damages[] = {
+      {"total size past the file", qmxTim2::kTotalSize, 4, 0x10000, 3, 3},
+      {"total size below a picture header", qmxTim2::kTotalSize, 4, 40, 3, 3},
+      {"header size past the picture", qmxTim2::kHeaderSize, 2, 0xFFFF, 3, 3},
+      // Pixels and palette converted in place would rewrite the header fields read after them.
+      {"header size below a picture header", qmxTim2::kHeaderSize, 2, 32, 3, 3},
+      {"image size past the picture", qmxTim2::kImageSize, 4, 0x10000, 0, 3},
+      {"more colours than the palette holds", qmxTim2::kColours, 2, 257, 0, 3},
+      {"wider than the picture", qmxTim2::kWidth, 2, 128, 3, 0},
+      {"taller than the picture", qmxTim2::kHeight, 2, 0x100, 3, 0},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::vector<std::uint8_t> file = good;
+    for (int i = 0; i < d.bytes; ++i) file[16 + d.offset + i] = std::uint8_t(d.value >> (8 * i));
+    const std::vector<std::uint8_t> damaged = file;
+    qmxTexture t;
+    qmxTextureInit(&t);
+    qmxClut clut;
+    qmxClutInit(&clut);
+    EXPECT_EQ(qmxTextureFromImageNoScratch(&t, file.data(), std::uint32_t(file.size()), 0), d.texture);
+    EXPECT_EQ(qmxClutFromPalette(&clut, file.data(), std::uint32_t(file.size()), 0), d.palette);
+    if (d.texture != 0 && d.palette != 0) {
+      EXPECT_EQ(file, damaged) << "refused files stay as they were";
+    }
+  }
+  // 32768 x 32768 32-bit pixels are 4 GB, which wrap to 0 in 32 bits: still far past the file.
+  std::vector<std::uint8_t> huge = writeTim2({Picture(3, 8, 8)});
+  for (int offset : {qmxTim2::kWidth, qmxTim2::kHeight}) huge[16 + offset] = 0, huge[16 + offset + 1] = 0x80;
+  qmxTexture t;
+  qmxTextureInit(&t);
+  EXPECT_EQ(qmxTextureFromImageNoScratch(&t, huge.data(), std::uint32_t(huge.size()), 0), 3);
 }
 
 namespace {

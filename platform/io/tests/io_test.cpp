@@ -37,6 +37,21 @@ TEST_F(Io, PathsThatLeaveTheirDeviceAreRefusedAndNothingOutsideIsTouched) {
   EXPECT_EQ(readConsole("ms0:/a/../inside.txt"), "ok");
 }
 
+// A path ends at its first zero byte, as a console string does: a name cut there ("..\0x") is
+// the ".." the host would see, checked as one, and what follows it is never read.
+TEST_F(Io, APathEndsAtItsFirstZeroByte) {
+  write(base / "outside.txt", "secret");
+  write(ms / "PSP/x.txt", "ok");
+  using namespace std::string_view_literals;
+  platform::io::HostPath out;
+  EXPECT_EQ(platform::io::resolvePath("ms0:/..\0//PSP/x.txt"sv, out), sce::kErrnoFileNotFound);
+  EXPECT_EQ(platform::io::resolvePath("ms0:/PSP/..\0x/../../outside.txt"sv, out), 0);
+  EXPECT_EQ(out.path, out.root) << "ms0:/PSP/.. is the device root";
+  ASSERT_EQ(platform::io::resolvePath("ms0:/PSP/x.txt\0/../../outside.txt"sv, out), 0);
+  EXPECT_TRUE(out.exists);
+  EXPECT_EQ(out.path, out.root + "/PSP/x.txt");
+}
+
 TEST_F(Io, RelativeDiscPathsStartAtTheCurrentDirectoryAndStayOnTheDisc) {
   write(disc / "PSP_GAME" / "USRDIR" / "darts" / "data" / "wave" / "se.tnd", "bank");
   write(base / "outside.txt", "secret");
