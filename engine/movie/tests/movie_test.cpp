@@ -180,9 +180,20 @@ TEST_F(MovieTest, KeptPictureStaysUntilReleasedAndIsReusedForTheSameSize) {
     FramesUntilIdle();
     ASSERT_GT(gMovie.shown.size(), before);
     EXPECT_EQ(gMovie.shown[before].pixels, nullptr);
+    const void* kept = vlibMpegState.kept;
+    ASSERT_NE(kept, nullptr);
+    vlibMpegRefreshDisplay();
+    EXPECT_EQ(gMovie.shown.back().pixels, kept) << "the kept picture handed to the background again";
     vlibMpegReleaseDisplay();
     EXPECT_EQ(gMovie.shown.back().pixels, nullptr);
     EXPECT_EQ(vlibMpegState.kept, nullptr);
+    const std::size_t released = gMovie.shown.size();
+    vlibMpegRefreshDisplay();
+    EXPECT_EQ(gMovie.shown.back().pixels, nullptr);
+    vlibMpegState.show.store(0);
+    vlibMpegRefreshDisplay();
+    EXPECT_EQ(gMovie.shown.size(), released + 1) << "not shown: nothing handed over";
+    vlibMpegState.show.store(1);
   });
 }
 
