@@ -70,6 +70,8 @@ TEST_F(KitText, AreasTakeLinesInTurnWithHalvedCells) {
   EXPECT_EQ(text_->lines_[1].cells[0].code, 'A');
   EXPECT_EQ(text_->lines_[2].columns, 3);
   EXPECT_EQ(text_->lines_[2].cells[2].code, 'Z');
+  WriteKanjiChar(1, kitWhite, 'Q');
+  EXPECT_EQ(text_->lines_[2].cells[1].code, 'Q') << "one character into the current area";
   v3dTextAreaReset();
   EXPECT_EQ(kitTextArea, 0);
   EXPECT_EQ(text_->lines_[1].cells[0].code, 0) << "the reset clears the lines";
@@ -140,7 +142,8 @@ TEST_F(KitText, TickerWidthEntryAndWrap) {
   EXPECT_EQ(kitTickerState.firstX, 480.0f);
   EXPECT_EQ(kitTickerState.fast, 16);
   // A copy whose right end passes 0 jumps forward by two widths.
-  for (int i = 0; i < 16; ++i) kitTickerStep(at);
+  for (int i = 0; i < 20; ++i) kitTickerStep(at);
+  EXPECT_EQ(kitTickerState.fast, 0) << "the fast entry stops at 0";
   kitTickerState.firstX = -479.0f;
   kitTickerStep(at);
   EXPECT_EQ(at[0], -481.0f + 960.0f);
