@@ -58,6 +58,10 @@ function(collection_benchmark name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  # A sanitizer build is for the tests: timings under it mean nothing, so it skips the benchmarks.
+  if(COLLECTION_SANITIZE)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()
 
 # collection_fuzzer(NAME SOURCES src... LIBS lib... [SEEDS dir]): a libFuzzer target

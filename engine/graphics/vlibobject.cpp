@@ -3,11 +3,13 @@
 #include "engine/graphics/v3dmodeldata.h"
 #include "engine/graphics/v3dmotion.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 
 #include "engine/system/vlibsystem.h"
 #include "engine/system/vxheap.h"
+#include "platform/kernel/asan.h"
 
 namespace vlib::graphics {
 
@@ -243,8 +245,24 @@ int vlibObjectRelease(vlibObject* object) {
   return --object->refCount_;
 }
 
+namespace {
+// Where the magic word lies in every object (gcc and clang give offsetof of a polymorphic class).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr std::size_t kMagicOffset = offsetof(vlibObject, magic_);
+#pragma GCC diagnostic pop
+}  // namespace
+
+// The pointer may name a destroyed object, so the magic word is read as plain memory at its
+// offset, never through a dynamic type that may be gone; memory the heap has taken back (poisoned
+// in a sanitizer build) holds no object.
 int vlibObjectIsValid(const vlibObject* object) {
-  return object != nullptr && object->magic_ == vlibObject::kMagic ? 1 : 0;
+  if (object == nullptr) return 0;
+  const auto* word = reinterpret_cast<const unsigned char*>(object) + kMagicOffset;
+  if (platform::asan::poisoned(word, sizeof(std::uint32_t))) return 0;
+  std::uint32_t magic;
+  std::memcpy(&magic, word, sizeof magic);
+  return magic == vlibObject::kMagic ? 1 : 0;
 }
 
 int vlibObjManUpdateAll() {

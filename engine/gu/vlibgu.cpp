@@ -53,7 +53,8 @@ void StoreDrawBuffer(void* offset) {
                                     (reinterpret_cast<std::uintptr_t>(offset) & 0x1FFFFF));
 }
 
-void VblankHandler() {}
+// Does nothing; it has the sub-interrupt handler's type because the kernel calls it as one.
+int VblankHandler(int, void*) { return 0; }
 
 void StartList() {
   gFrame.listDone = 0;

@@ -1,8 +1,14 @@
 // First-fit allocator over one region: 64-byte headers, 64-byte aligned payloads (one cache line
 // each), a doubly linked free list with the most recently freed block at its head, and merging
 // with free neighbours. No platform call is made here: the global allocation operators also serve
-// the platform's own code, and the host's memory needs no cache maintenance.
+// the platform's own code, and the host's memory needs no cache maintenance. In a sanitizer build
+// the headers and free payloads stay poisoned: the functions that keep the bookkeeping there are
+// not checked by ASan, and a payload is readable from its allocation to its release.
 #include "engine/system/vxheap.h"
+
+#include "platform/kernel/asan.h"
+
+namespace asan = platform::asan;
 
 namespace vx::heap {
 
@@ -21,22 +27,24 @@ std::uint32_t RoundUp64(std::uint32_t size) { return (size + 63u) & ~63u; }
 
 }  // namespace
 
-void Allocator::Unlink(FreeLink* link) {
+PLATFORM_ASAN_BOOKKEEPING void Allocator::Unlink(FreeLink* link) {
   if (link->prev) link->prev->next = link->next;
   else freeHead = link->next;
   if (link->next) link->next->prev = link->prev;
   link->next = link->prev = nullptr;
 }
 
-void Allocator::Push(FreeLink* link) {
+PLATFORM_ASAN_BOOKKEEPING void Allocator::Push(FreeLink* link) {
   link->prev = nullptr;
   link->next = freeHead;
   if (freeHead) freeHead->prev = link;
   freeHead = link;
 }
 
-void Allocator::SetRegion(void* start, std::uint32_t size) {
+PLATFORM_ASAN_BOOKKEEPING void Allocator::SetRegion(void* start, std::uint32_t size, bool poisonFree) {
   std::lock_guard<std::mutex> guard(lock_);
+  poisonFree_ = poisonFree;
+  if (start && poisonFree) asan::poison(start, size);
   regionStart = static_cast<std::uint8_t*>(start);
   regionSize = size;
   bytesInUse = bytesFree = 0;
@@ -58,7 +66,7 @@ void Allocator::SetRegion(void* start, std::uint32_t size) {
   initialised = 1;
 }
 
-void* Allocator::Alloc(std::uint32_t size) {
+PLATFORM_ASAN_BOOKKEEPING void* Allocator::Alloc(std::uint32_t size) {
   if (size == 0) return nullptr;
   std::lock_guard<std::mutex> guard(lock_);
   FreeLink* link = freeHead;
@@ -82,6 +90,7 @@ void* Allocator::Alloc(std::uint32_t size) {
   bytesInUse += size;
   ++liveCount;
   bytesFree -= header->payloadSize + (split ? kHeaderSize : 0);
+  if (poisonFree_) asan::unpoison(PayloadOf(header), size);
   return PayloadOf(header);
 }
 
@@ -92,12 +101,12 @@ bool Allocator::InRegion(const void* address) const {
   return regionStart && a % 64 == 0 && a >= begin + kHeaderSize && a < begin + regionSize;
 }
 
-bool Allocator::Contains(const void* address) const {
+PLATFORM_ASAN_BOOKKEEPING bool Allocator::Contains(const void* address) const {
   std::lock_guard<std::mutex> guard(lock_);
   return InRegion(address) && HeaderOf(address)->magic == kMagicUsed;
 }
 
-int Allocator::Free(void* address) {
+PLATFORM_ASAN_BOOKKEEPING int Allocator::Free(void* address) {
   std::lock_guard<std::mutex> guard(lock_);
   if (!InRegion(address)) return 0;
   BlockHeader* header = HeaderOf(address);
@@ -107,6 +116,7 @@ int Allocator::Free(void* address) {
   --liveCount;
   header->magic = kMagicFree;
   header->requested = 0;
+  if (poisonFree_) asan::poison(address, header->payloadSize);
   BlockHeader* merged = header;
   if (BlockHeader* prev = merged->prev; prev && prev->magic == kMagicFree) {
     Unlink(reinterpret_cast<FreeLink*>(PayloadOf(prev)));

@@ -127,7 +127,7 @@ void Init() {
   smallPool.SetRegion(small, small ? s.smallPoolSize : 0);
   mainHeap.SetRegion(main, mainSize);
   vramArea.SetRegion(static_cast<std::uint8_t*>(sceGeEdramGetAddr()) + kVramAreaOffset,
-                     kVramAreaSize);
+                     kVramAreaSize, false);
   gInInit = false;
   gState.store(2, std::memory_order_release);
 }

@@ -36,14 +36,16 @@ struct FreeLink {
 };
 
 // First-fit allocator over one region. The record is usable (empty) from program load, so the
-// global allocation operators may reach it before any constructor has run.
+// global allocation operators may reach it before any constructor has run. With poisonFree, a
+// sanitizer build keeps the headers and all that is not handed out poisoned, so a read past a
+// payload is reported (graphics memory is left open: the graphics engine reads it as it likes).
 class Allocator {
  public:
   constexpr Allocator() = default;
   Allocator(const Allocator&) = delete;
   Allocator& operator=(const Allocator&) = delete;
 
-  void SetRegion(void* start, std::uint32_t size);
+  void SetRegion(void* start, std::uint32_t size, bool poisonFree = true);
   void* Alloc(std::uint32_t size);
   int Free(void* address);
   bool Contains(const void* address) const;
@@ -64,6 +66,7 @@ class Allocator {
  private:
   void Unlink(FreeLink* link);
   void Push(FreeLink* link);
+  bool poisonFree_ = true;
   // Any host thread may allocate (the global operators serve them all), so the lock is a host
   // lock; no platform call is made while it is held.
   mutable std::mutex lock_;

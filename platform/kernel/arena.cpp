@@ -1,5 +1,8 @@
 #include "platform/kernel/arena.h"
 
+#include "platform/kernel/asan.h"
+#include "platform/kernel/memory.h"
+
 namespace platform::kernel {
 
 namespace {
@@ -42,7 +45,13 @@ bool Arena::allocAt(uint32_t address, uint32_t size) {
   return true;
 }
 
-bool Arena::free(uint32_t address) { return used_.erase(address) != 0; }
+bool Arena::free(uint32_t address) {
+  auto it = used_.find(address);
+  if (it == used_.end()) return false;
+  asan::poison(memory::fromConsole(address), it->second);
+  used_.erase(it);
+  return true;
+}
 
 uint32_t Arena::blockSize(uint32_t address) const {
   auto it = used_.find(address);

@@ -1,5 +1,6 @@
 // First-fit allocator of address ranges inside one region of the console's map. It keeps its
-// bookkeeping on the host side and never writes into the memory it manages.
+// bookkeeping on the host side and never writes into the memory it manages. In a sanitizer build a
+// freed range is poisoned; the caller unpoisons what it hands out of a range it takes.
 #pragma once
 
 #include <cstdint>

@@ -15,6 +15,8 @@ namespace {
 constexpr int kMaxInterrupt = 67;
 constexpr int kSubInterrupts = 32;
 
+// A handler is registered as a plain address but always called as a SceKernelSubIntrHandler, so it
+// must have that type (calling a function through another type is undefined).
 struct SubHandler {
   void* handler = nullptr;
   void* arg = nullptr;

@@ -34,7 +34,8 @@ inline void* fromConsole(uint32_t address) { return reinterpret_cast<void*>(stat
 // True when [p, p + size) lies inside VRAM or main memory (either mirror).
 bool inMap(const void* p, size_t size);
 // True when [p, p + size) lies in the console's address space: the map or this executable's own
-// image (a module's static data is console memory too, so the graphics engine may read it).
+// data (a module's static data is console memory too, so the graphics engine may read it), not its
+// code; in a sanitizer build, no byte of it poisoned (free console memory, gaps between variables).
 bool inConsoleSpace(const void* p, size_t size);
 // True when [p, p + size) may be handed to a platform call: inside the map, inside this executable's
 // own image, or host memory above the console's address range. Null, the low page and console

@@ -1,7 +1,9 @@
 // The console's address map, reserved in the executable's image: the four zero-filled sections below
 // are placed at their console addresses by the link options of platform_kernel. Before any static
 // constructor runs, each pair (cached, uncached mirror) is replaced by two views of one shared memory
-// object, so a write through either address is seen through the other.
+// object, so a write through either address is seen through the other. In a sanitizer build the
+// kernel and user partitions start poisoned at their cached addresses: only blocks their allocators
+// hand out are readable (VRAM, the volatile area and the mirrors stay open).
 #include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/kernel/asan.h"
 #include "platform/kernel/memory.h"
 
 namespace platform::memory {
@@ -40,6 +43,7 @@ namespace {
 
 struct Range {
   uintptr_t begin, end;
+  bool code;  // an executable segment: no data of the program lies there
 };
 std::vector<Range> gImage;  // loaded segments of the executable
 int gMemoryFd = -1;         // the shared memory object behind both views of main memory and VRAM
@@ -58,7 +62,8 @@ int collectImage(dl_phdr_info* info, size_t, void* first) {
   for (int i = 0; i < info->dlpi_phnum; ++i) {
     const auto& ph = info->dlpi_phdr[i];
     if (ph.p_type == PT_LOAD)
-      gImage.push_back({info->dlpi_addr + ph.p_vaddr, info->dlpi_addr + ph.p_vaddr + ph.p_memsz});
+      gImage.push_back({info->dlpi_addr + ph.p_vaddr, info->dlpi_addr + ph.p_vaddr + ph.p_memsz,
+                        (ph.p_flags & PF_X) != 0});
   }
   return 1;
 }
@@ -80,6 +85,8 @@ void setUp() {
   mapShared(fd, gMain, kMainSize, kVramSize);
   mapShared(fd, gMainUncached, kMainSize, kVramSize);
   gMemoryFd = fd;  // kept for stacks that return to the shared map
+  asan::poison(fromConsole(kKernelBase), kKernelSize);
+  asan::poison(fromConsole(kUserBase), kUserSize);
   bool first = true;
   dl_iterate_phdr(collectImage, &first);
 }
@@ -123,10 +130,11 @@ bool inConsoleSpace(const void* p, size_t size) {
   uintptr_t begin = reinterpret_cast<uintptr_t>(p);
   uintptr_t end = begin + size;
   if (end < begin) return false;
-  if (inMap(p, size)) return true;
-  for (const Range& r : gImage)
-    if (begin >= r.begin && end <= r.end) return true;
-  return false;
+  bool inside = inMap(p, size);
+  for (const Range& r : gImage) inside = inside || (!r.code && begin >= r.begin && end <= r.end);
+  // A sanitizer build knows more: what no allocator holds, and the gaps between the program's
+  // variables, are poisoned and hold nothing a list may name.
+  return inside && !asan::poisoned(p, size);
 }
 
 bool validRange(const void* p, size_t size) {

@@ -1,10 +1,13 @@
 // Partition memory of the console's map: blocks of the kernel and user partitions, the volatile
-// area's lock, thread stacks and blocks for host services.
+// area's lock, thread stacks and blocks for host services. In a sanitizer build the partitions start
+// poisoned (memory_map.cpp), every block is readable from its allocation to its release, and a red
+// zone behind each block stays poisoned.
 #include <sys/mman.h>
 
 #include <cstring>
 
 #include "platform/kernel/arena.h"
+#include "platform/kernel/asan.h"
 #include "platform/kernel/kernel_internal.h"
 #include "platform/kernel/memory.h"
 
@@ -50,6 +53,15 @@ struct Block : Object {
 
 uint32_t roundUp(uint64_t v, uint32_t a) { return static_cast<uint32_t>((v + a - 1) & ~uint64_t{a - 1}); }
 
+// The bytes a block of size bytes takes in its arena: whole units, with room for the red zone.
+uint32_t blockLength(uint64_t size, uint32_t unit) { return roundUp(size + asan::kRedZone, unit); }
+
+// Makes the first size bytes of a block at address readable.
+uint32_t handOut(uint32_t address, uint32_t size) {
+  if (address) asan::unpoison(memory::fromConsole(address), size);
+  return address;
+}
+
 }  // namespace
 
 void resetRunMemory() {
@@ -77,7 +89,7 @@ uint32_t allocStack(uint32_t size, uint32_t* blockBase, uint32_t* blockSize) {
   memory::makePrivate(base + kPage, total - kPage);
   *blockBase = base;
   *blockSize = total;
-  return base + kPage;
+  return handOut(base + kPage, total - kPage);
 }
 
 void freeStack(uint32_t blockBase, uint32_t blockSize) {
@@ -90,7 +102,7 @@ uint32_t partitionAlloc(int partition, uint32_t size) {
   Arena* arena = arenaOf(partition);
   if (!arena) return 0;
   memory::ensureMapped();
-  return arena->alloc(roundUp(size, kGranule), kGranule, false);
+  return arena->alloc(roundUp(size, kGranule), kGranule, false);  // poisoned: the pool hands it out
 }
 
 void partitionFree(uint32_t address) {
@@ -99,7 +111,7 @@ void partitionFree(uint32_t address) {
 
 uint32_t allocInternal(uint32_t size) {
   memory::ensureMapped();
-  uint32_t at = P().kernel.alloc(roundUp(size, 64), 64, true);
+  uint32_t at = handOut(P().kernel.alloc(blockLength(size, 64), 64, true), size);
   if (at) std::memset(memory::fromConsole(at), 0, size);
   return at;
 }
@@ -110,6 +122,7 @@ void freeInternal(uint32_t address) { P().kernel.free(address); }
 
 using namespace platform::kernel;
 namespace memory = platform::memory;
+namespace asan = platform::asan;
 
 SceUID sceKernelAllocPartitionMemory(int partition, const char* name, int type, SceSize size, void* addr) {
   Call c;
@@ -119,7 +132,7 @@ SceUID sceKernelAllocPartitionMemory(int partition, const char* name, int type, 
   if (type < sce::kBlockLow || type > 4) return sce::kErrorIllegalMemBlockType;
   if (size == 0 || size > arena->size()) return sce::kErrorMemBlockAllocFailed;
   memory::ensureMapped();
-  uint32_t length = roundUp(size, kGranule);
+  uint32_t length = blockLength(size, kGranule);
   uint32_t align = kGranule;
   uint32_t at = 0;
   uint32_t wanted = memory::toConsole(addr);
@@ -133,6 +146,7 @@ SceUID sceKernelAllocPartitionMemory(int partition, const char* name, int type, 
     at = arena->alloc(length, align, type == sce::kBlockHigh || type == 4);
   }
   if (!at) return sce::kErrorMemBlockAllocFailed;
+  handOut(at, size);
   auto block = std::make_unique<Block>();
   block->arena = arena;
   block->address = at;
@@ -155,7 +169,8 @@ void* sceKernelGetBlockHeadAddr(SceUID blockid) {
 
 SceSize sceKernelMaxFreeMemSize() {
   Call c;
-  return P().user.maxFree() & ~(kGranule - 1);
+  uint32_t largest = P().user.maxFree();  // the largest block that fits, with its red zone
+  return largest < asan::kRedZone ? 0 : (largest - asan::kRedZone) & ~(kGranule - 1);
 }
 
 SceSize sceKernelTotalFreeMemSize() {
@@ -208,7 +223,7 @@ void* allocate(int partition, size_t size, size_t alignment, bool high) {
     return nullptr;
   ensureMapped();
   uint32_t align = alignment > 16 ? static_cast<uint32_t>(alignment) : 16;
-  uint32_t at = arena->alloc(roundUp(size, 16), align, high);
+  uint32_t at = handOut(arena->alloc(blockLength(size, 16), align, high), static_cast<uint32_t>(size));
   if (!at) return nullptr;
   P().hostBlocks[at] = K().runActive;
   return fromConsole(at);

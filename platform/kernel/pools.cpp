@@ -1,13 +1,17 @@
-// Variable-size and fixed-size memory pools, each a partition block of the console's map.
+// Variable-size and fixed-size memory pools, each a partition block of the console's map. In a
+// sanitizer build a pool's region stays poisoned but for the blocks it has handed out: a variable
+// pool's block headers and a fixed pool's red zones are never readable.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/kernel/arena.h"
+#include "platform/kernel/asan.h"
 #include "platform/kernel/kernel_internal.h"
 #include "platform/kernel/memory.h"
 
 using namespace platform::kernel;
 namespace memory = platform::memory;
+namespace asan = platform::asan;
 
 namespace {
 
@@ -51,7 +55,9 @@ bool validPartition(int partition) { return partition == 1 || partition == 2 || 
 
 uint32_t vplTake(Vpl* v, SceSize size) {
   uint32_t at = v->arena.alloc(roundUp(size, kVplUnit) + kVplHeader, kVplUnit, false);
-  return at ? at + kVplHeader : 0;
+  if (!at) return 0;
+  asan::unpoison(memory::fromConsole(at + kVplHeader), size);
+  return at + kVplHeader;
 }
 
 void serveVpl(Vpl* v) {
@@ -98,7 +104,9 @@ uint32_t fplTake(Fpl* f) {
   auto it = std::find(f->used.begin(), f->used.end(), false);
   if (it == f->used.end()) return 0;
   *it = true;
-  return f->region.base + static_cast<uint32_t>(it - f->used.begin()) * f->stride;
+  uint32_t at = f->region.base + static_cast<uint32_t>(it - f->used.begin()) * f->stride;
+  asan::unpoison(memory::fromConsole(at), f->blockSize);
+  return at;
 }
 
 int allocateFpl(SceUID fplid, void** data, SceUInt* timeout, bool wait, bool callbacks) {
@@ -195,8 +203,10 @@ SceUID sceKernelCreateFpl(const char* name, int partition, SceUInt attr, SceSize
   Call c;
   if (!memory::validString(name)) return sce::kErrorIllegalAddress;
   if (!validPartition(partition)) return sce::kErrorIllegalPartition;
-  if (blockSize == 0 || numBlocks == 0) return sce::kErrorIllegalMemSize;
-  uint32_t stride = roundUp(blockSize, 4);
+  if (blockSize == 0 || numBlocks == 0 || blockSize > memory::kUserSize) return sce::kErrorIllegalMemSize;
+  // Blocks follow each other on 4-byte boundaries; a sanitizer build puts each on an 8-byte one
+  // (ASan's granule) with a red zone behind it.
+  uint32_t stride = roundUp(uint64_t{blockSize} + asan::kRedZone, asan::kActive ? 8 : 4);
   if (uint64_t{stride} * numBlocks > memory::kUserSize) return sce::kErrorIllegalMemSize;
   auto f = std::make_unique<Fpl>();
   if (!takeRegion(partition, stride * numBlocks, &f->region)) return sce::kErrorNoMemory;
@@ -239,6 +249,7 @@ int sceKernelFreeFpl(SceUID fplid, void* data) {
     wake(waiters.front(), 0);
   } else {
     f->used[index] = false;
+    asan::poison(data, f->stride);
   }
   yieldIfBetter(c.lk, c.me);
   return 0;

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "platform/kernel/asan.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/scheduler.h"
 
@@ -45,14 +46,16 @@ void setError(int* errorCode, int value) {
   if (errorCode && platform::memory::validRange(errorCode, sizeof *errorCode)) *errorCode = value;
 }
 
-bool validLib(SceFontLibHandle lib) {
-  return lib && platform::memory::validRange(lib, sizeof *lib) && lib->magic == kLibMagic;
+// A handle may name memory its owner has freed since: in a sanitizer build that memory is
+// poisoned and holds no library or font.
+template <typename T>
+bool readable(const T* p) {
+  return p && platform::memory::validRange(p, sizeof *p) && !platform::asan::poisoned(p, sizeof *p);
 }
 
-bool validFont(SceFontHandle font) {
-  return font && platform::memory::validRange(font, sizeof *font) && font->magic == kFontMagic &&
-         validLib(font->lib);
-}
+bool validLib(SceFontLibHandle lib) { return readable(lib) && lib->magic == kLibMagic; }
+
+bool validFont(SceFontHandle font) { return readable(font) && font->magic == kFontMagic && validLib(font->lib); }
 
 float pixels(long v26_6) { return float(v26_6) / 64.0f; }
 

@@ -46,7 +46,9 @@ struct AttachedCaches {
       qmxVramLayout(caches[i]);
     }
   }
+  // A destroyed context's memory is gone: only a context still in place gets its blocks back.
   ~AttachedCaches() {
+    if (!vlibQmxHasContext() || vlibQmxGetContext() != context) return;
     for (int i = 0; i < 2; ++i) {
       qmxVramInit(caches[i], &context->initialBlocks[i], 1, &context->initialStacks[i]);
     }
@@ -58,6 +60,13 @@ struct AttachedCaches {
          b = b->next[0])
       ++n;
     return n;
+  }
+  // Every block of the cache unlinked (each linked to itself), read from the blocks this fixture
+  // owns, so that it can be asked after the context itself is gone.
+  bool Unlinked(int i) const {
+    for (const qmxVramBlock& b : blocks[i])
+      if (b.next[0] != &b || b.prev[0] != &b) return false;
+    return true;
   }
   bool AllFree(int i) {
     qmxVramBlock* b = qmxVramFirst(caches[i], 0);
@@ -364,8 +373,8 @@ TEST(vlibQmxPackage, StartUpAndShutDown) {
   vlibQmxDestroyContext();
   EXPECT_FALSE(vlibQmxHasContext());
   EXPECT_EQ(pictures->IsReal(picture), 0) << "the registry's pictures went with it";
-  EXPECT_EQ(caches.Linked(0), 0);
-  EXPECT_EQ(caches.Linked(1), 0);
+  EXPECT_TRUE(caches.Unlinked(0));
+  EXPECT_TRUE(caches.Unlinked(1));
 
   vlibQmxCreateContext();
   ASSERT_TRUE(vlibQmxHasContext());

@@ -1,4 +1,5 @@
-// Test buffers in console memory, where 32-bit pointers reach them.
+// Test buffers in console memory, where 32-bit pointers reach them. A buffer is exactly as long as
+// its bytes (one byte when there are none), so a sanitizer build reports a read past them.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,8 @@
 class ConsoleBuffer {
  public:
   explicit ConsoleBuffer(const std::vector<uint8_t>& bytes) : size_(uint32_t(bytes.size())) {
-    data_ = static_cast<uint8_t*>(platform::memory::allocate(sce::kPartitionUser, size_ + 64, 64, false));
-    std::memcpy(data_, bytes.data(), size_);
+    data_ = static_cast<uint8_t*>(platform::memory::allocate(sce::kPartitionUser, size_ ? size_ : 1, 64, false));
+    if (size_) std::memcpy(data_, bytes.data(), size_);
   }
   ~ConsoleBuffer() { platform::memory::release(data_); }
   ConsoleBuffer(const ConsoleBuffer&) = delete;

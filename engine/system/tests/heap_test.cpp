@@ -7,12 +7,22 @@
 #include <vector>
 
 #include "engine/system/vxheap.h"
+#include "platform/kernel/asan.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
 
 using namespace vx::heap;
 
 namespace {
+
+// A copy of the allocator's bookkeeping, which a sanitizer build keeps poisoned.
+template <typename T>
+T Peek(const T* p) {
+  platform::asan::Unpoisoned open(p, sizeof(T));
+  T copy;
+  std::memcpy(&copy, p, sizeof copy);
+  return copy;
+}
 
 // An allocator over a buffer of its own.
 struct Region {
@@ -21,14 +31,16 @@ struct Region {
   Region() { allocator.SetRegion(bytes, sizeof bytes); }
   std::uint32_t FreeBlocks() const {
     std::uint32_t n = 0;
-    for (FreeLink* l = allocator.freeHead; l; l = l->next) ++n;
+    for (FreeLink* l = allocator.freeHead; l; l = Peek(l).next) ++n;
     return n;
   }
 };
 
-BlockHeader* Header(void* payload) {
+BlockHeader* HeaderAddress(void* payload) {
   return reinterpret_cast<BlockHeader*>(static_cast<std::uint8_t*>(payload) - kHeaderSize);
 }
+
+BlockHeader Header(void* payload) { return Peek(HeaderAddress(payload)); }
 
 }  // namespace
 
@@ -39,8 +51,8 @@ TEST(Allocator, FirstBlockIsAlignedAndAccounted) {
   EXPECT_EQ(first % 64, 0u);
   EXPECT_EQ(first, (reinterpret_cast<std::uintptr_t>(region->bytes) + 127) & ~std::uintptr_t{63});
   EXPECT_EQ(a.bytesFree, reinterpret_cast<std::uintptr_t>(region->bytes) + sizeof region->bytes - first);
-  EXPECT_EQ(a.firstHeader->magic, kMagicFree);
-  EXPECT_EQ(a.firstHeader->sourceLine, -1);
+  EXPECT_EQ(Peek(a.firstHeader).magic, kMagicFree);
+  EXPECT_EQ(Peek(a.firstHeader).sourceLine, -1);
 }
 
 TEST(Allocator, SplitsOnlyWhen192BytesOrMoreAreLeft) {
@@ -52,7 +64,7 @@ TEST(Allocator, SplitsOnlyWhen192BytesOrMoreAreLeft) {
   void* right = a.Alloc(100);
   ASSERT_TRUE(left && middle && right);
   ASSERT_EQ(a.Free(middle), 1);
-  ASSERT_EQ(Header(middle)->payloadSize, 1024u);
+  ASSERT_EQ(Header(middle).payloadSize, 1024u);
 
   struct Case {
     std::uint32_t request;
@@ -64,17 +76,17 @@ TEST(Allocator, SplitsOnlyWhen192BytesOrMoreAreLeft) {
     ASSERT_EQ(p, middle) << c.request;  // the most recently freed block is at the head
     if (c.split) {
       std::uint32_t used = (c.request + 63) & ~63u;
-      EXPECT_EQ(Header(p)->payloadSize, used) << c.request;
+      EXPECT_EQ(Header(p).payloadSize, used) << c.request;
       auto* rest = reinterpret_cast<std::uint8_t*>(p) + used + kHeaderSize;
       EXPECT_EQ(reinterpret_cast<std::uint8_t*>(a.freeHead), rest) << "remainder is the head";
-      EXPECT_EQ(Header(rest)->payloadSize, 1024 - used - kHeaderSize);
+      EXPECT_EQ(Header(rest).payloadSize, 1024 - used - kHeaderSize);
       EXPECT_EQ(a.bytesFree, freeBefore - used - kHeaderSize);
     } else {
-      EXPECT_EQ(Header(p)->payloadSize, 1024u) << c.request;
+      EXPECT_EQ(Header(p).payloadSize, 1024u) << c.request;
       EXPECT_EQ(a.bytesFree, freeBefore - 1024);
     }
     ASSERT_EQ(a.Free(p), 1);
-    EXPECT_EQ(Header(middle)->payloadSize, 1024u) << "split remainder merges back";
+    EXPECT_EQ(Header(middle).payloadSize, 1024u) << "split remainder merges back";
   }
 }
 
@@ -93,9 +105,9 @@ TEST(Allocator, FreeingTheMiddleOfThreeMergesAllThree) {
   a.Free(p2);
   EXPECT_EQ(region->FreeBlocks(), 2u);
   EXPECT_EQ(reinterpret_cast<void*>(a.freeHead), p1);
-  EXPECT_EQ(Header(p1)->payloadSize, 256u + 320u + 448u + 2 * kHeaderSize);
-  EXPECT_EQ(Header(p1)->next, Header(guard));
-  EXPECT_EQ(Header(guard)->prev, Header(p1));
+  EXPECT_EQ(Header(p1).payloadSize, 256u + 320u + 448u + 2 * kHeaderSize);
+  EXPECT_EQ(Header(p1).next, HeaderAddress(guard));
+  EXPECT_EQ(Header(guard).prev, HeaderAddress(p1));
   a.Free(guard);
   EXPECT_EQ(region->FreeBlocks(), 1u);
   EXPECT_EQ(a.bytesFree, initialFree);
@@ -313,4 +325,22 @@ TEST(VolatileBuffer, HandsOutTheLockedAreaThenFallsBack) {
   EXPECT_TRUE(seen.fallbackUsed);
   EXPECT_EQ(seen.afterRelease, 0u) << "unlocked after the last release";
   EXPECT_TRUE(seen.relockable);
+}
+
+// A sanitizer build keeps all of the engine heap poisoned but the payloads handed out: the byte
+// after a block (inside its 64-byte line, or the next header when it fills the line) and a freed
+// block are unreadable. (The read that dies is shown in platform/kernel/tests/memory_test.cpp: a
+// death test must not fork a program whose allocations live in console memory, which the child
+// would share.)
+TEST(HeapPolicy, SanitizerBuildPoisonsAllButThePayloads) {
+  if (!platform::asan::kActive) GTEST_SKIP() << "only a sanitizer build (COLLECTION_SANITIZE) poisons console memory";
+  for (std::uint32_t size : {100u, 128u, 40000u}) {
+    auto* block = static_cast<std::uint8_t*>(vlibAlloc(size));
+    ASSERT_TRUE(IsHeapBlock(block)) << size;
+    EXPECT_FALSE(platform::asan::poisoned(block, size)) << size;
+    EXPECT_TRUE(platform::asan::poisoned(block + size, 1)) << size;
+    EXPECT_TRUE(platform::asan::poisoned(block - 1, 1)) << size << ": the header";
+    vlibFree(block);
+    EXPECT_TRUE(platform::asan::poisoned(block, 1)) << size << " freed";
+  }
 }

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/graphics/ge/draw.h"
+#include "platform/kernel/asan.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/memory.h"
 
@@ -96,7 +97,8 @@ bool transfer(State& s, std::string& error) {
   size_t w = (g[cmd::kTransferSize] & 0x3FF) + 1, h = ((g[cmd::kTransferSize] >> 10) & 0x3FF) + 1;
   auto span = [&](uint32_t base, size_t stride, size_t x, size_t y, uint8_t*& first) {
     first = static_cast<uint8_t*>(memory::fromConsole(base)) + (y * stride + x) * bytes;
-    return memory::inMap(first, ((h - 1) * stride + w) * bytes);
+    size_t length = ((h - 1) * stride + w) * bytes;
+    return memory::inMap(first, length) && !asan::poisoned(first, length);  // not free memory either
   };
   uint8_t *from, *to;
   if (!span(src, srcStride, sx, sy, from) || !span(dst, dstStride, dx, dy, to)) {

@@ -73,7 +73,11 @@ bool prepareTexture(const State& s, TextureSetup& t, std::string& error) {
     l.bufferWidth = int(s.reg[cmd::kTextureBufferWidth0 + n] & 0x7FF);
     if (l.bufferWidth == 0) l.bufferWidth = l.width;
     l.data = static_cast<const uint8_t*>(memory::fromConsole(address));
-    if (!memory::inConsoleSpace(l.data, levelSpan(l, bits, t.swizzled))) {
+    // An image often fills less than the power-of-two size its level declares, so only the first
+    // row must be memory a list may name (a sanitizer build reports a sample past the image).
+    size_t span = levelSpan(l, bits, t.swizzled), firstRow = span / size_t(l.height);
+    if (!memory::inConsoleSpace(l.data, firstRow) ||
+        !(memory::inMap(l.data, span) || memory::inConsoleSpace(l.data, span))) {
       char text[96];
       std::snprintf(text, sizeof text, "texture level %d at 0x%08X lies outside the memory map", n, address);
       error = text;

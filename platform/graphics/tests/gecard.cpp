@@ -270,7 +270,7 @@ int gecardMain(int, char**) {
   SceUID block = sceKernelAllocPartitionMemory(2, "gecard", 0, sizeof(GeData), nullptr);
   if (block < 0) return 1;
   gData = static_cast<GeData*>(sceKernelGetBlockHeadAddr(block));
-  *gData = GeData{};
+  std::memset(gData, 0, sizeof *gData);  // in place: a GeData is larger than the thread's stack
   buildFont();
   buildCube();
   sceGuInit();

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 
+#include "platform/kernel/asan.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/memory.h"
@@ -14,6 +16,7 @@
 
 namespace k = platform::kernel;
 namespace memory = platform::memory;
+namespace asan = platform::asan;
 
 namespace {
 
@@ -74,16 +77,17 @@ TEST(Memory, EveryAllocatorHandsOutConsoleAddressesInsideTheMap) {
 }
 
 TEST(Memory, UncachedMirrorSharesTheMemory) {
-  auto* main = static_cast<volatile uint32_t*>(memory::fromConsole(memory::kUserBase + 0x100));
-  auto* mirror = static_cast<volatile uint32_t*>(memory::fromConsole((memory::kUserBase + 0x100) | memory::kUncachedBit));
+  void* word = memory::allocate(sce::kPartitionUser, 4, 16, false);
+  auto* main = static_cast<volatile uint32_t*>(word);
+  auto* mirror = static_cast<volatile uint32_t*>(memory::fromConsole(address(word) | memory::kUncachedBit));
   *mirror = 0x12345678;
   EXPECT_EQ(*main, 0x12345678u);
   auto* vram = static_cast<volatile uint8_t*>(sceGeEdramGetAddr());
   auto* vramMirror = reinterpret_cast<volatile uint8_t*>(reinterpret_cast<uintptr_t>(vram) | memory::kUncachedBit);
   vram[7] = 99;
   EXPECT_EQ(vramMirror[7], 99);
-  *main = 0;
   vram[7] = 0;
+  memory::release(word);
 }
 
 // A console thread's stack lies at console addresses but is not shared with a forked child: the C
@@ -179,7 +183,7 @@ TEST(Memory, FixedPoolBlocks) {
     void* c = nullptr;
     EXPECT_EQ(sceKernelTryAllocateFpl(fpl, &a), 0);
     EXPECT_EQ(sceKernelTryAllocateFpl(fpl, &b), 0);
-    EXPECT_EQ(address(b) - address(a), 32u);
+    EXPECT_EQ(address(b) - address(a), asan::kActive ? 48u : 32u) << "4-byte steps; 8 and a red zone under ASan";
     EXPECT_EQ(sceKernelTryAllocateFpl(fpl, &c), sce::kErrorNoMemory);
     EXPECT_EQ(sceKernelFreeFpl(fpl, reinterpret_cast<char*>(a) + 4), sce::kErrorIllegalMemBlock);
     EXPECT_EQ(sceKernelFreeFpl(fpl, a), 0);
@@ -188,6 +192,54 @@ TEST(Memory, FixedPoolBlocks) {
     EXPECT_EQ(c, a);
     return 0;
   });
+}
+
+// A sanitizer build poisons console memory that no allocator has handed out: each allocator's block
+// is readable from its allocation to its release, and the byte after it is not.
+TEST(Memory, SanitizerBuildPoisonsWhatIsNotHandedOut) {
+  if (!asan::kActive) GTEST_SKIP() << "only a sanitizer build (COLLECTION_SANITIZE) poisons console memory";
+  EXPECT_TRUE(asan::poisoned(memory::fromConsole(memory::kUserBase + 0x100000), 1)) << "never allocated";
+  EXPECT_FALSE(asan::poisoned(sceGeEdramGetAddr(), memory::kVramSize)) << "graphics memory stays open";
+  k::runConsole([] {
+    SceUID vpl = sceKernelCreateVpl("vpl", sce::kPartitionUser, 0, 4096, nullptr);
+    SceUID fpl = sceKernelCreateFpl("fpl", sce::kPartitionUser, 0, 32, 4, nullptr);
+    SceUID block = sceKernelAllocPartitionMemory(sce::kPartitionUser, "b", sce::kBlockLow, 512, nullptr);
+    void *v = nullptr, *f = nullptr, *host = memory::allocate(sce::kPartitionUser, 100, 64, false);
+    sceKernelTryAllocateVpl(vpl, 24, &v);
+    sceKernelTryAllocateFpl(fpl, &f);
+    struct Case {
+      const char* what;
+      void* p;
+      size_t size;
+      std::function<void()> free;
+    } cases[] = {
+        {"partition block", sceKernelGetBlockHeadAddr(block), 512, [block] { sceKernelFreePartitionMemory(block); }},
+        {"variable pool", v, 24, [vpl, v] { sceKernelFreeVpl(vpl, v); }},
+        {"fixed pool", f, 32, [fpl, f] { sceKernelFreeFpl(fpl, f); }},
+        {"host block", host, 100, [host] { memory::release(host); }},
+    };
+    for (const Case& c : cases) {
+      auto* bytes = static_cast<uint8_t*>(c.p);
+      EXPECT_FALSE(asan::poisoned(bytes, c.size)) << c.what;
+      EXPECT_TRUE(asan::poisoned(bytes + c.size, 1)) << c.what;
+      c.free();
+      EXPECT_TRUE(asan::poisoned(bytes, 1)) << c.what << " freed";
+    }
+    sceKernelDeleteVpl(vpl);
+    sceKernelDeleteFpl(fpl);
+    return 0;
+  });
+}
+
+// ASan sees inside console memory: a read one byte past a block dies, whichever allocator gave it.
+TEST(MemoryDeathTest, ReadingOneBytePastABlockDies) {
+  if (!asan::kActive) GTEST_SKIP() << "only a sanitizer build (COLLECTION_SANITIZE) checks console memory";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto* host = static_cast<volatile uint8_t*>(memory::allocate(sce::kPartitionUser, 128, 64, false));
+  ASSERT_NE(host, nullptr);
+  host[127] = 1;
+  EXPECT_DEATH((void)host[128], "use-after-poison");
+  memory::release(const_cast<uint8_t*>(host));
 }
 
 // Calls that take a pointer or a size refuse bad ones with the console's error.

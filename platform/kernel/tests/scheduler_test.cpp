@@ -364,7 +364,7 @@ TEST(Scheduler, VblankHookAndSubInterruptRunEachVblank) {
     EXPECT_EQ(handlerCalls, 0) << "not enabled yet";
     sceKernelEnableSubIntr(sce::kIntrVblank, 3);
     for (int i = 0; i < 5; ++i) sceDisplayWaitVblankStart();
-    EXPECT_EQ(sceKernelRegisterSubIntrHandler(sce::kIntrVblank, 3, reinterpret_cast<void*>(+[] {}), nullptr),
+    EXPECT_EQ(sceKernelRegisterSubIntrHandler(sce::kIntrVblank, 3, reinterpret_cast<void*>(+[](int, void*) { return 0; }), nullptr),
               sce::kErrorFoundHandler);
     return 0;
   });

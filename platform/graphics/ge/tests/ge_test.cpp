@@ -7,6 +7,7 @@
 
 #include "platform/graphics/ge/engine.h"
 #include "platform/graphics/ge/ge.h"
+#include "platform/kernel/kernel.h"
 #include "platform/kernel/memory.h"
 
 namespace ge = platform::ge;
@@ -20,6 +21,7 @@ constexpr uint32_t kList = 0x09000000;
 constexpr uint32_t kVertices = 0x09100000;
 constexpr uint32_t kTexture = 0x09200000;
 constexpr uint32_t kClut = 0x09300000;
+constexpr uint32_t kAreaEnd = 0x09400000;  // the fixed addresses above lie below this
 constexpr uint32_t kDepthOffset = 0x110000;
 
 template <typename T>
@@ -39,6 +41,13 @@ uint32_t rgba(int r, int g, int b, int a) { return uint32_t(r) | uint32_t(g) << 
 
 class GeTest : public testing::Test {
  protected:
+  // The fixed addresses are one block of the user partition, taken once for the whole program.
+  static void SetUpTestSuite() {
+    static const SceUID area = sceKernelAllocPartitionMemory(sce::kPartitionUser, "ge test area", sce::kBlockAddress,
+                                                             kAreaEnd - kList, memory::fromConsole(kList));
+    ASSERT_GE(area, 0);
+  }
+
   void SetUp() override {
     memory::ensureMapped();
     ge::reset();
