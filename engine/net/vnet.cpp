@@ -164,13 +164,18 @@ vnet::vnet() {
 }
 
 // Deleting the object without Term would leave the threads reading its slot and data block: they
-// are stopped and the pointers unpublished before the object goes.
+// are stopped and the pointers unpublished before the object goes, and its data blocks freed.
 vnet::~vnet() {
-  if (vnetShared.instance.load() != this) return;
-  ThreadTerminate();
-  vnetShared.ownSlot = nullptr;
-  vnetShared.ownBlock = nullptr;
-  vnetShared.instance = nullptr;
+  if (vnetShared.instance.load() == this) {
+    ThreadTerminate();
+    vnetShared.ownSlot = nullptr;
+    vnetShared.ownBlock = nullptr;
+    vnetShared.instance = nullptr;
+  }
+  for (std::uint8_t*& block : blocks) {
+    delete[] block;
+    block = nullptr;
+  }
 }
 
 void vnet::ResetFields() {

@@ -82,7 +82,7 @@ int __wrap__Z18sceNetAdhocPdpRecviPhPtPvPiji(int, std::uint8_t* mac, std::uint16
   std::memcpy(mac, d.from.data(), 6);
   *port = d.port;
   int n = std::min(*length, static_cast<int>(d.bytes.size()));
-  std::memcpy(data, d.bytes.data(), static_cast<std::size_t>(n));
+  if (n > 0) std::memcpy(data, d.bytes.data(), static_cast<std::size_t>(n));
   *length = n;
   return 0;
 }
