@@ -22,7 +22,7 @@ TEST(JisTable, FirstPlaneHoldsTheGamesMapping) {
   for (int code = 0x2121; code <= 0x7E7E; ++code) nonZero += kJisToUnicodeTable[code] != 0;
   EXPECT_EQ(nonZero, 7580);
   const struct {
-    int code;
+    uint32_t code;
     uint16_t unicode;
   } cases[] = {{0x2121, 0x3000}, {0x2422, 0x3042}, {0x2921, 0x20AC}, {0x2C21, 0x2776}, {0x2D21, 0x2460},
                {0x3021, 0x4E9C}, {Code(1, 33), 0xFF5E}, {Code(1, 34), 0x2225}, {Code(1, 61), 0xFF0D},
