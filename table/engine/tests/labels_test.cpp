@@ -120,6 +120,29 @@ TEST_F(Labels, NamesAndValuesAreCentredInTheirBox) {
   ASSERT_EQ(list.sprites.size(), 1u);
   EXPECT_EQ(list.sprites[0].dest.x, 10) << "a negative box is not centred in";
   EXPECT_EQ(list.sprites[0].dest.height, 8);
+  list = RecordList([&] { set.DrawName(1, 10, 20, 0, 0, 50, 0xFFFFFFFF, true); });
+  ASSERT_EQ(list.sprites.size(), 1u);
+  EXPECT_EQ(list.sprites[0].dest.x, 10 - list.sprites[0].dest.width / 2) << "a zero box is centred in";
+  EXPECT_EQ(list.sprites[0].dest.y, 20 - 4);
+}
+
+TEST_F(Labels, FontHelperAlignsLineZeroInItsRectangle) {
+  TextSprite text(face_);
+  text.SetTextSjis("ABC");
+  text.Render(0, -1, -1, 24, 1);
+  const LineRect line = text.GetLineRect(0);
+  FontHelper helper(&text, 0xFF123456);
+  for (int align : {0, 1, 2}) {
+    RecordedList list = RecordList([&] { helper.DrawAligned({100, 30, 200, 40}, 50, align); });
+    ASSERT_EQ(list.sprites.size(), 1u);
+    const int width = line.width * 50 / 100;
+    const int x = 100 + (align == 2 ? 200 - width : align == 1 ? (200 - width) / 2 : 0);
+    EXPECT_EQ(list.sprites[0].dest, (IRect{x, 30, width, line.height / 2})) << align;
+    EXPECT_EQ(list.sprites[0].colour, 0xFF123456u);
+  }
+  RecordedList at = RecordList([&] { helper.DrawAt({5, 6}, {40, 20}); });
+  ASSERT_EQ(at.sprites.size(), 3u) << "the source takes the destination's size: unscaled strips";
+  EXPECT_EQ(at.sprites[0].src, (IRect{0, 0, 16, 20}));
 }
 
 

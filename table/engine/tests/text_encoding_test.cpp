@@ -115,6 +115,15 @@ TEST(Utf8, DecodesAndNeverReadsPastTheEnd) {
   EXPECT_EQ(cursor, reinterpret_cast<const uint8_t*>(cut + 3));
   EXPECT_EQ(Utf8Length(cut), 1);
   EXPECT_EQ(Utf8ToUtf16(out, sizeof out, cut), 1);
+  // Lead 0xE0 starts three bytes; a surrogate code point becomes the (zero) replacement unit.
+  EXPECT_EQ(Utf8ToUtf16(out, sizeof out, "\xE0\xA0\x80" "a\xED\xA0\x80" "b"), 4);
+  EXPECT_EQ(std::vector<uint16_t>(out, out + 5), (std::vector<uint16_t>{0x800, 'a', 0, 'b', 0}));
+  // An exact fit: 6 bytes hold two units and the terminator.
+  out[2] = 0xFFFF;
+  EXPECT_EQ(Utf8ToUtf16(out, 6, "ABC"), 2);
+  EXPECT_EQ(out[2], 0);
+  EXPECT_EQ(Utf8ToUtf16(out, 6, "A\xF0\x9F\x98\x80"), 1) << "a pair needs four bytes of room";
+  EXPECT_EQ(Utf8ToUtf16(out, 8, "A\xF0\x9F\x98\x80"), 2);
   // A lead followed by a plain character is no sequence either.
   EXPECT_EQ(Utf8Length("\xC3" "A"), 0);
 }
