@@ -1,0 +1,197 @@
+// Shift-JIS, UTF-8 and UTF-16 conversions through the internal JIS code.
+#include "table/engine/text_encoding.h"
+
+namespace {
+
+const uint16_t* gJisToUnicode = kJisToUnicodeTable;
+uint16_t gSjisReplacement = 0;
+uint16_t gUtf8Replacement = 0;
+uint16_t gUtf16Replacement = 0;
+
+// Rows of the second plane for lead bytes 0xF0 to 0xF4 (first and second half of the trail range).
+constexpr int kPlane2Rows[5][2] = {{1, 8}, {3, 4}, {5, 12}, {13, 14}, {15, 78}};
+
+uint16_t Swap(uint16_t* slot, uint16_t code) {
+  uint16_t old = *slot;
+  *slot = code;
+  return old;
+}
+
+// UTF-16 units of a code point into `out`; returns their count (1 or 2).
+int Utf16Encode(uint32_t code, uint16_t* out) {
+  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = gUtf16Replacement;
+  if (code < 0x10000) {
+    out[0] = static_cast<uint16_t>(code);
+    return 1;
+  }
+  code -= 0x10000;
+  out[0] = static_cast<uint16_t>(0xD800 | code >> 10);
+  out[1] = static_cast<uint16_t>(0xDC00 | (code & 0x3FF));
+  return 2;
+}
+
+// UTF-8 bytes of a code point into `out`; returns their count (1 to 4).
+int Utf8Encode(uint32_t code, uint8_t* out) {
+  if (code < 0x80) {
+    out[0] = static_cast<uint8_t>(code);
+    return 1;
+  }
+  int n = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+  for (int i = n - 1; i > 0; --i, code >>= 6) out[i] = static_cast<uint8_t>(0x80 | (code & 0x3F));
+  constexpr uint8_t kLeadPrefix[5] = {0, 0, 0xC0, 0xE0, 0xF0};
+  out[0] = static_cast<uint8_t>(kLeadPrefix[n] | code);
+  return n;
+}
+
+// The Unicode of one decoded Shift-JIS character, or `replacement` without a mapping.
+uint32_t SjisToUnicode(uint32_t code, uint32_t replacement) {
+  uint32_t unicode = gJisToUnicode[code & 0xFFFF];
+  return unicode ? unicode : replacement;
+}
+
+template <typename Decode>
+int Count(const uint8_t* cursor, Decode decode) {
+  int n = 0;
+  while (decode(&cursor) != 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+void SetSjisTables(const uint16_t* jisToUnicode, const uint16_t* /*unicodeToJis*/) { gJisToUnicode = jisToUnicode; }
+uint16_t SetSjisReplacement(uint16_t code) { return Swap(&gSjisReplacement, code); }
+uint16_t SetUtf8Replacement(uint16_t code) { return Swap(&gUtf8Replacement, code); }
+uint16_t SetUtf16Replacement(uint16_t code) { return Swap(&gUtf16Replacement, code); }
+
+uint32_t SjisDecode(const uint8_t** cursor) {
+  const uint8_t lead = *(*cursor)++;
+  if (lead < 0x80 || (lead >= 0xA0 && lead <= 0xDF) || lead >= 0xFD) return lead;
+  if (lead == 0x80) return gSjisReplacement;
+  const bool plane2 = lead >= 0xF0;
+  int rows[2];
+  if (plane2 && lead <= 0xF4) {
+    rows[0] = kPlane2Rows[lead - 0xF0][0];
+    rows[1] = kPlane2Rows[lead - 0xF0][1];
+  } else {
+    rows[0] = lead <= 0x9F ? 2 * lead - 257 : lead <= 0xEF ? 2 * lead - 385 : 2 * lead - 411;
+    rows[1] = rows[0] + 1;
+  }
+  // The trail byte is taken whatever it is: a lead byte before the terminator consumes it.
+  const uint8_t trail = *(*cursor)++;
+  int row, cell;
+  if (trail >= 0x40 && trail <= 0x7E) {
+    row = rows[0], cell = trail - 0x3F;
+  } else if (trail >= 0x80 && trail <= 0x9E) {
+    row = rows[0], cell = trail - 0x40;
+  } else if (trail >= 0x9F && trail <= 0xFC) {
+    row = rows[1], cell = trail - 0x9E;
+  } else {
+    return gSjisReplacement;
+  }
+  return (plane2 ? 0x8000u : 0u) | static_cast<uint32_t>((row + 0x20) << 8 | (cell + 0x20));
+}
+
+uint32_t Utf8Decode(const uint8_t** cursor) {
+  const uint8_t lead = *(*cursor)++;
+  if (lead < 0x80) return lead;
+  if (lead < 0xC2 || lead > 0xF4) return gUtf8Replacement;
+  int more = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+  uint32_t code = lead & (0x3F >> more);
+  for (; more > 0; --more) {
+    // A byte that does not continue the sequence (the terminator among them) is left for the
+    // next step, so a text cut short is never read beyond its end.
+    if ((**cursor & 0xC0) != 0x80) return gUtf8Replacement;
+    code = code << 6 | (*(*cursor)++ & 0x3F);
+  }
+  return code;
+}
+
+uint32_t Utf16Decode(const uint16_t** cursor) {
+  const uint16_t unit = *(*cursor)++;
+  if (unit < 0xD800 || unit > 0xDFFF) return unit;
+  if (unit >= 0xDC00 || **cursor < 0xDC00 || **cursor > 0xDFFF) return gUtf16Replacement;
+  const uint16_t low = *(*cursor)++;
+  return 0x10000 + ((unit - 0xD800u) << 10) + (low - 0xDC00u);
+}
+
+int SjisToUtf16(uint16_t* destination, int size, const char* sjis) {
+  if (size < 2) return 0;
+  int space = size - 2;  // bytes; two are kept for the terminator
+  int count = 0;
+  const uint8_t* cursor = reinterpret_cast<const uint8_t*>(sjis);
+  for (uint32_t code; (code = SjisDecode(&cursor)) != 0; ++count) {
+    uint16_t units[2];
+    const int n = Utf16Encode(SjisToUnicode(code, gUtf16Replacement), units);
+    if (n * 2 > space) break;
+    for (int i = 0; i < n; ++i) *destination++ = units[i];
+    space -= n * 2;
+  }
+  *destination = 0;
+  return count;
+}
+
+int Utf8ToUtf16(uint16_t* destination, int size, const char* utf8) {
+  if (size < 2) return 0;
+  int space = size - 2;  // bytes; two are kept for the terminator
+  int count = 0;
+  const uint8_t* cursor = reinterpret_cast<const uint8_t*>(utf8);
+  for (uint32_t code; (code = Utf8Decode(&cursor)) != 0; ++count) {
+    uint16_t units[2];
+    const int n = Utf16Encode(code, units);
+    if (n * 2 > space) break;
+    for (int i = 0; i < n; ++i) *destination++ = units[i];
+    space -= n * 2;
+  }
+  *destination = 0;
+  return count;
+}
+
+int SjisToUtf8(char* destination, int size, const char* sjis) {
+  if (size < 1) return 0;
+  int space = size - 1;  // bytes; one is kept for the terminator
+  int count = 0;
+  const uint8_t* cursor = reinterpret_cast<const uint8_t*>(sjis);
+  for (uint32_t code; (code = SjisDecode(&cursor)) != 0; ++count) {
+    const uint32_t unicode = SjisToUnicode(code, gUtf8Replacement);
+    if (unicode == 0) break;
+    uint8_t bytes[4];
+    const int n = Utf8Encode(unicode, bytes);
+    if (n > space) break;
+    for (int i = 0; i < n; ++i) *destination++ = static_cast<char>(bytes[i]);
+    space -= n;
+  }
+  *destination = 0;
+  return count;
+}
+
+int SjisLength(const char* sjis) { return Count(reinterpret_cast<const uint8_t*>(sjis), SjisDecode); }
+int Utf8Length(const char* utf8) { return Count(reinterpret_cast<const uint8_t*>(utf8), Utf8Decode); }
+
+int Utf16Length(const uint16_t* utf16) {
+  int n = 0;
+  while (Utf16Decode(&utf16) != 0) ++n;
+  return n;
+}
+
+UniString::UniString() { SetSjisTables(kJisToUnicodeTable, nullptr); }
+
+void UniString::Allocate(int count) {
+  count_ = count;
+  byteSize_ = (count + 1) * 4;
+  buffer_ = std::make_unique<uint16_t[]>(static_cast<size_t>(byteSize_) / 2);  // zero-filled
+}
+
+void UniString::SetUtf8(const char* utf8) {
+  Allocate(Utf8Length(utf8));
+  Utf8ToUtf16(buffer_.get(), byteSize_, utf8);
+}
+
+void UniString::SetSjis(const char* sjis) {
+  Allocate(SjisLength(sjis));
+  SjisToUtf16(buffer_.get(), byteSize_, sjis);
+}
+
+void UniString::SetSjisAsUtf8(const char* sjis) {
+  Allocate(SjisLength(sjis));
+  SjisToUtf8(reinterpret_cast<char*>(buffer_.get()), byteSize_, sjis);
+}

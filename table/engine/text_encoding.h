@@ -1,0 +1,62 @@
+// Text conversions of the table games: Shift-JIS (with the second plane of JIS X 0213), UTF-8 and
+// UTF-16, through a 16-bit internal code and the JIS-to-Unicode table generated at build time, and
+// `UniString`, the buffer through which the engine holds a converted text.
+// Internal code: a single byte is its value; a double-byte character is ((row + 0x20) << 8) |
+// (cell + 0x20) with bit 15 set for the second plane; 0 ends the text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// The table generated from the host's mapping: 65,536 entries indexed by the internal code, giving
+// the BMP code point or 0.
+extern const uint16_t kJisToUnicodeTable[65536];
+
+// Installs the conversion table (the reverse table, which only the reverse conversions read, is not
+// kept: this library has none).
+void SetSjisTables(const uint16_t* jisToUnicode, const uint16_t* unicodeToJis);
+// Replacement codes for characters that cannot be decoded or have no mapping; each returns the
+// previous one. A replacement of 0 reads as the end of the text.
+uint16_t SetSjisReplacement(uint16_t code);
+uint16_t SetUtf8Replacement(uint16_t code);
+uint16_t SetUtf16Replacement(uint16_t code);
+
+// One character from the cursor, which is advanced past it.
+uint32_t SjisDecode(const uint8_t** cursor);
+uint32_t Utf8Decode(const uint8_t** cursor);
+uint32_t Utf16Decode(const uint16_t** cursor);
+
+// Conversions: `size` is the destination's size in bytes; the output always ends with a zero unit
+// or byte; the result is the number of characters written.
+int SjisToUtf16(uint16_t* destination, int size, const char* sjis);
+int Utf8ToUtf16(uint16_t* destination, int size, const char* utf8);
+int SjisToUtf8(char* destination, int size, const char* sjis);
+
+// Characters before the end (a surrogate pair counts once).
+int SjisLength(const char* sjis);
+int Utf8Length(const char* utf8);
+int Utf16Length(const uint16_t* utf16);
+
+class UniString {
+ public:
+  UniString();
+  ~UniString() = default;
+  UniString(const UniString&) = delete;
+  UniString& operator=(const UniString&) = delete;
+
+  void SetUtf8(const char* utf8);
+  void SetSjis(const char* sjis);
+  // The Shift-JIS text as UTF-8 bytes in the buffer.
+  void SetSjisAsUtf8(const char* sjis);
+
+  int GetLength() const { return count_; }
+  int GetByteSize() const { return byteSize_; }
+  const uint16_t* GetBuffer() const { return buffer_.get(); }
+
+ private:
+  void Allocate(int count);
+
+  int byteSize_ = 0;  // bytes of the buffer: (count + 1) * 4
+  int count_ = 0;     // characters of the source text
+  std::unique_ptr<uint16_t[]> buffer_;
+};
