@@ -136,10 +136,14 @@ void Term() {
   std::lock_guard<std::mutex> guard(gInitLock);
   if (gState.load() != 2) return;
   gState.store(0);
+  // Everything in the process allocates through the global operators, the host layer's own tables
+  // (threads, kernel objects) too, and those live on after the engine ends. So the pool goes back
+  // to the system only when nothing is left in it; otherwise it stays until the process ends.
+  const bool empty = mainHeap.bytesInUse == 0 && smallPool.bytesInUse == 0;
   mainHeap.SetRegion(nullptr, 0);
   smallPool.SetRegion(nullptr, 0);
   vramArea.SetRegion(nullptr, 0);
-  sceKernelDeleteVpl(vlibModuleConfig.heapPoolId);
+  if (empty) sceKernelDeleteVpl(vlibModuleConfig.heapPoolId);
   vlibModuleConfig.heapPoolId = -1;
   gWorkBuffer = nullptr;
 }
