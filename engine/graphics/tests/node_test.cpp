@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/graphics/tests/scene_fixture.h"
+#include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dlight.h"
 #include "engine/graphics/v3dmodel.h"
@@ -51,13 +52,30 @@ TEST(v3dFrame, AlphaIsClampedIntoTheTopByte) {
   vlibObjectRelease(frame);
 }
 
+// Where 3D frames of each priority draw among the 2D layers (2D priorities -8..-1 on 20..27,
+// 1..8 on 65455..65462, 0 with 8 on top): 0 under everything, 1 with the lowest 2D layer, 2 to 14 between the two
+// 2D bands, 15 just under the upper band, 16 with 2D priority 1, 17 over every 2D layer, and a
+// negative priority last of all. Inside the ranges, 3 x p + 248 and 3 x p + 65436.
 TEST(v3dFrame, LayerOfEachPriority) {
-  const struct {
-    int priority;
-    std::uint16_t layer;
-  } cases[] = {{0, 10},     {1, 20},     {2, 89},     {3, 257},    {14, 290},
-               {15, 65445}, {16, 65455}, {17, 65525}, {-1, 65535}, {18, 65490}};
-  for (const auto& c : cases) EXPECT_EQ(v3dFrame::GetLayer(c.priority), c.layer) << c.priority;
+  const std::uint16_t lowest2d = v2dBase::LayerOf(-8), highest2d = v2dBase::LayerOf(8);
+  EXPECT_EQ(lowest2d, 20);
+  EXPECT_EQ(highest2d, 65462);
+  EXPECT_LT(v3dFrame::GetLayer(0), lowest2d);
+  EXPECT_EQ(v3dFrame::GetLayer(1), lowest2d);
+  for (int p = 2; p <= 14; ++p) {
+    EXPECT_GT(v3dFrame::GetLayer(p), v2dBase::LayerOf(-1)) << p;
+    EXPECT_LT(v3dFrame::GetLayer(p), v2dBase::LayerOf(1)) << p;
+    EXPECT_LT(v3dFrame::GetLayer(p), v3dFrame::GetLayer(p + 1)) << p;
+  }
+  EXPECT_LT(v3dFrame::GetLayer(15), v2dBase::LayerOf(1));
+  EXPECT_EQ(v3dFrame::GetLayer(16), v2dBase::LayerOf(1));
+  EXPECT_GT(v3dFrame::GetLayer(17), highest2d);
+  EXPECT_GT(v3dFrame::GetLayer(-1), v3dFrame::GetLayer(17));
+  EXPECT_EQ(v3dFrame::GetLayer(-1), 65535);
+  EXPECT_EQ(v3dFrame::GetLayer(2), 89);
+  EXPECT_EQ(v3dFrame::GetLayer(8), 272);     // 24 + 248
+  EXPECT_EQ(v3dFrame::GetLayer(18), 65490);  // 54 + 65436
+  EXPECT_EQ(v3dFrame::GetLayer(30), 65526);  // 90 + 65436
 }
 
 TEST(v3dFrame, CopyingValuesKeepsLightCountsBalanced) {

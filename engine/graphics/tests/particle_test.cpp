@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/graphics/v3dpackage.h"
@@ -65,16 +66,24 @@ TEST(v3dparticle, DirectionSpeedAndRates) {
   vlibObjectRelease(emitter);
 }
 
+// A cone of 20 degrees around (0, 1, 1): every particle of the full pool flies inside it, and
+// the scatter reaches out to the cone's rim (some particle more than 15 degrees off).
 TEST(v3dparticle, ScatterStaysInsideTheCone) {
   auto* emitter = new v3dparticle(50);
   emitter->SetDirection(20, 0, 1, 1);
   Steps(emitter, 50);
-  for (const vlibParticle* p = emitter->live_; p != nullptr; p = p->next) {
+  ASSERT_EQ(emitter->LiveCount(), 50);
+  int checked = 0;
+  float widest = 1.0f;
+  for (const vlibParticle* p = emitter->live_; p != nullptr; p = p->next, ++checked) {
     float dot = p->velocity.x * emitter->direction_.x + p->velocity.y * emitter->direction_.y +
                 p->velocity.z * emitter->direction_.z;
     EXPECT_GE(dot, std::cos(20.0f * 3.14159265f / 180.0f) - 1e-4f);
     EXPECT_LE(dot, 1.0f + 1e-4f);
+    widest = std::min(widest, dot);
   }
+  EXPECT_EQ(checked, 50);
+  EXPECT_LT(widest, std::cos(15.0f * 3.14159265f / 180.0f));
   vlibObjectRelease(emitter);
 }
 

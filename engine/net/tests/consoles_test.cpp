@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/tests/free_ports.h"
+
 extern char** environ;
 
 namespace {
@@ -30,31 +32,8 @@ namespace fs = std::filesystem;
 
 // The UDP ports the layer uses, as offsets from the port base: control, matching, frame
 // datagrams, the spare socket and the member list.
-constexpr int kPortOffsets[] = {0, 1, 4654, 6000, 7000};
-
-bool PortsFree(int base) {
-  for (int console = 1; console <= 4; ++console) {
-    for (int offset : kPortOffsets) {
-      int fd = socket(AF_INET, SOCK_DGRAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(0x7F000000u | uint32_t(console));
-      a.sin_port = htons(uint16_t(base + offset));
-      bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-      close(fd);
-      if (!ok) return false;
-    }
-  }
-  return true;
-}
-
-// A port base of this test process's own, as the host layer's tests choose it, moved on while the
-// system reports one of its ports taken.
-int TestPortBase() {
-  int base = 20000 + int(getpid() % 2000) * 10;
-  for (int tries = 0; tries < 200 && !PortsFree(base); ++tries) base = 20000 + (base - 20000 + 7) % 20000;
-  return base;
-}
+// A port base the system reports free on every console's address.
+int TestPortBase() { return net_test::FreePortBase({0, 1, 4654, 6000, 7000}, 4); }
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p);

@@ -409,6 +409,10 @@ TEST(QmxDrawSkinned, BoneMatricesAreBindThenPalette) {
 TEST(QmxDrawClipped, GroupWhoseBlocksAreAllCulledFilesNothing) {
   AnimatedDraw f(500);
   qmxContextSetPartClipping(&f.context, 1);
+  // With its block in view the same group files its clipped triangles.
+  const std::vector<DrawnItem> seen = f.draw(nullptr, 0);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_GT(commands(seen[0].words, 0x04), 0);
   f.blockBounds()->m[3][2] = -2000;
   EXPECT_TRUE(f.draw(nullptr, 13).empty());
 }

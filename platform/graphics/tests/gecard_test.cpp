@@ -1,4 +1,5 @@
-// Runs gecard headless twice: both screenshots must equal the golden test card, pixel for pixel.
+// Runs gecard headless twice: both screenshots must equal the golden test card, pixel for pixel,
+// and pixels whose colour follows from the drawing rules have it.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -54,6 +55,38 @@ TEST(GeCard, TwoRunsDrawTheGoldenCard) {
     ASSERT_EQ(shot.height, 272) << name;
     EXPECT_TRUE(shot.rgba == golden.rgba) << name << ": " << firstDifference(shot, golden);
   }
+}
+
+// Pixels worked out from the card's drawing rules, not read off the golden image. The clear
+// colour is (16, 32, 48); blending is source alpha over one minus source alpha, each channel
+// (s * a + d * (255 - a) + 127) / 255.
+TEST(GeCard, PixelsFollowTheDrawingRules) {
+  Image shot = readPng(runCard("gecard_probes.png"));
+  ASSERT_EQ(shot.width, 480);
+  auto rgb = [&](int x, int y) {
+    const uint8_t* p = &shot.rgba[size_t(y * shot.width + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  struct Probe {
+    int x, y;
+    std::vector<int> colour;
+    const char* why;
+  } probes[] = {
+      // The red box (255, 0, 0) at alpha 128 over the clear colour:
+      // (255 * 128 + 16 * 127 + 127) / 255 = 136, (32 * 127 + 127) / 255 = 16,
+      // (48 * 127 + 127) / 255 = 24.
+      {20, 150, {136, 16, 24}, "red box over the background"},
+      // The green box at alpha 128 over that: (136 * 127 + 127) / 255 = 68,
+      // (255 * 128 + 16 * 127 + 127) / 255 = 136, (24 * 127 + 127) / 255 = 12.
+      {70, 170, {68, 136, 12}, "green box over the red one"},
+      // The 8-bit picture at (192, 40), 32 x 32 texels drawn 64 x 64 with the nearest texel:
+      // pixel (203, 47) is texel (5, 3), index (5 + 3) * 4 = 32, whose CLUT entry is
+      // (i, 255 - i, 3 * i) = (32, 223, 96), drawn at alpha 255.
+      {203, 47, {32, 223, 96}, "CLUT entry 32"},
+      // An opaque colour bar: blending at alpha 255 keeps the source (255, 0, 0).
+      {330, 256, {255, 0, 0}, "sixth colour bar"},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(rgb(p.x, p.y), p.colour) << p.why;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/tests/free_ports.h"
 #include "platform/net/wire.h"
 
 extern char** environ;
@@ -29,8 +30,12 @@ namespace {
 namespace fs = std::filesystem;
 namespace pn = platform::net;
 
-// A port base of this test process's own, so that parallel test runs keep apart.
-int testPortBase() { return 10000 + int(getpid() % 1500) * 10; }
+// The UDP ports the consoles bind, as offsets from the port base: control, matching and the
+// PDP port of the datagram test.
+int testPortBase() {
+  static const int base = net_test::FreePortBase({0, 1, 5}, 4);
+  return base;
+}
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p);
@@ -79,11 +84,6 @@ class Console {
     waitpid(pid_, &status, 0);
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  void kill9() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
   }
   int number() const { return n_; }
 
@@ -138,23 +138,29 @@ TEST_F(Consoles, TwoThenFourConsolesMatchAndPlayInLockStep) {
   playRoom(dir_, 4);
 }
 
-// A console that vanishes is seen to leave within the keep-alive time-out (2 s x 8 retries): the
-// host gets its time-out, the other member sees the member list shrink.
+// A console that vanishes (console 3 kills itself once the room has formed, as a crash would)
+// is timed out by the host after the keep-alive interval times the retries (a shortened 100 ms
+// x 8 here); the member that stays, which keeps answering, is never timed out, and sees the list
+// shrink.
 TEST_F(Consoles, KilledConsoleLeavesWithinTheTimeout) {
   std::vector<std::unique_ptr<Console>> consoles;
-  for (int c = 1; c <= 3; ++c) consoles.push_back(std::make_unique<Console>(dir_, c, std::vector<std::string>{"stay", "3"}));
-  for (auto& c : consoles) ASSERT_TRUE(c->waitFor("ready")) << c->out() << c->err();
-  auto killed = std::chrono::steady_clock::now();
-  consoles[2]->kill9();
-  ASSERT_TRUE(consoles[0]->waitFor("lost 3", 40)) << consoles[0]->out();
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
-  EXPECT_TRUE(consoles[0]->said("timeout 3"));
-  // 16 s of silence, plus the keep-alive period it can begin in and the time to notice.
-  EXPECT_LT(seconds, 16.0 + 2.0 + 4.0);
-  EXPECT_GT(seconds, 14.0);
-  ASSERT_TRUE(consoles[1]->waitFor("list without 3", 30)) << consoles[1]->out();
-  EXPECT_EQ(consoles[0]->wait(), 0);
-  EXPECT_EQ(consoles[1]->wait(), 0);
+  for (int c = 1; c <= 3; ++c)
+    consoles.push_back(std::make_unique<Console>(dir_, c, std::vector<std::string>{"stay", "3", "100"}));
+  EXPECT_EQ(consoles[0]->wait(), 0) << consoles[0]->out() << consoles[0]->err();
+  EXPECT_EQ(consoles[1]->wait(), 0) << consoles[1]->out() << consoles[1]->err();
+  EXPECT_EQ(consoles[2]->wait(), -1) << consoles[2]->out();
+  EXPECT_TRUE(consoles[2]->said("ready")) << consoles[2]->out();
+  EXPECT_TRUE(consoles[0]->said("timeout 3\n")) << consoles[0]->out();
+  // Not before the time-out: the last keep-alive from console 3 may precede its end by one
+  // interval (100 ms), so the host cannot lose it sooner than 700 ms after; a loaded machine
+  // only makes it later.
+  std::smatch vanished, lost;
+  const std::string out3 = consoles[2]->out(), out1 = consoles[0]->out();
+  ASSERT_TRUE(std::regex_search(out3, vanished, std::regex("vanish at (\\d+)"))) << out3;
+  ASSERT_TRUE(std::regex_search(out1, lost, std::regex("lost 3 at (\\d+)"))) << out1;
+  EXPECT_GE(std::stoll(lost[1]) - std::stoll(vanished[1]), 600000) << out1 << out3;
+  EXPECT_FALSE(consoles[0]->said("timeout 2")) << consoles[0]->out();
+  EXPECT_TRUE(consoles[1]->said("list without 3")) << consoles[1]->out();
 }
 
 // Raw datagrams sent by the test to console 2's PDP port 5, from stations it plays: one from

@@ -3,8 +3,9 @@
 //   play N    console 1 hosts a room of N consoles, the others join; the last console's first
 //             request is refused, console 2 leaves once and joins again; then all enter game mode
 //             and exchange 1,000 frames of game-mode blocks; prints the digest of what it saw.
-//   stay N    the room forms without refusals and stays; console 1 reports a member that leaves
-//             or times out, console 2 reports when its member list loses console N.
+//   stay N [K] the room forms without refusals and stays; console N then kills itself, console 1
+//             reports the member that leaves or times out, console 2 reports when its member
+//             list loses console N; K shortens the keep-alive interval to K ms.
 //   pdp       receives PDP datagrams on port 5 until one says "END", printing each.
 //   share     connects through the network configuration dialog to "GameShar"; console 1 then
 //             sends its package disc0:/PSP_GAME/USRDIR/topmenu/src/darts.dat through the
@@ -14,6 +15,8 @@
 //   echo      joins the game mode of console 1 and copies its master back into its own.
 // Lines on stdout tell the test what happened.
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +35,8 @@
 namespace {
 
 constexpr uint16_t kMatchingPort = 1;
-constexpr unsigned kHelloUs = 300000, kKeepAliveUs = 2000000, kResendUs = 500000;
+constexpr unsigned kHelloUs = 300000, kResendUs = 500000;
+unsigned keepAliveUs = 2000000;  // real µs; "stay" may shorten it
 constexpr int kRetry = 8;
 constexpr int kFrames = 1000;
 
@@ -53,6 +57,12 @@ void macOf(int n, uint8_t* mac) {
 }
 
 int64_t nowUs() { return sceKernelGetSystemTimeWide(); }
+// The host's steady clock in µs, the one the matching's time-outs run on, and the same in
+// every process: the test compares the moments two consoles report.
+long long steadyUs() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 bool startNetwork(const char* group) {
   SceNetAdhocctlAdhocId id = {};
@@ -112,7 +122,7 @@ void hostHandler(int id, int event, uint8_t* mac, int optLen, void* opt) {
     case SCE_NET_ADHOC_MATCHING_EVENT_LEAVE:
     case SCE_NET_ADHOC_MATCHING_EVENT_TIMEOUT:
       room.lost = who;
-      room.lostAt = nowUs();
+      room.lostAt = steadyUs();
       if (who == 2 && event == SCE_NET_ADHOC_MATCHING_EVENT_LEAVE) room.leftOnce = true;
       say("%s %d", event == SCE_NET_ADHOC_MATCHING_EVENT_LEAVE ? "leave" : "timeout", who);
       break;
@@ -153,7 +163,7 @@ std::vector<int> members() {
 bool hostRoom() {
   sceNetAdhocMatchingInit(0x20000);
   matchingId = sceNetAdhocMatchingCreate(SCE_NET_ADHOC_MATCHING_MODE_PARENT, room.n, kMatchingPort, 2048, kHelloUs,
-                                         kKeepAliveUs, kRetry, kResendUs, hostHandler);
+                                         keepAliveUs, kRetry, kResendUs, hostHandler);
   if (matchingId < 0 || sceNetAdhocMatchingStart(matchingId, 40, 16384, 40, 16384, 6, "room1") < 0) return false;
   return waitFor([] { return int(members().size()) == room.n && (!room.scripted || room.leftOnce); }, 90);
 }
@@ -161,7 +171,7 @@ bool hostRoom() {
 bool joinRoom() {
   sceNetAdhocMatchingInit(0x20000);
   matchingId = sceNetAdhocMatchingCreate(SCE_NET_ADHOC_MATCHING_MODE_CHILD, room.n, kMatchingPort, 2048, 0,
-                                         kKeepAliveUs, kRetry, kResendUs, clientHandler);
+                                         keepAliveUs, kRetry, kResendUs, clientHandler);
   if (matchingId < 0 || sceNetAdhocMatchingStart(matchingId, 40, 16384, 40, 16384, 0, nullptr) < 0) return false;
   uint8_t host[6];
   macOf(1, host);
@@ -277,16 +287,21 @@ int play(int n) {
   return playFrames() ? 0 : 1;
 }
 
-int stay(int n) {
+int stay(int n, int keepAliveMs) {
   room.n = n;
+  if (keepAliveMs > 0) keepAliveUs = unsigned(keepAliveMs) * 1000;
   room.scripted = false;
   bool host = console() == 1;
   if (!startNetwork("NETTEST")) return say("no network"), 1;
   if (!(host ? hostRoom() : joinRoom())) return say("matching failed"), 1;
   say("ready");
+  if (console() == n) {
+    say("vanish at %lld", steadyUs());
+    raise(SIGKILL);  // without a word, as a crash would
+  }
   if (host) {
     if (!waitFor([] { return room.lost != 0; }, 90)) return 1;
-    say("lost %d", room.lost);
+    say("lost %d at %lld", room.lost, static_cast<long long>(room.lostAt));
   } else {
     // The host first, then the members that remain.
     auto remaining = [n] {
@@ -422,7 +437,7 @@ int echo() {
 int peerMain(int argc, char** argv) {
   std::string scenario = argc > 0 ? argv[0] : "";
   int n = argc > 1 ? std::atoi(argv[1]) : 2;
-  int r = scenario == "play" ? play(n) : scenario == "stay" ? stay(n) : scenario == "pdp" ? pdp()
+  int r = scenario == "play" ? play(n) : scenario == "stay" ? stay(n, argc > 2 ? std::atoi(argv[2]) : 0) : scenario == "pdp" ? pdp()
           : scenario == "share" ? share() : scenario == "wlan" ? wlan()
           : scenario == "echo" ? echo() : 2;
   say("exit %d", r);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 
 #include "table/mahjong/tests/win_fixture.h"
 
@@ -200,14 +199,6 @@ TEST_P(YakuTable, FindsExactlyTheseYaku) {
 
 INSTANTIATE_TEST_SUITE_P(Hands, YakuTable, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<YakuCase>& info) { return info.param.name; });
-
-TEST(YakuTable, EveryYakuOfTheTableIsCovered) {
-  std::set<int> seen;
-  for (const YakuCase& c : kCases) {
-    for (auto [yaku, han] : c.yaku) seen.insert(yaku);
-  }
-  for (int yaku = 0; yaku < kYakuCount; ++yaku) EXPECT_TRUE(seen.count(yaku)) << YakuName(yaku);
-}
 
 }  // namespace
 

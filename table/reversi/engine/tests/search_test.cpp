@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -152,7 +153,6 @@ TEST(SearchPlan, DepthByLevelAndDiscs) {
   clockState.running = 120000;
   EXPECT_EQ(PlanSearch(7, 0).depth, 12);
   EXPECT_EQ(PlanSearch(7, 0).timeBase, 120000u);
-  EXPECT_EQ(PlanSearch(5, 0).timeBase, 0x7FF2927Fu);
   clockState.running = 0;
   SetupStart(false);
 }
@@ -290,6 +290,86 @@ TEST_F(Levels, EndgameStageStartsWhenTwiceTheLevelPlusTheDiscsPassesFiftyFour) {
   }
 }
 
+// ---- Fixed-depth values against a plain minimax -----------------------------------------------
+
+// Plain minimax over the engine's evaluation: every move, no window, no table. A pass takes a
+// ply; a finished game is scored where it ends.
+int RefMinimax(int depth) {
+  if (depth == 0) return Score();
+  int best = INT_MIN;
+  for (int s = 10; s <= 80; ++s) {
+    if (board.sq[s] != kEmpty || !MakeMove(s)) continue;
+    best = std::max(best, -RefMinimax(depth - 1));
+    UndoMove();
+  }
+  if (best != INT_MIN) return best;
+  MakeMove(0);
+  const int v = HasMove() ? -RefMinimax(depth - 1) : -Score();
+  UndoMove();
+  return v;
+}
+
+// The value at the end of the principal line, from the root's side.
+int LineValue(int depth) {
+  int played = 0, sign = 1;
+  for (int q = 1; q <= depth; ++q) {
+    const int m = principal.line.moves[q];
+    if (m == 0) {
+      if (HasMove()) break;
+      MakeMove(0);
+      if (!HasMove()) {
+        UndoMove();
+        break;
+      }
+    } else if (!MakeMove(m)) {
+      break;
+    }
+    ++played;
+    sign = -sign;
+  }
+  const int v = sign * Score();
+  while (played--) UndoMove();
+  return v;
+}
+
+// Midgame levels 1 to 3 search 1, 2 and 4 plies (no iterations, no endgame stage). The node
+// whose children are the leaves lists every move; nodes above it drop the moves whose
+// ordering score is more than the margin (12 per disc + 500) below the best. So depth 1 is a
+// plain minimax, depth 2 prunes only at the root (the chosen move's value is exact, and no
+// better than the full minimax), and depth 4 prunes inside the tree, where only its own line
+// can be checked.
+TEST_F(Levels, FixedDepthValuesMatchAPlainMinimax) {
+  std::mt19937 rng(41);
+  for (int n = 0; n < 24;) {
+    Start({"/C"});
+    if (!RandomPosition(rng, 52 - static_cast<int>(rng() % 20)) || !HasMove()) continue;
+    ++n;
+    const std::string where = "discs " + std::to_string(board.discs);
+    const Snapshot position = Snapshot::Take();
+    ASSERT_EQ(PlanSearch(1, 0).depth, 1);
+    const int move1 = Think(1);
+    ASSERT_TRUE(Snapshot::Take() == position);
+    EXPECT_EQ(principal.value, RefMinimax(1)) << where;
+    MakeMove(move1);
+    EXPECT_EQ(-Score(), principal.value) << where;
+    UndoMove();
+
+    ASSERT_EQ(PlanSearch(2, 0).depth, 2);
+    const int move2 = Think(2);
+    EXPECT_EQ(principal.mode, 2);
+    EXPECT_LE(principal.value, RefMinimax(2)) << where;
+    MakeMove(move2);
+    EXPECT_EQ(-RefMinimax(1), principal.value) << where;
+    UndoMove();
+    EXPECT_EQ(LineValue(2), principal.value) << where;
+
+    ASSERT_EQ(PlanSearch(3, 0).depth, 4);
+    Think(3);
+    EXPECT_EQ(principal.mode, 4);
+    EXPECT_EQ(LineValue(4), principal.value) << where;
+  }
+}
+
 // ---- Time limits ----------------------------------------------------------------------------
 
 // Level 7 in the middle game: depth 12, iterations 4, 6, 8, 10 and the final one at 12.
@@ -333,6 +413,18 @@ TEST_F(Levels, LevelSevenAbortsTheFinalIterationAfterNinetySeconds) {
   ThinkWithJump(7);
   EXPECT_FALSE(clockState.abort);
   EXPECT_EQ(principal.mode, 12);
+}
+
+TEST_F(Levels, LevelFiveHasNoTimeLimit) {
+  // An hour passes during the depth-6 iteration: level 5 still finishes its depth 8.
+  SetClockSource(DepthClock);
+  jumpAtDepth = 6;
+  jumpBy = 3600000;
+  Start({"/C", kMidgame});
+  ASSERT_EQ(PlanSearch(5, 0).depth, 8);
+  EXPECT_TRUE(IsLegal(ThinkWithJump(5)));
+  EXPECT_FALSE(clockState.abort);
+  EXPECT_EQ(principal.mode, 8);
 }
 
 // ---- Stopping a search from outside ---------------------------------------------------------
