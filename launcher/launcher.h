@@ -139,6 +139,8 @@ class launcher : public vlib::vmenu3d, public renderUtil {
   std::uint32_t m_Held = 0;
 };
 
+// A saved position as a cursor: 0 at the bottom, the last entry at the top.
+int launcherClampPosition(std::int32_t position, int total);
 // Triangle 0 → 1 → 0 over 60 frames.
 float launcherPulseAlpha(int frameCounter);
 void launcherLoadIcons(launcher* l, vlib::graphics::v3dWorld* world, const int* sounds);

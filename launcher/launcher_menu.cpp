@@ -97,6 +97,11 @@ int launcherVisibleToSlot(int n) {
   return 0;
 }
 
+int launcherClampPosition(std::int32_t position, int total) {
+  if (position < 0) return 0;
+  return position > total - 1 ? total - 1 : position;
+}
+
 float launcherPulseAlpha(int frameCounter) {
   const int t = frameCounter % 60;
   return t < 30 ? float(t) / 30.0f : float(60 - t) / 30.0f;
@@ -150,9 +155,7 @@ int execLauncher(vlib::graphics::v3dWorld* world, const int* sounds, int* cursor
   std::memset(&gLauncherSystemData, 0, sizeof gLauncherSystemData);
   launcherLoadSystemData(&l, world, sounds);
   l.m_IconTotal = launcherVisibleCount();
-  l.m_IconOffsetNum = gLauncherSystemData.position;
-  if (l.m_IconOffsetNum < 0) l.m_IconOffsetNum = 0;
-  if (l.m_IconOffsetNum > l.m_IconTotal - 1) l.m_IconOffsetNum = l.m_IconTotal - 1;
+  l.m_IconOffsetNum = launcherClampPosition(gLauncherSystemData.position, l.m_IconTotal);
 
   launcherPlayBgm(sounds);
   for (;;) {
