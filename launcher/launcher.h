@@ -175,6 +175,11 @@ struct launcherSaveMessage {
 };
 launcherSaveMessage launcherMessageFor(int status, int questions, int loading);
 
+struct vlibSaveRequest;
+enum : int { kModeLoad = 0, kModeSave = 1, kModeDelete = 7 };
+// A request of the mode over a 3844-byte buffer: the collection's product code, save name "-00",
+// title "EXTRA", the save-data title in UTF-8; the pictures for saving and deleting.
+void launcherBuildRequest(vlibSaveRequest* request, int mode, std::uint8_t* data);
 int launcherLoadSystemData(launcher* l, vlib::graphics::v3dWorld* world, const int* sounds);
 int launcherSaveSystemData(launcher* l, vlib::graphics::v3dWorld* world, const int* sounds);
 int launcherRunSaveData(vlib::graphics::v3dWorld* world, int questions, int loading, int* status);

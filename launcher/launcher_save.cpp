@@ -15,7 +15,6 @@
 
 namespace {
 
-enum : int { kModeLoad = 0, kModeSave = 1, kModeDelete = 7 };
 enum : int { kMessagePlain = 0, kMessageYesNo = 2 };
 constexpr int kNoticeFrames = 30;
 constexpr int kFullVolume = 127;
@@ -23,25 +22,6 @@ constexpr int kFullVolume = 127;
 popup* gRegisteredPopup = nullptr;
 vlib::graphics::v3dWorld* gRegisteredWorld = nullptr;
 char gSaveDataTitle[1024];
-
-// The three request kinds share every field but the mode and the pictures.
-void BuildRequest(vlibSaveRequest* r, int mode, std::uint8_t* data) {
-  std::memset(r, 0, sizeof *r);
-  r->mode = mode;
-  r->gameName = "QRTZ40029";
-  r->saveName = "-00";
-  r->title = "EXTRA";
-  vlibSjisToUtf8(launcherSjis("EXTRAシステムデータ"), gSaveDataTitle, sizeof gSaveDataTitle);
-  r->saveDataTitle = gSaveDataTitle;
-  if (mode != kModeLoad) {
-    r->icon0Data = launcherSaveIcon;
-    r->icon0Size = launcherSaveIconSize;
-    r->pic1Data = launcherSaveBackground;
-    r->pic1Size = launcherSaveBackgroundSize;
-  }
-  r->data = data;
-  r->dataSize = kSystemDataBytes;
-}
 
 void PopupRefresh(popup* p, int hidden) {
   p->m_Hidden = hidden;
@@ -72,6 +52,25 @@ void DialogFrame() {
 const char* Pick(int loading, const char* load, const char* save) { return loading ? load : save; }
 
 }  // namespace
+
+// The three request kinds share every field but the mode and the pictures.
+void launcherBuildRequest(vlibSaveRequest* r, int mode, std::uint8_t* data) {
+  std::memset(r, 0, sizeof *r);
+  r->mode = mode;
+  r->gameName = "QRTZ40029";
+  r->saveName = "-00";
+  r->title = "EXTRA";
+  vlibSjisToUtf8(launcherSjis("EXTRAシステムデータ"), gSaveDataTitle, sizeof gSaveDataTitle);
+  r->saveDataTitle = gSaveDataTitle;
+  if (mode != kModeLoad) {
+    r->icon0Data = launcherSaveIcon;
+    r->icon0Size = launcherSaveIconSize;
+    r->pic1Data = launcherSaveBackground;
+    r->pic1Size = launcherSaveBackgroundSize;
+  }
+  r->data = data;
+  r->dataSize = kSystemDataBytes;
+}
 
 launcherSystemData gLauncherSystemData;
 
@@ -164,7 +163,7 @@ int launcherLoadSystemData(launcher*, vlib::graphics::v3dWorld* world, const int
   OpenNotice(&p, world, sounds, "システムデータをロード中です。");
   std::uint8_t buffer[kSystemDataBytes] = {};
   vlibSaveRequest request;
-  BuildRequest(&request, kModeLoad, buffer);
+  launcherBuildRequest(&request, kModeLoad, buffer);
   int status;
   do {
     gRegisteredPopup = &p;
@@ -182,7 +181,7 @@ int launcherSaveSystemData(launcher* l, vlib::graphics::v3dWorld* world, const i
   std::uint8_t buffer[kSystemDataBytes];
   launcherEncodeSystemData(gLauncherSystemData.position, buffer);
   vlibSaveRequest request;
-  BuildRequest(&request, kModeSave, buffer);
+  launcherBuildRequest(&request, kModeSave, buffer);
   for (;;) {
     gRegisteredPopup = &p;
     vlibSaveDataStart(&request);
@@ -205,7 +204,7 @@ int launcher::DeleteSystemData(vlib::graphics::v3dWorld* world) {
   std::uint8_t buffer[kSystemDataBytes];
   launcherEncodeSystemData(gLauncherSystemData.position, buffer);
   vlibSaveRequest request;
-  BuildRequest(&request, kModeDelete, buffer);
+  launcherBuildRequest(&request, kModeDelete, buffer);
   gRegisteredPopup = nullptr;
   vlibSaveDataStart(&request);
   m_Layer->ClearSprites();
