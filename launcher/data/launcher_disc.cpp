@@ -4,6 +4,7 @@
 //
 //   launcher_disc disc FONT DATA_DIR
 //   launcher_disc icons FONT OUTPUT.cpp
+//   launcher_disc stick FONT MS_DIR   (a Memory Stick whose system data holds position 3)
 #include <png.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 
 #include "tools/adpcm/adpcm_encoder.h"
 #include "tools/archive_writer.h"
+#include "tools/mssave/mssave.h"
 #include "tools/pictures/canvas.h"
 #include "tools/tnxd/tnxdwriter.h"
 
@@ -39,7 +41,6 @@ std::vector<std::uint8_t> SlotPicture(int n) {
   int r, g, b;
   SlotColour(n, &r, &g, &b);
   Canvas c(480, 256, Rgba(r, g, b));
-  c.Outline(0, 0, 480, 256, 4, Rgba(255, 255, 255));
   c.TextCentred(0, 40, 480, 120, 40, Rgba(255, 255, 255), kSlotNames[n]);
   char number[16];
   std::snprintf(number, sizeof number, "SLOT %d", n);
@@ -177,6 +178,17 @@ int WriteIcons(const char* output) {
   return std::fclose(f) == 0 ? 0 : 1;
 }
 
+int WriteStick(const std::filesystem::path& ms) {
+  tools::mssave::Save save;
+  save.folder = "QRTZ40029-00";
+  save.data.assign(3844, 0);
+  save.data[0] = 3;
+  save.title = "EXTRA";
+  save.savedataTitle = "EXTRAシステムデータ";
+  save.key = tools::mssave::kEngineSaveKey;
+  return tools::mssave::write(ms, save) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,5 +198,6 @@ int main(int argc, char** argv) {
   }
   const std::string mode = argv[1];
   if (mode == "icons") return WriteIcons(argv[3]);
+  if (mode == "stick") return WriteStick(argv[3]);
   return WriteDisc(argv[3]);
 }

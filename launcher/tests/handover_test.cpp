@@ -57,10 +57,14 @@ int CountNear(const Image& i, int x0, int y0, int x1, int y1, Rgb c) {
 }
 
 constexpr Rgb kPromptYellow{255, 255, 120};
-constexpr Rgb kBarOrange{255, 200, 40};
 constexpr Rgb kLabelBlue{30, 60, 140};
 constexpr Rgb kWindowBlue{20, 40, 110};
-constexpr Rgb kArrowWhite{255, 255, 255};
+constexpr Rgb kWindowGreen{20, 90, 60};
+
+// Pixels of a box that differ plainly from a colour (a drawing over a panel).
+int CountOff(const Image& i, int x0, int y0, int x1, int y1, Rgb c) {
+  return (x1 - x0) * (y1 - y0) - CountNear(i, x0, y0, x1, y1, c);
+}
 
 class LauncherRun {
  public:
@@ -76,6 +80,11 @@ class LauncherRun {
     const fs::path file = dir_ / "disc/PSP_GAME/USRDIR" / modulePath;
     fs::create_directories(file.parent_path());
     fs::copy_file(LAUNCHER_STANDIN, file, fs::copy_options::overwrite_existing);
+  }
+  // The Memory Stick of the build's fixture: system data with position 3.
+  void StickWithPosition3() {
+    fs::remove_all(dir_ / "ms");
+    fs::copy(LAUNCHER_STICK, dir_ / "ms", fs::copy_options::recursive);
   }
   // Only the first start of a stand-in returns to the launcher; with the marker none does.
   void NoReturn() { std::ofstream(dir_ / "host/standin_returned") << ""; }
@@ -196,4 +205,91 @@ TEST(handover, MissingModuleEndsCleanly) {
   const std::string log = run.Start(DownStartCircle(8), 1200);
   EXPECT_NE(log.find("darts.qmx.prx argument \"NORMAL\" (no module installed there)"), std::string::npos) << log;
   EXPECT_EQ(run.status(), 0) << log;
+}
+
+// The fixture's Memory Stick opens the carousel at entry 3 (slot 4); screenshots every few frames.
+TEST(handover, ScreensOfTheCarouselSubMenuAndPopUp) {
+  LauncherRun run("screens");
+  run.StickWithPosition3();
+  std::vector<int> shots;
+  for (int f = 100; f <= 228; f += 8) shots.push_back(f);     // at rest: the prompt blinks
+  for (int f = 300; f <= 420; f += 10) shots.push_back(f);    // sub menu, row 0
+  for (int f = 460; f <= 580; f += 10) shots.push_back(f);    // sub menu, row 1
+  shots.push_back(700);                                       // the pop-up
+  const std::string script =
+      "240-241 pad start\n"
+      "440-441 pad down\n"
+      "600-601 pad cross\n"
+      "650-651 pad cross\n";
+  run.Start(script, 720, shots);
+  const Rgb slot4 = SlotColour(4), slot3 = SlotColour(3), slot5 = SlotColour(5);
+
+  const Image rest = ReadPng(run.Shot(100));
+  ASSERT_EQ(rest.width, 480);
+  for (int y : {8, 100, 263}) EXPECT_TRUE(Near(rest, 400, y, slot4)) << "the current panel at row " << y;
+  EXPECT_TRUE(Near(rest, 400, 7, slot3)) << "the previous panel above row 8";
+  EXPECT_TRUE(Near(rest, 400, 264, slot5)) << "the next panel below row 263";
+
+  // 16 frames (32 vertical blanks, 4 shots) shown, 16 hidden.
+  std::string prompt;
+  for (int f = 100; f <= 228; f += 8)
+    prompt += CountNear(ReadPng(run.Shot(f)), 112, 200, 360, 224, kPromptYellow) > 50 ? '#' : '.';
+  const std::size_t first = prompt.find_first_of(prompt[0] == '#' ? '.' : '#');
+  ASSERT_NE(first, std::string::npos) << prompt;
+  for (std::size_t i = first; i + 1 < prompt.size(); ++i)
+    EXPECT_EQ(prompt[i] != prompt[i + 1], (i + 1 - first) % 4 == 0) << prompt;
+
+  // Arrows both ways at entry 3, pulsing: the most any shot shows.
+  int up = 0, down = 0;
+  for (int f = 100; f <= 228; f += 8) {
+    const Image i = ReadPng(run.Shot(f));
+    up = std::max(up, CountOff(i, 10, 10, 30, 30, slot4));
+    down = std::max(down, CountOff(i, 10, 242, 30, 262, slot4));
+  }
+  EXPECT_GT(up, 200);
+  EXPECT_GT(down, 200);
+
+  // The highlight bar at y = 176 + 32 x row, left of the labels; the labels in place.
+  const auto barRows = [&](int from, int to) {
+    int row0 = 0, row1 = 0;
+    for (int f = from; f <= to; f += 10) {
+      const Image i = ReadPng(run.Shot(f));
+      row0 = std::max(row0, CountOff(i, 133, 178, 146, 206, slot4));
+      row1 = std::max(row1, CountOff(i, 133, 218, 146, 246, slot4));
+    }
+    return std::pair{row0, row1};
+  };
+  const auto [first0, first1] = barRows(300, 420);
+  EXPECT_GT(first0, 200);
+  EXPECT_EQ(first1, 0);
+  const auto [second0, second1] = barRows(460, 580);
+  EXPECT_EQ(second0, 0);
+  EXPECT_GT(second1, 200);
+  const Image menu = ReadPng(run.Shot(420));
+  EXPECT_GT(CountNear(menu, 150, 186, 330, 206, kLabelBlue), 1000) << "the normal-start label at y 184";
+  EXPECT_GT(CountNear(menu, 150, 218, 330, 238, kLabelBlue), 1000) << "the sharing label at y 216";
+
+  // Back on the carousel, the return question's window at (49, 143).
+  const Image popup = ReadPng(run.Shot(700));
+  EXPECT_TRUE(Near(popup, 49, 143, {240, 240, 240})) << "the window's corner";
+  EXPECT_TRUE(Near(popup, 55, 200, kWindowBlue));
+  EXPECT_TRUE(Near(popup, 420, 150, kWindowGreen));
+  EXPECT_TRUE(Near(popup, 48, 142, slot4)) << "nothing of the window left of and above it";
+}
+
+// Entry 0 of a first start: no up arrow, the down arrow pulsing.
+TEST(handover, NoUpArrowAtTheFirstEntry) {
+  LauncherRun run("first");
+  std::vector<int> shots;
+  for (int f = 250; f <= 370; f += 10) shots.push_back(f);
+  run.Start("answer message yes\n", 380, shots);
+  const Rgb slot0 = SlotColour(0);
+  int up = 0, down = 0;
+  for (int f : shots) {
+    const Image i = ReadPng(run.Shot(f));
+    up = std::max(up, CountOff(i, 10, 10, 30, 30, slot0));
+    down = std::max(down, CountOff(i, 10, 242, 30, 262, slot0));
+  }
+  EXPECT_EQ(up, 0);
+  EXPECT_GT(down, 200);
 }

@@ -35,9 +35,6 @@ extern "C" void __wrap__Z13vlibWaitFramev() {
 
 namespace {
 
-// The engine's save key, which the platform checks a save's key digest against.
-constexpr std::array<std::uint8_t, 16> kEngineKey = {0x76, 0x6c, 0x69, 0x62, 0x53, 0x61, 0x76, 0x65,
-                                                     0x4b, 0x65, 0x79, 0x2d, 0x30, 0x31, 0x9e, 0x5d};
 const char kNoData[] = "ＥＸＴＲＡ\nのシステムデータがありません。\nこのままロードをしないで続けますか？";
 
 class SystemData : public systemtest::SystemFixture {
@@ -53,7 +50,7 @@ class SystemData : public systemtest::SystemFixture {
     save.data = std::move(data);
     save.title = "EXTRA";
     save.savedataTitle = "EXTRAシステムデータ";
-    save.key = kEngineKey;
+    save.key = tools::mssave::kEngineSaveKey;
     save.wrongDigest = wrongDigest;
     ASSERT_TRUE(tools::mssave::write(ms, save));
   }

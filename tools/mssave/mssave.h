@@ -10,6 +10,10 @@
 
 namespace tools::mssave {
 
+// The engine save wrapper's protection key: the platform checks a save's key digest against it.
+constexpr std::array<std::uint8_t, 16> kEngineSaveKey = {0x76, 0x6c, 0x69, 0x62, 0x53, 0x61, 0x76, 0x65,
+                                                         0x4b, 0x65, 0x79, 0x2d, 0x30, 0x31, 0x9e, 0x5d};
+
 struct Save {
   std::string folder;  // game name and save name, e.g. "QRTZ40029-00"
   std::string dataFile = "DATA.BIN";
