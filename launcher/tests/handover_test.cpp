@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/archive_writer.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -108,6 +110,7 @@ class LauncherRun {
     return log;
   }
   int status() const { return status_; }
+  fs::path DataDir() const { return dir_ / "disc/PSP_GAME/USRDIR/topmenu/data"; }
 
  private:
   fs::path dir_;
@@ -292,4 +295,34 @@ TEST(handover, NoUpArrowAtTheFirstEntry) {
   }
   EXPECT_EQ(up, 0);
   EXPECT_GT(down, 200);
+}
+
+// Damaged or missing disc data leaves the launcher running to its hand-over; a loading picture
+// shorter than a frame is not copied.
+TEST(handover, MissingOrShortDataStillHandsOver) {
+  const struct {
+    const char* name;
+    bool writeShortArchive;
+    const char* logLine;  // null: none expected
+  } cases[] = {
+      {"no_archive", false, nullptr},
+      {"short_picture", true, "nowloading.dat holds 100 bytes, fewer than 557056; the display stays"},
+  };
+  for (const auto& c : cases) {
+    LauncherRun run(c.name);
+    run.StandIn(kDarts);
+    run.NoReturn();
+    fs::remove_all(run.DataDir());
+    fs::create_directories(run.DataDir());
+    if (c.writeShortArchive) {
+      const std::vector<std::uint8_t> archive =
+          tools::writeArchive({{"nowloading.dat", std::vector<std::uint8_t>(100, 0x7F), false}});
+      std::ofstream(run.DataDir() / "topmenu_psp.arc", std::ios::binary)
+          .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+    }
+    const std::string log = run.Start(DownStartCircle(8), 1200);
+    EXPECT_NE(log.find("darts.qmx.prx argument \"NORMAL\""), std::string::npos) << c.name << "\n" << log;
+    EXPECT_NE(log.find("launcher_standin: argument [NORMAL]"), std::string::npos) << c.name;
+    if (c.logLine != nullptr) EXPECT_NE(log.find(c.logLine), std::string::npos) << c.name << "\n" << log;
+  }
 }
