@@ -100,7 +100,7 @@ TEST(SystemData, SavedPositionIsClamped) {
   const struct {
     std::int32_t saved;
     int cursor;
-  } cases[] = {{20, 16}, {17, 16}, {16, 16}, {3, 3}, {0, 0}, {-1, 0}, {-2147483647 - 1, 0}};
+  } cases[] = {{20, 16}, {17, 16}, {16, 16}, {15, 15}, {3, 3}, {0, 0}, {-1, 0}, {-2147483647 - 1, 0}};
   for (const auto& c : cases) EXPECT_EQ(launcherClampPosition(c.saved, 17), c.cursor) << c.saved;
 }
 
@@ -293,6 +293,17 @@ TEST_F(Carousel, PromptBlinksEverySixteenFrames) {
   EXPECT_TRUE(Parts(200, 384).empty()) << "no up arrow at entry 0";
   EXPECT_EQ(Parts(232, 384).size(), 1u);
   EXPECT_EQ(Parts(299, 322).size(), 1u) << "the hint";
+}
+
+TEST_F(Carousel, ButtonsWithoutARuleAtRestDoNothing) {
+  l.m_IconOffsetNum = 4;
+  for (std::uint32_t button : {kCircle, kLeft, std::uint32_t(0x20), std::uint32_t(0x8000)}) {
+    Frame(button, button);
+    EXPECT_EQ(l.m_LauncherState, kLauncherIdle) << button;
+    EXPECT_EQ(l.m_IconOffsetNum, 4) << button;
+    EXPECT_EQ(gLauncher.modeWord, nullptr) << button;
+  }
+  EXPECT_TRUE(gPlayed.empty());
 }
 
 TEST_F(Carousel, FadingDrawsNothing) {
