@@ -1,0 +1,203 @@
+// Writes the launcher's disc data: the scrambled archive topmenu_psp.arc (a panel per slot in its
+// own colour with the game's name, the menu parts, the pop-up window and the loading picture) and
+// the five sound banks; or, with "icons", the save dialog's pictures as a C++ source.
+//
+//   launcher_disc disc FONT DATA_DIR
+//   launcher_disc icons FONT OUTPUT.cpp
+//   launcher_disc stick FONT MS_DIR   (a Memory Stick whose system data holds position 3)
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/adpcm/adpcm_encoder.h"
+#include "tools/archive_writer.h"
+#include "tools/mssave/mssave.h"
+#include "tools/pictures/canvas.h"
+#include "tools/tnxd/tnxdwriter.h"
+
+namespace {
+
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
+
+const char* const kSlotNames[19] = {
+    "DICE PUZZLE", "CUBE PUZZLE", "ACTION GAME", "DICE GAMBLING", "BLOCK GAME", "NINJA ACTION",
+    "PARTY TOOLS", "NUMBER PUZZLE", "CARD JANKEN", "DARTS", "BOWLING", "SHOOTING", "TABLE TENNIS",
+    "SHOGI", "REVERSI", "MAHJONG", "KOI-KOI", "DAIFUGO", "ONLINE VIEWER"};
+
+// Slot n's panel colour (red, green, blue): spread so that neighbours differ plainly.
+void SlotColour(int n, int* r, int* g, int* b) {
+  *r = 60 + (n * 5 + 3) % 7 * 30;
+  *g = 40 + (n * 3) % 5 * 45;
+  *b = 40 + (n * 2) % 3 * 90;
+}
+
+std::vector<std::uint8_t> SlotPicture(int n) {
+  int r, g, b;
+  SlotColour(n, &r, &g, &b);
+  Canvas c(480, 256, Rgba(r, g, b));
+  c.TextCentred(0, 40, 480, 120, 40, Rgba(255, 255, 255), kSlotNames[n]);
+  char number[16];
+  std::snprintf(number, sizeof number, "SLOT %d", n);
+  c.TextCentred(0, 150, 480, 40, 20, Rgba(255, 255, 255), number);
+  return c.Gim();
+}
+
+// The menu parts at the carousel's region coordinates.
+std::vector<std::uint8_t> PartsPicture() {
+  Canvas c(512, 512, Rgba(0, 0, 0, 0));
+  c.Outline(1, 1, 480, 272, 6, Rgba(230, 230, 230));               // frame overlay, clear inside
+  c.Fill(288, 280, 216, 40, Rgba(255, 200, 40));                    // highlight bar
+  c.Fill(299, 322, 54, 16, Rgba(20, 20, 20, 200));                  // hint
+  c.TextCentred(299, 322, 54, 16, 12, Rgba(255, 255, 255), "X BACK");
+  c.Fill(8, 356, 248, 24, Rgba(0, 0, 0, 160));                      // prompt
+  c.TextCentred(8, 356, 248, 24, 18, Rgba(255, 255, 120), "PRESS START");
+  for (int x : {200, 232}) {
+    c.Fill(x, 384, 24, 24, Rgba(255, 255, 255));                    // arrows
+    c.Fill(x, 410, 24, 24, Rgba(255, 255, 160));                    // their glows
+  }
+  c.TextCentred(200, 384, 24, 24, 18, Rgba(0, 0, 0), "^");
+  c.TextCentred(232, 384, 24, 24, 18, Rgba(0, 0, 0), "v");
+  const struct {
+    int y;
+    const char* text;
+  } labels[] = {{412, "SHARING"}, {440, "NORMAL"}, {468, "MULTI PLAY"}};
+  for (const auto& l : labels) {
+    c.Fill(8, l.y, 184, 24, Rgba(30, 60, 140));
+    c.TextCentred(8, l.y, 184, 24, 18, Rgba(255, 255, 255), l.text);
+  }
+  return c.Gim();
+}
+
+std::vector<std::uint8_t> WindowPicture() {
+  Canvas c(256, 256, Rgba(0, 0, 0, 0));
+  c.Fill(1, 1, 249, 81, Rgba(20, 40, 110));
+  c.Outline(1, 1, 249, 81, 3, Rgba(240, 240, 240));
+  c.Fill(1, 83, 135, 81, Rgba(20, 90, 60));
+  c.Outline(1, 83, 135, 81, 3, Rgba(240, 240, 240));
+  return c.Gim();
+}
+
+// A raw 512 x 272 frame of 32-bit pixels.
+std::vector<std::uint8_t> LoadingPicture() {
+  Canvas c(512, 272, Rgba(10, 10, 40));
+  c.TextCentred(0, 100, 480, 72, 36, Rgba(255, 255, 255), "NOW LOADING");
+  std::vector<std::uint8_t> out;
+  for (std::uint32_t p : c.pixels())
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(p >> (8 * i)));
+  return out;
+}
+
+// One bank of one wave: a tone of `hz` for `samples`, looping for the music.
+std::vector<std::uint8_t> Bank(double hz, int samples, bool loop) {
+  std::vector<std::int16_t> pcm(static_cast<std::size_t>(samples));
+  for (int i = 0; i < samples; ++i)
+    pcm[std::size_t(i)] = std::int16_t(6000.0 * std::sin(2.0 * M_PI * hz * i / 44100.0) *
+                                       (loop ? 1.0 : 1.0 - double(i) / samples));
+  tnxd::Resource r;
+  tnxd::Wave w;
+  w.kind = 3;
+  r.body = tools::adpcm::encode(pcm.data(), pcm.size(), loop ? 0 : -1);
+  w.waveSize = std::uint32_t(r.body.size());
+  w.endSample = samples;
+  if (loop) w.loopStart = 0, w.loopEnd = samples;
+  r.waves = {w};
+  return tnxd::write(r);
+}
+
+bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& data) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  return bool(out);
+}
+
+int WriteDisc(const std::filesystem::path& dir) {
+  std::vector<tools::ArchiveFile> files;
+  for (int n = 0; n < 18; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "games%03d.gim", n + 1);
+    files.push_back({name, SlotPicture(n), true});
+  }
+  files.push_back({"webviewer.gim", SlotPicture(18), true});
+  files.push_back({"tm_parts10.gim", PartsPicture(), true});
+  files.push_back({"tm_parts09.gim", WindowPicture(), true});
+  files.push_back({"nowloading.dat", LoadingPicture(), true});
+  bool ok = Write(dir / "topmenu_psp.arc", tools::writeArchive(std::move(files)));
+  ok = ok && Write(dir / "topmenu/PSP_title.tnd", Bank(330.0, 44100 / 4 / 28 * 28, true));
+  const struct {
+    const char* name;
+    double hz;
+  } effects[] = {{"MGSE017", 880.0}, {"MGSE023", 1320.0}, {"MGSE028", 440.0}, {"MGSE042", 660.0}};
+  for (const auto& e : effects) ok = ok && Write(dir / "topmenu" / (std::string(e.name) + ".tnd"), Bank(e.hz, 4410, false));
+  return ok ? 0 : 1;
+}
+
+void Append(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+std::vector<std::uint8_t> Png(const Canvas& c) {
+  std::vector<std::uint8_t> out;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(c.width());
+  image.height = png_uint_32(c.height());
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, c.pixels().data(), 0, nullptr);
+  out.resize(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, c.pixels().data(), 0, nullptr)) return {};
+  out.resize(size);
+  return out;
+}
+
+void EmitArray(std::FILE* f, const char* name, const std::vector<std::uint8_t>& data) {
+  std::fprintf(f, "extern const std::uint8_t %s[] = {", name);
+  for (std::size_t i = 0; i < data.size(); ++i) std::fprintf(f, "%s%u,", i % 24 ? "" : "\n", data[i]);
+  std::fprintf(f, "\n};\nextern const std::uint32_t %sSize = %zu;\n", name, data.size());
+}
+
+int WriteIcons(const char* output) {
+  Canvas icon(144, 80, Rgba(200, 120, 30));
+  icon.Outline(0, 0, 144, 80, 4, Rgba(255, 255, 255));
+  icon.TextCentred(0, 0, 144, 80, 24, Rgba(255, 255, 255), "EXTRA");
+  Canvas background(480, 272, Rgba(40, 20, 80));
+  background.TextCentred(0, 0, 480, 272, 48, Rgba(200, 180, 255), "EXTRA SYSTEM DATA");
+  std::FILE* f = std::fopen(output, "w");
+  if (f == nullptr) return 1;
+  std::fprintf(f, "// Written by launcher_disc: the save dialog's pictures.\n#include \"launcher/launcher_icons.h\"\n");
+  EmitArray(f, "launcherSaveIcon", Png(icon));
+  EmitArray(f, "launcherSaveBackground", Png(background));
+  return std::fclose(f) == 0 ? 0 : 1;
+}
+
+int WriteStick(const std::filesystem::path& ms) {
+  tools::mssave::Save save;
+  save.folder = "QRTZ40029-00";
+  save.data.assign(3844, 0);
+  save.data[0] = 3;
+  save.title = "EXTRA";
+  save.savedataTitle = "EXTRAシステムデータ";
+  save.key = tools::mssave::kEngineSaveKey;
+  return tools::mssave::write(ms, save) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4 || !tools::pictures::OpenFont(argv[2])) {
+    std::fprintf(stderr, "usage: launcher_disc disc|icons FONT OUTPUT (the font must be readable)\n");
+    return 2;
+  }
+  const std::string mode = argv[1];
+  if (mode == "icons") return WriteIcons(argv[3]);
+  if (mode == "stick") return WriteStick(argv[3]);
+  return WriteDisc(argv[3]);
+}

@@ -1,0 +1,328 @@
+// The installed launcher run headless on a copy of the built disc: input scripts drive the
+// carousel and its menus to each hand-over; the host's log, the stand-in games' logs, the system
+// data on the Memory Stick and screenshots probed at named pixels are checked.
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/archive_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
+};
+
+Image ReadPng(const std::string& file) {
+  Image image;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, file.c_str())) return image;
+  png.format = PNG_FORMAT_RGBA;
+  image.rgba.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) return Image{};
+  image.width = int(png.width);
+  image.height = int(png.height);
+  return image;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The panel colour the disc writer gives slot n.
+Rgb SlotColour(int n) { return {60 + (n * 5 + 3) % 7 * 30, 40 + (n * 3) % 5 * 45, 40 + (n * 2) % 3 * 90}; }
+
+bool Near(const Image& i, int x, int y, Rgb c, int tolerance = 24) {
+  if (x >= i.width || y >= i.height) return false;
+  const unsigned char* p = i.At(x, y);
+  return std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b) <= tolerance;
+}
+
+// Pixels of a box (x0..x1, y0..y1 exclusive) near a colour.
+int CountNear(const Image& i, int x0, int y0, int x1, int y1, Rgb c) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += Near(i, x, y, c) ? 1 : 0;
+  return n;
+}
+
+constexpr Rgb kPromptYellow{255, 255, 120};
+constexpr Rgb kLabelBlue{30, 60, 140};
+constexpr Rgb kWindowBlue{20, 40, 110};
+constexpr Rgb kWindowGreen{20, 90, 60};
+
+// Pixels of a box that differ plainly from a colour (a drawing over a panel).
+int CountOff(const Image& i, int x0, int y0, int x1, int y1, Rgb c) {
+  return (x1 - x0) * (y1 - y0) - CountNear(i, x0, y0, x1, y1, c);
+}
+
+class LauncherRun {
+ public:
+  explicit LauncherRun(const std::string& name) : dir_(fs::path(testing::TempDir()) / ("launcher_" + name)) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "ms");
+    fs::create_directories(dir_ / "host");
+    fs::create_directories(dir_ / "disc/PSP_GAME/USRDIR");
+    fs::copy(fs::path(LAUNCHER_DISC) / "PSP_GAME/USRDIR/topmenu", dir_ / "disc/PSP_GAME/USRDIR/topmenu",
+             fs::copy_options::recursive);
+  }
+  void StandIn(const std::string& modulePath) {
+    const fs::path file = dir_ / "disc/PSP_GAME/USRDIR" / modulePath;
+    fs::create_directories(file.parent_path());
+    fs::copy_file(LAUNCHER_STANDIN, file, fs::copy_options::overwrite_existing);
+  }
+  // The Memory Stick of the build's fixture: system data with position 3.
+  void StickWithPosition3() {
+    fs::remove_all(dir_ / "ms");
+    fs::copy(LAUNCHER_STICK, dir_ / "ms", fs::copy_options::recursive);
+  }
+  // Only the first start of a stand-in returns to the launcher; with the marker none does.
+  void NoReturn() { std::ofstream(dir_ / "host/standin_returned") << ""; }
+  std::string Shot(int frame) const { return (dir_ / ("shot" + std::to_string(frame) + ".png")).string(); }
+  fs::path SaveFile(const std::string& name) const { return dir_ / "ms/PSP/SAVEDATA/QRTZ40029-00" / name; }
+  std::string Start(const std::string& script, int frames, const std::vector<int>& shots = {}) {
+    const fs::path input = dir_ / "input.txt";
+    std::ofstream(input) << script;
+    std::string command = std::string(LAUNCHER_EXECUTABLE) + " --headless --disc " + (dir_ / "disc").string() +
+                          " --ms " + (dir_ / "ms").string() + " --host " + (dir_ / "host").string() +
+                          " --frames " + std::to_string(frames) + " --input " + input.string();
+    for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + Shot(f);
+    command = "cd " + dir_.string() + " && " + command + " 2>&1";
+    std::string log;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      std::size_t n;
+      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, n);
+      status_ = pclose(pipe);
+    }
+    return log;
+  }
+  int status() const { return status_; }
+  fs::path DataDir() const { return dir_ / "disc/PSP_GAME/USRDIR/topmenu/data"; }
+
+ private:
+  fs::path dir_;
+  int status_ = -1;
+};
+
+std::vector<unsigned char> ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int SavedPosition(const std::vector<unsigned char>& data) {
+  return data.size() < 4 ? -999 : int(unsigned(data[0]) | unsigned(data[1]) << 8 | unsigned(data[2]) << 16 |
+                                      unsigned(data[3]) << 24);
+}
+
+// Vertical blanks at which the carousel takes input in every run (after the load notice and the
+// no-data question).
+constexpr int kReady = 240;
+constexpr int kTapSpacing = 40;  // vertical blanks: longer than one scroll
+
+// Taps DOWN `count` times from kReady, then START and CIRCLE.
+std::string DownStartCircle(int count) {
+  std::string s = "answer message yes\n";
+  int f = kReady;
+  for (int i = 0; i < count; ++i, f += kTapSpacing)
+    s += std::to_string(f) + "-" + std::to_string(f + 3) + " pad down\n";
+  s += std::to_string(f) + "-" + std::to_string(f + 1) + " pad start\n";
+  s += std::to_string(f + 60) + "-" + std::to_string(f + 61) + " pad circle\n";
+  return s;
+}
+
+constexpr char kDarts[] = "darts/src/darts.qmx.prx";
+constexpr char kDaifugo[] = "tgDaifugo/tgDaifugo.prx";
+
+}  // namespace
+
+TEST(handover, DartsWithNormalSavesEntryEight) {
+  LauncherRun run("darts");
+  run.StandIn(kDarts);
+  run.NoReturn();
+  const std::string log = run.Start(DownStartCircle(8), 1200);
+  EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/darts/src/darts.qmx.prx argument \"NORMAL\""),
+            std::string::npos) << log;
+  EXPECT_NE(log.find("launcher_standin: argument [NORMAL]"), std::string::npos) << log;
+  const std::vector<unsigned char> data = ReadFile(run.SaveFile("DATA.BIN"));
+  ASSERT_EQ(data.size(), 3844u);
+  EXPECT_EQ(SavedPosition(data), 8);
+  EXPECT_EQ(std::count(data.begin() + 4, data.end(), 0), 3840);
+  EXPECT_TRUE(fs::exists(run.SaveFile("ICON0.PNG")));
+  EXPECT_TRUE(fs::exists(run.SaveFile("PIC1.PNG")));
+}
+
+TEST(handover, ReturnReopensAtSavedEntryAndReachesTheLast) {
+  LauncherRun run("roundtrip");
+  run.StandIn(kDarts);
+  run.StandIn(kDaifugo);
+  const std::string log = run.Start(DownStartCircle(8), 1200);
+  const std::size_t darts = log.find("darts.qmx.prx argument \"NORMAL\"");
+  const std::size_t back = log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"");
+  const std::size_t daifugo =
+      log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/tgDaifugo/tgDaifugo.prx argument \"NORMAL\"");
+  ASSERT_NE(darts, std::string::npos) << log;
+  ASSERT_NE(back, std::string::npos) << log;
+  ASSERT_NE(daifugo, std::string::npos) << log;
+  EXPECT_LT(darts, back);
+  EXPECT_LT(back, daifugo);
+  EXPECT_EQ(SavedPosition(ReadFile(run.SaveFile("DATA.BIN"))), 16);
+}
+
+TEST(handover, LaunchWords) {
+  const struct {
+    const char* name;
+    std::string script;
+    const char* modulePath;
+    const char* expected;
+  } cases[] = {
+      {"multi", "answer message yes\n240-241 pad start\n300-301 pad circle\n", "dicer/src/dicer.qmx.prx",
+       "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/dicer/src/dicer.qmx.prx argument \"MULTI PLAY\""},
+      {"return", "answer message yes\n240-241 pad cross\n320-321 pad circle\n", "cubist/src/cubist.qmx.prx",
+       "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/cubist/src/cubist.qmx.prx argument \"RETURN\""},
+  };
+  for (const auto& c : cases) {
+    LauncherRun run(c.name);
+    run.StandIn(c.modulePath);
+    run.NoReturn();
+    const std::string log = run.Start(c.script, 900);
+    EXPECT_NE(log.find(c.expected), std::string::npos) << c.name << "\n" << log;
+    EXPECT_NE(log.find("launcher_standin: argument"), std::string::npos) << c.name;
+  }
+}
+
+TEST(handover, MissingModuleEndsCleanly) {
+  LauncherRun run("missing");
+  const std::string log = run.Start(DownStartCircle(8), 1200);
+  EXPECT_NE(log.find("darts.qmx.prx argument \"NORMAL\" (no module installed there)"), std::string::npos) << log;
+  EXPECT_EQ(run.status(), 0) << log;
+}
+
+// The fixture's Memory Stick opens the carousel at entry 3 (slot 4); screenshots every few frames.
+TEST(handover, ScreensOfTheCarouselSubMenuAndPopUp) {
+  LauncherRun run("screens");
+  run.StickWithPosition3();
+  std::vector<int> shots;
+  for (int f = 100; f <= 228; f += 8) shots.push_back(f);     // at rest: the prompt blinks
+  for (int f = 300; f <= 420; f += 10) shots.push_back(f);    // sub menu, row 0
+  for (int f = 460; f <= 580; f += 10) shots.push_back(f);    // sub menu, row 1
+  shots.push_back(700);                                       // the pop-up
+  const std::string script =
+      "240-241 pad start\n"
+      "440-441 pad down\n"
+      "600-601 pad cross\n"
+      "650-651 pad cross\n";
+  run.Start(script, 720, shots);
+  const Rgb slot4 = SlotColour(4), slot3 = SlotColour(3), slot5 = SlotColour(5);
+
+  const Image rest = ReadPng(run.Shot(100));
+  ASSERT_EQ(rest.width, 480);
+  for (int y : {8, 100, 263}) EXPECT_TRUE(Near(rest, 400, y, slot4)) << "the current panel at row " << y;
+  EXPECT_TRUE(Near(rest, 400, 7, slot3)) << "the previous panel above row 8";
+  EXPECT_TRUE(Near(rest, 400, 264, slot5)) << "the next panel below row 263";
+
+  // 16 frames (32 vertical blanks, 4 shots) shown, 16 hidden.
+  std::string prompt;
+  for (int f = 100; f <= 228; f += 8)
+    prompt += CountNear(ReadPng(run.Shot(f)), 112, 200, 360, 224, kPromptYellow) > 50 ? '#' : '.';
+  const std::size_t first = prompt.find_first_of(prompt[0] == '#' ? '.' : '#');
+  ASSERT_NE(first, std::string::npos) << prompt;
+  for (std::size_t i = first; i + 1 < prompt.size(); ++i)
+    EXPECT_EQ(prompt[i] != prompt[i + 1], (i + 1 - first) % 4 == 0) << prompt;
+
+  // Arrows both ways at entry 3, pulsing: the most any shot shows.
+  int up = 0, down = 0;
+  for (int f = 100; f <= 228; f += 8) {
+    const Image i = ReadPng(run.Shot(f));
+    up = std::max(up, CountOff(i, 10, 10, 30, 30, slot4));
+    down = std::max(down, CountOff(i, 10, 242, 30, 262, slot4));
+  }
+  EXPECT_GT(up, 200);
+  EXPECT_GT(down, 200);
+
+  // The highlight bar at y = 176 + 32 x row, left of the labels; the labels in place.
+  const auto barRows = [&](int from, int to) {
+    int row0 = 0, row1 = 0;
+    for (int f = from; f <= to; f += 10) {
+      const Image i = ReadPng(run.Shot(f));
+      row0 = std::max(row0, CountOff(i, 133, 178, 146, 206, slot4));
+      row1 = std::max(row1, CountOff(i, 133, 218, 146, 246, slot4));
+    }
+    return std::pair{row0, row1};
+  };
+  const auto [first0, first1] = barRows(300, 420);
+  EXPECT_GT(first0, 200);
+  EXPECT_EQ(first1, 0);
+  const auto [second0, second1] = barRows(460, 580);
+  EXPECT_EQ(second0, 0);
+  EXPECT_GT(second1, 200);
+  const Image menu = ReadPng(run.Shot(420));
+  EXPECT_GT(CountNear(menu, 150, 186, 330, 206, kLabelBlue), 1000) << "the normal-start label at y 184";
+  EXPECT_GT(CountNear(menu, 150, 218, 330, 238, kLabelBlue), 1000) << "the sharing label at y 216";
+
+  // Back on the carousel, the return question's window at (49, 143).
+  const Image popup = ReadPng(run.Shot(700));
+  EXPECT_TRUE(Near(popup, 49, 143, {240, 240, 240})) << "the window's corner";
+  EXPECT_TRUE(Near(popup, 55, 200, kWindowBlue));
+  EXPECT_TRUE(Near(popup, 420, 150, kWindowGreen));
+  EXPECT_TRUE(Near(popup, 48, 142, slot4)) << "nothing of the window left of and above it";
+}
+
+// Entry 0 of a first start: no up arrow, the down arrow pulsing.
+TEST(handover, NoUpArrowAtTheFirstEntry) {
+  LauncherRun run("first");
+  std::vector<int> shots;
+  for (int f = 250; f <= 370; f += 10) shots.push_back(f);
+  run.Start("answer message yes\n", 380, shots);
+  const Rgb slot0 = SlotColour(0);
+  int up = 0, down = 0;
+  for (int f : shots) {
+    const Image i = ReadPng(run.Shot(f));
+    up = std::max(up, CountOff(i, 10, 10, 30, 30, slot0));
+    down = std::max(down, CountOff(i, 10, 242, 30, 262, slot0));
+  }
+  EXPECT_EQ(up, 0);
+  EXPECT_GT(down, 200);
+}
+
+// Damaged or missing disc data leaves the launcher running to its hand-over; a loading picture
+// shorter than a frame is not copied.
+TEST(handover, MissingOrShortDataStillHandsOver) {
+  const struct {
+    const char* name;
+    bool writeShortArchive;
+    const char* logLine;  // null: none expected
+  } cases[] = {
+      {"no_archive", false, nullptr},
+      {"short_picture", true, "nowloading.dat holds 100 bytes, fewer than 557056; the display stays"},
+  };
+  for (const auto& c : cases) {
+    LauncherRun run(c.name);
+    run.StandIn(kDarts);
+    run.NoReturn();
+    fs::remove_all(run.DataDir());
+    fs::create_directories(run.DataDir());
+    if (c.writeShortArchive) {
+      const std::vector<std::uint8_t> archive =
+          tools::writeArchive({{"nowloading.dat", std::vector<std::uint8_t>(100, 0x7F), false}});
+      std::ofstream(run.DataDir() / "topmenu_psp.arc", std::ios::binary)
+          .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+    }
+    const std::string log = run.Start(DownStartCircle(8), 1200);
+    EXPECT_NE(log.find("darts.qmx.prx argument \"NORMAL\""), std::string::npos) << c.name << "\n" << log;
+    EXPECT_NE(log.find("launcher_standin: argument [NORMAL]"), std::string::npos) << c.name;
+    if (c.logLine != nullptr) EXPECT_NE(log.find(c.logLine), std::string::npos) << c.name << "\n" << log;
+  }
+}

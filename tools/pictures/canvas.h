@@ -1,0 +1,47 @@
+// A small RGBA canvas for placeholder pictures: fills, outlines and text
+// rendered through FreeType, written out as a GIM picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools::pictures {
+
+// 0xAABBGGRR, as the pictures store their pixels.
+constexpr std::uint32_t Rgba(int r, int g, int b, int a = 255) {
+  return std::uint32_t(r) | std::uint32_t(g) << 8 | std::uint32_t(b) << 16 |
+         std::uint32_t(a) << 24;
+}
+
+class Canvas {
+ public:
+  Canvas(int width, int height, std::uint32_t fill = 0);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  std::uint32_t at(int x, int y) const { return pixels_[y * width_ + x]; }
+  const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+  void Fill(int x, int y, int w, int h, std::uint32_t colour);
+  void Outline(int x, int y, int w, int h, int thickness, std::uint32_t colour);
+  // Text in the font at a pixel height, its top-left corner at (x, y); the text is scaled down
+  // to fit maxWidth pixels when that is given.
+  void Text(int x, int y, int pixelHeight, std::uint32_t colour, const std::string& text,
+            int maxWidth = 0);
+  // Text centred in the rectangle.
+  void TextCentred(int x, int y, int w, int h, int pixelHeight, std::uint32_t colour,
+                   const std::string& text);
+  std::vector<std::uint8_t> Gim() const;
+
+ private:
+  void Blend(int x, int y, std::uint32_t colour, int coverage);
+  int width_, height_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+// Opens the TrueType font that every Canvas draws with; false when it cannot be read.
+bool OpenFont(const char* path);
+
+// Width in pixels of a text at a pixel height.
+int TextWidth(int pixelHeight, const std::string& text);
+
+}  // namespace tools::pictures
