@@ -81,7 +81,24 @@ void Steps12() {
   if (!gRules->requestVariant || gameLoop.state == kStateRun) Call(kSlotEndOfPass);
 }
 
+// Tablespin: a request left pending is retried every pass. One made while the machine waits to
+// enter a scene redirects the switch, so the enter step cannot wait on it for ever.
+bool TakePendingRequest() {
+  if (!gRules->requestVariant || gameLoop.pendingScene == -1) return false;
+  if (gameLoop.state != kStateEnter) {
+    requestScene();
+    return false;
+  }
+  const int scene = gameLoop.pendingScene;
+  gameLoop.pendingScene = -1;
+  if (!KnownScene(scene)) return false;
+  gameLoop.nextScene = scene;
+  gameLoop.state = kStateInit;
+  return true;
+}
+
 void PlayGame12() {
+  if (TakePendingRequest()) return;
   if (gameLoop.state == kStateLeave) {
     Leave12();
     return;
@@ -94,7 +111,7 @@ void PlayGame12() {
     return;
   }
   if (gameLoop.state == kStateEnter) {
-    // A pending request holds the enter step; the main loop retries the request every pass.
+    // A pending request holds the enter step until the next pass takes it.
     if (!(gRules->requestVariant && gameLoop.pendingScene != -1)) Enter12();
     return;
   }
