@@ -205,3 +205,55 @@ TEST(Tablespin, RunAndHoldCounters) {
 }
 
 }  // namespace
+
+namespace {
+
+bool gObjectExists = false;
+bool ObjectExists() { return gObjectExists; }
+
+TEST(DrawPasses, FirstDrawAlphaRules) {
+  const struct {
+    FwMachine form;
+    bool shooting;
+    int current, next;
+    bool object;
+    float alpha;  // with the fade counter at 4
+  } cases[] = {
+      {FwMachine::SixExit7, false, kSceneTitle, kSceneExit7, true, 0.4f},  // block, digito: fades before the exit
+      {FwMachine::SixExit7, false, kSceneTitle, kScenePlay, true, 1.0f},
+      {FwMachine::SixExit6, false, kSceneTitle, kSceneExit, true, 0.4f},   // veilrunner, card
+      {FwMachine::SixExit7, true, kSceneTitle, kSceneExit7, true, 0.4f},   // shooting
+      {FwMachine::SixExit7, true, kSceneTitle, kScenePlay, true, 0.4f},
+      {FwMachine::SixExit7, true, kScenePlay, kSceneTitle, false, 0.0f},   // play before its object
+      {FwMachine::SixExit7, true, kScenePlay, kSceneTitle, true, 1.0f},
+      {FwMachine::SixExit7, true, kSceneTitle, kSceneTitle, false, 1.0f},
+  };
+  fwSetPlayObjectQuery(ObjectExists);
+  for (const auto& c : cases) {
+    FwMachineRules r = Rules(c.form);
+    r.shootingAlpha = c.shooting;
+    fwtest::install(r);
+    gameLoop.record = &sceneTable[c.current];
+    gameLoop.currentScene = c.current;
+    gameLoop.nextScene = c.next;
+    gameLoop.fadeCounter = 4;
+    gObjectExists = c.object;
+    fwDrawFirst();
+    EXPECT_FLOAT_EQ(kitFadeAlpha, c.alpha) << c.shooting << " " << c.current << "->" << c.next;
+  }
+  fwSetPlayObjectQuery(nullptr);
+  kitFadeAlpha = 1.0f;
+}
+
+TEST(Logs, DartsLogsTheSubMenuOncePerVisit) {
+  FwMachineRules r = Rules(FwMachine::Twelve);
+  r.logs = FwMachineRules::Darts;
+  fwtest::install(r);
+  testing::internal::CaptureStderr();
+  Reach(kSceneTitle);
+  for (int i = 0; i < 5; ++i) playGame();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, "GAME_INIT_MODE\nGAME_EXIT_GAME\nGAME_SUBMENU\n");
+}
+
+}  // namespace
