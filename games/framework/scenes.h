@@ -1,0 +1,27 @@
+// The scenes every small game shares: start-up 5, title 0, controls 3, credits 4, the exit
+// scene and the timed picture scene 6 of block, shooting and digito, and the stand-in for the
+// setup screens (scene 1) until they exist. Each set-up fills its scene's record.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::uint32_t kPadCircle = 0x2000;  // pressed-word bits
+constexpr std::uint32_t kPadCross = 0x4000;
+
+extern std::int32_t titleCursor;      // 0..2, kept across visits
+extern std::int32_t timedSceneFrames; // frames the timed picture scene has shown
+
+void enterScene5();
+void enterTitleScene();
+void enterScene3();
+void enterScene4();
+void enterExitScene();
+void enterScene6();
+void enterSetupSceneStub();
+// The record's set-ups by scene number for the module's form, with its own play and setup.
+struct FwSceneSetups;
+FwSceneSetups fwCommonSetups();
+// Plays an SE cue the way the module plays its menu cues (one-shot or by index).
+int fwMenuSe(int index);
+// The menu BGM of veilrunner and card: BGM handle 0 as BGM.
+int playMenuBgm();

@@ -1,0 +1,23 @@
+// The small games' shell: AppMain and the module main loop in its three forms (full; short;
+// battle hand-off), with the module-wide state other units read.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/io/vlibfile.h"
+#include "engine/system/vlibpad.h"
+
+extern std::int32_t fwFrameCounter;       // completed passes
+extern vlibDataHandle fwCommonArchive;    // "commonpsp.arc"
+extern vlibPadPublished fwPad;            // the main loop's pad record
+extern bool fwCaptureOn;                  // block's capture toggle
+extern std::int32_t fwCaptureValue;       // kept between vlibCaptureStop and vlibCaptureStart
+
+// The module main loop; start mode 0 is the only one AppMain passes.
+void fwMainLoop(int startMode);
+// The module's one-time initialisation: scene units, scene machine towards scene 5, generator.
+void initGameSystem();
+// Block's capture toggle: L and R held with SELECT newly pressed turns capture on or off.
+void fwCaptureToggle(const vlibPadPublished& pad);
+// Runs the record: initialise, main loop, 60 idle frames, sound terminate, launcher.
+int fwAppMain(const struct FwModule& module);

@@ -1,0 +1,22 @@
+// The drawing variants some small games carry in place of the kit's: table tennis's sheet draws,
+// which multiply the colour's alpha by the fade alpha instead of replacing it, and the ninja
+// game's text areas, which skip silently past the last area, with its centred label.
+#pragma once
+
+#include "engine/kit/kitsheet.h"
+#include "engine/kit/kittext.h"
+
+// The colour a table-tennis draw uses: alpha times the kit's fade alpha while a fade runs.
+void tsFadedColour(const float* colour, float out[4]);
+// Table tennis's sized cell draws: on the front layer at priority 1, on the back layer at -1.
+void tsDrawCellSized(int cell, const float* colour, float x, float y, float width, float height);
+void tsDrawCellSizedBack(int cell, const float* colour, float x, float y, float width, float height);
+
+// The ninja game's area take and string writer: nothing, and no log, past area 39.
+void veilTextAreaInc(int x, int y, int cellWidth, int cellHeight, int gap, int columns);
+void veilWriteString(int column, const float* colour, const char* text);
+// The x that centres a text of two-byte characters on the screen: 240 - (width + spacing) x
+// bytes x 0.25 (pixels).
+float veilCentredX(float cellWidth, float spacing, const char* text);
+// Writes the label centred on the screen; an empty text writes nothing.
+void veilDrawCentredLabel(const kitLabel* label, const float* colour, const char* text, float spacing);

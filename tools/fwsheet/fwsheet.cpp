@@ -1,0 +1,188 @@
+// The small games' placeholder sheet, tones and shared archive.
+#include "tools/fwsheet/fwsheet.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <stdexcept>
+
+#include "tools/adpcm/adpcm_encoder.h"
+#include "tools/archive_writer.h"
+#include "tools/pictures/pictures.h"
+#include "tools/tnxd/tnxdwriter.h"
+
+namespace tools::fwsheet {
+namespace {
+
+constexpr int kBigSide = 512;    // texels of the five full-screen pictures
+constexpr int kSmallSide = 256;  // texels of the five pictures of small cells
+constexpr int kBigCells[] = {1, 14, 15, 16, 34};  // 480 x 272 each, one a picture
+
+struct Size {
+  int width, height;
+};
+
+Size CellSize(int n) {
+  for (int big : kBigCells)
+    if (n == big) return {480, 272};
+  if (n >= 17 && n <= 31) return {32, 16};         // the title strip
+  if (n == 2) return {64, 16};
+  if (n >= 3 && n <= 6) return {160, 64};          // top pictures
+  if (n >= 36 && n <= 44) return {8, 8};           // window
+  if (n == 47) return {8, 24};                     // bar joint
+  if (n >= 45 && n <= 55) return {16, 24};         // bar parts, boxes of 16 / 24
+  if (n >= 56 && n <= 64) return {8, 40};          // boxes of 8 / 40
+  if (n == 80) return {160, 24};
+  if (n == 92) return {128, 24};
+  if (n == 90 || n == 91 || (n >= 65 && n <= 68)) return {16, 16};
+  return {32, 32};                                 // buttons 69..78 and the rest
+}
+
+const char* const kButtons[10] = {"十字", "アナ", "L", "R", "START", "SEL", "△", "○", "×", "□"};
+
+// Decodes UTF-8 into code points.
+std::vector<unsigned> CodePoints(const std::string& text) {
+  std::vector<unsigned> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    unsigned cp = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < text.size(); ++k) cp = cp << 6 | (text[i + k] & 0x3F);
+    out.push_back(cp);
+    i += std::size_t(extra) + 1;
+  }
+  return out;
+}
+
+struct Canvas {
+  int side;
+  std::vector<std::uint8_t> rgba;
+  void Put(int x, int y, std::uint32_t rgb, int coverage) {
+    if (x < 0 || y < 0 || x >= side || y >= side) return;
+    std::uint8_t* p = &rgba[(std::size_t(y) * side + x) * 4];
+    for (int c = 0; c < 3; ++c) {
+      const int want = int(rgb >> (16 - 8 * c) & 0xFF);
+      p[c] = std::uint8_t((p[c] * (255 - coverage) + want * coverage) / 255);
+    }
+    p[3] = 255;
+  }
+};
+
+// Renders the label centred in the cell, dark on light colours and light on dark ones.
+void Label(FT_Face face, Canvas& canvas, const Place& place, int cell) {
+  const std::uint32_t fill = cellColour(cell);
+  const int light = int(fill >> 16 & 0xFF) * 3 + int(fill >> 8 & 0xFF) * 6 + int(fill & 0xFF);
+  const std::uint32_t ink = light > 1280 ? 0x000000 : 0xFFFFFF;
+  const int pixels = std::min(place.height - 2, 16);
+  if (pixels < 6) return;  // too small for a legible label; the colour tells it apart
+  FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
+  const std::vector<unsigned> text = CodePoints(cellLabel(cell));
+  int width = 0;
+  for (unsigned cp : text)
+    if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) == 0) width += int(face->glyph->advance.x >> 6);
+  int penX = place.x + (place.width - width) / 2;
+  const int baseline = place.y + (place.height + pixels * 3 / 4) / 2;
+  for (unsigned cp : text) {
+    if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0) continue;
+    const FT_Bitmap& b = face->glyph->bitmap;
+    for (unsigned y = 0; y < b.rows; ++y)
+      for (unsigned x = 0; x < b.width; ++x) {
+        const int px = penX + face->glyph->bitmap_left + int(x), py = baseline - face->glyph->bitmap_top + int(y);
+        if (px < place.x || py < place.y || px >= place.x + place.width || py >= place.y + place.height) continue;
+        canvas.Put(px, py, ink, b.buffer[y * unsigned(b.pitch) + x]);
+      }
+    penX += int(face->glyph->advance.x >> 6);
+  }
+}
+
+}  // namespace
+
+std::vector<Place> layout() {
+  std::vector<Place> places(kCells);
+  int nextBig = 0;
+  int picture = kPictures / 2, x = 0, y = 0, shelf = 0;
+  for (int n = 0; n < kCells; ++n) {
+    const Size s = CellSize(n);
+    if (s.width == 480) {
+      places[std::size_t(n)] = {nextBig++, 0, 0, s.width, s.height};
+      continue;
+    }
+    if (x + s.width > kSmallSide) x = 0, y += shelf, shelf = 0;
+    if (y + s.height > kSmallSide) ++picture, x = 0, y = 0, shelf = 0;
+    if (picture >= kPictures) throw std::logic_error("the small cells do not fit the sheet");
+    places[std::size_t(n)] = {picture, x, y, s.width, s.height};
+    x += s.width;
+    shelf = std::max(shelf, s.height);
+  }
+  return places;
+}
+
+std::uint32_t cellColour(int cell) {
+  // Hues a golden angle apart, two brightness levels alternating, so neighbours differ plainly.
+  const double hue = std::fmod(cell * 0.618033988749895, 1.0) * 6.0;
+  const double value = cell % 2 ? 0.95 : 0.7, saturation = 0.75;
+  const int sector = int(hue);
+  const double f = hue - sector;
+  const double p = value * (1 - saturation), q = value * (1 - saturation * f), t = value * (1 - saturation * (1 - f));
+  const double rgb[6][3] = {{value, t, p}, {q, value, p}, {p, value, t}, {p, q, value}, {t, p, value}, {value, p, q}};
+  const auto byte = [](double v) { return std::uint32_t(std::lround(v * 255.0)); };
+  return byte(rgb[sector][0]) << 16 | byte(rgb[sector][1]) << 8 | byte(rgb[sector][2]);
+}
+
+std::string cellLabel(int cell) {
+  if (cell >= 69 && cell <= 78) return kButtons[cell - 69];
+  return std::to_string(cell);
+}
+
+std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath) {
+  FT_Library library;
+  FT_Face face;
+  if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, fontPath, 0, &face) != 0)
+    throw std::runtime_error(std::string("cannot open the font ") + fontPath);
+  std::vector<Canvas> canvases;
+  for (int p = 0; p < kPictures; ++p) {
+    const int side = p < kPictures / 2 ? kBigSide : kSmallSide;
+    canvases.push_back({side, std::vector<std::uint8_t>(std::size_t(side) * side * 4, 0)});
+  }
+  const std::vector<Place> places = layout();
+  for (int n = 0; n < kCells; ++n) {
+    const Place& pl = places[std::size_t(n)];
+    Canvas& c = canvases[std::size_t(pl.picture)];
+    for (int y = pl.y; y < pl.y + pl.height; ++y)
+      for (int x = pl.x; x < pl.x + pl.width; ++x) c.Put(x, y, cellColour(n), 255);
+    Label(face, c, pl, n);
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  std::vector<std::vector<std::uint8_t>> files;
+  for (const Canvas& c : canvases) {
+    pictures::GimPicture gim;
+    gim.width = gim.height = c.side;
+    gim.pixels = c.rgba;
+    files.push_back(pictures::writeGim(gim));
+  }
+  return files;
+}
+
+std::vector<std::uint8_t> writeTone(int number) {
+  constexpr int kSamples = 4410;  // 0.1 s at 44100 Hz
+  const double hz = 330.0 * std::pow(2.0, (number % 24) / 12.0);
+  std::vector<std::int16_t> pcm(kSamples);
+  for (int i = 0; i < kSamples; ++i)
+    pcm[std::size_t(i)] = std::int16_t(6000.0 * std::sin(2 * 3.14159265358979 * hz * i / 44100.0));
+  tnxd::Resource r;
+  tnxd::Wave w;
+  r.body = adpcm::encode(pcm.data(), pcm.size(), -1);
+  w.waveSize = std::uint32_t(r.body.size());
+  w.endSample = kSamples;
+  r.waves = {w};
+  return tnxd::write(r);
+}
+
+std::vector<std::uint8_t> writeCommonArchive(const std::string& module) {
+  const std::string text = "placeholder shared archive of " + module + "\n";
+  return writeArchive({ArchiveFile{"readme.txt", std::vector<std::uint8_t>(text.begin(), text.end())}});
+}
+
+}  // namespace tools::fwsheet
