@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/tests/test_layers.h"
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dtext.h"
 #include "engine/system/vlibpad.h"
@@ -150,7 +151,7 @@ TEST(Pulse, TriangleOverSixtyFrames) {
 class Carousel : public ::testing::Test {
  protected:
   void SetUp() override {
-    l.m_Layer = reinterpret_cast<v2dBase*>(0x100);  // recorded by address only
+    l.m_Layer = test_layers::Layer(0);
     l.m_IconTotal = launcherVisibleCount();
     l.m_Sounds = kSounds;
     l.m_PartsPicture = kParts;
@@ -325,7 +326,7 @@ class PopupTest : public ::testing::Test {
     p.m_ButtonCount = 2;
     p.m_Sounds = kSounds;
     p.m_Slide = 1;
-    p.m_Layer = reinterpret_cast<v2dBase*>(0x100);
+    p.m_Layer = test_layers::Layer(0);
     gPlayed.clear();
   }
   void Frame(std::uint32_t pressed) {

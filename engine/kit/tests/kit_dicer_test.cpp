@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/tests/test_layers.h"
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dtext.h"
 #include "engine/kit/kitsheet.h"
@@ -37,8 +38,8 @@ namespace {
 class KitDicer : public ::testing::Test {
  protected:
   void SetUp() override {
-    kitLayerFront = reinterpret_cast<v2dBase*>(0x100);
-    kitLayerBack = reinterpret_cast<v2dBase*>(0x200);
+    kitLayerFront = test_layers::Layer(0);
+    kitLayerBack = test_layers::Layer(1);
     vlibPictureSheet::Init(&sheet_, 1, textures_, cells_, 2);
     gQueued.clear();
   }

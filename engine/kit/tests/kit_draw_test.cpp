@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/graphics/tests/test_layers.h"
 #include "engine/graphics/v2dbase.h"
 #include "engine/kit/kitgame.h"
 #include "engine/kit/kitsheet.h"
@@ -80,8 +81,8 @@ class KitDraw : public ::testing::Test {
     return out;
   }
 
-  v2dBase* front_ = reinterpret_cast<v2dBase*>(0x100);  // recorded by address only
-  v2dBase* back_ = reinterpret_cast<v2dBase*>(0x200);
+  v2dBase* front_ = test_layers::Layer(0);
+  v2dBase* back_ = test_layers::Layer(1);
   std::int32_t textures_[2] = {7, 9};
   std::vector<kitCell> cells_ = Cells();
   vlibPictureSheet sheet_{};

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/graphics/tests/test_layers.h"
 #include "engine/graphics/v2dbase.h"
 #include "engine/kit/kitgame.h"
 #include "games/framework/menusheet.h"
@@ -66,8 +67,8 @@ class Draw : public ::testing::Test {
       if (s.Visible()) out.push_back(int(s.source[0]));
     return out;
   }
-  v2dBase* front_ = reinterpret_cast<v2dBase*>(0x100);
-  v2dBase* back_ = reinterpret_cast<v2dBase*>(0x200);
+  v2dBase* front_ = test_layers::Layer(0);
+  v2dBase* back_ = test_layers::Layer(1);
   std::int32_t textures_[1] = {3};
   std::vector<kitCell> cells_ = Cells();
   vlibPictureSheet sheet_{};
