@@ -104,12 +104,14 @@ struct Encoder {
   }
 };
 
-bool encodeVideo(const MovieOptions& o, std::vector<Encoded>& out) {
+bool encodeVideo(const MovieOptions& o, const PictureSource& picture, std::vector<Encoded>& out) {
   Encoder e;
   if (!e.open(o.width, o.height)) return false;
   for (int n = 0; n < o.frames; ++n) {
     if (av_frame_make_writable(e.frame) < 0) return false;
-    toYuv(testPicture(n, o.width, o.height), o.width, o.height, e.frame);
+    const std::vector<uint8_t> rgba = picture(n);
+    if (rgba.size() != size_t(o.width) * o.height * 4) return false;
+    toYuv(rgba, o.width, o.height, e.frame);
     e.frame->pts = n;
     if (!e.send(e.frame, out, o)) return false;
   }
@@ -250,10 +252,14 @@ std::vector<int16_t> testSound(int samples) {
 }
 
 std::vector<uint8_t> writeTestMovie(const MovieOptions& o) {
+  return writeMovie(o, [&o](int n) { return testPicture(n, o.width, o.height); });
+}
+
+std::vector<uint8_t> writeMovie(const MovieOptions& o, const PictureSource& picture) {
   std::vector<Encoded> units;
   // The console's movie size limits; even sizes for the 4:2:0 pictures.
   if (o.width < 2 || o.width > 480 || o.height < 2 || o.height > 272 || o.width % 2 || o.height % 2 ||
-      o.frames <= 0 || o.frames > 100000 || !encodeVideo(o, units))
+      o.frames <= 0 || o.frames > 100000 || !encodeVideo(o, picture, units))
     return {};
   if (o.sound) encodeSound(o, units);
   std::stable_sort(units.begin(), units.end(), [](const Encoded& a, const Encoded& b) { return a.stamp < b.stamp; });

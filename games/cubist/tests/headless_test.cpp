@@ -105,6 +105,8 @@ class ModuleRun {
   fs::path dir_;
 };
 
+// The runs below start with "RETURN", which skips the opening movie, so that their frame numbers
+// do not depend on its length.
 // The road to the first stage and through its game over: SINGLE MODE, the stage-mode box, a step
 // to the second column (a normal cube at the front), a mark on the player's cell, a step back, the capture when the front row rests on the mark, then
 // waiting at the front edge until the lost row takes the player.
@@ -143,7 +145,7 @@ TEST(Headless, TitleStageAndExtra) {
                              "3600-3603 pad down\n"
                              "3700-3703 pad down\n"
                              "3800-3803 pad circle\n";
-  const std::string log = run.Start(script, 4600, {190, 400, 600, 1100, 2200, 2850, 3300});
+  const std::string log = run.Start(script, 4600, {190, 400, 600, 1100, 2200, 2850, 3300}, "RETURN");
 
   ExpectTitle(ReadPng(run.Shot(190)));
   const Image boxes = ReadPng(run.Shot(400));
@@ -182,13 +184,13 @@ TEST(Headless, OfficialSiteHandsOverWithOwnPath) {
   const char script[] =
       "200-203 pad up\n"
       "300-303 pad circle\n";
-  const std::string absent = run.Start(script, 900, {});
+  const std::string absent = run.Start(script, 900, {}, "RETURN");
   EXPECT_NE(absent.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/basic/htmlviewer.prx argument "
                         "\"disc0:/PSP_GAME/USRDIR/cubist/src/cubist.qmx.prx\" (no module installed there)"),
             std::string::npos)
       << absent;
   run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
-  const std::string log = run.Start(script, 900, {});
+  const std::string log = run.Start(script, 900, {}, "RETURN");
   EXPECT_NE(log.find("viewer stand-in started with:"), std::string::npos) << log;
   EXPECT_NE(log.find("[--argument] [disc0:/PSP_GAME/USRDIR/cubist/src/cubist.qmx.prx]"), std::string::npos)
       << log;
@@ -198,14 +200,15 @@ TEST(Headless, MultiPlayCursor) {
   ModuleRun run("multi");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   // Opened on MULTI MODE; UP wraps to EXTRA (OFFICIAL SITE and SINGLE MODE cannot be reached);
-  // DOWN comes back to MULTI MODE, DOWN again to EXTRA, which is confirmed.
+  // DOWN comes back to MULTI MODE, DOWN again to EXTRA, which is confirmed. The opening movie
+  // plays first (three seconds, 180 vertical blanks).
   const char script[] =
-      "200-203 pad up\n"
-      "260-263 pad down\n"
-      "320-323 pad down\n"
-      "380-383 pad circle\n";
-  const std::string log = run.Start(script, 1000, {150, 230, 290}, "MULTI PLAY");
-  const Image opened = ReadPng(run.Shot(150)), up = ReadPng(run.Shot(230)), down = ReadPng(run.Shot(290));
+      "380-383 pad up\n"
+      "440-443 pad down\n"
+      "500-503 pad down\n"
+      "560-563 pad circle\n";
+  const std::string log = run.Start(script, 1180, {330, 410, 470}, "MULTI PLAY");
+  const Image opened = ReadPng(run.Shot(330)), up = ReadPng(run.Shot(410)), down = ReadPng(run.Shot(470));
   EXPECT_TRUE(BarOnRow(opened, 1) && !BarOnRow(opened, 0)) << "opened on MULTI MODE";
   EXPECT_TRUE(BarOnRow(up, 2) && !BarOnRow(up, 3)) << "UP wraps to EXTRA, not OFFICIAL SITE";
   EXPECT_TRUE(BarOnRow(down, 1) && !BarOnRow(down, 0)) << "DOWN wraps to MULTI MODE";
@@ -215,8 +218,8 @@ TEST(Headless, MultiPlayCursor) {
 TEST(Headless, ScriptRunTwiceGivesEqualPictures) {
   ModuleRun first("twice1"), second("twice2");
   const std::string script = "200-203 pad circle\n420-423 pad circle\n800-803 pad circle\n";
-  first.Start(script, 1000, {300, 600, 900});
-  second.Start(script, 1000, {300, 600, 900});
+  first.Start(script, 1000, {300, 600, 900}, "RETURN");
+  second.Start(script, 1000, {300, 600, 900}, "RETURN");
   for (int frame : {300, 600, 900}) {
     const Image a = ReadPng(first.Shot(frame)), b = ReadPng(second.Shot(frame));
     ASSERT_FALSE(a.rgba.empty());
