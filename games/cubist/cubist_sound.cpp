@@ -292,5 +292,6 @@ void title_movie(int movie) {
   }
   vlibMpegReleaseDisplay();
   Steps(4);
-  if (movie != kCubistMovieOpening) vlibTextGetDefault()->ClearLine(2);
+  vlib::graphics::v3dText* text = vlibTextGetDefault();
+  if (movie != kCubistMovieOpening && text) text->ClearLine(2);
 }
