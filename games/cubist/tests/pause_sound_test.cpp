@@ -228,6 +228,12 @@ TEST_F(CubistSound, CharacterVoicesLoadOnceAndChange) {
   EXPECT_TRUE(gCalls.empty()) << "the same character loads nothing";
   title_player_se_play(2, 0);
   EXPECT_EQ(gCalls, std::vector<std::string>{"play 12 effect slot -1 cue 0"});
+  DUZAZOVIZav app;
+  app.localPlayer = 1;
+  gApp = &app;
+  title_player_se_play(2, 0);
+  EXPECT_EQ(Count("play "), 1) << "another console's player";
+  gApp = nullptr;
 
   gCalls.clear();
   saveRecord.characterIndex = 8;
@@ -417,13 +423,19 @@ TEST_F(PauseScreen, ConfirmationsOpenOnNoAndTheCursorSurvives) {
 
 TEST_F(PauseScreen, KeyMapFollowsTheKeyTypeEveryFrame) {
   const std::int32_t table[4][4] = {{0, 0, 2, 3}, {0, 1, 2, 3}, {1, 1, 2, 3}, {0, 0, 2, 1}};
-  pauseScreen = 1;
+  keyCursor = 1;
+  pauseCursor = 1;
+  Frame(0, kPadCircle);
+  ASSERT_EQ(pauseScreen, 1);
+  EXPECT_EQ(keyCursor, 0) << "KEY CONFIG opens on the type line";
+  saveRecord.stageChoice = 7;
   for (int type = 0; type < 4; ++type) {
     saveRecord.keyType = type;
     for (std::int32_t& k : saveRecord.keyMap) k = 5;
     Frame(0);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(saveRecord.keyMap[i], table[type][i]) << type << " " << i;
   }
+  EXPECT_EQ(saveRecord.stageChoice, 7) << "the record's next word untouched";
   Frame(kPadRight);
   EXPECT_EQ(saveRecord.keyType, 0) << "RIGHT wraps D to A";
   EXPECT_EQ(keyRecord[0][3], 3) << "player 0's keys follow";
