@@ -45,7 +45,8 @@ std::uint32_t PauseDirection() {
 }
 
 // Moves a cursor over `items` entries with wrap-around when the direction is one of its two.
-void Move(std::int32_t& cursor, int items, std::uint32_t d, std::uint32_t back, std::uint32_t ahead) {
+void Move(std::int32_t& cursor, int items, std::uint32_t d, std::uint32_t back,
+          std::uint32_t ahead) {
   if (d != back && d != ahead) return;
   cursor = (cursor + (d == ahead ? 1 : items - 1)) % items;
   title_se_play(kCueCursor);
@@ -175,12 +176,22 @@ void cubist_pause_draw() {
   DrawWindow();
   const std::uint32_t d = PauseDirection();
   switch (pauseScreen) {
-    case kPauseMainList: MainList(d); break;
-    case kCamera: Camera(d); break;
-    case kKeyConfig: KeyConfig(d); break;
+    case kPauseMainList:
+      MainList(d);
+      break;
+    case kCamera:
+      Camera(d);
+      break;
+    case kKeyConfig:
+      KeyConfig(d);
+      break;
     case kResume:
     case kRestart:
-    case kExit: Confirm(d); break;
-    default: BackToList(); break;
+    case kExit:
+      Confirm(d);
+      break;
+    default:
+      BackToList();
+      break;
   }
 }

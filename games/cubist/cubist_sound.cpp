@@ -4,10 +4,9 @@
 
 #include <cstdio>
 
+#include "engine/graphics/v3dtext.h"
 #include "engine/gu/vlibgu.h"
 #include "engine/movie/vlibmpeg.h"
-#include "engine/system/vlibtext.h"
-#include "engine/graphics/v3dtext.h"
 #include "games/cubist/cubist_game.h"
 #include "games/cubist/cubist_hud.h"
 #include "games/cubist/cubist_pad.h"
@@ -22,15 +21,14 @@ const char kDataDir[] = "disc0:/PSP_GAME/USRDIR/cubist/data/";
 const char kSoundDir[] = "disc0:/PSP_GAME/USRDIR/cubist/data/cubist_bgm/";
 
 const char* const kCueNames[kCubistCues] = {
-    "Decis1", "Decis2",     "Cancel",  "Move",     "Mark",      "MarkXB",
-    "Rotate1A", "Captr1",   "Captr2",  "AdvA",     "Fall1",     "Fall2",
-    "SetQ",   "Brake",      "Excellent", "Perfect", "Grate",    "PerfectCho",
-    "TryFin", "CuRotate",   "QbriP",   "QrotateEQ", "100_ok",   "QubriM"};
+    "Decis1", "Decis2",     "Cancel", "Move",     "Mark",  "MarkXB",    "Rotate1A",  "Captr1",
+    "Captr2", "AdvA",       "Fall1",  "Fall2",    "SetQ",  "Brake",     "Excellent", "Perfect",
+    "Grate",  "PerfectCho", "TryFin", "CuRotate", "QbriP", "QrotateEQ", "100_ok",    "QubriM"};
 const char* const kJingleNames[kCubistJingles] = {"CUBIST_10", "CUBIST_22", "CUBIST_23",
                                                   "CUBIST_24"};
-const char* const kStageVoiceNames[kCubistStageVoices] = {
-    "1stStage", "2ndStage", "3rdStage", "4thStage", "5thStage",
-    "6thStage", "7thStage", "8thStage", "FinStage"};
+const char* const kStageVoiceNames[kCubistStageVoices] = {"1stStage", "2ndStage", "3rdStage",
+                                                          "4thStage", "5thStage", "6thStage",
+                                                          "7thStage", "8thStage", "FinStage"};
 const char* const kCharacterNames[kCubistCharacters] = {"ORIN", "BRAM", "CLEO", "DORN", "ESME",
                                                         "FITZ", "GALE", "HALE", "IVO"};
 const char* const kEndingMovies[kCubistCharacters] = {
@@ -188,7 +186,8 @@ void title_bgm_banks_init() {
   for (int k = 0; k < kCubistJingles; ++k)
     if (s.jingleHandle[k] < 0) s.jingleHandle[k] = vlibSoundLoadBank(kJingleNames[k], 0);
   for (int k = 0; k < kCubistStageVoices; ++k)
-    if (s.stageVoiceHandle[k] < 0) s.stageVoiceHandle[k] = vlibSoundLoadBank(kStageVoiceNames[k], 0);
+    if (s.stageVoiceHandle[k] < 0)
+      s.stageVoiceHandle[k] = vlibSoundLoadBank(kStageVoiceNames[k], 0);
   UseDataDir();
 }
 

@@ -11,9 +11,9 @@
 
 inline constexpr int kCubistCues = 24;
 inline constexpr int kCubistJingles = 4;
-inline constexpr int kCubistStageVoices = 9;   // stage voices 1..9
-inline constexpr int kCubistCharacters = 9;    // characterIndex 0..8
-inline constexpr int kCubistVoices = 3;        // voices of a character
+inline constexpr int kCubistStageVoices = 9;       // stage voices 1..9
+inline constexpr int kCubistCharacters = 9;        // characterIndex 0..8
+inline constexpr int kCubistVoices = 3;            // voices of a character
 inline constexpr int kCubistNumberedStages = 100;  // numbered voices of stages 0..99
 
 // Movie numbers of title_movie: 0..8 the character endings, 10 the opening, 111 the staff roll.

@@ -21,9 +21,9 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kRate = 44100;          // samples a second
-constexpr int kBlockSamples = 28;     // samples of one ADPCM block
-constexpr int kNoteSamples = 11025;   // a quarter second
+constexpr int kRate = 44100;         // samples a second
+constexpr int kBlockSamples = 28;    // samples of one ADPCM block
+constexpr int kNoteSamples = 11025;  // a quarter second
 
 using Pcm = std::vector<std::int16_t>;
 
@@ -33,7 +33,8 @@ void AddTone(Pcm& pcm, int at, int samples, double hz, double amplitude, double 
   for (int i = 0; i < samples; ++i) {
     const double attack = std::min(1.0, i / 220.0);
     const double fall = 1.0 - (1.0 - tail) * i / samples;
-    const double v = pcm[std::size_t(at + i)] + amplitude * attack * fall * std::sin(2 * kPi * hz * i / kRate);
+    const double v =
+        pcm[std::size_t(at + i)] + amplitude * attack * fall * std::sin(2 * kPi * hz * i / kRate);
     pcm[std::size_t(at + i)] = std::int16_t(std::max(-32000.0, std::min(32000.0, v)));
   }
 }
@@ -91,10 +92,12 @@ Pcm Voice(int n) {
   return pcm;
 }
 
-bool Write(const std::string& dir, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+bool Write(const std::string& dir, const std::string& name,
+           const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(dir + "/" + name + ".tnd", std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (!out) std::fprintf(stderr, "cubist_sounds: cannot write %s/%s.tnd\n", dir.c_str(), name.c_str());
+  if (!out)
+    std::fprintf(stderr, "cubist_sounds: cannot write %s/%s.tnd\n", dir.c_str(), name.c_str());
   return bool(out);
 }
 
@@ -107,9 +110,9 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   static const char* const kCues[24] = {
-      "Decis1", "Decis2",   "Cancel",    "Move",    "Mark",  "MarkXB",   "Rotate1A",   "Captr1",
-      "Captr2", "AdvA",     "Fall1",     "Fall2",   "SetQ",  "Brake",    "Excellent",  "Perfect",
-      "Grate",  "PerfectCho", "TryFin",  "CuRotate", "QbriP", "QrotateEQ", "100_ok",   "QubriM"};
+      "Decis1", "Decis2",     "Cancel", "Move",     "Mark",  "MarkXB",    "Rotate1A",  "Captr1",
+      "Captr2", "AdvA",       "Fall1",  "Fall2",    "SetQ",  "Brake",     "Excellent", "Perfect",
+      "Grate",  "PerfectCho", "TryFin", "CuRotate", "QbriP", "QrotateEQ", "100_ok",    "QubriM"};
   static const char* const kStages[9] = {"1stStage", "2ndStage", "3rdStage", "4thStage", "5thStage",
                                          "6thStage", "7thStage", "8thStage", "FinStage"};
   static const char* const kCharacters[9] = {"ORIN", "BRAM", "CLEO", "DORN", "ESME",
@@ -128,6 +131,8 @@ int main(int argc, char** argv) {
     ok &= Write(dir, name, Bank(Voice(voice++), false));
   }
   for (const char* character : kCharacters)
-    for (int k = 0; k < 3; ++k) ok &= Write(dir, std::string(character) + "_" + std::to_string(k), Bank(Voice(voice++), false));
+    for (int k = 0; k < 3; ++k)
+      ok &=
+          Write(dir, std::string(character) + "_" + std::to_string(k), Bank(Voice(voice++), false));
   return ok ? 0 : 1;
 }

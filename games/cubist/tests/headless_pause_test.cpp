@@ -32,7 +32,8 @@ int SceneDifference(const Image& a, const Image& b) {
 
 // The pause panel (part 20 tinted blue) below the main list.
 int PanelBlue(const Image& i) {
-  return Count(i, 176, 180, 312, 190, [](const unsigned char* p) { return p[2] > 60 && p[0] < 30 && p[1] < 30; });
+  return Count(i, 176, 180, 312, 190,
+               [](const unsigned char* p) { return p[2] > 60 && p[0] < 30 && p[1] < 30; });
 }
 
 TEST(Headless, PauseRestartAndExit) {
@@ -65,7 +66,8 @@ TEST(Headless, PauseRestartAndExit) {
       "1940-1943 pad circle\n"
       "1960-1963 pad left\n"
       "1980-1983 pad circle\n";
-  run.Start(script, 2320, {890, 910, 950, 1010, 1090, 1130, 1200, 1330, 1400, 1500, 1910, 2300}, "RETURN");
+  run.Start(script, 2320, {890, 910, 950, 1010, 1090, 1130, 1200, 1330, 1400, 1500, 1910, 2300},
+            "RETURN");
 
   const Image window = ReadPng(run.Shot(910));
   EXPECT_GT(PanelBlue(window), 1300) << "panel part 20 at (160, 72) in blue";
@@ -96,7 +98,8 @@ TEST(Headless, PauseRestartAndExit) {
 
   EXPECT_GT(Lit(ReadPng(run.Shot(1330)), 184, 102, 300, 122), 40) << "RESTART's confirmation";
   for (int frame : {1400, 1500})
-    EXPECT_GT(Lit(ReadPng(run.Shot(frame)), 90, 117, 390, 155), 200) << "1st STAGE again, no menu, " << frame;
+    EXPECT_GT(Lit(ReadPng(run.Shot(frame)), 90, 117, 390, 155), 200)
+        << "1st STAGE again, no menu, " << frame;
   EXPECT_GT(PanelBlue(ReadPng(run.Shot(1910))), 1300) << "paused in the restarted stage";
   EXPECT_EQ(PanelBlue(ReadPng(run.Shot(1200))), 0) << "CROSS resumed";
   const Image menus = ReadPng(run.Shot(2300));
@@ -113,7 +116,8 @@ TEST(Headless, OpeningMovie) {
   EXPECT_TRUE(OpeningShown(ReadPng(whole.Shot(200)))) << "three seconds long";
   EXPECT_FALSE(OpeningShown(ReadPng(whole.Shot(300))));
   EXPECT_EQ(Lit(ReadPng(whole.Shot(300)), 12, 8, 220, 28), 0) << "the top menu still fading in";
-  EXPECT_GT(Lit(ReadPng(whole.Shot(400)), 12, 8, 220, 28), 20) << "the top menu after the movie's end";
+  EXPECT_GT(Lit(ReadPng(whole.Shot(400)), 12, 8, 220, 28), 20)
+      << "the top menu after the movie's end";
 
   cut.Start("120-123 pad circle\n", 420, {200, 300});
   EXPECT_FALSE(OpeningShown(ReadPng(cut.Shot(200)))) << "CIRCLE ends it";
@@ -126,10 +130,12 @@ TEST(Headless, OpeningMovie) {
 // The left channel of a 16-bit stereo WAV.
 std::vector<int> LeftChannel(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  const std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
   std::vector<int> left;
   for (std::size_t at = 12; at + 8 <= d.size();) {
-    const std::uint32_t size = d[at + 4] | d[at + 5] << 8 | d[at + 6] << 16 | std::uint32_t(d[at + 7]) << 24;
+    const std::uint32_t size =
+        d[at + 4] | d[at + 5] << 8 | d[at + 6] << 16 | std::uint32_t(d[at + 7]) << 24;
     if (std::memcmp(&d[at], "data", 4) == 0) {
       for (std::size_t i = at + 8; i + 4 <= d.size() && i + 4 <= at + 8 + size; i += 4)
         left.push_back(std::int16_t(d[i] | d[i + 1] << 8));
@@ -158,7 +164,8 @@ TEST(Headless, TitleMusicAndCursorCueInTheWav) {
   const std::vector<int> left = LeftChannel(a), withCue = LeftChannel(b);
   ASSERT_GE(left.size(), std::size_t(290 * kSamplesPerVblank));
   ASSERT_EQ(left.size(), withCue.size());
-  EXPECT_GT(Peak(left, std::size_t(150 * kSamplesPerVblank), std::size_t(190 * kSamplesPerVblank)), 1000)
+  EXPECT_GT(Peak(left, std::size_t(150 * kSamplesPerVblank), std::size_t(190 * kSamplesPerVblank)),
+            1000)
       << "jingle 0 at the top menu";
 
   // The cue is the difference of the two runs: nothing before the press, then a 0.1 s tone of
@@ -172,7 +179,8 @@ TEST(Headless, TitleMusicAndCursorCueInTheWav) {
   ASSERT_LT(first, std::size_t(212 * kSamplesPerVblank)) << "the cue starts within a few frames";
   EXPECT_GT(Peak(cue, first, first + 4410), 3000);
   int crossings = 0;
-  for (std::size_t i = first + 1; i < first + 4000; ++i) crossings += (cue[i - 1] < 0) != (cue[i] < 0) ? 1 : 0;
+  for (std::size_t i = first + 1; i < first + 4000; ++i)
+    crossings += (cue[i - 1] < 0) != (cue[i] < 0) ? 1 : 0;
   const double hz = crossings / 2.0 / (3999.0 / 44100.0);
   EXPECT_NEAR(hz, 510.0, 40.0) << "the cursor cue's pitch";
   EXPECT_EQ(Peak(cue, first + 8000, cue.size()), 0) << "and then nothing";

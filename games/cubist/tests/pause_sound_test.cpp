@@ -41,8 +41,8 @@ int __wrap__Z20vlibSoundReleaseBanki(int bank) {
   return 1;
 }
 int __wrap__Z13vlibSoundPlayiihi(int bank, int slot, std::uint8_t isBgm, int cue) {
-  Record("play " + std::to_string(bank) + (isBgm ? " music" : " effect") + " slot " + std::to_string(slot) +
-         " cue " + std::to_string(cue));
+  Record("play " + std::to_string(bank) + (isBgm ? " music" : " effect") + " slot " +
+         std::to_string(slot) + " cue " + std::to_string(cue));
   return 0;
 }
 void __wrap__Z16vlibSoundStopAllv() { Record("stop all"); }
@@ -53,7 +53,8 @@ vlibDataHandle __wrap__Z12vlibDataLoadPKch(const char* name, std::uint8_t wait) 
   return 0x500 + vlibDataHandle(gCalls.size());
 }
 void __wrap__Z14vlibDataUnloadj(vlibDataHandle) { Record("data unload"); }
-int __wrap__Z13vlibMpegStartPKcihh(const char* path, int sound, std::uint8_t loop, std::uint8_t show) {
+int __wrap__Z13vlibMpegStartPKcihh(const char* path, int sound, std::uint8_t loop,
+                                   std::uint8_t show) {
   Record(std::string("movie start ") + path + " " + std::to_string(sound) + std::to_string(loop) +
          std::to_string(show));
   return gMovieStarts;
@@ -101,7 +102,8 @@ class SoundFixture : public ::testing::Test {
   void TearDown() override { gMissing.clear(); }
 };
 
-// ---- Sound banks ------------------------------------------------------------------------------------
+// ---- Sound banks
+// ------------------------------------------------------------------------------------
 
 using CubistSound = SoundFixture;
 
@@ -113,7 +115,8 @@ TEST_F(CubistSound, OneCueAFrameForTheLocalPlayerOnly) {
   gCalls.clear();
   title_se_play(3);
   title_se_play(1);
-  EXPECT_EQ(gCalls, std::vector<std::string>{"play 13 effect slot -1 cue 0"}) << "the second cue waits";
+  EXPECT_EQ(gCalls, std::vector<std::string>{"play 13 effect slot -1 cue 0"})
+      << "the second cue waits";
   title_se_frame();
   title_se_play(1);
   EXPECT_EQ(gCalls.back(), "play 11 effect slot -1 cue 0") << "a new frame plays again";
@@ -156,9 +159,10 @@ TEST_F(CubistSound, MissingBankPlaysNothing) {
 
 TEST_F(CubistSound, MusicRequestsByNumber) {
   title_bgm_play(5);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"wave dir " + kSoundDir, "data dir " + kSoundDir,
-                                              "data load CUBIST_05.tnd 1", "load CUBIST_05",
-                                              "play 10 music slot -1 cue 0", "data dir " + kDataDir}));
+  EXPECT_EQ(gCalls,
+            (std::vector<std::string>{"wave dir " + kSoundDir, "data dir " + kSoundDir,
+                                      "data load CUBIST_05.tnd 1", "load CUBIST_05",
+                                      "play 10 music slot -1 cue 0", "data dir " + kDataDir}));
   gCalls.clear();
   title_bgm_play(5);
   EXPECT_TRUE(gCalls.empty()) << "the current number";
@@ -205,8 +209,9 @@ TEST_F(CubistSound, JinglesPlayAsMusicAndStageVoicesAsEffects) {
   title_jingle_play(3);
   title_stage_voice_play(9);
   title_stage_voice_play(1);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"play 10 music slot -1 cue 0", "play 13 music slot -1 cue 0",
-                                              "play 22 effect slot -1 cue 0", "play 14 effect slot -1 cue 0"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{
+                        "play 10 music slot -1 cue 0", "play 13 music slot -1 cue 0",
+                        "play 22 effect slot -1 cue 0", "play 14 effect slot -1 cue 0"}));
   gCalls.clear();
   for (int n : {-1, 4}) title_jingle_play(n);
   for (int n : {0, 10}) title_stage_voice_play(n);
@@ -219,10 +224,10 @@ TEST_F(CubistSound, JinglesPlayAsMusicAndStageVoicesAsEffects) {
 TEST_F(CubistSound, CharacterVoicesLoadOnceAndChange) {
   saveRecord.characterIndex = 2;
   title_player_se_init();
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"wave dir " + kSoundDir, "data dir " + kSoundDir,
-                                              "data load CLEO_0.tnd 1", "load CLEO_0", "data load CLEO_1.tnd 1",
-                                              "load CLEO_1", "data load CLEO_2.tnd 1", "load CLEO_2",
-                                              "data dir " + kDataDir}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{
+                        "wave dir " + kSoundDir, "data dir " + kSoundDir, "data load CLEO_0.tnd 1",
+                        "load CLEO_0", "data load CLEO_1.tnd 1", "load CLEO_1",
+                        "data load CLEO_2.tnd 1", "load CLEO_2", "data dir " + kDataDir}));
   gCalls.clear();
   title_player_se_init();
   EXPECT_TRUE(gCalls.empty()) << "the same character loads nothing";
@@ -256,8 +261,8 @@ TEST_F(CubistSound, CharacterVoicesLoadOnceAndChange) {
 
 TEST_F(CubistSound, NumberedVoiceLoadsOnlyWhenNoneIsLoaded) {
   title_se_no(2, 4);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"wave dir " + kSoundDir, "data dir " + kSoundDir, "load NO_005",
-                                              "data dir " + kDataDir}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"wave dir " + kSoundDir, "data dir " + kSoundDir,
+                                              "load NO_005", "data dir " + kDataDir}));
   gCalls.clear();
   title_se_no(2, 7);
   EXPECT_TRUE(gCalls.empty()) << "one is loaded";
@@ -273,7 +278,8 @@ TEST_F(CubistSound, NumberedVoiceLoadsOnlyWhenNoneIsLoaded) {
   EXPECT_EQ(Count("load NO_100"), 1);
 }
 
-// ---- Movies -----------------------------------------------------------------------------------------
+// ---- Movies
+// -----------------------------------------------------------------------------------------
 
 class Movie : public SoundFixture {
  protected:
@@ -334,7 +340,8 @@ TEST_F(Movie, EndingsAndTheStaffRollSetTheirDisplays) {
   EXPECT_TRUE(gCalls.empty()) << "no such movies";
 }
 
-// ---- Pause screen -----------------------------------------------------------------------------------
+// ---- Pause screen
+// -----------------------------------------------------------------------------------
 
 class PauseScreen : public SoundFixture {
  protected:
