@@ -1,6 +1,6 @@
-// The cube puzzle's pause screen and its sound banks in-process. The engine's sound, data and
-// movie calls are wrapped at link time and recorded, so the tests see every load, play, release
-// and movie call the module makes.
+// The cube puzzle's pause screen, its sound banks and its movie calls in-process. The engine's
+// sound, data, movie and text calls are wrapped at link time and recorded, so the tests see every
+// load, play, release, movie call and text-line clear the module makes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/v3dtext.h"
 #include "engine/gu/vlibgu.h"
 #include "games/cubist/cubist_game.h"
 #include "games/cubist/cubist_pad.h"
@@ -75,6 +76,14 @@ void __wrap__Z18vlibMpegSetDisplayPK16vlibGuBackground(const vlibGuBackground* r
   gDisplay = *record;
 }
 void __wrap__Z22vlibMpegReleaseDisplayv() { Record("movie release display"); }
+// The default text object: a stand-in that is never read, its line clears recorded.
+vlib::graphics::v3dText* __wrap__Z18vlibTextGetDefaultv() {
+  static char standIn;
+  return reinterpret_cast<vlib::graphics::v3dText*>(&standIn);
+}
+void __wrap__ZN4vlib8graphics7v3dText9ClearLineEi(vlib::graphics::v3dText*, int line) {
+  Record("text clear line " + std::to_string(line));
+}
 }
 
 namespace {
@@ -320,12 +329,14 @@ TEST_F(Movie, MusicStopsFirstAndCircleEndsPlayback) {
   EXPECT_EQ(gCalls[1], "release 10");
   EXPECT_EQ(Count("movie end request"), 1);
   EXPECT_EQ(Count("movie display"), 0) << "the opening keeps the player's display";
+  EXPECT_EQ(Count("text clear line"), 0) << "the opening leaves text line 2";
   localPad.pressed = 0;
 }
 
 TEST_F(Movie, EndingsAndTheStaffRollSetTheirDisplays) {
   title_movie(3);
   EXPECT_EQ(Count("movie start disc0:/PSP_GAME/USRDIR/cubist/data/cubistend_dorn.pmf"), 1);
+  EXPECT_EQ(gCalls.back(), "text clear line 2");
   EXPECT_EQ(gDisplay.x, 80);
   EXPECT_EQ(gDisplay.y, 16);
   EXPECT_EQ(gDisplay.width, 320);
@@ -335,6 +346,7 @@ TEST_F(Movie, EndingsAndTheStaffRollSetTheirDisplays) {
   EXPECT_EQ(gDisplay.x, 0);
   EXPECT_EQ(gDisplay.width, 480);
   EXPECT_EQ(gDisplay.height, 272);
+  EXPECT_EQ(gCalls.back(), "text clear line 2");
   gCalls.clear();
   for (int n : {-1, 9, 11, 110}) title_movie(n);
   EXPECT_TRUE(gCalls.empty()) << "no such movies";
