@@ -1,9 +1,10 @@
 // Writes the cube puzzle's movies into its disc data: the opening (480 x 272, three seconds),
 // the nine character endings (320 x 240, two seconds) and the staff roll (480 x 272, three
-// seconds), with the movie writer's test tone as sound (the module starts its movies with
+// seconds), each with a soft two-note chord of its own as sound (the module starts its movies with
 // sound). Each picture shows the movie's name on its own colour with a bar that grows with the
 // picture number, so the frames differ and a screenshot tells the movies apart.
 //   cubist_movies FONT.ttf CUBIST_DATA_DIR
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -16,6 +17,8 @@ namespace {
 
 using cubist::data::Canvas;
 using cubist::data::Rgba;
+
+constexpr double kPi = 3.14159265358979323846;
 
 struct Movie {
   const char* file;
@@ -36,6 +39,17 @@ std::vector<std::uint8_t> Picture(const Movie& m, int n) {
       for (int k = 0; k < 4; ++k) out[k] = std::uint8_t(p >> (8 * k));
     }
   return rgba;
+}
+
+// A soft chord of two sine tones (root and fifth) on the movie's own root, in both channels.
+std::vector<std::int16_t> Chord(double root, int samples) {
+  std::vector<std::int16_t> pcm(std::size_t(samples) * 2);
+  for (int i = 0; i < samples; ++i) {
+    const double t = i / 44100.0;
+    const double v = 2500 * (std::sin(2 * kPi * root * t) + std::sin(2 * kPi * root * 1.5 * t));
+    pcm[std::size_t(i) * 2] = pcm[std::size_t(i) * 2 + 1] = std::int16_t(v);
+  }
+  return pcm;
 }
 
 }  // namespace
@@ -60,6 +74,7 @@ int main(int argc, char** argv) {
       {"cubistend_stafroll.pmf", "STAFF ROLL", 480, 272, 90, Rgba(20, 20, 20)},
   };
   bool ok = true;
+  double root = 220.0;
   for (const Movie& m : movies) {
     tools::movie::MovieOptions o;
     o.width = m.width;
@@ -67,7 +82,9 @@ int main(int argc, char** argv) {
     o.frames = m.frames;
     o.sound = true;
     const std::vector<std::uint8_t> bytes =
-        tools::movie::writeMovie(o, [&m](int n) { return Picture(m, n); });
+        tools::movie::writeMovie(o, [&m](int n) { return Picture(m, n); },
+                                 [root](int samples) { return Chord(root, samples); });
+    root *= 1.0594630943592953;  // a semitone up for the next movie
     std::ofstream out(dir + "/" + m.file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (bytes.empty() || !out) {
