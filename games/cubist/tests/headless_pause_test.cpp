@@ -30,7 +30,7 @@ int SceneDifference(const Image& a, const Image& b) {
   return n;
 }
 
-// The pause panel (part 20 tinted blue) below the main list.
+// The pause panel (interface part 20 tinted blue) below the main list.
 int PanelBlue(const Image& i) {
   return Count(i, 176, 180, 312, 190,
                [](const unsigned char* p) { return p[2] > 60 && p[0] < 30 && p[1] < 30; });
@@ -70,7 +70,7 @@ TEST(Headless, PauseRestartAndExit) {
             "RETURN");
 
   const Image window = ReadPng(run.Shot(910));
-  EXPECT_GT(PanelBlue(window), 1300) << "panel part 20 at (160, 72) in blue";
+  EXPECT_GT(PanelBlue(window), 1300) << "the panel (interface part 20) at (160, 72) in blue";
   EXPECT_GT(Lit(window, 164, 72, 316, 80), 600) << "the frame's top in white";
   EXPECT_GT(Lit(window, 200, 208, 280, 228), 60) << "PAUSE at (200, 208)";
   EXPECT_GT(Red(window, 168, 80, 260, 100), 40) << "CAMERA under the cursor in red";
