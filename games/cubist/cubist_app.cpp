@@ -15,6 +15,7 @@
 #include "games/cubist/cubist_game.h"
 #include "games/cubist/cubist_hud.h"
 #include "games/cubist/cubist_pad.h"
+#include "games/cubist/cubist_pause.h"
 #include "games/cubist/cubist_save.h"
 #include "games/cubist/cubist_sound.h"
 #include "games/cubist/cubist_stage.h"
@@ -123,7 +124,9 @@ void GameLoop() {
     }
     cubist_hud_display(gApp->playMode);
     CubistPauseToggle();
-    if (!pauseActive) {
+    if (pauseActive) {
+      cubist_pause_draw();
+    } else {
       for (int i = 0; i < playerCount; ++i) {
         if (!stages[i]) continue;
         stages[i]->RunUpdateTasks();
@@ -216,6 +219,7 @@ void PlayGame() {
   const int savedKeyType = saveRecord.keyType;
   SetKeysAndSpeed();
   GameLoop();
+  title_se_no(0, 0);
   if (stageOverride == -5) vlibSoundBgmStop();
   cubist_v3d_set_camera_mode(108);
   captionCode = 99;
@@ -234,7 +238,8 @@ void PlayGame() {
     fadeOverlay = 0;
     fadeLevel = 0;
     cubist_hud_clear_only();
-    title_movie(111);
+    title_movie(saveRecord.characterIndex);
+    title_movie(kCubistMovieStaffRoll);
   }
   if (gApp->playMode == 0 && !quit) GameOverScreen();
   if (!quit && !attackGiveUp && demoMode != 1 && launchMode != 2) CubistSave(1);
@@ -262,11 +267,13 @@ void HandOverToViewer() {
 }
 
 void Leave() {
-  title_sound_release();
+  title_player_se_term();
   vlibSoundBgmStop();
   vlibSoundSeStopAll();
   vlibSoundStopAll();
   cubist_v3d_etc_term(0);
+  title_bgm_banks_term();
+  title_se_banks(1);
   for (const char* name : kArchives) vlibDataUnload(vlibDataFind(name, 0));
   for (const char* name : kCharacterArchives) vlibDataUnload(vlibDataFind(name, 0));
   cubist_hud_term();
@@ -355,7 +362,7 @@ void CubistStartUp(int argc, char** argv) {
   for (const char* name : kCharacterArchives) CubistLoadArchive(1, name);
   StageTablesPrepare();
   QuestionFilesLoad();
-  title_se_banks();
+  title_se_banks(0);
   cubist_v3d_etc_init(0);
   cubist_hud_load_common();
   if (launchMode == 3) launchMode = 0;

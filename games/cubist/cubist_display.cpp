@@ -167,7 +167,7 @@ void Caption(int f) {
       const int noX = n < 10 ? 179 : n < 100 ? 160 : 144, numberX = n < 10 ? 273 : n < 100 ? 254 : 238;
       cubist_hud_text(noX, 117, 0, 3, "NO.");
       cubist_hud_number(numberX, 117, 0, 3, n, 0, 0);
-      if (f == 30) title_se_no(questionShown);
+      if (f == 30) title_se_no(1, questionShown);
       if (f == 4) title_bgm_replay();
       break;
     }

@@ -78,6 +78,7 @@ struct SurvivalRecordEntry {
 
 // The save record (5,824 bytes on the Memory Stick): options, choices and records.
 struct CubistSaveRecord {
+  std::int32_t keyMap[4];     // button codes of mark, capture, bomb, accelerate
   std::int32_t stageChoice;
   std::int32_t characterIndex;
   std::int32_t survivalLine;  // 0..5
@@ -91,7 +92,7 @@ struct CubistSaveRecord {
   std::int32_t attackRecords[100];  // turn counts, 0 none
   StageRecordEntry stageRecords[100];
   SurvivalRecordEntry survivalRecords[100];
-  std::uint8_t reserved[5824 - 10 * 4 - 100 * 4 - 100 * 16 * 2];
+  std::uint8_t reserved[5824 - 14 * 4 - 100 * 4 - 100 * 16 * 2];
 };
 static_assert(sizeof(CubistSaveRecord) == 5824);
 extern CubistSaveRecord saveRecord;

@@ -43,6 +43,8 @@ CubistSaveRecord saveRecord = {};
 
 void CubistResetOptions() {
   std::memset(&saveRecord, 0, sizeof saveRecord);
+  saveRecord.keyMap[2] = 2;
+  saveRecord.keyMap[3] = 3;
   saveRecord.guideMark = 1;
   saveRecord.versusLevel = 1;
 }

@@ -1,42 +1,20 @@
-// The cube puzzle's sound cues, save record, mode screens, lobby and model placement at their
-// least: the cue guard and the last cue are kept, the save record keeps its defaults in memory,
-// the mode screens start a game straight from the mode choice, and the model calls keep only the
-// positions the camera follows. Their full screens, banks and models come with the later sets.
+// The cube puzzle's save record, mode screens, lobby and model placement at their least: the
+// save record keeps its defaults in memory, the mode screens start a game straight from the mode
+// choice, and the model calls keep only the positions the camera follows. Their full screens and
+// models come with the later sets.
 #include <cstring>
 
 #include "games/cubist/cubist_game.h"
 #include "games/cubist/cubist_save.h"
-#include "games/cubist/cubist_sound.h"
 #include "games/cubist/cubist_title.h"
 #include "games/cubist/cubist_v3d.h"
 
 namespace {
-int gCueThisFrame = -1;  // the effect cue started in this frame, -1 none
-int gLastCue = -1;
 struct PlayerModel {
   bool present;
   float x, y, z;
 } gPlayers[4];
 }  // namespace
-
-void title_se_play(int cue, int) {
-  if (cue < 0 || gCueThisFrame >= 0) return;
-  gCueThisFrame = cue;
-  gLastCue = cue;
-}
-void title_se_frame() { gCueThisFrame = -1; }
-int title_se_last() { return gLastCue; }
-void title_player_se_play(int, int) {}
-void title_jingle_play(int) {}
-void title_bgm_end() {}
-void title_bgm_replay() {}
-void title_stage_voice_play(int) {}
-void title_se_no(int) {}
-void title_movie(int) {}
-void title_bgm_banks_init() {}
-void title_se_banks() {}
-void title_player_se_init() {}
-void title_sound_release() {}
 
 void cubist_load() {}
 void CubistSave(int) {}

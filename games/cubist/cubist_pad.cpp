@@ -3,6 +3,7 @@
 #include "games/cubist/cubist_pad.h"
 
 #include "games/cubist/cubist_game.h"
+#include "games/cubist/cubist_pause.h"
 #include "games/cubist/cubist_sound.h"
 #include "games/cubist/cubist_stage.h"
 #include "games/cubist/cubist_v3d.h"
@@ -12,6 +13,7 @@ vlibPadPublished playerPad[4] = {};
 std::int32_t keyRecord[4][4] = {};
 vlibPadPublished replayPads[3600] = {};
 std::int32_t demoFrame = 0;
+const std::int32_t kKeyTypeMap[4][4] = {{0, 0, 2, 3}, {0, 1, 2, 3}, {1, 1, 2, 3}, {0, 0, 2, 1}};
 
 namespace {
 
@@ -68,14 +70,14 @@ void CubistPauseToggle() {
   if (netPlay == 0 && stageInPlay == 1 && (localPad.pressed & kPadStart)) {
     title_se_play(1);
     pauseActive = 1 - pauseActive;
+    cubist_pause_open();
   }
 }
 
 void CubistSetKeyType(int player, int type) {
-  static const std::int32_t kTypes[4][4] = {{0, 0, 2, 3}, {0, 1, 2, 3}, {1, 1, 2, 3}, {0, 0, 2, 1}};
   if (!ValidPlayer(player)) return;
   const int t = type >= 0 && type < 3 ? type : 3;
-  for (int i = 0; i < 4; ++i) keyRecord[player][i] = kTypes[t][i];
+  for (int i = 0; i < 4; ++i) keyRecord[player][i] = kKeyTypeMap[t][i];
 }
 
 int CubistMarkPressed(int player) { return PressedCode(player, 0); }

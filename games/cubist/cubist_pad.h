@@ -14,6 +14,9 @@ enum : std::uint32_t {
   kPadCross = 0x4000, kPadSquare = 0x8000
 };
 
+// The button codes (mark, capture, bomb, accelerate) of key types 0..3 (A to D).
+extern const std::int32_t kKeyTypeMap[4][4];
+
 extern vlibPadPublished localPad;
 extern vlibPadPublished playerPad[4];
 extern std::int32_t keyRecord[4][4];  // mark, capture, bomb, accelerate button codes

@@ -406,7 +406,7 @@ int title_start_menu() {
       }
       if (top == 1) {
         const int previous = chosenMode();
-        title_sound_release();
+        title_player_se_term();
         chosenMode() = 2;
         const int role = title_host_search_menu();
         if (role == 2) {

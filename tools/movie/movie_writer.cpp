@@ -104,22 +104,25 @@ struct Encoder {
   }
 };
 
-bool encodeVideo(const MovieOptions& o, std::vector<Encoded>& out) {
+bool encodeVideo(const MovieOptions& o, const PictureSource& picture, std::vector<Encoded>& out) {
   Encoder e;
   if (!e.open(o.width, o.height)) return false;
   for (int n = 0; n < o.frames; ++n) {
     if (av_frame_make_writable(e.frame) < 0) return false;
-    toYuv(testPicture(n, o.width, o.height), o.width, o.height, e.frame);
+    const std::vector<uint8_t> rgba = picture(n);
+    if (rgba.size() != size_t(o.width) * o.height * 4) return false;
+    toYuv(rgba, o.width, o.height, e.frame);
     e.frame->pts = n;
     if (!e.send(e.frame, out, o)) return false;
   }
   return e.send(nullptr, out, o);
 }
 
-void encodeSound(const MovieOptions& o, std::vector<Encoded>& out) {
+bool encodeSound(const MovieOptions& o, const SoundSource& sound, std::vector<Encoded>& out) {
   const int64_t duration = int64_t(o.frames) * kPictureTicks;
   const int blocks = int((duration * kSampleRate / 90000 + kBlockSamples - 1) / kBlockSamples);
-  const std::vector<int16_t> pcm = testSound(blocks * kBlockSamples);
+  const std::vector<int16_t> pcm = sound ? sound(blocks * kBlockSamples) : testSound(blocks * kBlockSamples);
+  if (pcm.size() != size_t(blocks) * kBlockSamples * 2) return false;
   for (int b = 0; b < blocks; ++b) {
     Encoded e{std::vector<uint8_t>(kBlockSamples * 4), soundBlockStamp(o, b), false};
     for (int i = 0; i < kBlockSamples * 2; ++i) {
@@ -129,6 +132,7 @@ void encodeSound(const MovieOptions& o, std::vector<Encoded>& out) {
     }
     out.push_back(std::move(e));
   }
+  return true;
 }
 
 // ---- Program stream ----------------------------------------------------------------------------
@@ -250,12 +254,16 @@ std::vector<int16_t> testSound(int samples) {
 }
 
 std::vector<uint8_t> writeTestMovie(const MovieOptions& o) {
+  return writeMovie(o, [&o](int n) { return testPicture(n, o.width, o.height); });
+}
+
+std::vector<uint8_t> writeMovie(const MovieOptions& o, const PictureSource& picture, const SoundSource& sound) {
   std::vector<Encoded> units;
   // The console's movie size limits; even sizes for the 4:2:0 pictures.
   if (o.width < 2 || o.width > 480 || o.height < 2 || o.height > 272 || o.width % 2 || o.height % 2 ||
-      o.frames <= 0 || o.frames > 100000 || !encodeVideo(o, units))
+      o.frames <= 0 || o.frames > 100000 || !encodeVideo(o, picture, units))
     return {};
-  if (o.sound) encodeSound(o, units);
+  if (o.sound && !encodeSound(o, sound, units)) return {};
   std::stable_sort(units.begin(), units.end(), [](const Encoded& a, const Encoded& b) { return a.stamp < b.stamp; });
   std::vector<uint8_t> stream;
   for (const Encoded& u : units) packUnit(stream, u);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tools::movie {
@@ -31,5 +32,14 @@ std::vector<int16_t> testSound(int samples);
 
 // The whole movie file; empty for a size beyond 480 x 272 or odd, or when the encoder is missing or fails.
 std::vector<uint8_t> writeTestMovie(const MovieOptions& options);
+
+// Picture n of a movie as RGBA bytes, width x height of the movie's options.
+using PictureSource = std::function<std::vector<uint8_t>(int n)>;
+// Stereo 16-bit samples of a movie's sound (interleaved, left first): `samples` frames of two.
+using SoundSource = std::function<std::vector<int16_t>(int samples)>;
+// The same with pictures (and, when given, sound) of the caller's; a picture of the wrong size or
+// sound of the wrong length fails the movie.
+std::vector<uint8_t> writeMovie(const MovieOptions& options, const PictureSource& picture,
+                                const SoundSource& sound = nullptr);
 
 }  // namespace tools::movie

@@ -1,110 +1,14 @@
 // The installed cube puzzle run headless on a copy of the built disc: input scripts drive it
 // through the title menu, the mode choice and a stage to its game over, and out through EXTRA and
 // OFFICIAL SITE; screenshots are probed at named places, the log and the hand-over argument read.
-#include <png.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
-namespace fs = std::filesystem;
+#include "games/cubist/tests/headless_run.h"
 
 namespace {
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
-};
+using namespace cubist_headless;
 
-Image ReadPng(const std::string& file) {
-  Image image;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, file.c_str())) return image;
-  png.format = PNG_FORMAT_RGBA;
-  image.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) return Image{};
-  image.width = int(png.width);
-  image.height = int(png.height);
-  return image;
-}
-
-// Pixels of a box (x0..x1, y0..y1 exclusive) that pass a test.
-template <typename Test>
-int Count(const Image& image, int x0, int y0, int x1, int y1, Test test) {
-  int n = 0;
-  for (int y = y0; y < y1 && y < image.height; ++y)
-    for (int x = x0; x < x1 && x < image.width; ++x) n += test(image.At(x, y)) ? 1 : 0;
-  return n;
-}
-
-int Lit(const Image& i, int x0, int y0, int x1, int y1) {
-  return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] + p[1] + p[2] > 300; });
-}
-int Red(const Image& i, int x0, int y0, int x1, int y1) {
-  return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 110 && p[1] < 70 && p[2] < 70; });
-}
-// The cursor bar pulses from dark to bright red.
-int Reddish(const Image& i, int x0, int y0, int x1, int y1) {
-  return Count(i, x0, y0, x1, y1,
-               [](const unsigned char* p) { return p[0] > 25 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; });
-}
-// The cursor bar's left edge in the middle of a row, where only that row's bar lies.
-bool BarOnRow(const Image& i, int row) { return Reddish(i, 8, 20 * row + 16, 16, 20 * row + 26) > 40; }
-int Blue(const Image& i, int x0, int y0, int x1, int y1) {
-  return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[2] > 150 && p[0] < 90; });
-}
-
-// A run directory: a copy of the built disc, an empty Memory Stick and host folder, and the
-// stand-ins of the modules the cube puzzle hands over to.
-class ModuleRun {
- public:
-  explicit ModuleRun(const std::string& name) : dir_(fs::path(testing::TempDir()) / ("cubist_" + name)) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "ms");
-    fs::create_directories(dir_ / "host");
-    fs::copy(CUBIST_DISC, dir_ / "disc", fs::copy_options::recursive);
-  }
-  // Installs a stand-in module that logs the words it was started with.
-  void StandIn(const std::string& modulePath, const std::string& name) {
-    const fs::path file = dir_ / "disc/PSP_GAME/USRDIR" / modulePath;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << "#!/bin/sh\necho \"" << name << " started with:$(printf ' [%s]' \"$@\")\"\n";
-    fs::permissions(file, fs::perms::owner_all);
-  }
-  std::string Shot(int frame) const { return (dir_ / ("shot" + std::to_string(frame) + ".png")).string(); }
-  // Runs the module for `frames` vertical blanks with the script and screenshots; returns its log.
-  std::string Start(const std::string& script, int frames, const std::vector<int>& shots,
-                    const std::string& argument = "") {
-    const fs::path input = dir_ / "input.txt";
-    std::ofstream(input) << script;
-    std::string command = std::string(CUBIST_EXECUTABLE) + " --headless --disc " +
-                          (dir_ / "disc").string() + " --ms " + (dir_ / "ms").string() +
-                          " --host " + (dir_ / "host").string() + " --frames " +
-                          std::to_string(frames) + " --input " + input.string();
-    for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + Shot(f);
-    if (!argument.empty()) command += " --argument '" + argument + "'";
-    command = "cd " + dir_.string() + " && " + command + " 2>&1";
-    std::string log;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      std::size_t n;
-      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, n);
-      pclose(pipe);
-    }
-    return log;
-  }
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
-
+// The runs below start with "RETURN", which skips the opening movie, so that their frame numbers
+// do not depend on its length.
 // The road to the first stage and through its game over: SINGLE MODE, the stage-mode box, a step
 // to the second column (a normal cube at the front), a mark on the player's cell, a step back, the capture when the front row rests on the mark, then
 // waiting at the front edge until the lost row takes the player.
@@ -143,7 +47,7 @@ TEST(Headless, TitleStageAndExtra) {
                              "3600-3603 pad down\n"
                              "3700-3703 pad down\n"
                              "3800-3803 pad circle\n";
-  const std::string log = run.Start(script, 4600, {190, 400, 600, 1100, 2200, 2850, 3300});
+  const std::string log = run.Start(script, 4600, {190, 400, 600, 1100, 2200, 2850, 3300}, "RETURN");
 
   ExpectTitle(ReadPng(run.Shot(190)));
   const Image boxes = ReadPng(run.Shot(400));
@@ -182,13 +86,13 @@ TEST(Headless, OfficialSiteHandsOverWithOwnPath) {
   const char script[] =
       "200-203 pad up\n"
       "300-303 pad circle\n";
-  const std::string absent = run.Start(script, 900, {});
+  const std::string absent = run.Start(script, 900, {}, "RETURN");
   EXPECT_NE(absent.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/basic/htmlviewer.prx argument "
                         "\"disc0:/PSP_GAME/USRDIR/cubist/src/cubist.qmx.prx\" (no module installed there)"),
             std::string::npos)
       << absent;
   run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
-  const std::string log = run.Start(script, 900, {});
+  const std::string log = run.Start(script, 900, {}, "RETURN");
   EXPECT_NE(log.find("viewer stand-in started with:"), std::string::npos) << log;
   EXPECT_NE(log.find("[--argument] [disc0:/PSP_GAME/USRDIR/cubist/src/cubist.qmx.prx]"), std::string::npos)
       << log;
@@ -198,14 +102,15 @@ TEST(Headless, MultiPlayCursor) {
   ModuleRun run("multi");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   // Opened on MULTI MODE; UP wraps to EXTRA (OFFICIAL SITE and SINGLE MODE cannot be reached);
-  // DOWN comes back to MULTI MODE, DOWN again to EXTRA, which is confirmed.
+  // DOWN comes back to MULTI MODE, DOWN again to EXTRA, which is confirmed. The opening movie
+  // plays first (three seconds, 180 vertical blanks).
   const char script[] =
-      "200-203 pad up\n"
-      "260-263 pad down\n"
-      "320-323 pad down\n"
-      "380-383 pad circle\n";
-  const std::string log = run.Start(script, 1000, {150, 230, 290}, "MULTI PLAY");
-  const Image opened = ReadPng(run.Shot(150)), up = ReadPng(run.Shot(230)), down = ReadPng(run.Shot(290));
+      "380-383 pad up\n"
+      "440-443 pad down\n"
+      "500-503 pad down\n"
+      "560-563 pad circle\n";
+  const std::string log = run.Start(script, 1180, {330, 410, 470}, "MULTI PLAY");
+  const Image opened = ReadPng(run.Shot(330)), up = ReadPng(run.Shot(410)), down = ReadPng(run.Shot(470));
   EXPECT_TRUE(BarOnRow(opened, 1) && !BarOnRow(opened, 0)) << "opened on MULTI MODE";
   EXPECT_TRUE(BarOnRow(up, 2) && !BarOnRow(up, 3)) << "UP wraps to EXTRA, not OFFICIAL SITE";
   EXPECT_TRUE(BarOnRow(down, 1) && !BarOnRow(down, 0)) << "DOWN wraps to MULTI MODE";
@@ -215,8 +120,8 @@ TEST(Headless, MultiPlayCursor) {
 TEST(Headless, ScriptRunTwiceGivesEqualPictures) {
   ModuleRun first("twice1"), second("twice2");
   const std::string script = "200-203 pad circle\n420-423 pad circle\n800-803 pad circle\n";
-  first.Start(script, 1000, {300, 600, 900});
-  second.Start(script, 1000, {300, 600, 900});
+  first.Start(script, 1000, {300, 600, 900}, "RETURN");
+  second.Start(script, 1000, {300, 600, 900}, "RETURN");
   for (int frame : {300, 600, 900}) {
     const Image a = ReadPng(first.Shot(frame)), b = ReadPng(second.Shot(frame));
     ASSERT_FALSE(a.rgba.empty());
