@@ -41,17 +41,22 @@ endfunction()
 add_library(collection_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp)
 target_link_libraries(collection_test_main PUBLIC GTest::gtest)
 
-# collection_test(NAME SOURCES src... LIBS lib...): a GoogleTest executable whose tests are
-# registered with the folder prefix.
+# collection_test(NAME [SERIAL] SOURCES src... LIBS lib...): a GoogleTest executable whose tests are
+# registered with the folder prefix. SERIAL: tests that follow real time (a window, a sound device)
+# run alone, so the load of the tests beside them cannot make them late.
 function(collection_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
+  set(serial FALSE)
+  if(T_SERIAL)
+    set(serial TRUE)
+  endif()
   collection_prefix(prefix)
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} collection_test_main GTest::gtest)
   gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES TIMEOUT 120 RUN_SERIAL ${serial})
 endfunction()
 
 # collection_benchmark(NAME SOURCES src... LIBS lib...): a Google Benchmark executable; it is

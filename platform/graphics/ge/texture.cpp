@@ -33,6 +33,13 @@ uint32_t lerpColour(uint32_t a, uint32_t b, int f) {  // f in 0..256
   return out;
 }
 
+// Two neighbours of a row blended. A neighbour of weight 0 adds nothing and is not fetched: past
+// an image's last column or row it may lie beyond the picture's data.
+uint32_t lerpRow(const TextureSetup& t, const TextureLevel& l, int xa, int xb, int y, int wx) {
+  const uint32_t a = fetchTexel(t, l, xa, y);
+  return wx == 0 ? a : lerpColour(a, fetchTexel(t, l, xb, y), wx);
+}
+
 uint32_t sampleLevel(const TextureSetup& t, const TextureLevel& l, float u, float v, bool linear) {
   if (!linear) {
     int x = wrap(int(std::floor(u)), l.width, t.clampU);
@@ -46,9 +53,8 @@ uint32_t sampleLevel(const TextureSetup& t, const TextureLevel& l, float u, floa
   int wx = int((u - fu) * 256.0f), wy = int((v - fv) * 256.0f);
   int xa = wrap(x0, l.width, t.clampU), xb = wrap(x0 + 1, l.width, t.clampU);
   int ya = wrap(y0, l.height, t.clampV), yb = wrap(y0 + 1, l.height, t.clampV);
-  uint32_t top = lerpColour(fetchTexel(t, l, xa, ya), fetchTexel(t, l, xb, ya), wx);
-  uint32_t bottom = lerpColour(fetchTexel(t, l, xa, yb), fetchTexel(t, l, xb, yb), wx);
-  return lerpColour(top, bottom, wy);
+  uint32_t top = lerpRow(t, l, xa, xb, ya, wx);
+  return wy == 0 ? top : lerpColour(top, lerpRow(t, l, xa, xb, yb, wx), wy);
 }
 
 }  // namespace

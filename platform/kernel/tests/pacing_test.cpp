@@ -21,7 +21,7 @@ TEST(RealClock, FollowsRealTimeWithoutDrift) {
   clock.anchor(0, kStartNs);
   int64_t console = 0, real = kStartNs;
   // Uneven steps (3 to 20 ms) for 60 s: the console clock is always exactly the real time elapsed.
-  for (int i = 0; real - kStartNs < 60'000'000'000; ++i) {
+  for (int64_t i = 0; real - kStartNs < 60'000'000'000; ++i) {
     real += 3'000'000 + (i * 7'919'333) % 17'000'000;
     console = clock.follow(console, real);
     ASSERT_EQ(console, real - kStartNs) << "step " << i;
