@@ -5,6 +5,7 @@
 #include "engine/kit/kitpad.h"
 #include "engine/kit/kitrandom.h"
 #include "engine/system/vlibdebug.h"
+#include "engine/system/vlibsystem.h"
 #include "games/darts/darts_game.h"
 #include "games/darts/darts_hud.h"
 #include "games/darts/darts_models.h"
@@ -143,17 +144,17 @@ void LogBooking() {
   const DartsGame& g = G();
   const DartRecord& d = CurrentDart();
   const int* m = g.marks[g.currentPlayer];
-  fwLog("dart player=%d round=%d dart=%d hit=%.9g,%.9g target=%d multiplier=%d points=%d score=%d bust=%d "
-        "lastMarks=%d noScore=%d marks=%d,%d,%d,%d,%d,%d,%d\n",
-        g.currentPlayer, g.round, g.dartIndex, double(d.hitX), double(d.hitY), g.dartTarget, g.multiplier,
+  fwLog("dart vcount=%d player=%d round=%d dart=%d hit=%.9g,%.9g target=%d multiplier=%d points=%d score=%d "
+        "bust=%d lastMarks=%d noScore=%d marks=%d,%d,%d,%d,%d,%d,%d\n",
+        vlibGetVcount(), g.currentPlayer, g.round, g.dartIndex, double(d.hitX), double(d.hitY), g.dartTarget, g.multiplier,
         g.dartPoints, g.score[g.currentPlayer], g.bust, g.lastMarks, g.noScore, m[0], m[1], m[2], m[3], m[4],
         m[5], m[6]);
 }
 
 void LogGameOver() {
   const DartsGame& g = G();
-  fwLog("gameOver=%d rule=%d round=%d ranks=%d,%d,%d,%d scores=%d,%d,%d,%d\n", g.gameOver, dartsSettings.rule,
-        g.round, g.rank[0], g.rank[1], g.rank[2], g.rank[3], g.score[0], g.score[1], g.score[2], g.score[3]);
+  fwLog("gameOver=%d vcount=%d rule=%d round=%d ranks=%d,%d,%d,%d scores=%d,%d,%d,%d\n", g.gameOver,
+        vlibGetVcount(), dartsSettings.rule, g.round, g.rank[0], g.rank[1], g.rank[2], g.rank[3], g.score[0], g.score[1], g.score[2], g.score[3]);
 }
 
 void Hit() {
@@ -384,7 +385,7 @@ void updatePauseMenu() {
   if (g.introTime < kIntroSeconds || g.bannerFrames < kBannerFrames) return;
   const std::uint32_t pressed = Pressed();
   if (!g.paused) {
-    if (pressed & kPadStart) g.paused = 1;
+    if (pressed & kPadStart) g.paused = 1, fwLog("pause menu open\n");
     return;
   }
   if (pressed & kPadStart) {
@@ -396,6 +397,7 @@ void updatePauseMenu() {
     g.pauseCursor = 1;
   } else if (pressed & kPadCircle2) {
     g.paused = 0;
+    fwLog("pause menu closed, cursor %d\n", g.pauseCursor);
     if (g.pauseCursor == 1) Leave();
   }
 }
