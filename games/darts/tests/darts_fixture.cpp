@@ -33,7 +33,10 @@ void freshGame(int rule, int players, int level) {
   dartsGame = DartsGame{};
   pad(0);
   PLinitGame();
-  dartsGame.introTime = 5.0f;
+  // Where the opening flight's clock stops: its first value of 5 or more.
+  float intro = 0;
+  while (intro < 5.0f) intro += 1.0f / 30.0f;
+  dartsGame.introTime = intro;
   dartsGame.bannerFrames = kBannerFrames;
 }
 
