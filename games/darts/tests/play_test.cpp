@@ -123,6 +123,23 @@ TEST(Gauges, PowerValuesAndRestart) {
   EXPECT_EQ(dartsGame.leftPhase, 2);
 }
 
+TEST(Gauges, ShownWhileAimingAndNoThrowAfterTheThirdDart) {
+  freshGame(kRuleCountUp, 2);
+  dartsGame.turnState = 2;
+  pad(0);
+  turn1();
+  EXPECT_EQ(meterPositions[0].v[2], kMeterShown);
+  EXPECT_EQ(meterPositions[2].v[2], kMeterShown);
+  EXPECT_EQ(meterPositions[1].v[2], kMeterHidden);
+  dartsGame.dartIndex = 2;
+  pad(0, kPadLeft);
+  turn1();
+  pad(0, kPadLeft);
+  turn1();
+  EXPECT_EQ(dartsGame.turnState, 2);
+  EXPECT_EQ(dartsGame.dartIndex, 2);
+}
+
 TEST(Gauges, AimSwingsBetweenMinus32And32) {
   freshGame(kRuleCountUp, 2);
   dartsGame.turnState = 2;
@@ -183,6 +200,9 @@ TEST(Run, OpeningFlightLasts151Frames) {
   while (dartsGame.introTime < 5.0f) PLrunGame(), ++frames;
   EXPECT_EQ(frames, 151);
   EXPECT_GT(dartsGame.introTime, 5.0f);  // the display starts once it is above 5
+  const float stopped = dartsGame.introTime;
+  for (int i = 0; i < 10; ++i) PLrunGame();
+  EXPECT_EQ(dartsGame.introTime, stopped);
 }
 
 TEST(Run, PauseMenuOnlyAfterTheFlightAndBannerAndQuitNeedsLeftThenCircle) {

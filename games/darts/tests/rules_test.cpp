@@ -230,6 +230,17 @@ TEST(Cricket, MarksCapScoreAndClosedTargets) {
   EXPECT_EQ(dartsGame.dartPoints, 0);
 }
 
+TEST(Cricket, TargetsOutsideFifteenToTwentyAndBullScoreNothing) {
+  freshGame(kRuleCricket, 2);
+  dartsGame.currentPlayer = 1;
+  dartsGame.marks[0][6] = 5;  // the row before player 1's: an index below 0 would read it
+  dartsGame.dartTarget = 5;
+  dartsGame.dartPoints = 7;
+  scoreCricketTarget(5);
+  EXPECT_EQ(dartsGame.dartPoints, 0);
+  EXPECT_EQ(dartsGame.marks[0][6], 5);
+}
+
 TEST(Cricket, EndOnCloseAndLeadOrAllClosed) {
   struct EndCase {
     bool otherClosed;
