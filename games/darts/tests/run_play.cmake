@@ -1,6 +1,6 @@
 # Runs the installed darts module headless from the demo disc with a generated input script and
 # checks its log, screenshots and sound with darts_check.
-#   -DPROGRAM -DCHECK -DDISC -DDIR -DRULE -DFORM (Match or PauseQuit)
+#   -DPROGRAM -DCHECK -DDISC -DDIR -DRULE -DFORM (Match, PauseQuit or MissingData)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
 # Title: circle on the start entry; the setup stand-in: circle plays.
@@ -25,6 +25,20 @@ else()
   string(APPEND script "1700-1701 pad down\n1760-1761 pad down\n1820-1821 pad circle\n")
   set(frames 3000)
   list(APPEND shots --screenshot 1320:${DIR}/pause.png)
+endif()
+if(FORM STREQUAL "MissingData")
+  # A disc without the module's data: the camera motion cannot load, the program ends with status 1
+  # and says which file failed.
+  file(MAKE_DIRECTORY ${DIR}/disc/PSP_GAME/USRDIR/darts/pspdata)
+  execute_process(
+    COMMAND ${PROGRAM} --headless --disc ${DIR}/disc --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
+            --log ${DIR}/log.txt --frames 600
+    WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 100)
+  file(READ ${DIR}/log.txt log)
+  if(NOT result EQUAL 1 OR NOT log MATCHES "darts: cannot load darts_cam01.qms.qmm")
+    message(FATAL_ERROR "a disc without data ended with ${result}; log:\n${log}")
+  endif()
+  return()
 endif()
 file(WRITE ${DIR}/input.txt "${script}")
 execute_process(
