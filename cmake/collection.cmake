@@ -37,6 +37,10 @@ function(collection_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
+# The entry of every test program: a temporary folder of its own per test process.
+add_library(collection_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp)
+target_link_libraries(collection_test_main PUBLIC GTest::gtest)
+
 # collection_test(NAME SOURCES src... LIBS lib...): a GoogleTest executable whose tests are
 # registered with the folder prefix.
 function(collection_test name)
@@ -44,7 +48,7 @@ function(collection_test name)
   collection_prefix(prefix)
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} collection_test_main GTest::gtest)
   gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT 120)
