@@ -103,7 +103,7 @@ class Board {
     for (std::size_t i = 0; i < colours_.size(); ++i)
       if (colours_[i] == rgb) return meshes_[i];
     qmxtool::Mesh mesh;
-    mesh.name = "part" + std::to_string(meshes_.size());
+    mesh.name = "colour" + std::to_string(meshes_.size());
     mesh.material = model_.AddMaterial(mesh.name, {float(rgb >> 16 & 0xFF) / 255, float(rgb >> 8 & 0xFF) / 255,
                                                    float(rgb & 0xFF) / 255, 1});
     mesh.primitives.push_back({});  // triangles over the vertices in order

@@ -22,6 +22,7 @@
 namespace {
 
 int failures = 0;
+constexpr int kPlayShot = 1200;  // vertical blank of play.png, a turn of player 0 in the first round
 
 void Check(bool ok, const std::string& what) {
   std::printf("%-70s %s\n", what.c_str(), ok ? "ok" : "FAILED");
@@ -287,6 +288,13 @@ int main(int argc, char** argv) {
   if (!image.rgba.empty()) {
     ProbeBoard(image);
     Probe(image, "play: score panel", 337, 230, Cell(101));
+    // The scores as the log has them before the screenshot, and player 0's darts in hand.
+    End atPlay;
+    atPlay.scores[0] = atPlay.scores[1] = rule == 1 ? 301 : 0;
+    for (const Dart& d : darts)
+      if (d.vcount < kPlayShot) atPlay.scores[d.player] = d.score;
+    ProbeDigits(image, "play: score", atPlay);
+    Probe(image, "play: first dart in hand of player 1", 64, 7, Cell(97));
   }
   // The first game-over candidate taken after the end was logged.
   std::string over;

@@ -14,7 +14,7 @@ if(FORM STREQUAL "Match")
     string(APPEND script "${frame}-${until} pad left\n")
   endforeach()
   set(frames 15500)
-  list(APPEND shots --screenshot 1200:${DIR}/play.png)
+  list(APPEND shots --screenshot 1200:${DIR}/play.png)  # darts_check.cpp kPlayShot
   foreach(frame RANGE 6000 15400 400)
     list(APPEND shots --screenshot ${frame}:${DIR}/over-${frame}.png)
   endforeach()
