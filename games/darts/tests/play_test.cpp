@@ -205,6 +205,24 @@ TEST(Run, OpeningFlightLasts151Frames) {
   EXPECT_EQ(dartsGame.introTime, stopped);
 }
 
+TEST(Run, ASecondGameHasNoFlightButTheBanner) {
+  freshGame(kRuleCountUp, 2);  // the flight of the module's first game is over
+  dartsGame.score[0] = 120;
+  dartsGame.round = 7;
+  dartsGame.gameOver = 1;
+  const float intro = dartsGame.introTime;
+  PLinitGame();
+  EXPECT_EQ(dartsGame.introTime, intro);
+  EXPECT_EQ(dartsGame.bannerFrames, 0);
+  EXPECT_EQ(dartsGame.gameOver, 0);
+  EXPECT_EQ(dartsGame.round, 1);
+  EXPECT_EQ(dartsGame.score[0], 0);
+  pad(kPadCircle2);
+  PLrunGame();
+  EXPECT_EQ(dartsGame.turnState, 0) << "the turn waits for the banner";
+  EXPECT_EQ(dartsGame.introTime, intro);
+}
+
 TEST(Run, PauseMenuOnlyAfterTheFlightAndBannerAndQuitNeedsLeftThenCircle) {
   freshGame(kRuleCountUp, 2);
   dartsGame.bannerFrames = 89;
