@@ -6,6 +6,9 @@
 #include "engine/graphics/v3dlight.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/kit/kitgame.h"
+#include "engine/system/vlibmath.h"
+
+#include <cmath>
 
 using vlib::graphics::v3dFrame;
 using vlib::graphics::v3dLight;
@@ -84,6 +87,26 @@ void kitLightCacheMark(v3dFrame* model, kitLightCache* cache) {
   if (cache->lightAttached == 1) return;
   cache->lightAttached = 1;
   model->SetLight(kitSceneLight);
+}
+
+void kitModelCacheInit(kitModelCache* cache) {
+  kitLightCacheInit(&cache->light);
+  for (int i = 0; i < 4; ++i) cache->position[i] = cache->rotation[i] = NAN;
+}
+
+void kitPoseCacheApply(v3dFrame* model, kitModelCache* cache, const float* position, const float* rotation) {
+  bool changed = false;
+  for (int i = 0; i < 3; ++i) {
+    // A NaN cache entry never compares equal, so a reset cache always writes.
+    if (!(cache->position[i] == position[i])) changed = true, cache->position[i] = position[i];
+    if (!(cache->rotation[i] == rotation[i])) changed = true, cache->rotation[i] = rotation[i];
+  }
+  if (!changed) return;
+  vlibMatrix m{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+  const vlibVec3 angles{cache->rotation[0], cache->rotation[1], cache->rotation[2]};
+  vlibMatRotateXYZRaw(&m, &angles);
+  m.m[12] = cache->position[0], m.m[13] = cache->position[1], m.m[14] = cache->position[2];
+  model->SetMatrix(m);
 }
 
 void resetMainLight() { Hide(kitMainModel); }

@@ -23,6 +23,13 @@ struct kitLightCache {
   std::int32_t flag2;
 };
 
+// A small game's model cache: its light cache (alpha, scene-light mark) and the pose last set.
+struct kitModelCache {
+  kitLightCache light;
+  float position[4];  // world units; NaN at reset, so that the first pose always differs
+  float rotation[4];  // radians about x, y, z
+};
+
 // A model's two colours and its dirty bits (bit 1 the first colour, bit 0 the second).
 struct kitModelColours {
   float first[4];
@@ -50,6 +57,11 @@ void kitLightCacheInit(kitLightCache* cache);
 void kitLightCacheApply(kitModelColours* model, kitLightCache* cache, const float* first, const float* second);
 void kitSetModelAlphaCached(vlib::graphics::v3dFrame* model, kitLightCache* cache, float alpha);
 void kitLightCacheMark(vlib::graphics::v3dFrame* model, kitLightCache* cache);
+// Resets the cache so that the next alpha, light and pose are all written again.
+void kitModelCacheInit(kitModelCache* cache);
+// Sets the model's position and rotation (x, y, z each) when they differ from the cached pose.
+void kitPoseCacheApply(vlib::graphics::v3dFrame* model, kitModelCache* cache, const float* position,
+                       const float* rotation);
 void resetMainLight();
 void resetSubLight();
 void resetListLights();

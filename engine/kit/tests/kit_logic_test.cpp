@@ -324,6 +324,35 @@ TEST(KitLight, AlphaAndLightAttachOnce) {
   vlibObjectRelease(frame);
 }
 
+TEST(KitLight, PoseCacheWritesOnlyAChangedPose) {
+  auto* frame = new vlib::graphics::v3dFrame();
+  kitModelCache cache;
+  kitModelCacheInit(&cache);
+  EXPECT_EQ(cache.light.alpha, -1.0f);
+  const float position[4] = {3, -4, 5, 0}, rotation[4] = {0, 0, 0, 0};
+  kitPoseCacheApply(frame, &cache, position, rotation);
+  const float* m = frame->state_->matrix.m;
+  EXPECT_EQ(m[12], 3.0f);
+  EXPECT_EQ(m[13], -4.0f);
+  EXPECT_EQ(m[14], 5.0f);
+  EXPECT_EQ(m[0], 1.0f);
+  frame->state_->matrix.m[12] = 99.0f;  // an outside write the cache does not know of
+  kitPoseCacheApply(frame, &cache, position, rotation);
+  EXPECT_EQ(m[12], 99.0f) << "the same pose is not written again";
+  const float moved[4] = {3, -4, 6, 0};
+  kitPoseCacheApply(frame, &cache, moved, rotation);
+  EXPECT_EQ(m[12], 3.0f);
+  EXPECT_EQ(m[14], 6.0f);
+  const float turned[4] = {0, 0, 1.5707964f, 0};
+  kitPoseCacheApply(frame, &cache, moved, turned);
+  EXPECT_NEAR(m[0], 0.0f, 1e-6f) << "a rotation about z turns the x axis";
+  kitModelCacheInit(&cache);
+  frame->state_->matrix.m[14] = 0.0f;
+  kitPoseCacheApply(frame, &cache, moved, turned);
+  EXPECT_EQ(m[14], 6.0f) << "a reset cache writes the pose again";
+  vlibObjectRelease(frame);
+}
+
 // ---- Sound cues ----------------------------------------------------------------------------------
 
 TEST(KitSound, EffectsByTableIndex) {

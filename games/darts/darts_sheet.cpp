@@ -1,0 +1,137 @@
+// The darts picture sheet's layout and placeholder contents.
+#include "games/darts/darts_sheet.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace darts {
+namespace {
+
+struct Size {
+  int width, height;
+};
+
+// Sizes of the framework's menu cells (title, window, bars, boxes, buttons), drawn at their own size.
+Size MenuCellSize(int n) {
+  if (n == 1 || n == 14 || n == 15 || n == 16 || n == 34) return {480, 272};
+  if (n >= 17 && n <= 31) return {32, 16};
+  if (n == 2) return {64, 16};
+  if (n >= 3 && n <= 6) return {160, 64};
+  if (n >= 36 && n <= 44) return {8, 8};
+  if (n == 47) return {8, 24};
+  if (n >= 45 && n <= 55) return {16, 24};
+  if (n >= 56 && n <= 64) return {8, 40};
+  if (n == 80) return {160, 24};
+  if (n == 92) return {128, 24};
+  if (n == 90 || n == 91 || (n >= 65 && n <= 68)) return {16, 16};
+  return {32, 32};
+}
+
+// The display cells at the size the display draws them (screen pixels).
+Size HudCellSize(int n) {
+  if (n <= 100) return {47, 24};                                // dart icons 97..100
+  if (n == 101) return {137, 224};
+  if (n == 102) return {32, 88};
+  if (n <= 112) return {16, 11};                                // score digits
+  if (n == 114) return {6, 22};
+  if (n <= 127) return {16, 16};                                // digits, signs, blank
+  if (n == 128) return {24, 112};
+  if (n <= 132) return {16, 112};                               // rule names, game over
+  if (n == 133) return {16, 136};
+  if (n == 134) return {16, 88};
+  if (n == 135) return {16, 64};
+  if (n == 136) return {16, 56};
+  if (n <= 140) return {16, 40};                                // player labels
+  if (n == 141) return {16, 96};
+  if (n == 143 || n == 144) return {24, 127};
+  if (n == 145 || n == 146) return {16, 56};
+  if (n <= 149) return {24, 80};                                // pause items
+  if (n == 150) return {16, 116};
+  if (n <= 154) return {16, 90};                                // places
+  if (n == 160) return {20, 135};
+  if (n == 161) return {20, 61};
+  if (n == 162) return {24, 152};
+  return {16, 135};                                             // ring labels 142, 155..159
+}
+
+Size CellSize(int n) { return n >= 97 ? HudCellSize(n) : MenuCellSize(n); }
+
+// Texts of the display cells that are not digits.
+std::string HudLabel(int n) {
+  switch (n) {
+    case 101: return "SCORE";
+    case 102: return "COUNT";
+    case 113: return "113";
+    case 114: return "";
+    case 125: return "+";
+    case 126: return "-";
+    case 127: return "";
+    case 128: return "RULE";
+    case 129: return "ZERO-ONE";
+    case 130: return "COUNT-UP";
+    case 131: return "CRICKET";
+    case 132: return "GAME OVER";
+    case 133: return "PRESS KEY";
+    case 134: return "ROUND";
+    case 135: return "TURN";
+    case 136: return "GAME";
+    case 141: return "TARGET";
+    case 142: return "SINGLE O";
+    case 143: return "DRAW";
+    case 144: return "OUT";
+    case 145: return "MARKS";
+    case 146: return "POINTS";
+    case 147: return "PAUSE";
+    case 148: return "QUIT";
+    case 149: return "CONTINUE";
+    case 150: return "WINNER";
+    case 155: return "SINGLE";
+    case 156: return "DOUBLE";
+    case 157: return "TREBLE";
+    case 158: return "BULL";
+    case 159: return "D-BULL";
+    case 160: return "NO SCORE";
+    case 161: return "BUST";
+    case 162: return "NO SCORE";
+    default: break;
+  }
+  if (n >= 97 && n <= 100) return "P" + std::to_string(n - 96);
+  if (n >= 103 && n <= 112) return std::to_string(n - 103);
+  if (n >= 115 && n <= 124) return std::to_string(n - 115);
+  if (n >= 137 && n <= 140) return "P" + std::to_string(n - 136);
+  if (n >= 151 && n <= 154) return std::to_string(n - 150) + "ST";
+  return std::to_string(n);
+}
+
+}  // namespace
+
+// The full-screen cells take the big pictures in order; the rest are packed on shelves, tallest
+// first, into the small pictures.
+std::vector<SheetPlace> sheetLayout() {
+  std::vector<SheetPlace> places(kSheetCells);
+  std::vector<int> small;
+  int nextBig = 0;
+  for (int n = 0; n < kSheetCells; ++n) {
+    const Size s = CellSize(n);
+    if (s.width == 480) places[std::size_t(n)] = {nextBig++, 0, 0, s.width, s.height};
+    else small.push_back(n);
+  }
+  std::stable_sort(small.begin(), small.end(), [](int a, int b) { return CellSize(a).height > CellSize(b).height; });
+  int picture = kSheetPictures / 2, x = 0, y = 0, shelf = 0;
+  for (int n : small) {
+    const Size s = CellSize(n);
+    if (x + s.width > kSmallSide) x = 0, y += shelf, shelf = 0;
+    if (y + s.height > kSmallSide) ++picture, x = 0, y = 0, shelf = 0;
+    if (picture >= kSheetPictures) throw std::logic_error("the darts cells do not fit the sheet");
+    places[std::size_t(n)] = {picture, x, y, s.width, s.height};
+    x += s.width;
+    shelf = s.height > shelf ? s.height : shelf;
+  }
+  return places;
+}
+
+std::string sheetHudLabel(int cell) { return HudLabel(cell); }
+
+bool sheetTurned(int cell) { return cell >= 97; }
+
+}  // namespace darts

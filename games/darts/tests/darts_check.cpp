@@ -1,0 +1,313 @@
+// Checks a scripted darts run from its host log, screenshots and sound:
+//   darts_check RULE DIR
+// DIR holds log.txt, title.png, setup.png, play.png, the game-over candidates over-FRAME.png and
+// audio.wav. Every booked dart is recomputed from its logged hit with this checker's own board
+// (sector order and ring radii, not the game's band tables); the game's end must follow the
+// rule; the screenshots are probed at named pixels against the sheet's placeholder colours and
+// the log; the sound must be heard at the first hit. The exit status is the number of failures.
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/fwsheet/fwsheet.h"
+
+namespace {
+
+int failures = 0;
+constexpr int kPlayShot = 1200;  // vertical blank of play.png, a turn of player 0 in the first round
+
+void Check(bool ok, const std::string& what) {
+  std::printf("%-70s %s\n", what.c_str(), ok ? "ok" : "FAILED");
+  if (!ok) ++failures;
+}
+
+// ---- The board as a dart player knows it ----------------------------------------------------------
+
+constexpr int kClockwiseFromTop[20] = {20, 1, 18, 4, 13, 6, 10, 15, 2, 17, 3, 19, 7, 16, 8, 11, 14, 9, 12, 5};
+
+struct Booking {
+  int target, multiplier, points;
+};
+
+// Sectors are 18 degrees wide with 20 centred on straight up; rings at radii 2, 3, 12, 14, 20, 24.
+Booking Board(double u, double v) {
+  const double r = std::sqrt(u * u + v * v);
+  if (r < 2) return {25, 0, 50};
+  if (r < 3) return {25, 0, 25};
+  double clockwise = 90.0 - std::atan2(v, u) * 180.0 / M_PI;  // degrees clockwise from the top
+  clockwise = std::fmod(clockwise + 9.0 + 720.0, 360.0);
+  const int sector = kClockwiseFromTop[int(clockwise / 18.0) % 20];
+  if (r < 12) return {sector, 1, sector};
+  if (r < 14) return {sector, 3, 3 * sector};
+  if (r < 20) return {sector, 1, sector};
+  if (r < 24) return {sector, 2, 2 * sector};
+  return {sector, 0, 0};
+}
+
+struct Dart {
+  int vcount, player, round, dart;
+  double u, v;
+  int target, multiplier, points, score, bust, lastMarks, noScore;
+  int marks[7];
+};
+
+struct End {
+  int gameOver = 0, vcount = 0, round = 0;
+  int ranks[4] = {}, scores[4] = {};
+};
+
+bool ParseDart(const std::string& line, Dart* d) {
+  return std::sscanf(line.c_str(),
+                     "dart vcount=%d player=%d round=%d dart=%d hit=%lf,%lf target=%d multiplier=%d points=%d score=%d "
+                     "bust=%d lastMarks=%d noScore=%d marks=%d,%d,%d,%d,%d,%d,%d",
+                     &d->vcount, &d->player, &d->round, &d->dart, &d->u, &d->v, &d->target, &d->multiplier, &d->points,
+                     &d->score, &d->bust, &d->lastMarks, &d->noScore, &d->marks[0], &d->marks[1], &d->marks[2],
+                     &d->marks[3], &d->marks[4], &d->marks[5], &d->marks[6]) == 20;
+}
+
+bool ParseEnd(const std::string& line, End* e) {
+  int rule;
+  return std::sscanf(line.c_str(), "gameOver=%d vcount=%d rule=%d round=%d ranks=%d,%d,%d,%d scores=%d,%d,%d,%d",
+                     &e->gameOver, &e->vcount, &rule, &e->round, &e->ranks[0], &e->ranks[1], &e->ranks[2],
+                     &e->ranks[3], &e->scores[0], &e->scores[1], &e->scores[2], &e->scores[3]) == 12;
+}
+
+// The rules replayed on the logged hits, two players.
+struct Replay {
+  int rule;
+  int score[2], turnStart[2];
+  int marks[2][7] = {};
+  int failuresBefore = failures;
+
+  explicit Replay(int r) : rule(r) {
+    for (int p = 0; p < 2; ++p) score[p] = turnStart[p] = rule == 1 ? 301 : 0;
+  }
+
+  static int Column(int target) { return target == 25 ? 6 : target >= 15 && target <= 20 ? 20 - target : -1; }
+
+  void Book(const Dart& d) {
+    const Booking b = Board(d.u, d.v);
+    const int p = d.player;
+    if (d.dart == 0) turnStart[p] = score[p];
+    int points = b.points;
+    bool bust = false;
+    if (rule == 0) {
+      score[p] += points;
+    } else if (rule == 1) {
+      if (score[p] < points) bust = true, score[p] = turnStart[p];
+      else score[p] -= points;
+    } else {
+      points = 0;
+      const int c = Column(b.target);
+      const int added = b.target == 25 ? (b.points == 50 ? 2 : 1) : b.multiplier;
+      if (c >= 0 && added > 0) {
+        // Marks above three score the target's value each, unless every player has closed it.
+        const int total = marks[p][c] + added;
+        marks[p][c] = std::min(3, total);
+        const bool allClosed = marks[0][c] >= 3 && marks[1][c] >= 3;
+        if (total > 3 && !allClosed) points = b.target * (total - 3);
+      }
+      score[p] += points;
+    }
+    const std::string at = "dart at vcount " + std::to_string(d.vcount) + " ";
+    if (b.target != d.target || b.multiplier != d.multiplier || points != d.points || score[p] != d.score ||
+        int(bust) != d.bust) {
+      Check(false, at + "booked as target " + std::to_string(d.target) + " x" + std::to_string(d.multiplier) +
+                       " for " + std::to_string(d.points) + ", expected " + std::to_string(b.target) + " x" +
+                       std::to_string(b.multiplier) + " for " + std::to_string(points));
+    }
+    if (rule == 2)
+      for (int c = 0; c < 7; ++c)
+        if (marks[p][c] != d.marks[c]) Check(false, at + "marks differ on column " + std::to_string(c));
+  }
+};
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// ---- Screenshots -------------------------------------------------------------------------------------
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
+};
+
+bool Read(const std::string& path, Image* image) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  png.format = PNG_FORMAT_RGBA;
+  image->width = int(png.width), image->height = int(png.height);
+  image->rgba.resize(PNG_IMAGE_SIZE(png));
+  return png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr) != 0;
+}
+
+int Distance(const unsigned char* p, std::uint32_t rgb) {
+  return std::abs(p[0] - int(rgb >> 16 & 0xFF)) + std::abs(p[1] - int(rgb >> 8 & 0xFF)) + std::abs(p[2] - int(rgb & 0xFF));
+}
+
+void Probe(const Image& image, const std::string& what, int x, int y, std::uint32_t rgb) {
+  const unsigned char* p = image.At(x, y);
+  char got[64];
+  std::snprintf(got, sizeof got, " (%d, %d) want %06X got %02X%02X%02X", x, y, rgb, p[0], p[1], p[2]);
+  Check(Distance(p, rgb) <= 30, what + got);
+}
+
+std::uint32_t Cell(int cell) { return tools::fwsheet::cellColour(cell); }
+
+// The board: the inner bull's red blob gives the centre and the scale; the sectors straight along
+// the screen axes are probed at radius 8 (singles) and 22 (doubles, darker).
+void ProbeBoard(const Image& image) {
+  long sx = 0, sy = 0, n = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (Distance(image.At(x, y), 0xE02020) <= 40) sx += x, sy += y, ++n;
+  Check(n > 8, "play: the inner bull is on the screen (" + std::to_string(n) + " pixels)");
+  if (n <= 8) return;
+  const double cx = double(sx) / n, cy = double(sy) / n, scale = std::sqrt(double(n) / M_PI) / 2.0;
+  const auto sector = [&](int s) { return Cell(200 + s); };
+  // World x (the hit's u) runs down the screen: 6 below the centre, 11 above.
+  Probe(image, "play: sector 6 below the bull", int(cx), int(cy + 8 * scale), sector(6));
+  Probe(image, "play: sector 11 above the bull", int(cx), int(cy - 8 * scale), sector(11));
+  // 20 and 3 lie on the horizontal, on opposite sides.
+  const unsigned char* left = image.At(int(cx - 8 * scale), int(cy));
+  const unsigned char* right = image.At(int(cx + 8 * scale), int(cy));
+  const bool twentyLeft = Distance(left, sector(20)) <= 30 && Distance(right, sector(3)) <= 30;
+  const bool twentyRight = Distance(right, sector(20)) <= 30 && Distance(left, sector(3)) <= 30;
+  Check(twentyLeft || twentyRight, "play: sectors 20 and 3 on opposite sides of the horizontal");
+}
+
+// Score digits of both players; a two-player win covers the winner's column with cell 150.
+void ProbeDigits(const Image& image, const std::string& what, const End& e) {
+  for (int p = 0; p < 2; ++p) {
+    if (e.gameOver == 1 && e.ranks[p] == 0) continue;
+    const int shown = e.scores[p] % 1000, x = 439 - 34 * p + 1;
+    Probe(image, what + " player " + std::to_string(p) + " hundreds", x, 55, Cell(103 + shown / 100 % 10));
+    Probe(image, what + " player " + std::to_string(p) + " tens", x, 66, Cell(103 + shown / 10 % 10));
+    Probe(image, what + " player " + std::to_string(p) + " units", x, 77, Cell(103 + shown % 10));
+  }
+}
+
+void ProbeGameOver(const Image& image, const End& e) {
+  ProbeDigits(image, "game over: score", e);
+  Probe(image, "game over: banner", 225, 113, Cell(132));
+  if (e.gameOver == 2) {
+    Probe(image, "game over: draw", 177, 57, Cell(143));
+    return;
+  }
+  const int winner = e.ranks[0] == 0 ? 0 : 1;
+  Probe(image, "game over: winner cell", 177, 99, Cell(150));
+  Probe(image, "game over: winner's label", 201, 153, Cell(137 + winner));
+  Probe(image, "game over: winner's score column", (winner == 0 ? 439 : 405) + 1, 1, Cell(150));
+}
+
+// ---- Sound ---------------------------------------------------------------------------------------------
+
+// The loudest sample in the tenth of a second after a vertical blank count.
+int PeakAfter(const std::string& path, int vcount) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> header(44);
+  if (!in.read(header.data(), 44)) return -1;
+  std::uint32_t rate;
+  std::uint16_t channels;
+  std::memcpy(&channels, &header[22], 2);
+  std::memcpy(&rate, &header[24], 4);
+  const std::streamoff first = std::streamoff(double(vcount) / 59.94 * rate) * channels * 2;
+  in.seekg(44 + first);
+  std::vector<std::int16_t> samples(std::size_t(rate / 10) * channels);
+  in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * 2));
+  int peak = 0;
+  for (std::int16_t s : samples) peak = std::max(peak, std::abs(int(s)));
+  return peak;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: darts_check RULE DIR\n");
+    return 2;
+  }
+  const int rule = std::atoi(argv[1]);
+  const std::string dir = argv[2];
+  Replay replay(rule);
+  std::vector<Dart> darts;
+  End end;
+  bool ended = false;
+  for (const std::string& line : Lines(dir + "/log.txt")) {
+    Dart d;
+    if (ParseDart(line, &d)) darts.push_back(d), replay.Book(d);
+    if (ParseEnd(line, &end)) ended = true;
+  }
+  Check(!darts.empty(), "darts were booked: " + std::to_string(darts.size()));
+  Check(ended, "the game ended");
+  if (darts.empty() || !ended) return failures;
+  Check(failures == 0, "every booking agrees with the replayed rules");
+  if (rule != 0) {
+    int onBoard = 0;
+    for (const Dart& d : darts) onBoard += d.player == 0 && (d.multiplier != 0 || d.target == 25);
+    Check(onBoard == 0, "every dart of the human is off the board");
+  }
+  const Dart& last = darts.back();
+  const int winner = end.ranks[0] == 0 ? 0 : 1;
+  switch (rule) {
+    case 0:
+      Check(end.scores[winner] >= 500 || end.round > 10, "count-up ends at 500 or after round 10");
+      break;
+    case 1:
+      Check(last.player == 1 && last.score == 0 && end.gameOver == 1 && end.ranks[1] == 0,
+            "zero-one ends on the computer's dart that brings it to exactly 0");
+      Check(last.points <= 20 && last.multiplier == 1 && last.target == last.points,
+            "the last dart is the finishing table's single of the points to go");
+      break;
+    default:
+      Check(end.gameOver == 1 && end.ranks[winner] == 0, "cricket has a winner");
+      for (int c = 0; c < 7; ++c) Check(replay.marks[winner][c] >= 3, "the winner holds target column " + std::to_string(c));
+      Check(end.scores[winner] > end.scores[1 - winner], "the winner leads strictly");
+  }
+  Image image;
+  Check(Read(dir + "/title.png", &image), "title screenshot read");
+  if (!image.rgba.empty()) Probe(image, "title: background cell 16", 4, 120, Cell(16));
+  Check(Read(dir + "/setup.png", &image), "setup screenshot read");
+  if (!image.rgba.empty()) Probe(image, "setup stand-in: background cell 16", 4, 120, Cell(16));
+  Check(Read(dir + "/play.png", &image), "play screenshot read");
+  if (!image.rgba.empty()) {
+    ProbeBoard(image);
+    Probe(image, "play: score panel", 337, 230, Cell(101));
+    // The scores as the log has them before the screenshot, and player 0's darts in hand.
+    End atPlay;
+    atPlay.scores[0] = atPlay.scores[1] = rule == 1 ? 301 : 0;
+    for (const Dart& d : darts)
+      if (d.vcount < kPlayShot) atPlay.scores[d.player] = d.score;
+    ProbeDigits(image, "play: score", atPlay);
+    Probe(image, "play: first dart in hand of player 1", 64, 7, Cell(97));
+  }
+  // The first game-over candidate taken after the end was logged.
+  std::string over;
+  int overFrame = 1 << 30;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    int frame;
+    if (std::sscanf(entry.path().filename().c_str(), "over-%d.png", &frame) == 1 && frame > end.vcount + 4 &&
+        frame < overFrame)
+      overFrame = frame, over = entry.path();
+  }
+  Check(!over.empty() && overFrame < end.vcount + 500, "a game-over screenshot within the end display");
+  if (!over.empty() && Read(over, &image)) ProbeGameOver(image, end);
+  const int peak = PeakAfter(dir + "/audio.wav", darts.front().vcount);
+  Check(peak > 500, "the sound is heard at the first hit (peak " + std::to_string(peak) + ")");
+  return failures;
+}

@@ -1,0 +1,46 @@
+// The darts tests' module record, scripted generator and game set-up.
+#include "games/darts/tests/darts_fixture.h"
+
+#include "engine/kit/kitpad.h"
+#include "games/darts/darts_play.h"
+#include "games/framework/fwmodule.h"
+
+std::deque<std::uint32_t> scriptedRand;
+
+extern "C" std::uint32_t __real__Z8vlibRandi(int n);
+extern "C" std::uint32_t __wrap__Z8vlibRandi(int n) {
+  if (scriptedRand.empty()) return __real__Z8vlibRandi(n);
+  const std::uint32_t r = scriptedRand.front();
+  scriptedRand.pop_front();
+  return r;
+}
+// Sounds are not played in the tests.
+extern "C" int __wrap__Z13vlibSoundPlayiihi(int, int, std::uint8_t, int) { return 0; }
+extern "C" void __wrap__Z16vlibSoundBgmStopv() {}
+
+namespace {
+const char* const kSe[18] = {"dtse01", "dtse02", "dtse03", "dtse04", "dtse05", "dtse06", "dtse07", "dtse08", "dtse09",
+                             "dtse10", "dtse11", "dtse12", "dtse13", "dtse14", "dtse15", "dtse16", "dtse17", "dtse18"};
+const char* const kBgm[1] = {"dtbgm01"};
+}  // namespace
+
+const FwModule fwModuleRecord = {.name = "dartstest", .sound = {kSe, 18, kBgm, 1}};
+
+void freshGame(int rule, int players, int level) {
+  fwSetModule(&fwModuleRecord);
+  scriptedRand.clear();
+  dartsSettings = DartsSettings{.players = players, .cpuMatch = players == 1, .rule = rule, .comLevel = level};
+  dartsGame = DartsGame{};
+  pad(0);
+  PLinitGame();
+  // Where the opening flight's clock stops: its first value of 5 or more.
+  float intro = 0;
+  while (intro < 5.0f) intro += 1.0f / 30.0f;
+  dartsGame.introTime = intro;
+  dartsGame.bannerFrames = kBannerFrames;
+}
+
+void pad(std::uint32_t held, std::uint32_t pressed) {
+  kitPadRecords[0].held = held;
+  kitPadRecords[0].pressed = pressed;
+}
