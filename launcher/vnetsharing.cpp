@@ -99,6 +99,17 @@ void WaitForDisconnect() {
   }
 }
 
+// Logs the failure of a start-up call and stops the libraries the step had started (`started` of
+// them: network, ad-hoc, ad-hoc control), so that the step's next try starts them afresh instead
+// of failing on the first one, already running.
+int InitFailed(const char* format, int code, int started) {
+  platform::logf(format, unsigned(code));
+  if (started >= 3) sceNetAdhocctlTerm();
+  if (started >= 2) sceNetAdhocTerm();
+  if (started >= 1) sceNetTerm();
+  return -1;
+}
+
 // Logs a failed tear-down call and goes on.
 void Checked(int result, const char* format) {
   if (result < 0) platform::logf(format, unsigned(result));
@@ -143,25 +154,15 @@ int vnetSharingUpdate() {
 
 int update_initialize() {
   int r = sceNetInit(kNetPoolBytes, kCalloutPriority, kNetThreadStackBytes, kNetintrPriority, kNetThreadStackBytes);
-  if (r < 0) {
-    platform::logf("sceNetInit() failed. ret = 0x%x\n", unsigned(r));
-    return -1;
-  }
-  if ((r = sceNetAdhocInit()) < 0) {
-    platform::logf("sceNetAdhocInit() failed. ret = 0x%x\n", unsigned(r));
-    return -1;
-  }
+  if (r < 0) return InitFailed("sceNetInit() failed. ret = 0x%x\n", r, 0);
+  if ((r = sceNetAdhocInit()) < 0) return InitFailed("sceNetAdhocInit() failed. ret = 0x%x\n", r, 1);
   SceNetAdhocctlAdhocId product = {};
   product.type = 2;
   std::memcpy(product.productId, "000000001", sizeof product.productId);
-  if ((r = sceNetAdhocctlInit(kCtlStackBytes, kCtlPriority, &product)) < 0) {
-    platform::logf("sceNetAdhocctlInit() failed. ret = 0x%x\n", unsigned(r));
-    return -1;
-  }
-  if ((r = sceNetAdhocctlAddHandler(adhocctl_handler, nullptr)) < 0) {
-    platform::logf("sceNetAdhocctlAddHandler() failed. ret = 0x%x\n", unsigned(r));
-    return -1;
-  }
+  if ((r = sceNetAdhocctlInit(kCtlStackBytes, kCtlPriority, &product)) < 0)
+    return InitFailed("sceNetAdhocctlInit() failed. ret = 0x%x\n", r, 2);
+  if ((r = sceNetAdhocctlAddHandler(adhocctl_handler, nullptr)) < 0)
+    return InitFailed("sceNetAdhocctlAddHandler() failed. ret = 0x%x\n", r, 3);
   gSharing->handlerId = r;
   gSharing->state = kSharingJoining;
   return 0;

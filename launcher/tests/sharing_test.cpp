@@ -76,6 +76,19 @@ extern "C" int __wrap__Z23sceNetAdhocMatchingIniti(int pool) {
   if (Injected("sceNetAdhocMatchingInit", &code)) return code;
   return __real__Z23sceNetAdhocMatchingIniti(pool);
 }
+extern "C" int __real__Z24sceNetAdhocctlAddHandlerPFviiPvES_(SceNetAdhocctlHandler, void*);
+extern "C" int __wrap__Z24sceNetAdhocctlAddHandlerPFviiPvES_(SceNetAdhocctlHandler handler, void* arg) {
+  int code;
+  if (Injected("sceNetAdhocctlAddHandler", &code)) return code;
+  return __real__Z24sceNetAdhocctlAddHandlerPFviiPvES_(handler, arg);
+}
+int gDeletedHandler = 0;
+extern "C" int __real__Z24sceNetAdhocctlDelHandleri(int);
+extern "C" int __wrap__Z24sceNetAdhocctlDelHandleri(int id) {
+  ++gCalls["sceNetAdhocctlDelHandler"];
+  gDeletedHandler = id;
+  return __real__Z24sceNetAdhocctlDelHandleri(id);
+}
 // The launcher's own drawing, sounds and pad: nothing drawn, nothing played, the test's pad.
 extern "C" void __wrap__ZN4vlib8graphics7v2dBase12DrawSpriteAtEPKfS3_iS3_i(vlib::graphics::v2dBase*, const float*,
                                                                           const float*, int, const float*, int) {}
@@ -171,6 +184,7 @@ class sharing : public systemtest::SystemFixture {
     gFailures.clear();
     gInstalled.clear();
     gEngineFrame = nullptr;
+    gDeletedHandler = 0;
     gSeen = Seen{};
     vlibSystemState.lastSeenSuspended = 0;
     logFile = base / "log.txt";
@@ -284,6 +298,8 @@ TEST_F(sharing, SubMenuSendsTheDartsPackageAndStaysInTheSubMenu) {
   EXPECT_TRUE(gSeen.messages.empty());
   // Everything is torn down: the frame callback removed, the record gone, the network stopped.
   EXPECT_EQ(gEngineFrame, nullptr);
+  EXPECT_EQ(gCalls["sceNetAdhocctlDelHandler"], 1);
+  EXPECT_EQ(gDeletedHandler, 1) << "the id the handler was installed with";
   EXPECT_EQ(gSharing, nullptr);
   EXPECT_EQ(gSharingInitialised, 0);
   int state;
@@ -400,10 +416,12 @@ TEST_F(sharing, SuspendWhileJoiningEndsWithTheConnectionMessage) {
   EXPECT_EQ(sceUtilityGameSharingGetStatus(), SCE_UTILITY_STATUS_NONE);
 }
 
-// A failed step keeps its state and runs again on the next update.
+// A failed step keeps its state and runs again on the next update; what a failed start-up step
+// had started is stopped, so that its next try succeeds.
 TEST_F(sharing, FailedStepsAreTriedAgain) {
   script("answer gamesharing cancel frames=1\n");
-  gFailures["sceNetInit"] = {sce::net::kErrorInvalidArg, sce::net::kErrorInvalidArg};
+  gFailures["sceNetInit"] = {sce::net::kErrorInvalidArg};
+  gFailures["sceNetAdhocctlAddHandler"] = {sce::net::kErrorCtlHandlerMax};
   gFailures["sceNetAdhocMatchingInit"] = {sce::net::kErrorMatchingInvalidArg};
   std::vector<int> results;
   Console([&] {
@@ -413,9 +431,12 @@ TEST_F(sharing, FailedStepsAreTriedAgain) {
   });
   ASSERT_GE(results.size(), 5u);
   EXPECT_EQ(std::vector<int>(results.begin(), results.begin() + 5), (std::vector<int>{-1, -1, 0, -1, 0}));
+  EXPECT_EQ(std::vector<int>(results.begin() + 5, results.end()), std::vector<int>(results.size() - 5, 0));
   EXPECT_EQ(gSeen.states.front(), kSharingStart);
   EXPECT_EQ(gSeen.states.back(), kSharingDone);
+  EXPECT_EQ(gCalls["sceNetInit"], 3);
   EXPECT_TRUE(Logged("sceNetInit() failed. ret = 0x80410701\n"));
+  EXPECT_TRUE(Logged("sceNetAdhocctlAddHandler() failed. ret = 0x80410b0b\n"));
   EXPECT_TRUE(Logged("game sharing matching init error\n"));
   EXPECT_TRUE(Logged("result:1\n"));
   EXPECT_TRUE(gSeen.messages.empty());
