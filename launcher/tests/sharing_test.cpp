@@ -375,12 +375,17 @@ TEST_F(sharing, SecondInitializeIsRefusedAndChangesNothing) {
     EXPECT_EQ(gSharing->state, kSharingDialogStart);
     EXPECT_EQ(gSharingFrame, UpdateFuncDummy);
     vnetSharingSetCallback(TestFrame);
-    vnetSharingTerminate();
+    // Nothing was started: every tear-down call fails, is logged, and the tear-down goes on.
+    EXPECT_EQ(vnetSharingTerminate(), sce::net::kErrorCtlNotInitialized);
     EXPECT_EQ(vnetSharingInitialize("disc0:/other.dat", 7), 0);
     EXPECT_EQ(gSharing->mode, 7);
     vnetSharingTerminate();
   });
   EXPECT_EQ(Log().find("filepath:disc0:/other.dat\n"), Log().rfind("filepath:disc0:/other.dat\n"));
+  for (const char* line : {"sceNetAdhocMatchingTerm() failed. ret = 0x80410813\n",
+                           "sceNetAdhocctlTerm() failed. ret = 0x80410b08\n", "sceNetAdhocTerm() failed. ret = 0x80410712\n",
+                           "sceNetTerm() failed. ret = 0x80410712\n"})
+    EXPECT_TRUE(Logged(line)) << line;
 }
 
 // The path is copied with its bound: 131 characters and the NUL.
