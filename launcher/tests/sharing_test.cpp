@@ -120,6 +120,7 @@ struct Seen {
   SceUtilityGameSharingParam block{};
   std::string blockPath;
   int depth = 0, deepest = 0;
+  int afterMessages = 0;  // frames run once a message had been shown and every dialog was gone
   // Frames of a suspend: it starts at the first frame in state suspendInState and lasts
   // suspendFrames frames.
   int suspendInState = -1, suspendFrames = 0, suspendedFor = -1;
@@ -133,6 +134,7 @@ void NoteFrame() {
   if (sceUtilityMsgDialogGetStatus() != SCE_UTILITY_STATUS_RUNNING) text.clear();
   if (!text.empty() && text != gSeen.lastMessage) gSeen.messages.push_back(text);
   gSeen.lastMessage = text;
+  if (!gSeen.messages.empty() && sceUtilityMsgDialogGetStatus() == SCE_UTILITY_STATUS_NONE) ++gSeen.afterMessages;
   if (gSharing == nullptr) return;
   if (gSeen.states.empty() || gSeen.states.back() != gSharing->state) gSeen.states.push_back(gSharing->state);
   if (gSharing->state == kSharingDialog && !gSeen.haveBlock) {
@@ -355,6 +357,8 @@ TEST_F(sharing, SwitchOffShowsOnlyTheSwitchMessageAndStartsNoNetwork) {
   launcher l;
   Console([&] { ChooseSharingOfDarts(&l); });
   EXPECT_EQ(gSeen.messages, (std::vector<std::string>{kSwitchOff}));
+  // The frame that finds the dialog gone, then two more before the sub menu goes on.
+  EXPECT_EQ(gSeen.afterMessages, 3);
   EXPECT_EQ(gCalls["sceNetInit"], 0);
   EXPECT_FALSE(Logged("filepath:"));
   EXPECT_EQ(gSharingInitialised, 0);
