@@ -188,8 +188,11 @@ int launcherShowMessage(const char* utf8Text, int type, int* answer);
 // ---- Sharing ------------------------------------------------------------------------------------
 
 extern const char* const launcherSharingPackages[kLauncherSlots];
-// Sends a game package to another console; arrives with game sharing, returns at once until then.
-int SharingSend(const char* package);
+// Sends the package file to another console through the platform's game-sharing dialog (or shows
+// that the wireless switch is off), drawing the world every frame; returns two frames later.
+int SharingSend(launcher* l, vlib::graphics::v3dWorld* world, const char* package);
+// One frame of the world while sharing: its frame-skip test and step.
+void launcherSharingFrame();
 
 // A UTF-8 text as Shift-JIS, in one of a few rotating buffers (valid until that many more calls).
 const char* launcherSjis(const char* utf8);

@@ -72,8 +72,6 @@ const char* const launcherSharingPackages[kLauncherSlots] = {
     nullptr,
 };
 
-int SharingSend(const char*) { return 0; }
-
 const char* launcherSjis(const char* utf8) {
   static char buffers[4][512];
   static int next = 0;
@@ -275,7 +273,7 @@ void launcher::UpdateMGameMenu() {
       const char* package = launcherSharingPackages[launcherVisibleToSlot(m_IconOffsetNum)];
       platform::logf("SHARING START!!----------------------------\n");
       platform::logf("module = %s\n", package);
-      SharingSend(package);
+      SharingSend(this, m_World, package);
     }
   }
   if (m_Pressed & kPadCross) {

@@ -1,8 +1,10 @@
 // Writes the launcher's disc data: the scrambled archive topmenu_psp.arc (a panel per slot in its
 // own colour with the game's name, the menu parts, the pop-up window and the loading picture) and
-// the five sound banks; or, with "icons", the save dialog's pictures as a C++ source.
+// the five sound banks; or, with "icons", the save dialog's pictures as a C++ source; or, with
+// "packages", the game-sharing packages of the small games and table games.
 //
 //   launcher_disc disc FONT DATA_DIR
+//   launcher_disc packages FONT SRC_DIR  (topmenu/src: one NAME.dat a slot from 3 to 17)
 //   launcher_disc icons FONT OUTPUT.cpp
 //   launcher_disc stick FONT MS_DIR   (a Memory Stick whose system data holds position 3)
 #include <png.h>
@@ -189,15 +191,61 @@ int WriteStick(const std::filesystem::path& ms) {
   return tools::mssave::write(ms, save) ? 0 : 1;
 }
 
+// A game-sharing package, a placeholder format of ours (the receiving console only stores it):
+//   bytes 0-3    "VSHP"
+//   bytes 4-7    format version 1, little-endian
+//   bytes 8-11   the slot, little-endian
+//   bytes 12-43  the package's name (its file name without ".dat"), NUL-padded
+//   bytes 44-47  the payload's size in bytes (4096 + 256 x slot), little-endian
+//   bytes 48-    the payload: a byte stream of a 32-bit linear congruential generator seeded with
+//                the FNV-1a hash of the name, so that every package differs throughout
+constexpr int kFirstPackageSlot = 3;
+const char* const kPackageNames[] = {"pebblo", "block",     "veilrunner", "party",    "digito",
+                                     "card",   "darts",     "bowling",    "shooting", "tablespin",
+                                     "tgShogi", "tgReversi", "tgMajyan",  "tgKoikoi", "tgDaifugo"};
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+std::vector<std::uint8_t> SharingPackage(int slot, const std::string& name) {
+  std::vector<std::uint8_t> out = {'V', 'S', 'H', 'P'};
+  PutU32(out, 1);
+  PutU32(out, std::uint32_t(slot));
+  std::string padded = name;
+  padded.resize(32, '\0');
+  out.insert(out.end(), padded.begin(), padded.end());
+  const std::uint32_t size = 4096 + 256 * std::uint32_t(slot);
+  PutU32(out, size);
+  std::uint32_t state = 2166136261u;
+  for (char c : name) state = (state ^ std::uint8_t(c)) * 16777619u;
+  for (std::uint32_t i = 0; i < size; ++i) {
+    state = state * 1664525u + 1013904223u;
+    out.push_back(std::uint8_t(state >> 24));
+  }
+  return out;
+}
+
+int WritePackages(const std::filesystem::path& dir) {
+  bool ok = true;
+  int slot = kFirstPackageSlot;
+  for (const char* name : kPackageNames) {
+    ok = ok && Write(dir / (std::string(name) + ".dat"), SharingPackage(slot, name));
+    ++slot;
+  }
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4 || !tools::pictures::OpenFont(argv[2])) {
-    std::fprintf(stderr, "usage: launcher_disc disc|icons FONT OUTPUT (the font must be readable)\n");
+    std::fprintf(stderr, "usage: launcher_disc disc|icons|stick|packages FONT OUTPUT (the font must be readable)\n");
     return 2;
   }
   const std::string mode = argv[1];
   if (mode == "icons") return WriteIcons(argv[3]);
   if (mode == "stick") return WriteStick(argv[3]);
+  if (mode == "packages") return WritePackages(argv[3]);
   return WriteDisc(argv[3]);
 }

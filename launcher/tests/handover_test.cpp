@@ -1,8 +1,6 @@
 // The installed launcher run headless on a copy of the built disc: input scripts drive the
 // carousel and its menus to each hand-over; the host's log, the stand-in games' logs, the system
 // data on the Memory Stick and screenshots probed at named pixels are checked.
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,115 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "launcher/tests/launcher_run.h"
 #include "tools/archive_writer.h"
 
 namespace fs = std::filesystem;
+using namespace launcher_test;
 
 namespace {
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
-};
-
-Image ReadPng(const std::string& file) {
-  Image image;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, file.c_str())) return image;
-  png.format = PNG_FORMAT_RGBA;
-  image.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) return Image{};
-  image.width = int(png.width);
-  image.height = int(png.height);
-  return image;
-}
-
-struct Rgb {
-  int r, g, b;
-};
-
-// The panel colour the disc writer gives slot n.
-Rgb SlotColour(int n) { return {60 + (n * 5 + 3) % 7 * 30, 40 + (n * 3) % 5 * 45, 40 + (n * 2) % 3 * 90}; }
-
-bool Near(const Image& i, int x, int y, Rgb c, int tolerance = 24) {
-  if (x >= i.width || y >= i.height) return false;
-  const unsigned char* p = i.At(x, y);
-  return std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b) <= tolerance;
-}
-
-// Pixels of a box (x0..x1, y0..y1 exclusive) near a colour.
-int CountNear(const Image& i, int x0, int y0, int x1, int y1, Rgb c) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) n += Near(i, x, y, c) ? 1 : 0;
-  return n;
-}
 
 constexpr Rgb kPromptYellow{255, 255, 120};
 constexpr Rgb kLabelBlue{30, 60, 140};
 constexpr Rgb kWindowBlue{20, 40, 110};
 constexpr Rgb kWindowGreen{20, 90, 60};
-
-// Pixels of a box that differ plainly from a colour (a drawing over a panel).
-int CountOff(const Image& i, int x0, int y0, int x1, int y1, Rgb c) {
-  return (x1 - x0) * (y1 - y0) - CountNear(i, x0, y0, x1, y1, c);
-}
-
-class LauncherRun {
- public:
-  explicit LauncherRun(const std::string& name) : dir_(fs::path(testing::TempDir()) / ("launcher_" + name)) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "ms");
-    fs::create_directories(dir_ / "host");
-    fs::create_directories(dir_ / "disc/PSP_GAME/USRDIR");
-    fs::copy(fs::path(LAUNCHER_DISC) / "PSP_GAME/USRDIR/topmenu", dir_ / "disc/PSP_GAME/USRDIR/topmenu",
-             fs::copy_options::recursive);
-  }
-  void StandIn(const std::string& modulePath) {
-    const fs::path file = dir_ / "disc/PSP_GAME/USRDIR" / modulePath;
-    fs::create_directories(file.parent_path());
-    fs::copy_file(LAUNCHER_STANDIN, file, fs::copy_options::overwrite_existing);
-  }
-  // The Memory Stick of the build's fixture: system data with position 3.
-  void StickWithPosition3() {
-    fs::remove_all(dir_ / "ms");
-    fs::copy(LAUNCHER_STICK, dir_ / "ms", fs::copy_options::recursive);
-  }
-  // Only the first start of a stand-in returns to the launcher; with the marker none does.
-  void NoReturn() { std::ofstream(dir_ / "host/standin_returned") << ""; }
-  std::string Shot(int frame) const { return (dir_ / ("shot" + std::to_string(frame) + ".png")).string(); }
-  fs::path SaveFile(const std::string& name) const { return dir_ / "ms/PSP/SAVEDATA/QRTZ40029-00" / name; }
-  std::string Start(const std::string& script, int frames, const std::vector<int>& shots = {}) {
-    const fs::path input = dir_ / "input.txt";
-    std::ofstream(input) << script;
-    std::string command = std::string(LAUNCHER_EXECUTABLE) + " --headless --disc " + (dir_ / "disc").string() +
-                          " --ms " + (dir_ / "ms").string() + " --host " + (dir_ / "host").string() +
-                          " --frames " + std::to_string(frames) + " --input " + input.string();
-    for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + Shot(f);
-    command = "cd " + dir_.string() + " && " + command + " 2>&1";
-    std::string log;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      std::size_t n;
-      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, n);
-      status_ = pclose(pipe);
-    }
-    return log;
-  }
-  int status() const { return status_; }
-  fs::path DataDir() const { return dir_ / "disc/PSP_GAME/USRDIR/topmenu/data"; }
-
- private:
-  fs::path dir_;
-  int status_ = -1;
-};
-
-std::vector<unsigned char> ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int SavedPosition(const std::vector<unsigned char>& data) {
   return data.size() < 4 ? -999 : int(unsigned(data[0]) | unsigned(data[1]) << 8 | unsigned(data[2]) << 16 |

@@ -1,0 +1,179 @@
+// Game sharing between two consoles on loopback: the installed launcher as console 1 walks to darts,
+// opens its sub menu and sends the package through the game-sharing dialog; the host's test peer
+// as console 2 joins "GameShar" and stores what arrives on its Memory Stick. Then the same script
+// starts darts from the sub menu.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "launcher/tests/launcher_run.h"
+#include "platform/net/tests/free_ports.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace launcher_test;
+
+constexpr char kDarts[] = "darts/src/darts.qmx.prx";
+constexpr int kDartsSlot = 9;
+constexpr int kReady = 240;       // vertical blanks: the carousel takes input from here
+constexpr int kTapSpacing = 40;   // vertical blanks: longer than one scroll
+constexpr int kFrames = 1700;
+
+// The receiving console: the host's test peer in its sharing role, its output in a file.
+class Receiver {
+ public:
+  explicit Receiver(const fs::path& dir) : out_(dir / "receiver.out") {
+    std::ofstream(dir / "receiver.txt") << "answer netconf ok\n";
+    std::vector<std::string> words = {NET_PEER, "--console", "2", "--headless", "--ms", (dir / "ms2").string(),
+                                      "--input", (dir / "receiver.txt").string(), "--argument", "share"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "receiver.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid_, NET_PEER, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Receiver() {
+    if (pid_ > 0) kill(pid_, SIGKILL), waitpid(pid_, nullptr, 0);
+  }
+  // Its exit status once it has ended (it gives up by itself when nothing comes).
+  int Wait() {
+    int status = -1;
+    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Out() const {
+    std::ifstream in(out_);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  fs::path out_;
+  pid_t pid_ = -1;
+};
+
+// Both consoles on a port base of their own.
+void OwnPortBase() {
+  static const std::string base = std::to_string(net_test::FreePortBase({0}, 2));
+  setenv("COLLECTION_NET_PORT_BASE", base.c_str(), 1);
+}
+
+// Walks to darts, opens its sub menu, moves to the sharing entry and presses CIRCLE at `choice`;
+// `extra` lines come before the way back: UP and CIRCLE at `back` start darts with "NORMAL".
+std::string Script(int* choice, int back, const std::string& extra) {
+  std::string s = "answer message yes\n";
+  int f = kReady;
+  for (int i = 0; i < 8; ++i, f += kTapSpacing) s += std::to_string(f) + "-" + std::to_string(f + 3) + " pad down\n";
+  s += std::to_string(f) + "-" + std::to_string(f + 1) + " pad start\n";
+  s += std::to_string(f + 60) + "-" + std::to_string(f + 61) + " pad down\n";
+  *choice = f + 100;
+  s += std::to_string(*choice) + "-" + std::to_string(*choice + 1) + " pad circle\n";
+  s += extra;
+  s += std::to_string(back) + "-" + std::to_string(back + 1) + " pad up\n";
+  s += std::to_string(back + 40) + "-" + std::to_string(back + 41) + " pad circle\n";
+  return s;
+}
+
+// The highlight bar of each sub-menu row (y = 176 + 32 x row) over the darts panel, at its
+// brightest and dimmest across the shots: the bar pulses while the sub menu runs.
+struct Bars {
+  int row0 = 0, row1Most = 0, row1Least = 1 << 30;
+};
+Bars BarsIn(const LauncherRun& run, const std::vector<int>& shots) {
+  const Rgb panel = SlotColour(kDartsSlot);
+  Bars b;
+  for (int f : shots) {
+    const Image i = ReadPng(run.Shot(f));
+    EXPECT_EQ(i.width, 480) << f;
+    b.row0 = std::max(b.row0, CountOff(i, 133, 178, 146, 206, panel));
+    const int row1 = CountOff(i, 133, 218, 146, 246, panel);
+    b.row1Most = std::max(b.row1Most, row1);
+    b.row1Least = std::min(b.row1Least, row1);
+  }
+  return b;
+}
+
+std::vector<int> ShotsBetween(int from, int to) {
+  std::vector<int> shots;
+  for (int f = from; f <= to; f += 10) shots.push_back(f);
+  return shots;
+}
+
+TEST(sharing, SendToSecondConsole) {
+  OwnPortBase();
+  LauncherRun run("sharing_send");
+  run.StandIn(kDarts);
+  run.NoReturn();
+  Receiver receiver(run.Dir());
+  int choice = 0;
+  // The dialog stays up 30 of its frames, so that the consoles have heard each other's beacons.
+  const std::string script = Script(&choice, 1400, "answer gamesharing ok frames=60\n");
+  // The sharing takes some 100 vertical blanks; the shots come long after it.
+  const std::vector<int> shots = ShotsBetween(1200, 1380);
+  const std::string log = run.Start(script, kFrames, shots, "--console 1");
+  ASSERT_EQ(receiver.Wait(), 0) << receiver.Out() << log;
+
+  const std::vector<unsigned char> sent = ReadFile(run.Dir() / "disc/PSP_GAME/USRDIR/topmenu/src/darts.dat");
+  ASSERT_GT(sent.size(), 4096u);
+  EXPECT_EQ(ReadFile(run.Dir() / "ms2/PSP/GAME/SHARED/darts.dat"), sent);
+  EXPECT_NE(receiver.Out().find("stored " + std::to_string(sent.size()) + " bytes"), std::string::npos)
+      << receiver.Out();
+
+  const std::size_t start = log.find("filepath:disc0:/PSP_GAME/USRDIR/topmenu/src/darts.dat");
+  const std::size_t shared = log.find("net: shared darts.dat");
+  const std::size_t launched =
+      log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/darts/src/darts.qmx.prx argument \"NORMAL\"");
+  ASSERT_NE(start, std::string::npos) << log;
+  ASSERT_NE(shared, std::string::npos) << log;
+  ASSERT_NE(launched, std::string::npos) << log;
+  EXPECT_LT(start, shared);
+  EXPECT_LT(shared, log.find("result:0"));
+  EXPECT_LT(log.find("adhocctl disconnect"), launched);
+  EXPECT_NE(log.find("launcher_standin: argument [NORMAL]"), std::string::npos);
+
+  // Back in the sub menu: the bar pulses on the sharing row, none on the normal-start row.
+  const Bars bars = BarsIn(run, shots);
+  EXPECT_EQ(bars.row0, 0);
+  EXPECT_GT(bars.row1Most, 200);
+  EXPECT_LT(bars.row1Least, bars.row1Most);
+}
+
+// The wireless switch is turned off before the choice: the switch message is answered, no network
+// starts, and the launcher stays in the sub menu, from where darts starts.
+TEST(sharing, SwitchOffBeforeTheChoice) {
+  OwnPortBase();
+  LauncherRun run("sharing_switch_off");
+  run.StandIn(kDarts);
+  run.NoReturn();
+  int choice = 0;
+  const std::string script = Script(&choice, 900, "answer message ok\n");
+  const std::string withSwitch = std::to_string(choice - 20) + " wlan-off\n" + script;
+  const std::vector<int> shots = ShotsBetween(780, 880);
+  const std::string log = run.Start(withSwitch, 1200, shots, "--console 1");
+  EXPECT_NE(log.find("module = disc0:/PSP_GAME/USRDIR/topmenu/src/darts.dat"), std::string::npos) << log;
+  EXPECT_EQ(log.find("filepath:"), std::string::npos) << log;
+  EXPECT_EQ(log.find("接続開始"), std::string::npos) << log;
+  EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/darts/src/darts.qmx.prx argument \"NORMAL\""),
+            std::string::npos)
+      << log;
+  const Bars bars = BarsIn(run, shots);
+  EXPECT_EQ(bars.row0, 0);
+  EXPECT_GT(bars.row1Most, 200);
+  EXPECT_LT(bars.row1Least, bars.row1Most);
+}
+
+}  // namespace
