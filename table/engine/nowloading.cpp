@@ -28,7 +28,8 @@ SineTable::SineTable() {
     value[i] = static_cast<float>(3.0 * double(std::sin(float(2.0 * M_PI * i / kPhases))));
 }
 
-IRect GlyphRegion(int letter) { return kGlyphs[kLayout[letter].glyph]; }
+int GlyphIndex(int letter) { return kLayout[letter].glyph; }
+IRect GlyphRegion(int letter) { return kGlyphs[GlyphIndex(letter)]; }
 
 IRect LetterRect(int letter, int phase, const SineTable& sine) {
   const IRect g = GlyphRegion(letter);

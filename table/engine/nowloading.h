@@ -21,7 +21,8 @@ struct SineTable {
   float value[kPhases];
 };
 
-// The glyph region of the picture that letter i shows.
+// The glyph (0..7) that letter i shows, and its region of the picture.
+int GlyphIndex(int letter);
 IRect GlyphRegion(int letter);
 // Where letter i is drawn at the phase (0..255).
 IRect LetterRect(int letter, int phase, const SineTable& sine);
