@@ -9,7 +9,7 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
-#include "table/engine/tests/thread_calls.h"
+#include "table/engine/tests/counted_calls.h"
 
 namespace {
 
@@ -51,14 +51,14 @@ TEST(JThread, StartOnlyAfterCreateOrEnd) {
 }
 
 TEST(JThread, CreateOnceAndRestartTheSameKernelThread) {
-  thread_calls::counts() = {};
+  counted_calls::counts() = {};
   std::vector<int> ids;
   std::string name;
   runConsole([&] {
     Probe t;
     t.release = true;
     ids.push_back(t.Create());
-    name = thread_calls::counts().lastName;
+    name = counted_calls::counts().lastName;
     ids.push_back(t.Create());
     t.Start();
     WaitFinished(t);
@@ -72,12 +72,12 @@ TEST(JThread, CreateOnceAndRestartTheSameKernelThread) {
   EXPECT_EQ(ids[1], ids[0]);
   EXPECT_EQ(ids[2], ids[0]);
   EXPECT_EQ(ids[3], 2);
-  EXPECT_EQ(thread_calls::counts().creates, 1);
+  EXPECT_EQ(counted_calls::counts().creates, 1);
   EXPECT_EQ(name, "(anonymous namespace)::Probe");
 }
 
 TEST(JThread, IsFinishedReapsOncePerStart) {
-  thread_calls::counts() = {};
+  counted_calls::counts() = {};
   std::vector<int> seen;
   runConsole([&] {
     Probe t;
@@ -87,20 +87,20 @@ TEST(JThread, IsFinishedReapsOncePerStart) {
     seen.push_back(t.IsFinished());  // not yet run
     WaitFinished(t);
     seen.push_back(t.IsFinished());
-    seen.push_back(thread_calls::counts().waitEndsCB);
+    seen.push_back(counted_calls::counts().waitEndsCB);
     seen.push_back(t.IsFinished());
-    seen.push_back(thread_calls::counts().waitEndsCB);
+    seen.push_back(counted_calls::counts().waitEndsCB);
     t.Start();
     WaitFinished(t);
     seen.push_back(t.IsFinished());
-    seen.push_back(thread_calls::counts().waitEndsCB);
+    seen.push_back(counted_calls::counts().waitEndsCB);
     return 0;
   });
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 1, 1, 1, 1, 2}));
 }
 
 TEST(JThread, TerminateDeleteForgetsTheThread) {
-  thread_calls::counts() = {};
+  counted_calls::counts() = {};
   std::vector<int> seen;
   runConsole([&] {
     {
@@ -112,14 +112,14 @@ TEST(JThread, TerminateDeleteForgetsTheThread) {
       seen.push_back(t.GetThreadId());
       t.TerminateDelete();
     }  // the destructor deletes nothing more
-    seen.push_back(thread_calls::counts().terminateDeletes);
+    seen.push_back(counted_calls::counts().terminateDeletes);
     return 0;
   });
   EXPECT_EQ(seen, (std::vector<int>{0, -1, 1}));
 }
 
 TEST(WorkThread, SuspendAndResumeOnlyInTheirStates) {
-  thread_calls::counts() = {};
+  counted_calls::counts() = {};
   std::vector<int> seen;
   runConsole([&] {
     static volatile bool release = false;
@@ -130,15 +130,15 @@ TEST(WorkThread, SuspendAndResumeOnlyInTheirStates) {
     w.Resume();   // not suspended
     w.Start();
     w.Resume();  // started, not suspended
-    seen.push_back(thread_calls::counts().suspends + thread_calls::counts().resumes);
+    seen.push_back(counted_calls::counts().suspends + counted_calls::counts().resumes);
     w.Suspend();
     seen.push_back(w.GetState());
     w.Suspend();
-    seen.push_back(thread_calls::counts().suspends);
+    seen.push_back(counted_calls::counts().suspends);
     w.Resume();
     seen.push_back(w.GetState());
     w.Resume();
-    seen.push_back(thread_calls::counts().resumes);
+    seen.push_back(counted_calls::counts().resumes);
     release = true;
     w.WaitEnd();
     seen.push_back(w.GetState());  // the body returned

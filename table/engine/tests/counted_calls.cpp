@@ -1,9 +1,11 @@
-// Wrappers of the kernel thread calls that count them and pass them on.
-#include "table/engine/tests/thread_calls.h"
+// Wrappers of the kernel thread calls and of the display-list close and buffer swap that count
+// them and pass them on.
+#include "table/engine/tests/counted_calls.h"
 
+#include "platform/graphics/gu.h"
 #include "platform/kernel/kernel.h"
 
-thread_calls::Counts& thread_calls::counts() {
+counted_calls::Counts& counted_calls::counts() {
   static Counts c;
   return c;
 }
@@ -17,30 +19,41 @@ int __real__Z24sceKernelWaitThreadEndCBiPj(SceUID, SceUInt*);
 int __real__Z30sceKernelTerminateDeleteThreadi(SceUID);
 int __real__Z22sceKernelSuspendThreadi(SceUID);
 int __real__Z21sceKernelResumeThreadi(SceUID);
+int __real__Z11sceGuFinishv();
+void* __real__Z16sceGuSwapBuffersv();
 
 SceUID __wrap__Z21sceKernelCreateThreadPKcPFijPvEiijP23SceKernelThreadOptParam(const char* name,
                                                                                 SceKernelThreadEntry entry,
                                                                                 int priority, int stack, SceUInt attr,
                                                                                 SceKernelThreadOptParam* option) {
-  ++thread_calls::counts().creates;
-  thread_calls::counts().lastName = name;
+  ++counted_calls::counts().creates;
+  counted_calls::counts().lastName = name;
+  counted_calls::counts().lastPriority = priority;
   return __real__Z21sceKernelCreateThreadPKcPFijPvEiijP23SceKernelThreadOptParam(name, entry, priority, stack, attr,
                                                                                   option);
 }
 int __wrap__Z24sceKernelWaitThreadEndCBiPj(SceUID id, SceUInt* timeout) {
-  ++thread_calls::counts().waitEndsCB;
+  ++counted_calls::counts().waitEndsCB;
   return __real__Z24sceKernelWaitThreadEndCBiPj(id, timeout);
 }
 int __wrap__Z30sceKernelTerminateDeleteThreadi(SceUID id) {
-  ++thread_calls::counts().terminateDeletes;
+  ++counted_calls::counts().terminateDeletes;
   return __real__Z30sceKernelTerminateDeleteThreadi(id);
 }
 int __wrap__Z22sceKernelSuspendThreadi(SceUID id) {
-  ++thread_calls::counts().suspends;
+  ++counted_calls::counts().suspends;
   return __real__Z22sceKernelSuspendThreadi(id);
 }
 int __wrap__Z21sceKernelResumeThreadi(SceUID id) {
-  ++thread_calls::counts().resumes;
+  ++counted_calls::counts().resumes;
   return __real__Z21sceKernelResumeThreadi(id);
+}
+int __wrap__Z11sceGuFinishv() {
+  ++counted_calls::counts().finishes;
+  return __real__Z11sceGuFinishv();
+}
+void* __wrap__Z16sceGuSwapBuffersv() {
+  ++counted_calls::counts().swaps;
+  return __real__Z16sceGuSwapBuffersv();
 }
 }
