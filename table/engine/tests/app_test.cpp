@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/io/tests/fixture.h"
+#include "platform/kernel/display.h"
 #include "platform/kernel/scheduler.h"
 #include "table/engine/frame.h"
 #include "table/engine/tests/counted_calls.h"
@@ -176,6 +178,57 @@ TEST_F(CardAppTest, StartSaveWritesTheScoreAsFourBytes) {
     EXPECT_EQ(app.GetSaveData()->GetParams().mode, 1);
     return 0;
   });
+}
+
+// The loading picture is copied to the frame buffer and held; a longer file is cut at 0x88000
+// bytes, a missing one leaves a black frame; the hand-over goes on in both cases.
+TEST_F(CardAppTest, HandOverShowsTheLoadingPicture) {
+  const struct {
+    const char* name;
+    size_t bytes;  // of nowloading.dat; 0: no file
+  } cases[] = {{"exact", 0x88000}, {"longer", 0x90000}, {"shorter", 1000}, {"missing", 0}};
+  for (const auto& c : cases) {
+    std::string picture;
+    for (size_t i = 0; i < c.bytes; ++i) picture += char(i % 251 + 1);
+    std::filesystem::remove(disc / "PSP_GAME" / "USRDIR" / "data" / "nowloading.dat");
+    if (c.bytes) write(disc / "PSP_GAME" / "USRDIR" / "data" / "nowloading.dat", picture);
+    std::string shown, after;
+    runConsole([&] {
+      auto* vram = static_cast<char*>(sceGeEdramGetAddr());
+      std::memset(vram, 0x55, 0x90000);
+      table_frame::ReturnToLauncher();
+      shown.assign(vram, 0x88000);
+      after.assign(vram + 0x88000, 0x8000);
+      return 0;
+    });
+    std::string expected = picture.substr(0, 0x88000);
+    expected.resize(0x88000, '\0');
+    EXPECT_TRUE(shown == expected) << c.name;
+    EXPECT_EQ(after, std::string(0x8000, 0x55)) << c.name;
+  }
+}
+
+TEST_F(CardAppTest, SuspendReachesThePlayScene) {
+  static std::vector<std::string> suspended;
+  runConsole([&] {
+    CardGameScenes scenes = Scenes();
+    scenes.onSuspend = [](TableScene*) { suspended.push_back("play"); };
+    App app(scenes);
+    gApplication = &app;
+    ReversiPowerCallback power;
+    PowerCallback::Callback(1, PowerCallback::kSuspending, &power);  // no play scene yet
+    gNextState = -1;
+    app.SetState(App::kGoSingle);
+    app.Frame();
+    app.SetState(App::kStartSingle);
+    app.Frame();
+    PowerCallback::Callback(1, PowerCallback::kSuspending, &power);
+    PowerCallback::Callback(1, PowerCallback::kResumeComplete, &power);
+    gApplication = nullptr;
+    PowerCallback::Callback(1, PowerCallback::kSuspending, &power);  // no application
+    return 0;
+  });
+  EXPECT_EQ(suspended, std::vector<std::string>{"play"});
 }
 
 }  // namespace

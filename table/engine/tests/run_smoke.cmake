@@ -1,11 +1,13 @@
 # Runs a table-engine test module headless in folders of its own with an input script and checks
 # its log, its exit status and the Memory Stick.
-#   PROGRAM, DIR, INPUT (script file), LOADING (nowloading.dat to put on the disc),
+#   PROGRAM, DIR, INPUT (script file), LOADING (nowloading.dat to put on the disc, or "none"),
 #   FIXTURE (optional command that prepares the Memory Stick, ';'-separated), SAVE (the save folder),
 #   EXPECT / REFUSE (';'-separated log patterns), DATA (expected DATA.BIN as hex, or "none").
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/disc/PSP_GAME/USRDIR/data ${DIR}/ms ${DIR}/host)
-file(COPY_FILE ${LOADING} ${DIR}/disc/PSP_GAME/USRDIR/data/nowloading.dat)
+if(NOT LOADING STREQUAL "none")
+  file(COPY_FILE ${LOADING} ${DIR}/disc/PSP_GAME/USRDIR/data/nowloading.dat)
+endif()
 if(FIXTURE)
   execute_process(COMMAND ${FIXTURE} ${DIR}/ms RESULT_VARIABLE fixtureResult)
   if(NOT fixtureResult EQUAL 0)

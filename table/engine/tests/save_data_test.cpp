@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/io/tests/fixture.h"
+#include "platform/kernel/display.h"
+#include "platform/kernel/input_script.h"
 #include "platform/kernel/scheduler.h"
 
 namespace {
@@ -152,6 +155,53 @@ TEST(SaveData, FailedAllocationLeavesNoPayload) {
     EXPECT_EQ(s.GetParams().dataSize, 0u);
     return 0;
   });
+}
+
+class SaveDataDialogTest : public iotest::DeviceFixture {
+ protected:
+  void TearDown() override {
+    std::string error;
+    platform::input::script().parse("", &error);
+    DeviceFixture::TearDown();
+  }
+  // Polls a started request until the status is 0 again: the statuses seen, in order of change.
+  static std::vector<int> Poll(SaveData& s) {
+    std::vector<int> seen{s.GetStatus()};
+    for (int frame = 0; frame < 400; ++frame) {
+      s.Update(1);
+      if (s.GetStatus() != seen.back()) seen.push_back(s.GetStatus());
+      if (s.GetStatus() == 0 && frame > 0) break;
+      sceDisplayWaitVblankStart();
+    }
+    return seen;
+  }
+};
+
+// A failed automatic request shows its code in the message dialog when the error dialog is on; the
+// status returns to 0 only when that dialog has closed.
+TEST_F(SaveDataDialogTest, ErrorDialogForAFailedAutomaticRequest) {
+  std::string error;
+  ASSERT_TRUE(platform::input::script().parse("answer savedata-auto 0x80110305\nanswer message ok\n"
+                                              "answer savedata-auto 0x80110305\n", &error))
+      << error;
+  std::vector<int> withDialog, without;
+  int result = 0;
+  runConsole([&] {
+    SaveData s;
+    Identity(s);
+    s.SetErrorDialog(1);
+    s.StartAutoLoad();
+    withDialog = Poll(s);
+    result = s.GetResult();
+    s.SetErrorDialog(0);
+    s.StartAutoLoad();
+    without = Poll(s);
+    return 0;
+  });
+  EXPECT_EQ(result, int(0x80110305));
+  // Starting, running, closing, finished, then 1 while the error dialog runs, then idle.
+  EXPECT_EQ(withDialog, (std::vector<int>{0, 1, 2, 3, 4, 1, 0}));
+  EXPECT_EQ(without, (std::vector<int>{0, 1, 2, 3, 4, 0}));
 }
 
 }  // namespace
