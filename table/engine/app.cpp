@@ -75,18 +75,11 @@ void App::GoToTitle() {
 int App::Frame() {
   switch (sceneState_) {
     case kBootLoad:
-      BeginFrame(true);
-      EndFrame();
-      WaitVblankAndSwap();
-      bootScene_->StartLoad();
+      table_frame::BootSaveStart(*bootScene_);
       sceneState_ = kBootWait;
       break;
     case kBootWait:
-      BeginFrame(true);
-      EndFrame();
-      bootScene_->Update();
-      WaitVblankAndSwap();
-      if (bootScene_->IsDone()) sceneState_ = kGoTitle;
+      if (table_frame::BootSaveFrame(*bootScene_)) sceneState_ = kGoTitle;
       break;
     case kGoTitle: GoToTitle(); break;
     case kTitle: title_->Update(); break;
@@ -129,16 +122,12 @@ int App::Frame() {
       GoToTitle();
       break;
     case kToLauncher:
-      BeginFrame(false);
-      EndFrame();
-      WaitVblankAndSwap();
+      table_frame::EmptyFrame(false);
       table_frame::ReturnToLauncher();
       return 0;
     default:
       if (scenes_.extraState && scenes_.extraState(this, sceneState_)) break;
-      BeginFrame(false);
-      EndFrame();
-      WaitVblankAndSwap();
+      table_frame::EmptyFrame(false);
       break;
   }
   return 1;

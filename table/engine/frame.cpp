@@ -10,6 +10,7 @@
 #include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
 #include "table/engine/package.h"
+#include "table/engine/save_hi_score.h"
 
 namespace table_frame {
 
@@ -57,6 +58,25 @@ void EndFrame() {
 void WaitVblankAndSwap() {
   sceDisplayWaitVblankStartCB();
   sceGuSwapBuffers();
+}
+
+void EmptyFrame(bool clear) {
+  BeginFrame(clear);
+  EndFrame();
+  WaitVblankAndSwap();
+}
+
+void BootSaveStart(SaveHiScore& scene) {
+  EmptyFrame(true);
+  scene.StartLoad();
+}
+
+bool BootSaveFrame(SaveHiScore& scene) {
+  BeginFrame(true);
+  EndFrame();
+  scene.Update();
+  WaitVblankAndSwap();
+  return scene.IsDone();
 }
 
 void ReturnToLauncher() {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class SaveHiScore;
+
 namespace table_frame {
 
 constexpr const char* kLauncherPath = "disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx";
@@ -22,6 +24,12 @@ void BeginFrame(bool clear);
 void EndFrame();
 // Waits for the next vertical blank (running callbacks) and swaps the display buffers.
 void WaitVblankAndSwap();
+// A frame of nothing: the list opened (cleared when asked), closed, and swapped in.
+void EmptyFrame(bool clear);
+// The boot save scene's frames: the first starts the load; each next one is a cleared frame with
+// the scene's own work (it draws its own list), and answers true once the load has ended.
+void BootSaveStart(SaveHiScore& scene);
+bool BootSaveFrame(SaveHiScore& scene);
 // Shows the loading picture as a held frame (black when it cannot be read) and loads the launcher
 // with the empty argument. Returns only when the system refused the hand-over.
 void ReturnToLauncher();

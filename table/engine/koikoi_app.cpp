@@ -114,12 +114,6 @@ void App::GoToTitle() {
       kTitle);
 }
 
-void App::BlankFrame() {
-  BeginFrame(true);
-  EndFrame();
-  VblankSwap();
-}
-
 void App::SceneFrame(TableScene* scene) {
   BeginFrame(true);
   scene->Update();
@@ -138,16 +132,11 @@ int App::Frame() {
   listOpen_ = 1;
   switch (sceneState_) {
     case kBootLoad:
-      BlankFrame();
-      bootScene_->StartLoad();
+      table_frame::BootSaveStart(*bootScene_);
       sceneState_ = kBootWait;
       break;
     case kBootWait:
-      BeginFrame(true);
-      EndFrame();
-      bootScene_->Update();
-      VblankSwap();
-      if (bootScene_->IsDone()) sceneState_ = kGoTitle;
+      if (table_frame::BootSaveFrame(*bootScene_)) sceneState_ = kGoTitle;
       break;
     case kGoTitle: GoToTitle(); break;
     case kTitle: SceneFrame(title_.get()); break;
@@ -218,7 +207,7 @@ int App::Frame() {
       GoToTitle();
       break;
     case kToLauncher:
-      BlankFrame();
+      table_frame::EmptyFrame(true);
       table_frame::ReturnToLauncher();
       return 0;
     default: break;

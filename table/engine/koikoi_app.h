@@ -94,7 +94,6 @@ class App : public J_Thread {
   template <typename Build>
   void Load(Build build, int next);
   void GoToTitle();
-  void BlankFrame();
   void SceneFrame(TableScene* scene);
   void SceneFrameOwnEnd(TableScene* scene);
   void VblankSwap();

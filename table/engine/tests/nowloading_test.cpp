@@ -56,13 +56,22 @@ TEST(Nowloading, PhaseRunsOnAcrossLoads) {
   EXPECT_EQ(phases, (std::vector<int>{4, 0, 4}));
 }
 
-TEST(LoadingScreen, StoppedRightAfterItsStart) {
+// Runs the body with the display set up and a package holding a (dummy) loading picture.
+template <typename Body>
+void WithPackage(Body body) {
   const std::vector<uint8_t> image = ppk::WritePackage({{"img/loading.gim", {0}}});
-  int swapsAfter = -1, drawn = -1;
   runConsole([&] {
     table_frame::SetupDisplay(false);
     Package package;
     package.Open(image.data(), image.data() + image.size());
+    body(package);
+    return 0;
+  });
+}
+
+TEST(LoadingScreen, StoppedRightAfterItsStart) {
+  int swapsAfter = -1, drawn = -1;
+  WithPackage([&](const Package& package) {
     {
       LoadingScreen screen(package);
       screen.Start();
@@ -72,26 +81,20 @@ TEST(LoadingScreen, StoppedRightAfterItsStart) {
     counted_calls::counts() = {};
     sceKernelDelayThread(200000);
     swapsAfter = counted_calls::counts().swaps;
-    return 0;
   });
   EXPECT_LE(drawn, 1);
   EXPECT_EQ(swapsAfter, 0);
 }
 
 TEST(LoadingScreen, DrawsWhileRunning) {
-  const std::vector<uint8_t> image = ppk::WritePackage({{"img/loading.gim", {0}}});
   int drawn = 0;
-  runConsole([&] {
-    table_frame::SetupDisplay(false);
-    Package package;
-    package.Open(image.data(), image.data() + image.size());
+  WithPackage([&](const Package& package) {
     LoadingScreen screen(package);
     screen.Start();
     sceKernelDelayThread(500000);  // half a second: about 30 frames of 2 vertical blanks
     screen.SetRunning(0);
     sceKernelDelayThread(100000);
     drawn = screen.GetFramesDrawn();
-    return 0;
   });
   EXPECT_GE(drawn, 15);
   EXPECT_LE(drawn, 31);
