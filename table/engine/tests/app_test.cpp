@@ -134,6 +134,7 @@ TEST_F(CardAppTest, FrameTable) {
       EXPECT_EQ(app.Frame(), 1) << i;
       EXPECT_EQ(gEvents, s.events) << "step " << i;
       EXPECT_EQ(app.GetState(), s.next) << "step " << i;
+      if (s.state == 18) EXPECT_EQ(counted_calls::counts().swaps, 0);  // the game's state draws itself
     }
     EXPECT_EQ(gExtraStates, 1);
     // An unknown state still presents a frame each call.
@@ -212,7 +213,7 @@ TEST_F(CardAppTest, SuspendReachesThePlayScene) {
   static std::vector<std::string> suspended;
   runConsole([&] {
     CardGameScenes scenes = Scenes();
-    scenes.onSuspend = [](TableScene*) { suspended.push_back("play"); };
+    scenes.onSuspend = [](TableScene* play) { suspended.push_back(play ? "play" : "none"); };
     App app(scenes);
     gApplication = &app;
     ReversiPowerCallback power;

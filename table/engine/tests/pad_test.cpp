@@ -86,6 +86,16 @@ TEST(Pad, RepeatAfterTheDelayEveryInterval) {
   EXPECT_EQ(circle, (std::vector<int>{60, 75, 90}));
 }
 
+TEST(Pad, ZeroIntervalNeverRepeats) {
+  Pad pad(0, 0);
+  pad[Pad::kLeft].SetRepeatDelay(2);
+  pad[Pad::kLeft].SetRepeatInterval(0);
+  for (int read = 1; read <= 5; ++read) {
+    ReadOnce(pad, 0x80);
+    EXPECT_FALSE(pad[Pad::kLeft].IsRepeat()) << read;
+  }
+}
+
 TEST(Pad, FailedReadChangesNothing) {
   Pad pad(0, 0);
   ReadOnce(pad, 0x10 | 0x2000, 200, 10);

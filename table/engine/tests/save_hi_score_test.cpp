@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,8 +98,9 @@ class SaveHiScoreTest : public iotest::DeviceFixture {
 
   static std::string folder() { return std::string(kProductCode) + kKoikoiSave.saveName; }
 
-  // Runs the request until the scene reports it done (at most 3000 frames): the states seen.
-  std::vector<int> Run(Request request, int32_t* score) {
+  // Runs the request until the scene reports it done (at most 3000 frames): the states seen. With
+  // `screens`, the draw buffer after the first frame of each state is kept there by state.
+  std::vector<int> Run(Request request, int32_t* score, std::map<int, std::vector<uint32_t>>* screens = nullptr) {
     std::vector<int> states;
     const std::vector<uint8_t> image = IconPackage();
     runConsole([&] {
@@ -116,7 +119,13 @@ class SaveHiScoreTest : public iotest::DeviceFixture {
       }
       states.push_back(scene.GetState());
       for (int frame = 0; frame < 3000 && !scene.IsDone(); ++frame) {
+        const int before = scene.GetState();
         scene.Update();
+        if (screens && !screens->count(before)) {
+          const auto* buffer = static_cast<const uint32_t*>(sceGeEdramGetAddr());  // the draw buffer
+          auto& screen = (*screens)[before];
+          for (int y = 0; y < 272; ++y) screen.insert(screen.end(), buffer + y * 512, buffer + y * 512 + 480);
+        }
         if (scene.GetState() != states.back()) states.push_back(scene.GetState());
         sceDisplayWaitVblankStart();
       }
@@ -183,6 +192,29 @@ TEST_F(SaveHiScoreTest, StateTable) {
     if (c.data) EXPECT_EQ(Hex(read(data)), c.data);
     else EXPECT_FALSE(std::filesystem::exists(data.parent_path()));
   }
+}
+
+// The busy screen: the load message while loading, the save message while saving, and no message
+// (nor frame) while the delete dialog runs; the dialog states draw nothing of their own.
+TEST_F(SaveHiScoreTest, BusyScreenShowsTheRequestsMessage) {
+  std::string error;
+  ASSERT_TRUE(platform::input::script().parse("answer savedata-auto full\nanswer message no\nanswer savedata ok",
+                                              &error))
+      << error;
+  std::map<int, std::vector<uint32_t>> screens;
+  int32_t score = 0;
+  EXPECT_EQ(Run(Request::kSave42, &score, &screens), (std::vector<int>{2, 13, 4, 2}));
+  std::map<int, std::vector<uint32_t>> loads;
+  ASSERT_TRUE(platform::input::script().parse("answer savedata-auto cancel", &error)) << error;
+  Run(Request::kLoad, &score, &loads);
+  const auto white = [](const std::vector<uint32_t>& screen) {
+    return std::count_if(screen.begin(), screen.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0xFFFFFF; });
+  };
+  ASSERT_TRUE(loads.count(1) && screens.count(2) && screens.count(4));
+  EXPECT_GT(white(loads[1]), 500);    // the message and its frame
+  EXPECT_GT(white(screens[2]), 500);
+  EXPECT_NE(loads[1], screens[2]);    // another message
+  EXPECT_EQ(white(screens[4]), 0);    // darkened only
 }
 
 }  // namespace
