@@ -23,7 +23,10 @@ void PadButton::Clear() {
 }
 
 bool PadButton::IsRepeat() const {
-  return heldFrames_ >= repeatDelay_ && repeatInterval_ > 0 && (heldFrames_ - repeatDelay_) % repeatInterval_ == 0;
+  if (heldFrames_ < repeatDelay_) return false;
+  const int since = heldFrames_ - repeatDelay_;
+  // The only multiple of an interval of 0 is 0: one repeat at the delay (and no division by 0).
+  return repeatInterval_ > 0 ? since % repeatInterval_ == 0 : since == 0;
 }
 
 Pad::Pad(int samplingMode, int samplingCycle) {

@@ -86,13 +86,13 @@ TEST(Pad, RepeatAfterTheDelayEveryInterval) {
   EXPECT_EQ(circle, (std::vector<int>{60, 75, 90}));
 }
 
-TEST(Pad, ZeroIntervalNeverRepeats) {
+TEST(Pad, ZeroIntervalRepeatsOnlyAtTheDelay) {
   Pad pad(0, 0);
   pad[Pad::kLeft].SetRepeatDelay(2);
   pad[Pad::kLeft].SetRepeatInterval(0);
   for (int read = 1; read <= 5; ++read) {
     ReadOnce(pad, 0x80);
-    EXPECT_FALSE(pad[Pad::kLeft].IsRepeat()) << read;
+    EXPECT_EQ(pad[Pad::kLeft].IsRepeat(), read == 2) << read;
   }
 }
 
