@@ -150,6 +150,22 @@ TEST(WorkThread, SuspendAndResumeOnlyInTheirStates) {
   EXPECT_EQ(seen, (std::vector<int>{0, 3, 1, 2, 1, 1, 0, -1}));
 }
 
+TEST(WorkThread, WithoutAThreadNothingHappens) {
+  std::vector<int> seen;
+  runConsole([&] {
+    WorkThread w;
+    w.Start();
+    seen.push_back(w.GetState());
+    w.Terminate();
+    w.WaitEnd();
+    w.TerminateDelete();
+    seen.push_back(w.GetState());
+    seen.push_back(w.GetThreadId());
+    return 0;
+  });
+  EXPECT_EQ(seen, (std::vector<int>{0, 0, -1}));
+}
+
 TEST(WorkThread, RunsItsBodyOrItsOwnRun) {
   struct Own : WorkThread {
     void Run(void* arg) override { *static_cast<int*>(arg) += 10; }
