@@ -14,7 +14,7 @@
 #include "table/engine/callbacks.h"
 #include "table/engine/koikoi_app.h"
 #include "table/engine/rect_sprite.h"
-#include "table/engine/tests/data/table_members.h"
+#include "table/engine/data/engine_members.h"
 #include "table/engine/tests/smoke_probe.h"
 #include "table/engine/title.h"
 

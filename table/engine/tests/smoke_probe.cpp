@@ -7,7 +7,7 @@
 #include "platform/kernel/log.h"
 #include "platform/kernel/screen.h"
 #include "table/engine/nowloading.h"
-#include "table/engine/tests/data/table_members.h"
+#include "table/engine/data/engine_members.h"
 
 namespace smoke {
 

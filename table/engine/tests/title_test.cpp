@@ -13,7 +13,7 @@
 #include "platform/io/tests/fixture.h"
 #include "platform/kernel/scheduler.h"
 #include "table/engine/koikoi_app.h"
-#include "table/engine/tests/data/table_members.h"
+#include "table/engine/data/engine_members.h"
 #include "table/engine/tests/smoke_probe.h"
 
 extern "C" const unsigned char kTitleTestPackage[];

@@ -1,9 +1,14 @@
-// The placeholder layout of the engine's own package members, shared by their writer and the test
-// modules that probe the screen: glyph regions and colours of the loading picture, and the colours
-// of the koi-koi title and information pages (ABGR).
+// The placeholder package members that the table-game engine reads itself, for the test modules
+// and each game's data generator: the loading picture with its eight glyphs, effect and music
+// banks of short tones, the save icon and background (PNG) and, for koi-koi, the title picture
+// with its menu strips, score label and digits, and five information pages. The layout constants
+// are shared with the test modules that probe the screen (colours ABGR).
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace table_members {
 
@@ -24,5 +29,12 @@ constexpr uint32_t kLabelColour = 0xFFC0C0C0;
 constexpr uint32_t kDigitColours[10] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF00FFFF, 0xFFFF00FF,
                                         0xFFFFFF00, 0xFF0080FF, 0xFF80FF00, 0xFFFF0080, 0xFF808080};
 constexpr uint32_t kPageColours[5] = {0xFF3030C0, 0xFF30C030, 0xFFC03030, 0xFF30C0C0, 0xFFC030C0};
+
+using Member = std::pair<std::string, std::vector<uint8_t>>;  // package name, file bytes
+
+// The members koi-koi's engine part reads, and those of daifugo and reversi. The font of the
+// placeholder labels must have been opened (tools::pictures::OpenFont).
+std::vector<Member> KoikoiMembers();
+std::vector<Member> CardMembers();
 
 }  // namespace table_members
