@@ -76,10 +76,10 @@ void __wrap__Z18vlibMpegSetDisplayPK16vlibGuBackground(const vlibGuBackground* r
   gDisplay = *record;
 }
 void __wrap__Z22vlibMpegReleaseDisplayv() { Record("movie release display"); }
-// The default text object: a stand-in that is never read, its line clears recorded.
+// The default text object: a real one (a member call needs a real object), its line clears recorded.
 vlib::graphics::v3dText* __wrap__Z18vlibTextGetDefaultv() {
-  static char standIn;
-  return reinterpret_cast<vlib::graphics::v3dText*>(&standIn);
+  static auto* const text = new vlib::graphics::v3dText();
+  return text;
 }
 void __wrap__ZN4vlib8graphics7v3dText9ClearLineEi(vlib::graphics::v3dText*, int line) {
   Record("text clear line " + std::to_string(line));
