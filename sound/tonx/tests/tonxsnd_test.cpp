@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -139,6 +140,31 @@ TEST_F(TonxSnd, ClosingAResourceLeavesNoVoiceReadingItsWaves) {
     frame();
     EXPECT_FALSE(readsBlock());
   }
+}
+
+// Voices of another resource keep their waveforms, both sounding and about to be keyed on.
+TEST_F(TonxSnd, ClosingAResourceLeavesOtherResourcesVoicesAlone) {
+  std::vector<uint8_t> other = block;
+  const int res2 = tonxResOpen(other.data(), static_cast<uint32_t>(other.size()));
+  ASSERT_GE(res2, 0);
+  const auto voicesReading = [this](const std::vector<uint8_t>& b) {
+    const auto begin = reinterpret_cast<uintptr_t>(b.data());
+    return std::count_if(platform.sas.begin(), platform.sas.end(), [&](const FakePlatform::SasVoice& v) {
+      return reinterpret_cast<uintptr_t>(v.data) - begin < b.size();
+    });
+  };
+  ASSERT_GE(tonxSndPlay(res, 0, 0), 0);
+  ASSERT_GE(tonxSndPlay(res2, 0, 0), 0);
+  frame();
+  ASSERT_EQ(voicesReading(other), 1);
+  ASSERT_GE(tonxSndPlay(res2, 0, 0), 0);
+  tonxSysUpdate(0.0f);  // the second key-on is handed to the render
+  tonxResClose(res);
+  res = -1;
+  EXPECT_EQ(voicesReading(block), 0);
+  EXPECT_EQ(voicesReading(other), 1);
+  tonxPspPcmOutputBlock(0);
+  EXPECT_EQ(voicesReading(other), 2);
 }
 
 TEST_F(TonxSnd, UnknownResourcesAndTypesAreRefused) {
