@@ -36,6 +36,7 @@ enum { KEY_WAVE = 0, KEY_NOISE = 1, KEY_OFF = 2, KEY_FAST_STOP = 3 };
 struct SasVoice {
   uint8_t sounding;
   uint8_t paused;
+  const uint8_t* wave;  // the waveform the core voice reads, until it ends or is detached
   uint16_t pendingMask;
   intptr_t pending[13];
   uint16_t appliedMask;
@@ -249,8 +250,10 @@ void applySasVoice(int n, SasVoice& s) {
       if (s.sounding) p->SasSetKeyOff(n);
       if (key == KEY_NOISE) {
         p->SasSetNoise(n, static_cast<int>(a[SAS_NOISE]));
+        s.wave = nullptr;
       } else {
         p->SasSetVoice(n, reinterpret_cast<const void*>(a[SAS_ADDRESS]), static_cast<int>(a[SAS_SIZE]), 1);
+        s.wave = reinterpret_cast<const uint8_t*>(a[SAS_ADDRESS]);
       }
       p->SasSetKeyOn(n);
       s.sounding = 1;
@@ -528,8 +531,38 @@ void tonxPspSasRender(int16_t* block, int fresh) {
   }
   const uint32_t ended = p->SasGetEndFlags();
   for (int n = 0; n < psp.sasCount; ++n) {
-    if (ended & (1u << n)) psp.sasVoices[n].sounding = 0;
+    if (!(ended & (1u << n))) continue;
+    psp.sasVoices[n].sounding = 0;
+    psp.sasVoices[n].wave = nullptr;
   }
+}
+
+void tonxPspSasDetach(const void* data, uint32_t size) {
+  if (psp.sasVoices == nullptr) return;
+  const auto begin = reinterpret_cast<uintptr_t>(data);
+  const auto inside = [begin, size](intptr_t address) { return static_cast<uintptr_t>(address) - begin < size; };
+  // A key-on into the data that the render has not carried out yet becomes a stop.
+  const auto dropStart = [&inside](uint16_t mask, intptr_t* values) {
+    if ((mask & (1u << SAS_KEY)) && values[SAS_KEY] == KEY_WAVE && inside(values[SAS_ADDRESS])) {
+      values[SAS_KEY] = KEY_FAST_STOP;
+    }
+  };
+  tonxPlatform* p = host();
+  p->WaitSema(psp.sasAttrSema);
+  for (int n = 0; n < psp.sasCount; ++n) {
+    SasVoice& s = psp.sasVoices[n];
+    dropStart(s.pendingMask, s.pending);
+    dropStart(s.appliedMask, s.applied);
+    if (s.wave == nullptr || !inside(reinterpret_cast<intptr_t>(s.wave))) continue;
+    // A stopped voice still sounds its release from the waveform. The core has no call that ends a
+    // voice at once, but a voice switched to noise no longer reads its waveform; silenced and keyed
+    // off, it ends on its own.
+    p->SasSetVolume(n, 0, 0, 0, 0);
+    p->SasSetNoise(n, 0);
+    p->SasSetKeyOff(n);
+    s.wave = nullptr;
+  }
+  p->SignalSema(psp.sasAttrSema);
 }
 
 void tonxPspUpdate(float) {

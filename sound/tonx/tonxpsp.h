@@ -66,6 +66,8 @@ void tonxPspPcmOutputBlock(int output);
 int tonxPspPcmOutputCount();
 uint32_t tonxPspSasCommit();
 void tonxPspSasRender(int16_t* block, int fresh);
+// Leaves no SAS voice reading `size` bytes at `data`, at once: the data may be freed when it returns.
+void tonxPspSasDetach(const void* data, uint32_t size);
 
 // ATRAC3 decoder slots.
 using tonxPcmTap = void (*)(int owner, const int16_t* samples, int frames);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sound/tonx/tonxplatform.h"
+#include "sound/tonx/tonxpsp.h"
 #include "sound/tonx/tonxsnd.h"
 #include "sound/tonx/tonxsys.h"
 
@@ -312,6 +313,9 @@ void tonxResClose(int id) {
   r->closing = true;
   tonxSndStopByRes(id, 0);
   tonxResSyncUse(id, 1);
+  // The last user lets go of its voices before the core has stopped them: a stopped voice goes on
+  // reading the waveform through its release.
+  if (r->body.source == TONX_BODY_MEMORY) tonxPspSasDetach(r->body.address, r->body.size);
   tonxLock();
   tonxSlotUnlink(r);
   r->flags = 0;

@@ -283,7 +283,7 @@ void TextSprite::Draw(int x, int y, int dw, int dh, int u, int v, int sw, int sh
   if (sw == -1) sw = dw;
   if (sh == -1) sh = dh;
   sceGuClutMode(sce::kGuPsm4444, 0, 0xFF, 0);
-  sceGuClutLoad(2, kTextPalette);  // 16 entries in blocks of 8
+  sceGuClutLoad(sizeof kTextPalette / 32, kTextPalette);  // loads in 32-byte blocks: 16 entries of 16 bits
   sceGuTexMode(sce::kGuPsmT4, 0, 0, 0);
   sceGuTexImage(0, textureWidth_, textureHeight_, textureWidth_, texture_);
   Drawable::DrawSpriteScaled(x, y, dw, dh, u, v, sw, sh);

@@ -223,8 +223,11 @@ class FakePlatform : public tonxPlatform {
     sas[v].size = size;
     return 0;
   }
+  // A voice playing noise no longer reads the waveform it was given.
   int SasSetNoise(int v, int clock) override {
     sas[v].noise = clock;
+    sas[v].data = nullptr;
+    sas[v].size = 0;
     return 0;
   }
   int SasSetVolume(int v, int l, int r, int wl, int wr) override {

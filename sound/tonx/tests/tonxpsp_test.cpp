@@ -135,6 +135,39 @@ TEST_F(TonxBackend, SasVoicesAreNotReadBackBeforeTheCoreRendered) {
   EXPECT_EQ(platform.sas[0].keyOn, 0);
 }
 
+// Detaching frees exactly the given bytes: a voice whose waveform begins there is switched away from
+// it, one whose waveform lies just outside keeps playing it.
+TEST_F(TonxBackend, DetachingSwitchesOnlyVoicesReadingTheRange) {
+  start(nullptr);
+  const tonxResBody body{TONX_BODY_MEMORY, 0, data, sizeof data};
+  struct Case {
+    const char* name;
+    const uint8_t* begin;
+    uint32_t size;
+    bool detached;
+  };
+  const uint8_t* wave = data + 16;  // where startSasVoice's waveform begins
+  for (const Case& c : {Case{"range ends where the wave begins", data, 16, false},
+                        Case{"range begins at the wave", wave, 1, true},
+                        Case{"range begins after the wave's start", wave + 1, 100, false}}) {
+    SCOPED_TRACE(c.name);
+    const int v = startSasVoice(body);
+    int n = -1;
+    tonxPspVoiceKind(v, nullptr, &n);
+    ASSERT_GE(n, 0);
+    const tonxPspLevels levels{4096, 4096, 0, 4096, 0, 0, 1};
+    tonxPspVoiceCommand(v, TONX_VOICE_LEVELS, &levels, 0);
+    update();
+    render();
+    ASSERT_EQ(platform.sas[n].data, wave);
+    ASSERT_GT(platform.sas[n].volume[0], 0);
+    tonxPspSasDetach(c.begin, c.size);
+    EXPECT_EQ(platform.sas[n].data, c.detached ? nullptr : wave);
+    EXPECT_EQ(platform.sas[n].volume[0] == 0, c.detached) << "a detached voice is silenced";
+    tonxPspVoiceRelease(v);
+  }
+}
+
 TEST_F(TonxBackend, ReleasingAPausedSasVoiceSilencesItFirst) {
   start(nullptr);
   const tonxResBody body{TONX_BODY_MEMORY, 0, data, sizeof data};

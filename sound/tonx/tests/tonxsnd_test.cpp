@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "sound/tonx/tests/tonx_fixtures.h"
@@ -105,6 +107,64 @@ TEST_F(TonxSnd, StopIsImmediateInSyncModeZeroAndDeferredInSyncModeOne) {
   EXPECT_EQ(tonxSndStopNow(b, 0), 0);
   frame();
   EXPECT_EQ(tonxSndGetState(b), 0u);
+}
+
+// A stopped voice goes on reading its waveform through its release, and a key-on handed to the
+// render but not yet carried out would read it later: once the close returns, no voice may read the
+// block, which its owner frees then.
+TEST_F(TonxSnd, ClosingAResourceLeavesNoVoiceReadingItsWaves) {
+  const auto readsBlock = [this] {
+    const auto begin = reinterpret_cast<uintptr_t>(block.data());
+    for (const auto& v : platform.sas) {
+      if (reinterpret_cast<uintptr_t>(v.data) - begin < block.size()) return true;
+    }
+    return false;
+  };
+  struct Case {
+    const char* name;
+    bool rendered;
+  };
+  for (const Case& c : {Case{"keyed on by the render", true}, Case{"key-on not yet rendered", false}}) {
+    SCOPED_TRACE(c.name);
+    if (res < 0) res = tonxResOpen(block.data(), static_cast<uint32_t>(block.size()));
+    ASSERT_GE(tonxSndPlay(res, 0, 0), 0);
+    tonxSysUpdate(0.0f);  // starts the voice and hands its key-on to the render
+    if (c.rendered) {
+      tonxPspPcmOutputBlock(0);
+      ASSERT_TRUE(readsBlock());
+    }
+    tonxResClose(res);
+    res = -1;
+    EXPECT_FALSE(readsBlock());
+    frame();
+    frame();
+    EXPECT_FALSE(readsBlock());
+  }
+}
+
+// Voices of another resource keep their waveforms, both sounding and about to be keyed on.
+TEST_F(TonxSnd, ClosingAResourceLeavesOtherResourcesVoicesAlone) {
+  std::vector<uint8_t> other = block;
+  const int res2 = tonxResOpen(other.data(), static_cast<uint32_t>(other.size()));
+  ASSERT_GE(res2, 0);
+  const auto voicesReading = [this](const std::vector<uint8_t>& b) {
+    const auto begin = reinterpret_cast<uintptr_t>(b.data());
+    return std::count_if(platform.sas.begin(), platform.sas.end(), [&](const FakePlatform::SasVoice& v) {
+      return reinterpret_cast<uintptr_t>(v.data) - begin < b.size();
+    });
+  };
+  ASSERT_GE(tonxSndPlay(res, 0, 0), 0);
+  ASSERT_GE(tonxSndPlay(res2, 0, 0), 0);
+  frame();
+  ASSERT_EQ(voicesReading(other), 1);
+  ASSERT_GE(tonxSndPlay(res2, 0, 0), 0);
+  tonxSysUpdate(0.0f);  // the second key-on is handed to the render
+  tonxResClose(res);
+  res = -1;
+  EXPECT_EQ(voicesReading(block), 0);
+  EXPECT_EQ(voicesReading(other), 1);
+  tonxPspPcmOutputBlock(0);
+  EXPECT_EQ(voicesReading(other), 2);
 }
 
 TEST_F(TonxSnd, UnknownResourcesAndTypesAreRefused) {

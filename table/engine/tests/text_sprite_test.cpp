@@ -146,7 +146,7 @@ TEST_F(Text, DrawBindsThePaletteAndTheTexture) {
   EXPECT_EQ(list.sprites[0], (RecordedSprite{{10, 20, 100, 24}, {0, 0, 50, 12}, 0xFF0000FF}));
   EXPECT_EQ(list.lastWord[platform::ge::cmd::kTextureMode] & 0xFF, 0u);
   EXPECT_EQ(list.lastWord[0xC3], 4u) << "4-bit indexed";
-  EXPECT_EQ(list.lastWord[0xC4], 2u) << "16 palette entries";
+  EXPECT_EQ(list.lastWord[0xC4], 1u) << "16 palette entries of 16 bits: one 32-byte block";
   list = RecordList([&] { t.Draw(5, 6, -1, -1, 0, 0, -1, -1); });
   ASSERT_FALSE(list.sprites.empty());
   EXPECT_EQ(list.sprites.back().dest.x + list.sprites.back().dest.width, 5 + t.GetTextWidth());
