@@ -7,8 +7,6 @@
 //   launcher_disc packages FONT SRC_DIR  (topmenu/src: one NAME.dat a slot from 3 to 17)
 //   launcher_disc icons FONT OUTPUT.cpp
 //   launcher_disc stick FONT MS_DIR   (a Memory Stick whose system data holds position 3)
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,12 +18,14 @@
 #include "tools/archive_writer.h"
 #include "tools/mssave/mssave.h"
 #include "tools/pictures/canvas.h"
+#include "tools/pictures/png_writer.h"
 #include "tools/tnxd/tnxdwriter.h"
 
 namespace {
 
 using tools::pictures::Canvas;
 using tools::pictures::Rgba;
+using tools::pictures::writePng;
 
 const char* const kSlotNames[19] = {
     "DICE PUZZLE", "CUBE PUZZLE", "ACTION GAME", "DICE GAMBLING", "BLOCK GAME", "NINJA ACTION",
@@ -140,26 +140,6 @@ int WriteDisc(const std::filesystem::path& dir) {
   return ok ? 0 : 1;
 }
 
-void Append(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-std::vector<std::uint8_t> Png(const Canvas& c) {
-  std::vector<std::uint8_t> out;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(c.width());
-  image.height = png_uint_32(c.height());
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, c.pixels().data(), 0, nullptr);
-  out.resize(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, c.pixels().data(), 0, nullptr)) return {};
-  out.resize(size);
-  return out;
-}
-
 void EmitArray(std::FILE* f, const char* name, const std::vector<std::uint8_t>& data) {
   std::fprintf(f, "extern const std::uint8_t %s[] = {", name);
   for (std::size_t i = 0; i < data.size(); ++i) std::fprintf(f, "%s%u,", i % 24 ? "" : "\n", data[i]);
@@ -175,8 +155,8 @@ int WriteIcons(const char* output) {
   std::FILE* f = std::fopen(output, "w");
   if (f == nullptr) return 1;
   std::fprintf(f, "// Written by launcher_disc: the save dialog's pictures.\n#include \"launcher/launcher_icons.h\"\n");
-  EmitArray(f, "launcherSaveIcon", Png(icon));
-  EmitArray(f, "launcherSaveBackground", Png(background));
+  EmitArray(f, "launcherSaveIcon", writePng(icon.width(), icon.height(), icon.pixels()));
+  EmitArray(f, "launcherSaveBackground", writePng(background.width(), background.height(), background.pixels()));
   return std::fclose(f) == 0 ? 0 : 1;
 }
 
