@@ -42,7 +42,7 @@ struct FwTitle {
 struct FwHooks {
   SceneCallback initUnits = nullptr;     // the scene units' initialisation hooks
   SceneCallback playSetup = nullptr;     // scene 2's set-up
-  SceneCallback setupScene = nullptr;    // scene 1's set-up (null: the framework's stub)
+  SceneCallback setupScene = nullptr;    // scene 1's set-up (null: enterSetupScene)
   SceneCallback seLoad = nullptr, seUnload = nullptr, bgmLoad = nullptr, bgmUnload = nullptr;
   SceneCallback modelLoad = nullptr, modelAttach = nullptr, modelRelease = nullptr;
   SceneCallback sceneLight = nullptr;    // the scene-light update of each pass

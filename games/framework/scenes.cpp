@@ -8,6 +8,7 @@
 #include "games/framework/fwmodule.h"
 #include "games/framework/padrepeat.h"
 #include "games/framework/se.h"
+#include "games/framework/setup.h"
 
 std::int32_t titleCursor = 0;
 std::int32_t timedSceneFrames = 0;
@@ -178,7 +179,7 @@ void CreditsScreen() {
   }
 }
 
-// ---- Timed picture scene 6, setup stand-in -----------------------------------------------------
+// ---- Timed picture scene 6 -----------------------------------------------------
 
 void TimedEnter() { timedSceneFrames = 0; }
 void TimedStep() {
@@ -186,15 +187,6 @@ void TimedStep() {
 }
 void TimedPicture() { Cell(1, 0, 0); }
 void TitleBgm() { playBgmBank(0); }
-
-void SetupStubStep() {
-  if (Pressed() & kPadCircle) Leave(kScenePlay);
-  else if (Pressed() & kPadCross) Leave(kSceneTitle);
-}
-void SetupStubScreen() {
-  const kitLabel label{240, 120, 16, 16};
-  kitDrawLabel(&label, kitWhite, "SETUP", 0);
-}
 
 }  // namespace
 
@@ -218,16 +210,11 @@ void enterExitScene() {
 
 void enterScene6() { Install(TimedStep, TimedPicture, emptySceneCallback, TimedEnter, TitleBgm); }
 
-void enterSetupSceneStub() {
-  fwLog("setup screens are not built yet: CIRCLE starts play, CROSS returns to the title\n");
-  Install(SetupStubStep, SetupStubScreen, TitleBackground);
-}
-
 FwSceneSetups fwCommonSetups() {
   const FwHooks& h = fwModule().hooks;
   FwSceneSetups s{};
   s.setup[kSceneTitle] = enterTitleScene;
-  s.setup[kSceneSetup] = h.setupScene != nullptr ? h.setupScene : enterSetupSceneStub;
+  s.setup[kSceneSetup] = h.setupScene != nullptr ? h.setupScene : enterSetupScene;
   s.setup[kScenePlay] = h.playSetup;
   s.setup[kSceneControls] = enterScene3;
   s.setup[kSceneCredits] = enterScene4;
