@@ -6,6 +6,7 @@
 #include "engine/kit/kittext.h"
 #include "games/framework/fwlog.h"
 #include "games/framework/fwmodule.h"
+#include "games/framework/numtext.h"
 #include "games/framework/padrepeat.h"
 #include "games/framework/se.h"
 #include "games/framework/setup.h"
@@ -107,7 +108,7 @@ void TitleMenu() {
     const kitRect box{168, y, 133, 0};
     kitDrawFrameA(&box, i == titleCursor ? 1 : 0, kLayer);
     const kitLabel label{234.5f, y + 3.0f, t.labelWidth, std::int32_t(t.labelHeight)};
-    kitDrawLabel(&label, LabelColour(i), t.items[i], 0);
+    kitDrawLabel(&label, LabelColour(i), fwSjis(t.items[i]), 0);
   }
 }
 
@@ -146,12 +147,13 @@ void ControlsScreen() {
     const int lines = panels[k].lineCount < kPanelLines ? panels[k].lineCount : kPanelLines;
     for (int l = 0; l < lines; ++l) {
       const float tx = x + 8.0f, ty = y + 20.0f + 20.0f * float(l);
+      const char* line = fwSjis(panels[k].lines[l]);
       if (panels[k].greyed) {
-        kitWriteTextColored(kGrey06, panels[k].lines[l], tx, ty, 16, 16, 0);
+        kitWriteTextColored(kGrey06, line, tx, ty, 16, 16, 0);
         continue;
       }
-      kitWriteTextColored(kitBlack, panels[k].lines[l], tx + 1.0f, ty + 1.0f, 16, 16, 0);
-      kitWriteTextColored(kitWhite, panels[k].lines[l], tx, ty, 16, 16, 0);
+      kitWriteTextColored(kitBlack, line, tx + 1.0f, ty + 1.0f, 16, 16, 0);
+      kitWriteTextColored(kitWhite, line, tx, ty, 16, 16, 0);
     }
   }
 }

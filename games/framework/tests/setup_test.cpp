@@ -16,6 +16,7 @@
 #include "games/framework/cells.h"
 #include "games/framework/numtext.h"
 #include "games/framework/padrepeat.h"
+#include "games/framework/scenes.h"
 #include "games/framework/se.h"
 #include "games/framework/setup.h"
 #include "games/framework/setupdraw.h"
@@ -763,6 +764,20 @@ TEST_F(setup, FlaggedShapesPickWhiteOrGrey) {
   EXPECT_EQ(int(gSprites[0].source[0]), 214);
   EXPECT_EQ(int(gSprites[9].source[0]), 223);
   EXPECT_FLOAT_EQ(gSprites[0].colour[3], 0.5f);
+}
+
+// The title's items are UTF-8 in the module record and reach the text areas in Shift-JIS.
+TEST_F(setup, TitleItemsAreDrawnInShiftJis) {
+  Start(kDarts);
+  module_.title.items[0] = "始める";
+  gameLoop.record = &sceneTable[kSceneTitle];
+  enterTitleScene();
+  v3dTextAreaReset();
+  gameLoop.record->slot[kSlotDrawSecond12]();
+  ASSERT_GE(kitTextArea, 1);
+  const vlibTextLine& line = kitText->lines_[1];
+  ASSERT_NE(line.cells, nullptr);
+  EXPECT_EQ(line.cells[0].code, 0x8E6E) << "始";
 }
 
 }  // namespace
