@@ -363,6 +363,18 @@ TEST_F(setup, ResetRestoresEveryDefault) {
   EXPECT_EQ(gameSettings.darts.rule, 2);
 }
 
+TEST_F(setup, SlideCounterStaysWithinItsSteps) {
+  const struct {
+    int counter, direction, after, finished;
+  } cases[] = {{0, 1, 1, 0}, {14, 1, 15, 1}, {15, 1, 15, 1}, {1, -1, 0, 1}, {0, -1, 0, 1}, {7, 0, 7, 0}};
+  for (const auto& c : cases) {
+    setupState.slideCounter = c.counter, setupState.slideDirection = c.direction;
+    stepSlideCounter();
+    EXPECT_EQ(setupState.slideCounter, c.after) << c.counter << " " << c.direction;
+    EXPECT_EQ(isSlideFinished(), c.finished) << c.counter << " " << c.direction;
+  }
+}
+
 TEST_F(setup, PanelOffsetsFollowTheSlideCounter) {
   const float expected[16] = {507, 482, 432, 382, 332, 282, 232, 182, 132, 82, 32, 7, 1, 0, 0, 0};
   for (int c = 0; c <= 15; ++c) {
