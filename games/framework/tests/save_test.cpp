@@ -149,6 +149,8 @@ TEST(save, NumberTexts) {
   EXPECT_EQ(std::string(formatMinSec(INT_MIN, out, sizeof out)), Sjis("－３５７９１３９４：０８"));
   EXPECT_STREQ(formatAsciiNumber(INT_MIN, out, sizeof out), "-2147483648");
   EXPECT_STREQ(formatAsciiNumber(305, out, sizeof out), "305");
+  EXPECT_STREQ(formatAsciiNumber(0, out, sizeof out), "0");
+  EXPECT_EQ(std::string(formatMinSec(0, out, sizeof out)), Sjis("００：００"));
 }
 
 TEST(save, NumberTextsStayInTheirBuffer) {
