@@ -395,6 +395,11 @@ TEST_F(setup, DartsPlayersPage) {
   Tap(kCircle);
   EXPECT_EQ(setupState.pageCursor[2], 3) << "opens on CPU対戦";
   EXPECT_EQ(Help(), "コンピュータと対戦します。");
+  EXPECT_EQ(setupState.listRow, 0);
+  Tap(kDown);
+  EXPECT_EQ(setupState.listRow, 1) << "the highlight row follows, up to 3";
+  Tap(kUp);
+  EXPECT_EQ(setupState.listRow, 0);
   Tap(kUp);
   EXPECT_EQ(Help(), "対戦人数を選んで下さい。");
   Tap(kDown);
@@ -439,6 +444,11 @@ TEST_F(setup, DicePages) {
   Tap(kCircle);
   EXPECT_EQ(setupState.pageCursor[2], 7);
   Tap(kCross);
+  Tap(kCross);
+  for (int i = 0; i < 40; ++i) Frame();
+  EXPECT_TRUE(Has(Draw(), "CPU対戦")) << "the panel's players row";
+  Tap(kCircle);  // "設定" again
+  Settle();
   // "振り直し": three values, help 23 + value.
   gameSettings.pebblo.rerolls = 1;
   Taps({kDown, kCircle, kDown, kDown, kCircle});
@@ -463,6 +473,9 @@ TEST_F(setup, DicePages) {
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->colour, kWhitePacked) << "value 3 on the highlighted row";
   EXPECT_TRUE(Has(texts, "ピンゾロ１０倍")) << "value 2 on the row above";
+  int boxes = 0;
+  for (const Sprite& sprite : gSprites) boxes += int(sprite.source[0]) == 93;
+  EXPECT_EQ(boxes, 2) << "two rows of 72-pixel boxes";
   Tap(kCircle);
   EXPECT_EQ(gameSettings.pebblo.payArashi, 3);
 }
@@ -511,6 +524,9 @@ TEST_F(setup, NinjaDifficulty) {
   EXPECT_EQ(gameSettings.veil.difficulty, 1);
   EXPECT_EQ(gameSettings.veil.hardMode, 0);
   EXPECT_EQ(Help(), "難易度を選んで下さい。");
+  Frame(kCross);
+  EXPECT_EQ(setupState.pagePending, 1) << "cross on the item page slides home";
+  EXPECT_EQ(setupState.nextPage, 0);
 }
 
 TEST_F(setup, CardPagesAndCounts) {
