@@ -589,6 +589,11 @@ TEST_F(setup, BlockStageListJumpsWithLAndR) {
   Tap(kCircle);  // "ＦＲＥＥ": mode 1 at once
   EXPECT_EQ(gameSettings.block.mode, 1);
   EXPECT_EQ(setupState.pageCursor[2], 2);
+  Tap(kDown);
+  EXPECT_EQ(setupState.pageCursor[2], 3);
+  EXPECT_EQ(setupState.listRow, 1);
+  Tap(kUp);
+  EXPECT_EQ(setupState.listRow, 0);
   Tap(kL);
   EXPECT_EQ(setupState.pageCursor[2], 27) << "back 5 modulo 30 (ＳＴＡＧＥ ２８)";
   EXPECT_EQ(setupState.listRow, 0);
@@ -677,6 +682,8 @@ TEST_F(setup, RankingsHighlightOnlyANewestEntryInsideTheTable) {
     for (const Sprite& s : gSprites) marks += int(s.source[0]) == mark;
     EXPECT_EQ(marks, c.marked >= 0 ? 1 : 0);
     for (const Text& t : texts) EXPECT_LE(t.text.size(), 3u * 40u) << t.text;
+    EXPECT_TRUE(Has(texts, "１"));
+    EXPECT_FALSE(Has(texts, "６")) << "ranks run 1 to 5";
   }
 }
 
@@ -714,7 +721,9 @@ TEST_F(setup, ResetPagesDeleteTheSaveData) {
   Settle();
   Taps({kUp, kCircle});
   Settle();
-  Taps({kUp, kCircle, kDown, kCircle});
+  Taps({kUp, kCircle});
+  EXPECT_TRUE(Has(Draw(), "ＳＡＶＥ ＤＡＴＡ"));
+  Taps({kDown, kCircle});
   EXPECT_EQ(deletes, 1);
   EXPECT_EQ(setupState.page, 1);
 }
@@ -806,6 +815,34 @@ TEST_F(setup, TitleItemsAreDrawnInShiftJis) {
   const vlibTextLine& line = kitText->lines_[1];
   ASSERT_NE(line.cells, nullptr);
   EXPECT_EQ(line.cells[0].code, 0x8E6E) << "始";
+}
+
+TEST_F(setup, BlockSummaryRows) {
+  const struct {
+    int vsStage, freeStage;
+    const char* stage;
+    const char* free;
+  } cases[] = {{-1, 0, "ＲＡＮＤＯＭ", "１"}, {4, 29, "５", "３０"}};
+  for (const auto& c : cases) {
+    Start(kBlock);
+    gameSettings.block.vsStage = c.vsStage, gameSettings.block.freeStage = c.freeStage;
+    Settle();
+    EXPECT_EQ(Help(), "ゲームを開始します。");
+    const std::vector<Text> texts = Draw();
+    std::vector<std::string> rows;
+    for (const Text& t : texts) rows.push_back(t.text);
+    const auto after = [&](const char* label) {
+      for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+        if (rows[i] == Unblanked(label)) return rows[i + 1];
+      return std::string();
+    };
+    EXPECT_EQ(after("ＴＲＩＡＬ ＭＯＤＥ"), "－");
+    EXPECT_EQ(after("ＦＲＥＥ ＭＯＤＥ"), c.free);
+    EXPECT_EQ(after("ＳＴＡＧＥ"), c.stage);
+    int dashes = 0;
+    for (const std::string& r : rows) dashes += r == "－";
+    EXPECT_EQ(dashes, 1);
+  }
 }
 
 }  // namespace
