@@ -611,8 +611,16 @@ TEST_F(setup, BlockVersusValues) {
   Settle();
   Taps({kDown, kDown, kCircle});  // "ＶＳ ＭＡＮ"
   EXPECT_EQ(gameSettings.block.mode, 2);
-  Tap(kCircle);  // "ＳＴＡＧＥ" opens on "ＲＡＮＤＯＭ"
+  EXPECT_TRUE(Has(Draw(), "ＬＩＦＥ")) << "the sub-items beside the items";
+  setupState.valueRow = 3;
+  Tap(kCircle);  // "ＳＴＡＧＥ" opens on "ＲＡＮＤＯＭ" with its row at the top
   EXPECT_EQ(setupState.pageCursor[5], 0);
+  EXPECT_EQ(setupState.valueRow, 0);
+  Taps({kDown, kDown, kDown, kDown, kDown});
+  EXPECT_EQ(setupState.pageCursor[5], 5);
+  EXPECT_EQ(setupState.valueRow, 4) << "the row stops at 4 while the ring turns";
+  Taps({kUp, kUp, kUp, kUp, kUp});
+  EXPECT_EQ(setupState.valueRow, 0);
   EXPECT_EQ(Help(), "対戦ステージをランダムに設定します。");
   Taps({kR, kCircle});
   EXPECT_EQ(gameSettings.block.vsStage, 4);
@@ -694,6 +702,7 @@ TEST_F(setup, NumberPuzzlePages) {
   Settle();
   Taps({kDown, kCircle, kDown});  // challenge: page 2 on "ＳＴＡＲＴ"
   EXPECT_EQ(setupState.page, 2);
+  EXPECT_TRUE(Has(Draw(), "ＣＯＮＴＩＮＵＥ"));
   Tap(kCross);
   EXPECT_EQ(gameSettings.digito.mode, 0);
   EXPECT_EQ(gameSettings.digito.challengeStart, 0);
