@@ -19,13 +19,13 @@ struct FwSoundTable {
 
 // One panel of the controls screen: up to four lines, greyed panels written in grey.
 struct FwControlPanel {
-  const char* lines[4];
+  const char* lines[4];  // UTF-8 source texts, drawn in Shift-JIS
   std::int32_t lineCount;
   bool greyed;
 };
 
 struct FwTitle {
-  const char* items[3];
+  const char* items[3];  // UTF-8 source texts, drawn in Shift-JIS
   std::int32_t confirmSe[3];  // per item; -1 no sound
   std::int32_t moveSe;
   float rowY;                 // pixels: the first row; rows are 24 apart
@@ -42,7 +42,7 @@ struct FwTitle {
 struct FwHooks {
   SceneCallback initUnits = nullptr;     // the scene units' initialisation hooks
   SceneCallback playSetup = nullptr;     // scene 2's set-up
-  SceneCallback setupScene = nullptr;    // scene 1's set-up (null: the framework's stub)
+  SceneCallback setupScene = nullptr;    // scene 1's set-up (null: enterSetupScene)
   SceneCallback seLoad = nullptr, seUnload = nullptr, bgmLoad = nullptr, bgmUnload = nullptr;
   SceneCallback modelLoad = nullptr, modelAttach = nullptr, modelRelease = nullptr;
   SceneCallback sceneLight = nullptr;    // the scene-light update of each pass

@@ -33,27 +33,32 @@ const float* Flag(int selected) { return selected ? fwMenuNormal : fwMenuGrey; }
 
 }  // namespace
 
-void fwDrawWindow(const FwMenuCells& cells, const kitRect* r, int layer) {
+void fwDrawWindow(const FwMenuCells& cells, const kitRect* r, int layer) { fwDrawWindowColoured(cells, r, fwMenuNormal, layer); }
+
+void fwDrawWindowColoured(const FwMenuCells& cells, const kitRect* r, const float* colour, int layer) {
   const int c = cells.window;
   const float k = kCorner, right = r->x + r->width - k, bottom = r->y + r->height - k;
-  Cell(c, fwMenuNormal, layer, r->x, r->y);
-  Cell(c + 1, fwMenuNormal, layer, right, r->y);
-  Cell(c + 2, fwMenuNormal, layer, r->x, bottom);
-  Cell(c + 3, fwMenuNormal, layer, right, bottom);
-  Stretch(c + 4, fwMenuNormal, layer, r->x + k, r->y, r->width - 2 * k, k);
-  Stretch(c + 6, fwMenuNormal, layer, r->x, r->y + k, k, r->height - 2 * k);
-  Stretch(c + 8, fwMenuNormal, layer, r->x + k, r->y + k, r->width - 2 * k, r->height - 2 * k);
-  Stretch(c + 7, fwMenuNormal, layer, right, r->y + k, k, r->height - 2 * k);
-  Stretch(c + 5, fwMenuNormal, layer, r->x + k, bottom, r->width - 2 * k, k);
+  Cell(c, colour, layer, r->x, r->y);
+  Cell(c + 1, colour, layer, right, r->y);
+  Cell(c + 2, colour, layer, r->x, bottom);
+  Cell(c + 3, colour, layer, right, bottom);
+  Stretch(c + 4, colour, layer, r->x + k, r->y, r->width - 2 * k, k);
+  Stretch(c + 6, colour, layer, r->x, r->y + k, k, r->height - 2 * k);
+  Stretch(c + 8, colour, layer, r->x + k, r->y + k, r->width - 2 * k, r->height - 2 * k);
+  Stretch(c + 7, colour, layer, right, r->y + k, k, r->height - 2 * k);
+  Stretch(c + 5, colour, layer, r->x + k, bottom, r->width - 2 * k, k);
 }
 
 void fwDrawBar(const FwMenuCells& cells, int layer, float x1, float x2, float x3, float y) {
-  const int b = cells.bar;
-  Cell(b, fwMenuNormal, layer, x1, y);
-  Stretch(b + 1, fwMenuNormal, layer, x1 + kBarCap, y, x2 - x1 - kBarCap, kBarHeight);
-  Cell(b + 2, fwMenuNormal, layer, x2, y);
-  Stretch(b + 3, fwMenuNormal, layer, x2 + kBarJoint, y, x3 - x2 - kBarJoint, kBarHeight);
-  Cell(b + 4, fwMenuNormal, layer, x3, y);
+  fwDrawBarCells(cells.bar, fwMenuNormal, layer, x1, x2, x3, y);
+}
+
+void fwDrawBarCells(int b, const float* colour, int layer, float x1, float x2, float x3, float y) {
+  Cell(b, colour, layer, x1, y);
+  Stretch(b + 1, colour, layer, x1 + kBarCap, y, x2 - x1 - kBarCap, kBarHeight);
+  Cell(b + 2, colour, layer, x2, y);
+  Stretch(b + 3, colour, layer, x2 + kBarJoint, y, x3 - x2 - kBarJoint, kBarHeight);
+  Cell(b + 4, colour, layer, x3, y);
 }
 
 void fwDrawBox(int first, float cap, float height, const kitRect* r, const float* colour, int layer) {

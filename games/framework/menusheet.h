@@ -26,7 +26,11 @@ extern const float fwMenuNormal[4];  // opaque white
 extern const float fwMenuGrey[4];    // 0.7 grey
 
 void fwDrawWindow(const FwMenuCells& cells, const kitRect* rect, int layer);
+// The same window with every part in one colour.
+void fwDrawWindowColoured(const FwMenuCells& cells, const kitRect* rect, const float* colour, int layer);
 void fwDrawBar(const FwMenuCells& cells, int layer, float x1, float x2, float x3, float y);
+// A bar with a joint from five cells starting at `first`, in one colour.
+void fwDrawBarCells(int first, const float* colour, int layer, float x1, float x2, float x3, float y);
 // A three-part box from `first`: caps of `cap` pixels, the middle `height` pixels high.
 void fwDrawBox(int first, float cap, float height, const kitRect* rect, const float* colour, int layer);
 void fwDrawBoxFlag(const FwMenuCells& cells, const kitRect* rect, int selected, int layer);

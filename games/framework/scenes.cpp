@@ -6,8 +6,10 @@
 #include "engine/kit/kittext.h"
 #include "games/framework/fwlog.h"
 #include "games/framework/fwmodule.h"
+#include "games/framework/numtext.h"
 #include "games/framework/padrepeat.h"
 #include "games/framework/se.h"
+#include "games/framework/setup.h"
 
 std::int32_t titleCursor = 0;
 std::int32_t timedSceneFrames = 0;
@@ -106,7 +108,7 @@ void TitleMenu() {
     const kitRect box{168, y, 133, 0};
     kitDrawFrameA(&box, i == titleCursor ? 1 : 0, kLayer);
     const kitLabel label{234.5f, y + 3.0f, t.labelWidth, std::int32_t(t.labelHeight)};
-    kitDrawLabel(&label, LabelColour(i), t.items[i], 0);
+    kitDrawLabel(&label, LabelColour(i), fwSjis(t.items[i]), 0);
   }
 }
 
@@ -145,12 +147,13 @@ void ControlsScreen() {
     const int lines = panels[k].lineCount < kPanelLines ? panels[k].lineCount : kPanelLines;
     for (int l = 0; l < lines; ++l) {
       const float tx = x + 8.0f, ty = y + 20.0f + 20.0f * float(l);
+      const char* line = fwSjis(panels[k].lines[l]);
       if (panels[k].greyed) {
-        kitWriteTextColored(kGrey06, panels[k].lines[l], tx, ty, 16, 16, 0);
+        kitWriteTextColored(kGrey06, line, tx, ty, 16, 16, 0);
         continue;
       }
-      kitWriteTextColored(kitBlack, panels[k].lines[l], tx + 1.0f, ty + 1.0f, 16, 16, 0);
-      kitWriteTextColored(kitWhite, panels[k].lines[l], tx, ty, 16, 16, 0);
+      kitWriteTextColored(kitBlack, line, tx + 1.0f, ty + 1.0f, 16, 16, 0);
+      kitWriteTextColored(kitWhite, line, tx, ty, 16, 16, 0);
     }
   }
 }
@@ -178,7 +181,7 @@ void CreditsScreen() {
   }
 }
 
-// ---- Timed picture scene 6, setup stand-in -----------------------------------------------------
+// ---- Timed picture scene 6 -----------------------------------------------------
 
 void TimedEnter() { timedSceneFrames = 0; }
 void TimedStep() {
@@ -186,15 +189,6 @@ void TimedStep() {
 }
 void TimedPicture() { Cell(1, 0, 0); }
 void TitleBgm() { playBgmBank(0); }
-
-void SetupStubStep() {
-  if (Pressed() & kPadCircle) Leave(kScenePlay);
-  else if (Pressed() & kPadCross) Leave(kSceneTitle);
-}
-void SetupStubScreen() {
-  const kitLabel label{240, 120, 16, 16};
-  kitDrawLabel(&label, kitWhite, "SETUP", 0);
-}
 
 }  // namespace
 
@@ -218,16 +212,11 @@ void enterExitScene() {
 
 void enterScene6() { Install(TimedStep, TimedPicture, emptySceneCallback, TimedEnter, TitleBgm); }
 
-void enterSetupSceneStub() {
-  fwLog("setup screens are not built yet: CIRCLE starts play, CROSS returns to the title\n");
-  Install(SetupStubStep, SetupStubScreen, TitleBackground);
-}
-
 FwSceneSetups fwCommonSetups() {
   const FwHooks& h = fwModule().hooks;
   FwSceneSetups s{};
   s.setup[kSceneTitle] = enterTitleScene;
-  s.setup[kSceneSetup] = h.setupScene != nullptr ? h.setupScene : enterSetupSceneStub;
+  s.setup[kSceneSetup] = h.setupScene != nullptr ? h.setupScene : enterSetupScene;
   s.setup[kScenePlay] = h.playSetup;
   s.setup[kSceneControls] = enterScene3;
   s.setup[kSceneCredits] = enterScene4;

@@ -1,6 +1,6 @@
 // The scenes every small game shares: start-up 5, title 0, controls 3, credits 4, the exit
-// scene and the timed picture scene 6 of block, shooting and digito, and the stand-in for the
-// setup screens (scene 1) until they exist. Each set-up fills its scene's record.
+// scene and the timed picture scene 6 of block, shooting and digito. Each set-up fills its scene's
+// record; scene 1 is the setup screens (setup.h).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,6 @@ void enterScene3();
 void enterScene4();
 void enterExitScene();
 void enterScene6();
-void enterSetupSceneStub();
 // The record's set-ups by scene number for the module's form, with its own play and setup.
 struct FwSceneSetups;
 FwSceneSetups fwCommonSetups();

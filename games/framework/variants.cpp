@@ -8,15 +8,6 @@ namespace {
 constexpr int kFrontPriority = 1, kBackPriority = -1;
 constexpr int kLastArea = 39;
 
-// Draws through the kit with the fade already in the colour, so the kit does not replace it.
-template <typename Draw>
-void Unfaded(Draw draw) {
-  const float fade = kitFadeAlpha;
-  kitFadeAlpha = 1.0f;
-  draw();
-  kitFadeAlpha = fade;
-}
-
 }  // namespace
 
 void tsFadedColour(const float* colour, float out[4]) {
@@ -27,13 +18,13 @@ void tsFadedColour(const float* colour, float out[4]) {
 void tsDrawCellSized(int cell, const float* colour, float x, float y, float width, float height) {
   float tint[4];
   tsFadedColour(colour, tint);
-  Unfaded([&] { vlibPictureSheet::DrawCellSized(kitSheet, cell, tint, kFrontPriority, x, y, width, height); });
+  fwUnfaded([&] { vlibPictureSheet::DrawCellSized(kitSheet, cell, tint, kFrontPriority, x, y, width, height); });
 }
 
 void tsDrawCellSizedBack(int cell, const float* colour, float x, float y, float width, float height) {
   float tint[4];
   tsFadedColour(colour, tint);
-  Unfaded([&] { vlibPictureSheet::DrawCellSizedBack(kitSheet, cell, tint, kBackPriority, x, y, width, height); });
+  fwUnfaded([&] { vlibPictureSheet::DrawCellSizedBack(kitSheet, cell, tint, kBackPriority, x, y, width, height); });
 }
 
 void veilTextAreaInc(int x, int y, int cellWidth, int cellHeight, int gap, int columns) {

@@ -6,6 +6,16 @@
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
 
+// Runs a draw with the kit's fade alpha at 1.0, so that the kit does not replace the alpha of a
+// colour that already carries the fade.
+template <typename Draw>
+void fwUnfaded(Draw draw) {
+  const float fade = kitFadeAlpha;
+  kitFadeAlpha = 1.0f;
+  draw();
+  kitFadeAlpha = fade;
+}
+
 // The colour a table-tennis draw uses: alpha times the kit's fade alpha while a fade runs.
 void tsFadedColour(const float* colour, float out[4]);
 // Table tennis's sized cell draws: on the front layer at priority 1, on the back layer at -1.

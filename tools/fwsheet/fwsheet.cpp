@@ -18,6 +18,7 @@ namespace {
 constexpr int kBigSide = 512;    // texels of the five full-screen pictures
 constexpr int kSmallSide = 256;  // texels of the five pictures of small cells
 constexpr int kBigCells[] = {1, 14, 15, 16, 34};  // 480 x 272 each, one a picture
+constexpr int kDialogCell = 35;                    // the setup screens' 480 x 56 dialog
 
 struct Size {
   int width, height;
@@ -29,7 +30,15 @@ Size CellSize(int n) {
   if (n >= 17 && n <= 31) return {32, 16};         // the title strip
   if (n == 2) return {64, 16};
   if (n >= 3 && n <= 6) return {160, 64};          // top pictures
+  if (n >= 8 && n <= 11) return {8, 8};            // the setup frame's corners
+  if (n == 7) return {56, 48};                     // the setup frame's inner cell
   if (n >= 36 && n <= 44) return {8, 8};           // window
+  if (n >= 214 && n <= 231) return {8, 8};         // dice gambling's two windows
+  if (n == 95) return {8, 24};                     // block's second bar joint
+  if (n >= 93 && n <= 97) return {16, 24};         // block's second bar
+  if (n == 108 || n == 110) return {10, 24};       // shooting's box caps
+  if (n == 109) return {16, 24};
+  if (n == 98) return {16, 16};                    // block's newest-rank mark
   if (n == 47) return {8, 24};                     // bar joint
   if (n >= 45 && n <= 55) return {16, 24};         // bar parts, boxes of 16 / 24
   if (n >= 56 && n <= 64) return {8, 40};          // boxes of 8 / 40
@@ -104,6 +113,10 @@ std::vector<Place> layout() {
   int picture = kPictures / 2, x = 0, y = 0, shelf = 0;
   for (int n = 0; n < kCells; ++n) {
     const Size s = CellSize(n);
+    if (n == kDialogCell) {  // below the full-screen cell before it, in the same picture
+      places[std::size_t(n)] = {places[std::size_t(n - 1)].picture, 0, 272, 480, 56};
+      continue;
+    }
     if (s.width == 480) {
       places[std::size_t(n)] = {nextBig++, 0, 0, s.width, s.height};
       continue;

@@ -11,7 +11,7 @@
 namespace tools::fwsheet {
 
 constexpr int kPictures = 10;
-constexpr int kCells = 93;  // cells 0..92
+constexpr int kCells = 232;  // cells 0..231
 
 // Where a cell lies: its picture and its rectangle in texels.
 struct Place {

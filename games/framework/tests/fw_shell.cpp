@@ -1,5 +1,5 @@
 // A small test game on the framework, built once per shell form (FW_FORM 0 full, 1 short, 2
-// battle hand-off), with stub setup and play units and a stub battle. It runs headless from a
+// battle hand-off), with a stub play unit and a stub battle; each form shows one game's setup pages. It runs headless from a
 // fixture disc written by the placeholder-sheet tool; its log tells the runner what happened.
 #include "engine/graphics/v3dworld.h"
 #include "engine/kit/kitgame.h"
@@ -11,13 +11,19 @@
 #include "games/framework/fwmodule.h"
 #include "games/framework/scenes.h"
 #include "games/framework/se.h"
+#include "games/framework/setup.h"
 #include "platform/kernel/module.h"
 #include "tools/fwsheet/fwsheet.h"
 
 #include <vector>
 
+#ifndef FW_FORM
+#error FW_FORM selects the shell form
+#endif
+
 namespace {
 
+constexpr FwShell kShell = FwShell(FW_FORM);
 constexpr const char* kDir = "disc0:/PSP_GAME/USRDIR/fwshell/pspdata/";
 constexpr int kBattleFrames = 30;  // frames the stub battle waits
 
@@ -34,12 +40,30 @@ const kitPictureEntry kPictures[tools::fwsheet::kPictures] = {
     {"fwsheet6", kDir, "sheet6.gim"}, {"fwsheet7", kDir, "sheet7.gim"}, {"fwsheet8", kDir, "sheet8.gim"},
     {"fwsheet9", kDir, "sheet9.gim"}};
 const kitGameTables kTables{.pictures = kPictures, .pictureCount = tools::fwsheet::kPictures,
-                            .cells = kCells.data(), .cellCount = std::int32_t(kCells.size())};
+                            .cells = kCells.data(), .cellCount = std::int32_t(kCells.size()),
+                            .layoutB = fwSlideOffsets};
 
 std::uint32_t Pressed() { return kitPadRecords[0].pressed; }
 
+// The block form's ranking: a best table whose newest entry is row 2 (with out-of-range values in
+// row 4), and a day's table without a newest entry.
+void FixtureRanking() {
+  FwRankTable& r = gameSettings.block.ranking;
+  r.best[0] = {{123456, 4, 75}};
+  r.best[1] = {{98765, 2, 130}};
+  r.best[2] = {{5000, 0, 59}};
+  r.best[3] = {{-7, 1000, 999999}};
+  r.newestBest = 1;
+  r.today[0] = {{777, 9, 61}};
+  r.newestToday = -1;
+}
+
+// Each form shows one game's setup pages: darts (full), block (short), ninja (battle).
 void InitUnits() {
   kitRegisterGame(&kTables);
+  fwSetupSelect(kShell == FwShell::Full ? &fwSetupDarts : kShell == FwShell::Short ? &fwSetupBlock : &fwSetupVeil);
+  initSettings();
+  if (kShell == FwShell::Short) FixtureRanking();
   fwLog("fw_shell: scene units initialised\n");
 }
 
@@ -58,7 +82,8 @@ void PlayDraw() {
   kitDrawLabel(&label, kitWhite, "PLAY", 0);
 }
 void PLsetMode() {
-  fwLog("fw_shell: play set up\n");
+  const DartsSettings& d = gameSettings.darts;
+  fwLog("fw_shell: play set up, players %d, rule %d, level %d\n", d.players, d.rule, d.comLevel);
   GameSceneRecord* r = gameLoop.record;
   fwClearRecord(r);
   if (fwModule().machine.form == FwMachine::Twelve) {
@@ -102,10 +127,6 @@ const FwControlPanel kControls[10] = {
     {{"ポーズメニューの表示"}, 1, false}, {{"使用しません"}, 1, true}, {{"使用しません"}, 1, true},
     {{"使用しません"}, 1, true}, {{"使用しません"}, 1, true}, {{"使用しません"}, 1, true}};
 
-#ifndef FW_FORM
-#error FW_FORM selects the shell form
-#endif
-constexpr FwShell kShell = FwShell(FW_FORM);
 constexpr FwMachine kMachine = kShell == FwShell::Full    ? FwMachine::Twelve
                                : kShell == FwShell::Short ? FwMachine::SixExit7
                                                           : FwMachine::SixExit6;

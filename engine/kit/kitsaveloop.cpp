@@ -1,0 +1,71 @@
+// The save-result loop over the engine's save wrapper and the message dialog.
+#include "engine/kit/kitsaveloop.h"
+
+#include "engine/kit/kitscene.h"
+#include "engine/system/vlibsavedata.h"
+#include "platform/kernel/log.h"
+
+namespace {
+
+// Messages by poll result: the plain one (ask 0) and the questions (ask 1) on a load and a save.
+struct Messages {
+  int poll;
+  int plain;
+  bool plainAsks;  // the plain message is a delete question
+  int load, save;
+};
+constexpr Messages kMessages[] = {
+    {-1, 1, false, 9, 10},   {-2, 2, false, 19, 20},  {-3, 3, true, 11, 11},   {-4, 4, false, 12, 12},
+    {-5, 5, false, 13, 14},  {-6, 6, false, 15, 15},  {-7, 7, false, 16, 16},  {-100, 8, false, 17, 18},
+};
+constexpr int kGoOnQuestion = 21;  // asked after "no" to deleting on a full Memory Stick
+
+const Messages* MessagesFor(int poll) {
+  for (const Messages& m : kMessages)
+    if (m.poll == poll) return &m;
+  return nullptr;
+}
+
+bool Known(int poll) { return (poll >= 0 && poll <= 2) || MessagesFor(poll) != nullptr; }
+
+int Ask(const kitSaveDialog& d, int index, bool deleteQuestion) {
+  int button = 0;
+  d.show(d.message(index), kSaveButtonsYesNo, &button);
+  return mapDialogAnswer(button, deleteQuestion ? 1 : 0);
+}
+
+int Answer(const kitSaveDialog& d, int poll, int ask, int isLoad) {
+  if (poll == 2) return ask == 1 ? kSaveAnswerRetry : kSaveAnswerNone;
+  const Messages* m = MessagesFor(poll);
+  if (m == nullptr) return kSaveAnswerNone;
+  if (ask == 0) {
+    if (m->plainAsks) return Ask(d, m->plain, true);
+    int button = 0;
+    d.show(d.message(m->plain), kSaveButtonsOk, &button);
+    return kSaveAnswerNone;
+  }
+  if (poll == -3) {
+    const int answer = Ask(d, m->save, true);
+    return answer == kSaveAnswerKeep ? Ask(d, kGoOnQuestion, false) : answer;
+  }
+  return Ask(d, isLoad ? m->load : m->save, false);
+}
+
+}  // namespace
+
+int kitSaveResultDialog(const kitSaveDialog& dialog, vlib::graphics::v3dWorld* world, int ask, int isLoad,
+                        int* outResult) {
+  kitSetDialogWorld(world);
+  int frames = 0, poll;
+  while ((poll = vlibSaveDataWait()) == 0) {
+    kitDialogFrame();
+    ++frames;
+  }
+  if (!Known(poll)) platform::logf("save dialog: unknown result %d, answered 0", poll);
+  const int answer = Answer(dialog, poll, ask, isLoad);
+  if (ask == 1 && poll == 1 && dialog.noticeShown != nullptr && *dialog.noticeShown) {
+    for (; frames < kSaveNoticeFrames; ++frames) kitDialogFrame();
+  }
+  if (outResult != nullptr) *outResult = poll;
+  return answer;
+}

@@ -1,0 +1,39 @@
+// The loop that follows a save, load or delete request through the system save dialog, frame by
+// frame, and turns its result into the module's message and a small answer code. The modules
+// give their own message texts and the redraw behind the message dialog.
+#pragma once
+
+#include <cstdint>
+
+namespace vlib::graphics {
+class v3dWorld;
+}
+
+// Answer codes.
+enum : int {
+  kSaveAnswerNone = 0,      // nothing to answer
+  kSaveAnswerGoOn = 1,      // yes to going on without the data
+  kSaveAnswerRetry = 2,     // no to that (try again); also a cancelled request
+  kSaveAnswerDelete = 3,    // yes to deleting data
+  kSaveAnswerKeep = 4,      // no to deleting data
+};
+constexpr int kSaveNoticeFrames = 30;  // frames the Memory Stick notice stays up at least
+enum : int { kSaveButtonsOk = 0, kSaveButtonsYesNo = 2 };
+
+// What a module gives the loop.
+struct kitSaveDialog {
+  // The module's Shift-JIS message of an index (1..21).
+  const char* (*message)(int index);
+  // Shows a message with OK or yes and no over the module's redrawn screen, frames running, until
+  // it closes; stores the button pressed (1 yes or OK, 2 no).
+  void (*show)(const char* text, int buttons, int* button);
+  // Set while the Memory Stick notice is up; the loop holds it for kSaveNoticeFrames.
+  std::int32_t* noticeShown;
+};
+
+// Polls the dialog once a frame (one world frame while it runs) and answers its result. ask 1
+// asks the player whether to go on; isLoad picks the load texts. outResult (may be null) gets the
+// last poll. An unknown poll result ends the loop with answer 0; it is logged and passed on in
+// outResult, so that a load can insist on 1.
+int kitSaveResultDialog(const kitSaveDialog& dialog, vlib::graphics::v3dWorld* world, int ask, int isLoad,
+                        int* outResult);

@@ -1,0 +1,18 @@
+# Checks of a scripted run's log (in ${log}) shared by the framework's runners.
+function(expect pattern)
+  string(REGEX MATCH "${pattern}" found "${log}")
+  if(NOT found)
+    message(FATAL_ERROR "missing from the log: ${pattern}")
+  endif()
+endfunction()
+# Patterns that must appear in this order.
+function(expect_in_order)
+  set(rest "${log}")
+  foreach(pattern ${ARGN})
+    string(FIND "${rest}" "${pattern}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "missing from the log in its place: ${pattern}")
+    endif()
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+  endforeach()
+endfunction()
