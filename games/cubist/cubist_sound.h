@@ -6,6 +6,7 @@ void title_se_play(int cue, int player = 0);
 void title_player_se_play(int voice, int player);
 void title_jingle_play(int jingle);
 void title_bgm_end();
+void title_bgm_play01(int music);
 void title_bgm_replay();
 void title_stage_voice_play(int voice);
 void title_se_no(int number);

@@ -111,11 +111,11 @@ class ModuleRun {
 const char kToGameOver[] =
     "200-203 pad circle\n"
     "420-423 pad circle\n"
-    "796-803 pad left\n"
-    "806-809 pad circle\n"
-    "812-850 pad down\n"
-    "1010-1013 pad circle\n"
-    "1030-2400 pad down\n";
+    "808-815 pad left\n"
+    "818-821 pad circle\n"
+    "824-862 pad down\n"
+    "1022-1025 pad circle\n"
+    "1042-2412 pad down\n";
 
 constexpr char kLauncherLine[] =
     "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
@@ -139,11 +139,11 @@ TEST(Headless, TitleStageAndExtra) {
   ModuleRun run("extra");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   const std::string script = std::string(kToGameOver) +
-                             "3400-3403 pad cross\n"
-                             "3600-3603 pad down\n"
-                             "3700-3703 pad down\n"
-                             "3800-3803 pad circle\n";
-  const std::string log = run.Start(script, 4600, {190, 400, 600, 1100, 2200, 2850, 3300});
+                             "3412-3415 pad cross\n"
+                             "3612-3615 pad down\n"
+                             "3712-3715 pad down\n"
+                             "3812-3815 pad circle\n";
+  const std::string log = run.Start(script, 4612, {190, 400, 600, 1112, 2212, 2862, 3312});
 
   ExpectTitle(ReadPng(run.Shot(190)));
   const Image boxes = ReadPng(run.Shot(400));
@@ -156,14 +156,14 @@ TEST(Headless, TitleStageAndExtra) {
   EXPECT_EQ(Lit(stage, 68, 34, 100, 48), 0) << "the score is 0 before a capture";
   EXPECT_GT(Lit(stage, 90, 117, 390, 155), 200) << "1st STAGE";
 
-  const Image captured = ReadPng(run.Shot(1100));
+  const Image captured = ReadPng(run.Shot(1112));
   EXPECT_GT(Lit(captured, 84, 34, 100, 48), 10) << "100 points: a third digit";
 
-  EXPECT_GT(Lit(ReadPng(run.Shot(2200)), 70, 117, 410, 155), 300) << "GAME OVER caption";
-  const Image over = ReadPng(run.Shot(2850));
+  EXPECT_GT(Lit(ReadPng(run.Shot(2212)), 70, 117, 410, 155), 300) << "GAME OVER caption";
+  const Image over = ReadPng(run.Shot(2862));
   EXPECT_GT(Red(over, 140, 120, 196, 152), 300) << "game-over banner at (136, 116)";
   EXPECT_GT(Lit(over, 240, 117, 312, 145), 60) << "intelligence digits at (240, 117)";
-  EXPECT_GT(Blue(ReadPng(run.Shot(3300)), 16, 160, 232, 168), 400) << "back to the mode choice";
+  EXPECT_GT(Blue(ReadPng(run.Shot(3312)), 16, 160, 232, 168), 400) << "back to the mode choice";
 
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
   EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;

@@ -20,6 +20,7 @@
 #include "games/cubist/cubist_title.h"
 #include "games/cubist/cubist_v3d.h"
 #include "games/cubist/data/planner.h"
+#include "games/cubist/tests/disc_archives.h"
 #include "games/cubist/primitive_tank.h"
 
 namespace {
@@ -152,6 +153,7 @@ class StageFixture : public ::testing::Test {
     StageTablesPrepare();
     std::memset(playerPad, 0, sizeof playerPad);
     CubistSetKeyType(0, 1);  // CIRCLE marks, CROSS captures, TRIANGLE bombs, SQUARE accelerates
+    ASSERT_TRUE(RegisterDiscArchives());
   }
   void TearDown() override {
     delete gGame;
