@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -222,4 +223,38 @@ TEST(Headless, ScriptRunTwiceGivesEqualPictures) {
     ASSERT_FALSE(a.rgba.empty());
     EXPECT_EQ(a.rgba, b.rgba) << "frame " << frame;
   }
+}
+
+// Stage 1 (kind 0, theme 5) on the road above: cyan "CUBIST_cube6" cubes on the yellow
+// "CUBIST_fl06" floor, the blue panel under the figure after MARK, a red one after CAPTURE, the
+// followed figure near the middle and the near row's translucent copy (cube over floor).
+TEST(Headless, StageShowsCubesAndFigure) {
+  ModuleRun run("stage3d");
+  const std::string log = run.Start(kToGameOver, 1070, {826, 850, 1060});
+  const Image marked = ReadPng(run.Shot(826)), walking = ReadPng(run.Shot(850)), captured = ReadPng(run.Shot(1060));
+  ASSERT_FALSE(walking.rgba.empty()) << log;
+  const auto cyan = [](const unsigned char* p) { return p[1] > 150 && p[2] > 150 && p[0] < 80 && std::abs(p[1] - p[2]) < 40; };
+  const auto yellow = [](const unsigned char* p) {
+    return p[0] > 120 && p[1] > 120 && p[2] < 90 && std::abs(p[0] - p[1]) < 40;
+  };
+  const auto blend = [](const unsigned char* p) {
+    return p[0] > 60 && p[0] < 150 && p[1] > 150 && p[2] > 90 && p[2] < 200 && p[1] - p[2] > 30;
+  };
+  const auto figure = [](const unsigned char* p) { return p[0] > 150 && p[1] > 90 && p[1] < 170 && p[2] < 140 && p[0] - p[1] > 50; };
+  EXPECT_GT(Count(walking, 0, 0, 480, 272, cyan), 2000) << "lit cube faces in the theme's cube colour";
+  EXPECT_GT(Count(walking, 0, 0, 480, 272, yellow), 5000) << "the floor in the theme's floor colour";
+  EXPECT_GT(Count(walking, 0, 0, 480, 272, blend), 500) << "the near row drawn translucent over the floor";
+  long sumX = 0;
+  int figurePixels = 0;
+  for (int y = 0; y < walking.height; ++y)
+    for (int x = 0; x < walking.width; ++x)
+      if (figure(walking.At(x, y))) {
+        sumX += x;
+        ++figurePixels;
+      }
+  ASSERT_GT(figurePixels, 300) << "the figure";
+  EXPECT_NEAR(double(sumX) / figurePixels, 240, 60) << "the camera follows the figure";
+  EXPECT_GT(Blue(marked, 180, 180, 330, 272), 500) << "the blue panel under the figure after MARK";
+  EXPECT_GT(Count(captured, 160, 40, 340, 200, [](const unsigned char* p) { return p[0] > 110 && p[1] < 60 && p[2] < 60; }), 150)
+      << "a red mark after CAPTURE";
 }
