@@ -348,14 +348,18 @@ namespace {
 
 // Adds a panel and its symbol (resetting the grid cache) and places the panel when (x, z) moved;
 // true when the place changed.
+// One in-world flag covers a panel and its symbol.
+void ShowPair(v3dModel* panel, v3dModel* symbol, std::uint8_t& inWorld, std::int32_t (&cache)[2]) {
+  if (inWorld) return;
+  std::uint8_t symbolShown = 0;
+  cubist_v3d_add(symbol, symbolShown);
+  cubist_v3d_add(panel, inWorld);
+  inWorld = inWorld || symbolShown;
+  ResetCache(cache);
+}
+
 bool PlacePanel(int p, v3dModel* panel, v3dModel* symbol, std::uint8_t& inWorld, std::int32_t (&cache)[2], int x, int z) {
-  if (!inWorld) {
-    std::uint8_t symbolShown = 0;
-    cubist_v3d_add(symbol, symbolShown);
-    cubist_v3d_add(panel, inWorld);
-    if (!panel) inWorld = symbolShown;
-    ResetCache(cache);
-  }
+  ShowPair(panel, symbol, inWorld, cache);
   if (cache[0] == x && cache[1] == z) return false;
   cache[0] = x;
   cache[1] = z;
@@ -390,12 +394,7 @@ void PlaceColoured(int p, int n, int x, int z, v3dModel* (&panels)[3][kViewMarkS
 }  // namespace
 
 void cubist_v3d_mark_blue_show(int p) {
-  if (!ValidPlayer(p) || V.blueInWorld[p]) return;
-  std::uint8_t symbolShown = 0;
-  cubist_v3d_add(V.blueSymbol[p], symbolShown);
-  cubist_v3d_add(V.bluePanel[p], V.blueInWorld[p]);
-  V.blueInWorld[p] = V.blueInWorld[p] || symbolShown;
-  ResetCache(V.bluePos[p]);
+  if (ValidPlayer(p)) ShowPair(V.bluePanel[p], V.blueSymbol[p], V.blueInWorld[p], V.bluePos[p]);
 }
 
 void cubist_v3d_mark_blue(int p, int x, int z) {
