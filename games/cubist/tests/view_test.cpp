@@ -249,9 +249,20 @@ TEST_F(ViewModels, SecondPlayerWithTheSameCharacterSharesTheFirstOnesModel) {
     EXPECT_EQ(viewModels.playerModel[0], m[0]) << "an existing model stays";
     EXPECT_EQ(viewModels.characterOwner[5], 0);
 
+    std::uint32_t frames = frameCounter;
     cubist_v3d_player_term(1);
+    EXPECT_EQ(frameCounter, frames) << "no frame steps asked for";
     for (int c = 0; c < kViewCharacters; ++c) EXPECT_EQ(viewModels.characterOwner[c], 0);
     for (int p = 0; p < 3; ++p) EXPECT_EQ(viewModels.playerModel[p], nullptr);
+
+    // Player 0 always loads its character itself, even when player 1 holds it already.
+    cubist_v3d_player_new(1, 6);
+    EXPECT_EQ(viewModels.characterOwner[6], 2);
+    cubist_v3d_player_new(0, 6);
+    EXPECT_EQ(viewModels.characterOwner[6], 1);
+    frames = frameCounter;
+    cubist_v3d_player_term();
+    EXPECT_EQ(frameCounter, frames + 2) << "two frame steps let the released data leave the lists";
 
     for (int bad : {-1, 9, 1000}) {
       cubist_v3d_player_new(0, bad);
