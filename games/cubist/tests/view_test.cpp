@@ -408,6 +408,13 @@ TEST_F(StageScenery, ThemeFivePutsItsPicturesOnEveryCubeAndFloor) {
       EXPECT_NE(std::strstr(scenery.stageMesh[p][0]->GetName(), "fl05_base"), nullptr) << "kind 10 is 5 wide";
     }
     EXPECT_EQ(scenery.stageMesh[2][0], nullptr) << "no stage for a third player";
+
+    // 100ATTACK stage 3 takes texture index 0: the first pictures come back.
+    gApp->playMode = 1;
+    cubist_v3d_stage_change(3);
+    cubist_v3d_cube_new(0, 0, 1);
+    EXPECT_EQ(LayerTexture(viewModels.cubeModel[0][1], "CUBIST_cube1"), vlibPictureManager::Find("CUBIST_cube1"));
+    EXPECT_EQ(LayerTexture(scenery.stageMesh[1][0], "CUBIST_fl01"), vlibPictureManager::Find("CUBIST_fl01"));
   });
 }
 
