@@ -86,6 +86,8 @@ bool CaptureCheck(CubeWave* w) {
 
 void RemoveCaptured(CubeWave* w) {
   int firstRow = -1, lastRow = -1;
+  const int p = w->stage->playerIndex;
+  cubist_v3d_near_row_clear(p);
   for (int i = 0; i < w->cubeCount; ++i) {
     Cube& cube = w->cubes[i];
     if (cube.present != 2) continue;
@@ -93,6 +95,8 @@ void RemoveCaptured(CubeWave* w) {
       --w->liveCount;
       cube.counter = 0;
       cube.present = 0;
+      if (!w->onlyForbidden) cubist_v3d_cube_efe_remove(p, i);
+      cubist_v3d_cube_remove(p, i);
       continue;
     }
     if (cube.state == 1) cube.counter = 0;
@@ -101,6 +105,7 @@ void RemoveCaptured(CubeWave* w) {
     lastRow = row;
   }
   w->stage->waveRows = firstRow < 0 ? 0 : lastRow - firstRow + 1;
+  cubist_v3d_near_row_rebuild(p);
 }
 
 void FallOff(CubeWave* w, Cube& cube) {
@@ -115,6 +120,7 @@ void FallOff(CubeWave* w, Cube& cube) {
 
 void CubeStates(CubeWave* w) {
   Stage* s = w->stage;
+  bool groupCleared = false;
   for (int i = 0; i < w->cubeCount; ++i) {
     Cube& cube = w->cubes[i];
     if (cube.present != 2) continue;
@@ -142,6 +148,10 @@ void CubeStates(CubeWave* w) {
         ++cube.counter;
         if (cube.y > 5000) {
           cube.present = 0;
+          // The first cube to leave in a frame empties the near-row group; it is rebuilt after.
+          if (!groupCleared) cubist_v3d_near_row_clear(s->playerIndex);
+          groupCleared = true;
+          cubist_v3d_cube_remove(s->playerIndex, i);
           --w->liveCount;
           if (cube.kind == kForbiddenCube) --w->forbiddenRemaining;
         }
@@ -153,6 +163,7 @@ void CubeStates(CubeWave* w) {
       default: break;
     }
   }
+  if (groupCleared) cubist_v3d_near_row_rebuild(s->playerIndex);
 }
 
 }  // namespace
@@ -339,4 +350,5 @@ void CubeWaveDraw(CubeWave* w) {
       title_se_play(c.kind == kForbiddenCube || w->onlyForbidden ? 8 : 7, w->stage->playerIndex);
     }
   }
+  cubist_v3d_wave_draw(w);
 }

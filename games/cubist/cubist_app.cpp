@@ -21,6 +21,7 @@
 #include "games/cubist/cubist_stage.h"
 #include "games/cubist/cubist_title.h"
 #include "games/cubist/cubist_v3d.h"
+#include "games/cubist/cubist_v3d_files.h"
 #include "platform/io/loadexec.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
@@ -38,9 +39,7 @@ const char kDefaultName[] = "\x96\xbc\x96\xb3\x82\xb5";  // "名無し" in Shift
 
 const char* const kArchives[] = {"cubist_menu.arc", "cubist_2d.arc",  "cubist_main.arc",
                                  "cubist_f_all.arc", "cubist_se.arc", "cubist_quest.arc"};
-const char* const kCharacterArchives[9] = {
-    "cubist_ch07.arc", "cubist_ch01.arc", "cubist_ch04.arc", "cubist_ch02.arc", "cubist_ch05.arc",
-    "cubist_ch06.arc", "cubist_ch08.arc", "cubist_ch03.arc", "cubist_ch09.arc"};
+using cubist::kCharacterArchives;
 
 constexpr std::uint32_t kPictureBytes = 0x88000;  // 512 x 272 pixels of 4 bytes
 
@@ -183,9 +182,9 @@ void ReleaseGame() {
   for (int i = 0; i < playerCount; ++i) {
     cubist_v3d_marks_hide(i, 1, 0, 0);
     cubist_v3d_cube_effects_release(i);
-    cubist_v3d_cube_termZZZ(i);
-    cubist_v3d_stage_term(i);
   }
+  cubist_v3d_cube_termZZZ();
+  cubist_v3d_stage_term();
   cubist_v3d_player_hide_all();
   cubist_v3d_player_term();
   delete gGame;
@@ -272,6 +271,7 @@ void Leave() {
   vlibSoundSeStopAll();
   vlibSoundStopAll();
   cubist_v3d_etc_term(0);
+  cubist_v3d_drop_efe_delete(0);
   title_bgm_banks_term();
   title_se_banks(1);
   for (const char* name : kArchives) vlibDataUnload(vlibDataFind(name, 0));
@@ -338,7 +338,8 @@ void CubistStartUp(int argc, char** argv) {
   ReadPlayerName();
   Text()->SetLine(1, 0, 32, 60, 15);
   Text()->SetCellSize(1, 8, 16, 0, 0);
-  if (gWorld->GetCamera()) gWorld->GetCamera()->SetFieldOfView(40.33f);
+  // A vertical view angle of 40.33 degrees; the camera takes radians.
+  if (gWorld->GetCamera()) gWorld->GetCamera()->SetFieldOfView(40.33f * 3.14159265f / 180.0f);
   CubistResetOptions();
   stageOverride = -5;
   gameResult = 0;
@@ -364,6 +365,7 @@ void CubistStartUp(int argc, char** argv) {
   QuestionFilesLoad();
   title_se_banks(0);
   cubist_v3d_etc_init(0);
+  cubist_v3d_drop_efe_new(0);
   cubist_hud_load_common();
   if (launchMode == 3) launchMode = 0;
   else title_movie(10);

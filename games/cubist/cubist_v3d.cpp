@@ -36,15 +36,14 @@ const std::int16_t cameraDistance[3][11] = {
     {950, 950, 950, 950, 1000, 1050, 1100, 1150, 1200, 1250, 1300},
     {1750, 1750, 1750, 1750, 1800, 1850, 1900, 1950, 2000, 2050, 2100}};
 
-namespace {
-
-v3dLight* viewLight = nullptr;
 v3dFrameGroup* nearRowGroup = nullptr;
+std::int32_t nearRowMember[3][92] = {};
 vlibPrimitiveTank* backdropQuad = nullptr;
 vlibPrimitiveTank* sectionQuad = nullptr;
+vlibPrimitiveTank* gateQuad = nullptr;
 
-// A quad frame drawn last and without the depth test.
-vlibPrimitiveTank* NewQuad(int priority) {
+// A quad frame drawn without the depth test.
+vlibPrimitiveTank* cubist_v3d_new_quad(int priority) {
   auto* quad = new vlibPrimitiveTank();
   if (!quad) return nullptr;
   quad->SetPriority(priority);
@@ -54,6 +53,10 @@ vlibPrimitiveTank* NewQuad(int priority) {
   return quad;
 }
 
+namespace {
+
+v3dLight* viewLight = nullptr;
+
 void ReleaseQuad(vlibPrimitiveTank*& quad) {
   if (!quad) return;
   quad->Reset();
@@ -61,7 +64,6 @@ void ReleaseQuad(vlibPrimitiveTank*& quad) {
   vlibObjectRelease(quad);
   quad = nullptr;
 }
-std::int32_t nearRowMember[3][92] = {};
 
 constexpr float kShake[6] = {20, -20, 15, -15, 5, -5};
 
@@ -150,7 +152,7 @@ void FollowCamera() {
     if (!s) continue;
     float z = s->zFront + 2500 + 50;
     if (z < eye[2] + 3000) z = float((int(eye[2]) / 100) * 100 + 2850);
-    cubist_v3d_floor_mesh(i, 0, 0, 0, z);
+    cubist_v3d_stage_mesh_pos(0, i, 0, 0, z);
   }
 }
 
@@ -201,6 +203,7 @@ void Fixed(float ex, float ey, float ez, float dx, float dy, float dz) {
 
 void cubist_v3d_init() {
   camera.followX = 0;
+  cubist_v3d_tables_clear();
   if (!gWorld) return;
   gWorld->SetClearColor(0, 0, 0, 0);
   gWorld->SetViewport(0, 0, 480, 272);
@@ -214,7 +217,7 @@ void cubist_v3d_init() {
     gWorld->SetLight(viewLight);
   }
   if (!nearRowGroupDisabled) {
-    backdropQuad = NewQuad(0);
+    backdropQuad = cubist_v3d_new_quad(0);
     if (backdropQuad) {
       gWorld->AddFrame(backdropQuad);
       static const float kVertices[16] = {-1500, -1000, 2040, 1, 1500, -1000, 2040, 1,
@@ -223,7 +226,7 @@ void cubist_v3d_init() {
       backdropQuad->Reset();
       backdropQuad->AddStrip({4, kVertices, kWhite});
     }
-    sectionQuad = NewQuad(3);
+    sectionQuad = cubist_v3d_new_quad(3);
     gWorld->SetLayerDepth(5, 1, 0.0f);
     nearRowGroup = new v3dFrameGroup();
     if (nearRowGroup) {
@@ -240,6 +243,7 @@ void cubist_v3d_init() {
 void cubist_v3d_term() {
   ReleaseQuad(backdropQuad);
   ReleaseQuad(sectionQuad);
+  ReleaseQuad(gateQuad);
   if (nearRowGroup) {
     if (gWorld) gWorld->RemoveFrame(nearRowGroup);
     vlibObjectRelease(nearRowGroup);
@@ -279,7 +283,7 @@ void cubist_v3d_set_camera_loc() {
     case 105:
       Fixed(0, -1500, -2400, 0, 1.14f, 2.28f);
       for (int i = 0; gApp && i < playerCount && i < 4; ++i)
-        if (gApp->stages[i]) cubist_v3d_floor_mesh(i, 0, 0, 0, gApp->stages[i]->zFront + 2550);
+        if (gApp->stages[i]) cubist_v3d_stage_mesh_pos(0, i, 0, 0, gApp->stages[i]->zFront + 2550);
       break;
     case 108: Fixed(920000, 920000, 920000, -2.28f, 1.14f, 2.28f); break;
     case 190: ChaseCamera(); break;

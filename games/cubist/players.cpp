@@ -327,7 +327,7 @@ void PlayerStep(Player* p) {
 
 void Draw(Player* p) {
   const int index = p->stage->playerIndex;
-  cubist_v3d_player_pos(index, p->x, p->y + p->heightOffset, p->z);
+  cubist_v3d_player_pos(index, p->x, p->y, p->z);
   cubist_v3d_player_rot(index, p->facing);
   cubist_v3d_player_pose(index, kPoses[p->state & 7]);
   if (p->state == 6) {

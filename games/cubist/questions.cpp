@@ -255,7 +255,7 @@ void Falldown1p::Drop() {
   if (IsLocal(s)) cubist_v3d_floor_border(s->width, ++floorGateCount);
   s->zFront += 100;
   s->fallOffset += 100;
-  cubist_v3d_floor_mesh(s->playerIndex, 0, 0, 0, s->zFront + 2550);
+  cubist_v3d_stage_mesh_pos(0, s->playerIndex, 0, 0, s->zFront + 2550);
   const int first = s->firstCell + s->rows * s->width;
   for (int i = first; i < first + s->width && i < 1000; ++i) {
     if (i < 0) continue;
@@ -272,7 +272,8 @@ void Falldown1p::Drop() {
     pieces[i] = Piece{firstX + float(i % s->width) * 100, float(i / s->width) * 100, s->zFront, 0};
     turns[i] = Turn{float(i) * kDegree, 0, 0, 0};
   }
-  cubist_v3d_drop_efe_place(s->playerIndex, s->width * 50.0f - 50, 0, pieces[0].z + 100);
+  cubist_v3d_drop_efe_pos(s->playerIndex, s->width, s->width * 50.0f - 50, pieces[0].z + 100);
+  cubist_v3d_drop_efe_play(s->playerIndex);
   title_se_play(13, s->playerIndex);
 }
 
@@ -302,9 +303,9 @@ void Falldown1p::Step() {
   spinY += 0.02f;
   if (spinX >= 6.28f) spinX = 0;
   if (spinY >= 6.28f) spinY = 0;
-  if (fallen >= end) cubist_v3d_floor_mesh_hide(s->playerIndex, 1);
-  else if (playerCount == 1 && s->player->y >= 1000) cubist_v3d_floor_mesh(s->playerIndex, 1, 0, -100000, s->zFront);
-  else cubist_v3d_floor_mesh(s->playerIndex, 1, 0, fallen, s->zFront);
+  if (fallen >= end) cubist_v3d_stage_mesh_hide(1, s->playerIndex);
+  else if (playerCount == 1 && s->player->y >= 1000) cubist_v3d_stage_mesh_pos(1, s->playerIndex, 0, -100000, s->zFront);
+  else cubist_v3d_stage_mesh_pos(1, s->playerIndex, 0, fallen, s->zFront);
   for (int i = 0; i < pieceCount; ++i) {
     if (pieces[i].y >= end) continue;
     const int column = i % std::max<int>(1, s->width), level = i / std::max<int>(1, s->width);

@@ -141,7 +141,7 @@ void ChooseQuestion(Stage* s, bool seed) {
 void PrepareCubes(Stage* s) {
   ++s->questionsStarted;
   s->waveRows = s->section ? s->section->depth : 0;
-  if (s->playerIndex == finalChooser) cubist_v3d_cube_termZZZ(s->playerIndex);
+  if (s->playerIndex == finalChooser) cubist_v3d_cube_termZZZ();
   cubist_v3d_cube_effects_release(s->playerIndex);
 }
 
@@ -151,8 +151,8 @@ void QuestionInPlay(Stage* s) {
   s->questionDone = 0;
   s->settleFrames = 0;
   const float z = s->zBack + 2550;
-  if (z >= 4550) cubist_v3d_floor_mesh_hide(s->playerIndex, 2);
-  else cubist_v3d_floor_mesh(s->playerIndex, 2, 0, float(100 - s->riseProgress), z);
+  if (z >= 4550) cubist_v3d_stage_mesh_hide(2, s->playerIndex);
+  else cubist_v3d_stage_mesh_pos(2, s->playerIndex, 0, float(100 - s->riseProgress), z);
   stageInPlay = 1;
   s->nextBlockStep = 0;
 }
@@ -280,7 +280,7 @@ void Stage::NextStage() {
   rows = kind.length;
   width = kind.width;
   widthCopy = std::uint8_t(width);
-  if (gApp->startFlag) cubist_v3d_stage_change(playerIndex, stageKind);
+  if (gApp->startFlag) cubist_v3d_stage_change(stageKind);
   cubist_v3d_stage_music(stageKind);
   StageClearCells(this);
   xMax = float(width * 50);

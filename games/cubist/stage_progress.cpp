@@ -215,7 +215,7 @@ void stage_MoveStageStart(Stage* s) {
         if (Mode() == 0) {
           captionCode = 13;
           captionFrames = CaptionFramesOfStage(s->stageKind);
-          cubist_v3d_floor_mesh(s->playerIndex, 0, 0, 0, s->zFront + 2550);
+          cubist_v3d_stage_mesh_pos(0, s->playerIndex, 0, 0, s->zFront + 2550);
         } else {
           captionCode = Mode() == 1 ? 6 : 5;
           captionFrames = 60;
@@ -244,9 +244,9 @@ void stage_MoveStageStart(Stage* s) {
     case 1: {
       if (camera.cameraMode != 105) cubist_v3d_set_camera_mode(103);
       fadeLevel = std::max(0.0f, fadeLevel - 0.1f);
-      cubist_v3d_floor_mesh(s->playerIndex, 2, 0, float(100 - s->riseProgress), s->zBack + 2450);
+      cubist_v3d_stage_mesh_pos(2, s->playerIndex, 0, float(100 - s->riseProgress), s->zBack + 2450);
       const float mesh3 = s->zBack + 2550;
-      cubist_v3d_floor_mesh(s->playerIndex, 3, 0, 0, mesh3 >= 4550 ? 5000 : mesh3);
+      cubist_v3d_stage_mesh_pos(3, s->playerIndex, 0, 0, mesh3 >= 4550 ? 5000 : mesh3);
       s->riseCounter += demoMode == 1 ? 10 : 8;
       if (s->riseCounter > 99) {
         s->riseCounter = 0;
@@ -263,8 +263,8 @@ void stage_MoveStageStart(Stage* s) {
       break;
     }
     case 98:
-      cubist_v3d_floor_mesh(s->playerIndex, 2, 0, 0, s->zBack + 2550);
-      cubist_v3d_floor_mesh_hide(s->playerIndex, 3);
+      cubist_v3d_stage_mesh_pos(2, s->playerIndex, 0, 0, s->zBack + 2550);
+      cubist_v3d_stage_mesh_hide(3, s->playerIndex);
       s->riseProgress += 10;
       if (s->riseProgress >= 100) {
         s->riseStep = 99;
@@ -361,10 +361,10 @@ void StageRowAdvance(Stage* s) {
   const int target = int(s->zFront - 100);
   if (s->advanceZ < target) {
     s->advanceZ = std::int16_t(std::min(target, s->advanceZ + 66));
-    cubist_v3d_floor_mesh(s->playerIndex, 1, 0, 0, float(s->advanceZ + 100));
+    cubist_v3d_stage_mesh_pos(1, s->playerIndex, 0, 0, float(s->advanceZ + 100));
     if (s->advanceZ >= target) {
       title_se_play(6, s->playerIndex);
-      cubist_v3d_floor_mesh(s->playerIndex, 0, 0, 0, s->zFront + 2450);
+      cubist_v3d_stage_mesh_pos(0, s->playerIndex, 0, 0, s->zFront + 2450);
     }
   }
   s->advanceFrames = std::int16_t(s->advanceFrames + 2);
@@ -373,8 +373,8 @@ void StageRowAdvance(Stage* s) {
     ++s->rows;
     s->zFront -= 100;
   }
-  cubist_v3d_floor_mesh_hide(s->playerIndex, 1);
-  cubist_v3d_floor_mesh(s->playerIndex, 0, 0, 0, s->zFront + 2550);
+  cubist_v3d_stage_mesh_hide(1, s->playerIndex);
+  cubist_v3d_stage_mesh_pos(0, s->playerIndex, 0, 0, s->zFront + 2550);
   s->updateTasks[kTaskWaveFinished].enable = 1;
   s->updateTasks[kTaskRowAdvance].enable = 0;
   s->updateTasks[kTaskWaveStep].enable = 1;

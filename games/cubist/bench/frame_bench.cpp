@@ -12,6 +12,7 @@
 #include "games/cubist/cubist_pad.h"
 #include "games/cubist/cubist_stage.h"
 #include "games/cubist/cubist_v3d.h"
+#include "games/cubist/tests/disc_archives.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ void StartQuestion(Stage* s) {
 }
 
 void CubistFrame(benchmark::State& state) {
+  if (!RegisterDiscArchives()) {
+    state.SkipWithError("no disc archives");
+    return;
+  }
   gApp = new DUZAZOVIZav();
   playerCount = 3;
   StageTablesPrepare();

@@ -1,7 +1,7 @@
 // Writes the cube puzzle's demo disc data: its archives of placeholder pictures (font sheets
 // rendered from a TrueType font, the interface parts, labelled stage plates, the counter cells,
-// the background) and the loading picture archive of the online viewer. The question files come
-// from cubist_questions.
+// the background), the 3D models (cubist_models.cpp) and the loading picture archive of the
+// online viewer. The question files come from cubist_questions.
 //   cubist_disc FONT.ttf CUBIST_DATA_DIR COMMON_DATA_DIR
 #include <cstdio>
 #include <fstream>
@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "games/cubist/cubist_sheets.h"
+#include "games/cubist/cubist_v3d_files.h"
 #include "games/cubist/data/canvas.h"
+#include "games/cubist/data/cubist_models.h"
 #include "tools/archive_writer.h"
 
 namespace {
@@ -17,6 +19,7 @@ namespace {
 using cubist::data::Canvas;
 using cubist::data::Rgba;
 namespace sheets = cubist::sheets;
+using cubist::data::Labelled;
 
 const std::uint32_t kWhite = Rgba(255, 255, 255);
 
@@ -168,15 +171,6 @@ std::vector<tools::ArchiveFile> Plates() {
   return files;
 }
 
-// A labelled square picture (cube and floor textures, character placeholders).
-std::vector<std::uint8_t> Labelled(const std::string& label, std::uint32_t colour, int side = 64) {
-  Canvas c(side, side);
-  c.Fill(0, 0, side, side, colour);
-  c.Outline(0, 0, side, side, 2, kWhite);
-  c.TextCentred(0, 0, side, side, side / 3, kWhite, label);
-  return c.Gim();
-}
-
 std::vector<std::uint8_t> Background() {
   Canvas c(sheets::kScreenWidth, sheets::kScreenHeight);
   for (int y = 0; y < 272; ++y) c.Fill(0, y, 480, 1, Rgba(20, 30, 60 + y / 4));
@@ -220,25 +214,12 @@ int main(int argc, char** argv) {
       Entry("cubist_font04.gim", FontSheet4()), Entry("CUBISTcount.gim", Counter())};
   for (tools::ArchiveFile& plate : Plates()) twoD.push_back(std::move(plate));
   ok &= WriteArchive(dir + "cubist_2d.arc", std::move(twoD));
-  std::vector<tools::ArchiveFile> main;
-  for (int n = 2; n <= 10; ++n) {
-    main.push_back(Entry("CUBIST_cube" + std::to_string(n) + ".gim",
-                         Labelled("C" + std::to_string(n), Rgba(150, 150, 170))));
-    char floor[24];
-    std::snprintf(floor, sizeof floor, "CUBIST_fl%02d.gim", n);
-    main.push_back(Entry(floor, Labelled("F" + std::to_string(n), Rgba(60, 80 + n * 10, 120))));
-  }
-  ok &= WriteArchive(dir + "cubist_main.arc", std::move(main));
+  ok &= WriteArchive(dir + "cubist_main.arc", cubist::data::MainModels());
   ok &= WriteArchive(dir + "cubist_f_all.arc", {Entry("f_all.gim", Labelled("FLOOR", Rgba(70, 90, 70)))});
   ok &= WriteArchive(dir + "cubist_se.arc", {Entry("se.gim", Labelled("SE", Rgba(90, 70, 70)))});
   ok &= WriteArchive(dir + "cubist_quest.arc", {Entry("quest.gim", Labelled("Q", Rgba(70, 70, 90)))});
-  for (int ch = 1; ch <= 9; ++ch) {
-    char name[24];
-    std::snprintf(name, sizeof name, "cubist_ch%02d", ch);
-    ok &= WriteArchive(dir + name + ".arc",
-                       {Entry(std::string(name) + ".gim",
-                              Labelled("CH" + std::to_string(ch), Rgba(40 + ch * 20, 60, 200 - ch * 15)))});
-  }
+  for (int character = 0; character < 9; ++character)
+    ok &= WriteArchive(dir + cubist::kCharacterArchives[character], cubist::data::CharacterModels(character));
   ok &= WriteArchive(common + "siteloadingpsp.arc", {Entry("nowloading.dat", NowLoading())});
   return ok ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // The installed cube puzzle run headless on a copy of the built disc: input scripts drive it
 // through the title menu, the mode choice and a stage to its game over, and out through EXTRA and
 // OFFICIAL SITE; screenshots are probed at named places, the log and the hand-over argument read.
+#include <cstdlib>
+
 #include "games/cubist/tests/headless_run.h"
 
 namespace {
@@ -15,11 +17,11 @@ using namespace cubist_headless;
 const char kToGameOver[] =
     "200-203 pad circle\n"
     "420-423 pad circle\n"
-    "796-803 pad left\n"
-    "806-809 pad circle\n"
-    "812-850 pad down\n"
-    "1010-1013 pad circle\n"
-    "1030-2400 pad down\n";
+    "832-839 pad left\n"
+    "842-845 pad circle\n"
+    "848-886 pad down\n"
+    "1046-1049 pad circle\n"
+    "1066-2436 pad down\n";
 
 constexpr char kLauncherLine[] =
     "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
@@ -43,11 +45,11 @@ TEST(Headless, TitleStageAndExtra) {
   ModuleRun run("extra");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   const std::string script = std::string(kToGameOver) +
-                             "3400-3403 pad cross\n"
-                             "3600-3603 pad down\n"
-                             "3700-3703 pad down\n"
-                             "3800-3803 pad circle\n";
-  const std::string log = run.Start(script, 4600, {190, 400, 600, 1100, 2200, 2850, 3300}, "RETURN");
+                             "3436-3439 pad cross\n"
+                             "3636-3639 pad down\n"
+                             "3736-3739 pad down\n"
+                             "3836-3839 pad circle\n";
+  const std::string log = run.Start(script, 4636, {190, 400, 600, 1136, 2236, 2886, 3336}, "RETURN");
 
   ExpectTitle(ReadPng(run.Shot(190)));
   const Image boxes = ReadPng(run.Shot(400));
@@ -60,14 +62,14 @@ TEST(Headless, TitleStageAndExtra) {
   EXPECT_EQ(Lit(stage, 68, 34, 100, 48), 0) << "the score is 0 before a capture";
   EXPECT_GT(Lit(stage, 90, 117, 390, 155), 200) << "1st STAGE";
 
-  const Image captured = ReadPng(run.Shot(1100));
+  const Image captured = ReadPng(run.Shot(1136));
   EXPECT_GT(Lit(captured, 84, 34, 100, 48), 10) << "100 points: a third digit";
 
-  EXPECT_GT(Lit(ReadPng(run.Shot(2200)), 70, 117, 410, 155), 300) << "GAME OVER caption";
-  const Image over = ReadPng(run.Shot(2850));
+  EXPECT_GT(Lit(ReadPng(run.Shot(2236)), 70, 117, 410, 155), 300) << "GAME OVER caption";
+  const Image over = ReadPng(run.Shot(2886));
   EXPECT_GT(Red(over, 140, 120, 196, 152), 300) << "game-over banner at (136, 116)";
   EXPECT_GT(Lit(over, 240, 117, 312, 145), 60) << "intelligence digits at (240, 117)";
-  EXPECT_GT(Blue(ReadPng(run.Shot(3300)), 16, 160, 232, 168), 400) << "back to the mode choice";
+  EXPECT_GT(Blue(ReadPng(run.Shot(3336)), 16, 160, 232, 168), 400) << "back to the mode choice";
 
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
   EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
@@ -127,4 +129,38 @@ TEST(Headless, ScriptRunTwiceGivesEqualPictures) {
     ASSERT_FALSE(a.rgba.empty());
     EXPECT_EQ(a.rgba, b.rgba) << "frame " << frame;
   }
+}
+
+// Stage 1 (kind 0, theme 5) on the road above: cyan "CUBIST_cube6" cubes on the yellow
+// "CUBIST_fl06" floor, the blue panel under the figure after MARK, a red one after CAPTURE, the
+// followed figure near the middle and the near row's translucent copy (cube over floor).
+TEST(Headless, StageShowsCubesAndFigure) {
+  ModuleRun run("stage3d");
+  const std::string log = run.Start(kToGameOver, 1094, {850, 874, 1084}, "RETURN");
+  const Image marked = ReadPng(run.Shot(850)), walking = ReadPng(run.Shot(874)), captured = ReadPng(run.Shot(1084));
+  ASSERT_FALSE(walking.rgba.empty()) << log;
+  const auto cyan = [](const unsigned char* p) { return p[1] > 150 && p[2] > 150 && p[0] < 80 && std::abs(p[1] - p[2]) < 40; };
+  const auto yellow = [](const unsigned char* p) {
+    return p[0] > 120 && p[1] > 120 && p[2] < 90 && std::abs(p[0] - p[1]) < 40;
+  };
+  const auto blend = [](const unsigned char* p) {
+    return p[0] > 60 && p[0] < 150 && p[1] > 150 && p[2] > 90 && p[2] < 200 && p[1] - p[2] > 30;
+  };
+  const auto figure = [](const unsigned char* p) { return p[0] > 150 && p[1] > 90 && p[1] < 170 && p[2] < 140 && p[0] - p[1] > 50; };
+  EXPECT_GT(Count(walking, 0, 0, 480, 272, cyan), 2000) << "lit cube faces in the theme's cube colour";
+  EXPECT_GT(Count(walking, 0, 0, 480, 272, yellow), 5000) << "the floor in the theme's floor colour";
+  EXPECT_GT(Count(walking, 0, 0, 480, 272, blend), 500) << "the near row drawn translucent over the floor";
+  long sumX = 0;
+  int figurePixels = 0;
+  for (int y = 0; y < walking.height; ++y)
+    for (int x = 0; x < walking.width; ++x)
+      if (figure(walking.At(x, y))) {
+        sumX += x;
+        ++figurePixels;
+      }
+  ASSERT_GT(figurePixels, 300) << "the figure";
+  EXPECT_NEAR(double(sumX) / figurePixels, 240, 60) << "the camera follows the figure";
+  EXPECT_GT(Blue(marked, 180, 180, 330, 272), 500) << "the blue panel under the figure after MARK";
+  EXPECT_GT(Count(captured, 160, 40, 340, 200, [](const unsigned char* p) { return p[0] > 110 && p[1] < 60 && p[2] < 60; }), 150)
+      << "a red mark after CAPTURE";
 }

@@ -16,10 +16,12 @@
 #include "games/cubist/cubist_game.h"
 #include "games/cubist/cubist_hud.h"
 #include "games/cubist/cubist_pad.h"
+#include "games/cubist/cubist_sound.h"
 #include "games/cubist/cubist_stage.h"
 #include "games/cubist/cubist_title.h"
 #include "games/cubist/cubist_v3d.h"
 #include "games/cubist/data/planner.h"
+#include "games/cubist/tests/disc_archives.h"
 #include "games/cubist/primitive_tank.h"
 
 namespace {
@@ -152,6 +154,10 @@ class StageFixture : public ::testing::Test {
     StageTablesPrepare();
     std::memset(playerPad, 0, sizeof playerPad);
     CubistSetKeyType(0, 1);  // CIRCLE marks, CROSS captures, TRIANGLE bombs, SQUARE accelerates
+    ASSERT_TRUE(RegisterDiscArchives());
+    // A music bank counts as loaded, so a stage's music loads nothing (there is no loader here).
+    title_sound_reset();
+    cubistSound.bgmHandle = 0;
   }
   void TearDown() override {
     delete gGame;
