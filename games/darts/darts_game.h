@@ -1,18 +1,12 @@
 // The darts play state shared by the play scene, the rules, the models and the head-up display:
 // the game record, the three darts of a turn, the gauge model positions and the settings read at
-// the start of a game. One game at a time; everything runs on the main thread.
+// the start of a game (the setup pages' `gameSettings.darts`). One game at a time; everything runs
+// on the main thread.
 #pragma once
 
 #include <cstdint>
 
-// The setup screens' darts choices.
-struct DartsSettings {
-  std::int32_t players = 2;    // 1: against the computer (then two players), else 2..4 humans
-  std::int32_t cpuMatch = 0;   // 1 together with players 1; not read by the game
-  std::int32_t rule = 0;       // 0 count-up, 1 zero-one, 2 cricket
-  std::int32_t comLevel = 0;   // 0..2, shown as level 1..3
-};
-extern DartsSettings dartsSettings;
+#include "games/framework/settings.h"
 
 enum : int { kRuleCountUp = 0, kRuleZeroOne = 1, kRuleCricket = 2 };
 constexpr int kMaxPlayers = 4;
@@ -91,7 +85,7 @@ float dartHitAngle(float hitX, float hitY);
 DartHit dartRing(int sector, float d);
 
 // The rules (booking at the hit, the end test after the result, the round-limit test after a
-// round) on dartsGame under dartsSettings.rule.
+// round) on dartsGame under gameSettings.darts.rule.
 void bookDart(float distSq);
 void dartEndTest();
 void dartRoundLimitTest();

@@ -144,19 +144,19 @@ void PLdrawGame() {
   ScorePanel();
   if (G().bannerFrames < kBannerFrames) drawRuleBanner();
   if (G().resultTimer > 0) {
-    if (dartsSettings.rule == kRuleCricket) drawCricketResult();
+    if (gameSettings.darts.rule == kRuleCricket) drawCricketResult();
     else drawThrowResult();
   }
   if (G().turnIntroTimer > 0) drawTurnIntro();
-  if (dartsSettings.rule == kRuleCountUp) Cell(kCellCountUpMark, 296, 168, 32, 88);
-  else if (dartsSettings.rule == kRuleCricket) CricketMarks();
+  if (gameSettings.darts.rule == kRuleCountUp) Cell(kCellCountUpMark, 296, 168, 32, 88);
+  else if (gameSettings.darts.rule == kRuleCricket) CricketMarks();
   GameOver();
   DartsInHand();
 }
 
 void drawRuleBanner() {
   static constexpr int kNames[3] = {kCellCountUp, kCellZeroOne, kCellCricket};
-  const int rule = dartsSettings.rule;
+  const int rule = gameSettings.darts.rule;
   Cell(kCellBannerHead, 224, 56, 16, 56);
   Cell(kNames[rule >= 0 && rule <= 2 ? rule : 0], 224, 112, 16, 112);
   Cell(kCellBannerBar, 184, 80, 24, 112);
@@ -170,12 +170,12 @@ void drawThrowResult() {
     return;
   }
   TargetAndRing();
-  if (dartsSettings.rule == kRuleZeroOne && G().bust) {
+  if (gameSettings.darts.rule == kRuleZeroOne && G().bust) {
     Cell(kCellBust, 152, 69, 20, 61);
     Cell(kCellBustNote, 120, 69, 20, 135);
     return;
   }
-  Points(dartsSettings.rule == kRuleCountUp ? kCellSignPlus : kCellSignMinus);
+  Points(gameSettings.darts.rule == kRuleCountUp ? kCellSignPlus : kCellSignMinus);
 }
 
 void drawCricketResult() {

@@ -8,10 +8,10 @@
 #include "engine/system/vlibsystem.h"
 #include "games/darts/darts_models.h"
 #include "games/darts/darts_play.h"
-#include "games/darts/darts_settings.h"
 #include "games/darts/darts_sheet.h"
 #include "games/framework/fwmodule.h"
 #include "games/framework/se.h"
+#include "games/framework/setup.h"
 #include "platform/kernel/module.h"
 
 namespace {
@@ -34,13 +34,16 @@ const kitPictureEntry kPictures[darts::kSheetPictures] = {
 const float kLightPreset[4] = {1, 1, 1, 1};
 const kitGameTables kTables{.pictures = kPictures, .pictureCount = darts::kSheetPictures,
                             .cells = kCells.data(), .cellCount = std::int32_t(kCells.size()),
-                            .lightPreset = kLightPreset};
+                            .layoutB = fwSlideOffsets, .lightPreset = kLightPreset};
 
 // The shell creates the scene light before the module registers its tables, so the light takes
-// the module's preset here.
+// the module's preset here. Scene 1 is the framework's darts setup pages (the hooks leave it at
+// the framework's default); their choices start at the pages' defaults once per run.
 void InitUnits() {
   kitRegisterGame(&kTables);
   if (kitSceneLight != nullptr) kitSceneLight->SetPreset(kLightPreset);
+  fwSetupSelect(&fwSetupDarts);
+  initSettings();
   initDartsModule();
 }
 
@@ -63,7 +66,6 @@ FwHooks Hooks() {
   FwHooks h;
   h.initUnits = InitUnits;
   h.playSetup = PLsetMode;
-  h.setupScene = enterDartsSetupStandIn;
   h.seLoad = SeLoadAll, h.seUnload = SeUnLoadAll, h.bgmLoad = BgmLoadAll, h.bgmUnload = BgmUnLoadAll;
   h.modelLoad = loadDartsModels, h.modelAttach = addDartsModels, h.modelRelease = deleteDartsModels;
   h.sceneLight = SceneModels;

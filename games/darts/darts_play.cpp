@@ -154,7 +154,7 @@ void LogBooking() {
 void LogGameOver() {
   const DartsGame& g = G();
   fwLog("gameOver=%d vcount=%d rule=%d round=%d ranks=%d,%d,%d,%d scores=%d,%d,%d,%d\n", g.gameOver,
-        vlibGetVcount(), dartsSettings.rule, g.round, g.rank[0], g.rank[1], g.rank[2], g.rank[3], g.score[0], g.score[1], g.score[2], g.score[3]);
+        vlibGetVcount(), gameSettings.darts.rule, g.round, g.rank[0], g.rank[1], g.rank[2], g.rank[3], g.score[0], g.score[1], g.score[2], g.score[3]);
 }
 
 void Hit() {
@@ -189,7 +189,7 @@ void EndTurn() {
   DartsGame& g = G();
   g.bust = 0;
   initTurn();
-  if (dartsSettings.rule == kRuleZeroOne) g.turnStartScore[g.currentPlayer] = g.score[g.currentPlayer];
+  if (gameSettings.darts.rule == kRuleZeroOne) g.turnStartScore[g.currentPlayer] = g.score[g.currentPlayer];
   g.currentPlayer += 1;
   if (g.currentPlayer >= g.playerCount) {
     g.currentPlayer = 0;
@@ -213,7 +213,7 @@ void Result() {
     return;
   }
   g.dartPoints = 0;
-  if (dartsSettings.rule == kRuleZeroOne && g.bust) g.dartIndex = 2;
+  if (gameSettings.darts.rule == kRuleZeroOne && g.bust) g.dartIndex = 2;
   if (g.dartIndex != 2) g.turnState = 1;
   else EndTurn();
 }
@@ -333,13 +333,13 @@ void PLinitGame() {
   playBgm(0);
   initGame();
   g.firstInitDone = 0;
-  g.playerCount = dartsSettings.players > 2 ? dartsSettings.players : 2;
+  g.playerCount = gameSettings.darts.players > 2 ? gameSettings.darts.players : 2;
   if (g.playerCount > kMaxPlayers) g.playerCount = kMaxPlayers;
   g.turnState = 0;
   g.resultTimer = 0;
   g.turnIntroTimer = 0;
   g.bust = 0;
-  fwLog("darts game players=%d rule=%d level=%d\n", dartsSettings.players, dartsSettings.rule, dartsSettings.comLevel);
+  fwLog("darts game players=%d rule=%d level=%d\n", gameSettings.darts.players, gameSettings.darts.rule, gameSettings.darts.comLevel);
   initTurn();
 }
 
@@ -376,7 +376,7 @@ void PLrunGame() {
     return;
   }
   if (g.introTime < kIntroSeconds) return;
-  g.comTurn = dartsSettings.players == 1 && g.currentPlayer == 1 ? 1 : 0;
+  g.comTurn = gameSettings.darts.players == 1 && g.currentPlayer == 1 ? 1 : 0;
   turn1();
 }
 

@@ -7,13 +7,12 @@
 #include "games/framework/fwlog.h"
 
 DartsGame dartsGame;
-DartsSettings dartsSettings;
 std::int32_t rankOrder[kMaxPlayers];
 
 namespace {
 
 DartsGame& G() { return dartsGame; }
-int Rule() { return dartsSettings.rule; }
+int Rule() { return gameSettings.darts.rule; }
 
 // Band limits of the sector test (radians from the horizontal), compared in single precision.
 constexpr float kBandLimits[5] = {0.157f, 0.471f, 0.785f, 1.099f, 1.413f};
@@ -56,7 +55,7 @@ constexpr std::int32_t kLevelScatter[3] = {5, 3, 0};
 constexpr std::int32_t kZeroOneLevelScatter[3] = {5, 2, 0};
 
 int LevelScatter(const std::int32_t* table) {
-  const int level = dartsSettings.comLevel;
+  const int level = gameSettings.darts.comLevel;
   return table[level < 0 ? 0 : level > 2 ? 2 : level];
 }
 

@@ -1,7 +1,8 @@
 // Checks a scripted darts run from its host log, screenshots and sound:
-//   darts_check RULE DIR
+//   darts_check RULE DIR PLAYSHOT
 // DIR holds log.txt, title.png, setup.png, play.png, the game-over candidates over-FRAME.png and
-// audio.wav. Every booked dart is recomputed from its logged hit with this checker's own board
+// audio.wav; PLAYSHOT is the vertical blank of play.png, a turn of player 0 in the first round.
+// The game must start with the settings chosen on the setup pages. Every booked dart is recomputed from its logged hit with this checker's own board
 // (sector order and ring radii, not the game's band tables); the game's end must follow the
 // rule; the screenshots are probed at named pixels against the sheet's placeholder colours and
 // the log; the sound must be heard at the first hit. The exit status is the number of failures.
@@ -22,7 +23,6 @@
 namespace {
 
 int failures = 0;
-constexpr int kPlayShot = 1200;  // vertical blank of play.png, a turn of player 0 in the first round
 
 void Check(bool ok, const std::string& what) {
   std::printf("%-70s %s\n", what.c_str(), ok ? "ok" : "FAILED");
@@ -238,21 +238,26 @@ int PeakAfter(const std::string& path, int vcount) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: darts_check RULE DIR\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: darts_check RULE DIR PLAYSHOT\n");
     return 2;
   }
   const int rule = std::atoi(argv[1]);
   const std::string dir = argv[2];
+  const int playShot = std::atoi(argv[3]);
   Replay replay(rule);
   std::vector<Dart> darts;
   End end;
   bool ended = false;
+  int games = 0, players = -1, startRule = -1, level = -1;
   for (const std::string& line : Lines(dir + "/log.txt")) {
     Dart d;
+    games += std::sscanf(line.c_str(), "darts game players=%d rule=%d level=%d", &players, &startRule, &level) == 3;
     if (ParseDart(line, &d)) darts.push_back(d), replay.Book(d);
     if (ParseEnd(line, &end)) ended = true;
   }
+  Check(games == 1 && players == 1 && startRule == rule && level == 2,
+        "one game against the computer at level 3 under the rule chosen on the setup pages");
   Check(!darts.empty(), "darts were booked: " + std::to_string(darts.size()));
   Check(ended, "the game ended");
   if (darts.empty() || !ended) return failures;
@@ -283,7 +288,10 @@ int main(int argc, char** argv) {
   Check(Read(dir + "/title.png", &image), "title screenshot read");
   if (!image.rgba.empty()) Probe(image, "title: background cell 16", 4, 120, Cell(16));
   Check(Read(dir + "/setup.png", &image), "setup screenshot read");
-  if (!image.rgba.empty()) Probe(image, "setup stand-in: background cell 16", 4, 120, Cell(16));
+  if (!image.rgba.empty()) {
+    Probe(image, "setup pages: frame cell 34", 300, 150, Cell(34));
+    Probe(image, "setup pages: summary panel joint cell 47", 247, 56, Cell(47));
+  }
   Check(Read(dir + "/play.png", &image), "play screenshot read");
   if (!image.rgba.empty()) {
     ProbeBoard(image);
@@ -292,7 +300,7 @@ int main(int argc, char** argv) {
     End atPlay;
     atPlay.scores[0] = atPlay.scores[1] = rule == 1 ? 301 : 0;
     for (const Dart& d : darts)
-      if (d.vcount < kPlayShot) atPlay.scores[d.player] = d.score;
+      if (d.vcount < playShot) atPlay.scores[d.player] = d.score;
     ProbeDigits(image, "play: score", atPlay);
     Probe(image, "play: first dart in hand of player 1", 64, 7, Cell(97));
   }

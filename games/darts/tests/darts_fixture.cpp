@@ -29,7 +29,11 @@ const FwModule fwModuleRecord = {.name = "dartstest", .sound = {kSe, 18, kBgm, 1
 void freshGame(int rule, int players, int level) {
   fwSetModule(&fwModuleRecord);
   scriptedRand.clear();
-  dartsSettings = DartsSettings{.players = players, .cpuMatch = players == 1, .rule = rule, .comLevel = level};
+  gameSettings.darts = DartsSettings{};
+  gameSettings.darts.cpuMatch = players == 1 ? 1 : 0;
+  gameSettings.darts.players = players;
+  gameSettings.darts.rule = rule;
+  gameSettings.darts.comLevel = level;
   dartsGame = DartsGame{};
   pad(0);
   PLinitGame();

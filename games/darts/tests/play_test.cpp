@@ -24,7 +24,7 @@ int RunUntilStateChanges(int limit = 1000) {
 void ComputerDartAt(float aimX, float aimY, std::vector<float>* arc = nullptr) {
   dartsGame.comTurn = 1;
   dartsGame.turnState = 2;
-  dartsSettings.comLevel = 2;
+  gameSettings.darts.comLevel = 2;
   dartsGame.score[1] = 100;
   scriptedRand = {50, 0, 0};  // pick (0, -17), then the two scatter draws
   turn1();

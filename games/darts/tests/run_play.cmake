@@ -3,28 +3,63 @@
 #   -DPROGRAM -DCHECK -DDISC -DDIR -DRULE -DFORM (Match, PauseQuit or MissingData)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
-# Title: circle on the start entry; the setup stand-in: circle plays.
-set(script "400-403 pad circle\n600-603 pad circle\n")
+# Title: circle on the start entry. The setup pages open on "開始": up to "設定", into the items;
+# "対戦人数" up to "CPU対戦"; "ルール" down RULE times from "カウントアップ"; "COM設定" down twice
+# to "レベル３"; cross back to the top page, down to "開始", circle and "はい" into play.
+set(script "400-403 pad circle\n")
+set(keys 600:up 640:circle 740:circle 780:up 820:circle 860:down 900:circle)
+if(RULE GREATER 0)
+  list(APPEND keys 940:down)
+endif()
+if(RULE GREATER 1)
+  list(APPEND keys 980:down)
+endif()
+list(APPEND keys 1020:circle 1060:down 1100:circle 1140:down 1180:down 1220:circle 1260:cross 1360:down 1400:circle
+                 1460:circle)
+foreach(key ${keys})
+  string(REPLACE ":" ";" key ${key})
+  list(GET key 0 frame)
+  list(GET key 1 button)
+  math(EXPR until "${frame} + 1")
+  string(APPEND script "${frame}-${until} pad ${button}\n")
+endforeach()
+set(play 1460)  # the "はい" press; play opens about 50 vertical blanks later
 set(shots --screenshot 380:${DIR}/title.png --screenshot 560:${DIR}/setup.png)
 if(FORM STREQUAL "Match")
   # The human presses left every 64 vertical blanks (32 frames): the first press of a dart fixes
-  # the aim, the next throws with the left gauge's full power 39, off the board.
-  foreach(frame RANGE 700 15400 64)
+  # the aim, the next throws with the left gauge's full power 39, off the board. Zero-one ends
+  # within about 13000 vertical blanks, count-up and cricket take longer.
+  set(length 14800)
+  if(NOT RULE EQUAL 1)
+    set(length 26000)
+  endif()
+  math(EXPR first "${play} + 100")
+  math(EXPR last "${play} + ${length}")
+  foreach(frame RANGE ${first} ${last} 64)
     math(EXPR until "${frame} + 1")
     string(APPEND script "${frame}-${until} pad left\n")
   endforeach()
-  set(frames 15500)
-  list(APPEND shots --screenshot 1200:${DIR}/play.png)  # darts_check.cpp kPlayShot
-  foreach(frame RANGE 6000 15400 400)
+  math(EXPR frames "${last} + 100")
+  math(EXPR playShot "${play} + 600")  # a turn of player 0 in the first round
+  list(APPEND shots --screenshot ${playShot}:${DIR}/play.png)
+  math(EXPR first "${play} + 5400")
+  foreach(frame RANGE ${first} ${last} 400)
     list(APPEND shots --screenshot ${frame}:${DIR}/over-${frame}.png)
   endforeach()
 else()
   # START in the opening flight does nothing; after the banner START, left, circle quit to the
   # title; there down twice and circle leave the module.
-  string(APPEND script "800-801 pad start\n1300-1301 pad start\n1340-1341 pad left\n1380-1381 pad circle\n")
-  string(APPEND script "1700-1701 pad down\n1760-1761 pad down\n1820-1821 pad circle\n")
-  set(frames 3000)
-  list(APPEND shots --screenshot 1320:${DIR}/pause.png)
+  foreach(key 200:start 700:start 740:left 780:circle 1100:down 1160:down 1220:circle)
+    string(REPLACE ":" ";" key ${key})
+    list(GET key 0 frame)
+    list(GET key 1 button)
+    math(EXPR frame "${play} + ${frame}")
+    math(EXPR until "${frame} + 1")
+    string(APPEND script "${frame}-${until} pad ${button}\n")
+  endforeach()
+  math(EXPR frames "${play} + 2400")
+  math(EXPR pauseShot "${play} + 720")
+  list(APPEND shots --screenshot ${pauseShot}:${DIR}/pause.png)
 endif()
 if(FORM STREQUAL "MissingData")
   # A disc without the module's data: the camera motion cannot load, the program ends with status 1
@@ -50,7 +85,7 @@ if(NOT result EQUAL 0)
 endif()
 file(READ ${DIR}/log.txt log)
 if(FORM STREQUAL "Match")
-  execute_process(COMMAND ${CHECK} ${RULE} ${DIR} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  execute_process(COMMAND ${CHECK} ${RULE} ${DIR} ${playShot} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
   message("${out}")
   if(NOT checked EQUAL 0)
     message(FATAL_ERROR "the run failed ${checked} checks")
