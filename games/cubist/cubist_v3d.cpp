@@ -265,7 +265,8 @@ void cubist_v3d_frame() {
     cubist_v3d_set_camera_loc();
     gWorld->IsSkipped();
   }
-  gWorld->Step();
+  if (pauseActive) cubist_v3d_step_held(gWorld);
+  else gWorld->Step();
   cubist_pad_update();
 }
 

@@ -10,6 +10,7 @@ class v3dLight;
 class v3dFrameGroup;
 class v3dModel;
 class vlibPrimitiveTank;
+class v3dWorld;
 }  // namespace vlib::graphics
 struct CubeWave;
 
@@ -162,6 +163,8 @@ void cubist_v3d_mark_green_hide(int p, int n);
 // from the first unused number up to 49.
 void cubist_v3d_marks_hide(int p, int blue, int redFrom, int greenFrom);
 void cubist_v3d_player_new(int p, int character);
+// A world step while paused: the figures and effects keep their poses.
+void cubist_v3d_step_held(vlib::graphics::v3dWorld* world);
 void cubist_v3d_title_player(int character);
 void cubist_v3d_title_player_pos(float x, float y, float z);
 void cubist_v3d_player_pos(int p, float x, float y, float z);

@@ -2,6 +2,7 @@
 // visible thing in fixed slot tables, the players' figures and the near-row group's members.
 // Every setter compares with what it wrote last and touches the engine only on a change.
 #include <cstring>
+#include <vector>
 
 #include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dworld.h"
@@ -651,5 +652,36 @@ void cubist_v3d_wave_draw(CubeWave* w) {
                         w->turnAngle + (rolling ? w->angle : 0.0f));
       }
     }
+  }
+}
+
+// ---- Pause ------------------------------------------------------------------------------------------
+
+// One world step with the figures' and effects' motions held where they stand, so that the scene
+// behind the pause screen stands still; they play on from there when the game goes on.
+void cubist_v3d_step_held(vlib::graphics::v3dWorld* world) {
+  struct Held {
+    vlibTweenBlend* blend;
+    float weight;
+    std::vector<vlibTween*> tweens;
+  };
+  std::vector<Held> held;
+  auto hold = [&held](v3dModel* model) {
+    if (!model || !model->Control()) return;
+    vlibTweenBlend& blend = model->Control()->blend_;
+    Held h{&blend, blend.weight, {}};
+    for (vlibTween* t : {blend.current, blend.next})
+      if (!t->paused) t->paused = 1, h.tweens.push_back(t);
+    held.push_back(h);
+  };
+  for (int p = 0; p < 3; ++p) {
+    hold(V.playerModel[p]);
+    hold(V.dropEffect[p]);
+    for (int s = 0; s < kViewCubeSlots; ++s) hold(V.cubeEffect[p][s]);
+  }
+  world->Step();
+  for (Held& h : held) {
+    h.blend->weight = h.weight;
+    for (vlibTween* t : h.tweens) t->paused = 0;
   }
 }

@@ -10,14 +10,14 @@
 
 #include "games/cubist/cubist_sheets.h"
 #include "games/cubist/cubist_v3d_files.h"
-#include "games/cubist/data/canvas.h"
+#include "tools/pictures/canvas.h"
 #include "games/cubist/data/cubist_models.h"
 #include "tools/archive_writer.h"
 
 namespace {
 
-using cubist::data::Canvas;
-using cubist::data::Rgba;
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
 namespace sheets = cubist::sheets;
 using cubist::data::Labelled;
 
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: cubist_disc FONT.ttf CUBIST_DATA_DIR COMMON_DATA_DIR\n");
     return 2;
   }
-  if (!cubist::data::OpenFont(argv[1])) {
+  if (!tools::pictures::OpenFont(argv[1])) {
     std::fprintf(stderr, "cubist_disc: cannot open the font %s\n", argv[1]);
     return 1;
   }

@@ -29,7 +29,7 @@
 #include <string>
 
 #include "games/cubist/cubist_v3d_files.h"
-#include "games/cubist/data/canvas.h"
+#include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
 
 namespace cubist::data {
@@ -41,6 +41,8 @@ using qmxtool::Motion;
 using qmxtool::Translation;
 using qmxtool::Vec3;
 using qmxtool::Vec4;
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
 using Bytes = std::vector<std::uint8_t>;
 
 const std::uint32_t kWhite = Rgba(255, 255, 255);

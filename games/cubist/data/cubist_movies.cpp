@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "games/cubist/data/canvas.h"
+#include "tools/pictures/canvas.h"
 #include "tools/movie/movie_writer.h"
 
 namespace {
 
-using cubist::data::Canvas;
-using cubist::data::Rgba;
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -55,7 +55,7 @@ std::vector<std::int16_t> Chord(double root, int samples) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || !cubist::data::OpenFont(argv[1])) {
+  if (argc != 3 || !tools::pictures::OpenFont(argv[1])) {
     std::fprintf(stderr, "usage: cubist_movies FONT.ttf CUBIST_DATA_DIR\n");
     return 2;
   }

@@ -66,7 +66,7 @@ TEST(Headless, PauseRestartAndExit) {
       "1940-1943 pad circle\n"
       "1960-1963 pad left\n"
       "1980-1983 pad circle\n";
-  run.Start(script, 2320, {890, 910, 950, 1010, 1090, 1130, 1200, 1330, 1400, 1500, 1910, 2300},
+  run.Start(script, 2320, {890, 910, 950, 1010, 1090, 1130, 1200, 1330, 1460, 1540, 1910, 2300},
             "RETURN");
 
   const Image window = ReadPng(run.Shot(910));
@@ -97,7 +97,7 @@ TEST(Headless, PauseRestartAndExit) {
   EXPECT_GT(lit, 100);
 
   EXPECT_GT(Lit(ReadPng(run.Shot(1330)), 184, 102, 300, 122), 40) << "RESTART's confirmation";
-  for (int frame : {1400, 1500})
+  for (int frame : {1460, 1540})
     EXPECT_GT(Lit(ReadPng(run.Shot(frame)), 90, 117, 390, 155), 200)
         << "1st STAGE again, no menu, " << frame;
   EXPECT_GT(PanelBlue(ReadPng(run.Shot(1910))), 1300) << "paused in the restarted stage";
