@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/tests/test_layers.h"
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/system/vlibpad.h"
@@ -206,7 +207,7 @@ class sharing : public systemtest::SystemFixture {
     static const int sounds[kLauncherSounds] = {};
     l->m_Sounds = sounds;
     l->m_World = &world;
-    l->m_Layer = reinterpret_cast<vlib::graphics::v2dBase*>(0x100);
+    l->m_Layer = test_layers::Layer(0);
     l->m_IconTotal = launcherVisibleCount();
     l->m_IconOffsetNum = kDartsEntry;
     l->m_LauncherState = kLauncherSmallGameMenu;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/tests/test_layers.h"
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dtext.h"
 #include "engine/kit/kitgame.h"
@@ -86,8 +87,8 @@ class setup : public ::testing::Test {
  protected:
   void SetUp() override {
     if (kitText == nullptr) kitText = new vlib::graphics::v3dText();
-    kitLayerFront = reinterpret_cast<v2dBase*>(0x100);
-    kitLayerBack = reinterpret_cast<v2dBase*>(0x200);
+    kitLayerFront = test_layers::Layer(0);
+    kitLayerBack = test_layers::Layer(1);
     vlibPictureSheet::Init(&sheet_, 1, textures_, cells_.data(), int(cells_.size()));
     kitSheet = &sheet_;
     kitFadeAlpha = 1.0f;
