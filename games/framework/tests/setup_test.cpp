@@ -426,7 +426,8 @@ TEST_F(setup, DartsRulePageOpensOnCountUp) {
   Taps({kDown, kCircle});
   EXPECT_EQ(setupState.pageCursor[3], 0);
   EXPECT_EQ(Help(), "カウントアップのルールに設定します。");
-  const Text* first = Find(Draw(), "カウントアップ");
+  const std::vector<Text> drawn = Draw();
+  const Text* first = Find(drawn, "カウントアップ");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->colour, kWhitePacked);
   Tap(kCross);
@@ -562,7 +563,8 @@ TEST_F(setup, BowlingChallengeAndCrossOnTheTopPage) {
   Taps({kDown, kCircle});  // players in challenge mode
   Tap(kDown);
   EXPECT_EQ(setupState.pageCursor[2], 0);
-  const Text* only = Find(Draw(), "１人用");
+  const std::vector<Text> drawn = Draw();
+  const Text* only = Find(drawn, "１人用");
   ASSERT_NE(only, nullptr);
   EXPECT_EQ(only->colour, kWhitePacked);
   Tap(kCircle);
