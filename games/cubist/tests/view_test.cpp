@@ -365,6 +365,29 @@ TEST_F(ViewModels, CubeFallingOffWhileTheStageEndsLeavesInThatFrame) {
   });
 }
 
+TEST_F(ViewModels, RowLossShowsItsEffectUntilTheLostRowHasFallen) {
+  Run([this] {
+    Stage* s = StageOf(0, 5, 3);
+    v3dModel* effect = viewModels.dropEffect[0];
+    ASSERT_NE(effect, nullptr);
+    EXPECT_FALSE(InWorld(effect));
+    for (int loss = 0; loss < 2; ++loss) {
+      s->falldown->Drop();
+      ASSERT_TRUE(InWorld(effect)) << loss;
+      // Over the middle of the lost row (x 0 for an odd width), at the old front edge.
+      ExpectAt(effect, 0, 0, s->zFront + 100 - 4, "drop effect");
+      int frames = 0;
+      for (; s->falling && frames < 1000; ++frames) {
+        EXPECT_TRUE(InWorld(effect)) << "while the row falls, frame " << frames;
+        s->falldown->Step();
+      }
+      EXPECT_EQ(s->falling, 0) << "the row has fallen";
+      EXPECT_GT(frames, 60) << "the 1.0-long burst has played";
+      EXPECT_FALSE(InWorld(effect)) << "out of the world after row loss " << loss;
+    }
+  });
+}
+
 // ---- Scenery --------------------------------------------------------------------------------
 
 // The registry index the first layer naming a texture points at, -2 when none names it.
