@@ -230,8 +230,9 @@ void cubist_v3d_near_row_add_neighbours(int s, int p) {
   if (!GroupOpen(p) || !stage || stage->width <= 0 || s < 0) return;
   const int width = stage->width;
   const int around[3] = {s % width != width - 1 ? s + 1 : -1, s % width != 0 ? s - 1 : -1, s - width};
+  // A cube already taken out of the world (fallen or captured) stays out of the group too.
   for (int n : around)
-    if (n >= 0 && n < kViewCubeSlots && V.cubeModel[p][n] && !nearRowMember[p][n]) Join(p, n);
+    if (n >= 0 && n < kViewCubeSlots && V.cubeInWorld[p][n] && !nearRowMember[p][n]) Join(p, n);
 }
 
 // ---- Cubes ------------------------------------------------------------------------------------

@@ -365,6 +365,45 @@ TEST_F(ViewModels, CubeFallingOffWhileTheStageEndsLeavesInThatFrame) {
   });
 }
 
+// When the nearest cube of a column leaves the wave, the cubes beside and behind it join the
+// group; cubes already out of the world never do.
+TEST_F(ViewModels, CubesLeavingTheNearRowLetTheirNeighboursJoin) {
+  Run([this] {
+    Stage* s = StageOf(0, 4, 3);
+    s->question.width = 4;
+    s->question.depth = 3;
+    s->question.standard = 1;
+    CubeWave* w = s->wave;
+    CubeWaveStart(w);
+    CubeWaveDraw(w);
+    const auto& cube = viewModels.cubeModel[0];
+    ASSERT_EQ(GroupMembers(), (std::vector<vlib::graphics::vlibObject*>{cube[11], cube[10], cube[9], cube[8]}))
+        << "the near row, made from the right";
+
+    // Captured: 9 of the near row and 1 of the back row.
+    w->cubes[9].state = 3;
+    w->cubes[1].state = 3;
+    w->capturing = 1;
+    w->counter = 101;
+    CubeWaveStep(w);
+    ASSERT_EQ(w->cubes[9].present, 0);
+    ASSERT_EQ(w->cubes[1].present, 0);
+    EXPECT_EQ(GroupMembers(), (std::vector<vlib::graphics::vlibObject*>{cube[8], cube[10], cube[11], cube[5]}))
+        << "5 behind 9 joins; 0 and 2 beside 1 do not (1 was not the nearest)";
+
+    // The rest of the near row falls off the front and leaves the wave in one frame.
+    for (int n : {8, 10, 11}) {
+      w->cubes[n].state = 2;
+      w->cubes[n].y = 4990;
+    }
+    CubeWaveStep(w);
+    for (int n : {8, 10, 11}) ASSERT_EQ(w->cubes[n].present, 0) << n;
+    EXPECT_EQ(GroupMembers(), (std::vector<vlib::graphics::vlibObject*>{cube[5], cube[4], cube[6], cube[7]}))
+        << "the row behind is the nearest now; the fallen ones beside each other stay out";
+    for (int n : {0, 1, 2, 3, 8, 9, 10, 11}) EXPECT_FALSE(nearRowMember[0][n]) << n;
+  });
+}
+
 TEST_F(ViewModels, RowLossShowsItsEffectUntilTheLostRowHasFallen) {
   Run([this] {
     Stage* s = StageOf(0, 5, 3);
