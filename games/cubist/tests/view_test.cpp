@@ -105,6 +105,18 @@ class ViewFixture : public ::testing::Test {
     return s;
   }
 
+  // Player p's stage with its wave started (and drawn once): a question of normal cubes as wide
+  // as the stage and `depth` rows deep.
+  CubeWave* WaveOf(int p, int w, int depth) {
+    Stage* s = StageOf(p, w, depth);
+    s->question.width = std::int16_t(w);
+    s->question.depth = std::int16_t(depth);
+    s->question.standard = 1;
+    CubeWaveStart(s->wave);
+    CubeWaveDraw(s->wave);
+    return s->wave;
+  }
+
   Section section_{};
 };
 
@@ -345,12 +357,7 @@ TEST_F(ViewModels, MarksScaleSpinParkAndIgnoreHighInstances) {
 
 TEST_F(ViewModels, CubeFallingOffWhileTheStageEndsLeavesInThatFrame) {
   Run([this] {
-    Stage* s = StageOf(0, 4, 1);
-    s->question.width = 4;
-    s->question.depth = 1;
-    s->question.standard = 1;
-    CubeWaveStart(s->wave);
-    CubeWaveDraw(s->wave);
+    Stage* s = WaveOf(0, 4, 1)->stage;
     ASSERT_TRUE(InWorld(viewModels.cubeModel[0][2]));
     Cube& c = s->wave->cubes[2];
     c.state = 2;
@@ -369,13 +376,7 @@ TEST_F(ViewModels, CubeFallingOffWhileTheStageEndsLeavesInThatFrame) {
 // group; cubes already out of the world never do.
 TEST_F(ViewModels, CubesLeavingTheNearRowLetTheirNeighboursJoin) {
   Run([this] {
-    Stage* s = StageOf(0, 4, 3);
-    s->question.width = 4;
-    s->question.depth = 3;
-    s->question.standard = 1;
-    CubeWave* w = s->wave;
-    CubeWaveStart(w);
-    CubeWaveDraw(w);
+    CubeWave* w = WaveOf(0, 4, 3);
     const auto& cube = viewModels.cubeModel[0];
     ASSERT_EQ(GroupMembers(), (std::vector<vlib::graphics::vlibObject*>{cube[11], cube[10], cube[9], cube[8]}))
         << "the near row, made from the right";
