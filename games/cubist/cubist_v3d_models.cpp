@@ -42,7 +42,9 @@ v3dModel* LoadWithMotions(const char* file, const char* const* motions, int coun
   v3dModel* model = cubist_v3d_load(file);
   if (!model) return nullptr;
   for (int i = 0; i < count; ++i) model->LoadMotion(motions[i], i);
-  if (model->GetLoadStatus() == 1) {
+  // The model's status does not cover its motions: a damaged motion shows in the motion set's.
+  const auto* control = model->Control();
+  if (model->GetLoadStatus() == 1 || (control && control->set_ && control->set_->GetLoadStatus() == 1)) {
     vlibLog(1, "cubist_v3d", __LINE__, "LoadWithMotions", "no motion for %s\n", file);
     vlibObjectRelease(model);
     return nullptr;

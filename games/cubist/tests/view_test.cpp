@@ -294,6 +294,35 @@ float PoseTime(int pose, int frames) {
   return control->GetTime();
 }
 
+// A figure whose model or one of whose motions is damaged: no model, the setters do nothing, the
+// next figure still loads.
+TEST_F(ViewModels, DamagedModelOrMotionLeavesTheSlotEmpty) {
+  Run([this] {
+    StageOf(0, 5, 3);
+    static std::uint8_t damaged[2][256];
+    for (auto& bytes : damaged)
+      for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = std::uint8_t(i * 37 + 11);
+    // A record of that very name is found before the character archives' entries.
+    const char* const names[2] = {cubist::kCharacterFiles[1].model, cubist::kCharacterFiles[2].motions[2]};
+    for (int k = 0; k < 2; ++k) ASSERT_TRUE(vlibDataRegister(names[k], damaged[k], sizeof damaged[k])) << names[k];
+    for (int character : {1, 2}) {
+      cubist_v3d_player_new(0, character);
+      EXPECT_EQ(viewModels.playerModel[0], nullptr) << character;
+      EXPECT_EQ(viewModels.characterOwner[character], 0) << character;
+      EXPECT_FALSE(nearRowMember[0][kNearRowPlayer]) << character;
+      cubist_v3d_player_pos(0, 10, 0, 20);
+      cubist_v3d_player_rot(0, 1.0f);
+      cubist_v3d_player_pose(0, 2);
+      float at[3];
+      EXPECT_FALSE(cubist_v3d_player_translation(0, at)) << "nothing placed";
+    }
+    cubist_v3d_player_new(0, 3);
+    EXPECT_NE(viewModels.playerModel[0], nullptr) << "an intact figure loads";
+    EXPECT_TRUE(InWorld(viewModels.playerModel[0]));
+    for (const char* name : names) vlibDataUnload(vlibDataFind(name, 0));
+  });
+}
+
 TEST_F(ViewModels, PosesPlayByTheTable) {
   Run([] {
     cubist_v3d_player_new(0, 1);
