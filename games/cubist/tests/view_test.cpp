@@ -222,6 +222,12 @@ TEST_F(ViewModels, NearRowGroupTakesTheLocalLastRowAndRebuildsInSlotOrder) {
         viewModels.cubeModel[0][8], viewModels.cubeModel[0][11], viewModels.playerModel[0],
         viewModels.cubeModel[0][5], viewModels.cubeModel[0][0]};
     EXPECT_EQ(GroupMembers(), grown) << "appended in the order right, left, front";
+
+    // Around slot 3 (a row end): 2 to its left joins; 4 starts the next row and does not.
+    for (int n : {2, 4}) cubist_v3d_cube_new(0, 0, n);
+    cubist_v3d_near_row_add_neighbours(3, 0);
+    EXPECT_TRUE(nearRowMember[0][2]);
+    EXPECT_FALSE(nearRowMember[0][4]);
   });
 }
 
