@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/kernel/display.h"
 #include "platform/kernel/log.h"
 #include "platform/system/rtc.h"
 #include "table/reversi/engine/korvex.h"
@@ -27,7 +28,7 @@ std::string gLine;
 void LogEngineText(const char* text) {
   for (; *text; ++text) {
     if (*text == '\n') {
-      platform::logf("reversi: %s", gLine.c_str());
+      platform::logf("reversi %d: %s", sceDisplayGetVcount(), gLine.c_str());
       gLine.clear();
     } else {
       gLine += *text;
@@ -258,7 +259,7 @@ void ReversiGame::EndGame() {
   faces_[0] = results_[0] == 2 ? 0 : results_[0] == 0 ? 1 : 2;
   faces_[1] = results_[1] == 2 ? 0 : results_[1] == 0 ? 1 : 2;
   score_ = ComputeScore(display_, playerColour_, network_ ? 5 : multiplier_, clocks_[0]);
-  platform::logf("reversi: result %d %d, score %d", results_[0], results_[1], score_);
+  platform::logf("reversi %d: result %d %d, score %d", sceDisplayGetVcount(), results_[0], results_[1], score_);
   paused_ = false;
   host_->SetSceneState(kScenePlaying);
   flow_ = 10;
