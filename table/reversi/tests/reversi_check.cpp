@@ -8,8 +8,6 @@
 // the result text must follow the final counts and the score the Parts' formula; every board
 // screenshot is probed square by square against the board logged before it. The exit status is
 // the number of failures.
-#include <png.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "table/reversi/data/reversi_members.h"
+#include "tools/pictures/png_reader.h"
 
 namespace {
 
@@ -40,25 +39,9 @@ struct Logged {
   Board board;
 };
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-  }
-};
+using Image = tools::pictures::PngPicture;
 
-bool Read(const std::string& path, Image* image) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGBA;
-  image->width = int(png.width), image->height = int(png.height);
-  image->rgba.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr) != 0;
-}
+bool Read(const std::string& path, Image* image) { return tools::pictures::readPng(path, image); }
 
 bool Near(uint32_t a, uint32_t b, int tolerance = 6) {
   for (int shift = 0; shift < 24; shift += 8) {
