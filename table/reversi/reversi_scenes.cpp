@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "platform/kernel/display.h"
+#include "platform/kernel/log.h"
 #include "table/engine/app.h"
 #include "table/engine/scenes/scene_frames.h"
 
@@ -48,6 +50,7 @@ void ReversiLogoScene::Update() {
       const int skip = kSkipAfter[logo_];
       if (skip >= 0 && skip < counter_ && pad_[Pad::kCircle].IsPressed()) state_ = 4;
       else if (++counter_ >= kHoldFrames) state_ = 4;
+      if (state_ == 4) platform::logf("reversi: logo %d held %d frames (vcount %d)", logo_ + 1, counter_, sceDisplayGetVcount());
       break;
     }
     case 4:
@@ -111,7 +114,10 @@ void ReversiHelpScene::Update() {
       } else if ((pad_[Pad::kDown].IsPressed() || pad_[Pad::kDown].IsRepeat()) && page_ < kPages - 1) {
         ++page_;
       }
-      if (page_ != before) app_->GetSoundPlayer(1)->Play(kEffectPage, 0);
+      if (page_ != before) {
+        app_->GetSoundPlayer(1)->Play(kEffectPage, 0);
+        platform::logf("reversi: help page %d", page_ + 1);
+      }
       pages_[page_].DrawSprite(0, 0, 480, 272, 0, 0);
       break;
     }

@@ -65,7 +65,7 @@ endfunction()
 
 # Logos (circle skips the second), the first-run notice, the title's first item.
 set(opening "answer message ok\n")
-press(opening 400 circle)
+press(opening 500 circle)
 press(opening 1000 circle)
 
 if(FORM STREQUAL "Quick")
@@ -131,19 +131,38 @@ if(FORM STREQUAL "Quick")
 else()
   # The custom game: play mode 1; ササキ (five to the right); order second (left at the first value
   # does nothing, right once), board colour 3, hints on; the confirmation.
+  # Circle in the first logo's hold changes nothing. After the game the title's help item: up on
+  # the first page and down on the last do nothing; cross returns to the title.
+  press(opening 150 circle)
   foreach(key 1200:down 1230:circle 1300:circle 1330:right 1340:right 1350:right 1360:right 1370:right
               1400:circle 1430:left 1440:right 1460:down 1470:down 1480:right 1490:right 1500:right
               1520:down 1530:down 1540:left 1560:circle 1600:circle
-              2100:start 2130:circle 2160:up 2190:circle 2700:up 2730:circle)
+              2100:start 2130:circle 2160:up 2190:circle
+              2700:down 2730:down 2760:circle 3000:up 3030:down 3060:down 3090:down 3120:down 3150:down
+              3180:cross 3600:up 3630:circle)
     string(REPLACE ":" ";" key ${key})
     list(GET key 0 frame)
     list(GET key 1 button)
     press(opening ${frame} ${button})
   endforeach()
-  run(game "${opening}" 3100 --screenshot 2000:hints.png --screenshot 2002:shot-2002.png
+  run(game "${opening}" 4200 --screenshot 2000:hints.png --screenshot 2002:shot-2002.png
       --screenshot 1900:shot-1900.png --screenshot 2050:shot-2050.png)
   execute_process(COMMAND ${CHECK} custom ${DIR}/game RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "reversi_check found ${failed} failures")
   endif()
+  file(READ ${DIR}/game/log.txt log)
+  foreach(pattern "reversi: logo 1 held 180 frames" "reversi: logo 2 held ([6-9][0-9]|1[0-7][0-9]) frames"
+          "reversi: help page 2\n[^\n]*reversi: help page 3\n[^\n]*reversi: help page 4\n[^\n]*reversi: help page 5\n")
+    string(REGEX MATCH "${pattern}" found "${log}")
+    if(NOT found)
+      message(FATAL_ERROR "missing from the log: ${pattern}")
+    endif()
+  endforeach()
+  foreach(pattern "help page 1" "help page 6" "file is not found")
+    string(FIND "${log}" "${pattern}" at)
+    if(at GREATER -1)
+      message(FATAL_ERROR "unexpected in the log: ${pattern}")
+    endif()
+  endforeach()
 endif()
