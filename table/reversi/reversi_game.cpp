@@ -49,7 +49,6 @@ ReversiGame::ReversiGame(ReversiGameHost* host) : host_(host) {
   network_ = playMode_ == 2 || playMode_ == 3;
   level_ = std::clamp<int>(s.opponentCharacter, 0, kLevels - 1);
   multiplier_ = level_ + 1;
-  hintsOn_ = s.hints == 0;
   Create("SearchThread", nullptr, this, kSearchPriority, kSearchStack);
   std::snprintf(arguments_[1], sizeof arguments_[1], "/L%d", kEngineLevels[level_]);
   int order = s.order;

@@ -129,7 +129,6 @@ class ReversiGame : public WorkThread {
   bool network_;
   int playerColour_, opponentColour_;  // 1 black, 2 white
   int level_, multiplier_;
-  bool hintsOn_;
   char arguments_[5][5] = {};
   int flow_ = 0, savedFlow_ = 0;
   volatile bool busy_ = false;

@@ -200,6 +200,67 @@ TEST_F(ReversiFlow, HumanMovesOnlyOnSquaresThatTurnDiscs) {
   });
 }
 
+// After the human's d3: 10 frames of the dropping disc, then 20 frames of flips (d4 is in the
+// adjacent ring) with effect 6 once as it starts turning, then the display shows the new board.
+TEST_F(ReversiFlow, MoveAnimationTiming) {
+  runConsole([] {
+    [] {
+      Host host;
+      ReversiGame game(&host);
+      game.NewGame();
+      RunUntil(host, game, 4);
+      Frame(host, game), Frame(host, game, kUp);  // d3
+      Frame(host, game, kCircle);
+      ASSERT_EQ(game.GetFlowState(), 5);
+      Frame(host, game);
+      EXPECT_EQ(game.GetFlowState(), 6);
+      EXPECT_EQ(host.sounds, "05");
+      int dropFrames = 0, flipFrames = 0;
+      while (game.GetFlowState() == 6 && dropFrames < 100) Frame(host, game), ++dropFrames;
+      EXPECT_EQ(dropFrames, 10);
+      const int d4 = 9 * 3 + 3;
+      EXPECT_EQ(game.GetDelays()[d4], 20);
+      EXPECT_EQ(game.GetDisplayBoard()[d4], Korvex::kWhite);  // the old board until the flips end
+      while (game.GetFlowState() == 7 && flipFrames < 100) Frame(host, game), ++flipFrames;
+      EXPECT_EQ(flipFrames, 20);
+      EXPECT_EQ(host.sounds, "056");
+      EXPECT_EQ(game.GetDelays()[d4], 0);
+      EXPECT_EQ(game.GetDisplayBoard()[d4], Korvex::kBlack);
+      EXPECT_EQ(game.GetFlowState(), 8);
+    }();
+    return 0;
+  });
+}
+
+// Pausing suspends a running search and resuming lets it finish.
+TEST_F(ReversiFlow, PauseSuspendsTheSearch) {
+  runConsole([] {
+    [] {
+      Host host;
+      host.settings.opponentCharacter = 7;
+      host.settings.order = 1;
+      ReversiGame game(&host);
+      game.NewGame();
+      reversi_test::SetPosition("........ ........ ..*o*... ..o*o... ..*o*... ..o*.... ........ ........",
+                                Korvex::kBlack);
+      game.SetFlowState(3);
+      Frame(host, game);
+      ASSERT_EQ(game.GetState(), WorkThread::kStarted);
+      game.Pause(true);
+      EXPECT_EQ(game.GetState(), WorkThread::kSuspended);
+      for (int i = 0; i < 50; ++i) sceKernelDelayThread(1000);
+      EXPECT_TRUE(game.IsBusy());  // no progress while suspended
+      game.Pause(false);
+      EXPECT_EQ(game.GetState(), WorkThread::kStarted);
+      EXPECT_EQ(game.GetFlowState(), 4);
+      Korvex::RequestAbort();  // end the deep search quickly
+      for (int i = 0; i < 1000 && game.IsBusy(); ++i) sceKernelDelayThread(1000);
+      EXPECT_FALSE(game.IsBusy());
+    }();
+    return 0;
+  });
+}
+
 TEST_F(ReversiFlow, QuickCharactersAnswerAtOnce) {
   runConsole([] {
     [] {
