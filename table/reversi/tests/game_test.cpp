@@ -188,7 +188,9 @@ TEST_F(ReversiFlow, HumanMovesOnlyOnSquaresThatTurnDiscs) {
     EXPECT_EQ(game.GetChosenMove(), 255);
     EXPECT_EQ(game.GetFlowState(), 4);
     for (int i = 0; i < 3; ++i) Frame(host, game), Frame(host, game, 0x20);  // back to column d
-    Frame(host, game), Frame(host, game, kUp);  // d3
+    Frame(host, game), Frame(host, game, 0x40);  // d5
+    EXPECT_EQ(game.GetCursorRow(), 4);
+    for (int i = 0; i < 2; ++i) Frame(host, game), Frame(host, game, kUp);  // d3
     Frame(host, game, kCircle);
     EXPECT_EQ(game.GetChosenMove(), Korvex::Square(4, 3));
     EXPECT_EQ(game.GetFlowState(), 5);
