@@ -182,6 +182,20 @@ void ReversiConfigScene::DrawPreview(int row, int x, int y) {
   }
 }
 
+// The confirmation page's small sample of a preview-only row: 24 x 12 pixels.
+void ReversiConfigScene::DrawSwatch(int row, int x, int y) {
+  const int v = values_[row];
+  if (row == 2) {
+    box_.SetColor(kReversiFrameColours[v]);
+    box_.FillRect(x, y, 24, 12);
+    board_.SetColor(kWhite);
+    board_.DrawSpriteScaled(x + 2, y + 2, 20, 8, v * 28, 0, 28, 28);
+  } else {
+    back_.SetColor(kWhite);
+    back_.DrawSpriteScaled(x, y, 24, 12, v * 85, 0, 32, 16);
+  }
+}
+
 void ReversiConfigScene::DrawOptions() {
   box_.SetColor(kDark);
   box_.FillRect(87, 62, 144, 152);
@@ -231,7 +245,7 @@ void ReversiConfigScene::DrawConfirm() {
   for (int r = 0; r < kRows; ++r) {
     rowNames_->Draw(r, 204, 93 + 19 * r, 0, 0, 60, 10, kBlack);
     if (valueNames_[r]) valueNames_[r]->Draw(values_[r], 322, 93 + 19 * r, 0, 0, 60, 10, kDark);
-    else DrawPreview(r, 322, 90 + 19 * r);
+    else DrawSwatch(r, 322, 93 + 19 * r);
   }
 }
 

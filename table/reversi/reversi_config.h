@@ -44,6 +44,7 @@ class ReversiConfigScene : public ConfigScene {
   void DrawOptions();
   void DrawConfirm();
   void DrawPreview(int row, int x, int y);
+  void DrawSwatch(int row, int x, int y);
   void SetDefaults();
 
   TextureSprite disc_, back_, board_;
