@@ -12,8 +12,7 @@ const ConfigLook kReversiLook = {
     "オプションやルールを設定してください\r上記の設定でゲームを行います。 \r○ボタンを押すとゲームを開始します\r"
     "○ボタンを押すと部屋を作成します\r難易度\r★\r☆\rマイキャラ\r対戦相手",
     {"Img/chr1.gim", "Img/chr2.gim", "Img/chr5.gim", "Img/chr6.gim", "Img/chr4.gim", "Img/chr3.gim", "Img/chr7.gim",
-     "Img/chr8.gim"},
-    2};
+     "Img/chr8.gim"}};
 
 const char* const ReversiConfigScene::kCharacterNames[8] = {"ハジメ", "アサミ", "セイジ", "キヨエ",
                                                             "レイコ", "ササキ", "ツルカメ", "グリン星人"};

@@ -158,31 +158,31 @@ void ConfigScene::RunPage() {
   }
 }
 
-void ConfigScene::NextPage() {
-  const int mask = PageMask(playMode_);
-  int bit = page_;
+int ConfigScene::NextPageOf(int page, int mask) {
+  int bit = page;
   for (int tries = 0; tries < 4; ++tries) {
     bit = bit ? bit << 1 : 1;
-    if (mask & bit) {
-      EnterPage(bit);
-      return;
-    }
+    if (mask & bit) return bit;
   }
-  state_ = 6;
+  return -1;
 }
 
-void ConfigScene::PreviousPage() {
-  const int mask = PageMask(playMode_);
-  int bit = page_;
+int ConfigScene::PreviousPageOf(int page, int mask) {
+  int bit = page;
   for (int tries = 0; tries < 3; ++tries) {
     bit >>= 1;
-    if (mask & bit) {
-      page_ = bit;
-      return;
-    }
+    if (mask & bit) return bit;
   }
-  page_ = kModePage;
+  return kModePage;
 }
+
+void ConfigScene::NextPage() {
+  const int next = NextPageOf(page_, PageMask(playMode_));
+  if (next < 0) state_ = 6;
+  else EnterPage(next);
+}
+
+void ConfigScene::PreviousPage() { page_ = PreviousPageOf(page_, PageMask(playMode_)); }
 
 void ConfigScene::EnterPage(int page) {
   page_ = page;

@@ -64,7 +64,6 @@ struct ConfigLook {
   const char* names;       // "あなた" and the eight characters' names, one a line
   const char* footer;      // the page footers and the game's further lines
   const char* pictures[DaifugoCharacter::kCharacters];  // character picture members
-  int seatIcons;           // the player and the opponents
 };
 
 class ConfigScene : public TableScene {
@@ -80,6 +79,10 @@ class ConfigScene : public TableScene {
 
   // The pages of a play mode (0 quick, 1 custom, 2 hosting, 3 joining): 9, 15, 29, 17.
   static int PageMask(int playMode);
+  // The page after `page` in the mask (-1: none, the game starts) and the page before it (the
+  // play-mode page when none): four tries upwards from page 0 as 1, three downwards.
+  static int NextPageOf(int page, int mask);
+  static int PreviousPageOf(int page, int mask);
 
   // mode: 0 against the computer, 1 network.
   ConfigScene(App* app, int mode, const ConfigLook& look);

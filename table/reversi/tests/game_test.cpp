@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
@@ -429,6 +430,28 @@ TEST(ReversiScene, PageMasksByPlayMode) {
   EXPECT_EQ(ConfigScene::PageMask(2), 29);
   EXPECT_EQ(ConfigScene::PageMask(3), 17);
   EXPECT_EQ(ConfigScene::PageMask(4), 0);
+}
+
+TEST(ReversiScene, PageChainsByPlayMode) {
+  // Each play mode's pages in order from the play-mode page, then -1 (the game or the lobby starts).
+  const std::vector<int> chains[4] = {{1, 8, -1}, {1, 2, 4, 8, -1}, {1, 4, 8, 16, -1}, {1, 16, -1}};
+  for (int mode = 0; mode < 4; ++mode) {
+    const int mask = ConfigScene::PageMask(mode);
+    int page = 0;
+    for (int expected : chains[mode]) {
+      const int next = ConfigScene::NextPageOf(page, mask);
+      EXPECT_EQ(next, expected) << mode << " after " << page;
+      // (The joining console's lobby lies four shifts above its character page: below.)
+      if (next > 0 && !(mode == 3 && next == 16))
+        EXPECT_EQ(ConfigScene::PreviousPageOf(next, mask), page) << mode << " before " << next;
+      page = next;
+    }
+  }
+  // Going back shifts three times at most: from the joining console's lobby page none of 8, 4
+  // and 2 is in its mask, so it is the play-mode page; the host's lobby goes back to page 8.
+  EXPECT_EQ(ConfigScene::PreviousPageOf(16, 17), 0);
+  EXPECT_EQ(ConfigScene::PreviousPageOf(16, 29), 8);
+  EXPECT_EQ(ConfigScene::PreviousPageOf(1, 9), 0);
 }
 
 }  // namespace
