@@ -341,19 +341,22 @@ void ReversiPlayScene::OnInput(int request) {
   pendingPause_ = request != 0 && KeepsPauseRequest(state_, game_->GetFlowState()) ? request : 0;
 }
 
-void ReversiPlayScene::CheckMenu() {
-  if (state_ != kMenuState && state_ != kQuitState && state_ != kControlsState) {
-    pad_.Read();
-    if (MenuAllowed(game_->GetFlowState())) {
-      if (pad_[Pad::kStart].IsPressed()) {
-        game_->Pause(true);
-        PlaySound(kEffectOpen);
-        SetState(kMenuState);
-      } else if (pad_[Pad::kSelect].IsPressed()) {
-        game_->Pause(true);
-        PlaySound(kEffectOpen);
-        SetState(kControlsState);
-      }
+// `openState` is the scene state the frame began in: a frame that began in the dialog or the
+// controls only runs the game flow. The pad is sampled in those frames too, so that the press
+// which closes the dialog is already down when the playing state reads it and cannot open the
+// menu again.
+void ReversiPlayScene::CheckMenu(int openState) {
+  pad_.Read();
+  if (openState != kMenuState && openState != kQuitState && openState != kControlsState &&
+      MenuAllowed(game_->GetFlowState())) {
+    if (pad_[Pad::kStart].IsPressed()) {
+      game_->Pause(true);
+      PlaySound(kEffectOpen);
+      SetState(kMenuState);
+    } else if (pad_[Pad::kSelect].IsPressed()) {
+      game_->Pause(true);
+      PlaySound(kEffectOpen);
+      SetState(kControlsState);
     }
   }
   game_->Update();
@@ -391,7 +394,7 @@ void ReversiPlayScene::Update() {
         game_->Pause(true);
         SetState(kMenuState);
       } else {
-        CheckMenu();
+        CheckMenu(3);
       }
       DrawGame(state_ == kMenuState);
       break;
@@ -407,10 +410,13 @@ void ReversiPlayScene::Update() {
       break;
     case kMenuState:
     case kQuitState:
+    {
+      const int began = state_;
       dialog_->Update();
-      CheckMenu();
+      CheckMenu(began);
       DrawGame(state_ == kMenuState || state_ == kQuitState);
       break;
+    }
     case 11:
       DrawGame(false);
       state_ = 14;
@@ -438,7 +444,7 @@ void ReversiPlayScene::Update() {
         PlaySound(kEffectBack);
         state_ = 3;
       }
-      CheckMenu();
+      CheckMenu(kControlsState);
       DrawGame(false);
       break;
     default:

@@ -98,7 +98,7 @@ class ReversiPlayScene : public TableScene, public ReversiGameHost {
   int GetKeptScore() const override;
 
  private:
-  void CheckMenu();
+  void CheckMenu(int openState);
   void DrawGame(bool dialog);
 
   App* app_;

@@ -338,6 +338,14 @@ int Custom(const std::string& dir) {
     }
     Check(ok && boxes > 0, "hint boxes shade exactly the human's " + std::to_string(boxes) + " moves");
   }
+  // The menu: opened by the suspend, closed by START, opened again by START.
+  const char* const menus[3][2] = {{"menu.png", "y"}, {"closed.png", "n"}, {"reopened.png", "y"}};
+  for (const auto& [file, shown] : menus) {
+    Image image;
+    const bool read = Read(dir + "/" + file, &image);
+    const bool panel = read && Near(image.At(140, 84), 0xFF4A241A, 2) && Near(image.At(340, 190), 0xFF4A241A, 2);
+    Check(read && panel == (shown[0] == 'y'), std::string(file) + (shown[0] == 'y' ? ": menu panel shown" : ": no menu panel"));
+  }
   Check(run.resultVcount < 0, "the game was quit before its end");
   bool saved = false;
   const uint32_t value = ReadSave(dir, &saved);
