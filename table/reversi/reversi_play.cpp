@@ -322,11 +322,15 @@ ReversiPlayScene::~ReversiPlayScene() = default;
 void ReversiPlayScene::PlaySound(int effect) { app_->GetSoundPlayer(1)->Play(effect, 0); }
 int ReversiPlayScene::GetKeptScore() const { return app_->GetScore(); }
 
+// Opening the dialog samples the pad once; so does leaving the dialog or the controls for the
+// playing state, so that the press which closed them is already down there and cannot open the
+// menu again.
 void ReversiPlayScene::SetState(int state) {
+  const int previous = state_;
   state_ = state;
   if (state == kMenuState) dialog_->Open(InGameDialog::kMenu);
   else if (state == kQuitState) dialog_->Open(InGameDialog::kQuit);
-  else return;
+  else if (state != 3 || (previous != kMenuState && previous != kQuitState && previous != kControlsState)) return;
   pad_.Read();
 }
 
@@ -342,13 +346,11 @@ void ReversiPlayScene::OnInput(int request) {
 }
 
 // `openState` is the scene state the frame began in: a frame that began in the dialog or the
-// controls only runs the game flow. The pad is sampled in those frames too, so that the press
-// which closes the dialog is already down when the playing state reads it and cannot open the
-// menu again.
+// controls only runs the game flow, even when the dialog has just closed.
 void ReversiPlayScene::CheckMenu(int openState) {
-  pad_.Read();
-  if (openState != kMenuState && openState != kQuitState && openState != kControlsState &&
-      MenuAllowed(game_->GetFlowState())) {
+  const bool open = openState == kMenuState || openState == kQuitState || openState == kControlsState;
+  if (!open) pad_.Read();
+  if (!open && MenuAllowed(game_->GetFlowState())) {
     if (pad_[Pad::kStart].IsPressed()) {
       game_->Pause(true);
       PlaySound(kEffectOpen);
@@ -442,7 +444,7 @@ void ReversiPlayScene::Update() {
         game_->Pause(false);
         pendingPause_ = 0;
         PlaySound(kEffectBack);
-        state_ = 3;
+        SetState(3);
       }
       CheckMenu(kControlsState);
       DrawGame(false);

@@ -338,6 +338,17 @@ int Custom(const std::string& dir) {
     }
     Check(ok && boxes > 0, "hint boxes shade exactly the human's " + std::to_string(boxes) + " moves");
   }
+  // The controls picture over the whole screen, closed by cross and by SELECT back to the board.
+  const char* const controls[4][2] = {{"controls.png", "y"}, {"board-1.png", "n"}, {"controls-2.png", "y"},
+                                      {"board-2.png", "n"}};
+  for (const auto& [file, shown] : controls) {
+    Image image;
+    const bool read = Read(dir + "/" + file, &image);
+    const bool picture = read && Near(image.At(20, 20), 0xFF3C3C3C, 2) && Near(image.At(240, 200), 0xFF3C3C3C, 2);
+    const bool board = read && Near(image.At(40, 14), 0xFF1D8E2F, 2);
+    Check(read && (shown[0] == 'y' ? picture && !board : board && !picture),
+          std::string(file) + (shown[0] == 'y' ? ": the controls picture" : ": the board again"));
+  }
   // The menu: opened by the suspend, closed by START, opened again by START.
   const char* const menus[3][2] = {{"menu.png", "y"}, {"closed.png", "n"}, {"reopened.png", "y"}};
   for (const auto& [file, shown] : menus) {

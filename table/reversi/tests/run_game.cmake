@@ -138,7 +138,7 @@ else()
   foreach(key 1200:down 1230:circle 1300:circle 1330:right 1340:right 1350:right 1360:right 1370:right
               1400:circle 1430:left 1440:right 1460:down 1470:down 1480:right 1490:right 1500:right
               1520:down 1530:down 1540:left 1560:circle 1600:circle
-              2115:start 2125:start 2140:circle 2160:up 2190:circle
+              2052:select 2064:cross 2074:select 2084:select 2115:start 2125:start 2140:circle 2160:up 2190:circle
               2700:down 2730:down 2760:circle 3000:up 3030:down 3060:down 3090:down 3120:down 3150:down
               3180:cross 3600:up 3630:circle)
     string(REPLACE ":" ";" key ${key})
@@ -146,10 +146,12 @@ else()
     list(GET key 1 button)
     press(opening ${frame} ${button})
   endforeach()
-  # A suspend opens the menu through the power callback; START closes it and opens it again.
+  # SELECT opens the controls picture, cross closes it; SELECT opens and closes it again. A suspend
+  # opens the menu through the power callback; START closes it and opens it again.
   string(APPEND opening "2100 suspend\n2102 resume\n")
   run(game "${opening}" 4200 --screenshot 2000:hints.png --screenshot 2002:shot-2002.png
-      --screenshot 2110:menu.png --screenshot 2120:closed.png --screenshot 2135:reopened.png
+      --screenshot 2058:controls.png --screenshot 2070:board-1.png --screenshot 2080:controls-2.png
+      --screenshot 2090:board-2.png --screenshot 2110:menu.png --screenshot 2120:closed.png --screenshot 2135:reopened.png
       --screenshot 1900:shot-1900.png --screenshot 2050:shot-2050.png)
   execute_process(COMMAND ${CHECK} custom ${DIR}/game RESULT_VARIABLE failed)
   if(failed)
