@@ -218,7 +218,10 @@ void AdhocManager::Update(int frames) {
     case kRequested:
       if (error) state_ = kErrorDialog;
       else if (down) state_ = kFailed;
-      else if (role_ == kRoleClient && client_->OwnState() == kMatchJoined) state_ = kInRoom;
+      // A host that closes its room at once may end matching within the frame that established
+      // it: the closed room (5) was joined as well, and state 7 then moves on to game mode.
+      else if (role_ == kRoleClient && (client_->OwnState() == kMatchJoined || client_->OwnState() == kMatchClosed))
+        state_ = kInRoom;
       else if (role_ == kRoleClient && client_->OwnState() == kMatchSearching) state_ = kSearching;
       break;
     case kInRoom:
