@@ -269,4 +269,18 @@ TEST_F(Manager, ClientFallsBackToTheRoomList) {
   });
 }
 
+TEST_F(Manager, CancelJoinLeavesTheJoinedRoom) {
+  InConsole([] {
+    AdhocManager m;
+    JoinRoom(m);
+    TakeCalls();
+    m.CancelJoin();
+    EXPECT_EQ(m.GetState(), AdhocManager::kSearching);
+    EXPECT_EQ(TakeCalls(), Calls{"cancel 1"});
+    EXPECT_EQ(m.Client().OwnState(), kMatchSearching);
+    m.CancelJoin();  // nothing joined any more: nothing to cancel
+    EXPECT_TRUE(TakeCalls().empty());
+  });
+}
+
 }  // namespace
