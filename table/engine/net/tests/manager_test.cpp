@@ -152,6 +152,7 @@ TEST_F(Manager, HostPathIntoGameModeAndTheAccessors) {
     const std::string create = "createGameMode " + std::string(m.Host().groupName, strnlen(m.Host().groupName, 8)) +
                                " 20000000 1 2";
     EXPECT_EQ(TakeCalls(), Calls{create});
+    EXPECT_EQ(m.Net().GetState(), AdhocCtl::kConnecting) << "the game-mode event completes the entry";
     fakes().gameMembers = {MacOf(1), MacOf(2)};
     m.Net().HandleEvent(SCE_NET_ADHOCCTL_EVENT_GAMEMODE, 0);
     m.Update(1);
@@ -172,6 +173,17 @@ TEST_F(Manager, HostPathIntoGameModeAndTheAccessors) {
     EXPECT_EQ(Bytes(own->buffer.begin(), own->buffer.end()), Bytes({0, 0, '0', '1', '2', '3'}));
     EXPECT_EQ(own->dataSize, kDataSize);
 
+    // The host's verdicts are read from member 0's mask.
+    EXPECT_EQ(m.IsMemberFlagSet(0), 0);
+    const_cast<GameModeMember*>(m.GetMemberRecord(0))->MarkLost(0);
+    const_cast<GameModeMember*>(m.GetMemberRecord(0))->MarkLost(15);
+    EXPECT_EQ(m.IsMemberFlagSet(0), 1);
+    EXPECT_EQ(m.IsMemberFlagSet(15), 1);
+    EXPECT_EQ(m.IsMemberFlagSet(1), 0);
+    EXPECT_EQ(m.IsMemberFlagSet(16), 0);
+    EXPECT_EQ(m.IsMemberFlagSet(-1), 0);
+    EXPECT_EQ(m.UpdateMember(0), 0) << "a member marked lost is not updated";
+    const_cast<GameModeMember*>(m.GetMemberRecord(0))->buffer[0] = 0;
     TakeCalls();
     EXPECT_EQ(m.UpdateMember(0), 1);
     EXPECT_EQ(TakeCalls(), Calls{"updateMaster"});
@@ -194,6 +206,45 @@ TEST_F(Manager, HostPathIntoGameModeAndTheAccessors) {
     EXPECT_EQ(m.UpdateMember(0), 0);
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_EQ(std::memcmp(m.GetMemberData(0), "0123", 4), 0);
+  });
+}
+
+TEST_F(Manager, ConnectingEndsByTheControlsState) {
+  InConsole([] {
+    const struct {
+      const char* what;
+      int platformState, event;
+      int expected;
+    } cases[] = {
+        {"connected", SCE_NET_ADHOCCTL_STATE_CONNECTED, SCE_NET_ADHOCCTL_EVENT_CONNECT, AdhocManager::kConnected},
+        {"error dialog", SCE_NET_ADHOCCTL_STATE_DISCONNECTED, SCE_NET_ADHOCCTL_EVENT_ERROR, AdhocManager::kErrorDialog},
+        {"disconnected", SCE_NET_ADHOCCTL_STATE_DISCONNECTED, SCE_NET_ADHOCCTL_EVENT_DISCONNECT, AdhocManager::kFailed},
+        {"still waiting", SCE_NET_ADHOCCTL_STATE_DISCONNECTED, SCE_NET_ADHOCCTL_EVENT_SCAN, AdhocManager::kConnecting},
+    };
+    for (const auto& c : cases) {
+      ResetFakes();
+      fakes().msgStatus = SCE_UTILITY_STATUS_RUNNING;
+      AdhocManager m;
+      InitManager(m);
+      m.Connect(AdhocManager::kRoleHost, "REVERSI", 0);
+      fakes().platformCtlState = c.platformState;
+      m.Net().HandleEvent(c.event, 0x1234);
+      m.Update(1);
+      EXPECT_EQ(m.GetState(), c.expected) << c.what;
+    }
+  });
+}
+
+TEST_F(Manager, HostLosingTheConnectionInItsRoomFails) {
+  InConsole([] {
+    AdhocManager m;
+    InitManager(m);
+    Connect(m, AdhocManager::kRoleHost);
+    m.StartMatching(4, nullptr, 0);
+    fakes().platformCtlState = SCE_NET_ADHOCCTL_STATE_DISCONNECTED;
+    m.Net().HandleEvent(SCE_NET_ADHOCCTL_EVENT_DISCONNECT, 0);
+    m.Update(1);
+    EXPECT_EQ(m.GetState(), AdhocManager::kFailed);
   });
 }
 
