@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "table/engine/adhoc_manager.h"
+#include "table/engine/net/adhoc_manager.h"
 #include "table/engine/callbacks.h"
 #include "table/engine/nowloading.h"
 #include "table/engine/package.h"
