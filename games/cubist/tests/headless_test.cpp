@@ -10,18 +10,22 @@ namespace {
 using namespace cubist_headless;
 
 // The runs below start with "RETURN", which skips the opening movie, so that their frame numbers
-// do not depend on its length.
-// The road to the first stage and through its game over: SINGLE MODE, the stage-mode box, a step
-// to the second column (a normal cube at the front), a mark on the player's cell, a step back, the capture when the front row rests on the mark, then
-// waiting at the front edge until the lost row takes the player.
+// do not depend on its length, on an empty Memory Stick whose "no save data" question they answer.
+// The road to the first stage and through its game over: SINGLE MODE, the stage-mode box, the
+// stage-mode screen's title row, the mode menu's START, a step to the second column (a normal cube
+// at the front), a mark on the player's cell, a step back, the capture when the front row rests
+// on the mark, then waiting at the front edge until the lost row takes the player.
 const char kToGameOver[] =
+    "answer message yes\n"
     "200-203 pad circle\n"
     "420-423 pad circle\n"
-    "832-839 pad left\n"
-    "842-845 pad circle\n"
-    "848-886 pad down\n"
-    "1046-1049 pad circle\n"
-    "1066-2436 pad down\n";
+    "580-583 pad circle\n"
+    "660-663 pad circle\n"
+    "1042-1049 pad left\n"
+    "1052-1055 pad circle\n"
+    "1058-1096 pad down\n"
+    "1256-1259 pad circle\n"
+    "1276-2646 pad down\n";
 
 constexpr char kLauncherLine[] =
     "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
@@ -44,32 +48,39 @@ void ExpectTitle(const Image& title) {
 TEST(Headless, TitleStageAndExtra) {
   ModuleRun run("extra");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  // After the game the mode menu: CROSS leaves it for the stage-mode screen, CROSS there for the
+  // mode choice, CROSS there for the top menu, then EXTRA.
   const std::string script = std::string(kToGameOver) +
                              "3436-3439 pad cross\n"
-                             "3636-3639 pad down\n"
+                             "3536-3539 pad cross\n"
+                             "3636-3639 pad cross\n"
                              "3736-3739 pad down\n"
-                             "3836-3839 pad circle\n";
-  const std::string log = run.Start(script, 4636, {190, 400, 600, 1136, 2236, 2886, 3336}, "RETURN");
+                             "3836-3839 pad down\n"
+                             "3936-3939 pad circle\n";
+  const std::string log = run.Start(script, 4736, {190, 400, 810, 1346, 2446, 3096, 3400, 3620}, "RETURN");
 
   ExpectTitle(ReadPng(run.Shot(190)));
   const Image boxes = ReadPng(run.Shot(400));
   EXPECT_GT(Blue(boxes, 16, 160, 232, 168), 400) << "100ATTACK box frame";
   EXPECT_GT(Blue(boxes, 248, 160, 464, 168), 400) << "Survival box frame";
 
-  const Image stage = ReadPng(run.Shot(600));
+  const Image stage = ReadPng(run.Shot(810));
   EXPECT_GT(Lit(stage, 16, 16, 48, 24), 100) << "panel box at (16, 16)";
   EXPECT_GT(Lit(stage, 52, 34, 68, 48), 10) << "score at (52, 28)";
   EXPECT_EQ(Lit(stage, 68, 34, 100, 48), 0) << "the score is 0 before a capture";
   EXPECT_GT(Lit(stage, 90, 117, 390, 155), 200) << "1st STAGE";
 
-  const Image captured = ReadPng(run.Shot(1136));
+  const Image captured = ReadPng(run.Shot(1346));
   EXPECT_GT(Lit(captured, 84, 34, 100, 48), 10) << "100 points: a third digit";
 
-  EXPECT_GT(Lit(ReadPng(run.Shot(2236)), 70, 117, 410, 155), 300) << "GAME OVER caption";
-  const Image over = ReadPng(run.Shot(2886));
+  EXPECT_GT(Lit(ReadPng(run.Shot(2446)), 70, 117, 410, 155), 300) << "GAME OVER caption";
+  const Image over = ReadPng(run.Shot(3096));
   EXPECT_GT(Red(over, 140, 120, 196, 152), 300) << "game-over banner at (136, 116)";
   EXPECT_GT(Lit(over, 240, 117, 312, 145), 60) << "intelligence digits at (240, 117)";
-  EXPECT_GT(Blue(ReadPng(run.Shot(3336)), 16, 160, 232, 168), 400) << "back to the mode choice";
+  const Image modeMenu = ReadPng(run.Shot(3400));
+  EXPECT_TRUE(BarOnRow(modeMenu, 0)) << "back on the stage-mode mode menu's START";
+  EXPECT_GT(Blue(modeMenu, 16, 136, 464, 144), 400) << "with its lower panel";
+  EXPECT_GT(Blue(ReadPng(run.Shot(3620)), 16, 160, 232, 168), 400) << "QUIT: back to the mode choice";
 
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
   EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
@@ -79,13 +90,14 @@ TEST(Headless, TitleStageAndExtra) {
 
 TEST(Headless, ReturnComesBackToTitle) {
   ModuleRun run("return");
-  const std::string log = run.Start("", 200, {150}, "RETURN");
-  ExpectTitle(ReadPng(run.Shot(150)));
+  const std::string log = run.Start("answer message yes\n", 200, {172}, "RETURN");
+  ExpectTitle(ReadPng(run.Shot(172)));
 }
 
 TEST(Headless, OfficialSiteHandsOverWithOwnPath) {
   ModuleRun run("site");
   const char script[] =
+      "answer message yes\n"
       "200-203 pad up\n"
       "300-303 pad circle\n";
   const std::string absent = run.Start(script, 900, {}, "RETURN");
@@ -117,11 +129,13 @@ TEST(Headless, MultiPlayCursor) {
   EXPECT_TRUE(BarOnRow(up, 2) && !BarOnRow(up, 3)) << "UP wraps to EXTRA, not OFFICIAL SITE";
   EXPECT_TRUE(BarOnRow(down, 1) && !BarOnRow(down, 0)) << "DOWN wraps to MULTI MODE";
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
+  EXPECT_EQ(log.find("save message"), std::string::npos) << "no load was tried:\n" << log;
+  EXPECT_FALSE(fs::exists(run.dir() / "ms/PSP/SAVEDATA")) << "nothing saved on leaving";
 }
 
 TEST(Headless, ScriptRunTwiceGivesEqualPictures) {
   ModuleRun first("twice1"), second("twice2");
-  const std::string script = "200-203 pad circle\n420-423 pad circle\n800-803 pad circle\n";
+  const std::string script = "answer message yes\n200-203 pad circle\n420-423 pad circle\n800-803 pad circle\n";
   first.Start(script, 1000, {300, 600, 900}, "RETURN");
   second.Start(script, 1000, {300, 600, 900}, "RETURN");
   for (int frame : {300, 600, 900}) {
@@ -136,8 +150,8 @@ TEST(Headless, ScriptRunTwiceGivesEqualPictures) {
 // followed figure near the middle and the near row's translucent copy (cube over floor).
 TEST(Headless, StageShowsCubesAndFigure) {
   ModuleRun run("stage3d");
-  const std::string log = run.Start(kToGameOver, 1094, {850, 874, 1084}, "RETURN");
-  const Image marked = ReadPng(run.Shot(850)), walking = ReadPng(run.Shot(874)), captured = ReadPng(run.Shot(1084));
+  const std::string log = run.Start(kToGameOver, 1304, {1060, 1084, 1294}, "RETURN");
+  const Image marked = ReadPng(run.Shot(1060)), walking = ReadPng(run.Shot(1084)), captured = ReadPng(run.Shot(1294));
   ASSERT_FALSE(walking.rgba.empty()) << log;
   const auto cyan = [](const unsigned char* p) { return p[1] > 150 && p[2] > 150 && p[0] < 80 && std::abs(p[1] - p[2]) < 40; };
   const auto yellow = [](const unsigned char* p) {
