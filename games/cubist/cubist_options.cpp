@@ -19,15 +19,15 @@ constexpr int kRowSound = 0, kRowGuide = 1, kRowKeys = 2, kRowExit = 3;
 const char* const kKeyTypeTexts[4] = {"           A", "           B", "           C", "           D"};
 const char* const kActions[4] = {"To Mark", "To Capture", "To Bomb", "To Accelerate"};
 
-// Level pieces (part kind 9) every 10 pixels from x.
-void Pieces(int x, int y, int count) {
+// Level marks (part kind 9), one a level step, every 10 pixels from x.
+void LevelMarks(int x, int y, int count) {
   for (int i = 0; i < count; ++i) cubist_hud_part(x + 10 * i, y, 0, 9);
 }
 
 // The OPTIONS column with one row lit (-1 none).
 void DrawOptionsColumn(int lit) {
   cubist_hud_text(16, 140, lit == kRowSound, 0, "Sound");
-  Pieces(96, 140, (saveRecord.bgmLevel + saveRecord.seLevel) / 2);
+  LevelMarks(96, 140, (saveRecord.bgmLevel + saveRecord.seLevel) / 2);
   cubist_hud_text(16, 160, lit == kRowGuide, 0, "Guide Mark");
   cubist_hud_text(192, 160, 3, 0, saveRecord.guideMark ? "On" : "Off");
   cubist_hud_text(16, 180, lit == kRowKeys, 0, "Key config");
@@ -36,9 +36,9 @@ void DrawOptionsColumn(int lit) {
 
 void DrawSoundColumn(int lit) {
   cubist_hud_text(248, 140, lit == 0, 0, "BGM");
-  Pieces(360, 140, saveRecord.bgmLevel);
+  LevelMarks(360, 140, saveRecord.bgmLevel);
   cubist_hud_text(248, 160, lit == 1, 0, "SE");
-  Pieces(360, 160, saveRecord.seLevel);
+  LevelMarks(360, 160, saveRecord.seLevel);
   cubist_hud_text(248, 240, lit == 2, 0, "EXIT");
 }
 
