@@ -3,6 +3,7 @@
 // OFFICIAL SITE; screenshots are probed at named places, the log and the hand-over argument read.
 #include <cstdlib>
 
+#include "games/cubist/cubist_stage.h"
 #include "games/cubist/tests/headless_run.h"
 
 namespace {
@@ -177,4 +178,72 @@ TEST(Headless, StageShowsCubesAndFigure) {
   EXPECT_GT(Blue(marked, 180, 180, 330, 272), 500) << "the blue panel under the figure after MARK";
   EXPECT_GT(Count(captured, 160, 40, 340, 200, [](const unsigned char* p) { return p[0] > 110 && p[1] < 60 && p[2] < 60; }), 150)
       << "a red mark after CAPTURE";
+}
+
+namespace {
+
+std::int32_t WordAt(const std::string& bytes, std::size_t at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+  return std::int32_t(p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24);
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const char kSaveFile[] = "ms/PSP/SAVEDATA/QRTZ40029/DATA.BIN";
+
+}  // namespace
+
+// The road's game (100 points, one capture) is saved after its game over; a second start with
+// "RETURN" loads it without a question, and the stage-mode records list shows its score.
+TEST(Headless, SaveAfterStageGame) {
+  ModuleRun run("saved");
+  const std::string first = run.Start(kToGameOver, 3400, {3400}, "RETURN");
+  EXPECT_NE(first.find("save message: CUBIST\nのセーブデータがありません。\nこのままゲームを開始しますか？"),
+            std::string::npos)
+      << first;
+  const std::string data = ReadFile(run.dir() / kSaveFile);
+  ASSERT_EQ(data.size(), 5824u) << first;
+  const struct {
+    std::size_t at;
+    std::int32_t value;
+  } kWords[] = {{0, 0}, {4, 0}, {8, 2}, {12, 3}, {16, 1}, {20, 4}, {24, 4}, {40, 1}, {52, 1},
+                {864, 100}, {868, 0}, {1664, 0}, {2464, 0}, {2864, 0}};
+  for (const auto& w : kWords) EXPECT_EQ(WordAt(data, w.at), w.value) << "byte " << w.at;
+  EXPECT_EQ(WordAt(data, 2064), int(CubistIntelligence(100, 1, 0))) << "the intelligence of 100 points";
+  for (std::size_t at = 3264; at < 3664; at += 4) EXPECT_EQ(WordAt(data, at), 3) << "Survival stage at " << at;
+  const Image back = ReadPng(run.Shot(3400));
+  EXPECT_TRUE(BarOnRow(back, 0)) << "the returning player is on the stage-mode mode menu";
+
+  // Again: SINGLE MODE, the stage-mode box, DOWN to SCORE.
+  const std::string second =
+      run.Start("200-203 pad circle\n420-423 pad circle\n580-583 pad down\n", 640, {630}, "RETURN");
+  EXPECT_EQ(second.find("save message"), std::string::npos) << "loaded without a question:\n" << second;
+  const Image list = ReadPng(run.Shot(630));
+  EXPECT_GT(Lit(list, 298, 164, 336, 184), 20) << "the score's three digits in the first row";
+  EXPECT_EQ(Lit(list, 226, 164, 296, 184), 0) << "no leading zeros";
+  EXPECT_EQ(Lit(list, 20, 186, 460, 250), 0) << "one record only";
+}
+
+// With Auto Save off (MEMORY STICK, Auto Save, RIGHT) leaving through EXTRA saves nothing; with it
+// on, the same road saves.
+TEST(Headless, AutoSaveOffWritesNothing) {
+  for (const bool off : {true, false}) {
+    ModuleRun run(off ? "autosave_off" : "autosave_on");
+    run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+    const std::string script = std::string("answer message yes\n") +
+                               "200-203 pad circle\n420-423 pad circle\n580-583 pad circle\n"
+                               "700-703 pad down\n760-763 pad down\n820-823 pad down\n880-883 pad down\n"
+                               "940-943 pad circle\n1000-1003 pad down\n1060-1063 pad down\n" +
+                               (off ? "1120-1123 pad right\n" : "") +
+                               "1180-1183 pad cross\n1240-1243 pad cross\n1340-1343 pad cross\n"
+                               "1440-1443 pad cross\n1540-1543 pad down\n1600-1603 pad down\n"
+                               "1660-1663 pad circle\n";
+    const std::string log = run.Start(script, 2000, {1150}, "RETURN");
+    EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
+    EXPECT_GT(Red(ReadPng(run.Shot(1150)), 16, 180, 160, 200), 40) << "Auto Save lit under the cursor";
+    EXPECT_EQ(fs::exists(run.dir() / kSaveFile), !off) << (off ? "Auto Save off" : "Auto Save on");
+  }
 }
