@@ -1,7 +1,8 @@
 // The cube puzzle's answers to the save dialog's results, run headless: every error class of the
 // automatic load at start-up, of the automatic save on leaving and of the menu's save and load
 // shows its message; a full Memory Stick offers deleting data and saves again; a save of another
-// size counts as damaged.
+// size counts as damaged; an answer replay neither changes nor saves the record.
+#include "games/cubist/cubist_save.h"
 #include "games/cubist/tests/headless_run.h"
 #include "tools/mssave/mssave.h"
 
@@ -148,4 +149,45 @@ TEST(SaveDialog, MenuErrorsShowTheirMessage) {
     EXPECT_NE(log.find(Message(c.message)), std::string::npos) << c.answer << ":\n" << log;
     EXPECT_TRUE(BarOnRow(ReadPng(run.Shot(1290)), 4)) << c.answer << ": back on the mode menu's MEMORY STICK row";
   }
+}
+
+// 100ATTACK with stage 1 cleared in the loaded record: the answer icon under stage 1 starts the
+// replay of its answer ("ANSWER" shows), CIRCLE quits it at once, the record is not saved again and
+// the player is back on the stage grid.
+TEST(Headless, AnswerReplayStartsAndCircleQuits) {
+  // The same road once onto stage 1's box (a normal game) and once onto its answer icon.
+  int answerPixels[2] = {};
+  for (const bool replay : {false, true}) {
+    ModuleRun run(replay ? "replay" : "replay_play");
+    CubistSaveRecord record;
+    CubistSaveRecordDefaults(&record);
+    record.attackRecords[0] = 5;
+    tools::mssave::Save save;
+    save.folder = "QRTZ40029";
+    save.data.resize(kSaveRecordBytes);
+    CubistSaveRecordWrite(record, save.data.data());
+    save.title = "CUBIST";
+    save.savedataTitle = "CUBIST SaveData";
+    save.key = tools::mssave::kEngineSaveKey;
+    ASSERT_TRUE(tools::mssave::write(run.dir() / "ms", save));
+    const fs::path file = run.dir() / kSaveFile;
+    const auto written = fs::last_write_time(file);
+    // SINGLE MODE, DOWN to the 100ATTACK box, block 1-10, (DOWN to stage 1's answer icon,) CIRCLE;
+    // CIRCLE again during the game.
+    const std::string script = std::string("200-203 pad circle\n400-403 pad down\n460-463 pad circle\n") +
+                               "600-603 pad circle\n" + (replay ? "700-703 pad down\n" : "") +
+                               "760-763 pad circle\n1100-1103 pad circle\n";
+    const std::string log = run.Start(script, 1400, {740, 1000, 1090, 1390}, "RETURN");
+    EXPECT_EQ(log.find("save message"), std::string::npos) << log;
+    const Image grid = ReadPng(run.Shot(740));
+    EXPECT_EQ(Red(grid, 8, 72, 72, 88) > 100, replay) << "stage 1's answer icon under the cursor";
+    answerPixels[replay] = Lit(ReadPng(run.Shot(1000)), 16, 16, 112, 36);
+    if (!replay) continue;
+    EXPECT_GT(Lit(ReadPng(run.Shot(1090)), 16, 16, 112, 36), 40) << "ANSWER still shown";
+    const Image back = ReadPng(run.Shot(1390));
+    EXPECT_GT(Lit(back, 192, 230, 260, 250), 20) << "CIRCLE ended the replay: the stage grid's EXIT";
+    EXPECT_GT(Lit(back, 296, 170, 400, 190), 20) << "and stage 1's technique";
+    EXPECT_EQ(fs::last_write_time(file), written) << "nothing saved";
+  }
+  EXPECT_GT(answerPixels[1], answerPixels[0] + 40) << "\"ANSWER\" at (16, 16) in the replay only";
 }

@@ -1,15 +1,17 @@
 // The save record's stored form, the volume rule, the Survival time of the records list and the
-// 100ATTACK grid rules, tested directly.
+// 100ATTACK grid rules, the answer files and the replay's walking factor, tested directly.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "engine/system/vlibpad.h"
 #include "games/cubist/cubist_attack.h"
 #include "games/cubist/cubist_modes.h"
 #include "games/cubist/cubist_options.h"
 #include "games/cubist/cubist_pad.h"
 #include "games/cubist/cubist_save.h"
+#include "games/cubist/cubist_stage.h"
 #include "games/cubist/cubist_title.h"
 
 namespace {
@@ -216,4 +218,43 @@ TEST(AttackMenus, StageGridMoves) {
     EXPECT_EQ(menuColumn[kGrid], m.toColumn) << "from " << m.column << "," << m.row << " by " << m.direction;
     EXPECT_EQ(menuRow[kGrid], m.toRow) << "from " << m.column << "," << m.row << " by " << m.direction;
   }
+}
+
+TEST(AnswerReplay, AnswerFileRecords) {
+  static vlibPadPublished pads[3600];
+  for (vlibPadPublished& p : pads) p.held = 0xFFFF;
+  EXPECT_EQ(CubistAnswerRecords(nullptr, 0, pads, 3600), 0) << "a missing file gives no records";
+  EXPECT_EQ(pads[0].held, 0u);
+  EXPECT_EQ(pads[3599].held, 0u) << "and clears the buffer";
+
+  // 3,601 records and a cut one: only 3,600 are read. Record 0 holds the swapped bits.
+  std::vector<std::uint8_t> file(16 * 3601 + 8, 0);
+  const std::uint32_t held = 0x100 | 0x400 | 0x2000, pressed = 0x200 | 0x800;
+  for (int i = 0; i < 4; ++i) {
+    file[i] = std::uint8_t(held >> (8 * i));
+    file[4 + i] = std::uint8_t(pressed >> (8 * i));
+  }
+  file[12] = 0x80;
+  file[13] = 0x7F;
+  file[16 * 3599] = 0x10;
+  EXPECT_EQ(CubistAnswerRecords(file.data(), file.size(), pads, 3600), 3600);
+  EXPECT_EQ(pads[0].held, 0x200u | 0x800u | 0x2000u);
+  EXPECT_EQ(pads[0].pressed, 0x100u | 0x400u);
+  EXPECT_EQ(pads[0].analog, 0x7F80u);
+  EXPECT_EQ(pads[3599].held, 0x10u);
+}
+
+TEST(AnswerReplay, WalkingFactorComesBackAfterTheReplay) {
+  walkFactorKept = 0.06f;
+  walkFactor = 0.0888889f;
+  demoMode = 0;
+  CubistAttackReplayEnd();
+  EXPECT_EQ(walkFactor, 0.0888889f) << "not a replay's game: nothing to put back";
+  for (const int mode : {1, 11}) {
+    demoMode = mode;
+    walkFactor = 0.0888889f;
+    CubistAttackReplayEnd();
+    EXPECT_EQ(walkFactor, 0.06f) << "demoMode " << mode;
+  }
+  demoMode = 0;
 }
