@@ -158,16 +158,9 @@ bool ShowResult() {
       captionFrames = 144;
       wait = 144;
     } else if (stage) {
-      const int turns = stage->wave->turns;
-      std::int32_t& record = saveRecord.attackRecords[stage->attackQuestion % 100];
-      if (record == 0 || turns < record) {
-        if (demoMode != 1) {
-          if (record != 0) resultScreen = 1;
-          record = turns;
-        }
-      } else {
-        noRecord = true;
-      }
+      const int answer = CubistAttackRecord(stage->attackQuestion, stage->wave->turns);
+      if (answer == kAttackNewRecord) resultScreen = 1;
+      noRecord = answer == kAttackNoRecord;
       wait = 120;
     }
   } else {

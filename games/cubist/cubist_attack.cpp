@@ -90,19 +90,6 @@ void DrawBlockGrid(int position) {
   cubist_hud_number(352, 240, 0, 1, 100, 3, 1);
 }
 
-// The sparkle: now and then a block other than the cursor's plays its whole motion.
-void Sparkle(int position) {
-  if (sparklePause > 0) {
-    --sparklePause;
-    return;
-  }
-  if (vlibRand(0x100000) % 40 != 0) return;
-  const int box = int(vlibRand(0x100000) % 10);
-  if (box == position) return;
-  BoxSection(box, 0.0f, 1.0f);
-  sparklePause = 60;
-}
-
 void BlockGridMove(std::uint32_t direction) {
   int& row = menuRow[kBlockGrid];
   int& column = menuColumn[kBlockGrid];
@@ -163,6 +150,27 @@ void OptionMenuLoop() {
 
 }  // namespace
 
+int CubistAttackSparkle(int position) {
+  if (sparklePause > 0) {
+    --sparklePause;
+    return -1;
+  }
+  if (vlibRand(0x100000) % 40 != 0) return -1;
+  const int box = int(vlibRand(0x100000) % 10);
+  if (box == position) return -1;
+  BoxSection(box, 0.0f, 1.0f);
+  sparklePause = 60;
+  return box;
+}
+
+int CubistAttackRecord(int stage, int turns) {
+  std::int32_t& best = saveRecord.attackRecords[stage % 100];
+  if (demoMode == 1 || (best != 0 && turns >= best)) return kAttackNoRecord;
+  const int result = best == 0 ? kAttackStored : kAttackNewRecord;
+  best = turns;
+  return result;
+}
+
 int CubistAttackPerfectCount() {
   int n = 0;
   for (int i = 0; i < 100; ++i) {
@@ -204,7 +212,7 @@ int title_100_block_menu() {
     attackBlockRow = menuRow[kBlockGrid];
     title_menu_pass();
     DrawBlockGrid(position);
-    Sparkle(position);
+    CubistAttackSparkle(position);
     const int fade = title_screen_fade(0, 0, kBlockGrid);
     if (fade == 2) {
       cubist_v3d_set_camera_mode(10);

@@ -17,6 +17,14 @@ int title_100_option_menu();
 // 0 with chosenAttackStage set, -1 back to the mode choice.
 int title_100_menu(int quickReturn);
 
+// The block grid's sparkle for one frame: now and then (a draw of 1 in 40, then 60 frames of
+// rest) a block other than the cursor's plays its whole motion; the block, or -1.
+int CubistAttackSparkle(int position);
+// A 100ATTACK answer of `turns` for a stage 0..99 against its best count: the first answer and a
+// lower count are stored (a lower one is a new record); an equal or higher count, and a replay,
+// store nothing.
+enum : int { kAttackStored = 0, kAttackNewRecord = 1, kAttackNoRecord = 2 };
+int CubistAttackRecord(int stage, int turns);
 // Stages whose best count is not 0 and not above the target.
 int CubistAttackPerfectCount();
 // The stage index (0..99) of a block-grid cell and a stage-grid cell.

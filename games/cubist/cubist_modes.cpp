@@ -56,15 +56,10 @@ void ScrollStep(Scroll& s, int count) {
     return;
   }
   if (s.counter < s.delay) return;
-  if (up && s.first > 0) {
-    --s.first;
-    arrowFlash[0] = 2;
-  } else if (down && s.first <= count - 5) {
-    ++s.first;
-    arrowFlash[1] = 2;
-  } else {
-    return;
-  }
+  const int first = title_records_scroll(s.first, count, up ? -1 : 1);
+  if (first == s.first) return;
+  arrowFlash[up ? 0 : 1] = 2;
+  s.first = first;
   title_se_play(3);
   s.counter = 0;
   if (s.delay > 3) --s.delay;
@@ -171,20 +166,6 @@ int ModeBarTop(int id, int row) {
   return row * 20 + 7;
 }
 
-// The mode menu's cursor with the rows of the role: HOST has no OPTIONS and MEMORY STICK,
-// SEARCH also no LEVEL.
-void ModeMenuCursor() {
-  const std::uint32_t direction = title_direction();
-  if (direction != kPadUp && direction != kPadDown) return;
-  int& row = menuRow[kModeMenu];
-  const bool down = direction == kPadDown;
-  if (netRole >= 0 && down && row == kRowCharacters) row = kRowExit;
-  else if (netRole >= 0 && !down && row == kRowExit) row = kRowCharacters;
-  else row = down ? (row + 1) % kModeRows : (row + kModeRows - 1) % kModeRows;
-  if (netRole == 1 && row == kRowLevel) row = down ? kRowCharacters : kRowStart;
-  title_se_play(3);
-}
-
 }  // namespace
 
 void title_draw_lower_panel(int row, int attackMenu) {
@@ -217,7 +198,7 @@ int ModeMenuInput(int& result, bool& cancelled) {
     }
     return -1;
   }
-  ModeMenuCursor();
+  title_mode_menu_cursor(title_direction());
   if (title_pressed(kPadCircle)) {
     title_se_play(1);
     result = menuRow[kModeMenu];
@@ -410,6 +391,22 @@ void title_draw_mode_menu(int lowerPanel, int id) {
     title_draw_bar(top);
     LowerFrame(3);
   }
+}
+
+void title_mode_menu_cursor(std::uint32_t direction) {
+  if (direction != kPadUp && direction != kPadDown) return;
+  int& row = menuRow[kModeMenu];
+  const bool down = direction == kPadDown;
+  if (netRole >= 0 && down && row == kRowCharacters) row = kRowExit;
+  else if (netRole >= 0 && !down && row == kRowExit) row = kRowCharacters;
+  else row = down ? (row + 1) % kModeRows : (row + kModeRows - 1) % kModeRows;
+  if (netRole == 1 && row == kRowLevel) row = down ? kRowCharacters : kRowStart;
+  title_se_play(3);
+}
+
+int title_records_scroll(int first, int count, int step) {
+  if (step < 0) return first > 0 ? first - 1 : first;
+  return first <= count - 5 ? first + 1 : first;
 }
 
 int title_menu_behind() { return chosenMode() == 0 && netRole == -1 ? kAttackOptions : kModeMenu; }

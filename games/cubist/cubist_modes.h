@@ -18,6 +18,12 @@ void title_menu16();
 void title_versus_level_menu();
 void title_character_menu();
 
+// The mode menu's UP/DOWN: HOST skips OPTIONS and MEMORY STICK, SEARCH also LEVEL.
+void title_mode_menu_cursor(std::uint32_t direction);
+// The first shown place of a scrolling records list after one step up (-1) or down (1): not
+// above the first place, and down only while places below the four shown are hidden.
+int title_records_scroll(int first, int count, int step);
+
 // Records lists into the lower panel, from a 0-based first place.
 void title_draw_stage_records(int scrolling, int first);
 void title_draw_survival_records(int scrolling, int first);

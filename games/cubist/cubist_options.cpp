@@ -27,7 +27,7 @@ void LevelMarks(int x, int y, int count) {
 // The OPTIONS column with one row lit (-1 none).
 void DrawOptionsColumn(int lit) {
   cubist_hud_text(16, 140, lit == kRowSound, 0, "Sound");
-  LevelMarks(96, 140, (saveRecord.bgmLevel + saveRecord.seLevel) / 2);
+  LevelMarks(96, 140, title_sound_marks());
   cubist_hud_text(16, 160, lit == kRowGuide, 0, "Guide Mark");
   cubist_hud_text(192, 160, 3, 0, saveRecord.guideMark ? "On" : "Off");
   cubist_hud_text(16, 180, lit == kRowKeys, 0, "Key config");
@@ -69,8 +69,11 @@ bool StepLevel(std::int32_t& level, int step) {
 void SetBgm() { vlibSoundSetBgmVolume(CubistVolume(saveRecord.bgmLevel)); }
 void SetSe() { vlibSoundSetSeVolume(CubistVolume(saveRecord.seLevel)); }
 
-// RIGHT (+1) or LEFT (-1) on an OPTIONS row.
-void ChangeOption(int row, int step) {
+}  // namespace
+
+int title_sound_marks() { return (saveRecord.bgmLevel + saveRecord.seLevel) / 2; }
+
+void title_option_change(int row, int step) {
   if (row == kRowSound) {
     if (StepLevel(saveRecord.bgmLevel, step)) {
       title_se_play(3);
@@ -88,6 +91,8 @@ void ChangeOption(int row, int step) {
     title_se_play(3);
   }
 }
+
+namespace {
 
 void CursorBar(int x, int y) { cubist_hud_frame(x, y - 1, 228, 22, title_bar_step(y - 1), 0); }
 
@@ -132,7 +137,7 @@ int title_option_menu() {
       row = direction == kPadUp ? (row + 3) % 4 : (row + 1) % 4;
       title_se_play(3);
     } else if (direction == kPadRight || direction == kPadLeft) {
-      ChangeOption(row, direction == kPadRight ? 1 : -1);
+      title_option_change(row, direction == kPadRight ? 1 : -1);
     }
     if (title_pressed(kPadCircle)) {
       title_se_play(1);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/system/vlibdebug.h"
 #include "engine/system/vlibpad.h"
 #include "games/cubist/cubist_attack.h"
 #include "games/cubist/cubist_modes.h"
@@ -12,7 +13,9 @@
 #include "games/cubist/cubist_pad.h"
 #include "games/cubist/cubist_save.h"
 #include "games/cubist/cubist_stage.h"
+#include "games/cubist/cubist_sound.h"
 #include "games/cubist/cubist_title.h"
+#include "sound/engine/vxsoundpsp.h"
 
 namespace {
 
@@ -256,5 +259,97 @@ TEST(AnswerReplay, WalkingFactorComesBackAfterTheReplay) {
     CubistAttackReplayEnd();
     EXPECT_EQ(walkFactor, 0.06f) << "demoMode " << mode;
   }
+  demoMode = 0;
+}
+
+TEST(Options, SoundRowRaisesWhatCanRise) {
+  CubistSaveRecordDefaults(&saveRecord);
+  title_sound_reset();
+  saveRecord.bgmLevel = 8;
+  saveRecord.seLevel = 5;
+  vlibSoundSetBgmVolume(5);
+  title_option_change(0, 1);
+  EXPECT_EQ(saveRecord.bgmLevel, 8);
+  EXPECT_EQ(saveRecord.seLevel, 6);
+  EXPECT_EQ(vlibSoundGetSeVolume(), 96);
+  EXPECT_EQ(vlibSoundGetBgmVolume(), 5) << "the music level did not change: its volume is not set";
+  EXPECT_EQ(title_sound_marks(), 7) << "(8 + 6) / 2 level marks";
+  saveRecord.bgmLevel = 0;
+  saveRecord.seLevel = 1;
+  title_option_change(0, -1);
+  title_option_change(0, -1);
+  EXPECT_EQ(saveRecord.bgmLevel, 0);
+  EXPECT_EQ(saveRecord.seLevel, 0);
+  // Key config wraps both ways; the guide mark toggles.
+  saveRecord.keyType = 3;
+  title_option_change(2, 1);
+  EXPECT_EQ(saveRecord.keyType, 0);
+  title_option_change(2, -1);
+  EXPECT_EQ(saveRecord.keyType, 3);
+  title_option_change(1, -1);
+  EXPECT_EQ(saveRecord.guideMark, 0);
+}
+
+TEST(ModeScreens, RecordsListScrollsWhilePlacesAreHidden) {
+  // From the first place, DOWN as often as it goes, then UP as often as it goes.
+  for (const auto& c : {std::pair{6, 2}, std::pair{5, 1}, std::pair{100, 96}, std::pair{4, 0}}) {
+    int first = 0;
+    for (int i = 0; i < 200; ++i) first = title_records_scroll(first, c.first, 1);
+    EXPECT_EQ(first, c.second) << c.first << " records";
+    for (int i = 0; i < 200; ++i) first = title_records_scroll(first, c.first, -1);
+    EXPECT_EQ(first, 0);
+  }
+}
+
+TEST(ModeScreens, ModeMenuRowsOfTheRoles) {
+  constexpr int kMenu = 3;
+  // role, row, direction, row after.
+  const struct {
+    int role, row;
+    std::uint32_t direction;
+    int to;
+  } kMoves[] = {
+      {-1, 0, kPadDown, 1}, {-1, 5, kPadDown, 0}, {-1, 0, kPadUp, 5}, {-1, 2, kPadDown, 3},
+      {0, 2, kPadDown, 5},  {0, 5, kPadUp, 2},    {0, 0, kPadDown, 1}, {0, 5, kPadDown, 0},
+      {1, 0, kPadDown, 2},  {1, 2, kPadUp, 0},    {1, 2, kPadDown, 5}, {1, 5, kPadUp, 2}, {1, 0, kPadUp, 5},
+  };
+  for (const auto& m : kMoves) {
+    netRole = m.role;
+    menuRow[kMenu] = m.row;
+    title_mode_menu_cursor(m.direction);
+    EXPECT_EQ(menuRow[kMenu], m.to) << "role " << m.role << " from " << m.row << " by " << m.direction;
+  }
+  netRole = -1;
+}
+
+TEST(AttackMenus, SparkleAvoidsTheCursorAndRests) {
+  vlibRandSeed(7);
+  for (const int position : {0, 4, 9, 12}) {
+    int last = -1000, starts = 0;
+    for (int frame = 0; frame < 6000; ++frame) {
+      const int box = CubistAttackSparkle(position);
+      if (box < 0) continue;
+      EXPECT_NE(box, position);
+      EXPECT_GT(frame - last, 60) << "a sparkle at frame " << frame << " after one at " << last;
+      last = frame;
+      ++starts;
+    }
+    EXPECT_GT(starts, 20) << "sparkles happen at position " << position;
+  }
+}
+
+TEST(AttackMenus, AnswersAgainstTheBestCount) {
+  CubistSaveRecordDefaults(&saveRecord);
+  demoMode = 0;
+  EXPECT_EQ(CubistAttackRecord(7, 9), kAttackStored) << "the first answer, no new-record screen";
+  EXPECT_EQ(saveRecord.attackRecords[7], 9);
+  EXPECT_EQ(CubistAttackRecord(7, 9), kAttackNoRecord) << "an equal count: nothing stored, no autosave";
+  EXPECT_EQ(CubistAttackRecord(7, 12), kAttackNoRecord);
+  EXPECT_EQ(saveRecord.attackRecords[7], 9);
+  EXPECT_EQ(CubistAttackRecord(7, 6), kAttackNewRecord) << "a lower count shows the new-record screen";
+  EXPECT_EQ(saveRecord.attackRecords[7], 6);
+  demoMode = 1;
+  EXPECT_EQ(CubistAttackRecord(8, 3), kAttackNoRecord) << "a replay stores nothing";
+  EXPECT_EQ(saveRecord.attackRecords[8], 0);
   demoMode = 0;
 }
