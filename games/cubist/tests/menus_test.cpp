@@ -107,6 +107,19 @@ TEST(SaveRecord, FieldsOutOfRangeTakeTheirDefaults) {
     EXPECT_EQ(c.field ? back.*c.field : back.keyMap[2], c.expected) << "byte " << c.at << " holding " << c.bad;
     if (c.at != 20) EXPECT_EQ(back.bgmLevel, 8) << "the other fields are kept";
   }
+  // Lowest values in range are kept, also where the default is higher.
+  {
+    std::vector<std::uint8_t> low = good;
+    for (int at : {16, 20, 24, 40, 52, 3264}) SetWord(low, at, 0);
+    CubistSaveRecord back;
+    ASSERT_TRUE(CubistSaveRecordRead(low.data(), low.size(), &back));
+    EXPECT_EQ(back.guideMark, 0);
+    EXPECT_EQ(back.bgmLevel, 0);
+    EXPECT_EQ(back.seLevel, 0);
+    EXPECT_EQ(back.autoSave, 0);
+    EXPECT_EQ(back.cameraRow, 0);
+    EXPECT_EQ(back.survivalRecords[0].stage, 0);
+  }
   // Highest values in range are kept.
   std::vector<std::uint8_t> b = good;
   SetWord(b, 20, 8);
