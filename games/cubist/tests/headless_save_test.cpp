@@ -55,6 +55,18 @@ std::string ToMemoryStick(int row) {
   return s + "1060-1063 pad circle\n";
 }
 
+// Puts a record on the run's Memory Stick as the module saves it.
+void WriteRecord(const ModuleRun& run, const CubistSaveRecord& record) {
+  tools::mssave::Save save;
+  save.folder = "QRTZ40029";
+  save.data.resize(kSaveRecordBytes);
+  CubistSaveRecordWrite(record, save.data.data());
+  save.title = "CUBIST";
+  save.savedataTitle = "CUBIST SaveData";
+  save.key = tools::mssave::kEngineSaveKey;
+  ASSERT_TRUE(tools::mssave::write(run.dir() / "ms", save));
+}
+
 }  // namespace
 
 TEST(SaveDialog, AutomaticLoadErrorsAskToStart) {
@@ -162,14 +174,7 @@ TEST(Headless, AnswerReplayStartsAndCircleQuits) {
     CubistSaveRecord record;
     CubistSaveRecordDefaults(&record);
     record.attackRecords[0] = 5;
-    tools::mssave::Save save;
-    save.folder = "QRTZ40029";
-    save.data.resize(kSaveRecordBytes);
-    CubistSaveRecordWrite(record, save.data.data());
-    save.title = "CUBIST";
-    save.savedataTitle = "CUBIST SaveData";
-    save.key = tools::mssave::kEngineSaveKey;
-    ASSERT_TRUE(tools::mssave::write(run.dir() / "ms", save));
+    WriteRecord(run, record);
     const fs::path file = run.dir() / kSaveFile;
     const auto written = fs::last_write_time(file);
     // SINGLE MODE, DOWN to the 100ATTACK box, block 1-10, (DOWN to stage 1's answer icon,) CIRCLE;
@@ -190,4 +195,33 @@ TEST(Headless, AnswerReplayStartsAndCircleQuits) {
     EXPECT_EQ(fs::last_write_time(file), written) << "nothing saved";
   }
   EXPECT_GT(answerPixels[1], answerPixels[0] + 40) << "\"ANSWER\" at (16, 16) in the replay only";
+}
+
+// The stage-mode LEVEL: stage choice 8 shows "Final"; RIGHT stops at highestStage (0 keeps stage 1,
+// 7 keeps stage 8 from becoming "Final"); with highestStage 8 LEFT from "Final" shows 8.
+TEST(Headless, LevelOffersTheStagesReached) {
+  const struct {
+    int highest, choice;
+    const char* direction;
+    bool finalBefore, finalAfter;
+  } kCases[] = {{0, 0, "right", false, false}, {7, 7, "right", false, false}, {8, 8, "left", true, false},
+                {8, 7, "right", false, true}};
+  for (const auto& c : kCases) {
+    ModuleRun run("level");
+    CubistSaveRecord record;
+    CubistSaveRecordDefaults(&record);
+    record.highestStage = c.highest;
+    record.stageChoice = c.choice;
+    WriteRecord(run, record);
+    // The mode menu's LEVEL row, its panel; CIRCLE opens LEVEL, then the direction on "Stage".
+    const std::string script = std::string("200-203 pad circle\n420-423 pad circle\n580-583 pad circle\n") +
+                               "700-703 pad down\n820-823 pad circle\n880-883 pad " + c.direction + "\n";
+    run.Start(script, 960, {760, 940}, "RETURN");
+    // The value's middle band (between the frame edges of the cursor row): "Final" reaches past
+    // x 130, a number does not.
+    const auto wide = [](const Image& i) { return Blue(i, 130, 147, 200, 153) > 15; };
+    EXPECT_EQ(wide(ReadPng(run.Shot(760))), c.finalBefore) << c.highest << "/" << c.choice;
+    EXPECT_EQ(wide(ReadPng(run.Shot(940))), c.finalAfter) << c.highest << "/" << c.choice << " " << c.direction;
+    EXPECT_GT(Blue(ReadPng(run.Shot(940)), 112, 147, 128, 153), 3) << "a value stands at (112, 140)";
+  }
 }
