@@ -225,3 +225,30 @@ TEST(Headless, LevelOffersTheStagesReached) {
     EXPECT_GT(Blue(ReadPng(run.Shot(940)), 112, 147, 128, 153), 3) << "a value stands at (112, 140)";
   }
 }
+
+// The stage-mode records list scrolls with more than four records only: with six, CIRCLE on SCORE
+// turns the frame to the bar's colour and DOWN stops at the third place on the first row; with
+// four, CIRCLE leaves the list as it is (DOWN then moves the cursor on).
+TEST(Headless, RecordsListScrollsOverFourRecords) {
+  const int kScores[6] = {999999, 99999, 9999, 999, 99, 9};
+  for (const int count : {4, 6}) {
+    ModuleRun run("records");
+    CubistSaveRecord record;
+    CubistSaveRecordDefaults(&record);
+    for (int i = 0; i < count; ++i) record.stageRecords[i] = {std::uint32_t(kScores[i]), 0, 100, 1};
+    WriteRecord(run, record);
+    const char script[] =
+        "200-203 pad circle\n420-423 pad circle\n580-583 pad down\n640-643 pad circle\n"
+        "700-703 pad down\n760-763 pad down\n820-823 pad down\n880-883 pad down\n";
+    run.Start(script, 960, {620, 690, 940}, "RETURN");
+    const Image before = ReadPng(run.Shot(620)), scrolling = ReadPng(run.Shot(690)), last = ReadPng(run.Shot(940));
+    EXPECT_GT(Blue(before, 16, 136, 464, 144), 400) << count << ": the list's frame in colour 3";
+    EXPECT_EQ(Blue(scrolling, 16, 136, 464, 144) > 400, count == 4) << count << ": scrolling changes the frame";
+    // First row: 9 digits right-aligned from x 226, 12 pixels each.
+    EXPECT_GT(Lit(scrolling, 262, 164, 285, 184), 20) << count << ": the first record (999,999) first";
+    if (count == 6) {
+      EXPECT_GT(Lit(last, 288, 164, 334, 184), 20) << "the third record (9,999) on the first row";
+      EXPECT_EQ(Lit(last, 262, 164, 285, 184), 0) << "not the second";
+    }
+  }
+}
