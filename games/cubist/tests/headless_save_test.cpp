@@ -252,3 +252,38 @@ TEST(Headless, RecordsListScrollsOverFourRecords) {
     }
   }
 }
+
+// OPTIONS from the mode menu: CIRCLE on Sound opens the Sound screen, CROSS there comes back to
+// OPTIONS on its Sound row; on Key config, type B shows CROSS beside "To Capture" and type D the
+// same icon beside "To Accelerate".
+TEST(Headless, OptionsSoundAndKeyTypes) {
+  ModuleRun run("options");
+  const char script[] =
+      "answer message yes\n200-203 pad circle\n420-423 pad circle\n580-583 pad circle\n"
+      "700-703 pad down\n760-763 pad down\n820-823 pad down\n880-883 pad circle\n"
+      "940-943 pad circle\n1000-1003 pad cross\n1060-1063 pad down\n1120-1123 pad down\n"
+      "1180-1183 pad right\n1240-1243 pad right\n1300-1303 pad right\n";
+  run.Start(script, 1400, {920, 980, 1040, 1220, 1380}, "RETURN");
+  const Image options = ReadPng(run.Shot(920)), sound = ReadPng(run.Shot(980)), back = ReadPng(run.Shot(1040));
+  // The lit label of a row is red; the middle band of its letters lies between the cursor frame's
+  // edges.
+  EXPECT_GT(Red(options, 18, 147, 80, 155), 40) << "OPTIONS opens on its Sound row";
+  EXPECT_EQ(Red(options, 250, 147, 300, 155), 0) << "BGM not lit in OPTIONS";
+  EXPECT_GT(Red(sound, 250, 147, 300, 155), 40) << "the Sound screen on BGM";
+  EXPECT_GT(Red(back, 18, 147, 80, 155), 40) << "CROSS: OPTIONS again on Sound";
+  EXPECT_EQ(Red(back, 250, 147, 300, 155), 0) << "the Sound screen has closed";
+  const Image typeB = ReadPng(run.Shot(1220)), typeD = ReadPng(run.Shot(1380));
+  int same = 0, lit = 0, changed = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const unsigned char* b = typeB.At(436 + x, 160 + y);
+      const unsigned char* d = typeD.At(436 + x, 200 + y);
+      const unsigned char* bAccelerate = typeB.At(436 + x, 200 + y);
+      same += std::abs(b[0] - d[0]) + std::abs(b[1] - d[1]) + std::abs(b[2] - d[2]) < 30 ? 1 : 0;
+      lit += d[0] + d[1] + d[2] > 150 ? 1 : 0;
+      changed += std::abs(bAccelerate[0] - d[0]) + std::abs(bAccelerate[1] - d[1]) + std::abs(bAccelerate[2] - d[2]) > 60;
+    }
+  EXPECT_GT(same, 440) << "CROSS beside To Accelerate under D, as beside To Capture under B";
+  EXPECT_GT(lit, 40);
+  EXPECT_GT(changed, 20) << "under B To Accelerate had another button";
+}
