@@ -144,12 +144,6 @@ int ModeScreen(bool survival) {
   }
 }
 
-// The rows a mode menu offers: single player, HOST, SEARCH or the 100ATTACK option menu.
-struct MenuLabel {
-  int row, y;
-  const char* text;
-};
-
 // "MEMORY STICK" between bracket glyphs; the second word's leading blanks set it after the first.
 void DrawMemoryStickLabel(int y, int colour) {
   cubist_hud_text(12, y, colour, 0, "[");

@@ -21,7 +21,6 @@
 #include "games/cubist/cubist_title.h"
 #include "games/cubist/cubist_v3d.h"
 #include "platform/kernel/log.h"
-#include "sound/engine/vxsoundpsp.h"
 
 extern const std::uint8_t cubistSaveIcon[], cubistSaveMovie[], cubistSaveBackground[];
 extern const std::uint32_t cubistSaveIconSize, cubistSaveMovieSize, cubistSaveBackgroundSize;
