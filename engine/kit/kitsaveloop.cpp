@@ -60,6 +60,7 @@ int kitSaveResultDialog(const kitSaveDialog& dialog, vlib::graphics::v3dWorld* w
   while ((poll = vlibSaveDataWait()) == 0) {
     kitDialogFrame();
     ++frames;
+    if (dialog.frame != nullptr) dialog.frame(frames);
   }
   if (!Known(poll)) platform::logf("save dialog: unknown result %d, answered 0", poll);
   const int answer = Answer(dialog, poll, ask, isLoad);
@@ -68,4 +69,8 @@ int kitSaveResultDialog(const kitSaveDialog& dialog, vlib::graphics::v3dWorld* w
   }
   if (outResult != nullptr) *outResult = poll;
   return answer;
+}
+
+int kitSaveResultAnswer(const kitSaveDialog& dialog, int poll, int ask, int isLoad) {
+  return Answer(dialog, poll, ask, isLoad);
 }

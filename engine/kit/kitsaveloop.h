@@ -29,6 +29,8 @@ struct kitSaveDialog {
   void (*show)(const char* text, int buttons, int* button);
   // Set while the Memory Stick notice is up; the loop holds it for kSaveNoticeFrames.
   std::int32_t* noticeShown;
+  // Called after each frame the dialog runs, with the count of frames so far (may be null).
+  void (*frame)(int frames) = nullptr;
 };
 
 // Polls the dialog once a frame (one world frame while it runs) and answers its result. ask 1
@@ -37,3 +39,6 @@ struct kitSaveDialog {
 // outResult, so that a load can insist on 1.
 int kitSaveResultDialog(const kitSaveDialog& dialog, vlib::graphics::v3dWorld* world, int ask, int isLoad,
                         int* outResult);
+// The answer to a poll result without polling: the message of that result, asked as above (for a
+// result the module decides itself, such as data that loaded but does not fit).
+int kitSaveResultAnswer(const kitSaveDialog& dialog, int poll, int ask, int isLoad);

@@ -101,6 +101,7 @@ int Poll(int* result, int* abortStatus, bool* ended) {
   RemoveCallback();
   if (result) *result = gSave.params.base.result;
   if (abortStatus) *abortStatus = gSave.params.abortStatus;
+  if (gSave.request) gSave.request->loadedSize = gSave.params.dataSize;
   *ended = true;
   return gSave.request && gSave.request->finished ? 1 : 0;
 }

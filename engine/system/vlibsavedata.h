@@ -32,6 +32,7 @@ struct vlibSaveRequest {
   std::uint32_t dataSize;
   std::uint32_t reserved;
   std::int32_t finished;
+  std::uint32_t loadedSize;  // bytes: what the last load of this request read into data
 };
 
 constexpr int kSaveNameListSize = 1024;

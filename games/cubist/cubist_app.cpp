@@ -11,9 +11,11 @@
 #include "engine/system/vlibsystem.h"
 #include "engine/system/vlibtext.h"
 #include "games/cubist/cubist_app.h"
+#include "games/cubist/cubist_attack.h"
 #include "games/cubist/cubist_display.h"
 #include "games/cubist/cubist_game.h"
 #include "games/cubist/cubist_hud.h"
+#include "games/cubist/cubist_options.h"
 #include "games/cubist/cubist_pad.h"
 #include "games/cubist/cubist_pause.h"
 #include "games/cubist/cubist_save.h"
@@ -91,7 +93,7 @@ void SetUpMode() {
     gApp->playMode = 2;
     gApp->commonQuestionDone = 1;
     stageOverride = -5;
-    startStage = saveRecord.survivalLine + 9;
+    startStage = saveRecord.cpuStage + 9;
     finishWait = 0;
     std::memset(playerFinished, 0, sizeof playerFinished);
     playerFinished[0] = -1;
@@ -105,8 +107,8 @@ void SetKeysAndSpeed() {
   CubistSetKeyType(0, demoMode == 1 ? 0 : saveRecord.keyType);
   int speed = 0;
   if (demoMode == 1 || gApp->playMode == 1) speed = 0;
-  else if (gApp->playMode == 2) speed = saveRecord.survivalSpeed;
-  else speed = saveRecord.stageSpeed;
+  else if (gApp->playMode == 2) speed = saveRecord.versusSpeed;
+  else speed = saveRecord.speedSetting;
   speedSetting = speed;
   for (int i = 0; i < playerCount; ++i)
     if (gApp->stages[i]) CubeWaveSetSpeed(gApp->stages[i]->wave, speed);
@@ -144,8 +146,10 @@ void GameLoop() {
   }
 }
 
-// The result of a game: the 100ATTACK turn count and its record, or the end caption.
-void ShowResult() {
+// The result of a game: the 100ATTACK turn count and its record, or the end caption. True when
+// a 100ATTACK answer was no better than its record (nothing stored, nothing to save).
+bool ShowResult() {
+  bool noRecord = false;
   int wait = 0;
   if (gApp->playMode == 1) {
     Stage* stage = gApp->stages[0];
@@ -154,14 +158,9 @@ void ShowResult() {
       captionFrames = 144;
       wait = 144;
     } else if (stage) {
-      const int turns = stage->wave->turns;
-      std::int32_t& record = saveRecord.attackRecords[stage->attackQuestion % 100];
-      if (record == 0 || turns < record) {
-        if (demoMode != 1) {
-          if (record != 0) resultScreen = 1;
-          record = turns;
-        }
-      }
+      const int answer = CubistAttackRecord(stage->attackQuestion, stage->wave->turns);
+      if (answer == kAttackNewRecord) resultScreen = 1;
+      noRecord = answer == kAttackNoRecord;
       wait = 120;
     }
   } else {
@@ -175,6 +174,7 @@ void ShowResult() {
       break;
     }
   }
+  return noRecord;
 }
 
 void ReleaseGame() {
@@ -232,7 +232,7 @@ void PlayGame() {
   randomSeedWord = -1;
   saveRecord.keyType = savedKeyType;
   const bool quit = gameResult == 5;
-  if (!quit) ShowResult();
+  const bool noRecord = !quit && ShowResult();
   if (gameResult == 0) gameResult = 1;
   ReleaseGame();
   if (gameResult == 10 && launchMode == 0) {
@@ -243,7 +243,8 @@ void PlayGame() {
     title_movie(kCubistMovieStaffRoll);
   }
   if (gApp->playMode == 0 && !quit) GameOverScreen();
-  if (!quit && !attackGiveUp && demoMode != 1 && launchMode != 2) CubistSave(1);
+  CubistAttackReplayEnd();
+  if (!quit && !noRecord && !attackGiveUp && demoMode != 1 && launchMode != 2) CubistSave(1);
 }
 
 void HandOverToViewer() {
@@ -349,7 +350,7 @@ void CubistStartUp(int argc, char** argv) {
   cubist_v3d_init();
   vlibSetDataDir(kDataDir);
   vlibDataLoad("cubist_menu.arc", 1);
-  if (launchMode != 2) cubist_load();
+  if (launchMode != 2) cubist_load(1);
   CubistApplyVolumes();
   cubist_hud_init();
   vlibPadRead(&localPad);

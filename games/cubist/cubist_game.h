@@ -76,25 +76,28 @@ struct SurvivalRecordEntry {
   std::int32_t perfect;
 };
 
-// The save record (5,824 bytes on the Memory Stick): options, choices and records.
+// The save record: options, choices and the records of three modes. On the Memory Stick it is
+// 5,824 bytes in its own field order (cubist_save.h); in memory the records lists are kept as
+// entries.
 struct CubistSaveRecord {
-  std::int32_t keyMap[4];     // button codes of mark, capture, bomb, accelerate
-  std::int32_t stageChoice;
-  std::int32_t characterIndex;
-  std::int32_t survivalLine;  // 0..5
-  std::int32_t keyType;
-  std::int32_t stageSpeed;
-  std::int32_t survivalSpeed;
-  std::int32_t guideMark;     // 0 off, 1 on
-  std::int32_t cameraRow;     // 0..2
-  std::int32_t versusLevel;   // 0 Easy, 1 Normal, 2 Hard
-  std::int32_t highestStage;
-  std::int32_t attackRecords[100];  // turn counts, 0 none
+  std::int32_t keyMap[4];       // button codes of mark, capture, bomb, accelerate
+  std::int32_t guideMark;       // 0 off, 1 on
+  std::int32_t bgmLevel;        // 0..8
+  std::int32_t seLevel;         // 0..8
+  std::int32_t stageChoice;     // stage-mode stage 0..8
+  std::int32_t highestStage;    // highest stage LEVEL offers, 0..8
+  std::int32_t speedSetting;    // stage-mode speed 0..3
+  std::int32_t autoSave;        // 1 save after a game
+  std::int32_t characterIndex;  // 0..8
+  std::int32_t cpuStage;        // Survival stage 0..5
+  std::int32_t cameraRow;       // 0..2
+  std::int32_t keyType;         // 0..3, A to D
+  std::int32_t versusLevel;     // 0 Easy, 1 Normal, 2 Hard
+  std::int32_t versusSpeed;     // Survival speed 0..3
+  std::int32_t attackRecords[100];  // turn counts of the best answers, 0 none
   StageRecordEntry stageRecords[100];
   SurvivalRecordEntry survivalRecords[100];
-  std::uint8_t reserved[5824 - 14 * 4 - 100 * 4 - 100 * 16 * 2];
 };
-static_assert(sizeof(CubistSaveRecord) == 5824);
 extern CubistSaveRecord saveRecord;
 
 // The speed the intelligence factor reads (the speed of the game in play).

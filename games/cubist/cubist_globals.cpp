@@ -1,6 +1,4 @@
-// The cube puzzle's global game words and the save record's defaults.
-#include <cstring>
-
+// The cube puzzle's global game words and its save record in memory.
 #include "games/cubist/cubist_game.h"
 
 DUZAZOVIZav* gApp = nullptr;
@@ -40,11 +38,3 @@ std::int32_t newRecordStage = 0, newRecordSurvival = 0;
 std::int32_t speedSetting = 0;
 
 CubistSaveRecord saveRecord = {};
-
-void CubistResetOptions() {
-  std::memset(&saveRecord, 0, sizeof saveRecord);
-  saveRecord.keyMap[2] = 2;
-  saveRecord.keyMap[3] = 3;
-  saveRecord.guideMark = 1;
-  saveRecord.versusLevel = 1;
-}

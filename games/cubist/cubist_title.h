@@ -37,6 +37,13 @@ void title_draw_backdrop();
 int title_row_cursor(int id, int lowestRow);
 int title_menu30_cursor();
 
+// The per-frame start of every menu screen: frame step, menu boxes, 2D clear and the backdrop.
+void title_menu_pass();
+// Draws the cursor bar (228 by 22 at x 8) one frame toward a target top.
+void title_draw_bar(int targetTop);
+// True on the frame a button of the local pad is pressed.
+bool title_pressed(std::uint32_t bit);
+
 // One direction of the local pad for the menus: the held word folded to one vertical and one
 // horizontal bit, with the repeat rule applied; 0 when it does not act this frame.
 std::uint32_t title_direction();
@@ -50,3 +57,12 @@ int title_survival_menus(int fromModeChoice);
 int title_attack_menus(int fromModeChoice);
 // The HOST / SEARCH / QUIT menu: 0 HOST, 1 SEARCH, 2 QUIT.
 int title_host_search_menu();
+
+// Screen fades: the fade of a screen for one frame with its styles; 0 when no fade runs (the
+// screen takes input), 1 while one runs, 2 when its fade-out has ended. A finished fade-in
+// records the screen's id.
+int title_screen_fade(int inStyle, int outStyle, int id);
+void title_fade_in();
+void title_fade_out();
+// The glow colour of glowing labels, stepped once a frame.
+int title_glow_step();

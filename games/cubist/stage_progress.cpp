@@ -75,7 +75,7 @@ bool ClearSequence(Stage* s) {
       s->intelligence = std::uint32_t(Get(s->scoreRecord));
       gameOverValue = int(s->intelligence);
       intelligenceShown = gameOverValue;
-      newRecordStage = StageRecordStage(s->score, saveRecord.stageSpeed, int(s->intelligence),
+      newRecordStage = StageRecordStage(s->score, saveRecord.speedSetting, int(s->intelligence),
                                         perfectCount[gApp ? gApp->localPlayer % 3 : 0]);
     }
   }
@@ -409,7 +409,7 @@ void StageEndGame(Stage* s) {
       }
       const int local = gApp ? gApp->localPlayer % 3 : 0;
       if (Mode() == 0) {
-        newRecordStage = StageRecordStage(s->score, saveRecord.stageSpeed, int(s->intelligence), perfectCount[local]);
+        newRecordStage = StageRecordStage(s->score, saveRecord.speedSetting, int(s->intelligence), perfectCount[local]);
       } else {
         newRecordSurvival = StageRecordSurvival(s->score, s->stageKind + 4, playTime, perfectCount[local]);
         playerFinished[s->playerIndex] = 1;

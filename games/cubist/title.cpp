@@ -5,6 +5,7 @@
 #include "games/cubist/cubist_game.h"
 #include "games/cubist/cubist_hud.h"
 #include "games/cubist/cubist_pad.h"
+#include "games/cubist/cubist_save.h"
 #include "games/cubist/cubist_sound.h"
 #include "games/cubist/cubist_stage.h"
 #include "games/cubist/cubist_title.h"
@@ -40,20 +41,6 @@ std::int32_t& chosenMode() { return menuColumn[1]; }
 namespace {
 
 constexpr int kTopMenu = 30, kModeChoice = 1;
-
-// The per-frame start of every menu screen: frame step, menu boxes, 2D clear (with the backdrop).
-void MenuPass() {
-  cubist_v3d_frame();
-  cubist_v3d_menu_boxes();
-  cubist_hud_clear_only();
-  if (saveBusy != 1) title_draw_backdrop();
-}
-
-// Draws the cursor bar at its place for a row target.
-void DrawBar(int targetTop) {
-  const int colour = title_bar_step(targetTop);
-  cubist_hud_frame(8, barTop, 228, 22, colour, 0);
-}
 
 // Runs one frame of a running fade; returns fadeState afterwards (8 or 9 when it has ended).
 int FadeFrame(int style) {
@@ -96,9 +83,22 @@ void DrawTitleLine() {
   }
 }
 
-bool Pressed(std::uint32_t bit) { return (localPad.pressed & bit) != 0; }
 
 }  // namespace
+
+void title_menu_pass() {
+  cubist_v3d_frame();
+  cubist_v3d_menu_boxes();
+  cubist_hud_clear_only();
+  if (saveBusy != 1) title_draw_backdrop();
+}
+
+void title_draw_bar(int targetTop) {
+  const int colour = title_bar_step(targetTop);
+  cubist_hud_frame(8, barTop, 228, 22, colour, 0);
+}
+
+bool title_pressed(std::uint32_t bit) { return (localPad.pressed & bit) != 0; }
 
 std::uint32_t title_direction() {
   const std::uint32_t held = localPad.held;
@@ -206,14 +206,14 @@ int title_menu30() {
   titleFrames = 0;
   barTop = menuRow[kTopMenu] * 20 + 7;
   for (;;) {
-    MenuPass();
+    title_menu_pass();
     const int row = menuRow[kTopMenu];
     for (int r = 0; r < 4; ++r) cubist_hud_text(12, 8 + 20 * r, r == row ? 1 : 0, 0, kLabels[r]);
     DrawTitleLine();
     cubist_hud_text(0, 248, 0, 6, "0");
     cubist_hud_text(240, 248, 0, 7, "1");
     cubist_hud_frame(244, 8, 228, 120, 1, 0);
-    DrawBar(row * 20 + 7);
+    title_draw_bar(row * 20 + 7);
     if (fadeState == 1) {
       if (FadeFrame(lastFadedScreen == 31 ? 1 : 0) == 8) {
         fadeState = 0;
@@ -231,7 +231,7 @@ int title_menu30() {
     }
     if (confirmState == 0) {
       title_menu30_cursor();
-      if (Pressed(kPadCircle)) {
+      if (title_pressed(kPadCircle)) {
         title_se_play(1);
         confirmState = 1;
         confirmFrames = 0;
@@ -268,7 +268,7 @@ int title_mode_select() {
   confirmState = 0;
   int result = -1;
   for (;;) {
-    MenuPass();
+    title_menu_pass();
     int& box = menuColumn[kModeChoice];
     for (const Box& b : kBoxes) cubist_hud_frame(b.x, b.y, b.w, b.h, 3, 0);
     const Box& chosen = kBoxes[box];
@@ -310,10 +310,10 @@ int title_mode_select() {
       title_se_play(3);
       box = next;
     }
-    if (Pressed(kPadCircle)) {
+    if (title_pressed(kPadCircle)) {
       title_se_play(0);
       confirmState = 1;
-    } else if (Pressed(kPadCross)) {
+    } else if (title_pressed(kPadCross)) {
       title_se_play(2);
       fadeLevel = 0.0f;
       fadeState = 2;
@@ -328,6 +328,7 @@ namespace {
 void ResetMenus() {
   attackGiveUp = 0;
   demoMode = 0;
+  CubistCountRecords();
   menuScene = 7;
   cubist_v3d_set_camera_mode(10);
   cubist_v3d_demo_cube(20000, 20000, 20000, 0);
@@ -424,4 +425,38 @@ int title_start_menu() {
   }
   EndMenus();
   return 0;
+}
+
+int title_screen_fade(int inStyle, int outStyle, int id) {
+  if (fadeState == 1) {
+    title_fade_step(inStyle);
+    if (fadeState == 8) {
+      fadeState = 0;
+      lastFadedScreen = id;
+    }
+    return 1;
+  }
+  if (fadeState == 2) {
+    title_fade_step(outStyle);
+    if (fadeState != 9) return 1;
+    fadeState = 0;
+    return 2;
+  }
+  fadeState = 0;
+  return 0;
+}
+
+void title_fade_in() {
+  fadeLevel = 1.0f;
+  fadeState = 1;
+}
+
+void title_fade_out() {
+  fadeLevel = 0.0f;
+  fadeState = 2;
+}
+
+int title_glow_step() {
+  if (++glowPhase > 40) glowPhase = 0;
+  return glowPulse[glowPhase / 2];
 }

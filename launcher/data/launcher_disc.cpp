@@ -140,12 +140,6 @@ int WriteDisc(const std::filesystem::path& dir) {
   return ok ? 0 : 1;
 }
 
-void EmitArray(std::FILE* f, const char* name, const std::vector<std::uint8_t>& data) {
-  std::fprintf(f, "extern const std::uint8_t %s[] = {", name);
-  for (std::size_t i = 0; i < data.size(); ++i) std::fprintf(f, "%s%u,", i % 24 ? "" : "\n", data[i]);
-  std::fprintf(f, "\n};\nextern const std::uint32_t %sSize = %zu;\n", name, data.size());
-}
-
 int WriteIcons(const char* output) {
   Canvas icon(144, 80, Rgba(200, 120, 30));
   icon.Outline(0, 0, 144, 80, 4, Rgba(255, 255, 255));
@@ -155,8 +149,8 @@ int WriteIcons(const char* output) {
   std::FILE* f = std::fopen(output, "w");
   if (f == nullptr) return 1;
   std::fprintf(f, "// Written by launcher_disc: the save dialog's pictures.\n#include \"launcher/launcher_icons.h\"\n");
-  EmitArray(f, "launcherSaveIcon", writePng(icon.width(), icon.height(), icon.pixels()));
-  EmitArray(f, "launcherSaveBackground", writePng(background.width(), background.height(), background.pixels()));
+  tools::pictures::writeCArray(f, "launcherSaveIcon", writePng(icon.width(), icon.height(), icon.pixels()));
+  tools::pictures::writeCArray(f, "launcherSaveBackground", writePng(background.width(), background.height(), background.pixels()));
   return std::fclose(f) == 0 ? 0 : 1;
 }
 

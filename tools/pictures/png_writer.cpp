@@ -41,4 +41,10 @@ std::vector<uint8_t> writePng(int width, int height, const std::vector<uint32_t>
   return out;
 }
 
+void writeCArray(std::FILE* f, const char* name, const std::vector<uint8_t>& data) {
+  std::fprintf(f, "extern const std::uint8_t %s[] = {", name);
+  for (std::size_t i = 0; i < data.size(); ++i) std::fprintf(f, "%s%u,", i % 24 ? "" : "\n", data[i]);
+  std::fprintf(f, "\n};\nextern const std::uint32_t %sSize = %zu;\n", name, data.size());
+}
+
 }  // namespace tools::pictures

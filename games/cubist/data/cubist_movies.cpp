@@ -4,6 +4,8 @@
 // sound). Each picture shows the movie's name on its own colour with a bar that grows with the
 // picture number, so the frames differ and a screenshot tells the movies apart.
 //   cubist_movies FONT.ttf CUBIST_DATA_DIR
+// With "save" it writes the save dialog's pictures as a C++ source instead.
+//   cubist_movies save FONT.ttf OUTPUT.cpp
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "tools/pictures/canvas.h"
+#include "tools/pictures/png_writer.h"
 #include "tools/movie/movie_writer.h"
 
 namespace {
@@ -52,11 +55,37 @@ std::vector<std::int16_t> Chord(double root, int samples) {
   return pcm;
 }
 
+// The save dialog's pictures compiled into the module: the 144 by 80 icon, its animated icon (a
+// short movie of the same size) and the 480 by 272 background, each labelled with the title.
+int WriteSavePictures(const char* output) {
+  Canvas icon(144, 80, Rgba(30, 90, 170));
+  icon.Outline(0, 0, 144, 80, 4, Rgba(255, 255, 255));
+  icon.TextCentred(0, 0, 144, 80, 24, Rgba(255, 255, 255), "CUBIST");
+  Canvas background(480, 272, Rgba(20, 40, 90));
+  background.TextCentred(0, 0, 480, 272, 48, Rgba(160, 200, 255), "CUBIST SaveData");
+  const Movie animated{"", "CUBIST", 144, 80, 30, Rgba(30, 90, 170)};
+  tools::movie::MovieOptions o;
+  o.width = animated.width;
+  o.height = animated.height;
+  o.frames = animated.frames;
+  const std::vector<std::uint8_t> movie = tools::movie::writeMovie(o, [&animated](int n) { return Picture(animated, n); });
+  std::FILE* f = std::fopen(output, "w");
+  if (f == nullptr || movie.empty()) return 1;
+  std::fprintf(f, "// Written by cubist_movies: the save dialog's pictures.\n#include <cstdint>\n");
+  tools::pictures::writeCArray(f, "cubistSaveIcon", tools::pictures::writePng(icon.width(), icon.height(), icon.pixels()));
+  tools::pictures::writeCArray(f, "cubistSaveMovie", movie);
+  tools::pictures::writeCArray(f, "cubistSaveBackground",
+            tools::pictures::writePng(background.width(), background.height(), background.pixels()));
+  return std::fclose(f) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "save" && tools::pictures::OpenFont(argv[2]))
+    return WriteSavePictures(argv[3]);
   if (argc != 3 || !tools::pictures::OpenFont(argv[1])) {
-    std::fprintf(stderr, "usage: cubist_movies FONT.ttf CUBIST_DATA_DIR\n");
+    std::fprintf(stderr, "usage: cubist_movies FONT.ttf CUBIST_DATA_DIR | save FONT.ttf OUTPUT.cpp\n");
     return 2;
   }
   const std::string dir = argv[2];

@@ -38,38 +38,41 @@ int PanelBlue(const Image& i) {
 
 TEST(Headless, PauseRestartAndExit) {
   ModuleRun run("pause");
-  // Into stage 1; START pauses; CAMERA "3"; KEY CONFIG to B, C and D; CROSS twice resumes.
-  // START again, RESTART, YES; in the restarted stage START, EXIT, YES.
+  // Into stage 1 through the stage-mode screen and the mode menu's START; START pauses; CAMERA
+  // from its default "2" to "3"; KEY CONFIG to B, C and D; CROSS twice resumes.
+  // START again, RESTART, YES; in the restarted stage START, EXIT, YES, back to the mode menu.
   const char script[] =
+      "answer message yes\n"
       "200-203 pad circle\n"
       "420-423 pad circle\n"
-      "900-903 pad start\n"
-      "960-963 pad circle\n"
-      "980-983 pad down\n"
-      "1000-1003 pad down\n"
-      "1020-1023 pad circle\n"
-      "1040-1043 pad down\n"
-      "1060-1063 pad circle\n"
-      "1080-1083 pad right\n"
-      "1100-1103 pad right\n"
-      "1120-1123 pad right\n"
-      "1140-1143 pad cross\n"
-      "1160-1163 pad cross\n"
-      "1240-1243 pad start\n"
-      "1260-1263 pad down\n"
-      "1280-1283 pad down\n"
-      "1300-1303 pad circle\n"
-      "1320-1323 pad left\n"
-      "1340-1343 pad circle\n"
-      "1900-1903 pad start\n"
-      "1920-1923 pad down\n"
-      "1940-1943 pad circle\n"
-      "1960-1963 pad left\n"
-      "1980-1983 pad circle\n";
-  run.Start(script, 2320, {890, 910, 950, 1010, 1090, 1130, 1200, 1330, 1460, 1540, 1910, 2300},
+      "580-583 pad circle\n"
+      "660-663 pad circle\n"
+      "1110-1113 pad start\n"
+      "1170-1173 pad circle\n"
+      "1190-1193 pad down\n"
+      "1230-1233 pad circle\n"
+      "1250-1253 pad down\n"
+      "1270-1273 pad circle\n"
+      "1290-1293 pad right\n"
+      "1310-1313 pad right\n"
+      "1330-1333 pad right\n"
+      "1350-1353 pad cross\n"
+      "1370-1373 pad cross\n"
+      "1450-1453 pad start\n"
+      "1470-1473 pad down\n"
+      "1490-1493 pad down\n"
+      "1510-1513 pad circle\n"
+      "1530-1533 pad left\n"
+      "1550-1553 pad circle\n"
+      "2110-2113 pad start\n"
+      "2130-2133 pad down\n"
+      "2150-2153 pad circle\n"
+      "2170-2173 pad left\n"
+      "2190-2193 pad circle\n";
+  run.Start(script, 2530, {1100, 1120, 1160, 1220, 1300, 1340, 1410, 1540, 1670, 1750, 2120, 2510},
             "RETURN");
 
-  const Image window = ReadPng(run.Shot(910));
+  const Image window = ReadPng(run.Shot(1120));
   EXPECT_GT(PanelBlue(window), 1300) << "the panel (interface part 20) at (160, 72) in blue";
   EXPECT_GT(Lit(window, 164, 72, 316, 80), 600) << "the frame's top in white";
   EXPECT_GT(Lit(window, 200, 208, 280, 228), 60) << "PAUSE at (200, 208)";
@@ -78,14 +81,14 @@ TEST(Headless, PauseRestartAndExit) {
     EXPECT_GT(Lit(window, 168, y, 260, y + 20), 40) << "item at y " << y;
     EXPECT_EQ(Red(window, 168, y, 260, y + 20), 0) << "item at y " << y;
   }
-  EXPECT_EQ(SceneDifference(window, ReadPng(run.Shot(950))), 0) << "the scene stands still";
+  EXPECT_EQ(SceneDifference(window, ReadPng(run.Shot(1160))), 0) << "the scene stands still";
 
-  const Image camera = ReadPng(run.Shot(1010));
+  const Image camera = ReadPng(run.Shot(1220));
   EXPECT_GT(Red(camera, 284, 120, 300, 140), 20) << "camera \"3\" chosen";
   EXPECT_EQ(SceneDifference(window, camera), 0) << "the camera waits for the game to go on";
 
   // The icon beside "To Accelerate" under D is the icon beside "To Capture" under B: CROSS.
-  const Image typeB = ReadPng(run.Shot(1090)), typeD = ReadPng(run.Shot(1130));
+  const Image typeB = ReadPng(run.Shot(1300)), typeD = ReadPng(run.Shot(1340));
   EXPECT_GT(Red(typeD, 319, 62, 335, 82), 20) << "the letter of the type line";
   int same = 0, lit = 0;
   for (int y = 0; y < 20; ++y)
@@ -96,14 +99,15 @@ TEST(Headless, PauseRestartAndExit) {
   EXPECT_GT(same, 380) << "CROSS beside To Accelerate";
   EXPECT_GT(lit, 100);
 
-  EXPECT_GT(Lit(ReadPng(run.Shot(1330)), 184, 102, 300, 122), 40) << "RESTART's confirmation";
-  for (int frame : {1460, 1540})
+  EXPECT_GT(Lit(ReadPng(run.Shot(1540)), 184, 102, 300, 122), 40) << "RESTART's confirmation";
+  for (int frame : {1670, 1750})
     EXPECT_GT(Lit(ReadPng(run.Shot(frame)), 90, 117, 390, 155), 200)
         << "1st STAGE again, no menu, " << frame;
-  EXPECT_GT(PanelBlue(ReadPng(run.Shot(1910))), 1300) << "paused in the restarted stage";
-  EXPECT_EQ(PanelBlue(ReadPng(run.Shot(1200))), 0) << "CROSS resumed";
-  const Image menus = ReadPng(run.Shot(2300));
-  EXPECT_GT(Blue(menus, 16, 160, 232, 168), 400) << "EXIT: back to the mode choice";
+  EXPECT_GT(PanelBlue(ReadPng(run.Shot(2120))), 1300) << "paused in the restarted stage";
+  EXPECT_EQ(PanelBlue(ReadPng(run.Shot(1410))), 0) << "CROSS resumed";
+  const Image menus = ReadPng(run.Shot(2510));
+  EXPECT_GT(Blue(menus, 16, 136, 464, 144), 400) << "EXIT: back to the stage-mode mode menu's lower panel";
+  EXPECT_LT(Blue(menus, 16, 160, 232, 168), 50) << "not the mode choice's boxes";
 }
 
 // The opening's colour (blue behind its name) in the middle left of the screen.
@@ -111,7 +115,7 @@ bool OpeningShown(const Image& i) { return Near(i, 20, 150, 120, 200, 30, 60, 16
 
 TEST(Headless, OpeningMovie) {
   ModuleRun whole("opening"), cut("opening_cut"), skipped("opening_skip");
-  whole.Start("", 420, {120, 200, 300, 400});
+  whole.Start("answer message yes\n", 420, {120, 200, 300, 400});
   EXPECT_TRUE(OpeningShown(ReadPng(whole.Shot(120))));
   EXPECT_TRUE(OpeningShown(ReadPng(whole.Shot(200)))) << "three seconds long";
   EXPECT_FALSE(OpeningShown(ReadPng(whole.Shot(300))));
@@ -119,11 +123,11 @@ TEST(Headless, OpeningMovie) {
   EXPECT_GT(Lit(ReadPng(whole.Shot(400)), 12, 8, 220, 28), 20)
       << "the top menu after the movie's end";
 
-  cut.Start("120-123 pad circle\n", 420, {200, 300});
+  cut.Start("answer message yes\n120-123 pad circle\n", 420, {200, 300});
   EXPECT_FALSE(OpeningShown(ReadPng(cut.Shot(200)))) << "CIRCLE ends it";
   EXPECT_GT(Lit(ReadPng(cut.Shot(300)), 12, 8, 220, 28), 20) << "and the top menu comes earlier";
 
-  skipped.Start("", 200, {120}, "RETURN");
+  skipped.Start("answer message yes\n", 200, {120}, "RETURN");
   EXPECT_FALSE(OpeningShown(ReadPng(skipped.Shot(120))));
 }
 
@@ -159,8 +163,8 @@ TEST(Headless, TitleMusicAndCursorCueInTheWav) {
   const std::string a = (quiet.dir() / "out.wav").string(), b = (moved.dir() / "out.wav").string();
   quiet.AddOption("--audio-out " + a);
   moved.AddOption("--audio-out " + b);
-  quiet.Start("", 300, {}, "RETURN");
-  moved.Start("200-203 pad down\n", 300, {}, "RETURN");
+  quiet.Start("answer message yes\n", 300, {}, "RETURN");
+  moved.Start("answer message yes\n200-203 pad down\n", 300, {}, "RETURN");
   const std::vector<int> left = LeftChannel(a), withCue = LeftChannel(b);
   ASSERT_GE(left.size(), std::size_t(290 * kSamplesPerVblank));
   ASSERT_EQ(left.size(), withCue.size());
@@ -177,7 +181,7 @@ TEST(Headless, TitleMusicAndCursorCueInTheWav) {
   std::size_t first = press;
   while (first < cue.size() && cue[first] == 0) ++first;
   ASSERT_LT(first, std::size_t(212 * kSamplesPerVblank)) << "the cue starts within a few frames";
-  EXPECT_GT(Peak(cue, first, first + 4410), 3000);
+  EXPECT_GT(Peak(cue, first, first + 4410), 1200) << "at the default effect level 4 (volume 64)";
   int crossings = 0;
   for (std::size_t i = first + 1; i < first + 4000; ++i)
     crossings += (cue[i - 1] < 0) != (cue[i] < 0) ? 1 : 0;

@@ -3,6 +3,7 @@
 // OFFICIAL SITE; screenshots are probed at named places, the log and the hand-over argument read.
 #include <cstdlib>
 
+#include "games/cubist/cubist_stage.h"
 #include "games/cubist/tests/headless_run.h"
 
 namespace {
@@ -10,18 +11,22 @@ namespace {
 using namespace cubist_headless;
 
 // The runs below start with "RETURN", which skips the opening movie, so that their frame numbers
-// do not depend on its length.
-// The road to the first stage and through its game over: SINGLE MODE, the stage-mode box, a step
-// to the second column (a normal cube at the front), a mark on the player's cell, a step back, the capture when the front row rests on the mark, then
-// waiting at the front edge until the lost row takes the player.
+// do not depend on its length, on an empty Memory Stick whose "no save data" question they answer.
+// The road to the first stage and through its game over: SINGLE MODE, the stage-mode box, the
+// stage-mode screen's title row, the mode menu's START, a step to the second column (a normal cube
+// at the front), a mark on the player's cell, a step back, the capture when the front row rests
+// on the mark, then waiting at the front edge until the lost row takes the player.
 const char kToGameOver[] =
+    "answer message yes\n"
     "200-203 pad circle\n"
     "420-423 pad circle\n"
-    "832-839 pad left\n"
-    "842-845 pad circle\n"
-    "848-886 pad down\n"
-    "1046-1049 pad circle\n"
-    "1066-2436 pad down\n";
+    "580-583 pad circle\n"
+    "660-663 pad circle\n"
+    "1042-1049 pad left\n"
+    "1052-1055 pad circle\n"
+    "1058-1096 pad down\n"
+    "1256-1259 pad circle\n"
+    "1276-2646 pad down\n";
 
 constexpr char kLauncherLine[] =
     "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
@@ -44,32 +49,39 @@ void ExpectTitle(const Image& title) {
 TEST(Headless, TitleStageAndExtra) {
   ModuleRun run("extra");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  // After the game the mode menu: CROSS leaves it for the stage-mode screen, CROSS there for the
+  // mode choice, CROSS there for the top menu, then EXTRA.
   const std::string script = std::string(kToGameOver) +
                              "3436-3439 pad cross\n"
-                             "3636-3639 pad down\n"
+                             "3536-3539 pad cross\n"
+                             "3636-3639 pad cross\n"
                              "3736-3739 pad down\n"
-                             "3836-3839 pad circle\n";
-  const std::string log = run.Start(script, 4636, {190, 400, 600, 1136, 2236, 2886, 3336}, "RETURN");
+                             "3836-3839 pad down\n"
+                             "3936-3939 pad circle\n";
+  const std::string log = run.Start(script, 4736, {190, 400, 810, 1346, 2446, 3096, 3400, 3620}, "RETURN");
 
   ExpectTitle(ReadPng(run.Shot(190)));
   const Image boxes = ReadPng(run.Shot(400));
   EXPECT_GT(Blue(boxes, 16, 160, 232, 168), 400) << "100ATTACK box frame";
   EXPECT_GT(Blue(boxes, 248, 160, 464, 168), 400) << "Survival box frame";
 
-  const Image stage = ReadPng(run.Shot(600));
+  const Image stage = ReadPng(run.Shot(810));
   EXPECT_GT(Lit(stage, 16, 16, 48, 24), 100) << "panel box at (16, 16)";
   EXPECT_GT(Lit(stage, 52, 34, 68, 48), 10) << "score at (52, 28)";
   EXPECT_EQ(Lit(stage, 68, 34, 100, 48), 0) << "the score is 0 before a capture";
   EXPECT_GT(Lit(stage, 90, 117, 390, 155), 200) << "1st STAGE";
 
-  const Image captured = ReadPng(run.Shot(1136));
+  const Image captured = ReadPng(run.Shot(1346));
   EXPECT_GT(Lit(captured, 84, 34, 100, 48), 10) << "100 points: a third digit";
 
-  EXPECT_GT(Lit(ReadPng(run.Shot(2236)), 70, 117, 410, 155), 300) << "GAME OVER caption";
-  const Image over = ReadPng(run.Shot(2886));
+  EXPECT_GT(Lit(ReadPng(run.Shot(2446)), 70, 117, 410, 155), 300) << "GAME OVER caption";
+  const Image over = ReadPng(run.Shot(3096));
   EXPECT_GT(Red(over, 140, 120, 196, 152), 300) << "game-over banner at (136, 116)";
   EXPECT_GT(Lit(over, 240, 117, 312, 145), 60) << "intelligence digits at (240, 117)";
-  EXPECT_GT(Blue(ReadPng(run.Shot(3336)), 16, 160, 232, 168), 400) << "back to the mode choice";
+  const Image modeMenu = ReadPng(run.Shot(3400));
+  EXPECT_TRUE(BarOnRow(modeMenu, 0)) << "back on the stage-mode mode menu's START";
+  EXPECT_GT(Blue(modeMenu, 16, 136, 464, 144), 400) << "with its lower panel";
+  EXPECT_GT(Blue(ReadPng(run.Shot(3620)), 16, 160, 232, 168), 400) << "QUIT: back to the mode choice";
 
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
   EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
@@ -79,13 +91,14 @@ TEST(Headless, TitleStageAndExtra) {
 
 TEST(Headless, ReturnComesBackToTitle) {
   ModuleRun run("return");
-  const std::string log = run.Start("", 200, {150}, "RETURN");
-  ExpectTitle(ReadPng(run.Shot(150)));
+  const std::string log = run.Start("answer message yes\n", 200, {172}, "RETURN");
+  ExpectTitle(ReadPng(run.Shot(172)));
 }
 
 TEST(Headless, OfficialSiteHandsOverWithOwnPath) {
   ModuleRun run("site");
   const char script[] =
+      "answer message yes\n"
       "200-203 pad up\n"
       "300-303 pad circle\n";
   const std::string absent = run.Start(script, 900, {}, "RETURN");
@@ -117,11 +130,13 @@ TEST(Headless, MultiPlayCursor) {
   EXPECT_TRUE(BarOnRow(up, 2) && !BarOnRow(up, 3)) << "UP wraps to EXTRA, not OFFICIAL SITE";
   EXPECT_TRUE(BarOnRow(down, 1) && !BarOnRow(down, 0)) << "DOWN wraps to MULTI MODE";
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
+  EXPECT_EQ(log.find("save message"), std::string::npos) << "no load was tried:\n" << log;
+  EXPECT_FALSE(fs::exists(run.dir() / "ms/PSP/SAVEDATA")) << "nothing saved on leaving";
 }
 
 TEST(Headless, ScriptRunTwiceGivesEqualPictures) {
   ModuleRun first("twice1"), second("twice2");
-  const std::string script = "200-203 pad circle\n420-423 pad circle\n800-803 pad circle\n";
+  const std::string script = "answer message yes\n200-203 pad circle\n420-423 pad circle\n800-803 pad circle\n";
   first.Start(script, 1000, {300, 600, 900}, "RETURN");
   second.Start(script, 1000, {300, 600, 900}, "RETURN");
   for (int frame : {300, 600, 900}) {
@@ -136,8 +151,8 @@ TEST(Headless, ScriptRunTwiceGivesEqualPictures) {
 // followed figure near the middle and the near row's translucent copy (cube over floor).
 TEST(Headless, StageShowsCubesAndFigure) {
   ModuleRun run("stage3d");
-  const std::string log = run.Start(kToGameOver, 1094, {850, 874, 1084}, "RETURN");
-  const Image marked = ReadPng(run.Shot(850)), walking = ReadPng(run.Shot(874)), captured = ReadPng(run.Shot(1084));
+  const std::string log = run.Start(kToGameOver, 1304, {1060, 1084, 1294}, "RETURN");
+  const Image marked = ReadPng(run.Shot(1060)), walking = ReadPng(run.Shot(1084)), captured = ReadPng(run.Shot(1294));
   ASSERT_FALSE(walking.rgba.empty()) << log;
   const auto cyan = [](const unsigned char* p) { return p[1] > 150 && p[2] > 150 && p[0] < 80 && std::abs(p[1] - p[2]) < 40; };
   const auto yellow = [](const unsigned char* p) {
@@ -163,4 +178,72 @@ TEST(Headless, StageShowsCubesAndFigure) {
   EXPECT_GT(Blue(marked, 180, 180, 330, 272), 500) << "the blue panel under the figure after MARK";
   EXPECT_GT(Count(captured, 160, 40, 340, 200, [](const unsigned char* p) { return p[0] > 110 && p[1] < 60 && p[2] < 60; }), 150)
       << "a red mark after CAPTURE";
+}
+
+namespace {
+
+std::int32_t WordAt(const std::string& bytes, std::size_t at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+  return std::int32_t(p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24);
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const char kSaveFile[] = "ms/PSP/SAVEDATA/QRTZ40029/DATA.BIN";
+
+}  // namespace
+
+// The road's game (100 points, one capture) is saved after its game over; a second start with
+// "RETURN" loads it without a question, and the stage-mode records list shows its score.
+TEST(Headless, SaveAfterStageGame) {
+  ModuleRun run("saved");
+  const std::string first = run.Start(kToGameOver, 3400, {3400}, "RETURN");
+  EXPECT_NE(first.find("save message: CUBIST\nのセーブデータがありません。\nこのままゲームを開始しますか？"),
+            std::string::npos)
+      << first;
+  const std::string data = ReadFile(run.dir() / kSaveFile);
+  ASSERT_EQ(data.size(), 5824u) << first;
+  const struct {
+    std::size_t at;
+    std::int32_t value;
+  } kWords[] = {{0, 0}, {4, 0}, {8, 2}, {12, 3}, {16, 1}, {20, 4}, {24, 4}, {40, 1}, {52, 1},
+                {864, 100}, {868, 0}, {1664, 0}, {2464, 0}, {2864, 0}};
+  for (const auto& w : kWords) EXPECT_EQ(WordAt(data, w.at), w.value) << "byte " << w.at;
+  EXPECT_EQ(WordAt(data, 2064), int(CubistIntelligence(100, 1, 0))) << "the intelligence of 100 points";
+  for (std::size_t at = 3264; at < 3664; at += 4) EXPECT_EQ(WordAt(data, at), 3) << "Survival stage at " << at;
+  const Image back = ReadPng(run.Shot(3400));
+  EXPECT_TRUE(BarOnRow(back, 0)) << "the returning player is on the stage-mode mode menu";
+
+  // Again: SINGLE MODE, the stage-mode box, DOWN to SCORE.
+  const std::string second =
+      run.Start("200-203 pad circle\n420-423 pad circle\n580-583 pad down\n", 640, {630}, "RETURN");
+  EXPECT_EQ(second.find("save message"), std::string::npos) << "loaded without a question:\n" << second;
+  const Image list = ReadPng(run.Shot(630));
+  EXPECT_GT(Lit(list, 298, 164, 336, 184), 20) << "the score's three digits in the first row";
+  EXPECT_EQ(Lit(list, 226, 164, 296, 184), 0) << "no leading zeros";
+  EXPECT_EQ(Lit(list, 20, 186, 460, 250), 0) << "one record only";
+}
+
+// With Auto Save off (MEMORY STICK, Auto Save, RIGHT) leaving through EXTRA saves nothing; with it
+// on, the same road saves.
+TEST(Headless, AutoSaveOffWritesNothing) {
+  for (const bool off : {true, false}) {
+    ModuleRun run(off ? "autosave_off" : "autosave_on");
+    run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+    const std::string script = std::string("answer message yes\n") +
+                               "200-203 pad circle\n420-423 pad circle\n580-583 pad circle\n"
+                               "700-703 pad down\n760-763 pad down\n820-823 pad down\n880-883 pad down\n"
+                               "940-943 pad circle\n1000-1003 pad down\n1060-1063 pad down\n" +
+                               (off ? "1120-1123 pad right\n" : "") +
+                               "1180-1183 pad cross\n1240-1243 pad cross\n1340-1343 pad cross\n"
+                               "1440-1443 pad cross\n1540-1543 pad down\n1600-1603 pad down\n"
+                               "1660-1663 pad circle\n";
+    const std::string log = run.Start(script, 2000, {1150}, "RETURN");
+    EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
+    EXPECT_GT(Red(ReadPng(run.Shot(1150)), 16, 180, 160, 200), 40) << "Auto Save lit under the cursor";
+    EXPECT_EQ(fs::exists(run.dir() / kSaveFile), !off) << (off ? "Auto Save off" : "Auto Save on");
+  }
 }

@@ -922,7 +922,7 @@ TEST_F(Camera, FollowNeverOvershootsAndDistanceSnapsFirst) {
     last = camera.followX;
   }
   EXPECT_EQ(camera.followX, 37.0f);
-  EXPECT_EQ(camera.distance, float(cameraDistance[0][0] + 400)) << "taken at once";
+  EXPECT_EQ(camera.distance, float(cameraDistance[saveRecord.cameraRow][0] + 400)) << "taken at once";
   cubist_v3d_player_term();
   gApp->stages[0] = nullptr;
 }
