@@ -1,11 +1,12 @@
 // A two-console test module on the framework's net units, built in the shooting form
 // (FW_NETPAIR_FORM 0) and the table-tennis form (1). One console per process (--console N) plays
 // the lobby by itself, as its launch argument says:
-//   host [SETTINGS]   sets up a room with the settings word (shooting: time limit + 2 x key 1 ...,
-//                     see Settings below) and starts as soon as a client is in it;
-//   client [cancel]   joins the first room it finds and waits for the start; with "cancel" it
-//                     cancels once the game has ended;
-//   join              asks to join the first room it finds and reports how that ends.
+//   host              sets up a room and starts as soon as a client is in it;
+//   client            joins the first room it finds and waits for the start;
+// followed by options: "settings=W" the host's settings word (see Settings below), "cancel" the
+// client cancels once the game has ended, "hold=N" the host starts N frames after a client came,
+// "delay=N" the client asks to join N frames after it found a room, "frames=N" play frames (600),
+// "then-host" a client that was refused sets up a room of its own.
 // Its stub play scene moves one square per player from the exchanged pads for 600 frames, logging
 // per frame the frame number and a digest of the squares, both pad records, the seed and the
 // settings. It logs the lobby's states and every change of the ticker's text. The pads come from
@@ -24,6 +25,7 @@
 #include "games/framework/mtpad.h"
 #include "games/framework/netlobby.h"
 #include "games/framework/netplay.h"
+#include "games/framework/numtext.h"
 #include "games/framework/telop.h"
 #include "platform/kernel/module.h"
 
@@ -34,11 +36,21 @@
 namespace {
 
 const MtpadForm& kForm = FW_NETPAIR_FORM == 0 ? mtpadShooting : mtpadTablespin;
-constexpr int kPlayFrames = 600;
 constexpr int kGiveUpFrames = 9000;  // frames before a stuck console reports and ends
 constexpr int kAfterGameFrames = 120;
 constexpr int kSetupGiveUp = 600;    // frames of the setup hand-shake and the game-mode wait
 constexpr std::uint32_t kCircle = 0x2000, kCross = 0x4000;
+
+struct Options {
+  std::string role;
+  int settings = 0;
+  bool cancel = false, thenHost = false;
+  int hold = 0, delay = 0;
+  int frames = 600;
+};
+Options gOptions;
+int gClientFrames = 0;  // host: lobby frames with a client in the room
+int gListedFrames = 0;  // client: lobby frames with a room listed
 
 MtpadSettings gSettings;
 std::int32_t gPlayFrame = 0;
@@ -124,25 +136,26 @@ struct Digest {
 };
 
 // The automatic player's keys for this lobby frame.
-void Drive(const std::string& role) {
+void Drive() {
   gInjected = 0;
   gRepeat = 0;
   if (gPage == netLobby.choicePage) {
-    netLobby.choiceCursor = role == "host" ? 1 : 0;
+    netLobby.choiceCursor = gOptions.role == "host" ? 1 : 0;
     gInjected = kCircle;
   } else if (gPage == netLobbyHostPage() && netLobby.hostState == 3 && mtpad.present[1] == 1) {
     // With a client present the cursor goes up to START, then circle (after the exchange settles).
     if (netLobby.hostCursor != 0) gRepeat = 1;
-    else if (mtpad.lastCount == 2 && mtpad.holdFrames == 0) gInjected = kCircle;
+    else if (mtpad.lastCount == 2 && mtpad.holdFrames == 0 && gClientFrames > gOptions.hold) gInjected = kCircle;
   } else if (gPage == netLobbyClientPage() && netLobby.clientState == 2 && netLobby.roomCount > 0) {
-    gInjected = kCircle;
+    if (gListedFrames++ == 0) Say("a room is listed");
+    if (gListedFrames > gOptions.delay) gInjected = kCircle;
   }
 }
 
 // The lobby until this console leaves for play (true) or the lobby returns to the title (false).
-bool Lobby(const std::string& role) {
+bool Lobby() {
   for (int frame = 0; frame < kGiveUpFrames; ++frame) {
-    Drive(role);
+    Drive();
     NetPadStep(LocalPad());
     const int page = gPage;
     if (page == netLobby.choicePage) netLobbyChoiceStep();
@@ -155,6 +168,7 @@ bool Lobby(const std::string& role) {
     if (mtpad.link.linkUp && !mtpad.netError) {
       vnet_Update();
       vnet_UpdateData();
+      if (mtpad.link.role == kRoleHost && mtpad.present[1] && gClientFrames++ == 0) Say("a client is in the room");
     }
     Frame();
   }
@@ -187,11 +201,13 @@ bool EnterGame() {
 bool Play() {
   int square[2][2] = {{100, 100}, {300, 100}};
   int differed = 0;
-  for (int pass = 0; gPlayFrame < kPlayFrames; ++pass) {
+  int held = 0;
+  for (int pass = 0; gPlayFrame < gOptions.frames; ++pass) {
     if (pass > kGiveUpFrames) return Say("play stuck at frame %d", gPlayFrame), false;
     NetPadStep(LocalPad());
-    if (!netPlayErrorCheck()) return false;
+    if (!netPlayErrorCheck()) return Say("watchdog after %d held passes at frame %d", held, gPlayFrame), false;
     vnet_Update();
+    held = mtpad.frameDataReady ? 0 : held + 1;
     if (mtpad.frameDataReady) {
       ++gPlayFrame;
       Digest d;
@@ -219,21 +235,47 @@ bool Play() {
 }
 
 // After the game: the client cancels, the host waits for what its watchdog reports.
-void AfterGame(const std::string& role, bool cancel) {
+void AfterGame() {
+  const bool client = gOptions.role == "client";
   vnet_GameEnd();
   mtpad.link.inPlay = 0;
-  if (role == "client" && cancel) netPlayCancel();
+  if (client && gOptions.cancel) netPlayCancel();
   for (int frame = 0; frame < kGiveUpFrames; ++frame) {
     netSubMenuStep();
     Frame();
-    if (role == "client" && frame >= kAfterGameFrames) return;
+    if (client && frame >= kAfterGameFrames) return;
     if (!netPlayErrorCheck()) return;
   }
 }
 
+// A host plays with its own settings and a seed from the clock.
+void BecomeHost() {
+  gOptions.role = "host";
+  gSettings = Settings(gOptions.settings);
+  // Table tennis's seed is 16 bits wide (its record carries no more).
+  const std::uint32_t seed = 0x5EED0000u + std::uint32_t(pstime());
+  mtpad.seed = kForm.kind == MtpadKind::Tablespin ? seed & 0xffffu : seed;
+}
+
+// The lobby's help line in the ticker.
+void Help(int index) { telopSetText(fwSjis(netLobbyHelpText(index - netLobby.helpOffset))); }
+
+void ParseOptions(int argc, char** argv) {
+  gOptions.role = argc > 0 && argv[0] ? argv[0] : "";
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i] ? argv[i] : "";
+    if (word == "cancel") gOptions.cancel = true;
+    else if (word.rfind("hold=", 0) == 0) gOptions.hold = std::atoi(word.c_str() + 5);
+    else if (word.rfind("delay=", 0) == 0) gOptions.delay = std::atoi(word.c_str() + 6);
+    else if (word == "then-host") gOptions.thenHost = true;
+    else if (word.rfind("settings=", 0) == 0) gOptions.settings = std::atoi(word.c_str() + 9);
+    else if (word.rfind("frames=", 0) == 0) gOptions.frames = std::atoi(word.c_str() + 7);
+    Say("option %s", word.c_str());
+  }
+}
+
 int Run(int argc, char** argv) {
-  const std::string role = argc > 0 && argv[0] ? argv[0] : "";
-  const std::string extra = argc > 1 && argv[1] ? argv[1] : "";
+  ParseOptions(argc, argv);
   MtpadHooks hooks;
   hooks.readSettings = ReadSettings;
   hooks.writeSettings = WriteSettings;
@@ -248,24 +290,28 @@ int Run(int argc, char** argv) {
   lobby.goToPage = GoTo;
   lobby.slideToPage = GoTo;
   lobby.leaveToPlay = Leave;
+  lobby.help = Help;
   netLobbySelect(kForm.kind == MtpadKind::Shooting ? 5 : 6, lobby);
   gPage = netLobby.choicePage;
   getNickname();
   telopReset("");
-  if (role == "host") gSettings = Settings(extra.empty() ? 0 : std::atoi(extra.c_str()));
-  // Table tennis's seed is 16 bits wide (its record carries no more).
-  const std::uint32_t seed = 0x5EED0000u + std::uint32_t(pstime());
-  mtpad.seed = role != "host" ? 0 : kForm.kind == MtpadKind::Tablespin ? seed & 0xffffu : seed;
-  Say("console %s %s", role.c_str(), extra.c_str());
+  if (gOptions.role == "host") BecomeHost();
+  Say("console %s", gOptions.role.c_str());
   LogSettings("start");
-  if (!Lobby(role)) return Say("back to the title"), 0;
+  bool entered = Lobby();
+  if (!entered && gOptions.thenHost) {
+    BecomeHost();
+    Say("setting up a room of its own");
+    entered = Lobby();
+  }
+  if (!entered) return Say("back to the title"), 0;
   LogSettings("lobby");
   if (!EnterGame() || !Play()) {
     netPlayTerminate();
     return Say("back to the title"), 0;
   }
   Say("played %d frames", gPlayFrame);
-  AfterGame(role, extra == "cancel");
+  AfterGame();
   netPlayTerminate();
   return 0;
 }

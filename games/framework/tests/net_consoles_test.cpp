@@ -88,10 +88,8 @@ class FwNetConsoles : public ::testing::Test {
 // A host and a client play 600 frames; the pair's digests agree frame by frame.
 void ExpectPairAgrees(Console& host, Console& client, const std::string& settings) {
   const std::string h = host.out(), c = client.out();
-  EXPECT_NE(Line(h, "start settings"), "");
   EXPECT_EQ(Line(h, "play settings"), "fw_netpair: play settings " + settings) << h;
   EXPECT_EQ(Line(c, "play settings"), Line(h, "play settings")) << c;
-  EXPECT_NE(Line(c, "start settings"), Line(h, "start settings")) << "the client starts from its own settings";
   const auto hd = Digests(h), cd = Digests(c);
   EXPECT_EQ(hd.size(), 600u) << h;
   EXPECT_EQ(hd, cd);
@@ -113,7 +111,7 @@ TEST_F(FwNetConsoles, TwoConsoles) {
   };
   for (const Form& f : forms) {
     const fs::path dir = Dir(fs::path(f.program).filename().string());
-    Console host(f.program, dir, 1, {"host", f.word});
+    Console host(f.program, dir, 1, {"host", std::string("settings=") + f.word});
     Console client(f.program, dir, 2, {"client", "cancel"});
     EXPECT_EQ(client.wait(), 0) << client.log();
     EXPECT_EQ(host.wait(), 0) << host.log();
@@ -121,10 +119,52 @@ TEST_F(FwNetConsoles, TwoConsoles) {
     EXPECT_NE(c.find("lobby: client sees the host start"), std::string::npos) << c;
     std::smatch seed;
     ASSERT_TRUE(std::regex_search(h, seed, std::regex("play settings .* seed ([0-9a-f]{8})"))) << h;
+    EXPECT_NE(Line(c, "start settings"), Line(h, "start settings")) << "the client starts from its own settings";
     ExpectPairAgrees(host, client, std::string(f.settings) + " seed " + seed[1].str());
     EXPECT_NE(h.find("net message: ＣＬＩＥＮＴがキャンセルしました。"), std::string::npos) << h;
     EXPECT_NE(h.find("ticker \"ＣＬＩＥＮＴがキャンセルしました。\""), std::string::npos) << h;
   }
+}
+
+// Consoles 1 and 2 form room A; console 3 is refused by A and then hosts room B, which console 4
+// joins. Both pairs play with identical digests; console 2 is killed and console 1 reports the
+// lost link and returns to the title while B plays on.
+TEST_F(FwNetConsoles, FourConsoles) {
+  const fs::path dir = Dir("four");
+  const std::string program = FW_NETPAIR_SHOOTING;
+  // Console 3 finds room A while it is open and asks to join well after console 2 has joined.
+  Console c1(program, dir, 1, {"host", "settings=6501", "hold=900", "frames=1500"});
+  Console c3(program, dir, 3, {"client", "delay=450", "then-host", "settings=1"});
+  ASSERT_TRUE(c3.waitFor("fw_netpair: a room is listed", 120)) << c3.log();
+  Console c2(program, dir, 2, {"client", "frames=1500"});
+  ASSERT_TRUE(c1.waitFor("fw_netpair: a client is in the room", 120)) << c1.log();
+  ASSERT_TRUE(c3.waitFor("fw_netpair: setting up a room of its own", 120)) << c3.log();
+  const std::string refused = c3.log();
+  EXPECT_NE(refused.find("lobby: client state 8"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("ticker \"定員オーバーです。参加できませんでした。\""), std::string::npos) << refused;
+  ASSERT_TRUE(c1.waitFor("fw_netpair: play settings", 120)) << c1.log();
+  Console c4(program, dir, 4, {"client", "cancel"});
+  for (Console* c : {&c1, &c2}) ASSERT_TRUE(c->waitFor("fw_netpair: play 600 digest", 180)) << c->log();
+  c2.kill9();
+  EXPECT_EQ(c1.wait(), 0) << c1.log();
+  const std::string one = c1.log();
+  EXPECT_NE(one.find("net message: 通信エラーが発生しました。"), std::string::npos) << one;
+  EXPECT_NE(one.find("fw_netpair: back to the title"), std::string::npos) << one;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(one, m, std::regex("watchdog after (\\d+) held passes"))) << one;
+  EXPECT_LE(std::stoi(m[1]), 150 + 31) << "within the layer's loss limit and the watchdog's count";
+  std::vector<std::string> a1 = Digests(c1.out()), a2 = Digests(c2.out());
+  ASSERT_GE(a1.size(), 600u);
+  ASSERT_GE(a2.size(), 600u);
+  a1.resize(600);
+  a2.resize(600);
+  EXPECT_EQ(a1, a2);
+  EXPECT_EQ(c4.wait(), 0) << c4.log();
+  EXPECT_EQ(c3.wait(), 0) << c3.log();
+  const std::string three = c3.out();
+  std::smatch seed;
+  ASSERT_TRUE(std::regex_search(three, seed, std::regex("play settings .* seed ([0-9a-f]{8})"))) << c3.log();
+  ExpectPairAgrees(c3, c4, "time 1 keys 0 0 0 length 0 difficulty 0 seed " + seed[1].str());
 }
 
 TEST_F(FwNetConsoles, NoWireless) {
