@@ -371,9 +371,14 @@ void vnetConnectWaitFrame() {
   ++fwFrameCounter;
   if (mtpad.link.inPlay && mtpad.link.port && Port().Error() != 0) mtpad.netError = 1;
   if (gHooks.waitFrame) return gHooks.waitFrame();
-  v3dTextAreaReset();
-  kitClear2dLayers();
+  mtpadClearScreen();
   telopUpdate();
   telopDrawCopies();
   if (fwWorld) stepWorldFrame();
+}
+
+void mtpadClearScreen() {
+  v3dTextAreaReset();
+  kitClear2dLayers();
+  if (gForm->kind == MtpadKind::Tablespin) kitDrawRect(kitBlack, 0, 0.0f, 0.0f, 480.0f, 272.0f);
 }

@@ -104,3 +104,5 @@ int vnet_checksetteistart(int count);
 int vnet_checksetteiend(int count);
 void NetPadStep(const vnetMemberRecord& pad);
 void vnetConnectWaitFrame();
+// Cleared text areas and 2D layers; table tennis also fills the screen with opaque black.
+void mtpadClearScreen();

@@ -119,12 +119,8 @@ void showNetMessage(const char* text) {
   if (!tablespin) telopSetText(text);
   for (int frame = 0; frame < kNetMessageFrames; ++frame) {
     ++fwFrameCounter;
-    if (mtpadHooks().messageFrame) {
-      mtpadHooks().messageFrame(frame);
-    } else {
-      v3dTextAreaReset();
-      kitClear2dLayers();
-    }
+    if (mtpadHooks().messageFrame) mtpadHooks().messageFrame(frame);
+    else mtpadClearScreen();
     if (frame > kNetMessageTickerFrame) {
       telopSetText(text);
       telopUpdate();
@@ -144,8 +140,7 @@ int netSubMenuStep() {
   if (mtpadHooks().waitFrame) {
     mtpadHooks().waitFrame();
   } else {
-    v3dTextAreaReset();
-    kitClear2dLayers();
+    mtpadClearScreen();
     telopUpdate();
     telopDrawCopies();
     if (fwWorld) stepWorldFrame();

@@ -241,6 +241,27 @@ TEST_F(NetFixture, ThirdConsoleIsKickedInTheFrameItAsks) {
   EXPECT_EQ(mtpad.present[1], 1) << "the first client stays";
 }
 
+// Only the host looks at the member table, and only while its room is open.
+TEST_F(NetFixture, RoomUpkeepOnlyOnTheHostWithItsRoomOpen) {
+  FakePort& client = Connect(kRoleClient, 1, 2);
+  client.Member(0, "A", 2);
+  client.Member(1, "B", 3);
+  Frame();
+  EXPECT_TRUE(client.kicks.empty());
+  EXPECT_EQ(client.helloA, -1);
+  netPlayTerminate();
+
+  FakePort& host = HostWithClient();
+  Frame();
+  mtpad.link.inPlay = 1;
+  host.Member(0, "", 2, 0);
+  host.Member(1, "B", 3);
+  Frame();
+  EXPECT_EQ(mtpad.clientLeft, 0);
+  EXPECT_EQ(mtpad.present[1], 1);
+  EXPECT_TRUE(host.kicks.empty());
+}
+
 TEST_F(NetFixture, HostNoticesAClientThatLeftAndNamesAreBounded) {
   FakePort& port = HostWithClient();
   std::memset(port.members[0].name, 'n', sizeof port.members[0].name);  // no terminator
