@@ -24,13 +24,17 @@ namespace {
 
 MtpadSettings gSettings;
 int gOwnFrames = 0, gMessageFrames = 0, gWaitFrames = 0;
+std::string gTickerAt[2];  // the ticker's text as message frames 0 and 32 begin
 std::int32_t gPlayFrame = 0;
 
 void ReadSettings(MtpadSettings* out) { *out = gSettings; }
 void WriteSettings(const MtpadSettings& in) { gSettings = in; }
 std::uint32_t FreshSeed() { return 777; }
 void OwnFrame() { ++gOwnFrames; }
-void MessageFrame(int) { ++gMessageFrames; }
+void MessageFrame(int frame) {
+  ++gMessageFrames;
+  if (frame == 0 || frame == 32) gTickerAt[frame ? 1 : 0] = telopState.text;
+}
 void WaitFrame() { ++gWaitFrames; }
 vnetPort* NewFake() { return new FakePort; }
 
@@ -330,6 +334,9 @@ TEST_F(NetFixture, OperationsWithoutALinkAreNeutral) {
   EXPECT_EQ(vnet_IsMemberOver(mtpad.link), 1);
   EXPECT_EQ(vnet_CheckAlive(mtpad.link), 1);
   EXPECT_EQ(vnet_Initialize(1), 1) << "role 0 starts nothing";
+  mtpad.recvCancel[0] = 1;
+  EXPECT_EQ(netPlayErrorCheck(), 1) << "no watchdog without a link";
+  EXPECT_EQ(gMessageFrames, 0);
   EXPECT_EQ(FakePort::last, nullptr);
 }
 
@@ -360,11 +367,24 @@ TEST_F(NetFixture, WatchdogGivesTheErrorAfter31ChecksBelowTwoPlayers) {
   mtpad.link.inPlay = 1;
   port.memberCount = 1;
   for (int check = 1; check <= 30; ++check) ASSERT_EQ(netPlayErrorCheck(), 1) << "check " << check;
+  const int updates = port.updates;
   EXPECT_EQ(netPlayErrorCheck(), 0);
+  EXPECT_EQ(port.updates - updates, kNetMessageFrames) << "the partner still gets this console's records";
   EXPECT_STREQ(telopState.text, netTextError());
   EXPECT_EQ(gMessageFrames, kNetMessageFrames);
   EXPECT_EQ(mtpad.link.inPlay, 0);
   EXPECT_EQ(mtpad.link.linkUp, 1) << "the link stays up for the caller to end";
+}
+
+// Shooting puts the message into the ticker at once, table tennis from the 32nd frame on.
+TEST_F(NetFixture, NetMessageTickerOfBothForms) {
+  for (const MtpadForm* form : {&mtpadShooting, &mtpadTablespin}) {
+    UseForm(*form);
+    telopReset(fwSjis("HELP"));
+    showNetMessage(netTextError());
+    EXPECT_EQ(gTickerAt[0], form == &mtpadShooting ? Sjis("通信エラーが発生しました。") : Sjis("HELP"));
+    EXPECT_EQ(gTickerAt[1], Sjis("通信エラーが発生しました。"));
+  }
 }
 
 TEST_F(NetFixture, WatchdogCountRestartsWhenThePartnerReturns) {
