@@ -5,7 +5,8 @@
 //   client            joins the first room it finds and waits for the start;
 // followed by options: "settings=W" the host's settings word (see Settings below), "cancel" the
 // client cancels once the game has ended, "hold=N" the host starts N frames after a client came,
-// "delay=N" the client asks to join N frames after it found a room, "frames=N" play frames (600),
+// "await-go" the client asks to join a room it found only once the file "go" is on its Memory
+// Stick (the test puts it there when the room has filled), "frames=N" play frames (600),
 // "then-host" a client that was refused sets up a room of its own.
 // Its stub play scene moves one square per player from the exchanged pads for 600 frames, logging
 // per frame the frame number and a digest of the squares, both pad records, the seed and the
@@ -27,6 +28,7 @@
 #include "games/framework/netplay.h"
 #include "games/framework/numtext.h"
 #include "games/framework/telop.h"
+#include "platform/io/io.h"
 #include "platform/kernel/module.h"
 
 #ifndef FW_NETPAIR_FORM
@@ -45,7 +47,8 @@ struct Options {
   std::string role;
   int settings = 0;
   bool cancel = false, thenHost = false;
-  int hold = 0, delay = 0;
+  int hold = 0;
+  bool awaitGo = false;
   int frames = 600;
 };
 Options gOptions;
@@ -148,7 +151,8 @@ void Drive() {
     else if (mtpad.lastCount == 2 && mtpad.holdFrames == 0 && gClientFrames > gOptions.hold) gInjected = kCircle;
   } else if (gPage == netLobbyClientPage() && netLobby.clientState == 2 && netLobby.roomCount > 0) {
     if (gListedFrames++ == 0) Say("a room is listed");
-    if (gListedFrames > gOptions.delay) gInjected = kCircle;
+    SceIoStat stat{};
+    if (!gOptions.awaitGo || sceIoGetstat("ms0:/go", &stat) >= 0) gInjected = kCircle;
   }
 }
 
@@ -266,7 +270,7 @@ void ParseOptions(int argc, char** argv) {
     const std::string word = argv[i] ? argv[i] : "";
     if (word == "cancel") gOptions.cancel = true;
     else if (word.rfind("hold=", 0) == 0) gOptions.hold = std::atoi(word.c_str() + 5);
-    else if (word.rfind("delay=", 0) == 0) gOptions.delay = std::atoi(word.c_str() + 6);
+    else if (word == "await-go") gOptions.awaitGo = true;
     else if (word == "then-host") gOptions.thenHost = true;
     else if (word.rfind("settings=", 0) == 0) gOptions.settings = std::atoi(word.c_str() + 9);
     else if (word.rfind("frames=", 0) == 0) gOptions.frames = std::atoi(word.c_str() + 7);

@@ -132,12 +132,13 @@ TEST_F(FwNetConsoles, TwoConsoles) {
 TEST_F(FwNetConsoles, FourConsoles) {
   const fs::path dir = Dir("four");
   const std::string program = FW_NETPAIR_SHOOTING;
-  // Console 3 finds room A while it is open and asks to join well after console 2 has joined.
+  // Console 3 finds room A while it is open and asks to join once console 2 is in it.
   Console c1(program, dir, 1, {"host", "settings=6501", "hold=900", "frames=1500"});
-  Console c3(program, dir, 3, {"client", "delay=450", "then-host", "settings=1"});
+  Console c3(program, dir, 3, {"client", "await-go", "then-host", "settings=1"});
   ASSERT_TRUE(c3.waitFor("fw_netpair: a room is listed", 120)) << c3.log();
   Console c2(program, dir, 2, {"client", "frames=1500"});
   ASSERT_TRUE(c1.waitFor("fw_netpair: a client is in the room", 120)) << c1.log();
+  std::ofstream(dir / "c3" / "ms" / "go") << "go\n";
   ASSERT_TRUE(c3.waitFor("fw_netpair: setting up a room of its own", 120)) << c3.log();
   const std::string refused = c3.log();
   EXPECT_NE(refused.find("lobby: client state 8"), std::string::npos) << refused;
