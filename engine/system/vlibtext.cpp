@@ -219,3 +219,14 @@ int vlibSjisToEuc(const char* source, char* destination, int size) {
 int vlibConvertNickname(const char* nickname, char* buffer) {
   return vlibUtf8ToSjis(nickname, buffer, kVlibNicknameBytes);
 }
+
+void SjisTruncate(char* text, int n) {
+  if (!text || n < 0) return;
+  int at = 0;
+  while (text[at] != 0) {
+    int width = (static_cast<unsigned char>(text[at]) & 0x80) && text[at + 1] != 0 ? 2 : 1;
+    if (at + width > n) break;
+    at += width;
+  }
+  text[at] = 0;
+}

@@ -28,3 +28,7 @@ int vlibUtf8Encode(char** cursor, std::uint32_t code);
 // The system nickname (UTF-8) as Shift-JIS into a 200-byte buffer.
 constexpr int kVlibNicknameBytes = 200;
 int vlibConvertNickname(const char* nickname, char* buffer);
+
+// Cuts a zero-terminated Shift-JIS text to at most n bytes by writing its terminator, never inside
+// a two-byte character (any byte with the top bit set counts as a lead byte).
+void SjisTruncate(char* text, int n);

@@ -1,30 +1,19 @@
 // Several consoles on loopback, each its own process (the engine module vnet_peer): rooms of two
 // and four play in lock-step and agree on every record, a second game, a console that is killed
 // mid-game, and a client whose member list never comes.
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "engine/net/tests/console_process.h"
 #include "platform/net/tests/free_ports.h"
-
-extern char** environ;
 
 namespace {
 
@@ -35,77 +24,31 @@ namespace fs = std::filesystem;
 // A port base the system reports free on every console's address.
 int TestPortBase() { return net_test::FreePortBase({0, 1, 4654, 6000, 7000}, 4); }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
+// Each console's own pad pattern (vertical blanks): runs of buttons that differ per console, and
+// answers for the communication-error dialogs.
+std::string ScriptOf(int n) {
+  static const char* const kButtons[] = {"circle", "cross", "square", "triangle", "start", "left up", "rtrigger"};
+  std::ostringstream s;
+  s << "answer message ok\nanswer message ok\nanswer message ok\n";
+  for (int k = 0; k < 400; ++k) {
+    int first = 40 + k * 23 + n * 5;
+    s << first << "-" << first + 7 + (k + n) % 9 << " pad " << kButtons[(k * 3 + n) % 7] << "\n";
+  }
   return s.str();
 }
 
-class Console {
+// One console of the layer's scenario words.
+class Console : public net_test::ConsoleProcess {
  public:
-  Console(const fs::path& dir, int n, const std::vector<std::string>& args) : n_(n) {
-    out_ = dir / ("console" + std::to_string(n) + ".out");
-    err_ = dir / ("console" + std::to_string(n) + ".err");
-    fs::path script = dir / ("console" + std::to_string(n) + ".input");
-    WriteScript(script, n);
-    std::vector<std::string> words = {VNET_PEER, "--console", std::to_string(n), "--headless", "--input",
-                                      script.string(), "--ms", (dir / ("ms" + std::to_string(n))).string()};
-    for (auto& a : args) words.push_back("--argument"), words.push_back(a);
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn(&pid_, VNET_PEER, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Console() {
-    if (pid_ > 0) kill(pid_, SIGKILL), waitpid(pid_, nullptr, 0);
-  }
-  std::string out() const { return ReadFile(out_); }
-  std::string log() const { return out() + ReadFile(err_); }
-  bool said(const std::string& line) const { return out().find(line) != std::string::npos; }
-  // Waits for a line (polling, with a deadline); false at the deadline.
-  bool waitFor(const std::string& line, int seconds = 90) const {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (said(line)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return said(line);
-  }
-  int wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  void kill9() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  int number() const { return n_; }
+  Console(const fs::path& dir, int n, const std::vector<std::string>& args)
+      : ConsoleProcess(VNET_PEER, dir, n, ScriptOf(n), dir / ("ms" + std::to_string(n)), Words(args)) {}
 
  private:
-  // Each console's own pad pattern (vertical blanks): runs of buttons that differ per console, and
-  // answers for the communication-error dialogs.
-  static void WriteScript(const fs::path& file, int n) {
-    static const char* const kButtons[] = {"circle", "cross", "square", "triangle", "start", "left up", "rtrigger"};
-    std::ofstream s(file);
-    s << "answer message ok\nanswer message ok\nanswer message ok\n";
-    for (int k = 0; k < 400; ++k) {
-      int first = 40 + k * 23 + n * 5;
-      s << first << "-" << first + 7 + (k + n) % 9 << " pad " << kButtons[(k * 3 + n) % 7] << "\n";
-    }
+  static std::vector<std::string> Words(const std::vector<std::string>& args) {
+    std::vector<std::string> words;
+    for (auto& a : args) words.push_back("--argument"), words.push_back(a);
+    return words;
   }
-
-  int n_;
-  pid_t pid_ = -1;
-  fs::path out_, err_;
 };
 
 class VnetConsoles : public ::testing::Test {

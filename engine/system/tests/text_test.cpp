@@ -120,3 +120,26 @@ TEST(TextCodes, Utf8EncodeAndDecode) {
   EXPECT_EQ(vlibUtf8Decode(&read), 0u);
   EXPECT_EQ(read, cut + 2);
 }
+
+// Cuts at a byte count, stepping back when the last byte would be the first half of a character.
+TEST(TextCodes, SjisTruncateNeverSplitsACharacter) {
+  struct Case {
+    const char* text;
+    int n;
+    const char* expected;
+  } cases[] = {
+      {"abcdef", 4, "abcd"},
+      {"abc", 8, "abc"},
+      {"a\x82\xa0" "b", 2, "a"},       // the character would end at byte 3
+      {"a\x82\xa0" "b", 3, "a\x82\xa0"},
+      {"\x82\xa0\x82\xa2", 3, "\x82\xa0"},
+      {"ab\x82", 3, "ab\x82"},           // a lone lead byte at the end counts one byte
+      {"abc", 0, ""},
+  };
+  for (const Case& c : cases) {
+    char buffer[16] = {};
+    std::strcpy(buffer, c.text);
+    SjisTruncate(buffer, c.n);
+    EXPECT_STREQ(buffer, c.expected) << c.text << " to " << c.n;
+  }
+}
