@@ -31,6 +31,7 @@ enum class Link { None, Requested, Requesting, Accepted, Established };
 struct Peer {
   Link link = Link::None;
   int64_t lastHeard = 0;
+  int64_t keepAliveUs = 0;  // the peer's own keep-alive interval, as its keep-alives say
   int64_t nextResend = 0;
   int resends = 0;
   std::vector<uint8_t> opt;  // the option to resend with a request or an acceptance
@@ -98,7 +99,17 @@ void post(Context& c, int event, const Mac& mac, const uint8_t* opt = nullptr, s
   eventWait().wakeAll();
 }
 
+// A station's keep-alive interval: a context given 0 keeps its links alive every 0.1 s.
+int64_t keepAliveOf(const Context& c) { return std::max<int64_t>(c.keepAliveUs, 100000); }
+
 void send(Context& c, Msg msg, const Mac& mac, const uint8_t* opt = nullptr, size_t len = 0) {
+  // A keep-alive tells its interval, so that a station whose own interval is shorter does not
+  // give the link up between two of them.
+  uint8_t interval[4];
+  if (msg == kKeepAlive) {
+    Writer(interval, sizeof interval).u32(uint32_t(keepAliveOf(c)));
+    opt = interval, len = sizeof interval;
+  }
   uint8_t body[kMaxPayload];
   Writer w(body, sizeof body);
   w.u8(msg);
@@ -201,6 +212,7 @@ void onMessage(Context& c, const Header& h, const uint8_t* body, size_t len) {
       if (link == Link::Established) drop(c, mac, SCE_NET_ADHOC_MATCHING_EVENT_LEAVE);
       break;
     case kKeepAlive:
+      if (link == Link::Established && optLen == 4) p->keepAliveUs = Reader(opt, optLen).u32();
       if (link == Link::Established && c.mode == SCE_NET_ADHOC_MATCHING_MODE_CHILD) {
         unsigned n = rest.u8();
         std::vector<Mac> list;
@@ -229,12 +241,13 @@ void tickContext(Context& c) {
     send(c, kHello, toMac(kAll), c.hello.data(), c.hello.size());
   }
   bool keepAlive = t >= c.nextKeepAlive;
-  if (keepAlive) c.nextKeepAlive = t + std::max<int64_t>(c.keepAliveUs, 100000);
+  if (keepAlive) c.nextKeepAlive = t + keepAliveOf(c);
   std::vector<Mac> lost;
   for (auto& [m, p] : c.peers) {
     if (p.link == Link::Established) {
       if (keepAlive) send(c, kKeepAlive, m);
-      if (t - p.lastHeard > std::max<int64_t>(c.keepAliveUs, 100000) * std::max(c.retry, 1)) lost.push_back(m);
+      const int64_t heardEvery = std::max(keepAliveOf(c), p.keepAliveUs);
+      if (t - p.lastHeard > heardEvery * std::max(c.retry, 1)) lost.push_back(m);
     } else if (p.link == Link::Requested || p.link == Link::Accepted) {
       if (t < p.nextResend) continue;
       if (p.resends++ >= std::max(c.retry, 1)) {

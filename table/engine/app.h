@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "table/engine/adhoc_manager.h"
+#include "table/engine/net/adhoc_manager.h"
 #include "table/engine/callbacks.h"
 #include "table/engine/nowloading.h"
 #include "table/engine/package.h"
@@ -36,6 +36,8 @@ struct CardGameScenes {
   void (*onSuspend)(TableScene* play);
   // The module's power callback, built at start-up. Null: none.
   PowerCallback* (*newPowerCallback)();
+  // The first scene state (0: the boot save load).
+  int firstState;
 };
 
 class App {

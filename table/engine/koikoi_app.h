@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "table/engine/adhoc_manager.h"
+#include "table/engine/net/adhoc_manager.h"
 #include "table/engine/j_thread.h"
 #include "table/engine/module_manager.h"
 #include "table/engine/msg_dialog.h"

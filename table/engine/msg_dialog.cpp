@@ -15,17 +15,6 @@ Cache gCache;
 constexpr int kSystemParamLanguage = 8;
 constexpr int kSystemParamButton = 9;
 
-// Thread priorities of the dialogs' helpers.
-void SetCommon(SceUtilityDialogCommon* base, SceSize size, const SystemParam& system) {
-  base->size = size;
-  base->language = system.GetLanguage();
-  base->buttonSwap = system.GetButtonSwap();
-  base->graphicsThread = 17;
-  base->accessThread = 19;
-  base->fontThread = 18;
-  base->soundThread = 16;
-}
-
 }  // namespace
 
 SystemParam::SystemParam() {
@@ -46,11 +35,22 @@ void SystemParam::SetLanguageMode(int language, int button) {
 
 void SystemParam::ResetCache() { gCache = Cache{}; }
 
+void SystemParam::FillDialogCommon(SceUtilityDialogCommon* base, SceSize size) const {
+  base->size = size;
+  base->language = GetLanguage();
+  base->buttonSwap = GetButtonSwap();
+  // Thread priorities of the dialogs' helpers.
+  base->graphicsThread = 17;
+  base->accessThread = 19;
+  base->fontThread = 18;
+  base->soundThread = 16;
+}
+
 MsgDialog::MsgDialog() = default;
 
 int MsgDialog::Start(unsigned errorCode, const char* text, int type, int defaultNo) {
   std::memset(params_.get(), 0, sizeof *params_);
-  SetCommon(&params_->base, sizeof *params_, *this);
+  FillDialogCommon(&params_->base, sizeof *params_);
   if (errorCode != 0 || type == kError) {
     params_->mode = SCE_UTILITY_MSGDIALOG_MODE_ERROR;
     params_->errorValue = errorCode;

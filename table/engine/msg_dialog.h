@@ -17,6 +17,9 @@ class SystemParam {
   static void SetLanguageMode(int language, int button);
   // Forgets the cached values (the next construction reads them again).
   static void ResetCache();
+  // The common part of a system dialog's block: its size, language, confirm button and the
+  // priorities of the dialog's helper threads.
+  void FillDialogCommon(SceUtilityDialogCommon* base, SceSize size) const;
 };
 
 class MsgDialog : public SystemParam {
