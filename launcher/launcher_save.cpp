@@ -169,6 +169,7 @@ int launcherLoadSystemData(launcher*, vlib::graphics::v3dWorld* world, const int
     gRegisteredPopup = &p;
     vlibSaveDataStart(&request);
   } while (launcherRunSaveData(world, 1, 1, &status) == kStepRetry);
+  gRegisteredPopup = nullptr;  // the pop-up ends with this step
   popupClose(&p);
   // Only a load that succeeded gives a position; anything else leaves the cleared record.
   if (status == 1) gLauncherSystemData.position = launcherDecodePosition(buffer);
@@ -196,6 +197,7 @@ int launcherSaveSystemData(launcher* l, vlib::graphics::v3dWorld* world, const i
       break;
     }
   }
+  gRegisteredPopup = nullptr;
   popupClose(&p);
   return 0;
 }

@@ -1,15 +1,21 @@
 // The launcher's system-data requests through the platform's save and message dialogs, answered by
 // an input script, on a Memory Stick folder with saves planted by the save writer; the questions
-// are read from the host's view of the visible dialog.
+// are read from the host's view of the visible dialog. The load and save steps run whole on a
+// world whose every step is such a frame.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/graphics/tests/test_layers.h"
+#include "engine/graphics/v3dworld.h"
 #include "engine/system/vlibmsgdialog.h"
 #include "engine/system/vlibsavedata.h"
 #include "launcher/launcher.h"
+#include "platform/kernel/scheduler.h"
 #include "platform/system/tests/fixture.h"
 #include "tools/mssave/mssave.h"
 
@@ -17,21 +23,43 @@ namespace {
 
 std::vector<std::string> gShown;  // each message dialog's text as it became visible
 std::string gLast;
+// What happened, in order: "volume N" for each music volume set, "deletion" when the save
+// dialog opened for deleting.
+std::vector<std::string> gEvents;
+std::function<void(const std::string&)> gOnShown;  // called with each text as it becomes visible
 
-}  // namespace
-
-// The frame wait of a dialog without a world: note what the dialog shows and drive the dialogs as
-// the frame end would.
-extern "C" void __wrap__Z13vlibWaitFramev() {
+// Notes what the dialogs show and drives them as the frame end would.
+void NoteFrame() {
   const platform::system::DialogView view = platform::system::visibleDialog();
   std::string text;
   for (const std::string& line : view.lines) text += (text.empty() ? "" : "\n") + line;
   if (sceUtilityMsgDialogGetStatus() != SCE_UTILITY_STATUS_RUNNING) text.clear();
-  if (!text.empty() && text != gLast) gShown.push_back(text);
+  if (!text.empty() && text != gLast) {
+    gShown.push_back(text);
+    if (gOnShown) gOnShown(text);
+  }
   gLast = text;
+  const bool deleting = sceUtilitySavedataGetStatus() == SCE_UTILITY_STATUS_RUNNING && view.title == "削除";
+  if (deleting && (gEvents.empty() || gEvents.back() != "deletion")) gEvents.push_back("deletion");
   vlibSaveDataFrameCallback();
   vlibMessageBoxFrameCallback();
 }
+
+// A world whose step is one such frame.
+class TestWorld : public vlib::graphics::v3dWorld {
+ public:
+  int IsSkipped() override { return 0; }
+  int Step() override {
+    NoteFrame();
+    return 1;
+  }
+};
+
+}  // namespace
+
+// The frame wait of a dialog without a world.
+extern "C" void __wrap__Z13vlibWaitFramev() { NoteFrame(); }
+extern "C" void __wrap__Z21vlibSoundSetBgmVolumei(int volume) { gEvents.push_back("volume " + std::to_string(volume)); }
 
 namespace {
 
@@ -43,6 +71,12 @@ class SystemData : public systemtest::SystemFixture {
     SystemFixture::SetUp();
     gShown.clear();
     gLast.clear();
+    gEvents.clear();
+    gOnShown = nullptr;
+  }
+  void TearDown() override {
+    gOnShown = nullptr;
+    SystemFixture::TearDown();
   }
   void Plant(std::vector<std::uint8_t> data, bool wrongDigest = false) {
     tools::mssave::Save save;
@@ -163,7 +197,9 @@ TEST_F(SystemData, FullStickAsksToDeleteThenWhetherToGoOn) {
     EXPECT_EQ(status, -3);
     ASSERT_EQ(gShown.size(), c.questions) << c.answers;
     EXPECT_NE(gShown[0].find("データを削除しますか？"), std::string::npos);
-    if (c.questions == 2) EXPECT_EQ(gShown[1], "このままセーブをしないで続けますか？");
+    if (c.questions == 2) {
+      EXPECT_EQ(gShown[1], "このままセーブをしないで続けますか？");
+    }
   }
 }
 
@@ -180,6 +216,100 @@ TEST_F(SystemData, WithoutQuestionsOnlyAMessage) {
   int status = 0;
   EXPECT_EQ(Run(kModeLoad, 0, &status), kStepNone);
   EXPECT_EQ(gShown, (std::vector<std::string>{"ＥＸＴＲＡ\nのシステムデータがありません。"}));
+}
+
+// ---- The load and save steps whole -------------------------------------------------------------
+
+class SystemDataSteps : public SystemData {
+ protected:
+  // Runs the body as the console's main thread.
+  void Console(const std::function<void()>& body) {
+    const int result = platform::kernel::runConsole([&] {
+      body();
+      return 0;
+    });
+    ASSERT_EQ(result, 0);
+  }
+  std::string Saved() const { return read(ms / "PSP/SAVEDATA/QRTZ40029-00/DATA.BIN"); }
+  TestWorld world;
+  launcher l;
+  static constexpr int kSounds[kLauncherSounds] = {-1, -1, -1, -1, -1};
+};
+
+TEST_F(SystemDataSteps, LoadAnsweredNoLoadsAgain) {
+  // The first load finds nothing; the save appears before the answer, so the second load reads it.
+  script("answer message no frames=1\n");
+  gOnShown = [this](const std::string&) { Plant(Record(9)); };
+  gLauncherSystemData.position = 0;
+  Console([&] { launcherLoadSystemData(&l, &world, kSounds); });
+  EXPECT_EQ(gShown, (std::vector<std::string>{kNoData}));
+  EXPECT_EQ(gLauncherSystemData.position, 9);
+}
+
+TEST_F(SystemDataSteps, PositionOnlyFromASuccessfulLoad) {
+  const struct {
+    const char* what;
+    bool plant, wrongDigest;
+    std::int32_t position;
+  } cases[] = {{"no data, answered yes", false, false, 0}, {"damaged save, answered yes", true, true, 0},
+               {"good save", true, false, 5}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(ms / "PSP");
+    if (c.plant) Plant(Record(5), c.wrongDigest);
+    script("answer message yes frames=1\n");
+    gLauncherSystemData.position = 0;
+    Console([&] { launcherLoadSystemData(&l, &world, kSounds); });
+    EXPECT_EQ(gLauncherSystemData.position, c.position) << c.what;
+  }
+}
+
+TEST_F(SystemDataSteps, CancelledSaveIsStartedAgainAndWrites) {
+  script("answer savedata-auto cancel frames=1\n");
+  gLauncherSystemData.position = 11;
+  Console([&] { launcherSaveSystemData(&l, &world, kSounds); });
+  const std::string data = Saved();
+  ASSERT_EQ(data.size(), kSystemDataBytes);
+  EXPECT_EQ(data[0], 11);
+  EXPECT_TRUE(gShown.empty());
+}
+
+TEST_F(SystemDataSteps, FullStickAnswers) {
+  const struct {
+    const char* what;
+    const char* answers;
+    bool saved;
+    std::size_t questions;
+  } cases[] = {
+      {"no, then not going on: saved again", "answer message no frames=1\nanswer message no frames=1\n", true, 2},
+      {"no, then going on: nothing saved", "answer message no frames=1\nanswer message yes frames=1\n", false, 2},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(ms / "PSP");
+    gShown.clear();
+    script(std::string("answer savedata-auto full frames=1\n") + c.answers);
+    gLauncherSystemData.position = 4;
+    Console([&] { launcherSaveSystemData(&l, &world, kSounds); });
+    EXPECT_EQ(gShown.size(), c.questions) << c.what;
+    EXPECT_EQ(Saved().size(), c.saved ? kSystemDataBytes : 0u) << c.what;
+  }
+}
+
+TEST_F(SystemDataSteps, FullStickDeletesWithTheMusicOffThenSavesAgain) {
+  Plant(Record(2));
+  const std::filesystem::path stray = ms / "PSP/SAVEDATA/QRTZ40029-00/OLD.BIN";
+  write(stray, "old");
+  script("answer savedata-auto full frames=1\nanswer message yes frames=1\n"
+         "answer savedata select QRTZ40029-00 frames=1\n");
+  l.m_Layer = test_layers::Layer(0);
+  gLauncherSystemData.position = 6;
+  Console([&] { launcherSaveSystemData(&l, &world, kSounds); });
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"volume 0", "deletion", "volume 127"}));
+  EXPECT_FALSE(std::filesystem::exists(stray)) << "the old save was deleted";
+  const std::string data = Saved();
+  ASSERT_EQ(data.size(), kSystemDataBytes);
+  EXPECT_EQ(data[0], 6);
+  ASSERT_EQ(gShown.size(), 1u);
+  EXPECT_NE(gShown[0].find("データを削除しますか？"), std::string::npos);
 }
 
 }  // namespace

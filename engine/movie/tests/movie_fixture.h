@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/io/vlibpath.h"
 #include "engine/movie/vlibmpeg.h"
 #include "engine/movie/vlibmpegint.h"
 #include "engine/system/vlibsystem.h"
@@ -65,8 +66,8 @@ class MovieTest : public ::testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
-  // Runs the body as the console's main thread; the player's settings are back to their defaults
-  // and no picture is kept afterwards.
+  // Runs the body as the console's main thread; the player's settings are back to their defaults,
+  // no picture is kept and the file layer is shut down afterwards.
   void Run(const std::function<void()>& body) {
     platform::kernel::runConsole([&] {
       sceWaveInit();  // the engine's sound start-up does this before any movie
@@ -76,6 +77,7 @@ class MovieTest : public ::testing::Test {
       vlibMpegSetVolume(127);
       vlibMpegSetDisplay(&kFullScreen8888);
       sceWaveExit();
+      vlibFileShutdown();  // its semaphores belong to this run; the next run makes its own
       return 0;
     });
   }

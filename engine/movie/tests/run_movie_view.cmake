@@ -1,5 +1,6 @@
 # Writes a 60-picture movie with sound, plays it with movie_view headless and checks its log line,
-# and the sound blocks it played.
+# the sound blocks it played and the probes of its screen: none failed, and the later probe shows a
+# later picture, about one a frame.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/disc/PSP_GAME/USRDIR/movie ${DIR}/ms ${DIR}/host)
 execute_process(COMMAND ${PMFMAKE} ${DIR}/disc/PSP_GAME/USRDIR/movie/view.pmf 60 480 272 sound RESULT_VARIABLE made)
@@ -25,4 +26,15 @@ endif()
 string(REGEX MATCH "movie_view: ([0-9]+) sound blocks played" found "${log}")
 if(NOT found OR CMAKE_MATCH_1 LESS 30)
   message(FATAL_ERROR "too little sound: ${found}")
+endif()
+string(REGEX MATCH "movie_view: picture ([0-9]+) at frame 20.*movie_view: picture ([0-9]+) at frame 40" found "${log}")
+if(NOT found)
+  message(FATAL_ERROR "missing from the log: the pictures probed at frames 20 and 40")
+endif()
+math(EXPR advance "${CMAKE_MATCH_2} - ${CMAKE_MATCH_1}")
+if(advance LESS 15 OR advance GREATER 25)
+  message(FATAL_ERROR "pictures ${CMAKE_MATCH_1} and ${CMAKE_MATCH_2} 20 frames apart")
+endif()
+if(NOT log MATCHES "movie_view: 0 failed probes")
+  message(FATAL_ERROR "failed probes")
 endif()

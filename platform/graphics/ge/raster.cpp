@@ -349,6 +349,21 @@ void writeRow(const RasterSetup& r, int minX, int y, int z, const uint32_t* src,
 // Writes a run of fragments with their own depths; with at most the depth test on a 32-bit buffer
 // the loop runs without the per-fragment checks.
 void writeDepthRun(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
+  uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
+  // Blending with at most the alpha test (2D pictures): each fragment as writeFragment treats it,
+  // without its general checks.
+  bool blendOnly = !r.clear && r.format == 3 && r.blend && !r.depthTest && !r.colourTest && !r.stencilTest &&
+                   !r.logic && r.writeMask == 0;
+  if (blendOnly) {
+    uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + x0;
+    uint32_t ref = r.alphaRef & r.alphaMask;
+    for (int i = 0; i < n; i++) {
+      if (!r.through && (uint32_t(z[i]) < lo || uint32_t(z[i]) > hi)) continue;
+      if (r.alphaTest && !compare(r.alphaFunc, channel(src[i], 3) & r.alphaMask, ref)) continue;
+      dst[i] = blendColours(r, src[i], dst[i]);
+    }
+    return;
+  }
   bool simple = !r.clear && r.format == 3 && !r.alphaTest && !r.colourTest && !r.stencilTest && !r.blend &&
                 !r.logic && r.writeMask == 0;
   if (!simple) {
@@ -357,7 +372,6 @@ void writeDepthRun(const RasterSetup& r, int x0, int y, const int* z, const uint
   }
   uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + x0;
   uint16_t* zp = r.depth + size_t(y) * r.depthStride + x0;
-  uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
   // Without branches on the test result, which depends on the data and is hard to predict.
   bool write = r.depthWrite;
   auto loop = [&](auto pass) {
@@ -578,6 +592,11 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
   uint32_t colours[1024];
   int depths[1024];
   bool plainColour = !textured && !r.fog && !(r.secondary && !r.clear);
+  // A flat-coloured textured triangle in through mode without fog or secondary colour (a 2D
+  // picture): q is 1 everywhere, so the texels are sampled at s and t as they are, without the
+  // general shading.
+  bool throughTexels = textured && r.through && !r.fog && !r.secondary && flatColour && base[kQ] == 1.0f &&
+                       gx[kQ] == 0 && gy[kQ] == 0;
   for (int y = minY; y <= maxY; y++) {
     // The run of pixels inside all three edges: edge i is e + sx * k at pixel minX + k. The
     // quotient is estimated in floating point and corrected exactly.
@@ -610,6 +629,18 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
       float at[kCount];
       float dx = float(first - minX);
       for (int u = 0; u < nUsed; u++) at[used[u]] = base[used[u]] + gy[used[u]] * dy + gx[used[u]] * dx;
+      if (throughTexels) {
+        for (int i = 0; i < n; i++) {
+          float fx = float(i);
+          depths[i] = toDepth(at[kZ] + gx[kZ] * fx);
+          float ss = at[kS] + gx[kS] * fx, tt = at[kT] + gx[kT] * fx;
+          uint32_t texel = r.nearest ? sampleNearest(r.texture, ss, tt) : sampleTexture(r.texture, ss, tt, lod);
+          colours[i] = textureFunction(r, c, texel);
+        }
+        writeDepthRun(r, int(first), y, depths, colours, n);
+        row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
+        continue;
+      }
       for (int i = 0; i < n; i++) {
         float fx = float(i);
         auto value = [&](int k) { return at[k] + gx[k] * fx; };
