@@ -46,9 +46,10 @@ class LobbyConsoles : public ::testing::Test {
 
   // Console 1 is the host; the scripts are given in console order.
   Consoles Start(const std::vector<std::string>& args, const std::vector<std::string>& scripts) {
+    const char* program = args[0] == "koikoi" ? LOBBY_PEER_KOIKOI : LOBBY_PEER;
     Consoles consoles;
     for (size_t n = 0; n < scripts.size(); ++n)
-      consoles.push_back(std::make_unique<ConsoleProcess>(LOBBY_PEER, dir_, int(n + 1), args, scripts[n]));
+      consoles.push_back(std::make_unique<ConsoleProcess>(program, dir_, int(n + 1), args, scripts[n]));
     for (auto& c : consoles) EXPECT_EQ(c->Wait(), 0) << "console " << c->Number() << ":\n" << c->Log();
     return consoles;
   }
@@ -131,6 +132,39 @@ TEST_F(LobbyConsoles, DaifugoThreeConsolesFillTheFourthSeatWithAComputer) {
     EXPECT_EQ(Match(log, "start (\\d) names"), start) << log;
     EXPECT_TRUE(Has(*c[size_t(n)], "client rules 0 1 2 0 1 2 0 1 0 0 1 2 0 1 2 0 1 2 0 1 2 0\n")) << log;
   }
+}
+
+// Koi-koi's own title is led to network play (its second row) before the presses begin.
+std::string KoikoiScript(const std::string& answers = "answer netconf ok\n") {
+  return "200 pad down\n210 pad circle\n" + PressScript(500, answers);
+}
+
+TEST_F(LobbyConsoles, KoikoiPairIsSeatedWithTheStartRecord) {
+  Consoles c = Start({"koikoi"}, {KoikoiScript(), KoikoiScript()});
+  const std::string host = c[0]->Log(), client = c[1]->Log();
+  EXPECT_TRUE(Has(*c[0], "lobby_peer: states 0 1 7 8 9 17\n")) << host;
+  EXPECT_TRUE(Has(*c[1], "lobby_peer: states 0 1 2 3 5 7 8 9 17\n")) << client;
+  ExpectProbes(*c[0], kHostProbes);
+  ExpectProbes(*c[1], kClientProbes);
+  // The host's options (1, 1, 0, 1, 0, 1: packed 0x55) reach the client before it joins.
+  EXPECT_TRUE(Has(*c[1], "client rules 1 1 0 1 0 1\n")) << client;
+  // Seat bytes: character | 0x10 | seat << 5; five units of the name and "…".
+  const std::string name = "3042.3044.3046.3048.304A.2026";
+  EXPECT_TRUE(Has(*c[0], "seated index 0 members 2 netSeat " + std::to_string(1 | 0x10) + " " +
+                             std::to_string(2 | 0x10 | 1 << 5) + " netOwnIndex 0 names " + name + " " + name +
+                             " packed 85\n"))
+      << host;
+  EXPECT_TRUE(Has(*c[1], "seated index 1 members 2 netSeat " + std::to_string(2 | 0x10 | 1 << 5) + " " +
+                             std::to_string(1 | 0x10) + " netOwnIndex 1 names " + name + " " + name +
+                             " packed 85\n"))
+      << client;
+  EXPECT_TRUE(Has(*c[0], "profile character 1 name " + name + "\n")) << host;
+}
+
+TEST_F(LobbyConsoles, KoikoiCancelledConfigurationReturnsToTheFirstPage) {
+  Consoles c = Start({"koikoi"}, {KoikoiScript("answer netconf cancel\n")});
+  EXPECT_TRUE(Has(*c[0], "lobby_peer: page 1 state 0\n")) << c[0]->Log();
+  EXPECT_TRUE(Has(*c[0], "lobby_peer: states 0 1 16\n")) << c[0]->Log();
 }
 
 TEST_F(LobbyConsoles, ReversiCancelledConfigurationLeavesTheNetworkPage) {

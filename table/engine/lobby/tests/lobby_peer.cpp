@@ -1,10 +1,10 @@
-// One console of the lobby's multi-console tests (daifugo and reversi builds), started as its own
-// process with --console N --headless --input SCRIPT and launch arguments GAME [SCENARIO]:
-//   GAME      reversi | daifugo
-//   SCENARIO  start (default): console 1 opens a room, the others join; the scripts' ○ presses
-//             lead through the lobby to the seating.
-//             cancel: the network configuration dialog is cancelled.
-// The application runs as a module does; a stand-in title goes straight to network play, and the
+// One console of the lobby's multi-console tests, started as its own process with --console N
+// --headless --input SCRIPT and the game as launch argument: lobby_peer (reversi | daifugo) and,
+// from the same source with TG_LOBBY_KOIKOI, lobby_peer_koikoi (koikoi). Console 1 opens a room, the
+// others join; the scripts' ○ presses lead through the lobby to the seating, and a cancelled network
+// configuration dialog leads out of it.
+// The application runs as a module does; daifugo and reversi have a stand-in title that goes
+// straight to network play (koi-koi's own title is led there by the script), and the
 // stand-in configuration scene holds exactly what the lobby reads and writes: its pad, its two
 // pictures, eight character icons (coloured boxes), the rule texts (bars as long as the value),
 // its settings block, its page and state words. Lines beginning "lobby_peer:" tell the test what
@@ -21,13 +21,24 @@
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
+#ifdef TG_LOBBY_KOIKOI
+#include "table/engine/koikoi_app.h"
+#else
 #include "table/engine/app.h"
+#endif
 #include "table/engine/lobby/data/lobby_sheets.h"
 #include "table/engine/lobby/lobby.h"
 #include "table/engine/tests/smoke_probe.h"
 
+#ifdef TG_LOBBY_KOIKOI
+extern "C" const unsigned char kLobbyKoikoiPackage[];
+extern "C" const unsigned int kLobbyKoikoiPackage_size;
+#define kLobbyPeerPackage kLobbyKoikoiPackage
+#define kLobbyPeerPackage_size kLobbyKoikoiPackage_size
+#else
 extern "C" const unsigned char kLobbyPeerPackage[];
 extern "C" const unsigned int kLobbyPeerPackage_size;
+#endif
 
 namespace {
 
@@ -61,6 +72,7 @@ smoke::Image Shot(const std::string& name) {
 
 void Probe(bool ok, const std::string& what) { gFailed |= smoke::Check(kModule, ok, what) != 0; }
 
+#ifndef TG_LOBBY_KOIKOI
 class StandInTitle : public TableScene {
  public:
   explicit StandInTitle(App* app) : app_(app) {}
@@ -75,15 +87,22 @@ class StandInTitle : public TableScene {
   App* app_;
 };
 
+#endif
+
 class StandInConfig : public TableScene, public LobbyConfig {
  public:
   StandInConfig(App* app, LobbyGame game) : app_(app), game_(game), pad_(0, 0) {
-    panel_.Load(app->GetPackage(), "img/Config1.gim");
-    icons_.Load(app->GetPackage(), "img/Config2.gim");
+    const bool koikoi = game == LobbyGame::kKoikoi;
+    panel_.Load(app->GetPackage(), koikoi ? "config1.gim" : "img/Config1.gim");
+    icons_.Load(app->GetPackage(), koikoi ? "config2.gim" : "img/Config2.gim");
     // Console n plays character n; the host's rules differ from a client's own, so the client's
     // panel shows whose they are.
     const bool host = Console() == 1;
-    if (game == LobbyGame::kDaifugo) {
+    if (koikoi) {
+      SetWord(ls::kKoikoiCharacter, Console());
+      const int hostOptions[6] = {1, 1, 0, 1, 0, 1};
+      for (int i = 0; i < 6; ++i) SetWord(ls::kKoikoiOptions + 4 * i, host ? hostOptions[i] : 0);
+    } else if (game == LobbyGame::kDaifugo) {
       for (int i = 0; i < 4; ++i) SetWord(ls::kDaifugoSeats + 4 * i, -1);
       SetWord(ls::kDaifugoSeats, Console());
       for (int i = 0; i < ls::kDaifugoRules; ++i) settings_[ls::kDaifugoValues + i] = uint8_t(host ? i % 3 : 0);
@@ -99,18 +118,23 @@ class StandInConfig : public TableScene, public LobbyConfig {
   }
 
   void Update() override {
+    const bool koikoi = game_ == LobbyGame::kKoikoi;
     if (!setup_) {
-      lobby_->Setup(Console() == 1 ? AdhocManager::kRoleHost : AdhocManager::kRoleClient);
+      lobby_->Setup(Console() == 1 ? (koikoi ? 0 : AdhocManager::kRoleHost) : (koikoi ? 1 : AdhocManager::kRoleClient));
       setup_ = true;
       NoteState();
     }
+    ProbeScreens();
+    const int drawnWith[2] = {lobby_->GetState(), lobby_->GetRoomCursor()};
+    if (koikoi) GetPad().Read();
     lobby_->Update();
+    drawnState_ = drawnWith[0];
+    drawnCursor_ = drawnWith[1];
     ++frames_;
     NoteState();
-    ProbeScreens();
-    if (state_ == 6 && ++fade_ > kFadeFrames) return Finish(true);
-    if (state_ == 4 && page_ == 0) {
-      Say("page 0 state 4");
+    if ((state_ == 6 || fading_) && ++fade_ > kFadeFrames) return Finish(true);
+    if ((state_ == 4 && page_ == 0) || (koikoi && page_ == 1)) {
+      Say("page " + std::to_string(page_) + " state " + std::to_string(state_));
       return Finish(true);
     }
     if (frames_ > kGiveUp) {
@@ -122,7 +146,11 @@ class StandInConfig : public TableScene, public LobbyConfig {
   // LobbyConfig.
   LobbyGame GetGame() const override { return game_; }
   App* GetOwner() override { return app_; }
-  Pad& GetPad() override { return pad_; }
+#ifdef TG_LOBBY_KOIKOI
+  Pad& GetPad() override { return app_->GetPad(); }  // read by the scene, as the title reads it
+#else
+  Pad& GetPad() override { return pad_; }  // read by the lobby
+#endif
   TextureSprite& GetPanelSheet() override { return panel_; }
   TextureSprite& GetIconSheet() override { return icons_; }
   void AnimateCharacters() override { ++animations_; }
@@ -158,7 +186,7 @@ class StandInConfig : public TableScene, public LobbyConfig {
   void SetState(int state) override { state_ = state; }
   void SetPage(int page) override { page_ = page; }
   bool IsNetwork() const override { return true; }
-  void StartFadeOut() override {}
+  void StartFadeOut() override { fading_ = true; }
 
   const uint8_t* Settings() const { return settings_; }
 
@@ -183,19 +211,29 @@ class StandInConfig : public TableScene, public LobbyConfig {
 
   void LogRules(const std::string& what) {
     std::string line = what;
-    const int first = game_ == LobbyGame::kDaifugo ? ls::kDaifugoValues : ls::kReversiValues;
-    for (int i = 0; i < lobby_->Build().ruleRows; ++i) line += " " + std::to_string(lobby_->GetSettings()[first + i]);
+    for (int i = 0; i < lobby_->Build().ruleRows; ++i) line += " " + std::to_string(RuleValue(lobby_->GetSettings(), i));
     Say(line);
   }
 
+  int RuleValue(const uint8_t* settings, int rule) const {
+    switch (game_) {
+      case LobbyGame::kKoikoi: {
+        int32_t v;
+        std::memcpy(&v, settings + ls::kKoikoiOptions + 4 * rule, sizeof v);
+        return v;
+      }
+      case LobbyGame::kDaifugo: return settings[ls::kDaifugoValues + rule];
+      case LobbyGame::kReversi: return settings[ls::kReversiValues + rule];
+    }
+    return 0;
+  }
+
+  // Probes the frame the lobby drew last (shown from this vertical blank on), in the state and
+  // with the cursor it was drawn with; the room list in the first frame with the cursor on the
+  // first room, the others once steady.
   void ProbeScreens() {
-    // The room list is probed in the first frame drawn with the cursor on the first room.
-    // (A frame is drawn in the state and with the cursor that the frame before left.)
-    const bool roomListDrawn = drawnState_ == tg_Matching::kRoomList && drawnCursor_ == 0;
-    drawnState_ = lobby_->GetState();
-    drawnCursor_ = lobby_->GetRoomCursor();
-    const int s = lobby_->GetState();
-    if (roomListDrawn && !probed_[0]) {
+    const int s = drawnState_;
+    if (s == tg_Matching::kRoomList && drawnCursor_ == 0 && !probed_[0]) {
       probed_[0] = true;
       const smoke::Image shot = Shot("lobby_room_list");
       Probe(smoke::Count(shot, 380, 60, 60, 100, tg_Matching::kPanel) == 6000, "room list: main panel");
@@ -210,7 +248,7 @@ class StandInConfig : public TableScene, public LobbyConfig {
       Probe(smoke::Count(shot, 146, 152, 48, 2, tg_Matching::kCursor) == 0, "room list: no cursor on the second slot");
       Probe(smoke::Count(shot, 198, 84, 80, 20, tg_Matching::kBar) > 20, "room list: the host's name");
     }
-    if (steady_ < kSteadyFrames) return;
+    if (steady_ < kSteadyFrames || s != lobby_->GetState()) return;
     if (s == tg_Matching::kInRoom && lobby_->IsHost() && !probed_[1]) {
       probed_[1] = true;
       const smoke::Image shot = Shot("lobby_members");
@@ -220,7 +258,7 @@ class StandInConfig : public TableScene, public LobbyConfig {
             "members: rules panel");
       Probe(smoke::Count(shot, 213, 64, 4, 152, tg_Matching::kWhite) == 608, "members: the rules' white inner box");
       const LobbyBuild& b = lobby_->Build();
-      const int second = settings_[(game_ == LobbyGame::kDaifugo ? ls::kDaifugoValues : ls::kReversiValues) + 1];
+      const int second = RuleValue(settings_, 1);
       Probe(smoke::Count(shot, b.valueX, b.firstRowY + b.rowPitch + 2, 90, 6, tg_Matching::kBar) ==
                 kValueBarUnit * (second + 1) * 6,
             "members: the second rule's value");
@@ -228,7 +266,7 @@ class StandInConfig : public TableScene, public LobbyConfig {
                 smoke::Count(shot, 30, 44, 40, 40, tg_Matching::kSeatColours[0]) > 0,
             "members: the host in seat colour 0");
     }
-    if ((s == tg_Matching::kStarting || lobby_->IsSeated()) && !probed_[2]) {
+    if ((s == tg_Matching::kStarting || s == tg_Matching::kStarted || lobby_->IsSeated()) && !probed_[2]) {
       probed_[2] = true;
       const smoke::Image shot = Shot("lobby_starting");
       Probe(smoke::Count(shot, 143, 103, 8, 64, tg_Matching::kDialog) == 512 &&
@@ -242,17 +280,18 @@ class StandInConfig : public TableScene, public LobbyConfig {
     std::string line = "states";
     for (int s : states_) line += " " + std::to_string(s);
     Say(line);
-    if (state_ == 6) LogSeating();
+    if (state_ == 6 || fading_) LogSeating();
     Say("profile character " + std::to_string(lobby_->GetProfile()[0]) + " name " + Name(&lobby_->GetProfile()[1]));
     gFailed |= !ok;
     app_->SetState(App::kToLauncher);
   }
 
-  std::string Name(const uint8_t* field) const {
-    uint16_t units[8];
-    std::memcpy(units, field, sizeof units);
+  // A nickname field as its UTF-16 units in hex ("-" when empty).
+  std::string Name(const uint8_t* field, int count = 8) const {
+    uint16_t units[8] = {};
+    std::memcpy(units, field, size_t(count) * 2);
     std::string s;
-    for (int i = 0; i < 8 && units[i]; ++i) {
+    for (int i = 0; i < count && units[i]; ++i) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "%s%04X", s.empty() ? "" : ".", units[i]);
       s += hex;
@@ -264,6 +303,12 @@ class StandInConfig : public TableScene, public LobbyConfig {
     AdhocManager* m = app_->GetAdhocManager();
     std::string line = "seated index " + std::to_string(m->GetLocalIndex()) + " members " +
                        std::to_string(m->GetMemberCount());
+#ifdef TG_LOBBY_KOIKOI
+    line += " netSeat " + std::to_string(app_->netSeat[0]) + " " + std::to_string(app_->netSeat[1]) + " netOwnIndex " +
+            std::to_string(app_->netOwnIndex) + " names " + Name(reinterpret_cast<uint8_t*>(app_->netName[0]), 7) + " " +
+            Name(reinterpret_cast<uint8_t*>(app_->netName[1]), 7) + " packed " +
+            std::to_string(lobby_->GetSettings()[ls::kKoikoiPacked]);
+#else
     if (game_ == LobbyGame::kReversi) {
       line += " own " + std::to_string(Word(ls::kReversiOwn)) + " second " + std::to_string(Word(ls::kReversiSecond)) +
               " first " + std::to_string(settings_[ls::kReversiValues]);
@@ -273,6 +318,7 @@ class StandInConfig : public TableScene, public LobbyConfig {
       line += " start " + std::to_string(Word(ls::kDaifugoStart)) + " names";
       for (int i = 0; i < 4; ++i) line += " " + Name(app_->GetEntry(i));
     }
+#endif
     Say(line);
     LogRules("rules");
   }
@@ -288,10 +334,20 @@ class StandInConfig : public TableScene, public LobbyConfig {
   bool setup_ = false;
   int frames_ = 0, fade_ = 0, steady_ = 0, animations_ = 0, flagResets_ = 0;
   bool probed_[3] = {};
-  int drawnState_ = 0, drawnCursor_ = -1;  // what the next frame is drawn with
+  bool fading_ = false;
+  int drawnState_ = -1, drawnCursor_ = -1;  // what the last frame was drawn with
   std::vector<int> states_;
 };
 
+#ifdef TG_LOBBY_KOIKOI
+const KoikoiScenes kScenes = {
+    kLobbyPeerPackage,
+    kLobbyPeerPackage + kLobbyPeerPackage_size,
+    [](App* app, int) -> TableScene* { return new StandInConfig(app, gGame); },
+    nullptr,
+    nullptr,
+};
+#else
 void CopyRuleSettings(void* buffer, TableScene* config) {
   std::memcpy(buffer, static_cast<StandInConfig*>(config)->Settings(), App::kSettingsBytes);
 }
@@ -309,12 +365,19 @@ const CardGameScenes kScenes = {
     nullptr,
     nullptr,
 };
+#endif
 
 int PeerMain(int argc, char** argv) {
   const std::string game = argc > 0 ? argv[0] : "";
+#ifdef TG_LOBBY_KOIKOI
+  if (game != "koikoi") return 2;
+  gGame = LobbyGame::kKoikoi;
+  KoikoiMain(kScenes);
+#else
   if (game != "reversi" && game != "daifugo") return 2;
   gGame = game == "daifugo" ? LobbyGame::kDaifugo : LobbyGame::kReversi;
   CardGameMain(kScenes);
+#endif
   Say(std::string("exit ") + (gFailed ? "1" : "0"));
   return gFailed ? 1 : 0;
 }
