@@ -174,4 +174,16 @@ TEST_F(LobbyConsoles, ReversiCancelledConfigurationLeavesTheNetworkPage) {
   EXPECT_TRUE(Has(*c[0], "lobby_peer: states 0 1 16\n")) << log;
 }
 
+TEST_F(LobbyConsoles, ReversiHostLeavingRemovesTheClientFromTheRoom) {
+  // The host withdraws (✕, then ○ to the question) once the client is in its room.
+  const std::string host = "answer message ok\nanswer netconf ok\n900 pad cross\n920 pad circle\n";
+  Consoles c = Start({"reversi", "frames", "1400"}, {host, PressScript(100)});
+  const std::string client = c[1]->Log();
+  EXPECT_TRUE(Has(*c[0], "lobby_peer: states 0 1 7 12 16\n")) << c[0]->Log();
+  EXPECT_TRUE(Has(*c[0], "lobby_peer: page 0 state 4\n")) << c[0]->Log();
+  // "参加が取り消されました。" until ○, then back to the room list.
+  EXPECT_TRUE(Has(*c[1], "lobby_peer: states 0 1 2 3 5 7 15 2\n")) << client;
+  ExpectProbes(*c[1], {"removed: message panel", "removed: no members drawn"});
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // One console of the lobby's multi-console tests, started as its own process with --console N
-// --headless --input SCRIPT and the game as launch argument: lobby_peer (reversi | daifugo) and,
-// from the same source with TG_LOBBY_KOIKOI, lobby_peer_koikoi (koikoi). Console 1 opens a room, the
+// --headless --input SCRIPT and launch arguments GAME [frames N]: lobby_peer (reversi | daifugo)
+// and, from the same source with TG_LOBBY_KOIKOI, lobby_peer_koikoi (koikoi); with "frames N" the
+// run ends after N frames of the configuration scene wherever the lobby is. Console 1 opens a room, the
 // others join; the scripts' ○ presses lead through the lobby to the seating, and a cancelled network
 // configuration dialog leads out of it.
 // The application runs as a module does; daifugo and reversi have a stand-in title that goes
@@ -10,6 +11,7 @@
 // its settings block, its page and state words. Lines beginning "lobby_peer:" tell the test what
 // happened; screens are probed at pixels when the lobby has shown them for a few frames.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -55,6 +57,7 @@ constexpr int kValueBarUnit = 10;  // pixels of a value bar per value step
 int Console() { return platform::hostOptions().console; }
 bool gFailed = false;
 LobbyGame gGame = LobbyGame::kReversi;
+int gEndFrame = 0;  // frames of the configuration scene after which the run ends; 0: none
 
 void Say(const std::string& line) { platform::logf("%s: %s", kModule, line.c_str()); }
 
@@ -135,6 +138,10 @@ class StandInConfig : public TableScene, public LobbyConfig {
     if ((state_ == 6 || fading_) && ++fade_ > kFadeFrames) return Finish(true);
     if ((state_ == 4 && page_ == 0) || (koikoi && page_ == 1)) {
       Say("page " + std::to_string(page_) + " state " + std::to_string(state_));
+      return Finish(true);
+    }
+    if (gEndFrame > 0 && frames_ >= gEndFrame) {
+      Say("ended at frame " + std::to_string(frames_));
       return Finish(true);
     }
     if (frames_ > kGiveUp) {
@@ -266,6 +273,14 @@ class StandInConfig : public TableScene, public LobbyConfig {
                 smoke::Count(shot, 30, 44, 40, 40, tg_Matching::kSeatColours[0]) > 0,
             "members: the host in seat colour 0");
     }
+    if (s == tg_Matching::kRemoved && !probed_[3]) {
+      probed_[3] = true;
+      const smoke::Image shot = Shot("lobby_removed");
+      Probe(smoke::Count(shot, 137, 162, 200, 12, tg_Matching::kDialog) == 2400 &&
+                smoke::Count(shot, 135, 96, 210, 2, tg_Matching::kWhite) == 420,
+            "removed: message panel");
+      Probe(smoke::Count(shot, 30, 76, 40, 40, tg_Matching::kSeatColours[0]) == 0, "removed: no members drawn");
+    }
     if ((s == tg_Matching::kStarting || s == tg_Matching::kStarted || lobby_->IsSeated()) && !probed_[2]) {
       probed_[2] = true;
       const smoke::Image shot = Shot("lobby_starting");
@@ -333,7 +348,7 @@ class StandInConfig : public TableScene, public LobbyConfig {
   std::unique_ptr<tg_Matching> lobby_;
   bool setup_ = false;
   int frames_ = 0, fade_ = 0, steady_ = 0, animations_ = 0, flagResets_ = 0;
-  bool probed_[3] = {};
+  bool probed_[4] = {};
   bool fading_ = false;
   int drawnState_ = -1, drawnCursor_ = -1;  // what the last frame was drawn with
   std::vector<int> states_;
@@ -369,6 +384,7 @@ const CardGameScenes kScenes = {
 
 int PeerMain(int argc, char** argv) {
   const std::string game = argc > 0 ? argv[0] : "";
+  if (argc > 2 && std::string(argv[1]) == "frames") gEndFrame = std::atoi(argv[2]);
 #ifdef TG_LOBBY_KOIKOI
   if (game != "koikoi") return 2;
   gGame = LobbyGame::kKoikoi;
