@@ -100,8 +100,7 @@ tg_Matching::tg_Matching(LobbyConfig* config)
       start_(size_t(build_.startBytes), 0),
       face_(0) {
   profile_[0] = 0xFF;
-  const int kind = KindOffset(build_);
-  std::fill(start_.begin() + kind + 1, start_.begin() + kind + 1 + build_.seats, 0xFF);
+  ClearStartRecord();
   titles_ = NewText(face_, kTitles);
   labels_ = NewText(face_, kLabels);
   messages_ = NewText(face_, kMessages);
@@ -110,6 +109,12 @@ tg_Matching::tg_Matching(LobbyConfig* config)
 }
 
 tg_Matching::~tg_Matching() = default;
+
+void tg_Matching::ClearStartRecord() {
+  const int kind = KindOffset(build_);
+  std::fill(start_.begin(), start_.end(), 0);
+  std::fill(start_.begin() + kind + 1, start_.begin() + kind + 1 + build_.seats, 0xFF);
+}
 
 void tg_Matching::WriteNickname(const LobbyBuild& build, const char* utf8, uint8_t* field) {
   uint16_t units[128] = {};
@@ -156,6 +161,8 @@ void tg_Matching::Setup(int role) {
   const AdhocCtlInitParams ctl = {8192, 29};
   manager_->Init("QRTZ40029", net, ctl, AdhocCtlHandler{}, MatchingParams{}, MatchingThreadParams{},
                  MatchingCallback{}, build_.timeouts, build_.gameModeBytes);
+  ClearStartRecord();
+  startMembers_.clear();
   state_ = kConnect;
   seated_ = false;
   frameCounter_ = 0;
@@ -268,7 +275,8 @@ void tg_Matching::Run() {
     default: break;
   }
   if (state_ != kConnecting) EndFrame();
-  if (state_ != kDisconnecting && Failed()) return;
+  // Once seated, the match owns the manager: a failure is its to handle.
+  if (state_ != kDisconnecting && !seated_ && Failed()) return;
   switch (state_) {
     case kConnecting: Connecting(); break;
     case kRoomList: RoomList(); break;
@@ -459,8 +467,7 @@ void tg_Matching::Starting() {
 void tg_Matching::StartHost() {
   const int kind = KindOffset(build_);
   uint8_t* seats = &start_[size_t(kind + 1)];
-  std::fill(start_.begin(), start_.end(), 0);
-  std::fill(seats, seats + build_.seats, 0xFF);
+  ClearStartRecord();
   const size_t members = std::min(startMembers_.size(), size_t(build_.seats));
   for (size_t j = 0; j < members; ++j) {
     const AdhocPeer& m = startMembers_[j];
@@ -835,20 +842,21 @@ void tg_Matching::DrawRules() {
   panel.DrawSprite(320, 200, 20, 20, downHeld ? 100 : 20, 236);
 }
 
-void tg_Matching::DrawMessage(int message, int button) {
+void tg_Matching::DrawDialogBox(int x, int y, int width, int height) {
   boxes_.SetColor(kDialog);
-  boxes_.FillRect(135, 96, 210, 80);
+  boxes_.FillRect(x, y, width, height);
   boxes_.SetColor(kWhite);
-  boxes_.DrawFrame(135, 96, 210, 80, 2);
+  boxes_.DrawFrame(x, y, width, height, 2);
+}
+
+void tg_Matching::DrawMessage(int message, int button) {
+  DrawDialogBox(135, 96, 210, 80);
   DrawCentred(*messages_, message, 240, 116, 78, 14, kWhite);
   DrawButton(button == kOk ? kCircleIcon : kCrossIcon, button, 240, 146, kWhite);
 }
 
 void tg_Matching::DrawQuestion(int question) {
-  boxes_.SetColor(kDialog);
-  boxes_.FillRect(135, 96, 210, 80);
-  boxes_.SetColor(kWhite);
-  boxes_.DrawFrame(135, 96, 210, 80, 2);
+  DrawDialogBox(135, 96, 210, 80);
   DrawCentred(*questions_, question, 240, 116, 78, 14, kWhite);
   DrawButton(kCircleIcon, kYes, 210, 146, kWhite);
   DrawButton(kCrossIcon, kNo, 270, 146, kWhite);
@@ -867,20 +875,14 @@ void tg_Matching::DrawBusyIcon(int x, int y) {
 }
 
 void tg_Matching::DrawStarting() {
-  boxes_.SetColor(kDialog);
-  boxes_.FillRect(140, 100, 200, 70);
-  boxes_.SetColor(kWhite);
-  boxes_.DrawFrame(140, 100, 200, 70, 2);
+  DrawDialogBox(140, 100, 200, 70);
   DrawCaption(*messages_, 3, 184, 120, 70, 12, kWhite);
   DrawCaption(*messages_, 4, 184, 138, 70, 12, kWhite);
   DrawBusyIcon(153, 125);
 }
 
 void tg_Matching::DrawDisconnecting() {
-  boxes_.SetColor(kDialog);
-  boxes_.FillRect(135, 96, 210, 80);
-  boxes_.SetColor(kWhite);
-  boxes_.DrawFrame(135, 96, 210, 80, 2);
+  DrawDialogBox(135, 96, 210, 80);
   DrawCentred(*messages_, 2, 240, 116, 78, 14, kWhite);
   DrawCentred(*messages_, 4, 240, 134, 78, 14, kWhite);
 }

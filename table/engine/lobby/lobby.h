@@ -157,6 +157,7 @@ class tg_Matching {
   void Removed();
   void Disconnecting();
   // Steps.
+  void ClearStartRecord();
   void ChooseRoom(const AdhocPeer& room);
   void StartHost();
   void SeatHost();
@@ -175,6 +176,7 @@ class tg_Matching {
   void DrawRoomDetails();
   void DrawMembers(bool withMembers);
   void DrawRules();
+  void DrawDialogBox(int x, int y, int width, int height);
   void DrawMessage(int message, int button);
   void DrawQuestion(int question);
   void DrawStarting();

@@ -35,8 +35,6 @@
 #ifdef TG_LOBBY_KOIKOI
 extern "C" const unsigned char kLobbyKoikoiPackage[];
 extern "C" const unsigned int kLobbyKoikoiPackage_size;
-#define kLobbyPeerPackage kLobbyKoikoiPackage
-#define kLobbyPeerPackage_size kLobbyKoikoiPackage_size
 #else
 extern "C" const unsigned char kLobbyPeerPackage[];
 extern "C" const unsigned int kLobbyPeerPackage_size;
@@ -356,8 +354,8 @@ class StandInConfig : public TableScene, public LobbyConfig {
 
 #ifdef TG_LOBBY_KOIKOI
 const KoikoiScenes kScenes = {
-    kLobbyPeerPackage,
-    kLobbyPeerPackage + kLobbyPeerPackage_size,
+    kLobbyKoikoiPackage,
+    kLobbyKoikoiPackage + kLobbyKoikoiPackage_size,
     [](App* app, int) -> TableScene* { return new StandInConfig(app, gGame); },
     nullptr,
     nullptr,
