@@ -2,23 +2,17 @@
 // opens its sub menu and sends the package through the game-sharing dialog; the host's test peer
 // as console 2 joins "GameShar" and stores what arrives on its Memory Stick. Then the same script
 // starts darts from the sub menu.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "launcher/tests/launcher_run.h"
+#include "platform/net/tests/console_process.h"
 #include "platform/net/tests/free_ports.h"
-
-extern char** environ;
 
 namespace {
 
@@ -30,41 +24,11 @@ constexpr int kReady = 240;       // vertical blanks: the carousel takes input f
 constexpr int kTapSpacing = 40;   // vertical blanks: longer than one scroll
 constexpr int kFrames = 1700;
 
-// The receiving console: the host's test peer in its sharing role, its output in a file.
-class Receiver {
- public:
-  explicit Receiver(const fs::path& dir) : out_(dir / "receiver.out") {
-    std::ofstream(dir / "receiver.txt") << "answer netconf ok\n";
-    std::vector<std::string> words = {NET_PEER, "--console", "2", "--headless", "--ms", (dir / "ms2").string(),
-                                      "--input", (dir / "receiver.txt").string(), "--argument", "share"};
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "receiver.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, NET_PEER, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Receiver() {
-    if (pid_ > 0) kill(pid_, SIGKILL), waitpid(pid_, nullptr, 0);
-  }
-  // Its exit status once it has ended (it gives up by itself when nothing comes).
-  int Wait() {
-    int status = -1;
-    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string Out() const {
-    std::ifstream in(out_);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  fs::path out_;
-  pid_t pid_ = -1;
-};
+// The receiving console: the host's test peer as console 2 in its sharing role.
+std::unique_ptr<net_test::ConsoleProcess> StartReceiver(const fs::path& dir) {
+  return std::make_unique<net_test::ConsoleProcess>(NET_PEER, dir, 2, std::vector<std::string>{"share"},
+                                                    "answer netconf ok\n");
+}
 
 // Both consoles on a port base of their own.
 void OwnPortBase() {
@@ -118,20 +82,20 @@ TEST(sharing, SendToSecondConsole) {
   LauncherRun run("sharing_send");
   run.StandIn(kDarts);
   run.NoReturn();
-  Receiver receiver(run.Dir());
+  const auto receiver = StartReceiver(run.Dir());
   int choice = 0;
   // The dialog stays up 30 of its frames, so that the consoles have heard each other's beacons.
   const std::string script = Script(&choice, 1400, "answer gamesharing ok frames=60\n");
   // The sharing takes some 100 vertical blanks; the shots come long after it.
   const std::vector<int> shots = ShotsBetween(1200, 1380);
   const std::string log = run.Start(script, kFrames, shots, "--console 1");
-  ASSERT_EQ(receiver.Wait(), 0) << receiver.Out() << log;
+  ASSERT_EQ(receiver->Wait(), 0) << receiver->Out() << log;
 
   const std::vector<unsigned char> sent = ReadFile(run.Dir() / "disc/PSP_GAME/USRDIR/topmenu/src/darts.dat");
   ASSERT_GT(sent.size(), 4096u);
   EXPECT_EQ(ReadFile(run.Dir() / "ms2/PSP/GAME/SHARED/darts.dat"), sent);
-  EXPECT_NE(receiver.Out().find("stored " + std::to_string(sent.size()) + " bytes"), std::string::npos)
-      << receiver.Out();
+  EXPECT_NE(receiver->Out().find("stored " + std::to_string(sent.size()) + " bytes"), std::string::npos)
+      << receiver->Out();
 
   const std::size_t start = log.find("filepath:disc0:/PSP_GAME/USRDIR/topmenu/src/darts.dat");
   const std::size_t shared = log.find("net: shared darts.dat");

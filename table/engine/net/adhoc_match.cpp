@@ -482,7 +482,9 @@ void AdhocMatchClient::OnEvent(int id, int event, const uint8_t* mac, int optLen
       if (own.state == kMatchSearching) {
         RemovePeer(mac);
       } else if (own.state == kMatchRequested || own.state == kMatchAccepted) {
+        // As after a bye: the accepted room's members are not this console's any more.
         RemovePeer(mac);
+        members.clear();
         own.state = kMatchSearching;
       } else if (own.state == kMatchJoined && fromHost) {
         LoseRoom();

@@ -311,6 +311,34 @@ TEST_F(Matching, ClientCancelsLateAcceptsAndReturnsToSearching) {
   });
 }
 
+TEST_F(Matching, LostHostOfAPendingRequestSendsTheClientBackToSearching) {
+  InConsole([] {
+    for (int event : {kMatchTimeout, kMatchBye}) {
+      for (bool accepted : {false, true}) {
+        AdhocMatchClient client;
+        StartClient(client, 4);
+        Event(client, kMatchHello, 1, RoomOf({Peer(1, 1, 1, "")}));
+        ASSERT_EQ(client.Join(MacOf(1).data()), 0);
+        if (accepted) Event(client, kMatchAccept, 1, RoomOf({Peer(1, 1, 1, "")}));
+        Event(client, kMatchHello, 3, RoomOf({Peer(3, 1, 1, "")}));  // not listed while not searching
+        Event(client, event, 1);
+        EXPECT_EQ(client.OwnState(), kMatchSearching) << event << " " << accepted;
+        EXPECT_TRUE(client.Members().empty()) << event << " " << accepted;
+        EXPECT_TRUE(client.Candidates().empty()) << event << " " << accepted;
+      }
+    }
+    // While searching, a host's time-out or bye takes its room off the list.
+    AdhocMatchClient client;
+    StartClient(client, 4);
+    Event(client, kMatchHello, 1, RoomOf({Peer(1, 1, 1, "")}));
+    Event(client, kMatchHello, 3, RoomOf({Peer(3, 1, 1, "")}));
+    Event(client, kMatchTimeout, 1);
+    Event(client, kMatchBye, 3);
+    EXPECT_TRUE(client.Candidates().empty());
+    EXPECT_EQ(client.OwnState(), kMatchSearching);
+  });
+}
+
 TEST_F(Matching, TeardownWhileRoomLoopsRunNeverLeavesTheSemaphoreHeld) {
   InConsole([] {
     for (int round = 0; round < 12; ++round) {
