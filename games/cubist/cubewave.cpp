@@ -84,9 +84,24 @@ bool CaptureCheck(CubeWave* w) {
   return captured;
 }
 
+// Slots whose cube left the wave while it was the nearest to the camera in its column. Once the
+// near-row group is rebuilt, the cubes beside and behind each join it: they are the nearest now,
+// and the group keeps the row in front of the player translucent.
+struct NearestLeft {
+  int slots[100];
+  int count = 0;
+  void Add(int slot) { slots[count++] = slot; }
+  void JoinNeighbours(int p) const {
+    for (int i = 0; i < count; ++i) cubist_v3d_near_row_add_neighbours(slots[i], p);
+  }
+};
+
+bool NearRowMember(int p, int slot) { return p >= 0 && p < 3 && slot >= 0 && slot < 90 && nearRowMember[p][slot]; }
+
 void RemoveCaptured(CubeWave* w) {
   int firstRow = -1, lastRow = -1;
   const int p = w->stage->playerIndex;
+  NearestLeft left;
   cubist_v3d_near_row_clear(p);
   for (int i = 0; i < w->cubeCount; ++i) {
     Cube& cube = w->cubes[i];
@@ -96,6 +111,7 @@ void RemoveCaptured(CubeWave* w) {
       cube.counter = 0;
       cube.present = 0;
       if (!w->onlyForbidden) cubist_v3d_cube_efe_remove(p, i);
+      if (NearRowMember(p, i)) left.Add(i);
       cubist_v3d_cube_remove(p, i);
       continue;
     }
@@ -106,6 +122,7 @@ void RemoveCaptured(CubeWave* w) {
   }
   w->stage->waveRows = firstRow < 0 ? 0 : lastRow - firstRow + 1;
   cubist_v3d_near_row_rebuild(p);
+  left.JoinNeighbours(p);
 }
 
 void FallOff(CubeWave* w, Cube& cube) {
@@ -121,6 +138,7 @@ void FallOff(CubeWave* w, Cube& cube) {
 void CubeStates(CubeWave* w) {
   Stage* s = w->stage;
   bool groupCleared = false;
+  NearestLeft left;  // a cube falls off the front, where it was the nearest of its column
   for (int i = 0; i < w->cubeCount; ++i) {
     Cube& cube = w->cubes[i];
     if (cube.present != 2) continue;
@@ -152,6 +170,7 @@ void CubeStates(CubeWave* w) {
           if (!groupCleared) cubist_v3d_near_row_clear(s->playerIndex);
           groupCleared = true;
           cubist_v3d_cube_remove(s->playerIndex, i);
+          left.Add(i);
           --w->liveCount;
           if (cube.kind == kForbiddenCube) --w->forbiddenRemaining;
         }
@@ -164,6 +183,7 @@ void CubeStates(CubeWave* w) {
     }
   }
   if (groupCleared) cubist_v3d_near_row_rebuild(s->playerIndex);
+  left.JoinNeighbours(s->playerIndex);
 }
 
 }  // namespace

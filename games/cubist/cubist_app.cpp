@@ -218,6 +218,8 @@ void PlayGame() {
   const int savedKeyType = saveRecord.keyType;
   SetKeysAndSpeed();
   GameLoop();
+  // A game can end while a row falls: its effect goes out of sight before the menus.
+  for (int i = 0; i < playerCount; ++i) cubist_v3d_drop_efe_pos(i, 1, 999999.0f, 999999.0f);
   title_se_no(0, 0);
   if (stageOverride == -5) vlibSoundBgmStop();
   cubist_v3d_set_camera_mode(108);

@@ -84,8 +84,10 @@ void Release(std::int32_t& handle) {
   handle = -1;
 }
 
+// Called after the bank's release. A bank that still sounds (a stop fades out over several
+// frames) holds the same data record and keeps reading it: its last release unloads it then.
 void Unload(vlibDataHandle& archive) {
-  if (archive != 0) vlibDataUnload(archive);
+  if (archive != 0 && vlibSoundFindBankByHandle(archive) < 0) vlibDataUnload(archive);
   archive = 0;
 }
 

@@ -42,7 +42,9 @@ v3dModel* LoadWithMotions(const char* file, const char* const* motions, int coun
   v3dModel* model = cubist_v3d_load(file);
   if (!model) return nullptr;
   for (int i = 0; i < count; ++i) model->LoadMotion(motions[i], i);
-  if (model->GetLoadStatus() == 1) {
+  // The model's status does not cover its motions: a damaged motion shows in the motion set's.
+  const auto* control = model->Control();
+  if (model->GetLoadStatus() == 1 || (control && control->set_ && control->set_->GetLoadStatus() == 1)) {
     vlibLog(1, "cubist_v3d", __LINE__, "LoadWithMotions", "no motion for %s\n", file);
     vlibObjectRelease(model);
     return nullptr;
@@ -230,8 +232,9 @@ void cubist_v3d_near_row_add_neighbours(int s, int p) {
   if (!GroupOpen(p) || !stage || stage->width <= 0 || s < 0) return;
   const int width = stage->width;
   const int around[3] = {s % width != width - 1 ? s + 1 : -1, s % width != 0 ? s - 1 : -1, s - width};
+  // A cube already taken out of the world (fallen or captured) stays out of the group too.
   for (int n : around)
-    if (n >= 0 && n < kViewCubeSlots && V.cubeModel[p][n] && !nearRowMember[p][n]) Join(p, n);
+    if (n >= 0 && n < kViewCubeSlots && V.cubeInWorld[p][n] && !nearRowMember[p][n]) Join(p, n);
 }
 
 // ---- Cubes ------------------------------------------------------------------------------------

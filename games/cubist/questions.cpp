@@ -284,6 +284,8 @@ void Falldown1p::Step() {
     s->falling = 0;
     s->fallOffset = 0;
     s->updateTasks[kTaskRowLoss].enable = 0;
+    // The burst has long ended; left in the world it would stay over the lost row.
+    cubist_v3d_drop_efe_remove(s->playerIndex);
     return;
   }
   if (fallen >= 100) {

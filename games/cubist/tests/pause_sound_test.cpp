@@ -21,6 +21,7 @@ namespace {
 
 std::vector<std::string> gCalls;
 std::set<std::string> gMissing;  // bank names whose load answers -1
+std::set<vlibDataHandle> gSounding;  // data records a bank still plays from (a fading stop)
 int gNextBank = 10;
 // The movie player as scripted by a test: polls of the state answer 2 while playing.
 int gMovieStarts = 1;        // what vlibMpegStart answers
@@ -54,6 +55,9 @@ vlibDataHandle __wrap__Z12vlibDataLoadPKch(const char* name, std::uint8_t wait) 
   return 0x500 + vlibDataHandle(gCalls.size());
 }
 void __wrap__Z14vlibDataUnloadj(vlibDataHandle) { Record("data unload"); }
+int __wrap__Z25vlibSoundFindBankByHandlej(vlibDataHandle handle) {
+  return gSounding.count(handle) ? 30 : -1;
+}
 int __wrap__Z13vlibMpegStartPKcihh(const char* path, int sound, std::uint8_t loop,
                                    std::uint8_t show) {
   Record(std::string("movie start ") + path + " " + std::to_string(sound) + std::to_string(loop) +
@@ -103,6 +107,7 @@ class SoundFixture : public ::testing::Test {
     title_sound_reset();
     gCalls.clear();
     gMissing.clear();
+    gSounding.clear();
     gNextBank = 10;
     gApp = nullptr;
     CubistResetOptions();
@@ -203,6 +208,29 @@ TEST_F(CubistSound, MusicRequestsByNumber) {
   gCalls.clear();
   title_bgm_play(23);
   EXPECT_EQ(Count("load "), 0) << "no music 23";
+}
+
+// Stopping fades a sound out over several frames, its bank reading the loaded file all along: the
+// file then stays for the bank to unload when the sound has ended (a restart stops the music this
+// way and loads the next stage's at once).
+TEST_F(CubistSound, DataStillPlayedFromIsLeftToItsBank) {
+  title_bgm_play(5);
+  saveRecord.characterIndex = 0;
+  title_player_se_init();
+  gSounding.insert(cubistSound.bgmArchive);
+  gSounding.insert(cubistSound.voiceArchive[1]);
+  gCalls.clear();
+  title_bgm_end();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"stop all", "release 10"}));
+  EXPECT_EQ(cubistSound.bgmArchive, 0u);
+  title_bgm_play(5);
+  EXPECT_EQ(Count("data load CUBIST_05.tnd"), 1) << "the music can be loaded again";
+
+  gCalls.clear();
+  title_player_se_term();
+  EXPECT_EQ(Count("release "), 3);
+  EXPECT_EQ(Count("data unload"), 2) << "voices 0 and 2; voice 1 still sounds";
+  for (vlibDataHandle archive : cubistSound.voiceArchive) EXPECT_EQ(archive, 0u);
 }
 
 TEST_F(CubistSound, JinglesPlayAsMusicAndStageVoicesAsEffects) {

@@ -105,6 +105,18 @@ class ViewFixture : public ::testing::Test {
     return s;
   }
 
+  // Player p's stage with its wave started (and drawn once): a question of normal cubes as wide
+  // as the stage and `depth` rows deep.
+  CubeWave* WaveOf(int p, int w, int depth) {
+    Stage* s = StageOf(p, w, depth);
+    s->question.width = std::int16_t(w);
+    s->question.depth = std::int16_t(depth);
+    s->question.standard = 1;
+    CubeWaveStart(s->wave);
+    CubeWaveDraw(s->wave);
+    return s->wave;
+  }
+
   Section section_{};
 };
 
@@ -210,6 +222,12 @@ TEST_F(ViewModels, NearRowGroupTakesTheLocalLastRowAndRebuildsInSlotOrder) {
         viewModels.cubeModel[0][8], viewModels.cubeModel[0][11], viewModels.playerModel[0],
         viewModels.cubeModel[0][5], viewModels.cubeModel[0][0]};
     EXPECT_EQ(GroupMembers(), grown) << "appended in the order right, left, front";
+
+    // Around slot 3 (a row end): 2 to its left joins; 4 starts the next row and does not.
+    for (int n : {2, 4}) cubist_v3d_cube_new(0, 0, n);
+    cubist_v3d_near_row_add_neighbours(3, 0);
+    EXPECT_TRUE(nearRowMember[0][2]);
+    EXPECT_FALSE(nearRowMember[0][4]);
   });
 }
 
@@ -282,6 +300,35 @@ float PoseTime(int pose, int frames) {
   return control->GetTime();
 }
 
+// A figure whose model or one of whose motions is damaged: no model, the setters do nothing, the
+// next figure still loads.
+TEST_F(ViewModels, DamagedModelOrMotionLeavesTheSlotEmpty) {
+  Run([this] {
+    StageOf(0, 5, 3);
+    static std::uint8_t damaged[2][256];
+    for (auto& bytes : damaged)
+      for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = std::uint8_t(i * 37 + 11);
+    // A record of that very name is found before the character archives' entries.
+    const char* const names[2] = {cubist::kCharacterFiles[1].model, cubist::kCharacterFiles[2].motions[2]};
+    for (int k = 0; k < 2; ++k) ASSERT_TRUE(vlibDataRegister(names[k], damaged[k], sizeof damaged[k])) << names[k];
+    for (int character : {1, 2}) {
+      cubist_v3d_player_new(0, character);
+      EXPECT_EQ(viewModels.playerModel[0], nullptr) << character;
+      EXPECT_EQ(viewModels.characterOwner[character], 0) << character;
+      EXPECT_FALSE(nearRowMember[0][kNearRowPlayer]) << character;
+      cubist_v3d_player_pos(0, 10, 0, 20);
+      cubist_v3d_player_rot(0, 1.0f);
+      cubist_v3d_player_pose(0, 2);
+      float at[3];
+      EXPECT_FALSE(cubist_v3d_player_translation(0, at)) << "nothing placed";
+    }
+    cubist_v3d_player_new(0, 3);
+    EXPECT_NE(viewModels.playerModel[0], nullptr) << "an intact figure loads";
+    EXPECT_TRUE(InWorld(viewModels.playerModel[0]));
+    for (const char* name : names) vlibDataUnload(vlibDataFind(name, 0));
+  });
+}
+
 TEST_F(ViewModels, PosesPlayByTheTable) {
   Run([] {
     cubist_v3d_player_new(0, 1);
@@ -345,12 +392,7 @@ TEST_F(ViewModels, MarksScaleSpinParkAndIgnoreHighInstances) {
 
 TEST_F(ViewModels, CubeFallingOffWhileTheStageEndsLeavesInThatFrame) {
   Run([this] {
-    Stage* s = StageOf(0, 4, 1);
-    s->question.width = 4;
-    s->question.depth = 1;
-    s->question.standard = 1;
-    CubeWaveStart(s->wave);
-    CubeWaveDraw(s->wave);
+    Stage* s = WaveOf(0, 4, 1)->stage;
     ASSERT_TRUE(InWorld(viewModels.cubeModel[0][2]));
     Cube& c = s->wave->cubes[2];
     c.state = 2;
@@ -362,6 +404,62 @@ TEST_F(ViewModels, CubeFallingOffWhileTheStageEndsLeavesInThatFrame) {
     EXPECT_FALSE(InWorld(viewModels.cubeModel[0][2]));
     EXPECT_FALSE(viewModels.cubeInWorld[0][2]);
     EXPECT_TRUE(InWorld(viewModels.cubeModel[0][1])) << "the others stay";
+  });
+}
+
+// When the nearest cube of a column leaves the wave, the cubes beside and behind it join the
+// group; cubes already out of the world never do.
+TEST_F(ViewModels, CubesLeavingTheNearRowLetTheirNeighboursJoin) {
+  Run([this] {
+    CubeWave* w = WaveOf(0, 4, 3);
+    const auto& cube = viewModels.cubeModel[0];
+    ASSERT_EQ(GroupMembers(), (std::vector<vlib::graphics::vlibObject*>{cube[11], cube[10], cube[9], cube[8]}))
+        << "the near row, made from the right";
+
+    // Captured: 9 of the near row and 1 of the back row.
+    w->cubes[9].state = 3;
+    w->cubes[1].state = 3;
+    w->capturing = 1;
+    w->counter = 101;
+    CubeWaveStep(w);
+    ASSERT_EQ(w->cubes[9].present, 0);
+    ASSERT_EQ(w->cubes[1].present, 0);
+    EXPECT_EQ(GroupMembers(), (std::vector<vlib::graphics::vlibObject*>{cube[8], cube[10], cube[11], cube[5]}))
+        << "5 behind 9 joins; 0 and 2 beside 1 do not (1 was not the nearest)";
+
+    // The rest of the near row falls off the front and leaves the wave in one frame.
+    for (int n : {8, 10, 11}) {
+      w->cubes[n].state = 2;
+      w->cubes[n].y = 4990;
+    }
+    CubeWaveStep(w);
+    for (int n : {8, 10, 11}) ASSERT_EQ(w->cubes[n].present, 0) << n;
+    EXPECT_EQ(GroupMembers(), (std::vector<vlib::graphics::vlibObject*>{cube[5], cube[4], cube[6], cube[7]}))
+        << "the row behind is the nearest now; the fallen ones beside each other stay out";
+    for (int n : {0, 1, 2, 3, 8, 9, 10, 11}) EXPECT_FALSE(nearRowMember[0][n]) << n;
+  });
+}
+
+TEST_F(ViewModels, RowLossShowsItsEffectUntilTheLostRowHasFallen) {
+  Run([this] {
+    Stage* s = StageOf(0, 5, 3);
+    v3dModel* effect = viewModels.dropEffect[0];
+    ASSERT_NE(effect, nullptr);
+    EXPECT_FALSE(InWorld(effect));
+    for (int loss = 0; loss < 2; ++loss) {
+      s->falldown->Drop();
+      ASSERT_TRUE(InWorld(effect)) << loss;
+      // Over the middle of the lost row (x 0 for an odd width), at the old front edge.
+      ExpectAt(effect, 0, 0, s->zFront + 100 - 4, "drop effect");
+      int frames = 0;
+      for (; s->falling && frames < 1000; ++frames) {
+        EXPECT_TRUE(InWorld(effect)) << "while the row falls, frame " << frames;
+        s->falldown->Step();
+      }
+      EXPECT_EQ(s->falling, 0) << "the row has fallen";
+      EXPECT_GT(frames, 60) << "the 1.0-long burst has played";
+      EXPECT_FALSE(InWorld(effect)) << "out of the world after row loss " << loss;
+    }
   });
 }
 
