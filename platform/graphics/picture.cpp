@@ -397,10 +397,16 @@ Hooks& H() {
   return h;
 }
 
-void freeImage(SceGimImage* image) {
+// Palettes keep room for one palette in front of their first frame. A blended CLUT load takes the
+// next frame's palette as the second half of a load that starts one palette before it (the first
+// half is loaded over at once), so for the first frame that load starts in front of the frame.
+size_t paletteLead(const SceGimImage& palette) { return alignUp(size_t(palette.width) * palette.bpp / 8, 32); }
+
+void freeImage(SceGimImage* image, bool palette) {
   if (!image) return;
   if (image->address) {
-    if (image->address[0]) H().texFree(image->address[0]);  // every plane lies in one block
+    // Every plane lies in one block, after the lead of a palette.
+    if (image->address[0]) H().texFree(static_cast<uint8_t*>(image->address[0]) - (palette ? paletteLead(*image) : 0));
     H().free(image->address);
   }
   if (image->bufferWidth) H().free(image->bufferWidth);
@@ -408,26 +414,31 @@ void freeImage(SceGimImage* image) {
 }
 
 // Moves a decoded image into hook memory: one 16-byte aligned block holding every plane, each
-// rounded up to 64 bytes so a palette load of whole 32-byte blocks stays inside it.
-SceGimImage* commit(const Decoded& d) {
-  size_t total = 0;
-  for (const Plane& p : d.planes) total += alignUp(p.bytes.size(), 64);
+// rounded up to 64 bytes, or for a palette to 32 bytes, so a CLUT load of whole 32-byte blocks
+// stays inside it and the frames of a palette lie one after the other as a two-frame load expects.
+SceGimImage* commit(const Decoded& d, bool palette) {
+  const size_t round = palette ? 32 : 64;
   auto* image = static_cast<SceGimImage*>(H().alloc(sizeof(SceGimImage)));
   if (!image) return nullptr;
   *image = SceGimImage{d.format, d.order, d.width, d.height, d.bpp, 16, d.levelType, d.levels, d.frames, nullptr, nullptr};
+  const size_t lead = palette ? paletteLead(*image) : 0;
+  size_t total = lead;
+  for (const Plane& p : d.planes) total += alignUp(p.bytes.size(), round);
   image->address = static_cast<void**>(H().alloc(unsigned(sizeof(void*) * d.planes.size())));
   image->bufferWidth = static_cast<int*>(H().alloc(unsigned(sizeof(int) * d.levels)));
   uint8_t* block = total <= 0xFFFFFFFFu ? static_cast<uint8_t*>(H().texAlloc(unsigned(total))) : nullptr;
   if (!image->address || !image->bufferWidth || !block) {
     if (block) H().texFree(block);
     if (image->address) image->address[0] = nullptr;
-    freeImage(image);
+    freeImage(image, palette);
     return nullptr;
   }
+  std::memset(block, 0, lead);
+  block += lead;
   for (size_t i = 0; i < d.planes.size(); ++i) {
     std::memcpy(block, d.planes[i].bytes.data(), d.planes[i].bytes.size());
     image->address[i] = block;
-    block += alignUp(d.planes[i].bytes.size(), 64);
+    block += alignUp(d.planes[i].bytes.size(), round);
   }
   for (int l = 0; l < d.levels; ++l) image->bufferWidth[l] = d.planes[size_t(l)].bufferWidth;
   return image;
@@ -484,8 +495,8 @@ SceGimPicture* sceGimPictureCreate() {
 
 void sceGimPictureRelease(SceGimPicture* picture) {
   if (!picture) return;
-  freeImage(picture->image);
-  freeImage(picture->palette);
+  freeImage(picture->image, false);
+  freeImage(picture->palette, true);
   if (picture->sequence) {
     if (picture->sequence->entries) H().free(picture->sequence->entries);
     H().free(picture->sequence);
@@ -511,8 +522,8 @@ int sceGimPictureLoad(SceGimPicture* picture, const void* data, size_t size) {
             : pic.kind == sce::kPictureTga  ? readTga(file, pic)
                                             : false;
   if (!ok) return sce::kPictureErrorFormat;
-  picture->image = commit(pic.image);
-  picture->palette = pic.hasPalette ? commit(pic.palette) : nullptr;
+  picture->image = commit(pic.image, false);
+  picture->palette = pic.hasPalette ? commit(pic.palette, true) : nullptr;
   if (!picture->image || (pic.hasPalette && !picture->palette)) {
     sceGimPictureRelease(picture);
     return sce::kPictureErrorMemory;

@@ -823,8 +823,10 @@ int sceNetAdhocGameModeUpdateReplica(int id, SceNetAdhocGameModeBufferStat* stat
   auto it = pn::st().latest.find(pn::macKey(r->mac));
   bool fresh = it != pn::st().latest.end() && it->second.seq != r->deliveredSeq;
   if (fresh) {
-    // A shorter buffer from the peer fills only its own length; a longer one is cut to the replica.
-    std::memcpy(r->buffer, it->second.data.data(), std::min<size_t>(r->size, it->second.data.size()));
+    // A shorter buffer from the peer fills only its own length (an empty one nothing); a longer
+    // one is cut to the replica.
+    const size_t n = std::min<size_t>(r->size, it->second.data.size());
+    if (n) std::memcpy(r->buffer, it->second.data.data(), n);
     r->deliveredSeq = it->second.seq;
   }
   if (stat) {

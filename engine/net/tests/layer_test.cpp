@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/net/vnet.h"
@@ -17,14 +16,18 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
 #include "platform/net/net.h"
+#include "platform/net/tests/free_ports.h"
 
 namespace {
 
 class Layer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // A port base of this process's own, so that parallel runs keep apart.
-    setenv("COLLECTION_NET_PORT_BASE", std::to_string(10000 + int(getpid() % 1500) * 10 + 5).c_str(), 1);
+    // A port base the system reports free for every port the layer binds (control, matching,
+    // frame datagrams, the spare socket, the member list), so that parallel runs keep apart.
+    const int base = net_test::FreePortBase({0, 1, 4654, 6000, 7000}, 1);
+    ASSERT_GE(base, 0);
+    setenv("COLLECTION_NET_PORT_BASE", std::to_string(base).c_str(), 1);
   }
   void SetUp() override {
     platform::input::script() = platform::input::InputScript();

@@ -1,7 +1,9 @@
 // Texture, CLUT and picture texture words, texture rebinding, layer parameters and curve lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "console_buffer.h"
@@ -10,6 +12,8 @@
 #include "engine/qmx/qmxstate.h"
 #include "engine/qmx/qmxtexture.h"
 #include "platform/graphics/picture.h"
+#include "platform/kernel/memory.h"
+#include "tools/pictures/pictures.h"
 #include "tools/qmx/qmxwriter.h"
 
 namespace {
@@ -124,6 +128,84 @@ TEST(QmxPictureTexture, PaletteWithoutBlendingLoadsTheCurrentFrame) {
   p.picture.paletteFrame = 1;
   const Words w = p.Compile();
   EXPECT_EQ(Words(w.end() - 4, w.end()), (Words{0xC5027F07, 0xB0000400, 0xB10A0004, 0xC4000020}));
+}
+
+// Blocks the picture library takes for pixels and palettes, so a test can tell where the GE may read.
+std::vector<std::pair<const uint8_t*, size_t>> gPictureBlocks;
+void* recordedAlloc(unsigned size) {
+  void* p = platform::memory::allocate(sce::kPartitionUser, size, 16, false);
+  if (p) gPictureBlocks.emplace_back(static_cast<const uint8_t*>(p), size);
+  return p;
+}
+void recordedFree(void* p) {
+  std::erase_if(gPictureBlocks, [p](const auto& b) { return b.first == p; });
+  platform::memory::release(p);
+}
+bool insideABlock(const uint8_t* p, size_t bytes) {
+  for (const auto& [start, size] : gPictureBlocks)
+    if (p >= start && p + bytes <= start + size) return true;
+  return false;
+}
+
+// Runs the CLUT words as the GE does (each load fills the CLUT from its start, 1 KB at most); a
+// load reaching outside every picture block fails the test.
+std::vector<uint8_t> clutAfter(const Words& words) {
+  std::vector<uint8_t> clut(1024, 0xEE);
+  uint32_t address = 0;
+  for (qmxWord w : words) {
+    if (w >> 24 == 0xB0) address = (address & 0xFF000000) | (w & 0xFFFFFF);
+    if (w >> 24 == 0xB1) address = (address & 0xFFFFFF) | (w >> 16 & 0x0F) << 24;
+    if (w >> 24 != 0xC4) continue;
+    const size_t bytes = std::min<size_t>((w & 0x3F) * 32, clut.size());
+    const auto* from = static_cast<const uint8_t*>(platform::memory::fromConsole(address));
+    if (bytes == 0) continue;
+    EXPECT_TRUE(insideABlock(from, bytes)) << std::hex << "CLUT load of " << bytes << " bytes at 0x" << address;
+    if (insideABlock(from, bytes)) std::memcpy(clut.data(), from, bytes);
+  }
+  return clut;
+}
+
+TEST(QmxPictureTexture, BlendedPalettesLoadBothFramesFromInsideThePicture) {
+  sceGimPictureSetTextureMemoryHooks(recordedAlloc, recordedFree);
+  // 16 and 256 entries of 16 and 32 bits: 1, 2, 16 and 32 blocks of 32 bytes. Three frames, each
+  // byte telling its frame and place, and every pair of current and next frame: the CLUT holds
+  // the current palette followed by the next one, as far as its 1 KB reaches.
+  const struct {
+    int entries, paletteFormat, indexFormat;
+  } kinds[] = {{16, 1, 4}, {16, 3, 4}, {256, 1, 5}, {256, 3, 5}};
+  for (const auto& kind : kinds) {
+    const size_t frameBytes = size_t(kind.entries) * (kind.paletteFormat == 3 ? 4 : 2);
+    tools::pictures::GimPicture gim;
+    gim.format = kind.indexFormat;
+    gim.width = gim.height = 16;
+    gim.pixels.assign(kind.indexFormat == 4 ? 128 : 256, 0);
+    gim.paletteFormat = kind.paletteFormat;
+    gim.paletteFrames = 3;
+    for (size_t i = 0; i < 3 * frameBytes; ++i) gim.palette.push_back(uint8_t(i / frameBytes * 0x40 + i % 61));
+    gim.sequence = {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}};
+    gim.blend = true;
+    const std::vector<uint8_t> file = tools::pictures::writeGim(gim);
+    SceGimPicture* picture = sceGimPictureCreate();
+    ASSERT_EQ(sceGimPictureLoad(picture, file.data(), file.size()), 0) << kind.entries;
+    ASSERT_EQ(picture->frameBlend, 1);
+    for (int current = 0; current < 3; ++current)
+      for (int next = 0; next < 3; ++next) {
+        SCOPED_TRACE(testing::Message() << kind.entries << " entries, format " << kind.paletteFormat << ", frames "
+                                        << current << " then " << next);
+        picture->paletteFrame = current, picture->nextPaletteFrame = next;
+        qmxWord out[128];
+        const std::vector<uint8_t> clut = clutAfter(written(out, qmxCompileTextures(out, picture)));
+        std::vector<uint8_t> want(gim.palette.begin() + long(current * frameBytes),
+                                  gim.palette.begin() + long((current + 1) * frameBytes));
+        want.insert(want.end(), gim.palette.begin() + long(next * frameBytes),
+                    gim.palette.begin() + long((next + 1) * frameBytes));
+        want.resize(std::min<size_t>(want.size(), 1024));
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), clut.begin()));
+      }
+    sceGimPictureDelete(picture);
+  }
+  EXPECT_TRUE(gPictureBlocks.empty());
+  sceGimPictureSetTextureMemoryHooks(nullptr, nullptr);
 }
 
 qmxTexture prebuilt() {

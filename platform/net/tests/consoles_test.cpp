@@ -11,13 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/net/tests/free_ports.h"
@@ -46,7 +45,10 @@ std::string readFile(const fs::path& p) {
 
 class Console {
  public:
-  Console(const fs::path& dir, int n, const std::vector<std::string>& args, const std::vector<std::string>& options = {})
+  // A piped console writes its output into a pipe the test reads as it comes, so the test can
+  // wait for a line; the others write into a file read after they end.
+  Console(const fs::path& dir, int n, const std::vector<std::string>& args, const std::vector<std::string>& options = {},
+          bool piped = false)
       : n_(n) {
     out_ = dir / ("console" + std::to_string(n) + ".out");
     err_ = dir / ("console" + std::to_string(n) + ".err");
@@ -59,27 +61,36 @@ class Console {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int ends[2] = {-1, -1};
+    if (piped && pipe2(ends, O_CLOEXEC) == 0) {
+      posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+      pipe_ = ends[0];
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn(&pid_, NET_PEER, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (ends[1] >= 0) close(ends[1]);
   }
   ~Console() {
     if (pid_ > 0) kill(pid_, SIGKILL), waitpid(pid_, nullptr, 0);
+    if (pipe_ >= 0) close(pipe_);
   }
-  std::string out() const { return readFile(out_); }
+  // The output so far (of a piped console: what the test has read).
+  std::string out() const { return pipe_ >= 0 ? piped_ : readFile(out_); }
   std::string err() const { return readFile(err_); }
   bool said(const std::string& line) const { return out().find(line) != std::string::npos; }
-  // Waits for a line (polling, with a deadline); false at the deadline or when the process ended.
-  bool waitFor(const std::string& line, int seconds = 90) const {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (said(line)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return said(line);
+  // Reads a piped console's output until the line comes; false when the output ends without it
+  // (the console ended).
+  bool waitFor(const std::string& line) {
+    while (piped_.find(line) == std::string::npos)
+      if (!readMore()) return false;
+    return true;
   }
   int wait() {
+    while (readMore()) {
+    }
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
@@ -88,8 +99,21 @@ class Console {
   int number() const { return n_; }
 
  private:
+  // Blocks until more output comes; false at its end (or without a pipe).
+  bool readMore() {
+    char chunk[4096];
+    ssize_t n = -1;
+    while (pipe_ >= 0 && (n = read(pipe_, chunk, sizeof chunk)) < 0 && errno == EINTR) {
+    }
+    if (n <= 0) return false;
+    piped_.append(chunk, size_t(n));
+    return true;
+  }
+
   int n_;
   pid_t pid_ = -1;
+  int pipe_ = -1;
+  std::string piped_;
   fs::path out_, err_;
 };
 
@@ -167,7 +191,7 @@ TEST_F(Consoles, KilledConsoleLeavesWithinTheTimeout) {
 // another group, one shorter than the header, one whose MAC is not its address's. Each is dropped
 // and counted; the good ones arrive, and a long one fills only the room the game gave.
 TEST_F(Consoles, BadDatagramsNeverReachTheGame) {
-  Console target(dir_, 2, {"pdp"});
+  Console target(dir_, 2, {"pdp"}, {}, true);
   ASSERT_TRUE(target.waitFor("ready")) << target.out() << target.err();
   EXPECT_TRUE(target.said("nothing waiting yes"));
   int base = testPortBase();

@@ -29,6 +29,17 @@ uint32_t OpeningBook::Take(uint32_t bytes) {
   return at;
 }
 
+ShogiPosition& OpeningBook::StandardWalker() const {
+  static const ShogiPosition* const standard = [] {
+    auto* p = new ShogiPosition();
+    SetupStandard(*p);
+    return p;
+  }();
+  if (walker) *walker = *standard;
+  else walker = std::make_unique<ShogiPosition>(*standard);
+  return *walker;
+}
+
 void OpeningBook::ResetArena() {
   next = 8;  // offset 0 stands for "none"
   header = 1;
@@ -61,9 +72,7 @@ int OpeningBook::Load(std::string_view data) {
   if (text != kHeader) return 0;
   std::memcpy(&header, data.data() + 32, 4);
   size_t at = 36;
-  auto scratch = std::make_unique<ShogiPosition>();
-  SetupStandard(*scratch);
-  return ReadNode(data, at, root, *scratch) ? 1 : 0;
+  return ReadNode(data, at, root, StandardWalker()) ? 1 : 0;
 }
 
 bool OpeningBook::ReadNode(std::string_view data, size_t& at, uint32_t nodeOffset, ShogiPosition& p) {
@@ -127,9 +136,7 @@ int OpeningBook::EntryToMove(const BookEntry& e, ShogiMove& out, const ShogiPosi
 
 const BookNode* OpeningBook::Find(const ShogiPosition& p) const {
   if (!root) return nullptr;
-  auto scratch = std::make_unique<ShogiPosition>();
-  SetupStandard(*scratch);
-  return FindFrom(root, p, *scratch);
+  return FindFrom(root, p, StandardWalker());
 }
 
 const BookNode* OpeningBook::FindFrom(uint32_t offset, const ShogiPosition& target, ShogiPosition& s) const {
@@ -151,9 +158,7 @@ const BookNode* OpeningBook::FindFrom(uint32_t offset, const ShogiPosition& targ
 void OpeningBook::Collect(MoveList& list, ShogiPosition& p, int side) const {
   list.Clear();
   if (!root) return;
-  auto scratch = std::make_unique<ShogiPosition>();
-  SetupStandard(*scratch);
-  CollectFrom(root, list, p, *scratch, side);
+  CollectFrom(root, list, p, StandardWalker(), side);
   for (int i = 0; i < list.count; ++i) list[i].score = IsPlayable(list[i], p, p.sideToMove) ? 0 : 1;
   int n = 0;
   for (int i = 0; i < list.count; ++i)

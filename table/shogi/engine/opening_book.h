@@ -29,6 +29,9 @@ struct OpeningBook {
   uint32_t capacity = 0;
   uint32_t next = 0;
   std::unique_ptr<uint8_t[]> arena;
+  // The position the reader and the look-ups walk the tree with, made on first use and set back
+  // to the standard start for each walk (a position takes about 200 KB).
+  mutable std::unique_ptr<ShogiPosition> walker;
 
   void Reserve(uint32_t size);
   // Reads a book file's bytes; 1 on success.
@@ -47,6 +50,7 @@ struct OpeningBook {
  private:
   uint32_t Take(uint32_t bytes);  // 0 when the arena is full
   void ResetArena();
+  ShogiPosition& StandardWalker() const;
   bool ReadNode(std::string_view data, size_t& at, uint32_t node, ShogiPosition& p);
   const BookNode* FindFrom(uint32_t node, const ShogiPosition& target, ShogiPosition& scratch) const;
   void CollectFrom(uint32_t node, MoveList& list, ShogiPosition& p, ShogiPosition& scratch, int side) const;

@@ -53,6 +53,12 @@ TEST_F(Control, RestartEndsTheLibrariesInOrderAndStartsThemAgain) {
     EXPECT_EQ(TakeCalls(), (Calls{"exitGameMode", "delHandler 7", "ctlTerm", "adhocTerm", "netTerm", "netInit", "adhocInit",
                                   "ctlInit QRTZ40029", "addHandler"}));
     EXPECT_EQ(net.GetState(), AdhocCtl::kDisconnected);
+    // Handler id 0 is a handler like any other.
+    fakes().handlerId = 0;
+    Restart(net);
+    TakeCalls();
+    Restart(net);
+    EXPECT_EQ(TakeCalls()[1], "delHandler 0");
     // A control library that does not start gets no handler.
     fakes().ctlInitResult = -1;
     Restart(net);

@@ -56,7 +56,9 @@ WRAP(int, _Z18sceNetAdhocctlInitiiPK21SceNetAdhocctlAdhocId, int, int, const Sce
   return fakes().ctlInitResult;
 }
 WRAP(int, _Z18sceNetAdhocctlTermv) { return Call("ctlTerm"), 0; }
-WRAP(int, _Z24sceNetAdhocctlAddHandlerPFviiPvES_, SceNetAdhocctlHandler, void*) { return Call("addHandler"), 7; }
+WRAP(int, _Z24sceNetAdhocctlAddHandlerPFviiPvES_, SceNetAdhocctlHandler, void*) {
+  return Call("addHandler"), fakes().handlerId;
+}
 WRAP(int, _Z24sceNetAdhocctlDelHandleri, int id) { return Call("delHandler " + std::to_string(id)), 0; }
 WRAP(int, _Z21sceNetAdhocctlConnectPKc, const char* group) {
   Call("connect " + std::string(group, strnlen(group, 8)));

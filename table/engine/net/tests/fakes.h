@@ -29,6 +29,7 @@ struct Fakes {
   int platformCtlState = SCE_NET_ADHOCCTL_STATE_DISCONNECTED;
   int connectResult = 0;
   int ctlInitResult = 0;
+  int handlerId = 7;                // what AddHandler answers
   uint64_t tick = 1000000;          // µs, the real-time clock's tick
   std::deque<unsigned> microseconds;  // local time's microsecond field, one a call
   int localConsole = 1;             // this console's MAC is MacOf(localConsole)

@@ -32,6 +32,9 @@ TEST_F(GameSync, SetupCreatesTheMasterAndOneReplicaPerOtherMember) {
   InConsole([] {
     AdhocGameSync sync;
     EXPECT_EQ(sync.GetOwnIndex(), -1);
+    sync.UpdateMaster();
+    sync.Sync();
+    EXPECT_TRUE(TakeCalls().empty()) << "nothing to push before a set-up";
     ASSERT_EQ(sync.Setup(MacOf(2).data(), 6, kTimeout), 1);
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"deleteMaster", "replica 1 8", "master 8", "replica 3 8"}));
     EXPECT_EQ(sync.GetOwnIndex(), 1);

@@ -2,6 +2,8 @@
 // move count.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "table/reversi/engine/korvex.h"
 #include "table/reversi/engine/tests/position.h"
 
@@ -106,15 +108,50 @@ TEST(Analysis, BlendedWeightsFollowTheSeed) {
   EXPECT_EQ(weights.pattern[16][0], 30);
 }
 
-TEST(Analysis, PatternIncrementsAsStated) {
-  const auto& p = kDefaultWeights.pattern;
-  EXPECT_EQ(std::vector<int>(p[1] + 1, p[1] + 5), (std::vector<int>{0, 0, 0, 1}));
-  EXPECT_EQ(std::vector<int>(p[3] + 1, p[3] + 5), (std::vector<int>{0, 0, 4, 3}));
-  EXPECT_EQ(std::vector<int>(p[15] + 1, p[15] + 5), (std::vector<int>{7, 6, 7, 6}));
+// A pattern record is {weight, increment along the down-left diagonal, the vertical, the
+// down-right diagonal, the horizontal}; its index holds the disc's line bits as the line table
+// names them (each line group: step, bit, start squares, 0). A square next to the disc gets an
+// increment along a line exactly when the disc can be flipped along it, in both weight sets;
+// bits 0x20 and up do not change the record, and more lines never weigh less.
+TEST(Analysis, PatternIncrementsFollowTheLineBits) {
+  const auto slotOfStep = [](int step) { return step == 8 ? 1 : step == 9 ? 2 : step == 10 ? 3 : step == 1 ? 4 : -1; };
+  int bitOfSlot[5] = {};
+  for (const uint8_t* g = kLineTable; *g != 0;) {
+    ASSERT_NE(slotOfStep(g[0]), -1) << "line step " << int(g[0]);
+    bitOfSlot[slotOfStep(g[0])] = g[1];
+    for (g += 2; *g != 0; ++g) {
+    }
+    ++g;
+  }
+  EXPECT_EQ(bitOfSlot[1] | bitOfSlot[2] | bitOfSlot[3] | bitOfSlot[4], 15);
+  for (const WeightSet* set : {&kDefaultWeights, &kAlternativeWeights}) {
+    for (int p = 0; p < 64; ++p) {
+      const int8_t* r = set->pattern[p];
+      for (int slot = 1; slot <= 4; ++slot) {
+        EXPECT_EQ(r[slot] != 0, (p & bitOfSlot[slot]) != 0) << "pattern " << p << " slot " << slot;
+        EXPECT_EQ(r[slot], kDefaultWeights.pattern[p][slot]) << "pattern " << p << " slot " << slot;
+      }
+      for (int j = 0; j < 5; ++j) EXPECT_EQ(r[j], set->pattern[p & 31][j]) << "pattern " << p;
+      // One more line (or the open-ends mark) weighs more, up to the byte's limit of 127.
+      for (int bit = 1; bit <= 16; bit <<= 1) {
+        if (p & bit) continue;
+        const int more = set->pattern[p | bit][0];
+        if (more < 127) EXPECT_LT(r[0], more) << "pattern " << p << " + " << bit;
+        else EXPECT_LE(r[0], more) << "pattern " << p << " + " << bit;
+      }
+    }
+  }
+  // The worked records: one line, two lines, all four.
+  const struct {
+    int pattern;
+    std::vector<int> increments;
+  } worked[] = {{1, {0, 0, 0, 1}}, {3, {0, 0, 4, 3}}, {15, {7, 6, 7, 6}}};
+  for (const auto& w : worked) {
+    const int8_t* r = kDefaultWeights.pattern[w.pattern];
+    EXPECT_EQ(std::vector<int>(r + 1, r + 5), w.increments) << "pattern " << w.pattern;
+  }
   const int defaults[] = {0, 69, 57, 93, 69, 96, 93, 120};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(p[i][0], defaults[i]);
-  for (int i = 0; i < 32; ++i)
-    for (int j = 0; j < 5; ++j) EXPECT_EQ(p[i + 32][j], p[i][j]);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(kDefaultWeights.pattern[i][0], defaults[i]);
 }
 
 }  // namespace
