@@ -20,7 +20,7 @@ App::App(const CardGameScenes& scenes) : scenes_(scenes) {
   saveData_ = std::make_unique<SaveData>();
   ApplySaveIdentity(saveData_.get(), *scenes.save, package_);
   bootScene_ = std::make_unique<SaveHiScore>(saveData_.get(), &totalScore_);
-  sceneState_ = kBootLoad;
+  sceneState_ = scenes.firstState ? scenes.firstState : kBootLoad;
 }
 
 App::~App() {

@@ -36,6 +36,8 @@ struct CardGameScenes {
   void (*onSuspend)(TableScene* play);
   // The module's power callback, built at start-up. Null: none.
   PowerCallback* (*newPowerCallback)();
+  // The first scene state (0: the boot save load).
+  int firstState;
 };
 
 class App {

@@ -13,8 +13,9 @@ SharedSheetSlot gSheets[TCharactor::kCharacters];
 
 constexpr int kSheetRow[4] = {0, 1, 0, 2};
 
-// Frame durations in clock units: character, direction, frame.
-constexpr int kDurations[8][4][4] = {
+}  // namespace
+
+const int TCharactor::kDurations[kCharacters][4][4] = {
     {{200, 200, 200, 200}, {200, 600, 200, 600}, {600, 400, 600, 400}, {200, 800, 200, 200}},
     {{300, 300, 300, 300}, {150, 150, 150, 600}, {150, 150, 150, 600}, {500, 300, 500, 300}},
     {{200, 200, 200, 200}, {100, 100, 100, 800}, {100, 100, 100, 500}, {400, 1000, 400, 1000}},
@@ -23,8 +24,6 @@ constexpr int kDurations[8][4][4] = {
     {{100, 400, 100, 400}, {200, 400, 200, 400}, {100, 100, 100, 500}, {1000, 100, 600, 100}},
     {{400, 400, 400, 800}, {100, 100, 100, 100}, {200, 300, 200, 1000}, {200, 200, 200, 200}},
     {{400, 100, 400, 100}, {100, 350, 100, 300}, {150, 150, 150, 1200}, {100, 600, 100, 600}}};
-
-}  // namespace
 
 int TCharactor::SheetRow(int frame) { return kSheetRow[frame & 3]; }
 

@@ -12,6 +12,9 @@ class TCharactor {
   static constexpr int kCharacters = 8;
   static constexpr int kCellSize = 40;     // pixels
   static constexpr int kClockStep = 16;    // clock units per Animate call
+  // Frame durations in clock units: character, direction (or mood), frame. The card games'
+  // character icons animate by the same table.
+  static const int kDurations[kCharacters][4][4];
 
   TCharactor() = default;
   virtual ~TCharactor();

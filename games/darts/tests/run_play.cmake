@@ -27,11 +27,14 @@ set(play 1460)  # the "はい" press; play opens about 50 vertical blanks later
 set(shots --screenshot 380:${DIR}/title.png --screenshot 560:${DIR}/setup.png)
 if(FORM STREQUAL "Match")
   # The human presses left every 64 vertical blanks (32 frames): the first press of a dart fixes
-  # the aim, the next throws with the left gauge's full power 39, off the board. Zero-one ends
-  # within about 13000 vertical blanks, count-up and cricket take longer.
-  set(length 14800)
-  if(NOT RULE EQUAL 1)
-    set(length 26000)
+  # the aim, the next throws with the left gauge's full power 39, off the board. The matches are
+  # deterministic and end about 12500 (zero-one), 18900 (count-up) and 22500 (cricket) vertical
+  # blanks after "はい"; each run stops some 500 later, past the first game-over screenshot.
+  set(length 19400)
+  if(RULE EQUAL 1)
+    set(length 13000)
+  elseif(RULE EQUAL 2)
+    set(length 23000)
   endif()
   math(EXPR first "${play} + 100")
   math(EXPR last "${play} + ${length}")

@@ -29,29 +29,6 @@ std::vector<uint8_t> LoadingPicture() {
   return c.Gim();
 }
 
-// A bank of `count` short tones, a semitone apart from `base` Hz: request i plays tone i.
-std::vector<uint8_t> ToneBank(int count, double base, int samples) {
-  tnxd::Resource r;
-  for (int i = 0; i < count; ++i) {
-    std::vector<int16_t> pcm(static_cast<size_t>(samples));
-    const double hz = base * std::pow(2.0, i / 12.0);
-    for (size_t s = 0; s < pcm.size(); ++s) {
-      const double fade = 1.0 - double(s) / double(pcm.size());
-      pcm[s] = int16_t(9000 * fade * std::sin(2 * M_PI * hz * double(s) / 22050.0));
-    }
-    const std::vector<uint8_t> adpcm = tools::adpcm::encode(pcm.data(), pcm.size());
-    tnxd::Wave w;
-    w.kind = 3;
-    w.rate = 22050;
-    w.waveSize = uint32_t(adpcm.size());
-    w.endSample = uint32_t(pcm.size());
-    w.voiceOffset[0] = uint32_t(r.body.size());
-    r.waves.push_back(w);
-    r.body.insert(r.body.end(), adpcm.begin(), adpcm.end());
-  }
-  return tnxd::write(r);
-}
-
 std::vector<uint8_t> Png(int width, int height, uint32_t ground, const std::string& label) {
   Canvas c(width, height, ground);
   c.Outline(0, 0, width, height, 3, Rgba(255, 255, 255));
@@ -91,6 +68,29 @@ std::vector<uint8_t> InfoPage(int page) {
 }
 
 }  // namespace
+
+// A bank of `count` short tones, a semitone apart from `base` Hz: request i plays tone i.
+std::vector<uint8_t> ToneBank(int count, double base, int samples) {
+  tnxd::Resource r;
+  for (int i = 0; i < count; ++i) {
+    std::vector<int16_t> pcm(static_cast<size_t>(samples));
+    const double hz = base * std::pow(2.0, i / 12.0);
+    for (size_t s = 0; s < pcm.size(); ++s) {
+      const double fade = 1.0 - double(s) / double(pcm.size());
+      pcm[s] = int16_t(9000 * fade * std::sin(2 * M_PI * hz * double(s) / 22050.0));
+    }
+    const std::vector<uint8_t> adpcm = tools::adpcm::encode(pcm.data(), pcm.size());
+    tnxd::Wave w;
+    w.kind = 3;
+    w.rate = 22050;
+    w.waveSize = uint32_t(adpcm.size());
+    w.endSample = uint32_t(pcm.size());
+    w.voiceOffset[0] = uint32_t(r.body.size());
+    r.waves.push_back(w);
+    r.body.insert(r.body.end(), adpcm.begin(), adpcm.end());
+  }
+  return tnxd::write(r);
+}
 
 std::vector<Member> KoikoiMembers() {
   std::vector<Member> m = {{"public/image/Loading.gim", LoadingPicture()},

@@ -32,6 +32,10 @@ constexpr uint32_t kPageColours[5] = {0xFF3030C0, 0xFF30C030, 0xFFC03030, 0xFF30
 
 using Member = std::pair<std::string, std::vector<uint8_t>>;  // package name, file bytes
 
+// A sound bank of `count` short tones (22050 Hz, `samples` long each), a semitone apart from `base`
+// Hz: request i plays tone i.
+std::vector<uint8_t> ToneBank(int count, double base, int samples);
+
 // The members koi-koi's engine part reads, and those of daifugo and reversi. The font of the
 // placeholder labels must have been opened (tools::pictures::OpenFont).
 std::vector<Member> KoikoiMembers();

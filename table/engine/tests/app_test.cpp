@@ -75,7 +75,8 @@ CardGameScenes Scenes() {
             return 1;
           },
           nullptr,
-          nullptr};
+          nullptr,
+          0};
 }
 
 class CardAppTest : public iotest::DeviceFixture {};

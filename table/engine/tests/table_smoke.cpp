@@ -136,6 +136,7 @@ const CardGameScenes kScenes = {
     nullptr,
     nullptr,
     []() -> PowerCallback* { return new ReversiPowerCallback; },
+    0,
 };
 
 int SmokeMain(int, char**) {

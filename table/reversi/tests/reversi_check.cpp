@@ -1,0 +1,390 @@
+// Checks a scripted reversi run from its log, screenshots and Memory Stick:
+//   reversi_check quick DIR      a quick game played to its end
+//   reversi_check custom DIR     a custom game against character 5, quit through the menu
+//   reversi_check title DIR      a later start: title.png shows the score of game.log
+// DIR holds log.txt, the screenshots shot-FRAME.png (the board during play) and, for a quick game,
+// result.png (the result panel) and title.png (the title after the game), and ms/ with the save.
+// The boards the engine logged after every move are replayed with this checker's own move rules;
+// the result text must follow the final counts and the score the Parts' formula; every board
+// screenshot is probed square by square against the board logged before it. The exit status is
+// the number of failures.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "table/reversi/data/reversi_members.h"
+#include "tools/pictures/png_reader.h"
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+  std::printf("%-72s %s\n", what.c_str(), ok ? "ok" : "FAILED");
+  if (!ok) ++failures;
+}
+
+using Board = std::string;  // 64 cells, row 1 first: '*' black, 'o' white, '.' empty
+
+struct Logged {
+  int vcount;
+  Board board;
+};
+
+using Image = tools::pictures::PngPicture;
+
+bool Read(const std::string& path, Image* image) { return tools::pictures::readPng(path, image); }
+
+bool Near(uint32_t a, uint32_t b, int tolerance = 6) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
+    if (d > tolerance || d < -tolerance) return false;
+  }
+  return true;
+}
+
+// ---- Rules -----------------------------------------------------------------------------------
+
+int Flips(const Board& b, int square, char side, Board* after) {
+  if (b[square] != '.') return 0;
+  const char other = side == '*' ? 'o' : '*';
+  const int c0 = square % 8, r0 = square / 8;
+  int total = 0;
+  Board out = b;
+  for (int dc = -1; dc <= 1; ++dc)
+    for (int dr = -1; dr <= 1; ++dr) {
+      if (!dc && !dr) continue;
+      int c = c0 + dc, r = r0 + dr, run = 0;
+      while (c >= 0 && c < 8 && r >= 0 && r < 8 && b[r * 8 + c] == other) c += dc, r += dr, ++run;
+      if (run == 0 || c < 0 || c >= 8 || r < 0 || r >= 8 || b[r * 8 + c] != side) continue;
+      total += run;
+      for (int k = 1; k <= run; ++k) out[(r0 + dr * k) * 8 + c0 + dc * k] = side;
+    }
+  if (total && after) {
+    out[square] = side;
+    *after = out;
+  }
+  return total;
+}
+
+// The square whose move by `side` turns `from` into `to`, or -1.
+int MoveBetween(const Board& from, const Board& to, char side) {
+  for (int s = 0; s < 64; ++s) {
+    Board after;
+    if (Flips(from, s, side, &after) && after == to) return s;
+  }
+  return -1;
+}
+
+int Count(const Board& b, char c) {
+  int n = 0;
+  for (char x : b) n += x == c;
+  return n;
+}
+
+// ---- Log -------------------------------------------------------------------------------------
+
+struct Run {
+  std::vector<Logged> boards;
+  std::string resultText;
+  int counts[2] = {-1, -1};
+  int resultVcount = -1, codes[2] = {-1, -1}, score = -1;
+  std::string settings;
+  bool handedOver = false, afterHandOver = false;
+};
+
+constexpr const char* kHandOver = "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
+
+Run ReadLog(const std::string& path) {
+  Run run;
+  std::ifstream in(path);
+  std::string line;
+  std::vector<std::string> rows;
+  int rowsVcount = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("reversi: play mode", 0) == 0) run.settings = line.substr(9);
+    if (line == kHandOver) run.handedOver = true;
+    else if (run.handedOver && line.rfind("reversi", 0) == 0) run.afterHandOver = true;
+    int vcount = 0, offset = 0;
+    if (std::sscanf(line.c_str(), "reversi %d:%n", &vcount, &offset) != 1 || offset == 0) continue;
+    const std::string text = line.substr(std::min(line.size(), size_t(offset) + 1));
+    if (text.size() == 16 && text[0] == ' ' && text.find_first_not_of(" .*o") == std::string::npos) {
+      if (rows.empty()) rowsVcount = vcount;
+      rows.push_back(text);
+      if (rows.size() == 8) {
+        Board b;
+        for (const std::string& r : rows)
+          for (int c = 0; c < 8; ++c) b += r[1 + 2 * c];
+        run.boards.push_back({rowsVcount, b});
+        rows.clear();
+      }
+      continue;
+    }
+    rows.clear();
+    int a, b;
+    if (std::sscanf(text.c_str(), "%3d%3d", &a, &b) == 2 && text.size() == 6) run.counts[0] = a, run.counts[1] = b;
+    if (text.rfind(" Game", 0) == 0) run.resultText = text;
+    if (std::sscanf(text.c_str(), "result %d %d, score %d", &run.codes[0], &run.codes[1], &run.score) == 3)
+      run.resultVcount = vcount;
+  }
+  return run;
+}
+
+// Every logged board follows the one before it by one legal move, with passes where the side to
+// move has none; the colour to move starts with black.
+void CheckReplay(const Run& run) {
+  Check(!run.boards.empty() && run.boards.front().board == Board(27, '.') + "o*......*o" + Board(27, '.'),
+        "the first logged board is the starting position");
+  char side = '*';
+  int moves = 0;
+  bool legal = true;
+  for (size_t i = 1; i < run.boards.size() && legal; ++i) {
+    const Board& from = run.boards[i - 1].board;
+    const Board& to = run.boards[i].board;
+    if (from == to) continue;  // logged again after a pass notice
+    const char other = side == '*' ? 'o' : '*';
+    if (MoveBetween(from, to, side) >= 0) {
+      side = other;
+    } else if (MoveBetween(from, to, other) >= 0) {
+      // `side` passed: it must have had no move.
+      for (int s = 0; s < 64; ++s) legal &= Flips(from, s, side, nullptr) == 0;
+    } else {
+      legal = false;
+      std::printf("  no legal move leads from board %zu to board %zu (vcount %d)\n", i - 1, i, run.boards[i].vcount);
+    }
+    ++moves;
+  }
+  Check(legal, "every logged board follows by a legal move (" + std::to_string(moves) + " moves)");
+}
+
+// The final board, the counts line, the result text, the codes and the score.
+void CheckResult(const Run& run, int humanColour, int multiplier) {
+  const Board& last = run.boards.back().board;
+  const int black = Count(last, '*'), white = Count(last, 'o');
+  bool over = true;
+  for (int s = 0; s < 64; ++s) over &= !Flips(last, s, '*', nullptr) && !Flips(last, s, 'o', nullptr);
+  Check(over, "the last board leaves neither side a move");
+  Check(run.counts[0] == black && run.counts[1] == white, "the counts line matches the last board");
+  const bool humanBlack = humanColour == 1;
+  std::string expected = black == white ? " Game ended in draw"
+                         : (black > white) == humanBlack ? (humanBlack ? " Game won by Player 1" : " Game won by Player 2")
+                                                         : " Game won by Computer";
+  Check(run.resultText == expected, "result text \"" + run.resultText + "\" follows the counts");
+  const int mine = humanBlack ? black : white, theirs = humanBlack ? white : black;
+  const int code = mine > theirs ? 0 : mine < theirs ? 1 : 2;
+  Check(run.codes[0] == code, "the player's result code follows the counts");
+  const char own = humanBlack ? '*' : 'o';
+  int corners = 0;
+  for (int s : {0, 7, 56, 63}) corners += last[s] == own;
+  const int base = (10 * mine + 50 * corners) * multiplier;
+  Check(run.score >= base && run.score <= base + 600,
+        "score " + std::to_string(run.score) + " lies in [" + std::to_string(base) + ", +600]");
+}
+
+// ---- Screens ---------------------------------------------------------------------------------
+
+constexpr uint32_t kBlackMark = 0xFF3C3CFF, kWhiteMark = 0xFFFFC83C;  // cursor marks of each side
+
+// A colour under a hint box (black at 0x4C alpha).
+uint32_t Shaded(uint32_t colour) {
+  uint32_t v = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) v |= uint32_t((colour >> shift & 0xFF) * (255 - 0x4C) / 255) << shift;
+  return v;
+}
+
+char Probe(const Image& image, int column, int row, uint32_t cell) {
+  const uint32_t p = image.At(57 + 30 * column, 31 + 30 * row);
+  if (Near(p, reversi_members::kBlackDisc)) return '*';
+  if (Near(p, reversi_members::kWhiteDisc)) return 'o';
+  if (Near(p, cell)) return '.';
+  return '?';
+}
+
+// The frame, the cells and the discs of every board screenshot against the logged boards.
+// With hints on, an empty square may be shaded and numbered.
+void CheckBoards(const std::string& dir, const Run& run, int boardColour, bool hints) {
+  static constexpr uint32_t kFrames[5] = {0xFFB56117, 0xFF683DD7, 0xFF196DDF, 0xFF1D8E2F, 0xFFA84C74};
+  const uint32_t frame = kFrames[boardColour];
+  const uint32_t cell = reversi_members::kCellColours[boardColour];
+  int shots = 0, exact = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    int at = 0;
+    if (std::sscanf(entry.path().filename().c_str(), "shot-%d.png", &at) != 1) continue;
+    Image image;
+    if (!Read(entry.path().string(), &image)) continue;
+    size_t k = 0;
+    while (k + 1 < run.boards.size() && run.boards[k + 1].vcount <= at) ++k;
+    if (run.boards.empty() || run.boards[k].vcount > at) continue;
+    ++shots;
+    const Board& before = run.boards[k].board;
+    const Board& next = k + 1 < run.boards.size() ? run.boards[k + 1].board : before;
+    bool frameOk = Near(image.At(40, 14), frame, 2) && Near(image.At(283, 257), frame, 2);
+    int placed = -1;  // the next move's square: its growing disc reaches over the cells around it
+    for (int s = 0; s < 64; ++s)
+      if (before[s] == '.' && next[s] != '.') placed = s;
+    bool cellsOk = true, discsOk = true, all = true;
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 8; ++c) {
+        const uint32_t corner = image.At(43 + 30 * c, 17 + 30 * r);
+        // The cursor's corner marks reach over the neighbouring cells' corners.
+        const bool cellSeen = Near(corner, cell, 2) || (hints && Near(corner, Shaded(cell), 2)) ||
+                              corner == kBlackMark || corner == kWhiteMark ||
+                              (placed >= 0 && std::abs(placed % 8 - c) <= 1 && std::abs(placed / 8 - r) <= 1);
+        if (!cellSeen) std::printf("  cell %c%d shows %08X\n", 'a' + c, r + 1, corner);
+        cellsOk &= cellSeen;
+        const char seen = Probe(image, c, r, cell);
+        const int s = r * 8 + c;
+        if (seen == before[s] || (hints && seen == '?' && before[s] == '.')) continue;
+        all = false;
+        if (before[s] == next[s]) discsOk = false;  // a square the next move does not touch
+      }
+    exact += all;
+    const std::string name = "shot " + std::to_string(at) + ": ";
+    Check(frameOk, name + "board frame in the board colour's frame colour");
+    Check(cellsOk, name + "64 cells in the board colour");
+    Check(discsOk, name + "discs equal the logged board (moving squares aside)");
+  }
+  Check(shots >= 3, "at least three board screenshots were probed (" + std::to_string(shots) + ")");
+  Check(exact * 2 >= shots, "most screenshots show a logged board exactly (" + std::to_string(exact) + ")");
+}
+
+uint32_t ReadSave(const std::string& dir, bool* present) {
+  std::ifstream in(dir + "/ms/PSP/SAVEDATA/QRTZ40029-12/DATA.BIN", std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  *present = bytes.size() == 4;
+  uint32_t v = 0;
+  for (size_t i = 0; i < bytes.size() && i < 4; ++i) v |= uint32_t(uint8_t(bytes[i])) << (8 * i);
+  return v;
+}
+
+// The title's five score digits: digit d's cell has its own fill colour at its corner.
+std::string TitleDigits(const Image& image) {
+  std::string digits;
+  for (int i = 0; i < 5; ++i) {
+    const uint32_t p = image.At(241 + 8 * i, 5);
+    char d = '?';
+    for (int v = 0; v < 10; ++v)
+      if (Near(p, 0xFF000000u | uint32_t(120) << 16 | uint32_t(200 - 15 * v) << 8 | uint32_t(30 + 20 * v), 3))
+        d = char('0' + v);
+    digits += d;
+  }
+  return digits;
+}
+
+int Quick(const std::string& dir) {
+  const Run run = ReadLog(dir + "/log.txt");
+  Check(run.settings == "play mode 0, player 0, opponent 4, order 0, pieces 0, board 0, background 0, hints 1",
+        "quick game settings: character 4, first, type A, colours 0, hints off");
+  Check(run.boards.size() > 20, "the log holds the boards of a whole game");
+  if (run.boards.empty()) return failures;
+  CheckReplay(run);
+  CheckResult(run, 1, 5);
+  CheckBoards(dir, run, 0, false);
+  Image result;
+  Check(Read(dir + "/result.png", &result), "result screenshot read");
+  if (result.width) {
+    bool panel = true;
+    for (auto [x, y] : {std::pair{49, 79}, {274, 79}, {49, 191}, {274, 191}, {60, 130}})
+      panel &= Near(result.At(x, y), 0xFF4A241A, 2);
+    Check(panel, "result panel 0xFF4A241A at (47, 77, 230, 117)");
+  }
+  bool saved = false;
+  const uint32_t value = ReadSave(dir, &saved);
+  Check(saved && int(value) == run.score, "DATA.BIN holds the game's score (" + std::to_string(value) + ")");
+  Image title;
+  Check(Read(dir + "/title.png", &title), "title screenshot read");
+  if (title.width) {
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%05d", run.score);
+    Check(TitleDigits(title) == expected, "the title shows the best score " + std::string(expected));
+  }
+  Check(run.handedOver && !run.afterHandOver, "the module's last log line is the hand-over to the launcher");
+  return failures;
+}
+
+int Custom(const std::string& dir) {
+  const Run run = ReadLog(dir + "/log.txt");
+  Check(run.settings == "play mode 1, player 0, opponent 5, order 1, pieces 0, board 3, background 0, hints 0",
+        "custom game settings: character 5, second, board colour 3, hints on");
+  size_t first = 1;  // the first board after the starting position
+  while (first < run.boards.size() && run.boards[first].board == run.boards[0].board) ++first;
+  Check(first < run.boards.size() && Count(run.boards[first].board, '*') == 4,
+        "black (the computer) made the first move");
+  if (first < run.boards.size()) CheckReplay(run);
+  CheckBoards(dir, run, 3, true);
+  // Hints: boxes of 0x4C000000 over the cells of the human's moves, none elsewhere.
+  Image hints;
+  Check(Read(dir + "/hints.png", &hints), "hint screenshot read");
+  if (hints.width && first < run.boards.size()) {
+    const Board& b = run.boards[first].board;
+    const uint32_t cell = reversi_members::kCellColours[3];
+    const uint32_t shaded = Shaded(cell);
+    bool ok = true;
+    int boxes = 0;
+    for (int s = 0; s < 64; ++s) {
+      const int c = s % 8, r = s / 8;
+      const uint32_t p = hints.At(63 + 30 * c, 23 + 30 * r);  // clear of the count and the cursor
+      const bool move = Flips(b, s, 'o', nullptr) > 0;
+      boxes += move;
+      ok &= move ? Near(p, shaded, 3) : (b[s] != '.' || Near(p, cell, 2));
+    }
+    Check(ok && boxes > 0, "hint boxes shade exactly the human's " + std::to_string(boxes) + " moves");
+  }
+  // The controls picture over the whole screen, closed by cross and by SELECT back to the board.
+  const char* const controls[4][2] = {{"controls.png", "y"}, {"board-1.png", "n"}, {"controls-2.png", "y"},
+                                      {"board-2.png", "n"}};
+  for (const auto& [file, shown] : controls) {
+    Image image;
+    const bool read = Read(dir + "/" + file, &image);
+    const bool picture = read && Near(image.At(20, 20), 0xFF3C3C3C, 2) && Near(image.At(240, 200), 0xFF3C3C3C, 2);
+    const bool board = read && Near(image.At(40, 14), 0xFF1D8E2F, 2);
+    Check(read && (shown[0] == 'y' ? picture && !board : board && !picture),
+          std::string(file) + (shown[0] == 'y' ? ": the controls picture" : ": the board again"));
+  }
+  // The menu: opened by the suspend, closed by START, opened again by START.
+  const char* const menus[3][2] = {{"menu.png", "y"}, {"closed.png", "n"}, {"reopened.png", "y"}};
+  for (const auto& [file, shown] : menus) {
+    Image image;
+    const bool read = Read(dir + "/" + file, &image);
+    const bool panel = read && Near(image.At(140, 84), 0xFF4A241A, 2) && Near(image.At(340, 190), 0xFF4A241A, 2);
+    Check(read && panel == (shown[0] == 'y'), std::string(file) + (shown[0] == 'y' ? ": menu panel shown" : ": no menu panel"));
+  }
+  Check(run.resultVcount < 0, "the game was quit before its end");
+  bool saved = false;
+  const uint32_t value = ReadSave(dir, &saved);
+  Check(saved && value == 0, "no score was saved over the first run's 0");
+  Check(run.handedOver && !run.afterHandOver, "the module's last log line is the hand-over to the launcher");
+  return failures;
+}
+
+// A later start: the title shows the score the game saved.
+int LaterTitle(const std::string& dir) {
+  const Run run = ReadLog(dir + "/game.log");
+  Image title;
+  Check(Read(dir + "/title.png", &title), "title screenshot read");
+  char expected[8];
+  std::snprintf(expected, sizeof expected, "%05d", run.score);
+  Check(title.width && TitleDigits(title) == expected, "a later start shows the best score " + std::string(expected));
+  return failures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: reversi_check quick|custom|title DIR\n");
+    return 100;
+  }
+  const std::string form = argv[1];
+  if (form == "quick") return Quick(argv[2]);
+  if (form == "title") return LaterTitle(argv[2]);
+  return Custom(argv[2]);
+}

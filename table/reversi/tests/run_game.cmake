@@ -1,0 +1,174 @@
+# Runs the installed reversi module headless from the demo disc with an input script and checks the
+# run with reversi_check.
+#   -DPROGRAM (the installed module) -DCHECK (reversi_check) -DDISC -DDIR -DFORM (Quick or Custom)
+# Quick: a probe run finds the frame at which the scripted game ends (the run is deterministic: the
+# real-time clock is fixed in settings.ini); the final script plays the same game, closes the
+# result, waits for the title and leaves for the launcher. It runs twice, and both runs must leave
+# identical screenshots and saves; a later start shows the best score on the title.
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR})
+# A disc of the test's own: the module and the loading picture from the demo disc, and at the
+# launcher's path a stand-in that ends at once (the real launcher would carry on with the same
+# screenshot requests and overwrite the game's).
+set(usr ${DIR}/disc/PSP_GAME/USRDIR)
+file(MAKE_DIRECTORY ${usr}/topmenu/src)
+file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/tgReversi ${usr}/tgReversi SYMBOLIC)
+file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/data ${usr}/data SYMBOLIC)
+file(WRITE ${usr}/topmenu/src/entry.qmx.prx "#!/bin/sh\nexit 0\n")
+file(CHMOD ${usr}/topmenu/src/entry.qmx.prx PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(DISC ${DIR}/disc)
+
+function(press var frame button)
+  math(EXPR until "${frame} + 1")
+  set(${var} "${${var}}${frame}-${until} pad ${button}\n" PARENT_SCOPE)
+endfunction()
+
+# The sweep: from frame FIRST to LAST the cursor goes over every square, circle on each.
+function(sweep var first last)
+  set(text "${${var}}")
+  set(f ${first})
+  while(f LESS last)
+    foreach(row RANGE 7)
+      foreach(col RANGE 7)
+        if(f LESS last)
+          string(APPEND text "${f} pad circle\n")
+          math(EXPR f "${f} + 2")
+          string(APPEND text "${f} pad right\n")
+          math(EXPR f "${f} + 2")
+        endif()
+      endforeach()
+      if(f LESS last)
+        string(APPEND text "${f} pad down\n")
+        math(EXPR f "${f} + 2")
+      endif()
+    endforeach()
+  endwhile()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# run(NAME SCRIPT FRAMES [screenshot options...]): one run in DIR/NAME with its own Memory Stick.
+function(run name script frames)
+  set(dir ${DIR}/${name})
+  file(MAKE_DIRECTORY ${dir}/ms ${dir}/host)
+  file(WRITE ${dir}/settings.ini "clock = 2026-03-01 10:00:00\n")
+  file(WRITE ${dir}/input.txt "${script}")
+  execute_process(
+    COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${dir}/ms --host ${dir}/host --input ${dir}/input.txt
+            --frames ${frames} ${ARGN}
+    WORKING_DIRECTORY ${dir}
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 200)
+  file(WRITE ${dir}/log.txt "${out}${err}")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${name}: the module ended with ${result}")
+  endif()
+endfunction()
+
+# Logos (circle skips the second), the first-run notice, the title's first item.
+set(opening "answer message ok\n")
+press(opening 500 circle)
+press(opening 1000 circle)
+
+if(FORM STREQUAL "Quick")
+  # The quick game: play mode 0, the first character, the confirmation.
+  press(opening 1200 circle)
+  press(opening 1300 circle)
+  press(opening 1400 circle)
+  set(probe "${opening}")
+  sweep(probe 1700 9000)
+  run(probe "${probe}" 9000)
+  file(READ ${DIR}/probe/log.txt log)
+  string(REGEX MATCH "reversi ([0-9]+): result" found "${log}")
+  if(NOT found)
+    message(FATAL_ERROR "the probe run never ended its game:\n${log}")
+  endif()
+  set(end ${CMAKE_MATCH_1})
+  set(script "${opening}")
+  sweep(script 1700 ${end})
+  math(EXPR close "${end} + 30")
+  math(EXPR up "${end} + 600")
+  math(EXPR leave "${end} + 640")
+  math(EXPR frames "${end} + 1200")
+  press(script ${close} circle)
+  press(script ${up} up)
+  press(script ${leave} circle)
+  set(shots)
+  math(EXPR last "${end} - 10")
+  foreach(f RANGE 1800 ${last} 150)
+    list(APPEND shots --screenshot ${f}:shot-${f}.png)
+  endforeach()
+  math(EXPR resultShot "${end} + 10")
+  math(EXPR titleShot "${end} + 590")
+  list(APPEND shots --screenshot ${resultShot}:result.png --screenshot ${titleShot}:title.png)
+  run(game "${script}" ${frames} ${shots})
+  run(again "${script}" ${frames} ${shots})
+  file(GLOB pictures RELATIVE ${DIR}/game ${DIR}/game/*.png)
+  foreach(picture ${pictures} ms/PSP/SAVEDATA/QRTZ40029-12/DATA.BIN)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DIR}/game/${picture} ${DIR}/again/${picture}
+                    RESULT_VARIABLE differ)
+    if(differ)
+      message(FATAL_ERROR "the second run differs in ${picture}")
+    endif()
+  endforeach()
+  file(READ ${DIR}/game/ms/PSP/SAVEDATA/QRTZ40029-12/SAVEINFO.TXT info)
+  string(FIND "${info}" "title=リバーシ" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "SAVEINFO.TXT lacks the title: ${info}")
+  endif()
+  execute_process(COMMAND ${CHECK} quick ${DIR}/game RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "reversi_check found ${failed} failures")
+  endif()
+  # A later start on that Memory Stick: no first-run notice, the title shows the best score.
+  file(COPY ${DIR}/game/ms DESTINATION ${DIR}/later)
+  set(later "")
+  press(later 400 circle)
+  run(later "${later}" 1000 --screenshot 950:title.png)
+  file(COPY_FILE ${DIR}/game/log.txt ${DIR}/later/game.log)
+  execute_process(COMMAND ${CHECK} title ${DIR}/later RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "the later start does not show the best score")
+  endif()
+else()
+  # The custom game: play mode 1; ササキ (five to the right); order second (left at the first value
+  # does nothing, right once), board colour 3, hints on; the confirmation. In play the menu's quit
+  # question ends the game.
+  # Circle in the first logo's hold changes nothing. After the game the title's help item: up on
+  # the first page and down on the last do nothing; cross returns to the title.
+  press(opening 150 circle)
+  foreach(key 1200:down 1230:circle 1300:circle 1330:right 1340:right 1350:right 1360:right 1370:right
+              1400:circle 1430:left 1440:right 1460:down 1470:down 1480:right 1490:right 1500:right
+              1520:down 1530:down 1540:left 1560:circle 1600:circle
+              2052:select 2064:cross 2074:select 2084:select 2115:start 2125:start 2140:circle 2160:up 2190:circle
+              2700:down 2730:down 2760:circle 3000:up 3030:down 3060:down 3090:down 3120:down 3150:down
+              3180:cross 3600:up 3630:circle)
+    string(REPLACE ":" ";" key ${key})
+    list(GET key 0 frame)
+    list(GET key 1 button)
+    press(opening ${frame} ${button})
+  endforeach()
+  # SELECT opens the controls picture, cross closes it; SELECT opens and closes it again. A suspend
+  # opens the menu through the power callback; START closes it and opens it again.
+  string(APPEND opening "2100 suspend\n2102 resume\n")
+  run(game "${opening}" 4200 --screenshot 2000:hints.png --screenshot 2002:shot-2002.png
+      --screenshot 2058:controls.png --screenshot 2070:board-1.png --screenshot 2080:controls-2.png
+      --screenshot 2090:board-2.png --screenshot 2110:menu.png --screenshot 2120:closed.png --screenshot 2135:reopened.png
+      --screenshot 1900:shot-1900.png --screenshot 2050:shot-2050.png)
+  execute_process(COMMAND ${CHECK} custom ${DIR}/game RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "reversi_check found ${failed} failures")
+  endif()
+  file(READ ${DIR}/game/log.txt log)
+  foreach(pattern "reversi: logo 1 held 180 frames" "reversi: logo 2 held ([6-9][0-9]|1[0-7][0-9]) frames"
+          "reversi: help page 2\n[^\n]*reversi: help page 3\n[^\n]*reversi: help page 4\n[^\n]*reversi: help page 5\n")
+    string(REGEX MATCH "${pattern}" found "${log}")
+    if(NOT found)
+      message(FATAL_ERROR "missing from the log: ${pattern}")
+    endif()
+  endforeach()
+  foreach(pattern "help page 1" "help page 6" "file is not found")
+    string(FIND "${log}" "${pattern}" at)
+    if(at GREATER -1)
+      message(FATAL_ERROR "unexpected in the log: ${pattern}")
+    endif()
+  endforeach()
+endif()
