@@ -133,7 +133,7 @@ class tg_Matching {
   static void WriteNickname(const LobbyBuild& build, const char* utf8, uint8_t* field);
 
  private:
-  // Frame pieces.
+  // The frame around the states.
   void BeginFrame();
   void EndFrame();
   void CloseFrame();
