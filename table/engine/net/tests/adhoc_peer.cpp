@@ -121,6 +121,7 @@ class Peer {
         if (v < last[size_t(j)]) ++decreases;
         last[size_t(j)] = v;
       }
+      WatchMember1();
       Frame();
     }
     uint32_t least = ~0u;
@@ -129,18 +130,28 @@ class Peer {
     Say("exchange least %u decreases %d", least, decreases);
   }
 
+  // Counts the frames since member 1's counter last changed, so a client that fell silent while
+  // the host was still exchanging (one console running behind the other) is timed from its silence.
+  void WatchMember1() {
+    if (m_.GetMemberCount() < 2 || m_.GetLocalIndex() == 1) return;
+    uint32_t v;
+    std::memcpy(&v, m_.GetMemberData(1), sizeof v);
+    sinceFresh_ = v == seen_ ? sinceFresh_ + 1 : 0;
+    seen_ = v;
+  }
+
   // Host: syncs until member 1 is marked lost, then a little longer. Client: stays silent.
   void LoseClient() {
     if (!Host()) {
       for (int i = 0; i < kSilentFrames; ++i) Frame();
       return;
     }
-    int frames = 0;
-    for (; frames < kGiveUp && !m_.IsMemberFlagSet(1); ++frames) {
+    for (int frames = 0; frames < kGiveUp && !m_.IsMemberFlagSet(1); ++frames) {
       m_.SyncGameMode();
+      WatchMember1();
       Frame();
     }
-    Say("lost 1 after %d frames flag %d", frames, m_.IsMemberFlagSet(1));
+    Say("lost 1 after %d frames flag %d", sinceFresh_, m_.IsMemberFlagSet(1));
     for (int i = 0; i < 30; ++i) m_.SyncGameMode(), Frame();
     Say("still lost %d mask %u", m_.IsMemberFlagSet(1), unsigned(m_.GetMemberRecord(0)->LostMask()));
   }
@@ -183,6 +194,8 @@ class Peer {
 
  private:
   AdhocManager m_;
+  uint32_t seen_ = 0;    // member 1's last counter and the frames since it changed
+  int sinceFresh_ = 0;
   const char* group_ = "";
   AdhocMac mac_{};
   std::vector<int> states_;
