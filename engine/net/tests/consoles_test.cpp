@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/net/tests/console_process.h"
+#include "platform/net/tests/console_process.h"
 #include "platform/net/tests/free_ports.h"
 
 namespace {
@@ -89,12 +89,12 @@ Result ResultOf(const std::string& out) {
 std::vector<Result> PlayRoom(std::vector<std::unique_ptr<Console>> consoles, int frames, int games) {
   std::vector<Result> results;
   for (auto& c : consoles) {
-    EXPECT_EQ(c->wait(), 0) << "console " << c->number() << ":\n" << c->log();
-    results.push_back(ResultOf(c->out()));
+    EXPECT_EQ(c->Wait(), 0) << "console " << c->Number() << ":\n" << c->Log();
+    results.push_back(ResultOf(c->Out()));
   }
   for (size_t i = 0; i < results.size(); ++i) {
     const Result& r = results[i];
-    EXPECT_EQ(r.advanced, frames * games) << consoles[i]->log();
+    EXPECT_EQ(r.advanced, frames * games) << consoles[i]->Log();
     EXPECT_FALSE(r.digest.empty());
     EXPECT_EQ(r.digest, results[0].digest) << "console " << i + 1;
     EXPECT_EQ(r.pressed, results[0].pressed);
@@ -113,8 +113,8 @@ TEST_F(VnetConsoles, TwoThenFourConsolesPrintOneDigest) {
 TEST_F(VnetConsoles, SecondGamePassesState5WithoutANewListOrGameMode) {
   auto consoles = Start(2, {"lockstep", "2", "90", "2"});
   std::vector<std::string> logs;
-  for (auto& c : consoles) c->waitFor("vnet_peer: exit", 110);
-  for (auto& c : consoles) logs.push_back(c->out());
+  for (auto& c : consoles) c->WaitFor("vnet_peer: exit", 110);
+  for (auto& c : consoles) logs.push_back(c->Out());
   PlayRoom(std::move(consoles), 90, 2);
   for (const std::string& out : logs)
     EXPECT_NE(out.find("vnet_peer: further games kept the list and the game mode"), std::string::npos) << out;
@@ -122,22 +122,22 @@ TEST_F(VnetConsoles, SecondGamePassesState5WithoutANewListOrGameMode) {
 
 TEST_F(VnetConsoles, KilledConsoleMakesTheOthersHoldThenFail) {
   auto consoles = Start(3, {"lockstep", "3", "0"});
-  for (auto& c : consoles) ASSERT_TRUE(c->waitFor("vnet_peer: playing")) << c->log();
-  consoles[2]->kill9();
+  for (auto& c : consoles) ASSERT_TRUE(c->WaitFor("vnet_peer: playing")) << c->Log();
+  consoles[2]->Kill();
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(consoles[size_t(i)]->wait(), 0) << consoles[size_t(i)]->log();
-    EXPECT_TRUE(consoles[size_t(i)]->said(
+    EXPECT_EQ(consoles[size_t(i)]->Wait(), 0) << consoles[size_t(i)]->Log();
+    EXPECT_TRUE(consoles[size_t(i)]->Said(
         "vnet_peer: lost a member: debug line from held frame 75, state 8 error 1 at held frame 151"))
-        << consoles[size_t(i)]->log();
+        << consoles[size_t(i)]->Log();
   }
 }
 
 TEST_F(VnetConsoles, ClientWhoseMemberListNeverComesFailsAfter90Passes) {
   auto consoles = Start(2, {"nolist"});
-  EXPECT_EQ(consoles[1]->wait(), 0) << consoles[1]->log();
-  EXPECT_TRUE(consoles[1]->said("vnet_peer: no member list: update -1 error 1 after 90 passes state 4"))
-      << consoles[1]->log();
-  EXPECT_EQ(consoles[0]->wait(), 0) << consoles[0]->log();
+  EXPECT_EQ(consoles[1]->Wait(), 0) << consoles[1]->Log();
+  EXPECT_TRUE(consoles[1]->Said("vnet_peer: no member list: update -1 error 1 after 90 passes state 4"))
+      << consoles[1]->Log();
+  EXPECT_EQ(consoles[0]->Wait(), 0) << consoles[0]->Log();
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/net/tests/console_process.h"
+#include "platform/net/tests/console_process.h"
 #include "platform/net/tests/free_ports.h"
 
 namespace {
@@ -87,7 +87,7 @@ class FwNetConsoles : public ::testing::Test {
 
 // A host and a client play 600 frames; the pair's digests agree frame by frame.
 void ExpectPairAgrees(Console& host, Console& client, const std::string& settings) {
-  const std::string h = host.out(), c = client.out();
+  const std::string h = host.Out(), c = client.Out();
   EXPECT_EQ(Line(h, "play settings"), "fw_netpair: play settings " + settings) << h;
   EXPECT_EQ(Line(c, "play settings"), Line(h, "play settings")) << c;
   const auto hd = Digests(h), cd = Digests(c);
@@ -113,9 +113,9 @@ TEST_F(FwNetConsoles, TwoConsoles) {
     const fs::path dir = Dir(fs::path(f.program).filename().string());
     Console host(f.program, dir, 1, {"host", std::string("settings=") + f.word});
     Console client(f.program, dir, 2, {"client", "cancel"});
-    EXPECT_EQ(client.wait(), 0) << client.log();
-    EXPECT_EQ(host.wait(), 0) << host.log();
-    const std::string h = host.log(), c = client.log();
+    EXPECT_EQ(client.Wait(), 0) << client.Log();
+    EXPECT_EQ(host.Wait(), 0) << host.Log();
+    const std::string h = host.Log(), c = client.Log();
     EXPECT_NE(c.find("lobby: client sees the host start"), std::string::npos) << c;
     std::smatch seed;
     ASSERT_TRUE(std::regex_search(h, seed, std::regex("play settings .* seed ([0-9a-f]{8})"))) << h;
@@ -135,44 +135,44 @@ TEST_F(FwNetConsoles, FourConsoles) {
   // Console 3 finds room A while it is open and asks to join once console 2 is in it.
   Console c1(program, dir, 1, {"host", "settings=6501", "hold=900", "frames=1500"});
   Console c3(program, dir, 3, {"client", "await-go", "then-host", "settings=1"});
-  ASSERT_TRUE(c3.waitFor("fw_netpair: a room is listed", 120)) << c3.log();
+  ASSERT_TRUE(c3.WaitFor("fw_netpair: a room is listed", 120)) << c3.Log();
   Console c2(program, dir, 2, {"client", "frames=1500"});
-  ASSERT_TRUE(c1.waitFor("fw_netpair: a client is in the room", 120)) << c1.log();
+  ASSERT_TRUE(c1.WaitFor("fw_netpair: a client is in the room", 120)) << c1.Log();
   std::ofstream(dir / "c3" / "ms" / "go") << "go\n";
-  ASSERT_TRUE(c3.waitFor("fw_netpair: setting up a room of its own", 120)) << c3.log();
-  const std::string refused = c3.log();
+  ASSERT_TRUE(c3.WaitFor("fw_netpair: setting up a room of its own", 120)) << c3.Log();
+  const std::string refused = c3.Log();
   EXPECT_NE(refused.find("lobby: client state 8"), std::string::npos) << refused;
   EXPECT_NE(refused.find("ticker \"定員オーバーです。参加できませんでした。\""), std::string::npos) << refused;
-  ASSERT_TRUE(c1.waitFor("fw_netpair: play settings", 120)) << c1.log();
+  ASSERT_TRUE(c1.WaitFor("fw_netpair: play settings", 120)) << c1.Log();
   Console c4(program, dir, 4, {"client", "cancel"});
-  for (Console* c : {&c1, &c2}) ASSERT_TRUE(c->waitFor("fw_netpair: play 600 digest", 180)) << c->log();
-  c2.kill9();
-  EXPECT_EQ(c1.wait(), 0) << c1.log();
-  const std::string one = c1.log();
+  for (Console* c : {&c1, &c2}) ASSERT_TRUE(c->WaitFor("fw_netpair: play 600 digest", 180)) << c->Log();
+  c2.Kill();
+  EXPECT_EQ(c1.Wait(), 0) << c1.Log();
+  const std::string one = c1.Log();
   EXPECT_NE(one.find("net message: 通信エラーが発生しました。"), std::string::npos) << one;
   EXPECT_NE(one.find("fw_netpair: back to the title"), std::string::npos) << one;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(one, m, std::regex("watchdog after (\\d+) held passes"))) << one;
   EXPECT_LE(std::stoi(m[1]), 150 + 31) << "within the layer's loss limit and the watchdog's count";
-  std::vector<std::string> a1 = Digests(c1.out()), a2 = Digests(c2.out());
+  std::vector<std::string> a1 = Digests(c1.Out()), a2 = Digests(c2.Out());
   ASSERT_GE(a1.size(), 600u);
   ASSERT_GE(a2.size(), 600u);
   a1.resize(600);
   a2.resize(600);
   EXPECT_EQ(a1, a2);
-  EXPECT_EQ(c4.wait(), 0) << c4.log();
-  EXPECT_EQ(c3.wait(), 0) << c3.log();
-  const std::string three = c3.out();
+  EXPECT_EQ(c4.Wait(), 0) << c4.Log();
+  EXPECT_EQ(c3.Wait(), 0) << c3.Log();
+  const std::string three = c3.Out();
   std::smatch seed;
-  ASSERT_TRUE(std::regex_search(three, seed, std::regex("play settings .* seed ([0-9a-f]{8})"))) << c3.log();
+  ASSERT_TRUE(std::regex_search(three, seed, std::regex("play settings .* seed ([0-9a-f]{8})"))) << c3.Log();
   ExpectPairAgrees(c3, c4, "time 1 keys 0 0 0 length 0 difficulty 0 seed " + seed[1].str());
 }
 
 TEST_F(FwNetConsoles, NoWireless) {
   const fs::path dir = Dir("nowireless");
   Console host(FW_NETPAIR_SHOOTING, dir, 1, {"host"}, "1 wlan-off\n");
-  EXPECT_EQ(host.wait(), 0) << host.log();
-  const std::string h = host.log();
+  EXPECT_EQ(host.Wait(), 0) << host.Log();
+  const std::string h = host.Log();
   EXPECT_NE(h.find("net message: 通信接続に失敗しました。"), std::string::npos) << h;
   EXPECT_NE(h.find("ticker \"通信接続に失敗しました。\""), std::string::npos) << h;
   EXPECT_NE(h.find("lobby page 5"), std::string::npos) << "back on the host-or-client page\n" << h;

@@ -1,17 +1,20 @@
 // One console of a multi-console test: a program started as its own process with --console N
-// --headless, an input script of its own, its Memory Stick folder and its launch argument words;
-// its stdout and stderr go to files in the test's folder. The test waits for its end (the program
-// gives up by itself), so no test polls or sleeps.
+// --headless, an input script of its own, its Memory Stick folder and further words (launch
+// arguments or the program's own options); its stdout and stderr go to files in the test's folder.
+// A test waits for its end (the program gives up by itself); only a test that must act while the
+// consoles run (taking one away mid-game) waits for a line of its output.
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -20,25 +23,30 @@ namespace net_test {
 
 class ConsoleProcess {
  public:
+  // Launch-argument words, the Memory Stick folder "msN" in the test's folder.
   ConsoleProcess(const char* program, const std::filesystem::path& dir, int n, const std::vector<std::string>& args,
                  const std::string& script)
+      : ConsoleProcess(program, dir, n, script, dir / ("ms" + std::to_string(n)), ArgumentWords(args)) {}
+
+  ConsoleProcess(const std::string& program, const std::filesystem::path& dir, int n, const std::string& script,
+                 const std::filesystem::path& ms, const std::vector<std::string>& words)
       : n_(n) {
     const std::string name = "console" + std::to_string(n);
     out_ = dir / (name + ".out");
     err_ = dir / (name + ".err");
     const std::filesystem::path input = dir / (name + ".input");
     std::ofstream(input) << script;
-    std::vector<std::string> words = {program, "--console", std::to_string(n), "--headless", "--input", input.string(),
-                                      "--ms", (dir / ("ms" + std::to_string(n))).string()};
-    for (const std::string& a : args) words.push_back("--argument"), words.push_back(a);
+    std::vector<std::string> all = {program, "--console", std::to_string(n), "--headless",
+                                    "--input", input.string(), "--ms", ms.string()};
+    all.insert(all.end(), words.begin(), words.end());
     std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
+    for (std::string& w : all) argv.push_back(w.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, program, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~ConsoleProcess() {
@@ -57,8 +65,27 @@ class ConsoleProcess {
   std::string Log() const { return Read(out_) + Read(err_); }
   bool Said(const std::string& text) const { return Out().find(text) != std::string::npos; }
   int Number() const { return n_; }
+  // Waits until the console has written a line (polling its output file), false after the deadline.
+  bool WaitFor(const std::string& line, int seconds = 90) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (Said(line)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return Said(line);
+  }
+  // Takes the console away at once, as a battery pulled out would.
+  void Kill() {
+    if (pid_ > 0) kill(pid_, SIGKILL), waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
 
  private:
+  static std::vector<std::string> ArgumentWords(const std::vector<std::string>& args) {
+    std::vector<std::string> words;
+    for (const std::string& a : args) words.push_back("--argument"), words.push_back(a);
+    return words;
+  }
   static std::string Read(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::stringstream s;
