@@ -3,8 +3,6 @@
 // The build gives LAUNCHER_DISC, LAUNCHER_EXECUTABLE, LAUNCHER_STANDIN and LAUNCHER_STICK.
 #pragma once
 
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,28 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/pictures/png_reader.h"
+
 namespace launcher_test {
 
 namespace fs = std::filesystem;
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
-};
-
-inline Image ReadPng(const std::string& file) {
-  Image image;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, file.c_str())) return image;
-  png.format = PNG_FORMAT_RGBA;
-  image.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) return Image{};
-  image.width = int(png.width);
-  image.height = int(png.height);
-  return image;
-}
+using Image = tools::pictures::RgbaImage;
+inline Image ReadPng(const std::string& file) { return tools::pictures::readRgbaPng(file); }
 
 struct Rgb {
   int r, g, b;

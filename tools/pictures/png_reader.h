@@ -16,4 +16,14 @@ struct PngPicture {
 // False when the file cannot be read as a PNG picture.
 bool readPng(const std::string& path, PngPicture* picture);
 
+// The same picture as bytes R, G, B, A per pixel, rows from the top.
+struct RgbaImage {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  const unsigned char* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
+// An empty picture when the file cannot be read as a PNG picture.
+RgbaImage readRgbaPng(const std::string& path);
+
 }  // namespace tools::pictures

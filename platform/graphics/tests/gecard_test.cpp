@@ -1,10 +1,10 @@
 // Runs gecard headless twice: both screenshots must equal the golden test card, pixel for pixel,
 // and pixels whose colour follows from the drawing rules have it.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include "platform/graphics/gu.h"
 #include "platform/graphics/gum.h"
+#include "tools/pictures/png_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -16,23 +16,8 @@
 
 namespace {
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-};
-
-Image readPng(const std::string& file) {
-  Image image;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, file.c_str())) return image;
-  png.format = PNG_FORMAT_RGBA;
-  image.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) return Image{};
-  image.width = int(png.width);
-  image.height = int(png.height);
-  return image;
-}
+using Image = tools::pictures::RgbaImage;
+using tools::pictures::readRgbaPng;
 
 std::string runCard(const std::string& name) {
   std::string out = testing::TempDir() + name;
@@ -53,10 +38,10 @@ std::string firstDifference(const Image& a, const Image& b) {
 }
 
 TEST(GeCard, TwoRunsDrawTheGoldenCard) {
-  Image golden = readPng(GOLDEN);
+  Image golden = readRgbaPng(GOLDEN);
   ASSERT_EQ(golden.width, 480) << "golden image missing: " << GOLDEN;
   for (const char* name : {"gecard_first.png", "gecard_second.png"}) {
-    Image shot = readPng(runCard(name));
+    Image shot = readRgbaPng(runCard(name));
     ASSERT_EQ(shot.width, 480) << name;
     ASSERT_EQ(shot.height, 272) << name;
     EXPECT_TRUE(shot.rgba == golden.rgba) << name << ": " << firstDifference(shot, golden);
@@ -67,7 +52,7 @@ TEST(GeCard, TwoRunsDrawTheGoldenCard) {
 // colour is (16, 32, 48); blending is source alpha over one minus source alpha, each channel
 // (s * a + d * (255 - a) + 127) / 255.
 TEST(GeCard, PixelsFollowTheDrawingRules) {
-  Image shot = readPng(runCard("gecard_probes.png"));
+  Image shot = readRgbaPng(runCard("gecard_probes.png"));
   ASSERT_EQ(shot.width, 480);
   auto rgb = [&](int x, int y) {
     const uint8_t* p = &shot.rgba[size_t(y * shot.width + x) * 4];
@@ -103,7 +88,7 @@ TEST(GeCard, PixelsFollowTheDrawingRules) {
 // and the viewer's (0, 0, 1), each channel at most 255. The view looks down -z from (0, 0, 4)
 // without turning, so the normals' world directions are their directions to the viewer too.
 TEST(GeCard, LitCubeFacesAreShadedByTheirNormals) {
-  Image shot = readPng(runCard("gecard_lit.png"));
+  Image shot = readRgbaPng(runCard("gecard_lit.png"));
   ASSERT_EQ(shot.width, 480);
   platform::gum::reset();
   auto matrix = [](int mode, const auto& build) {
