@@ -41,6 +41,13 @@ endfunction()
 add_library(collection_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp)
 target_link_libraries(collection_test_main PUBLIC GTest::gtest)
 
+# A test program's time limit: the sanitizer build runs the headless module tests two to three times
+# slower, so it allows three times as long.
+set(COLLECTION_TEST_TIMEOUT 120)
+if(COLLECTION_SANITIZE)
+  set(COLLECTION_TEST_TIMEOUT 360)
+endif()
+
 # collection_test(NAME [SERIAL] SOURCES src... LIBS lib...): a GoogleTest executable whose tests are
 # registered with the folder prefix. SERIAL: tests that follow real time (a window, a sound device)
 # run alone, so the load of the tests beside them cannot make them late.
@@ -56,7 +63,7 @@ function(collection_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} collection_test_main GTest::gtest)
   gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES TIMEOUT 120 RUN_SERIAL ${serial})
+                       PROPERTIES TIMEOUT ${COLLECTION_TEST_TIMEOUT} RUN_SERIAL ${serial})
 endfunction()
 
 # collection_benchmark(NAME SOURCES src... LIBS lib...): a Google Benchmark executable; it is
