@@ -103,10 +103,13 @@ void SetUpMode() {
 }
 
 // The game's speed and key type; the saved words come back after the game.
+// A replay requested by the stage grid (demoMode 11) starts with the stage's first frame; its
+// recorded pad was made with key type 0 and speed 0, whatever the player's own settings are.
 void SetKeysAndSpeed() {
-  CubistSetKeyType(0, demoMode == 1 ? 0 : saveRecord.keyType);
+  const bool replay = demoMode == 1 || demoMode == 11;
+  CubistSetKeyType(0, replay ? 0 : saveRecord.keyType);
   int speed = 0;
-  if (demoMode == 1 || gApp->playMode == 1) speed = 0;
+  if (replay || gApp->playMode == 1) speed = 0;
   else if (gApp->playMode == 2) speed = saveRecord.versusSpeed;
   else speed = saveRecord.speedSetting;
   speedSetting = speed;
@@ -115,36 +118,52 @@ void SetKeysAndSpeed() {
 }
 
 void GameLoop() {
+  while (gameResult == 0 && gApp->running == 1) CubistGameFrame();
+}
+
+}  // namespace
+
+void CubistGameFrame() {
   Stage** stages = gApp->stages;
-  while (gameResult == 0 && gApp->running == 1) {
-    cubist_v3d_frame();
-    if (gApp->playMode == 2) {
-      int sum = 0;
-      for (int i = 0; i < playerCount; ++i) sum += playerFinished[i];
-      if (sum >= playerCount - 1 && ++finishWait >= 60) gApp->running = 0;
-    }
-    cubist_hud_display(gApp->playMode);
-    CubistPauseToggle();
-    if (pauseActive) {
-      cubist_pause_draw();
-    } else {
-      for (int i = 0; i < playerCount; ++i) {
-        if (!stages[i]) continue;
-        stages[i]->RunUpdateTasks();
-        stages[i]->RunDrawTasks();
-      }
-    }
-    if (gApp->playMode == 2) {
-      int common = -2;
-      for (int i = 0; i < playerCount; ++i) {
-        if (!stages[i] || playerFinished[i] == 1) continue;
-        const int done = stages[i]->questionDone;
-        common = common == -2 ? done : common == done ? common : -1;
-      }
-      gApp->commonQuestionDone = common == -2 ? 1 : common;
+  cubist_v3d_frame();
+  if (gApp->playMode == 2) {
+    int sum = 0;
+    for (int i = 0; i < playerCount; ++i) sum += playerFinished[i];
+    if (sum >= playerCount - 1 && ++finishWait >= 60) gApp->running = 0;
+  }
+  cubist_hud_display(gApp->playMode);
+  CubistPauseToggle();
+  if (pauseActive) {
+    cubist_pause_draw();
+  } else {
+    for (int i = 0; i < playerCount; ++i) {
+      if (!stages[i]) continue;
+      stages[i]->RunUpdateTasks();
+      stages[i]->RunDrawTasks();
     }
   }
+  if (gApp->playMode == 2) {
+    int common = -2;
+    for (int i = 0; i < playerCount; ++i) {
+      if (!stages[i] || playerFinished[i] == 1) continue;
+      const int done = stages[i]->questionDone;
+      common = common == -2 ? done : common == done ? common : -1;
+    }
+    gApp->commonQuestionDone = common == -2 ? 1 : common;
+  }
 }
+
+void CubistGameBegin() {
+  gGame = new Game();
+  GameCreateStages(gGame);
+  gApp->running = 1;
+  captionCode = 0;
+  captionFrames = 0;
+  gameResult = 0;
+  SetKeysAndSpeed();
+}
+
+namespace {
 
 // The result of a game: the 100ATTACK turn count and its record, or the end caption. True when
 // a 100ATTACK answer was no better than its record (nothing stored, nothing to save).
@@ -154,10 +173,13 @@ bool ShowResult() {
   if (gApp->playMode == 1) {
     Stage* stage = gApp->stages[0];
     if (attackGiveUp) {
+      platform::logf("cubist: 100ATTACK stage %d given up", chosenAttackStage + 1);
       captionCode = 15;
       captionFrames = 144;
       wait = 144;
     } else if (stage) {
+      platform::logf("cubist: 100ATTACK stage %d answered in %d turns%s", stage->attackQuestion + 1,
+                     stage->wave->turns, demoMode == 1 ? " (answer replay)" : "");
       const int answer = CubistAttackRecord(stage->attackQuestion, stage->wave->turns);
       if (answer == kAttackNewRecord) resultScreen = 1;
       noRecord = answer == kAttackNoRecord;
@@ -209,14 +231,8 @@ void GameOverScreen() {
 // One game from its set-up to its autosave.
 void PlayGame() {
   SetUpMode();
-  gGame = new Game();
-  GameCreateStages(gGame);
-  gApp->running = 1;
-  captionCode = 0;
-  captionFrames = 0;
-  gameResult = 0;
   const int savedKeyType = saveRecord.keyType;
-  SetKeysAndSpeed();
+  CubistGameBegin();
   GameLoop();
   // A game can end while a row falls: its effect goes out of sight before the menus.
   for (int i = 0; i < playerCount; ++i) cubist_v3d_drop_efe_pos(i, 1, 999999.0f, 999999.0f);

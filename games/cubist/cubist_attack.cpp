@@ -315,6 +315,10 @@ int title_100_option_menu() {
 
 void CubistAttackReplayStart(int stageNumber) {
   question_100attack_ans(stageNumber);
+  CubistAttackReplayArm();
+}
+
+void CubistAttackReplayArm() {
   demoMode = 11;
   walkFactorKept = walkFactor;
   walkFactor = kReplayWalkFactor;

@@ -33,5 +33,8 @@ int CubistAttackStage(int blockColumn, int blockRow, int stageColumn, int stageR
 void CubistAttackStageGridMove(std::uint32_t direction);
 // Loads a stage's recorded answer (stage number 1..100) and asks the next game to replay it.
 void CubistAttackReplayStart(int stageNumber);
+// Asks the next game to replay the answer in the replay buffer: demoMode 11 and the replay's
+// walking factor, the player's own kept aside.
+void CubistAttackReplayArm();
 // Puts the kept walking factor back after a replay's game.
 void CubistAttackReplayEnd();

@@ -17,17 +17,11 @@ const std::int32_t kKeyTypeMap[4][4] = {{0, 0, 2, 3}, {0, 1, 2, 3}, {1, 1, 2, 3}
 
 namespace {
 
-constexpr std::uint32_t kButtonOfCode[6] = {kPadCircle, kPadCross, kPadTriangle,
-                                            kPadSquare, kPadL,    kPadR};
-
-// The button of a code; codes outside 0..5 are never pressed.
-std::uint32_t ButtonOf(int code) { return code >= 0 && code < 6 ? kButtonOfCode[code] : 0; }
-
 bool ValidPlayer(int player) { return player >= 0 && player < 4; }
 
 int PressedCode(int player, int slot) {
   if (!ValidPlayer(player)) return 0;
-  return (playerPad[player].pressed & ButtonOf(keyRecord[player][slot])) != 0;
+  return (playerPad[player].pressed & CubistButtonOf(keyRecord[player][slot])) != 0;
 }
 
 std::uint32_t Fold(std::uint32_t held) {
@@ -37,6 +31,11 @@ std::uint32_t Fold(std::uint32_t held) {
 }
 
 }  // namespace
+
+std::uint32_t CubistButtonOf(int code) {
+  constexpr std::uint32_t kButtonOfCode[6] = {kPadCircle, kPadCross, kPadTriangle, kPadSquare, kPadL, kPadR};
+  return code >= 0 && code < 6 ? kButtonOfCode[code] : 0;
+}
 
 int cubist_pad_update() {
   vlibPadRead(&localPad);
@@ -85,7 +84,7 @@ int CubistCapturePressed(int player) { return PressedCode(player, 1); }
 int CubistBombPressed(int player) { return PressedCode(player, 2); }
 int CubistAccelerateHeld(int player) {
   if (!ValidPlayer(player)) return 0;
-  return (playerPad[player].held & ButtonOf(keyRecord[player][3])) != 0;
+  return (playerPad[player].held & CubistButtonOf(keyRecord[player][3])) != 0;
 }
 std::uint32_t CubistPlayerDirection(int player) {
   return ValidPlayer(player) ? Fold(playerPad[player].held) : 0;

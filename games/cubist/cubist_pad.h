@@ -23,6 +23,8 @@ extern std::int32_t keyRecord[4][4];  // mark, capture, bomb, accelerate button 
 extern vlibPadPublished replayPads[3600];
 extern std::int32_t demoFrame;        // frames of the answer replay played so far
 
+// The button of a key code (0 CIRCLE, 1 CROSS, 2 TRIANGLE, 3 SQUARE, 4 L, 5 R); 0 for any other.
+std::uint32_t CubistButtonOf(int code);
 int cubist_pad_update();
 int cubist_pad_vnet_Initialize(int role);
 void cubist_pad_vnet_Terminate();

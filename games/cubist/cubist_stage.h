@@ -119,6 +119,9 @@ void QuestionTake(Stage* stage, int mirror);
 void QuestionReadAttack(Question* reader, int question);
 // Loads the recorded answer "ANS%03d.DAT" of a number into the replay buffer.
 void question_100attack_ans(int number);
+// The trigger bits 0x100 / 0x200 and the bits 0x400 / 0x800 of an answer file's button words
+// trade places (the same exchange both ways).
+std::uint32_t SwapAnswerBits(std::uint32_t word);
 // Converts answer records (16 bytes each) into up to `room` pad records, clearing the rest;
 // returns how many were read.
 struct vlibPadPublished;

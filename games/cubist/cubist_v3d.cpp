@@ -258,15 +258,18 @@ void cubist_v3d_frame() {
   ++frameCounter;
   if (!pauseActive) playTime += 2;
   title_se_frame();
-  if (!gWorld) return;
-  if (pauseActive) {
-    cubist_hud_update();
-  } else {
-    cubist_v3d_set_camera_loc();
-    gWorld->IsSkipped();
+  // The pad is read on every frame, with or without a world to show: an answer replay counts
+  // its recorded frames here.
+  if (gWorld) {
+    if (pauseActive) {
+      cubist_hud_update();
+    } else {
+      cubist_v3d_set_camera_loc();
+      gWorld->IsSkipped();
+    }
+    if (pauseActive) cubist_v3d_step_held(gWorld);
+    else gWorld->Step();
   }
-  if (pauseActive) cubist_v3d_step_held(gWorld);
-  else gWorld->Step();
   cubist_pad_update();
 }
 

@@ -205,12 +205,12 @@ void QuestionReadAttack(Question* reader, int question) {
 
 // ---- Answer files -------------------------------------------------------------------------------
 
-namespace {
-// The trigger bits 0x100 / 0x200 and the bits 0x400 / 0x800 of an answer file trade places.
 std::uint32_t SwapAnswerBits(std::uint32_t word) {
   const std::uint32_t low = word & 0x500, high = word & 0xA00;
   return (word & ~0xF00u) | low << 1 | high >> 1;
 }
+
+namespace {
 std::uint32_t Word(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
 }  // namespace
 

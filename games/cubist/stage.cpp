@@ -50,7 +50,9 @@ void QuestionFlow(Stage* s) {
   }
   CubeWave* w = s->wave;
   if (w->liveCount > 0) {
-    if (gApp->playMode == 1 && !pauseActive && w->normalRemaining > 0 && attackGiveUp == 0) {
+    // 100ATTACK is lost once the wave is no longer clean (a cube fell off the front or a
+    // forbidden cube was captured); the rest of the wave rolls on to the end of the game.
+    if (gApp->playMode == 1 && !pauseActive && w->cleanWave == 0 && attackGiveUp == 0) {
       attackGiveUp = 2;
       attackGiveUpTimer = 60;
       stageInPlay = 0;

@@ -16,6 +16,7 @@ constexpr int kFrameLimit = 6000;  // frames (30 a second)
 struct Target {
   int column;
   int row;  // platform row of the landing cell
+  bool advantage;
 };
 
 // The frontmost live cube of each column and the row it lands on after the next roll.
@@ -29,7 +30,7 @@ int Targets(const Stage* s, Target* out, int* frontmost) {
       if (cube.present != 2 || cube.state > 1) continue;
       const int row = t + w->rowsRolled + 1;
       *frontmost = std::max(*frontmost, row);
-      if (cube.kind != kForbiddenCube) out[n++] = Target{c, row};
+      if (cube.kind != kForbiddenCube) out[n++] = Target{c, row, cube.kind == kAdvantageCube};
       break;
     }
   }
@@ -47,35 +48,62 @@ std::uint32_t Toward(const Stage* s, const Player* p, int column, int row) {
   return held;
 }
 
+// True when setting off the advantage marks now captures a forbidden cube: one rests on a cell of
+// the 3 x 3 around a mark.
+bool BlastHitsForbidden(const Stage* s) {
+  const CubeWave* w = s->wave;
+  for (int t = 0; t < w->depth; ++t)
+    for (int c = 0; c < w->width; ++c) {
+      const Cube& cube = w->cubes[t * w->width + c];
+      if (cube.present != 2 || cube.state > 1 || cube.kind != kForbiddenCube) continue;
+      const int row = t + w->rowsRolled;
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+          const int r = row + dr, col = c + dc;
+          if (r < 0 || r >= s->rows || col < 0 || col >= s->width) continue;
+          const int i = s->firstCell + r * s->width + col;
+          if (i >= 0 && i < 1000 && s->cells[i][0] == 3) return true;
+        }
+    }
+  return false;
+}
+
+std::uint32_t Button(int action) { return CubistButtonOf(keyRecord[0][action]); }
+
+}  // namespace
+
 // One frame of the controller: while the wave pauses, mark the cell a cube lands on after the
-// next roll and step in front of every landing cell; detonate the mark late in the roll, so the
-// landing cube is captured at the next pause; set off advantage marks while cubes rest.
-void Control(const Stage* s) {
+// next roll (an advantage cube first) and step in front of every landing cell; detonate the mark
+// late in the roll, so the landing cube is captured at the next pause; set off advantage marks
+// while cubes rest, unless the blast would take a forbidden cube.
+vlibPadPublished PlanPad(const Stage* s) {
   const CubeWave* w = s->wave;
   const Player* p = s->player;
-  vlibPadPublished& pad = playerPad[0];
-  pad.held = pad.pressed = 0;
+  vlibPadPublished pad{};
+  // While rows rise or no wave stands, the player waits where it was placed.
+  if (w->liveCount == 0 || s->updateTasks[kTaskSectionRise].enable) return pad;
   Target targets[10];
   int front;
   const int n = Targets(s, targets, &front);
   bool advantage = false;
   for (int i = std::max<int>(0, s->firstCell); i < s->firstCell + s->width * s->rows && i < 1000; ++i)
     advantage |= s->cells[i][0] == 3;
-  if (w->phase == 1 && advantage) {
-    pad.pressed = kPadTriangle;
-    return;
+  if (w->phase == 1 && advantage && !BlastHitsForbidden(s)) {
+    pad.pressed = Button(2);
+    return pad;
   }
   const int safe = std::min<int>(front + 1, s->rows - 1);
   if (w->phase == 0) {
-    if (p->markedCell != -1 && w->angle > 1.0f) pad.pressed = kPadCross;
+    if (p->markedCell != -1 && w->angle > 1.0f) pad.pressed = Button(1);
     pad.held = Toward(s, p, std::max<int>(0, p->column), safe);
-    return;
+    return pad;
   }
   if (p->markedCell == -1 && n > 0) {
     int best = -1, bestDistance = 1 << 30;
     for (int i = 0; i < n; ++i) {
       if (targets[i].row >= s->rows) continue;
-      const int d = std::abs(targets[i].column - p->column) + std::abs(targets[i].row - p->row);
+      const int d = std::abs(targets[i].column - p->column) + std::abs(targets[i].row - p->row) +
+                    (targets[i].advantage ? 0 : 100);
       if (d < bestDistance) {
         bestDistance = d;
         best = i;
@@ -83,15 +111,14 @@ void Control(const Stage* s) {
     }
     if (best >= 0) {
       const Target& t = targets[best];
-      if (p->column == t.column && p->row == t.row) pad.pressed = kPadCircle;
+      if (p->column == t.column && p->row == t.row) pad.pressed = Button(0);
       else pad.held = Toward(s, p, t.column, t.row);
-      return;
+      return pad;
     }
   }
   pad.held = Toward(s, p, std::max<int>(0, p->column), safe);
+  return pad;
 }
-
-}  // namespace
 
 PlanResult PlayQuestion(const QuestionGrid& grid, int platformRows) {
   DUZAZOVIZav app;
@@ -126,7 +153,7 @@ PlanResult PlayQuestion(const QuestionGrid& grid, int platformRows) {
   PlanResult result;
   int frame = 0;
   for (; frame < kFrameLimit && stage.wave->liveCount > 0; ++frame) {
-    Control(&stage);
+    playerPad[0] = PlanPad(&stage);
     stage.RunUpdateTasks();
     stage.RunDrawTasks();
     if (stage.player->state == 3) break;

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/system/vlibpad.h"
 #include "games/cubist/question_format.h"
+
+class Stage;
 
 namespace cubist::data {
 
@@ -15,6 +18,9 @@ struct PlanResult {
   int frames = 0;  // frames (30 a second) played
   std::uint32_t score = 0;  // capture points and the clear bonus against the question's standard
 };
+
+// The controller's pad for the stage's next frame, with the buttons of player 0's key record.
+vlibPadPublished PlanPad(const Stage* stage);
 
 PlanResult PlayQuestion(const QuestionGrid& grid, int platformRows);
 

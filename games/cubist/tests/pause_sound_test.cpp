@@ -345,13 +345,30 @@ TEST_F(Movie, AMovieThatNeverShowsAPictureEndsTheWait) {
   EXPECT_EQ(frameCounter - second, 8u);
 }
 
+// The engine's pad publishes what its source holds until its next frame update; the module reads
+// it on every frame step.
+int CircleHeld(vlibPadSample* samples, int) {
+  samples[0] = {kPadCircle, 128, 128};
+  return 1;
+}
+int NothingHeld(vlibPadSample* samples, int) {
+  samples[0] = {0, 128, 128};
+  return 1;
+}
+void PublishPad(vlibPadSource source) {
+  vlibPadSetSource(source);
+  vlibPadFrameUpdate();
+  vlibPadSetSource(nullptr);
+}
+
 TEST_F(Movie, MusicStopsFirstAndCircleEndsPlayback) {
   title_bgm_play(4);
   gCalls.clear();
   gMovieFramesShown = 1;
   gMoviePollsPlaying = 1000;
-  localPad.pressed = kPadCircle;
+  PublishPad(CircleHeld);
   title_movie(10);
+  PublishPad(NothingHeld);
   ASSERT_GE(gCalls.size(), 4u);
   EXPECT_EQ(gCalls[0], "stop all");
   EXPECT_EQ(gCalls[1], "release 10");
