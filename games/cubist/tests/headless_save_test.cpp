@@ -2,13 +2,17 @@
 // automatic load at start-up, of the automatic save on leaving and of the menu's save and load
 // shows its message; a full Memory Stick offers deleting data and saves again; a save of another
 // size counts as damaged; an answer replay neither changes nor saves the record.
+#include <iterator>
+
 #include "games/cubist/cubist_save.h"
+#include "games/cubist/question_format.h"
 #include "games/cubist/tests/headless_run.h"
 #include "tools/mssave/mssave.h"
 
 namespace {
 
 using namespace cubist_headless;
+
 
 const char kSaveFile[] = "ms/PSP/SAVEDATA/QRTZ40029/DATA.BIN";
 
@@ -163,38 +167,59 @@ TEST(SaveDialog, MenuErrorsShowTheirMessage) {
   }
 }
 
-// 100ATTACK with stage 1 cleared in the loaded record: the answer icon under stage 1 starts the
-// replay of its answer ("ANSWER" shows), CIRCLE quits it at once, the record is not saved again and
-// the player is back on the stage grid.
-TEST(Headless, AnswerReplayStartsAndCircleQuits) {
-  // The same road once onto stage 1's box (a normal game) and once onto its answer icon.
-  int answerPixels[2] = {};
-  for (const bool replay : {false, true}) {
-    ModuleRun run(replay ? "replay" : "replay_play");
+namespace {
+
+// The standard of a 100ATTACK question on the built disc: the disc writer sets it to the turns of
+// the answer it recorded.
+int AttackStandard(int question) {
+  std::ifstream in(std::string(CUBIST_DISC) + "/PSP_GAME/USRDIR/cubist/data/attack.cmp", std::ios::binary);
+  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::uint32_t> offsets;
+  if (cubist::QuestionOffsets(file.data(), file.size(), &offsets) != 100) return -1;
+  const cubist::QuestionClass& c = cubist::kAttackClassTable[question / 10];
+  cubist::QuestionGrid grid;
+  const std::size_t at = 2 + offsets[std::size_t(question)];
+  cubist::DecodeQuestion(file.data() + at, file.size() - at, c.width, c.depth, &grid);
+  return grid.standard;
+}
+
+}  // namespace
+
+// 100ATTACK with stage 5 cleared in the loaded record and the player's key type C (CROSS marks and
+// captures): the answer icon under stage 5 replays its recorded answer with the replay's own keys
+// ("ANSWER" shows) and clears the question in the recorded turns; neither the record nor the Memory
+// Stick changes, and the player is back on the stage grid. CIRCLE during a replay quits it at once.
+TEST(Headless, AnswerReplayClears) {
+  const int standard = AttackStandard(4);
+  ASSERT_GT(standard, 0);
+  const std::string answered = "100ATTACK stage 5 answered in " + std::to_string(standard) + " turns (answer replay)";
+  for (const bool quit : {false, true}) {
+    ModuleRun run(quit ? "replay_quit" : "replay");
     CubistSaveRecord record;
     CubistSaveRecordDefaults(&record);
-    record.attackRecords[0] = 5;
+    record.attackRecords[4] = 30;
+    record.keyType = 2;
     WriteRecord(run, record);
     const fs::path file = run.dir() / kSaveFile;
     const auto written = fs::last_write_time(file);
-    // SINGLE MODE, DOWN to the 100ATTACK box, block 1-10, (DOWN to stage 1's answer icon,) CIRCLE;
-    // CIRCLE again during the game.
+    // SINGLE MODE, DOWN to the 100ATTACK box, block 1-10, DOWN three times to stage 5's answer
+    // icon, CIRCLE; CIRCLE again early in the replay when quitting.
     const std::string script = std::string("200-203 pad circle\n400-403 pad down\n460-463 pad circle\n") +
-                               "600-603 pad circle\n" + (replay ? "700-703 pad down\n" : "") +
-                               "760-763 pad circle\n1100-1103 pad circle\n";
-    const std::string log = run.Start(script, 1400, {740, 1000, 1090, 1390}, "RETURN");
+                               "600-603 pad circle\n700-703 pad down\n740-743 pad down\n780-783 pad down\n" +
+                               "840-843 pad circle\n" + (quit ? "1000-1003 pad circle\n" : "");
+    // The answer ends near frame 1500; its result shows for 120 frames before the stage grid.
+    const int end = quit ? 1400 : 1800;
+    const std::string log = run.Start(script, end, {820, 990, end - 10}, "RETURN");
     EXPECT_EQ(log.find("save message"), std::string::npos) << log;
-    const Image grid = ReadPng(run.Shot(740));
-    EXPECT_EQ(Red(grid, 8, 72, 72, 88) > 100, replay) << "stage 1's answer icon under the cursor";
-    answerPixels[replay] = Lit(ReadPng(run.Shot(1000)), 16, 16, 112, 36);
-    if (!replay) continue;
-    EXPECT_GT(Lit(ReadPng(run.Shot(1090)), 16, 16, 112, 36), 40) << "ANSWER still shown";
-    const Image back = ReadPng(run.Shot(1390));
-    EXPECT_GT(Lit(back, 192, 230, 260, 250), 20) << "CIRCLE ended the replay: the stage grid's EXIT";
-    EXPECT_GT(Lit(back, 296, 170, 400, 190), 20) << "and stage 1's technique";
+    EXPECT_GT(Red(ReadPng(run.Shot(820)), 8, 156, 72, 172), 100) << "stage 5's answer icon under the cursor";
+    EXPECT_GT(Lit(ReadPng(run.Shot(990)), 16, 16, 112, 36), 40) << "ANSWER shown during the replay";
+    EXPECT_EQ(log.find(answered) != std::string::npos, !quit) << log;
+    EXPECT_EQ(log.find("given up"), std::string::npos) << log;
+    const Image back = ReadPng(run.Shot(end - 10));
+    EXPECT_GT(Lit(back, 192, 230, 260, 250), 20) << "back on the stage grid: its EXIT";
+    EXPECT_GT(Lit(back, 296, 170, 400, 190), 20) << "and stage 5's technique";
     EXPECT_EQ(fs::last_write_time(file), written) << "nothing saved";
   }
-  EXPECT_GT(answerPixels[1], answerPixels[0] + 40) << "\"ANSWER\" at (16, 16) in the replay only";
 }
 
 // The stage-mode LEVEL: stage choice 8 shows "Final"; RIGHT stops at highestStage (0 keeps stage 1,
