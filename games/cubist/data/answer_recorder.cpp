@@ -32,9 +32,9 @@ void PutWord(std::vector<std::uint8_t>* out, std::uint32_t word) {
   for (int i = 0; i < 4; ++i) out->push_back(std::uint8_t(word >> (8 * i)));
 }
 
-}  // namespace
-
-AnswerRecording RecordAnswer(const QuestionGrid& grid, int question) {
+// The game of a 100ATTACK question as a replay plays it: with `replay` its pads fill the replay
+// buffer, without it the controller writes each frame's pad just before the game reads it.
+AnswerRecording PlayAttack(const QuestionGrid& grid, int question, const std::vector<vlibPadPublished>* replay) {
   const std::vector<std::uint8_t> file = AttackFileWith(grid, question);
   QuestionOffsetsBuild(&attackQuestions, file.data(), file.size());
   StageTablesPrepare();
@@ -51,6 +51,7 @@ AnswerRecording RecordAnswer(const QuestionGrid& grid, int question) {
   title_sound_reset();
   cubistSound.bgmHandle = 0;
   std::fill(std::begin(replayPads), std::end(replayPads), vlibPadPublished{});
+  if (replay) std::copy_n(replay->begin(), std::min<std::size_t>(replay->size(), kReplayFrames), replayPads);
   demoFrame = 0;
   CubistAttackReplayArm();
   CubistGameBegin();
@@ -58,16 +59,17 @@ AnswerRecording RecordAnswer(const QuestionGrid& grid, int question) {
   // The game reads replay frame demoFrame at the start of its next frame: the controller writes
   // it from the state that frame's tasks act on. Frames the game steps within a task read the
   // cleared buffer, as they will in the replay.
-  // A lost wave (attackGiveUp) ends the recording: it cannot clear any more.
+  // A lost wave (attackGiveUp) ends the game here: it cannot clear any more.
   for (int frame = 0; gameResult == 0 && app.running == 1 && attackGiveUp == 0 && frame < 2 * kReplayFrames;
        ++frame) {
-    if (demoMode == 1 && demoFrame < kReplayFrames) replayPads[demoFrame] = PlanPad(stage);
+    if (!replay && demoMode == 1 && demoFrame < kReplayFrames) replayPads[demoFrame] = PlanPad(stage);
     CubistGameFrame();
   }
   AnswerRecording result;
   const CubeWave* w = stage->wave;
   result.cleared = gameResult == 1 && attackGiveUp == 0 && demoFrame < kReplayFrames && w->liveCount == 0 &&
                    w->cleanWave == 1 && w->normalRemaining == 0;
+  result.givenUp = attackGiveUp != 0;
   result.turns = w->turns;
   result.pads.assign(replayPads, replayPads + std::min(demoFrame, kReplayFrames));
   CubistAttackReplayEnd();
@@ -78,6 +80,14 @@ AnswerRecording RecordAnswer(const QuestionGrid& grid, int question) {
   playerPad[0] = localPad = vlibPadPublished{};
   QuestionOffsetsBuild(&attackQuestions, nullptr, 0);
   return result;
+}
+
+}  // namespace
+
+AnswerRecording RecordAnswer(const QuestionGrid& grid, int question) { return PlayAttack(grid, question, nullptr); }
+
+AnswerRecording ReplayAnswer(const QuestionGrid& grid, int question, const std::vector<vlibPadPublished>& pads) {
+  return PlayAttack(grid, question, &pads);
 }
 
 std::vector<std::uint8_t> AnswerFile(const std::vector<vlibPadPublished>& pads) {
