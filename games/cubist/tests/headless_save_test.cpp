@@ -312,3 +312,33 @@ TEST(Headless, OptionsSoundAndKeyTypes) {
   EXPECT_GT(lit, 40);
   EXPECT_GT(changed, 20) << "under B To Accelerate had another button";
 }
+
+// The MEMORY STICK screen: Auto Save turned off in memory stays off through a menu load the player
+// cancels (the record is untouched); the Delete row shows the 448KB note in text line 3, the other
+// rows do not; CIRCLE on Delete removes the save data.
+TEST(Headless, MemoryStickCancelledLoadAndDelete) {
+  ModuleRun run("memory_stick");
+  CubistSaveRecord record;
+  CubistSaveRecordDefaults(&record);
+  WriteRecord(run, record);
+  ASSERT_TRUE(fs::exists(run.dir() / kSaveFile));
+  // The stage-mode mode menu's MEMORY STICK (940); DOWN twice to Auto Save, RIGHT turns it off, UP
+  // twice to Load, CIRCLE (cancelled); DOWN three times to Delete, CIRCLE (the save selected).
+  const std::string script = std::string("answer savedata cancel\nanswer savedata select QRTZ40029\n") +
+                             "200-203 pad circle\n420-423 pad circle\n580-583 pad circle\n700-703 pad down\n"
+                             "760-763 pad down\n820-823 pad down\n880-883 pad down\n940-943 pad circle\n"
+                             "1000-1003 pad down\n1040-1043 pad down\n1100-1103 pad right\n1160-1163 pad up\n"
+                             "1200-1203 pad up\n1240-1243 pad circle\n1400-1403 pad down\n1440-1443 pad down\n"
+                             "1480-1483 pad down\n1540-1543 pad circle\n";
+  const std::string log = run.Start(script, 1700, {1080, 1140, 1380, 1470, 1520, 1690}, "RETURN");
+  EXPECT_EQ(log.find("save message"), std::string::npos) << log;
+  // "On" and "Off" at (192, 180): "Off" reaches past x 220.
+  const auto off = [](const Image& i) { return Lit(i, 222, 180, 240, 198) > 10; };
+  EXPECT_FALSE(off(ReadPng(run.Shot(1080)))) << "Auto Save on as loaded";
+  EXPECT_TRUE(off(ReadPng(run.Shot(1140)))) << "RIGHT turned it off";
+  EXPECT_TRUE(off(ReadPng(run.Shot(1380)))) << "the cancelled load left the record";
+  const auto note = [](const Image& i) { return Lit(i, 100, 200, 300, 242); };
+  EXPECT_EQ(note(ReadPng(run.Shot(1470))), 0) << "no note on the Auto Save row";
+  EXPECT_GT(note(ReadPng(run.Shot(1520))), 100) << "the 448KB note on the Delete row";
+  EXPECT_FALSE(fs::exists(run.dir() / kSaveFile)) << "Delete removed the save data";
+}
