@@ -2,6 +2,7 @@
 // automatic load at start-up, of the automatic save on leaving and of the menu's save and load
 // shows its message; a full Memory Stick offers deleting data and saves again; a save of another
 // size counts as damaged; an answer replay neither changes nor saves the record.
+#include <cstring>
 #include <iterator>
 
 #include "games/cubist/cubist_save.h"
@@ -341,4 +342,32 @@ TEST(Headless, MemoryStickCancelledLoadAndDelete) {
   EXPECT_EQ(note(ReadPng(run.Shot(1470))), 0) << "no note on the Auto Save row";
   EXPECT_GT(note(ReadPng(run.Shot(1520))), 100) << "the 448KB note on the Delete row";
   EXPECT_FALSE(fs::exists(run.dir() / kSaveFile)) << "Delete removed the save data";
+}
+
+// The 100ATTACK block grid's OPTIONS: the option menu opens on CHARACTERS; there LEFT from the
+// first character wraps to the ninth; back on the option menu, MEMORY STICK and Save store it.
+TEST(Headless, AttackOptionMenuCharacterIsSaved) {
+  ModuleRun run("attack_options");
+  CubistSaveRecord record;
+  CubistSaveRecordDefaults(&record);
+  WriteRecord(run, record);
+  // SINGLE MODE, DOWN to the 100ATTACK box; DOWN twice to OPTIONS; CHARACTERS, LEFT, CIRCLE back;
+  // DOWN twice to MEMORY STICK, DOWN to Save, CIRCLE.
+  const std::string script = std::string("answer savedata ok\n") +
+                             "200-203 pad circle\n400-403 pad down\n460-463 pad circle\n640-643 pad down\n"
+                             "680-683 pad down\n740-743 pad circle\n860-863 pad circle\n920-923 pad left\n"
+                             "980-983 pad circle\n1040-1043 pad down\n1080-1083 pad down\n1140-1143 pad circle\n"
+                             "1200-1203 pad down\n1260-1263 pad circle\n";
+  const std::string log = run.Start(script, 1500, {720, 840, 960, 1120, 1490}, "RETURN");
+  EXPECT_EQ(log.find("save message"), std::string::npos) << log;
+  std::ifstream in(run.dir() / kSaveFile, std::ios::binary);
+  const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(data.size(), 5824u);
+  EXPECT_EQ(data[44], 8) << "the ninth character stored at byte 44";
+  // The option menu's CHARACTERS panel shows the first character's figure; LEFT rebuilt it.
+  const Image first = ReadPng(run.Shot(840)), ninth = ReadPng(run.Shot(960));
+  int changed = 0;
+  for (int y = 130; y < 260; ++y)
+    for (int x = 280; x < 440; ++x) changed += std::memcmp(first.At(x, y), ninth.At(x, y), 3) != 0 ? 1 : 0;
+  EXPECT_GT(changed, 2000) << "another figure";
 }
