@@ -371,3 +371,38 @@ TEST(Headless, AttackOptionMenuCharacterIsSaved) {
     for (int x = 280; x < 440; ++x) changed += std::memcmp(first.At(x, y), ninth.At(x, y), 3) != 0 ? 1 : 0;
   EXPECT_GT(changed, 2000) << "another figure";
 }
+
+// Survival: the screen's records list (SCORE) shows the stored record, its time of 223,380
+// sixtieths as 01:02:03; its
+// LEVEL moves the stage up to 9 Line (cpuStage 5) and no further, and the speed; MEMORY STICK's
+// Save stores both.
+TEST(Headless, SurvivalLevelIsSaved) {
+  ModuleRun run("survival");
+  CubistSaveRecord record;
+  CubistSaveRecordDefaults(&record);
+  record.cpuStage = 4;
+  record.survivalRecords[0] = {12345, 7, 223380, 2};
+  WriteRecord(run, record);
+  // SINGLE MODE, RIGHT to the Survival box, CIRCLE; START; DOWN to LEVEL, CIRCLE; RIGHT twice on
+  // Stage, DOWN, RIGHT on Speed, DOWN to EXIT, CIRCLE; DOWN three times to MEMORY STICK, CIRCLE,
+  // DOWN to Save, CIRCLE.
+  const std::string script = std::string("answer savedata ok\n") +
+                             "200-203 pad circle\n400-403 pad right\n460-463 pad circle\n600-603 pad down\n660-663 pad up\n"
+                             "720-723 pad circle\n"
+                             "880-883 pad down\n940-943 pad circle\n1000-1003 pad right\n1060-1063 pad right\n"
+                             "1120-1123 pad down\n1180-1183 pad right\n1240-1243 pad down\n1300-1303 pad circle\n"
+                             "1360-1363 pad down\n1400-1403 pad down\n1440-1443 pad down\n1500-1503 pad circle\n"
+                             "1560-1563 pad down\n1620-1623 pad circle\n";
+  const std::string log = run.Start(script, 1880, {640, 1100, 1870}, "RETURN");
+  EXPECT_EQ(log.find("save message"), std::string::npos) << log;
+  std::ifstream in(run.dir() / kSaveFile, std::ios::binary);
+  const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(data.size(), 5824u);
+  EXPECT_EQ(data[48], 5) << "cpuStage stops at 5";
+  EXPECT_EQ(data[64], 1) << "versusSpeed one up";
+  const Image list = ReadPng(run.Shot(640));
+  EXPECT_GT(Lit(list, 8, 164, 70, 184), 20) << "the record's stage value with \"Line\"";
+  EXPECT_GT(Lit(list, 108, 164, 200, 184), 60) << "its time 01:02:03";
+  EXPECT_GT(Lit(list, 270, 164, 340, 184), 40) << "its score";
+  EXPECT_EQ(Lit(list, 20, 186, 460, 244), 0) << "one record only";
+}
