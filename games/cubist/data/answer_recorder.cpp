@@ -67,8 +67,9 @@ AnswerRecording PlayAttack(const QuestionGrid& grid, int question, const std::ve
   }
   AnswerRecording result;
   const CubeWave* w = stage->wave;
+  // An emptied wave that stayed clean lost no cube: every normal and advantage cube was captured.
   result.cleared = gameResult == 1 && attackGiveUp == 0 && demoFrame < kReplayFrames && w->liveCount == 0 &&
-                   w->cleanWave == 1 && w->normalRemaining == 0;
+                   w->cleanWave == 1;
   result.givenUp = attackGiveUp != 0;
   result.turns = w->turns;
   result.pads.assign(replayPads, replayPads + std::min(demoFrame, kReplayFrames));
