@@ -222,7 +222,22 @@ void GuestFrame() {
   cubist_hud_text(401, 139, 0, 0, "ROOM");
 }
 
+// The listed rooms go to the log when their number changes, as the lobby shows them.
+int loggedRooms = -1;
+
+void LogRooms() {
+  int& logged = loggedRooms;
+  if (roomCount == logged) return;
+  logged = roomCount;
+  for (int k = 0; k < roomCount; ++k) {
+    const CubistRoom& room = roomList[k];
+    platform::logf("cubist: room %d listed: %s %s %d%s", k, room.name, kLevelTexts[room.level],
+                   room.players < 1 ? 1 : room.players, CubistRoomSizeText(room.size));
+  }
+}
+
 void DrawRooms() {
+  LogRooms();
   const int hintColour = roomCursor - roomTop == 3 ? 1 : 0;
   cubist_hud_text(12, 56, 0, 0, "ROOM");
   if (roomCount > 0) {
@@ -393,6 +408,7 @@ int title_menu33() {
   saveBusy = 0;
   joinedLevel = 9;
   roomCursor = roomTop = roomCount = 0;
+  loggedRooms = -1;
   lobbyError = 0;
   joinStarting = 0;
   bool wasJoined = false;
@@ -477,6 +493,7 @@ int title_net_menus() {
             return 1;
           }
           cubist_pad_vnet_Terminate();
+          platform::logf("cubist: lobby left; back to the mode menu");
           break;
         }
         case 1: title_versus_level_menu(); break;

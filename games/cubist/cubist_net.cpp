@@ -327,7 +327,7 @@ int cubist_pad_vnet_Initialize(int role) {
   joinStarting = sharedLevel = hostStartFlag = 0;
   hostStartValue = 0;
   if (!wlanBefore || made != 0 || !vnetIsWlanOn()) {
-    platform::logf("cubist: net set-up failed (9)");
+    platform::logf("cubist: net set-up as %s failed (9)", role == 1 ? "host" : "guest");
     return 9;
   }
   platform::logf("cubist: net set up as %s", role == 1 ? "host" : "guest");
