@@ -193,12 +193,15 @@ void HostInput(HostLobby& h) {
         memberList[row] = {};
         hostStartFrames = 0;
         row = kNoCursor;
+      } else {
+        platform::logf("cubist: host removal question closed on NO");
       }
       h.removal = 0;
     } else if (memberSlots[row + 1]) {
       title_se_play(1);
       h.removal = 1;
       h.removalYes = 0;
+      platform::logf("cubist: host removal question open on NO");
     }
   } else if (title_pressed(kPadCross)) {
     if (h.removal) {
@@ -207,6 +210,7 @@ void HostInput(HostLobby& h) {
     } else if (row == kNoCursor) {
       title_se_play(2);
       h.cancel = 1;
+      platform::logf("cubist: host cancel question open");
     }
   }
 }

@@ -164,6 +164,43 @@ TEST_F(Versus, TwoConsoles) {
   EXPECT_FALSE(guest.SavedAnything());
 }
 
+// The host's removal question opens on NO and CIRCLE on NO only closes it; YES removes the guest,
+// whose lobby shows the removed message and stays in the room list (it joins again); with no guest
+// left CROSS opens the host's cancel question; the guest's CROSS withdraws its join.
+TEST_F(Versus, KickAndWithdraw) {
+  // The host, in cycles: UP UP to seat 1, CIRCLE (question on NO), CIRCLE (closes), CIRCLE, LEFT
+  // (YES), CIRCLE (removes), CROSS (cancel question when no guest is left), CROSS (closes it). Before a
+  // guest has joined only the two CROSS act.
+  std::string host = "answer message yes\n200-203 pad down\n240-243 pad circle\n400-403 pad circle\n"
+                     "560-563 pad circle\n";
+  static const char* const kCycle[9] = {"up", "up", "circle", "circle", "circle", "left", "circle", "cross", "cross"};
+  for (int base = 1100; base < 1500; base += 100)
+    for (int k = 0; k < 9; ++k)
+      host += std::to_string(base + 8 * k) + "-" + std::to_string(base + 8 * k + 3) + " pad " + kCycle[k] + "\n";
+  std::string guest = "answer message yes\n200-203 pad down\n240-243 pad circle\n380-383 pad down\n"
+                      "420-423 pad circle\n580-583 pad circle\n";
+  for (int f = 800; f < 1700; f += 30) guest += std::to_string(f) + "-" + std::to_string(f + 3) + " pad circle\n";
+  for (int f = 1900; f < 2100; f += 40) guest += std::to_string(f) + "-" + std::to_string(f + 3) + " pad cross\n";
+  Console h(dir_, 1, host);
+  Console g(dir_, 2, guest);
+  ASSERT_TRUE(h.WaitForLog("cubist: host removed guest seat 1", kWait)) << h.Log();
+  ASSERT_TRUE(g.WaitForLog("cubist: guest lobby join lost (message 1)", kWait)) << g.Log();
+  ASSERT_TRUE(g.WaitForCount("cubist: guest joined as member 1", 2, kWait)) << "back in the room list\n" << g.Log();
+  ASSERT_TRUE(g.WaitForLog("cubist: guest withdrew its join", kWait)) << g.Log();
+  ASSERT_TRUE(g.WaitForLog("cubist: lobby left; back to the mode menu", kWait)) << g.Log();
+  h.Kill();
+  g.Kill();
+  const std::string hl = h.Log();
+  const std::size_t open = hl.find("cubist: host removal question open on NO");
+  ASSERT_NE(open, std::string::npos) << hl;
+  EXPECT_LT(open, hl.find("cubist: host removal question closed on NO")) << hl;
+  EXPECT_LT(hl.find("cubist: host removal question closed on NO"), hl.find("cubist: host removed guest seat 1"));
+  EXPECT_NE(hl.find("cubist: host cancel question open", hl.find("cubist: host removed guest seat 1")),
+            std::string::npos)
+      << "the cancel path after the last guest left\n" << hl;
+  EXPECT_EQ(hl.find("cubist: host starts"), std::string::npos);
+}
+
 // A guest taken away in play: the host's game ends with result 5 and its menus come back.
 TEST_F(Versus, GuestLostEndsGame) {
   Console host(dir_, 1, HostScript());
