@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -162,6 +163,46 @@ TEST_F(Versus, TwoConsoles) {
   EXPECT_NE(g.find("cubist: versus result LOSE"), std::string::npos) << g;
   EXPECT_FALSE(host.SavedAnything());
   EXPECT_FALSE(guest.SavedAnything());
+}
+
+// Three consoles: the host waits until both guests are in (its CIRCLE comes late enough), starts
+// with three members, every console sets up the same three-player game with its own slot, and all
+// three draw the same questions and pads; the two guests fall, the host wins.
+TEST_F(Versus, ThreeConsoles) {
+  Console host(dir_, 1, HostScript(1100));
+  Console one(dir_, 2, GuestScript());
+  Console two(dir_, 3, GuestScript());
+  for (Console* c : {&host, &one, &two})
+    ASSERT_TRUE(c->WaitForLog("cubist: versus result left", kWait)) << c->Log();
+  for (Console* c : {&host, &one, &two}) c->Kill();
+  std::smatch start;
+  const std::string h = host.Log();
+  ASSERT_TRUE(std::regex_search(h, start, std::regex("host starts with 3 players, start value (\\d+)"))) << h;
+  const std::string setUp = "cubist: net game stage 9 seed " + start[1].str() + " players 3 local ";
+  EXPECT_NE(h.find(setUp + "0"), std::string::npos) << h;
+  std::string locals;
+  for (Console* c : {&one, &two}) {
+    const std::string line = c->Line(setUp + "\\d");
+    ASSERT_NE(line, "") << c->Log();
+    locals += line.back();
+  }
+  std::sort(locals.begin(), locals.end());
+  EXPECT_EQ(locals, "12") << "the guests are members 1 and 2";
+  EXPECT_GE(host.Questions().size(), 3u);
+  const auto hf = host.Frames();
+  for (Console* c : {&one, &two}) {
+    EXPECT_EQ(c->Questions(), host.Questions());
+    int common = 0;
+    for (const auto& [frame, digest] : c->Frames()) {
+      auto it = hf.find(frame);
+      if (it == hf.end()) continue;
+      ++common;
+      EXPECT_EQ(it->second, digest) << "net frame " << frame;
+    }
+    EXPECT_GT(common, 200);
+    EXPECT_NE(c->Log().find("cubist: versus result LOSE"), std::string::npos);
+  }
+  EXPECT_NE(h.find("cubist: versus result WIN"), std::string::npos) << h;
 }
 
 // The host's removal question opens on NO and CIRCLE on NO only closes it; YES removes the guest,
