@@ -137,7 +137,7 @@ void CopyRooms() {
 void GuestStep() {
   CopyRooms();
   if (localPad.pressed & kPadCircle) {
-    const bool onRoom = roomsFound > 0 && roomCursor >= 0 && roomCursor < roomsFound;
+    const bool onRoom = roomCursor >= 0 && roomCursor < roomsFound;
     if (onRoom && roomList[roomCursor].players < 3 && netObject->GetMyIndex() < 1 && joinedLevel != 99) {
       title_se_play(1);
       const CubistRoom& room = roomList[roomCursor];

@@ -155,6 +155,7 @@ TEST_F(MemberWord, HostStartConditions) {
     bool starts;
   } cases[] = {
       {"two members after 60 frames", 2, false, false, true, 60, true},
+      {"two members, CIRCLE long after", 2, false, false, true, 90, true},
       {"59 frames on START", 2, false, false, true, 59, false},
       {"cursor not on START", 2, false, false, false, 80, false},
       {"a guest still joining", 2, false, true, true, 80, false},
@@ -207,10 +208,10 @@ TEST_F(MemberWord, GuestReadsHostWordAndRejectsBadInput) {
 
   CubistPort& odd = Open(0);
   odd.memberCount = 5;
-  odd.myIndex = 4;
+  odd.myIndex = 3;
   odd.SetWord(0, CubistMemberWord({0x11, 3, 2, 0, 1, 0}));
   Frames(1);
-  EXPECT_EQ(netMyIndex, 1) << "member index 4 ignored";
+  EXPECT_EQ(netMyIndex, 1) << "member index 3 ignored";
   EXPECT_EQ(netPlayerCount, 3) << "five members are not a count; the third slot still counts";
   EXPECT_EQ(sharedLevel, 2);
   EXPECT_EQ(memberCharacter[0], 3);
@@ -277,6 +278,21 @@ TEST_F(MemberWord, GameWaitHandsOverEveryPad) {
   EXPECT_EQ(gameResult, 0);
 }
 
+// The layer's error flag in the lobby reaches the lobby screens; a start synchronisation without a
+// link reports failure.
+TEST_F(MemberWord, LobbyErrorAndNoLink) {
+  CubistPort& port = Open(0);
+  lobbyError = 0;
+  Frames(1);
+  EXPECT_EQ(lobbyError, 0);
+  port.error = 1;
+  port.errorAfter = 1;
+  Frames(1);
+  EXPECT_EQ(lobbyError, 1);
+  cubist_pad_vnet_Terminate();
+  EXPECT_EQ(cubist_pad_vnet_check_connect(), 0);
+}
+
 TEST_F(MemberWord, TerminateEndsALinkThatNeverAnswers) {
   CubistPort& port = Open(1);
   port.disconnectAfter = 0;  // never completes
@@ -316,9 +332,12 @@ TEST_F(Lobby, GuestJoinsOnlyAnOpenRoomOnce) {
   SetRoom(guest, 0, "FULL", 1, 3, 3);
   SetRoom(guest, 1, "OPEN", 2, 1, 3);
   guest.roomCount = 2;
+  SetRoom(guest, 2, "GONE", 0, 1, 3);  // beyond the count: not listed
   joinedLevel = 9;
   roomCursor = 0;
   Frames(1, true);
+  EXPECT_EQ(roomsFound, 2);
+  EXPECT_STREQ(roomList[2].name, "");
   EXPECT_EQ(guest.selected, -1) << "a full room is not asked";
   EXPECT_EQ(joinedLevel, 9);
   roomCursor = 1;
