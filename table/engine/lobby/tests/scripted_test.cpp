@@ -125,10 +125,16 @@ class ScriptedManager : public AdhocLobbyManager {
   }
   void SyncGameMode() override {}
   void UpdateMaster() override {}
-  void SetLocalData(const void*, uint32_t) override {}
-  void* GetMemberData(int) override { return nullptr; }
+  void SetLocalData(const void* data, uint32_t length) override {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    localData.assign(bytes, bytes + length);
+  }
+  void* GetMemberData(int index) override {
+    const bool held = index >= 0 && index < int(memberData.size()) && !memberData[size_t(index)].empty();
+    return held ? memberData[size_t(index)].data() : nullptr;
+  }
   int GetLocalIndex() const override { return 0; }
-  int IsMemberFlagSet(int) override { return 0; }
+  int IsMemberFlagSet(int index) override { return std::count(lost.begin(), lost.end(), index) > 0; }
 
   void Call(const char* name, int next) {
     calls.push_back(name);
@@ -140,6 +146,9 @@ class ScriptedManager : public AdhocLobbyManager {
   PeerList rooms, peers;
   int selectAnswer = 1;
   std::vector<std::string> calls;
+  std::vector<uint8_t> localData;                // the own game-mode block
+  std::vector<std::vector<uint8_t>> memberData;  // each member's block; empty: not held
+  std::vector<int> lost;                         // members flagged as lost
 
  private:
   PeerList view_;
@@ -635,6 +644,50 @@ TEST_F(LOBBY_SUITE, ManagerFailureLeavesOnceWhereverTheLobbyIs) {
     r.manager.state = M::kReady;
     r.Frame(0);
     EXPECT_EQ(r.config.page, r.Koikoi() ? 1 : 0);
+  });
+}
+
+// The host is seated once every other start member has acknowledged (kind 2), was flagged as lost,
+// or holds no game-mode block at all.
+TEST_F(LOBBY_SUITE, HostSeatsOnceEveryMemberAnsweredOrIsGone) {
+  ForEachGame([](Rig& r) {
+    const int kind = r.Koikoi() ? 0 : 1;
+    struct Case {
+      const char* what;
+      std::vector<std::vector<uint8_t>> blocks;  // members 1 and 2 (kind bytes)
+      std::vector<int> lost;
+      bool seated;
+    } cases[] = {
+        {"both answered", {{2}, {2}}, {}, true},
+        {"one not yet", {{2}, {0}}, {}, false},
+        {"one not yet but lost", {{2}, {0}}, {2}, true},
+        {"one without a block", {{2}, {}}, {}, true},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Rig rig(r.game);
+      rig.Open(true);
+      rig.manager.peers = {Peer(rig.game, 1, 3), Peer(rig.game, 2, 4), Peer(rig.game, 3, 6)};
+      rig.Frame(kCircle);
+      rig.manager.state = M::kInGame;
+      rig.Frame(0);
+      ASSERT_EQ(rig.lobby.GetState(), rig.Koikoi() ? tg_Matching::kSeating : tg_Matching::kCardSeating);
+      // The host's seating went out: kind 1, its own character in seat 0.
+      ASSERT_FALSE(rig.manager.localData.empty());
+      EXPECT_EQ(rig.manager.localData[size_t(kind)], 1);
+      EXPECT_EQ(rig.manager.localData[size_t(kind + 1)] & 0x0F, 3);
+      rig.manager.memberData = {{}, {}, {}};
+      for (int m = 1; m <= 2; ++m) {
+        auto& block = rig.manager.memberData[size_t(m)];
+        if (c.blocks[size_t(m - 1)].empty()) continue;
+        block.assign(size_t(LobbyBuildOf(rig.game).startBytes), 0);
+        block[size_t(kind)] = c.blocks[size_t(m - 1)][0];
+      }
+      rig.manager.lost = c.lost;
+      rig.Frame(0);
+      EXPECT_EQ(rig.lobby.IsSeated(), c.seated);
+      EXPECT_EQ(rig.config.state, !rig.Koikoi() && c.seated ? 6 : -1);
+    }
   });
 }
 
