@@ -177,12 +177,20 @@ class FakeConfig : public LobbyConfig {
  public:
   FakeConfig(App* app, LobbyGame game) : app_(app), game_(game), pad_(0, 0) {
     switch (game) {
-      case LobbyGame::kKoikoi: SetWord(ls::kKoikoiCharacter, 3); break;
+      case LobbyGame::kKoikoi:
+        // Options 2, 1, 0, 1, 0, 1 pack to 2 | 1 << 2 | 1 << 4 | 1 << 6.
+        SetWord(ls::kKoikoiCharacter, 3);
+        for (int i = 0; i < 6; ++i) SetWord(ls::kKoikoiOptions + 4 * i, i == 0 ? 2 : i % 2);
+        break;
       case LobbyGame::kDaifugo:
         SetWord(ls::kDaifugoSeats, 3);
+        for (int i = 0; i < ls::kDaifugoRules; ++i) settings_[ls::kDaifugoValues + i] = uint8_t(i % 3);
         std::fill_n(settings_ + ls::kDaifugoFlags, ls::kDaifugoRules, 1);
         break;
-      case LobbyGame::kReversi: SetWord(ls::kReversiOwn, 3); break;
+      case LobbyGame::kReversi:
+        SetWord(ls::kReversiOwn, 3);
+        for (int i = 0; i < ls::kReversiRules; ++i) settings_[ls::kReversiValues + i] = uint8_t(i + 2);
+        break;
     }
   }
   LobbyGame GetGame() const override { return game_; }
@@ -503,6 +511,80 @@ TEST_F(LOBBY_SUITE, QuitQuestionsGoBackOrLeaveTheNetwork) {
   });
 }
 
+TEST_F(LOBBY_SUITE, ProfileAnnouncesTheOwnCharacterAndRules) {
+  ForEachGame([](Rig& r) {
+    r.Open(false);
+    const std::vector<uint8_t>& p = r.lobby.GetProfile();
+    ASSERT_EQ(int(p.size()), LobbyBuildOf(r.game).profileBytes);
+    EXPECT_EQ(p[0], 3);
+    switch (r.game) {
+      case LobbyGame::kKoikoi:
+        EXPECT_EQ(p[16], 0x56);
+        EXPECT_EQ(r.lobby.GetSettings()[ls::kKoikoiPacked], 0x56);
+        break;
+      case LobbyGame::kDaifugo:
+        for (int i = 0; i < ls::kDaifugoRules; ++i) EXPECT_EQ(p[size_t(17 + i)], i % 3) << i;
+        break;
+      case LobbyGame::kReversi:
+        for (int i = 0; i < ls::kReversiRules; ++i) EXPECT_EQ(p[size_t(17 + i)], i + 2) << i;
+        break;
+    }
+  });
+}
+
+TEST_F(LOBBY_SUITE, ClientLeavingTheRoomAsksAndTheHostDecides) {
+  ForEachGame([](Rig& r) {
+    auto inRoom = [&] {
+      r.ChooseRoom();
+      r.Press(kCircle);
+      r.manager.state = M::kInRoom;
+      r.Frame(0);
+      ASSERT_EQ(r.lobby.GetState(), tg_Matching::kInRoom);
+      TakeSounds();
+    };
+    inRoom();
+    // ✕ asks "部屋から退出しますか？"; ✕ again goes back; ○ withdraws from the room.
+    r.Press(kCross);
+    EXPECT_EQ(r.lobby.GetState(), tg_Matching::kLeaveRoom);
+    EXPECT_EQ(TakeSounds(), std::vector<int>{r.sounds.question});
+    r.Press(kCross);
+    EXPECT_EQ(r.lobby.GetState(), tg_Matching::kInRoom);
+    EXPECT_EQ(TakeSounds(), std::vector<int>{r.sounds.cancel});
+    r.Press(kCross);
+    TakeSounds();
+    r.Press(kCircle);
+    EXPECT_EQ(r.lobby.GetState(), tg_Matching::kRoomList);
+    EXPECT_EQ(r.lobby.GetRoomCursor(), 0);  // -1, then the listed room takes it again
+    EXPECT_EQ(r.manager.Count("CancelJoin"), 1);
+    EXPECT_EQ(TakeSounds(), (std::vector<int>{r.sounds.confirm, r.sounds.cursor}));
+    // While the question is open the host closes the room: the start, with the busy icon reset.
+    inRoom();
+    r.Press(kCross);
+    r.manager.state = M::kClosed;
+    TakeSounds();
+    r.Frame(0);
+    EXPECT_EQ(r.lobby.GetState(), tg_Matching::kStarting);
+    EXPECT_EQ(r.lobby.GetSpinnerFrame(), 1);
+    EXPECT_EQ(TakeSounds(), std::vector<int>{r.sounds.confirm});
+    // Or the host leaves: removed, "参加が取り消されました。" until ○, then the room list.
+    inRoom();
+    r.Press(kCross);
+    r.manager.state = M::kSearching;
+    r.Frame(0);
+    EXPECT_EQ(r.lobby.GetState(), tg_Matching::kRemoved);
+    r.manager.state = M::kInRoom;
+    r.Press(kCircle);
+    EXPECT_EQ(r.lobby.GetState(), tg_Matching::kRemoved);
+    r.manager.state = M::kSearching;
+    const int cancels = r.manager.Count("CancelJoin");
+    TakeSounds();
+    r.Press(kCircle);
+    EXPECT_EQ(r.lobby.GetState(), tg_Matching::kRoomList);
+    EXPECT_EQ(r.manager.Count("CancelJoin"), cancels + 1);
+    EXPECT_EQ(TakeSounds().front(), r.sounds.confirm);
+  });
+}
+
 TEST_F(LOBBY_SUITE, CircleWithTheHostAloneDoesNothing) {
   ForEachGame([](Rig& r) {
     r.Open(true);
@@ -672,10 +754,26 @@ TEST_F(LOBBY_SUITE, HostSeatsOnceEveryMemberAnsweredOrIsGone) {
       rig.manager.state = M::kInGame;
       rig.Frame(0);
       ASSERT_EQ(rig.lobby.GetState(), rig.Koikoi() ? tg_Matching::kSeating : tg_Matching::kCardSeating);
-      // The host's seating went out: kind 1, its own character in seat 0.
-      ASSERT_FALSE(rig.manager.localData.empty());
-      EXPECT_EQ(rig.manager.localData[size_t(kind)], 1);
-      EXPECT_EQ(rig.manager.localData[size_t(kind + 1)] & 0x0F, 3);
+      // The host's seating went out: kind 1, the members' characters in their seats, and in
+      // koi-koi and daifugo their names.
+      const std::vector<uint8_t>& out = rig.manager.localData;
+      ASSERT_EQ(int(out.size()), LobbyBuildOf(rig.game).startBytes);
+      EXPECT_EQ(out[size_t(kind)], 1);
+      EXPECT_EQ(out[size_t(kind + 1)] & 0x0F, 3);
+      EXPECT_EQ(out[size_t(kind + 2)] & 0x0F, 4);
+      if (rig.game == LobbyGame::kKoikoi) {
+        EXPECT_EQ(out[1], 3 | 0x10);
+        EXPECT_EQ(out[2], 4 | 0x10 | 1 << 5);
+        EXPECT_EQ(std::vector<uint8_t>(out.begin() + 17, out.begin() + 31),
+                  std::vector<uint8_t>(rig.manager.peers[1].data.begin() + 1, rig.manager.peers[1].data.begin() + 15));
+      }
+      if (rig.game == LobbyGame::kDaifugo) {
+        EXPECT_EQ(out[4], 6);
+        EXPECT_LT(out[5], 8);  // the fourth seat: a computer of a random character, without a name
+        EXPECT_EQ(std::vector<uint8_t>(out.begin() + 23, out.begin() + 39),
+                  std::vector<uint8_t>(rig.manager.peers[1].data.begin() + 1, rig.manager.peers[1].data.end() - 22));
+        EXPECT_EQ(std::count(out.begin() + 55, out.end(), 0), 16);
+      }
       rig.manager.memberData = {{}, {}, {}};
       for (int m = 1; m <= 2; ++m) {
         auto& block = rig.manager.memberData[size_t(m)];
