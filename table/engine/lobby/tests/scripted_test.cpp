@@ -339,11 +339,16 @@ TEST_F(LOBBY_SUITE, RoomCursorFollowsTheFoundRooms) {
     EXPECT_EQ(r.lobby.GetRoomCursor(), -1);
     EXPECT_EQ(r.lobby.GetState(), tg_Matching::kRoomList);
     EXPECT_TRUE(TakeSounds().empty());
-    // The first room found takes the cursor, with the cursor sound.
+    // The first room found takes the cursor, with the cursor sound; the list's two slot frames,
+    // not the details' one.
     r.manager.rooms = {Peer(r.game, 1)};
+    r.config.icons.cuts.clear();
     r.Frame(0);
     EXPECT_EQ(r.lobby.GetRoomCursor(), 0);
     EXPECT_EQ(TakeSounds(), std::vector<int>{r.sounds.cursor});
+    EXPECT_EQ(r.config.icons.At(148, 74).size(), 1u);
+    EXPECT_EQ(r.config.icons.At(148, 154).size(), 1u);
+    EXPECT_TRUE(r.config.icons.At(28, 113).empty());
     // A second room keeps it where it was; DOWN moves it there, held DOWN no further.
     r.manager.rooms.push_back(Peer(r.game, 2));
     r.Frame(0);
@@ -585,6 +590,28 @@ TEST_F(LOBBY_SUITE, ClientLeavingTheRoomAsksAndTheHostDecides) {
   });
 }
 
+// A client taken from the members screen to the start by the host resets the busy icon in daifugo
+// and reversi; koi-koi keeps it where it was.
+TEST_F(LOBBY_SUITE, ClientStartResetsTheBusyIconExceptInKoikoi) {
+  ForEachGame([](Rig& r) {
+    auto toStart = [&] {
+      r.ChooseRoom();
+      r.Press(kCircle);
+      r.manager.state = M::kInRoom;
+      r.Frame(0);
+      ASSERT_EQ(r.lobby.GetState(), tg_Matching::kInRoom);
+      r.manager.state = M::kClosed;
+      r.Frame(0);
+      ASSERT_EQ(r.lobby.GetState(), tg_Matching::kStarting);
+    };
+    toStart();
+    for (int i = 0; i < 40; ++i) r.Frame(0);
+    ASSERT_EQ(r.lobby.GetSpinnerFrame(), 2);
+    toStart();
+    EXPECT_EQ(r.lobby.GetSpinnerFrame(), r.Koikoi() ? 2 : 1);
+  });
+}
+
 TEST_F(LOBBY_SUITE, CircleWithTheHostAloneDoesNothing) {
   ForEachGame([](Rig& r) {
     r.Open(true);
@@ -665,6 +692,11 @@ TEST_F(LOBBY_SUITE, DaifugoArrowsShowWhereThePanelCanScroll) {
     ASSERT_EQ(r.lobby.GetRuleScroll(), 13);
     EXPECT_EQ(arrows(0), (Seen{{0, W}, {20, F}}));        // at the bottom: down faint
     EXPECT_EQ(arrows(kDown), (Seen{{0, W}, {20, F}}));    // no pressed down arrow at 13
+    // Waiting for the host, the arrows show the offset but not the pad.
+    r.Frame(0);
+    r.Press(kCircle);
+    ASSERT_EQ(r.lobby.GetState(), tg_Matching::kWaitHost);
+    EXPECT_EQ(arrows(kUp), (Seen{{0, W}, {20, F}}));
   });
 }
 
@@ -769,6 +801,7 @@ TEST_F(LOBBY_SUITE, HostSeatsOnceEveryMemberAnsweredOrIsGone) {
       }
       if (rig.game == LobbyGame::kDaifugo) {
         EXPECT_EQ(out[4], 6);
+        EXPECT_EQ(out[6], 0);  // house rule 8 is not 0: no start value drawn
         EXPECT_LT(out[5], 8);  // the fourth seat: a computer of a random character, without a name
         EXPECT_EQ(std::vector<uint8_t>(out.begin() + 23, out.begin() + 39),
                   std::vector<uint8_t>(rig.manager.peers[1].data.begin() + 1, rig.manager.peers[1].data.end() - 22));
