@@ -192,7 +192,7 @@ TEST_F(LobbyConsoles, ReversiHostLeavingRemovesTheClientFromTheRoom) {
   // The host withdraws (✕, then ○ to the question) once the client has logged that it is in the
   // room; the client's presses then take it from "参加が取り消されました。" back to the room list.
   const std::string host = "answer message ok\nanswer netconf ok\n";
-  Consoles c = Launch({{"reversi", "leave-on-go"}, {"reversi", "until-removed"}}, {host, PressScript(100)});
+  Consoles c = Launch({{"reversi", "leave-on-go"}, {"reversi", "until-back", "15"}}, {host, PressScript(100)});
   ASSERT_TRUE(c[1]->WaitFor("lobby_peer: state 7\n")) << c[1]->Log();
   std::ofstream(dir_ / "ms1" / "go") << "go\n";
   WaitAll(c);
@@ -201,6 +201,20 @@ TEST_F(LobbyConsoles, ReversiHostLeavingRemovesTheClientFromTheRoom) {
   EXPECT_TRUE(Has(*c[0], "lobby_peer: page 0 state 4\n")) << c[0]->Log();
   EXPECT_TRUE(Has(*c[1], "lobby_peer: states 0 1 2 3 5 7 15 2\n")) << client;
   ExpectProbes(*c[1], {"removed: message panel", "removed: no members drawn"});
+}
+
+// The client holds its ○ on the chosen room's details until the host has withdrawn its room: the
+// room is gone ("部屋がなくなりました。"), and ○ returns to the room list.
+TEST_F(LobbyConsoles, DaifugoRoomVanishingFromItsDetailsIsReported) {
+  const std::string host = "answer message ok\nanswer netconf ok\n";
+  Consoles c = Launch({{"daifugo", "leave-on-go"}, {"daifugo", "hold-details", "until-back", "4"}},
+                      {host, PressScript(100)});
+  ASSERT_TRUE(c[1]->WaitFor("lobby_peer: state 3\n")) << c[1]->Log();
+  std::ofstream(dir_ / "ms1" / "go") << "go\n";
+  WaitAll(c);
+  EXPECT_TRUE(Has(*c[0], "lobby_peer: states 0 1 7 12 16\n")) << c[0]->Log();
+  EXPECT_TRUE(Has(*c[1], "lobby_peer: states 0 1 2 3 4 2\n")) << c[1]->Log();
+  ExpectProbes(*c[1], {"room gone: message panel", "room gone: over the room's details"});
 }
 
 }  // namespace

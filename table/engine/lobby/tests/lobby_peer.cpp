@@ -5,9 +5,10 @@
 // others join; the scripts' ○ presses lead through the lobby to the seating, and a cancelled network
 // configuration dialog leads out of it. With "leave-on-go" the host withdraws from its room (✕, then
 // ○ to the question, pressed by this program on top of the script) once the file "go" is on its
-// Memory Stick: the test puts it there when a client has logged that it is in the room. With
-// "until-removed" the run ends when the lobby is back in the room list after being removed from a
-// room. Every change of lobby state is logged as it happens ("state N").
+// Memory Stick: the test puts it there when a client has logged the state it waits for. With
+// "hold-details" a client's ○ presses do not count while it shows a room's details (it neither joins
+// nor goes back). With "until-back N" the run ends when the lobby is back in the room list after
+// lobby state N. Every change of lobby state is logged as it happens ("state N").
 // The application runs as a module does; daifugo and reversi have a stand-in title that goes
 // straight to network play (koi-koi's own title is led there by the script), and the
 // stand-in configuration scene holds exactly what the lobby reads and writes: its pad, its two
@@ -61,8 +62,10 @@ int Console() { return platform::hostOptions().console; }
 bool gFailed = false;
 LobbyGame gGame = LobbyGame::kReversi;
 int gEndFrame = 0;  // frames of the configuration scene after which the run ends; 0: none
-bool gLeaveOnGo = false, gUntilRemoved = false;
-uint32_t gInjected = 0;  // buttons this program holds on top of the input script's
+bool gLeaveOnGo = false, gHoldDetails = false;
+int gUntilBackFrom = -1;  // the lobby state after which the room list ends the run; -1: none
+uint32_t gInjected = 0;   // buttons this program holds on top of the input script's
+uint32_t gMasked = 0;     // buttons of the input script that do not count
 
 // On standard output, at once: a test may wait for a line while the console runs.
 void Say(const std::string& line) {
@@ -86,11 +89,12 @@ void Probe(bool ok, const std::string& what) { gFailed |= smoke::Check(kModule, 
 
 }  // namespace
 
-// Every pad read (the scene's or the lobby's) sees the buttons this program presses.
+// Every pad read (the scene's or the lobby's) sees the buttons this program presses, and not those
+// it holds back.
 extern "C" int __real__Z25sceCtrlReadBufferPositiveP11SceCtrlDatai(SceCtrlData* data, int count);
 extern "C" int __wrap__Z25sceCtrlReadBufferPositiveP11SceCtrlDatai(SceCtrlData* data, int count) {
   const int read = __real__Z25sceCtrlReadBufferPositiveP11SceCtrlDatai(data, count);
-  for (int i = 0; i < read; ++i) data[i].Buttons |= gInjected;
+  for (int i = 0; i < read; ++i) data[i].Buttons = (data[i].Buttons | gInjected) & ~gMasked;
   return read;
 }
 
@@ -150,6 +154,7 @@ class StandInConfig : public TableScene, public LobbyConfig {
     }
     ProbeScreens();
     if (gLeaveOnGo) Withdraw();
+    gMasked = gHoldDetails && lobby_->GetState() == tg_Matching::kRoomDetails ? platform::input::kCircle : 0;
     const int drawnWith[2] = {lobby_->GetState(), lobby_->GetRoomCursor()};
     if (koikoi) GetPad().Read();
     lobby_->Update();
@@ -162,7 +167,9 @@ class StandInConfig : public TableScene, public LobbyConfig {
       Say("page " + std::to_string(page_) + " state " + std::to_string(state_));
       return Finish(true);
     }
-    if (gUntilRemoved && lobby_->GetState() == tg_Matching::kRoomList && Saw(tg_Matching::kRemoved)) {
+    // Once the room list has been drawn: the frame before it has been probed.
+    if (drawnState_ == tg_Matching::kRoomList && lobby_->GetState() == tg_Matching::kRoomList &&
+        Saw(gUntilBackFrom)) {
       Say("back in the room list");
       return Finish(true);
     }
@@ -296,7 +303,15 @@ class StandInConfig : public TableScene, public LobbyConfig {
       Probe(smoke::Count(shot, 146, 152, 48, 2, tg_Matching::kCursor) == 0, "room list: no cursor on the second slot");
       Probe(smoke::Count(shot, 198, 84, 80, 20, tg_Matching::kBar) > 20, "room list: the host's name");
     }
-    // The first frame drawn in state 15 (○ may leave it in the next).
+    // The first frame drawn in state 4 or 15 (○ may leave it in the next).
+    if (s == tg_Matching::kRoomGone && !probed_[4]) {
+      probed_[4] = true;
+      const smoke::Image shot = Shot("lobby_room_gone");
+      Probe(smoke::Count(shot, 137, 162, 200, 12, tg_Matching::kDialog) == 2400 &&
+                smoke::Count(shot, 135, 96, 210, 2, tg_Matching::kWhite) == 420,
+            "room gone: message panel");
+      Probe(smoke::Count(shot, 211, 216, 100, 2, tg_Matching::kBar) == 200, "room gone: over the room's details");
+    }
     if (s == tg_Matching::kRemoved && !probed_[3]) {
       probed_[3] = true;
       const smoke::Image shot = Shot("lobby_removed");
@@ -390,7 +405,7 @@ class StandInConfig : public TableScene, public LobbyConfig {
   std::unique_ptr<tg_Matching> lobby_;
   bool setup_ = false;
   int frames_ = 0, fade_ = 0, steady_ = 0, animations_ = 0, flagResets_ = 0;
-  bool probed_[4] = {};
+  bool probed_[5] = {};
   bool fading_ = false;
   int drawnState_ = -1, drawnCursor_ = -1;  // what the last frame was drawn with
   std::vector<int> states_;
@@ -431,7 +446,8 @@ int PeerMain(int argc, char** argv) {
     const std::string word = argv[i];
     if (word == "frames" && i + 1 < argc) gEndFrame = std::atoi(argv[++i]);
     else if (word == "leave-on-go") gLeaveOnGo = true;
-    else if (word == "until-removed") gUntilRemoved = true;
+    else if (word == "hold-details") gHoldDetails = true;
+    else if (word == "until-back" && i + 1 < argc) gUntilBackFrom = std::atoi(argv[++i]);
   }
 #ifdef TG_LOBBY_KOIKOI
   if (game != "koikoi") return 2;
