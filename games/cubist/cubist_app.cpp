@@ -24,6 +24,7 @@
 #include "games/cubist/cubist_title.h"
 #include "games/cubist/cubist_v3d.h"
 #include "games/cubist/cubist_v3d_files.h"
+#include "games/cubist/cubist_versus.h"
 #include "platform/io/loadexec.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
@@ -87,6 +88,9 @@ void SetUpMode() {
   } else if (mode == 1) {
     gApp->playMode = 0;
     resultScreen = 10;
+  } else if (netPlay == 1) {
+    CubistVersusSetUp();
+    return;
   } else {
     resultScreen = 20;
     playerCount = 1;
@@ -107,9 +111,10 @@ void SetUpMode() {
 // recorded pad was made with key type 0 and speed 0, whatever the player's own settings are.
 void SetKeysAndSpeed() {
   const bool replay = demoMode == 1 || demoMode == 11;
-  CubistSetKeyType(0, replay ? 0 : saveRecord.keyType);
+  if (netPlay == 1) CubistVersusKeys();
+  else CubistSetKeyType(0, replay ? 0 : saveRecord.keyType);
   int speed = 0;
-  if (replay || gApp->playMode == 1) speed = 0;
+  if (netPlay == 1 || replay || gApp->playMode == 1) speed = 0;
   else if (gApp->playMode == 2) speed = saveRecord.versusSpeed;
   else speed = saveRecord.speedSetting;
   speedSetting = speed;
@@ -153,14 +158,16 @@ void CubistGameFrame() {
   }
 }
 
-void CubistGameBegin() {
+bool CubistGameBegin() {
   gGame = new Game();
   GameCreateStages(gGame);
   gApp->running = 1;
   captionCode = 0;
   captionFrames = 0;
   gameResult = 0;
+  if (netPlay == 1 && !cubist_pad_vnet_check_connect()) return false;
   SetKeysAndSpeed();
+  return true;
 }
 
 namespace {
@@ -232,7 +239,7 @@ void GameOverScreen() {
 void PlayGame() {
   SetUpMode();
   const int savedKeyType = saveRecord.keyType;
-  CubistGameBegin();
+  if (!CubistGameBegin()) return CubistVersusStartFailed();
   GameLoop();
   // A game can end while a row falls: its effect goes out of sight before the menus.
   for (int i = 0; i < playerCount; ++i) cubist_v3d_drop_efe_pos(i, 1, 999999.0f, 999999.0f);
@@ -247,10 +254,21 @@ void PlayGame() {
   }
   randomSeedWord = -1;
   saveRecord.keyType = savedKeyType;
+  const bool net = netPlay == 1;
+  if (net) {
+    cubist_v3d_frame();
+    CubistNetGameEnd();
+    cubist_pad_vnet_Terminate();
+    cubist_v3d_frame();
+  }
   const bool quit = gameResult == 5;
   const bool noRecord = !quit && ShowResult();
   if (gameResult == 0) gameResult = 1;
   ReleaseGame();
+  if (net) {
+    if (!quit) CubistVersusResult();
+    return;
+  }
   if (gameResult == 10 && launchMode == 0) {
     fadeOverlay = 0;
     fadeLevel = 0;

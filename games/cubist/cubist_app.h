@@ -13,9 +13,10 @@ vlibDataHandle CubistLoadArchive(int stepFlag, const char* name);
 void CubistTruncateName(char* text, int limit);
 // The start-up of AppMain up to the title cycle.
 void CubistStartUp(int argc, char** argv);
-// A game of the chosen mode set up (stages, keys and speed) and running; the caller has set the
-// play mode, the chosen stage and the character.
-void CubistGameBegin();
+// A game of the chosen mode set up (stages, the start synchronisation of a net game, keys and
+// speed) and running; false when a net game's start failed. The caller has set the play mode, the
+// chosen stage and the character.
+bool CubistGameBegin();
 // One frame of a game: frame step (pad), heads-up display, pause toggle and the stages' tasks.
 void CubistGameFrame();
 // The whole run of the module: start-up, the title / game cycle and the hand-over.
