@@ -163,6 +163,17 @@ int CubistAttackSparkle(int position) {
   return box;
 }
 
+void CubistAttackBlockInput(std::uint32_t held, std::uint32_t direction) {
+  const int position = BlockPosition();
+  if ((held & (kPadLeft | kPadRight)) && position < 10 && blockLeft >= 0) BlockMoved(blockLeft, position);
+  if (direction == kPadUp || direction == kPadDown || direction == kPadLeft || direction == kPadRight) {
+    BlockGridMove(direction);
+    title_se_play(23);
+    BlockMoved(position, BlockPosition());
+    blockLeft = position;
+  }
+}
+
 int CubistAttackRecord(int stage, int turns) {
   std::int32_t& best = saveRecord.attackRecords[stage % 100];
   if (demoMode == 1 || (best != 0 && turns >= best)) return kAttackNoRecord;
@@ -219,15 +230,7 @@ int title_100_block_menu() {
       return BlockPosition();
     }
     if (fade == 1) continue;
-    const std::uint32_t held = localPad.held & (kPadLeft | kPadRight);
-    if (held && position < 10 && blockLeft >= 0) BlockMoved(blockLeft, position);
-    const std::uint32_t direction = title_direction();
-    if (direction == kPadUp || direction == kPadDown || direction == kPadLeft || direction == kPadRight) {
-      BlockGridMove(direction);
-      title_se_play(23);
-      BlockMoved(position, BlockPosition());
-      blockLeft = position;
-    }
+    CubistAttackBlockInput(localPad.held, title_direction());
     if (title_pressed(kPadCircle)) {
       title_se_play(BlockPosition() < 10 ? 22 : 1);
       title_fade_out();

@@ -29,6 +29,9 @@ int CubistAttackRecord(int stage, int turns);
 int CubistAttackPerfectCount();
 // The stage index (0..99) of a block-grid cell and a stage-grid cell.
 int CubistAttackStage(int blockColumn, int blockRow, int stageColumn, int stageRow);
+// One frame of the block grid's input: a cursor move (cue 23) closes the box left and opens the
+// box reached; while LEFT or RIGHT is held, the last move's two box sections play again.
+void CubistAttackBlockInput(std::uint32_t held, std::uint32_t direction);
 // One cursor move of the stage grid.
 void CubistAttackStageGridMove(std::uint32_t direction);
 // Loads a stage's recorded answer (stage number 1..100) and asks the next game to replay it.

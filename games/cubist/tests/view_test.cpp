@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/v3dmodel.h"
@@ -20,7 +21,9 @@
 #include "engine/qmx/qmxchunk.h"
 #include "engine/qmx/qmxmodel.h"
 #include "engine/system/vxheap.h"
+#include "games/cubist/cubist_attack.h"
 #include "games/cubist/cubist_game.h"
+#include "games/cubist/cubist_pad.h"
 #include "games/cubist/cubist_stage.h"
 #include "games/cubist/cubist_title.h"
 #include "games/cubist/cubist_v3d.h"
@@ -626,6 +629,59 @@ TEST_F(StageScenery, BackdropExtensionShownTwiceAppendsTwoStrips) {
     cubist_v3d_backdrop_extension(0);
     EXPECT_FALSE(InWorld(sectionQuad));
     EXPECT_EQ(Strips(sectionQuad).size(), 2u) << "hiding only takes it out of the world";
+  });
+}
+
+// The 100ATTACK block grid's boxes: a move closes the box left (0.15 to 1.0) and opens the box
+// reached (0.0 to 0.15), the others stay held; held LEFT or RIGHT plays the two again, held UP does
+// not; a move onto the OPTIONS row opens no box, held RIGHT there plays nothing, and UP from it
+// opens the box above.
+TEST_F(StageScenery, BlockGridMovesPlayTheBoxSections) {
+  Run([] {
+    menuScene = 6;
+    cubist_v3d_menu_boxes();
+    using Section = std::pair<float, float>;
+    const auto section = [](int box) {
+      const vlibTween* t = scenery.menuBox[box]->Control()->blend_.current;
+      return Section(t->start, t->end);
+    };
+    const auto hold = [] {
+      for (v3dModel* box : scenery.menuBox) box->Control()->PlaySection(0, 0, 1.0f, 1.0f, 1.0f);
+    };
+    // Boxes not held at time 1.0.
+    const auto moved = [&section] {
+      int n = 0;
+      for (int b = 0; b < 10; ++b) n += section(b) != Section(1.0f, 1.0f) ? 1 : 0;
+      return n;
+    };
+    const int kBlockGrid = 22;
+    menuRow[kBlockGrid] = menuColumn[kBlockGrid] = 0;
+    hold();
+    CubistAttackBlockInput(0, kPadRight);
+    EXPECT_EQ(section(0), Section(0.15f, 1.0f)) << "the box left";
+    EXPECT_EQ(section(1), Section(0.0f, 0.15f)) << "the box reached";
+    EXPECT_EQ(moved(), 2);
+    hold();
+    CubistAttackBlockInput(kPadRight, 0);
+    EXPECT_EQ(section(0), Section(0.15f, 1.0f)) << "RIGHT held";
+    EXPECT_EQ(section(1), Section(0.0f, 0.15f));
+    hold();
+    CubistAttackBlockInput(kPadUp, 0);
+    EXPECT_EQ(moved(), 0) << "UP held";
+    CubistAttackBlockInput(0, kPadLeft);
+    CubistAttackBlockInput(0, kPadDown);
+    hold();
+    CubistAttackBlockInput(0, kPadDown);
+    EXPECT_EQ(menuRow[kBlockGrid] * 10 + menuColumn[kBlockGrid], 20) << "on OPTIONS (position 10)";
+    EXPECT_EQ(section(5), Section(0.15f, 1.0f)) << "box 5 closes";
+    EXPECT_EQ(moved(), 1) << "no box opens";
+    hold();
+    CubistAttackBlockInput(kPadRight, 0);
+    EXPECT_EQ(moved(), 0) << "RIGHT held on OPTIONS";
+    CubistAttackBlockInput(0, kPadUp);
+    EXPECT_EQ(section(5), Section(0.0f, 0.15f)) << "UP opens box 5 again";
+    EXPECT_EQ(moved(), 1);
+    menuRow[kBlockGrid] = menuColumn[kBlockGrid] = 0;
   });
 }
 
