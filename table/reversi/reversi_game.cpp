@@ -199,6 +199,13 @@ void ReversiGame::Update() {
     default: break;
   }
   blink_ = (blink_ + 2) % 60;
+  NoteFlow();
+}
+
+// Network play logs each flow state it reaches: what a test of two consoles waits for.
+void ReversiGame::NoteFlow() {
+  if (network_ && flow_ != notedFlow_) platform::logf("reversi %d: flow %d", sceDisplayGetVcount(), flow_);
+  notedFlow_ = flow_;
 }
 
 void ReversiGame::StartTurn() {
@@ -416,6 +423,8 @@ void ReversiGame::CountHints(const uint8_t* board, int side, uint8_t* hints) {
 // ---- Network play ----------------------------------------------------------------------------
 
 void ReversiGame::SendOwn(int status) {
+  if (own_.status != status || status == kMoveSent)
+    platform::logf("reversi %d: sent %d move %d", sceDisplayGetVcount(), status, own_.move);
   own_.status = static_cast<uint8_t>(status);
   uint8_t bytes[kReversiRecordBytes];
   WriteMemberRecord(own_, bytes);
@@ -449,6 +458,11 @@ void ReversiGame::Quit() {
 
 void ReversiGame::SyncNetwork() {
   if (!network_) return;
+  NetworkExchange();
+  NoteFlow();
+}
+
+void ReversiGame::NetworkExchange() {
   if (flow_ == 14) {
     link_->Sync();
     return;
@@ -465,7 +479,12 @@ void ReversiGame::SyncNetwork() {
   if (flow_ != 16) {
     link_->Sync();
     const uint8_t* peer = link_->GetMember(peerIndex_);
-    if (peer) peer_ = ReadMemberRecord(peer);
+    if (peer) {
+      const ReversiMemberRecord was = peer_;
+      peer_ = ReadMemberRecord(peer);
+      if (peer_.inUse != was.inUse || peer_.status != was.status)
+        platform::logf("reversi %d: peer %d status %d", sceDisplayGetVcount(), peer_.inUse, peer_.status);
+    }
   }
   if (ownIndex_ == 0 && flow_ != 16 && flow_ != 10 && link_->IsMemberLost(peerIndex_)) {
     LinkFault();

@@ -140,7 +140,9 @@ class ReversiGame : public WorkThread {
   void TakePeerMove();
   bool PeerShows(std::initializer_list<int> statuses) const;
   void LinkFault();
+  void NetworkExchange();
   void NetworkStep();
+  void NoteFlow();
 
   ReversiGameHost* host_;
   int playMode_;
@@ -170,5 +172,6 @@ class ReversiGame : public WorkThread {
   ReversiMemberRecord own_, peer_;
   int lastMover_ = 0;       // colour of the last move played
   int passFrames_ = 0, quitFrames_ = 0, leaveFrames_ = 0;
+  int notedFlow_ = 0;
   std::string names_[2];
 };
