@@ -68,6 +68,7 @@ ReversiGame::ReversiGame(ReversiGameHost* host) : host_(host) {
     peerIndex_ = ownIndex_ == 0 ? 1 : 0;
     names_[0] = ShortNickname(link_->GetOwnName());
     names_[1] = ShortNickname(link_->GetMemberName(peerIndex_));
+    platform::logf("reversi: member %d, names %s / %s", ownIndex_, names_[0].c_str(), names_[1].c_str());
     own_.inUse = 1;
     SendOwn(ownIndex_ == 0 ? kHostStart : kClientStart);
   }
