@@ -10,25 +10,12 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
-#include "platform/system/ctrl.h"
 #include "table/engine/scenes/card_config.h"
+#include "table/engine/tests/held_pad.h"
 #include "table/reversi/engine/korvex.h"
 #include "table/reversi/engine/tests/position.h"
 #include "table/reversi/reversi_game.h"
 #include "table/reversi/reversi_play.h"
-
-namespace {
-
-uint32_t gButtons = 0;  // what the next pad read sees
-
-}  // namespace
-
-extern "C" int __wrap__Z25sceCtrlReadBufferPositiveP11SceCtrlDatai(SceCtrlData* data, int) {
-  *data = SceCtrlData{};
-  data->Buttons = gButtons;
-  data->Lx = data->Ly = 128;
-  return 1;
-}
 
 namespace {
 
@@ -149,10 +136,10 @@ class Host : public ReversiGameHost {
 
 // One frame: the pad is read with the buttons, then the game's flow runs.
 void Frame(Host& host, ReversiGame& game, uint32_t buttons = 0) {
-  gButtons = buttons;
+  held_pad::Hold(buttons);
   host.pad.Read();
   game.Update();
-  gButtons = 0;
+  held_pad::Hold(0);
 }
 
 void RunUntil(Host& host, ReversiGame& game, int flow, int limit = 400) {
