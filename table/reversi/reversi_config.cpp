@@ -258,13 +258,27 @@ void ReversiConfigScene::DrawRowValue(int row, int value, int x, int y, int perc
   else DrawSwatch(row, value, x, y);
 }
 
-void ReversiConfigScene::SetPlaySettings(const ReversiPlaySettings& s) {
-  // Characters come from the peer's records: outside 0..7 they become character 0.
+// Characters and values come from the peer's records: a character outside 0..7 becomes
+// character 0 and a value outside its row's range the row's default, so that nothing indexes
+// past the names, pictures and colours.
+ReversiPlaySettings ReversiConfigScene::CheckedSettings(const ReversiPlaySettings& s) {
+  ReversiPlaySettings checked = s;
   auto character = [](int32_t c) { return c >= 0 && c < 8 ? c : 0; };
-  player_ = character(s.playerCharacter);
-  opponent_ = character(s.opponentCharacter);
+  checked.playerCharacter = character(s.playerCharacter);
+  checked.opponentCharacter = character(s.opponentCharacter);
+  uint8_t* values[kRows] = {&checked.order, &checked.pieceType, &checked.boardColour, &checked.background,
+                            &checked.hints};
+  for (int r = 0; r < kRows; ++r)
+    if (*values[r] >= kValueCounts[r]) *values[r] = kDefaults[r];
+  return checked;
+}
+
+void ReversiConfigScene::SetPlaySettings(const ReversiPlaySettings& settings) {
+  const ReversiPlaySettings s = CheckedSettings(settings);
+  player_ = s.playerCharacter;
+  opponent_ = s.opponentCharacter;
   const uint8_t values[kRows] = {s.order, s.pieceType, s.boardColour, s.background, s.hints};
-  for (int r = 0; r < kRows; ++r) values_[r] = values[r] < kValueCounts[r] ? values[r] : kDefaults[r];
+  for (int r = 0; r < kRows; ++r) values_[r] = values[r];
 }
 
 void CopyReversiSettings(void* buffer, TableScene* config) {

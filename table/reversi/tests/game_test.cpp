@@ -14,6 +14,7 @@
 #include "table/engine/tests/held_pad.h"
 #include "table/reversi/engine/korvex.h"
 #include "table/reversi/engine/tests/position.h"
+#include "table/reversi/reversi_config.h"
 #include "table/reversi/reversi_game.h"
 #include "table/reversi/reversi_play.h"
 
@@ -853,6 +854,36 @@ TEST_F(ReversiNetwork, PassNoticeAndGameOver) {
     }();
     return 0;
   });
+}
+
+// The settings the lobby hands back hold the peer's characters and rule values: each is kept
+// when it is in range, else replaced (character 0, the row's default).
+TEST(ReversiLobbySettings, PeerValuesOutOfRangeAreReplaced) {
+  struct Case {
+    int32_t player, opponent;
+    uint8_t values[5];
+    int32_t wantPlayer, wantOpponent;
+    uint8_t want[5];
+  } cases[] = {
+      {3, 7, {1, 4, 4, 4, 0}, 3, 7, {1, 4, 4, 4, 0}},
+      {0, 0, {2, 0, 0, 0, 1}, 0, 0, {2, 0, 0, 0, 1}},
+      {8, -1, {3, 5, 5, 5, 2}, 0, 0, {0, 0, 0, 0, 1}},
+      {255, 200, {255, 255, 7, 9, 255}, 0, 0, {0, 0, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    ReversiPlaySettings s;
+    s.playMode = 3;
+    s.playerCharacter = c.player;
+    s.opponentCharacter = c.opponent;
+    s.order = c.values[0], s.pieceType = c.values[1], s.boardColour = c.values[2], s.background = c.values[3];
+    s.hints = c.values[4];
+    const ReversiPlaySettings got = ReversiConfigScene::CheckedSettings(s);
+    EXPECT_EQ(got.playMode, 3);
+    EXPECT_EQ(got.playerCharacter, c.wantPlayer) << c.player;
+    EXPECT_EQ(got.opponentCharacter, c.wantOpponent) << c.opponent;
+    const uint8_t values[5] = {got.order, got.pieceType, got.boardColour, got.background, got.hints};
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(values[r], c.want[r]) << "row " << r << " from " << int(c.values[r]);
+  }
 }
 
 // ---- Scene rules -----------------------------------------------------------------------------
