@@ -168,4 +168,22 @@ TEST_F(ReversiConsoles, HostMovesClientQuitsAndBothReachTheTitle) {
   EXPECT_LT(quit.find(": peer 1 status 7"), quit.find(": flow 15\n")) << c;
 }
 
+// The client is taken away after the host's first move: the host stops hearing from it, shows the
+// error message (answered by the script), leaves the network and reaches the title.
+TEST_F(ReversiConsoles, HostLosingTheClientShowsTheErrorAndReturnsToTheTitle) {
+  auto host = Start(1, HostScript() + "answer message ok\n");
+  auto client = Start(2, ClientScript(100000));
+  ASSERT_TRUE(WaitFor(*host, ": sent 3 move ")) << host->Log();
+  ASSERT_TRUE(WaitFor(*client, ": sent 4 move ")) << client->Log();
+  client->Kill();
+  ASSERT_TRUE(WaitFor(*host, ": flow 18\n")) << host->Log();
+  EXPECT_TRUE(WaitFor(*host, "title: menu open", ": flow 18\n")) << host->Log();
+  const std::string h = host->Log();
+  host->Kill();
+  const std::string lost = After(h, ": peer 1 status 4");
+  EXPECT_NE(lost.find(": flow 16\n"), std::string::npos) << h;
+  EXPECT_LT(lost.find(": flow 16\n"), lost.find(": flow 15\n")) << h;
+  EXPECT_EQ(lost.find(": flow 14\n"), std::string::npos) << h;
+}
+
 }  // namespace
