@@ -75,10 +75,8 @@ std::string LastBoard(const std::string& log) {
   return board;
 }
 
-// The module logs to stderr: waits read the whole log.
-bool Logged(const ConsoleProcess& c, const std::string& text) { return c.Log().find(text) != std::string::npos; }
-
 // Waits until `text` has been logged after the first `from` (polling), false after the deadline.
+// The module logs to stderr: waits read the whole log.
 bool WaitFor(const ConsoleProcess& c, const std::string& text, const std::string& from = "") {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds);
   for (;;) {
@@ -120,10 +118,11 @@ TEST_F(ReversiConsoles, HostMovesClientQuitsAndBothReachTheTitle) {
   // Seated: the host plays mode 2, the client mode 3, and exactly one of them moves first.
   ASSERT_TRUE(WaitFor(*host, "reversi: play mode 2,")) << host->Log();
   ASSERT_TRUE(WaitFor(*client, "reversi: play mode 3,")) << client->Log();
-  EXPECT_TRUE(Logged(*host, ", order 0,")) << host->Log();
-  EXPECT_TRUE(Logged(*client, ", order 1,")) << client->Log();
-  EXPECT_TRUE(Logged(*host, "reversi: member 0, names ななつのも… / ななつのも…\n")) << host->Log();
-  EXPECT_TRUE(Logged(*client, "reversi: member 1, names ななつのも… / ななつのも…\n")) << client->Log();
+  EXPECT_TRUE(WaitFor(*host, ", order 0,")) << host->Log();
+  EXPECT_TRUE(WaitFor(*client, ", order 1,")) << client->Log();
+  // The game logs the names after the scene has logged its settings.
+  EXPECT_TRUE(WaitFor(*host, "reversi: member 0, names ななつのも… / ななつのも…\n")) << host->Log();
+  EXPECT_TRUE(WaitFor(*client, "reversi: member 1, names ななつのも… / ななつのも…\n")) << client->Log();
   // The handshake: each answers the other and starts the game.
   for (ConsoleProcess* c : both) ASSERT_TRUE(WaitFor(*c, ": flow 4\n")) << c->Log();
   // The host's move goes out and the client answers that it has it.
