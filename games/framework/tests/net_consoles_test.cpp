@@ -21,14 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Pads that differ per console: runs of direction and face buttons (no circle or cross, which the
-// lobby reads), and answers for the layer's communication-error dialogs.
-std::string ScriptOf(int n, const std::string& extra = "") {
-  static const char* const kButtons[] = {"left", "right up", "down", "triangle", "square", "up", "right"};
+// The main page's "マルチ" and the host-or-client page's choice as keys at fixed vertical blanks
+// (nothing there waits on a partner), then pads that differ per console: runs of L, R, triangle and
+// square (which the lobby does not read), and answers for the layer's communication-error dialogs.
+std::string ScriptOf(int n, const std::string& role, const std::string& extra = "") {
+  static const char* const kButtons[] = {"ltrigger", "rtrigger triangle", "square", "triangle", "ltrigger square", "rtrigger", "triangle rtrigger"};
   std::ostringstream s;
   s << "answer message ok\nanswer message ok\nanswer message ok\n" << extra;
+  s << "120-123 pad down\n160-163 pad circle\n";
+  if (role == "host") s << "300-303 pad right\n";
+  s << "340-343 pad circle\n";
   for (int k = 0; k < 1200; ++k) {
-    int first = 20 + k * 17 + n * 5;
+    int first = 400 + k * 17 + n * 5;
     s << first << "-" << first + 5 + (k + n) % 7 << " pad " << kButtons[(k * 3 + n) % 7] << "\n";
   }
   return s.str();
@@ -36,9 +40,10 @@ std::string ScriptOf(int n, const std::string& extra = "") {
 
 class Console : public net_test::ConsoleProcess {
  public:
+  // The first argument word is the role ("host" or "client").
   Console(const std::string& program, const fs::path& dir, int n, const std::vector<std::string>& args,
           const std::string& extraScript = "")
-      : ConsoleProcess(program, dir, n, ScriptOf(n, extraScript), Folder(dir, n) / "ms", Words(args)) {}
+      : ConsoleProcess(program, dir, n, ScriptOf(n, args.at(0), extraScript), Folder(dir, n) / "ms", Words(args)) {}
 
  private:
   // The console's own folder: its settings (the nickname) beside its Memory Stick folder.
@@ -49,7 +54,7 @@ class Console : public net_test::ConsoleProcess {
     return folder;
   }
   static std::vector<std::string> Words(const std::vector<std::string>& args) {
-    std::vector<std::string> words;
+    std::vector<std::string> words = {"--disc", FW_NETPAIR_DISC};
     for (auto& a : args) words.push_back("--argument"), words.push_back(a);
     return words;
   }
@@ -111,8 +116,8 @@ TEST_F(FwNetConsoles, TwoConsoles) {
   };
   for (const Form& f : forms) {
     const fs::path dir = Dir(fs::path(f.program).filename().string());
-    Console host(f.program, dir, 1, {"host", std::string("settings=") + f.word});
-    Console client(f.program, dir, 2, {"client", "cancel"});
+    Console host(f.program, dir, 1, {"host", std::string("settings=") + f.word, "shots"});
+    Console client(f.program, dir, 2, {"client", "cancel", "shots"});
     EXPECT_EQ(client.Wait(), 0) << client.Log();
     EXPECT_EQ(host.Wait(), 0) << host.Log();
     const std::string h = host.Log(), c = client.Log();
@@ -175,7 +180,7 @@ TEST_F(FwNetConsoles, NoWireless) {
   const std::string h = host.Log();
   EXPECT_NE(h.find("net message: 通信接続に失敗しました。"), std::string::npos) << h;
   EXPECT_NE(h.find("ticker \"通信接続に失敗しました。\""), std::string::npos) << h;
-  EXPECT_NE(h.find("lobby page 5"), std::string::npos) << "back on the host-or-client page\n" << h;
+  EXPECT_NE(h.find("fw_netpair: lobby back on the host-or-client page"), std::string::npos) << h;
 }
 
 }  // namespace
