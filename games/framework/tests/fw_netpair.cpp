@@ -158,18 +158,25 @@ void MessageFrame(int) {
   NoteTicker();
 }
 
-// The picture shown now, written to the Memory Stick folder as NAME.png, once per name.
-void Shot(const char* name) {
-  static std::string taken;
-  if (!gOptions.shots || taken.find(std::string("|") + name + "|") != std::string::npos) return;
-  taken += std::string("|") + name + "|";
+// A picture of the frame drawn last, written to the Memory Stick folder as NAME.png, once per
+// name: asked for after a frame's world step, taken after the next one, when that frame is shown.
+std::string gShotWanted;
+void TakeWantedShot() {
+  static std::string taken = "|";
+  const std::string name = gShotWanted;
+  gShotWanted.clear();
+  if (name.empty() || taken.find("|" + name + "|") != std::string::npos) return;
+  taken += name + "|";
   void* top = nullptr;
   platform::display::Frame frame;
   sceDisplayGetFrameBuf(&top, &frame.stride, &frame.format, sce::kSetBufNextFrame);
   frame.address = platform::memory::toConsole(top);
   platform::display::writePng(platform::hostOptions().ms + "/" + name + ".png", platform::display::frameRgba(frame),
                               480, 272);
-  Say("shot %s", name);
+  Say("shot %s", name.c_str());
+}
+void Shot(const char* name) {
+  if (gOptions.shots && gShotWanted.empty()) gShotWanted = name;
 }
 
 void ReadSettings(MtpadSettings* out) { *out = gSettings; }
@@ -289,6 +296,7 @@ bool Lobby() {
     Slot(kSlotDrawSecond6, kSlotDrawSecond12);
     NoteTicker();
     stepWorldFrame();
+    TakeWantedShot();
     Shots();
   }
   Say("lobby stuck on page %d host state %d client state %d", setupState.page, netLobby.hostState,
