@@ -1066,4 +1066,23 @@ TEST_F(setup, NetGamesChoicePageLightsTheCurrentButton) {
   mtpad.present[1] = 0;
 }
 
+int gSaves = 0;
+int Changed() { return 1; }
+void Save() { ++gSaves; }
+
+TEST_F(setup, TablespinSavesChangedRecordsOnlyTowardsTheTitle) {
+  const struct {
+    int nextScene, saves;
+  } cases[] = {{kSceneTitle, 1}, {kScenePlay, 0}};
+  for (const auto& c : cases) {
+    Start(kTablespin);
+    fwSetupLinks.recordsChanged = Changed;
+    fwSetupLinks.saveRecords = Save;
+    gSaves = 0;
+    gameLoop.nextScene = c.nextScene;
+    sceneTable[kSceneSetup].slot[kSlotLeave12]();
+    EXPECT_EQ(gSaves, c.saves) << "next scene " << c.nextScene;
+  }
+}
+
 }  // namespace
