@@ -170,18 +170,15 @@ void TablespinSettingsPage() {
   }, [] { setupSlideTo(kMain); });
 }
 // Match length and difficulty store and return to the settings menu.
-void MatchLengthPage() {
-  ListPage(&S().pageCursor[kValue], 2, [](int value) {
-    Pp().matchLength = value;
-    setupGoTo(kSettings);
-  }, [] { setupGoTo(kSettings); });
+void BackToSettings() { setupGoTo(kSettings); }
+void TablespinValuePage(std::int32_t* setting) {
+  ListPage(&S().pageCursor[kValue], 2, [setting](int value) {
+    *setting = value;
+    BackToSettings();
+  }, BackToSettings);
 }
-void DifficultyPage() {
-  ListPage(&S().pageCursor[kValue], 2, [](int value) {
-    Pp().difficulty = value;
-    setupGoTo(kSettings);
-  }, [] { setupGoTo(kSettings); });
-}
+void MatchLengthPage() { TablespinValuePage(&Pp().matchLength); }
+void DifficultyPage() { TablespinValuePage(&Pp().difficulty); }
 
 // ---- The lobby's hooks -----------------------------------------------------------------------
 

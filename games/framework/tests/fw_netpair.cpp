@@ -52,7 +52,7 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/screen.h"
 #include "sound/engine/vxsoundpsp.h"
-#include "tools/fwsheet/fwsheet.h"
+#include "games/framework/tests/fw_fixture_sheet.h"
 
 #ifndef FW_NETPAIR_FORM
 #error FW_NETPAIR_FORM selects the form
@@ -67,7 +67,7 @@ constexpr int kAfterGameFrames = 120;
 constexpr int kSetupGiveUp = 600;    // frames of the setup hand-shake and the game-mode wait
 constexpr std::uint32_t kCircle = 0x2000, kRight = 0x20, kUp = 0x10;
 constexpr std::uint32_t kL = 0x100, kR = 0x200, kTriangle = 0x1000, kSquare = 0x8000;
-constexpr const char* kDir = "disc0:/PSP_GAME/USRDIR/fwshell/pspdata/";
+constexpr const char* kDir = fwtest::kFixtureDir;
 
 struct Options {
   std::string role;
@@ -90,21 +90,6 @@ vlibPadPublished gInjected{};  // the automatic player's keys of this frame
 
 // ---- The sheet of the fixture disc and the setup scene's record ---------------------------------
 
-std::vector<kitCell> Cells() {
-  std::vector<kitCell> cells;
-  for (const tools::fwsheet::Place& p : tools::fwsheet::layout())
-    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
-  return cells;
-}
-const std::vector<kitCell> kCells = Cells();
-const kitPictureEntry kPictures[tools::fwsheet::kPictures] = {
-    {"fwsheet0", kDir, "sheet0.gim"}, {"fwsheet1", kDir, "sheet1.gim"}, {"fwsheet2", kDir, "sheet2.gim"},
-    {"fwsheet3", kDir, "sheet3.gim"}, {"fwsheet4", kDir, "sheet4.gim"}, {"fwsheet5", kDir, "sheet5.gim"},
-    {"fwsheet6", kDir, "sheet6.gim"}, {"fwsheet7", kDir, "sheet7.gim"}, {"fwsheet8", kDir, "sheet8.gim"},
-    {"fwsheet9", kDir, "sheet9.gim"}};
-const kitGameTables kTables{.pictures = kPictures, .pictureCount = tools::fwsheet::kPictures,
-                            .cells = kCells.data(), .cellCount = std::int32_t(kCells.size()),
-                            .layoutB = fwSlideOffsets};
 // Shooting's machine has six slots, table tennis's twelve.
 const FwMachineRules kRules{.form = FW_NETPAIR_FORM == 0 ? FwMachine::SixExit7 : FwMachine::Twelve};
 const FwSceneSetups kSceneSetups{};
@@ -408,7 +393,7 @@ void StartScreen() {
   fwWorld->SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   kitSetWorld(fwWorld);
   attachDefaultText();
-  kitRegisterGame(&kTables);
+  kitRegisterGame(&fwtest::fixtureSheetTables());
   initv2d();
   loadTexture();
   vlibSoundSetWaveDir(kDir);
