@@ -884,10 +884,14 @@ TEST_F(setup, NetGamesMultiSlidesToTheHostOrClientPage) {
     Tap(kCross);
     EXPECT_EQ(setupState.page, 0);
     EXPECT_TRUE(Cues().empty()) << "cross does nothing on the main page";
-    Tap(kDown);
+    Tap(kUp);
+    EXPECT_EQ(NetHelp(), "タイトルへ戻ります。") << "up wraps to the last entry";
+    EXPECT_EQ(Cues(), (std::vector<int>{c.cursorCue}));
+    Taps({kDown, kDown});
+    fwtest::sound.clear();
     EXPECT_EQ(NetHelp(), "マルチモードで選択します。");
     Frame(kCircle);
-    EXPECT_EQ(Cues(), (std::vector<int>{c.cursorCue, c.confirm}));
+    EXPECT_EQ(Cues(), (std::vector<int>{c.confirm}));
     Settle();
     EXPECT_EQ(setupState.page, c.choicePage);
     EXPECT_EQ(netLobby.choicePage, c.choicePage);
@@ -1070,18 +1074,29 @@ int gSaves = 0;
 int Changed() { return 1; }
 void Save() { ++gSaves; }
 
-TEST_F(setup, TablespinSavesChangedRecordsOnlyTowardsTheTitle) {
+// Leaving the setup screen: table tennis saves changed records only towards the title; shooting
+// unloads its menu BGM only towards play.
+TEST_F(setup, NetGamesLeaveSavesOrUnloadsByTheNextScene) {
   const struct {
-    int nextScene, saves;
-  } cases[] = {{kSceneTitle, 1}, {kScenePlay, 0}};
+    const Game* game;
+    int leaveSlot, nextScene, saves;
+    bool bgmKept;
+  } cases[] = {{&kTablespin, kSlotLeave12, kSceneTitle, 1, true},
+               {&kTablespin, kSlotLeave12, kScenePlay, 0, true},
+               {&kShooting, kSlotLeave6, kScenePlay, 0, false},
+               {&kShooting, kSlotLeave6, kSceneTitle, 0, true}};
   for (const auto& c : cases) {
-    Start(kTablespin);
+    SCOPED_TRACE(c.game->game->name);
+    Start(*c.game);
     fwSetupLinks.recordsChanged = Changed;
     fwSetupLinks.saveRecords = Save;
     gSaves = 0;
+    bgmBankHandle = 7;
     gameLoop.nextScene = c.nextScene;
-    sceneTable[kSceneSetup].slot[kSlotLeave12]();
+    sceneTable[kSceneSetup].slot[c.leaveSlot]();
     EXPECT_EQ(gSaves, c.saves) << "next scene " << c.nextScene;
+    EXPECT_EQ(bgmBankHandle == 7, c.bgmKept) << "next scene " << c.nextScene;
+    bgmBankHandle = 0;
   }
 }
 
