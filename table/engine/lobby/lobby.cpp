@@ -91,11 +91,13 @@ int KindOffset(const LobbyBuild& b) { return b.game == LobbyGame::kKoikoi ? 0 : 
 
 const LobbyBuild& LobbyBuildOf(LobbyGame game) { return kBuilds[static_cast<int>(game)]; }
 
-tg_Matching::tg_Matching(LobbyConfig* config)
+tg_Matching::tg_Matching(LobbyConfig* config) : tg_Matching(config, config->GetOwner()->GetAdhocManager()) {}
+
+tg_Matching::tg_Matching(LobbyConfig* config, AdhocLobbyManager* manager)
     : build_(LobbyBuildOf(config->GetGame())),
       config_(config),
       app_(config->GetOwner()),
-      manager_(app_->GetAdhocManager()),
+      manager_(manager),
       profile_(size_t(build_.profileBytes), 0),
       start_(size_t(build_.startBytes), 0),
       face_(0) {
@@ -288,8 +290,8 @@ void tg_Matching::Run() {
     case kStarting: Starting(); break;
     case kSeating:
     case kCardSeating: Seating(); break;
-    case kQuitClient: QuitClient(); break;
-    case kQuitHost: QuitHost(); break;
+    case kQuitClient: Quit(AdhocManager::kSearching, kRoomList); break;
+    case kQuitHost: Quit(AdhocManager::kInRoom, kInRoom); break;
     case kLeaveRoom: LeaveRoom(); break;
     case kRemoved: Removed(); break;
     case kDisconnecting: Disconnecting(); break;
@@ -601,8 +603,10 @@ void tg_Matching::SeatClient() {
   else seated_ = true;
 }
 
-void tg_Matching::QuitClient() {
-  if (manager_->GetState() != AdhocManager::kSearching) return;
+// The quit question of the room list (client) or of the members screen (host): ○ leaves the
+// network, ✕ goes back to the screen it was asked on.
+void tg_Matching::Quit(int managerState, int backTo) {
+  if (manager_->GetState() != managerState) return;
   if (Key(Pad::kCircle)) {
     frameCounter_ = 0;
     manager_->Leave();
@@ -610,20 +614,7 @@ void tg_Matching::QuitClient() {
     state_ = kDisconnecting;
   } else if (Key(Pad::kCross)) {
     PlaySound(kCancelSound);
-    state_ = kRoomList;
-  }
-}
-
-void tg_Matching::QuitHost() {
-  if (manager_->GetState() != AdhocManager::kInRoom) return;
-  if (Key(Pad::kCircle)) {
-    frameCounter_ = 0;
-    manager_->Leave();
-    PlaySound(kConfirmSound);
-    state_ = kDisconnecting;
-  } else if (Key(Pad::kCross)) {
-    PlaySound(kCancelSound);
-    state_ = kInRoom;
+    state_ = backTo;
   }
 }
 

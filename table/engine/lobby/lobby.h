@@ -105,6 +105,8 @@ class tg_Matching {
   static constexpr int kWaitFrames = 60;  // vertical blanks before a waiting panel shows
 
   explicit tg_Matching(LobbyConfig* config);
+  // The same lobby on a manager of the caller's (the application's ad-hoc manager otherwise).
+  tg_Matching(LobbyConfig* config, AdhocLobbyManager* manager);
   virtual ~tg_Matching();
   tg_Matching(const tg_Matching&) = delete;
   tg_Matching& operator=(const tg_Matching&) = delete;
@@ -151,8 +153,7 @@ class tg_Matching {
   void InRoom();
   void Starting();
   void Seating();
-  void QuitClient();
-  void QuitHost();
+  void Quit(int managerState, int backTo);
   void LeaveRoom();
   void Removed();
   void Disconnecting();
@@ -190,7 +191,7 @@ class tg_Matching {
   const LobbyBuild& build_;
   LobbyConfig* config_;
   App* app_;
-  AdhocManager* manager_;
+  AdhocLobbyManager* manager_;
   int state_ = kConnect;
   int frameCounter_ = 0;
   int roomCursor_ = -1;

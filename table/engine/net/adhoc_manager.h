@@ -40,7 +40,40 @@ struct AdhocTimeouts {
   uint32_t replica = 10000000;        // µs
 };
 
-class AdhocManager {
+// The manager's operations that a lobby calls once a frame (the lobby holds the manager through
+// this, so that it runs the same against a manager of its own, such as a scripted one). The state
+// and role codes are AdhocManager's.
+class AdhocLobbyManager {
+ public:
+  virtual ~AdhocLobbyManager() = default;
+  virtual int Init(const char* productCode, const AdhocNetInitParams& netParams, const AdhocCtlInitParams& ctlParams,
+                   const AdhocCtlHandler& ctlHandler, const MatchingParams& matching,
+                   const MatchingThreadParams& threads, const MatchingCallback& callback,
+                   const AdhocTimeouts& timeouts, uint32_t dataSize) = 0;
+  virtual void Connect(int role, const char* groupName, int viaDialog) = 0;
+  virtual void Update(int frames) = 0;
+  virtual void StartMatching(int maxPeers, const void* data, uint32_t length) = 0;
+  virtual int SelectRoom(const uint8_t* mac) = 0;
+  virtual void CancelJoinRequest() = 0;
+  virtual void CancelJoin() = 0;
+  virtual void CloseRoom() = 0;
+  virtual void Leave() = 0;
+  virtual void SetControlFlag(int showErrors) = 0;
+  virtual int GetState() const = 0;
+  virtual PeerList GetPeers() = 0;
+  virtual PeerList GetFoundRooms() = 0;
+  virtual int GetFoundRoomCount() = 0;
+  virtual const AdhocPeer* GetFoundRoom(int index) = 0;
+  virtual const AdhocPeer* FindRoom(const uint8_t* hostMac) = 0;
+  virtual void SyncGameMode() = 0;
+  virtual void UpdateMaster() = 0;
+  virtual void SetLocalData(const void* data, uint32_t length) = 0;
+  virtual void* GetMemberData(int index) = 0;
+  virtual int GetLocalIndex() const = 0;
+  virtual int IsMemberFlagSet(int index) = 0;
+};
+
+class AdhocManager : public AdhocLobbyManager {
  public:
   enum Role { kRoleNone = 0, kRoleHost = 1, kRoleClient = 2 };
   enum State {
@@ -49,50 +82,50 @@ class AdhocManager {
   };
 
   AdhocManager();
-  virtual ~AdhocManager();
+  ~AdhocManager() override;
   AdhocManager(const AdhocManager&) = delete;
   AdhocManager& operator=(const AdhocManager&) = delete;
 
   // Tears down any earlier connection and restarts the libraries; state 4. Always 1.
   int Init(const char* productCode, const AdhocNetInitParams& netParams, const AdhocCtlInitParams& ctlParams,
            const AdhocCtlHandler& ctlHandler, const MatchingParams& matching, const MatchingThreadParams& threads,
-           const MatchingCallback& callback, const AdhocTimeouts& timeouts, uint32_t dataSize);
+           const MatchingCallback& callback, const AdhocTimeouts& timeouts, uint32_t dataSize) override;
   // Role 1 host or 2 client; the group name (at most 8 characters); through the network
   // configuration dialog or directly.
-  void Connect(int role, const char* groupName, int viaDialog);
+  void Connect(int role, const char* groupName, int viaDialog) override;
   // One step of the state machine (frames elapsed go to the configuration dialog).
-  void Update(int frames);
-  void StartMatching(int maxPeers, const void* data, uint32_t length);
-  int SelectRoom(const uint8_t* mac);
-  void CancelJoinRequest();
-  void CancelJoin();
-  void CloseRoom();
-  void Leave();
+  void Update(int frames) override;
+  void StartMatching(int maxPeers, const void* data, uint32_t length) override;
+  int SelectRoom(const uint8_t* mac) override;
+  void CancelJoinRequest() override;
+  void CancelJoin() override;
+  void CloseRoom() override;
+  void Leave() override;
   void StopMatching();
-  void SetControlFlag(int showErrors);
+  void SetControlFlag(int showErrors) override;
 
-  int GetState() const { return state_; }
+  int GetState() const override { return state_; }
   int GetRole() const { return role_; }
   // Copies of the active matching object's lists, taken under its semaphore.
-  PeerList GetPeers();
+  PeerList GetPeers() override;
   int GetPeerCount();
-  PeerList GetFoundRooms();
-  int GetFoundRoomCount();
+  PeerList GetFoundRooms() override;
+  int GetFoundRoomCount() override;
   // A room of the client's list: valid until the next GetFoundRoom or FindRoom; null in the host
   // role or outside the list.
-  const AdhocPeer* GetFoundRoom(int index);
-  const AdhocPeer* FindRoom(const uint8_t* hostMac);
+  const AdhocPeer* GetFoundRoom(int index) override;
+  const AdhocPeer* FindRoom(const uint8_t* hostMac) override;
   // The consoles that enter game mode together (filled on the way into game mode).
   const PeerList& GetGamePeers() const { return peers_; }
 
-  void SyncGameMode();
+  void SyncGameMode() override;
   int UpdateMember(int index);
-  void UpdateMaster();
-  void SetLocalData(const void* data, uint32_t length);
-  void* GetMemberData(int index);
+  void UpdateMaster() override;
+  void SetLocalData(const void* data, uint32_t length) override;
+  void* GetMemberData(int index) override;
   int GetMemberCount() const;
-  int GetLocalIndex() const;
-  int IsMemberFlagSet(int index);
+  int GetLocalIndex() const override;
+  int IsMemberFlagSet(int index) override;
   const GameModeMember* GetMemberRecord(int index);
 
   AdhocNet& Net() { return *net_; }

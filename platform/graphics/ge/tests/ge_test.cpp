@@ -931,7 +931,7 @@ TEST_F(GeTest, APixelCentreOnAHorizontalEdgeBelongsToTheTriangleBelow) {
 // Fragments outside the depth range are dropped and those exactly on either end kept, on each way a
 // fragment is written: plain sprite rows, fragments through the per-fragment tests (an alpha test
 // that always passes), and triangles with their own depths, with and without a depth test that
-// always passes.
+// always passes, and blended (the source replacing the destination) without one.
 TEST_F(GeTest, FragmentsOnTheEndsOfTheDepthRangeAreKept) {
   struct V {
     uint32_t colour;
@@ -939,18 +939,23 @@ TEST_F(GeTest, FragmentsOnTheEndsOfTheDepthRangeAreKept) {
   };
   const uint32_t c = rgba(0, 255, 0, 255);
   const struct { int depth; bool kept; } cases[] = {{0x0FFF, false}, {0x1000, true}, {0x8000, true}, {0x8001, false}};
-  const struct { const char* name; bool alphaTest, depthTest, triangles; } paths[] = {
-      {"sprite row", false, false, false},
-      {"per fragment", true, false, false},
-      {"triangle with depth test", false, true, true},
-      {"triangle", false, false, true},
+  const struct { const char* name; bool alphaTest, depthTest, triangles, blend; } paths[] = {
+      {"sprite row", false, false, false, false},
+      {"per fragment", true, false, false, false},
+      {"triangle with depth test", false, true, true, false},
+      {"triangle", false, false, true, false},
+      {"blended triangle", false, false, true, true},
   };
-  for (const auto& [path, alphaTest, depthTest, triangles] : paths) {
+  for (const auto& [path, alphaTest, depthTest, triangles, blend] : paths) {
     SetUp();
     view3d();
     emit(cmd::kMinDepth, 0x1000), emit(cmd::kMaxDepth, 0x8000);
     if (alphaTest) emit(cmd::kAlphaTestEnable, 1), emit(cmd::kAlphaTest, ge::kAlways | 0xFFu << 16);
     if (depthTest) emit(cmd::kDepthTestEnable, 1), emit(cmd::kDepthTest, ge::kAlways);
+    if (blend) {
+      emit(cmd::kBlendEnable, 1), emit(cmd::kBlendMode, ge::kFixed | ge::kFixed << 4 | ge::kAdd << 8);
+      emit(cmd::kBlendFixedA, 0xFFFFFF), emit(cmd::kBlendFixedB, 0);
+    }
     for (int i = 0; i < 4; i++) {
       const float z = float(32767 - cases[i].depth) / 32768.0f;  // the viewport maps z to 32767 - 32768 z
       const float x0 = float(8 * i) / 240, x1 = float(8 * i + 4) / 240, y1 = -4.0f / 136;

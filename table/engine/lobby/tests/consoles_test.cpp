@@ -3,6 +3,7 @@
 // show the room list, the members screen and the starting panel as probed at pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -44,13 +45,23 @@ class LobbyConsoles : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir_);
   }
 
-  // Console 1 is the host; the scripts are given in console order.
-  Consoles Start(const std::vector<std::string>& args, const std::vector<std::string>& scripts) {
-    const char* program = args[0] == "koikoi" ? LOBBY_PEER_KOIKOI : LOBBY_PEER;
+  // Console 1 is the host; the scripts are given in console order, and so are the launch words
+  // (the game first) when they differ between consoles.
+  Consoles Launch(const std::vector<std::vector<std::string>>& args, const std::vector<std::string>& scripts) {
     Consoles consoles;
-    for (size_t n = 0; n < scripts.size(); ++n)
-      consoles.push_back(std::make_unique<ConsoleProcess>(program, dir_, int(n + 1), args, scripts[n]));
+    for (size_t n = 0; n < scripts.size(); ++n) {
+      const std::vector<std::string>& words = args[std::min(n, args.size() - 1)];
+      const char* program = words[0] == "koikoi" ? LOBBY_PEER_KOIKOI : LOBBY_PEER;
+      consoles.push_back(std::make_unique<ConsoleProcess>(program, dir_, int(n + 1), words, scripts[n]));
+    }
+    return consoles;
+  }
+  static void WaitAll(Consoles& consoles) {
     for (auto& c : consoles) EXPECT_EQ(c->Wait(), 0) << "console " << c->Number() << ":\n" << c->Log();
+  }
+  Consoles Start(const std::vector<std::string>& args, const std::vector<std::string>& scripts) {
+    Consoles consoles = Launch({args}, scripts);
+    WaitAll(consoles);
     return consoles;
   }
 
@@ -167,23 +178,43 @@ TEST_F(LobbyConsoles, KoikoiCancelledConfigurationReturnsToTheFirstPage) {
   EXPECT_TRUE(Has(*c[0], "lobby_peer: states 0 1 16\n")) << c[0]->Log();
 }
 
-TEST_F(LobbyConsoles, ReversiCancelledConfigurationLeavesTheNetworkPage) {
-  Consoles c = Start({"reversi"}, {PressScript(100, "answer netconf cancel\n")});
-  const std::string log = c[0]->Log();
-  EXPECT_TRUE(Has(*c[0], "lobby_peer: page 0 state 4\n")) << log;
-  EXPECT_TRUE(Has(*c[0], "lobby_peer: states 0 1 16\n")) << log;
+// A cancelled network configuration dialog: the card games leave the network page.
+TEST_F(LobbyConsoles, ReversiAndDaifugoCancelledConfigurationLeavesTheNetworkPage) {
+  for (const char* game : {"reversi", "daifugo"}) {
+    Consoles c = Start({game}, {PressScript(100, "answer netconf cancel\n")});
+    const std::string log = c[0]->Log();
+    EXPECT_TRUE(Has(*c[0], "lobby_peer: page 0 state 4\n")) << game << "\n" << log;
+    EXPECT_TRUE(Has(*c[0], "lobby_peer: states 0 1 16\n")) << game << "\n" << log;
+  }
 }
 
 TEST_F(LobbyConsoles, ReversiHostLeavingRemovesTheClientFromTheRoom) {
-  // The host withdraws (✕, then ○ to the question) once the client is in its room.
-  const std::string host = "answer message ok\nanswer netconf ok\n900 pad cross\n920 pad circle\n";
-  Consoles c = Start({"reversi", "frames", "1400"}, {host, PressScript(100)});
+  // The host withdraws (✕, then ○ to the question) once the client has logged that it is in the
+  // room; the client's presses then take it from "参加が取り消されました。" back to the room list.
+  const std::string host = "answer message ok\nanswer netconf ok\n";
+  Consoles c = Launch({{"reversi", "leave-on-go"}, {"reversi", "until-back", "15"}}, {host, PressScript(100)});
+  ASSERT_TRUE(c[1]->WaitFor("lobby_peer: state 7\n")) << c[1]->Log();
+  std::ofstream(dir_ / "ms1" / "go") << "go\n";
+  WaitAll(c);
   const std::string client = c[1]->Log();
   EXPECT_TRUE(Has(*c[0], "lobby_peer: states 0 1 7 12 16\n")) << c[0]->Log();
   EXPECT_TRUE(Has(*c[0], "lobby_peer: page 0 state 4\n")) << c[0]->Log();
-  // "参加が取り消されました。" until ○, then back to the room list.
   EXPECT_TRUE(Has(*c[1], "lobby_peer: states 0 1 2 3 5 7 15 2\n")) << client;
   ExpectProbes(*c[1], {"removed: message panel", "removed: no members drawn"});
+}
+
+// The client holds its ○ on the chosen room's details until the host has withdrawn its room: the
+// room is gone ("部屋がなくなりました。"), and ○ returns to the room list.
+TEST_F(LobbyConsoles, DaifugoRoomVanishingFromItsDetailsIsReported) {
+  const std::string host = "answer message ok\nanswer netconf ok\n";
+  Consoles c = Launch({{"daifugo", "leave-on-go"}, {"daifugo", "hold-details", "until-back", "4"}},
+                      {host, PressScript(100)});
+  ASSERT_TRUE(c[1]->WaitFor("lobby_peer: state 3\n")) << c[1]->Log();
+  std::ofstream(dir_ / "ms1" / "go") << "go\n";
+  WaitAll(c);
+  EXPECT_TRUE(Has(*c[0], "lobby_peer: states 0 1 7 12 16\n")) << c[0]->Log();
+  EXPECT_TRUE(Has(*c[1], "lobby_peer: states 0 1 2 3 4 2\n")) << c[1]->Log();
+  ExpectProbes(*c[1], {"room gone: message panel", "room gone: over the room's details"});
 }
 
 }  // namespace

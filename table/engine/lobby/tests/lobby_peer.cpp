@@ -3,13 +3,19 @@
 // and, from the same source with TG_LOBBY_KOIKOI, lobby_peer_koikoi (koikoi); with "frames N" the
 // run ends after N frames of the configuration scene wherever the lobby is. Console 1 opens a room, the
 // others join; the scripts' ○ presses lead through the lobby to the seating, and a cancelled network
-// configuration dialog leads out of it.
+// configuration dialog leads out of it. With "leave-on-go" the host withdraws from its room (✕, then
+// ○ to the question, pressed by this program on top of the script) once the file "go" is on its
+// Memory Stick: the test puts it there when a client has logged the state it waits for. With
+// "hold-details" a client's ○ presses do not count while it shows a room's details (it neither joins
+// nor goes back). With "until-back N" the run ends when the lobby is back in the room list after
+// lobby state N. Every change of lobby state is logged as it happens ("state N").
 // The application runs as a module does; daifugo and reversi have a stand-in title that goes
 // straight to network play (koi-koi's own title is led there by the script), and the
 // stand-in configuration scene holds exactly what the lobby reads and writes: its pad, its two
 // pictures, eight character icons (coloured boxes), the rule texts (bars as long as the value),
 // its settings block, its page and state words. Lines beginning "lobby_peer:" tell the test what
 // happened; screens are probed at pixels when the lobby has shown them for a few frames.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,11 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/io.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/screen.h"
 #include "platform/kernel/host_options.h"
-#include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
 #ifdef TG_LOBBY_KOIKOI
 #include "table/engine/koikoi_app.h"
@@ -56,8 +62,16 @@ int Console() { return platform::hostOptions().console; }
 bool gFailed = false;
 LobbyGame gGame = LobbyGame::kReversi;
 int gEndFrame = 0;  // frames of the configuration scene after which the run ends; 0: none
+bool gLeaveOnGo = false, gHoldDetails = false;
+int gUntilBackFrom = -1;  // the lobby state after which the room list ends the run; -1: none
+uint32_t gInjected = 0;   // buttons this program holds on top of the input script's
+uint32_t gMasked = 0;     // buttons of the input script that do not count
 
-void Say(const std::string& line) { platform::logf("%s: %s", kModule, line.c_str()); }
+// On standard output, at once: a test may wait for a line while the console runs.
+void Say(const std::string& line) {
+  std::printf("%s: %s\n", kModule, line.c_str());
+  std::fflush(stdout);
+}
 
 // The frame the lobby has just drawn and swapped in (shown from the next vertical blank on), kept
 // as a PNG in the console's Memory Stick folder for a look after a failure.
@@ -72,6 +86,19 @@ smoke::Image Shot(const std::string& name) {
 }
 
 void Probe(bool ok, const std::string& what) { gFailed |= smoke::Check(kModule, ok, what) != 0; }
+
+}  // namespace
+
+// Every pad read (the scene's or the lobby's) sees the buttons this program presses, and not those
+// it holds back.
+extern "C" int __real__Z25sceCtrlReadBufferPositiveP11SceCtrlDatai(SceCtrlData* data, int count);
+extern "C" int __wrap__Z25sceCtrlReadBufferPositiveP11SceCtrlDatai(SceCtrlData* data, int count) {
+  const int read = __real__Z25sceCtrlReadBufferPositiveP11SceCtrlDatai(data, count);
+  for (int i = 0; i < read; ++i) data[i].Buttons = (data[i].Buttons | gInjected) & ~gMasked;
+  return read;
+}
+
+namespace {
 
 #ifndef TG_LOBBY_KOIKOI
 class StandInTitle : public TableScene {
@@ -126,6 +153,8 @@ class StandInConfig : public TableScene, public LobbyConfig {
       NoteState();
     }
     ProbeScreens();
+    if (gLeaveOnGo) Withdraw();
+    gMasked = gHoldDetails && lobby_->GetState() == tg_Matching::kRoomDetails ? platform::input::kCircle : 0;
     const int drawnWith[2] = {lobby_->GetState(), lobby_->GetRoomCursor()};
     if (koikoi) GetPad().Read();
     lobby_->Update();
@@ -136,6 +165,12 @@ class StandInConfig : public TableScene, public LobbyConfig {
     if ((state_ == 6 || fading_) && ++fade_ > kFadeFrames) return Finish(true);
     if ((state_ == 4 && page_ == 0) || (koikoi && page_ == 1)) {
       Say("page " + std::to_string(page_) + " state " + std::to_string(state_));
+      return Finish(true);
+    }
+    // Once the room list has been drawn: the frame before it has been probed.
+    if (drawnState_ == tg_Matching::kRoomList && lobby_->GetState() == tg_Matching::kRoomList &&
+        Saw(gUntilBackFrom)) {
+      Say("back in the room list");
       return Finish(true);
     }
     if (gEndFrame > 0 && frames_ >= gEndFrame) {
@@ -203,10 +238,25 @@ class StandInConfig : public TableScene, public LobbyConfig {
   }
   void SetWord(int offset, int32_t v) { std::memcpy(settings_ + offset, &v, sizeof v); }
 
+  bool Saw(int state) const { return std::find(states_.begin(), states_.end(), state) != states_.end(); }
+
+  // The host's withdrawal once the test says so: ✕ in its room, then ○ to the question, each a
+  // press (held one frame, released the next).
+  void Withdraw() {
+    const int s = lobby_->GetState();
+    const bool released = gInjected == 0;
+    gInjected = 0;
+    if (!released || !lobby_->IsHost()) return;
+    SceIoStat stat{};
+    if (s == tg_Matching::kInRoom && sceIoGetstat("ms0:/go", &stat) >= 0) gInjected = platform::input::kCross;
+    else if (s == tg_Matching::kQuitHost) gInjected = platform::input::kCircle;
+  }
+
   void NoteState() {
     const int s = lobby_->GetState();
     if (states_.empty() || states_.back() != s) {
       states_.push_back(s);
+      Say("state " + std::to_string(s));
       steady_ = 0;
       if (s == tg_Matching::kRoomDetails) LogRules("client rules");
     } else {
@@ -253,6 +303,23 @@ class StandInConfig : public TableScene, public LobbyConfig {
       Probe(smoke::Count(shot, 146, 152, 48, 2, tg_Matching::kCursor) == 0, "room list: no cursor on the second slot");
       Probe(smoke::Count(shot, 198, 84, 80, 20, tg_Matching::kBar) > 20, "room list: the host's name");
     }
+    // The first frame drawn in state 4 or 15 (○ may leave it in the next).
+    if (s == tg_Matching::kRoomGone && !probed_[4]) {
+      probed_[4] = true;
+      const smoke::Image shot = Shot("lobby_room_gone");
+      Probe(smoke::Count(shot, 137, 162, 200, 12, tg_Matching::kDialog) == 2400 &&
+                smoke::Count(shot, 135, 96, 210, 2, tg_Matching::kWhite) == 420,
+            "room gone: message panel");
+      Probe(smoke::Count(shot, 211, 216, 100, 2, tg_Matching::kBar) == 200, "room gone: over the room's details");
+    }
+    if (s == tg_Matching::kRemoved && !probed_[3]) {
+      probed_[3] = true;
+      const smoke::Image shot = Shot("lobby_removed");
+      Probe(smoke::Count(shot, 137, 162, 200, 12, tg_Matching::kDialog) == 2400 &&
+                smoke::Count(shot, 135, 96, 210, 2, tg_Matching::kWhite) == 420,
+            "removed: message panel");
+      Probe(smoke::Count(shot, 30, 76, 40, 40, tg_Matching::kSeatColours[0]) == 0, "removed: no members drawn");
+    }
     if (steady_ < kSteadyFrames || s != lobby_->GetState()) return;
     if (s == tg_Matching::kInRoom && lobby_->IsHost() && !probed_[1]) {
       probed_[1] = true;
@@ -270,14 +337,6 @@ class StandInConfig : public TableScene, public LobbyConfig {
       Probe(smoke::Count(shot, 30, 76 + 10, 40, 30, tg_Matching::kSeatColours[0]) > 0 ||
                 smoke::Count(shot, 30, 44, 40, 40, tg_Matching::kSeatColours[0]) > 0,
             "members: the host in seat colour 0");
-    }
-    if (s == tg_Matching::kRemoved && !probed_[3]) {
-      probed_[3] = true;
-      const smoke::Image shot = Shot("lobby_removed");
-      Probe(smoke::Count(shot, 137, 162, 200, 12, tg_Matching::kDialog) == 2400 &&
-                smoke::Count(shot, 135, 96, 210, 2, tg_Matching::kWhite) == 420,
-            "removed: message panel");
-      Probe(smoke::Count(shot, 30, 76, 40, 40, tg_Matching::kSeatColours[0]) == 0, "removed: no members drawn");
     }
     if ((s == tg_Matching::kStarting || s == tg_Matching::kStarted || lobby_->IsSeated()) && !probed_[2]) {
       probed_[2] = true;
@@ -346,7 +405,7 @@ class StandInConfig : public TableScene, public LobbyConfig {
   std::unique_ptr<tg_Matching> lobby_;
   bool setup_ = false;
   int frames_ = 0, fade_ = 0, steady_ = 0, animations_ = 0, flagResets_ = 0;
-  bool probed_[4] = {};
+  bool probed_[5] = {};
   bool fading_ = false;
   int drawnState_ = -1, drawnCursor_ = -1;  // what the last frame was drawn with
   std::vector<int> states_;
@@ -377,12 +436,19 @@ const CardGameScenes kScenes = {
     nullptr,
     nullptr,
     nullptr,
+    0,
 };
 #endif
 
 int PeerMain(int argc, char** argv) {
   const std::string game = argc > 0 ? argv[0] : "";
-  if (argc > 2 && std::string(argv[1]) == "frames") gEndFrame = std::atoi(argv[2]);
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "frames" && i + 1 < argc) gEndFrame = std::atoi(argv[++i]);
+    else if (word == "leave-on-go") gLeaveOnGo = true;
+    else if (word == "hold-details") gHoldDetails = true;
+    else if (word == "until-back" && i + 1 < argc) gUntilBackFrom = std::atoi(argv[++i]);
+  }
 #ifdef TG_LOBBY_KOIKOI
   if (game != "koikoi") return 2;
   gGame = LobbyGame::kKoikoi;
