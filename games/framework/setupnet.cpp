@@ -1,14 +1,10 @@
 // The setup screens of the shooting game and table tennis: their settings pages and start
 // confirmation, the two-console lobby's pages run through the page mechanism, the help lines in
-// the ticker variant, and the records panel. The lobby's screens are drawn by netlobbydraw.cpp.
-#include <cstring>
-
-#include "engine/kit/kitsheet.h"
+// the ticker variant, and the scene's enter and leave. Every page is drawn by netlobbydraw.cpp.
 #include "games/framework/game.h"
 #include "games/framework/mtpad.h"
 #include "games/framework/netlobby.h"
 #include "games/framework/netplay.h"
-#include "games/framework/numtext.h"
 #include "games/framework/padrepeat.h"
 #include "games/framework/se.h"
 #include "games/framework/setup.h"

@@ -185,19 +185,31 @@ void ExpectPairAgrees(Console& host, Console& client, const std::string& setting
   }
 }
 
+// Both forms at once: consoles 1 and 2 play shooting, 3 and 4 table tennis (their game
+// identifiers keep the pairs apart).
 TEST_F(FwNetConsoles, TwoConsoles) {
   struct Form {
     const char* program;
     const char* word;
     const char* settings;  // the host's settings as the play scene logs them, without the seed
+    int host;              // the host's console number; its client has the next
   } forms[] = {
-      {FW_NETPAIR_SHOOTING, "6501", "time 1 keys 25 18 1 length 0 difficulty 0"},
-      {FW_NETPAIR_TABLESPIN, "3", "time 0 keys 0 0 0 length 1 difficulty 1"},
+      {FW_NETPAIR_SHOOTING, "6501", "time 1 keys 25 18 1 length 0 difficulty 0", 1},
+      {FW_NETPAIR_TABLESPIN, "3", "time 0 keys 0 0 0 length 1 difficulty 1", 3},
   };
+  std::vector<std::unique_ptr<Console>> consoles;
   for (const Form& f : forms) {
     const fs::path dir = Dir(fs::path(f.program).filename().string());
-    Console host(f.program, dir, 1, {"host", std::string("settings=") + f.word, "shots"});
-    Console client(f.program, dir, 2, {"client", "cancel", "shots"});
+    consoles.push_back(
+        std::make_unique<Console>(f.program, dir, f.host, std::vector<std::string>{"host", std::string("settings=") + f.word, "shots"}));
+    consoles.push_back(
+        std::make_unique<Console>(f.program, dir, f.host + 1, std::vector<std::string>{"client", "cancel", "shots"}));
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Form& f = forms[i];
+    SCOPED_TRACE(f.program);
+    Console& host = *consoles[2 * i];
+    Console& client = *consoles[2 * i + 1];
     EXPECT_EQ(client.Wait(), 0) << client.Log();
     EXPECT_EQ(host.Wait(), 0) << host.Log();
     const std::string h = host.Log(), c = client.Log();
@@ -212,7 +224,8 @@ TEST_F(FwNetConsoles, TwoConsoles) {
       EXPECT_NE(h.find(shot), std::string::npos) << h;
     for (const char* shot : {"fw_netpair: shot choice", "fw_netpair: shot client-list", "fw_netpair: shot client-wait"})
       EXPECT_NE(c.find(shot), std::string::npos) << c;
-    ExpectLobbyScreens(dir / "c1" / "ms", dir / "c2" / "ms");
+    const fs::path dir = dir_ / fs::path(f.program).filename();
+    ExpectLobbyScreens(dir / ("c" + std::to_string(f.host)) / "ms", dir / ("c" + std::to_string(f.host + 1)) / "ms");
   }
 }
 
