@@ -1052,6 +1052,7 @@ TEST_F(setup, NetGamesChoicePageLightsTheCurrentButton) {
   EXPECT_EQ(CellShades(kNetCellButtons + 2), (std::vector<float>{1.0f}));
   EXPECT_EQ(CellShades(kNetCellDigits + 1).size(), 1u);
   EXPECT_EQ(CellShades(kNetCellSlash).size(), 1u);
+  EXPECT_TRUE(CellShades(kNetCellDigits).empty()) << "three host buttons, no row number";
   // The client's list: the selected row white, the other dark; the marker's frame from listFrames.
   setupState.page = 7;
   netLobby.clientState = 2;
@@ -1066,6 +1067,14 @@ TEST_F(setup, NetGamesChoicePageLightsTheCurrentButton) {
   EXPECT_EQ(CellShades(kNetCellMarker + 2).size(), 1u);
   EXPECT_TRUE(Has(texts, "１分"));
   EXPECT_TRUE(Has(texts, "３分"));
+  // Waiting in the joined room (the second, full): its line alone, numbered "02", "2" / "2".
+  netLobby.clientState = 3;
+  netLobby.rooms[1].room.players = 2;
+  Draw();
+  EXPECT_EQ(CellShades(kNetCellDigits + 2), (std::vector<float>{1.0f, 1.0f, 1.0f}));
+  EXPECT_EQ(CellShades(kNetCellDigits).size(), 1u);
+  EXPECT_TRUE(CellShades(kNetCellDigits + 1).empty()) << "the first room is not listed";
+  EXPECT_TRUE(CellShades(kNetCellMarker + 2).empty()) << "no search marker while waiting";
   netLobby = {};
   mtpad.present[1] = 0;
 }
@@ -1097,6 +1106,33 @@ TEST_F(setup, NetGamesLeaveSavesOrUnloadsByTheNextScene) {
     EXPECT_EQ(gSaves, c.saves) << "next scene " << c.nextScene;
     EXPECT_EQ(bgmBankHandle == 7, c.bgmKept) << "next scene " << c.nextScene;
     bgmBankHandle = 0;
+  }
+}
+
+// Each settings page shows its lists; the start confirmation its question over the records panel.
+TEST_F(setup, NetGamesDrawTheListsOfEachPage) {
+  const struct {
+    const Game* game;
+    int page;
+    std::vector<const char*> shown;
+  } cases[] = {
+      {&kShooting, 1, {"制限時間", "初期設定"}},
+      {&kShooting, 2, {"制限時間", "１分", "３分"}},
+      {&kShooting, 3, {"初期設定に戻す", "データ削除"}},
+      {&kShooting, 4, {"この設定で開始しますか？", "シングルモード記録"}},
+      {&kTablespin, 1, {"ゲームマッチ", "難易度", "初期設定"}},
+      {&kTablespin, 2, {"３ゲーム", "５ゲーム"}},
+      {&kTablespin, 3, {"易しい", "難しい"}},
+      {&kTablespin, 4, {"初期設定に戻す", "データ削除"}},
+      {&kTablespin, 5, {"この設定で開始しますか？", "易しい３ゲームモード"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.game->game->name) + " page " + std::to_string(c.page));
+    Start(*c.game);
+    setupState.page = c.page;
+    const std::vector<Text> texts = Draw();
+    for (const char* text : c.shown) EXPECT_TRUE(Has(texts, text)) << text;
+    EXPECT_EQ(Has(texts, "この設定で開始しますか？"), c.page == c.game->game->confirmPage);
   }
 }
 
