@@ -53,6 +53,15 @@ class ObjectPort final : public vnetPort {
   void SetResendCountdown(int frames) override { net_.resendCountdown = frames; }
   int Disconnect() override { return net_.Disconnect(); }
   int Term() override { return net_.Term(); }
+  int SetHelloValueB(std::int32_t value) override { return net_.SetHelloValueB(value); }
+  void SetAutoRefuse(int on) override { net_.autoRefuse = static_cast<std::uint8_t>(on != 0); }
+  void SetLinkLimits(int helloUs, int lossFrames) override {
+    net_.helloIntervalUs = helloUs;
+    net_.lossLimit = lossFrames;
+  }
+  void ClearMemberData() override { net_.ClearMemberData(); }
+  int ShowError(int message) override { return net_.ShowError(message); }
+  int ShowErrorCode(int code) override { return net_.ShowErrorCode(code); }
 
  private:
   vlib::vnet net_;

@@ -47,6 +47,15 @@ class vnetPort {
   virtual void SetResendCountdown(int frames) = 0;
   virtual int Disconnect() = 0;
   virtual int Term() = 0;
+  // Calls only some games make; a partner that does not play them takes them as done.
+  virtual int SetHelloValueB(std::int32_t) { return 0; }
+  // 1: later join requests are refused (the room is decided).
+  virtual void SetAutoRefuse(int) {}
+  // The hello interval (microseconds) and the lock-step's loss limit (frames, 30 a second).
+  virtual void SetLinkLimits(int, int) {}
+  virtual void ClearMemberData() {}
+  virtual int ShowError(int) { return 0; }
+  virtual int ShowErrorCode(int) { return 0; }
 };
 
 // Creates the port over a new layer object; tests replace it to play the partner.

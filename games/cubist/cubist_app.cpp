@@ -24,6 +24,7 @@
 #include "games/cubist/cubist_title.h"
 #include "games/cubist/cubist_v3d.h"
 #include "games/cubist/cubist_v3d_files.h"
+#include "games/cubist/cubist_versus.h"
 #include "platform/io/loadexec.h"
 #include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
@@ -87,6 +88,9 @@ void SetUpMode() {
   } else if (mode == 1) {
     gApp->playMode = 0;
     resultScreen = 10;
+  } else if (netPlay == 1) {
+    CubistVersusSetUp();
+    return;
   } else {
     resultScreen = 20;
     playerCount = 1;
@@ -104,9 +108,10 @@ void SetUpMode() {
 
 // The game's speed and key type; the saved words come back after the game.
 void SetKeysAndSpeed() {
-  CubistSetKeyType(0, demoMode == 1 ? 0 : saveRecord.keyType);
+  if (netPlay == 1) CubistVersusKeys();
+  else CubistSetKeyType(0, demoMode == 1 ? 0 : saveRecord.keyType);
   int speed = 0;
-  if (demoMode == 1 || gApp->playMode == 1) speed = 0;
+  if (netPlay == 1 || demoMode == 1 || gApp->playMode == 1) speed = 0;
   else if (gApp->playMode == 2) speed = saveRecord.versusSpeed;
   else speed = saveRecord.speedSetting;
   speedSetting = speed;
@@ -215,6 +220,7 @@ void PlayGame() {
   captionCode = 0;
   captionFrames = 0;
   gameResult = 0;
+  if (netPlay == 1 && !cubist_pad_vnet_check_connect()) return CubistVersusStartFailed();
   const int savedKeyType = saveRecord.keyType;
   SetKeysAndSpeed();
   GameLoop();
@@ -231,10 +237,21 @@ void PlayGame() {
   }
   randomSeedWord = -1;
   saveRecord.keyType = savedKeyType;
+  const bool net = netPlay == 1;
+  if (net) {
+    cubist_v3d_frame();
+    CubistNetGameEnd();
+    cubist_pad_vnet_Terminate();
+    cubist_v3d_frame();
+  }
   const bool quit = gameResult == 5;
   const bool noRecord = !quit && ShowResult();
   if (gameResult == 0) gameResult = 1;
   ReleaseGame();
+  if (net) {
+    if (!quit) CubistVersusResult();
+    return;
+  }
   if (gameResult == 10 && launchMode == 0) {
     fadeOverlay = 0;
     fadeLevel = 0;

@@ -1,8 +1,9 @@
-// The pad layer of a one-console game: this console's pad, the recorded pad of an answer replay,
-// the camera choice, the key types and the button tests.
+// The pad layer: this console's pad, the recorded pad of an answer replay, the camera choice, the
+// hand-over to the net link between consoles, the key types and the button tests.
 #include "games/cubist/cubist_pad.h"
 
 #include "games/cubist/cubist_game.h"
+#include "games/cubist/cubist_net.h"
 #include "games/cubist/cubist_pause.h"
 #include "games/cubist/cubist_sound.h"
 #include "games/cubist/cubist_stage.h"
@@ -57,14 +58,8 @@ int cubist_pad_update() {
     playerPad[0] = localPad;
     return 1;
   }
-  return 1;
+  return CubistNetPadStep();
 }
-
-// The two-console link comes with the lobby; a set-up without it fails as the WLAN switch would.
-int cubist_pad_vnet_Initialize(int) { return 9; }
-void cubist_pad_vnet_Terminate() { netPlay = 0; }
-int cubist_pad_vnet_check_connect() { return 0; }
-void CubistNetGameEnd() {}
 
 void CubistPauseToggle() {
   if (netPlay == 0 && stageInPlay == 1 && (localPad.pressed & kPadStart)) {

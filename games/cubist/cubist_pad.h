@@ -1,6 +1,6 @@
 // The cube puzzle's pad layer: this console's pad read once a frame, the per-player pad records
 // the players read, key types, the button tests, the pause toggle, and the net link's entry
-// points (a one-console game here).
+// points.
 #pragma once
 
 #include <cstdint>

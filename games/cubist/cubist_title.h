@@ -55,8 +55,6 @@ int title_bar_step(int targetTop);
 int title_stage_mode_menus(int fromModeChoice);
 int title_survival_menus(int fromModeChoice);
 int title_attack_menus(int fromModeChoice);
-// The HOST / SEARCH / QUIT menu: 0 HOST, 1 SEARCH, 2 QUIT.
-int title_host_search_menu();
 
 // Screen fades: the fade of a screen for one frame with its styles; 0 when no fade runs (the
 // screen takes input), 1 while one runs, 2 when its fade-out has ended. A finished fade-in

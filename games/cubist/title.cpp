@@ -9,6 +9,8 @@
 #include "games/cubist/cubist_sound.h"
 #include "games/cubist/cubist_stage.h"
 #include "games/cubist/cubist_title.h"
+#include "games/cubist/cubist_lobby.h"
+#include "platform/kernel/log.h"
 #include "games/cubist/cubist_v3d.h"
 
 std::int32_t menuColumnCount[40] = {0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -400,6 +402,7 @@ int title_start_menu() {
       titleResult = 0;
       netGameChosen = 0;
       menuScene = 1;
+      platform::logf("cubist: top menu");
       const int top = title_menu30();
       if (top == 2) {
         titleResult = 1;
@@ -409,13 +412,7 @@ int title_start_menu() {
         const int previous = chosenMode();
         title_player_se_term();
         chosenMode() = 2;
-        const int role = title_host_search_menu();
-        if (role == 2) {
-          chosenMode() = previous;
-          continue;
-        }
-        netRole = role;
-        // The lobby comes with the two-console set; without it the menus go on.
+        if (title_net_menus()) break;
         chosenMode() = previous;
         continue;
       }

@@ -67,12 +67,11 @@ class ConsoleProcess {
   int Number() const { return n_; }
   // Waits until the console has written a line (polling its output file), false after the deadline.
   bool WaitFor(const std::string& line, int seconds = 90) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (Said(line)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return Said(line);
+    return Poll([&] { return Said(line); }, seconds);
+  }
+  // The same over its output and its error stream, where the platform's log lines go.
+  bool WaitForLog(const std::string& line, int seconds = 90) const {
+    return Poll([&] { return Log().find(line) != std::string::npos; }, seconds);
   }
   // Takes the console away at once, as a battery pulled out would.
   void Kill() {
@@ -81,6 +80,15 @@ class ConsoleProcess {
   }
 
  private:
+  template <typename Test>
+  static bool Poll(Test test, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (test()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return test();
+  }
   static std::vector<std::string> ArgumentWords(const std::vector<std::string>& args) {
     std::vector<std::string> words;
     for (const std::string& a : args) words.push_back("--argument"), words.push_back(a);

@@ -1,0 +1,63 @@
+// One console of the lockstep benchmark. The host takes the first guest and starts once START has
+// rested its 60 frames; the guest asks to join the first room it hears. After the start
+// synchronisation every frame steps the world and times the pad step, whose game wait holds the
+// frame until the partner's pad of the frame has come.
+#include "games/cubist/bench/lockstep_side.h"
+
+#include <chrono>
+
+#include "engine/graphics/v3dworld.h"
+#include "engine/system/vlibsystem.h"
+#include "games/cubist/cubist_game.h"
+#include "games/cubist/cubist_net.h"
+#include "games/cubist/cubist_pad.h"
+#include "games/cubist/cubist_title.h"
+
+namespace {
+
+constexpr int kLobbyFrames = 1800;  // frames (60 s) the lobby may take
+constexpr int kHostLobbyId = 32;
+
+void WorldFrame() {
+  gWorld->IsSkipped();
+  gWorld->Step();
+}
+
+// The automatic player of the lobby.
+void Drive(bool host) {
+  localPad = {};
+  if (host) {
+    menuRow[kHostLobbyId] = 2;
+    if (hostStartFrames == 60 && hostStarting == 0) localPad.pressed = kPadCircle;
+  } else if (roomsFound > 0 && netObject && netObject->GetMyIndex() < 1 && joinedLevel == 9) {
+    roomCursor = 0;
+    localPad.pressed = kPadCircle;
+  }
+}
+
+}  // namespace
+
+int CubistLockstepSide(bool host, int frames, std::vector<double>* stepMs) {
+  vlibInitialize();
+  gWorld = new vlib::graphics::v3dWorld();
+  joinedLevel = 9;
+  if (cubist_pad_vnet_Initialize(host ? 1 : 0) != 0) return 1;
+  for (int f = 0; lobbyState != 2; ++f) {
+    if (f > kLobbyFrames || lobbyState == 4) return 2;
+    Drive(host);
+    CubistNetPadStep();
+    if (!host && joinedLevel == 9 && netObject->GetMyIndex() >= 1) joinedLevel = 0;
+    WorldFrame();
+  }
+  if (!cubist_pad_vnet_check_connect()) return 3;
+  for (int f = 0; f < frames; ++f) {
+    WorldFrame();
+    const auto start = std::chrono::steady_clock::now();
+    const int ok = cubist_pad_update();
+    stepMs->push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (!ok) return 4;
+  }
+  CubistNetGameEnd();
+  cubist_pad_vnet_Terminate();
+  return 0;
+}
