@@ -65,7 +65,7 @@ const FwSetupGame& kSetup = FW_NETPAIR_FORM == 0 ? fwSetupShooting : fwSetupTabl
 constexpr int kGiveUpFrames = 9000;  // frames before a stuck console reports and ends
 constexpr int kAfterGameFrames = 120;
 constexpr int kSetupGiveUp = 600;    // frames of the setup hand-shake and the game-mode wait
-constexpr std::uint32_t kCircle = 0x2000, kRight = 0x20, kUp = 0x10;
+constexpr std::uint32_t kCircle = 0x2000, kUp = 0x10;
 constexpr std::uint32_t kL = 0x100, kR = 0x200, kTriangle = 0x1000, kSquare = 0x8000;
 constexpr const char* kDir = fwtest::kFixtureDir;
 
@@ -97,8 +97,16 @@ bool Twelve() { return kRules.form == FwMachine::Twelve; }
 // The module's record: the machine and the fixture disc's tone banks as its cues.
 const char* const kSe[15] = {"dtse01", "dtse02", "dtse03", "dtse04", "dtse05", "dtse06", "dtse07", "dtse08",
                              "dtse09", "dtse10", "dtse11", "dtse12", "dtse13", "dtse14", "dtse15"};
-const FwModule kModule{.name = "fw_netpair", .shell = FwShell::Short, .machine = kRules, .dataDir = kDir,
-                       .soundDir = kDir, .sound = {kSe, 15, nullptr, 0}};
+FwModule Module() {
+  FwModule m{};
+  m.name = "fw_netpair";
+  m.shell = FwShell::Short;
+  m.machine = kRules;
+  m.dataDir = m.soundDir = kDir;
+  m.sound = {kSe, 15, nullptr, 0};
+  return m;
+}
+const FwModule kModule = Module();
 void Slot(int six, int twelve) {
   if (SceneCallback c = gameLoop.record->slot[Twelve() ? twelve : six]) c();
 }
