@@ -57,7 +57,7 @@ struct MtpadHooks {
   std::uint32_t (*freshSeed)() = nullptr;  // the seed after a net game
   void (*waitFrame)() = nullptr;           // one frame while the layer waits (connect, list, dialog)
   void (*ownFrame)() = nullptr;            // one frame the net control runs itself: clear, world step
-  void (*messageFrame)(int index) = nullptr;  // one frame of a net message (drawing and world step)
+  void (*messageFrame)(int index) = nullptr;  // the drawing of one net message frame (the game's own)
   std::int32_t* playFrame = nullptr;       // the play scene's frame counter
 };
 

@@ -201,20 +201,21 @@ void netLobbyChoiceStep() {
   if (Circle()) {
     Cue(kCueConfirm);
     netPlayTerminate();
+    // The new lobby state first, so that the page change shows its help line.
+    mtpad.hostStart = 0;
+    l.choiceFrames = 0;
     if (l.choiceCursor == 1) {
       l.hostCursor = 2;
-      GoTo(netLobbyHostPage());
       mtpad.link.role = kRoleHost;
       l.hostState = 0;
+      GoTo(netLobbyHostPage());
     } else {
       l.clientState = 0;
-      GoTo(netLobbyClientPage());
       mtpad.link.role = kRoleClient;
       std::memset(mtpad.clientName, 0, sizeof mtpad.clientName);
       std::memcpy(mtpad.clientName, fwNickname, sizeof fwNickname);
+      GoTo(netLobbyClientPage());
     }
-    mtpad.hostStart = 0;
-    l.choiceFrames = 0;
     return;
   }
   if (Cross()) {

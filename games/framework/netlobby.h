@@ -48,6 +48,30 @@ struct NetLobby {
 };
 extern NetLobby netLobby;
 
+// The lobby's screen. Sheet cells: the host-or-client buttons (2), START, KICK and BREAK, the
+// digits 0-9, the slash, and the four frames of the room search's turning marker.
+constexpr int kNetCellChoice = 111, kNetCellButtons = 113, kNetCellDigits = 116, kNetCellSlash = 126;
+constexpr int kNetCellMarker = 127, kNetMarkerFrames = 4;
+constexpr int kNetMarkerPeriod = 30;  // frames of listFrames per turn of the marker
+// Positions in pixels: the host-or-client buttons (128 x 32), the room rows (a bar from x1 with
+// its joint at x2 to the right cap at x3; row number, then players / maximum in 16-pixel digit
+// cells, the name after the joint, the setting's text centred), the name box (10/24 box), the
+// host's buttons (64 x 24) and the marker.
+constexpr float kNetChoiceX[2] = {112, 288}, kNetChoiceY = 40;
+constexpr float kNetRoomY[2] = {84, 124};
+struct NetRoomBar {
+  float x1, x2, x3;
+};
+constexpr NetRoomBar kNetRoomBar{104, 200, 440};
+constexpr float kNetRoomNumberX = 112, kNetRoomCountX = 152, kNetRoomSettingX = 404;
+struct NetNameBox {
+  float x, y, width;
+};
+constexpr NetNameBox kNetNameBox{216, 124, 176};
+constexpr float kNetButtonX[3] = {136, 232, 328}, kNetButtonY = 156;
+constexpr float kNetMarkerX = 448, kNetMarkerY = 60;
+extern const float netLobbyDarkGrey[4];  // the unlit START and KICK, the unselected rooms
+
 // Chooses the numbering (choice page 5 or 6) and the hooks, and clears the lobby.
 void netLobbySelect(int choicePage, const NetLobbyHooks& hooks);
 int netLobbyHostPage();
@@ -62,3 +86,5 @@ int netLobbyHelpIndex(int page);
 const char* netLobbyHelpText(int shootingIndex);
 // The client's room list from the layer's table of found rooms (the first two).
 void netLobbyRefreshRooms();
+// The whole setup screen of the shooting game and table tennis (their setup game's draw).
+void netSetupDraw();

@@ -126,7 +126,7 @@ void showNetMessage(const char* text) {
       telopUpdate();
       telopDrawCopies();
     }
-    if (!mtpadHooks().messageFrame && fwWorld) stepWorldFrame();
+    if (fwWorld) stepWorldFrame();
     if (mtpad.link.role != 0 && mtpad.link.linkUp && !mtpad.netError) {
       vnet_Update();
       vnet_UpdateData();

@@ -81,6 +81,15 @@ struct DigitoSettings {
   FwRankTable ranking[2];          // endless (score, level - 1, time), challenge (-, problem, time)
 };
 
+// Shooting and table tennis: the settings their host sends to the client.
+struct ShootingSettings {
+  std::int32_t timeLimit;  // 0 one minute, 1 three minutes
+};
+struct TablespinSettings {
+  std::int32_t matchLength;  // 0 three games (first to two), 1 five games (first to three)
+  std::int32_t difficulty;   // 0 easy, 1 hard
+};
+
 // One record for every game; a module uses its own member.
 struct GameSettings {
   DartsSettings darts;
@@ -90,5 +99,7 @@ struct GameSettings {
   BowlingSettings bowling;
   BlockSettings block;
   DigitoSettings digito;
+  ShootingSettings shooting;
+  TablespinSettings tablespin;
 };
 extern GameSettings gameSettings;

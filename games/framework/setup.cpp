@@ -24,6 +24,7 @@ void Run(void (*callback)()) {
 }
 
 void Enter() {
+  Run(gGame->enter);
   startSlideIn();
   setteiHelpIndex();
 }
@@ -66,6 +67,7 @@ void enterSetupScene() {
   s.pagePending = s.slideCounter = s.slideDirection = s.page = s.leaving = 0;
   s.listRow = s.valueRow = 0;
   kitTickerReset("");
+  Run(gGame->sceneSetup);
 }
 
 void startSlideIn() {
@@ -97,7 +99,8 @@ float setupPanelOffset() { return kitLayoutValueB(setupState.slideCounter); }
 void setteiHelpIndex() {
   const int index = gGame->helpIndex != nullptr ? gGame->helpIndex() : 0;
   const char* text = index >= 0 && index < gGame->helpCount ? gGame->help[index] : nullptr;
-  kitTickerSetText(fwSjis(text));
+  if (gGame->setHelpText != nullptr) gGame->setHelpText(fwSjis(text));
+  else kitTickerSetText(fwSjis(text));
 }
 
 void setupUpdate() {
@@ -112,7 +115,7 @@ void setupUpdate() {
   }
   if (!s.leaving) {
     const int page = s.page;
-    if (page >= 0 && page < 8) Run(gGame->handlers[page]);
+    if (page >= 0 && page < kSetupPages) Run(gGame->handlers[page]);
     return;
   }
   s.leaving = 0;
@@ -136,7 +139,7 @@ void setupLeaveTo(int scene) {
   gameLoop.nextScene = scene;
 }
 
-std::uint32_t setupPressed() { return kitPadRecords[0].pressed; }
+std::uint32_t setupPressed() { return gGame->pressed != nullptr ? gGame->pressed() : kitPadRecords[0].pressed; }
 
 SetupKey setupReadKey() {
   constexpr std::uint32_t kCircle = 0x2000, kCross = 0x4000;

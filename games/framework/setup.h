@@ -29,6 +29,8 @@ constexpr int kSlideOffsetCount = 14;
 // The kit's slide offsets (pixels) by counter; a game registers it as its kit layout table B.
 extern const float fwSlideOffsets[kSlideOffsetCount];
 
+constexpr int kSetupPages = 9;  // pages 0..8 (table tennis's client lobby is page 8)
+
 // One game's setup pages: its page handlers and tables (setup_pages.cpp, setup_rank.cpp).
 struct FwSetupGame {
   const char* name;
@@ -37,7 +39,7 @@ struct FwSetupGame {
   std::int32_t confirmSe, cancelSe, cursorSe;
   int (*se)(int index);      // the game's sound-effect call
   int (*repeat)();           // its up/down auto-repeat: 1 up, 3 down, 0 none
-  void (*handlers[8])();     // by page; null: the page reads no keys
+  void (*handlers[kSetupPages])();  // by page; null: the page reads no keys
   int (*helpIndex)();        // the help-line index of the current page and cursor
   const char* const* help;   // help texts (UTF-8 source) by index
   std::int32_t helpCount;
@@ -45,15 +47,28 @@ struct FwSetupGame {
   void (*draw)();            // the pages, panel and lists
   void (*background)();      // first draw
   void (*leave)();           // the scene's leave callback (null: none)
+  // Optional (null: the template's behaviour).
+  void (*sceneSetup)() = nullptr;     // after the scene set-up's resets
+  void (*enter)() = nullptr;          // the enter callback's first step
+  std::uint32_t (*pressed)() = nullptr;   // the pressed word (null: the kit's pad record 0)
+  void (*setHelpText)(const char* sjis) = nullptr;  // null: the kit's ticker
 };
 extern const FwSetupGame fwSetupDarts, fwSetupPebblo, fwSetupVeil, fwSetupCard, fwSetupBowling,
-    fwSetupBlock, fwSetupDigito;
+    fwSetupBlock, fwSetupDigito, fwSetupShooting, fwSetupTablespin;
 
 // What the pages need from the game itself: the save-data deletion of block and the number
 // puzzle, and the card game's results (0 wins, 1 losses, 2 draws). Null members are skipped.
 struct FwSetupLinks {
   int (*deleteSaveData)() = nullptr;
   int (*cardCount)(int which) = nullptr;
+  // Shooting's best score of a mode (0 one minute, 1 three minutes) and its packed date
+  // (year x 65536 + month x 256 + day); 0 when the mode has no record.
+  int (*shootingRecord)(int mode, std::int32_t* score, std::uint32_t* date) = nullptr;
+  // Table tennis's best run of wins in mode k = match length + 2 x difficulty.
+  int (*tablespinStreak)(int mode) = nullptr;
+  // Table tennis: whether settings or records differ from the saved copy, and the save.
+  int (*recordsChanged)() = nullptr;
+  void (*saveRecords)() = nullptr;
 };
 extern FwSetupLinks fwSetupLinks;
 

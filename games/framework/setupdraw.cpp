@@ -9,6 +9,7 @@ const FwListPlace kSetupTopList{{24, 113, 48, 94}, 4, 88, 125, 24, 48, 3, 14, -1
 const FwListPlace kSetupItemList{{116, 40, 84, 198}, 96, 123, 48, 37, 157.5f, 10, 14, 0};
 const FwListPlace kSetupValueList{{244, 40, 84, 198}, 224, 123, 48, 37, 285.5f, 10, 14, 1};
 const FwListPlace kSetupSubValueList{{372, 40, 84, 198}, 352, 123, 48, 37, 413.5f, 10, 14, 2};
+const FwListPlace kSetupTopList4{{24, 101, 48, 118}, 4, 88, 113, 24, 48, 3, 11, -1};
 const FwPanelBar kSetupPanelBar{146, 244, 364};
 
 namespace {
@@ -98,10 +99,14 @@ void setupDrawPanelRow(const FwMenuCells& cells, const FwPanelBar& bar, float y,
 }
 
 void setupDrawStartConfirm(const FwMenuCells& cells, int dialogCell) {
+  setupDrawQuestion(cells, dialogCell, fwSjis("この設定で開始しますか？"), setupState.startChoice);
+}
+
+void setupDrawQuestion(const FwMenuCells& cells, int dialogCell, const char* question, int choice) {
   Cell(dialogCell, 0, kConfirmY);
-  setupText(fwSjis("この設定で開始しますか？"), fwMenuNormal, 240, kConfirmY + 6, 16, true);
+  setupText(question, fwMenuNormal, 240, kConfirmY + 6, 16, true);
   for (int i = 0; i < 2; ++i) {
-    const bool chosen = i == setupState.startChoice;
+    const bool chosen = i == choice;
     const kitRect box{kChoiceX[i], kChoiceY, kChoiceWidth, 0};
     fwDrawBoxFlag(cells, &box, chosen, kSetupLayer);
     setupText(fwSjis(kChoices[i]), Colour(chosen), kChoiceX[i] + kChoiceWidth * 0.5f, kChoiceY + 4, 14, true);

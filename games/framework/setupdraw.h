@@ -18,6 +18,7 @@ struct FwListPlace {
   int boxKind;
 };
 extern const FwListPlace kSetupTopList, kSetupItemList, kSetupValueList, kSetupSubValueList;
+extern const FwListPlace kSetupTopList4;  // a top list of four entries (block, number puzzle, net games)
 constexpr int kSetupRingRows = 5;    // rows a scrolling list shows
 constexpr float kSetupScrollMarkX = 275.0f;
 
@@ -47,6 +48,8 @@ void setupDrawPanelRow(const FwMenuCells& cells, const FwPanelBar& bar, float y,
 // drawStartConfirm: the dialog cell, the question, "はい" and "いいえ" with the choice highlighted,
 // the arrows.
 void setupDrawStartConfirm(const FwMenuCells& cells, int dialogCell);
+// The same dialog with another question (Shift-JIS) and choice (0 "はい", 1 "いいえ").
+void setupDrawQuestion(const FwMenuCells& cells, int dialogCell, const char* question, int choice);
 // The background of the darts form: cell `back` at the origin, then 15 strip cells from `strip`
 // at y 256 (strip -1: cell back + 1 stretched over the strip).
 void setupDrawStripBackground(int back, int strip);

@@ -40,7 +40,6 @@ void Open(int page, int cursor) {
 }
 int DeleteSaveData() { return fwSetupLinks.deleteSaveData != nullptr ? fwSetupLinks.deleteSaveData() : 0; }
 
-const FwListPlace kTopList4{{24, 101, 48, 118}, 4, 88, 113, 24, 48, 3, 11, -1};
 
 
 // A page whose confirm is one action and whose cancel is another (either may be null).
@@ -309,7 +308,7 @@ void BlockDraw() {
   const int page = S().page;
   setupDrawFrame({34, 32, 6});
   if (page == kBlockConfirm) setupDrawStartConfirm(cells, 35);
-  setupDrawList(cells, kTopList4, kBlockTop, kTopEntries, S().pageCursor[kTop]);
+  setupDrawList(cells, kSetupTopList4, kBlockTop, kTopEntries, S().pageCursor[kTop]);
   if (page == kTop || page == kBlockConfirm) {
     BlockPanel(setupPanelOffset());
   } else if (page == kBlockRanking) {
@@ -466,7 +465,7 @@ void DigitoDraw() {
   const int page = S().page;
   setupDrawFrame(kDigitoFrame);
   if (page == kDigitoConfirm) setupDrawStartConfirm(cells, 20);
-  setupDrawList(cells, kTopList4, kBlockTop, kTopEntries, S().pageCursor[kTop]);
+  setupDrawList(cells, kSetupTopList4, kBlockTop, kTopEntries, S().pageCursor[kTop]);
   if (page == kTop || page == kDigitoConfirm) {
     DigitoPanel(setupPanelOffset());
   } else if (page == kDigitoChoice) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "table/engine/app.h"
+#include "table/reversi/reversi_lobby.h"
 
 const ConfigLook kReversiLook = {
     {0, 1, 2},
@@ -43,6 +44,7 @@ ReversiConfigScene::ReversiConfigScene(App* app, int mode) : ConfigScene(app, mo
     if (kValueNames[r]) valueNames_[r] = std::make_unique<SceneText>(face_, kValueNames[r], 24);
   }
   SetDefaults();
+  if (mode == 1) SetLobby(std::make_unique<ReversiLobby>(this));
 }
 
 void ReversiConfigScene::SetDefaults() { std::memcpy(values_, kDefaults, sizeof values_); }
@@ -181,9 +183,8 @@ void ReversiConfigScene::DrawPreview(int row, int x, int y) {
   }
 }
 
-// The confirmation page's small sample of a preview-only row: 24 x 12 pixels.
-void ReversiConfigScene::DrawSwatch(int row, int x, int y) {
-  const int v = values_[row];
+// The small sample of a preview-only row's value: 24 x 12 pixels.
+void ReversiConfigScene::DrawSwatch(int row, int v, int x, int y) {
   if (row == 2) {
     box_.SetColor(kReversiFrameColours[v]);
     box_.FillRect(x, y, 24, 12);
@@ -242,10 +243,42 @@ void ReversiConfigScene::DrawConfirm() {
   }
   footer_->Draw(10, 130, 186, 64, 0, 60, 0, kWhite);
   for (int r = 0; r < kRows; ++r) {
-    rowNames_->Draw(r, 204, 93 + 19 * r, 0, 0, 60, 10, kBlack);
-    if (valueNames_[r]) valueNames_[r]->Draw(values_[r], 322, 93 + 19 * r, 0, 0, 60, 10, kDark);
-    else DrawSwatch(r, 322, 93 + 19 * r);
+    DrawRowName(r, 204, 93 + 19 * r, 60, kBlack);
+    DrawRowValue(r, values_[r], 322, 93 + 19 * r, 60, kDark);
   }
+}
+
+void ReversiConfigScene::DrawRowName(int row, int x, int y, int percent, uint32_t colour) {
+  rowNames_->Draw(row, x, y, 0, 0, percent, 10 * percent / 60, colour);
+}
+
+void ReversiConfigScene::DrawRowValue(int row, int value, int x, int y, int percent, uint32_t colour) {
+  if (row < 0 || row >= kRows || value < 0 || value >= kValueCounts[row]) return;
+  if (valueNames_[row]) valueNames_[row]->Draw(value, x, y, 0, 0, percent, 10 * percent / 60, colour);
+  else DrawSwatch(row, value, x, y);
+}
+
+// Characters and values come from the peer's records: a character outside 0..7 becomes
+// character 0 and a value outside its row's range the row's default, so that nothing indexes
+// past the names, pictures and colours.
+ReversiPlaySettings ReversiConfigScene::CheckedSettings(const ReversiPlaySettings& s) {
+  ReversiPlaySettings checked = s;
+  auto character = [](int32_t c) { return c >= 0 && c < 8 ? c : 0; };
+  checked.playerCharacter = character(s.playerCharacter);
+  checked.opponentCharacter = character(s.opponentCharacter);
+  uint8_t* values[kRows] = {&checked.order, &checked.pieceType, &checked.boardColour, &checked.background,
+                            &checked.hints};
+  for (int r = 0; r < kRows; ++r)
+    if (*values[r] >= kValueCounts[r]) *values[r] = kDefaults[r];
+  return checked;
+}
+
+void ReversiConfigScene::SetPlaySettings(const ReversiPlaySettings& settings) {
+  const ReversiPlaySettings s = CheckedSettings(settings);
+  player_ = s.playerCharacter;
+  opponent_ = s.opponentCharacter;
+  const uint8_t values[kRows] = {s.order, s.pieceType, s.boardColour, s.background, s.hints};
+  for (int r = 0; r < kRows; ++r) values_[r] = values[r];
 }
 
 void CopyReversiSettings(void* buffer, TableScene* config) {

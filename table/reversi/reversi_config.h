@@ -29,6 +29,13 @@ class ReversiConfigScene : public ConfigScene {
   int GetOpponentCursor() const { return opponentCursor_; }
   int GetRow() const { return row_; }
   int GetValue(int row) const { return values_[row]; }
+  // The lobby's hand-back: characters and option values (the play mode stays the scene's),
+  // checked first.
+  void SetPlaySettings(const ReversiPlaySettings& settings);
+  static ReversiPlaySettings CheckedSettings(const ReversiPlaySettings& settings);
+  // A row's name, and a value's name (a small sample for the rows shown only as previews).
+  void DrawRowName(int row, int x, int y, int percent, uint32_t colour);
+  void DrawRowValue(int row, int value, int x, int y, int percent, uint32_t colour);
 
  protected:
   void OnEnterPage(int page) override;
@@ -44,7 +51,7 @@ class ReversiConfigScene : public ConfigScene {
   void DrawOptions();
   void DrawConfirm();
   void DrawPreview(int row, int x, int y);
-  void DrawSwatch(int row, int x, int y);
+  void DrawSwatch(int row, int value, int x, int y);
   void SetDefaults();
 
   TextureSprite disc_, back_, board_;

@@ -46,7 +46,8 @@ ReversiGame::ReversiGame(ReversiGameHost* host) : host_(host) {
   std::srand(static_cast<unsigned>(tick));
   const ReversiPlaySettings& s = host->GetPlaySettings();
   playMode_ = s.playMode;
-  network_ = playMode_ == 2 || playMode_ == 3;
+  link_ = playMode_ == 2 || playMode_ == 3 ? host->GetLink() : nullptr;
+  network_ = link_ != nullptr;
   level_ = std::clamp<int>(s.opponentCharacter, 0, kLevels - 1);
   multiplier_ = level_ + 1;
   Create("SearchThread", nullptr, this, kSearchPriority, kSearchStack);
@@ -62,6 +63,15 @@ ReversiGame::ReversiGame(ReversiGameHost* host) : host_(host) {
   playerColour_ = order == 0 ? Korvex::kBlack : Korvex::kWhite;
   opponentColour_ = playerColour_ ^ 3;
   Korvex::SetOutput(LogEngineText);
+  if (network_) {
+    ownIndex_ = link_->GetLocalIndex();
+    peerIndex_ = ownIndex_ == 0 ? 1 : 0;
+    names_[0] = ShortNickname(link_->GetOwnName());
+    names_[1] = ShortNickname(link_->GetMemberName(peerIndex_));
+    platform::logf("reversi: member %d, names %s / %s", ownIndex_, names_[0].c_str(), names_[1].c_str());
+    own_.inUse = 1;
+    SendOwn(ownIndex_ == 0 ? kHostStart : kClientStart);
+  }
 }
 
 ReversiGame::~ReversiGame() {
@@ -95,6 +105,7 @@ void ReversiGame::NewGame() {
   timeBase_ = turnElapsed_ = 0;
   clocks_[0] = clocks_[1] = 0;
   busy_ = paused_ = false;
+  passFrames_ = quitFrames_ = leaveFrames_ = 0;
   std::memset(delays_, 0, sizeof delays_);
   std::memset(hints_, 0, sizeof hints_);
   const char* argv[5];
@@ -118,6 +129,7 @@ void ReversiGame::Update() {
       break;
     case 1:
       column_ = row_ = 3;
+      if (network_) SendOwn(kReady);
       flow_ = 2;
       break;
     case 2:
@@ -128,10 +140,12 @@ void ReversiGame::Update() {
         EndGame();
       } else if (Korvex::moveCount > 0) {
         CountHints(display_, Korvex::board.side, hints_);
-        Korvex::endgameReference = Korvex::board.side == Korvex::kWhite ? -Korvex::settings.target
-                                                                          : Korvex::settings.target;
+        if (!network_)
+          Korvex::endgameReference = Korvex::board.side == Korvex::kWhite ? -Korvex::settings.target
+                                                                            : Korvex::settings.target;
         flow_ = 3;
       } else {
+        passFrames_ = 0;
         passSide_ = Korvex::board.side;
         Korvex::RecordMove(0);
         flow_ = 9;
@@ -141,6 +155,7 @@ void ReversiGame::Update() {
     case 4: WaitForMove(); break;
     case 5:
       lastMove_ = Korvex::chosenMove;
+      lastMover_ = Korvex::board.side;
       Korvex::RecordMove(Korvex::chosenMove);
       longest_ = StartFlips(display_, GetEngineBoard(), lastMove_ - 10, delays_);
       drop_ = kDropFrames;
@@ -161,14 +176,37 @@ void ReversiGame::Update() {
         flow_ = 8;
       }
       break;
-    case 8: flow_ = 2; break;
+    case 8:
+      // Network play moves on together: the mover once the peer has the move, the other once
+      // the mover has seen that (or has ended the game).
+      if (network_ && !(lastMover_ == playerColour_ ? PeerShows({kMoveReceived}) : PeerShows({kReady, kOver}))) break;
+      if (network_) SendOwn(kReady);
+      flow_ = 2;
+      break;
     case 9:
+      if (network_ && ++passFrames_ >= kNoticeFrames) flow_ = 2;
+      else HandleInput();
+      break;
     case 10:
     case 14: HandleInput(); break;
     case 15: Finish(); break;
+    case 17:
+      ++leaveFrames_;
+      if (link_->GetState() == ReversiLink::kLeft) {
+        flow_ = 18;
+        host_->SetSceneState(kSceneLeaving);
+      }
+      break;
     default: break;
   }
   blink_ = (blink_ + 2) % 60;
+  NoteFlow();
+}
+
+// Network play logs each flow state it reaches: what a test of two consoles waits for.
+void ReversiGame::NoteFlow() {
+  if (network_ && flow_ != notedFlow_) platform::logf("reversi %d: flow %d", sceDisplayGetVcount(), flow_);
+  notedFlow_ = flow_;
 }
 
 void ReversiGame::StartTurn() {
@@ -192,9 +230,16 @@ void ReversiGame::WaitForMove() {
   turnElapsed_ += step;
   uint64_t& clock = clocks_[IsHumanTurn() ? 0 : 1];
   clock = std::min(clock + step, kClockCap);
+  if (network_ && IsHumanTurn()) {
+    own_.clock = clocks_[0];
+    SendOwn(own_.status);
+  } else if (network_) {
+    clocks_[1] = std::min<uint64_t>(peer_.clock, kClockCap);
+  }
   if (busy_) {
     Korvex::UpdateClock(false);
     if (IsHumanTurn()) HandleInput();
+    else if (network_) TakePeerMove();
     return;
   }
   if (flow_ != 4) return;
@@ -203,7 +248,7 @@ void ReversiGame::WaitForMove() {
 }
 
 void ReversiGame::HandleInput() {
-  if (paused_) return;
+  if (paused_ || IsNetworkBusy()) return;
   Pad& pad = host_->GetPad();
   auto pressed = [&](int b) { return pad[b].IsPressed(); };
   auto moved = [&](int b) { return pad[b].IsPressed() || pad[b].IsRepeat(); };
@@ -221,7 +266,7 @@ void ReversiGame::HandleInput() {
       break;
     }
     case 9:
-      if (pressed(Pad::kCircle)) flow_ = 2;
+      if (!network_ && pressed(Pad::kCircle)) flow_ = 2;
       break;
     case 10:
     case 14:
@@ -231,16 +276,41 @@ void ReversiGame::HandleInput() {
   }
 }
 
-// The human's circle on a square: played when it is empty and turns discs, else nothing.
-void ReversiGame::StartMove(int square) {
+// A square of the board (engine numbering) that is empty and turns discs for the side to move.
+bool ReversiGame::IsPlayable(int square) {
+  if (square < 10 || square >= 10 + kBoardBytes) return false;
   Korvex::Analyse();
-  if (Korvex::board.sq[square] == Korvex::kEmpty && Korvex::board.own[square] != 0) {
-    Korvex::chosenMove = square;
-    busy_ = false;
-    flow_ = 5;
-  } else {
+  return Korvex::board.sq[square] == Korvex::kEmpty && Korvex::board.own[square] != 0;
+}
+
+// The human's circle on a square: played when it is empty and turns discs, else nothing. In
+// network play the peer is sent the move first.
+void ReversiGame::StartMove(int square) {
+  if (!IsPlayable(square)) {
     Korvex::chosenMove = kNoMove;
+    return;
   }
+  Korvex::chosenMove = square;
+  if (network_) {
+    own_.move = static_cast<uint8_t>(square);
+    SendOwn(kMoveSent);
+  }
+  busy_ = false;
+  flow_ = 5;
+}
+
+// The peer's move arrives as outside input: a square that is no move here ends the game as a
+// lost connection does, and is never played.
+void ReversiGame::TakePeerMove() {
+  if (!PeerShows({kMoveSent})) return;
+  if (!IsPlayable(peer_.move)) {
+    platform::logf("reversi %d: the peer sent %d, which is no move", sceDisplayGetVcount(), peer_.move);
+    LinkFault();
+    return;
+  }
+  Korvex::chosenMove = peer_.move;
+  SendOwn(kMoveReceived);
+  busy_ = false;
 }
 
 void ReversiGame::AdvanceFlips() {
@@ -258,6 +328,7 @@ void ReversiGame::EndGame() {
   faces_[0] = results_[0] == 2 ? 0 : results_[0] == 0 ? 1 : 2;
   faces_[1] = results_[1] == 2 ? 0 : results_[1] == 0 ? 1 : 2;
   score_ = ComputeScore(display_, playerColour_, network_ ? 5 : multiplier_, clocks_[0]);
+  if (network_) link_->SetControlFlag(0);
   platform::logf("reversi %d: result %d %d, score %d", sceDisplayGetVcount(), results_[0], results_[1], score_);
   paused_ = false;
   host_->SetSceneState(kScenePlaying);
@@ -266,6 +337,13 @@ void ReversiGame::EndGame() {
 
 void ReversiGame::Finish() {
   StopSearch();
+  if (network_) {
+    link_->SetControlFlag(0);
+    link_->Leave();
+    leaveFrames_ = 0;
+    flow_ = 17;
+    return;
+  }
   if (playMode_ == 0 && score_ > host_->GetKeptScore()) host_->SetSceneState(kSceneHighScore);
   else host_->SetSceneState(kSceneLeaving);
 }
@@ -340,5 +418,121 @@ void ReversiGame::CountHints(const uint8_t* board, int side, uint8_t* hints) {
       }
       hints[row * 9 + column] = static_cast<uint8_t>(total);
     }
+  }
+}
+
+// ---- Network play ----------------------------------------------------------------------------
+
+void ReversiGame::SendOwn(int status) {
+  if (own_.status != status || status == kMoveSent)
+    platform::logf("reversi %d: sent %d move %d", sceDisplayGetVcount(), status, own_.move);
+  own_.status = static_cast<uint8_t>(status);
+  uint8_t bytes[kReversiRecordBytes];
+  WriteMemberRecord(own_, bytes);
+  link_->Send(bytes);
+}
+
+// Only a record the peer's game has written (in use) counts: the lobby's start record came before.
+bool ReversiGame::PeerShows(std::initializer_list<int> statuses) const {
+  if (peer_.inUse != 1) return false;
+  for (int s : statuses)
+    if (peer_.status == s) return true;
+  return false;
+}
+
+// A lost peer, or a peer that sent no move: the game ends through the error message.
+void ReversiGame::LinkFault() {
+  link_->SetControlFlag(0);
+  link_->Leave();
+  host_->ShowMessage(kErrorText);
+  flow_ = 16;
+}
+
+void ReversiGame::Quit() {
+  if (!network_) {
+    flow_ = 15;
+    return;
+  }
+  link_->SetControlFlag(0);
+  flow_ = flow_ == 10 || flow_ == 14 ? 15 : 12;
+}
+
+void ReversiGame::SyncNetwork() {
+  if (!network_) return;
+  NetworkExchange();
+  NoteFlow();
+}
+
+void ReversiGame::NetworkExchange() {
+  if (flow_ == 14) {
+    link_->Sync();
+    return;
+  }
+  link_->Update();
+  if (flow_ == 15 || flow_ == 17 || flow_ == 18) return;
+  if (link_->GetState() == ReversiLink::kDisconnected && flow_ != 10) {
+    paused_ = false;
+    host_->ReturnToPlay();
+    flow_ = 15;
+    return;
+  }
+  if (link_->IsBusy()) return;
+  if (flow_ != 16) {
+    link_->Sync();
+    const uint8_t* peer = link_->GetMember(peerIndex_);
+    if (peer) {
+      const ReversiMemberRecord was = peer_;
+      peer_ = ReadMemberRecord(peer);
+      if (peer_.inUse != was.inUse || peer_.status != was.status)
+        platform::logf("reversi %d: peer %d status %d", sceDisplayGetVcount(), peer_.inUse, peer_.status);
+    }
+  }
+  if (ownIndex_ == 0 && flow_ != 16 && flow_ != 10 && link_->IsMemberLost(peerIndex_)) {
+    LinkFault();
+    return;
+  }
+  NetworkStep();
+}
+
+// What the exchange does in each flow state once the records are in.
+void ReversiGame::NetworkStep() {
+  const bool quitOpen = flow_ != 0 && flow_ != 10 && flow_ != 12 && flow_ != 13 && flow_ != 16;
+  if (quitOpen && PeerShows({kQuitting})) {
+    SendOwn(kQuitAck);
+    link_->SetControlFlag(0);
+    paused_ = false;
+    host_->ReturnToPlay();
+    flow_ = 14;
+    return;
+  }
+  switch (flow_) {
+    case 0:
+      if (ownIndex_ == 0) {
+        if (PeerShows({kHandshake})) {
+          SendOwn(kHandshake);
+          flow_ = 1;
+        }
+      } else {
+        if (PeerShows({kHostStart})) SendOwn(kHandshake);
+        // The host may already have made its first move when this console looks again.
+        else if (own_.status == kHandshake && PeerShows({kHandshake, kReady, kMoveSent})) flow_ = 1;
+      }
+      break;
+    case 10: SendOwn(kOver); break;
+    case 12:
+      quitFrames_ = 0;
+      SendOwn(kQuitting);
+      flow_ = 13;
+      break;
+    case 13:
+      if (++quitFrames_ >= kNoticeFrames || PeerShows({kQuitting, kQuitAck, kOver}) || link_->IsMemberLost(peerIndex_)) {
+        link_->SetControlFlag(0);
+        flow_ = 15;
+      }
+      break;
+    case 16:
+      if (host_->RunMessage()) flow_ = 15;
+      break;
+    default: break;
   }
 }

@@ -7,9 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 #include "table/engine/j_thread.h"
 #include "table/engine/pad.h"
+#include "table/reversi/reversi_network.h"
 
 // The frame colour of each board colour (ABGR).
 constexpr uint32_t kReversiFrameColours[5] = {0xFFB56117, 0xFF683DD7, 0xFF196DDF, 0xFF1D8E2F, 0xFFA84C74};
@@ -28,17 +31,6 @@ struct ReversiPlaySettings {
   int32_t further = 0;            // not read by the play scene
 };
 
-// The record each console writes into its game-mode slot (16 bytes, little-endian).
-struct ReversiMemberRecord {
-  uint8_t inUse;      // 1
-  uint8_t status;     // 0..8, see ReversiGame::NetStatus
-  uint8_t move;       // square of a move sent with status 3, 255 for none
-  uint8_t unused[5];
-  uint64_t clock;     // the sender's thinking clock, milliseconds
-};
-static_assert(sizeof(ReversiMemberRecord) == 16);
-static_assert(offsetof(ReversiMemberRecord, clock) == 8);
-
 // What the game needs of the scene it runs in.
 class ReversiGameHost {
  public:
@@ -48,6 +40,12 @@ class ReversiGameHost {
   virtual void PlaySound(int effect) = 0;
   virtual void SetSceneState(int state) = 0;
   virtual int GetKeptScore() const = 0;
+  // Network play: the link (null against the computer); back to playing with no pause request
+  // kept; the system message dialog with a text, and one frame of it (true once it has closed).
+  virtual ReversiLink* GetLink() { return nullptr; }
+  virtual void ReturnToPlay() { SetSceneState(3); }
+  virtual void ShowMessage(const char* text) { (void)text; }
+  virtual bool RunMessage() { return true; }
 };
 
 class ReversiGame : public WorkThread {
@@ -61,6 +59,8 @@ class ReversiGame : public WorkThread {
   static constexpr int kScenePlaying = 3, kSceneLeaving = 4, kSceneHighScore = 11;
   // Effects.
   static constexpr int kEffectCursor = 0, kEffectPlace = 5, kEffectTurn = 6;
+  static constexpr int kNoticeFrames = 120;  // a network pass notice, the own quit's wait
+  static constexpr const char* kErrorText = "通信中にエラーが発生しました。";
   enum NetStatus { kClientStart, kHostStart, kHandshake, kMoveSent, kMoveReceived, kReady, kQuitting, kQuitAck, kOver };
 
   explicit ReversiGame(ReversiGameHost* host);
@@ -70,6 +70,13 @@ class ReversiGame : public WorkThread {
   void Update();
   void HandleInput();
   void Pause(bool on);
+  // The per-frame network exchange, after the frame's drawing (network play only).
+  void SyncNetwork();
+  // The menu's quit: against the computer the game ends; in network play the peer is told first
+  // unless the game is showing its result or the opponent-left notice.
+  void Quit();
+  // Network play with the manager reporting trouble: input and dialogs wait.
+  bool IsNetworkBusy() const { return link_ && link_->IsBusy(); }
   // The search thread's body.
   void ThreadMain();
   void Run(void* arg) override;
@@ -113,6 +120,11 @@ class ReversiGame : public WorkThread {
   int GetPassSide() const { return passSide_; }
   int GetFace(int who) const { return faces_[who]; }
   const char* GetArgument(int i) const { return arguments_[i]; }
+  // Network play: the nicknames of this console (0) and the peer (1) as shown.
+  const std::string& GetNetworkName(int who) const { return names_[who]; }
+  const ReversiMemberRecord& GetOwnRecord() const { return own_; }
+  const ReversiMemberRecord& GetPeerRecord() const { return peer_; }
+  int GetLeaveFrames() const { return leaveFrames_; }
 
  private:
   void TakeDisplayBoard();
@@ -123,6 +135,14 @@ class ReversiGame : public WorkThread {
   void EndGame();
   void Finish();
   void StopSearch();
+  bool IsPlayable(int square);
+  void SendOwn(int status);
+  void TakePeerMove();
+  bool PeerShows(std::initializer_list<int> statuses) const;
+  void LinkFault();
+  void NetworkExchange();
+  void NetworkStep();
+  void NoteFlow();
 
   ReversiGameHost* host_;
   int playMode_;
@@ -146,4 +166,12 @@ class ReversiGame : public WorkThread {
   int results_[2] = {2, 2};
   int faces_[2] = {0, 0};    // expressions of the player's and the opponent's faces
   int score_ = 0;
+  // Network play.
+  ReversiLink* link_ = nullptr;
+  int ownIndex_ = 0, peerIndex_ = 1;
+  ReversiMemberRecord own_, peer_;
+  int lastMover_ = 0;       // colour of the last move played
+  int passFrames_ = 0, quitFrames_ = 0, leaveFrames_ = 0;
+  int notedFlow_ = 0;
+  std::string names_[2];
 };

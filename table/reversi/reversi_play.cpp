@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/kernel/log.h"
 #include "table/engine/app.h"
@@ -27,7 +28,8 @@ constexpr float kMusicFadeSeconds = 0.96f;
 
 // ---- The play screen -------------------------------------------------------------------------
 
-ReversiGameView::ReversiGameView(App* app, const ReversiPlaySettings& settings, const FontFace& face)
+ReversiGameView::ReversiGameView(App* app, const ReversiPlaySettings& settings, const FontFace& face,
+                                 const ReversiGame& game)
     : settings_(settings) {
   play_.Load(app->GetPackage(), "img/Play.gim");
   back_.Load(app->GetPackage(), "img/Back.gim");
@@ -40,7 +42,8 @@ ReversiGameView::ReversiGameView(App* app, const ReversiPlaySettings& settings, 
   digits_ = std::make_unique<SceneText>(face, "０\r１\r２\r３\r４\r５\r６\r７\r８\r９\r：\r－", 18);
   char names[64];
   std::snprintf(names, sizeof names, "あなた\r%s", ReversiConfigScene::kCharacterNames[settings.opponentCharacter]);
-  names_ = std::make_unique<SceneText>(face, names, 22);
+  const std::string network = game.GetNetworkName(0) + "\r" + game.GetNetworkName(1);
+  names_ = std::make_unique<SceneText>(face, game.IsNetwork() ? network.c_str() : names, 22);
   DaifugoCharacter::Set(faces_[0], app, settings.playerCharacter, ConfigScene::kPlayerColour,
                         kReversiLook.pictures[settings.playerCharacter]);
   DaifugoCharacter::Set(faces_[1], app, settings.opponentCharacter, ConfigScene::kOpponentColours[0],
@@ -76,7 +79,7 @@ void ReversiGameView::DrawSide(const ReversiGame& game, int who) {
   faces_[who]->Draw(337, y + 7);
   disc_.SetColor(kWhite);
   disc_.DrawSprite(383, y + 3, 22, 22, settings_.pieceType * 23, (colour - 1) * 138);
-  if (who == 0) play_.DrawSprite(337, y + 50, 40, 12, 0, 230);
+  if (who == 0 || game.IsNetwork()) play_.DrawSprite(337, y + 50, 40, 12, 0, 230);
   else play_.DrawSprite(342, y + 50, 30, 12, 0, 218);
   names_->Draw(who == 0 ? 0 : 1, 380, y + 31, 0, 0, 80, 14, kWhite);
   DrawClock(who == 0 ? game.GetPlayerClock() : game.GetOpponentClock(), 380, y + 50, 70, 90);
@@ -125,6 +128,12 @@ void ReversiGameView::DrawBoard(const ReversiGame& game) {
       DrawPanel(61, 107, 202, 58);
       messages_->Draw(14, 61, 115, 202, 0, 80, 0, kWhite);
       messages_->Draw(2, 61, 140, 202, 0, 80, 0, kWhite);
+      break;
+    case 17:
+      if (game.GetLeaveFrames() >= 62) {
+        DrawPanel(73, 107, 178, 58);
+        messages_->Draw(13, 73, 127, 178, 0, 80, 0, kWhite);
+      }
       break;
     default: break;
   }
@@ -213,6 +222,12 @@ void ReversiGameView::DrawClock(uint64_t ms, int x, int y, int percent, int widt
 
 void ReversiGameView::DrawPass(const ReversiGame& game) {
   const int who = game.GetPassSide() == game.GetPlayerColour() ? 4 : 5;
+  if (game.IsNetwork()) {
+    DrawPanel(63, 113, 198, 46);
+    labels_->Draw(who, 63, 117, 198, 0, 70, 0, kWhite);
+    messages_->Draw(0, 63, 135, 198, 0, 70, 0, kWhite);
+    return;
+  }
   DrawPanel(63, 107, 198, 58);
   labels_->Draw(who, 63, 111, 198, 0, 70, 0, kWhite);
   messages_->Draw(0, 63, 127, 198, 0, 70, 0, kWhite);
@@ -224,7 +239,11 @@ void ReversiGameView::DrawResult(const ReversiGame& game, int keptScore) {
   const int head = code == 0 ? 3 : 4;
   const int line = code == 0 ? 5 : code == 1 ? 6 : 7;
   const int score = game.GetScore();
-  if (settings_.playMode == 0) {
+  if (game.IsNetwork()) {
+    DrawPanel(47, 106, 230, 60);
+    messages_->Draw(code == 2 ? 15 : head, 47, 114, 230, 0, 80, 0, kWhite);
+    messages_->Draw(line, 47, 140, 230, 0, 80, 0, kWhite);
+  } else if (settings_.playMode == 0) {
     DrawPanel(47, 77, 230, 117);
     messages_->Draw(8, 60, 86, 0, 0, 80, 0, kWhite);
     DrawNumber(score, 170, 86, 100, 90);
@@ -283,7 +302,7 @@ void InGameDialog::Update() {
     scene_->OnInput(0);
     scene_->SetState(3);
     scene_->PlaySound(ReversiPlayScene::kEffectConfirm);
-    game.SetFlowState(15);
+    game.Quit();
   }
 }
 
@@ -308,12 +327,14 @@ ReversiPlayScene::ReversiPlayScene(App* app) : app_(app), pad_(0, 0), face_(0) {
   app->GetSoundPlayer(0)->LoadBank(app->GetPackage(), "sound/play.tnd");
   controls_.Load(app->GetPackage(), "img/control.gim");
   std::memcpy(&settings_, app->GetSettings(), sizeof settings_);
+  if ((settings_.playMode == 2 || settings_.playMode == 3) && app->GetAdhocManager())
+    link_ = std::make_unique<AdhocReversiLink>(app->GetAdhocManager());
   platform::logf("reversi: play mode %d, player %d, opponent %d, order %d, pieces %d, board %d, background %d, hints %d",
                  settings_.playMode, settings_.playerCharacter, settings_.opponentCharacter, settings_.order,
                  settings_.pieceType, settings_.boardColour, settings_.background, settings_.hints);
   dialog_ = std::make_unique<InGameDialog>(this, app, face_);
-  view_ = std::make_unique<ReversiGameView>(app, settings_, face_);
   game_ = std::make_unique<ReversiGame>(this);
+  view_ = std::make_unique<ReversiGameView>(app, settings_, face_, *game_);
   game_->NewGame();
 }
 
@@ -321,6 +342,18 @@ ReversiPlayScene::~ReversiPlayScene() = default;
 
 void ReversiPlayScene::PlaySound(int effect) { app_->GetSoundPlayer(1)->Play(effect, 0); }
 int ReversiPlayScene::GetKeptScore() const { return app_->GetScore(); }
+
+void ReversiPlayScene::ReturnToPlay() {
+  pendingPause_ = 0;
+  SetState(3);
+}
+
+void ReversiPlayScene::ShowMessage(const char* text) { message_.ShowText(text, MsgDialog::kText, 0); }
+
+bool ReversiPlayScene::RunMessage() {
+  message_.Update(1);
+  return message_.GetStatus() == 0;
+}
 
 // Opening the dialog samples the pad once; so does leaving the dialog or the controls for the
 // playing state, so that the press which closed them is already down there and cannot open the
@@ -349,6 +382,10 @@ void ReversiPlayScene::OnInput(int request) {
 // controls only runs the game flow, even when the dialog has just closed.
 void ReversiPlayScene::CheckMenu(int openState) {
   const bool open = openState == kMenuState || openState == kQuitState || openState == kControlsState;
+  if (game_->IsNetworkBusy()) {
+    game_->Update();
+    return;
+  }
   if (!open) pad_.Read();
   if (!open && MenuAllowed(game_->GetFlowState())) {
     if (pad_[Pad::kStart].IsPressed()) {
@@ -375,8 +412,13 @@ void ReversiPlayScene::DrawGame(bool dialog) {
   }
 }
 
+// The dialog and the controls picture wait while the network reports trouble or its error
+// message is up.
+bool ReversiPlayScene::DialogServed() const { return !game_->IsNetworkBusy() && game_->GetFlowState() != 16; }
+
 void ReversiPlayScene::Update() {
   SoundManager* sound = app_->GetSoundManager();
+  const int began = state_;
   if (RunOpeningFrame(&state_, &fade_)) return;
   if (state_ == 6) {
     RunClosingFrame(app_, App::kPlayEnded);
@@ -412,13 +454,10 @@ void ReversiPlayScene::Update() {
       break;
     case kMenuState:
     case kQuitState:
-    {
-      const int began = state_;
-      dialog_->Update();
+      if (DialogServed()) dialog_->Update();
       CheckMenu(began);
       DrawGame(state_ == kMenuState || state_ == kQuitState);
       break;
-    }
     case 11:
       DrawGame(false);
       state_ = 14;
@@ -439,8 +478,8 @@ void ReversiPlayScene::Update() {
       if (app_->GetSaveHiScore()->IsDone()) state_ = 4;
       break;
     case kControlsState:
-      pad_.Read();
-      if (pad_[Pad::kSelect].IsPressed() || pad_[Pad::kCross].IsPressed()) {
+      if (DialogServed()) pad_.Read();
+      if (DialogServed() && (pad_[Pad::kSelect].IsPressed() || pad_[Pad::kCross].IsPressed())) {
         game_->Pause(false);
         pendingPause_ = 0;
         PlaySound(kEffectBack);
@@ -454,6 +493,7 @@ void ReversiPlayScene::Update() {
       break;
   }
   App::EndFrame();
+  if (began == 3 || began == kMenuState || began == kQuitState || began == kControlsState) game_->SyncNetwork();
   App::WaitVblankAndSwap();
   sound->Update();
 }

@@ -7,6 +7,7 @@
 
 #include "table/engine/drawable.h"
 #include "table/engine/fade.h"
+#include "table/engine/msg_dialog.h"
 #include "table/engine/pad.h"
 #include "table/engine/rect_sprite.h"
 #include "table/engine/scenes/card_config.h"
@@ -23,7 +24,7 @@ class ReversiGameView {
   static const char* const kMessages;
   static const char* const kLabels;
 
-  ReversiGameView(App* app, const ReversiPlaySettings& settings, const FontFace& face);
+  ReversiGameView(App* app, const ReversiPlaySettings& settings, const FontFace& face, const ReversiGame& game);
   void Draw(const ReversiGame& game, int keptScore);
 
  private:
@@ -96,9 +97,14 @@ class ReversiPlayScene : public TableScene, public ReversiGameHost {
   void PlaySound(int effect) override;
   void SetSceneState(int state) override { SetState(state); }
   int GetKeptScore() const override;
+  ReversiLink* GetLink() override { return link_.get(); }
+  void ReturnToPlay() override;
+  void ShowMessage(const char* text) override;
+  bool RunMessage() override;
 
  private:
   void CheckMenu(int openState);
+  bool DialogServed() const;
   void DrawGame(bool dialog);
 
   App* app_;
@@ -108,6 +114,8 @@ class ReversiPlayScene : public TableScene, public ReversiGameHost {
   FontFace face_;
   TextureSprite controls_;
   std::unique_ptr<InGameDialog> dialog_;
+  std::unique_ptr<ReversiLink> link_;  // network play
+  MsgDialog message_;
   std::unique_ptr<ReversiGame> game_;
   std::unique_ptr<ReversiGameView> view_;
   int state_ = 0;

@@ -42,6 +42,9 @@ Size CellSize(int n) {
   if (n == 47) return {8, 24};                     // bar joint
   if (n >= 45 && n <= 55) return {16, 24};         // bar parts, boxes of 16 / 24
   if (n >= 56 && n <= 64) return {8, 40};          // boxes of 8 / 40
+  if (n == kLobbyChoice || n == kLobbyChoice + 1) return {128, 32};  // host-or-client buttons
+  if (n >= kLobbyButtons && n < kLobbyButtons + 3) return {64, 24};   // START, KICK, BREAK
+  if (n >= kLobbyDigits && n < kLobbyMarker + kLobbyMarkerFrames) return {16, 16};  // digits, slash, marker
   if (n == 80) return {160, 24};
   if (n == 92) return {128, 24};
   if (n == 90 || n == 91 || (n >= 65 && n <= 68)) return {16, 16};
@@ -49,6 +52,9 @@ Size CellSize(int n) {
 }
 
 const char* const kButtons[10] = {"十字", "アナ", "L", "R", "START", "SEL", "△", "○", "×", "□"};
+const char* const kLobbyLabels[kLobbyMarker + kLobbyMarkerFrames - kLobbyChoice] = {
+    "ENTER ROOM", "SET UP ROOM", "START", "KICK", "BREAK", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "/", "|", "/", "-", "\\"};
 
 // Decodes UTF-8 into code points.
 std::vector<unsigned> CodePoints(const std::string& text) {
@@ -145,6 +151,7 @@ std::uint32_t cellColour(int cell) {
 
 std::string cellLabel(int cell) {
   if (cell >= 69 && cell <= 78) return kButtons[cell - 69];
+  if (cell >= kLobbyChoice && cell < kLobbyMarker + kLobbyMarkerFrames) return kLobbyLabels[cell - kLobbyChoice];
   return std::to_string(cell);
 }
 

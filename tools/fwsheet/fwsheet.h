@@ -13,6 +13,12 @@ namespace tools::fwsheet {
 constexpr int kPictures = 10;
 constexpr int kCells = 232;  // cells 0..231
 
+// The two-console lobby's cells: the host-or-client buttons (two), the host's START, KICK and
+// BREAK buttons, the digits 0-9 and the slash of the player counts, and the four frames of the
+// room search's turning marker.
+constexpr int kLobbyChoice = 111, kLobbyButtons = 113, kLobbyDigits = 116, kLobbySlash = 126;
+constexpr int kLobbyMarker = 127, kLobbyMarkerFrames = 4;
+
 // Where a cell lies: its picture and its rectangle in texels.
 struct Place {
   int picture;
@@ -21,7 +27,7 @@ struct Place {
 std::vector<Place> layout();
 // The cell's fill colour, 0xRRGGBB.
 std::uint32_t cellColour(int cell);
-// The cell's label ("16", button names for 69..78).
+// The cell's label ("16", button names for 69..78, the lobby's words, digits and marker frames).
 std::string cellLabel(int cell);
 // The ten GIM files of the sheet, labels rendered through FreeType from the font file.
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath);

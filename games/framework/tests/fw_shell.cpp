@@ -13,7 +13,7 @@
 #include "games/framework/se.h"
 #include "games/framework/setup.h"
 #include "platform/kernel/module.h"
-#include "tools/fwsheet/fwsheet.h"
+#include "games/framework/tests/fw_fixture_sheet.h"
 
 #include <vector>
 
@@ -24,24 +24,9 @@
 namespace {
 
 constexpr FwShell kShell = FwShell(FW_FORM);
-constexpr const char* kDir = "disc0:/PSP_GAME/USRDIR/fwshell/pspdata/";
+constexpr const char* kDir = fwtest::kFixtureDir;
 constexpr int kBattleFrames = 30;  // frames the stub battle waits
 
-std::vector<kitCell> Cells() {
-  std::vector<kitCell> cells;
-  for (const tools::fwsheet::Place& p : tools::fwsheet::layout())
-    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
-  return cells;
-}
-const std::vector<kitCell> kCells = Cells();
-const kitPictureEntry kPictures[tools::fwsheet::kPictures] = {
-    {"fwsheet0", kDir, "sheet0.gim"}, {"fwsheet1", kDir, "sheet1.gim"}, {"fwsheet2", kDir, "sheet2.gim"},
-    {"fwsheet3", kDir, "sheet3.gim"}, {"fwsheet4", kDir, "sheet4.gim"}, {"fwsheet5", kDir, "sheet5.gim"},
-    {"fwsheet6", kDir, "sheet6.gim"}, {"fwsheet7", kDir, "sheet7.gim"}, {"fwsheet8", kDir, "sheet8.gim"},
-    {"fwsheet9", kDir, "sheet9.gim"}};
-const kitGameTables kTables{.pictures = kPictures, .pictureCount = tools::fwsheet::kPictures,
-                            .cells = kCells.data(), .cellCount = std::int32_t(kCells.size()),
-                            .layoutB = fwSlideOffsets};
 
 std::uint32_t Pressed() { return kitPadRecords[0].pressed; }
 
@@ -60,7 +45,7 @@ void FixtureRanking() {
 
 // Each form shows one game's setup pages: darts (full), block (short), ninja (battle).
 void InitUnits() {
-  kitRegisterGame(&kTables);
+  kitRegisterGame(&fwtest::fixtureSheetTables());
   fwSetupSelect(kShell == FwShell::Full ? &fwSetupDarts : kShell == FwShell::Short ? &fwSetupBlock : &fwSetupVeil);
   initSettings();
   if (kShell == FwShell::Short) FixtureRanking();

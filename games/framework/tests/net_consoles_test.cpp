@@ -16,19 +16,26 @@
 
 #include "platform/net/tests/console_process.h"
 #include "platform/net/tests/free_ports.h"
+#include "tools/fwsheet/fwsheet.h"
+#include "tools/pictures/png_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Pads that differ per console: runs of direction and face buttons (no circle or cross, which the
-// lobby reads), and answers for the layer's communication-error dialogs.
-std::string ScriptOf(int n, const std::string& extra = "") {
-  static const char* const kButtons[] = {"left", "right up", "down", "triangle", "square", "up", "right"};
+// The main page's "マルチ" and the host-or-client page's choice as keys at fixed vertical blanks
+// (nothing there waits on a partner), then pads that differ per console: runs of L, R, triangle and
+// square (which the lobby does not read), and answers for the layer's communication-error dialogs.
+std::string ScriptOf(int n, const std::string& role, const std::string& extra = "") {
+  static const char* const kButtons[] = {"ltrigger", "rtrigger triangle", "square", "triangle", "ltrigger square", "rtrigger", "triangle rtrigger"};
   std::ostringstream s;
   s << "answer message ok\nanswer message ok\nanswer message ok\n" << extra;
+  s << "120-123 pad down\n160-163 pad circle\n";
+  // The client chooses well after the host, so that the host's room is seen open and empty first.
+  if (role == "host") s << "300-303 pad right\n340-343 pad circle\n";
+  else s << "600-603 pad circle\n";
   for (int k = 0; k < 1200; ++k) {
-    int first = 20 + k * 17 + n * 5;
+    int first = 700 + k * 17 + n * 5;
     s << first << "-" << first + 5 + (k + n) % 7 << " pad " << kButtons[(k * 3 + n) % 7] << "\n";
   }
   return s.str();
@@ -36,9 +43,10 @@ std::string ScriptOf(int n, const std::string& extra = "") {
 
 class Console : public net_test::ConsoleProcess {
  public:
+  // The first argument word is the role ("host" or "client").
   Console(const std::string& program, const fs::path& dir, int n, const std::vector<std::string>& args,
           const std::string& extraScript = "")
-      : ConsoleProcess(program, dir, n, ScriptOf(n, extraScript), Folder(dir, n) / "ms", Words(args)) {}
+      : ConsoleProcess(program, dir, n, ScriptOf(n, args.at(0), extraScript), Folder(dir, n) / "ms", Words(args)) {}
 
  private:
   // The console's own folder: its settings (the nickname) beside its Memory Stick folder.
@@ -49,7 +57,7 @@ class Console : public net_test::ConsoleProcess {
     return folder;
   }
   static std::vector<std::string> Words(const std::vector<std::string>& args) {
-    std::vector<std::string> words;
+    std::vector<std::string> words = {"--disc", FW_NETPAIR_DISC};
     for (auto& a : args) words.push_back("--argument"), words.push_back(a);
     return words;
   }
@@ -67,6 +75,83 @@ std::string Line(const std::string& out, const std::string& start) {
   std::smatch m;
   if (std::regex_search(out, m, std::regex("fw_netpair: " + start + "[^\n]*"))) return m.str();
   return "";
+}
+
+// A pixel of a lobby screenshot against a placeholder cell's colour, as drawn in white (1.0), in
+// the unlit grey (0.7) or in the dark grey (0.4) of the unlit buttons and unselected rooms.
+struct Probe {
+  const char* what;
+  int x, y;
+  int cell;
+  float tint;
+};
+
+std::uint32_t Tinted(int cell, float f) {
+  const std::uint32_t rgb = tools::fwsheet::cellColour(cell);
+  const auto c = [&](int shift) { return std::uint32_t(float(rgb >> shift & 0xFF) * f) << shift; };
+  return c(16) | c(8) | c(0);
+}
+
+bool Near(const unsigned char* p, std::uint32_t rgb) {
+  return std::abs(p[0] - int(rgb >> 16 & 0xFF)) + std::abs(p[1] - int(rgb >> 8 & 0xFF)) +
+             std::abs(p[2] - int(rgb & 0xFF)) <=
+         24;
+}
+
+// The screenshot the console took when it first drew the named lobby state.
+void ExpectScreen(const fs::path& ms, const std::string& shot, const std::vector<Probe>& probes) {
+  const tools::pictures::RgbaImage image = tools::pictures::readRgbaPng((ms / (shot + ".png")).string());
+  ASSERT_EQ(image.width, 480) << shot;
+  ASSERT_EQ(image.height, 272) << shot;
+  for (const Probe& p : probes) {
+    const unsigned char* at = image.At(p.x, p.y);
+    EXPECT_TRUE(Near(at, Tinted(p.cell, p.tint)))
+        << shot << ": " << p.what << " at (" << p.x << ", " << p.y << ") wants cell " << p.cell << " x " << p.tint
+        << ", got " << int(at[0]) << " " << int(at[1]) << " " << int(at[2]);
+  }
+}
+
+// Screen positions (pixels) of the lobby: the host-or-client buttons at (112, 40) and (288, 40),
+// the first room row's bar from (104, 84) with its row number at x 112 and 128 and players /
+// maximum at x 152, 168 and 184 (y 88), the second row at y 124, the name box from (216, 124),
+// START, KICK and BREAK at x 136, 232 and 328 (y 156). Each probe sits in a cell's corner, clear of
+// its label.
+void ExpectLobbyScreens(const fs::path& hostMs, const fs::path& clientMs) {
+  using tools::fwsheet::kLobbyButtons;
+  using tools::fwsheet::kLobbyChoice;
+  using tools::fwsheet::kLobbyDigits;
+  using tools::fwsheet::kLobbySlash;
+  ExpectScreen(clientMs, "choice", {{"ENTER A ROOM lit", 114, 42, kLobbyChoice, 1.0f},
+                                    {"SET UP A ROOM unlit", 290, 42, kLobbyChoice + 1, 0.7f}});
+  ExpectScreen(hostMs, "host-alone",
+               {{"SET UP A ROOM lit", 290, 42, kLobbyChoice + 1, 1.0f},
+                {"ENTER A ROOM unlit", 114, 42, kLobbyChoice, 0.7f},
+                {"room bar's left cap", 106, 86, 45, 1.0f},
+                {"one player", 153, 89, kLobbyDigits + 1, 1.0f},
+                {"slash", 169, 89, kLobbySlash, 1.0f},
+                {"of two", 185, 89, kLobbyDigits + 2, 1.0f},
+                {"START dark without a client", 138, 158, kLobbyButtons, 0.4f},
+                {"KICK dark without a client", 234, 158, kLobbyButtons + 1, 0.4f},
+                {"BREAK under the cursor", 330, 158, kLobbyButtons + 2, 1.0f},
+                {"name box's left cap", 217, 126, 108, 1.0f}});
+  ExpectScreen(hostMs, "host-client",
+               {{"two players", 153, 89, kLobbyDigits + 2, 1.0f},
+                {"START unlit with a client", 138, 158, kLobbyButtons, 0.7f},
+                {"KICK unlit with a client", 234, 158, kLobbyButtons + 1, 0.7f},
+                {"BREAK under the cursor", 330, 158, kLobbyButtons + 2, 1.0f}});
+  ExpectScreen(clientMs, "client-list",
+               {{"ENTER A ROOM lit", 114, 42, kLobbyChoice, 1.0f},
+                {"selected row's bar", 106, 86, 45, 1.0f},
+                {"row number 0", 113, 89, kLobbyDigits, 1.0f},
+                {"row number 1", 129, 89, kLobbyDigits + 1, 1.0f},
+                {"one player", 153, 89, kLobbyDigits + 1, 1.0f},
+                {"of two", 185, 89, kLobbyDigits + 2, 1.0f},
+                {"no second row (the screen's cell 34)", 106, 126, 34, 1.0f}});
+  ExpectScreen(clientMs, "client-wait",
+               {{"the joined room's bar", 106, 86, 45, 1.0f},
+                {"row number 1", 129, 89, kLobbyDigits + 1, 1.0f},
+                {"its name box", 217, 126, 108, 1.0f},
+                {"no host buttons (the screen's cell 34)", 138, 158, 34, 1.0f}});
 }
 
 class FwNetConsoles : public ::testing::Test {
@@ -100,19 +185,31 @@ void ExpectPairAgrees(Console& host, Console& client, const std::string& setting
   }
 }
 
+// Both forms at once: consoles 1 and 2 play shooting, 3 and 4 table tennis (their game
+// identifiers keep the pairs apart).
 TEST_F(FwNetConsoles, TwoConsoles) {
   struct Form {
     const char* program;
     const char* word;
     const char* settings;  // the host's settings as the play scene logs them, without the seed
+    int host;              // the host's console number; its client has the next
   } forms[] = {
-      {FW_NETPAIR_SHOOTING, "6501", "time 1 keys 25 18 1 length 0 difficulty 0"},
-      {FW_NETPAIR_TABLESPIN, "3", "time 0 keys 0 0 0 length 1 difficulty 1"},
+      {FW_NETPAIR_SHOOTING, "6501", "time 1 keys 25 18 1 length 0 difficulty 0", 1},
+      {FW_NETPAIR_TABLESPIN, "3", "time 0 keys 0 0 0 length 1 difficulty 1", 3},
   };
+  std::vector<std::unique_ptr<Console>> consoles;
   for (const Form& f : forms) {
     const fs::path dir = Dir(fs::path(f.program).filename().string());
-    Console host(f.program, dir, 1, {"host", std::string("settings=") + f.word});
-    Console client(f.program, dir, 2, {"client", "cancel"});
+    consoles.push_back(
+        std::make_unique<Console>(f.program, dir, f.host, std::vector<std::string>{"host", std::string("settings=") + f.word, "shots"}));
+    consoles.push_back(
+        std::make_unique<Console>(f.program, dir, f.host + 1, std::vector<std::string>{"client", "cancel", "shots"}));
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Form& f = forms[i];
+    SCOPED_TRACE(f.program);
+    Console& host = *consoles[2 * i];
+    Console& client = *consoles[2 * i + 1];
     EXPECT_EQ(client.Wait(), 0) << client.Log();
     EXPECT_EQ(host.Wait(), 0) << host.Log();
     const std::string h = host.Log(), c = client.Log();
@@ -123,6 +220,12 @@ TEST_F(FwNetConsoles, TwoConsoles) {
     ExpectPairAgrees(host, client, std::string(f.settings) + " seed " + seed[1].str());
     EXPECT_NE(h.find("net message: ＣＬＩＥＮＴがキャンセルしました。"), std::string::npos) << h;
     EXPECT_NE(h.find("ticker \"ＣＬＩＥＮＴがキャンセルしました。\""), std::string::npos) << h;
+    for (const char* shot : {"fw_netpair: shot choice", "fw_netpair: shot host-alone", "fw_netpair: shot host-client"})
+      EXPECT_NE(h.find(shot), std::string::npos) << h;
+    for (const char* shot : {"fw_netpair: shot choice", "fw_netpair: shot client-list", "fw_netpair: shot client-wait"})
+      EXPECT_NE(c.find(shot), std::string::npos) << c;
+    const fs::path dir = dir_ / fs::path(f.program).filename();
+    ExpectLobbyScreens(dir / ("c" + std::to_string(f.host)) / "ms", dir / ("c" + std::to_string(f.host + 1)) / "ms");
   }
 }
 
@@ -175,7 +278,7 @@ TEST_F(FwNetConsoles, NoWireless) {
   const std::string h = host.Log();
   EXPECT_NE(h.find("net message: 通信接続に失敗しました。"), std::string::npos) << h;
   EXPECT_NE(h.find("ticker \"通信接続に失敗しました。\""), std::string::npos) << h;
-  EXPECT_NE(h.find("lobby page 5"), std::string::npos) << "back on the host-or-client page\n" << h;
+  EXPECT_NE(h.find("fw_netpair: lobby back on the host-or-client page"), std::string::npos) << h;
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "engine/kit/kittext.h"
 #include "engine/system/vlibtext.h"
 #include "games/framework/cells.h"
+#include "games/framework/mtpad.h"
+#include "games/framework/netlobby.h"
 #include "games/framework/numtext.h"
 #include "games/framework/padrepeat.h"
 #include "games/framework/scenes.h"
@@ -22,6 +24,7 @@
 #include "games/framework/setup.h"
 #include "games/framework/setupdraw.h"
 #include "games/framework/setuprank.h"
+#include "games/framework/telop.h"
 #include "games/framework/tests/fw_test_module.h"
 
 using vlib::graphics::v2dBase;
@@ -82,6 +85,8 @@ const Game kVeil{&fwSetupVeil, FwMachine::SixExit6};
 const Game kCard{&fwSetupCard, FwMachine::SixExit6};
 const Game kBlock{&fwSetupBlock, FwMachine::SixExit7};
 const Game kDigito{&fwSetupDigito, FwMachine::SixExit7};
+const Game kShooting{&fwSetupShooting, FwMachine::SixExit7};
+const Game kTablespin{&fwSetupTablespin, FwMachine::Twelve};
 
 class setup : public ::testing::Test {
  protected:
@@ -129,6 +134,7 @@ class setup : public ::testing::Test {
   void Frame(std::uint32_t pressed = 0) {
     kitPadRecords[0].held = pressed;
     kitPadRecords[0].pressed = pressed;
+    mtpad.padRecords[0].held = mtpad.padRecords[0].pressed = pressed;  // the net games' local pad
     clearSeOnceFlags();
     playGame();
   }
@@ -146,6 +152,8 @@ class setup : public ::testing::Test {
     for (std::uint32_t k : keys) Tap(k);
   }
   std::string Help() const { return Utf8(kitTickerState.text); }
+  // The net games' help line, in their ticker variant.
+  std::string NetHelp() const { return Utf8(telopState.text != nullptr ? telopState.text : ""); }
   // The cues played since the last clear, by index.
   std::vector<int> Cues() const {
     std::vector<int> out;
@@ -854,6 +862,277 @@ TEST_F(setup, BlockSummaryRows) {
     int dashes = 0;
     for (const std::string& r : rows) dashes += r == "－";
     EXPECT_EQ(dashes, 1);
+  }
+}
+
+// ---- Shooting and table tennis ----------------------------------------------------------------------
+
+std::int32_t gDeleted = 0;
+int CountDelete() { return ++gDeleted; }
+
+TEST_F(setup, NetGamesMultiSlidesToTheHostOrClientPage) {
+  const struct {
+    const Game* game;
+    int choicePage, confirm, cursorCue;
+  } cases[] = {{&kShooting, 5, 12, 14}, {&kTablespin, 6, 9, 11}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.game->game->name);
+    Start(*c.game);
+    EXPECT_EQ(setupState.pageCursor[0], 0) << "the main page opens on シングル";
+    Settle();
+    EXPECT_EQ(NetHelp(), "シングルモードでゲームを開始します。");
+    Tap(kCross);
+    EXPECT_EQ(setupState.page, 0);
+    EXPECT_TRUE(Cues().empty()) << "cross does nothing on the main page";
+    Tap(kUp);
+    EXPECT_EQ(NetHelp(), "タイトルへ戻ります。") << "up wraps to the last entry";
+    EXPECT_EQ(Cues(), (std::vector<int>{c.cursorCue}));
+    Taps({kDown, kDown});
+    fwtest::sound.clear();
+    EXPECT_EQ(NetHelp(), "マルチモードで選択します。");
+    Frame(kCircle);
+    EXPECT_EQ(Cues(), (std::vector<int>{c.confirm}));
+    Settle();
+    EXPECT_EQ(setupState.page, c.choicePage);
+    EXPECT_EQ(netLobby.choicePage, c.choicePage);
+    EXPECT_EQ(NetHelp(), "ホストが作ったルームに参加します。");
+    Tap(kRight);
+    EXPECT_EQ(netLobby.choiceCursor, 1);
+    EXPECT_EQ(NetHelp(), "自分がホストになって、ルームを作ります。");
+    Frame(kCross);
+    Settle();
+    EXPECT_EQ(setupState.page, 0) << "cross slides back to the main page";
+  }
+}
+
+TEST_F(setup, NetGamesValuePagesStoreTheirSetting) {
+  // Shooting's time limit slides back to the main page; table tennis's values return to the
+  // settings menu at once.
+  Start(kShooting);
+  Settle();
+  Taps({kDown, kDown});
+  Frame(kCircle);  // 設定
+  Settle();
+  EXPECT_EQ(NetHelp(), "１プレイの制限時間を変更します。");
+  Tap(kCircle);
+  EXPECT_EQ(setupState.page, 2);
+  Tap(kDown);
+  EXPECT_EQ(NetHelp(), "３分間の得点を競います。");
+  Frame(kCircle);
+  EXPECT_EQ(gameSettings.shooting.timeLimit, 1);
+  Settle();
+  EXPECT_EQ(setupState.page, 0);
+
+  Start(kTablespin);
+  Settle();
+  Taps({kDown, kDown, kCircle});
+  Settle();
+  const struct {
+    int item, page;
+    const char* help;
+    const std::int32_t* value;
+  } cases[] = {{0, 2, "３ゲームを先に取ったプレイヤーの勝ちです。", &gameSettings.tablespin.matchLength},
+               {1, 3, "ゲームの難易度を難しくします。ボールのスピードが速くなります。", &gameSettings.tablespin.difficulty}};
+  for (const auto& c : cases) {
+    setupState.pageCursor[1] = c.item;
+    Tap(kCircle);
+    EXPECT_EQ(setupState.page, c.page);
+    Tap(kDown);
+    EXPECT_EQ(NetHelp(), c.help);
+    Tap(kCircle);
+    EXPECT_EQ(setupState.page, 1);
+    EXPECT_EQ(*c.value, 1);
+  }
+  Tap(kCircle);  // ゲームマッチ again: its page opens on the stored value
+  EXPECT_EQ(setupState.pageCursor[2], 1);
+  Tap(kCross);
+  EXPECT_EQ(setupState.page, 1);
+}
+
+TEST_F(setup, NetGamesInitialSettingsResetOrDelete) {
+  const struct {
+    const Game* game;
+    int page;
+  } cases[] = {{&kShooting, 3}, {&kTablespin, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.game->game->name);
+    Start(*c.game);
+    fwSetupLinks.deleteSaveData = CountDelete;
+    gDeleted = 0;
+    gameSettings.shooting.timeLimit = 1;
+    gameSettings.tablespin = {1, 1};
+    Settle();
+    Taps({kDown, kDown, kCircle});
+    Settle();
+    setupState.pageCursor[1] = c.page - 2;  // 初期設定
+    Tap(kCircle);
+    ASSERT_EQ(setupState.page, c.page);
+    Taps({kDown, kCircle});  // データ削除
+    EXPECT_EQ(gDeleted, 1);
+    EXPECT_EQ(setupState.page, 1);
+    EXPECT_EQ(c.page == 3 ? gameSettings.shooting.timeLimit : gameSettings.tablespin.matchLength, 1)
+        << "deleting the save data keeps the settings";
+    setupState.pageCursor[1] = c.page - 2;
+    Taps({kCircle, kCircle});  // 初期設定に戻す
+    EXPECT_EQ(setupState.page, 1);
+    if (c.page == 3) EXPECT_EQ(gameSettings.shooting.timeLimit, 0);
+    else EXPECT_EQ(gameSettings.tablespin.matchLength + gameSettings.tablespin.difficulty, 0);
+  }
+}
+
+TEST_F(setup, NetGamesSingleOpensTheStartConfirmation) {
+  for (const Game* g : {&kShooting, &kTablespin}) {
+    Start(*g);
+    mtpad.link.role = kRoleHost;
+    Settle();
+    Tap(kCircle);
+    EXPECT_EQ(setupState.page, g->game->confirmPage);
+    EXPECT_EQ(mtpad.link.role, 0);
+    EXPECT_EQ(NetHelp(), "はいを選択するとゲームを開始します。");
+  }
+}
+
+int gShootingRecords = 0;
+int ShootingRecord(int mode, std::int32_t* score, std::uint32_t* date) {
+  if (mode != 1 || gShootingRecords == 0) return 0;
+  *score = 12345;
+  *date = 2026u << 16 | 12u << 8 | 7u;
+  return 1;
+}
+int Streak(int mode) { return mode == 0 ? 0 : mode == 1 ? 1 : 12; }
+
+TEST_F(setup, NetGamesRecordsPanel) {
+  Start(kShooting);
+  fwSetupLinks.shootingRecord = ShootingRecord;
+  gShootingRecords = 1;
+  Settle();
+  std::vector<Text> texts = Draw();
+  EXPECT_TRUE(Has(texts, "制限時間"));
+  EXPECT_TRUE(Has(texts, "シングルモード記録"));
+  EXPECT_TRUE(Has(texts, "記録無し")) << "the one-minute mode has no record";
+  EXPECT_TRUE(Has(texts, "１２３４５２０２６／１２／０７"));
+
+  Start(kTablespin);
+  fwSetupLinks.tablespinStreak = Streak;
+  gameSettings.tablespin = {1, 1};
+  Settle();
+  texts = Draw();
+  EXPECT_TRUE(Has(texts, "難しい５ゲーム"));
+  EXPECT_TRUE(Has(texts, "記録無し"));
+  EXPECT_TRUE(Has(texts, "１勝"));
+  EXPECT_TRUE(Has(texts, "１２連勝"));
+}
+
+// The sprites of cell `cell` that the last Draw queued, by colour's red (1.0 white, 0.7, 0.4).
+std::vector<float> CellShades(int cell) {
+  std::vector<float> out;
+  for (const Sprite& s : gSprites)
+    if (int(s.source[0]) == cell) out.push_back(s.colour[0]);
+  return out;
+}
+
+TEST_F(setup, NetGamesChoicePageLightsTheCurrentButton) {
+  Start(kShooting);
+  Settle();
+  setupState.page = 5;
+  netLobby.choiceCursor = 1;
+  Draw();
+  EXPECT_EQ(CellShades(kNetCellChoice), (std::vector<float>{0.7f}));
+  EXPECT_EQ(CellShades(kNetCellChoice + 1), (std::vector<float>{1.0f}));
+  EXPECT_TRUE(CellShades(kNetCellButtons).empty()) << "no host buttons on the choice page";
+  // The host's room without a client: START and KICK dark, BREAK lit, one of two players.
+  setupState.page = 6;
+  netLobby.hostState = 3;
+  netLobby.hostCursor = 2;
+  mtpad.present[1] = 0;
+  Draw();
+  EXPECT_EQ(CellShades(kNetCellChoice + 1), (std::vector<float>{1.0f}));
+  EXPECT_EQ(CellShades(kNetCellButtons), (std::vector<float>{0.4f}));
+  EXPECT_EQ(CellShades(kNetCellButtons + 1), (std::vector<float>{0.4f}));
+  EXPECT_EQ(CellShades(kNetCellButtons + 2), (std::vector<float>{1.0f}));
+  EXPECT_EQ(CellShades(kNetCellDigits + 1).size(), 1u);
+  EXPECT_EQ(CellShades(kNetCellSlash).size(), 1u);
+  EXPECT_TRUE(CellShades(kNetCellDigits).empty()) << "three host buttons, no row number";
+  // The client's list: the selected row white, the other dark; the marker's frame from listFrames.
+  setupState.page = 7;
+  netLobby.clientState = 2;
+  netLobby.roomCount = 2;
+  netLobby.roomCursor = 1;
+  netLobby.rooms[0].room = {"A", 0, 1, 2};
+  netLobby.rooms[1].room = {"B", 1, 1, 2};
+  netLobby.listFrames = 16;
+  const std::vector<Text> texts = Draw();
+  EXPECT_EQ(CellShades(kNetCellDigits + 2), (std::vector<float>{0.4f, 1.0f, 1.0f}))
+      << "row 1's maximum, then row 2's number and maximum";
+  EXPECT_EQ(CellShades(kNetCellMarker + 2).size(), 1u);
+  EXPECT_TRUE(Has(texts, "１分"));
+  EXPECT_TRUE(Has(texts, "３分"));
+  // Waiting in the joined room (the second, full): its line alone, numbered "02", "2" / "2".
+  netLobby.clientState = 3;
+  netLobby.rooms[1].room.players = 2;
+  Draw();
+  EXPECT_EQ(CellShades(kNetCellDigits + 2), (std::vector<float>{1.0f, 1.0f, 1.0f}));
+  EXPECT_EQ(CellShades(kNetCellDigits).size(), 1u);
+  EXPECT_TRUE(CellShades(kNetCellDigits + 1).empty()) << "the first room is not listed";
+  EXPECT_TRUE(CellShades(kNetCellMarker + 2).empty()) << "no search marker while waiting";
+  netLobby = {};
+  mtpad.present[1] = 0;
+}
+
+int gSaves = 0;
+int Changed() { return 1; }
+void Save() { ++gSaves; }
+
+// Leaving the setup screen: table tennis saves changed records only towards the title; shooting
+// unloads its menu BGM only towards play.
+TEST_F(setup, NetGamesLeaveSavesOrUnloadsByTheNextScene) {
+  const struct {
+    const Game* game;
+    int leaveSlot, nextScene, saves;
+    bool bgmKept;
+  } cases[] = {{&kTablespin, kSlotLeave12, kSceneTitle, 1, true},
+               {&kTablespin, kSlotLeave12, kScenePlay, 0, true},
+               {&kShooting, kSlotLeave6, kScenePlay, 0, false},
+               {&kShooting, kSlotLeave6, kSceneTitle, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.game->game->name);
+    Start(*c.game);
+    fwSetupLinks.recordsChanged = Changed;
+    fwSetupLinks.saveRecords = Save;
+    gSaves = 0;
+    bgmBankHandle = 7;
+    gameLoop.nextScene = c.nextScene;
+    sceneTable[kSceneSetup].slot[c.leaveSlot]();
+    EXPECT_EQ(gSaves, c.saves) << "next scene " << c.nextScene;
+    EXPECT_EQ(bgmBankHandle == 7, c.bgmKept) << "next scene " << c.nextScene;
+    bgmBankHandle = 0;
+  }
+}
+
+// Each settings page shows its lists; the start confirmation its question over the records panel.
+TEST_F(setup, NetGamesDrawTheListsOfEachPage) {
+  const struct {
+    const Game* game;
+    int page;
+    std::vector<const char*> shown;
+  } cases[] = {
+      {&kShooting, 1, {"制限時間", "初期設定"}},
+      {&kShooting, 2, {"制限時間", "１分", "３分"}},
+      {&kShooting, 3, {"初期設定に戻す", "データ削除"}},
+      {&kShooting, 4, {"この設定で開始しますか？", "シングルモード記録"}},
+      {&kTablespin, 1, {"ゲームマッチ", "難易度", "初期設定"}},
+      {&kTablespin, 2, {"３ゲーム", "５ゲーム"}},
+      {&kTablespin, 3, {"易しい", "難しい"}},
+      {&kTablespin, 4, {"初期設定に戻す", "データ削除"}},
+      {&kTablespin, 5, {"この設定で開始しますか？", "易しい３ゲームモード"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.game->game->name) + " page " + std::to_string(c.page));
+    Start(*c.game);
+    setupState.page = c.page;
+    const std::vector<Text> texts = Draw();
+    for (const char* text : c.shown) EXPECT_TRUE(Has(texts, text)) << text;
+    EXPECT_EQ(Has(texts, "この設定で開始しますか？"), c.page == c.game->game->confirmPage);
   }
 }
 

@@ -54,8 +54,10 @@ void DaifugoCharacter::Animate() {
   duration_ = TCharactor::kDurations[character_][mood_][frame_];
 }
 
-void DaifugoCharacter::Draw(int x, int y) {
-  square_.SetColor(colour_);
+void DaifugoCharacter::Draw(int x, int y) { DrawOn(x, y, colour_); }
+
+void DaifugoCharacter::DrawOn(int x, int y, uint32_t colour) {
+  square_.SetColor(colour);
   square_.FillRect(x, y, 40, 40);
   picture_->SetColor(0xFFFFFFFF);
   picture_->DrawSprite(x, y, 40, 40, 40 * mood_, 40 * kCellRows[frame_]);

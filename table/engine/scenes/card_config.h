@@ -34,6 +34,8 @@ class DaifugoCharacter {
   int GetMood() const { return mood_; }
   int GetFrame() const { return frame_; }
   void Draw(int x, int y);
+  // Drawn on a square of another colour (the lobby's seat colours).
+  void DrawOn(int x, int y, uint32_t colour);
 
  private:
   std::shared_ptr<TextureSprite> picture_;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/kernel/log.h"
 #include "table/engine/app.h"
 #include "table/engine/scenes/scene_frames.h"
 
@@ -29,6 +30,7 @@ void TitleScene::Update() {
         app_->GetSoundPlayer(0)->Play(0, 0);
         pad_.Read();
         state_ = 3;
+        platform::logf("title: menu open, best score %d", app_->GetScore());
       }
       break;
     case 3:

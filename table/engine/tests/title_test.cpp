@@ -14,23 +14,11 @@
 #include "platform/kernel/scheduler.h"
 #include "table/engine/koikoi_app.h"
 #include "table/engine/data/engine_members.h"
+#include "table/engine/tests/held_pad.h"
 #include "table/engine/tests/smoke_probe.h"
 
 extern "C" const unsigned char kTitleTestPackage[];
 extern "C" const unsigned int kTitleTestPackage_size;
-
-namespace {
-
-uint32_t gButtons = 0;
-
-}  // namespace
-
-extern "C" int __wrap__Z25sceCtrlReadBufferPositiveP11SceCtrlDatai(SceCtrlData* data, int) {
-  *data = SceCtrlData{};
-  data->Buttons = gButtons;
-  data->Lx = data->Ly = 128;
-  return 1;
-}
 
 namespace {
 
@@ -44,7 +32,7 @@ class TitleTest : public iotest::DeviceFixture {
  protected:
   // A frame with these buttons held.
   static void Frame(App& app, uint32_t buttons) {
-    gButtons = buttons;
+    held_pad::Hold(buttons);
     app.Frame();
   }
   // Frames without buttons until the title waits for input.

@@ -365,6 +365,25 @@ int Custom(const std::string& dir) {
   return failures;
 }
 
+// A custom game against ハジメ (character 0, the engine's random mover) played to its end: the
+// settings, the computer's first move, every board legal, the result; play mode 1 saves nothing.
+int Random(const std::string& dir) {
+  const Run run = ReadLog(dir + "/log.txt");
+  Check(run.settings == "play mode 1, player 0, opponent 0, order 1, pieces 0, board 3, background 0, hints 0",
+        "custom game settings: character 0, second, board colour 3, hints on");
+  Check(run.boards.size() > 20, "the log holds the boards of a whole game");
+  if (run.boards.empty()) return failures;
+  size_t first = 1;
+  while (first < run.boards.size() && run.boards[first].board == run.boards[0].board) ++first;
+  Check(first < run.boards.size() && Count(run.boards[first].board, '*') == 4, "black (the computer) moved first");
+  CheckReplay(run);
+  CheckResult(run, 2, 1);
+  bool saved = false;
+  const uint32_t value = ReadSave(dir, &saved);
+  Check(saved && value == 0, "no score was saved over the first run's 0");
+  return failures;
+}
+
 // A later start: the title shows the score the game saved.
 int LaterTitle(const std::string& dir) {
   const Run run = ReadLog(dir + "/game.log");
@@ -386,5 +405,6 @@ int main(int argc, char** argv) {
   const std::string form = argv[1];
   if (form == "quick") return Quick(argv[2]);
   if (form == "title") return LaterTitle(argv[2]);
+  if (form == "random") return Random(argv[2]);
   return Custom(argv[2]);
 }

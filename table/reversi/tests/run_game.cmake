@@ -1,6 +1,6 @@
 # Runs the installed reversi module headless from the demo disc with an input script and checks the
 # run with reversi_check.
-#   -DPROGRAM (the installed module) -DCHECK (reversi_check) -DDISC -DDIR -DFORM (Quick or Custom)
+#   -DPROGRAM (the installed module) -DCHECK (reversi_check) -DDISC -DDIR -DFORM (Quick, Custom or Random)
 # Quick: a probe run finds the frame at which the scripted game ends (the run is deterministic: the
 # real-time clock is fixed in settings.ini); the final script plays the same game, closes the
 # result, waits for the title and leaves for the launcher. It runs twice, and both runs must leave
@@ -68,7 +68,37 @@ set(opening "answer message ok\n")
 press(opening 500 circle)
 press(opening 1000 circle)
 
-if(FORM STREQUAL "Quick")
+if(FORM STREQUAL "Random")
+  # A custom game against ハジメ (the cursor's first character): order second, board colour 3,
+  # hints on; the sweep plays it to its end and closes the result. The sweep runs on at the title
+  # after it, so the check reads the log up to the title's menu after the result.
+  foreach(key 1200:down 1230:circle 1300:circle 1400:circle 1440:right 1460:down 1470:down 1480:right
+              1490:right 1500:right 1520:down 1530:down 1540:left 1560:circle 1600:circle)
+    string(REPLACE ":" ";" key ${key})
+    list(GET key 0 frame)
+    list(GET key 1 button)
+    press(opening ${frame} ${button})
+  endforeach()
+  sweep(opening 1800 7000)
+  run(game "${opening}" 7000)
+  file(READ ${DIR}/game/log.txt log)
+  string(FIND "${log}" ": result " result)
+  if(result LESS 0)
+    message(FATAL_ERROR "the game never ended:\n${log}")
+  endif()
+  string(SUBSTRING "${log}" ${result} -1 after)
+  string(FIND "${after}" "title: menu open" title)
+  if(title LESS 0)
+    message(FATAL_ERROR "no title after the result:\n${after}")
+  endif()
+  math(EXPR cut "${result} + ${title}")
+  string(SUBSTRING "${log}" 0 ${cut} log)
+  file(WRITE ${DIR}/game/log.txt "${log}")
+  execute_process(COMMAND ${CHECK} random ${DIR}/game RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "reversi_check found ${failed} failures")
+  endif()
+elseif(FORM STREQUAL "Quick")
   # The quick game: play mode 0, the first character, the confirmation.
   press(opening 1200 circle)
   press(opening 1300 circle)
