@@ -143,6 +143,15 @@ void Frame(Host& host, ReversiGame& game, uint32_t buttons = 0) {
   held_pad::Hold(0);
 }
 
+// A new game on a crowded position with the computer to move: the strongest character's search
+// runs long enough to be paused or stopped in the middle.
+void StartDeepSearch(Host& host, ReversiGame& game) {
+  game.NewGame();
+  reversi_test::SetPosition("........ ........ ..*o*... ..o*o... ..*o*... ..o*.... ........ ........", Korvex::kBlack);
+  game.SetFlowState(3);
+  Frame(host, game);
+}
+
 void RunUntil(Host& host, ReversiGame& game, int flow, int limit = 400) {
   for (int i = 0; i < limit && game.GetFlowState() != flow; ++i) {
     Frame(host, game);
@@ -231,11 +240,7 @@ TEST_F(ReversiFlow, PauseSuspendsTheSearch) {
       host.settings.opponentCharacter = 7;
       host.settings.order = 1;
       ReversiGame game(&host);
-      game.NewGame();
-      reversi_test::SetPosition("........ ........ ..*o*... ..o*o... ..*o*... ..o*.... ........ ........",
-                                Korvex::kBlack);
-      game.SetFlowState(3);
-      Frame(host, game);
+      StartDeepSearch(host, game);
       ASSERT_EQ(game.GetState(), WorkThread::kStarted);
       game.Pause(true);
       EXPECT_EQ(game.GetState(), WorkThread::kSuspended);
@@ -380,18 +385,15 @@ TEST_F(ReversiFlow, EndStatesByModeAndScore) {
 TEST_F(ReversiFlow, NewGameStopsARunningSearch) {
   runConsole([] {
     [] {
-    Host host;
-    host.settings.opponentCharacter = 7;
-    host.settings.order = 1;
-    ReversiGame game(&host);
-    game.NewGame();
-    reversi_test::SetPosition("........ ........ ..*o*... ..o*o... ..*o*... ..o*.... ........ ........", Korvex::kBlack);
-    game.SetFlowState(3);
-    Frame(host, game);
-    ASSERT_EQ(game.GetState(), WorkThread::kStarted);
-    game.NewGame();
-    EXPECT_EQ(game.GetState(), WorkThread::kStopped);
-    EXPECT_FALSE(Korvex::TableHeld());
+      Host host;
+      host.settings.opponentCharacter = 7;
+      host.settings.order = 1;
+      ReversiGame game(&host);
+      StartDeepSearch(host, game);
+      ASSERT_EQ(game.GetState(), WorkThread::kStarted);
+      game.NewGame();
+      EXPECT_EQ(game.GetState(), WorkThread::kStopped);
+      EXPECT_FALSE(Korvex::TableHeld());
     }();
     return 0;
   });
