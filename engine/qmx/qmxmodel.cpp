@@ -697,11 +697,13 @@ int qmxModelSetState(void* data, uint32_t size, uint32_t state) {
   }
   if (const int r = checkTree(file, size, false)) return r;
   relocate(file);
+  // Checked with the state word as it will stand: a chunk may read the header's words.
+  file->state = 1;
   if (checkPointerForm(file, size) != 0) {
+    file->state = 0;
     unrelocate(file);
     return 3;
   }
-  file->state = 1;
   qmxModelCompileLists(file);
   return 0;
 }
