@@ -158,6 +158,7 @@ void runExitHooks() {
   static bool done = false;
   if (done) return;
   done = true;
+  HostHeapScope host;
   std::vector<std::function<void()>> hooks;
   {
     Lock lk(K().mtx);
@@ -491,7 +492,11 @@ bool runCallbacks(Lock& lk, Thread* me) {
     SceKernelCallbackFunction func = due->func;
     void* common = due->common;
     lk.unlock();
-    int result = func(count, arg, common);
+    int result;
+    {
+      HostHeapScope game(false);
+      result = func(count, arg, common);
+    }
     lk.lock();
     if (result != 0)
       if (Callback* still = find<Callback>(id, Kind::Callback)) removeObject(still, 0);
@@ -605,6 +610,9 @@ void terminateThread(Lock& lk, Thread* me, Thread* t) {
 int boot(const char* name, SceKernelThreadEntry entry, SceSize argSize, void* argp, const RunOptions& options,
          bool processMode) {
   memory::ensureMapped();
+  // From here this thread does host work only: the kernel's tables, the idle loop with its
+  // vertical-blank hooks and main-thread tasks, the teardown. The run's code runs on its own threads.
+  HostHeapScope host;
   KernelState& k = K();
   Lock lk(k.mtx);
   if (k.runActive || tlsThread) return sce::kErrorIllegalContext;
@@ -712,6 +720,7 @@ int64_t vcount() {
 int64_t vblankStartNs(int64_t count) { return vblankTimeNs(count); }
 
 int addVblankHook(VblankHook hook) {
+  HostHeapScope host;
   Lock lk(K().mtx);
   int id = K().nextHookId++;
   K().vblankHooks.push_back({id, std::move(hook), K().runActive});
@@ -724,6 +733,7 @@ void removeVblankHook(int id) {
 }
 
 void runOnMainThread(std::function<void()> task) {
+  HostHeapScope host;
   {
     Lock lk(K().mtx);
     if (K().runActive) {
@@ -746,6 +756,7 @@ bool virtualTime() {
 }
 
 void addAtExit(std::function<void()> hook) {
+  HostHeapScope host;
   Lock lk(K().mtx);
   K().atExit.push_back({std::move(hook), K().runActive});
 }
