@@ -463,6 +463,8 @@ TEST(HostHeap, HostWorkAllocatesFromTheCHeapWhateverTheEngineHeapDoes) {
     const bool up = IsInitialised();
     const bool engineHeapFull = FullEngineHeap::Full();
     const HostBlock b = HostFrame();
+    // The display read-back makes its pixels host memory for any caller (a test's console thread).
+    const std::size_t readBack = platform::display::frameRgba({}).size();
     c.leave();
     ASSERT_TRUE(IsInitialised()) << c.state;
     EXPECT_EQ(up, c.up) << c.state;
@@ -471,6 +473,7 @@ TEST(HostHeap, HostWorkAllocatesFromTheCHeapWhateverTheEngineHeapDoes) {
     EXPECT_TRUE(b.outsideConsoleMemory) << c.state;
     EXPECT_GE(b.cHeapGrowth, kFrameBytes) << c.state;
     EXPECT_LT(b.cHeapAfterDelete, 4096u) << c.state << ": delete gave the pixels back to the C heap";
+    EXPECT_EQ(readBack, kFrameBytes) << c.state;
   }
 }
 
