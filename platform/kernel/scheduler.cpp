@@ -186,6 +186,7 @@ void* threadRoot(void* arg) {
       status = sce::kErrorThreadTerminated;
     }
   }
+  HostHeapScope host;  // the thread's end is the kernel's bookkeeping
   Lock lk(K().mtx);
   finishThread(lk, t, status);
   return nullptr;
@@ -610,8 +611,9 @@ void terminateThread(Lock& lk, Thread* me, Thread* t) {
 int boot(const char* name, SceKernelThreadEntry entry, SceSize argSize, void* argp, const RunOptions& options,
          bool processMode) {
   memory::ensureMapped();
-  // From here this thread does host work only: the kernel's tables, the idle loop with its
-  // vertical-blank hooks and main-thread tasks, the teardown. The run's code runs on its own threads.
+  // From here this thread does host work: the kernel's tables, the idle loop with its vertical-blank
+  // hooks and main-thread tasks, the teardown. The run's code runs on its own threads (the game's
+  // interrupt handlers, called from here too, leave the scope again).
   HostHeapScope host;
   KernelState& k = K();
   Lock lk(k.mtx);

@@ -519,13 +519,15 @@ TEST(HeapPolicy, ExhaustedThrowingNewThrowsAndNothrowGivesNull) {
 }
 
 // The path of the window's frame copy: a vertical-blank hook, run by the kernel while the game has
-// filled the engine heap, reads back the shown frame and keeps it, and gets every pixel.
+// filled the engine heap, reads back the shown frame and keeps it, and gets every pixel. The
+// kernel's own bookkeeping meanwhile (a game thread made, started and ended) does not fail either.
 TEST(HostHeap, VblankHookReadsBackAFullFrameWhileTheGameHeapIsFull) {
   static std::vector<std::uint8_t> shot;
-  static int hookRuns, hostCopies;
-  static bool engineHeapFull;
+  static int hookRuns, hostCopies, threadResult;
+  static bool engineHeapFull, threadRan;
   shot.clear();
   hookRuns = hostCopies = 0;
+  threadRan = false;
   int result = platform::kernel::runConsole([] {
     constexpr int kStride = 512;
     auto* pixels = static_cast<std::uint8_t*>(platform::memory::fromConsole(platform::memory::kVramBase));
@@ -545,11 +547,18 @@ TEST(HostHeap, VblankHookReadsBackAFullFrameWhileTheGameHeapIsFull) {
     });
     FullEngineHeap full;
     engineHeapFull = FullEngineHeap::Full();
+    SceUID thread = sceKernelCreateThread("short", +[](SceSize, void*) -> int {
+      threadRan = true;
+      return sceKernelExitDeleteThread(0);
+    }, 16, 0x4000, 0, nullptr);
+    threadResult = thread < 0 ? thread : sceKernelStartThread(thread, 0, nullptr);
     for (int i = 0; i < 3; ++i) sceDisplayWaitVblankStart();
     return 0;
   });
   ASSERT_EQ(result, 0);
   EXPECT_TRUE(engineHeapFull);
+  EXPECT_EQ(threadResult, 0);
+  EXPECT_TRUE(threadRan);
   EXPECT_EQ(hookRuns, 3);
   EXPECT_EQ(hostCopies, 3);
   ASSERT_EQ(shot.size(), kFrameBytes);
