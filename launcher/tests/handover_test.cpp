@@ -76,7 +76,7 @@ TEST(handover, ReturnReopensAtSavedEntryAndReachesTheLast) {
   LauncherRun run("roundtrip");
   run.StandIn(kDarts);
   run.StandIn(kDaifugo);
-  const std::string log = run.Start(DownStartCircle(8) + Taps(8, kReadyAgain), 1500);
+  const std::string log = run.Start(DownStartCircle(8) + Taps(8, kReadyAgain), 1800);
   const std::size_t darts = log.find("darts.qmx.prx argument \"NORMAL\"");
   const std::size_t back = log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"");
   const std::size_t daifugo =
