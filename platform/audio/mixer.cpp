@@ -175,7 +175,8 @@ void enterRun() {
   if (!m.run.expired() && (!console || !m.outside)) return;
   m.sink.reset();
   for (auto& hook : m.resetHooks) hook();
-  m.cursor = 0;
+  // The output begins where this process's console time began (later than 0 after a hand-over).
+  m.cursor = console ? hostOptions().timeline.timeUs * kSampleRate / 1000000 : 0;
   if (!console) {
     static const std::shared_ptr<int> outsideToken = std::make_shared<int>(0);
     m.run = outsideToken;

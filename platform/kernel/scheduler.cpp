@@ -625,8 +625,9 @@ int boot(const char* name, SceKernelThreadEntry entry, SceSize argSize, void* ar
   k.endResult = 0;
   k.frameLimit = options.frames;
   k.virtualClock = options.virtualTime;
-  k.clockNs = 0;
-  k.vcount = 0;
+  k.vcount = options.startVblanks;
+  // Never before the last vertical blank done: the time given is rounded down to microseconds.
+  k.clockNs = std::max(options.startTimeUs * 1000, vblankTimeNs(options.startVblanks));
   anchorReal();
   int error = 0;
   Thread* t = createThread(name, entry, options.priority, options.stackSize, options.attributes, &error);

@@ -134,6 +134,44 @@ TEST(Headless, MultiPlayCursor) {
   EXPECT_FALSE(fs::exists(run.dir() / "ms/PSP/SAVEDATA")) << "nothing saved on leaving";
 }
 
+// EXTRA hands over to the demo disc's launcher, which goes on along the console's timeline: the
+// cube puzzle's screenshot is not overwritten, its pad events do not reach the launcher, the
+// launcher's question takes the script's answer, its pad event fires at its console frame, and the
+// run ends at the console's frame of --frames.
+TEST(Headless, ExtraHandsOverToTheLauncherOnTheConsolesTimeline) {
+  ModuleRun run("timeline");
+  const char script[] =
+      "380-383 pad up\n"
+      "440-443 pad down\n"
+      "500-503 pad down\n"
+      "560-563 pad circle\n"
+      "answer message yes\n"  // the launcher's question on a Memory Stick without its data
+      "1100-1103 pad down\n";
+  const std::string log = run.Start(script, 1200, {470, 1090, 1160, 1200, 1201}, "MULTI PLAY");
+  ASSERT_NE(log.find(kLauncherLine), std::string::npos) << log;
+  ASSERT_NE(log.find("Enter topmenu"), std::string::npos) << log;
+
+  const Image cube = ReadPng(run.Shot(470));
+  EXPECT_TRUE(BarOnRow(cube, 1) && !BarOnRow(cube, 0)) << "still the cube puzzle's MULTI MODE";
+
+  // The carousel at rest on its first panel, the next panel's edge below row 263; after DOWN the
+  // next panel fills the screen.
+  const Image before = ReadPng(run.Shot(1090)), after = ReadPng(run.Shot(1160));
+  const auto same = [](const Image& a, int ax, int ay, const Image& b, int bx, int by) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d += std::abs(a.At(ax, ay)[c] - b.At(bx, by)[c]);
+    return d <= 24;
+  };
+  const unsigned char* first = before.At(400, 100);
+  EXPECT_TRUE(first[0] > 120 && first[1] < 70 && first[2] < 70) << "the first panel is the red of slot 0";
+  EXPECT_FALSE(same(before, 400, 100, before, 400, 264)) << "another panel below";
+  EXPECT_TRUE(same(after, 400, 100, before, 400, 264)) << "DOWN at frame 1100 brought the next panel";
+  EXPECT_FALSE(same(after, 400, 100, before, 400, 100));
+
+  EXPECT_TRUE(fs::exists(run.Shot(1200)));
+  EXPECT_FALSE(fs::exists(run.Shot(1201))) << "the run ends at the console's frame 1200";
+}
+
 TEST(Headless, ScriptRunTwiceGivesEqualPictures) {
   ModuleRun first("twice1"), second("twice2");
   const std::string script = "answer message yes\n200-203 pad circle\n420-423 pad circle\n800-803 pad circle\n";
