@@ -11,9 +11,10 @@ using namespace cubist_headless;
 
 // Runs scripts/run as a player without a display would, with the build already done; returns its
 // output and sets `status` to its exit status.
-std::string RunTour(const fs::path& out, int& status) {
+std::string RunTour(const fs::path& out, const fs::path& ms, int& status) {
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY TOUR_NO_BUILD=1 BUILD_DIR='" +
-                              std::string(TOUR_BUILD) + "' TOUR_OUT='" + out.string() + "' '" +
+                              std::string(TOUR_BUILD) + "' TOUR_OUT='" + out.string() + "' TOUR_MS='" +
+                              ms.string() + "' '" +
                               std::string(TOUR_SCRIPT) + "' 2>&1";
   std::string log;
   if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -32,12 +33,13 @@ std::string RunTour(const fs::path& out, int& status) {
 TEST(Tour, ScriptedRunShowsEveryScreenAndHandsOver) {
   const fs::path out = fs::path(testing::TempDir()) / "cubist_tour";
   fs::remove_all(out);
-  const fs::path leftover = fs::path(TOUR_BUILD) / "tour-ms/PSP/SAVEDATA/QRTZ40029/leftover";
+  const fs::path ms = fs::path(testing::TempDir()) / "cubist_tour_ms";
+  const fs::path leftover = ms / "PSP/SAVEDATA/QRTZ40029/leftover";
   fs::create_directories(leftover.parent_path());
   std::ofstream(leftover) << "from an earlier run";
 
   int status = -1;
-  const std::string log = RunTour(out, status);
+  const std::string log = RunTour(out, ms, status);
   ASSERT_EQ(status, 0) << log;
   EXPECT_FALSE(fs::exists(leftover)) << "the tour's Memory Stick was not emptied";
 
