@@ -110,14 +110,18 @@ int blendFactor(uint32_t code, int i, uint32_t other, int srcA, int dstA, uint32
   }
 }
 
+// The usual blend: source alpha and one minus source alpha. An opaque source is the source itself.
+inline uint32_t sourceAlphaBlend(uint32_t src, uint32_t dst) {
+  int srcA = channel(src, 3), inv = 255 - srcA;
+  if (srcA == 255) return src;
+  return pack((channel(src, 0) * srcA + channel(dst, 0) * inv + 127) / 255,
+              (channel(src, 1) * srcA + channel(dst, 1) * inv + 127) / 255,
+              (channel(src, 2) * srcA + channel(dst, 2) * inv + 127) / 255, srcA);
+}
+
 uint32_t blendColours(const RasterSetup& r, uint32_t src, uint32_t dst) {
+  if (r.alphaBlend) return sourceAlphaBlend(src, dst);
   int srcA = channel(src, 3), dstA = channel(dst, 3);
-  if (r.alphaBlend) {
-    int inv = 255 - srcA;
-    return pack((channel(src, 0) * srcA + channel(dst, 0) * inv + 127) / 255,
-                (channel(src, 1) * srcA + channel(dst, 1) * inv + 127) / 255,
-                (channel(src, 2) * srcA + channel(dst, 2) * inv + 127) / 255, srcA);
-  }
   int out[3];
   for (int i = 0; i < 3; i++) {
     int s = channel(src, i), d = channel(dst, i);
@@ -222,8 +226,9 @@ void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
   writePixel(r, p, out, x, y, r.writeMask);
 }
 
-// The texture function: vertex colour c with texel tex.
-inline uint32_t textureFunction(const RasterSetup& r, const int c[4], uint32_t tex) {
+// The texture function: vertex colour c with texel tex. Inlined into the pixel loops, where its
+// choices are the same for every fragment of a primitive and so predicted.
+[[gnu::always_inline]] inline uint32_t textureFunction(const RasterSetup& r, const int c[4], uint32_t tex) {
   int cr = c[0], cg = c[1], cb = c[2], ca = c[3];
   int tr = channel(tex, 0), tg = channel(tex, 1), tb = channel(tex, 2), ta = channel(tex, 3);
   switch (r.texFunction) {
@@ -262,10 +267,10 @@ inline uint32_t textureFunction(const RasterSetup& r, const int c[4], uint32_t t
 }
 
 // Texturing, secondary colour and fog of a fragment with vertex colour c.
-uint32_t shade(const RasterSetup& r, const int c[4], const int sc[3], float s, float t, float lod, float fog) {
+[[gnu::always_inline]] inline uint32_t shade(const RasterSetup& r, const int c[4], const int sc[3], float s, float t, float lod, float fog) {
   uint32_t out = pack(c[0], c[1], c[2], c[3]);
   if (r.textured && !r.clear) {
-    out = textureFunction(r, c, r.nearest ? sampleNearest(r.texture, s, t) : sampleTexture(r.texture, s, t, lod));
+    out = textureFunction(r, c, r.sample ? r.sample(r.texture, s, t) : sampleTexture(r.texture, s, t, lod));
   }
   if (r.secondary && !r.clear) {
     out = pack(std::min(channel(out, 0) + sc[0], 255), std::min(channel(out, 1) + sc[1], 255),
@@ -318,83 +323,94 @@ bool texelAligned(const RasterSetup& r, const ScreenVertex& a, float sa, float t
   return std::fabs(ds * w) == 1.0f && std::fabs(dt * h) == 1.0f && u - std::floor(u) == 0.5f && v - std::floor(v) == 0.5f;
 }
 
-// Writes a row of finished fragments; the usual case (no tests, 32-bit buffer) runs without
-// the per-fragment checks.
-void writeRow(const RasterSetup& r, int minX, int y, int z, const uint32_t* src, int n) {
-  bool inRange = r.through || (uint32_t(z) >= r.minDepth && uint32_t(z) <= r.maxDepth);
-  if (!r.plain || r.format != 3 || r.clear || !inRange) {
-    for (int i = 0; i < n; i++) writeFragment(r, minX + i, y, z, src[i]);
-    return;
-  }
-  uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + minX;
-  if (!r.blend) {
-    std::memcpy(dst, src, size_t(n) * 4);
-  } else if (r.alphaBlend) {
-    for (int i = 0; i < n; i++) {
-      uint32_t s = src[i], a = s >> 24;
-      if (a == 255) {
-        dst[i] = s;
-      } else {
-        uint32_t d = dst[i], inv = 255 - a;
-        dst[i] = pack(int((channel(s, 0) * a + channel(d, 0) * inv + 127) / 255),
-                      int((channel(s, 1) * a + channel(d, 1) * inv + 127) / 255),
-                      int((channel(s, 2) * a + channel(d, 2) * inv + 127) / 255), int(a));
-      }
-    }
-  } else {
-    for (int i = 0; i < n; i++) dst[i] = blendColours(r, src[i], dst[i]);
-  }
+// Writes a run of fragments with their own depths one by one through the whole pipeline.
+void writeFragments(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
+  for (int i = 0; i < n; i++) writeFragment(r, x0 + i, y, z[i], src[i]);
 }
 
-// Writes a run of fragments with their own depths; with at most the depth test on a 32-bit buffer
-// the loop runs without the per-fragment checks.
-void writeDepthRun(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
-  uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
-  // Blending with at most the alpha test (2D pictures): each fragment as writeFragment treats it,
-  // without its general checks.
-  bool blendOnly = !r.clear && r.format == 3 && r.blend && !r.depthTest && !r.colourTest && !r.stencilTest &&
-                   !r.logic && r.writeMask == 0;
-  if (blendOnly) {
-    uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + x0;
-    uint32_t ref = r.alphaRef & r.alphaMask;
-    for (int i = 0; i < n; i++) {
-      if (!r.through && (uint32_t(z[i]) < lo || uint32_t(z[i]) > hi)) continue;
-      if (r.alphaTest && !compare(r.alphaFunc, channel(src[i], 3) & r.alphaMask, ref)) continue;
-      dst[i] = blendColours(r, src[i], dst[i]);
-    }
-    return;
-  }
-  bool simple = !r.clear && r.format == 3 && !r.alphaTest && !r.colourTest && !r.stencilTest && !r.blend &&
-                !r.logic && r.writeMask == 0;
-  if (!simple) {
-    for (int i = 0; i < n; i++) writeFragment(r, x0 + i, y, z[i], src[i]);
-    return;
-  }
+// Runs on a 32-bit buffer without stencil or colour tests, logic op or write mask: writeFragment's
+// steps with its choices made once per primitive (DepthFunc -1: no depth test; Blend 0: none, 1:
+// source alpha, 2: any other). Depths are those toDepth gives, so in through mode they always lie
+// in the range the test accepts.
+template <bool AlphaTest, int DepthFunc, int Blend>
+void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
   uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + x0;
-  uint16_t* zp = r.depth + size_t(y) * r.depthStride + x0;
-  // Without branches on the test result, which depends on the data and is hard to predict.
-  bool write = r.depthWrite;
-  auto loop = [&](auto pass) {
+  uint16_t* zp = DepthFunc >= 0 ? r.depth + size_t(y) * r.depthStride + x0 : nullptr;
+  uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
+  auto depthPasses = [](uint32_t a, uint32_t b) { return DepthFunc < 0 || compare(uint32_t(DepthFunc), a, b); };
+  if constexpr (!AlphaTest && Blend == 0 && DepthFunc >= 0) {
+    // Without branches on the test result, which depends on the data and is hard to predict.
+    bool write = r.depthWrite;
     for (int i = 0; i < n; i++) {
       uint32_t d = uint32_t(z[i]), old = zp[i];
-      bool ok = (d >= lo) & (d <= hi) & pass(d, old);
+      bool ok = (d >= lo) & (d <= hi) & depthPasses(d, old);
       zp[i] = uint16_t(ok & write ? d : old);
       dst[i] = ok ? src[i] : dst[i];
     }
-  };
-  if (!r.depthTest) {
-    for (int i = 0; i < n; i++) {
-      if (uint32_t(z[i]) >= lo && uint32_t(z[i]) <= hi) dst[i] = src[i];
-    }
     return;
   }
-  // The usual functions get loops of their own; the others go through the general comparison.
-  switch (r.depthFunc) {
-    case kGreaterEqual: loop([](uint32_t a, uint32_t b) { return a >= b; }); break;
-    case kGreater: loop([](uint32_t a, uint32_t b) { return a > b; }); break;
-    case kAlways: loop([](uint32_t, uint32_t) { return true; }); break;
-    default: loop([&r](uint32_t a, uint32_t b) { return compare(r.depthFunc, a, b); }); break;
+  uint32_t alphaRef = r.alphaRef & r.alphaMask;
+  for (int i = 0; i < n; i++) {
+    uint32_t d = uint32_t(z[i]), s = src[i];
+    if (d < lo || d > hi) continue;
+    if (AlphaTest && !compare(r.alphaFunc, (s >> 24) & r.alphaMask, alphaRef)) continue;
+    if constexpr (DepthFunc >= 0) {
+      if (!depthPasses(d, zp[i])) continue;
+      if (r.depthWrite) zp[i] = uint16_t(d);
+    }
+    if constexpr (Blend == 1) s = sourceAlphaBlend(s, dst[i]);
+    if constexpr (Blend == 2) s = blendColours(r, s, dst[i]);
+    dst[i] = s;
   }
+}
+
+template <bool AlphaTest, int DepthFunc>
+SpanWriter span32(int blend) {
+  if (blend == 1) return writeSpan32<AlphaTest, DepthFunc, 1>;
+  return blend ? writeSpan32<AlphaTest, DepthFunc, 2> : writeSpan32<AlphaTest, DepthFunc, 0>;
+}
+
+template <bool AlphaTest>
+SpanWriter span32(int depthFunc, int blend) {
+  switch (depthFunc) {
+    case kNever: return span32<AlphaTest, kNever>(blend);
+    case kAlways: return span32<AlphaTest, kAlways>(blend);
+    case kEqual: return span32<AlphaTest, kEqual>(blend);
+    case kNotEqual: return span32<AlphaTest, kNotEqual>(blend);
+    case kLess: return span32<AlphaTest, kLess>(blend);
+    case kLessEqual: return span32<AlphaTest, kLessEqual>(blend);
+    case kGreater: return span32<AlphaTest, kGreater>(blend);
+    case kGreaterEqual: return span32<AlphaTest, kGreaterEqual>(blend);
+    default: return span32<AlphaTest, -1>(blend);
+  }
+}
+
+// Clear mode on a 32-bit buffer: clearFragment over a run.
+void clearSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
+  if (r.clearFlags & (clear::kColour | clear::kStencil)) {
+    uint32_t keep = (r.clearFlags & clear::kColour ? 0 : 0x00FFFFFFu) | (r.clearFlags & clear::kStencil ? 0 : 0xFF000000u);
+    uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + x0;
+    for (int i = 0; i < n; i++) dst[i] = (src[i] & ~keep) | (dst[i] & keep);
+  }
+  if (r.clearFlags & clear::kDepth) {
+    uint16_t* zp = r.depth + size_t(y) * r.depthStride + x0;
+    for (int i = 0; i < n; i++) zp[i] = uint16_t(z[i]);
+  }
+}
+
+// The writer of runs for a primitive's state.
+SpanWriter spanWriter(const RasterSetup& r) {
+  if (r.clear && r.format == 3) return clearSpan32;
+  if (r.clear || r.format != 3 || r.stencilTest || r.colourTest || r.logic || r.writeMask) return writeFragments;
+  int depthFunc = r.depthTest ? int(r.depthFunc) : -1, blend = r.blend ? (r.alphaBlend ? 1 : 2) : 0;
+  return r.alphaTest ? span32<true>(depthFunc, blend) : span32<false>(depthFunc, blend);
+}
+
+// Writes a row of finished fragments of one depth.
+void writeRow(const RasterSetup& r, int minX, int y, int z, const uint32_t* src, int n) {
+  int depths[1024];
+  std::fill(depths, depths + n, z);
+  r.writeSpan(r, minX, y, depths, src, n);
 }
 
 inline int toDepth(float z) { return int(std::clamp(z, 0.0f, 65535.0f)); }
@@ -490,11 +506,15 @@ bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& er
   r.secondary = !through && (g[cmd::kLightingEnable] & 1) && (g[cmd::kLightMode] & 1);
   r.alphaBlend = r.blendEq == kAdd && r.blendSrc == kSourceAlpha && r.blendDst == kOneMinusSourceAlpha;
   r.plain = !r.alphaTest && !r.colourTest && !r.stencilTest && !r.depthTest && !r.logic && r.writeMask == 0;
+  r.writeSpan = spanWriter(r);
   r.nearest = false;
+  r.sample = nullptr;
   if (r.textured && !r.clear) {
     if (!prepareTexture(s, r.texture, error)) return false;
     const TextureSetup& t = r.texture;
-    r.nearest = !(t.minFilter & 1) && !t.magFilter && !(t.levels > 1 && (t.minFilter & 4));
+    bool mip = t.levels > 1 && (t.minFilter & 4);
+    r.nearest = !(t.minFilter & 1) && !t.magFilter && !mip;
+    if (!mip && (t.minFilter & 1) == t.magFilter) r.sample = levelZeroSampler(t, t.magFilter);
   }
   return true;
 }
@@ -634,10 +654,10 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
           float fx = float(i);
           depths[i] = toDepth(at[kZ] + gx[kZ] * fx);
           float ss = at[kS] + gx[kS] * fx, tt = at[kT] + gx[kT] * fx;
-          uint32_t texel = r.nearest ? sampleNearest(r.texture, ss, tt) : sampleTexture(r.texture, ss, tt, lod);
+          uint32_t texel = r.sample ? r.sample(r.texture, ss, tt) : sampleTexture(r.texture, ss, tt, lod);
           colours[i] = textureFunction(r, c, texel);
         }
-        writeDepthRun(r, int(first), y, depths, colours, n);
+        r.writeSpan(r, int(first), y, depths, colours, n);
         row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
         continue;
       }
@@ -659,7 +679,7 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
         }
         colours[i] = plainColour ? pack(c[0], c[1], c[2], c[3]) : shade(r, c, sc, ss, tt, lod, r.fog ? value(kFog) : 1.0f);
       }
-      writeDepthRun(r, int(first), y, depths, colours, n);
+      r.writeSpan(r, int(first), y, depths, colours, n);
     }
     row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
   }
