@@ -13,13 +13,15 @@ namespace platform::ge {
 namespace {
 
 inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-inline int mul8(int a, int b) { return (a * b + 127) / 255; }
+// x / 255 for 0 <= x <= 65534 (products of two 8-bit values with rounding), without a division.
+inline int div255(int x) { return (x + 1 + (x >> 8)) >> 8; }
+inline int mul8(int a, int b) { return div255(a * b + 127); }
 inline int channel(uint32_t c, int i) { return (c >> (8 * i)) & 255; }
 inline uint32_t pack(int r, int g, int b, int a) {
   return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
 }
 
-bool compare(uint32_t func, uint32_t a, uint32_t b) {
+[[gnu::always_inline]] inline bool compare(uint32_t func, uint32_t a, uint32_t b) {
   switch (func & 7) {
     case kNever: return false;
     case kAlways: return true;
@@ -114,9 +116,9 @@ int blendFactor(uint32_t code, int i, uint32_t other, int srcA, int dstA, uint32
 inline uint32_t sourceAlphaBlend(uint32_t src, uint32_t dst) {
   int srcA = channel(src, 3), inv = 255 - srcA;
   if (srcA == 255) return src;
-  return pack((channel(src, 0) * srcA + channel(dst, 0) * inv + 127) / 255,
-              (channel(src, 1) * srcA + channel(dst, 1) * inv + 127) / 255,
-              (channel(src, 2) * srcA + channel(dst, 2) * inv + 127) / 255, srcA);
+  return pack(div255(channel(src, 0) * srcA + channel(dst, 0) * inv + 127),
+              div255(channel(src, 1) * srcA + channel(dst, 1) * inv + 127),
+              div255(channel(src, 2) * srcA + channel(dst, 2) * inv + 127), srcA);
 }
 
 uint32_t blendColours(const RasterSetup& r, uint32_t src, uint32_t dst) {
@@ -238,18 +240,18 @@ void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
       break;
     case kTexDecal:
       if (r.texAlpha) {
-        cr = (cr * (255 - ta) + tr * ta + 127) / 255;
-        cg = (cg * (255 - ta) + tg * ta + 127) / 255;
-        cb = (cb * (255 - ta) + tb * ta + 127) / 255;
+        cr = div255(cr * (255 - ta) + tr * ta + 127);
+        cg = div255(cg * (255 - ta) + tg * ta + 127);
+        cb = div255(cb * (255 - ta) + tb * ta + 127);
       } else {
         cr = tr, cg = tg, cb = tb;
       }
       break;
     case kTexBlend: {
       uint32_t e = r.envColour;
-      cr = (cr * (255 - tr) + channel(e, 0) * tr + 127) / 255;
-      cg = (cg * (255 - tg) + channel(e, 1) * tg + 127) / 255;
-      cb = (cb * (255 - tb) + channel(e, 2) * tb + 127) / 255;
+      cr = div255(cr * (255 - tr) + channel(e, 0) * tr + 127);
+      cg = div255(cg * (255 - tg) + channel(e, 1) * tg + 127);
+      cb = div255(cb * (255 - tb) + channel(e, 2) * tb + 127);
       if (r.texAlpha) ca = mul8(ca, ta);
       break;
     }
@@ -279,9 +281,9 @@ void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
   if (r.fog && !r.clear) {
     int f = int(std::clamp(fog, 0.0f, 1.0f) * 255.0f + 0.5f);
     uint32_t fc = r.fogColour;
-    out = pack((channel(out, 0) * f + channel(fc, 0) * (255 - f) + 127) / 255,
-               (channel(out, 1) * f + channel(fc, 1) * (255 - f) + 127) / 255,
-               (channel(out, 2) * f + channel(fc, 2) * (255 - f) + 127) / 255, channel(out, 3));
+    out = pack(div255(channel(out, 0) * f + channel(fc, 0) * (255 - f) + 127),
+               div255(channel(out, 1) * f + channel(fc, 1) * (255 - f) + 127),
+               div255(channel(out, 2) * f + channel(fc, 2) * (255 - f) + 127), channel(out, 3));
   }
   return out;
 }
@@ -406,11 +408,22 @@ SpanWriter spanWriter(const RasterSetup& r) {
   return r.alphaTest ? span32<true>(depthFunc, blend) : span32<false>(depthFunc, blend);
 }
 
-// Writes a row of finished fragments of one depth.
-void writeRow(const RasterSetup& r, int minX, int y, int z, const uint32_t* src, int n) {
-  int depths[1024];
-  std::fill(depths, depths + n, z);
-  r.writeSpan(r, minX, y, depths, src, n);
+// Marks the fragments of a run that the depth test lets through now and says whether any is. The
+// others would leave no trace in the span writer, so they need no shading.
+bool markLive(const RasterSetup& r, int x0, int y, const int* z, int n, bool* live) {
+  if (!r.earlyDepth) {
+    std::fill(live, live + n, true);
+    return true;
+  }
+  const uint16_t* zp = r.depth + size_t(y) * r.depthStride + x0;
+  uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
+  bool any = false;
+  for (int i = 0; i < n; i++) {
+    uint32_t d = uint32_t(z[i]);
+    live[i] = d >= lo && d <= hi && compare(r.depthFunc, d, zp[i]);
+    any |= live[i];
+  }
+  return any;
 }
 
 inline int toDepth(float z) { return int(std::clamp(z, 0.0f, 65535.0f)); }
@@ -507,6 +520,7 @@ bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& er
   r.alphaBlend = r.blendEq == kAdd && r.blendSrc == kSourceAlpha && r.blendDst == kOneMinusSourceAlpha;
   r.plain = !r.alphaTest && !r.colourTest && !r.stencilTest && !r.depthTest && !r.logic && r.writeMask == 0;
   r.writeSpan = spanWriter(r);
+  r.earlyDepth = r.depthTest && r.writeSpan != writeFragments;
   r.nearest = false;
   r.sample = nullptr;
   if (r.textured && !r.clear) {
@@ -611,6 +625,7 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
   for (int i = 0; i < 3; i++) sc[i] = toColour(v[2]->sc[i]);
   uint32_t colours[1024];
   int depths[1024];
+  bool live[1024];
   bool plainColour = !textured && !r.fog && !(r.secondary && !r.clear);
   // A flat-coloured textured triangle in through mode without fog or secondary colour (a 2D
   // picture): q is 1 everywhere, so the texels are sampled at s and t as they are, without the
@@ -649,10 +664,15 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
       float at[kCount];
       float dx = float(first - minX);
       for (int u = 0; u < nUsed; u++) at[used[u]] = base[used[u]] + gy[used[u]] * dy + gx[used[u]] * dx;
+      for (int i = 0; i < n; i++) depths[i] = toDepth(at[kZ] + gx[kZ] * float(i));
+      if (!markLive(r, int(first), y, depths, n, live)) {
+        row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
+        continue;
+      }
       if (throughTexels) {
         for (int i = 0; i < n; i++) {
+          if (!live[i]) continue;
           float fx = float(i);
-          depths[i] = toDepth(at[kZ] + gx[kZ] * fx);
           float ss = at[kS] + gx[kS] * fx, tt = at[kT] + gx[kT] * fx;
           uint32_t texel = r.sample ? r.sample(r.texture, ss, tt) : sampleTexture(r.texture, ss, tt, lod);
           colours[i] = textureFunction(r, c, texel);
@@ -662,9 +682,9 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
         continue;
       }
       for (int i = 0; i < n; i++) {
+        if (!live[i]) continue;
         float fx = float(i);
         auto value = [&](int k) { return at[k] + gx[k] * fx; };
-        depths[i] = toDepth(value(kZ));
         if (!flatColour) {
           for (int k = 0; k < 4; k++) c[k] = toColour(value(kR + k));
           if (r.secondary) {
@@ -708,28 +728,31 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
   int z = toDepth(b.z);
   // Rows are textured and written in runs; fog and secondary colour take the per-fragment path.
   bool rows = !r.fog && !r.secondary && (!r.textured || r.clear || r.nearest || texelAligned(r, a, sa, ta, ds, dt, minX, minY));
-  bool identity = r.texFunction == kTexModulate && r.texAlpha && !r.texDouble &&
-                  c[0] == 255 && c[1] == 255 && c[2] == 255 && c[3] == 255;
+  // Modulating by white keeps the texel's colour (mul8(255, t) is t); only alpha may change.
+  bool white = r.texFunction == kTexModulate && !r.texDouble && c[0] == 255 && c[1] == 255 && c[2] == 255;
   uint32_t run[1024];
+  int n = maxX - minX + 1, depths[1024];
+  std::fill(depths, depths + n, z);
   for (int y = minY; y <= maxY; y++) {
     float tt = ta + (float(y) + 0.5f - a.y) * dt;
     if (!rows) {
       for (int x = minX; x <= maxX; x++) {
         float ss = sa + (float(x) + 0.5f - a.x) * ds;
-        writeFragment(r, x, y, z, shade(r, c, sc, ss, tt, lod, b.fog));
+        run[x - minX] = shade(r, c, sc, ss, tt, lod, b.fog);
       }
-      continue;
-    }
-    int n = maxX - minX + 1;
-    if (r.textured && !r.clear) {
+    } else if (r.textured && !r.clear) {
       fetchRow(r.texture, sa, a.x, ds, tt, minX, n, run);
-      if (!identity) {
+      if (!white) {
         for (int i = 0; i < n; i++) run[i] = textureFunction(r, c, run[i]);
+      } else if (!r.texAlpha) {
+        for (int i = 0; i < n; i++) run[i] = (run[i] & 0x00FFFFFFu) | uint32_t(c[3]) << 24;
+      } else if (c[3] != 255) {
+        for (int i = 0; i < n; i++) run[i] = (run[i] & 0x00FFFFFFu) | uint32_t(mul8(c[3], int(run[i] >> 24))) << 24;
       }
     } else {
       std::fill(run, run + n, pack(c[0], c[1], c[2], c[3]));
     }
-    writeRow(r, minX, y, z, run, n);
+    r.writeSpan(r, minX, y, depths, run, n);
   }
 }
 
