@@ -304,11 +304,11 @@ void fetchRow(const TextureSetup& t, float sa, float ax, float ds, float tc, int
     const uint8_t* row = l.data + size_t(y) * l.bufferWidth / 2;
     for (int i = 0; i < n; i++) {
       int x = column(i);
-      out[i] = clutEntry(t, (row[x >> 1] >> ((x & 1) * 4)) & 15);
+      out[i] = t.palette[(row[x >> 1] >> ((x & 1) * 4)) & 15];
     }
   } else if (!t.swizzled && t.format == kTexT8) {
     const uint8_t* row = l.data + size_t(y) * l.bufferWidth;
-    for (int i = 0; i < n; i++) out[i] = clutEntry(t, row[column(i)]);
+    for (int i = 0; i < n; i++) out[i] = t.palette[row[column(i)]];
   } else {
     for (int i = 0; i < n; i++) out[i] = fetchTexel(t, l, column(i), y);
   }

@@ -154,6 +154,10 @@ bool prepareTexture(const State& s, TextureSetup& t, std::string& error) {
   t.clutShift = (clut >> 2) & 31;
   t.clutMask = (clut >> 8) & 0xFF;
   t.clutStart = (clut >> 16) & 31;
+  // Decoded once here rather than for every texel read.
+  if (bits <= 8) {
+    for (uint32_t raw = 0; raw < (1u << bits); raw++) t.palette[raw] = clutEntry(t, raw);
+  }
   uint32_t wrapMode = s.reg[cmd::kTextureWrap];
   t.clampU = wrapMode & 1;
   t.clampV = (wrapMode >> 8) & 1;

@@ -27,6 +27,7 @@ struct TextureSetup {
   uint32_t minFilter, magFilter;
   uint32_t levelMode;  // 0 automatic, 1 constant, 2 slope
   float levelBias, slope;
+  uint32_t palette[256];  // the CLUT entry of every texel value of a 4- or 8-bit texture
 };
 
 // Reads the texture registers; false with error set when a used level lies outside the memory map
@@ -107,6 +108,7 @@ inline uint32_t fetchTexelOf(const TextureSetup& t, const TextureLevel& l, int x
   } else {
     std::memcpy(&raw, p, 4);
   }
+  if constexpr (bits <= 8) return t.palette[raw];
   if constexpr (indexed(Format)) return clutEntry(t, raw);
   return fromFormat(Format, raw);
 }
