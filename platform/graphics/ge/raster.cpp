@@ -13,13 +13,15 @@ namespace platform::ge {
 namespace {
 
 inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-inline int mul8(int a, int b) { return (a * b + 127) / 255; }
+// x / 255 for 0 <= x <= 65534 (products of two 8-bit values with rounding), without a division.
+inline int div255(int x) { return (x + 1 + (x >> 8)) >> 8; }
+inline int mul8(int a, int b) { return div255(a * b + 127); }
 inline int channel(uint32_t c, int i) { return (c >> (8 * i)) & 255; }
 inline uint32_t pack(int r, int g, int b, int a) {
   return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
 }
 
-bool compare(uint32_t func, uint32_t a, uint32_t b) {
+[[gnu::always_inline]] inline bool compare(uint32_t func, uint32_t a, uint32_t b) {
   switch (func & 7) {
     case kNever: return false;
     case kAlways: return true;
@@ -110,14 +112,18 @@ int blendFactor(uint32_t code, int i, uint32_t other, int srcA, int dstA, uint32
   }
 }
 
+// The usual blend: source alpha and one minus source alpha. An opaque source is the source itself.
+inline uint32_t sourceAlphaBlend(uint32_t src, uint32_t dst) {
+  int srcA = channel(src, 3), inv = 255 - srcA;
+  if (srcA == 255) return src;
+  return pack(div255(channel(src, 0) * srcA + channel(dst, 0) * inv + 127),
+              div255(channel(src, 1) * srcA + channel(dst, 1) * inv + 127),
+              div255(channel(src, 2) * srcA + channel(dst, 2) * inv + 127), srcA);
+}
+
 uint32_t blendColours(const RasterSetup& r, uint32_t src, uint32_t dst) {
+  if (r.alphaBlend) return sourceAlphaBlend(src, dst);
   int srcA = channel(src, 3), dstA = channel(dst, 3);
-  if (r.alphaBlend) {
-    int inv = 255 - srcA;
-    return pack((channel(src, 0) * srcA + channel(dst, 0) * inv + 127) / 255,
-                (channel(src, 1) * srcA + channel(dst, 1) * inv + 127) / 255,
-                (channel(src, 2) * srcA + channel(dst, 2) * inv + 127) / 255, srcA);
-  }
   int out[3];
   for (int i = 0; i < 3; i++) {
     int s = channel(src, i), d = channel(dst, i);
@@ -222,8 +228,9 @@ void writeFragment(const RasterSetup& r, int x, int y, int z, uint32_t src) {
   writePixel(r, p, out, x, y, r.writeMask);
 }
 
-// The texture function: vertex colour c with texel tex.
-inline uint32_t textureFunction(const RasterSetup& r, const int c[4], uint32_t tex) {
+// The texture function: vertex colour c with texel tex. Inlined into the pixel loops, where its
+// choices are the same for every fragment of a primitive and so predicted.
+[[gnu::always_inline]] inline uint32_t textureFunction(const RasterSetup& r, const int c[4], uint32_t tex) {
   int cr = c[0], cg = c[1], cb = c[2], ca = c[3];
   int tr = channel(tex, 0), tg = channel(tex, 1), tb = channel(tex, 2), ta = channel(tex, 3);
   switch (r.texFunction) {
@@ -233,18 +240,18 @@ inline uint32_t textureFunction(const RasterSetup& r, const int c[4], uint32_t t
       break;
     case kTexDecal:
       if (r.texAlpha) {
-        cr = (cr * (255 - ta) + tr * ta + 127) / 255;
-        cg = (cg * (255 - ta) + tg * ta + 127) / 255;
-        cb = (cb * (255 - ta) + tb * ta + 127) / 255;
+        cr = div255(cr * (255 - ta) + tr * ta + 127);
+        cg = div255(cg * (255 - ta) + tg * ta + 127);
+        cb = div255(cb * (255 - ta) + tb * ta + 127);
       } else {
         cr = tr, cg = tg, cb = tb;
       }
       break;
     case kTexBlend: {
       uint32_t e = r.envColour;
-      cr = (cr * (255 - tr) + channel(e, 0) * tr + 127) / 255;
-      cg = (cg * (255 - tg) + channel(e, 1) * tg + 127) / 255;
-      cb = (cb * (255 - tb) + channel(e, 2) * tb + 127) / 255;
+      cr = div255(cr * (255 - tr) + channel(e, 0) * tr + 127);
+      cg = div255(cg * (255 - tg) + channel(e, 1) * tg + 127);
+      cb = div255(cb * (255 - tb) + channel(e, 2) * tb + 127);
       if (r.texAlpha) ca = mul8(ca, ta);
       break;
     }
@@ -262,10 +269,10 @@ inline uint32_t textureFunction(const RasterSetup& r, const int c[4], uint32_t t
 }
 
 // Texturing, secondary colour and fog of a fragment with vertex colour c.
-uint32_t shade(const RasterSetup& r, const int c[4], const int sc[3], float s, float t, float lod, float fog) {
+[[gnu::always_inline]] inline uint32_t shade(const RasterSetup& r, const int c[4], const int sc[3], float s, float t, float lod, float fog) {
   uint32_t out = pack(c[0], c[1], c[2], c[3]);
   if (r.textured && !r.clear) {
-    out = textureFunction(r, c, r.nearest ? sampleNearest(r.texture, s, t) : sampleTexture(r.texture, s, t, lod));
+    out = textureFunction(r, c, r.sample ? r.sample(r.texture, s, t) : sampleTexture(r.texture, s, t, lod));
   }
   if (r.secondary && !r.clear) {
     out = pack(std::min(channel(out, 0) + sc[0], 255), std::min(channel(out, 1) + sc[1], 255),
@@ -274,9 +281,9 @@ uint32_t shade(const RasterSetup& r, const int c[4], const int sc[3], float s, f
   if (r.fog && !r.clear) {
     int f = int(std::clamp(fog, 0.0f, 1.0f) * 255.0f + 0.5f);
     uint32_t fc = r.fogColour;
-    out = pack((channel(out, 0) * f + channel(fc, 0) * (255 - f) + 127) / 255,
-               (channel(out, 1) * f + channel(fc, 1) * (255 - f) + 127) / 255,
-               (channel(out, 2) * f + channel(fc, 2) * (255 - f) + 127) / 255, channel(out, 3));
+    out = pack(div255(channel(out, 0) * f + channel(fc, 0) * (255 - f) + 127),
+               div255(channel(out, 1) * f + channel(fc, 1) * (255 - f) + 127),
+               div255(channel(out, 2) * f + channel(fc, 2) * (255 - f) + 127), channel(out, 3));
   }
   return out;
 }
@@ -297,11 +304,11 @@ void fetchRow(const TextureSetup& t, float sa, float ax, float ds, float tc, int
     const uint8_t* row = l.data + size_t(y) * l.bufferWidth / 2;
     for (int i = 0; i < n; i++) {
       int x = column(i);
-      out[i] = clutEntry(t, (row[x >> 1] >> ((x & 1) * 4)) & 15);
+      out[i] = t.palette[(row[x >> 1] >> ((x & 1) * 4)) & 15];
     }
   } else if (!t.swizzled && t.format == kTexT8) {
     const uint8_t* row = l.data + size_t(y) * l.bufferWidth;
-    for (int i = 0; i < n; i++) out[i] = clutEntry(t, row[column(i)]);
+    for (int i = 0; i < n; i++) out[i] = t.palette[row[column(i)]];
   } else {
     for (int i = 0; i < n; i++) out[i] = fetchTexel(t, l, column(i), y);
   }
@@ -318,83 +325,105 @@ bool texelAligned(const RasterSetup& r, const ScreenVertex& a, float sa, float t
   return std::fabs(ds * w) == 1.0f && std::fabs(dt * h) == 1.0f && u - std::floor(u) == 0.5f && v - std::floor(v) == 0.5f;
 }
 
-// Writes a row of finished fragments; the usual case (no tests, 32-bit buffer) runs without
-// the per-fragment checks.
-void writeRow(const RasterSetup& r, int minX, int y, int z, const uint32_t* src, int n) {
-  bool inRange = r.through || (uint32_t(z) >= r.minDepth && uint32_t(z) <= r.maxDepth);
-  if (!r.plain || r.format != 3 || r.clear || !inRange) {
-    for (int i = 0; i < n; i++) writeFragment(r, minX + i, y, z, src[i]);
-    return;
-  }
-  uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + minX;
-  if (!r.blend) {
-    std::memcpy(dst, src, size_t(n) * 4);
-  } else if (r.alphaBlend) {
-    for (int i = 0; i < n; i++) {
-      uint32_t s = src[i], a = s >> 24;
-      if (a == 255) {
-        dst[i] = s;
-      } else {
-        uint32_t d = dst[i], inv = 255 - a;
-        dst[i] = pack(int((channel(s, 0) * a + channel(d, 0) * inv + 127) / 255),
-                      int((channel(s, 1) * a + channel(d, 1) * inv + 127) / 255),
-                      int((channel(s, 2) * a + channel(d, 2) * inv + 127) / 255), int(a));
-      }
-    }
-  } else {
-    for (int i = 0; i < n; i++) dst[i] = blendColours(r, src[i], dst[i]);
-  }
+// Writes a run of fragments with their own depths one by one through the whole pipeline.
+void writeFragments(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
+  for (int i = 0; i < n; i++) writeFragment(r, x0 + i, y, z[i], src[i]);
 }
 
-// Writes a run of fragments with their own depths; with at most the depth test on a 32-bit buffer
-// the loop runs without the per-fragment checks.
-void writeDepthRun(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
-  uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
-  // Blending with at most the alpha test (2D pictures): each fragment as writeFragment treats it,
-  // without its general checks.
-  bool blendOnly = !r.clear && r.format == 3 && r.blend && !r.depthTest && !r.colourTest && !r.stencilTest &&
-                   !r.logic && r.writeMask == 0;
-  if (blendOnly) {
-    uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + x0;
-    uint32_t ref = r.alphaRef & r.alphaMask;
-    for (int i = 0; i < n; i++) {
-      if (!r.through && (uint32_t(z[i]) < lo || uint32_t(z[i]) > hi)) continue;
-      if (r.alphaTest && !compare(r.alphaFunc, channel(src[i], 3) & r.alphaMask, ref)) continue;
-      dst[i] = blendColours(r, src[i], dst[i]);
-    }
-    return;
-  }
-  bool simple = !r.clear && r.format == 3 && !r.alphaTest && !r.colourTest && !r.stencilTest && !r.blend &&
-                !r.logic && r.writeMask == 0;
-  if (!simple) {
-    for (int i = 0; i < n; i++) writeFragment(r, x0 + i, y, z[i], src[i]);
-    return;
-  }
+// Runs on a 32-bit buffer without stencil or colour tests, logic op or write mask: writeFragment's
+// steps with its choices made once per primitive (DepthFunc -1: no depth test; Blend 0: none, 1:
+// source alpha, 2: any other). Depths are those toDepth gives, so in through mode they always lie
+// in the range the test accepts.
+template <bool AlphaTest, int DepthFunc, int Blend>
+void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
   uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + x0;
-  uint16_t* zp = r.depth + size_t(y) * r.depthStride + x0;
-  // Without branches on the test result, which depends on the data and is hard to predict.
-  bool write = r.depthWrite;
-  auto loop = [&](auto pass) {
+  uint16_t* zp = DepthFunc >= 0 ? r.depth + size_t(y) * r.depthStride + x0 : nullptr;
+  uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
+  auto depthPasses = [](uint32_t a, uint32_t b) { return DepthFunc < 0 || compare(uint32_t(DepthFunc), a, b); };
+  if constexpr (!AlphaTest && Blend == 0 && DepthFunc >= 0) {
+    // Without branches on the test result, which depends on the data and is hard to predict.
+    bool write = r.depthWrite;
     for (int i = 0; i < n; i++) {
       uint32_t d = uint32_t(z[i]), old = zp[i];
-      bool ok = (d >= lo) & (d <= hi) & pass(d, old);
+      bool ok = (d >= lo) & (d <= hi) & depthPasses(d, old);
       zp[i] = uint16_t(ok & write ? d : old);
       dst[i] = ok ? src[i] : dst[i];
     }
-  };
-  if (!r.depthTest) {
-    for (int i = 0; i < n; i++) {
-      if (uint32_t(z[i]) >= lo && uint32_t(z[i]) <= hi) dst[i] = src[i];
-    }
     return;
   }
-  // The usual functions get loops of their own; the others go through the general comparison.
-  switch (r.depthFunc) {
-    case kGreaterEqual: loop([](uint32_t a, uint32_t b) { return a >= b; }); break;
-    case kGreater: loop([](uint32_t a, uint32_t b) { return a > b; }); break;
-    case kAlways: loop([](uint32_t, uint32_t) { return true; }); break;
-    default: loop([&r](uint32_t a, uint32_t b) { return compare(r.depthFunc, a, b); }); break;
+  uint32_t alphaRef = r.alphaRef & r.alphaMask;
+  for (int i = 0; i < n; i++) {
+    uint32_t d = uint32_t(z[i]), s = src[i];
+    if (d < lo || d > hi) continue;
+    if (AlphaTest && !compare(r.alphaFunc, (s >> 24) & r.alphaMask, alphaRef)) continue;
+    if constexpr (DepthFunc >= 0) {
+      if (!depthPasses(d, zp[i])) continue;
+      if (r.depthWrite) zp[i] = uint16_t(d);
+    }
+    if constexpr (Blend == 1) s = sourceAlphaBlend(s, dst[i]);
+    if constexpr (Blend == 2) s = blendColours(r, s, dst[i]);
+    dst[i] = s;
   }
+}
+
+template <bool AlphaTest, int DepthFunc>
+SpanWriter span32(int blend) {
+  if (blend == 1) return writeSpan32<AlphaTest, DepthFunc, 1>;
+  return blend ? writeSpan32<AlphaTest, DepthFunc, 2> : writeSpan32<AlphaTest, DepthFunc, 0>;
+}
+
+template <bool AlphaTest>
+SpanWriter span32(int depthFunc, int blend) {
+  switch (depthFunc) {
+    case kNever: return span32<AlphaTest, kNever>(blend);
+    case kAlways: return span32<AlphaTest, kAlways>(blend);
+    case kEqual: return span32<AlphaTest, kEqual>(blend);
+    case kNotEqual: return span32<AlphaTest, kNotEqual>(blend);
+    case kLess: return span32<AlphaTest, kLess>(blend);
+    case kLessEqual: return span32<AlphaTest, kLessEqual>(blend);
+    case kGreater: return span32<AlphaTest, kGreater>(blend);
+    case kGreaterEqual: return span32<AlphaTest, kGreaterEqual>(blend);
+    default: return span32<AlphaTest, -1>(blend);
+  }
+}
+
+// Clear mode on a 32-bit buffer: clearFragment over a run.
+void clearSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
+  if (r.clearFlags & (clear::kColour | clear::kStencil)) {
+    uint32_t keep = (r.clearFlags & clear::kColour ? 0 : 0x00FFFFFFu) | (r.clearFlags & clear::kStencil ? 0 : 0xFF000000u);
+    uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + x0;
+    for (int i = 0; i < n; i++) dst[i] = (src[i] & ~keep) | (dst[i] & keep);
+  }
+  if (r.clearFlags & clear::kDepth) {
+    uint16_t* zp = r.depth + size_t(y) * r.depthStride + x0;
+    for (int i = 0; i < n; i++) zp[i] = uint16_t(z[i]);
+  }
+}
+
+// The writer of runs for a primitive's state.
+SpanWriter spanWriter(const RasterSetup& r) {
+  if (r.clear && r.format == 3) return clearSpan32;
+  if (r.clear || r.format != 3 || r.stencilTest || r.colourTest || r.logic || r.writeMask) return writeFragments;
+  int depthFunc = r.depthTest ? int(r.depthFunc) : -1, blend = r.blend ? (r.alphaBlend ? 1 : 2) : 0;
+  return r.alphaTest ? span32<true>(depthFunc, blend) : span32<false>(depthFunc, blend);
+}
+
+// Marks the fragments of a run that the depth test lets through now and says whether any is. The
+// others would leave no trace in the span writer, so they need no shading.
+bool markLive(const RasterSetup& r, int x0, int y, const int* z, int n, bool* live) {
+  if (!r.earlyDepth) {
+    std::fill(live, live + n, true);
+    return true;
+  }
+  const uint16_t* zp = r.depth + size_t(y) * r.depthStride + x0;
+  uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
+  bool any = false;
+  for (int i = 0; i < n; i++) {
+    uint32_t d = uint32_t(z[i]);
+    live[i] = d >= lo && d <= hi && compare(r.depthFunc, d, zp[i]);
+    any |= live[i];
+  }
+  return any;
 }
 
 inline int toDepth(float z) { return int(std::clamp(z, 0.0f, 65535.0f)); }
@@ -490,11 +519,16 @@ bool prepareRaster(const State& s, bool through, RasterSetup& r, std::string& er
   r.secondary = !through && (g[cmd::kLightingEnable] & 1) && (g[cmd::kLightMode] & 1);
   r.alphaBlend = r.blendEq == kAdd && r.blendSrc == kSourceAlpha && r.blendDst == kOneMinusSourceAlpha;
   r.plain = !r.alphaTest && !r.colourTest && !r.stencilTest && !r.depthTest && !r.logic && r.writeMask == 0;
+  r.writeSpan = spanWriter(r);
+  r.earlyDepth = r.depthTest && r.writeSpan != writeFragments;
   r.nearest = false;
+  r.sample = nullptr;
   if (r.textured && !r.clear) {
     if (!prepareTexture(s, r.texture, error)) return false;
     const TextureSetup& t = r.texture;
-    r.nearest = !(t.minFilter & 1) && !t.magFilter && !(t.levels > 1 && (t.minFilter & 4));
+    bool mip = t.levels > 1 && (t.minFilter & 4);
+    r.nearest = !(t.minFilter & 1) && !t.magFilter && !mip;
+    if (!mip && (t.minFilter & 1) == t.magFilter) r.sample = levelZeroSampler(t, t.magFilter);
   }
   return true;
 }
@@ -591,6 +625,7 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
   for (int i = 0; i < 3; i++) sc[i] = toColour(v[2]->sc[i]);
   uint32_t colours[1024];
   int depths[1024];
+  bool live[1024];
   bool plainColour = !textured && !r.fog && !(r.secondary && !r.clear);
   // A flat-coloured textured triangle in through mode without fog or secondary colour (a 2D
   // picture): q is 1 everywhere, so the texels are sampled at s and t as they are, without the
@@ -629,22 +664,27 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
       float at[kCount];
       float dx = float(first - minX);
       for (int u = 0; u < nUsed; u++) at[used[u]] = base[used[u]] + gy[used[u]] * dy + gx[used[u]] * dx;
+      for (int i = 0; i < n; i++) depths[i] = toDepth(at[kZ] + gx[kZ] * float(i));
+      if (!markLive(r, int(first), y, depths, n, live)) {
+        row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
+        continue;
+      }
       if (throughTexels) {
         for (int i = 0; i < n; i++) {
+          if (!live[i]) continue;
           float fx = float(i);
-          depths[i] = toDepth(at[kZ] + gx[kZ] * fx);
           float ss = at[kS] + gx[kS] * fx, tt = at[kT] + gx[kT] * fx;
-          uint32_t texel = r.nearest ? sampleNearest(r.texture, ss, tt) : sampleTexture(r.texture, ss, tt, lod);
+          uint32_t texel = r.sample ? r.sample(r.texture, ss, tt) : sampleTexture(r.texture, ss, tt, lod);
           colours[i] = textureFunction(r, c, texel);
         }
-        writeDepthRun(r, int(first), y, depths, colours, n);
+        r.writeSpan(r, int(first), y, depths, colours, n);
         row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
         continue;
       }
       for (int i = 0; i < n; i++) {
+        if (!live[i]) continue;
         float fx = float(i);
         auto value = [&](int k) { return at[k] + gx[k] * fx; };
-        depths[i] = toDepth(value(kZ));
         if (!flatColour) {
           for (int k = 0; k < 4; k++) c[k] = toColour(value(kR + k));
           if (r.secondary) {
@@ -659,7 +699,7 @@ void drawTriangle(const RasterSetup& r, const ScreenVertex& a, const ScreenVerte
         }
         colours[i] = plainColour ? pack(c[0], c[1], c[2], c[3]) : shade(r, c, sc, ss, tt, lod, r.fog ? value(kFog) : 1.0f);
       }
-      writeDepthRun(r, int(first), y, depths, colours, n);
+      r.writeSpan(r, int(first), y, depths, colours, n);
     }
     row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2];
   }
@@ -688,28 +728,31 @@ void drawSprite(const RasterSetup& r, const ScreenVertex& a, const ScreenVertex&
   int z = toDepth(b.z);
   // Rows are textured and written in runs; fog and secondary colour take the per-fragment path.
   bool rows = !r.fog && !r.secondary && (!r.textured || r.clear || r.nearest || texelAligned(r, a, sa, ta, ds, dt, minX, minY));
-  bool identity = r.texFunction == kTexModulate && r.texAlpha && !r.texDouble &&
-                  c[0] == 255 && c[1] == 255 && c[2] == 255 && c[3] == 255;
+  // Modulating by white keeps the texel's colour (mul8(255, t) is t); only alpha may change.
+  bool white = r.texFunction == kTexModulate && !r.texDouble && c[0] == 255 && c[1] == 255 && c[2] == 255;
   uint32_t run[1024];
+  int n = maxX - minX + 1, depths[1024];
+  std::fill(depths, depths + n, z);
   for (int y = minY; y <= maxY; y++) {
     float tt = ta + (float(y) + 0.5f - a.y) * dt;
     if (!rows) {
       for (int x = minX; x <= maxX; x++) {
         float ss = sa + (float(x) + 0.5f - a.x) * ds;
-        writeFragment(r, x, y, z, shade(r, c, sc, ss, tt, lod, b.fog));
+        run[x - minX] = shade(r, c, sc, ss, tt, lod, b.fog);
       }
-      continue;
-    }
-    int n = maxX - minX + 1;
-    if (r.textured && !r.clear) {
+    } else if (r.textured && !r.clear) {
       fetchRow(r.texture, sa, a.x, ds, tt, minX, n, run);
-      if (!identity) {
+      if (!white) {
         for (int i = 0; i < n; i++) run[i] = textureFunction(r, c, run[i]);
+      } else if (!r.texAlpha) {
+        for (int i = 0; i < n; i++) run[i] = (run[i] & 0x00FFFFFFu) | uint32_t(c[3]) << 24;
+      } else if (c[3] != 255) {
+        for (int i = 0; i < n; i++) run[i] = (run[i] & 0x00FFFFFFu) | uint32_t(mul8(c[3], int(run[i] >> 24))) << 24;
       }
     } else {
       std::fill(run, run + n, pack(c[0], c[1], c[2], c[3]));
     }
-    writeRow(r, minX, y, z, run, n);
+    r.writeSpan(r, minX, y, depths, run, n);
   }
 }
 

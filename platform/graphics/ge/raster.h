@@ -21,6 +21,10 @@ struct ScreenVertex {
   float fog;  // 1: no fog, 0: fog colour
 };
 
+struct RasterSetup;
+// Writes a run of n fragments from (x0, y) rightwards: their depths and finished colours.
+using SpanWriter = void (*)(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n);
+
 // Everything a primitive needs, read from the registers once per primitive.
 struct RasterSetup {
   // Target buffers.
@@ -48,8 +52,11 @@ struct RasterSetup {
   uint32_t texFunction, envColour;
   bool texAlpha, texDouble;
   bool nearest;      // texture sampled with the nearest filter from level 0 only
+  Sampler sample;    // level 0 with its filter when the level of detail changes neither, else null
   bool alphaBlend;   // the usual source alpha / one minus source alpha blend
   bool plain;        // no alpha, colour, stencil or depth test, logic op or write mask
+  SpanWriter writeSpan;  // the fragment pipeline for this state, chosen once
+  bool earlyDepth;       // a fragment failing the depth test leaves no trace, so it needs no shading
   TextureSetup texture;
 };
 

@@ -24,40 +24,98 @@ size_t levelSpan(const TextureLevel& l, int bits, bool swizzled) {
   return rowBytes * rows;
 }
 
+// Two 8-bit lanes per product: each lane's sum stays below 65536, so the lanes never mix.
 uint32_t lerpColour(uint32_t a, uint32_t b, int f) {  // f in 0..256
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    int ca = (a >> shift) & 255, cb = (b >> shift) & 255;
-    out |= uint32_t((ca * (256 - f) + cb * f + 128) >> 8) << shift;
-  }
-  return out;
+  uint32_t g = 256 - uint32_t(f), h = uint32_t(f);
+  uint32_t even = ((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * h + 0x00800080u) >> 8 & 0x00FF00FFu;
+  uint32_t odd = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * h + 0x00800080u) >> 8 & 0x00FF00FFu;
+  return even | odd << 8;
 }
 
-// Two neighbours of a row blended. A neighbour of weight 0 adds nothing and is not fetched: past
-// an image's last column or row it may lie beyond the picture's data.
-uint32_t lerpRow(const TextureSetup& t, const TextureLevel& l, int xa, int xb, int y, int wx) {
-  const uint32_t a = fetchTexel(t, l, xa, y);
-  return wx == 0 ? a : lerpColour(a, fetchTexel(t, l, xb, y), wx);
-}
+// Fetches texels through Fetch(t, l, x, y).
+template <auto Fetch>
+struct Level {
+  // Two neighbours of a row blended. A neighbour of weight 0 adds nothing and is not fetched: past
+  // an image's last column or row it may lie beyond the picture's data.
+  static uint32_t lerpRow(const TextureSetup& t, const TextureLevel& l, int xa, int xb, int y, int wx) {
+    const uint32_t a = Fetch(t, l, xa, y);
+    return wx == 0 ? a : lerpColour(a, Fetch(t, l, xb, y), wx);
+  }
+
+  static uint32_t sample(const TextureSetup& t, const TextureLevel& l, float u, float v, bool linear) {
+    if (!linear) {
+      int x = wrap(int(std::floor(u)), l.width, t.clampU);
+      int y = wrap(int(std::floor(v)), l.height, t.clampV);
+      return Fetch(t, l, x, y);
+    }
+    u -= 0.5f;
+    v -= 0.5f;
+    float fu = std::floor(u), fv = std::floor(v);
+    int x0 = int(fu), y0 = int(fv);
+    int wx = int((u - fu) * 256.0f), wy = int((v - fv) * 256.0f);
+    int xa = wrap(x0, l.width, t.clampU), xb = wrap(x0 + 1, l.width, t.clampU);
+    int ya = wrap(y0, l.height, t.clampV), yb = wrap(y0 + 1, l.height, t.clampV);
+    uint32_t top = lerpRow(t, l, xa, xb, ya, wx);
+    return wy == 0 ? top : lerpColour(top, lerpRow(t, l, xa, xb, yb, wx), wy);
+  }
+
+  template <bool Linear>
+  static uint32_t levelZero(const TextureSetup& t, float s, float tc) {
+    const TextureLevel& l = t.level[0];
+    return sample(t, l, s * float(l.width), tc * float(l.height), Linear);
+  }
+};
 
 uint32_t sampleLevel(const TextureSetup& t, const TextureLevel& l, float u, float v, bool linear) {
-  if (!linear) {
-    int x = wrap(int(std::floor(u)), l.width, t.clampU);
-    int y = wrap(int(std::floor(v)), l.height, t.clampV);
-    return fetchTexel(t, l, x, y);
-  }
-  u -= 0.5f;
-  v -= 0.5f;
-  float fu = std::floor(u), fv = std::floor(v);
-  int x0 = int(fu), y0 = int(fv);
-  int wx = int((u - fu) * 256.0f), wy = int((v - fv) * 256.0f);
-  int xa = wrap(x0, l.width, t.clampU), xb = wrap(x0 + 1, l.width, t.clampU);
-  int ya = wrap(y0, l.height, t.clampV), yb = wrap(y0 + 1, l.height, t.clampV);
-  uint32_t top = lerpRow(t, l, xa, xb, ya, wx);
-  return wy == 0 ? top : lerpColour(top, lerpRow(t, l, xa, xb, yb, wx), wy);
+  return Level<fetchTexel>::sample(t, l, u, v, linear);
+}
+
+template <uint32_t Format, bool Swizzled>
+Sampler samplerOf(bool linear) {
+  using L = Level<fetchTexelOf<Format, Swizzled>>;
+  return linear ? &L::template levelZero<true> : &L::template levelZero<false>;
+}
+
+template <uint32_t Format>
+Sampler samplerOf(bool swizzled, bool linear) {
+  return swizzled ? samplerOf<Format, true>(linear) : samplerOf<Format, false>(linear);
 }
 
 }  // namespace
+
+uint32_t fetchTexel(const TextureSetup& t, const TextureLevel& l, int x, int y) {
+  switch (t.format * 2 + t.swizzled) {
+    case kTex5650 * 2: return fetchTexelOf<kTex5650, false>(t, l, x, y);
+    case kTex5650 * 2 + 1: return fetchTexelOf<kTex5650, true>(t, l, x, y);
+    case kTex5551 * 2: return fetchTexelOf<kTex5551, false>(t, l, x, y);
+    case kTex5551 * 2 + 1: return fetchTexelOf<kTex5551, true>(t, l, x, y);
+    case kTex4444 * 2: return fetchTexelOf<kTex4444, false>(t, l, x, y);
+    case kTex4444 * 2 + 1: return fetchTexelOf<kTex4444, true>(t, l, x, y);
+    case kTex8888 * 2: return fetchTexelOf<kTex8888, false>(t, l, x, y);
+    case kTex8888 * 2 + 1: return fetchTexelOf<kTex8888, true>(t, l, x, y);
+    case kTexT4 * 2: return fetchTexelOf<kTexT4, false>(t, l, x, y);
+    case kTexT4 * 2 + 1: return fetchTexelOf<kTexT4, true>(t, l, x, y);
+    case kTexT8 * 2: return fetchTexelOf<kTexT8, false>(t, l, x, y);
+    case kTexT8 * 2 + 1: return fetchTexelOf<kTexT8, true>(t, l, x, y);
+    case kTexT16 * 2: return fetchTexelOf<kTexT16, false>(t, l, x, y);
+    case kTexT16 * 2 + 1: return fetchTexelOf<kTexT16, true>(t, l, x, y);
+    case kTexT32 * 2: return fetchTexelOf<kTexT32, false>(t, l, x, y);
+    default: return fetchTexelOf<kTexT32, true>(t, l, x, y);
+  }
+}
+
+Sampler levelZeroSampler(const TextureSetup& t, bool linear) {
+  switch (t.format) {
+    case kTex5650: return samplerOf<kTex5650>(t.swizzled, linear);
+    case kTex5551: return samplerOf<kTex5551>(t.swizzled, linear);
+    case kTex4444: return samplerOf<kTex4444>(t.swizzled, linear);
+    case kTex8888: return samplerOf<kTex8888>(t.swizzled, linear);
+    case kTexT4: return samplerOf<kTexT4>(t.swizzled, linear);
+    case kTexT8: return samplerOf<kTexT8>(t.swizzled, linear);
+    case kTexT16: return samplerOf<kTexT16>(t.swizzled, linear);
+    default: return samplerOf<kTexT32>(t.swizzled, linear);
+  }
+}
 
 bool prepareTexture(const State& s, TextureSetup& t, std::string& error) {
   t.format = s.reg[cmd::kTextureFormat] & 0xF;
@@ -96,6 +154,10 @@ bool prepareTexture(const State& s, TextureSetup& t, std::string& error) {
   t.clutShift = (clut >> 2) & 31;
   t.clutMask = (clut >> 8) & 0xFF;
   t.clutStart = (clut >> 16) & 31;
+  // Decoded once here rather than for every texel read.
+  if (bits <= 8) {
+    for (uint32_t raw = 0; raw < (1u << bits); raw++) t.palette[raw] = clutEntry(t, raw);
+  }
   uint32_t wrapMode = s.reg[cmd::kTextureWrap];
   t.clampU = wrapMode & 1;
   t.clampV = (wrapMode >> 8) & 1;

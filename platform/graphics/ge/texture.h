@@ -27,6 +27,7 @@ struct TextureSetup {
   uint32_t minFilter, magFilter;
   uint32_t levelMode;  // 0 automatic, 1 constant, 2 slope
   float levelBias, slope;
+  uint32_t palette[256];  // the CLUT entry of every texel value of a 4- or 8-bit texture
 };
 
 // Reads the texture registers; false with error set when a used level lies outside the memory map
@@ -57,19 +58,19 @@ inline uint32_t fromFormat(uint32_t format, uint32_t p) {
   }
 }
 
-inline int bitsPerTexel(uint32_t format) {
-  static constexpr int kBits[8] = {16, 16, 16, 32, 4, 8, 16, 32};
+constexpr int bitsPerTexel(uint32_t format) {
+  constexpr int kBits[8] = {16, 16, 16, 32, 4, 8, 16, 32};
   return kBits[format & 7];
 }
 
-inline bool indexed(uint32_t format) { return format >= kTexT4 && format <= kTexT32; }
+constexpr bool indexed(uint32_t format) { return format >= kTexT4 && format <= kTexT32; }
 
 inline int wrap(int x, int size, bool clamp) {
   if (clamp) return x < 0 ? 0 : (x >= size ? size - 1 : x);
   return x & (size - 1);
 }
 
-inline uint32_t clutEntry(const TextureSetup& t, uint32_t raw) {
+[[gnu::always_inline]] inline uint32_t clutEntry(const TextureSetup& t, uint32_t raw) {
   uint32_t index = ((raw >> t.clutShift) & t.clutMask) | (t.clutStart << 4);
   if (t.clutFormat == 3) {
     uint32_t v;
@@ -81,11 +82,13 @@ inline uint32_t clutEntry(const TextureSetup& t, uint32_t raw) {
   return fromFormat(t.clutFormat, v);
 }
 
-// The texel at integer coordinates of a level (already wrapped or clamped).
-inline uint32_t fetchTexel(const TextureSetup& t, const TextureLevel& l, int x, int y) {
-  int bits = bitsPerTexel(t.format);
+// The texel at integer coordinates of a level (already wrapped or clamped), for one format and
+// layout known when compiling, so the sampling loops need no decisions per texel.
+template <uint32_t Format, bool Swizzled>
+inline uint32_t fetchTexelOf(const TextureSetup& t, const TextureLevel& l, int x, int y) {
+  constexpr int bits = bitsPerTexel(Format);
   size_t bitOffset;
-  if (t.swizzled) {
+  if constexpr (Swizzled) {
     size_t rowBytes = ((size_t(l.bufferWidth) * bits + 7) / 8 + 15) & ~size_t(15);
     size_t xBits = size_t(x) * bits;
     size_t xb = xBits >> 3;
@@ -96,22 +99,26 @@ inline uint32_t fetchTexel(const TextureSetup& t, const TextureLevel& l, int x, 
   }
   const uint8_t* p = l.data + (bitOffset >> 3);
   uint32_t raw;
-  switch (bits) {
-    case 4: raw = (*p >> (bitOffset & 4)) & 15; break;
-    case 8: raw = *p; break;
-    case 16: raw = uint32_t(p[0]) | uint32_t(p[1]) << 8; break;
-    default: std::memcpy(&raw, p, 4); break;
+  if constexpr (bits == 4) {
+    raw = (*p >> (bitOffset & 4)) & 15;
+  } else if constexpr (bits == 8) {
+    raw = *p;
+  } else if constexpr (bits == 16) {
+    raw = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+  } else {
+    std::memcpy(&raw, p, 4);
   }
-  if (indexed(t.format)) return clutEntry(t, raw);
-  return fromFormat(t.format, raw);
+  if constexpr (bits <= 8) return t.palette[raw];
+  if constexpr (indexed(Format)) return clutEntry(t, raw);
+  return fromFormat(Format, raw);
 }
 
-// Nearest sample of level 0 at normalised coordinates.
-inline uint32_t sampleNearest(const TextureSetup& t, float s, float tc) {
-  const TextureLevel& l = t.level[0];
-  int x = wrap(int(std::floor(s * float(l.width))), l.width, t.clampU);
-  int y = wrap(int(std::floor(tc * float(l.height))), l.height, t.clampV);
-  return fetchTexel(t, l, x, y);
-}
+// The same for the texture's own format and layout.
+uint32_t fetchTexel(const TextureSetup& t, const TextureLevel& l, int x, int y);
+
+// A sampler of level 0 at normalised coordinates with its filter, format and layout fixed: chosen
+// once per primitive in place of the general sampling per fragment.
+using Sampler = uint32_t (*)(const TextureSetup& t, float s, float tc);
+Sampler levelZeroSampler(const TextureSetup& t, bool linear);
 
 }  // namespace platform::ge

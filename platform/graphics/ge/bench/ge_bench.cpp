@@ -1,9 +1,12 @@
 // Rasteriser throughput: full-screen textured blended sprites, 4-bit CLUT text sprites, lit skinned
-// triangles, and the goal frame (three blended full-screen layers and 10,000 lit triangles).
+// triangles, the goal frame (three blended full-screen layers and 10,000 lit triangles), and two
+// frames drawn the way the modules draw theirs: a 3D stage and a 2D menu.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/ge/engine.h"
@@ -53,10 +56,10 @@ struct ListWriter {
     emit(cmd::kDepthBufferAddress, 0x110000), emit(cmd::kDepthBufferWidth, 512);
     emit(cmd::kScissor1, 0), emit(cmd::kScissor2, 479 | 271 << 10);
   }
-  void texture(uint32_t format, int logW, int logH, int bufferWidth) {
+  void texture(uint32_t format, int logW, int logH, int bufferWidth, uint32_t address = kTexture) {
     emit(cmd::kTextureMode, 0), emit(cmd::kTextureFormat, format);
-    emit(cmd::kTextureAddress0, kTexture & 0xFFFFFF);
-    emit(cmd::kTextureBufferWidth0, uint32_t(bufferWidth) | ((kTexture >> 24) & 0x0F) << 16);
+    emit(cmd::kTextureAddress0, address & 0xFFFFFF);
+    emit(cmd::kTextureBufferWidth0, uint32_t(bufferWidth) | ((address >> 24) & 0x0F) << 16);
     emit(cmd::kTextureSize0, uint32_t(logW | logH << 8));
     emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
     emit(cmd::kTextureEnable, 1);
@@ -64,6 +67,11 @@ struct ListWriter {
   void blend() {
     emit(cmd::kBlendEnable, 1);
     emit(cmd::kBlendMode, ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4);
+  }
+  // Loads blocks of 32 bytes of CLUT from address and selects its format with the full index mask.
+  void clut(uint32_t address, uint32_t blocks, uint32_t format) {
+    emit(cmd::kClutAddress, address & 0xFFFFFF), emit(cmd::kClutAddressUpper, address >> 8 & 0x0F0000);
+    emit(cmd::kClutLoad, blocks), emit(cmd::kClutFormat, format | 0xFF << 8);
   }
   void end() {
     emit(cmd::kFinish, 0);
@@ -131,6 +139,175 @@ void litSkinnedTriangles(ListWriter& w, int count) {
   w.draw(ge::kTriangles, vt::kWeightFloat | vt::weights(2) | vt::kNormalFloat | vt::kVertexFloat, v);
   w.emit(cmd::kLightingEnable, 0);
   w.emit(cmd::kDepthTestEnable, 0);
+}
+
+// ---- Frames as the modules draw them ---------------------------------------------------------------
+
+constexpr uint32_t kFloorTexture = 0x09280000, kCubeTexture = 0x092A0000, kIconTexture = 0x092C0000;
+constexpr uint32_t kFontTexture = 0x09240000, kPicture = 0x09600000;
+constexpr uint32_t kFloorClut = 0x09300000, kFontClut = 0x09301000;
+
+// Clears colour, stencil and depth with a full-screen sprite in clear mode.
+void clearScreen(ListWriter& w, uint32_t colour) {
+  w.emit(cmd::kClearMode, 1 | (ge::clear::kColour | ge::clear::kStencil | ge::clear::kDepth) << 8);
+  w.draw<ThroughVertex>(ge::kSprites, kThroughType, {{0, 0, colour, 0, 0, 0, 0}, {0, 0, colour, 480, 272, 0, 0}});
+  w.emit(cmd::kClearMode, 0);
+}
+
+// The state the modules keep while they draw: source-alpha blending, alpha test greater than 0 and
+// the depth test greater or equal, all on.
+void moduleState(ListWriter& w) {
+  w.blend();
+  w.emit(cmd::kAlphaTestEnable, 1), w.emit(cmd::kAlphaTest, ge::kGreater | 0xFF << 16);
+  w.emit(cmd::kDepthTestEnable, 1), w.emit(cmd::kDepthTest, ge::kGreaterEqual);
+  w.emit(cmd::kMinDepth, 0), w.emit(cmd::kMaxDepth, 65535);
+}
+
+void matrix(ListWriter& w, uint8_t number, uint8_t data, std::initializer_list<float> values) {
+  w.emit(number, 0);
+  for (float f : values) w.emitFloat(data, f);
+}
+
+// A perspective view (60 degrees high) with one directional light.
+void stageView(ListWriter& w) {
+  matrix(w, cmd::kWorldNumber, cmd::kWorldData, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  matrix(w, cmd::kViewNumber, cmd::kViewData, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  float f = 1.7320508f, aspect = 480.0f / 272.0f, n = 0.5f, fa = 50.0f;
+  matrix(w, cmd::kProjectionNumber, cmd::kProjectionData,
+         {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (n - fa), -1, 0, 0, 2 * fa * n / (n - fa), 0});
+  w.emitFloat(cmd::kViewportScaleX, 240), w.emitFloat(cmd::kViewportScaleY, -136);
+  w.emitFloat(cmd::kViewportCentreX, 2048), w.emitFloat(cmd::kViewportCentreY, 2048);
+  w.emit(cmd::kScreenOffsetX, (2048 - 240) << 4), w.emit(cmd::kScreenOffsetY, (2048 - 136) << 4);
+  w.emitFloat(cmd::kViewportScaleZ, -32768), w.emitFloat(cmd::kViewportCentreZ, 32767);
+  w.emit(cmd::kShadeMode, 1);
+  w.emit(cmd::kLightingEnable, 1), w.emit(cmd::kLightEnable0, 1), w.emit(cmd::kLightType0, 0);
+  w.emitFloat(cmd::kLightPosition0, 0.4f), w.emitFloat(cmd::kLightPosition0 + 1, 0.8f), w.emitFloat(cmd::kLightPosition0 + 2, 0.45f);
+  w.emit(cmd::kLightDiffuse0, 0xFFFFFF);
+  w.emit(cmd::kAmbientColour, 0x404040), w.emit(cmd::kAmbientAlpha, 0xFF);
+  w.emit(cmd::kMaterialDiffuse, 0xFFFFFF), w.emit(cmd::kMaterialAlpha, 0xFF);
+  w.emit(cmd::kTextureFilter, ge::kLinearMipLinear | ge::kLinear << 8);
+}
+
+struct LitVertex {
+  float u, v;
+  float n[3];
+  float p[3];
+};
+constexpr uint32_t kLitType = vt::kTextureFloat | vt::kNormalFloat | vt::kVertexFloat;
+
+// A quad as two triangles: corners o, o + a, o + b, o + a + b, texture repeated reps times.
+void quad(std::vector<LitVertex>& v, const float o[3], const float a[3], const float b[3], const float n[3], float reps) {
+  auto corner = [&](float i, float j) {
+    return LitVertex{i * reps, j * reps, {n[0], n[1], n[2]}, {o[0] + a[0] * i + b[0] * j, o[1] + a[1] * i + b[1] * j, o[2] + a[2] * i + b[2] * j}};
+  };
+  for (auto [i, j] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}}) v.push_back(corner(float(i), float(j)));
+}
+
+// 400 floor triangles of an 8-bit CLUT texture (5551 CLUT) in a 20 x 10 grid.
+void stageFloor(ListWriter& w) {
+  uint8_t* t = at<uint8_t>(kFloorTexture);
+  for (int i = 0; i < 64 * 64; i++) t[i] = uint8_t((i % 64 / 8 + i / 64 / 8) % 2 * 128 + i % 61);
+  uint16_t* clut = at<uint16_t>(kFloorClut);
+  for (int i = 0; i < 256; i++) clut[i] = uint16_t(0x8000 | (i & 31) | (i / 8 % 32) << 5 | (31 - i % 32) << 10);
+  w.clut(kFloorClut, 16, 1);
+  w.texture(ge::kTexT8, 6, 6, 64, kFloorTexture);
+  std::vector<LitVertex> v;
+  const float up[3] = {0, 1, 0}, across[3] = {0.5f, 0, 0}, deep[3] = {0, 0, -1.0f};
+  for (int row = 0; row < 10; row++) {
+    for (int col = 0; col < 20; col++) {
+      const float o[3] = {-5.0f + 0.5f * float(col), -1.0f, -1.5f - float(row)};
+      quad(v, o, across, deep, up, 1);
+    }
+  }
+  w.draw(ge::kTriangles, kLitType, v);
+}
+
+// 240 cube triangles (20 cubes) of a 5551 texture; the nearer two rows drawn half transparent
+// like the reflected row.
+void stageCubes(ListWriter& w) {
+  uint16_t* t = at<uint16_t>(kCubeTexture);
+  for (int i = 0; i < 32 * 32; i++) {
+    int x = i % 32, y = i / 32;
+    bool edge = x < 2 || y < 2 || x > 29 || y > 29;
+    t[i] = uint16_t(edge ? 0x8000 | 0x7FFF : 0x8000 | (x & 31) << 10 | (y & 31) << 5 | 12);
+  }
+  w.texture(ge::kTex5551, 5, 5, 32, kCubeTexture);
+  for (int row = 0; row < 4; row++) {
+    w.emit(cmd::kMaterialAlpha, row >= 2 ? 0x80 : 0xFF);
+    std::vector<LitVertex> v;
+    for (int col = 0; col < 5; col++) {
+      float x = -2.5f + 1.1f * float(col), y = -1.0f, z = -7.5f + 1.6f * float(row), s = 0.9f;
+      const float px[3] = {s, 0, 0}, py[3] = {0, s, 0}, pz[3] = {0, 0, -s};
+      const float nx[3] = {-1, 0, 0}, ny[3] = {0, -1, 0}, nz[3] = {0, 0, 1};
+      const float o[3] = {x, y, z}, ox[3] = {x + s, y, z}, oy[3] = {x, y + s, z}, oz[3] = {x, y, z - s};
+      quad(v, o, px, py, nz, 1), quad(v, oz, px, py, nz, 1);
+      quad(v, o, pz, py, nx, 1), quad(v, ox, pz, py, nx, 1);
+      quad(v, o, px, pz, ny, 1), quad(v, oy, px, pz, ny, 1);
+    }
+    w.draw(ge::kTriangles, kLitType, v);
+  }
+  w.emit(cmd::kMaterialAlpha, 0xFF);
+}
+
+void stageFrame(ListWriter& w) {
+  clearScreen(w, 0xFF302010);
+  moduleState(w);
+  stageView(w);
+  w.emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
+  w.emit(cmd::kTextureEnable, 1);
+  stageFloor(w);
+  stageCubes(w);
+  w.emit(cmd::kLightingEnable, 0), w.emit(cmd::kTextureEnable, 0);
+}
+
+// A full-screen 8888 picture without blending or depth writes, 40 blended 8888 icons (half of
+// them scaled with the linear filter), and 240 glyphs of a 4-bit font with a 4444 CLUT.
+void menuFrame(ListWriter& w) {
+  clearScreen(w, 0xFF000000);
+  moduleState(w);
+  uint32_t* picture = at<uint32_t>(kPicture);
+  for (int i = 0; i < 512 * 512; i++) picture[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+  w.emit(cmd::kBlendEnable, 0), w.emit(cmd::kDepthWriteDisable, 1);
+  w.texture(ge::kTex8888, 9, 9, 512, kPicture);
+  w.emit(cmd::kTextureFunction, ge::kTexModulate);
+  w.draw<ThroughVertex>(ge::kSprites, kThroughType, {{0, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {480, 272, 0xFFFFFFFF, 480, 272, 0, 0}});
+  w.emit(cmd::kBlendEnable, 1), w.emit(cmd::kDepthWriteDisable, 0);
+
+  uint32_t* icons = at<uint32_t>(kIconTexture);
+  for (int i = 0; i < 64 * 64; i++) {
+    int x = i % 64 - 32, y = i / 64 - 32;
+    uint32_t a = x * x + y * y < 900 ? 0xFF : (x * x + y * y < 1024 ? 0x60 : 0);
+    icons[i] = a << 24 | uint32_t(i * 40503u & 0xFFFFFF);
+  }
+  w.texture(ge::kTex8888, 6, 6, 64, kIconTexture);
+  w.emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
+  std::vector<ThroughVertex> v;
+  for (int i = 0; i < 40; i++) {
+    int16_t x = int16_t(i % 10 * 46 + 10), y = int16_t(i / 10 * 60 + 20), size = int16_t(i % 2 ? 40 : 64);
+    uint32_t colour = i % 3 ? 0xFFFFFFFF : 0xC0FFE0C0;
+    v.push_back({0, 0, colour, x, y, 0, 0});
+    v.push_back({64, 64, colour, int16_t(x + size), int16_t(y + size), 0, 0});
+  }
+  w.emit(cmd::kTextureFilter, ge::kLinear | ge::kLinear << 8);
+  w.draw(ge::kSprites, kThroughType, v);
+
+  uint8_t* font = at<uint8_t>(kFontTexture);
+  // Glyph strokes cover about a third of each cell.
+  for (int i = 0; i < 512 * 512 / 2; i++) font[i] = uint8_t(i % 3 ? 0 : i * 37 >> 3);
+  uint16_t* clut = at<uint16_t>(kFontClut);
+  for (int i = 0; i < 16; i++) clut[i] = uint16_t(i << 12 | 0xFFF);
+  w.clut(kFontClut, 1, 2);
+  w.texture(ge::kTexT4, 9, 9, 512, kFontTexture);
+  w.emit(cmd::kTextureWrap, 1 | 1 << 8);
+  v.clear();
+  for (int i = 0; i < 240; i++) {
+    int16_t x = int16_t(i % 36 * 13 + 4), y = int16_t(i / 36 * 22 + 110);
+    uint16_t u = uint16_t(i % 40 * 12), tv = uint16_t(i / 40 % 30 * 16);
+    v.push_back({u, tv, 0xFFFFF0E0, x, y, 0, 0});
+    v.push_back({uint16_t(u + 12), uint16_t(tv + 16), 0xFFFFF0E0, int16_t(x + 12), int16_t(y + 16), 0, 0});
+  }
+  w.draw(ge::kSprites, kThroughType, v);
+  w.emit(cmd::kTextureEnable, 0);
 }
 
 void run(benchmark::State& state) {
@@ -219,5 +396,24 @@ void BM_GoalFrame(benchmark::State& state) {
   run(state);
 }
 BENCHMARK(BM_GoalFrame)->Unit(benchmark::kMillisecond);
+
+// About 640 lit, textured, depth-tested triangles after a clear, as in the cube puzzle's stage.
+void BM_StageFrame(benchmark::State& state) {
+  ListWriter w;
+  w.begin();
+  stageFrame(w);
+  w.end();
+  run(state);
+}
+BENCHMARK(BM_StageFrame)->Unit(benchmark::kMillisecond);
+
+void BM_MenuFrame(benchmark::State& state) {
+  ListWriter w;
+  w.begin();
+  menuFrame(w);
+  w.end();
+  run(state);
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -580,6 +580,81 @@ TEST_F(GeTest, AlphaTestColourTestMasksAndLogicOp) {
   EXPECT_EQ(pixel(5, 0), rgba(0xF0, 0x0F, 0xF0, 0x33));
 }
 
+// The fragment runs of a 32-bit buffer are written by a loop chosen per primitive, and fragments
+// that fail the depth test are not shaded there. A colour test that passes everything sends the
+// same fragments through the general per-fragment pipeline instead; both must leave the same
+// colours and depths for every test, blend and depth-write setting, at the scissor's edges too.
+class FragmentRunTest : public GeTest {
+ protected:
+  struct Setting {
+    uint32_t alphaTest;  // 0 off, else the function
+    uint32_t depthTest;  // 8 off, else the function
+    int blend;           // 0 off, 1 source alpha, 2 fixed factors added
+    bool depthWrite;
+  };
+
+  // Draws over a buffer and depth buffer of varied values; returns both buffers' first rows.
+  std::vector<uint32_t> render(const Setting& s, bool general) {
+    ge::reset();
+    count_ = 0, vertexAt_ = kVertices;
+    frameBuffer(ge::kTex8888);
+    for (int y = 0; y < 48; y++) {
+      for (int x = 0; x < 64; x++) {
+        setPixel(x, y, uint32_t(x * 2654435761u ^ y * 40503u));
+        setDepth(x, y, uint16_t(x * 1031 + y * 977));
+      }
+    }
+    uint32_t* texels = at<uint32_t>(kTexture);
+    for (int i = 0; i < 16 * 16; i++) texels[i] = uint32_t(i * 2246822519u);
+    texture(ge::kTex8888, kTexture, 4, 4, 16, false);
+    emit(cmd::kTextureFilter, ge::kLinear | ge::kLinear << 8);
+    emit(cmd::kTextureFunction, ge::kTexModulate | 1 << 8);
+    scissor(3, 2, 40, 30);
+    emit(cmd::kAlphaTestEnable, s.alphaTest != 0), emit(cmd::kAlphaTest, s.alphaTest | 0x40 << 8 | 0xFFu << 16);
+    emit(cmd::kDepthTestEnable, s.depthTest < 8), emit(cmd::kDepthTest, s.depthTest & 7);
+    emit(cmd::kDepthWriteDisable, !s.depthWrite);
+    emit(cmd::kBlendEnable, s.blend != 0);
+    emit(cmd::kBlendMode, s.blend == 1 ? ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4 : ge::kFixed | ge::kFixed << 4);
+    emit(cmd::kBlendFixedA, 0x604020), emit(cmd::kBlendFixedB, 0x80C0FF);
+    emit(cmd::kColourTestEnable, general), emit(cmd::kColourTest, 1);
+    emit(cmd::kShadeMode, 1);
+    // Triangles whose depth and alpha vary across them and whose spans start and end on the
+    // scissor, drawn twice so that the second time meets depths equal to its own, and a sprite
+    // crossing the scissor's corner.
+    std::vector<ThroughVertex> triangles = {{0, 0, rgba(255, 40, 90, 0), 0, 0, 0, 0},
+                                            {16, 0, rgba(30, 255, 90, 255), 48, 4, 30000, 0},
+                                            {0, 16, rgba(90, 40, 255, 160), 6, 40, int16_t(60000), 0},
+                                            {16, 16, rgba(200, 200, 40, 255), 40, 30, int16_t(65535), 0},
+                                            {3, 5, rgba(20, 160, 240, 90), 3, 2, 12000, 0},
+                                            {9, 1, rgba(250, 250, 250, 20), 41, 18, int16_t(45000), 0}};
+    draw(ge::kTriangles, kThroughType, triangles);
+    for (ThroughVertex& v : triangles) v.colour ^= 0x00FFFFFF;
+    draw(ge::kTriangles, kThroughType, triangles);
+    sprite(30, 20, 50, 40, rgba(180, 90, 200, 130), 20000, 0, 0, 16, 16);
+    EXPECT_EQ(run(), ge::Outcome::kEnded);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 48; y++) {
+      for (int x = 0; x < 64; x++) out.push_back(pixel(x, y)), out.push_back(depth(x, y));
+    }
+    return out;
+  }
+};
+
+TEST_F(FragmentRunTest, RunsMatchTheGeneralPipelineForEveryTestBlendAndDepthWrite) {
+  for (uint32_t alphaTest : {0u, uint32_t(ge::kGreater), uint32_t(ge::kLessEqual)}) {
+    for (uint32_t depthTest = 0; depthTest <= 8; depthTest++) {
+      for (int blend = 0; blend < 3; blend++) {
+        for (bool depthWrite : {true, false}) {
+          Setting s{alphaTest, depthTest, blend, depthWrite};
+          SCOPED_TRACE(testing::Message() << "alpha test " << alphaTest << ", depth test " << depthTest << ", blend "
+                                          << blend << ", depth write " << depthWrite);
+          EXPECT_EQ(render(s, false), render(s, true));
+        }
+      }
+    }
+  }
+}
+
 TEST_F(GeTest, SixteenBitBuffersWithDither) {
   SetUp();
   count_ = 0;
