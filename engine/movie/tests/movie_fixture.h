@@ -32,6 +32,7 @@ struct MovieRecords {
   std::vector<std::vector<std::int16_t>> blocks;  // the first samples of every sound block output
   std::vector<int> levels;                         // the left level of every sound block
   int flushes = 0;                                 // sceMpegAvcDecodeStop calls
+  int decodePasses = 0;                            // scePowerTick calls: one a pass of the decode loop
 };
 extern MovieRecords gMovie;
 

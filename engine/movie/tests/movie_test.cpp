@@ -46,6 +46,22 @@ TEST_F(MovieTest, PlaysOnceShowingRisingPicturesAndEndsWithTheFlush) {
   EXPECT_EQ(gMovie.shown.back().pixels, nullptr) << "the picture is taken off the screen";
 }
 
+// While the picture ring is full the decoder has nothing to do until the display frees a slot: it
+// waits for that on console time, so its loop runs a few passes a picture, not thousands.
+TEST_F(MovieTest, DecoderWaitsInsteadOfSpinning) {
+  for (const MovieOptions& options : {kPlain, kWithSound}) {
+    const std::string path = Movie("a.pmf", options);
+    gMovie = MovieRecords{};
+    Run([&] {
+      EXPECT_EQ(vlibMpegStart(path.c_str(), options.sound ? 1 : 0, 0, 1), 1);
+      FramesUntilIdle();
+      EXPECT_EQ(vlibMpegGetDecodeCount(), 30);
+    });
+    EXPECT_GT(gMovie.decodePasses, 30);
+    EXPECT_LT(gMovie.decodePasses, 30 * 10) << "passes of the decode loop for 30 pictures";
+  }
+}
+
 TEST_F(MovieTest, StateIsTwoOnePollLongerThanThePlayer) {
   const std::string path = Movie("a.pmf", kPlain);
   Run([&] {
