@@ -27,6 +27,21 @@ TEST(MovieVolume, ScaledAndClamped) {
   }
 }
 
+// The queue of video stamps waiting for their pictures: when the decoder holds back more units
+// than it has room for, the oldest stamps are dropped and the pictures still get the newest ones in
+// order.
+TEST(MovieStampQueue, AFullQueueDropsItsOldestStamps) {
+  vlibMpegDecodeState s{};
+  vlibMpegQueueReset(&s);
+  const int pushed = vlibmpeg::kStampQueue + 3;
+  for (int i = 1; i <= pushed; ++i) vlibMpegQueuePush(&s, std::uint32_t(i * 100));
+  EXPECT_EQ(s.count, vlibmpeg::kStampQueue);
+  for (int i = pushed - vlibmpeg::kStampQueue + 1; i <= pushed; ++i)
+    EXPECT_EQ(vlibMpegQueuePop(&s), std::uint32_t(i * 100)) << i;
+  EXPECT_EQ(s.count, 0);
+  EXPECT_EQ(vlibMpegQueuePop(&s), std::uint32_t(pushed * 100)) << "empty: the last stamp pushed";
+}
+
 TEST_F(MovieTest, PlaysOnceShowingRisingPicturesAndEndsWithTheFlush) {
   const std::string path = Movie("a.pmf", kPlain);
   Run([&] {
@@ -248,6 +263,24 @@ TEST_F(MovieTest, BadMoviesEndQuietly) {
       EXPECT_LT(sceKernelGetSystemTimeLow() - start, 5'000'000u) << path << ": no 10-second waits";
     }
   });
+}
+
+// A movie file with packets past its stream (padding of the disc image): the reader puts only the
+// stream's packets, so the movie plays to its end as if the file ended there.
+TEST_F(MovieTest, PacketsPastTheStreamAreNotRead) {
+  std::vector<std::uint8_t> padded = tools::movie::writeTestMovie(kPlain);
+  const std::vector<std::uint8_t> copy = padded;
+  padded.insert(padded.end(), copy.end() - 2048 * 6, copy.end());
+  WriteFile("padded.pmf", padded);
+  Run([&] {
+    EXPECT_EQ(vlibMpegStart("disc0:/padded.pmf", 0, 0, 1), 1);
+    FramesUntilIdle();
+    EXPECT_EQ(vlibMpegGetDecodeCount(), 30);
+  });
+  const std::vector<int> pictures = Pictures();
+  EXPECT_TRUE(Rising(pictures));
+  ASSERT_FALSE(pictures.empty());
+  EXPECT_EQ(pictures.back(), 29);
 }
 
 // A read that is not whole packets stops the decoder before its rings are full: the output
