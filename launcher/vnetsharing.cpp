@@ -37,6 +37,9 @@ const char kDisconnected[] = "ネットワークから切断されました。";
 int gFailedSteps = 0;
 // Set while UpdateGameSharing runs: the frames it runs during a suspend end in it again.
 bool gInGameSharingUpdate = false;
+// The dialog status last logged: the dialog stays in one status for hundreds of frames while it
+// looks for a partner, so only a change is worth a line.
+int gLoggedStatus = -1;
 
 void NoFrameWork() {}
 
@@ -126,6 +129,7 @@ int vnetSharingInitialize(const char* path, int mode) {
   gSharing->mode = mode;
   std::strncpy(gSharing->path, path, sizeof gSharing->path - 1);
   gFailedSteps = 0;
+  gLoggedStatus = -1;
   gSharingInitialised = 1;
   platform::logf("filepath:%s\n", gSharing->path);
   return 0;
@@ -195,7 +199,8 @@ void UpdateGameSharing() {
   if (gInGameSharingUpdate) return;
   gInGameSharingUpdate = true;
   const int status = sceUtilityGameSharingGetStatus();
-  platform::logf("%d\n", status);
+  if (status != gLoggedStatus) platform::logf("game sharing dialog status %d\n", status);
+  gLoggedStatus = status;
   int r;
   switch (status) {
     case SCE_UTILITY_STATUS_RUNNING:

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/io/md5.h"
+#include "engine/io/vlibumd.h"
 #include "engine/io/vlibzip.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
@@ -25,6 +26,7 @@ constexpr int32_t kInplaceSlack = 4096;
 bool gStarted = false;
 int32_t gHint = 0;
 SceUID gSema = -1;
+constexpr char kLoaderSemaName[] = "vlibFile";
 SceUID gThread = -1;
 
 vlibDataRecord** gRecords = nullptr;
@@ -414,12 +416,15 @@ void vlibArchiveSetUser(vlibDataRecord* r, int32_t k, uint32_t value) {
 
 // ---- Loader interface ---------------------------------------------------------------------------
 
+// A loader left started by an earlier console run lost its thread and semaphore with that run: it
+// starts again, its requests and records dropped.
 void vlibLoaderStart() {
-  if (gStarted) return;
+  if (gStarted && vlibSemaAlive(gSema, kLoaderSemaName)) return;
   vlibFileInit();
+  for (auto& s : vlibFileRequests) freeBytes(s.buffer);
   std::memset(vlibFileRequests, 0, sizeof vlibFileRequests);
   for (auto& s : vlibFileRequests) s.handle = -1;
-  gSema = sceKernelCreateSema("vlibFile", 0, 0, kVlibRequestSlots, nullptr);
+  gSema = sceKernelCreateSema(kLoaderSemaName, 0, 0, kVlibRequestSlots, nullptr);
   gThread = sceKernelCreateThread("vlibFile", loaderThread, kLoaderPriority, kLoaderStack, 0, nullptr);
   sceKernelStartThread(gThread, 0, nullptr);
   vlibDataInit();

@@ -120,18 +120,30 @@ int32_t readChunk(int32_t handle, vlibFileSlot& slot, uint8_t* to, int32_t chunk
   return got;
 }
 
+constexpr char kTableSemaName[] = "VlibFile";
+
+// The listings and the information cache: of this disc only.
+void forgetListings() {
+  vlibFileInfoReset(1);
+  delete[] vlibDirTable;
+  vlibDirTable = nullptr;
+  vlibDirCount = 0;
+  delete[] vlibFileInfoCache;
+  vlibFileInfoCache = nullptr;
+}
+
 }  // namespace
 
+// A table left by an earlier console run starts clean: its semaphores and open files went with that
+// run, and its listings may be of another disc.
 void vlibFileInit() {
-  if (gTableSema >= 0) return;
+  if (vlibSemaAlive(gTableSema, kTableSemaName)) return;
+  forgetListings();
   std::memset(vlibFileTable, 0, sizeof vlibFileTable);
   for (auto& slot : vlibFileTable) slot.fd = -1;
   vlibUmdSemaCreate();
-  gTableSema = sceKernelCreateSema("VlibFile", 0, 1, 1, nullptr);
-  if (!vlibDirTable) {
-    vlibDirTable = new (std::nothrow) vlibDirEntry[kDirEntries]();
-    vlibDirCount = 0;
-  }
+  gTableSema = sceKernelCreateSema(kTableSemaName, 0, 1, 1, nullptr);
+  vlibDirTable = new (std::nothrow) vlibDirEntry[kDirEntries]();
 }
 
 void vlibFileShutdown() {
@@ -139,12 +151,7 @@ void vlibFileShutdown() {
   if (gTableSema >= 0) sceKernelDeleteSema(gTableSema);
   gTableSema = -1;
   vlibUmdSemaDelete();
-  vlibFileInfoReset(1);
-  delete[] vlibDirTable;
-  vlibDirTable = nullptr;
-  vlibDirCount = 0;
-  delete[] vlibFileInfoCache;
-  vlibFileInfoCache = nullptr;
+  forgetListings();
 }
 
 void vlibSetCurrentDir(const char* directory, int32_t index) {

@@ -17,6 +17,7 @@ namespace {
 
 constexpr SceUInt kRetryDelayUs = 1000000;
 SceUID gUmdSema = -1;
+constexpr char kUmdSemaName[] = "UMD_SAMPLE_IO_SEMA";
 uint16_t gOrder[kVlibFileInfoEntries];  // cache indices, most recently used first
 
 template <typename Call>
@@ -98,8 +99,15 @@ void clearListed() {
 
 }  // namespace
 
+bool vlibSemaAlive(SceUID id, const char* name) {
+  if (id < 0) return false;
+  SceKernelSemaInfo info{};
+  info.size = sizeof info;
+  return sceKernelReferSemaStatus(id, &info) == 0 && std::strcmp(info.name, name) == 0;
+}
+
 void vlibUmdSemaCreate() {
-  if (gUmdSema < 0) gUmdSema = sceKernelCreateSema("UMD_SAMPLE_IO_SEMA", 0, 1, 1, nullptr);
+  if (!vlibSemaAlive(gUmdSema, kUmdSemaName)) gUmdSema = sceKernelCreateSema(kUmdSemaName, 0, 1, 1, nullptr);
 }
 
 void vlibUmdSemaDelete() {

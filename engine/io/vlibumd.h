@@ -23,6 +23,9 @@ extern vlibFileInfo* vlibFileInfoCache;
 // Cache misses that asked the platform for a file's status.
 extern int32_t vlibFileInfoLookups;
 
+// Whether a semaphore this layer made is still there: one made in an earlier console run went with
+// that run (the kernel does not give its id out again), and the layer must make its own.
+bool vlibSemaAlive(SceUID id, const char* name);
 void vlibUmdSemaCreate();
 void vlibUmdSemaDelete();
 int32_t vlibUmdActivate();

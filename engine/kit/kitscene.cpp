@@ -37,9 +37,11 @@ int mapDialogAnswer(int answer, int deleteFlag) {
 
 void kitSetDialogWorld(vlib::graphics::v3dWorld* world) { gDialogWorld = world; }
 
+// Without a world the frame still ends its display list: the system dialog runs from the end of a
+// frame, and a plain wait for the vertical blank would never let it finish.
 void kitDialogFrame() {
   if (gDialogWorld == nullptr) {
-    vlibWaitFrame();
+    vlibFrameSync(1);
     return;
   }
   gDialogWorld->IsSkipped();

@@ -33,6 +33,6 @@ enum : int { kKitAnswerYes = 1, kKitAnswerNo = 2 };
 enum : int { kKitStepGoOn = 1, kKitStepRetry = 2, kKitStepDelete = 3, kKitStepNextQuestion = 4 };
 int mapDialogAnswer(int answer, int deleteFlag);
 
-// The world drawn while a system dialog is open (null: frames are waited without drawing).
+// The world drawn while a system dialog is open (null: frames end without drawing).
 void kitSetDialogWorld(vlib::graphics::v3dWorld* world);
 void kitDialogFrame();

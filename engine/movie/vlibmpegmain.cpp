@@ -8,6 +8,7 @@
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
 #include "platform/io/io.h"
+#include "platform/kernel/display.h"
 #include "platform/kernel/log.h"
 #include "platform/movie/psmf.h"
 #include "platform/system/power.h"
@@ -83,10 +84,21 @@ struct Loop {
   bool firstSound = true;
 };
 
+bool ReaderFeeding() {
+  return M().readerStatus.load() != kEndOfData && sceMpegRingbufferAvailableSize(&P().ring) > 0;
+}
+
+// Waits for the reader's next pass while it feeds a ring that has room.
 void IdleWait() {
-  vlibMpegPlayer& p = P();
-  if (M().readerStatus.load() != kEndOfData && sceMpegRingbufferAvailableSize(&p.ring) > 0)
-    sceKernelWaitSema(p.reader.decodeSleep, 1, nullptr);
+  if (ReaderFeeding()) sceKernelWaitSema(P().reader.decodeSleep, 1, nullptr);
+}
+
+// The decoder can take no step: it waits on console time for the reader's next pass or, with the
+// ring full or the whole movie read, for the next vertical blank, at which the display and sound
+// threads free their slots. Polling instead would hold the processor while nothing can change.
+void StalledWait() {
+  if (ReaderFeeding()) sceKernelWaitSema(P().reader.decodeSleep, 1, nullptr);
+  else sceDisplayWaitVblankStart();
 }
 
 void CommitPicture(int slot) {
@@ -120,12 +132,12 @@ enum class Step { kGoOn, kStop };
 Step VideoStep(Loop& l, int* result) {
   vlibMpegPlayer& p = P();
   if (vlibMpegRingRoom(p.pictures.size, p.pictures.count) <= 0) {
-    IdleWait();
+    StalledWait();
     return Step::kGoOn;
   }
   const int got = sceMpegGetAvcAu(&p.mpeg, p.videoStream, &p.videoAu, nullptr);
   if (got == sce::kErrorMpegNoData) {
-    IdleWait();
+    StalledWait();
     return Step::kGoOn;
   }
   if (got != 0) {

@@ -35,23 +35,28 @@ vlibLaunchArgument vlibMakeEmptyLaunchArgument() {
   return vlibLaunchArgument{16, 1, gEmptyArgument, nullptr};
 }
 
+// Only the whole picture is shown: a shorter read would copy bytes that were never read. A read
+// that fails leaves no buffer behind, since the hand-over it serves may be refused and the game go on.
 int vlibReadWholeFile(const char* path, std::uint32_t size) {
   void* buffer = vlibAlloc(size);
   if (!buffer) return -1;
-  vlibWholeFileBuffer = buffer;
+  int result = -1;
   SceUID fd = sceIoOpen(path, SCE_O_RDONLY, 0);
   if (fd < 0) {
     platform::logf("*** ERROR: sceIoOpen(0x%08X)\n", static_cast<unsigned>(fd));
-    return -1;
-  }
-  int read = sceIoRead(fd, buffer, size);
-  if (read < 0) {
-    platform::logf("*** ERROR: sceIoRead(0x%08X)\n", static_cast<unsigned>(read));
+  } else {
+    const int read = sceIoRead(fd, buffer, size);
+    if (read < 0) platform::logf("*** ERROR: sceIoRead(0x%08X)\n", static_cast<unsigned>(read));
+    else if (std::uint32_t(read) != size) platform::logf("*** ERROR: sceIoRead %d of %u bytes\n", read, unsigned(size));
+    else result = 0;
     sceIoClose(fd);
-    return -1;
   }
-  sceIoClose(fd);
-  return 0;
+  if (result != 0) {
+    vlibFree(buffer);
+    buffer = nullptr;
+  }
+  vlibWholeFileBuffer = buffer;
+  return result;
 }
 
 void vlibReturnToLauncher() {

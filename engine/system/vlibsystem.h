@@ -62,7 +62,7 @@ enum : std::uint32_t {
 struct vlibSystemStateRecord {
   std::uint8_t started;
   std::uint8_t stepMask;
-  std::atomic<std::uint8_t> quit;  // first byte of the quit word; never cleared once raised
+  std::atomic<std::uint8_t> quit;  // first byte of the quit word; cleared only by a refused hand-over
   // Callback record.
   std::uint32_t umdState;
   std::uint32_t powerFlags;

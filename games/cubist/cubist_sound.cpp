@@ -152,10 +152,14 @@ void title_se_banks(int release) {
   }
 }
 
+// A cue plays only from its own bank. A bank whose file fails to load gives its entry back to the
+// sound engine, and a bank loaded later may take that entry: the cue's handle then names another
+// bank, which must not sound in its place.
 void title_se_play(int cue, int player) {
   if (cue < 0 || cue >= kCubistCues || !IsLocal(player) || S().cueStarted) return;
   S().cueStarted = 1;
-  PlayEffect(S().seHandle[cue]);
+  const int handle = S().seHandle[cue];
+  if (handle >= 0 && vlibSoundFindBank(kCueNames[cue]) == handle) PlayEffect(handle);
 }
 
 void title_se_frame() { S().cueStarted = 0; }

@@ -111,11 +111,36 @@ TEST(handover, LaunchWords) {
   }
 }
 
-TEST(handover, MissingModuleEndsCleanly) {
-  LauncherRun run("missing");
-  const std::string log = run.Start(DownStartCircle(8), 1200);
-  EXPECT_NE(log.find("darts.qmx.prx argument \"NORMAL\" (no module installed there)"), std::string::npos) << log;
-  EXPECT_EQ(run.status(), 0) << log;
+// A game missing from the disc refuses the hand-over: the launcher says so with the system's error
+// dialog (answered by the script), keeps its saved entry and shows the carousel again, from which
+// the next choice is taken. Unanswered, the dialog holds the launcher.
+TEST(handover, MissingModuleReturnsToTheCarousel) {
+  const struct {
+    const char* name;
+    const char* answers;
+    bool carouselBack;
+  } cases[] = {
+      {"missing_answered", "answer message ok\nanswer message ok\n", true},
+      {"missing_unanswered", "", false},
+  };
+  const std::string refused =
+      "the hand-over to disc0:/PSP_GAME/USRDIR/darts/src/darts.qmx.prx was refused (0x80010002); back to the "
+      "carousel";
+  for (const auto& c : cases) {
+    LauncherRun run(c.name);
+    const std::string script = DownStartCircle(8) + c.answers + "1100-1101 pad start\n1160-1161 pad circle\n";
+    const std::string log = run.Start(script, 1600, {1050});
+    EXPECT_NE(log.find("darts.qmx.prx argument \"NORMAL\" (no module installed there)"), std::string::npos)
+        << c.name << "\n" << log;
+    const std::size_t first = log.find(refused);
+    ASSERT_NE(first, std::string::npos) << c.name << "\n" << log;
+    EXPECT_EQ(log.find(refused, first + 1) != std::string::npos, c.carouselBack) << c.name << "\n" << log;
+    EXPECT_EQ(run.status(), 0) << log;
+    EXPECT_EQ(SavedPosition(ReadFile(run.SaveFile("DATA.BIN"))), 8) << c.name;
+    const Image shot = ReadPng(run.Shot(1050));
+    ASSERT_EQ(shot.width, 480) << c.name << ": the launcher ran on";
+    EXPECT_EQ(Near(shot, 400, 100, SlotColour(9)), c.carouselBack) << c.name << ": darts's panel";
+  }
 }
 
 // The fixture's Memory Stick opens the carousel at entry 3 (slot 4); screenshots every few frames.

@@ -140,4 +140,25 @@ TEST(sharing, SwitchOffBeforeTheChoice) {
   EXPECT_LT(bars.row1Least, bars.row1Most);
 }
 
+// No second console answers: the dialog looks for a partner for a hundred of its frames until the
+// player cancels. Its status is logged as it changes, not once a frame.
+TEST(sharing, NoPartnerLogsEachDialogStatusOnce) {
+  OwnPortBase();
+  LauncherRun run("sharing_alone");
+  run.StandIn(kDarts);
+  run.NoReturn();
+  int choice = 0;
+  const std::string script = Script(&choice, 1100, "answer gamesharing cancel frames=100\n");
+  const std::string log = run.Start(script, 1300, {}, "--console 1");
+  ASSERT_NE(log.find("result:1\n"), std::string::npos) << log;
+  const auto count = [&](const std::string& line) {
+    int n = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("game sharing dialog status 2\n"), 1) << log;
+  EXPECT_EQ(count("\n2\n"), 0) << log;
+  EXPECT_NE(log.find("darts.qmx.prx argument \"NORMAL\""), std::string::npos) << log;
+}
+
 }  // namespace

@@ -24,15 +24,14 @@ class Sink {
   virtual void write(const int16_t* stereo, int frames) = 0;
 };
 
-// Everything mixed, from the start of the run, as a 16-bit stereo WAV file; the header's sizes are
-// written when the stream ends.
+// Everything mixed, from the start of the run, as a 16-bit stereo WAV file. The header's sizes are
+// brought up to date after every block: a program may end in ways that run no clean-up (std::exit
+// from a module, a signal), and the file must still say how many samples it holds. Its seeks push
+// the block, then the header, out to the file.
 class WavSink : public Sink {
  public:
   explicit WavSink(std::FILE* file) : file_(file) { writeHeader(); }
-  ~WavSink() override {
-    writeHeader();
-    std::fclose(file_);
-  }
+  ~WavSink() override { std::fclose(file_); }
   void write(const int16_t* stereo, int frames) override {
     for (int i = 0; i < frames * 2; ++i) {
       const uint16_t v = static_cast<uint16_t>(stereo[i]);
@@ -40,6 +39,7 @@ class WavSink : public Sink {
       std::fputc(v >> 8, file_);
     }
     bytes_ += uint32_t(frames) * 4;
+    writeHeader();
   }
 
  private:
@@ -68,7 +68,7 @@ class WavSink : public Sink {
   }
 
   std::FILE* file_;
-  uint32_t bytes_ = 0;
+  uint32_t bytes_ = 0;  // bytes of samples written
 };
 
 // SDL2 audio in a window. The stream is made on the kernel's real-time clock, so the device only

@@ -255,5 +255,30 @@ TEST_F(LoaderTest, RegisteredPackedBuffersCheckTheirDigest) {
   });
 }
 
+// Console runs one after another in one process, none shutting the file layer down: each run's
+// loader and file table work on that run's disc, nothing of the run before is kept.
+TEST_F(LoaderTest, EachConsoleRunStartsTheFileLayerClean) {
+  for (int runIndex = 0; runIndex < 3; ++runIndex) {
+    const std::filesystem::path runDisc = base / ("disc" + std::to_string(runIndex));
+    const Bytes content = textBytes(size_t(300 + 100 * runIndex), uint32_t(40 + runIndex));
+    write(runDisc / "data" / "same.dat", content);
+    platform::hostOptions().disc = runDisc;
+    const int result = platform::kernel::runConsole([&] {
+      vlibLoaderStart();
+      const vlibDataHandle h = vlibDataLoad("disc0:/data/same.dat", 0);
+      EXPECT_EQ(settle(h), 0) << runIndex;
+      EXPECT_EQ(bytesOf(h), content) << runIndex;
+      const int32_t file = vlibFileOpen("disc0:/data/same.dat", 0);
+      EXPECT_GE(file, 0) << runIndex;
+      Bytes read(content.size() + 16);
+      EXPECT_EQ(vlibFileRead(file, read.data(), int32_t(read.size())), int32_t(content.size())) << runIndex;
+      read.resize(content.size());
+      EXPECT_EQ(read, content) << runIndex;
+      return 0;
+    });
+    ASSERT_EQ(result, 0);
+  }
+}
+
 }  // namespace
 }  // namespace iotest

@@ -11,7 +11,6 @@
 #include <map>
 #include <vector>
 
-#include "engine/io/vlibpath.h"
 #include "engine/movie/vlibmpeg.h"
 #include "engine/movie/vlibmpegint.h"
 #include "engine/system/vlibsystem.h"
@@ -33,6 +32,7 @@ struct MovieRecords {
   std::vector<std::vector<std::int16_t>> blocks;  // the first samples of every sound block output
   std::vector<int> levels;                         // the left level of every sound block
   int flushes = 0;                                 // sceMpegAvcDecodeStop calls
+  int decodePasses = 0;                            // scePowerTick calls: one a pass of the decode loop
 };
 extern MovieRecords gMovie;
 
@@ -66,8 +66,8 @@ class MovieTest : public ::testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
-  // Runs the body as the console's main thread; the player's settings are back to their defaults,
-  // no picture is kept and the file layer is shut down afterwards.
+  // Runs the body as the console's main thread; the player's settings are back to their defaults
+  // and no picture is kept afterwards.
   void Run(const std::function<void()>& body) {
     platform::kernel::runConsole([&] {
       sceWaveInit();  // the engine's sound start-up does this before any movie
@@ -77,7 +77,6 @@ class MovieTest : public ::testing::Test {
       vlibMpegSetVolume(127);
       vlibMpegSetDisplay(&kFullScreen8888);
       sceWaveExit();
-      vlibFileShutdown();  // its semaphores belong to this run; the next run makes its own
       return 0;
     });
   }

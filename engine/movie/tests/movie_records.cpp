@@ -1,6 +1,6 @@
 // Records of what the player hands the display (the background's picture number read from its
-// pixels), the wave channel (the first samples and the level of each block) and the decoder's
-// flush, taken by wrapping those calls.
+// pixels), the wave channel (the first samples and the level of each block), the decoder's flush
+// and the passes of its decode loop, taken by wrapping those calls.
 #include "engine/movie/tests/movie_fixture.h"
 
 #include "platform/audio/wave.h"
@@ -31,4 +31,10 @@ extern "C" int __real__Z20sceMpegAvcDecodeStopPPviS0_Pi(void**, int, void**, int
 extern "C" int __wrap__Z20sceMpegAvcDecodeStopPPviS0_Pi(void** mpeg, int width, void** buffer, int* out) {
   ++gMovie.flushes;
   return __real__Z20sceMpegAvcDecodeStopPPviS0_Pi(mpeg, width, buffer, out);
+}
+
+extern "C" int __real__Z12scePowerTicki(int);
+extern "C" int __wrap__Z12scePowerTicki(int type) {
+  ++gMovie.decodePasses;
+  return __real__Z12scePowerTicki(type);
 }

@@ -27,6 +27,21 @@ TEST(MovieVolume, ScaledAndClamped) {
   }
 }
 
+// The queue of video stamps waiting for their pictures: when the decoder holds back more units
+// than it has room for, the oldest stamps are dropped and the pictures still get the newest ones in
+// order.
+TEST(MovieStampQueue, AFullQueueDropsItsOldestStamps) {
+  vlibMpegDecodeState s{};
+  vlibMpegQueueReset(&s);
+  const int pushed = vlibmpeg::kStampQueue + 3;
+  for (int i = 1; i <= pushed; ++i) vlibMpegQueuePush(&s, std::uint32_t(i * 100));
+  EXPECT_EQ(s.count, vlibmpeg::kStampQueue);
+  for (int i = pushed - vlibmpeg::kStampQueue + 1; i <= pushed; ++i)
+    EXPECT_EQ(vlibMpegQueuePop(&s), std::uint32_t(i * 100)) << i;
+  EXPECT_EQ(s.count, 0);
+  EXPECT_EQ(vlibMpegQueuePop(&s), std::uint32_t(pushed * 100)) << "empty: the last stamp pushed";
+}
+
 TEST_F(MovieTest, PlaysOnceShowingRisingPicturesAndEndsWithTheFlush) {
   const std::string path = Movie("a.pmf", kPlain);
   Run([&] {
@@ -44,6 +59,22 @@ TEST_F(MovieTest, PlaysOnceShowingRisingPicturesAndEndsWithTheFlush) {
   EXPECT_EQ(gMovie.flushes, 1) << "the end of the data flushes the decoder";
   ASSERT_FALSE(gMovie.shown.empty());
   EXPECT_EQ(gMovie.shown.back().pixels, nullptr) << "the picture is taken off the screen";
+}
+
+// While the picture ring is full the decoder has nothing to do until the display frees a slot: it
+// waits for that on console time, so its loop runs a few passes a picture, not thousands.
+TEST_F(MovieTest, DecoderWaitsInsteadOfSpinning) {
+  for (const MovieOptions& options : {kPlain, kWithSound}) {
+    const std::string path = Movie("a.pmf", options);
+    gMovie = MovieRecords{};
+    Run([&] {
+      EXPECT_EQ(vlibMpegStart(path.c_str(), options.sound ? 1 : 0, 0, 1), 1);
+      FramesUntilIdle();
+      EXPECT_EQ(vlibMpegGetDecodeCount(), 30);
+    });
+    EXPECT_GT(gMovie.decodePasses, 30);
+    EXPECT_LT(gMovie.decodePasses, 30 * 10) << "passes of the decode loop for 30 pictures";
+  }
 }
 
 TEST_F(MovieTest, StateIsTwoOnePollLongerThanThePlayer) {
@@ -232,6 +263,24 @@ TEST_F(MovieTest, BadMoviesEndQuietly) {
       EXPECT_LT(sceKernelGetSystemTimeLow() - start, 5'000'000u) << path << ": no 10-second waits";
     }
   });
+}
+
+// A movie file with packets past its stream (padding of the disc image): the reader puts only the
+// stream's packets, so the movie plays to its end as if the file ended there.
+TEST_F(MovieTest, PacketsPastTheStreamAreNotRead) {
+  std::vector<std::uint8_t> padded = tools::movie::writeTestMovie(kPlain);
+  const std::vector<std::uint8_t> copy = padded;
+  padded.insert(padded.end(), copy.end() - 2048 * 6, copy.end());
+  WriteFile("padded.pmf", padded);
+  Run([&] {
+    EXPECT_EQ(vlibMpegStart("disc0:/padded.pmf", 0, 0, 1), 1);
+    FramesUntilIdle();
+    EXPECT_EQ(vlibMpegGetDecodeCount(), 30);
+  });
+  const std::vector<int> pictures = Pictures();
+  EXPECT_TRUE(Rising(pictures));
+  ASSERT_FALSE(pictures.empty());
+  EXPECT_EQ(pictures.back(), 29);
 }
 
 // A read that is not whole packets stops the decoder before its rings are full: the output

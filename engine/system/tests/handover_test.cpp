@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/system/vlibsystem.h"
+#include "engine/system/vxheap.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/scheduler.h"
 
@@ -17,20 +18,37 @@ TEST(HandOver, EmptyArgumentRecord) {
   EXPECT_EQ(record.key, nullptr);
 }
 
-TEST(HandOver, WholeFileReadKeepsWhatTheFileHolds) {
+// The now-loading picture is read whole or not at all: a shorter file or a missing one is an
+// error that leaves no buffer and gives back what was allocated for it.
+TEST(HandOver, WholeFileReadNeedsTheWholeFile) {
+  constexpr std::uint32_t kSize = 65536;  // bytes: above the small-block limit, from the main heap
   auto disc = std::filesystem::temp_directory_path() / ("spine_disc_" + std::to_string(::getpid()));
   std::filesystem::create_directories(disc / "PSP_GAME/USRDIR/data");
-  std::ofstream(disc / "PSP_GAME/USRDIR/data/short.dat", std::ios::binary) << "PICTURE";
+  const std::string whole(kSize, 'P');
+  std::ofstream(disc / "PSP_GAME/USRDIR/data/whole.dat", std::ios::binary) << whole;
+  std::ofstream(disc / "PSP_GAME/USRDIR/data/short.dat", std::ios::binary) << whole.substr(1);
   platform::hostOptions().disc = disc.string();
-  int shortRead = 1, missing = 1;
-  int result = platform::kernel::runConsole([&] {
-    shortRead = vlibReadWholeFile("disc0:/PSP_GAME/USRDIR/data/short.dat", 4096);
-    void* buffer = vlibWholeFileBuffer;
-    missing = vlibReadWholeFile("disc0:/PSP_GAME/USRDIR/data/none.dat", 4096);
-    return std::string(static_cast<const char*>(buffer), 7) == "PICTURE" ? 0 : 1;
-  });
+  const struct {
+    const char* file;
+    int result;
+  } cases[] = {{"whole.dat", 0}, {"short.dat", -1}, {"none.dat", -1}};
+  for (const auto& c : cases) {
+    std::uint32_t before = 0, after = 0;
+    int result = 1;
+    bool holdsTheFile = false;
+    platform::kernel::runConsole([&] {
+      vx::heap::GetMainStats(&before, nullptr);
+      result = vlibReadWholeFile((std::string("disc0:/PSP_GAME/USRDIR/data/") + c.file).c_str(), kSize);
+      vx::heap::GetMainStats(&after, nullptr);
+      holdsTheFile = vlibWholeFileBuffer != nullptr &&
+                     std::string(static_cast<const char*>(vlibWholeFileBuffer), kSize) == whole;
+      vlibFree(vlibWholeFileBuffer);
+      return 0;
+    });
+    EXPECT_EQ(result, c.result) << c.file;
+    EXPECT_EQ(holdsTheFile, c.result == 0) << c.file;
+    if (c.result == 0) EXPECT_GE(after, before + kSize) << c.file;
+    else EXPECT_EQ(after, before) << c.file << ": nothing is kept";
+  }
   std::filesystem::remove_all(disc);
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(shortRead, 0) << "a shorter file is not an error";
-  EXPECT_EQ(missing, -1);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ namespace {
 
 std::vector<std::string> gCalls;
 std::set<std::string> gMissing;  // bank names whose load answers -1
+std::map<std::string, int> gBanks;  // the engine's banks by name, as the loads made them
 std::set<vlibDataHandle> gSounding;  // data records a bank still plays from (a fading stop)
 int gNextBank = 10;
 // The movie player as scripted by a test: polls of the state answer 2 while playing.
@@ -36,10 +38,16 @@ void Record(std::string call) { gCalls.push_back(std::move(call)); }
 extern "C" {
 int __wrap__Z17vlibSoundLoadBankPKch(const char* name, std::uint8_t) {
   Record(std::string("load ") + name);
-  return gMissing.count(name) ? -1 : gNextBank++;
+  if (gMissing.count(name)) return -1;
+  return gBanks[name] = gNextBank++;
+}
+int __wrap__Z17vlibSoundFindBankPKc(const char* name) {
+  const auto bank = gBanks.find(name);
+  return bank == gBanks.end() ? -1 : bank->second;
 }
 int __wrap__Z20vlibSoundReleaseBanki(int bank) {
   Record("release " + std::to_string(bank));
+  std::erase_if(gBanks, [bank](const auto& b) { return b.second == bank; });
   return 1;
 }
 int __wrap__Z13vlibSoundPlayiihi(int bank, int slot, std::uint8_t isBgm, int cue) {
@@ -107,6 +115,7 @@ class SoundFixture : public ::testing::Test {
     title_sound_reset();
     gCalls.clear();
     gMissing.clear();
+    gBanks.clear();
     gSounding.clear();
     gNextBank = 10;
     gApp = nullptr;
@@ -169,6 +178,21 @@ TEST_F(CubistSound, MissingBankPlaysNothing) {
   EXPECT_EQ(Count("play "), 1) << "the game goes on with the other cues";
   title_se_banks(1);
   EXPECT_EQ(Count("release "), 23) << "nothing to release for the missing bank";
+}
+
+// The bank of "Move" fails to load after its handle was given: the engine frees its entry, and a
+// jingle loaded later takes it. The cue plays nothing rather than the jingle; the other cues play.
+TEST_F(CubistSound, CueWhoseBankWasDroppedPlaysNothing) {
+  title_se_banks(0);
+  const int moveBank = cubistSound.seHandle[3];
+  gBanks.erase("Move");
+  gBanks["CUBIST_10"] = moveBank;
+  gCalls.clear();
+  title_se_play(3);
+  EXPECT_TRUE(gCalls.empty()) << gCalls.front();
+  title_se_frame();
+  title_se_play(2);
+  EXPECT_EQ(gCalls, std::vector<std::string>{"play 12 effect slot -1 cue 0"});
 }
 
 TEST_F(CubistSound, MusicRequestsByNumber) {

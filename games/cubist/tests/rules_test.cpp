@@ -100,6 +100,35 @@ TEST(QuestionFile, OffsetWalkStopsAtCountZeroByteAndFileEnd) {
   EXPECT_EQ(cubist::QuestionOffsets(counted.data(), 1, &offsets), 0) << "shorter than its header";
 }
 
+// A file of two 100ATTACK records of class 0: numbers 0 and 1 read them; a number outside the
+// file, the one just past the last record too, reads the empty record (standard 1, no cube set).
+TEST(QuestionFile, NumbersOutsideTheFileReadTheEmptyRecord) {
+  Question100Attack reader;
+  const int w = reader.ClassWidth(0), d = reader.ClassDepth(0);
+  std::vector<int> kinds0(std::size_t(w * d), 0), kinds1(std::size_t(w * d), 0);
+  kinds0[0] = 1;
+  kinds1[std::size_t(w * d - 1)] = 2;
+  const std::vector<std::uint8_t> record0 = cubist::PackQuestion(Grid(w, d, 2, kinds0));
+  const std::vector<std::uint8_t> record1 = cubist::PackQuestion(Grid(w, d, 3, kinds1));
+  std::vector<std::uint8_t> file = {2, 0};
+  file.insert(file.end(), record0.begin(), record0.end());
+  file.insert(file.end(), record1.begin(), record1.end());
+  file.push_back(0);
+  QuestionOffsetsBuild(&attackQuestions, file.data(), file.size());
+  const std::vector<int> empty(std::size_t(w * d), 0);
+  const struct {
+    int number;
+    int standard;
+    const std::vector<int>* kinds;
+  } cases[] = {{0, 2, &kinds0}, {1, 3, &kinds1}, {2, 1, &empty}, {-1, 1, &empty}, {99, 1, &empty}};
+  for (const auto& c : cases) {
+    QuestionReadAttack(&reader, c.number);
+    EXPECT_EQ(reader.standard, c.standard) << c.number;
+    for (int i = 0; i < w * d; ++i) EXPECT_EQ(reader.grid[i], (*c.kinds)[std::size_t(i)]) << c.number << " cell " << i;
+  }
+  QuestionOffsetsBuild(&attackQuestions, nullptr, 0);
+}
+
 std::vector<std::uint8_t> ReadDiscFile(const char* name) {
   std::ifstream in(std::string(CUBIST_DATA) + "/" + name, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -216,6 +245,7 @@ TEST_F(CubeWave_, SpeedZeroPausesTwentyFiveAndRollsTwentyFive) {
   EXPECT_EQ(roll, 25) << "a quarter turn of 3.6 degrees a frame";
   EXPECT_EQ(w->rowsRolled, 1);
   EXPECT_EQ(w->cubes[0].z, 1800.0f) << "the back row moved one row forward";
+  EXPECT_EQ(w->turns, 0) << "rolls before the first capture are no turns of the clear bonus";
 }
 
 TEST_F(CubeWave_, AccelerateTurnsFortyFiveHoldsTwoAndCompletesOnTheFourth) {

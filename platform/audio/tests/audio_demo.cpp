@@ -1,8 +1,11 @@
 // A deliverable for the audio tests run as a process: a PCM thread renders looping SAS voices with
 // envelopes and reverb and writes them through the wave library, a second channel plays a tone, and
 // a VAG sound plays on a wave channel, until the frame limit ends the run. With the launch argument
-// "tone" only the tone plays.
+// "tone" only the tone plays; with "exit", "exitgame", "return" or "raise" the program ends itself
+// after 60 frames that way.
+#include <csignal>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -69,9 +72,15 @@ int demoMain(int argc, char** argv) {
   sceWaveChannelPlay(3, 0x8000, 0x8000);
   sceKernelStartThread(sceKernelCreateThread("pcm", pcmThread, 16, 0x4000, 0, nullptr), 0, nullptr);
   sceKernelStartThread(sceKernelCreateThread("tone", toneThread, 20, 0x4000, 0, nullptr), 0, nullptr);
+  const std::string ending = argc > 0 ? argv[0] : "";
   for (int frame = 0;; ++frame) {
     sceKernelDelayThread(16683);
     if (frame == 30) __sceSasSetKeyOff(sasCore, 1);
+    if (frame < 60) continue;
+    if (ending == "exit") std::exit(0);
+    if (ending == "exitgame") sceKernelExitGame();
+    if (ending == "return") return 0;
+    if (ending == "raise") std::raise(SIGTERM);
   }
 }
 

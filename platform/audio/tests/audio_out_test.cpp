@@ -9,10 +9,13 @@
 
 namespace {
 
-std::vector<uint8_t> runDemo(const std::string& wav, int frames) {
-  const std::string command = std::string(AUDIO_DEMO) + " --headless --frames " + std::to_string(frames) +
-                              " --audio-out " + wav + " 2>/dev/null";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+// The demo's WAV; `ending` is its launch argument, the way it ends before the frame limit.
+std::vector<uint8_t> runDemo(const std::string& wav, int frames, const std::string& ending = "",
+                             bool endsWell = true) {
+  std::string command = std::string(AUDIO_DEMO) + " --headless --frames " + std::to_string(frames) +
+                        " --audio-out " + wav + " 2>/dev/null";
+  if (!ending.empty()) command += " --argument " + ending;
+  EXPECT_EQ(std::system(command.c_str()) == 0, endsWell) << ending;
   std::ifstream in(wav, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -36,6 +39,23 @@ TEST(AudioOut, HeadlessRunWritesTheSameWavEveryTime) {
   int loud = 0;
   for (size_t i = 44; i + 1 < first.size(); i += 2) loud += std::abs(int16_t(first[i] | first[i + 1] << 8)) > 1000;
   EXPECT_GT(loud, 10000);
+}
+
+// A program that ends itself, by any way out, leaves a WAV whose header counts the samples it
+// holds: about the 61 frames it ran.
+TEST(AudioOut, EveryWayOutLeavesAWavThatCountsItsSamples) {
+  const struct {
+    const char* ending;
+    bool endsWell;
+  } cases[] = {{"exit", true}, {"exitgame", true}, {"return", true}, {"raise", false}};
+  for (const auto& c : cases) {
+    const std::string file = ::testing::TempDir() + "audio_out_" + c.ending + ".wav";
+    const std::vector<uint8_t> wav = runDemo(file, 600, c.ending, c.endsWell);
+    ASSERT_GT(wav.size(), 44u) << c.ending;
+    EXPECT_EQ(le32(wav, 4), wav.size() - 8) << c.ending;
+    EXPECT_EQ(le32(wav, 40), wav.size() - 44) << c.ending;
+    EXPECT_NEAR(double(wav.size() - 44) / 4, 61 / 59.94 * 44100, 44100 / 59.94 * 2) << c.ending;
+  }
 }
 
 }  // namespace

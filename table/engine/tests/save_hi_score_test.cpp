@@ -48,7 +48,8 @@ namespace {
 using platform::kernel::runConsole;
 
 enum class Stick { kEmpty, kHolds123, kBroken, kRemoved };
-enum class Request { kLoad, kSave42 };
+enum class Request { kLoad, kSave42, kSaveWide };
+constexpr int32_t kWideScore = 0x12345678;  // every byte of the record differs
 
 struct Case {
   const char* name;
@@ -114,7 +115,7 @@ class SaveHiScoreTest : public iotest::DeviceFixture {
       if (request == Request::kLoad) {
         scene.StartLoad();
       } else {
-        *score = 42;
+        *score = request == Request::kSaveWide ? kWideScore : 42;
         scene.StartSave();
       }
       states.push_back(scene.GetState());
@@ -161,6 +162,8 @@ TEST_F(SaveHiScoreTest, StateTable) {
        "answer savedata-auto 0x80110305\nanswer message ok\nanswer message no\nanswer message ok",
        {1, 5, 11, 1, 8, 2}, {0, 0, 1}, {code305, S::kLoadFailed, S::kFirstRunNotice}, 0, "00000000"},
       {"a save", Stick::kEmpty, Request::kSave42, "", {2}, {1}, {}, 42, "2a000000"},
+      {"a save of four bytes, low byte first", Stick::kEmpty, Request::kSaveWide, "", {2}, {1}, {}, kWideScore,
+       "78563412"},
       {"a cancelled save is started again at once", Stick::kEmpty, Request::kSave42, "answer savedata-auto cancel",
        {2}, {1, 1}, {}, 42, "2a000000"},
       {"no space, no: the delete dialog, then the same save", Stick::kEmpty, Request::kSave42,

@@ -4,27 +4,21 @@
 #include <random>
 
 #include "table/reversi/engine/korvex.h"
+#include "table/reversi/engine/tests/position.h"
 
 using namespace Korvex;
+using reversi_test::Perft;
 
 namespace {
 
-uint64_t Perft(int depth, bool passed = false) {
-  if (depth == 0) return 1;
-  uint64_t n = 0;
-  bool any = false;
-  for (int s = 10; s <= 80; ++s) {
-    if (board.sq[s] != kEmpty || !MakeMove(s)) continue;
-    any = true;
-    n += Perft(depth - 1);
-    UndoMove();
+// Leaves from the start by depth, a pass counted as a ply (0: not listed).
+uint64_t ExpectedLeaves(int depth) {
+  switch (depth) {
+    case 9: return 3'005'288;
+    case 10: return 24'571'284;
+    case 11: return 212'258'800;
+    default: return 0;
   }
-  if (!any && !passed) {
-    MakeMove(0);
-    n = Perft(depth - 1, true);
-    UndoMove();
-  }
-  return n;
 }
 
 void BM_PerftFromStart(benchmark::State& state) {
@@ -35,11 +29,13 @@ void BM_PerftFromStart(benchmark::State& state) {
     leaves = Perft(depth);
     benchmark::DoNotOptimize(leaves);
   }
+  if (ExpectedLeaves(depth) != 0 && leaves != ExpectedLeaves(depth)) state.SkipWithError("wrong leaf count");
   state.counters["leaves"] = static_cast<double>(leaves);
   state.counters["leaves/s"] = benchmark::Counter(static_cast<double>(leaves) * state.iterations(),
                                                   benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PerftFromStart)->Arg(9)->Unit(benchmark::kMillisecond);
+// Depth 11 holds many finished games with plies left.
+BENCHMARK(BM_PerftFromStart)->Arg(9)->Arg(11)->Unit(benchmark::kMillisecond);
 
 // A fixed position with the given number of empties, reached by a seeded random game.
 bool SetUpEndgame(int empties, unsigned seed) {

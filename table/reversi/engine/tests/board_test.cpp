@@ -5,27 +5,10 @@
 #include "table/reversi/engine/tests/position.h"
 
 using namespace Korvex;
+using reversi_test::Perft;
 using reversi_test::Snapshot;
 
 namespace {
-
-uint64_t Perft(int depth, bool passed = false) {
-  if (depth == 0) return 1;
-  uint64_t n = 0;
-  bool any = false;
-  for (int s = 10; s <= 80; ++s) {
-    if (board.sq[s] != kEmpty || !MakeMove(s)) continue;
-    any = true;
-    n += Perft(depth - 1);
-    UndoMove();
-  }
-  if (!any && !passed) {
-    MakeMove(0);
-    n = Perft(depth - 1, true);
-    UndoMove();
-  }
-  return n;
-}
 
 TEST(Board, SquareIndexAndMoveText) {
   struct Case {
@@ -59,10 +42,20 @@ TEST(Board, StartPositionsAndBorder) {
   EXPECT_EQ(board.side, kBlack);
 }
 
+// Depth 9 is the first whose tree holds finished games (both sides passed) with plies left.
 TEST(Board, PerftFromTheStart) {
   SetupStart(false);
-  const uint64_t expected[] = {1, 4, 12, 56, 244, 1396, 8200, 55092};
-  for (int depth = 1; depth <= 7; ++depth) EXPECT_EQ(Perft(depth), expected[depth]) << depth;
+  const uint64_t expected[] = {1, 4, 12, 56, 244, 1396, 8200, 55092, 390216, 3005288};
+  for (int depth = 1; depth <= 9; ++depth) EXPECT_EQ(Perft(depth), expected[depth]) << depth;
+  EXPECT_EQ(board.changeTop, 0);
+}
+
+// Black's only move takes White's last disc: the game is over with both sides passing. That
+// finished game is one leaf at every depth past the move; the pass is a ply of its own.
+TEST(Board, PerftCountsAFinishedGameAsOneLeaf) {
+  reversi_test::SetPosition("*o" + std::string(62, '.'), kBlack);
+  const uint64_t expected[] = {1, 1, 1, 1, 1, 1};
+  for (int depth = 1; depth <= 5; ++depth) EXPECT_EQ(Perft(depth), expected[depth]) << depth;
   EXPECT_EQ(board.changeTop, 0);
 }
 

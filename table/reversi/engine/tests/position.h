@@ -1,4 +1,5 @@
-// Test helpers: set up positions from diagrams and random games on the engine's board.
+// Test and bench helpers: set up positions from diagrams and random games on the engine's board,
+// and count the leaves of its move tree.
 #pragma once
 
 #include <cstdint>
@@ -76,5 +77,26 @@ struct Snapshot {
            discs == o.discs && diff == o.diff && changeTop == o.changeTop;
   }
 };
+
+// Leaves of the move tree `depth` plies deep from the engine's board, a pass counted as a ply.
+// A finished game (both sides without a move) is one leaf however many plies were left.
+inline uint64_t Perft(int depth, bool passed = false) {
+  using namespace Korvex;
+  if (depth == 0) return 1;
+  uint64_t n = 0;
+  bool any = false;
+  for (int s = 10; s <= 80; ++s) {
+    if (board.sq[s] != kEmpty || !MakeMove(s)) continue;
+    any = true;
+    n += Perft(depth - 1);
+    UndoMove();
+  }
+  if (any) return n;
+  if (passed) return 1;
+  MakeMove(0);
+  n = Perft(depth - 1, true);
+  UndoMove();
+  return n;
+}
 
 }  // namespace reversi_test
