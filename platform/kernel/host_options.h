@@ -23,6 +23,7 @@ struct HostOptions {
   std::string audioOut;        // WAV file of everything played
   std::string log;             // also write log lines to this file
   int console = 1;             // console number: loopback address 127.0.0.N
+  std::string clockGroup;      // COUNT:FILE of the consoles that share one virtual clock (empty: none)
   std::vector<std::string> raw;  // the options as given (without --argument), to pass on at a hand-over
   std::vector<std::string> arguments;  // the launch argument words (--argument WORD, repeatable)
   bool headlessForced = false;         // headless because there is no display
@@ -30,7 +31,7 @@ struct HostOptions {
 
 // Parses the command line (without the program name) into options: --disc DIR, --ms DIR,
 // --host DIR, --headless, --frames N, --input FILE, --screenshot FRAME:FILE (repeatable),
-// --audio-out FILE, --log FILE, --console N, --argument WORD (repeatable). Headless is forced when
+// --audio-out FILE, --log FILE, --console N, --clock-group COUNT:FILE, --argument WORD (repeatable). Headless is forced when
 // neither DISPLAY nor WAYLAND_DISPLAY is set. False with a message on an unknown or bad option.
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options, std::string* error);
 

@@ -77,6 +77,8 @@ bool onConsoleThread();
 
 // Microseconds since the kernel started (the console's system time).
 int64_t now();
+// The same clock for host-side code inside a platform call: no call's cost, no switch point.
+int64_t clockUs();
 // Vertical blanks since the kernel started.
 int64_t vcount();
 // Length of one vertical-blank period in microseconds (1e6 / 59.94).
