@@ -1,13 +1,16 @@
-// The clock group's shared file: a process-shared robust mutex and condition variable, the group's
+// The clock group's shared file: a process-shared robust mutex, a futex word that changes at every
+// wake-up (a condition variable would not survive a member killed while waiting on it), the group's
 // clock and epoch, and one slot per console number (process, idle flag, deadline, bound ports with
 // their datagram counts).
 #include "platform/kernel/clock_group.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -46,7 +49,7 @@ struct Shared {
   int32_t expected;     // members the clock waits for before it first moves
   int32_t joined;
   pthread_mutex_t mtx;
-  pthread_cond_t cv;
+  uint32_t wakes;       // futex word: changes at every wake-up
   int64_t clockNs;      // the group's clock
   uint64_t epoch;       // epochs ended so far
   int32_t exchanged;    // datagrams between members were taken in this epoch
@@ -74,6 +77,23 @@ class Locked {
 };
 
 Slot& mine() { return shared->slots[self]; }
+
+// Wakes every member waiting in waitWake. Called with the lock held.
+void wakeAll() {
+  __atomic_add_fetch(&shared->wakes, 1, __ATOMIC_SEQ_CST);
+  syscall(SYS_futex, &shared->wakes, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+// Waits (the lock released) for wakeAll or the watch interval; false when the interval passed.
+bool waitWake() {
+  uint32_t seen = shared->wakes;
+  pthread_mutex_unlock(&shared->mtx);
+  timespec interval = {0, kWatchNs};
+  long r = syscall(SYS_futex, &shared->wakes, FUTEX_WAIT, seen, &interval, nullptr, 0);
+  bool timedOut = r != 0 && errno == ETIMEDOUT;
+  Locked::check(pthread_mutex_lock(&shared->mtx));
+  return !timedOut;
+}
 
 bool alive(int32_t pid) {
   if (kill(pid, 0) != 0 && errno == ESRCH) return false;
@@ -109,7 +129,7 @@ void tryAdvance() {
   shared->exchanged = 0;
   ++shared->epoch;
   for (Slot& s : shared->slots) s.idle = 0;
-  pthread_cond_broadcast(&shared->cv);
+  wakeAll();
 }
 
 // Members that ended without leaving (killed) leave now, with the datagrams in flight to them.
@@ -130,11 +150,6 @@ bool initFile(int fd, int expected) {
       pthread_mutexattr_setpshared(&ma, PTHREAD_PROCESS_SHARED);
       pthread_mutexattr_setrobust(&ma, PTHREAD_MUTEX_ROBUST);
       pthread_mutex_init(&shared->mtx, &ma);
-      pthread_condattr_t ca;
-      pthread_condattr_init(&ca);
-      pthread_condattr_setpshared(&ca, PTHREAD_PROCESS_SHARED);
-      pthread_condattr_setclock(&ca, CLOCK_MONOTONIC);
-      pthread_cond_init(&shared->cv, &ca);
       shared->expected = expected;
       shared->magic = kMagic;
     }
@@ -172,8 +187,8 @@ bool join(const std::string& option, int console, int64_t consoleNs, std::string
   }
   s.idle = 0;
   // Nothing runs before every member is here, or the first of them would act alone.
-  while (shared->joined < shared->expected) Locked::check(pthread_cond_wait(&shared->cv, &shared->mtx));
-  pthread_cond_broadcast(&shared->cv);
+  wakeAll();
+  while (shared->joined < shared->expected) waitWake();
   offsetNs = shared->clockNs - consoleNs;
   return true;
 }
@@ -194,11 +209,7 @@ int64_t idle(int64_t deadlineNs, std::unique_lock<std::mutex>& held) {
     tryAdvance();
     held.unlock();
     while (s.idle) {
-      timespec until;
-      clock_gettime(CLOCK_MONOTONIC, &until);
-      until.tv_nsec += kWatchNs;
-      if (until.tv_nsec >= 1000000000) until.tv_sec += 1, until.tv_nsec -= 1000000000;
-      if (Locked::check(pthread_cond_timedwait(&shared->cv, &shared->mtx, &until)) == ETIMEDOUT && s.idle) {
+      if (!waitWake() && s.idle) {
         dropGone();
         tryAdvance();
       }
@@ -214,7 +225,7 @@ void wake() {
   Locked lock;
   if (!mine().idle) return;
   mine().idle = 0;
-  pthread_cond_broadcast(&shared->cv);
+  wakeAll();
 }
 
 bool bindPort(uint16_t udpPort, const std::function<bool()>& bindFn) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -192,6 +193,8 @@ Taker& taker() {
   return *t;
 }
 
+std::atomic<bool> tickDue = false;  // in a clock group: a vertical blank came since the last tick
+
 kernel::WaitQueue& takenWait() {
   static kernel::WaitQueue* q = new kernel::WaitQueue;
   return *q;
@@ -230,6 +233,12 @@ void watchSocket(int fd, uint16_t port) {
   std::call_once(started, [] {
     taker().epollFd = epoll_create1(EPOLL_CLOEXEC);
     kernel::group::setEpochHook([] { takenWait().wakeAll(); });
+    // The timers tick at the vertical blanks, which fall at the same instants on every console of
+    // the group: a tick of its own would cost the group a move of its clock per console and tick.
+    kernel::addVblankHook([](int64_t) {
+      tickDue = true;
+      takenWait().wakeAll();
+    });
     std::thread(takerLoop).detach();
   });
   std::lock_guard<std::mutex> lock(taker().mtx);
@@ -438,12 +447,13 @@ void pollPorts() {
 }
 
 // The ad-hoc control thread: handles the datagrams, the timers and the handlers' events, every
-// kPollMs or as soon as a datagram comes (in a clock group: every kPollMs of console time).
+// kPollMs or as soon as a datagram comes (in a clock group: at every vertical blank and new epoch).
 int controlThread(SceSize, void*) {
   while (!st().stopThread) {
     closePending();
     if (kernel::group::active()) {
-      takenWait().wait(takenDue, kPollMs * 1000);
+      takenWait().wait([] { return tickDue || takenDue(); });
+      tickDue = false;
       handOnTaken();
     } else {
       pollPorts();

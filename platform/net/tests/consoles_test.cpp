@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/tests/console_process.h"
 #include "platform/net/tests/free_ports.h"
 #include "platform/net/wire.h"
 
@@ -128,11 +129,10 @@ class Consoles : public ::testing::Test {
   fs::path dir_;
 };
 
-// The options that put `count` consoles started together on one virtual clock, named by a file
-// of their own in dir.
+// The options that put `count` consoles started together on one virtual clock, a group of their own.
 std::vector<std::string> clockGroup(const fs::path& dir, int count) {
   static int groups = 0;
-  return {"--clock-group", std::to_string(count) + ":" + (dir / ("clock" + std::to_string(++groups))).string()};
+  return net_test::ClockGroup(dir, count, "clock" + std::to_string(++groups));
 }
 
 std::string digestOf(const std::string& out) {
