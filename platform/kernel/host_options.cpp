@@ -115,6 +115,8 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
     } else if (name == "--console") {
       if (!parseLong(value, 1, 254, &n)) return fail("--console needs a number 1..254");
       o.console = static_cast<int>(n);
+    } else if (name == "--clock-group") {
+      o.clockGroup = value;
     } else if (name == "--argument") {
       o.arguments.push_back(value);
     } else {

@@ -38,6 +38,7 @@ struct HostOptions {
   std::string audioOut;        // WAV file of everything played
   std::string log;             // also write log lines to this file
   int console = 1;             // console number: loopback address 127.0.0.N
+  std::string clockGroup;      // COUNT:FILE of the consoles that share one virtual clock (empty: none)
   std::vector<std::string> raw;  // the user's options (no --argument, no timeline), passed on at a hand-over
   std::vector<std::string> arguments;  // the launch argument words (--argument WORD, repeatable)
   bool headlessForced = false;         // headless because there is no display
@@ -46,10 +47,11 @@ struct HostOptions {
 
 // Parses the command line (without the program name) into options: --disc DIR, --ms DIR,
 // --host DIR, --headless, --frames N, --input FILE, --screenshot FRAME:FILE (repeatable),
-// --audio-out FILE, --log FILE, --console N, --argument WORD (repeatable), and the timeline a
-// hand-over passes on: --console-time US, --console-vblanks N, --answers-taken DIALOG=N (repeatable).
-// Screenshots at a frame the timeline has passed are dropped. Headless is forced when neither
-// DISPLAY nor WAYLAND_DISPLAY is set. False with a message on an unknown or bad option.
+// --audio-out FILE, --log FILE, --console N, --clock-group COUNT:FILE, --argument WORD (repeatable),
+// and the timeline a hand-over passes on: --console-time US, --console-vblanks N,
+// --answers-taken DIALOG=N (repeatable). Screenshots at a frame the timeline has passed are
+// dropped. Headless is forced when neither DISPLAY nor WAYLAND_DISPLAY is set. False with a
+// message on an unknown or bad option.
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options, std::string* error);
 
 // The options to start the next module with at a hand-over: the user's own (without the launch

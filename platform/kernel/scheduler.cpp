@@ -9,7 +9,9 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/kernel/clock_group.h"
 #include "platform/kernel/display.h"
+#include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel_internal.h"
 #include "platform/kernel/memory.h"
 
@@ -33,6 +35,12 @@ struct InterruptScope {
   InterruptScope() { tlsInInterrupt = true; }
   ~InterruptScope() { tlsInInterrupt = saved; }
 };
+
+// Wakes the idle driver, also out of a wait for the clock group.
+void notifyIdle() {
+  K().idleCv.notify_one();
+  group::wake();
+}
 
 bool unwinding() { return std::uncaught_exceptions() > 0; }
 
@@ -58,7 +66,7 @@ void dispatchNext() {
     t->state = State::Running;
     t->cv.notify_one();
   } else {
-    k.idleCv.notify_one();
+    notifyIdle();
   }
 }
 
@@ -96,7 +104,7 @@ void beginEnding(int result) {
     t->priority = 0;
     if (t->state == State::Waiting) wake(t, sce::kErrorThreadTerminated);
   }
-  k.idleCv.notify_one();
+  notifyIdle();
 }
 
 // Ends the run (or the process, under the process start) with the result.
@@ -244,14 +252,25 @@ void idleLoop(Lock& lk) {
       continue;
     }
     int64_t next = std::min(vblankTimeNs(k.vcount + 1), nextDeadline());
-    if (k.virtualClock && k.externalCount == 0 && k.hostWork > 0) {
+    // In a clock group a wait on the host holds the group's clock too, so that it stays the same in
+    // every run.
+    bool grouped = k.virtualClock && group::active();
+    if (k.virtualClock && (k.externalCount == 0 || grouped) && (k.hostWork > 0 || k.externalCount > 0)) {
       k.idleCv.wait(lk);  // the clock waits for the host work
       continue;
     }
     if (k.virtualClock && k.externalCount == 0) {
+      // A timer already due is this console's own business; the group waits for the others.
+      bool waitGroup = grouped && next > k.clockNs;
+      int64_t target = waitGroup ? group::idle(next, lk) : next;
       k.running = &k.systemToken;
-      advance(lk, next);
+      advance(lk, target);
       k.running = nullptr;
+      if (waitGroup) {
+        lk.unlock();
+        group::afterIdle();
+        lk.lock();
+      }
       continue;
     }
     if (k.virtualClock) anchorReal();  // time follows real time while a thread waits on the host
@@ -367,7 +386,7 @@ void makeReady(Thread* t) {
   KernelState& k = K();
   t->state = State::Ready;
   t->readySeq = ++k.seq;
-  if (!k.running) k.idleCv.notify_one();
+  if (!k.running) notifyIdle();
 }
 
 void wake(Thread* t, int result) {
@@ -534,7 +553,7 @@ void finishThread(Lock& lk, Thread* t, int status) {
   }
   k.running = nullptr;
   dispatchNext();
-  k.idleCv.notify_one();
+  notifyIdle();
 }
 
 Thread* createThread(const char* name, SceKernelThreadEntry entry, int priority, int stackSize, SceUInt attr,
@@ -608,6 +627,20 @@ void terminateThread(Lock& lk, Thread* me, Thread* t) {
   }
 }
 
+namespace {
+
+// A headless console process started with others for a test shares their clock.
+void joinClockGroup(bool processMode) {
+  const std::string& option = hostOptions().clockGroup;
+  if (!processMode || !K().virtualClock || option.empty()) return;
+  std::string error;
+  if (group::join(option, hostOptions().console, K().clockNs, &error)) return;
+  std::fprintf(stderr, "%s\n", error.c_str());
+  _exit(2);
+}
+
+}  // namespace
+
 int boot(const char* name, SceKernelThreadEntry entry, SceSize argSize, void* argp, const RunOptions& options,
          bool processMode) {
   memory::ensureMapped();
@@ -629,6 +662,7 @@ int boot(const char* name, SceKernelThreadEntry entry, SceSize argSize, void* ar
   // Never before the last vertical blank done: the time given is rounded down to microseconds.
   k.clockNs = std::max(options.startTimeUs * 1000, vblankTimeNs(options.startVblanks));
   anchorReal();
+  joinClockGroup(processMode);
   int error = 0;
   Thread* t = createThread(name, entry, options.priority, options.stackSize, options.attributes, &error);
   int result = error;
@@ -703,7 +737,7 @@ HostWork::HostWork() {
 HostWork::~HostWork() {
   Lock lk(K().mtx);
   --K().hostWork;
-  K().idleCv.notify_one();
+  notifyIdle();
 }
 
 void checkpoint() { Call c; }
@@ -712,6 +746,11 @@ bool onConsoleThread() { return tlsThread != nullptr; }
 
 int64_t now() {
   Call c;
+  return K().clockNs / 1000;
+}
+
+int64_t clockUs() {
+  Lock lk(K().mtx);
   return K().clockNs / 1000;
 }
 
@@ -741,7 +780,7 @@ void runOnMainThread(std::function<void()> task) {
     Lock lk(K().mtx);
     if (K().runActive) {
       K().mainTasks.push_back(std::move(task));
-      K().idleCv.notify_one();
+      notifyIdle();
       return;
     }
   }
@@ -780,6 +819,7 @@ void exitProcess(int status) {
   }
   runExitHooks();
   std::fflush(nullptr);
+  group::leave();
   _exit(status);
 }
 

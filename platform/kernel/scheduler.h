@@ -77,6 +77,8 @@ bool onConsoleThread();
 
 // The console's system time in microseconds (from the kernel's start, or the start a hand-over gave).
 int64_t now();
+// The same clock for host-side code inside a platform call: no call's cost, no switch point.
+int64_t clockUs();
 // Vertical blanks of the console's time (counted like the system time).
 int64_t vcount();
 // Length of one vertical-blank period in microseconds (1e6 / 59.94).

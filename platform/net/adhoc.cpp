@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -15,8 +17,12 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <tuple>
 #include <vector>
 
+#include "platform/kernel/clock_group.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/input_script.h"
 #include "platform/kernel/kernel.h"
@@ -37,6 +43,7 @@ constexpr size_t kNicknameSize = 128;
 struct Port {
   int fd = -1;
   DatagramHandler handler;
+  uint64_t boundEpoch = 0;  // in a clock group: the epoch of its bind
 };
 
 struct Station {
@@ -156,6 +163,127 @@ void receiveOn(uint16_t port, int fd) {
     auto it = st().ports.find(port);
     if (it == st().ports.end() || it->second.fd != fd) return;
     handleDatagram(port, buf, size_t(got), ntohl(from.sin_addr.s_addr), ntohs(from.sin_port));
+  }
+}
+
+// ---- Receiving in a clock group -----------------------------------------------------------------
+//
+// In a clock group a host thread takes every datagram off the sockets as soon as it arrives (so the
+// group knows it is no longer in flight) and tags it with the group's epoch, which is its send's.
+// The control thread hands on, at its own pace in console time, the datagrams of earlier epochs in a
+// fixed order: the same ones at the same console time in every run.
+
+struct Taken {
+  uint64_t epoch;
+  uint16_t port;  // ad-hoc port
+  uint32_t address;
+  uint16_t udpPort;
+  std::vector<uint8_t> bytes;
+};
+
+struct Taker {
+  std::mutex mtx;
+  int epollFd = -1;
+  std::map<int, uint16_t> ports;  // ad-hoc port of each socket being watched, by descriptor
+  std::vector<Taken> queue;
+};
+
+Taker& taker() {
+  static Taker* t = new Taker;
+  return *t;
+}
+
+std::atomic<bool> tickDue = false;  // in a clock group: a vertical blank came since the last tick
+
+kernel::WaitQueue& takenWait() {
+  static kernel::WaitQueue* q = new kernel::WaitQueue;
+  return *q;
+}
+
+// Takes every datagram waiting on one socket. Called with the taker's lock held.
+void takeFrom(int fd, uint16_t port) {
+  uint8_t buf[kHeaderSize + kMaxPayload + 1];
+  std::vector<Taken> got;
+  for (;;) {
+    sockaddr_in from{};
+    socklen_t fromLen = sizeof from;
+    ssize_t n = recvfrom(fd, buf, sizeof buf, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLen);
+    if (n < 0) break;
+    got.push_back({0, port, ntohl(from.sin_addr.s_addr), ntohs(from.sin_port), {buf, buf + n}});
+  }
+  if (got.empty()) return;
+  uint64_t epoch = kernel::group::taken(uint16_t(portBase() + port), unsigned(got.size()));
+  for (Taken& t : got) t.epoch = epoch, taker().queue.push_back(std::move(t));
+}
+
+[[noreturn]] void takerLoop() {
+  epoll_event events[16];
+  for (;;) {
+    int n = epoll_wait(taker().epollFd, events, 16, -1);
+    std::lock_guard<std::mutex> lock(taker().mtx);
+    for (int i = 0; i < n; ++i) {
+      auto it = taker().ports.find(events[i].data.fd);
+      if (it != taker().ports.end()) takeFrom(it->first, it->second);  // not closed meanwhile
+    }
+  }
+}
+
+void watchSocket(int fd, uint16_t port) {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    taker().epollFd = epoll_create1(EPOLL_CLOEXEC);
+    kernel::group::setEpochHook([] { takenWait().wakeAll(); });
+    // The timers tick at the vertical blanks, which fall at the same instants on every console of
+    // the group: a tick of its own would cost the group a move of its clock per console and tick.
+    kernel::addVblankHook([](int64_t) {
+      tickDue = true;
+      takenWait().wakeAll();
+    });
+    std::thread(takerLoop).detach();
+  });
+  std::lock_guard<std::mutex> lock(taker().mtx);
+  taker().ports[fd] = port;
+  epoll_event e{};
+  e.events = EPOLLIN;
+  e.data.fd = fd;
+  epoll_ctl(taker().epollFd, EPOLL_CTL_ADD, fd, &e);
+}
+
+void closeSocket(int fd) {
+  if (kernel::group::active()) {
+    std::lock_guard<std::mutex> lock(taker().mtx);
+    taker().ports.erase(fd);
+    epoll_ctl(taker().epollFd, EPOLL_CTL_DEL, fd, nullptr);
+  }
+  close(fd);
+}
+
+bool takenDue() {
+  uint64_t epoch = kernel::group::epoch();
+  std::lock_guard<std::mutex> lock(taker().mtx);
+  for (const Taken& t : taker().queue)
+    if (t.epoch < epoch) return true;
+  return false;
+}
+
+void handOnTaken() {
+  uint64_t epoch = kernel::group::epoch();
+  std::vector<Taken> due;
+  {
+    std::lock_guard<std::mutex> lock(taker().mtx);
+    auto later = std::stable_partition(taker().queue.begin(), taker().queue.end(),
+                                       [epoch](const Taken& t) { return t.epoch < epoch; });
+    due.assign(std::make_move_iterator(taker().queue.begin()), std::make_move_iterator(later));
+    taker().queue.erase(taker().queue.begin(), later);
+  }
+  // The host thread's order among sockets and senders is the host's; this one is the same in every run.
+  std::stable_sort(due.begin(), due.end(), [](const Taken& a, const Taken& b) {
+    return std::tie(a.epoch, a.port, a.address) < std::tie(b.epoch, b.port, b.address);
+  });
+  for (const Taken& t : due) {
+    auto it = st().ports.find(t.port);
+    if (it != st().ports.end() && t.epoch > it->second.boundEpoch)
+      handleDatagram(t.port, t.bytes.data(), t.bytes.size(), t.address, t.udpPort);
   }
 }
 
@@ -300,22 +428,36 @@ void deliverEvents() {
   }
 }
 
-// The ad-hoc control thread: waits for datagrams on every port (leaving the run token), then
-// handles them, the timers and the handlers' events.
-int controlThread(SceSize, void*) {
+void closePending() {
+  for (int fd : st().closing) closeSocket(fd);
+  st().closing.clear();
+}
+
+// Waits for datagrams on every port (leaving the run token) and handles them.
+void pollPorts() {
   std::vector<pollfd> fds;
   std::vector<uint16_t> ports;
+  for (auto& [port, p] : st().ports) fds.push_back({p.fd, POLLIN, 0}), ports.push_back(port);
+  {
+    kernel::ExternalWait wait;
+    poll(fds.data(), fds.size(), kPollMs);
+  }
+  for (size_t i = 0; i < fds.size(); ++i)
+    if (fds[i].revents & POLLIN) receiveOn(ports[i], fds[i].fd);
+}
+
+// The ad-hoc control thread: handles the datagrams, the timers and the handlers' events, every
+// kPollMs or as soon as a datagram comes (in a clock group: at every vertical blank and new epoch).
+int controlThread(SceSize, void*) {
   while (!st().stopThread) {
-    for (int fd : st().closing) close(fd);
-    st().closing.clear();
-    fds.clear(), ports.clear();
-    for (auto& [port, p] : st().ports) fds.push_back({p.fd, POLLIN, 0}), ports.push_back(port);
-    {
-      kernel::ExternalWait wait;
-      poll(fds.data(), fds.size(), kPollMs);
+    closePending();
+    if (kernel::group::active()) {
+      takenWait().wait([] { return tickDue || takenDue(); });
+      tickDue = false;
+      handOnTaken();
+    } else {
+      pollPorts();
     }
-    for (size_t i = 0; i < fds.size(); ++i)
-      if (fds[i].revents & POLLIN) receiveOn(ports[i], fds[i].fd);
     tick();
     deliverEvents();
   }
@@ -360,6 +502,7 @@ int portBase() {
 const char* currentGroup() { return st().group; }
 bool connected() { return st().ctlState != SCE_NET_ADHOCCTL_STATE_DISCONNECTED; }
 int64_t steadyUs() {
+  if (kernel::group::active()) return kernel::clockUs();
   using namespace std::chrono;
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
@@ -392,13 +535,18 @@ int openPort(uint16_t port, DatagramHandler handler) {
   a.sin_port = htons(uint16_t(portBase() + port));
   int size = 1 << 20;
   setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+  auto bindFn = [&] { return bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0; };
+  if (!kernel::group::bindPort(uint16_t(portBase() + port), bindFn)) {
     logf("net: port %u (UDP 127.0.0.%d:%d) is taken: %s", port, hostOptions().console, portBase() + port,
          std::strerror(errno));
     close(fd);
     return sce::net::kErrorPortInUse;
   }
-  st().ports[port] = {fd, std::move(handler)};
+  st().ports[port] = {fd, std::move(handler), 0};
+  if (kernel::group::active()) {
+    st().ports[port].boundEpoch = kernel::group::epoch();
+    watchSocket(fd, port);
+  }
   return 0;
 }
 
@@ -406,6 +554,7 @@ void closePort(uint16_t port) {
   auto it = st().ports.find(port);
   if (it == st().ports.end()) return;
   // Closed by the control thread, which may be polling it right now.
+  kernel::group::unbindPort(uint16_t(portBase() + port));
   st().closing.push_back(it->second.fd);
   st().ports.erase(it);
 }
@@ -429,7 +578,9 @@ int sendFrom(uint16_t srcPort, Kind kind, const uint8_t* mac, uint16_t dstPort, 
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(0x7F000000u | uint32_t(console));
     a.sin_port = htons(uint16_t(portBase() + dstPort));
-    sendto(it->second.fd, buf, kHeaderSize + len, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    kernel::group::send(console, uint16_t(portBase() + dstPort), [&] {
+      sendto(it->second.fd, buf, kHeaderSize + len, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    });
   };
   if (isBroadcast(mac)) {
     for (auto& [console, s] : st().stations) sendTo(console);
@@ -619,8 +770,7 @@ int sceNetAdhocctlTerm() {
   for (auto& [id, p] : s.pdp) pn::closePort(p.port);
   s.pdp.clear();
   pn::closePort(0);
-  for (int fd : s.closing) close(fd);
-  s.closing.clear();
+  pn::closePending();
   pn::leaveGroup();
   s.events.clear();
   for (auto& h : s.handlers) h = {};

@@ -40,12 +40,13 @@ std::string ScriptOf(int n) {
 // One console of the layer's scenario words.
 class Console : public net_test::ConsoleProcess {
  public:
-  Console(const fs::path& dir, int n, const std::vector<std::string>& args)
-      : ConsoleProcess(VNET_PEER, dir, n, ScriptOf(n), dir / ("ms" + std::to_string(n)), Words(args)) {}
+  // clock: the consoles' shared clock (net_test::ClockGroup).
+  Console(const fs::path& dir, int n, const std::vector<std::string>& args, const std::vector<std::string>& clock)
+      : ConsoleProcess(VNET_PEER, dir, n, ScriptOf(n), dir / ("ms" + std::to_string(n)), Words(args, clock)) {}
 
  private:
-  static std::vector<std::string> Words(const std::vector<std::string>& args) {
-    std::vector<std::string> words;
+  static std::vector<std::string> Words(const std::vector<std::string>& args, const std::vector<std::string>& clock) {
+    std::vector<std::string> words = clock;
     for (auto& a : args) words.push_back("--argument"), words.push_back(a);
     return words;
   }
@@ -60,11 +61,15 @@ class VnetConsoles : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // n consoles on one clock, a group of their own.
   std::vector<std::unique_ptr<Console>> Start(int n, const std::vector<std::string>& args) {
+    const std::vector<std::string> clock = net_test::ClockGroup(dir_, n, "clock" + std::to_string(++groups_));
     std::vector<std::unique_ptr<Console>> consoles;
-    for (int c = 1; c <= n; ++c) consoles.push_back(std::make_unique<Console>(dir_, c, args));
+    for (int c = 1; c <= n; ++c) consoles.push_back(std::make_unique<Console>(dir_, c, args, clock));
     return consoles;
   }
+
+  int groups_ = 0;
 
   fs::path dir_;
 };

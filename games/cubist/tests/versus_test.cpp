@@ -46,9 +46,10 @@ std::string GuestScript() {
 
 class Console : public net_test::ConsoleProcess {
  public:
-  Console(const fs::path& dir, int n, const std::string& script, const std::string& argument = "RETURN")
-      : ConsoleProcess(CUBIST_EXECUTABLE, dir, n, script, Folder(dir, n) / "ms",
-                       {"--disc", CUBIST_DISC, "--frames", "40000", "--argument", argument}),
+  // clock: the consoles' shared clock (net_test::ClockGroup), or none to follow real time.
+  Console(const fs::path& dir, int n, const std::string& script, const std::string& argument = "RETURN",
+          const std::vector<std::string>& clock = {})
+      : ConsoleProcess(CUBIST_EXECUTABLE, dir, n, script, Folder(dir, n) / "ms", Words(argument, clock)),
         ms_(dir / ("c" + std::to_string(n)) / "ms") {}
   bool SavedAnything() const {
     if (!fs::exists(ms_)) return false;
@@ -99,6 +100,11 @@ class Console : public net_test::ConsoleProcess {
     std::ofstream(folder / "settings.ini") << "nickname = CONSOLE" << n << "\n";
     return folder;
   }
+  static std::vector<std::string> Words(const std::string& argument, const std::vector<std::string>& clock) {
+    std::vector<std::string> words = {"--disc", CUBIST_DISC, "--frames", "40000", "--argument", argument};
+    words.insert(words.end(), clock.begin(), clock.end());
+    return words;
+  }
   fs::path ms_;
 };
 
@@ -122,8 +128,8 @@ class Versus : public ::testing::Test {
 constexpr int kWait = 120;  // seconds a logged state may take to come, under load
 
 TEST_F(Versus, TwoConsoles) {
-  Console host(dir_, 1, HostScript());
-  Console guest(dir_, 2, GuestScript());
+  Console host(dir_, 1, HostScript(), "RETURN", net_test::ClockGroup(dir_, 2));
+  Console guest(dir_, 2, GuestScript(), "RETURN", net_test::ClockGroup(dir_, 2));
   ASSERT_TRUE(guest.WaitForLog("cubist: room 0 listed", kWait)) << guest.Log();
   EXPECT_NE(guest.Line("cubist: room 0 listed: [^\n]*"), "") << guest.Log();
   EXPECT_EQ(guest.Line("cubist: room 0 listed: [^\n]*"), "cubist: room 0 listed: CONSOLE1 EASY STAGE 1/3");
@@ -222,8 +228,8 @@ TEST_F(Versus, KickAndWithdraw) {
                       "420-423 pad circle\n580-583 pad circle\n";
   for (int f = 800; f < 1700; f += 30) guest += std::to_string(f) + "-" + std::to_string(f + 3) + " pad circle\n";
   for (int f = 1900; f < 2100; f += 40) guest += std::to_string(f) + "-" + std::to_string(f + 3) + " pad cross\n";
-  Console h(dir_, 1, host);
-  Console g(dir_, 2, guest);
+  Console h(dir_, 1, host, "RETURN", net_test::ClockGroup(dir_, 2));
+  Console g(dir_, 2, guest, "RETURN", net_test::ClockGroup(dir_, 2));
   ASSERT_TRUE(h.WaitForLog("cubist: host removed guest seat 1", kWait)) << h.Log();
   ASSERT_TRUE(g.WaitForLog("cubist: guest lobby join lost (message 1)", kWait)) << g.Log();
   ASSERT_TRUE(g.WaitForCount("cubist: guest joined as member 1", 2, kWait)) << "back in the room list\n" << g.Log();

@@ -10,7 +10,7 @@ TEST(HostOptions, ParsesEveryOptionAndKeepsThemForTheHandOver) {
   std::vector<std::string> args = {"--disc", "d", "--ms", "m", "--host", "h", "--frames", "600",
                                    "--input", "tour.txt", "--screenshot", "10:a.png", "--screenshot",
                                    "20:b:c.png", "--audio-out", "out.wav", "--log", "run.log", "--console",
-                                   "2", "--argument", "MULTI PLAY", "--headless"};
+                                   "2", "--clock-group", "3:run.clock", "--argument", "MULTI PLAY", "--headless"};
   ASSERT_TRUE(platform::parseHostOptions(args, &o, &error)) << error;
   EXPECT_EQ(o.disc, "d");
   EXPECT_EQ(o.ms, "m");
@@ -23,6 +23,7 @@ TEST(HostOptions, ParsesEveryOptionAndKeepsThemForTheHandOver) {
   EXPECT_EQ(o.audioOut, "out.wav");
   EXPECT_EQ(o.log, "run.log");
   EXPECT_EQ(o.console, 2);
+  EXPECT_EQ(o.clockGroup, "3:run.clock");
   EXPECT_EQ(o.arguments, std::vector<std::string>{"MULTI PLAY"});
   EXPECT_TRUE(o.headless);
   EXPECT_FALSE(o.headlessForced);

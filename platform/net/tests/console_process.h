@@ -21,6 +21,14 @@ extern char** environ;
 
 namespace net_test {
 
+// The words that put `count` consoles started together on one virtual clock, the group named by
+// the file `name` in dir: they run as fast as the host allows and repeat themselves run after run.
+// A console started later, or one the test must take away at a moment of real time, stays out.
+inline std::vector<std::string> ClockGroup(const std::filesystem::path& dir, int count,
+                                           const std::string& name = "clock") {
+  return {"--clock-group", std::to_string(count) + ":" + (dir / name).string()};
+}
+
 class ConsoleProcess {
  public:
   // Launch-argument words, the Memory Stick folder "msN" in the test's folder.

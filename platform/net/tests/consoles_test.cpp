@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/tests/console_process.h"
 #include "platform/net/tests/free_ports.h"
 #include "platform/net/wire.h"
 
@@ -128,17 +129,24 @@ class Consoles : public ::testing::Test {
   fs::path dir_;
 };
 
+// The options that put `count` consoles started together on one virtual clock, a group of their own.
+std::vector<std::string> clockGroup(const fs::path& dir, int count) {
+  static int groups = 0;
+  return net_test::ClockGroup(dir, count, "clock" + std::to_string(++groups));
+}
+
 std::string digestOf(const std::string& out) {
   std::smatch m;
   return std::regex_search(out, m, std::regex("digest ([0-9a-f]{8}) mismatches 0")) ? m[1].str() : "";
 }
 
 // Every console of the room runs the scenario: they match, enter game mode, and play 1,000 frames
-// in lock-step; all see the same blocks.
-void playRoom(const fs::path& dir, int n) {
+// in lock-step; all see the same blocks. Returns each console's output and log.
+std::vector<std::string> playRoom(const fs::path& dir, int n, bool oneClock) {
   std::vector<std::unique_ptr<Console>> consoles;
+  std::vector<std::string> options = oneClock ? clockGroup(dir, n) : std::vector<std::string>{};
   for (int c = 1; c <= n; ++c)
-    consoles.push_back(std::make_unique<Console>(dir, c, std::vector<std::string>{"play", std::to_string(n)}));
+    consoles.push_back(std::make_unique<Console>(dir, c, std::vector<std::string>{"play", std::to_string(n)}, options));
   for (auto& c : consoles) EXPECT_EQ(c->wait(), 0) << "console " << c->number() << ":\n" << c->out() << c->err();
   const Console& host = *consoles[0];
   // The host refused the last console once, saw console 2 leave, and accepted everybody.
@@ -150,16 +158,27 @@ void playRoom(const fs::path& dir, int n) {
   EXPECT_TRUE(consoles[1]->said("accepted with \"welcome\"")) << consoles[1]->out();
   EXPECT_TRUE(host.said("room of " + std::to_string(n))) << host.out();
   std::string digest = digestOf(host.out());
-  ASSERT_FALSE(digest.empty()) << host.out();
+  EXPECT_FALSE(digest.empty()) << host.out();
   for (auto& c : consoles) {
     EXPECT_EQ(digestOf(c->out()), digest) << "console " << c->number();
     EXPECT_TRUE(c->said("members " + std::to_string(n))) << c->out();
   }
+  std::vector<std::string> logs;
+  for (auto& c : consoles) logs.push_back(c->out() + c->err());
+  return logs;
 }
 
-TEST_F(Consoles, TwoThenFourConsolesMatchAndPlayInLockStep) {
-  playRoom(dir_, 2);
-  playRoom(dir_, 4);
+// Without a clock group each console follows real time while it waits on the network.
+TEST_F(Consoles, TwoConsolesOnRealTimeMatchAndPlayInLockStep) { playRoom(dir_, 2, false); }
+
+TEST_F(Consoles, FourConsolesOnOneClockMatchAndPlayInLockStep) { playRoom(dir_, 4, true); }
+
+// On one clock the exchange is the same in every run, to the line and the microsecond.
+TEST_F(Consoles, OneClockRunRepeatsItsLogs) {
+  std::vector<std::string> first = playRoom(dir_, 2, true);
+  std::vector<std::string> second = playRoom(dir_, 2, true);
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t c = 0; c < first.size(); ++c) EXPECT_EQ(first[c], second[c]) << "console " << c + 1;
 }
 
 // A console that vanishes (console 3 kills itself once the room has formed, as a crash would)
@@ -168,8 +187,9 @@ TEST_F(Consoles, TwoThenFourConsolesMatchAndPlayInLockStep) {
 // shrink.
 TEST_F(Consoles, KilledConsoleLeavesWithinTheTimeout) {
   std::vector<std::unique_ptr<Console>> consoles;
+  std::vector<std::string> options = clockGroup(dir_, 3);
   for (int c = 1; c <= 3; ++c)
-    consoles.push_back(std::make_unique<Console>(dir_, c, std::vector<std::string>{"stay", "3", "100"}));
+    consoles.push_back(std::make_unique<Console>(dir_, c, std::vector<std::string>{"stay", "3", "100"}, options));
   EXPECT_EQ(consoles[0]->wait(), 0) << consoles[0]->out() << consoles[0]->err();
   EXPECT_EQ(consoles[1]->wait(), 0) << consoles[1]->out() << consoles[1]->err();
   EXPECT_EQ(consoles[2]->wait(), -1) << consoles[2]->out();
@@ -244,7 +264,8 @@ TEST_F(Consoles, GameSharingDialogSendsThePackage) {
   for (int i = 0; i < 5000; ++i) package += char('A' + i % 23), package += char(i & 0xFF);
   std::ofstream(src / "darts.dat", std::ios::binary) << package;
   std::ofstream(dir_ / "answers.txt") << "answer netconf ok\nanswer gamesharing ok\n";
-  std::vector<std::string> options = {"--disc", disc.string(), "--input", (dir_ / "answers.txt").string()};
+  std::vector<std::string> options = clockGroup(dir_, 2);
+  options.insert(options.end(), {"--disc", disc.string(), "--input", (dir_ / "answers.txt").string()});
   Console receiver(dir_, 2, {"share"}, options);
   Console sender(dir_, 1, {"share"}, options);
   EXPECT_EQ(sender.wait(), 0) << sender.out() << sender.err();

@@ -15,7 +15,6 @@
 //   echo      joins the game mode of console 1 and copies its master back into its own.
 // Lines on stdout tell the test what happened.
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -30,6 +29,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/module.h"
 #include "platform/net/net.h"
+#include "platform/net/station.h"
 #include "platform/system/utility.h"
 
 namespace {
@@ -40,7 +40,9 @@ unsigned keepAliveUs = 2000000;  // real µs; "stay" may shorten it
 constexpr int kRetry = 8;
 constexpr int kFrames = 1000;
 
+// Each line begins with the console's time, so a run that repeats another repeats its times too.
 void say(const char* format, ...) {
+  std::printf("%lld: ", static_cast<long long>(sceKernelGetSystemTimeWide()));
   va_list ap;
   va_start(ap, format);
   std::vprintf(format, ap);
@@ -57,12 +59,9 @@ void macOf(int n, uint8_t* mac) {
 }
 
 int64_t nowUs() { return sceKernelGetSystemTimeWide(); }
-// The host's steady clock in µs, the one the matching's time-outs run on, and the same in
-// every process: the test compares the moments two consoles report.
-long long steadyUs() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
+// The clock the matching's time-outs run on, the same in every process (the host's steady clock,
+// or the clock group's): the test compares the moments two consoles report.
+long long steadyUs() { return platform::net::steadyUs(); }
 
 bool startNetwork(const char* group) {
   SceNetAdhocctlAdhocId id = {};

@@ -1,0 +1,284 @@
+// The clock group's shared file: a process-shared robust mutex, a futex word that changes at every
+// wake-up (a condition variable would not survive a member killed while waiting on it), the group's
+// clock and epoch, and one slot per console number (process, idle flag, deadline, bound ports with
+// their datagram counts).
+#include "platform/kernel/clock_group.h"
+
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace platform::kernel::group {
+
+namespace {
+
+constexpr uint32_t kMagic = 0x434c4b31;   // "CLK1": the file is initialised
+constexpr int kSlots = 255;               // console numbers 1..254
+constexpr int kPorts = 32;                // bound ports counted per console
+constexpr int64_t kNever = INT64_MAX;
+constexpr long kWatchNs = 100000000;      // how often a waiting member looks for members gone
+
+struct PortCount {
+  uint32_t port;   // UDP port + 1; 0: a free entry
+  uint32_t sent;   // datagrams sent to it since it was bound
+  uint32_t taken;  // of them, taken off its socket
+};
+
+struct Slot {
+  int32_t pid;          // 0: no member
+  int32_t idle;         // waiting for the clock to move
+  int64_t deadlineNs;   // group nanoseconds the member waits for, while idle
+  PortCount ports[kPorts];
+};
+
+struct Shared {
+  uint32_t magic;
+  int32_t expected;     // members the clock waits for before it first moves
+  int32_t joined;
+  pthread_mutex_t mtx;
+  uint32_t wakes;       // futex word: changes at every wake-up
+  int64_t clockNs;      // the group's clock
+  uint64_t epoch;       // epochs ended so far
+  int32_t exchanged;    // datagrams between members were taken in this epoch
+  Slot slots[kSlots];
+};
+
+Shared* shared = nullptr;
+int self = 0;             // this console's slot
+int64_t offsetNs = 0;     // group clock minus this console's clock
+std::function<void()> epochHook;
+uint64_t hookedEpoch = 0;  // the epoch the hook last ran for
+
+class Locked {
+ public:
+  Locked() { check(pthread_mutex_lock(&shared->mtx)); }
+  ~Locked() { pthread_mutex_unlock(&shared->mtx); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+  // A member that died holding the lock left nothing half-written that matters: every field is
+  // written whole, and the dead member's slot is cleared when it is found gone.
+  static int check(int r) {
+    if (r == EOWNERDEAD) pthread_mutex_consistent(&shared->mtx);
+    return r;
+  }
+};
+
+Slot& mine() { return shared->slots[self]; }
+
+// Wakes every member waiting in waitWake. Called with the lock held.
+void wakeAll() {
+  __atomic_add_fetch(&shared->wakes, 1, __ATOMIC_SEQ_CST);
+  syscall(SYS_futex, &shared->wakes, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+// Waits (the lock released) for wakeAll or the watch interval; false when the interval passed.
+bool waitWake() {
+  uint32_t seen = shared->wakes;
+  pthread_mutex_unlock(&shared->mtx);
+  timespec interval = {0, kWatchNs};
+  long r = syscall(SYS_futex, &shared->wakes, FUTEX_WAIT, seen, &interval, nullptr, 0);
+  bool timedOut = r != 0 && errno == ETIMEDOUT;
+  Locked::check(pthread_mutex_lock(&shared->mtx));
+  return !timedOut;
+}
+
+bool alive(int32_t pid) {
+  if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';  // a zombie is gone
+}
+
+bool inFlight(const Slot& s) {
+  for (const PortCount& p : s.ports)
+    if (p.port && p.sent != p.taken) return true;
+  return false;
+}
+
+PortCount* portOf(Slot& s, uint16_t udpPort) {
+  for (PortCount& p : s.ports)
+    if (p.port == uint32_t(udpPort) + 1) return &p;
+  return nullptr;
+}
+
+// Ends the epoch when every member is idle and nothing is in flight. Called with the lock held.
+void tryAdvance() {
+  if (shared->joined < shared->expected) return;
+  int64_t next = kNever;
+  for (const Slot& s : shared->slots) {
+    if (!s.pid) continue;
+    if (!s.idle || inFlight(s)) return;
+    next = std::min(next, s.deadlineNs);
+  }
+  if (next == kNever) return;
+  if (!shared->exchanged) shared->clockNs = std::max(shared->clockNs, next);
+  shared->exchanged = 0;
+  ++shared->epoch;
+  for (Slot& s : shared->slots) s.idle = 0;
+  wakeAll();
+}
+
+// Members that ended without leaving (killed) leave now, with the datagrams in flight to them.
+void dropGone() {
+  for (Slot& s : shared->slots)
+    if (s.pid && s.pid != getpid() && !alive(s.pid)) s = Slot{};
+}
+
+bool initFile(int fd, int expected) {
+  if (flock(fd, LOCK_EX) != 0) return false;
+  bool ok = ftruncate(fd, sizeof(Shared)) == 0;
+  void* map = ok ? mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+  if (map != MAP_FAILED) {
+    shared = static_cast<Shared*>(map);
+    if (shared->magic != kMagic) {
+      pthread_mutexattr_t ma;
+      pthread_mutexattr_init(&ma);
+      pthread_mutexattr_setpshared(&ma, PTHREAD_PROCESS_SHARED);
+      pthread_mutexattr_setrobust(&ma, PTHREAD_MUTEX_ROBUST);
+      pthread_mutex_init(&shared->mtx, &ma);
+      shared->expected = expected;
+      shared->magic = kMagic;
+    }
+  }
+  flock(fd, LOCK_UN);
+  return map != MAP_FAILED;
+}
+
+}  // namespace
+
+bool active() { return shared != nullptr; }
+
+bool join(const std::string& option, int console, int64_t consoleNs, std::string* error) {
+  size_t colon = option.find(':');
+  char* end = nullptr;
+  long expected = colon == std::string::npos ? 0 : std::strtol(option.c_str(), &end, 10);
+  if (expected < 1 || expected >= kSlots || end != option.c_str() + colon || colon + 1 == option.size()) {
+    *error = "--clock-group needs COUNT:FILE";
+    return false;
+  }
+  int fd = open(option.c_str() + colon + 1, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 || !initFile(fd, int(expected))) {
+    *error = "--clock-group: cannot map " + option.substr(colon + 1);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  close(fd);
+  self = console;
+  Locked lock;
+  Slot& s = mine();
+  if (s.pid != getpid()) {  // not the same process coming back after a hand-over
+    s = Slot{};
+    s.pid = getpid();
+    ++shared->joined;
+  }
+  s.idle = 0;
+  // Nothing runs before every member is here, or the first of them would act alone.
+  wakeAll();
+  while (shared->joined < shared->expected) waitWake();
+  offsetNs = shared->clockNs - consoleNs;
+  return true;
+}
+
+void leave() {
+  if (!shared) return;
+  Locked lock;
+  mine() = Slot{};
+  tryAdvance();
+}
+
+int64_t idle(int64_t deadlineNs, std::unique_lock<std::mutex>& held) {
+  {
+    Locked lock;
+    Slot& s = mine();
+    s.idle = 1;
+    s.deadlineNs = deadlineNs == kNever ? kNever : deadlineNs + offsetNs;
+    tryAdvance();
+    held.unlock();
+    while (s.idle) {
+      if (!waitWake() && s.idle) {
+        dropGone();
+        tryAdvance();
+      }
+    }
+  }
+  held.lock();
+  Locked lock;
+  return shared->clockNs - offsetNs;
+}
+
+void wake() {
+  if (!shared) return;
+  Locked lock;
+  if (!mine().idle) return;
+  mine().idle = 0;
+  wakeAll();
+}
+
+bool bindPort(uint16_t udpPort, const std::function<bool()>& bindFn) {
+  if (!shared) return bindFn();
+  Locked lock;
+  if (!bindFn()) return false;
+  PortCount* p = portOf(mine(), udpPort);
+  for (PortCount& free : mine().ports)
+    if (!p && !free.port) p = &free;
+  if (p) *p = {uint32_t(udpPort) + 1, 0, 0};  // a console with more ports has the rest uncounted
+  return true;
+}
+
+void unbindPort(uint16_t udpPort) {
+  if (!shared) return;
+  Locked lock;
+  if (PortCount* p = portOf(mine(), udpPort)) *p = {};
+  tryAdvance();
+}
+
+void send(int console, uint16_t udpPort, const std::function<void()>& sendFn) {
+  if (!shared || console < 1 || console >= kSlots) return sendFn();
+  Locked lock;
+  PortCount* p = shared->slots[console].pid ? portOf(shared->slots[console], udpPort) : nullptr;
+  if (p) ++p->sent;
+  sendFn();
+}
+
+uint64_t taken(uint16_t udpPort, unsigned count) {
+  Locked lock;
+  PortCount* p = portOf(mine(), udpPort);
+  // Datagrams from outside the group are not counted: taking them must not excuse others.
+  if (p) {
+    shared->exchanged |= p->taken != p->sent;
+    p->taken = std::min(p->sent, p->taken + count);
+  }
+  uint64_t sentIn = shared->epoch;  // taking the last datagram in flight may end the epoch
+  tryAdvance();
+  return sentIn;
+}
+
+uint64_t epoch() {
+  Locked lock;
+  return shared->epoch;
+}
+
+void setEpochHook(std::function<void()> hook) { epochHook = std::move(hook); }
+
+void afterIdle() {
+  uint64_t now = epoch();
+  if (now == hookedEpoch) return;
+  hookedEpoch = now;
+  if (epochHook) epochHook();
+}
+
+}  // namespace platform::kernel::group
