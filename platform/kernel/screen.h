@@ -20,6 +20,13 @@ Frame shownFrame();
 // The visible 480x272 pixels of a frame as RGBA bytes, rows from the top; black where the frame
 // is absent or lies outside the console's memory.
 std::vector<uint8_t> frameRgba(const Frame& frame);
+// What the player sees: the shown frame's pixels with whatever the system draws over them (a visible
+// dialog). The window and the screenshots both show this, so that they never differ.
+std::vector<uint8_t> seenRgba();
+// The system's drawing over the frame, registered by the system services (the kernel knows nothing
+// of them); returns false when it drew nothing.
+using OverlayPainter = bool (*)(std::vector<uint8_t>& rgba, int width, int height);
+void setOverlayPainter(OverlayPainter painter);
 // Writes RGBA pixels as a PNG file; false when the file cannot be written.
 bool writePng(const std::string& file, const std::vector<uint8_t>& rgba, int width, int height);
 

@@ -5,6 +5,11 @@
 //   x11_probe match TITLE FILE.png  waits (at most 10 s, polling) until the window shows the picture
 //                                   scaled by the largest whole number that fits, centred
 //   x11_probe close TITLE           asks the window to close, as a window manager's close button does
+//   x11_probe see TITLE X0 Y0 X1 Y1 RRGGBB TOLERANCE COUNT SECONDS
+//                                   waits (at most SECONDS, polling) until at least COUNT pixels of
+//                                   the console's screen in the box X0..X1, Y0..Y1 (exclusive) are
+//                                   within TOLERANCE of the colour in each channel, the screen found
+//                                   in the window scaled and centred as the window shows it
 // Exit status 0 on success, 1 when the window is not there, 2 on bad use.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,6 +136,45 @@ int match(Display* dpy, Window w, const char* file) {
   return 1;
 }
 
+struct Sight {
+  int x0, y0, x1, y1;
+  uint8_t rgb[3];
+  int tolerance, count;
+};
+
+// Console pixels of the box within the tolerance, each read at the top-left of its scaled block.
+int seen(const Picture& shown, const Sight& s) {
+  const int scale = std::max(1, std::min(shown.width / 480, shown.height / 272));
+  const int left = (shown.width - 480 * scale) / 2, top = (shown.height - 272 * scale) / 2;
+  int n = 0;
+  for (int y = s.y0; y < s.y1; ++y)
+    for (int x = s.x0; x < s.x1; ++x) {
+      const int wx = left + x * scale, wy = top + y * scale;
+      if (wx < 0 || wy < 0 || wx >= shown.width || wy >= shown.height) continue;
+      const uint8_t* p = &shown.rgb[(size_t(wy) * shown.width + wx) * 3];
+      bool near = true;
+      for (int c = 0; c < 3; ++c) near = near && std::abs(p[c] - s.rgb[c]) <= s.tolerance;
+      n += near;
+    }
+  return n;
+}
+
+int see(Display* dpy, Window w, char** args) {
+  Sight s{std::atoi(args[0]), std::atoi(args[1]), std::atoi(args[2]), std::atoi(args[3]), {}, std::atoi(args[5]),
+          std::atoi(args[6])};
+  const unsigned long colour = std::strtoul(args[4], nullptr, 16);
+  for (int c = 0; c < 3; ++c) s.rgb[c] = uint8_t(colour >> (16 - 8 * c));
+  const int polls = std::atoi(args[7]) * 20;  // 50 ms each
+  int best = 0;
+  for (int i = 0; i < polls; ++i) {
+    best = std::max(best, seen(contents(dpy, w), s));
+    if (best >= s.count) return 0;
+    usleep(50000);
+  }
+  std::fprintf(stderr, "x11_probe: at most %d pixels near %s in the box, not %d\n", best, args[4], s.count);
+  return 1;
+}
+
 int close(Display* dpy, Window w) {
   XEvent e{};
   e.xclient.type = ClientMessage;
@@ -147,8 +192,11 @@ int close(Display* dpy, Window w) {
 
 int main(int argc, char** argv) {
   const std::string command = argc >= 3 ? argv[1] : "";
-  if (!(command == "wait" || command == "close" || ((command == "grab" || command == "match") && argc == 4))) {
-    std::fprintf(stderr, "usage: x11_probe wait|close TITLE, x11_probe grab|match TITLE FILE.png\n");
+  if (!(command == "wait" || command == "close" || ((command == "grab" || command == "match") && argc == 4) ||
+        (command == "see" && argc == 11))) {
+    std::fprintf(stderr,
+                 "usage: x11_probe wait|close TITLE, x11_probe grab|match TITLE FILE.png,\n"
+                 "       x11_probe see TITLE X0 Y0 X1 Y1 RRGGBB TOLERANCE COUNT SECONDS\n");
     return 2;
   }
   Display* dpy = XOpenDisplay(nullptr);
@@ -168,6 +216,8 @@ int main(int argc, char** argv) {
     result = grab(dpy, w, argv[3]);
   } else if (command == "match") {
     result = match(dpy, w, argv[3]);
+  } else if (command == "see") {
+    result = see(dpy, w, argv + 3);
   } else {
     result = close(dpy, w);
   }
