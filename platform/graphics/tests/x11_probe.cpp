@@ -10,6 +10,7 @@
 //                                   the console's screen in the box X0..X1, Y0..Y1 (exclusive) are
 //                                   within TOLERANCE of the colour in each channel, the screen found
 //                                   in the window scaled and centred as the window shows it
+//   x11_probe gone TITLE ...        the same arguments: waits until fewer than COUNT pixels are
 // Exit status 0 on success, 1 when the window is not there, 2 on bad use.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -159,19 +160,21 @@ int seen(const Picture& shown, const Sight& s) {
   return n;
 }
 
-int see(Display* dpy, Window w, char** args) {
+// Waits until the box holds at least (or, with `gone`, fewer than) the count of pixels near the colour.
+int see(Display* dpy, Window w, char** args, bool gone) {
   Sight s{std::atoi(args[0]), std::atoi(args[1]), std::atoi(args[2]), std::atoi(args[3]), {}, std::atoi(args[5]),
           std::atoi(args[6])};
   const unsigned long colour = std::strtoul(args[4], nullptr, 16);
   for (int c = 0; c < 3; ++c) s.rgb[c] = uint8_t(colour >> (16 - 8 * c));
-  const int polls = std::atoi(args[7]) * 20;  // 50 ms each
-  int best = 0;
+  const int polls = std::max(1, int(std::atof(args[7]) * 20));  // 50 ms each
+  int n = 0;
   for (int i = 0; i < polls; ++i) {
-    best = std::max(best, seen(contents(dpy, w), s));
-    if (best >= s.count) return 0;
+    n = seen(contents(dpy, w), s);
+    if ((n >= s.count) != gone) return 0;
     usleep(50000);
   }
-  std::fprintf(stderr, "x11_probe: at most %d pixels near %s in the box, not %d\n", best, args[4], s.count);
+  std::fprintf(stderr, "x11_probe: %d pixels near %s in the box, %s %d\n", n, args[4], gone ? "not fewer than" : "not",
+               s.count);
   return 1;
 }
 
@@ -193,10 +196,10 @@ int close(Display* dpy, Window w) {
 int main(int argc, char** argv) {
   const std::string command = argc >= 3 ? argv[1] : "";
   if (!(command == "wait" || command == "close" || ((command == "grab" || command == "match") && argc == 4) ||
-        (command == "see" && argc == 11))) {
+        ((command == "see" || command == "gone") && argc == 11))) {
     std::fprintf(stderr,
                  "usage: x11_probe wait|close TITLE, x11_probe grab|match TITLE FILE.png,\n"
-                 "       x11_probe see TITLE X0 Y0 X1 Y1 RRGGBB TOLERANCE COUNT SECONDS\n");
+                 "       x11_probe see|gone TITLE X0 Y0 X1 Y1 RRGGBB TOLERANCE COUNT SECONDS\n");
     return 2;
   }
   Display* dpy = XOpenDisplay(nullptr);
@@ -216,8 +219,8 @@ int main(int argc, char** argv) {
     result = grab(dpy, w, argv[3]);
   } else if (command == "match") {
     result = match(dpy, w, argv[3]);
-  } else if (command == "see") {
-    result = see(dpy, w, argv + 3);
+  } else if (command == "see" || command == "gone") {
+    result = see(dpy, w, argv + 3, command == "gone");
   } else {
     result = close(dpy, w);
   }
