@@ -21,9 +21,10 @@ stage_floor="150 0 330 60 797924 16 3000"
 # key until something happens; a press the game did not take is let go and made again.
 press_until() {
   local key=$1 how=$2 box=$3
-  for _ in $(seq 12); do
+  for _ in $(seq 15); do
+    kill -0 "$game" 2>/dev/null || fail "the cube puzzle ended by itself"
     xdotool keydown "$key"
-    if "$X11_PROBE" "$how" collection $box 1.5 2>/dev/null; then
+    if "$X11_PROBE" "$how" collection $box 1 2>/dev/null; then
       xdotool keyup "$key"
       return 0
     fi
@@ -37,16 +38,17 @@ start_x
 mkdir -p "$work/ms" "$work/host"
 "$CUBIST" --disc "$CUBIST_DISC" --ms "$work/ms" --host "$work/host" --log "$work/log" >/dev/null 2>&1 &
 game=$!
-id=$("$X11_PROBE" wait collection) || { kill "$game"; fail "no window"; }
+trap 'kill "$game" 2>/dev/null; cleanup' EXIT
+id=$("$X11_PROBE" wait collection) || fail "no window"
 xdotool mousemove --window "$id" 100 100 windowfocus --sync "$id"
-"$X11_PROBE" see collection $dialog_panel 10 || { kill "$game"; fail "the first-run question is not on the screen"; }
-poll grep -q "のセーブデータがありません。" "$work/log" || { kill "$game"; fail "no first-run question in the log"; }
+"$X11_PROBE" see collection $dialog_panel 10 || fail "the first-run question is not on the screen"
+poll grep -q "のセーブデータがありません。" "$work/log" || fail "no first-run question in the log"
 [ -z "${SHOTS:-}" ] || "$X11_PROBE" grab collection "$SHOTS/question.png" || true
 # No has the focus: Left moves it to Yes, D (circle) answers.
 press_until Left see "$yes_focused"
 press_until d gone "$dialog_panel"
 press_until d see "$title_bar"
-grep -q "cubist: top menu" "$work/log" || { kill "$game"; fail "the title's menu did not start"; }
+grep -q "cubist: top menu" "$work/log" || fail "the title's menu did not start"
 [ -z "${SHOTS:-}" ] || "$X11_PROBE" grab collection "$SHOTS/title.png" || true
 press_until d see "$mode_choice"
 press_until d gone "$mode_choice"
