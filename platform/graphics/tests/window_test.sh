@@ -75,6 +75,9 @@ dialog-readback)
   "$DIALOG_LOG" --headless --frames 40 --screenshot 30:"$work/headless.png" >/dev/null 2>&1
   "$DIALOG_LOG" --ms "$work/ms" --log "$work/log" >/dev/null 2>&1 &
   dialog=$!
+  # The picture alone may show for a frame before the question starts: from the panel on, the
+  # window must show the screenshot.
+  "$X11_PROBE" see collection 200 120 280 160 1C2844 0 3000 10 || { kill "$dialog"; fail "no dialog panel"; }
   "$X11_PROBE" match collection "$work/headless.png" || { kill "$dialog"; fail "the window never showed the dialog"; }
   kill "$dialog"
   ;;
