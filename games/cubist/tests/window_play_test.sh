@@ -5,7 +5,9 @@
 # title, SINGLE MODE, the stage-mode box, the stage-mode screen's title row and START lead into
 # the first stage, and closing the window ends the program cleanly. The window follows real time:
 # every step waits on what the window shows or the log says, never on a fixed time.
-# Usage: window_play_test.sh, with CUBIST, CUBIST_DISC, XSERVER and X11_PROBE set.
+# With "close-at-question" the window is closed while the first-run question waits: the program
+# still ends cleanly.
+# Usage: window_play_test.sh [close-at-question], with CUBIST, CUBIST_DISC, XSERVER and X11_PROBE set.
 set -euo pipefail
 . "$XSERVER"
 
@@ -44,6 +46,12 @@ xdotool mousemove --window "$id" 100 100 windowfocus --sync "$id"
 "$X11_PROBE" see collection $dialog_panel 10 || fail "the first-run question is not on the screen"
 poll grep -q "のセーブデータがありません。" "$work/log" || fail "no first-run question in the log"
 [ -z "${SHOTS:-}" ] || "$X11_PROBE" grab collection "$SHOTS/question.png" || true
+if [ "${1:-}" = close-at-question ]; then
+  "$X11_PROBE" close collection
+  wait_end "$game" || fail "the cube puzzle ended with $? after the window was closed at the question"
+  echo "ok"
+  exit 0
+fi
 # No has the focus: Left moves it to Yes, D (circle) answers.
 press_until Left see "$yes_focused"
 press_until d gone "$dialog_panel"
