@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/host_heap.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scheduler.h"
@@ -168,6 +169,7 @@ void setMixFunction(int slot, MixFunction mix) { M().mix[slot] = std::move(mix);
 // the hook when the run ends, so the token expires and the next call starts afresh. Calls from host
 // threads outside any run share one state of their own, without sink or hooks.
 void enterRun() {
+  HostHeapScope host;  // the sink and the run's hooks are the host's, made on a game thread
   MixerState& m = M();
   const bool console = kernel::onConsoleThread();
   if (!m.run.expired() && (!console || !m.outside)) return;
@@ -197,6 +199,7 @@ void enterRun() {
 }
 
 void renderTo(int64_t position) {
+  HostHeapScope host;  // the sound calls mix on the game's threads too, whatever its heap holds
   MixerState& m = M();
   while (m.cursor < position) {
     const int frames = static_cast<int>(std::min<int64_t>(position - m.cursor, kChunkFrames));

@@ -208,6 +208,7 @@ Frame shownFrame() {
 }
 
 std::vector<uint8_t> frameRgba(const Frame& frame) {
+  HostHeapScope host;  // the pixels are the host's (a window, a screenshot), whoever asks
   constexpr int w = sce::kDisplayWidth, h = sce::kDisplayHeight;
   std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;

@@ -18,7 +18,8 @@ struct Frame {
 // The frame buffer the screen shows now.
 Frame shownFrame();
 // The visible 480x272 pixels of a frame as RGBA bytes, rows from the top; black where the frame
-// is absent or lies outside the console's memory.
+// is absent or lies outside the console's memory. The pixels are host memory (host_heap.h), so
+// an exhausted engine heap cannot take them away.
 std::vector<uint8_t> frameRgba(const Frame& frame);
 // What the player sees: the shown frame's pixels with whatever the system draws over them (a visible
 // dialog). The window and the screenshots both show this, so that they never differ.
