@@ -224,6 +224,7 @@ std::vector<uint8_t> frameRgba(const Frame& frame) {
 }
 
 std::vector<uint8_t> seenRgba() {
+  HostHeapScope host;  // the overlay's drawing too is the host's
   std::vector<uint8_t> rgba = frameRgba(shownFrame());
   if (OverlayPainter paint = overlayPainter.load()) paint(rgba, sce::kDisplayWidth, sce::kDisplayHeight);
   return rgba;

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/kernel/host_heap.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/input_script.h"
 #include "platform/kernel/log.h"
@@ -104,6 +105,7 @@ int Dialog::update(int frames) {
   }
   if (done) {
     status_ = SCE_UTILITY_STATUS_FINISHED;
+    platform::HostHeapScope host;
     std::lock_guard g(viewLock);
     shown.reset();
   } else {
@@ -125,6 +127,8 @@ std::optional<DialogView> Dialog::visible() {
 }
 
 void Dialog::publishView() {
+  // The screen's copy is the host's: it must outlive whatever the game does with its own heap.
+  platform::HostHeapScope host;
   DialogView v = view();
   std::lock_guard g(viewLock);
   shown = std::move(v);
