@@ -40,7 +40,7 @@ start_x
 mkdir -p "$work/ms" "$work/host"
 "$CUBIST" --disc "$CUBIST_DISC" --ms "$work/ms" --host "$work/host" --log "$work/log" >/dev/null 2>&1 &
 game=$!
-trap 'kill "$game" 2>/dev/null; cleanup' EXIT
+trap 'kill "$game" 2>/dev/null || true; cleanup' EXIT
 id=$("$X11_PROBE" wait collection) || fail "no window"
 xdotool mousemove --window "$id" 100 100 windowfocus --sync "$id"
 "$X11_PROBE" see collection $dialog_panel 10 || fail "the first-run question is not on the screen"

@@ -63,20 +63,24 @@ struct Picture {
   std::vector<uint8_t> rgb;
 };
 
-// The window's contents as the X server holds them, 8-bit RGB.
-Picture contents(Display* dpy, Window w) {
+// The window's contents as the X server holds them, 8-bit RGB: all of it, or the part from (x, y)
+// of the given size (clipped to the window).
+Picture contents(Display* dpy, Window w, int x = 0, int y = 0, int width = -1, int height = -1) {
   Picture p;
   XWindowAttributes a;
   if (!XGetWindowAttributes(dpy, w, &a)) return p;
-  XImage* image = XGetImage(dpy, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+  if (width < 0) width = a.width, height = a.height;
+  width = std::min(width, a.width - x), height = std::min(height, a.height - y);
+  if (x < 0 || y < 0 || width <= 0 || height <= 0) return p;
+  XImage* image = XGetImage(dpy, w, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
   if (!image) return p;
-  p.width = a.width;
-  p.height = a.height;
-  p.rgb.resize(size_t(a.width) * a.height * 3);
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      unsigned long v = XGetPixel(image, x, y);
-      uint8_t* d = &p.rgb[(size_t(y) * a.width + x) * 3];
+  p.width = width;
+  p.height = height;
+  p.rgb.resize(size_t(width) * height * 3);
+  for (int row = 0; row < height; ++row)
+    for (int col = 0; col < width; ++col) {
+      unsigned long v = XGetPixel(image, col, row);
+      uint8_t* d = &p.rgb[(size_t(row) * width + col) * 3];
       d[0] = uint8_t((v & image->red_mask) >> __builtin_ctzl(image->red_mask));
       d[1] = uint8_t((v & image->green_mask) >> __builtin_ctzl(image->green_mask));
       d[2] = uint8_t((v & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
@@ -143,16 +147,18 @@ struct Sight {
   int tolerance, count;
 };
 
-// Console pixels of the box within the tolerance, each read at the top-left of its scaled block.
-int seen(const Picture& shown, const Sight& s) {
-  const int scale = std::max(1, std::min(shown.width / 480, shown.height / 272));
-  const int left = (shown.width - 480 * scale) / 2, top = (shown.height - 272 * scale) / 2;
+// Console pixels of the box within the tolerance, each read at the top-left of its scaled block;
+// only the box is read from the X server, so that polling stays cheap.
+int seen(Display* dpy, Window w, const Sight& s) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dpy, w, &a)) return 0;
+  const int scale = std::max(1, std::min(a.width / 480, a.height / 272));
+  const int left = (a.width - 480 * scale) / 2 + s.x0 * scale, top = (a.height - 272 * scale) / 2 + s.y0 * scale;
+  const Picture box = contents(dpy, w, left, top, (s.x1 - s.x0) * scale, (s.y1 - s.y0) * scale);
   int n = 0;
-  for (int y = s.y0; y < s.y1; ++y)
-    for (int x = s.x0; x < s.x1; ++x) {
-      const int wx = left + x * scale, wy = top + y * scale;
-      if (wx < 0 || wy < 0 || wx >= shown.width || wy >= shown.height) continue;
-      const uint8_t* p = &shown.rgb[(size_t(wy) * shown.width + wx) * 3];
+  for (int y = 0; y * scale < box.height; ++y)
+    for (int x = 0; x * scale < box.width; ++x) {
+      const uint8_t* p = &box.rgb[(size_t(y * scale) * box.width + x * scale) * 3];
       bool near = true;
       for (int c = 0; c < 3; ++c) near = near && std::abs(p[c] - s.rgb[c]) <= s.tolerance;
       n += near;
@@ -169,7 +175,7 @@ int see(Display* dpy, Window w, char** args, bool gone) {
   const int polls = std::max(1, int(std::atof(args[7]) * 20));  // 50 ms each
   int n = 0;
   for (int i = 0; i < polls; ++i) {
-    n = seen(contents(dpy, w), s);
+    n = seen(dpy, w, s);
     if ((n >= s.count) != gone) return 0;
     usleep(50000);
   }
