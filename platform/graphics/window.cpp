@@ -193,11 +193,11 @@ void present() {
   SDL_RenderPresent(w.renderer);
 }
 
-// At every vertical blank (token held): take the shown frame, queue its presentation, and raise
+// At every vertical blank (token held): take what the player sees (the frame and a visible dialog), queue its presentation, and raise
 // the quit request once after the window was closed.
 void vblank(int64_t) {
   Window& w = W();
-  std::vector<uint8_t> rgba = display::frameRgba(display::shownFrame());
+  std::vector<uint8_t> rgba = display::seenRgba();
   {
     std::lock_guard<std::mutex> g(w.mtx);
     w.frame.swap(rgba);

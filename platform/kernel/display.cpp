@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -31,6 +32,9 @@ struct DisplayState {
   display::Frame shown;
   bool hold = false;
 };
+
+// Read by the window's and the screenshots' vertical-blank hooks while a console thread may set it.
+std::atomic<display::OverlayPainter> overlayPainter{nullptr};
 
 DisplayState& D() {
   static DisplayState* d = new DisplayState;
@@ -218,6 +222,15 @@ std::vector<uint8_t> frameRgba(const Frame& frame) {
       convertPixel(base + (size_t(y) * frame.stride + x) * bpp, frame.format, &rgba[(size_t(y) * w + x) * 4]);
   return rgba;
 }
+
+std::vector<uint8_t> seenRgba() {
+  HostHeapScope host;  // the overlay's drawing too is the host's
+  std::vector<uint8_t> rgba = frameRgba(shownFrame());
+  if (OverlayPainter paint = overlayPainter.load()) paint(rgba, sce::kDisplayWidth, sce::kDisplayHeight);
+  return rgba;
+}
+
+void setOverlayPainter(OverlayPainter painter) { overlayPainter = painter; }
 
 bool writePng(const std::string& file, const std::vector<uint8_t>& rgba, int width, int height) {
   if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * height * 4) return false;

@@ -21,6 +21,13 @@ Frame shownFrame();
 // is absent or lies outside the console's memory. The pixels are host memory (host_heap.h), so
 // an exhausted engine heap cannot take them away.
 std::vector<uint8_t> frameRgba(const Frame& frame);
+// What the player sees: the shown frame's pixels with whatever the system draws over them (a visible
+// dialog). The window and the screenshots both show this, so that they never differ.
+std::vector<uint8_t> seenRgba();
+// The system's drawing over the frame, registered by the system services (the kernel knows nothing
+// of them); returns false when it drew nothing.
+using OverlayPainter = bool (*)(std::vector<uint8_t>& rgba, int width, int height);
+void setOverlayPainter(OverlayPainter painter);
 // Writes RGBA pixels as a PNG file; false when the file cannot be written.
 bool writePng(const std::string& file, const std::vector<uint8_t>& rgba, int width, int height);
 

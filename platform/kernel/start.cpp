@@ -48,8 +48,7 @@ void addScreenshots(const platform::HostOptions& options) {
     platform::kernel::addVblankHook([shot](int64_t count) {
       if (count != shot.frame) return;
       namespace display = platform::display;
-      if (!display::writePng(shot.file, display::frameRgba(display::shownFrame()), sce::kDisplayWidth,
-                             sce::kDisplayHeight))
+      if (!display::writePng(shot.file, display::seenRgba(), sce::kDisplayWidth, sce::kDisplayHeight))
         platform::logf("cannot write screenshot %s", shot.file.c_str());
     });
   }

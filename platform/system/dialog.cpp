@@ -3,18 +3,22 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/kernel/host_heap.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/input_script.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scheduler.h"
+#include "platform/kernel/screen.h"
 #include "platform/system/ctrl.h"
+#include "platform/system/overlay.h"
 
 namespace platform::system {
 namespace {
 
 constexpr int kDefaultVisibleFrames = 10;
 
-// The dialog running now (one at a time), and a copy of what it shows for the window's thread.
+// The dialog running now (one at a time), and a copy of what it shows for the screen's drawing
+// (the window's and the screenshots' vertical-blank hooks).
 Dialog* running = nullptr;
 std::mutex viewLock;
 std::optional<DialogView> shown;
@@ -39,6 +43,8 @@ int Dialog::initStart(SceUtilityDialogCommon* common, SceSize expectedSize) {
   common_ = common;
   if (int r = begin(); r < 0) return r;
   running = this;
+  // From now on the screen carries the dialogs: the window and the screenshots draw the visible one.
+  platform::display::setOverlayPainter(drawDialogOverlay);
   status_ = SCE_UTILITY_STATUS_INITIALIZE;
   frames_ = 0;
   delay_ = kDefaultVisibleFrames;
@@ -99,6 +105,7 @@ int Dialog::update(int frames) {
   }
   if (done) {
     status_ = SCE_UTILITY_STATUS_FINISHED;
+    platform::HostHeapScope host;
     std::lock_guard g(viewLock);
     shown.reset();
   } else {
@@ -120,6 +127,8 @@ std::optional<DialogView> Dialog::visible() {
 }
 
 void Dialog::publishView() {
+  // The screen's copy is the host's: it must outlive whatever the game does with its own heap.
+  platform::HostHeapScope host;
   DialogView v = view();
   std::lock_guard g(viewLock);
   shown = std::move(v);

@@ -22,7 +22,8 @@ constexpr Rgb kPanel = {0x1C, 0x28, 0x44}, kBorder = {0xC8, 0xD0, 0xE0}, kText =
 constexpr int kTextSize = 14;  // pixels
 constexpr int kLinePitch = 18;
 
-// The overlay's own FreeType face, on the host, used by the window's thread only under the lock.
+// The overlay's own FreeType face, on the host, used only under the lock: the window's and the
+// screenshots' hooks both draw.
 struct OverlayFont {
   std::mutex lock;
   FT_Library library = nullptr;

@@ -1,7 +1,7 @@
 // The plain overlay a visible system dialog draws over the game's frame in a window: the frame
 // dimmed, a panel with the dialog's title, its message or list, and its buttons, the focused
-// entry highlighted, text in the system font. The window's presentation calls it on its own
-// thread with the frame it is about to show.
+// entry highlighted, text in the system font. The display calls it for what the player sees (the
+// window's frame and the screenshots), on the thread of the vertical-blank hook that asks.
 #pragma once
 
 #include <cstdint>

@@ -1,40 +1,11 @@
 #!/usr/bin/env bash
 # The window under a real X server that the test starts itself (Xvfb on a display number Xvfb picks).
-# Usage: window_test.sh CASE, with GECARD, PAD_LOG and X11_PROBE naming the programs. Exits 77
-# (skipped) with a message where Xvfb cannot start. Waits are bounded polls for readiness only.
+# Usage: window_test.sh CASE, with GECARD, DIALOG_LOG, PAD_LOG and X11_PROBE naming the programs.
+# Exits 77 (skipped) with a message where Xvfb cannot start. Waits are bounded polls for readiness
+# only.
 set -euo pipefail
 case=$1
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
-
-# Polls (at most 10 s) until the command succeeds.
-poll() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
-
-start_x() {
-  command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 77; }
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  exec 3>&-
-  poll test -s "$work/display" || { echo "skipped: Xvfb cannot start"; cat "$work/xvfb.log"; exit 77; }
-  export DISPLAY=":$(head -n1 "$work/display")"
-}
-
-# Waits (at most 10 s) for a background program to end; its exit status.
-wait_end() {
-  poll bash -c "! kill -0 $1 2>/dev/null" || { kill "$1"; fail "the program did not end"; }
-  wait "$1"
-}
+. "$(dirname "$0")/xserver.sh"
 
 case $case in
 frames)
@@ -96,6 +67,54 @@ no-window)
     >/dev/null 2>&1 || fail "gecard did not run on without a window"
   grep -q "running on without a window" "$work/log" || fail "no log line for the missing window"
   test -s "$work/shot.png" || fail "no screenshot"
+  ;;
+dialog-readback)
+  # While the question waits, the window shows what a headless screenshot of it shows: the picture
+  # dimmed under the dialog's panel, scaled 2x.
+  start_x
+  "$DIALOG_LOG" --headless --frames 40 --screenshot 30:"$work/headless.png" >/dev/null 2>&1
+  "$DIALOG_LOG" --ms "$work/ms" --log "$work/log" >/dev/null 2>&1 &
+  dialog=$!
+  # The picture alone may show for a frame before the question starts: from the panel on, the
+  # window must show the screenshot.
+  "$X11_PROBE" see collection 200 120 280 160 1C2844 0 3000 10 || { kill "$dialog"; fail "no dialog panel"; }
+  "$X11_PROBE" match collection "$work/headless.png" || { kill "$dialog"; fail "the window never showed the dialog"; }
+  kill "$dialog"
+  ;;
+dialog-held-key)
+  # A button held when the question starts does not answer it; let go and pressed again, it does
+  # (D is circle, the confirm button, and Yes has the focus).
+  start_x
+  mkdir -p "$work/ms"
+  "$DIALOG_LOG" --ms "$work/ms" --log "$work/log" --argument held >/dev/null 2>&1 &
+  dialog=$!
+  id=$("$X11_PROBE" wait collection) || { kill "$dialog"; fail "no window"; }
+  xdotool mousemove --window "$id" 100 100 windowfocus --sync "$id"
+  xdotool keydown d
+  poll grep -q "dialog_log: question up" "$work/log" || { kill "$dialog"; fail "the question did not stay up"; }
+  xdotool keyup d
+  poll grep -q "dialog_log: pad 00000000" "$work/log" || { kill "$dialog"; fail "d was not let go"; }
+  grep -q "dialog_log: answer" "$work/log" && { kill "$dialog"; fail "the held key answered"; }
+  # Held until it is seen, as a person's press lasts: a tap shorter than a frame may fall between two samples.
+  xdotool keydown d
+  poll grep -q "dialog_log: answer 1" "$work/log" || { kill "$dialog"; fail "a fresh press did not answer yes"; }
+  xdotool keyup d
+  "$X11_PROBE" close collection
+  wait_end "$dialog" || fail "dialog_log ended with $?"
+  ;;
+dialog-close)
+  # The window closed while the question waits: the quit request reaches the exit callback, the
+  # program ends cleanly, and the question is left unanswered.
+  start_x
+  mkdir -p "$work/ms"
+  "$DIALOG_LOG" --ms "$work/ms" --log "$work/log" >/dev/null 2>&1 &
+  dialog=$!
+  poll grep -q "dialog_log: question up" "$work/log" || { kill "$dialog"; fail "no question"; }
+  "$X11_PROBE" close collection
+  wait_end "$dialog" || fail "dialog_log ended with $?"
+  grep -q "dialog_log: exit callback" "$work/log" || fail "the exit callback did not run"
+  grep -q "dialog_log: ends" "$work/log" || fail "the program did not end through its exit callback"
+  grep -q "dialog_log: answer" "$work/log" && fail "the close answered the question"
   ;;
 *)
   echo "unknown case $case"

@@ -105,8 +105,18 @@ TEST_F(Dialogs, OnlyOneDialogRunsAtATime) {
   std::memset(&net, 0, sizeof net);
   net.base.size = sizeof net;
   EXPECT_EQ(sceUtilityNetconfInitStart(&net), SCE_UTILITY_ERROR_INVALID_STATUS);
+  // The message dialog started again with another block while it is up: refused, and neither the
+  // question on the screen nor its block changes.
+  SceUtilityMsgDialogParam second = textDialog("y", SCE_UTILITY_MSGDIALOG_OPTION_YESNO);
+  second.buttonPressed = 77;
+  EXPECT_EQ(sceUtilityMsgDialogInitStart(&second), SCE_UTILITY_ERROR_INVALID_STATUS);
+  EXPECT_EQ(second.buttonPressed, 77);
+  sceUtilityMsgDialogGetStatus();
+  EXPECT_EQ(platform::system::visibleDialog().lines, std::vector<std::string>{"x"});
+  EXPECT_EQ(platform::system::visibleDialog().buttons, std::vector<std::string>{"OK"});
   script("answer message ok\nanswer netconf 0x80410A05\nanswer gamesharing cancel\n");
   EXPECT_GE(driveMessage(), 0);
+  EXPECT_EQ(text.buttonPressed, SCE_UTILITY_MSGDIALOG_BUTTON_YES) << "the first dialog's answer is kept";
   ASSERT_EQ(sceUtilityNetconfInitStart(&net), 0);
   EXPECT_GE(systemtest::driveDialog(sceUtilityNetconfGetStatus, sceUtilityNetconfUpdate,
                                     sceUtilityNetconfShutdownStart),

@@ -1,6 +1,7 @@
 // The dialog overlay of a window, dialogs answered with the window's pad, the settings file, and
 // the MD5 digests.
 #include <cstring>
+#include <iterator>
 
 #include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
@@ -81,6 +82,36 @@ TEST_F(Window, InAWindowThePadAnswersTheDialog) {
   }
   EXPECT_EQ(pressedWithCircle, SCE_UTILITY_MSGDIALOG_BUTTON_NO);
   EXPECT_EQ(pressedWithCross, SCE_UTILITY_MSGDIALOG_BUTTON_NO);
+}
+
+// A button still held when the question starts (the press that led to it, or a key held through
+// it) does nothing: the focus stays, nothing is answered; a fresh press of confirm answers Yes.
+TEST_F(Window, InAWindowAButtonHeldWhenTheDialogStartsDoesNotAnswerIt) {
+  platform::hostOptions().headless = false;
+  static SceUtilityMsgDialogParam p;
+  static uint32_t held;
+  for (uint32_t button : {in::kCircle, in::kCross, in::kRight}) {
+    p = question(0);
+    held = button;
+    int result = platform::kernel::runConsole([] {
+      ps::setWindowPad({held, 128, 128});
+      sceDisplayWaitVblankStart();  // the held button is sampled before the dialog starts
+      if (sceUtilityMsgDialogInitStart(&p) != 0) return 1;
+      const uint32_t frames[] = {held, held, held, 0, 0, in::kCircle, 0, 0, 0};
+      for (size_t i = 0; i < std::size(frames); ++i) {
+        ps::setWindowPad({frames[i], 128, 128});
+        sceDisplayWaitVblankStart();
+        int status = sceUtilityMsgDialogGetStatus();
+        if (i < 5 && status != SCE_UTILITY_STATUS_RUNNING && status != SCE_UTILITY_STATUS_INITIALIZE) return 3;
+        if (status == SCE_UTILITY_STATUS_RUNNING) sceUtilityMsgDialogUpdate(1);
+        if (status == SCE_UTILITY_STATUS_FINISHED) sceUtilityMsgDialogShutdownStart();
+      }
+      ps::setWindowPad({});
+      return sceUtilityMsgDialogGetStatus() == SCE_UTILITY_STATUS_NONE ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0) << "held " << button;
+    EXPECT_EQ(p.buttonPressed, SCE_UTILITY_MSGDIALOG_BUTTON_YES) << "held " << button;
+  }
 }
 
 TEST_F(Window, InAWindowThePadPicksASaveFromTheList) {
