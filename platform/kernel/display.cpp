@@ -39,9 +39,10 @@ struct DisplayState {
   std::vector<std::pair<uint32_t, uint32_t>> buffers;  // every frame buffer given: console address, bytes
 };
 
-// A frame shown at a screenshot was drawn within this many vertical blanks before it: the games
-// draw a frame every one or two vertical blanks and show it from the next vertical blank on.
-constexpr int64_t kDrawAheadVblanks = 8;
+// A frame shown at a screenshot was drawn within this many vertical blanks (half a second) before
+// it: the games draw a frame every one or two vertical blanks and show it from the next vertical
+// blank on, and a program that draws a picture and then holds it does not hold it for long.
+constexpr int64_t kDrawAheadVblanks = 30;
 
 DisplayState& D() {
   static DisplayState* d = new DisplayState;
@@ -262,7 +263,9 @@ Frame shownFrame() {
 void drawOnlyForScreenshots(const std::vector<int64_t>& screenshotVblanks) {
   const char* all = std::getenv("COLLECTION_DRAW_ALL");
   std::lock_guard<std::mutex> g(D().mtx);
-  D().skipping = !(all && std::strcmp(all, "1") == 0);
+  // A run that names no screenshot may be a test program that reads the shown frame itself, at
+  // moments of its own: it draws everything.
+  D().skipping = !screenshotVblanks.empty() && !(all && std::strcmp(all, "1") == 0);
   D().screenshotVblanks = screenshotVblanks;
   std::sort(D().screenshotVblanks.begin(), D().screenshotVblanks.end());
 }

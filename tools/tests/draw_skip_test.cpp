@@ -29,6 +29,7 @@ struct Script {
   std::vector<int> shots;              // vertical blanks of the screenshots
   std::vector<std::string> standIns;   // modules handed over to, under USRDIR
   std::string argument;                // the launch argument, if any
+  bool handsOver;                      // the run ends by starting another module
 };
 
 std::string ReadFile(const fs::path& file) {
@@ -36,29 +37,23 @@ std::string ReadFile(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The disc as links into the built one, with real folders on the way to the program and to each
-// stand-in: a module finds its own folder from its real path, so the program is copied.
-void LinkDisc(const fs::path& from, const fs::path& to, const fs::path& program, const std::vector<fs::path>& standIns) {
-  std::vector<fs::path> own = standIns;
-  own.push_back(program);
-  fs::create_directories(to);
-  for (const fs::directory_entry& e : fs::directory_iterator(from)) {
-    const fs::path name = to / e.path().filename();
-    bool onTheWay = false;
-    for (const fs::path& s : own) {
-      const std::string relative = fs::relative(s, name).string();
-      onTheWay |= !relative.empty() && relative.rfind("..", 0) != 0;
-    }
-    if (!onTheWay) {
-      fs::create_symlink(e.path(), name);
-    } else if (e.is_directory()) {
-      LinkDisc(e.path(), name, program, standIns);
-    } else if (name == program) {
-      fs::copy_file(e.path(), name);
+// The built disc, its files hard-linked (the disc is read-only, and a symbolic link would lead off
+// the disc), with the modules a run hands over to replaced by stand-ins.
+void LinkDisc(const fs::path& to, const std::vector<fs::path>& standIns) {
+  const fs::path from = COLLECTION_DISC;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(from)) {
+    const fs::path name = to / fs::relative(e.path(), from);
+    if (e.is_directory()) {
+      fs::create_directories(name);
+    } else {
+      std::error_code crossDevice;
+      fs::create_hard_link(e.path(), name, crossDevice);
+      if (crossDevice) fs::copy_file(e.path(), name);
     }
   }
   for (const fs::path& s : standIns) {
-    if (s.parent_path() != to || fs::exists(s)) continue;
+    fs::create_directories(s.parent_path());
+    fs::remove(s);
     std::ofstream(s) << "#!/bin/sh\necho \"stand-in " << s.filename().string() << " started with:$(printf ' [%s]' \"$@\")\"\n";
     fs::permissions(s, fs::perms::owner_all);
   }
@@ -79,7 +74,7 @@ Outcome Run(const Script& s, const fs::path& dir, bool drawAll) {
   const fs::path disc = dir / "disc", usr = "disc/PSP_GAME/USRDIR";
   std::vector<fs::path> standIns;
   for (const std::string& m : s.standIns) standIns.push_back(dir / usr / m);
-  LinkDisc(COLLECTION_DISC, disc, dir / usr / s.program, standIns);
+  LinkDisc(disc, standIns);
   std::ofstream(dir / "input.txt") << s.input;
   std::ofstream(dir / "settings.ini") << "clock = 2026-03-01 10:00:00\n";  // a fixed real-time clock
   std::string command = "cd " + dir.string() + " && " + (drawAll ? "COLLECTION_DRAW_ALL=1 " : "") +
@@ -130,7 +125,9 @@ void ExpectSameRuns(const Script& s) {
   for (int f : s.shots) EXPECT_TRUE(all.files.count("shot" + std::to_string(f) + ".png")) << "screenshot " << f;
   EXPECT_EQ(all.log, skipped.log);
   EXPECT_EQ(HandOvers(all.log), HandOvers(skipped.log));
-  if (!s.standIns.empty()) EXPECT_FALSE(HandOvers(all.log).empty()) << "the run hands over\n" << all.log;
+  if (s.handsOver) {
+    EXPECT_FALSE(HandOvers(all.log).empty()) << "the run hands over\n" << all.log;
+  }
   std::printf("%s: %d vertical blanks; drawing all %.2f s (%.0f a second), skipping %.2f s (%.0f a second), "
               "%.1f times as fast\n",
               s.name, s.frames, all.seconds, s.frames / all.seconds, skipped.seconds, s.frames / skipped.seconds,
@@ -146,7 +143,7 @@ std::string Press(int frame, const char* button, int length = 2) {
 // The tour of scripts/run with its screenshots, out through EXTRA.
 TEST(DrawSkip, CubePuzzleTour) {
   ExpectSameRuns({"cubist", "cubist/src/cubist.qmx.prx", "answer message yes\n" + ReadFile(fs::path(SOURCE_DIR) / "scripts/tour.txt"), 4600,
-                  {190, 400, 600, 1100, 2200, 2850}, {"topmenu/src/entry.qmx.prx"}, ""});
+                  {190, 400, 600, 1100, 2200, 2850}, {"topmenu/src/entry.qmx.prx"}, "", false});
 }
 
 // Darts: the setup pages into play, the pause menu's quit to the title and out to the launcher.
@@ -159,7 +156,7 @@ TEST(DrawSkip, DartsPauseAndQuit) {
            {2160, "start"}, {2200, "left"}, {2240, "circle"}, {2560, "down"}, {2620, "down"}, {2680, "circle"}})
     input += Press(frame, button);
   ExpectSameRuns({"darts", "darts/src/darts.qmx.prx", input, 3860, {380, 560, 1600, 2180, 2400},
-                  {"topmenu/src/entry.qmx.prx"}, "NORMAL"});
+                  {"topmenu/src/entry.qmx.prx"}, "NORMAL", true});
 }
 
 // Reversi: the logos, a custom game against the computer, its menu, the help pages and the title.
@@ -173,7 +170,7 @@ TEST(DrawSkip, ReversiCustomGame) {
            {3630, "circle"}})
     input += Press(frame, button);
   ExpectSameRuns({"reversi", "tgReversi/tgReversi.prx", input, 4000, {1900, 2058, 2070, 2110, 2135, 2800, 3300},
-                  {"topmenu/src/entry.qmx.prx"}, ""});
+                  {"topmenu/src/entry.qmx.prx"}, "", false});
 }
 
 // The launcher: the carousel down eight entries, START and CIRCLE start darts.
@@ -182,5 +179,5 @@ TEST(DrawSkip, LauncherToDarts) {
   for (int i = 0, f = 240; i < 8; ++i, f += 40) input += Press(f, "down", 4);
   input += Press(560, "start") + Press(620, "circle");
   ExpectSameRuns({"launcher", "topmenu/src/entry.qmx.prx", input, 1200, {100, 228, 300, 500, 600},
-                  {"darts/src/darts.qmx.prx"}, ""});
+                  {"darts/src/darts.qmx.prx"}, "", true});
 }

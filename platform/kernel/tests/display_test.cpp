@@ -105,20 +105,23 @@ void waitUntil(int64_t vblank) {
 }  // namespace
 
 TEST(DisplayDrawPlan, DisplayBuffersAreDrawnOnlyAheadOfAScreenshot) {
-  display::drawOnlyForScreenshots({40, 20});
+  display::drawOnlyForScreenshots({100, 20});
   k::runConsole([] {
     auto* vram = static_cast<char*>(sceGeEdramGetAddr());
     uint32_t shown = memory::toConsole(vram), other = shown + 512 * 272 * 4;
     sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
     EXPECT_TRUE(display::skipping());
-    EXPECT_FALSE(display::mustDraw(shown)) << "no screenshot within reach at vertical blank 0";
+    waitUntil(1);
+    EXPECT_TRUE(display::mustDraw(shown)) << "the screenshot at 20 is within reach";
+    waitUntil(20);
+    EXPECT_FALSE(display::mustDraw(shown)) << "the next screenshot is 80 vertical blanks away";
     EXPECT_FALSE(display::mustDraw(shown | memory::kUncachedBit)) << "the uncached mirror is the same buffer";
     EXPECT_TRUE(display::mustDraw(other)) << "a buffer the display never had may be a texture";
     EXPECT_TRUE(display::mustDraw(shown + 4096)) << "a target inside a display buffer is drawn";
     struct Step {
       int64_t vblank;
       bool draw;
-    } steps[] = {{11, false}, {12, true}, {19, true}, {20, false}, {31, false}, {32, true}, {40, false}};
+    } steps[] = {{69, false}, {70, true}, {99, true}, {100, false}};
     for (const Step& s : steps) {
       waitUntil(s.vblank);
       EXPECT_EQ(display::mustDraw(shown), s.draw) << "at vertical blank " << s.vblank;
@@ -173,15 +176,18 @@ TEST(DisplayDrawPlan, UnforeseenReadsOfADisplayBufferEndSkipping) {
   }
 }
 
-TEST(DisplayDrawPlan, DrawAllSwitchKeepsEveryFrame) {
-  ASSERT_EQ(setenv("COLLECTION_DRAW_ALL", "1", 1), 0);
-  display::drawOnlyForScreenshots({1000});
-  unsetenv("COLLECTION_DRAW_ALL");
-  k::runConsole([] {
-    void* vram = sceGeEdramGetAddr();
-    sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
-    EXPECT_FALSE(display::skipping());
-    EXPECT_TRUE(display::mustDraw(memory::toConsole(vram)));
-    return 0;
-  });
+// The diagnostic switch, and a run without screenshots (a program may read its frames itself).
+TEST(DisplayDrawPlan, DrawAllSwitchOrNoScreenshotKeepsEveryFrame) {
+  for (bool drawAll : {true, false}) {
+    if (drawAll) ASSERT_EQ(setenv("COLLECTION_DRAW_ALL", "1", 1), 0);
+    display::drawOnlyForScreenshots(drawAll ? std::vector<int64_t>{1000} : std::vector<int64_t>{});
+    unsetenv("COLLECTION_DRAW_ALL");
+    k::runConsole([] {
+      void* vram = sceGeEdramGetAddr();
+      sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
+      EXPECT_FALSE(display::skipping());
+      EXPECT_TRUE(display::mustDraw(memory::toConsole(vram)));
+      return 0;
+    });
+  }
 }
