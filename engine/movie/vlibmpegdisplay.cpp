@@ -62,15 +62,15 @@ int vlibMpegFrameRingCreate(vlibMpegFrameRing* ring, std::int32_t bytesPerPictur
   ring->start = sceKernelCreateSema("vlibMpegStarta", 0, 0, 1, nullptr);
   ring->lock = sceKernelCreateSema("vlibMpegLock", 0, 1, 1, nullptr);
   ring->frameSignal = sceKernelCreateSema("vlibMpegDisplayWait", 0, 0, 1, nullptr);
-  ring->buffers = new void*[slots]();
+  ring->buffers = new (std::nothrow) void*[slots]();
   if (m.kept != nullptr && m.keptBytes != bytesPerPicture) DropKept();
   bool failed = ring->buffers == nullptr;
   for (int i = 0; !failed && i < slots; ++i) {
     const bool reuse = i == slots - 1 && m.kept != nullptr;
-    ring->buffers[i] = reuse ? m.kept : new std::uint8_t[std::size_t(bytesPerPicture)];
+    ring->buffers[i] = reuse ? m.kept : new (std::nothrow) std::uint8_t[std::size_t(bytesPerPicture)];
     failed = ring->buffers[i] == nullptr;
   }
-  ring->stamps = failed ? nullptr : new std::uint32_t[slots]();
+  ring->stamps = failed ? nullptr : new (std::nothrow) std::uint32_t[slots]();
   if (failed || ring->stamps == nullptr) {
     m.kept = nullptr;
     if (m.show.load()) {

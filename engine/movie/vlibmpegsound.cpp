@@ -1,6 +1,7 @@
 // The movie player's sound ring and sound thread: decoded blocks of 2048 stereo samples go to
 // channel 2 of the wave library with the player's volume on both sides.
 #include <initializer_list>
+#include <new>
 
 #include "engine/movie/vlibmpegint.h"
 #include "engine/system/vlibsystem.h"
@@ -49,10 +50,10 @@ int vlibMpegSoundRingCreate(vlibMpegSoundRing* ring, std::int32_t blockBytes, in
   vlibMpegShared& m = vlibMpegState;
   ring->lock = sceKernelCreateSema("vlibMpegSoundLock", 0, 1, 1, nullptr);
   ring->start = sceKernelCreateSema("vlibMpegSoundStart", 0, 0, 1, nullptr);
-  ring->blocks = new void*[blocks]();
+  ring->blocks = new (std::nothrow) void*[blocks]();
   bool failed = ring->blocks == nullptr;
-  for (int i = 0; !failed && i < blocks; ++i) failed = (ring->blocks[i] = new std::uint8_t[std::size_t(blockBytes)]()) == nullptr;
-  ring->stamps = failed ? nullptr : new std::uint32_t[blocks]();
+  for (int i = 0; !failed && i < blocks; ++i) failed = (ring->blocks[i] = new (std::nothrow) std::uint8_t[std::size_t(blockBytes)]()) == nullptr;
+  ring->stamps = failed ? nullptr : new (std::nothrow) std::uint32_t[blocks]();
   if (failed || ring->stamps == nullptr) {
     FreeBlocks(ring, blocks);
     return -1;

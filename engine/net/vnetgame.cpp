@@ -2,6 +2,7 @@
 // and "vnetRecv" before the game, the receive ring, the ad-hoc game mode and the lock-step on pad
 // histories with its three-frame delay and loss limit.
 #include <cstring>
+#include <new>
 
 #include "engine/gu/vlibgu.h"
 #include "engine/net/vnet.h"
@@ -118,7 +119,7 @@ int vnet::AllocBuffers(int size) {
   blockSize = size;
   vnetShared.blockSize = size;
   for (std::uint8_t*& block : blocks) {
-    if (!block) block = new std::uint8_t[kVnetBlockBytes];
+    if (!block) block = new (std::nothrow) std::uint8_t[kVnetBlockBytes];
     if (!block) return -1;
     std::memset(block, 0, static_cast<std::size_t>(size));
   }

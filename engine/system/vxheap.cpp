@@ -3,12 +3,15 @@
 #include "engine/system/vxheap.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
 #include "platform/kernel/display.h"
+#include "platform/kernel/host_heap.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/memory.h"
@@ -60,6 +63,11 @@ void* StartupAlloc(std::size_t size) {
   std::size_t at = gStartupUsed.fetch_add(rounded);
   if (rounded > sizeof gStartupArea || at > sizeof gStartupArea - rounded) return nullptr;
   return gStartupArea + at;
+}
+
+bool InStartupArea(const void* address) {
+  auto* p = static_cast<const std::uint8_t*>(address);
+  return p >= gStartupArea && p < gStartupArea + sizeof gStartupArea;
 }
 
 __attribute__((constructor(110))) void StartAtLoad() { Init(); }
@@ -136,9 +144,10 @@ void Term() {
   std::lock_guard<std::mutex> guard(gInitLock);
   if (gState.load() != 2) return;
   gState.store(0);
-  // Everything in the process allocates through the global operators, the host layer's own tables
-  // (threads, kernel objects) too, and those live on after the engine ends. So the pool goes back
-  // to the system only when nothing is left in it; otherwise it stays until the process ends.
+  // The host's own work allocates from the C heap, but what other code made through the global
+  // operators (static objects, a test's own objects) may live on after the engine ends. So the pool
+  // goes back to the system only when nothing is left in it; otherwise it stays until the process
+  // ends.
   const bool empty = mainHeap.bytesInUse == 0 && smallPool.bytesInUse == 0;
   mainHeap.SetRegion(nullptr, 0);
   smallPool.SetRegion(nullptr, 0);
@@ -176,9 +185,11 @@ void* New(std::size_t size) {
 }
 
 void Delete(void* address) {
-  if (!address) return;
-  if (mainHeap.Contains(address)) mainHeap.Free(address);
-  else smallPool.Free(address);
+  if (!address || mainHeap.Free(address) || smallPool.Free(address)) return;
+  // The start-up area is never given back, and the rest of the console map holds no block of the
+  // C heap (a block of a heap since reset, or of no allocator at all, is ignored).
+  if (InStartupArea(address) || platform::memory::inMap(address, 1)) return;
+  std::free(address);
 }
 
 void* AllocTexture(std::uint32_t size) {
@@ -255,16 +266,46 @@ void vlibFree(void* address) { vx::heap::Delete(address); }
 void vlibHeapEnableVram(int on) { vx::heap::SetVramEnabled(on); }
 
 // The engine's global allocation operators: every engine object lives in the engine heap, at a
-// console address. A request of 0 bytes, or one that neither allocator can serve, gives null.
+// console address, while host work (platform/kernel/host_heap.h) allocates from the C heap, so an
+// exhausted or reset engine heap cannot fail the window, the sound or the kernel. A throwing
+// request that cannot be served throws; only the nothrow forms give null (0 bytes too, as the
+// engine's own vlibAlloc does). Delete finds the owner of a block by its address.
 // A fuzzing build keeps the sanitizer's allocator, so that the fuzzer's own allocations do not
 // exhaust the engine heap and every allocation is checked.
 #ifndef COLLECTION_FUZZ
-void* operator new(std::size_t size) { return vx::heap::New(size); }
-void* operator new[](std::size_t size) { return vx::heap::New(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return vx::heap::New(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return vx::heap::New(size);
+namespace {
+
+void* Allocate(std::size_t size) {
+  return platform::hostHeap() ? std::malloc(size) : vx::heap::New(size);
 }
+
+// Names the request and the heap that could not serve it, for the report of an uncaught one.
+class HeapExhausted : public std::bad_alloc {
+ public:
+  explicit HeapExhausted(std::size_t bytes) {
+    std::snprintf(text_, sizeof text_, "%s cannot allocate %zu bytes",
+                  platform::hostHeap() ? "the C heap" : "the engine heap", bytes);
+  }
+  const char* what() const noexcept override { return text_; }
+
+ private:
+  char text_[64];
+};
+
+void* AllocateOrThrow(std::size_t size) {
+  if (size == 0) size = 1;  // a unique address, as the language asks
+  if (void* p = Allocate(size)) return p;
+  throw HeapExhausted(size);
+}
+
+void* AllocateOrNull(std::size_t size) noexcept { return size == 0 ? nullptr : Allocate(size); }
+
+}  // namespace
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
 void operator delete(void* address) noexcept { vx::heap::Delete(address); }
 void operator delete[](void* address) noexcept { vx::heap::Delete(address); }
 void operator delete(void* address, std::size_t) noexcept { vx::heap::Delete(address); }

@@ -118,7 +118,8 @@ void* PoolAlloc(std::uint32_t size);
 std::uint32_t PoolPeak();
 void* PackageWorkBuffer();
 
-// Allocation policy.
+// Allocation policy. New serves the engine heap only (null for 0 bytes or when it is full);
+// Delete takes back any block of the global operators, the C heap's included, by its address.
 void* New(std::size_t size);
 void Delete(void* address);
 void* AllocTexture(std::uint32_t size);

@@ -2,6 +2,7 @@
 #include "games/cubist/cubist_v3d.h"
 
 #include <cmath>
+#include <new>
 
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dframe.h"
@@ -44,7 +45,7 @@ vlibPrimitiveTank* gateQuad = nullptr;
 
 // A quad frame drawn without the depth test.
 vlibPrimitiveTank* cubist_v3d_new_quad(int priority) {
-  auto* quad = new vlibPrimitiveTank();
+  auto* quad = new (std::nothrow) vlibPrimitiveTank();
   if (!quad) return nullptr;
   quad->SetPriority(priority);
   quad->segmentMode = 2;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine/graphics/v3dpackage.h"
 #include "engine/graphics/v3dworld.h"
@@ -26,7 +27,7 @@ vlibByteBuffer::vlibByteBuffer() { Grow(); }
 vlibByteBuffer::~vlibByteBuffer() { delete[] data; }
 
 void vlibByteBuffer::Grow() {
-  std::uint8_t* bigger = new std::uint8_t[capacity + kStep];
+  std::uint8_t* bigger = new (std::nothrow) std::uint8_t[capacity + kStep];
   if (!bigger) return;
   if (data) std::memcpy(bigger, data, used);
   delete[] data;

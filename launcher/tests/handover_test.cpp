@@ -33,16 +33,23 @@ int SavedPosition(const std::vector<unsigned char>& data) {
 constexpr int kReady = 240;
 constexpr int kTapSpacing = 40;  // vertical blanks: longer than one scroll
 
-// Taps DOWN `count` times from kReady, then START and CIRCLE.
-std::string DownStartCircle(int count) {
-  std::string s = "answer message yes\n";
-  int f = kReady;
+// Console frames count on across hand-overs: the launcher back from a stand-in that returns at once
+// (started again at about frame 720) takes input from here.
+constexpr int kReadyAgain = 1000;
+
+// Taps DOWN `count` times from frame `from`, then START and CIRCLE.
+std::string Taps(int count, int from) {
+  std::string s;
+  int f = from;
   for (int i = 0; i < count; ++i, f += kTapSpacing)
     s += std::to_string(f) + "-" + std::to_string(f + 3) + " pad down\n";
   s += std::to_string(f) + "-" + std::to_string(f + 1) + " pad start\n";
   s += std::to_string(f + 60) + "-" + std::to_string(f + 61) + " pad circle\n";
   return s;
 }
+
+// The first start's no-data question answered, then the taps from kReady.
+std::string DownStartCircle(int count) { return "answer message yes\n" + Taps(count, kReady); }
 
 constexpr char kDarts[] = "darts/src/darts.qmx.prx";
 constexpr char kDaifugo[] = "tgDaifugo/tgDaifugo.prx";
@@ -69,7 +76,7 @@ TEST(handover, ReturnReopensAtSavedEntryAndReachesTheLast) {
   LauncherRun run("roundtrip");
   run.StandIn(kDarts);
   run.StandIn(kDaifugo);
-  const std::string log = run.Start(DownStartCircle(8), 1200);
+  const std::string log = run.Start(DownStartCircle(8) + Taps(8, kReadyAgain), 1800);
   const std::size_t darts = log.find("darts.qmx.prx argument \"NORMAL\"");
   const std::size_t back = log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"");
   const std::size_t daifugo =

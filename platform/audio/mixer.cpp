@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/host_heap.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scheduler.h"
@@ -168,12 +169,14 @@ void setMixFunction(int slot, MixFunction mix) { M().mix[slot] = std::move(mix);
 // the hook when the run ends, so the token expires and the next call starts afresh. Calls from host
 // threads outside any run share one state of their own, without sink or hooks.
 void enterRun() {
+  HostHeapScope host;  // the sink and the run's hooks are the host's, made on a game thread
   MixerState& m = M();
   const bool console = kernel::onConsoleThread();
   if (!m.run.expired() && (!console || !m.outside)) return;
   m.sink.reset();
   for (auto& hook : m.resetHooks) hook();
-  m.cursor = 0;
+  // The output begins where this process's console time began (later than 0 after a hand-over).
+  m.cursor = console ? hostOptions().timeline.timeUs * kSampleRate / 1000000 : 0;
   if (!console) {
     static const std::shared_ptr<int> outsideToken = std::make_shared<int>(0);
     m.run = outsideToken;
@@ -197,6 +200,7 @@ void enterRun() {
 }
 
 void renderTo(int64_t position) {
+  HostHeapScope host;  // the sound calls mix on the game's threads too, whatever its heap holds
   MixerState& m = M();
   while (m.cursor < position) {
     const int frames = static_cast<int>(std::min<int64_t>(position - m.cursor, kChunkFrames));

@@ -10,6 +10,7 @@
 #include "platform/io/errors.h"
 #include "platform/io/umd.h"
 #include "platform/kernel/host_options.h"
+#include "platform/kernel/input_script.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/scheduler.h"
@@ -76,8 +77,10 @@ int sceKernelLoadExec(const char* file, SceKernelLoadExecParam* param) {
   if (found < 0) return found;
 
   std::vector<std::string> args{hostPath};
-  const std::vector<std::string>& raw = platform::hostOptions().raw;
-  args.insert(args.end(), raw.begin(), raw.end());
+  const platform::ConsoleTimeline now{platform::kernel::now(), platform::kernel::vcount(),
+                                      platform::input::script().answersTaken()};
+  std::vector<std::string> options = platform::handOverOptions(platform::hostOptions(), now);
+  args.insert(args.end(), options.begin(), options.end());
   for (const std::string& w : words) {
     args.push_back("--argument");
     args.push_back(w);

@@ -2,7 +2,10 @@
 // the build installed at the module path in the disc tree (for example
 // "disc0:/PSP_GAME/USRDIR/darts/src/darts.qmx.prx"), giving it the launch argument as
 // "--argument WORD" (one per NUL-terminated word of the argument block) after the host options of
-// this process, so a scripted run goes on across modules. Every hand-over is logged. A path with no
+// this process and where the console's timeline stands (its clock, vertical blanks and the input
+// script's answers taken), so a scripted run goes on across modules as one console run: frames,
+// screenshots, the script and --frames keep counting the console's time, and the log file is
+// appended to. Every hand-over is logged. A path with no
 // executable installed answers "file not found" and the caller carries on. (sceKernelExitGame, the
 // other way out, is the kernel's.)
 #pragma once

@@ -286,6 +286,7 @@ bool skipping() {
 }
 
 std::vector<uint8_t> frameRgba(const Frame& frame) {
+  HostHeapScope host;  // the pixels are the host's (a window, a screenshot), whoever asks
   constexpr int w = sce::kDisplayWidth, h = sce::kDisplayHeight;
   {
     // A screenshot reads at its planned vertical blank; any other reader was not foreseen.

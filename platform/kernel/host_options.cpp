@@ -11,8 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// At most 18 digits, so strtol cannot overflow.
 bool parseLong(const std::string& text, long low, long high, long* out) {
-  if (text.empty() || text.size() > 12) return false;
+  if (text.empty() || text.size() > 18) return false;
   char* end = nullptr;
   long v = std::strtol(text.c_str(), &end, 10);
   if (*end != '\0' || v < low || v > high) return false;
@@ -40,6 +41,33 @@ void setDefaultFolders(HostOptions* o) {
   o->host = (base / "host").string();
 }
 
+constexpr long kMaxFrames = 1L << 40;    // vertical blanks
+// A timeline the clock can go on from: its nanoseconds, up to the next vertical blanks, fit 64 bits.
+constexpr long kMaxVblanks = 1L << 27;   // vertical blanks (26 days)
+constexpr long kMaxTimeUs = 1L << 42;    // microseconds (51 days)
+constexpr long kMaxAnswers = 1L << 30;
+
+// A timeline option of a hand-over; false if the option is none of them.
+bool parseTimeline(const std::string& name, const std::string& value, ConsoleTimeline* t, std::string* error) {
+  long n = 0;
+  if (name == "--console-time") {
+    if (!parseLong(value, 0, kMaxTimeUs, &n)) *error = "--console-time needs microseconds";
+    t->timeUs = n;
+  } else if (name == "--console-vblanks") {
+    if (!parseLong(value, 0, kMaxVblanks, &n)) *error = "--console-vblanks needs a count of vertical blanks";
+    t->vblanks = n;
+  } else if (name == "--answers-taken") {
+    size_t equals = value.rfind('=');
+    if (equals == std::string::npos || equals == 0 || !parseLong(value.substr(equals + 1), 0, kMaxAnswers, &n))
+      *error = "--answers-taken needs DIALOG=COUNT";
+    else
+      t->answersTaken[value.substr(0, equals)] = static_cast<size_t>(n);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options, std::string* error) {
@@ -55,6 +83,12 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
     if (!flag && i + 1 >= args.size()) return fail("option " + name + " needs a value (or is unknown)");
     const std::string value = flag ? std::string() : args[i + 1];
     long n = 0;
+    std::string timelineError;
+    if (parseTimeline(name, value, &o.timeline, &timelineError)) {
+      if (!timelineError.empty()) return fail(timelineError);
+      ++i;
+      continue;
+    }
     if (name == "--disc") {
       o.disc = value;
     } else if (name == "--ms") {
@@ -64,13 +98,13 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
     } else if (name == "--headless") {
       o.headless = true;
     } else if (name == "--frames") {
-      if (!parseLong(value, 0, 1L << 40, &n)) return fail("--frames needs a count of vertical blanks");
+      if (!parseLong(value, 0, kMaxFrames, &n)) return fail("--frames needs a count of vertical blanks");
       o.frames = n;
     } else if (name == "--input") {
       o.input = value;
     } else if (name == "--screenshot") {
       size_t colon = value.find(':');
-      if (colon == std::string::npos || !parseLong(value.substr(0, colon), 0, 1L << 40, &n) ||
+      if (colon == std::string::npos || !parseLong(value.substr(0, colon), 0, kMaxFrames, &n) ||
           colon + 1 == value.size())
         return fail("--screenshot needs FRAME:FILE.png");
       o.screenshots.push_back({n, value.substr(colon + 1)});
@@ -92,11 +126,21 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* options
     }
     if (!flag) ++i;
   }
+  std::erase_if(o.screenshots, [&](const ScreenshotRequest& shot) { return shot.frame <= o.timeline.vblanks; });
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!o.headless && !(x && *x) && !(wayland && *wayland)) o.headless = o.headlessForced = true;
   *options = o;
   return true;
+}
+
+std::vector<std::string> handOverOptions(const HostOptions& options, const ConsoleTimeline& now) {
+  std::vector<std::string> args = options.raw;
+  args.insert(args.end(), {"--console-time", std::to_string(now.timeUs), "--console-vblanks",
+                           std::to_string(now.vblanks)});
+  for (const auto& [dialog, count] : now.answersTaken)
+    args.insert(args.end(), {"--answers-taken", dialog + "=" + std::to_string(count)});
+  return args;
 }
 
 HostOptions& hostOptions() {

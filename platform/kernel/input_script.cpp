@@ -184,6 +184,15 @@ std::optional<std::string> InputScript::takeAnswer(const std::string& dialog) {
   return it->second[next++];
 }
 
+std::map<std::string, size_t> InputScript::answersTaken() const {
+  std::map<std::string, size_t> taken;
+  for (const auto& [dialog, next] : nextAnswer_)
+    if (next > 0) taken[dialog] = next;
+  return taken;
+}
+
+void InputScript::markAnswersTaken(const std::map<std::string, size_t>& taken) { nextAnswer_ = taken; }
+
 InputScript& script() {
   static InputScript* s = new InputScript;
   return *s;

@@ -1,9 +1,11 @@
 // The input script of a headless run (--input FILE): what the player does, frame by frame.
 //
 // Format: one command per line; '#' starts a comment; blank lines are ignored. Frames are vertical
-// blanks (59.94 a second), counted from 0 at the start of the program (frame F begins at the F-th
-// vertical blank, when sceDisplayGetVcount becomes F); "F" is one frame, "F-G" the frames F to G
-// inclusive. Events fire at the vertical blank that begins their frame, so their frame is 1 or more.
+// blanks (59.94 a second) of the console's time, counted from 0 when the console starts and on
+// across hand-overs to other modules (frame F begins at the F-th vertical blank, when
+// sceDisplayGetVcount becomes F), so an event fires in whichever module runs at its frame; "F" is
+// one frame, "F-G" the frames F to G inclusive. Events fire at the vertical blank that begins their
+// frame, so their frame is 1 or more.
 //
 //   F[-G] pad BUTTON...      buttons held in those frames (a later line wins where ranges overlap);
 //                            "pad none" holds nothing. Buttons: select start up right down left
@@ -17,7 +19,8 @@
 //   F wlan-off | F wlan-on         the wireless switch
 //   answer DIALOG VALUE...   the next answer to a system dialog named DIALOG (for example
 //                            "answer savedata 0", "answer message yes"); answers to one dialog are
-//                            taken in file order by the service that shows it
+//                            taken in file order by the service that shows it, each once in
+//                            the console's run (a module after a hand-over gets the next one)
 //
 // Frames without a pad line hold no button and the stick at its centre. The Memory Stick and the
 // disc start inserted, the wireless switch on, the console running.
@@ -66,6 +69,10 @@ class InputScript {
   MediaState stateAt(long frame) const;
   // Takes the next answer to the dialog (its words joined by one space); none when all are used.
   std::optional<std::string> takeAnswer(const std::string& dialog);
+  // How many answers each dialog has taken, to pass on at a hand-over, and marking them taken in the
+  // module that goes on (after parse or load).
+  std::map<std::string, size_t> answersTaken() const;
+  void markAnswersTaken(const std::map<std::string, size_t>& taken);
 
  private:
   struct PadRange {

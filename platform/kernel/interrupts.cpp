@@ -39,7 +39,9 @@ namespace platform::kernel {
 void runSubInterrupts(int intrNo) {
   for (int sub = 0; sub < kSubInterrupts; ++sub) {
     SubHandler h = handlers()[intrNo][sub];
-    if (h.handler && h.enabled) reinterpret_cast<SceKernelSubIntrHandler>(h.handler)(sub, h.arg);
+    if (!h.handler || !h.enabled) continue;
+    HostHeapScope game(false);  // the handler is game code, called from the kernel's host work
+    reinterpret_cast<SceKernelSubIntrHandler>(h.handler)(sub, h.arg);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/host_heap.h"
 #include "platform/kernel/pacing.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
@@ -177,8 +178,10 @@ T* addObject(std::unique_ptr<T> object, Kind kind, const char* name, SceUInt att
 void removeObject(Object* object, int waiterResult);
 
 // Entry of a platform call: takes the lock; on a console thread advances the clock by the cost of
-// a call, processes due events and gives way to a better ready thread.
+// a call, processes due events and gives way to a better ready thread. The kernel's tables belong
+// to the host, so what the call allocates comes from the host's heap.
 struct Call {
+  HostHeapScope host;
   Lock lk;
   Thread* me;
   Call();

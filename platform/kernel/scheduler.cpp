@@ -158,6 +158,7 @@ void runExitHooks() {
   static bool done = false;
   if (done) return;
   done = true;
+  HostHeapScope host;
   std::vector<std::function<void()>> hooks;
   {
     Lock lk(K().mtx);
@@ -185,6 +186,7 @@ void* threadRoot(void* arg) {
       status = sce::kErrorThreadTerminated;
     }
   }
+  HostHeapScope host;  // the thread's end is the kernel's bookkeeping
   Lock lk(K().mtx);
   finishThread(lk, t, status);
   return nullptr;
@@ -491,7 +493,11 @@ bool runCallbacks(Lock& lk, Thread* me) {
     SceKernelCallbackFunction func = due->func;
     void* common = due->common;
     lk.unlock();
-    int result = func(count, arg, common);
+    int result;
+    {
+      HostHeapScope game(false);
+      result = func(count, arg, common);
+    }
     lk.lock();
     if (result != 0)
       if (Callback* still = find<Callback>(id, Kind::Callback)) removeObject(still, 0);
@@ -605,6 +611,10 @@ void terminateThread(Lock& lk, Thread* me, Thread* t) {
 int boot(const char* name, SceKernelThreadEntry entry, SceSize argSize, void* argp, const RunOptions& options,
          bool processMode) {
   memory::ensureMapped();
+  // From here this thread does host work: the kernel's tables, the idle loop with its vertical-blank
+  // hooks and main-thread tasks, the teardown. The run's code runs on its own threads (the game's
+  // interrupt handlers, called from here too, leave the scope again).
+  HostHeapScope host;
   KernelState& k = K();
   Lock lk(k.mtx);
   if (k.runActive || tlsThread) return sce::kErrorIllegalContext;
@@ -615,8 +625,9 @@ int boot(const char* name, SceKernelThreadEntry entry, SceSize argSize, void* ar
   k.endResult = 0;
   k.frameLimit = options.frames;
   k.virtualClock = options.virtualTime;
-  k.clockNs = 0;
-  k.vcount = 0;
+  k.vcount = options.startVblanks;
+  // Never before the last vertical blank done: the time given is rounded down to microseconds.
+  k.clockNs = std::max(options.startTimeUs * 1000, vblankTimeNs(options.startVblanks));
   anchorReal();
   int error = 0;
   Thread* t = createThread(name, entry, options.priority, options.stackSize, options.attributes, &error);
@@ -712,6 +723,7 @@ int64_t vcount() {
 int64_t vblankStartNs(int64_t count) { return vblankTimeNs(count); }
 
 int addVblankHook(VblankHook hook) {
+  HostHeapScope host;
   Lock lk(K().mtx);
   int id = K().nextHookId++;
   K().vblankHooks.push_back({id, std::move(hook), K().runActive});
@@ -724,6 +736,7 @@ void removeVblankHook(int id) {
 }
 
 void runOnMainThread(std::function<void()> task) {
+  HostHeapScope host;
   {
     Lock lk(K().mtx);
     if (K().runActive) {
@@ -746,6 +759,7 @@ bool virtualTime() {
 }
 
 void addAtExit(std::function<void()> hook) {
+  HostHeapScope host;
   Lock lk(K().mtx);
   K().atExit.push_back({std::move(hook), K().runActive});
 }

@@ -75,9 +75,9 @@ bool onConsoleThread();
 
 // ---- Time and the vertical blank ---------------------------------------------------------------
 
-// Microseconds since the kernel started (the console's system time).
+// The console's system time in microseconds (from the kernel's start, or the start a hand-over gave).
 int64_t now();
-// Vertical blanks since the kernel started.
+// Vertical blanks of the console's time (counted like the system time).
 int64_t vcount();
 // Length of one vertical-blank period in microseconds (1e6 / 59.94).
 constexpr double kVblankPeriodUs = 1e6 / 59.94;
@@ -118,8 +118,12 @@ struct RunOptions {
   int priority = 32;            // of "user_main"
   unsigned attributes = 0x80000000;
   int stackSize = 256 * 1024;
-  long frames = -1;             // end the run after this many vertical blanks (result 0)
+  long frames = -1;             // end the run at this vertical-blank count (result 0)
   bool virtualTime = true;
+  // Where the console's clock stands at boot: a module started by a hand-over goes on from the
+  // previous one's time, as the console's clock does not restart at a module load.
+  int64_t startTimeUs = 0;      // system time, microseconds
+  int64_t startVblanks = 0;     // vertical blanks already done
 };
 
 // Boots the kernel, runs fn as the console thread "user_main" and returns its result when it ends;

@@ -18,7 +18,8 @@ struct Frame {
 // The frame buffer the screen shows now.
 Frame shownFrame();
 // The visible 480x272 pixels of a frame as RGBA bytes, rows from the top; black where the frame
-// is absent or lies outside the console's memory.
+// is absent or lies outside the console's memory. The pixels are host memory (host_heap.h), so
+// an exhausted engine heap cannot take them away.
 std::vector<uint8_t> frameRgba(const Frame& frame);
 // Writes RGBA pixels as a PNG file; false when the file cannot be written.
 bool writePng(const std::string& file, const std::vector<uint8_t>& rgba, int width, int height);

@@ -1,5 +1,6 @@
 // The process start of every deliverable: host options, log, input script, screenshots, and the
-// console thread "user_main" running the module's entry with its argument block.
+// console thread "user_main" running the module's entry with its argument block, on the console's
+// timeline where a hand-over left it.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     platform::logf("%s", error.c_str());
     return 2;
   }
+  platform::input::script().markAnswersTaken(options.timeline.answersTaken);
   addScreenshots(options);
   platform::kernel::RunOptions run;
   run.priority = platformModule.priority > 0 ? platformModule.priority : kDefaultPriority;
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
   run.stackSize = platformModule.stackSize > 0 ? platformModule.stackSize : kDefaultStack;
   run.frames = options.frames;
   run.virtualTime = options.headless;
+  run.startTimeUs = options.timeline.timeUs;
+  run.startVblanks = options.timeline.vblanks;
   std::vector<char> block = argumentBlock(options, argv[0]);
   int result = platform::kernel::boot("user_main", userMain, static_cast<SceSize>(block.size()), block.data(), run,
                                       true);

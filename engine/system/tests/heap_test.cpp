@@ -1,15 +1,28 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/system/vxheap.h"
 #include "platform/kernel/asan.h"
+#include "platform/kernel/display.h"
+#include "platform/kernel/host_heap.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/scheduler.h"
+#include "platform/kernel/screen.h"
+
+#ifdef PLATFORM_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 using namespace vx::heap;
 
@@ -209,6 +222,14 @@ TEST(HeapPolicy, SmallRequestsFromThePoolLargeFromTheMainHeap) {
   EXPECT_EQ(::operator new(0, std::nothrow), nullptr);
   EXPECT_EQ(vlibAlloc(0), nullptr);
   ASSERT_TRUE(IsInitialised()) << "the heap starts on first use";
+  // A throwing request of 0 bytes still gets an address of its own.
+  void* none = ::operator new(0);
+  void* noneToo = ::operator new[](0);
+  EXPECT_TRUE(IsHeapBlock(none));
+  EXPECT_TRUE(IsHeapBlock(noneToo));
+  EXPECT_NE(none, noneToo);
+  ::operator delete(none);
+  ::operator delete[](noneToo);
   void* small = ::operator new(32768);
   void* large = ::operator new(32769);
   EXPECT_TRUE(smallPool.Contains(small));
@@ -218,12 +239,14 @@ TEST(HeapPolicy, SmallRequestsFromThePoolLargeFromTheMainHeap) {
   // Console addresses: every engine block fits in 32 bits.
   EXPECT_LT(reinterpret_cast<std::uintptr_t>(small), 0x10000000u);
   EXPECT_LT(reinterpret_cast<std::uintptr_t>(large), 0x10000000u);
+  // Console memory that is no block (inside a block, the start of the user partition): ignored.
+  Delete(static_cast<std::uint8_t*>(large) + 64);
+  Delete(platform::memory::fromConsole(platform::memory::kUserBase));
+  EXPECT_TRUE(IsHeapBlock(large));
   ::operator delete(small);
   ::operator delete(large);
   EXPECT_FALSE(IsHeapBlock(small));
   EXPECT_FALSE(IsHeapBlock(large));
-  int local = 0;
-  ::operator delete(&local);  // not a heap block: ignored
   ::operator delete(nullptr);
 }
 
@@ -343,4 +366,209 @@ TEST(HeapPolicy, SanitizerBuildPoisonsAllButThePayloads) {
     vlibFree(block);
     EXPECT_TRUE(platform::asan::poisoned(block, 1)) << size << " freed";
   }
+}
+
+namespace {
+
+// Takes every block the engine heap can give (main heap and small-block pool), as a game that ran
+// out of memory has, and gives them back at the end.
+class FullEngineHeap {
+ public:
+  FullEngineHeap() {
+    blocks_.reserve(kMaxBlocks);
+    for (std::size_t size = std::size_t{1} << 20; size > 0; size /= 2) {
+      while (blocks_.size() < kMaxBlocks) {
+        void* p = New(size);
+        if (!p) break;
+        blocks_.push_back(p);
+      }
+    }
+  }
+  ~FullEngineHeap() {
+    for (void* p : blocks_) Delete(p);
+  }
+  FullEngineHeap(const FullEngineHeap&) = delete;
+  FullEngineHeap& operator=(const FullEngineHeap&) = delete;
+  // True when not even one byte is left.
+  static bool Full() {
+    void* probe = New(1);
+    Delete(probe);
+    return probe == nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kMaxBlocks = 1 << 16;
+  std::vector<void*> blocks_;
+};
+
+// Bytes the C heap has handed out (a sanitizer build's allocator keeps its own count).
+std::size_t CHeapBytes() {
+#ifdef PLATFORM_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+// A marker no allocation returns.
+int gRegion;
+
+// What a host allocation of one frame's pixels got.
+struct HostBlock {
+  bool made = false;
+  bool outsideConsoleMemory = false;
+  std::size_t cHeapGrowth = 0;  // bytes
+  std::size_t cHeapAfterDelete = 0;  // bytes above the count before the allocation
+};
+
+constexpr std::size_t kFrameBytes = 480 * 272 * 4;
+
+// Allocates a frame's pixels in a host scope and deletes them outside it, as the window does with
+// the copy its vertical-blank hook makes.
+HostBlock HostFrame() {
+  HostBlock b;
+  const std::size_t before = CHeapBytes();
+  std::vector<std::uint8_t>* pixels;
+  {
+    platform::HostHeapScope host;
+    pixels = new std::vector<std::uint8_t>(kFrameBytes, 0x5a);
+  }
+  b.made = pixels->size() == kFrameBytes && (*pixels)[kFrameBytes - 1] == 0x5a;
+  b.outsideConsoleMemory = !platform::memory::inMap(pixels->data(), 1) && !platform::memory::inMap(pixels, 1);
+  b.cHeapGrowth = CHeapBytes() - before;
+  delete pixels;
+  b.cHeapAfterDelete = CHeapBytes() - before;
+  return b;
+}
+
+}  // namespace
+
+// Host work allocates from the C heap whatever state the engine heap is in; a reset heap (Term)
+// is in the state it has before it is set up. The block goes back to the C heap by its address.
+TEST(HostHeap, HostWorkAllocatesFromTheCHeapWhateverTheEngineHeapDoes) {
+  struct Case {
+    const char* state;
+    std::function<void()> enter, leave;
+    bool up, full;  // what the engine heap is in that state
+  };
+  std::unique_ptr<FullEngineHeap> full;
+  const Case cases[] = {
+      {"set up", [] {}, [] {}, true, false},
+      {"full", [&full] { full = std::make_unique<FullEngineHeap>(); }, [&full] { full.reset(); }, true, true},
+      {"reset", [] { Term(); }, [] { Init(); }, false, false},
+  };
+  for (const Case& c : cases) {
+    c.enter();
+    const bool up = IsInitialised();
+    const bool engineHeapFull = FullEngineHeap::Full();
+    const HostBlock b = HostFrame();
+    // The display read-back makes its pixels host memory for any caller (a test's console thread).
+    const std::size_t readBack = platform::display::frameRgba({}).size();
+    c.leave();
+    ASSERT_TRUE(IsInitialised()) << c.state;
+    EXPECT_EQ(up, c.up) << c.state;
+    EXPECT_EQ(engineHeapFull, c.full) << c.state;
+    EXPECT_TRUE(b.made) << c.state;
+    EXPECT_TRUE(b.outsideConsoleMemory) << c.state;
+    EXPECT_GE(b.cHeapGrowth, kFrameBytes) << c.state;
+    EXPECT_LT(b.cHeapAfterDelete, 4096u) << c.state << ": delete gave the pixels back to the C heap";
+    EXPECT_EQ(readBack, kFrameBytes) << c.state;
+  }
+}
+
+// With the engine heap full, a throwing request throws (naming its size and the heap), whatever
+// its size, and the nothrow forms give null. Nothing here allocates until the heap is given back.
+TEST(HeapPolicy, ExhaustedThrowingNewThrowsAndNothrowGivesNull) {
+  constexpr std::size_t kSizes[] = {0, 100, kFrameBytes};
+  struct Seen {
+    char what[80] = "";
+    bool arrayThrew = false;
+    void* plainNothrow = &gRegion;
+    void* arrayNothrow = &gRegion;
+  } seen[std::size(kSizes)];
+  bool engineHeapFull;
+  {
+    FullEngineHeap full;
+    engineHeapFull = FullEngineHeap::Full();
+    for (std::size_t i = 0; i < std::size(kSizes); ++i) {
+      try {
+        ::operator delete(::operator new(kSizes[i]));
+      } catch (const std::bad_alloc& e) {
+        std::snprintf(seen[i].what, sizeof seen[i].what, "%s", e.what());
+      }
+      try {
+        delete[] new std::uint8_t[kSizes[i] + 1];
+      } catch (const std::bad_alloc&) {
+        seen[i].arrayThrew = true;
+      }
+      seen[i].plainNothrow = ::operator new(kSizes[i], std::nothrow);
+      seen[i].arrayNothrow = ::operator new[](kSizes[i], std::nothrow);
+    }
+  }
+  ASSERT_TRUE(engineHeapFull);
+  for (std::size_t i = 0; i < std::size(kSizes); ++i) {
+    const std::string what = seen[i].what;
+    EXPECT_NE(what.find(std::to_string(kSizes[i] ? kSizes[i] : 1) + " bytes"), std::string::npos)
+        << kSizes[i] << ": " << what;
+    EXPECT_NE(what.find("engine heap"), std::string::npos) << what;
+    EXPECT_TRUE(seen[i].arrayThrew) << kSizes[i];
+    EXPECT_EQ(seen[i].plainNothrow, nullptr) << kSizes[i];
+    EXPECT_EQ(seen[i].arrayNothrow, nullptr) << kSizes[i];
+  }
+}
+
+// The path of the window's frame copy: a vertical-blank hook, run by the kernel while the game has
+// filled the engine heap, reads back the shown frame and keeps it, and gets every pixel. The
+// kernel's own bookkeeping meanwhile (a game thread made, started and ended) does not fail either.
+TEST(HostHeap, VblankHookReadsBackAFullFrameWhileTheGameHeapIsFull) {
+  static std::vector<std::uint8_t> shot;
+  static int hookRuns, hostCopies, threadResult;
+  static bool engineHeapFull, threadRan;
+  shot.clear();
+  hookRuns = hostCopies = 0;
+  threadRan = false;
+  int result = platform::kernel::runConsole([] {
+    constexpr int kStride = 512;
+    auto* pixels = static_cast<std::uint8_t*>(platform::memory::fromConsole(platform::memory::kVramBase));
+    for (int y = 0; y < 272; ++y)
+      for (int x = 0; x < kStride; ++x) {
+        std::uint8_t* p = pixels + (y * kStride + x) * 4;
+        p[0] = static_cast<std::uint8_t>(x), p[1] = static_cast<std::uint8_t>(y), p[2] = 0x5a, p[3] = 0;
+      }
+    sceDisplaySetFrameBuf(pixels, kStride, sce::kPixel8888, sce::kSetBufImmediate);
+    platform::kernel::addVblankHook([](int64_t) {
+      std::vector<std::uint8_t> rgba = platform::display::frameRgba(platform::display::shownFrame());
+      shot.swap(rgba);
+      // Host work of its own beside the read-back (the window's presentation task, a file name).
+      auto name = std::make_unique<std::string>(300, 'f');
+      hostCopies += !platform::memory::inMap(name.get(), 1) && !platform::memory::inMap(shot.data(), 1);
+      ++hookRuns;
+    });
+    FullEngineHeap full;
+    engineHeapFull = FullEngineHeap::Full();
+    SceUID thread = sceKernelCreateThread("short", +[](SceSize, void*) -> int {
+      threadRan = true;
+      return sceKernelExitDeleteThread(0);
+    }, 16, 0x4000, 0, nullptr);
+    threadResult = thread < 0 ? thread : sceKernelStartThread(thread, 0, nullptr);
+    for (int i = 0; i < 3; ++i) sceDisplayWaitVblankStart();
+    return 0;
+  });
+  ASSERT_EQ(result, 0);
+  EXPECT_TRUE(engineHeapFull);
+  EXPECT_EQ(threadResult, 0);
+  EXPECT_TRUE(threadRan);
+  EXPECT_EQ(hookRuns, 3);
+  EXPECT_EQ(hostCopies, 3);
+  ASSERT_EQ(shot.size(), kFrameBytes);
+  int wrong = 0;
+  for (int y = 0; y < 272; ++y)
+    for (int x = 0; x < 480; ++x) {
+      const std::uint8_t* p = &shot[(y * 480 + x) * 4];
+      wrong += p[0] != static_cast<std::uint8_t>(x) || p[1] != static_cast<std::uint8_t>(y) || p[2] != 0x5a ||
+               p[3] != 255;
+    }
+  EXPECT_EQ(wrong, 0);
+  std::vector<std::uint8_t>().swap(shot);
 }

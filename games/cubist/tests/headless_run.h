@@ -46,6 +46,46 @@ inline int Blue(const Image& i, int x0, int y0, int x1, int y1) {
   return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[2] > 150 && p[0] < 90; });
 }
 
+// The screens of the road to the first stage's game over, each probed where only it draws.
+// The title screen's labels, cursor bar and title letters.
+inline void ExpectTitle(const Image& title) {
+  for (int y : {8, 28, 48, 68}) EXPECT_GT(Lit(title, 12, y, 220, y + 20), 20) << "label at y " << y;
+  EXPECT_GT(Reddish(title, 8, 7, 236, 15), 100) << "cursor bar at (8, 7)";
+  EXPECT_TRUE(BarOnRow(title, 0));
+  EXPECT_FALSE(BarOnRow(title, 1));
+  EXPECT_GT(Lit(title, 56, 223, 232, 243), 30) << "title letters at y 223";
+  EXPECT_GT(Count(title, 290, 40, 420, 60,
+                  [](const unsigned char* p) { return p[2] > 150 && p[0] < 100 && p[1] < 140; }),
+            500)
+      << "the stage-mode plate in the upper-right frame";
+}
+// SINGLE MODE's choice of the three modes: the lower boxes' frames.
+inline void ExpectModeBoxes(const Image& boxes) {
+  EXPECT_GT(Blue(boxes, 16, 160, 232, 168), 400) << "100ATTACK box frame";
+  EXPECT_GT(Blue(boxes, 248, 160, 464, 168), 400) << "Survival box frame";
+}
+// The first stage's opening: panel, a score of 0 and the "1st STAGE" caption (no "G" before it).
+inline void ExpectFirstStage(const Image& stage) {
+  EXPECT_GT(Lit(stage, 16, 16, 48, 24), 100) << "panel box at (16, 16)";
+  EXPECT_GT(Lit(stage, 52, 34, 68, 48), 10) << "score at (52, 28)";
+  EXPECT_EQ(Lit(stage, 68, 34, 100, 48), 0) << "the score is 0 before a capture";
+  EXPECT_GT(Lit(stage, 90, 117, 390, 155), 200) << "1st STAGE";
+}
+// After the first capture the score has three digits (100 points).
+inline void ExpectCaptured(const Image& captured) {
+  EXPECT_GT(Lit(captured, 84, 34, 100, 48), 10) << "100 points: a third digit";
+}
+// The "GAME OVER" caption, wider than "1st STAGE" (its "G" starts left of x 95).
+inline void ExpectGameOverCaption(const Image& over) {
+  EXPECT_GT(Lit(over, 70, 117, 410, 155), 300) << "GAME OVER caption";
+  EXPECT_GT(Lit(over, 70, 117, 95, 155), 20) << "the caption's G";
+}
+// The result after the game over: the red banner and the intelligence digits.
+inline void ExpectResult(const Image& over) {
+  EXPECT_GT(Red(over, 140, 120, 196, 152), 300) << "game-over banner at (136, 116)";
+  EXPECT_GT(Lit(over, 240, 117, 312, 145), 60) << "intelligence digits at (240, 117)";
+}
+
 // A run directory: a copy of the built disc, an empty Memory Stick and host folder, and the
 // stand-ins of the modules the cube puzzle hands over to.
 class ModuleRun {

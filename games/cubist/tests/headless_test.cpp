@@ -31,19 +31,6 @@ const char kToGameOver[] =
 constexpr char kLauncherLine[] =
     "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
 
-// The title screen's labels, cursor bar and title letters.
-void ExpectTitle(const Image& title) {
-  for (int y : {8, 28, 48, 68}) EXPECT_GT(Lit(title, 12, y, 220, y + 20), 20) << "label at y " << y;
-  EXPECT_GT(Reddish(title, 8, 7, 236, 15), 100) << "cursor bar at (8, 7)";
-  EXPECT_TRUE(BarOnRow(title, 0));
-  EXPECT_FALSE(BarOnRow(title, 1));
-  EXPECT_GT(Lit(title, 56, 223, 232, 243), 30) << "title letters at y 223";
-  EXPECT_GT(Count(title, 290, 40, 420, 60,
-                  [](const unsigned char* p) { return p[2] > 150 && p[0] < 100 && p[1] < 140; }),
-            500)
-      << "the stage-mode plate in the upper-right frame";
-}
-
 }  // namespace
 
 TEST(Headless, TitleStageAndExtra) {
@@ -61,23 +48,11 @@ TEST(Headless, TitleStageAndExtra) {
   const std::string log = run.Start(script, 4736, {190, 400, 810, 1346, 2446, 3096, 3400, 3620}, "RETURN");
 
   ExpectTitle(ReadPng(run.Shot(190)));
-  const Image boxes = ReadPng(run.Shot(400));
-  EXPECT_GT(Blue(boxes, 16, 160, 232, 168), 400) << "100ATTACK box frame";
-  EXPECT_GT(Blue(boxes, 248, 160, 464, 168), 400) << "Survival box frame";
-
-  const Image stage = ReadPng(run.Shot(810));
-  EXPECT_GT(Lit(stage, 16, 16, 48, 24), 100) << "panel box at (16, 16)";
-  EXPECT_GT(Lit(stage, 52, 34, 68, 48), 10) << "score at (52, 28)";
-  EXPECT_EQ(Lit(stage, 68, 34, 100, 48), 0) << "the score is 0 before a capture";
-  EXPECT_GT(Lit(stage, 90, 117, 390, 155), 200) << "1st STAGE";
-
-  const Image captured = ReadPng(run.Shot(1346));
-  EXPECT_GT(Lit(captured, 84, 34, 100, 48), 10) << "100 points: a third digit";
-
-  EXPECT_GT(Lit(ReadPng(run.Shot(2446)), 70, 117, 410, 155), 300) << "GAME OVER caption";
-  const Image over = ReadPng(run.Shot(3096));
-  EXPECT_GT(Red(over, 140, 120, 196, 152), 300) << "game-over banner at (136, 116)";
-  EXPECT_GT(Lit(over, 240, 117, 312, 145), 60) << "intelligence digits at (240, 117)";
+  ExpectModeBoxes(ReadPng(run.Shot(400)));
+  ExpectFirstStage(ReadPng(run.Shot(810)));
+  ExpectCaptured(ReadPng(run.Shot(1346)));
+  ExpectGameOverCaption(ReadPng(run.Shot(2446)));
+  ExpectResult(ReadPng(run.Shot(3096)));
   const Image modeMenu = ReadPng(run.Shot(3400));
   EXPECT_TRUE(BarOnRow(modeMenu, 0)) << "back on the stage-mode mode menu's START";
   EXPECT_GT(Blue(modeMenu, 16, 136, 464, 144), 400) << "with its lower panel";
@@ -132,6 +107,44 @@ TEST(Headless, MultiPlayCursor) {
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
   EXPECT_EQ(log.find("save message"), std::string::npos) << "no load was tried:\n" << log;
   EXPECT_FALSE(fs::exists(run.dir() / "ms/PSP/SAVEDATA")) << "nothing saved on leaving";
+}
+
+// EXTRA hands over to the demo disc's launcher, which goes on along the console's timeline: the
+// cube puzzle's screenshot is not overwritten, its pad events do not reach the launcher, the
+// launcher's question takes the script's answer, its pad event fires at its console frame, and the
+// run ends at the console's frame of --frames.
+TEST(Headless, ExtraHandsOverToTheLauncherOnTheConsolesTimeline) {
+  ModuleRun run("timeline");
+  const char script[] =
+      "380-383 pad up\n"
+      "440-443 pad down\n"
+      "500-503 pad down\n"
+      "560-563 pad circle\n"
+      "answer message yes\n"  // the launcher's question on a Memory Stick without its data
+      "1100-1103 pad down\n";
+  const std::string log = run.Start(script, 1200, {470, 1090, 1160, 1200, 1201}, "MULTI PLAY");
+  ASSERT_NE(log.find(kLauncherLine), std::string::npos) << log;
+  ASSERT_NE(log.find("Enter topmenu"), std::string::npos) << log;
+
+  const Image cube = ReadPng(run.Shot(470));
+  EXPECT_TRUE(BarOnRow(cube, 1) && !BarOnRow(cube, 0)) << "still the cube puzzle's MULTI MODE";
+
+  // The carousel at rest on its first panel, the next panel's edge below row 263; after DOWN the
+  // next panel fills the screen.
+  const Image before = ReadPng(run.Shot(1090)), after = ReadPng(run.Shot(1160));
+  const auto same = [](const Image& a, int ax, int ay, const Image& b, int bx, int by) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d += std::abs(a.At(ax, ay)[c] - b.At(bx, by)[c]);
+    return d <= 24;
+  };
+  const unsigned char* first = before.At(400, 100);
+  EXPECT_TRUE(first[0] > 120 && first[1] < 70 && first[2] < 70) << "the first panel is the red of slot 0";
+  EXPECT_FALSE(same(before, 400, 100, before, 400, 264)) << "another panel below";
+  EXPECT_TRUE(same(after, 400, 100, before, 400, 264)) << "DOWN at frame 1100 brought the next panel";
+  EXPECT_FALSE(same(after, 400, 100, before, 400, 100));
+
+  EXPECT_TRUE(fs::exists(run.Shot(1200)));
+  EXPECT_FALSE(fs::exists(run.Shot(1201))) << "the run ends at the console's frame 1200";
 }
 
 TEST(Headless, ScriptRunTwiceGivesEqualPictures) {

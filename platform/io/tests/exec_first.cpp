@@ -1,10 +1,15 @@
 // First program of the hand-over test: hands its own launch words on to the second program, or,
 // given the word "MISSING", tries a module path where nothing is installed and records the answer.
+// Given "TIMELINE" it first lives to vertical blank 30, logging the script's events, and takes one
+// answer of the input script.
 #include <cstdio>
 #include <string>
 
 #include "platform/io/io.h"
 #include "platform/io/loadexec.h"
+#include "platform/kernel/display.h"
+#include "platform/kernel/input_script.h"
+#include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
 
 namespace {
@@ -14,6 +19,14 @@ void record(const std::string& text) {
   if (fd < 0) return;
   sceIoWrite(fd, text.data(), static_cast<SceSize>(text.size()));
   sceIoClose(fd);
+}
+
+void liveUntilVblank30() {
+  platform::input::addEventListener(
+      [](platform::input::Event) { platform::logf("first: event at vcount %d", sceDisplayGetVcount()); });
+  while (sceDisplayGetVcount() < 30) sceDisplayWaitVblankStart();
+  std::optional<std::string> answer = platform::input::script().takeAnswer("probe");
+  platform::logf("first: answer %s", answer ? answer->c_str() : "none");
 }
 
 int firstMain(int argc, char** argv) {
@@ -28,6 +41,7 @@ int firstMain(int argc, char** argv) {
     record(text);
     return 0;
   }
+  if (argc == 1 && std::string(argv[0]) == "TIMELINE") liveUntilVblank30();
   SceKernelLoadExecParam param{16, static_cast<SceSize>(block.size()), block.data(), nullptr};
   int result = sceKernelLoadExec("disc0:/PSP_GAME/USRDIR/second/second.prx", &param);
   record("hand-over refused " + std::to_string(result));

@@ -46,6 +46,30 @@ TEST(InputScript, PadRangesEventsAndAnswers) {
   EXPECT_EQ(s.takeAnswer("netconf"), std::nullopt);
 }
 
+// A module started by a hand-over reads the same script again; the answers the earlier module used
+// are marked taken, so each answer is given once in the console's run.
+TEST(InputScript, AnswersTakenBeforeAHandOverAreNotGivenAgain) {
+  const std::string text = "answer message yes\nanswer savedata 0\nanswer message no\nanswer netconf 1\n";
+  input::InputScript first;
+  ASSERT_TRUE(first.parse(text, nullptr));
+  EXPECT_EQ(first.takeAnswer("message"), "yes");
+  EXPECT_EQ(first.takeAnswer("savedata"), "0");
+  EXPECT_EQ(first.takeAnswer("savedata"), std::nullopt);
+  EXPECT_EQ(first.takeAnswer("osk"), std::nullopt);
+  const std::map<std::string, size_t> taken = first.answersTaken();
+  EXPECT_EQ(taken, (std::map<std::string, size_t>{{"message", 1}, {"savedata", 1}}))
+      << "asking without an answer left takes nothing";
+
+  input::InputScript next;
+  ASSERT_TRUE(next.parse(text, nullptr));
+  next.markAnswersTaken(taken);
+  EXPECT_EQ(next.takeAnswer("savedata"), std::nullopt);
+  EXPECT_EQ(next.takeAnswer("message"), "no");
+  EXPECT_EQ(next.takeAnswer("message"), std::nullopt);
+  EXPECT_EQ(next.takeAnswer("netconf"), "1") << "a dialog the first module never asked keeps its answers";
+  EXPECT_EQ(next.answersTaken(), (std::map<std::string, size_t>{{"message", 2}, {"savedata", 1}, {"netconf", 1}}));
+}
+
 TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
   const char* bad[] = {"pad circle", "5 pad circel", "5 analog 300 1", "5 analog 1", "9-3 pad up",
                        "5 jump",     "5-6 quit",     "0 suspend",    "answer x",       "x5 pad up"};

@@ -1,5 +1,6 @@
 // A minimal deliverable for the process start's tests: it draws a frame, reports its launch
-// argument in the log and runs until the frame limit, or returns at once with "exit N".
+// argument and where the console's clock stands in the log and runs until the frame limit, or
+// returns at once with "exit N".
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +14,8 @@ namespace {
 
 int demoMain(int argc, char** argv) {
   platform::logf("argc=%d argv0=%s priority=%d", argc, argc > 0 ? argv[0] : "", sceKernelGetThreadCurrentPriority());
+  platform::logf("started at vcount %d, system time %lld us", sceDisplayGetVcount(),
+                 static_cast<long long>(sceKernelGetSystemTimeWide()));
   if (argc > 1 && std::strcmp(argv[0], "exit") == 0) return std::atoi(argv[1]);
   platform::kernel::addAtExit([] { platform::logf("at-exit hook ran at vcount %d", sceDisplayGetVcount()); });
   auto* vram = static_cast<uint32_t*>(sceGeEdramGetAddr());

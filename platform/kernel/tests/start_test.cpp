@@ -51,6 +51,23 @@ TEST(Start, HeadlessRunWritesScreenshotsAndEndsAfterItsFrames) {
   EXPECT_EQ(pixels[(200 * 480) * 4 + 0], 0);
 }
 
+// A module started by a hand-over goes on with the console's clock and vertical-blank count, ends at
+// the console's frame of --frames, and does not take again a screenshot whose frame has passed.
+TEST(Start, AHandedOverRunGoesOnFromTheConsolesTimeline) {
+  fs::path dir = fs::temp_directory_path() / ("platform_kernel_start_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path past = dir / "past.png", coming = dir / "coming.png";
+  fs::remove(past);
+  fs::remove(coming);
+  DemoRun run = runDemo("--frames 20 --console-time 250300 --console-vblanks 15 --answers-taken message=1"
+                        " --screenshot 10:" + past.string() + " --screenshot 18:" + coming.string());
+  EXPECT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("started at vcount 15, system time 25030"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("at-exit hook ran at vcount 20"), std::string::npos) << run.log;
+  EXPECT_FALSE(fs::exists(past)) << "frame 10 was before the hand-over";
+  EXPECT_TRUE(fs::exists(coming));
+}
+
 TEST(Start, TheEntrysResultIsTheExitStatus) {
   DemoRun run = runDemo("--argument exit --argument 7");
   EXPECT_EQ(run.status, 7);

@@ -1,0 +1,53 @@
+// The README's run without a display: scripts/run itself plays its scripted tour headless on the
+// build's disc, and every screenshot it writes shows the screen its name says.
+#include <cstdio>
+#include <string>
+
+#include "games/cubist/tests/headless_run.h"
+
+namespace {
+
+using namespace cubist_headless;
+
+// Runs scripts/run as a player without a display would, with the build already done; returns its
+// output and sets `status` to its exit status.
+std::string RunTour(const fs::path& out, int& status) {
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY TOUR_NO_BUILD=1 BUILD_DIR='" +
+                              std::string(TOUR_BUILD) + "' TOUR_OUT='" + out.string() + "' '" +
+                              std::string(TOUR_SCRIPT) + "' 2>&1";
+  std::string log;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, n);
+    status = pclose(pipe);
+  }
+  return log;
+}
+
+}  // namespace
+
+// The tour's Memory Stick is emptied first: a leftover there (a save of an earlier tour or game)
+// would turn the game onto another road than the one the script's frames follow.
+TEST(Tour, ScriptedRunShowsEveryScreenAndHandsOver) {
+  const fs::path out = fs::path(testing::TempDir()) / "cubist_tour";
+  fs::remove_all(out);
+  const fs::path leftover = fs::path(TOUR_BUILD) / "tour-ms/PSP/SAVEDATA/QRTZ40029/leftover";
+  fs::create_directories(leftover.parent_path());
+  std::ofstream(leftover) << "from an earlier run";
+
+  int status = -1;
+  const std::string log = RunTour(out, status);
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_FALSE(fs::exists(leftover)) << "the tour's Memory Stick was not emptied";
+
+  ExpectTitle(ReadPng((out / "tour-title.png").string()));
+  ExpectModeBoxes(ReadPng((out / "tour-modes.png").string()));
+  ExpectFirstStage(ReadPng((out / "tour-stage.png").string()));
+  ExpectCaptured(ReadPng((out / "tour-capture.png").string()));
+  ExpectGameOverCaption(ReadPng((out / "tour-gameover.png").string()));
+  ExpectResult(ReadPng((out / "tour-result.png").string()));
+  EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""),
+            std::string::npos)
+      << "EXTRA hands over to the launcher:\n" << log;
+}

@@ -1,0 +1,85 @@
+// Every module of the collection started headless on an empty Memory Stick, as on a console that
+// never ran it: the script answers the questions a first run asks, the module reaches its title
+// (probed at pixels only the title draws), and it ends cleanly when the run's frames are over.
+#include <sys/wait.h>
+
+#include "launcher/tests/launcher_run.h"
+
+namespace {
+
+using namespace launcher_test;
+
+// A box (x0..x1, y0..y1 exclusive) that must hold at least `least` pixels near a colour.
+struct Probe {
+  int x0, y0, x1, y1;
+  Rgb colour;
+  int least;
+  const char* what;
+};
+
+struct FirstRun {
+  const char* name;
+  const char* executable;
+  const char* script;   // the answers a first run needs, and what leads to the title
+  int titleFrame;       // vertical blanks from the start
+  const char* options;  // further host options (the launch argument)
+  std::vector<Probe> probes;
+};
+
+void PrintTo(const FirstRun& run, std::ostream* os) { *os << run.name; }
+
+class FirstRunTest : public testing::TestWithParam<FirstRun> {};
+
+TEST_P(FirstRunTest, ReachesTitleAndEndsCleanly) {
+  const FirstRun& module = GetParam();
+  const fs::path dir = fs::path(testing::TempDir()) / (std::string("first_run_") + module.name);
+  fs::remove_all(dir);
+  fs::create_directories(dir / "ms");
+  fs::create_directories(dir / "host");
+  std::ofstream(dir / "input.txt") << module.script;
+  const fs::path shot = dir / "title.png";
+  const std::string command = "cd " + dir.string() + " && " + module.executable + " --headless --disc " +
+                              LAUNCHER_DISC + " --ms ms --host host --input input.txt --frames " +
+                              std::to_string(module.titleFrame + 4) + " --screenshot " +
+                              std::to_string(module.titleFrame) + ":" + shot.string() + " " +
+                              module.options + " 2>&1";
+  std::string log;
+  int status = -1;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, n);
+    status = pclose(pipe);
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ":\n" << log;
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+  EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+  EXPECT_EQ(log.find("stays visible"), std::string::npos) << "an unanswered question:\n" << log;
+  const Image title = ReadPng(shot.string());
+  ASSERT_EQ(title.width, 480) << log;
+  for (const Probe& p : module.probes)
+    EXPECT_GE(CountNear(title, p.x0, p.y0, p.x1, p.y1, p.colour), p.least) << p.what << "\n" << log;
+}
+
+// The launcher and the table games ask their first-run question in a message dialog; darts asks
+// none; the cube puzzle's first run is the README's tour (cubist_tour_test).
+INSTANTIATE_TEST_SUITE_P(
+    Modules, FirstRunTest,
+    testing::Values(
+        FirstRun{"launcher", LAUNCHER_EXECUTABLE, "answer message yes\n", 380, "",
+                 {{0, 100, 480, 250, {150, 40, 40}, 60000, "the carousel's backdrop"},
+                  {0, 262, 480, 268, {240, 85, 130}, 800, "the strip under the carousel"}}},
+        FirstRun{"darts", DARTS_MODULE, "", 380, "--argument NORMAL",
+                 {{56, 0, 216, 64, {45, 179, 156}, 9000, "the title's left plate"},
+                  {312, 0, 472, 64, {242, 159, 61}, 9000, "the title's right plate"}}},
+        FirstRun{"reversi", REVERSI_MODULE, "answer message ok\n", 950, "",
+                 {{166, 160, 314, 175, {240, 200, 60}, 1800, "the menu's selected row"},
+                  {166, 184, 314, 247, {60, 60, 120}, 5000, "the menu's other rows"}}},
+        FirstRun{"table_smoke", TABLE_SMOKE, "answer message ok\n", 250, "",
+                 {{0, 0, 480, 272, {32, 64, 128}, 130000, "the stand-in title's colour"}}},
+        FirstRun{"koikoi_smoke", KOIKOI_SMOKE, "answer message ok\n", 140, "",
+                 {{165, 159, 315, 176, {240, 224, 64}, 2000, "the title's selected strip"},
+                  {165, 231, 315, 248, {0, 96, 128}, 2000, "the title's last strip"}}}),
+    [](const testing::TestParamInfo<FirstRun>& info) { return std::string(info.param.name); });
+
+}  // namespace
