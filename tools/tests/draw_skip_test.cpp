@@ -142,8 +142,8 @@ std::string Press(int frame, const char* button, int length = 2) {
 
 // The tour of scripts/run with its screenshots, out through EXTRA.
 TEST(DrawSkip, CubePuzzleTour) {
-  ExpectSameRuns({"cubist", "cubist/src/cubist.qmx.prx", "answer message yes\n" + ReadFile(fs::path(SOURCE_DIR) / "scripts/tour.txt"), 4600,
-                  {190, 400, 600, 1100, 2200, 2850}, {"topmenu/src/entry.qmx.prx"}, "", false});
+  ExpectSameRuns({"cubist", "cubist/src/cubist.qmx.prx", ReadFile(fs::path(SOURCE_DIR) / "scripts/tour.txt"), 4560,
+                  {384, 594, 1004, 1540, 2640, 3290}, {"topmenu/src/entry.qmx.prx"}, "", true});
 }
 
 // Darts: the setup pages into play, the pause menu's quit to the title and out to the launcher.
