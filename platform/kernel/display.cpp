@@ -4,8 +4,11 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/kernel/kernel_internal.h"
@@ -31,10 +34,19 @@ struct DisplayState {
   display::Frame pending;
   display::Frame shown;
   bool hold = false;
+  // The skipping of unseen frames in a headless run.
+  bool skipping = false;
+  std::vector<int64_t> screenshotVblanks;  // sorted
+  std::vector<std::pair<uint32_t, uint32_t>> buffers;  // every frame buffer given: console address, bytes
 };
 
 // Read by the window's and the screenshots' vertical-blank hooks while a console thread may set it.
 std::atomic<display::OverlayPainter> overlayPainter{nullptr};
+
+// A frame shown at a screenshot was drawn within this many vertical blanks (half a second) before
+// it: the games draw a frame every one or two vertical blanks and show it from the next vertical
+// blank on, and a program that draws a picture and then holds it does not hold it for long.
+constexpr int64_t kDrawAheadVblanks = 30;
 
 DisplayState& D() {
   static DisplayState* d = new DisplayState;
@@ -43,9 +55,46 @@ DisplayState& D() {
 
 int bytesPerPixel(int format) { return format == sce::kPixel8888 ? 4 : 2; }
 
+// Bytes from a frame's first visible pixel to its last.
+size_t frameBytes(int stride, int format) {
+  return (size_t(stride) * (sce::kDisplayHeight - 1) + sce::kDisplayWidth) * bytesPerPixel(format);
+}
+
 bool frameFits(uint32_t address, int stride, int format) {
-  size_t bytes = (size_t(stride) * (sce::kDisplayHeight - 1) + sce::kDisplayWidth) * bytesPerPixel(format);
-  return memory::inMap(memory::fromConsole(address), bytes);
+  return memory::inMap(memory::fromConsole(address), frameBytes(stride, format));
+}
+
+// Both mirrors of memory name the same buffer.
+uint32_t cached(uint32_t address) { return address & ~memory::kUncachedBit; }
+
+// Whether [address, address + bytes) meets a frame buffer the display was given. Called locked.
+bool touchesDisplayBuffer(uint32_t address, size_t bytes) {
+  uint32_t from = cached(address);
+  return std::any_of(D().buffers.begin(), D().buffers.end(), [&](const std::pair<uint32_t, uint32_t>& b) {
+    return from < uint64_t(b.first) + b.second && b.first < uint64_t(from) + bytes;
+  });
+}
+
+// Whether a draw target starting at this address is a frame buffer the display was given. A
+// target elsewhere, even inside one, may be sampled later as a texture. Called locked.
+bool isDisplayBuffer(uint32_t address) {
+  uint32_t at = cached(address);
+  return std::any_of(D().buffers.begin(), D().buffers.end(),
+                     [at](const std::pair<uint32_t, uint32_t>& b) { return b.first == at; });
+}
+
+// Called locked: a display buffer is read by a path no plan foresaw, so from now on every frame is
+// drawn.
+void readUnplanned(uint32_t address, size_t bytes) {
+  if (D().skipping && touchesDisplayBuffer(address, bytes)) D().skipping = false;
+}
+
+// Called locked: whether a screenshot falls within the next few vertical blanks.
+bool screenshotDue() {
+  const std::vector<int64_t>& shots = D().screenshotVblanks;
+  int64_t now = K().vcount;
+  auto next = std::upper_bound(shots.begin(), shots.end(), now);
+  return next != shots.end() && *next <= now + kDrawAheadVblanks;
 }
 
 bool outOk(const void* p, size_t size) { return !p || memory::validRange(p, size); }
@@ -105,6 +154,9 @@ void resetDisplay() {
   D().height = sce::kDisplayHeight;
   D().pending = D().shown = {};
   D().hold = false;
+  D().skipping = false;
+  D().screenshotVblanks.clear();
+  D().buffers.clear();
 }
 
 }  // namespace platform::kernel
@@ -144,6 +196,9 @@ int sceDisplaySetFrameBuf(void* topaddr, int bufferWidth, int pixelFormat, int s
   std::lock_guard<std::mutex> g(D().mtx);
   if (D().hold) return 0;  // a held display keeps its frame
   D().pending = {topaddr ? address : 0, topaddr ? bufferWidth : 0, pixelFormat};
+  std::pair<uint32_t, uint32_t> buffer{cached(address), uint32_t(frameBytes(bufferWidth, pixelFormat))};
+  if (topaddr && std::find(D().buffers.begin(), D().buffers.end(), buffer) == D().buffers.end())
+    D().buffers.push_back(buffer);
   if (sync == sce::kSetBufImmediate) D().shown = D().pending;
   return 0;
 }
@@ -155,6 +210,8 @@ int sceDisplayGetFrameBuf(void** topaddr, int* bufferWidth, int* pixelFormat, in
     return sce::kErrorInvalidPointer;
   std::lock_guard<std::mutex> g(D().mtx);
   const display::Frame& f = sync == sce::kSetBufNextFrame ? D().pending : D().shown;
+  // The caller may read the pixels at that address, which skipping cannot foresee.
+  if (f.address) readUnplanned(f.address, frameBytes(f.stride, f.format));
   if (topaddr) *topaddr = memory::fromConsole(f.address);
   if (bufferWidth) *bufferWidth = f.stride;
   if (pixelFormat) *pixelFormat = f.format;
@@ -207,9 +264,40 @@ Frame shownFrame() {
   return D().shown;
 }
 
+void drawOnlyForScreenshots(const std::vector<int64_t>& screenshotVblanks) {
+  const char* all = std::getenv("COLLECTION_DRAW_ALL");
+  std::lock_guard<std::mutex> g(D().mtx);
+  // A run that names no screenshot may be a test program that reads the shown frame itself, at
+  // moments of its own: it draws everything.
+  D().skipping = !screenshotVblanks.empty() && !(all && std::strcmp(all, "1") == 0);
+  D().screenshotVblanks = screenshotVblanks;
+  std::sort(D().screenshotVblanks.begin(), D().screenshotVblanks.end());
+}
+
+bool mustDraw(uint32_t address) {
+  std::lock_guard<std::mutex> g(D().mtx);
+  return !D().skipping || !isDisplayBuffer(address) || screenshotDue();
+}
+
+void noteRead(uint32_t address, size_t bytes) {
+  std::lock_guard<std::mutex> g(D().mtx);
+  readUnplanned(address, bytes);
+}
+
+bool skipping() {
+  std::lock_guard<std::mutex> g(D().mtx);
+  return D().skipping;
+}
+
 std::vector<uint8_t> frameRgba(const Frame& frame) {
   HostHeapScope host;  // the pixels are the host's (a window, a screenshot), whoever asks
   constexpr int w = sce::kDisplayWidth, h = sce::kDisplayHeight;
+  {
+    // A screenshot reads at its planned vertical blank; any other reader was not foreseen.
+    std::lock_guard<std::mutex> g(D().mtx);
+    if (D().skipping && !std::binary_search(D().screenshotVblanks.begin(), D().screenshotVblanks.end(), K().vcount))
+      readUnplanned(frame.address, frameBytes(frame.stride, frame.format));
+  }
   std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   if (!frame.address || frame.format < sce::kPixel5650 || frame.format > sce::kPixel8888 ||

@@ -2,6 +2,10 @@
 // from a frame buffer in VRAM or main memory; the vertical blank comes 59.94 times a second.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "platform/kernel/types.h"
 
 namespace sce {
@@ -36,3 +40,26 @@ int sceDisplaySetHoldMode(int hold);
 // Graphics memory: its console address and size.
 void* sceGeEdramGetAddr();
 SceSize sceGeEdramGetSize();
+
+// Which frames a headless run rasterises. Drawing into a buffer the display has shown (or been
+// given) is skipped unless a screenshot is due within a few vertical blanks; every other target is
+// drawn, and display lists run in full either way, so the game sees the same state and timing.
+// A frame is drawn when a screenshot is due within half a second.
+// A read of a display buffer that cannot be foreseen (sceDisplayGetFrameBuf, a block transfer or a
+// texture from one, a frame read at a vertical blank with no screenshot) turns skipping off for
+// the rest of the run.
+namespace platform::display {
+
+// Starts skipping for a headless run whose screenshots fall at these vertical blanks. A run with
+// no screenshot, or with the environment variable COLLECTION_DRAW_ALL=1 (a diagnostic switch),
+// still draws every frame.
+void drawOnlyForScreenshots(const std::vector<int64_t>& screenshotVblanks);
+// Whether drawing into a colour buffer starting at this console address must rasterise now.
+bool mustDraw(uint32_t address);
+// A read of console memory [address, address + bytes) by a path the display cannot plan for.
+void noteRead(uint32_t address, size_t bytes);
+// Whether the run still skips frames (false once a read ended skipping, or when never started).
+// The end of a run ends skipping and forgets the display buffers.
+bool skipping();
+
+}  // namespace platform::display

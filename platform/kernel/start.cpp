@@ -43,7 +43,11 @@ std::vector<char> argumentBlock(const platform::HostOptions& options, const char
   return block;
 }
 
+// Screenshots are the only readers of a headless run's frames: only what they show is drawn.
 void addScreenshots(const platform::HostOptions& options) {
+  std::vector<int64_t> vblanks;
+  for (const platform::ScreenshotRequest& shot : options.screenshots) vblanks.push_back(shot.frame);
+  if (options.headless) platform::display::drawOnlyForScreenshots(vblanks);
   for (const platform::ScreenshotRequest& shot : options.screenshots) {
     platform::kernel::addVblankHook([shot](int64_t count) {
       if (count != shot.frame) return;

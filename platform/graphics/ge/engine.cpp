@@ -10,6 +10,7 @@
 
 #include "platform/graphics/ge/draw.h"
 #include "platform/kernel/asan.h"
+#include "platform/kernel/display.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/memory.h"
 
@@ -107,6 +108,8 @@ bool transfer(State& s, std::string& error) {
     error = text;
     return false;
   }
+  // Copying from a display buffer reads pixels that skipped frames would have left stale.
+  display::noteRead(memory::toConsole(from), ((h - 1) * srcStride + w) * bytes);
   for (size_t row = 0; row < h; row++) std::memmove(to + row * dstStride * bytes, from + row * srcStride * bytes, w * bytes);
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/graphics/ge/draw.h"
 #include "platform/graphics/ge/raster.h"
+#include "platform/kernel/display.h"
 #include "platform/kernel/memory.h"
 
 namespace platform::ge {
@@ -383,6 +384,7 @@ ClipVertex lerp(const ClipVertex& a, const ClipVertex& b, float f) {
 // from draw to draw.
 struct Batch {
   RasterSetup raster;
+  bool rasterise = true;  // false: a headless run will never show what this draw would write
   bool through = false;
   bool cull = false;
   bool cullClockwise = false;
@@ -513,13 +515,29 @@ bool gatherIndices(const State& s, const Layout& l, uint32_t count, std::vector<
   return true;
 }
 
+// Bits per texel of each texture format (the compressed ones are not drawn).
+constexpr int kTexelBits[8] = {16, 16, 16, 32, 4, 8, 16, 32};
+
+// Whether this draw's pixels may be seen. Its texture is a read of memory the display must hear
+// of first: sampling a display buffer makes every later frame count.
+bool rasterises(const RasterSetup& r) {
+  if (r.textured && !r.clear && r.texture.format < 8) {
+    const TextureLevel& level = r.texture.level[0];
+    size_t bytes = size_t(level.bufferWidth) * size_t(level.height) * size_t(kTexelBits[r.texture.format]) / 8;
+    display::noteRead(memory::toConsole(level.data), bytes);
+  }
+  return display::mustDraw(memory::toConsole(r.colour));
+}
+
 bool startBatch(const State& s, Batch& b, const Layout& l, std::string& error) {
   b.through = l.through;
   b.cull = !l.through && (s.reg[cmd::kCullEnable] & 1);
   b.cullClockwise = !(s.reg[cmd::kCullFace] & 1);
   b.flat = !(s.reg[cmd::kShadeMode] & 1);
   b.lighting = makeLighting(s);
-  return prepareRaster(s, l.through, b.raster, error);
+  if (!prepareRaster(s, l.through, b.raster, error)) return false;
+  b.rasterise = rasterises(b.raster);
+  return true;
 }
 
 // Transforms decoded vertices into the batch and draws them as `type`.
@@ -554,13 +572,15 @@ bool drawPrimitive(State& s, uint32_t argument, std::string& error) {
   if (!startBatch(s, b, l, error)) return false;
   // order maps the primitive's vertices to the decoded ones.
   const uint8_t* base = static_cast<const uint8_t*>(memory::fromConsole(s.vertexAddress));
-  b.attrs.resize(count);
-  b.order.resize(count);
-  for (uint32_t i = 0; i < count; i++) {
-    decode(s, l, base + size_t(b.indices[i]) * l.stride, b.attrs[i]);
-    b.order[i] = int(i);
+  if (b.rasterise) {
+    b.attrs.resize(count);
+    b.order.resize(count);
+    for (uint32_t i = 0; i < count; i++) {
+      decode(s, l, base + size_t(b.indices[i]) * l.stride, b.attrs[i]);
+      b.order[i] = int(i);
+    }
+    drawDecoded(s, b, l, b.attrs, type, b.order);
   }
-  drawDecoded(s, b, l, b.attrs, type, b.order);
   // Without indices the vertex address moves past the vertices drawn, else the index address.
   if (l.index) {
     s.indexAddress += count * (l.index == 1 ? 1 : 2);
@@ -579,6 +599,7 @@ bool drawBezier(State& s, uint32_t argument, std::string& error) {
   if (!gatherIndices(s, l, uint32_t(uCount * vCount), indices, error)) return false;
   Batch b;
   if (!startBatch(s, b, l, error)) return false;
+  if (!b.rasterise) return true;
   const uint8_t* base = static_cast<const uint8_t*>(memory::fromConsole(s.vertexAddress));
   std::vector<Attributes> control(indices.size());
   for (size_t i = 0; i < indices.size(); i++) decode(s, l, base + size_t(indices[i]) * l.stride, control[i]);

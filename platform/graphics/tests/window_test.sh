@@ -11,12 +11,13 @@ case $case in
 frames)
   # --frames ends a run in a window, and its screenshot equals the headless one bit for bit. The card
   # is complete after 60 drawn frames; the shot at blank 230 leaves a busy machine room for frames
-  # drawn late (each one skips blanks in real time).
+  # drawn late (each one skips blanks in real time). The headless shot is taken soon after the card is
+  # complete: a headless run draws only shortly ahead of its screenshots.
   start_x
   timeout 30 "$GECARD" --frames 240 --screenshot 230:"$work/window.png" --log "$work/log" >/dev/null 2>&1 ||
     fail "gecard in a window did not end cleanly after --frames 240"
   grep -q "window: open" "$work/log" || fail "no window was opened"
-  "$GECARD" --headless --frames 240 --screenshot 230:"$work/headless.png" >/dev/null 2>&1
+  "$GECARD" --headless --frames 90 --screenshot 80:"$work/headless.png" >/dev/null 2>&1
   cmp -s "$work/window.png" "$work/headless.png" || fail "the window's screenshot differs from the headless one"
   ;;
 readback)

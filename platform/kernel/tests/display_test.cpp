@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
@@ -91,4 +92,102 @@ TEST(Display, WritesPngFiles) {
   png_image_free(&image);
   std::filesystem::remove(file);
   EXPECT_FALSE(display::writePng("/nonexistent-dir/x.png", rgba, 480, 272));
+}
+
+// ---- Skipping frames no one sees -----------------------------------------------------------------
+
+namespace {
+
+void waitUntil(int64_t vblank) {
+  while (k::vcount() < vblank) sceDisplayWaitVblankStart();
+}
+
+}  // namespace
+
+TEST(DisplayDrawPlan, DisplayBuffersAreDrawnOnlyAheadOfAScreenshot) {
+  display::drawOnlyForScreenshots({100, 20});
+  k::runConsole([] {
+    auto* vram = static_cast<char*>(sceGeEdramGetAddr());
+    uint32_t shown = memory::toConsole(vram), other = shown + 512 * 272 * 4;
+    sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
+    EXPECT_TRUE(display::skipping());
+    waitUntil(1);
+    EXPECT_TRUE(display::mustDraw(shown)) << "the screenshot at 20 is within reach";
+    waitUntil(20);
+    EXPECT_FALSE(display::mustDraw(shown)) << "the next screenshot is 80 vertical blanks away";
+    EXPECT_FALSE(display::mustDraw(shown | memory::kUncachedBit)) << "the uncached mirror is the same buffer";
+    EXPECT_TRUE(display::mustDraw(other)) << "a buffer the display never had may be a texture";
+    EXPECT_TRUE(display::mustDraw(shown + 4096)) << "a target inside a display buffer is drawn";
+    struct Step {
+      int64_t vblank;
+      bool draw;
+    } steps[] = {{69, false}, {70, true}, {99, true}, {100, false}};
+    for (const Step& s : steps) {
+      waitUntil(s.vblank);
+      EXPECT_EQ(display::mustDraw(shown), s.draw) << "at vertical blank " << s.vblank;
+    }
+    EXPECT_TRUE(display::skipping());
+    return 0;
+  });
+  EXPECT_FALSE(display::skipping()) << "the end of the run ends skipping";
+  EXPECT_TRUE(display::mustDraw(memory::kVramBase));
+}
+
+// Each read of pixels no screenshot plans for turns skipping off for good; reads beside the display
+// buffers and the planned screenshot's own read leave it on.
+TEST(DisplayDrawPlan, UnforeseenReadsOfADisplayBufferEndSkipping) {
+  struct Case {
+    const char* name;
+    std::function<void(char* vram)> read;
+    bool ends;
+  } cases[] = {
+      {"sceDisplayGetFrameBuf",
+       [](char*) {
+         void* top = nullptr;
+         sceDisplayGetFrameBuf(&top, nullptr, nullptr, sce::kSetBufNextFrame);
+       },
+       true},
+      {"a read of the buffer's last byte",
+       [](char* vram) { display::noteRead(memory::toConsole(vram) + (271 * 512 + 479) * 4 + 3, 1); }, true},
+      {"a read through the uncached mirror",
+       [](char* vram) { display::noteRead(memory::toConsole(vram) | memory::kUncachedBit, 4); }, true},
+      {"a frame read between screenshots",
+       [](char* vram) { display::frameRgba({memory::toConsole(vram), 512, sce::kPixel8888}); }, true},
+      {"a read just past the buffer",
+       [](char* vram) { display::noteRead(memory::toConsole(vram) + (271 * 512 + 480) * 4, 4096); }, false},
+      {"the screenshot's read at its vertical blank",
+       [](char* vram) {
+         waitUntil(5);
+         display::frameRgba({memory::toConsole(vram), 512, sce::kPixel8888});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    display::drawOnlyForScreenshots({5});
+    bool after = false;
+    k::runConsole([&] {
+      auto* vram = static_cast<char*>(sceGeEdramGetAddr());
+      sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
+      c.read(vram);
+      after = display::skipping();
+      return 0;
+    });
+    EXPECT_EQ(after, !c.ends) << c.name;
+  }
+}
+
+// The diagnostic switch, and a run without screenshots (a program may read its frames itself).
+TEST(DisplayDrawPlan, DrawAllSwitchOrNoScreenshotKeepsEveryFrame) {
+  for (bool drawAll : {true, false}) {
+    if (drawAll) ASSERT_EQ(setenv("COLLECTION_DRAW_ALL", "1", 1), 0);
+    display::drawOnlyForScreenshots(drawAll ? std::vector<int64_t>{1000} : std::vector<int64_t>{});
+    unsetenv("COLLECTION_DRAW_ALL");
+    k::runConsole([] {
+      void* vram = sceGeEdramGetAddr();
+      sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
+      EXPECT_FALSE(display::skipping());
+      EXPECT_TRUE(display::mustDraw(memory::toConsole(vram)));
+      return 0;
+    });
+  }
 }

@@ -7,8 +7,10 @@
 
 #include "platform/graphics/ge/engine.h"
 #include "platform/graphics/ge/ge.h"
+#include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/scheduler.h"
 
 namespace ge = platform::ge;
 namespace cmd = platform::ge::cmd;
@@ -1226,6 +1228,72 @@ TEST_F(GeTest, BlockTransferCopiesARectangle) {
   EXPECT_EQ(pixel(103, 51), 0xA0000000u + 128 + 5);
   EXPECT_EQ(pixel(104, 50), 0u);
   EXPECT_EQ(pixel(100, 52), 0u);
+}
+
+// ---- Skipped frames ----------------------------------------------------------------------------------
+
+// While a headless run skips frames, a draw into a display buffer leaves its pixels alone but keeps
+// every other effect; a draw elsewhere (a texture in the making) is rasterised; a texture or a
+// block transfer read from a display buffer makes every later draw count.
+TEST_F(GeTest, SkippedFramesKeepListEffectsAndReadsOfDisplayBuffersEndSkipping) {
+  constexpr uint32_t kTarget = 0x100000;  // a VRAM offset the display never shows
+  const uint32_t blue = rgba(0, 0, 255, 255), green = rgba(0, 255, 0, 255);
+  int finishes = 0;
+  auto runCounting = [&] {
+    emit(cmd::kFinish, 0);
+    emit(cmd::kEnd, 0);
+    ge::ListRun list;
+    list.pc = kList;
+    list.onFinish = [&finishes](uint32_t) { finishes++; };
+    return ge::run(list);
+  };
+  platform::display::drawOnlyForScreenshots({1000});
+  platform::kernel::runConsole([&] {
+    sceDisplaySetFrameBuf(memory::fromConsole(memory::kVramBase), 512, sce::kPixel8888, sce::kSetBufNextFrame);
+    sprite(0, 0, 8, 8, rgba(255, 0, 0, 255));
+    EXPECT_EQ(runCounting(), ge::Outcome::kEnded) << ge::lastError();
+    EXPECT_EQ(pixel(2, 2), 0u) << "the display buffer's draw was skipped";
+    EXPECT_EQ(ge::state().vertexAddress, kVertices + 2 * sizeof(ThroughVertex)) << "the vertex address moved on";
+    EXPECT_EQ(finishes, 1);
+
+    count_ = 0;
+    emit(cmd::kFrameBufferAddress, kTarget);
+    sprite(0, 0, 8, 8, green);
+    EXPECT_EQ(runCounting(), ge::Outcome::kEnded) << ge::lastError();
+    EXPECT_EQ(at<uint32_t>(memory::kVramBase + kTarget)[2 * 512 + 2], green) << "a target the display never had";
+    EXPECT_TRUE(platform::display::skipping());
+
+    // A texture in the display buffer: skipping ends before the draw that samples it.
+    for (int y = 0; y < 8; y++)
+      for (int x = 0; x < 8; x++) setPixel(x, y, blue);
+    count_ = 0;
+    emit(cmd::kFrameBufferAddress, 0);
+    texture(ge::kTex8888, memory::kVramBase, 3, 3, 512, false);
+    sprite(16, 0, 24, 8, rgba(255, 255, 255, 255), 0, 0, 0, 8, 8);
+    EXPECT_EQ(runCounting(), ge::Outcome::kEnded) << ge::lastError();
+    EXPECT_FALSE(platform::display::skipping());
+    EXPECT_EQ(pixel(18, 2), blue) << "the sampling draw was rasterised";
+    return 0;
+  });
+
+  // A block transfer out of a display buffer.
+  platform::display::drawOnlyForScreenshots({1000});
+  platform::kernel::runConsole([&] {
+    sceDisplaySetFrameBuf(memory::fromConsole(memory::kVramBase), 512, sce::kPixel8888, sce::kSetBufNextFrame);
+    count_ = 0;
+    emit(cmd::kTransferSource, memory::kVramBase & 0xFFFFFF);
+    emit(cmd::kTransferSourceWidth, 512 | (memory::kVramBase >> 8 & 0xFF0000));
+    emit(cmd::kTransferSourcePosition, 0);
+    emit(cmd::kTransferDestination, kTexture & 0xFFFFFF);
+    emit(cmd::kTransferDestinationWidth, 64 | (kTexture >> 8 & 0xFF0000));
+    emit(cmd::kTransferDestinationPosition, 0);
+    emit(cmd::kTransferSize, 3 | 3 << 10);
+    emit(cmd::kTransferStart, 1);
+    EXPECT_TRUE(platform::display::skipping());
+    EXPECT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+    EXPECT_FALSE(platform::display::skipping());
+    return 0;
+  });
 }
 
 // ---- Bad input ---------------------------------------------------------------------------------------
