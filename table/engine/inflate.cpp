@@ -1,8 +1,8 @@
 // DEFLATE decoding with two-level lookup tables: a root table indexed by the next input bits and
 // subtables for the longer codes. Bits are kept in a 64-bit buffer, least significant first. While
-// at least 15 input bytes and 267 output bytes remain, symbols are decoded with unaligned 8-byte
-// refills and no bounds checks (one refill holds two literals, or the longest length-distance pair,
-// 48 bits); near either end every bit and byte is checked.
+// at least 15 input bytes and 268 output bytes remain, symbols are decoded with unaligned 8-byte
+// refills and no bounds checks (one refill holds three literals, or the longest length-distance
+// pair, 48 bits); near either end every bit and byte is checked.
 #include "table/engine/inflate.h"
 
 #include <cstring>
@@ -36,9 +36,9 @@ constexpr int kCodeLengthTableSize = 128;
 constexpr int kLiteralSymbols = 288;  // of the fixed code; a dynamic block may name at most 286
 constexpr int kDistanceSymbols = 32;  // of the fixed code; a dynamic block may name at most 30
 // Room that one pass of the unchecked path needs: two 8-byte refills (the first moves on at most 7
-// bytes), and a literal, a longest match and an 8-byte copy overrun.
+// bytes), and two literals, a longest match and an 8-byte copy overrun.
 constexpr int kFastInputRoom = 7 + 8;         // bytes
-constexpr int kFastOutputRoom = 1 + 258 + 8;  // bytes
+constexpr int kFastOutputRoom = 2 + 258 + 8;  // bytes
 
 constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -327,13 +327,17 @@ int Inflater::Codes(const Table& literals, const Table& distances) {
     RefillFast();
     Code code = DecodeFast(literals);
     if (code.op == kOpSymbol) {
-      // Literals come in runs: the 41 bits left after one hold the next symbol, and only a length
+      // Literals come in runs: the 41 bits left after one hold two more symbols, and only a length
       // that follows needs the second refill.
       *out++ = uint8_t(code.val);
       code = DecodeFast(literals);
       if (code.op == kOpSymbol) {
         *out++ = uint8_t(code.val);
-        continue;
+        code = DecodeFast(literals);
+        if (code.op == kOpSymbol) {
+          *out++ = uint8_t(code.val);
+          continue;
+        }
       }
       RefillFast();
     }
