@@ -157,7 +157,7 @@ Dynamic Dynamic::Small() {
   return d;
 }
 
-BitWriter Dynamic::Write() const {
+BitWriter Dynamic::WriteHeader() const {
   static const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
   BitWriter w;
   w.Bits(1, 1).Bits(2, 2);
@@ -173,6 +173,14 @@ BitWriter Dynamic::Write() const {
       w.Bits(uint32_t(extra), symbol == 16 ? 2 : symbol == 17 ? 3 : symbol == 18 ? 7 : 0);
     }
   }
+  return w;
+}
+
+std::vector<uint32_t> Dynamic::LiteralCodes() const { return Canonical(literalLengths); }
+std::vector<uint32_t> Dynamic::DistanceCodes() const { return Canonical(distanceLengths); }
+
+BitWriter Dynamic::Write() const {
+  BitWriter w = WriteHeader();
   const std::vector<uint32_t> literals = Canonical(literalLengths), distances = Canonical(distanceLengths);
   w.Code(literals['a'], literalLengths['a']);
   w.Code(literals[257], literalLengths[257]);

@@ -57,7 +57,12 @@ struct Dynamic {
   bool useDistanceHole = false;  // write the unused one-bit distance code
 
   static Dynamic Small();
+  // The block's header and code lengths, and then the symbols of Small() and the end code.
   BitWriter Write() const;
+  // Only the header and code lengths, for a caller that writes its own symbols with the codes below.
+  BitWriter WriteHeader() const;
+  std::vector<uint32_t> LiteralCodes() const;   // canonical code of each literal/length symbol
+  std::vector<uint32_t> DistanceCodes() const;  // of each distance symbol
 };
 
 // The zlib header 0x78 0x01, the raw data and four trailer bytes.

@@ -76,6 +76,37 @@ TEST(Inflate, DecodesZlibStreamsOfEveryShapeLevelAndStrategy) {
   EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
 }
 
+// The longest pair after a literal: 'a' and length 284 with 15-bit codes, its 5 extra bits, and
+// distance 29 with a 15-bit code and 13 extra bits, 63 bits in all, after runs of a 1-bit literal
+// long enough to reach that distance, of every length modulo 24 so that the pair meets the bit
+// buffer at every fill level.
+TEST(Inflate, DecodesTheLongestCodesAfterALiteralAtEveryBitPosition) {
+  Dynamic block;
+  block.literalLengths.assign(286, 0);
+  block.distanceLengths.assign(30, 0);
+  // Complete codes of lengths 1 to 14 and two of 15.
+  const int chain[] = {'x', 256, 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm'};
+  for (int i = 0; i < 14; ++i) block.literalLengths[chain[i]] = uint8_t(i + 1), block.distanceLengths[i] = uint8_t(i + 1);
+  block.literalLengths['a'] = block.literalLengths[284] = 15;
+  block.distanceLengths[28] = block.distanceLengths[29] = 15;
+  block.codeLengthLengths = Dynamic::Small().codeLengthLengths;
+  const std::vector<uint32_t> literals = block.LiteralCodes(), distances = block.DistanceCodes();
+  for (int run = 24577; run < 24577 + 24; ++run) {
+    SCOPED_TRACE("run of " + std::to_string(run));
+    BitWriter w = block.WriteHeader();
+    for (int i = 0; i < run; ++i) w.Code(literals['x'], 1);
+    w.Code(literals['a'], 15).Code(literals[284], 15).Bits(0, 5).Code(distances[29], 15).Bits(0, 13);
+    for (int i = 0; i < 400; ++i) w.Code(literals['x'], 1);  // input enough for the unchecked path
+    w.Code(literals[256], 2);
+    const Bytes stream = ZlibWrap(w.bytes);
+    const ZlibRawResult expected = ZlibInflateRaw(w.bytes, uint32_t(run + 1 + 227 + 400));
+    ASSERT_TRUE(expected.ok);
+    const Result r = Inflate(stream, uint32_t(expected.out.size() + 1000));
+    ASSERT_EQ(r.code, int(expected.out.size()));
+    EXPECT_EQ(r.out, expected.out);
+  }
+}
+
 TEST(Inflate, OutputThatFillsTheCapacityFitsAndOneByteMoreDoesNot) {
   const Bytes data = Text(3000, 7);
   const struct {
