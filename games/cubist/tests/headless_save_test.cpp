@@ -213,6 +213,8 @@ TEST(Headless, AnswerReplayClears) {
     const std::string log = run.Start(script, end, {820, 990, end - 10}, "RETURN");
     EXPECT_EQ(log.find("save message"), std::string::npos) << log;
     EXPECT_GT(Red(ReadPng(run.Shot(820)), 8, 156, 72, 172), 100) << "stage 5's answer icon under the cursor";
+    // Stage 1's icon (no answer stored, tinted blue) reads ANSWER across its width.
+    EXPECT_GT(Blue(ReadPng(run.Shot(820)), 10, 74, 24, 86), 5) << "the answer icon's word";
     EXPECT_GT(Lit(ReadPng(run.Shot(990)), 16, 16, 112, 36), 40) << "ANSWER shown during the replay";
     EXPECT_EQ(log.find(answered) != std::string::npos, !quit) << log;
     EXPECT_EQ(log.find("given up"), std::string::npos) << log;
