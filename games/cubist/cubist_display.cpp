@@ -24,7 +24,6 @@ std::int32_t scoreShown = 0;
 std::int32_t delayedResultFrames = -1;
 std::int32_t delayedResultValue = 0;
 std::int32_t firstPlayerEnded = 0;
-const char kShortTitle[4] = "M.S";
 
 namespace {
 

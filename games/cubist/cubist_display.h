@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "games/cubist/cubist_sheets.h"
+
 extern std::int32_t bonusKind;      // 0 none, 1 Great, 2 Perfect, 3 Excellent
 extern std::int32_t bonusCounter;   // frames since the banner started
 extern std::int32_t bonusSteps[16];
@@ -17,8 +19,8 @@ extern std::int32_t delayedResultFrames;
 extern std::int32_t delayedResultValue;
 extern std::int32_t firstPlayerEnded;
 
-// The game's short title: a capital letter, a full stop and a capital letter.
-extern const char kShortTitle[4];
+// The game's short title names the intelligence value (the picture sheets carry it too).
+using cubist::sheets::kShortTitle;
 
 void cubist_hud_display(int panel);
 void cubist_hud_total_perfect(int y);

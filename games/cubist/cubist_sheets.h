@@ -82,15 +82,25 @@ constexpr int kPartH[kParts] = {20, 20, 20, 20, 20, 20, 40, 16, 20, 18, 20, 16,
                                 64, 148, 64, 8, 8, 272, 136, 136, 126, 272, 20, 20};
 constexpr bool PartOnSheet2(int kind) { return kind >= 24 && kind <= 26; }
 constexpr bool PartIsFill(int kind) { return kind >= 29 && kind <= 32; }
-// Labels painted on the parts that carry one (button icons and panels).
+// What the player reads on a part: the button icons, the arrows, the best and target count
+// headings of the 100ATTACK stage grid (kinds 12, 13) and its answer icon (14). Panels, frames
+// and markers carry no text: the screens write their own labels over them.
 constexpr const char* kPartLabel[kParts] = {
-    "O", "X", "^", "#", "L", "R", "READY", "", "", "", "START", "", "EXIT", "SELECT", "BAR",
-    "", "", "", "", "", "PANEL", "KEY", "WINDOW", "BOX", "P2", "P2 BOX", "P2 BAR", "", "", "",
-    "", "", "", "", "", ""};
+    "O", "X", "^", "#", "L", "R", "", "", "<", "", "", "", "BEST", "TARGET", "ANSWER",
+    "", "", "", "", ">", "", "", "", "", "", "", "", "", "", "",
+    "", "", "", "", "^", "v"};
 
 // Frame edge pictures of the styles 0..2 on the parts sheet: a horizontal and a vertical strip.
+// Frames and bars are drawn 8 pixels thick from their corner, but a label sits one pixel below a
+// cursor bar's top and the next row begins right under its bottom edge: only the strip's first
+// kFrameLine texels (its top, or its left) are painted, so the line frames the row it marks.
+constexpr int kFrameLine = 2;
 constexpr Rect FrameEdgeH(int style) { return Rect{416, 64 + 16 * style, 64, 8}; }
 constexpr Rect FrameEdgeV(int style) { return Rect{488 + 8 * style, 64, 8, 64}; }
+
+// The game's short title (a capital letter, a full stop and a capital letter), which names the
+// intelligence value wherever it shows.
+constexpr char kShortTitle[4] = "M.S";
 
 // Counter cell n (0..15) of the counter picture.
 constexpr Rect CounterCell(int n) { return Rect{(n % 4) * 64, (n / 4) * 40, 64, 40}; }

@@ -27,7 +27,9 @@ std::int32_t barTop = 7;
 std::int32_t repeatCounter = 30;
 std::int32_t confirmState = 0, confirmFrames = 0;
 std::int32_t boxFrames[3] = {};
-std::int32_t menuBackdrop = 0;
+// Nothing in the upper-right frame until the menus choose a mode: the opening movie and the
+// pictures loaded before the title draw no mode animation over them.
+std::int32_t menuBackdrop = 99;
 std::int32_t netRole = -1;
 std::int32_t lastLowerBox = 0;
 std::int32_t saveBusy = 0;

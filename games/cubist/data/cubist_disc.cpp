@@ -98,6 +98,13 @@ std::vector<std::uint8_t> PartSheet() {
   for (int kind = 0; kind < sheets::kParts; ++kind) {
     if (sheets::PartOnSheet2(kind) || sheets::PartIsFill(kind) || kind == 33) continue;
     const sheets::Rect r = sheets::kPart[kind];
+    if (kind == 6) {
+      // The 100ATTACK block frame: a light strip under the block label (drawn dark or red over
+      // it) and an outline, open in the middle where the block's box shows.
+      c.Fill(r.x, r.y, r.w, 20, Rgba(225, 225, 235));
+      c.Outline(r.x, r.y, r.w, r.h, 2, kWhite);
+      continue;
+    }
     if (kind < 6) {
       c.Fill(r.x + 1, r.y + 1, r.w - 2, r.h - 2, buttons[kind]);
       c.TextCentred(r.x, r.y, r.w, r.h, 14, kWhite, sheets::kPartLabel[kind]);
@@ -111,25 +118,27 @@ std::vector<std::uint8_t> PartSheet() {
   c.Fill(fill.x, fill.y, fill.w, fill.h, kWhite);
   for (int style = 0; style < 3; ++style) {
     const sheets::Rect h = sheets::FrameEdgeH(style), v = sheets::FrameEdgeV(style);
-    const int inner = 2 + style;
-    c.Fill(h.x, h.y, h.w, h.h, kWhite);
-    c.Fill(h.x, h.y + inner, h.w, h.h - 2 * inner, Rgba(160, 160, 160));
-    c.Fill(v.x, v.y, v.w, v.h, kWhite);
-    c.Fill(v.x + inner, v.y, v.w - 2 * inner, v.h, Rgba(160, 160, 160));
+    c.Fill(h.x, h.y, h.w, sheets::kFrameLine, kWhite);
+    c.Fill(v.x, v.y, sheets::kFrameLine, v.h, kWhite);
   }
   return c.Gim();
 }
 
-// The counter cells: the GAME OVER banner revealed in 16 steps.
+// The counter cells: the game-over banner wiped in from the left in 16 steps. The stage-mode
+// game-over screen draws it just left of the intelligence value, so it says what that number is:
+// "GAME OVER" over the short title that heads the intelligence column of the records.
 std::vector<std::uint8_t> Counter() {
   Canvas c(sheets::kCounterSide, sheets::kCounterSide);
-  const std::string words = "GAME OVER";
   for (int n = 0; n < 16; ++n) {
     const sheets::Rect r = sheets::CounterCell(n);
-    c.Fill(r.x, r.y, r.w, r.h, Rgba(150, 20, 20));
-    c.Outline(r.x, r.y, r.w, r.h, 2, kWhite);
-    const std::size_t shown = std::size_t((n + 1) * int(words.size()) + 15) / 16;
-    c.TextCentred(r.x, r.y, r.w, r.h, 14, kWhite, words.substr(0, shown));
+    Canvas card(r.w, r.h);
+    card.Fill(0, 0, r.w, r.h, Rgba(150, 20, 20));
+    card.Outline(0, 0, r.w, r.h, 2, kWhite);
+    card.TextCentred(0, 2, r.w, 18, 11, kWhite, "GAME OVER");
+    card.TextCentred(0, 19, r.w, 19, 15, kWhite, std::string(sheets::kShortTitle) + " =");
+    const int shown = (n + 1) * r.w / 16;
+    for (int y = 0; y < r.h; ++y)
+      for (int x = 0; x < shown; ++x) c.Fill(r.x + x, r.y + y, 1, 1, card.at(x, y));
   }
   return c.Gim();
 }
@@ -141,18 +150,15 @@ struct PlateSet {
 };
 
 // Plate n (0..87): sets B (stage mode), C (100ATTACK), D (Survival) and E (large stage mode), 22
-// frames each, every frame labelled with its set and number.
+// frames each: the mode's name, with a marker that moves from frame to frame so the animation
+// shows (the frame's number is the sheet's business, not the player's).
 std::vector<std::uint8_t> Plate(const PlateSet& set, int frame, bool large) {
   Canvas c(sheets::kPlateWidth, sheets::kPlateHeight);
   const int w = large ? 240 : 160, h = large ? 120 : 80;
   c.Fill(0, 0, w, h, set.colour);
   c.Outline(0, 0, w, h, 3, kWhite);
-  // A marker that moves with the frame, so the animation is visible.
   c.Fill(8 + frame * (w - 32) / 21, h - 18, 16, 10, kWhite);
-  c.TextCentred(0, 4, w, h / 2, large ? 26 : 18, kWhite, set.label);
-  char number[16];
-  std::snprintf(number, sizeof number, "%02d", frame + 1);
-  c.TextCentred(0, h / 2 - 6, w, h / 3, large ? 20 : 14, kWhite, number);
+  c.TextCentred(0, 4, w, h * 2 / 3, large ? 26 : 18, kWhite, set.label);
   return c.Gim();
 }
 

@@ -17,7 +17,7 @@
 // - the menu box "cubistbx01" with a lid that opens over its 1.0-long motion, "01" on its face;
 // - the theme pictures "CUBIST_cube1".."CUBIST_cube10" and "CUBIST_fl01".."CUBIST_fl10": ten
 //   hues each, their number drawn;
-// - figures (one archive per character, cubist_v3d_files.h): a jointed figure about 140 tall in
+// - figures (one archive per character, cubist_v3d_files.h): a jointed figure 70 tall in
 //   the character's colour, feet at its origin, with named nodes (root, body, head, arm_l, arm_r,
 //   leg_l, leg_r and the limbs' meshes) and seven motions 8.0 long (wait, run, fall, press,
 //   stand, balance, roll) under the file names the view loads; every motion has a track for
@@ -152,12 +152,21 @@ Bytes MenuBoxMotion() {
 
 // ---- Figures ----------------------------------------------------------------------------------
 
+// The figure's measures, model units. The menus stand it at (80, 80, -2350), feet at its origin,
+// below the upper-right picture frame: it must be short enough (70 units, under a cube's height)
+// for its head to stay in the lower panel.
+constexpr float kFigureScale = 0.5f;
+constexpr float kBodyY = -70 * kFigureScale, kHeadY = -122 * kFigureScale;
+constexpr float kArmMesh = 28 * kFigureScale, kLegMesh = 20 * kFigureScale;
+
 struct Joint {
   const char* name;
   Vec3 rest;  // shoulder or hip, relative to the body's root
 };
-constexpr Joint kLimbs[4] = {
-    {"arm_l", {-34, -100, 0}}, {"arm_r", {34, -100, 0}}, {"leg_l", {-12, -40, 0}}, {"leg_r", {12, -40, 0}}};
+constexpr Joint kLimbs[4] = {{"arm_l", {-34 * kFigureScale, -100 * kFigureScale, 0}},
+                             {"arm_r", {34 * kFigureScale, -100 * kFigureScale, 0}},
+                             {"leg_l", {-12 * kFigureScale, -40 * kFigureScale, 0}},
+                             {"leg_r", {12 * kFigureScale, -40 * kFigureScale, 0}}};
 
 // Theme picture n (1..10): cubes in ten hues from red, floors in ten darker hues from blue (so
 // theme 6 puts cyan cubes on a yellow floor).
@@ -171,14 +180,16 @@ Bytes Figure(int character) {
   const int skin = m.AddMaterial("body", Unit(CharacterColour(character)));
   const int head = m.AddMaterial("head", Unit(Rgba(250, 220, 190)));
   const int root = m.AddNode("root", -1, Translation(0, 0, 0));
-  const int body = m.AddNode("body", root, Translation(0, -70, 0));
-  m.Attach(body, m.AddBox("body", {24, 32, 14}, skin));
-  m.Attach(m.AddNode("head", root, Translation(0, -122, 0)), m.AddBox("head", {18, 18, 18}, head));
+  const float s = kFigureScale;
+  const int body = m.AddNode("body", root, Translation(0, kBodyY, 0));
+  m.Attach(body, m.AddBox("body", {24 * s, 32 * s, 14 * s}, skin));
+  m.Attach(m.AddNode("head", root, Translation(0, kHeadY, 0)), m.AddBox("head", {18 * s, 18 * s, 18 * s}, head));
   for (const Joint& j : kLimbs) {
     const int joint = m.AddNode(j.name, root, Translation(j.rest[0], j.rest[1], j.rest[2]));
     const bool arm = j.name[0] == 'a';
-    m.Attach(m.AddNode(std::string(j.name) + "_mesh", joint, Translation(0, arm ? 28 : 20, 0)),
-             m.AddBox(std::string(j.name) + "_box", arm ? Vec3{8, 28, 8} : Vec3{10, 20, 10}, skin));
+    m.Attach(m.AddNode(std::string(j.name) + "_mesh", joint, Translation(0, arm ? kArmMesh : kLegMesh, 0)),
+             m.AddBox(std::string(j.name) + "_box", arm ? Vec3{8 * s, kArmMesh, 8 * s} : Vec3{10 * s, kLegMesh, 10 * s},
+                      skin));
   }
   return m.Write();
 }
@@ -225,10 +236,10 @@ Bytes FigureMotion(const Pose& pose) {
     }
   }
   Motion motion(kLength);
-  Hold(motion, "body", {0, -70, 0}, kLength);
-  Hold(motion, "head", {0, -122, 0}, kLength);
+  Hold(motion, "body", {0, kBodyY, 0}, kLength);
+  Hold(motion, "head", {0, kHeadY, 0}, kLength);
   for (const Joint& j : kLimbs)
-    Hold(motion, (std::string(j.name) + "_mesh").c_str(), {0, j.name[0] == 'a' ? 28.0f : 20.0f, 0}, kLength);
+    Hold(motion, (std::string(j.name) + "_mesh").c_str(), {0, j.name[0] == 'a' ? kArmMesh : kLegMesh, 0}, kLength);
   motion.AddTrack("root").keys = root.keys;
   for (int i = 0; i < 4; ++i) motion.AddTrack(kLimbs[i].name).keys = limbs[i].keys;
   return motion.Write();

@@ -36,6 +36,10 @@ int PanelBlue(const Image& i) {
                [](const unsigned char* p) { return p[2] > 60 && p[0] < 30 && p[1] < 30; });
 }
 
+// Bright blue pixels inside a panel tinted blue: text painted on the panel's picture (the
+// screen's own labels are white or red, its panels a dark blue).
+int PanelText(const Image& i, int x0, int y0, int x1, int y1) { return Blue(i, x0, y0, x1, y1); }
+
 TEST(Headless, PauseRestartAndExit) {
   ModuleRun run("pause");
   // Into stage 1 through the stage-mode screen and the mode menu's START; START pauses; CAMERA
@@ -74,7 +78,9 @@ TEST(Headless, PauseRestartAndExit) {
 
   const Image window = ReadPng(run.Shot(1120));
   EXPECT_GT(PanelBlue(window), 1300) << "the panel (interface part 20) at (160, 72) in blue";
-  EXPECT_GT(Lit(window, 164, 72, 316, 80), 600) << "the frame's top in white";
+  EXPECT_GT(Lit(window, 164, 72, 316, 74), 250) << "the frame's top in white";
+  EXPECT_EQ(Lit(window, 164, 74, 316, 80), 0) << "a line, not an edge over the first item";
+  EXPECT_EQ(PanelText(window, 164, 76, 316, 188), 0) << "nothing but the list on the pause panel";
   EXPECT_GT(Lit(window, 200, 208, 280, 228), 60) << "PAUSE at (200, 208)";
   EXPECT_GT(Red(window, 168, 80, 260, 100), 40) << "CAMERA under the cursor in red";
   for (int y : {100, 120, 140, 160}) {
@@ -89,6 +95,7 @@ TEST(Headless, PauseRestartAndExit) {
 
   // The icon beside "To Accelerate" under D is the icon beside "To Capture" under B: CROSS.
   const Image typeB = ReadPng(run.Shot(1300)), typeD = ReadPng(run.Shot(1340));
+  EXPECT_EQ(PanelText(typeB, 136, 56, 316, 196), 0) << "nothing but the keys on the KEY CONFIG panel";
   EXPECT_GT(Red(typeD, 319, 62, 335, 82), 20) << "the letter of the type line";
   int same = 0, lit = 0;
   for (int y = 0; y < 20; ++y)
@@ -99,7 +106,9 @@ TEST(Headless, PauseRestartAndExit) {
   EXPECT_GT(same, 380) << "CROSS beside To Accelerate";
   EXPECT_GT(lit, 100);
 
-  EXPECT_GT(Lit(ReadPng(run.Shot(1540)), 184, 102, 300, 122), 40) << "RESTART's confirmation";
+  const Image restart = ReadPng(run.Shot(1540));
+  EXPECT_GT(Lit(restart, 184, 102, 300, 122), 40) << "RESTART's confirmation";
+  EXPECT_EQ(PanelText(restart, 172, 100, 308, 156), 0) << "nothing but the question on its panel";
   for (int frame : {1670, 1750})
     EXPECT_GT(Lit(ReadPng(run.Shot(frame)), 90, 117, 390, 155), 200)
         << "1st STAGE again, no menu, " << frame;
@@ -115,8 +124,12 @@ bool OpeningShown(const Image& i) { return Near(i, 20, 150, 120, 200, 30, 60, 16
 
 TEST(Headless, OpeningMovie) {
   ModuleRun whole("opening"), cut("opening_cut"), skipped("opening_skip");
-  whole.Start("answer message yes\n", 420, {120, 200, 300, 400});
+  whole.Start("answer message yes\n", 420, {120, 200, 260, 300, 400});
   EXPECT_TRUE(OpeningShown(ReadPng(whole.Shot(120))));
+  // No mode animation in the upper-right corner before the menus choose a mode: neither over the
+  // movie nor in the black frames before the title.
+  for (int frame : {120, 260})
+    EXPECT_EQ(Lit(ReadPng(whole.Shot(frame)), 280, 30, 440, 110), 0) << "a stage plate at " << frame;
   EXPECT_TRUE(OpeningShown(ReadPng(whole.Shot(200)))) << "three seconds long";
   EXPECT_FALSE(OpeningShown(ReadPng(whole.Shot(300))));
   EXPECT_EQ(Lit(ReadPng(whole.Shot(300)), 12, 8, 220, 28), 0) << "the top menu still fading in";

@@ -40,8 +40,9 @@ inline int Reddish(const Image& i, int x0, int y0, int x1, int y1) {
   return Count(i, x0, y0, x1, y1,
                [](const unsigned char* p) { return p[0] > 25 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; });
 }
-// The cursor bar's left edge in the middle of a row, where only that row's bar lies.
-inline bool BarOnRow(const Image& i, int row) { return Reddish(i, 8, 20 * row + 16, 16, 20 * row + 26) > 40; }
+// The cursor bar's left edge (a line 2 pixels wide at x 8) in the middle of a row, where only
+// that row's bar lies.
+inline bool BarOnRow(const Image& i, int row) { return Reddish(i, 8, 20 * row + 16, 10, 20 * row + 26) > 12; }
 inline int Blue(const Image& i, int x0, int y0, int x1, int y1) {
   return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[2] > 150 && p[0] < 90; });
 }
@@ -53,6 +54,9 @@ inline void ExpectTitle(const Image& title) {
   EXPECT_GT(Reddish(title, 8, 7, 236, 15), 100) << "cursor bar at (8, 7)";
   EXPECT_TRUE(BarOnRow(title, 0));
   EXPECT_FALSE(BarOnRow(title, 1));
+  // The bar frames its row: its lines leave the label's left margin and the row below clear.
+  EXPECT_EQ(Reddish(title, 10, 12, 12, 28), 0) << "the bar's left edge beside SINGLE MODE";
+  EXPECT_EQ(Reddish(title, 12, 32, 236, 48), 0) << "the bar's bottom edge over MULTI MODE";
   EXPECT_GT(Lit(title, 56, 223, 232, 243), 30) << "title letters at y 223";
   EXPECT_GT(Count(title, 290, 40, 420, 60,
                   [](const unsigned char* p) { return p[2] > 150 && p[0] < 100 && p[1] < 140; }),
@@ -66,10 +70,13 @@ inline void ExpectModeBoxes(const Image& boxes) {
 }
 // The first stage's opening: panel, a score of 0 and the "1st STAGE" caption (no "G" before it).
 inline void ExpectFirstStage(const Image& stage) {
-  EXPECT_GT(Lit(stage, 16, 16, 48, 24), 100) << "panel box at (16, 16)";
+  EXPECT_GT(Lit(stage, 16, 16, 48, 18), 50) << "panel box at (16, 16)";
   EXPECT_GT(Lit(stage, 52, 34, 68, 48), 10) << "score at (52, 28)";
   EXPECT_EQ(Lit(stage, 68, 34, 100, 48), 0) << "the score is 0 before a capture";
   EXPECT_GT(Lit(stage, 90, 117, 390, 155), 200) << "1st STAGE";
+  // The stage number's box is a line around the digit, not an edge over it.
+  EXPECT_GT(Lit(stage, 20, 22, 44, 44), 40) << "the stage number inside its box";
+  EXPECT_EQ(Lit(stage, 19, 20, 21, 46), 0) << "the box's left edge off the digit";
 }
 // After the first capture the score has three digits (100 points).
 inline void ExpectCaptured(const Image& captured) {
@@ -83,6 +90,7 @@ inline void ExpectGameOverCaption(const Image& over) {
 // The result after the game over: the red banner and the intelligence digits.
 inline void ExpectResult(const Image& over) {
   EXPECT_GT(Red(over, 140, 120, 196, 152), 300) << "game-over banner at (136, 116)";
+  EXPECT_GT(Lit(over, 140, 142, 196, 152), 30) << "the banner names the value: its second line";
   EXPECT_GT(Lit(over, 240, 117, 312, 145), 60) << "intelligence digits at (240, 117)";
 }
 

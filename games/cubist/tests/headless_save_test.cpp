@@ -213,6 +213,8 @@ TEST(Headless, AnswerReplayClears) {
     const std::string log = run.Start(script, end, {820, 990, end - 10}, "RETURN");
     EXPECT_EQ(log.find("save message"), std::string::npos) << log;
     EXPECT_GT(Red(ReadPng(run.Shot(820)), 8, 156, 72, 172), 100) << "stage 5's answer icon under the cursor";
+    // Stage 1's icon (no answer stored, tinted blue) reads ANSWER across its width.
+    EXPECT_GT(Blue(ReadPng(run.Shot(820)), 10, 74, 24, 86), 5) << "the answer icon's word";
     EXPECT_GT(Lit(ReadPng(run.Shot(990)), 16, 16, 112, 36), 40) << "ANSWER shown during the replay";
     EXPECT_EQ(log.find(answered) != std::string::npos, !quit) << log;
     EXPECT_EQ(log.find("given up"), std::string::npos) << log;
@@ -370,6 +372,14 @@ TEST(Headless, AttackOptionMenuCharacterIsSaved) {
   for (int y = 130; y < 260; ++y)
     for (int x = 280; x < 440; ++x) changed += std::memcmp(first.At(x, y), ninth.At(x, y), 3) != 0 ? 1 : 0;
   EXPECT_GT(changed, 2000) << "another figure";
+  // The figure stands in the lower panel: nothing of it between the upper-right frame (bottom
+  // line at y 128) and the panel's top line (y 136).
+  EXPECT_EQ(Count(first, 250, 131, 466, 136, [](const unsigned char* p) { return p[0] + p[1] + p[2] > 60; }), 0)
+      << "the figure under the upper-right frame";
+  // The block grid: each block's frame is open below its label (no text painted on it).
+  const Image blocks = ReadPng(run.Shot(720));
+  for (int column = 0; column < 5; ++column)
+    EXPECT_EQ(Lit(blocks, 88 * column + 16, 54, 88 * column + 72, 68), 0) << "block frame " << column;
 }
 
 // Survival: the screen's records list (SCORE) shows the stored record, its time of 223,380

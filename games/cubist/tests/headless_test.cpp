@@ -186,7 +186,7 @@ TEST(Headless, StageShowsCubesAndFigure) {
         sumX += x;
         ++figurePixels;
       }
-  ASSERT_GT(figurePixels, 300) << "the figure";
+  ASSERT_GT(figurePixels, 150) << "the figure (70 units tall)";
   EXPECT_NEAR(double(sumX) / figurePixels, 240, 60) << "the camera follows the figure";
   EXPECT_GT(Blue(marked, 180, 180, 330, 272), 500) << "the blue panel under the figure after MARK";
   EXPECT_GT(Count(captured, 160, 40, 340, 200, [](const unsigned char* p) { return p[0] > 110 && p[1] < 60 && p[2] < 60; }), 150)
