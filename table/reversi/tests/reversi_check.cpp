@@ -324,13 +324,13 @@ int Quick(const std::string& dir) {
     Check(same, "the turn line shows the game's end during the save");
     // The save notice sits on a panel: the margin inside its frame, left of the text, is darker
     // than the shade alone leaves the board (the board's brightest channel under one shade is 34).
-    bool panel = saving.width > 0;
-    for (int y = 105; panel && y < 166; ++y)
+    bool notice = saving.width > 0;
+    for (int y = 105; notice && y < 166; ++y)
       for (int x = 131; x < 135; ++x) {
         const uint32_t p = saving.At(x, y);
-        panel &= std::max({p & 0xFF, p >> 8 & 0xFF, p >> 16 & 0xFF}) <= 14;
+        notice &= std::max({p & 0xFF, p >> 8 & 0xFF, p >> 16 & 0xFF}) <= 14;
       }
-    Check(panel, "the save notice has a dark panel behind its text");
+    Check(notice, "the save notice has a dark panel behind its text");
   }
   bool saved = false;
   const uint32_t value = ReadSave(dir, &saved);
