@@ -95,6 +95,7 @@ void SaveHiScore::DrawBusy(TextSprite* message) {
     const int w = message->GetTextWidth(), h = message->GetTextHeight();
     const int sw = w * 3 / 4, sh = h * 3 / 4;
     const int x = (480 - sw) / 2, y = (272 - sh) / 2;
+    box_.FillRect(x - 8, y - 8, sw + 16, sh + 16);  // shaded twice: the board no longer shows through the text
     message->Draw(x, y + 2, sw, sh, 0, 0, w, h);
     box_.SetColor(0xFFFFFFFF);
     box_.DrawFrame(x - 8, y - 8, sw + 16, sh + 16, 2);

@@ -22,6 +22,11 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr int kFadeFrames = 60;
 constexpr float kMusicFadeSeconds = 0.96f;
+constexpr int kNumberField = 90;  // pixels: counts end where the clocks end, clear of the side's disc
+
+// The result and every state after it (leaving, saving, the network farewell): the panel says the
+// game has ended and no side's plate is lit.
+bool GameEnded(int flow) { return flow == 10 || flow >= 15; }
 
 
 }  // namespace
@@ -65,7 +70,7 @@ void ReversiGameView::Draw(const ReversiGame& game, int keptScore) {
   DrawSide(game, 1);
   DrawSide(game, 0);
   const int flow = game.GetFlowState();
-  const int turnLine = flow == 10 ? 9 : game.IsHumanTurn() ? 6 : 7;
+  const int turnLine = GameEnded(flow) ? 9 : game.IsHumanTurn() ? 6 : 7;
   labels_->Draw(turnLine, 324, 128, 156, 0, 80, 0, kWhite);
   DrawBoard(game);
 }
@@ -73,7 +78,7 @@ void ReversiGameView::Draw(const ReversiGame& game, int keptScore) {
 void ReversiGameView::DrawSide(const ReversiGame& game, int who) {
   const int y = who == 0 ? 198 : 6;
   const int colour = who == 0 ? game.GetPlayerColour() : game.GetPlayerColour() ^ 3;
-  const bool turn = game.GetFlowState() != 10 && game.GetSideToMove() == colour;
+  const bool turn = !GameEnded(game.GetFlowState()) && game.GetSideToMove() == colour;
   play_.SetColor(kWhite);
   play_.DrawSprite(330, y, 145, 68, 0, turn ? 68 : 0);
   faces_[who]->Draw(337, y + 7);
@@ -84,7 +89,7 @@ void ReversiGameView::DrawSide(const ReversiGame& game, int who) {
   names_->Draw(who == 0 ? 0 : 1, 380, y + 31, 0, 0, 80, 14, kWhite);
   DrawClock(who == 0 ? game.GetPlayerClock() : game.GetOpponentClock(), 380, y + 50, 70, 90);
   labels_->Draw(8, 406, y + 16, 0, 0, 70, 0, kWhite);
-  DrawNumber(ReversiGame::Discs(game.GetDisplayBoard(), colour), 380, y + 16, 70, 24);
+  DrawNumber(ReversiGame::Discs(game.GetDisplayBoard(), colour), 380, y + 16, 70, kNumberField);
 }
 
 void ReversiGameView::DrawDisc(int column, int row, int colour, int size) {

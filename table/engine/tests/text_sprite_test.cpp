@@ -122,6 +122,19 @@ TEST_F(Text, BackslashIsDrawnFullWidth) {
   EXPECT_NE(a.GetLineRect(0).width, b.GetLineRect(0).width);
 }
 
+TEST_F(Text, TheTradeMarkSignIsSetAsTM) {
+  // The system's gothic has no U+2122; the save notices carry it after the stick's name.
+  const uint16_t sign[] = {0x30B9, 0x2122, 0}, letters[] = {0x30B9, 'T', 'M', 0};
+  TextSprite a(face_), b(face_);
+  a.SetText(sign, sizeof sign);
+  b.SetText(letters, sizeof letters);
+  a.Render(0, -1, -1, 24, 1);
+  b.Render(0, -1, -1, 24, 1);
+  EXPECT_EQ(a.GetLineRect(0).width, b.GetLineRect(0).width);
+  ASSERT_EQ(a.GetTextureWidth() * a.GetTextureHeight(), b.GetTextureWidth() * b.GetTextureHeight());
+  EXPECT_EQ(0, std::memcmp(a.GetTexture(), b.GetTexture(), a.GetTextureWidth() / 2 * a.GetTextureHeight()));
+}
+
 TEST_F(Text, APitchOfZeroRendersNothing) {
   TextSprite t(face_);
   t.SetTextSjis("AB");

@@ -32,6 +32,28 @@ std::vector<uint8_t> Screen(uint32_t ground, const std::string& label) {
   return c.Gim();
 }
 
+// A help page: its subject as the heading and a few lines of what the page explains.
+std::vector<uint8_t> HelpPage(int page) {
+  struct Subject {
+    const char* heading;
+    const char* lines[3];
+  };
+  static const Subject kSubjects[5] = {
+      {"RULES", {"Place a disc so that it sandwiches", "the opponent's discs in a line:", "they turn to your colour."}},
+      {"PASS AND GAME END", {"With no square to place on you pass.", "The game ends when neither side can", "move; more discs wins."}},
+      {"CONTROLS", {"D-pad: move the cursor  O: place", "START: menu  SELECT: controls", "X: back"}},
+      {"GAME MODES", {"VS COM: play the computer,", "quick or custom game.", "NETWORK: HOST or JOIN a room."}},
+      {"OPTIONS AND SCORE", {"Order, discs, board, background", "and hints are set before a game.", "Quick game wins raise the SCORE."}},
+  };
+  Canvas c(512, 512, 0);
+  c.Fill(0, 0, 480, 272, Rgba(40 + 30 * page, 90, 140 - 20 * page));
+  c.Outline(0, 0, 480, 272, 4, kInk);
+  c.TextCentred(0, 16, 480, 40, 28, kInk, kSubjects[page].heading);
+  for (int i = 0; i < 3; ++i) c.TextCentred(0, 90 + 40 * i, 480, 30, 20, kInk, kSubjects[page].lines[i]);
+  c.TextCentred(0, 230, 480, 30, 16, kInk, "HELP " + std::to_string(page + 1) + " / 5   UP / DOWN: page");
+  return c.Gim();
+}
+
 // The title with the selected look of every item below it: the score label and ten digits.
 std::vector<uint8_t> Title() {
   Canvas c(512, 512, 0);
@@ -42,10 +64,12 @@ std::vector<uint8_t> Title() {
     Box(c, 0, 272 + 17 * i, 150, 17, Rgba(60, 60, 120), items[i], 13);
     Box(c, 150, 272 + 17 * i, 150, 17, Rgba(240, 200, 60), items[i], 13);
   }
-  Box(c, 355, 273, 44, 9, Rgba(192, 192, 192), "SCORE", 8);
+  // Nine pixels high: light ink on a dark ground is what stays readable at that size.
+  c.Fill(355, 273, 44, 9, Rgba(10, 30, 15));
+  c.TextCentred(355, 273, 44, 9, 10, kInk, "SCORE");
   for (int d = 0; d < 10; ++d) {
-    c.Fill(400 + 8 * d, 273, 7, 9, Rgba(30 + 20 * d, 200 - 15 * d, 120));
-    c.TextCentred(400 + 8 * d, 273, 7, 9, 9, Rgba(0, 0, 0), std::to_string(d));
+    c.Fill(400 + 8 * d, 273, 7, 9, TitleDigitGround(d));
+    c.TextCentred(400 + 8 * d, 273, 7, 9, 10, kInk, std::to_string(d));
   }
   return c.Gim();
 }
@@ -53,8 +77,8 @@ std::vector<uint8_t> Title() {
 std::vector<uint8_t> Config1() {
   Canvas c(256, 256, 0);
   Box(c, 0, 0, 42, 42, Rgba(90, 120, 170), "");
-  Box(c, 0, 45, 70, 64, Rgba(160, 110, 60), "TOP");
-  Box(c, 0, 113, 70, 64, Rgba(140, 90, 50), "END");
+  Box(c, 0, 45, 70, 64, Rgba(160, 110, 60), "");
+  Box(c, 0, 113, 70, 64, Rgba(140, 90, 50), "");
   Box(c, 47, 104, 6, 10, Rgba(230, 230, 230), "");
   Box(c, 69, 45, 10, 6, Rgba(230, 230, 230), "");
   const char* const tabs[4] = {"CHARA", "CPU", "OPTION", "CHECK"};
@@ -73,27 +97,45 @@ std::vector<uint8_t> Config1() {
   return c.Gim();
 }
 
+// The play-mode panels: the caption above the items, every item in its resting look where the
+// scene lays the highlighted cut over it (items at (145, 106 + 30 i) on panels at (124, 69) and
+// (117, 69)), so the unselected items stay readable.
 std::vector<uint8_t> Config2() {
   Canvas c(512, 512, 0);
-  Box(c, 0, 0, 232, 134, Rgba(60, 110, 60), "VS COM");
-  Box(c, 233, 0, 246, 134, Rgba(60, 60, 130), "NETWORK");
-  const char* const single[3] = {"QUICK GAME", "CUSTOM GAME", "BACK"};
-  const char* const network[3] = {"HOST", "JOIN", "BACK"};
-  for (int i = 0; i < 3; ++i) {
-    Box(c, 0, 135 + 26 * i, 189, 25, Rgba(240, 200, 60), single[i]);
-    Box(c, 233, 135 + 26 * i, 189, 25, Rgba(240, 200, 60), network[i]);
+  const char* const captions[2] = {"VS COM", "NETWORK"};
+  const char* const items[2][3] = {{"QUICK GAME", "CUSTOM GAME", "BACK"}, {"HOST", "JOIN", "BACK"}};
+  const int panelX[2] = {0, 233}, panelW[2] = {232, 246}, itemX[2] = {145 - 124, 145 - 117};
+  const uint32_t grounds[2] = {Rgba(60, 110, 60), Rgba(60, 60, 130)};
+  for (int p = 0; p < 2; ++p) {
+    Box(c, panelX[p], 0, panelW[p], 134, grounds[p], "");
+    c.TextCentred(panelX[p], 6, panelW[p], 28, 22, kInk, captions[p]);
+    for (int i = 0; i < 3; ++i) {
+      Box(c, panelX[p] + itemX[p], 37 + 30 * i, 189, 25, Rgba(40, 40, 60), items[p][i]);
+      Box(c, panelX[p], 135 + 26 * i, 189, 25, Rgba(240, 200, 60), items[p][i]);
+    }
   }
   Box(c, 0, 213, 44, 44, Rgba(90, 90, 90), "?", 24);
   return c.Gim();
 }
 
-// A character: 4 moods across, cells 40 x 40 for the frame rows 0 to 2.
+// A character: 4 moods across, cells 40 x 40 for the frame rows 0 to 2. A plain face (eyes and a
+// mouth that changes with the mood), never the cell's name.
 std::vector<uint8_t> Character(int n) {
   Canvas c(256, 128, 0);
+  const uint32_t dark = Rgba(20, 20, 30);
   for (int row = 0; row < 3; ++row)
-    for (int mood = 0; mood < 4; ++mood)
-      Box(c, 40 * mood, 40 * row, 40, 40, Rgba(60 + 24 * n, 160 - 12 * n + 10 * row, 90 + 30 * mood),
-          "C" + std::to_string(n) + "." + std::to_string(mood), 11);
+    for (int mood = 0; mood < 4; ++mood) {
+      const int x = 40 * mood, y = 40 * row;
+      Box(c, x, y, 40, 40, Rgba(60 + 24 * n, 160 - 12 * n + 10 * row, 90 + 30 * mood), "");
+      c.Fill(x + 11, y + 13, 5, 5 - row, dark);
+      c.Fill(x + 24, y + 13, 5, 5 - row, dark);
+      c.Fill(x + 12, y + 27, 16, 2, dark);
+      if (mood == 1 || mood == 2) {  // the mouth's corners: up for a smile, down for a frown
+        const int cornerY = y + (mood == 1 ? 25 : 29);
+        c.Fill(x + 10, cornerY, 2, 2, dark);
+        c.Fill(x + 28, cornerY, 2, 2, dark);
+      }
+    }
   return c.Gim();
 }
 
@@ -138,7 +180,11 @@ std::vector<uint8_t> Board() {
 
 std::vector<uint8_t> Backs() {
   Canvas c(512, 128, 0);
-  for (int i = 0; i < 5; ++i) Box(c, 85 * i, 0, 85, 85, Rgba(50 + 30 * i, 40, 110 - 15 * i), "BG" + std::to_string(i + 1), 14);
+  // Tiles repeat around the board: a plain ground with a stripe, no label where the player looks.
+  for (int i = 0; i < 5; ++i) {
+    c.Fill(85 * i, 0, 85, 85, Rgba(50 + 30 * i, 40, 110 - 15 * i));
+    c.Fill(85 * i, 40, 85, 5, Rgba(70 + 30 * i, 60, 130 - 15 * i));
+  }
   return c.Gim();
 }
 
@@ -196,9 +242,8 @@ std::vector<Member> Members() {
   m.push_back({"img/Config2.gim", Config2()});
   for (int i = 1; i <= 8; ++i) m.push_back({"Img/chr" + std::to_string(i) + ".gim", Character(i)});
   m.push_back({"sound/Config.tnd", table_members::ToneBank(1, 392.0, 22050)});
-  for (int i = 1; i <= 5; ++i)
-    m.push_back({"Help/help0" + std::to_string(i) + ".gim",
-                 Screen(Rgba(40 + 30 * i, 90, 140 - 20 * i), "HELP " + std::to_string(i) + " / 5")});
+  for (int i = 0; i < 5; ++i)
+    m.push_back({"Help/help0" + std::to_string(i + 1) + ".gim", HelpPage(i)});
   m.push_back({"img/Play.gim", Play()});
   m.push_back({"img/Back.gim", Backs()});
   m.push_back({"img/Board.gim", Board()});

@@ -51,6 +51,17 @@ bool Near(uint32_t a, uint32_t b, int tolerance = 6) {
   return true;
 }
 
+// Pixels of light text ink (every channel above 170) in the box.
+int Ink(const Image& image, int x, int y, int w, int h) {
+  int n = 0;
+  for (int py = y; py < y + h; ++py)
+    for (int px = x; px < x + w; ++px) {
+      const uint32_t p = image.At(px, py);
+      n += (p & 0xFF) > 170 && (p >> 8 & 0xFF) > 170 && (p >> 16 & 0xFF) > 170;
+    }
+  return n;
+}
+
 // ---- Rules -----------------------------------------------------------------------------------
 
 int Flips(const Board& b, int square, char side, Board* after) {
@@ -248,6 +259,11 @@ void CheckBoards(const std::string& dir, const Run& run, int boardColour, bool h
       }
     exact += all;
     const std::string name = "shot " + std::to_string(at) + ": ";
+    // The tiles left and right of the board carry no writing; each side's disc count stands at
+    // the right end of its plate, clear of the side's disc (383..405).
+    Check(Ink(image, 0, 0, 37, 272) == 0 && Ink(image, 288, 0, 34, 272) == 0, name + "no label beside the board");
+    Check(Ink(image, 440, 22, 31, 13) > 0 && Ink(image, 440, 214, 31, 13) > 0,
+          name + "both disc counts at the plates' right end");
     Check(frameOk, name + "board frame in the board colour's frame colour");
     Check(cellsOk, name + "64 cells in the board colour");
     Check(discsOk, name + "discs equal the logged board (moving squares aside)");
@@ -265,15 +281,14 @@ uint32_t ReadSave(const std::string& dir, bool* present) {
   return v;
 }
 
-// The title's five score digits: digit d's cell has its own fill colour at its corner.
+// The title's five score digits: digit d's cell has its own ground colour at its corner.
 std::string TitleDigits(const Image& image) {
   std::string digits;
   for (int i = 0; i < 5; ++i) {
     const uint32_t p = image.At(241 + 8 * i, 5);
     char d = '?';
     for (int v = 0; v < 10; ++v)
-      if (Near(p, 0xFF000000u | uint32_t(120) << 16 | uint32_t(200 - 15 * v) << 8 | uint32_t(30 + 20 * v), 3))
-        d = char('0' + v);
+      if (Near(p, reversi_members::TitleDigitGround(v), 3)) d = char('0' + v);
     digits += d;
   }
   return digits;
@@ -295,6 +310,27 @@ int Quick(const std::string& dir) {
     for (auto [x, y] : {std::pair{49, 79}, {274, 79}, {49, 191}, {274, 191}, {60, 130}})
       panel &= Near(result.At(x, y), 0xFF4A241A, 2);
     Check(panel, "result panel 0xFF4A241A at (47, 77, 230, 117)");
+    // During the save, under its shade (black at 0xC0), the side panel still says the game has
+    // ended, as on the result: the turn line (right of the save notice) is the result's darkened.
+    Image saving;
+    Check(Read(dir + "/saving.png", &saving), "save screenshot read");
+    bool same = saving.width > 0;
+    for (int y = 126; same && y < 146; ++y)
+      for (int x = 360; x < 470; ++x) {
+        uint32_t dark = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) dark |= (result.At(x, y) >> shift & 0xFF) * 63 / 255 << shift;
+        same &= Near(saving.At(x, y), dark, 4);
+      }
+    Check(same, "the turn line shows the game's end during the save");
+    // The save notice sits on a panel: the margin inside its frame, left of the text, is darker
+    // than the shade alone leaves the board (the board's brightest channel under one shade is 34).
+    bool notice = saving.width > 0;
+    for (int y = 105; notice && y < 166; ++y)
+      for (int x = 131; x < 135; ++x) {
+        const uint32_t p = saving.At(x, y);
+        notice &= std::max({p & 0xFF, p >> 8 & 0xFF, p >> 16 & 0xFF}) <= 14;
+      }
+    Check(notice, "the save notice has a dark panel behind its text");
   }
   bool saved = false;
   const uint32_t value = ReadSave(dir, &saved);
@@ -357,6 +393,12 @@ int Custom(const std::string& dir) {
     const bool panel = read && Near(image.At(140, 84), 0xFF4A241A, 2) && Near(image.At(340, 190), 0xFF4A241A, 2);
     Check(read && panel == (shown[0] == 'y'), std::string(file) + (shown[0] == 'y' ? ": menu panel shown" : ": no menu panel"));
   }
+  // The first help page: a heading and three lines of what it explains, not a blank card.
+  Image help;
+  Check(Read(dir + "/help.png", &help), "help screenshot read");
+  bool lines = help.width > 0 && Ink(help, 8, 16, 464, 40) > 100;  // inside the page's border
+  for (int i = 0; lines && i < 3; ++i) lines = Ink(help, 8, 90 + 40 * i, 464, 30) > 100;
+  Check(lines, "help page 1 shows a heading and three lines of text");
   Check(run.resultVcount < 0, "the game was quit before its end");
   bool saved = false;
   const uint32_t value = ReadSave(dir, &saved);
@@ -392,6 +434,17 @@ int LaterTitle(const std::string& dir) {
   char expected[8];
   std::snprintf(expected, sizeof expected, "%05d", run.score);
   Check(title.width && TitleDigits(title) == expected, "a later start shows the best score " + std::string(expected));
+  // The score label: light ink on a dark ground.
+  Check(title.width && (title.At(193, 6) & 0xFF) < 60 && Ink(title, 192, 5, 44, 9) > 10, "the SCORE label reads light on dark");
+  // The network page with JOIN highlighted: the caption above the items, HOST and BACK readable
+  // in their own rows (145, 106 + 30 i, 189, 25), and the highlighted JOIN between them.
+  Image network;
+  Check(Read(dir + "/network.png", &network), "network page screenshot read");
+  if (network.width) {
+    Check(Ink(network, 117, 72, 246, 32) > 50, "the NETWORK caption above the items");
+    Check(Ink(network, 147, 110, 185, 18) > 30 && Ink(network, 147, 170, 185, 18) > 30, "HOST and BACK readable");
+    Check(Near(network.At(146, 137), 0xFF3CC8F0, 3), "JOIN highlighted in its row");
+  }
   return failures;
 }
 

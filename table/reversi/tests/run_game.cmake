@@ -23,6 +23,18 @@ function(press var frame button)
   set(${var} "${${var}}${frame}-${until} pad ${button}\n" PARENT_SCOPE)
 endfunction()
 
+# presses(var FRAME:BUTTON...): one press each.
+function(presses var)
+  set(text "${${var}}")
+  foreach(key ${ARGN})
+    string(REPLACE ":" ";" key ${key})
+    list(GET key 0 frame)
+    list(GET key 1 button)
+    press(text ${frame} ${button})
+  endforeach()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
 # The sweep: from frame FIRST to LAST the cursor goes over every square, circle on each.
 function(sweep var first last)
   set(text "${${var}}")
@@ -72,13 +84,8 @@ if(FORM STREQUAL "Random")
   # A custom game against ハジメ (the cursor's first character): order second, board colour 3,
   # hints on; the sweep plays it to its end and closes the result. The sweep runs on at the title
   # after it, so the check reads the log up to the title's menu after the result.
-  foreach(key 1200:down 1230:circle 1300:circle 1400:circle 1440:right 1460:down 1470:down 1480:right
-              1490:right 1500:right 1520:down 1530:down 1540:left 1560:circle 1600:circle)
-    string(REPLACE ":" ";" key ${key})
-    list(GET key 0 frame)
-    list(GET key 1 button)
-    press(opening ${frame} ${button})
-  endforeach()
+  presses(opening 1200:down 1230:circle 1300:circle 1400:circle 1440:right 1460:down 1470:down 1480:right
+          1490:right 1500:right 1520:down 1530:down 1540:left 1560:circle 1600:circle)
   sweep(opening 1800 7000)
   run(game "${opening}" 7000)
   file(READ ${DIR}/game/log.txt log)
@@ -127,8 +134,10 @@ elseif(FORM STREQUAL "Quick")
     list(APPEND shots --screenshot ${f}:shot-${f}.png)
   endforeach()
   math(EXPR resultShot "${end} + 10")
+  math(EXPR savingShot "${end} + 48")
   math(EXPR titleShot "${end} + 590")
-  list(APPEND shots --screenshot ${resultShot}:result.png --screenshot ${titleShot}:title.png)
+  list(APPEND shots --screenshot ${resultShot}:result.png --screenshot ${savingShot}:saving.png
+       --screenshot ${titleShot}:title.png)
   run(game "${script}" ${frames} ${shots})
   run(again "${script}" ${frames} ${shots})
   file(GLOB pictures RELATIVE ${DIR}/game ${DIR}/game/*.png)
@@ -148,15 +157,16 @@ elseif(FORM STREQUAL "Quick")
   if(failed)
     message(FATAL_ERROR "reversi_check found ${failed} failures")
   endif()
-  # A later start on that Memory Stick: no first-run notice, the title shows the best score.
+  # A later start on that Memory Stick: no first-run notice, the title shows the best score; then
+  # the title's network item and JOIN on its page.
   file(COPY ${DIR}/game/ms DESTINATION ${DIR}/later)
   set(later "")
-  press(later 400 circle)
-  run(later "${later}" 1000 --screenshot 950:title.png)
+  presses(later 400:circle 960:down 980:circle 1170:down)
+  run(later "${later}" 1200 --screenshot 950:title.png --screenshot 1190:network.png)
   file(COPY_FILE ${DIR}/game/log.txt ${DIR}/later/game.log)
   execute_process(COMMAND ${CHECK} title ${DIR}/later RESULT_VARIABLE failed)
   if(failed)
-    message(FATAL_ERROR "the later start does not show the best score")
+    message(FATAL_ERROR "the later start: the title or the network page is wrong")
   endif()
 else()
   # The custom game: play mode 1; ササキ (five to the right); order second (left at the first value
@@ -165,24 +175,19 @@ else()
   # Circle in the first logo's hold changes nothing. After the game the title's help item: up on
   # the first page and down on the last do nothing; cross returns to the title.
   press(opening 150 circle)
-  foreach(key 1200:down 1230:circle 1300:circle 1330:right 1340:right 1350:right 1360:right 1370:right
-              1400:circle 1430:left 1440:right 1460:down 1470:down 1480:right 1490:right 1500:right
-              1520:down 1530:down 1540:left 1560:circle 1600:circle
-              2052:select 2064:cross 2074:select 2084:select 2115:start 2125:start 2140:circle 2160:up 2190:circle
-              2700:down 2730:down 2760:circle 3000:up 3030:down 3060:down 3090:down 3120:down 3150:down
-              3180:cross 3600:up 3630:circle)
-    string(REPLACE ":" ";" key ${key})
-    list(GET key 0 frame)
-    list(GET key 1 button)
-    press(opening ${frame} ${button})
-  endforeach()
+  presses(opening 1200:down 1230:circle 1300:circle 1330:right 1340:right 1350:right 1360:right 1370:right
+          1400:circle 1430:left 1440:right 1460:down 1470:down 1480:right 1490:right 1500:right
+          1520:down 1530:down 1540:left 1560:circle 1600:circle
+          2052:select 2064:cross 2074:select 2084:select 2115:start 2125:start 2140:circle 2160:up 2190:circle
+          2700:down 2730:down 2760:circle 3000:up 3030:down 3060:down 3090:down 3120:down 3150:down
+          3180:cross 3600:up 3630:circle)
   # SELECT opens the controls picture, cross closes it; SELECT opens and closes it again. A suspend
   # opens the menu through the power callback; START closes it and opens it again.
   string(APPEND opening "2100 suspend\n2102 resume\n")
   run(game "${opening}" 4200 --screenshot 2000:hints.png --screenshot 2002:shot-2002.png
       --screenshot 2058:controls.png --screenshot 2070:board-1.png --screenshot 2080:controls-2.png
       --screenshot 2090:board-2.png --screenshot 2110:menu.png --screenshot 2120:closed.png --screenshot 2135:reopened.png
-      --screenshot 1900:shot-1900.png --screenshot 2050:shot-2050.png)
+      --screenshot 1900:shot-1900.png --screenshot 2050:shot-2050.png --screenshot 3010:help.png)
   execute_process(COMMAND ${CHECK} custom ${DIR}/game RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "reversi_check found ${failed} failures")
