@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/pictures/canvas.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,13 +26,8 @@ using Uses = std::map<unsigned, std::string>;
 // Decodes the UTF-8 bytes of a literal's text, adding each code point beyond ASCII (which every
 // font has).
 void AddCodePoints(const std::string& text, const std::string& where, Uses* uses) {
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    unsigned cp = extra == 0 ? c : c & (0x3Fu >> extra);
-    for (int k = 1; k <= extra && i + k < text.size(); ++k) cp = cp << 6 | (text[i + k] & 0x3F);
+  for (unsigned cp : tools::pictures::CodePoints(text)) {
     if (cp >= 0x80) uses->emplace(cp, where);
-    i += extra + 1;
   }
 }
 
