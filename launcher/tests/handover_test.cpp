@@ -12,6 +12,7 @@
 
 #include "launcher/tests/launcher_run.h"
 #include "tools/archive_writer.h"
+#include "tools/contact_sheet/contact_sheet.h"
 
 namespace fs = std::filesystem;
 using namespace launcher_test;
@@ -211,6 +212,7 @@ TEST(handover, ScreensOfTheCarouselSubMenuAndPopUp) {
   EXPECT_TRUE(Near(popup, 55, 200, kWindowBlue));
   EXPECT_TRUE(Near(popup, 420, 150, kWindowGreen));
   EXPECT_TRUE(Near(popup, 48, 142, slot4)) << "nothing of the window left of and above it";
+  tools::contact_sheet::WriteModuleSheet("launcher", fs::path(run.Shot(100)).parent_path().string());
 }
 
 // Entry 0 of a first start: no up arrow, the down arrow pulsing.

@@ -15,7 +15,8 @@ namespace {
 FT_Library gLibrary = nullptr;
 FT_Face gFace = nullptr;
 
-// UTF-8 to code points (the labels are ASCII and a few Japanese words).
+}  // namespace
+
 std::vector<unsigned> CodePoints(const std::string& text) {
   std::vector<unsigned> out;
   for (std::size_t i = 0; i < text.size();) {
@@ -28,8 +29,6 @@ std::vector<unsigned> CodePoints(const std::string& text) {
   }
   return out;
 }
-
-}  // namespace
 
 bool OpenFont(const char* path) {
   if (FT_Init_FreeType(&gLibrary) != 0) return false;

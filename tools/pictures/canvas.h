@@ -41,6 +41,9 @@ class Canvas {
 // Opens the TrueType font that every Canvas draws with; false when it cannot be read.
 bool OpenFont(const char* path);
 
+// The code points of UTF-8 text.
+std::vector<unsigned> CodePoints(const std::string& text);
+
 // Width in pixels of a text at a pixel height.
 int TextWidth(int pixelHeight, const std::string& text);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "games/cubist/tests/headless_run.h"
+#include "tools/contact_sheet/contact_sheet.h"
 
 namespace {
 
@@ -52,4 +53,5 @@ TEST(Tour, ScriptedRunShowsEveryScreenAndHandsOver) {
   EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""),
             std::string::npos)
       << "EXTRA hands over to the launcher:\n" << log;
+  tools::contact_sheet::WriteModuleSheet("cubist", out.string());
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
 
 namespace {
@@ -317,5 +318,6 @@ int main(int argc, char** argv) {
   if (!over.empty() && Read(over, &image)) ProbeGameOver(image, end);
   const int peak = PeakAfter(dir + "/audio.wav", darts.front().vcount);
   Check(peak > 500, "the sound is heard at the first hit (peak " + std::to_string(peak) + ")");
+  tools::contact_sheet::WriteModuleSheet("darts", dir);
   return failures;
 }

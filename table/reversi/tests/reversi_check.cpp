@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "table/reversi/data/reversi_members.h"
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -343,6 +344,7 @@ int Quick(const std::string& dir) {
     Check(TitleDigits(title) == expected, "the title shows the best score " + std::string(expected));
   }
   Check(run.handedOver && !run.afterHandOver, "the module's last log line is the hand-over to the launcher");
+  tools::contact_sheet::WriteModuleSheet("reversi", dir);
   return failures;
 }
 
