@@ -27,7 +27,9 @@ struct SceFontLib {
 struct SceFontObject {
   uint32_t magic;
   SceFontLib* lib;
-  FT_Face face;
+  FT_Face face;      // the gothic: metrics and every glyph it has
+  FT_Face fallback;  // a Latin font for the signs the gothic lacks (™), or null
+  FT_Face loaded;    // the face whose glyph slot holds the last loaded character
   SceFontObject* next;
 };
 
@@ -41,6 +43,9 @@ constexpr int kResolution = 72;              // dots per inch: one point is one 
 // The installed fonts: the Japanese gothic, wherever the font package put it.
 const char* const kGothicFiles[] = {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
                                     "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"};
+
+// The console's system font has signs our gothic lacks (™): those come from this font, when present.
+const char* const kFallbackFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 
 void setError(int* errorCode, int value) {
   if (errorCode && platform::memory::validRange(errorCode, sizeof *errorCode)) *errorCode = value;
@@ -72,19 +77,30 @@ SceFontStyle installedStyle() {
   return s;
 }
 
-FT_Face openFace(FT_Library freetype) {
+FT_Face openFace(FT_Library freetype, const char* file) {
   FT_Face face = nullptr;
-  if (FT_New_Face(freetype, platform::system::systemFontFile(), 0, &face) != 0) return nullptr;
+  if (!file || FT_New_Face(freetype, file, 0, &face) != 0) return nullptr;
   if (FT_Set_Pixel_Sizes(face, 0, kPixelSize) == 0) return face;
   FT_Done_Face(face);
   return nullptr;
 }
 
-// Loads a character's glyph, rendered as 8-bit coverage when asked.
+const char* fallbackFontFile() {
+  for (const char* file : kFallbackFiles) {
+    if (access(file, R_OK) == 0) return file;
+  }
+  return nullptr;
+}
+
+// Loads a character's glyph into font->loaded's slot, rendered as 8-bit coverage when asked; a
+// character the gothic lacks comes from the fallback font if that has it.
 bool loadChar(SceFontHandle font, unsigned code, bool render) {
   FT_Int32 flags = FT_LOAD_DEFAULT | (render ? FT_LOAD_RENDER : 0);
-  if (FT_Load_Char(font->face, code, flags) != 0) return false;
-  const FT_Bitmap& b = font->face->glyph->bitmap;
+  font->loaded = font->face;
+  if (font->fallback && FT_Get_Char_Index(font->face, code) == 0 && FT_Get_Char_Index(font->fallback, code) != 0)
+    font->loaded = font->fallback;
+  if (FT_Load_Char(font->loaded, code, flags) != 0) return false;
+  const FT_Bitmap& b = font->loaded->glyph->bitmap;
   return !render || b.pixel_mode == FT_PIXEL_MODE_GRAY;
 }
 
@@ -98,6 +114,7 @@ void closeFont(SceFontHandle font) {
   }
   --lib->openFonts;
   FT_Done_Face(font->face);
+  if (font->fallback) FT_Done_Face(font->fallback);
   font->magic = 0;
   lib->params.freeFunc(lib->params.userData, font);
 }
@@ -129,7 +146,7 @@ int drawGlyph(SceFontHandle font, unsigned code, SceFontGlyphImage* image, int c
   uint8_t* base = static_cast<uint8_t*>(im.buffer.get());
   if (!platform::memory::validRange(base, size_t(im.bytesPerLine) * im.bufHeight)) return SCE_FONT_ERROR_ARG;
   if (!loadChar(font, code, true)) return 0;  // nothing to draw
-  const FT_Bitmap& b = font->face->glyph->bitmap;
+  const FT_Bitmap& b = font->loaded->glyph->bitmap;
   int left = (im.xPos64 + 32) >> 6, top = (im.yPos64 + 32) >> 6;
   int x0 = std::max({0, clipX, left}), y0 = std::max({0, clipY, top});
   int x1 = int(std::min<int64_t>({im.bufWidth, int64_t(clipX) + clipW, int64_t(left) + b.width}));
@@ -203,12 +220,13 @@ SceFontHandle sceFontOpen(SceFontLibHandle lib, int index, int mode, int* errorC
   if (lib->openFonts >= lib->params.numFonts) return setError(errorCode, SCE_FONT_ERROR_TOOMANYOPENED), nullptr;
   void* memory = lib->params.allocFunc(lib->params.userData, sizeof(SceFontObject));
   if (!memory) return setError(errorCode, SCE_FONT_ERROR_NOMEMORY), nullptr;
-  FT_Face face = openFace(lib->freetype);
+  FT_Face face = openFace(lib->freetype, platform::system::systemFontFile());
   if (!face) {
     lib->params.freeFunc(lib->params.userData, memory);
     return setError(errorCode, SCE_FONT_ERROR_FILEOPEN), nullptr;
   }
-  SceFontObject* font = new (memory) SceFontObject{kFontMagic, lib, face, lib->fonts};
+  SceFontObject* font = new (memory)
+      SceFontObject{kFontMagic, lib, face, openFace(lib->freetype, fallbackFontFile()), face, lib->fonts};
   lib->fonts = font;
   ++lib->openFonts;
   setError(errorCode, 0);
@@ -258,7 +276,7 @@ int sceFontGetCharInfo(SceFontHandle font, unsigned code, SceFontCharInfo* info)
   if (!validFont(font) || !platform::memory::validRange(info, sizeof *info)) return SCE_FONT_ERROR_ARG;
   SceFontCharInfo out{};
   if (loadChar(font, code, true)) {
-    const FT_GlyphSlot g = font->face->glyph;
+    const FT_GlyphSlot g = font->loaded->glyph;
     out.bitmapWidth = g->bitmap.width;
     out.bitmapHeight = g->bitmap.rows;
     out.bitmapLeft = g->bitmap_left;

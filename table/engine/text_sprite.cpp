@@ -154,25 +154,14 @@ void TextSprite::SetText(const uint16_t* units, int bytes) {
     }
     if (lines_.size() < line + 1) lines_.resize(line + 1);
     if (c == 0x5C && backslash_) c = 0xFF3C;
-    // The system's gothic has no trade-mark sign (it would draw the missing-glyph box), so the
-    // save notices' "™" is set as the letters T and M.
-    if (c == kTradeMark) {
-      AddGlyph(line, 'T');
-      AddGlyph(line, 'M');
-    } else {
-      AddGlyph(line, c);
+    std::unique_ptr<GlyphEntry>& glyph = glyphs_[c];
+    if (!glyph) {
+      glyph = std::make_unique<GlyphEntry>();
+      glyph->code = c;
+      sceFontGetCharInfo(font_, c, &glyph->info);
     }
+    lines_[line].push_back(glyph.get());
   }
-}
-
-void TextSprite::AddGlyph(size_t line, uint16_t code) {
-  std::unique_ptr<GlyphEntry>& glyph = glyphs_[code];
-  if (!glyph) {
-    glyph = std::make_unique<GlyphEntry>();
-    glyph->code = code;
-    sceFontGetCharInfo(font_, code, &glyph->info);
-  }
-  lines_[line].push_back(glyph.get());
 }
 
 void TextSprite::Render(int first, int count, int wrap, int pitch, int proportional) {

@@ -99,8 +99,6 @@ class TextSprite : public Drawable {
     SceFontCharInfo info;
     uint16_t code;
   };
-  static constexpr uint16_t kTradeMark = 0x2122;
-  void AddGlyph(size_t line, uint16_t code);
   void FreeTexture();
   void AllocateTexture();
 

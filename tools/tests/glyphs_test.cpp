@@ -88,28 +88,40 @@ Uses ScanTree(const fs::path& root, const std::vector<std::string>& folders) {
   return uses;
 }
 
+// The faces that draw a module's text: a character is drawn when one of them has it.
 class Font {
  public:
-  explicit Font(const char* path) {
-    if (FT_Init_FreeType(&library_) == 0) FT_New_Face(library_, path, 0, &face_);
+  explicit Font(std::initializer_list<const char*> paths) {
+    if (FT_Init_FreeType(&library_) != 0) return;
+    for (const char* path : paths) {
+      FT_Face face = nullptr;
+      if (FT_New_Face(library_, path, 0, &face) == 0) faces_.push_back(face);
+    }
+    open_ = faces_.size() == paths.size();
   }
   ~Font() {
-    if (face_) FT_Done_Face(face_);
+    for (FT_Face face : faces_) FT_Done_Face(face);
     if (library_) FT_Done_FreeType(library_);
   }
-  bool open() const { return face_ != nullptr; }
+  bool open() const { return open_; }
   // The characters of `uses` the font has no glyph for, each with where it is drawn.
   std::string Missing(const Uses& uses) const {
     std::ostringstream out;
     for (const auto& [cp, where] : uses) {
-      if (FT_Get_Char_Index(face_, cp) == 0) out << "U+" << std::hex << std::uppercase << cp << std::dec << " at " << where << "\n";
+      if (!Has(cp)) out << "U+" << std::hex << std::uppercase << cp << std::dec << " at " << where << "\n";
     }
     return out.str();
   }
 
  private:
+  bool Has(char32_t cp) const {
+    for (FT_Face face : faces_)
+      if (FT_Get_Char_Index(face, cp) != 0) return true;
+    return false;
+  }
   FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
+  std::vector<FT_Face> faces_;
+  bool open_ = false;
 };
 
 // The scanner finds literals' characters on their lines and nothing in comments or escapes.
@@ -127,19 +139,27 @@ TEST(Glyphs, ScannerReadsLiteralsOnly) {
 
 // A character the font lacks is reported with the place that draws it; the ones it has are not.
 TEST(Glyphs, MissingGlyphIsReported) {
-  const Font font(COLLECTION_GOTHIC_FONT);
+  const Font font({COLLECTION_GOTHIC_FONT});
   ASSERT_TRUE(font.open()) << COLLECTION_GOTHIC_FONT;
   Uses uses;
   ScanSource("const char* s = \"★ＡＢ○×\";\nconst char* t = \"\xF0\x9F\x98\x80\";\n", "planted.cpp", &uses);
   EXPECT_EQ(font.Missing(uses), "U+1F600 at planted.cpp:2\n");
 }
 
+// The engine's modules draw with the gothic alone (its text is rendered into the engine's own
+// font pictures); the table games draw through the system font library, which takes a sign the
+// gothic lacks from its fallback font.
 TEST(Glyphs, EveryCharacterOfTheGamesHasAGlyph) {
-  const Font font(COLLECTION_GOTHIC_FONT);
-  ASSERT_TRUE(font.open()) << COLLECTION_GOTHIC_FONT;
-  const Uses uses = ScanTree(SOURCE_DIR, {"games", "launcher", "table"});
-  EXPECT_GT(uses.count(0x30A2), 0u) << "the scan found no katakana: it read no sources";
-  EXPECT_EQ(font.Missing(uses), "");
+  const Font engineFont({COLLECTION_GOTHIC_FONT});
+  const Font systemFont({COLLECTION_GOTHIC_FONT, COLLECTION_FALLBACK_FONT});
+  ASSERT_TRUE(engineFont.open()) << COLLECTION_GOTHIC_FONT;
+  ASSERT_TRUE(systemFont.open()) << COLLECTION_FALLBACK_FONT;
+  const Uses engineUses = ScanTree(SOURCE_DIR, {"games", "launcher"});
+  const Uses tableUses = ScanTree(SOURCE_DIR, {"table"});
+  EXPECT_GT(engineUses.count(0x30A2), 0u) << "the scan found no katakana: it read no sources";
+  EXPECT_GT(tableUses.count(0x30A2), 0u) << "the scan found no katakana: it read no sources";
+  EXPECT_EQ(engineFont.Missing(engineUses), "");
+  EXPECT_EQ(systemFont.Missing(tableUses), "");
 }
 
 }  // namespace

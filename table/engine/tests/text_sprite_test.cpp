@@ -122,17 +122,22 @@ TEST_F(Text, BackslashIsDrawnFullWidth) {
   EXPECT_NE(a.GetLineRect(0).width, b.GetLineRect(0).width);
 }
 
-TEST_F(Text, TheTradeMarkSignIsSetAsTM) {
-  // The system's gothic has no U+2122; the save notices carry it after the stick's name.
-  const uint16_t sign[] = {0x30B9, 0x2122, 0}, letters[] = {0x30B9, 'T', 'M', 0};
+TEST_F(Text, TheTradeMarkSignIsDrawn) {
+  // The save notices carry U+2122 after the stick's name; the gothic has no such glyph, so the
+  // font library takes it from its fallback font, not the missing-glyph box nor nothing.
+  const uint16_t sign[] = {0x30B9, 0x2122, 0}, alone[] = {0x30B9, 0};
   TextSprite a(face_), b(face_);
   a.SetText(sign, sizeof sign);
-  b.SetText(letters, sizeof letters);
+  b.SetText(alone, sizeof alone);
   a.Render(0, -1, -1, 24, 1);
   b.Render(0, -1, -1, 24, 1);
-  EXPECT_EQ(a.GetLineRect(0).width, b.GetLineRect(0).width);
-  ASSERT_EQ(a.GetTextureWidth() * a.GetTextureHeight(), b.GetTextureWidth() * b.GetTextureHeight());
-  EXPECT_EQ(0, std::memcmp(a.GetTexture(), b.GetTexture(), a.GetTextureWidth() / 2 * a.GetTextureHeight()));
+  ASSERT_GT(a.GetTextWidth(), b.GetTextWidth());
+  EXPECT_TRUE(AnyPixel(a, b.GetTextWidth() + 1, a.GetTextWidth())) << "the sign has ink";
+  // Its ink lies in the upper half of the line, as a superscript sign does; the box would fill it.
+  int low = 0;
+  for (int y = a.GetTextureHeight() / 2 + 2; y < a.GetTextureHeight(); ++y)
+    for (int x = b.GetTextWidth() + 1; x < a.GetTextWidth(); ++x) low += Pixel(a, x, y) != 0;
+  EXPECT_EQ(low, 0);
 }
 
 TEST_F(Text, APitchOfZeroRendersNothing) {
