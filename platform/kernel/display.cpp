@@ -267,11 +267,14 @@ Frame shownFrame() {
 void drawOnlyForScreenshots(const std::vector<int64_t>& screenshotVblanks) {
   const char* all = std::getenv("COLLECTION_DRAW_ALL");
   std::lock_guard<std::mutex> g(D().mtx);
-  // A run that names no screenshot may be a test program that reads the shown frame itself, at
-  // moments of its own: it draws everything.
-  D().skipping = !screenshotVblanks.empty() && !(all && std::strcmp(all, "1") == 0);
+  D().skipping = !(all && std::strcmp(all, "1") == 0);
   D().screenshotVblanks = screenshotVblanks;
   std::sort(D().screenshotVblanks.begin(), D().screenshotVblanks.end());
+}
+
+void readsShownFrames() {
+  std::lock_guard<std::mutex> g(D().mtx);
+  D().skipping = false;
 }
 
 bool mustDraw(uint32_t address) {

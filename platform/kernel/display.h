@@ -45,14 +45,15 @@ SceSize sceGeEdramGetSize();
 // given) is skipped unless a screenshot is due within a few vertical blanks; every other target is
 // drawn, and display lists run in full either way, so the game sees the same state and timing.
 // A frame is drawn when a screenshot is due within half a second.
-// A read of a display buffer that cannot be foreseen (sceDisplayGetFrameBuf, a block transfer or a
-// texture from one, a frame read at a vertical blank with no screenshot) turns skipping off for
-// the rest of the run.
+// A program that reads the shown frame itself declares it first (readsShownFrames in screen.h), and
+// then every frame is drawn. A read of a display buffer that cannot be foreseen (sceDisplayGetFrameBuf,
+// a block transfer or a texture from one, an undeclared frame read at a vertical blank with no
+// screenshot) turns skipping off for the rest of the run.
 namespace platform::display {
 
-// Starts skipping for a headless run whose screenshots fall at these vertical blanks. A run with
-// no screenshot, or with the environment variable COLLECTION_DRAW_ALL=1 (a diagnostic switch),
-// still draws every frame.
+// Starts skipping for a headless run whose screenshots fall at these vertical blanks (none: nothing
+// on a display buffer is drawn). With the environment variable COLLECTION_DRAW_ALL=1 (a diagnostic
+// switch) the run still draws every frame.
 void drawOnlyForScreenshots(const std::vector<int64_t>& screenshotVblanks);
 // Whether drawing into a colour buffer starting at this console address must rasterise now.
 bool mustDraw(uint32_t address);

@@ -17,6 +17,10 @@ struct Frame {
 
 // The frame buffer the screen shows now.
 Frame shownFrame();
+// Declares, before anything is drawn, that this program reads the shown frame itself at moments of
+// its own (a test program probing its screen): a headless run then draws every frame, since the
+// frames it would skip are the ones such a reader finds.
+void readsShownFrames();
 // The visible 480x272 pixels of a frame as RGBA bytes, rows from the top; black where the frame
 // is absent or lies outside the console's memory. The pixels are host memory (host_heap.h), so
 // an exhausted engine heap cannot take them away.

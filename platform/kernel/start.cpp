@@ -43,7 +43,8 @@ std::vector<char> argumentBlock(const platform::HostOptions& options, const char
   return block;
 }
 
-// Screenshots are the only readers of a headless run's frames: only what they show is drawn.
+// Screenshots are the only readers of a headless run's frames, unless the program declares reads of
+// its own: only what they show is drawn.
 void addScreenshots(const platform::HostOptions& options) {
   std::vector<int64_t> vblanks;
   for (const platform::ScreenshotRequest& shot : options.screenshots) vblanks.push_back(shot.frame);

@@ -109,7 +109,8 @@ std::vector<std::string> HandOvers(const std::string& log) {
   return lines;
 }
 
-void ExpectSameRuns(const Script& s) {
+// Returns the run that drew every frame.
+Outcome ExpectSameRuns(const Script& s) {
   // Both forms at once: the test takes the time of the slower.
   const fs::path dir = fs::path(testing::TempDir()) / ("draw_skip_" + std::string(s.name));
   Outcome all;
@@ -119,8 +120,8 @@ void ExpectSameRuns(const Script& s) {
   EXPECT_EQ(all.files.size(), skipped.files.size());
   for (const auto& [file, bytes] : all.files) {
     auto other = skipped.files.find(file);
-    ASSERT_NE(other, skipped.files.end()) << file << " is missing from the skipping run";
-    EXPECT_TRUE(other->second == bytes) << file << " differs";
+    EXPECT_NE(other, skipped.files.end()) << file << " is missing from the skipping run";
+    EXPECT_TRUE(other != skipped.files.end() && other->second == bytes) << file << " differs";
   }
   for (int f : s.shots) EXPECT_TRUE(all.files.count("shot" + std::to_string(f) + ".png")) << "screenshot " << f;
   EXPECT_EQ(all.log, skipped.log);
@@ -132,6 +133,7 @@ void ExpectSameRuns(const Script& s) {
               "%.1f times as fast\n",
               s.name, s.frames, all.seconds, s.frames / all.seconds, skipped.seconds, s.frames / skipped.seconds,
               all.seconds / skipped.seconds);
+  return all;
 }
 
 std::string Press(int frame, const char* button, int length = 2) {
@@ -171,6 +173,30 @@ TEST(DrawSkip, ReversiCustomGame) {
     input += Press(frame, button);
   ExpectSameRuns({"reversi", "tgReversi/tgReversi.prx", input, 4000, {1900, 2058, 2070, 2110, 2135, 2800, 3300},
                   {"topmenu/src/entry.qmx.prx"}, "", false});
+}
+
+// Reversi with no screenshot (nothing on the screen is drawn): a custom game that a sweep of the
+// cursor over every square plays to its result and save, checked by the log and the Memory Stick.
+TEST(DrawSkip, ReversiSweptGameWithoutScreenshots) {
+  std::string input = "answer message ok\n" + Press(500, "circle") + Press(1000, "circle");
+  for (auto [frame, button] : std::vector<std::pair<int, const char*>>{
+           {1200, "down"}, {1230, "circle"}, {1300, "circle"}, {1400, "circle"}, {1440, "right"}, {1460, "down"},
+           {1470, "down"}, {1480, "right"}, {1490, "right"}, {1500, "right"}, {1520, "down"}, {1530, "down"},
+           {1540, "left"}, {1560, "circle"}, {1600, "circle"}})
+    input += Press(frame, button);
+  constexpr int kLast = 7000;  // vertical blanks: the game ends and its result closes before it
+  for (int f = 1800, square = 0; f < kLast; ++square) {
+    input += std::to_string(f) + " pad circle\n" + std::to_string(f + 2) + " pad right\n";
+    f += 4;
+    if (square % 8 == 7 && f < kLast) {
+      input += std::to_string(f) + " pad down\n";
+      f += 2;
+    }
+  }
+  const Outcome run = ExpectSameRuns(
+      {"reversi_unseen", "tgReversi/tgReversi.prx", input, kLast, {}, {"topmenu/src/entry.qmx.prx"}, "", false});
+  EXPECT_NE(run.log.find(": result"), std::string::npos) << "the game ends\n" << run.log;
+  EXPECT_TRUE(run.files.count("ms/PSP/SAVEDATA/QRTZ40029-12/DATA.BIN")) << "the result is saved";
 }
 
 // The launcher: the carousel down eight entries, START and CIRCLE start darts.

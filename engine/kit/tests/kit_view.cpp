@@ -164,6 +164,7 @@ int ProbeScreen(const Image& shot, float tickerX) {
 }  // namespace
 
 int AppMain(int, char**) {
+  platform::display::readsShownFrames();  // it probes its own screen
   vlibInitialize();
   const std::string disc = platform::hostOptions().disc + "/PSP_GAME/USRDIR/kit";
   std::filesystem::create_directories(disc);

@@ -69,6 +69,7 @@ int ProbePicture(const Image& shot, int* picture) {
 }  // namespace
 
 int AppMain(int argc, char** argv) {
+  platform::display::readsShownFrames();  // it probes its own screen
   vlibInitialize();
   if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') {
     platform::logf("movie_view: no movie given");

@@ -451,6 +451,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int AppMain(int argc, char** argv) {
+  platform::display::readsShownFrames();  // it saves its own screen
   vlibInitialize();
   const int r = Run(argc, argv);
   Say("exit %d", r);

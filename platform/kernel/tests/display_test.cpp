@@ -176,17 +176,32 @@ TEST(DisplayDrawPlan, UnforeseenReadsOfADisplayBufferEndSkipping) {
   }
 }
 
-// The diagnostic switch, and a run without screenshots (a program may read its frames itself).
-TEST(DisplayDrawPlan, DrawAllSwitchOrNoScreenshotKeepsEveryFrame) {
-  for (bool drawAll : {true, false}) {
-    if (drawAll) ASSERT_EQ(setenv("COLLECTION_DRAW_ALL", "1", 1), 0);
-    display::drawOnlyForScreenshots(drawAll ? std::vector<int64_t>{1000} : std::vector<int64_t>{});
+// A run without screenshots skips too; the diagnostic switch and a program that declares its own
+// frame reads keep every frame.
+TEST(DisplayDrawPlan, DrawAllSwitchAndDeclaredReadersKeepEveryFrame) {
+  struct Case {
+    const char* name;
+    bool drawAll;
+    bool declaresReads;
+    bool skips;
+  } cases[] = {
+      {"a run without screenshots", false, false, true},
+      {"the draw-all switch", true, false, false},
+      {"a program that reads its frames itself", false, true, false},
+  };
+  for (const Case& c : cases) {
+    if (c.drawAll) {
+      ASSERT_EQ(setenv("COLLECTION_DRAW_ALL", "1", 1), 0);
+    }
+    display::drawOnlyForScreenshots({});
     unsetenv("COLLECTION_DRAW_ALL");
-    k::runConsole([] {
+    k::runConsole([&c] {
+      if (c.declaresReads) display::readsShownFrames();
       void* vram = sceGeEdramGetAddr();
       sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
-      EXPECT_FALSE(display::skipping());
-      EXPECT_TRUE(display::mustDraw(memory::toConsole(vram)));
+      waitUntil(3);
+      EXPECT_EQ(display::skipping(), c.skips) << c.name;
+      EXPECT_EQ(display::mustDraw(memory::toConsole(vram)), !c.skips) << c.name;
       return 0;
     });
   }

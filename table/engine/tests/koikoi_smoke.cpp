@@ -11,6 +11,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/screen.h"
 #include "table/engine/callbacks.h"
 #include "table/engine/koikoi_app.h"
 #include "table/engine/rect_sprite.h"
@@ -154,6 +155,7 @@ class Observer {
 };
 
 int SmokeMain(int, char**) {
+  platform::display::readsShownFrames();  // it probes its own screen
   Exit_cb exitCallback([] {
     if (gApplication) gApplication->OnExitRequest();
   });

@@ -176,6 +176,7 @@ int ProbeScreen(const Image& shot, const fontTexture* labels, const TextSprite& 
 }
 
 int ViewMain(int, char**) {
+  platform::display::readsShownFrames();  // it probes its own screen
   const std::vector<uint8_t> image = BuildPackage();
   Package package;
   if (!package.Open(image.data(), image.data() + image.size())) return 100;

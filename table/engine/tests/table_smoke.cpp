@@ -10,6 +10,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/screen.h"
 #include "table/engine/app.h"
 #include "table/engine/frame.h"
 #include "table/engine/pad.h"
@@ -140,6 +141,7 @@ const CardGameScenes kScenes = {
 };
 
 int SmokeMain(int, char**) {
+  platform::display::readsShownFrames();  // it probes its own screen
   const int status = CardGameMain(kScenes);
   platform::logf("%s: the hand-over returned; the module ends", kModule);
   return status;

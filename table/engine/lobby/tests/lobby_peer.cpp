@@ -441,6 +441,7 @@ const CardGameScenes kScenes = {
 #endif
 
 int PeerMain(int argc, char** argv) {
+  platform::display::readsShownFrames();  // it probes its own screen
   const std::string game = argc > 0 ? argv[0] : "";
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
