@@ -175,9 +175,9 @@ TEST_F(Versus, TwoConsoles) {
 // with three members, every console sets up the same three-player game with its own slot, and all
 // three draw the same questions and pads; the two guests fall, the host wins.
 TEST_F(Versus, ThreeConsoles) {
-  Console host(dir_, 1, HostScript(1100));
-  Console one(dir_, 2, GuestScript());
-  Console two(dir_, 3, GuestScript());
+  Console host(dir_, 1, HostScript(1100), "RETURN", net_test::ClockGroup(dir_, 3));
+  Console one(dir_, 2, GuestScript(), "RETURN", net_test::ClockGroup(dir_, 3));
+  Console two(dir_, 3, GuestScript(), "RETURN", net_test::ClockGroup(dir_, 3));
   for (Console* c : {&host, &one, &two})
     ASSERT_TRUE(c->WaitForLog("cubist: versus result left", kWait)) << c->Log();
   for (Console* c : {&host, &one, &two}) c->Kill();

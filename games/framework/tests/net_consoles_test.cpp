@@ -43,10 +43,12 @@ std::string ScriptOf(int n, const std::string& role, const std::string& extra = 
 
 class Console : public net_test::ConsoleProcess {
  public:
-  // The first argument word is the role ("host" or "client").
+  // The first argument word is the role ("host" or "client"); clock: the consoles' shared clock
+  // (net_test::ClockGroup), or none for a console alone.
   Console(const std::string& program, const fs::path& dir, int n, const std::vector<std::string>& args,
-          const std::string& extraScript = "")
-      : ConsoleProcess(program, dir, n, ScriptOf(n, args.at(0), extraScript), Folder(dir, n) / "ms", Words(args)) {}
+          const std::vector<std::string>& clock = {}, const std::string& extraScript = "")
+      : ConsoleProcess(program, dir, n, ScriptOf(n, args.at(0), extraScript), Folder(dir, n) / "ms",
+                       Words(args, clock)) {}
 
  private:
   // The console's own folder: its settings (the nickname) beside its Memory Stick folder.
@@ -56,9 +58,10 @@ class Console : public net_test::ConsoleProcess {
     std::ofstream(folder / "settings.ini") << "nickname = PLAYER" << n << "\nclock = 2026-12-17 09:30:00\n";
     return folder;
   }
-  static std::vector<std::string> Words(const std::vector<std::string>& args) {
+  static std::vector<std::string> Words(const std::vector<std::string>& args, const std::vector<std::string>& clock) {
     std::vector<std::string> words = {"--disc", FW_NETPAIR_DISC};
     for (auto& a : args) words.push_back("--argument"), words.push_back(a);
+    words.insert(words.end(), clock.begin(), clock.end());
     return words;
   }
 };
@@ -198,12 +201,13 @@ TEST_F(FwNetConsoles, TwoConsoles) {
       {FW_NETPAIR_TABLESPIN, "3", "time 0 keys 0 0 0 length 1 difficulty 1", 3},
   };
   std::vector<std::unique_ptr<Console>> consoles;
+  const std::vector<std::string> clock = net_test::ClockGroup(dir_, 4);
   for (const Form& f : forms) {
     const fs::path dir = Dir(fs::path(f.program).filename().string());
-    consoles.push_back(
-        std::make_unique<Console>(f.program, dir, f.host, std::vector<std::string>{"host", std::string("settings=") + f.word, "shots"}));
-    consoles.push_back(
-        std::make_unique<Console>(f.program, dir, f.host + 1, std::vector<std::string>{"client", "cancel", "shots"}));
+    consoles.push_back(std::make_unique<Console>(
+        f.program, dir, f.host, std::vector<std::string>{"host", std::string("settings=") + f.word, "shots"}, clock));
+    consoles.push_back(std::make_unique<Console>(f.program, dir, f.host + 1,
+                                                 std::vector<std::string>{"client", "cancel", "shots"}, clock));
   }
   for (std::size_t i = 0; i < 2; ++i) {
     const Form& f = forms[i];
@@ -273,7 +277,7 @@ TEST_F(FwNetConsoles, FourConsoles) {
 
 TEST_F(FwNetConsoles, NoWireless) {
   const fs::path dir = Dir("nowireless");
-  Console host(FW_NETPAIR_SHOOTING, dir, 1, {"host"}, "1 wlan-off\n");
+  Console host(FW_NETPAIR_SHOOTING, dir, 1, {"host"}, {}, "1 wlan-off\n");
   EXPECT_EQ(host.Wait(), 0) << host.Log();
   const std::string h = host.Log();
   EXPECT_NE(h.find("net message: 通信接続に失敗しました。"), std::string::npos) << h;

@@ -31,10 +31,11 @@ inline std::vector<std::string> ClockGroup(const std::filesystem::path& dir, int
 
 class ConsoleProcess {
  public:
-  // Launch-argument words, the Memory Stick folder "msN" in the test's folder.
+  // Launch-argument words, the Memory Stick folder "msN" in the test's folder, and further options
+  // (a clock group).
   ConsoleProcess(const char* program, const std::filesystem::path& dir, int n, const std::vector<std::string>& args,
-                 const std::string& script)
-      : ConsoleProcess(program, dir, n, script, dir / ("ms" + std::to_string(n)), ArgumentWords(args)) {}
+                 const std::string& script, const std::vector<std::string>& options = {})
+      : ConsoleProcess(program, dir, n, script, dir / ("ms" + std::to_string(n)), ArgumentWords(args, options)) {}
 
   ConsoleProcess(const std::string& program, const std::filesystem::path& dir, int n, const std::string& script,
                  const std::filesystem::path& ms, const std::vector<std::string>& words)
@@ -97,9 +98,11 @@ class ConsoleProcess {
     }
     return test();
   }
-  static std::vector<std::string> ArgumentWords(const std::vector<std::string>& args) {
+  static std::vector<std::string> ArgumentWords(const std::vector<std::string>& args,
+                                                const std::vector<std::string>& options) {
     std::vector<std::string> words;
     for (const std::string& a : args) words.push_back("--argument"), words.push_back(a);
+    words.insert(words.end(), options.begin(), options.end());
     return words;
   }
   static std::string Read(const std::filesystem::path& p) {

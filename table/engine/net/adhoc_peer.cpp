@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/net/wire.h"
-#include "platform/system/rtc.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
 
@@ -48,11 +48,7 @@ AdhocMac MacFrom(const uint8_t* bytes) {
   return mac;
 }
 
-uint64_t AdhocCurrentTick() {
-  uint64_t tick = 0;
-  sceRtcGetCurrentTick(&tick);
-  return tick;
-}
+uint64_t AdhocCurrentTick() { return uint64_t(sceKernelGetSystemTimeWide()); }
 
 void AdhocPeer::Clear() {
   role = state = 0;

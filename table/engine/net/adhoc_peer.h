@@ -12,7 +12,8 @@ using AdhocMac = std::array<uint8_t, 6>;
 
 AdhocMac MacFrom(const uint8_t* bytes);
 
-// The real-time clock's current tick (µs), the time base of hellos and game-mode freshness.
+// The console's clock (µs since boot), the time base of hellos and game-mode freshness: time-outs
+// between consoles count console time, which the date and time setting cannot move.
 uint64_t AdhocCurrentTick();
 
 class AdhocPeer {

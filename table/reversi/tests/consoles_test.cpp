@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 using net_test::ConsoleProcess;
 
 constexpr int kWaitSeconds = 150;
+constexpr int kQuitFrame = 2300;  // vertical blanks: the client leaves long after the host's first move
 
 std::string Press(int frame, const char* button) {
   return std::to_string(frame) + "-" + std::to_string(frame + 1) + " pad " + button + "\n";
@@ -104,8 +105,11 @@ class ReversiConsoles : public ::testing::Test {
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir_);
   }
-  std::unique_ptr<ConsoleProcess> Start(int n, const std::string& script) {
-    return std::make_unique<ConsoleProcess>(REVERSI_MODULE, dir_, n, std::vector<std::string>{}, script);
+  // A console of the pair, on the pair's clock, with further options.
+  std::unique_ptr<ConsoleProcess> Start(int n, const std::string& script, std::vector<std::string> options = {}) {
+    const std::vector<std::string> clock = net_test::ClockGroup(dir_, 2);
+    options.insert(options.end(), clock.begin(), clock.end());
+    return std::make_unique<ConsoleProcess>(REVERSI_MODULE, dir_, n, std::vector<std::string>{}, script, options);
   }
 
   fs::path dir_;
@@ -113,7 +117,7 @@ class ReversiConsoles : public ::testing::Test {
 
 TEST_F(ReversiConsoles, HostMovesClientQuitsAndBothReachTheTitle) {
   auto host = Start(1, HostScript());
-  auto client = Start(2, ClientScript(2300));
+  auto client = Start(2, ClientScript(kQuitFrame));
   ConsoleProcess* both[2] = {host.get(), client.get()};
   // Seated: the host plays mode 2, the client mode 3, and exactly one of them moves first.
   ASSERT_TRUE(WaitFor(*host, "reversi: play mode 2,")) << host->Log();
@@ -167,14 +171,15 @@ TEST_F(ReversiConsoles, HostMovesClientQuitsAndBothReachTheTitle) {
   EXPECT_LT(quit.find(": peer 1 status 7"), quit.find(": flow 15\n")) << c;
 }
 
-// The client is taken away after the host's first move: the host stops hearing from it, shows the
-// error message (answered by the script), leaves the network and reaches the title.
+// The client is taken away after the host's first move (its run ends at the frame where the first
+// test's client quits): the host stops hearing from it, shows the error message (answered by the
+// script), leaves the network and reaches the title.
 TEST_F(ReversiConsoles, HostLosingTheClientShowsTheErrorAndReturnsToTheTitle) {
   auto host = Start(1, HostScript() + "answer message ok\n");
-  auto client = Start(2, ClientScript(100000));
+  auto client = Start(2, ClientScript(100000), {"--frames", std::to_string(kQuitFrame)});
   ASSERT_TRUE(WaitFor(*host, ": sent 3 move ")) << host->Log();
-  ASSERT_TRUE(WaitFor(*client, ": sent 4 move ")) << client->Log();
-  client->Kill();
+  EXPECT_EQ(client->Wait(), 0) << client->Log();
+  ASSERT_NE(client->Log().find(": sent 4 move "), std::string::npos) << client->Log();
   ASSERT_TRUE(WaitFor(*host, ": flow 18\n")) << host->Log();
   EXPECT_TRUE(WaitFor(*host, "title: menu open", ": flow 18\n")) << host->Log();
   const std::string h = host->Log();

@@ -46,13 +46,16 @@ class LobbyConsoles : public ::testing::Test {
   }
 
   // Console 1 is the host; the scripts are given in console order, and so are the launch words
-  // (the game first) when they differ between consoles.
+  // (the game first) when they differ between consoles. They share a clock of their own.
   Consoles Launch(const std::vector<std::vector<std::string>>& args, const std::vector<std::string>& scripts) {
+    const std::vector<std::string> clock =
+        net_test::ClockGroup(dir_, int(scripts.size()), "clock" + std::to_string(++groups_));
     Consoles consoles;
     for (size_t n = 0; n < scripts.size(); ++n) {
       const std::vector<std::string>& words = args[std::min(n, args.size() - 1)];
       const char* program = words[0] == "koikoi" ? LOBBY_PEER_KOIKOI : LOBBY_PEER;
-      consoles.push_back(std::make_unique<ConsoleProcess>(program, dir_, int(n + 1), words, scripts[n]));
+      consoles.push_back(std::make_unique<ConsoleProcess>(program, dir_, int(n + 1), words, scripts[n],
+                                                          clock));
     }
     return consoles;
   }
@@ -66,6 +69,7 @@ class LobbyConsoles : public ::testing::Test {
   }
 
   fs::path dir_;
+  int groups_ = 0;  // clock groups started
 };
 
 bool Has(const ConsoleProcess& c, const std::string& text) { return c.Log().find(text) != std::string::npos; }
@@ -189,12 +193,10 @@ TEST_F(LobbyConsoles, ReversiAndDaifugoCancelledConfigurationLeavesTheNetworkPag
 }
 
 TEST_F(LobbyConsoles, ReversiHostLeavingRemovesTheClientFromTheRoom) {
-  // The host withdraws (✕, then ○ to the question) once the client has logged that it is in the
-  // room; the client's presses then take it from "参加が取り消されました。" back to the room list.
+  // The host withdraws (✕, then ○ to the question) once the client is in the room; the client's
+  // presses then take it from "参加が取り消されました。" back to the room list.
   const std::string host = "answer message ok\nanswer netconf ok\n";
-  Consoles c = Launch({{"reversi", "leave-on-go"}, {"reversi", "until-back", "15"}}, {host, PressScript(100)});
-  ASSERT_TRUE(c[1]->WaitFor("lobby_peer: state 7\n")) << c[1]->Log();
-  std::ofstream(dir_ / "ms1" / "go") << "go\n";
+  Consoles c = Launch({{"reversi", "leave-after", "600"}, {"reversi", "until-back", "15"}}, {host, PressScript(100)});
   WaitAll(c);
   const std::string client = c[1]->Log();
   EXPECT_TRUE(Has(*c[0], "lobby_peer: states 0 1 7 12 16\n")) << c[0]->Log();
@@ -207,10 +209,8 @@ TEST_F(LobbyConsoles, ReversiHostLeavingRemovesTheClientFromTheRoom) {
 // room is gone ("部屋がなくなりました。"), and ○ returns to the room list.
 TEST_F(LobbyConsoles, DaifugoRoomVanishingFromItsDetailsIsReported) {
   const std::string host = "answer message ok\nanswer netconf ok\n";
-  Consoles c = Launch({{"daifugo", "leave-on-go"}, {"daifugo", "hold-details", "until-back", "4"}},
+  Consoles c = Launch({{"daifugo", "leave-after", "600"}, {"daifugo", "hold-details", "until-back", "4"}},
                       {host, PressScript(100)});
-  ASSERT_TRUE(c[1]->WaitFor("lobby_peer: state 3\n")) << c[1]->Log();
-  std::ofstream(dir_ / "ms1" / "go") << "go\n";
   WaitAll(c);
   EXPECT_TRUE(Has(*c[0], "lobby_peer: states 0 1 7 12 16\n")) << c[0]->Log();
   EXPECT_TRUE(Has(*c[1], "lobby_peer: states 0 1 2 3 4 2\n")) << c[1]->Log();

@@ -3,9 +3,9 @@
 // and, from the same source with TG_LOBBY_KOIKOI, lobby_peer_koikoi (koikoi); with "frames N" the
 // run ends after N frames of the configuration scene wherever the lobby is. Console 1 opens a room, the
 // others join; the scripts' ○ presses lead through the lobby to the seating, and a cancelled network
-// configuration dialog leads out of it. With "leave-on-go" the host withdraws from its room (✕, then
-// ○ to the question, pressed by this program on top of the script) once the file "go" is on its
-// Memory Stick: the test puts it there when a client has logged the state it waits for. With
+// configuration dialog leads out of it. With "leave-after N" the host withdraws from its room (✕, then
+// ○ to the question, pressed by this program on top of the script) once it has been in it N frames:
+// long enough for a client to reach the state the test checks it left from. With
 // "hold-details" a client's ○ presses do not count while it shows a room's details (it neither joins
 // nor goes back). With "until-back N" the run ends when the lobby is back in the room list after
 // lobby state N. Every change of lobby state is logged as it happens ("state N").
@@ -62,7 +62,8 @@ int Console() { return platform::hostOptions().console; }
 bool gFailed = false;
 LobbyGame gGame = LobbyGame::kReversi;
 int gEndFrame = 0;  // frames of the configuration scene after which the run ends; 0: none
-bool gLeaveOnGo = false, gHoldDetails = false;
+int gLeaveAfter = 0;      // frames the host stays in its room before it withdraws; 0: stays
+bool gHoldDetails = false;
 int gUntilBackFrom = -1;  // the lobby state after which the room list ends the run; -1: none
 uint32_t gInjected = 0;   // buttons this program holds on top of the input script's
 uint32_t gMasked = 0;     // buttons of the input script that do not count
@@ -153,7 +154,7 @@ class StandInConfig : public TableScene, public LobbyConfig {
       NoteState();
     }
     ProbeScreens();
-    if (gLeaveOnGo) Withdraw();
+    if (gLeaveAfter > 0) Withdraw();
     gMasked = gHoldDetails && lobby_->GetState() == tg_Matching::kRoomDetails ? platform::input::kCircle : 0;
     const int drawnWith[2] = {lobby_->GetState(), lobby_->GetRoomCursor()};
     if (koikoi) GetPad().Read();
@@ -240,15 +241,15 @@ class StandInConfig : public TableScene, public LobbyConfig {
 
   bool Saw(int state) const { return std::find(states_.begin(), states_.end(), state) != states_.end(); }
 
-  // The host's withdrawal once the test says so: ✕ in its room, then ○ to the question, each a
-  // press (held one frame, released the next).
+  // The host's withdrawal once its time in the room is up: ✕ in its room, then ○ to the question,
+  // each a press (held one frame, released the next).
   void Withdraw() {
     const int s = lobby_->GetState();
     const bool released = gInjected == 0;
     gInjected = 0;
+    if (s == tg_Matching::kInRoom) ++inRoomFrames_;
     if (!released || !lobby_->IsHost()) return;
-    SceIoStat stat{};
-    if (s == tg_Matching::kInRoom && sceIoGetstat("ms0:/go", &stat) >= 0) gInjected = platform::input::kCross;
+    if (s == tg_Matching::kInRoom && inRoomFrames_ >= gLeaveAfter) gInjected = platform::input::kCross;
     else if (s == tg_Matching::kQuitHost) gInjected = platform::input::kCircle;
   }
 
@@ -405,6 +406,7 @@ class StandInConfig : public TableScene, public LobbyConfig {
   std::unique_ptr<tg_Matching> lobby_;
   bool setup_ = false;
   int frames_ = 0, fade_ = 0, steady_ = 0, animations_ = 0, flagResets_ = 0;
+  int inRoomFrames_ = 0;  // frames the host has been in its room
   bool probed_[5] = {};
   bool fading_ = false;
   int drawnState_ = -1, drawnCursor_ = -1;  // what the last frame was drawn with
@@ -446,7 +448,7 @@ int PeerMain(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
     if (word == "frames" && i + 1 < argc) gEndFrame = std::atoi(argv[++i]);
-    else if (word == "leave-on-go") gLeaveOnGo = true;
+    else if (word == "leave-after" && i + 1 < argc) gLeaveAfter = std::atoi(argv[++i]);
     else if (word == "hold-details") gHoldDetails = true;
     else if (word == "until-back" && i + 1 < argc) gUntilBackFrom = std::atoi(argv[++i]);
   }

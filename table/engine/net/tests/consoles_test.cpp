@@ -35,10 +35,12 @@ class TableConsoles : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // The consoles of a scenario, on one clock.
   Consoles Start(int count, const std::vector<std::string>& args, const std::string& script = kScript) {
     Consoles consoles;
     for (int n = 1; n <= count; ++n)
-      consoles.push_back(std::make_unique<ConsoleProcess>(ADHOC_PEER, dir_, n, args, script));
+      consoles.push_back(
+          std::make_unique<ConsoleProcess>(ADHOC_PEER, dir_, n, args, script, net_test::ClockGroup(dir_, count)));
     return consoles;
   }
   static void AllEnd(Consoles& consoles) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
 #include "platform/system/rtc.h"
 #include "platform/system/utility.h"
@@ -152,7 +153,7 @@ WRAP(int, _Z32sceNetAdhocGameModeUpdateReplicaiP29SceNetAdhocGameModeBufferStat,
   return 0;
 }
 
-WRAP(int, _Z20sceRtcGetCurrentTickPm, uint64_t* tick) { return *tick = fakes().tick, 0; }
+WRAP(SceInt64, _Z26sceKernelGetSystemTimeWidev) { return SceInt64(fakes().tick); }
 WRAP(int, _Z30sceRtcGetCurrentClockLocalTimeP14ScePspDateTime, ScePspDateTime* time) {
   std::memset(time, 0, sizeof *time);
   if (!fakes().microseconds.empty()) time->microsecond = fakes().microseconds.front(), fakes().microseconds.pop_front();

@@ -30,7 +30,7 @@ struct Fakes {
   int connectResult = 0;
   int ctlInitResult = 0;
   int handlerId = 7;                // what AddHandler answers
-  uint64_t tick = 1000000;          // µs, the real-time clock's tick
+  uint64_t tick = 1000000;          // µs, the console's clock
   std::deque<unsigned> microseconds;  // local time's microsecond field, one a call
   int localConsole = 1;             // this console's MAC is MacOf(localConsole)
   // Game mode: the members listed (-1: the list is not available), replicas that fail, and the

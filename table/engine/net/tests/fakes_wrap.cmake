@@ -16,7 +16,7 @@ function(adhoc_fakes target)
       _Z31sceNetAdhocGameModeCreateMasterPvj _Z31sceNetAdhocGameModeDeleteMasterv _Z31sceNetAdhocGameModeUpdateMasterv
       _Z32sceNetAdhocGameModeCreateReplicaPKhPvj _Z32sceNetAdhocGameModeDeleteReplicai
       _Z32sceNetAdhocGameModeUpdateReplicaiP29SceNetAdhocGameModeBufferStat
-      _Z20sceRtcGetCurrentTickPm _Z30sceRtcGetCurrentClockLocalTimeP14ScePspDateTime
+      _Z26sceKernelGetSystemTimeWidev _Z30sceRtcGetCurrentClockLocalTimeP14ScePspDateTime
       _Z26sceUtilityNetconfInitStartP22SceUtilityNetconfParam _Z26sceUtilityNetconfGetStatusv
       _Z23sceUtilityNetconfUpdatei _Z30sceUtilityNetconfShutdownStartv
       _Z28sceUtilityMsgDialogInitStartP24SceUtilityMsgDialogParam _Z28sceUtilityMsgDialogGetStatusv
