@@ -122,6 +122,7 @@ set(COLLECTION_DISC ${CMAKE_BINARY_DIR}/disc)
 function(collection_module target)
   cmake_parse_arguments(M "" "MODULE_PATH" "" ${ARGN})
   set(dest ${COLLECTION_DISC}/PSP_GAME/USRDIR/${M_MODULE_PATH})
+  set_property(GLOBAL APPEND PROPERTY COLLECTION_MODULE_PATHS ${M_MODULE_PATH})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${COLLECTION_DISC}/PSP_GAME/USRDIR
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> ${dest}

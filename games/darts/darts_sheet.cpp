@@ -11,9 +11,14 @@ struct Size {
   int width, height;
 };
 
-// Sizes of the framework's menu cells (title, window, bars, boxes, buttons), drawn at their own size.
+// Sizes of the framework's menu cells (title, window, bars, boxes, buttons), drawn at their own size
+// where a screen draws them unstretched: the setup frame's corners are 8 pixels, its inner picture
+// fits inside them, and the start confirmation's dialog spans the screen below the lists.
 Size MenuCellSize(int n) {
-  if (n == 1 || n == 14 || n == 15 || n == 16 || n == 34) return {480, 272};
+  if (n == 1 || n == 16 || n == 34) return {480, 272};
+  if (n == kSheetDialogCell) return {480, 56};
+  if (n == 7) return {52, 48};
+  if (n >= 8 && n <= 15) return {8, 8};
   if (n >= 17 && n <= 31) return {32, 16};
   if (n == 2) return {64, 16};
   if (n >= 3 && n <= 6) return {160, 64};
@@ -61,7 +66,7 @@ std::string HudLabel(int n) {
   switch (n) {
     case 101: return "SCORE";
     case 102: return "COUNT";
-    case 113: return "113";
+    case 113: return "";
     case 114: return "";
     case 125: return "+";
     case 126: return "-";
@@ -104,6 +109,43 @@ std::string HudLabel(int n) {
 }
 
 }  // namespace
+
+std::uint32_t sheetMenuColour(int cell) {
+  if (cell == 1 || cell == 2 || cell == 3 || cell == 6) return 0x203070;   // title cards
+  if (cell == 4) return 0xC03030;
+  if (cell == 5) return 0x207040;
+  if (cell == 7) return 0x181818;                                        // the board icon's rim
+  if (cell >= 8 && cell <= 15) return 0xE0C060;                          // the small frame
+  if (cell == 16) return 0x2A4A7A;                                       // background
+  if (cell >= 17 && cell <= 31) return 0x1A2A4A;                         // its strip
+  if (cell == 32) return 0x102040;                                       // help line band
+  if (cell == 34) return 0xE0C060;                                       // the screen frame's rim
+  if (cell == kSheetDialogCell) return 0x000000;
+  if (cell >= 36 && cell <= 44) return 0x304878;                         // windows
+  if (cell == 47) return 0xD0D8F0;                                       // the bar's joint
+  if (cell >= 45 && cell <= 49) return 0x406090;                         // bars
+  if (cell >= 50 && cell <= 64) return 0x2F6FC0;                         // entry boxes
+  if (cell >= 65 && cell <= 68) return 0xF0D040;                         // marks and arrows
+  if (cell >= 69 && cell <= 78) return 0x505050;                         // buttons
+  return 0x405060;
+}
+
+// Menu cells that say something where the player looks; shapes and backgrounds say nothing.
+std::string sheetMenuLabel(int n) {
+  switch (n) {
+    case 1: return "ダーツ";
+    case 2: case 4: case 6: return "DARTS";
+    case 5: return "ダーツ";
+    case 65: return "▲";
+    case 66: return "▼";
+    case 67: return "◀";
+    case 68: return "▶";
+    case 80: return "操作説明";
+    case 92: return "スタッフ";
+    default: break;
+  }
+  return "";
+}
 
 // The full-screen cells take the big pictures in order; the rest are packed on shelves, tallest
 // first, into the small pictures.

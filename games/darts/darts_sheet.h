@@ -19,7 +19,13 @@ struct SheetPlace {
   int x, y, width, height;  // texels
 };
 std::vector<SheetPlace> sheetLayout();
-// What a display cell (97..162) says; the menu cells are the framework's placeholders.
+// The start confirmation's dialog cell, translucent across the screen below the lists.
+constexpr int kSheetDialogCell = 35;
+// A menu cell's placeholder colour (0xRRGGBB) and what it says ("" for frames, boxes, backgrounds;
+// the button pictures 69..78 carry the framework's button names instead).
+std::uint32_t sheetMenuColour(int cell);
+std::string sheetMenuLabel(int cell);
+// What a display cell (97..162) says.
 std::string sheetHudLabel(int cell);
 // The head-up display's cells (97..162) are turned a quarter clockwise: their texts run down.
 bool sheetTurned(int cell);

@@ -3,17 +3,21 @@
 // the five sound banks; or, with "icons", the save dialog's pictures as a C++ source; or, with
 // "packages", the game-sharing packages of the small games and table games.
 //
-//   launcher_disc disc FONT DATA_DIR
+//   launcher_disc disc FONT DATA_DIR MODULES  (the modules on the disc, paths under USRDIR joined
+//                                             by ';': the other games' panels say they are missing)
 //   launcher_disc packages FONT SRC_DIR  (topmenu/src: one NAME.dat a slot from 3 to 17)
 //   launcher_disc icons FONT OUTPUT.cpp
 //   launcher_disc stick FONT MS_DIR   (a Memory Stick whose system data holds position 3)
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "launcher/data/slot_colours.h"
+#include "launcher/launcher.h"
 #include "tools/adpcm/adpcm_encoder.h"
 #include "tools/archive_writer.h"
 #include "tools/mssave/mssave.h"
@@ -22,6 +26,8 @@
 #include "tools/tnxd/tnxdwriter.h"
 
 namespace {
+
+constexpr char kUsrDir[] = "disc0:/PSP_GAME/USRDIR/";
 
 using tools::pictures::Canvas;
 using tools::pictures::Rgba;
@@ -32,22 +38,20 @@ const char* const kSlotNames[19] = {
     "PARTY TOOLS", "NUMBER PUZZLE", "CARD JANKEN", "DARTS", "BOWLING", "SHOOTING", "TABLE TENNIS",
     "SHOGI", "REVERSI", "MAHJONG", "KOI-KOI", "DAIFUGO", "ONLINE VIEWER"};
 
-// Slot n's panel colour (red, green, blue): spread so that neighbours differ plainly.
-void SlotColour(int n, int* r, int* g, int* b) {
-  *r = 60 + (n * 5 + 3) % 7 * 30;
-  *g = 40 + (n * 3) % 5 * 45;
-  *b = 40 + (n * 2) % 3 * 90;
-}
-
-std::vector<std::uint8_t> SlotPicture(int n) {
-  int r, g, b;
-  SlotColour(n, &r, &g, &b);
-  Canvas c(480, 256, Rgba(r, g, b));
-  c.TextCentred(0, 40, 480, 120, 40, Rgba(255, 255, 255), kSlotNames[n]);
-  char number[16];
-  std::snprintf(number, sizeof number, "SLOT %d", n);
-  c.TextCentred(0, 150, 480, 40, 20, Rgba(255, 255, 255), number);
-  return c.Gim();
+// Slot n's panel: the game's name in the upper half, clear of the prompt and the sub menu that the
+// carousel draws over the lower half; a game whose module is not on the disc says so under it, in
+// a white frame. Only the panel colour, white and the shades between them are used, so that the
+// picture keeps a palette and the nineteen panels fit the launcher's texture memory together.
+std::vector<std::uint8_t> SlotPicture(int n, bool onDisc) {
+  const launcher_data::SlotRgb c = launcher_data::slotColour(n);
+  Canvas canvas(480, 256, Rgba(c.r, c.g, c.b));
+  canvas.TextCentred(0, 24, 480, 88, 40, Rgba(255, 255, 255), kSlotNames[n]);
+  if (!onDisc) {
+    const launcher_data::NoteBox& note = launcher_data::kMissingNote;
+    canvas.Outline(note.x, note.y, note.width, note.height, 2, Rgba(255, 255, 255));
+    canvas.TextCentred(note.x, note.y, note.width, note.height, 20, Rgba(255, 255, 255), "NOT ON THIS DISC");
+  }
+  return canvas.Gim();
 }
 
 // The menu parts at the carousel's region coordinates.
@@ -119,14 +123,22 @@ bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& d
   return bool(out);
 }
 
-int WriteDisc(const std::filesystem::path& dir) {
+// Whether slot n's module is among the disc's modules (paths under USRDIR, separated by ';').
+bool OnDisc(int n, const std::string& modules) {
+  const char* path = launcherModuleTable[n];
+  if (path == nullptr) return false;
+  const std::string relative = std::string(path).substr(std::strlen(kUsrDir));
+  return (";" + modules + ";").find(";" + relative + ";") != std::string::npos;
+}
+
+int WriteDisc(const std::filesystem::path& dir, const std::string& modules) {
   std::vector<tools::ArchiveFile> files;
   for (int n = 0; n < 18; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "games%03d.gim", n + 1);
-    files.push_back({name, SlotPicture(n), true});
+    files.push_back({name, SlotPicture(n, OnDisc(n, modules)), true});
   }
-  files.push_back({"webviewer.gim", SlotPicture(18), true});
+  files.push_back({"webviewer.gim", SlotPicture(18, true), true});
   files.push_back({"tm_parts10.gim", PartsPicture(), true});
   files.push_back({"tm_parts09.gim", WindowPicture(), true});
   files.push_back({"nowloading.dat", LoadingPicture(), true});
@@ -213,13 +225,13 @@ int WritePackages(const std::filesystem::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || !tools::pictures::OpenFont(argv[2])) {
-    std::fprintf(stderr, "usage: launcher_disc disc|icons|stick|packages FONT OUTPUT (the font must be readable)\n");
+  if (argc < 4 || !tools::pictures::OpenFont(argv[2])) {
+    std::fprintf(stderr, "usage: launcher_disc disc|icons|stick|packages FONT OUTPUT [MODULES] (the font must be readable)\n");
     return 2;
   }
   const std::string mode = argv[1];
   if (mode == "icons") return WriteIcons(argv[3]);
   if (mode == "stick") return WriteStick(argv[3]);
   if (mode == "packages") return WritePackages(argv[3]);
-  return WriteDisc(argv[3]);
+  return WriteDisc(argv[3], argc > 4 ? argv[4] : "");
 }

@@ -3,6 +3,7 @@
 // (probed at pixels only the title draws), and it ends cleanly when the run's frames are over.
 #include <sys/wait.h>
 
+#include "games/darts/darts_sheet.h"
 #include "launcher/tests/launcher_run.h"
 
 namespace {
@@ -61,17 +62,22 @@ TEST_P(FirstRunTest, ReachesTitleAndEndsCleanly) {
     EXPECT_GE(CountNear(title, p.x0, p.y0, p.x1, p.y1, p.colour), p.least) << p.what << "\n" << log;
 }
 
+Rgb DartsCell(int cell) {
+  const std::uint32_t rgb = darts::sheetMenuColour(cell);
+  return {int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)};
+}
+
 // The launcher and the table games ask their first-run question in a message dialog; darts asks
 // none; the cube puzzle's first run is the README's tour (cubist_tour_test).
 INSTANTIATE_TEST_SUITE_P(
     Modules, FirstRunTest,
     testing::Values(
         FirstRun{"launcher", LAUNCHER_EXECUTABLE, "answer message yes\n", 380, "",
-                 {{0, 100, 480, 250, {150, 40, 40}, 60000, "the carousel's backdrop"},
-                  {0, 262, 480, 268, {240, 85, 130}, 800, "the strip under the carousel"}}},
+                 {{0, 100, 480, 250, SlotColour(0), 60000, "the carousel's backdrop"},
+                  {0, 262, 480, 268, SlotColour(2), 800, "the strip under the carousel"}}},
         FirstRun{"darts", DARTS_MODULE, "", 380, "--argument NORMAL",
-                 {{56, 0, 216, 64, {45, 179, 156}, 9000, "the title's left plate"},
-                  {312, 0, 472, 64, {242, 159, 61}, 9000, "the title's right plate"}}},
+                 {{56, 0, 216, 64, DartsCell(4), 9000, "the title's left plate"},
+                  {312, 0, 472, 64, DartsCell(5), 9000, "the title's right plate"}}},
         FirstRun{"reversi", REVERSI_MODULE, "answer message ok\n", 950, "",
                  {{166, 160, 314, 175, {240, 200, 60}, 1800, "the menu's selected row"},
                   {166, 184, 314, 247, {60, 60, 120}, 5000, "the menu's other rows"}}},

@@ -3,6 +3,7 @@
 // data on the Memory Stick and screenshots probed at named pixels are checked.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,21 @@ constexpr Rgb kPromptYellow{255, 255, 120};
 constexpr Rgb kLabelBlue{30, 60, 140};
 constexpr Rgb kWindowBlue{20, 40, 110};
 constexpr Rgb kWindowGreen{20, 90, 60};
+
+constexpr Rgb kWhite{255, 255, 255};
+constexpr int kPanelTop = 8;  // screen row of the current panel's first row at rest
+
+// Every panel's white name reads: a contrast of at least 4.5 to 1 against the panel colour.
+TEST(handover, EveryPanelColourCarriesAWhiteName) {
+  const auto luminance = [](Rgb c) {
+    const auto linear = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+  };
+  for (int n = 0; n < 19; ++n) EXPECT_GE(1.05 / (luminance(SlotColour(n)) + 0.05), 4.5) << "slot " << n;
+}
 
 int SavedPosition(const std::vector<unsigned char>& data) {
   return data.size() < 4 ? -999 : int(unsigned(data[0]) | unsigned(data[1]) << 8 | unsigned(data[2]) << 16 |
@@ -141,6 +157,8 @@ TEST(handover, MissingModuleReturnsToTheCarousel) {
     const Image shot = ReadPng(run.Shot(1050));
     ASSERT_EQ(shot.width, 480) << c.name << ": the launcher ran on";
     EXPECT_EQ(Near(shot, 400, 100, SlotColour(9)), c.carouselBack) << c.name << ": darts's panel";
+    // Darts is on the built disc, so its panel has no missing-game note.
+    EXPECT_EQ(Near(shot, 240, kPanelTop + launcher_data::kMissingNote.y, SlotColour(9)), c.carouselBack) << c.name;
   }
 }
 
@@ -166,6 +184,13 @@ TEST(handover, ScreensOfTheCarouselSubMenuAndPopUp) {
   for (int y : {8, 100, 263}) EXPECT_TRUE(Near(rest, 400, y, slot4)) << "the current panel at row " << y;
   EXPECT_TRUE(Near(rest, 400, 7, slot3)) << "the previous panel above row 8";
   EXPECT_TRUE(Near(rest, 400, 264, slot5)) << "the next panel below row 263";
+  // Block is not on the built disc: its panel frames a note under the name; below the note only the
+  // panel colour until the prompt, so nothing of the panel hides under the sub menu.
+  const launcher_data::NoteBox& note = launcher_data::kMissingNote;
+  EXPECT_TRUE(Near(rest, 240, kPanelTop + note.y, kWhite)) << "the missing-game note's frame";
+  EXPECT_GT(CountNear(rest, note.x, kPanelTop + note.y, note.x + note.width, kPanelTop + note.y + note.height, kWhite), 300)
+      << "the missing-game note";
+  EXPECT_EQ(CountOff(rest, 112, 162, 360, 198, slot4), 0) << "between the note and the prompt";
 
   // 16 frames (32 vertical blanks, 4 shots) shown, 16 hidden.
   std::string prompt;
@@ -205,6 +230,8 @@ TEST(handover, ScreensOfTheCarouselSubMenuAndPopUp) {
   const Image menu = ReadPng(run.Shot(420));
   EXPECT_GT(CountNear(menu, 150, 186, 330, 206, kLabelBlue), 1000) << "the normal-start label at y 184";
   EXPECT_GT(CountNear(menu, 150, 218, 330, 238, kLabelBlue), 1000) << "the sharing label at y 216";
+  EXPECT_GT(CountNear(menu, 100, 40, 380, 110, kWhite), 300) << "the game's name above the sub menu";
+  EXPECT_EQ(CountOff(menu, 100, 162, 380, 175, slot4), 0) << "the sub menu starts below the note";
 
   // Back on the carousel, the return question's window at (49, 143).
   const Image popup = ReadPng(run.Shot(700));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/data/slot_colours.h"
 #include "tools/pictures/png_reader.h"
 
 namespace launcher_test {
@@ -27,7 +28,10 @@ struct Rgb {
 };
 
 // The panel colour the disc writer gives slot n.
-inline Rgb SlotColour(int n) { return {60 + (n * 5 + 3) % 7 * 30, 40 + (n * 3) % 5 * 45, 40 + (n * 2) % 3 * 90}; }
+inline Rgb SlotColour(int n) {
+  const launcher_data::SlotRgb c = launcher_data::slotColour(n);
+  return {c.r, c.g, c.b};
+}
 
 inline bool Near(const Image& i, int x, int y, Rgb c, int tolerance = 24) {
   if (x >= i.width || y >= i.height) return false;

@@ -138,7 +138,7 @@ TEST(Headless, ExtraHandsOverToTheLauncherOnTheConsolesTimeline) {
     return d <= 24;
   };
   const unsigned char* first = before.At(400, 100);
-  EXPECT_TRUE(first[0] > 120 && first[1] < 70 && first[2] < 70) << "the first panel is the red of slot 0";
+  EXPECT_TRUE(first[0] > 100 && first[1] < 60 && first[2] < 60) << "the first panel is the red of slot 0";
   EXPECT_FALSE(same(before, 400, 100, before, 400, 264)) << "another panel below";
   EXPECT_TRUE(same(after, 400, 100, before, 400, 264)) << "DOWN at frame 1100 brought the next panel";
   EXPECT_FALSE(same(after, 400, 100, before, 400, 100));

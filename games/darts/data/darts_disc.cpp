@@ -1,8 +1,10 @@
 // Writes the darts module's demo disc data into its data directory: the ten sheet pictures
-// (the framework's menu cells and the head-up display's cells, turned for the play camera),
+// (the menu cells of the title, setup and controls screens, and the head-up display's cells,
+// turned because darts is played with the console held upright),
 // "commonpsp.arc" with the board, background, dart and gauge models and the opening camera
 // motion, and the sound banks (short tones, a looping tune).
 //   darts_disc FONT.ttf DIR
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -37,16 +39,49 @@ std::uint32_t CanvasColour(std::uint32_t rgb) { return Rgba(int(rgb >> 16 & 0xFF
 
 bool Light(std::uint32_t rgb) { return int(rgb >> 16 & 0xFF) * 3 + int(rgb >> 8 & 0xFF) * 6 + int(rgb & 0xFF) > 1280; }
 
-// A cell's picture: its colour and its label; display cells are drawn upright on a canvas of the
-// turned size, then turned a quarter clockwise into place.
-void PaintCell(Canvas& sheet, const darts::SheetPlace& p, int cell) {
-  const std::uint32_t rgb = tools::fwsheet::cellColour(cell);
-  const std::uint32_t ink = Light(rgb) ? Rgba(0, 0, 0) : Rgba(255, 255, 255);
-  if (!darts::sheetTurned(cell)) {
-    sheet.Fill(p.x, p.y, p.width, p.height, CanvasColour(rgb));
-    if (p.height >= 8) sheet.TextCentred(p.x, p.y, p.width, p.height, std::min(p.height - 2, 16), ink, tools::fwsheet::cellLabel(cell));
+// The largest text size (pixels) at which `label` fits `width`: wide characters take a full em,
+// the others about six tenths.
+int FittingSize(const std::string& label, int width, int height) {
+  double ems = 0;
+  for (unsigned char c : label)
+    if ((c & 0xC0) != 0x80) ems += c >= 0xE0 ? 1.0 : 0.6;
+  const int fit = ems > 0 ? int(width * 0.9 / ems) : height;
+  return std::min({height * 3 / 4, 32, fit});
+}
+
+// A menu cell's picture: its colour and what it means to the player. The screen frame (34) is
+// drawn over the background and so keeps only its rim; the start confirmation's dialog is a
+// translucent band; the setup page's small picture is a dart board.
+void PaintMenuCell(Canvas& sheet, const darts::SheetPlace& p, int cell) {
+  const std::uint32_t rgb = darts::sheetMenuColour(cell);
+  if (cell == 34) {
+    sheet.Outline(p.x, p.y, p.width, p.height, 4, CanvasColour(rgb));
     return;
   }
+  if (cell == darts::kSheetDialogCell) {
+    sheet.Fill(p.x, p.y, p.width, p.height, Rgba(0, 0, 0, 170));
+    return;
+  }
+  sheet.Fill(p.x, p.y, p.width, p.height, CanvasColour(rgb));
+  if (cell == 7) {
+    const std::uint32_t rings[] = {Rgba(230, 220, 190), Rgba(30, 140, 60), Rgba(200, 30, 30)};
+    for (int i = 0; i < 3; ++i) sheet.Fill(p.x + 8 + 6 * i, p.y + 6 + 6 * i, p.width - 16 - 12 * i, p.height - 12 - 12 * i, rings[i]);
+    return;
+  }
+  const std::string label = cell >= 69 && cell <= 78 ? tools::fwsheet::cellLabel(cell) : darts::sheetMenuLabel(cell);
+  const std::uint32_t ink = Light(rgb) ? Rgba(0, 0, 0) : Rgba(255, 255, 255);
+  if (!label.empty()) sheet.TextCentred(p.x, p.y, p.width, p.height, FittingSize(label, p.width, p.height), ink, label);
+}
+
+// A display cell's picture: drawn upright on a canvas of the turned size, then turned a quarter
+// clockwise into place.
+void PaintCell(Canvas& sheet, const darts::SheetPlace& p, int cell) {
+  if (!darts::sheetTurned(cell)) {
+    PaintMenuCell(sheet, p, cell);
+    return;
+  }
+  const std::uint32_t rgb = tools::fwsheet::cellColour(cell);
+  const std::uint32_t ink = Light(rgb) ? Rgba(0, 0, 0) : Rgba(255, 255, 255);
   // Upright, the cell is height wide and width high.
   Canvas upright(p.height, p.width, CanvasColour(rgb));
   const std::string label = darts::sheetHudLabel(cell);

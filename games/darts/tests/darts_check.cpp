@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "games/darts/darts_sheet.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
 
@@ -169,6 +170,41 @@ void Probe(const Image& image, const std::string& what, int x, int y, std::uint3
 }
 
 std::uint32_t Cell(int cell) { return tools::fwsheet::cellColour(cell); }
+std::uint32_t MenuCell(int cell) { return darts::sheetMenuColour(cell); }
+std::uint32_t Grey(std::uint32_t rgb) {  // an unselected entry, drawn at 0.7
+  std::uint32_t out = 0;
+  for (int shift : {16, 8, 0}) out |= std::uint32_t(std::lround((rgb >> shift & 0xFF) * 0.7)) << shift;
+  return out;
+}
+
+// The menu screens show shapes and words, never a cell's number: a box's middle beside its label is
+// its plain colour (no name stretched into streaks), a strip cell's centre its colour, the setup
+// frame lets the background through, and the start confirmation's dialog and choices sit where the
+// setup screen puts them.
+void ProbeMenus(const std::string& dir) {
+  Image image;
+  Check(Read(dir + "/title.png", &image), "title screenshot read");
+  if (!image.rgba.empty()) {
+    Probe(image, "title: background cell 16", 4, 120, MenuCell(16));
+    Probe(image, "title: the selected box beside its label", 205, 147, MenuCell(51));
+    Probe(image, "title: an unselected box beside its label", 205, 195, Grey(MenuCell(51)));
+    for (int i : {3, 7, 14}) Probe(image, "title: strip cell " + std::to_string(17 + i) + " at its centre", 32 * i + 16, 264, MenuCell(17 + i));
+  }
+  Check(Read(dir + "/setup.png", &image), "setup screenshot read");
+  if (!image.rgba.empty()) {
+    Probe(image, "setup pages: the background through the frame", 300, 150, MenuCell(16));
+    Probe(image, "setup pages: the frame's rim", 1, 150, MenuCell(34));
+    Probe(image, "setup pages: summary panel joint cell 47", 247, 56, MenuCell(47));
+    Probe(image, "setup pages: the board picture inside its small frame", 37, 77, 0xC81E1E);
+  }
+  Check(Read(dir + "/confirm.png", &image), "start confirmation screenshot read");
+  if (!image.rgba.empty()) {
+    Probe(image, "start confirmation: the dialog band over the background", 20, 230, 0x0E1929);
+    Probe(image, "start confirmation: the chosen box", 325, 226, MenuCell(50));
+    Probe(image, "start confirmation: the other box", 393, 226, Grey(MenuCell(50)));
+    Probe(image, "start confirmation: the left arrow", 309, 214, MenuCell(67));
+  }
+}
 
 // The board: the inner bull's red blob gives the centre and the scale; the sectors straight along
 // the screen axes are probed at radius 8 (singles) and 22 (doubles, darker).
@@ -286,13 +322,7 @@ int main(int argc, char** argv) {
       Check(end.scores[winner] > end.scores[1 - winner], "the winner leads strictly");
   }
   Image image;
-  Check(Read(dir + "/title.png", &image), "title screenshot read");
-  if (!image.rgba.empty()) Probe(image, "title: background cell 16", 4, 120, Cell(16));
-  Check(Read(dir + "/setup.png", &image), "setup screenshot read");
-  if (!image.rgba.empty()) {
-    Probe(image, "setup pages: frame cell 34", 300, 150, Cell(34));
-    Probe(image, "setup pages: summary panel joint cell 47", 247, 56, Cell(47));
-  }
+  ProbeMenus(dir);
   Check(Read(dir + "/play.png", &image), "play screenshot read");
   if (!image.rgba.empty()) {
     ProbeBoard(image);

@@ -24,7 +24,7 @@ foreach(key ${keys})
   string(APPEND script "${frame}-${until} pad ${button}\n")
 endforeach()
 set(play 1460)  # the "はい" press; play opens about 50 vertical blanks later
-set(shots --screenshot 380:${DIR}/title.png --screenshot 560:${DIR}/setup.png)
+set(shots --screenshot 380:${DIR}/title.png --screenshot 560:${DIR}/setup.png --screenshot 1440:${DIR}/confirm.png)
 if(FORM STREQUAL "Match")
   # The human presses left every 64 vertical blanks (32 frames): the first press of a dart fixes
   # the aim, the next throws with the left gauge's full power 39, off the board. The matches are
