@@ -21,7 +21,8 @@
 #include "platform/kernel/screen.h"
 
 #ifdef PLATFORM_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of what its allocator has handed out (gcc ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using namespace vx::heap;
