@@ -19,20 +19,21 @@ mode_choice="60 180 200 240 C8781E 16 5000"
 mode_menu="20 134 460 140 19B2FF 16 600"
 stage_floor="150 0 330 60 797924 16 3000"
 
-# Holds KEY until the window shows (`see`) or stops showing (`gone`) the box, as a person holds a
-# key until something happens; a press the game did not take is let go and made again. PATIENCE
-# (seconds, 1 by default) is how long each press waits for the screen: a stage that loads from the
-# disc on a busy machine takes longer than a menu.
+# Holds KEY for a moment, until the window shows (`see`) or stops showing (`gone`) the box, as a
+# person presses a key until something happens. A press the game took may still be drawing its
+# screen on a busy machine, so the key is let go and the screen given PATIENCE seconds (2 by
+# default) before the key is pressed again: a second press too soon would be a second step.
 press_until() {
-  local key=$1 how=$2 box=$3 patience=${4:-1}
-  for _ in $(seq 15); do
+  local key=$1 how=$2 box=$3 patience=${4:-2}
+  for _ in $(seq 10); do
     kill -0 "$game" 2>/dev/null || fail "the cube puzzle ended by itself"
     xdotool keydown "$key"
-    if "$X11_PROBE" "$how" collection $box "$patience" 2>/dev/null; then
+    if "$X11_PROBE" "$how" collection $box 0.5 2>/dev/null; then
       xdotool keyup "$key"
       return 0
     fi
     xdotool keyup "$key"
+    "$X11_PROBE" "$how" collection $box "$patience" 2>/dev/null && return 0
   done
   [ -z "${SHOTS:-}" ] || "$X11_PROBE" grab collection "$SHOTS/stuck.png" || true
   fail "$key did not lead to the next screen ($how $box)"
@@ -63,7 +64,7 @@ grep -q "cubist: top menu" "$work/log" || fail "the title's menu did not start"
 press_until d see "$mode_choice"
 press_until d gone "$mode_choice"
 press_until d see "$mode_menu"
-press_until d see "$stage_floor" 3
+press_until d see "$stage_floor" 5
 [ -z "${SHOTS:-}" ] || "$X11_PROBE" grab collection "$SHOTS/stage.png" || true
 "$X11_PROBE" close collection
 wait_end "$game" || fail "the cube puzzle ended with $? after the window was closed"
