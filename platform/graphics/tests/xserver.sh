@@ -27,8 +27,13 @@ start_x() {
   export DISPLAY=":$(head -n1 "$work/display")"
 }
 
-# Waits (at most 10 s) for a background program to end; its exit status.
+# Waits (at most 30 s) for a background program to end; its exit status.
+# A game leaving from its play screen stops its sounds and waits out its last frames, in real time,
+# which a sanitizer build needs several times as long for: it gets 30 s.
 wait_end() {
-  poll bash -c "! kill -0 $1 2>/dev/null" || { kill "$1"; fail "the program did not end"; }
+  for _ in $(seq 3); do
+    poll bash -c "! kill -0 $1 2>/dev/null" && break
+  done
+  kill -0 "$1" 2>/dev/null && { kill "$1"; fail "the program did not end"; }
   wait "$1"
 }
