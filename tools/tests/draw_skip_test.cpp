@@ -17,7 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "tools/tests/pad_script.h"
+
 namespace fs = std::filesystem;
+using pad_script::Press;
 
 namespace {
 
@@ -136,10 +139,6 @@ Outcome ExpectSameRuns(const Script& s) {
   return all;
 }
 
-std::string Press(int frame, const char* button, int length = 2) {
-  return std::to_string(frame) + "-" + std::to_string(frame + length - 1) + " pad " + button + "\n";
-}
-
 }  // namespace
 
 // The tour of scripts/run with its screenshots, out through EXTRA.
@@ -185,14 +184,7 @@ TEST(DrawSkip, ReversiSweptGameWithoutScreenshots) {
            {1540, "left"}, {1560, "circle"}, {1600, "circle"}})
     input += Press(frame, button);
   constexpr int kLast = 7000;  // vertical blanks: the game ends and its result closes before it
-  for (int f = 1800, square = 0; f < kLast; ++square) {
-    input += std::to_string(f) + " pad circle\n" + std::to_string(f + 2) + " pad right\n";
-    f += 4;
-    if (square % 8 == 7 && f < kLast) {
-      input += std::to_string(f) + " pad down\n";
-      f += 2;
-    }
-  }
+  input += pad_script::ReversiSweep(1800, kLast);
   const Outcome run = ExpectSameRuns(
       {"reversi_unseen", "tgReversi/tgReversi.prx", input, kLast, {}, {"topmenu/src/entry.qmx.prx"}, "", false});
   EXPECT_NE(run.log.find(": result"), std::string::npos) << "the game ends\n" << run.log;
