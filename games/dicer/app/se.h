@@ -8,6 +8,7 @@ constexpr int kTuneCount = 15;
 constexpr int kCueCooldownFrames = 3;
 constexpr int kSoundReleaseFrames = 15;  // frames let pass so that stopped voices have ended
 constexpr int kCommonList = -1;
+constexpr int kModeMenuList = 0, kModeTrialList = 1;
 
 void soundLoad(int list);
 void soundRelease(int list);
