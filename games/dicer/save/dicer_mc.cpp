@@ -309,6 +309,8 @@ int DicerLoad(vlib::graphics::v3dWorld* world, int slot, int mode) {
   // Only a block that was read goes back into the live records; any other end leaves them.
   if (answer == kSaveAnswerNone && poll == kPollRead) {
     SaveBlockRestore();
+    platform::logf("dicer: save data loaded (BGM volume %d, SE volume %d)", optionRecord.bgmVolume,
+                   optionRecord.seVolume);
     if (slot >= kFirstSavedSlot) std::memcpy(liveReplay, saveBlock + ReplaySlotOffset(slot), kReplayBytes);
   }
   saveNoticeShown = 0;

@@ -2,7 +2,6 @@
 #include "games/dicer/tests/fixture.h"
 
 #include <cstring>
-#include <filesystem>
 
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibsavedata.h"
@@ -13,8 +12,6 @@
 #include "games/dicer/app/se.h"
 #include "games/dicer/app/services.h"
 #include "games/dicer/net/link.h"
-#include "platform/kernel/host_options.h"
-#include "platform/kernel/scheduler.h"
 
 namespace dicer_test {
 
@@ -29,21 +26,6 @@ int Count(const std::string& prefix) {
   int n = 0;
   for (const std::string& call : E().calls) n += call.rfind(prefix, 0) == 0 ? 1 : 0;
   return n;
-}
-
-void OnConsole(const std::function<void()>& body) {
-  platform::hostOptions().headless = true;
-  platform::hostOptions().disc = DICER_DISC;
-  const std::filesystem::path ms = std::filesystem::path(testing::TempDir()) / "dicer_ms";
-  std::filesystem::create_directories(ms);
-  platform::hostOptions().ms = ms.string();
-  platform::kernel::runConsole([&] {
-    vlibSystemState.started = 0;
-    vlibInitialize();
-    body();
-    vlibShutdown();  // the engine's threads end with this console; the next run starts them again
-    return 0;
-  });
 }
 
 void ResetShell() {

@@ -36,8 +36,8 @@ void Reset();
 int Count(const std::string& prefix);
 
 // Runs the body on a console's main thread with the engine started (headless, the built disc,
-// a Memory Stick folder of the test's own).
-void OnConsole(const std::function<void()>& body);
+// a Memory Stick folder of the test's own unless one is given).
+void OnConsole(const std::function<void()>& body, const std::string& msDir = "");
 // The shell's words back to their start values, and a stub record as the current mode.
 void ResetShell();
 ModeRecord* StubRecord();
