@@ -121,8 +121,12 @@ void LoadingFrame(int drawn) {
     v3dTextAreaReset();
     kitDrawRect(fadeColour, 0, 0.0f, 0.0f, kKitScreenWidth, kKitScreenHeight);
   }
-  if (dicerWorld != nullptr && !dicerWorld->IsSkipped()) dicerWorld->Step();
-  else vlibWaitFrame();
+  if (dicerWorld != nullptr) {
+    dicerWorld->IsSkipped();  // a skipped frame still steps: its frame sync counts the skip down
+    dicerWorld->Step();
+  } else {
+    vlibWaitFrame();
+  }
   if (netRole != kNetAlone && linkActive && linkFailed == 0) {
     vnet_Update();
     vnet_UpdateData();

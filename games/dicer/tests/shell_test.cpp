@@ -1,8 +1,10 @@
 // The shell in-process: launch words and the start-up they choose, the state machine's running
 // test, mode requests and changes, the pause handling and the frame loop's extra passes.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/system/vlibsavedata.h"
+#include "engine/system/vlibsystem.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/pspdicer.h"
@@ -288,4 +290,24 @@ TEST_F(Shell, PendingRequestStartsOnceTheStateAllowsIt) {
   ModeRequestApply();
   EXPECT_EQ(gameState, kStateChange);
   EXPECT_EQ(nextModeKind, kModeMenu);
+}
+
+// An archive that never loads is asked for again and again, logged once; the module's quit ends
+// the wait.
+TEST_F(Shell, MissingArchiveIsRetriedUntilQuit) {
+  OnConsole([] {
+    static int frames = 0;
+    frames = 0;
+    testing::internal::CaptureStderr();
+    ArchiveLoadRetrying("nosuchpsp.arc", true, [] {
+      if (++frames == 12) vlibSetLoopExit(1);
+    });
+    const std::string log = testing::internal::GetCapturedStderr();
+    vlibSetLoopExit(0);
+    EXPECT_GE(frames, 12);
+    EXPECT_GE(std::count(E().dataLoads.begin(), E().dataLoads.end(), "nosuchpsp.arc"), 3) << "loaded again";
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = log.find("nosuchpsp.arc did not load", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+  });
 }
