@@ -1,8 +1,12 @@
 // Battle pad words: remapping, gathering per slot and the diseases that bend them.
 #include "games/krakel/battle/btl_pad.h"
 
+#include <cstdlib>
+
+#include "games/krakel/battle/btl_dir.h"
 #include "games/krakel/battle/btl_npc.h"
 #include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/field_map.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
 
@@ -46,6 +50,27 @@ std::uint16_t CannotStop(std::uint16_t word, SprObj* obj) {
   }
   if (obj->latchDir) word = static_cast<std::uint16_t>((word & ~BPAD_DIRS) | obj->latchDir);
   return word;
+}
+
+// Hit test answers.
+constexpr int kHitFree = 0;
+constexpr int kHitWall = 1;
+constexpr int kHitBomb = 3;
+constexpr int kHitSoft = 5;
+constexpr int kHitLedge = -1;
+constexpr std::uint32_t kHitBlocks = CELL_HARD | CELL_PBLOCK | CELL_NOWALK;
+constexpr int kBombNear = 4095;  // a bomb farther from the point than this is leaving its cell
+
+// The cell of a coordinate on a wrapping axis of `cells` cells; the coordinate follows the wrap.
+int WrapAxis(std::int32_t& point, int cells) {
+  if (point < 0) {
+    point += cells * kCellUnits;
+    return cells - 1;
+  }
+  const int cell = point >> kCellShift;
+  if (cell < cells) return cell;
+  point -= cells * kCellUnits;
+  return 0;
 }
 
 }  // namespace
@@ -98,4 +123,38 @@ void BtlPadCountHolds(int slot, std::uint16_t word) {
 
 bool BtlPadRepeats(std::uint16_t word, std::uint16_t button, int hold) {
   return (word & button) && (hold == 0 || hold >= kBtlRepeatFrom);
+}
+
+int BtlHitTest(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
+  std::int32_t px = x + dx, py = y + dy;
+  const int col = WrapAxis(px, BtlGetMapWidth());
+  const int row = WrapAxis(py, BtlGetMapHeight());
+  const std::uint32_t attr = FieldMapGetAttr(col, row);
+  if (attr & kHitBlocks) return kHitWall;
+  if (attr & CELL_SOFT) return kHitSoft;
+  if (attr & CELL_WALL) {
+    const bool raised = FieldMapGetAttr(x >> kCellShift, y >> kCellShift) & CELL_RAISED;
+    return raised ? kHitLedge : kHitWall;
+  }
+  if (attr & CELL_BOMB) {
+    const SprObj* bomb = SprObjFindBombAt(col, row);
+    if (bomb && std::abs(bomb->x - px) <= kBombNear && std::abs(bomb->y - py) <= kBombNear) return kHitBomb;
+  }
+  return kHitFree;
+}
+
+int SprObjHitTest(const SprObj* obj, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
+  const int hit = BtlHitTest(x, y, dx, dy);
+  const int chara = obj ? obj->type : -1;
+  if (hit == kHitSoft) {
+    // Characters 14, 15 and 17 pass soft blocks, 27 burns them, everyone else meets a wall.
+    if (chara == 14 || chara == 15 || chara == 17) return kHitFree;
+    return chara == 27 ? kHitSoft : kHitWall;
+  }
+  if (hit == kHitBomb) {
+    const bool dashing = chara == 21 && obj->action >= 44 && obj->action <= 46;
+    const bool phasing = chara == 31 && obj->mode == 3;
+    if (chara == 22 || chara == 29 || dashing || phasing) return kHitFree;
+  }
+  return hit;
 }

@@ -51,3 +51,9 @@ void BtlPadCountHolds(int slot, std::uint16_t word);
 // Whether a held button with this hold count acts this frame: the first frame, then every frame
 // from the 26th.
 bool BtlPadRepeats(std::uint16_t word, std::uint16_t button, int hold);
+
+// What lies at the point (x + dx, y + dy), 1/4096 cell, the field wrapping at its edges: 0 free,
+// 1 wall, 3 a bomb still near the point, 5 a soft block, -1 a step down from a ledge.
+int BtlHitTest(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy);
+// The same with the pass rules of the object's character.
+int SprObjHitTest(const SprObj* obj, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy);

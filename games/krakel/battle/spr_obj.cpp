@@ -158,6 +158,13 @@ int SprObjFreeCharaSlot() {
   return -1;
 }
 
+SprObj* SprObjFindBombAt(int col, int row) {
+  for (SprObj* obj = SprObjFirst(); obj; obj = SprObjNext(obj)) {
+    if (obj->kind == kSprKindBomb && obj->x >> kCellShift == col && obj->y >> kCellShift == row) return obj;
+  }
+  return nullptr;
+}
+
 void SprObjSetSlot(SprObj* obj, int slot) { if (obj) obj->slot = static_cast<std::uint8_t>(slot); }
 void SprObjSetType(SprObj* obj, int type) { if (obj) obj->type = static_cast<std::uint8_t>(type); }
 void SprObjSetKind(SprObj* obj, int kind) { if (obj) obj->kind = static_cast<std::uint8_t>(kind); }

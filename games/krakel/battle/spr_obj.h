@@ -73,6 +73,8 @@ SprObj* SprObjGet(int index);
 int SprObjIndexOf(const SprObj* obj);
 SprObj* SprObjFindBySlot(int slot);
 int SprObjFreeCharaSlot();
+// The oldest bomb whose position lies in the cell, null if none.
+SprObj* SprObjFindBombAt(int col, int row);
 
 // Accessors; all ignore a null object, and getters of null answer 0 unless stated.
 void SprObjSetSlot(SprObj* obj, int slot);

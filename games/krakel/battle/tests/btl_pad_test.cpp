@@ -7,6 +7,7 @@
 #include "games/krakel/battle/btl_npc.h"
 #include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/field_map.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
 
@@ -187,6 +188,101 @@ TEST_F(Pad, AWordMarkedX1StaysInTheObject) {
   BtlPsSetPad(0, &word);
   EXPECT_EQ(BtlPadFilter(0, obj), BPAD_DOWN);
   EXPECT_EQ(obj->command, BPAD_X1 | BPAD_UP);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kFw = 15, kFh = 11;  // cells
+
+class Hit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(FieldMapCreate(kFw, kFh, -1), 0);
+    SprObjCreatePool();
+  }
+  void TearDown() override {
+    SprObjDeletePool();
+    FieldMapFree();
+  }
+  // From the centre of (5, 5) one cell to the right.
+  static int Right() { return BtlHitTest(5 * 4096 + 2048, 5 * 4096 + 2048, 4096, 0); }
+};
+
+TEST_F(Hit, CellFlagsAnswerWhatLiesAhead) {
+  struct Case {
+    std::uint32_t flags;
+    int answer;
+  };
+  const Case cases[] = {
+      {0, 0},
+      {CELL_HARD, 1},
+      {CELL_PBLOCK, 1},
+      {CELL_NOWALK, 1},
+      {CELL_SOFT, 5},
+      {CELL_SOFT | CELL_HARD, 1},
+      {CELL_WALL, 1},
+      {CELL_ITEM | CELL_FIRE | CELL_GIMMICK | CELL_CHARA | CELL_NOBOMB | CELL_DOOR, 0},
+      {CELL_BOMB, 0},  // the flag without a bomb object near the point
+  };
+  for (const Case& c : cases) {
+    FieldMapClearAttr(6, 5, CELL_FLAGS);
+    FieldMapSetAttr(6, 5, c.flags);
+    EXPECT_EQ(Right(), c.answer) << std::hex << c.flags;
+  }
+  FieldMapClearAttr(6, 5, CELL_FLAGS);
+  FieldMapSetAttr(6, 5, CELL_WALL);
+  FieldMapSetAttr(5, 5, CELL_RAISED);
+  EXPECT_EQ(Right(), -1);  // stepping down from a ledge
+}
+
+TEST_F(Hit, ABombBlocksOnlyWhileNearThePoint) {
+  FieldMapSetAttr(6, 5, CELL_BOMB);
+  SprObj* bomb = SprObjCreate(-1);
+  SprObjSetKind(bomb, kSprKindBomb);
+  SprObjSetCellPos(bomb, 6, 5);
+  EXPECT_EQ(Right(), 3);
+  SprObjSetPos(bomb, bomb->x + 4095, bomb->y, 0);
+  EXPECT_EQ(Right(), 0);  // slid on into the next cell, though the flag is still there
+  SprObjSetPos(bomb, 6 * 4096 + 4000, bomb->y, 0);
+  EXPECT_EQ(Right(), 3);
+}
+
+TEST_F(Hit, TheFieldWrapsAtItsEdges) {
+  FieldMapSetAttr(kFw - 1, 5, CELL_HARD);
+  FieldMapSetAttr(0, 3, CELL_SOFT);
+  FieldMapSetAttr(4, 0, CELL_HARD);
+  EXPECT_EQ(BtlHitTest(100, 5 * 4096 + 2048, -200, 0), 1);
+  EXPECT_EQ(BtlHitTest(100, 4 * 4096 + 2048, -200, 0), 0);
+  EXPECT_EQ(BtlHitTest(kFw * 4096 - 100, 3 * 4096 + 2048, 200, 0), 5);
+  EXPECT_EQ(BtlHitTest(4 * 4096 + 2048, kFh * 4096 - 100, 0, 200), 1);
+}
+
+TEST_F(Hit, CharactersHaveTheirOwnPassRules) {
+  struct Case {
+    int chara, action, mode;
+    std::uint32_t flags;
+    int answer;
+  };
+  const Case cases[] = {
+      {0, 0, 0, CELL_SOFT, 1},  {14, 0, 0, CELL_SOFT, 0}, {15, 0, 0, CELL_SOFT, 0}, {17, 0, 0, CELL_SOFT, 0},
+      {27, 0, 0, CELL_SOFT, 5}, {0, 0, 0, CELL_BOMB, 3},  {22, 0, 0, CELL_BOMB, 0}, {29, 0, 0, CELL_BOMB, 0},
+      {31, 0, 3, CELL_BOMB, 0}, {31, 0, 2, CELL_BOMB, 3}, {21, 45, 0, CELL_BOMB, 0}, {21, 47, 0, CELL_BOMB, 3},
+      {22, 0, 0, CELL_HARD, 1}, {14, 0, 0, CELL_WALL, 1},
+  };
+  SprObj* bomb = SprObjCreate(-1);
+  SprObjSetKind(bomb, kSprKindBomb);
+  SprObjSetCellPos(bomb, 6, 5);
+  SprObj* chara = SprObjCreateChara(-1);
+  for (const Case& c : cases) {
+    FieldMapClearAttr(6, 5, CELL_FLAGS);
+    FieldMapSetAttr(6, 5, c.flags);
+    SprObjSetType(chara, c.chara);
+    SprObjSetAction(chara, c.action);
+    SprObjSetMode(chara, c.mode);
+    EXPECT_EQ(SprObjHitTest(chara, 5 * 4096 + 2048, 5 * 4096 + 2048, 4096, 0), c.answer) << c.chara;
+  }
 }
 
 }  // namespace
