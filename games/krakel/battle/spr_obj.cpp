@@ -351,7 +351,7 @@ void SprObjHop(SprObj* obj) {
   const int fw = BtlGetMapWidth(), fh = BtlGetMapHeight();
   if (!obj || fw <= 0 || fh <= 0) return;
   int dir = SprObjGetMoveDir(obj);
-  if (dir < 0) dir = SprObjGetDir(obj) & 3;
+  if (dir < 0 || dir > 3) dir = SprObjGetDir(obj) & 3;
   obj->flightDuration = static_cast<std::uint16_t>(std::max(obj->flightDuration - 4, 16));
   PutBits(obj->motionWord, 24, 2, 0);
   PutBits(obj->motionWord, 26, 6, 1);

@@ -320,6 +320,12 @@ TEST_F(Spr, HopTakesTheFacingAndDropsBelowALedge) {
   EXPECT_EQ(o->flightDuration, 26);
   EXPECT_EQ(o->stepX, 0);
   EXPECT_EQ(o->stepY, -4096 / 26);
+  // A movement field holding no direction of the grid falls back to the facing.
+  SprObjSetMoveDir(o, 5);
+  SprObjSetDir(o, 1);
+  SprObjHop(o);
+  EXPECT_LT(o->stepX, 0);
+  EXPECT_EQ(o->stepY, 0);
 }
 
 TEST(SprRand, RandRangeStaysInsideItsBounds) {
