@@ -68,7 +68,7 @@ int KrakelAppMain(int argc, char** argv) {
   vlibInitialize();
   InitializeGameData();
   gLaunchMode = LaunchModeOf(argc >= 1 ? argv[0] : nullptr);
-  platform::logf("krakel: launch mode %d", gLaunchMode);
+  platform::logf("krakel: launch mode %d", GetLaunchMode());
   vlibSetDataDir(kDataDir);
   const vlibDataHandle loading = LoadArchive("loading.arc");
   vlibSoundSetWaveDir(kSoundDir);
