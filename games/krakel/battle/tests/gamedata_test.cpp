@@ -258,11 +258,14 @@ TEST_F(GameDataTest, OutsideInputReadsAsNoneAndWritesNothing) {
     VsAddWin(0, wrong);
   }
   // The battle tables sit side by side: a write past one would show in the other.
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < 5; ++i) {
     for (int j = 0; j < 5; ++j) {
-      if (j < 3) EXPECT_EQ(BtlGetPlayerCustom(i, j), 0) << "player " << i << " slot " << j;
+      if (j < 3) {
+        EXPECT_EQ(BtlGetPlayerCustom(i, j), 0) << "player " << i << " slot " << j;
+      }
       EXPECT_EQ(VsGetWinCount(i, j), 0) << "member " << i << " battle " << j;
     }
+  }
   EXPECT_EQ(RecordBytes(), before);
   EXPECT_EQ(GameDataGetPartsStock(16), 0);
   EXPECT_EQ(GameDataGetPartsNew(-1), 0);
