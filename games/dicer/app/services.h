@@ -25,12 +25,11 @@ extern int movieEnded;
 void FadeStart(int direction);
 int FadeIsDone();
 void FadeStep();
-// The fade's shape for a step: alpha, and the opening's half size in pixels (-1 when the whole
-// screen is covered, 0 with nothing drawn).
+// The fade's shape for a step (0 to 20): its alpha and what it covers.
 struct FadeShape {
   float alpha;
-  int cover;  // 1 the whole screen, 0 nothing, 2 an opening of halfSize around the centre
-  int halfSize;
+  int cover;     // 1 the whole screen, 0 nothing, 2 all but an opening around the centre
+  int halfSize;  // pixels: the opening's half size
 };
 FadeShape FadeShapeAt(int step);
 
@@ -45,7 +44,7 @@ struct NameEntry {
   int length;
   int code;
   int history[6];
-  int blink;
+  int blink;   // frames since the start
   int repeat;  // frames a direction has been held
   int active;
 };
