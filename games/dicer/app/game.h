@@ -96,5 +96,5 @@ void GameInit();
 void SetPlayState(int value);
 int GetPlayState();
 void EndScreenDim();
-// The per-frame scene step by sceneMask (the scene's own issue fills the field, dice and walkers).
+// The per-frame scene step by sceneMask (the scene code fills the field, dice and walkers).
 void SceneStep();

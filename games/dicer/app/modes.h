@@ -78,7 +78,7 @@ vlibDataHandle TrialArcLoadPart(int a, int b);
 int checkarc(vlibDataHandle handle);
 void ArcRelease(vlibDataHandle handle);
 void DiceTimingSet();
-// The TRIAL play kind (its own issue sets it); bit 16 is the demonstration.
+// The TRIAL play kind (the TRIAL mode sets it); bit 16 is the demonstration.
 extern int trialPlayKind;
 // Loads an archive with load mode 0, servicing frames (and the loading screen, through `frame`)
 // while it loads, after one plain frame end when frameFirst is set; a load that fails is asked again until it loads, logged once; the module's

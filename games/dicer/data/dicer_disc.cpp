@@ -1,5 +1,5 @@
 // Writes the dice puzzle's demo disc data into its pspdata folder: the mode archives (one labelled
-// placeholder entry each, filled by later issues), a TNXD bank per sound cue and per tune, and the
+// placeholder entry each, filled as the modes arrive), a TNXD bank per sound cue and per tune, and the
 // opening movie; with "save" it writes the save dialog's pictures as a C++ source instead.
 //   dicer_disc FONT.ttf PSPDATA_DIR
 //   dicer_disc save FONT.ttf OUTPUT.cpp

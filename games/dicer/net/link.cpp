@@ -1,4 +1,4 @@
-// The link's stand-in: one console alone (its own issue replaces this file).
+// The link's stand-in: one console alone (the real link replaces this file).
 #include "games/dicer/net/link.h"
 
 #include "engine/system/vlibpad.h"

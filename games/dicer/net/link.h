@@ -1,5 +1,5 @@
 // The dice puzzle's lock-step link as the shell sees it: the players' pads of a frame, the
-// link's status check and its end. Until the link's own issue lands, a console plays alone: the
+// link's status check and its end. Until the real link is built, a console plays alone: the
 // pads are the local pad and the link never starts.
 #pragma once
 

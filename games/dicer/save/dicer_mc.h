@@ -20,7 +20,7 @@ constexpr int kReplaySlotsOffset = 2624, kReplayBytes = 10944;
 constexpr int kReplaySlots = 10, kFirstSavedSlot = 2;
 constexpr int ReplaySlotOffset(int slot) { return kReplaySlotsOffset + (slot - kFirstSavedSlot) * kReplayBytes; }
 
-// The TRIAL record's live form until the TRIAL issue owns it: the settings bytes, the TOTAL
+// The TRIAL record's live form until the TRIAL mode owns it: the settings bytes, the TOTAL
 // rankings (20 entries of 28 bytes, a 7-byte name at 21 of each) and the last name entered.
 constexpr int kTrialSpeedP1 = 0, kTrialSpeedP2 = 1, kTrialColourP1 = 4, kTrialColourP2 = 5;
 constexpr int kTrialRankingsOffset = 8, kRankingEntryBytes = 28, kRankingEntries = 20;

@@ -1,4 +1,4 @@
-// Stand-ins for the dice puzzle's interface and manual and for the modes of later issues. The
+// Stand-ins for the dice puzzle's interface and manual and for the modes still to come. The
 // start routines fill their records as the mode table says; the logo counts its 120 frames, the
 // title select and the main menu follow their input roads (START screen, five entries; the four
 // play modes) without drawing, so that input scripts written now hold once the real screens land.
@@ -80,7 +80,7 @@ void TitleConfirm() {
     case kTitleSite: ChangeTo(kModeSite); break;
     case kTitleExtra: ChangeTo(kModeExit); break;
     case kTitleExit: title.state = 1; title.preDelay = kTitlePreDelayFrames; title.timeline = 0; break;
-    default: break;  // the multi list is the interface issue's
+    default: break;  // the multi list comes with the real title screen
   }
 }
 
@@ -104,7 +104,7 @@ void MenuStep() {
   else if (pressed & kPadCross) sePlay(1), ChangeTo(kModeTitle);
 }
 
-// A mode of a later issue: CROSS leaves it for the main menu (the search for the title select).
+// A mode still to come: CROSS leaves it for the main menu (the search for the title select).
 void LaterModeStep() {
   if (!(playerPads[0].pressed & kPadCross)) return;
   sePlay(1);

@@ -1,5 +1,5 @@
-// Stand-ins for the dice puzzle's interface and manual (their own issues replace this file) and
-// for the modes of later issues: the start routines fill their records, the title select and the
+// Stand-ins for the dice puzzle's interface and manual (the real screens replace this file) and
+// for the modes still to come: the start routines fill their records, the title select and the
 // main menu take their input roads without drawing, and the drawing hooks of the shell draw
 // nothing but the sheets' flat cells.
 #pragma once
@@ -41,7 +41,7 @@ void MenuReset();
 void ManualReset();
 void SEresetSubMenu();
 void MenuSceneUpdate();
-// Play stand-ins of later issues: the WARS start wait, the PUZZLE stage rebuild of a retry and
+// Play stand-ins of modes still to come: the WARS start wait, the PUZZLE stage rebuild of a retry and
 // the round start of the field, dice, walkers, computer players, HUD and camera.
 extern int warsStartWait;
 void PuzzleStageRebuild();
@@ -63,5 +63,5 @@ void WRinitMode();
 void PZinitMode();
 void HSinitMode();
 
-// The dice game's random stream (the field issue's); seeded at start-up.
+// The dice game's random stream (the field rules'); seeded at start-up.
 void RandomSeed(std::uint32_t seed);
