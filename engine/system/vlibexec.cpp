@@ -19,17 +19,16 @@ namespace {
 // The empty argument: one empty word.
 char gEmptyArgument[1] = {'\0'};
 
-// Shows the picture from the start of graphics memory and freezes the display on it.
-void ShowNowLoading() {
+}  // namespace
+
+void vlibHoldPicture(const void* picture) {
   void* vram = sceGeEdramGetAddr();
   sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
-  std::memcpy(vram, vlibWholeFileBuffer, kNowLoadingSize);
+  std::memcpy(vram, picture, kNowLoadingSize);
   sceKernelDcacheWritebackRange(vram, kNowLoadingSize);
   sceDisplayWaitVblankStart();
   sceDisplaySetHoldMode(1);
 }
-
-}  // namespace
 
 vlibLaunchArgument vlibMakeEmptyLaunchArgument() {
   return vlibLaunchArgument{16, 1, gEmptyArgument, nullptr};
@@ -63,7 +62,7 @@ void vlibReturnToLauncher() {
   vlibLaunchArgument argument = vlibMakeEmptyLaunchArgument();
   int result = vlibReadWholeFile(vlibNowLoadingPath, kNowLoadingSize);
   if (result != 0) platform::logf("*** ERROR: fileRead(0x%08x)\n", static_cast<unsigned>(result));
-  else ShowNowLoading();
+  else vlibHoldPicture(vlibWholeFileBuffer);
   SceKernelLoadExecParam param{argument.size, argument.argLength,
                                const_cast<void*>(argument.argp),
                                static_cast<const char*>(argument.key)};

@@ -173,6 +173,9 @@ extern void* vlibWholeFileBuffer;
 extern const char vlibLauncherPath[];
 extern const char vlibNowLoadingPath[];
 constexpr std::uint32_t kNowLoadingSize = 557056;
+// Shows a loading picture (kNowLoadingSize bytes: 512 x 272 pixels of 32 bits) from the start of
+// graphics memory and holds the display on it while the next module loads.
+void vlibHoldPicture(const void* picture);
 // The launch argument record passed to the system's module load.
 struct vlibLaunchArgument {
   std::uint32_t size;

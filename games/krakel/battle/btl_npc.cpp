@@ -1,0 +1,21 @@
+// The computer players' hooks as the battle calls them.
+#include "games/krakel/battle/btl_npc.h"
+
+namespace {
+
+const BtlNpcHooks kIdle = {
+    [](int) -> std::uint16_t { return 0; },
+    [](int, int) {},
+};
+
+BtlNpcHooks gHooks = kIdle;
+
+}  // namespace
+
+void BtlNpcSetHooks(const BtlNpcHooks* hooks) {
+  gHooks = hooks ? *hooks : kIdle;
+  if (!gHooks.getPad) gHooks.getPad = kIdle.getPad;
+  if (!gHooks.setParam) gHooks.setParam = kIdle.setParam;
+}
+std::uint16_t BtlNpcGetPad(int slot) { return gHooks.getPad(slot); }
+void BtlNpcSetParam(int slot, int disease) { gHooks.setParam(slot, disease); }

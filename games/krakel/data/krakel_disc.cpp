@@ -1,0 +1,94 @@
+// Writes the action game's disc data: placeholder pictures, legible and in distinct colours, in
+// the archives of the data directory. Each archive is one table of entry names and the writers of
+// their contents (kArchives below); a later screen adds its pictures to its archive's table.
+//   krakel_disc FONT.ttf KRAKEL_DATA_DIR
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/archive_writer.h"
+#include "tools/pictures/canvas.h"
+
+namespace {
+
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::uint32_t kWhite = Rgba(255, 255, 255);
+
+// The loading indicator's sheet: six frames of the pulsing icon (40 x 40 cells in two rows of
+// three) and the caption in two parts below them, at the cells the indicator draws.
+Bytes LoadingParts() {
+  Canvas c(128, 128);
+  const std::uint32_t colours[6] = {Rgba(220, 60, 60), Rgba(230, 150, 40), Rgba(210, 200, 40),
+                                    Rgba(60, 170, 80), Rgba(60, 110, 220), Rgba(160, 70, 200)};
+  for (int cell = 0; cell < 6; ++cell) {
+    const int x = cell % 3 * 40, y = cell / 3 * 40;
+    c.Fill(x + 2, y + 2, 36, 36, colours[cell]);
+    c.Outline(x + 2, y + 2, 36, 36, 2, kWhite);
+    c.TextCentred(x, y, 40, 40, 22, kWhite, std::to_string(cell + 1));
+  }
+  c.Fill(0, 80, 70, 24, Rgba(30, 60, 120));
+  c.TextCentred(0, 80, 70, 24, 16, kWhite, "NOW");
+  c.Fill(0, 104, 128, 24, Rgba(30, 100, 70));
+  c.TextCentred(0, 104, 128, 24, 16, kWhite, "LOADING");
+  return c.Gim();
+}
+
+// The online viewer's loading picture: a raw 512 x 272 frame of 32-bit pixels (557,056 bytes),
+// held on screen while the viewer loads.
+Bytes SiteLoading() {
+  Canvas c(512, 272, Rgba(60, 20, 70));
+  c.Outline(8, 8, 464, 256, 4, Rgba(240, 200, 60));
+  c.TextCentred(0, 80, 480, 60, 32, kWhite, "OFFICIAL SITE");
+  c.TextCentred(0, 150, 480, 40, 20, Rgba(240, 200, 60), "NOW LOADING");
+  Bytes raw;
+  for (std::uint32_t p : c.pixels())
+    for (int i = 0; i < 4; ++i) raw.push_back(std::uint8_t(p >> (8 * i)));
+  return raw;
+}
+
+struct Entry {
+  const char* name;
+  std::function<Bytes()> write;
+};
+
+struct Archive {
+  const char* name;
+  std::vector<Entry> entries;
+};
+
+// Every archive of the data directory and its entries.
+const std::vector<Archive> kArchives = {
+    {"loading.arc", {{"lo_parts01.gim", LoadingParts}}},
+    {"siteloadingpsp.arc", {{"nowloading.dat", SiteLoading}}},
+};
+
+bool WriteArchive(const std::string& path, const Archive& archive) {
+  std::vector<tools::ArchiveFile> files;
+  for (const Entry& e : archive.entries) files.push_back({e.name, e.write(), false});
+  const Bytes bytes = tools::writeArchive(std::move(files));
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!out) std::fprintf(stderr, "krakel_disc: cannot write %s\n", path.c_str());
+  return bool(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: krakel_disc FONT.ttf KRAKEL_DATA_DIR\n");
+    return 2;
+  }
+  if (!tools::pictures::OpenFont(argv[1])) {
+    std::fprintf(stderr, "krakel_disc: cannot open the font %s\n", argv[1]);
+    return 1;
+  }
+  bool ok = true;
+  for (const Archive& archive : kArchives) ok &= WriteArchive(std::string(argv[2]) + "/" + archive.name, archive);
+  return ok ? 0 : 1;
+}

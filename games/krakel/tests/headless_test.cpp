@@ -1,0 +1,104 @@
+// The installed action game run headless on a copy of the built disc: the launch word read into
+// the launch mode, the hand-over to the launcher, and the hand-over to the online viewer with its
+// loading picture held on screen. The menu stand-in takes its way out from the host file.
+#include <fstream>
+
+#include "games/cubist/tests/headless_run.h"
+#include "tools/archive_writer.h"
+
+namespace {
+
+using namespace cubist_headless;
+
+constexpr char kLauncherLine[] =
+    "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
+constexpr char kViewerLine[] =
+    "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/basic/htmlviewer.prx argument "
+    "\"disc0:/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx\"";
+constexpr int kFrames = 120;  // vertical blanks: the module leaves within a few
+
+void WriteMenuFile(const ModuleRun& run, const std::string& text) {
+  std::ofstream(run.dir() / "host/krakel_battle.txt") << text;
+}
+
+}  // namespace
+
+TEST(Headless, LaunchModes) {
+  const struct {
+    const char* name;
+    const char* option;  // the launch word as a host option; null: none passed
+    int mode;
+  } cases[] = {{"multi", "--argument 'MULTI PLAY'", 2}, {"return", "--argument RETURN", 3},
+               {"normal", "--argument NORMAL", 0},      {"lower", "--argument 'multi play'", 0},
+               {"empty", "--argument ''", 0},           {"none", nullptr, 0}};
+  for (const auto& c : cases) {
+    ModuleRun run(std::string("mode_") + c.name);
+    run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+    if (c.option) run.AddOption(c.option);
+    const std::string log = run.Start("", kFrames, {});
+    EXPECT_NE(log.find("krakel: launch mode " + std::to_string(c.mode) + "\n"), std::string::npos) << c.name << "\n" << log;
+    EXPECT_NE(log.find("krakel: load loading.arc: ready"), std::string::npos) << c.name << "\n" << log;
+    EXPECT_NE(log.find(kLauncherLine), std::string::npos) << c.name << "\n" << log;
+    EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << c.name << "\n" << log;
+  }
+}
+
+// Pixels of a box in the viewer picture's colours: its purple ground and its yellow frame.
+int Purple(const Image& i, int x0, int y0, int x1, int y1) {
+  return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 40 && p[0] < 90 && p[1] < 40 && p[2] > 50; });
+}
+int Yellow(const Image& i, int x0, int y0, int x1, int y1) {
+  return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 200 && p[1] > 160 && p[2] < 110; });
+}
+
+TEST(Headless, Viewer) {
+  ModuleRun run("viewer");
+  run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
+  WriteMenuFile(run, "speed 3\nexit 1\n");  // an unknown key first
+  std::vector<int> shots;
+  for (int f = 1; f < kFrames; ++f) shots.push_back(f);
+  const std::string log = run.Start("", kFrames, shots);
+  EXPECT_NE(log.find("krakel: load siteloadingpsp.arc: ready"), std::string::npos) << log;
+  EXPECT_NE(log.find(std::string(kViewerLine) + "\n"), std::string::npos) << "no word after the path:\n" << log;
+  EXPECT_NE(log.find("viewer stand-in started with:"), std::string::npos) << log;
+  EXPECT_NE(log.find("[--argument] [disc0:/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx]\n"), std::string::npos)
+      << "one word, the module's own path:\n" << log;
+  // The last screenshot before the viewer replaced the module shows the held picture.
+  int last = 0;
+  for (int f : shots)
+    if (fs::exists(run.Shot(f))) last = f;
+  ASSERT_GT(last, 0) << log;
+  const Image held = ReadPng(run.Shot(last));
+  EXPECT_GT(Purple(held, 20, 20, 460, 70), 15000) << "the picture's ground, frame " << last;
+  EXPECT_GT(Yellow(held, 8, 8, 470, 12), 1500) << "its frame";
+  EXPECT_GT(Lit(held, 60, 90, 420, 130), 400) << "OFFICIAL SITE";
+}
+
+TEST(Headless, ViewerMissingOrItsPictureShortEndsCleanly) {
+  ModuleRun run("no_viewer");
+  WriteMenuFile(run, "exit 1\n");
+  const std::string log = run.Start("", kFrames, {});
+  EXPECT_NE(log.find(std::string(kViewerLine) + " (no module installed there)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("krakel: nowloading.dat"), std::string::npos) << "the whole picture was there:\n" << log;
+
+  // A picture one byte short: the picture is skipped, logged, and the viewer is still started.
+  ModuleRun cut("short_picture");
+  cut.StandIn("basic/htmlviewer.prx", "viewer stand-in");
+  WriteMenuFile(cut, "exit 1\n");
+  const std::vector<std::uint8_t> archive =
+      tools::writeArchive({{"nowloading.dat", std::vector<std::uint8_t>(557055, 0x7F), false}});
+  std::ofstream(cut.dir() / "disc/PSP_GAME/USRDIR/krakel/data/siteloadingpsp.arc", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+  const std::string skipped = cut.Start("", kFrames, {});
+  EXPECT_NE(skipped.find("krakel: nowloading.dat is short; no loading picture"), std::string::npos) << skipped;
+  EXPECT_NE(skipped.find("viewer stand-in started with:"), std::string::npos) << skipped;
+}
+
+TEST(Headless, MenuFileChoosesTheLauncher) {
+  ModuleRun run("exit0");
+  run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  WriteMenuFile(run, "exit 0\n");
+  const std::string log = run.Start("", kFrames, {});
+  EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
+  EXPECT_EQ(log.find("htmlviewer"), std::string::npos) << log;
+}
