@@ -68,18 +68,27 @@ struct Outcome {
   double seconds = 0;
 };
 
-// One run in `dir`. Every path it is given is relative to `dir`, so that the logs of runs in two
-// folders agree.
-Outcome Run(const Script& s, const fs::path& dir, bool drawAll) {
+const fs::path kUsr = "disc/PSP_GAME/USRDIR";
+
+// The folder of one run: its disc with the stand-ins, its input and settings. Both runs' folders are
+// written before either run starts: a program started while another thread still holds a stand-in
+// open for writing would inherit that descriptor, and the stand-in could not be executed ("text file
+// busy") while it lives.
+void Prepare(const Script& s, const fs::path& dir) {
   fs::remove_all(dir);
   fs::create_directories(dir / "ms");
   fs::create_directories(dir / "host");
-  const fs::path disc = dir / "disc", usr = "disc/PSP_GAME/USRDIR";
   std::vector<fs::path> standIns;
-  for (const std::string& m : s.standIns) standIns.push_back(dir / usr / m);
-  LinkDisc(disc, standIns);
+  for (const std::string& m : s.standIns) standIns.push_back(dir / kUsr / m);
+  LinkDisc(dir / "disc", standIns);
   std::ofstream(dir / "input.txt") << s.input;
   std::ofstream(dir / "settings.ini") << "clock = 2026-03-01 10:00:00\n";  // a fixed real-time clock
+}
+
+// One run in the prepared `dir`. Every path it is given is relative to `dir`, so that the logs of
+// runs in two folders agree.
+Outcome Run(const Script& s, const fs::path& dir, bool drawAll) {
+  const fs::path& usr = kUsr;
   std::string command = "cd " + dir.string() + " && " + (drawAll ? "COLLECTION_DRAW_ALL=1 " : "") +
                         (usr / s.program).string() + " --headless --disc disc --ms ms" +
                         " --host host --input input.txt --frames " + std::to_string(s.frames);
@@ -116,6 +125,8 @@ std::vector<std::string> HandOvers(const std::string& log) {
 Outcome ExpectSameRuns(const Script& s) {
   // Both forms at once: the test takes the time of the slower.
   const fs::path dir = fs::path(testing::TempDir()) / ("draw_skip_" + std::string(s.name));
+  Prepare(s, dir / "all");
+  Prepare(s, dir / "skip");
   Outcome all;
   std::thread drawingAll([&] { all = Run(s, dir / "all", true); });
   const Outcome skipped = Run(s, dir / "skip", false);
