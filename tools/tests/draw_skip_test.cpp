@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "cmake/test_run.h"
 #include "tools/tests/pad_script.h"
 
 namespace fs = std::filesystem;
@@ -94,15 +95,9 @@ Outcome Run(const Script& s, const fs::path& dir, bool drawAll) {
                         " --host host --input input.txt --frames " + std::to_string(s.frames);
   for (int f : s.shots) command += " --screenshot " + std::to_string(f) + ":shot" + std::to_string(f) + ".png";
   if (!s.argument.empty()) command += " --argument " + s.argument;
-  command += " 2>&1";
   Outcome out;
   const auto start = std::chrono::steady_clock::now();
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.log.append(buffer, n);
-    pclose(pipe);
-  }
+  out.log = collection_test::RunCommand(command).output;
   out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::ofstream(dir / "log.txt") << out.log;  // for a look after a failure
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
