@@ -1,0 +1,1 @@
+#include "games/dicer/field/tests/harness.h"
