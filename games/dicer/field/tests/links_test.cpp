@@ -157,18 +157,22 @@ TEST(Links, StealMarks) {
 TEST(Links, SparkDelaysInBufferOrder) {
   FieldTestReset({});
   PutWalker(0, 7, 7);
-  DicePlace(1, 2, 2, kTop[3], 0);
-  DicePlace(2, 2, 3, kTop[3], 0);
-  DicePlace(3, 2, 4, kTop[3], 0);
+  // A cross of 5s around the landed die, one arm longer.
+  const int cells[5][2] = {{3, 5}, {2, 3}, {3, 2}, {4, 3}, {3, 4}};
+  for (int i = 0; i < 5; ++i) DicePlace(i + 1, cells[i][0], cells[i][1], kTop[5], 0);
   RandomSeed(3);
-  Land(0, 3, 4, 3);
-  // Buffer: the landed die, then breadth first: (2,4) to its -x, then (2,3), then (2,2).
-  const int distance[4] = {0, 1, 2, 3};
+  EXPECT_EQ(Land(0, 3, 3, 5), 6);
+  // Buffer order: the landed die, then its neighbours +y, +x, -y, -x, then the +y arm's end.
+  const int order[6][2] = {{3, 3}, {3, 4}, {4, 3}, {3, 2}, {2, 3}, {3, 5}};
   const std::vector<HookCall> sparks = CallsNamed("spark");
-  ASSERT_EQ(sparks.size(), 4u);
+  ASSERT_EQ(sparks.size(), 6u);
   RandomSeed(3);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(sparks[i].c, 5 * distance[i] + RandomInt(3)) << i;
-  EXPECT_EQ(sparks[3].b, 2500);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(sparks[i].a, order[i][0] * 1000 + 500) << i;
+    EXPECT_EQ(sparks[i].b, order[i][1] * 1000 + 500) << i;
+    const int distance = std::abs(order[i][0] - 3) + std::abs(order[i][1] - 3);
+    EXPECT_EQ(sparks[i].c, 5 * distance + RandomInt(3)) << i;
+  }
 }
 
 TEST(Links, WarsAttackOnlyWhenTheLastMemberWasNotVanishing) {
