@@ -8,12 +8,13 @@ constexpr std::uint32_t kPads[9] = {0, 0x10, 0x20, 0x40, 0x80, 0x30, 0x60, 0xC0,
 
 }  // namespace
 
-RandomGame::RandomGame(std::uint32_t seed, int modeKind) : pads_(seed + 1) {
+RandomGame::RandomGame(std::uint32_t seed, int modeKind, int walkerCount) : pads_(seed + 1) {
   FieldSetup setup;
   setup.modeKind = modeKind;
   setup.width = 6 + int(pads_() % 5);
   setup.height = 6 + int(pads_() % 5);
   setup.walkers = modeKind == kFieldTrial ? 1 + int(pads_() % 2) : modeKind == kFieldBattle ? 2 : 2 + int(pads_() % 4);
+  if (walkerCount > 0) setup.walkers = walkerCount;
   setup.records = modeKind == kFieldTrial ? 52 : modeKind == kFieldBattle ? 67 : 100;
   setup.startDice = 5 + int(pads_() % 20);
   setup.speed = kSpeeds[pads_() % 7];

@@ -10,8 +10,8 @@
 
 class RandomGame {
  public:
-  // A game of the mode kind on a field and walker count drawn from the seed.
-  RandomGame(std::uint32_t seed, int modeKind);
+  // A game of the mode kind on a field and walker count drawn from the seed (or the count given).
+  RandomGame(std::uint32_t seed, int modeKind, int walkerCount = 0);
   void Frame();
 
  private:
