@@ -139,11 +139,11 @@ struct FieldContext {
   int firstLevel = 1, lastLevel = 100;
   int level = 1;
   int spawnInterval = 200;   // frames
-  int spawnB = 20, spawnC = 20;
+  int spawnB = 20, spawnC = 20;  // dice: the low and high counts of LIMITED
   int spawnModeA = 0, spawnModeB = 0;
   int spawnSeconds = 0;      // seconds
   int levelCap = 0;
-  int musicState = 0;
+  int musicState = 0;        // TRIAL music: 1 asks for the hurry music, 5 for the normal one
 };
 
 // Every call out of the rules; a slot left empty does nothing (or answers 0).

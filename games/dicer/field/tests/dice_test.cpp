@@ -214,6 +214,18 @@ TEST(Dice, KindTwoSlidesOnAcrossFreeCells) {
   EXPECT_EQ(diceRecords[0].state, kDieStanding);
 }
 
+TEST(Dice, KindTwoThatLinksOnLandingSinksInPlace) {
+  FieldTestReset({.modeKind = kFieldPuzzle});
+  PutWalker(0, 7, 7);
+  DicePlace(0, 1, 3, 0x214, 2);
+  DicePlace(1, 2, 4, 0x231, 0);  // a 2 beside the landing cell
+  DiceSlideStart(0, 0, 2);
+  Steps(8);
+  EXPECT_EQ(diceRecords[0].cellX, 2);
+  EXPECT_EQ(diceRecords[0].state, kDieSinkEarly);
+  EXPECT_EQ(CellType(3, 3), kCellFree);
+}
+
 TEST(Dice, KindFourNeverMoves) {
   FieldTestReset({});
   PutWalker(0, 2, 2);
