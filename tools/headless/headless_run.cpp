@@ -35,6 +35,13 @@ std::string ModuleRun::Shot(int frame) const {
   return (dir_ / ("shot" + std::to_string(frame) + ".png")).string();
 }
 
+int ModuleRun::LastShot(const std::vector<int>& shots) const {
+  int last = 0;
+  for (int f : shots)
+    if (fs::exists(Shot(f))) last = f;
+  return last;
+}
+
 std::string ModuleRun::Start(const std::string& script, int frames, const std::vector<int>& shots,
                              const std::string& argument) {
   const fs::path input = dir_ / "input.txt";

@@ -40,6 +40,8 @@ class ModuleRun {
   void StandIn(const std::string& modulePath, const std::string& name);
   // The screenshot file of a vertical blank.
   std::string Shot(int frame) const;
+  // The last of `shots` the run wrote (0: none): the screen a module left on when it handed over.
+  int LastShot(const std::vector<int>& shots) const;
   // Runs the module for `frames` vertical blanks with the script and screenshots at the vertical
   // blanks `shots`; returns its log.
   std::string Start(const std::string& script, int frames, const std::vector<int>& shots,

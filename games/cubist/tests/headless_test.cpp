@@ -82,10 +82,20 @@ TEST(Headless, OfficialSiteHandsOverWithOwnPath) {
             std::string::npos)
       << absent;
   run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
-  const std::string log = run.Start(script, 900, {}, "RETURN");
+  std::vector<int> shots;
+  for (int f = 300; f < 900; ++f) shots.push_back(f);
+  const std::string log = run.Start(script, 900, shots, "RETURN");
   EXPECT_NE(log.find("viewer stand-in started with:"), std::string::npos) << log;
   EXPECT_NE(log.find("[--argument] [disc0:/PSP_GAME/USRDIR/cubist/src/cubist.qmx.prx]"), std::string::npos)
       << log;
+  // The last screenshot before the viewer replaced the module shows the held loading picture: its
+  // dark green ground and its white caption.
+  const int last = run.LastShot(shots);
+  ASSERT_GT(last, 0) << log;
+  const Image held = ReadPng(run.Shot(last));
+  const auto ground = [](const unsigned char* p) { return p[0] == 10 && p[1] == 40 && p[2] == 30; };
+  EXPECT_GT(Count(held, 0, 0, 480, 272, ground), 100000) << "the picture's ground, frame " << last;
+  EXPECT_GT(Lit(held, 60, 110, 420, 150), 400) << "OFFICIAL SITE";
 }
 
 TEST(Headless, MultiPlayCursor) {

@@ -69,9 +69,7 @@ TEST(Headless, Viewer) {
   EXPECT_NE(log.find("[--argument] [disc0:/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx]\n"), std::string::npos)
       << "one word, the module's own path:\n" << log;
   // The last screenshot before the viewer replaced the module shows the held picture.
-  int last = 0;
-  for (int f : shots)
-    if (fs::exists(run.Shot(f))) last = f;
+  const int last = run.LastShot(shots);
   ASSERT_GT(last, 0) << log;
   const Image held = ReadPng(run.Shot(last));
   EXPECT_GT(Purple(held, 20, 20, 460, 70), 15000) << "the picture's ground, frame " << last;
