@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
+
+#include "cmake/test_run.h"
 
 namespace headless {
 
@@ -52,15 +53,7 @@ std::string ModuleRun::Start(const std::string& script, int frames, const std::v
   for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + Shot(f);
   for (const std::string& option : options_) command += " " + option;
   if (!argument.empty()) command += " --argument '" + argument + "'";
-  command = "cd " + dir_.string() + " && " + command + " 2>&1";
-  std::string log;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, n);
-    pclose(pipe);
-  }
-  return log;
+  return collection_test::RunCommand("cd " + dir_.string() + " && " + command).output;
 }
 
 }  // namespace headless

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cmake/test_run.h"
 #include "tools/headless/headless_run.h"
 
 namespace cubist_headless {
