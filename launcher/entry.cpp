@@ -11,7 +11,6 @@
 #include "launcher/launcher.h"
 #include "platform/io/loadexec.h"
 #include "platform/kernel/display.h"
-#include "platform/kernel/kernel.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
 #include "sound/engine/vxsoundpsp.h"
@@ -21,7 +20,6 @@ namespace {
 const char kDataDir[] = "disc0:/PSP_GAME/USRDIR/topmenu/data/";
 const char kArchive[] = "topmenu_psp.arc";
 const char kLoadingEntry[] = "nowloading.dat";
-constexpr std::uint32_t kLoadingBytes = 512 * 272 * 4;  // bytes: a raw 8888 frame, 512 pixels a row
 
 // Puts the archive's loading picture on screen and holds the display on it. A missing or short
 // entry keeps the current display: copying a short one would read past its end.
@@ -31,17 +29,12 @@ void ShowLoadingPicture() {
   std::int32_t size = 0;
   const void* picture = entry != 0 ? vlibDataGetPointer(entry, &size) : nullptr;
   if (picture == nullptr) return;
-  if (size < std::int32_t(kLoadingBytes)) {
+  if (size < std::int32_t(kNowLoadingSize)) {
     platform::logf("%s holds %d bytes, fewer than %u; the display stays\n", kLoadingEntry, int(size),
-                   unsigned(kLoadingBytes));
+                   unsigned(kNowLoadingSize));
     return;
   }
-  void* vram = sceGeEdramGetAddr();
-  sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
-  std::memcpy(vram, picture, kLoadingBytes);
-  sceKernelDcacheWritebackRange(vram, kLoadingBytes);
-  sceDisplayWaitVblankStart();
-  sceDisplaySetHoldMode(1);
+  vlibHoldPicture(picture);
 }
 
 // Hands the console over to the chosen program; returns only with the error of a refused load.

@@ -26,8 +26,6 @@
 #include "games/cubist/cubist_v3d_files.h"
 #include "games/cubist/cubist_versus.h"
 #include "platform/io/loadexec.h"
-#include "platform/kernel/display.h"
-#include "platform/kernel/kernel.h"
 #include "platform/kernel/log.h"
 #include "platform/system/utility.h"
 #include "sound/engine/vxsoundpsp.h"
@@ -43,8 +41,6 @@ const char kDefaultName[] = "\x96\xbc\x96\xb3\x82\xb5";  // "名無し" in Shift
 const char* const kArchives[] = {"cubist_menu.arc", "cubist_2d.arc",  "cubist_main.arc",
                                  "cubist_f_all.arc", "cubist_se.arc", "cubist_quest.arc"};
 using cubist::kCharacterArchives;
-
-constexpr std::uint32_t kPictureBytes = 0x88000;  // 512 x 272 pixels of 4 bytes
 
 vlib::graphics::v3dText* Text() { return vlibTextGetDefault(); }
 
@@ -285,16 +281,8 @@ void HandOverToViewer() {
   vlibSetDataDir(kCommonDir);
   const vlibDataHandle archive = vlibDataLoad("siteloadingpsp.arc", 1);
   const void* picture = ReadNowLoading();
-  if (picture) {
-    void* vram = sceGeEdramGetAddr();
-    sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
-    std::memcpy(vram, picture, kPictureBytes);
-    sceKernelDcacheWritebackRange(vram, kPictureBytes);
-    sceDisplayWaitVblankStart();
-    sceDisplaySetHoldMode(1);
-  } else {
-    platform::logf("cubist: no loading picture for the online viewer");
-  }
+  if (picture) vlibHoldPicture(picture);
+  else platform::logf("cubist: no loading picture for the online viewer");
   vlibDataUnload(archive);
   static char argument[sizeof kOwnPath];
   std::memcpy(argument, kOwnPath, sizeof kOwnPath);

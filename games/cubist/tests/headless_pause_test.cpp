@@ -41,7 +41,7 @@ int PanelBlue(const Image& i) {
 int PanelText(const Image& i, int x0, int y0, int x1, int y1) { return Blue(i, x0, y0, x1, y1); }
 
 TEST(Headless, PauseRestartAndExit) {
-  ModuleRun run("pause");
+  ModuleRun run(kModule, "pause");
   // Into stage 1 through the stage-mode screen and the mode menu's START; START pauses; CAMERA
   // from its default "2" to "3"; KEY CONFIG to B, C and D; CROSS twice resumes.
   // START again, RESTART, YES; in the restarted stage START, EXIT, YES, back to the mode menu.
@@ -123,7 +123,7 @@ TEST(Headless, PauseRestartAndExit) {
 bool OpeningShown(const Image& i) { return Near(i, 20, 150, 120, 200, 30, 60, 160) > 3000; }
 
 TEST(Headless, OpeningMovie) {
-  ModuleRun whole("opening"), cut("opening_cut"), skipped("opening_skip");
+  ModuleRun whole(kModule, "opening"), cut(kModule, "opening_cut"), skipped(kModule, "opening_skip");
   whole.Start("answer message yes\n", 420, {120, 200, 260, 300, 400});
   EXPECT_TRUE(OpeningShown(ReadPng(whole.Shot(120))));
   // No mode animation in the upper-right corner before the menus choose a mode: neither over the
@@ -172,7 +172,7 @@ int Peak(const std::vector<int>& s, std::size_t from, std::size_t to) {
 constexpr double kSamplesPerVblank = 44100.0 * 1001.0 / 60000.0;
 
 TEST(Headless, TitleMusicAndCursorCueInTheWav) {
-  ModuleRun quiet("wav_quiet"), moved("wav_moved");
+  ModuleRun quiet(kModule, "wav_quiet"), moved(kModule, "wav_moved");
   const std::string a = (quiet.dir() / "out.wav").string(), b = (moved.dir() / "out.wav").string();
   quiet.AddOption("--audio-out " + a);
   moved.AddOption("--audio-out " + b);

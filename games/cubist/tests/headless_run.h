@@ -1,37 +1,27 @@
-// The cube puzzle's headless runs for the tests: a run directory with a copy of the built disc,
-// the module started with an input script and screenshots, and the pixel probes of its pictures.
+// The cube puzzle's headless runs for the tests: the shared run directory with its module, and
+// the pixel probes of its pictures.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <vector>
 
 #include "cmake/test_run.h"
-#include "tools/pictures/png_reader.h"
+#include "tools/headless/headless_run.h"
 
 namespace cubist_headless {
 
 namespace fs = std::filesystem;
+using headless::Count;
+using headless::Image;
+using headless::Lit;
+using headless::ModuleRun;
+using headless::ReadPng;
 
+// The installed module below the disc's PSP_GAME/USRDIR.
+inline constexpr char kModule[] = "cubist/src/cubist.qmx.prx";
 
-using Image = tools::pictures::RgbaImage;
-inline Image ReadPng(const std::string& file) { return tools::pictures::readRgbaPng(file); }
-
-// Pixels of a box (x0..x1, y0..y1 exclusive) that pass a test.
-template <typename Test>
-int Count(const Image& image, int x0, int y0, int x1, int y1, Test test) {
-  int n = 0;
-  for (int y = y0; y < y1 && y < image.height; ++y)
-    for (int x = x0; x < x1 && x < image.width; ++x) n += test(image.At(x, y)) ? 1 : 0;
-  return n;
-}
-
-inline int Lit(const Image& i, int x0, int y0, int x1, int y1) {
-  return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] + p[1] + p[2] > 300; });
-}
 inline int Red(const Image& i, int x0, int y0, int x1, int y1) {
   return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 110 && p[1] < 70 && p[2] < 70; });
 }
@@ -93,46 +83,5 @@ inline void ExpectResult(const Image& over) {
   EXPECT_GT(Lit(over, 140, 142, 196, 152), 30) << "the banner names the value: its second line";
   EXPECT_GT(Lit(over, 240, 117, 312, 145), 60) << "intelligence digits at (240, 117)";
 }
-
-// A run directory: a copy of the built disc, an empty Memory Stick and host folder, and the
-// stand-ins of the modules the cube puzzle hands over to.
-class ModuleRun {
- public:
-  explicit ModuleRun(const std::string& name) : dir_(fs::path(testing::TempDir()) / ("cubist_" + name)) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "ms");
-    fs::create_directories(dir_ / "host");
-    fs::copy(CUBIST_DISC, dir_ / "disc", fs::copy_options::recursive);
-  }
-  // Installs a stand-in module that logs the words it was started with.
-  void StandIn(const std::string& modulePath, const std::string& name) {
-    const fs::path file = dir_ / "disc/PSP_GAME/USRDIR" / modulePath;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << "#!/bin/sh\necho \"" << name << " started with:$(printf ' [%s]' \"$@\")\"\n";
-    fs::permissions(file, fs::perms::owner_all);
-  }
-  std::string Shot(int frame) const { return (dir_ / ("shot" + std::to_string(frame) + ".png")).string(); }
-  // Runs the module for `frames` vertical blanks with the script and screenshots; returns its log.
-  std::string Start(const std::string& script, int frames, const std::vector<int>& shots,
-                    const std::string& argument = "") {
-    const fs::path input = dir_ / "input.txt";
-    std::ofstream(input) << script;
-    std::string command = std::string(CUBIST_EXECUTABLE) + " --headless --disc " +
-                          (dir_ / "disc").string() + " --ms " + (dir_ / "ms").string() +
-                          " --host " + (dir_ / "host").string() + " --frames " +
-                          std::to_string(frames) + " --input " + input.string();
-    for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + Shot(f);
-    for (const std::string& option : options_) command += " " + option;
-    if (!argument.empty()) command += " --argument '" + argument + "'";
-    return collection_test::RunCommand("cd " + dir_.string() + " && " + command).output;
-  }
-  const fs::path& dir() const { return dir_; }
-  // A host option added to every later start (for example "--audio-out FILE").
-  void AddOption(const std::string& option) { options_.push_back(option); }
-
- private:
-  fs::path dir_;
-  std::vector<std::string> options_;
-};
 
 }  // namespace cubist_headless

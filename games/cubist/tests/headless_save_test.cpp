@@ -76,7 +76,7 @@ void WriteRecord(const ModuleRun& run, const CubistSaveRecord& record) {
 
 TEST(SaveDialog, AutomaticLoadErrorsAskToStart) {
   for (const ErrorClass& e : kAutomatic) {
-    ModuleRun run("load_error");
+    ModuleRun run(kModule, "load_error");
     run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
     // The question answered YES: the game starts without the data.
     const std::string script = std::string("answer savedata-auto ") + e.answer +
@@ -89,7 +89,7 @@ TEST(SaveDialog, AutomaticLoadErrorsAskToStart) {
 
 TEST(SaveDialog, AutomaticSaveErrorsAskToGoOn) {
   for (const ErrorClass& e : kAutomatic) {
-    ModuleRun run("save_error");
+    ModuleRun run(kModule, "save_error");
     run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
     // The first automatic dialog is the load (no data), the second the save on leaving. Every
     // question is answered NO once the save fails, then YES: NO retries the save (which then
@@ -112,7 +112,7 @@ TEST(SaveDialog, AutomaticSaveErrorsAskToGoOn) {
 }
 
 TEST(SaveDialog, FullStickOffersDeletingAndSavesAgain) {
-  ModuleRun run("save_full");
+  ModuleRun run(kModule, "save_full");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   tools::mssave::Save other;
   other.folder = "OTHERGAME";
@@ -129,7 +129,7 @@ TEST(SaveDialog, FullStickOffersDeletingAndSavesAgain) {
 }
 
 TEST(SaveDialog, SaveOfAnotherSizeIsDamaged) {
-  ModuleRun run("load_size");
+  ModuleRun run(kModule, "load_size");
   tools::mssave::Save save;
   save.folder = "QRTZ40029";
   save.data.assign(5820, 0);
@@ -159,7 +159,7 @@ TEST(SaveDialog, MenuErrorsShowTheirMessage) {
       {0, "0x80110308", "エラーが発生しました。"},
   };
   for (const auto& c : kCases) {
-    ModuleRun run("menu_error");
+    ModuleRun run(kModule, "menu_error");
     const std::string script = std::string("answer savedata ") + c.answer +
                                "\nanswer message yes\nanswer message ok\nanswer message no\n" + ToMemoryStick(c.row);
     const std::string log = run.Start(script, 1300, {1290}, "RETURN");
@@ -195,7 +195,7 @@ TEST(Headless, AnswerReplayClears) {
   ASSERT_GT(standard, 0);
   const std::string answered = "100ATTACK stage 5 answered in " + std::to_string(standard) + " turns (answer replay)";
   for (const bool quit : {false, true}) {
-    ModuleRun run(quit ? "replay_quit" : "replay");
+    ModuleRun run(kModule, quit ? "replay_quit" : "replay");
     CubistSaveRecord record;
     CubistSaveRecordDefaults(&record);
     record.attackRecords[4] = 30;
@@ -235,7 +235,7 @@ TEST(Headless, LevelOffersTheStagesReached) {
   } kCases[] = {{0, 0, "right", false, false}, {7, 7, "right", false, false}, {8, 8, "left", true, false},
                 {8, 7, "right", false, true}};
   for (const auto& c : kCases) {
-    ModuleRun run("level");
+    ModuleRun run(kModule, "level");
     CubistSaveRecord record;
     CubistSaveRecordDefaults(&record);
     record.highestStage = c.highest;
@@ -260,7 +260,7 @@ TEST(Headless, LevelOffersTheStagesReached) {
 TEST(Headless, RecordsListScrollsOverFourRecords) {
   const int kScores[6] = {999999, 99999, 9999, 999, 99, 9};
   for (const int count : {4, 6}) {
-    ModuleRun run("records");
+    ModuleRun run(kModule, "records");
     CubistSaveRecord record;
     CubistSaveRecordDefaults(&record);
     for (int i = 0; i < count; ++i) record.stageRecords[i] = {std::uint32_t(kScores[i]), 0, 100, 1};
@@ -285,7 +285,7 @@ TEST(Headless, RecordsListScrollsOverFourRecords) {
 // OPTIONS on its Sound row; on Key config, type B shows CROSS beside "To Capture" and type D the
 // same icon beside "To Accelerate".
 TEST(Headless, OptionsSoundAndKeyTypes) {
-  ModuleRun run("options");
+  ModuleRun run(kModule, "options");
   const char script[] =
       "answer message yes\n200-203 pad circle\n420-423 pad circle\n580-583 pad circle\n"
       "700-703 pad down\n760-763 pad down\n820-823 pad down\n880-883 pad circle\n"
@@ -320,7 +320,7 @@ TEST(Headless, OptionsSoundAndKeyTypes) {
 // cancels (the record is untouched); the Delete row shows the 448KB note in text line 3, the other
 // rows do not; CIRCLE on Delete removes the save data.
 TEST(Headless, MemoryStickCancelledLoadAndDelete) {
-  ModuleRun run("memory_stick");
+  ModuleRun run(kModule, "memory_stick");
   CubistSaveRecord record;
   CubistSaveRecordDefaults(&record);
   WriteRecord(run, record);
@@ -349,7 +349,7 @@ TEST(Headless, MemoryStickCancelledLoadAndDelete) {
 // The 100ATTACK block grid's OPTIONS: the option menu opens on CHARACTERS; there LEFT from the
 // first character wraps to the ninth; back on the option menu, MEMORY STICK and Save store it.
 TEST(Headless, AttackOptionMenuCharacterIsSaved) {
-  ModuleRun run("attack_options");
+  ModuleRun run(kModule, "attack_options");
   CubistSaveRecord record;
   CubistSaveRecordDefaults(&record);
   WriteRecord(run, record);
@@ -387,7 +387,7 @@ TEST(Headless, AttackOptionMenuCharacterIsSaved) {
 // LEVEL moves the stage up to 9 Line (cpuStage 5) and no further, and the speed; MEMORY STICK's
 // Save stores both.
 TEST(Headless, SurvivalLevelIsSaved) {
-  ModuleRun run("survival");
+  ModuleRun run(kModule, "survival");
   CubistSaveRecord record;
   CubistSaveRecordDefaults(&record);
   record.cpuStage = 4;

@@ -34,7 +34,7 @@ constexpr char kLauncherLine[] =
 }  // namespace
 
 TEST(Headless, TitleStageAndExtra) {
-  ModuleRun run("extra");
+  ModuleRun run(kModule, "extra");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   // After the game the mode menu: CROSS leaves it for the stage-mode screen, CROSS there for the
   // mode choice, CROSS there for the top menu, then EXTRA.
@@ -65,13 +65,13 @@ TEST(Headless, TitleStageAndExtra) {
 }
 
 TEST(Headless, ReturnComesBackToTitle) {
-  ModuleRun run("return");
+  ModuleRun run(kModule, "return");
   const std::string log = run.Start("answer message yes\n", 200, {172}, "RETURN");
   ExpectTitle(ReadPng(run.Shot(172)));
 }
 
 TEST(Headless, OfficialSiteHandsOverWithOwnPath) {
-  ModuleRun run("site");
+  ModuleRun run(kModule, "site");
   const char script[] =
       "answer message yes\n"
       "200-203 pad up\n"
@@ -82,14 +82,24 @@ TEST(Headless, OfficialSiteHandsOverWithOwnPath) {
             std::string::npos)
       << absent;
   run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
-  const std::string log = run.Start(script, 900, {}, "RETURN");
+  std::vector<int> shots;
+  for (int f = 300; f < 900; ++f) shots.push_back(f);
+  const std::string log = run.Start(script, 900, shots, "RETURN");
   EXPECT_NE(log.find("viewer stand-in started with:"), std::string::npos) << log;
   EXPECT_NE(log.find("[--argument] [disc0:/PSP_GAME/USRDIR/cubist/src/cubist.qmx.prx]"), std::string::npos)
       << log;
+  // The last screenshot before the viewer replaced the module shows the held loading picture: its
+  // dark green ground and its white caption.
+  const int last = run.LastShot(shots);
+  ASSERT_GT(last, 0) << log;
+  const Image held = ReadPng(run.Shot(last));
+  const auto ground = [](const unsigned char* p) { return p[0] == 10 && p[1] == 40 && p[2] == 30; };
+  EXPECT_GT(Count(held, 0, 0, 480, 272, ground), 100000) << "the picture's ground, frame " << last;
+  EXPECT_GT(Lit(held, 60, 110, 420, 150), 400) << "OFFICIAL SITE";
 }
 
 TEST(Headless, MultiPlayCursor) {
-  ModuleRun run("multi");
+  ModuleRun run(kModule, "multi");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   // Opened on MULTI MODE; UP wraps to EXTRA (OFFICIAL SITE and SINGLE MODE cannot be reached);
   // DOWN comes back to MULTI MODE, DOWN again to EXTRA, which is confirmed. The opening movie
@@ -114,7 +124,7 @@ TEST(Headless, MultiPlayCursor) {
 // launcher's question takes the script's answer, its pad event fires at its console frame, and the
 // run ends at the console's frame of --frames.
 TEST(Headless, ExtraHandsOverToTheLauncherOnTheConsolesTimeline) {
-  ModuleRun run("timeline");
+  ModuleRun run(kModule, "timeline");
   const char script[] =
       "380-383 pad up\n"
       "440-443 pad down\n"
@@ -148,7 +158,7 @@ TEST(Headless, ExtraHandsOverToTheLauncherOnTheConsolesTimeline) {
 }
 
 TEST(Headless, ScriptRunTwiceGivesEqualPictures) {
-  ModuleRun first("twice1"), second("twice2");
+  ModuleRun first(kModule, "twice1"), second(kModule, "twice2");
   const std::string script = "answer message yes\n200-203 pad circle\n420-423 pad circle\n800-803 pad circle\n";
   first.Start(script, 1000, {300, 600, 900}, "RETURN");
   second.Start(script, 1000, {300, 600, 900}, "RETURN");
@@ -163,7 +173,7 @@ TEST(Headless, ScriptRunTwiceGivesEqualPictures) {
 // "CUBIST_fl06" floor, the blue panel under the figure after MARK, a red one after CAPTURE, the
 // followed figure near the middle and the near row's translucent copy (cube over floor).
 TEST(Headless, StageShowsCubesAndFigure) {
-  ModuleRun run("stage3d");
+  ModuleRun run(kModule, "stage3d");
   const std::string log = run.Start(kToGameOver, 1304, {1060, 1084, 1294}, "RETURN");
   const Image marked = ReadPng(run.Shot(1060)), walking = ReadPng(run.Shot(1084)), captured = ReadPng(run.Shot(1294));
   ASSERT_FALSE(walking.rgba.empty()) << log;
@@ -212,7 +222,7 @@ const char kSaveFile[] = "ms/PSP/SAVEDATA/QRTZ40029/DATA.BIN";
 // The road's game (100 points, one capture) is saved after its game over; a second start with
 // "RETURN" loads it without a question, and the stage-mode records list shows its score.
 TEST(Headless, SaveAfterStageGame) {
-  ModuleRun run("saved");
+  ModuleRun run(kModule, "saved");
   const std::string first = run.Start(kToGameOver, 3400, {3400}, "RETURN");
   EXPECT_NE(first.find("save message: CUBIST\nのセーブデータがありません。\nこのままゲームを開始しますか？"),
             std::string::npos)
@@ -244,7 +254,7 @@ TEST(Headless, SaveAfterStageGame) {
 // on, the same road saves.
 TEST(Headless, AutoSaveOffWritesNothing) {
   for (const bool off : {true, false}) {
-    ModuleRun run(off ? "autosave_off" : "autosave_on");
+    ModuleRun run(kModule, off ? "autosave_off" : "autosave_on");
     run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
     const std::string script = std::string("answer message yes\n") +
                                "200-203 pad circle\n420-423 pad circle\n580-583 pad circle\n"

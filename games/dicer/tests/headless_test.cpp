@@ -1,18 +1,23 @@
 // The installed dice puzzle run headless on a copy of the built disc with a fixed clock: the
 // launch words, the modes each run enters (one log line each), the opening movie's picture, the
 // loading screen's colour, the hand-over to the launcher or the online viewer, the sound and the
-// Memory Stick. The cube puzzle's run directory serves here too (its macros name our module).
+// Memory Stick.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "games/cubist/tests/headless_run.h"
 #include "tools/archive_writer.h"
+#include "tools/headless/headless_run.h"
 
 namespace {
 
-using namespace cubist_headless;
+using namespace headless;
+
+// The installed module below the disc's PSP_GAME/USRDIR.
+constexpr char kModule[] = "dicer/src/dicer.qmx.prx";
 
 // START on the title's START screen, three steps down to EXTRA, CIRCLE.
 const char kToExtra[] =
@@ -26,7 +31,7 @@ constexpr int kMovieShot = 450;    // vertical blanks: the opening movie plays
 constexpr int kLoadingShot = 590;  // the movie left, the title select loading behind the fade colour
 
 struct DicerRun : ModuleRun {
-  explicit DicerRun(const std::string& name) : ModuleRun("dicer_" + name) {
+  explicit DicerRun(const std::string& name) : ModuleRun(kModule, name) {
     std::ofstream(dir() / "settings.ini") << "clock = 2026-03-09 10:00:00\n";
   }
 };

@@ -1,12 +1,12 @@
 // A save made in-process with the real save dialog (the automatic form, which goes on by itself)
 // is loaded by a later "RETURN" run of the installed module without a question.
-#include "games/cubist/tests/headless_run.h"
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/tests/fixture.h"
+#include "tools/headless/headless_run.h"
 
 TEST(Headless, SaveLoadsOnReturn) {
-  cubist_headless::ModuleRun run("dicer_save_return");
+  headless::ModuleRun run("dicer/src/dicer.qmx.prx", "save_return");
   int result = -1;
   dicer_test::OnConsole(
       [&] {

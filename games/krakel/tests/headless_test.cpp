@@ -1,14 +1,19 @@
 // The installed action game run headless on a copy of the built disc: the launch word read into
 // the launch mode, the hand-over to the launcher, and the hand-over to the online viewer with its
 // loading picture held on screen. The menu stand-in takes its way out from the host file.
+#include <gtest/gtest.h>
+
 #include <fstream>
 
-#include "games/cubist/tests/headless_run.h"
 #include "tools/archive_writer.h"
+#include "tools/headless/headless_run.h"
 
 namespace {
 
-using namespace cubist_headless;
+using namespace headless;
+
+// The installed module below the disc's PSP_GAME/USRDIR.
+constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
 
 constexpr char kLauncherLine[] =
     "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
@@ -32,7 +37,7 @@ TEST(Headless, LaunchModes) {
                {"normal", "--argument NORMAL", 0},      {"lower", "--argument 'multi play'", 0},
                {"empty", "--argument ''", 0},           {"none", nullptr, 0}};
   for (const auto& c : cases) {
-    ModuleRun run(std::string("mode_") + c.name);
+    ModuleRun run(kModule, std::string("mode_") + c.name);
     run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
     if (c.option) run.AddOption(c.option);
     const std::string log = run.Start("", kFrames, {});
@@ -52,7 +57,7 @@ int Yellow(const Image& i, int x0, int y0, int x1, int y1) {
 }
 
 TEST(Headless, Viewer) {
-  ModuleRun run("viewer");
+  ModuleRun run(kModule, "viewer");
   run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
   WriteMenuFile(run, "speed 3\nexit 1\n");  // an unknown key first
   std::vector<int> shots;
@@ -64,9 +69,7 @@ TEST(Headless, Viewer) {
   EXPECT_NE(log.find("[--argument] [disc0:/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx]\n"), std::string::npos)
       << "one word, the module's own path:\n" << log;
   // The last screenshot before the viewer replaced the module shows the held picture.
-  int last = 0;
-  for (int f : shots)
-    if (fs::exists(run.Shot(f))) last = f;
+  const int last = run.LastShot(shots);
   ASSERT_GT(last, 0) << log;
   const Image held = ReadPng(run.Shot(last));
   EXPECT_GT(Purple(held, 20, 20, 460, 70), 15000) << "the picture's ground, frame " << last;
@@ -75,14 +78,14 @@ TEST(Headless, Viewer) {
 }
 
 TEST(Headless, ViewerMissingOrItsPictureShortEndsCleanly) {
-  ModuleRun run("no_viewer");
+  ModuleRun run(kModule, "no_viewer");
   WriteMenuFile(run, "exit 1\n");
   const std::string log = run.Start("", kFrames, {});
   EXPECT_NE(log.find(std::string(kViewerLine) + " (no module installed there)"), std::string::npos) << log;
   EXPECT_EQ(log.find("krakel: nowloading.dat"), std::string::npos) << "the whole picture was there:\n" << log;
 
   // A picture one byte short: the picture is skipped, logged, and the viewer is still started.
-  ModuleRun cut("short_picture");
+  ModuleRun cut(kModule, "short_picture");
   cut.StandIn("basic/htmlviewer.prx", "viewer stand-in");
   WriteMenuFile(cut, "exit 1\n");
   const std::vector<std::uint8_t> archive =
@@ -95,7 +98,7 @@ TEST(Headless, ViewerMissingOrItsPictureShortEndsCleanly) {
 }
 
 TEST(Headless, MenuFileChoosesTheLauncher) {
-  ModuleRun run("exit0");
+  ModuleRun run(kModule, "exit0");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   WriteMenuFile(run, "exit 0\n");
   const std::string log = run.Start("", kFrames, {});

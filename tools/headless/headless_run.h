@@ -1,0 +1,59 @@
+// A module's headless runs for the tests: a run directory with a copy of the built disc, stand-ins
+// for the modules it hands over to, the installed module started with an input script and
+// screenshots, and the counting probes those screenshots are checked with.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/pictures/png_reader.h"
+
+namespace headless {
+
+namespace fs = std::filesystem;
+
+using Image = tools::pictures::RgbaImage;
+inline Image ReadPng(const std::string& file) { return tools::pictures::readRgbaPng(file); }
+
+// Pixels of a box (x0..x1, y0..y1 exclusive) that pass a test.
+template <typename Test>
+int Count(const Image& image, int x0, int y0, int x1, int y1, Test test) {
+  int n = 0;
+  for (int y = y0; y < y1 && y < image.height; ++y)
+    for (int x = x0; x < x1 && x < image.width; ++x) n += test(image.At(x, y)) ? 1 : 0;
+  return n;
+}
+
+// Bright pixels of a box: text and lines on the games' dark screens.
+inline int Lit(const Image& i, int x0, int y0, int x1, int y1) {
+  return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] + p[1] + p[2] > 300; });
+}
+
+// A run directory in the test's temporary folder: a copy of the built disc and an empty Memory
+// Stick and host folder. `modulePath` is the module's executable below the disc's
+// PSP_GAME/USRDIR ("cubist/src/cubist.qmx.prx"); `name` tells the runs of one test program apart.
+class ModuleRun {
+ public:
+  ModuleRun(const std::string& modulePath, const std::string& name);
+  // Installs a stand-in module (below PSP_GAME/USRDIR) that logs the words it was started with.
+  void StandIn(const std::string& modulePath, const std::string& name);
+  // The screenshot file of a vertical blank.
+  std::string Shot(int frame) const;
+  // The last of `shots` the run wrote (0: none): the screen a module left on when it handed over.
+  int LastShot(const std::vector<int>& shots) const;
+  // Runs the module for `frames` vertical blanks with the script and screenshots at the vertical
+  // blanks `shots`; returns its log.
+  std::string Start(const std::string& script, int frames, const std::vector<int>& shots,
+                    const std::string& argument = "");
+  const fs::path& dir() const { return dir_; }
+  // A host option added to every later start (for example "--audio-out FILE").
+  void AddOption(const std::string& option) { options_.push_back(option); }
+
+ private:
+  fs::path dir_;
+  fs::path executable_;
+  std::vector<std::string> options_;
+};
+
+}  // namespace headless
