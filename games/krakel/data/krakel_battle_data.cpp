@@ -37,6 +37,11 @@ using tools::pictures::Rgba;
 constexpr float kCell = 200.0f;  // world units a cell
 constexpr int kRate = 44100;     // samples a second
 
+// The digits' colours of the status display's sheet, far apart so that a screenshot tells them.
+const Vec4 kDigitColours[10] = {{1, 0, 0, 1},   {0, 1, 0, 1},      {0, 0, 1, 1},      {1, 1, 0, 1},
+                                {1, 0, 1, 1},   {0, 1, 1, 1},      {1, 0.5f, 0, 1},   {0.5f, 0, 1, 1},
+                                {0, 0.5f, 0, 1}, {0.5f, 0.5f, 0.5f, 1}};
+
 // A colour of its own for a name: the hue follows the name's characters.
 Vec4 ColourOf(const std::string& name, float value) {
   unsigned hash = 7;
@@ -224,6 +229,41 @@ std::vector<ArchiveTable> BattleArchives() {
 std::vector<Member> SoundBanks() {
   std::vector<Member> out;
   for (const ArchiveTable& a : SoundArchives()) out.insert(out.end(), a.members.begin(), a.members.end());
+  return out;
+}
+
+// The status display's sheet: the digits 0..9 as 18 x 22 cells 19 pixels apart from (1, 143),
+// each in a colour of its own so that a screenshot reads them, the colon at (191, 143); above
+// them the sheet's name, where the display's label regions go.
+Bytes DigitSheet() {
+  Canvas c(256, 256, Rgba(30, 30, 40));
+  c.TextCentred(0, 0, 256, 40, 20, Rgba(255, 255, 255), "bt_menu01");
+  for (int d = 0; d < 10; ++d) {
+    c.Fill(1 + 19 * d, 143, 18, 22, Rgba8(kDigitColours[d]));
+    c.TextCentred(1 + 19 * d, 143, 18, 22, 16, Rgba(0, 0, 0), std::to_string(d));
+  }
+  c.Fill(191, 143, 12, 22, Rgba(255, 255, 255));
+  c.TextCentred(191, 143, 12, 22, 16, Rgba(0, 0, 0), ":");
+  return c.Gim();
+}
+
+Bytes Sheet(const std::string& name) {
+  Canvas c(256, 256, Rgba8(ColourOf(name, 0.4f)));
+  c.Outline(0, 0, 256, 256, 2, Rgba(255, 255, 255));
+  c.TextCentred(0, 0, 256, 256, 24, Rgba(255, 255, 255), name);
+  return c.Gim();
+}
+
+std::vector<Member> SourcePictures() {
+  std::vector<Member> out = {{"bt_menu01.gim", DigitSheet}};
+  for (const char* name : {"bt_menu02", "menu_p08", "bt_odai_a01", "bt_odai_b02"})
+    out.push_back({std::string(name) + ".gim", [name = std::string(name)] { return Sheet(name); }});
+  // The story banners of types 5..14, letters a..j.
+  for (const char* series : {"bt_odai_b01_", "bt_odai_b02_"})
+    for (char letter = 'a'; letter <= 'j'; ++letter) {
+      const std::string name = series + std::string(1, letter);
+      out.push_back({name + ".gim", [name] { return Sheet(name); }});
+    }
   return out;
 }
 

@@ -26,6 +26,8 @@ std::vector<ArchiveTable> BattleArchives();
 
 // The loose banks of the sound directory: every battle bank, by file name.
 std::vector<Member> SoundBanks();
+// The pictures of datasrc/ itself: the status display's sheets and the story banners.
+std::vector<Member> SourcePictures();
 // The loose models of datasrc/map/: every stage's models, by file name.
 std::vector<Member> MapModels();
 

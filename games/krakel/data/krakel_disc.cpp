@@ -104,5 +104,6 @@ int main(int argc, char** argv) {
   const std::filesystem::path datasrc = argv[3];
   ok &= WriteLoose(datasrc / "sound", krakel::data::SoundBanks());
   ok &= WriteLoose(datasrc / "map", krakel::data::MapModels());
+  ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
   return ok ? 0 : 1;
 }
