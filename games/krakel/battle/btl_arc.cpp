@@ -12,6 +12,7 @@
 #include "engine/graphics/v3dlight.h"
 #include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dworld.h"
+#include "engine/io/vlibtexture.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr char kDataDir[] = "disc0:/PSP_GAME/USRDIR/krakel/data/";
 constexpr char kMapDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/map/";
+constexpr char kSourceDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/";
 constexpr char kSoundDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/sound/";
 constexpr int kMusicVolume = 70;
 constexpr int kEffectVolume = 127;
@@ -45,11 +47,14 @@ std::array<int, kBtlSeCount> gSe = [] {
 int gMusic = -1;
 int gRotation = 0;  // story music rotation 0..2
 
+constexpr int kBanners = 3;
+
 struct StageAssets {
   v3dModel* models[3];  // sky, stage, second
   v3dLight* light;
+  int banners[kBanners];  // texture indices, -1 none
 };
-StageAssets gAssets{};
+StageAssets gAssets{{}, nullptr, {-1, -1, -1}};
 
 bool IsCustomForm(int chara) { return chara >= 5 && chara <= 9; }
 bool Versus(const BtlArcParty& p) { return p.mode == kBtlModeVersus; }
@@ -189,6 +194,15 @@ void LightStage(int gameType) {
   if (l.fogFar > 0) gAssets.light->SetFog(l.fog, l.fogNear, l.fogFar);
   for (v3dModel* model : gAssets.models)
     if (model) model->SetLight(gAssets.light);
+}
+
+void LoadBanners(int gameType) {
+  vlibSetDataDir(kSourceDir);
+  int n = 0;
+  for (const BtlBanner& b : BtlBannersOf(gameType)) {
+    gAssets.banners[n] = vlibTextureRegistryGet()->Load(b.name.c_str(), b.file.c_str());
+    if (gAssets.banners[n++] < 0) platform::logf("krakel: no banner %s", b.file.c_str());
+  }
 }
 
 }  // namespace
@@ -381,6 +395,7 @@ int LoadStage(int gameType) {
     return -1;
   }
   LightStage(gameType);
+  LoadBanners(gameType);
   v3dWorld* world = BtlStageGetWorld();
   for (v3dModel* model : gAssets.models)
     if (model && world) world->AddFrame(model);
@@ -395,4 +410,19 @@ void BtlStageAssetsRelease() {
   }
   if (gAssets.light) vlibObjectRelease(gAssets.light);
   gAssets.light = nullptr;
+  for (int& banner : gAssets.banners) {
+    if (banner >= 0) vlibTextureRegistryGet()->Release(banner);
+    banner = -1;
+  }
 }
+
+std::vector<BtlBanner> BtlBannersOf(int t) {
+  if (t >= 0 && t <= 4) return {{"odai_a01", "bt_odai_a01.gim"}};
+  if (t < 5 || t > 14) return {};
+  const std::string letter(1, char('a' + t - 5));
+  return {{"odai_b01" + letter, "bt_odai_b01_" + letter + ".gim"},
+          {"odai_b02" + letter, "bt_odai_b02_" + letter + ".gim"},
+          {"odai_b02", "bt_odai_b02.gim"}};
+}
+
+int BtlStageGetBanner(int n) { return n >= 0 && n < kBanners ? gAssets.banners[n] : -1; }

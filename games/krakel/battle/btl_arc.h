@@ -43,6 +43,13 @@ void BtlSeBankNames(const BtlArcParty& party, const char* out[kBtlSeCount]);
 int LoadArc(int gameType);
 // Makes the stage record and loads the stage's models and light; 0, or -1 on failure.
 int LoadStage(int gameType);
+// The story banners of a game type: up to three picture names and their files (empty: none).
+struct BtlBanner {
+  std::string name, file;
+};
+std::vector<BtlBanner> BtlBannersOf(int gameType);
+// The texture index of story banner 0..2 of the stage, -1 when it has none.
+int BtlStageGetBanner(int n);
 // Releases what LoadStage loaded.
 void BtlStageAssetsRelease();
 

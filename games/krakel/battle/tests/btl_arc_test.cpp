@@ -154,4 +154,17 @@ TEST(BtlArc, StageLightByType) {
   EXPECT_FLOAT_EQ(BtlStageLightOf(7).fog[0], 0.4f);
 }
 
+TEST(BtlArc, StoryBannersByType) {
+  const auto names = [](int type) {
+    Names out;
+    for (const BtlBanner& b : BtlBannersOf(type)) out.push_back(b.name + " " + b.file);
+    return out;
+  };
+  EXPECT_EQ(names(3), Names{"odai_a01 bt_odai_a01.gim"});
+  EXPECT_EQ(names(5), (Names{"odai_b01a bt_odai_b01_a.gim", "odai_b02a bt_odai_b02_a.gim", "odai_b02 bt_odai_b02.gim"}));
+  EXPECT_EQ(names(14), (Names{"odai_b01j bt_odai_b01_j.gim", "odai_b02j bt_odai_b02_j.gim", "odai_b02 bt_odai_b02.gim"}));
+  EXPECT_TRUE(names(15).empty());
+  EXPECT_TRUE(names(37).empty());
+}
+
 }  // namespace

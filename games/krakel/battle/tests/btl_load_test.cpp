@@ -42,7 +42,11 @@ class BattleLoad : public ::testing::Test {
     base = pattern;
     data = base / "PSP_GAME/USRDIR/krakel/data";
     fs::create_directories(data);
+    // The platform's disc does not follow links: the files are copied.
     for (const auto& entry : fs::directory_iterator(KRAKEL_DATA)) fs::copy_file(entry.path(), data / entry.path().filename());
+    const fs::path source = base / "PSP_GAME/USRDIR/krakel/datasrc";
+    fs::create_directories(source);
+    fs::copy_file(fs::path(KRAKEL_DATA).parent_path() / "datasrc/bt_odai_a01.gim", source / "bt_odai_a01.gim");
     saved = platform::hostOptions();
     platform::hostOptions().headless = true;
     platform::hostOptions().disc = base;
@@ -113,6 +117,8 @@ TEST_F(BattleLoad, AStoryBattleSetsUpWithItsArchivesStageAndMusic) {
     EXPECT_EQ(BtlStageGetType(), 0);
     EXPECT_NE(BtlStageGetWorld(), nullptr);
     EXPECT_GE(BtlStageGetWorld()->count_, 3);  // the display layer, the stage and its second model
+    EXPECT_GE(BtlStageGetBanner(0), 0);
+    EXPECT_EQ(BtlStageGetBanner(1), -1);
   });
 }
 
