@@ -218,7 +218,8 @@ BtlArcParty BtlArcPartyOfBattle() {
       p.parts[0][k] = GameDataGetCustomSlot(p.chara[0] - 5, k);
     return p;
   }
-  // The members in member order: the player slots that take part.
+  // The members in member order. Until the network lock-step hands over its member list, the
+  // player slots that take part stand for it, with the parts the setup record gives them.
   for (int slot = 0; slot < kBtlMembers; ++slot) {
     if (BtlSetupGetKind(slot) == 0) continue;
     p.chara[p.memberCount] = BtlSetupGetChara(slot);
