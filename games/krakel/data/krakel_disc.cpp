@@ -1,13 +1,17 @@
 // Writes the action game's disc data: placeholder pictures, legible and in distinct colours, in
 // the archives of the data directory. Each archive is one table of entry names and the writers of
 // their contents (kArchives below); a later screen adds its pictures to its archive's table.
-//   krakel_disc FONT.ttf KRAKEL_DATA_DIR
+//   krakel_disc FONT.ttf KRAKEL_DATA_DIR KRAKEL_DATASRC_DIR
+// The battle's archives and the loose banks and models of the source directory are
+// krakel_battle_data's.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "games/krakel/data/krakel_battle_data.h"
 #include "tools/archive_writer.h"
 #include "tools/pictures/canvas.h"
 
@@ -51,37 +55,44 @@ Bytes SiteLoading() {
   return raw;
 }
 
-struct Entry {
-  const char* name;
-  std::function<Bytes()> write;
-};
+using krakel::data::ArchiveTable;
+using krakel::data::Member;
 
-struct Archive {
-  const char* name;
-  std::vector<Entry> entries;
-};
+// Every archive of the data directory and its entries: the game's own, then the battle's.
+std::vector<ArchiveTable> Archives() {
+  std::vector<ArchiveTable> archives = {
+      {"loading.arc", {{"lo_parts01.gim", LoadingParts}}},
+      {"siteloadingpsp.arc", {{"nowloading.dat", SiteLoading}}},
+  };
+  for (ArchiveTable& battle : krakel::data::BattleArchives()) archives.push_back(std::move(battle));
+  return archives;
+}
 
-// Every archive of the data directory and its entries.
-const std::vector<Archive> kArchives = {
-    {"loading.arc", {{"lo_parts01.gim", LoadingParts}}},
-    {"siteloadingpsp.arc", {{"nowloading.dat", SiteLoading}}},
-};
-
-bool WriteArchive(const std::string& path, const Archive& archive) {
-  std::vector<tools::ArchiveFile> files;
-  for (const Entry& e : archive.entries) files.push_back({e.name, e.write(), false});
-  const Bytes bytes = tools::writeArchive(std::move(files));
+bool WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+  std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   if (!out) std::fprintf(stderr, "krakel_disc: cannot write %s\n", path.c_str());
   return bool(out);
 }
 
+bool WriteArchive(const std::filesystem::path& path, const ArchiveTable& archive) {
+  std::vector<tools::ArchiveFile> files;
+  for (const Member& m : archive.members) files.push_back({m.name, m.write(), false});
+  return WriteFile(path, tools::writeArchive(std::move(files)));
+}
+
+bool WriteLoose(const std::filesystem::path& dir, const std::vector<Member>& members) {
+  bool ok = true;
+  for (const Member& m : members) ok &= WriteFile(dir / m.name, m.write());
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: krakel_disc FONT.ttf KRAKEL_DATA_DIR\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: krakel_disc FONT.ttf KRAKEL_DATA_DIR KRAKEL_DATASRC_DIR\n");
     return 2;
   }
   if (!tools::pictures::OpenFont(argv[1])) {
@@ -89,6 +100,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool ok = true;
-  for (const Archive& archive : kArchives) ok &= WriteArchive(std::string(argv[2]) + "/" + archive.name, archive);
+  for (const ArchiveTable& archive : Archives()) ok &= WriteArchive(std::filesystem::path(argv[2]) / archive.name, archive);
+  const std::filesystem::path datasrc = argv[3];
+  ok &= WriteLoose(datasrc / "sound", krakel::data::SoundBanks());
+  ok &= WriteLoose(datasrc / "map", krakel::data::MapModels());
+  ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
   return ok ? 0 : 1;
 }

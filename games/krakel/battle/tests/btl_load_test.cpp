@@ -1,0 +1,179 @@
+// The battle's archives and stage loaded in-process from a copy of the built disc's data
+// directory, through the engine's data layer and loader thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "engine/graphics/v3dworld.h"
+#include "engine/gu/vlibgu.h"
+#include "engine/graphics/v3dtext.h"
+#include "engine/io/vlibfile.h"
+#include "engine/io/vlibtexture.h"
+#include "engine/graphics/v3dpackage.h"
+#include "engine/system/vxheap.h"
+#include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/btl_stage.h"
+#include "platform/kernel/host_options.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/scheduler.h"
+#include "sound/engine/vxsoundpsp.h"
+#include "tools/archive_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int CountHandles() {
+  const vlibDataHandle* h = BtlArcHandles();
+  return int(std::count_if(h, h + kBtlArcHandles, [](vlibDataHandle x) { return x != 0; }));
+}
+
+// A disc whose data directory links every built archive; a test replaces the ones it damages.
+class BattleLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/krakel-load-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    base = pattern;
+    data = base / "PSP_GAME/USRDIR/krakel/data";
+    fs::create_directories(data);
+    // The platform's disc does not follow links: the files are copied.
+    for (const auto& entry : fs::directory_iterator(KRAKEL_DATA)) fs::copy_file(entry.path(), data / entry.path().filename());
+    const fs::path source = base / "PSP_GAME/USRDIR/krakel/datasrc";
+    fs::create_directories(source);
+    fs::copy_file(fs::path(KRAKEL_DATA).parent_path() / "datasrc/bt_odai_a01.gim", source / "bt_odai_a01.gim");
+    saved = platform::hostOptions();
+    platform::hostOptions().headless = true;
+    platform::hostOptions().disc = base;
+  }
+  void TearDown() override {
+    platform::hostOptions() = saved;
+    fs::remove_all(base);
+  }
+
+  void Replace(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    fs::remove(data / name);
+    std::ofstream(data / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+
+  // Runs the body on the console's main thread with the loader started and a battle described.
+  void Run(int mode, int type, const std::function<void()>& body) {
+    platform::kernel::runConsole([&] {
+      static bool started = false;
+      if (!started) {
+        if (!vx::heap::IsInitialised()) vx::heap::Init();
+        vlibGuInit();
+        vlibTextInit();
+        vlibQmxCreateContext();
+        vlibTextureRegistryGet();
+        started = true;
+      }
+      vlibLoaderStart();
+      vlibSoundInit();
+      BtlSetupAlloc();
+      BtlSetupReset();
+      BtlSetupSetMode(mode);
+      BtlSetupSetGameType(type);
+      BtlStageSteps steps{};
+      steps.setupFrame = [] {
+        sceKernelDelayThread(1000);
+        vlibDataUpdate();
+        vlibSoundUpdate();
+      };
+      steps.isRetry = [] { return retry; };
+      BtlStageSetSteps(&steps);
+      body();
+      BtlStageTerm();
+      BtlArcUnloadAll();
+      BtlReleaseSe();
+      BtlStageSetSteps(nullptr);
+      BtlSetupFree();
+      vlibSoundShutdown();
+      vlibLoaderStop();
+      return 0;
+    });
+  }
+
+  static inline int retry = 0;
+  fs::path base, data;
+  platform::HostOptions saved;
+};
+
+TEST_F(BattleLoad, AStoryBattleSetsUpWithItsArchivesStageAndMusic) {
+  Run(0, 0, [] {
+    ASSERT_EQ(BtlStageInit(0), 0);
+    EXPECT_EQ(CountHandles(), 10);  // music, two effect archives, four battle, two character, map
+    EXPECT_EQ(BtlGetMusicBank(), vlibSoundFindBank("krbg05"));
+    EXPECT_GE(BtlGetMusicBank(), 0);
+    EXPECT_GE(vlibSoundFindBank("krse09"), 0);
+    EXPECT_GE(BtlPlaySe(0), 0);
+    EXPECT_LT(BtlPlaySe(49), 0);  // no boss bank in a story battle
+    ASSERT_NE(BtlStageGet(), nullptr);
+    EXPECT_EQ(BtlStageGetType(), 0);
+    EXPECT_NE(BtlStageGetWorld(), nullptr);
+    EXPECT_GE(BtlStageGetWorld()->count_, 3);  // the display layer, the stage and its second model
+    EXPECT_GE(BtlStageGetBanner(0), 0);
+    EXPECT_EQ(BtlStageGetBanner(1), -1);
+  });
+}
+
+TEST_F(BattleLoad, AKeptBattleLoadsNoArchiveButTakesTheNextTune) {
+  Run(0, 1, [] {
+    static const char* const kTunes[3] = {"krbg05", "green", "pink"};
+    ASSERT_EQ(LoadArc(1), 1);
+    int first = -1;
+    for (int i = 0; i < 3; ++i)
+      if (vlibSoundFindBank(kTunes[i]) == BtlGetMusicBank()) first = i;
+    ASSERT_GE(first, 0);
+    // The battle entry keeps the handles of a repeated battle aside; its archives stay loaded.
+    vlibDataHandle kept[kBtlArcHandles];
+    std::copy(BtlArcHandles(), BtlArcHandles() + kBtlArcHandles, kept);
+    std::fill(BtlArcHandles(), BtlArcHandles() + kBtlArcHandles, 0u);
+    retry = 1;
+    EXPECT_EQ(LoadArc(1), 1);
+    retry = 0;
+    EXPECT_EQ(CountHandles(), 0);
+    EXPECT_EQ(BtlGetMusicBank(), vlibSoundFindBank(kTunes[(first + 1) % 3]));
+    EXPECT_GE(vlibSoundFindBank("krse09"), 0);
+    std::copy(kept, kept + kBtlArcHandles, BtlArcHandles());
+  });
+}
+
+TEST_F(BattleLoad, AMissingOrDamagedArchiveFailsTheSetUp) {
+  fs::remove(data / "charClpsp.arc");
+  Run(0, 2, [] { EXPECT_EQ(BtlStageInit(2), -1); });
+  Replace("charClpsp.arc", {'V', 'O', 'R', 'N', 0xff, 0xff, 0xff, 0x7f, 1, 2, 3});
+  Run(0, 2, [] { EXPECT_EQ(BtlStageInit(2), -1); });
+  Replace("se02.arc", {});
+  Run(0, 2, [] { EXPECT_EQ(BtlStageInit(2), -1); });
+}
+
+TEST_F(BattleLoad, AStageModelWithoutDataFailsTheSetUpInsteadOfEndingTheProgram) {
+  const std::string text = "not a model";
+  Replace("map01psp.arc", tools::writeArchive({{"map01_bg.qms.psp.qmr", {text.begin(), text.end()}, false}}));
+  Run(0, 0, [] {
+    ASSERT_EQ(LoadArc(0), 1);
+    EXPECT_EQ(LoadStage(0), -1);
+  });
+}
+
+TEST_F(BattleLoad, ArchivesPastTheTableAreLeftOut) {
+  Run(1, 21, [] {
+    for (int slot = 0; slot < kBtlMembers; ++slot) {
+      BtlSetupSetKind(slot, 1);
+      BtlSetupSetChara(slot, 5 + slot);
+      for (int k = 0; k < kBtlWornParts; ++k) BtlSetupSetCustom(slot, k, 1 + slot * 3 + k);
+    }
+    const BtlArcGroups groups = BtlArcNames(BtlArcPartyOfBattle());
+    ASSERT_GT(groups.music.size() + groups.effects.size() + groups.battle.size(), std::size_t(kBtlArcHandles));
+    EXPECT_EQ(LoadArc(21), 1);
+    EXPECT_EQ(CountHandles(), kBtlArcHandles);
+  });
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The battle's archives. Placeholders, each telling itself apart:
+// - stage models: a floor plate as large as the field (200 units a cell, centred on the origin,
+//   top at y 0, "up" is -y) with the hard blocks of the stage's layout as boxes on it, in a colour
+//   of the stage's own; the second model a wider plate below the floor; the sky a large box
+//   round the field; the soft block a box a little smaller than a cell; the soft block's burn a
+//   box that grows and flattens over its one-second motion;
+// - sound banks: effects are 0.1 s tones, each bank at its own pitch; tunes loop a one-second
+//   chord, each bank in its own key;
+// - every other member: a picture with the archive's name on it.
+#include "games/krakel/data/krakel_battle_data.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_stagedef.h"
+#include "games/krakel/battle/field_map.h"
+#include "tools/adpcm/adpcm_encoder.h"
+#include "tools/fwsheet/fwsheet.h"
+#include "tools/pictures/canvas.h"
+#include "tools/qmx/qmxwriter.h"
+#include "tools/tnxd/tnxdwriter.h"
+
+namespace krakel::data {
+
+namespace {
+
+using qmxtool::Model;
+using qmxtool::Motion;
+using qmxtool::Translation;
+using qmxtool::Vec3;
+using qmxtool::Vec4;
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
+
+constexpr float kCell = 200.0f;  // world units a cell
+constexpr int kRate = 44100;     // samples a second
+
+// The digits' colours of the status display's sheet, far apart so that a screenshot tells them.
+const Vec4 kDigitColours[10] = {{1, 0, 0, 1},   {0, 1, 0, 1},      {0, 0, 1, 1},      {1, 1, 0, 1},
+                                {1, 0, 1, 1},   {0, 1, 1, 1},      {1, 0.5f, 0, 1},   {0.5f, 0, 1, 1},
+                                {0, 0.5f, 0, 1}, {0.5f, 0.5f, 0.5f, 1}};
+
+// A colour of its own for a name: the hue follows the name's characters.
+Vec4 ColourOf(const std::string& name, float value) {
+  unsigned hash = 7;
+  for (char ch : name) hash = hash * 31 + unsigned(ch);
+  const float h = float(hash % 360) / 60.0f, c = value * 0.7f;
+  const float x = c * (1 - std::fabs(std::fmod(h, 2.0f) - 1)), m = value - c;
+  const int sector = int(h) % 6;
+  const float rgb[6][3] = {{c, x, 0}, {x, c, 0}, {0, c, x}, {0, x, c}, {x, 0, c}, {c, 0, x}};
+  return {rgb[sector][0] + m, rgb[sector][1] + m, rgb[sector][2] + m, 1};
+}
+
+std::uint32_t Rgba8(Vec4 c) { return Rgba(int(c[0] * 255), int(c[1] * 255), int(c[2] * 255)); }
+
+Bytes Picture(const std::string& label) {
+  Canvas c(128, 64, Rgba8(ColourOf(label, 0.6f)));
+  c.Outline(0, 0, 128, 64, 2, Rgba(255, 255, 255));
+  c.TextCentred(0, 0, 128, 64, 12, Rgba(255, 255, 255), label);
+  return c.Gim();
+}
+
+// The floor of a field of w x h cells with a box on every hard cell of the type's layout.
+Bytes StageModel(const std::string& name, int type) {
+  const StageCellLayout& layout = FieldMapLayout(type);
+  Model m;
+  const int floor = m.AddMaterial("floor", ColourOf(name, 0.5f));
+  const int block = m.AddMaterial("hard", ColourOf(name + "hard", 0.8f));
+  const int root = m.AddNode("root", -1, Translation(0, 0, 0));
+  const float halfW = layout.width * kCell / 2, halfH = layout.height * kCell / 2;
+  m.Attach(m.AddNode("floor", root, Translation(0, 10, 0)), m.AddBox("floor", {halfW, 10, halfH}, floor));
+  for (int r = 0; r < layout.height; ++r)
+    for (int c = 0; c < layout.width; ++c) {
+      if (!(FieldMapFlagsOfCode(layout.codes[r * layout.width + c]) & CELL_HARD)) continue;
+      const float x = (c - (layout.width - 1) / 2.0f) * kCell, z = ((layout.height - 1) / 2.0f - r) * kCell;
+      const std::string id = "hb" + std::to_string(r * layout.width + c);
+      m.Attach(m.AddNode(id, root, Translation(x, -kCell / 2, z)), m.AddBox(id, {95, 100, 95}, block));
+    }
+  return m.Write();
+}
+
+Bytes Box(const std::string& name, Vec3 half, float y, float value) {
+  Model m;
+  const int material = m.AddMaterial("face", ColourOf(name, value));
+  m.Attach(m.AddNode("root", -1, Translation(0, y, 0)), m.AddBox("box", half, material));
+  return m.Write();
+}
+
+Bytes BurnMotion() {
+  Motion motion(1.0f);
+  motion.AddTrack("root")
+      .Key(0, {0, -90, 0}, {0, 0, 0, 1}, {1, 1, 1})
+      .Key(1.0f, {0, -10, 0}, qmxtool::QuatY(1.0f), {1.4f, 0.1f, 1.4f});
+  return motion.Write();
+}
+
+// The models of a type's stage, by model index.
+std::vector<Member> StageMembers(int type) {
+  const StageDef* def = BtlStageDefGet(type);
+  std::vector<Member> out;
+  auto add = [&](int index, std::function<Bytes()> write) {
+    if (def->models[index][0]) out.push_back({def->models[index], std::move(write)});
+  };
+  const std::string stage = def->models[kStageModelMain];
+  add(kStageModelMain, [stage, type] { return StageModel(stage, type); });
+  const float wide = def->width * kCell;
+  add(kStageModelSecond, [name = std::string(def->models[kStageModelSecond]), wide] {
+    return Box(name, {wide, 10, wide}, 400, 0.35f);
+  });
+  add(kStageModelSky, [name = std::string(def->models[kStageModelSky])] {
+    return Box(name, {20000, 8000, 20000}, 0, 0.9f);
+  });
+  add(kStageModelSoft, [name = std::string(def->models[kStageModelSoft])] {
+    return Box(name, {90, 90, 90}, -90, 0.7f);
+  });
+  add(kStageModelSoftBurn, [] { return Box("bsof", {90, 90, 90}, 0, 1.0f); });
+  add(kStageModelSoftBurnMotion, BurnMotion);
+  return out;
+}
+
+// Every member once, in the order first met.
+void AddUnique(std::vector<Member>& list, std::set<std::string>& seen, const std::vector<Member>& more) {
+  for (const Member& m : more)
+    if (seen.insert(m.name).second) list.push_back(m);
+}
+
+std::vector<Member> MapMembers(int number) {
+  std::vector<Member> out;
+  std::set<std::string> seen;
+  for (int t = 0; t < kStageTypes; ++t)
+    if (BtlArcMapNumber(t) == number) AddUnique(out, seen, StageMembers(t));
+  return out;
+}
+
+Bytes Bank(std::vector<std::int16_t> pcm, bool loop) {
+  tnxd::Resource r;
+  tnxd::Wave w;
+  w.kind = 3;
+  w.rate = kRate;
+  r.body = tools::adpcm::encode(pcm.data(), pcm.size(), loop ? 0 : -1);
+  w.waveSize = std::uint32_t(r.body.size());
+  w.endSample = std::int32_t(pcm.size());
+  if (loop) w.loopStart = 0, w.loopEnd = w.endSample;
+  r.waves = {w};
+  return tnxd::write(r);
+}
+
+// A one-second major chord on the key of tune n (a whole number of 28-sample blocks).
+Bytes Tune(int n) {
+  const double root = 220.0 * std::pow(2.0, n / 12.0);
+  std::vector<std::int16_t> pcm(kRate / 28 * 28);
+  for (std::size_t i = 0; i < pcm.size(); ++i) {
+    double v = 0;
+    for (double step : {0.0, 4.0, 7.0}) v += std::sin(2 * M_PI * root * std::pow(2.0, step / 12) * double(i) / kRate);
+    pcm[i] = std::int16_t(3000 * v);
+  }
+  return Bank(pcm, true);
+}
+
+std::vector<Member> Banks(const std::vector<const char*>& names, bool music, int& number) {
+  std::vector<Member> out;
+  for (const char* name : names) {
+    const int n = number++;
+    out.push_back({std::string(name) + ".tnd", [music, n] { return music ? Tune(n) : tools::fwsheet::writeTone(n); }});
+  }
+  return out;
+}
+
+ArchiveTable Placeholder(const std::string& name) {
+  return {name + ".arc", {{name + ".gim", [name] { return Picture(name); }}}};
+}
+
+// The music archives with their banks, then the four effect archives: the banks of every battle
+// (se01), those left out of network versus (se02), the boss battles' (se03) and the super bombs'
+// (se04).
+std::vector<ArchiveTable> SoundArchives() {
+  int tune = 0, cue = 0;
+  return {
+      {"menuSoundCl.arc", Banks({"krbg05", "green", "pink"}, true, tune)},
+      {"menuSound06.arc", Banks({"krbg06"}, true, tune)},
+      {"menuSound07.arc", Banks({"krbg07"}, true, tune)},
+      {"menuSound08.arc", Banks({"krbg08"}, true, tune)},
+      {"menuSound14.arc", Banks({"krbg14"}, true, tune)},
+      {"menuSound16.arc", Banks({"krbg16"}, true, tune)},
+      {"se01.arc", Banks({"krse09", "krse11", "krse12", "krse18", "krse19", "krse20", "krse21", "krse24",
+                          "krse25", "krse26", "krse27", "krse29", "krse30", "krse31", "krse34", "krse35",
+                          "krse33", "krse32", "krse100", "krse103", "krse104", "krse102", "krse101", "krse47",
+                          "krse51", "krse52", "krse50", "krse49", "krse36", "krse39", "krse40", "krse38",
+                          "krse37", "krse105", "krse108", "krse109", "krse107", "krse106", "krse48", "krse66",
+                          "MGSE041", "MGSE040"},
+                         false, cue)},
+      {"se02.arc", Banks({"krse62", "krse63", "krse07", "krse01", "krse03", "krse04", "krse16", "MGSE080",
+                          "krse46a"},
+                         false, cue)},
+      {"se03.arc", Banks({"krse67", "krse70", "MGSE016", "MGSE039", "krse14", "krse23"}, false, cue)},
+      {"se04.arc", Banks({"krse122", "krse123", "krse121", "krse120", "krse133", "krse132", "krse135",
+                          "krse134", "krse136", "krse139", "krse138", "krse137", "krse130", "krse128",
+                          "krse129", "krse131", "krse124", "krse126", "krse127", "krse125"},
+                         false, cue)},
+  };
+}
+
+}  // namespace
+
+std::vector<ArchiveTable> BattleArchives() {
+  std::vector<ArchiveTable> out = SoundArchives();
+  for (const char* name : {"battleMenupsp", "battleParts1psp", "battleParts2psp", "battleParts3psp", "charManpsp",
+                           "charClpsp", "charArpsp", "superbombpsp"})
+    out.push_back(Placeholder(name));
+  for (const char* prefix : {"charMen", "charBoss"})
+    for (const char colour : std::string("RBYGP")) out.push_back(Placeholder(prefix + std::string(1, colour) + "psp"));
+  for (const char colour : std::string("RBYGP")) out.push_back(Placeholder("charMen" + std::string(1, colour) + "lanpsp"));
+  char name[16];
+  for (int n = 1; n <= 40; ++n) {
+    std::snprintf(name, sizeof name, "cus%02dpsp", n);
+    out.push_back(Placeholder(name));
+  }
+  std::set<int> maps;
+  for (int t = 0; t < kStageTypes; ++t) maps.insert(BtlArcMapNumber(t));
+  for (int n : maps) {
+    std::snprintf(name, sizeof name, "map%02dpsp.arc", n);
+    out.push_back({name, MapMembers(n)});
+  }
+  return out;
+}
+
+std::vector<Member> SoundBanks() {
+  std::vector<Member> out;
+  for (const ArchiveTable& a : SoundArchives()) out.insert(out.end(), a.members.begin(), a.members.end());
+  return out;
+}
+
+// The status display's sheet: the digits 0..9 as 18 x 22 cells 19 pixels apart from (1, 143),
+// each in a colour of its own so that a screenshot reads them, the colon at (191, 143); above
+// them the sheet's name, where the display's label regions go.
+Bytes DigitSheet() {
+  Canvas c(256, 256, Rgba(30, 30, 40));
+  c.TextCentred(0, 0, 256, 40, 20, Rgba(255, 255, 255), "bt_menu01");
+  for (int d = 0; d < 10; ++d) {
+    c.Fill(1 + 19 * d, 143, 18, 22, Rgba8(kDigitColours[d]));
+    c.TextCentred(1 + 19 * d, 143, 18, 22, 16, Rgba(0, 0, 0), std::to_string(d));
+  }
+  c.Fill(191, 143, 12, 22, Rgba(255, 255, 255));
+  c.TextCentred(191, 143, 12, 22, 16, Rgba(0, 0, 0), ":");
+  return c.Gim();
+}
+
+Bytes Sheet(const std::string& name) {
+  Canvas c(256, 256, Rgba8(ColourOf(name, 0.4f)));
+  c.Outline(0, 0, 256, 256, 2, Rgba(255, 255, 255));
+  c.TextCentred(0, 0, 256, 256, 24, Rgba(255, 255, 255), name);
+  return c.Gim();
+}
+
+std::vector<Member> SourcePictures() {
+  std::vector<Member> out = {{"bt_menu01.gim", DigitSheet}};
+  for (const char* name : {"bt_menu02", "menu_p08", "bt_odai_a01", "bt_odai_b02"})
+    out.push_back({std::string(name) + ".gim", [name = std::string(name)] { return Sheet(name); }});
+  // The story banners of types 5..14, letters a..j.
+  for (const char* series : {"bt_odai_b01_", "bt_odai_b02_"})
+    for (char letter = 'a'; letter <= 'j'; ++letter) {
+      const std::string name = series + std::string(1, letter);
+      out.push_back({name + ".gim", [name] { return Sheet(name); }});
+    }
+  return out;
+}
+
+std::vector<Member> MapModels() {
+  std::vector<Member> out;
+  std::set<std::string> seen;
+  for (int t = 0; t < kStageTypes; ++t) AddUnique(out, seen, StageMembers(t));
+  return out;
+}
+
+}  // namespace krakel::data

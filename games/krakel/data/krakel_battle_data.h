@@ -1,0 +1,34 @@
+// The battle's archives for the demo disc: music and effect banks, the battle menus and parts, the
+// characters, the stage maps, the custom parts and the super bomb. Each archive is one table of
+// member names and their writers (BattleArchives), so a later part adds its members there.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace krakel::data {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Member {
+  std::string name;
+  std::function<Bytes()> write;
+};
+
+struct ArchiveTable {
+  std::string name;  // file name with ".arc"
+  std::vector<Member> members;
+};
+
+std::vector<ArchiveTable> BattleArchives();
+
+// The loose banks of the sound directory: every battle bank, by file name.
+std::vector<Member> SoundBanks();
+// The pictures of datasrc/ itself: the status display's sheets and the story banners.
+std::vector<Member> SourcePictures();
+// The loose models of datasrc/map/: every stage's models, by file name.
+std::vector<Member> MapModels();
+
+}  // namespace krakel::data
