@@ -27,11 +27,11 @@ start_x() {
   export DISPLAY=":$(head -n1 "$work/display")"
 }
 
-# Waits (at most 30 s) for a background program to end; its exit status.
+# Waits for a background program to end (at most END_WAIT seconds, 30 by default); its exit status.
 # A game leaving from its play screen stops its sounds and waits out its last frames, in real time,
-# which a sanitizer build needs several times as long for: it gets 30 s.
+# which a sanitizer build on a small machine needs several times as long for: its tests give 90 s.
 wait_end() {
-  for _ in $(seq 3); do
+  for _ in $(seq $(( (${END_WAIT:-30} + 9) / 10 ))); do
     poll bash -c "! kill -0 $1 2>/dev/null" && break
   done
   kill -0 "$1" 2>/dev/null && { kill "$1"; fail "the program did not end"; }
