@@ -61,6 +61,9 @@ function(collection_test name)
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} collection_test_main GTest::gtest)
+  # Test sources are mostly parsing of the test framework's macros and run briefly: unoptimised
+  # with line tables they compile in less than half the time. The code under test keeps its flags.
+  target_compile_options(${name} PRIVATE -O0 -g1)
   gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT ${COLLECTION_TEST_TIMEOUT} RUN_SERIAL ${serial})
