@@ -37,8 +37,11 @@ function(collection_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# The entry of every test program: a temporary folder of its own per test process.
-add_library(collection_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp)
+# The entry of every test program (a temporary folder of its own per test process) and the shell
+# run its tests start programs with.
+add_library(collection_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_run.cpp)
+target_include_directories(collection_test_main PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(collection_test_main PUBLIC GTest::gtest)
 
 # A test program's time limit: the sanitizer build runs the headless module tests two to three times

@@ -1,7 +1,12 @@
 // The save-result loop over the engine's save wrapper and the message dialog.
 #include "engine/kit/kitsaveloop.h"
 
+#include <cstring>
+
+#include "engine/graphics/v2dbase.h"
 #include "engine/kit/kitscene.h"
+#include "engine/kit/kitsheet.h"
+#include "engine/kit/kittext.h"
 #include "engine/system/vlibsavedata.h"
 #include "platform/kernel/log.h"
 
@@ -73,4 +78,18 @@ int kitSaveResultDialog(const kitSaveDialog& dialog, vlib::graphics::v3dWorld* w
 
 int kitSaveResultAnswer(const kitSaveDialog& dialog, int poll, int ask, int isLoad) {
   return Answer(dialog, poll, ask, isLoad);
+}
+
+int DicerDeleteSave(const kitSaveDialog& dialog, vlib::graphics::v3dWorld* world) {
+  static vlibSaveRequest request;
+  std::memset(&request, 0, sizeof request);
+  request.mode = 7;
+  kitClear2dLayers();
+  v3dTextAreaReset();
+  static const float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (kitLayerFront != nullptr) kitLayerFront->FillRect(kBlack, 0, -1.0f, -1.0f, 482.0f, 274.0f);
+  vlibSaveDataStart(&request);
+  kitSaveResultDialog(dialog, world, 0, 0, nullptr);
+  if (dialog.redraw != nullptr) dialog.redraw();
+  return 0;
 }

@@ -31,6 +31,8 @@ struct kitSaveDialog {
   std::int32_t* noticeShown;
   // Called after each frame the dialog runs, with the count of frames so far (may be null).
   void (*frame)(int frames) = nullptr;
+  // Draws the module's screen again after a dialog (may be null).
+  void (*redraw)() = nullptr;
 };
 
 // Polls the dialog once a frame (one world frame while it runs) and answers its result. ask 1
@@ -42,3 +44,8 @@ int kitSaveResultDialog(const kitSaveDialog& dialog, vlib::graphics::v3dWorld* w
 // The answer to a poll result without polling: the message of that result, asked as above (for a
 // result the module decides itself, such as data that loaded but does not fit).
 int kitSaveResultAnswer(const kitSaveDialog& dialog, int poll, int ask, int isLoad);
+
+// The system's delete dialog for the module's save data (request kind 7, no game name) over a
+// black screen, its result answered as a plain message; the module's screen is drawn again
+// afterwards. Shared by the dice puzzle and table tennis. Answers 0.
+int DicerDeleteSave(const kitSaveDialog& dialog, vlib::graphics::v3dWorld* world);

@@ -6,6 +6,7 @@
 #include "engine/kit/kitgame.h"
 #include "engine/kit/kitlight.h"
 #include "engine/system/vlibsystem.h"
+#include "games/darts/darts_hud.h"
 #include "games/darts/darts_models.h"
 #include "games/darts/darts_play.h"
 #include "games/darts/darts_sheet.h"
@@ -66,6 +67,7 @@ FwHooks Hooks() {
   FwHooks h;
   h.initUnits = InitUnits;
   h.playSetup = PLsetMode;
+  h.creditsDraw = drawCredits;
   h.seLoad = SeLoadAll, h.seUnload = SeUnLoadAll, h.bgmLoad = BgmLoadAll, h.bgmUnload = BgmUnLoadAll;
   h.modelLoad = loadDartsModels, h.modelAttach = addDartsModels, h.modelRelease = deleteDartsModels;
   h.sceneLight = SceneModels;

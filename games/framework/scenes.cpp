@@ -203,7 +203,10 @@ void enterScene5() {
 
 void enterTitleScene() { Install(TitleInput, TitleMenu, TitleBackground); }
 void enterScene3() { Install(BackToTitleOnCross, ControlsScreen, TitleBackground); }
-void enterScene4() { Install(BackToTitleOnCross, CreditsScreen, TitleBackground); }
+void enterScene4() {
+  const SceneCallback own = fwModule().hooks.creditsDraw;
+  Install(BackToTitleOnCross, own != nullptr ? own : CreditsScreen, TitleBackground);
+}
 
 void enterExitScene() {
   fwClearRecord(gameLoop.record);

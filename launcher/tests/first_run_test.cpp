@@ -43,15 +43,8 @@ TEST_P(FirstRunTest, ReachesTitleAndEndsCleanly) {
                               LAUNCHER_DISC + " --ms ms --host host --input input.txt --frames " +
                               std::to_string(module.titleFrame + 4) + " --screenshot " +
                               std::to_string(module.titleFrame) + ":" + shot.string() + " " +
-                              module.options + " 2>&1";
-  std::string log;
-  int status = -1;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, n);
-    status = pclose(pipe);
-  }
+                              module.options;
+  const auto [log, status] = collection_test::RunCommand(command);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ":\n" << log;
   EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
   EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;

@@ -285,6 +285,8 @@ TEST(handover, MissingOrShortDataStillHandsOver) {
     const std::string log = run.Start(DownStartCircle(8), 1200);
     EXPECT_NE(log.find("darts.qmx.prx argument \"NORMAL\""), std::string::npos) << c.name << "\n" << log;
     EXPECT_NE(log.find("launcher_standin: argument [NORMAL]"), std::string::npos) << c.name;
-    if (c.logLine != nullptr) EXPECT_NE(log.find(c.logLine), std::string::npos) << c.name << "\n" << log;
+    if (c.logLine != nullptr) {
+      EXPECT_NE(log.find(c.logLine), std::string::npos) << c.name << "\n" << log;
+    }
   }
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cmake/test_run.h"
 #include "launcher/data/slot_colours.h"
 #include "tools/pictures/png_reader.h"
 
@@ -87,15 +87,9 @@ class LauncherRun {
                           " --frames " + std::to_string(frames) + " --input " + input.string();
     for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + Shot(f);
     if (!options.empty()) command += " " + options;
-    command = "cd " + dir_.string() + " && " + command + " 2>&1";
-    std::string log;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      std::size_t n;
-      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, n);
-      status_ = pclose(pipe);
-    }
-    return log;
+    const collection_test::CommandRun run = collection_test::RunCommand("cd " + dir_.string() + " && " + command);
+    status_ = run.status;
+    return run.output;
   }
   int status() const { return status_; }
   fs::path DataDir() const { return dir_ / "disc/PSP_GAME/USRDIR/topmenu/data"; }

@@ -33,11 +33,14 @@ class WavSink : public Sink {
   explicit WavSink(std::FILE* file) : file_(file) { writeHeader(); }
   ~WavSink() override { std::fclose(file_); }
   void write(const int16_t* stereo, int frames) override {
-    for (int i = 0; i < frames * 2; ++i) {
+    // Little-endian bytes in one write: a locked call per byte cost more than the mixing.
+    std::vector<uint8_t> bytes(size_t(frames) * 4);
+    for (size_t i = 0; i < bytes.size() / 2; ++i) {
       const uint16_t v = static_cast<uint16_t>(stereo[i]);
-      std::fputc(v & 0xFF, file_);
-      std::fputc(v >> 8, file_);
+      bytes[2 * i] = v & 0xFF;
+      bytes[2 * i + 1] = v >> 8;
     }
+    std::fwrite(bytes.data(), 1, bytes.size(), file_);
     bytes_ += uint32_t(frames) * 4;
     writeHeader();
   }

@@ -1,7 +1,8 @@
-// The clock group's shared file: a process-shared robust mutex, a futex word that changes at every
-// wake-up (a condition variable would not survive a member killed while waiting on it), the group's
-// clock and epoch, and one slot per console number (process, idle flag, deadline, bound ports with
-// their datagram counts).
+// The clock group's shared file: a process-shared robust mutex, the group's clock and epoch, and one
+// slot per console number (process, idle flag, deadline, a futex word that changes at every wake-up
+// of the member, bound ports with their datagram counts). A futex word rather than a condition
+// variable, which would not survive a member killed while waiting on it; one per member, so that a
+// wake-up reaches only the member it concerns.
 #include "platform/kernel/clock_group.h"
 
 #include <fcntl.h>
@@ -25,7 +26,7 @@ namespace platform::kernel::group {
 
 namespace {
 
-constexpr uint32_t kMagic = 0x434c4b31;   // "CLK1": the file is initialised
+constexpr uint32_t kMagic = 0x434c4b32;   // "CLK2": the file is initialised
 constexpr int kSlots = 255;               // console numbers 1..254
 constexpr int kPorts = 32;                // bound ports counted per console
 constexpr int64_t kNever = INT64_MAX;
@@ -40,6 +41,8 @@ struct PortCount {
 struct Slot {
   int32_t pid;          // 0: no member
   int32_t idle;         // waiting for the clock to move
+  uint32_t wakes;       // futex word: changes at every wake-up of the member
+  int32_t took;         // took datagrams between members in this epoch
   int64_t deadlineNs;   // group nanoseconds the member waits for, while idle
   PortCount ports[kPorts];
 };
@@ -48,11 +51,10 @@ struct Shared {
   uint32_t magic;
   int32_t expected;     // members the clock waits for before it first moves
   int32_t joined;
+  int32_t highest;      // the highest console number that joined: no slot above it is used
   pthread_mutex_t mtx;
-  uint32_t wakes;       // futex word: changes at every wake-up
   int64_t clockNs;      // the group's clock
   uint64_t epoch;       // epochs ended so far
-  int32_t exchanged;    // datagrams between members were taken in this epoch
   Slot slots[kSlots];
 };
 
@@ -78,18 +80,28 @@ class Locked {
 
 Slot& mine() { return shared->slots[self]; }
 
-// Wakes every member waiting in waitWake. Called with the lock held.
-void wakeAll() {
-  __atomic_add_fetch(&shared->wakes, 1, __ATOMIC_SEQ_CST);
-  syscall(SYS_futex, &shared->wakes, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+// The slots of members (and of members gone, whose pid is 0), by console number.
+Slot* begin() { return shared->slots + 1; }
+Slot* end() { return shared->slots + shared->highest + 1; }
+
+// Wakes the member if it waits in waitWake. Called with the lock held.
+void wakeSlot(Slot& s) {
+  __atomic_add_fetch(&s.wakes, 1, __ATOMIC_SEQ_CST);
+  syscall(SYS_futex, &s.wakes, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
-// Waits (the lock released) for wakeAll or the watch interval; false when the interval passed.
+void wakeAll() {
+  for (Slot* s = begin(); s != end(); ++s)
+    if (s->pid) wakeSlot(*s);
+}
+
+// Waits (the lock released) for a wake-up of this member or the watch interval; false when the
+// interval passed.
 bool waitWake() {
-  uint32_t seen = shared->wakes;
+  uint32_t seen = mine().wakes;
   pthread_mutex_unlock(&shared->mtx);
   timespec interval = {0, kWatchNs};
-  long r = syscall(SYS_futex, &shared->wakes, FUTEX_WAIT, seen, &interval, nullptr, 0);
+  long r = syscall(SYS_futex, &mine().wakes, FUTEX_WAIT, seen, &interval, nullptr, 0);
   bool timedOut = r != 0 && errno == ETIMEDOUT;
   Locked::check(pthread_mutex_lock(&shared->mtx));
   return !timedOut;
@@ -116,26 +128,34 @@ PortCount* portOf(Slot& s, uint16_t udpPort) {
 }
 
 // Ends the epoch when every member is idle and nothing is in flight. Called with the lock held.
+// Only the members the new epoch concerns wake: those whose deadline it reaches and those that
+// took datagrams (they hand them on in it). The others would only follow the clock and go idle
+// again with the same deadline, a round trip of process wake-ups that changes nothing; each
+// member follows the group's clock whenever it next wakes.
 void tryAdvance() {
   if (shared->joined < shared->expected) return;
   int64_t next = kNever;
-  for (const Slot& s : shared->slots) {
-    if (!s.pid) continue;
-    if (!s.idle || inFlight(s)) return;
-    next = std::min(next, s.deadlineNs);
+  bool exchanged = false;
+  for (Slot* s = begin(); s != end(); ++s) {
+    if (!s->pid) continue;
+    if (!s->idle || inFlight(*s)) return;
+    next = std::min(next, s->deadlineNs);
+    exchanged |= s->took != 0;
   }
   if (next == kNever) return;
-  if (!shared->exchanged) shared->clockNs = std::max(shared->clockNs, next);
-  shared->exchanged = 0;
+  if (!exchanged) shared->clockNs = std::max(shared->clockNs, next);
   ++shared->epoch;
-  for (Slot& s : shared->slots) s.idle = 0;
-  wakeAll();
+  for (Slot* s = begin(); s != end(); ++s) {
+    if (!s->pid || (!s->took && s->deadlineNs > shared->clockNs)) continue;
+    s->idle = s->took = 0;
+    wakeSlot(*s);
+  }
 }
 
 // Members that ended without leaving (killed) leave now, with the datagrams in flight to them.
 void dropGone() {
-  for (Slot& s : shared->slots)
-    if (s.pid && s.pid != getpid() && !alive(s.pid)) s = Slot{};
+  for (Slot* s = begin(); s != end(); ++s)
+    if (s->pid && s->pid != getpid() && !alive(s->pid)) *s = Slot{};
 }
 
 bool initFile(int fd, int expected) {
@@ -184,6 +204,7 @@ bool join(const std::string& option, int console, int64_t consoleNs, std::string
     s = Slot{};
     s.pid = getpid();
     ++shared->joined;
+    shared->highest = std::max(shared->highest, console);
   }
   s.idle = 0;
   // Nothing runs before every member is here, or the first of them would act alone.
@@ -221,11 +242,13 @@ int64_t idle(int64_t deadlineNs, std::unique_lock<std::mutex>& held) {
 }
 
 void wake() {
-  if (!shared) return;
+  // Only this process sets its idle flag, under the kernel's lock, which the caller holds: a flag
+  // read clear stays clear, and the shared lock is not taken at every thread that becomes ready.
+  if (!shared || !__atomic_load_n(&mine().idle, __ATOMIC_ACQUIRE)) return;
   Locked lock;
   if (!mine().idle) return;
   mine().idle = 0;
-  wakeAll();
+  wakeSlot(mine());
 }
 
 bool bindPort(uint16_t udpPort, const std::function<bool()>& bindFn) {
@@ -259,7 +282,7 @@ uint64_t taken(uint16_t udpPort, unsigned count) {
   PortCount* p = portOf(mine(), udpPort);
   // Datagrams from outside the group are not counted: taking them must not excuse others.
   if (p) {
-    shared->exchanged |= p->taken != p->sent;
+    mine().took |= p->taken != p->sent;
     p->taken = std::min(p->sent, p->taken + count);
   }
   uint64_t sentIn = shared->epoch;  // taking the last datagram in flight may end the epoch

@@ -5,7 +5,8 @@
 // An epoch of the group ends only when every member is idle (no console thread can run, none waits
 // on the host) and no datagram between members is in flight. If datagrams went between members in
 // it, the next epoch begins at the same time (they arrive at once, as on loopback); otherwise the
-// group's clock jumps to the earliest deadline any member published, and every member follows. A
+// group's clock jumps to the earliest deadline any member published; the members it reaches wake,
+// and the others follow it when they next wake. A
 // datagram is in flight from its send until the receiver's host thread has taken it off its
 // socket; the taking records the group's epoch, which is always the epoch of the send, so a
 // receiver that hands on only datagrams of earlier epochs sees the same ones in every run.
@@ -32,8 +33,8 @@ void leave();
 
 // ---- The kernel's idle driver --------------------------------------------------------------------
 
-// Publishes that this console is idle until deadlineNs (console nanoseconds) and waits until the
-// group's clock moves or wake() is called. Called with `held` locked; unlocks it while waiting and
+// Publishes that this console is idle until deadlineNs (console nanoseconds) and waits until an
+// epoch reaches that deadline or hands on datagrams this console took, or wake() is called. Called with `held` locked; unlocks it while waiting and
 // locks it again before returning. Returns the group's clock in console nanoseconds.
 int64_t idle(int64_t deadlineNs, std::unique_lock<std::mutex>& held);
 // Runs the epoch hook if a new epoch began since it last ran. The idle driver calls it, without

@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -130,8 +131,11 @@ bool inConsoleSpace(const void* p, size_t size) {
   uintptr_t begin = reinterpret_cast<uintptr_t>(p);
   uintptr_t end = begin + size;
   if (end < begin) return false;
-  bool inside = inMap(p, size);
-  for (const Range& r : gImage) inside = inside || (!r.code && begin >= r.begin && end <= r.end);
+  // The graphics engine asks for every command it reads: console memory, by far the most common
+  // answer, is tested first and alone.
+  bool inside = inMap(p, size) || std::any_of(gImage.begin(), gImage.end(), [&](const Range& r) {
+                  return !r.code && begin >= r.begin && end <= r.end;
+                });
   // A sanitizer build knows more: what no allocator holds, and the gaps between the program's
   // variables, are poisoned and hold nothing a list may name.
   return inside && !asan::poisoned(p, size);

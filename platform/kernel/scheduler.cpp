@@ -70,10 +70,15 @@ void dispatchNext() {
   }
 }
 
+bool advanceWhileIdle(Lock& lk);
+
 // Gives the token away and waits until it comes back.
 void switchAway(Lock& lk, Thread* me) {
   KernelState& k = K();
-  if (k.running == me) dispatchNext();
+  if (k.running == me) {
+    k.running = nullptr;
+    if (!advanceWhileIdle(lk)) dispatchNext();
+  }
   while (k.running != me) me->cv.wait(lk);
 }
 
@@ -151,6 +156,37 @@ void advance(Lock& lk, int64_t target) {
       doVblank(lk);
   }
   k.clockNs = std::max(k.clockNs, target);
+}
+
+// The idle driver's virtual-time step, taken by the console thread that has just given the token
+// away when no thread can run: the clock moves to the next events here, so the token passes
+// straight to the thread they wake (often this one) instead of through the idle driver's host
+// thread, two host thread switches less per step. Events, order and times are the driver's. Steps
+// that wait on the host (host work, external waits, a clock group) or that a host task waits for
+// stay with the driver. Returns false, having done nothing, when the step is the driver's.
+bool advanceWhileIdle(Lock& lk) {
+  KernelState& k = K();
+  auto driverStep = [&k] {
+    return !k.virtualClock || k.ending || k.externalCount > 0 || k.hostWork > 0 || !k.mainTasks.empty() ||
+           group::active();
+  };
+  if (bestReady() || driverStep()) return false;
+  {
+    // The events are host work and run as on the driver's thread, outside any console thread.
+    HostHeapScope host;
+    struct OffConsole {
+      Thread* saved = tlsThread;
+      OffConsole() { tlsThread = nullptr; }
+      ~OffConsole() { tlsThread = saved; }
+    } off;
+    while (!bestReady() && !driverStep()) {
+      k.running = &k.systemToken;
+      advance(lk, std::min(vblankTimeNs(k.vcount + 1), nextDeadline()));
+      k.running = nullptr;
+    }
+  }
+  dispatchNext();
+  return true;
 }
 
 int64_t followReal() {

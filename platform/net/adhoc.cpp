@@ -228,11 +228,23 @@ void takeFrom(int fd, uint16_t port) {
   }
 }
 
+bool takenDue() {
+  uint64_t epoch = kernel::group::epoch();
+  std::lock_guard<std::mutex> lock(taker().mtx);
+  for (const Taken& t : taker().queue)
+    if (t.epoch < epoch) return true;
+  return false;
+}
+
 void watchSocket(int fd, uint16_t port) {
   static std::once_flag started;
   std::call_once(started, [] {
     taker().epollFd = epoll_create1(EPOLL_CLOEXEC);
-    kernel::group::setEpochHook([] { takenWait().wakeAll(); });
+    // Most epochs hand on nothing (a timer of one console fell due): waking the control thread
+    // for them would cost a switch of threads per epoch.
+    kernel::group::setEpochHook([] {
+      if (takenDue()) takenWait().wakeAll();
+    });
     // The timers tick at the vertical blanks, which fall at the same instants on every console of
     // the group: a tick of its own would cost the group a move of its clock per console and tick.
     kernel::addVblankHook([](int64_t) {
@@ -256,14 +268,6 @@ void closeSocket(int fd) {
     epoll_ctl(taker().epollFd, EPOLL_CTL_DEL, fd, nullptr);
   }
   close(fd);
-}
-
-bool takenDue() {
-  uint64_t epoch = kernel::group::epoch();
-  std::lock_guard<std::mutex> lock(taker().mtx);
-  for (const Taken& t : taker().queue)
-    if (t.epoch < epoch) return true;
-  return false;
 }
 
 void handOnTaken() {

@@ -17,7 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "cmake/test_run.h"
+#include "tools/tests/pad_script.h"
+
 namespace fs = std::filesystem;
+using pad_script::Press;
 
 namespace {
 
@@ -65,32 +69,35 @@ struct Outcome {
   double seconds = 0;
 };
 
-// One run in `dir`. Every path it is given is relative to `dir`, so that the logs of runs in two
-// folders agree.
-Outcome Run(const Script& s, const fs::path& dir, bool drawAll) {
+const fs::path kUsr = "disc/PSP_GAME/USRDIR";
+
+// The folder of one run: its disc with the stand-ins, its input and settings. Both runs' folders are
+// written before either run starts: a program started while another thread still holds a stand-in
+// open for writing would inherit that descriptor, and the stand-in could not be executed ("text file
+// busy") while it lives.
+void Prepare(const Script& s, const fs::path& dir) {
   fs::remove_all(dir);
   fs::create_directories(dir / "ms");
   fs::create_directories(dir / "host");
-  const fs::path disc = dir / "disc", usr = "disc/PSP_GAME/USRDIR";
   std::vector<fs::path> standIns;
-  for (const std::string& m : s.standIns) standIns.push_back(dir / usr / m);
-  LinkDisc(disc, standIns);
+  for (const std::string& m : s.standIns) standIns.push_back(dir / kUsr / m);
+  LinkDisc(dir / "disc", standIns);
   std::ofstream(dir / "input.txt") << s.input;
   std::ofstream(dir / "settings.ini") << "clock = 2026-03-01 10:00:00\n";  // a fixed real-time clock
+}
+
+// One run in the prepared `dir`. Every path it is given is relative to `dir`, so that the logs of
+// runs in two folders agree.
+Outcome Run(const Script& s, const fs::path& dir, bool drawAll) {
+  const fs::path& usr = kUsr;
   std::string command = "cd " + dir.string() + " && " + (drawAll ? "COLLECTION_DRAW_ALL=1 " : "") +
                         (usr / s.program).string() + " --headless --disc disc --ms ms" +
                         " --host host --input input.txt --frames " + std::to_string(s.frames);
   for (int f : s.shots) command += " --screenshot " + std::to_string(f) + ":shot" + std::to_string(f) + ".png";
   if (!s.argument.empty()) command += " --argument " + s.argument;
-  command += " 2>&1";
   Outcome out;
   const auto start = std::chrono::steady_clock::now();
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.log.append(buffer, n);
-    pclose(pipe);
-  }
+  out.log = collection_test::RunCommand(command).output;
   out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::ofstream(dir / "log.txt") << out.log;  // for a look after a failure
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
@@ -113,6 +120,8 @@ std::vector<std::string> HandOvers(const std::string& log) {
 Outcome ExpectSameRuns(const Script& s) {
   // Both forms at once: the test takes the time of the slower.
   const fs::path dir = fs::path(testing::TempDir()) / ("draw_skip_" + std::string(s.name));
+  Prepare(s, dir / "all");
+  Prepare(s, dir / "skip");
   Outcome all;
   std::thread drawingAll([&] { all = Run(s, dir / "all", true); });
   const Outcome skipped = Run(s, dir / "skip", false);
@@ -134,10 +143,6 @@ Outcome ExpectSameRuns(const Script& s) {
               s.name, s.frames, all.seconds, s.frames / all.seconds, skipped.seconds, s.frames / skipped.seconds,
               all.seconds / skipped.seconds);
   return all;
-}
-
-std::string Press(int frame, const char* button, int length = 2) {
-  return std::to_string(frame) + "-" + std::to_string(frame + length - 1) + " pad " + button + "\n";
 }
 
 }  // namespace
@@ -185,14 +190,7 @@ TEST(DrawSkip, ReversiSweptGameWithoutScreenshots) {
            {1540, "left"}, {1560, "circle"}, {1600, "circle"}})
     input += Press(frame, button);
   constexpr int kLast = 7000;  // vertical blanks: the game ends and its result closes before it
-  for (int f = 1800, square = 0; f < kLast; ++square) {
-    input += std::to_string(f) + " pad circle\n" + std::to_string(f + 2) + " pad right\n";
-    f += 4;
-    if (square % 8 == 7 && f < kLast) {
-      input += std::to_string(f) + " pad down\n";
-      f += 2;
-    }
-  }
+  input += pad_script::ReversiSweep(1800, kLast);
   const Outcome run = ExpectSameRuns(
       {"reversi_unseen", "tgReversi/tgReversi.prx", input, kLast, {}, {"topmenu/src/entry.qmx.prx"}, "", false});
   EXPECT_NE(run.log.find(": result"), std::string::npos) << "the game ends\n" << run.log;

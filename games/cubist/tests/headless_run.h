@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "cmake/test_run.h"
 #include "tools/pictures/png_reader.h"
 
 namespace cubist_headless {
@@ -124,15 +124,7 @@ class ModuleRun {
     for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + Shot(f);
     for (const std::string& option : options_) command += " " + option;
     if (!argument.empty()) command += " --argument '" + argument + "'";
-    command = "cd " + dir_.string() + " && " + command + " 2>&1";
-    std::string log;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      std::size_t n;
-      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, n);
-      pclose(pipe);
-    }
-    return log;
+    return collection_test::RunCommand("cd " + dir_.string() + " && " + command).output;
   }
   const fs::path& dir() const { return dir_; }
   // A host option added to every later start (for example "--audio-out FILE").

@@ -10,21 +10,13 @@ namespace {
 
 using namespace cubist_headless;
 
-// Runs scripts/run as a player without a display would, with the build already done; returns its
-// output and sets `status` to its exit status.
-std::string RunTour(const fs::path& out, const fs::path& ms, int& status) {
+// Runs scripts/run as a player without a display would, with the build already done.
+collection_test::CommandRun RunTour(const fs::path& out, const fs::path& ms) {
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY TOUR_NO_BUILD=1 BUILD_DIR='" +
                               std::string(TOUR_BUILD) + "' TOUR_OUT='" + out.string() + "' TOUR_MS='" +
                               ms.string() + "' '" +
-                              std::string(TOUR_SCRIPT) + "' 2>&1";
-  std::string log;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, n);
-    status = pclose(pipe);
-  }
-  return log;
+                              std::string(TOUR_SCRIPT) + "'";
+  return collection_test::RunCommand(command);
 }
 
 }  // namespace
@@ -39,8 +31,7 @@ TEST(Tour, ScriptedRunShowsEveryScreenAndHandsOver) {
   fs::create_directories(leftover.parent_path());
   std::ofstream(leftover) << "from an earlier run";
 
-  int status = -1;
-  const std::string log = RunTour(out, ms, status);
+  const auto [log, status] = RunTour(out, ms);
   ASSERT_EQ(status, 0) << log;
   EXPECT_FALSE(fs::exists(leftover)) << "the tour's Memory Stick was not emptied";
 

@@ -22,9 +22,16 @@ namespace {
 const char* const kSe[18] = {"dtse01", "dtse02", "dtse03", "dtse04", "dtse05", "dtse06", "dtse07", "dtse08", "dtse09",
                              "dtse10", "dtse11", "dtse12", "dtse13", "dtse14", "dtse15", "dtse16", "dtse17", "dtse18"};
 const char* const kBgm[1] = {"dtbgm01"};
+// Every field the tests leave out is zero: no shell, machine rules or camera of the real module.
+FwModule TestRecord() {
+  FwModule record{};
+  record.name = "dartstest";
+  record.sound = {kSe, 18, kBgm, 1};
+  return record;
+}
 }  // namespace
 
-const FwModule fwModuleRecord = {.name = "dartstest", .sound = {kSe, 18, kBgm, 1}};
+const FwModule fwModuleRecord = TestRecord();
 
 void freshGame(int rule, int players, int level) {
   fwSetModule(&fwModuleRecord);

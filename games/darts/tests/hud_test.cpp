@@ -1,5 +1,6 @@
 // The head-up display's cells with the layer's sprite call recorded: darts in hand, the last three
-// score digits, the rule banner's 90 frames, a dart's result and the two-player game over.
+// score digits, the rule banner's 90 frames, a dart's result, the two-player game over and the
+// credits screen.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -154,6 +155,25 @@ TEST_F(Hud, PausePanelHighlightsTheCursor) {
   drawPausePanel();
   ASSERT_EQ(gDrawn.size(), 3u);
   EXPECT_EQ(gDrawn[2].cell, 148);
+}
+
+// The credits screen: its four background pictures, then eleven entries in a grid of three columns
+// (four rows, the third column three), each with its caption picture at the frame's corner.
+TEST_F(Hud, CreditsBackgroundAndCaptionGrid) {
+  gDrawn.clear();
+  drawCredits();
+  const struct {
+    int cell;
+    float x, y;
+  } kPlaces[] = {{34, 0, 0},     {6, 328, 0},    {92, 24, 8},    {3, 0, 258},
+                 {81, 8, 72},    {84, 8, 216},   {85, 176, 72},  {88, 176, 216},
+                 {89, 336, 72},  {91, 336, 168}};
+  for (const auto& p : kPlaces) {
+    const std::vector<Drawn> drawn = Cells(p.cell);
+    ASSERT_EQ(drawn.size(), 1u) << "cell " << p.cell;
+    EXPECT_EQ(drawn[0].x, p.x) << "cell " << p.cell;
+    EXPECT_EQ(drawn[0].y, p.y) << "cell " << p.cell;
+  }
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 //   client            joins the first room it finds and waits for the start;
 // followed by options: "settings=W" the host's settings word (see Settings below), "cancel" the
 // client cancels once the game has ended, "hold=N" the host starts N frames after a client came,
-// "await-go" the client asks to join a room it found only once the file "go" is on its Memory
-// Stick (the test puts it there when the room has filled), "frames=N" play frames (600),
+// "await=N" the client asks to join a room it found only N frames after it was first listed (so
+// that the room has filled meanwhile), "frames=N" play frames (600),
 // "then-host" a client that was refused sets up a room of its own, "shots" screenshots of the
 // lobby's screens into the Memory Stick folder when their states are first drawn (logged as
 // "shot NAME").
@@ -74,7 +74,7 @@ struct Options {
   int settings = 0;
   bool cancel = false, thenHost = false;
   int hold = 0;
-  bool awaitGo = false;
+  int await = 0;  // frames (vertical blanks of the lobby) between a room listed and the join
   bool shots = false;
   int frames = 600;
 };
@@ -239,8 +239,7 @@ void Drive() {
     else if (mtpad.lastCount == 2 && mtpad.holdFrames == 0 && gClientFrames > gOptions.hold) gInjected.pressed = kCircle;
   } else if (page == netLobbyClientPage() && netLobby.clientState == 2 && netLobby.roomCount > 0) {
     if (gListedFrames++ == 0) Say("a room is listed");
-    SceIoStat stat{};
-    if (!gOptions.awaitGo || sceIoGetstat("ms0:/go", &stat) >= 0) gInjected.pressed = kCircle;
+    if (gListedFrames > gOptions.await) gInjected.pressed = kCircle;
   }
 }
 
@@ -385,7 +384,7 @@ void ParseOptions(int argc, char** argv) {
     const std::string word = argv[i] ? argv[i] : "";
     if (word == "cancel") gOptions.cancel = true;
     else if (word.rfind("hold=", 0) == 0) gOptions.hold = std::atoi(word.c_str() + 5);
-    else if (word == "await-go") gOptions.awaitGo = true;
+    else if (word.rfind("await=", 0) == 0) gOptions.await = std::atoi(word.c_str() + 6);
     else if (word == "then-host") gOptions.thenHost = true;
     else if (word.rfind("settings=", 0) == 0) gOptions.settings = std::atoi(word.c_str() + 9);
     else if (word.rfind("frames=", 0) == 0) gOptions.frames = std::atoi(word.c_str() + 7);

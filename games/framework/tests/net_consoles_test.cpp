@@ -26,14 +26,15 @@ namespace fs = std::filesystem;
 // The main page's "マルチ" and the host-or-client page's choice as keys at fixed vertical blanks
 // (nothing there waits on a partner), then pads that differ per console: runs of L, R, triangle and
 // square (which the lobby does not read), and answers for the layer's communication-error dialogs.
-std::string ScriptOf(int n, const std::string& role, const std::string& extra = "") {
+// choiceAt: the vertical blank of the client's choice (a console that comes late to the lobby).
+std::string ScriptOf(int n, const std::string& role, const std::string& extra = "", int choiceAt = 600) {
   static const char* const kButtons[] = {"ltrigger", "rtrigger triangle", "square", "triangle", "ltrigger square", "rtrigger", "triangle rtrigger"};
   std::ostringstream s;
   s << "answer message ok\nanswer message ok\nanswer message ok\n" << extra;
   s << "120-123 pad down\n160-163 pad circle\n";
   // The client chooses well after the host, so that the host's room is seen open and empty first.
   if (role == "host") s << "300-303 pad right\n340-343 pad circle\n";
-  else s << "600-603 pad circle\n";
+  else s << choiceAt << "-" << choiceAt + 3 << " pad circle\n";
   for (int k = 0; k < 1200; ++k) {
     int first = 700 + k * 17 + n * 5;
     s << first << "-" << first + 5 + (k + n) % 7 << " pad " << kButtons[(k * 3 + n) % 7] << "\n";
@@ -46,8 +47,8 @@ class Console : public net_test::ConsoleProcess {
   // The first argument word is the role ("host" or "client"); clock: the consoles' shared clock
   // (net_test::ClockGroup), or none for a console alone.
   Console(const std::string& program, const fs::path& dir, int n, const std::vector<std::string>& args,
-          const std::vector<std::string>& clock = {}, const std::string& extraScript = "")
-      : ConsoleProcess(program, dir, n, ScriptOf(n, args.at(0), extraScript), Folder(dir, n) / "ms",
+          const std::vector<std::string>& clock = {}, const std::string& extraScript = "", int choiceAt = 600)
+      : ConsoleProcess(program, dir, n, ScriptOf(n, args.at(0), extraScript, choiceAt), Folder(dir, n) / "ms",
                        Words(args, clock)) {}
 
  private:
@@ -235,23 +236,22 @@ TEST_F(FwNetConsoles, TwoConsoles) {
 
 // Consoles 1 and 2 form room A; console 3 is refused by A and then hosts room B, which console 4
 // joins. Both pairs play with identical digests; console 2 is killed and console 1 reports the
-// lost link and returns to the title while B plays on.
+// lost link and returns to the title while B plays on. All four share one clock; the late comers
+// come at fixed moments of it: console 2 enters the lobby after console 3 has seen room A open,
+// console 3 asks to join only once console 2 is in A, console 4 enters once A plays.
 TEST_F(FwNetConsoles, FourConsoles) {
   const fs::path dir = Dir("four");
   const std::string program = FW_NETPAIR_SHOOTING;
-  // Console 3 finds room A while it is open and asks to join once console 2 is in it.
-  Console c1(program, dir, 1, {"host", "settings=6501", "hold=900", "frames=1500"});
-  Console c3(program, dir, 3, {"client", "await-go", "then-host", "settings=1"});
-  ASSERT_TRUE(c3.WaitFor("fw_netpair: a room is listed", 120)) << c3.Log();
-  Console c2(program, dir, 2, {"client", "frames=1500"});
-  ASSERT_TRUE(c1.WaitFor("fw_netpair: a client is in the room", 120)) << c1.Log();
-  std::ofstream(dir / "c3" / "ms" / "go") << "go\n";
+  const std::vector<std::string> clock = net_test::ClockGroup(dir, 4);
+  Console c1(program, dir, 1, {"host", "settings=6501", "hold=400", "frames=1500"}, clock);
+  Console c3(program, dir, 3, {"client", "await=400", "then-host", "settings=1"}, clock);
+  Console c2(program, dir, 2, {"client", "frames=1500"}, clock, "", 800);
+  Console c4(program, dir, 4, {"client", "cancel"}, clock, "", 1900);
   ASSERT_TRUE(c3.WaitFor("fw_netpair: setting up a room of its own", 120)) << c3.Log();
   const std::string refused = c3.Log();
+  EXPECT_LT(refused.find("fw_netpair: a room is listed"), refused.find("lobby: client state 8")) << refused;
   EXPECT_NE(refused.find("lobby: client state 8"), std::string::npos) << refused;
   EXPECT_NE(refused.find("ticker \"定員オーバーです。参加できませんでした。\""), std::string::npos) << refused;
-  ASSERT_TRUE(c1.WaitFor("fw_netpair: play settings", 120)) << c1.Log();
-  Console c4(program, dir, 4, {"client", "cancel"});
   for (Console* c : {&c1, &c2}) ASSERT_TRUE(c->WaitFor("fw_netpair: play 600 digest", 180)) << c->Log();
   c2.Kill();
   EXPECT_EQ(c1.Wait(), 0) << c1.Log();

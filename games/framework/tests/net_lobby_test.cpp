@@ -162,6 +162,24 @@ TEST_F(LobbyFixture, HostKicksTheClient) {
   EXPECT_EQ(mtpad.present[1], 0);
 }
 
+// The kick question waits for an answer: a frame without a press leaves it open, and CROSS closes
+// it with the client still in the room.
+TEST_F(LobbyFixture, KickQuestionWaitsAndCrossKeepsTheClient) {
+  FakePort& port = Open(1);
+  port.memberCount = 2;
+  port.Member(0, "CLIENT", 2);
+  Step(true);
+  Step(true, 0, 1);  // BREAK -> KICK
+  Step(true, kCircle);
+  ASSERT_EQ(netLobby.hostState, 5);
+  Step(true);
+  EXPECT_EQ(netLobby.hostState, 5) << "no press: the question stays";
+  Step(true, kCross);
+  EXPECT_EQ(netLobby.hostState, 3);
+  EXPECT_TRUE(port.kicks.empty());
+  EXPECT_EQ(mtpad.present[1], 1);
+}
+
 // The client's cancel bit goes out every frame while the link lasts; a host that reads it shows
 // the client's cancel and closes its room.
 TEST_F(LobbyFixture, ClientCancelReachesTheHost) {

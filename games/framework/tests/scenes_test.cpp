@@ -1,8 +1,9 @@
-// The common scenes' steps: the title's cursor and confirm, the controls screen's cancel and the
-// timed picture scene's length.
+// The common scenes' steps: the title's cursor and confirm, the controls screen's cancel, the
+// credits scene's draw and the timed picture scene's length.
 #include <gtest/gtest.h>
 
 #include "engine/kit/kitpad.h"
+#include "engine/kit/kitscene.h"
 #include "games/framework/padrepeat.h"
 #include "games/framework/scenes.h"
 #include "games/framework/tests/fw_test_module.h"
@@ -79,6 +80,37 @@ TEST(Controls, OnlyCrossReturnsToTheTitle) {
   playGame();
   EXPECT_EQ(gameLoop.state, kStateLeave);
   EXPECT_EQ(gameLoop.nextScene, kSceneTitle);
+}
+
+int creditsDraws = 0;
+void CountCreditsDraw() { ++creditsDraws; }
+
+// The credits scene's second draw pass draws the module's own credits where it has them, in either
+// slot form, and the framework's screen where it has none; CROSS leaves as on the controls screen.
+TEST(Credits, SecondDrawIsTheModulesOwnWhereItHasOne) {
+  for (const FwMachine form : {FwMachine::Twelve, FwMachine::SixExit7}) {
+    FwMachineRules rules;
+    rules.form = form;
+    fwtest::install(rules);
+    FwModule own = fwtest::module();
+    own.hooks.creditsDraw = CountCreditsDraw;
+    fwSetModule(&own);
+    creditsDraws = 0;
+    Enter(kSceneCredits, enterScene4);
+    // The twelve-slot form draws through the kit's scene pass, the six-slot forms their own.
+    if (form == FwMachine::Twelve) sceneDrawSecond();
+    else fwDrawSecond();
+    EXPECT_EQ(creditsDraws, 1) << int(form);
+    Pad(0, kPadCross);
+    playGame();
+    EXPECT_EQ(gameLoop.nextScene, kSceneTitle) << int(form);
+    fwSetModule(&fwtest::module());
+  }
+  fwtest::install(FwMachineRules{});
+  Enter(kSceneCredits, enterScene4);
+  const SceneCallback frameworks = gameLoop.record->slot[kSlotDrawSecond12];
+  EXPECT_NE(frameworks, nullptr);
+  EXPECT_NE(frameworks, CountCreditsDraw);
 }
 
 TEST(TimedPicture, NinetyStepsThenTheFadeAndTheTitleBgm) {

@@ -65,8 +65,11 @@ TEST(AudioDevice, DiskDriverPlaysTheSamplesOfTheHeadlessWav) {
   const std::string headlessRun =
       std::string(AUDIO_DEMO) + " --argument tone --headless --frames 60 --audio-out " + wav + " 2>/dev/null";
   ASSERT_EQ(std::system(headlessRun.c_str()), 0);
-  // The disk driver takes a 512-frame buffer every 12 ms, about the pace of a real device.
-  runOnDevice("SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=12 SDL_DISKAUDIOFILE=" + disk, 90, "--argument tone");
+  // The disk driver sleeps a fixed time after each 512-frame buffer (11.6 ms of sound), so late
+  // wake-ups add up: at 12 ms a loaded machine leaves it far enough behind the stream that the
+  // window's sink drops its queue, as it must for a stalled device. At 5 ms it stays ahead of the
+  // stream, where running dry only inserts silence.
+  runOnDevice("SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=5 SDL_DISKAUDIOFILE=" + disk, 90, "--argument tone");
   const std::vector<int16_t> headless = fromFirstSound(readFile(wav), 44);
   // On a loaded machine the real-time producer can fall behind the device for a moment; the device
   // then plays silence, which is no fault of the samples.

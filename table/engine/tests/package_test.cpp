@@ -203,6 +203,8 @@ TEST(Package, DamagedPackagesAreRefusedWithAnEmptyDirectory) {
       {"a member offset past 4 GB", WithRecords({{"m", 0xFFFFFFF0, 0x20, 3}}), kReported},
       {"a member size no stream can give", WithRecords({{"m", 9, 11, 11 * 1032 + 1}}), kReported},
       {"the header alone", Bytes(good.begin(), good.begin() + 9), kReported},
+      // Only the size check keeps the directory offset from being read past the end here.
+      {"a package cut inside its header", Bytes(good.begin(), good.begin() + 7), kReported},
       {"a directory that does not inflate", changed(directoryOffset, ReadU32(good, directoryOffset) - 1), ""},
   };
   for (const auto& c : cases) {

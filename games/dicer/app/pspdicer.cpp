@@ -1,0 +1,260 @@
+// The dice puzzle's entry, start-up, frame loop and shut-down, the frame end of every loop, and
+// the hand-over to the launcher or the online viewer.
+#include "games/dicer/app/pspdicer.h"
+
+#include <cstring>
+
+#include "engine/graphics/v3dcamera.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/graphics/vlibobject.h"
+#include "engine/kit/kitgame.h"
+#include "engine/kit/kitsheet.h"
+#include "engine/kit/kittext.h"
+#include "engine/system/vlibdebug.h"
+#include "engine/system/vlibpad.h"
+#include "engine/system/vlibsystem.h"
+#include "games/dicer/app/game.h"
+#include "games/dicer/app/modes.h"
+#include "games/dicer/app/se.h"
+#include "games/dicer/app/services.h"
+#include "games/dicer/net/link.h"
+#include "games/dicer/save/dicer_mc.h"
+#include "games/dicer/screens/standins.h"
+#include "platform/io/loadexec.h"
+#include "platform/kernel/display.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/log.h"
+#include "sound/engine/vxsoundpsp.h"
+
+vlib::graphics::v3dWorld* dicerWorld = nullptr;
+vlibDataHandle commonArchive = 0;
+
+namespace {
+
+const char kCommonDataDir[] = "disc0:/PSP_GAME/USRDIR/data/";
+const char kViewerPath[] = "disc0:/PSP_GAME/USRDIR/basic/htmlviewer.prx";
+const char kOwnPath[] = "disc0:/PSP_GAME/USRDIR/dicer/src/dicer.qmx.prx";
+constexpr std::uint32_t kLoadingPictureBytes = 557056;  // 512 x 272 pixels of 4 bytes
+constexpr int kLeaveWaitFrames = 60;
+constexpr int kLockStepWindowFrames = 300;
+constexpr int kLockStepLostFrames = 290;
+constexpr int kManualDemoSingleSpeed = 13;
+constexpr float kColourPhaseWrap = 100.0f;  // frames
+
+vlib::graphics::v3dCamera* cameras[2] = {nullptr, nullptr};
+
+void CommonLoadFrame() { LoadingFrame(0); }
+
+void CreateWorld() {
+  dicerWorld = new vlib::graphics::v3dWorld();
+  kitSetWorld(dicerWorld);
+  for (vlib::graphics::v3dCamera*& camera : cameras) camera = new vlib::graphics::v3dCamera();
+  dicerWorld->SetLayerCamera(2, cameras[0], 0);
+  dicerWorld->SetLayerCamera(3, cameras[1], 0);
+  dicerWorld->SetLayerDepth(12, 2, 0.0f);
+  dicerWorld->SetLayerDepth(13, 3, 0.0f);
+  dicerWorld->SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void ResetApplicationWords(int launch) {
+  netRole = kNetAlone;
+  fadeDirection = 1;
+  launchMode = launch;
+  modeKind = -1;
+  linkActive = 0;
+  fadeCountdown = 0;
+  fadeCover = movieCover = 0;
+  moviePlaying = movieEnded = 0;
+  linkFailed = 0;
+  modeRecord = nullptr;
+  exitKind = 0;
+}
+
+// Steps 2 and 3 of the frame loop; false when the pass ends here without a game frame.
+bool LockStepPass() {
+  if (lockStepFlag != 1 || linkActive != 1) return true;
+  if (frameCounter % kLockStepWindowFrames == 0) padWaitCount = 0;
+  if (NetCheckStatus() == 0) return false;
+  if (padWaitCount >= kLockStepLostFrames) {
+    NetErrorMessage("\x92\xca\x90\x4d\x83\x47\x83\x89\x81\x5b\x82\xaa\x94\xad\x90\xb6\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42");
+    endTuusin();
+    NetErrorReturn();
+    return false;
+  }
+  if (frameDataArrived != 0) return true;
+  ++padWaitCount;
+  LoadingFrame(0);
+  return false;
+}
+
+}  // namespace
+
+int LaunchModeOf(int argc, char** argv) {
+  if (argc <= 0 || argv == nullptr || argv[0] == nullptr) return 0;
+  if (std::strcmp(argv[0], "MULTI PLAY") == 0) return 2;
+  if (std::strcmp(argv[0], "RETURN") == 0) return 3;
+  return 0;
+}
+
+void* ReadNowLoading() {
+  const vlibDataHandle entry = vlibDataFind("nowloading.dat", 0);
+  return entry ? vlibDataGetPointer(entry, nullptr) : nullptr;
+}
+
+void LoadingFrame(int drawn) {
+  if (drawn == 0) {
+    if (fadeCover != 1 || GameIsRunning() == 1) {
+      FadeStep();
+    } else {
+      kitClear2dLayers();
+      v3dTextAreaReset();
+      static const float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+      const bool coloured = modeKind < kModeLogo || modeKind == kModeTitle;
+      kitDrawRect(coloured ? fadeColour : kBlack, 0, 0.0f, 0.0f, kKitScreenWidth, kKitScreenHeight);
+    }
+  }
+  colourPhase += 1.0f;
+  if (colourPhase >= kColourPhaseWrap) colourPhase = 0.0f;
+  ++frameCounter;
+  if (modeKind == kModeMovie && movieCover == 1) {
+    kitClear2dLayers();
+    v3dTextAreaReset();
+    kitDrawRect(fadeColour, 0, 0.0f, 0.0f, kKitScreenWidth, kKitScreenHeight);
+  }
+  if (dicerWorld != nullptr) {
+    dicerWorld->IsSkipped();  // a skipped frame still steps: its frame sync counts the skip down
+    dicerWorld->Step();
+  } else {
+    vlibWaitFrame();
+  }
+  if (netRole != kNetAlone && linkActive && linkFailed == 0) {
+    vnet_Update();
+    vnet_UpdateData();
+  }
+}
+
+void DicerStartUp(int launch) {
+  ResetApplicationWords(launch);
+  CreateWorld();
+  initv2d();
+  SceneLightsCreate();
+  attachDefaultText();
+  LoadingFrame(0);
+  vlibSoundSetWaveDir(kDicerDataDir);
+  daySeed = psdateSeed();
+  NicknameRead();
+  GameBootInit();
+  RandomSeed(vlibRand(10000));
+  LoadingFrame(0);
+  vlibSetDataDir(kDicerDataDir);
+  commonArchive = ArchiveLoadRetrying("commonpsp.arc", false, CommonLoadFrame);
+  if (launchMode == 0 || launchMode == 3) DicerLoad(dicerWorld, 0, 1);
+  SeVolumeApply();
+  BgmVolumeApply();
+  soundLoad(kCommonList);
+  LoadingFrame(0);
+  CommonSheetsLoad();
+  if (launchMode == 2) {
+    nextModeKind = kModeSearch;
+    netRole = kNetClient;
+  } else if (launchMode == 3) {
+    nextModeKind = kModeTitle;
+    titleStepWord = 0;
+    launchMode = 0;
+  }
+}
+
+bool DicerFramePass() {
+  vlibPadPublished pad{};
+  vlibPadRead(&pad);
+  NetPadStep(&pad);
+  if (!LockStepPass()) return true;
+  kitClear2dLayers();
+  v3dTextAreaReset();
+  seCooldownTick();
+  if (GameIsRunning()) DrawModeScene();
+  HudHide();
+  GameStep();
+  if (modeKind == kModeExit || modeKind == kModeSite) {
+    if (modeKind == kModeExit) endTuusin();
+    exitKind = modeKind == kModeExit ? 1 : 2;
+    LoadingFrame(1);
+    return false;
+  }
+  if (GameIsRunning()) {
+    SceneStep();
+    DrawModeOverlay();
+    HudDraw();
+    DialogsUpdate();
+    if (gameState == kStatePause) DrawPauseMenu();
+  }
+  if ((frameCounter & 1) && modeKind == kModeManual && roundPhase == 1 && manualDemoKind != kManualDemoSingleSpeed) {
+    ++frameCounter;
+    return true;
+  }
+  FadeStep();
+  LoadingFrame(1);
+  return true;
+}
+
+void DicerShutDown() {
+  soundRelease(kCommonList);
+  CommonSheetsFree();
+  ModeSheetsFree();
+  kitRemove2dLayers();
+  ArcRelease(commonArchive);
+  commonArchive = 0;
+  endTuusin();
+  SceneLightsRelease();
+  for (vlib::graphics::v3dCamera*& camera : cameras) {
+    vlibObjectRelease(camera);
+    camera = nullptr;
+  }
+  vlibObjectRelease(dicerWorld);
+  dicerWorld = nullptr;
+  kitSetWorld(nullptr);
+}
+
+void pspdicer(int launch) {
+  DicerStartUp(launch);
+  while (vlibGetLoopExit() == 0 && DicerFramePass()) {
+  }
+  DicerShutDown();
+}
+
+void DicerHandOverToViewer() {
+  vlibSetDataDir(kCommonDataDir);
+  const vlibDataHandle archive = vlibDataLoad("siteloadingpsp.arc", 1);
+  std::int32_t size = 0;
+  const vlibDataHandle entry = vlibDataFind("nowloading.dat", 0);
+  const void* picture = entry ? vlibDataGetPointer(entry, &size) : nullptr;
+  // A missing or short picture is skipped: the viewer still starts, over whatever was shown.
+  if (picture != nullptr && size >= std::int32_t(kLoadingPictureBytes)) {
+    void* vram = sceGeEdramGetAddr();
+    sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
+    std::memcpy(vram, picture, kLoadingPictureBytes);
+    sceKernelDcacheWritebackRange(vram, kLoadingPictureBytes);
+    sceDisplayWaitVblankStart();
+    sceDisplaySetHoldMode(1);
+  } else {
+    platform::logf("dicer: no loading picture for the online viewer (%d bytes)", int(size));
+  }
+  vlibDataUnload(archive);
+  static char path[sizeof kOwnPath];
+  std::memcpy(path, kOwnPath, sizeof kOwnPath);
+  SceKernelLoadExecParam param{16, sizeof kOwnPath, path, nullptr};
+  sceKernelLoadExec(kViewerPath, &param);
+}
+
+int DicerAppMain(int argc, char** argv) {
+  vlibInitialize();
+  pspdicer(LaunchModeOf(argc, argv));
+  for (int i = 0; i < kLeaveWaitFrames; ++i) vlibWaitFrame();
+  if (exitKind != 2) {
+    vlibSoundTerminate();
+    vlibReturnToLauncher();
+    return 0;
+  }
+  DicerHandOverToViewer();
+  return 0;
+}

@@ -1,0 +1,67 @@
+// Stand-ins for the dice puzzle's interface and manual (the real screens replace this file) and
+// for the modes still to come: the start routines fill their records, the title select and the
+// main menu take their input roads without drawing, and the drawing hooks of the shell draw
+// nothing but the sheets' flat cells.
+#pragma once
+
+#include <cstdint>
+
+struct vlibPictureSheet;
+
+// Common picture sheets 0 to 2.
+extern vlibPictureSheet* commonSheets[3];
+// The title select's step word (1 plays its opening steps).
+extern int titleStepWord;
+// The option record the save block holds (flag word bit value 4: automatic save).
+struct OptionRecord {
+  std::int32_t flags;
+  std::int32_t bgmVolume;  // 0 to 100
+  std::int32_t seVolume;   // 0 to 100
+  std::int32_t spare[2];
+  std::int32_t puzzleStages[100];
+};
+extern OptionRecord optionRecord;
+constexpr std::int32_t kOptionAutoSave = 4;
+
+void BgmVolumeApply();
+void SeVolumeApply();
+void CommonSheetsLoad();
+void CommonSheetsFree();
+void ModeSheetsLoad();
+void ModeSheetsFree();
+void DrawModeScene();
+void DrawModeOverlay();
+void HudHide();
+void HudDraw();
+void DialogsUpdate();
+void DrawPauseMenu();
+void DrawMemoryStickNotice(int captionLine);
+void EndScreenDimDraw();
+void MenuReset();
+void ManualReset();
+void SEresetSubMenu();
+void MenuSceneUpdate();
+// Play stand-ins of modes still to come: the WARS start wait, the PUZZLE stage rebuild of a retry and
+// the round start of the field, dice, walkers, computer players, HUD and camera.
+extern int warsStartWait;
+void PuzzleStageRebuild();
+void RoundFieldReset();
+// The MANUAL's demonstration kind.
+extern int manualDemoKind;
+
+// Start routines.
+void MenuInitMode();
+void MNinitMode();
+void OptionInitMode();
+void LogoInitMode();
+void SEinitMode();
+void ExitInitMode();
+void SiteInitMode();
+void TRinitMode();
+void BTinitSubMenu();
+void WRinitMode();
+void PZinitMode();
+void HSinitMode();
+
+// The dice game's random stream (the field rules'); seeded at start-up.
+void RandomSeed(std::uint32_t seed);

@@ -1,0 +1,138 @@
+// The installed dice puzzle run headless on a copy of the built disc with a fixed clock: the
+// launch words, the modes each run enters (one log line each), the opening movie's picture, the
+// loading screen's colour, the hand-over to the launcher or the online viewer, the sound and the
+// Memory Stick. The cube puzzle's run directory serves here too (its macros name our module).
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "games/cubist/tests/headless_run.h"
+#include "tools/archive_writer.h"
+
+namespace {
+
+using namespace cubist_headless;
+
+// START on the title's START screen, three steps down to EXTRA, CIRCLE.
+const char kToExtra[] =
+    "answer message yes\n"
+    "1000-1003 pad start\n"
+    "1100-1103 pad down\n"
+    "1150-1153 pad down\n"
+    "1200-1203 pad down\n"
+    "1300-1303 pad circle\n";
+constexpr int kMovieShot = 450;    // vertical blanks: the opening movie plays
+constexpr int kLoadingShot = 590;  // the movie left, the title select loading behind the fade colour
+
+struct DicerRun : ModuleRun {
+  explicit DicerRun(const std::string& name) : ModuleRun("dicer_" + name) {
+    std::ofstream(dir() / "settings.ini") << "clock = 2026-03-09 10:00:00\n";
+  }
+};
+
+// The mode lines of a log, in order.
+std::vector<std::string> ModeLines(const std::string& log) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while ((at = log.find("dicer: mode ", at)) != std::string::npos) {
+    const std::size_t end = log.find('\n', at);
+    lines.push_back(log.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+
+bool Near(const unsigned char* p, int r, int g, int b) {
+  return std::abs(p[0] - r) <= 3 && std::abs(p[1] - g) <= 3 && std::abs(p[2] - b) <= 3;
+}
+
+bool MsEmpty(const fs::path& ms) { return fs::is_empty(ms); }
+
+// Samples of a 16-bit WAV file above a level.
+int LoudSamples(const fs::path& wav, int level) {
+  std::ifstream in(wav, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int loud = 0;
+  for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+    const int v = std::int16_t(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8);
+    loud += std::abs(v) > level ? 1 : 0;
+  }
+  return loud;
+}
+
+}  // namespace
+
+TEST(Headless, NormalToLauncher) {
+  DicerRun run("normal");
+  run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  run.AddOption("--audio-out " + (run.dir() / "sound.wav").string());
+  const std::string log = run.Start(kToExtra, 1700, {kMovieShot, kLoadingShot}, "NORMAL");
+
+  const std::vector<std::string> expected = {"dicer: mode 8 netRole 0", "dicer: mode 9 netRole 0",
+                                             "dicer: mode 10 netRole 0", "dicer: mode 11 netRole 0"};
+  EXPECT_EQ(ModeLines(log), expected) << log;
+  EXPECT_NE(log.find("のセーブデータがありません。"), std::string::npos) << "the no-save question:\n" << log;
+  EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
+
+  const Image movie = ReadPng(run.Shot(kMovieShot));
+  EXPECT_GT(Count(movie, 0, 0, 480, 272, [](const unsigned char* p) { return Near(p, 30, 130, 60); }), 100000)
+      << "the movie's green picture";
+  EXPECT_GT(Lit(movie, 60, 100, 420, 150), 300) << "its label";
+  const Image loading = ReadPng(run.Shot(kLoadingShot));
+  EXPECT_EQ(Count(loading, 0, 0, 480, 272, [](const unsigned char* p) { return Near(p, 25, 51, 25); }), 480 * 272)
+      << "NOW LOADING fills the screen with (0.1, 0.2, 0.1)";
+
+  EXPECT_GT(LoudSamples(run.dir() / "sound.wav", 1000), 1000) << "the title's tune and the cues sound";
+  EXPECT_TRUE(MsEmpty(run.dir() / "ms")) << "the automatic load writes nothing";
+}
+
+TEST(Headless, MultiPlay) {
+  DicerRun run("multi");
+  const std::string log = run.Start("", 400, {}, "MULTI PLAY");
+  const std::vector<std::string> modes = ModeLines(log);
+  ASSERT_FALSE(modes.empty()) << log;
+  EXPECT_EQ(modes[0], "dicer: mode 7 netRole 12");
+  EXPECT_EQ(log.find("save message"), std::string::npos) << "no load was tried:\n" << log;
+  EXPECT_TRUE(MsEmpty(run.dir() / "ms"));
+}
+
+TEST(Headless, Return) {
+  DicerRun run("return");
+  const std::string log = run.Start("answer message yes\n", 400, {}, "RETURN");
+  EXPECT_NE(log.find("のセーブデータがありません。"), std::string::npos) << "the load was asked:\n" << log;
+  const std::vector<std::string> modes = ModeLines(log);
+  ASSERT_FALSE(modes.empty()) << log;
+  EXPECT_EQ(modes[0], "dicer: mode 10 netRole 0");
+}
+
+// RETURN opens the title select on its menu: two steps down to OFFICIAL SITE.
+const char kToSite[] = "answer message yes\n300-303 pad down\n350-353 pad down\n400-403 pad circle\n";
+
+TEST(Headless, OfficialSite) {
+  DicerRun run("site");
+  run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
+  const std::string log = run.Start(kToSite, 900, {}, "RETURN");
+  const std::vector<std::string> modes = ModeLines(log);
+  ASSERT_FALSE(modes.empty()) << log;
+  EXPECT_EQ(modes.back(), "dicer: mode 12 netRole 0");
+  EXPECT_NE(log.find("viewer stand-in started with:"), std::string::npos) << log;
+  EXPECT_NE(log.find("[--argument] [disc0:/PSP_GAME/USRDIR/dicer/src/dicer.qmx.prx]"), std::string::npos) << log;
+  EXPECT_EQ(log.find("no loading picture"), std::string::npos) << "the loading picture was shown:\n" << log;
+}
+
+// A loading picture shorter than a frame is skipped, and the viewer still starts.
+TEST(Headless, OfficialSiteWithShortLoadingPicture) {
+  DicerRun run("site_short");
+  run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
+  const std::vector<std::uint8_t> archive =
+      tools::writeArchive({tools::ArchiveFile{"nowloading.dat", std::vector<std::uint8_t>(557052, 0x40), false}});
+  std::ofstream(run.dir() / "disc/PSP_GAME/USRDIR/data/siteloadingpsp.arc", std::ios::binary)
+      .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+  const std::string log = run.Start(kToSite, 900, {}, "RETURN");
+  EXPECT_NE(log.find("no loading picture for the online viewer (557052 bytes)"), std::string::npos) << log;
+  EXPECT_NE(log.find("viewer stand-in started with:"), std::string::npos) << log;
+}
