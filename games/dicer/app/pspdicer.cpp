@@ -17,6 +17,7 @@
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
 #include "games/dicer/app/services.h"
+#include "games/dicer/field/field.h"
 #include "games/dicer/net/link.h"
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/standins.h"

@@ -4,7 +4,6 @@
 // play modes) without drawing, so that input scripts written now hold once the real screens land.
 #include "games/dicer/screens/standins.h"
 
-#include "engine/kit/kitrandom.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
 #include "games/dicer/app/game.h"
@@ -200,4 +199,3 @@ void HSinitMode() { LaterMode(kModeSearch, 7, 7, 1, 1, 0, 0); }
 void ExitInitMode() { EmptyMode(kModeExit); }
 void SiteInitMode() { EmptyMode(kModeSite); }
 
-void RandomSeed(std::uint32_t seed) { kitMtSeed(seed); }

@@ -62,6 +62,3 @@ void BTinitSubMenu();
 void WRinitMode();
 void PZinitMode();
 void HSinitMode();
-
-// The dice game's random stream (the field rules'); seeded at start-up.
-void RandomSeed(std::uint32_t seed);
