@@ -43,6 +43,12 @@ add_library(collection_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_run.cpp)
 target_include_directories(collection_test_main PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(collection_test_main PUBLIC GTest::gtest)
+# Test sources are mostly parsing of the test framework's macros and run briefly: unoptimised with
+# line tables they compile in less than half the time (the code under test keeps its flags), and the
+# framework's header is parsed once here and reused by every test program.
+set(COLLECTION_TEST_OPTIONS -O0 -g1 -Winvalid-pch)
+target_compile_options(collection_test_main PRIVATE ${COLLECTION_TEST_OPTIONS})
+target_precompile_headers(collection_test_main PRIVATE <gtest/gtest.h>)
 
 # A test program's time limit: the sanitizer build runs the headless module tests two to three times
 # slower, so it allows three times as long.
@@ -64,6 +70,8 @@ function(collection_test name)
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} collection_test_main GTest::gtest)
+  target_compile_options(${name} PRIVATE ${COLLECTION_TEST_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM collection_test_main)
   gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT ${COLLECTION_TEST_TIMEOUT} RUN_SERIAL ${serial})
