@@ -7,6 +7,7 @@
 
 #include "platform/audio/errors.h"
 #include "platform/audio/mixer.h"
+#include "platform/kernel/host_heap.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/scheduler.h"
 
@@ -51,7 +52,10 @@ void mixChannels(int64_t position, int32_t* stereo, int frames) {
   }
 }
 
+// The channels are the host's: their queues never come from the game's heap, which a console
+// that ends takes with it (a game's call runs in the game's heap).
 void resetChannels() {
+  const platform::HostHeapScope host;
   for (Channel& c : channels) c = Channel{};
 }
 
@@ -112,6 +116,7 @@ int sceAudioChReserve(int channel, int sampleCount, int format) {
     return sce::kErrorAudioChannelBusy;
   }
   Channel& c = channels[channel];
+  const platform::HostHeapScope host;
   c = Channel{};
   c.reserved = true;
   c.sampleCount = sampleCount;
@@ -125,6 +130,7 @@ int sceAudioChRelease(int channel) {
   auto lock = enter();
   if (int error = reservedChannel(channel)) return error;
   renderTo(position);
+  const platform::HostHeapScope host;
   channels[channel] = Channel{};
   return 0;
 }
@@ -175,6 +181,7 @@ int sceAudioOutputPannedBlocking(int channel, int left, int right, const void* b
   auto lock = enter();
   if (int error = reservedChannel(channel)) return error;  // released while this thread waited
   Channel& c = channels[channel];
+  const platform::HostHeapScope host;
   Block b;
   b.start = std::max(c.end, position);
   b.frames = c.sampleCount;

@@ -12,6 +12,7 @@
 #include "games/dicer/app/se.h"
 #include "games/dicer/app/services.h"
 #include "games/dicer/net/link.h"
+#include "platform/kernel/host_heap.h"
 
 namespace dicer_test {
 
@@ -60,14 +61,17 @@ using dicer_test::E;
 
 extern "C" {
 int __wrap__Z17vlibSoundLoadBankPKch(const char* name, std::uint8_t) {
+  const platform::HostHeapScope host;  // the record belongs to the test, not to the game
   E().calls.push_back(std::string("load ") + name);
   return E().nextBank++;
 }
 int __wrap__Z20vlibSoundReleaseBanki(int bank) {
+  const platform::HostHeapScope host;  // the record belongs to the test, not to the game
   E().calls.push_back("release " + std::to_string(bank));
   return 1;
 }
 int __wrap__Z13vlibSoundPlayiihi(int bank, int slot, std::uint8_t isBgm, int) {
+  const platform::HostHeapScope host;  // the record belongs to the test, not to the game
   E().calls.push_back("play " + std::to_string(bank) + (isBgm ? " music" : " slot " + std::to_string(slot)));
   return 0;
 }
@@ -76,10 +80,17 @@ int __wrap__Z21vlibSoundGetSlotStatei(int slot) {
     if (busy == slot) return 2;
   return 1;
 }
-void __wrap__Z16vlibSoundBgmStopv() { E().calls.push_back("bgm stop"); }
-void __wrap__Z18vlibSoundSeStopAllv() { E().calls.push_back("se stop all"); }
+void __wrap__Z16vlibSoundBgmStopv() {
+  const platform::HostHeapScope host;  // the record belongs to the test, not to the game
+  E().calls.push_back("bgm stop");
+}
+void __wrap__Z18vlibSoundSeStopAllv() {
+  const platform::HostHeapScope host;  // the record belongs to the test, not to the game
+  E().calls.push_back("se stop all");
+}
 
 int __wrap__Z17vlibSaveDataStartP15vlibSaveRequest(vlibSaveRequest* request) {
+  const platform::HostHeapScope host;  // the record belongs to the test, not to the game
   E().saveModes.push_back(request->mode);
   if ((request->mode == 0 || request->mode == 2) && !E().readBlock.empty()) {
     std::memcpy(request->data, E().readBlock.data(), std::min<std::size_t>(E().readBlock.size(), request->dataSize));
@@ -94,6 +105,7 @@ int __wrap__Z16vlibSaveDataWaitv() {
   return code;
 }
 int __wrap__Z14vlibMessageBoxPFvvEPKciPi(void (*)(), const char* sjis, int, int* button) {
+  const platform::HostHeapScope host;  // the record belongs to the test, not to the game
   char utf8[512];
   vlibSjisToUtf8(sjis, utf8, sizeof utf8);
   E().messages.push_back(utf8);
@@ -109,6 +121,7 @@ int __wrap__Z23vlibMemoryStickInsertedv() { return E().memoryStick ? 1 : 0; }
 
 vlibDataHandle __real__Z12vlibDataLoadPKch(const char* name, std::uint8_t wait);
 vlibDataHandle __wrap__Z12vlibDataLoadPKch(const char* name, std::uint8_t wait) {
+  const platform::HostHeapScope host;  // the record belongs to the test, not to the game
   E().dataLoads.push_back(name);
   E().calls.push_back(std::string("data ") + name);
   return __real__Z12vlibDataLoadPKch(name, wait);
