@@ -17,7 +17,8 @@ void ReadEverything(int a, int b) {
   const char* name = GameDataGetPlayerName();
   const char* part = CusPartsGetName(a);
   const GameDataRow* row = GameDataGetRankEntry(a & 3, b);
-  gSink = int(std::strlen(name)) + int(std::strlen(part)) + int(std::strlen(CusPartsGetBone(b))) +
+  // Summed as unsigned: the values are arbitrary, and only their use matters.
+  gSink = 0u + int(std::strlen(name)) + int(std::strlen(part)) + int(std::strlen(CusPartsGetBone(b))) +
           int(std::strlen(CusPartsGetModel(a))) + CusPartsGetSlot(a) + CusPartsGetColour(b) +
           CusPartsGetOwner(a) + CusPartsGetRank(b) + GameDataGetPartsKind(a) + CusPartsKindToId(b) +
           GameDataGetPartsStock(a) + GameDataGetPartsNew(b) + GameDataGetCustomSlot(a, b) +
