@@ -61,6 +61,13 @@ void PlayTable::PointPlayer(TPlayerBase& player, int seat) {
   player.otherYaku = &yaku[other];
 }
 
+TFuda* PlayTable::TakeFromHand(int seat, int index) {
+  if (seat < 0 || seat >= kSeats || index < 0 || index >= static_cast<int>(hands[seat].size())) return nullptr;
+  TFuda* card = hands[seat][index];
+  hands[seat].erase(hands[seat].begin() + index);
+  return card;
+}
+
 PlayTable::Landing PlayTable::LandingFor(int month) const {
   const int slots = field.CountMonth(month);
   if (slots == 0) return Landing::kField;

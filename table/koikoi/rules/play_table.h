@@ -40,6 +40,10 @@ class PlayTable {
   // Points the seat at the table for a decision of `seat` (0 dealer, 1 the other).
   void PointPlayer(TPlayerBase& player, int seat);
 
+  // Numbers and indexes that arrive from the other console: null when outside the table.
+  TFuda* CardByNumber(int card) const { return TFuda::IsCard(card) ? all[card] : nullptr; }
+  TFuda* TakeFromHand(int seat, int index);
+
   Landing LandingFor(int month) const;
   // Takes the slot the card captures (the first, or the last when `last`); null when none.
   TFuda* TakeMatch(int month, bool last) { return field.Take(month, last); }
