@@ -53,6 +53,10 @@ TEST_F(CardDrawing, FaceSmallFaceBackAndFrameComeFromTheirPlaces) {
        {Piece(50, 60, 32, 48, 352, 48), Piece(49, 59, 34, 50, 384, 48)}},
       {"face down", [&] { card.faceDown = 1; card.DrawAt(10, 20, false); card.faceDown = 0; },
        {Piece(10, 20, 32, 48, 384, 0)}},
+      {"small in a rect", [&] { CardRect r; r.Set(7, 8, 16, 24); card.DrawInRect(r, true); },
+       {Piece(7, 8, 16, 24, 368, 216)}},
+      {"part of the face in a rect", [&] { CardRect r; r.Set(7, 8, 20, 30); card.DrawInRect(r, false); },
+       {Piece(7, 8, 20, 30, 352, 48)}},
   };
   for (const auto& c : cases) EXPECT_EQ(Joined(RecordList(c.draw)), c.sprites) << c.what;
   EXPECT_EQ(card.x, 50) << "a highlighted card keeps the place it was drawn at";

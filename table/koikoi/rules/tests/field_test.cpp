@@ -76,6 +76,26 @@ TEST(Field, DealtMonthOfThreeIsOneStackSlot) {
   EXPECT_EQ(field.CountMonth(3), 0);
 }
 
+TEST(Field, MarkingAMonthFramesItsSlotsOnly) {
+  CardBox box;
+  TextureSprite sheet;
+  TBa field;
+  FudaList dealt = box.List({0, 3, 5, 12, 13, 14});
+  for (TFuda* c : dealt) c->SetPicture(&sheet);
+  field.Deal(dealt);
+  field.MergeTriples();
+  auto frames = [&](int month) {
+    int n = 0;
+    for (const RecordedSprite& s : koikoi_test::Joined(RecordList([&] { field.DrawMarkingMonth(month); })))
+      n += s.src.x == 384 && s.src.y == 48;
+    return n;
+  };
+  EXPECT_EQ(frames(0), 2);
+  EXPECT_EQ(frames(3), 3) << "a stack frames its three cards";
+  EXPECT_EQ(frames(1), 1);
+  EXPECT_EQ(frames(7), 0);
+}
+
 TEST(Field, DealOfAllFourOfAMonthIsFlagged) {
   CardBox box;
   TBa field;

@@ -165,6 +165,6 @@ TEST(Yaku, RecordOfFourBrightsSetOfThreeAndSevenAnimalsScores22) {
 TEST(Rating, RisesToThePeakAndFallsAgain) {
   const struct {
     int s, rating;
-  } cases[] = {{0, 0}, {30, 36252}, {100, 63410}, {441, 99999}, {600, 93273}, {882, 0}, {900, 0}, {-1, 0}};
+  } cases[] = {{0, 0}, {30, 36252}, {100, 63410}, {441, 99999}, {600, 93273}, {2, 9513}, {10, 21175}, {882, 0}, {900, 0}, {-1, 0}};
   for (const auto& c : cases) EXPECT_EQ(MatchRating(c.s), c.rating) << c.s;
 }
