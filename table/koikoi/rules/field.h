@@ -22,7 +22,7 @@ class TBa {
   void MergeTriples();
   void LayOut();
   int CountOccupied();
-  // Where the next card placed will lie (the first hole, else a new slot; the rows spread out
+  // Where the next card placed will lie, in pixels (the first hole, else a new slot; the rows spread out
   // first when a new slot opens a row of the next layout).
   void NextFreePosition(int& outX, int& outY);
   void Add(TFuda* card);

@@ -154,6 +154,15 @@ TEST_F(NpcTable, RainCancelFallsBackToTheDiscardScore) {
   EXPECT_EQ(Decide(0), 0) << "without the rule the capture is taken";
 }
 
+// The rain man in the first of two matching slots: the one capture left is the second slot, and
+// the match choice must say so, or the flow would hand the rain man over after all.
+TEST_F(NpcTable, RainCancelLeavesTheOtherSlotToTheMatchChoice) {
+  Field({40, 43});
+  Hand(0, {42, 2});
+  EXPECT_EQ(Decide(0), 0);
+  EXPECT_EQ(Decide(1), 1);
+}
+
 TEST_F(NpcTable, DrawnCardMatchTiesTakeTheSecond) {
   const struct {
     int a, b;
