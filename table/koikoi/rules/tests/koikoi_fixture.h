@@ -6,8 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "table/engine/tests/display_list.h"
 #include "table/koikoi/rules/cards.h"
+#include "table/koikoi/rules/play_table.h"
 
 namespace koikoi_test {
 
@@ -34,6 +37,22 @@ class CardBox {
 
  private:
   std::vector<std::unique_ptr<TFuda>> owned_;
+};
+
+// A table whose hands and field the test deals by card number.
+class TableTest : public ::testing::Test {
+ protected:
+  void Hand(int seat, std::initializer_list<int> numbers) {
+    table_.hands[seat].clear();
+    for (int n : numbers) table_.hands[seat].push_back(table_.all[n]);
+  }
+  void Field(std::initializer_list<int> numbers) {
+    FudaList dealt;
+    for (int n : numbers) dealt.push_back(table_.all[n]);
+    table_.field.Deal(dealt);
+    table_.field.MergeTriples();
+  }
+  PlayTable table_;
 };
 
 // The recorded sprites with each run of strips drawn side by side joined into one.

@@ -13,20 +13,10 @@
 namespace {
 
 // A table whose cards the test places by number; the computer sits in seat 0.
-class NpcTable : public ::testing::Test {
+class NpcTable : public koikoi_test::TableTest {
  protected:
   void SetUp() override { table_.PointPlayer(npc_, 0); }
 
-  void Hand(int seat, std::initializer_list<int> numbers) {
-    table_.hands[seat].clear();
-    for (int n : numbers) table_.hands[seat].push_back(table_.all[n]);
-  }
-  void Field(std::initializer_list<int> numbers) {
-    FudaList dealt;
-    for (int n : numbers) dealt.push_back(table_.all[n]);
-    table_.field.Deal(dealt);
-    table_.field.MergeTriples();
-  }
   // Captures of a seat, with detection so its record counts them.
   void Capture(int seat, std::initializer_list<int> numbers) {
     table_.current = seat;
@@ -40,7 +30,6 @@ class NpcTable : public ::testing::Test {
     return npc_.result;
   }
 
-  PlayTable table_;
   TNPCPlayer npc_;
   Pad pad_{0, 0};
   App app_{KoikoiScenes{}};

@@ -5,23 +5,11 @@
 #include <initializer_list>
 
 #include "table/koikoi/rules/play_table.h"
+#include "table/koikoi/rules/tests/koikoi_fixture.h"
 
 namespace {
 
-class Turns : public ::testing::Test {
- protected:
-  void Hand(int seat, std::initializer_list<int> numbers) {
-    table_.hands[seat].clear();
-    for (int n : numbers) table_.hands[seat].push_back(table_.all[n]);
-  }
-  void Field(std::initializer_list<int> numbers) {
-    FudaList dealt;
-    for (int n : numbers) dealt.push_back(table_.all[n]);
-    table_.field.Deal(dealt);
-    table_.field.MergeTriples();
-  }
-  PlayTable table_;
-};
+class Turns : public koikoi_test::TableTest {};
 
 }  // namespace
 
