@@ -220,13 +220,6 @@ bool TNPCPlayer::CompletesYaku(int card) const {
 
 namespace {
 
-// One way to capture: a hand card with one of the field slots of its month.
-struct CaptureOption {
-  int handIndex;
-  TFuda* fieldCard;
-  bool lastSlot;  // the later of two slots of the month
-};
-
 constexpr int kDiscardKindBonus[kKindCount] = {2, 4, 8, 16};  // bright, animal, ribbon, chaff
 constexpr int kCaptureKindBonus[kKindCount] = {8, 4, 2, 1};
 constexpr int kDrawKindBonus[kKindCount] = {3, 2, 1, 0};
@@ -248,32 +241,31 @@ int MonthShape(int h, int f, int u) {
 
 }  // namespace
 
-void TNPCPlayer::Evaluate() {
-  const FudaList& cardsInHand = *hand;
-  const int h = static_cast<int>(cardsInHand.size());
-  UpdateChances(kDealtHand - h, Early());
-  fieldChoice = 0;
-  result = 0;
-  if (h == 0) return;
-
-  int counter[kMonthCount], unseen[kMonthCount], inHand[kMonthCount] = {}, onField[kMonthCount] = {};
-  std::copy(std::begin(NpcMonthValue), std::end(NpcMonthValue), counter);
-  if (!sakazukiKasu) counter[8] += 1;
-  if (!hanamiTukimi) counter[8] += 6;
-  if (!ameSikou) counter[10] += 2;
-  std::fill(std::begin(unseen), std::end(unseen), 4);
+TNPCPlayer::MonthTally TNPCPlayer::TallyMonths() const {
+  MonthTally t{};
+  std::copy(std::begin(NpcMonthValue), std::end(NpcMonthValue), t.counter);
+  if (!sakazukiKasu) t.counter[8] += 1;
+  if (!hanamiTukimi) t.counter[8] += 6;
+  if (!ameSikou) t.counter[10] += 2;
+  std::fill(std::begin(t.unseen), std::end(t.unseen), 4);
   for (const FudaList* piles : {ownPiles, otherPiles})
     for (int k = 0; k < kKindCount; ++k)
-      for (const TFuda* c : piles[k]) --unseen[c->month];
-  for (const TFuda* c : cardsInHand) {
-    unseen[c->month] -= field->CountMonth(c->month);
-    ++inHand[c->month];
+      for (const TFuda* c : piles[k]) --t.unseen[c->month];
+  for (const TFuda* c : *hand) {
+    t.unseen[c->month] -= field->CountMonth(c->month);
+    ++t.inHand[c->month];
   }
   for (const TFuda* slot : field->slots)
-    if (slot) onField[slot->month] += dynamic_cast<const TBa3Fuda*>(slot) ? 3 : 1;
+    if (slot) t.onField[slot->month] += dynamic_cast<const TBa3Fuda*>(slot) ? 3 : 1;
+  return t;
+}
 
+// Hand card by hand card, one option per field slot of its month (the first slot, then the
+// last); with the rain rule no option gives or takes the rain man.
+std::vector<TNPCPlayer::CaptureOption> TNPCPlayer::CaptureOptions() const {
   std::vector<CaptureOption> options;
-  for (int i = 0; i < h; ++i) {
+  const FudaList& cardsInHand = *hand;
+  for (int i = 0; i < static_cast<int>(cardsInHand.size()); ++i) {
     const TFuda* c = cardsInHand[i];
     const int m = field->CountMonth(c->month);
     for (int k = 0; k < m; ++k) {
@@ -282,30 +274,52 @@ void TNPCPlayer::Evaluate() {
       options.push_back({i, slot, k > 0});
     }
   }
+  return options;
+}
 
+// No capture: give up the card the computer misses least.
+int TNPCPlayer::DiscardChoice(const MonthTally& months) const {
+  int chosen = 0;
+  float best = 0;
+  const FudaList& cardsInHand = *hand;
+  for (int i = 0; i < static_cast<int>(cardsInHand.size()); ++i) {
+    const TFuda* c = cardsInHand[i];
+    const float score = static_cast<float>(months.counter[c->month]) + (100.0f - CardWeight(c->card)) +
+                        static_cast<float>(kDiscardKindBonus[c->kind]);
+    if (i == 0 || score > best) best = score, chosen = i;
+  }
+  return chosen;
+}
+
+size_t TNPCPlayer::BestCapture(const std::vector<CaptureOption>& options, const MonthTally& months) const {
+  size_t chosen = 0;
+  float best = 0;
+  for (size_t k = 0; k < options.size(); ++k) {
+    const TFuda* c = (*hand)[options[k].handIndex];
+    const TFuda* f = options[k].fieldCard;
+    float score = CardWeight(c->card) + 5.0f * CardWeight(f->card) + static_cast<float>(kCaptureKindBonus[f->kind]);
+    score += static_cast<float>(MonthShape(months.inHand[c->month], months.onField[c->month], months.unseen[c->month]));
+    if (CompletesYaku(c->card) || CompletesYaku(f->card)) score += kCompletesBonus;
+    if (k == 0 || score > best) best = score, chosen = k;
+  }
+  return chosen;
+}
+
+void TNPCPlayer::Evaluate() {
+  UpdateChances(kDealtHand - HandSize(), Early());
+  fieldChoice = 0;
+  result = 0;
+  if (HandSize() == 0) return;
+  const MonthTally months = TallyMonths();
+  const std::vector<CaptureOption> options = CaptureOptions();
   if (options.empty()) {
-    float best = 0;
-    for (int i = 0; i < h; ++i) {
-      const TFuda* c = cardsInHand[i];
-      const float score = static_cast<float>(counter[c->month]) + (100.0f - CardWeight(c->card)) + static_cast<float>(kDiscardKindBonus[c->kind]);
-      if (i == 0 || score > best) best = score, result = i;
-    }
+    result = DiscardChoice(months);
     return;
   }
-  size_t chosen = 0;
-  if (options.size() > 1) {
-    float best = 0;
-    for (size_t k = 0; k < options.size(); ++k) {
-      const TFuda* c = cardsInHand[options[k].handIndex];
-      const TFuda* f = options[k].fieldCard;
-      float score = CardWeight(c->card) + 5.0f * CardWeight(f->card) + static_cast<float>(kCaptureKindBonus[f->kind]);
-      score += static_cast<float>(MonthShape(inHand[c->month], onField[c->month], unseen[c->month]));
-      if (CompletesYaku(c->card) || CompletesYaku(f->card)) score += kCompletesBonus;
-      if (k == 0 || score > best) best = score, chosen = k;
-    }
-  }
-  result = options[chosen].handIndex;
-  fieldChoice = options[chosen].lastSlot ? 1 : 0;
+  const CaptureOption& best = options[BestCapture(options, months)];
+  result = best.handIndex;
+  // The slot the capture meant, also when the rain rule dropped the month's first slot.
+  fieldChoice = best.lastSlot ? 1 : 0;
 }
 
 void TNPCPlayer::ChooseDrawMatch() {

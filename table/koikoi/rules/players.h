@@ -3,7 +3,9 @@
 // its choice inside Select on the caller's thread, within the frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "table/koikoi/rules/cards.h"
 #include "table/koikoi/rules/field.h"
@@ -112,6 +114,22 @@ class TNPCPlayer : public TPlayerBase {
   NpcWeights weights;
 
  private:
+  // Per month: the character's month counter, cards not yet seen, cards in hand, cards on the
+  // field (a stack three).
+  struct MonthTally {
+    int counter[kMonthCount], unseen[kMonthCount], inHand[kMonthCount], onField[kMonthCount];
+  };
+  // One way to capture: a hand card with one of the field slots of its month.
+  struct CaptureOption {
+    int handIndex;
+    TFuda* fieldCard;
+    bool lastSlot;  // the later of two slots of the month
+  };
+
+  MonthTally TallyMonths() const;
+  std::vector<CaptureOption> CaptureOptions() const;
+  int DiscardChoice(const MonthTally& months) const;
+  size_t BestCapture(const std::vector<CaptureOption>& options, const MonthTally& months) const;
   bool Early() const;
   int HandSize() const;
   float SetWeight(int card) const;
