@@ -577,8 +577,8 @@ void DaifugoGame::RevolutionAnnounce() {
 
 void DaifugoGame::InvertHands() {
   table.Invert(rules);
+  // A fallen seat's dumped hand stays on show, so it follows the new order too.
   for (DaifugoSeat& seat : seats) {
-    if (seat.finished) continue;
     for (int i = 0; i < seat.cardCount; ++i) DaifugoCard::Invert(seat.cards[i]);
     SortCards(seat.cards, seat.cardCount);
   }
