@@ -20,49 +20,6 @@ DaifugoSettings RandomSettings(std::mt19937& rng) {
   return settings;
 }
 
-// The local player: a random legal play through the selection buttons, or a pass.
-class RandomPlayer {
- public:
-  explicit RandomPlayer(std::mt19937& rng) : rng_(rng) {}
-
-  void Act(DaifugoGame& game) {
-    if (game.flowState == DaifugoGame::kHumanGive) return Give(game);
-    if (game.flowState == DaifugoGame::kConfirmPass) return game.ConfirmPassButton();
-    if (game.flowState == DaifugoGame::kResult && !game.matchOver) return game.Continue();
-    if (game.flowState != DaifugoGame::kHumanSelect || game.waitCounter) return;
-    auto plays = LegalPlays(game, 0);
-    std::shuffle(plays.begin(), plays.end(), rng_);
-    bool lead = game.table.IsEmpty();
-    if (!lead && (plays.empty() || rng_() % 4 == 0)) return game.HumanSelect(DaifugoGame::kSelectPass);
-    for (const auto& slots : plays) {
-      game.HumanSelect(DaifugoGame::kClear);
-      for (int slot : slots) {
-        if (!game.seats[0].raised[slot]) game.HumanSelect(slot);
-        if (game.flowState != DaifugoGame::kHumanSelect) return;
-      }
-      if (lead) game.HumanSelect(slots[0]);
-      if (game.flowState != DaifugoGame::kHumanSelect) return;
-      ++refused;
-    }
-    if (!lead) return game.HumanSelect(DaifugoGame::kSelectPass);
-    ++stuckLeads;  // every lead refused (forbidden finishing): the test fails below
-  }
-
-  int refused = 0, stuckLeads = 0;
-
- private:
-  void Give(DaifugoGame& game) {
-    std::vector<int> slots(game.seats[0].cardCount);
-    for (int i = 0; i < static_cast<int>(slots.size()); ++i) slots[i] = i;
-    std::shuffle(slots.begin(), slots.end(), rng_);
-    for (int slot : slots) {
-      if (game.flowState != DaifugoGame::kHumanGive) return;
-      game.HumanGiveSelect(slot);
-    }
-  }
-  std::mt19937& rng_;
-};
-
 struct Checker {
   void BeforeStep(const DaifugoGame& game) {
     if (game.flowState == DaifugoGame::kPlayCards && game.subState == 1 && game.waitCounter == 0) CheckPlay(game);
