@@ -3,6 +3,7 @@
 #include "table/daifugo/rules/daifugo_cpu.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace DaifugoCpu {
 namespace {
@@ -265,6 +266,7 @@ void DropCards(DaifugoPlay& play, const DaifugoTable& table, const DaifugoRules&
     if (play.HasSuit(suit)) play.RemoveSuit(suit), --m;
   }
   for (; m > 0 && play.jokers > 0; --m) --play.jokers;
+  if (play.JokersOnly()) play.value = 14;  // what is left plays as jokers
 }
 
 void FitCount(DaifugoPlay& play, const DaifugoTable& table, const DaifugoRules& rules, int k, int trickCount) {
@@ -656,29 +658,121 @@ DaifugoPlay ScoredAnswer(Position& p, int from) {
   return best;
 }
 
+// Play i fitted to the trick, or an empty play when it cannot beat it.
+DaifugoPlay Fitted(const Position& p, int i, int* result = nullptr) {
+  DaifugoPlay play = p.plays[i];
+  int k = p.table.CanBeat(play, p.rules, p.j);
+  if (result) *result = k;
+  if (k == kBeatNo || play.sequence) return {};
+  FitCount(play, p.table, p.rules, k, p.table.trickCardCount);
+  return play;
+}
+
+// Tries plays in order; a play is dropped when `drop` says so.
+DaifugoPlay TryInOrder(const Position& p, std::initializer_list<std::pair<int, std::function<bool(const DaifugoPlay&, int)>>> tries) {
+  for (const auto& [index, drop] : tries) {
+    if (index < 0 || index >= p.n) continue;
+    int k = 0;
+    DaifugoPlay play = Fitted(p, index, &k);
+    if (play.CardCount() && !drop(play, k)) return play;
+  }
+  return {};
+}
+
+DaifugoPlay AnswerOnePlay(Position& p, int pIndex, int k) {
+  DaifugoPlay play = Fitted(p, pIndex);
+  if (k == kBeatExact) return p.rules.elevenBackActive && p.IsForbiddenTwo(play) ? DaifugoPlay{} : play;
+  if (k == kBeatWithJokers) return {};
+  int extra = p.plays[pIndex].CardCount() - p.table.trickCardCount;
+  bool weak = p.Beaters(play, p.table) > 0 && play.value + 3 * extra < 13 - (p.seat.talk + p.h) / 10;
+  return weak ? DaifugoPlay{} : play;
+}
+
+DaifugoPlay AnswerTwoPlays(Position& p, int pIndex, int k) {
+  const DaifugoPlay* L = p.plays;
+  const DaifugoTable& t = p.table;
+  int c = t.trickCardCount;
+  if (pIndex == 0) {
+    int k1 = t.CanBeat(L[1], p.rules, 0);
+    bool l1Fits = k1 == kBeatExact || k1 == kBeatOver;
+    if (p.j && p.rules.noJokerFinish) {
+      if (k != kBeatExact || p.j >= c || p.LeadBeaters(L[0]) > 0) {
+        if (l1Fits && p.Beaters(Fitted(p, 1), t) == 0) return Fitted(p, 1);
+        DaifugoPlay all = Cut(WithJokers(L[0], p.j), t, p.rules, c);
+        // Cutting may leave the jokers alone, which a number lock refuses.
+        return t.CanBeat(all, p.rules, 0) == kBeatExact ? all : Fitted(p, 0);
+      }
+      return Fitted(p, 0);
+    }
+    if (l1Fits && (p.Beaters(Fitted(p, 1), t) == 0 || L[1].noFinish) && !L[0].noFinish) return Fitted(p, 1);
+    return L[1].noFinish ? DaifugoPlay{} : Fitted(p, 0);
+  }
+  DaifugoPlay play = Fitted(p, 1);
+  if (k == kBeatWithJokers || L[0].noFinish) return {};
+  int b = p.Beaters(play, t);
+  bool beaten = b > 0 && (b >= c || (2 * p.h + 5 >= p.seat.talk && p.h % 3 != 0)) && !L[1].noFinish;
+  bool returnChance = c == 1 && b == p.x && CanReturnJoker(L[0], p.rules);
+  bool lowRest = p.j == 0 || (L[0].value + L[0].CardCount() <= 7 - (p.seat.talk + p.h) / 12 &&
+                              (p.rules.jokerReturn != 2 || 2 * p.h + 9 >= p.seat.talk));
+  return beaten && !returnChance && lowRest ? DaifugoPlay{} : play;
+}
+
+// Three plays of which the answer needs jokers.
+DaifugoPlay AnswerThreeWithJokers(Position& p, int pIndex) {
+  const DaifugoPlay* L = p.plays;
+  int c = p.table.trickCardCount;
+  auto weakTest = [&](const DaifugoPlay& play) {
+    int b = p.Beaters(play, p.table);
+    return b > 0 && (p.LeadBeaters(L[2]) == 0 || (b >= c && c < 3) || (2 * p.h + 5 >= p.seat.talk && p.h % 3 != 1));
+  };
+  if (pIndex == 0) {
+    DaifugoPlay play = Fitted(p, 0);
+    if (!weakTest(play) && !L[1].noFinish) return play;
+    int k1 = p.table.CanBeat(L[1], p.rules, p.j);
+    if (k1 != kBeatWithJokers) return {};
+  }
+  DaifugoPlay play = Fitted(p, 1);
+  bool drop = (weakTest(play) && play.value != 13) || L[0].noFinish;
+  return drop ? DaifugoPlay{} : play;
+}
+
 DaifugoPlay AnswerGroup(Position& p) {
   const DaifugoTable& t = p.table;
   const DaifugoRules& r = p.rules;
+  const DaifugoPlay* L = p.plays;
   int pIndex = -1, k = kBeatNo;
   for (int i = p.s; i < p.n && pIndex < 0; ++i) {
-    if (t.CanBeat(p.plays[i], r, 0) == kBeatExact) pIndex = i, k = kBeatExact;
+    if (t.CanBeat(L[i], r, 0) == kBeatExact) pIndex = i, k = kBeatExact;
   }
   for (int i = p.s; i < p.n && pIndex < 0; ++i) {
-    int beat = t.CanBeat(p.plays[i], r, p.j);
+    int beat = t.CanBeat(L[i], r, p.j);
     if (beat != kBeatNo) pIndex = i, k = beat;
   }
   if (pIndex < 0) return {};
-  int groups = p.n - p.s;
-  if (groups == 1) {
-    DaifugoPlay play = p.plays[pIndex];
-    if (k == kBeatExact) return r.elevenBackActive && p.IsForbiddenTwo(play) ? DaifugoPlay{} : play;
-    if (k == kBeatWithJokers) return {};
-    FitCount(play, t, r, k, t.trickCardCount);
-    bool weak = p.Beaters(play, t) > 0 &&
-                play.value + 3 * (p.plays[pIndex].CardCount() - t.trickCardCount) < 13 - (p.seat.talk + p.h) / 10;
-    return weak ? DaifugoPlay{} : play;
+  if (p.n == 1) return AnswerOnePlay(p, pIndex, k);
+  if (p.n == 2) return AnswerTwoPlays(p, pIndex, k);
+  bool three = p.n == 3;
+  int c = t.trickCardCount;
+  auto beatenOften = [&](const DaifugoPlay& play, int) { return p.Beaters(play, t) >= p.h % 2 + 1; };
+  auto lastJokers = [&](const DaifugoPlay& play, int) {
+    return p.Beaters(play, t) > 0 && (r.jokerReturn == 1 || p.h > 7);
+  };
+  auto weakFirst = [&](const DaifugoPlay& play, int result) {
+    return result == kBeatWithJokers && p.Beaters(play, t) > 0 && p.LeadBeaters(L[2]) == 0;
+  };
+  if (three && k == kBeatWithJokers && pIndex <= 1) return AnswerThreeWithJokers(p, pIndex);
+  if (three && k == kBeatExact && p.j && L[1].noFinish) return TryInOrder(p, {{1, beatenOften}, {2, lastJokers}});
+  if (k != kBeatExact || !p.j || !(L[0].noFinish || L[1].noFinish) || !three) {
+    if ((three || (p.n == 4 && p.j)) && r.noEightFinish && L[2].noFinish && (L[0].noFinish || L[1].noFinish)) {
+      return TryInOrder(p, {{L[1].noFinish ? 1 : 0, weakFirst}, {2, beatenOften}});
+    }
+    if (pIndex == 1 && (three || (p.n == 4 && p.j))) {
+      DaifugoPlay play = Fitted(p, 1);
+      if (p.Beaters(play, t) < c) return play;
+    }
+    return ScoredAnswer(p, pIndex);
   }
-  return ScoredAnswer(p, pIndex);
+  return TryInOrder(p, {{0, weakFirst}, {2, lastJokers}});
 }
 
 bool ReturnThrees(const DaifugoPlay& play, const DaifugoRules& rules) {

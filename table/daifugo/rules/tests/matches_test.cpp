@@ -44,8 +44,13 @@ struct Checker {
       if (seat.raised[i]) cards.push_back(seat.cards[i]);
     }
     ++plays;
-    EXPECT_TRUE(TestLegal(game.table, game.rules, cards)) << "seat " << game.activeSeat << " cards " << cards.size()
-                                                          << " top " << game.table.topValue;
+    std::string shown, hand;
+    for (int i = 0; i < seat.cardCount; ++i) hand += " " + std::to_string(seat.cards[i].value) + "/" + std::to_string(seat.cards[i].suit);
+    for (const DaifugoCard& card : cards) shown += " " + std::to_string(card.value) + "/" + std::to_string(card.suit);
+    EXPECT_TRUE(TestLegal(game.table, game.rules, cards))
+        << "seat " << game.activeSeat << " plays" << shown << " on top " << game.table.topValue << " of "
+        << game.table.trickCardCount << (game.table.sequence ? " in a run" : "") << ", next " << game.table.nextValue
+        << ", locked " << game.table.lockedSuits << ", return " << game.rules.jokerReturn << ", hand" << hand;
     if (game.activeSeat != 0 || (game.rules.startRule == 2 && game.table.cardsPlayed == 0)) return;
     // The local seat never finishes with, nor keeps only, forbidden finishers (unless it held only them).
     bool onlyForbidden = true;
