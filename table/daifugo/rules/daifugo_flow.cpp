@@ -428,7 +428,7 @@ void DaifugoGame::FinishPlay(int index) {
   bool computer = !seat.handVisible && !seat.remoteHuman;
   bool finished = seat.cardCount == 0;
   if (!finished) {
-    seat.speechLine = index == localSeat ? -1 : (computer ? DaifugoCpu::PlayRemark(*this) : 0);
+    seat.speechLine = computer ? DaifugoCpu::PlayRemark(*this) : -1;
     SetMood(index, 0);
   } else {
     seat.finished = 1;

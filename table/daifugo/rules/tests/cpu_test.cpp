@@ -59,7 +59,9 @@ TEST(Cpu, SameInputSameChoiceAndNoRandomDraw) {
     DaifugoRandom untouched(nullptr);
     untouched.Seed(11);
     EXPECT_EQ(p.game.random.Next(1000), untouched.Next(1000));
-    if (!first.empty()) EXPECT_TRUE(TestLegal(p.game.table, p.game.rules, first));
+    if (!first.empty()) {
+      EXPECT_TRUE(TestLegal(p.game.table, p.game.rules, first));
+    }
   }
 }
 

@@ -106,11 +106,13 @@ void RunMatch(int members, int leaver, uint32_t seed) {
   for (int i = 1; i < members; ++i) {
     const Console& guest = *consoles[i];
     size_t common = std::min(host.snapshots.size(), guest.snapshots.size());
-    if (!hub.left[i]) EXPECT_EQ(guest.snapshots.size(), host.snapshots.size());
+    if (!hub.left[i]) {
+      EXPECT_EQ(guest.snapshots.size(), host.snapshots.size());
+      EXPECT_EQ(guest.link.controlFlag, 0);
+    }
     for (size_t k = 0; k < common; ++k) {
       ASSERT_TRUE(guest.snapshots[k] == host.snapshots[k]) << "guest " << i << " turn " << k;
     }
-    if (!hub.left[i]) EXPECT_EQ(guest.link.controlFlag, 0);
   }
   // Seats of consoles are remote humans everywhere; the seat of a console that left is not.
   for (const DaifugoSeat& seat : host.game.seats) {
@@ -174,6 +176,27 @@ TEST(Network, RelayedPlayMustComeFromTheHand) {
   ASSERT_TRUE(forged);
   for (int frame = 0; frame < 10 && !guest.game.netFault; ++frame) guest.Frame();
   EXPECT_TRUE(guest.game.netFault);
+}
+
+TEST(Network, OnlyTheHostPlaysComputerSeats) {
+  Hub hub;
+  std::mt19937 rng(5);
+  DaifugoSettings settings;
+  Console host(hub, 0, settings, rng), guest(hub, 1, settings, rng);
+  auto computerTurn = [](const DaifugoGame& g) {
+    return g.flowState == DaifugoGame::kOtherTurn && g.waitCounter == 0 && !g.seats[g.activeSeat].remoteHuman;
+  };
+  int frame = 0;
+  for (; frame < 20000 && !computerTurn(guest.game); ++frame) {
+    host.Frame();
+    guest.Frame();
+  }
+  ASSERT_TRUE(computerTurn(guest.game));
+  // The host stops relaying: the guest waits and never decides for the seat itself.
+  hub.records[0][1] = 4;
+  for (int i = 0; i < 200; ++i) guest.Frame();
+  EXPECT_EQ(guest.game.flowState, DaifugoGame::kOtherTurn);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(guest.game.seats[guest.game.activeSeat].raised[i], 0);
 }
 
 TEST(Network, SeatsCountFromTheLocalMember) {
