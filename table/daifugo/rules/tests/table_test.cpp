@@ -155,7 +155,7 @@ TEST(Table, RevolutionTest) {
     t.rules.straightRevolution = c.straightRevolution;
     t.Put(c.cards);
     EXPECT_EQ(t.table.IsRevolution(t.rules), c.revolution);
-    if (c.revolution) EXPECT_EQ(t.table.revolutions, 1);
+    EXPECT_EQ(t.table.revolutions, c.revolution ? 1 : 0);
   }
 }
 
