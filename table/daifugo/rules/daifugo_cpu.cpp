@@ -585,7 +585,49 @@ DaifugoPlay AnswerJoker(Position& p) {
 
 // The scored answer: every group that can beat the trick is weighed by what playing it gains
 // against what holding it is worth; the best score above 0 plays.
-DaifugoPlay ScoredAnswer(Position& p, int from) {
+// More candidates for the scored answer: a strong group near the end of the list gives up cards
+// as a group of their own, and a run's top (or bottom) card may answer alone.
+void WidenCandidates(Position& p, bool exactFound) {
+  const DaifugoTable& t = p.table;
+  const DaifugoRules& r = p.rules;
+  int c = t.trickCardCount;
+  int split = -1;
+  for (int i = p.s; i < p.n && r.eightCut && split < 0; ++i) {
+    if (ShowsEight(p.plays[i], r) && p.plays[i].CardCount() > c) split = i;
+  }
+  for (int i = p.n - 1; i >= p.s && split < 0; --i) {
+    const DaifugoPlay& g = p.plays[i];
+    int cards = SuitCount(g.suits);
+    bool strong = (g.value > 8 && cards > 2) || (g.value > 10 && cards > 1);
+    if (g.value < 14 && cards > c && p.n - i < (p.j ? 4 : 3) && strong) split = i;
+  }
+  if (split >= 0 && p.n < kMaxPlays) {
+    DaifugoPlay& g = p.plays[split];
+    int cards = SuitCount(g.suits);
+    int lose = cards == 4 ? 2 : 1;
+    if (cards == 3 && ((r.suitLockMode && c == 1) || (!r.suitLockMode && p.h % 2))) lose = 2;
+    DaifugoPlay kept = Cut(g, t, r, cards - lose);
+    DaifugoPlay lost = DaifugoPlay::Make(g.value, 0, 0, 0);
+    lost.suits = g.suits & ~kept.suits;
+    g = kept;
+    p.plays[p.n++] = lost;
+  }
+  if (p.s == 0 || exactFound || p.n >= kMaxPlays) return;
+  const DaifugoPlay* top = &p.plays[0];
+  for (int i = 1; i < p.s; ++i) {
+    if (p.plays[i].value + p.plays[i].length > top->value + top->length) top = &p.plays[i];
+  }
+  int high = top->value + top->length - 1;
+  if (p.StraightRevolutionLength(*top) || high <= 9 || (high <= t.topValue && top->value <= t.topValue)) return;
+  int value = top->length == 3 && top->value > t.topValue ? top->value : high;
+  for (int i = p.s; i < p.n; ++i) {
+    if (p.plays[i].value == value && !p.plays[i].sequence) return p.plays[i].AddSuit(top->SingleSuit());
+  }
+  p.plays[p.n++] = DaifugoPlay::Make(value, 0, top->SingleSuit(), 0);
+}
+
+DaifugoPlay ScoredAnswer(Position& p, int from, bool exactFound) {
+  WidenCandidates(p, exactFound);
   const DaifugoTable& t = p.table;
   const DaifugoRules& r = p.rules;
   int c = Clamp4(t.trickCardCount);
@@ -770,7 +812,7 @@ DaifugoPlay AnswerGroup(Position& p) {
       DaifugoPlay play = Fitted(p, 1);
       if (p.Beaters(play, t) < c) return play;
     }
-    return ScoredAnswer(p, pIndex);
+    return ScoredAnswer(p, pIndex, k == kBeatExact);
   }
   return TryInOrder(p, {{0, weakFirst}, {2, lastJokers}});
 }
