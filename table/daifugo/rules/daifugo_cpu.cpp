@@ -641,7 +641,7 @@ DaifugoPlay ScoredAnswer(Position& p, int from, bool exactFound) {
     if (k == kBeatWithJokers && r.eightCut && ShowsEight(play, r)) continue;
     FitCount(play, t, r, k, t.trickCardCount);
     if (play.CardCount() != t.trickCardCount) continue;
-    int v = std::clamp(play.value, 1, 14), a = SuitCount(play.suits) + (p.IsJokers(i) ? play.jokers : 0);
+    int v = std::clamp(play.value, 1, 14), a = p.plays[i].CardCount();
     int score = 25 * p.seat.talk + 6 * p.h, hold = 0;
     int onTable = p.Beaters(play, t);
     if (k == kBeatWithJokers) {
@@ -675,24 +675,33 @@ DaifugoPlay ScoredAnswer(Position& p, int from, bool exactFound) {
     }
     if (play.jokers > 0 && onTable > 0) hold += r.jokerReturn == 2 ? 16 * p.h + 96 : 32 * p.h + 256;
     if (p.seat.rank == 21) score += 256;
+    bool needsJokers = k == kBeatWithJokers;
     for (int g = p.s; g < p.n; ++g) {
       if (g == i) continue;
       const DaifugoPlay& other = p.plays[g];
-      int b = Clamp4(other.CardCount());
-      if (p.LeadBeaters(other) == 0) score += 144;
-      if (!p.IsJokers(g)) {
+      int b = Clamp4(other.CardCount()), leadBeaters = p.LeadBeaters(other);
+      if (leadBeaters == 0) score += 144;
+      if (!p.IsJokers(g) || (!needsJokers && leadBeaters > 0)) {
         if (other.value < v) {
           hold += kWeakerCost[c][b] * kDumpWeight[other.value];
         } else {
           score += kStrongerBonus[c][b] * kKeepWeight[other.value];
         }
-      } else {
-        int left = other.jokers - (k == kBeatWithJokers ? play.jokers : 0);
-        if (left > 0) score += kStrongerBonus[c][Clamp4(left)] * kKeepWeight[14];
+        continue;
+      }
+      // The jokers kept back: what they are worth once this answer has taken its share.
+      DaifugoPlay left = other;
+      if (needsJokers) left.jokers -= play.jokers;
+      if (left.jokers <= 0) continue;
+      int beaters = needsJokers ? p.Beaters(left, t) : leadBeaters;
+      if (beaters == 0) {
+        score += kStrongerBonus[c][Clamp4(left.jokers)] * kKeepWeight[14];
+      } else if (r.jokerReturn == 2) {
+        score += kStrongerBonus[c][1] * 60;
       }
     }
     int total = score - hold;
-    if (total > bestScore || (total == bestScore && p.h > 4 && best.CardCount())) {
+    if (total > bestScore || (total == bestScore && p.h > 4)) {
       best = play;
       bestScore = total;
     }
