@@ -251,8 +251,4 @@ class DaifugoGame {
   DaifugoLink* link_;
   bool chosePass_ = false;
   int fallenSeat_ = -1;
-  int lockedSuitsBefore_ = 0;
-  bool playWasRevolution_ = false;
-  int givers_[4] = {};  // exchange: the slots given, as raised flags of the giver
-  int receivedFrom_ = 0;
 };
