@@ -120,7 +120,8 @@ int TBlock::Hit(int by, int smashed) {
     const int points = kind == 1 && hitsLeft <= 0 ? 200 : kPoints[kind];
     kdGame->AddScore(smashed ? points * 2 : points);
   }
-  kdGame->Trace("hit block %d,%d kind %d left %d score %d", column, row, kind, hitsLeft, kdGame->score);
+  kdGame->Trace("hit block %d,%d kind %d left %d smash %d score %d", column, row, kind, hitsLeft, smashed ? 1 : 0,
+                kdGame->score);
   return hitsLeft;
 }
 
@@ -173,7 +174,7 @@ int TItem::CheckCatch(int i) {
   Host().Se(kItemRules[kind].se);
   kdGame->paddles[i]->SetEffect(kItemRules[kind].effect);
   if (kind == 5) kdGame->AddLife(i);
-  kdGame->Trace("item %d caught by %d", kind, i);
+  kdGame->Trace("item %d caught by %d lives %d %d", kind, i, kdGame->lives[0], kdGame->lives[1]);
   return 1;
 }
 

@@ -22,6 +22,7 @@
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibmath.h"
 #include "engine/system/vlibsavedata.h"
+#include "engine/system/vlibsystem.h"
 #include "games/block/block_game.h"
 #include "games/framework/cells.h"
 #include "games/framework/fwlog.h"
@@ -98,7 +99,8 @@ class WorldHost : public KdHost {
   void Text(const char* utf8, float x, float y, float grey, float alpha) override;
   void Button(const char* utf8, float x, float y, float w, float h, bool selected, float alpha) override;
   int SaveRanking() override { return KdStartAutoSave(); }
-  void Trace(const char* line) override { fwLog("block: %s\n", line); }
+  // The vertical blank of the line lets a scripted run find its moments.
+  void Trace(const char* line) override { fwLog("block vcount=%d %s\n", vlibGetVcount(), line); }
 
  private:
   v3dModel* Model(int handle) const {
