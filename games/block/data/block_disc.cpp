@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "games/block/data/block_menu.h"
 #include "tools/adpcm/adpcm_encoder.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
@@ -198,8 +199,7 @@ bool WriteMenu(const std::string& dir) {
     const std::string digit(1, char('0' + d));
     c.Fill(32 * d, 120, 32, 40, Rgba(30, 30, 90));
     c.TextCentred(32 * d, 120, 32, 40, 30, Rgba(255, 255, 255), digit);
-    c.Fill(88 + 16 * d, 160, 16, 24, Rgba(20, 20, 20));
-    c.TextCentred(88 + 16 * d, 160, 16, 24, 20, Rgba(255, 255, 160), digit);
+    paintMenuDigit(c, 88 + 16 * d, 160, d);
   }
   return Write(dir + "/MG03_GL01.gim", c.Gim());
 }
