@@ -2,11 +2,8 @@
 // items against the state lines, checks the result, the hand-over, the save file against the
 // ranking rule, and reads the score and lives digits off the screenshot.
 //   block_check FORM DIR SHOT_VCOUNT FONT
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "games/block/data/block_menu.h"
+#include "tools/pictures/png_reader.h"
 
 namespace {
 
@@ -132,25 +130,8 @@ void CheckSave(const std::string& dir, bool written, const Result& result) {
 
 // ---- Screenshot digits -------------------------------------------------------------------------------
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4]; }
-};
-
-bool Read(const std::string& path, Image* image) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGBA;
-  image->width = int(png.width), image->height = int(png.height);
-  image->rgba.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr) != 0;
-}
-
 // The digit whose painting is nearest the screenshot's 16 x 24 pixels at (x, y).
-int ReadDigit(const Image& image, int x, int y) {
+int ReadDigit(const tools::pictures::PngPicture& image, int x, int y) {
   int best = -1;
   long bestDistance = 0;
   for (int d = 0; d < 10; ++d) {
@@ -159,9 +140,8 @@ int ReadDigit(const Image& image, int x, int y) {
     long distance = 0;
     for (int dy = 0; dy < kMenuDigitHeight; ++dy)
       for (int dx = 0; dx < kMenuDigitWidth; ++dx) {
-        const unsigned char* p = image.At(x + dx, y + dy);
-        const std::uint32_t q = digit.at(dx, dy);
-        distance += std::abs(p[0] - int(q & 0xFF)) + std::abs(p[1] - int(q >> 8 & 0xFF)) + std::abs(p[2] - int(q >> 16 & 0xFF));
+        const std::uint32_t p = image.At(x + dx, y + dy), q = digit.at(dx, dy);
+        for (int shift : {0, 8, 16}) distance += std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF));
       }
     if (best < 0 || distance < bestDistance) best = d, bestDistance = distance;
   }
@@ -169,8 +149,8 @@ int ReadDigit(const Image& image, int x, int y) {
 }
 
 void CheckDigits(const std::string& path, const Replay& r) {
-  Image image;
-  Check(Read(path, &image) && image.width == 480 && image.height == 272, "screenshot " + path);
+  tools::pictures::PngPicture image;
+  Check(tools::pictures::readPng(path, &image) && image.width == 480 && image.height == 272, "screenshot " + path);
   if (image.width != 480) return;
   if (r.mode != 2) {
     int shown = 0;
