@@ -28,9 +28,11 @@ const kitPictureEntry kPictures[tools::fwsheet::kPictures] = {
     {"kdsheet3", kDir, "sheet3.gim"}, {"kdsheet4", kDir, "sheet4.gim"}, {"kdsheet5", kDir, "sheet5.gim"},
     {"kdsheet6", kDir, "sheet6.gim"}, {"kdsheet7", kDir, "sheet7.gim"}, {"kdsheet8", kDir, "sheet8.gim"},
     {"kdsheet9", kDir, "sheet9.gim"}};
+// The scene light's ambient: half white, so the models keep their colours where the light misses.
+const float kLightPreset[4] = {0.5f, 0.5f, 0.5f, 1};
 const kitGameTables kTables{.pictures = kPictures, .pictureCount = tools::fwsheet::kPictures,
                             .cells = kCells.data(), .cellCount = std::int32_t(kCells.size()),
-                            .layoutB = fwSlideOffsets};
+                            .layoutB = fwSlideOffsets, .lightPreset = kLightPreset};
 
 void InitUnits() {
   kitRegisterGame(&kTables);

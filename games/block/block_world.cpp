@@ -29,8 +29,10 @@
 #include "games/framework/game.h"
 #include "games/framework/numtext.h"
 #include "games/framework/savedialog.h"
+#include "games/framework/scenelight.h"
 #include "games/framework/se.h"
 #include "games/framework/settings.h"
+#include "tools/pictures/png_writer.h"
 
 using vlib::graphics::v3dFrame;
 using vlib::graphics::v3dLight;
@@ -135,8 +137,9 @@ WorldHost::WorldHost(int mode) {
     loaded_[id] = LoadModel(kFiles[id], id == kMdField && mode == 2 ? "kd_field04" : kFiles[id].name);
     if (FrameAfter(id)) stepWorldFrame();
   }
+  createSceneLight();
   if (v3dModel* field = loaded_[kMdField]) {
-    field->SetLight(kitSceneLight);
+    field->SetLight(fwSceneLight);
     fwWorld->AddFrame(field);
   }
   for (v3dLight*& light : paddleLights_) light = new v3dLight(0);
@@ -152,6 +155,7 @@ WorldHost::~WorldHost() {
     if (m != nullptr) vlibObjectRelease(m), m = nullptr;
   for (v3dLight*& light : paddleLights_) vlibObjectRelease(light), light = nullptr;
   if (menuTexture_ >= 0) vlibTextureRegistryGet()->Release(menuTexture_);
+  releaseSceneLight();
 }
 
 void WorldHost::Bgm(int index) {
@@ -165,7 +169,7 @@ int WorldHost::AddModel(int id) {
   if (source == nullptr) return 0;
   const bool paddle = IsPaddle(id);
   v3dModel* model = paddle ? source : source->Clone();
-  model->SetLight(paddle ? paddleLights_[id - kMdBar0] : kitSceneLight);
+  model->SetLight(paddle ? paddleLights_[id - kMdBar0] : fwSceneLight);
   fwWorld->AddFrame(model);
   for (std::size_t k = 0; k < slots_.size(); ++k)
     if (slots_[k].model == nullptr) {
@@ -328,6 +332,29 @@ constexpr const char* kDetail =
     "２つのパドルを同時に操作する\n新感覚ブロック崩し。\nスマッシュを使いこなせたとき\nこのゲームの真髄が味わえる。";
 bool gWindowShown = false;
 
+// The save's icon (144 x 80) and background (480 x 272): a blue and a red paddle either side of a
+// row of green blocks on a dark field, drawn once.
+std::vector<std::uint8_t> Picture(int width, int height) {
+  std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0xFF302010);
+  auto fill = [&](int x, int y, int w, int h, std::uint32_t abgr) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) pixels[std::size_t(j) * std::size_t(width) + std::size_t(i)] = abgr;
+  };
+  const int unit = height / 8;
+  fill(unit, 3 * unit, unit / 2, 2 * unit, 0xFFF06030);
+  fill(width - unit - unit / 2, 3 * unit, unit / 2, 2 * unit, 0xFF3030F0);
+  for (int k = 0; k < 5; ++k) fill(width / 2 - 2 * unit + k * unit, 2 * unit + (k % 2) * unit, unit - 1, unit - 1, 0xFF40C040);
+  return tools::pictures::writePng(width, height, pixels);
+}
+const std::vector<std::uint8_t>& Icon() {
+  static const std::vector<std::uint8_t> png = Picture(144, 80);
+  return png;
+}
+const std::vector<std::uint8_t>& Background() {
+  static const std::vector<std::uint8_t> png = Picture(480, 272);
+  return png;
+}
+
 vlibSaveRequest Request(int mode, std::uint8_t* buffer) {
   vlibSaveRequest r;
   std::memset(&r, 0, sizeof r);
@@ -390,6 +417,8 @@ int KdStartAutoSave() {
   vlibSaveRequest request = Request(1, buffer);
   request.title = request.saveDataTitle = kTitle;
   request.detail = kDetail;
+  request.icon0Data = Icon().data(), request.icon0Size = std::uint32_t(Icon().size());
+  request.pic1Data = Background().data(), request.pic1Size = std::uint32_t(Background().size());
   int answer, result = 0;
   for (;;) {
     ShowWindow(1);

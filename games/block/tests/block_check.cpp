@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "games/block/data/block_menu.h"
@@ -113,6 +114,11 @@ void CheckSave(const std::string& dir, bool written, const Result& result) {
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Check(bytes.size() == 60, "DATA.BIN holds 60 bytes");
   if (bytes.size() != 60) return;
+  for (const auto& [name, w, h] : {std::tuple{"ICON0.PNG", 144, 80}, std::tuple{"PIC1.PNG", 480, 272}}) {
+    tools::pictures::PngPicture picture;
+    const bool read = tools::pictures::readPng(dir + "/ms/PSP/SAVEDATA/QRTZ40029-02/" + name, &picture);
+    Check(read && picture.width == w && picture.height == h, std::string(name) + " of its size");
+  }
   const std::vector<Entry> want = Expected(result);
   for (int line = 0; line < 5; ++line) {
     int v[3];
