@@ -41,6 +41,14 @@ TEST(Evaluation, SinglePrecisionLeavesTheThirdsApart) {
   EXPECT_FLOAT_EQ(r->value, -5.96046448e-8f);
 }
 
+TEST(Evaluation, ZeroDenominatorCannotBeEvaluated) {
+  for (const char* row : {"4/0-1=", "5/(3-3)=", "6/2/0=", "6/2x3/(1-1)="}) {
+    Game g;
+    g.Write(row);
+    EXPECT_EQ(g.Eval(), nullptr) << row;
+  }
+}
+
 TEST(Evaluation, RowsBreakingTheInputRulesGiveNullOrAValue) {
   const char* const rows[] = {"=", "+", "x3=", "3x=", "3/=", "((3))=", "3)=", "(3", "33=", "3++4=", "/", ")(",
                               "3x(", "3/(4", "1+2+3+4+5+6+7", "(((((((", "3/3/3/3/3/3/0="};
