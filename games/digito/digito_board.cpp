@@ -64,14 +64,17 @@ int TDigitoGame::StartCell() const {
   return kStart[mode][boardLevel];
 }
 
-void TDigitoGame::Reset(int readSettings, int settingsMode, int challengeStart, int storedProblem) {
+void TDigitoGame::Reset(int readSettings) {
   state = 1;
-  if (readSettings) mode = settingsMode == kChallenge ? kChallenge : kEndless;
+  stateFrames = 0, dealt = 0, cursorShown = 0, markFrames = 0;
+  readSettings = readSettings && records != nullptr;
+  if (readSettings) mode = records->mode == kChallenge ? kChallenge : kEndless;
   cursorGrid = kGridBoard, opRow = opColumn = 0, exprLength = 0, zeroFlag = 0, lives = 0;
   if (mode == kChallenge) {
     if (readSettings) {
-      runKind = challengeStart == 1 ? 1 : 0;
-      number = challengeStart == 1 ? 0 : (storedProblem >= 0 && storedProblem <= 99 ? storedProblem : 0);
+      const int stored = records->storedProblem;
+      runKind = records->challengeStart == 1 ? 1 : 0;
+      number = runKind == 1 ? 0 : (stored >= 0 && stored <= 99 ? stored : 0);
     } else {
       runKind = 0;
     }

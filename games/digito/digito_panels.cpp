@@ -248,6 +248,7 @@ void TDigitoGame::CheckAnswer(int slot) {
     result = EvalExpression(*this, position);
   }
   const bool correct = result != nullptr && result->value == 0.0f;
+  markFrames = kMarkFrames;
   if (result != nullptr)
     fwLog("digito eval slots=%d value=%g %s\n", slot, double(result->value), correct ? "correct" : "miss");
   else

@@ -30,6 +30,7 @@ enum : int { kEndless = 0, kChallenge = 1 };
 constexpr int kFullTime = 5400;     // frames: three minutes
 constexpr int kOneMinute = 1800;    // frames
 constexpr int kMoveFrames = 5;      // frames a moving panel takes to leave its place
+constexpr int kMarkFrames = 15;     // frames an answer mark stands
 constexpr int kScoreMax = 9999999;
 
 // Sound effects of the module's table.
@@ -77,12 +78,43 @@ class DigitoView {
   virtual void AnswerMark(int type, int slot) = 0;
   // The cursor jumped to another grid or cell.
   virtual void CursorMoved() {}
+  // Music 0 menus, 1 play; stopped and freed.
+  virtual void Music(int) {}
+  virtual void StopMusic() {}
+  // The records changed: the module saves them (a run entered, a challenge quit with a new problem).
+  virtual void Save() {}
+};
+
+// One frame of the pad: held and newly pressed buttons; absent when the read failed.
+struct DigitoPad {
+  bool valid = false;
+  std::uint32_t held = 0, pressed = 0;
+};
+enum : std::uint32_t {
+  kPadStart = 0x0008, kPadUp = 0x0010, kPadRight = 0x0020, kPadDown = 0x0040, kPadLeft = 0x0080, kPadL = 0x0100,
+  kPadR = 0x0200, kPadTriangle = 0x1000, kPadCircle = 0x2000, kPadCross = 0x4000,
+};
+
+// The pause (kind 0) or result (1) menu with its quit confirmation.
+struct DigitoMenuWindow {
+  std::int32_t kind = 0, phase = 0, counter = 0, result = -1, item = 0, confirm = 1;
+  bool ranked = false;
+  // One frame; 0 once the window has closed.
+  int Step(const DigitoPad& pad, DigitoView* view);
+  float Alpha() const;
+};
+
+// A timed message window: kind 0 start, 1 problem solved, 2 special.
+struct DigitoMessage {
+  std::int32_t kind = 0, phase = 0, counter = 0;
+  int Step(const DigitoPad& pad);
+  float Alpha() const;
 };
 
 // One run's rules state (the play states of the game object build on it).
 class TDigitoGame {
  public:
-  explicit TDigitoGame(DigitoView* view) : view_(view) {}
+  explicit TDigitoGame(DigitoView* view, DigitoSettings* settings = nullptr) : records(settings), view_(view) {}
   virtual ~TDigitoGame() = default;
 
   // ---- settings and run ----
@@ -108,8 +140,33 @@ class TDigitoGame {
   const std::int32_t* mask = nullptr;
   DigitoPanel panels[kPanelSlots] = {};
 
-  // Reset of Part "a run": read settings from the caller's values (mode, start choice, stored problem).
-  void Reset(int readSettings, int settingsMode, int challengeStart, int storedProblem);
+  // ---- play states ----
+  std::int32_t savedState = 0;
+  std::int32_t stateFrames = 0;      // frames in the state
+  std::int32_t dealt = 0;            // cells laid; -1 a pause before dealing
+  std::int32_t messageKind = 0;
+  std::int32_t repeat = 0;           // frames a cursor key has been held
+  std::int32_t markFrames = 0;       // frames left of the answer mark
+  std::int32_t cursorShown = 0;
+  std::int32_t missMarks = 0;        // life marks standing (challenge)
+  std::int32_t rankResult = 0;       // what the rankings took of the finished run
+  DigitoMenuWindow menu;
+  DigitoMessage message;
+  bool menuOpen = false, messageOpen = false;
+  DigitoSettings* records = nullptr; // the settings record: rankings and the stored problem
+
+  // Reads mode, start choice and stored problem from the records when asked (the first run).
+  void Reset(int readSettings);
+  // One frame of the run; 0 once it has ended.
+  int Step(const DigitoPad& pad);
+  void HandleInput(const DigitoPad& pad, int restricted);
+  int IsRankedRun() const { return mode == kEndless || runKind != 0; }
+  void EndlessAfterAnswer();
+  void ChallengeAfterAnswer();
+  void FreePanels();
+  void RunOver();
+  void StepAnswer(const DigitoPad& pad);
+  void StepBoardChange();
 
   // ---- panels and grids ----
   int ParenState() const { return !opened ? 0 : closed ? 2 : 1; }

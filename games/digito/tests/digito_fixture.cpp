@@ -19,7 +19,9 @@ const FwModule fwModuleRecord{};
 
 Game::Game(int mode, int level) {
   scriptedRand.clear();
-  game.Reset(1, mode, 1, 0);
+  settings.mode = mode;
+  settings.challengeStart = 1;
+  game.Reset(1);
   game.SetLevels(level);
   game.MakeOperators();
 }

@@ -22,7 +22,8 @@ struct RecordingView : DigitoView {
 // A game of the mode at level 0 with empty grids and the level's operators shown.
 struct Game {
   RecordingView view;
-  TDigitoGame game{&view};
+  DigitoSettings settings{};
+  TDigitoGame game{&view, &settings};
   explicit Game(int mode = kEndless, int level = 4);
   // Writes the expression "3+4-7=" straight into the row (x times, / divide, ( ) groups),
   // bypassing the input rules.
