@@ -334,6 +334,7 @@ int TDigitoGame::Step(const DigitoPad& pad) {
       if (message.Step(pad)) break;
       messageOpen = false;
       if (messageKind == 0) {
+        fwLog("digito play\n");
         NextState(*this, 0);
         ShowCursor(*this);
       } else if (messageKind == 1 && savedState == 10) {
@@ -447,11 +448,11 @@ void TDigitoGame::StepAnswer(const DigitoPad& pad) {
       ++answers;
       if (mode == kEndless) AddScore();
       SetTimeChange(0);
-      fwLog("digito correct score=%d time=%d\n", score, timeLeft + pendingTime);
+      fwLog("digito correct score=%d time=%d bonus=%d\n", score, timeLeft, pendingTime);
     } else {
       SetTimeChange(1);
       if (mode == kChallenge && lives > 0) --lives, missMarks = lives;
-      fwLog("digito miss lives=%d time=%d\n", lives, timeLeft + pendingTime);
+      fwLog("digito miss lives=%d time=%d penalty=%d\n", lives, timeLeft, pendingTime);
       if (timeLeft + pendingTime < 1 || (mode == kChallenge && lives == 0)) {
         RunOver();
         return;
