@@ -208,6 +208,7 @@ bool ExprEmpty(const TDigitoGame& g) {
 }
 
 void OpenMessage(TDigitoGame& g, int kind) {
+  fwLog("digito message %d\n", kind);
   g.message = DigitoMessage{};
   g.message.kind = kind;
   g.messageOpen = true;
@@ -415,7 +416,7 @@ int TDigitoGame::Step(const DigitoPad& pad) {
       else state = savedState;
       break;
     case 2:  // fade out
-      if (stateFrames == 1) view_->StopMusic();
+      if (stateFrames == 1) view_->StopMusic(), fwLog("digito fade out to %s\n", savedState == 15 ? "quit" : "restart");
       if (stateFrames <= kFadeFrames) break;
       if (savedState == 15) {
         if (mode == kChallenge && records != nullptr && records->storedProblem != number) {

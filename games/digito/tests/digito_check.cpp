@@ -5,6 +5,7 @@
 //   digito_check verify DIR A R S SHOT (a-a= correct, r-s= missed)
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,38 @@ int Plan(const char* log, int start, const char* out) {
   return 0;
 }
 
+// Problem 1's four digits (cells 13, 21, 22, 23) joined with plus and minus into 0, the first such
+// order and signs; the cursor starts on cell 13.
+int PlanChallenge(const char* log, int start, const char* out) {
+  std::smatch m;
+  const std::string text = ReadText(log);
+  if (!std::regex_search(text, m, std::regex("digito board number=1 ([0-9.]{36})"))) return 1;
+  const std::string board = m[1];
+  int cells[4] = {13, 21, 22, 23};
+  std::sort(cells, cells + 4);
+  do {
+    for (int signs = 0; signs < 8; ++signs) {
+      int total = board[std::size_t(cells[0])] - '0';
+      for (int i = 1; i < 4; ++i) total += ((signs >> (i - 1)) & 1 ? -1 : 1) * (board[std::size_t(cells[i])] - '0');
+      if (total != 0) continue;
+      Script script{"answer message yes\n", start};
+      int at = 13;
+      for (int i = 0; i < 4; ++i) {
+        script.Move(at, cells[i]);
+        at = cells[i];
+        script.Press("circle");
+        if (i == 3) break;
+        if ((signs >> i) & 1) script.Press("right");  // minus beside plus
+        script.Press("circle");
+      }
+      script.Press("triangle");
+      std::ofstream(out) << script.text;
+      return 0;
+    }
+  } while (std::next_permutation(cells, cells + 4));
+  return 1;
+}
+
 // ---- verify -------------------------------------------------------------------------------------
 
 struct Image {
@@ -177,7 +210,37 @@ int Verify(const std::string& dir, int a, int r, int s, const std::string& shot)
 
 }  // namespace
 
+// The challenge run: problem 1 solved shows message 1 and deals question 002; the pause menu's
+// quit of this unranked run stores and saves problem 1.
+int VerifyChallenge(const std::string& dir) {
+  const std::string log = ReadText(dir + "/log.txt");
+  const std::string order[] = {"digito run mode=1 number=1", "digito board number=1", "digito eval slots=7 value=0 correct",
+                               "digito message 1", "digito board number=2", "digito fade out to quit",
+                               "digito saved problem=1"};
+  std::size_t at = 0;
+  for (const std::string& line : order) {
+    const std::size_t found = log.find(line, at);
+    Check(found != std::string::npos, "in order: " + line);
+    if (found != std::string::npos) at = found;
+  }
+  const std::string data = ReadText(dir + "/ms/PSP/SAVEDATA/QRTZ40029-05/DATA.BIN");
+  Check(data.size() == 124 && Word(data, 0) == 1, "DATA.BIN holds problem 1 at offset 0");
+  Check(data.size() == 124 && Word(data, 68) == -1, "no challenge entry: the run was not ranked");
+  Image image;
+  Check(Read(dir + "/question.png", &image), "question screenshot read");
+  if (image.width == 480) {
+    Probe(image, "question caption", 16, 6, tools::fwsheet::cellColour(103));
+    Probe(image, "no score in challenge", 331, 6, tools::fwsheet::cellColour(15));
+    for (int cell : {13, 21, 22, 23})
+      Probe(image, "problem 2 cell " + std::to_string(cell), 168 + 30 * (cell % 9) + 3, 104 + 30 * (cell / 9) + 20, 0xE6E6D2);
+    Probe(image, "blank cell 12", 168 + 30 * 3 + 3, 104 + 30 + 20, 0x5A5A5A);
+  }
+  return failures;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "plan-challenge") == 0) return PlanChallenge(argv[2], std::atoi(argv[3]), argv[4]);
+  if (argc == 3 && std::strcmp(argv[1], "verify-challenge") == 0) return VerifyChallenge(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "plan") == 0) return Plan(argv[2], std::atoi(argv[3]), argv[4]);
   if (argc == 7 && std::strcmp(argv[1], "verify") == 0)
     return Verify(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
