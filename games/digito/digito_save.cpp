@@ -51,7 +51,7 @@ void Redraw() {
   v3dTextAreaReset();
   gWindowShown = false;
   fwDrawFirst();
-  if (digitoGame() != nullptr) drawDigito(*digitoGame());
+  if (digitoGame() != nullptr) drawDigito(*digitoGame(), digitoMenuTexture());
   else fwDrawSecond();
 }
 

@@ -37,6 +37,7 @@ SceneView gView;
 TDigitoGame* gGame = nullptr;
 int gPhase = 0, gFade = 0;
 int gMenuTexture = -1;
+int gDrawTexture = -1;  // the menu picture of the screen being drawn; -1 when it failed to load
 
 void Black(float alpha) {
   const float colour[4] = {0, 0, 0, alpha};
@@ -45,11 +46,11 @@ void Black(float alpha) {
 
 // A rectangle of the menu picture drawn at (x, y) in the given size.
 void Sprite(const digito::MenuRect& r, float x, float y, float width, float height, float alpha, int priority) {
-  if (gMenuTexture < 0) return;
+  if (gDrawTexture < 0) return;
   const float rect[4] = {x, y, width, height};
   const float source[4] = {float(r.x), float(r.y), float(r.x + r.width), float(r.y + r.height)};
   const float colour[4] = {1, 1, 1, alpha};
-  kitLayerFront->DrawSpriteAt(rect, source, gMenuTexture, colour, priority);
+  kitLayerFront->DrawSpriteAt(rect, source, gDrawTexture, colour, priority);
 }
 void Cell(int x, int y, int w, int h, float sx, float sy, float sw, float sh, float alpha, int priority = kPriorityWindow) {
   Sprite({x, y, w, h, ""}, sx, sy, sw, sh, alpha, priority);
@@ -186,8 +187,10 @@ void DrawMessage(const DigitoMessage& m) {
 }  // namespace
 
 TDigitoGame* digitoGame() { return gGame; }
+int digitoMenuTexture() { return gMenuTexture; }
 
-void drawDigito(const TDigitoGame& g) {
+void drawDigito(const TDigitoGame& g, int menuTexture) {
+  gDrawTexture = menuTexture;
   DrawPanels(g);
   DrawCursor(g);
   DrawHud(g);
@@ -239,7 +242,7 @@ void PlayStep() {
     case 1: {
       const vlibPadPublished& pad = kitPadRecords[0];
       if (gGame->Step(DigitoPad{true, pad.held, pad.pressed}) != 0) {
-        drawDigito(*gGame);
+        drawDigito(*gGame, gMenuTexture);
         return;
       }
       DestroyGame();

@@ -13,8 +13,10 @@ void PlayDrawFirst();
 
 // The game object of the running play scene (null outside a run).
 TDigitoGame* digitoGame();
-// Draws the run's screen: 2D panels, cursor, marks, HUD, menu and message windows.
-void drawDigito(const TDigitoGame& game);
+// Draws the run's screen from the menu picture (texture index; -1: only the plain rectangles):
+// 2D panels, cursor, HUD, menu and message windows.
+void drawDigito(const TDigitoGame& game, int menuTexture);
+int digitoMenuTexture();
 
 // Save data "QRTZ40029-05": read at start-up, written when records change, deleted from setup.
 int DigitoStartLoad();

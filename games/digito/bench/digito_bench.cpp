@@ -56,7 +56,7 @@ void PlayFrame(benchmark::State& state) {
     const std::uint32_t key = ++frame % 8 == 0 ? keys[(frame / 8) % 4] : 0;
     kitLayerFront->ClearSprites();
     game.Step(DigitoPad{true, key, key});
-    drawDigito(game);
+    drawDigito(game, 0);
   }
 }
 BENCHMARK(PlayFrame);
