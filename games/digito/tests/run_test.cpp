@@ -120,6 +120,8 @@ TEST(Rankings, EdgeCases) {
       {"ranked challenge: problem 5 solved", kChallenge, {{0, 2, 50}}, 0, FinishedRun(&view, kChallenge, 0, 5, 100), 3, 0, 5},
       {"ranked challenge: same problem, shorter time above", kChallenge, {{0, 4, 150}}, 5,
        FinishedRun(&view, kChallenge, 0, 5, 100), 3, 0, 5},
+      {"ranked challenge: same problem and time, the later run above", kChallenge, {{0, 4, 100}}, 5,
+       FinishedRun(&view, kChallenge, 0, 5, 100), 3, 0, 5},
       {"ranked challenge: same problem, longer time below", kChallenge, {{0, 4, 50}}, 5,
        FinishedRun(&view, kChallenge, 0, 5, 100), 3, 1, 5},
       {"past problem 100: value 99", kChallenge, {{0, 98, 1}}, 0, FinishedRun(&view, kChallenge, 0, 3, 100, 2), 3, 0, 3},
