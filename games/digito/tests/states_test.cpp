@@ -149,6 +149,33 @@ TEST(Run, RestartKeepsTheProblemUnranked) {
   EXPECT_EQ(r.game.lives, 5);
 }
 
+TEST(Run, TwelfthEndlessAnswerChangesTheBoard) {
+  struct Case {
+    int level, number, levelMax;
+    int levelAfter, numberAfter;
+    bool special;
+  } cases[] = {
+      {0, 0, 0, 1, 1, false},
+      {4, 9, 0, 0, 10, false},   // level 4 wraps to the full board of level 0
+      {2, 99, 0, 3, 99, true},   // level number 100 reached: the special message, once
+      {2, 99, 1, 3, 99, false},
+  };
+  for (const Case& c : cases) {
+    PlayedRun r(kEndless);
+    r.game.SetLevels(c.level);
+    r.game.number = c.number, r.game.levelMax = c.levelMax, r.game.answers = 11;
+    r.Answer("1-1=");
+    for (int f = 0; f < 100 && r.game.state != 9 && r.game.state != 11; ++f) r.game.Step(kNoKeys);
+    EXPECT_EQ(r.game.state == 11, c.special) << c.level << " " << c.number;
+    r.Until(0, 2000);
+    EXPECT_EQ(r.game.boardLevel, c.levelAfter);
+    EXPECT_EQ(r.game.mask, digitoMask(kEndless, c.levelAfter));
+    EXPECT_EQ(r.game.number, c.numberAfter);
+    EXPECT_EQ(r.game.answers, 0);
+    EXPECT_EQ(r.game.levelMax, c.number == 99 ? 1 : 0);
+  }
+}
+
 TEST(Menus, CircleHeldAsThePauseMenuOpensChoosesContinue) {
   PlayedRun r(kEndless);
   r.game.Step(Press(kPadStart));
