@@ -184,11 +184,14 @@ TEST(handover, ScreensOfTheCarouselSubMenuAndPopUp) {
   for (int y : {8, 100, 263}) EXPECT_TRUE(Near(rest, 400, y, slot4)) << "the current panel at row " << y;
   EXPECT_TRUE(Near(rest, 400, 7, slot3)) << "the previous panel above row 8";
   EXPECT_TRUE(Near(rest, 400, 264, slot5)) << "the next panel below row 263";
-  // Block is not on the built disc: its panel frames a note under the name; below the note only the
-  // panel colour until the prompt, so nothing of the panel hides under the sub menu.
+  // Slot 4's panel frames a note under the name while its game (block) is not on the built disc;
+  // below the note only the panel colour until the prompt, so nothing of the panel hides under the
+  // sub menu.
+  const bool missing = !fs::exists(fs::path(LAUNCHER_DISC) / "PSP_GAME/USRDIR/block/src/block.qmx.prx");
   const launcher_data::NoteBox& note = launcher_data::kMissingNote;
-  EXPECT_TRUE(Near(rest, 240, kPanelTop + note.y, kWhite)) << "the missing-game note's frame";
-  EXPECT_GT(CountNear(rest, note.x, kPanelTop + note.y, note.x + note.width, kPanelTop + note.y + note.height, kWhite), 300)
+  EXPECT_EQ(Near(rest, 240, kPanelTop + note.y, kWhite), missing) << "the missing-game note's frame";
+  EXPECT_EQ(CountNear(rest, note.x, kPanelTop + note.y, note.x + note.width, kPanelTop + note.y + note.height, kWhite) > 300,
+            missing)
       << "the missing-game note";
   EXPECT_EQ(CountOff(rest, 112, 162, 360, 198, slot4), 0) << "between the note and the prompt";
 
