@@ -144,16 +144,18 @@ TEST(Waves, LevelZeroFiresOnceAtAge120InLongGroupsOnly) {
     StgFixture f;
     StgEnemyManager& m = *f.game->enemies;
     StartWave(f, c.wave);
-    int drawFrames = 0, firstDrawFrame = -1;
+    int drawFrames = 0, firstDrawFrame = -1, lastAge = 0;
     for (int frame = 0; frame < 400 && m.state != 2; ++frame) {
       const int before = f.world.randomCalls;
       m.Update();
+      if (m.enemy[0].state != 0) lastAge = m.enemy[0].age;
       if (f.world.randomCalls != before) {
         ++drawFrames;
         if (firstDrawFrame < 0) firstDrawFrame = frame;
       }
     }
     EXPECT_EQ(m.groupLife[0], -1);
+    EXPECT_EQ(lastAge, c.life) << "an enemy acts on ages 0 .. life - 1";
     EXPECT_EQ(f.world.randomCalls, c.draws) << c.wave;
     if (c.draws) {
       EXPECT_EQ(firstDrawFrame, 120) << "group 0 starts on frame 0, its enemy is 120 then";
