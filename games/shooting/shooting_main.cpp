@@ -7,6 +7,7 @@
 #include "engine/system/vlibsystem.h"
 #include "games/framework/fwmodule.h"
 #include "games/framework/mgmenuguty.h"
+#include "games/framework/mtpad.h"
 #include "games/framework/se.h"
 #include "games/framework/setup.h"
 #include "games/shooting/stg_game.h"
@@ -35,11 +36,34 @@ const kitPictureEntry kPictures[kBackdropPicture + 1] = {
     {"stsheet3", kDir, "sheet3.gim"}, {"stsheet4", kDir, "sheet4.gim"}, {"stsheet5", kDir, "sheet5.gim"},
     {"stsheet6", kDir, "sheet6.gim"}, {"stsheet7", kDir, "sheet7.gim"}, {"stsheet8", kDir, "sheet8.gim"},
     {"stsheet9", kDir, "sheet9.gim"}, {"stback", kDir, "backdrop.gim"}};
+// The scene light: a white ambient, so the ships and shots show their own colours.
+const float kLightPreset[4] = {1, 1, 1, 1};
 const kitGameTables kTables{.pictures = kPictures, .pictureCount = kBackdropPicture + 1,
                             .cells = kCells.data(), .cellCount = std::int32_t(kCells.size()),
-                            .layoutB = fwSlideOffsets};
+                            .layoutB = fwSlideOffsets, .lightPreset = kLightPreset};
 
 int DeleteSaveData() { return StgStartDelete(); }
+
+// The host hands its time limit, week keys and seed to the client, so both play the same run.
+void ReadSettings(MtpadSettings* out) {
+  out->timeLimit = gameSettings.shooting.timeLimit;
+  out->keys[0] = weekKeys.key1, out->keys[1] = weekKeys.key2, out->keys[2] = weekKeys.key3;
+}
+void WriteSettings(const MtpadSettings& in) {
+  gameSettings.shooting.timeLimit = in.timeLimit;
+  weekKeys = {in.keys[0], in.keys[1], in.keys[2]};
+}
+std::uint32_t FreshSeed() { return static_cast<std::uint32_t>(pstime()); }
+
+MtpadHooks NetHooks() {
+  MtpadHooks h;
+  h.readSettings = ReadSettings;
+  h.writeSettings = WriteSettings;
+  h.freshSeed = FreshSeed;
+  h.playFrame = &stgRunFrames;
+  return h;
+}
+const MtpadHooks kNetHooks = NetHooks();
 
 void InitUnits() {
   kitRegisterGame(&kTables);
@@ -50,6 +74,8 @@ void InitUnits() {
   stgInitScene();
   getNickname();
   makeWeekKeys();
+  mtpadSelect(&mtpadShooting, &kNetHooks);
+  mtpad.seed = stgSavedSeed;
 }
 
 void LoadSaveData() { StgStartLoad(); }
@@ -77,6 +103,7 @@ FwHooks Hooks() {
   h.playSetup = installPlayScene;
   h.seLoad = SeLoadAllBs, h.seUnload = SeUnLoadAllBs, h.bgmUnload = unloadBgm;
   h.saveLoad = LoadSaveData;
+  h.netHold = stgHoldFrame;
   return h;
 }
 
@@ -95,6 +122,7 @@ const FwModule fwModuleRecord = {
     .clockSeed = false,
     .captureToggle = false,
     .frameRand = false,
+    .netChecks = true,
     .title = {.items = {"ゲーム開始", "操作説明", "戻る"}, .confirmSe = {12, 12, 12}, .moveSe = 14, .rowY = 135,
               .labelWidth = 16, .labelHeight = 16, .colours = FwTitle::WhiteWhenSelected, .topCells = {4, 5},
               .topX = {56, 312}, .backCell = 16, .stripFirst = 17, .seOnce = true, .kitRepeat = false},

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/system/vlibdebug.h"
 #include "games/framework/mgmenuguty.h"
 #include "games/framework/numtext.h"
 #include "games/shooting/stg_game.h"
@@ -79,6 +80,7 @@ StgWeekKeys stgKeysFromDays(int sunday, int wednesday, int saturday) {
 
 void makeWeekKeys() {
   stgSavedSeed = static_cast<std::uint32_t>(pstime());
+  vlibRandSeed(stgSavedSeed);
   int sunday = 0, wednesday = 0, saturday = 0;
   psweek(&sunday, &wednesday, &saturday);
   weekKeys = stgKeysFromDays(sunday, wednesday, saturday);

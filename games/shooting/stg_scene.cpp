@@ -34,6 +34,7 @@
 #include "games/framework/game.h"
 #include "games/framework/mgmenuguty.h"
 #include "games/framework/mtpad.h"
+#include "games/framework/netplay.h"
 #include "games/framework/savedialog.h"
 #include "games/framework/se.h"
 #include "games/framework/settings.h"
@@ -50,6 +51,7 @@ constexpr int kBackdropCell = 133;
 constexpr int kEffectPictures = 16;
 constexpr int kSpritePriority = 0;
 constexpr int kBlackPriority = 1;  // the fades cover the HUD
+constexpr int kBackdropPriority = -1;  // behind the 3D field
 constexpr float kFieldOfView = 0.701448f;  // radians, vertical
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
@@ -140,6 +142,7 @@ class SceneWorld : public StgWorld {
     static const float kColours[3][3] = {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
     const float* c = kColours[strength < 1 ? 0 : strength > 3 ? 2 : strength - 1];
     const float preset[4] = {c[0], c[1], c[2], 1};
+    enemyLight_->Init();
     enemyLight_->SetPreset(preset);
     const float direction[4] = {50, -70, -30, 1}, white[4] = {1, 1, 1, 1};
     enemyLight_->AddDirectionalLight(direction, white);
@@ -154,6 +157,7 @@ class SceneWorld : public StgWorld {
     particle->SetColor(0, 0, 1);
     particle->SetAnimTimes(kAges, kEffectPictures, 0);
     particle->SetAnimTextures(effectTextures_, kEffectPictures);
+    particle->SetDrawMode(0);  // textured: the numbered frames
     fwWorld->AddFrame(particle);
     particle->SetEmitPosition(position[0], position[1], position[2]);
     particles_.push_back(particle);
@@ -257,6 +261,8 @@ void SceneWorld::Load() {
   }
   enemyLight_ = new vlib::graphics::v3dLight(0);
   setEnemyStrength(1);
+  // The short shell makes no scene light; the play scene makes its own.
+  if (kitSceneLight == nullptr) kitCreateSceneLight();
 }
 
 void SceneWorld::Free() {
@@ -280,6 +286,7 @@ void SceneWorld::Free() {
   }
   vlibObjectRelease(enemyLight_);
   enemyLight_ = nullptr;
+  kitReleaseSceneLight();
 }
 
 SceneWorld gWorld;
@@ -296,7 +303,9 @@ void SetupStgCamera() {
 
 void FillBlack() { gWorld.fillBlack(1); }
 
-StgPad PadOf(int record) { return {kitPadRecords[record].held, kitPadRecords[record].pressed}; }
+// In both kinds of play the net layer's records carry the pads: this console's alone, or both
+// consoles' in lock-step.
+StgPad PadOf(int record) { return {mtpad.padRecords[record].held, mtpad.padRecords[record].pressed}; }
 
 void CreateGame() {
   const int two = vnet_IsNetPlay() ? 1 : 0;
@@ -314,6 +323,59 @@ void DeleteGame() {
 
 void EnterPlay() { gStepCounter = 0; }
 
+void Leave(int scene) {
+  gameLoop.nextScene = scene;
+  enterExitMode();
+}
+
+void CommunicationError() {
+  showNetMessage(netTextError());
+  netPlayReset(1);
+  Leave(kSceneTitle);
+}
+
+// Both consoles seed the engine's generator with the host's seed and take the host's keys.
+void SeedRun() {
+  vlibRandSeed(mtpad.seed);
+  SetTableKey(stgGame->enemies);
+}
+
+// The two-console start: the setup hand-shake (tried again each frame), a wait of 12 frames on the
+// host and 24 on the client, then the game mode within 121 frames. False while it goes on or when
+// it gave up (the scene is then leaving).
+bool StartTogether() {
+  if (!netPlayErrorCheck()) return Leave(kSceneTitle), false;
+  vlibPadPublished pad{};
+  vlibPadRead(&pad);
+  if (pad.pressed & kStgCross) {
+    playSeOnce(kSeCancel);
+    netPlayReset(0);
+    return Leave(kSceneTitle), false;
+  }
+  if (!vnet_checksetteistart(2) || !vnet_setsetteiend() || !vnet_checksetteiend(2)) return false;
+  SeedRun();
+  stgGame->runFrames = 0;
+  const int wait = mtpad.link.role == kRoleHost ? 12 : 24;  // frames
+  for (int frame = 0; frame < wait; ++frame) {
+    netSubMenuStep();
+    if (mtpad.netError) return CommunicationError(), false;
+  }
+  SeedRun();
+  vnet_gamestart(mtpad.link);
+  for (int frame = 0;; ++frame) {
+    if (mtpad.netError) return CommunicationError(), false;
+    if (frame >= 121) {
+      fwLog("gamestart -- time over\n");
+      return CommunicationError(), false;
+    }
+    if (vnet_isgamemode(mtpad.link) == 1) break;
+    netSubMenuStep();
+  }
+  vnet_SetGameReady(mtpad.link, 0);
+  mtpad.link.inPlay = 1;
+  return true;
+}
+
 void PLrunSubMenu() {
   switch (gStepCounter) {
     case 0:
@@ -323,9 +385,15 @@ void PLrunSubMenu() {
       return;
     case 1:
       FillBlack();
-      gStepCounter = 2;
+      if (!stgGame->twoPlayers) {
+        stgGame->runFrames = 0;
+        gStepCounter = 2;
+      } else if (StartTogether()) {
+        gStepCounter = 2;
+      }
       return;
     case 2: {
+      stgRunFrames = stgGame->runFrames;
       const StgPad pads[2] = {PadOf(0), stgGame->twoPlayers ? PadOf(1) : StgPad{0, 0}};
       if (stgGame->Step(pads) == 0) {
         DeleteGame();
@@ -334,19 +402,24 @@ void PLrunSubMenu() {
       return;
     }
     default:
-      gameLoop.nextScene = kSceneSetup;
-      enterExitMode();
+      if (vnet_IsNetPlay()) {
+        mtpad.link.inPlay = 0;
+        vnet_GameEnd();
+        netPlayReset(1);
+      }
+      Leave(kSceneSetup);
   }
 }
 
 void PLdrawBackground() {
-  if (kitSheet != nullptr) vlibPictureSheet::DrawCellSizedBack(kitSheet, kBackdropCell, kitWhite, 0, 0, 0, 480, 272);
+  if (kitSheet != nullptr) vlibPictureSheet::DrawCellSizedBack(kitSheet, kBackdropCell, kitWhite, kBackdropPriority, 0, 0, 480, 272);
 }
 
 void PLexitScene() {
   unloadBgm();
   if (stgGame != nullptr) DeleteGame();
   playBgmBank(0);
+  netPlayTerminate();
 }
 
 bool GameExists() { return stgGame != nullptr; }
@@ -392,6 +465,8 @@ vlibSaveRequest Request(int mode, std::uint8_t* block) {
 
 }  // namespace
 
+std::int32_t stgRunFrames = 0;
+
 void installPlayScene() {
   GameSceneRecord* record = &sceneTable[kScenePlay];
   record->slot[kSlotEnter6] = EnterPlay;
@@ -399,6 +474,10 @@ void installPlayScene() {
   record->slot[kSlotDrawSecond6] = emptySceneCallback;
   record->slot[kSlotDrawFirst6] = PLdrawBackground;
   record->slot[kSlotLeave6] = PLexitScene;
+}
+
+void stgHoldFrame(int paused) {
+  if (stgGame != nullptr) stgGame->PauseObjects(true, paused != 0);
 }
 
 void stgInitScene() { fwSetPlayObjectQuery(GameExists); }

@@ -35,9 +35,10 @@ std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 // ---- pspdata ------------------------------------------------------------------------------------
 
-// The field seen from above: a dark sea with a lighter band where the ships fly.
+// The field seen from above: a dark sea with a lighter band where the ships fly; the picture is
+// 512 square (textures have sides of powers of two), the cell its top-left 480 x 272.
 Bytes Backdrop() {
-  Canvas c(480, 272, Rgba(10, 20, 60));
+  Canvas c(512, 512, Rgba(10, 20, 60));
   c.Fill(0, 200, 480, 40, Rgba(20, 40, 90));
   for (int i = 0; i < 60; ++i) c.Fill((i * 97) % 480, (i * 53) % 200, 2, 2, Rgba(200, 200, 255));
   return c.Gim();
