@@ -2,6 +2,8 @@
 // pause, time-up with the result, fade-out), the scoring of kills and the effects it owns.
 #include "games/shooting/stg_game.h"
 
+#include "games/framework/fwlog.h"
+
 TStgGame* stgGame = nullptr;
 
 namespace {
@@ -125,6 +127,7 @@ void TStgGame::AddHit(const float position[3], int ship, bool waveCleared) {
     const int gained = waveCleared ? kWaveClearScore : kHitScore;
     score[ship] = score[ship] > kScoreCap - gained ? kScoreCap : score[ship] + gained;
     ++hits[ship];
+    fwLog("stg hit ship=%d points=%d cleared=%d\n", ship, gained, waveCleared ? 1 : 0);
   }
   for (StgHitEffect*& effect : hitEffects) {
     if (!effect) {

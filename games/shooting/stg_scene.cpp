@@ -28,6 +28,7 @@
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibmath.h"
 #include "engine/system/vlibsavedata.h"
+#include "engine/system/vlibsystem.h"
 #include "engine/system/vlibtext.h"
 #include "games/framework/cells.h"
 #include "games/framework/fwlog.h"
@@ -321,7 +322,22 @@ void DeleteGame() {
   gWorld.Free();
 }
 
+// The run's milestones in the log, with the vertical blank they came at.
+int gLoggedState = -1;
+bool gLoggedResult = false;
+
 void EnterPlay() { gStepCounter = 0; }
+
+void LogMilestones() {
+  if (stgGame->state == STG_PLAY && gLoggedState != STG_PLAY) fwLog("stg play vcount=%d\n", vlibGetVcount());
+  gLoggedState = stgGame->state;
+  if (stgGame->result != nullptr && !gLoggedResult) {
+    fwLog("stg result vcount=%d ships=%d score=%d,%d hits=%d,%d appeared=%d\n", vlibGetVcount(),
+          stgGame->twoPlayers + 1, stgGame->score[0], stgGame->score[1], stgGame->hits[0], stgGame->hits[1],
+          stgGame->enemiesAppeared);
+  }
+  gLoggedResult = stgGame->result != nullptr;
+}
 
 void Leave(int scene) {
   gameLoop.nextScene = scene;
@@ -398,7 +414,9 @@ void PLrunSubMenu() {
       if (stgGame->Step(pads) == 0) {
         DeleteGame();
         gStepCounter = 3;
+        return;
       }
+      LogMilestones();
       return;
     }
     default:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "games/shooting/stg_parts.h"
 #include "tools/adpcm/adpcm_encoder.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
@@ -169,36 +170,10 @@ bool WriteGame(const std::filesystem::path& dir) {
 
 // ---- The parts sheet ----------------------------------------------------------------------------
 
-struct Part {
-  int x, y, w, h;
-  std::string label;
-};
-
-std::vector<Part> Parts() {
-  std::vector<Part> parts = {{0, 0, 80, 32, "1P"}, {80, 0, 80, 32, "2P"}};
-  for (int d = 0; d < 10; ++d) {
-    parts.push_back({32 * d, 34, 32, 32, std::to_string(d)});
-    parts.push_back({161 + 16 * d, 0, 16, 16, std::to_string(d)});
-    parts.push_back({161 + 16 * d, 17, 16, 16, std::to_string(d)});
-    parts.push_back({20 * d, 196, 20, 24, std::to_string(d)});
-  }
-  const char* const telops[3] = {"READY", "GO!", "TIME UP"};
-  for (int k = 0; k < 3; ++k) parts.push_back({0, 68 + 34 * k, 272, 32, telops[k]});
-  parts.insert(parts.end(), {{274, 68, 80, 24, "PAUSE"}, {274, 146, 80, 24, "つづける"}, {274, 94, 80, 24, "リトライ"},
-                             {274, 120, 80, 24, "やめる"}, {356, 0, 80, 24, "SCORE"}, {356, 26, 80, 24, "HIT"},
-                             {356, 52, 80, 24, "RATIO"}, {356, 78, 80, 24, "RANK"}, {356, 104, 80, 24, "BONUS"},
-                             {360, 136, 120, 24, "DRAW"}, {0, 170, 272, 24, "NEW RECORD"}, {320, 196, 20, 24, "."},
-                             {340, 196, 20, 24, "%"}, {0, 222, 120, 24, "WIN"}, {122, 222, 120, 24, "LOSE"},
-                             {244, 222, 60, 24, "1P"}, {306, 222, 60, 24, "2P"}});
-  const char* const grades[6] = {"S", "A", "B", "C", "D", "E"};
-  for (int g = 1; g <= 6; ++g) parts.push_back({180 + 20 * g, 196, 20, 24, grades[g - 1]});
-  return parts;
-}
-
 bool WriteMenu(const std::filesystem::path& dir) {
   Canvas sheet(512, 256, Rgba(0, 0, 0, 0));
   int n = 0;
-  for (const Part& p : Parts()) {
+  for (const StgPart& p : stgParts()) {
     const std::uint32_t rgb = tools::fwsheet::cellColour(n++);
     sheet.Fill(p.x, p.y, p.w, p.h, Rgba(int(rgb >> 16 & 0xFF) / 2, int(rgb >> 8 & 0xFF) / 2, int(rgb & 0xFF) / 2));
     sheet.TextCentred(p.x, p.y, p.w, p.h, p.h * 3 / 4, Rgba(255, 255, 255), p.label);
