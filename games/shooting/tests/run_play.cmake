@@ -17,8 +17,8 @@ foreach(frame RANGE 1400 5560 160)
   string(APPEND script "${frame}-${b} pad right circle\n${b}-${c} pad triangle\n${c}-${d} pad left square\n${d}-${e} pad triangle\n")
 endforeach()
 # After the result: CIRCLE saves the new record; back on the setup pages down three times to
-# "戻る" and circle; on the title down twice to "戻る" and circle.
-foreach(key 6000:circle 6400:down 6500:down 6600:down 6700:circle 7000:down 7100:down 7200:circle)
+# "戻る" and circle, to the title.
+foreach(key 6000:circle 6400:down 6500:down 6600:down 6700:circle)
   string(REPLACE ":" ";" key ${key})
   list(GET key 0 frame)
   list(GET key 1 button)
@@ -36,10 +36,21 @@ endforeach()
 set(ENV{COLLECTION_DRAW_ALL} 1)
 execute_process(
   COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
-          --input ${DIR}/input.txt --log ${DIR}/log.txt --frames 7600 --audio-out ${DIR}/audio.wav ${shots}
-  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 560)
+          --input ${DIR}/input.txt --log ${DIR}/log.txt --frames 7200 --audio-out ${DIR}/audio.wav ${shots}
+  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 400)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} ended with ${result}")
+endif()
+# A second start on the same Memory Stick (the sound of a run that hands over is the next
+# module's): the record is read back; on the title down twice to "戻る" and circle leave for the
+# launcher.
+file(WRITE ${DIR}/exit.txt "700-703 pad down\n800-803 pad down\n900-903 pad circle\n")
+execute_process(
+  COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
+          --input ${DIR}/exit.txt --log ${DIR}/exit-log.txt --frames 1400
+  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 150)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} ended with ${result} on its second start")
 endif()
 execute_process(COMMAND ${CHECK} ${DIR} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
 message("${out}")

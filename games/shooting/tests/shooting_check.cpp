@@ -1,6 +1,6 @@
 // Checks a scripted one-minute shooting run from its host log, screenshots, sound and save file:
 //   shooting_check DIR
-// DIR holds log.txt, the screenshots time-VBLANK.png (around the start of play) and
+// DIR holds log.txt and exit-log.txt (a second start that leaves from the title), the screenshots time-VBLANK.png (around the start of play) and
 // result-VBLANK.png (around the result screen), audio.wav and the Memory Stick folder ms/. The
 // kills logged must sum to the score of the result; the first play frame must show 060; the result
 // screen's digits must show that score; the save file must hold it with the day of the run; the
@@ -35,7 +35,7 @@ void Check(bool ok, const std::string& what) {
 struct Run {
   int playVcount = -1, resultVcount = -1, ships = 0, score = -1, hits = -1, appeared = -1;
   int killPoints = 0, kills = 0, clears = 0;
-  bool keys = false, handOver = false;
+  bool keys = false;
   int keysAt = -1, playAt = -1;  // line numbers: the keys come before play
 };
 
@@ -54,11 +54,16 @@ Run ReadLog(const std::string& path) {
       ++r.kills;
       r.clears += cleared;
     }
-    if (line.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") !=
-        std::string::npos)
-      r.handOver = true;
   }
   return r;
+}
+
+bool HandsOver(const std::string& path) {
+  std::ifstream in(path);
+  const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") !=
+             std::string::npos &&
+         log.find("このゲームのセーブデータがありません") == std::string::npos;
 }
 
 // The placeholder colour of a parts-sheet cell as the disc writer paints it (half brightness).
@@ -147,7 +152,8 @@ int main(int argc, char** argv) {
   Check(run.killPoints == run.score, "the kills logged sum to the score " + std::to_string(run.score));
   Check(run.hits == run.kills, "every kill is counted as a hit");
   Check(run.appeared >= run.hits, "no more hits than enemies appeared");
-  Check(run.handOver, "the title's exit hands over to the launcher with an empty argument");
+  Check(HandsOver(dir + "/exit-log.txt"),
+        "started again, the record is read and the title's exit hands over to the launcher");
 
   const std::string timeShot = FirstShot(dir, "time", run.playVcount + 2);
   RgbaImage image = tools::pictures::readRgbaPng(timeShot);
