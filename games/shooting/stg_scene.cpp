@@ -511,7 +511,14 @@ int StgStartLoad() {
     answer = saveResultDialog(fwWorld, 1, 1, &result);
   } while (answer == kSaveAnswerRetry);
   // The block read is outside input: only a finished read is looked at, and only a sound one taken.
-  if (result == 1 && !stgUnpackRecords(block, &stgBestRecords)) fwLog("shooting: save data refused\n");
+  if (result == 1) {
+    if (stgUnpackRecords(block, &stgBestRecords)) {
+      fwLog("stg records %d,%u %d,%u\n", stgBestRecords.score[0], stgBestRecords.date[0], stgBestRecords.score[1],
+            stgBestRecords.date[1]);
+    } else {
+      fwLog("shooting: save data refused\n");
+    }
+  }
   if (gWindowShown) Redraw();
   return 1;
 }

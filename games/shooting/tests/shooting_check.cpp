@@ -58,12 +58,14 @@ Run ReadLog(const std::string& path) {
   return r;
 }
 
-bool HandsOver(const std::string& path) {
+// The second start reads the record the run saved and its title's exit hands over.
+bool ReadsAndHandsOver(const std::string& path, int score) {
   std::ifstream in(path);
   const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") !=
-             std::string::npos &&
-         log.find("このゲームのセーブデータがありません") == std::string::npos;
+  const std::string records = "stg records " + std::to_string(score) + ",131531780 0,0";
+  return log.find(records) != std::string::npos &&
+         log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") !=
+             std::string::npos;
 }
 
 // The placeholder colour of a parts-sheet cell as the disc writer paints it (half brightness).
@@ -152,7 +154,7 @@ int main(int argc, char** argv) {
   Check(run.killPoints == run.score, "the kills logged sum to the score " + std::to_string(run.score));
   Check(run.hits == run.kills, "every kill is counted as a hit");
   Check(run.appeared >= run.hits, "no more hits than enemies appeared");
-  Check(HandsOver(dir + "/exit-log.txt"),
+  Check(ReadsAndHandsOver(dir + "/exit-log.txt", run.score),
         "started again, the record is read and the title's exit hands over to the launcher");
 
   const std::string timeShot = FirstShot(dir, "time", run.playVcount + 2);
