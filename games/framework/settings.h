@@ -79,6 +79,7 @@ struct DigitoSettings {
   std::int32_t digitoSettingsWord; // the number puzzle's own word
   std::int32_t challengeStart;     // 0 continue from the last problem, 1 start at problem 1
   FwRankTable ranking[2];          // endless (score, level - 1, time), challenge (-, problem, time)
+  std::int32_t storedProblem;      // 0..99: where a continued challenge run starts
 };
 
 // Shooting and table tennis: the settings their host sends to the client.

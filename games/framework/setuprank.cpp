@@ -483,6 +483,7 @@ void DigitoDraw() {
 void DigitoInit() {
   N().mode = 0, N().digitoSettingsWord = 0, N().challengeStart = 0;
   for (FwRankTable& r : N().ranking) clearRanking(&r);
+  N().storedProblem = 0;
 }
 void DigitoBackground() { setupDrawStripBackground(15, -1); }
 void BlockBackground() { setupDrawStripBackground(16, 17); }

@@ -37,6 +37,7 @@
 #include "games/framework/mtpad.h"
 #include "games/framework/netplay.h"
 #include "games/framework/savedialog.h"
+#include "games/framework/scenelight.h"
 #include "games/framework/se.h"
 #include "games/framework/settings.h"
 #include "games/shooting/stg_game.h"
@@ -78,7 +79,7 @@ class SceneWorld : public StgWorld {
     v3dModel* source = Template(kind, index);
     if (source == nullptr) return -1;
     v3dModel* model = kind == StgTemplate::Ship ? source : source->Clone();
-    model->SetLight(kind == StgTemplate::Enemy ? enemyLight_ : kitSceneLight);
+    model->SetLight(kind == StgTemplate::Enemy ? enemyLight_ : fwSceneLight);
     fwWorld->AddFrame(model);
     return Keep(model, kind == StgTemplate::Ship);
   }
@@ -262,8 +263,7 @@ void SceneWorld::Load() {
   }
   enemyLight_ = new vlib::graphics::v3dLight(0);
   setEnemyStrength(1);
-  // The short shell makes no scene light; the play scene makes its own.
-  if (kitSceneLight == nullptr) kitCreateSceneLight();
+  createSceneLight();
 }
 
 void SceneWorld::Free() {
@@ -287,7 +287,7 @@ void SceneWorld::Free() {
   }
   vlibObjectRelease(enemyLight_);
   enemyLight_ = nullptr;
-  kitReleaseSceneLight();
+  releaseSceneLight();
 }
 
 SceneWorld gWorld;

@@ -7,10 +7,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "tools/adpcm/adpcm_encoder.h"
 #include "tools/archive_writer.h"
 #include "tools/pictures/pictures.h"
-#include "tools/tnxd/tnxdwriter.h"
+#include "tools/tnxd/tnxdtone.h"
 
 namespace tools::fwsheet {
 namespace {
@@ -186,18 +185,9 @@ std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath) {
 }
 
 std::vector<std::uint8_t> writeTone(int number) {
-  constexpr int kSamples = 4410;  // 0.1 s at 44100 Hz
-  const double hz = 330.0 * std::pow(2.0, (number % 24) / 12.0);
-  std::vector<std::int16_t> pcm(kSamples);
-  for (int i = 0; i < kSamples; ++i)
-    pcm[std::size_t(i)] = std::int16_t(6000.0 * std::sin(2 * 3.14159265358979 * hz * i / 44100.0));
-  tnxd::Resource r;
-  tnxd::Wave w;
-  r.body = adpcm::encode(pcm.data(), pcm.size(), -1);
-  w.waveSize = std::uint32_t(r.body.size());
-  w.endSample = kSamples;
-  r.waves = {w};
-  return tnxd::write(r);
+  std::vector<std::int16_t> pcm;
+  tnxd::addTone(pcm, 0, tnxd::kToneRate / 10, 330.0 * std::pow(2.0, (number % 24) / 12.0), 6000, 1.0);
+  return tnxd::writeToneBank(pcm, false);
 }
 
 std::vector<std::uint8_t> writeCommonArchive(const std::string& module) {

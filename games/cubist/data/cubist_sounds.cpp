@@ -15,67 +15,22 @@
 #include <string>
 #include <vector>
 
-#include "tools/adpcm/adpcm_encoder.h"
-#include "tools/tnxd/tnxdwriter.h"
+#include "tools/tnxd/tnxdtone.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kRate = 44100;         // samples a second
-constexpr int kBlockSamples = 28;    // samples of one ADPCM block
-constexpr int kNoteSamples = 11025;  // a quarter second
-
 using Pcm = std::vector<std::int16_t>;
-
-// A tone of a length in samples with a short attack and a linear fall to `tail` of its level.
-void AddTone(Pcm& pcm, int at, int samples, double hz, double amplitude, double tail) {
-  if (pcm.size() < std::size_t(at + samples)) pcm.resize(std::size_t(at + samples));
-  for (int i = 0; i < samples; ++i) {
-    const double attack = std::min(1.0, i / 220.0);
-    const double fall = 1.0 - (1.0 - tail) * i / samples;
-    const double v =
-        pcm[std::size_t(at + i)] + amplitude * attack * fall * std::sin(2 * kPi * hz * i / kRate);
-    pcm[std::size_t(at + i)] = std::int16_t(std::max(-32000.0, std::min(32000.0, v)));
-  }
-}
-
-// Pads to whole ADPCM blocks so that a loop closes on a block boundary.
-void PadToBlocks(Pcm& pcm) {
-  pcm.resize((pcm.size() + kBlockSamples - 1) / kBlockSamples * kBlockSamples);
-}
-
-std::vector<std::uint8_t> Bank(Pcm pcm, bool loop) {
-  PadToBlocks(pcm);
-  tnxd::Resource r;
-  tnxd::Wave w;
-  w.kind = 3;
-  w.rate = kRate;
-  r.body = tools::adpcm::encode(pcm.data(), pcm.size(), loop ? 0 : -1);
-  w.waveSize = std::uint32_t(r.body.size());
-  w.endSample = std::int32_t(pcm.size());
-  if (loop) {
-    w.loopStart = 0;
-    w.loopEnd = w.endSample;
-  }
-  r.waves = {w};
-  return tnxd::write(r);
-}
+using tnxd::addTone;
+constexpr int kRate = tnxd::kToneRate;
 
 Pcm Cue(int n) {
   Pcm pcm;
-  AddTone(pcm, 0, kRate / 10, 300.0 + 70.0 * n, 9000, 0.1);
+  addTone(pcm, 0, kRate / 10, 300.0 + 70.0 * n, 9000, 0.1);
   return pcm;
 }
 
 // Four notes of a major arpeggio on the key of tune n, each a quarter second.
-Pcm Tune(int n) {
-  static const int kSteps[4] = {0, 4, 7, 12};
-  const double root = 196.0 * std::pow(2.0, (n % 24) / 12.0);
-  Pcm pcm;
-  for (int k = 0; k < 4; ++k)
-    AddTone(pcm, k * kNoteSamples, kNoteSamples, root * std::pow(2.0, kSteps[k] / 12.0), 6000, 0.5);
-  return pcm;
-}
+Pcm Tune(int n) { return tnxd::arpeggio(196.0 * std::pow(2.0, (n % 24) / 12.0)); }
 
 // Syllables of two tones (a low "voice" and a higher "vowel"), voice n of its own pattern.
 Pcm Voice(int n) {
@@ -86,8 +41,8 @@ Pcm Voice(int n) {
   for (int s = 0; s < syllables; ++s) {
     const double pitch = 140.0 + 9.0 * (n % 37) + 25.0 * ((n + s) % 3);
     const double vowel = 600.0 + 110.0 * ((n * 7 + s * 3) % 11);
-    AddTone(pcm, s * (length + gap), length, pitch, 6000, 0.4);
-    AddTone(pcm, s * (length + gap), length, vowel, 3000, 0.2);
+    addTone(pcm, s * (length + gap), length, pitch, 6000, 0.4);
+    addTone(pcm, s * (length + gap), length, vowel, 3000, 0.2);
   }
   return pcm;
 }
@@ -118,21 +73,21 @@ int main(int argc, char** argv) {
   static const char* const kCharacters[9] = {"ORIN", "BRAM", "CLEO", "DORN", "ESME",
                                              "FITZ", "GALE", "HALE", "IVO"};
   bool ok = true;
-  for (int n = 0; n < 24; ++n) ok &= Write(dir, kCues[n], Bank(Cue(n), false));
+  for (int n = 0; n < 24; ++n) ok &= Write(dir, kCues[n], tnxd::writeToneBank(Cue(n), false));
   char name[16];
   for (int n = 1; n <= 24; ++n) {
     std::snprintf(name, sizeof name, "CUBIST_%02d", n);
-    ok &= Write(dir, name, Bank(Tune(n), n <= 22));
+    ok &= Write(dir, name, tnxd::writeToneBank(Tune(n), n <= 22));
   }
   int voice = 0;
-  for (const char* stage : kStages) ok &= Write(dir, stage, Bank(Voice(voice++), false));
+  for (const char* stage : kStages) ok &= Write(dir, stage, tnxd::writeToneBank(Voice(voice++), false));
   for (int n = 1; n <= 100; ++n) {
     std::snprintf(name, sizeof name, "NO_%03d", n);
-    ok &= Write(dir, name, Bank(Voice(voice++), false));
+    ok &= Write(dir, name, tnxd::writeToneBank(Voice(voice++), false));
   }
   for (const char* character : kCharacters)
     for (int k = 0; k < 3; ++k)
       ok &=
-          Write(dir, std::string(character) + "_" + std::to_string(k), Bank(Voice(voice++), false));
+          Write(dir, std::string(character) + "_" + std::to_string(k), tnxd::writeToneBank(Voice(voice++), false));
   return ok ? 0 : 1;
 }

@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "games/darts/darts_sheet.h"
-#include "tools/adpcm/adpcm_encoder.h"
 #include "tools/archive_writer.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
-#include "tools/tnxd/tnxdwriter.h"
+#include "tools/tnxd/tnxdtone.h"
 
 namespace {
 
@@ -231,24 +230,12 @@ bool WriteArchive(const std::string& dir) {
 
 // ---- Sounds ----------------------------------------------------------------------------------------
 
-// A looping tune of four notes, half a second each.
+// A looping tune of four notes, half a second each, each fading out.
 Bytes Tune() {
-  constexpr int kRate = 44100, kNote = kRate / 2;
   const double notes[4] = {262, 330, 392, 330};
-  std::vector<std::int16_t> pcm(std::size_t(kNote) * 4);
-  for (std::size_t i = 0; i < pcm.size(); ++i) {
-    const double hz = notes[i / kNote], fade = 1.0 - double(i % kNote) / kNote;
-    pcm[i] = std::int16_t(4000.0 * fade * std::sin(2 * 3.14159265358979 * hz * double(i) / kRate));
-  }
-  tnxd::Resource r;
-  tnxd::Wave w;
-  r.body = tools::adpcm::encode(pcm.data(), pcm.size(), 0);
-  w.waveSize = std::uint32_t(r.body.size());
-  w.endSample = std::int32_t(pcm.size());
-  w.loopStart = 0;
-  w.loopEnd = std::int32_t(pcm.size());
-  r.waves = {w};
-  return tnxd::write(r);
+  std::vector<std::int16_t> pcm;
+  for (int k = 0; k < 4; ++k) tnxd::addTone(pcm, k * tnxd::kToneRate / 2, tnxd::kToneRate / 2, notes[k], 4000, 0.0);
+  return tnxd::writeToneBank(pcm, true);
 }
 
 bool WriteSounds(const std::string& dir) {

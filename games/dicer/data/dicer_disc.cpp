@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "games/dicer/app/se_table.h"
-#include "tools/adpcm/adpcm_encoder.h"
 #include "tools/archive_writer.h"
 #include "tools/movie/movie_writer.h"
 #include "tools/pictures/canvas.h"
 #include "tools/pictures/png_writer.h"
-#include "tools/tnxd/tnxdwriter.h"
+#include "tools/tnxd/tnxdtone.h"
 
 namespace {
 
@@ -26,9 +25,7 @@ using tools::pictures::Canvas;
 using tools::pictures::Rgba;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kRate = 44100;       // samples a second
-constexpr int kBlockSamples = 28;  // samples of one ADPCM block
-constexpr int kNoteSamples = kRate / 4;
+constexpr int kRate = tnxd::kToneRate;
 
 using Pcm = std::vector<std::int16_t>;
 
@@ -43,47 +40,13 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
   return bool(out);
 }
 
-void AddTone(Pcm& pcm, int at, int samples, double hz, double amplitude, double tail) {
-  if (pcm.size() < std::size_t(at + samples)) pcm.resize(std::size_t(at + samples));
-  for (int i = 0; i < samples; ++i) {
-    const double attack = std::min(1.0, i / 220.0);
-    const double fall = 1.0 - (1.0 - tail) * i / samples;
-    const double v = pcm[std::size_t(at + i)] + amplitude * attack * fall * std::sin(2 * kPi * hz * i / kRate);
-    pcm[std::size_t(at + i)] = std::int16_t(std::max(-32000.0, std::min(32000.0, v)));
-  }
-}
-
-std::vector<std::uint8_t> Bank(Pcm pcm, bool loop) {
-  pcm.resize((pcm.size() + kBlockSamples - 1) / kBlockSamples * kBlockSamples);
-  tnxd::Resource r;
-  tnxd::Wave w;
-  w.kind = 3;
-  w.rate = kRate;
-  r.body = tools::adpcm::encode(pcm.data(), pcm.size(), loop ? 0 : -1);
-  w.waveSize = std::uint32_t(r.body.size());
-  w.endSample = std::int32_t(pcm.size());
-  if (loop) {
-    w.loopStart = 0;
-    w.loopEnd = w.endSample;
-  }
-  r.waves = {w};
-  return tnxd::write(r);
-}
-
 Pcm Cue(int n) {
   Pcm pcm;
-  AddTone(pcm, 0, kRate / 10, 300.0 + 40.0 * n, 9000, 0.1);
+  tnxd::addTone(pcm, 0, kRate / 10, 300.0 + 40.0 * n, 9000, 0.1);
   return pcm;
 }
 
-Pcm Tune(int n) {
-  static const int kSteps[4] = {0, 4, 7, 12};
-  const double root = 174.6 * std::pow(2.0, n / 12.0);
-  Pcm pcm;
-  for (int k = 0; k < 4; ++k)
-    AddTone(pcm, k * kNoteSamples, kNoteSamples, root * std::pow(2.0, kSteps[k] / 12.0), 6000, 0.5);
-  return pcm;
-}
+Pcm Tune(int n) { return tnxd::arpeggio(174.6 * std::pow(2.0, n / 12.0)); }
 
 std::vector<std::uint8_t> Rgba8(const Canvas& c) {
   std::vector<std::uint8_t> rgba(std::size_t(c.width()) * c.height() * 4);
@@ -147,8 +110,8 @@ int WriteDisc(const std::string& dir) {
     ok &= WriteFile(dir + "/" + name,
                     tools::writeArchive({tools::ArchiveFile{"placeholder.txt", {label.begin(), label.end()}, false}}));
   }
-  for (int n = 0; n < kCueCount; ++n) ok &= WriteFile(dir + "/" + kCueBanks[n].bank + ".tnd", Bank(Cue(n), false));
-  for (int n = 0; n < kTuneCount; ++n) ok &= WriteFile(dir + "/" + kTuneBanks[n] + ".tnd", Bank(Tune(n), true));
+  for (int n = 0; n < kCueCount; ++n) ok &= WriteFile(dir + "/" + kCueBanks[n].bank + ".tnd", tnxd::writeToneBank(Cue(n), false));
+  for (int n = 0; n < kTuneCount; ++n) ok &= WriteFile(dir + "/" + kTuneBanks[n] + ".tnd", tnxd::writeToneBank(Tune(n), true));
   ok &= WriteFile(dir + "/movie/dicer_opening.pmf", Movie("DICER OPENING", 480, 272, 90, true));
   return ok ? 0 : 1;
 }

@@ -16,11 +16,10 @@
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_stagedef.h"
 #include "games/krakel/battle/field_map.h"
-#include "tools/adpcm/adpcm_encoder.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
-#include "tools/tnxd/tnxdwriter.h"
+#include "tools/tnxd/tnxdtone.h"
 
 namespace krakel::data {
 
@@ -35,7 +34,6 @@ using tools::pictures::Canvas;
 using tools::pictures::Rgba;
 
 constexpr float kCell = 200.0f;  // world units a cell
-constexpr int kRate = 44100;     // samples a second
 
 // The digits' colours of the status display's sheet, far apart so that a screenshot tells them.
 const Vec4 kDigitColours[10] = {{1, 0, 0, 1},   {0, 1, 0, 1},      {0, 0, 1, 1},      {1, 1, 0, 1},
@@ -134,29 +132,12 @@ std::vector<Member> MapMembers(int number) {
   return out;
 }
 
-Bytes Bank(std::vector<std::int16_t> pcm, bool loop) {
-  tnxd::Resource r;
-  tnxd::Wave w;
-  w.kind = 3;
-  w.rate = kRate;
-  r.body = tools::adpcm::encode(pcm.data(), pcm.size(), loop ? 0 : -1);
-  w.waveSize = std::uint32_t(r.body.size());
-  w.endSample = std::int32_t(pcm.size());
-  if (loop) w.loopStart = 0, w.loopEnd = w.endSample;
-  r.waves = {w};
-  return tnxd::write(r);
-}
-
-// A one-second major chord on the key of tune n (a whole number of 28-sample blocks).
+// A one-second major chord on the key of tune n.
 Bytes Tune(int n) {
   const double root = 220.0 * std::pow(2.0, n / 12.0);
-  std::vector<std::int16_t> pcm(kRate / 28 * 28);
-  for (std::size_t i = 0; i < pcm.size(); ++i) {
-    double v = 0;
-    for (double step : {0.0, 4.0, 7.0}) v += std::sin(2 * M_PI * root * std::pow(2.0, step / 12) * double(i) / kRate);
-    pcm[i] = std::int16_t(3000 * v);
-  }
-  return Bank(pcm, true);
+  std::vector<std::int16_t> pcm;
+  for (double step : {0.0, 4.0, 7.0}) tnxd::addTone(pcm, 0, tnxd::kToneRate, root * std::pow(2.0, step / 12), 3000, 1.0);
+  return tnxd::writeToneBank(pcm, true);
 }
 
 std::vector<Member> Banks(const std::vector<const char*>& names, bool music, int& number) {

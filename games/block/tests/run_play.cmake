@@ -1,0 +1,78 @@
+# Runs the installed block module headless from the demo disc with an input script, its clock fixed
+# (the clock seeds the game), and checks its log, screenshots and save data with block_check.
+#   -DPROGRAM -DCHECK -DDISC -DDIR -DFORM (GameOver, Versus, PauseQuit or MissingData)
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
+file(WRITE ${DIR}/settings.ini "clock = 2026-01-10 12:00:00\n")
+# Frames are vertical blanks (two per game frame). Every run answers the first start's "no save
+# data" question with yes and presses circle on the title's "ＳＴＡＲＴ"; the setup pages open on
+# "ＳＴＡＲＴ", whose confirmation opens on "はい".
+set(keys)
+set(holds)
+set(shots)
+set(shot 0)
+if(FORM STREQUAL "Versus")
+  # "ＳＥＴＴＩＮＧ", "ＶＳ ＭＡＮ"; "ＳＴＡＧＥ" up from "ＲＡＮＤＯＭ" to 10 (no blocks); "ＬＩＦＥ" up to 3;
+  # cross twice back to the top page, down to "ＳＴＡＲＴ", "はい". Both paddles held at the walls until
+  # a side has lost its lives and past the winner's panel; quit; "ＢＡＣＫ"; the title's exit.
+  set(keys 650:up 700:circle 800:down 840:down 880:circle 940:circle 1000:up 1040:circle 1100:down 1140:circle
+           1200:up 1240:circle 1300:cross 1360:cross 1460:down 1500:circle 1560:circle 3800:down 3860:circle
+           4200:down 4260:circle 4500:up 4560:circle)
+  set(holds "1600-3700 pad up cross")
+  set(frames 5400)
+  set(shot 3600)
+elseif(FORM STREQUAL "PauseQuit")
+  # START in play, up to quit, circle: the confirmation on "いいえ", left to "はい", circle; then
+  # "ＢＡＣＫ" and the title's exit.
+  set(keys 650:circle 760:circle 1800:start 1900:up 1940:circle 2000:left 2040:circle 2400:down 2460:circle
+           2700:up 2760:circle)
+  set(frames 3400)
+  set(shot 1780)
+else()
+  # Both paddles held at the walls until the game is over; after the ranking's save, down to quit;
+  # then "ＢＡＣＫ" and the title's exit.
+  set(keys 650:circle 760:circle 3700:down 3760:circle 4200:down 4260:circle 4500:up 4560:circle)
+  set(holds "800-3300 pad up cross")
+  set(frames 5400)
+  set(shot 2400)
+endif()
+set(script "answer message yes\n400-403 pad circle\n")
+foreach(key ${keys})
+  string(REPLACE ":" ";" key ${key})
+  list(GET key 0 frame)
+  list(GET key 1 button)
+  math(EXPR until "${frame} + 3")
+  string(APPEND script "${frame}-${until} pad ${button}\n")
+endforeach()
+foreach(hold ${holds})
+  string(APPEND script "${hold}\n")
+endforeach()
+file(WRITE ${DIR}/input.txt "${script}")
+set(disc ${DISC})
+if(FORM STREQUAL "MissingData")
+  # A disc with the module, its sheet, sounds and menu picture but none of its models or motions.
+  set(disc ${DIR}/disc)
+  set(from ${DISC}/PSP_GAME/USRDIR/block)
+  set(to ${disc}/PSP_GAME/USRDIR/block)
+  file(MAKE_DIRECTORY ${to}/datasrc)
+  file(COPY ${from}/src ${from}/pspdata DESTINATION ${to})
+  file(COPY ${from}/datasrc/sound ${from}/datasrc/menu DESTINATION ${to}/datasrc)
+endif()
+if(shot GREATER 0)
+  set(shots --screenshot ${shot}:${DIR}/shot.png)
+endif()
+# Every frame is drawn, so that a screenshot shows the frame of its vertical blank.
+set(ENV{COLLECTION_DRAW_ALL} 1)
+execute_process(
+  COMMAND ${PROGRAM} --headless --disc ${disc} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
+          --input ${DIR}/input.txt --log ${DIR}/log.txt --frames ${frames} ${shots}
+  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 200)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} ended with ${result}")
+endif()
+execute_process(COMMAND ${CHECK} ${FORM} ${DIR} ${shot} ${FONT} RESULT_VARIABLE checked OUTPUT_VARIABLE out
+                ERROR_VARIABLE out)
+message("${out}")
+if(NOT checked EQUAL 0)
+  message(FATAL_ERROR "the run failed ${checked} checks")
+endif()

@@ -1,0 +1,87 @@
+// The number puzzle module: its record for the small-game framework (short shell, six-slot scenes,
+// the generator seeded from the clock), its tables (picture sheet, sounds, controls screen) and
+// the hooks of its play scene and save data.
+#include <vector>
+
+#include "engine/kit/kitgame.h"
+#include "engine/system/vlibsystem.h"
+#include "games/digito/digito_scene.h"
+#include "games/digito/digito_sheet.h"
+#include "games/framework/fwmodule.h"
+#include "games/framework/se.h"
+#include "games/framework/setup.h"
+#include "platform/kernel/module.h"
+
+namespace {
+
+constexpr const char* kDir = "disc0:/PSP_GAME/USRDIR/digito/pspdata/";
+
+std::vector<kitCell> Cells() {
+  std::vector<kitCell> cells;
+  for (const digito::SheetPlace& p : digito::sheetLayout())
+    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
+  return cells;
+}
+const std::vector<kitCell> kCells = Cells();
+const kitPictureEntry kPictures[digito::kSheetPictures] = {
+    {"dgsheet0", kDir, "sheet0.gim"}, {"dgsheet1", kDir, "sheet1.gim"}, {"dgsheet2", kDir, "sheet2.gim"},
+    {"dgsheet3", kDir, "sheet3.gim"}, {"dgsheet4", kDir, "sheet4.gim"}, {"dgsheet5", kDir, "sheet5.gim"},
+    {"dgsheet6", kDir, "sheet6.gim"}, {"dgsheet7", kDir, "sheet7.gim"}, {"dgsheet8", kDir, "sheet8.gim"},
+    {"dgsheet9", kDir, "sheet9.gim"}};
+const kitGameTables kTables{.pictures = kPictures, .pictureCount = digito::kSheetPictures,
+                            .cells = kCells.data(), .cellCount = std::int32_t(kCells.size()),
+                            .layoutB = fwSlideOffsets};
+
+void InitUnits() {
+  kitRegisterGame(&kTables);
+  fwSetupSelect(&fwSetupDigito);
+  fwSetupLinks.deleteSaveData = DigitoStartDelete;
+  initSettings();
+}
+
+// All 17 effects: index 16 (every miss) plays too.
+const char* const kSe[kSeCount] = {"MGSE016", "MGSE022", "MGSE027", "MGSE038", "MGSE039", "MGSE054",
+                                   "MGSE069", "MGSE070", "MGSE071", "MGSE110", "MGSE032", "MGSE042",
+                                   "MGVO017", "MGVO018", "MGVO019", "MGVO020", "MGVO021"};
+const char* const kBgm[2] = {"MGBG01", "MGBG02"};
+
+const FwControlPanel kControls[10] = {
+    {{"上下左右  カーソルの移動"}, 1, false}, {{"Ｌ  演算パネルへ移動"}, 1, false},
+    {{"Ｒ  数字パネルへ移動"}, 1, false},     {{"○  パネルを置く"}, 1, false},
+    {{"×  パネルを戻す"}, 1, false},         {{"△  ＝を置く"}, 1, false},
+    {{"ＳＴＡＲＴ  ポーズメニュー"}, 1, false}, {{"使用しません"}, 1, true},
+    {{"使用しません"}, 1, true},              {{"使用しません"}, 1, true}};
+
+FwHooks Hooks() {
+  FwHooks h;
+  h.initUnits = InitUnits;
+  h.playSetup = installPlayScene;
+  h.seLoad = SeLoadAllBs, h.seUnload = SeUnLoadAllBs, h.bgmUnload = unloadBgm;
+  h.saveLoad = digitoLoadHook;
+  return h;
+}
+
+}  // namespace
+
+const FwModule fwModuleRecord = {
+    .name = "pspdigito",
+    .shell = FwShell::Short,
+    .machine = {.form = FwMachine::SixExit7, .fadeInPlay = false},
+    .dataDir = kDir,
+    .soundDir = "disc0:/PSP_GAME/USRDIR/digito/datasrc/sound/",
+    .startLog = "", .endLog = "", .returnLog = "",
+    .cameraNear = 0, .cameraFar = 0, .cameraFov = 0,
+    .clockSeed = true,
+    .captureToggle = false,
+    .frameRand = false,
+    .title = {.items = {"始める", "操作説明", "終わる"}, .confirmSe = {1, 1, 1}, .moveSe = 0, .rowY = 135,
+              .labelWidth = 16, .labelHeight = 16, .colours = FwTitle::WhiteWhenSelected, .topCells = {-1, -1},
+              .topX = {0, 0}, .backCell = 1, .stripFirst = -1, .seOnce = true, .kitRepeat = false},
+    .controlsCancelSe = 2,
+    .controls = kControls,
+    .controlsLeftColumn = 5,
+    .sound = {kSe, kSeCount, kBgm, 2},
+    .hooks = Hooks(),
+};
+
+const platform::ModuleRecord platformModule = {"digito", 64, 0x4000, 64 * 1024, vlibMain};

@@ -1,0 +1,270 @@
+// The play scene: the framework's scene record, the fade around the game object, the view that
+// plays the game's sounds and music, and the screen drawn from the menu picture.
+#include "games/digito/digito_scene.h"
+
+#include "engine/graphics/v2dbase.h"
+#include "engine/io/vlibfile.h"
+#include "engine/io/vlibtexture.h"
+#include "engine/kit/kitpad.h"
+#include "engine/kit/kitsheet.h"
+#include "engine/kit/kittext.h"
+#include "games/digito/digito_sheet.h"
+#include "games/framework/fwlog.h"
+#include "games/framework/game.h"
+#include "games/framework/cells.h"
+#include "games/framework/menusheet.h"
+#include "games/framework/numtext.h"
+#include "games/framework/se.h"
+#include "games/framework/settings.h"
+
+namespace {
+
+constexpr int kFade = 15;  // frames of the fades around a run
+constexpr int kPriorityBoard = 3, kPriorityHud = 1, kPriorityWindow = 0;
+const float kWhite[4] = {1, 1, 1, 1};
+
+// Sounds and music through the framework; saves through the Memory Stick dialog.
+class SceneView : public DigitoView {
+ public:
+  void Sound(int se) override { playSeOnce(se); }
+  void AnswerMark(int type, int slot) override { fwLog("digito mark %s slot=%d\n", type == 0 ? "correct" : "miss", slot); }
+  void Music(int index) override { playBgmBank(index); }
+  void StopMusic() override { unloadBgm(); }
+  void Save() override { DigitoStartAutoSave(); }
+};
+
+SceneView gView;
+TDigitoGame* gGame = nullptr;
+int gPhase = 0, gFade = 0;
+int gMenuTexture = -1;
+int gDrawTexture = -1;  // the menu picture of the screen being drawn; -1 when it failed to load
+
+void Black(float alpha) {
+  const float colour[4] = {0, 0, 0, alpha};
+  kitLayerFront->FillRect(colour, kPriorityWindow, -1, -1, 482, 274);
+}
+
+// A rectangle of the menu picture drawn at (x, y) in the given size.
+void Sprite(const digito::MenuRect& r, float x, float y, float width, float height, float alpha, int priority) {
+  if (gDrawTexture < 0) return;
+  const float rect[4] = {x, y, width, height};
+  const float source[4] = {float(r.x), float(r.y), float(r.x + r.width), float(r.y + r.height)};
+  const float colour[4] = {1, 1, 1, alpha};
+  kitLayerFront->DrawSpriteAt(rect, source, gDrawTexture, colour, priority);
+}
+void Cell(int x, int y, int w, int h, float sx, float sy, float sw, float sh, float alpha, int priority = kPriorityWindow) {
+  Sprite({x, y, w, h, ""}, sx, sy, sw, sh, alpha, priority);
+}
+
+void Digits(int value, int count, float x, float y) {
+  for (int i = count - 1; i >= 0; --i, value /= 10) {
+    const digito::MenuRect d = digito::menuDigit(value % 10);
+    Sprite(d, x + 13.0f * float(i), y, 17, 18, 1, kPriorityHud);
+  }
+}
+
+// ---- the screen -------------------------------------------------------------------------------
+
+// Screen places of the grids: the board's 9 by 4 cells, the operator column, the expression row.
+void BoardPlace(int cell, float* x, float* y) { *x = 168.0f + 30.0f * float(cell % 9), *y = 104.0f + 30.0f * float(cell / 9); }
+void OpPlace(int entry, float* x, float* y) { *x = 90.0f + 30.0f * float(entry % 2), *y = 104.0f + 30.0f * float(entry / 2); }
+void ExprPlace(int slot, float* x, float* y) { *x = 58.0f + 26.0f * float(slot), *y = 52.0f; }
+
+void Place(const DigitoPanel& p, float* x, float* y) {
+  if (p.grid == kGridBoard) BoardPlace(p.position, x, y);
+  else if (p.grid == kGridOps) OpPlace(p.position, x, y);
+  else ExprPlace(p.position, x, y);
+}
+
+float PanelAlpha(const DigitoPanel& p) {
+  const float c = float(p.counter);
+  switch (p.anim) {
+    case kAnimAppear: return c < 5 ? c / 5 : 1;
+    case kAnimFadeIn: return c / (p.grid == kGridOps ? 30.0f : 5.0f);
+    case kAnimMoving: return 1 - c / kMoveFrames;
+    case kAnimVanish: return c < 10 ? 1 : (14 - c) / 5;
+    case kAnimFlyMiss: return c < 10 ? 1 : (20 - c) / 10;
+    case kAnimFlyEnd: return c < 20 ? 1 : (40 - c) / 20;
+    default: return 1;
+  }
+}
+
+void DrawPanels(const TDigitoGame& g) {
+  for (const DigitoPanel& p : g.panels) {
+    if (!p.used || p.anim == kAnimDone) continue;
+    float x, y;
+    Place(p, &x, &y);
+    // Flying panels drift down and away.
+    if (p.anim == kAnimFlyMiss || p.anim == kAnimFlyEnd) y += 2.0f * float(p.counter);
+    float alpha = PanelAlpha(p);
+    if (alpha <= 0) continue;
+    if (p.grid == kGridOps && (p.kind == kOpen || p.kind == kClose)) {
+      const int paren = g.ParenState();
+      if (paren == 2 || (paren == 1 && p.kind == kOpen)) alpha *= 0.5f;  // dimmed while used
+    }
+    Sprite(digito::panelFace(p.kind), x, y, 24, 24, alpha, kPriorityBoard);
+  }
+}
+
+void DrawCursor(const TDigitoGame& g) {
+  if (!g.cursorShown) return;
+  float x, y;
+  if (g.cursorGrid == kGridBoard) BoardPlace(g.boardRow * 9 + g.boardColumn, &x, &y);
+  else OpPlace(g.opRow * 2 + g.opColumn, &x, &y);
+  // A frame around the place, so the panel under it stays readable.
+  const float yellow[4] = {1, 0.85f, 0.1f, 1};
+  kitLayerFront->FillRect(yellow, kPriorityBoard, x - 3, y - 3, 30, 3);
+  kitLayerFront->FillRect(yellow, kPriorityBoard, x - 3, y + 24, 30, 3);
+  kitLayerFront->FillRect(yellow, kPriorityBoard, x - 3, y, 3, 24);
+  kitLayerFront->FillRect(yellow, kPriorityBoard, x + 24, y, 3, 24);
+}
+
+void DrawHud(const TDigitoGame& g) {
+  const bool challenge = g.mode == kChallenge;
+  Cell(challenge ? 156 : 0, 0, 52, 20, 14, 4, 52, 20, 1, kPriorityHud);
+  Digits(g.number + 1, 3, 66, 5);
+  if (!challenge) {
+    Cell(52, 0, 52, 20, 329, 4, 52, 20, 1, kPriorityHud);
+    Digits(g.score % 10000000, 7, 381, 5);
+  }
+  Cell(104, 0, 52, 20, 14, 248, 52, 20, 1, kPriorityHud);
+  const float filled = 400.0f * float(g.timeLeft) / float(kFullTime);
+  Cell(171, 20, 10, 12, 64, 252, filled, 12, 1, kPriorityHud);
+  Cell(185, 20, 10, 12, 64 + filled, 252, 400 - filled, 12, 1, kPriorityHud);
+}
+
+// A nine-piece frame of 8-texel parts around the rectangle.
+void Frame(float x, float y, float w, float h, float alpha) {
+  const int cx[3] = {438, 446, 454}, cy[3] = {186, 194, 202};
+  const float sx[3] = {x - 8, x, x + w}, sw[3] = {8, w, 8};
+  const float sy[3] = {y - 8, y, y + h}, sh[3] = {8, h, 8};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) Cell(cx[c], cy[r], 8, 8, sx[c], sy[r], sw[c], sh[r], alpha);
+}
+
+void DrawConfirm(const DigitoMenuWindow& m) {
+  Frame(132, 160, 216, 92, 1);
+  const float shadow[4] = {0, 0, 0, 1};
+  const char* lines[2] = {"スコアは保存されません。", "終了してよろしいですか？"};
+  for (int l = 0; l < 2; ++l) {
+    kitWriteTextColored(shadow, fwSjis(lines[l]), 145, 173 + 24.0f * float(l), 16, 16, 0);
+    kitWriteTextColored(kWhite, fwSjis(lines[l]), 144, 172 + 24.0f * float(l), 16, 16, 0);
+  }
+  const char* choices[2] = {"はい", "いいえ"};
+  for (int c = 0; c < 2; ++c) {
+    const kitRect bar{172 + 80.0f * float(c), 220, 56, 24};
+    fwDrawBoxAlpha(&bar, m.confirm == c ? 0 : 1, 1, 0);
+    kitWriteTextColored(m.confirm == c ? kWhite : fwMenuGrey, fwSjis(choices[c]), bar.x + 12, bar.y + 4, 16, 16, 0);
+  }
+}
+
+void DrawMenu(const DigitoMenuWindow& m) {
+  const float a = m.Alpha();
+  const bool confirming = m.phase == 4 || (m.phase == 3 && m.counter >= 5) || (m.phase == 5 && m.counter < 5) ||
+                          (m.phase == 2 && m.result == 2 && m.kind == 0 && m.ranked);
+  const float caption = m.phase >= 3 ? 1 : a;
+  if (m.kind == 1) Cell(0, 186, 276, 66, 102, 92, 276, 66, caption);
+  else Cell(276, 186, 160, 66, 160, 92, 160, 66, caption);
+  if (confirming) {
+    DrawConfirm(m);
+    return;
+  }
+  Frame(176, 160, 128, m.kind == 0 ? 92 : 64, a);
+  const int items = m.kind == 0 ? 3 : 2;
+  for (int i = 0; i < items; ++i) {
+    const int source = m.kind == 0 ? 210 + 100 * i : 310 + 100 * i;
+    Cell(source, 0, 100, 24, 190, 166 + 28.0f * float(i), 100, 24, m.item == i ? a : a * 0.6f);
+  }
+}
+
+void DrawMessage(const DigitoMessage& m) {
+  static const int kCells[3][4] = {{0, 38, 144, 74}, {144, 38, 140, 74}, {0, 112, 256, 74}};
+  static const float kX[3] = {168, 170, 112};
+  const int* c = kCells[m.kind];
+  Cell(c[0], c[1], c[2], c[3], kX[m.kind], 76, float(c[2]), float(c[3]), m.Alpha());
+}
+
+}  // namespace
+
+TDigitoGame* digitoGame() { return gGame; }
+int digitoMenuTexture() { return gMenuTexture; }
+
+void drawDigito(const TDigitoGame& g, int menuTexture) {
+  gDrawTexture = menuTexture;
+  DrawPanels(g);
+  DrawCursor(g);
+  DrawHud(g);
+  if (g.menuOpen) DrawMenu(g.menu);
+  if (g.messageOpen) DrawMessage(g.message);
+  if (g.state == 1 && g.stateFrames <= kFade) Black(1.0f - float(g.stateFrames) / kFade);
+  if (g.state == 2) Black(g.stateFrames <= kFade ? float(g.stateFrames) / kFade : 1.0f);
+}
+
+// ---- the scene --------------------------------------------------------------------------------
+
+void PlayEnter() { gPhase = 0, gFade = 0; }
+
+void PlayDrawFirst() {
+  drawCell(15, kWhite, 1, 0, 0, 480, 256);
+  drawCellLayer2(16, kWhite, 1, 0, 256, 480, 16);
+}
+
+namespace {
+
+void CreateGame() {
+  vlibSetDataDir("disc0:/PSP_GAME/USRDIR/digito/datasrc/menu/");
+  gMenuTexture = vlibTextureRegistryGet()->Load("digito_menu01", "digito_menu01.gim");
+  gGame = new TDigitoGame(&gView, &gameSettings.digito);
+  gGame->Reset(1);
+  fwLog("digito run mode=%d number=%d\n", gGame->mode, gGame->number + 1);
+}
+
+void DestroyGame() {
+  delete gGame;
+  gGame = nullptr;
+  if (gMenuTexture >= 0) vlibTextureRegistryGet()->Release(gMenuTexture);
+  gMenuTexture = -1;
+}
+
+}  // namespace
+
+void PlayStep() {
+  switch (gPhase) {
+    case 0:
+      if (gFade < kFade) {
+        ++gFade;
+        Black(float(gFade) / kFade);
+        return;
+      }
+      CreateGame();
+      gPhase = 1;
+      return;
+    case 1: {
+      const vlibPadPublished& pad = kitPadRecords[0];
+      if (gGame->Step(DigitoPad{true, pad.held, pad.pressed}) != 0) {
+        drawDigito(*gGame, gMenuTexture);
+        return;
+      }
+      DestroyGame();
+      Black(1);
+      gPhase = 2;
+      return;
+    }
+    default:
+      if (gFade > 0) --gFade;
+      Black(float(gFade) / kFade);
+      if (gFade > 0) return;
+      gameLoop.nextScene = kSceneSetup;
+      gameLoop.state = kStateInit;
+      playBgmBank(0);
+      return;
+  }
+}
+
+void installPlayScene() {
+  GameSceneRecord* r = gameLoop.record;
+  fwClearRecord(r);
+  r->slot[kSlotEnter6] = PlayEnter;
+  r->slot[kSlotStep6] = PlayStep;
+  r->slot[kSlotDrawFirst6] = PlayDrawFirst;
+}

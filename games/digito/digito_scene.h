@@ -1,0 +1,26 @@
+// The number puzzle's play scene on the framework: the scene record, the fade around the game
+// object, the screen it draws (board, operator column, expression row, cursor, heads-up display,
+// menus and messages from the menu picture), and its save data on the Memory Stick.
+#pragma once
+
+#include "games/digito/digito_rules.h"
+
+// Scene 2's set-up: enter PlayEnter, step PlayStep, first draw PlayDrawFirst.
+void installPlayScene();
+void PlayEnter();
+void PlayStep();
+void PlayDrawFirst();
+
+// The game object of the running play scene (null outside a run).
+TDigitoGame* digitoGame();
+// Draws the run's screen from the menu picture (texture index; -1: only the plain rectangles):
+// 2D panels, cursor, HUD, menu and message windows.
+void drawDigito(const TDigitoGame& game, int menuTexture);
+int digitoMenuTexture();
+
+// Save data "QRTZ40029-05": read at start-up, written when records change, deleted from setup.
+int DigitoStartLoad();
+int DigitoStartAutoSave();
+int DigitoStartDelete();
+// The framework's hook form of the load.
+void digitoLoadHook();

@@ -1,0 +1,57 @@
+// The number puzzle's sheet layout and the menu picture's rectangles.
+#include "games/digito/digito_sheet.h"
+
+namespace digito {
+namespace {
+
+struct Size {
+  int width, height;
+};
+
+// Cells at the size the screens draw them unstretched: the backgrounds and the play frame span the
+// screen, window and frame parts are 8 texels, bars and boxes 16 by 24.
+Size CellSize(int n) {
+  if (n == 1 || n == 15) return {480, 256};
+  if (n == 2 || n == 16) return {480, 16};
+  if ((n >= 17 && n <= 29) || (n >= 73 && n <= 81)) return {8, 8};
+  if (n >= 30 && n <= 35) return {16, 24};
+  if (n >= 36 && n <= 44) return {8, 40};
+  if (n >= 82 && n <= 86) return {16, 24};
+  if (n >= 45 && n <= 48) return {16, 16};
+  return {32, 32};
+}
+
+}  // namespace
+
+// Shelves filled left to right, top to bottom, one picture after another.
+std::vector<SheetPlace> sheetLayout() {
+  std::vector<SheetPlace> places;
+  int picture = 0, x = 0, y = 0, shelf = 0;
+  for (int n = 0; n < kSheetCells; ++n) {
+    const Size s = CellSize(n);
+    if (x + s.width > kSheetSide) x = 0, y += shelf, shelf = 0;
+    if (y + s.height > kSheetSide) ++picture, x = 0, y = 0, shelf = 0;
+    places.push_back({picture, x, y, s.width, s.height});
+    x += s.width;
+    if (s.height > shelf) shelf = s.height;
+  }
+  return places;
+}
+
+std::vector<MenuRect> menuRects() {
+  return {{0, 0, 52, 20, "LEVEL"},       {52, 0, 52, 20, "SCORE"},         {104, 0, 52, 20, "TIME"},
+          {156, 0, 52, 20, "QUESTION"},  {210, 0, 100, 24, "CONTINUE"},    {310, 0, 100, 24, "RETRY"},
+          {410, 0, 100, 24, "QUIT"},     {171, 20, 10, 12, ""},            {185, 20, 10, 12, ""},
+          {0, 38, 144, 74, "START"},     {144, 38, 140, 74, "CLEAR"},      {0, 112, 256, 74, "EXCELLENT"},
+          {0, 186, 276, 66, "RESULT"},   {276, 186, 160, 66, "PAUSE"},     {438, 186, 24, 24, ""}};
+}
+
+MenuRect panelFace(int kind) {
+  static const char* const kLabels[18] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+                                          "+", "-", "x", "/", "(", ")", "=", ""};
+  return {256 + 24 * (kind % 10), 112 + 24 * (kind / 10), 24, 24, kLabels[kind]};
+}
+
+MenuRect menuDigit(int digit) { return {17 * digit, 20, 17, 18, ""}; }
+
+}  // namespace digito

@@ -1,0 +1,35 @@
+// The number puzzle's picture sheet: ten pictures of 512 texels holding the menu cells in the
+// puzzle's own numbering (the setup screens' shapes, the play screen's frame 15 and strip 16),
+// and the menu picture "digito_menu01" with the play screen's windows, captions, digits, gauge
+// and panel faces. The module's tables and the disc writer both build on it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace digito {
+
+constexpr int kSheetPictures = 10;
+constexpr int kSheetCells = 100;  // cells 0..99
+constexpr int kSheetSide = 512;   // texels
+
+struct SheetPlace {
+  int picture;
+  int x, y, width, height;  // texels
+};
+std::vector<SheetPlace> sheetLayout();
+
+// The menu picture (512 by 256): a rectangle and what it shows.
+struct MenuRect {
+  int x, y, width, height;
+  const char* label;
+};
+constexpr int kMenuWidth = 512, kMenuHeight = 256;
+std::vector<MenuRect> menuRects();
+// The face of panel kind k (0..17) in the menu picture: 24 texels square.
+MenuRect panelFace(int kind);
+// The digit d (0..9): (17 d, 20), 17 by 18.
+MenuRect menuDigit(int digit);
+
+}  // namespace digito

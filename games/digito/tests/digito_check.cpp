@@ -1,0 +1,249 @@
+// The end-to-end runs' helper. "plan": reads the first run's dealt board from its log and writes
+// the input script of the second run (a correct a-a= and a missed a-b=), printing a and b.
+// "verify": checks the second run's log, screenshots and save data.
+//   digito_check plan LOG START SCRIPT
+//   digito_check verify DIR A R S SHOT (a-a= correct, r-s= missed)
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "games/digito/digito_sheet.h"
+#include "tools/fwsheet/fwsheet.h"
+
+namespace {
+
+int failures = 0;
+void Check(bool ok, const std::string& what) {
+  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+  if (!ok) ++failures;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// ---- plan ---------------------------------------------------------------------------------------
+
+struct Script {
+  std::string text;
+  int frame;  // vertical blanks
+  void Press(const char* button) {
+    text += std::to_string(frame) + "-" + std::to_string(frame + 1) + " pad " + button + "\n";
+    frame += 8;
+  }
+  // The cursor from one board cell to another, a row or column a press.
+  void Move(int from, int to) {
+    for (int r = from / 9; r < to / 9; ++r) Press("down");
+    for (int r = from / 9; r > to / 9; --r) Press("up");
+    for (int c = from % 9; c < to % 9; ++c) Press("right");
+    for (int c = from % 9; c > to % 9; --c) Press("left");
+  }
+  // first - second =, the cursor standing on `at`; it ends on `second`.
+  void Subtract(int at, int first, int second) {
+    Move(at, first);
+    Press("circle");
+    Press("right");  // the operator column's minus
+    Press("circle");
+    Move(first, second);
+    Press("circle");
+    Press("triangle");
+  }
+};
+
+int Plan(const char* log, int start, const char* out) {
+  std::smatch m;
+  const std::string text = ReadText(log);
+  if (!std::regex_search(text, m, std::regex("digito board number=1 ([0-9.]{36})"))) {
+    std::fprintf(stderr, "no dealt board in %s\n", log);
+    return 1;
+  }
+  const std::string board = m[1];
+  int p = -1, q = -1;
+  for (int i = 0; i < 36 && p < 0; ++i)
+    for (int j = i + 1; j < 36; ++j)
+      if (board[std::size_t(i)] == board[std::size_t(j)]) {
+        p = i, q = j;
+        break;
+      }
+  int r = -1, s = -1;
+  for (int i = 0; i < 36 && s < 0; ++i) {
+    if (i == p || i == q) continue;
+    for (int j = 0; j < 36; ++j)
+      if (j != p && j != q && j != i && board[std::size_t(j)] != board[std::size_t(i)]) {
+        r = i, s = j;
+        break;
+      }
+  }
+  if (p < 0 || s < 0) return 1;
+  Script script{"answer message yes\n", start};
+  script.Subtract(0, p, q);
+  script.frame += 200;  // the correct answer's mark, the vanishing panels and the bonus
+  script.Subtract(q, r, s);
+  std::ofstream(out) << script.text;
+  std::printf("%c %c %c\n", board[std::size_t(p)], board[std::size_t(r)], board[std::size_t(s)]);
+  return 0;
+}
+
+// Problem 1's four digits (cells 13, 21, 22, 23) joined with plus and minus into 0, the first such
+// order and signs; the cursor starts on cell 13.
+int PlanChallenge(const char* log, int start, const char* out) {
+  std::smatch m;
+  const std::string text = ReadText(log);
+  if (!std::regex_search(text, m, std::regex("digito board number=1 ([0-9.]{36})"))) return 1;
+  const std::string board = m[1];
+  int cells[4] = {13, 21, 22, 23};
+  std::sort(cells, cells + 4);
+  do {
+    for (int signs = 0; signs < 8; ++signs) {
+      int total = board[std::size_t(cells[0])] - '0';
+      for (int i = 1; i < 4; ++i) total += ((signs >> (i - 1)) & 1 ? -1 : 1) * (board[std::size_t(cells[i])] - '0');
+      if (total != 0) continue;
+      Script script{"answer message yes\n", start};
+      int at = 13;
+      for (int i = 0; i < 4; ++i) {
+        script.Move(at, cells[i]);
+        at = cells[i];
+        script.Press("circle");
+        if (i == 3) break;
+        if ((signs >> i) & 1) script.Press("right");  // minus beside plus
+        script.Press("circle");
+      }
+      script.Press("triangle");
+      std::ofstream(out) << script.text;
+      return 0;
+    }
+  } while (std::next_permutation(cells, cells + 4));
+  return 1;
+}
+
+// ---- verify -------------------------------------------------------------------------------------
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
+};
+
+bool Read(const std::string& path, Image* image) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  png.format = PNG_FORMAT_RGBA;
+  image->width = int(png.width), image->height = int(png.height);
+  image->rgba.resize(PNG_IMAGE_SIZE(png));
+  return png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr) != 0;
+}
+
+void Probe(const Image& image, const std::string& what, int x, int y, std::uint32_t rgb) {
+  const unsigned char* p = image.At(x, y);
+  const int d = std::abs(p[0] - int(rgb >> 16 & 0xFF)) + std::abs(p[1] - int(rgb >> 8 & 0xFF)) +
+                std::abs(p[2] - int(rgb & 0xFF));
+  char got[64];
+  std::snprintf(got, sizeof got, " (%d, %d) want %06X got %02X%02X%02X", x, y, rgb, p[0], p[1], p[2]);
+  Check(d <= 30, what + got);
+}
+
+std::int32_t Word(const std::string& data, int offset) {
+  std::uint32_t v = 0;
+  for (int b = 0; b < 4; ++b) v |= std::uint32_t(std::uint8_t(data[std::size_t(offset + b)])) << (8 * b);
+  return std::int32_t(v);
+}
+
+// Before any input: all 36 cells hold digit panels, plus, minus and equals stand in the operator
+// column, and the HUD shows level 001, score 0000000 and a full gauge.
+void ProbeScreen(const std::string& path) {
+  Image image;
+  Check(Read(path, &image), "play screenshot read");
+  if (image.width != 480) return;
+  for (int cell = 0; cell < 36; ++cell)
+    Probe(image, "board cell " + std::to_string(cell), 168 + 30 * (cell % 9) + 3, 104 + 30 * (cell / 9) + 20, 0xE6E6D2);
+  for (int entry : {0, 1, 6})
+    Probe(image, "operator " + std::to_string(entry), 90 + 30 * (entry % 2) + 3, 104 + 30 * (entry / 2) + 20, 0x3C6EDC);
+  Probe(image, "no times panel at level 0", 90 + 3, 134 + 20, tools::fwsheet::cellColour(15));
+  Probe(image, "level caption", 16, 6, tools::fwsheet::cellColour(100));
+  Probe(image, "score caption", 331, 6, tools::fwsheet::cellColour(101));
+  Probe(image, "time caption", 16, 250, tools::fwsheet::cellColour(102));
+  Probe(image, "level digit background", 67, 6, 0x141414);
+  Probe(image, "score digit background", 459 + 12, 6, 0x141414);
+  Probe(image, "gauge filled near its right end", 400, 258, 0x28DC3C);
+  Probe(image, "gauge emptied at its right end", 462, 258, 0x3C3C3C);
+}
+
+int Verify(const std::string& dir, int a, int r, int s, const std::string& shot) {
+  const std::string log = ReadText(dir + "/log.txt");
+  std::smatch m;
+  Check(std::regex_search(log, m, std::regex("digito eval slots=3 value=0 correct")), "a-a= is correct");
+  const bool scored = std::regex_search(log, m, std::regex("digito correct score=([0-9]+) time=([0-9]+) bonus=([0-9]+)"));
+  Check(scored && std::stoi(m[1]) == 20 * a, "a-a= scores 20 x " + std::to_string(a));
+  Check(scored && std::stoi(m[3]) > 0 && std::stoi(m[3]) <= 150, "a-a= adds up to 150 frames");
+  const std::string miss = "digito eval slots=3 value=" + std::to_string(r - s) + " miss";
+  Check(log.find(miss) != std::string::npos, "r-s= is a miss: " + miss);
+  Check(log.find("penalty=-150") != std::string::npos, "the miss takes 150 frames");
+  const bool over = std::regex_search(log, m, std::regex("digito run over score=([0-9]+) time=0 seconds=([0-9]+)"));
+  Check(over, "the clock ends the run");
+  const std::string data = ReadText(dir + "/ms/PSP/SAVEDATA/QRTZ40029-05/DATA.BIN");
+  Check(data.size() == 124, "DATA.BIN has 124 bytes (" + std::to_string(data.size()) + ")");
+  if (data.size() == 124 && over) {
+    Check(Word(data, 0) == 0, "stored problem 0");
+    Check(Word(data, 4) == 20 * a && Word(data, 8) == 0 && Word(data, 12) == std::stoi(m[2]),
+          "best entry 1 is {20 a, 0, the logged seconds}: " + std::to_string(Word(data, 4)) + " " +
+              std::to_string(Word(data, 8)) + " " + std::to_string(Word(data, 12)));
+    Check(Word(data, 20) == -1 && Word(data, 68) == -1, "the other entries are empty");
+  }
+  Check(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") != std::string::npos,
+        "quitting from the title hands over to the launcher");
+  ProbeScreen(shot);
+  return failures;
+}
+
+}  // namespace
+
+// The challenge run: problem 1 solved shows message 1 and deals question 002; the pause menu's
+// quit of this unranked run stores and saves problem 1.
+int VerifyChallenge(const std::string& dir) {
+  const std::string log = ReadText(dir + "/log.txt");
+  const std::string order[] = {"digito run mode=1 number=1", "digito board number=1", "digito eval slots=7 value=0 correct",
+                               "digito message 1", "digito board number=2", "digito fade out to quit",
+                               "digito saved problem=1"};
+  std::size_t at = 0;
+  for (const std::string& line : order) {
+    const std::size_t found = log.find(line, at);
+    Check(found != std::string::npos, "in order: " + line);
+    if (found != std::string::npos) at = found;
+  }
+  const std::string data = ReadText(dir + "/ms/PSP/SAVEDATA/QRTZ40029-05/DATA.BIN");
+  Check(data.size() == 124 && Word(data, 0) == 1, "DATA.BIN holds problem 1 at offset 0");
+  Check(data.size() == 124 && Word(data, 68) == -1, "no challenge entry: the run was not ranked");
+  Image image;
+  Check(Read(dir + "/question.png", &image), "question screenshot read");
+  if (image.width == 480) {
+    Probe(image, "question caption", 16, 6, tools::fwsheet::cellColour(103));
+    Probe(image, "no score in challenge", 331, 6, tools::fwsheet::cellColour(15));
+    for (int cell : {13, 21, 22, 23})
+      Probe(image, "problem 2 cell " + std::to_string(cell), 168 + 30 * (cell % 9) + 3, 104 + 30 * (cell / 9) + 20, 0xE6E6D2);
+    Probe(image, "blank cell 12", 168 + 30 * 3 + 3, 104 + 30 + 20, 0x5A5A5A);
+  }
+  return failures;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "plan-challenge") == 0) return PlanChallenge(argv[2], std::atoi(argv[3]), argv[4]);
+  if (argc == 3 && std::strcmp(argv[1], "verify-challenge") == 0) return VerifyChallenge(argv[2]);
+  if (argc == 5 && std::strcmp(argv[1], "plan") == 0) return Plan(argv[2], std::atoi(argv[3]), argv[4]);
+  if (argc == 7 && std::strcmp(argv[1], "verify") == 0)
+    return Verify(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
+  std::fprintf(stderr, "usage: digito_check plan LOG START SCRIPT | verify DIR A R S SHOT\n");
+  return 2;
+}

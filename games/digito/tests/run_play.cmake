@@ -1,0 +1,105 @@
+# Runs the installed number puzzle module headless from the demo disc twice with the same clock
+# (so the same seed and board): the first run logs the dealt board, from which digito_check writes
+# the second run's input (a correct a-a= and a missed r-s=); the second plays until the clock ends
+# the run, quits from the result menu and the title, and digito_check verifies it.
+# Challenge: the setup pages choose CHALLENGE, continued from the stored problem; the test's solver
+# joins problem 1's digits into 0, the next problem is dealt, and the pause menu quits.
+#   -DPROGRAM -DCHECK -DDISC -DDIR -DRUN (Endless or Challenge)
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
+file(WRITE ${DIR}/settings.ini "clock = 2026-01-01 10:20:30\n")
+# No save data yet: "はい" to starting without; title circle; setup on its start entry, circle and
+# "はい" into play, which opens about 650 vertical blanks later.
+set(menus "answer message yes\n400-403 pad circle\n600-601 pad circle\n700-701 pad circle\n")
+set(start 1600)
+if(RUN STREQUAL "Challenge")
+  # Up to the settings, CHALLENGE, CONTINUE; back on the top page down to the start entry.
+  set(menus "answer message yes\n400-403 pad circle\n600-601 pad up\n660-661 pad circle\n760-761 pad down\n820-821 pad circle\n920-921 pad circle\n1020-1021 pad down\n1080-1081 pad circle\n1180-1181 pad circle\n")
+  set(start 2200)
+endif()
+file(WRITE ${DIR}/input1.txt "${menus}")
+execute_process(
+  COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
+          --input ${DIR}/input1.txt --log ${DIR}/log1.txt --frames ${start}
+  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
+file(READ ${DIR}/log1.txt log)
+if(NOT result EQUAL 0 OR NOT log MATCHES "digito play\n")
+  message(FATAL_ERROR "the first run ended with ${result} before play started:\n${log}")
+endif()
+set(plan plan)
+if(RUN STREQUAL "Challenge")
+  set(plan plan-challenge)
+endif()
+execute_process(COMMAND ${CHECK} ${plan} ${DIR}/log1.txt ${start} ${DIR}/play.txt
+                RESULT_VARIABLE planned OUTPUT_VARIABLE digits OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT planned EQUAL 0)
+  message(FATAL_ERROR "no plan from the dealt board")
+endif()
+string(REPLACE " " ";" digits "${digits}")
+file(READ ${DIR}/play.txt play)
+if(RUN STREQUAL "Challenge")
+  # About 1200 vertical blanks after the answer problem 2 is in play: a screenshot, then START,
+  # up to quit, circle (an unranked run quits without asking).
+  math(EXPR shot "${start} + 1300")
+  math(EXPR pause "${start} + 1400")
+  set(tail "")
+  foreach(key 0:start 40:up 80:circle)
+    string(REPLACE ":" ";" key ${key})
+    list(GET key 0 frame)
+    list(GET key 1 button)
+    math(EXPR frame "${pause} + ${frame}")
+    math(EXPR until "${frame} + 1")
+    string(APPEND tail "${frame}-${until} pad ${button}\n")
+  endforeach()
+  file(REMOVE_RECURSE ${DIR}/ms ${DIR}/host)
+  file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
+  file(WRITE ${DIR}/input.txt "${menus}${play}${tail}")
+  math(EXPR frames "${pause} + 600")
+  execute_process(
+    COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
+            --input ${DIR}/input.txt --log ${DIR}/log.txt --frames ${frames} --screenshot ${shot}:${DIR}/question.png
+    WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 300)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} ended with ${result}")
+  endif()
+  execute_process(COMMAND ${CHECK} verify-challenge ${DIR} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  message("${out}")
+  if(NOT checked EQUAL 0)
+    message(FATAL_ERROR "the run failed ${checked} checks")
+  endif()
+  return()
+endif()
+# The clock runs 5400 frames from play (10800 vertical blanks) plus the bonus; the result menu
+# opens after the panels have flown away: down to quit, circle; on the setup pages up to the back
+# entry, circle; on the title down twice to "終わる", circle.
+math(EXPR over "${start} + 11600")
+set(tail "")
+foreach(key 0:down 40:circle 200:down 240:circle 400:down 440:down 480:circle)
+  string(REPLACE ":" ";" key ${key})
+  list(GET key 0 frame)
+  list(GET key 1 button)
+  math(EXPR frame "${over} + ${frame}")
+  math(EXPR until "${frame} + 1")
+  string(APPEND tail "${frame}-${until} pad ${button}\n")
+endforeach()
+file(REMOVE_RECURSE ${DIR}/ms ${DIR}/host)
+file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
+file(WRITE ${DIR}/input.txt "${menus}${play}${tail}")
+math(EXPR frames "${over} + 1000")
+math(EXPR shot "${start} - 10")
+execute_process(
+  COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
+          --input ${DIR}/input.txt --log ${DIR}/log.txt --frames ${frames} --screenshot ${shot}:${DIR}/play.png
+  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 500)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} ended with ${result}")
+endif()
+list(GET digits 0 a)
+list(GET digits 1 r)
+list(GET digits 2 s)
+execute_process(COMMAND ${CHECK} verify ${DIR} ${a} ${r} ${s} ${DIR}/play.png
+                RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
+message("${out}")
+if(NOT checked EQUAL 0)
+  message(FATAL_ERROR "the run failed ${checked} checks")
+endif()
