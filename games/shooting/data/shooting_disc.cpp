@@ -12,11 +12,10 @@
 #include <vector>
 
 #include "games/shooting/stg_parts.h"
-#include "tools/adpcm/adpcm_encoder.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
-#include "tools/tnxd/tnxdwriter.h"
+#include "tools/tnxd/tnxdtone.h"
 
 namespace {
 
@@ -55,24 +54,16 @@ bool WritePspData(const std::filesystem::path& dir, const char* font) {
 
 // ---- Sounds -------------------------------------------------------------------------------------
 
-// Two bars of a rising and falling line, looping.
+// Two bars of a rising and falling line in a square wave, looping.
 Bytes Tune() {
-  constexpr int kRate = 44100, kNote = kRate / 4;
+  constexpr int kNote = tnxd::kToneRate / 4;
   const double notes[8] = {392, 440, 494, 587, 494, 440, 392, 330};
   std::vector<std::int16_t> pcm(std::size_t(kNote) * 8);
   for (std::size_t i = 0; i < pcm.size(); ++i) {
-    const double phase = std::fmod(notes[i / kNote] * double(i) / kRate, 1.0);
-    pcm[i] = std::int16_t(phase < 0.5 ? 3000 : -3000);  // a square wave
+    const double phase = std::fmod(notes[i / kNote] * double(i) / tnxd::kToneRate, 1.0);
+    pcm[i] = std::int16_t(phase < 0.5 ? 3000 : -3000);
   }
-  tnxd::Resource r;
-  tnxd::Wave w;
-  r.body = tools::adpcm::encode(pcm.data(), pcm.size(), 0);
-  w.waveSize = std::uint32_t(r.body.size());
-  w.endSample = std::int32_t(pcm.size());
-  w.loopStart = 0;
-  w.loopEnd = std::int32_t(pcm.size());
-  r.waves = {w};
-  return tnxd::write(r);
+  return tnxd::writeToneBank(pcm, true);
 }
 
 bool WriteSounds(const std::filesystem::path& dir) {
