@@ -353,6 +353,11 @@ void BtlReleaseSe() {
 
 int BtlGetMusicBank() { return gMusic; }
 
+void BtlReleaseMusic() {
+  if (gMusic >= 0) vlibSoundReleaseBank(gMusic);
+  gMusic = -1;
+}
+
 BtlStageLight BtlStageLightOf(int t) {
   struct Row {
     std::initializer_list<int> types;

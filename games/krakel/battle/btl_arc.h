@@ -61,6 +61,8 @@ void BtlArcUnloadAll();
 int BtlPlaySe(int index);
 void BtlReleaseSe();
 int BtlGetMusicBank();
+// Releases the battle music's bank (the battle's end).
+void BtlReleaseMusic();
 
 // The stage light of a game type: ambient colour and fog (far 0 = no fog).
 struct BtlStageLight {
