@@ -128,6 +128,7 @@ void StartGroup(const std::vector<std::string>& names) {
       platform::logf("krakel: archive table full, %s skipped", name.c_str());
       continue;
     }
+    platform::logf("krakel: battle archive %s", name.c_str());
     *free = vlibDataLoad(name.c_str(), 0);
     if (*free == 0) *free = ~0u;  // a load that did not start counts as failed
   }

@@ -167,11 +167,6 @@ void JudgeSettling() {
   BtlSetPhaseOnly(kPhaseEnded);
 }
 
-void judge() {
-  if (BtlGetPhase() == kPhaseRun) JudgeRunning();
-  else if (BtlGetPhase() == kPhaseJudgeWait) JudgeSettling();
-}
-
 // Runs an opened menu until it has finished; `onFinished` answers whether it stays open (the
 // save of the result menu). The decided item, -1 when cancelled or when the engine ends the loop.
 template <typename OnFinished>
@@ -449,6 +444,11 @@ void StartSeries() {
 }
 
 }  // namespace
+
+void judge() {
+  if (BtlGetPhase() == kPhaseRun) JudgeRunning();
+  else if (BtlGetPhase() == kPhaseJudgeWait) JudgeSettling();
+}
 
 void BtlSetLoopHooks(const BtlLoopHooks* hooks) { gHooks = hooks ? *hooks : BtlLoopHooks{}; }
 const BtlLoopHooks& BtlGetLoopHooks() { return gHooks; }

@@ -88,9 +88,7 @@ void BtlSetPhase(int phase, int result) {
 void BtlSetPhaseOnly(int phase) { BtlSetPhase(phase, BtlGetResult()); }
 
 std::uint32_t BtlGetElapsed() { return g.elapsed; }
-void BtlAdvanceClock() {
-  if (g.elapsed < kBtlClockMax) g.elapsed += 2;
-}
+void BtlAdvanceClock() { g.elapsed = g.elapsed >= kBtlClockMax - 2 ? kBtlClockMax : g.elapsed + 2; }
 void BtlSetElapsed(std::uint32_t elapsed) { g.elapsed = elapsed; }
 std::uint32_t BtlGetTimeLimit() { return g.limit; }
 void BtlSetTimeLimit(std::uint32_t limit) { g.limit = limit; }

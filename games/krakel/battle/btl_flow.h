@@ -104,6 +104,10 @@ std::int32_t BtlTimeBonus(std::uint32_t limit, std::uint32_t elapsed);
 // What a decided item of the end-of-battle menu (-1 cancelled) gives the menu system.
 int BtlResultOfMenu(bool cleared, int mode, int item);
 
+// Once a frame inside the battle loop: moves the phase on when the clock runs out, a side is
+// left or the stage is cleared, then waits for the field to settle before the battle ends.
+void judge();
+
 // Runs the battles of a series as the setup record describes; the last battle's result, -1 when
 // a network battle could not be set up.
 int btl_main();
