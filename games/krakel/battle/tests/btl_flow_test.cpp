@@ -349,7 +349,7 @@ TEST_F(Menu, KindsHaveTheirItems) {
 
 TEST_F(Menu, ACancelFadesOutLikeADecisionWithoutAnItem) {
   menu_->Open(kBtlMenuPause);
-  for (int f = 0; f < kBtlMenuFadeFrames; ++f) EXPECT_EQ(Frame(kCross), 1) << "fading in takes no input";
+  for (int f = 0; f < kBtlMenuFadeFrames; ++f) EXPECT_EQ(Frame(f % 2 ? 0 : kCross), 1) << "fading in takes no input";
   EXPECT_EQ(menu_->phase, 1);
   EXPECT_EQ(Frame(0), 1);
   EXPECT_EQ(Frame(kCross), 1);
