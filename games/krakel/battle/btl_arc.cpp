@@ -176,16 +176,6 @@ bool Kept(int gameType) {
   return steps.isRetry && steps.isRetry() && BtlSetupGetMode() == kBtlModeStory && gameType != 38;
 }
 
-// A model with data, or null (logged) when its file is missing or damaged.
-v3dModel* LoadModelFile(const char* file) {
-  auto* model = new v3dModel(file);
-  while (model && model->GetLoadStatus() == 2) Frame();
-  if (model && model->GetLoadStatus() != 1 && model->HasContent()) return model;
-  platform::logf("krakel: no model %s", file);
-  if (model) vlibObjectRelease(model);
-  return nullptr;
-}
-
 void LightStage(int gameType) {
   const BtlStageLight l = BtlStageLightOf(gameType);
   gAssets.light = new v3dLight(0);
@@ -207,6 +197,15 @@ void LoadBanners(int gameType) {
 }
 
 }  // namespace
+
+v3dModel* BtlLoadModel(const char* file) {
+  auto* model = new v3dModel(file);
+  while (model && model->GetLoadStatus() == 2) Frame();
+  if (model && model->GetLoadStatus() != 1 && model->HasContent()) return model;
+  platform::logf("krakel: no model %s", file);
+  if (model) vlibObjectRelease(model);
+  return nullptr;
+}
 
 BtlArcParty BtlArcPartyOfBattle() {
   BtlArcParty p{};
@@ -392,7 +391,7 @@ int LoadStage(int gameType) {
                                 def->models[kStageModelSecond]};
   for (int m = 0; m < 3; ++m) {
     if (!names[m][0]) continue;
-    gAssets.models[m] = LoadModelFile(names[m]);
+    gAssets.models[m] = BtlLoadModel(names[m]);
     Frame();
   }
   if (!gAssets.models[1]) {

@@ -9,6 +9,10 @@
 
 #include "engine/io/vlibfile.h"
 
+namespace vlib::graphics {
+class v3dModel;
+}
+
 constexpr int kBtlArcHandles = 20;   // archives a battle keeps
 constexpr int kBtlSeCount = 72;      // battle sound indices
 constexpr int kBtlSeCommon = 52;     // indices filled in every battle
@@ -50,6 +54,9 @@ struct BtlBanner {
 std::vector<BtlBanner> BtlBannersOf(int gameType);
 // The texture index of story banner 0..2 of the stage, -1 when it has none.
 int BtlStageGetBanner(int n);
+// A model from the data directory, waited for a frame at a time; null (logged) when its file is
+// missing or damaged.
+vlib::graphics::v3dModel* BtlLoadModel(const char* file);
 // Releases what LoadStage loaded.
 void BtlStageAssetsRelease();
 

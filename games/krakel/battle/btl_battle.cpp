@@ -7,6 +7,7 @@
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_menu.h"
@@ -404,6 +405,7 @@ void BattleInit() {
 }
 
 void InstallStageSteps() {
+  BtlCharaInstall();
   BtlStageSteps steps = BtlStageGetSteps();
   steps.setupFrame = SetupFrame;
   steps.isRetry = BtlGetRetry;

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_stagedef.h"
 #include "games/krakel/battle/field_map.h"
 #include "tools/fwsheet/fwsheet.h"
@@ -245,6 +246,28 @@ std::vector<Member> SourcePictures() {
       const std::string name = series + std::string(1, letter);
       out.push_back({name + ".gim", [name] { return Sheet(name); }});
     }
+  return out;
+}
+
+// A character standing on its cell: a body and a head in two shades of the name's colour, up
+// being -y.
+Bytes CharacterModel(const std::string& name) {
+  Model m;
+  const int body = m.AddMaterial("body", ColourOf(name, 0.9f));
+  const int head = m.AddMaterial("head", ColourOf(name + "head", 1.0f));
+  const int root = m.AddNode("root", -1, Translation(0, 0, 0));
+  m.Attach(m.AddNode("body", root, Translation(0, -60, 0)), m.AddBox("body", {60, 60, 50}, body));
+  m.Attach(m.AddNode("head", root, Translation(0, -160, 0)), m.AddBox("head", {45, 40, 45}, head));
+  return m.Write();
+}
+
+std::vector<Member> CharacterModels() {
+  std::vector<Member> out = {{"kage.qms.psp.qmr", [] { return Box("kage", {80, 1, 80}, -1, 0.15f); }}};
+  std::set<std::string> seen;
+  for (int c = 0; c <= 32; ++c) {
+    const std::string name = BtlCharaModelName(c);
+    if (seen.insert(name).second) out.push_back({name + ".qms.psp.qmr", [name] { return CharacterModel(name); }});
+  }
   return out;
 }
 

@@ -31,4 +31,8 @@ std::vector<Member> SourcePictures();
 // The loose models of datasrc/map/: every stage's models, by file name.
 std::vector<Member> MapModels();
 
+// The loose models of datasrc/char/: every character's model, each in colours of its own, and
+// the shadow.
+std::vector<Member> CharacterModels();
+
 }  // namespace krakel::data
