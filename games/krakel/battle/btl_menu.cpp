@@ -45,18 +45,18 @@ constexpr Region kHighCap = {72, 168, 24, 24}, kHighMiddle = {96, 168, 24, 24};
 constexpr Region kTimeLabel = {120, 168, 33, 16}, kScoreLabel = {160, 168, 45, 16};
 constexpr Region kChallengePiece = {0, 0, 32, 32};  // on "menu_p08"
 
-const Label kPauseItems[3] = {{1, {80, 48, 96, 24}, {192, 124, 96, 24}},
-                              {1, {176, 48, 80, 24}, {200, 152, 80, 24}},
-                              {1, {0, 96, 64, 24}, {210, 180, 64, 24}}};
-const Label kPauseHeading = {1, {0, 48, 80, 24}, {168, 96, 80, 24}};
+const Label kPauseItems[3] = {{1, {80, 40, 96, 24}, {192, 124, 96, 24}},
+                              {1, {176, 40, 80, 24}, {200, 152, 80, 24}},
+                              {1, {0, 88, 64, 24}, {210, 180, 64, 24}}};
+const Label kPauseHeading = {1, {0, 40, 80, 24}, {168, 96, 80, 24}};
 const Label kClearedItems[5] = {{2, {0, 0, 152, 22}, {164, 79, 152, 22}},
                                 {2, {0, 52, 208, 22}, {136, 107, 208, 22}},
                                 {2, {0, 104, 96, 22}, {193, 135, 96, 22}},
                                 {2, {104, 104, 64, 22}, {209, 163, 64, 22}},
-                                {1, {64, 96, 62, 22}, {209, 191, 62, 22}}};
+                                {1, {64, 88, 62, 22}, {209, 191, 62, 22}}};
 const Label kLostItems[3] = {{2, {0, 156, 112, 24}, {188, 125, 112, 24}},
                              {2, {112, 156, 64, 24}, {208, 153, 64, 24}},
-                             {1, {126, 96, 64, 24}, {208, 181, 64, 24}}};
+                             {1, {126, 88, 64, 24}, {208, 181, 64, 24}}};
 const Label kChallengeLabels[2] = {{2, {0, 208, 45, 16}, {149, 112, 45, 16}},
                                    {2, {48, 208, 33, 16}, {155, 152, 33, 16}}};
 
@@ -266,6 +266,37 @@ void btl_menu::Close() {
   world->RemoveFrame(layer);
   vlibObjectRelease(layer);
   layer = nullptr;
+}
+
+std::vector<BtlMenuRegion> BtlMenuRegions() {
+  auto region = [](int sheet, Region r, const char* name, int kind) {
+    return BtlMenuRegion{sheet, r.x, r.y, r.w, r.h, name, kind};
+  };
+  std::vector<BtlMenuRegion> out = {
+      region(1, kFrameCorner, "", kRegionFrame),   region(1, kFrameEdge, "", kRegionFrame),
+      region(1, kFrameCentre, "", kRegionFrame),   region(1, kHighCap, "", kRegionHighlight),
+      region(1, kHighMiddle, "", kRegionHighlight), region(1, kTimeLabel, "TIME", kRegionLabel),
+      region(1, kScoreLabel, "SCORE", kRegionLabel), region(3, kChallengePiece, "", kRegionFrame),
+  };
+  auto labels = [&](const Label* list, int n, const char* const* names, bool dims) {
+    for (int i = 0; i < n; ++i) {
+      out.push_back(region(list[i].sheet, list[i].source, names[i], kRegionLabel));
+      Region dim = list[i].source;
+      dim.y += list[i].sheet == 1 ? 24 : 26;
+      if (dims) out.push_back(region(list[i].sheet, dim, names[i], kRegionDimmed));
+    }
+  };
+  static const char* const kPause[3] = {"CONTINUE", "RETRY", "GIVE UP"};
+  static const char* const kCleared[5] = {"NEXT STAGE", "CHARACTER SELECT", "RETRY", "SAVE", "TITLE"};
+  static const char* const kLost[3] = {"RETRY", "SAVE", "TITLE"};
+  static const char* const kHeading[1] = {"PAUSE"};
+  static const char* const kChallenge[2] = {"SCORE", "TIME"};
+  labels(kPauseItems, 3, kPause, true);
+  labels(kClearedItems, 5, kCleared, true);
+  labels(kLostItems, 3, kLost, true);
+  labels(&kPauseHeading, 1, kHeading, false);
+  labels(kChallengeLabels, 2, kChallenge, false);
+  return out;
 }
 
 void BtlTimeDigits(std::uint32_t left, int out[4]) {

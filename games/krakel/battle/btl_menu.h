@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/kit/vmenu.h"
 
@@ -49,6 +50,20 @@ class btl_menu : public vlib::vmenu3d {
   void DrawKind(const float* colour);
   void DrawChallengePanel(const float* colour);
 };
+
+// The picture regions the overlay cuts, for the writer of its pictures: sheet 1 "bt_menu01",
+// 2 "bt_menu02", 3 "menu_p08"; the digits and the colon lie at their fixed cells of sheet 1.
+constexpr int kRegionFrame = 0;
+constexpr int kRegionHighlight = 1;
+constexpr int kRegionLabel = 2;
+constexpr int kRegionDimmed = 3;
+struct BtlMenuRegion {
+  int sheet;
+  float x, y, w, h;  // texels
+  const char* name;  // the label's text
+  int kind;
+};
+std::vector<BtlMenuRegion> BtlMenuRegions();
 
 // Items of a menu kind (kind 3 has none: a decision or a cancel closes it).
 int BtlMenuItemCount(int kind);

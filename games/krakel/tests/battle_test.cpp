@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -76,6 +77,31 @@ std::string Clock(const Image& image) {
 }
 
 std::string Score(const Image& image) { return DigitsAt(image, {55, 71, 87, 103, 119, 135}, 3); }
+
+// Pixels of the field's box that are neither of its two commonest colours (the floor and the hard
+// blocks) nor dark: what stands on the field.
+int Figures(const Image& image) {
+  std::map<std::uint32_t, int> histogram;
+  auto key = [](const unsigned char* p) { return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]; };
+  Count(image, 0, 40, 480, 240, [&](const unsigned char* p) { return ++histogram[key(p)] > 0; });
+  std::uint32_t first = 0, second = 0;
+  int most = 0, next = 0;
+  for (const auto& [colour, n] : histogram) {
+    if (n > most) second = first, next = most, first = colour, most = n;
+    else if (n > next) second = colour, next = n;
+  }
+  auto near = [](const unsigned char* p, std::uint32_t c) {
+    return std::abs(p[0] - int(c >> 16)) + std::abs(p[1] - int(c >> 8 & 255)) + std::abs(p[2] - int(c & 255)) < 60;
+  };
+  return Count(image, 0, 40, 480, 240, [&](const unsigned char* p) {
+    return !near(p, first) && !near(p, second) && p[0] + p[1] + p[2] > 120;
+  });
+}
+
+// Orange pixels: the menu's highlight pieces.
+int Orange(const Image& i, int x0, int y0, int x1, int y1) {
+  return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 200 && p[1] > 110 && p[1] < 190 && p[2] < 80; });
+}
 
 std::string Pulses(const char* button, int from, int to) {
   std::string out;
@@ -155,10 +181,15 @@ TEST(Headless, StoryTimeUp) {
   });
   EXPECT_GT(field, 480 * 200 * 9 / 10) << "the stage model drawn";
   EXPECT_GT(blocks, 480 * 200 / 5) << "hard blocks apart from the floor";
+  // Player 0 at (1, 1) lies outside the fixed view; its four opponents stand in it.
+  EXPECT_GT(Figures(start), 4 * 200) << "the characters on the field";
   // The loss menu's window (160, 112)..(320, 216) over the field.
   const Image shown = battle.Shot(menu - 10);
-  const int window = Count(shown, 170, 120, 310, 210, [](const unsigned char* p) { return p[0] + p[1] + p[2] < 150; });
-  EXPECT_GT(window, 140 * 90 / 3) << "the window's frame and items";
+  const int window = Count(shown, 160, 112, 320, 216, [](const unsigned char* p) {
+    return std::abs(p[0] - 120) + std::abs(p[1] - 140) + std::abs(p[2] - 170) < 40;
+  });
+  EXPECT_GT(window, 160 * 104 / 3) << "the window's frame";
+  EXPECT_GT(Orange(shown, 160, 120, 190, 150), 200) << "the highlight on its first item";
 }
 
 TEST(Headless, GiveUp) {
@@ -166,7 +197,8 @@ TEST(Headless, GiveUp) {
   const int running = battle.LearnRunning();
   ASSERT_GT(running, 0);
   // No cross anywhere: a result menu would wait for it and the battle would never return.
-  const std::string log = battle.Start(PauseChoice(running + 100, 2), running + 1200);
+  const int pause = running + 100;
+  const std::string log = battle.Start(PauseChoice(pause, 2), running + 1200, {pause + 15, pause + 55});
   const std::vector<Trace> phases = Phases(log);
   ASSERT_EQ(phases.size(), 6u) << log;
   EXPECT_EQ(phases[4].phase, 4);
@@ -174,6 +206,16 @@ TEST(Headless, GiveUp) {
   EXPECT_LT(phases[4].elapsed, 300) << "the clock stood still while paused";
   EXPECT_NE(log.find("krakel: btl_main 0\n"), std::string::npos) << "no result menu\n" << log;
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
+  // The pause menu: the highlight at the cursor, on the first item, then two items lower; the
+  // current item's label lit, the others dimmed.
+  const Image first = battle.Shot(pause + 15), third = battle.Shot(pause + 55);
+  EXPECT_GT(Orange(first, 176, 124, 200, 148), 300);
+  EXPECT_EQ(Orange(first, 176, 180, 200, 204), 0);
+  EXPECT_GT(Orange(third, 176, 180, 200, 204), 300);
+  EXPECT_EQ(Orange(third, 176, 124, 200, 148), 0);
+  EXPECT_GT(Lit(third, 210, 180, 274, 204), Lit(first, 210, 180, 274, 204) + 50) << "GIVE UP lit";
+  EXPECT_GT(Lit(first, 192, 124, 288, 148), Lit(third, 192, 124, 288, 148) + 50) << "CONTINUE dimmed";
+  EXPECT_GT(Lit(third, 168, 96, 248, 120), 100) << "the heading";
 }
 
 TEST(Headless, Retry) {
