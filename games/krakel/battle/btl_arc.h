@@ -47,6 +47,20 @@ void BtlSeBankNames(const BtlArcParty& party, const char* out[kBtlSeCount]);
 int LoadArc(int gameType);
 // Makes the stage record and loads the stage's models and light; 0, or -1 on failure.
 int LoadStage(int gameType);
+// An asset of the stage set-up beyond the stage's own models: a model with its motions (shown on
+// the field, or a template that the battle objects copy) or a picture of the texture registry.
+struct BtlStageAsset {
+  const char* dir;                   // below datasrc/: "map/", "kra/", "font/", ...
+  std::string file;                  // the model or picture file
+  std::string name;                  // a picture's registry name; empty for a model
+  std::vector<std::string> motions;  // motion files in slot order
+  bool inWorld;
+};
+// The assets of a game type, mode and player 0's character, in loading order.
+std::vector<BtlStageAsset> BtlStageAssetsOf(int gameType, int mode, int chara0);
+// The looping motion of a type's stage model ("" none).
+const char* BtlStageMotionOf(int gameType);
+
 // The story banners of a game type: up to three picture names and their files (empty: none).
 struct BtlBanner {
   std::string name, file;

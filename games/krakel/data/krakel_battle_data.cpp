@@ -296,6 +296,35 @@ std::vector<Member> CharacterModels() {
   return out;
 }
 
+// A one-second turn of the model's root: what every asset motion plays.
+Bytes TurnMotion() {
+  Motion motion(1.0f);
+  motion.AddTrack("root").Key(0, {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}).Key(1.0f, {0, 0, 0}, qmxtool::QuatY(1.0f), {1, 1, 1});
+  return motion.Write();
+}
+
+std::vector<Member> AssetFiles() {
+  std::vector<Member> out;
+  std::set<std::string> seen;
+  for (const Member& m : MapModels()) seen.insert("map/" + m.name);
+  auto add = [&](const std::string& path, std::function<Bytes()> write) {
+    if (seen.insert(path).second) out.push_back({path, std::move(write)});
+  };
+  for (int t = 0; t < kStageTypes; ++t) {
+    if (BtlStageMotionOf(t)[0]) add(std::string("map/") + BtlStageMotionOf(t), TurnMotion);
+    for (int mode = 0; mode <= 2; ++mode)
+      for (int chara : {0, 5, 6, 7, 8, 9})
+        for (const BtlStageAsset& a : BtlStageAssetsOf(t, mode, chara)) {
+          const std::string dir = a.dir, file = a.file;
+          if (!a.name.empty()) add(dir + file, [name = a.name] { return Picture(name); });
+          else add(dir + file, [file] { return Box(file, {60, 40, 60}, -40, 0.8f); });
+          for (const std::string& m : a.motions) add(dir + m, TurnMotion);
+        }
+  }
+  add("map/bg15_sky.qms.qmm", TurnMotion);
+  return out;
+}
+
 std::vector<Member> MapModels() {
   std::vector<Member> out;
   std::set<std::string> seen;

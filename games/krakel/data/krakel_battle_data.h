@@ -35,4 +35,8 @@ std::vector<Member> MapModels();
 // the shadow.
 std::vector<Member> CharacterModels();
 
+// The further assets of the stage set-up below datasrc/, by path ("kra/kra.qms.psp.qmr"): models,
+// pictures and motions, each model and picture in colours of its own name.
+std::vector<Member> AssetFiles();
+
 }  // namespace krakel::data

@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc / "sound", krakel::data::SoundBanks());
   ok &= WriteLoose(datasrc / "map", krakel::data::MapModels());
   ok &= WriteLoose(datasrc / "char", krakel::data::CharacterModels());
+  ok &= WriteLoose(datasrc, krakel::data::AssetFiles());
   ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
   return ok ? 0 : 1;
 }
