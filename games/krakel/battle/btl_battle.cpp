@@ -162,10 +162,137 @@ void JudgeRunning() {
   }
 }
 
+bool FieldBusy() { return Ask(gHooks.fireCount) || Ask(gHooks.softBreaking) || Ask(gHooks.pbCountActive); }
+
 void JudgeSettling() {
-  if (BetweenStates(0) || Ask(gHooks.fireCount) || Ask(gHooks.softBreaking) || Ask(gHooks.pbCountActive)) return;
+  if (BetweenStates(0) || FieldBusy()) return;
   BtlStageClearSignal();
   BtlSetPhaseOnly(kPhaseEnded);
+}
+
+// Network versus: the players of slots 0..4 that take part.
+constexpr int kVersusSlots = 5;
+bool Present(int slot) { return BtlSetupGetKind(slot) != 0; }
+
+bool AnyBetweenStates() {
+  for (int slot = 0; slot < kVersusSlots; ++slot)
+    if (Present(slot) && BetweenStates(slot)) return true;
+  return false;
+}
+
+// Sides still in the battle: teams with a player neither out nor leaving, or such players.
+int VersusSides() {
+  const bool teams = BtlSetupGetTeamBattle() != 0;
+  bool team[2] = {false, false};
+  int players = 0;
+  for (int slot = 0; slot < kVersusSlots; ++slot) {
+    if (!Present(slot)) continue;
+    const int s = BtlPsGetState(slot);
+    if (teams && s != kPsOut && s != 5) team[BtlSetupGetTeam(slot)] = true;
+    if (!teams && s != kPsOut) ++players;
+  }
+  return teams ? int(team[0]) + int(team[1]) : players;
+}
+
+// Every present player still in play wins; the last of them is the last winner.
+void StoreWinners() {
+  int w[kVersusSlots] = {};
+  for (int slot = 0; slot < kVersusSlots; ++slot) {
+    if (!Present(slot) || BtlPsGetState(slot) != kPsInPlay) continue;
+    w[slot] = 1;
+    BtlSetLastWinner(slot);
+  }
+  BtlSetupSetWinners(w[0], w[1], w[2], w[3], w[4]);
+}
+
+void JudgeVersusRunning() {
+  if (BtlGetTimeLimit() && BtlGetElapsed() >= BtlGetTimeLimit()) {
+    BtlSetPhase(kPhaseTimeUp, kResultDraw);
+    StopBattle();
+    return;
+  }
+  if (BtlGetFreeze() == 4) {
+    BtlSetPhaseOnly(kPhaseJudgeWait);
+    return;
+  }
+  if (BtlGetFreeze() > 0 || AnyBetweenStates() || VersusSides() > 1) return;
+  Call(gHooks.revenantKillAll);
+  StopBattle();
+  BtlSetPhaseOnly(kPhaseJudgeWait);
+}
+
+void EndVersus(int phase, int result) {
+  BtlSetPhase(phase, result);
+  BtlSetPhaseOnly(kPhaseEnded);
+}
+
+void JudgeVersusSettling() {
+  if (AnyBetweenStates() || FieldBusy()) return;
+  const bool sideLeft = VersusSides() > 0;
+  switch (BtlGetFreeze()) {
+    case 0:
+      if (!sideLeft) {
+        BtlSetupSetWinners(0, 0, 0, 0, 0);
+        EndVersus(kPhaseDraw, kResultDraw);
+        return;
+      }
+      StoreWinners();
+      BtlSetFreeze(1);  // the winners' clear pose follows
+      BtlPsMarkEnd();
+      return;
+    case 1:
+      BtlSetFreeze(2);
+      return;
+    case 4:
+      if (sideLeft) {
+        EndVersus(kPhaseDecided, kResultLost);
+      } else {
+        StoreWinners();
+        EndVersus(kPhaseDraw, kResultDraw);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+constexpr int kBannerStep = 12;          // pixels a frame
+constexpr int kHurryStartX = 490, kHurryEndX = -190;
+constexpr int kTimeUpStartY = 281, kTimeUpY = 121;
+constexpr int kTimeUpSettleFrames = 15;
+
+void StartPressureBlocks(int margin) {
+  int pattern = 0, alternate = 0;
+  switch (BtlSetupGetPbRule()) {
+    case 1: alternate = 1; break;
+    case 2:
+      pattern = RandRange(0, 3);
+      alternate = pattern != 3;
+      break;
+    default: break;
+  }
+  Call(gHooks.pbStart, margin, pattern, alternate);
+}
+
+void TimeUpBanner() {
+  BtlBanners& banners = BtlGetBanners();
+  if (BtlGetPhase() == kPhaseTimeUp) {
+    banners.timeUp = true;
+    banners.timeUpY = kTimeUpStartY;
+    banners.settle = 0;
+    BtlSetPhaseOnly(kPhaseTimeUpWait);
+    return;
+  }
+  if (BtlGetPhase() != kPhaseTimeUpWait) return;
+  if (banners.timeUpY - kBannerStep >= kTimeUpY) {
+    banners.timeUpY -= kBannerStep;
+    return;
+  }
+  banners.timeUpY = kTimeUpY;
+  if (++banners.settle < kTimeUpSettleFrames) return;
+  BtlSetPhaseOnly(kPhaseJudgeWait);
+  // Crushed, nobody is left in play unless a winner remains: the judge then calls a draw.
+  for (int slot = 0; slot < kVersusSlots; ++slot) Call(gHooks.charaCrush, slot);
 }
 
 // Runs an opened menu until it has finished; `onFinished` answers whether it stays open (the
@@ -225,6 +352,7 @@ void RunObjects() {
   Call(gHooks.messageUpdate);
   Call(gHooks.pbDrive);
   Call(gHooks.npcDrive);
+  if (Mode() == kBtlModeVersus) BtlTimeEffects();
   BtlStageUpdateGimmicks();
 }
 
@@ -365,6 +493,7 @@ void RunFrame(int& counter) {
   CheckPause();
   Call(gHooks.customPartsUpdate);
   BtlHudDraw();
+  BtlHudDrawBanners(BtlStageGetLayer(), BtlGetBanners());
   WorldFrame();
 }
 
@@ -448,9 +577,30 @@ void StartSeries() {
 }  // namespace
 
 void judge() {
-  if (BtlGetPhase() == kPhaseRun) JudgeRunning();
-  else if (BtlGetPhase() == kPhaseJudgeWait) JudgeSettling();
+  const bool versus = Mode() == kBtlModeVersus;
+  if (BtlGetPhase() == kPhaseRun) versus ? JudgeVersusRunning() : JudgeRunning();
+  else if (BtlGetPhase() == kPhaseJudgeWait) versus ? JudgeVersusSettling() : JudgeSettling();
 }
+
+void BtlTimeEffects() {
+  BtlBanners& banners = BtlGetBanners();
+  const std::uint32_t limit = BtlGetTimeLimit(), elapsed = BtlGetElapsed();
+  if (limit) {
+    const std::uint32_t hurry = limit <= 3600 ? 2460 : 3660, blocks = limit <= 3600 ? 2360 : 3560;
+    if (elapsed + hurry == limit) {
+      banners.hurry = true;
+      banners.hurryX = kHurryStartX;
+      Call(gHooks.revenantOnTimeUp);
+      BtlSetPressureTime();
+    } else if (elapsed + hurry > limit && banners.hurry) {
+      banners.hurryX = banners.hurryX - kBannerStep > kHurryEndX ? banners.hurryX - kBannerStep : kHurryEndX;
+    }
+    if (elapsed + blocks == limit) StartPressureBlocks(int(blocks));
+  }
+  TimeUpBanner();
+}
+
+
 
 void BtlSetLoopHooks(const BtlLoopHooks* hooks) { gHooks = hooks ? *hooks : BtlLoopHooks{}; }
 const BtlLoopHooks& BtlGetLoopHooks() { return gHooks; }

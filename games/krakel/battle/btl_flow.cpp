@@ -28,6 +28,7 @@ struct Globals {
   std::int8_t ownSlot;
   std::int8_t wonParts[kBtlWonPartsMax];
   std::uint8_t wonCount;
+  BtlBanners banners;
 };
 Globals g{};
 
@@ -108,6 +109,7 @@ int BtlGetGiveUp() { return g.giveUp; }
 void BtlSetGiveUp(int on) { g.giveUp = on; }
 int BtlGetOwnSlot() { return g.ownSlot; }
 void BtlSetOwnSlot(int slot) { g.ownSlot = std::int8_t(slot); }
+BtlBanners& BtlGetBanners() { return g.banners; }
 int BtlGetSavedSpeed() { return g.savedSpeed; }
 void BtlSetSavedSpeed(int count) { g.savedSpeed = count; }
 

@@ -108,6 +108,19 @@ int BtlResultOfMenu(bool cleared, int mode, int item);
 // left or the stage is cleared, then waits for the field to settle before the battle ends.
 void judge();
 
+// Network versus, once a frame while the objects run: the hurry-up banner and the pressure
+// blocks before the limit, and the time-up banner that settles before the judge decides.
+void BtlTimeEffects();
+// The banners' state, one of the battle globals.
+struct BtlBanners {
+  bool hurry;       // the hurry-up banner runs
+  int hurryX;       // pixels
+  bool timeUp;      // the time-up banner shows
+  int timeUpY;      // pixels
+  int settle;       // frames the time-up banner has stood
+};
+BtlBanners& BtlGetBanners();
+
 // Runs the battles of a series as the setup record describes; the last battle's result, -1 when
 // a network battle could not be set up.
 int btl_main();

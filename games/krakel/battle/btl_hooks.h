@@ -1,6 +1,6 @@
 // What the battle loop and judge ask of battle parts built later (characters, bombs, blasts, soft
 // blocks, items, pop-up messages, pressure blocks, computer players, camera and direction, the
-// save). Each hook is skipped while empty (counts answer 0, the intro camera has played), so a
+// revenants, the save). Each hook is skipped while empty (counts answer 0, the intro camera has played), so a
 // battle runs its phases and its judge before those parts exist; they install theirs at start-up.
 #pragma once
 
@@ -29,6 +29,12 @@ struct BtlLoopHooks {
   int (*pbCountActive)();
   int (*enemyCount)();              // opponents of the stage: slots 1..count
   void (*saveBattle)();             // the save offered by the end menus
+  // Network versus: the revenants at the arena edge, the pressure blocks' start and the crush of
+  // the characters when time is up.
+  void (*revenantKillAll)();
+  void (*revenantOnTimeUp)();
+  void (*pbStart)(int margin, int pattern, int alternate);  // margin: sixtieths of a second
+  void (*charaCrush)(int slot);
 };
 
 // Installs the hooks; null empties every one.

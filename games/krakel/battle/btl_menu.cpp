@@ -44,6 +44,8 @@ constexpr Region kFrameCorner = {0, 168, 24, 24}, kFrameEdge = {24, 168, 24, 24}
 constexpr Region kHighCap = {72, 168, 24, 24}, kHighMiddle = {96, 168, 24, 24};
 constexpr Region kTimeLabel = {120, 168, 33, 16}, kScoreLabel = {160, 168, 45, 16};
 constexpr Region kChallengePiece = {0, 0, 32, 32};  // on "menu_p08"
+constexpr Region kHurryBanner = {0, 192, 190, 32}, kTimeUpBanner = {0, 224, 190, 32};
+constexpr float kHurryY = 100, kTimeUpX = 145;  // pixels
 
 const Label kPauseItems[3] = {{1, {80, 40, 96, 24}, {192, 124, 96, 24}},
                               {1, {176, 40, 80, 24}, {200, 152, 80, 24}},
@@ -277,6 +279,7 @@ std::vector<BtlMenuRegion> BtlMenuRegions() {
       region(1, kFrameCentre, "", kRegionFrame),   region(1, kHighCap, "", kRegionHighlight),
       region(1, kHighMiddle, "", kRegionHighlight), region(1, kTimeLabel, "TIME", kRegionLabel),
       region(1, kScoreLabel, "SCORE", kRegionLabel), region(3, kChallengePiece, "", kRegionFrame),
+      region(1, kHurryBanner, "HURRY UP!", kRegionLabel), region(1, kTimeUpBanner, "TIME UP", kRegionLabel),
   };
   auto labels = [&](const Label* list, int n, const char* const* names, bool dims) {
     for (int i = 0; i < n; ++i) {
@@ -330,6 +333,15 @@ void BtlHudInit() {
 void BtlHudDraw() {
   DrawTimePanel();
   DrawScorePanel();
+}
+
+void BtlHudDrawBanners(v2dBase* layer, const BtlBanners& banners) {
+  if (!layer) return;
+  if (banners.hurry && banners.hurryX > -kHurryBanner.w)
+    Sprite(layer, gTime.texture, {float(banners.hurryX), kHurryY, kHurryBanner.w, kHurryBanner.h}, kHurryBanner, kWhite);
+  if (banners.timeUp)
+    Sprite(layer, gTime.texture, {kTimeUpX, float(banners.timeUpY), kTimeUpBanner.w, kTimeUpBanner.h}, kTimeUpBanner,
+           kWhite);
 }
 
 void BtlHudRelease() {

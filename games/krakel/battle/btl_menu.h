@@ -81,5 +81,8 @@ void BtlHudCreate(const btl_menu* menu);
 void BtlHudInit();
 void BtlHudDraw();
 void BtlHudRelease();
+struct BtlBanners;
+// The network versus banners on a layer: hurry-up running across, time-up settling.
+void BtlHudDrawBanners(vlib::graphics::v2dBase* layer, const BtlBanners& banners);
 // Whether the score panel is shown: single and challenge battles.
 bool BtlHudHasScore(int mode);

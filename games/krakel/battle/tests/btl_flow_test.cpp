@@ -394,3 +394,148 @@ TEST_F(Menu, OpeningAgainStartsFromTheFirstItem) {
   EXPECT_EQ(menu_->GetDecidedItem(), -1);
   EXPECT_EQ(menu_->phase, 0);
 }
+
+namespace {
+
+int gKills = 0, gTimeUps = 0, gCrushes = 0;
+int gPbMargin = -1, gPbPattern = -1, gPbAlternate = -1;
+
+class Versus : public Judge {
+ protected:
+  void SetUp() override {
+    Judge::SetUp();
+    BtlLoopHooks hooks = BtlGetLoopHooks();
+    hooks.revenantKillAll = [] { ++gKills; };
+    hooks.revenantOnTimeUp = [] { ++gTimeUps; };
+    hooks.charaCrush = [](int) { ++gCrushes; };
+    hooks.pbStart = [](int margin, int pattern, int alternate) {
+      gPbMargin = margin, gPbPattern = pattern, gPbAlternate = alternate;
+    };
+    BtlSetLoopHooks(&hooks);
+    gKills = gTimeUps = gCrushes = 0;
+    gPbMargin = gPbPattern = gPbAlternate = -1;
+    BtlSetupSetMode(kBtlModeVersus);
+    BtlSetupSetGameType(21);
+    for (int slot = 0; slot < 5; ++slot) BtlSetupSetKind(slot, slot < 3 ? 1 : 0);
+    BtlSetTimeLimit(0);
+  }
+};
+
+}  // namespace
+
+TEST_F(Versus, TheLastPlayerStandingWinsAfterTheClearPose) {
+  BtlPsSetState(1, kPsOut);
+  judge();
+  EXPECT_EQ(BtlGetPhase(), kPhaseRun) << "two players left";
+  BtlPsSetState(2, kPsOut);
+  judge();
+  EXPECT_EQ(BtlGetPhase(), kPhaseJudgeWait);
+  EXPECT_EQ(gKills, 1) << "the revenants go";
+  EXPECT_TRUE(BtlIsEntryLocked());
+  judge();
+  EXPECT_EQ(BtlGetFreeze(), 1) << "the winner's pose follows";
+  EXPECT_EQ(BtlGetLastWinner(), 0);
+  EXPECT_TRUE(BtlSetupIsWinner(0));
+  EXPECT_FALSE(BtlSetupIsWinner(1));
+  judge();
+  EXPECT_EQ(BtlGetFreeze(), 2);
+  judge();
+  EXPECT_EQ(BtlGetPhase(), kPhaseJudgeWait) << "the pose runs";
+  BtlSetFreeze(4);
+  judge();
+  EXPECT_EQ(BtlGetPhase(), kPhaseEnded);
+  EXPECT_EQ(BtlGetResult(), kResultLost) << "decided";
+}
+
+TEST_F(Versus, EveryoneOutInOneFrameIsADraw) {
+  for (int slot = 0; slot < 3; ++slot) BtlPsSetState(slot, kPsOut);
+  judge();
+  judge();
+  EXPECT_EQ(BtlGetPhase(), kPhaseEnded);
+  EXPECT_EQ(BtlGetResult(), kResultDraw);
+  for (int slot = 0; slot < 5; ++slot) EXPECT_FALSE(BtlSetupIsWinner(slot)) << slot;
+}
+
+TEST_F(Versus, APlayerBetweenStatesHoldsTheJudge) {
+  BtlPsSetState(1, kPsOut);
+  BtlPsSetState(2, kPsKilled);
+  judge();
+  EXPECT_EQ(BtlGetPhase(), kPhaseRun);
+  BtlPsSetState(2, kPsOut);
+  judge();
+  EXPECT_EQ(BtlGetPhase(), kPhaseJudgeWait);
+}
+
+TEST_F(Versus, TeamsCountAsOneSide) {
+  BtlSetupSetTeamBattle(1);
+  BtlSetupSetTeam(2, 1);
+  BtlPsSetState(1, kPsOut);
+  judge();
+  EXPECT_EQ(BtlGetPhase(), kPhaseRun) << "each team still has a player";
+  BtlPsSetState(2, kPsOut);
+  judge();
+  EXPECT_EQ(BtlGetPhase(), kPhaseJudgeWait);
+}
+
+TEST_F(Versus, HurryUpAndPressureBlocksBeforeTheLimit) {
+  const struct {
+    std::uint32_t limit, hurryAt;
+    int rule, pattern, alternate;
+  } cases[] = {{5400, 1740, 1, 0, 1}, {3600, 1140, 0, 0, 0}, {7200, 3540, 3, 0, 0}};
+  for (const auto& c : cases) {
+    SetUp();
+    BtlSetTimeLimit(c.limit);
+    BtlSetupSetPbRule(c.rule);
+    BtlSetElapsed(c.hurryAt - 2);
+    BtlTimeEffects();
+    EXPECT_FALSE(BtlGetBanners().hurry) << c.limit;
+    EXPECT_FALSE(BtlIsPressureTime());
+    BtlSetElapsed(c.hurryAt);
+    BtlTimeEffects();
+    EXPECT_TRUE(BtlGetBanners().hurry) << c.limit;
+    EXPECT_EQ(BtlGetBanners().hurryX, 490);
+    EXPECT_TRUE(BtlIsPressureTime());
+    EXPECT_EQ(gTimeUps, 1);
+    BtlSetElapsed(c.hurryAt + 2);
+    BtlTimeEffects();
+    EXPECT_EQ(BtlGetBanners().hurryX, 478);
+    EXPECT_EQ(gPbMargin, -1);
+    BtlSetElapsed(c.hurryAt + 100);
+    BtlTimeEffects();
+    EXPECT_EQ(gPbMargin, int(c.limit - c.hurryAt - 100)) << c.limit;
+    EXPECT_EQ(gPbPattern, c.pattern);
+    EXPECT_EQ(gPbAlternate, c.alternate);
+    for (int f = 0; f < 100; ++f) BtlTimeEffects();
+    EXPECT_EQ(BtlGetBanners().hurryX, -190) << "not beyond the left";
+    TearDown();
+  }
+  SetUp();
+  BtlSetTimeLimit(0);
+  for (std::uint32_t e = 0; e < 20000; e += 2) {
+    BtlSetElapsed(e);
+    BtlTimeEffects();
+  }
+  EXPECT_FALSE(BtlGetBanners().hurry) << "no limit, no hurry";
+  EXPECT_EQ(gPbMargin, -1);
+}
+
+TEST_F(Versus, TimeUpSettlesItsBannerThenCrushesTheCharacters) {
+  BtlSetTimeLimit(5400);
+  BtlSetElapsed(5400);
+  judge();
+  EXPECT_EQ(BtlGetPhase(), kPhaseTimeUp);
+  EXPECT_EQ(BtlGetResult(), kResultDraw);
+  EXPECT_TRUE(BtlIsEntryLocked());
+  BtlTimeEffects();
+  EXPECT_EQ(BtlGetPhase(), kPhaseTimeUpWait);
+  EXPECT_EQ(BtlGetBanners().timeUpY, 281);
+  int frames = 0;
+  while (BtlGetPhase() == kPhaseTimeUpWait && frames < 100) {
+    BtlTimeEffects();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 13 + 15) << "13 frames rising, 15 standing";
+  EXPECT_EQ(BtlGetBanners().timeUpY, 121);
+  EXPECT_EQ(BtlGetPhase(), kPhaseJudgeWait);
+  EXPECT_EQ(gCrushes, 5);
+}
