@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "engine/graphics/v3dworld.h"
@@ -472,9 +473,24 @@ TEST_F(Versus, TeamsCountAsOneSide) {
   BtlPsSetState(1, kPsOut);
   judge();
   EXPECT_EQ(BtlGetPhase(), kPhaseRun) << "each team still has a player";
-  BtlPsSetState(2, kPsOut);
+  BtlPsSetState(2, 5);
   judge();
-  EXPECT_EQ(BtlGetPhase(), kPhaseJudgeWait);
+  EXPECT_EQ(BtlGetPhase(), kPhaseJudgeWait) << "a player leaving no longer holds the team";
+}
+
+TEST_F(Versus, ARandomPressurePatternAlternatesUnlessItIsTheLast) {
+  BtlSetTimeLimit(5400);
+  BtlSetupSetPbRule(2);
+  std::set<int> patterns;
+  for (int n = 0; n < 200; ++n) {
+    BtlSetElapsed(5400 - 3560);
+    BtlTimeEffects();
+    ASSERT_GE(gPbPattern, 0);
+    ASSERT_LE(gPbPattern, 3);
+    EXPECT_EQ(gPbAlternate, gPbPattern != 3 ? 1 : 0) << "pattern " << gPbPattern;
+    patterns.insert(gPbPattern);
+  }
+  EXPECT_EQ(patterns.size(), 4u);
 }
 
 TEST_F(Versus, HurryUpAndPressureBlocksBeforeTheLimit) {
