@@ -492,6 +492,7 @@ void RunFrame(int& counter) {
   Call(gHooks.cameraUpdate, 0);
   CheckPause();
   Call(gHooks.customPartsUpdate);
+  BtlHudUpdate();
   BtlHudDraw();
   BtlHudDrawBanners(BtlStageGetLayer(), BtlGetBanners());
   WorldFrame();

@@ -12,6 +12,7 @@
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/player_status.h"
 
 using vlib::graphics::v2dBase;
 using vlib::graphics::v3dWorld;
@@ -45,6 +46,9 @@ constexpr Region kHighCap = {72, 168, 24, 24}, kHighMiddle = {96, 168, 24, 24};
 constexpr Region kTimeLabel = {120, 168, 33, 16}, kScoreLabel = {160, 168, 45, 16};
 constexpr Region kChallengePiece = {0, 0, 32, 32};  // on "menu_p08"
 constexpr Region kHurryBanner = {0, 192, 190, 32}, kTimeUpBanner = {0, 224, 190, 32};
+// Sheet "menu_p08": the gauge's frame, bar, icon, label, flash and the strip of four stocks.
+constexpr Region kGaugeFrame = {32, 0, 114, 18}, kGaugeBar = {32, 20, 72, 8}, kGaugeIcon = {0, 32, 32, 32};
+constexpr Region kGaugeLabel = {32, 32, 84, 16}, kGaugeFlash = {32, 64, 96, 24}, kGaugeStock = {40, 140, 24, 26};
 constexpr float kHurryY = 100, kTimeUpX = 145;  // pixels
 
 const Label kPauseItems[3] = {{1, {80, 40, 96, 24}, {192, 124, 96, 24}},
@@ -126,7 +130,54 @@ struct Panel {
   int texture = -1;
   int mode = 0;
 };
-Panel gTime, gScore;
+Panel gTime, gScore, gGauge;
+BtlGaugeState gGaugeState{};
+
+constexpr int kFlashRise = 4, kFlashHold = 8;  // frames
+constexpr float kFlashFall = 0.05f;
+const int kZoomFrames[] = {1, 2, 3, 4, 5, 6, 7, 9, 11, 14, 18};
+const int kPulseFrames[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 17, 21, 26};
+
+template <std::size_t N>
+void Pulse(BtlGaugeState& g, const int (&frames)[N]) {
+  ++g.pulseCount;
+  for (std::size_t i = 0; i < N; ++i)
+    if (frames[i] == g.pulseCount) g.pulseStep = int(i);
+  if (g.pulseCount <= frames[N - 1]) return;
+  if (g.pulsePhase == 1) {
+    g.pulsePhase = 2;
+    g.pulseCount = 0;
+    g.pulseStep = 0;
+  } else {
+    g.pulsePhase = g.pulseStep = g.pulseCount = 0;
+  }
+}
+
+void DrawGaugePanel() {
+  if (!gGauge.frame) return;
+  v2dBase* f = gGauge.frame;
+  const int t = gGauge.texture, slot = BtlGetOwnSlot();
+  const BtlGaugeState& g = gGaugeState;
+  f->ClearSprites();
+  Sprite(f, t, {351, 3, kGaugeFrame.w, kGaugeFrame.h}, kGaugeFrame, kWhite);
+  const float bar = 8.0f * float(BtlPsGetSuperGauge(slot));
+  if (bar > 0) Sprite(f, t, {380, 8, bar, kGaugeBar.h}, {kGaugeBar.x, kGaugeBar.y, bar, kGaugeBar.h}, kWhite);
+  Region icon = {340, 2, 32, 32};
+  if (g.pulsePhase == 2) {
+    const float size = 34.0f + 2.0f * float(g.pulseStep <= 6 ? g.pulseStep : 12 - g.pulseStep);
+    icon = {356 - size / 2, 18 - size / 2, size, size};
+  }
+  Sprite(f, t, icon, kGaugeIcon, kWhite);
+  Region stock = {kGaugeStock.x + 24.0f * float(BtlPsGetSuperBomb(slot)), kGaugeStock.y, kGaugeStock.w, kGaugeStock.h};
+  if (g.pulsePhase == 1) {
+    const float off = 2.0f * float(g.pulseStep) - 20, grow = 4.0f * float(10 - g.pulseStep);
+    stock = {stock.x + off, stock.y + off, stock.w + grow, stock.h + grow};
+  }
+  Sprite(f, t, {344, 5, kGaugeStock.w, kGaugeStock.h}, stock, kWhite);
+  Sprite(f, t, {378, 15, kGaugeLabel.w, kGaugeLabel.h}, kGaugeLabel, kWhite);
+  const float flash[4] = {1, 1, 1, g.flashAlpha};
+  if (g.trigger == 1) Sprite(f, t, {372, 0, kGaugeFlash.w, kGaugeFlash.h}, kGaugeFlash, flash);
+}
 
 void PanelCreate(Panel& p, v3dWorld* world) {
   p.frame = new v2dBase();
@@ -280,6 +331,10 @@ std::vector<BtlMenuRegion> BtlMenuRegions() {
       region(1, kHighMiddle, "", kRegionHighlight), region(1, kTimeLabel, "TIME", kRegionLabel),
       region(1, kScoreLabel, "SCORE", kRegionLabel), region(3, kChallengePiece, "", kRegionFrame),
       region(1, kHurryBanner, "HURRY UP!", kRegionLabel), region(1, kTimeUpBanner, "TIME UP", kRegionLabel),
+      region(3, kGaugeFrame, "", kRegionFrame),    region(3, kGaugeBar, "", kRegionHighlight),
+      region(3, kGaugeIcon, "B", kRegionLabel),    region(3, kGaugeLabel, "SUPER", kRegionLabel),
+      region(3, kGaugeFlash, "", kRegionHighlight),
+      region(3, {kGaugeStock.x, kGaugeStock.y, kGaugeStock.w * 4, kGaugeStock.h}, "0 1 2 3", kRegionLabel),
   };
   auto labels = [&](const Label* list, int n, const char* const* names, bool dims) {
     for (int i = 0; i < n; ++i) {
@@ -320,6 +375,36 @@ bool BtlHudHasScore(int mode) { return mode != kBtlModeVersus; }
 void BtlHudCreate(const btl_menu* menu) {
   gHudWorld = menu->world;
   gTime.texture = gScore.texture = menu->picMenu01;
+  gGauge.texture = menu->picMenuP08;
+}
+
+void BtlGaugeStep(BtlGaugeState& g) {
+  if (g.trigger == 1) {
+    ++g.flashCount;
+    if (g.flashCount <= kFlashRise) {
+      g.flashAlpha = 0.2f + 0.2f * float(g.flashCount);
+    } else if (g.flashCount > kFlashHold) {
+      if (g.flashAlpha - kFlashFall < 0) {
+        g.trigger = g.flashCount = 0;
+        g.flashAlpha = 0.2f;
+        g.pulsePhase = 1;
+        g.pulseCount = g.pulseStep = 0;
+        return;  // the zoom starts with the next frame
+      } else {
+        g.flashAlpha -= kFlashFall;
+      }
+    }
+  }
+  if (g.pulsePhase == 1) Pulse(g, kZoomFrames);
+  else if (g.pulsePhase == 2) Pulse(g, kPulseFrames);
+}
+
+bool BtlHudHasGauge(int chara, int gameType) { return chara >= 5 && chara <= 9 && gameType != 37 && gameType != 38; }
+
+BtlGaugeState* BtlHudGauge() { return gGauge.frame ? &gGaugeState : nullptr; }
+
+void BtlHudUpdate() {
+  if (gGauge.frame) BtlGaugeStep(gGaugeState);
 }
 
 void BtlHudInit() {
@@ -327,11 +412,16 @@ void BtlHudInit() {
   const int mode = BtlSetupGetMode();
   gTime.mode = gScore.mode = mode;
   PanelCreate(gTime, gHudWorld);
+  if (BtlHudHasGauge(BtlSetupGetChara(BtlGetOwnSlot()), BtlSetupGetGameType())) {
+    gGaugeState = BtlGaugeState{0, 0, 0.2f, 0, 0, 0};
+    PanelCreate(gGauge, gHudWorld);
+  }
   if (BtlHudHasScore(mode)) PanelCreate(gScore, gHudWorld);
 }
 
 void BtlHudDraw() {
   DrawTimePanel();
+  DrawGaugePanel();
   DrawScorePanel();
 }
 
@@ -347,6 +437,7 @@ void BtlHudDrawBanners(v2dBase* layer, const BtlBanners& banners) {
 void BtlHudRelease() {
   if (!gHudWorld) return;
   PanelDestroy(gTime, gHudWorld);
+  PanelDestroy(gGauge, gHudWorld);
   PanelDestroy(gScore, gHudWorld);
   gHudWorld = nullptr;
 }

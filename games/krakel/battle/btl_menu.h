@@ -81,6 +81,24 @@ void BtlHudCreate(const btl_menu* menu);
 void BtlHudInit();
 void BtlHudDraw();
 void BtlHudRelease();
+// The super-bomb gauge of the custom heroes: a flash when the gauge has just given a new stock,
+// then the stock zooms in and the icon pulses.
+struct BtlGaugeState {
+  int trigger;      // 1: a new stock was given (set by the bombs)
+  int flashCount;   // frames
+  float flashAlpha;
+  int pulsePhase;   // 0 none, 1 stock zoom, 2 icon pulse
+  int pulseStep;
+  int pulseCount;   // frames
+};
+void BtlGaugeStep(BtlGaugeState& gauge);
+// Whether the gauge is shown: the local player a custom hero outside the introductory battles.
+bool BtlHudHasGauge(int chara, int gameType);
+// The running battle's gauge (null while it has none), for the bombs to trigger.
+BtlGaugeState* BtlHudGauge();
+// One frame of the animated panels.
+void BtlHudUpdate();
+
 struct BtlBanners;
 // The network versus banners on a layer: hurry-up running across, time-up settling.
 void BtlHudDrawBanners(vlib::graphics::v2dBase* layer, const BtlBanners& banners);

@@ -555,3 +555,48 @@ TEST_F(Versus, TimeUpSettlesItsBannerThenCrushesTheCharacters) {
   EXPECT_EQ(BtlGetPhase(), kPhaseJudgeWait);
   EXPECT_EQ(gCrushes, 5);
 }
+
+TEST(Display, TheGaugeIsForTheCustomHeroesOutsideTheIntroduction) {
+  const struct {
+    int chara, type;
+    bool shown;
+  } cases[] = {{5, 5, true},   {9, 14, true},  {4, 5, false},  {10, 5, false},
+               {7, 37, false}, {7, 38, false}, {0, 37, false}, {6, 21, true}};
+  for (const auto& c : cases) EXPECT_EQ(BtlHudHasGauge(c.chara, c.type), c.shown) << c.chara << " " << c.type;
+}
+
+TEST(Display, ANewStockFlashesThenZoomsThenPulses) {
+  BtlGaugeState g{1, 0, 0.2f, 0, 0, 0};
+  const float rise[4] = {0.4f, 0.6f, 0.8f, 1.0f};
+  for (float alpha : rise) {
+    BtlGaugeStep(g);
+    EXPECT_NEAR(g.flashAlpha, alpha, 1e-4f);
+  }
+  for (int f = 5; f <= 8; ++f) BtlGaugeStep(g);
+  EXPECT_NEAR(g.flashAlpha, 1.0f, 1e-4f) << "held to the 8th count";
+  BtlGaugeStep(g);
+  EXPECT_NEAR(g.flashAlpha, 0.95f, 1e-4f);
+  int frames = 0;
+  while (g.trigger && frames < 100) BtlGaugeStep(g), ++frames;
+  EXPECT_GE(frames, 19);
+  EXPECT_LE(frames, 20);
+  EXPECT_EQ(g.pulsePhase, 1) << "the stock zooms";
+  EXPECT_NEAR(g.flashAlpha, 0.2f, 1e-4f);
+  const struct {
+    int count, step;
+  } zoom[] = {{1, 0}, {7, 6}, {8, 6}, {9, 7}, {18, 10}};
+  int count = 0;
+  for (const auto& z : zoom) {
+    while (count < z.count) BtlGaugeStep(g), ++count;
+    EXPECT_EQ(g.pulseStep, z.step) << "count " << z.count;
+    EXPECT_EQ(g.pulsePhase, 1);
+  }
+  BtlGaugeStep(g);
+  EXPECT_EQ(g.pulsePhase, 2) << "then the icon pulses";
+  for (int f = 0; f < 26; ++f) BtlGaugeStep(g);
+  EXPECT_EQ(g.pulseStep, 12);
+  EXPECT_EQ(g.pulsePhase, 2);
+  BtlGaugeStep(g);
+  EXPECT_EQ(g.pulsePhase, 0);
+  EXPECT_EQ(g.pulseCount, 0);
+}
