@@ -167,7 +167,6 @@ void MenuReset() { menuCursor = kModeBattle; }
 void ManualReset() { manualDemoKind = 0; }
 void SEresetSubMenu() { title = Title{}; }
 void PuzzleStageRebuild() {}
-void RoundFieldReset() {}
 
 void MenuInitMode() {
   Fill(kModeMenu, 7, 7, 1, 1, 0, 6).subMenu = MenuStep;

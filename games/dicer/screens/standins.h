@@ -41,11 +41,9 @@ void MenuReset();
 void ManualReset();
 void SEresetSubMenu();
 void MenuSceneUpdate();
-// Play stand-ins of modes still to come: the WARS start wait, the PUZZLE stage rebuild of a retry and
-// the round start of the field, dice, walkers, computer players, HUD and camera.
+// Play stand-ins of modes still to come: the WARS start wait and the PUZZLE stage rebuild of a retry.
 extern int warsStartWait;
 void PuzzleStageRebuild();
-void RoundFieldReset();
 // The MANUAL's demonstration kind.
 extern int manualDemoKind;
 
