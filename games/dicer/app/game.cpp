@@ -11,6 +11,7 @@
 #include "games/dicer/field/field.h"
 #include "games/dicer/net/link.h"
 #include "games/dicer/save/dicer_mc.h"
+#include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/standins.h"
 #include "engine/system/vlibdebug.h"
 #include "platform/kernel/log.h"

@@ -16,6 +16,7 @@
 #include "engine/system/vlibtext.h"
 #include "games/dicer/app/services.h"
 #include "games/dicer/screens/standins.h"
+#include "games/dicer/screens/windows.h"
 #include "platform/kernel/log.h"
 
 extern const std::uint8_t dicerSaveIcon[], dicerSaveMovie[], dicerSaveBackground[];

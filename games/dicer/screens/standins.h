@@ -6,10 +6,6 @@
 
 #include <cstdint>
 
-struct vlibPictureSheet;
-
-// Common picture sheets 0 to 2.
-extern vlibPictureSheet* commonSheets[3];
 // The title select's step word (1 plays its opening steps).
 extern int titleStepWord;
 // The option record the save block holds (flag word bit value 4: automatic save).
@@ -25,17 +21,11 @@ constexpr std::int32_t kOptionAutoSave = 4;
 
 void BgmVolumeApply();
 void SeVolumeApply();
-void CommonSheetsLoad();
-void CommonSheetsFree();
-void ModeSheetsLoad();
-void ModeSheetsFree();
 void DrawModeScene();
 void DrawModeOverlay();
 void HudHide();
 void HudDraw();
-void DialogsUpdate();
 void DrawPauseMenu();
-void DrawMemoryStickNotice(int captionLine);
 void EndScreenDimDraw();
 void MenuReset();
 void ManualReset();
