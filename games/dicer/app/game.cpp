@@ -11,6 +11,7 @@
 #include "games/dicer/field/field.h"
 #include "games/dicer/net/link.h"
 #include "games/dicer/save/dicer_mc.h"
+#include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/standins.h"
 #include "engine/system/vlibdebug.h"
@@ -305,6 +306,7 @@ void RoundFieldReset() {
 void GameInit() {
   if (modeRecord != nullptr && (modeKind == kModeTrial || modeKind == kModeBattle || modeKind == kModeWars))
     RoundFieldReset();
+  HudReset();
   roundPhase = 1;
   playFrames = 0;
   holdFrames = 0;

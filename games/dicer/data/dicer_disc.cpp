@@ -159,13 +159,40 @@ void Corner(Canvas& c, const kitCell& k) {
   c.Fill(int(k.left) - 1, int(k.top) + int(k.height), int(k.width) + 2, 1, Rgba(255, 255, 255));
 }
 
+int Channel(std::uint32_t p, int k) { return int(p >> (8 * k)) & 0xFF; }
+
+// Every pixel of the area either the fill or the ink, whichever it is nearer, so that a picture
+// of many labels keeps few colours and loads as a small indexed picture.
+void Binarize(Canvas& c, int x0, int y0, int w, int h, std::uint32_t fill, std::uint32_t ink) {
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      int toFill = 0, toInk = 0;
+      for (int k = 0; k < 3; ++k) {
+        toFill += std::abs(Channel(c.at(x, y), k) - Channel(fill, k));
+        toInk += std::abs(Channel(c.at(x, y), k) - Channel(ink, k));
+      }
+      c.Fill(x, y, 1, 1, toFill <= toInk ? fill : ink);
+    }
+}
+
+// Channels cut to 16 levels: the font's smooth edges then take 16 colours, not 256.
+void Quantize(Canvas& c) {
+  for (int y = 0; y < c.height(); ++y)
+    for (int x = 0; x < c.width(); ++x) {
+      const std::uint32_t p = c.at(x, y);
+      c.Fill(x, y, 1, 1,
+             Rgba(Channel(p, 0) / 17 * 17, Channel(p, 1) / 17 * 17, Channel(p, 2) / 17 * 17, Channel(p, 3) / 17 * 17));
+    }
+}
+
 void Labelled(Canvas& c, const SheetCell& s, const std::string& label) {
   const kitCell& k = s.cell;
   const int x = int(k.left), y = int(k.top), w = int(k.width), h = int(k.height);
-  const std::uint32_t colour = Distinct(s.kind * 101 + s.number);
+  const std::uint32_t colour = Distinct(s.kind * 101 + s.number), ink = Rgba(10, 10, 10);
   c.Fill(x, y, w, h, colour);
-  if (w >= 8 && h >= 8) c.Outline(x, y, w, h, 1, Rgba(20, 20, 20));
-  if (h >= 10) c.TextCentred(x, y, w, h, h > 40 ? 20 : h * 2 / 3, Rgba(10, 10, 10), label);
+  if (w >= 8 && h >= 8) c.Outline(x, y, w, h, 1, ink);
+  if (h >= 10) c.TextCentred(x, y, w, h, h > 40 ? 20 : h * 2 / 3, ink, label);
+  Binarize(c, x, y, w, h, colour, ink);
 }
 
 void PaintCell(Canvas& c, const SheetCell& s) {
@@ -219,6 +246,7 @@ bool WriteSheetPictures(const std::string& dir) {
       c.Fill(8, 8, 48, 48, Rgba(200, 200, 200, 160));
       c.TextCentred(0, 0, 64, 64, 24, Rgba(40, 40, 40), file.substr(6, file.find('.') - 6));
     }
+    Quantize(c);
     ok &= WriteFile(dir + "/" + file, c.Gim());
   }
   return ok;

@@ -15,6 +15,7 @@
 #include "engine/system/vlibsavedata.h"
 #include "engine/system/vlibtext.h"
 #include "games/dicer/app/services.h"
+#include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/screens/windows.h"
 #include "platform/kernel/log.h"

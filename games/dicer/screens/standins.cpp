@@ -4,7 +4,6 @@
 // play modes) without drawing, so that input scripts written now hold once the real screens land.
 #include "games/dicer/screens/standins.h"
 
-#include "engine/kit/kitsheet.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
@@ -117,16 +116,6 @@ void EmptyMode(int kind) {
 
 void BgmVolumeApply() { vlibSoundSetBgmVolume(optionRecord.bgmVolume * 127 / 100); }
 void SeVolumeApply() { vlibSoundSetSeVolume(optionRecord.seVolume * 127 / 100); }
-void DrawModeScene() {
-  if (modeRecord != nullptr) modeRecord->screenDraw(kitLayerBack);
-}
-void DrawModeOverlay() {
-  if (modeRecord != nullptr) modeRecord->overlay(kitLayerFront);
-}
-void HudHide() {}
-void HudDraw() {}
-void DrawPauseMenu() {}
-void EndScreenDimDraw() {}
 void MenuSceneUpdate() {}
 
 void MenuReset() { menuCursor = kModeBattle; }

@@ -21,12 +21,6 @@ constexpr std::int32_t kOptionAutoSave = 4;
 
 void BgmVolumeApply();
 void SeVolumeApply();
-void DrawModeScene();
-void DrawModeOverlay();
-void HudHide();
-void HudDraw();
-void DrawPauseMenu();
-void EndScreenDimDraw();
 void MenuReset();
 void ManualReset();
 void SEresetSubMenu();
