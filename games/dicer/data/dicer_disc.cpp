@@ -203,7 +203,8 @@ void PaintCell(Canvas& c, const SheetCell& s) {
   if (s.kind == 0 && s.number >= kFirstSymbol && s.number <= kLastSymbol)
     return Pips(c, x, y, w, s.number - kFirstSymbol + 1, Rgba(255, 255, 255));
   if (s.kind == 0 && s.number >= kFirstGlyph && s.number <= 98)
-    return c.TextCentred(x, y, w, h, 18, Rgba(255, 255, 255), std::string(1, kGlyphs[s.number - kFirstGlyph]));
+    return c.TextCentred(x, y, dicer_sheets::kGlyphAdvance[s.number - kFirstGlyph], h, 24, Rgba(255, 255, 255),
+                         std::string(1, kGlyphs[s.number - kFirstGlyph]));
   if (s.kind == 0 && s.number >= 28 && s.number <= 33) {
     c.Fill(x, y, w, h, Rgba(250, 250, 250));
     return Pips(c, x, y, w, s.number - 27, Rgba(20, 20, 20));

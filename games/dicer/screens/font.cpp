@@ -9,6 +9,7 @@
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
 #include "games/dicer/app/game.h"
+#include "games/dicer/screens/sheet_tables.h"
 #include "games/dicer/screens/sheets.h"
 
 const float kPresetColourTable[kPresetColours][3] = {
@@ -38,13 +39,6 @@ const unsigned char kGlyphOf[0x5A - 0x21 + 1] = {
     94, 98, 76, 98, 78, 74, 75,                                              // : ; < = > ? @
     48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65,  // A to R
     66, 67, 68, 69, 70, 71, 72, 73};                                         // S to Z
-// Advances at a cell width of 20, glyph cells 38 to 98.
-const unsigned char kAdvance[61] = {20, 20, 20, 20, 20, 20, 20, 20, 20, 20,                    // digits
-                                    19, 19, 19, 19, 18, 18, 19, 19, 9,  19, 19, 18, 20, 18,   // A to N
-                                    20, 19, 20, 19, 19, 19, 19, 19, 20, 20, 19, 19,           // O to Z
-                                    20, 20, 14, 20, 14, 20, 20, 20, 20, 20, 20, 19, 20, 20,   // 74 to 87
-                                    15, 16, 16, 15, 18, 18, 7,  9,  8,  16, 20};              // 88 to 98
-
 int GlyphOf(unsigned char ch) { return ch >= 0x21 && ch <= 0x5A ? kGlyphOf[ch - 0x21] : 0; }
 
 ColorF Flashed(const ColorF& c) {
@@ -133,7 +127,7 @@ float FontByte(unsigned char ch, float x, const RectF& r, const ColorF* c, bool 
   if (const int g = GlyphOf(ch)) {
     const RectF at{x, r.y, ch == '!' ? 0.8f * r.width : r.width, r.height};
     if (c != nullptr) DrawFontGlyphOutlined(at, *c, g, outline, 0.0f);
-    return r.width * float(kAdvance[g - kFirstGlyphCell]) / kGlyphUnit;
+    return r.width * float(dicer_sheets::kGlyphAdvance[g - kFirstGlyphCell]) / kGlyphUnit;
   }
   return ch == ' ' ? 0.7f * r.width : r.width;
 }

@@ -69,6 +69,15 @@ constexpr std::array<kitCell, kMaxCells> Grid(int count, int pictures, float w, 
   return out;
 }
 
+// The bitmap font's advances in pixels at a cell width of 20, glyph cells 38 to 98; each glyph is
+// painted at the left of its cell within its advance.
+inline constexpr unsigned char kGlyphAdvance[61] = {
+    20, 20, 20, 20, 20, 20, 20, 20, 20, 20,                          // digits
+    19, 19, 19, 19, 18, 18, 19, 19, 9,  19, 19, 18, 20, 18,          // A to N
+    20, 19, 20, 19, 19, 19, 19, 19, 20, 20, 19, 19,                  // O to Z
+    20, 20, 14, 20, 14, 20, 20, 20, 20, 20, 20, 19, 20, 20,          // 74 to 87
+    15, 16, 16, 15, 18, 18, 7,  9,  8,  16, 20};                     // 88 to 98
+
 #define DICER_SMOKE(P)                                                                                   \
   Picture{P "Smoke00", "smoke_000.gim"}, Picture{P "Smoke01", "smoke_001.gim"},                         \
       Picture{P "Smoke02", "smoke_002.gim"}, Picture{P "Smoke03", "smoke_003.gim"},                     \
