@@ -87,9 +87,12 @@ TEST_F(Hud, HiddenHudDrawsNothingButPopupsStillDo) {
 
 TEST_F(Hud, ScorePopupLife) {
   diceRecords[7].cellX = 3, diceRecords[7].cellY = 2;
+  // Indices outside the pool change nothing, neither the pool nor what lies beside it.
   ScorePopupStart(kNoDie, 6, 2, 0);
-  ScorePopupStart(-1, 6, 2, 0);
-  ScorePopupStart(kScorePopups + 5, 6, 2, 0);
+  for (int die : {-1, kScorePopups + 1, kScorePopups + 3}) {
+    ScorePopupStart(die, 6, 2, 0);
+    for (const PlayerPopup& p : playerPopups) EXPECT_EQ(p.timer, 0) << die;
+  }
   for (const ScorePopup& p : scorePopups) EXPECT_EQ(p.timer, 0);
   ScorePopupStart(7, 6, 1500, 1);
   const ScorePopup& p = scorePopups[7];

@@ -11,6 +11,7 @@
 #include "games/dicer/app/se.h"
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
+#include "games/dicer/screens/hud.h"
 #include "games/dicer/net/link.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/tests/fixture.h"
@@ -166,7 +167,8 @@ TEST_F(Shell, SplitTrialLoadsItsFirstPartBehindNowLoading) {
 }
 
 // A round start hands the mode record to the field rules: the grid of its size, its start dice
-// drawn onto free cells and its walkers in play, with the dice timings of the mode.
+// drawn onto free cells and its walkers in play, with the dice timings of the mode; the HUD's
+// popups start empty.
 TEST_F(Shell, RoundStartBuildsTheFieldOfTheModeRecord) {
   struct Case {
     int kind, width, height, walkers, records, startDice, speed;
@@ -184,7 +186,10 @@ TEST_F(Shell, RoundStartBuildsTheFieldOfTheModeRecord) {
     modeRecord = &record;
     std::memcpy(diceTiming, kSlowTimings, sizeof diceTiming);
     fieldContext = FieldContext{};
+    scorePopups[0].timer = playerPopups[4].timer = 50;
     GameInit();
+    EXPECT_EQ(scorePopups[0].timer, 0) << "the HUD's popups are reset";
+    EXPECT_EQ(playerPopups[4].timer, 0);
     EXPECT_EQ(fieldContext.modeKind, c.kind);
     EXPECT_EQ(fieldContext.diceRecords, c.records);
     EXPECT_EQ(fieldContext.timing[kTimeVanish], 480);
