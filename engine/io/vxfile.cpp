@@ -1,5 +1,6 @@
 #include "engine/io/vxfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -82,7 +83,10 @@ int32_t Stream::open(const char* name, int32_t) {
   state = kNew;
   char canonical[128];
   vlibResolvePath(name, canonical, sizeof canonical, 0);
-  std::strncpy(path, canonical, sizeof path - 1);
+  // The record keeps only the name's first 30 bytes; the file opens by its whole name below.
+  const std::size_t kept = std::min(std::strlen(canonical), sizeof path - 1);
+  std::memcpy(path, canonical, kept);
+  path[kept] = '\0';
   ownsRing = looping = 0;
   readPos = writePos = available = filePos = loopStart = loopEnd = 0;
   loopPending = 0;

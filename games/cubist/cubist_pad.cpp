@@ -26,8 +26,8 @@ int PressedCode(int player, int slot) {
 }
 
 std::uint32_t Fold(std::uint32_t held) {
-  const std::uint32_t vertical = held & kPadUp ? kPadUp : held & kPadDown ? kPadDown : 0;
-  const std::uint32_t horizontal = held & kPadRight ? kPadRight : held & kPadLeft ? kPadLeft : 0;
+  const std::uint32_t vertical = held & kPadUp ? std::uint32_t(kPadUp) : held & kPadDown ? std::uint32_t(kPadDown) : 0;
+  const std::uint32_t horizontal = held & kPadRight ? std::uint32_t(kPadRight) : held & kPadLeft ? std::uint32_t(kPadLeft) : 0;
   return vertical | horizontal;
 }
 

@@ -55,15 +55,18 @@ std::vector<std::uint8_t> PackQuestion(const QuestionGrid& grid) {
   for (int i = 0; i < cells; ++i) number.MultiplyAdd(3, grid.kinds[i]);
   number.MultiplyAdd(unsigned(cells), unsigned(grid.standard - 1));
   const int n = number.Length();
-  std::vector<std::uint8_t> out{std::uint8_t(1 + n)};
-  out.insert(out.end(), number.bytes, number.bytes + n);
+  std::vector<std::uint8_t> out(std::size_t(1 + n));
+  out[0] = std::uint8_t(1 + n);
+  std::copy(number.bytes, number.bytes + n, out.begin() + 1);
   return out;
 }
 
 std::vector<std::uint8_t> RawQuestion(const QuestionGrid& grid) {
   const int cells = grid.width * grid.depth;
-  std::vector<std::uint8_t> out{std::uint8_t(-(2 + cells)), std::uint8_t(grid.standard)};
-  out.insert(out.end(), grid.kinds, grid.kinds + cells);
+  std::vector<std::uint8_t> out(std::size_t(2 + cells));
+  out[0] = std::uint8_t(-(2 + cells));
+  out[1] = std::uint8_t(grid.standard);
+  std::copy(grid.kinds, grid.kinds + cells, out.begin() + 2);
   return out;
 }
 

@@ -175,7 +175,7 @@ void GameCreateStages(Game* game) {
   stageOverride = -5;
 }
 
-Stage::Stage(Game* g, int index) : game(g), playerIndex(index) {
+Stage::Stage(Game* g, int index) : playerIndex(index), game(g) {
   if (gApp && index >= 0 && index < 4) gApp->stages[index] = this;
   endPending = 1;
   questionDone = 1;

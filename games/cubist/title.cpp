@@ -105,12 +105,10 @@ void title_draw_bar(int targetTop) {
 bool title_pressed(std::uint32_t bit) { return (localPad.pressed & bit) != 0; }
 
 std::uint32_t title_direction() {
-  const std::uint32_t held = localPad.held;
-  std::uint32_t vertical = held & kPadUp ? kPadUp : held & kPadDown ? kPadDown : 0;
-  std::uint32_t horizontal = held & kPadRight ? kPadRight : held & kPadLeft ? kPadLeft : 0;
-  const std::uint32_t direction = vertical | horizontal;
+  const std::uint32_t direction = CubistPadDirection();
+  const bool diagonal = (direction & (kPadUp | kPadDown)) && (direction & (kPadRight | kPadLeft));
   if (repeatCounter < 30) ++repeatCounter;
-  if (direction == 0 || (vertical && horizontal)) {
+  if (direction == 0 || diagonal) {
     repeatCounter = 30;
     return 0;
   }

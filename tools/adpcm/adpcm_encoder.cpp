@@ -80,7 +80,7 @@ std::vector<uint8_t> encode(const int16_t* pcm, size_t count, int loopStartBlock
 }
 
 std::vector<uint8_t> vagFile(const std::vector<uint8_t>& blocks, uint32_t sampleRate, const std::string& name) {
-  std::vector<uint8_t> file(48, 0);
+  std::vector<uint8_t> file(48 + blocks.size(), 0);
   std::memcpy(file.data(), "VAGp", 4);
   auto put = [&file](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) file[at + i] = uint8_t(v >> (24 - 8 * i));
@@ -89,7 +89,7 @@ std::vector<uint8_t> vagFile(const std::vector<uint8_t>& blocks, uint32_t sample
   put(12, uint32_t(blocks.size()));
   put(16, sampleRate);
   std::memcpy(file.data() + 32, name.data(), std::min<size_t>(name.size(), 16));
-  file.insert(file.end(), blocks.begin(), blocks.end());
+  std::copy(blocks.begin(), blocks.end(), file.begin() + 48);
   return file;
 }
 

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   char key[vlibPictureManager::kKeyLength + 1];
   vlibPictureManager::KeyOf(name, key);
-  char resolved[kVlibNameBytes], file[kVlibNameBytes], canonical[kVlibNameBytes], full[kVlibNameBytes + 8];
+  char resolved[kVlibNameBytes], file[kVlibNameBytes + 4], canonical[kVlibNameBytes], full[kVlibNameBytes + 8];
   if (vlibResolvePath(name, resolved, sizeof resolved, 0) < 0) std::snprintf(resolved, sizeof resolved, "%s", name);
   std::snprintf(file, sizeof file, "%s.gim", resolved);
   vlibResolvePath(file, canonical, sizeof canonical, 0);

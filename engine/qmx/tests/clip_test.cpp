@@ -188,7 +188,7 @@ TEST(QmxClip, ColourFormatsOfClippedVertices) {
   };
   for (const auto& c : cases) {
     VertexBytes v;
-    for (const auto [x, y] : {std::pair{0.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 0.5f}}) {
+    for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 0.5f}}) {
       if (c.format == 7) v.put(c.value);
       else v.put(uint16_t(c.value)).pad(2);
       v.position(x, y, 0);

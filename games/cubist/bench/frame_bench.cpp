@@ -62,7 +62,7 @@ void CubistFrame(benchmark::State& state) {
   for (auto _ : state) {
     // The pad walks the players left and right and keeps marking and capturing.
     playerPad[0].held = (frame / 40) % 2 ? kPadLeft : kPadRight;
-    playerPad[0].pressed = frame % 3 == 0 ? kPadCircle : 0;
+    playerPad[0].pressed = frame % 3 == 0 ? std::uint32_t(kPadCircle) : 0;
     cubist_hud_display(0);
     for (Stage* s : stages) {
       if (s->wave->liveCount == 0 || s->player->state == 3) StartQuestion(s);

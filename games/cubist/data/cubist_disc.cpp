@@ -20,6 +20,7 @@ using tools::pictures::Canvas;
 using tools::pictures::Rgba;
 namespace sheets = cubist::sheets;
 using cubist::data::Labelled;
+using cubist::data::Tile;
 
 const std::uint32_t kWhite = Rgba(255, 255, 255);
 
@@ -221,7 +222,7 @@ int main(int argc, char** argv) {
   for (tools::ArchiveFile& plate : Plates()) twoD.push_back(std::move(plate));
   ok &= WriteArchive(dir + "cubist_2d.arc", std::move(twoD));
   ok &= WriteArchive(dir + "cubist_main.arc", cubist::data::MainModels());
-  ok &= WriteArchive(dir + "cubist_f_all.arc", {Entry("f_all.gim", Labelled("FLOOR", Rgba(70, 90, 70)))});
+  ok &= WriteArchive(dir + "cubist_f_all.arc", {Entry("f_all.gim", Tile(Rgba(70, 90, 70)))});
   ok &= WriteArchive(dir + "cubist_se.arc", {Entry("se.gim", Labelled("SE", Rgba(90, 70, 70)))});
   ok &= WriteArchive(dir + "cubist_quest.arc", {Entry("quest.gim", Labelled("Q", Rgba(70, 70, 90)))});
   for (int character = 0; character < 9; ++character)

@@ -255,14 +255,22 @@ std::vector<std::uint8_t> Labelled(const std::string& label, std::uint32_t colou
   return c.Gim();
 }
 
+std::vector<std::uint8_t> Tile(std::uint32_t colour, int side) {
+  Canvas c(side, side);
+  c.Fill(0, 0, side, side, colour);
+  const int inset = side / 5;
+  c.Outline(inset, inset, side - 2 * inset, side - 2 * inset, 2, kWhite);
+  c.Outline(0, 0, side, side, 2, kWhite);
+  return c.Gim();
+}
 
 std::vector<tools::ArchiveFile> MainModels() {
   std::vector<tools::ArchiveFile> files;
   for (int n = 1; n <= 10; ++n) {
     char floor[24];
     std::snprintf(floor, sizeof floor, "CUBIST_fl%02d.gim", n);
-    files.push_back(Entry("CUBIST_cube" + std::to_string(n) + ".gim", Labelled("C" + std::to_string(n), CubeThemeColour(n))));
-    files.push_back(Entry(floor, Labelled("F" + std::to_string(n), FloorThemeColour(n))));
+    files.push_back(Entry("CUBIST_cube" + std::to_string(n) + ".gim", Tile(CubeThemeColour(n))));
+    files.push_back(Entry(floor, Tile(FloorThemeColour(n))));
   }
   files.push_back(Entry("c_nml1.psp.qmr", TexturedBox("CUBIST_cube1", {50, 50, 50})));
   files.push_back(Entry("cube_adv_face.gim", Labelled("+", Rgba(220, 70, 220))));
@@ -270,9 +278,9 @@ std::vector<tools::ArchiveFile> MainModels() {
   files.push_back(Entry("cube_fob_face.gim", Labelled("X", Rgba(60, 20, 30))));
   files.push_back(Entry("cube_fob.psp.qmr", TexturedBox("cube_fob_face", {50, 50, 50})));
   const std::uint32_t blue = Rgba(30, 60, 255), red = Rgba(255, 30, 30), green = Rgba(30, 220, 60);
-  files.push_back(Entry("c_blue_face.gim", Labelled("", blue)));
-  files.push_back(Entry("c_red_face.gim", Labelled("", red)));
-  files.push_back(Entry("c_green_face.gim", Labelled("", green)));
+  files.push_back(Entry("c_blue_face.gim", Tile(blue)));
+  files.push_back(Entry("c_red_face.gim", Tile(red)));
+  files.push_back(Entry("c_green_face.gim", Tile(green)));
   files.push_back(Entry("c_blue.psp.qmr", Plate("c_blue_face")));
   files.push_back(Entry("c_red.psp.qmr", Plate("c_red_face")));
   files.push_back(Entry("c_green.psp.qmr", Plate("c_green_face")));
@@ -292,7 +300,7 @@ std::vector<tools::ArchiveFile> MainModels() {
     std::snprintf(name, sizeof name, "fl%02d_top.psp.qmr", width);
     files.push_back(Entry(name, Floor(width, -2550, 0)));
   }
-  files.push_back(Entry("cubistbx01_face.gim", Labelled("01", Rgba(200, 120, 40))));
+  files.push_back(Entry("cubistbx01_face.gim", Tile(Rgba(200, 120, 40))));
   files.push_back(Entry("cubistbx01.psp.qmr", MenuBox()));
   files.push_back(Entry("cubistbx01.qmm", MenuBoxMotion()));
   return files;

@@ -105,7 +105,7 @@ TEST(SaveRecord, FieldsOutOfRangeTakeTheirDefaults) {
     CubistSaveRecord back;
     ASSERT_TRUE(CubistSaveRecordRead(b.data(), b.size(), &back));
     EXPECT_EQ(c.field ? back.*c.field : back.keyMap[2], c.expected) << "byte " << c.at << " holding " << c.bad;
-    if (c.at != 20) EXPECT_EQ(back.bgmLevel, 8) << "the other fields are kept";
+    if (c.at != 20) { EXPECT_EQ(back.bgmLevel, 8) << "the other fields are kept"; }
   }
   // Lowest values in range are kept, also where the default is higher.
   {

@@ -72,7 +72,7 @@ class NetFixture : public ::testing::Test {
   // Frames of the lobby with CIRCLE pressed on the last one when asked.
   void Frames(int n, bool circle = false) {
     for (int i = 0; i < n; ++i) {
-      localPad.pressed = circle && i == n - 1 ? kPadCircle : 0;
+      localPad.pressed = circle && i == n - 1 ? std::uint32_t(kPadCircle) : 0;
       CubistNetPadStep();
     }
   }

@@ -190,7 +190,7 @@ TEST_F(ViewModels, SettersPlaceBySlotAndWriteOnlyChanges) {
     cubist_v3d_cube_new(-1, 0, 1);
     for (int p = 0; p < 3; ++p)
       for (int s = 0; s < kViewCubeSlots; ++s)
-        if (p != 1 || s != 5) EXPECT_EQ(viewModels.cubeModel[p][s], nullptr) << p << "," << s;
+        if (p != 1 || s != 5) { EXPECT_EQ(viewModels.cubeModel[p][s], nullptr) << p << "," << s; }
   });
 }
 
@@ -473,7 +473,7 @@ std::int32_t LayerTexture(const v3dModel* model, const char* name) {
   const qmxModelFile* file = model->Data()->File();
   for (int g = 0; g < qmxModel::MaterialCount(file); ++g) {
     const auto* material = static_cast<const qmxChunkMaterial*>(qmxModel::Root(file)->Materials(g));
-    for (int l = 0; l < material->LayersCount(); ++l) {
+    for (std::uint32_t l = 0; l < material->LayersCount(); ++l) {
       const std::uint8_t* record = material->Layers(l)->Payload();
       std::uint32_t at, index;
       std::memcpy(&at, record + 24, 4);

@@ -256,7 +256,7 @@ TEST(Cricket, EndOnCloseAndLeadOrAllClosed) {
     dartsGame.score[0] = c.mine, dartsGame.score[1] = c.other;
     checkCricketEnd();
     EXPECT_EQ(dartsGame.gameOver, c.gameOver) << c.mine << " " << c.other;
-    if (c.gameOver == 1 && c.otherClosed) EXPECT_EQ(dartsGame.rank[1], 0);
+    if (c.gameOver == 1 && c.otherClosed) { EXPECT_EQ(dartsGame.rank[1], 0); }
   }
 }
 

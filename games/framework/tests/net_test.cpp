@@ -118,7 +118,7 @@ TEST_F(NetFixture, HostRecordFlagsWordsOfBothForms) {
     ASSERT_EQ(vnet_UpdateData(), 1);
     EXPECT_EQ(port.Flags(0), c.flags) << c.form->gameId;
     EXPECT_EQ(c.flags & c.form->zeroBit, 0u);
-    if (c.form->kind == MtpadKind::Shooting) EXPECT_EQ(port.Data(0), c.data);
+    if (c.form->kind == MtpadKind::Shooting) { EXPECT_EQ(port.Data(0), c.data); }
     EXPECT_EQ(port.blockSize, c.form == &mtpadShooting ? 12 : 8);
     EXPECT_EQ(port.syncBlocks.size(), c.form == &mtpadShooting ? 2u : 1u);
     EXPECT_STREQ(port.group, c.form->gameId);

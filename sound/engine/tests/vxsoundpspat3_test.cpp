@@ -115,7 +115,7 @@ TEST_F(MusicPlayer, NewPieceStartsInTheOtherPlayerWhileTheOldOneFades) {
     EXPECT_NEAR(fade, 60 / 59.94, 0.15);
     const std::vector<int> old = levels(1);
     for (size_t i = 1; i < old.size(); ++i) {
-      if (old[i - 1] < 32768) EXPECT_LT(old[i], old[i - 1]);
+      if (old[i - 1] < 32768) { EXPECT_LT(old[i], old[i - 1]); }
     }
     ASSERT_FALSE(levels(0).empty());
     EXPECT_EQ(levels(0).front(), 64 * 32768 / 127);

@@ -135,7 +135,7 @@ TEST_F(CardAppTest, FrameTable) {
       EXPECT_EQ(app.Frame(), 1) << i;
       EXPECT_EQ(gEvents, s.events) << "step " << i;
       EXPECT_EQ(app.GetState(), s.next) << "step " << i;
-      if (s.state == 18) EXPECT_EQ(counted_calls::counts().swaps, 0);  // the game's state draws itself
+      if (s.state == 18) { EXPECT_EQ(counted_calls::counts().swaps, 0); }  // the game's state draws itself
     }
     EXPECT_EQ(gExtraStates, 1);
     // An unknown state still presents a frame each call.
@@ -176,7 +176,7 @@ TEST_F(CardAppTest, StartSaveWritesTheScoreAsFourBytes) {
     app.StartSave();
     const uint8_t* data = app.GetSaveData()->GetData();
     EXPECT_EQ(app.GetSaveData()->GetDataSize(), 4);
-    if (data) EXPECT_EQ(std::vector<int>(data, data + 4), (std::vector<int>{0x34, 0x12, 0, 0}));
+    if (data) { EXPECT_EQ(std::vector<int>(data, data + 4), (std::vector<int>{0x34, 0x12, 0, 0})); }
     EXPECT_EQ(app.GetSaveData()->GetParams().mode, 1);
     return 0;
   });

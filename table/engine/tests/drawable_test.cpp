@@ -124,7 +124,7 @@ TEST(RectSprite, BoxesAreUntexturedPositiveRectangles) {
 }
 
 // The alpha of the fade's rectangle in one drawn frame.
-uint32_t FadeAlpha(Fade& fade, const std::function<int()>& draw, int* result = nullptr) {
+uint32_t FadeAlpha(Fade&, const std::function<int()>& draw, int* result = nullptr) {
   RecordedList list = RecordList([&] {
     const int r = draw();
     if (result) *result = r;

@@ -88,7 +88,7 @@ TEST(SaveData, FieldsByMode) {
     EXPECT_EQ(p.dataSize, 4u);
     EXPECT_EQ(p.dataBufSize, 4u);
     EXPECT_TRUE(p.dataBuf);
-    if (p.dataBuf) EXPECT_EQ(static_cast<const uint8_t*>(p.dataBuf.get())[0], 123);
+    if (p.dataBuf) { EXPECT_EQ(static_cast<const uint8_t*>(p.dataBuf.get())[0], 123); }
 
     EXPECT_EQ(s.PrepareLoad(SCE_UTILITY_SAVEDATA_LISTLOAD), 0);
     EXPECT_EQ(p.mode, 4);

@@ -796,7 +796,7 @@ TEST_F(ReversiNetwork, LostPeerAndDisconnection) {
         EXPECT_EQ(host.returns, c.returns);
         EXPECT_EQ(host.message.empty(), c.flowAfter != 16);
         // Busy (11, 12): the records are not touched.
-        if (c.state == 11 || c.state == 12) EXPECT_EQ(peer.syncs, syncs);
+        if (c.state == 11 || c.state == 12) { EXPECT_EQ(peer.syncs, syncs); }
       }
     }();
     return 0;
@@ -921,8 +921,9 @@ TEST(ReversiScene, PageChainsByPlayMode) {
       const int next = ConfigScene::NextPageOf(page, mask);
       EXPECT_EQ(next, expected) << mode << " after " << page;
       // (The joining console's lobby lies four shifts above its character page: below.)
-      if (next > 0 && !(mode == 3 && next == 16))
+      if (next > 0 && !(mode == 3 && next == 16)) {
         EXPECT_EQ(ConfigScene::PreviousPageOf(next, mask), page) << mode << " before " << next;
+      }
       page = next;
     }
   }
