@@ -8,6 +8,7 @@
 #include "engine/kit/kittext.h"
 #include "games/dicer/screens/sheet_tables.h"
 #include "games/dicer/screens/sheets.h"
+#include "platform/kernel/host_heap.h"
 
 using vlib::graphics::v2dBase;
 
@@ -19,7 +20,9 @@ std::int32_t textures[3][dicer_sheets::kMaxPictures];
 vlibPictureSheet sheets[3];
 const char kGlyphChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ?@<&>123456#$%*+-/():.'!\"";
 
+// The record belongs to the test, not to a console whose heap ends with it.
 void Sprite2(const float* rect, const float* source, int texture, const float* colour) {
+  const platform::HostHeapScope host;
   Sprite s{rect[0], rect[1], rect[2], rect[3], 0, texture, source[0], source[1], {}};
   if (s.w < 0) s.x += s.w, s.w = -s.w, s.flip |= 1;
   if (s.h < 0) s.y += s.h, s.h = -s.h, s.flip |= 2;
@@ -31,6 +34,7 @@ void Sprite2(const float* rect, const float* source, int texture, const float* c
 Record& R() { return record; }
 
 void Reset() {
+  const platform::HostHeapScope host;
   record = Record{};
   kitLayerFront = test_layers::Layer(0);
   kitLayerBack = test_layers::Layer(1);
@@ -88,27 +92,35 @@ void __wrap__ZN4vlib8graphics7v2dBase10DrawSpriteEPKfS3_iS3_iff(v2dBase*, const 
 }
 void __wrap__ZN4vlib8graphics7v2dBase14DrawRectScaledEPKfiffffff(v2dBase*, const float* colour, int, float x, float y,
                                                                  float w, float h, float, float) {
+  const platform::HostHeapScope host;
   record.rects.push_back({x, y, w, h, {colour[0], colour[1], colour[2], colour[3]}});
 }
 void __wrap__Z14v3dTextAreaInciiiiii(int x, int y, int cellWidth, int cellHeight, int gap, int columns) {
+  const platform::HostHeapScope host;
   record.areas.push_back({x, y, cellWidth, cellHeight, gap, columns, {}, {}});
 }
 void __wrap__Z16WriteKanjiStringiPKfPKc(int column, const float* colour, const char* text) {
+  const platform::HostHeapScope host;
   if (record.areas.empty()) return;
   record.areas.back().writes.push_back(std::to_string(column) + ":" + text);
   record.areas.back().alphas.push_back(colour[3]);
 }
 void __wrap__Z23WriteKanjiStringDefaultiPKc(int column, const char* text) {
+  const platform::HostHeapScope host;
   if (!record.areas.empty()) record.areas.back().writes.push_back(std::to_string(column) + ":" + text);
 }
 void __wrap__Z14WriteKanjiChariPKft(int column, const float* colour, std::uint16_t code) {
+  const platform::HostHeapScope host;
   if (record.areas.empty()) return;
   record.areas.back().writes.push_back(std::to_string(column) + ":#" + std::to_string(code));
   record.areas.back().alphas.push_back(colour[3]);
 }
 void __real__Z14vlibSetDataDirPKc(const char* directory);
 void __wrap__Z14vlibSetDataDirPKc(const char* directory) {
-  record.dataDirs.push_back(directory);
+  {
+    const platform::HostHeapScope host;
+    record.dataDirs.push_back(directory);
+  }
   __real__Z14vlibSetDataDirPKc(directory);
 }
 void __wrap__Z12LoadingFramei(int) { ++record.loadingFrames; }
