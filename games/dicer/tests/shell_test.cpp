@@ -213,6 +213,7 @@ TEST_F(Shell, RoundStartBuildsTheFieldOfTheModeRecord) {
   // Outside the three field modes the round start leaves the field alone.
   fieldContext = FieldContext{};
   modeKind = kModePuzzle;
+  modeRecord = StubRecord();
   GameInit();
   EXPECT_EQ(fieldContext.width, 0);
 }
