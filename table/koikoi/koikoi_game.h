@@ -72,7 +72,7 @@ class SingleGame : public TableScene, public PlayTable {
   TFuda* Drawn() const { return drawn_; }
   const CardRect& SlapRect() const { return slapRect_; }
   int SlapAlpha() const { return slapAlpha_; }
-  const TPlayer& Human() const { return human_; }
+  TPlayer& Human() { return human_; }
   const FudaList& DealOrder() const { return dealOrder_; }
 
  private:

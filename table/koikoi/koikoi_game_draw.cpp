@@ -138,15 +138,13 @@ void SingleGame::DrawTotal(int value, bool human) {
   const IRect box = {385, human ? 175 : 110, 38, 20};
   unit_.SetBox(box);
   unit_.Draw(kWhite);
-  TextSprite* strip = digits_.GetDrawable();
-  if (!strip) return;
+  FontHelper strip(digits_.GetDrawable(), kWhite);
   char text[16];
   const int length = std::snprintf(text, sizeof text, "%d", value);
-  strip->SetColor(kWhite);
   int x = box.x + box.width - 13 * length;
   for (int i = 0; i < length; ++i, x += 13) {
-    const int u = text[i] == '-' ? 198 : text[i] == '+' ? 216 : 18 * (text[i] - '0');
-    strip->DrawSpriteScaled(x, box.y, 13, 16, u, 0, 18, 24);
+    const int u = text[i] == '-' ? 198 : 18 * (text[i] - '0');
+    strip.DrawAtPart({x, box.y}, {13, 16}, {u, 0}, {18, 24});
   }
 }
 
