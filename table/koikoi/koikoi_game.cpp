@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/kernel/display.h"
 #include "platform/kernel/log.h"
 #include "platform/system/rtc.h"
 #include "table/engine/koikoi_app.h"
@@ -555,7 +556,8 @@ void SingleGame::RoundOver() {
     return;
   }
   rating_ = MatchRating(totals_[0]);
-  platform::logf("koikoi: match over totals %d %d rating %d", totals_[0], totals_[1], rating_);
+  platform::logf("koikoi %d: match over totals %d %d rating %d", sceDisplayGetVcount(), totals_[0], totals_[1],
+                 rating_);
   const int lead = totals_[0] - totals_[1];
   Expressions(lead > 0 ? 1 : 2, lead < 0 ? 1 : 2);
   flow_ = kMatchOver;
