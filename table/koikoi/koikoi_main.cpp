@@ -1,9 +1,10 @@
-// The koi-koi module: the engine's koi-koi application with the game's configuration and game
-// scenes, and the module record.
+// The koi-koi module: the engine's koi-koi application with the game's logo, configuration and
+// game scenes, and the module record.
 #include "platform/kernel/module.h"
 #include "table/engine/koikoi_app.h"
 #include "table/koikoi/koikoi_config.h"
 #include "table/koikoi/koikoi_game.h"
+#include "table/koikoi/koikoi_logo.h"
 
 extern "C" const unsigned char kKoikoiPackage[];
 extern "C" const unsigned int kKoikoiPackage_size;
@@ -18,6 +19,7 @@ const KoikoiScenes kScenes = {
     // No network game in this build: the configuration never starts one (its lobby page returns
     // to the mode page), so the application never asks for it.
     nullptr,
+    [](App* app) -> TableScene* { return new KoikoiLogo(app); },
 };
 
 int ModuleMain(int, char**) { return KoikoiMain(kScenes); }
