@@ -34,7 +34,8 @@ void CardFlight::Position(int left, int total) {
 }
 
 SingleGame::SingleGame(App* app)
-    : PlayTable(&cardSheet_), app_(app), pad_(app->GetPad()), options_(RuleOptions::Load(*app)), font_(0) {
+    : PlayTable(&cardSheet_), app_(app), pad_(app->GetPad()), options_(RuleOptions::Load(*app)), font_(0),
+      pause_(app, this, font_) {
   fade_.SetColor(0xFF000000);
   portraits_[0].Setup(app->GetPackage(), options_.playerChara, kHumanColour);
   portraits_[1].Setup(app->GetPackage(), options_.enemyChara, kComputerColour);
@@ -56,6 +57,7 @@ void SingleGame::Load() {
   table_.Load(package, "private/image/game.gim");
   numbers_.Load(package, "private/image/NumTexture.gim");
   cardSheet_.Load(package, "private/image/Cards.gim");
+  pause_.Load();
   if (SoundManager* sound = app_->GetSoundManager())
     sound->GetPlayer(0)->LoadBank(package, "private/sound/bgm03.tnd");
   pad_.Clear();
@@ -101,7 +103,7 @@ void SingleGame::Update() {
       do {
         before = flow_;
         HandleInput();
-      } while (flow_ != before);
+      } while (flow_ != before && step_ == 2);
       Draw();
       if (flow_ == kSaving) {
         app_->EndFrame();
@@ -110,6 +112,11 @@ void SingleGame::Update() {
       }
       break;
     }
+    case 3:
+      pause_.Update();
+      Draw();
+      pause_.Draw();
+      break;
     case 4:
       Draw();
       if (!fade_.Step(0)) step_ = 6;
@@ -123,7 +130,19 @@ void SingleGame::Update() {
 
 void SingleGame::HandleInput() {
   pad_.Read();
+  if (flow_ != kSaving && Pressed(Pad::kStart)) {
+    app_->PlaySe(kSeDialog);
+    step_ = 3;
+    pause_.Reset();
+    return;
+  }
   Flow();
+}
+
+void SingleGame::SetStep(int step) {
+  if (step == 4) StartFadeOut();
+  else step_ = step;
+  pad_.Read();
 }
 
 bool SingleGame::Pressed(int button) const { return pad_[button].IsPressed(); }

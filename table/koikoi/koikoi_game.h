@@ -13,6 +13,7 @@
 #include "table/engine/rect_sprite.h"
 #include "table/engine/table_scene.h"
 #include "table/engine/text_sprite.h"
+#include "table/koikoi/koikoi_dialogs.h"
 #include "table/koikoi/koikoi_options.h"
 #include "table/koikoi/rules/play_table.h"
 
@@ -26,7 +27,7 @@ struct CardFlight {
   void Position(int left, int total);
 };
 
-class SingleGame : public TableScene, public PlayTable {
+class SingleGame : public TableScene, public PlayTable, public DialogOwner {
  public:
   // Flow states.
   enum Flow {
@@ -58,6 +59,11 @@ class SingleGame : public TableScene, public PlayTable {
   void HandleInput();
   void Flow();
 
+  // DialogOwner.
+  void SetAnswer(int answer) override { answer_ = answer; }
+  void SetStep(int step) override;
+
+  const PauseDialog& Pause() const { return pause_; }
   int FlowState() const { return flow_; }
   int Step() const { return step_; }
   int Timer() const { return timer_; }
@@ -125,6 +131,7 @@ class SingleGame : public TableScene, public PlayTable {
   TCharactor portraits_[2];  // human, computer
   FontFace font_;
   fontTexture names_[8], you_, matchLength_, roundNames_[12], digits_, unit_;
+  PauseDialog pause_;
   TPlayer human_;
   TNPCPlayer npc_;
   int humanSeat_ = 0;  // 0 when the human deals

@@ -144,6 +144,17 @@ std::vector<uint8_t> Config2() {
   return c.Gim();
 }
 
+// The pause menu's buttons, 180 x 24: quit and back to the game, then yes and no; lit 96 lower.
+std::vector<uint8_t> PauseButtons() {
+  Canvas c(256, 256, 0);
+  const char* const labels[4] = {"QUIT GAME", "BACK TO GAME", "YES", "NO"};
+  for (int i = 0; i < 4; ++i) {
+    Box(c, 0, 24 * i, 180, 24, Rgba(90, 60, 50), labels[i]);
+    Box(c, 0, 96 + 24 * i, 180, 24, Rgba(240, 190, 60), labels[i]);
+  }
+  return c.Gim();
+}
+
 }  // namespace
 
 std::vector<Member> Members() {
@@ -156,7 +167,7 @@ std::vector<Member> Members() {
   m.push_back({"private/image/game.gim", Table()});
   m.push_back({"private/image/NumTexture.gim", Digits()});
   m.push_back({"private/image/Cards.gim", Cards()});
-  m.push_back({"private/image/pausedlg.gim", Screen(240, 160, Rgba(60, 60, 90), "PAUSE")});
+  m.push_back({"private/image/pausedlg.gim", PauseButtons()});
   m.push_back({"private/image/koikoidlg.gim", Screen(320, 200, Rgba(110, 40, 40), "KOI-KOI")});
   m.push_back({"private/image/config1.gim", Config1()});
   m.push_back({"private/image/config2.gim", Config2()});

@@ -306,6 +306,49 @@ TEST_F(KoikoiScene, HandThreeNoticeRepeatsTheDeal) {
   });
 }
 
+// The pause menu: START opens it; the quit question starts on "no"; "no" returns to the menu,
+// the menu's second button to the game; "yes" fades the game out to the title.
+TEST_F(KoikoiScene, PauseMenuAndQuitQuestion) {
+  WithApp([](App& app) {
+    Game g(app);
+    g.Start(Options());
+    auto frame = [&](uint32_t buttons) {
+      held_pad::Hold(buttons);
+      app.BeginFrame(true);
+      g.game->Update();
+      app.EndFrame();
+    };
+    auto press = [&](uint32_t button) {
+      frame(button);
+      frame(0);
+    };
+    for (int i = 0; i < 62; ++i) frame(0);
+    ASSERT_EQ(g.game->Step(), 2);
+    gSounds.clear();
+    press(in::kStart);
+    EXPECT_EQ(g.game->Step(), 3);
+    EXPECT_EQ(gSounds, std::vector<int>{SingleGame::kSeDialog});
+    press(in::kCircle);
+    EXPECT_EQ(g.game->Pause().GetMode(), PauseDialog::kConfirm);
+    EXPECT_EQ(g.game->Pause().ConfirmCursor(), 1);
+    press(in::kCircle);  // no
+    EXPECT_EQ(g.game->Pause().GetMode(), PauseDialog::kMenu);
+    EXPECT_EQ(g.game->Step(), 3);
+    press(in::kDown);
+    press(in::kCircle);  // back to the game
+    EXPECT_EQ(g.game->Step(), 2);
+    press(in::kStart);
+    EXPECT_EQ(g.game->Pause().MenuCursor(), 0);
+    press(in::kCircle);
+    press(in::kUp);
+    press(in::kCircle);  // yes
+    EXPECT_EQ(g.game->Step(), 4);
+    for (int i = 0; i < 62 && g.game->Step() != 6; ++i) frame(0);
+    frame(0);
+    EXPECT_EQ(app.GetState(), App::kMatchEnded);
+  });
+}
+
 // ---- The configuration -----------------------------------------------------------------------
 
 struct Frames {
