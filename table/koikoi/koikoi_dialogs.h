@@ -1,6 +1,8 @@
 // The koi-koi game's dialogs and the interface through which they answer the scene that owns them.
 #pragma once
 
+#include <cstdint>
+
 #include "table/engine/drawable.h"
 #include "table/engine/labels.h"
 #include "table/engine/rect_sprite.h"
@@ -8,6 +10,7 @@
 
 class App;
 class Pad;
+class TFuda;
 
 // What a dialog calls on the game scene that owns it.
 class DialogOwner {
@@ -45,4 +48,47 @@ class PauseDialog {
   fontTexture title_, question_;
   int menuCursor_ = 0;
   int confirmCursor_ = 0;  // 0 yes, 1 no
+};
+
+// The dealer draw against the computer: an introduction, the player's pick of three face-down
+// cards, the computer's pick (its highlight wandering over the other two), and the result: the
+// earlier month deals.
+class SelectParentDialog {
+ public:
+  static constexpr int kIntroFrames = 120, kShowFrames = 60, kResultFrames = 120;  // a timer of t runs t + 1
+  static constexpr int kPickMin = 120, kPickSpread = 120, kTurnFrames = 30;          // frames
+  static constexpr int kEffectCursor = 2, kEffectDecide = 3;
+
+  SelectParentDialog(App* app, const FontFace& font);
+  // The three cards to draw from (three months), face down; the draw starts over.
+  void Reset(TFuda* const cards[3]);
+  void Update();
+  void Draw();
+
+  bool Done() const { return done_; }
+  bool PlayerIsDealer() const { return playerIsDealer_; }
+  int State() const { return state_; }
+  int Cursor() const { return cursor_; }
+  int EnemyPick() const { return enemyPick_; }
+
+  // The computer's thinking time: 120 to 240 frames from a random value of 0 to 0x7FFFFFFF
+  // (worked in 64 bits: the product does not fit in 32).
+  static int PickFrames(int64_t random);
+
+ private:
+  bool TimerExpires() { return timer_ >= 0 && --timer_ < 0; }
+  void DrawPanel(int x, int y, int width, int height);
+
+  App* app_;
+  Pad& pad_;
+  RectSprite boxes_;
+  fontTexture texts_[6];
+  int state_ = 1;
+  int timer_ = kIntroFrames;
+  int turnTimer_ = 0;
+  int cursor_ = 1;
+  int enemyPick_ = 0;
+  TFuda* cards_[3] = {};
+  bool playerIsDealer_ = false;
+  bool done_ = false;
 };

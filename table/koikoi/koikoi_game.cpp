@@ -157,7 +157,7 @@ void SingleGame::Expressions(int human, int computer) {
 void SingleGame::Flow() {
   switch (flow_) {
     case kStart: ChooseDealer(); break;
-    case kDealerDraw: DealerDraw(); break;
+    case kDealerDraw: WaitForDealer(); break;
     case kDeal: Deal(); break;
     case kDealShow: DealShow(); break;
     case kHandThree:
@@ -293,20 +293,17 @@ void SingleGame::ChooseDealer() {
   int months[kMonthCount];
   for (int m = 0; m < kMonthCount; ++m) months[m] = m;
   for (int i = 0; i < kMonthCount - 1; ++i) std::swap(months[i], months[i + RandomBelow(kMonthCount - i)]);
-  std::copy(months, months + 3, drawMonths_);
-  dealerPick_ = 0;
+  TFuda* const drawn[3] = {all[4 * months[0]], all[4 * months[1]], all[4 * months[2]]};
+  dealerDraw_ = std::make_unique<SelectParentDialog>(app_, font_);
+  dealerDraw_->Reset(drawn);
   flow_ = kDealerDraw;
 }
 
-// The human picks one of the three face-down cards, the computer one of the other two; the earlier
-// month deals.
-void SingleGame::DealerDraw() {
-  if (Pressed(Pad::kLeft)) dealerPick_ = (dealerPick_ + 2) % 3;
-  else if (Pressed(Pad::kRight)) dealerPick_ = (dealerPick_ + 1) % 3;
-  if (!Pressed(Pad::kCircle)) return;
-  app_->PlaySe(kSeDecide);
-  const int computerPick = (dealerPick_ + 1 + RandomBelow(2)) % 3;
-  humanSeat_ = drawMonths_[dealerPick_] < drawMonths_[computerPick] ? 0 : 1;
+void SingleGame::WaitForDealer() {
+  dealerDraw_->Update();
+  if (!dealerDraw_->Done()) return;
+  humanSeat_ = dealerDraw_->PlayerIsDealer() ? 0 : 1;
+  dealerDraw_.reset();
   flow_ = kDeal;
 }
 

@@ -64,6 +64,7 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   void SetStep(int step) override;
 
   const PauseDialog& Pause() const { return pause_; }
+  const SelectParentDialog* DealerDraw() const { return dealerDraw_.get(); }
   int FlowState() const { return flow_; }
   int Step() const { return step_; }
   int Timer() const { return timer_; }
@@ -83,7 +84,7 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
 
  private:
   void ChooseDealer();
-  void DealerDraw();
+  void WaitForDealer();
   void Deal();
   void DealShow();
   void BeginTurn();
@@ -118,7 +119,6 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   void DrawDeal();
   void DrawHalfTurn(TFuda* card, TFuda* match, int slapState);
   void DrawCursor(int month);
-  void DrawDealerDraw();
   void DrawPanel();
 
   App* app_;
@@ -132,6 +132,7 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   FontFace font_;
   fontTexture names_[8], you_, matchLength_, roundNames_[12], digits_, unit_;
   PauseDialog pause_;
+  std::unique_ptr<SelectParentDialog> dealerDraw_;  // until the dealer is known
   TPlayer human_;
   TNPCPlayer npc_;
   int humanSeat_ = 0;  // 0 when the human deals
@@ -140,8 +141,6 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   int timer_ = 0, timerStart_ = 0;  // frames (calls of the flow)
   int shown_ = 0, dealPhase_ = 0;   // cards shown per area during the deal
   FudaList dealOrder_;
-  int dealerPick_ = 0;  // the human's pick of the three drawn cards
-  int drawMonths_[3] = {};
   TFuda* played_ = nullptr;
   TFuda* playedMatch_ = nullptr;
   TFuda* drawn_ = nullptr;

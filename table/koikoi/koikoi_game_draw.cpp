@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF, kGreyCup = 0xFFA0A0A0;
-constexpr int kDealerDrawX = 176, kDealerDrawY = 112, kDealerDrawStep = 48;  // pixels
 constexpr uint32_t kPanelGround = 0xE0302018, kPanelCursor = 0xFF30B4E6;
 
 // A rule switch's picture in game.gim, lit and unlit, and where it stands (pixels).
@@ -51,7 +50,7 @@ void SingleGame::Draw() {
 
   const int s = flow_;
   if (s <= kDealerDraw) {
-    DrawDealerDraw();
+    if (dealerDraw_) dealerDraw_->Draw();
     return;
   }
   if (s == kDealShow) {
@@ -190,14 +189,6 @@ void SingleGame::DrawCursor(int month) {
   const TFuda* chosen = matches[human_.result ? 1 : 0];
   table_.BindTexture();
   table_.DrawSprite(chosen->x - 3, chosen->y - 3, 38, 54, 175, 272);
-}
-
-void SingleGame::DrawDealerDraw() {
-  cardSheet_.BindTexture();
-  for (int i = 0; i < 3; ++i) {
-    deckCard_.SetPicture(&cardSheet_);
-    deckCard_.DrawAt(kDealerDrawX + kDealerDrawStep * i, kDealerDrawY - (i == dealerPick_ ? 8 : 0), false);
-  }
 }
 
 // The round panel: a plain box per panel kind, the koi-koi question with its two answers.

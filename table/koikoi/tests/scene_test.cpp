@@ -147,11 +147,11 @@ TEST_F(KoikoiScene, DealTakes181CallsWithATickEvery12) {
   WithApp([](App& app) {
     Game g(app);
     g.Start(Options());
-    ASSERT_TRUE(g.RunTo(SingleGame::kDealerDraw));
-    held_pad::Hold(0);
-    g.game->HandleInput();
-    held_pad::Hold(in::kCircle);
-    g.game->HandleInput();
+    // Pass by pass through the dealer draw, circle on every other pass, up to the deal.
+    for (int pass = 0; pass < 2000 && g.game->FlowState() != SingleGame::kDeal; ++pass) {
+      held_pad::Hold(pass % 2 ? in::kCircle : 0);
+      g.game->HandleInput();
+    }
     ASSERT_EQ(g.game->FlowState(), SingleGame::kDeal);
     gSounds.clear();
     g.game->HandleInput();
@@ -172,6 +172,54 @@ TEST_F(KoikoiScene, DealTakes181CallsWithATickEvery12) {
     EXPECT_EQ(g.game->ShownCards(), SingleGame::kHandCards);
     EXPECT_EQ(g.game->FlowState(), SingleGame::kTurn);  // no hand-three rule
   });
+}
+
+// The dealer draw: 121 frames of introduction, the pick, 61 frames, 121 to 241 of the computer's
+// pick (its highlight never on the player's card), 61 and 121 of result; then the deal.
+TEST_F(KoikoiScene, DealerDrawTimesAndTheComputersHighlight) {
+  WithApp([](App& app) {
+    Game g(app);
+    g.Start(Options());
+    g.Frame(0);
+    ASSERT_EQ(g.game->FlowState(), SingleGame::kDealerDraw);
+    const SelectParentDialog& draw = *g.game->DealerDraw();
+    std::vector<std::pair<int, int>> spans;  // state, frames
+    auto count = [&](uint32_t buttons) {
+      const int state = draw.State();
+      int frames = 0;
+      while (g.game->FlowState() == SingleGame::kDealerDraw && draw.State() == state && frames < 1000) {
+        g.Frame(buttons);
+        ++frames;
+        if (draw.State() == 4) {
+          EXPECT_NE(draw.EnemyPick(), draw.Cursor());
+        }
+      }
+      spans.push_back({state, frames});
+    };
+    count(0);  // the first frame ran above
+    g.Frame(0);
+    g.Press(in::kRight);
+    EXPECT_EQ(draw.Cursor(), 2);
+    g.Frame(in::kCircle);
+    for (int i = 0; i < 4; ++i) count(0);
+    ASSERT_EQ(spans.size(), 5u);
+    EXPECT_EQ(spans[0], std::make_pair(1, 120));
+    EXPECT_EQ(spans[1], std::make_pair(3, 61));
+    EXPECT_EQ(spans[2].first, 4);
+    EXPECT_GE(spans[2].second, 121);
+    EXPECT_LE(spans[2].second, 241);
+    EXPECT_EQ(spans[3], std::make_pair(5, 61));
+    EXPECT_EQ(spans[4], std::make_pair(6, 121));
+    EXPECT_EQ(g.game->FlowState(), SingleGame::kDealShow);
+  });
+}
+
+TEST(KoikoiDealerDraw, PickFramesStayIn120To240) {
+  struct Case {
+    int64_t random;
+    int frames;
+  } const cases[] = {{0, 120}, {0x7FFFFFFF, 240}, {0x40000000, 180}, {0x7FFFFFFE, 239}};
+  for (const Case& c : cases) EXPECT_EQ(SelectParentDialog::PickFrames(c.random), c.frames) << c.random;
 }
 
 TEST(KoikoiFlight, PositionTruncatesTowardZero) {
