@@ -1,6 +1,8 @@
 #include "table/koikoi/koikoi_dialogs.h"
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "table/engine/koikoi_app.h"
 #include "table/koikoi/rules/cards.h"
@@ -18,6 +20,32 @@ const char* const kDealerTexts[6] = {
     "\x82\xA0\x82\xC8\x82\xBD\x82\xAA\x90" "e\x82\xC5\x82\xB7",  // あなたが親です
     "\x91\xCE\x90\xED\x91\x8A\x8E\xE8\x82\xAA\x90" "e\x82\xC5\x82\xB7",  // 対戦相手が親です
 };
+const char* const kYakuNames[YakuMarkers::kCount] = {
+    "\x8C\xDC\x8C\xF5",              // 五光
+    "\x96{\x8El\x8C\xF5",            // 本四光
+    "\x89J\x93\xFC\x8El\x8C\xF5",  // 雨入四光
+    "\x8EO\x8C\xF5",                // 三光
+    "\x89\xD4\x8C\xA9\x8E\xF0",      // 花見酒
+    "\x8C\x8E\x8C\xA9\x8E\xF0",      // 月見酒
+    "\x92\x96\x8E\xAD\x92\xB1",      // 猪鹿蝶
+    "\x90\xD4\x92Z",                // 赤短
+    "\x90\xC2\x92Z",                // 青短
+    "\x83^\x83l",                    // タネ
+    "\x83^\x83\x93",                  // タン
+    "\x83J\x83X",                    // カス
+    "\x90" "e\x8C\xA0",               // 親権
+};
+const char kQuestion[] = "\x82\xB1\x82\xA2\x82\xB1\x82\xA2\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";  // こいこいしますか？
+const char kOpponentCallsText[] =
+    "\x91\xCE\x90\xED\x91\x8A\x8E\xE8\x82\xAA\x82\xB1\x82\xA2\x82\xB1\x82\xA2\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  // 対戦相手がこいこいしました
+const char kWonText[] = "\x82\xA0\x82\xC8\x82\xBD\x82\xCC\x8F\x9F\x82\xBF\x82\xC5\x82\xB7";   // あなたの勝ちです
+const char kLostText[] = "\x82\xA0\x82\xC8\x82\xBD\x82\xCC\x95\x89\x82\xAF\x82\xC5\x82\xB7";  // あなたの負けです
+const char kDigitStrip[] = "\x82O\x82P\x82Q\x82R\x82S\x82T\x82U\x82V\x82W\x82X";  // ０１２３４５６７８９
+const char kMonText[] = "\x95\xB6";                                                  // 文
+const char kTotalText[] = "\x8D\x87\x81@\x8Cv";                                       // 合　計
+const char kHandThreeText[] =
+    "\x93\xAF\x8C\x8E\x82R\x96\x87\x82\xC8\x82\xCC\x82\xC5\x94z\x82\xE8\x92\xBC\x82\xB5\x82\xDC\x82\xB7";  // 同月３枚なので配り直します
+const char kRainText[] = "\x89J\x97\xAC\x82\xEA\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  // 雨流れしました
 constexpr uint32_t kPanelColour = 0xFF4A241A, kWhite = 0xFFFFFFFF;
 constexpr int kButtonWidth = 180, kButtonHeight = 24, kLitOffset = 96;  // pixels of pausedlg.gim
 
@@ -203,5 +231,151 @@ void SelectParentDialog::Draw() {
     texts_[2].Draw(kWhite);
   } else {
     texts_[3].Draw(kWhite);
+  }
+}
+
+// ---- The round panel ---------------------------------------------------------------------------
+
+const int KoikoiDialog::kMon[YakuMarkers::kCount] = {15, 13, 12, 6, 3, 3, 6, 6, 6, 0, 0, 0, 10};
+
+KoikoiDialog::KoikoiDialog(App* app, DialogOwner* owner, const FontFace& font)
+    : app_(app), owner_(owner), pad_(app->GetPad()) {
+  for (int i = 0; i < YakuMarkers::kCount; ++i) names_[i].SetText(font, kYakuNames[i], 24);
+  const std::pair<fontTexture*, const char*> texts[] = {
+      {&question_, kQuestion}, {&opponentCalls_, kOpponentCallsText}, {&won_, kWonText}, {&lost_, kLostText},
+      {&digits_, kDigitStrip}, {&unit_, kMonText},     {&total_, kTotalText},   {&handThree_, kHandThreeText},
+      {&rain_, kRainText}};
+  for (const auto& [label, text] : texts) {
+    label->SetText(font, text, 24);
+    label->SetPercent(80);
+  }
+  for (fontTexture* label : {&question_, &opponentCalls_, &won_, &lost_, &handThree_, &rain_}) label->SetAlign(1);
+}
+
+void KoikoiDialog::Load() { picture_.Load(app_->GetPackage(), "private/image/koikoidlg.gim"); }
+
+void KoikoiDialog::Open(int mode, const YakuMarkers& markers) {
+  mode_ = mode;
+  button_ = 0;
+  markers_ = markers;
+}
+
+void KoikoiDialog::Update() {
+  if (mode_ != kAsk) return;
+  if (pad_[Pad::kLeft].IsPressed() || pad_[Pad::kRight].IsPressed()) {
+    button_ ^= 1;
+    app_->PlaySe(kEffectCursor);
+  } else if (pad_[Pad::kCircle].IsPressed()) {
+    app_->PlaySe(kEffectDecide);
+    owner_->SetAnswer(button_);
+  } else if (pad_[Pad::kCross].IsPressed()) {
+    app_->PlaySe(kEffectCancel);
+  }
+}
+
+int KoikoiDialog::PanelHeight(int mode, int rows) {
+  switch (mode) {
+    case kAsk: return kRowPitch * rows + 107;
+    case kOpponentCalls: return kRowPitch * rows + 72;
+    case kWon:
+    case kLost: return kRowPitch * rows + 67;
+    default: return 0;
+  }
+}
+
+int KoikoiDialog::MonOf(int marker) const {
+  switch (marker) {
+    case YakuMarkers::kAnimals: return markers_.animalsExtra;
+    case YakuMarkers::kRibbons: return markers_.ribbonsExtra;
+    case YakuMarkers::kChaff: return markers_.chaffExtra;
+    default: return kMon[marker];
+  }
+}
+
+void KoikoiDialog::DrawPanel(int x, int y, int width, int height) {
+  boxes_.SetColor(kPanelColour);
+  boxes_.FillRect(x, y, width, height);
+  boxes_.SetColor(kWhite);
+  boxes_.DrawFrame(x, y, width, height, 2);
+}
+
+// The value's digits from x 255, each a tenth of the strip at 70 percent; "文" after them.
+void KoikoiDialog::DrawMon(int value, int y) {
+  const IRect& strip = digits_.GetExtent();
+  const int cellWidth = strip.width / 10, width = strip.width * 70 / 100 / 10, height = strip.height * 70 / 100;
+  const std::string text = std::to_string(value);
+  FontHelper helper(digits_.GetDrawable(), kWhite);
+  int x = 255;
+  for (char c : text) {
+    helper.DrawAtPart({x, y}, {width, height}, {strip.x + cellWidth * (c - '0'), strip.y}, {cellWidth, strip.height});
+    x += width;
+  }
+  unit_.SetPercent(70);
+  unit_.SetAlign(0);
+  unit_.SetBox({x, y, 89, 21});
+  unit_.Draw(kWhite);
+}
+
+void KoikoiDialog::DrawRows(int x, int y, int nameWidth, int totalGap) {
+  int sum = 0;
+  for (int marker = 0; marker < YakuMarkers::kCount; ++marker) {
+    if (!markers_.held[marker]) continue;
+    names_[marker].SetPercent(70);
+    names_[marker].SetAlign(2);
+    names_[marker].SetBox({x, y, nameWidth, 21});
+    names_[marker].Draw(kWhite);
+    DrawMon(MonOf(marker), y);
+    sum += MonOf(marker);
+    y += kRowPitch;
+  }
+  y += totalGap;
+  total_.SetPercent(70);
+  total_.SetAlign(2);
+  total_.SetBox({x, y, nameWidth, 21});
+  total_.Draw(kWhite);
+  DrawMon(sum, y);
+}
+
+void KoikoiDialog::Draw() {
+  int rows = 0;
+  for (uint8_t held : markers_.held) rows += held != 0;
+  const int height = PanelHeight(mode_, rows), y0 = (272 - height) / 2;
+  switch (mode_) {
+    case kAsk: {
+      DrawPanel(134, y0, 212, height);
+      DrawRows(136, y0 + 8, 104, 0);
+      boxes_.FillRect(134, y0 + kRowPitch * rows + 27, 212, 2);
+      question_.SetBox({136, y0 + kRowPitch * rows + 45, 208, 20});
+      question_.Draw(kWhite);
+      picture_.BindTexture();
+      for (int b = 0; b < 2; ++b)
+        picture_.DrawSprite(b ? 243 : 149, y0 + kRowPitch * rows + 73, 84, 24, 0, 24 * b + (b == button_ ? 48 : 0));
+      break;
+    }
+    case kOpponentCalls:
+      DrawPanel(134, y0, 212, height);
+      opponentCalls_.SetBox({136, y0 + 11, 208, 24});
+      opponentCalls_.Draw(kWhite);
+      boxes_.FillRect(134, y0 + 35, 212, 1);
+      DrawRows(136, y0 + 45, 104, 0);
+      break;
+    case kWon:
+    case kLost: {
+      DrawPanel(150, y0, 180, height);
+      fontTexture& heading = mode_ == kWon ? won_ : lost_;
+      heading.SetBox({152, y0 + 11, 176, 24});
+      heading.Draw(kWhite);
+      boxes_.FillRect(150, y0 + kRowPitch * rows + 40, 180, 1);
+      DrawRows(152, y0 + 35, 88, 11);
+      break;
+    }
+    default: {
+      const int width = mode_ == kHandThree ? 220 : 160;
+      DrawPanel((480 - width) / 2, 104, width, 64);
+      fontTexture& notice = mode_ == kHandThree ? handThree_ : rain_;
+      notice.SetBox({0, 126, 480, 20});
+      notice.Draw(kWhite);
+      break;
+    }
   }
 }

@@ -7,6 +7,7 @@
 #include "table/engine/labels.h"
 #include "table/engine/rect_sprite.h"
 #include "table/engine/text_sprite.h"
+#include "table/koikoi/rules/yaku.h"
 
 class App;
 class Pad;
@@ -91,4 +92,46 @@ class SelectParentDialog {
   TFuda* cards_[3] = {};
   bool playerIsDealer_ = false;
   bool done_ = false;
+};
+
+// The round panel: the koi-koi question (mode 1), the opponent's koi-koi (2), the round won (3) or
+// lost (4) with the yaku held and their mon, and the notices of a hand of three (5) and of the
+// rain washing the viewing yaku away (6).
+class KoikoiDialog {
+ public:
+  enum Mode { kAsk = 1, kOpponentCalls = 2, kWon = 3, kLost = 4, kHandThree = 5, kRain = 6 };
+  static constexpr int kRowPitch = 17;  // pixels
+  static constexpr int kEffectCursor = 2, kEffectDecide = 3, kEffectCancel = 4;
+  static const int kMon[YakuMarkers::kCount];  // shown per marker; the count yaku show their own
+
+  KoikoiDialog(App* app, DialogOwner* owner, const FontFace& font);
+  void Load();
+  void Open(int mode, const YakuMarkers& markers);
+  // The question's input; the other modes are closed by the flow.
+  void Update();
+  void Draw();
+
+  int GetMode() const { return mode_; }
+  int Button() const { return button_; }
+  // The panel's height for n yaku rows (pixels), 0 for the notices.
+  static int PanelHeight(int mode, int rows);
+  // The mon a marker shows.
+  int MonOf(int marker) const;
+
+ private:
+  void DrawPanel(int x, int y, int width, int height);
+  // The listed yaku from (x, y), names right-aligned in a box `nameWidth` wide, and their total
+  // `totalGap` pixels below the last.
+  void DrawRows(int x, int y, int nameWidth, int totalGap);
+  void DrawMon(int value, int y);
+
+  App* app_;
+  DialogOwner* owner_;
+  Pad& pad_;
+  int mode_ = kAsk;
+  TextureSprite picture_;
+  RectSprite boxes_;
+  fontTexture names_[YakuMarkers::kCount], question_, opponentCalls_, won_, lost_, digits_, unit_, total_, handThree_, rain_;
+  int button_ = 0;
+  YakuMarkers markers_;
 };

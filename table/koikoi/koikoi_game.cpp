@@ -35,7 +35,7 @@ void CardFlight::Position(int left, int total) {
 
 SingleGame::SingleGame(App* app)
     : PlayTable(&cardSheet_), app_(app), pad_(app->GetPad()), options_(RuleOptions::Load(*app)), font_(0),
-      pause_(app, this, font_) {
+      pause_(app, this, font_), roundPanel_(app, this, font_) {
   fade_.SetColor(0xFF000000);
   portraits_[0].Setup(app->GetPackage(), options_.playerChara, kHumanColour);
   portraits_[1].Setup(app->GetPackage(), options_.enemyChara, kComputerColour);
@@ -58,6 +58,7 @@ void SingleGame::Load() {
   numbers_.Load(package, "private/image/NumTexture.gim");
   cardSheet_.Load(package, "private/image/Cards.gim");
   pause_.Load();
+  roundPanel_.Load();
   if (SoundManager* sound = app_->GetSoundManager())
     sound->GetPlayer(0)->LoadBank(package, "private/sound/bgm03.tnd");
   pad_.Clear();
@@ -163,7 +164,7 @@ void SingleGame::Flow() {
     case kHandThree:
       if (HasThreeOfMonth(hands[humanSeat_])) {
         for (TFuda* c : hands[humanSeat_]) c->SetFaceDown(false);
-        panel_ = kHandThreePanel;
+        ShowPanel(kHandThreePanel);
         flow_ = kHandThreeNotice;
       } else {
         redealRequested_ = false;
@@ -229,7 +230,7 @@ void SingleGame::Flow() {
       const KoikoiYaku& record = yaku[current];
       if (switches.rainWashes && (record.moonViewing || record.flowerViewing) && !record.rain &&
           CardList::Holds(piles[current][kBright], cards::kRainMan)) {
-        panel_ = kRainPanel;
+        ShowPanel(kRainPanel);
         SetTimer(kNoticeFrames);
         flow_ = kRainNotice;
       } else {
@@ -245,8 +246,7 @@ void SingleGame::Flow() {
       break;
     case kDetect: Detect(); break;
     case kAskKoikoi:
-      if (Pressed(Pad::kLeft) || Pressed(Pad::kRight)) askCursor_ = 1 - askCursor_;
-      else if (Pressed(Pad::kCircle)) answer_ = askCursor_;
+      roundPanel_.Update();
       if (answer_ == 0) {
         panel_ = kNoPanel;
         flow_ = kNextPlayer;
@@ -520,14 +520,13 @@ void SingleGame::Detect() {
     } else if (human) {
       app_->PlaySe(kSeQuestion);
       MarkHeldYaku(yaku[current]);
-      panel_ = kAsk;
+      ShowPanel(kAsk);
       answer_ = -1;
-      askCursor_ = 0;
       flow_ = kAskKoikoi;
     } else if (npc_.WantsKoikoi()) {
       app_->PlaySe(kSeComputerKoikoi);
       MarkHeldYaku(yaku[current]);
-      panel_ = kComputerCalls;
+      ShowPanel(kComputerCalls);
       flow_ = kComputerKoikoi;
     } else {
       Win(false);
@@ -545,7 +544,7 @@ void SingleGame::Detect() {
   current = 0;
   const bool humanDeals = humanSeat_ == 0;
   app_->PlaySe(humanDeals ? kSeHumanWins : kSeComputerWins);
-  panel_ = humanDeals ? kHumanWon : kComputerWon;
+  ShowPanel(humanDeals ? kHumanWon : kComputerWon);
   Expressions(humanDeals ? 1 : 2, humanDeals ? 2 : 1);
   flow_ = kRoundOver;
 }
@@ -553,7 +552,7 @@ void SingleGame::Detect() {
 void SingleGame::Win(bool human) {
   app_->PlaySe(human ? kSeHumanWins : kSeComputerWins);
   MarkHeldYaku(yaku[current]);
-  panel_ = human ? kHumanWon : kComputerWon;
+  ShowPanel(human ? kHumanWon : kComputerWon);
   Expressions(human ? 1 : 2, human ? 2 : 1);
   flow_ = kRoundOver;
 }
@@ -599,6 +598,11 @@ void SingleGame::MatchOver() {
   }
   StartFadeOut();
   flow_ = kLeaving;
+}
+
+void SingleGame::ShowPanel(int mode) {
+  panel_ = mode;
+  roundPanel_.Open(mode, markers);
 }
 
 void SingleGame::StartFadeOut() {

@@ -64,6 +64,7 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   void SetStep(int step) override;
 
   const PauseDialog& Pause() const { return pause_; }
+  const KoikoiDialog& RoundPanel() const { return roundPanel_; }
   const SelectParentDialog* DealerDraw() const { return dealerDraw_.get(); }
   int FlowState() const { return flow_; }
   int Step() const { return step_; }
@@ -104,6 +105,7 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   void NextRound();
   void MatchOver();
   void StartFadeOut();
+  void ShowPanel(int mode);
   bool TimerRunsOut() { return --timer_ < 0; }
   void SetTimer(int frames) { timer_ = timerStart_ = frames; }
   void Expressions(int human, int computer);
@@ -132,6 +134,7 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   FontFace font_;
   fontTexture names_[8], you_, matchLength_, roundNames_[12], digits_, unit_;
   PauseDialog pause_;
+  KoikoiDialog roundPanel_;
   std::unique_ptr<SelectParentDialog> dealerDraw_;  // until the dealer is known
   TPlayer human_;
   TNPCPlayer npc_;
@@ -155,7 +158,6 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   bool choosing_ = false;
   int panel_ = kNoPanel;
   int answer_ = -1;
-  int askCursor_ = 0;
   bool redealRequested_ = false;
   bool privilegeRound_ = false;
   int round_ = 1, roundCount_ = 12;

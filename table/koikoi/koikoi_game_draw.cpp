@@ -10,7 +10,7 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF, kGreyCup = 0xFFA0A0A0;
-constexpr uint32_t kPanelGround = 0xE0302018, kPanelCursor = 0xFF30B4E6;
+constexpr uint32_t kPanelGround = 0xFF1A244A;
 
 // A rule switch's picture in game.gim, lit and unlit, and where it stands (pixels).
 struct SwitchPicture {
@@ -191,12 +191,10 @@ void SingleGame::DrawCursor(int month) {
   table_.DrawSprite(chosen->x - 3, chosen->y - 3, 38, 54, 175, 272);
 }
 
-// The round panel: a plain box per panel kind, the koi-koi question with its two answers.
+// The round panel while one is shown; the match's end as a plain panel.
 void SingleGame::DrawPanel() {
-  if (panel_ == kNoPanel && flow_ != kMatchOver) return;
+  if (panel_ != kNoPanel) roundPanel_.Draw();
+  if (flow_ != kMatchOver) return;
   boxes_.SetColor(kPanelGround);
-  boxes_.FillRect(60, 80, 260, 112);
-  if (panel_ != kAsk) return;
-  boxes_.SetColor(kPanelCursor);
-  boxes_.FillRect(80 + 120 * askCursor_, 150, 100, 28);
+  boxes_.FillRect(120, 61, 240, 150);
 }

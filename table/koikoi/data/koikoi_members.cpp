@@ -155,6 +155,17 @@ std::vector<uint8_t> PauseButtons() {
   return c.Gim();
 }
 
+// The koi-koi question's buttons, 84 x 24: koi-koi and stop, then their lit forms.
+std::vector<uint8_t> AnswerButtons() {
+  Canvas c(128, 128, 0);
+  const char* const labels[2] = {"KOI-KOI", "STOP"};
+  for (int i = 0; i < 2; ++i) {
+    Box(c, 0, 24 * i, 84, 24, Rgba(90, 60, 50), labels[i]);
+    Box(c, 0, 48 + 24 * i, 84, 24, Rgba(240, 190, 60), labels[i]);
+  }
+  return c.Gim();
+}
+
 }  // namespace
 
 std::vector<Member> Members() {
@@ -168,7 +179,7 @@ std::vector<Member> Members() {
   m.push_back({"private/image/NumTexture.gim", Digits()});
   m.push_back({"private/image/Cards.gim", Cards()});
   m.push_back({"private/image/pausedlg.gim", PauseButtons()});
-  m.push_back({"private/image/koikoidlg.gim", Screen(320, 200, Rgba(110, 40, 40), "KOI-KOI")});
+  m.push_back({"private/image/koikoidlg.gim", AnswerButtons()});
   m.push_back({"private/image/config1.gim", Config1()});
   m.push_back({"private/image/config2.gim", Config2()});
   for (int page = 1; page <= 4; ++page)
