@@ -1,5 +1,6 @@
 #include "table/koikoi/koikoi_dialogs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -377,5 +378,67 @@ void KoikoiDialog::Draw() {
       notice.Draw(kWhite);
       break;
     }
+  }
+}
+
+// ---- Help and rules ----------------------------------------------------------------------------
+
+void HelpDialog::Load() {
+  pad_ = &app_->GetPad();
+  for (int i = 0; i < kPages; ++i) {
+    const std::string name = "private/image/help" + std::to_string(i + 1) + ".gim";
+    pages_[i].Load(app_->GetPackage(), name.c_str());
+  }
+}
+
+void HelpDialog::Reset() {
+  done_ = false;
+  page_ = 0;
+}
+
+void HelpDialog::Update() {
+  if (done_) return;
+  Pad& pad = *pad_;
+  pad.Read();
+  auto moved = [&](int button) { return pad[button].IsPressed() || pad[button].IsRepeat(); };
+  if (pad[Pad::kCross].IsPressed()) {
+    app_->PlaySe(kEffectCancel);
+    done_ = true;
+    owner_->SetStep(2);
+  } else if (moved(Pad::kUp) && page_ > 0) {
+    --page_;
+    app_->PlaySe(kEffectCursor);
+  } else if (moved(Pad::kDown) && page_ < kPages - 1) {
+    ++page_;
+    app_->PlaySe(kEffectCursor);
+  }
+}
+
+void HelpDialog::Draw() {
+  pages_[page_].BindTexture();
+  pages_[page_].DrawSprite(0, 0, 480, 272, 0, 0);
+}
+
+GameRuleDialog::GameRuleDialog(App* app, const FontFace& font) : app_(app), texts_(font) { texts_.RefreshTexts(); }
+
+void GameRuleDialog::Load() { picture_.Load(app_->GetPackage(), "public/image/rule.gim"); }
+
+void GameRuleDialog::Open(const int32_t values[6]) {
+  std::copy(values, values + 6, values_);
+  done_ = false;
+}
+
+void GameRuleDialog::Update() {
+  if (done_ || !app_->GetPad()[Pad::kCross].IsPressed()) return;
+  app_->PlaySe(kEffectCancel);
+  done_ = true;
+}
+
+void GameRuleDialog::Draw() {
+  picture_.BindTexture();
+  picture_.DrawSprite(0, 0, 480, 272, 0, 0);
+  for (int i = 0; i < 6; ++i) {
+    texts_.DrawName(i, 128, 57 + 18 * i, -1, 18, 60, 0xFF000000, true);
+    texts_.DrawValue(i, values_[i], 300, 57 + 18 * i, -1, 18, 60, 0xFF9A4D3A, true);
   }
 }

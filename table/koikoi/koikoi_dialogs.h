@@ -135,3 +135,48 @@ class KoikoiDialog {
   int button_ = 0;
   YakuMarkers markers_;
 };
+
+// The four help pages (SELECT): UP and DOWN turn them, stopping at the first and the last; CROSS
+// returns to the game.
+class HelpDialog {
+ public:
+  static constexpr int kPages = 4;
+  static constexpr int kEffectCursor = 2, kEffectCancel = 4;
+
+  HelpDialog(App* app, DialogOwner* owner) : app_(app), owner_(owner), pad_(nullptr) {}
+  void Load();
+  void Reset();
+  void Update();
+  void Draw();
+
+  int Page() const { return page_; }
+  bool Done() const { return done_; }
+
+ private:
+  App* app_;
+  DialogOwner* owner_;
+  Pad* pad_;
+  TextureSprite pages_[kPages];
+  int page_ = 0;
+  bool done_ = false;
+};
+
+// The rules in force (SQUARE), over rule.gim, until CROSS.
+class GameRuleDialog {
+ public:
+  static constexpr int kEffectCancel = 4;
+
+  GameRuleDialog(App* app, const FontFace& font);
+  void Load();
+  void Open(const int32_t values[6]);
+  void Update();
+  void Draw();
+  bool Done() const { return done_; }
+
+ private:
+  App* app_;
+  TextureSprite picture_;
+  OptionTextSet texts_;
+  int32_t values_[6] = {};
+  bool done_ = true;
+};

@@ -35,7 +35,8 @@ void CardFlight::Position(int left, int total) {
 
 SingleGame::SingleGame(App* app)
     : PlayTable(&cardSheet_), app_(app), pad_(app->GetPad()), options_(RuleOptions::Load(*app)), font_(0),
-      pause_(app, this, font_), roundPanel_(app, this, font_) {
+      pause_(app, this, font_), roundPanel_(app, this, font_),
+      help_(app, this), rules_(app, font_) {
   fade_.SetColor(0xFF000000);
   portraits_[0].Setup(app->GetPackage(), options_.playerChara, kHumanColour);
   portraits_[1].Setup(app->GetPackage(), options_.enemyChara, kComputerColour);
@@ -59,6 +60,8 @@ void SingleGame::Load() {
   cardSheet_.Load(package, "private/image/Cards.gim");
   pause_.Load();
   roundPanel_.Load();
+  help_.Load();
+  rules_.Load();
   if (SoundManager* sound = app_->GetSoundManager())
     sound->GetPlayer(0)->LoadBank(package, "private/sound/bgm03.tnd");
   pad_.Clear();
@@ -122,6 +125,10 @@ void SingleGame::Update() {
       Draw();
       if (!fade_.Step(0)) step_ = 6;
       break;
+    case 5:
+      help_.Update();
+      help_.Draw();
+      break;
     default:
       if (SoundManager* sound = app_->GetSoundManager()) sound->StopAll();
       app_->SetState(App::kMatchEnded);
@@ -131,13 +138,32 @@ void SingleGame::Update() {
 
 void SingleGame::HandleInput() {
   pad_.Read();
-  if (flow_ != kSaving && Pressed(Pad::kStart)) {
+  const bool rulesOpen = RulesOpen();
+  if (!rulesOpen && flow_ != kSaving && Pressed(Pad::kStart)) {
     app_->PlaySe(kSeDialog);
     step_ = 3;
     pause_.Reset();
     return;
   }
-  Flow();
+  if (flow_ != kSaving && Pressed(Pad::kSelect)) {
+    app_->PlaySe(kSeDialog);
+    step_ = 5;
+    help_.Reset();
+    return;
+  }
+  if (!rulesOpen) {
+    if (flow_ == kStart || flow_ == kSaving || !Pressed(Pad::kSquare)) {
+      Flow();
+      return;
+    }
+    app_->PlaySe(kSeDialog);
+    int32_t values[RuleOptions::kRules];
+    for (int row = 0; row < RuleOptions::kRules; ++row) values[row] = options_.Rule(row);
+    rules_.Open(values);
+    ruleDialogState_ = flow_;
+  }
+  rules_.Update();
+  if (rules_.Done()) ruleDialogState_ = 1;
 }
 
 void SingleGame::SetStep(int step) {

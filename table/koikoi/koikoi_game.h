@@ -65,6 +65,8 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
 
   const PauseDialog& Pause() const { return pause_; }
   const KoikoiDialog& RoundPanel() const { return roundPanel_; }
+  const HelpDialog& Help() const { return help_; }
+  bool RulesOpen() const { return ruleDialogState_ != 1; }
   const SelectParentDialog* DealerDraw() const { return dealerDraw_.get(); }
   int FlowState() const { return flow_; }
   int Step() const { return step_; }
@@ -135,6 +137,9 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   fontTexture names_[8], you_, matchLength_, roundNames_[12], digits_, unit_;
   PauseDialog pause_;
   KoikoiDialog roundPanel_;
+  HelpDialog help_;
+  GameRuleDialog rules_;
+  int ruleDialogState_ = 1;  // 1 while no rule dialog is open, else the flow state it opened in
   std::unique_ptr<SelectParentDialog> dealerDraw_;  // until the dealer is known
   TPlayer human_;
   TNPCPlayer npc_;

@@ -26,6 +26,11 @@ bool Between(int state, int first, int last) { return state >= first && state <=
 }  // namespace
 
 void SingleGame::Draw() {
+  // The rule dialog covers the whole screen while it is open.
+  if (RulesOpen()) {
+    rules_.Draw();
+    return;
+  }
   table_.BindTexture();
   table_.DrawSprite(0, 0, 480, 272, 0, 0);
   table_.DrawSprite(340, 184, 40, 12, 135, 272);

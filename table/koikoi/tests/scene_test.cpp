@@ -397,6 +397,47 @@ TEST_F(KoikoiScene, PauseMenuAndQuitQuestion) {
   });
 }
 
+// Help (SELECT) stops at its first and last pages and returns to the game on CROSS; the rules
+// (SQUARE) hold the flow until CROSS.
+TEST_F(KoikoiScene, HelpPagesAndRulesHoldTheGame) {
+  WithApp([](App& app) {
+    Game g(app);
+    g.Start(Options());
+    auto frame = [&](uint32_t buttons) {
+      held_pad::Hold(buttons);
+      app.BeginFrame(true);
+      g.game->Update();
+      app.EndFrame();
+    };
+    auto press = [&](uint32_t button) {
+      frame(button);
+      frame(0);
+    };
+    for (int i = 0; i < 62; ++i) frame(0);
+    press(in::kSelect);
+    ASSERT_EQ(g.game->Step(), 5);
+    gSounds.clear();
+    press(in::kUp);
+    EXPECT_EQ(g.game->Help().Page(), 0);
+    for (int i = 0; i < 4; ++i) press(in::kDown);
+    EXPECT_EQ(g.game->Help().Page(), 3);
+    EXPECT_EQ(gSounds, (std::vector<int>{2, 2, 2}));
+    press(in::kCross);
+    EXPECT_EQ(g.game->Step(), 2);
+    // The rules open in the dealer draw and hold it: its introduction does not run on.
+    ASSERT_EQ(g.game->FlowState(), SingleGame::kDealerDraw);
+    press(in::kSquare);
+    ASSERT_TRUE(g.game->RulesOpen());
+    const int state = g.game->DealerDraw()->State();
+    for (int i = 0; i < 200; ++i) frame(0);
+    EXPECT_EQ(g.game->DealerDraw()->State(), state);
+    press(in::kCross);
+    EXPECT_FALSE(g.game->RulesOpen());
+    for (int i = 0; i < 200; ++i) frame(0);
+    EXPECT_NE(g.game->DealerDraw()->State(), state);
+  });
+}
+
 // ---- The configuration -----------------------------------------------------------------------
 
 struct Frames {
