@@ -80,6 +80,17 @@ struct Game {
     Frame(button);
     Frame(0);
   }
+  // A whole frame of the scene (its step machine and drawing), as the application runs it.
+  void SceneFrame(uint32_t buttons) {
+    held_pad::Hold(buttons);
+    app.BeginFrame(true);
+    game->Update();
+    app.EndFrame();
+  }
+  void ScenePress(uint32_t button) {
+    SceneFrame(button);
+    SceneFrame(0);
+  }
   // Frames until the flow reaches `state` (a press of circle every other frame when asked).
   bool RunTo(int state, bool pressing = true, int frames = 20000) {
     for (int f = 0; f < frames && game->FlowState() != state; ++f) Frame(pressing && f % 2 == 0 ? in::kCircle : 0);
@@ -360,16 +371,8 @@ TEST_F(KoikoiScene, PauseMenuAndQuitQuestion) {
   WithApp([](App& app) {
     Game g(app);
     g.Start(Options());
-    auto frame = [&](uint32_t buttons) {
-      held_pad::Hold(buttons);
-      app.BeginFrame(true);
-      g.game->Update();
-      app.EndFrame();
-    };
-    auto press = [&](uint32_t button) {
-      frame(button);
-      frame(0);
-    };
+    auto frame = [&](uint32_t buttons) { g.SceneFrame(buttons); };
+    auto press = [&](uint32_t button) { g.ScenePress(button); };
     for (int i = 0; i < 62; ++i) frame(0);
     ASSERT_EQ(g.game->Step(), 2);
     gSounds.clear();
@@ -403,16 +406,8 @@ TEST_F(KoikoiScene, HelpPagesAndRulesHoldTheGame) {
   WithApp([](App& app) {
     Game g(app);
     g.Start(Options());
-    auto frame = [&](uint32_t buttons) {
-      held_pad::Hold(buttons);
-      app.BeginFrame(true);
-      g.game->Update();
-      app.EndFrame();
-    };
-    auto press = [&](uint32_t button) {
-      frame(button);
-      frame(0);
-    };
+    auto frame = [&](uint32_t buttons) { g.SceneFrame(buttons); };
+    auto press = [&](uint32_t button) { g.ScenePress(button); };
     for (int i = 0; i < 62; ++i) frame(0);
     press(in::kSelect);
     ASSERT_EQ(g.game->Step(), 5);
