@@ -47,6 +47,11 @@ const char kTotalText[] = "\x8D\x87\x81@\x8Cv";                                 
 const char kHandThreeText[] =
     "\x93\xAF\x8C\x8E\x82R\x96\x87\x82\xC8\x82\xCC\x82\xC5\x94z\x82\xE8\x92\xBC\x82\xB5\x82\xDC\x82\xB7";  // 同月３枚なので配り直します
 const char kRainText[] = "\x89J\x97\xAC\x82\xEA\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  // 雨流れしました
+const char* const kEndHeadings[3] = {"Congratulations!", "Regrettable ...", "Draw ..."};
+const char* const kEndLines[3] = {kWonText, kLostText,
+                                  "\x88\xF8\x82\xAB\x95\xAA\x82\xAF\x82\xC5\x82\xB7"};  // 引き分けです
+const char kScoreText[] = "\x83X\x83R\x83" "A";                     // スコア
+const char kBestText[] = "\x83n\x83" "C\x83X\x83R\x83" "A";          // ハイスコア
 constexpr uint32_t kPanelColour = 0xFF4A241A, kWhite = 0xFFFFFFFF;
 constexpr int kButtonWidth = 180, kButtonHeight = 24, kLitOffset = 96;  // pixels of pausedlg.gim
 
@@ -441,4 +446,66 @@ void GameRuleDialog::Draw() {
     texts_.DrawName(i, 128, 57 + 18 * i, -1, 18, 60, 0xFF000000, true);
     texts_.DrawValue(i, values_[i], 300, 57 + 18 * i, -1, 18, 60, 0xFF9A4D3A, true);
   }
+}
+
+// ---- The match's end ---------------------------------------------------------------------------
+
+GameEndDialog::GameEndDialog(App* app, const FontFace& font, bool quickGame) : app_(app), quickGame_(quickGame) {
+  for (int i = 0; i < 3; ++i) {
+    headings_[i].SetText(font, kEndHeadings[i], 24);
+    headings_[i].SetBox({122, 75, 236, 14});
+    headings_[i].SetAlign(1);
+    headings_[i].SetPercent(80);
+    lines_[i].SetText(font, kEndLines[i], 24);
+    lines_[i].SetBox({122, 94, 236, 18});
+    lines_[i].SetAlign(1);
+    lines_[i].SetPercent(90);
+  }
+  // Without the best rating the score stands 11 pixels lower.
+  scoreLabel_.SetText(font, kScoreText, 24);
+  scoreLabel_.SetBox({164, quickGame ? 151 : 162, 70, 14});
+  scoreLabel_.SetPercent(70);
+  bestLabel_.SetText(font, kBestText, 24);
+  bestLabel_.SetBox({164, 173, 70, 14});
+  bestLabel_.SetPercent(70);
+  digits_.SetText(font, OptionTextSet::kDigits, 24);
+}
+
+void GameEndDialog::Open(int result, int32_t score, int32_t bestScore) {
+  done_ = false;
+  score_ = score;
+  bestScore_ = bestScore;
+  page_ = result > 0 ? kWon : result < 0 ? kLost : kDrawn;
+}
+
+void GameEndDialog::Update() {
+  if (done_ || !app_->GetPad()[Pad::kCircle].IsPressed()) return;
+  app_->PlaySe(kEffectDecide);
+  done_ = true;
+}
+
+void GameEndDialog::DrawNumber(int32_t value, const IRect& box) {
+  const std::string text = std::to_string(value);
+  FontHelper strip(digits_.GetDrawable(), kWhite);
+  int x = box.x + box.width - 14 * static_cast<int>(text.size());
+  for (char c : text) {
+    strip.DrawAtPart({x, box.y}, {14, 14}, {c == '-' ? 198 : 18 * (c - '0'), 0}, {18, 24});
+    x += 14;
+  }
+}
+
+void GameEndDialog::Draw() {
+  boxes_.SetColor(kPanelColour);
+  boxes_.FillRect(120, 61, 240, 150);
+  boxes_.SetColor(kWhite);
+  boxes_.DrawFrame(120, 61, 240, 150, 2);
+  boxes_.DrawFrame(155, 141, 170, 53, 2);
+  const int text = page_ == kWon ? 0 : page_ == kLost ? 1 : 2;
+  headings_[text].Draw(kWhite);
+  lines_[text].Draw(kWhite);
+  scoreLabel_.Draw(kWhite);
+  DrawNumber(score_, {256, quickGame_ ? 151 : 162, 60, 14});
+  if (!quickGame_) return;
+  bestLabel_.Draw(kWhite);
+  DrawNumber(bestScore_, {256, 173, 60, 14});
 }

@@ -180,3 +180,31 @@ class GameRuleDialog {
   int32_t values_[6] = {};
   bool done_ = true;
 };
+
+// The match's end: won, lost or drawn, with the rating and, in a quick game, the best rating.
+class GameEndDialog {
+ public:
+  enum Page { kWon = 0, kLost = 1, kDrawn = 4 };
+  static constexpr int kEffectDecide = 3;
+
+  GameEndDialog(App* app, const FontFace& font, bool quickGame);
+  // `result`: the human's total minus the opponent's.
+  void Open(int result, int32_t score, int32_t bestScore);
+  void Update();
+  void Draw();
+
+  int GetPage() const { return page_; }
+  bool Done() const { return done_; }
+
+ private:
+  // The value from the digit strip in 14 x 14 cells, right-aligned in the box.
+  void DrawNumber(int32_t value, const IRect& box);
+
+  App* app_;
+  bool quickGame_;
+  fontTexture headings_[3], lines_[3], scoreLabel_, bestLabel_, digits_;  // headings and lines: won, lost, drawn
+  RectSprite boxes_;
+  int page_ = kWon;
+  int32_t score_ = 0, bestScore_ = 0;
+  bool done_ = true;
+};

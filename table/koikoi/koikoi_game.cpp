@@ -36,7 +36,8 @@ void CardFlight::Position(int left, int total) {
 SingleGame::SingleGame(App* app)
     : PlayTable(&cardSheet_), app_(app), pad_(app->GetPad()), options_(RuleOptions::Load(*app)), font_(0),
       pause_(app, this, font_), roundPanel_(app, this, font_),
-      help_(app, this), rules_(app, font_) {
+      help_(app, this), rules_(app, font_),
+      matchEnd_(app, font_, options_.quickGame != 0) {
   fade_.SetColor(0xFF000000);
   portraits_[0].Setup(app->GetPackage(), options_.playerChara, kHumanColour);
   portraits_[1].Setup(app->GetPackage(), options_.enemyChara, kComputerColour);
@@ -299,7 +300,8 @@ void SingleGame::Flow() {
     case kNextRoundA: flow_ = kNextRoundB; break;
     case kNextRoundB: NextRound(); break;
     case kMatchOver:
-      if (Pressed(Pad::kCircle)) MatchOver();
+      matchEnd_.Update();
+      if (matchEnd_.Done()) MatchOver();
       break;
     case kSaving:
       if (app_->GetSaveHiScore()->IsDone()) {
@@ -600,6 +602,7 @@ void SingleGame::RoundOver() {
   platform::logf("koikoi %d: match over totals %d %d rating %d", sceDisplayGetVcount(), totals_[0], totals_[1],
                  rating_);
   const int lead = totals_[0] - totals_[1];
+  matchEnd_.Open(lead, rating_, app_->GetTotalScore());
   Expressions(lead > 0 ? 1 : 2, lead < 0 ? 1 : 2);
   flow_ = kMatchOver;
 }
@@ -615,7 +618,6 @@ void SingleGame::NextRound() {
 }
 
 void SingleGame::MatchOver() {
-  app_->PlaySe(kSeDecide);
   if (options_.quickGame && rating_ > app_->GetTotalScore()) {
     app_->SetTotalScore(rating_);
     app_->GetSaveHiScore()->StartSave();

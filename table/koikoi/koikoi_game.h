@@ -67,6 +67,7 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   const KoikoiDialog& RoundPanel() const { return roundPanel_; }
   const HelpDialog& Help() const { return help_; }
   bool RulesOpen() const { return ruleDialogState_ != 1; }
+  const GameEndDialog& MatchEnd() const { return matchEnd_; }
   const SelectParentDialog* DealerDraw() const { return dealerDraw_.get(); }
   int FlowState() const { return flow_; }
   int Step() const { return step_; }
@@ -130,7 +131,6 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   RuleOptions options_;
   TextureSprite table_, numbers_, cardSheet_;
   TFuda deckCard_{0};  // a back, drawn as the deck during the deal
-  RectSprite boxes_;
   Fade fade_;
   TCharactor portraits_[2];  // human, computer
   FontFace font_;
@@ -139,6 +139,7 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   KoikoiDialog roundPanel_;
   HelpDialog help_;
   GameRuleDialog rules_;
+  GameEndDialog matchEnd_;
   int ruleDialogState_ = 1;  // 1 while no rule dialog is open, else the flow state it opened in
   std::unique_ptr<SelectParentDialog> dealerDraw_;  // until the dealer is known
   TPlayer human_;

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF, kGreyCup = 0xFFA0A0A0;
-constexpr uint32_t kPanelGround = 0xFF1A244A;
 
 // A rule switch's picture in game.gim, lit and unlit, and where it stands (pixels).
 struct SwitchPicture {
@@ -196,10 +195,8 @@ void SingleGame::DrawCursor(int month) {
   table_.DrawSprite(chosen->x - 3, chosen->y - 3, 38, 54, 175, 272);
 }
 
-// The round panel while one is shown; the match's end as a plain panel.
+// The round panel while one is shown; the match's end.
 void SingleGame::DrawPanel() {
   if (panel_ != kNoPanel) roundPanel_.Draw();
-  if (flow_ != kMatchOver) return;
-  boxes_.SetColor(kPanelGround);
-  boxes_.FillRect(120, 61, 240, 150);
+  if (flow_ == kMatchOver) matchEnd_.Draw();
 }
