@@ -126,6 +126,20 @@ void PauseDialog::Draw() {
   (mode_ == kMenu ? title_ : question_).Draw(0xFFFFFFFF);
 }
 
+void DrawStripNumber(const fontTexture& strip, int value, int right, int y, int width, int height) {
+  constexpr int kGlyphs = 14, kMinus = 11;
+  const IRect& extent = strip.GetExtent();
+  const int cell = extent.width / kGlyphs;
+  const std::string text = std::to_string(value);
+  FontHelper helper(strip.GetDrawable(), kWhite);
+  int x = right - width * static_cast<int>(text.size());
+  for (char c : text) {
+    const int glyph = c == '-' ? kMinus : c - '0';
+    helper.DrawAtPart({x, y}, {width, height}, {extent.x + cell * glyph, extent.y}, {cell, extent.height});
+    x += width;
+  }
+}
+
 // ---- The dealer draw ---------------------------------------------------------------------------
 
 SelectParentDialog::SelectParentDialog(App* app, const FontFace& font) : app_(app), pad_(app->GetPad()) {
@@ -484,16 +498,6 @@ void GameEndDialog::Update() {
   done_ = true;
 }
 
-void GameEndDialog::DrawNumber(int32_t value, const IRect& box) {
-  const std::string text = std::to_string(value);
-  FontHelper strip(digits_.GetDrawable(), kWhite);
-  int x = box.x + box.width - 14 * static_cast<int>(text.size());
-  for (char c : text) {
-    strip.DrawAtPart({x, box.y}, {14, 14}, {c == '-' ? 198 : 18 * (c - '0'), 0}, {18, 24});
-    x += 14;
-  }
-}
-
 void GameEndDialog::Draw() {
   boxes_.SetColor(kPanelColour);
   boxes_.FillRect(120, 61, 240, 150);
@@ -504,8 +508,8 @@ void GameEndDialog::Draw() {
   headings_[text].Draw(kWhite);
   lines_[text].Draw(kWhite);
   scoreLabel_.Draw(kWhite);
-  DrawNumber(score_, {256, quickGame_ ? 151 : 162, 60, 14});
+  DrawStripNumber(digits_, score_, 316, quickGame_ ? 151 : 162, 14, 14);
   if (!quickGame_) return;
   bestLabel_.Draw(kWhite);
-  DrawNumber(bestScore_, {256, 173, 60, 14});
+  DrawStripNumber(digits_, bestScore_, 316, 173, 14, 14);
 }

@@ -13,6 +13,11 @@ class App;
 class Pad;
 class TFuda;
 
+// Draws the value's characters cut from a rendered digit strip ("０１２３４５６７８９，－＋／"),
+// each `width` x `height` pixels, ending at `right`. The strip's cells are measured from its
+// rendering: the font decides how far apart its glyphs lie.
+void DrawStripNumber(const fontTexture& strip, int value, int right, int y, int width, int height);
+
 // What a dialog calls on the game scene that owns it.
 class DialogOwner {
  public:
@@ -197,9 +202,6 @@ class GameEndDialog {
   bool Done() const { return done_; }
 
  private:
-  // The value from the digit strip in 14 x 14 cells, right-aligned in the box.
-  void DrawNumber(int32_t value, const IRect& box);
-
   App* app_;
   bool quickGame_;
   fontTexture headings_[3], lines_[3], scoreLabel_, bestLabel_, digits_;  // headings and lines: won, lost, drawn

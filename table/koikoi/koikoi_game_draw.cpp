@@ -141,14 +141,7 @@ void SingleGame::DrawTotal(int value, bool human) {
   const IRect box = {385, human ? 175 : 110, 38, 20};
   unit_.SetBox(box);
   unit_.Draw(kWhite);
-  FontHelper strip(digits_.GetDrawable(), kWhite);
-  char text[16];
-  const int length = std::snprintf(text, sizeof text, "%d", value);
-  int x = box.x + box.width - 13 * length;
-  for (int i = 0; i < length; ++i, x += 13) {
-    const int u = text[i] == '-' ? 198 : 18 * (text[i] - '0');
-    strip.DrawAtPart({x, box.y}, {13, 16}, {u, 0}, {18, 24});
-  }
+  DrawStripNumber(digits_, value, box.x + box.width, box.y, 13, 16);
 }
 
 void SingleGame::DrawDeal() {
