@@ -136,9 +136,19 @@ int App::Frame() {
       sceneState_ = kBootWait;
       break;
     case kBootWait:
-      if (table_frame::BootSaveFrame(*bootScene_)) sceneState_ = kGoTitle;
+      if (table_frame::BootSaveFrame(*bootScene_)) sceneState_ = scenes_.newLogo ? kGoLogo : kGoTitle;
       break;
     case kGoTitle: GoToTitle(); break;
+    case kGoLogo:
+      logo_.reset(scenes_.newLogo(this));
+      logo_->Load();
+      sceneState_ = kLogo;
+      break;
+    case kLogo: SceneFrame(logo_.get()); break;
+    case kLogoEnded:
+      logo_.reset();
+      GoToTitle();
+      break;
     case kTitle: SceneFrame(title_.get()); break;
     case kGoSingle:
       title_.reset();

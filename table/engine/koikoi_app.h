@@ -32,6 +32,8 @@ struct KoikoiScenes {
   TableScene* (*newSingleMatch)(App* app);
   // The network match; its Update is the per-frame entry.
   TableScene* (*newNetMatch)(App* app);
+  // Optional: the logo shown between the boot save and the title (states 3 to 5).
+  TableScene* (*newLogo)(App* app) = nullptr;
 };
 
 class App : public J_Thread {
@@ -40,7 +42,7 @@ class App : public J_Thread {
   static constexpr int kSettingsBytes = 68;
   // Scene states of the frame table.
   enum State {
-    kBootLoad = 0, kBootWait = 1, kGoTitle = 2, kTitle = 6, kGoSingle = 7, kGoNetwork = 8, kGoInfo = 9, kInfo = 10,
+    kBootLoad = 0, kBootWait = 1, kGoTitle = 2, kGoLogo = 3, kLogo = 4, kLogoEnded = 5, kTitle = 6, kGoSingle = 7, kGoNetwork = 8, kGoInfo = 9, kInfo = 10,
     kInfoEnded = 11, kConfigSingle = 12, kStartSingle = 13, kSingleMatch = 14, kConfigNetwork = 15,
     kStartNetwork = 16, kNetMatch = 17, kConfigCancelled = 18, kMatchEnded = 19, kToLauncher = 20
   };
@@ -114,7 +116,7 @@ class App : public J_Thread {
   tg_Nowloading nowLoading_;
   std::unique_ptr<Title> title_;
   std::unique_ptr<gameInfo> info_;
-  std::unique_ptr<TableScene> config_, singleMatch_, netMatch_;
+  std::unique_ptr<TableScene> logo_, config_, singleMatch_, netMatch_;
   uint8_t gameSettings_[kSettingsBytes] = {};
   std::unique_ptr<AdhocManager> adhoc_;
 };

@@ -23,15 +23,18 @@ PlayTable::PlayTable(TextureSprite* sheet) {
   }
 }
 
-void PlayTable::DealCards() {
+void PlayTable::DealCards(FudaList* dealOrder) {
   Deck::Fill(deck, all);
+  if (dealOrder) dealOrder->clear();
   for (FudaList& hand : hands) {
     CardList::MoveTail(deck, hand, kHandCards);
+    if (dealOrder) dealOrder->insert(dealOrder->end(), hand.begin(), hand.end());
     std::sort(hand.begin(), hand.end(), CardLess);
   }
   FudaList dealt;
   CardList::MoveTail(deck, dealt, kFieldCards);
   field.Deal(dealt);
+  if (dealOrder) dealOrder->insert(dealOrder->end(), dealt.begin(), dealt.end());
   field.MergeTriples();
 }
 

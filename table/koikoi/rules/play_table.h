@@ -29,8 +29,9 @@ class PlayTable {
   virtual ~PlayTable() = default;
 
   // One deal: shuffle, ten cards to each hand (dealer first), both hands sorted, eight cards to
-  // the field with its stacks. Faces are the caller's.
-  void DealCards();
+  // the field with its stacks. Faces are the caller's. With `dealOrder`, it receives the 28 dealt
+  // cards as they were dealt (dealer's hand, the other hand, the field), for the deal's animation.
+  void DealCards(FudaList* dealOrder = nullptr);
   // The deal must be repeated: four of a month on the field or in a hand, or (with the hand-three
   // rule) three of a month in the seat dealt again silently or, once its notice was confirmed, in
   // the seat that is shown the notice. A seat of -1 is not tested. Hands found are highlighted.

@@ -1,0 +1,172 @@
+// The koi-koi game scene against the computer: the table (its pictures, portraits, labels and
+// totals), the card flights and the drawing by flow state, and the flow of a match from the
+// dealer draw through the rounds to the saved best rating, on the rules library's turn rules.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "table/engine/charactor.h"
+#include "table/engine/drawable.h"
+#include "table/engine/fade.h"
+#include "table/engine/labels.h"
+#include "table/engine/rect_sprite.h"
+#include "table/engine/table_scene.h"
+#include "table/engine/text_sprite.h"
+#include "table/koikoi/koikoi_dialogs.h"
+#include "table/koikoi/koikoi_options.h"
+#include "table/koikoi/rules/play_table.h"
+
+class App;
+class Pad;
+
+// A card flying in a straight line: pixels.
+struct CardFlight {
+  int startX = 0, startY = 0, endX = 0, endY = 0, x = 0, y = 0;
+  // Where the card is with `left` of `total` frames to go (truncating toward zero).
+  void Position(int left, int total);
+};
+
+class SingleGame : public TableScene, public PlayTable, public DialogOwner {
+ public:
+  // Flow states.
+  enum Flow {
+    kStart = 1, kDealerDraw = 2, kDeal = 6, kDealShow = 9, kHandThree = 10, kHandThreeNotice = 11, kTurn = 14,
+    kPlayed = 15, kChoosePlayed = 16, kPlayedSlap = 17, kPlayedTargets = 18, kPlayedFlight = 19, kPlayedToField = 20,
+    kDraw = 21, kDrawShow = 23, kDrawn = 25, kChooseDrawn = 26, kDrawnSlap = 27, kDrawnTargets = 28,
+    kDrawnFlight = 29, kDrawnToField = 30, kCapture = 31, kRain = 32, kRainNotice = 33, kDetect = 34,
+    kAskKoikoi = 38, kComputerKoikoi = 39, kNextPlayer = 41, kRoundOver = 42, kNextRoundA = 44, kNextRoundB = 45,
+    kMatchOver = 46, kSaving = 49, kLeaving = 52
+  };
+  static constexpr int kDealFrames = 180, kDealStep = 12, kDealShownUntil = 120, kDealTurnDown = 150;
+  static constexpr int kFlightFrames = 15, kDrawShowFrames = 30, kNoticeFrames = 180, kFadeFrames = 60;
+  static constexpr int kHumanHandY = 218, kRaisedHandY = 211, kComputerHandY = 6;  // pixels
+  // Effects.
+  enum Effect {
+    kSeDecide = 3, kSeCancel = 4, kSeDialog = 6, kSeDeal = 7, kSeCard = 8, kSeQuestion = 10, kSeHumanWins = 11,
+    kSeComputerKoikoi = 12, kSeComputerWins = 13, kSeSlap = 14, kSeLaid = 15
+  };
+  // Round panels.
+  enum Panel { kNoPanel = 0, kAsk = 1, kComputerCalls = 2, kHumanWon = 3, kComputerWon = 4, kHandThreePanel = 5, kRainPanel = 6 };
+
+  SingleGame(App* app);
+  ~SingleGame() override;
+  void Load() override;
+  // One frame: the step machine (fade in, play, fade out, leave).
+  void Update() override;
+
+  // One pass of input and flow, and one step of the flow.
+  void HandleInput();
+  void Flow();
+
+  // DialogOwner.
+  void SetAnswer(int answer) override { answer_ = answer; }
+  void SetStep(int step) override;
+
+  const PauseDialog& Pause() const { return pause_; }
+  const KoikoiDialog& RoundPanel() const { return roundPanel_; }
+  const HelpDialog& Help() const { return help_; }
+  bool RulesOpen() const { return ruleDialogState_ != 1; }
+  const GameEndDialog& MatchEnd() const { return matchEnd_; }
+  const SelectParentDialog* DealerDraw() const { return dealerDraw_.get(); }
+  int FlowState() const { return flow_; }
+  int Step() const { return step_; }
+  int Timer() const { return timer_; }
+  int Round() const { return round_; }
+  int RoundCount() const { return roundCount_; }
+  int Total(bool human) const { return totals_[human ? 0 : 1]; }
+  int HumanSeat() const { return humanSeat_; }
+  int ShownCards() const { return shown_; }
+  int PanelShown() const { return panel_; }
+  int Answer() const { return answer_; }
+  TFuda* Played() const { return played_; }
+  TFuda* Drawn() const { return drawn_; }
+  const CardRect& SlapRect() const { return slapRect_; }
+  int SlapAlpha() const { return slapAlpha_; }
+  TPlayer& Human() { return human_; }
+  const FudaList& DealOrder() const { return dealOrder_; }
+
+ private:
+  void ChooseDealer();
+  void WaitForDealer();
+  void Deal();
+  void DealShow();
+  void BeginTurn();
+  void PointCurrent();
+  void TurnInput();
+  void PlayedLanding();
+  void LandCard(TFuda* card, TFuda*& match, Landing how, int choice, int slapState, int fieldState);
+  void Slap(TFuda* card, int next);
+  void Targets(TFuda* card, TFuda* match, int next);
+  void Flight(TFuda* card, TFuda* match, int next);
+  void ToField(TFuda* card, int next);
+  void DrawnLanding();
+  void Capture();
+  void Detect();
+  void Win(bool human);
+  void RoundOver();
+  void NextRound();
+  void MatchOver();
+  void StartFadeOut();
+  void ShowPanel(int mode);
+  bool TimerRunsOut() { return --timer_ < 0; }
+  void SetTimer(int frames) { timer_ = timerStart_ = frames; }
+  void Expressions(int human, int computer);
+  TPlayerBase& Seat(int seat) { return seat == humanSeat_ ? static_cast<TPlayerBase&>(human_) : npc_; }
+  bool HumansTurn() const { return current == humanSeat_; }
+  bool Pressed(int button) const;
+
+  void Draw();
+  void DrawCommon();
+  void DrawHands();
+  void DrawPiles();
+  void DrawTotal(int value, bool human);
+  void DrawDeal();
+  void DrawHalfTurn(TFuda* card, TFuda* match, int slapState);
+  void DrawCursor(int month);
+  void DrawPanel();
+
+  App* app_;
+  Pad& pad_;
+  RuleOptions options_;
+  TextureSprite table_, numbers_, cardSheet_;
+  TFuda deckCard_{0};  // a back, drawn as the deck during the deal
+  Fade fade_;
+  TCharactor portraits_[2];  // human, computer
+  FontFace font_;
+  fontTexture names_[8], you_, matchLength_, roundNames_[12], digits_, unit_;
+  PauseDialog pause_;
+  KoikoiDialog roundPanel_;
+  HelpDialog help_;
+  GameRuleDialog rules_;
+  GameEndDialog matchEnd_;
+  int ruleDialogState_ = 1;  // 1 while no rule dialog is open, else the flow state it opened in
+  std::unique_ptr<SelectParentDialog> dealerDraw_;  // until the dealer is known
+  TPlayer human_;
+  TNPCPlayer npc_;
+  int humanSeat_ = 0;  // 0 when the human deals
+  int flow_ = kStart;
+  int step_ = 0;
+  int timer_ = 0, timerStart_ = 0;  // frames (calls of the flow)
+  int shown_ = 0, dealPhase_ = 0;   // cards shown per area during the deal
+  FudaList dealOrder_;
+  TFuda* played_ = nullptr;
+  TFuda* playedMatch_ = nullptr;
+  TFuda* drawn_ = nullptr;
+  TFuda* drawnMatch_ = nullptr;
+  CardFlight flights_[4];
+  int flightCount_ = 0;
+  CardRect slapRect_;
+  int slapAlpha_ = 0;
+  int pileCursor_[kKindCount] = {};
+  int selected_ = 0;
+  int browse_[2] = {-1, -1};  // browsed pile kind: the human's, the computer's
+  bool choosing_ = false;
+  int panel_ = kNoPanel;
+  int answer_ = -1;
+  bool redealRequested_ = false;
+  bool privilegeRound_ = false;
+  int round_ = 1, roundCount_ = 12;
+  int totals_[2] = {};  // mon: human, computer
+  int32_t rating_ = 0;
+};

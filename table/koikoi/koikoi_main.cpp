@@ -1,0 +1,29 @@
+// The koi-koi module: the engine's koi-koi application with the game's logo, configuration and
+// game scenes, and the module record.
+#include "platform/kernel/module.h"
+#include "table/engine/koikoi_app.h"
+#include "table/koikoi/koikoi_config.h"
+#include "table/koikoi/koikoi_game.h"
+#include "table/koikoi/koikoi_logo.h"
+
+extern "C" const unsigned char kKoikoiPackage[];
+extern "C" const unsigned int kKoikoiPackage_size;
+
+namespace {
+
+const KoikoiScenes kScenes = {
+    kKoikoiPackage,
+    kKoikoiPackage + kKoikoiPackage_size,
+    [](App* app, int mode) -> TableScene* { return new KoikoiConfig(app, mode); },
+    [](App* app) -> TableScene* { return new SingleGame(app); },
+    // No network game in this build: the configuration never starts one (its lobby page returns
+    // to the mode page), so the application never asks for it.
+    nullptr,
+    [](App* app) -> TableScene* { return new KoikoiLogo(app); },
+};
+
+int ModuleMain(int, char**) { return KoikoiMain(kScenes); }
+
+}  // namespace
+
+const platform::ModuleRecord platformModule = {"tgKoikoi", 32, 0, 256 * 1024, ModuleMain};
