@@ -6,12 +6,12 @@
 #include "platform/kernel/module.h"
 #include "platform/system/rtc.h"
 #include "table/engine/app.h"
+#include "table/engine/scenes/card_intro.h"
 #include "table/engine/scenes/card_title.h"
 #include "table/reversi/engine/korvex.h"
 #include "table/reversi/engine/korvex_books.h"
 #include "table/reversi/reversi_config.h"
 #include "table/reversi/reversi_play.h"
-#include "table/reversi/reversi_scenes.h"
 
 extern "C" const unsigned char kReversiPackage[];
 extern "C" const unsigned int kReversiPackage_size;
@@ -20,7 +20,7 @@ namespace {
 
 enum LogoStates { kGoLogo = 18, kLogo = 19, kLogoEnded = 20 };
 
-std::unique_ptr<ReversiLogoScene> gLogo;
+std::unique_ptr<LogoScene> gLogo;
 
 // The engine's clock: the real-time clock's tick in milliseconds.
 uint64_t TickMilliseconds() {
@@ -34,7 +34,7 @@ uint64_t TickMilliseconds() {
 int LogoStates(App* app, int state) {
   switch (state) {
     case kGoLogo:
-      gLogo = std::make_unique<ReversiLogoScene>(app);
+      gLogo = std::make_unique<LogoScene>(app, "reversi");
       app->SetState(kLogo);
       gLogo->Update();
       return 1;
@@ -54,7 +54,7 @@ const CardGameScenes kScenes = {
     kReversiPackage + kReversiPackage_size,
     &kReversiSave,
     [](App* app) -> TableScene* { return new TitleScene(app, kReversiLook.effects); },
-    [](App* app) -> TableScene* { return new ReversiHelpScene(app); },
+    [](App* app) -> TableScene* { return new HelpScene(app, {0, 2}, "reversi"); },
     [](App* app, int mode) -> TableScene* { return new ReversiConfigScene(app, mode); },
     [](App* app) -> TableScene* { return new ReversiPlayScene(app); },
     CopyReversiSettings,
