@@ -181,12 +181,8 @@ void DaifugoConfigScene::RulesInput() {
   } else if (pad_[Pad::kRight].IsPressed() && choice < kChoiceCounts[row_] - 1) {
     ++choice;
     PlayEffect(kEffectCursor);
-  } else if (pad_[Pad::kCircle].IsPressed()) {
-    PlayEffect(kEffectDecide);
-    NextPage();
-  } else if (pad_[Pad::kCross].IsPressed()) {
-    PlayEffect(kEffectBack);
-    PreviousPage();
+  } else {
+    LeaveButtons();
   }
 }
 
@@ -197,7 +193,14 @@ void DaifugoConfigScene::ConfirmInput() {
   } else if (Moved(pad_, Pad::kDown) && scroll_ < kLastScroll) {
     ++scroll_;
     PlayEffect(kEffectCursor);
-  } else if (pad_[Pad::kCircle].IsPressed()) {
+  } else {
+    LeaveButtons();
+  }
+}
+
+// CIRCLE goes on to the next page, CROSS back to the one before.
+void DaifugoConfigScene::LeaveButtons() {
+  if (pad_[Pad::kCircle].IsPressed()) {
     PlayEffect(kEffectDecide);
     NextPage();
   } else if (pad_[Pad::kCross].IsPressed()) {

@@ -51,6 +51,7 @@ class DaifugoConfigScene : public ConfigScene {
   void OpponentInput();
   void RulesInput();
   void ConfirmInput();
+  void LeaveButtons();
   void DrawOpponents();
   void DrawRules();
   void DrawConfirm();

@@ -1,6 +1,4 @@
 // The daifugo module: the application's scenes, the logo states 18 to 20 and the module record.
-#include <memory>
-
 #include "platform/kernel/module.h"
 #include "table/daifugo/daifugo_config.h"
 #include "table/daifugo/daifugo_play.h"
@@ -13,29 +11,8 @@ extern "C" const unsigned int kDaifugoPackage_size;
 
 namespace {
 
-enum LogoStates { kGoLogo = 18, kLogo = 19, kLogoEnded = 20 };
-
-std::unique_ptr<LogoScene> gLogo;
-
-// The module opens with the logo (18 builds it, 19 runs it); 20 deletes it and then does what the
-// boot state does: the save data is loaded before the title.
-int LogoStates(App* app, int state) {
-  switch (state) {
-    case kGoLogo:
-      gLogo = std::make_unique<LogoScene>(app, "daifugo");
-      app->SetState(kLogo);
-      gLogo->Update();
-      return 1;
-    case kLogo:
-      gLogo->Update();
-      return 1;
-    case kLogoEnded:
-      gLogo.reset();
-      app->SetState(App::kBootLoad);
-      return app->Frame();
-    default: return 0;
-  }
-}
+// The module opens with the logo.
+int LogoStates(App* app, int state) { return RunLogoStates(app, state, "daifugo"); }
 
 const CardGameScenes kScenes = {
     kDaifugoPackage,
@@ -51,7 +28,7 @@ const CardGameScenes kScenes = {
     LogoStates,
     nullptr,
     nullptr,
-    kGoLogo,
+    kGoLogoState,
 };
 
 int DaifugoMain(int, char**) { return CardGameMain(kScenes); }

@@ -390,12 +390,8 @@ void DaifugoDialog::Update() {
     scene_->PlaySe(DaifugoPlayScene::kEffectDecide);
     if (scene_->GetPlayMode() == 0) {
       scene_->OpenDialog(DaifugoPlayScene::kBestScoreCheck);
-    } else if (scene_->GetGame().networked && scene_->GetManager()) {
-      scene_->GetManager()->SetControlFlag(0);
-      scene_->GetManager()->Leave();
-      scene_->OpenDialog(DaifugoPlayScene::kDisconnected);
     } else {
-      scene_->OpenDialog(DaifugoPlayScene::kFadeOut);
+      scene_->EndGame();
     }
     return;
   }
@@ -419,12 +415,8 @@ void DaifugoDialog::TwoItems() {
     if (menu) {
       scene_->OpenDialog(kind_ == kMenu ? DaifugoPlayScene::kEndConfirmState : DaifugoPlayScene::kResultEndConfirmState);
       cursor_ = 1;  // the end confirmation starts on "no"
-    } else if (scene_->GetGame().networked && scene_->GetManager()) {
-      scene_->GetManager()->SetControlFlag(0);
-      scene_->GetManager()->Leave();
-      scene_->OpenDialog(DaifugoPlayScene::kDisconnected);
     } else {
-      scene_->OpenDialog(DaifugoPlayScene::kFadeOut);
+      scene_->EndGame();
     }
   } else if (pad_[Pad::kCross].IsPressed()) {
     Close();
@@ -697,6 +689,16 @@ void DaifugoPlayScene::OnFlowEffect(int effect) {
   PlaySe(effect);
 }
 
+void DaifugoPlayScene::EndGame() {
+  if (game_->networked && manager_) {
+    manager_->SetControlFlag(0);
+    manager_->Leave();
+    OpenDialog(kDisconnected);
+  } else {
+    OpenDialog(kFadeOut);
+  }
+}
+
 void DaifugoPlayScene::Continue() {
   StopSe();
   game_->Continue();
@@ -784,11 +786,9 @@ void DaifugoPlayScene::SyncNetwork() {
   manager_->Update(1);
   if (game_->flowState == DaifugoGame::kEndMatch) return;
   const int state = manager_->GetState();
-  if (state == kAdhocFailed || game_->netFault) {
-    manager_->SetControlFlag(0);
-    manager_->Leave();
-    OpenDialog(kDisconnected);
-  }
+  // Once leaving has begun the link's state is the wait's business.
+  const bool leaving = state_ == kDisconnected || state_ == kDisconnectWait || state_ == kFadeOut || state_ == 5;
+  if (!leaving && (state == kAdhocFailed || game_->netFault)) EndGame();
 }
 
 void DaifugoPlayScene::Update() {

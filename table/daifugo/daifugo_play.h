@@ -191,6 +191,9 @@ class DaifugoPlayScene : public TableScene {
   void PlaySe(int effect);
   // Stops the effect last started if it still plays: 1, or 0 when none was started.
   int StopSe();
+  // Ends the game: a network game leaves the link and waits for it (states 21 and 20), a game
+  // against the computer fades out to the title.
+  void EndGame();
   // The continue command after a round result (the effect of the result stopped first).
   void Continue();
   // The flow's event behind an effect it asked for (plays, passes, revolutions), for the log.

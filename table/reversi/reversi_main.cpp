@@ -1,7 +1,5 @@
 // The reversi module: the application's scenes, the logo states 18 to 20, the engine's clock and
 // books, and the module record.
-#include <memory>
-
 #include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
 #include "platform/system/rtc.h"
@@ -18,10 +16,6 @@ extern "C" const unsigned int kReversiPackage_size;
 
 namespace {
 
-enum LogoStates { kGoLogo = 18, kLogo = 19, kLogoEnded = 20 };
-
-std::unique_ptr<LogoScene> gLogo;
-
 // The engine's clock: the real-time clock's tick in milliseconds.
 uint64_t TickMilliseconds() {
   uint64_t tick = 0;
@@ -29,25 +23,8 @@ uint64_t TickMilliseconds() {
   return tick / 1000;
 }
 
-// The module opens with the logo (18 builds it, 19 runs it); 20 deletes it and then does what the
-// boot state does: the save data is loaded before the title.
-int LogoStates(App* app, int state) {
-  switch (state) {
-    case kGoLogo:
-      gLogo = std::make_unique<LogoScene>(app, "reversi");
-      app->SetState(kLogo);
-      gLogo->Update();
-      return 1;
-    case kLogo:
-      gLogo->Update();
-      return 1;
-    case kLogoEnded:
-      gLogo.reset();
-      app->SetState(App::kBootLoad);
-      return app->Frame();
-    default: return 0;
-  }
-}
+// The module opens with the logo.
+int LogoStates(App* app, int state) { return RunLogoStates(app, state, "reversi"); }
 
 const CardGameScenes kScenes = {
     kReversiPackage,
@@ -61,7 +38,7 @@ const CardGameScenes kScenes = {
     LogoStates,
     [](TableScene* play) { static_cast<ReversiPlayScene*>(play)->OnInput(1); },
     []() -> PowerCallback* { return new ReversiPowerCallback; },
-    kGoLogo,
+    kGoLogoState,
 };
 
 int ReversiMain(int, char**) {

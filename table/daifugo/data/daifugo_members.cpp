@@ -159,28 +159,12 @@ const table_members::HelpSubject kHelpSubjects[5] = {
 }  // namespace
 
 std::vector<Member> Members() {
-  std::vector<Member> m;
-  for (Member& member : table_members::CardMembers())
-    if (member.first != "sound/se.tnd") m.push_back(std::move(member));
-  m.push_back({"sound/se.tnd", table_members::ToneBank(14, 660.0, 2205)});
-  m.push_back({"Logo/Logo01.gim", table_members::Screen(Rgba(30, 30, 120), "LOGO 1")});
-  m.push_back({"Logo/Logo02.gim", table_members::Screen(Rgba(120, 30, 30), "LOGO 2")});
-  m.push_back({"img/title.gim", table_members::CardTitle("DAIFUGO")});
-  m.push_back({"sound/title.tnd", table_members::ToneBank(1, 330.0, 22050)});
-  m.push_back({"img/Config1.gim", table_members::CardConfig1()});
-  m.push_back({"img/Config2.gim", table_members::CardConfig2()});
-  for (int i = 1; i <= 8; ++i) m.push_back({"Img/chr" + std::to_string(i) + ".gim", table_members::CardCharacter(i)});
-  m.push_back({"sound/Config.tnd", table_members::ToneBank(1, 392.0, 22050)});
-  for (int i = 0; i < 5; ++i)
-    m.push_back({"Help/help0" + std::to_string(i + 1) + ".gim",
-                 table_members::HelpPage(i, kHelpSubjects[i], Rgba(40 + 30 * i, 70, 120 - 20 * i))});
+  std::vector<Member> m = table_members::CardFrameMembers("DAIFUGO", kHelpSubjects, 14);
   m.push_back({"Img/Rule.gim", RulePicture()});
   m.push_back({"img/Play1.gim", Play1()});
   m.push_back({"img/Play2.gim", Play2()});
   m.push_back({"img/Card.gim", Cards()});
-  m.push_back({"img/control.gim", table_members::Screen(Rgba(60, 60, 60), "CONTROLS")});
   m.push_back({"img/dlg.gim", Dialog()});
-  m.push_back({"sound/play.tnd", table_members::ToneBank(1, 440.0, 22050)});
   return m;
 }
 

@@ -125,4 +125,24 @@ std::vector<uint8_t> CardCharacter(int n) {
   return c.Gim();
 }
 
+std::vector<Member> CardFrameMembers(const std::string& name, const HelpSubject (&help)[5], int effects) {
+  std::vector<Member> m;
+  for (Member& member : CardMembers())
+    if (member.first != "sound/se.tnd") m.push_back(std::move(member));
+  m.push_back({"sound/se.tnd", ToneBank(effects, 660.0, 2205)});
+  m.push_back({"Logo/Logo01.gim", Screen(Rgba(30, 30, 120), "LOGO 1")});
+  m.push_back({"Logo/Logo02.gim", Screen(Rgba(120, 30, 30), "LOGO 2")});
+  m.push_back({"img/title.gim", CardTitle(name)});
+  m.push_back({"sound/title.tnd", ToneBank(1, 330.0, 22050)});
+  m.push_back({"img/Config1.gim", CardConfig1()});
+  m.push_back({"img/Config2.gim", CardConfig2()});
+  for (int i = 1; i <= 8; ++i) m.push_back({"Img/chr" + std::to_string(i) + ".gim", CardCharacter(i)});
+  m.push_back({"sound/Config.tnd", ToneBank(1, 392.0, 22050)});
+  for (int i = 0; i < 5; ++i)
+    m.push_back({"Help/help0" + std::to_string(i + 1) + ".gim", HelpPage(i, help[i], Rgba(40 + 30 * i, 90, 140 - 20 * i))});
+  m.push_back({"img/control.gim", Screen(Rgba(60, 60, 60), "CONTROLS")});
+  m.push_back({"sound/play.tnd", ToneBank(1, 440.0, 22050)});
+  return m;
+}
+
 }  // namespace table_members

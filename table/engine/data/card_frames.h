@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "table/engine/data/engine_members.h"
 #include "tools/pictures/canvas.h"
 
 namespace table_members {
@@ -33,5 +34,10 @@ std::vector<uint8_t> CardConfig1();
 std::vector<uint8_t> CardConfig2();
 // Character n (1..8): four moods across, frame rows of 40 x 40 cells.
 std::vector<uint8_t> CardCharacter(int n);
+
+// The members daifugo and reversi lay out alike: the engine's own (with `effects` tones in
+// "sound/se.tnd"), the logos, the title, the configuration sheets, the characters, the help pages,
+// the controls picture and the music banks.
+std::vector<Member> CardFrameMembers(const std::string& name, const HelpSubject (&help)[5], int effects);
 
 }  // namespace table_members

@@ -2,6 +2,7 @@
 #include "table/engine/scenes/card_intro.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/kernel/display.h"
 #include "platform/kernel/log.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr int kLogoEnded = 20;  // the application then loads the save data and shows the title
-
+// The running logo scene of the module.
+std::unique_ptr<LogoScene> gLogo;
 
 }  // namespace
 
@@ -32,7 +33,7 @@ void LogoScene::Update() {
   if (state_ == 0) logo_ = 0;
   if (RunOpeningFrame(&state_, &fade_)) return;
   if (state_ == 6) {
-    RunClosingFrame(app_, kLogoEnded);
+    RunClosingFrame(app_, kLogoEndedState);
     return;
   }
   App::BeginFrame(false);
@@ -136,4 +137,22 @@ void HelpScene::Update() {
   App::EndFrame();
   App::WaitVblankAndSwap();
   sound->Update();
+}
+
+int RunLogoStates(App* app, int state, const char* tag) {
+  switch (state) {
+    case kGoLogoState:
+      gLogo = std::make_unique<LogoScene>(app, tag);
+      app->SetState(kLogoState);
+      gLogo->Update();
+      return 1;
+    case kLogoState:
+      gLogo->Update();
+      return 1;
+    case kLogoEndedState:
+      gLogo.reset();
+      app->SetState(App::kBootLoad);
+      return app->Frame();
+    default: return 0;
+  }
 }

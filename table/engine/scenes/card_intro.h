@@ -60,3 +60,9 @@ class HelpScene : public TableScene {
   int state_ = 0;  // 0..6
   int page_ = 0;   // 0..4
 };
+
+// The logo states of a module's application (18 builds the logo scene, 19 runs it, 20 deletes it
+// and goes on as the boot state does: the save data is loaded before the title): 1 when it ran
+// `state`. `tag` names the game in the log lines.
+constexpr int kGoLogoState = 18, kLogoState = 19, kLogoEndedState = 20;
+int RunLogoStates(App* app, int state, const char* tag);

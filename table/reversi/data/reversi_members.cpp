@@ -12,10 +12,8 @@ namespace reversi_members {
 
 namespace {
 
-using table_members::HelpPage;
 using table_members::LabelledBox;
 using table_members::Member;
-using table_members::Screen;
 using tools::pictures::Canvas;
 using tools::pictures::Rgba;
 
@@ -120,28 +118,13 @@ std::vector<uint8_t> Dialog() {
 }  // namespace
 
 std::vector<Member> Members() {
-  std::vector<Member> m;
-  for (Member& member : table_members::CardMembers())
-    if (member.first != "sound/se.tnd") m.push_back(std::move(member));
-  m.push_back({"sound/se.tnd", table_members::ToneBank(7, 660.0, 2205)});
-  m.push_back({"Logo/Logo01.gim", Screen(Rgba(30, 30, 120), "LOGO 1")});
-  m.push_back({"Logo/Logo02.gim", Screen(Rgba(120, 30, 30), "LOGO 2")});
-  m.push_back({"img/title.gim", table_members::CardTitle("REVERSI")});
-  m.push_back({"sound/title.tnd", table_members::ToneBank(1, 330.0, 22050)});
-  m.push_back({"img/Config1.gim", table_members::CardConfig1()});
-  m.push_back({"img/Config2.gim", table_members::CardConfig2()});
-  for (int i = 1; i <= 8; ++i) m.push_back({"Img/chr" + std::to_string(i) + ".gim", table_members::CardCharacter(i)});
-  m.push_back({"sound/Config.tnd", table_members::ToneBank(1, 392.0, 22050)});
-  for (int i = 0; i < 5; ++i)
-    m.push_back({"Help/help0" + std::to_string(i + 1) + ".gim", HelpPage(i, kHelpSubjects[i], Rgba(40 + 30 * i, 90, 140 - 20 * i))});
+  std::vector<Member> m = table_members::CardFrameMembers("REVERSI", kHelpSubjects, 7);
   m.push_back({"img/Play.gim", Play()});
   m.push_back({"img/Back.gim", Backs()});
   m.push_back({"img/Board.gim", Board()});
   m.push_back({"img/Disc.gim", Discs()});
   m.push_back({"img/Number.gim", Numbers()});
-  m.push_back({"img/control.gim", Screen(Rgba(60, 60, 60), "CONTROLS")});
   m.push_back({"img/dlg.gim", Dialog()});
-  m.push_back({"sound/play.tnd", table_members::ToneBank(1, 440.0, 22050)});
   return m;
 }
 
