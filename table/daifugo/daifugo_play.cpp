@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/kernel/display.h"
 #include "platform/kernel/log.h"
 #include "platform/net/net.h"
 #include "platform/system/rtc.h"
@@ -35,11 +36,14 @@ std::string Utf8(const char* sjis) {
   return text.data();
 }
 
-std::string CardText(const DaifugoCard* cards, int n) {
+// Cards as the table draws them: face rank + 16 x suit each, the joker 0E (the physical card,
+// whichever way a revolution has turned the values).
+std::string CardText(const DaifugoRules& rules, const DaifugoCard* cards, int n) {
   std::string text;
   char one[8];
   for (int i = 0; i < n; ++i) {
-    std::snprintf(one, sizeof one, "%s%02X", i ? " " : "", cards[i].ToByte());
+    const int byte = cards[i].IsJoker() ? CardSprite::kJokerFace : rules.FaceRank(cards[i]) + 16 * cards[i].suit;
+    std::snprintf(one, sizeof one, "%s%02X", i ? " " : "", byte);
     text += one;
   }
   return text;
@@ -679,12 +683,12 @@ void DaifugoPlayScene::OnFlowEffect(int effect) {
   if (effect == kEffectPlay) {
     int n = 0;
     const DaifugoCard* cards = game.table.LastPlay(n);
-    platform::logf("daifugo: play seat %d (%d) cards %s", game.activeSeat, game.seats[game.activeSeat].characterId,
-                   CardText(cards, n).c_str());
+    platform::logf("daifugo %d: play seat %d (%d) cards %s", sceDisplayGetVcount(), game.activeSeat, game.seats[game.activeSeat].characterId,
+                   CardText(game.rules, cards, n).c_str());
   } else if (effect == kEffectPass) {
-    platform::logf("daifugo: pass seat %d", game.activeSeat);
+    platform::logf("daifugo %d: pass seat %d", sceDisplayGetVcount(), game.activeSeat);
   } else if (effect == kEffectRevolution) {
-    platform::logf("daifugo: revolution");
+    platform::logf("daifugo %d: revolution", sceDisplayGetVcount());
   }
   PlaySe(effect);
 }
@@ -725,7 +729,7 @@ void DaifugoPlayScene::LogResult() {
     std::snprintf(one, sizeof one, " [%d rank %d score %d]", seat.characterId, seat.rank, seat.score);
     line += one;
   }
-  platform::logf("daifugo: game %d of %d result%s%s", game.roundNumber, game.totalRounds, line.c_str(),
+  platform::logf("daifugo %d: game %d of %d result%s%s", sceDisplayGetVcount(), game.roundNumber, game.totalRounds, line.c_str(),
                  game.matchOver ? " match over" : "");
 }
 
@@ -773,7 +777,23 @@ void DaifugoPlayScene::HandleInput() {
   else if (pad_[Pad::kLeft].IsRepeat()) DaifugoOnButton(*game_, kButtonLeft, effect);
   else if (pad_[Pad::kRight].IsRepeat()) DaifugoOnButton(*game_, kButtonRight, effect);
   game_->Step();
+  LogHand();
   OpenResult();
+}
+
+// The local hand as it is drawn, logged when a play or an exchange has changed it and the flow has
+// moved on, so that the screen can be checked against it.
+void DaifugoPlayScene::LogHand() {
+  const DaifugoGame& game = *game_;
+  const int flow = game.flowState;
+  if (flow == DaifugoGame::kDeal || flow == DaifugoGame::kDealAnimation || flow == DaifugoGame::kPlayCards ||
+      flow == DaifugoGame::kHumanGive || game.exchanging)
+    return;
+  const DaifugoSeat& seat = game.seats[game.localSeat];
+  const std::string hand = CardText(game.rules, seat.cards, seat.cardCount);
+  if (hand == loggedHand_) return;
+  platform::logf("daifugo %d: hand %s", sceDisplayGetVcount(), hand.c_str());
+  loggedHand_ = hand;
 }
 
 void DaifugoPlayScene::DrawTable(bool dialog) {

@@ -216,6 +216,7 @@ class DaifugoPlayScene : public TableScene {
   void SyncNetwork();
   void OpenResult();
   void LogResult();
+  void LogHand();
 
   App* app_;
   Fade fade_;
@@ -232,4 +233,5 @@ class DaifugoPlayScene : public TableScene {
   int state_ = 0;
   int frames_ = 0;  // vertical blanks of the disconnection wait
   int loggedRound_ = 0;
+  std::string loggedHand_;
 };
