@@ -17,7 +17,7 @@ const ConfigLook kDaifugoLook = {
 
 const uint8_t DaifugoConfigScene::kChoiceCounts[kRows] = {4, 3, 2, 2, 2, 3, 2, 3, 4, 2, 2,
                                                           2, 2, 2, 2, 2, 2, 2, 3, 2, 2, 2};
-const uint8_t DaifugoConfigScene::kDefaults[kRows] = {1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 2, 0, 0, 0};
+const uint8_t DaifugoConfigScene::kDefaults[kRows] = {1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0, 2, 0, 0, 0};
 const char* const DaifugoConfigScene::kRowLabels =
     "ラウンド数\r革命\rストレート\rストレートの革命\r革命状態の維持\rジョーカーの枚数\rジョーカーあがり\r"
     "ジョーカー返し\r開始プレーヤー\r８切り\r８あがり\r２(３)あがり\rあがった時のカード\rマーク固定\r数字固定\r"

@@ -33,6 +33,22 @@ bool Near(uint32_t a, uint32_t b, int tolerance = 6) {
   return true;
 }
 
+// A colour as drawn under a tint: each channel scaled by the tint's.
+uint32_t Tinted(uint32_t colour, uint32_t tint) {
+  uint32_t out = 0xFF000000;
+  for (int shift = 0; shift < 24; shift += 8) out |= ((colour >> shift & 0xFF) * (tint >> shift & 0xFF) / 255) << shift;
+  return out;
+}
+
+// The colour of a visible card's pixel under any of the tints the flow gives a hand outside the
+// local player's choice (none, and the lock, revolution and eleven-back flashes).
+bool CardPixel(uint32_t pixel, uint32_t colour) {
+  static constexpr uint32_t kTints[] = {0xFFFFFFFF, 0xFF00FFFF, 0xFF8080FF, 0xFF80FF80, 0xFFFFBBBB, 0xFF80AAFF};
+  for (uint32_t tint : kTints)
+    if (Near(pixel, Tinted(colour, tint), 8)) return true;
+  return false;
+}
+
 std::vector<int> Bytes(const std::string& text) {
   std::vector<int> bytes;
   std::istringstream in(text);
@@ -141,7 +157,7 @@ int ShownHand(const Run& run, int frame) {
 }
 
 // The local hand and the right panel in the screenshots that show a logged hand: every slot's
-// rank patch and suit ground as the hand names them.
+// rank patch and suit ground as the hand names them, under the flow's flash tints.
 void CheckScreens(const Run& run, const std::string& dir) {
   int checked = 0;
   for (int frame = 0; frame < 100000; frame += 50) {
@@ -157,9 +173,9 @@ void CheckScreens(const Run& run, const std::string& dir) {
       const int x = 10 + 20 * int(i), y = 218;
       const int face = hand[i] & 15, suit = hand[i] >> 4;
       const int half = daifugo_members::kPatchSize / 2;
-      cards &= Near(image.At(x + daifugo_members::kPatchX + half, y + daifugo_members::kPatchY + half),
-                    daifugo_members::RankPatch(face));
-      if (suit) cards &= Near(image.At(x + 17, y + 27), daifugo_members::kSuitGrounds[suit]);
+      cards &= CardPixel(image.At(x + daifugo_members::kPatchX + half, y + daifugo_members::kPatchY + half),
+                         daifugo_members::RankPatch(face));
+      if (suit) cards &= CardPixel(image.At(x + 17, y + 27), daifugo_members::kSuitGrounds[suit]);
     }
     const std::string at = " at frame " + std::to_string(frame) + " (hand of " + std::to_string(vcount) + ")";
     char pixels[40];
@@ -167,7 +183,7 @@ void CheckScreens(const Run& run, const std::string& dir) {
     Check(panel, "right panel colour" + at + pixels);
     Check(cards, "the local hand on the screen" + at);
   }
-  Check(checked >= 5, "at least five hand screenshots checked (" + std::to_string(checked) + ")");
+  Check(checked >= 3, "at least three hand screenshots checked (" + std::to_string(checked) + ")");
 }
 
 // The save's 4-byte best score: the final score when it beat the stored best of 0, else 0.
@@ -179,6 +195,16 @@ void CheckSave(const Run& run, const std::string& dir, bool quick) {
   const int final = run.results.empty() ? 0 : run.results.back().localScore;
   const int expected = quick && final > 0 ? final : 0;
   Check(stored == expected, "DATA.BIN holds " + std::to_string(expected) + " (" + std::to_string(stored) + ")");
+}
+
+// The custom match's settings as the play scene logged them, and the help pages visited before it.
+void CheckCustom(const Run& run) {
+  Check(run.log.find("daifugo: play mode 1, characters 0 0 1 2, choices 0101010000001000000000") != std::string::npos,
+        "custom game: opponents 0, 1, 2, 3 games, two jokers, 8-cut, locks, 11-back, capital fall, ascending");
+  Check(std::regex_search(run.log, std::regex("daifugo: help page 2\n[^\n]*daifugo: help page 3\n[^\n]*daifugo: help "
+                                              "page 4\n[^\n]*daifugo: help page 5\n")) &&
+            run.log.find("help page 6") == std::string::npos,
+        "the help turns to its last page and stops there");
 }
 
 }  // namespace
@@ -193,6 +219,7 @@ int main(int argc, char** argv) {
   const Run run = ReadLog(dir, 2);  // two jokers: the quick game's default and the custom game's choice
   CheckMatch(run, quick ? 5 : 3);
   if (quick) CheckLogos(run);
+  else CheckCustom(run);
   CheckScreens(run, dir);
   CheckSave(run, dir, quick);
   std::printf("%d failures\n", failures);

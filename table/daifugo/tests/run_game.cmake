@@ -1,10 +1,12 @@
 # Runs the installed daifugo module headless from the demo disc with an input script and checks the
 # run with daifugo_check.
-#   -DPROGRAM (the installed module) -DCHECK (daifugo_check) -DDISC -DDIR -DFORM (Quick)
+#   -DPROGRAM (the installed module) -DCHECK (daifugo_check) -DDISC -DDIR -DFORM (Quick or Custom)
 # Quick: one script plays the match whatever happens, closes the game-over board and leaves through
 # the title's last item, with a screenshot every 250 frames (the checker takes those that show a
 # logged hand). The run is deterministic (the real-time clock is fixed in settings.ini): it runs
 # twice at once, and both runs must leave identical screenshots and saves.
+# Custom: the help pages, then a custom match of three games on chosen opponents and house rules,
+# played by the same sweep; the save stays the first run's 0.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 # A disc of the test's own: the module and the shared data from the demo disc, and at the
@@ -67,21 +69,56 @@ function(runs script frames)
   endforeach()
 endfunction()
 
-# Logos (circle skips the second), the first-run notice, the title's first item, the quick game,
-# the first character, the confirmation; then the sweep.
 set(script "answer message ok\n")
-foreach(frame 500 1000 1200 1300 1400)
-  press(script ${frame} circle)
-endforeach()
+if(FORM STREQUAL "Quick")
+  # Logos (circle skips the second), the first-run notice, the title's first item, the quick game,
+  # the first character, the confirmation; then the sweep.
+  set(begin 1700)
+  foreach(frame 500 1000 1200 1300 1400)
+    press(script ${frame} circle)
+  endforeach()
+else()
+  # The help from the title: down past the last page, cross back. Then a custom game: opponents
+  # ハジメ, アサミ and ササキ (the cursor's first three), and on the rules page 3 games, the
+  # eight-cut, both locks, the eleven-back, the capital fall and the ascending seat order (two
+  # jokers are the default); the confirmation.
+  set(begin 3300)
+  foreach(key 500:circle 1000:down 1010:down 1020:circle 1200:down 1220:down 1240:down 1260:down 1280:down
+          1300:cross 1600:circle 1800:down 1820:circle 1900:circle 2000:circle 2010:right 2020:circle
+          2030:right 2040:circle 2100:circle 2200:left)
+    string(REPLACE ":" ";" key ${key})
+    list(GET key 0 frame)
+    list(GET key 1 button)
+    press(script ${frame} ${button})
+  endforeach()
+  set(f 2210)
+  # Rows reached by DOWN presses ten frames apart; LEFT lowers a row's choice.
+  foreach(step down down down down down down down down down left down down down down left down left down left
+          down left down down left left circle)
+    press(script ${f} ${step})
+    math(EXPR f "${f} + 10")
+  endforeach()
+  press(script 3000 circle)
+endif()
 set(frames 33000)
-sweep(script 1700 ${frames})
+sweep(script ${begin} ${frames})
 set(shots)
 foreach(f RANGE 1800 ${frames} 250)
   list(APPEND shots --screenshot ${f}:shot-${f}.png)
 endforeach()
-runs("${script}" ${frames} game again -- ${shots})
+if(FORM STREQUAL "Quick")
+  runs("${script}" ${frames} game again -- ${shots})
+else()
+  runs("${script}" ${frames} game -- ${shots})
+endif()
 file(GLOB pictures RELATIVE ${DIR}/game ${DIR}/game/*.png)
+if(NOT FORM STREQUAL "Quick")
+  set(pictures)  # one run only
+endif()
 foreach(picture ${pictures} ms/PSP/SAVEDATA/QRTZ40029-15/DATA.BIN)
+  if(NOT FORM STREQUAL "Quick")
+    break()
+  endif()
   if(NOT EXISTS ${DIR}/again/${picture})
     message(FATAL_ERROR "the second run lacks ${picture}")
   endif()
@@ -96,7 +133,8 @@ string(FIND "${info}" "title=大富豪" at)
 if(at LESS 0)
   message(FATAL_ERROR "SAVEINFO.TXT lacks the title: ${info}")
 endif()
-execute_process(COMMAND ${CHECK} quick ${DIR}/game RESULT_VARIABLE failed)
+string(TOLOWER ${FORM} form)
+execute_process(COMMAND ${CHECK} ${form} ${DIR}/game RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "daifugo_check found ${failed} failures")
 endif()
