@@ -198,17 +198,6 @@ void DaifugoConfigScene::ConfirmInput() {
   }
 }
 
-// CIRCLE goes on to the next page, CROSS back to the one before.
-void DaifugoConfigScene::LeaveButtons() {
-  if (pad_[Pad::kCircle].IsPressed()) {
-    PlayEffect(kEffectDecide);
-    NextPage();
-  } else if (pad_[Pad::kCross].IsPressed()) {
-    PlayEffect(kEffectBack);
-    PreviousPage();
-  }
-}
-
 void DaifugoConfigScene::DrawGamePage() {
   switch (page_) {
     case kOpponentPage: DrawOpponents(); break;

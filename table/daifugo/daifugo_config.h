@@ -51,7 +51,6 @@ class DaifugoConfigScene : public ConfigScene {
   void OpponentInput();
   void RulesInput();
   void ConfirmInput();
-  void LeaveButtons();
   void DrawOpponents();
   void DrawRules();
   void DrawConfirm();
