@@ -195,3 +195,13 @@ void UniString::SetSjisAsUtf8(const char* sjis) {
   Allocate(SjisLength(sjis));
   SjisToUtf8(reinterpret_cast<char*>(buffer_.get()), byteSize_, sjis);
 }
+
+std::string ShortNickname(const std::string& utf8) {
+  size_t characters = 0, fifth = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<uint8_t>(utf8[i]) & 0xC0) == 0x80) continue;  // a continuation byte
+    if (characters == 5) fifth = i;
+    ++characters;
+  }
+  return characters >= 6 ? utf8.substr(0, fifth) + "…" : utf8;
+}

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // The table generated from the host's mapping: 65,536 entries indexed by the internal code, giving
 // the BMP code point or 0.
@@ -36,6 +37,10 @@ int SjisToUtf8(char* destination, int size, const char* sjis);
 int SjisLength(const char* sjis);
 int Utf8Length(const char* utf8);
 int Utf16Length(const uint16_t* utf16);
+
+// A player's nickname as the table screens show it: six or more characters become the first five
+// and "…" (UTF-8 in and out).
+std::string ShortNickname(const std::string& utf8);
 
 class UniString {
  public:

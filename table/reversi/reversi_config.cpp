@@ -129,24 +129,12 @@ void ReversiConfigScene::OptionsInput() {
     ++values_[row_];
     preview_ = 0;
     PlayEffect(kEffectCursor);
-  } else if (pad_[Pad::kCircle].IsPressed()) {
-    PlayEffect(kEffectDecide);
-    NextPage();
-  } else if (pad_[Pad::kCross].IsPressed()) {
-    PlayEffect(kEffectBack);
-    PreviousPage();
+  } else {
+    LeaveButtons();
   }
 }
 
-void ReversiConfigScene::ConfirmInput() {
-  if (pad_[Pad::kCircle].IsPressed()) {
-    PlayEffect(kEffectDecide);
-    NextPage();
-  } else if (pad_[Pad::kCross].IsPressed()) {
-    PlayEffect(kEffectBack);
-    PreviousPage();
-  }
-}
+void ReversiConfigScene::ConfirmInput() { LeaveButtons(); }
 
 void ReversiConfigScene::DrawGamePage() {
   switch (page_) {

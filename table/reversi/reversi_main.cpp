@@ -1,26 +1,20 @@
 // The reversi module: the application's scenes, the logo states 18 to 20, the engine's clock and
 // books, and the module record.
-#include <memory>
-
 #include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
 #include "platform/system/rtc.h"
 #include "table/engine/app.h"
+#include "table/engine/scenes/card_intro.h"
 #include "table/engine/scenes/card_title.h"
 #include "table/reversi/engine/korvex.h"
 #include "table/reversi/engine/korvex_books.h"
 #include "table/reversi/reversi_config.h"
 #include "table/reversi/reversi_play.h"
-#include "table/reversi/reversi_scenes.h"
 
 extern "C" const unsigned char kReversiPackage[];
 extern "C" const unsigned int kReversiPackage_size;
 
 namespace {
-
-enum LogoStates { kGoLogo = 18, kLogo = 19, kLogoEnded = 20 };
-
-std::unique_ptr<ReversiLogoScene> gLogo;
 
 // The engine's clock: the real-time clock's tick in milliseconds.
 uint64_t TickMilliseconds() {
@@ -29,39 +23,22 @@ uint64_t TickMilliseconds() {
   return tick / 1000;
 }
 
-// The module opens with the logo (18 builds it, 19 runs it); 20 deletes it and then does what the
-// boot state does: the save data is loaded before the title.
-int LogoStates(App* app, int state) {
-  switch (state) {
-    case kGoLogo:
-      gLogo = std::make_unique<ReversiLogoScene>(app);
-      app->SetState(kLogo);
-      gLogo->Update();
-      return 1;
-    case kLogo:
-      gLogo->Update();
-      return 1;
-    case kLogoEnded:
-      gLogo.reset();
-      app->SetState(App::kBootLoad);
-      return app->Frame();
-    default: return 0;
-  }
-}
+// The module opens with the logo.
+int LogoStates(App* app, int state) { return RunLogoStates(app, state, "reversi"); }
 
 const CardGameScenes kScenes = {
     kReversiPackage,
     kReversiPackage + kReversiPackage_size,
     &kReversiSave,
     [](App* app) -> TableScene* { return new TitleScene(app, kReversiLook.effects); },
-    [](App* app) -> TableScene* { return new ReversiHelpScene(app); },
+    [](App* app) -> TableScene* { return new HelpScene(app, {0, 2}, "reversi"); },
     [](App* app, int mode) -> TableScene* { return new ReversiConfigScene(app, mode); },
     [](App* app) -> TableScene* { return new ReversiPlayScene(app); },
     CopyReversiSettings,
     LogoStates,
     [](TableScene* play) { static_cast<ReversiPlayScene*>(play)->OnInput(1); },
     []() -> PowerCallback* { return new ReversiPowerCallback; },
-    kGoLogo,
+    kGoLogoState,
 };
 
 int ReversiMain(int, char**) {

@@ -24,16 +24,6 @@ ReversiMemberRecord ReadMemberRecord(const uint8_t* bytes) {
   return record;
 }
 
-std::string ShortNickname(const std::string& utf8) {
-  size_t characters = 0, fifth = 0;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    if ((static_cast<uint8_t>(utf8[i]) & 0xC0) == 0x80) continue;  // a continuation byte
-    if (characters == 5) fifth = i;
-    ++characters;
-  }
-  return characters >= 6 ? utf8.substr(0, fifth) + "…" : utf8;
-}
-
 void AdhocReversiLink::Update() { manager_->Update(1); }
 int AdhocReversiLink::GetState() const { return manager_->GetState(); }
 void AdhocReversiLink::Sync() { manager_->SyncGameMode(); }

@@ -22,9 +22,6 @@ constexpr int kReversiRecordBytes = 16;
 void WriteMemberRecord(const ReversiMemberRecord& record, uint8_t* bytes);
 ReversiMemberRecord ReadMemberRecord(const uint8_t* bytes);
 
-// A nickname of six or more characters as its first five and "…" (UTF-8 in and out).
-std::string ShortNickname(const std::string& utf8);
-
 class ReversiLink {
  public:
   // Manager states the game reads.

@@ -5,6 +5,7 @@
 
 #include "table/daifugo/rules/daifugo_cpu.h"
 #include "table/daifugo/rules/daifugo_game.h"
+#include "table/engine/text_encoding.h"
 
 void DaifugoGame::SetRet(int state) {
   if (stackDepth >= kStackDepth) {
@@ -102,7 +103,9 @@ void DaifugoGame::LoadCharacterTexts(int resetLocalRank) {
     std::array<std::string, 4> names;
     for (int i = 0; i < 4; ++i) {
       bool nick = networked && link_ && seats[i].remoteHuman;
-      names[i] = nick ? DaifugoShortNickname(link_->GetMemberName(seats[i].netMember)) : seats[i].name;
+      char name[64];
+      SjisToUtf8(name, sizeof name, seats[i].name.c_str());  // the display takes UTF-8 names
+      names[i] = nick ? ShortNickname(link_->GetMemberName(seats[i].netMember)) : name;
     }
     display_->SetNames(names);
   }

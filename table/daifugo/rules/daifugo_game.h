@@ -87,9 +87,6 @@ struct DaifugoSeat {
   int32_t netMember = -1;
 };
 
-// A nickname of six or more characters as its first five and "…" (UTF-8 in and out).
-std::string DaifugoShortNickname(const std::string& utf8);
-
 // The character texts: record 0 the local player, 1..8 the computer characters.
 struct DaifugoCharacterRecord {
   const char* name;  // Shift-JIS
@@ -136,6 +133,8 @@ class DaifugoGame {
   bool CanSelectCard(int slot) const;
   // Whether these cards of the seat make a play the table accepts (sorted or not).
   bool IsLegalPlay(const DaifugoCard* cards, int n) const;
+  // The not-selectable tints of the local hand, after the cursor or the selection changed.
+  void RefreshBlockedTints();
   // Refreshes netRecords from the link and hands the seats of members that left to the computer.
   void SyncNetwork();
   void SetRet(int state);
@@ -228,7 +227,6 @@ class DaifugoGame {
   void ExchangeGiveDone(int seat, int n);
 
   bool PlayAllowed(const DaifugoCard* cards, int n) const;
-  void RefreshBlockedTints();
   void ClearSelection(int seat);
   void PreselectDiamond();
   bool FirstPlayOfGame() const { return table.cardsPlayed == 0; }

@@ -7,17 +7,6 @@
 #include "table/daifugo/rules/daifugo_cpu.h"
 #include "table/daifugo/rules/daifugo_game.h"
 
-std::string DaifugoShortNickname(const std::string& utf8) {
-  size_t bytes = 0;
-  int characters = 0;
-  while (bytes < utf8.size() && characters < 5) {
-    ++bytes;
-    while (bytes < utf8.size() && (static_cast<uint8_t>(utf8[bytes]) & 0xC0) == 0x80) ++bytes;
-    ++characters;
-  }
-  return bytes < utf8.size() ? utf8.substr(0, bytes) + "\xE2\x80\xA6" : utf8;
-}
-
 void DaifugoGame::Fault() {
   std::fputs("daifugo: a peer's record breaks the rules; the network game ends\n", stderr);
   netFault = 1;

@@ -2,6 +2,8 @@
 #include "table/engine/data/engine_members.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,18 @@ std::vector<Member> CardMembers() {
           {"sound/se.tnd", ToneBank(5, 660.0, 2205)},
           {"savedata/NormalIcon.PNG", Png(144, 80, Rgba(40, 90, 160), "TABLE")},
           {"savedata/Background.PNG", Png(480, 272, Rgba(20, 60, 40), "SAVE DATA")}};
+}
+
+bool WriteMembers(const std::vector<Member>& members, const std::string& dir) {
+  bool ok = true;
+  for (const auto& [name, bytes] : members) {
+    const std::filesystem::path file = std::filesystem::path(dir) / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ok &= bool(out);
+  }
+  return ok;
 }
 
 }  // namespace table_members

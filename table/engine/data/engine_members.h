@@ -41,4 +41,8 @@ std::vector<uint8_t> ToneBank(int count, double base, int samples);
 std::vector<Member> KoikoiMembers();
 std::vector<Member> CardMembers();
 
+// Writes each member as a file under `dir` by its package name (folders made): false on a failed
+// write.
+bool WriteMembers(const std::vector<Member>& members, const std::string& dir);
+
 }  // namespace table_members

@@ -3,8 +3,6 @@
 //
 //   table_members koikoi|cards FONT OUTDIR
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "table/engine/data/engine_members.h"
@@ -16,13 +14,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string game = argv[1];
-  bool ok = true;
-  for (const auto& [name, bytes] : game == "koikoi" ? table_members::KoikoiMembers() : table_members::CardMembers()) {
-    const std::filesystem::path file = std::filesystem::path(argv[3]) / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    ok &= bool(out);
-  }
-  return ok ? 0 : 1;
+  return table_members::WriteMembers(game == "koikoi" ? table_members::KoikoiMembers() : table_members::CardMembers(),
+                                     argv[3])
+             ? 0
+             : 1;
 }

@@ -186,6 +186,16 @@ void ConfigScene::NextPage() {
 
 void ConfigScene::PreviousPage() { page_ = PreviousPageOf(page_, PageMask(playMode_)); }
 
+void ConfigScene::LeaveButtons() {
+  if (pad_[Pad::kCircle].IsPressed()) {
+    PlayEffect(look_.effects.decide);
+    NextPage();
+  } else if (pad_[Pad::kCross].IsPressed()) {
+    PlayEffect(look_.effects.back);
+    PreviousPage();
+  }
+}
+
 void ConfigScene::EnterPage(int page) {
   page_ = page;
   if (page == kCharacterPage) characterCursor_ = 0;

@@ -123,6 +123,8 @@ class ConfigScene : public TableScene {
   void PlayEffect(int request);
   void NextPage();
   void PreviousPage();
+  // The game pages' way out: CIRCLE on to the next page, CROSS back to the one before.
+  void LeaveButtons();
   // The seat icon i (0 the player) as character c (-1 empties it) in the seat's colour, mood 1.
   void SetSeatIcon(int seat, int character);
   // "難易度" and level + 1 stars (footer lines 6 and 7) centred in 392 pixels from x.

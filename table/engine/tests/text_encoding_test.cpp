@@ -169,4 +169,13 @@ TEST(Replacement, SettersReturnThePreviousCode) {
   EXPECT_EQ(SetUtf8Replacement(0), '?');
 }
 
+TEST(ShortNickname, SixCharactersOrMoreAreCutToFiveAndAnEllipsis) {
+  struct Case {
+    const char* name;
+    const char* shown;
+  } cases[] = {{"", ""}, {"PSP", "PSP"}, {"abcde", "abcde"}, {"abcdef", "abcde…"}, {"ハジメマシテ", "ハジメマシ…"},
+               {"ひらがなです", "ひらがなで…"}, {"abcdeｆｇｈ", "abcde…"}, {"あいうえお", "あいうえお"}};
+  for (const Case& c : cases) EXPECT_EQ(ShortNickname(c.name), c.shown) << c.name;
+}
+
 }  // namespace

@@ -13,9 +13,6 @@ namespace reversi_members {
 constexpr uint32_t kBlackDisc = 0xFF181818, kWhiteDisc = 0xFFF0F0F0;
 constexpr uint32_t kCellColours[5] = {0xFF3C8C28, 0xFF5A5AB4, 0xFF4682C8, 0xFF287850, 0xFF8C508C};
 
-// The title's score digit d: light ink on a dark ground of its own, its corner that colour.
-constexpr uint32_t TitleDigitGround(int d) { return 0xFF281400u | uint32_t(8 * d); }
-
 // Every member the module reads; the font must have been opened (tools::pictures::OpenFont).
 std::vector<table_members::Member> Members();
 

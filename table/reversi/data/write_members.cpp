@@ -2,8 +2,6 @@
 //
 //   reversi_members FONT OUTDIR
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "table/reversi/data/reversi_members.h"
 #include "tools/pictures/canvas.h"
@@ -13,13 +11,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: reversi_members FONT OUTDIR\n");
     return 2;
   }
-  bool ok = true;
-  for (const auto& [name, bytes] : reversi_members::Members()) {
-    const std::filesystem::path file = std::filesystem::path(argv[2]) / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    ok &= bool(out);
-  }
-  return ok ? 0 : 1;
+  return table_members::WriteMembers(reversi_members::Members(), argv[2]) ? 0 : 1;
 }

@@ -423,15 +423,6 @@ TEST(ReversiRecord, WireFormIsLittleEndian) {
   }
 }
 
-TEST(ReversiNames, SixCharactersOrMoreAreCutToFiveAndAnEllipsis) {
-  struct Case {
-    const char* name;
-    const char* shown;
-  } cases[] = {{"", ""}, {"PSP", "PSP"}, {"abcde", "abcde"}, {"abcdef", "abcde…"}, {"ハジメマシテ", "ハジメマシ…"},
-               {"ひらがなです", "ひらがなで…"}, {"abcdeｆｇｈ", "abcde…"}, {"あいうえお", "あいうえお"}};
-  for (const Case& c : cases) EXPECT_EQ(ShortNickname(c.name), c.shown) << c.name;
-}
-
 // The other console as the game sees it through its link: the peer's record is set by the test,
 // what the game sends is kept.
 class ScriptedPeer : public ReversiLink {

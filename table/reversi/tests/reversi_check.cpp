@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "table/engine/data/card_frames.h"
 #include "table/reversi/data/reversi_members.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/pictures/png_reader.h"
@@ -289,7 +290,7 @@ std::string TitleDigits(const Image& image) {
     const uint32_t p = image.At(241 + 8 * i, 5);
     char d = '?';
     for (int v = 0; v < 10; ++v)
-      if (Near(p, reversi_members::TitleDigitGround(v), 3)) d = char('0' + v);
+      if (Near(p, table_members::TitleDigitGround(v), 3)) d = char('0' + v);
     digits += d;
   }
   return digits;

@@ -1,7 +1,8 @@
-// The reversi logo and help scenes.
-#include "table/reversi/reversi_scenes.h"
+// The logo and help scenes of daifugo and reversi.
+#include "table/engine/scenes/card_intro.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/kernel/display.h"
 #include "platform/kernel/log.h"
@@ -10,12 +11,12 @@
 
 namespace {
 
-constexpr int kLogoEnded = 20;  // the application then loads the save data and shows the title
-
+// The running logo scene of the module.
+std::unique_ptr<LogoScene> gLogo;
 
 }  // namespace
 
-ReversiLogoScene::ReversiLogoScene(App* app) : app_(app), pad_(0, 0) {
+LogoScene::LogoScene(App* app, const char* tag) : app_(app), tag_(tag), pad_(0, 0) {
   for (int i = 0; i < 2; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "Logo/Logo%02d.gim", i + 1);
@@ -23,16 +24,16 @@ ReversiLogoScene::ReversiLogoScene(App* app) : app_(app), pad_(0, 0) {
   }
 }
 
-void ReversiLogoScene::Draw() {
+void LogoScene::Draw() {
   logos_[logo_].SetColor(0xFFFFFFFF);
   logos_[logo_].DrawSprite(0, 0, 480, 272, 0, 0);
 }
 
-void ReversiLogoScene::Update() {
+void LogoScene::Update() {
   if (state_ == 0) logo_ = 0;
   if (RunOpeningFrame(&state_, &fade_)) return;
   if (state_ == 6) {
-    RunClosingFrame(app_, kLogoEnded);
+    RunClosingFrame(app_, kLogoEndedState);
     return;
   }
   App::BeginFrame(false);
@@ -50,7 +51,7 @@ void ReversiLogoScene::Update() {
       const int skip = kSkipAfter[logo_];
       if (skip >= 0 && skip < counter_ && pad_[Pad::kCircle].IsPressed()) state_ = 4;
       else if (++counter_ >= kHoldFrames) state_ = 4;
-      if (state_ == 4) platform::logf("reversi: logo %d held %d frames (vcount %d)", logo_ + 1, counter_, sceDisplayGetVcount());
+      if (state_ == 4) platform::logf("%s: logo %d held %d frames (vcount %d)", tag_, logo_ + 1, counter_, sceDisplayGetVcount());
       break;
     }
     case 4:
@@ -72,7 +73,8 @@ void ReversiLogoScene::Update() {
   App::WaitVblankAndSwap();
 }
 
-ReversiHelpScene::ReversiHelpScene(App* app) : app_(app), pad_(0, 0) {
+HelpScene::HelpScene(App* app, const Effects& effects, const char* tag)
+    : app_(app), effects_(effects), tag_(tag), pad_(0, 0) {
   pad_[Pad::kLeft].SetRepeatDelay(30);
   pad_[Pad::kLeft].SetRepeatInterval(6);
   pad_[Pad::kRight].SetRepeatDelay(30);
@@ -85,7 +87,7 @@ ReversiHelpScene::ReversiHelpScene(App* app) : app_(app), pad_(0, 0) {
   }
 }
 
-void ReversiHelpScene::Update() {
+void HelpScene::Update() {
   SoundManager* sound = app_->GetSoundManager();
   if (state_ == 0) page_ = 0;
   if (RunOpeningFrame(&state_, &fade_)) return;
@@ -107,7 +109,7 @@ void ReversiHelpScene::Update() {
       pad_.Read();
       const int before = page_;
       if (pad_[Pad::kCross].IsPressed()) {
-        app_->GetSoundPlayer(1)->Play(kEffectLeave, 0);
+        app_->GetSoundPlayer(1)->Play(effects_.leave, 0);
         state_ = 4;
       } else if ((pad_[Pad::kUp].IsPressed() || pad_[Pad::kUp].IsRepeat()) && page_ > 0) {
         --page_;
@@ -115,8 +117,8 @@ void ReversiHelpScene::Update() {
         ++page_;
       }
       if (page_ != before) {
-        app_->GetSoundPlayer(1)->Play(kEffectPage, 0);
-        platform::logf("reversi: help page %d", page_ + 1);
+        app_->GetSoundPlayer(1)->Play(effects_.page, 0);
+        platform::logf("%s: help page %d", tag_, page_ + 1);
       }
       pages_[page_].DrawSprite(0, 0, 480, 272, 0, 0);
       break;
@@ -135,4 +137,22 @@ void ReversiHelpScene::Update() {
   App::EndFrame();
   App::WaitVblankAndSwap();
   sound->Update();
+}
+
+int RunLogoStates(App* app, int state, const char* tag) {
+  switch (state) {
+    case kGoLogoState:
+      gLogo = std::make_unique<LogoScene>(app, tag);
+      app->SetState(kLogoState);
+      gLogo->Update();
+      return 1;
+    case kLogoState:
+      gLogo->Update();
+      return 1;
+    case kLogoEndedState:
+      gLogo.reset();
+      app->SetState(App::kBootLoad);
+      return app->Frame();
+    default: return 0;
+  }
 }

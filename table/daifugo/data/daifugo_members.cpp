@@ -1,0 +1,171 @@
+// The daifugo module's placeholder pictures and sound banks: every cell the scenes cut out sits at
+// its coordinates in its own colour with a label drawn in the font, and the card faces name their
+// rank and suit.
+#include "table/daifugo/data/daifugo_members.h"
+
+#include <string>
+
+#include "table/engine/data/card_frames.h"
+#include "tools/pictures/canvas.h"
+
+namespace daifugo_members {
+
+namespace {
+
+using table_members::LabelledBox;
+using table_members::Member;
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
+
+const uint32_t kInk = Rgba(255, 255, 255), kDarkInk = Rgba(20, 20, 30);
+const char* const kRankLabels[14] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "JK"};
+const char* const kSuitLabels[5] = {"", "S", "H", "D", "C"};
+const uint32_t kSuitInks[5] = {0, Rgba(20, 20, 60), Rgba(200, 20, 20), Rgba(200, 90, 0), Rgba(0, 110, 30)};
+const uint32_t kBackColours[5] = {Rgba(40, 60, 160), Rgba(160, 40, 40), Rgba(40, 130, 60), Rgba(120, 60, 150),
+                                  Rgba(150, 110, 30)};
+
+// One face: the suit's ground, the rank and suit written at the top (the part a hand shows), the
+// rank patch below.
+void Face(Canvas& c, int x, int y, int rank, int suit) {
+  const uint32_t ground = suit ? kSuitGrounds[suit] : Rgba(240, 240, 240);
+  const uint32_t ink = suit ? kSuitInks[suit] : Rgba(120, 0, 160);
+  LabelledBox(c, x, y, 31, 47, ground, "");
+  c.Text(x + 2, y + 2, 11, ink, kRankLabels[rank - 1]);
+  c.Text(x + 2, y + 14, 11, ink, suit ? kSuitLabels[suit] : "*");
+  c.Fill(x + kPatchX, y + kPatchY, kPatchSize, kPatchSize, RankPatch(rank));
+}
+
+// Faces by rank and suit in 31 x 47 cells, the joker and the five backs on the row below.
+std::vector<uint8_t> Cards() {
+  Canvas c(512, 256, 0);
+  for (int suit = 1; suit <= 4; ++suit)
+    for (int rank = 1; rank <= 13; ++rank) Face(c, 31 * (rank - 1), 47 * (suit - 1), rank, suit);
+  Face(c, 0, 188, 14, 0);
+  for (int d = 0; d < 5; ++d) {
+    LabelledBox(c, 31 * (d + 1), 188, 31, 47, kBackColours[d], "");
+    c.Outline(31 * (d + 1) + 4, 192, 23, 39, 2, kInk);
+  }
+  return c.Gim();
+}
+
+// The table, the seat panels, plates, badges, rank icons, card-count cells and marks.
+std::vector<uint8_t> Play1() {
+  Canvas c(256, 256, 0);
+  c.Fill(158, 43, 30, 30, Rgba(30, 110, 60));
+  c.Fill(160, 45, 2, 2, Rgba(40, 130, 70));
+  LabelledBox(c, 0, 0, 158, 61, Rgba(60, 70, 120), "");
+  LabelledBox(c, 0, 61, 158, 61, Rgba(220, 150, 40), "");
+  LabelledBox(c, 205, 43, 30, 12, Rgba(220, 80, 80), "CPU", 9);
+  LabelledBox(c, 205, 55, 40, 12, Rgba(80, 160, 220), "YOU", 9);
+  LabelledBox(c, 158, 0, 91, 43, Rgba(50, 50, 90), "");
+  c.Text(162, 6, 10, kInk, "GAME");
+  c.Text(162, 28, 9, kInk, "LEFT");
+  LabelledBox(c, 158, 73, 88, 35, Rgba(250, 250, 240), "");
+  LabelledBox(c, 241, 109, 14, 14, Rgba(230, 60, 60), "O", 10);
+  LabelledBox(c, 188, 43, 17, 9, Rgba(250, 230, 40), "v", 9);
+  const char* const badges[4] = {"大富豪", "富豪", "貧民", "大貧民"};
+  for (int b = 0; b < 4; ++b) LabelledBox(c, 33 * b, 211, 33, 45, Rgba(200 - 40 * b, 170, 60 + 40 * b), badges[b], 9);
+  const char* const places[4] = {"1st", "2nd", "3rd", "4th"};
+  for (int r = 0; r < 4; ++r)
+    LabelledBox(c, 176 + 40 * (r / 3), 136 + 40 * (r % 3), 40, 40, Rgba(230 - 40 * r, 200, 60), places[r], 14);
+  LabelledBox(c, 216, 176, 40, 40, Rgba(90, 90, 90), "OUT", 14);
+  for (int d = 0; d < 5; ++d) LabelledBox(c, 31 * d, 122, 31, 47, kBackColours[d], "");
+  LabelledBox(c, 133, 169, 23, 10, Rgba(40, 40, 40), "CARDS", 8);
+  for (int n = 1; n <= 14; ++n)
+    LabelledBox(c, 19 * ((n - 1) % 7), 169 + 19 * ((n - 1) / 7), 19, 19, Rgba(30, 30, 30), std::to_string(n), 12);
+  LabelledBox(c, 159, 109, 18, 9, Rgba(40, 200, 60), "OK", 8);
+  LabelledBox(c, 178, 109, 18, 9, Rgba(120, 40, 40), "--", 8);
+  return c.Gim();
+}
+
+// A rule plate: its name on the plate's colour.
+void Plate(Canvas& c, int x, int y, int w, uint32_t colour, const char* name) {
+  LabelledBox(c, x, y, w, 18, colour, "");
+  c.Text(x + 3, y + 3, 11, kInk, name);
+}
+
+// The rule plates (on, off and lit), the suit covers and the revolution banner.
+std::vector<uint8_t> Play2() {
+  Canvas c(256, 256, 0);
+  const uint32_t on = Rgba(60, 80, 140), off = Rgba(70, 70, 70), lit = Rgba(230, 120, 30);
+  struct Row {
+    int x, w;
+    const char* name;
+    int rows[3];  // on, off, lit
+  } rows[4] = {{107, 49, "革命", {0, 78, 39}}, {80, 76, "11バック", {21, 99, 60}}, {0, 104, "マーク", {0, 78, 39}},
+               {0, 77, "数字", {21, 99, 60}}};
+  for (const Row& r : rows) {
+    Plate(c, r.x, r.rows[0], r.w, on, r.name);
+    Plate(c, r.x, r.rows[1], r.w, off, r.name);
+    Plate(c, r.x, r.rows[2], r.w + (r.x == 0 && r.w == 104 ? 0 : 1), lit, r.name);
+  }
+  // The suit-lock plates show the suits at x 56 (spade), 67 (diamond), 78 (heart), 89 (club); the
+  // plain plate's marks are the covers laid over the unlocked suits of the lit one.
+  const int suitX[5] = {0, 56, 78, 67, 89};
+  for (int s = 1; s <= 4; ++s) {
+    c.Fill(suitX[s], 3, 11, 11, Rgba(40, 40, 50));
+    LabelledBox(c, suitX[s], 42, 11, 11, kSuitGrounds[s], kSuitLabels[s], 9);
+  }
+  LabelledBox(c, 0, 118, 147, 56, Rgba(200, 30, 30), "REVOLUTION", 20);
+  return c.Gim();
+}
+
+// The dialog's items, the result board, the game-over boards and the standing pictures.
+std::vector<uint8_t> Dialog() {
+  Canvas c(512, 512, 0);
+  const char* const items[2][2] = {{"QUIT GAME", "CONTINUE"}, {"YES", "NO"}};
+  for (int form = 0; form < 2; ++form)
+    for (int i = 0; i < 2; ++i) {
+      LabelledBox(c, 180 * form, 24 * i, 180, 24, Rgba(80, 80, 120), items[form][i]);
+      LabelledBox(c, 180 * form, 48 + 24 * i, 180, 24, Rgba(240, 200, 60), items[form][i]);
+    }
+  LabelledBox(c, 160, 96, 172, 115, Rgba(40, 60, 110), "");
+  c.Text(164, 104, 14, kInk, "GAME");
+  const char* const ranks[4] = {"大富豪", "富豪", "貧民", "大貧民"};
+  for (int k = 0; k < 4; ++k) c.Text(160 + 30, 96 + 38 + 17 * k, 12, kInk, ranks[k]);
+  LabelledBox(c, 0, 224, 230, 133, Rgba(50, 90, 60), "");
+  c.Text(10, 224 + 75, 14, kInk, "SCORE");
+  c.Text(10, 224 + 94, 14, kInk, "BEST");
+  LabelledBox(c, 230, 224, 230, 122, Rgba(50, 60, 100), "");
+  c.Text(240, 224 + 80, 14, kInk, "SCORE");
+  const char* const standings[4] = {"1st", "2nd", "3rd", "4th"};
+  for (int s = 0; s < 4; ++s) LabelledBox(c, 410, 30 * s, 50, 30, Rgba(230 - 40 * s, 190, 60), standings[s], 16);
+  return c.Gim();
+}
+
+// The rule page: headings on the screen part, the arrows (plain and held) below it.
+std::vector<uint8_t> RulePicture() {
+  Canvas c(512, 512, 0);
+  c.Fill(0, 0, 480, 272, Rgba(220, 210, 180));
+  c.Outline(0, 0, 480, 272, 4, Rgba(120, 60, 40));
+  c.TextCentred(0, 8, 480, 24, 20, kDarkInk, "RULES");
+  c.Fill(130, 52, 300, 146, Rgba(250, 250, 245));
+  const char* const arrows[2] = {"^", "v"};
+  for (int a = 0; a < 2; ++a) {
+    LabelledBox(c, 0, 272 + 10 * a, 15, 10, Rgba(250, 250, 250), arrows[a], 9);
+    LabelledBox(c, 15, 272 + 10 * a, 15, 10, Rgba(250, 120, 120), arrows[a], 9);
+  }
+  return c.Gim();
+}
+
+const table_members::HelpSubject kHelpSubjects[5] = {
+    {"RULES", {"Get rid of your cards first: play a higher", "single, pair, group or run on the table,", "or pass. Everyone passing clears it."}},
+    {"RANKS", {"The first out becomes the millionaire,", "the last the beggar; after a game they", "exchange cards by rank."}},
+    {"CONTROLS", {"LEFT/RIGHT: cursor  O: choose or play", "TRIANGLE: pass  X: clear the choice", "START: menu  SELECT: controls  SQUARE: rules"}},
+    {"GAME MODES", {"VS COM: quick or custom game against", "three computer players.", "NETWORK: HOST or JOIN a room of up to four."}},
+    {"HOUSE RULES AND SCORE", {"22 house rules are set before a custom", "or network game. Quick game scores", "raise the SCORE on the title."}},
+};
+
+}  // namespace
+
+std::vector<Member> Members() {
+  std::vector<Member> m = table_members::CardFrameMembers("DAIFUGO", kHelpSubjects, 14);
+  m.push_back({"Img/Rule.gim", RulePicture()});
+  m.push_back({"img/Play1.gim", Play1()});
+  m.push_back({"img/Play2.gim", Play2()});
+  m.push_back({"img/Card.gim", Cards()});
+  m.push_back({"img/dlg.gim", Dialog()});
+  return m;
+}
+
+}  // namespace daifugo_members

@@ -1,0 +1,227 @@
+// Checks a headless run of the daifugo module: its log (logos, the match's plays, passes and
+// results, the hand-over), the cards of each play against the deck and the game they belong to,
+// the local hand and the table's panels in the screenshots, and the save.
+//
+//   daifugo_check quick|custom DIR     DIR holds log.txt, shot-FRAME.png screenshots and ms/
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "table/daifugo/data/daifugo_members.h"
+#include "table/daifugo/rules/daifugo_cards.h"
+#include "tools/pictures/png_reader.h"
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+  std::printf("%-72s %s\n", what.c_str(), ok ? "ok" : "FAILED");
+  if (!ok) ++failures;
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance = 6) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
+    if (d > tolerance || d < -tolerance) return false;
+  }
+  return true;
+}
+
+// A colour as drawn under a tint: each channel scaled by the tint's.
+uint32_t Tinted(uint32_t colour, uint32_t tint) {
+  uint32_t out = 0xFF000000;
+  for (int shift = 0; shift < 24; shift += 8) out |= ((colour >> shift & 0xFF) * (tint >> shift & 0xFF) / 255) << shift;
+  return out;
+}
+
+// The colour of a visible card's pixel under any of the tints the flow gives a hand outside the
+// local player's choice (none, and the lock, revolution and eleven-back flashes).
+bool CardPixel(uint32_t pixel, uint32_t colour) {
+  static constexpr uint32_t kTints[] = {0xFFFFFFFF, 0xFF00FFFF, 0xFF8080FF, 0xFF80FF80, 0xFFFFBBBB, 0xFF80AAFF};
+  for (uint32_t tint : kTints)
+    if (Near(pixel, Tinted(colour, tint), 8)) return true;
+  return false;
+}
+
+std::vector<int> Bytes(const std::string& text) {
+  std::vector<int> bytes;
+  std::istringstream in(text);
+  std::string word;
+  while (in >> word) bytes.push_back(std::stoi(word, nullptr, 16));
+  return bytes;
+}
+
+struct Result {
+  int game = 0, of = 0;
+  int localScore = 0;
+  bool matchOver = false;
+};
+
+struct Run {
+  std::string log;
+  std::map<int, std::vector<int>> hands;  // vcount: face rank + 16 x suit per slot
+  // Every logged event: its vcount and seat (-1 a hand, -2 neither a play nor a pass).
+  std::vector<std::pair<int, int>> events;
+  std::vector<Result> results;
+  int plays = 0, passes = 0, localPlays = 0;
+  int revolutions = 0;
+  bool handedOver = false;
+};
+
+// Reads the log, checking every play's cards (face rank + 16 x suit, the joker 0E): cards of the
+// deck, none twice in one game, no more jokers than the game has.
+Run ReadLog(const std::string& dir, int jokers) {
+  Run run;
+  std::ifstream in(dir + "/log.txt");
+  std::stringstream all;
+  all << in.rdbuf();
+  run.log = all.str();
+  const std::regex hand(R"(daifugo (\d+): hand ([0-9A-F ]*))"), play(R"(daifugo \d+: play seat (\d) \(-?\d+\) cards ([0-9A-F ]+))"),
+      result(R"(daifugo \d+: game (\d+) of (\d+) result \[-?\d+ rank \d+ score (-?\d+)\])");
+  std::map<int, int> seen;
+  int jokersSeen = 0;
+  bool cardsOk = true;
+  std::istringstream lines(run.log);
+  std::string line;
+  std::smatch m;
+  const std::regex event(R"(daifugo (\d+): )");
+  while (std::getline(lines, line)) {
+    if (std::regex_search(line, m, event)) {
+      const size_t seat = line.find(" seat ");
+      const bool turn = line.find(": play seat") != std::string::npos || line.find(": pass seat") != std::string::npos;
+      const int who = turn ? line[seat + 6] - '0' : line.find(": hand") != std::string::npos ? -1 : -2;
+      run.events.push_back({std::stoi(m[1]), who});
+    }
+    if (std::regex_search(line, m, hand)) run.hands[std::stoi(m[1])] = Bytes(m[2]);
+    if (std::regex_search(line, m, play)) {
+      ++run.plays;
+      run.localPlays += m[1] == "0";
+      for (int byte : Bytes(m[2])) {
+        const int face = byte & 15, suit = byte >> 4;
+        if (byte == DaifugoCard::kJoker) ++jokersSeen;
+        else if (face < 1 || face > 13 || suit < 1 || suit > 4 || ++seen[byte] > 1) cardsOk = false;
+      }
+    }
+    if (line.find(": pass seat") != std::string::npos) ++run.passes;
+    if (line.find(": revolution") != std::string::npos) ++run.revolutions;
+    if (std::regex_search(line, m, result)) {
+      Result r{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), line.find("match over") != std::string::npos};
+      run.results.push_back(r);
+      if (jokersSeen > jokers) cardsOk = false;
+      seen.clear();
+      jokersSeen = 0;
+    }
+    if (line.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") !=
+        std::string::npos)
+      run.handedOver = true;
+  }
+  Check(cardsOk, "every play is cards of the deck, none played twice in a game");
+  return run;
+}
+
+void CheckMatch(const Run& run, int games) {
+  bool numbered = int(run.results.size()) == games;
+  for (size_t i = 0; i < run.results.size() && numbered; ++i)
+    numbered = run.results[i].game == int(i) + 1 && run.results[i].of == games &&
+               run.results[i].matchOver == (int(i) + 1 == games);
+  Check(numbered, "results of games 1 to " + std::to_string(games) + ", the last one ending the match");
+  Check(run.plays > 0 && run.passes > 0 && run.localPlays > 0, "plays, passes and plays of the local seat logged");
+  Check(run.log.find("file is not found") == std::string::npos, "every package member is found");
+  Check(run.handedOver, "the module leaves for the launcher with argument \"\"");
+}
+
+void CheckLogos(const Run& run) {
+  Check(std::regex_search(run.log, std::regex("daifugo: logo 1 held 180 frames")), "logo 1 held 180 frames");
+  Check(std::regex_search(run.log, std::regex("daifugo: logo 2 held (6[1-9]|[7-9][0-9]|1[0-7][0-9]) frames")),
+        "logo 2 skipped after 61 frames");
+}
+
+// The shot of frame F shows the hand logged at vcount v as it was logged (no card chosen, none
+// greyed) when v + 3 <= F and the next event, later than F, is another seat's play or pass: the
+// local turn has not begun.
+int ShownHand(const Run& run, int frame) {
+  int shown = -1;
+  for (size_t i = 0; i < run.events.size(); ++i) {
+    const auto [v, who] = run.events[i];
+    if (v + 3 > frame) break;
+    const bool next = i + 1 < run.events.size() && run.events[i + 1].first > frame && run.events[i + 1].second > 0;
+    shown = who == -1 && next ? v : -1;
+  }
+  return shown;
+}
+
+// The local hand and the right panel in the screenshots that show a logged hand: every slot's
+// rank patch and suit ground as the hand names them, under the flow's flash tints.
+void CheckScreens(const Run& run, const std::string& dir) {
+  int checked = 0;
+  for (int frame = 0; frame < 100000; frame += 50) {
+    tools::pictures::PngPicture image;
+    if (!tools::pictures::readPng(dir + "/shot-" + std::to_string(frame) + ".png", &image)) continue;
+    const int vcount = ShownHand(run, frame);
+    if (vcount < 0) continue;
+    const std::vector<int>& hand = run.hands.at(vcount);
+    ++checked;
+    bool panel = Near(image.At(311, 100), 0xFF653222) && Near(image.At(477, 55), 0xFF653222);
+    bool cards = true;
+    for (size_t i = 0; i < hand.size(); ++i) {
+      const int x = 10 + 20 * int(i), y = 218;
+      const int face = hand[i] & 15, suit = hand[i] >> 4;
+      const int half = daifugo_members::kPatchSize / 2;
+      cards &= CardPixel(image.At(x + daifugo_members::kPatchX + half, y + daifugo_members::kPatchY + half),
+                         daifugo_members::RankPatch(face));
+      if (suit) cards &= CardPixel(image.At(x + 17, y + 27), daifugo_members::kSuitGrounds[suit]);
+    }
+    const std::string at = " at frame " + std::to_string(frame) + " (hand of " + std::to_string(vcount) + ")";
+    char pixels[40];
+    std::snprintf(pixels, sizeof pixels, " %08X %08X", image.At(311, 100), image.At(477, 55));
+    Check(panel, "right panel colour" + at + pixels);
+    Check(cards, "the local hand on the screen" + at);
+  }
+  Check(checked >= 3, "at least three hand screenshots checked (" + std::to_string(checked) + ")");
+}
+
+// The save's 4-byte best score: the final score when it beat the stored best of 0, else 0.
+void CheckSave(const Run& run, const std::string& dir, bool quick) {
+  std::ifstream in(dir + "/ms/PSP/SAVEDATA/QRTZ40029-15/DATA.BIN", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int32_t stored = -1;
+  if (bytes.size() == 4) stored = int32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24);
+  const int final = run.results.empty() ? 0 : run.results.back().localScore;
+  const int expected = quick && final > 0 ? final : 0;
+  Check(stored == expected, "DATA.BIN holds " + std::to_string(expected) + " (" + std::to_string(stored) + ")");
+}
+
+// The custom match's settings as the play scene logged them, and the help pages visited before it.
+void CheckCustom(const Run& run) {
+  Check(run.log.find("daifugo: play mode 1, characters 0 0 1 2, choices 0101010000001000000000") != std::string::npos,
+        "custom game: opponents 0, 1, 2, 3 games, two jokers, 8-cut, locks, 11-back, capital fall, ascending");
+  Check(std::regex_search(run.log, std::regex("daifugo: help page 2\n[^\n]*daifugo: help page 3\n[^\n]*daifugo: help "
+                                              "page 4\n[^\n]*daifugo: help page 5\n")) &&
+            run.log.find("help page 6") == std::string::npos,
+        "the help turns to its last page and stops there");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: daifugo_check quick|custom DIR\n");
+    return 2;
+  }
+  const std::string form = argv[1], dir = argv[2];
+  const bool quick = form == "quick";
+  const Run run = ReadLog(dir, 2);  // two jokers: the quick game's default and the custom game's choice
+  CheckMatch(run, quick ? 5 : 3);
+  if (quick) CheckLogos(run);
+  else CheckCustom(run);
+  CheckScreens(run, dir);
+  CheckSave(run, dir, quick);
+  std::printf("%d failures\n", failures);
+  return failures;
+}

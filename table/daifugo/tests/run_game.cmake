@@ -1,0 +1,140 @@
+# Runs the installed daifugo module headless from the demo disc with an input script and checks the
+# run with daifugo_check.
+#   -DPROGRAM (the installed module) -DCHECK (daifugo_check) -DDISC -DDIR -DFORM (Quick or Custom)
+# Quick: one script plays the match whatever happens, closes the game-over board and leaves through
+# the title's last item, with a screenshot every 250 frames (the checker takes those that show a
+# logged hand). The run is deterministic (the real-time clock is fixed in settings.ini): it runs
+# twice at once, and both runs must leave identical screenshots and saves.
+# Custom: the help pages, then a custom match of three games on chosen opponents and house rules,
+# played by the same sweep; the save stays the first run's 0.
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR})
+# A disc of the test's own: the module and the shared data from the demo disc, and at the
+# launcher's path a stand-in that ends at once.
+set(usr ${DIR}/disc/PSP_GAME/USRDIR)
+file(MAKE_DIRECTORY ${usr}/topmenu/src)
+file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/tgDaifugo ${usr}/tgDaifugo SYMBOLIC)
+file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/data ${usr}/data SYMBOLIC)
+file(WRITE ${usr}/topmenu/src/entry.qmx.prx "#!/bin/sh\nexit 0\n")
+file(CHMOD ${usr}/topmenu/src/entry.qmx.prx PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(DISC ${DIR}/disc)
+
+function(press var frame button)
+  math(EXPR until "${frame} + 1")
+  set(${var} "${${var}}${frame}-${until} pad ${button}\n" PARENT_SCOPE)
+endfunction()
+
+# The sweep, whatever happens: up, circle and right over the fourteen slots (choosing, playing,
+# giving), then triangle (passing) and circle (going on after a result, closing the game over).
+# UP moves nothing in play; on the title it goes to the last item, which the next circle takes.
+function(sweep var first last)
+  set(text "${${var}}")
+  set(f ${first})
+  while(f LESS last)
+    foreach(slot RANGE 13)
+      foreach(button up circle right)
+        string(APPEND text "${f} pad ${button}\n")
+        math(EXPR f "${f} + 2")
+      endforeach()
+    endforeach()
+    foreach(button triangle circle)
+      string(APPEND text "${f} pad ${button}\n")
+      math(EXPR f "${f} + 2")
+    endforeach()
+  endwhile()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# runs(SCRIPT FRAMES NAME... -- [options...]): the runs at once in DIR/NAME, each on its own
+# Memory Stick with the same script and options.
+function(runs script frames)
+  list(FIND ARGN "--" split)
+  list(SUBLIST ARGN 0 ${split} names)
+  math(EXPR from "${split} + 1")
+  list(SUBLIST ARGN ${from} -1 options)
+  string(JOIN " " options ${options})
+  set(commands)
+  foreach(name ${names})
+    set(dir ${DIR}/${name})
+    file(MAKE_DIRECTORY ${dir}/ms ${dir}/host)
+    file(WRITE ${dir}/settings.ini "clock = 2026-03-01 10:00:00\n")
+    file(WRITE ${dir}/input.txt "${script}")
+    list(APPEND commands COMMAND sh -c "cd ${dir} && exec ${PROGRAM} --headless --disc ${DISC} --ms ms --host host --input input.txt --frames ${frames} ${options} > log.txt 2>&1")
+  endforeach()
+  execute_process(${commands} RESULTS_VARIABLE results TIMEOUT 200)
+  foreach(result ${results})
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${names}: a module ended with ${result}")
+    endif()
+  endforeach()
+endfunction()
+
+set(script "answer message ok\n")
+if(FORM STREQUAL "Quick")
+  # Logos (circle skips the second), the first-run notice, the title's first item, the quick game,
+  # the first character, the confirmation; then the sweep.
+  set(begin 1700)
+  foreach(frame 500 1000 1200 1300 1400)
+    press(script ${frame} circle)
+  endforeach()
+else()
+  # The help from the title: down past the last page, cross back. Then a custom game: opponents
+  # ハジメ, アサミ and ササキ (the cursor's first three), and on the rules page 3 games, the
+  # eight-cut, both locks, the eleven-back, the capital fall and the ascending seat order (two
+  # jokers are the default); the confirmation.
+  set(begin 3300)
+  foreach(key 500:circle 1000:down 1010:down 1020:circle 1200:down 1220:down 1240:down 1260:down 1280:down
+          1300:cross 1600:circle 1800:down 1820:circle 1900:circle 2000:circle 2010:right 2020:circle
+          2030:right 2040:circle 2100:circle 2200:left)
+    string(REPLACE ":" ";" key ${key})
+    list(GET key 0 frame)
+    list(GET key 1 button)
+    press(script ${frame} ${button})
+  endforeach()
+  set(f 2210)
+  # Rows reached by DOWN presses ten frames apart; LEFT lowers a row's choice.
+  foreach(step down down down down down down down down down left down down down down left down left down left
+          down left down down left left circle)
+    press(script ${f} ${step})
+    math(EXPR f "${f} + 10")
+  endforeach()
+  press(script 3000 circle)
+endif()
+set(frames 33000)
+sweep(script ${begin} ${frames})
+set(shots)
+foreach(f RANGE 1800 ${frames} 250)
+  list(APPEND shots --screenshot ${f}:shot-${f}.png)
+endforeach()
+if(FORM STREQUAL "Quick")
+  runs("${script}" ${frames} game again -- ${shots})
+else()
+  runs("${script}" ${frames} game -- ${shots})
+endif()
+file(GLOB pictures RELATIVE ${DIR}/game ${DIR}/game/*.png)
+if(NOT FORM STREQUAL "Quick")
+  set(pictures)  # one run only
+endif()
+foreach(picture ${pictures} ms/PSP/SAVEDATA/QRTZ40029-15/DATA.BIN)
+  if(NOT FORM STREQUAL "Quick")
+    break()
+  endif()
+  if(NOT EXISTS ${DIR}/again/${picture})
+    message(FATAL_ERROR "the second run lacks ${picture}")
+  endif()
+  file(SHA256 ${DIR}/game/${picture} first)
+  file(SHA256 ${DIR}/again/${picture} second)
+  if(NOT first STREQUAL second)
+    message(FATAL_ERROR "the second run differs in ${picture}")
+  endif()
+endforeach()
+file(READ ${DIR}/game/ms/PSP/SAVEDATA/QRTZ40029-15/SAVEINFO.TXT info)
+string(FIND "${info}" "title=大富豪" at)
+if(at LESS 0)
+  message(FATAL_ERROR "SAVEINFO.TXT lacks the title: ${info}")
+endif()
+string(TOLOWER ${FORM} form)
+execute_process(COMMAND ${CHECK} ${form} ${DIR}/game RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "daifugo_check found ${failed} failures")
+endif()
