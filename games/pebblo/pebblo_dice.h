@@ -37,6 +37,15 @@ struct DiceThrow {
 constexpr int kCueThrow = 10, kCueOutOfBowl = 12;
 using DiceCue = void (*)(int cue);
 
+// The die model's faces: the local axis (0 x, 1 y, 2 z) and its sign that carries face value v
+// (index v - 1), so that each rest orientation, applied as x after y after z, turns its face to
+// world -y (up).
+struct DieFaceAxis {
+  int axis, sign;
+};
+constexpr DieFaceAxis kDieFaceAxes[6] = {{1, -1}, {2, -1}, {0, 1}, {0, -1}, {2, 1}, {1, 1}};
+constexpr float kDieHalf = 37.5f;  // world units: the dice touch at kDieRest between centres
+
 // The surface height (world units, negative upwards) at a distance from the axis; false outside.
 bool bowlSurface(float r, float* height);
 // The angle about the axis of a point, 0 on the axis's plane x = 0.
