@@ -302,6 +302,15 @@ void ChildNoHand() {
   ShowResult(CHILD_LOSES, 4);
 }
 
+// The players' values as a comma-separated list for the trace.
+void Join(const std::int32_t* values, char* out, std::size_t size) {
+  out[0] = '\0';
+  for (int p = 0; p < Players(); ++p) {
+    const std::size_t used = std::strlen(out);
+    std::snprintf(out + used, size - used, p == 0 ? "%d" : ",%d", values[p]);
+  }
+}
+
 void ComputeAmounts() {
   std::fill(T.amount, T.amount + kDiceMaxPlayers, 0);
   const int child = T.currentChild;
@@ -313,12 +322,11 @@ void ComputeAmounts() {
   if (F.outcome == 3) T.amount[child] = T.bet[child] * childPayoutMultiplier(diceRules, F.childHand);
   if (F.outcome == 4) T.amount[child] = childLossAmount(F.childHand, T.bet[child]);
   if (F.outcome == 2 || F.outcome == 3 || F.outcome == 5) F.bankerChangeDue = 1;
-  char amounts[96] = "";
-  for (int p = 0; p < Players(); ++p)
-    std::snprintf(amounts + std::strlen(amounts), sizeof amounts - std::strlen(amounts), p == 0 ? "%d" : ",%d",
-                  T.amount[p]);
-  Trace("pebblo result outcome=%d banker=%d child=%d amounts=%s\n", F.outcome, T.banker,
-        F.outcome >= 3 ? child : -1, amounts);
+  char amounts[96], bets[96];
+  Join(T.amount, amounts, sizeof amounts);
+  Join(T.bet, bets, sizeof bets);
+  Trace("pebblo result outcome=%d banker=%d child=%d amounts=%s bets=%s\n", F.outcome, T.banker,
+        F.outcome >= 3 ? child : -1, amounts, bets);
 }
 
 void ResultCaption() {
@@ -408,10 +416,8 @@ void ChangeBanker() {
 
 void EndSettlement() {
   F.settleActive = 0;
-  char points[96] = "";
-  for (int p = 0; p < Players(); ++p)
-    std::snprintf(points + std::strlen(points), sizeof points - std::strlen(points), p == 0 ? "%d" : ",%d",
-                  T.points[p]);
+  char points[96];
+  Join(T.points, points, sizeof points);
   Trace("pebblo points %s\n", points);
   if (AllChildren()) {
     Defer(ROUND_START);
@@ -442,6 +448,7 @@ void SeriesMenu() {
     T.bankerTurnsLeft = Players();
   } else {
     for (int p = 0; p < Players(); ++p) T.points[p] += startPointsValue(diceRules);
+    Trace("pebblo topup %d\n", startPointsValue(diceRules));
   }
   Defer(ROUND_START);
   F.stepCounter = kStateFrames;
@@ -593,8 +600,4 @@ bool diceStepThrow() {
     return true;
   }
   return F.state == BANKER_STOPPED || F.state == BANKER_RESULT || F.state == CHILD_STOPPED || F.state == CHILD_RESULT;
-}
-
-void clampShownPoints() {
-  for (int p = 0; p < Players(); ++p) T.points[p] = std::min(T.points[p], kPointsShownMax);
 }

@@ -123,5 +123,3 @@ void PLexitPlay();
 bool diceStepThrow();
 // The child k-th in betting order (0: the banker's left).
 int childInOrder(int k);
-// Clamps points above what the panels show, as the overlay does every frame.
-void clampShownPoints();

@@ -202,7 +202,7 @@ void RoundView() {
   if (s >= 1) C->Cell(kCellBankerMarker, PlaceOf((T.banker + F.rouletteSteps) % Players()).markerX,
                       PlaceOf((T.banker + F.rouletteSteps) % Players()).markerY, 1);
   if (s >= ROUND_START && s != SETTLEMENT) Stakes();
-  if (s == ROUND_START || s == BANKER_THROW || s >= BANKER_RESULT) BankerDice(Slide(F.captionPanel + 4));
+  if (s == ROUND_START || s == BANKER_THROW || s >= BANKER_RESULT) BankerDice(Slide(kPanelFrames - F.captionPanel));
   switch (s) {
     case OPENING: Markers(-1, false), MessageWindow(-1, kCellOpening, -1); return;
     case ROUND_START:

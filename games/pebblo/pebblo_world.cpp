@@ -10,6 +10,7 @@
 #include "engine/kit/kitpad.h"
 #include "engine/kit/kitrandom.h"
 #include "engine/kit/kitsheet.h"
+#include "engine/system/vlibsystem.h"
 #include "games/framework/cells.h"
 #include "games/framework/fwlog.h"
 #include "games/framework/game.h"
@@ -127,7 +128,14 @@ void hideTableModels() {
 }
 
 // Slot 6: the requested camera view, then the dice of the rolling, stopped and result states.
+// Each state's first frame is traced with the display count, so a run's pictures can be matched
+// to the states they show.
 void PLcameraStep() {
+  static std::int32_t shown = -2;
+  if (diceFlow.state != shown) {
+    shown = diceFlow.state;
+    fwPrint("pebblo state=%d vcount=%d\n", shown, vlibGetVcount());
+  }
   applyCameraView();
   if (diceStepThrow()) applyDicePoses();
   else hideDice();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/kit/kitrandom.h"
+#include "engine/system/vlibmath.h"
 #include "games/pebblo/pebblo_dice.h"
 
 namespace {
@@ -46,6 +47,27 @@ TEST(RestPoses, SeventyTwoDistinctTwelvePerFace) {
   EXPECT_EQ(a[0], 90);
   EXPECT_EQ(a[1], 180);
   EXPECT_EQ(a[2], 90);
+}
+
+// The die model puts face v on the local axis kDieFaceAxes[v - 1]; with the pose the engine builds
+// from a rest orientation (kitPoseCacheApply's rotation), that axis points up (world -y), so every
+// one of the 72 rest orientations shows its face on top.
+TEST(RestPoses, EachShowsItsFaceOnTheDieModel) {
+  constexpr float kRad = 3.14159265358979f / 180.0f;
+  for (int k = 0; k < kRestPoses; ++k) {
+    std::int32_t a[3];
+    restPoseAngles(k, a);
+    vlibMatrix m{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    const vlibVec3 angles{float(a[0]) * kRad, float(a[1]) * kRad, float(a[2]) * kRad};
+    vlibMatRotateXYZRaw(&m, &angles);
+    int top = 0;
+    for (int v = 1; v <= 6; ++v) {
+      const DieFaceAxis f = kDieFaceAxes[v - 1];
+      // The world y of the face's outward unit axis: the column of that axis, row y.
+      if (float(f.sign) * m.m[f.axis * 4 + 1] < -0.99f) top = v;
+    }
+    EXPECT_EQ(top, k / 12 + 1) << "rest orientation " << k;
+  }
 }
 
 bool Finite(const DieBody& d) {

@@ -37,7 +37,24 @@ class RecordingCanvas : public DiceCanvas {
   }
 };
 
+// The table's reset traces its rules; the overlay needs nothing else of the host.
+class QuietHost : public DiceHost {
+ public:
+  std::uint32_t Held() override { return 0; }
+  std::uint32_t Pressed() override { return 0; }
+  int RepeatUpDown() override { return 0; }
+  void Se(int) override {}
+  void Bgm(int) override {}
+  void Show3d(bool) override {}
+  void StartRun() override {}
+  void StopCamera() override {}
+  void LeaveToTitle() override {}
+  void Trace(const char*) override {}
+};
+QuietHost gQuiet;
+
 void Table(int players) {
+  diceSetHost(&gQuiet);
   DiceRules r;
   r.playerCount = players;
   diceResetTable(r);
