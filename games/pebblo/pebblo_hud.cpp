@@ -214,7 +214,10 @@ void RoundView() {
       if (!Computer(T.currentChild)) Blink(kWindowX + 200, kWindowY + 40), C->Cell(kCellStakePrompt, kWindowX + 140, kWindowY + 34, 1);
       StakeWindow();
       return;
-    case BANKER_THROW: ChildMarkers(), ThrowPrompt(true, T.banker); return;
+    case BANKER_THROW:
+      if (F.stakePanel > 0) StakeWindow();  // sliding out
+      ChildMarkers(), ThrowPrompt(true, T.banker);
+      return;
     case BANKER_ROLLING:
     case BANKER_STOPPED:
     case CHILD_ROLLING:

@@ -2,7 +2,7 @@
 // framework's menu cells, the table overlay's cells in distinct colours with their words and
 // digits, the window cells), "commonpsp.arc" with the bowl, the die and the two camera motions,
 // and the sound banks (short tones, two looping tunes).
-//   pebblo_disc FONT.ttf DIR
+//   pebblo_disc FONT.ttf DIR [--without-table-models]
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -170,12 +170,15 @@ Bytes PauseCamera() {
   return motion.Write();
 }
 
-bool WriteArchive(const std::string& dir) {
+// Without the table models (a test's damaged disc) the archive holds the camera motions only.
+bool WriteArchive(const std::string& dir, bool tableModels) {
   std::vector<tools::ArchiveFile> files;
   files.push_back({kPebbloTableCamera, TableCamera(), false});
   files.push_back({kPebbloPauseCamera, PauseCamera(), false});
-  files.push_back({kPebbloBowlFile, BowlModel(), false});
-  files.push_back({kPebbloDieFile, DieModel(), false});
+  if (tableModels) {
+    files.push_back({kPebbloBowlFile, BowlModel(), false});
+    files.push_back({kPebbloDieFile, DieModel(), false});
+  }
   return Write(dir + "/commonpsp.arc", tools::writeArchive(files));
 }
 
@@ -204,8 +207,9 @@ bool WriteSounds(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: pebblo_disc FONT.ttf DIR\n");
+  const bool withoutModels = argc == 4 && std::string(argv[3]) == "--without-table-models";
+  if (argc != 3 && !withoutModels) {
+    std::fprintf(stderr, "usage: pebblo_disc FONT.ttf DIR [--without-table-models]\n");
     return 2;
   }
   if (!tools::pictures::OpenFont(argv[1])) {
@@ -213,5 +217,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string dir = argv[2];
-  return WriteSheet(dir) && WriteArchive(dir) && WriteSounds(dir) ? 0 : 1;
+  return WriteSheet(dir) && WriteArchive(dir, !withoutModels) && WriteSounds(dir) ? 0 : 1;
 }
