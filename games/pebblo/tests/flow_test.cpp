@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/kit/kitrandom.h"
+#include "games/framework/game.h"
 #include "games/pebblo/pebblo_flow.h"
 
 namespace {
@@ -305,6 +306,28 @@ TEST_F(Flow, ChildTieUnderRethrowRuleRestoresTheAllowance) {
   Frame();
   EXPECT_EQ(diceFlow.throwsLeft, 2);
   EXPECT_EQ(diceFlow.pendingState, CHILD_THROW);
+}
+
+}  // namespace
+
+namespace {
+
+// The module's scene switch: scene 7 (a page no menu reaches, with an empty record) is refused and
+// the current scene stays; the play scene's set-up runs.
+TEST(SceneSwitch, SceneSevenIsRefused) {
+  static int playSetups = 0;
+  static const FwMachineRules rules{.form = FwMachine::Twelve, .playLeavesAtOnce = true,
+                                    .logs = FwMachineRules::Pebblo};
+  static FwSceneSetups setups{};
+  setups.setup[kScenePlay] = [] { ++playSetups; };
+  fwMachineInstall(&rules, &setups, nullptr);
+  setGameScene(kScenePlay);
+  ASSERT_EQ(gameLoop.currentScene, kScenePlay);
+  EXPECT_EQ(playSetups, 1);
+  GameSceneRecord* play = gameLoop.record;
+  setGameScene(kSceneExit7);
+  EXPECT_EQ(gameLoop.currentScene, kScenePlay);
+  EXPECT_EQ(gameLoop.record, play);
 }
 
 }  // namespace
