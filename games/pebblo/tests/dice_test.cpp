@@ -132,24 +132,38 @@ TEST(Throws, SameSeedSameThrow) {
   }
 }
 
-// A die touching the wall with no speed at all, and two dice at the same point: neither may carry
-// NaN into the poses.
-TEST(Throws, ZeroSpeedBounceAndZeroDistancePush) {
+// Dice standing still where the step would divide by zero: neither may carry NaN into the poses.
+DiceThrow StillDice(const float x[kDice], float aboveSurface) {
   DiceThrow t{};
   kitMtSeed(3);
   startDiceThrow(&t, RecordCue);
-  float h = 0;
-  bowlSurface(100, &h);
   for (int i = 0; i < kDice; ++i) {
     DieBody& d = t.body[i];
-    d.position[0] = 100, d.position[2] = 0;
-    d.position[1] = h - kDieRest + 10;  // below the surface after gravity: touches
+    float h = 0;
+    bowlSurface(x[i], &h);
+    d.position[0] = x[i], d.position[2] = 0;
+    d.position[1] = h - kDieRest - aboveSurface;
     d.velocity[0] = d.velocity[2] = 0;
     d.velocity[1] = -4;  // gravity brings it to exactly zero speed
   }
+  return t;
+}
+
+TEST(Throws, ZeroSpeedBounceKeepsThePoseFinite) {
+  const float apart[kDice] = {-150, 0, 150};
+  DiceThrow t = StillDice(apart, -10);  // 10 below the surface: each touches at zero speed
+  stepDicePhysics(&t, RecordCue);
+  for (const DieBody& d : t.body) {
+    EXPECT_TRUE(Finite(d));
+    EXPECT_EQ(d.touchedBowl, 1);
+  }
+}
+
+TEST(Throws, ZeroDistancePushKeepsThePoseFinite) {
+  const float together[kDice] = {100, 100, 100};
+  DiceThrow t = StillDice(together, 50);  // above the surface, all at one point
   stepDicePhysics(&t, RecordCue);
   for (const DieBody& d : t.body) EXPECT_TRUE(Finite(d));
-  EXPECT_EQ(t.body[0].touchedBowl, 1);
 }
 
 }  // namespace

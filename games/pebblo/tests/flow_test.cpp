@@ -2,6 +2,7 @@
 // scripted pad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -328,6 +329,35 @@ TEST(SceneSwitch, SceneSevenIsRefused) {
   setGameScene(kSceneExit7);
   EXPECT_EQ(gameLoop.currentScene, kScenePlay);
   EXPECT_EQ(gameLoop.record, play);
+}
+
+}  // namespace
+
+namespace {
+
+// Loaded dice: L or R held with SQUARE in a child's throw prompt steps the preset (wrapping both
+// ways); the child's throw then shows the preset's faces, and the last preset leaves the bowl.
+TEST_F(Flow, LoadedDicePresetsSetTheChildsFaces) {
+  Start(Players(2));
+  ASSERT_TRUE(UntilState(BANKER_RESULT, kDicePadTriangle));
+  diceFlow.bankerHand = 3;
+  ASSERT_TRUE(UntilState(CHILD_THROW));
+  host.held = kDicePadL;
+  Frame(kDicePadSquare);
+  EXPECT_EQ(diceFlow.loadedDice, 17);
+  EXPECT_EQ(host.traces.back(), "いかさまションベン out\n");
+  host.held = kDicePadR;
+  for (int i = 0; i < 10; ++i) Frame(kDicePadSquare);  // 17 wraps to 0, then on to 9: 4-5-6
+  host.held = 0;
+  EXPECT_EQ(diceFlow.loadedDice, 9);
+  Frame(kDicePadTriangle);
+  std::int32_t sorted[3] = {diceTable.childFaces[0], diceTable.childFaces[1], diceTable.childFaces[2]};
+  std::sort(sorted, sorted + 3);
+  EXPECT_EQ(sorted[0], 3);
+  EXPECT_EQ(sorted[2], 5);
+  EXPECT_EQ(diceFlow.childHand, HAND_NONE);  // a child's 4-5-6 counts only under payout456 1
+  diceResetTable(Players(2));
+  EXPECT_EQ(diceFlow.loadedDice, 9);  // kept for the module's whole run
 }
 
 }  // namespace
