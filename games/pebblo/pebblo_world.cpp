@@ -63,7 +63,6 @@ class EngineHost : public DiceHost {
 };
 EngineHost gHost;
 
-const float kWhite[4] = {1, 1, 1, 1};
 
 // The overlay's pictures on the module's sheet, front layer.
 class SheetCanvas : public DiceCanvas {
