@@ -51,6 +51,7 @@ struct FwHooks {
   SceneCallback battle = nullptr;        // battle hand-off form: the module's battle loop
   SceneCallback menuSound = nullptr;     // battle hand-off form: load the menu SEs and BGM
   SceneCallback menuSoundRelease = nullptr;
+  void (*netHold)(int paused) = nullptr;  // short form with net checks: around a held frame
 };
 
 struct FwModule {
@@ -66,6 +67,7 @@ struct FwModule {
   bool clockSeed;               // block, digito: seed the engine generator from the clock
   bool captureToggle;           // block
   bool frameRand;               // card: one vlibRand(500) per pass
+  bool netChecks = false;       // shooting: the short pass of the two-console game
   FwTitle title;
   std::int32_t controlsCancelSe;
   const FwControlPanel* controls;  // ten panels

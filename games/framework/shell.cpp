@@ -291,7 +291,7 @@ void fwMainLoop(int) {
       return;
     case FwShell::Short:
       ShortStart();
-      ShortPasses();
+      M().netChecks ? fwNetShortPasses() : ShortPasses();
       ShortExit();
       return;
     case FwShell::Battle:

@@ -13,6 +13,8 @@ extern vlibPadPublished fwPad;            // the main loop's pad record
 extern bool fwCaptureOn;                  // block's capture toggle
 extern std::int32_t fwCaptureValue;       // kept between vlibCaptureStop and vlibCaptureStart
 
+// The short form's pass of the two-console game, with the net checks and the held frames.
+void fwNetShortPasses();
 // The module main loop; start mode 0 is the only one AppMain passes.
 void fwMainLoop(int startMode);
 // The module's one-time initialisation: scene units, scene machine towards scene 5, generator.

@@ -18,12 +18,11 @@
 
 #include "launcher/data/slot_colours.h"
 #include "launcher/launcher.h"
-#include "tools/adpcm/adpcm_encoder.h"
 #include "tools/archive_writer.h"
 #include "tools/mssave/mssave.h"
 #include "tools/pictures/canvas.h"
 #include "tools/pictures/png_writer.h"
-#include "tools/tnxd/tnxdwriter.h"
+#include "tools/tnxd/tnxdtone.h"
 
 namespace {
 
@@ -99,21 +98,11 @@ std::vector<std::uint8_t> LoadingPicture() {
   return out;
 }
 
-// One bank of one wave: a tone of `hz` for `samples`, looping for the music.
+// One bank of one wave: a tone of `hz` for `samples`, looping for the music, fading otherwise.
 std::vector<std::uint8_t> Bank(double hz, int samples, bool loop) {
-  std::vector<std::int16_t> pcm(static_cast<std::size_t>(samples));
-  for (int i = 0; i < samples; ++i)
-    pcm[std::size_t(i)] = std::int16_t(6000.0 * std::sin(2.0 * M_PI * hz * i / 44100.0) *
-                                       (loop ? 1.0 : 1.0 - double(i) / samples));
-  tnxd::Resource r;
-  tnxd::Wave w;
-  w.kind = 3;
-  r.body = tools::adpcm::encode(pcm.data(), pcm.size(), loop ? 0 : -1);
-  w.waveSize = std::uint32_t(r.body.size());
-  w.endSample = samples;
-  if (loop) w.loopStart = 0, w.loopEnd = samples;
-  r.waves = {w};
-  return tnxd::write(r);
+  std::vector<std::int16_t> pcm;
+  tnxd::addTone(pcm, 0, samples, hz, 6000, loop ? 1.0 : 0.0);
+  return tnxd::writeToneBank(pcm, loop);
 }
 
 bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& data) {

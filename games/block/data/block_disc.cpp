@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "games/block/data/block_menu.h"
-#include "tools/adpcm/adpcm_encoder.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
-#include "tools/tnxd/tnxdwriter.h"
+#include "tools/tnxd/tnxdtone.h"
 
 namespace {
 
@@ -40,24 +39,13 @@ bool WriteSheet(const std::string& dir, const char* font) {
   return Write(dir + "/commonpsp.arc", tools::fwsheet::writeCommonArchive("block"));
 }
 
-// A looping tune of four notes, a quarter second each, from the base pitch.
+// A looping tune of four notes, a quarter second each, from the base pitch, each fading out.
 Bytes Tune(double base) {
-  constexpr int kRate = 44100, kNote = kRate / 4;
   const double steps[4] = {1.0, 1.25, 1.5, 1.25};
-  std::vector<std::int16_t> pcm(std::size_t(kNote) * 4);
-  for (std::size_t i = 0; i < pcm.size(); ++i) {
-    const double hz = base * steps[i / kNote], fade = 1.0 - double(i % kNote) / kNote;
-    pcm[i] = std::int16_t(3000.0 * fade * std::sin(2 * 3.14159265358979 * hz * double(i) / kRate));
-  }
-  tnxd::Resource r;
-  tnxd::Wave w;
-  r.body = tools::adpcm::encode(pcm.data(), pcm.size(), 0);
-  w.waveSize = std::uint32_t(r.body.size());
-  w.endSample = std::int32_t(pcm.size());
-  w.loopStart = 0;
-  w.loopEnd = std::int32_t(pcm.size());
-  r.waves = {w};
-  return tnxd::write(r);
+  std::vector<std::int16_t> pcm;
+  for (int k = 0; k < 4; ++k)
+    tnxd::addTone(pcm, k * tnxd::kToneRate / 4, tnxd::kToneRate / 4, base * steps[k], 3000, 0.0);
+  return tnxd::writeToneBank(pcm, true);
 }
 
 bool WriteSounds(const std::string& dir) {

@@ -2,12 +2,17 @@
 // frames with their pause, and the scene step chosen by the scene mask.
 #include "games/dicer/app/game.h"
 
+#include <cstring>
+
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/pspdicer.h"
 #include "games/dicer/app/se.h"
 #include "games/dicer/app/services.h"
+#include "games/dicer/field/field.h"
 #include "games/dicer/net/link.h"
 #include "games/dicer/save/dicer_mc.h"
+#include "games/dicer/screens/hud.h"
+#include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/standins.h"
 #include "engine/system/vlibdebug.h"
 #include "platform/kernel/log.h"
@@ -278,8 +283,30 @@ int GamePause(int noOpen) {
   return netRole != kNetAlone ? PauseOnLink() : PauseAlone();
 }
 
+// The field rules know the mode only through their context, so every round start hands them the
+// record's field, counts and speed and the dice timings of this mode before the field is rebuilt.
+void RoundFieldReset() {
+  FieldContext& c = fieldContext;
+  c.modeKind = modeKind;
+  c.width = modeRecord->fieldWidth;
+  c.height = modeRecord->fieldHeight;
+  c.walkers = modeRecord->walkers;
+  c.diceRecords = modeRecord->dice;
+  c.startDice = modeRecord->startValue;
+  c.walkerSpeed = modeRecord->walkerSpeed;
+  static_assert(sizeof c.timing <= sizeof diceTiming);
+  std::memcpy(c.timing, diceTiming, sizeof c.timing);
+  c.frame = 0;
+  c.roundEnding = false;
+  FieldReset();
+  DiceInitAll();
+  WalkerInitAll();
+}
+
 void GameInit() {
-  if (modeKind == kModeTrial || modeKind == kModeBattle || modeKind == kModeWars) RoundFieldReset();
+  if (modeRecord != nullptr && (modeKind == kModeTrial || modeKind == kModeBattle || modeKind == kModeWars))
+    RoundFieldReset();
+  HudReset();
   roundPhase = 1;
   playFrames = 0;
   holdFrames = 0;

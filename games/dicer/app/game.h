@@ -93,6 +93,8 @@ int GameIsRunning();
 int GameStateIsActive();
 int GamePause(int noOpen);
 void GameInit();
+// The round start of the field, its dice and its walkers from the current mode record.
+void RoundFieldReset();
 void SetPlayState(int value);
 int GetPlayState();
 void EndScreenDim();

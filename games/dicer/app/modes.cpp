@@ -12,6 +12,7 @@
 #include "games/dicer/app/pspdicer.h"
 #include "games/dicer/app/se.h"
 #include "games/dicer/app/services.h"
+#include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/standins.h"
 #include "platform/kernel/log.h"
 

@@ -1,18 +1,24 @@
 // Writes the dice puzzle's demo disc data into its pspdata folder: the mode archives (one labelled
 // placeholder entry each, filled as the modes arrive), a TNXD bank per sound cue and per tune, and the
-// opening movie; with "save" it writes the save dialog's pictures as a C++ source instead.
+// opening movie, and the GIM pictures of the picture sheets, painted from the game's own sheet
+// tables; with "save" it writes the save dialog's pictures as a C++ source instead.
 //   dicer_disc FONT.ttf PSPDATA_DIR
 //   dicer_disc save FONT.ttf OUTPUT.cpp
 // Cue n is a 0.1 s tone at 300 + 40 n Hz, so a recording tells the cues apart; tune n is a
 // looping arpeggio of four quarter-second notes in its own key. The movie shows "DICER OPENING" on
-// green with a bar that grows with the picture number, over a soft chord.
+// green with a bar that grows with the picture number, over a soft chord. Sheet cells are labelled
+// boxes in colours of their own; the window corner and edge are opaque white with a white margin
+// (so a window shows its colour exactly), the font's glyphs white from the given font.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "games/dicer/app/se_table.h"
+#include "games/dicer/screens/sheet_tables.h"
 #include "tools/archive_writer.h"
 #include "tools/movie/movie_writer.h"
 #include "tools/pictures/canvas.h"
@@ -103,8 +109,152 @@ int WriteSavePictures(const char* output) {
   return std::fclose(f) == 0 ? 0 : 1;
 }
 
-int WriteDisc(const std::string& dir) {
+// ---- Sheet pictures ----
+
+struct SheetCell {
+  int kind, number;
+  kitCell cell;
+};
+
+// The bitmap font's characters by glyph cell 38 to 98; glyphs 79 to 84 are die faces.
+const char kGlyphs[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ?@<&>      #$%*+-/():.'!\"";
+constexpr int kFirstGlyph = 38, kFirstSymbol = 79, kLastSymbol = 84;
+// UTF-8 of the four button icons (cells 41 to 44 of kind 1) and their colours.
+const char* const kIcons[4] = {"\xe2\x97\xaf", "\xe2\x9c\x95", "\xe2\x96\xb3", "\xe2\x96\xa1"};
+const std::uint32_t kIconColours[4] = {Rgba(240, 80, 80), Rgba(80, 140, 255), Rgba(60, 200, 120), Rgba(230, 110, 220)};
+
+std::uint32_t Distinct(int n) {
+  const double h = std::fmod(n * 0.6180339887, 1.0) * 6.0;
+  const double f = h - std::floor(h);
+  const int lo = 70, hi = 230, mid = int(lo + (hi - lo) * f), down = int(hi - (hi - lo) * f);
+  switch (int(h)) {
+    case 0: return Rgba(hi, mid, lo);
+    case 1: return Rgba(down, hi, lo);
+    case 2: return Rgba(lo, hi, mid);
+    case 3: return Rgba(lo, down, hi);
+    case 4: return Rgba(mid, lo, hi);
+    default: return Rgba(hi, lo, down);
+  }
+}
+
+void Pips(Canvas& c, int x, int y, int size, int face, std::uint32_t colour) {
+  static const int kPips[7][7][2] = {{}, {{1, 1}}, {{0, 0}, {2, 2}}, {{0, 0}, {1, 1}, {2, 2}},
+                                     {{0, 0}, {2, 0}, {0, 2}, {2, 2}}, {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}},
+                                     {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}}};
+  const int step = size / 4, dot = size / 6 + 1;
+  for (int i = 0; i < face; ++i)
+    c.Fill(x + step * (kPips[face][i][0] + 1) - dot / 2, y + step * (kPips[face][i][1] + 1) - dot / 2, dot, dot, colour);
+}
+
+void Corner(Canvas& c, const kitCell& k) {
+  c.Fill(int(k.left) - 1, int(k.top) - 1, int(k.width) + 2, int(k.height) + 2, Rgba(255, 255, 255, 0));
+  const float r = k.width;
+  for (int y = 0; y < int(k.height); ++y)
+    for (int x = 0; x < int(k.width); ++x) {
+      const float dx = r - x - 0.5f, dy = r - y - 0.5f;
+      if (dx * dx + dy * dy <= r * r) c.Fill(int(k.left) + x, int(k.top) + y, 1, 1, Rgba(255, 255, 255));
+    }
+  // The margin right of and below the corner continues the edge, so sampling there stays white.
+  c.Fill(int(k.left) + int(k.width), int(k.top) - 1, 1, int(k.height) + 2, Rgba(255, 255, 255));
+  c.Fill(int(k.left) - 1, int(k.top) + int(k.height), int(k.width) + 2, 1, Rgba(255, 255, 255));
+}
+
+int Channel(std::uint32_t p, int k) { return int(p >> (8 * k)) & 0xFF; }
+
+// Every pixel of the area either the fill or the ink, whichever it is nearer, so that a picture
+// of many labels keeps few colours and loads as a small indexed picture.
+void Binarize(Canvas& c, int x0, int y0, int w, int h, std::uint32_t fill, std::uint32_t ink) {
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      int toFill = 0, toInk = 0;
+      for (int k = 0; k < 3; ++k) {
+        toFill += std::abs(Channel(c.at(x, y), k) - Channel(fill, k));
+        toInk += std::abs(Channel(c.at(x, y), k) - Channel(ink, k));
+      }
+      c.Fill(x, y, 1, 1, toFill <= toInk ? fill : ink);
+    }
+}
+
+// Channels cut to 16 levels: the font's smooth edges then take 16 colours, not 256.
+void Quantize(Canvas& c) {
+  for (int y = 0; y < c.height(); ++y)
+    for (int x = 0; x < c.width(); ++x) {
+      const std::uint32_t p = c.at(x, y);
+      c.Fill(x, y, 1, 1,
+             Rgba(Channel(p, 0) / 17 * 17, Channel(p, 1) / 17 * 17, Channel(p, 2) / 17 * 17, Channel(p, 3) / 17 * 17));
+    }
+}
+
+void Labelled(Canvas& c, const SheetCell& s, const std::string& label) {
+  const kitCell& k = s.cell;
+  const int x = int(k.left), y = int(k.top), w = int(k.width), h = int(k.height);
+  const std::uint32_t colour = Distinct(s.kind * 101 + s.number), ink = Rgba(10, 10, 10);
+  c.Fill(x, y, w, h, colour);
+  if (w >= 8 && h >= 8) c.Outline(x, y, w, h, 1, ink);
+  if (h >= 10) c.TextCentred(x, y, w, h, h > 40 ? 20 : h * 2 / 3, ink, label);
+  Binarize(c, x, y, w, h, colour, ink);
+}
+
+void PaintCell(Canvas& c, const SheetCell& s) {
+  const kitCell& k = s.cell;
+  const int x = int(k.left), y = int(k.top), w = int(k.width), h = int(k.height);
+  if (s.kind == 0 && s.number <= 3) return Corner(c, k);
+  if (s.kind == 0 && s.number == 4) return c.Fill(x - 1, y - 1, w + 2, h + 2, Rgba(255, 255, 255));
+  if (s.kind == 0 && s.number >= kFirstSymbol && s.number <= kLastSymbol)
+    return Pips(c, x, y, w, s.number - kFirstSymbol + 1, Rgba(255, 255, 255));
+  if (s.kind == 0 && s.number >= kFirstGlyph && s.number <= 98)
+    return c.TextCentred(x, y, dicer_sheets::kGlyphAdvance[s.number - kFirstGlyph], h, 24, Rgba(255, 255, 255),
+                         std::string(1, kGlyphs[s.number - kFirstGlyph]));
+  if (s.kind == 0 && s.number >= 28 && s.number <= 33) {
+    c.Fill(x, y, w, h, Rgba(250, 250, 250));
+    return Pips(c, x, y, w, s.number - 27, Rgba(20, 20, 20));
+  }
+  if (s.kind == 1 && s.number >= 41 && s.number <= 44)
+    return c.TextCentred(x, y, w, h, h * 3 / 4, kIconColours[s.number - 41], kIcons[s.number - 41]);
+  const char* names[] = {"LOGO", "BANNER", "BANNER"};
+  if (s.kind == 14 && s.number <= 2) return Labelled(c, s, names[s.number]);
+  if (s.kind == 17) return Labelled(c, s, "SCREEN");
+  Labelled(c, s, std::to_string(s.number));
+}
+
+int PictureSize(int extent) { return (extent + 7) / 8 * 8; }
+
+// Every picture file with the cells of every kind that uses it, the larger cells painted first so
+// that a cell inside another stays visible.
+bool WriteSheetPictures(const std::string& dir) {
+  std::map<std::string, std::vector<SheetCell>> files;
+  for (int kind = 0; kind < dicer_sheets::kKinds; ++kind) {
+    const dicer_sheets::Kind& k = dicer_sheets::kKindTable[kind];
+    for (int p = 0; p < k.pictureCount; ++p) files[k.pictures[p].file];
+    for (int n = 0; n < k.cellCount; ++n)
+      files[k.pictures[k.cells[n].picture].file].push_back({kind, n, k.cells[n]});
+  }
   bool ok = true;
+  for (auto& [file, cells] : files) {
+    int w = 64, h = 64;
+    for (const SheetCell& s : cells) {
+      w = std::max(w, PictureSize(int(s.cell.left + s.cell.width) + 1));
+      h = std::max(h, PictureSize(int(s.cell.top + s.cell.height) + 1));
+    }
+    if (file == "font_1.gim") w = 64, h = 512;
+    if (file == "psp.s.screen.gim") w = 480, h = 272;
+    Canvas c(w, h);
+    std::stable_sort(cells.begin(), cells.end(), [](const SheetCell& a, const SheetCell& b) {
+      return a.cell.width * a.cell.height > b.cell.width * b.cell.height;
+    });
+    for (const SheetCell& s : cells) PaintCell(c, s);
+    if (cells.empty()) {  // a smoke puff, numbered
+      c.Fill(8, 8, 48, 48, Rgba(200, 200, 200, 160));
+      c.TextCentred(0, 0, 64, 64, 24, Rgba(40, 40, 40), file.substr(6, file.find('.') - 6));
+    }
+    Quantize(c);
+    ok &= WriteFile(dir + "/" + file, c.Gim());
+  }
+  return ok;
+}
+
+int WriteDisc(const std::string& dir) {
+  bool ok = WriteSheetPictures(dir);
   for (const char* name : kArchives) {
     const std::string label = std::string("dicer placeholder: ") + name;
     ok &= WriteFile(dir + "/" + name,

@@ -15,7 +15,9 @@
 #include "engine/system/vlibsavedata.h"
 #include "engine/system/vlibtext.h"
 #include "games/dicer/app/services.h"
+#include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/standins.h"
+#include "games/dicer/screens/windows.h"
 #include "platform/kernel/log.h"
 
 extern const std::uint8_t dicerSaveIcon[], dicerSaveMovie[], dicerSaveBackground[];

@@ -4,24 +4,17 @@
 // play modes) without drawing, so that input scripts written now hold once the real screens land.
 #include "games/dicer/screens/standins.h"
 
-#include "engine/kit/kitsheet.h"
-#include "engine/kit/kittext.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
 #include "sound/engine/vxsoundpsp.h"
 
-vlibPictureSheet* commonSheets[3] = {};
 int titleStepWord = 1;
 OptionRecord optionRecord;
 int manualDemoKind = 0;
 int warsStartWait = 0;
 
 namespace {
-
-// Picture-sheet kinds (A, B) by mode kind; -1 for none.
-const int kSheetKinds[kModeKinds][2] = {{13, -1}, {3, 4},   {5, 6},   {7, 8},   {9, 10},  {11, 12}, {-1, -1},
-                                        {16, -1}, {17, -1}, {-1, -1}, {14, -1}, {-1, -1}, {-1, -1}};
 
 constexpr int kLogoFrames = 120;
 constexpr int kTitleInputLockFrames = 15;
@@ -123,51 +116,12 @@ void EmptyMode(int kind) {
 
 void BgmVolumeApply() { vlibSoundSetBgmVolume(optionRecord.bgmVolume * 127 / 100); }
 void SeVolumeApply() { vlibSoundSetSeVolume(optionRecord.seVolume * 127 / 100); }
-void CommonSheetsLoad() {}
-void CommonSheetsFree() {}
-
-void ModeSheetsLoad() {
-  if (modeRecord == nullptr) return;
-  modeRecord->sheetAKind = kSheetKinds[modeKind][0];
-  modeRecord->sheetBKind = kSheetKinds[modeKind][1];
-}
-
-void ModeSheetsFree() {
-  if (modeRecord == nullptr) return;
-  modeRecord->sheetA = modeRecord->sheetB = nullptr;
-}
-
-void DrawModeScene() {
-  if (modeRecord != nullptr) modeRecord->screenDraw(kitLayerBack);
-}
-void DrawModeOverlay() {
-  if (modeRecord != nullptr) modeRecord->overlay(kitLayerFront);
-}
-void HudHide() {}
-void HudDraw() {}
-void DialogsUpdate() {}
-void DrawPauseMenu() {}
-void EndScreenDimDraw() {}
 void MenuSceneUpdate() {}
-
-void DrawMemoryStickNotice(int captionLine) {
-  static const float kDim[4] = {0.0f, 0.0f, 0.0f, 0.5f};
-  kitDrawRect(kDim, 0, 0.0f, 0.0f, kKitScreenWidth, kKitScreenHeight);
-  // "ロード中です。" / "セーブ中です。", then "“メモリースティック”を抜かないでください。"
-  kitWriteTextColored(kitWhite, captionLine == 0 ? "\x83\x8d\x81\x5b\x83\x68\x92\x86\x82\xc5\x82\xb7\x81\x42"
-                                                 : "\x83\x5a\x81\x5b\x83\x75\x92\x86\x82\xc5\x82\xb7\x81\x42",
-                      120.0f, 112.0f, 16.0f, 16.0f, 0.0f);
-  kitWriteTextColored(kitWhite,
-                      "\x81\x67\x83\x81\x83\x82\x83\x8a\x81\x5b\x83\x58\x83\x65\x83\x42\x83\x62\x83\x4e\x81\x68"
-                      "\x82\xf0\x94\xb2\x82\xa9\x82\xc8\x82\xa2\x82\xc5\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81\x42",
-                      60.0f, 140.0f, 16.0f, 16.0f, 0.0f);
-}
 
 void MenuReset() { menuCursor = kModeBattle; }
 void ManualReset() { manualDemoKind = 0; }
 void SEresetSubMenu() { title = Title{}; }
 void PuzzleStageRebuild() {}
-void RoundFieldReset() {}
 
 void MenuInitMode() {
   Fill(kModeMenu, 7, 7, 1, 1, 0, 6).subMenu = MenuStep;

@@ -6,10 +6,6 @@
 
 #include <cstdint>
 
-struct vlibPictureSheet;
-
-// Common picture sheets 0 to 2.
-extern vlibPictureSheet* commonSheets[3];
 // The title select's step word (1 plays its opening steps).
 extern int titleStepWord;
 // The option record the save block holds (flag word bit value 4: automatic save).
@@ -25,27 +21,13 @@ constexpr std::int32_t kOptionAutoSave = 4;
 
 void BgmVolumeApply();
 void SeVolumeApply();
-void CommonSheetsLoad();
-void CommonSheetsFree();
-void ModeSheetsLoad();
-void ModeSheetsFree();
-void DrawModeScene();
-void DrawModeOverlay();
-void HudHide();
-void HudDraw();
-void DialogsUpdate();
-void DrawPauseMenu();
-void DrawMemoryStickNotice(int captionLine);
-void EndScreenDimDraw();
 void MenuReset();
 void ManualReset();
 void SEresetSubMenu();
 void MenuSceneUpdate();
-// Play stand-ins of modes still to come: the WARS start wait, the PUZZLE stage rebuild of a retry and
-// the round start of the field, dice, walkers, computer players, HUD and camera.
+// Play stand-ins of modes still to come: the WARS start wait and the PUZZLE stage rebuild of a retry.
 extern int warsStartWait;
 void PuzzleStageRebuild();
-void RoundFieldReset();
 // The MANUAL's demonstration kind.
 extern int manualDemoKind;
 

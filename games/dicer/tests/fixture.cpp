@@ -2,6 +2,7 @@
 #include "games/dicer/tests/fixture.h"
 
 #include <cstring>
+#include <map>
 
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibsavedata.h"
@@ -122,16 +123,17 @@ int __wrap__Z23vlibMemoryStickInsertedv() { return E().memoryStick ? 1 : 0; }
 vlibDataHandle __real__Z12vlibDataLoadPKch(const char* name, std::uint8_t wait);
 vlibDataHandle __wrap__Z12vlibDataLoadPKch(const char* name, std::uint8_t wait) {
   const platform::HostHeapScope host;  // the record belongs to the test, not to the game
-  E().dataLoads.push_back(name);
+  // The sheets' pictures load through here too; the record keeps the archives.
+  if (std::strstr(name, ".arc") != nullptr) E().dataLoads.push_back(name);
   E().calls.push_back(std::string("data ") + name);
   return __real__Z12vlibDataLoadPKch(name, wait);
 }
 std::int32_t __real__Z17vlibDataGetStatusj(vlibDataHandle handle);
 std::int32_t __wrap__Z17vlibDataGetStatusj(vlibDataHandle handle) {
-  static vlibDataHandle last = 0;
-  static int polls = 0;
-  if (handle != last) last = handle, polls = 0;
-  if (polls++ < E().slowStatusPolls) return 2;
+  // Counted per handle: the picture loads poll their handles in turn.
+  static std::map<vlibDataHandle, int>* polls = new std::map<vlibDataHandle, int>;
+  const platform::HostHeapScope host;
+  if ((*polls)[handle]++ < E().slowStatusPolls) return 2;
   return __real__Z17vlibDataGetStatusj(handle);
 }
 }

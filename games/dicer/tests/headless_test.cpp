@@ -28,7 +28,9 @@ const char kToExtra[] =
     "1200-1203 pad down\n"
     "1300-1303 pad circle\n";
 constexpr int kMovieShot = 450;    // vertical blanks: the opening movie plays
-constexpr int kLoadingShot = 590;  // the movie left, the title select loading behind the fade colour
+// The movie left, the title select loading behind the fade colour (after the common sheets'
+// pictures have loaded at the start).
+constexpr int kLoadingShot = 620;
 
 struct DicerRun : ModuleRun {
   explicit DicerRun(const std::string& name) : ModuleRun(kModule, name) {

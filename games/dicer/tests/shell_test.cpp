@@ -10,6 +10,8 @@
 #include "games/dicer/app/pspdicer.h"
 #include "games/dicer/app/se.h"
 #include "games/dicer/app/services.h"
+#include "games/dicer/field/field.h"
+#include "games/dicer/screens/hud.h"
 #include "games/dicer/net/link.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/tests/fixture.h"
@@ -162,6 +164,58 @@ TEST_F(Shell, SplitTrialLoadsItsFirstPartBehindNowLoading) {
     }
     DicerShutDown();
   });
+}
+
+// A round start hands the mode record to the field rules: the grid of its size, its start dice
+// drawn onto free cells and its walkers in play, with the dice timings of the mode; the HUD's
+// popups start empty.
+TEST_F(Shell, RoundStartBuildsTheFieldOfTheModeRecord) {
+  struct Case {
+    int kind, width, height, walkers, records, startDice, speed;
+    int placed;  // dice the rules draw; WARS leaves one record a walker to its own start dice
+  };
+  const Case cases[] = {{kModeTrial, 7, 7, 2, 52, 23, 130, 23}, {kModeBattle, 8, 8, 2, 67, 25, 120, 25},
+                        {kModeWars, 10, 10, 5, 100, 50, 110, 45}};
+  static const int kSlowTimings[8] = {480, 70, 120, 90, 50, 2, 6, 12};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ModeRecord record;
+    ModeRecordFill(&record, c.width, c.height, c.walkers, c.records, c.startDice);
+    record.walkerSpeed = c.speed;
+    modeKind = c.kind;
+    modeRecord = &record;
+    std::memcpy(diceTiming, kSlowTimings, sizeof diceTiming);
+    fieldContext = FieldContext{};
+    scorePopups[0].timer = playerPopups[4].timer = 50;
+    GameInit();
+    EXPECT_EQ(scorePopups[0].timer, 0) << "the HUD's popups are reset";
+    EXPECT_EQ(playerPopups[4].timer, 0);
+    EXPECT_EQ(fieldContext.modeKind, c.kind);
+    EXPECT_EQ(fieldContext.diceRecords, c.records);
+    EXPECT_EQ(fieldContext.timing[kTimeVanish], 480);
+    EXPECT_EQ(fieldContext.timing[kTimeRiseDelay], 50);
+    int dice = 0, walls = 0;
+    for (int x = 0; x < kFieldCells; ++x)
+      for (int y = 0; y < kFieldCells; ++y) {
+        const bool inside = x >= 1 && x <= c.width && y >= 1 && y <= c.height;
+        if (CellType(x, y) == kCellWall) ++walls;
+        if (inside && CellAt(x, y).die != kNoDie) ++dice;
+      }
+    EXPECT_EQ(walls, kFieldCells * kFieldCells - c.width * c.height);
+    EXPECT_EQ(dice, c.placed);
+    for (int i = 0; i < kWalkers; ++i) {
+      EXPECT_EQ(walkers[i].state != kWalkerOut, i < c.walkers) << "walker " << i;
+      if (i < c.walkers) {
+        EXPECT_EQ(walkers[i].speed, c.speed);
+      }
+    }
+  }
+  // Outside the three field modes the round start leaves the field alone.
+  fieldContext = FieldContext{};
+  modeKind = kModePuzzle;
+  modeRecord = StubRecord();
+  GameInit();
+  EXPECT_EQ(fieldContext.width, 0);
 }
 
 TEST_F(Shell, PauseOpensOnlyWhereItMay) {

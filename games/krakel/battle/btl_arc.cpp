@@ -53,8 +53,10 @@ struct StageAssets {
   v3dModel* models[3];  // sky, stage, second
   v3dLight* light;
   int banners[kBanners];  // texture indices, -1 none
+  std::vector<v3dModel*> extras;  // the set-up's further models, shown or templates
+  std::vector<int> pictures;      // texture indices
 };
-StageAssets gAssets{{}, nullptr, {-1, -1, -1}};
+StageAssets gAssets{{}, nullptr, {-1, -1, -1}, {}, {}};
 
 bool IsCustomForm(int chara) { return chara >= 5 && chara <= 9; }
 bool Versus(const BtlArcParty& p) { return p.mode == kBtlModeVersus; }
@@ -128,6 +130,7 @@ void StartGroup(const std::vector<std::string>& names) {
       platform::logf("krakel: archive table full, %s skipped", name.c_str());
       continue;
     }
+    platform::logf("krakel: battle archive %s", name.c_str());
     *free = vlibDataLoad(name.c_str(), 0);
     if (*free == 0) *free = ~0u;  // a load that did not start counts as failed
   }
@@ -175,16 +178,6 @@ bool Kept(int gameType) {
   return steps.isRetry && steps.isRetry() && BtlSetupGetMode() == kBtlModeStory && gameType != 38;
 }
 
-// A model with data, or null (logged) when its file is missing or damaged.
-v3dModel* LoadModelFile(const char* file) {
-  auto* model = new v3dModel(file);
-  while (model && model->GetLoadStatus() == 2) Frame();
-  if (model && model->GetLoadStatus() != 1 && model->HasContent()) return model;
-  platform::logf("krakel: no model %s", file);
-  if (model) vlibObjectRelease(model);
-  return nullptr;
-}
-
 void LightStage(int gameType) {
   const BtlStageLight l = BtlStageLightOf(gameType);
   gAssets.light = new v3dLight(0);
@@ -205,7 +198,49 @@ void LoadBanners(int gameType) {
   }
 }
 
+void PlayLoop(v3dModel* model, const char* motion) {
+  if (!model || !motion[0]) return;
+  model->LoadMotion(motion, 0);
+  if (model->Control()) model->Control()->Play(0, 1, 0.0f);
+}
+
+void LoadPicture(const BtlStageAsset& a) {
+  const int index = vlibTextureRegistryGet()->Load(a.name.c_str(), a.file.c_str());
+  if (index >= 0) gAssets.pictures.push_back(index);
+  else platform::logf("krakel: no picture %s%s", a.dir, a.file.c_str());
+}
+
+// A missing asset is logged and left out: only the stage model is needed to play.
+void LoadExtras(int gameType) {
+  for (const BtlStageAsset& a : BtlStageAssetsOf(gameType, BtlSetupGetMode(), BtlSetupGetChara(0))) {
+    vlibSetDataDir((std::string(kSourceDir) + a.dir).c_str());
+    if (!a.name.empty()) {
+      LoadPicture(a);
+      continue;
+    }
+    v3dModel* model = BtlLoadModel(a.file.c_str());
+    Frame();
+    if (!model) continue;
+    for (std::size_t i = 0; i < a.motions.size(); ++i) model->LoadMotion(a.motions[i].c_str(), int(i));
+    if (a.inWorld) {
+      if (model->Control()) model->Control()->Play(0, 1, 0.0f);
+      if (gAssets.light) model->SetLight(gAssets.light);
+      if (v3dWorld* world = BtlStageGetWorld()) world->AddFrame(model);
+    }
+    gAssets.extras.push_back(model);
+  }
+}
+
 }  // namespace
+
+v3dModel* BtlLoadModel(const char* file) {
+  auto* model = new v3dModel(file);
+  while (model && model->GetLoadStatus() == 2) Frame();
+  if (model && model->GetLoadStatus() != 1 && model->HasContent()) return model;
+  platform::logf("krakel: no model %s", file);
+  if (model) vlibObjectRelease(model);
+  return nullptr;
+}
 
 BtlArcParty BtlArcPartyOfBattle() {
   BtlArcParty p{};
@@ -353,6 +388,11 @@ void BtlReleaseSe() {
 
 int BtlGetMusicBank() { return gMusic; }
 
+void BtlReleaseMusic() {
+  if (gMusic >= 0) vlibSoundReleaseBank(gMusic);
+  gMusic = -1;
+}
+
 BtlStageLight BtlStageLightOf(int t) {
   struct Row {
     std::initializer_list<int> types;
@@ -386,7 +426,7 @@ int LoadStage(int gameType) {
                                 def->models[kStageModelSecond]};
   for (int m = 0; m < 3; ++m) {
     if (!names[m][0]) continue;
-    gAssets.models[m] = LoadModelFile(names[m]);
+    gAssets.models[m] = BtlLoadModel(names[m]);
     Frame();
   }
   if (!gAssets.models[1]) {
@@ -395,7 +435,10 @@ int LoadStage(int gameType) {
     platform::logf("krakel: stage model %s has no data", names[1]);
     return -1;
   }
+  PlayLoop(gAssets.models[1], BtlStageMotionOf(gameType));
+  if (gameType == 14 || gameType == 38) PlayLoop(gAssets.models[2], "bg15_sky.qms.qmm");
   LightStage(gameType);
+  LoadExtras(gameType);
   LoadBanners(gameType);
   v3dWorld* world = BtlStageGetWorld();
   for (v3dModel* model : gAssets.models)
@@ -411,6 +454,10 @@ void BtlStageAssetsRelease() {
   }
   if (gAssets.light) vlibObjectRelease(gAssets.light);
   gAssets.light = nullptr;
+  for (v3dModel* model : gAssets.extras) vlibObjectRelease(model);
+  gAssets.extras.clear();
+  for (int picture : gAssets.pictures) vlibTextureRegistryGet()->Release(picture);
+  gAssets.pictures.clear();
   for (int& banner : gAssets.banners) {
     if (banner >= 0) vlibTextureRegistryGet()->Release(banner);
     banner = -1;

@@ -9,6 +9,10 @@
 
 #include "engine/io/vlibfile.h"
 
+namespace vlib::graphics {
+class v3dModel;
+}
+
 constexpr int kBtlArcHandles = 20;   // archives a battle keeps
 constexpr int kBtlSeCount = 72;      // battle sound indices
 constexpr int kBtlSeCommon = 52;     // indices filled in every battle
@@ -43,6 +47,20 @@ void BtlSeBankNames(const BtlArcParty& party, const char* out[kBtlSeCount]);
 int LoadArc(int gameType);
 // Makes the stage record and loads the stage's models and light; 0, or -1 on failure.
 int LoadStage(int gameType);
+// An asset of the stage set-up beyond the stage's own models: a model with its motions (shown on
+// the field, or a template that the battle objects copy) or a picture of the texture registry.
+struct BtlStageAsset {
+  const char* dir;                   // below datasrc/: "map/", "kra/", "font/", ...
+  std::string file;                  // the model or picture file
+  std::string name;                  // a picture's registry name; empty for a model
+  std::vector<std::string> motions;  // motion files in slot order
+  bool inWorld;
+};
+// The assets of a game type, mode and player 0's character, in loading order.
+std::vector<BtlStageAsset> BtlStageAssetsOf(int gameType, int mode, int chara0);
+// The looping motion of a type's stage model ("" none).
+const char* BtlStageMotionOf(int gameType);
+
 // The story banners of a game type: up to three picture names and their files (empty: none).
 struct BtlBanner {
   std::string name, file;
@@ -50,6 +68,9 @@ struct BtlBanner {
 std::vector<BtlBanner> BtlBannersOf(int gameType);
 // The texture index of story banner 0..2 of the stage, -1 when it has none.
 int BtlStageGetBanner(int n);
+// A model from the data directory, waited for a frame at a time; null (logged) when its file is
+// missing or damaged.
+vlib::graphics::v3dModel* BtlLoadModel(const char* file);
 // Releases what LoadStage loaded.
 void BtlStageAssetsRelease();
 
@@ -61,6 +82,8 @@ void BtlArcUnloadAll();
 int BtlPlaySe(int index);
 void BtlReleaseSe();
 int BtlGetMusicBank();
+// Releases the battle music's bank (the battle's end).
+void BtlReleaseMusic();
 
 // The stage light of a game type: ambient colour and fog (far 0 = no fog).
 struct BtlStageLight {

@@ -14,6 +14,8 @@
 #include <set>
 
 #include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_chara.h"
+#include "games/krakel/battle/btl_menu.h"
 #include "games/krakel/battle/btl_stagedef.h"
 #include "games/krakel/battle/field_map.h"
 #include "tools/fwsheet/fwsheet.h"
@@ -213,12 +215,33 @@ std::vector<Member> SoundBanks() {
   return out;
 }
 
+// The overlay's regions of a sheet: frame pieces in grey blue, highlight pieces in orange, labels
+// as white text on blue and their dimmed variants as grey text on dark blue.
+void DrawRegions(Canvas& c, int sheet) {
+  for (const BtlMenuRegion& r : BtlMenuRegions()) {
+    if (r.sheet != sheet) continue;
+    const int x = int(r.x), y = int(r.y), w = int(r.w), h = int(r.h);
+    switch (r.kind) {
+      case kRegionFrame: c.Fill(x, y, w, h, Rgba(120, 140, 170)); break;
+      case kRegionHighlight: c.Fill(x, y, w, h, Rgba(250, 150, 30)); break;
+      case kRegionLabel:
+        c.Fill(x, y, w, h, Rgba(40, 70, 160));
+        c.TextCentred(x, y, w, h, h - 8, Rgba(255, 255, 255), r.name);
+        break;
+      default:
+        c.Fill(x, y, w, h, Rgba(30, 40, 70));
+        c.TextCentred(x, y, w, h, h - 8, Rgba(130, 130, 130), r.name);
+    }
+  }
+}
+
 // The status display's sheet: the digits 0..9 as 18 x 22 cells 19 pixels apart from (1, 143),
 // each in a colour of its own so that a screenshot reads them, the colon at (191, 143); above
-// them the sheet's name, where the display's label regions go.
+// them the sheet's name and the overlay's regions.
 Bytes DigitSheet() {
   Canvas c(256, 256, Rgba(30, 30, 40));
   c.TextCentred(0, 0, 256, 40, 20, Rgba(255, 255, 255), "bt_menu01");
+  DrawRegions(c, 1);
   for (int d = 0; d < 10; ++d) {
     c.Fill(1 + 19 * d, 143, 18, 22, Rgba8(kDigitColours[d]));
     c.TextCentred(1 + 19 * d, 143, 18, 22, 16, Rgba(0, 0, 0), std::to_string(d));
@@ -228,16 +251,19 @@ Bytes DigitSheet() {
   return c.Gim();
 }
 
-Bytes Sheet(const std::string& name) {
+Bytes Sheet(const std::string& name, int regions = 0) {
   Canvas c(256, 256, Rgba8(ColourOf(name, 0.4f)));
   c.Outline(0, 0, 256, 256, 2, Rgba(255, 255, 255));
   c.TextCentred(0, 0, 256, 256, 24, Rgba(255, 255, 255), name);
+  if (regions) DrawRegions(c, regions);
   return c.Gim();
 }
 
 std::vector<Member> SourcePictures() {
-  std::vector<Member> out = {{"bt_menu01.gim", DigitSheet}};
-  for (const char* name : {"bt_menu02", "menu_p08", "bt_odai_a01", "bt_odai_b02"})
+  std::vector<Member> out = {{"bt_menu01.gim", DigitSheet},
+                             {"bt_menu02.gim", [] { return Sheet("bt_menu02", 2); }},
+                             {"menu_p08.gim", [] { return Sheet("menu_p08", 3); }}};
+  for (const char* name : {"bt_odai_a01", "bt_odai_b02"})
     out.push_back({std::string(name) + ".gim", [name = std::string(name)] { return Sheet(name); }});
   // The story banners of types 5..14, letters a..j.
   for (const char* series : {"bt_odai_b01_", "bt_odai_b02_"})
@@ -245,6 +271,57 @@ std::vector<Member> SourcePictures() {
       const std::string name = series + std::string(1, letter);
       out.push_back({name + ".gim", [name] { return Sheet(name); }});
     }
+  return out;
+}
+
+// A character standing on its cell: a body and a head in two shades of the name's colour, up
+// being -y.
+Bytes CharacterModel(const std::string& name) {
+  Model m;
+  const int body = m.AddMaterial("body", ColourOf(name, 0.9f));
+  const int head = m.AddMaterial("head", ColourOf(name + "head", 1.0f));
+  const int root = m.AddNode("root", -1, Translation(0, 0, 0));
+  m.Attach(m.AddNode("body", root, Translation(0, -60, 0)), m.AddBox("body", {60, 60, 50}, body));
+  m.Attach(m.AddNode("head", root, Translation(0, -160, 0)), m.AddBox("head", {45, 40, 45}, head));
+  return m.Write();
+}
+
+std::vector<Member> CharacterModels() {
+  std::vector<Member> out = {{"kage.qms.psp.qmr", [] { return Box("kage", {80, 1, 80}, -1, 0.15f); }}};
+  std::set<std::string> seen;
+  for (int c = 0; c <= 32; ++c) {
+    const std::string name = BtlCharaModelName(c);
+    if (seen.insert(name).second) out.push_back({name + ".qms.psp.qmr", [name] { return CharacterModel(name); }});
+  }
+  return out;
+}
+
+// A one-second turn of the model's root: what every asset motion plays.
+Bytes TurnMotion() {
+  Motion motion(1.0f);
+  motion.AddTrack("root").Key(0, {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}).Key(1.0f, {0, 0, 0}, qmxtool::QuatY(1.0f), {1, 1, 1});
+  return motion.Write();
+}
+
+std::vector<Member> AssetFiles() {
+  std::vector<Member> out;
+  std::set<std::string> seen;
+  for (const Member& m : MapModels()) seen.insert("map/" + m.name);
+  auto add = [&](const std::string& path, std::function<Bytes()> write) {
+    if (seen.insert(path).second) out.push_back({path, std::move(write)});
+  };
+  for (int t = 0; t < kStageTypes; ++t) {
+    if (BtlStageMotionOf(t)[0]) add(std::string("map/") + BtlStageMotionOf(t), TurnMotion);
+    for (int mode = 0; mode <= 2; ++mode)
+      for (int chara : {0, 5, 6, 7, 8, 9})
+        for (const BtlStageAsset& a : BtlStageAssetsOf(t, mode, chara)) {
+          const std::string dir = a.dir, file = a.file;
+          if (!a.name.empty()) add(dir + file, [name = a.name] { return Picture(name); });
+          else add(dir + file, [file] { return Box(file, {60, 40, 60}, -40, 0.8f); });
+          for (const std::string& m : a.motions) add(dir + m, TurnMotion);
+        }
+  }
+  add("map/bg15_sky.qms.qmm", TurnMotion);
   return out;
 }
 

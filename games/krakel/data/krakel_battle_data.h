@@ -31,4 +31,12 @@ std::vector<Member> SourcePictures();
 // The loose models of datasrc/map/: every stage's models, by file name.
 std::vector<Member> MapModels();
 
+// The loose models of datasrc/char/: every character's model, each in colours of its own, and
+// the shadow.
+std::vector<Member> CharacterModels();
+
+// The further assets of the stage set-up below datasrc/, by path ("kra/kra.qms.psp.qmr"): models,
+// pictures and motions, each model and picture in colours of its own name.
+std::vector<Member> AssetFiles();
+
 }  // namespace krakel::data

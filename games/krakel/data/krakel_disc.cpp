@@ -2,7 +2,7 @@
 // the archives of the data directory. Each archive is one table of entry names and the writers of
 // their contents (kArchives below); a later screen adds its pictures to its archive's table.
 //   krakel_disc FONT.ttf KRAKEL_DATA_DIR KRAKEL_DATASRC_DIR
-// The battle's archives and the loose banks and models of the source directory are
+// The battle's archives and the loose banks, stage and character models of the source directory are
 // krakel_battle_data's.
 #include <cstdio>
 #include <filesystem>
@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path datasrc = argv[3];
   ok &= WriteLoose(datasrc / "sound", krakel::data::SoundBanks());
   ok &= WriteLoose(datasrc / "map", krakel::data::MapModels());
+  ok &= WriteLoose(datasrc / "char", krakel::data::CharacterModels());
+  ok &= WriteLoose(datasrc, krakel::data::AssetFiles());
   ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
   return ok ? 0 : 1;
 }

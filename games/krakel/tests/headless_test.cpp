@@ -59,7 +59,7 @@ int Yellow(const Image& i, int x0, int y0, int x1, int y1) {
 TEST(Headless, Viewer) {
   ModuleRun run(kModule, "viewer");
   run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
-  WriteMenuFile(run, "speed 3\nexit 1\n");  // an unknown key first
+  WriteMenuFile(run, "speed 3\nbattles 0\nexit 1\n");  // an unknown key first
   std::vector<int> shots;
   for (int f = 1; f < kFrames; ++f) shots.push_back(f);
   const std::string log = run.Start("", kFrames, shots);
@@ -79,7 +79,7 @@ TEST(Headless, Viewer) {
 
 TEST(Headless, ViewerMissingOrItsPictureShortEndsCleanly) {
   ModuleRun run(kModule, "no_viewer");
-  WriteMenuFile(run, "exit 1\n");
+  WriteMenuFile(run, "battles 0\nexit 1\n");
   const std::string log = run.Start("", kFrames, {});
   EXPECT_NE(log.find(std::string(kViewerLine) + " (no module installed there)"), std::string::npos) << log;
   EXPECT_EQ(log.find("krakel: nowloading.dat"), std::string::npos) << "the whole picture was there:\n" << log;
@@ -87,7 +87,7 @@ TEST(Headless, ViewerMissingOrItsPictureShortEndsCleanly) {
   // A picture one byte short: the picture is skipped, logged, and the viewer is still started.
   ModuleRun cut(kModule, "short_picture");
   cut.StandIn("basic/htmlviewer.prx", "viewer stand-in");
-  WriteMenuFile(cut, "exit 1\n");
+  WriteMenuFile(cut, "battles 0\nexit 1\n");
   const std::vector<std::uint8_t> archive =
       tools::writeArchive({{"nowloading.dat", std::vector<std::uint8_t>(557055, 0x7F), false}});
   std::ofstream(cut.dir() / "disc/PSP_GAME/USRDIR/krakel/data/siteloadingpsp.arc", std::ios::binary | std::ios::trunc)
@@ -100,7 +100,7 @@ TEST(Headless, ViewerMissingOrItsPictureShortEndsCleanly) {
 TEST(Headless, MenuFileChoosesTheLauncher) {
   ModuleRun run(kModule, "exit0");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
-  WriteMenuFile(run, "exit 0\n");
+  WriteMenuFile(run, "battles 0\nexit 0\n");
   const std::string log = run.Start("", kFrames, {});
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
   EXPECT_EQ(log.find("htmlviewer"), std::string::npos) << log;

@@ -9,6 +9,7 @@
 
 #include "platform/graphics/ge/engine.h"
 #include "platform/graphics/ge/ge.h"
+#include "platform/kernel/host_heap.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/scheduler.h"
 
@@ -107,10 +108,10 @@ int enqueue(const void* list, void* stall, int cbid, SceGeListArgs* arg, bool he
   s.run.pc = memory::toConsole(list) & 0x0FFFFFFF;
   s.run.stall = stall ? memory::toConsole(stall) & 0x0FFFFFFF : 0;
   if (context) sceGeSaveContext(context);
-  if (head) {
-    q.pending.push_front(chosen);
-  } else {
-    q.pending.push_back(chosen);
+  {
+    const platform::HostHeapScope host;  // the queue outlives the console whose call made it grow
+    if (head) q.pending.push_front(chosen);
+    else q.pending.push_back(chosen);
   }
   int id = idOf(chosen);
   drain();

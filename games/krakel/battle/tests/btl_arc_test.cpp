@@ -168,3 +168,78 @@ TEST(BtlArc, StoryBannersByType) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Has(const std::vector<BtlStageAsset>& list, const std::string& path, bool inWorld) {
+  for (const BtlStageAsset& a : list)
+    if (a.dir + a.file == path) return a.inWorld == inWorld;
+  return false;
+}
+
+int CountOf(const std::vector<BtlStageAsset>& list, const std::string& prefix) {
+  int n = 0;
+  for (const BtlStageAsset& a : list) n += (a.dir + a.file).rfind(prefix, 0) == 0 ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+TEST(StageAssets, ByTypeModeAndCharacter) {
+  const struct {
+    int type, mode, chara;
+    const char* path;
+    bool present, inWorld;
+  } cases[] = {
+      {2, 0, 0, "map/map03_falk.qms.psp.qmr", true, true},
+      {3, 0, 0, "map/map03_falk.qms.psp.qmr", false, false},
+      {2, 0, 0, "map/map03_SB.qms.psp.qmr", true, false},
+      {23, 1, 0, "map/map03_hb.qms.psp.qmr", true, true},
+      {23, 1, 0, "map/map03_hb_g02.qms.psp.qmr", true, true},
+      {28, 1, 0, "map/bg07_hb_g02.qms.psp.qmr", true, true},
+      {36, 1, 0, "map/map01_HB.qms.psp.qmr", true, true},
+      {23, 0, 0, "map/map03_hb.qms.psp.qmr", false, false},
+      {23, 1, 0, "char/p05.gim", true, false},
+      {3, 0, 0, "char/p01.gim", false, false},
+      {12, 0, 0, "kra/mtl_b_me3.qms.psp.qmr", true, false},
+      {12, 0, 0, "kra/mtl_p.qms.psp.qmr", true, false},
+      {19, 2, 6, "kra/mtl_b_me2.qms.psp.qmr", true, false},
+      {22, 1, 0, "kra/mtl_b_ma2.qms.psp.qmr", true, false},
+      {5, 0, 7, "kra/mtl_y.qms.psp.qmr", true, false},
+      {5, 0, 7, "kra/mtl_r1.qms.psp.qmr", false, false},
+      {10, 0, 0, "gimmick/gm_db.gim", true, false},
+      {13, 0, 0, "gimmick/map09_smo05.gim", true, false},
+      {30, 1, 0, "gimmick/lf_00009.gim", true, false},
+      {0, 0, 0, "font/men_ene_g.gim", true, false},
+      {0, 0, 0, "fire/e_blast01_10.gim", true, false},
+      {0, 0, 0, "kra/ykra.qms.psp.qmr", true, false},
+      {0, 0, 0, "char/men_revenant.qms.psp.qmr", true, false},
+  };
+  for (const auto& c : cases) {
+    const std::vector<BtlStageAsset> list = BtlStageAssetsOf(c.type, c.mode, c.chara);
+    const bool found = CountOf(list, c.path) > 0;
+    EXPECT_EQ(found, c.present) << c.path << " type " << c.type << " mode " << c.mode;
+    if (c.present) {
+      EXPECT_TRUE(Has(list, c.path, c.inWorld)) << c.path << " shown " << c.inWorld;
+    }
+  }
+  // The bombs with their three motions each, and the effect models: none on the first stages,
+  // 28 on the others, 36 in the boss battles.
+  const std::vector<BtlStageAsset> bombs = BtlStageAssetsOf(0, 0, 0);
+  for (const BtlStageAsset& a : bombs) {
+    if (a.file != "kkra.qms.psp.qmr") continue;
+    EXPECT_EQ(a.motions, (std::vector<std::string>{"kkra_01.qms.qmm", "kkra_02.qms.qmm", "kkra_03.qms.qmm"}));
+  }
+  EXPECT_EQ(CountOf(bombs, "font/ef_"), 0);
+  EXPECT_EQ(CountOf(BtlStageAssetsOf(4, 0, 0), "font/ef_"), 28);
+  EXPECT_EQ(CountOf(BtlStageAssetsOf(14, 0, 5), "font/ef_"), 36);
+  EXPECT_EQ(CountOf(BtlStageAssetsOf(14, 0, 5), "font/ef_14."), 1);
+  EXPECT_EQ(CountOf(BtlStageAssetsOf(4, 0, 0), "font/ef_14."), 0);
+}
+
+TEST(StageAssets, StageMotions) {
+  EXPECT_STREQ(BtlStageMotionOf(17), "map02_stag.qms.qmm");
+  EXPECT_STREQ(BtlStageMotionOf(15), "map03.qms.qmm");
+  EXPECT_STREQ(BtlStageMotionOf(25), "map05L_bg.qms.qmm");
+  EXPECT_STREQ(BtlStageMotionOf(0), "");
+}

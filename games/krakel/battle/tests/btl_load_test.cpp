@@ -16,8 +16,12 @@
 #include "engine/graphics/v3dpackage.h"
 #include "engine/system/vxheap.h"
 #include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
+#include "games/krakel/battle/field_map.h"
+#include "games/krakel/battle/player_status.h"
+#include "games/krakel/battle/spr_obj.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
@@ -47,6 +51,8 @@ class BattleLoad : public ::testing::Test {
     const fs::path source = base / "PSP_GAME/USRDIR/krakel/datasrc";
     fs::create_directories(source);
     fs::copy_file(fs::path(KRAKEL_DATA).parent_path() / "datasrc/bt_odai_a01.gim", source / "bt_odai_a01.gim");
+    fs::copy(fs::path(KRAKEL_DATA).parent_path() / "datasrc/char", source / "char");
+    chars = source / "char";
     saved = platform::hostOptions();
     platform::hostOptions().headless = true;
     platform::hostOptions().disc = base;
@@ -100,7 +106,7 @@ class BattleLoad : public ::testing::Test {
   }
 
   static inline int retry = 0;
-  fs::path base, data;
+  fs::path base, data, chars;
   platform::HostOptions saved;
 };
 
@@ -173,6 +179,57 @@ TEST_F(BattleLoad, ArchivesPastTheTableAreLeftOut) {
     ASSERT_GT(groups.music.size() + groups.effects.size() + groups.battle.size(), std::size_t(kBtlArcHandles));
     EXPECT_EQ(LoadArc(21), 1);
     EXPECT_EQ(CountHandles(), kBtlArcHandles);
+  });
+}
+
+TEST_F(BattleLoad, StoryCharactersStandOnTheirCellsWithTheirModels) {
+  Run(0, 0, [] {
+    BtlCharaInstall();
+    ASSERT_EQ(BtlStageInit(0), 0);
+    const struct {
+      int slot, chara, col, row;
+    } expected[] = {{0, 0, 1, 1}, {1, 15, 9, 3}, {2, 14, 9, 7}, {3, 11, 17, 3}, {4, 10, 17, 7}};
+    for (const auto& e : expected) {
+      const SprObj* obj = BtlPsGetObj(e.slot);
+      ASSERT_NE(obj, nullptr) << "slot " << e.slot;
+      EXPECT_EQ(obj->kind, e.slot);
+      EXPECT_EQ(obj->type, e.chara) << "slot " << e.slot;
+      EXPECT_EQ(BtlSetupGetChara(e.slot), e.chara) << "slot " << e.slot;
+      EXPECT_EQ(obj->x >> 12, e.col) << "slot " << e.slot;
+      EXPECT_EQ(obj->y >> 12, e.row) << "slot " << e.slot;
+      EXPECT_NE(FieldMapGetAttr(e.col, e.row) & (1u << e.slot), 0u) << "slot " << e.slot;
+      EXPECT_EQ(BtlPsGetItem(e.slot, kItemFireUp), 1) << "slot " << e.slot;
+      EXPECT_EQ(BtlPsGetItem(e.slot, kItemBombUp), 1) << "slot " << e.slot;
+    }
+    EXPECT_EQ(BtlPsGetObj(5), nullptr);
+    // The display layer, the stage and its second model, then a model and a shadow each.
+    EXPECT_EQ(BtlStageGetWorld()->count_, 3 + 10);
+    BtlCharaRemove(1);
+    EXPECT_EQ(BtlPsGetObj(1), nullptr);
+    EXPECT_EQ(FieldMapGetAttr(9, 3) & 2u, 0u) << "its cell bit cleared";
+    EXPECT_EQ(BtlStageGetWorld()->count_, 3 + 8);
+  });
+}
+
+TEST_F(BattleLoad, CharacterSevenStartsWithTwoMoreBombItems) {
+  Run(0, 7, [] {
+    BtlSetupSetChara(0, 7);
+    BtlCharaInstall();
+    ASSERT_EQ(BtlStageInit(7), 0);
+    EXPECT_EQ(BtlPsGetItem(0, kItemFireUp), 1);
+    EXPECT_EQ(BtlPsGetItem(0, kItemBombUp), 3);
+  });
+}
+
+TEST_F(BattleLoad, ACharacterWithoutAModelFailsTheSetUpAndLeavesNothingRegistered) {
+  std::ofstream(chars / "enmff_m.qms.psp.qmr", std::ios::trunc) << "not a model";
+  Run(0, 0, [] {
+    BtlCharaInstall();
+    EXPECT_EQ(BtlStageInit(0), -1);
+    EXPECT_NE(BtlPsGetObj(0), nullptr) << "player 0 came first";
+    EXPECT_EQ(BtlPsGetObj(1), nullptr) << "character 15 has no model";
+    EXPECT_EQ(SprObjFindBySlot(1), nullptr);
+    EXPECT_EQ(FieldMapGetAttr(9, 3) & 2u, 0u);
   });
 }
 

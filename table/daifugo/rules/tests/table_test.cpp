@@ -80,6 +80,29 @@ TEST(Table, JokerReturn) {
     EXPECT_EQ(t.Beat({kJoker2}), kBeatNo);
     EXPECT_EQ(t.Beat({{13, 2}}), kBeatNo);
   }
+  Trick other;
+  other.rules.jokerReturn = 1;
+  other.Put({kJoker});
+  EXPECT_EQ(other.Beat({{5, kSpade}}), kBeatNo) << "only the return card answers a lone joker";
+}
+
+// Whether the card that returns a joker may still come: the spade 3, or three of the four 3s.
+TEST(Table, JokerReturnStillOut) {
+  struct Case {
+    int rule;
+    Cards seen;
+    bool out;
+  };
+  const Case cases[] = {
+      {1, {}, true}, {1, {{1, kSpade}}, false}, {1, {{1, kHeart}, {1, kClub}}, true},
+      {2, {{1, kSpade}}, true}, {2, {{1, kHeart}, {1, kClub}}, false}, {0, {}, false},
+  };
+  for (const Case& c : cases) {
+    Trick t;
+    t.rules.jokerReturn = c.rule;
+    if (!c.seen.empty()) t.Put(c.seen);
+    EXPECT_EQ(t.table.JokerReturnOut(t.rules), c.out) << c.rule << " " << c.seen.size();
+  }
 }
 
 TEST(Table, SuitLock) {
@@ -100,6 +123,12 @@ TEST(Table, SuitLock) {
   const DaifugoCard locked[] = {{6, kSpade}, {6, kHeart}, {6, kClub}};
   EXPECT_EQ(t.table.MarkGroupCards(locked, 3, t.rules, 6, marks), 2);
   EXPECT_EQ(marks[2], 0);
+
+  Trick top;
+  top.rules.suitLockMode = 2;
+  top.Put({{12, kClub}});
+  top.Put({{13, kClub}});
+  EXPECT_EQ(top.table.lockedSuits, SuitBit(kClub)) << "the highest ordinary card locks too";
 }
 
 TEST(Table, NumberLock) {

@@ -124,6 +124,17 @@ TEST(Yaku, OneMoreCardOfAHeldCountYakuIsNew) {
   EXPECT_TRUE(r.Turn({1, 13, 17, 25, 33}));
   EXPECT_TRUE(r.Turn({42}));
   EXPECT_EQ(r.record.RoundPoints(), 4);
+
+  // Chaff likewise: ten make the yaku, the eleventh is new again.
+  std::vector<int> chaff;
+  for (int c = 0; c < 48; ++c)
+    if (TFuda::KindOf(c) == kChaff) chaff.push_back(c);
+  Round plain(Rules(true, true, true, false));
+  for (int i = 0; i < 9; ++i) EXPECT_FALSE(plain.Turn({chaff[std::size_t(i)]})) << i;
+  EXPECT_TRUE(plain.Turn({chaff[9]}));
+  EXPECT_EQ(plain.record.RoundPoints(), 1);
+  EXPECT_TRUE(plain.Turn({chaff[10]}));
+  EXPECT_EQ(plain.record.RoundPoints(), 2);
 }
 
 TEST(Yaku, SetsOfThreeScoreSixEach) {

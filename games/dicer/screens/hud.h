@@ -1,0 +1,73 @@
+// The dice puzzle's heads-up display: the per-mode panels over the field, score popups rising
+// from vanishing groups, number popups over the players, the time formats, the WARS time ring
+// and life gauges, the pause panel and the end-of-round dim, and the two per-frame entry points
+// through which the mode records' draw callbacks run.
+#pragma once
+
+#include "games/dicer/screens/font.h"
+
+constexpr int kScorePopups = 100;  // one per dice record
+constexpr int kHudPlayers = 5;
+
+struct ScorePopup {
+  float world[4];    // world units; the fourth is 1
+  float screen[2];   // pixels
+  int timer;         // frames left
+  int duration;      // frames
+  int value;         // the face
+  int count;         // dice, at most 1000
+  int player;
+};
+struct PlayerPopup {
+  float world[4];
+  float screen[2];
+  int timer;  // frames left
+  int value;
+  unsigned char kind;  // 0: a number
+};
+extern ScorePopup scorePopups[kScorePopups];
+extern PlayerPopup playerPopups[kHudPlayers];
+
+// What the HUD reads of the modes; they keep it current, and each hook they leave empty draws
+// nothing.
+struct HudModeState {
+  int playerColour[kHudPlayers] = {0, 1, 2, 3, 4};  // preset colour of each player
+  int trialRule = 0;         // 2: two players on one field
+  int trialCourse = 0;
+  int trialDemo = 0;         // 1 while the demonstration replay runs (shown at half speed)
+  int endFlags = 0;          // bit 4: the end screen dims
+  int endStep = 0;
+  int endStepFrames = 0;     // frames of the current end step
+  int faceRights[2] = {};    // BATTLE: face rights of players 0 and 1
+  int warsTimeLimit = 180;   // seconds
+  int manualScene = 0;
+  int manualRulePage = 0;    // 1 while a MANUAL rule page is open
+  void (*trialDraw)() = nullptr;       // the TRIAL panels' texts
+  void (*battleRightsDraw)() = nullptr;  // BATTLE face rights and their effects
+  void (*warsStatusDraw)() = nullptr;    // WARS status with its life gauges
+  void (*attackFlyDraw)() = nullptr;     // WARS flying attacks and their targets
+};
+extern HudModeState hudMode;
+
+void HudShow();
+void HudHide();
+void HudDraw();
+void HudReset();
+void DrawModeScene();
+void DrawModeOverlay();
+void DrawPauseMenu();
+void EndScreenDimDraw();
+
+void ScorePopupStart(int die, int value, int count, int player);
+void PlayerPopupStart(int player, int value, int kind);
+void HudPopupsDraw();
+void ScorePopupsDraw();
+void PlayerPopupsDraw();
+void HudPopupAnchor(float& x, float& y);
+int DigitCount(int n);
+
+void DrawTimer(const ColorF& c, int frames, float x, float y, float width, float height, float spacing);
+void DrawTimeMinSec(const ColorF& c, int frames, float x, float y, float width, float height, float spacing);
+void DrawTimeHourMinSec(const ColorF& c, int frames, float x, float y, float width, float height, float spacing);
+void DrawWarsTimeRing(int limit);
+void DrawLifeGauges(int current, float x, float y);

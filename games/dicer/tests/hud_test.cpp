@@ -1,0 +1,301 @@
+// The heads-up display over the recording layer: the switch, the popups' life, the time formats,
+// the WARS ring, the battle bars, the pause panel and the end dim.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/kit/kitsheet.h"
+#include "games/dicer/app/game.h"
+#include "games/dicer/app/modes.h"
+#include "games/dicer/field/field.h"
+#include "games/dicer/net/link.h"
+#include "games/dicer/screens/hud.h"
+#include "games/dicer/screens/sheet_tables.h"
+#include "games/dicer/tests/recorder.h"
+
+// The projection of the tests: a tenth of the world's x and z.
+extern "C" void __wrap__Z18kitProjectToScreenPKfPf(const float* point, float* screen) {
+  screen[0] = point[0] / 10.0f;
+  screen[1] = point[2] / 10.0f;
+}
+
+namespace {
+
+using face_test::R;
+using face_test::Spelled;
+
+// A HUD sheet of the wars kind over made-up textures 800 on.
+struct HudSheet {
+  std::int32_t textures[dicer_sheets::kMaxPictures] = {800, 801, 802};
+  vlibPictureSheet sheet{};
+  explicit HudSheet(int kind) {
+    const dicer_sheets::Kind& k = dicer_sheets::kKindTable[kind];
+    vlibPictureSheet::Init(&sheet, k.pictureCount, textures, k.cells.data(), k.cellCount);
+  }
+};
+
+class Hud : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    face_test::Reset();
+    hudMode = HudModeState{};
+    record_ = ModeRecord{};
+    ModeRecordFill(&record_, 7, 7, 2, 52, 0);
+    record_.sheetB = &sheet_.sheet;
+    modeRecord = &record_;
+    modeKind = kModeTrial;
+    gameState = kStatePlay;
+    roundPhase = 1;
+    playFrames = 0;
+    linkActive = 0;
+    HudReset();
+    HudHide();
+    FontFlashClear();
+  }
+  void TearDown() override { modeRecord = nullptr; }
+  std::vector<face_test::Sprite> HudCells() {
+    std::vector<face_test::Sprite> out;
+    for (const auto& s : R().sprites)
+      if (s.texture >= 800) out.push_back(s);
+    return out;
+  }
+  ModeRecord record_{};
+  HudSheet sheet_{6};
+};
+
+TEST_F(Hud, HiddenHudDrawsNothingButPopupsStillDo) {
+  diceRecords[3].cellX = 2, diceRecords[3].cellY = 1;
+  ScorePopupStart(3, 4, 5, 0);
+  HudDraw();
+  EXPECT_TRUE(R().sprites.empty());
+  DrawModeOverlay();
+  EXPECT_FALSE(R().sprites.empty()) << "the popup draws through the overlay";
+  R() = {};
+  HudShow();
+  HudDraw();
+  EXPECT_EQ(HudCells().size(), 2u) << "player 0's two trial panels";
+  hudMode.trialRule = 2;
+  R() = {};
+  HudDraw();
+  ASSERT_EQ(HudCells().size(), 4u);
+  EXPECT_EQ(HudCells()[2].x, 405.0f);
+  hudMode.playerColour[1] = 7;
+  R() = {};
+  HudDraw();
+  EXPECT_EQ(HudCells().size(), 2u) << "a colour outside the table draws nothing";
+}
+
+TEST_F(Hud, ScorePopupLife) {
+  diceRecords[7].cellX = 3, diceRecords[7].cellY = 2;
+  // Indices outside the pool change nothing, neither the pool nor what lies beside it.
+  ScorePopupStart(kNoDie, 6, 2, 0);
+  for (int die : {-1, kScorePopups + 1, kScorePopups + 3}) {
+    ScorePopupStart(die, 6, 2, 0);
+    for (const PlayerPopup& p : playerPopups) EXPECT_EQ(p.timer, 0) << die;
+  }
+  for (const ScorePopup& p : scorePopups) EXPECT_EQ(p.timer, 0);
+  ScorePopupStart(7, 6, 1500, 1);
+  const ScorePopup& p = scorePopups[7];
+  EXPECT_EQ(p.count, 1000);
+  EXPECT_EQ(p.screen[0], 350.0f);
+  EXPECT_EQ(p.screen[1], 250.0f);
+  struct Case {
+    int timer;
+    float alpha;
+  };
+  for (const Case& c : {Case{180, 1.0f}, Case{120, 0.5f}, Case{90, 0.0f}, Case{30, 0.5f}}) {
+    SCOPED_TRACE(c.timer);
+    scorePopups[7].timer = c.timer;
+    R() = {};
+    ScorePopupsDraw();
+    ASSERT_FALSE(R().sprites.empty());
+    EXPECT_FLOAT_EQ(R().sprites.back().colour[3], c.alpha);
+    EXPECT_EQ(scorePopups[7].timer, c.timer - 1);
+  }
+  // At e = 6 the digits swell to 26.6 pixels; the first half reads "6*1000".
+  scorePopups[7].timer = 174;
+  R() = {};
+  ScorePopupsDraw();
+  EXPECT_NEAR(R().sprites.at(0).w, 26.6f, 1e-4);
+  EXPECT_EQ(Spelled(R().sprites), "6*1000");
+  float x, y;
+  HudPopupAnchor(x, y);
+  EXPECT_NEAR(x, 350.0f - 1.5f * 26.6f, 1e-3);
+  // The second half shows the product.
+  scorePopups[7].timer = 60;
+  R() = {};
+  ScorePopupsDraw();
+  EXPECT_EQ(Spelled(R().sprites), "6000");
+  // Timers run only while the game plays.
+  gameState = kStatePause;
+  ScorePopupsDraw();
+  EXPECT_EQ(scorePopups[7].timer, 59);
+}
+
+TEST_F(Hud, PlayerPopupsFollowTheirWalker) {
+  walkers[2].position[0] = 2500, walkers[2].position[1] = 0, walkers[2].position[2] = 1500;
+  PlayerPopupStart(2, 45, 0);
+  PlayerPopupStart(5, 45, 0);
+  PlayerPopupStart(-1, 45, 0);
+  PlayerPopupsDraw();
+  EXPECT_EQ(Spelled(R().sprites), "45");
+  EXPECT_EQ(R().sprites.at(0).x, 250.0f - 16.0f);
+  EXPECT_EQ(R().sprites.at(0).y, 150.0f - 8.0f);
+  for (int f = 1; f < 15; ++f) PlayerPopupsDraw();
+  R() = {};
+  PlayerPopupsDraw();
+  EXPECT_TRUE(R().sprites.empty()) << "15 frames in all";
+}
+
+TEST_F(Hud, TimeTexts) {
+  struct Case {
+    int frames;
+    const char* text;
+  };
+  const ColorF white{1, 1, 1, 1};
+  for (const Case& c : {Case{1, "00'00"}, Case{225, "07'50"}, Case{1800, "1:00"}, Case{6000, "3:00"}}) {
+    R() = {};
+    DrawTimer(white, c.frames, 0, 0, 12, 10, 2);
+    EXPECT_EQ(Spelled(R().sprites), c.text);
+  }
+  hudMode.trialDemo = 1;
+  R() = {};
+  DrawTimer(white, 10800 + 60, 0, 0, 12, 10, 2);
+  EXPECT_EQ(Spelled(R().sprites), "3:00") << "the demonstration counts 60 a second";
+  for (const Case& c : {Case{108000, "1:00:00'00"}, Case{1080000, "10:00:00'00"}, Case{10800000, "99:59:59'99"},
+                        Case{2147483647, "99:59:59'99"}}) {
+    R() = {};
+    DrawTimeHourMinSec(white, c.frames, 0, 0, 12, 10, 2);
+    EXPECT_EQ(Spelled(R().sprites), c.text);
+  }
+  R() = {};
+  DrawTimeMinSec(white, 1815, 0, 0, 12, 10, 2);
+  EXPECT_EQ(Spelled(R().sprites), "01:00'50");
+}
+
+TEST_F(Hud, WarsRing) {
+  struct Case {
+    int limit, frame;
+    const char* remaining;
+    int earlier;  // dots of earlier segments
+  };
+  for (const Case& c : {Case{180, 0, "2:59", 0}, Case{180, 450, "2:45", 1}, Case{180, 5390, "00'33", 11},
+                        Case{0, 0, "00'96", 0}, Case{-5, 100, "00'00", 12}}) {
+    SCOPED_TRACE(c.frame);
+    playFrames = c.frame;
+    R() = {};
+    DrawWarsTimeRing(c.limit);
+    int dots = 0, earlier = 0;
+    for (const auto& s : R().sprites)
+      if (face_test::CellOf(s, 0) == 11) ++dots, earlier += s.colour[0] == 0.375f ? 1 : 0;
+    EXPECT_EQ(dots, 12);
+    EXPECT_EQ(earlier, c.earlier);
+    EXPECT_EQ(Spelled(R().sprites), c.remaining);
+  }
+}
+
+TEST_F(Hud, BattleBarsGrowWithTheRights) {
+  modeKind = kModeBattle;
+  hudMode.faceRights[0] = 6;
+  hudMode.faceRights[1] = 4;
+  HudShow();
+  HudDraw();
+  const auto cells = HudCells();
+  ASSERT_EQ(cells.size(), 6u);
+  EXPECT_EQ((std::vector<float>{cells[1].x, cells[1].w, cells[1].h}), (std::vector<float>{80, 72, 39}));
+  EXPECT_EQ(cells[2].x, 152.0f) << "the bar's end";
+  EXPECT_EQ(cells[4].x, 376.0f);
+  EXPECT_EQ(cells[4].w, 24.0f);
+  EXPECT_EQ(cells[5].x, 400.0f);
+}
+
+TEST_F(Hud, PauseMenuAloneAndOnALink) {
+  DrawPauseMenu();
+  int boxes = 0;
+  for (const auto& s : R().sprites) boxes += face_test::CellOf(s, 0) == 0 ? 1 : 0;
+  EXPECT_EQ(boxes, 4) << "panel and three items";
+  linkActive = 1;
+  R() = {};
+  DrawPauseMenu();
+  boxes = 0;
+  float bottom = 0;
+  for (const auto& s : R().sprites) {
+    boxes += face_test::CellOf(s, 0) == 0 ? 1 : 0;
+    if (face_test::CellOf(s, 0) == 3 && bottom == 0) bottom = s.y + s.h;
+  }
+  EXPECT_EQ(boxes, 3);
+  EXPECT_EQ(bottom, 84.0f + 80.0f);
+  linkActive = 0;
+}
+
+TEST_F(Hud, EndDimFadesOverItsLastFrames) {
+  struct Case {
+    int frames;
+    float alpha;
+  };
+  roundPhase = 0x10;
+  hudMode.endFlags = 4;
+  for (const Case& c : {Case{0, 0.625f}, Case{22, 0.625f}, Case{23, 0.546875f}, Case{30, 0.0f}}) {
+    R() = {};
+    hudMode.endStepFrames = c.frames;
+    EndScreenDimDraw();
+    ASSERT_EQ(R().rects.size(), 1u);
+    EXPECT_FLOAT_EQ(R().rects[0].colour[3], c.alpha);
+  }
+  linkActive = 1;
+  R() = {};
+  EndScreenDimDraw();
+  EXPECT_TRUE(R().rects.empty()) << "not on a link outside the wars";
+  linkActive = 0;
+  hudMode.endFlags = 0;
+  EndScreenDimDraw();
+  EXPECT_TRUE(R().rects.empty());
+}
+
+TEST_F(Hud, GaugesWithoutALeaderReadNoRow) {
+  HudSheet wars(8);
+  record_.sheetB = &wars.sheet;
+  for (int p = 0; p < 5; ++p) walkers[p].life = 50, walkers[p].state = kWalkerNormal;
+  DrawLifeGauges(5, 100, 100);
+  int animation = 0;
+  for (const auto& s : R().sprites) animation += s.texture == 800 && s.w < 80 ? 1 : 0;
+  EXPECT_EQ(animation, 0);
+  EXPECT_EQ(Spelled(R().sprites), "5050505050");
+  R() = {};
+  DrawLifeGauges(1, 100, 100);
+  animation = 0;
+  for (const auto& s : R().sprites) animation += s.texture == 800 && s.w < 80 ? 1 : 0;
+  EXPECT_EQ(animation, 1);
+}
+
+}  // namespace
+
+// Heap blocks taken while a frame of the HUD draws (operator new is wrapped): none once its pools
+// are live.
+namespace {
+int heapBlocks = 0;
+bool countHeap = false;
+}  // namespace
+
+extern "C" void* __real__Znwm(std::size_t size);
+extern "C" void* __wrap__Znwm(std::size_t size) {
+  if (countHeap) ++heapBlocks;
+  return __real__Znwm(size);
+}
+
+TEST_F(Hud, FrameTakesNoHeapBlock) {
+  for (int i = 0; i < kScorePopups; ++i) diceRecords[i].cellX = 1 + i % 7, diceRecords[i].cellY = 1 + i / 7 % 7;
+  for (int i = 0; i < 52; ++i) ScorePopupStart(i, 1 + i % 6, 3 + i, i % 2);
+  for (int p = 0; p < 5; ++p) PlayerPopupStart(p, 10 + p, 0);
+  HudShow();
+  R().sprites.reserve(8192);
+  R().areas.reserve(64);
+  heapBlocks = 0;
+  countHeap = true;
+  HudDraw();
+  DrawModeOverlay();
+  DrawPauseMenu();
+  countHeap = false;
+  EXPECT_EQ(heapBlocks, 0);
+}
+

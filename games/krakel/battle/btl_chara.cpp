@@ -1,0 +1,394 @@
+// The battle's characters. The enemy placement table keeps the stages' documented rows; the other
+// rows are this game's own, put on free cells away from player 0's start, and can be replaced
+// row by row.
+#include "games/krakel/battle/btl_chara.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/io/vlibfile.h"
+#include "engine/system/vlibmath.h"
+#include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_hooks.h"
+#include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/btl_stage.h"
+#include "games/krakel/battle/btl_stagedef.h"
+#include "games/krakel/battle/field_map.h"
+#include "games/krakel/battle/gamedata.h"
+#include "games/krakel/battle/player_status.h"
+#include "games/krakel/battle/spr_obj.h"
+#include "platform/kernel/log.h"
+
+using vlib::graphics::v3dLight;
+using vlib::graphics::v3dModel;
+using vlib::graphics::v3dWorld;
+
+namespace {
+
+constexpr char kCharDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/char/";
+constexpr int kCellUnits = 4096;   // 1/4096 cell
+constexpr float kCellWorld = 200.0f;  // world units a cell
+constexpr int kCharaSlots = 11;
+constexpr int kBossType = 14, kIntroBossType = 38;
+constexpr int kFamilyDark = 7;     // gimmick family of the unlit stages
+
+struct Enemy {
+  int chara, col, row;
+};
+struct EnemyRow {
+  int count;
+  Enemy enemies[kBtlEnemiesMax];
+};
+
+struct SlotModels {
+  v3dModel* model;
+  v3dModel* shadow;
+  v3dLight* light;
+};
+SlotModels gSlots[kBtlModelSlots] = {};
+struct CacheEntry {
+  v3dModel* model;
+  int chara;  // -1 free
+};
+CacheEntry gCache[kBtlModelCache] = {};
+bool gCacheReady = false;
+v3dModel* gShadow = nullptr;  // the shadow every character copies
+
+void ResetCache() {
+  for (CacheEntry& e : gCache) e = {nullptr, -1};
+  gCacheReady = true;
+}
+
+bool Story() { return BtlSetupGetMode() != kBtlModeVersus; }
+
+// Player 0's row of the table: the hero 0..4, or its custom form 5..9; challenges use row 0.
+int HeroRow(int what) {
+  const int type = BtlSetupGetGameType();
+  const int c = BtlSetupGetChara(0);
+  if (BtlSetupGetMode() == kBtlModeChallenge) {
+    const bool own = what == kEnemyCell ? type == kBossType : type == kBossType || type == kIntroBossType;
+    if (!own) return 0;
+  }
+  return c >= 5 && c <= 9 ? c - 5 : c >= 0 && c <= 4 ? c : 0;
+}
+
+// Free cells away from the start: the far corners and the middle, odd cells beside the pillars.
+EnemyRow OwnRow(int type, int firstChara, int charaCount, int count) {
+  const StageDef* def = BtlStageDefGet(type);
+  const int w = def->width, h = def->height;
+  const Enemy cells[4] = {{0, w - 2, 1}, {0, w - 2, h - 2}, {0, 1, h - 2}, {0, (w / 2) | 1, (h / 2) | 1}};
+  EnemyRow row{count, {}};
+  for (int i = 0; i < count; ++i) row.enemies[i] = {firstChara + (type + i) % charaCount, cells[i].col, cells[i].row};
+  return row;
+}
+
+EnemyRow RowOf(int type, int hero) {
+  static const EnemyRow kType0Hero0 = {4, {{15, 9, 3}, {14, 9, 7}, {11, 17, 3}, {10, 17, 7}}};
+  static const EnemyRow kType2Hero0 = {7, {{12, 5, 3}, {14, 9, 3}, {13, 6, 9}, {15, 11, 9}, {12, 13, 5}, {13, 17, 7}, {13, 21, 7}}};
+  if (type == kBossType) return {1, {{27 + hero, 7, 4}}};
+  if (type == kIntroBossType) return {1, {{27, 7, 4}}};
+  if (type == 0 && hero == 0) return kType0Hero0;
+  if (type == 2 && hero == 0) return kType2Hero0;
+  if (type <= 4 || (type >= 15 && type <= 17)) return OwnRow(type, 10, 8, 4);  // monsters
+  if (type <= 13 || (type >= 18 && type <= 20)) return OwnRow(type, 18, 6, 4);  // rival heroes
+  if (type == 37) return OwnRow(type, 10, 8, 2);
+  return {0, {}};
+}
+
+// World position of a sub-cell position: the field is centred on the origin, up is -y.
+void WorldOf(const SprObj* obj, float out[3]) {
+  const FieldMap* map = FieldMapGet();
+  const float w = map ? map->width : 0, h = map ? map->height : 0;
+  out[0] = (float(obj->x) / kCellUnits - w / 2) * kCellWorld;
+  out[1] = -float(obj->z) / kCellUnits * kCellWorld;
+  out[2] = (h / 2 - float(obj->y) / kCellUnits) * kCellWorld;
+}
+
+void PlaceFrame(v3dModel* model, const float at[3]) {
+  if (!model) return;
+  vlibMatrix m{};
+  m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
+  m.m[12] = at[0];
+  m.m[13] = at[1];
+  m.m[14] = at[2];
+  model->SetMatrix(m);
+}
+
+// The light of the character's class: one directional light, dimmer ambient for the monsters,
+// and no direct light on the dark stages.
+v3dLight* LightOf(int chara) {
+  static const float kDirection[4] = {75, -127, -10, 0};
+  static const float kBlack[4] = {0, 0, 0, 1}, kDirect[4] = {0.8f, 0.8f, 0.8f, 1};
+  auto* light = new v3dLight(0);
+  if (!light) return nullptr;
+  light->Init();
+  const bool dark = BtlStageGetGimmickFamily() == kFamilyDark;
+  const float ambient = dark || (chara >= 10 && chara <= 17) ? 0.3f : 0.6f;
+  const float colour[4] = {ambient, ambient, ambient, 1};
+  std::memcpy(light->ambient_, colour, sizeof colour);
+  light->AddDirectionalLight(kDirection, dark ? kBlack : kDirect);
+  return light;
+}
+
+// The cached model of a character, loading it into the first free entry; null when it does not
+// load or the cache is full.
+v3dModel* CachedModel(int chara) {
+  if (!gCacheReady) ResetCache();
+  for (const CacheEntry& e : gCache)
+    if (e.chara == chara) return e.model;
+  for (CacheEntry& e : gCache) {
+    if (e.chara >= 0) continue;
+    vlibSetDataDir(kCharDir);
+    e.model = BtlLoadModel((std::string(BtlCharaModelName(chara)) + ".qms.psp.qmr").c_str());
+    if (!e.model) return nullptr;
+    e.chara = chara;
+    return e.model;
+  }
+  platform::logf("krakel: character model cache full, %d left out", chara);
+  return nullptr;
+}
+
+void AddToWorld(v3dModel* model) {
+  if (v3dWorld* world = BtlStageGetWorld(); world && model) world->AddFrame(model);
+}
+
+void Drop(v3dModel*& model) {
+  if (!model) return;
+  if (v3dWorld* world = BtlStageGetWorld()) world->RemoveFrame(model);
+  vlibObjectRelease(model);
+  model = nullptr;
+}
+
+// The slot's model copied from the cache, lit and added to the world; false when it has no data.
+bool LoadCharaModel(int modelSlot, int chara) {
+  v3dModel* cached = CachedModel(chara);
+  if (!cached) return false;
+  SlotModels& s = gSlots[modelSlot];
+  s.model = new v3dModel(*cached);
+  if (!s.model || !s.model->HasContent()) return false;
+  s.light = LightOf(chara);
+  if (s.light) s.model->SetLight(s.light);
+  AddToWorld(s.model);
+  return true;
+}
+
+void ReleaseSlot(int modelSlot) {
+  if (modelSlot < 0 || modelSlot >= kBtlModelSlots) return;
+  SlotModels& s = gSlots[modelSlot];
+  Drop(s.model);
+  Drop(s.shadow);
+  if (s.light) vlibObjectRelease(s.light);
+  s.light = nullptr;
+}
+
+int FreeModelSlot() {
+  for (int i = 0; i < kBtlModelSlots; ++i)
+    if (!gSlots[i].model) return i;
+  return -1;
+}
+
+// The object's place: its cell bit, collision margins and position at the cell.
+void PlaceAt(SprObj* obj, int col, int row) {
+  const std::uint32_t bit = 1u << obj->slot;
+  SprObjSetCellBit(obj, bit);
+  SprObjSetEdge(obj, 0, 2048);
+  SprObjSetEdge(obj, 1, 2048);
+  SprObjSetEdge(obj, 2, 1792);
+  SprObjSetEdge(obj, 3, 1792);
+  SprObjSetPos(obj, col * kCellUnits + 2048, row * kCellUnits + 1792, 0);
+  SprObjSetPower(obj, BtlPsGetItem(obj->slot, kItemFireUp) < 8 ? BtlPsGetItem(obj->slot, kItemFireUp) : 8);
+  FieldMapSetAttr(unsigned(col), unsigned(row), bit);
+  obj->act = 0;
+  obj->flags = 0;
+}
+
+int HitPointsOf(int chara) { return chara > 26 ? 5 : chara == 22 || chara == 23 ? 2 : 1; }
+
+void SetCustomParts(SprObj* obj, int slot, int chara) {
+  if (chara < 5 || chara > 9) return;
+  for (int k = 0; k < 3; ++k) {
+    const int part = Story() ? GameDataGetCustomSlot(chara - 5, k) : BtlSetupGetCustom(slot, k);
+    obj->chara.parts[k] = std::uint8_t(part < 0 ? 0 : part);
+  }
+  obj->chara.customForm = 1;
+}
+
+// The object, its shadow and their place on the field.
+SprObj* CreateAt(int slot, int cell) {
+  SprObj* obj = BtlCharaEntry(slot, BtlSetupGetChara(slot), BtlCellCol(cell), BtlCellRow(cell));
+  if (!obj) return nullptr;
+  if (!gShadow) {
+    vlibSetDataDir(kCharDir);
+    gShadow = BtlLoadModel("kage.qms.psp.qmr");
+  }
+  if (gShadow) {
+    gSlots[obj->modelSlot].shadow = new v3dModel(*gShadow);
+    AddToWorld(gSlots[obj->modelSlot].shadow);
+  }
+  BtlCharaPlaceModel(obj);
+  return obj;
+}
+
+// Player 0 of a story or challenge battle: the items carried from the last battle, or the usual
+// fire and bomb.
+int SingleEntry() {
+  if (BtlPsGetKeptFlag()) {
+    BtlPsRecoverItem(0);
+  } else {
+    BtlPsApplyItem(0, kItemFireUp);
+    BtlPsApplyItem(0, kItemBombUp);
+    if (BtlSetupGetChara(0) == 7)
+      for (int i = 0; i < 2; ++i) BtlPsApplyItem(0, kItemBombUp);
+  }
+  return CreateAt(0, BtlGetStartCell(0)) ? 0 : -1;
+}
+
+// The actions and items particular characters start with belong to the character control and
+// come with it.
+void GiveStartItems(int slot) {
+  static const int kVersus35[] = {0, 1, 0, 1, 2, 0, 1, 2, 0};
+  if (!Story() && BtlSetupGetGameType() == 35) {
+    for (int kind : kVersus35) BtlPsApplyItem(slot, kind);
+    return;
+  }
+  BtlPsApplyItem(slot, kItemFireUp);
+  BtlPsApplyItem(slot, kItemBombUp);
+  const int chara = BtlSetupGetChara(slot);
+  if (chara == 22 || chara == 24) BtlPsApplyItem(slot, kItemGlove);
+  if (chara == 29) BtlPsApplyItem(slot, kItemBounceBomb);
+}
+
+}  // namespace
+
+const char* BtlCharaModelName(int chara) {
+  static const char* const kNames[33] = {
+      "man_rd_m",    "man_bl_m",    "man_yw_m",    "man_gr_m",    "man_pk_m",    "men_red",    "men_blu",
+      "men_yel",     "men_gre",     "men_pin",     "enmaa_m",     "enmbb_m",     "enmcc_m",    "enmdd_m",
+      "enmee_m",     "enmff_m",     "enmgg_m",     "enmhh_m",     "men_ene_01",  "men_ene_02", "men_ene_03",
+      "men_ene_04",  "men_ene_05",  "men_ene_06",  "nise",        "men_ene_01",  "men_ene_01", "men_bos_red",
+      "men_bos_bru", "men_bos_yer", "men_bos_gre", "men_bos_pin", "men_ene_01"};
+  return chara >= 0 && chara < 33 ? kNames[chara] : kNames[32];
+}
+
+int BtlStageGetEnemy(int slot, int what) {
+  const int type = BtlSetupGetGameType();
+  if (type >= 21 && type <= 36) return 0;
+  const EnemyRow row = RowOf(type, HeroRow(what));
+  if (what == kEnemyCount) return row.count;
+  if (slot < 1 || slot > row.count) return 0;
+  const Enemy& e = row.enemies[slot - 1];
+  if (what == kEnemyChara) return e.chara;
+  BtlSetupSetChara(slot, e.chara);
+  return BtlPackCell(e.col, e.row);
+}
+
+int BtlGetStartCell(int slot) {
+  const int type = BtlSetupGetGameType();
+  if (Story()) {
+    if (slot != 0) return BtlStageGetEnemy(slot, kEnemyCell);
+    if (type == 8) return BtlPackCell(1, 3);
+    if (type == kBossType || type == kIntroBossType) return BtlPackCell(7, 8);
+    return BtlPackCell(1, 1);
+  }
+  const StageDef* def = BtlStageDefGet(type);
+  const int w = def ? def->width : 0, h = def ? def->height : 0, in = type == 29 ? 2 : 0;
+  switch (BtlStageGetStartCorner(slot)) {
+    case 0: return BtlPackCell(1, h - 2 - in);
+    case 1: return BtlPackCell(1, 1 + in);
+    case 2: return BtlPackCell(w - 2, 1 + in);
+    case 3: return BtlPackCell(w - 2, h - 2 - in);
+    default: return BtlPackCell(w / 2, h / 2);
+  }
+}
+
+int BtlCharaSetup(int slot) {
+  GiveStartItems(slot);
+  return CreateAt(slot, BtlGetStartCell(slot)) ? 0 : -1;
+}
+
+int BtlPlaceCharas() {
+  if (!Story()) {
+    for (int slot = 0; slot < 5; ++slot)
+      if (BtlSetupGetKind(slot) != 0 && BtlCharaSetup(slot)) return -1;
+    return 0;
+  }
+  if (SingleEntry()) return -1;
+  const int count = BtlStageGetEnemy(0, kEnemyCount);
+  for (int a = 1; a <= count; ++a) {
+    BtlSetupSetChara(a, BtlStageGetEnemy(a, kEnemyChara));
+    if (BtlCharaSetup(a)) return -1;
+  }
+  return 0;
+}
+
+SprObj* BtlCharaEntry(int slot, int chara, int col, int row) {
+  if (slot < 0 || slot >= kCharaSlots) return nullptr;
+  const int modelSlot = FreeModelSlot();
+  if (modelSlot < 0) return nullptr;
+  SprObj* obj = SprObjCreateChara(modelSlot);
+  if (!obj) return nullptr;
+  BtlPsSetObj(slot, obj);
+  SprObjSetSlot(obj, slot);
+  SprObjSetKind(obj, slot);
+  SprObjSetType(obj, chara);
+  SprObjSetAction(obj, 0);
+  SprObjSetMode(obj, 0);
+  obj->modelSlot = std::int16_t(modelSlot);
+  PlaceAt(obj, col, row);
+  obj->chara.specialBomb = std::uint8_t(chara >= 5 && chara <= 9 ? chara + 4 : 0);
+  obj->chara.bossVariant = std::uint8_t(chara == 30 ? RandRange(3, 4) : 0);
+  BtlPsSetHp(slot, HitPointsOf(chara));
+  SetCustomParts(obj, slot, chara);
+  if (!LoadCharaModel(modelSlot, chara)) {
+    // Nothing of a character without a model may stay registered for the slot.
+    platform::logf("krakel: character %d of slot %d has no model", chara, slot);
+    BtlCharaRelease(obj);
+    return nullptr;
+  }
+  return obj;
+}
+
+void BtlCharaRelease(SprObj* obj) {
+  if (!obj || obj->kind > 10) return;
+  FieldMapClearAttr(unsigned(obj->x >> 12), unsigned(obj->y >> 12), obj->cellBit);
+  ReleaseSlot(obj->modelSlot);
+  const int slot = obj->slot;
+  SprObjDelete(obj);
+  if (BtlPsGetObj(slot) == obj) BtlPsSetObj(slot, nullptr);
+}
+
+void BtlCharaRemove(int slot) {
+  SprObj* obj = BtlPsGetObj(slot);
+  if (obj && obj->kind == slot) BtlCharaRelease(obj);
+}
+
+void BtlCharaPlaceModel(const SprObj* obj) {
+  if (!obj || obj->modelSlot < 0 || obj->modelSlot >= kBtlModelSlots) return;
+  float at[3];
+  WorldOf(obj, at);
+  PlaceFrame(gSlots[obj->modelSlot].model, at);
+  PlaceFrame(gSlots[obj->modelSlot].shadow, at);
+}
+
+void BtlCharaReleaseModels() {
+  for (int i = 0; i < kBtlModelSlots; ++i) ReleaseSlot(i);
+  for (CacheEntry& e : gCache)
+    if (e.model) vlibObjectRelease(e.model);
+  ResetCache();
+  if (gShadow) vlibObjectRelease(gShadow);
+  gShadow = nullptr;
+}
+
+void BtlCharaInstall() {
+  BtlStageSteps steps = BtlStageGetSteps();
+  steps.charaPlace = BtlPlaceCharas;
+  steps.charaRemove = BtlCharaRemove;
+  steps.freeBattleData = BtlCharaReleaseModels;
+  BtlStageSetSteps(&steps);
+  BtlLoopHooks hooks = BtlGetLoopHooks();
+  hooks.enemyCount = [] { return BtlStageGetEnemy(0, kEnemyCount); };
+  BtlSetLoopHooks(&hooks);
+}

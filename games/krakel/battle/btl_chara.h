@@ -1,0 +1,50 @@
+// The battle's characters: who takes part and where they start (the network corners, player 0's
+// fixed cell, the enemy placement table of the single-player stages), their objects with models,
+// shadows and lights, and their release.
+#pragma once
+
+struct SprObj;
+
+constexpr int kBtlModelSlots = 31;   // character model slots
+constexpr int kBtlModelCache = 20;   // characters whose model a battle keeps loaded
+constexpr int kBtlEnemiesMax = 10;   // slots 1..10
+
+// What BtlStageGetEnemy answers.
+constexpr int kEnemyCell = 0;
+constexpr int kEnemyChara = 1;
+constexpr int kEnemyCount = 2;
+
+// A packed cell: row in the high 16 bits, column in the low 16 bits.
+constexpr int BtlPackCell(int col, int row) { return (row << 16) | (col & 0xffff); }
+constexpr int BtlCellCol(int cell) { return cell & 0xffff; }
+constexpr int BtlCellRow(int cell) { return cell >> 16; }
+
+// From the placement table of the battle's game type and player 0's hero: the packed cell of slot
+// a (1..10), storing its character in the setup record; its character; or the number of enemies
+// (0 in the versus stages).
+int BtlStageGetEnemy(int slot, int what);
+int BtlGetStartCell(int slot);
+
+// Places every character of the battle; 0, or -1 when one cannot be made.
+int BtlPlaceCharas();
+// Creates the character of a player slot at its start cell with its starting items.
+int BtlCharaSetup(int slot);
+
+// A character object registered for the slot at a cell, with its model loaded into a free model
+// slot; null when the slot is out of range, no model slot or pool element is free, or the model
+// does not load (nothing of it is then left registered).
+SprObj* BtlCharaEntry(int slot, int chara, int col, int row);
+// Releases a character object (kind 0..10) with its models; other kinds are ignored.
+void BtlCharaRelease(SprObj* obj);
+void BtlCharaRemove(int slot);
+
+// Puts the object's model and shadow at its position on the field.
+void BtlCharaPlaceModel(const SprObj* obj);
+
+// The model file stem of a character number (0..32; others read as 32).
+const char* BtlCharaModelName(int chara);
+
+// Installs the characters' steps of the stage set-up and the judge's opponent count.
+void BtlCharaInstall();
+// Releases every character model, the cache and the shadow (the battle's end).
+void BtlCharaReleaseModels();

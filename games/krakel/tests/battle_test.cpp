@@ -1,0 +1,260 @@
+// Battles of the installed action game, run headless on a copy of the built disc through the menu
+// stand-in's host file: their phases in the trace, the status display read by the colours of the
+// digit cells, the pause menu's give-up and retry, and the result menus.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+
+#include "tools/headless/headless_run.h"
+
+namespace {
+
+using namespace headless;
+
+constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
+constexpr char kLauncherLine[] =
+    "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
+constexpr int kVblanksPerFrame = 2;
+constexpr int kLearnFrames = 600;   // vertical blanks: a battle is running by then
+constexpr int kMenuWait = 300;      // vertical blanks from the battle's end to its result menu's input
+constexpr int kPulseGap = 40;       // vertical blanks between scripted presses
+
+// The digit cells' colours of the generated status sheet, digit by digit.
+const unsigned char kDigitColours[10][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {255, 255, 0},
+                                            {255, 0, 255}, {0, 255, 255}, {255, 127, 0}, {127, 0, 255},
+                                            {0, 127, 0},   {127, 127, 127}};
+
+struct Trace {
+  int phase, result, elapsed, vcount;
+};
+
+// The phase changes of a log, in order.
+std::vector<Trace> Phases(const std::string& log) {
+  static const std::regex line(R"(krakel: phase (\d+) result (\d+) elapsed (\d+) vcount (\d+))");
+  std::vector<Trace> out;
+  for (std::sregex_iterator i(log.begin(), log.end(), line), end; i != end; ++i)
+    out.push_back({std::stoi((*i)[1]), std::stoi((*i)[2]), std::stoi((*i)[3]), std::stoi((*i)[4])});
+  return out;
+}
+
+// The vertical blank of the first change into a phase, -1 when there is none.
+int VcountOf(const std::string& log, int phase) {
+  for (const Trace& t : Phases(log))
+    if (t.phase == phase) return t.vcount;
+  return -1;
+}
+
+// The digit drawn in a 16 x 22 cell at (x, y): the colour that fills most of it; -1 none.
+int DigitAt(const Image& image, int x, int y) {
+  int best = -1, most = 60;
+  for (int d = 0; d < 10; ++d) {
+    const unsigned char* c = kDigitColours[d];
+    const int n = Count(image, x, y, x + 16, y + 22, [c](const unsigned char* p) {
+      return std::abs(p[0] - c[0]) < 40 && std::abs(p[1] - c[1]) < 40 && std::abs(p[2] - c[2]) < 40;
+    });
+    if (n > most) best = d, most = n;
+  }
+  return best;
+}
+
+std::string DigitsAt(const Image& image, std::initializer_list<int> xs, int y) {
+  std::string out;
+  for (int x : xs) {
+    const int d = DigitAt(image, x, y);
+    out += d < 0 ? '?' : char('0' + d);
+  }
+  return out;
+}
+
+// The time panel as "mm:ss".
+std::string Clock(const Image& image) {
+  const std::string d = DigitsAt(image, {214, 230, 256, 272}, 3);
+  return d.substr(0, 2) + ":" + d.substr(2);
+}
+
+std::string Score(const Image& image) { return DigitsAt(image, {55, 71, 87, 103, 119, 135}, 3); }
+
+// Pixels of the field's box that are neither of its two commonest colours (the floor and the hard
+// blocks) nor dark: what stands on the field.
+int Figures(const Image& image) {
+  std::map<std::uint32_t, int> histogram;
+  auto key = [](const unsigned char* p) { return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]; };
+  Count(image, 0, 40, 480, 240, [&](const unsigned char* p) { return ++histogram[key(p)] > 0; });
+  std::uint32_t first = 0, second = 0;
+  int most = 0, next = 0;
+  for (const auto& [colour, n] : histogram) {
+    if (n > most) second = first, next = most, first = colour, most = n;
+    else if (n > next) second = colour, next = n;
+  }
+  auto near = [](const unsigned char* p, std::uint32_t c) {
+    return std::abs(p[0] - int(c >> 16)) + std::abs(p[1] - int(c >> 8 & 255)) + std::abs(p[2] - int(c & 255)) < 60;
+  };
+  return Count(image, 0, 40, 480, 240, [&](const unsigned char* p) {
+    return !near(p, first) && !near(p, second) && p[0] + p[1] + p[2] > 120;
+  });
+}
+
+// Orange pixels: the menu's highlight pieces.
+int Orange(const Image& i, int x0, int y0, int x1, int y1) {
+  return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 200 && p[1] > 110 && p[1] < 190 && p[2] < 80; });
+}
+
+std::string Pulses(const char* button, int from, int to) {
+  std::string out;
+  for (int f = from; f < to; f += kPulseGap)
+    out += std::to_string(f) + "-" + std::to_string(f + 1) + " pad " + button + "\n";
+  return out;
+}
+
+std::string Press(const char* button, int frame) {
+  return std::to_string(frame) + "-" + std::to_string(frame + 1) + " pad " + button + "\n";
+}
+
+// A run of the module with the menu stand-in's file; the launcher is a stand-in.
+class Battle {
+ public:
+  Battle(const std::string& name, const std::string& menuFile) : run_(kModule, name) {
+    run_.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+    std::ofstream(run_.dir() / "host/krakel_battle.txt") << menuFile;
+  }
+  // The vertical blank at which the battle's running phase begins, from a short run without input.
+  int LearnRunning() {
+    const std::string log = run_.Start("", kLearnFrames, {});
+    return VcountOf(log, 3);
+  }
+  std::string Start(const std::string& script, int frames, const std::vector<int>& shots = {}) {
+    return run_.Start(script, frames, shots);
+  }
+  Image Shot(int frame) const { return ReadPng(run_.Shot(frame)); }
+
+ private:
+  ModuleRun run_;
+};
+
+// The pause menu opened by START, the cursor moved down `downs` times and the item decided.
+std::string PauseChoice(int at, int downs) {
+  std::string script = Press("start", at);
+  for (int i = 0; i < downs; ++i) script += Press("down", at + 20 + 20 * i);
+  return script + Press("circle", at + 20 + 20 * downs);
+}
+
+}  // namespace
+
+TEST(Headless, StoryTimeUp) {
+  Battle battle("story_time_up", "mode 0\ntype 0\ntime 1\n");
+  const int running = battle.LearnRunning();
+  ASSERT_GT(running, 0);
+  const int timeUp = running + 3600;  // one minute on a clock of 2 sixtieths a frame
+  const int ended = timeUp + kVblanksPerFrame;
+  const int menu = ended + kMenuWait;
+  const std::vector<int> shots = {running + 2, running + 602, menu - 10};
+  const std::string log = battle.Start(Press("cross", menu), menu + 400, shots);
+
+  const std::vector<Trace> phases = Phases(log);
+  std::string order;
+  for (const Trace& t : phases) order += std::to_string(t.phase) + " ";
+  EXPECT_EQ(order, "0 1 2 3 4 13 ") << log;
+  ASSERT_EQ(phases.size(), 6u) << log;
+  EXPECT_EQ(phases[3].vcount - phases[2].vcount, 14 * kVblanksPerFrame) << "running in the 15th frame of the start";
+  EXPECT_EQ(phases[4].vcount, timeUp);
+  EXPECT_EQ(phases[4].result, 1) << "time up loses";
+  EXPECT_EQ(phases[4].elapsed, 3600);
+  EXPECT_EQ(phases[5].vcount, ended) << "nothing left to settle";
+  EXPECT_NE(log.find("krakel: battle archive map01psp.arc"), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel: btl_main 0\n"), std::string::npos) << "the loss menu cancelled\n" << log;
+  EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
+  EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
+
+  const Image start = battle.Shot(running + 2), later = battle.Shot(running + 602);
+  EXPECT_EQ(Clock(start), "01:00") << "entering the running phase";
+  EXPECT_EQ(Clock(later), "00:50") << "600 vertical blanks later";
+  EXPECT_EQ(Score(start), "000000");
+  // The field fills the middle of the screen: its floor and the hard blocks in another colour.
+  const unsigned char* floor = start.At(240, 136);
+  const int field = Count(start, 0, 40, 480, 240, [](const unsigned char* p) { return p[0] + p[1] + p[2] > 60; });
+  const int blocks = Count(start, 0, 40, 480, 240, [floor](const unsigned char* p) {
+    return std::abs(p[0] - floor[0]) + std::abs(p[1] - floor[1]) + std::abs(p[2] - floor[2]) > 60;
+  });
+  EXPECT_GT(field, 480 * 200 * 9 / 10) << "the stage model drawn";
+  EXPECT_GT(blocks, 480 * 200 / 5) << "hard blocks apart from the floor";
+  // Player 0 at (1, 1) lies outside the fixed view; its four opponents stand in it.
+  EXPECT_GT(Figures(start), 4 * 200) << "the characters on the field";
+  // The loss menu's window (160, 112)..(320, 216) over the field.
+  const Image shown = battle.Shot(menu - 10);
+  const int window = Count(shown, 160, 112, 320, 216, [](const unsigned char* p) {
+    return std::abs(p[0] - 120) + std::abs(p[1] - 140) + std::abs(p[2] - 170) < 40;
+  });
+  EXPECT_GT(window, 160 * 104 / 3) << "the window's frame";
+  EXPECT_GT(Orange(shown, 160, 120, 190, 150), 200) << "the highlight on its first item";
+}
+
+TEST(Headless, GiveUp) {
+  Battle battle("give_up", "mode 0\ntype 0\ntime 1\n");
+  const int running = battle.LearnRunning();
+  ASSERT_GT(running, 0);
+  // No cross anywhere: a result menu would wait for it and the battle would never return.
+  const int pause = running + 100;
+  const std::string log = battle.Start(PauseChoice(pause, 2), running + 1200, {pause + 15, pause + 55});
+  const std::vector<Trace> phases = Phases(log);
+  ASSERT_EQ(phases.size(), 6u) << log;
+  EXPECT_EQ(phases[4].phase, 4);
+  EXPECT_EQ(phases[4].result, 1) << "given up: lost";
+  EXPECT_LT(phases[4].elapsed, 300) << "the clock stood still while paused";
+  EXPECT_NE(log.find("krakel: btl_main 0\n"), std::string::npos) << "no result menu\n" << log;
+  EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
+  // The pause menu: the highlight at the cursor, on the first item, then two items lower; the
+  // current item's label lit, the others dimmed.
+  const Image first = battle.Shot(pause + 15), third = battle.Shot(pause + 55);
+  EXPECT_GT(Orange(first, 176, 124, 200, 148), 300);
+  EXPECT_EQ(Orange(first, 176, 180, 200, 204), 0);
+  EXPECT_GT(Orange(third, 176, 180, 200, 204), 300);
+  EXPECT_EQ(Orange(third, 176, 124, 200, 148), 0);
+  EXPECT_GT(Lit(third, 210, 180, 274, 204), Lit(first, 210, 180, 274, 204) + 50) << "GIVE UP lit";
+  EXPECT_GT(Lit(first, 192, 124, 288, 148), Lit(third, 192, 124, 288, 148) + 50) << "CONTINUE dimmed";
+  EXPECT_GT(Lit(third, 168, 96, 248, 120), 100) << "the heading";
+}
+
+TEST(Headless, Retry) {
+  Battle battle("retry", "mode 0\ntype 0\ntime 1\n");
+  const int running = battle.LearnRunning();
+  ASSERT_GT(running, 0);
+  const std::string first = PauseChoice(running + 100, 1);
+  // The repeated battle is given up once it runs again.
+  const std::string log = battle.Start(first + PauseChoice(running + 800, 2), running + 2000);
+  const std::vector<Trace> phases = Phases(log);
+  std::string order;
+  for (const Trace& t : phases) order += std::to_string(t.phase) + " ";
+  EXPECT_EQ(order, "0 1 2 3 4 13 0 1 2 3 4 13 ") << log;
+  ASSERT_EQ(phases.size(), 12u);
+  EXPECT_EQ(phases[4].result, 0) << "a retry decides nothing";
+  EXPECT_EQ(phases[10].result, 1);
+  const std::size_t again = log.find("krakel: phase 0 result", log.find("krakel: phase 13"));
+  ASSERT_NE(again, std::string::npos);
+  EXPECT_NE(log.find("krakel: battle archive"), std::string::npos) << "the first battle loads";
+  EXPECT_EQ(log.find("krakel: battle archive", again), std::string::npos) << "the repeat keeps them\n" << log;
+  EXPECT_NE(log.find("krakel: btl_main 0\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("krakel: btl_main"), log.rfind("krakel: btl_main")) << "one series";
+}
+
+TEST(Headless, ChallengeGiveUp) {
+  Battle battle("challenge_give_up", "mode 2\ntype 15\n");
+  const int running = battle.LearnRunning();
+  ASSERT_GT(running, 0);
+  const int given = running + 100;
+  const int panel = given + 60 + kMenuWait;
+  const std::string log =
+      battle.Start(PauseChoice(given, 2) + Pulses("cross", panel + 20, panel + 400), panel + 800, {panel});
+  const std::vector<Trace> phases = Phases(log);
+  ASSERT_EQ(phases.size(), 6u) << log;
+  EXPECT_EQ(phases[4].result, 1);
+  EXPECT_NE(log.find("krakel: btl_main 1\n"), std::string::npos) << "the result panel cancelled\n" << log;
+  // The result panel: the score and the time left of a three-minute clock.
+  const Image shown = battle.Shot(panel);
+  EXPECT_EQ(DigitsAt(shown, {233, 249, 265, 281, 297, 313}, 109), "000000");
+  const std::string left = DigitsAt(shown, {244, 260, 286, 302}, 149);
+  EXPECT_EQ(left.substr(0, 2), "02") << left;
+}

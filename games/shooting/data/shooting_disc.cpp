@@ -1,0 +1,191 @@
+// Writes the shooting module's demo disc data under its folder: the placeholder sheet pictures,
+// "commonpsp.arc" and the play backdrop (pspdata/); the 16 effect banks and the looping BGM
+// (datasrc/sound/); the ship, shot, enemy and formation models with their motions and the
+// numbered explosion frames (datasrc/game/); the HUD's parts sheet with every cell labelled
+// (datasrc/menu/).
+//   shooting_disc FONT.ttf DIR
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "games/shooting/stg_parts.h"
+#include "tools/fwsheet/fwsheet.h"
+#include "tools/pictures/canvas.h"
+#include "tools/qmx/qmxwriter.h"
+#include "tools/tnxd/tnxdtone.h"
+
+namespace {
+
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
+using Bytes = std::vector<std::uint8_t>;
+
+bool Write(const std::filesystem::path& path, const Bytes& data) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  if (!out) std::fprintf(stderr, "shooting_disc: cannot write %s\n", path.c_str());
+  return bool(out);
+}
+
+std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// ---- pspdata ------------------------------------------------------------------------------------
+
+// The field seen from above: a dark sea with a lighter band where the ships fly; the picture is
+// 512 square (textures have sides of powers of two), the cell its top-left 480 x 272.
+Bytes Backdrop() {
+  Canvas c(512, 512, Rgba(10, 20, 60));
+  c.Fill(0, 200, 480, 40, Rgba(20, 40, 90));
+  for (int i = 0; i < 60; ++i) c.Fill((i * 97) % 480, (i * 53) % 200, 2, 2, Rgba(200, 200, 255));
+  return c.Gim();
+}
+
+bool WritePspData(const std::filesystem::path& dir, const char* font) {
+  const auto sheet = tools::fwsheet::writeSheet(font);
+  for (std::size_t p = 0; p < sheet.size(); ++p)
+    if (!Write(dir / ("sheet" + std::to_string(p) + ".gim"), sheet[p])) return false;
+  return Write(dir / "commonpsp.arc", tools::fwsheet::writeCommonArchive("shooting")) &&
+         Write(dir / "backdrop.gim", Backdrop());
+}
+
+// ---- Sounds -------------------------------------------------------------------------------------
+
+// Two bars of a rising and falling line in a square wave, looping.
+Bytes Tune() {
+  constexpr int kNote = tnxd::kToneRate / 4;
+  const double notes[8] = {392, 440, 494, 587, 494, 440, 392, 330};
+  std::vector<std::int16_t> pcm(std::size_t(kNote) * 8);
+  for (std::size_t i = 0; i < pcm.size(); ++i) {
+    const double phase = std::fmod(notes[i / kNote] * double(i) / tnxd::kToneRate, 1.0);
+    pcm[i] = std::int16_t(phase < 0.5 ? 3000 : -3000);
+  }
+  return tnxd::writeToneBank(pcm, true);
+}
+
+bool WriteSounds(const std::filesystem::path& dir) {
+  for (int i = 1; i <= 15; ++i)
+    if (!Write(dir / ("qase" + Two(i) + ".tnd"), tools::fwsheet::writeTone(i))) return false;
+  return Write(dir / "egse042.tnd", tools::fwsheet::writeTone(16)) && Write(dir / "qabgm01.tnd", Tune());
+}
+
+// ---- Models -------------------------------------------------------------------------------------
+
+qmxtool::Vec4 Colour(std::uint32_t rgb) {
+  return {float(rgb >> 16 & 0xFF) / 255, float(rgb >> 8 & 0xFF) / 255, float(rgb & 0xFF) / 255, 1};
+}
+
+// A box on one node: ships, shots and enemies.
+Bytes BoxModel(const std::string& name, qmxtool::Vec3 half, std::uint32_t rgb) {
+  qmxtool::Model m;
+  const int material = m.AddMaterial(name, Colour(rgb));
+  m.Attach(m.AddNode(name, -1, qmxtool::Identity()), m.AddBox(name, half, material));
+  return m.Write();
+}
+
+// A ship: a hull and a nose toward +z, the nose rocking in its looping motion.
+Bytes ShipModel(std::uint32_t rgb) {
+  qmxtool::Model m;
+  const int hull = m.AddMaterial("hull", Colour(rgb)), nose = m.AddMaterial("nose", {1, 1, 1, 1});
+  const int root = m.AddNode("ship", -1, qmxtool::Identity());
+  m.Attach(root, m.AddBox("hull", {0.6f, 0.3f, 0.5f}, hull));
+  m.Attach(m.AddNode("nose", root, qmxtool::Translation(0, 0, 0.7f)), m.AddBox("nose", {0.2f, 0.2f, 0.3f}, nose));
+  return m.Write();
+}
+
+Bytes ShipMotion() {
+  qmxtool::Motion motion(0.5f);
+  motion.AddTrack("nose")
+      .Key(0, {0, 0, 0.7f}, qmxtool::QuatZ(0))
+      .Key(0.25f, {0, 0, 0.8f}, qmxtool::QuatZ(0.3f))
+      .Key(0.5f, {0, 0, 0.7f}, qmxtool::QuatZ(0));
+  return motion.Write();
+}
+
+constexpr int kPathLength[15] = {120, 200, 210, 180, 200, 120, 100, 120, 120, 120, 90, 75, 120, 150, 150};
+constexpr int kPerGroup[15] = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 6, 12, 3, 3, 3};
+
+// A formation: a root and one node per enemy of a group, no mesh; the enemies ride the nodes.
+Bytes FormationModel(int f) {
+  qmxtool::Model m;
+  const int root = m.AddNode("path", -1, qmxtool::Identity());
+  for (int i = 1; i <= kPerGroup[f]; ++i) m.AddNode("e" + std::to_string(i), root, qmxtool::Identity());
+  return m.Write();
+}
+
+// Each enemy of the group crosses the field from one side to the other, dipping toward the ships'
+// line and back, its neighbours 1.2 behind it; the depth and the side differ by formation.
+Bytes FormationMotion(int f) {
+  const float length = kPathLength[f] / 60.0f;  // motion time runs 1/60 a frame
+  const float side = f % 2 ? -1.0f : 1.0f;
+  const float top = 6.0f - float(f % 3), dip = -2.5f + float(f % 4);
+  qmxtool::Motion motion(length);
+  for (int i = 1; i <= kPerGroup[f]; ++i) {
+    const float lag = 1.2f * float(i - 1);
+    motion.AddTrack("e" + std::to_string(i))
+        .Key(0, {side * (-12.0f - lag), 0, top}, qmxtool::QuatY(0))
+        .Key(length / 2, {side * (0.0f - lag), 0, dip}, qmxtool::QuatY(0))
+        .Key(length, {side * (12.0f - lag), 0, top - 1}, qmxtool::QuatY(0));
+  }
+  return motion.Write();
+}
+
+// Numbered explosion frames: a ring that grows and fades from yellow to red.
+Bytes ExplosionFrame(int n) {
+  Canvas c(32, 32, Rgba(0, 0, 0, 0));
+  const int r = 3 + n;
+  c.Fill(16 - r / 2, 16 - r / 2, r, r, Rgba(255, 255 - 14 * n, 40));
+  c.TextCentred(0, 0, 32, 32, 12, Rgba(0, 0, 0), std::to_string(n));
+  return c.Gim();
+}
+
+bool WriteGame(const std::filesystem::path& dir) {
+  bool ok = Write(dir / "m09_p201.qms.psp.qmr", ShipModel(0x3080FF)) && Write(dir / "m09_p201.qms.qmm", ShipMotion()) &&
+            Write(dir / "m09_p101.qms.psp.qmr", ShipModel(0xFF8030)) && Write(dir / "m09_p101.qms.qmm", ShipMotion()) &&
+            Write(dir / "m09_shell201.qms.psp.qmr", BoxModel("shell201", {0.1f, 0.1f, 0.3f}, 0x80D0FF)) &&
+            Write(dir / "m09_shell101.qms.psp.qmr", BoxModel("shell101", {0.1f, 0.1f, 0.3f}, 0xFFD080)) &&
+            Write(dir / "m09_shell301.qms.psp.qmr", BoxModel("shell301", {0.15f, 0.15f, 0.15f}, 0xFF40FF));
+  for (int f = 0; f < 15 && ok; ++f) {
+    const std::uint32_t rgb = tools::fwsheet::cellColour(150 + f);
+    const std::string stem = "m09_ene" + Two(f + 1);
+    ok = Write(dir / (stem + ".qms.psp.qmr"), BoxModel(stem, {0.5f, 0.3f, 0.5f}, rgb)) &&
+         Write(dir / (stem + "m01.qms.psp.qmr"), FormationModel(f)) &&
+         Write(dir / (stem + "m01.qms.qmm"), FormationMotion(f));
+  }
+  for (int n = 1; n <= 16 && ok; ++n) ok = Write(dir / ("m09_e01_" + Two(n) + ".gim"), ExplosionFrame(n));
+  return ok;
+}
+
+// ---- The parts sheet ----------------------------------------------------------------------------
+
+bool WriteMenu(const std::filesystem::path& dir) {
+  Canvas sheet(512, 256, Rgba(0, 0, 0, 0));
+  int n = 0;
+  for (const StgPart& p : stgParts()) {
+    const std::uint32_t rgb = tools::fwsheet::cellColour(n++);
+    sheet.Fill(p.x, p.y, p.w, p.h, Rgba(int(rgb >> 16 & 0xFF) / 2, int(rgb >> 8 & 0xFF) / 2, int(rgb & 0xFF) / 2));
+    sheet.TextCentred(p.x, p.y, p.w, p.h, p.h * 3 / 4, Rgba(255, 255, 255), p.label);
+  }
+  return Write(dir / "m09_parts.gim", sheet.Gim());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: shooting_disc FONT.ttf DIR\n");
+    return 2;
+  }
+  if (!tools::pictures::OpenFont(argv[1])) {
+    std::fprintf(stderr, "shooting_disc: cannot open the font %s\n", argv[1]);
+    return 1;
+  }
+  const std::filesystem::path dir = argv[2];
+  return WritePspData(dir / "pspdata", argv[1]) && WriteSounds(dir / "datasrc/sound") &&
+                 WriteGame(dir / "datasrc/game") && WriteMenu(dir / "datasrc/menu")
+             ? 0
+             : 1;
+}

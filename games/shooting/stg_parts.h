@@ -1,0 +1,16 @@
+// The cells of the HUD's parts sheet "m09_parts" (512 x 256) as the disc writer paints them: each
+// source rectangle the HUD draws, with its label; a cell's fill colour is its placeholder colour by
+// its index in this list, so the tests can tell the cells apart on a screenshot.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct StgPart {
+  int x, y, w, h;  // texels
+  std::string label;
+};
+std::vector<StgPart> stgParts();
+// Indices in the list: the time digits, the result digits.
+inline int stgTimeDigitPart(int d) { return 2 + 4 * d; }
+inline int stgResultDigitPart(int d) { return 5 + 4 * d; }
