@@ -27,7 +27,8 @@ void RaiseFade() {
 
 // Runs the set-up of a scene the table knows; anything else is refused, never used as an index.
 bool KnownScene(int scene) {
-  if (scene >= 0 && scene < kSceneCount) return true;
+  // Scene 7 is the six-slot forms' exit; the twelve-slot form has no set-up for it.
+  if (scene >= 0 && scene < kSceneCount && !(Twelve() && scene == kSceneExit7)) return true;
   fwLog("setGameScene: scene %d refused\n", scene);
   return false;
 }

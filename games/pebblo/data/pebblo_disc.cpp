@@ -1,0 +1,221 @@
+// Writes the dice module's demo disc data into its data directory: the ten sheet pictures (the
+// framework's menu cells, the table overlay's cells in distinct colours with their words and
+// digits, the window cells), "commonpsp.arc" with the bowl, the die and the two camera motions,
+// and the sound banks (short tones, two looping tunes).
+//   pebblo_disc FONT.ttf DIR [--without-table-models]
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "games/pebblo/pebblo_dice.h"
+#include "games/pebblo/pebblo_sheet.h"
+#include "games/pebblo/pebblo_world.h"
+#include "tools/archive_writer.h"
+#include "tools/fwsheet/fwsheet.h"
+#include "tools/pictures/canvas.h"
+#include "tools/qmx/qmxwriter.h"
+#include "tools/tnxd/tnxdtone.h"
+
+namespace {
+
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr float kPi = 3.14159265358979f;
+
+bool Write(const std::string& path, const Bytes& data) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  if (!out) std::fprintf(stderr, "pebblo_disc: cannot write %s\n", path.c_str());
+  return bool(out);
+}
+
+std::uint32_t CanvasColour(std::uint32_t rgb) { return Rgba(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }
+bool Light(std::uint32_t rgb) { return int(rgb >> 16 & 0xFF) * 3 + int(rgb >> 8 & 0xFF) * 6 + int(rgb & 0xFF) > 1280; }
+
+// ---- Sheet -------------------------------------------------------------------------------------
+
+void PaintCell(Canvas& sheet, const pebblo::SheetPlace& p, int cell) {
+  const std::uint32_t rgb = tools::fwsheet::cellColour(cell);
+  if (p.width >= 480) {  // full-screen backgrounds: a dark table green with the cell's colour rim
+    sheet.Fill(p.x, p.y, p.width, p.height, cell == 35 ? Rgba(0, 0, 0, 170) : Rgba(20, 70, 40));
+    if (cell != 35) sheet.Outline(p.x, p.y, p.width, p.height, 6, CanvasColour(rgb));
+    return;
+  }
+  sheet.Fill(p.x, p.y, p.width, p.height, CanvasColour(rgb));
+  const std::string label = pebblo::sheetOverlayCell(cell) ? pebblo::sheetOverlayLabel(cell)
+                            : p.width >= 16 && p.height >= 12 ? tools::fwsheet::cellLabel(cell) : "";
+  if (label.empty()) return;
+  const int size = std::min(p.height * 3 / 4, 16);
+  sheet.TextCentred(p.x, p.y, p.width, p.height, size, Light(rgb) ? Rgba(0, 0, 0) : Rgba(255, 255, 255), label);
+}
+
+bool WriteSheet(const std::string& dir) {
+  std::vector<Canvas> pictures;
+  for (int i = 0; i < pebblo::kSheetPictures; ++i) {
+    const int side = i < pebblo::kSheetPictures / 2 ? pebblo::kBigSide : pebblo::kSmallSide;
+    pictures.emplace_back(side, side);
+  }
+  const std::vector<pebblo::SheetPlace> places = pebblo::sheetLayout();
+  for (int cell = 0; cell < pebblo::kSheetCells; ++cell)
+    PaintCell(pictures[std::size_t(places[std::size_t(cell)].picture)], places[std::size_t(cell)], cell);
+  for (int i = 0; i < pebblo::kSheetPictures; ++i)
+    if (!Write(dir + "/sheet" + std::to_string(i) + ".gim", pictures[std::size_t(i)].Gim())) return false;
+  return true;
+}
+
+// ---- Models ------------------------------------------------------------------------------------
+
+// The bowl: the surface of revolution of the throw's profile, lowered by half a die so that a die
+// resting on the profile sits on the drawn surface; rings alternate two wood colours; both sides
+// drawn. A table plane under it at the dice's table height.
+Bytes BowlModel() {
+  qmxtool::Model m;
+  constexpr int kRings = 28, kSteps = 32;
+  const int root = m.AddNode("bowl", -1, qmxtool::Identity());
+  for (int shade = 0; shade < 2; ++shade) {
+    qmxtool::Mesh mesh;
+    mesh.name = "wood" + std::to_string(shade);
+    mesh.material = m.AddMaterial(mesh.name, shade == 0 ? qmxtool::Vec4{0.55f, 0.32f, 0.15f, 1} : qmxtool::Vec4{0.75f, 0.5f, 0.25f, 1});
+    mesh.primitives.push_back({});
+    mesh.boxMin = {-kBowlOutside, -400, -kBowlOutside};
+    mesh.boxMax = {kBowlOutside, 0, kBowlOutside};
+    for (int ring = shade; ring < kRings; ring += 2) {
+      const float r0 = kBowlOutside * float(ring) / kRings, r1 = kBowlOutside * float(ring + 1) / kRings - 0.01f;
+      float h0 = 0, h1 = 0;
+      bowlSurface(r0, &h0), bowlSurface(r1, &h1);
+      for (int k = 0; k < kSteps; ++k) {
+        const float a0 = 2 * kPi * float(k) / kSteps, a1 = 2 * kPi * float(k + 1) / kSteps;
+        auto at = [](float r, float h, float a) {
+          qmxtool::Vertex v;
+          v.position = {r * std::cos(a), h - kDieRest + kDieHalf, r * std::sin(a)};
+          v.normal = {0, -1, 0};
+          return v;
+        };
+        const qmxtool::Vertex q[4] = {at(r0, h0, a0), at(r1, h1, a0), at(r1, h1, a1), at(r0, h0, a1)};
+        for (int i : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}) mesh.vertices.push_back(q[i]);
+      }
+    }
+    m.Attach(root, m.AddMesh(mesh));
+  }
+  const int felt = m.AddMaterial("table", {0.1f, 0.35f, 0.2f, 1});
+  m.Attach(m.AddNode("table", root, qmxtool::Translation(0, kTableY + kDieHalf + 5, 0)),
+           m.AddBox("table", {1500, 5, 1500}, felt));
+  return m.Write();
+}
+
+// A pip's place on a face, in grid steps from the face's centre (u along the first other axis,
+// v along the second).
+const std::vector<std::pair<int, int>>& Pips(int value) {
+  static const std::vector<std::pair<int, int>> pips[6] = {
+      {{0, 0}}, {{-1, -1}, {1, 1}}, {{-1, -1}, {0, 0}, {1, 1}}, {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}},
+      {{-1, -1}, {1, -1}, {0, 0}, {-1, 1}, {1, 1}}, {{-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}}};
+  return pips[value - 1];
+}
+
+// The die: an ivory cube with its pips, face v on the local axis kDieFaceAxes[v - 1]; the one is red.
+Bytes DieModel() {
+  qmxtool::Model m;
+  const int root = m.AddNode("die", -1, qmxtool::Identity());
+  m.Attach(root, m.AddBox("body", {kDieHalf, kDieHalf, kDieHalf}, m.AddMaterial("ivory", {0.95f, 0.93f, 0.85f, 1})));
+  const int black = m.AddMaterial("pip", {0.05f, 0.05f, 0.1f, 1}), red = m.AddMaterial("one", {0.85f, 0.1f, 0.1f, 1});
+  constexpr float kGrid = 20, kPip = 6;
+  for (int v = 1; v <= 6; ++v) {
+    const DieFaceAxis f = kDieFaceAxes[v - 1];
+    const int u = (f.axis + 1) % 3, w = (f.axis + 2) % 3;
+    int n = 0;
+    for (const auto& [pu, pw] : Pips(v)) {
+      float c[3] = {};
+      c[f.axis] = float(f.sign) * kDieHalf;
+      c[u] = kGrid * float(pu), c[w] = kGrid * float(pw);
+      qmxtool::Vec3 half{kPip, kPip, kPip};
+      half[std::size_t(f.axis)] = 1.5f;
+      const std::string name = "pip" + std::to_string(v) + "_" + std::to_string(n++);
+      m.Attach(m.AddNode(name, root, qmxtool::Translation(c[0], c[1], c[2])), m.AddBox(name, half, v == 1 ? red : black));
+    }
+  }
+  return m.Write();
+}
+
+// A camera pose: the eye straight in front of the bowl's axis at a height and distance (world
+// units), pitched down onto the bowl's centre. The motion's y and z are the world's turned over.
+struct Pose {
+  float time, height, distance;  // time in twelfths of the motion's time unit
+};
+constexpr float kReach = 1.8f;  // the poses below scaled to frame the whole bowl and its dice
+void AddPoses(qmxtool::Track& track, const std::vector<Pose>& poses, float unit) {
+  for (const Pose& p : poses)
+    track.Key(p.time * unit, {0, kReach * p.height, kReach * p.distance}, qmxtool::QuatX(-std::atan2(p.height, p.distance)));
+}
+
+// The table views' stretches: 0 overview, 1 and 2 the throws, 3 to 8 the results (each stretch
+// moves in closer, so the views differ).
+Bytes TableCamera() {
+  qmxtool::Motion motion(53.0f / 12.0f);
+  AddPoses(motion.AddTrack("camera"),
+           {{0, 700, 600}, {7, 500, 800}, {13, 450, 500}, {15, 900, 300}, {21, 700, 250}, {23, 800, 700},
+            {29, 600, 450}, {31, 400, 900}, {37, 350, 650}, {39, 1000, 100}, {45, 800, 80}, {47, 300, 1000},
+            {53, 250, 700}},
+           1.0f / 12.0f);
+  return motion.Write();
+}
+
+// The pause view: a slow rise and fall above the table over 8 time units.
+Bytes PauseCamera() {
+  qmxtool::Motion motion(8.0f);
+  AddPoses(motion.AddTrack("camera"), {{0, 900, 900}, {4, 1300, 500}, {8, 900, 900}}, 1.0f);
+  return motion.Write();
+}
+
+// Without the table models (a test's damaged disc) the archive holds the camera motions only.
+bool WriteArchive(const std::string& dir, bool tableModels) {
+  std::vector<tools::ArchiveFile> files;
+  files.push_back({kPebbloTableCamera, TableCamera(), false});
+  files.push_back({kPebbloPauseCamera, PauseCamera(), false});
+  if (tableModels) {
+    files.push_back({kPebbloBowlFile, BowlModel(), false});
+    files.push_back({kPebbloDieFile, DieModel(), false});
+  }
+  return Write(dir + "/commonpsp.arc", tools::writeArchive(files));
+}
+
+// ---- Sounds ------------------------------------------------------------------------------------
+
+// A looping tune of four notes on a root pitch, half a second each.
+Bytes Tune(double root) {
+  const double steps[4] = {1.0, 1.25, 1.5, 1.25};
+  std::vector<std::int16_t> pcm;
+  for (int k = 0; k < 4; ++k) tnxd::addTone(pcm, k * tnxd::kToneRate / 2, tnxd::kToneRate / 2, root * steps[k], 4000, 0.0);
+  return tnxd::writeToneBank(pcm, true);
+}
+
+bool WriteSounds(const std::string& dir) {
+  const char* const names[35] = {"mgse023", "mgse028", "mgse018", "mgse006", "mgse014", "mgse044", "mgse045",
+                                 "mgse056", "mgse073", "mgse074", "mgse075", "mgse083", "mgse232", "11401",
+                                 "11402",   "11403",   "11404",   "11405",   "11406",   "11407",   "11408",
+                                 "11409",   "11410",   "11411",   "11412",   "11413",   "11414",   "11415",
+                                 "11416",   "11417",   "11418",   "11421",   "11422",   "11419",   "11420"};
+  // Each cue its own pitch, the hand announcements (13..34) among them.
+  for (int i = 0; i < 35; ++i)
+    if (!Write(dir + "/" + names[i] + ".tnd", tools::fwsheet::writeTone(i + 1))) return false;
+  return Write(dir + "/mgbg05.tnd", Tune(262)) && Write(dir + "/mgbg06.tnd", Tune(196));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool withoutModels = argc == 4 && std::string(argv[3]) == "--without-table-models";
+  if (argc != 3 && !withoutModels) {
+    std::fprintf(stderr, "usage: pebblo_disc FONT.ttf DIR [--without-table-models]\n");
+    return 2;
+  }
+  if (!tools::pictures::OpenFont(argv[1])) {
+    std::fprintf(stderr, "pebblo_disc: cannot open the font %s\n", argv[1]);
+    return 1;
+  }
+  const std::string dir = argv[2];
+  return WriteSheet(dir) && WriteArchive(dir, !withoutModels) && WriteSounds(dir) ? 0 : 1;
+}

@@ -1,0 +1,96 @@
+// The dice picture sheet's layout and the overlay cells' words.
+#include "games/pebblo/pebblo_sheet.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "tools/fwsheet/fwsheet.h"
+
+namespace pebblo {
+namespace {
+
+struct Size {
+  int width, height;
+};
+
+// The overlay's cells at the size it draws them (screen pixels).
+Size OverlaySize(int n) {
+  if (n == 96) return {114, 58};
+  if (n == 97) return {140, 52};
+  if (n == 98) return {180, 44};
+  if (n == 101) return {12, 18};
+  if (n >= 102 && n <= 109) return {40, 16};
+  if (n >= 110 && n <= 116) return {32, 32};
+  if (n >= 117 && n <= 126) return {12, 18};
+  if (n >= 127 && n <= 136) return {8, 12};
+  if (n == 138) return {64, 12};
+  if (n >= 143 && n <= 174 && n != 154) return {120, 20};
+  if (n == 154) return {40, 20};
+  if (n >= 175 && n <= 185) return {120, 24};
+  if (n >= 186 && n <= 193) return {56, 20};
+  if (n >= 194 && n <= 209) return {12, 18};
+  if (n == 210 || n == 211) return {12, 8};
+  return {24, 24};  // markers, chips, badges, pointer
+}
+
+const char* const kWords[] = {
+    /*143*/ "はじめます", "が親です", "△で決定", "賭け金は？", "CPU思考中", "振り直し", "親が振ります", "子が振ります",
+    /*151*/ "△で振る", "△ボタン", "CPUが振る", "", "", "親の結果", "子の結果", "勝ち", "負け", "引き分け",
+    /*161*/ "一巡しました", "さん", "点が足りません", "どうしますか", "全員に補充", "点を補充", "", "続ける",
+    /*169*/ "やめる", "全員に補充", "点を補充", "", "続ける", "やめる",
+    /*175*/ "目なし", "ピン", "二の目", "三の目", "四の目", "五の目", "六の目", "ヒフミ", "シゴロ", "ゾロ目",
+    /*185*/ "ションベン"};
+
+}  // namespace
+
+bool sheetOverlayCell(int cell) { return cell >= 96 && cell <= 212; }
+
+std::string sheetOverlayLabel(int n) {
+  if (n == 99 || n == 140) return "親";
+  if (n == 100) return "札";
+  if (n == 137) return "子";
+  if (n == 138) return "出目";
+  if (n == 141) return "-";
+  if (n >= 102 && n <= 109) return "P" + std::to_string(n - 101);
+  if (n >= 110 && n <= 115) return std::to_string(n - 109);
+  if (n == 116) return "×";
+  if (n >= 117 && n <= 126) return std::to_string(n - 117);
+  if (n >= 127 && n <= 136) return std::to_string(n - 127);
+  if (n >= 143 && n <= 185) return kWords[n - 143];
+  if (n >= 186 && n <= 193) return "P" + std::to_string(n - 185);
+  if (n >= 194 && n <= 209) return std::to_string((n - 194) % 10);
+  if (n == 210) return "▲";
+  if (n == 211) return "▼";
+  if (n == 212) return "▶";
+  return "";
+}
+
+std::vector<SheetPlace> sheetLayout() {
+  const std::vector<tools::fwsheet::Place> menu = tools::fwsheet::layout();
+  std::vector<SheetPlace> places(kSheetCells);
+  std::vector<int> small;  // the cells of the small pictures, tallest first so the shelves stay full
+  for (int n = 0; n < kSheetCells; ++n) {
+    const tools::fwsheet::Place& m = menu[std::size_t(n)];
+    if (m.picture < kSheetPictures / 2) {  // full-screen cells keep their place
+      places[std::size_t(n)] = {m.picture, m.x, m.y, m.width, m.height};
+      continue;
+    }
+    const Size s = sheetOverlayCell(n) ? OverlaySize(n) : Size{m.width, m.height};
+    places[std::size_t(n)] = {0, 0, 0, s.width, s.height};
+    small.push_back(n);
+  }
+  std::stable_sort(small.begin(), small.end(), [&](int a, int b) { return places[std::size_t(a)].height > places[std::size_t(b)].height; });
+  int picture = kSheetPictures / 2, x = 0, y = 0, shelf = 0;
+  for (int n : small) {
+    SheetPlace& p = places[std::size_t(n)];
+    if (x + p.width > kSmallSide) x = 0, y += shelf, shelf = 0;
+    if (y + p.height > kSmallSide) ++picture, x = 0, y = 0, shelf = 0;
+    if (picture >= kSheetPictures) throw std::logic_error("the small cells do not fit the sheet");
+    p.picture = picture, p.x = x, p.y = y;
+    x += p.width;
+    shelf = std::max(shelf, p.height);
+  }
+  return places;
+}
+
+}  // namespace pebblo

@@ -1,0 +1,132 @@
+// The overlay's queued pictures without a world: panels at the seat table's places, points held
+// at 9999, stakes and markers, the hand announcements.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "games/pebblo/pebblo_flow.h"
+#include "games/pebblo/pebblo_hud.h"
+
+namespace {
+
+struct Drawn {
+  int cell;
+  float x, y;
+};
+
+class RecordingCanvas : public DiceCanvas {
+ public:
+  std::vector<Drawn> cells;
+  std::vector<int> cues;
+  int screens = 0;
+  void Cell(int cell, float x, float y, float) override { cells.push_back({cell, x, y}); }
+  void CellScaled(int cell, float x, float y, float, float) override { cells.push_back({cell, x, y}); }
+  void Window(float, float, float, float, float) override {}
+  void Screen(float, float, float, float) override { ++screens; }
+  void Se(int cue) override { cues.push_back(cue); }
+  std::vector<Drawn> Of(int cell) const {
+    std::vector<Drawn> out;
+    for (const Drawn& d : cells)
+      if (d.cell == cell) out.push_back(d);
+    return out;
+  }
+  bool Has(int cell, float x, float y) const {
+    for (const Drawn& d : cells)
+      if (d.cell == cell && d.x == x && d.y == y) return true;
+    return false;
+  }
+};
+
+// The table's reset traces its rules; the overlay needs nothing else of the host.
+class QuietHost : public DiceHost {
+ public:
+  std::uint32_t Held() override { return 0; }
+  std::uint32_t Pressed() override { return 0; }
+  int RepeatUpDown() override { return 0; }
+  void Se(int) override {}
+  void Bgm(int) override {}
+  void Show3d(bool) override {}
+  void StartRun() override {}
+  void StopCamera() override {}
+  void LeaveToTitle() override {}
+  void Trace(const char*) override {}
+};
+QuietHost gQuiet;
+
+void Table(int players) {
+  diceSetHost(&gQuiet);
+  DiceRules r;
+  r.playerCount = players;
+  diceResetTable(r);
+  diceFlow.slideIn = kPanelFrames;  // panels in place
+  diceFlow.leaveFade = 0;
+}
+
+TEST(Overlay, PanelsAtTheSeatPlaces) {
+  for (int n = 2; n <= 8; ++n) {
+    Table(n);
+    RecordingCanvas c;
+    PLdrawHudOn(&c, 0);
+    ASSERT_EQ(c.Of(kCellPanel).size(), size_t(n));
+    for (int p = 0; p < n; ++p) {
+      const DicePlace& s = dicePlace(seatPlace(n, p));
+      EXPECT_TRUE(c.Has(kCellPanel, s.panelX, s.panelY)) << n << " players, player " << p;
+      EXPECT_TRUE(c.Has(kCellPlayerLabel + p, s.labelX, s.labelY)) << n << " players, player " << p;
+    }
+  }
+  EXPECT_EQ(dicePlace(0).panelX, 0);
+  EXPECT_EQ(dicePlace(4).panelX, 366);
+  EXPECT_EQ(dicePlace(7).panelY, 14);
+}
+
+TEST(Overlay, PanelsSlideOutwardsWhileComingIn) {
+  Table(2);
+  diceFlow.slideIn = 0;
+  RecordingCanvas c;
+  PLdrawHudOn(&c, 0);
+  const std::vector<Drawn> panels = c.Of(kCellPanel);
+  ASSERT_EQ(panels.size(), 2u);
+  EXPECT_LT(panels[0].x, 0);    // place 1, left column
+  EXPECT_GT(panels[1].x, 366);  // place 6, right column
+  EXPECT_EQ(c.screens, 0);
+}
+
+TEST(Overlay, PointsAboveWhatPanelsShowAreHeldAt9999) {
+  Table(2);
+  diceTable.points[0] = 10000;
+  diceTable.points[1] = 7;
+  RecordingCanvas c;
+  PLdrawHudOn(&c, 0);
+  EXPECT_EQ(diceTable.points[0], 9999);
+  const DicePlace& s = dicePlace(seatPlace(2, 0));
+  for (int d = 1; d <= 4; ++d) EXPECT_TRUE(c.Has(kCellDigit + 9, s.pointsX - 12.0f * float(d), s.pointsY)) << d;
+  EXPECT_EQ(c.Of(kCellPanelExtension).size(), 3u);  // 9999 has three digits beyond the first; 7 none
+}
+
+TEST(Overlay, StakeDigitsOnlyForShownStakes) {
+  Table(3);
+  diceFlow.state = BANKER_THROW;
+  diceTable.banker = 0;
+  diceFlow.childrenBet = 2;
+  diceTable.shown[childInOrder(0)] = 5;
+  diceTable.shown[childInOrder(1)] = -1;
+  RecordingCanvas c;
+  PLdrawHudOn(&c, 0);
+  int small = 0;
+  for (const Drawn& d : c.cells) small += d.cell >= kCellSmallDigit && d.cell < kCellSmallDigit + 10;
+  EXPECT_EQ(small, 1);
+  EXPECT_EQ(c.Of(kCellSmallDigit + 5).size(), 1u);
+  EXPECT_EQ(c.Of(kCellChip).size(), 2u);
+}
+
+TEST(Overlay, HandAnnouncementCues) {
+  EXPECT_EQ(handVoiceCue(0, HAND_NONE), 13);
+  EXPECT_EQ(handVoiceCue(1, 3), 20);
+  EXPECT_EQ(handVoiceCue(0, HAND_111), 31);
+  EXPECT_EQ(handVoiceCue(1, HAND_111), 32);
+  EXPECT_EQ(handVoiceCue(0, HAND_555), 33);
+  EXPECT_EQ(handVoiceCue(1, HAND_TRIPLE), 34);
+  EXPECT_EQ(handVoiceCue(0, HAND_OUT), -1);
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// Checks a headless run of the dice module: every logged throw's hand, every result's outcome and
+// amounts and the points after each settlement, recomputed from the logged faces and stakes by the
+// checker's own reading of the table rules; and the run's screenshots at named pixels, matched to
+// the round states through the traced display counts.
+//   pebblo_check DIR FORM    (FORM Computer, EightPlayers or MissingData)
+// DIR holds log.txt and the screenshots shot-VCOUNT.png.
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/contact_sheet/contact_sheet.h"
+#include "tools/fwsheet/fwsheet.h"
+
+namespace {
+
+int gFailures = 0;
+void Check(bool ok, const std::string& what) {
+  if (ok) return;
+  ++gFailures;
+  if (gFailures <= 30) std::printf("FAIL %s\n", what.c_str());
+}
+
+struct Rules {
+  int players = 2, cpu = 0, start = 0, change = 0, limit = 0, out = 0, draw = 0, p123 = 0, p456 = 0, triples = 0;
+};
+
+std::vector<int> List(const std::string& text) {
+  std::vector<int> out;
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) out.push_back(std::atoi(item.c_str()));
+  return out;
+}
+
+// The value after "key=" in a line.
+std::string Field(const std::string& line, const std::string& key) {
+  const std::size_t at = line.find(" " + key + "=");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + key.size() + 2;
+  return line.substr(from, line.find(' ', from) - from);
+}
+int IntField(const std::string& line, const std::string& key) { return std::atoi(Field(line, key).c_str()); }
+
+// ---- The rules, as the players of this game tell them ------------------------------------------
+
+enum { kNone = 0, k123 = 7, k456 = 8, k111 = 9, kTriple = 15, kOut = 16 };
+
+// Faces are 1..6 here (the log's face indices plus one); a 7 is the die out of the bowl.
+int Hand(const std::vector<int>& faces, bool banker, const Rules& r) {
+  int count[8] = {};
+  for (int f : faces) ++count[f];
+  if (count[7] > 0) return kOut;
+  if (count[1] && count[2] && count[3]) return banker || r.p123 ? k123 : kNone;
+  if (count[4] && count[5] && count[6]) return banker || r.p456 ? k456 : kNone;
+  for (int v = 1; v <= 6; ++v) {
+    if (count[v] == 3) {
+      if (!banker && r.triples < 5) return v;
+      const int rule = banker ? r.triples % 5 : r.triples - 5;
+      if (rule == 4) return 6;
+      if (v == 1) return rule == 3 ? kTriple : k111;
+      if (v == 5) return rule == 1 || rule == 2 ? 13 : kTriple;
+      return rule == 2 ? (v == 6 ? 14 : 8 + v) : kTriple;
+    }
+  }
+  for (int v = 1; v <= 6; ++v)
+    if (count[v] == 2)
+      for (int w = 1; w <= 6; ++w)
+        if (count[w] == 1) return w;
+  return kNone;
+}
+
+bool Triple(int h) { return h >= k111 && h <= kTriple; }
+bool Strong(int h) { return h == 6 || h == k456 || Triple(h); }
+bool Weak(int h) { return h == 1 || h == k123 || h == kOut; }
+
+int BankerWinTimes(int h, const Rules& r) {
+  if (h == k456) return 2;
+  if (h == k111) return r.triples % 5 == 0 ? 5 : 10;
+  if (h >= 10 && h <= 14) return h - 8;
+  if (h == kTriple) return 3;
+  return 1;
+}
+int ChildWinTimes(int h, const Rules& r) {
+  if (h == k111) return r.triples == 5 ? 5 : 10;
+  return BankerWinTimes(h, r);
+}
+
+// ---- The log -------------------------------------------------------------------------------------
+
+struct StateSpan {
+  int state, from, to;  // display counts
+};
+
+struct Run {
+  Rules rules;
+  std::vector<StateSpan> states;
+  int throws = 0, results = 0, settlements = 0, seriesEnds = 0, bankerChanges = 0;
+  bool leftToTitle = false, handedOver = false;
+};
+
+void CheckLog(const std::string& log, Run* run) {
+  std::istringstream in(log);
+  std::string line;
+  Rules& r = run->rules;
+  std::vector<int> points, pending;
+  int bankerHand = -1, childHand = -1, lastChild = -1, lastBanker = -1;
+  int lastState = -1, lastVcount = 0;
+  bool started = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("pebblo rules ", 0) == 0) {
+      r.players = IntField(line, "players"), r.cpu = IntField(line, "cpu"), r.start = IntField(line, "start");
+      r.change = IntField(line, "change"), r.limit = IntField(line, "limit"), r.out = IntField(line, "out");
+      r.draw = IntField(line, "draw"), r.p123 = IntField(line, "p123"), r.p456 = IntField(line, "p456");
+      r.triples = IntField(line, "triples");
+      const int start[3] = {100, 300, 500};
+      points.assign(std::size_t(r.players), start[r.start]);
+      started = true;
+    } else if (line.rfind("pebblo state=", 0) == 0) {
+      const int state = IntField(" " + line.substr(7), "state"), vcount = IntField(line, "vcount");
+      if (lastState >= 0) run->states.push_back({lastState, lastVcount, vcount});
+      if (state == 20) ++run->seriesEnds;
+      lastState = state, lastVcount = vcount;
+    } else if (line.rfind("pebblo throw ", 0) == 0 && started) {
+      ++run->throws;
+      std::vector<int> faces = List(Field(line, "faces"));
+      for (int& f : faces) ++f;
+      const bool banker = IntField(line, "role") == 0;
+      const int hand = Hand(faces, banker, r);
+      Check(faces.size() == 3 && hand == IntField(line, "hand"), "the hand of " + line);
+      Check((hand == kOut) == (IntField(line, "out") == 1), "out of the bowl in " + line);
+      (banker ? bankerHand : childHand) = hand;
+      if (!banker) lastChild = IntField(line, "player");
+    } else if (line.rfind("pebblo result ", 0) == 0 && started) {
+      ++run->results;
+      const int outcome = IntField(line, "outcome"), banker = IntField(line, "banker"), child = IntField(line, "child");
+      const std::vector<int> amounts = List(Field(line, "amounts")), bets = List(Field(line, "bets"));
+      Check(int(amounts.size()) == r.players && int(bets.size()) == r.players, "the lists of " + line);
+      if (int(amounts.size()) != r.players || int(bets.size()) != r.players) continue;
+      if (lastBanker >= 0 && banker != lastBanker) ++run->bankerChanges;
+      lastBanker = banker;
+      std::vector<int> want(std::size_t(r.players), 0);
+      if (child < 0) {
+        // Against every child: a strong hand wins, a weak one (or no hand when the throws ran out) loses.
+        Check(outcome == (Strong(bankerHand) ? 1 : 2) && (Strong(bankerHand) || Weak(bankerHand) || bankerHand == kNone),
+              "the banker's outcome in " + line);
+        for (int p = 0; p < r.players; ++p)
+          if (p != banker)
+            want[std::size_t(p)] = outcome == 1 ? -bets[std::size_t(p)] * BankerWinTimes(bankerHand, r)
+                                                : bets[std::size_t(p)] * (bankerHand == k123 ? 2 : 1);
+      } else {
+        Check(child == lastChild, "the child of " + line);
+        int expected = 4;  // no hand after the last throw
+        if (Strong(childHand)) expected = 3;
+        else if (childHand >= 2 && childHand <= 5)
+          expected = childHand > bankerHand ? 3 : childHand < bankerHand ? 4 : r.draw == 0 ? 5 : 4;
+        Check(bankerHand >= 2 && bankerHand <= 5, "the banker's point before the children's " + line);
+        Check(outcome == expected, "the child's outcome in " + line);
+        const int bet = bets[std::size_t(child)];
+        if (outcome == 3) want[std::size_t(child)] = bet * ChildWinTimes(childHand, r);
+        if (outcome == 4) want[std::size_t(child)] = childHand == k123 ? -2 * bet : -bet;
+      }
+      Check(amounts == want, "the amounts of " + line);
+      pending = amounts;
+      for (int p = 0; p < r.players; ++p) pending[std::size_t(p)] = p == banker ? 0 : amounts[std::size_t(p)];
+      int bankerDelta = 0;
+      for (int a : pending) bankerDelta -= a;
+      pending[std::size_t(banker)] = bankerDelta;
+    } else if (line.rfind("pebblo points ", 0) == 0 && started) {
+      ++run->settlements;
+      const std::vector<int> got = List(line.substr(14));
+      for (int p = 0; p < r.players && p < int(pending.size()); ++p)
+        points[std::size_t(p)] = std::min(points[std::size_t(p)] + pending[std::size_t(p)], 9999);
+      Check(got == points, "the points after a settlement: " + line);
+      points = got;
+      pending.clear();
+    } else if (line.rfind("pebblo topup ", 0) == 0) {
+      for (int& p : points) p += std::atoi(line.c_str() + 13);
+    } else if (line.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") !=
+               std::string::npos) {
+      run->handedOver = true;
+    }
+  }
+  if (lastState >= 0) run->states.push_back({lastState, lastVcount, lastVcount + 100000});
+}
+
+// ---- Screenshots ---------------------------------------------------------------------------------
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
+};
+
+bool Read(const std::string& path, Image* image) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  png.format = PNG_FORMAT_RGBA;
+  image->width = int(png.width), image->height = int(png.height);
+  image->rgba.resize(PNG_IMAGE_SIZE(png));
+  return png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr) != 0;
+}
+
+bool Near(const Image& image, int x, int y, std::uint32_t rgb) {
+  const unsigned char* p = image.At(x, y);
+  return std::abs(p[0] - int(rgb >> 16 & 0xFF)) + std::abs(p[1] - int(rgb >> 8 & 0xFF)) +
+             std::abs(p[2] - int(rgb & 0xFF)) <= 30;
+}
+
+// Pixels of the dice's ivory in the bowl's middle, clear of the panels and their markers.
+int Ivory(const Image& image) {
+  int n = 0;
+  for (int y = 40; y < 176; ++y)
+    for (int x = 150; x < 310; ++x) {
+      const unsigned char* p = image.At(x, y);
+      const int hi = std::max({int(p[0]), int(p[1]), int(p[2])}), lo = std::min({int(p[0]), int(p[1]), int(p[2])});
+      n += p[0] > 190 && p[1] > 180 && p[2] > 150 && hi - lo < 60;
+    }
+  return n;
+}
+
+// The screenshots by display count, and the state each lies in (-1 on the first frames of a state,
+// which may still show the state before).
+std::map<int, std::string> Shots(const std::string& dir) {
+  std::map<int, std::string> shots;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("shot-", 0) == 0) shots[std::atoi(name.c_str() + 5)] = e.path().string();
+  }
+  return shots;
+}
+int StateAt(const Run& run, int vcount, int settled) {
+  for (const StateSpan& s : run.states)
+    if (vcount >= s.from + settled && vcount < s.to - 2) return s.state;
+  return -1;
+}
+
+void CheckShots(const std::string& dir, const Run& run, bool models) {
+  int panels = 0, readouts = 0, emptyThrows = 0, rolling = 0, diceSeen = 0, windows = 0;
+  const std::uint32_t panel = tools::fwsheet::cellColour(96), readout = tools::fwsheet::cellColour(97),
+                      window = tools::fwsheet::cellColour(222);
+  for (const auto& [vcount, path] : Shots(dir)) {
+    // 14 display counts: the windows' six-frame fade-in is over.
+    const int state = StateAt(run, vcount, 14);
+    if (state < 0) continue;
+    Image image;
+    if (!Read(path, &image) || image.width != 480) {
+      Check(false, "cannot read " + path);
+      continue;
+    }
+    const std::string at = " at display count " + std::to_string(vcount);
+    if (state == 4) {  // BANKER_THROW: panels in both columns, the banker's readout, no dice
+      ++panels, ++readouts, ++emptyThrows;
+      Check(Near(image, 2, 80, panel) && Near(image, 476, 80, panel), "the panels at x 0 and 366" + at);
+      Check(Near(image, 172, 52, readout), "the banker's readout" + at);
+      // Once the stake window has slid out (14 frames), nothing white stands in the bowl.
+      if (StateAt(run, vcount, 40) == 4) Check(Ivory(image) == 0, "no dice while the banker has not thrown" + at);
+    }
+    if (state == 5 || state == 9) {
+      ++rolling;
+      diceSeen += Ivory(image) > 150;
+    }
+    if (state == 14 || state == 15 || state == 17 || state == 18 || state == 19) {
+      ++windows;
+      Check(Near(image, 240, 212, window), "the result window" + at);  // its centre, between the lines
+    }
+  }
+  Check(panels > 0 && readouts > 0 && emptyThrows > 0, "no screenshot in a banker's throw prompt");
+  Check(windows > 0, "no screenshot of a result window");
+  Check(rolling > 0, "no screenshot of rolling dice");
+  if (models) Check(diceSeen * 2 >= rolling, "the dice in the bowl in " + std::to_string(diceSeen) + " of " +
+                                                 std::to_string(rolling) + " rolling screenshots");
+  else Check(diceSeen == 0, "dice drawn without their model");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: pebblo_check DIR FORM\n");
+    return 2;
+  }
+  const std::string dir = argv[1], form = argv[2];
+  std::ifstream file(dir + "/log.txt");
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string log = text.str();
+  Run run;
+  CheckLog(log, &run);
+  std::printf("%d throws, %d results, %d settlements, %d banker changes, %d series ends\n", run.throws, run.results,
+              run.settlements, run.bankerChanges, run.seriesEnds);
+  Check(run.results >= 3 && run.settlements >= 3, "fewer than three rounds settled");
+  Check(run.results == run.settlements || run.results == run.settlements + 1, "results and settlements differ");
+  if (form == "EightPlayers") {
+    Check(run.rules.players == 8 && run.rules.change == 1 && run.rules.limit == 2, "the eight players' rules");
+    Check(run.seriesEnds >= 1, "the series did not end");
+    Check(run.bankerChanges >= 7, "the banker changed " + std::to_string(run.bankerChanges) + " times");
+  } else {
+    Check(run.rules.cpu == 1 && run.rules.players == 2, "a match against the computer");
+    Check(run.handedOver, "the hand-over to the launcher with the empty argument");
+  }
+  CheckShots(dir, run, form != "MissingData");
+  tools::contact_sheet::WriteModuleSheet("pebblo-" + form, dir);
+  std::printf("%s\n", gFailures == 0 ? "all checks passed" : (std::to_string(gFailures) + " checks failed").c_str());
+  return gFailures == 0 ? 0 : 1;
+}
