@@ -291,7 +291,12 @@ void Black(BombTool& t, float alpha) {
 int BombLength(const BombTool& t) { return 3 + std::clamp(t.level, 0, 2); }
 
 void BombNewSequence(BombTool& t) {
-  for (int i = 0; i < BombLength(t); ++i) t.required[i] = H(t).Rand(8);
+  char codes[16] = {};
+  for (int i = 0; i < BombLength(t); ++i) {
+    t.required[i] = H(t).Rand(8);
+    codes[i] = char('0' + t.required[i]);
+  }
+  t.party->Trace("bomb: sequence %s", codes);
 }
 
 int BombUpdate(BombTool& t) {

@@ -1,6 +1,9 @@
 // The party tools module: AppMain after the engine's start-up runs the title and the tools on the
 // engine host, registers the sound table the kit's cues play, and hands back to the launcher.
+#include <cstdint>
+
 #include "engine/kit/kitgame.h"
+#include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
 #include "games/fiesta/fiesta.h"
 #include "games/fiesta/fiesta_world.h"
@@ -9,6 +12,8 @@
 
 int AppMain(int, char**) {
   vlibInitialize();
+  // The generator starts where the start-up's timing left it: a headless run always at one place.
+  vlibRandSeed(std::uint32_t(vlibGetVcount()));
   FiHost* host = fiesta::NewWorldHost();
   fiesta::Party party(host);
   kitGameTables tables;

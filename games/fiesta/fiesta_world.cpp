@@ -106,7 +106,8 @@ class WorldHost : public FiHost {
     world_->IsSkipped();
     world_->Step();
   }
-  void Trace(const char* line) override { platform::logf("%s\n", line); }
+  // The vertical blank of the line lets a scripted run find its moments.
+  void Trace(const char* line) override { platform::logf("party vcount=%d %s\n", vlibGetVcount(), line); }
 
  private:
   v2dBase* Layer(int handle) const {

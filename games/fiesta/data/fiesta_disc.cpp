@@ -197,7 +197,9 @@ Bytes StillCamera() {
   return motion.Write();
 }
 
-// Seven segments of a digit, lit as the digit shows them.
+// Seven segments of a digit, lit as the digit shows them. The digit is drawn in the x-z plane:
+// the watch turns each digit onto its face with a quarter turn about y and one about z, which
+// brings z to the screen's x and x to the screen's y.
 Bytes DigitModel(const std::string& name, int digit, float size, qmxtool::Vec4 colour) {
   static const char* const kLit[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
   const float w = size, h = size * 1.6f, t = size * 0.18f;
@@ -213,8 +215,8 @@ Bytes DigitModel(const std::string& name, int digit, float size, qmxtool::Vec4 c
   const int root = m.AddNode(name, -1, qmxtool::Identity());
   for (const Seg& s : segs)
     if (std::string(kLit[digit]).find(s.id) != std::string::npos)
-      m.Attach(m.AddNode(name + s.id, root, qmxtool::Translation(s.x, s.y, 0)),
-               m.AddBox(name + s.id, {s.hx, s.hy, 0.3f}, material));
+      m.Attach(m.AddNode(name + s.id, root, qmxtool::Translation(s.y, 0, s.x)),
+               m.AddBox(name + s.id, {s.hy, 0.3f, s.hx}, material));
   return m.Write();
 }
 
