@@ -7,6 +7,7 @@
 #include "engine/system/vlibsystem.h"
 #include "games/fiesta/fiesta.h"
 #include "games/fiesta/fiesta_world.h"
+#include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
 #include "sound/engine/vxsoundpsp.h"
 
@@ -24,6 +25,11 @@ int AppMain(int, char**) {
   kitRegisterGame(nullptr);
   fiesta::DeleteWorldHost(host);
   for (int i = 0; i < 60; ++i) vlibWaitFrame();
+  int banks = 0;  // what the module still holds, once the music's fade has let go
+  for (const vlibSoundBank& bank : vlibSoundBanks)
+    banks += bank.refCount > 0 ? 1 : 0;
+  platform::logf("party vcount=%d banks loaded %d\n", vlibGetVcount(), banks);
+  platform::logf("party vcount=%d hand-over\n", vlibGetVcount());
   vlibSoundTerminate();
   vlibReturnToLauncher();
   return 0;

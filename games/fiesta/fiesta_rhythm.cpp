@@ -130,7 +130,6 @@ void RhythmDraw(RhythmTool& t) {
   const FiColour white;
   h.ClearLayer(t.layer);
   h.Sprite(t.layer, {112, 16, 256, 208}, {0, 0, 256, 256}, t.p02Texture, white, -1);
-  h.Sprite(t.layer, {144, 224, 184, 32}, {0, float(32 * t.restOption), 184, 32}, t.p01Texture, white, 4);
   if (t.mode == 0) {
     DrawLRPlates(h, t.layer, t.lrTexture, 16, 10);
     DrawKeyGuide(h, t.layer, t.keyTexture, 0x141, 0, t.panel == 3 ? 1 : 3, 2, 0, 0);
@@ -138,6 +137,7 @@ void RhythmDraw(RhythmTool& t) {
     DrawLRPlates(h, t.layer, t.lrTexture, 16, 15);
     DrawKeyGuide(h, t.layer, t.keyTexture, 0x108, 4, 14, 14, 0, 0);
   }
+  h.Sprite(t.layer, {144, 224, 184, 32}, {0, float(32 * t.restOption), 184, 32}, t.p01Texture, white, 4);
 }
 
 bool RhythmLoad(RhythmTool& t, Party& p) {

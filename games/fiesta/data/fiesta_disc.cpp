@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "games/fiesta/data/fiesta_palette.h"
 #include "tools/archive_writer.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
@@ -41,14 +42,9 @@ struct Piece {
   const char* label;
 };
 
-// A colour of its own for each piece of a picture, bright enough for dark ink.
 std::uint32_t PieceColour(int i) {
-  const int hues[12][3] = {{230, 90, 90},  {90, 200, 90},  {90, 130, 240}, {240, 200, 60},
-                           {200, 100, 230}, {60, 210, 210}, {250, 150, 60}, {160, 220, 120},
-                           {240, 120, 180}, {120, 160, 200}, {200, 180, 140}, {170, 120, 90}};
-  const int* c = hues[i % 12];
-  const int shade = (i / 12) % 3 * 20;
-  return Rgba(c[0] - shade, c[1] - shade, c[2] - shade);
+  const fiesta_data::Rgb c = fiesta_data::PieceColour(i);
+  return Rgba(c.r, c.g, c.b);
 }
 
 Bytes Picture(int width, int height, std::uint32_t ground, const std::vector<Piece>& pieces) {
@@ -190,6 +186,17 @@ Bytes Sway(const std::string& node, float length) {
   return motion.Write();
 }
 
+// A motion of the named node sliding from one offset to another in its first half unit (the
+// engine plays 1/60 of a unit a frame at speed 1), then holding there up to `length` units.
+Bytes Slide(const std::string& node, float length, qmxtool::Vec3 from, qmxtool::Vec3 to) {
+  qmxtool::Motion motion(length);
+  motion.AddTrack(node)
+      .Key(0, from, qmxtool::QuatY(0))
+      .Key(0.5f, to, qmxtool::QuatY(0))
+      .Key(length, to, qmxtool::QuatY(0));
+  return motion.Write();
+}
+
 // The camera staying at the tools' eye (0, 0, -58): the camera reads the motion's z negated.
 Bytes StillCamera() {
   qmxtool::Motion motion(60);
@@ -299,11 +306,17 @@ Files WatchArchive() {
 
 Files RhythmArchive() {
   Files f;
-  AddModel(f, {"rhy_door", {0.6f, 0.4f, 0.2f, 1}, {22, 16, 1}, {0, 0, 20}},
-           {"rhy_door_sw", "rhy_door_md", "rhy_door_up", "rhy_door_ex", "rhy_door_op", "rhy_door_cl"});
+  // The door sways on its chosen panel, slides aside to open and back to close.
+  AddModel(f, {"rhy_door", {0.6f, 0.4f, 0.2f, 1}, {22, 16, 1}, {0, 0, 120}},
+           {"rhy_door_sw", "rhy_door_md", "rhy_door_up", "rhy_door_ex"});
+  f.push_back({"rhy_door_op.qms.qmm", Slide("rhy_door", 59, {0, 0, 0}, {0, 60, 0}), false});
+  f.push_back({"rhy_door_cl.qms.qmm", Slide("rhy_door", 60, {0, 60, 0}, {0, 0, 0}), false});
   AddModel(f, {"rhy_4beat", {1, 0.3f, 0.3f, 1}, {3, 6, 3}, {0, 0, 0}}, {"rhy_4beat_m"});
   AddModel(f, {"rhy_4rest", {0.3f, 0.5f, 1, 1}, {3, 4, 3}, {0, 0, 0}}, {"rhy_4rest_m"});
-  AddModel(f, {"rhy_opcl", {0.7f, 0.1f, 0.2f, 1}, {40, 30, 1}, {0, 0, 10}}, {"rhy_open", "rhy_close"});
+  // The curtain opens upward out of sight and closes down again.
+  AddModel(f, {"rhy_opcl", {0.7f, 0.1f, 0.2f, 1}, {40, 30, 1}, {0, 0, 10}}, {});
+  f.push_back({"rhy_open.qms.qmm", Slide("rhy_opcl", 30, {0, 0, 0}, {0, 70, 0}), false});
+  f.push_back({"rhy_close.qms.qmm", Slide("rhy_opcl", 30, {0, 70, 0}, {0, 0, 0}), false});
   return f;
 }
 
