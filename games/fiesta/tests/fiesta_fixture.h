@@ -38,7 +38,8 @@ class RecordingHost : public FiHost {
   std::vector<int> loadedBanks, releasedBanks;
   std::vector<std::pair<int, bool>> bankPlays;
   std::vector<std::string> bankNames;
-  int musicStops = 0, seStops = 0, steps = 0, musicVolume = 127;
+  int musicStops = 0, seStops = 0, steps = 0;
+  std::vector<int> musicVolumes;
   std::map<int, std::string> modelFile;
   std::map<int, std::map<int, std::string>> motionFile;
   std::map<int, MotionCall> lastMotion;
@@ -58,7 +59,7 @@ class RecordingHost : public FiHost {
   void PlayBank(int bank, bool music) override { bankPlays.push_back({bank, music}); }
   void StopMusic() override { ++musicStops; }
   void StopAllSe() override { ++seStops; }
-  void Volumes(int music, int) override { musicVolume = music; }
+  void Volumes(int music, int) override { musicVolumes.push_back(music); }
   void SetDataDir(const char*) override {}
   int LoadArchive(const char* name, int mode) override;
   int ArchiveStatus(int handle) override;

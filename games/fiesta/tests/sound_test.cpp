@@ -86,9 +86,8 @@ TEST(SoundBoardRun, MusicIsQuietInTheToolAndFullAfterAndEveryBankIsFreed) {
   party.bgmBank = h.LoadBank("MGBG10");
   h.Idle(11);
   h.Press(kFiCross);
-  std::vector<int> volumes;
   SoundRun(party);
-  EXPECT_EQ(h.musicVolume, 127);
+  EXPECT_EQ(h.musicVolumes, (std::vector<int>{50, 127}));
   EXPECT_TRUE(h.Traced("sound: choosing"));
   EXPECT_TRUE(h.Traced("Free SeData"));
   EXPECT_EQ(h.releasedBanks.size(), std::size_t(kBoardSounds));
