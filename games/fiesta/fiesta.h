@@ -58,6 +58,9 @@ void PenaltyKeys(Party& p, const FiPad& pad, int step, int& penalty, int& repeat
 bool PenaltyShown(Party& p, int& pulse, int& timer);
 // Covered frames until every archive is ready; false (and the failed file logged) when one fails.
 bool WaitArchives(Party& p, const int* handles, const char* const* names, int count);
+// A screen's archive and "sub.arc" from the data directory, waited for with covered frames; on a
+// failure both are unloaded again and the handles cleared.
+bool LoadArchivePair(Party& p, const char* name, int mode, int& archive, int& subArchive);
 
 // ---- Title --------------------------------------------------------------------------------------
 

@@ -285,12 +285,7 @@ bool BalloonLoad(BalloonTool& t, Party& p) {
   FiHost& h = *p.host;
   t = BalloonTool{};
   t.party = &p;
-  h.SetDataDir(kDataDir);
-  t.balloonArchive = h.LoadArchive("balloonpsp.arc", 0);
-  t.subArchive = h.LoadArchive("sub.arc", 1);
-  const int handles[2] = {t.balloonArchive, t.subArchive};
-  const char* const names[2] = {"balloonpsp.arc", "sub.arc"};
-  if (!WaitArchives(p, handles, names, 2)) return false;
+  if (!LoadArchivePair(p, "balloonpsp.arc", 0, t.balloonArchive, t.subArchive)) return false;
   h.SetDataDir("disc0:/PSP_GAME/USRDIR/party/datasrc/balloon/");
   for (int i = 0; i < 7; ++i) {
     t.*kModels[i].model = h.NewModel(kModels[i].file);
@@ -336,11 +331,7 @@ void BalloonFree(BalloonTool& t) {
 int BalloonRun(Party& p) {
   FiHost& h = *p.host;
   BalloonTool t;
-  if (!BalloonLoad(t, p)) {
-    h.UnloadArchive(t.balloonArchive);
-    h.UnloadArchive(t.subArchive);
-    return 1;
-  }
+  if (!BalloonLoad(t, p)) return 1;
   BalloonSeLoad(p);
   CoverFrames(p, 2);
   h.PlayBank(p.bgmBank, true);

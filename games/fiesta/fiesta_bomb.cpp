@@ -342,12 +342,7 @@ bool BombLoad(BombTool& t, Party& p) {
   FiHost& h = *p.host;
   t = BombTool{};
   t.party = &p;
-  h.SetDataDir(kDataDir);
-  t.bombArchive = h.LoadArchive("bombpsp.arc", 1);
-  t.subArchive = h.LoadArchive("sub.arc", 1);
-  const int handles[2] = {t.bombArchive, t.subArchive};
-  const char* const names[2] = {"bombpsp.arc", "sub.arc"};
-  if (!WaitArchives(p, handles, names, 2)) return false;
+  if (!LoadArchivePair(p, "bombpsp.arc", 1, t.bombArchive, t.subArchive)) return false;
   t.bombModel = h.NewModel("bomb.qms.psp.qmr");
   t.fuseModel = h.NewModel("doukasen.qms.psp.qmr");
   t.fireModel = h.NewModel("douka_fire.qms.psp.qmr");
@@ -380,11 +375,7 @@ bool BombLoad(BombTool& t, Party& p) {
 int BombRun(Party& p) {
   FiHost& h = *p.host;
   BombTool t;
-  if (!BombLoad(t, p)) {
-    h.UnloadArchive(t.bombArchive);
-    h.UnloadArchive(t.subArchive);
-    return 1;
-  }
+  if (!BombLoad(t, p)) return 1;
   CoverFrames(p, 2);
   h.PlayBank(p.bgmBank, true);
   BombSeLoad(p);

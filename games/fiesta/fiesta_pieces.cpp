@@ -169,4 +169,18 @@ bool WaitArchives(Party& p, const int* handles, const char* const* names, int co
   }
 }
 
+bool LoadArchivePair(Party& p, const char* name, int mode, int& archive, int& subArchive) {
+  FiHost& h = *p.host;
+  h.SetDataDir(kDataDir);
+  archive = h.LoadArchive(name, mode);
+  subArchive = h.LoadArchive("sub.arc", 1);
+  const int handles[2] = {archive, subArchive};
+  const char* const names[2] = {name, "sub.arc"};
+  if (WaitArchives(p, handles, names, 2)) return true;
+  h.UnloadArchive(archive);
+  h.UnloadArchive(subArchive);
+  archive = subArchive = 0;
+  return false;
+}
+
 }  // namespace fiesta

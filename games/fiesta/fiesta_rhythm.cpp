@@ -144,12 +144,7 @@ bool RhythmLoad(RhythmTool& t, Party& p) {
   FiHost& h = *p.host;
   t = RhythmTool{};
   t.party = &p;
-  h.SetDataDir(kDataDir);
-  t.rhythmArchive = h.LoadArchive("rhythmpsp.arc", 1);
-  t.subArchive = h.LoadArchive("sub.arc", 1);
-  const int handles[2] = {t.rhythmArchive, t.subArchive};
-  const char* const names[2] = {"rhythmpsp.arc", "sub.arc"};
-  if (!WaitArchives(p, handles, names, 2)) return false;
+  if (!LoadArchivePair(p, "rhythmpsp.arc", 1, t.rhythmArchive, t.subArchive)) return false;
   h.SetDataDir("disc0:/PSP_GAME/USRDIR/party/datasrc/rhythm/");
   t.doorModel = h.NewModel("rhy_door.qms.psp.qmr");
   t.beatModel = h.NewModel("rhy_4beat.qms.psp.qmr");
@@ -185,11 +180,7 @@ bool RhythmLoad(RhythmTool& t, Party& p) {
 int RhythmRun(Party& p) {
   FiHost& h = *p.host;
   RhythmTool t;
-  if (!RhythmLoad(t, p)) {
-    h.UnloadArchive(t.rhythmArchive);
-    h.UnloadArchive(t.subArchive);
-    return 1;
-  }
+  if (!RhythmLoad(t, p)) return 1;
   RhythmSeLoad(p);
   CoverFrames(p, 2);
   h.PlayBank(p.bgmBank, true);

@@ -35,12 +35,7 @@ void TitleLoad(PartyTitleScene& s, Party& p) {
   FiHost& h = *p.host;
   s = PartyTitleScene{};
   s.party = &p;
-  h.SetDataDir(kDataDir);
-  s.titleArchive = h.LoadArchive("titlepsp.arc", 0);
-  s.subArchive = h.LoadArchive("sub.arc", 1);
-  const int handles[2] = {s.titleArchive, s.subArchive};
-  const char* const names[2] = {"titlepsp.arc", "sub.arc"};
-  s.loaded = WaitArchives(p, handles, names, 2);
+  s.loaded = LoadArchivePair(p, "titlepsp.arc", 0, s.titleArchive, s.subArchive);
   if (!s.loaded) return;
   h.SetDataDir("disc0:/PSP_GAME/USRDIR/party/datasrc/title/");
   s.logoModel = h.NewModel("tit_rogo.qms.psp.qmr");
@@ -126,11 +121,7 @@ int TitleRun(Party& p) {
   FiHost& h = *p.host;
   PartyTitleScene s;
   TitleLoad(s, p);
-  if (!s.loaded) {
-    h.UnloadArchive(s.titleArchive);
-    h.UnloadArchive(s.subArchive);
-    return -1;
-  }
+  if (!s.loaded) return -1;
   h.PlayBank(p.bgmBank, true);
   CoverFrames(p, 2);
   ClearCover(p);

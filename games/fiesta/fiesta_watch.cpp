@@ -212,12 +212,7 @@ bool WatchLoad(WatchTool& t, Party& p) {
   FiHost& h = *p.host;
   t = WatchTool{};
   t.party = &p;
-  h.SetDataDir(kDataDir);
-  t.watchArchive = h.LoadArchive("stopwatchpsp.arc", 0);
-  t.subArchive = h.LoadArchive("sub.arc", 1);
-  const int handles[2] = {t.watchArchive, t.subArchive};
-  const char* const names[2] = {"stopwatchpsp.arc", "sub.arc"};
-  if (!WaitArchives(p, handles, names, 2)) return false;
+  if (!LoadArchivePair(p, "stopwatchpsp.arc", 0, t.watchArchive, t.subArchive)) return false;
   h.SetDataDir("disc0:/PSP_GAME/USRDIR/party/datasrc/watch/");
   t.watchModel = h.NewModel("watch_md1.qms.psp.qmr");
   t.starModel = h.NewModel("star.qms.psp.qmr");
@@ -261,11 +256,7 @@ bool WatchLoad(WatchTool& t, Party& p) {
 int WatchRun(Party& p) {
   FiHost& h = *p.host;
   WatchTool t;
-  if (!WatchLoad(t, p)) {
-    h.UnloadArchive(t.watchArchive);
-    h.UnloadArchive(t.subArchive);
-    return 1;
-  }
+  if (!WatchLoad(t, p)) return 1;
   CoverFrames(p, 2);
   WatchSeLoad(p);
   h.PlayBank(p.bgmBank, true);
