@@ -1,6 +1,8 @@
 // The balloon pump's rules, frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "games/fiesta/tests/fiesta_fixture.h"
 
 using namespace fiesta;
@@ -75,6 +77,18 @@ TEST_F(Balloon, EightyNinePlusThreeBurstsOnceTheLastUnitIsIn) {
   EXPECT_EQ(t.state, 3);
   EXPECT_EQ(h.se.back(), 8);
   EXPECT_EQ(h.scale[t.balloonModel], 0.0f) << "the burst balloon stays hidden";
+}
+
+TEST_F(Balloon, ABurstWithIdlePumpsNeitherLeaksNorPumpsAgain) {
+  t.air = 90;
+  t.pendingAir = 1;
+  h.Press(0, kFiL | kFiR);
+  Frames(1);
+  ASSERT_EQ(t.state, 3);
+  EXPECT_EQ(t.air, 91);
+  EXPECT_EQ(h.scale[t.balloonModel], 0.0f);
+  EXPECT_EQ(t.leftPhase + t.rightPhase, 0);
+  EXPECT_EQ(std::count(h.se.begin(), h.se.end(), 6), 0);
 }
 
 TEST_F(Balloon, TheLimitIsFourHundredFiftyFrames) {

@@ -77,6 +77,16 @@ TEST(Party, LeavingReleasesEveryBankIncludingIndexZero) {
   EXPECT_TRUE(h.Traced("PartyEnd"));
 }
 
+TEST(Party, BankZeroInTheToolEntriesIsReleasedToo) {
+  RecordingHost h;
+  Party party(&h);
+  BombSeLoad(party);
+  EXPECT_EQ(party.seTable[6], 0);
+  BombSeFree(party);
+  EXPECT_EQ(h.releasedBanks, (std::vector<int>{0, 1, 2, 3}));
+  for (int i = 0; i < kSeEntries; ++i) EXPECT_EQ(party.seTable[i], -1);
+}
+
 TEST(Party, AFailedTitleArchiveLeavesTheModule) {
   RecordingHost h;
   Party party(&h);
