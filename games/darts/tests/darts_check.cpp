@@ -6,7 +6,6 @@
 // (sector order and ring radii, not the game's band tables); the game's end must follow the
 // rule; the screenshots are probed at named pixels against the sheet's placeholder colours and
 // the log; the sound must be heard at the first hit. The exit status is the number of failures.
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -21,8 +20,12 @@
 #include "games/darts/darts_sheet.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/headless/wav_peak.h"
+#include "tools/pictures/png_reader.h"
 
 namespace {
+
+using headless::PeakAfter;
 
 int failures = 0;
 
@@ -141,21 +144,11 @@ std::vector<std::string> Lines(const std::string& path) {
 
 // ---- Screenshots -------------------------------------------------------------------------------------
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
-};
+using Image = tools::pictures::RgbaImage;
 
 bool Read(const std::string& path, Image* image) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGBA;
-  image->width = int(png.width), image->height = int(png.height);
-  image->rgba.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr) != 0;
+  *image = tools::pictures::readRgbaPng(path);
+  return image->width > 0;
 }
 
 int Distance(const unsigned char* p, std::uint32_t rgb) {
@@ -253,24 +246,6 @@ void ProbeGameOver(const Image& image, const End& e) {
 }
 
 // ---- Sound ---------------------------------------------------------------------------------------------
-
-// The loudest sample in the tenth of a second after a vertical blank count.
-int PeakAfter(const std::string& path, int vcount) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> header(44);
-  if (!in.read(header.data(), 44)) return -1;
-  std::uint32_t rate;
-  std::uint16_t channels;
-  std::memcpy(&channels, &header[22], 2);
-  std::memcpy(&rate, &header[24], 4);
-  const std::streamoff first = std::streamoff(double(vcount) / 59.94 * rate) * channels * 2;
-  in.seekg(44 + first);
-  std::vector<std::int16_t> samples(std::size_t(rate / 10) * channels);
-  in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * 2));
-  int peak = 0;
-  for (std::int16_t s : samples) peak = std::max(peak, std::abs(int(s)));
-  return peak;
-}
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 // "verify": checks the second run's log, screenshots and save data.
 //   digito_check plan LOG START SCRIPT
 //   digito_check verify DIR A R S SHOT (a-a= correct, r-s= missed)
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +16,7 @@
 
 #include "games/digito/digito_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/pictures/png_reader.h"
 
 namespace {
 
@@ -129,21 +129,11 @@ int PlanChallenge(const char* log, int start, const char* out) {
 
 // ---- verify -------------------------------------------------------------------------------------
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
-};
+using Image = tools::pictures::RgbaImage;
 
 bool Read(const std::string& path, Image* image) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGBA;
-  image->width = int(png.width), image->height = int(png.height);
-  image->rgba.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr) != 0;
+  *image = tools::pictures::readRgbaPng(path);
+  return image->width > 0;
 }
 
 void Probe(const Image& image, const std::string& what, int x, int y, std::uint32_t rgb) {

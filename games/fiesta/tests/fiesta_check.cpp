@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "games/fiesta/data/fiesta_palette.h"
+#include "tools/headless/wav_peak.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
+
+using headless::PeakAfter;
 
 int gFailures = 0;
 
@@ -83,24 +86,6 @@ void Probe(const std::string& dir, int shot, const char* what, int x, int y, int
   char detail[96];
   std::snprintf(detail, sizeof detail, " at (%d, %d): %d %d %d, want %d %d %d", x, y, r, g, b, want.r, want.g, want.b);
   Check(near, std::string(what) + detail);
-}
-
-// The loudest sample in the tenth of a second after a vertical blank count.
-int PeakAfter(const std::string& path, int vcount) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> header(44);
-  if (!in.read(header.data(), 44)) return -1;
-  std::uint32_t rate;
-  std::uint16_t channels;
-  std::memcpy(&channels, &header[22], 2);
-  std::memcpy(&rate, &header[24], 4);
-  const std::streamoff first = std::streamoff(double(vcount) / 59.94 * rate) * channels * 2;
-  in.seekg(44 + first);
-  std::vector<std::int16_t> samples(std::size_t(rate / 10) * channels);
-  in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * 2));
-  int peak = 0;
-  for (std::int16_t s : samples) peak = std::max(peak, std::abs(int(s)));
-  return peak;
 }
 
 // A run that leaves through the title: all banks released, 60 frames, then the launcher with the

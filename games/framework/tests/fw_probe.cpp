@@ -4,7 +4,6 @@
 //                        fw_probe summary FILE.png ROW   (darts' top page, entry ROW highlighted)
 //                        fw_probe ranking FILE.png   (block's ranking, newest best entry 2)
 // The exit status is the number of failed probes.
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,24 +11,15 @@
 #include <vector>
 
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/pictures/png_reader.h"
 
 namespace {
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
-};
+using Image = tools::pictures::RgbaImage;
 
-bool Read(const char* path, Image* image) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path)) return false;
-  png.format = PNG_FORMAT_RGBA;
-  image->width = int(png.width), image->height = int(png.height);
-  image->rgba.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr) != 0;
+bool Read(const std::string& path, Image* image) {
+  *image = tools::pictures::readRgbaPng(path);
+  return image->width > 0;
 }
 
 int Distance(const unsigned char* p, std::uint32_t rgb) {

@@ -4,7 +4,6 @@
 // the round states through the traced display counts.
 //   pebblo_check DIR FORM    (FORM Computer, EightPlayers or MissingData)
 // DIR holds log.txt and the screenshots shot-VCOUNT.png.
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/pictures/png_reader.h"
 
 namespace {
 
@@ -194,21 +194,11 @@ void CheckLog(const std::string& log, Run* run) {
 
 // ---- Screenshots ---------------------------------------------------------------------------------
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
-};
+using Image = tools::pictures::RgbaImage;
 
 bool Read(const std::string& path, Image* image) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGBA;
-  image->width = int(png.width), image->height = int(png.height);
-  image->rgba.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr) != 0;
+  *image = tools::pictures::readRgbaPng(path);
+  return image->width > 0;
 }
 
 bool Near(const Image& image, int x, int y, std::uint32_t rgb) {
