@@ -201,7 +201,8 @@ TEST_F(KoikoiScene, DealerDrawTimesAndTheComputersHighlight) {
       while (g.game->FlowState() == SingleGame::kDealerDraw && draw.State() == state && frames < 1000) {
         g.Frame(buttons);
         ++frames;
-        if (draw.State() == 4) {
+        // The game frees the dialog on the frame its draw ends.
+        if (g.game->FlowState() == SingleGame::kDealerDraw && draw.State() == 4) {
           EXPECT_NE(draw.EnemyPick(), draw.Cursor());
         }
       }
