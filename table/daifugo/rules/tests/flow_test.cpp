@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "table/daifugo/rules/tests/fakes.h"
 
@@ -145,6 +146,20 @@ TEST_F(Flow, StartRules) {
     EXPECT_EQ(game.activeSeat, expected) << "rule " << c.rule << " first " << c.firstGame;
     EXPECT_EQ(game.trickOwner, expected);
   }
+}
+
+// Start rule 0: each match's first leader is drawn from the game's random numbers (later games
+// are led by the seat of rank 4, above).
+TEST_F(Flow, StartRuleZeroDrawsTheFirstLeader) {
+  std::set<int> leaders;
+  for (int match = 0; match < 12; ++match) {
+    Start([](DaifugoSettings& s) { s.choices[8] = 0; });
+    ASSERT_TRUE(StepUntil([&] { return game.flowState == DaifugoGame::kDeal; }));
+    ASSERT_TRUE(AtFirstTurn());
+    EXPECT_EQ(game.trickOwner, game.activeSeat);
+    leaders.insert(game.activeSeat);
+  }
+  EXPECT_GE(leaders.size(), 3u);
 }
 
 TEST_F(Flow, CapitalFall) {
