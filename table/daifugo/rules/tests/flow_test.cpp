@@ -69,15 +69,22 @@ TEST_F(Flow, IntroWaitAndFirstTrickStartsAtTurnState) {
   EXPECT_EQ(game.jStack[0].subState, 5);
 }
 
+// A pass waits 40 frames, 2 once the local player is out, except between consoles, which keep
+// the 40 so that every console shows the pass as long.
 TEST_F(Flow, PassWaitsLessOnceTheLocalPlayerIsOut) {
-  for (bool out : {false, true}) {
+  struct Case {
+    bool out, networked;
+    int wait;
+  };
+  for (const Case& c : {Case{false, false, 40}, Case{true, false, 2}, Case{true, true, 40}}) {
     Start();
     ASSERT_TRUE(AtFirstTurn());
-    game.seats[0].finished = out;
+    game.seats[0].finished = c.out;
+    game.networked = c.networked;
     game.activeSeat = 1;
     game.SetState(DaifugoGame::kPass);
     game.Step();
-    EXPECT_EQ(game.waitCounter, out ? 2 : 40);
+    EXPECT_EQ(game.waitCounter, c.wait) << "out " << c.out << " networked " << c.networked;
     EXPECT_EQ(game.seats[1].speechLine, 2);
     EXPECT_TRUE(display.Played(7));
   }
