@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "table/daifugo/daifugo_lobby.h"
 #include "table/engine/app.h"
 
 const ConfigLook kDaifugoLook = {
@@ -73,6 +74,7 @@ DaifugoConfigScene::DaifugoConfigScene(App* app, int mode) : ConfigScene(app, mo
     choices_[r] = std::make_unique<SceneText>(face_, kChoices[r], 24);
   }
   SetDefaults();
+  if (mode == 1) SetLobby(std::make_unique<DaifugoLobby>(this));
 }
 
 void DaifugoConfigScene::SetDefaults() {
@@ -101,6 +103,8 @@ void DaifugoConfigScene::SetRuleSettings(const uint8_t* bytes) {
   SetDefaults();
   const DaifugoSettings received = DaifugoSettings::Read(bytes);
   settings_.characterIds = received.characterIds;
+  // The lobby's word of the first game's leader: every console must start from the same seat.
+  settings_.startMember = received.startMember;
   for (int r = 0; r < kRows; ++r) {
     settings_.choices[r] = received.choices[r] < kChoiceCounts[r] ? received.choices[r] : kDefaults[r];
     settings_.enabled[r] = received.enabled[r] ? 1 : 0;

@@ -32,7 +32,7 @@ class DaifugoConfigScene : public ConfigScene {
   int GetOpponentIndex() const { return opponentIndex_; }
   // The enabled flags of a settings block from its choices.
   static void ResetRuleFlags(DaifugoSettings& settings);
-  // Defaults, then the received block (the play mode and the seat word stay the scene's).
+  // Defaults, then the received block (the play mode stays the scene's).
   void SetRuleSettings(const uint8_t* bytes);
   // Row label i, choice c of row i and "無効", `percent` of their size and 17·percent/100 high,
   // centred in the box where its size is not negative.

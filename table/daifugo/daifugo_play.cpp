@@ -809,6 +809,9 @@ void DaifugoPlayScene::SyncNetwork() {
   // Once leaving has begun the link's state is the wait's business.
   const bool leaving = state_ == kDisconnected || state_ == kDisconnectWait || state_ == kFadeOut || state_ == 5;
   if (!leaving && (state == kAdhocFailed || game_->netFault)) EndGame();
+  if (state == kAdhocFailed || state == kAdhocBusyA || state == kAdhocBusyB || state == kAdhocLeft) return;
+  // The members' records the flow reads this frame.
+  manager_->SyncGameMode();
 }
 
 void DaifugoPlayScene::Update() {

@@ -101,7 +101,17 @@ else()
   press(script 3000 circle)
 endif()
 set(frames 33000)
-sweep(script ${begin} ${frames})
+if(FORM STREQUAL "Quick")
+  sweep(script ${begin} ${frames})
+else()
+  # The custom match ends at frame 20234 (the run is deterministic): the sweep closes its game-over
+  # board and stops before the title opens, where up and circle then take the last item (the sweep
+  # on the title would open whichever item its presses happen to meet first). A change in the
+  # computer's play moves the match's end: set the sweep's end again from the log's "match over".
+  sweep(script ${begin} 20290)
+  press(script 20500 up)
+  press(script 20530 circle)
+endif()
 set(shots)
 foreach(f RANGE 1800 ${frames} 250)
   list(APPEND shots --screenshot ${f}:shot-${f}.png)
