@@ -554,6 +554,7 @@ void veil_btlMain::Finish() {
   if (finishFrames < kFinishFrames) return;
   host_->Se(outcome == kVeilWon ? 21 : 22);
   state = kVeilResult;
+  Log("veil: result after %d finish frames\n", finishFrames);
 }
 
 void veil_btlMain::Result() {
