@@ -58,7 +58,7 @@ endif()
 # 120; then down and circle back to the title, up and circle on "終わる".
 set(script "${into_battle}760 pad circle\n900 pad circle\n5600 pad circle\n6200 pad down\n6240 pad circle\n")
 string(APPEND script "6400 pad up\n6440 pad circle\n")
-run(${DISC} 6800 "${script}" --screenshot 850:${DIR}/prologue.png --screenshot 1650:${DIR}/countdown.png
+run(${DISC} 6800 "${script}" --screenshot 380:${DIR}/title.png --screenshot 850:${DIR}/prologue.png --screenshot 1650:${DIR}/countdown.png
     --screenshot 2300:${DIR}/play.png --screenshot 5640:${DIR}/lost.png)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} ended with ${result}")

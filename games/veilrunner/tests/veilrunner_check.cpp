@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -126,6 +127,14 @@ int main(int argc, char** argv) {
   const std::vector<std::string> lines = Lines(dir + "/log.txt");
   CheckFlow(lines);
   CheckRace(lines);
+  // The title menu from the ninja sheet: background 14, pictures 2 and 3, the strip 19 and the
+  // bar caps 34 (the cursor's row) and 36.
+  using tools::fwsheet::cellColour;
+  Probe(dir, "title.png", 5, 120, cellColour(14), "title background cell 14");
+  Probe(dir, "title.png", 60, 5, cellColour(2), "title picture cell 2");
+  Probe(dir, "title.png", 316, 5, cellColour(3), "title picture cell 3");
+  Probe(dir, "title.png", 2, 258, cellColour(19), "title strip cell 19");
+  Probe(dir, "title.png", 169, 136, cellColour(34), "the cursor row's bar cap cell 34");
   Probe(dir, "prologue.png", 20, 20, 0x1D3043, "the prologue's dimmed picture");
   Probe(dir, "countdown.png", 212, 62, 0xE04040, "the count-down picture of 3");
   Probe(dir, "play.png", 0, 0, 0x000000, "the play view's clear colour");
