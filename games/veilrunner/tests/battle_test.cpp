@@ -381,6 +381,27 @@ TEST(Hammer, ASparkShowsOnceEvenAfterASlowFrame) {
   }
 }
 
+TEST(Hammer, OneHoleCodeAFrameTheFirstInButtonOrder) {
+  struct Case {
+    std::uint32_t pressed;
+    int code;
+  };
+  const Case cases[] = {
+      {kVeilPadCircle | kVeilPadUp, 1}, {kVeilPadCross | kVeilPadSquare, 2}, {kVeilPadSquare | kVeilPadRight, 3},
+      {kVeilPadTriangle | kVeilPadRight, 4}, {kVeilPadRight | kVeilPadDown, 5}, {kVeilPadDown | kVeilPadLeft, 6},
+      {kVeilPadLeft | kVeilPadUp, 7}, {kVeilPadUp | kVeilPadStart, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Battle t;
+    scriptedRand = noSpawns;
+    t.ToPlay();
+    t.Frame(c.pressed);
+    EXPECT_EQ(t.b.strikeCode[0], c.code);
+    EXPECT_EQ(t.b.facing, c.code <= 4 ? 1 : 2);
+  }
+}
+
 TEST(Hammer, APadReadThatFailsLeavesTheFrameWithoutInput) {
   Battle t;
   scriptedRand = noSpawns;

@@ -63,6 +63,11 @@ run(${DISC} 6800 "${script}" --screenshot 380:${DIR}/title.png --screenshot 850:
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} ended with ${result}")
 endif()
+# The battle has no score and keeps nothing: the run writes no save data.
+file(GLOB_RECURSE saved ${DIR}/ms/*)
+if(saved)
+  message(FATAL_ERROR "the run wrote save data: ${saved}")
+endif()
 execute_process(COMMAND ${CHECK} ${DIR} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
 message("${out}")
 if(NOT checked EQUAL 0)
