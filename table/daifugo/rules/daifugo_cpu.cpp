@@ -586,8 +586,9 @@ DaifugoPlay AnswerJoker(Position& p) {
 // The scored answer: every group that can beat the trick is weighed by what playing it gains
 // against what holding it is worth; the best score above 0 plays.
 // More candidates for the scored answer: a strong group near the end of the list gives up cards
-// as a group of their own, and a run's top (or bottom) card may answer alone.
-void WidenCandidates(Position& p, bool exactFound) {
+// as a group of their own, and a run's top (or bottom) card may answer alone. Returns where the
+// scoring starts: a split group before `from` is scored too.
+int WidenCandidates(Position& p, int from, bool exactFound) {
   const DaifugoTable& t = p.table;
   const DaifugoRules& r = p.rules;
   int c = t.trickCardCount;
@@ -611,23 +612,28 @@ void WidenCandidates(Position& p, bool exactFound) {
     lost.suits = g.suits & ~kept.suits;
     g = kept;
     p.plays[p.n++] = lost;
+    from = std::min(from, split);
   }
-  if (p.s == 0 || exactFound || p.n >= kMaxPlays) return;
+  if (p.s == 0 || exactFound || p.n >= kMaxPlays) return from;
   const DaifugoPlay* top = &p.plays[0];
   for (int i = 1; i < p.s; ++i) {
     if (p.plays[i].value + p.plays[i].length > top->value + top->length) top = &p.plays[i];
   }
   int high = top->value + top->length - 1;
-  if (p.StraightRevolutionLength(*top) || high <= 9 || (high <= t.topValue && top->value <= t.topValue)) return;
+  if (p.StraightRevolutionLength(*top) || high <= 9 || (high <= t.topValue && top->value <= t.topValue)) return from;
   int value = top->length == 3 && top->value > t.topValue ? top->value : high;
   for (int i = p.s; i < p.n; ++i) {
-    if (p.plays[i].value == value && !p.plays[i].sequence) return p.plays[i].AddSuit(top->SingleSuit());
+    if (p.plays[i].value == value && !p.plays[i].sequence) {
+      p.plays[i].AddSuit(top->SingleSuit());
+      return from;
+    }
   }
   p.plays[p.n++] = DaifugoPlay::Make(value, 0, top->SingleSuit(), 0);
+  return from;
 }
 
 DaifugoPlay ScoredAnswer(Position& p, int from, bool exactFound) {
-  WidenCandidates(p, exactFound);
+  from = WidenCandidates(p, from, exactFound);
   const DaifugoTable& t = p.table;
   const DaifugoRules& r = p.rules;
   int c = Clamp4(t.trickCardCount);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "table/daifugo/rules/daifugo_cpu.h"
 #include "table/daifugo/rules/tests/fakes.h"
 
@@ -108,6 +110,25 @@ TEST(Cpu, LastPlayThatBeatsExactlyFinishes) {
   single.Table({{5, 1}});
   single.Hand(1, {{9, 2}});
   EXPECT_EQ(single.Choose(), (std::vector<DaifugoCard>{{9, 2}}));
+}
+
+// Answering a single with a pair of eights under eightCut, a ten beating it exactly first: the
+// pair splits into a kept heart and a lost spade that score alike. The kept one lies before the
+// ten, so scoring starts there and wins a tie while h <= 4; from h 5 the later candidate does.
+TEST(Cpu, SplitEightBeforeTheFirstBeaterIsScored) {
+  std::set<bool> tieBreaks;
+  for (int ten = 1; ten <= 4; ++ten) {
+    for (int suit = 1; suit <= 4; ++suit) {
+      Position p;
+      p.game.rules.eightCut = 1;
+      p.Table({{3, kDiamond}});
+      p.Hand(1, {{6, kSpade}, {6, kHeart}, {8, ten}, {10, kClub}, {12, suit}});
+      int h = HandHash(p.game.seats[1].cards, p.game.seats[1].cardCount, p.game.table.topValue);
+      tieBreaks.insert(h <= 4);
+      EXPECT_EQ(p.Choose(), (std::vector<DaifugoCard>{{6, h <= 4 ? kHeart : kSpade}})) << "h " << h;
+    }
+  }
+  EXPECT_EQ(tieBreaks.size(), 2u);  // both sides of the tie were played
 }
 
 TEST(Cpu, ListPlaysSplitsRunsAndGroups) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "table/daifugo/rules/tests/fakes.h"
 
@@ -68,15 +69,22 @@ TEST_F(Flow, IntroWaitAndFirstTrickStartsAtTurnState) {
   EXPECT_EQ(game.jStack[0].subState, 5);
 }
 
+// A pass waits 40 frames, 2 once the local player is out, except between consoles, which keep
+// the 40 so that every console shows the pass as long.
 TEST_F(Flow, PassWaitsLessOnceTheLocalPlayerIsOut) {
-  for (bool out : {false, true}) {
+  struct Case {
+    bool out, networked;
+    int wait;
+  };
+  for (const Case& c : {Case{false, false, 40}, Case{true, false, 2}, Case{true, true, 40}}) {
     Start();
     ASSERT_TRUE(AtFirstTurn());
-    game.seats[0].finished = out;
+    game.seats[0].finished = c.out;
+    game.networked = c.networked;
     game.activeSeat = 1;
     game.SetState(DaifugoGame::kPass);
     game.Step();
-    EXPECT_EQ(game.waitCounter, out ? 2 : 40);
+    EXPECT_EQ(game.waitCounter, c.wait) << "out " << c.out << " networked " << c.networked;
     EXPECT_EQ(game.seats[1].speechLine, 2);
     EXPECT_TRUE(display.Played(7));
   }
@@ -145,6 +153,20 @@ TEST_F(Flow, StartRules) {
     EXPECT_EQ(game.activeSeat, expected) << "rule " << c.rule << " first " << c.firstGame;
     EXPECT_EQ(game.trickOwner, expected);
   }
+}
+
+// Start rule 0: each match's first leader is drawn from the game's random numbers (later games
+// are led by the seat of rank 4, above).
+TEST_F(Flow, StartRuleZeroDrawsTheFirstLeader) {
+  std::set<int> leaders;
+  for (int match = 0; match < 12; ++match) {
+    Start([](DaifugoSettings& s) { s.choices[8] = 0; });
+    ASSERT_TRUE(StepUntil([&] { return game.flowState == DaifugoGame::kDeal; }));
+    ASSERT_TRUE(AtFirstTurn());
+    EXPECT_EQ(game.trickOwner, game.activeSeat);
+    leaders.insert(game.activeSeat);
+  }
+  EXPECT_GE(leaders.size(), 3u);
 }
 
 TEST_F(Flow, CapitalFall) {
