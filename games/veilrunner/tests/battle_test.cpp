@@ -436,6 +436,25 @@ TEST(Pause, FiveFramesToHalfDimThenMenu) {
   EXPECT_EQ(t.b.lordPos, lord);
 }
 
+TEST(Pause, MotionsFreezeAndResumeToTheirStageEnd) {
+  Battle t;
+  t.ToPlay();
+  scriptOneSpawn(0, 0);
+  t.Until([&] { return t.b.holeStage[0] == 2 && t.b.holeTimer[0] >= 20; });
+  t.Frame(kVeilPadStart);
+  const VeilClip frozen = t.host.motions[{VeilModel::Cover, 0}].clip;
+  EXPECT_EQ(frozen.start, frozen.end);
+  const int timer = t.b.holeTimer[0];
+  for (int i = 0; i < 30; ++i) t.Frame();
+  EXPECT_EQ(t.b.holeTimer[0], timer);  // the timeline waits while paused
+  t.Frame(kVeilPadStart);
+  t.Until([&] { return t.b.state == kVeilPlay; });
+  const VeilClip resumed = t.host.motions[{VeilModel::Cover, 0}].clip;
+  EXPECT_FLOAT_EQ(resumed.start, frozen.start);
+  EXPECT_FLOAT_EQ(resumed.end * 60, 130);
+  EXPECT_FLOAT_EQ(resumed.speed, 110.0f / 60);
+}
+
 TEST(Pause, AHoleButtonInTheClosingFadeSwingsOnTheFirstPlayFrame) {
   Battle t;
   scriptedRand = noSpawns;
