@@ -43,6 +43,7 @@ struct FwHooks {
   SceneCallback initUnits = nullptr;     // the scene units' initialisation hooks
   SceneCallback playSetup = nullptr;     // scene 2's set-up
   SceneCallback setupScene = nullptr;    // scene 1's set-up (null: enterSetupScene)
+  SceneCallback titleScene = nullptr, controlsScene = nullptr;  // scenes 0 and 3 (null: the common ones)
   SceneCallback creditsDraw = nullptr;   // scene 4's second draw (null: the framework's credits)
   SceneCallback seLoad = nullptr, seUnload = nullptr, bgmLoad = nullptr, bgmUnload = nullptr;
   SceneCallback modelLoad = nullptr, modelAttach = nullptr, modelRelease = nullptr;

@@ -33,9 +33,10 @@ void Leave(int next) {
   enterExitMode();
 }
 
-// Fills the current record: the step (twelve-slot sub-menu step), the two draws, enter and leave.
-void Install(SceneCallback step, SceneCallback drawSecond, SceneCallback drawFirst,
-             SceneCallback enter = emptySceneCallback, SceneCallback leave = emptySceneCallback) {
+}  // namespace
+
+void fwInstallScene(SceneCallback step, SceneCallback drawSecond, SceneCallback drawFirst, SceneCallback enter,
+                    SceneCallback leave) {
   GameSceneRecord* r = gameLoop.record;
   fwClearRecord(r);
   if (Twelve()) {
@@ -45,6 +46,13 @@ void Install(SceneCallback step, SceneCallback drawSecond, SceneCallback drawFir
     r->slot[kSlotEnter6] = enter, r->slot[kSlotStep6] = step, r->slot[kSlotDrawSecond6] = drawSecond;
     r->slot[kSlotDrawFirst6] = drawFirst, r->slot[kSlotLeave6] = leave;
   }
+}
+
+namespace {
+
+void Install(SceneCallback step, SceneCallback drawSecond, SceneCallback drawFirst,
+             SceneCallback enter = emptySceneCallback, SceneCallback leave = emptySceneCallback) {
+  fwInstallScene(step, drawSecond, drawFirst, enter, leave);
 }
 
 // ---- Start-up scene 5 --------------------------------------------------------------------------
@@ -62,7 +70,9 @@ void StartUpLeave() {
 
 // ---- Title scene 0 -----------------------------------------------------------------------------
 
-void TitleInput() {
+}  // namespace
+
+void fwTitleStep() {
   const FwTitle& t = fwModule().title;
   const int direction = t.kitRepeat ? kitPadRepeatUpDown() : padRepeatUpDown();
   if (Pressed() & kPadCircle) {
@@ -79,6 +89,8 @@ void TitleInput() {
     titleCursor = titleCursor == 2 ? 0 : titleCursor + 1;
   }
 }
+
+namespace {
 
 void TitleBackground() {
   const FwTitle& t = fwModule().title;
@@ -114,11 +126,15 @@ void TitleMenu() {
 
 // ---- Controls scene 3 --------------------------------------------------------------------------
 
-void BackToTitleOnCross() {
+}  // namespace
+
+void fwBackToTitleOnCross() {
   if (!(Pressed() & kPadCross)) return;
   fwMenuSe(fwModule().controlsCancelSe);
   Leave(kSceneTitle);
 }
+
+namespace {
 
 void PanelPosition(int k, float* x, float* y) {
   const int left = fwModule().controlsLeftColumn;
@@ -201,11 +217,11 @@ void enterScene5() {
           fwModule().shell == FwShell::Short ? StartUpLeave : emptySceneCallback);
 }
 
-void enterTitleScene() { Install(TitleInput, TitleMenu, TitleBackground); }
-void enterScene3() { Install(BackToTitleOnCross, ControlsScreen, TitleBackground); }
+void enterTitleScene() { Install(fwTitleStep, TitleMenu, TitleBackground); }
+void enterScene3() { Install(fwBackToTitleOnCross, ControlsScreen, TitleBackground); }
 void enterScene4() {
   const SceneCallback own = fwModule().hooks.creditsDraw;
-  Install(BackToTitleOnCross, own != nullptr ? own : CreditsScreen, TitleBackground);
+  Install(fwBackToTitleOnCross, own != nullptr ? own : CreditsScreen, TitleBackground);
 }
 
 void enterExitScene() {
@@ -218,10 +234,10 @@ void enterScene6() { Install(TimedStep, TimedPicture, emptySceneCallback, TimedE
 FwSceneSetups fwCommonSetups() {
   const FwHooks& h = fwModule().hooks;
   FwSceneSetups s{};
-  s.setup[kSceneTitle] = enterTitleScene;
+  s.setup[kSceneTitle] = h.titleScene != nullptr ? h.titleScene : enterTitleScene;
   s.setup[kSceneSetup] = h.setupScene != nullptr ? h.setupScene : enterSetupScene;
   s.setup[kScenePlay] = h.playSetup;
-  s.setup[kSceneControls] = enterScene3;
+  s.setup[kSceneControls] = h.controlsScene != nullptr ? h.controlsScene : enterScene3;
   s.setup[kSceneCredits] = enterScene4;
   s.setup[kSceneStartUp] = enterScene5;
   if (fwModule().machine.form == FwMachine::Twelve) s.setup[kSceneExit] = enterExitScene;

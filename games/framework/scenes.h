@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "games/framework/game.h"
+
 constexpr std::uint32_t kPadCircle = 0x2000;  // pressed-word bits
 constexpr std::uint32_t kPadCross = 0x4000;
 
@@ -22,5 +24,15 @@ struct FwSceneSetups;
 FwSceneSetups fwCommonSetups();
 // Plays an SE cue the way the module plays its menu cues (one-shot or by index).
 int fwMenuSe(int index);
+// Fills the current scene's record: step, the two draws, enter and leave.
+void fwInstallScene(SceneCallback step, SceneCallback drawSecond, SceneCallback drawFirst, SceneCallback enter,
+                    SceneCallback leave);
+// The title menu's step (cursor, circle leaves for the entry under the cursor) and the cross that
+// leaves a page for the title menu.
+void fwTitleStep();
+void fwBackToTitleOnCross();
+// The ninja and card modules' own title menu and controls page (menu cells of fwMenuCellsVeil).
+void enterVeilTitleScene();
+void enterVeilScene3();
 // The menu BGM of veilrunner and card: BGM handle 0 as BGM.
 int playMenuBgm();

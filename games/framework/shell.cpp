@@ -13,6 +13,7 @@
 #include "engine/kit/kittext.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
+#include "games/framework/battlebanks.h"
 #include "games/framework/fwlog.h"
 #include "games/framework/fwmodule.h"
 #include "games/framework/scenes.h"
@@ -197,7 +198,7 @@ void BattleStart() {
 void TearDownMenuWorld() {
   stopBgm();
   kitFreePictureSheet();
-  kitRemove2dLayers();
+  fwRemove2dLayersSettled();
   Hook(M().hooks.menuSoundRelease);
   vlibDataUnload(fwCommonArchive);
   DestroyWorld();

@@ -1,0 +1,149 @@
+// Checks a headless run of the ninja module with no hole button pressed: the prologue's circles
+// (ignored in the fade-in, then starting the fade-out), the battle lost on the frame the checker
+// finds by its own race from the logged passes, with both positions as logged; the way back to
+// the setup screens and out to the launcher; and the screenshots at named pixels.
+//   veilrunner_check DIR    (DIR holds log.txt, countdown.png, play.png, lost.png, prologue.png)
+// The play view's probes are the placeholder models under the easy play camera.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/fwsheet/fwsheet.h"
+#include "tools/pictures/png_reader.h"
+
+namespace {
+
+int gFailures = 0;
+void Check(bool ok, const std::string& what) {
+  if (ok) return;
+  ++gFailures;
+  std::printf("FAIL %s\n", what.c_str());
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The index of the first line at or after `from` holding `text`; -1 when none.
+int Find(const std::vector<std::string>& lines, const std::string& text, int from = 0) {
+  for (int i = from < 0 ? 0 : from; i < int(lines.size()); ++i)
+    if (lines[std::size_t(i)].find(text) != std::string::npos) return i;
+  return -1;
+}
+
+// The race as the rules tell it: both run 179 a tick; a pass puts the pursuers 7200 closer at
+// once and 4 a tick faster from the next frame; the lord wins past 1468799, the pursuers catch
+// him when they reach him, tested at the start of every play frame of 2 ticks.
+struct Pass {
+  int frame;
+};
+void CheckRace(const std::vector<std::string>& lines) {
+  std::vector<Pass> passes;
+  int lostFrame = -1, lord = 0, pursuers = 0;
+  for (const std::string& line : lines) {
+    Pass p{};
+    int tick = 0, hole = 0, count = 0;
+    if (std::sscanf(line.c_str(), "vcount=%*d veil: pass on play frame %d (tick %d), hole %d, passes %d", &p.frame, &tick,
+                    &hole, &count) == 4) {
+      Check(count == int(passes.size()) + 1, "passes counted in order: " + line);
+      passes.push_back(p);
+    }
+    std::sscanf(line.c_str(), "vcount=%*d veil: lost on play frame %d (tick %*d), lord %d, pursuers %d", &lostFrame,
+                &lord, &pursuers);
+    Check(line.find("veil: strike") == std::string::npos, "no strike without a hole button: " + line);
+  }
+  Check(lostFrame > 0, "the battle is lost");
+  Check(!passes.empty(), "enemies climbed out");
+  for (int frame = 1; frame <= 5000; ++frame) {
+    const long long ticks = 2LL * frame;
+    const long long l = 504000 + 179 * ticks;
+    long long q = 179 * ticks;
+    for (const Pass& p : passes)
+      if (p.frame < frame) q += 7200 + 4 * (ticks - 2LL * p.frame);
+    if (l > 1468799) {
+      Check(false, "the lord would have won on frame " + std::to_string(frame));
+      return;
+    }
+    if (q < l) continue;
+    Check(frame == lostFrame, "caught on frame " + std::to_string(frame) + ", logged " + std::to_string(lostFrame));
+    Check(l == lord && q == pursuers, "positions " + std::to_string(l) + ", " + std::to_string(q) + " as logged");
+    return;
+  }
+}
+
+void CheckFlow(const std::vector<std::string>& lines) {
+  const int start = Find(lines, "veil: prologue starts");
+  const int ignored = Find(lines, "veil: prologue circle on frame", start);
+  Check(ignored > 0 && lines[std::size_t(ignored)].find("state 4") != std::string::npos, "circle in the fade-in is ignored");
+  const int cut = Find(lines, "veil: prologue circle on frame", ignored + 1);
+  Check(cut > 0 && lines[std::size_t(cut)].find("state 5") != std::string::npos, "circle later starts the fade-out");
+  const int ends = Find(lines, "veil: prologue ends after", cut);
+  int frames = 0, cutFrame = 0;
+  if (ends > 0) std::sscanf(lines[std::size_t(ends)].c_str(), "vcount=%*d veil: prologue ends after %d", &frames);
+  if (cut > 0) std::sscanf(lines[std::size_t(cut)].c_str(), "vcount=%*d veil: prologue circle on frame %d", &cutFrame);
+  Check(ends > 0 && frames == cutFrame + 11, "the fade-out lasts 10 frames after the circle");
+  const char* const order[] = {"veil: battle starts, difficulty 0", "veil: lost on play frame", "veil: result after",
+                               "veil: result left on result frame 120", "veil: battle ends, outcome 2",
+                               "veil: menu sounds loaded", "enterSetupScene: veilrunner pages",
+                               "===== pspmgmenu end =====",
+                               "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""};
+  int at = ends;
+  for (const char* text : order) {
+    const int found = Find(lines, text, at);
+    Check(found >= 0, std::string("in its place in the log: ") + text);
+    if (found >= 0) at = found;
+  }
+}
+
+// A probe: the pixel at (x, y) of `shot` is near the colour 0xRRGGBB.
+void Probe(const std::string& dir, const char* shot, int x, int y, unsigned rgb, const char* what) {
+  tools::pictures::PngPicture picture;
+  if (!tools::pictures::readPng(dir + "/" + shot, &picture)) {
+    Check(false, std::string("screenshot ") + shot);
+    return;
+  }
+  const std::uint32_t p = picture.At(x, y);
+  const int r = int(p & 0xFF), g = int(p >> 8 & 0xFF), b = int(p >> 16 & 0xFF);
+  const int er = int(rgb >> 16 & 0xFF), eg = int(rgb >> 8 & 0xFF), eb = int(rgb & 0xFF);
+  char got[64];
+  std::snprintf(got, sizeof got, " at (%d, %d) is %02X%02X%02X", x, y, r, g, b);
+  Check(std::abs(r - er) + std::abs(g - eg) + std::abs(b - eb) < 60, std::string(what) + got);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: veilrunner_check DIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const std::vector<std::string> lines = Lines(dir + "/log.txt");
+  CheckFlow(lines);
+  CheckRace(lines);
+  // The title menu from the ninja sheet: background 14, pictures 2 and 3, the strip 19 and the
+  // bar caps 34 (the cursor's row) and 36.
+  using tools::fwsheet::cellColour;
+  Probe(dir, "title.png", 5, 120, cellColour(14), "title background cell 14");
+  Probe(dir, "title.png", 60, 5, cellColour(2), "title picture cell 2");
+  Probe(dir, "title.png", 316, 5, cellColour(3), "title picture cell 3");
+  Probe(dir, "title.png", 2, 258, cellColour(19), "title strip cell 19");
+  Probe(dir, "title.png", 169, 136, cellColour(34), "the cursor row's bar cap cell 34");
+  Probe(dir, "prologue.png", 20, 20, 0x1D3043, "the prologue's dimmed picture");
+  Probe(dir, "countdown.png", 212, 62, 0xE04040, "the count-down picture of 3");
+  Probe(dir, "play.png", 0, 0, 0x000000, "the play view's clear colour");
+  Probe(dir, "play.png", 165, 88, 0xC23737, "hole 0's cover (circle, red)");
+  Probe(dir, "play.png", 260, 95, 0x3753C2, "hole 1's cover (cross, blue)");
+  Probe(dir, "play.png", 228, 108, 0x888892, "the heroine's body");
+  Probe(dir, "play.png", 225, 85, 0x131313, "the heroine's head");
+  Probe(dir, "lost.png", 112, 62, 0x8020A0, "the lost banner");
+  Probe(dir, "lost.png", 370, 104, 0x8020A0, "the lost banner's far corner");
+  std::printf("%d failures\n", gFailures);
+  return gFailures == 0 ? 0 : 1;
+}

@@ -1,0 +1,61 @@
+// The ninja sheet's cell sizes and places.
+#include "games/veilrunner/veil_sheet.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace veil {
+namespace {
+
+struct Size {
+  int width, height;
+};
+
+Size CellSize(int n) {
+  if (n == 14 || n == 17) return {480, 272};     // title and controls backgrounds
+  if (n == 16) return {480, 96};                 // the setup screens' moving band
+  if (n == 18) return {480, 56};                 // the start confirmation's dialog
+  if (n == 19) return {480, 16};                 // the title strip
+  if (n == 2 || n == 3) return {112, 96};        // title pictures
+  if (n == 4) return {152, 40};                  // page title
+  if (n == 5) return {56, 48};
+  if (n >= 6 && n <= 13) return {8, 8};          // the setup frame's corners and edges
+  if (n >= 20 && n <= 28) return {8, 8};         // window
+  if (n == 31) return {8, 24};                   // bar joint
+  if (n >= 29 && n <= 39) return {16, 24};       // bar, boxes of 16 / 24
+  if (n >= 40 && n <= 48) return {8, 40};        // boxes of 8 / 40
+  if (n >= 49 && n <= 52) return {16, 16};       // marks
+  if (n == 64) return {160, 24};                 // the controls heading
+  if (n >= 78 && n <= 80) return {8, 72};        // boxes of 8 / 72
+  return {32, 32};                               // buttons 53..62 and the rest
+}
+
+const char* const kButtons[10] = {"十字", "アナ", "L", "R", "START", "SEL", "△", "○", "×", "□"};
+
+}  // namespace
+
+std::string sheetLabel(int cell) {
+  if (cell >= 53 && cell <= 62) return kButtons[cell - 53];
+  return std::to_string(cell);
+}
+
+std::vector<SheetPlace> sheetLayout() {
+  std::vector<SheetPlace> places(kSheetCells);
+  int nextBig = 0, picture = kSheetPictures / 2, x = 0, y = 0, shelf = 0;
+  for (int n = 0; n < kSheetCells; ++n) {
+    const Size s = CellSize(n);
+    if (s.width == 480) {
+      places[std::size_t(n)] = {nextBig++, 0, 0, s.width, s.height};
+      continue;
+    }
+    if (x + s.width > kSmallSide) x = 0, y += shelf, shelf = 0;
+    if (y + s.height > kSmallSide) ++picture, x = 0, y = 0, shelf = 0;
+    if (picture >= kSheetPictures) throw std::logic_error("the small cells do not fit the sheet");
+    places[std::size_t(n)] = {picture, x, y, s.width, s.height};
+    x += s.width;
+    shelf = std::max(shelf, s.height);
+  }
+  return places;
+}
+
+}  // namespace veil
