@@ -10,6 +10,7 @@
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/net/link.h"
+#include "games/dicer/puzzle/puzzle.h"
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/sheets.h"
@@ -225,6 +226,7 @@ void GameBootInit() {
   for (std::int32_t& stage : optionRecord.puzzleStages) stage = 0;
   MenuReset();
   ManualReset();
+  PZreset(std::uint32_t(daySeed));
   SEresetSubMenu();
   SaveBlockSnapshot();
   playState = kPlayMenus;

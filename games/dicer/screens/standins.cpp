@@ -7,6 +7,7 @@
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
+#include "games/dicer/puzzle/puzzle.h"
 #include "sound/engine/vxsoundpsp.h"
 
 int titleStepWord = 1;
@@ -121,7 +122,7 @@ void MenuSceneUpdate() {}
 void MenuReset() { menuCursor = kModeBattle; }
 void ManualReset() { manualDemoKind = 0; }
 void SEresetSubMenu() { title = Title{}; }
-void PuzzleStageRebuild() {}
+void PuzzleStageRebuild() { PuzzleBuildSelected(); }
 
 void MenuInitMode() {
   Fill(kModeMenu, 7, 7, 1, 1, 0, 6).subMenu = MenuStep;
