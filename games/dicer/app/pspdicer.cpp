@@ -19,6 +19,7 @@
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/net/link.h"
+#include "games/dicer/play/endflow.h"
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/hud.h"
@@ -91,6 +92,14 @@ bool LockStepPass() {
   return false;
 }
 
+// The kit reads the slide-in table of the menus and result screens; the field rules announce
+// each link of a chain to the walkers' hops.
+void RegisterKitTables() {
+  static const kitGameTables tables{.layoutA = kSlideOffsets};
+  kitRegisterGame(&tables);
+  fieldHooks.chainPopup = ChainPopupStart;
+}
+
 }  // namespace
 
 int LaunchModeOf(int argc, char** argv) {
@@ -146,6 +155,7 @@ void DicerStartUp(int launch) {
   LoadingFrame(0);
   vlibSoundSetWaveDir(kDicerDataDir);
   daySeed = psdateSeed();
+  RegisterKitTables();
   NicknameRead();
   GameBootInit();
   RandomSeed(vlibRand(10000));
