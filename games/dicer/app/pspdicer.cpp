@@ -19,6 +19,7 @@
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/net/link.h"
+#include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/sheets.h"
@@ -92,12 +93,24 @@ bool LockStepPass() {
   return false;
 }
 
-// The kit reads the slide-in table of the menus and result screens; the field rules announce
-// each link of a chain to the walkers' hops.
-void RegisterKitTables() {
+constexpr float kPillarBlue[4] = {0.3515625f, 0.3125f, 0.9765625f, 1.0f};
+constexpr int kPillarFrames = 40;
+
+// The kit reads the slide-in table of the menus and result screens; the field rules start the
+// field effects and announce each link of a chain to the walkers' hops. The effect pools start
+// empty and the pieces' generator seeded.
+void ConnectPlayServices() {
   static const kitGameTables tables{.layoutA = kSlideOffsets};
   kitRegisterGame(&tables);
   fieldHooks.chainPopup = ChainPopupStart;
+  fieldHooks.pillarStart = [](const float* position) { CellPillarStart(position, kPillarFrames, kPillarBlue); };
+  fieldHooks.sparkStart = [](const float* position, int delay) { CellSparkStart(position, delay); };
+  fieldHooks.smokeStart = [](int die) { SmokeEffectStart(die); };
+  fieldHooks.happyEffectStart = [](int die) { HappyOneEffectStart(DieRecord(die).position); };
+  CellEffectReset();
+  SmokeEffectReset();
+  HappyOneEffectReset();
+  EffectsInit();
 }
 
 }  // namespace
@@ -155,7 +168,7 @@ void DicerStartUp(int launch) {
   LoadingFrame(0);
   vlibSoundSetWaveDir(kDicerDataDir);
   daySeed = psdateSeed();
-  RegisterKitTables();
+  ConnectPlayServices();
   NicknameRead();
   GameBootInit();
   RandomSeed(vlibRand(10000));
