@@ -19,6 +19,7 @@
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/net/link.h"
+#include "games/dicer/play/camera.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/save/dicer_mc.h"
@@ -93,6 +94,19 @@ bool LockStepPass() {
   return false;
 }
 
+// A view of the field camera onto the world camera, over the whole screen.
+void WorldCameraApply(const CameraView& view) {
+  vlib::graphics::v3dCamera* camera = dicerWorld != nullptr ? dicerWorld->GetCamera() : nullptr;
+  if (camera == nullptr) return;
+  const qmxVector eye = {view.eye[0], view.eye[1], view.eye[2], 0};
+  const qmxVector direction = {view.direction[0], view.direction[1], view.direction[2], 0};
+  const qmxVector up = {0, 1, 0, 0};
+  camera->SetEyeDirection(&eye, &direction, &up);
+  camera->SetFieldOfView(view.angle);
+  camera->SetClipRange(view.nearClip, view.farClip);
+  dicerWorld->SetViewport(0, 0, 480, 272);
+}
+
 constexpr float kPillarBlue[4] = {0.3515625f, 0.3125f, 0.9765625f, 1.0f};
 constexpr int kPillarFrames = 40;
 
@@ -103,6 +117,8 @@ void ConnectPlayServices() {
   static const kitGameTables tables{.layoutA = kSlideOffsets};
   kitRegisterGame(&tables);
   fieldHooks.chainPopup = ChainPopupStart;
+  cameraOutput.apply = WorldCameraApply;
+  endHooks.cameraMove = [](int move, int walker) { CameraMoveStart(move, walker, modeKind, manualDemoKind); };
   fieldHooks.pillarStart = [](const float* position) { CellPillarStart(position, kPillarFrames, kPillarBlue); };
   fieldHooks.sparkStart = [](const float* position, int delay) { CellSparkStart(position, delay); };
   fieldHooks.smokeStart = [](int die) { SmokeEffectStart(die); };

@@ -8,6 +8,7 @@
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
 #include "games/dicer/field/field.h"
+#include "games/dicer/play/camera.h"
 #include "platform/kernel/log.h"
 
 EndState endState;
@@ -252,6 +253,11 @@ void common_EndPro() {
   if (roundPhase != kPhaseEnd) return;
   RunStep();
   endState.firstFrame = false;
+}
+
+void EndCameraUpdate(int fieldWidth, int fieldHeight) {
+  const int s = endState.step;
+  if (roundPhase == kPhaseEnd && (s == 2 || s == 4 || s == 32 || s == 128)) CameraMoveUpdate(fieldWidth, fieldHeight);
 }
 
 const char* EndCaption() {

@@ -36,6 +36,8 @@ extern EndHooks endHooks;
 
 void GameEndStart(int kind);
 void common_EndPro();
+// The end camera: the move of end steps 2, 4, 32 and 128, one frame (from the frame's scene step).
+void EndCameraUpdate(int fieldWidth, int fieldHeight);
 // The caption of the running end sequence, or null.
 const char* EndCaption();
 
