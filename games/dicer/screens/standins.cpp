@@ -147,7 +147,6 @@ void LogoInitMode() {
 void TRinitMode() { LaterMode(kModeTrial, 7, 7, 2, 52, 23, 0); }
 void BTinitSubMenu() { LaterMode(kModeBattle, 8, 8, 2, 67, 25, 1); }
 void WRinitMode() { LaterMode(kModeWars, 10, 10, 5, 100, 50, 2); }
-void PZinitMode() { LaterMode(kModePuzzle, 7, 7, 1, 0, 0, 3); }
 void MNinitMode() { LaterMode(kModeManual, 7, 7, 2, 51, 0, 0); }
 void OptionInitMode() { LaterMode(kModeOption, 7, 7, 1, 10, 0, 0); }
 void HSinitMode() { LaterMode(kModeSearch, 7, 7, 1, 1, 0, 0); }
