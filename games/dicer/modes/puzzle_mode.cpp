@@ -47,7 +47,7 @@ void ReleaseEffects() {
 void Rebuild() {
   PuzzleBuildSelected();
   puzzle.reloadPending = false;
-  modeRecord->dice = fieldContext.diceRecords;
+  modeRecords[kModePuzzle].dice = fieldContext.diceRecords;
 }
 
 void RememberDice() {

@@ -89,16 +89,17 @@ TEST_F(Camera, OrbitTiltReturnsAndDistanceStaysInRange) {
   }
   EXPECT_NEAR(lowest, 0.8f, 0.002f);
   EXPECT_NEAR(highest, 1.1f, 0.002f);
-  // The tilt's period: the eye's elevation repeats after 465 frames apart from the slow orbit.
-  cameraMove.orbitAngle = 0;
-  cameraMove.frames = 0;
-  CameraMoveUpdate(10, 10);
-  const float first = cameraView.eye[1];
-  cameraMove.orbitAngle = 0;
-  cameraMove.frames = 465;
-  CameraMoveUpdate(10, 10);
-  const float scaleAt465 = (std::sin(465.0f * 2 * 3.14159265f / 1200) * 1500 + 9500) / 10000;
-  EXPECT_NEAR((cameraView.eye[1] - centre[1]) / scaleAt465, (first - centre[1]) / 0.95f, 1.0f);
+  // The tilt's period: with the slow orbit held, the eye's height over the centre (less the
+  // distance factor's own 1200-frame swing) repeats 465 frames on.
+  auto tiltHeight = [&](int frames) {
+    cameraMove.orbitAngle = 0;
+    cameraMove.frames = frames;
+    CameraMoveUpdate(10, 10);
+    const float scale = (std::sin(float(frames % 1200) * 2 * 3.14159265f / 1200) * 1500 + 9500) / 10000;
+    return (cameraView.eye[1] - centre[1]) / scale;
+  };
+  for (int f : {0, 100, 300}) EXPECT_NEAR(tiltHeight(f + 465), tiltHeight(f), 1.0f) << f;
+  EXPECT_GT(std::fabs(tiltHeight(100) - tiltHeight(0)), 100.0f) << "the tilt does move";
 }
 
 TEST_F(Camera, MovesTwentyOneAndTwentyThreeLeaveTheCamera) {

@@ -254,7 +254,7 @@ TEST(Puzzle, StageListCursor) {
       // the fixed set: 4 columns, 5 rows shown from the list top
       {0, 1, 1, 1, 1, 1, false},      {0, 2, 1, 3, 6, 1, true},      {0, 17, 1, 3, 21, 5, true},
       {0, 97, 81, 3, 97, 81, false},  {0, 21, 5, 1, 17, 5, true},    {0, 5, 5, 1, 1, 1, true},
-      {0, 1, 1, 4, 1, 1, false},      {0, 9, 9, 4, 8, 5, true},      {0, 4, 1, 2, 5, 5, true},
+      {0, 1, 1, 4, 1, 1, false},      {0, 9, 9, 4, 8, 5, true},      {0, 5, 1, 4, 4, 1, true},      {0, 4, 1, 2, 5, 5, true},
       {0, 100, 81, 2, 100, 81, false}, {0, 84, 81, 2, 85, 81, true},
       // TODAY'S puzzle: 2 columns, no list top
       {1, 2, 1, 1, 2, 1, false},      {1, 3, 1, 1, 1, 1, true},      {1, 8, 1, 3, 10, 1, true},
