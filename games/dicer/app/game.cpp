@@ -10,6 +10,9 @@
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/net/link.h"
+#include "games/dicer/play/camera.h"
+#include "games/dicer/play/endflow.h"
+#include "games/dicer/puzzle/puzzle.h"
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/sheets.h"
@@ -225,6 +228,7 @@ void GameBootInit() {
   for (std::int32_t& stage : optionRecord.puzzleStages) stage = 0;
   MenuReset();
   ManualReset();
+  PZreset(std::uint32_t(daySeed));
   SEresetSubMenu();
   SaveBlockSnapshot();
   playState = kPlayMenus;
@@ -307,6 +311,7 @@ void GameInit() {
   if (modeRecord != nullptr && (modeKind == kModeTrial || modeKind == kModeBattle || modeKind == kModeWars))
     RoundFieldReset();
   HudReset();
+  if (modeRecord != nullptr) CameraSetPreset(modeRecord->cameraPreset);
   roundPhase = 1;
   playFrames = 0;
   holdFrames = 0;
@@ -324,4 +329,5 @@ void EndScreenDim() { EndScreenDimDraw(); }
 void SceneStep() {
   if (gameState == kStateEnterNext) return;
   if (sceneMask & 0x200) MenuSceneUpdate();
+  if (modeRecord != nullptr) EndCameraUpdate(modeRecord->fieldWidth, modeRecord->fieldHeight);
 }

@@ -19,6 +19,9 @@
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/net/link.h"
+#include "games/dicer/play/camera.h"
+#include "games/dicer/play/effects.h"
+#include "games/dicer/play/endflow.h"
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/hud.h"
@@ -91,6 +94,41 @@ bool LockStepPass() {
   return false;
 }
 
+// A view of the field camera onto the world camera, over the whole screen.
+void WorldCameraApply(const CameraView& view) {
+  vlib::graphics::v3dCamera* camera = dicerWorld != nullptr ? dicerWorld->GetCamera() : nullptr;
+  if (camera == nullptr) return;
+  const qmxVector eye = {view.eye[0], view.eye[1], view.eye[2], 0};
+  const qmxVector direction = {view.direction[0], view.direction[1], view.direction[2], 0};
+  const qmxVector up = {0, 1, 0, 0};
+  camera->SetEyeDirection(&eye, &direction, &up);
+  camera->SetFieldOfView(view.angle);
+  camera->SetClipRange(view.nearClip, view.farClip);
+  dicerWorld->SetViewport(0, 0, 480, 272);
+}
+
+constexpr float kPillarBlue[4] = {0.3515625f, 0.3125f, 0.9765625f, 1.0f};
+constexpr int kPillarFrames = 40;
+
+// The kit reads the slide-in table of the menus and result screens; the field rules start the
+// field effects and announce each link of a chain to the walkers' hops. The effect pools start
+// empty and the pieces' generator seeded.
+void ConnectPlayServices() {
+  static const kitGameTables tables{.layoutA = kSlideOffsets};
+  kitRegisterGame(&tables);
+  fieldHooks.chainPopup = ChainPopupStart;
+  cameraOutput.apply = WorldCameraApply;
+  endHooks.cameraMove = [](int move, int walker) { CameraMoveStart(move, walker, modeKind, manualDemoKind); };
+  fieldHooks.pillarStart = [](const float* position) { CellPillarStart(position, kPillarFrames, kPillarBlue); };
+  fieldHooks.sparkStart = [](const float* position, int delay) { CellSparkStart(position, delay); };
+  fieldHooks.smokeStart = [](int die) { SmokeEffectStart(die); };
+  fieldHooks.happyEffectStart = [](int die) { HappyOneEffectStart(DieRecord(die).position); };
+  CellEffectReset();
+  SmokeEffectReset();
+  HappyOneEffectReset();
+  EffectsInit();
+}
+
 }  // namespace
 
 int LaunchModeOf(int argc, char** argv) {
@@ -146,6 +184,7 @@ void DicerStartUp(int launch) {
   LoadingFrame(0);
   vlibSoundSetWaveDir(kDicerDataDir);
   daySeed = psdateSeed();
+  ConnectPlayServices();
   NicknameRead();
   GameBootInit();
   RandomSeed(vlibRand(10000));

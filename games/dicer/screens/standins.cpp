@@ -7,6 +7,7 @@
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
+#include "games/dicer/puzzle/puzzle.h"
 #include "sound/engine/vxsoundpsp.h"
 
 int titleStepWord = 1;
@@ -121,7 +122,7 @@ void MenuSceneUpdate() {}
 void MenuReset() { menuCursor = kModeBattle; }
 void ManualReset() { manualDemoKind = 0; }
 void SEresetSubMenu() { title = Title{}; }
-void PuzzleStageRebuild() {}
+void PuzzleStageRebuild() { PuzzleBuildSelected(); }
 
 void MenuInitMode() {
   Fill(kModeMenu, 7, 7, 1, 1, 0, 6).subMenu = MenuStep;
@@ -146,7 +147,6 @@ void LogoInitMode() {
 void TRinitMode() { LaterMode(kModeTrial, 7, 7, 2, 52, 23, 0); }
 void BTinitSubMenu() { LaterMode(kModeBattle, 8, 8, 2, 67, 25, 1); }
 void WRinitMode() { LaterMode(kModeWars, 10, 10, 5, 100, 50, 2); }
-void PZinitMode() { LaterMode(kModePuzzle, 7, 7, 1, 0, 0, 3); }
 void MNinitMode() { LaterMode(kModeManual, 7, 7, 2, 51, 0, 0); }
 void OptionInitMode() { LaterMode(kModeOption, 7, 7, 1, 10, 0, 0); }
 void HSinitMode() { LaterMode(kModeSearch, 7, 7, 1, 1, 0, 0); }

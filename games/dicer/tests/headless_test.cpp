@@ -143,3 +143,56 @@ TEST(Headless, OfficialSiteWithShortLoadingPicture) {
   EXPECT_NE(log.find("no loading picture for the online viewer (557052 bytes)"), std::string::npos) << log;
   EXPECT_NE(log.find("viewer stand-in started with:"), std::string::npos) << log;
 }
+
+// From the title's menu (RETURN): SINGLE MODE, the main menu RIGHT twice to PUZZLE, CIRCLE; stage 1
+// started and played: roll LEFT, over two dice DOWN and RIGHT, roll UP. After the clear, CROSS to
+// the main menu, CROSS to the title's list, three steps down to EXTRA, CIRCLE.
+const char kPuzzleStageOne[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "600-603 pad right\n"
+    "650-653 pad right\n"
+    "700-703 pad circle\n"
+    "1000-1003 pad circle\n"
+    "1400-1405 pad left\n"
+    "1500-1505 pad down\n"
+    "1600-1605 pad right\n"
+    "1700-1705 pad up\n"
+    "2100-2103 pad cross\n"
+    "2400-2403 pad cross\n"
+    "2600-2603 pad down\n"
+    "2650-2653 pad down\n"
+    "2700-2703 pad down\n"
+    "2800-2803 pad circle\n";
+
+// The lines of a log that start with a prefix, in order.
+std::vector<std::string> LinesWith(const std::string& log, const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while ((at = log.find(prefix, at)) != std::string::npos) {
+    const std::size_t end = log.find('\n', at);
+    lines.push_back(log.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+
+TEST(Headless, PuzzleStageOne) {
+  DicerRun run("puzzle");
+  run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  const std::string log = run.Start(kPuzzleStageOne, 3100, {}, "RETURN");
+  const std::vector<std::string> modes = {"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
+                                          "dicer: mode 4 netRole 0", "dicer: mode 0 netRole 0",
+                                          "dicer: mode 10 netRole 0", "dicer: mode 11 netRole 0"};
+  EXPECT_EQ(ModeLines(log), modes) << log;
+  const std::vector<std::string> puzzle = {
+      "dicer: puzzle stage 1 set 0 play",
+      "dicer: puzzle roll cell (3, 4) face 3 steps left 1",
+      "dicer: puzzle roll cell (4, 4) face 3 steps left 0",
+      "dicer: puzzle link cell (3, 3) face 3 count 3",
+      "dicer: puzzle end kind 16 steps left 0"};
+  EXPECT_EQ(LinesWith(log, "dicer: puzzle "), puzzle) << log;
+  EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""),
+            std::string::npos)
+      << log;
+}
