@@ -36,7 +36,6 @@ constexpr int kFadeFrames = 20;        // the introductory boss battle's fade-ou
 constexpr int kRetryFrames = 10;       // a retried challenge's pause before it restarts
 constexpr int kIntroBossType = 38, kIntroType = 37;
 constexpr int kSeDefeat = 1, kSeClear = 2, kSePause = 15, kSeResult = 19;
-constexpr int kItemSpeedDown = 14;
 constexpr int kIntroBossFlagSlot = 1;  // the boss of the introductory battle cannot be hurt
 
 BtlLoopHooks gHooks{};
