@@ -150,7 +150,7 @@ v3dModel* CachedModel(int chara) {
   for (CacheEntry& e : gCache) {
     if (e.chara >= 0) continue;
     vlibSetDataDir(kCharDir);
-    e.model = BtlLoadModel((std::string(BtlCharaModelName(chara)) + ".qms.psp.qmr").c_str());
+    e.model = BtlLoadModel((std::string(BtlCharaModelName(chara)) + ".qms.psp.qmr").c_str(), BtlMotionFiles(chara));
     if (!e.model) return nullptr;
     e.chara = chara;
     return e.model;

@@ -67,21 +67,18 @@ void BattleWide(SprObj* obj, bool first) {
     SprObjSetAction(obj, kActNeutral);
     UpdateAct(obj, 0);
   }
-  if (type == kBossType || type == kIntroBossType) {
-    SprObj* boss = BtlCharaGet(1);
-    if (BtlPsGetState(0) != kPsInPlay && boss && boss->action != kActTriumph) {
-      SprObjSetCounter(boss, 0, 140);
-      SprObjSetAction(boss, kActTriumph);
-      UpdateAct(boss, 6);
-    } else if ((BtlGetGiveUp() || BtlGetRetry()) && boss && boss->type == 31) {
-      boss->mode = 0;
-    }
+  // Only the boss battles end in the pose. Elsewhere progress 1 opens the door, and the exit
+  // through it ends the stage.
+  if (type != kBossType && type != kIntroBossType) return;
+  SprObj* boss = BtlCharaGet(1);
+  if (BtlPsGetState(0) != kPsInPlay && boss && boss->action != kActTriumph) {
+    SprObjSetCounter(boss, 0, 140);
+    SprObjSetAction(boss, kActTriumph);
+    UpdateAct(boss, 6);
+  } else if ((BtlGetGiveUp() || BtlGetRetry()) && boss && boss->type == 31) {
+    boss->mode = 0;
   }
-  // On a stage with a door, progress 1 means the door is open: the exit through it ends the
-  // stage, not a pose.
-  int doorCol = 0, doorRow = 0;
-  const bool door = BtlStageDoorCell(type, BtlSetupGetMode(), &doorCol, &doorRow) != 0;
-  if (BtlGetFreeze() == 1 && first && IsChara(obj) && !door) {
+  if (BtlGetFreeze() == 1 && first && IsChara(obj)) {
     BtlSetFreeze(2);
     ClearPose(obj, BtlSetupGetChara(0));
     Call(gHooks.cameraMode, kCameraClear);

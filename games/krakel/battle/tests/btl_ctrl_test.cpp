@@ -159,7 +159,7 @@ TEST_F(Control, AHighSlotKilledUnderTheRevenantRuleIsReleased) {
   EXPECT_EQ(BtlPsGetState(6), kPsOut);
 }
 
-TEST_F(Control, ExitSequenceAndClearPose) {
+TEST_F(Control, ExitSequence) {
   Start(0, 0);
   SprObj* c = Place(0, 0, 1, 1);
   Place(1, 13, 9, 9);
@@ -171,23 +171,86 @@ TEST_F(Control, ExitSequenceAndClearPose) {
     EXPECT_EQ(c->action, s.state);
     EXPECT_EQ(BtlGetFreeze(), s.progress);
   }
-  TearDown();
+}
+
+// Outside the boss battles progress 1 opens the door, and only the exit through it ends the stage.
+TEST_F(Control, OnlyTheBossBattlesTakeTheClearPose) {
+  const struct { int mode, type; bool pose; } cases[] = {{0, 0, false}, {0, 13, false}, {2, 15, false}, {0, 37, false},
+                                                        {0, 14, true},  {0, 38, true},  {2, 14, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << k.mode << " type " << k.type);
+    Start(k.mode, k.type);
+    SprObj* c = Place(0, 0, 1, 1);
+    Place(1, 27, 5, 5);
+    BtlSetFreeze(1);
+    Frames(1);
+    EXPECT_EQ(c->action, k.pose ? kActClearPose : kActNeutral);
+    EXPECT_EQ(BtlGetFreeze(), k.pose ? 2 : 1);
+    TearDown();
+  }
   Start(0, 0);
-  c = Place(0, 0, 1, 1);
-  Place(1, 13, 5, 5);
-  int removed = 0;
-  static int* removedAt = nullptr;
-  removedAt = &removed;
+}
+
+// Mode 0, type 14 with hero 5: the boss crushed ends the stage through the player's clear pose.
+TEST_F(Control, BossStageClear) {
+  Start(0, 14);
+  static int removed = 0;
+  removed = 0;
   BtlCtrlHooks hooks{};
-  hooks.removeEffects = [] { ++*removedAt; };
+  hooks.removeEffects = [] { ++removed; };
   BtlCtrlSetHooks(&hooks);
-  BtlSetFreeze(1);
+  SprObj* c = Place(0, 5, 1, 1);
+  Place(1, 27, 7, 4);
+  BtlCharaCrush(1);
+  EXPECT_EQ(BtlSetupGetScore(), 15000);
+  int f = 0;
+  while (BtlGetFreeze() == 0 && f < 200) Frames(1), ++f;
+  EXPECT_EQ(f, 15 + 45) << "state 53 for 30 units, 18 for 90, then the judge in the same frame";
+  EXPECT_EQ(BtlGetFreeze(), 1);
+  EXPECT_EQ(BtlCharaGet(1), nullptr);
+  EXPECT_EQ(c->action, kActNeutral);
   Frames(1);
   EXPECT_EQ(c->action, kActClearPose);
+  EXPECT_EQ(c->act, 0) << "no model: the pose's motion is not stored";
   EXPECT_EQ(BtlGetFreeze(), 2);
   EXPECT_EQ(removed, 1) << "bombs, blasts and messages go in the pose's first frame";
-  Frames(119);
+  Frames(118);  // 240 units: the timer's last 2 counts as run out
+  EXPECT_EQ(BtlGetFreeze(), 2);
+  EXPECT_EQ(BtlGetPhase(), kPhaseRun);
+  Frames(1);
   EXPECT_EQ(BtlGetFreeze(), 4);
+  EXPECT_EQ(BtlGetPhase(), kPhaseJudgeWait);
+  EXPECT_EQ(BtlGetResult(), kResultCleared);
+  EXPECT_EQ(removed, 1);
+  Frames(1);
+  EXPECT_EQ(BtlGetPhase(), kPhaseEnded);
+}
+
+TEST_F(Control, CustomFormsStartTheIdleMotionAfterThreeHundredStillFrames) {
+  static BtlCharaModelIf model{};
+  static int played = -1;
+  model.motionCount = [](const SprObj*) { return 13; };
+  model.play = [](const SprObj*, int motion, const BtlMotionPlay&) { played = motion; };
+  // The count starts at 1 with motion 0 and counts in the same frame: 300 after 299 frames.
+  const struct { int chara, walkAt, idleAt; } cases[] = {{5, -1, 299}, {9, -1, 299}, {5, 100, 101 + 298}, {0, -1, -1},
+                                                       {13, -1, -1}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "character " << k.chara << " walking at " << k.walkAt);
+    Start(0, 0);
+    BtlCharaSetModelIf(&model);
+    Place(0, k.chara, 1, 1);
+    Place(1, 13, 9, 9);
+    int idle = -1;
+    played = -1;
+    for (int f = 1; f <= 500 && idle < 0; ++f) {
+      pads[0] = f == k.walkAt ? BPAD_RIGHT : 0;
+      Frames(1);
+      if (played == 10) idle = f;
+    }
+    EXPECT_EQ(idle, k.idleAt);
+    TearDown();
+  }
+  Start(0, 0);
 }
 
 TEST_F(Control, StatesAboveTheTableAndObjectsWithoutAModelDoNothing) {

@@ -17,6 +17,7 @@
 #include "engine/system/vxheap.h"
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
+#include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/field_map.h"
@@ -202,6 +203,15 @@ TEST_F(BattleLoad, StoryCharactersStandOnTheirCellsWithTheirModels) {
       EXPECT_EQ(BtlPsGetItem(e.slot, kItemBombUp), 1) << "slot " << e.slot;
     }
     EXPECT_EQ(BtlPsGetObj(5), nullptr);
+    // The models carry their motions: the hero's ten, the monster's nine.
+    SprObj* hero = BtlPsGetObj(0);
+    SprObj* monster = BtlPsGetObj(1);
+    UpdateAct(hero, 9);
+    EXPECT_EQ(hero->act, 9);
+    UpdateAct(monster, 8);
+    EXPECT_EQ(monster->act, 8);
+    UpdateAct(monster, 9);
+    EXPECT_EQ(monster->act, 8) << "no ninth motion";
     // The display layer, the stage and its second model, then a model and a shadow each.
     EXPECT_EQ(BtlStageGetWorld()->count_, 3 + 10);
     BtlCharaRemove(1);
@@ -218,6 +228,15 @@ TEST_F(BattleLoad, CharacterSevenStartsWithTwoMoreBombItems) {
     ASSERT_EQ(BtlStageInit(7), 0);
     EXPECT_EQ(BtlPsGetItem(0, kItemFireUp), 1);
     EXPECT_EQ(BtlPsGetItem(0, kItemBombUp), 3);
+  });
+}
+
+TEST_F(BattleLoad, ACharacterWithAMissingMotionStillEnters) {
+  std::filesystem::remove(chars / "enmff_damage.qms.qmm");
+  Run(0, 0, [] {
+    BtlCharaInstall();
+    EXPECT_EQ(BtlStageInit(0), 0);
+    EXPECT_NE(BtlPsGetObj(1), nullptr) << "character 15 without its damage motion";
   });
 }
 
