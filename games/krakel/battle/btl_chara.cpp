@@ -19,6 +19,7 @@
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/btl_stagedef.h"
+#include "games/krakel/battle/btl_walk.h"
 #include "games/krakel/battle/field_map.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/battle/player_status.h"
@@ -216,6 +217,7 @@ void PlaceAt(SprObj* obj, int col, int row) {
   obj->act = 0;
   SprObjSetCounter(obj, 1, 0);
   obj->flags = 0;
+  SprObjTraceCell(obj);
 }
 
 int HitPointsOf(int chara) { return chara > 26 ? 5 : chara == 22 || chara == 23 ? 2 : 1; }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
@@ -336,8 +337,12 @@ void SprObjMoveTo(SprObj* obj, std::int32_t x, std::int32_t y, std::int32_t z) {
   if (!unmarked) FieldMapSetAttr(unsigned(Col(obj)), unsigned(Row(obj)), obj->cellBit);
   if (Col(obj) != col || Row(obj) != row) {
     obj->chara.enteredCell = 0;
-    if (IsChara(obj)) platform::logf("krakel: slot %d cell %d %d", obj->slot, Col(obj), Row(obj));
+    if (IsChara(obj)) SprObjTraceCell(obj);
   }
+}
+
+void SprObjTraceCell(const SprObj* obj) {
+  platform::logf("krakel: slot %d cell %d %d vcount %d", obj->slot, Col(obj), Row(obj), vlibGetVcount());
 }
 
 void SprObjOnGimmick(SprObj* obj, int once) {

@@ -22,6 +22,8 @@ int SprObjWalkDiagonal(SprObj* obj, int a, int b, SprMoveFn move);
 int SprObjWalkByPad(SprObj* obj, int bits);
 // The characters' move: cell bits follow, the field wraps at its edges.
 void SprObjMoveTo(SprObj* obj, std::int32_t x, std::int32_t y, std::int32_t z);
+// The trace line of a character's cell, written when it is placed and whenever its cell changes.
+void SprObjTraceCell(const SprObj* obj);
 void SprObjOnGimmick(SprObj* obj, int once);
 void SprObjJump(SprObj* obj, int dir);
 // The jump length a character standing where it is would fly in dir: 0, 1 or 2 cells.
