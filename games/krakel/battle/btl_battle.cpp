@@ -481,7 +481,9 @@ void BtlLoopEnd() {
   if (layer) vlibObjectRelease(layer);
 }
 
-void RunFrame(int& counter) {
+}  // namespace
+
+void BtlLoopFrame(int& counter) {
   ClearHud();
   if (BtlGetElapsed() >= kObjectsFrom) RunObjects();
   if (BtlGetFreeze() <= 1 && BtlGetPhase() == kPhaseRun) BtlAdvanceClock();
@@ -497,6 +499,8 @@ void RunFrame(int& counter) {
   WorldFrame();
 }
 
+namespace {
+
 int btlloop() {
   Call(gHooks.entryProc);
   if (gHooks.introCamera && gHooks.introCamera() == -1) {
@@ -506,7 +510,7 @@ int btlloop() {
   BtlSetPhaseOnly(kPhaseStart);
   BtlSetLastWinner(-1);
   int counter = 0;  // 2 a frame
-  while (BtlGetPhase() != kPhaseEnded) RunFrame(counter);
+  while (BtlGetPhase() != kPhaseEnded) BtlLoopFrame(counter);
   int result = kBtlRetry;
   if (BtlGetRetry()) {
     if (Mode() == kBtlModeChallenge)

@@ -23,6 +23,7 @@
 #include "games/krakel/battle/field_map.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
+#include "games/krakel/battle/tests/btl_harness.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
@@ -38,78 +39,7 @@ int CountHandles() {
   return int(std::count_if(h, h + kBtlArcHandles, [](vlibDataHandle x) { return x != 0; }));
 }
 
-// A disc whose data directory links every built archive; a test replaces the ones it damages.
-class BattleLoad : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/krakel-load-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base = pattern;
-    data = base / "PSP_GAME/USRDIR/krakel/data";
-    fs::create_directories(data);
-    // The platform's disc does not follow links: the files are copied.
-    for (const auto& entry : fs::directory_iterator(KRAKEL_DATA)) fs::copy_file(entry.path(), data / entry.path().filename());
-    const fs::path source = base / "PSP_GAME/USRDIR/krakel/datasrc";
-    fs::create_directories(source);
-    fs::copy_file(fs::path(KRAKEL_DATA).parent_path() / "datasrc/bt_odai_a01.gim", source / "bt_odai_a01.gim");
-    fs::copy(fs::path(KRAKEL_DATA).parent_path() / "datasrc/char", source / "char");
-    chars = source / "char";
-    saved = platform::hostOptions();
-    platform::hostOptions().headless = true;
-    platform::hostOptions().disc = base;
-  }
-  void TearDown() override {
-    platform::hostOptions() = saved;
-    fs::remove_all(base);
-  }
-
-  void Replace(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    fs::remove(data / name);
-    std::ofstream(data / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-
-  // Runs the body on the console's main thread with the loader started and a battle described.
-  void Run(int mode, int type, const std::function<void()>& body) {
-    platform::kernel::runConsole([&] {
-      static bool started = false;
-      if (!started) {
-        if (!vx::heap::IsInitialised()) vx::heap::Init();
-        vlibGuInit();
-        vlibTextInit();
-        vlibQmxCreateContext();
-        vlibTextureRegistryGet();
-        started = true;
-      }
-      vlibLoaderStart();
-      vlibSoundInit();
-      BtlSetupAlloc();
-      BtlSetupReset();
-      BtlSetupSetMode(mode);
-      BtlSetupSetGameType(type);
-      BtlStageSteps steps{};
-      steps.setupFrame = [] {
-        sceKernelDelayThread(1000);
-        vlibDataUpdate();
-        vlibSoundUpdate();
-      };
-      steps.isRetry = [] { return retry; };
-      BtlStageSetSteps(&steps);
-      body();
-      BtlStageTerm();
-      BtlArcUnloadAll();
-      BtlReleaseSe();
-      BtlStageSetSteps(nullptr);
-      BtlSetupFree();
-      vlibSoundShutdown();
-      vlibLoaderStop();
-      return 0;
-    });
-  }
-
-  static inline int retry = 0;
-  fs::path base, data, chars;
-  platform::HostOptions saved;
-};
+class BattleLoad : public BattleOnDisc {};
 
 TEST_F(BattleLoad, AStoryBattleSetsUpWithItsArchivesStageAndMusic) {
   Run(0, 0, [] {
@@ -249,6 +179,68 @@ TEST_F(BattleLoad, ACharacterWithoutAModelFailsTheSetUpAndLeavesNothingRegistere
     EXPECT_EQ(BtlPsGetObj(1), nullptr) << "character 15 has no model";
     EXPECT_EQ(SprObjFindBySlot(1), nullptr);
     EXPECT_EQ(FieldMapGetAttr(9, 3) & 2u, 0u);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+class StagedBattle : public BattleOnDisc {
+ protected:
+  // The frames until the character's column reaches col; -1 when it does not within `most`.
+  int FramesUntilColumn(const SprObj* c, int col, int most) {
+    for (int f = 1; f <= most; ++f) {
+      LoopFrames(1);
+      if ((c->x >> 12) == col) return f;
+    }
+    return -1;
+  }
+};
+
+TEST_F(StagedBattle, TheStoryPlayerWalksEightFramesACellOnTheRealStage) {
+  Run(0, 0, [this] {
+    Stage(0);
+    pads.fill(0);
+    SprObj* c = BtlPsGetObj(0);
+    ASSERT_NE(c, nullptr);
+    LoopFrames(15);
+    EXPECT_EQ(BtlGetPhase(), kPhaseRun) << "the start phase's 15 frames";
+    UntilObjectsMove();
+    const SprObj* monster = BtlPsGetObj(1);
+    const int monsterX = monster->x;
+    pads[0] = BPAD_RIGHT;
+    EXPECT_EQ(FramesUntilColumn(c, 2, 20), 4) << "half a cell from the rest point";
+    EXPECT_EQ(FramesUntilColumn(c, 3, 20), 8);
+    EXPECT_EQ(c->act, 1) << "the model's run motion";
+    pads[0] = 0;
+    LoopFrames(1);
+    EXPECT_EQ(c->act, 0) << "its wait motion";
+    EXPECT_EQ(monster->x, monsterX) << "a monster without pad words stands";
+    EXPECT_EQ(BtlGetResult(), kResultNone);
+  });
+}
+
+TEST_F(StagedBattle, TheBossCrushedEndsTheBossStageThroughTheClearPose) {
+  Run(0, 14, [this] {
+    BtlSetupSetChara(0, 5);
+    Stage(14);
+    pads.fill(0);
+    UntilObjectsMove();
+    SprObj* c = BtlPsGetObj(0);
+    ASSERT_NE(BtlCharaGet(1), nullptr);
+    EXPECT_EQ(BtlCharaGet(1)->type, 27) << "hero 5's boss";
+    BtlCharaCrush(1);
+    EXPECT_EQ(BtlSetupGetScore(), 15000);
+    int f = 0;
+    while (BtlGetFreeze() == 0 && f < 200) LoopFrames(1), ++f;
+    EXPECT_EQ(f, 15 + 45);
+    LoopFrames(1);
+    EXPECT_EQ(c->action, kActClearPose);
+    EXPECT_EQ(c->act, 9) << "the pause motion of the model";
+    while (BtlGetPhase() != kPhaseEnded && f < 400) LoopFrames(1), ++f;
+    EXPECT_EQ(BtlGetPhase(), kPhaseEnded);
+    EXPECT_EQ(BtlGetResult(), kResultCleared);
   });
 }
 
