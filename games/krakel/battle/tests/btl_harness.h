@@ -127,11 +127,13 @@ class BattleOnDisc : public ::testing::Test {
     data = base / "PSP_GAME/USRDIR/krakel/data";
     std::filesystem::create_directories(data);
     // The platform's disc does not follow links: the files are copied.
-    for (const auto& entry : std::filesystem::directory_iterator(KRAKEL_DATA)) std::filesystem::copy_file(entry.path(), data / entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(KRAKEL_DATA))
+      std::filesystem::copy_file(entry.path(), data / entry.path().filename());
     const std::filesystem::path source = base / "PSP_GAME/USRDIR/krakel/datasrc";
+    const std::filesystem::path built = std::filesystem::path(KRAKEL_DATA).parent_path() / "datasrc";
     std::filesystem::create_directories(source);
-    std::filesystem::copy_file(std::filesystem::path(KRAKEL_DATA).parent_path() / "datasrc/bt_odai_a01.gim", source / "bt_odai_a01.gim");
-    std::filesystem::copy(std::filesystem::path(KRAKEL_DATA).parent_path() / "datasrc/char", source / "char");
+    std::filesystem::copy_file(built / "bt_odai_a01.gim", source / "bt_odai_a01.gim");
+    std::filesystem::copy(built / "char", source / "char");
     chars = source / "char";
     saved = platform::hostOptions();
     platform::hostOptions().headless = true;
@@ -144,7 +146,8 @@ class BattleOnDisc : public ::testing::Test {
 
   void Replace(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::remove(data / name);
-    std::ofstream(data / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(data / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
   // Runs the body on the console's main thread with the loader started and a battle described.

@@ -21,6 +21,7 @@
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/field_map.h"
+#include "games/krakel/battle/gamedata.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
 #include "games/krakel/battle/tests/btl_harness.h"
@@ -241,6 +242,34 @@ TEST_F(StagedBattle, TheBossCrushedEndsTheBossStageThroughTheClearPose) {
     while (BtlGetPhase() != kPhaseEnded && f < 400) LoopFrames(1), ++f;
     EXPECT_EQ(BtlGetPhase(), kPhaseEnded);
     EXPECT_EQ(BtlGetResult(), kResultCleared);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The whole battle entry on the boss stage: the boss crushed once the objects move, the clear
+// pose, and the first clear's reward without a result menu.
+TEST_F(StagedBattle, TheFirstBossClearRewardsAPartTheClearBitAndTheBossScore) {
+  Run(0, 14, [] {
+    InitializeGameData();
+    BtlSetupSetChara(0, 5);
+    BtlSetupSetKind(0, 1);
+    const int partsBefore = GameDataGetPartsStock(5);
+    BtlNpcHooks npc{[](int slot) -> std::uint16_t {
+                      SprObj* boss = BtlCharaGet(1);
+                      if (slot == 1 && BtlGetElapsed() >= 40 && boss && boss->action == kActNeutral) BtlCharaCrush(1);
+                      return 0;
+                    },
+                    nullptr};
+    BtlNpcSetHooks(&npc);
+    EXPECT_EQ(btl_main(), 0) << "no menu";
+    BtlNpcSetHooks(nullptr);
+    EXPECT_EQ(BtlGetResult(), kResultCleared);
+    EXPECT_EQ(GameDataGetPartsStock(5), partsBefore + 1);
+    EXPECT_TRUE(gGameData.stageClear[5] & (1u << 9));
+    EXPECT_EQ(GameDataGetRankEntry(0, 14)->entry[0].score, 15000);
   });
 }
 
