@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/gu/vlibgu.h"
 #include "engine/graphics/v3dtext.h"
@@ -18,6 +19,7 @@
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_ctrl.h"
+#include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/field_map.h"
@@ -159,6 +161,25 @@ TEST_F(BattleLoad, CharacterSevenStartsWithTwoMoreBombItems) {
     ASSERT_EQ(BtlStageInit(7), 0);
     EXPECT_EQ(BtlPsGetItem(0, kItemFireUp), 1);
     EXPECT_EQ(BtlPsGetItem(0, kItemBombUp), 3);
+  });
+}
+
+TEST_F(BattleLoad, EveryMotionFileLastsAtLeastTheFramesItsCharactersPlay) {
+  Run(0, 0, [] {
+    vlibSetDataDir("disc0:/PSP_GAME/USRDIR/krakel/datasrc/char/");
+    for (int chara : {0, 5, 6, 9, 10, 18, 21, 24, 27, 28, 31}) {
+      SCOPED_TRACE(chara);
+      const std::vector<std::string> files = BtlMotionFiles(chara);
+      vlib::graphics::v3dModel* model =
+          BtlLoadModel((std::string(BtlCharaModelName(chara)) + ".qms.psp.qmr").c_str(), files);
+      ASSERT_NE(model, nullptr);
+      ASSERT_NE(model->Control(), nullptr);
+      EXPECT_EQ(model->Control()->GetMotionCount(), int(files.size()));
+      for (int m = 0; m < int(files.size()); ++m)
+        EXPECT_GE(model->Control()->GetMotionLength(m) * kBtlMotionFps + 0.01f, BtlMotionFrames(chara, m))
+            << files[std::size_t(m)];
+      vlibObjectRelease(model);
+    }
   });
 }
 
