@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "engine/graphics/v3dmodel.h"
@@ -181,6 +183,21 @@ TEST_F(BattleLoad, EveryMotionFileLastsAtLeastTheFramesItsCharactersPlay) {
       vlibObjectRelease(model);
     }
   });
+}
+
+// Each motion file of a character holds a pose of its own (the monsters' unused slots play their
+// wait file by name).
+TEST_F(BattleLoad, EveryMotionFileOfACharacterHoldsAPoseOfItsOwn) {
+  for (int chara = 0; chara <= 31; ++chara) {
+    std::map<std::string, std::string> poses;  // content: file
+    for (const std::string& file : BtlMotionFiles(chara)) {
+      std::ifstream in(chars / file, std::ios::binary);
+      ASSERT_TRUE(in) << file;
+      const std::string content{std::istreambuf_iterator<char>(in), {}};
+      const auto [at, fresh] = poses.emplace(content, file);
+      EXPECT_TRUE(fresh || at->second == file) << file << " poses as " << at->second;
+    }
+  }
 }
 
 TEST_F(BattleLoad, ACharacterWithAMissingMotionStillEnters) {
