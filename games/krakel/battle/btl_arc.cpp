@@ -233,8 +233,10 @@ void LoadExtras(int gameType) {
 
 }  // namespace
 
-v3dModel* BtlLoadModel(const char* file) {
+v3dModel* BtlLoadModel(const char* file, const std::vector<std::string>& motions) {
   auto* model = new v3dModel(file);
+  int slot = 0;
+  for (const std::string& motion : motions) model->LoadMotion(motion.c_str(), slot++);
   while (model && model->GetLoadStatus() == 2) Frame();
   if (model && model->GetLoadStatus() != 1 && model->HasContent()) return model;
   platform::logf("krakel: no model %s", file);

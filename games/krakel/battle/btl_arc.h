@@ -68,9 +68,9 @@ struct BtlBanner {
 std::vector<BtlBanner> BtlBannersOf(int gameType);
 // The texture index of story banner 0..2 of the stage, -1 when it has none.
 int BtlStageGetBanner(int n);
-// A model from the data directory, waited for a frame at a time; null (logged) when its file is
-// missing or damaged.
-vlib::graphics::v3dModel* BtlLoadModel(const char* file);
+// A model from the data directory with its motions in slots 0, 1, ..., waited for a frame at a
+// time; null (logged) when its file is missing or damaged. A missing motion leaves its slot empty.
+vlib::graphics::v3dModel* BtlLoadModel(const char* file, const std::vector<std::string>& motions = {});
 // Releases what LoadStage loaded.
 void BtlStageAssetsRelease();
 

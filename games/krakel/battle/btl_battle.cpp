@@ -36,7 +36,6 @@ constexpr int kFadeFrames = 20;        // the introductory boss battle's fade-ou
 constexpr int kRetryFrames = 10;       // a retried challenge's pause before it restarts
 constexpr int kIntroBossType = 38, kIntroType = 37;
 constexpr int kSeDefeat = 1, kSeClear = 2, kSePause = 15, kSeResult = 19;
-constexpr int kItemSpeedDown = 14;
 constexpr int kIntroBossFlagSlot = 1;  // the boss of the introductory battle cannot be hurt
 
 BtlLoopHooks gHooks{};
@@ -482,7 +481,9 @@ void BtlLoopEnd() {
   if (layer) vlibObjectRelease(layer);
 }
 
-void RunFrame(int& counter) {
+}  // namespace
+
+void BtlLoopFrame(int& counter) {
   ClearHud();
   if (BtlGetElapsed() >= kObjectsFrom) RunObjects();
   if (BtlGetFreeze() <= 1 && BtlGetPhase() == kPhaseRun) BtlAdvanceClock();
@@ -498,6 +499,8 @@ void RunFrame(int& counter) {
   WorldFrame();
 }
 
+namespace {
+
 int btlloop() {
   Call(gHooks.entryProc);
   if (gHooks.introCamera && gHooks.introCamera() == -1) {
@@ -507,7 +510,7 @@ int btlloop() {
   BtlSetPhaseOnly(kPhaseStart);
   BtlSetLastWinner(-1);
   int counter = 0;  // 2 a frame
-  while (BtlGetPhase() != kPhaseEnded) RunFrame(counter);
+  while (BtlGetPhase() != kPhaseEnded) BtlLoopFrame(counter);
   int result = kBtlRetry;
   if (BtlGetRetry()) {
     if (Mode() == kBtlModeChallenge)

@@ -3,6 +3,7 @@
 // row by row.
 #include "games/krakel/battle/btl_chara.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -12,10 +13,13 @@
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibmath.h"
 #include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_ctrl.h"
+#include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/btl_stagedef.h"
+#include "games/krakel/battle/btl_walk.h"
 #include "games/krakel/battle/field_map.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/battle/player_status.h"
@@ -47,6 +51,7 @@ struct SlotModels {
   v3dModel* model;
   v3dModel* shadow;
   v3dLight* light;
+  float scale, turn;  // the warp's shrinking and spin (radians)
 };
 SlotModels gSlots[kBtlModelSlots] = {};
 struct CacheEntry {
@@ -107,10 +112,14 @@ void WorldOf(const SprObj* obj, float out[3]) {
   out[2] = (h / 2 - float(obj->y) / kCellUnits) * kCellWorld;
 }
 
-void PlaceFrame(v3dModel* model, const float at[3]) {
+void PlaceFrame(v3dModel* model, const float at[3], float scale = 1.0f, float turn = 0.0f) {
   if (!model) return;
   vlibMatrix m{};
-  m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
+  m.m[0] = m.m[10] = scale * std::cos(turn);
+  m.m[2] = -scale * std::sin(turn);
+  m.m[8] = scale * std::sin(turn);
+  m.m[5] = scale;
+  m.m[15] = 1.0f;
   m.m[12] = at[0];
   m.m[13] = at[1];
   m.m[14] = at[2];
@@ -142,7 +151,7 @@ v3dModel* CachedModel(int chara) {
   for (CacheEntry& e : gCache) {
     if (e.chara >= 0) continue;
     vlibSetDataDir(kCharDir);
-    e.model = BtlLoadModel((std::string(BtlCharaModelName(chara)) + ".qms.psp.qmr").c_str());
+    e.model = BtlLoadModel((std::string(BtlCharaModelName(chara)) + ".qms.psp.qmr").c_str(), BtlMotionFiles(chara));
     if (!e.model) return nullptr;
     e.chara = chara;
     return e.model;
@@ -168,6 +177,8 @@ bool LoadCharaModel(int modelSlot, int chara) {
   if (!cached) return false;
   SlotModels& s = gSlots[modelSlot];
   s.model = new v3dModel(*cached);
+  s.scale = 1.0f;
+  s.turn = 0.0f;
   if (!s.model || !s.model->HasContent()) return false;
   s.light = LightOf(chara);
   if (s.light) s.model->SetLight(s.light);
@@ -194,15 +205,19 @@ int FreeModelSlot() {
 void PlaceAt(SprObj* obj, int col, int row) {
   const std::uint32_t bit = 1u << obj->slot;
   SprObjSetCellBit(obj, bit);
+  // Left and up edges lie before the position: the rest point has offsets 0 in its cell.
   SprObjSetEdge(obj, 0, 2048);
-  SprObjSetEdge(obj, 1, 2048);
-  SprObjSetEdge(obj, 2, 1792);
+  SprObjSetEdge(obj, 1, -2048);
+  SprObjSetEdge(obj, 2, -1792);
   SprObjSetEdge(obj, 3, 1792);
   SprObjSetPos(obj, col * kCellUnits + 2048, row * kCellUnits + 1792, 0);
   SprObjSetPower(obj, BtlPsGetItem(obj->slot, kItemFireUp) < 8 ? BtlPsGetItem(obj->slot, kItemFireUp) : 8);
   FieldMapSetAttr(unsigned(col), unsigned(row), bit);
+  SprObjUpdateSpeed(obj);
   obj->act = 0;
+  SprObjSetCounter(obj, 1, 0);
   obj->flags = 0;
+  SprObjTraceCell(obj);
 }
 
 int HitPointsOf(int chara) { return chara > 26 ? 5 : chara == 22 || chara == 23 ? 2 : 1; }
@@ -260,6 +275,43 @@ void GiveStartItems(int slot) {
   if (chara == 22 || chara == 24) BtlPsApplyItem(slot, kItemGlove);
   if (chara == 29) BtlPsApplyItem(slot, kItemBounceBomb);
 }
+
+v3dModel* ModelOf(const SprObj* obj) {
+  return obj->modelSlot >= 0 && obj->modelSlot < kBtlModelSlots ? gSlots[obj->modelSlot].model : nullptr;
+}
+
+vlib::graphics::v3dMotionControl* ControlOf(const SprObj* obj) {
+  v3dModel* model = ModelOf(obj);
+  return model ? model->Control() : nullptr;
+}
+
+// The battle's own models behind the character control's model interface.
+const BtlCharaModelIf kWorldModels = {
+    [](const SprObj* obj) {
+      auto* control = ControlOf(obj);
+      return control ? control->GetMotionCount() : 0;
+    },
+    [](const SprObj* obj, int motion, const BtlMotionPlay& how) {
+      auto* control = ControlOf(obj);
+      if (!control) return;
+      const float length = control->GetMotionLength(motion), end = how.endFrame / kBtlMotionFps;
+      if (how.way == kMotionLoop) control->Play(motion, 1, how.blend);
+      else control->PlayEx(motion, how.way == kMotionSection ? 1 : 0, 0.0f, end < length ? end : length, how.blend, 1.0f);
+    },
+    [](const SprObj* obj) {
+      auto* control = ControlOf(obj);
+      return control ? control->GetTime() : 0.0f;
+    },
+    [](const SprObj* obj, float scale, float turn) {
+      if (obj->modelSlot < 0 || obj->modelSlot >= kBtlModelSlots) return;
+      gSlots[obj->modelSlot].scale = scale;
+      gSlots[obj->modelSlot].turn = turn;
+      BtlCharaPlaceModel(obj);
+    },
+    [](const SprObj* obj, float alpha) {
+      if (v3dModel* model = ModelOf(obj)) model->SetAlpha(alpha);
+    },
+};
 
 }  // namespace
 
@@ -340,6 +392,10 @@ SprObj* BtlCharaEntry(int slot, int chara, int col, int row) {
   PlaceAt(obj, col, row);
   obj->chara.specialBomb = std::uint8_t(chara >= 5 && chara <= 9 ? chara + 4 : 0);
   obj->chara.bossVariant = std::uint8_t(chara == 30 ? RandRange(3, 4) : 0);
+  obj->chara.idleCount = chara >= 5 && chara <= 9 ? 1 : 0;
+  obj->chara.endCount = 0;
+  obj->chara.skillFlag = 0;
+  obj->chara.enteredCell = 0;
   BtlPsSetHp(slot, HitPointsOf(chara));
   SetCustomParts(obj, slot, chara);
   if (!LoadCharaModel(modelSlot, chara)) {
@@ -369,7 +425,8 @@ void BtlCharaPlaceModel(const SprObj* obj) {
   if (!obj || obj->modelSlot < 0 || obj->modelSlot >= kBtlModelSlots) return;
   float at[3];
   WorldOf(obj, at);
-  PlaceFrame(gSlots[obj->modelSlot].model, at);
+  const SlotModels& s = gSlots[obj->modelSlot];
+  PlaceFrame(s.model, at, s.scale, s.turn);
   PlaceFrame(gSlots[obj->modelSlot].shadow, at);
 }
 
@@ -388,6 +445,8 @@ void BtlCharaInstall() {
   steps.charaRemove = BtlCharaRemove;
   steps.freeBattleData = BtlCharaReleaseModels;
   BtlStageSetSteps(&steps);
+  BtlCharaSetModelIf(&kWorldModels);
+  BtlCtrlInstall();
   BtlLoopHooks hooks = BtlGetLoopHooks();
   hooks.enemyCount = [] { return BtlStageGetEnemy(0, kEnemyCount); };
   BtlSetLoopHooks(&hooks);

@@ -107,6 +107,10 @@ int BtlResultOfMenu(bool cleared, int mode, int item);
 // Once a frame inside the battle loop: moves the phase on when the clock runs out, a side is
 // left or the stage is cleared, then waits for the field to settle before the battle ends.
 void judge();
+// One frame of the battle loop: the objects and the other battle parts, the clock, the judge,
+// the camera, the pause, the status display and the world's step. `counter` counts 2 a frame
+// from the loop's start.
+void BtlLoopFrame(int& counter);
 
 // Network versus, once a frame while the objects run: the hurry-up banner and the pressure
 // blocks before the limit, and the time-up banner that settles before the judge decides.

@@ -32,6 +32,7 @@ constexpr int kItemLineBomb = 6;
 constexpr int kItemBounceBomb = 7;
 constexpr int kItemPierceBomb = 8;
 constexpr int kItemDoor = 12;
+constexpr int kItemSpeedDown = 14;
 
 struct PlayerStatus {
   std::uint16_t bits;        // 0-3 bombs placed, 8-9 result mark, 10-12 life state, 13 invulnerable

@@ -23,6 +23,10 @@ struct SprCharaBlock {
   std::uint8_t charaByte;
   std::uint8_t bossVariant;
   std::uint8_t specialBomb;  // bomb type of a custom hero's super bomb
+  std::uint16_t idleCount;   // frames motion 0 has played (characters 5..9)
+  std::uint16_t endCount;    // frames the end flag has stood
+  std::uint8_t skillFlag;    // character 6's skill runs
+  std::uint8_t enteredCell;  // a gimmick of the current cell has acted
 };
 
 struct SprObj {

@@ -9,13 +9,16 @@
 // - every other member: a picture with the archive's name on it.
 #include "games/krakel/data/krakel_battle_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_menu.h"
+#include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_stagedef.h"
 #include "games/krakel/battle/field_map.h"
 #include "tools/fwsheet/fwsheet.h"
@@ -286,6 +289,36 @@ Bytes CharacterModel(const std::string& name) {
   return m.Write();
 }
 
+// Motion slot n of a character holds one pose of its own: the body leans and squats by n and the
+// head shifts sideways, so that a screenshot tells the motions apart. The pose is held for the
+// whole file.
+Bytes PoseMotion(int slot, float frames) {
+  const float seconds = frames / kBtlMotionFps, lean = 0.12f * float(slot), squat = 1.0f - 0.03f * float(slot);
+  Motion motion(seconds);
+  motion.AddTrack("root")
+      .Key(0, {0, 0, 0}, qmxtool::QuatZ(lean), {1, squat, 1})
+      .Key(seconds, {0, 0, 0}, qmxtool::QuatZ(lean), {1, squat, 1});
+  const Vec3 head = {6.0f * float(slot), -160, 0};
+  motion.AddTrack("head").Key(0, head, {0, 0, 0, 1}).Key(seconds, head, {0, 0, 0, 1});
+  return motion.Write();
+}
+
+// Every motion file once, as long as the longest play of it by any character that loads it.
+std::vector<Member> CharacterMotions() {
+  std::map<std::string, std::pair<int, float>> files;  // name: slot, frames
+  for (int c = 0; c <= 32; ++c) {
+    const std::vector<std::string> names = BtlMotionFiles(c);
+    for (std::size_t slot = 0; slot < names.size(); ++slot) {
+      auto& entry = files.try_emplace(names[slot], int(slot), 0.0f).first->second;
+      entry.second = std::max(entry.second, BtlMotionFrames(c, int(slot)));
+    }
+  }
+  std::vector<Member> out;
+  for (const auto& [name, play] : files)
+    out.push_back({name, [slot = play.first, frames = play.second] { return PoseMotion(slot, frames); }});
+  return out;
+}
+
 std::vector<Member> CharacterModels() {
   std::vector<Member> out = {{"kage.qms.psp.qmr", [] { return Box("kage", {80, 1, 80}, -1, 0.15f); }}};
   std::set<std::string> seen;
@@ -293,6 +326,8 @@ std::vector<Member> CharacterModels() {
     const std::string name = BtlCharaModelName(c);
     if (seen.insert(name).second) out.push_back({name + ".qms.psp.qmr", [name] { return CharacterModel(name); }});
   }
+  const std::vector<Member> motions = CharacterMotions();
+  out.insert(out.end(), motions.begin(), motions.end());
   return out;
 }
 

@@ -31,8 +31,8 @@ std::vector<Member> SourcePictures();
 // The loose models of datasrc/map/: every stage's models, by file name.
 std::vector<Member> MapModels();
 
-// The loose models of datasrc/char/: every character's model, each in colours of its own, and
-// the shadow.
+// The loose models of datasrc/char/: every character's model, each in colours of its own, the
+// shadow, and every character's motions, each a pose of its own.
 std::vector<Member> CharacterModels();
 
 // The further assets of the stage set-up below datasrc/, by path ("kra/kra.qms.psp.qmr"): models,

@@ -78,9 +78,9 @@ std::string Clock(const Image& image) {
 
 std::string Score(const Image& image) { return DigitsAt(image, {55, 71, 87, 103, 119, 135}, 3); }
 
-// Pixels of the field's box that are neither of its two commonest colours (the floor and the hard
-// blocks) nor dark: what stands on the field.
-int Figures(const Image& image) {
+// Pixels of a box of the field that are neither of the field's two commonest colours (the floor
+// and the hard blocks) nor dark: what stands on the field there.
+int Figures(const Image& image, int x0 = 0, int y0 = 40, int x1 = 480, int y1 = 240) {
   std::map<std::uint32_t, int> histogram;
   auto key = [](const unsigned char* p) { return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]; };
   Count(image, 0, 40, 480, 240, [&](const unsigned char* p) { return ++histogram[key(p)] > 0; });
@@ -93,7 +93,7 @@ int Figures(const Image& image) {
   auto near = [](const unsigned char* p, std::uint32_t c) {
     return std::abs(p[0] - int(c >> 16)) + std::abs(p[1] - int(c >> 8 & 255)) + std::abs(p[2] - int(c & 255)) < 60;
   };
-  return Count(image, 0, 40, 480, 240, [&](const unsigned char* p) {
+  return Count(image, x0, y0, x1, y1, [&](const unsigned char* p) {
     return !near(p, first) && !near(p, second) && p[0] + p[1] + p[2] > 120;
   });
 }
@@ -257,4 +257,58 @@ TEST(Headless, ChallengeGiveUp) {
   EXPECT_EQ(DigitsAt(shown, {233, 249, 265, 281, 297, 313}, 109), "000000");
   const std::string left = DigitsAt(shown, {244, 260, 286, 302}, 149);
   EXPECT_EQ(left.substr(0, 2), "02") << left;
+}
+
+struct CellTrace {
+  int col, row, vcount;
+};
+
+// The cells of a slot's character in the order the trace gives them.
+std::vector<CellTrace> Cells(const std::string& log, int slot) {
+  const std::regex line("krakel: slot " + std::to_string(slot) + R"( cell (\d+) (\d+) vcount (\d+))");
+  std::vector<CellTrace> out;
+  for (std::sregex_iterator i(log.begin(), log.end(), line), end; i != end; ++i)
+    out.push_back({std::stoi((*i)[1]), std::stoi((*i)[2]), std::stoi((*i)[3])});
+  return out;
+}
+
+// The player walks right, then down, inside the corner where no soft block is ever placed: its
+// cells in the trace at 8 frames a cell, its model seen in two places; then it gives up.
+TEST(Headless, Walk) {
+  Battle battle("walk", "mode 0\ntype 0\nchara 0\ntime 1\n");
+  const int running = battle.LearnRunning();
+  ASSERT_GT(running, 0);
+  // Two cells right from the rest point of (1, 1) take 16 frames; one more overshoots a little,
+  // which the turn down slides off against the pillar's corner.
+  const int right = running + 20, down = right + 17 * kVblanksPerFrame;
+  const int stop = down + 17 * kVblanksPerFrame;
+  const std::string script = std::to_string(right) + "-" + std::to_string(down) + " pad right\n" +
+                             std::to_string(down) + "-" + std::to_string(stop) + " pad down\n" +
+                             PauseChoice(stop + 40, 2);
+  const std::vector<int> shots = {down, stop + 20};
+  const std::string log = battle.Start(script, stop + 800, shots);
+
+  const std::vector<CellTrace> cells = Cells(log, 0);
+  std::string path;
+  for (const CellTrace& c : cells) path += "(" + std::to_string(c.col) + ", " + std::to_string(c.row) + ") ";
+  EXPECT_EQ(path, "(1, 1) (2, 1) (3, 1) (3, 2) (3, 3) ") << log;
+  ASSERT_EQ(cells.size(), 5u);
+  EXPECT_EQ(cells[2].vcount - cells[1].vcount, 8 * kVblanksPerFrame) << "8 frames a cell at 512";
+  EXPECT_EQ(cells[4].vcount - cells[3].vcount, 8 * kVblanksPerFrame);
+  EXPECT_LT(cells[0].vcount, running) << "placed at the set-up";
+
+  const std::vector<Trace> phases = Phases(log);
+  ASSERT_EQ(phases.size(), 6u) << log;
+  EXPECT_EQ(phases[4].result, 1) << "given up";
+  EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
+  EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
+
+  // The fixed view shows column 3 at the right edge: row 1 low, row 3 above it.
+  const Image atRow1 = battle.Shot(down), atRow3 = battle.Shot(stop + 20);
+  const int row1[4] = {425, 200, 480, 232}, row3[4] = {425, 164, 480, 196};
+  auto figures = [](const Image& i, const int (&b)[4]) { return Figures(i, b[0], b[1], b[2], b[3]); };
+  EXPECT_GT(figures(atRow1, row1), 150) << "the model at (3, 1)";
+  EXPECT_LT(figures(atRow1, row3), 20);
+  EXPECT_GT(figures(atRow3, row3), 150) << "the model at (3, 3)";
+  EXPECT_LT(figures(atRow3, row1), 20);
 }

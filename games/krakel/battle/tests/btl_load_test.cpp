@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 
+#include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/gu/vlibgu.h"
 #include "engine/graphics/v3dtext.h"
@@ -17,11 +20,15 @@
 #include "engine/system/vxheap.h"
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
+#include "games/krakel/battle/btl_ctrl.h"
+#include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/field_map.h"
+#include "games/krakel/battle/gamedata.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
+#include "games/krakel/battle/tests/btl_harness.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
@@ -37,78 +44,7 @@ int CountHandles() {
   return int(std::count_if(h, h + kBtlArcHandles, [](vlibDataHandle x) { return x != 0; }));
 }
 
-// A disc whose data directory links every built archive; a test replaces the ones it damages.
-class BattleLoad : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/krakel-load-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base = pattern;
-    data = base / "PSP_GAME/USRDIR/krakel/data";
-    fs::create_directories(data);
-    // The platform's disc does not follow links: the files are copied.
-    for (const auto& entry : fs::directory_iterator(KRAKEL_DATA)) fs::copy_file(entry.path(), data / entry.path().filename());
-    const fs::path source = base / "PSP_GAME/USRDIR/krakel/datasrc";
-    fs::create_directories(source);
-    fs::copy_file(fs::path(KRAKEL_DATA).parent_path() / "datasrc/bt_odai_a01.gim", source / "bt_odai_a01.gim");
-    fs::copy(fs::path(KRAKEL_DATA).parent_path() / "datasrc/char", source / "char");
-    chars = source / "char";
-    saved = platform::hostOptions();
-    platform::hostOptions().headless = true;
-    platform::hostOptions().disc = base;
-  }
-  void TearDown() override {
-    platform::hostOptions() = saved;
-    fs::remove_all(base);
-  }
-
-  void Replace(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    fs::remove(data / name);
-    std::ofstream(data / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-
-  // Runs the body on the console's main thread with the loader started and a battle described.
-  void Run(int mode, int type, const std::function<void()>& body) {
-    platform::kernel::runConsole([&] {
-      static bool started = false;
-      if (!started) {
-        if (!vx::heap::IsInitialised()) vx::heap::Init();
-        vlibGuInit();
-        vlibTextInit();
-        vlibQmxCreateContext();
-        vlibTextureRegistryGet();
-        started = true;
-      }
-      vlibLoaderStart();
-      vlibSoundInit();
-      BtlSetupAlloc();
-      BtlSetupReset();
-      BtlSetupSetMode(mode);
-      BtlSetupSetGameType(type);
-      BtlStageSteps steps{};
-      steps.setupFrame = [] {
-        sceKernelDelayThread(1000);
-        vlibDataUpdate();
-        vlibSoundUpdate();
-      };
-      steps.isRetry = [] { return retry; };
-      BtlStageSetSteps(&steps);
-      body();
-      BtlStageTerm();
-      BtlArcUnloadAll();
-      BtlReleaseSe();
-      BtlStageSetSteps(nullptr);
-      BtlSetupFree();
-      vlibSoundShutdown();
-      vlibLoaderStop();
-      return 0;
-    });
-  }
-
-  static inline int retry = 0;
-  fs::path base, data, chars;
-  platform::HostOptions saved;
-};
+class BattleLoad : public BattleOnDisc {};
 
 TEST_F(BattleLoad, AStoryBattleSetsUpWithItsArchivesStageAndMusic) {
   Run(0, 0, [] {
@@ -202,6 +138,15 @@ TEST_F(BattleLoad, StoryCharactersStandOnTheirCellsWithTheirModels) {
       EXPECT_EQ(BtlPsGetItem(e.slot, kItemBombUp), 1) << "slot " << e.slot;
     }
     EXPECT_EQ(BtlPsGetObj(5), nullptr);
+    // The models carry their motions: the hero's ten, the monster's nine.
+    SprObj* hero = BtlPsGetObj(0);
+    SprObj* monster = BtlPsGetObj(1);
+    UpdateAct(hero, 9);
+    EXPECT_EQ(hero->act, 9);
+    UpdateAct(monster, 8);
+    EXPECT_EQ(monster->act, 8);
+    UpdateAct(monster, 9);
+    EXPECT_EQ(monster->act, 8) << "no ninth motion";
     // The display layer, the stage and its second model, then a model and a shadow each.
     EXPECT_EQ(BtlStageGetWorld()->count_, 3 + 10);
     BtlCharaRemove(1);
@@ -221,6 +166,49 @@ TEST_F(BattleLoad, CharacterSevenStartsWithTwoMoreBombItems) {
   });
 }
 
+TEST_F(BattleLoad, EveryMotionFileLastsAtLeastTheFramesItsCharactersPlay) {
+  Run(0, 0, [] {
+    vlibSetDataDir("disc0:/PSP_GAME/USRDIR/krakel/datasrc/char/");
+    for (int chara : {0, 5, 6, 9, 10, 18, 21, 24, 27, 28, 31}) {
+      SCOPED_TRACE(chara);
+      const std::vector<std::string> files = BtlMotionFiles(chara);
+      vlib::graphics::v3dModel* model =
+          BtlLoadModel((std::string(BtlCharaModelName(chara)) + ".qms.psp.qmr").c_str(), files);
+      ASSERT_NE(model, nullptr);
+      ASSERT_NE(model->Control(), nullptr);
+      EXPECT_EQ(model->Control()->GetMotionCount(), int(files.size()));
+      for (int m = 0; m < int(files.size()); ++m)
+        EXPECT_GE(model->Control()->GetMotionLength(m) * kBtlMotionFps + 0.01f, BtlMotionFrames(chara, m))
+            << files[std::size_t(m)];
+      vlibObjectRelease(model);
+    }
+  });
+}
+
+// Each motion file of a character holds a pose of its own (the monsters' unused slots play their
+// wait file by name).
+TEST_F(BattleLoad, EveryMotionFileOfACharacterHoldsAPoseOfItsOwn) {
+  for (int chara = 0; chara <= 31; ++chara) {
+    std::map<std::string, std::string> poses;  // content: file
+    for (const std::string& file : BtlMotionFiles(chara)) {
+      std::ifstream in(chars / file, std::ios::binary);
+      ASSERT_TRUE(in) << file;
+      const std::string content{std::istreambuf_iterator<char>(in), {}};
+      const auto [at, fresh] = poses.emplace(content, file);
+      EXPECT_TRUE(fresh || at->second == file) << file << " poses as " << at->second;
+    }
+  }
+}
+
+TEST_F(BattleLoad, ACharacterWithAMissingMotionStillEnters) {
+  std::filesystem::remove(chars / "enmff_damage.qms.qmm");
+  Run(0, 0, [] {
+    BtlCharaInstall();
+    EXPECT_EQ(BtlStageInit(0), 0);
+    EXPECT_NE(BtlPsGetObj(1), nullptr) << "character 15 without its damage motion";
+  });
+}
+
 TEST_F(BattleLoad, ACharacterWithoutAModelFailsTheSetUpAndLeavesNothingRegistered) {
   std::ofstream(chars / "enmff_m.qms.psp.qmr", std::ios::trunc) << "not a model";
   Run(0, 0, [] {
@@ -230,6 +218,96 @@ TEST_F(BattleLoad, ACharacterWithoutAModelFailsTheSetUpAndLeavesNothingRegistere
     EXPECT_EQ(BtlPsGetObj(1), nullptr) << "character 15 has no model";
     EXPECT_EQ(SprObjFindBySlot(1), nullptr);
     EXPECT_EQ(FieldMapGetAttr(9, 3) & 2u, 0u);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+class StagedBattle : public BattleOnDisc {
+ protected:
+  // The frames until the character's column reaches col; -1 when it does not within `most`.
+  int FramesUntilColumn(const SprObj* c, int col, int most) {
+    for (int f = 1; f <= most; ++f) {
+      LoopFrames(1);
+      if ((c->x >> 12) == col) return f;
+    }
+    return -1;
+  }
+};
+
+TEST_F(StagedBattle, TheStoryPlayerWalksEightFramesACellOnTheRealStage) {
+  Run(0, 0, [this] {
+    Stage(0);
+    pads.fill(0);
+    SprObj* c = BtlPsGetObj(0);
+    ASSERT_NE(c, nullptr);
+    LoopFrames(15);
+    EXPECT_EQ(BtlGetPhase(), kPhaseRun) << "the start phase's 15 frames";
+    UntilObjectsMove();
+    const SprObj* monster = BtlPsGetObj(1);
+    const int monsterX = monster->x;
+    pads[0] = BPAD_RIGHT;
+    EXPECT_EQ(FramesUntilColumn(c, 2, 20), 4) << "half a cell from the rest point";
+    EXPECT_EQ(FramesUntilColumn(c, 3, 20), 8);
+    EXPECT_EQ(c->act, 1) << "the model's run motion";
+    pads[0] = 0;
+    LoopFrames(1);
+    EXPECT_EQ(c->act, 0) << "its wait motion";
+    EXPECT_EQ(monster->x, monsterX) << "a monster without pad words stands";
+    EXPECT_EQ(BtlGetResult(), kResultNone);
+  });
+}
+
+TEST_F(StagedBattle, TheBossCrushedEndsTheBossStageThroughTheClearPose) {
+  Run(0, 14, [this] {
+    BtlSetupSetChara(0, 5);
+    Stage(14);
+    pads.fill(0);
+    UntilObjectsMove();
+    SprObj* c = BtlPsGetObj(0);
+    ASSERT_NE(BtlCharaGet(1), nullptr);
+    EXPECT_EQ(BtlCharaGet(1)->type, 27) << "hero 5's boss";
+    BtlCharaCrush(1);
+    EXPECT_EQ(BtlSetupGetScore(), 15000);
+    int f = 0;
+    while (BtlGetFreeze() == 0 && f < 200) LoopFrames(1), ++f;
+    EXPECT_EQ(f, 15 + 45);
+    LoopFrames(1);
+    EXPECT_EQ(c->action, kActClearPose);
+    EXPECT_EQ(c->act, 9) << "the pause motion of the model";
+    while (BtlGetPhase() != kPhaseEnded && f < 400) LoopFrames(1), ++f;
+    EXPECT_EQ(BtlGetPhase(), kPhaseEnded);
+    EXPECT_EQ(BtlGetResult(), kResultCleared);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The whole battle entry on the boss stage: the boss crushed once the objects move, the clear
+// pose, and the first clear's reward without a result menu.
+TEST_F(StagedBattle, TheFirstBossClearRewardsAPartTheClearBitAndTheBossScore) {
+  Run(0, 14, [] {
+    InitializeGameData();
+    BtlSetupSetChara(0, 5);
+    BtlSetupSetKind(0, 1);
+    const int partsBefore = GameDataGetPartsStock(5);
+    BtlNpcHooks npc{[](int slot) -> std::uint16_t {
+                      SprObj* boss = BtlCharaGet(1);
+                      if (slot == 1 && BtlGetElapsed() >= 40 && boss && boss->action == kActNeutral) BtlCharaCrush(1);
+                      return 0;
+                    },
+                    nullptr};
+    BtlNpcSetHooks(&npc);
+    EXPECT_EQ(btl_main(), 0) << "no menu";
+    BtlNpcSetHooks(nullptr);
+    EXPECT_EQ(BtlGetResult(), kResultCleared);
+    EXPECT_EQ(GameDataGetPartsStock(5), partsBefore + 1);
+    EXPECT_TRUE(gGameData.stageClear[5] & (1u << 9));
+    EXPECT_EQ(GameDataGetRankEntry(0, 14)->entry[0].score, 15000);
   });
 }
 
