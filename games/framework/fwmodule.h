@@ -67,7 +67,7 @@ struct FwModule {
   bool clockSeed;               // block, digito: seed the engine generator from the clock
   bool captureToggle;           // block
   bool frameRand;               // card: one vlibRand(500) per pass
-  bool netChecks = false;       // shooting: the short pass of the two-console game
+  bool netChecks = false;       // shooting, tablespin: the pass of the two-console game
   FwTitle title;
   std::int32_t controlsCancelSe;
   const FwControlPanel* controls;  // ten panels

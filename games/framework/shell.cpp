@@ -286,7 +286,7 @@ void fwMainLoop(int) {
   switch (M().shell) {
     case FwShell::Full:
       FullStart();
-      FullPasses();
+      M().netChecks ? fwNetFullPasses() : FullPasses();
       FullExit();
       return;
     case FwShell::Short:

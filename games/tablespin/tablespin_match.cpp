@@ -149,10 +149,10 @@ void BuildFlight() {
     Sound(14);
     if (tsHooks.afterimage != nullptr) tsHooks.afterimage(kTsAfterimageAlpha);
     f.smashEffect = kTsSmashEffectFrames;
-  } else {
-    Sound(0);
+  } else if (!f.serveFlag) {
+    Sound(0);  // a serve sounded and sparked on its hit frame already
   }
-  f.hitEffect = 1;
+  if (!f.serveFlag) f.hitEffect = 1;
   f.serveFlag = 0;
   f.crossed = f.noReturn = f.lateWindow = 0;
 }
