@@ -84,7 +84,7 @@ bool WriteArchive(const std::string& dir) {
   std::vector<tools::ArchiveFile> files;
   files.push_back({"m10_bg01.qms.psp.qmr", BackgroundModel(), false});
   files.push_back({"m10_table01.qms.psp.qmr", TableModel(), false});
-  files.push_back({"m10_ball01.qms.psp.qmr", BoxModel("ball", {1, 1, 1, 1}, 2.5f, 2.5f, 2.5f, 0), false});
+  files.push_back({"m10_ball01.qms.psp.qmr", BoxModel("ball", {1, 1, 1, 1}, 4, 4, 4, 0), false});
   files.push_back({"m10_ball_sdw.qms.psp.qmr", BoxModel("shadow", {0.05f, 0.05f, 0.05f, 1}, 3, 0.2f, 3, 0.5f), false});
   files.push_back({"m10_sw01.qms.psp.qmr", PlayerModel("player1", {0.2f, 0.4f, 0.95f, 1}), false});
   files.push_back({"m10_sw02.qms.psp.qmr", PlayerModel("player2", {0.95f, 0.6f, 0.1f, 1}), false});
