@@ -53,6 +53,7 @@ MtpadHooks NetHooks() {
   MtpadHooks h;
   h.readSettings = ReadSettings;
   h.writeSettings = WriteSettings;
+  h.playFrame = &tsPlayFrames;
   return h;
 }
 const MtpadHooks kNetHooks = NetHooks();

@@ -3,11 +3,16 @@
 // swing motions, afterimage and hit spark.
 #include "games/tablespin/tablespin_play.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/kit/kitpad.h"
 #include "engine/kit/kitrandom.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/gu/vlibgu.h"
 #include "engine/net/vnet.h"
+#include "engine/net/vnetlink.h"
+#include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/framework/fwlog.h"
 #include "games/framework/game.h"
@@ -17,6 +22,7 @@
 #include "games/framework/settings.h"
 #include "games/tablespin/tablespin_match.h"
 #include "games/tablespin/tablespin_models.h"
+#include "games/tablespin/tablespin_view.h"
 
 namespace {
 
@@ -28,7 +34,27 @@ void Spark(const float*) {}
 
 int PlayMode() {
   if (!vnet_IsNetPlay()) return kTsSingle;
-  return mtpad.myIndex == 0 ? kTsHost : kTsClient;
+  return mtpad.link.role == kRoleHost ? kTsHost : kTsClient;
+}
+
+// One word over what both consoles must agree on each frame: state, counters, score, ball and
+// players, and the generator's next draw left untouched (the record alone).
+std::uint32_t MatchDigest() {
+  const TableMatch& m = tableMatch;
+  std::uint32_t h = 2166136261u;
+  const auto mix = [&h](const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 16777619u;
+  };
+  mix(&m.rallyState, sizeof m.rallyState);
+  mix(&m.stateFrames, sizeof m.stateFrames);
+  mix(m.points, sizeof m.points);
+  mix(m.games, sizeof m.games);
+  mix(&m.server, sizeof m.server);
+  mix(m.ball, sizeof m.ball);
+  for (const TsPlayer& p : m.players) mix(&p.x, sizeof p.x);
+  mix(&m.flight.type, sizeof m.flight.type);
+  return h;
 }
 
 // 1P's and 2P's records: this console's pad alone, or both from the lock-step exchange.
@@ -74,18 +100,76 @@ void PLskipSubMenu() { gameLoop.state = kStateStart; }
 
 void PLsyncSceneFlag() { gameLoop.sceneLight = (gameLoop.enterMark % 2 == 0) ? 1 : 0; }
 
+namespace {
+
+void LeaveForTitle() {
+  gameLoop.nextScene = kSceneTitle;
+  enterExitMode();
+}
+
+void CommunicationError() {
+  showNetMessage(netTextError());
+  netPlayReset(1);
+  LeaveForTitle();
+}
+
+// The two-console start: the setup hand-shake (tried again each frame; cross on this console
+// cancels it), a wait of 12 frames on the host and 24 on the client, then the game mode within
+// 121 frames. Both consoles seed the kit's generator with the host's seed. False while it goes on
+// or when it gave up (the scene is then leaving).
+bool StartTogether() {
+  if (!netPlayErrorCheck()) return LeaveForTitle(), false;
+  vlibPadPublished pad{};
+  vlibPadRead(&pad);
+  if (pad.pressed & kTsPadCross) {
+    onSound(10);
+    netPlayReset(0);
+    return LeaveForTitle(), false;
+  }
+  if (!vnet_checksetteistart(2) || !vnet_setsetteiend() || !vnet_checksetteiend(2)) return false;
+  kitMtSeed(mtpad.seed);
+  const int wait = mtpad.link.role == kRoleHost ? 12 : 24;  // frames
+  for (int frame = 0; frame < wait; ++frame) {
+    netSubMenuStep();
+    if (mtpad.netError) return CommunicationError(), false;
+  }
+  mtpad.link.inPlay = 1;
+  kitMtSeed(mtpad.seed);
+  vnet_gamestart(mtpad.link);
+  for (int frame = 0;; ++frame) {
+    if (mtpad.netError) return CommunicationError(), false;
+    if (frame > 120) {
+      fwLog("gamestart -- time over\n");
+      return CommunicationError(), false;
+    }
+    if (vnet_isgamemode(mtpad.link) == 1) break;
+    netSubMenuStep();
+  }
+  vnet_SetGameReady(mtpad.link, 0);
+  return true;
+}
+
+}  // namespace
+
 void PLinitGame() {
   const TablespinSettings& s = gameSettings.tablespin;
   const int mode = PlayMode();
-  if (mode != kTsSingle) kitMtSeed(mtpad.seed);
+  if (mode != kTsSingle && !StartTogether()) return;
+  tsPlayFrames = 0;
   initGame();
   tsStartMatch(mode, s.matchLength, s.difficulty);
+  fwLog("tablespin match mode %d length %d difficulty %d camera %d\n", mode, s.matchLength, s.difficulty,
+        tsCameraPreset(tableMatch.cameraId, tableMatch.cameraMode));
   placeTableCamera(tableMatch.cameraId);
 }
 
+std::int32_t tsPlayFrames = 0;
+
 void PLrunRally() {
+  ++tsPlayFrames;
   ReadPads();
   tsRunRally();
+  if (tableMatch.mode != kTsSingle) fwLog("tablespin digest %08x\n", MatchDigest());
 }
 
 void PLexitScene() {
@@ -97,6 +181,7 @@ void PLexitScene() {
 }
 
 void PLendMatch() {
+  fwLog("tablespin match over, streak %d\n", tableMatch.streak);
   if (vnet_IsNetPlay()) {
     mtpad.link.inPlay = 1;
     vnet_GameEnd();

@@ -2,6 +2,11 @@
 // rally with the module's pads and hooks, the overlay, and the save data of settings and records.
 #pragma once
 
+#include <cstdint>
+
+// Frames the rally has run since the match started; the lock-step exchange reads it.
+extern std::int32_t tsPlayFrames;
+
 void PLsetMode();
 void PLenterScene();
 void PLskipSubMenu();
