@@ -30,7 +30,6 @@ void Sound(int n) { onSound(n); }
 void Trace(const char* text) { fwLog("%s", text); }
 void Swing(int player, int motion) { setPlayerMotion(player, motion); }
 void Afterimage(int alpha) { vlibGuSetFrameFeedback(alpha, 0, 0, 0, 0); }
-void Spark(const float*) {}
 
 int PlayMode() {
   if (!vnet_IsNetPlay()) return kTsSingle;
@@ -74,7 +73,6 @@ void initTablespinModule() {
   tsHooks.trace = Trace;
   tsHooks.swingMotion = Swing;
   tsHooks.afterimage = Afterimage;
-  tsHooks.hitSpark = Spark;
   tsHooks.endMatch = PLendMatch;
   clearTableModels();
 }
