@@ -131,10 +131,11 @@ const FwModule fwModuleRecord = {
     .captureToggle = false,
     .frameRand = false,
     .netChecks = true,
-    .title = {.items = {"始める", "操作説明", "終わる"}, .confirmSe = {12, 12, 12}, .moveSe = 11, .rowY = 135,
+    // Rows at 135 + 24 x (i + 0.5); the background behind the 3D scene.
+    .title = {.items = {"始める", "操作説明", "終わる"}, .confirmSe = {12, 12, 12}, .moveSe = 11, .rowY = 147,
               .labelWidth = 16, .labelHeight = 16, .colours = FwTitle::WhiteWhenSelected, .topCells = {4, 5},
               .topX = {56, 312}, .backCell = 16, .stripFirst = 17, .seOnce = false,
-              .kitRepeat = true},
+              .kitRepeat = true, .backBehind3d = true},
     .controlsCancelSe = 13,
     .controls = kControls,
     .controlsLeftColumn = 5,

@@ -135,6 +135,15 @@ void CheckShot(const std::string& path, const std::set<std::pair<int, int>>& sco
   if (scores.count({shown[0], shown[1]}) != 0) *scored = true;
 }
 
+// The title's first row sits half a row lower than the other small games' (its frame from y 147);
+// above it the background.
+void CheckTitle(const std::string& path) {
+  const tools::pictures::RgbaImage img = tools::pictures::readRgbaPng(path);
+  if (img.width != 480) return Fail("cannot read " + path);
+  if (!Near(img.At(170, 150), tools::fwsheet::cellColour(50))) Fail(path + ": no first title row at y 147");
+  if (!Near(img.At(170, 140), tools::fwsheet::cellColour(16))) Fail(path + ": no background above the first row");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +159,7 @@ int main(int argc, char** argv) {
   if (won2 != 3 || won1 > 2) Fail("the computer did not win the five-game match");
   if (result != "2P勝ち") Fail("no 2P勝ち at the end");
   CheckSave(dir + "/ms/PSP/SAVEDATA/QRTZ40029-10/DATA.BIN");
+  CheckTitle(dir + "/title.png");
   std::set<std::pair<int, int>> scores = {{0, 0}};
   for (const Point& p : points) scores.insert({p.points[0], p.points[1]});
   bool ball = false, scored = false;
