@@ -37,6 +37,7 @@ struct FwTitle {
   std::int32_t stripFirst;    // the first of the 15 strip cells at y 256; -1: backCell + 1 stretched
   bool seOnce;                // plays its cues through the one-shot operation
   bool kitRepeat;             // steps with the kit's up/down repeat (darts, bowling)
+  bool backBehind3d = false;  // the background on the back 2D layer, behind the 3D scene (tablespin)
 };
 
 struct FwHooks {
@@ -68,7 +69,7 @@ struct FwModule {
   bool clockSeed;               // block, digito: seed the engine generator from the clock
   bool captureToggle;           // block
   bool frameRand;               // card: one vlibRand(500) per pass
-  bool netChecks = false;       // shooting: the short pass of the two-console game
+  bool netChecks = false;       // shooting, tablespin: the pass of the two-console game
   FwTitle title;
   std::int32_t controlsCancelSe;
   const FwControlPanel* controls;  // ten panels

@@ -94,6 +94,11 @@ namespace {
 
 void TitleBackground() {
   const FwTitle& t = fwModule().title;
+  if (t.backBehind3d) {
+    vlibPictureSheet::DrawCellBack(kitSheet, t.backCell, kLayer, 0, 0);
+    for (int i = 0; i < 15; ++i) vlibPictureSheet::DrawCellBack(kitSheet, t.stripFirst + i, kLayer, 32.0f * float(i), 256);
+    return;
+  }
   Cell(t.backCell, 0, 0);
   if (t.stripFirst < 0) {
     vlibPictureSheet::DrawCellSized(kitSheet, t.backCell + 1, kitWhite, kLayer, 0, 256, 480, 16);

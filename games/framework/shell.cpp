@@ -287,7 +287,7 @@ void fwMainLoop(int) {
   switch (M().shell) {
     case FwShell::Full:
       FullStart();
-      FullPasses();
+      M().netChecks ? fwNetFullPasses() : FullPasses();
       FullExit();
       return;
     case FwShell::Short:

@@ -15,6 +15,8 @@ extern std::int32_t fwCaptureValue;       // kept between vlibCaptureStop and vl
 
 // The short form's pass of the two-console game, with the net checks and the held frames.
 void fwNetShortPasses();
+// The full form's pass of the two-console game (table tennis), with the same checks.
+void fwNetFullPasses();
 // The module main loop; start mode 0 is the only one AppMain passes.
 void fwMainLoop(int startMode);
 // The module's one-time initialisation: scene units, scene machine towards scene 5, generator.

@@ -1,0 +1,132 @@
+// Writes the table-tennis module's demo disc data into its data directory: the ten placeholder
+// sheet pictures (cells in distinct colours labelled with their numbers), "commonpsp.arc" with the
+// six models (background, a green table with its net, a white ball, a dark shadow disc, two
+// players coloured apart with a racket node) and the players' six swing motions, and the sound
+// banks (fifteen short tones and a looping tune).
+//   tablespin_disc FONT.ttf DIR
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/archive_writer.h"
+#include "tools/fwsheet/fwsheet.h"
+#include "tools/qmx/qmxwriter.h"
+#include "tools/tnxd/tnxdtone.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+bool Write(const std::string& path, const Bytes& data) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  if (!out) std::fprintf(stderr, "tablespin_disc: cannot write %s\n", path.c_str());
+  return bool(out);
+}
+
+// The world's y runs downward (a height h is y -h).
+Bytes BoxModel(const char* name, qmxtool::Vec4 colour, float hx, float hy, float hz, float height) {
+  qmxtool::Model m;
+  const int material = m.AddMaterial(name, colour);
+  m.Attach(m.AddNode(name, -1, qmxtool::Translation(0, -height, 0)), m.AddBox(name, {hx, hy, hz}, material));
+  return m.Write();
+}
+
+// A blue wall far behind 2P and a brown floor.
+Bytes BackgroundModel() {
+  qmxtool::Model m;
+  const int wall = m.AddMaterial("wall", {0.2f, 0.25f, 0.4f, 1});
+  const int floor = m.AddMaterial("floor", {0.45f, 0.3f, 0.2f, 1});
+  m.Attach(m.AddNode("wall", -1, qmxtool::Translation(0, -200, 600)), m.AddBox("wall", {800, 400, 2}, wall));
+  m.Attach(m.AddNode("floor", -1, qmxtool::Translation(0, 1, 0)), m.AddBox("floor", {800, 1, 800}, floor));
+  return m.Write();
+}
+
+// The table: a 150 x 300 green top at height 80 on a dark base, with a white net across it.
+Bytes TableModel() {
+  qmxtool::Model m;
+  const int green = m.AddMaterial("top", {0.1f, 0.5f, 0.25f, 1});
+  const int base = m.AddMaterial("base", {0.15f, 0.15f, 0.15f, 1});
+  const int net = m.AddMaterial("net", {0.95f, 0.95f, 0.95f, 1});
+  const int root = m.AddNode("table", -1, qmxtool::Identity());
+  m.Attach(m.AddNode("top", root, qmxtool::Translation(0, -78, 0)), m.AddBox("top", {75, 2, 150}, green));
+  m.Attach(m.AddNode("base", root, qmxtool::Translation(0, -38, 0)), m.AddBox("base", {60, 38, 130}, base));
+  m.Attach(m.AddNode("net", root, qmxtool::Translation(0, -87, 0)), m.AddBox("net", {80, 7, 0.5f}, net));
+  return m.Write();
+}
+
+// A player: body, head and a racket node held at height 100 in front of the body.
+Bytes PlayerModel(const char* name, qmxtool::Vec4 colour) {
+  qmxtool::Model m;
+  const int body = m.AddMaterial("body", colour);
+  const int skin = m.AddMaterial("skin", {0.9f, 0.75f, 0.6f, 1});
+  const int red = m.AddMaterial("racket", {0.8f, 0.1f, 0.1f, 1});
+  const int root = m.AddNode(name, -1, qmxtool::Identity());
+  m.Attach(m.AddNode("body", root, qmxtool::Translation(0, -70, 0)), m.AddBox("body", {12, 40, 8}, body));
+  m.Attach(m.AddNode("head", root, qmxtool::Translation(0, -122, 0)), m.AddBox("head", {8, 10, 8}, skin));
+  m.Attach(m.AddNode("racket", root, qmxtool::Translation(16, -100, 10)), m.AddBox("racket", {6, 7, 1}, red));
+  return m.Write();
+}
+
+// A swing: the racket node sweeps across in front of the body, forehand to the right of the body
+// and backhand to its left; the drive, cut and smash differ in their height.
+Bytes SwingMotion(float side, float lift) {
+  qmxtool::Motion motion(0.5f);
+  motion.AddTrack("racket")
+      .Key(0, {side * 24, 100 - lift, 0}, qmxtool::QuatZ(0))
+      .Key(0.25f, {0, 100 + lift, 16}, qmxtool::QuatZ(0))
+      .Key(0.5f, {-side * 16, 100 + 2 * lift, 10}, qmxtool::QuatZ(0));
+  return motion.Write();
+}
+
+bool WriteArchive(const std::string& dir) {
+  std::vector<tools::ArchiveFile> files;
+  files.push_back({"m10_bg01.qms.psp.qmr", BackgroundModel(), false});
+  files.push_back({"m10_table01.qms.psp.qmr", TableModel(), false});
+  files.push_back({"m10_ball01.qms.psp.qmr", BoxModel("ball", {1, 1, 1, 1}, 4, 4, 4, 0), false});
+  files.push_back({"m10_ball_sdw.qms.psp.qmr", BoxModel("shadow", {0.05f, 0.05f, 0.05f, 1}, 3, 0.2f, 3, 0.5f), false});
+  files.push_back({"m10_sw01.qms.psp.qmr", PlayerModel("player1", {0.2f, 0.4f, 0.95f, 1}), false});
+  files.push_back({"m10_sw02.qms.psp.qmr", PlayerModel("player2", {0.95f, 0.6f, 0.1f, 1}), false});
+  const char kinds[3] = {'a', 'b', 'c'};
+  const float lifts[3] = {10, -10, 30};  // drive, cut, smash
+  for (int set = 0; set < 2; ++set)
+    for (int k = 0; k < 3; ++k)
+      files.push_back({std::string("m10_sw_") + kinds[k] + "0" + std::to_string(set + 1) + ".qms.qmm",
+                       SwingMotion(set == 0 ? 1.0f : -1.0f, lifts[k]), false});
+  return Write(dir + "/commonpsp.arc", tools::writeArchive(files));
+}
+
+bool WriteSheet(const char* font, const std::string& dir) {
+  const std::vector<Bytes> pictures = tools::fwsheet::writeSheet(font);
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    if (!Write(dir + "/sheet" + std::to_string(i) + ".gim", pictures[i])) return false;
+  return true;
+}
+
+// A looping tune of four notes, half a second each.
+Bytes Tune() {
+  const double notes[4] = {294, 370, 440, 370};
+  std::vector<std::int16_t> pcm;
+  for (int k = 0; k < 4; ++k) tnxd::addTone(pcm, k * tnxd::kToneRate / 2, tnxd::kToneRate / 2, notes[k], 4000, 0.0);
+  return tnxd::writeToneBank(pcm, true);
+}
+
+bool WriteSounds(const std::string& dir) {
+  for (int i = 1; i <= 15; ++i) {
+    const std::string name = std::string("tsse") + (i < 10 ? "0" : "") + std::to_string(i);
+    if (!Write(dir + "/" + name + ".tnd", tools::fwsheet::writeTone(i))) return false;
+  }
+  return Write(dir + "/tsbgm01.tnd", Tune());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: tablespin_disc FONT.ttf DIR\n");
+    return 2;
+  }
+  const std::string dir = argv[2];
+  return WriteSheet(argv[1], dir) && WriteArchive(dir) && WriteSounds(dir) ? 0 : 1;
+}

@@ -1,0 +1,146 @@
+// The table-tennis module: its record for the small-game framework (full shell, twelve-slot scenes
+// with pending requests), its tables (picture sheet, sounds, controls screen) and the hooks that
+// load its scene, reach its play scene and keep its records.
+#include <vector>
+
+#include "engine/kit/kitgame.h"
+#include "engine/kit/kitlight.h"
+#include "engine/graphics/v3dlight.h"
+#include "engine/system/vlibsystem.h"
+#include "games/framework/fwmodule.h"
+#include "games/framework/mgmenuguty.h"
+#include "games/framework/mtpad.h"
+#include "games/framework/se.h"
+#include "games/framework/setup.h"
+#include "games/tablespin/tablespin_match.h"
+#include "games/tablespin/tablespin_models.h"
+#include "games/tablespin/tablespin_play.h"
+#include "platform/kernel/module.h"
+#include "tools/fwsheet/fwsheet.h"
+
+namespace {
+
+constexpr const char* kDir = "disc0:/PSP_GAME/USRDIR/tablespin/pspdata/";
+
+std::vector<kitCell> Cells() {
+  std::vector<kitCell> cells;
+  for (const tools::fwsheet::Place& p : tools::fwsheet::layout())
+    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
+  return cells;
+}
+const std::vector<kitCell> kCells = Cells();
+const kitPictureEntry kPictures[tools::fwsheet::kPictures] = {
+    {"tssheet0", kDir, "sheet0.gim"}, {"tssheet1", kDir, "sheet1.gim"}, {"tssheet2", kDir, "sheet2.gim"},
+    {"tssheet3", kDir, "sheet3.gim"}, {"tssheet4", kDir, "sheet4.gim"}, {"tssheet5", kDir, "sheet5.gim"},
+    {"tssheet6", kDir, "sheet6.gim"}, {"tssheet7", kDir, "sheet7.gim"}, {"tssheet8", kDir, "sheet8.gim"},
+    {"tssheet9", kDir, "sheet9.gim"}};
+const float kLightPreset[4] = {1, 1, 1, 1};
+const kitGameTables kTables{.pictures = kPictures, .pictureCount = tools::fwsheet::kPictures,
+                            .cells = kCells.data(), .cellCount = std::int32_t(kCells.size()),
+                            .layoutB = fwSlideOffsets, .lightPreset = kLightPreset};
+
+// The host hands its match length and difficulty to the client, so both play the same match.
+void ReadSettings(MtpadSettings* out) {
+  out->matchLength = gameSettings.tablespin.matchLength;
+  out->difficulty = gameSettings.tablespin.difficulty;
+}
+void WriteSettings(const MtpadSettings& in) {
+  gameSettings.tablespin.matchLength = in.matchLength;
+  gameSettings.tablespin.difficulty = in.difficulty;
+}
+
+MtpadHooks NetHooks() {
+  MtpadHooks h;
+  h.readSettings = ReadSettings;
+  h.writeSettings = WriteSettings;
+  h.playFrame = &tsPlayFrames;
+  return h;
+}
+const MtpadHooks kNetHooks = NetHooks();
+
+void InitUnits() {
+  kitRegisterGame(&kTables);
+  if (kitSceneLight != nullptr) kitSceneLight->SetPreset(kLightPreset);
+  fwSetupSelect(&fwSetupTablespin);
+  initSettings();
+  fwSetupLinks.tablespinStreak = tablespinStreak;
+  fwSetupLinks.recordsChanged = saveNeeded;
+  fwSetupLinks.saveRecords = [] { TsStartSave(); };
+  fwSetupLinks.deleteSaveData = TsStartDelete;
+  getNickname();
+  mtpadSelect(&mtpadTablespin, &kNetHooks);
+  initTablespinModule();
+}
+
+void LoadModels() {
+  createTableLights();
+  loadTableModels();
+}
+
+void ReleaseModels() {
+  deleteTableModels();
+  releaseTableLights();
+}
+
+// Other scenes hide the table; the play scene shows what the match asks for.
+void SceneModels() {
+  if (gameLoop.currentScene != kScenePlay) tableMatch.visibleFlags = 0;
+  updateTableVisibility();
+}
+
+const char* const kSe[15] = {"tsse01", "tsse02", "tsse03", "tsse04", "tsse05", "tsse06", "tsse07", "tsse08",
+                             "tsse09", "tsse10", "tsse11", "tsse12", "tsse13", "tsse14", "tsse15"};
+const char* const kBgm[1] = {"tsbgm01"};
+
+const FwControlPanel kControls[10] = {
+    {{"左右  選手の移動"}, 1, false},
+    {{"使用しません"}, 1, true},
+    {{"○  スマッシュ"}, 1, false},
+    {{"△  ドライブ"}, 1, false},
+    {{"使用しません"}, 1, true},
+    {{"×  カット"}, 1, false},
+    {{"ポーズメニューの表示"}, 1, false},
+    {{"使用しません"}, 1, true},
+    {{"使用しません"}, 1, true},
+    {{"使用しません"}, 1, true}};
+
+FwHooks Hooks() {
+  FwHooks h;
+  h.initUnits = InitUnits;
+  h.playSetup = PLsetMode;
+  h.seLoad = SeLoadAll, h.seUnload = SeUnLoadAll, h.bgmLoad = BgmLoadAll, h.bgmUnload = BgmUnLoadAll;
+  h.modelLoad = LoadModels, h.modelAttach = addTableModels, h.modelRelease = ReleaseModels;
+  h.sceneLight = SceneModels;
+  h.saveLoad = [] { TsStartLoad(); };
+  return h;
+}
+
+}  // namespace
+
+const FwModule fwModuleRecord = {
+    .name = "psptablespin",
+    .shell = FwShell::Full,
+    .machine = {.form = FwMachine::Twelve, .requestVariant = true, .playLeavesAtOnce = true},
+    .dataDir = kDir,
+    .soundDir = kDir,
+    .startLog = "",
+    .endLog = "------ psptablespin end -------\n",
+    .returnLog = "return psptablespin\n",
+    .cameraNear = 10, .cameraFar = 4000, .cameraFov = 0.872665f,
+    .clockSeed = false,
+    .captureToggle = false,
+    .frameRand = false,
+    .netChecks = true,
+    // Rows at 135 + 24 x (i + 0.5); the background behind the 3D scene.
+    .title = {.items = {"始める", "操作説明", "終わる"}, .confirmSe = {12, 12, 12}, .moveSe = 11, .rowY = 147,
+              .labelWidth = 16, .labelHeight = 16, .colours = FwTitle::WhiteWhenSelected, .topCells = {4, 5},
+              .topX = {56, 312}, .backCell = 16, .stripFirst = 17, .seOnce = false,
+              .kitRepeat = true, .backBehind3d = true},
+    .controlsCancelSe = 13,
+    .controls = kControls,
+    .controlsLeftColumn = 5,
+    .sound = {kSe, 15, kBgm, 1},
+    .hooks = Hooks(),
+};
+
+const platform::ModuleRecord platformModule = {"tablespin", 64, 0x4000, 64 * 1024, vlibMain};

@@ -1,0 +1,246 @@
+// The play scene: the framework calls the slots of scene 2; the match itself lives in the rules
+// library and is fed here with this console's pad and answered with the module's sounds, traces,
+// swing motions, afterimage and hit spark.
+#include "games/tablespin/tablespin_play.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/kit/kitpad.h"
+#include "engine/kit/kitrandom.h"
+#include "engine/kit/kitsheet.h"
+#include "engine/gu/vlibgu.h"
+#include "engine/net/vnet.h"
+#include "engine/net/vnetlink.h"
+#include "engine/system/vlibpad.h"
+#include "engine/system/vlibsystem.h"
+#include "games/framework/fwlog.h"
+#include "games/framework/game.h"
+#include "games/framework/mtpad.h"
+#include "games/framework/netplay.h"
+#include "games/framework/se.h"
+#include "games/framework/settings.h"
+#include "games/tablespin/tablespin_match.h"
+#include "games/tablespin/tablespin_models.h"
+#include "games/tablespin/tablespin_view.h"
+
+namespace {
+
+void Sound(int n) { onSound(n); }
+void Trace(const char* text) { fwLog("%s", text); }
+void Swing(int player, int motion) { setPlayerMotion(player, motion); }
+void Afterimage(int alpha) { vlibGuSetFrameFeedback(alpha, 0, 0, 0, 0); }
+
+int PlayMode() {
+  if (!vnet_IsNetPlay()) return kTsSingle;
+  return mtpad.link.role == kRoleHost ? kTsHost : kTsClient;
+}
+
+// One word over what both consoles must agree on each frame: state, counters, score, ball and
+// players, and the generator's next draw left untouched (the record alone).
+std::uint32_t MatchDigest() {
+  const TableMatch& m = tableMatch;
+  std::uint32_t h = 2166136261u;
+  const auto mix = [&h](const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 16777619u;
+  };
+  mix(&m.rallyState, sizeof m.rallyState);
+  mix(&m.stateFrames, sizeof m.stateFrames);
+  mix(m.points, sizeof m.points);
+  mix(m.games, sizeof m.games);
+  mix(&m.server, sizeof m.server);
+  mix(m.ball, sizeof m.ball);
+  for (const TsPlayer& p : m.players) mix(&p.x, sizeof p.x);
+  mix(&m.flight.type, sizeof m.flight.type);
+  return h;
+}
+
+// 1P's and 2P's records: this console's pad alone, or both from the lock-step exchange.
+void ReadPads() {
+  if (tableMatch.mode == kTsSingle) {
+    tsPads[0] = {kitPadRecords[0].held, kitPadRecords[0].pressed};
+    tsPads[1] = {};
+    return;
+  }
+  for (int i = 0; i < 2; ++i) tsPads[i] = {mtpad.padRecords[i].held, mtpad.padRecords[i].pressed};
+}
+
+}  // namespace
+
+void initTablespinModule() {
+  tsHooks.sound = Sound;
+  tsHooks.trace = Trace;
+  tsHooks.swingMotion = Swing;
+  tsHooks.afterimage = Afterimage;
+  tsHooks.endMatch = PLendMatch;
+  clearTableModels();
+}
+
+void PLsetMode() {
+  fwLog("PLsetMode\n");
+  GameSceneRecord* r = gameLoop.record;
+  for (int s = 1; s <= kSlotLeave12; ++s) r->slot[s] = emptySceneCallback;
+  r->slot[kSlotEnter12] = PLenterScene;
+  r->slot[kSlotSubMenu] = PLskipSubMenu;
+  r->slot[kSlotStart] = PLinitGame;
+  r->slot[kSlotRun] = PLrunRally;
+  r->slot[kSlotEvery] = PLsyncSceneFlag;
+  r->slot[kSlotAfter] = PLplaceObjects;
+  r->slot[kSlotDrawSecond12] = PLdrawRally;
+  r->slot[kSlotLeave12] = PLexitScene;
+  tableMatch.visibleFlags = 0;
+}
+
+void PLenterScene() { stopBgm(); }
+
+void PLskipSubMenu() { gameLoop.state = kStateStart; }
+
+void PLsyncSceneFlag() { gameLoop.sceneLight = (gameLoop.enterMark % 2 == 0) ? 1 : 0; }
+
+namespace {
+
+void LeaveForTitle() {
+  gameLoop.nextScene = kSceneTitle;
+  enterExitMode();
+}
+
+void CommunicationError() {
+  showNetMessage(netTextError());
+  netPlayReset(1);
+  LeaveForTitle();
+}
+
+// The two-console start: the setup hand-shake (tried again each frame; cross on this console
+// cancels it), a wait of 12 frames on the host and 24 on the client, then the game mode within
+// 121 frames. Both consoles seed the kit's generator with the host's seed. False while it goes on
+// or when it gave up (the scene is then leaving).
+bool StartTogether() {
+  if (!netPlayErrorCheck()) return LeaveForTitle(), false;
+  vlibPadPublished pad{};
+  vlibPadRead(&pad);
+  if (pad.pressed & kTsPadCross) {
+    onSound(10);
+    netPlayReset(0);
+    return LeaveForTitle(), false;
+  }
+  if (!vnet_checksetteistart(2) || !vnet_setsetteiend() || !vnet_checksetteiend(2)) return false;
+  kitMtSeed(mtpad.seed);
+  const int wait = mtpad.link.role == kRoleHost ? 12 : 24;  // frames
+  for (int frame = 0; frame < wait; ++frame) {
+    netSubMenuStep();
+    if (mtpad.netError) return CommunicationError(), false;
+  }
+  mtpad.link.inPlay = 1;
+  kitMtSeed(mtpad.seed);
+  vnet_gamestart(mtpad.link);
+  for (int frame = 0;; ++frame) {
+    if (mtpad.netError) return CommunicationError(), false;
+    if (frame > 120) {
+      fwLog("gamestart -- time over\n");
+      return CommunicationError(), false;
+    }
+    if (vnet_isgamemode(mtpad.link) == 1) break;
+    netSubMenuStep();
+  }
+  vnet_SetGameReady(mtpad.link, 0);
+  return true;
+}
+
+}  // namespace
+
+void PLinitGame() {
+  const TablespinSettings& s = gameSettings.tablespin;
+  const int mode = PlayMode();
+  if (mode != kTsSingle && !StartTogether()) return;
+  tsPlayFrames = 0;
+  initGame();
+  tsStartMatch(mode, s.matchLength, s.difficulty);
+  fwLog("tablespin match mode %d length %d difficulty %d camera %d\n", mode, s.matchLength, s.difficulty,
+        tsCameraPreset(tableMatch.cameraId, tableMatch.cameraMode));
+  placeTableCamera(tableMatch.cameraId);
+}
+
+std::int32_t tsPlayFrames = 0;
+
+void PLrunRally() {
+  ++tsPlayFrames;
+  ReadPads();
+  tsRunRally();
+  if (tableMatch.mode != kTsSingle) fwLog("tablespin digest %08x\n", MatchDigest());
+}
+
+void PLexitScene() {
+  playBgm(0);
+  tsStopAfterimage();
+  tableMatch.visibleFlags = 0;
+  netPlayTerminate();
+  if (saveNeeded()) TsStartSave();
+}
+
+void PLendMatch() {
+  fwLog("tablespin match over, streak %d\n", tableMatch.streak);
+  if (vnet_IsNetPlay()) {
+    mtpad.link.inPlay = 1;
+    vnet_GameEnd();
+    netPlayReset(1);
+  }
+  gameLoop.nextScene = kSceneTitle;
+  enterExitMode();
+}
+
+// ---- Overlay ------------------------------------------------------------------------------------
+// Where the overlay cells go (pixels): the score board across the top, captions in the middle.
+namespace {
+
+constexpr int kFrontLayer = 1;
+constexpr int kDigitCell = 143, kPointDigitCell = 171, kLabel1P = 154, kLabelFriend = 155, kLabelCom = 156;
+constexpr int kComLabel = 170, kMarker1P = 183, kMarker2P = 184, kCountdown0 = 157;
+constexpr float kBoardY = 8, kPanelX[2] = {8, 328}, kPointsX[2] = {200, 248}, kCaptionY = 120;
+
+void Cell(int cell, float x, float y, float alpha = 1.0f) {
+  const float colour[4] = {1, 1, 1, alpha};
+  if (kitSheet != nullptr) vlibPictureSheet::DrawCellSized(kitSheet, cell, colour, kFrontLayer, x, y, 16, 16);
+}
+
+void ScoreBoard() {
+  const TableMatch& m = tableMatch;
+  for (int side = 0; side < 2; ++side) {
+    const int label = side == 0 ? kLabel1P : (m.mode == kTsSingle ? kComLabel : kLabelFriend);
+    Cell(label, kPanelX[side], kBoardY);
+    const int markers = tsGamesToWin(m.matchLength);
+    for (int g = 0; g < markers; ++g)
+      Cell(side == 0 ? kMarker1P : kMarker2P, kPanelX[side] + 24 + 18 * g, kBoardY, g < m.games[side] ? 1.0f : 0.3f);
+    const int points = m.points[side] % 100;
+    Cell(kPointDigitCell + points / 10, kPointsX[side], kBoardY);
+    Cell(kPointDigitCell + points % 10, kPointsX[side] + 16, kBoardY);
+  }
+}
+
+void Captions() {
+  const TableMatch& m = tableMatch;
+  switch (m.rallyState) {
+    case kTsMatchIntro:
+    case kTsGameIntro: Cell(kDigitCell + (m.games[0] + m.games[1] + 1) % 10, 232, kCaptionY); break;
+    case kTsServerRoulette: Cell(m.server == 0 ? kLabel1P : (m.mode == kTsSingle ? kLabelCom : kLabelFriend), 232, kCaptionY); break;
+    case kTsServeSetup:
+    case kTsServeWait:
+      if (m.stateFrames > 60 && m.stateFrames < 150) Cell(kCountdown0 + 2 - (m.stateFrames - 60) / 30, 232, kCaptionY);
+      break;
+    case kTsMatchWon:
+      if (m.mode == kTsSingle && m.matchWinner == 0 && m.stateFrames > 60) {
+        Cell(kDigitCell + m.streak / 100 % 10, 208, kCaptionY);
+        Cell(kDigitCell + m.streak / 10 % 10, 224, kCaptionY);
+        Cell(kDigitCell + m.streak % 10, 240, kCaptionY);
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void PLdrawRally() {
+  ScoreBoard();
+  Captions();
+}

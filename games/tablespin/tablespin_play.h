@@ -1,0 +1,26 @@
+// The table-tennis play scene on the framework: its scene record, the match start, the per-frame
+// rally with the module's pads and hooks, the overlay, and the save data of settings and records.
+#pragma once
+
+#include <cstdint>
+
+// Frames the rally has run since the match started; the lock-step exchange reads it.
+extern std::int32_t tsPlayFrames;
+
+void PLsetMode();
+void PLenterScene();
+void PLskipSubMenu();
+void PLinitGame();
+void PLrunRally();
+void PLsyncSceneFlag();
+void PLdrawRally();
+void PLexitScene();
+void PLendMatch();
+void initTablespinModule();
+
+int TsStartLoad();
+int TsStartSave();
+// The system's delete dialog for the module's save data (request mode 7).
+int TsStartDelete();
+int saveNeeded();
+int tablespinStreak(int mode);

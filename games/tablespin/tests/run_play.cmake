@@ -1,0 +1,69 @@
+# Runs the installed table-tennis module headless from the demo disc with a generated input script
+# and checks its log, screenshots and save data with tablespin_check.
+#   -DPROGRAM -DCHECK -DDISC -DDIR -DFORM (SingleMatch or MissingData)
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
+if(FORM STREQUAL "MissingData")
+  # A disc without the module's data: the first model cannot load, the program ends with status 1
+  # and says which file failed.
+  file(MAKE_DIRECTORY ${DIR}/disc/PSP_GAME/USRDIR/tablespin/pspdata)
+  execute_process(
+    COMMAND ${PROGRAM} --headless --disc ${DIR}/disc --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
+            --log ${DIR}/log.txt --frames 600
+    WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 25)
+  file(READ ${DIR}/log.txt log)
+  if(NOT result EQUAL 1 OR NOT log MATCHES "tablespin: cannot load m10_bg01.qms.psp.qmr")
+    message(FATAL_ERROR "a disc without data ended with ${result}; log:\n${log}")
+  endif()
+  return()
+endif()
+# Times are vertical blanks (two a frame); each key is held for three. Title: circle on "始める".
+# The setup pages open on "シングル": down twice to "設定", into "ゲームマッチ", down to
+# "５ゲーム"; down to "難易度", down to "難しい"; cross back, up twice to "シングル", circle and
+# "はい" into play.
+set(keys 400:circle 600:down 640:down 680:circle 760:circle 820:down 860:circle 920:down 960:circle
+         1020:down 1060:circle 1120:cross 1200:up 1240:up 1280:circle 1360:circle)
+# In play triangle every 200 vertical blanks: it starts 1P's toss, which then falls (a fault)
+# before the next press, and it swings at the computer's balls; the computer wins 3-0 some 22000
+# vertical blanks after "はい". Then at the title down twice to "終わる" and circle.
+foreach(frame RANGE 1600 24000 200)
+  list(APPEND keys ${frame}:triangle)
+endforeach()
+list(APPEND keys 25400:down 25480:down 25560:circle)
+set(script "")
+foreach(key ${keys})
+  string(REPLACE ":" ";" key ${key})
+  list(GET key 0 frame)
+  list(GET key 1 button)
+  math(EXPR until "${frame} + 3")
+  string(APPEND script "${frame}-${until} pad ${button}\n")
+endforeach()
+file(WRITE ${DIR}/input.txt "${script}")
+set(shots --screenshot 380:${DIR}/title.png)
+set(names)
+foreach(frame RANGE 2400 4400 40)
+  list(APPEND shots --screenshot ${frame}:${DIR}/rally-${frame}.png)
+  list(APPEND names rally-${frame}.png)
+endforeach()
+execute_process(
+  COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
+          --input ${DIR}/input.txt --log ${DIR}/log.txt --frames 26400 ${shots}
+  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 25)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} ended with ${result}")
+endif()
+execute_process(COMMAND ${CHECK} ${DIR} ${names} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
+message("${out}")
+if(NOT checked EQUAL 0)
+  message(FATAL_ERROR "the run failed its checks")
+endif()
+# The save on leaving play, then "終わる": the hand-over to the launcher with the empty argument.
+file(READ ${DIR}/log.txt log)
+foreach(pattern "2P勝ち" "-------- TsStartSave data ------------" "------ psptablespin end -------"
+                "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"")
+  string(FIND "${log}" "${pattern}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "missing from the log in its place: ${pattern}")
+  endif()
+  string(SUBSTRING "${log}" ${at} -1 log)
+endforeach()
