@@ -79,8 +79,10 @@ if(FORM STREQUAL "TwoPlayers")
   foreach(frame RANGE ${detail} ${last} 500)
     list(APPEND shots --screenshot ${frame}:${DIR}/shot-${frame}.png)
   endforeach()
+  # The final sheet with the top-score marks, and the title after it.
+  math(EXPR sheet "${last} + 50")
   math(EXPR end "${last} + 300")
-  list(APPEND shots --screenshot ${end}:${DIR}/shot-${end}.png)
+  list(APPEND shots --screenshot ${sheet}:${DIR}/shot-${sheet}.png --screenshot ${end}:${DIR}/shot-${end}.png)
 else()
   # Title, then "設定": "モード" down to "チャレンジ", cross back to the top page, "開始" and "はい".
   add_keys(0 400:circle 600:up 640:circle 740:circle 780:down 820:circle 900:cross 960:down 1000:circle 1060:circle)
