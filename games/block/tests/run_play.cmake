@@ -9,7 +9,7 @@ file(WRITE ${DIR}/settings.ini "clock = 2026-01-10 12:00:00\n")
 # "ＳＴＡＲＴ", whose confirmation opens on "はい".
 set(keys)
 set(holds)
-set(shots)
+set(shots --screenshot 380:${DIR}/title.png)
 set(shot 0)
 if(FORM STREQUAL "Versus")
   # "ＳＥＴＴＩＮＧ", "ＶＳ ＭＡＮ"; "ＳＴＡＧＥ" up from "ＲＡＮＤＯＭ" to 10 (no blocks); "ＬＩＦＥ" up to 3;
@@ -59,7 +59,7 @@ if(FORM STREQUAL "MissingData")
   file(COPY ${from}/datasrc/sound ${from}/datasrc/menu DESTINATION ${to}/datasrc)
 endif()
 if(shot GREATER 0)
-  set(shots --screenshot ${shot}:${DIR}/shot.png)
+  list(APPEND shots --screenshot ${shot}:${DIR}/shot.png)
 endif()
 # Every frame is drawn, so that a screenshot shows the frame of its vertical blank.
 set(ENV{COLLECTION_DRAW_ALL} 1)

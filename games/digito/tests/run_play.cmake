@@ -89,7 +89,8 @@ math(EXPR frames "${over} + 1000")
 math(EXPR shot "${start} - 10")
 execute_process(
   COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
-          --input ${DIR}/input.txt --log ${DIR}/log.txt --frames ${frames} --screenshot ${shot}:${DIR}/play.png
+          --input ${DIR}/input.txt --log ${DIR}/log.txt --frames ${frames} --screenshot 380:${DIR}/title.png
+          --screenshot ${shot}:${DIR}/play.png
   WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 500)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} ended with ${result}")
