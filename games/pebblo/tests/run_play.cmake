@@ -1,6 +1,7 @@
 # Runs the installed dice module headless from the demo disc with a generated input script and
 # checks its log and screenshots with pebblo_check.
 #   -DPROGRAM -DCHECK -DDISC -DDIR -DFORM (Computer, EightPlayers or MissingData) [-DGENERATOR -DFONT]
+include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
 set(disc ${DISC})
@@ -77,18 +78,9 @@ foreach(frame RANGE ${shotFirst} ${last} ${every})
   list(APPEND shots --screenshot ${frame}:${DIR}/shot-${frame}.png)
 endforeach()
 file(WRITE ${DIR}/input.txt "${script}")
-execute_process(
-  COMMAND ${program} --headless --disc ${disc} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
-          --input ${DIR}/input.txt --log ${DIR}/log.txt --frames ${frames} ${shots}
-  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 560)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${program} ended with ${result}")
-endif()
-execute_process(COMMAND ${CHECK} ${DIR} ${FORM} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
-message("${out}")
-if(NOT checked EQUAL 0)
-  message(FATAL_ERROR "the run failed its checks")
-endif()
+headless_play(PROGRAM ${program} DISC ${disc} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES ${frames}
+              TIMEOUT 560 ARGS ${shots})
+headless_check(COMMAND ${CHECK} ${DIR} ${FORM})
 if(FORM STREQUAL "MissingData")
   file(READ ${DIR}/log.txt log)
   if(NOT log MATCHES "pebblo: cannot load bowl.qms.psp.qmr")
