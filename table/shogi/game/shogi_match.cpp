@@ -37,6 +37,7 @@ ShogiMatch::ShogiMatch(ShogiSearch& thinker, ThinkRunner& runner, ClockSource& t
 }
 
 ShogiMatch::~ShogiMatch() {
+  stopWaiting_ = true;
   thinker_.Stop();
   runner_.Wait();
   thinker_.sink = nullptr;
@@ -298,6 +299,7 @@ void ShogiMatch::StartThink() {
   thinker_.Setup(9, e.position, side, e.level[side], e.book, e.bookToRoot, e.randomise,
                  e.FindRepetitionMove(e.position), e.engineClock[side], 0, nullptr);
   resultReady_ = false;
+  stopWaiting_ = false;
   thinker_.thinkDone = 0;
   thinkStarted_ = true;
   StampClock();
@@ -306,7 +308,9 @@ void ShogiMatch::StartThink() {
 }
 
 int ShogiMatch::OnThinkResult(int) {
-  // Think thread: only marks the result; the main thread applies it.
+  // Think thread: only marks the result (the main thread applies it), once the time the think
+  // charged has passed.
+  runner_.WaitOut(thinker_.elapsed, stopWaiting_);
   resultReady_ = true;
   return 0;
 }
@@ -341,6 +345,7 @@ void ShogiMatch::ApplyThinkResult() {
 }
 
 void ShogiMatch::EndMatch(int) {
+  stopWaiting_ = true;
   thinker_.Stop();
   runner_.Wait();
   if (State() == kNoGame) return;

@@ -27,6 +27,13 @@ class ThinkRunner {
   virtual int Start() = 0;
   // Returns once no think runs.
   virtual void Wait() = 0;
+  // Think thread, before a result is reported: lets the time the think charged pass (headless,
+  // where virtual time stands still while the search computes); returns early once `cancel` is
+  // set. Nothing by default.
+  virtual void WaitOut(float seconds, const std::atomic<bool>& cancel) {
+    (void)seconds;
+    (void)cancel;
+  }
 };
 
 // Match states (the engine record's `turnState`).
@@ -140,6 +147,7 @@ class ShogiMatch : public ThinkResultSink {
   std::unique_ptr<MoveList> questionList_;
   bool thinkStarted_ = false;
   std::atomic<bool> resultReady_{false};
+  std::atomic<bool> stopWaiting_{false};  // ends the think thread's wait when the game stops
 };
 
 // The move of a piece to a square in a list (promote -1 for either), or null.
