@@ -262,9 +262,11 @@ void MatchScene::Poll() {
       OpenPanel(kCheckNotice);
   }
   LogRecords();
-  if (PlayersTurn() && !noMoveLogged_ && !HasLegalMove(match_->Engine().position)) {
-    platform::logf("shogi: side %d has no legal move", match_->SideToMove());
-    noMoveLogged_ = true;
+  // Once a turn: a player without a legal move is left to resign from the menu.
+  const int records = match_->Engine().historyCount;
+  if (PlayersTurn() && movesCheckedAt_ != records) {
+    movesCheckedAt_ = records;
+    if (!HasLegalMove(match_->Engine().position)) platform::logf("shogi: side %d has no legal move", match_->SideToMove());
   }
   CheckEnd();
   if (panel_ == kCheckNotice && ++panelFrames_ > kCheckNoticeFrames) panel_ = kNoPanel;
@@ -276,15 +278,14 @@ void MatchScene::LogRecords() {
     platform::logf("shogi: taken back to %d records", e.historyCount);
     logged_ = e.historyCount;
     moveLines_.resize(static_cast<size_t>(logged_));
-    noMoveLogged_ = false;
   }
-  FontFace face(0);
   for (; logged_ < e.historyCount; ++logged_) {
     std::string csa;
     ShogiText::CsaRecord(csa, e.history[logged_]);
     platform::logf("shogi: record %d %s clocks %d %d", logged_ + 1, csa.c_str(), e.engineClock[0], e.engineClock[1]);
     char line[48];
     std::snprintf(line, sizeof line, "%03d %s", logged_ + 1, csa.c_str());
+    FontFace face(0);
     moveLines_.push_back(std::make_unique<SceneText>(face, line, 14));
   }
 }

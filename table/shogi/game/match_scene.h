@@ -103,7 +103,7 @@ class MatchScene : public ShogiScene {
   int panelCursor_ = 0;
   int panelFrames_ = 0;  // vertical blanks the panel has been open
   int logged_ = 0;       // history records logged so far
-  bool noMoveLogged_ = false;
+  int movesCheckedAt_ = -1;  // the record count at which the player's moves were last looked for
   bool playerWon_ = false;
   int score_ = 0;
   bool helpShown_ = false;
