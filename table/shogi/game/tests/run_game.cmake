@@ -1,7 +1,8 @@
 # Runs the installed shogi module headless from the demo disc with the input scripts of
 # shogi_check and checks each run with it.
 #   -DPROGRAM (the installed module) -DCHECK (shogi_check) -DDISC -DDIR -DWHOLE -DSUSPENDED
-#   -DFORM FirstStart: an empty stick: the auto-save notice, the first save, the title, the quit.
+#   -DFORM FirstStart: an empty stick: the auto-save notice, the first save, the title, two help
+#          pages, the quit.
 #          WholeGame: a custom game against the first opponent played by the sweep to its result.
 #          WholeGameRepeat: the same run again (after WholeGame, whose folder is -DWHOLE): it must
 #          log the same records and leave the same screenshots.
@@ -62,7 +63,7 @@ function(check form name)
 endfunction()
 
 if(FORM STREQUAL "FirstStart")
-  runs(FirstStart 900 250 250 first)
+  runs(FirstStart 1900 250 250 first)
   file(READ ${DIR}/first/ms/PSP/SAVEDATA/QRTZ40029-11/SAVEINFO.TXT info)
   string(FIND "${info}" "title=将棋" at)
   if(at LESS 0)

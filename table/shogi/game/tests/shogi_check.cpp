@@ -96,10 +96,18 @@ constexpr int kWholeGameSweepEnd = 12500, kSuspendSweepEnd = 2200, kResumeSweepE
 std::string ScriptFor(const std::string& form) {
   Script s;
   if (form == "FirstStart") {
-    // The auto-save notice is answered; the title's last item.
+    // The auto-save notice is answered. Two steps down pass the continue item that is not offered
+    // and open the help; its second page; back on the title, the last item.
     s.frame = 300;
-    s.Repeat("down", 4);
-    s.frame = 400;
+    s.Repeat("down", 2);
+    s.Press({"circle"});
+    s.frame = 620;
+    s.Press({"down"});
+    s.frame = 720;
+    s.Press({"cross"});
+    s.frame = 1100;
+    s.Repeat("down", 3);
+    s.frame = 1150;
     s.Press({"circle"});
   } else if (form == "WholeGame") {
     CustomGame(s);
@@ -228,6 +236,15 @@ void CheckFirstStart(const std::string& dir, const std::string& log) {
   Expect(tools::pictures::readPng(dir + "/shot-250.png", &title), "no title screenshot");
   // The continue item is drawn from its dimmed cell.
   if (title.width) Expect(Probe(title, 160, 183, 0xFF464646), "continue is not dimmed");
+  // The help's first and second pages (each on its own ground).
+  const uint32_t grounds[2] = {0xFF8C5A28, 0xFF785A46};
+  const int frames[2] = {600, 700};
+  for (int page = 0; page < 2; ++page) {
+    tools::pictures::PngPicture help;
+    Expect(tools::pictures::readPng(dir + "/shot-" + std::to_string(frames[page]) + ".png", &help) &&
+               Probe(help, 20, 60, grounds[page]),
+           "help page " + std::to_string(page + 1) + " is not shown");
+  }
 }
 
 void CheckWholeGame(const std::string& dir, const std::string& log) {
