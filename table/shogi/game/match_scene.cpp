@@ -391,6 +391,14 @@ void MatchScene::DrawPieces() {
     pieces_.DrawSprite(ShogiMatch::kBoardX + kSquare * sx, ShogiMatch::kBoardY + kSquare * sy, sm::kPieceCell,
                        sm::kPieceCell, sm::kPieceCell * piece.kind, sm::kPieceCell * row);
   }
+  // The last move's destination, marked in the mover's colour.
+  const ShogiEngine& e = match_->Engine();
+  const ShogiMove* last = e.historyCount > 0 ? &e.history[e.historyCount - 1] : nullptr;
+  if (last && last->IsRealMove()) {
+    const int x = ColOf(last->to), y = RowOf(last->to);
+    main_.DrawSprite(69 + kSquare * (flip ? 8 - x : x), 27 + kSquare * (flip ? 8 - y : y), sm::kMarkCell, sm::kMarkCell,
+                     last->side == 0 ? sm::kMarkX0 : sm::kMarkX1, sm::kMarkY);
+  }
   if (match_->State() == kPieceSelected && match_->SelX() >= 0) {
     const int sx = flip ? 8 - match_->SelX() : match_->SelX(), sy = flip ? 8 - match_->SelY() : match_->SelY();
     box_.SetColor(0xFF0000FF);
