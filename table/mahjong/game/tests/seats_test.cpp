@@ -161,23 +161,33 @@ TEST(SeatProtocol, DiscardIndexFallsBackToTheMarkedTile) {
   }
 }
 
+// A seat that relies on the base to await its decision; the count outlives it.
+int decisionsEnded = 0;
+class LeavingSeat : public Player {
+ public:
+  using Player::Player;
+  int Decide(int, int, int) override {
+    sceKernelDelayThread(20000);
+    ++decisionsEnded;
+    return 0;
+  }
+};
+
 TEST(SeatProtocol, DeletingADecidingSeatAwaitsIt) {
-  int decided = -1;
+  decisionsEnded = 0;
+  int state = -1;
   runConsole([&] {
     TableFixture f;
     f.SeatAll();
-    auto seat = std::make_unique<SlowSeat>(&f.table, 0);
-    int* counter = &seat->decided;
+    auto* seat = new LeavingSeat(&f.table, 0);
     seat->Create();
     seat->StartDecision({2, 1, 0});
-    EXPECT_EQ(seat->GetState(), J_Thread::kRunning);
-    SlowSeat* raw = seat.release();
-    delete raw;  // must wait for the decision rather than free the seat under it
-    decided = 1;
-    (void)counter;
+    state = seat->GetState();
+    delete seat;  // waits for the decision rather than cut it off or free the seat under it
     return 0;
   });
-  EXPECT_EQ(decided, 1);
+  EXPECT_EQ(state, J_Thread::kRunning);
+  EXPECT_EQ(decisionsEnded, 1);
 }
 
 TEST(SeatList, NotifyAllAddressesEverySeat) {
