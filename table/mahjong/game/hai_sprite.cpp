@@ -43,8 +43,8 @@ TextureSprite& HaiSpriteBase::SheetOf(const HaiEntry& tile) {
   return tile.Facing() % 2 == 0 ? upright_ : sideways_;
 }
 
-IRect HaiSpriteBase::CellRect(const HaiEntry& tile) const {
-  const HaiSheetGeometry::Facing& g = geometry_.facing[tile.Facing()];
+IRect HaiCellRect(const HaiSheetGeometry& geometry, const HaiEntry& tile) {
+  const HaiSheetGeometry::Facing& g = geometry.facing[tile.Facing()];
   const int set = BackSet(tile);
   if (tile.FaceUp()) {
     const int kind = tile.Kind();

@@ -29,6 +29,9 @@ struct HaiSheetGeometry {
 extern const HaiSheetGeometry kHaiGeometry;
 extern const HaiSheetGeometry kHaiMiniGeometry;
 
+// The cell of a geometry's sheets that a tile entry is drawn from (u, v, width, height in texels).
+IRect HaiCellRect(const HaiSheetGeometry& geometry, const HaiEntry& tile);
+
 // Tint colours (ABGR) by the entry's tint index.
 extern const uint32_t kHaiTints[4];
 
@@ -44,7 +47,7 @@ class HaiSpriteBase {
   // One tile with its cell's top-left corner at screen (x, y), pixels.
   void Draw(const HaiEntry& tile, int x, int y);
   // The cell of the sheet that Draw takes for the tile (u, v, width, height in texels).
-  IRect CellRect(const HaiEntry& tile) const;
+  IRect CellRect(const HaiEntry& tile) const { return HaiCellRect(geometry_, tile); }
   // The colour the tile is drawn in (ABGR).
   uint32_t ColourOf(const HaiEntry& tile) const;
 
