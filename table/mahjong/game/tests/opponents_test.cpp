@@ -67,6 +67,22 @@ TEST(Opponents, OmbrelCallGate) {
   EXPECT_EQ(negative.Discard(3, "7z"), 0x2000) << "a negative score read unsigned passes";
 }
 
+TEST(Opponents, OmbrelBansTheCalledKindsForOneDiscard) {
+  Bench<Ombrel> b("234m67p19s19p3z1m5z5z", 1, 30000);
+  b.ai.Handle(3, 0, 0x4000 + Tile("5p"));
+  EXPECT_EQ(b.ai.banned[0], Tile("5p"));
+  EXPECT_EQ(b.ai.banned[1], Tile("8p")) << "the other end of the run";
+  b.Hand("5p8p234m19s19p3z1m");
+  const int answer = b.Turn("4z");
+  EXPECT_NE(answer, 0x100 + b.IndexOf("5p"));
+  EXPECT_NE(answer, 0x100 + b.IndexOf("8p"));
+  EXPECT_EQ(b.ai.banned[0], 255) << "one discard only";
+  b.ai.Handle(3, 0, 0x8000 + Tile("3s"));
+  EXPECT_EQ(b.ai.banned[1], 255) << "position 3: no partner three below";
+  b.ai.Handle(3, 0, 0x8000 + Tile("7s"));
+  EXPECT_EQ(b.ai.banned[1], Tile("4s"));
+}
+
 TEST(Opponents, ValuePairPonNeedsTheLastCopy) {
   Bench<Hesper> b("55m88p19s19p77z3z1m");
   b.seat.visible[33] = 1;

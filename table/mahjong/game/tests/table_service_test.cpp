@@ -49,6 +49,16 @@ TEST_F(TableServiceTest, SeatRecords) {
   EXPECT_EQ(r.w[SeatTiles::kHandCount], 13);
 }
 
+TEST_F(TableServiceTest, AnOverfullHandKeepsToItsFourteenWords) {
+  f.Hand(0, "1112223334445556m");
+  f.seats[0]->hand.SetCursor(3);
+  SeatTiles r;
+  std::fill(std::begin(r.w), std::end(r.w), -1);
+  ASSERT_EQ(Ask(0, 1, 0, nullptr, &r), 1);
+  EXPECT_EQ(r.w[SeatTiles::kHandCount], 14) << "the count word is not overwritten by a tile";
+  EXPECT_EQ(r.w[SeatTiles::kChiCount], 0);
+}
+
 TEST_F(TableServiceTest, DoraListAndVisibleTiles) {
   int32_t list[5] = {-7, -7, -7, -7, -7};
   EXPECT_EQ(Ask(0, 3, 0, nullptr, list), 0);
@@ -169,6 +179,28 @@ TEST(SeatQueries, WaitsAfterTheDeal) {
   EXPECT_TRUE(p.IsWaitingOn(31));
   EXPECT_FALSE(p.IsWaitingOn(31 + 34));
   EXPECT_TRUE(p.DrawnTileWins());
+}
+
+TEST(SeatQueries, KanChoicesAndWaits) {
+  TableFixture f;
+  f.SeatAll();
+  Player& p = *f.seats[0];
+  f.Hand(0, "1111m234p567s78s", "5z");
+  f.Pon(0, "5z", 1);
+  p.BuildKanChoices();
+  EXPECT_EQ(p.KanChoices(), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 31}}));
+  EXPECT_FALSE(p.CanDeclareRiichi()) << "an open pon";
+
+  f.seats[0]->melds.Clear();
+  f.Hand(0, "1113m234p567s789s", "1m");
+  EXPECT_FALSE(p.KanKeepsWaits(0)) << "1113 waits on 2 and 3; the kan leaves only 3";
+  f.Hand(0, "2224m567p567s789s", "2m");
+  EXPECT_FALSE(p.KanKeepsWaits(1));
+  f.Hand(0, "5556m123p456s789s", "5m");
+  EXPECT_FALSE(p.KanKeepsWaits(4)) << "4, 6 and 7 before, 6 after";
+  f.Hand(0, "111m23p456s789s99s", "1m");
+  EXPECT_TRUE(p.KanKeepsWaits(0)) << "a set beside a run wait keeps 1 and 4 pin";
+  EXPECT_TRUE(p.CanDeclareRiichi());
 }
 
 }  // namespace
