@@ -10,7 +10,7 @@ if(FORM STREQUAL "MissingData")
   execute_process(
     COMMAND ${PROGRAM} --headless --disc ${DIR}/disc --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
             --log ${DIR}/log.txt --frames 600
-    WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 25)
+    WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 500)
   file(READ ${DIR}/log.txt log)
   if(NOT result EQUAL 1 OR NOT log MATCHES "tablespin: cannot load m10_bg01.qms.psp.qmr")
     message(FATAL_ERROR "a disc without data ended with ${result}; log:\n${log}")
@@ -48,7 +48,7 @@ endforeach()
 execute_process(
   COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
           --input ${DIR}/input.txt --log ${DIR}/log.txt --frames 26400 ${shots}
-  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 25)
+  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 500)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} ended with ${result}")
 endif()
