@@ -265,13 +265,14 @@ void KoikoiConfig::Update() {
 }
 
 // The lobby reads the pad the scene reads and draws over the scene's background; it ends the
-// frame itself except while it connects and once the match starts (the scene's fade-out then).
+// frame itself except while it connects and once the match has started: the scene's fade-out then
+// draws over it from the next frame on.
 void KoikoiConfig::LobbyFrame() {
   const int before = lobby_->GetState();
   pad_.Read();
   lobby_->Update();
-  if (state_ == 3 && !fade_.Step(0)) state_ = 4;
   if (before != tg_Matching::kConnect && before != tg_Matching::kStarted) return;
+  if (before == tg_Matching::kStarted && !fade_.Step(0)) state_ = 4;
   app_->EndFrame();
   app_->SetListOpen(0);
 }
