@@ -59,6 +59,7 @@ void SingleGame::Load() {
   numbers_.Load(package, "private/image/NumTexture.gim");
   cardSheet_.Load(package, "private/image/Cards.gim");
   pause_.Load();
+  matchEnd_.Load();
   roundPanel_.Load();
   help_.Load();
   rules_.Load();
@@ -317,7 +318,7 @@ void SingleGame::Flow() {
         flow_ = kLeaving;
       }
       break;
-    default: break;
+    default: NetworkFlow(); break;
   }
 }
 

@@ -36,7 +36,7 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
     kDraw = 21, kDrawShow = 23, kDrawn = 25, kChooseDrawn = 26, kDrawnSlap = 27, kDrawnTargets = 28,
     kDrawnFlight = 29, kDrawnToField = 30, kCapture = 31, kRain = 32, kRainNotice = 33, kDetect = 34,
     kAskKoikoi = 38, kComputerKoikoi = 39, kOpponentAnswer = 40, kNextPlayer = 41, kRoundOver = 42, kNextRoundA = 44, kNextRoundB = 45,
-    kMatchOver = 46, kSaving = 49, kLeaving = 52
+    kMatchOver = 46, kQuitting = 47, kOtherQuit = 48, kSaving = 49, kLeaving = 52
   };
   static constexpr int kDealFrames = 180, kDealStep = 12, kDealShownUntil = 120, kDealTurnDown = 150;
   static constexpr int kFlightFrames = 15, kDrawShowFrames = 30, kNoticeFrames = 180, kFadeFrames = 60;
@@ -109,6 +109,8 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   virtual void MatchOver();
   // After the frame's drawing.
   virtual void EndOfFrame() {}
+  // A flow state only the network game enters.
+  virtual void NetworkFlow() {}
   virtual TPlayerBase& Opponent() { return npc_; }
   void BeginTurn();
   void StartFadeOut();

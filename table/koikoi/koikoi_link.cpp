@@ -59,3 +59,7 @@ const uint8_t* MessageChannel::Peek(int code) {
   Break("code " + std::to_string(message[exchange::kCode]) + " where " + std::to_string(code) + " was due");
   return nullptr;
 }
+
+bool MessageChannel::Holds(int code) const {
+  return std::any_of(inbox_.begin(), inbox_.end(), [code](const Record& m) { return m[exchange::kCode] == code; });
+}

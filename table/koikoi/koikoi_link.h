@@ -87,6 +87,8 @@ class MessageChannel {
   // The oldest message not yet taken, whatever its code.
   const uint8_t* PeekAny() const { return inbox_.empty() ? nullptr : inbox_.front().data(); }
   void Pop() { inbox_.pop_front(); }
+  // A message of that code has arrived, taken or not behind others.
+  bool Holds(int code) const;
   // Everything sent has been acknowledged.
   bool Idle() const { return outbox_.empty() && acked_; }
   bool Broken() const { return !broken_.empty(); }

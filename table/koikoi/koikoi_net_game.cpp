@@ -167,13 +167,56 @@ void AdhocGame::RemoteSeat::Select(Pad&, App&) {
 // Both consoles know the result before either leaves: the other's end of the match must have
 // arrived and ours been taken, unless the link is already gone.
 void AdhocGame::MatchOver() {
-  const int state = link_->GetState();
-  const bool linkGone = state == KoikoiLink::kLost || state == KoikoiLink::kLeaving || state == KoikoiLink::kLeft;
-  if (!linkGone && (!channel_.Peek(ex::kMatchOver) || !channel_.Idle())) return;
+  const bool gone = LinkGone();
+  if (!gone && (!channel_.Peek(ex::kMatchOver) || !channel_.Idle())) return;
   link_->SetControlFlag(0);
-  if (!linkGone) link_->Leave();
+  if (!gone) link_->Leave();
   StartFadeOut();
   flow_ = kLeaving;
+}
+
+bool AdhocGame::LinkGone() const {
+  const int state = link_->GetState();
+  return state == KoikoiLink::kLost || state == KoikoiLink::kLeaving || state == KoikoiLink::kLeft;
+}
+
+void AdhocGame::SetStep(int step) {
+  if (step != 4 || matchDone_) return SingleGame::SetStep(step);
+  // The game goes on behind the closing dialog until the other console has taken the message.
+  SingleGame::SetStep(2);
+  Post(ex::kLeaving);
+  matchDone_ = true;
+  flow_ = kQuitting;
+}
+
+void AdhocGame::NetworkFlow() {
+  switch (flow_) {
+    case kQuitting:
+      if (!LinkGone() && !channel_.Idle() && !link_->IsMemberLost(1 - link_->GetLocalIndex())) return;
+      link_->SetControlFlag(0);
+      if (!LinkGone()) link_->Leave();
+      StartFadeOut();
+      flow_ = kLeaving;
+      break;
+    case kOtherQuit:
+      matchEnd_.Update();
+      if (!matchEnd_.Done()) return;
+      StartFadeOut();
+      flow_ = kLeaving;
+      break;
+    default: break;
+  }
+}
+
+void AdhocGame::OtherQuit() {
+  platform::logf("koikoi: the other player quit");
+  matchDone_ = true;
+  link_->SetControlFlag(0);
+  link_->Leave();
+  SingleGame::SetStep(2);
+  matchEnd_.Open(totals_[0] - totals_[1], totals_[0], app_->GetTotalScore());
+  matchEnd_.SetPage(GameEndDialog::kOpponentEnded);
+  flow_ = kOtherQuit;
 }
 
 // ---- The end of a frame: the exchange and what can go wrong -----------------------------------
@@ -223,6 +266,7 @@ void AdhocGame::Exchange() {
     matchDone_ = true;
     Post(ex::kMatchOver);
   }
+  if (!matchDone_ && channel_.Holds(ex::kLeaving)) return OtherQuit();
   if (channel_.Broken()) return Fail("broken record: " + channel_.Fault());
   if (host_ && !matchDone_ && link_->IsMemberLost(1)) Fail("the other console is gone");
 }

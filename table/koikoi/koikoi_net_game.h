@@ -26,6 +26,9 @@ class AdhocGame : public SingleGame {
   bool ErrorShown() const { return errorShown_; }
   const MessageChannel& Channel() const { return channel_; }
 
+  // The pause dialog's quit (4) tells the other console before leaving.
+  void SetStep(int step) override;
+
  protected:
   void ChooseDealer() override;
   void WaitForDealer() override;
@@ -41,6 +44,7 @@ class AdhocGame : public SingleGame {
   void MatchOver() override;
   void EndOfFrame() override;
   TPlayerBase& Opponent() override { return remote_; }
+  void NetworkFlow() override;
 
  private:
   // The other console's seat: its choices are the messages it sent.
@@ -56,6 +60,9 @@ class AdhocGame : public SingleGame {
   // A message: its code and up to two payload bytes (offset, value).
   void Post(int code, std::initializer_list<std::pair<int, int>> payload = {});
   void Exchange();
+  // The other player quit through its pause dialog: the notice, then back to the title.
+  void OtherQuit();
+  bool LinkGone() const;
   // Ends the match on a lost or broken link: the message, then back to the title.
   void Fail(const std::string& why);
 

@@ -280,4 +280,24 @@ TEST_F(KoikoiNetGame, ALostLinkEndsTheGameWithTheMessageOnTheHostOnly) {
   });
 }
 
+TEST_F(KoikoiNetGame, QuittingThroughThePauseDialogShowsTheOtherTheNotice) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x00);
+    ASSERT_TRUE(pair.RunUntil([&] { return pair.Client().FlowState() >= SingleGame::kTurn; }));
+    // The client's pause dialog chose to quit.
+    pair.Client().SetStep(4);
+    EXPECT_EQ(pair.Client().FlowState(), SingleGame::kQuitting);
+    for (int f = 0; f < 5; ++f) pair.Frame(0, 0);
+    EXPECT_EQ(pair.Host().FlowState(), SingleGame::kOtherQuit);
+    EXPECT_EQ(pair.Host().MatchEnd().GetPage(), GameEndDialog::kOpponentEnded);
+    EXPECT_FALSE(pair.Host().ErrorShown());
+    EXPECT_EQ(pair.Client().FlowState(), SingleGame::kLeaving) << "the client left once its message was taken";
+    EXPECT_EQ(pair.Client().Step(), 4);
+    // Circle closes the notice and the host fades out for the title.
+    pair.Frame(in::kCircle, 0);
+    EXPECT_EQ(pair.Host().FlowState(), SingleGame::kLeaving);
+    EXPECT_EQ(pair.Host().Step(), 4);
+  });
+}
+
 }  // namespace
