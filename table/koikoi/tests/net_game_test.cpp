@@ -217,9 +217,11 @@ TEST_F(KoikoiNetGame, PackedRulesAndOneTableOnBothConsoles) {
   });
 }
 
+// Without and with the hand-three redeal (the host alone decides it and tells the client).
 TEST_F(KoikoiNetGame, TurnsKeepBothTablesEqual) {
-  WithApp([](App& app) {
-    Pair pair(app, 0x00);
+  for (int rules : {0x00, 0x04}) WithApp([rules](App& app) {
+    SCOPED_TRACE(rules);
+    Pair pair(app, rules);
     // Circles play whatever is under the cursors. Whenever both consoles wait for the same turn
     // after cards were played, their tables must be one.
     int compared = 0;

@@ -36,27 +36,36 @@ std::string Opening() {
          Press(1030, "circle");
 }
 
-// Circle every 20 frames through the lobby, then right and circle every 10 frames: circle plays
-// the hand's card, picks the dealer card and closes panels, right moves the cursors (and turns the
-// koi-koi question to stopping).
-std::string Play() {
+// Circle every 20 frames through the lobby, then right and circle every 10 frames until `until`:
+// circle plays the hand's card, picks the dealer card and closes panels, right moves the cursors
+// (and turns the koi-koi question to stopping).
+std::string Play(int until = kQuitFrame) {
   std::string s;
   for (int f = kLobbyFrom; f < kSweepFrom; f += 20) s += Press(f, "circle");
-  for (int f = kSweepFrom; f < kQuitFrame; f += 20) s += Press(f, "right") + Press(f + 10, "circle");
-  return s + std::to_string(kQuitFrame) + " quit\n";
+  for (int f = kSweepFrom; f < until; f += 20) s += Press(f, "right") + Press(f + 10, "circle");
+  return s;
 }
+
+std::string Quit() { return std::to_string(kQuitFrame) + " quit\n"; }
 
 // The host: creating a room, its character, three rounds (LEFT twice on the first rule row), the
 // confirmation.
 std::string HostScript() {
   return Opening() + Press(1200, "circle") + Press(1250, "circle") + Press(1300, "left") + Press(1330, "left") +
-         Press(1360, "circle") + Press(1400, "circle") + Play();
+         Press(1360, "circle") + Press(1400, "circle") + Play() + Quit();
 }
 
-// The client: joining, the next character.
-std::string ClientScript() {
+// The client: joining, the next character; playing until `until`.
+std::string ClientScript(int until = kQuitFrame) {
   return Opening() + Press(1200, "down") + Press(1230, "circle") + Press(1260, "right") + Press(1290, "circle") +
-         Play();
+         Play(until);
+}
+
+// The client plays a while, then quits through its pause dialog: START, the quit item, the
+// question turned from "no" to "yes", confirmed.
+std::string ClientQuitsScript() {
+  return ClientScript(2600) + Press(2700, "start") + Press(2730, "circle") + Press(2760, "down") +
+         Press(2790, "circle") + Quit();
 }
 
 // The log of the network match: up to its end.
@@ -113,7 +122,7 @@ class KoikoiNetworkGame : public ::testing::Test {
 
 TEST_F(KoikoiNetworkGame, BothConsolesPlayTheMatchToTheSameResultAndReachTheTitle) {
   auto host = Start(1, HostScript());
-  auto client = Start(2, ClientScript());
+  auto client = Start(2, ClientScript() + Quit());
   EXPECT_EQ(host->Wait(), 0) << host->Log();
   EXPECT_EQ(client->Wait(), 0) << client->Log();
   const std::string h = host->Log(), c = client->Log();
@@ -165,6 +174,24 @@ TEST_F(KoikoiNetworkGame, BothConsolesPlayTheMatchToTheSameResultAndReachTheTitl
     const size_t over = log->find(": match over");
     ASSERT_NE(over, std::string::npos) << *log;
     EXPECT_NE(log->find("back to the title", over), std::string::npos) << *log;
+  }
+}
+
+TEST_F(KoikoiNetworkGame, ClientQuitsAndTheHostIsToldSoBothReachTheTitle) {
+  auto host = Start(1, HostScript());
+  auto client = Start(2, ClientQuitsScript());
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  EXPECT_EQ(client->Wait(), 0) << client->Log();
+  const std::string h = host->Log(), c = client->Log();
+  // The match was under way, and the host learnt of the quit rather than of a lost link.
+  EXPECT_NE(h.find("koikoi: turn"), std::string::npos) << h;
+  const size_t told = h.find("koikoi: the other player quit");
+  ASSERT_NE(told, std::string::npos) << h;
+  EXPECT_NE(h.find("back to the title", told), std::string::npos) << h;
+  EXPECT_NE(c.find("back to the title"), std::string::npos) << c;
+  for (const std::string* log : {&h, &c}) {
+    EXPECT_EQ(log->find("network error"), std::string::npos) << *log;
+    EXPECT_EQ(log->find(": match over"), std::string::npos) << *log;
   }
 }
 
