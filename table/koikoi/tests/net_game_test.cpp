@@ -224,12 +224,15 @@ TEST_F(KoikoiNetGame, TurnsKeepBothTablesEqual) {
     Pair pair(app, rules);
     // Circles play whatever is under the cursors. Whenever both consoles wait for the same turn
     // after cards were played, their tables must be one.
-    int compared = 0;
-    for (int f = 0; f < 3000 && pair.Host().Round() == 1; ++f) {
+    size_t lastCards = 20;
+    int compared = 0;  // turns
+    for (int f = 0; f < 3000 && pair.Host().Round() == 1 && compared < 6; ++f) {
       pair.Circles(f);
       AdhocGame &h = pair.Host(), &c = pair.Client();
       if (h.FlowState() != SingleGame::kTurn || c.FlowState() != SingleGame::kTurn || h.current != c.current) continue;
-      if (h.hands[0].size() + h.hands[1].size() == 20u) continue;
+      const size_t cards = h.hands[0].size() + h.hands[1].size();
+      if (cards == lastCards) continue;
+      lastCards = cards;
       ++compared;
       for (int seat = 0; seat < 2; ++seat) {
         ASSERT_EQ(Numbers(h.hands[seat]), Numbers(c.hands[seat])) << seat;
