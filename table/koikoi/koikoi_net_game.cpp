@@ -30,7 +30,7 @@ AdhocGame::AdhocGame(App* app, std::unique_ptr<KoikoiLink> link)
   platform::logf("koikoi: network game %s rules %d characters %d %d", host_ ? "host" : "client",
                  app->netRuleWord & 0xFF, options_.playerChara, options_.enemyChara);
   // A round count of 3 names no match length: such rules can only come from a broken room.
-  if (options_.gameCount == 3) Fail("rules " + std::to_string(app->netRuleWord & 0xFF));
+  if (options_.gameCount == 3) channel_.Break("rules " + std::to_string(app->netRuleWord & 0xFF));
 }
 
 AdhocGame::~AdhocGame() = default;

@@ -271,6 +271,18 @@ TEST_F(KoikoiNetGame, AForgedRecordEndsTheClientsGame) {
   }
 }
 
+// A game count of 3 (bits 0-1) names no match length: such rules end the game before it starts.
+TEST_F(KoikoiNetGame, RulesOfAFourthGameCountAreRefused) {
+  WithApp([](App& app) {
+    Pair pair(app, 0x03);
+    pair.Frame(0, 0);
+    for (auto& g : pair.games) {
+      EXPECT_TRUE(g->ErrorShown());
+      EXPECT_EQ(g->FlowState(), AdhocGame::kNetError);
+    }
+  });
+}
+
 TEST_F(KoikoiNetGame, ALostLinkEndsTheGameWithTheMessageOnTheHostOnly) {
   WithApp([](App& app) {
     Pair pair(app, 0x00);
