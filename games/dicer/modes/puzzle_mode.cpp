@@ -7,6 +7,7 @@
 #include "games/dicer/field/field.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
+#include "games/dicer/play/scene.h"
 #include "games/dicer/puzzle/puzzle.h"
 #include "games/dicer/screens/standins.h"
 #include "platform/kernel/log.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int kInputWaitFrames = 25, kStartFrames = 25, kEntranceFrames = 60, kCaptionFrames = 42;
 constexpr int kFailReturnFrames = 24;
+constexpr int kSceneMaskSelect = 0x1B;  // floor, dice and walker, no effects
 constexpr int kTuneSelect = 3;  // "dicer_02"
 constexpr int kPhasePlay = 1, kPhaseMenu = 2, kPhaseReady = 4, kPhaseEnd = 16, kPhaseHanded = 32;
 
@@ -48,6 +50,7 @@ void Rebuild() {
   PuzzleBuildSelected();
   puzzle.reloadPending = false;
   modeRecords[kModePuzzle].dice = fieldContext.diceRecords;
+  PuzzleSceneBuild(puzzle.stage);
 }
 
 void RememberDice() {
@@ -63,6 +66,8 @@ void StageSelectInit() {
   puzzle.reloadPending = true;
   flow.starting = false;
   flow.selectFrames = 0;
+  // The select screen shows the chosen stage's floor, dice and walker behind the panel.
+  sceneMask = kSceneMaskSelect;
   bgmPlay(kTuneSelect);
 }
 
@@ -201,6 +206,9 @@ void Exit() {
 }
 
 }  // namespace
+
+// The pause menu's retry starts the same stage afresh.
+void PuzzleStageRebuild() { Rebuild(); }
 
 void PZinitMode() {
   ModeRecord& r = modeRecords[kModePuzzle];
