@@ -16,6 +16,7 @@
 #include "games/dicer/field/field.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/scene.h"
+#include "games/dicer/tests/puzzle_world.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/scheduler.h"
 
@@ -43,15 +44,7 @@ void SceneFrame(benchmark::State& state) {
   platform::kernel::runConsole([&] {
     vlibSystemState.started = 0;
     vlibInitialize();
-    dicerWorld = new vlib::graphics::v3dWorld();
-    kitSetWorld(dicerWorld);
-    SceneLightsCreate();
-    SceneReset();
-    SceneConnectEffects();
-    vlibSetDataDir(kDicerDataDir);
-    modeArchive = ArchiveLoadRetrying("puzzlepsp.arc", false, [] { LoadingFrame(0); });
-    modeKind = kModePuzzle;
-    PlayerSlotsReset();
+    dicer_test::PuzzleWorldOpen();
     SceneLoad();
     SceneShow();
     BusyField();
@@ -67,7 +60,7 @@ void SceneFrame(benchmark::State& state) {
       ++frame;
     }
     SceneRelease();
-    ArcRelease(modeArchive);
+    dicer_test::PuzzleWorldClose();
     vlibShutdown();
     return 0;
   });

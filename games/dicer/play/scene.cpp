@@ -272,10 +272,16 @@ void SceneShow() {
 }
 
 // The models leave the world first; two drawn frames later no display list uses their data.
+// The effect pools' copies go with them, through the pools' own two steps (hidden, then freed a
+// frame later), so that no slot outlives the scene it was made in.
 void SceneRelease() {
   if (modeKind != kModePuzzle) return;
+  SmokeEffectReleaseAll();
+  HappyOneEffectReleaseAll();
   RemoveLoaded();
   LoadingFrame(0);
+  SmokeEffectReleaseAll();
+  HappyOneEffectReleaseAll();
   LoadingFrame(0);
   ReleaseLoaded();
 }

@@ -21,6 +21,7 @@
 #include "games/dicer/play/scene.h"
 #include "games/dicer/puzzle/puzzle.h"
 #include "games/dicer/tests/fixture.h"
+#include "games/dicer/tests/puzzle_world.h"
 
 namespace {
 
@@ -39,25 +40,12 @@ int MotionTarget(const v3dModel* m) {
   return b.next->tag != -1 ? b.next->tag : b.current->tag;
 }
 
-// A world, the scene lights and PUZZLE's archive, as the mode change leaves them before the
-// scene loads; the body runs with the scene entered or not as it likes.
+// The body runs on a console over the PUZZLE world, with the scene entered or not as it likes.
 void InPuzzle(const std::function<void()>& body) {
   dicer_test::OnConsole([&] {
-    dicerWorld = new vlib::graphics::v3dWorld();
-    kitSetWorld(dicerWorld);
-    SceneLightsCreate();
-    SceneReset();
-    SceneConnectEffects();
-    vlibSetDataDir(kDicerDataDir);
-    modeArchive = ArchiveLoadRetrying("puzzlepsp.arc", false, [] { LoadingFrame(0); });
-    modeKind = kModePuzzle;
-    PlayerSlotsReset();
+    dicer_test::PuzzleWorldOpen();
     body();
-    ArcRelease(modeArchive);
-    SceneLightsRelease();
-    kitSetWorld(nullptr);
-    vlibObjectRelease(dicerWorld);
-    dicerWorld = nullptr;
+    dicer_test::PuzzleWorldClose();
   });
 }
 
@@ -152,8 +140,12 @@ TEST(Scene, ReleaseLeavesTheWorldOverTwoFramesAndASecondEntryCountsFromZero) {
   InPuzzle([] {
     for (int entry = 0; entry < 2; ++entry) {
       SCOPED_TRACE(entry);
+      const int empty = dicerWorld->count_;
       Enter();
       BuildStageOne();
+      // Live effects when the mode is left: their copies go with the scene.
+      ASSERT_TRUE(SmokeEffectStart(0));
+      ASSERT_TRUE(HappyOneEffectStart(diceRecords[0].position));
       const int dice = scene.dieModelCount, tiles = scene.floorTileCount;
       EXPECT_EQ(dice, fieldContext.diceRecords);
       EXPECT_EQ(tiles, FloorCells());
@@ -161,7 +153,10 @@ TEST(Scene, ReleaseLeavesTheWorldOverTwoFramesAndASecondEntryCountsFromZero) {
       const int frames = frameCounter;
       SceneRelease();
       EXPECT_EQ(frameCounter - frames, 2) << "two drawn frames between leaving the world and the release";
-      EXPECT_EQ(dicerWorld->count_, worldBefore - 24 - dice - tiles);
+      EXPECT_EQ(dicerWorld->count_, worldBefore - 24 - dice - tiles - 3);
+      EXPECT_EQ(dicerWorld->count_, empty);
+      EXPECT_EQ(smokeEffects.count, 0);
+      EXPECT_EQ(happyEffects.count, 0);
       EXPECT_EQ(scene.dieModelCount, 0);
       EXPECT_EQ(scene.floorTileCount, 0);
       for (v3dModel* m : LoadedModels()) EXPECT_EQ(m, nullptr);
