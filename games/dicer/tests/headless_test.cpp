@@ -228,3 +228,20 @@ TEST(Headless, PuzzleStageOne) {
   again.Start(dicer_test::kPuzzleStageOne, dicer_test::kPuzzleStageOneFrames, kPuzzleShots, "RETURN");
   for (int shot : kPuzzleShots) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
 }
+
+// PUZZLE's archive without its models: entering PUZZLE names the first missing model and ends
+// the module there.
+TEST(Headless, PuzzleWithoutItsModelsEnds) {
+  DicerRun run("puzzle_missing");
+  const std::string label = "no models";
+  const std::vector<std::uint8_t> archive =
+      tools::writeArchive({tools::ArchiveFile{"placeholder.txt", {label.begin(), label.end()}, false}});
+  std::ofstream(run.dir() / "disc/PSP_GAME/USRDIR/dicer/pspdata/puzzlepsp.arc", std::ios::binary)
+      .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+  const std::string log = run.Start(dicer_test::kPuzzleStageOne, 1200, {}, "RETURN");
+  EXPECT_NE(log.find("dicer: model dice.qmr did not load"), std::string::npos) << log;
+  EXPECT_EQ(log.find("dicer: puzzle stage"), std::string::npos) << "no stage starts:\n" << log;
+  const std::vector<std::string> modes = ModeLines(log);
+  ASSERT_FALSE(modes.empty()) << log;
+  EXPECT_EQ(modes.back(), "dicer: mode 4 netRole 0") << "nothing runs after:\n" << log;
+}

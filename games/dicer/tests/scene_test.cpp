@@ -303,3 +303,4 @@ TEST(Scene, TheSceneMaskHidesWhatItLeavesOut) {
     SceneRelease();
   });
 }
+
