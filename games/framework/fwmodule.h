@@ -70,6 +70,7 @@ struct FwModule {
   bool captureToggle;           // block
   bool frameRand;               // card: one vlibRand(500) per pass
   bool netChecks = false;       // shooting, tablespin: the pass of the two-console game
+  bool startupLogs = false;     // full form (bowling): logs the ends of the seeding, SE and BGM loads
   FwTitle title;
   std::int32_t controlsCancelSe;
   const FwControlPanel* controls;  // ten panels
