@@ -22,6 +22,7 @@
 #include "games/dicer/play/camera.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
+#include "games/dicer/play/scene.h"
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/hud.h"
@@ -102,8 +103,9 @@ void WorldCameraApply(const CameraView& view) {
   const qmxVector direction = {view.direction[0], view.direction[1], view.direction[2], 0};
   const qmxVector up = {0, 1, 0, 0};
   camera->SetEyeDirection(&eye, &direction, &up);
-  camera->SetFieldOfView(view.angle);
+  // The field of view sizes the frustum at the near plane, so the clip range goes first.
   camera->SetClipRange(view.nearClip, view.farClip);
+  camera->SetFieldOfView(view.angle);
   dicerWorld->SetViewport(0, 0, 480, 272);
 }
 
@@ -123,6 +125,7 @@ void ConnectPlayServices() {
   fieldHooks.sparkStart = [](const float* position, int delay) { CellSparkStart(position, delay); };
   fieldHooks.smokeStart = [](int die) { SmokeEffectStart(die); };
   fieldHooks.happyEffectStart = [](int die) { HappyOneEffectStart(DieRecord(die).position); };
+  SceneConnectEffects();
   CellEffectReset();
   SmokeEffectReset();
   HappyOneEffectReset();
