@@ -111,5 +111,7 @@ void kitDrawCell68(int layer, float x, float y);
 float kitLayoutValueA(int n);
 float kitLayoutValueB(int n);
 
+// A picture of `texture` in the destination rectangle from its top-left corner (x, y, width,
+// height; a negative size mirrors it), cut at the source corners (left, top, right, bottom).
 void drawPictureRect(vlib::graphics::v2dBase* layer, const float destination[4], const float source[4],
                      int texture, const float* colour, int layerValue);

@@ -95,7 +95,11 @@ void WriteParts(const std::filesystem::path& dir) {
   Label(parts, 377, 81, 417, 121, 0xA0A0A0, "↑");
   Label(parts, 417, 81, 457, 121, 0xD0D0D0, "→");
   Label(parts, 459, 42, 507, 66, 0x605020, "点");
-  Label(parts, 464, 72, 472, 80, 0xF0F0F0, "");   // gauge frame (its middle cut from inside)
+  // The gauge frame: an outline open on the right (its middle is cut from inside it), the bars
+  // showing through.
+  parts.Fill(464, 72, 8, 2, Colour(0xF0F0F0));
+  parts.Fill(464, 78, 8, 2, Colour(0xF0F0F0));
+  parts.Fill(464, 72, 2, 8, Colour(0xF0F0F0));
   Label(parts, 466, 82, 470, 86, 0xE02020, "");   // player 1's bar
   Label(parts, 474, 82, 478, 86, 0x2040E0, "");   // player 2's bar
   Label(parts, 337, 122, 417, 154, 0xE02020, "１Ｐ");
@@ -123,27 +127,30 @@ struct Anchor {
   float x, y, z;
 };
 
+// The play camera sees x from -44 to 44 and z from -25 to 25 on the table: the hands and decks
+// along the two long edges, the played cards in the middle, the win piles beside them and the
+// draw pile at the left.
 std::vector<Anchor> Anchors() {
   std::vector<Anchor> a;
   for (int p = 0; p < 2; ++p) {
     const float side = p == 0 ? -1.0f : 1.0f;
     const int base = (p + 1) * 100;
-    a.push_back({base, -95 * side, kCardY, 45 * side});
+    a.push_back({base, 36 * side, kCardY, 16.5f * side});
     for (int s = 0; s < 3; ++s) {
-      const float x = (float(s) - 1) * 30 * side;
-      a.push_back({base + 1 + s, x, kCardY, 45 * side});
-      a.push_back({base + 51 + s, x, kCardY, 16 * side});
+      const float x = (float(s) - 1) * 11;
+      a.push_back({base + 1 + s, x, kCardY, 16.5f * side});
+      a.push_back({base + 51 + s, x, kCardY, 7 * side});
     }
     // The win pile: pairs stacked upward, the two cards side by side.
     for (int k = 0; k < 24; ++k) {
       const int pair = p == 0 ? k / 2 : (23 - k) / 2;
       const bool first = k % 2 == 0;
-      a.push_back({base + 4 + k, (first ? 70.0f : 90.0f) * side, kCardY - 0.3f * float(pair), 40 * side});
+      a.push_back({base + 4 + k, -(first ? 26.0f : 35.0f) * side, kCardY - 0.3f * float(pair), 15 * side});
     }
   }
   static constexpr int kDrawOrder[12] = {301, 305, 309, 303, 307, 311, 313, 317, 321, 315, 319, 323};
   for (int j = 0; j < 12; ++j)
-    for (int k = 0; k < 2; ++k) a.push_back({kDrawOrder[j] + k, k == 0 ? 95.0f : 110.0f, kCardY - 0.3f * float(j), 0});
+    for (int k = 0; k < 2; ++k) a.push_back({kDrawOrder[j] + k, k == 0 ? -35.5f : -26.5f, kCardY - 0.3f * float(j), 0});
   return a;
 }
 
@@ -164,16 +171,16 @@ Bytes Card(int kind, int stars) {
   const int mark = m.AddMaterial("mark", {0.1f, 0.1f, 0.1f, 1});
   const int stud = m.AddMaterial("star", {1, 1, 1, 1});
   const int root = m.AddNode("card", -1, qmxtool::Identity());
-  m.Attach(m.AddNode("face", root, qmxtool::Identity()), m.AddBox("face", {9, 0.5f, 13}, face));
-  if (kind == 0) m.Attach(m.AddNode("mark", root, qmxtool::Translation(0, 0.8f, -2)), m.AddBox("mark", {4, 0.4f, 4}, mark));
+  m.Attach(m.AddNode("face", root, qmxtool::Identity()), m.AddBox("face", {4.5f, 0.25f, 6.5f}, face));
+  if (kind == 0) m.Attach(m.AddNode("mark", root, qmxtool::Translation(0, 0.4f, -1)), m.AddBox("mark", {2, 0.2f, 2}, mark));
   if (kind == 1)
     for (int b = 0; b < 2; ++b)
-      m.Attach(m.AddNode("mark" + std::to_string(b), root, qmxtool::Translation(b == 0 ? -2.5f : 2.5f, 0.8f, -2)),
-               m.AddBox("blade", {1, 0.4f, 6}, mark));
-  if (kind == 2) m.Attach(m.AddNode("mark", root, qmxtool::Translation(0, 0.8f, -2)), m.AddBox("mark", {6, 0.4f, 5}, mark));
+      m.Attach(m.AddNode("mark" + std::to_string(b), root, qmxtool::Translation(b == 0 ? -1.2f : 1.2f, 0.4f, -1)),
+               m.AddBox("blade", {0.5f, 0.2f, 3}, mark));
+  if (kind == 2) m.Attach(m.AddNode("mark", root, qmxtool::Translation(0, 0.4f, -1)), m.AddBox("mark", {3, 0.2f, 2.5f}, mark));
   for (int s = 0; s < stars; ++s)
-    m.Attach(m.AddNode("star" + std::to_string(s), root, qmxtool::Translation(-6 + 4 * float(s), 0.8f, 9)),
-             m.AddBox("star", {1.2f, 0.4f, 1.2f}, stud));
+    m.Attach(m.AddNode("star" + std::to_string(s), root, qmxtool::Translation(-3 + 2 * float(s), 0.4f, 4.5f)),
+             m.AddBox("star", {0.6f, 0.2f, 0.6f}, stud));
   return m.Write();
 }
 
@@ -191,15 +198,15 @@ Bytes CameraMotion(float seconds, const std::vector<std::array<float, 3>>& keys)
 }
 
 void WriteModels(const std::filesystem::path& dir) {
-  Write(dir / "m06_table01.qms.psp.qmr", Box("table", {125, 1, 72}, 0x206030, 1.5f));
+  Write(dir / "m06_table01.qms.psp.qmr", Box("table", {60, 1, 40}, 0x206030, 1.5f));
   Write(dir / "m06_bg01.qms.psp.qmr", Box("floor", {600, 1, 600}, 0x302018, 20));
   Write(dir / "m06_card_p01.qms.psp.qmr", AnchorHolder());
-  Write(dir / "m06_card_m01.qms.psp.qmr", Box("opening", {20, 20, 20}, 0xF0A020, -25));
+  Write(dir / "m06_card_m01.qms.psp.qmr", Box("opening", {10, 10, 10}, 0xF0A020, -12));
   qmxtool::Motion opening(6.66667f);
   opening.AddTrack("opening")
-      .Key(0, {0, -25, 0}, qmxtool::QuatY(0))
-      .Key(3.3f, {0, -25, 0}, qmxtool::QuatY(3.1f))
-      .Key(6.66667f, {0, -25, 0}, qmxtool::QuatY(6.2f));
+      .Key(0, {0, -12, 0}, qmxtool::QuatY(0))
+      .Key(3.3f, {0, -12, 0}, qmxtool::QuatY(3.1f))
+      .Key(6.66667f, {0, -12, 0}, qmxtool::QuatY(6.2f));
   Write(dir / "m06_card_m01.qms.qmm", opening.Write());
   for (int p = 1; p <= 2; ++p)
     for (int kind = 0; kind < 3; ++kind)
