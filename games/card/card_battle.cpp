@@ -233,6 +233,7 @@ bool card_btlMain::TurnInput() {
       chosen[0] = chosen[1] = -1;
       timer = NoChoiceLeft() ? 0 : rules.timeLimit;
       sub = 1;
+      Trace("card: input turn %d timer %d\n", turns + 1, timer);
       return false;
     case 1:
       if (!TickTimer()) {

@@ -6,6 +6,7 @@
 #include "engine/system/vlibsystem.h"
 #include "games/card/card_battle.h"
 #include "games/card/card_hud.h"
+#include "games/card/card_record.h"
 #include "games/card/card_sound.h"
 #include "games/card/card_world.h"
 #include "games/framework/battlebanks.h"
@@ -66,7 +67,8 @@ void RunBattle(std::int32_t rule) {
     cardDrawHud(battle, &host);
     host.StepFrame();
   }
-  fwLog("vcount=%d card: battle ends\n", vlibGetVcount());
+  fwLog("vcount=%d card: battle ends, counters wins %d losses %d draws %d\n", vlibGetVcount(), cardRecordCount(kCardWins),
+        cardRecordCount(kCardLosses), cardRecordCount(kCardDraws));
   host.Term();
 }
 
