@@ -17,6 +17,7 @@
 #include "engine/system/vlibmath.h"
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
+#include "games/card/card_place.h"
 #include "games/card/card_sound.h"
 #include "games/framework/fwlog.h"
 #include "platform/kernel/scheduler.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kViewAngle = 0.949983f;  // radians
-constexpr float kDeckStep = -0.02f, kMovingDeckLift = -0.05f, kMovingHandLift = -0.24f - 0.05f;  // anchor units
 constexpr int kParkedFrames = 30, kSettleFrames = 4;
 const float kWhitePreset[4] = {1, 1, 1, 1};
 
@@ -171,41 +171,18 @@ void CardWorldHost::Highlight(int card, bool on) {
   cards_[card]->SetLight(on ? light2_ : light1_);
 }
 
-void CardWorldHost::PlaceCard(const card_btlMain& b, int card, float lift) {
-  const CardRecord& c = b.cards[card];
-  if (cards_[card] == nullptr || anchors_ == nullptr || c.anchor < 0) return;
-  qmxMatrix q;
-  anchors_->GetBoneWorldMatrix(c.anchor, &q);
-  vlibMatrix m = FromQmx(q);
-  vlibMatRotateX(&m, kPi);
-  // Across the table in two-player mode, player 2's cards face the other way.
-  if (b.rules.mode == 1 && card >= kCardPerPlayer) vlibMatRotateY(&m, kPi);
-  m.m[13] += lift;
-  if (c.moving != 0) {
-    m.m[12] += c.offset.x;
-    m.m[13] += c.offset.y;
-    m.m[14] += c.offset.z;
-  }
-  cards_[card]->SetMatrix(m);
-}
-
 void CardWorldHost::Place(const card_btlMain& b) {
-  for (int p = 0; p < kCardPlayers; ++p) {
-    for (int pos = 0; pos < kCardPerPlayer; ++pos) {
-      const int card = b.deck[p][pos];
-      if (card != -1) PlaceCard(b, card, kDeckStep * float(pos) + (b.cards[card].moving ? kMovingDeckLift : 0.0f));
-    }
-    for (int s = 0; s < kCardHand; ++s) {
-      const int card = b.hand[p][s];
-      if (card != -1) PlaceCard(b, card, b.cards[card].moving ? kMovingHandLift : 0.0f);
-    }
-    for (int j = 0; j < kCardPairs; ++j)
-      for (int k = 0; k < 2; ++k)
-        if (b.winPile[p][j][k] != -1) PlaceCard(b, b.winPile[p][j][k], 0.0f);
-  }
-  for (int j = 0; j < kCardPairs; ++j)
-    for (int k = 0; k < 2; ++k)
-      if (b.drawPile[j][k] != -1) PlaceCard(b, b.drawPile[j][k], 0.0f);
+  if (anchors_ == nullptr) return;
+  cardPlaceCards(
+      b,
+      [this](int node) {
+        qmxMatrix q;
+        anchors_->GetBoneWorldMatrix(node, &q);
+        return FromQmx(q);
+      },
+      [this](int card, const vlibMatrix& m) {
+        if (cards_[card] != nullptr) cards_[card]->SetMatrix(m);
+      });
 }
 
 void CardWorldHost::Trace(const char* line) { fwLog("vcount=%d %s", vlibGetVcount(), line); }

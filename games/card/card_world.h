@@ -47,7 +47,6 @@ class CardWorldHost : public CardBattleHost, public CardCanvas {
 
  private:
   vlib::graphics::v3dModel* Create(const char* file);
-  void PlaceCard(const card_btlMain& b, int card, float lift);
   void CameraMotion(const char* file, int loop, float start, float end);
 
   vlib::graphics::v3dWorld* world_;
