@@ -54,18 +54,25 @@ void CellColour(const float* colour, float out[4]) {
   if (!kDicer && kitFadeAlpha != 1.0f) out[3] = kitFadeAlpha;
 }
 
-void DrawSized(v2dBase* layer, const vlibPictureSheet* sheet, int cell, const float* colour, int value,
-               float x, float y, float width, float height) {
+// A cell drawn into width by height pixels: all of it stretched, or (part) its top-left width by
+// height texels unscaled. The cell's flips mirror it in place.
+void DrawRegion(v2dBase* layer, const vlibPictureSheet* sheet, int cell, const float* colour, int value,
+                float x, float y, float width, float height, bool part) {
   int texture = 0;
   const kitCell* c = CellOf(sheet, cell, &texture);
   if (layer == nullptr || c == nullptr || OffScreen(x, y, width, height)) return;
   float dest[4] = {x, y, width, height};
   if (c->flip & 1) dest[0] = x + width, dest[2] = -width;
   if (c->flip & 2) dest[1] = y + height, dest[3] = -height;
-  const float source[4] = {c->left, c->top, c->left + c->width, c->top + c->height};
+  const float source[4] = {c->left, c->top, c->left + (part ? width : c->width), c->top + (part ? height : c->height)};
   float tint[4];
   CellColour(colour != nullptr ? colour : kitWhite, tint);
   layer->DrawSpriteScaled(dest, source, texture, tint, kDicer ? 1 : value, 1.0f, 0.0f);
+}
+
+void DrawSized(v2dBase* layer, const vlibPictureSheet* sheet, int cell, const float* colour, int value,
+               float x, float y, float width, float height) {
+  DrawRegion(layer, sheet, cell, colour, value, x, y, width, height, false);
 }
 
 void DrawOwnSize(v2dBase* layer, const vlibPictureSheet* sheet, int cell, const float* colour, int value,
@@ -129,6 +136,10 @@ void vlibPictureSheet::DrawCellColored(const vlibPictureSheet* sheet, int cell, 
 void vlibPictureSheet::DrawCellSized(const vlibPictureSheet* sheet, int cell, const float* colour, int layer,
                                      float x, float y, float width, float height) {
   DrawSized(kitLayerFront, sheet, cell, colour, layer, x, y, width, height);
+}
+void vlibPictureSheet::DrawCellPart(const vlibPictureSheet* sheet, int cell, const float* colour, int layer,
+                                    float x, float y, float width, float height) {
+  DrawRegion(kitLayerFront, sheet, cell, colour, layer, x, y, width, height, true);
 }
 void vlibPictureSheet::DrawCellBack(const vlibPictureSheet* sheet, int cell, int layer, float x, float y) {
   DrawOwnSize(kitLayerBack, sheet, cell, kitWhite, layer, x, y);

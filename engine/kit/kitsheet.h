@@ -43,6 +43,9 @@ struct vlibPictureSheet {
                               float x, float y);
   static void DrawCellSized(const vlibPictureSheet* sheet, int cell, const float* colour, int layer,
                             float x, float y, float width, float height);
+  // The top-left width by height texels of a cell, drawn at x, y at that size (gauges, sheet columns).
+  static void DrawCellPart(const vlibPictureSheet* sheet, int cell, const float* colour, int layer,
+                           float x, float y, float width, float height);
   static void DrawCellBack(const vlibPictureSheet* sheet, int cell, int layer, float x, float y);
   static void DrawCellColoredBack(const vlibPictureSheet* sheet, int cell, const float* colour,
                                   int layer, float x, float y);

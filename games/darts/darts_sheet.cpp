@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "tools/fwsheet/fwpalette.h"
+
 namespace darts {
 namespace {
 
@@ -111,22 +113,16 @@ std::string HudLabel(int n) {
 }  // namespace
 
 std::uint32_t sheetMenuColour(int cell) {
+  if (const std::uint32_t shape = tools::fwsheet::menuShapeColour(cell)) return shape;
   if (cell == 1 || cell == 2 || cell == 3 || cell == 6) return 0x203070;   // title cards
   if (cell == 4) return 0xC03030;
   if (cell == 5) return 0x207040;
   if (cell == 7) return 0x181818;                                        // the board icon's rim
-  if (cell >= 8 && cell <= 15) return 0xE0C060;                          // the small frame
   if (cell == 16) return 0x2A4A7A;                                       // background
   if (cell >= 17 && cell <= 31) return 0x1A2A4A;                         // its strip
   if (cell == 32) return 0x102040;                                       // help line band
   if (cell == 34) return 0xE0C060;                                       // the screen frame's rim
   if (cell == kSheetDialogCell) return 0x000000;
-  if (cell >= 36 && cell <= 44) return 0x304878;                         // windows
-  if (cell == 47) return 0xD0D8F0;                                       // the bar's joint
-  if (cell >= 45 && cell <= 49) return 0x406090;                         // bars
-  if (cell >= 50 && cell <= 64) return 0x2F6FC0;                         // entry boxes
-  if (cell >= 65 && cell <= 68) return 0xF0D040;                         // marks and arrows
-  if (cell >= 69 && cell <= 78) return 0x505050;                         // buttons
   return 0x405060;
 }
 

@@ -13,6 +13,7 @@ struct Size {
 Size CellSize(int n) {
   if (n == 1 || n == 15) return {480, 256};
   if (n == 2 || n == 16) return {480, 16};
+  if (n == kSheetTitleCell) return {256, 64};
   if ((n >= 17 && n <= 29) || (n >= 73 && n <= 81)) return {8, 8};
   if (n >= 30 && n <= 35) return {16, 24};
   if (n >= 36 && n <= 44) return {8, 40};

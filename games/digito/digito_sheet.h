@@ -19,6 +19,8 @@ struct SheetPlace {
   int x, y, width, height;  // texels
 };
 std::vector<SheetPlace> sheetLayout();
+// The title's name picture, drawn at (112, 0).
+constexpr int kSheetTitleCell = 4;
 
 // The menu picture (512 by 256): a rectangle and what it shows.
 struct MenuRect {

@@ -72,6 +72,7 @@ struct FwModule {
   std::int32_t handOffFrames = 0;  // battle form: world frames between stopping the menu music and the hand-off
   bool textAfterMenuSound = false; // battle form: the default text attached after the menu sounds reload
   bool netChecks = false;       // shooting, tablespin: the pass of the two-console game
+  bool startupLogs = false;     // full form (bowling): logs the ends of the seeding, SE and BGM loads
   FwTitle title;
   std::int32_t controlsCancelSe;
   const FwControlPanel* controls;  // ten panels

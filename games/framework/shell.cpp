@@ -81,11 +81,15 @@ void FullStart() {
   vlibSoundSetWaveDir(M().soundDir);
   initGameSystem();
   kitMtSeed(kitMtRand(10000));  // the same seed on every launch: initGameSystem seeded with 0
+  if (M().startupLogs) fwLog("initGameSystem end\n");
   stepWorldFrame();
   LoadArchive();
   stepWorldFrame();
-  for (SceneCallback step : {M().hooks.seLoad, M().hooks.bgmLoad, M().hooks.modelLoad, M().hooks.modelAttach}) {
-    Hook(step);
+  const SceneCallback steps[4] = {M().hooks.seLoad, M().hooks.bgmLoad, M().hooks.modelLoad, M().hooks.modelAttach};
+  const char* const stepLogs[4] = {"soundLoad end\n", "bgmLoad end\n", nullptr, nullptr};
+  for (int i = 0; i < 4; ++i) {
+    Hook(steps[i]);
+    if (M().startupLogs && stepLogs[i] != nullptr) fwLog("%s", stepLogs[i]);
     stepWorldFrame();
   }
   if (M().cameraFar > 0.0f) setupModuleCamera(fwWorld, M().cameraNear, M().cameraFar, M().cameraFov);

@@ -30,12 +30,20 @@ const SaveIdentity kReversiSave = {
     "savedata/NormalIcon.PNG", "savedata/Background.PNG",
     {0x52, 0x65, 0x76, 0x65, 0xA8, 0x03, 0x6E, 0xD1, 0x94, 0x2B, 0x7F, 0x40, 0xE9, 0x15, 0xC2, 0x6D}};
 
-void ApplySaveIdentity(SaveData* saveData, const SaveIdentity& identity, const Package& package) {
+// shogi
+const SaveIdentity kShogiSave = {
+    "-11", "\x8F\xAB\x8A\xFB",
+    "\x94\xAA\x90\x6C\x82\xCC\x8C\xC2\x90\xAB\x96\x4C\x82\xA9\x82\xC8\x91\xCE\x90\xED\x91\x8A\x8E\xE8\x82\xC6\x96\x7B\x8A\x69\x8F\xAB\x8A\xFB\x81\x42\x92\x86\x92\x66\x82\xB5\x82\xBD\x91\xCE\x8B\xC7\x82\xCD\x82\xA2\x82\xC2\x82\xC5\x82\xE0\x91\xB1\x82\xAB\x82\xA9\x82\xE7\x8E\x77\x82\xB9\x82\xDC\x82\xB7\x81\x42",
+    "savedata/NormalIcon.PNG", "savedata/Background.PNG",
+    {0x53, 0x68, 0x6F, 0x67, 0x71, 0xC4, 0x0B, 0x9E, 0x26, 0xD8, 0x5A, 0x13, 0xB0, 0x7C, 0xE5, 0x49}};
+
+void ApplySaveIdentity(SaveData* saveData, const SaveIdentity& identity, const Package& package, int recordBytes,
+                       int slots) {
   char utf8[1024];
   saveData->SetErrorDialog(0);
   saveData->SetGameName(kProductCode);
   saveData->SetSaveName(identity.saveName);
-  saveData->SetSlotCount(1);
+  saveData->SetSlotCount(slots);
   SjisToUtf8(utf8, sizeof utf8, identity.title);
   saveData->SetTitle(utf8);
   SjisToUtf8(utf8, sizeof utf8, kSaveTitle);
@@ -44,6 +52,6 @@ void ApplySaveIdentity(SaveData* saveData, const SaveIdentity& identity, const P
   saveData->SetDetail(utf8);
   saveData->LoadIcon(package, identity.iconMember);
   saveData->LoadBackground(package, identity.backgroundMember);
-  saveData->SetBufferSize(kSaveRecordBytes);
+  saveData->SetBufferSize(recordBytes);
   saveData->SetSecureKey(identity.key);
 }

@@ -9,7 +9,7 @@
 #include "table/engine/save_data.h"
 
 struct SaveIdentity {
-  const char* saveName;       // "-14", "-15" or "-12"
+  const char* saveName;       // "-14", "-15", "-12" or "-11"
   const char* title;          // Shift-JIS
   const char* detail;         // Shift-JIS
   const char* iconMember;     // package member, PNG 144 x 80
@@ -23,8 +23,10 @@ constexpr int kSaveRecordBytes = 4;
 extern const SaveIdentity kKoikoiSave;
 extern const SaveIdentity kDaifugoSave;
 extern const SaveIdentity kReversiSave;
+extern const SaveIdentity kShogiSave;
 
 // Gives the save-data object the game's identity: no error dialog, the product code and save
-// name, one slot, the texts in UTF-8, the icon and background from the package, a 4-byte load
-// buffer and the key.
-void ApplySaveIdentity(SaveData* saveData, const SaveIdentity& identity, const Package& package);
+// name, the slots, the texts in UTF-8, the icon and background from the package, the load buffer
+// (bytes) and the key.
+void ApplySaveIdentity(SaveData* saveData, const SaveIdentity& identity, const Package& package,
+                       int recordBytes = kSaveRecordBytes, int slots = 1);

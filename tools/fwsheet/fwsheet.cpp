@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "tools/archive_writer.h"
+#include "tools/fwsheet/fwpalette.h"
 #include "tools/pictures/pictures.h"
 #include "tools/tnxd/tnxdtone.h"
 
@@ -51,6 +52,8 @@ Size CellSize(int n) {
 }
 
 const char* const kButtons[10] = {"十字", "アナ", "L", "R", "START", "SEL", "△", "○", "×", "□"};
+// Up, down, left, right.
+const char* const kArrows[4] = {"▲", "▼", "◀", "▶"};
 const char* const kLobbyLabels[kLobbyMarker + kLobbyMarkerFrames - kLobbyChoice] = {
     "ENTER ROOM", "SET UP ROOM", "START", "KICK", "BREAK", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
     "/", "|", "/", "-", "\\"};
@@ -83,18 +86,27 @@ struct Canvas {
   }
 };
 
-// Renders the label centred in the cell, dark on light colours and light on dark ones.
-void Label(FT_Face face, Canvas& canvas, const Place& place, int cell) {
-  const std::uint32_t fill = cellColour(cell);
-  const int light = int(fill >> 16 & 0xFF) * 3 + int(fill >> 8 & 0xFF) * 6 + int(fill & 0xFF);
-  const std::uint32_t ink = light > 1280 ? 0x000000 : 0xFFFFFF;
-  const int pixels = std::min(place.height - 2, 16);
-  if (pixels < 6) return;  // too small for a legible label; the colour tells it apart
-  FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
-  const std::vector<unsigned> text = CodePoints(cellLabel(cell));
+int TextWidth(FT_Face face, const std::vector<unsigned>& text) {
   int width = 0;
   for (unsigned cp : text)
     if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) == 0) width += int(face->glyph->advance.x >> 6);
+  return width;
+}
+
+// Renders the label centred in the cell, dark on light colours and light on dark ones, as large
+// as the cell allows up to 16 pixels, 32 in a picture of 48 or more (a long word shrinks to fit
+// the cell's width).
+void Label(FT_Face face, Canvas& canvas, const Place& place, std::uint32_t fill, const std::string& label) {
+  const int light = int(fill >> 16 & 0xFF) * 3 + int(fill >> 8 & 0xFF) * 6 + int(fill & 0xFF);
+  const std::uint32_t ink = light > 1280 ? 0x000000 : 0xFFFFFF;
+  const std::vector<unsigned> text = CodePoints(label);
+  int pixels = std::min(place.height - 2, place.height >= 48 ? 32 : 16), width = 0;
+  for (;; --pixels) {
+    if (pixels < 6) return;  // too small for a legible label; the colour tells it apart
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
+    width = TextWidth(face, text);
+    if (width <= place.width - place.width / 10) break;  // a margin on either side
+  }
   int penX = place.x + (place.width - width) / 2;
   const int baseline = place.y + (place.height + pixels * 3 / 4) / 2;
   for (unsigned cp : text) {
@@ -149,12 +161,29 @@ std::uint32_t cellColour(int cell) {
 }
 
 std::string cellLabel(int cell) {
-  if (cell >= 69 && cell <= 78) return kButtons[cell - 69];
-  if (cell >= kLobbyChoice && cell < kLobbyMarker + kLobbyMarkerFrames) return kLobbyLabels[cell - kLobbyChoice];
-  return std::to_string(cell);
+  const std::string words = frameworkWords(cell);
+  return words.empty() ? std::to_string(cell) : words;
 }
 
-std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath) {
+std::string frameworkWords(int cell) {
+  if (cell >= 65 && cell <= 68) return kArrows[cell - 65];
+  if (cell >= 69 && cell <= 78) return kButtons[cell - 69];
+  if (cell == 80) return "操作説明";
+  if (cell == 90 || cell == 91) return kArrows[cell - 88];
+  if (cell == 92) return "スタッフ";
+  if (cell >= kLobbyChoice && cell < kLobbyMarker + kLobbyMarkerFrames) return kLobbyLabels[cell - kLobbyChoice];
+  return "";
+}
+
+std::uint32_t frameworkColour(int cell) {
+  const std::uint32_t shape = menuShapeColour(cell);
+  return shape != 0 ? shape : cellColour(cell);
+}
+
+namespace {
+
+std::vector<std::vector<std::uint8_t>> Sheet(const char* fontPath, const CellWords& words,
+                                             std::uint32_t (*colour)(int cell)) {
   FT_Library library;
   FT_Face face;
   if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, fontPath, 0, &face) != 0)
@@ -169,8 +198,8 @@ std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath) {
     const Place& pl = places[std::size_t(n)];
     Canvas& c = canvases[std::size_t(pl.picture)];
     for (int y = pl.y; y < pl.y + pl.height; ++y)
-      for (int x = pl.x; x < pl.x + pl.width; ++x) c.Put(x, y, cellColour(n), 255);
-    Label(face, c, pl, n);
+      for (int x = pl.x; x < pl.x + pl.width; ++x) c.Put(x, y, colour(n), 255);
+    Label(face, c, pl, colour(n), words(n));
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
@@ -182,6 +211,14 @@ std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath) {
     files.push_back(pictures::writeGim(gim));
   }
   return files;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath) { return Sheet(fontPath, cellLabel, cellColour); }
+
+std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const CellWords& words) {
+  return Sheet(fontPath, words, frameworkColour);
 }
 
 std::vector<std::uint8_t> writeTone(int number) {

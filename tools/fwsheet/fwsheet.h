@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,23 @@ struct Place {
   int x, y, width, height;
 };
 std::vector<Place> layout();
-// The cell's fill colour, 0xRRGGBB.
+// The cell's fill colour in the test module's sheet, 0xRRGGBB: neighbours differ plainly.
 std::uint32_t cellColour(int cell);
-// The cell's label ("16", button names for 69..78, the lobby's words, digits and marker frames).
+// The fill colour of a game's sheet: calm colours for the framework's frames, windows, bars,
+// boxes, marks and buttons, so the words drawn on them read; cellColour for the other cells.
+std::uint32_t frameworkColour(int cell);
+// The cell's label in the framework's test module: its own words, or else its number.
 std::string cellLabel(int cell);
-// The ten GIM files of the sheet, labels rendered through FreeType from the font file.
+// What the framework's shared screens say with a cell: the arrows (65..68, 90, 91), the button
+// names (69..78), the controls and staff headings (80, 92), the lobby's words, digits and marker
+// frames; "" for every shape and background, which its colour alone shows.
+std::string frameworkWords(int cell);
+// The ten GIM files of the sheet, labels rendered through FreeType from the font file: the test
+// module's numbered cells in cellColour, or a game's own words in frameworkColour (a cell whose
+// words are "" is a plain colour).
+using CellWords = std::function<std::string(int cell)>;
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath);
+std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const CellWords& words);
 // A TNXD bank with one short tone; its pitch follows the number.
 std::vector<std::uint8_t> writeTone(int number);
 // "commonpsp.arc": an archive with one text member that names the module.

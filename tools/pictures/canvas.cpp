@@ -44,6 +44,12 @@ int TextWidth(int pixelHeight, const std::string& text) {
   return width;
 }
 
+int FittingSize(const std::string& text, int width, int largest) {
+  int size = largest;
+  while (size > 0 && TextWidth(size, text) > width) --size;
+  return size;
+}
+
 Canvas::Canvas(int width, int height, std::uint32_t fill)
     : width_(width), height_(height), pixels_(std::size_t(width) * height, fill) {}
 

@@ -46,5 +46,7 @@ std::vector<unsigned> CodePoints(const std::string& text);
 
 // Width in pixels of a text at a pixel height.
 int TextWidth(int pixelHeight, const std::string& text);
+// The largest pixel height up to `largest` at which the text fits `width` pixels (0 if none does).
+int FittingSize(const std::string& text, int width, int largest);
 
 }  // namespace tools::pictures

@@ -5,12 +5,11 @@
 //   block_disc FONT.ttf DIR   (DIR: .../USRDIR/block)
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "games/block/data/block_menu.h"
+#include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
@@ -22,21 +21,26 @@ using tools::pictures::Canvas;
 using tools::pictures::Rgba;
 using Bytes = std::vector<std::uint8_t>;
 
-bool Write(const std::string& path, const Bytes& data) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-  if (!out) std::fprintf(stderr, "block_disc: cannot write %s\n", path.c_str());
-  return bool(out);
-}
-
 // ---- Sheet and sounds ------------------------------------------------------------------------------
 
+// What the sheet's cells say to the player: the game's name on the title's and the setup pages'
+// pictures, a star on the ranking's newest entry, the framework's words elsewhere; backgrounds,
+// the strip and the boxes are plain colours.
+std::string SheetWords(int cell) {
+  switch (cell) {
+    case 1: case 3: case 6: return "BLOCK GAME";
+    case 2: case 4: return "BLOCK";
+    case 5: return "GAME";
+    case 98: return "★";
+    default: return tools::fwsheet::frameworkWords(cell);
+  }
+}
+
 bool WriteSheet(const std::string& dir, const char* font) {
-  const std::vector<Bytes> pictures = tools::fwsheet::writeSheet(font);
+  const std::vector<Bytes> pictures = tools::fwsheet::writeSheet(font, SheetWords);
   for (std::size_t i = 0; i < pictures.size(); ++i)
-    if (!Write(dir + "/sheet" + std::to_string(i) + ".gim", pictures[i])) return false;
-  return Write(dir + "/commonpsp.arc", tools::fwsheet::writeCommonArchive("block"));
+    if (!tools::writeFile(dir + "/sheet" + std::to_string(i) + ".gim", pictures[i])) return false;
+  return tools::writeFile(dir + "/commonpsp.arc", tools::fwsheet::writeCommonArchive("block"));
 }
 
 // A looping tune of four notes, a quarter second each, from the base pitch, each fading out.
@@ -54,8 +58,8 @@ bool WriteSounds(const std::string& dir) {
                               "MGSE055", "MGSE072", "MGSE079", "MGSE080", "MGSE081", "MGSE111", "MGSE112",
                               "MGSE113", "krse098c_ef3", "krse098b_ef3", "krse098a_ef3", "mgse279"};
   for (int i = 0; i < 26; ++i)
-    if (!Write(dir + "/" + se[i] + ".tnd", tools::fwsheet::writeTone(i + 1))) return false;
-  return Write(dir + "/MGBG03.tnd", Tune(262)) && Write(dir + "/MGBG04.tnd", Tune(392));
+    if (!tools::writeFile(dir + "/" + se[i] + ".tnd", tools::fwsheet::writeTone(i + 1))) return false;
+  return tools::writeFile(dir + "/MGBG03.tnd", Tune(262)) && tools::writeFile(dir + "/MGBG04.tnd", Tune(392));
 }
 
 // ---- Models (world units; y is down, the floor at y 0) -------------------------------------------
@@ -106,10 +110,10 @@ Bytes Spin(const std::string& node, float y) {
 }
 
 bool WriteModel(const std::string& dir, const std::string& name, const Bytes& model) {
-  return Write(dir + "/" + name + ".qms.psp.qmr", model);
+  return tools::writeFile(dir + "/" + name + ".qms.psp.qmr", model);
 }
 bool WriteMotion(const std::string& dir, const std::string& name, const Bytes& motion) {
-  return Write(dir + "/" + name + ".qms.qmm", motion);
+  return tools::writeFile(dir + "/" + name + ".qms.qmm", motion);
 }
 
 bool WriteModels(const std::string& root) {
@@ -189,7 +193,7 @@ bool WriteMenu(const std::string& dir) {
     c.TextCentred(32 * d, 120, 32, 40, 30, Rgba(255, 255, 255), digit);
     paintMenuDigit(c, 88 + 16 * d, 160, d);
   }
-  return Write(dir + "/MG03_GL01.gim", c.Gim());
+  return tools::writeFile(dir + "/MG03_GL01.gim", c.Gim());
 }
 
 }  // namespace

@@ -12,31 +12,13 @@
 #include <vector>
 
 #include "games/block/data/block_menu.h"
+#include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
 
-int gFailures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-  if (!ok) ++gFailures;
-}
-
-struct Line {
-  int vcount;
-  std::string text;
-};
-
-std::vector<Line> Trace(const std::string& log) {
-  std::vector<Line> out;
-  std::istringstream in(log);
-  for (std::string l; std::getline(in, l);) {
-    int v = 0, used = 0;
-    if (std::sscanf(l.c_str(), "block vcount=%d %n", &v, &used) == 1 && used > 0) out.push_back({v, l.substr(std::size_t(used))});
-  }
-  return out;
-}
+using headless::check;
+using headless::TraceLine;
 
 struct Result {
   int score = 0, stage = 0, seconds = 0;
@@ -52,12 +34,12 @@ struct Replay {
   Result end;
 };
 
-Replay Run(const std::vector<Line>& trace, int mode, int shotVcount) {
+Replay Run(const std::vector<TraceLine>& trace, int mode, int shotVcount) {
   Replay r;
   r.mode = mode;
   r.lives[0] = mode == 2 ? 3 : 5;
   r.lives[1] = mode == 2 ? 3 : 0;
-  for (const Line& line : trace) {
+  for (const TraceLine& line : trace) {
     int c, row, kind, left, smash, score, side, ball, player, a, b, state, stage, seconds;
     const char* t = line.text.c_str();
     if (std::sscanf(t, "hit block %d,%d kind %d left %d smash %d score %d", &c, &row, &kind, &left, &smash, &score) == 6) {
@@ -65,7 +47,7 @@ Replay Run(const std::vector<Line>& trace, int mode, int shotVcount) {
         const int points = kind == 2 ? 150 : kind == 1 && left == 0 ? 200 : 100;
         r.score = std::min(r.score + points * (smash ? 2 : 1), 99999999);
       }
-      Check(score == r.score, "hit at " + std::to_string(line.vcount) + " leaves the replayed score " + std::to_string(r.score));
+      check(score == r.score, "hit at " + std::to_string(line.vcount) + " leaves the replayed score " + std::to_string(r.score));
     } else if (std::sscanf(t, "ball %d lost side %d", &ball, &side) == 2) {
       int& l = r.lives[mode == 2 ? side : 0];
       l = std::max(l - 1, 0);
@@ -74,9 +56,9 @@ Replay Run(const std::vector<Line>& trace, int mode, int shotVcount) {
         int& l = r.lives[mode == 2 ? player : 0];
         l = std::min(l + 1, 7);
       }
-      Check(a == r.lives[0] && b == r.lives[1], "lives after the item at " + std::to_string(line.vcount));
+      check(a == r.lives[0] && b == r.lives[1], "lives after the item at " + std::to_string(line.vcount));
     } else if (std::sscanf(t, "state %d stage %d score %d lives %d %d time %d", &state, &stage, &score, &a, &b, &seconds) == 6) {
-      Check(score == r.score && a == r.lives[0] && b == r.lives[1],
+      check(score == r.score && a == r.lives[0] && b == r.lives[1],
             "state " + std::to_string(state) + " at " + std::to_string(line.vcount) + " agrees with the replay");
       if (state >= 12 && state <= 14) r.endState = state, r.end = {score, stage, seconds};
     }
@@ -108,16 +90,16 @@ std::vector<Entry> Expected(const Result& result) {
 void CheckSave(const std::string& dir, bool written, const Result& result) {
   std::ifstream in(dir + "/ms/PSP/SAVEDATA/QRTZ40029-02/DATA.BIN", std::ios::binary);
   if (!written) {
-    Check(!in, "no save file");
+    check(!in, "no save file");
     return;
   }
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Check(bytes.size() == 60, "DATA.BIN holds 60 bytes");
+  check(bytes.size() == 60, "DATA.BIN holds 60 bytes");
   if (bytes.size() != 60) return;
   for (const auto& [name, w, h] : {std::tuple{"ICON0.PNG", 144, 80}, std::tuple{"PIC1.PNG", 480, 272}}) {
     tools::pictures::PngPicture picture;
     const bool read = tools::pictures::readPng(dir + "/ms/PSP/SAVEDATA/QRTZ40029-02/" + name, &picture);
-    Check(read && picture.width == w && picture.height == h, std::string(name) + " of its size");
+    check(read && picture.width == w && picture.height == h, std::string(name) + " of its size");
   }
   const std::vector<Entry> want = Expected(result);
   for (int line = 0; line < 5; ++line) {
@@ -128,7 +110,7 @@ void CheckSave(const std::string& dir, bool written, const Result& result) {
                  std::uint32_t(bytes[at + 3]) << 24);
     }
     const Entry& e = want[std::size_t(line)];
-    Check(v[0] == e.score && v[1] == e.stage && v[2] == e.seconds,
+    check(v[0] == e.score && v[1] == e.stage && v[2] == e.seconds,
           "save line " + std::to_string(line) + " = " + std::to_string(e.score) + " " + std::to_string(e.stage) + " " +
               std::to_string(e.seconds));
   }
@@ -154,17 +136,26 @@ int ReadDigit(const tools::pictures::PngPicture& image, int x, int y) {
   return best;
 }
 
+// The strip of 15 cells along the bottom, behind the play field: plain colours, no cell shows a
+// number or a name.
+void CheckStrip(const tools::pictures::PngPicture& image) {
+  for (int i = 0; i < 15; ++i)
+    check(headless::flatRegion(image, 32 * i + 1, 258, 30, 12), "play: strip cell " + std::to_string(i) + " is plain");
+}
+
 void CheckDigits(const std::string& path, const Replay& r) {
   tools::pictures::PngPicture image;
-  Check(tools::pictures::readPng(path, &image) && image.width == 480 && image.height == 272, "screenshot " + path);
-  if (image.width != 480) return;
+  const bool read = tools::pictures::readPng(path, &image) && image.width == 480 && image.height == 272;
+  check(read, "screenshot " + path);
+  if (!read) return;
+  CheckStrip(image);
   if (r.mode != 2) {
     int shown = 0;
     for (int k = 0; k < 8; ++k) shown = shown * 10 + ReadDigit(image, 96 + 16 * k, 4);
-    Check(shown == r.shownScore, "the score board shows " + std::to_string(shown) + ", the replay " + std::to_string(r.shownScore));
+    check(shown == r.shownScore, "the score board shows " + std::to_string(shown) + ", the replay " + std::to_string(r.shownScore));
   }
   const int lives = ReadDigit(image, r.mode == 2 ? 86 : 430, 4);
-  Check(lives == r.shownLives, "the lives board shows " + std::to_string(lives) + ", the replay " + std::to_string(r.shownLives));
+  check(lives == r.shownLives, "the lives board shows " + std::to_string(lives) + ", the replay " + std::to_string(r.shownLives));
 }
 
 }  // namespace
@@ -176,27 +167,27 @@ int main(int argc, char** argv) {
   }
   const std::string form = argv[1], dir = argv[2];
   if (!tools::pictures::OpenFont(argv[4])) return 2;
-  std::ifstream in(dir + "/log.txt");
-  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string log = headless::readText(dir + "/log.txt");
   const int mode = form == "Versus" ? 2 : 0;
-  const Replay r = Run(Trace(log), mode, std::atoi(argv[3]));
-  Check(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") != std::string::npos,
+  const Replay r = Run(headless::traceLines(log, "block"), mode, std::atoi(argv[3]));
+  check(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") != std::string::npos,
         "hand-over to the launcher with the empty argument");
   if (form == "Versus") {
-    Check(log.find("state 1 stage 9 score 0 lives 3 3") != std::string::npos, "versus stage 10 with 3 lives");
-    Check(log.find("hit block") == std::string::npos, "no blocks to hit");
+    check(log.find("state 1 stage 9 score 0 lives 3 3") != std::string::npos, "versus stage 10 with 3 lives");
+    check(log.find("hit block") == std::string::npos, "no blocks to hit");
     const int winner = r.lives[0] > 0 ? 1 : 2;
-    Check(r.endState == 12 + winner && r.lives[winner == 1 ? 1 : 0] == 0, "player " + std::to_string(winner) + " wins by lives");
+    check(r.endState == 12 + winner && r.lives[winner == 1 ? 1 : 0] == 0, "player " + std::to_string(winner) + " wins by lives");
     CheckSave(dir, false, r.end);
   } else if (form == "PauseQuit") {
-    Check(log.find("state 7 ") != std::string::npos && log.find("state 2 ") != std::string::npos, "paused, then quit");
-    Check(r.endState < 0, "no result");
+    check(log.find("state 7 ") != std::string::npos && log.find("state 2 ") != std::string::npos, "paused, then quit");
+    check(r.endState < 0, "no result");
     CheckSave(dir, false, r.end);
   } else {
-    Check(r.endState == 12 && r.lives[0] == 0, "game over with no lives left");
+    check(r.endState == 12 && r.lives[0] == 0, "game over with no lives left");
     CheckSave(dir, true, r.end);
-    if (form == "MissingData") Check(log.find("block: no model") != std::string::npos, "the missing models are logged");
+    if (form == "MissingData") check(log.find("block: no model") != std::string::npos, "the missing models are logged");
   }
+  headless::checkTitleScreen(dir + "/title.png", 147);
   if (form != "MissingData" && std::atoi(argv[3]) > 0) CheckDigits(dir + "/shot.png", r);
-  return gFailures;
+  return headless::checkStatus();
 }

@@ -1,6 +1,7 @@
 # Runs the installed block module headless from the demo disc with an input script, its clock fixed
 # (the clock seeds the game), and checks its log, screenshots and save data with block_check.
 #   -DPROGRAM -DCHECK -DDISC -DDIR -DFORM (GameOver, Versus, PauseQuit or MissingData)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
 file(WRITE ${DIR}/settings.ini "clock = 2026-01-10 12:00:00\n")
@@ -9,7 +10,7 @@ file(WRITE ${DIR}/settings.ini "clock = 2026-01-10 12:00:00\n")
 # "ＳＴＡＲＴ", whose confirmation opens on "はい".
 set(keys)
 set(holds)
-set(shots)
+set(shots --screenshot 380:${DIR}/title.png)
 set(shot 0)
 if(FORM STREQUAL "Versus")
   # "ＳＥＴＴＩＮＧ", "ＶＳ ＭＡＮ"; "ＳＴＡＧＥ" up from "ＲＡＮＤＯＭ" to 10 (no blocks); "ＬＩＦＥ" up to 3;
@@ -37,13 +38,7 @@ else()
   set(shot 2400)
 endif()
 set(script "answer message yes\n400-403 pad circle\n")
-foreach(key ${keys})
-  string(REPLACE ":" ";" key ${key})
-  list(GET key 0 frame)
-  list(GET key 1 button)
-  math(EXPR until "${frame} + 3")
-  string(APPEND script "${frame}-${until} pad ${button}\n")
-endforeach()
+headless_keys(script 3 ${keys})
 foreach(hold ${holds})
   string(APPEND script "${hold}\n")
 endforeach()
@@ -59,20 +54,10 @@ if(FORM STREQUAL "MissingData")
   file(COPY ${from}/datasrc/sound ${from}/datasrc/menu DESTINATION ${to}/datasrc)
 endif()
 if(shot GREATER 0)
-  set(shots --screenshot ${shot}:${DIR}/shot.png)
+  list(APPEND shots --screenshot ${shot}:${DIR}/shot.png)
 endif()
 # Every frame is drawn, so that a screenshot shows the frame of its vertical blank.
 set(ENV{COLLECTION_DRAW_ALL} 1)
-execute_process(
-  COMMAND ${PROGRAM} --headless --disc ${disc} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
-          --input ${DIR}/input.txt --log ${DIR}/log.txt --frames ${frames} ${shots}
-  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 200)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${PROGRAM} ended with ${result}")
-endif()
-execute_process(COMMAND ${CHECK} ${FORM} ${DIR} ${shot} ${FONT} RESULT_VARIABLE checked OUTPUT_VARIABLE out
-                ERROR_VARIABLE out)
-message("${out}")
-if(NOT checked EQUAL 0)
-  message(FATAL_ERROR "the run failed ${checked} checks")
-endif()
+headless_play(PROGRAM ${PROGRAM} DISC ${disc} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES ${frames}
+              TIMEOUT 200 ARGS ${shots})
+headless_check(COMMAND ${CHECK} ${FORM} ${DIR} ${shot} ${FONT})

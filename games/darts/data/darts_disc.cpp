@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "games/darts/darts_sheet.h"
+#include "tools/file_writer.h"
 #include "tools/archive_writer.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
@@ -26,13 +26,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kCentreY = -173.0f;  // world y of the board centre
-
-bool Write(const std::string& path, const Bytes& data) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-  if (!out) std::fprintf(stderr, "darts_disc: cannot write %s\n", path.c_str());
-  return bool(out);
-}
 
 std::uint32_t CanvasColour(std::uint32_t rgb) { return Rgba(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }
 
@@ -100,7 +93,7 @@ bool WriteSheet(const std::string& dir) {
   for (int cell = 0; cell < darts::kSheetCells; ++cell)
     PaintCell(pictures[std::size_t(places[std::size_t(cell)].picture)], places[std::size_t(cell)], cell);
   for (int i = 0; i < darts::kSheetPictures; ++i)
-    if (!Write(dir + "/sheet" + std::to_string(i) + ".gim", pictures[std::size_t(i)].Gim())) return false;
+    if (!tools::writeFile(dir + "/sheet" + std::to_string(i) + ".gim", pictures[std::size_t(i)].Gim())) return false;
   return true;
 }
 
@@ -225,7 +218,7 @@ bool WriteArchive(const std::string& dir) {
   files.push_back({"meter02.qms.psp.qmr", FlatModel("meter02", 1.5f, 1.5f, {1, 0.9f, 0.1f, 1}), false});
   files.push_back({"meter03.qms.psp.qmr", FlatModel("meter03", 1.5f, 1.5f, {0.1f, 1, 1, 1}), false});
   files.push_back({"darts_cam01.qms.qmm", CameraMotion(), false});
-  return Write(dir + "/commonpsp.arc", tools::writeArchive(files));
+  return tools::writeFile(dir + "/commonpsp.arc", tools::writeArchive(files));
 }
 
 // ---- Sounds ----------------------------------------------------------------------------------------
@@ -241,9 +234,9 @@ Bytes Tune() {
 bool WriteSounds(const std::string& dir) {
   for (int i = 1; i <= 18; ++i) {
     const std::string name = std::string("dtse") + (i < 10 ? "0" : "") + std::to_string(i);
-    if (!Write(dir + "/" + name + ".tnd", tools::fwsheet::writeTone(i))) return false;
+    if (!tools::writeFile(dir + "/" + name + ".tnd", tools::fwsheet::writeTone(i))) return false;
   }
-  return Write(dir + "/dtbgm01.tnd", Tune());
+  return tools::writeFile(dir + "/dtbgm01.tnd", Tune());
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // The game must start with the settings chosen on the setup pages. Every booked dart is recomputed from its logged hit with this checker's own board
 // (sector order and ring radii, not the game's band tables); the game's end must follow the
 // rule; the screenshots are probed at named pixels against the sheet's placeholder colours and
-// the log; the sound must be heard at the first hit. The exit status is the number of failures.
+// the log; the sound must be heard at the first hit. The exit status is 1 on a failure.
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include "games/darts/darts_sheet.h"
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/headless/run_check.h"
 #include "tools/headless/wav_peak.h"
 #include "tools/pictures/png_reader.h"
 
@@ -27,12 +28,7 @@ namespace {
 
 using headless::PeakAfter;
 
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("%-70s %s\n", what.c_str(), ok ? "ok" : "FAILED");
-  if (!ok) ++failures;
-}
+using headless::check;
 
 // ---- The board as a dart player knows it ----------------------------------------------------------
 
@@ -90,7 +86,7 @@ struct Replay {
   int rule;
   int score[2], turnStart[2];
   int marks[2][7] = {};
-  int failuresBefore = failures;
+  int failuresBefore = headless::checkFailures();
 
   explicit Replay(int r) : rule(r) {
     for (int p = 0; p < 2; ++p) score[p] = turnStart[p] = rule == 1 ? 301 : 0;
@@ -125,13 +121,13 @@ struct Replay {
     const std::string at = "dart at vcount " + std::to_string(d.vcount) + " ";
     if (b.target != d.target || b.multiplier != d.multiplier || points != d.points || score[p] != d.score ||
         int(bust) != d.bust) {
-      Check(false, at + "booked as target " + std::to_string(d.target) + " x" + std::to_string(d.multiplier) +
+      check(false, at + "booked as target " + std::to_string(d.target) + " x" + std::to_string(d.multiplier) +
                        " for " + std::to_string(d.points) + ", expected " + std::to_string(b.target) + " x" +
                        std::to_string(b.multiplier) + " for " + std::to_string(points));
     }
     if (rule == 2)
       for (int c = 0; c < 7; ++c)
-        if (marks[p][c] != d.marks[c]) Check(false, at + "marks differ on column " + std::to_string(c));
+        if (marks[p][c] != d.marks[c]) check(false, at + "marks differ on column " + std::to_string(c));
   }
 };
 
@@ -159,7 +155,7 @@ void Probe(const Image& image, const std::string& what, int x, int y, std::uint3
   const unsigned char* p = image.At(x, y);
   char got[64];
   std::snprintf(got, sizeof got, " (%d, %d) want %06X got %02X%02X%02X", x, y, rgb, p[0], p[1], p[2]);
-  Check(Distance(p, rgb) <= 30, what + got);
+  check(Distance(p, rgb) <= 30, what + got);
 }
 
 std::uint32_t Cell(int cell) { return tools::fwsheet::cellColour(cell); }
@@ -176,21 +172,21 @@ std::uint32_t Grey(std::uint32_t rgb) {  // an unselected entry, drawn at 0.7
 // setup screen puts them.
 void ProbeMenus(const std::string& dir) {
   Image image;
-  Check(Read(dir + "/title.png", &image), "title screenshot read");
+  check(Read(dir + "/title.png", &image), "title screenshot read");
   if (!image.rgba.empty()) {
     Probe(image, "title: background cell 16", 4, 120, MenuCell(16));
     Probe(image, "title: the selected box beside its label", 205, 147, MenuCell(51));
     Probe(image, "title: an unselected box beside its label", 205, 195, Grey(MenuCell(51)));
     for (int i : {3, 7, 14}) Probe(image, "title: strip cell " + std::to_string(17 + i) + " at its centre", 32 * i + 16, 264, MenuCell(17 + i));
   }
-  Check(Read(dir + "/setup.png", &image), "setup screenshot read");
+  check(Read(dir + "/setup.png", &image), "setup screenshot read");
   if (!image.rgba.empty()) {
     Probe(image, "setup pages: the background through the frame", 300, 150, MenuCell(16));
     Probe(image, "setup pages: the frame's rim", 1, 150, MenuCell(34));
     Probe(image, "setup pages: summary panel joint cell 47", 247, 56, MenuCell(47));
     Probe(image, "setup pages: the board picture inside its small frame", 37, 77, 0xC81E1E);
   }
-  Check(Read(dir + "/confirm.png", &image), "start confirmation screenshot read");
+  check(Read(dir + "/confirm.png", &image), "start confirmation screenshot read");
   if (!image.rgba.empty()) {
     Probe(image, "start confirmation: the dialog band over the background", 20, 230, 0x0E1929);
     Probe(image, "start confirmation: the chosen box", 325, 226, MenuCell(50));
@@ -206,7 +202,7 @@ void ProbeBoard(const Image& image) {
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x)
       if (Distance(image.At(x, y), 0xE02020) <= 40) sx += x, sy += y, ++n;
-  Check(n > 8, "play: the inner bull is on the screen (" + std::to_string(n) + " pixels)");
+  check(n > 8, "play: the inner bull is on the screen (" + std::to_string(n) + " pixels)");
   if (n <= 8) return;
   const double cx = double(sx) / n, cy = double(sy) / n, scale = std::sqrt(double(n) / M_PI) / 2.0;
   const auto sector = [&](int s) { return Cell(200 + s); };
@@ -218,7 +214,7 @@ void ProbeBoard(const Image& image) {
   const unsigned char* right = image.At(int(cx + 8 * scale), int(cy));
   const bool twentyLeft = Distance(left, sector(20)) <= 30 && Distance(right, sector(3)) <= 30;
   const bool twentyRight = Distance(right, sector(20)) <= 30 && Distance(left, sector(3)) <= 30;
-  Check(twentyLeft || twentyRight, "play: sectors 20 and 3 on opposite sides of the horizontal");
+  check(twentyLeft || twentyRight, "play: sectors 20 and 3 on opposite sides of the horizontal");
 }
 
 // Score digits of both players; a two-player win covers the winner's column with cell 150.
@@ -268,37 +264,37 @@ int main(int argc, char** argv) {
     if (ParseDart(line, &d)) darts.push_back(d), replay.Book(d);
     if (ParseEnd(line, &end)) ended = true;
   }
-  Check(games == 1 && players == 1 && startRule == rule && level == 2,
+  check(games == 1 && players == 1 && startRule == rule && level == 2,
         "one game against the computer at level 3 under the rule chosen on the setup pages");
-  Check(!darts.empty(), "darts were booked: " + std::to_string(darts.size()));
-  Check(ended, "the game ended");
-  if (darts.empty() || !ended) return failures;
-  Check(failures == 0, "every booking agrees with the replayed rules");
+  check(!darts.empty(), "darts were booked: " + std::to_string(darts.size()));
+  check(ended, "the game ended");
+  if (darts.empty() || !ended) return headless::checkStatus();
+  check(headless::checkFailures() == 0, "every booking agrees with the replayed rules");
   if (rule != 0) {
     int onBoard = 0;
     for (const Dart& d : darts) onBoard += d.player == 0 && (d.multiplier != 0 || d.target == 25);
-    Check(onBoard == 0, "every dart of the human is off the board");
+    check(onBoard == 0, "every dart of the human is off the board");
   }
   const Dart& last = darts.back();
   const int winner = end.ranks[0] == 0 ? 0 : 1;
   switch (rule) {
     case 0:
-      Check(end.scores[winner] >= 500 || end.round > 10, "count-up ends at 500 or after round 10");
+      check(end.scores[winner] >= 500 || end.round > 10, "count-up ends at 500 or after round 10");
       break;
     case 1:
-      Check(last.player == 1 && last.score == 0 && end.gameOver == 1 && end.ranks[1] == 0,
+      check(last.player == 1 && last.score == 0 && end.gameOver == 1 && end.ranks[1] == 0,
             "zero-one ends on the computer's dart that brings it to exactly 0");
-      Check(last.points <= 20 && last.multiplier == 1 && last.target == last.points,
+      check(last.points <= 20 && last.multiplier == 1 && last.target == last.points,
             "the last dart is the finishing table's single of the points to go");
       break;
     default:
-      Check(end.gameOver == 1 && end.ranks[winner] == 0, "cricket has a winner");
-      for (int c = 0; c < 7; ++c) Check(replay.marks[winner][c] >= 3, "the winner holds target column " + std::to_string(c));
-      Check(end.scores[winner] > end.scores[1 - winner], "the winner leads strictly");
+      check(end.gameOver == 1 && end.ranks[winner] == 0, "cricket has a winner");
+      for (int c = 0; c < 7; ++c) check(replay.marks[winner][c] >= 3, "the winner holds target column " + std::to_string(c));
+      check(end.scores[winner] > end.scores[1 - winner], "the winner leads strictly");
   }
   Image image;
   ProbeMenus(dir);
-  Check(Read(dir + "/play.png", &image), "play screenshot read");
+  check(Read(dir + "/play.png", &image), "play screenshot read");
   if (!image.rgba.empty()) {
     ProbeBoard(image);
     Probe(image, "play: score panel", 337, 230, Cell(101));
@@ -319,10 +315,10 @@ int main(int argc, char** argv) {
         frame < overFrame)
       overFrame = frame, over = entry.path();
   }
-  Check(!over.empty() && overFrame < end.vcount + 500, "a game-over screenshot within the end display");
+  check(!over.empty() && overFrame < end.vcount + 500, "a game-over screenshot within the end display");
   if (!over.empty() && Read(over, &image)) ProbeGameOver(image, end);
   const int peak = PeakAfter(dir + "/audio.wav", darts.front().vcount);
-  Check(peak > 500, "the sound is heard at the first hit (peak " + std::to_string(peak) + ")");
+  check(peak > 500, "the sound is heard at the first hit (peak " + std::to_string(peak) + ")");
   tools::contact_sheet::WriteModuleSheet("darts", dir);
-  return failures;
+  return headless::checkStatus();
 }

@@ -1,22 +1,9 @@
-// The darts tests' module record, scripted generator and game set-up.
+// The darts tests' module record and game set-up.
 #include "games/darts/tests/darts_fixture.h"
 
 #include "engine/kit/kitpad.h"
 #include "games/darts/darts_play.h"
 #include "games/framework/fwmodule.h"
-
-std::deque<std::uint32_t> scriptedRand;
-
-extern "C" std::uint32_t __real__Z8vlibRandi(int n);
-extern "C" std::uint32_t __wrap__Z8vlibRandi(int n) {
-  if (scriptedRand.empty()) return __real__Z8vlibRandi(n);
-  const std::uint32_t r = scriptedRand.front();
-  scriptedRand.pop_front();
-  return r;
-}
-// Sounds are not played in the tests.
-extern "C" int __wrap__Z13vlibSoundPlayiihi(int, int, std::uint8_t, int) { return 0; }
-extern "C" void __wrap__Z16vlibSoundBgmStopv() {}
 
 namespace {
 const char* const kSe[18] = {"dtse01", "dtse02", "dtse03", "dtse04", "dtse05", "dtse06", "dtse07", "dtse08", "dtse09",

@@ -3,12 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 
 #include "games/darts/darts_game.h"
-
-// Draws of vlibRand answered in order before the generator's own.
-extern std::deque<std::uint32_t> scriptedRand;
+#include "tools/headless/scripted_rand.h"
 
 // A new game: settings, the game record reset as at program start, gauges and darts at rest,
 // the opening flight and the rule banner over.

@@ -1,6 +1,7 @@
 # Runs the installed darts module headless from the demo disc with a generated input script and
 # checks its log, screenshots and sound with darts_check.
 #   -DPROGRAM -DCHECK -DDISC -DDIR -DRULE -DFORM (Match, PauseQuit or MissingData)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
 # Title: circle on the start entry. The setup pages open on "開始": up to "設定", into the items;
@@ -16,13 +17,7 @@ if(RULE GREATER 1)
 endif()
 list(APPEND keys 1020:circle 1060:down 1100:circle 1140:down 1180:down 1220:circle 1260:cross 1360:down 1400:circle
                  1460:circle)
-foreach(key ${keys})
-  string(REPLACE ":" ";" key ${key})
-  list(GET key 0 frame)
-  list(GET key 1 button)
-  math(EXPR until "${frame} + 1")
-  string(APPEND script "${frame}-${until} pad ${button}\n")
-endforeach()
+headless_keys(script 1 ${keys})
 set(play 1460)  # the "はい" press; play opens about 50 vertical blanks later
 set(shots --screenshot 380:${DIR}/title.png --screenshot 560:${DIR}/setup.png --screenshot 1440:${DIR}/confirm.png)
 if(FORM STREQUAL "Match")

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "games/digito/digito_sheet.h"
+#include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
 
@@ -20,18 +20,36 @@ using tools::pictures::Canvas;
 using tools::pictures::Rgba;
 using Bytes = std::vector<std::uint8_t>;
 
-bool Write(const std::filesystem::path& path, const Bytes& data) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-  if (!out) std::fprintf(stderr, "digito_disc: cannot write %s\n", path.c_str());
-  return bool(out);
-}
-
 std::uint32_t Colour(std::uint32_t rgb) { return Rgba(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }
 std::uint32_t Ink(std::uint32_t rgb) {
   const bool light = int(rgb >> 16 & 0xFF) * 3 + int(rgb >> 8 & 0xFF) * 6 + int(rgb & 0xFF) > 1280;
   return light ? Rgba(0, 0, 0) : Rgba(255, 255, 255);
+}
+
+// What a cell says to the player: the name, the arrows and the button names; "" for the
+// backgrounds, frames, bars and boxes, which show as their colour.
+std::string SheetWords(int cell) {
+  switch (cell) {
+    case digito::kSheetTitleCell: return "NUMBER PUZZLE";
+    case 45: return "▲";  // the scroll marks and the start confirmation's arrows
+    case 46: return "▼";
+    case 47: case 90: return "◀";  // 90, 91: the controls screen's page arrows
+    case 48: case 91: return "▶";
+    default: break;
+  }
+  return cell >= 69 && cell <= 78 ? tools::fwsheet::frameworkWords(cell) : "";
+}
+
+// Calm colours for the windows, bars, boxes, marks and buttons the setup pages write on, so
+// their words read; the other cells keep colours that tell neighbours apart.
+std::uint32_t SheetColour(int cell) {
+  if (cell >= 21 && cell <= 29) return 0x304878;  // windows
+  if (cell == 84) return 0xD0D8F0;                // the bar's joint
+  if (cell >= 82 && cell <= 86) return 0x406090;  // bars
+  if ((cell >= 30 && cell <= 44) || (cell >= 50 && cell <= 55)) return 0x2F6FC0;  // entry boxes, the title's
+  if (cell >= 45 && cell <= 48) return 0xF0D040;  // marks and arrows
+  if (cell >= 69 && cell <= 78) return 0x505050;  // buttons
+  return tools::fwsheet::cellColour(cell);
 }
 
 bool WriteSheet(const std::filesystem::path& dir) {
@@ -40,15 +58,16 @@ bool WriteSheet(const std::filesystem::path& dir) {
   const std::vector<digito::SheetPlace> places = digito::sheetLayout();
   for (int cell = 0; cell < digito::kSheetCells; ++cell) {
     const digito::SheetPlace& p = places[std::size_t(cell)];
-    const std::uint32_t rgb = tools::fwsheet::cellColour(cell);
+    const std::uint32_t rgb = SheetColour(cell);
     Canvas& c = pictures[std::size_t(p.picture)];
     c.Fill(p.x, p.y, p.width, p.height, Colour(rgb));
-    const int size = std::min({p.height * 3 / 4, p.width / 2, 24});
-    if (size >= 6) c.TextCentred(p.x, p.y, p.width, p.height, size, Ink(rgb), tools::fwsheet::cellLabel(cell));
+    const std::string words = SheetWords(cell);
+    const int size = tools::pictures::FittingSize(words, p.width - 2, std::min(p.height * 3 / 4, 24));
+    if (size >= 6 && !words.empty()) c.TextCentred(p.x, p.y, p.width, p.height, size, Ink(rgb), words);
   }
   for (int i = 0; i < digito::kSheetPictures; ++i)
-    if (!Write(dir / ("sheet" + std::to_string(i) + ".gim"), pictures[std::size_t(i)].Gim())) return false;
-  return Write(dir / "commonpsp.arc", tools::fwsheet::writeCommonArchive("digito"));
+    if (!tools::writeFile(dir / ("sheet" + std::to_string(i) + ".gim"), pictures[std::size_t(i)].Gim())) return false;
+  return tools::writeFile(dir / "commonpsp.arc", tools::fwsheet::writeCommonArchive("digito"));
 }
 
 // Each rectangle in its own colour (the colours of the sheet's cells from 100 on) with its word.
@@ -75,7 +94,7 @@ bool WriteMenu(const std::filesystem::path& dir) {
     menu.Fill(r.x, r.y, r.width, r.height, k <= 9 ? Rgba(230, 230, 210) : k == 17 ? Rgba(90, 90, 90) : Rgba(60, 110, 220));
     if (r.label[0] != '\0') menu.TextCentred(r.x, r.y, r.width, r.height, 18, k <= 9 ? Rgba(0, 0, 0) : Rgba(255, 255, 255), r.label);
   }
-  return Write(dir / "digito_menu01.gim", menu.Gim());
+  return tools::writeFile(dir / "digito_menu01.gim", menu.Gim());
 }
 
 bool WriteSounds(const std::filesystem::path& dir) {
@@ -83,7 +102,7 @@ bool WriteSounds(const std::filesystem::path& dir) {
                                  "MGSE070", "MGSE071", "MGSE110", "MGSE032", "MGSE042", "MGVO017", "MGVO018",
                                  "MGVO019", "MGVO020", "MGVO021", "MGBG01",  "MGBG02"};
   for (int i = 0; i < 19; ++i)
-    if (!Write(dir / (std::string(names[i]) + ".tnd"), tools::fwsheet::writeTone(i))) return false;
+    if (!tools::writeFile(dir / (std::string(names[i]) + ".tnd"), tools::fwsheet::writeTone(i))) return false;
   return true;
 }
 

@@ -16,22 +16,13 @@
 
 #include "games/digito/digito_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
 
-int failures = 0;
-void Check(bool ok, const std::string& what) {
-  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-  if (!ok) ++failures;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using headless::check;
+using headless::readText;
 
 // ---- plan ---------------------------------------------------------------------------------------
 
@@ -63,7 +54,7 @@ struct Script {
 
 int Plan(const char* log, int start, const char* out) {
   std::smatch m;
-  const std::string text = ReadText(log);
+  const std::string text = readText(log);
   if (!std::regex_search(text, m, std::regex("digito board number=1 ([0-9.]{36})"))) {
     std::fprintf(stderr, "no dealt board in %s\n", log);
     return 1;
@@ -99,7 +90,7 @@ int Plan(const char* log, int start, const char* out) {
 // order and signs; the cursor starts on cell 13.
 int PlanChallenge(const char* log, int start, const char* out) {
   std::smatch m;
-  const std::string text = ReadText(log);
+  const std::string text = readText(log);
   if (!std::regex_search(text, m, std::regex("digito board number=1 ([0-9.]{36})"))) return 1;
   const std::string board = m[1];
   int cells[4] = {13, 21, 22, 23};
@@ -142,7 +133,7 @@ void Probe(const Image& image, const std::string& what, int x, int y, std::uint3
                 std::abs(p[2] - int(rgb & 0xFF));
   char got[64];
   std::snprintf(got, sizeof got, " (%d, %d) want %06X got %02X%02X%02X", x, y, rgb, p[0], p[1], p[2]);
-  Check(d <= 30, what + got);
+  check(d <= 30, what + got);
 }
 
 std::int32_t Word(const std::string& data, int offset) {
@@ -154,8 +145,11 @@ std::int32_t Word(const std::string& data, int offset) {
 // Before any input: all 36 cells hold digit panels, plus, minus and equals stand in the operator
 // column, and the HUD shows level 001, score 0000000 and a full gauge.
 void ProbeScreen(const std::string& path) {
+  tools::pictures::PngPicture png;
+  if (tools::pictures::readPng(path, &png) && png.width == 480)
+    check(headless::flatRegion(png, 70, 264, 410, 8), "play: the strip below the gauge is plain");
   Image image;
-  Check(Read(path, &image), "play screenshot read");
+  check(Read(path, &image), "play screenshot read");
   if (image.width != 480) return;
   for (int cell = 0; cell < 36; ++cell)
     Probe(image, "board cell " + std::to_string(cell), 168 + 30 * (cell % 9) + 3, 104 + 30 * (cell / 9) + 20, 0xE6E6D2);
@@ -172,30 +166,31 @@ void ProbeScreen(const std::string& path) {
 }
 
 int Verify(const std::string& dir, int a, int r, int s, const std::string& shot) {
-  const std::string log = ReadText(dir + "/log.txt");
+  const std::string log = readText(dir + "/log.txt");
   std::smatch m;
-  Check(std::regex_search(log, m, std::regex("digito eval slots=3 value=0 correct")), "a-a= is correct");
+  check(std::regex_search(log, m, std::regex("digito eval slots=3 value=0 correct")), "a-a= is correct");
   const bool scored = std::regex_search(log, m, std::regex("digito correct score=([0-9]+) time=([0-9]+) bonus=([0-9]+)"));
-  Check(scored && std::stoi(m[1]) == 20 * a, "a-a= scores 20 x " + std::to_string(a));
-  Check(scored && std::stoi(m[3]) > 0 && std::stoi(m[3]) <= 150, "a-a= adds up to 150 frames");
+  check(scored && std::stoi(m[1]) == 20 * a, "a-a= scores 20 x " + std::to_string(a));
+  check(scored && std::stoi(m[3]) > 0 && std::stoi(m[3]) <= 150, "a-a= adds up to 150 frames");
   const std::string miss = "digito eval slots=3 value=" + std::to_string(r - s) + " miss";
-  Check(log.find(miss) != std::string::npos, "r-s= is a miss: " + miss);
-  Check(log.find("penalty=-150") != std::string::npos, "the miss takes 150 frames");
+  check(log.find(miss) != std::string::npos, "r-s= is a miss: " + miss);
+  check(log.find("penalty=-150") != std::string::npos, "the miss takes 150 frames");
   const bool over = std::regex_search(log, m, std::regex("digito run over score=([0-9]+) time=0 seconds=([0-9]+)"));
-  Check(over, "the clock ends the run");
-  const std::string data = ReadText(dir + "/ms/PSP/SAVEDATA/QRTZ40029-05/DATA.BIN");
-  Check(data.size() == 124, "DATA.BIN has 124 bytes (" + std::to_string(data.size()) + ")");
+  check(over, "the clock ends the run");
+  const std::string data = readText(dir + "/ms/PSP/SAVEDATA/QRTZ40029-05/DATA.BIN");
+  check(data.size() == 124, "DATA.BIN has 124 bytes (" + std::to_string(data.size()) + ")");
   if (data.size() == 124 && over) {
-    Check(Word(data, 0) == 0, "stored problem 0");
-    Check(Word(data, 4) == 20 * a && Word(data, 8) == 0 && Word(data, 12) == std::stoi(m[2]),
+    check(Word(data, 0) == 0, "stored problem 0");
+    check(Word(data, 4) == 20 * a && Word(data, 8) == 0 && Word(data, 12) == std::stoi(m[2]),
           "best entry 1 is {20 a, 0, the logged seconds}: " + std::to_string(Word(data, 4)) + " " +
               std::to_string(Word(data, 8)) + " " + std::to_string(Word(data, 12)));
-    Check(Word(data, 20) == -1 && Word(data, 68) == -1, "the other entries are empty");
+    check(Word(data, 20) == -1 && Word(data, 68) == -1, "the other entries are empty");
   }
-  Check(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") != std::string::npos,
+  check(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") != std::string::npos,
         "quitting from the title hands over to the launcher");
   ProbeScreen(shot);
-  return failures;
+  headless::checkTitleScreen(dir + "/title.png", 135);
+  return headless::checkStatus();
 }
 
 }  // namespace
@@ -203,21 +198,21 @@ int Verify(const std::string& dir, int a, int r, int s, const std::string& shot)
 // The challenge run: problem 1 solved shows message 1 and deals question 002; the pause menu's
 // quit of this unranked run stores and saves problem 1.
 int VerifyChallenge(const std::string& dir) {
-  const std::string log = ReadText(dir + "/log.txt");
+  const std::string log = readText(dir + "/log.txt");
   const std::string order[] = {"digito run mode=1 number=1", "digito board number=1", "digito eval slots=7 value=0 correct",
                                "digito message 1", "digito board number=2", "digito fade out to quit",
                                "digito saved problem=1"};
   std::size_t at = 0;
   for (const std::string& line : order) {
     const std::size_t found = log.find(line, at);
-    Check(found != std::string::npos, "in order: " + line);
+    check(found != std::string::npos, "in order: " + line);
     if (found != std::string::npos) at = found;
   }
-  const std::string data = ReadText(dir + "/ms/PSP/SAVEDATA/QRTZ40029-05/DATA.BIN");
-  Check(data.size() == 124 && Word(data, 0) == 1, "DATA.BIN holds problem 1 at offset 0");
-  Check(data.size() == 124 && Word(data, 68) == -1, "no challenge entry: the run was not ranked");
+  const std::string data = readText(dir + "/ms/PSP/SAVEDATA/QRTZ40029-05/DATA.BIN");
+  check(data.size() == 124 && Word(data, 0) == 1, "DATA.BIN holds problem 1 at offset 0");
+  check(data.size() == 124 && Word(data, 68) == -1, "no challenge entry: the run was not ranked");
   Image image;
-  Check(Read(dir + "/question.png", &image), "question screenshot read");
+  check(Read(dir + "/question.png", &image), "question screenshot read");
   if (image.width == 480) {
     Probe(image, "question caption", 16, 6, tools::fwsheet::cellColour(103));
     Probe(image, "no score in challenge", 331, 6, tools::fwsheet::cellColour(15));
@@ -225,7 +220,7 @@ int VerifyChallenge(const std::string& dir) {
       Probe(image, "problem 2 cell " + std::to_string(cell), 168 + 30 * (cell % 9) + 3, 104 + 30 * (cell / 9) + 20, 0xE6E6D2);
     Probe(image, "blank cell 12", 168 + 30 * 3 + 3, 104 + 30 + 20, 0x5A5A5A);
   }
-  return failures;
+  return headless::checkStatus();
 }
 
 int main(int argc, char** argv) {

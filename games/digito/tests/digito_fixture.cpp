@@ -1,19 +1,7 @@
-// The rule tests' scripted generator, module record and game helpers.
+// The rule tests' module record and game helpers.
 #include "games/digito/tests/digito_fixture.h"
 
 #include "games/framework/fwmodule.h"
-
-std::deque<std::uint32_t> scriptedRand;
-
-extern "C" std::uint32_t __real__Z8vlibRandi(int n);
-extern "C" std::uint32_t __wrap__Z8vlibRandi(int n) {
-  if (scriptedRand.empty()) return __real__Z8vlibRandi(n);
-  const std::uint32_t r = scriptedRand.front();
-  scriptedRand.pop_front();
-  return r;
-}
-extern "C" int __wrap__Z13vlibSoundPlayiihi(int, int, std::uint8_t, int) { return 0; }
-extern "C" void __wrap__Z16vlibSoundBgmStopv() {}
 
 const FwModule fwModuleRecord{};
 

@@ -3,14 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "games/digito/digito_rules.h"
-
-// Draws of vlibRand answered in order before the generator's own.
-extern std::deque<std::uint32_t> scriptedRand;
+#include "tools/headless/scripted_rand.h"
 
 struct RecordingView : DigitoView {
   std::vector<int> sounds;

@@ -5,6 +5,7 @@
 # Challenge: the setup pages choose CHALLENGE, continued from the stored problem; the test's solver
 # joins problem 1's digits into 0, the next problem is dealt, and the pause menu quits.
 #   -DPROGRAM -DCHECK -DDISC -DDIR -DRUN (Endless or Challenge)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
 file(WRITE ${DIR}/settings.ini "clock = 2026-01-01 10:20:30\n")
@@ -62,11 +63,7 @@ if(RUN STREQUAL "Challenge")
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} ended with ${result}")
   endif()
-  execute_process(COMMAND ${CHECK} verify-challenge ${DIR} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  message("${out}")
-  if(NOT checked EQUAL 0)
-    message(FATAL_ERROR "the run failed ${checked} checks")
-  endif()
+  headless_check(COMMAND ${CHECK} verify-challenge ${DIR})
   return()
 endif()
 # The clock runs 5400 frames from play (10800 vertical blanks) plus the bonus; the result menu
@@ -87,19 +84,9 @@ file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
 file(WRITE ${DIR}/input.txt "${menus}${play}${tail}")
 math(EXPR frames "${over} + 1000")
 math(EXPR shot "${start} - 10")
-execute_process(
-  COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
-          --input ${DIR}/input.txt --log ${DIR}/log.txt --frames ${frames} --screenshot ${shot}:${DIR}/play.png
-  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 500)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${PROGRAM} ended with ${result}")
-endif()
+headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES ${frames}
+              TIMEOUT 500 ARGS --screenshot 380:${DIR}/title.png --screenshot ${shot}:${DIR}/play.png)
 list(GET digits 0 a)
 list(GET digits 1 r)
 list(GET digits 2 s)
-execute_process(COMMAND ${CHECK} verify ${DIR} ${a} ${r} ${s} ${DIR}/play.png
-                RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
-message("${out}")
-if(NOT checked EQUAL 0)
-  message(FATAL_ERROR "the run failed ${checked} checks")
-endif()
+headless_check(COMMAND ${CHECK} verify ${DIR} ${a} ${r} ${s} ${DIR}/play.png)

@@ -10,12 +10,11 @@
 //   datasrc/se/ the sound banks: "MGBG10" loops, every effect bank a tone of its own pitch.
 //   fiesta_disc FONT.ttf DIR   (DIR: .../USRDIR/party)
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "games/fiesta/data/fiesta_palette.h"
+#include "tools/file_writer.h"
 #include "tools/archive_writer.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
@@ -26,14 +25,6 @@ namespace {
 using tools::pictures::Canvas;
 using tools::pictures::Rgba;
 using Bytes = std::vector<std::uint8_t>;
-
-bool Write(const std::string& path, const Bytes& data) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-  if (!out) std::fprintf(stderr, "fiesta_disc: cannot write %s\n", path.c_str());
-  return bool(out);
-}
 
 // ---- Pictures ----------------------------------------------------------------------------------
 
@@ -151,9 +142,9 @@ Bytes LoadingPicture() {
 
 bool WritePictures(const std::string& root) {
   for (const PictureFile& f : Pictures())
-    if (!Write(root + "/datasrc/" + f.path + ".gim", Picture(f.width, f.height, Rgba(30, 30, 50), f.pieces)))
+    if (!tools::writeFile(root + "/datasrc/" + f.path + ".gim", Picture(f.width, f.height, Rgba(30, 30, 50), f.pieces)))
       return false;
-  return Write(root + "/data/lo_parts01.gim", LoadingPicture());
+  return tools::writeFile(root + "/data/lo_parts01.gim", LoadingPicture());
 }
 
 // ---- Models and motions ------------------------------------------------------------------------
@@ -344,7 +335,7 @@ bool WriteArchives(const std::string& root) {
       {"se1.arc", Note("common sounds")},   {"sub.arc", Note("shared parts")},
       {"se.arc", Note("sound board")},      {"loading.arc", loading}};
   for (const auto& [name, files] : archives)
-    if (!Write(dir + name, tools::writeArchive(files))) return false;
+    if (!tools::writeFile(dir + name, tools::writeArchive(files))) return false;
   return true;
 }
 
@@ -363,12 +354,12 @@ bool WriteSounds(const std::string& root) {
   std::vector<std::int16_t> tune;
   const double notes[4] = {392, 494, 587, 494};
   for (int k = 0; k < 4; ++k) tnxd::addTone(tune, k * tnxd::kToneRate / 2, tnxd::kToneRate / 2, notes[k], 3500, 0.0);
-  if (!Write(dir + "MGBG10.tnd", tnxd::writeToneBank(tune, true))) return false;
+  if (!tools::writeFile(dir + "MGBG10.tnd", tnxd::writeToneBank(tune, true))) return false;
   int i = 0;
   for (const char* bank : kBanks) {
     std::vector<std::int16_t> pcm;
     tnxd::addTone(pcm, 0, tnxd::kToneRate / 4, 330.0 + 25.0 * i++, 6000, 0.1);
-    if (!Write(dir + bank + ".tnd", tnxd::writeToneBank(pcm, false))) return false;
+    if (!tools::writeFile(dir + bank + ".tnd", tnxd::writeToneBank(pcm, false))) return false;
   }
   return true;
 }

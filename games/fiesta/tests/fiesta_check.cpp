@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "games/fiesta/data/fiesta_palette.h"
+#include "tools/headless/run_check.h"
 #include "tools/headless/wav_peak.h"
 #include "tools/pictures/png_reader.h"
 
@@ -20,34 +21,8 @@ namespace {
 
 using headless::PeakAfter;
 
-int gFailures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-  if (!ok) ++gFailures;
-}
-
-struct Line {
-  int vcount;
-  std::string text;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<Line> Trace(const std::string& log) {
-  std::vector<Line> out;
-  std::istringstream in(log);
-  for (std::string l; std::getline(in, l);) {
-    int v = 0, used = 0;
-    if (std::sscanf(l.c_str(), "party vcount=%d %n", &v, &used) == 1 && used > 0) out.push_back({v, l.substr(std::size_t(used))});
-  }
-  return out;
-}
+using headless::check;
+using Line = headless::TraceLine;
 
 // The first line from `from` on that starts with `text`; -1 when none.
 int Find(const std::vector<Line>& trace, const std::string& text, int from = 0) {
@@ -61,7 +36,7 @@ void InOrder(const std::vector<Line>& trace, const std::vector<std::string>& tex
   int at = 0;
   for (const std::string& t : texts) {
     const int found = Find(trace, t, at);
-    Check(found >= 0, "trace: \"" + t + "\" in its place");
+    check(found >= 0, "trace: \"" + t + "\" in its place");
     if (found >= 0) at = found + 1;
   }
 }
@@ -76,7 +51,7 @@ void Probe(const std::string& dir, int shot, const char* what, int x, int y, int
   tools::pictures::PngPicture png;
   const std::string path = dir + "/shot-" + std::to_string(shot) + ".png";
   if (!tools::pictures::readPng(path, &png) || png.width != 480) {
-    Check(false, std::string(what) + ": no screenshot " + path);
+    check(false, std::string(what) + ": no screenshot " + path);
     return;
   }
   const std::uint32_t p = png.At(x, y);
@@ -85,7 +60,7 @@ void Probe(const std::string& dir, int shot, const char* what, int x, int y, int
   const bool near = std::abs(r - want.r) <= 12 && std::abs(g - want.g) <= 12 && std::abs(b - want.b) <= 12;
   char detail[96];
   std::snprintf(detail, sizeof detail, " at (%d, %d): %d %d %d, want %d %d %d", x, y, r, g, b, want.r, want.g, want.b);
-  Check(near, std::string(what) + detail);
+  check(near, std::string(what) + detail);
 }
 
 // A run that leaves through the title: all banks released, 60 frames, then the launcher with the
@@ -93,14 +68,14 @@ void Probe(const std::string& dir, int shot, const char* what, int x, int y, int
 void Leaves(const std::string& dir, const std::string& log, const std::vector<Line>& trace) {
   InOrder(trace, {"title: choice -1", "PartyEnd", "banks loaded 0", "hand-over"});
   const int end = VcountOf(trace, "PartyEnd"), handOver = VcountOf(trace, "hand-over");
-  Check(handOver - end >= 120 && handOver - end <= 124, "60 frames between the end and the hand-over: " +
+  check(handOver - end >= 120 && handOver - end <= 124, "60 frames between the end and the hand-over: " +
                                                             std::to_string(handOver - end) + " blanks");
-  Check(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") != std::string::npos,
+  check(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") != std::string::npos,
         "the hand-over to the launcher with the empty argument");
   bool empty = true;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir + "/ms"))
     if (e.is_regular_file()) empty = false;
-  Check(empty, "nothing saved on the Memory Stick");
+  check(empty, "nothing saved on the Memory Stick");
 }
 
 // The message sprites at (144, 224, 184, 32): probed left of their centred words.
@@ -122,12 +97,12 @@ void CheckBalloon(const std::string& dir, const std::vector<Line>& trace) {
                   "party: back to the title", "title: ready"});
   const int at = Find(trace, "balloon: success, air ");
   const int air = at >= 0 ? std::atoi(trace[std::size_t(at)].text.c_str() + 22) : 0;
-  Check(air >= 81 && air <= 90, "the balloon floats away with air " + std::to_string(air));
-  Check(Find(trace, "balloon: burst") < 0, "no burst");
+  check(air >= 81 && air <= 90, "the balloon floats away with air " + std::to_string(air));
+  check(Find(trace, "balloon: burst") < 0, "no burst");
   Probe(dir, 1180, "balloon: the success message", kMessageX, kMessageY, 2);
   Probe(dir, 1180, "balloon: plate 0 on the left", 12, 10, 0);
   const int play = VcountOf(trace, "AIR = 1");
-  Check(PeakAfter(dir + "/audio.wav", play - 4) > 1000, "a pump stroke is heard");
+  check(PeakAfter(dir + "/audio.wav", play - 4) > 1000, "a pump stroke is heard");
 }
 
 void CheckBomb(const std::string& dir, const std::vector<Line>& trace) {
@@ -136,13 +111,13 @@ void CheckBomb(const std::string& dir, const std::vector<Line>& trace) {
                   "party: back to the title", "title: ready"});
   Probe(dir, 1000, "bomb: the show's message", kMessageX, kMessageY, 0);
   Probe(dir, 1950, "bomb: penalty 0's name", 147, 227, 0);
-  Check(PeakAfter(dir + "/audio.wav", VcountOf(trace, "bomb: exploded")) > 1000, "the explosion is heard");
+  check(PeakAfter(dir + "/audio.wav", VcountOf(trace, "bomb: exploded")) > 1000, "the explosion is heard");
 }
 
 void CheckStopwatch(const std::string& dir, const std::vector<Line>& trace) {
   InOrder(trace, {"party: tool 3", "watch: menu", "watch: mode 1", "watch: start", "watch: stop 600", "watch: menu",
                   "party: back to the title", "title: ready"});
-  Check(VcountOf(trace, "watch: stop") - VcountOf(trace, "watch: start") == 600, "R and R 600 blanks apart");
+  check(VcountOf(trace, "watch: stop") - VcountOf(trace, "watch: start") == 600, "R and R 600 blanks apart");
   Probe(dir, 1300, "stopwatch: the exact message", kMessageX, kMessageY, 5);
   Probe(dir, 1300, "stopwatch: the header", 132, 12, 0);
 }
@@ -153,11 +128,11 @@ void CheckRhythm(const std::string& dir, const std::vector<Line>& trace) {
   const int first = Find(trace, "rhythm: beat"), second = Find(trace, "rhythm: beat", first + 1);
   if (first >= 0 && second >= 0) {
     const int a = trace[std::size_t(first)].vcount, b = trace[std::size_t(second)].vcount;
-    Check(b - a == 160, "bars of 80 frames at 90 beats a minute: " + std::to_string(b - a));
+    check(b - a == 160, "bars of 80 frames at 90 beats a minute: " + std::to_string(b - a));
     // The music pauses while the figures beat: the clicks sound, the gap between them is quiet.
     const std::string wav = dir + "/audio.wav";
-    Check(PeakAfter(wav, a) > 1000, "the first click is heard: " + std::to_string(PeakAfter(wav, a)));
-    Check(PeakAfter(wav, a + 28) < 200, "quiet between beats: " + std::to_string(PeakAfter(wav, a + 28)));
+    check(PeakAfter(wav, a) > 1000, "the first click is heard: " + std::to_string(PeakAfter(wav, a)));
+    check(PeakAfter(wav, a + 28) < 200, "quiet between beats: " + std::to_string(PeakAfter(wav, a + 28)));
   }
   Probe(dir, 700, "rhythm: the pattern's name", kMessageX, kMessageY, 0);
 }
@@ -169,7 +144,7 @@ void CheckSoundBoard(const std::string& dir, const std::vector<Line>& trace) {
   const int category = at >= 0 ? std::atoi(trace[std::size_t(at)].text.c_str() + 28) : -1;
   Probe(dir, 800, "sound board: the category's name", kMessageX, kMessageY, 3 + category);
   Probe(dir, 800, "sound board: the header", 132, 12, 0);
-  Check(PeakAfter(dir + "/audio.wav", VcountOf(trace, "sound: play")) > 1000, "the picked sound is heard");
+  check(PeakAfter(dir + "/audio.wav", VcountOf(trace, "sound: play")) > 1000, "the picked sound is heard");
 }
 
 void CheckMissing(const std::vector<Line>& trace) {
@@ -184,9 +159,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string run = argv[1], dir = argv[2];
-  const std::string log = ReadFile(dir + "/log.txt");
-  const std::vector<Line> trace = Trace(log);
-  Check(!trace.empty() && trace.front().text == "title: ready", "the title opens first");
+  const std::string log = headless::readText(dir + "/log.txt");
+  const std::vector<Line> trace = headless::traceLines(log, "party");
+  check(!trace.empty() && trace.front().text == "title: ready", "the title opens first");
   if (run == "Title") CheckTitle(dir, trace);
   if (run == "Balloon") CheckBalloon(dir, trace);
   if (run == "Bomb") CheckBomb(dir, trace);
@@ -195,5 +170,5 @@ int main(int argc, char** argv) {
   if (run == "SoundBoard") CheckSoundBoard(dir, trace);
   if (run == "MissingArchive") CheckMissing(trace);
   if (run == "Title" || run == "Stopwatch" || run == "MissingArchive") Leaves(dir, log, trace);
-  return gFailures;
+  return headless::checkStatus();
 }

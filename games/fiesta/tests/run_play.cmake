@@ -5,6 +5,7 @@
 # Times are vertical blanks (two a frame). The title is ready at 16; a turn keeps it busy for 34.
 # The runs that check sound stop on the title they come back to: after a hand-over the sound
 # output holds only the launcher's.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
 set(disc ${DISC})
@@ -69,15 +70,6 @@ set(args)
 foreach(shot ${shots})
   list(APPEND args --screenshot ${shot}:${DIR}/shot-${shot}.png)
 endforeach()
-execute_process(
-  COMMAND ${PROGRAM} --headless --disc ${disc} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
-          --input ${DIR}/input.txt --log ${DIR}/log.txt --frames ${frames} --audio-out ${DIR}/audio.wav ${args}
-  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 200)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${PROGRAM} ended with ${result}")
-endif()
-execute_process(COMMAND ${CHECK} ${RUN} ${DIR} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
-message("${out}")
-if(NOT checked EQUAL 0)
-  message(FATAL_ERROR "the run failed ${checked} checks")
-endif()
+headless_play(PROGRAM ${PROGRAM} DISC ${disc} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES ${frames}
+              TIMEOUT 200 ARGS --audio-out ${DIR}/audio.wav ${args})
+headless_check(COMMAND ${CHECK} ${RUN} ${DIR})

@@ -5,13 +5,13 @@
 //   pebblo_disc FONT.ttf DIR [--without-table-models]
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "games/pebblo/pebblo_dice.h"
 #include "games/pebblo/pebblo_sheet.h"
 #include "games/pebblo/pebblo_world.h"
+#include "tools/file_writer.h"
 #include "tools/archive_writer.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
@@ -26,30 +26,32 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr float kPi = 3.14159265358979f;
 
-bool Write(const std::string& path, const Bytes& data) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-  if (!out) std::fprintf(stderr, "pebblo_disc: cannot write %s\n", path.c_str());
-  return bool(out);
-}
-
 std::uint32_t CanvasColour(std::uint32_t rgb) { return Rgba(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }
 bool Light(std::uint32_t rgb) { return int(rgb >> 16 & 0xFF) * 3 + int(rgb >> 8 & 0xFF) * 6 + int(rgb & 0xFF) > 1280; }
 
 // ---- Sheet -------------------------------------------------------------------------------------
 
+// What a menu cell says to the player: the game's name on the title's and the setup pages'
+// pictures, the framework's words elsewhere; backgrounds, the strip and the boxes say nothing.
+std::string MenuWords(int cell) {
+  switch (cell) {
+    case 2: case 3: case 4: case 6: return "DICE GAMBLING";
+    case 5: return "GAME";
+    default: return tools::fwsheet::frameworkWords(cell);
+  }
+}
+
 void PaintCell(Canvas& sheet, const pebblo::SheetPlace& p, int cell) {
-  const std::uint32_t rgb = tools::fwsheet::cellColour(cell);
+  const std::uint32_t rgb = tools::fwsheet::frameworkColour(cell);
   if (p.width >= 480) {  // full-screen backgrounds: a dark table green with the cell's colour rim
     sheet.Fill(p.x, p.y, p.width, p.height, cell == 35 ? Rgba(0, 0, 0, 170) : Rgba(20, 70, 40));
     if (cell != 35) sheet.Outline(p.x, p.y, p.width, p.height, 6, CanvasColour(rgb));
     return;
   }
   sheet.Fill(p.x, p.y, p.width, p.height, CanvasColour(rgb));
-  const std::string label = pebblo::sheetOverlayCell(cell) ? pebblo::sheetOverlayLabel(cell)
-                            : p.width >= 16 && p.height >= 12 ? tools::fwsheet::cellLabel(cell) : "";
-  if (label.empty()) return;
-  const int size = std::min(p.height * 3 / 4, 16);
+  const std::string label = pebblo::sheetOverlayCell(cell) ? pebblo::sheetOverlayLabel(cell) : MenuWords(cell);
+  const int size = tools::pictures::FittingSize(label, p.width - p.width / 10, std::min(p.height * 3 / 4, p.height >= 48 ? 32 : 16));
+  if (label.empty() || size < 6) return;
   sheet.TextCentred(p.x, p.y, p.width, p.height, size, Light(rgb) ? Rgba(0, 0, 0) : Rgba(255, 255, 255), label);
 }
 
@@ -63,7 +65,7 @@ bool WriteSheet(const std::string& dir) {
   for (int cell = 0; cell < pebblo::kSheetCells; ++cell)
     PaintCell(pictures[std::size_t(places[std::size_t(cell)].picture)], places[std::size_t(cell)], cell);
   for (int i = 0; i < pebblo::kSheetPictures; ++i)
-    if (!Write(dir + "/sheet" + std::to_string(i) + ".gim", pictures[std::size_t(i)].Gim())) return false;
+    if (!tools::writeFile(dir + "/sheet" + std::to_string(i) + ".gim", pictures[std::size_t(i)].Gim())) return false;
   return true;
 }
 
@@ -179,7 +181,7 @@ bool WriteArchive(const std::string& dir, bool tableModels) {
     files.push_back({kPebbloBowlFile, BowlModel(), false});
     files.push_back({kPebbloDieFile, DieModel(), false});
   }
-  return Write(dir + "/commonpsp.arc", tools::writeArchive(files));
+  return tools::writeFile(dir + "/commonpsp.arc", tools::writeArchive(files));
 }
 
 // ---- Sounds ------------------------------------------------------------------------------------
@@ -200,8 +202,8 @@ bool WriteSounds(const std::string& dir) {
                                  "11416",   "11417",   "11418",   "11421",   "11422",   "11419",   "11420"};
   // Each cue its own pitch, the hand announcements (13..34) among them.
   for (int i = 0; i < 35; ++i)
-    if (!Write(dir + "/" + names[i] + ".tnd", tools::fwsheet::writeTone(i + 1))) return false;
-  return Write(dir + "/mgbg05.tnd", Tune(262)) && Write(dir + "/mgbg06.tnd", Tune(196));
+    if (!tools::writeFile(dir + "/" + names[i] + ".tnd", tools::fwsheet::writeTone(i + 1))) return false;
+  return tools::writeFile(dir + "/mgbg05.tnd", Tune(262)) && tools::writeFile(dir + "/mgbg06.tnd", Tune(196));
 }
 
 }  // namespace

@@ -18,16 +18,12 @@
 
 #include "tools/contact_sheet/contact_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
 
-int gFailures = 0;
-void Check(bool ok, const std::string& what) {
-  if (ok) return;
-  ++gFailures;
-  if (gFailures <= 30) std::printf("FAIL %s\n", what.c_str());
-}
+using headless::check;
 
 struct Rules {
   int players = 2, cpu = 0, start = 0, change = 0, limit = 0, out = 0, draw = 0, p123 = 0, p456 = 0, triples = 0;
@@ -135,40 +131,40 @@ void CheckLog(const std::string& log, Run* run) {
       for (int& f : faces) ++f;
       const bool banker = IntField(line, "role") == 0;
       const int hand = Hand(faces, banker, r);
-      Check(faces.size() == 3 && hand == IntField(line, "hand"), "the hand of " + line);
-      Check((hand == kOut) == (IntField(line, "out") == 1), "out of the bowl in " + line);
+      check(faces.size() == 3 && hand == IntField(line, "hand"), "the hand of " + line);
+      check((hand == kOut) == (IntField(line, "out") == 1), "out of the bowl in " + line);
       (banker ? bankerHand : childHand) = hand;
       if (!banker) lastChild = IntField(line, "player");
     } else if (line.rfind("pebblo result ", 0) == 0 && started) {
       ++run->results;
       const int outcome = IntField(line, "outcome"), banker = IntField(line, "banker"), child = IntField(line, "child");
       const std::vector<int> amounts = List(Field(line, "amounts")), bets = List(Field(line, "bets"));
-      Check(int(amounts.size()) == r.players && int(bets.size()) == r.players, "the lists of " + line);
+      check(int(amounts.size()) == r.players && int(bets.size()) == r.players, "the lists of " + line);
       if (int(amounts.size()) != r.players || int(bets.size()) != r.players) continue;
       if (lastBanker >= 0 && banker != lastBanker) ++run->bankerChanges;
       lastBanker = banker;
       std::vector<int> want(std::size_t(r.players), 0);
       if (child < 0) {
         // Against every child: a strong hand wins, a weak one (or no hand when the throws ran out) loses.
-        Check(outcome == (Strong(bankerHand) ? 1 : 2) && (Strong(bankerHand) || Weak(bankerHand) || bankerHand == kNone),
+        check(outcome == (Strong(bankerHand) ? 1 : 2) && (Strong(bankerHand) || Weak(bankerHand) || bankerHand == kNone),
               "the banker's outcome in " + line);
         for (int p = 0; p < r.players; ++p)
           if (p != banker)
             want[std::size_t(p)] = outcome == 1 ? -bets[std::size_t(p)] * BankerWinTimes(bankerHand, r)
                                                 : bets[std::size_t(p)] * (bankerHand == k123 ? 2 : 1);
       } else {
-        Check(child == lastChild, "the child of " + line);
+        check(child == lastChild, "the child of " + line);
         int expected = 4;  // no hand after the last throw
         if (Strong(childHand)) expected = 3;
         else if (childHand >= 2 && childHand <= 5)
           expected = childHand > bankerHand ? 3 : childHand < bankerHand ? 4 : r.draw == 0 ? 5 : 4;
-        Check(bankerHand >= 2 && bankerHand <= 5, "the banker's point before the children's " + line);
-        Check(outcome == expected, "the child's outcome in " + line);
+        check(bankerHand >= 2 && bankerHand <= 5, "the banker's point before the children's " + line);
+        check(outcome == expected, "the child's outcome in " + line);
         const int bet = bets[std::size_t(child)];
         if (outcome == 3) want[std::size_t(child)] = bet * ChildWinTimes(childHand, r);
         if (outcome == 4) want[std::size_t(child)] = childHand == k123 ? -2 * bet : -bet;
       }
-      Check(amounts == want, "the amounts of " + line);
+      check(amounts == want, "the amounts of " + line);
       pending = amounts;
       for (int p = 0; p < r.players; ++p) pending[std::size_t(p)] = p == banker ? 0 : amounts[std::size_t(p)];
       int bankerDelta = 0;
@@ -179,7 +175,7 @@ void CheckLog(const std::string& log, Run* run) {
       const std::vector<int> got = List(line.substr(14));
       for (int p = 0; p < r.players && p < int(pending.size()); ++p)
         points[std::size_t(p)] = std::min(points[std::size_t(p)] + pending[std::size_t(p)], 9999);
-      Check(got == points, "the points after a settlement: " + line);
+      check(got == points, "the points after a settlement: " + line);
       points = got;
       pending.clear();
     } else if (line.rfind("pebblo topup ", 0) == 0) {
@@ -245,16 +241,16 @@ void CheckShots(const std::string& dir, const Run& run, bool models) {
     if (state < 0) continue;
     Image image;
     if (!Read(path, &image) || image.width != 480) {
-      Check(false, "cannot read " + path);
+      check(false, "cannot read " + path);
       continue;
     }
     const std::string at = " at display count " + std::to_string(vcount);
     if (state == 4) {  // BANKER_THROW: panels in both columns, the banker's readout, no dice
       ++panels, ++readouts, ++emptyThrows;
-      Check(Near(image, 2, 80, panel) && Near(image, 476, 80, panel), "the panels at x 0 and 366" + at);
-      Check(Near(image, 172, 52, readout), "the banker's readout" + at);
+      check(Near(image, 2, 80, panel) && Near(image, 476, 80, panel), "the panels at x 0 and 366" + at);
+      check(Near(image, 172, 52, readout), "the banker's readout" + at);
       // Once the stake window has slid out (14 frames), nothing white stands in the bowl.
-      if (StateAt(run, vcount, 40) == 4) Check(Ivory(image) == 0, "no dice while the banker has not thrown" + at);
+      if (StateAt(run, vcount, 40) == 4) check(Ivory(image) == 0, "no dice while the banker has not thrown" + at);
     }
     if (state == 5 || state == 9) {
       ++rolling;
@@ -262,15 +258,15 @@ void CheckShots(const std::string& dir, const Run& run, bool models) {
     }
     if (state == 14 || state == 15 || state == 17 || state == 18 || state == 19) {
       ++windows;
-      Check(Near(image, 240, 212, window), "the result window" + at);  // its centre, between the lines
+      check(Near(image, 240, 212, window), "the result window" + at);  // its centre, between the lines
     }
   }
-  Check(panels > 0 && readouts > 0 && emptyThrows > 0, "no screenshot in a banker's throw prompt");
-  Check(windows > 0, "no screenshot of a result window");
-  Check(rolling > 0, "no screenshot of rolling dice");
-  if (models) Check(diceSeen * 2 >= rolling, "the dice in the bowl in " + std::to_string(diceSeen) + " of " +
+  check(panels > 0 && readouts > 0 && emptyThrows > 0, "no screenshot in a banker's throw prompt");
+  check(windows > 0, "no screenshot of a result window");
+  check(rolling > 0, "no screenshot of rolling dice");
+  if (models) check(diceSeen * 2 >= rolling, "the dice in the bowl in " + std::to_string(diceSeen) + " of " +
                                                  std::to_string(rolling) + " rolling screenshots");
-  else Check(diceSeen == 0, "dice drawn without their model");
+  else check(diceSeen == 0, "dice drawn without their model");
 }
 
 }  // namespace
@@ -281,26 +277,24 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1], form = argv[2];
-  std::ifstream file(dir + "/log.txt");
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string log = text.str();
+  headless::checkQuietly(true);  // thousands of checks: only the failures are worth reading
+  const std::string log = headless::readText(dir + "/log.txt");
   Run run;
   CheckLog(log, &run);
   std::printf("%d throws, %d results, %d settlements, %d banker changes, %d series ends\n", run.throws, run.results,
               run.settlements, run.bankerChanges, run.seriesEnds);
-  Check(run.results >= 3 && run.settlements >= 3, "fewer than three rounds settled");
-  Check(run.results == run.settlements || run.results == run.settlements + 1, "results and settlements differ");
+  check(run.results >= 3 && run.settlements >= 3, "fewer than three rounds settled");
+  check(run.results == run.settlements || run.results == run.settlements + 1, "results and settlements differ");
   if (form == "EightPlayers") {
-    Check(run.rules.players == 8 && run.rules.change == 1 && run.rules.limit == 2, "the eight players' rules");
-    Check(run.seriesEnds >= 1, "the series did not end");
-    Check(run.bankerChanges >= 7, "the banker changed " + std::to_string(run.bankerChanges) + " times");
+    check(run.rules.players == 8 && run.rules.change == 1 && run.rules.limit == 2, "the eight players' rules");
+    check(run.seriesEnds >= 1, "the series did not end");
+    check(run.bankerChanges >= 7, "the banker changed " + std::to_string(run.bankerChanges) + " times");
   } else {
-    Check(run.rules.cpu == 1 && run.rules.players == 2, "a match against the computer");
-    Check(run.handedOver, "the hand-over to the launcher with the empty argument");
+    check(run.rules.cpu == 1 && run.rules.players == 2, "a match against the computer");
+    check(run.handedOver, "the hand-over to the launcher with the empty argument");
   }
   CheckShots(dir, run, form != "MissingData");
+  if (form != "MissingData") headless::checkTitleScreen(dir + "/title.png", 135);
   tools::contact_sheet::WriteModuleSheet("pebblo-" + form, dir);
-  std::printf("%s\n", gFailures == 0 ? "all checks passed" : (std::to_string(gFailures) + " checks failed").c_str());
-  return gFailures == 0 ? 0 : 1;
+  return headless::checkStatus();
 }

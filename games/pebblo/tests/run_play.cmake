@@ -1,6 +1,7 @@
 # Runs the installed dice module headless from the demo disc with a generated input script and
 # checks its log and screenshots with pebblo_check.
 #   -DPROGRAM -DCHECK -DDISC -DDIR -DFORM (Computer, EightPlayers or MissingData) [-DGENERATOR -DFONT]
+include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
 set(disc ${DISC})
@@ -32,13 +33,7 @@ else()
   list(APPEND keys 740:circle 780:up 820:circle 900:cross 960:down 1000:circle 1060:circle)
   set(play 1060)
 endif()
-foreach(key ${keys})
-  string(REPLACE ":" ";" key ${key})
-  list(GET key 0 frame)
-  list(GET key 1 button)
-  math(EXPR until "${frame} + 1")
-  string(APPEND script "${frame}-${until} pad ${button}\n")
-endforeach()
+headless_keys(script 1 ${keys})
 # Play: the people stake and throw with triangle, circle shortens the waits (and goes on at a
 # series end or a shortage).
 if(FORM STREQUAL "EightPlayers")
@@ -67,7 +62,7 @@ if(NOT FORM STREQUAL "EightPlayers")
   endforeach()
   math(EXPR frames "${last} + 1400")
 endif()
-set(shots)
+set(shots --screenshot 300:${DIR}/title.png)
 set(every 20)
 if(FORM STREQUAL "EightPlayers")
   set(every 100)
@@ -77,18 +72,9 @@ foreach(frame RANGE ${shotFirst} ${last} ${every})
   list(APPEND shots --screenshot ${frame}:${DIR}/shot-${frame}.png)
 endforeach()
 file(WRITE ${DIR}/input.txt "${script}")
-execute_process(
-  COMMAND ${program} --headless --disc ${disc} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
-          --input ${DIR}/input.txt --log ${DIR}/log.txt --frames ${frames} ${shots}
-  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 560)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${program} ended with ${result}")
-endif()
-execute_process(COMMAND ${CHECK} ${DIR} ${FORM} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
-message("${out}")
-if(NOT checked EQUAL 0)
-  message(FATAL_ERROR "the run failed its checks")
-endif()
+headless_play(PROGRAM ${program} DISC ${disc} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES ${frames}
+              TIMEOUT 560 ARGS ${shots})
+headless_check(COMMAND ${CHECK} ${DIR} ${FORM})
 if(FORM STREQUAL "MissingData")
   file(READ ${DIR}/log.txt log)
   if(NOT log MATCHES "pebblo: cannot load bowl.qms.psp.qmr")

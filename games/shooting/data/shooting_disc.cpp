@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "games/shooting/stg_parts.h"
+#include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
@@ -22,14 +22,6 @@ namespace {
 using tools::pictures::Canvas;
 using tools::pictures::Rgba;
 using Bytes = std::vector<std::uint8_t>;
-
-bool Write(const std::filesystem::path& path, const Bytes& data) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-  if (!out) std::fprintf(stderr, "shooting_disc: cannot write %s\n", path.c_str());
-  return bool(out);
-}
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -44,12 +36,22 @@ Bytes Backdrop() {
   return c.Gim();
 }
 
+// What the sheet's cells say to the player: the game's name on the title's and the setup pages'
+// pictures, the framework's words elsewhere; backgrounds, the strip and the boxes are plain colours.
+std::string SheetWords(int cell) {
+  switch (cell) {
+    case 1: case 2: case 3: case 4: case 6: return "SHOOTING";
+    case 5: return "GAME";
+    default: return tools::fwsheet::frameworkWords(cell);
+  }
+}
+
 bool WritePspData(const std::filesystem::path& dir, const char* font) {
-  const auto sheet = tools::fwsheet::writeSheet(font);
+  const auto sheet = tools::fwsheet::writeSheet(font, SheetWords);
   for (std::size_t p = 0; p < sheet.size(); ++p)
-    if (!Write(dir / ("sheet" + std::to_string(p) + ".gim"), sheet[p])) return false;
-  return Write(dir / "commonpsp.arc", tools::fwsheet::writeCommonArchive("shooting")) &&
-         Write(dir / "backdrop.gim", Backdrop());
+    if (!tools::writeFile(dir / ("sheet" + std::to_string(p) + ".gim"), sheet[p])) return false;
+  return tools::writeFile(dir / "commonpsp.arc", tools::fwsheet::writeCommonArchive("shooting")) &&
+         tools::writeFile(dir / "backdrop.gim", Backdrop());
 }
 
 // ---- Sounds -------------------------------------------------------------------------------------
@@ -68,8 +70,8 @@ Bytes Tune() {
 
 bool WriteSounds(const std::filesystem::path& dir) {
   for (int i = 1; i <= 15; ++i)
-    if (!Write(dir / ("qase" + Two(i) + ".tnd"), tools::fwsheet::writeTone(i))) return false;
-  return Write(dir / "egse042.tnd", tools::fwsheet::writeTone(16)) && Write(dir / "qabgm01.tnd", Tune());
+    if (!tools::writeFile(dir / ("qase" + Two(i) + ".tnd"), tools::fwsheet::writeTone(i))) return false;
+  return tools::writeFile(dir / "egse042.tnd", tools::fwsheet::writeTone(16)) && tools::writeFile(dir / "qabgm01.tnd", Tune());
 }
 
 // ---- Models -------------------------------------------------------------------------------------
@@ -143,19 +145,19 @@ Bytes ExplosionFrame(int n) {
 }
 
 bool WriteGame(const std::filesystem::path& dir) {
-  bool ok = Write(dir / "m09_p201.qms.psp.qmr", ShipModel(0x3080FF)) && Write(dir / "m09_p201.qms.qmm", ShipMotion()) &&
-            Write(dir / "m09_p101.qms.psp.qmr", ShipModel(0xFF8030)) && Write(dir / "m09_p101.qms.qmm", ShipMotion()) &&
-            Write(dir / "m09_shell201.qms.psp.qmr", BoxModel("shell201", {0.1f, 0.1f, 0.3f}, 0x80D0FF)) &&
-            Write(dir / "m09_shell101.qms.psp.qmr", BoxModel("shell101", {0.1f, 0.1f, 0.3f}, 0xFFD080)) &&
-            Write(dir / "m09_shell301.qms.psp.qmr", BoxModel("shell301", {0.15f, 0.15f, 0.15f}, 0xFF40FF));
+  bool ok = tools::writeFile(dir / "m09_p201.qms.psp.qmr", ShipModel(0x3080FF)) && tools::writeFile(dir / "m09_p201.qms.qmm", ShipMotion()) &&
+            tools::writeFile(dir / "m09_p101.qms.psp.qmr", ShipModel(0xFF8030)) && tools::writeFile(dir / "m09_p101.qms.qmm", ShipMotion()) &&
+            tools::writeFile(dir / "m09_shell201.qms.psp.qmr", BoxModel("shell201", {0.1f, 0.1f, 0.3f}, 0x80D0FF)) &&
+            tools::writeFile(dir / "m09_shell101.qms.psp.qmr", BoxModel("shell101", {0.1f, 0.1f, 0.3f}, 0xFFD080)) &&
+            tools::writeFile(dir / "m09_shell301.qms.psp.qmr", BoxModel("shell301", {0.15f, 0.15f, 0.15f}, 0xFF40FF));
   for (int f = 0; f < 15 && ok; ++f) {
     const std::uint32_t rgb = tools::fwsheet::cellColour(150 + f);
     const std::string stem = "m09_ene" + Two(f + 1);
-    ok = Write(dir / (stem + ".qms.psp.qmr"), BoxModel(stem, {0.5f, 0.3f, 0.5f}, rgb)) &&
-         Write(dir / (stem + "m01.qms.psp.qmr"), FormationModel(f)) &&
-         Write(dir / (stem + "m01.qms.qmm"), FormationMotion(f));
+    ok = tools::writeFile(dir / (stem + ".qms.psp.qmr"), BoxModel(stem, {0.5f, 0.3f, 0.5f}, rgb)) &&
+         tools::writeFile(dir / (stem + "m01.qms.psp.qmr"), FormationModel(f)) &&
+         tools::writeFile(dir / (stem + "m01.qms.qmm"), FormationMotion(f));
   }
-  for (int n = 1; n <= 16 && ok; ++n) ok = Write(dir / ("m09_e01_" + Two(n) + ".gim"), ExplosionFrame(n));
+  for (int n = 1; n <= 16 && ok; ++n) ok = tools::writeFile(dir / ("m09_e01_" + Two(n) + ".gim"), ExplosionFrame(n));
   return ok;
 }
 
@@ -169,7 +171,7 @@ bool WriteMenu(const std::filesystem::path& dir) {
     sheet.Fill(p.x, p.y, p.w, p.h, Rgba(int(rgb >> 16 & 0xFF) / 2, int(rgb >> 8 & 0xFF) / 2, int(rgb & 0xFF) / 2));
     sheet.TextCentred(p.x, p.y, p.w, p.h, p.h * 3 / 4, Rgba(255, 255, 255), p.label);
   }
-  return Write(dir / "m09_parts.gim", sheet.Gim());
+  return tools::writeFile(dir / "m09_parts.gim", sheet.Gim());
 }
 
 }  // namespace

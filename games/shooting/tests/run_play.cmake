@@ -1,6 +1,7 @@
 # Runs the installed shooting module headless from the demo disc with a generated input script and
 # checks its log, screenshots, sound and save file with shooting_check.
 #   -DPROGRAM -DCHECK -DDISC -DDIR
+include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
 file(WRITE ${DIR}/settings.ini "clock = 2007-04-04 09:30:00\n")
@@ -26,7 +27,7 @@ foreach(key 6000:circle 6400:down 6500:down 6600:down 6700:circle)
   string(APPEND script "${frame}-${until} pad ${button}\n")
 endforeach()
 file(WRITE ${DIR}/input.txt "${script}")
-set(shots)
+set(shots --screenshot 380:${DIR}/title.png)
 foreach(frame RANGE 1500 2200 10)
   list(APPEND shots --screenshot ${frame}:${DIR}/time-${frame}.png)
 endforeach()
@@ -34,26 +35,12 @@ foreach(frame RANGE 5400 6000 30)
   list(APPEND shots --screenshot ${frame}:${DIR}/result-${frame}.png)
 endforeach()
 set(ENV{COLLECTION_DRAW_ALL} 1)
-execute_process(
-  COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
-          --input ${DIR}/input.txt --log ${DIR}/log.txt --frames 7200 --audio-out ${DIR}/audio.wav ${shots}
-  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 400)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${PROGRAM} ended with ${result}")
-endif()
+headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES 7200
+              TIMEOUT 400 ARGS --audio-out ${DIR}/audio.wav ${shots})
 # A second start on the same Memory Stick (the sound of a run that hands over is the next
 # module's): the record is read back; on the title down twice to "戻る" and circle leave for the
 # launcher.
 file(WRITE ${DIR}/exit.txt "700-703 pad down\n800-803 pad down\n900-903 pad circle\n")
-execute_process(
-  COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
-          --input ${DIR}/exit.txt --log ${DIR}/exit-log.txt --frames 1400
-  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 150)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${PROGRAM} ended with ${result} on its second start")
-endif()
-execute_process(COMMAND ${CHECK} ${DIR} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
-message("${out}")
-if(NOT checked EQUAL 0)
-  message(FATAL_ERROR "the run failed ${checked} checks")
-endif()
+headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/exit.txt LOG ${DIR}/exit-log.txt FRAMES 1400
+              TIMEOUT 150)
+headless_check(COMMAND ${CHECK} ${DIR})

@@ -4,8 +4,8 @@
 // result-VBLANK.png (around the result screen), audio.wav and the Memory Stick folder ms/. The
 // kills logged must sum to the score of the result; the first play frame must show 060; the result
 // screen's digits must show that score; the save file must hold it with the day of the run; the
-// module must hand over to the launcher; play and menus must be heard. The exit status is the
-// number of failures.
+// module must hand over to the launcher; play and menus must be heard; the title shows no cell's
+// number or name. The exit status is 1 on a failure.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +18,7 @@
 
 #include "games/shooting/stg_parts.h"
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -25,12 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using tools::pictures::RgbaImage;
 
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("%-70s %s\n", what.c_str(), ok ? "ok" : "FAILED");
-  if (!ok) ++failures;
-}
+using headless::check;
 
 struct Run {
   int playVcount = -1, resultVcount = -1, ships = 0, score = -1, hits = -1, appeared = -1;
@@ -146,20 +142,21 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   const Run run = ReadLog(dir + "/log.txt");
-  Check(run.keys && run.keysAt < run.playAt, "the week's keys 0, 6, 0 are logged before play");
-  Check(run.playVcount > 0, "play starts");
-  Check(run.resultVcount > run.playVcount, "the result screen opens");
-  Check(run.ships == 1, "one ship");
-  Check(run.score > 0 && run.kills > 0, "the firing scores (" + std::to_string(run.kills) + " kills)");
-  Check(run.killPoints == run.score, "the kills logged sum to the score " + std::to_string(run.score));
-  Check(run.hits == run.kills, "every kill is counted as a hit");
-  Check(run.appeared >= run.hits, "no more hits than enemies appeared");
-  Check(ReadsAndHandsOver(dir + "/exit-log.txt", run.score),
+  check(run.keys && run.keysAt < run.playAt, "the week's keys 0, 6, 0 are logged before play");
+  check(run.playVcount > 0, "play starts");
+  check(run.resultVcount > run.playVcount, "the result screen opens");
+  check(run.ships == 1, "one ship");
+  check(run.score > 0 && run.kills > 0, "the firing scores (" + std::to_string(run.kills) + " kills)");
+  check(run.killPoints == run.score, "the kills logged sum to the score " + std::to_string(run.score));
+  check(run.hits == run.kills, "every kill is counted as a hit");
+  check(run.appeared >= run.hits, "no more hits than enemies appeared");
+  check(ReadsAndHandsOver(dir + "/exit-log.txt", run.score),
         "started again, the record is read and the title's exit hands over to the launcher");
 
+  headless::checkTitleScreen(dir + "/title.png", 135);
   const std::string timeShot = FirstShot(dir, "time", run.playVcount + 2);
   RgbaImage image = tools::pictures::readRgbaPng(timeShot);
-  Check(!image.rgba.empty() && ReadDigits(image, 256, 8, 32, 3, stgTimeDigitPart) == "060",
+  check(!image.rgba.empty() && ReadDigits(image, 256, 8, 32, 3, stgTimeDigitPart) == "060",
         "the first play frame shows 060 (" + fs::path(timeShot).filename().string() + ")");
 
   // The result fades in over 6 frames (12 vertical blanks).
@@ -168,16 +165,16 @@ int main(int argc, char** argv) {
   char score[16];
   std::snprintf(score, sizeof score, "%08d", run.score);
   const std::string shown = image.rgba.empty() ? "" : ReadDigits(image, 342, 92, 20, 8, stgResultDigitPart);
-  Check(shown == score, "the result shows the score " + std::string(score) + " (read " + shown + ")");
+  check(shown == score, "the result shows the score " + std::string(score) + " (read " + shown + ")");
 
   const std::vector<std::uint8_t> save = ReadFile(dir + "/ms/PSP/SAVEDATA/QRTZ40029-09/DATA.BIN");
-  Check(save.size() == 16, "DATA.BIN holds 16 bytes");
+  check(save.size() == 16, "DATA.BIN holds 16 bytes");
   if (save.size() == 16) {
-    Check(Word(save, 0) == std::uint32_t(run.score), "DATA.BIN word 0 is the score");
-    Check(Word(save, 4) == 131531780u, "DATA.BIN word 1 is 2007-04-04 (131,531,780)");
-    Check(Word(save, 8) == 0 && Word(save, 12) == 0, "the three-minute record stays empty");
+    check(Word(save, 0) == std::uint32_t(run.score), "DATA.BIN word 0 is the score");
+    check(Word(save, 4) == 131531780u, "DATA.BIN word 1 is 2007-04-04 (131,531,780)");
+    check(Word(save, 8) == 0 && Word(save, 12) == 0, "the three-minute record stays empty");
   }
-  Check(PeakIn(dir + "/audio.wav", run.playVcount + 300) > 300, "music is heard in play");
-  Check(PeakIn(dir + "/audio.wav", 900) > 300, "music is heard on the setup pages");
-  return failures;
+  check(PeakIn(dir + "/audio.wav", run.playVcount + 300) > 300, "music is heard in play");
+  check(PeakIn(dir + "/audio.wav", 900) > 300, "music is heard on the setup pages");
+  return headless::checkStatus();
 }

@@ -1,0 +1,254 @@
+// Checks a headless run of the bowling module: every logged roll's mark and every frame total,
+// recomputed from the logged pins by the checker's own ten-pin scorer; the challenge's lives
+// from its judgements; the start-up and hand-over lines; and the run's screenshots at named
+// pixels, matched to the play states through the traced display counts.
+//   bowling_check DIR FORM    (FORM TwoPlayers or Challenge)
+// DIR holds log.txt and the screenshots shot-VCOUNT.png.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "games/bowling/bowling_sheet.h"
+#include "tools/contact_sheet/contact_sheet.h"
+#include "tools/pictures/png_reader.h"
+
+namespace {
+
+int gFailures = 0;
+void Check(bool ok, const std::string& what) {
+  if (ok) return;
+  ++gFailures;
+  if (gFailures <= 30) std::printf("FAIL %s\n", what.c_str());
+}
+
+std::string Field(const std::string& line, const std::string& key) {
+  const std::size_t at = line.find(" " + key + "=");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + key.size() + 2;
+  return line.substr(from, line.find(' ', from) - from);
+}
+int IntField(const std::string& line, const std::string& key) { return std::atoi(Field(line, key).c_str()); }
+
+std::vector<int> List(const std::string& text) {
+  std::vector<int> out;
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) out.push_back(std::atoi(item.c_str()));
+  return out;
+}
+
+// ---- Ten-pin scoring, as a score keeper counts it -------------------------------------------------
+
+struct Player {
+  std::vector<std::vector<int>> frames{std::vector<int>{}};  // pins of each roll, by frame
+};
+
+bool FrameDone(const std::vector<int>& rolls, int frame) {
+  if (frame < 9) return rolls.size() == 2 || (rolls.size() == 1 && rolls[0] == 10);
+  if (rolls.size() == 3) return true;
+  return rolls.size() == 2 && rolls[0] + rolls[1] < 10;
+}
+
+// Running totals of the frames whose bonus rolls exist; -1 for the others.
+std::vector<int> Totals(const Player& p) {
+  std::vector<int> all;
+  for (const auto& f : p.frames) all.insert(all.end(), f.begin(), f.end());
+  std::vector<int> totals(10, -1);
+  int sum = 0;
+  std::size_t r = 0;
+  for (int f = 0; f < 10 && f < int(p.frames.size()); ++f) {
+    const std::vector<int>& rolls = p.frames[std::size_t(f)];
+    if (rolls.empty()) break;
+    const bool strike = rolls[0] == 10;
+    const bool spare = !strike && rolls.size() >= 2 && rolls[0] + rolls[1] == 10;
+    const std::size_t need = strike || spare ? 3 : 2;
+    if (r + need > all.size() || (!strike && rolls.size() < 2)) break;
+    sum += all[r] + all[r + 1] + (need == 3 ? all[r + 2] : 0);
+    totals[std::size_t(f)] = sum;
+    r += strike ? 1 : 2;
+  }
+  return totals;
+}
+
+// The mark a sheet shows for the roll just added: the pins, or a strike or spare when they were
+// all that stood (the tenth frame racks again after a strike or a spare), or a gutter.
+int Mark(const std::vector<int>& rolls, int frame, bool gutter) {
+  const std::size_t k = rolls.size() - 1;
+  const int pins = rolls[k];
+  if (gutter && pins == 0) return k == 0 ? 13 : 12;
+  int standing = 10;
+  for (std::size_t i = 0; i < k; ++i) {
+    standing -= rolls[i];
+    if (standing == 0 && frame == 9) standing = 10;
+  }
+  if (pins < standing) return pins;
+  if (frame < 9) return k == 0 ? 10 : 11;
+  return standing == 10 ? 10 : 11;
+}
+
+struct Log {
+  std::vector<std::string> lines;
+  std::vector<std::pair<int, int>> states;  // (vcount, state)
+};
+
+Log ReadLog(const std::string& path) {
+  Log log;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    log.lines.push_back(line);
+    if (line.rfind("bowling state=", 0) == 0) log.states.emplace_back(IntField(line, "vcount"), IntField(" " + line.substr(8), "state"));
+  }
+  return log;
+}
+
+bool Has(const Log& log, const std::string& text) {
+  for (const std::string& l : log.lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+void CheckGame(const Log& log, int players) {
+  std::vector<Player> sheets(static_cast<std::size_t>(players));
+  int rolls = 0;
+  for (const std::string& line : log.lines) {
+    if (line.rfind("bowling roll ", 0) != 0) continue;
+    const std::string l = " " + line.substr(13);
+    const int player = IntField(l, "player"), frame = IntField(l, "frame");
+    Check(player >= 0 && player < players, "player in range: " + line);
+    if (player < 0 || player >= players) continue;
+    Player& p = sheets[std::size_t(player)];
+    if (p.frames.size() <= std::size_t(frame)) p.frames.resize(std::size_t(frame) + 1);
+    Check(int(p.frames.size()) == frame + 1, "frames in order: " + line);
+    std::vector<int>& f = p.frames[std::size_t(frame)];
+    Check(!FrameDone(f, frame), "a roll after the frame ended: " + line);
+    Check(IntField(l, "roll") == int(f.size()), "roll number: " + line);
+    f.push_back(IntField(l, "knocked"));
+    Check(Mark(f, frame, IntField(l, "gutter") == 1) == IntField(l, "mark"), "mark: " + line);
+    Check(List(Field(l, "totals")) == Totals(p), "totals: " + line);
+    ++rolls;
+  }
+  for (int i = 0; i < players; ++i) {
+    const Player& p = sheets[std::size_t(i)];
+    Check(p.frames.size() == 10 && FrameDone(p.frames.back(), 9), "player " + std::to_string(i) + " bowled ten frames");
+    Check(Totals(p)[9] >= 0, "player " + std::to_string(i) + " has a final score");
+    std::printf("player %d: %d\n", i, Totals(p)[9]);
+  }
+  std::printf("%d rolls\n", rolls);
+}
+
+void CheckChallenge(const Log& log) {
+  int tasks = 0, expectedLives = 3;
+  for (const std::string& line : log.lines) {
+    if (line == "PLinitSubMenu") expectedLives = 3;  // a new challenge
+    if (line.rfind("bowling task=", 0) != 0) continue;
+    const std::string l = " " + line.substr(8);
+    Check(IntField(l, "lives") == expectedLives, "lives counted: " + line);
+    const int lives = IntField(l, "lives");
+    expectedLives = IntField(l, "standing") == 0 ? std::min(lives + 3, 99) : lives - 1;
+    ++tasks;
+  }
+  Check(tasks >= 2, "at least two tasks tried");
+  Check(Has(log, "bowling state=25") && !Has(log, "bowling state=7 "), "left through the pause menu");
+  std::printf("%d tasks tried\n", tasks);
+}
+
+// ---- Screenshots ---------------------------------------------------------------------------------
+
+// The state on screen at a display count: the last change at least two frames before it (the picture shows the frame before).
+int StateAt(const Log& log, int vcount) {
+  int state = -1;
+  for (const auto& [v, s] : log.states)
+    if (v + 4 <= vcount) state = s;
+  return state;
+}
+
+bool Near(const unsigned char* p, std::uint32_t rgb, int tolerance) {
+  const int want[3] = {int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)};
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(int(p[c]) - want[c]) > tolerance) return false;
+  return true;
+}
+
+int Count(const tools::pictures::RgbaImage& image, int x0, int y0, int x1, int y1, bool (*test)(const unsigned char*)) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += test(image.At(x, y)) ? 1 : 0;
+  return n;
+}
+
+bool Wood(const unsigned char* p) { return p[0] > 120 && p[0] > p[1] && p[1] > p[2] && p[0] - p[2] > 50; }
+bool PinWhite(const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
+bool Red(const unsigned char* p) { return p[0] > 140 && p[1] < 90 && p[2] < 90; }
+bool Blue(const unsigned char* p) { return p[2] > 140 && p[0] < 110 && p[1] < 160; }
+
+struct Probes {
+  int lane = 0, sheet = 0, gauge = 0, pinMap = 0, fullSheet = 0;
+};
+
+void CheckShots(const std::string& dir, const Log& log, bool challenge, Probes* seen) {
+  const std::uint32_t gauge = bowling::sheetHudColour(196), plate = bowling::sheetHudColour(162);
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("shot-", 0) != 0) continue;
+    const int vcount = std::atoi(name.c_str() + 5);
+    const int state = StateAt(log, vcount);
+    const tools::pictures::RgbaImage image = tools::pictures::readRgbaPng(entry.path().string());
+    Check(image.width == 480 && image.height == 272, name + " is a screen");
+    if (image.width != 480) continue;
+    const std::string at = name + " (state " + std::to_string(state) + ")";
+    const bool aiming = state >= 13 && state <= 15;
+    if (state >= 12 && state <= 15) {
+      // The lane camera: the boards, the racked pins and the bowler in the middle of the screen.
+      Check(Count(image, 120, 60, 360, 220, Wood) > 2000, at + ": the lane's boards");
+      Check(Count(image, 150, 40, 330, 140, PinWhite) > 30, at + ": the pins");
+      Check(Count(image, 60, 60, 420, 229, Red) + Count(image, 60, 60, 420, 229, Blue) > 100, at + ": the bowler");
+      ++seen->lane;
+      Check(Near(image.At(243, 4), plate, 40), at + ": the pin map plate at (242, 3)");
+      ++seen->pinMap;
+    }
+    if (aiming) {
+      Check(Near(image.At(2, 231), gauge, 40), at + ": the gauge panel at (0, 229)");
+      ++seen->gauge;
+    }
+    if (!challenge && state >= 12 && state <= 15) {
+      Check(Near(image.At(310, 13), 0xC8D7F0, 40), at + ": the score sheet's header at (308, 12)");
+      ++seen->sheet;
+    }
+    if (!challenge && state == 23) {
+      Check(Near(image.At(30, 14), 0xC8D7F0, 40), at + ": the full score sheet at (21, 12)");
+      ++seen->fullSheet;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: bowling_check DIR FORM\n");
+    return 2;
+  }
+  const std::string dir = argv[1], form = argv[2];
+  const Log log = ReadLog(dir + "/log.txt");
+  for (const char* line : {"------ pspbowling start  2000/01/01-------", "initGameSystem end", "soundLoad end",
+                           "bgmLoad end", "PLsetMode", "PLinitSubMenu", "------ pspbowling end -------",
+                           "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""})
+    Check(Has(log, line), std::string("logged: ") + line);
+  Check(!Has(log, "スペアの評価は出来ません"), "no total valued a spare");
+  const bool challenge = form == "Challenge";
+  if (challenge) CheckChallenge(log);
+  else CheckGame(log, 2);
+  Probes seen;
+  CheckShots(dir, log, challenge, &seen);
+  Check(seen.lane > 0 && seen.gauge > 0 && seen.pinMap > 0, "screenshots of the lane, gauges and pin map");
+  if (!challenge) Check(seen.sheet > 0 && seen.fullSheet > 0, "screenshots of both score sheets");
+  tools::contact_sheet::WriteModuleSheet("bowling-" + form, dir);
+  std::printf("%s: %d failures\n", form.c_str(), gFailures);
+  return gFailures == 0 ? 0 : 1;
+}

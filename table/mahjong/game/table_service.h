@@ -1,0 +1,25 @@
+// The table as a computer seat's plug-in sees it: numbered commands that copy a seat's tiles into
+// a plain record, count visible tiles, list the dora, report scores and the wall, and evaluate
+// a hand on the plug-in's behalf. The round flow uses the same win test.
+#pragma once
+
+#include <cstdint>
+
+class Player;
+struct tg_jyantaku;
+
+// A seat's tiles as 91 words (tile codes without the face-up bit).
+struct SeatTiles {
+  static constexpr int kHand = 0, kHandCount = 14, kChi = 15, kChiCount = 19, kPon = 20, kPonCount = 24,
+                       kOpenKan = 25, kOpenKanCount = 29, kConcealedKan = 30, kConcealedKanCount = 34,
+                       kChiCalled = 35, kChiOwn1 = 39, kChiOwn2 = 43, kPonTiles = 47, kOpenKanTiles = 59,
+                       kConcealedKanTiles = 75, kWords = 91;
+  int32_t w[kWords] = {};
+};
+
+// The dora kind an indicator of `kind` points at.
+int DoraOf(int kind);
+
+// Answers command `command` for the asking seat (Part of the plug-in protocol): record and out
+// as each command reads them; -1 for an unknown command.
+int TableService(tg_jyantaku& table, Player& asking, int command, int argument, const SeatTiles* record, void* out);

@@ -1,0 +1,506 @@
+#include "table/shogi/game/match_scene.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/scheduler.h"
+#include "table/shogi/data/shogi_members.h"
+#include "table/shogi/engine/move_gen.h"
+#include "table/shogi/engine/shogi_text.h"
+#include "table/shogi/game/shogi_app.h"
+#include "table/shogi/game/shogi_record.h"
+
+namespace shogi {
+
+namespace sm = shogi_members;
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF, kLit = 0xFF40E0F0;
+constexpr int kCheckNoticeFrames = 180;  // vertical blanks: the check notice closes itself after 3 s
+constexpr int kSquare = ShogiMatch::kSquarePixels;
+
+enum Message : int {
+  kAskPromote, kCheck, kCannotMoveText, kExposedText, kAskTakeBack, kAskResign, kAskQuit, kWon, kLost,
+  kThinking, kScore, kPressCircle, kElapsed, kUndoLeft,
+};
+const char* const kMessages =
+    "成りますか？\r王手です\rそのコマを指すことはできません\r王が取られてしまいます\r待ったしますか？\r"
+    "本当に投了しますか？\rゲームを終了しますか？\rあなたの勝ちです\rあなたの負けです\r"
+    "CPU思考中\rスコア\r○ボタンを押してください\r経過時間\r待った　残り";
+
+// The panels that ask yes or no, and their question.
+int Question(int panel) {
+  switch (panel) {
+    case MatchScene::kPromotion: return kAskPromote;
+    case MatchScene::kTakeBack: return kAskTakeBack;
+    case MatchScene::kResignQuestion: return kAskResign;
+    case MatchScene::kQuitQuestion: return kAskQuit;
+    default: return -1;
+  }
+}
+
+bool PlayerInCheck(const ShogiPosition& p, int player) { return IsAttackedAt(p, 1 - player) != 0; }
+
+}  // namespace
+
+MatchScene::MatchScene(ShogiApp& app, const MatchOptions& options)
+    : ShogiScene(app, "Sound/Game.tnd"),
+      options_(options),
+      runner_(platform::kernel::virtualTime(), nullptr, 1) {
+  match_ = std::make_unique<ShogiMatch>(runner_.Search(), runner_, turnClock_);
+  pieces_.Load(app.Base(), "IMG/koma.gim");
+  main_.Load(app.Base(), "IMG/main.gim");
+  dialog_.Load(app.Base(), "IMG/Dialog.gim");
+  helpPage_.Load(app.Base(), "IMG/Help1.gim");
+  FontFace face(0);
+  digits_ = std::make_unique<SceneText>(face, "0\r1\r2\r3\r4\r5\r6\r7\r8\r9\r:", 16);
+  messages_ = std::make_unique<SceneText>(face, kMessages, 18);
+  const std::string names = std::string(kCharacterNames[options_[kOptOwnCharacter]]) + "\r" +
+                            kCharacterNames[options_[kOptOpponentCharacter]];
+  names_ = std::make_unique<SceneText>(face, names.c_str(), 16);
+}
+
+MatchScene::~MatchScene() {
+  // The think is stopped and awaited before the match goes.
+  match_->EndMatch(0);
+  match_.reset();
+}
+
+bool MatchScene::PlayersTurn() const {
+  const ShogiEngine& e = match_->Engine();
+  return e.MoverKind() == 0 && (match_->State() == kPlayerToMove || match_->State() == kPieceSelected);
+}
+
+void MatchScene::WriteMatch(ShogiRecord& record) const { record.WriteMatch(options_, match_->Engine()); }
+
+void MatchScene::Resume() {
+  options_[kOptSuspended] = 0;
+  match_->Tick();
+}
+
+void MatchScene::StartGame() {
+  // A random turn order is drawn from the console's clock when the game starts.
+  if (options_[kOptSide] == 2) options_[kOptSide] = static_cast<int>(sceKernelGetSystemTimeWide() / 16667 % 2);
+  ShogiEngine& e = match_->Engine();
+  ConfigureEngine(e, options_);
+  e.engineFirst = PlayerSide(options_);
+  const ShogiRecord* saved = app_.GetResumeRecord();
+  if (app_.IsResumed() && saved) {
+    const ShogiRecord copy = *saved;
+    app_.DropResumeRecord();
+    copy.ReplayHistory(e);
+    e.RestoreTo(e.historyCount);
+    copy.RestoreClocks(e);
+    options_[kOptSuspended] = 0;
+    match_->Tick();
+  } else {
+    match_->Begin();
+  }
+  app_.GetSoundPlayer(0)->Play(0, 0);
+  matchStep_ = kPlaying;
+}
+
+void MatchScene::Update() {
+  pad_.Read();
+  if (matchStep_ != kPlaying) return;
+  if (panel_ != kNoPanel) return PanelInput();
+  if (Pressed(Pad::kSelect)) {
+    helpShown_ = !helpShown_;
+    Play(helpShown_ ? kOpened : kCancelled);
+    return;
+  }
+  if (helpShown_) {
+    if (Pressed(Pad::kCross)) helpShown_ = false;
+    return;
+  }
+  if (Pressed(Pad::kStart) && !reachOpen_ && match_->State() != kNoGame) {
+    Play(kOpened);
+    return OpenPanel(kMenu);
+  }
+  if (PlayersTurn()) BoardInput();
+}
+
+void MatchScene::BoardInput() {
+  MoveCursor();
+  if (Pressed(Pad::kTriangle) && !reachOpen_ && match_->CanTakeBack(options_[kOptUndoCount]))
+    return OpenPanel(kTakeBack, 1);
+  if (Pressed(Pad::kCircle)) return Click();
+  if (Pressed(Pad::kCross) && match_->CancelSelection()) {
+    reachOpen_ = false;
+    Play(kCancelled);
+  }
+}
+
+// Arrows move over the board; left of the first column is the hand column, right of it the board.
+void MatchScene::MoveCursor() {
+  const int before = cursorX_ * 16 + cursorY_ + handRow_ * 256;
+  if (cursorX_ < 0) {
+    if (Pressed(Pad::kUp)) handRow_ = std::max(handRow_ - 1, 0);
+    if (Pressed(Pad::kDown)) handRow_ = std::min(handRow_ + 1, 6);
+    if (Pressed(Pad::kRight)) cursorX_ = 0;
+  } else {
+    if (Pressed(Pad::kUp)) cursorY_ = std::max(cursorY_ - 1, 0);
+    if (Pressed(Pad::kDown)) cursorY_ = std::min(cursorY_ + 1, 8);
+    if (Pressed(Pad::kLeft)) --cursorX_;
+    if (Pressed(Pad::kRight)) cursorX_ = std::min(cursorX_ + 1, 8);
+  }
+  if (before != cursorX_ * 16 + cursorY_ + handRow_ * 256) Play(kMoved);
+}
+
+void MatchScene::Click() {
+  const int px = cursorX_ < 0 ? ShogiMatch::kHandX + 11 : ShogiMatch::kBoardX + kSquare * cursorX_ + kSquare / 2;
+  const int py = cursorX_ < 0 ? ShogiMatch::kHandY + kSquare * handRow_ + kSquare / 2
+                              : ShogiMatch::kBoardY + kSquare * cursorY_ + kSquare / 2;
+  const int before = match_->State();
+  const int result = match_->HitTest(px, py, options_[kOptAutoPromote]);
+  if (result == -1) return OpenPanel(kCannotMove);
+  if (match_->Question().open) return OpenPanel(kPromotion);
+  const int now = match_->State();
+  if (before == kPlayerToMove && now == kPieceSelected) {
+    FillReach();
+    if (reachOpen_) return Play(kPicked);
+    match_->CancelSelection();
+    return OpenPanel(kKingExposed);
+  }
+  if (before == kPieceSelected && now != kPieceSelected) {
+    reachOpen_ = false;
+    Play(now == kPlayerToMove ? kCancelled : kPlaced);
+  }
+}
+
+// The squares the selected piece can reach; a piece that reaches none is refused.
+void MatchScene::FillReach() {
+  reachOpen_ = false;
+  for (int x = 0; x < 9; ++x)
+    for (int y = 0; y < 9; ++y) {
+      reach_[x][y] = match_->ProbeTarget(x, y) == 1;
+      reachOpen_ |= reach_[x][y] != 0;
+    }
+}
+
+void MatchScene::OpenPanel(Panel panel, int cursor) {
+  panel_ = panel;
+  panelCursor_ = cursor;
+  panelFrames_ = 0;
+}
+
+void MatchScene::PanelInput() {
+  if (Question(panel_) >= 0) {
+    if (Pressed(Pad::kLeft) || Pressed(Pad::kUp)) panelCursor_ = 0;
+    if (Pressed(Pad::kRight) || Pressed(Pad::kDown)) panelCursor_ = 1;
+    if (Pressed(Pad::kCircle)) return Answer(panelCursor_);
+    if (Pressed(Pad::kCross)) return Answer(1);
+    return;
+  }
+  if (panel_ == kMenu) {
+    if (Pressed(Pad::kUp)) panelCursor_ = std::max(panelCursor_ - 1, 0);
+    if (Pressed(Pad::kDown)) panelCursor_ = std::min(panelCursor_ + 1, kMenuItems - 1);
+    if (Pressed(Pad::kCircle)) return MenuChosen(panelCursor_);
+    if (Pressed(Pad::kCross) || Pressed(Pad::kStart)) MenuChosen(kMenuBack);
+    return;
+  }
+  if (panel_ == kResult) {
+    if (Pressed(Pad::kCircle)) LeaveAfterResult();
+    return;
+  }
+  // The notices close on circle or cross.
+  if (Pressed(Pad::kCircle) || Pressed(Pad::kCross)) panel_ = kNoPanel;
+}
+
+void MatchScene::Answer(int choice) {
+  const Panel panel = panel_;
+  panel_ = kNoPanel;
+  Play(choice == 0 ? kDecided : kCancelled);
+  switch (panel) {
+    case kPromotion:
+      reachOpen_ = false;
+      match_->AnswerPromotion(choice == 0 ? 1 : 0);
+      return;
+    case kTakeBack:
+      if (choice == 0) match_->TakeBack(options_[kOptUndoCount]);
+      return;
+    case kResignQuestion:
+      if (choice != 0) return OpenPanel(kMenu, kMenuResign);
+      return match_->Resign();
+    case kQuitQuestion:
+      if (choice != 0) return OpenPanel(kMenu, kMenuQuit);
+      match_->Abort();
+      matchStep_ = kLeave;
+      return;
+    default: return;
+  }
+}
+
+void MatchScene::MenuChosen(int item) {
+  Play(item == kMenuBack ? kCancelled : kDecided);
+  panel_ = kNoPanel;
+  switch (item) {
+    case kMenuResign: return OpenPanel(kResignQuestion, 1);
+    case kMenuQuit: return OpenPanel(kQuitQuestion, 1);
+    case kMenuSuspend:
+      match_->Abort();
+      options_[kOptSuspended] = 1;
+      if (app_.IsSaveDisabled()) {
+        matchStep_ = kLeave;
+      } else {
+        app_.SaveResume();
+      }
+      return;
+    default: return;
+  }
+}
+
+// Takes a finished think over, logs new records, raises the check notice and the result.
+void MatchScene::Poll() {
+  if (match_->PollThink()) {
+    const int player = PlayerSide(options_);
+    if (match_->Engine().MoverKind() == 0) Play(kPlaced);
+    if (panel_ == kNoPanel && match_->State() == kPlayerToMove && PlayerInCheck(match_->Engine().position, player))
+      OpenPanel(kCheckNotice);
+  }
+  LogRecords();
+  // Once a turn: a player without a legal move is left to resign from the menu.
+  const int records = match_->Engine().historyCount;
+  if (PlayersTurn() && movesCheckedAt_ != records) {
+    movesCheckedAt_ = records;
+    if (!HasLegalMove(match_->Engine().position)) platform::logf("shogi: side %d has no legal move", match_->SideToMove());
+  }
+  CheckEnd();
+  if (panel_ == kCheckNotice && ++panelFrames_ > kCheckNoticeFrames) panel_ = kNoPanel;
+}
+
+void MatchScene::LogRecords() {
+  const ShogiEngine& e = match_->Engine();
+  if (e.historyCount < logged_) {
+    platform::logf("shogi: taken back to %d records", e.historyCount);
+    logged_ = e.historyCount;
+    moveLines_.resize(static_cast<size_t>(logged_));
+  }
+  for (; logged_ < e.historyCount; ++logged_) {
+    std::string csa;
+    ShogiText::CsaRecord(csa, e.history[logged_]);
+    platform::logf("shogi: record %d %s clocks %d %d", logged_ + 1, csa.c_str(), e.engineClock[0], e.engineClock[1]);
+    char line[48];
+    std::snprintf(line, sizeof line, "%03d %s", logged_ + 1, csa.c_str());
+    FontFace face(0);
+    moveLines_.push_back(std::make_unique<SceneText>(face, line, 14));
+  }
+}
+
+void MatchScene::CheckEnd() {
+  const ShogiEngine& e = match_->Engine();
+  if (panel_ == kResult || e.historyCount == 0 || e.history[e.historyCount - 1].special < 2) return;
+  playerWon_ = e.winner == PlayerSide(options_);
+  score_ = playerWon_ && options_[kOptMode] == 1 ? std::max(match_->HandValue(), 0) : 0;
+  platform::logf("shogi: result %s score %d", playerWon_ ? "won" : "lost", score_);
+  reachOpen_ = false;
+  OpenPanel(kResult);
+}
+
+// A quick game won above the best score saves the new best before the scene leaves.
+void MatchScene::LeaveAfterResult() {
+  Play(kDecided);
+  if (options_[kOptMode] == 1 && score_ > app_.GetBestRecord()) {
+    app_.SetBestRecord(score_);
+    if (!app_.IsSaveDisabled()) return app_.SaveResume();
+  }
+  matchStep_ = kLeave;
+}
+
+void MatchScene::Draw() {
+  DrawBoard();
+  if (reachOpen_ && options_[kOptMoveHelp] == 0) {
+    box_.SetColor(kReachColour);
+    const bool flip = match_->Flipped();
+    for (int x = 0; x < 9; ++x)
+      for (int y = 0; y < 9; ++y)
+        if (reach_[x][y])
+          box_.FillRect(ShogiMatch::kBoardX + kSquare * (flip ? 8 - x : x), ShogiMatch::kBoardY + kSquare * (flip ? 8 - y : y),
+                        kSquare - 1, kSquare - 1);
+  }
+  if (matchStep_ >= kPlaying) {
+    DrawPieces();
+    DrawHands();
+  }
+  const int bottom = match_->BottomSide();
+  DrawSide(1 - bottom, 6, false);
+  DrawSide(bottom, 205, true);
+  DrawMoveList();
+  if (matchStep_ == kPlaying && PlayersTurn() && panel_ == kNoPanel) DrawCursor();
+  if (matchStep_ < kLeave) DrawPanel();
+  if (helpShown_) helpPage_.DrawSprite(0, 0, 480, 272, 0, 0);
+  if (matchStep_ == kPlaying) Poll();
+  if (matchStep_ == kFading && !fade_.Step(1)) matchStep_ = kStart;
+  if (matchStep_ == kStart) StartGame();
+  StepLeaving();
+}
+
+void MatchScene::StepLeaving() {
+  if (matchStep_ == kLeave) {
+    app_.GetSoundPlayer(0)->Fade(0, 0.96f);
+    fade_.Start(kFadeFrames);
+    matchStep_ = kFadingOut;
+  } else if (matchStep_ == kFadingOut && !fade_.Step(0)) {
+    app_.GetSoundPlayer(0)->Stop();
+    matchStep_ = kFinished;
+  }
+}
+
+void MatchScene::DrawBoard() {
+  for (int i = 0; i < 4; ++i) main_.DrawSprite(sm::kTileW * (i % 2), sm::kTileH * (i / 2), sm::kTileW, sm::kTileH, 0, 0);
+  for (int x = 332; x < 480; x += sm::kTileW) main_.DrawSprite(x, 0, sm::kTileW, 272, 0, 0);
+  box_.SetColor(kBoardColour);
+  box_.FillRect(42, 0, 248, 248);
+  box_.SetColor(kLineColour);
+  box_.FillRect(290, 1, 1, 248);
+  box_.FillRect(43, 248, 248, 1);
+  for (int i = 0; i < 10; ++i) {
+    box_.FillRect(53, 11 + kSquare * i, 226, 1);
+    box_.FillRect(53 + kSquare * i, 12, 1, 225);
+  }
+  const bool flip = match_->Flipped();
+  for (int i = 0; i < 9; ++i) {
+    const int n = flip ? 8 - i : i;
+    main_.DrawSprite(280, 20 + kSquare * i, sm::kNumeralCell, sm::kNumeralCell, sm::kFileNumberX + sm::kNumeralCell * n,
+                     sm::kRowNumeralY);
+    main_.DrawSprite(61 + kSquare * i, 1, sm::kNumeralCell, sm::kNumeralCell, sm::kFileNumberX + sm::kNumeralCell * (8 - n),
+                     sm::kFileNumberY);
+  }
+  // The undo counter box under the board.
+  box_.SetColor(kLineColour);
+  box_.FillRect(118, 252, 98, 18);
+  box_.SetColor(0xFF6F4225);
+  box_.FillRect(117, 251, 98, 18);
+  messages_->Draw(kUndoLeft, 120, 252, 0, 16, 70, 0, kWhite);
+  digits_->Draw(options_[kOptUndoCount], 190, 252, 12, 16, 90, 0, kLit);
+}
+
+void MatchScene::DrawPieces() {
+  const ShogiPosition& p = match_->Engine().position;
+  const bool flip = match_->Flipped();
+  const int bottom = match_->BottomSide();
+  for (int i = 0; i < p.pieceCount; ++i) {
+    const PieceEntry& piece = p.pieces[i];
+    if (piece.square == kOff || piece.square == kEmpty) continue;
+    const int x = ColOf(piece.square), y = RowOf(piece.square);
+    const int sx = flip ? 8 - x : x, sy = flip ? 8 - y : y;
+    const int row = (piece.side == bottom ? 0 : 2) + piece.promoted;
+    pieces_.DrawSprite(ShogiMatch::kBoardX + kSquare * sx, ShogiMatch::kBoardY + kSquare * sy, sm::kPieceCell,
+                       sm::kPieceCell, sm::kPieceCell * piece.kind, sm::kPieceCell * row);
+  }
+  // The last move's destination, marked in the mover's colour.
+  const ShogiEngine& e = match_->Engine();
+  const ShogiMove* last = e.historyCount > 0 ? &e.history[e.historyCount - 1] : nullptr;
+  if (last && last->IsRealMove()) {
+    const int x = ColOf(last->to), y = RowOf(last->to);
+    main_.DrawSprite(69 + kSquare * (flip ? 8 - x : x), 27 + kSquare * (flip ? 8 - y : y), sm::kMarkCell, sm::kMarkCell,
+                     last->side == 0 ? sm::kMarkX0 : sm::kMarkX1, sm::kMarkY);
+  }
+  if (match_->State() == kPieceSelected && match_->SelX() >= 0) {
+    const int sx = flip ? 8 - match_->SelX() : match_->SelX(), sy = flip ? 8 - match_->SelY() : match_->SelY();
+    box_.SetColor(0xFF0000FF);
+    box_.DrawFrame(ShogiMatch::kBoardX + kSquare * sx, ShogiMatch::kBoardY + kSquare * sy, kSquare - 1, kSquare - 1, 2);
+  }
+}
+
+// The bottom side's hand down the left column (rook first), the other side's on the right.
+void MatchScene::DrawHands() {
+  const ShogiPosition& p = match_->Engine().position;
+  const int bottom = match_->BottomSide();
+  for (int kind = kRook; kind <= kPawn; ++kind) {
+    const int rows[2] = {7 - kind, kind - 1};
+    for (int s = 0; s < 2; ++s) {
+      const int side = s == 0 ? bottom : 1 - bottom;
+      int count = p.hands[side][kind];
+      if (s == 0 && match_->SelectedHandKind() == kind && match_->State() == kPieceSelected) ++count;
+      if (count == 0) continue;
+      const int x = s == 0 ? ShogiMatch::kHandX : ShogiMatch::kOpponentHandX;
+      const int y = (s == 0 ? ShogiMatch::kHandY : ShogiMatch::kOpponentHandY) + kSquare * rows[s];
+      pieces_.DrawSprite(x, y, 22, 22, sm::kPieceCell * kind, s == 0 ? 0 : 2 * sm::kPieceCell);
+      if (count > 1) digits_->Draw(std::min(count, 9), x + 23, y + 6, 0, 14, 80, 0, kWhite);
+    }
+  }
+}
+
+void MatchScene::DrawCursor() {
+  box_.SetColor(0xFF00E0FF);
+  if (cursorX_ < 0)
+    box_.DrawFrame(ShogiMatch::kHandX - 2, ShogiMatch::kHandY + kSquare * handRow_ - 1, 26, kSquare, 2);
+  else
+    box_.DrawFrame(ShogiMatch::kBoardX + kSquare * cursorX_, ShogiMatch::kBoardY + kSquare * cursorY_, kSquare - 1,
+                   kSquare - 1, 2);
+}
+
+// One side's frame (lit on its turn), name, label and clock.
+void MatchScene::DrawSide(int side, int y, bool bottom) {
+  const bool toMove = match_->SideToMove() == side && match_->State() != kNoGame;
+  main_.DrawSprite(338, y, sm::kFrameW, sm::kFrameH, toMove ? sm::kFrameLitX : 0, sm::kFrameY);
+  const bool player = side == PlayerSide(options_);
+  main_.DrawSprite(341, y + 45, player ? 40 : 30, 12, sm::kLabelX, player ? sm::kPlayerLabelY : sm::kComputerLabelY);
+  names_->Draw(player ? 0 : 1, 345, y + 8, 0, 20, 100, 0, kWhite);
+  int seconds = match_->Engine().engineClock[side];
+  if (toMove && match_->State() <= kPieceSelected) seconds += match_->ReadClock();
+  DrawClock(seconds, bottom ? 186 : 75);
+}
+
+void MatchScene::DrawClock(int seconds, int y) {
+  messages_->Draw(kElapsed, 342, y, 0, 12, 60, 0, kWhite);
+  const int parts[3] = {std::min(seconds / 3600, 99), seconds / 60 % 60, seconds % 60};
+  const int xs[6] = {400, 410, 425, 435, 450, 460};
+  for (int i = 0; i < 3; ++i) {
+    digits_->Draw(parts[i] / 10, xs[2 * i], y, 10, 12, 70, 0, kWhite);
+    digits_->Draw(parts[i] % 10, xs[2 * i + 1], y, 10, 12, 70, 0, kWhite);
+  }
+  digits_->Draw(10, 418, y, 6, 12, 70, 0, kWhite);
+  digits_->Draw(10, 443, y, 6, 12, 70, 0, kWhite);
+}
+
+void MatchScene::DrawMoveList() {
+  box_.SetColor(0xFF303030);
+  box_.FillRect(338, 97, 136, 78);
+  const int count = static_cast<int>(moveLines_.size());
+  for (int row = 0; row < 6 && count - 6 + row >= 0; ++row)
+    moveLines_[static_cast<size_t>(count - 6 + row)]->Draw(0, 344, 99 + 12 * row, 0, 12, 80, 0, kWhite);
+}
+
+void MatchScene::DrawPanel() {
+  if (panel_ == kNoPanel) {
+    if (match_->State() == kComputerToMove) messages_->Draw(kThinking, 42, 252, 0, 16, 70, 0, kWhite);
+    return;
+  }
+  const bool result = panel_ == kResult;
+  box_.SetColor(result ? kResultColour : 0xE0202040);
+  box_.FillRect(70, 70, 200, 110);
+  box_.SetColor(kWhite);
+  box_.DrawFrame(70, 70, 200, 110, 2);
+  if (panel_ == kMenu) {
+    // The sheet's items start with the record review, which this menu does not offer.
+    for (int i = 0; i < kMenuItems; ++i)
+      dialog_.DrawSprite(110, 78 + 25 * i, 120, 20, i == panelCursor_ ? 120 : 0, 20 * (i + 1));
+    return;
+  }
+  if (result) {
+    messages_->Draw(playerWon_ ? kWon : kLost, 70, 80, 200, 24, 100, 0, kWhite);
+    if (options_[kOptMode] == 1) {
+      messages_->Draw(kScore, 90, 112, 0, 18, 80, 0, kWhite);
+      const std::string digits = std::to_string(score_);
+      for (size_t i = 0; i < digits.size(); ++i)
+        digits_->Draw(digits[i] - '0', 251 - 12 * static_cast<int>(digits.size() - i), 112, 12, 18, 90, 0, 0xFFA0A0FF);
+    }
+    messages_->Draw(kPressCircle, 70, 150, 200, 20, 70, 0, kWhite);
+    return;
+  }
+  const int question = Question(panel_);
+  const int text = question >= 0 ? question
+                   : panel_ == kCheckNotice ? kCheck
+                   : panel_ == kCannotMove  ? kCannotMoveText
+                                            : kExposedText;
+  messages_->Draw(text, 70, 90, 200, 24, 80, 0, kWhite);
+  if (question < 0) return;
+  for (int i = 0; i < 2; ++i) dialog_.DrawSprite(95 + 90 * i, 140, 60, 20, 60 * i, i == panelCursor_ ? 120 : 100);
+}
+
+}  // namespace shogi

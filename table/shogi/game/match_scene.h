@@ -1,0 +1,112 @@
+// The scene a game against the computer is played in: the board with the pieces and both hands,
+// the cursor and the squares the selected piece can reach, the turn frames with both clocks, the
+// move list, the take-back counter and the panels (promotion, notices, take-back, pause menu and
+// its questions, the result). Each record of the game is logged as its CSA line with both clocks.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "table/engine/drawable.h"
+#include "table/engine/rect_sprite.h"
+#include "table/engine/scenes/scene_text.h"
+#include "table/shogi/game/match_options.h"
+#include "table/shogi/game/shogi_match.h"
+#include "table/shogi/game/shogi_scenes.h"
+#include "table/shogi/game/think_runner.h"
+#include "table/shogi/think/think_thread.h"
+
+namespace shogi {
+
+class ShogiRecord;
+
+class MatchScene : public ShogiScene {
+ public:
+  // Steps of the scene.
+  enum MatchStep : int { kFading = 1, kStart = 3, kPlaying = 4, kLeave = 7, kFadingOut = 8, kFinished = 9 };
+  // The panel over the board; one at a time.
+  enum Panel : int {
+    kNoPanel,
+    kPromotion,
+    kCheckNotice,
+    kCannotMove,
+    kKingExposed,
+    kTakeBack,
+    kMenu,
+    kResignQuestion,
+    kQuitQuestion,
+    kResult,
+  };
+  // Menu items.
+  enum MenuItem : int { kMenuResign, kMenuSuspend, kMenuQuit, kMenuBack, kMenuItems };
+  // Colours the screen probes read (ABGR).
+  static constexpr uint32_t kBoardColour = 0xFF7CC9F0, kLineColour = 0xFF317090, kReachColour = 0xFFD67B18,
+                            kResultColour = 0xFF4A142A;
+
+  MatchScene(ShogiApp& app, const MatchOptions& options);
+  ~MatchScene() override;
+
+  int GetMatchStep() const { return matchStep_; }
+  void SetMatchStep(int step) { matchStep_ = step; }
+  bool Finished() const { return matchStep_ == kFinished; }
+  int MatchState() const { return match_->State(); }
+  const MatchOptions& Options() const { return options_; }
+  void WriteMatch(ShogiRecord& record) const;
+  // The save of the suspended game was given up: play goes on.
+  void Resume();
+
+  void Update();
+  void Draw();
+
+ private:
+  bool PlayersTurn() const;
+  void StartGame();
+  void BoardInput();
+  void MoveCursor();
+  void Click();
+  void FillReach();
+  void OpenPanel(Panel panel, int cursor = 0);
+  void PanelInput();
+  void Answer(int choice);
+  void MenuChosen(int item);
+  void Poll();
+  void LogRecords();
+  void CheckEnd();
+  void LeaveAfterResult();
+
+  void DrawBoard();
+  void DrawPieces();
+  void DrawHands();
+  void DrawCursor();
+  void DrawSide(int side, int y, bool bottom);
+  void DrawClock(int seconds, int y);
+  void DrawMoveList();
+  void DrawPanel();
+  void StepLeaving();
+
+  MatchOptions options_;
+  ThreadThinkRunner runner_;
+  ConsoleClock turnClock_;
+  std::unique_ptr<ShogiMatch> match_;
+  TextureSprite pieces_, main_, dialog_, helpPage_;
+  RectSprite box_;
+  // Texts: digits and marks; the panel messages; the move list's lines, one per logged record.
+  std::unique_ptr<SceneText> digits_, messages_, names_;
+  std::vector<std::unique_ptr<SceneText>> moveLines_;
+  int matchStep_ = kFading;
+  int cursorX_ = 4, cursorY_ = 4;  // board column and row on screen; column -1 is the hand column
+  int handRow_ = 6;                // row of the hand column (0 rook .. 6 pawn)
+  bool reachOpen_ = false;
+  int reach_[9][9] = {};  // by board column and row: 1 the selected piece may go there
+  Panel panel_ = kNoPanel;
+  int panelCursor_ = 0;
+  int panelFrames_ = 0;  // vertical blanks the panel has been open
+  int logged_ = 0;       // history records logged so far
+  int movesCheckedAt_ = -1;  // the record count at which the player's moves were last looked for
+  bool playerWon_ = false;
+  int score_ = 0;
+  bool helpShown_ = false;
+};
+
+}  // namespace shogi

@@ -1,0 +1,228 @@
+#include "table/shogi/game/shogi_scenes.h"
+
+#include <string>
+
+#include "table/shogi/data/shogi_members.h"
+#include "table/shogi/game/shogi_app.h"
+
+namespace shogi {
+
+namespace sm = shogi_members;
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF, kLit = 0xFF40E0F0;
+constexpr float kMusicFadeSeconds = 0.96f;
+
+const char* const kRowLabels = "手番\r移動範囲表示\r成り\r自分の駒落ち\r相手の駒落ち\r待った";
+const char* const kRowValues[SetupFlow::kOptionRows] = {
+    "先手\r後手\rランダム",
+    "あり\rなし",
+    "自動\r確認",
+    "平手\r香落ち\r角落ち\r飛車落ち\r飛香落ち\r二枚落ち\r四枚落ち\r六枚落ち\r八枚落ち\r十枚落ち",
+    "平手\r香落ち\r角落ち\r飛車落ち\r飛香落ち\r二枚落ち\r四枚落ち\r六枚落ち\r八枚落ち\r十枚落ち",
+    "なし\r１回\r３回\r５回",
+};
+
+// The page heading of "IMG/Config.gim" for each set-up page.
+int Heading(int page) {
+  switch (page) {
+    case SetupFlow::kOwnCharacter: return 1;
+    case SetupFlow::kOpponent: return 2;
+    case SetupFlow::kOptions: return 3;
+    case SetupFlow::kConfirm:
+    case SetupFlow::kLeavingToMatch: return 4;
+    default: return 0;
+  }
+}
+
+std::string Joined(const char* const* lines, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::string(i ? "\r" : "") + lines[i];
+  return text;
+}
+
+}  // namespace
+
+ShogiScene::ShogiScene(ShogiApp& app, const char* musicBank) : app_(app) {
+  app_.GetSoundPlayer(0)->LoadBank(app_.Base(), musicBank);
+  fade_.Start(kFadeFrames);
+  pad_.Read();
+}
+
+void ShogiScene::Play(int effect) { app_.GetSoundPlayer(1)->Play(effect, 0); }
+
+void ShogiScene::StepFades() {
+  switch (step_) {
+    case kFadeIn:
+      if (!fade_.Step(1)) {
+        app_.GetSoundPlayer(0)->Play(0, 0);
+        step_ = kRunning;
+      }
+      return;
+    case kChosen:
+      app_.GetSoundPlayer(0)->Fade(0, kMusicFadeSeconds);
+      fade_.Start(kFadeFrames);
+      step_ = kFadingOut;
+      return;
+    case kFadingOut:
+      if (!fade_.Step(0)) {
+        app_.GetSoundPlayer(0)->Stop();
+        step_ = kDone;
+      }
+      return;
+    default: return;
+  }
+}
+
+TitleScene::TitleScene(ShogiApp& app) : ShogiScene(app, "Sound/Title.tnd") {
+  picture_.Load(app.Base(), "IMG/Title.gim");
+  app.SetResumed(false);
+  canContinue_ = app.HasResumable();
+  app.ClearSaveDisabled();
+}
+
+void TitleScene::Update() {
+  pad_.Read();
+  if (step_ != kRunning) return;
+  const int before = cursor_;
+  if (Pressed(Pad::kUp) && cursor_ > 0) cursor_ -= (cursor_ == kHelp && !canContinue_) ? 2 : 1;
+  if (Pressed(Pad::kDown) && cursor_ < kQuit) cursor_ += (cursor_ == kNetwork && !canContinue_) ? 2 : 1;
+  if (cursor_ != before) Play(kMoved);
+  if (!Pressed(Pad::kCircle)) return;
+  // The network game comes with the network set-up; until then its item is not taken.
+  if (cursor_ == kNetwork) return Play(kCancelled);
+  step_ = kChosen;
+  Play(kDecided);
+}
+
+void TitleScene::Draw() {
+  picture_.DrawSprite(0, 0, 480, 272, 0, 0);
+  picture_.DrawSprite(192, 5, 44, sm::kScoreH, sm::kScoreLabelX, sm::kItemY);
+  const std::string digits = std::to_string(app_.GetBestRecord() % 100000);
+  const std::string places = std::string(5 - digits.size(), '0') + digits;
+  for (int i = 0; i < 5; ++i)
+    picture_.DrawSprite(241 + 8 * i, 5, sm::kScoreDigitW, sm::kScoreH, sm::kScoreDigitX + sm::kScoreDigitW * (places[i] - '0'),
+                        sm::kItemY);
+  for (int i = 0; i < 5; ++i) {
+    int u = i == cursor_ ? sm::kItemLitX : 0, v = sm::kItemY + sm::kItemH * i;
+    if (i == kContinue && !canContinue_) u = 0, v = sm::kContinueOffY;
+    picture_.DrawSprite(157, 133 + 24 * i, sm::kItemW, sm::kItemH, u, v);
+  }
+  StepFades();
+}
+
+HelpScene::HelpScene(ShogiApp& app) : ShogiScene(app, "Sound/Config.tnd") {
+  for (int i = 0; i < 5; ++i) pages_[i].Load(app.Base(), ("IMG/Help" + std::to_string(i + 1) + ".gim").c_str());
+}
+
+void HelpScene::Update() {
+  pad_.Read();
+  if (step_ != kRunning) return;
+  const int before = page_;
+  if (Pressed(Pad::kUp) && page_ > 0) --page_;
+  if (Pressed(Pad::kDown) && page_ < 4) ++page_;
+  if (page_ != before) Play(kMoved);
+  if (Pressed(Pad::kCross)) {
+    Play(kCancelled);
+    step_ = kChosen;
+  }
+}
+
+void HelpScene::Draw() {
+  pages_[page_].DrawSprite(0, 0, 480, 272, 0, 0);
+  StepFades();
+}
+
+SetupScene::SetupScene(ShogiApp& app) : ShogiScene(app, "Sound/Config.tnd") {
+  ground_.Load(app.Base(), "IMG/Config.gim");
+  for (int i = 0; i < kCharacters; ++i) faces_[i].Load(app.Base(), ("Img/chr" + std::to_string(i + 1) + ".gim").c_str());
+  FontFace face(0);
+  kinds_ = std::make_unique<SceneText>(face, "クイック対局\rカスタム対局\rタイトルへ戻る", 24);
+  names_ = std::make_unique<SceneText>(face, Joined(kCharacterNames, kCharacters).c_str(), 24);
+  std::string stars;
+  for (int i = 0; i < kCharacters; ++i) stars += (i ? "\r" : "") + LevelStars(i);
+  stars_ = std::make_unique<SceneText>(face, stars.c_str(), 20);
+  rows_ = std::make_unique<SceneText>(face, kRowLabels, 20);
+  for (int r = 0; r < SetupFlow::kOptionRows; ++r) values_[r] = std::make_unique<SceneText>(face, kRowValues[r], 20);
+}
+
+void SetupScene::Update() {
+  pad_.Read();
+  if (step_ != kRunning) return;
+  const struct {
+    int button;
+    SetupKey key;
+  } keys[] = {{Pad::kLeft, SetupKey::kLeft},     {Pad::kRight, SetupKey::kRight}, {Pad::kUp, SetupKey::kUp},
+              {Pad::kDown, SetupKey::kDown},     {Pad::kCircle, SetupKey::kCircle}, {Pad::kCross, SetupKey::kCross}};
+  for (const auto& k : keys) {
+    if (!Pressed(k.button)) continue;
+    const int page = flow_.GetPage();
+    flow_.Press(k.key);
+    Play(k.key == SetupKey::kCircle ? kDecided : k.key == SetupKey::kCross ? kCancelled : kMoved);
+    if (flow_.GetPage() != page) break;  // one page change a frame
+  }
+  const int page = flow_.GetPage();
+  if (page == SetupFlow::kLeavingToMatch || page == SetupFlow::kLeavingToTitle) step_ = kChosen;
+}
+
+void SetupScene::DrawKinds() {
+  for (int i = 0; i < 3; ++i) {
+    box_.SetColor(i == flow_.RowCursor() ? 0xFF2060C0 : 0xFF503020);
+    box_.FillRect(140, 80 + 40 * i, 200, 30);
+    kinds_->Draw(i, 140, 80 + 40 * i, 200, 30, 90, 0, i == flow_.RowCursor() ? kLit : kWhite);
+  }
+}
+
+void SetupScene::DrawCharacters(int chosen) {
+  for (int i = 0; i < kCharacters; ++i) {
+    const int x = 28 + 54 * i, y = 90;
+    box_.SetColor(i == chosen ? kLit : 0xFF503020);
+    box_.FillRect(x - 3, y - 3, 46, 46);
+    faces_[i].DrawSprite(x, y, 40, 40, 0, 0);
+  }
+  names_->Draw(chosen, 0, 150, 480, 30, 100, 0, kWhite);
+  stars_->Draw(chosen, 0, 185, 480, 24, 100, 0, kLit);
+}
+
+void SetupScene::DrawOptions() {
+  const MatchOptions& v = flow_.Values();
+  for (int r = 0; r < SetupFlow::kOptionRows; ++r) {
+    const int y = 50 + 34 * r;
+    const bool current = r == flow_.RowCursor();
+    box_.SetColor(current ? 0xFF2060C0 : 0xFF503020);
+    box_.FillRect(40, y, 400, 28);
+    rows_->Draw(r, 50, y, 0, 28, 90, 0, kWhite);
+    values_[r]->Draw(v[r], 280, y, 150, 28, 90, 0, current ? kLit : kWhite);
+  }
+}
+
+void SetupScene::DrawConfirm() {
+  const MatchOptions& v = flow_.Values();
+  faces_[v[kOptOwnCharacter]].DrawSprite(90, 70, 40, 40, 0, 0);
+  names_->Draw(v[kOptOwnCharacter], 40, 115, 140, 28, 90, 0, kWhite);
+  faces_[v[kOptOpponentCharacter]].DrawSprite(350, 70, 40, 40, 0, 0);
+  names_->Draw(v[kOptOpponentCharacter], 300, 115, 140, 28, 90, 0, kWhite);
+  stars_->Draw(v[kOptOpponentCharacter], 300, 145, 140, 24, 80, 0, kLit);
+  kinds_->Draw(v[kOptMode] == 1 ? 0 : 1, 140, 200, 200, 30, 90, 0, kWhite);
+}
+
+void SetupScene::Draw() {
+  ground_.DrawSprite(0, 0, 480, 272, 0, 0);
+  const int page = flow_.GetPage();
+  ground_.DrawSprite(140, 12, sm::kHeadingW, sm::kHeadingH, 0, sm::kHeadingY + sm::kHeadingH * Heading(page));
+  switch (page) {
+    case SetupFlow::kOwnCharacter:
+    case SetupFlow::kOpponent: DrawCharacters(flow_.ValueCursor()); break;
+    case SetupFlow::kOptions: DrawOptions(); break;
+    case SetupFlow::kConfirm:
+    case SetupFlow::kLeavingToMatch: DrawConfirm(); break;
+    default: DrawKinds(); break;
+  }
+  const int before = step_;
+  StepFades();
+  if (before == kFadeIn && step_ == kRunning) flow_.FadedIn();
+  if (step_ == kDone) flow_.FadedOut();
+}
+
+}  // namespace shogi

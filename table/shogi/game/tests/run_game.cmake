@@ -1,0 +1,100 @@
+# Runs the installed shogi module headless from the demo disc with the input scripts of
+# shogi_check and checks each run with it.
+#   -DPROGRAM (the installed module) -DCHECK (shogi_check) -DDISC -DDIR -DWHOLE -DSUSPENDED
+#   -DFORM FirstStart: an empty stick: the auto-save notice, the first save, the title, two help
+#          pages, the quit.
+#          WholeGame: a custom game against the first opponent played by the sweep to its result.
+#          WholeGameRepeat: the same run again (after WholeGame, whose folder is -DWHOLE): it must
+#          log the same records and leave the same screenshots.
+#          Suspend: a game suspended from the menu; its save is checked.
+#          Resume: the next start on that stick (after Suspend, whose folder is -DSUSPENDED) continues
+#          the game from the save and plays it to its result.
+# The real-time clock is fixed in settings.ini, so every run is deterministic.
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR})
+# A disc of the test's own: the module and the shared data from the demo disc, and at the
+# launcher's path a stand-in that ends at once.
+set(usr ${DIR}/disc/PSP_GAME/USRDIR)
+file(MAKE_DIRECTORY ${usr}/topmenu/src)
+file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/tgShogi ${usr}/tgShogi SYMBOLIC)
+file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/data ${usr}/data SYMBOLIC)
+file(WRITE ${usr}/topmenu/src/entry.qmx.prx "#!/bin/sh\nexit 0\n")
+file(CHMOD ${usr}/topmenu/src/entry.qmx.prx PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(DISC ${DIR}/disc)
+
+# runs(SCRIPT_FORM FRAMES SHOT_FIRST DENSE_FIRST NAME...): the runs at once in DIR/NAME, each on its
+# own Memory Stick (kept when it exists) with the form's script, a screenshot every 400 frames from
+# SHOT_FIRST and every 50 from DENSE_FIRST (where the end of the game is shown). Rasterising a frame
+# costs far more than running one, so the shots are few.
+function(runs form frames first dense)
+  execute_process(COMMAND ${CHECK} script ${form} OUTPUT_VARIABLE script RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "shogi_check wrote no script for ${form}")
+  endif()
+  set(shots)
+  math(EXPR phase "${first} % 400")
+  foreach(f RANGE ${first} ${frames} 50)
+    math(EXPR coarse "${f} % 400")
+    if(f GREATER_EQUAL dense OR coarse EQUAL phase)
+      string(APPEND shots " --screenshot ${f}:shot-${f}.png")
+    endif()
+  endforeach()
+  set(commands)
+  foreach(name ${ARGN})
+    set(dir ${DIR}/${name})
+    file(MAKE_DIRECTORY ${dir}/ms ${dir}/host)
+    file(WRITE ${dir}/settings.ini "clock = 2026-03-01 10:00:00\n")
+    file(WRITE ${dir}/input.txt "${script}")
+    list(APPEND commands COMMAND sh -c "cd ${dir} && exec ${PROGRAM} --headless --disc ${DISC} --ms ms --host host --input input.txt --frames ${frames}${shots} > log.txt 2>&1")
+  endforeach()
+  execute_process(${commands} RESULTS_VARIABLE results TIMEOUT 100)
+  foreach(result ${results})
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${ARGN}: a module ended with ${result}")
+    endif()
+  endforeach()
+endfunction()
+
+function(check form name)
+  execute_process(COMMAND ${CHECK} ${form} ${DIR}/${name} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "shogi_check found ${failed} failures in ${name}")
+  endif()
+endfunction()
+
+if(FORM STREQUAL "FirstStart")
+  runs(FirstStart 1900 250 250 first)
+  file(READ ${DIR}/first/ms/PSP/SAVEDATA/QRTZ40029-11/SAVEINFO.TXT info)
+  string(FIND "${info}" "title=将棋" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "SAVEINFO.TXT lacks the title: ${info}")
+  endif()
+  check(FirstStart first)
+elseif(FORM STREQUAL "WholeGame")
+  runs(WholeGame 13400 800 13200 game)
+  check(WholeGame game)
+elseif(FORM STREQUAL "WholeGameRepeat")
+  # The same game again, compared with the first run's.
+  runs(WholeGame 13400 800 13200 again)
+  file(STRINGS ${WHOLE}/log.txt first REGEX "^shogi: ")
+  file(STRINGS ${DIR}/again/log.txt second REGEX "^shogi: ")
+  if(NOT first STREQUAL second)
+    message(FATAL_ERROR "the two runs logged different games")
+  endif()
+  file(GLOB pictures RELATIVE ${WHOLE} ${WHOLE}/*.png)
+  foreach(picture ${pictures})
+    file(SHA256 ${WHOLE}/${picture} a)
+    file(SHA256 ${DIR}/again/${picture} b)
+    if(NOT a STREQUAL b)
+      message(FATAL_ERROR "the second run differs in ${picture}")
+    endif()
+  endforeach()
+elseif(FORM STREQUAL "Suspend")
+  runs(Suspend 3800 3800 3800 suspend)
+  check(Suspend suspend)
+else()
+  # The next start on the stick the suspended game was saved on (-DSUSPENDED, the Suspend run's folder).
+  file(COPY ${SUSPENDED}/ms DESTINATION ${DIR}/resume)
+  runs(Resume 12700 250 12500 resume)
+  check(Resume resume)
+endif()

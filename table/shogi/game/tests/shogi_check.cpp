@@ -1,0 +1,308 @@
+// Writes the input scripts of the shogi module's headless runs and checks what a run left: the
+// logged records replayed as legal moves from the start, the end record last, the save's bytes
+// and the screen probes.
+//
+//   shogi_check script FORM        the input script of a run (FirstStart, WholeGame, Suspend, Resume)
+//   shogi_check FORM DIR           checks the run in DIR (log.txt, shot-*.png, ms/); exit status:
+//                                  the number of failures
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "table/shogi/engine/move_gen.h"
+#include "table/shogi/engine/shogi_engine.h"
+#include "table/shogi/engine/shogi_text.h"
+#include "table/shogi/game/match_scene.h"
+#include "tools/pictures/png_reader.h"
+
+namespace {
+
+using shogi::MatchScene;
+
+int failures = 0;
+
+void Expect(bool ok, const std::string& what) {
+  if (ok) return;
+  std::cerr << "shogi_check: " << what << "\n";
+  ++failures;
+}
+
+// ---- Scripts ------------------------------------------------------------------------------------
+
+struct Script {
+  std::string text = "answer message ok\n";
+  int frame = 0;
+  void At(int f, const char* button) { text += std::to_string(f) + " pad " + button + "\n"; }
+  // Presses, two frames apart, from the current frame.
+  void Press(const std::vector<const char*>& buttons) {
+    for (const char* b : buttons) {
+      At(frame, b);
+      frame += 2;
+    }
+  }
+  void Repeat(const char* button, int times) {
+    for (int i = 0; i < times; ++i) Press({button});
+  }
+};
+
+// Circle on every square of the hand column and the board, each row entered from the hand column
+// and the top so that a press a panel swallowed does not shift the rest of the sweep.
+void Sweep(Script& s, int until) {
+  while (s.frame < until) {
+    s.Repeat("left", 9);
+    s.Repeat("up", 6);
+    for (int i = 0; i < 7; ++i) s.Press({"circle", "down"});
+    for (int row = 0; row < 9; ++row) {
+      s.Repeat("left", 9);
+      s.Press({"right"});
+      s.Repeat("up", 8);
+      s.Repeat("down", row);
+      for (int c = 0; c < 9; ++c) s.Press({"circle", "right"});
+    }
+  }
+}
+
+// The title's first item, then a custom game against the first opponent (level 1) with the
+// first character, the options as they come.
+void CustomGame(Script& s) {
+  s.frame = 300;
+  s.Press({"circle"});
+  s.frame = 500;
+  for (const char* b : {"down", "circle", "circle", "circle", "circle", "circle"}) {
+    s.Press({b});
+    s.frame += 18;
+  }
+}
+
+// The pause menu's first item (resign), "yes", and circle on the result panel.
+void Resign(Script& s) {
+  s.Press({"cross"});
+  s.frame += 20;
+  s.Press({"start"});
+  s.frame += 20;
+  for (const char* b : {"circle", "left", "circle"}) {
+    s.Press({b});
+    s.frame += 20;
+  }
+  s.frame += 200;
+  s.Press({"circle"});
+}
+
+constexpr int kWholeGameSweepEnd = 12500, kSuspendSweepEnd = 2200, kResumeSweepEnd = 12000;
+
+std::string ScriptFor(const std::string& form) {
+  Script s;
+  if (form == "FirstStart") {
+    // The auto-save notice is answered. Two steps down pass the continue item that is not offered
+    // and open the help; its second page; back on the title, the last item.
+    s.frame = 300;
+    s.Repeat("down", 2);
+    s.Press({"circle"});
+    s.frame = 620;
+    s.Press({"down"});
+    s.frame = 720;
+    s.Press({"cross"});
+    s.frame = 1100;
+    s.Repeat("down", 3);
+    s.frame = 1150;
+    s.Press({"circle"});
+  } else if (form == "WholeGame") {
+    CustomGame(s);
+    Sweep(s, kWholeGameSweepEnd);
+    Resign(s);
+  } else if (form == "Suspend") {
+    CustomGame(s);
+    Sweep(s, kSuspendSweepEnd);
+    s.frame += 200;
+    // The selection put back; the menu's second item.
+    s.Press({"cross"});
+    s.frame += 20;
+    s.Press({"start"});
+    s.frame += 20;
+    s.Press({"down"});
+    s.frame += 20;
+    s.Press({"circle"});
+  } else {  // Resume: continue is the title's third item
+    s.frame = 300;
+    s.Repeat("down", 2);
+    s.frame = 360;
+    s.Press({"circle"});
+    s.frame = 700;
+    Sweep(s, kResumeSweepEnd);
+    Resign(s);
+  }
+  return s.text;
+}
+
+// ---- Checks -------------------------------------------------------------------------------------
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Record {
+  int number = 0;
+  std::string csa;
+  int clocks[2] = {0, 0};
+};
+
+std::vector<Record> Records(const std::string& log) {
+  std::vector<Record> records;
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line)) {
+    Record r;
+    char csa[32];
+    if (std::sscanf(line.c_str(), "shogi: record %d %31s clocks %d %d", &r.number, csa, &r.clocks[0], &r.clocks[1]) == 4) {
+      r.csa = csa;
+      records.push_back(r);
+    }
+  }
+  return records;
+}
+
+// Replays the records from the even start: each a legal move there, the end record last.
+void Replay(const std::vector<Record>& records) {
+  Expect(!records.empty(), "no record was logged");
+  auto engine = std::make_unique<shogi::ShogiEngine>();
+  engine->SetupHandicap(0, 0);
+  shogi::ShogiPosition& p = engine->position;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const Record& r = records[i];
+    Expect(r.number == static_cast<int>(i) + 1, "record " + std::to_string(r.number) + " out of order");
+    if (r.csa[0] == '%') {
+      Expect(i + 1 == records.size(), "the end record " + r.csa + " is not the last");
+      continue;
+    }
+    auto list = std::make_unique<shogi::MoveList>();
+    shogi::MoveGen::LegalMoves(*list, p);
+    bool played = false;
+    for (int m = 0; m < list->count && !played; ++m) {
+      std::string text;
+      shogi::ShogiText::CsaRecord(text, list->moves[m]);
+      if (text != r.csa) continue;
+      shogi::MakeMove(p, list->moves[m], 1);
+      played = true;
+    }
+    Expect(played, "record " + std::to_string(r.number) + " " + r.csa + " is no legal move");
+    if (!played) return;
+  }
+  Expect(records.back().csa[0] == '%', "the game has no end record");
+}
+
+bool Probe(const tools::pictures::PngPicture& shot, int x, int y, uint32_t abgr) { return shot.At(x, y) == abgr; }
+
+// The screenshots of the run (shot-FRAME.png), in frame order.
+std::vector<tools::pictures::PngPicture> Shots(const std::string& dir, int last) {
+  std::vector<tools::pictures::PngPicture> shots;
+  for (int f = 0; f <= last; f += 50) {
+    tools::pictures::PngPicture shot;
+    if (tools::pictures::readPng(dir + "/shot-" + std::to_string(f) + ".png", &shot)) shots.push_back(shot);
+  }
+  return shots;
+}
+
+// The board, its grid, a selected piece's squares and the result panel framed in white.
+void MatchProbes(const std::string& dir) {
+  bool board = false, reach = false, result = false;
+  for (const auto& shot : Shots(dir, 20000)) {
+    board |= Probe(shot, 44, 2, MatchScene::kBoardColour) && Probe(shot, 53, 100, MatchScene::kLineColour) &&
+             Probe(shot, 150, 11, MatchScene::kLineColour);
+    for (int x = 0; x < 9 && !reach; ++x)
+      for (int y = 0; y < 9 && !reach; ++y) reach = Probe(shot, 55 + 25 * x, 13 + 25 * y, MatchScene::kReachColour);
+    result |= Probe(shot, 75, 75, MatchScene::kResultColour) && Probe(shot, 70, 70, 0xFFFFFFFF);
+  }
+  Expect(board, "no screenshot shows the board with its grid");
+  Expect(reach, "no screenshot shows a selected piece's squares");
+  Expect(result, "no screenshot shows the result panel");
+}
+
+std::string SaveFile(const std::string& dir) { return Read(dir + "/ms/PSP/SAVEDATA/QRTZ40029-11/DATA.BIN"); }
+
+void CheckFirstStart(const std::string& dir, const std::string& log) {
+  const std::string save = SaveFile(dir);
+  Expect(save.size() == 21623, "the save holds " + std::to_string(save.size()) + " bytes");
+  Expect(save.compare(0, 6, "000000") == 0, "the save does not start with 000000");
+  Expect(save.find_first_not_of('\0', 6) == std::string::npos, "the save has more than its best score");
+  Expect(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") != std::string::npos,
+         "the launcher was not loaded with the empty argument");
+  tools::pictures::PngPicture title;
+  Expect(tools::pictures::readPng(dir + "/shot-250.png", &title), "no title screenshot");
+  // The continue item is drawn from its dimmed cell.
+  if (title.width) Expect(Probe(title, 160, 183, 0xFF464646), "continue is not dimmed");
+  // The help's first and second pages (each on its own ground).
+  const uint32_t grounds[2] = {0xFF8C5A28, 0xFF785A46};
+  const int frames[2] = {600, 700};
+  for (int page = 0; page < 2; ++page) {
+    tools::pictures::PngPicture help;
+    Expect(tools::pictures::readPng(dir + "/shot-" + std::to_string(frames[page]) + ".png", &help) &&
+               Probe(help, 20, 60, grounds[page]),
+           "help page " + std::to_string(page + 1) + " is not shown");
+  }
+}
+
+void CheckWholeGame(const std::string& dir, const std::string& log) {
+  const std::vector<Record> records = Records(log);
+  Replay(records);
+  Expect(log.find("shogi: result") != std::string::npos, "no result was shown");
+  MatchProbes(dir);
+}
+
+// The suspended game's record: the mark, the options, both clocks, the count and the moves.
+void CheckSuspended(const std::string& dir, const std::string& log) {
+  const std::string save = SaveFile(dir);
+  const std::vector<Record> records = Records(log);
+  Expect(save.size() == 21623, "the save holds " + std::to_string(save.size()) + " bytes");
+  if (save.size() != 21623 || records.empty()) return Expect(false, "nothing to check in the suspended save");
+  Expect(save[5] == '1', "the suspended mark is missing");
+  for (int i = 6; i < 16; ++i) Expect(save[i] >= '0' && save[i] <= '9', "option " + std::to_string(i - 6) + " is no digit");
+  const Record& last = records.back();
+  for (int side = 0; side < 2; ++side) {
+    const int s = last.clocks[side];
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%02d%02d%02d", s / 3600, s / 60 % 60, s % 60);
+    Expect(save.compare(16 + 6 * side, 6, clock) == 0, "clock " + std::to_string(side) + " is not " + clock);
+  }
+  char count[4];
+  std::snprintf(count, sizeof count, "%03d", static_cast<int>(records.size()));
+  Expect(save.compare(28, 3, count) == 0, std::string("the count is not ") + count);
+  const size_t end = 31 + 36 * records.size();
+  Expect(save.find_first_not_of('\0', end) == std::string::npos, "the save holds more than the logged moves");
+  Expect(save.find('\0', 31) >= end, "a move record is shorter than 36 characters");
+}
+
+void CheckResumed(const std::string& dir, const std::string& log) {
+  tools::pictures::PngPicture title;
+  Expect(tools::pictures::readPng(dir + "/shot-250.png", &title), "no title screenshot");
+  if (title.width) Expect(!Probe(title, 160, 183, 0xFF464646), "continue is not offered");
+  const std::vector<Record> records = Records(log);
+  Replay(records);
+  Expect(log.find("shogi: result") != std::string::npos, "the resumed game has no result");
+  MatchProbes(dir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: shogi_check script FORM | shogi_check FORM DIR\n";
+    return 100;
+  }
+  const std::string first = argv[1], second = argv[2];
+  if (first == "script") {
+    std::cout << ScriptFor(second);
+    return 0;
+  }
+  const std::string log = Read(second + "/log.txt");
+  if (first == "FirstStart") CheckFirstStart(second, log);
+  else if (first == "WholeGame") CheckWholeGame(second, log);
+  else if (first == "Suspend") CheckSuspended(second, log);
+  else CheckResumed(second, log);
+  return failures;
+}
