@@ -1,8 +1,10 @@
 # Runs the installed card module headless from the demo disc and checks its log and screenshots.
 #   -DPROGRAM -DCHECK -DDISC -DDIR -DFORM (Computer, TwoPlayers, PauseQuit or MissingData)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
 
+# A run whose status the caller judges (the missing-data runs end with 1).
 function(run disc frames script)
   file(WRITE ${DIR}/input.txt "${script}")
   execute_process(
@@ -92,17 +94,12 @@ foreach(shot ${shots})
   list(GET parts 1 at)
   list(APPEND args --screenshot ${at}:${DIR}/${name}.png)
 endforeach()
-run(${DISC} ${frames} "${script}" ${args})
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${PROGRAM} ended with ${result}")
-endif()
+file(WRITE ${DIR}/input.txt "${script}")
+headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES ${frames}
+              TIMEOUT 200 ARGS ${args})
 # The record counters live in memory only: the run writes no save data.
 file(GLOB_RECURSE saved ${DIR}/ms/*)
 if(saved)
   message(FATAL_ERROR "the run wrote save data: ${saved}")
 endif()
-execute_process(COMMAND ${CHECK} ${DIR} ${FORM} ${shots} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
-message("${out}")
-if(NOT checked EQUAL 0)
-  message(FATAL_ERROR "the run failed its checks")
-endif()
+headless_check(COMMAND ${CHECK} ${DIR} ${FORM} ${shots})
