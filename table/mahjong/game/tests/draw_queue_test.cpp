@@ -2,20 +2,15 @@
 // lists it collects.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "table/engine/tests/display_list.h"
 #include "table/mahjong/game/hai_draw_list.h"
 #include "table/mahjong/game/hai_sprite.h"
+#include "table/mahjong/game/tests/tile_entry.h"
 
 namespace {
-
-HaiEntry Tile(int code, int look = 0) {
-  HaiEntry e;
-  e.code = static_cast<HaiCode>(code);
-  e.look = static_cast<uint8_t>(look);
-  return e;
-}
 
 struct DrawQueueFixture : ::testing::Test {
   HaiSprite big;
