@@ -1,6 +1,14 @@
 // What a table is built from: the rule bytes and the seating of single and ad-hoc play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "table/engine/package.h"
+#include "table/mahjong/data/mahjong_members.h"
+#include "tools/ppkpack/ppk_writer.h"
+#include "table/engine/text_sprite.h"
+#include "table/mahjong/game/seats.h"
+#include "table/mahjong/game/table.h"
 #include "table/mahjong/game/table_setup.h"
 
 namespace {
@@ -98,6 +106,55 @@ TEST(TableLoad, AdhocSeatingWithAnEmptySeatIsRefused) {
     EXPECT_FALSE(PlanAdhoc(c.members, 0, plan)) << c.name;
     EXPECT_EQ(plan[3].character, 42) << c.name << ": a refused seating leaves the plan alone";
   }
+}
+
+// The table over the generator's package.
+struct LoadedTable : ::testing::Test {
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(tools::pictures::OpenFont(COLLECTION_GOTHIC_FONT));
+    std::vector<ppk::Member> members;
+    for (auto& [name, bytes] : mahjong_members::Members()) members.push_back({name, bytes});
+    bytes_ = ppk::WritePackage(members, 1);
+  }
+  void SetUp() override { ASSERT_TRUE(package.Open(bytes_.data(), bytes_.data() + bytes_.size())); }
+
+  static inline std::vector<uint8_t> bytes_;
+  Package package;
+  FontFace face{0};
+  tg_jyantaku table;
+};
+
+TEST_F(LoadedTable, SinglePlayBuildsEveryPartAndSeat) {
+  TableSettings settings;
+  const int32_t characters[4] = {0, 4, 1, 6};
+  std::copy(characters, characters + 4, settings.seatCharacter);
+  ASSERT_TRUE(table.Load(package, face, settings));
+  EXPECT_TRUE(table.haiSprite && table.haiSpriteMini && table.drawList && table.actionDialog);
+  ASSERT_NE(table.wall, nullptr);
+  EXPECT_EQ(table.wall->tiles[0].Kind(), 0) << "the wall holds its tiles";
+  EXPECT_NE(dynamic_cast<HumanPlayer*>(table.seat[0]), nullptr);
+  EXPECT_EQ(table.human, table.seat[0]);
+  for (int s = 0; s < 4; ++s) {
+    ASSERT_NE(table.seat[s], nullptr) << s;
+    EXPECT_EQ(table.players.GetPlayer(s), table.seat[s]) << s;
+    EXPECT_EQ(table.seat[s]->score, tg_jyantaku::kStartingPoints) << s;
+    EXPECT_EQ(table.seat[s]->GetCharacter(), characters[s]) << s;
+    if (s > 0) {
+      EXPECT_NE(dynamic_cast<NPCPlayer*>(table.seat[s]), nullptr) << s;
+    }
+  }
+  EXPECT_EQ(table.turnSeat, -1);
+  EXPECT_EQ(table.rules.han[4] & 0xf0, 0) << "all simples closed only with the option off";
+}
+
+TEST_F(LoadedTable, RefusedSeatingBuildsNoSeat) {
+  TableSettings settings;
+  settings.adhoc = true;
+  const uint8_t twice[4] = {Member(0, true, 0), Member(0, false, 1), Member(2, false, 2), Member(3, false, 3)};
+  std::copy(twice, twice + 4, settings.memberBytes);
+  EXPECT_FALSE(table.Load(package, face, settings));
+  for (Player* seat : table.seat) EXPECT_EQ(seat, nullptr);
+  EXPECT_EQ(table.players.GetCount(), 0);
 }
 
 }  // namespace
