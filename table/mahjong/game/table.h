@@ -39,6 +39,8 @@ struct tg_jyantaku {
   // Loads the pictures and texts and builds the owned parts and the four seats; called once.
   // False, with no seat built, when the settings' seating would leave a seat empty.
   bool Load(const Package& package, const FontFace& face, const TableSettings& settings);
+  // The order yaku are listed in on the winning-hand window: true when yaku a comes before b.
+  static bool YakuBefore(int a, int b);
 
   Player* seat[4] = {};
   PlayerList players;

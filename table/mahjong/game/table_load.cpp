@@ -19,6 +19,17 @@ const char* const kCharacterNames[kCharacters] = {
     "\x83\x4f\x83\x8a\x83\x93\x90\xaf\x90\x6c",  // "グリン星人"
 };
 
+// The yaku in the order the winning-hand window lists them.
+constexpr int kYakuOrder[kYakuCount] = {0,  11, 1,  6,  7,  8,  9,  10, 5,  2,  4,  3,  12, 13, 14, 15,
+                                        44, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 28, 27, 29, 30, 31,
+                                        32, 33, 34, 35, 36, 37, 38, 39, 40, 22, 45, 43, 41, 42, 46, 47};
+
+int YakuRank(int yaku) {
+  for (int rank = 0; rank < kYakuCount; ++rank)
+    if (kYakuOrder[rank] == yaku) return rank;
+  return kYakuCount;  // an unknown yaku lists last
+}
+
 constexpr uint32_t kSeatColours[4] = {0xffa95797, 0xffdc9134, 0xff873eea, 0xff13a443};  // ABGR
 constexpr int kNamePercent = 70;
 
@@ -81,6 +92,8 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
   roundState = 0;
   return true;
 }
+
+bool tg_jyantaku::YakuBefore(int a, int b) { return YakuRank(a) < YakuRank(b); }
 
 void tg_jyantaku::BuildSeats(const SeatPlan plan[4], const FontFace& face) {
   for (int s = 0; s < 4; ++s) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "table/engine/package.h"
 #include "table/mahjong/data/mahjong_members.h"
@@ -105,6 +106,20 @@ TEST(TableLoad, AdhocSeatingWithAnEmptySeatIsRefused) {
     plan[3].character = 42;
     EXPECT_FALSE(PlanAdhoc(c.members, 0, plan)) << c.name;
     EXPECT_EQ(plan[3].character, 42) << c.name << ": a refused seating leaves the plan alone";
+  }
+}
+
+TEST(TableLoad, YakuListOrder) {
+  struct Case { std::vector<int> yaku, listed; };
+  const Case cases[] = {
+      {{42, 0, 22, 5}, {0, 5, 22, 42}},
+      {{1, 11}, {11, 1}},            // double riichi before one-shot
+      {{27, 28, 44, 16}, {44, 16, 28, 27}},
+      {{47, 46, 41, 43, 45}, {45, 43, 41, 46, 47}},
+  };
+  for (Case c : cases) {
+    std::sort(c.yaku.begin(), c.yaku.end(), tg_jyantaku::YakuBefore);
+    EXPECT_EQ(c.yaku, c.listed);
   }
 }
 
