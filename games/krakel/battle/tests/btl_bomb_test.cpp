@@ -249,8 +249,8 @@ TEST_F(Bombs, ABombInAnotherOnesArmExplodesTwoOrThreeFramesLaterWithAChain) {
     if (!c.setFirst) second = BtlBombSet(owner, 0, 1, 5, 6);
     Run(2);
     EXPECT_EQ(second->action, kBombIgnited);
-    EXPECT_EQ(BtlFireGetAt(5, 6), nullptr);  // the arm stopped before the bomb
-    EXPECT_EQ(BtlFireGetAt(5, 7), nullptr);
+    EXPECT_EQ(BtlFireCount(-1), 10);  // the centre, three arms of 3; the fourth stopped at the bomb
+    EXPECT_FALSE(Burning(5, 6));
     const int firstId = BtlFireGetAt(5, 5)->id;
     Run(c.delay - 1);
     EXPECT_EQ(second->action, kBombExploding);
