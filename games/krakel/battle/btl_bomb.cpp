@@ -9,6 +9,7 @@
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/btl_walk.h"
 #include "games/krakel/battle/field_map.h"
@@ -621,16 +622,24 @@ void BtlBombInstall() {
   loop.bombRemoveAll = BtlBombAllKill;
   loop.fireRemoveAll = BtlFireAllKill;
   loop.fireCount = [] { return BtlFireCount(-1); };
+  loop.softUpdate = BtlSoftBlockUpdate;
+  loop.softBreaking = BtlSoftBlockCountBusy;
   BtlSetLoopHooks(&loop);
   BtlStageSteps steps = BtlStageGetSteps();
   steps.fireInit = BtlFireCreatePool;
   steps.fireTerm = BtlFireDeletePool;
   steps.bombRemoveAll = BtlBombAllKill;
+  steps.softInit = BtlSoftBlockInit;
+  steps.softPlace = SetSoftBlock;
+  steps.softTerm = BtlSoftBlockTerm;
   BtlStageSetSteps(&steps);
   BtlWalkHooks walk = BtlWalkGetHooks();
   walk.kickBomb = [](SprObj* chara, SprObj* bomb, int dir) { BtlBombKick(bomb, chara, dir, 0); };
   walk.knockBomb = [](SprObj* bomb, int dir, int cells) { BtlBombPunch(bomb, dir, cells); };
+  walk.burnSoft = [](int col, int row) { BtlSoftBlockFire(col, row, 0); };
   BtlWalkSetHooks(&walk);
+  const BtlFireHooks fire{BtlSoftBlockFire, nullptr};
+  BtlFireSetHooks(&fire);
   BtlCtrlHooks ctrl = BtlCtrlGetHooks();
   ctrl.blastChains = BlastChains;
   ctrl.removeEffects = RemoveEffects;

@@ -68,6 +68,7 @@ int BtlBombCanLand(int col, int row);
 // The cell where the bomb will lie when its fuse runs out, as it publishes it.
 void BtlBombDangerCell(const SprObj* bomb, int* col, int* row);
 
-// Installs the bombs and blasts into the battle: the object step, the frame's blast update, the
-// stop and removal at the battle end, the walk's kicks and the pools of the stage set-up.
+// Installs the bombs, blasts and soft blocks into the battle: the object step, the frame's blast
+// and block updates, the stop and removal at the battle end, the judge's waits, the walk's kicks
+// and burns, and the pools and block placement of the stage set-up.
 void BtlBombInstall();

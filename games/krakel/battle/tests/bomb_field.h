@@ -1,5 +1,6 @@
-// A battle without a world whose field is emptied, with the bombs and blasts installed: frames
-// run the object pass (characters and bombs) and then the blasts, as the battle loop does.
+// A battle without a world whose field is emptied, with the bombs, blasts and soft blocks
+// installed: frames run the object pass (characters and bombs), then the blasts and the blocks, as
+// the battle loop does.
 #pragma once
 
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "games/krakel/battle/btl_bomb.h"
 #include "games/krakel/battle/btl_fire.h"
+#include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/btl_walk.h"
 #include "games/krakel/battle/tests/btl_harness.h"
 
@@ -19,6 +21,7 @@ class BombField : public BattleHarness {
     for (int r = 0; r < BtlGetMapHeight(); ++r)
       for (int c = 0; c < BtlGetMapWidth(); ++c) FieldMapClearAttr(unsigned(c), unsigned(r), CELL_FLAGS);
     BtlFireCreatePool();
+    BtlSoftBlockInit();
     BtlBombInstall();
     softHits.clear();
     BtlFireHooks fire{[](int col, int row, int delay) { softHits.emplace_back(col * 100 + row, delay); }, nullptr};
@@ -30,6 +33,7 @@ class BombField : public BattleHarness {
     BtlWalkSetHooks(nullptr);
     BtlStageSetSteps(nullptr);
     BtlFireDeletePool();
+    BtlSoftBlockTerm();
     BattleHarness::TearDown();
   }
   // Frames of the object pass and the blasts.
@@ -38,6 +42,7 @@ class BombField : public BattleHarness {
       BtlGatherPads(0);
       SprObjForEach(BtlGetLoopHooks().sprObjStep);
       BtlGetLoopHooks().fireUpdate();
+      BtlGetLoopHooks().softUpdate();
     }
   }
   // Frames until the object's action becomes `action`; the frames run, or -1 after `limit`.
@@ -45,6 +50,18 @@ class BombField : public BattleHarness {
     for (int f = 1; f <= limit; ++f) {
       Run(1);
       if (obj->action == action) return f;
+    }
+    return -1;
+  }
+  // Frames until no block on the field is in `state` any more; -1 after `limit`.
+  int RunWhile(int state, int limit = 100) {
+    for (int f = 1; f <= limit; ++f) {
+      Run(1);
+      bool any = false;
+      for (int r = 0; r < BtlGetMapHeight(); ++r)
+        for (int c = 0; c < BtlGetMapWidth(); ++c)
+          if (const SoftBlock* b = BtlSoftBlockAt(c, r)) any = any || b->state == state;
+      if (!any) return f;
     }
     return -1;
   }
