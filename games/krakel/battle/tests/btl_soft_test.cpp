@@ -85,24 +85,26 @@ TEST_F(SoftBlocks, ItemCountsHideTheirKindsUnderTheFirstBlocksPlaced) {
   }
 }
 
+// Only the 4 x 4 corners and the 3 x 3 centre are left open: the blocks go to the centre only
+// outside versus and type 37, and never to a corner.
 TEST_F(SoftBlocks, NeverInTheCornersAndOnlyOutsideVersusInTheCentre) {
   struct Case {
     int mode, type;
-    bool centre;
-  } cases[] = {{kBtlModeStory, 0, true}, {kBtlModeVersus, 0, false}, {kBtlModeStory, 37, false}};
+    std::size_t blocks;
+  } cases[] = {{kBtlModeStory, 0, 9}, {kBtlModeVersus, 0, 0}, {kBtlModeStory, 37, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode * 100 + c.type);
-    Stage(c.mode, c.type, 250);  // more than there are candidates
-    SetSoftBlock();
+    Field(c.mode, c.type);
+    def.softCount = 40;
     const int w = BtlGetMapWidth(), h = BtlGetMapHeight();
-    bool corner = false, centre = false;
-    for (const SoftBlock* b : All()) {
-      corner = corner || ((b->col < 4 || b->col >= w - 4) && (b->row < 4 || b->row >= h - 4));
-      centre = centre || (b->col >= w / 2 - 1 && b->col <= w / 2 + 1 && b->row >= h / 2 - 1 && b->row <= h / 2 + 1);
-    }
-    EXPECT_GT(All().size(), 20u);
-    EXPECT_FALSE(corner);
-    EXPECT_EQ(centre, c.centre);
+    for (int r = 1; r < h - 1; ++r)
+      for (int col = 1; col < w - 1; ++col) {
+        const bool corner = (col < 4 || col >= w - 4) && (r < 4 || r >= h - 4);
+        const bool centre = col >= w / 2 - 1 && col <= w / 2 + 1 && r >= h / 2 - 1 && r <= h / 2 + 1;
+        if (!corner && !centre) Mark(col, r, CELL_NOSOFT);
+      }
+    SetSoftBlock();
+    EXPECT_EQ(All().size(), c.blocks);
     TearDown();
   }
 }
