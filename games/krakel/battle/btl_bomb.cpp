@@ -629,7 +629,10 @@ void BtlBombInstall() {
   steps.fireInit = BtlFireCreatePool;
   steps.fireTerm = BtlFireDeletePool;
   steps.bombRemoveAll = BtlBombAllKill;
-  steps.softInit = BtlSoftBlockInit;
+  steps.softInit = [] {
+    BtlSoftBlockInit();
+    BtlSoftBlockLoadModels();
+  };
   steps.softPlace = SetSoftBlock;
   steps.softTerm = BtlSoftBlockTerm;
   BtlStageSetSteps(&steps);

@@ -2,8 +2,13 @@
 
 #include <vector>
 
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/io/vlibfile.h"
+
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
 #include "games/krakel/battle/btl_fire.h"
@@ -31,7 +36,41 @@ constexpr int kPassOverBlocks = 13;   // the first blocks of types 2 and 11 keep
 constexpr int kSeBurn = 6;
 constexpr int kTypeCentreFree = 37;
 
+constexpr float kCellWorld = 200.0f;  // world units a cell
+constexpr char kMapDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/map/";
+constexpr char kSoftDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/soft/";
+
+using vlib::graphics::v3dModel;
+
 ObjPool* gPool = nullptr;
+v3dModel* gTemplate = nullptr;            // the stage's block model; null: blocks are not drawn
+v3dModel* gModels[kSoftCapacity] = {};    // each block's copy, by pool index
+
+void DropModel(int index) {
+  v3dModel*& model = gModels[index];
+  if (!model) return;
+  if (auto* world = BtlStageGetWorld()) world->RemoveFrame(model);
+  vlibObjectRelease(model);
+  model = nullptr;
+}
+
+// The block's model at its position; the field is centred on the origin, up is -y.
+void PlaceModel(const SoftBlock* b) {
+  v3dModel* model = gModels[gPool->IndexOf(b)];
+  if (!model) return;
+  const float at[3] = {(float(b->x) / kCellUnits - float(BtlGetMapWidth()) / 2) * kCellWorld, float(b->height),
+                       (float(BtlGetMapHeight()) / 2 - float(b->y) / kCellUnits) * kCellWorld};
+  BtlPlaceFrame(model, at);
+}
+
+void MakeModel(const SoftBlock* b) {
+  const int index = gPool->IndexOf(b);
+  DropModel(index);
+  if (!gTemplate) return;
+  gModels[index] = new v3dModel(*gTemplate);
+  if (auto* world = BtlStageGetWorld()) world->AddFrame(gModels[index]);
+  PlaceModel(b);
+}
 
 void InitBlock(void* element) {
   auto* b = static_cast<SoftBlock*>(element);
@@ -104,6 +143,7 @@ void StartBurn(SoftBlock* b) {
 }
 
 void Release(SoftBlock* b) {
+  DropModel(gPool->IndexOf(b));
   FieldMapClearAttr(b->col, b->row, CELL_SOFT);
   gPool->Release(b);
 }
@@ -187,7 +227,10 @@ void Land(SoftBlock* b) {
   for (void* e = gPool->First(); e;) {
     void* next = gPool->Next(e);
     auto* other = static_cast<SoftBlock*>(e);
-    if (other != b && other->col == col && other->row == row) gPool->Release(other);
+    if (other != b && other->col == col && other->row == row) {
+      DropModel(gPool->IndexOf(other));
+      gPool->Release(other);
+    }
     e = next;
   }
   FieldMapSetAttr(unsigned(col), unsigned(row), CELL_SOFT);
@@ -226,6 +269,7 @@ int Update(void* element) {
       break;
     default: break;
   }
+  if ((b->head.flags & 1) && b->state != kSoftStanding) PlaceModel(b);
   return 0;
 }
 
@@ -235,7 +279,19 @@ void BtlSoftBlockInit() {
   if (!gPool) gPool = ObjPoolCreate(kSoftCapacity, sizeof(SoftBlock), ObjPoolHeadOps(InitBlock));
 }
 
+void BtlSoftBlockLoadModels() {
+  const StageDef* def = BtlStageGet() ? BtlStageGet()->def : nullptr;
+  if (!def || !def->models[kStageModelSoft][0]) return;
+  const int type = BtlSetupGetGameType();
+  const bool map = type <= 4 || (type >= 11 && type <= 13) || (type >= 21 && type <= 25);
+  vlibSetDataDir(map ? kMapDir : kSoftDir);
+  gTemplate = BtlLoadModel(def->models[kStageModelSoft]);
+}
+
 void BtlSoftBlockTerm() {
+  for (int i = 0; i < kSoftCapacity; ++i) DropModel(i);
+  if (gTemplate) vlibObjectRelease(gTemplate);
+  gTemplate = nullptr;
   ObjPoolDelete(gPool);
   gPool = nullptr;
 }
@@ -283,6 +339,7 @@ void BtlSoftBlockEntry(int col, int row, int item, int height) {
   b->y = row * kCellUnits + kCentre;
   FieldMapSetAttr(unsigned(col), unsigned(row), CELL_SOFT);
   FieldMapSetIndex(unsigned(col), unsigned(row), gPool->IndexOf(b));
+  MakeModel(b);
 }
 
 void BtlSoftBlockFire(int col, int row, int delay) {

@@ -34,6 +34,8 @@ struct SoftBlock {
 };
 
 void BtlSoftBlockInit();
+// The stage's block model, which every block placed afterwards is drawn with.
+void BtlSoftBlockLoadModels();
 void BtlSoftBlockTerm();
 // Places the battle's blocks with their items on random free cells.
 void SetSoftBlock();

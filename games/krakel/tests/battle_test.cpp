@@ -333,4 +333,5 @@ TEST(Headless, SoftBlocks) {
   expected[2] = 12;
   EXPECT_EQ(items, expected) << log;
   EXPECT_EQ(cells.size(), 15u);
+  EXPECT_EQ(log.find("krakel: no model"), std::string::npos) << "the blocks' model loads";
 }
