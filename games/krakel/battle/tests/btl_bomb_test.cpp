@@ -409,3 +409,24 @@ TEST_F(Bombs, AFlyingBombPublishesItsLandingCell) {
     TearDown();
   }
 }
+
+// Three ticks before landing the bomb looks for a blast on the cell it will land on.
+TEST_F(Bombs, AThrownBombLandingInABlastGoesOff) {
+  struct Case {
+    bool blast;
+    int action;
+  } cases[] = {{true, kBombIgnited}, {false, kBombLying}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blast);
+    Walled(0);
+    SprObj* b = BtlBombSet(owner, 0, 1, 5, 5);
+    ASSERT_EQ(BtlBombLift(b, owner), 0);
+    if (c.blast) BtlFireEntry(10, 5, 0, kFireKindLongBurn, 0, 0, -1);
+    BtlBombThrow(b, 3, 0);
+    Run(10);
+    EXPECT_EQ(b->action, c.action);
+    EXPECT_EQ(Col(b), 10);
+    EXPECT_TRUE(FieldMapGetAttr(10, 5) & CELL_BOMB);
+    TearDown();
+  }
+}
