@@ -42,7 +42,6 @@ namespace {
 const char kCommonDataDir[] = "disc0:/PSP_GAME/USRDIR/data/";
 const char kViewerPath[] = "disc0:/PSP_GAME/USRDIR/basic/htmlviewer.prx";
 const char kOwnPath[] = "disc0:/PSP_GAME/USRDIR/dicer/src/dicer.qmx.prx";
-constexpr std::uint32_t kLoadingPictureBytes = 557056;  // 512 x 272 pixels of 4 bytes
 constexpr int kLeaveWaitFrames = 60;
 constexpr int kLockStepWindowFrames = 300;
 constexpr int kLockStepLostFrames = 290;
@@ -275,13 +274,8 @@ void DicerHandOverToViewer() {
   const vlibDataHandle entry = vlibDataFind("nowloading.dat", 0);
   const void* picture = entry ? vlibDataGetPointer(entry, &size) : nullptr;
   // A missing or short picture is skipped: the viewer still starts, over whatever was shown.
-  if (picture != nullptr && size >= std::int32_t(kLoadingPictureBytes)) {
-    void* vram = sceGeEdramGetAddr();
-    sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
-    std::memcpy(vram, picture, kLoadingPictureBytes);
-    sceKernelDcacheWritebackRange(vram, kLoadingPictureBytes);
-    sceDisplayWaitVblankStart();
-    sceDisplaySetHoldMode(1);
+  if (picture != nullptr && size >= std::int32_t(kNowLoadingSize)) {
+    vlibHoldPicture(picture);
   } else {
     platform::logf("dicer: no loading picture for the online viewer (%d bytes)", int(size));
   }
