@@ -32,6 +32,12 @@ void Sound(int n) { onSound(n); }
 void Trace(const char* text) { fwLog("%s", text); }
 void Swing(int player, int motion) { setPlayerMotion(player, motion); }
 void Afterimage(int alpha) { vlibGuSetFrameFeedback(alpha, 0, 0, 0, 0); }
+// The spark rises from the racket and leans away from the hitter's end of the table.
+constexpr FwSparkStyle kSparkStyle = {.size = 40, .speed = 1.5f, .nearRiseZ = -0.5f, .farRiseZ = 0.5f, .endAlpha = 0};
+void HitSpark(const float* ball) {
+  const float at[3] = {ball[0], -ball[1], ball[2]};  // the world's y runs downward
+  showHitSpark(at, kSparkStyle);
+}
 
 int PlayMode() {
   if (!vnet_IsNetPlay()) return kTsSingle;
@@ -75,6 +81,7 @@ void initTablespinModule() {
   tsHooks.trace = Trace;
   tsHooks.swingMotion = Swing;
   tsHooks.afterimage = Afterimage;
+  tsHooks.hitSpark = HitSpark;
   tsHooks.endMatch = PLendMatch;
   clearTableModels();
 }

@@ -1,16 +1,19 @@
 // Writes the table-tennis module's demo disc data into its data directory: the ten sheet
-// pictures (cells labelled with the words the player reads), "commonpsp.arc" with the
-// six models (background, a green table with its net, a white ball, a dark shadow disc, two
-// players coloured apart with a racket node) and the players' six swing motions, and the sound
-// banks (fifteen short tones and a looping tune).
+// pictures (cells labelled with the words the player reads), the hit spark's nine frames,
+// "commonpsp.arc" with the six models (background, a green table with its net, a white ball, a
+// dark shadow disc, two players coloured apart with a racket node) and the players' six swing
+// motions, and the sound banks (fifteen short tones and a looping tune).
 //   tablespin_disc FONT.ttf DIR
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tools/archive_writer.h"
 #include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
 #include "tools/tnxd/tnxdtone.h"
 
@@ -115,6 +118,22 @@ bool WriteSheet(const char* font, const std::string& dir) {
   return true;
 }
 
+// The hit spark's nine frames, 32 x 32: a yellow-white star that widens and fades.
+bool WriteSparks(const std::string& dir) {
+  for (int k = 0; k < 9; ++k) {
+    tools::pictures::Canvas frame(32, 32);
+    const int reach = 4 + 3 * k / 2, alpha = 255 - 24 * k;  // pixels; 0..255
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const int dx = std::abs(x - 16), dy = std::abs(y - 16);
+        const bool ray = (dx <= 1 || dy <= 1 || std::abs(dx - dy) <= 1) && std::max(dx, dy) <= reach;
+        if (ray || dx * dx + dy * dy <= reach * reach / 4) frame.Fill(x, y, 1, 1, tools::pictures::Rgba(255, 240, 150, alpha));
+      }
+    if (!tools::writeFile(dir + "/spark" + std::to_string(k) + ".gim", frame.Gim())) return false;
+  }
+  return true;
+}
+
 // A looping tune of four notes, half a second each.
 Bytes Tune() {
   const double notes[4] = {294, 370, 440, 370};
@@ -139,5 +158,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[2];
-  return WriteSheet(argv[1], dir) && WriteArchive(dir) && WriteSounds(dir) ? 0 : 1;
+  return WriteSheet(argv[1], dir) && WriteSparks(dir) && WriteArchive(dir) && WriteSounds(dir) ? 0 : 1;
 }
