@@ -184,7 +184,7 @@ void PLexitScene() {
   tsStopAfterimage();
   tableMatch.visibleFlags = 0;
   netPlayTerminate();
-  if (saveNeeded()) TsStartSave();
+  TsSaveOnLeave();
 }
 
 void PLendMatch() {
