@@ -287,9 +287,7 @@ float kitLayoutValueB(int n) {
   return table != nullptr && n >= 0 && n < kKitLayoutBCount ? table[n] : 0.0f;
 }
 
-#if KIT_BUILD_CARD
 void drawPictureRect(v2dBase* layer, const float destination[4], const float source[4], int texture,
                      const float* colour, int layerValue) {
-  if (layer != nullptr) layer->DrawSprite(destination, source, texture, colour, layerValue, 1.0f, 0.0f);
+  if (layer != nullptr) layer->DrawSpriteAt(destination, source, texture, colour, layerValue);
 }
-#endif

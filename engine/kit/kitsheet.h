@@ -3,7 +3,7 @@
 // flat rectangles, screen fades and window frames built from fixed cell numbers. Every drawing
 // queues one sprite on a layer; nothing is drawn directly. Builds: the default one; the dice
 // puzzle's (KIT_BUILD_DICER: layer value 1, no fade replacement, centred scaled cells) and the card
-// game's (KIT_BUILD_CARD: drawPictureRect).
+// game's (KIT_BUILD_CARD; drawPictureRect, the card battle's picture, is in every build).
 #pragma once
 
 #include <cstdint>
@@ -114,7 +114,7 @@ void kitDrawCell68(int layer, float x, float y);
 float kitLayoutValueA(int n);
 float kitLayoutValueB(int n);
 
-#if KIT_BUILD_CARD
+// A picture of `texture` in the destination rectangle from its top-left corner (x, y, width,
+// height; a negative size mirrors it), cut at the source corners (left, top, right, bottom).
 void drawPictureRect(vlib::graphics::v2dBase* layer, const float destination[4], const float source[4],
                      int texture, const float* colour, int layerValue);
-#endif

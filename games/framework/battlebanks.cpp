@@ -34,9 +34,9 @@ void fwBattleBankRelease(int entry) {
 bool fwBattleBankHeld(int entry) { return gHeld[entry]; }
 std::int32_t fwBattleBankHandle(int entry) { return Slot(entry); }
 
-void fwBattleSeReleaseAll(FwFrameStep step) {
+void fwBattleSeReleaseAll(FwFrameStep step, int entries) {
   vlibSoundSeStopAll();
-  for (int entry = 0; entry < kFwBattleSeEntries; ++entry) {
+  for (int entry = 0; entry < entries; ++entry) {
     fwBattleBankRelease(entry);
     step();
   }

@@ -1,5 +1,5 @@
 // The battle hand-off games' shared pieces (ninja and card): one sound table of 25 words, entries
-// 0..23 the effect banks (seHandles, played through the kit's playSe) and entry 24 the music
+// 0..23 the effect banks (the card game uses 0..11) (seHandles, played through the kit's playSe) and entry 24 the music
 // (bgmHandles[0], what playMenuBgm plays), loaded and released one world frame apart; the wait for
 // the battle's archive; and the menu world's 2D-layer removal before the hand-off.
 #pragma once
@@ -19,8 +19,9 @@ void fwBattleBankLoad(int entry, const char* bank);
 void fwBattleBankRelease(int entry);
 bool fwBattleBankHeld(int entry);
 std::int32_t fwBattleBankHandle(int entry);
-// Stops every effect, then releases entries 0..23 one world frame apart (24 frames).
-void fwBattleSeReleaseAll(FwFrameStep step);
+// Stops every effect, then releases the first `entries` entries one world frame apart (24
+// frames for the whole table).
+void fwBattleSeReleaseAll(FwFrameStep step, int entries = kFwBattleSeEntries);
 
 enum class FwDataWait : int { Ready, Failed, LoopExit };
 // Waits for the archive a world frame at a time. A load that fails (status 1) would keep the

@@ -49,7 +49,7 @@ struct FwHooks {
   SceneCallback seLoad = nullptr, seUnload = nullptr, bgmLoad = nullptr, bgmUnload = nullptr;
   SceneCallback modelLoad = nullptr, modelAttach = nullptr, modelRelease = nullptr;
   SceneCallback sceneLight = nullptr;    // the scene-light update of each pass
-  SceneCallback saveLoad = nullptr;      // short form: scene 5's leave loads the save data
+  SceneCallback saveLoad = nullptr;      // scene 5's leave: the short form loads the save data
   SceneCallback battle = nullptr;        // battle hand-off form: the module's battle loop
   SceneCallback menuSound = nullptr;     // battle hand-off form: load the menu SEs and BGM
   SceneCallback menuSoundRelease = nullptr;
@@ -69,6 +69,8 @@ struct FwModule {
   bool clockSeed;               // block, digito: seed the engine generator from the clock
   bool captureToggle;           // block
   bool frameRand;               // card: one vlibRand(500) per pass
+  std::int32_t handOffFrames = 0;  // battle form: world frames between stopping the menu music and the hand-off
+  bool textAfterMenuSound = false; // battle form: the default text attached after the menu sounds reload
   bool netChecks = false;       // shooting, tablespin: the pass of the two-console game
   bool startupLogs = false;     // full form (bowling): logs the ends of the seeding, SE and BGM loads
   FwTitle title;

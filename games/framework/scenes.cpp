@@ -219,7 +219,8 @@ int playMenuBgm() { return playBgmCue(0); }
 void enterScene5() {
   if (fwModule().shell == FwShell::Battle && fwModule().hooks.menuSound != nullptr) fwModule().hooks.menuSound();
   Install(StartUpStep, emptySceneCallback, emptySceneCallback, emptySceneCallback,
-          fwModule().shell == FwShell::Short ? StartUpLeave : emptySceneCallback);
+          fwModule().shell == FwShell::Short || fwModule().hooks.saveLoad != nullptr ? StartUpLeave
+                                                                                     : emptySceneCallback);
 }
 
 void enterTitleScene() { Install(fwTitleStep, TitleMenu, TitleBackground); }

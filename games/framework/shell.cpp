@@ -201,6 +201,7 @@ void BattleStart() {
 
 void TearDownMenuWorld() {
   stopBgm();
+  for (int i = 0; i < M().handOffFrames; ++i) stepWorldFrame();
   kitFreePictureSheet();
   fwRemove2dLayersSettled();
   Hook(M().hooks.menuSoundRelease);
@@ -213,9 +214,10 @@ void BattleHandOff() {
   TearDownMenuWorld();
   Hook(M().hooks.battle);
   CreateWorld(0.0f);
-  attachDefaultText();
+  if (!M().textAfterMenuSound) attachDefaultText();
   LoadArchive();
   Hook(M().hooks.menuSound);
+  if (M().textAfterMenuSound) attachDefaultText();
   initv2d();
   loadTexture();
   gameLoop.state = kStateEnter;

@@ -1,5 +1,7 @@
 #include "games/shooting/stg_parts.h"
 
+#include "tools/fwsheet/fwsheet.h"
+
 std::vector<StgPart> stgParts() {
   std::vector<StgPart> parts = {{0, 0, 80, 32, "1P"}, {80, 0, 80, 32, "2P"}};
   for (int d = 0; d < 10; ++d) {
@@ -19,4 +21,9 @@ std::vector<StgPart> stgParts() {
   const char* const grades[6] = {"S", "A", "B", "C", "D", "E"};
   for (int g = 1; g <= 6; ++g) parts.push_back({180 + 20 * g, 196, 20, 24, grades[g - 1]});
   return parts;
+}
+
+std::uint32_t stgPartColour(int index) {
+  const std::uint32_t rgb = tools::fwsheet::cellColour(index);
+  return ((rgb >> 16 & 0xFF) / 2) << 16 | ((rgb >> 8 & 0xFF) / 2) << 8 | (rgb & 0xFF) / 2;
 }

@@ -3,6 +3,7 @@
 // its index in this list, so the tests can tell the cells apart on a screenshot.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ struct StgPart {
   std::string label;
 };
 std::vector<StgPart> stgParts();
+// The fill of part `index`: its sheet cell's placeholder colour at half brightness (0xRRGGBB), so
+// that the white label stands out on it.
+std::uint32_t stgPartColour(int index);
 // Indices in the list: the time digits, the result digits.
 inline int stgTimeDigitPart(int d) { return 2 + 4 * d; }
 inline int stgResultDigitPart(int d) { return 5 + 4 * d; }

@@ -417,6 +417,8 @@ void PLrunSubMenu() {
         return;
       }
       LogMilestones();
+      // Two consoles in lock-step must stay equal frame by frame: the log carries the proof.
+      if (stgGame->twoPlayers) fwLog("stg digest %08x\n", stgGame->Digest());
       return;
     }
     default:

@@ -1,6 +1,7 @@
 #include "table/koikoi/koikoi_config.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "table/engine/koikoi_app.h"
 #include "table/koikoi/koikoi_texts.h"
@@ -15,6 +16,7 @@ constexpr int kVisibleRows = 5;
 
 KoikoiConfig::KoikoiConfig(App* app, int mode) : app_(app), pad_(app->GetPad()), font_(0), mode_(mode) {
   fade_.Start(kFadeFrames);
+  if (mode_) lobby_ = std::make_unique<tg_Matching>(this);
 }
 
 KoikoiConfig::~KoikoiConfig() = default;
@@ -91,11 +93,7 @@ void KoikoiConfig::EnterPage() {
       playerCursor_ = enemyCursor_ = 0;
       break;
     case kRulesPage: ruleRow_ = ruleTop_ = 0; break;
-    case kLobbyPage:
-      // No lobby runs in this build: the room cannot be opened, so the walk returns to the mode
-      // page as it does when a lobby's connection shuts down.
-      page_ = kModePage;
-      break;
+    case kLobbyPage: lobby_->Setup(modeIndex_ == 2 ? 0 : 1); break;
     default: break;
   }
 }
@@ -116,6 +114,7 @@ void KoikoiConfig::Leave() {
   if (mode_) {
     for (int row = 0; row < RuleOptions::kRules; ++row) options.Rule(row) = values_[row];
     options.Store(*app_);
+    app_->netRuleWord = packedRules_;
     app_->SetState(App::kStartNetwork);
     return;
   }
@@ -250,15 +249,30 @@ void KoikoiConfig::Update() {
       }
       break;
     case 2:
+      if (page_ == kLobbyPage) return LobbyFrame();
       Input();
       Draw();
       break;
     case 3:
+      if (page_ == kLobbyPage) return LobbyFrame();
       Draw();
       if (!fade_.Step(0)) state_ = 4;
       break;
     default: Leave(); break;
   }
+  app_->EndFrame();
+  app_->SetListOpen(0);
+}
+
+// The lobby reads the pad the scene reads and draws over the scene's background; it ends the
+// frame itself except while it connects and once the match has started: the scene's fade-out then
+// draws over it from the next frame on.
+void KoikoiConfig::LobbyFrame() {
+  const int before = lobby_->GetState();
+  pad_.Read();
+  lobby_->Update();
+  if (before != tg_Matching::kConnect && before != tg_Matching::kStarted) return;
+  if (before == tg_Matching::kStarted && !fade_.Step(0)) state_ = 4;
   app_->EndFrame();
   app_->SetListOpen(0);
 }
@@ -283,6 +297,41 @@ void KoikoiConfig::DrawBackground() {
   frameSprite_.BindTexture();
   for (int row = 0; row < 7; ++row)
     for (int col = 0; col < 12; ++col) frameSprite_.DrawSprite(42 * col, 42 * row, 42, 42, 0, 0);
+}
+
+// ---- What the lobby uses ----------------------------------------------------------------------
+
+void KoikoiConfig::AnimateCharacters() {
+  for (TCharactor& portrait : portraits_) portrait.Animate();
+}
+
+void KoikoiConfig::DrawCharacter(int character, uint32_t, int x, int y) { portraits_[character & 7].Draw(x, y); }
+
+void KoikoiConfig::DrawRuleName(int rule, int x, int y, int percent, uint32_t colour) {
+  texts_->DrawName(rule, x, y, -1, 16, percent, colour, false);
+}
+
+void KoikoiConfig::DrawRuleValue(int rule, int value, int x, int y, int percent, uint32_t colour) {
+  texts_->DrawValue(rule, value, x, y, -1, 16, percent, colour, false);
+}
+
+// Every koi-koi rule applies in every combination the lobby shows: nothing is greyed out.
+void KoikoiConfig::DrawRulePlaceholder(int, int, int, uint32_t) {}
+
+void KoikoiConfig::CopyRuleSettings(uint8_t* buffer) {
+  namespace ls = lobby_settings;
+  const int32_t character = playerChoice_ < 0 ? playerCursor_ : playerChoice_;
+  std::memcpy(buffer + ls::kKoikoiCharacter, &character, 4);
+  std::memcpy(buffer + ls::kKoikoiOptions, values_, sizeof values_);
+  buffer[ls::kKoikoiPacked] = packedRules_;
+}
+
+// The host's packed byte arrives here on a client (its six values unpacked by the lobby); on the
+// host the lobby hands back its own packing.
+void KoikoiConfig::SetRuleSettings(const uint8_t* block) {
+  namespace ls = lobby_settings;
+  std::memcpy(values_, block + ls::kKoikoiOptions, sizeof values_);
+  packedRules_ = block[ls::kKoikoiPacked];
 }
 
 void KoikoiConfig::DrawModePanel() {

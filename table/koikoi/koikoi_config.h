@@ -9,6 +9,7 @@
 #include "table/engine/charactor.h"
 #include "table/engine/drawable.h"
 #include "table/engine/fade.h"
+#include "table/engine/lobby/lobby.h"
 #include "table/engine/labels.h"
 #include "table/engine/rect_sprite.h"
 #include "table/engine/table_scene.h"
@@ -18,7 +19,8 @@
 class App;
 class Pad;
 
-class KoikoiConfig : public TableScene {
+// In network play the last page is the lobby, which reads and writes the scene through LobbyConfig.
+class KoikoiConfig : public TableScene, public LobbyConfig {
  public:
   enum Page { kModePage = 1, kPlayerPage = 2, kOpponentPage = 4, kRulesPage = 8, kConfirmPage = 16, kLobbyPage = 32 };
   static constexpr int kPageEnd = 64;  // in every mask, never a page
@@ -39,14 +41,35 @@ class KoikoiConfig : public TableScene {
   int CurrentPage() const { return page_; }
   int RuleRow() const { return ruleRow_; }
   int Value(int row) const { return values_[row]; }
+  const tg_Matching* Lobby() const { return lobby_.get(); }
+
+  // LobbyConfig.
+  LobbyGame GetGame() const override { return LobbyGame::kKoikoi; }
+  App* GetOwner() override { return app_; }
+  Pad& GetPad() override { return pad_; }
+  TextureSprite& GetPanelSheet() override { return frameSprite_; }
+  TextureSprite& GetIconSheet() override { return modeSprite_; }
+  void AnimateCharacters() override;
+  void DrawCharacter(int character, uint32_t baseColour, int x, int y) override;
+  void DrawBackground() override;
+  void DrawRuleName(int rule, int x, int y, int percent, uint32_t colour) override;
+  void DrawRuleValue(int rule, int value, int x, int y, int percent, uint32_t colour) override;
+  void DrawRulePlaceholder(int x, int y, int percent, uint32_t colour) override;
+  void CopyRuleSettings(uint8_t* buffer) override;
+  void SetRuleSettings(const uint8_t* block) override;
+  void ResetRuleFlags(uint8_t*) override {}
+  void SetState(int state) override { state_ = state; }
+  void SetPage(int page) override { page_ = page; }
+  bool IsNetwork() const override { return mode_ != 0; }
+  void StartFadeOut() override;
 
  private:
   void Setup();
   void NextPage();
   void PreviousPage();
   void EnterPage();
-  void StartFadeOut();
   void Leave();
+  void LobbyFrame();
   void Input();
   void ModeInput();
   void CharacterInput(int& cursor, int& choice, TCharactor& slot, uint32_t colour);
@@ -55,7 +78,6 @@ class KoikoiConfig : public TableScene {
   bool Moved(int button, bool repeats);
 
   void Draw();
-  void DrawBackground();
   void DrawModePanel();
   void DrawFrameAndSteps();
   void DrawCharacters(bool opponent);
@@ -84,4 +106,6 @@ class KoikoiConfig : public TableScene {
   int32_t savedAmeNagare_ = 0;
   int ruleRow_ = 0, ruleTop_ = 0;
   int32_t values_[RuleOptions::kRules] = {};
+  uint8_t packedRules_ = 0;  // the lobby's packing of values_ (the host's, on a client)
+  std::unique_ptr<tg_Matching> lobby_;  // network play only
 };

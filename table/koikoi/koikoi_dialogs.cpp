@@ -51,6 +51,9 @@ const char* const kEndHeadings[3] = {"Congratulations!", "Regrettable ...", "Dra
 const char* const kEndLines[3] = {kWonText, kLostText,
                                   "\x88\xF8\x82\xAB\x95\xAA\x82\xAF\x82\xC5\x82\xB7"};  // 引き分けです
 const char kScoreText[] = "\x83X\x83R\x83" "A";                     // スコア
+const char kOpponentEndedText[] =
+    "\x91\x8A\x8E\xE8\x82\xAA\x83\x51\x81\x5B\x83\x80\x82\xF0\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42";  // 相手がゲームを終了しました。
+const char kOkText[] = "\x82\x6E\x82\x6A";  // ＯＫ
 const char kBestText[] = "\x83n\x83" "C\x83X\x83R\x83" "A";          // ハイスコア
 constexpr uint32_t kPanelColour = 0xFF4A241A, kWhite = 0xFFFFFFFF;
 constexpr int kButtonWidth = 180, kButtonHeight = 24, kLitOffset = 96;  // pixels of pausedlg.gim
@@ -483,7 +486,16 @@ GameEndDialog::GameEndDialog(App* app, const FontFace& font, bool quickGame) : a
   bestLabel_.SetBox({164, 173, 70, 14});
   bestLabel_.SetPercent(70);
   digits_.SetText(font, OptionTextSet::kDigits, 24);
+  opponentEnded_.SetText(font, kOpponentEndedText, 24);
+  opponentEnded_.SetBox({139, 120, 202, 58});
+  opponentEnded_.SetAlign(1);
+  opponentEnded_.SetPercent(76);
+  ok_.SetText(font, kOkText, 24);
+  ok_.SetBox({234, 142, 202, 30});
+  ok_.SetPercent(70);
 }
+
+void GameEndDialog::Load() { icons_.Load(app_->GetPackage(), "private/image/Config2.gim"); }
 
 void GameEndDialog::Open(int result, int32_t score, int32_t bestScore) {
   done_ = false;
@@ -499,6 +511,17 @@ void GameEndDialog::Update() {
 }
 
 void GameEndDialog::Draw() {
+  if (page_ == kOpponentEnded) {
+    boxes_.SetColor(kPanelColour);
+    boxes_.FillRect(139, 107, 202, 58);
+    boxes_.SetColor(kWhite);
+    boxes_.DrawFrame(139, 107, 202, 58, 2);
+    opponentEnded_.Draw(kWhite);
+    ok_.Draw(kWhite);
+    icons_.BindTexture();
+    icons_.DrawSprite(217, 141, 14, 14, 45, 213);
+    return;
+  }
   boxes_.SetColor(kPanelColour);
   boxes_.FillRect(120, 61, 240, 150);
   boxes_.SetColor(kWhite);

@@ -186,15 +186,19 @@ class GameRuleDialog {
   bool done_ = true;
 };
 
-// The match's end: won, lost or drawn, with the rating and, in a quick game, the best rating.
+// The match's end: won, lost or drawn, with the rating and, in a quick game, the best rating; in a
+// network game also the notice that the other player ended the game.
 class GameEndDialog {
  public:
-  enum Page { kWon = 0, kLost = 1, kDrawn = 4 };
+  enum Page { kWon = 0, kLost = 1, kOpponentEnded = 3, kDrawn = 4 };
   static constexpr int kEffectDecide = 3;
 
   GameEndDialog(App* app, const FontFace& font, bool quickGame);
   // `result`: the human's total minus the opponent's.
   void Open(int result, int32_t score, int32_t bestScore);
+  // The picture of the notice's button.
+  void Load();
+  void SetPage(int page) { page_ = page; }
   void Update();
   void Draw();
 
@@ -205,6 +209,8 @@ class GameEndDialog {
   App* app_;
   bool quickGame_;
   fontTexture headings_[3], lines_[3], scoreLabel_, bestLabel_, digits_;  // headings and lines: won, lost, drawn
+  fontTexture opponentEnded_, ok_;
+  TextureSprite icons_;
   RectSprite boxes_;
   int page_ = kWon;
   int32_t score_ = 0, bestScore_ = 0;

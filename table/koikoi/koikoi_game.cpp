@@ -34,10 +34,9 @@ void CardFlight::Position(int left, int total) {
 }
 
 SingleGame::SingleGame(App* app)
-    : PlayTable(&cardSheet_), app_(app), pad_(app->GetPad()), options_(RuleOptions::Load(*app)), font_(0),
-      pause_(app, this, font_), roundPanel_(app, this, font_),
-      help_(app, this), rules_(app, font_),
-      matchEnd_(app, font_, options_.quickGame != 0) {
+    : PlayTable(&cardSheet_), app_(app), options_(RuleOptions::Load(*app)), font_(0),
+      matchEnd_(app, font_, options_.quickGame != 0), pause_(app, this, font_), pad_(app->GetPad()),
+      roundPanel_(app, this, font_), help_(app, this), rules_(app, font_) {
   fade_.SetColor(0xFF000000);
   portraits_[0].Setup(app->GetPackage(), options_.playerChara, kHumanColour);
   portraits_[1].Setup(app->GetPackage(), options_.enemyChara, kComputerColour);
@@ -60,6 +59,7 @@ void SingleGame::Load() {
   numbers_.Load(package, "private/image/NumTexture.gim");
   cardSheet_.Load(package, "private/image/Cards.gim");
   pause_.Load();
+  matchEnd_.Load();
   roundPanel_.Load();
   help_.Load();
   rules_.Load();
@@ -132,9 +132,11 @@ void SingleGame::Update() {
       break;
     default:
       if (SoundManager* sound = app_->GetSoundManager()) sound->StopAll();
+      platform::logf("koikoi %d: back to the title", sceDisplayGetVcount());
       app_->SetState(App::kMatchEnded);
-      break;
+      return;
   }
+  EndOfFrame();
 }
 
 void SingleGame::HandleInput() {
@@ -188,22 +190,14 @@ void SingleGame::Flow() {
     case kDealerDraw: WaitForDealer(); break;
     case kDeal: Deal(); break;
     case kDealShow: DealShow(); break;
-    case kHandThree:
-      if (HasThreeOfMonth(hands[humanSeat_])) {
-        for (TFuda* c : hands[humanSeat_]) c->SetFaceDown(false);
-        ShowPanel(kHandThreePanel);
-        flow_ = kHandThreeNotice;
-      } else {
-        redealRequested_ = false;
-        BeginTurn();
-      }
-      break;
+    case kHandThree: HandThree(); break;
     case kHandThreeNotice:
       if (Pressed(Pad::kCircle)) {
         app_->PlaySe(kSeDecide);
         panel_ = kNoPanel;
         redealRequested_ = true;
         flow_ = kDeal;
+        RedealConfirmed();
       }
       break;
     case kTurn: TurnInput(); break;
@@ -220,6 +214,7 @@ void SingleGame::Flow() {
       } else if (player.done) {
         app_->PlaySe(kSeCard);
         choosing_ = false;
+        PlayedChosen(selected_, player.result);
         LandCard(played_, playedMatch_, Landing::kFirst, player.result, kPlayedSlap, kPlayedToField);
       }
       break;
@@ -229,8 +224,8 @@ void SingleGame::Flow() {
     case kPlayedFlight: Flight(played_, playedMatch_, kDraw); break;
     case kPlayedToField: ToField(played_, kDraw); break;
     case kDraw:
+      if (!NextDrawn(drawn_)) break;
       app_->PlaySe(kSeCard);
-      drawn_ = CardList::PopBack(deck);
       if (drawn_) drawn_->SetFaceDown(false);
       SetTimer(kDrawShowFrames);
       flow_ = drawn_ ? kDrawShow : kCapture;
@@ -244,6 +239,7 @@ void SingleGame::Flow() {
       player.Select(pad_, *app_);
       if (player.done) {
         choosing_ = false;
+        DrawnChosen(player.result);
         LandCard(drawn_, drawnMatch_, Landing::kFirst, player.result, kDrawnSlap, kDrawnToField);
       }
       break;
@@ -274,6 +270,7 @@ void SingleGame::Flow() {
     case kDetect: Detect(); break;
     case kAskKoikoi:
       roundPanel_.Update();
+      if (answer_ >= 0) KoikoiAnswered(answer_ == 0);
       if (answer_ == 0) {
         panel_ = kNoPanel;
         flow_ = kNextPlayer;
@@ -281,6 +278,18 @@ void SingleGame::Flow() {
         Win(true);
       }
       break;
+    case kOpponentAnswer: {
+      const int goesOn = OpponentAnswer();
+      if (goesOn == 1) {
+        app_->PlaySe(kSeComputerKoikoi);
+        MarkHeldYaku(yaku[current]);
+        ShowPanel(kComputerCalls);
+        flow_ = kComputerKoikoi;
+      } else if (goesOn == 0) {
+        Win(false);
+      }
+      break;
+    }
     case kComputerKoikoi:
       if (Pressed(Pad::kCircle)) {
         panel_ = kNoPanel;
@@ -309,7 +318,7 @@ void SingleGame::Flow() {
         flow_ = kLeaving;
       }
       break;
-    default: break;
+    default: NetworkFlow(); break;
   }
 }
 
@@ -335,17 +344,37 @@ void SingleGame::WaitForDealer() {
   flow_ = kDeal;
 }
 
+bool SingleGame::DealRound() {
+  do DealCards(&dealOrder_);
+  while (NeedsRedeal(1 - humanSeat_, humanSeat_, redealRequested_));
+  return true;
+}
+
+void SingleGame::HandThree() {
+  if (HasThreeOfMonth(hands[humanSeat_])) {
+    for (TFuda* c : hands[humanSeat_]) c->SetFaceDown(false);
+    ShowPanel(kHandThreePanel);
+    flow_ = kHandThreeNotice;
+  } else {
+    redealRequested_ = false;
+    BeginTurn();
+  }
+}
+
+bool SingleGame::NextDrawn(TFuda*& card) {
+  card = CardList::PopBack(deck);
+  return true;
+}
+
 void SingleGame::Deal() {
-  do {
-    DealCards(&dealOrder_);
-    for (int seat = 0; seat < kSeats; ++seat) {
-      for (size_t i = 0; i < hands[seat].size(); ++i) {
-        TFuda* c = hands[seat][i];
-        c->SetFaceDown(seat != humanSeat_);
-        HandPosition(static_cast<int>(i), seat == humanSeat_, c->x, c->y);
-      }
+  if (!DealRound()) return;
+  for (int seat = 0; seat < kSeats; ++seat) {
+    for (size_t i = 0; i < hands[seat].size(); ++i) {
+      TFuda* c = hands[seat][i];
+      c->SetFaceDown(seat != humanSeat_);
+      HandPosition(static_cast<int>(i), seat == humanSeat_, c->x, c->y);
     }
-  } while (NeedsRedeal(1 - humanSeat_, humanSeat_, redealRequested_));
+  }
   platform::logf("koikoi: deal round %d dealer %s human [%s] computer [%s] field [%s]", round_,
                  humanSeat_ == 0 ? "human" : "computer", CardNumbers(hands[humanSeat_]).c_str(),
                  CardNumbers(hands[1 - humanSeat_]).c_str(),
@@ -421,6 +450,7 @@ void SingleGame::PlayedLanding() {
     return;
   }
   app_->PlaySe(how == Landing::kFirst && field.HasTwoOfMonth(played_->month) ? kSeDeal : kSeCard);
+  PlayedChosen(selected_, how == Landing::kField ? 255 : 0);
   LandCard(played_, playedMatch_, how, 0, kPlayedSlap, kPlayedToField);
 }
 
@@ -551,13 +581,8 @@ void SingleGame::Detect() {
       ShowPanel(kAsk);
       answer_ = -1;
       flow_ = kAskKoikoi;
-    } else if (npc_.WantsKoikoi()) {
-      app_->PlaySe(kSeComputerKoikoi);
-      MarkHeldYaku(yaku[current]);
-      ShowPanel(kComputerCalls);
-      flow_ = kComputerKoikoi;
     } else {
-      Win(false);
+      flow_ = kOpponentAnswer;
     }
     return;
   }
@@ -598,7 +623,7 @@ void SingleGame::RoundOver() {
     flow_ = kNextRoundA;
     return;
   }
-  rating_ = MatchRating(totals_[0]);
+  rating_ = MatchScore();
   platform::logf("koikoi %d: match over totals %d %d rating %d", sceDisplayGetVcount(), totals_[0], totals_[1],
                  rating_);
   const int lead = totals_[0] - totals_[1];

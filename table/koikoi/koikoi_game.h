@@ -35,8 +35,8 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
     kPlayed = 15, kChoosePlayed = 16, kPlayedSlap = 17, kPlayedTargets = 18, kPlayedFlight = 19, kPlayedToField = 20,
     kDraw = 21, kDrawShow = 23, kDrawn = 25, kChooseDrawn = 26, kDrawnSlap = 27, kDrawnTargets = 28,
     kDrawnFlight = 29, kDrawnToField = 30, kCapture = 31, kRain = 32, kRainNotice = 33, kDetect = 34,
-    kAskKoikoi = 38, kComputerKoikoi = 39, kNextPlayer = 41, kRoundOver = 42, kNextRoundA = 44, kNextRoundB = 45,
-    kMatchOver = 46, kSaving = 49, kLeaving = 52
+    kAskKoikoi = 38, kComputerKoikoi = 39, kOpponentAnswer = 40, kNextPlayer = 41, kRoundOver = 42, kNextRoundA = 44, kNextRoundB = 45,
+    kMatchOver = 46, kQuitting = 47, kOtherQuit = 48, kSaving = 49, kLeaving = 52
   };
   static constexpr int kDealFrames = 180, kDealStep = 12, kDealShownUntil = 120, kDealTurnDown = 150;
   static constexpr int kFlightFrames = 15, kDrawShowFrames = 30, kNoticeFrames = 180, kFadeFrames = 60;
@@ -86,12 +86,54 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   TPlayer& Human() { return human_; }
   const FudaList& DealOrder() const { return dealOrder_; }
 
+ protected:
+  // Where the network game differs: the dealer, the deal and the drawn card come from the host,
+  // the opponent's choices from the other console, and the local player's go to it.
+  virtual void ChooseDealer();
+  virtual void WaitForDealer();
+  // One deal into the hands and the field; false while it is not known yet.
+  virtual bool DealRound();
+  virtual void HandThree();
+  virtual void RedealConfirmed() {}
+  // The card the current player draws (null: the deck is empty); false while it is not known yet.
+  virtual bool NextDrawn(TFuda*& card);
+  // The hand index and field choice of the played card (0 first slot, 1 last, 255 to the field),
+  // and the field choice of the drawn card, made by the current player.
+  virtual void PlayedChosen(int, int) {}
+  virtual void DrawnChosen(int) {}
+  // The local player's koi-koi answer (true: koi-koi); the opponent's: 1 koi-koi, 0 stop, -1 not yet.
+  virtual void KoikoiAnswered(bool) {}
+  virtual int OpponentAnswer() { return npc_.WantsKoikoi() ? 1 : 0; }
+  // The score the match-end dialog shows: the quick game's rating.
+  virtual int32_t MatchScore() const { return MatchRating(totals_[0]); }
+  virtual void MatchOver();
+  // After the frame's drawing.
+  virtual void EndOfFrame() {}
+  // A flow state only the network game enters.
+  virtual void NetworkFlow() {}
+  virtual TPlayerBase& Opponent() { return npc_; }
+  void BeginTurn();
+  void StartFadeOut();
+  void ShowPanel(int mode);
+  void Expressions(int human, int computer);
+
+  App* app_;
+  RuleOptions options_;
+  FontFace font_;
+  GameEndDialog matchEnd_;
+  PauseDialog pause_;
+  FudaList dealOrder_;
+  int humanSeat_ = 0;  // 0 when the human deals
+  int flow_ = kStart;
+  int step_ = 0;
+  int panel_ = kNoPanel;
+  bool redealRequested_ = false;
+  std::unique_ptr<SelectParentDialog> dealerDraw_;  // until the dealer is known
+  int totals_[2] = {};  // mon: human, computer
+
  private:
-  void ChooseDealer();
-  void WaitForDealer();
   void Deal();
   void DealShow();
-  void BeginTurn();
   void PointCurrent();
   void TurnInput();
   void PlayedLanding();
@@ -106,13 +148,9 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   void Win(bool human);
   void RoundOver();
   void NextRound();
-  void MatchOver();
-  void StartFadeOut();
-  void ShowPanel(int mode);
   bool TimerRunsOut() { return --timer_ < 0; }
   void SetTimer(int frames) { timer_ = timerStart_ = frames; }
-  void Expressions(int human, int computer);
-  TPlayerBase& Seat(int seat) { return seat == humanSeat_ ? static_cast<TPlayerBase&>(human_) : npc_; }
+  TPlayerBase& Seat(int seat) { return seat == humanSeat_ ? static_cast<TPlayerBase&>(human_) : Opponent(); }
   bool HumansTurn() const { return current == humanSeat_; }
   bool Pressed(int button) const;
 
@@ -126,30 +164,20 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   void DrawCursor(int month);
   void DrawPanel();
 
-  App* app_;
   Pad& pad_;
-  RuleOptions options_;
   TextureSprite table_, numbers_, cardSheet_;
   TFuda deckCard_{0};  // a back, drawn as the deck during the deal
   Fade fade_;
   TCharactor portraits_[2];  // human, computer
-  FontFace font_;
   fontTexture names_[8], you_, matchLength_, roundNames_[12], digits_, unit_;
-  PauseDialog pause_;
   KoikoiDialog roundPanel_;
   HelpDialog help_;
   GameRuleDialog rules_;
-  GameEndDialog matchEnd_;
   int ruleDialogState_ = 1;  // 1 while no rule dialog is open, else the flow state it opened in
-  std::unique_ptr<SelectParentDialog> dealerDraw_;  // until the dealer is known
   TPlayer human_;
   TNPCPlayer npc_;
-  int humanSeat_ = 0;  // 0 when the human deals
-  int flow_ = kStart;
-  int step_ = 0;
   int timer_ = 0, timerStart_ = 0;  // frames (calls of the flow)
   int shown_ = 0, dealPhase_ = 0;   // cards shown per area during the deal
-  FudaList dealOrder_;
   TFuda* played_ = nullptr;
   TFuda* playedMatch_ = nullptr;
   TFuda* drawn_ = nullptr;
@@ -162,11 +190,8 @@ class SingleGame : public TableScene, public PlayTable, public DialogOwner {
   int selected_ = 0;
   int browse_[2] = {-1, -1};  // browsed pile kind: the human's, the computer's
   bool choosing_ = false;
-  int panel_ = kNoPanel;
   int answer_ = -1;
-  bool redealRequested_ = false;
   bool privilegeRound_ = false;
   int round_ = 1, roundCount_ = 12;
-  int totals_[2] = {};  // mon: human, computer
   int32_t rating_ = 0;
 };

@@ -191,5 +191,5 @@ void SingleGame::DrawCursor(int month) {
 // The round panel while one is shown; the match's end.
 void SingleGame::DrawPanel() {
   if (panel_ != kNoPanel) roundPanel_.Draw();
-  if (flow_ == kMatchOver) matchEnd_.Draw();
+  if (flow_ == kMatchOver || flow_ == kOtherQuit) matchEnd_.Draw();
 }

@@ -1,10 +1,11 @@
-// The koi-koi module: the engine's koi-koi application with the game's logo, configuration and
-// game scenes, and the module record.
+// The koi-koi module: the engine's koi-koi application with the game's logo, configuration,
+// game and network game scenes, and the module record.
 #include "platform/kernel/module.h"
 #include "table/engine/koikoi_app.h"
 #include "table/koikoi/koikoi_config.h"
 #include "table/koikoi/koikoi_game.h"
 #include "table/koikoi/koikoi_logo.h"
+#include "table/koikoi/koikoi_net_game.h"
 
 extern "C" const unsigned char kKoikoiPackage[];
 extern "C" const unsigned int kKoikoiPackage_size;
@@ -16,9 +17,9 @@ const KoikoiScenes kScenes = {
     kKoikoiPackage + kKoikoiPackage_size,
     [](App* app, int mode) -> TableScene* { return new KoikoiConfig(app, mode); },
     [](App* app) -> TableScene* { return new SingleGame(app); },
-    // No network game in this build: the configuration never starts one (its lobby page returns
-    // to the mode page), so the application never asks for it.
-    nullptr,
+    [](App* app) -> TableScene* {
+      return new AdhocGame(app, std::make_unique<AdhocKoikoiLink>(app->GetAdhocManager()));
+    },
     [](App* app) -> TableScene* { return new KoikoiLogo(app); },
 };
 

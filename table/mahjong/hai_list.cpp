@@ -152,8 +152,10 @@ void SutehaiList::SetDirection(int direction) {
   y_ = kDiscardBase[direction_].y;
 }
 
+void SutehaiList::PrepareTile(HaiEntry& entry) const { PrepareLying(entry, direction_); }
+
 int SutehaiList::Discard(HaiEntry entry, bool riichi) {
-  PrepareLying(entry, direction_);
+  PrepareTile(entry);
   // Only the first riichi-flagged discard of a hand lies sideways.
   if (riichi && !riichiDone_) {
     riichiDone_ = true;

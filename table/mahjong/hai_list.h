@@ -101,6 +101,8 @@ class SutehaiList : public tgHaiList {
   int GetCalledCount() const { return calledCount_; }
   bool RiichiDone() const { return riichiDone_; }
   HaiPos Layout(int index) const;
+  // Lays a discard on the table for this row: face up, lying, unshaded, facing the row's side.
+  void PrepareTile(HaiEntry& entry) const;
 
  private:
   int calledCount_ = 0;

@@ -155,6 +155,108 @@ TEST_F(Ball, HardBlockStopsASmashedBall) {
   EXPECT_EQ(b.state, 3);
 }
 
+struct PassCase {
+  int otherX, otherZ;  // ball 0 moves from (0, 0) by (600, 0) in the frame
+  int stopX;           // where it stops: the last point of its move before the balls touch
+};
+class BallPass : public Ball, public ::testing::WithParamInterface<PassCase> {};
+
+// The swept box only narrows the search: a ball that passes the other's corner of that box, more
+// than a ball's width from it all the way, keeps its course. One that comes within a ball's width
+// only at the end of its move bounces there, or the two would overlap and pass through.
+TEST_P(BallPass, BouncesOnlyWithinABallsWidthOfTheOther) {
+  const PassCase c = GetParam();
+  TBall& b = Free(0, 0, 0, 600, 0);
+  TBall& other = *game->balls[1];
+  other.state = 3, other.x = c.otherX, other.z = c.otherZ, other.vx = 0, other.vz = 0;
+  b.Move();
+  EXPECT_EQ(b.x, c.stopX);
+  EXPECT_EQ(b.z, 0);
+  if (c.stopX < 600) {
+    EXPECT_TRUE(b.vx != 600 || b.vz != 0) << "reflected off the other ball";
+  } else {
+    EXPECT_EQ(b.vx, 600);
+    EXPECT_EQ(b.vz, 0);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Table, BallPass,
+                         ::testing::Values(PassCase{1400, 800, 600}, PassCase{-800, -800, 600},
+                                           PassCase{1300, 600, 500}, PassCase{700, -900, 264},
+                                           PassCase{1599, 0, 599}, PassCase{1600, 0, 600}));
+
+// A smashed ball grows one trail ball a frame, five in all, fading from 5/6 to 1/6 and each
+// where the ball was one more frame before.
+TEST_F(Ball, SmashTrailHasFiveFadingBallsAtTheLastFivePositions) {
+  TBall& b = Free(0, -10000, 0, 100, 50);
+  b.SetState(4);
+  ASSERT_EQ(b.vx, 200);
+  ASSERT_EQ(b.vz, 100);
+  const int before = host.CountOf(kMdBall);
+  std::vector<int> grown;
+  for (int n = 0; n < 8; ++n) {
+    b.Update();
+    grown.push_back(host.CountOf(kMdBall) - before);
+  }
+  EXPECT_EQ(grown, (std::vector<int>{1, 2, 3, 4, 5, 5, 5, 5})) << "one a frame, no sixth";
+  ASSERT_EQ(b.x, -10000 + 8 * 200);
+  ASSERT_EQ(b.z, 8 * 100);
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_NE(b.trail[k], 0);
+    const RecordedModel& m = host.models.at(b.trail[k]);
+    EXPECT_NEAR(m.alpha, 1.0f - float(k + 1) / 6.0f, 1e-6);
+    EXPECT_NEAR(m.x, float(b.x - 200 * (k + 1)) * 0.001f, 1e-4);
+    EXPECT_NEAR(m.z, float(b.z - 100 * (k + 1)) * 0.001f, 1e-4);
+  }
+}
+
+// Having bounced off the other ball, a ball ignores it until a frame without a ball contact: the
+// two, still close, would otherwise bounce again and again.
+TEST_F(Ball, ABallIgnoresTheOneItJustBouncedOff) {
+  TBall& b = Free(0, 0, 0, 600, 0);
+  TBall& other = *game->balls[1];
+  other.state = 3, other.x = 1300, other.z = 600, other.vx = 0, other.vz = 0;
+  b.lastBall = 1;
+  b.Move();
+  EXPECT_EQ(b.x, 600);
+  EXPECT_EQ(b.vx, 600);
+  EXPECT_EQ(b.vz, 0);
+}
+
+struct CatchCase {
+  int side, effect;  // effect 5: the catch item
+};
+class BallCatch : public Ball, public ::testing::WithParamInterface<CatchCase> {};
+
+// A catching paddle keeps the ball it meets: held by that side, the ball at the paddle's face,
+// whichever side launched it. Any other paddle sends it back.
+TEST_P(BallCatch, OnlyTheCatchingPaddleHoldsTheBall) {
+  const CatchCase c = GetParam();
+  TBall& b = Free(2, 0, 0, 0, 0);
+  TBar& p = *game->paddles[c.side];
+  p.effect = c.effect;
+  const int face = p.thickness / 2 + 500;
+  const int toward = c.side == 0 ? -1 : 1;
+  b.owner = 1 - c.side;
+  b.x = p.x - toward * (face + 400), b.z = p.z, b.vx = 800 * toward;
+  b.Move();
+  EXPECT_EQ(b.owner, c.side);
+  EXPECT_EQ(b.x, p.x - toward * face) << "at the paddle's face";
+  EXPECT_EQ(b.z, p.z);
+  if (c.effect != 5) {
+    EXPECT_EQ(b.state, 3);
+    EXPECT_EQ(p.heldBall, nullptr);
+    EXPECT_EQ(b.vx * toward, -816) << "sent back 2 % faster";
+    return;
+  }
+  EXPECT_EQ(b.state, c.side + 1) << "held by the catching side";
+  EXPECT_EQ(p.heldBall, &b);
+  b.Update();
+  EXPECT_EQ(b.state, c.side + 1) << "still held a frame later";
+}
+INSTANTIATE_TEST_SUITE_P(Table, BallCatch,
+                         ::testing::Values(CatchCase{0, 5}, CatchCase{1, 5}, CatchCase{0, 0}, CatchCase{1, 0}));
+
 TEST_F(Ball, HeldBallPushesTheOtherBall) {
   Playing(0);
   TBall& moving = *game->balls[1];

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "games/bowling/bowling_sheet.h"
 #include "tools/archive_writer.h"
+#include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
@@ -26,13 +26,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr float kPi = 3.14159265f;
 constexpr int kFrameMarkerCell = 161;
-
-bool Write(const std::string& path, const Bytes& data) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-  if (!out) std::fprintf(stderr, "bowling_disc: cannot write %s\n", path.c_str());
-  return bool(out);
-}
 
 std::uint32_t CanvasColour(std::uint32_t rgb) { return Rgba(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }
 bool Light(std::uint32_t rgb) { return int(rgb >> 16 & 0xFF) * 3 + int(rgb >> 8 & 0xFF) * 6 + int(rgb & 0xFF) > 1280; }
@@ -92,7 +85,7 @@ bool WriteSheet(const std::string& dir) {
     else Paint(pictures[std::size_t(p.picture)], p, bowling::sheetHudColour(cell), bowling::sheetHudLabel(cell));
   }
   for (int i = 0; i < bowling::kSheetPictures; ++i)
-    if (!Write(dir + "/" + bowling::sheetPictureFile(i), pictures[std::size_t(i)].Gim())) return false;
+    if (!tools::writeFile(dir + "/" + bowling::sheetPictureFile(i), pictures[std::size_t(i)].Gim())) return false;
   return true;
 }
 
@@ -224,7 +217,7 @@ bool WriteArchive(const std::string& dir, bool withPin) {
   files.push_back({"m08_pin_a_e01.qms.qmm", PinMotion(6), false});
   files.push_back({"m08_yajirusi.qms.psp.qmr", ArrowModel(), false});
   files.push_back({"m08_yajirusi.qms.qmm", ArrowMotion(), false});
-  return Write(dir + "/commonpsp.arc", tools::writeArchive(files));
+  return tools::writeFile(dir + "/commonpsp.arc", tools::writeArchive(files));
 }
 
 // ---- Sounds ----------------------------------------------------------------------------------------
@@ -240,8 +233,8 @@ bool WriteSounds(const std::string& dir) {
   const char* const names[13] = {"xbse01", "xbse02", "xbse03", "xbse03b", "xbse04", "xbse05", "xbse06",
                                  "xbse07", "xbse08", "xbse09", "xbse10", "xbse11", "xbse12"};
   for (int i = 0; i < 13; ++i)
-    if (!Write(dir + "/" + names[i] + ".tnd", tools::fwsheet::writeTone(i + 1))) return false;
-  return Write(dir + "/Bowl_BGM.tnd", Tune());
+    if (!tools::writeFile(dir + "/" + names[i] + ".tnd", tools::fwsheet::writeTone(i + 1))) return false;
+  return tools::writeFile(dir + "/Bowl_BGM.tnd", Tune());
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,16 +14,12 @@
 
 #include "games/bowling/bowling_sheet.h"
 #include "tools/contact_sheet/contact_sheet.h"
+#include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
 
-int gFailures = 0;
-void Check(bool ok, const std::string& what) {
-  if (ok) return;
-  ++gFailures;
-  if (gFailures <= 30) std::printf("FAIL %s\n", what.c_str());
-}
+using headless::check;
 
 std::string Field(const std::string& line, const std::string& key) {
   const std::size_t at = line.find(" " + key + "=");
@@ -98,7 +93,7 @@ struct Log {
 
 Log ReadLog(const std::string& path) {
   Log log;
-  std::ifstream in(path);
+  std::istringstream in(headless::readText(path));
   std::string line;
   while (std::getline(in, line)) {
     log.lines.push_back(line);
@@ -120,23 +115,23 @@ void CheckGame(const Log& log, int players) {
     if (line.rfind("bowling roll ", 0) != 0) continue;
     const std::string l = " " + line.substr(13);
     const int player = IntField(l, "player"), frame = IntField(l, "frame");
-    Check(player >= 0 && player < players, "player in range: " + line);
+    check(player >= 0 && player < players, "player in range: " + line);
     if (player < 0 || player >= players) continue;
     Player& p = sheets[std::size_t(player)];
     if (p.frames.size() <= std::size_t(frame)) p.frames.resize(std::size_t(frame) + 1);
-    Check(int(p.frames.size()) == frame + 1, "frames in order: " + line);
+    check(int(p.frames.size()) == frame + 1, "frames in order: " + line);
     std::vector<int>& f = p.frames[std::size_t(frame)];
-    Check(!FrameDone(f, frame), "a roll after the frame ended: " + line);
-    Check(IntField(l, "roll") == int(f.size()), "roll number: " + line);
+    check(!FrameDone(f, frame), "a roll after the frame ended: " + line);
+    check(IntField(l, "roll") == int(f.size()), "roll number: " + line);
     f.push_back(IntField(l, "knocked"));
-    Check(Mark(f, frame, IntField(l, "gutter") == 1) == IntField(l, "mark"), "mark: " + line);
-    Check(List(Field(l, "totals")) == Totals(p), "totals: " + line);
+    check(Mark(f, frame, IntField(l, "gutter") == 1) == IntField(l, "mark"), "mark: " + line);
+    check(List(Field(l, "totals")) == Totals(p), "totals: " + line);
     ++rolls;
   }
   for (int i = 0; i < players; ++i) {
     const Player& p = sheets[std::size_t(i)];
-    Check(p.frames.size() == 10 && FrameDone(p.frames.back(), 9), "player " + std::to_string(i) + " bowled ten frames");
-    Check(Totals(p)[9] >= 0, "player " + std::to_string(i) + " has a final score");
+    check(p.frames.size() == 10 && FrameDone(p.frames.back(), 9), "player " + std::to_string(i) + " bowled ten frames");
+    check(Totals(p)[9] >= 0, "player " + std::to_string(i) + " has a final score");
     std::printf("player %d: %d\n", i, Totals(p)[9]);
   }
   std::printf("%d rolls\n", rolls);
@@ -148,13 +143,13 @@ void CheckChallenge(const Log& log) {
     if (line == "PLinitSubMenu") expectedLives = 3;  // a new challenge
     if (line.rfind("bowling task=", 0) != 0) continue;
     const std::string l = " " + line.substr(8);
-    Check(IntField(l, "lives") == expectedLives, "lives counted: " + line);
+    check(IntField(l, "lives") == expectedLives, "lives counted: " + line);
     const int lives = IntField(l, "lives");
     expectedLives = IntField(l, "standing") == 0 ? std::min(lives + 3, 99) : lives - 1;
     ++tasks;
   }
-  Check(tasks >= 2, "at least two tasks tried");
-  Check(Has(log, "bowling state=25") && !Has(log, "bowling state=7 "), "left through the pause menu");
+  check(tasks >= 2, "at least two tasks tried");
+  check(Has(log, "bowling state=25") && !Has(log, "bowling state=7 "), "left through the pause menu");
   std::printf("%d tasks tried\n", tasks);
 }
 
@@ -199,29 +194,29 @@ void CheckShots(const std::string& dir, const Log& log, bool challenge, Probes* 
     const int vcount = std::atoi(name.c_str() + 5);
     const int state = StateAt(log, vcount);
     const tools::pictures::RgbaImage image = tools::pictures::readRgbaPng(entry.path().string());
-    Check(image.width == 480 && image.height == 272, name + " is a screen");
+    check(image.width == 480 && image.height == 272, name + " is a screen");
     if (image.width != 480) continue;
     const std::string at = name + " (state " + std::to_string(state) + ")";
     const bool aiming = state >= 13 && state <= 15;
     if (state >= 12 && state <= 15) {
       // The lane camera: the boards, the racked pins and the bowler in the middle of the screen.
-      Check(Count(image, 120, 60, 360, 220, Wood) > 2000, at + ": the lane's boards");
-      Check(Count(image, 150, 40, 330, 140, PinWhite) > 30, at + ": the pins");
-      Check(Count(image, 60, 60, 420, 229, Red) + Count(image, 60, 60, 420, 229, Blue) > 100, at + ": the bowler");
+      check(Count(image, 120, 60, 360, 220, Wood) > 2000, at + ": the lane's boards");
+      check(Count(image, 150, 40, 330, 140, PinWhite) > 30, at + ": the pins");
+      check(Count(image, 60, 60, 420, 229, Red) + Count(image, 60, 60, 420, 229, Blue) > 100, at + ": the bowler");
       ++seen->lane;
-      Check(Near(image.At(243, 4), plate, 40), at + ": the pin map plate at (242, 3)");
+      check(Near(image.At(243, 4), plate, 40), at + ": the pin map plate at (242, 3)");
       ++seen->pinMap;
     }
     if (aiming) {
-      Check(Near(image.At(2, 231), gauge, 40), at + ": the gauge panel at (0, 229)");
+      check(Near(image.At(2, 231), gauge, 40), at + ": the gauge panel at (0, 229)");
       ++seen->gauge;
     }
     if (!challenge && state >= 12 && state <= 15) {
-      Check(Near(image.At(310, 13), 0xC8D7F0, 40), at + ": the score sheet's header at (308, 12)");
+      check(Near(image.At(310, 13), 0xC8D7F0, 40), at + ": the score sheet's header at (308, 12)");
       ++seen->sheet;
     }
     if (!challenge && state == 23) {
-      Check(Near(image.At(30, 14), 0xC8D7F0, 40), at + ": the full score sheet at (21, 12)");
+      check(Near(image.At(30, 14), 0xC8D7F0, 40), at + ": the full score sheet at (21, 12)");
       ++seen->fullSheet;
     }
   }
@@ -235,20 +230,22 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1], form = argv[2];
+  // Only failures are printed: every roll and screenshot is checked.
+  headless::checkQuietly(true);
   const Log log = ReadLog(dir + "/log.txt");
   for (const char* line : {"------ pspbowling start  2000/01/01-------", "initGameSystem end", "soundLoad end",
                            "bgmLoad end", "PLsetMode", "PLinitSubMenu", "------ pspbowling end -------",
                            "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""})
-    Check(Has(log, line), std::string("logged: ") + line);
-  Check(!Has(log, "スペアの評価は出来ません"), "no total valued a spare");
+    check(Has(log, line), std::string("logged: ") + line);
+  check(!Has(log, "スペアの評価は出来ません"), "no total valued a spare");
   const bool challenge = form == "Challenge";
   if (challenge) CheckChallenge(log);
   else CheckGame(log, 2);
   Probes seen;
   CheckShots(dir, log, challenge, &seen);
-  Check(seen.lane > 0 && seen.gauge > 0 && seen.pinMap > 0, "screenshots of the lane, gauges and pin map");
-  if (!challenge) Check(seen.sheet > 0 && seen.fullSheet > 0, "screenshots of both score sheets");
+  check(seen.lane > 0 && seen.gauge > 0 && seen.pinMap > 0, "screenshots of the lane, gauges and pin map");
+  if (!challenge) check(seen.sheet > 0 && seen.fullSheet > 0, "screenshots of both score sheets");
   tools::contact_sheet::WriteModuleSheet("bowling-" + form, dir);
-  std::printf("%s: %d failures\n", form.c_str(), gFailures);
-  return gFailures == 0 ? 0 : 1;
+  std::printf("%s: ", form.c_str());
+  return headless::checkStatus();
 }

@@ -12,6 +12,7 @@
 #include "games/dicer/net/link.h"
 #include "games/dicer/play/camera.h"
 #include "games/dicer/play/endflow.h"
+#include "games/dicer/play/scene.h"
 #include "games/dicer/puzzle/puzzle.h"
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/hud.h"
@@ -45,6 +46,7 @@ void Call(ModeSlot slot) { slot(); }
 
 // Step 7 of a change: the old mode's scene, sheets, banks and archive go.
 void ChangeRelease() {
+  SceneRelease();
   ModeSheetsFree();
   if (modeKind != kModeMovie && modeKind != kModeExit && modeKind != kModeSite) {
     soundRelease(modeKind);
@@ -222,6 +224,7 @@ void GameStep() {
 }
 
 void GameBootInit() {
+  SceneReset();
   vlibRandSeed(0);
   optionRecord.bgmVolume = 100;
   optionRecord.seVolume = 100;
@@ -328,6 +331,8 @@ void EndScreenDim() { EndScreenDimDraw(); }
 
 void SceneStep() {
   if (gameState == kStateEnterNext) return;
-  if (sceneMask & 0x200) MenuSceneUpdate();
-  if (modeRecord != nullptr) EndCameraUpdate(modeRecord->fieldWidth, modeRecord->fieldHeight);
+  if (sceneMask & 0x200) return MenuSceneUpdate();
+  if (modeRecord == nullptr) return;
+  EndCameraUpdate(modeRecord->fieldWidth, modeRecord->fieldHeight);
+  SceneFieldStep(sceneMask, modeRecord->dice, modeRecord->walkers);
 }

@@ -12,6 +12,7 @@
 #include "games/dicer/app/pspdicer.h"
 #include "games/dicer/app/se.h"
 #include "games/dicer/app/services.h"
+#include "games/dicer/play/scene.h"
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/standins.h"
 #include "platform/kernel/log.h"
@@ -121,10 +122,13 @@ void ModeChange(int kind) {
   SetClear(LoadsInFadeColour(kind) ? fadeColour : kBlack);
   ModeSheetsLoad();
   LoadingFrame(0);
+  SceneLoad();
   LoadingFrame(0);
+  SceneShow();
   sceneLoading = 0;
   SetClear(kind <= kModeOption ? kMenuClear : kBlack);
   FadeStart(1);
+  PlayerSlotsReset();
   kStartRoutines[kind]();
   DiceTimingSet();
 }

@@ -22,6 +22,7 @@
 #include "games/dicer/play/camera.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
+#include "games/dicer/play/scene.h"
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/hud.h"
@@ -41,7 +42,6 @@ namespace {
 const char kCommonDataDir[] = "disc0:/PSP_GAME/USRDIR/data/";
 const char kViewerPath[] = "disc0:/PSP_GAME/USRDIR/basic/htmlviewer.prx";
 const char kOwnPath[] = "disc0:/PSP_GAME/USRDIR/dicer/src/dicer.qmx.prx";
-constexpr std::uint32_t kLoadingPictureBytes = 557056;  // 512 x 272 pixels of 4 bytes
 constexpr int kLeaveWaitFrames = 60;
 constexpr int kLockStepWindowFrames = 300;
 constexpr int kLockStepLostFrames = 290;
@@ -102,8 +102,9 @@ void WorldCameraApply(const CameraView& view) {
   const qmxVector direction = {view.direction[0], view.direction[1], view.direction[2], 0};
   const qmxVector up = {0, 1, 0, 0};
   camera->SetEyeDirection(&eye, &direction, &up);
-  camera->SetFieldOfView(view.angle);
+  // The field of view sizes the frustum at the near plane, so the clip range goes first.
   camera->SetClipRange(view.nearClip, view.farClip);
+  camera->SetFieldOfView(view.angle);
   dicerWorld->SetViewport(0, 0, 480, 272);
 }
 
@@ -123,6 +124,7 @@ void ConnectPlayServices() {
   fieldHooks.sparkStart = [](const float* position, int delay) { CellSparkStart(position, delay); };
   fieldHooks.smokeStart = [](int die) { SmokeEffectStart(die); };
   fieldHooks.happyEffectStart = [](int die) { HappyOneEffectStart(DieRecord(die).position); };
+  SceneConnectEffects();
   CellEffectReset();
   SmokeEffectReset();
   HappyOneEffectReset();
@@ -272,13 +274,8 @@ void DicerHandOverToViewer() {
   const vlibDataHandle entry = vlibDataFind("nowloading.dat", 0);
   const void* picture = entry ? vlibDataGetPointer(entry, &size) : nullptr;
   // A missing or short picture is skipped: the viewer still starts, over whatever was shown.
-  if (picture != nullptr && size >= std::int32_t(kLoadingPictureBytes)) {
-    void* vram = sceGeEdramGetAddr();
-    sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
-    std::memcpy(vram, picture, kLoadingPictureBytes);
-    sceKernelDcacheWritebackRange(vram, kLoadingPictureBytes);
-    sceDisplayWaitVblankStart();
-    sceDisplaySetHoldMode(1);
+  if (picture != nullptr && size >= std::int32_t(kNowLoadingSize)) {
+    vlibHoldPicture(picture);
   } else {
     platform::logf("dicer: no loading picture for the online viewer (%d bytes)", int(size));
   }

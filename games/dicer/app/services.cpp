@@ -291,6 +291,12 @@ void SceneLightsCreate() {
   lightA = MakeLight(kLightAAmbient, nullptr);
 }
 
+vlib::graphics::v3dLight* SceneLightA() { return lightA; }
+vlib::graphics::v3dLight* SceneLightB() { return lightB; }
+vlib::graphics::v3dLight* SceneLightOfColour(int colour) {
+  return tableLights[colour >= 0 && colour < kTableLights ? colour : kTableLights - 1];
+}
+
 void SceneLightsRelease() {
   for (vlib::graphics::v3dLight** light : {&lightA, &lightB}) {
     vlibObjectRelease(*light);

@@ -55,5 +55,13 @@ void NameEntryDraw(float x, float y, float width, float height, float scale);
 
 void SceneLightsCreate();
 void SceneLightsRelease();
+namespace vlib::graphics {
+class v3dLight;
+}
+// The scene's lights: A (plain ambient), B (dimmed with one directional light) and the light
+// table by colour index (0 to 4 the player colours, 5 neutral; others take 5).
+vlib::graphics::v3dLight* SceneLightA();
+vlib::graphics::v3dLight* SceneLightB();
+vlib::graphics::v3dLight* SceneLightOfColour(int colour);
 
 void MovieInitMode();

@@ -1,7 +1,7 @@
-// Writes the dice puzzle's demo disc data into its pspdata folder: the mode archives (one labelled
-// placeholder entry each, filled as the modes arrive), a TNXD bank per sound cue and per tune, and the
-// opening movie, and the GIM pictures of the picture sheets, painted from the game's own sheet
-// tables; with "save" it writes the save dialog's pictures as a C++ source instead.
+// Writes the dice puzzle's demo disc data into its pspdata folder: the mode archives (a labelled
+// placeholder entry each, and PUZZLE's field models from dicer_models.cpp), a TNXD bank per sound
+// cue and per tune, the opening movie, and the GIM pictures of the picture sheets, painted from
+// the game's own sheet tables; with "save" it writes the save dialog's pictures as a C++ source instead.
 //   dicer_disc FONT.ttf PSPDATA_DIR
 //   dicer_disc save FONT.ttf OUTPUT.cpp
 // Cue n is a 0.1 s tone at 300 + 40 n Hz, so a recording tells the cues apart; tune n is a
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "games/dicer/app/se_table.h"
+#include "games/dicer/data/dicer_models.h"
 #include "games/dicer/screens/sheet_tables.h"
 #include "tools/archive_writer.h"
 #include "tools/movie/movie_writer.h"
@@ -257,8 +258,10 @@ int WriteDisc(const std::string& dir) {
   bool ok = WriteSheetPictures(dir);
   for (const char* name : kArchives) {
     const std::string label = std::string("dicer placeholder: ") + name;
-    ok &= WriteFile(dir + "/" + name,
-                    tools::writeArchive({tools::ArchiveFile{"placeholder.txt", {label.begin(), label.end()}, false}}));
+    std::vector<tools::ArchiveFile> files{{"placeholder.txt", {label.begin(), label.end()}, false}};
+    if (std::string(name) == "puzzlepsp.arc")
+      for (tools::ArchiveFile& f : PuzzleArchiveModels()) files.push_back(std::move(f));
+    ok &= WriteFile(dir + "/" + name, tools::writeArchive(std::move(files)));
   }
   for (int n = 0; n < kCueCount; ++n) ok &= WriteFile(dir + "/" + kCueBanks[n].bank + ".tnd", tnxd::writeToneBank(Cue(n), false));
   for (int n = 0; n < kTuneCount; ++n) ok &= WriteFile(dir + "/" + kTuneBanks[n] + ".tnd", tnxd::writeToneBank(Tune(n), true));

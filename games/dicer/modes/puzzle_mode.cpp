@@ -3,31 +3,43 @@
 // return to the stage select. Rolls, links and the end kind are logged for the host.
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
+#include "games/dicer/app/pspdicer.h"
 #include "games/dicer/app/se.h"
 #include "games/dicer/field/field.h"
+#include "games/dicer/modes/puzzle_mode.h"
+#include "games/dicer/play/camera.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
+#include "games/dicer/play/scene.h"
 #include "games/dicer/puzzle/puzzle.h"
+#include "games/dicer/save/dicer_mc.h"
+#include "games/dicer/screens/lines.h"
 #include "games/dicer/screens/standins.h"
 #include "platform/kernel/log.h"
+
+PuzzleFlow puzzleFlow;
 
 namespace {
 
 constexpr int kInputWaitFrames = 25, kStartFrames = 25, kEntranceFrames = 60, kCaptionFrames = 42;
 constexpr int kFailReturnFrames = 24;
+constexpr int kSelectCameraPreset = 4;
+constexpr int kSceneMaskSelect = 0x1B;  // floor, dice and walker, no effects
 constexpr int kTuneSelect = 3;  // "dicer_02"
 constexpr int kPhasePlay = 1, kPhaseMenu = 2, kPhaseReady = 4, kPhaseEnd = 16, kPhaseHanded = 32;
 
-struct Flow {
-  int selectFrames = 0;     // frames since the stage select was entered
-  bool starting = false;
-  int startCountdown = 0;   // frames
-  int entrance = 0, caption = 0;  // frames
-  int endCounter = 0;       // frames
-  // Each die's cell and vanishing at the last look, for the log.
-  int seenX[kDiceRecords] = {}, seenY[kDiceRecords] = {};
-  bool seenVanishing[kDiceRecords] = {};
-} flow;
+PuzzleFlow& flow = puzzleFlow;
+
+// The help line of each set (Shift-JIS): CIRCLE starts; SELECT switches to the other set.
+const char kFixedSetMessage[] =
+    "<I0>\x83{\x83^\x83\x93\x82\xc5\x83X\x83^\x81[\x83g\x82\xb5\x82\xdc\x82\xb7\x81" "B\x82r\x82" "d\x82k\x82" "d\x82" "b\x82s"
+    "\x83{\x83^\x83\x93\x82\xc5\x82s\x82n\x82" "c\x82`\x82x\x81" "f\x82r\x83p\x83Y\x83\x8b\x82\xc9\x90\xd8\x82\xe8\x91\xd6\x82\xa6"
+    "\x82\xdc\x82\xb7\x81" "B";
+const char kTodaySetMessage[] =
+    "<I0>\x83{\x83^\x83\x93\x82\xc5\x83X\x83^\x81[\x83g\x82\xb5\x82\xdc\x82\xb7\x81" "B\x82r\x82" "d\x82k\x82" "d\x82" "b\x82s"
+    "\x83{\x83^\x83\x93\x82\xc5\x82P\x82O\x82O\x96\xe2\x83p\x83Y\x83\x8b\x82\xc9\x90\xd8\x82\xe8\x91\xd6\x82\xa6\x82\xdc\x82\xb7\x81" "B";
+
+void ShowSetMessage() { MessageSet("", puzzle.set == 0 ? kFixedSetMessage : kTodaySetMessage); }
 
 int HeldDirection() {
   const std::uint32_t held = playerPads[0].held;
@@ -48,6 +60,7 @@ void Rebuild() {
   PuzzleBuildSelected();
   puzzle.reloadPending = false;
   modeRecords[kModePuzzle].dice = fieldContext.diceRecords;
+  PuzzleSceneBuild(puzzle.stage);
 }
 
 void RememberDice() {
@@ -58,11 +71,20 @@ void RememberDice() {
   }
 }
 
+// The select screen's panel, over the field seen from the view the round starts from.
+void SelectScreenEnter() {
+  modeRecords[kModePuzzle].overlay = PZselectOverlay;
+  CameraSetPreset(kSelectCameraPreset);
+}
+
 void StageSelectInit() {
   puzzle.reloadCountdown = 2;
   puzzle.reloadPending = true;
   flow.starting = false;
   flow.selectFrames = 0;
+  SelectScreenEnter();
+  // The select screen shows the chosen stage's floor, dice and walker behind the panel.
+  sceneMask = kSceneMaskSelect;
   bgmPlay(kTuneSelect);
 }
 
@@ -78,6 +100,7 @@ void StageSelectStep() {
     sePlay(0);
     flow.starting = true;
     flow.startCountdown = kStartFrames;
+    modeRecords[kModePuzzle].overlay = PZstartOverlay;
   } else if (pressed & kPadCross) {
     sePlay(1);
     nextModeKind = kModeMenu;
@@ -85,6 +108,7 @@ void StageSelectStep() {
   } else if ((pressed & kPadSelect) && HeldDirection() == 0) {
     sePlay(75);
     PuzzleSwitchSet();
+    ShowSetMessage();
   } else if (PuzzleCursorStep(HeldDirection())) {
     sePlay(3);
   }
@@ -96,6 +120,7 @@ void RoundStart() {
   fieldContext.modeKind = kModePuzzle;
   fieldContext.frame = 0;
   PuzzleRoundStart();
+  modeRecords[kModePuzzle].overlay = PZroundOverlay;
   flow.entrance = kEntranceFrames;
   flow.caption = kCaptionFrames;
   RememberDice();
@@ -172,6 +197,7 @@ void PlayStep() {
     roundPhase = kPhaseMenu;
     gameState = kStateSubMenu;
     flow.starting = false;
+    SelectScreenEnter();
   }
 }
 
@@ -195,12 +221,17 @@ void DiceStep() {
   ++fieldContext.frame;
 }
 
+// Leaving PUZZLE keeps its results on the Memory Stick when the player chose automatic saving.
 void Exit() {
   bgmStop();
   EffectsReleaseAll();
+  if (optionRecord.flags & kOptionAutoSave) DicerStartSave(dicerWorld, 0, kSaveAutoSave);
 }
 
 }  // namespace
+
+// The pause menu's retry starts the same stage afresh.
+void PuzzleStageRebuild() { Rebuild(); }
 
 void PZinitMode() {
   ModeRecord& r = modeRecords[kModePuzzle];
@@ -223,5 +254,7 @@ void PZinitMode() {
   puzzle.stage = 1;
   puzzle.set = 0;
   puzzle.shownResult = 0;
+  SelectScreenEnter();
+  MessageInit("", kFixedSetMessage);
   Rebuild();
 }

@@ -9,6 +9,7 @@
 #include "games/dicer/app/modes.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/net/link.h"
+#include "games/dicer/play/endflow.h"
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/windows.h"
 
@@ -204,6 +205,9 @@ void DrawModeOverlay() {
   if (modeKind == kModeManual && hudMode.manualRulePage != 0) return;
   if (modeKind != kModeMenu) HudPopupsDraw();
   if (modeRecord != nullptr) modeRecord->overlay(kitLayerFront);
+  // The end sequence's caption, large across the middle, over every mode's own screen.
+  const ColorF yellow{0.984375f, 0.925781f, 0.0078125f, 1.0f};
+  DrawFontStringCentered(RectF{0, 112, 36, 36}, yellow, EndCaption(), true, 4.0f);
 }
 
 void DrawPauseMenu() {

@@ -144,7 +144,9 @@ inline constexpr Kind kKindTable[kKinds] = {
      17,
      Grid(17, 1, 48, 32)},
     {0, {}, 0, {}},
-    {17, {Picture{"PU_info", "tr_info.gim"}, DICER_SMOKE("PU_")}, 2, Grid(2, 1, 48, 32)},
+    // PUZZLE's screens draw cells up to 47 of this sheet (arrows 5-6, gauge marks 14-17, the
+    // EXIT mark 42, the cleared mark 47), so its grid reaches that far.
+    {17, {Picture{"PU_info", "tr_info.gim"}, DICER_SMOKE("PU_")}, 48, Grid(48, 1, 48, 32)},
     {1, {Picture{"MACR_Back", "title_parts.gim"}}, 1, Cells({{0, 1, 181, 48, 32, 1, 1, 0, 0}})},
     {19,
      {Picture{"MAbt_info", "bt_info.gim"}, Picture{"MAWR_info", "wa_info.gim"},

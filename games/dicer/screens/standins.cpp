@@ -122,7 +122,6 @@ void MenuSceneUpdate() {}
 void MenuReset() { menuCursor = kModeBattle; }
 void ManualReset() { manualDemoKind = 0; }
 void SEresetSubMenu() { title = Title{}; }
-void PuzzleStageRebuild() { PuzzleBuildSelected(); }
 
 void MenuInitMode() {
   Fill(kModeMenu, 7, 7, 1, 1, 0, 6).subMenu = MenuStep;

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "games/dicer/tests/puzzle_script.h"
 #include "tools/archive_writer.h"
 #include "tools/headless/headless_run.h"
 
@@ -144,26 +146,31 @@ TEST(Headless, OfficialSiteWithShortLoadingPicture) {
   EXPECT_NE(log.find("viewer stand-in started with:"), std::string::npos) << log;
 }
 
-// From the title's menu (RETURN): SINGLE MODE, the main menu RIGHT twice to PUZZLE, CIRCLE; stage 1
-// started and played: roll LEFT, over two dice DOWN and RIGHT, roll UP. After the clear, CROSS to
-// the main menu, CROSS to the title's list, three steps down to EXTRA, CIRCLE.
-const char kPuzzleStageOne[] =
-    "answer message yes\n"
-    "300-303 pad circle\n"
-    "600-603 pad right\n"
-    "650-653 pad right\n"
-    "700-703 pad circle\n"
-    "1000-1003 pad circle\n"
-    "1400-1405 pad left\n"
-    "1500-1505 pad down\n"
-    "1600-1605 pad right\n"
-    "1700-1705 pad up\n"
-    "2100-2103 pad cross\n"
-    "2400-2403 pad cross\n"
-    "2600-2603 pad down\n"
-    "2650-2653 pad down\n"
-    "2700-2703 pad down\n"
-    "2800-2803 pad circle\n";
+// Vertical blanks of the PUZZLE run's screenshots: the stage select over the field, play after
+// the first roll, the clear's caption, and the select again with stage 1 cleared.
+constexpr int kSelectShot = 900, kPlayShot = 1450, kClearShot = 1800, kClearedListShot = 2095;
+const std::vector<int> kPuzzleShots = {kSelectShot, kPlayShot, kClearShot, kClearedListShot};
+
+// The caption's and the cleared stage's yellow (251, 236, 2); the list's small glyphs reach it
+// only in their cores, so their edges count too when the hue matches.
+bool Yellow(const unsigned char* p) {
+  return p[0] > 180 && p[2] < 30 && std::abs(int(p[0]) * 236 - int(p[1]) * 251) < 251 * 12;
+}
+
+// Distinct colours of a box, counted to 16 at most.
+int Colours(const Image& image, int x0, int y0, int x1, int y1) {
+  std::set<std::uint32_t> seen;
+  Count(image, x0, y0, x1, y1, [&](const unsigned char* p) {
+    if (seen.size() < 16) seen.insert(p[0] | p[1] << 8 | p[2] << 16);
+    return true;
+  });
+  return int(seen.size());
+}
+
+std::vector<char> FileBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // The lines of a log that start with a prefix, in order.
 std::vector<std::string> LinesWith(const std::string& log, const std::string& prefix) {
@@ -180,7 +187,8 @@ std::vector<std::string> LinesWith(const std::string& log, const std::string& pr
 TEST(Headless, PuzzleStageOne) {
   DicerRun run("puzzle");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
-  const std::string log = run.Start(kPuzzleStageOne, 3100, {}, "RETURN");
+  const std::string log = run.Start(dicer_test::kPuzzleStageOne, dicer_test::kPuzzleStageOneFrames, kPuzzleShots,
+                                    "RETURN");
   const std::vector<std::string> modes = {"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
                                           "dicer: mode 4 netRole 0", "dicer: mode 0 netRole 0",
                                           "dicer: mode 10 netRole 0", "dicer: mode 11 netRole 0"};
@@ -195,4 +203,45 @@ TEST(Headless, PuzzleStageOne) {
   EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""),
             std::string::npos)
       << log;
+
+  const Image select = ReadPng(run.Shot(kSelectShot));
+  EXPECT_GT(Count(select, 100, 100, 280, 200, [](const unsigned char* p) { return p[1] > 120 && p[0] < 120 && p[2] < 120; }),
+            500)
+      << "the green floor behind the panel";
+  EXPECT_GT(Lit(select, 300, 80, 460, 200), 200) << "the stage list";
+  const Image play = ReadPng(run.Shot(kPlayShot));
+  EXPECT_GE(Colours(play, 40, 30, 240, 150), 16) << "dice, walker and floor apart";
+  EXPECT_GT(Count(play, 40, 30, 240, 150, [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }),
+            300)
+      << "the white dice";
+  EXPECT_GT(Count(play, 40, 30, 240, 150, [](const unsigned char* p) { return p[0] > 150 && p[1] < 60 && p[2] < 60; }), 20)
+      << "the red walker";
+  const Image clear = ReadPng(run.Shot(kClearShot));
+  EXPECT_GT(Count(clear, 140, 105, 340, 150, Yellow), 300) << "the CLEAR caption";
+  const Image list = ReadPng(run.Shot(kClearedListShot));
+  EXPECT_GT(Count(list, 300, 78, 324, 100, Yellow), 8) << "stage 1's number, cleared with no step left";
+  EXPECT_EQ(Count(list, 340, 78, 364, 100, Yellow), 0) << "stage 2 is not cleared";
+
+  // The same input on the same clock draws the same screens.
+  DicerRun again("puzzle_again");
+  again.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  again.Start(dicer_test::kPuzzleStageOne, dicer_test::kPuzzleStageOneFrames, kPuzzleShots, "RETURN");
+  for (int shot : kPuzzleShots) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
+}
+
+// PUZZLE's archive without its models: entering PUZZLE names the first missing model and ends
+// the module there.
+TEST(Headless, PuzzleWithoutItsModelsEnds) {
+  DicerRun run("puzzle_missing");
+  const std::string label = "no models";
+  const std::vector<std::uint8_t> archive =
+      tools::writeArchive({tools::ArchiveFile{"placeholder.txt", {label.begin(), label.end()}, false}});
+  std::ofstream(run.dir() / "disc/PSP_GAME/USRDIR/dicer/pspdata/puzzlepsp.arc", std::ios::binary)
+      .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+  const std::string log = run.Start(dicer_test::kPuzzleStageOne, 1200, {}, "RETURN");
+  EXPECT_NE(log.find("dicer: model dice.qmr did not load"), std::string::npos) << log;
+  EXPECT_EQ(log.find("dicer: puzzle stage"), std::string::npos) << "no stage starts:\n" << log;
+  const std::vector<std::string> modes = ModeLines(log);
+  ASSERT_FALSE(modes.empty()) << log;
+  EXPECT_EQ(modes.back(), "dicer: mode 4 netRole 0") << "nothing runs after:\n" << log;
 }

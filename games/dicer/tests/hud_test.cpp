@@ -24,26 +24,12 @@ namespace {
 using face_test::R;
 using face_test::Spelled;
 
-// A HUD sheet of the wars kind over made-up textures 800 on.
-struct HudSheet {
-  std::int32_t textures[dicer_sheets::kMaxPictures] = {800, 801, 802};
-  vlibPictureSheet sheet{};
-  explicit HudSheet(int kind) {
-    const dicer_sheets::Kind& k = dicer_sheets::kKindTable[kind];
-    vlibPictureSheet::Init(&sheet, k.pictureCount, textures, k.cells.data(), k.cellCount);
-  }
-};
-
 class Hud : public ::testing::Test {
  protected:
   void SetUp() override {
     face_test::Reset();
     hudMode = HudModeState{};
-    record_ = ModeRecord{};
-    ModeRecordFill(&record_, 7, 7, 2, 52, 0);
-    record_.sheetB = &sheet_.sheet;
-    modeRecord = &record_;
-    modeKind = kModeTrial;
+    face_test::UseRecord(record_, kModeTrial, 2, 52, &sheet_.sheet);
     gameState = kStatePlay;
     roundPhase = 1;
     playFrames = 0;
@@ -60,7 +46,7 @@ class Hud : public ::testing::Test {
     return out;
   }
   ModeRecord record_{};
-  HudSheet sheet_{6};
+  face_test::KindSheet sheet_{6, 800};  // the HUD's cells over textures 800 on
 };
 
 TEST_F(Hud, HiddenHudDrawsNothingButPopupsStillDo) {
@@ -253,7 +239,7 @@ TEST_F(Hud, EndDimFadesOverItsLastFrames) {
 }
 
 TEST_F(Hud, GaugesWithoutALeaderReadNoRow) {
-  HudSheet wars(8);
+  face_test::KindSheet wars(8, 800);
   record_.sheetB = &wars.sheet;
   for (int p = 0; p < 5; ++p) walkers[p].life = 50, walkers[p].state = kWalkerNormal;
   DrawLifeGauges(5, 100, 100);

@@ -6,6 +6,7 @@
 #include "engine/graphics/tests/test_layers.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
+#include "games/dicer/app/game.h"
 #include "games/dicer/screens/sheet_tables.h"
 #include "games/dicer/screens/sheets.h"
 #include "platform/kernel/host_heap.h"
@@ -44,6 +45,20 @@ void Reset() {
     vlibPictureSheet::Init(&sheets[kind], k.pictureCount, textures[kind], k.cells.data(), k.cellCount);
     commonSheets[kind] = &sheets[kind];
   }
+}
+
+KindSheet::KindSheet(int kind, int firstTexture) {
+  const dicer_sheets::Kind& k = dicer_sheets::kKindTable[kind];
+  for (int p = 0; p < k.pictureCount; ++p) textures[p] = firstTexture + p;
+  vlibPictureSheet::Init(&sheet, k.pictureCount, textures, k.cells.data(), k.cellCount);
+}
+
+void UseRecord(ModeRecord& record, int kind, int walkers, int dice, vlibPictureSheet* sheetB) {
+  record = ModeRecord{};
+  ModeRecordFill(&record, 7, 7, walkers, dice, 0);
+  record.sheetB = sheetB;
+  modeRecord = &record;
+  modeKind = kind;
 }
 
 int CellOf(const Sprite& s, int kind) {

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/kit/kitsheet.h"
+#include "games/dicer/app/modes.h"
+#include "games/dicer/screens/sheet_tables.h"
+
 namespace face_test {
 
 struct Sprite {
@@ -37,6 +41,15 @@ struct Record {
 Record& R();
 // Empties the record, makes the recording layers current and the common sheets of the tables.
 void Reset();
+// A sheet of one kind's cell table over made-up texture numbers first, first + 1, ...
+struct KindSheet {
+  std::int32_t textures[dicer_sheets::kMaxPictures] = {};
+  vlibPictureSheet sheet{};
+  KindSheet(int kind, int firstTexture);
+};
+// Makes `record` the record of the current mode `kind` (a 7 x 7 field, the counts given, every
+// slot empty) with `sheetB` as its second sheet.
+void UseRecord(ModeRecord& record, int kind, int walkers, int dice, vlibPictureSheet* sheetB);
 // The cell of a kind a sprite shows, or -1.
 int CellOf(const Sprite& s, int kind);
 // The text the bitmap-font sprites spell, one character per glyph sprite (outlines counted once).

@@ -1,9 +1,23 @@
 // A save made in-process with the real save dialog (the automatic form, which goes on by itself)
-// is loaded by a later "RETURN" run of the installed module without a question.
+// is loaded by a later "RETURN" run of the installed module without a question; one left on
+// automatic saving gets PUZZLE's results when a later run leaves PUZZLE.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/tests/fixture.h"
+#include "games/dicer/tests/puzzle_script.h"
 #include "tools/headless/headless_run.h"
+
+namespace fs = std::filesystem;
+
+std::vector<char> FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST(Headless, SaveLoadsOnReturn) {
   headless::ModuleRun run("dicer/src/dicer.qmx.prx", "save_return");
@@ -20,4 +34,32 @@ TEST(Headless, SaveLoadsOnReturn) {
   EXPECT_EQ(log.find("save message"), std::string::npos) << "no question:\n" << log;
   EXPECT_NE(log.find("dicer: save data loaded (BGM volume 55, SE volume 70)"), std::string::npos) << log;
   EXPECT_NE(log.find("dicer: mode 10 netRole 0"), std::string::npos) << log;
+}
+
+// With automatic saving on, leaving PUZZLE after clearing stage 1 writes its result: a later load
+// finds stage 1 cleared with no step left.
+TEST(Headless, PuzzleResultSavedOnLeaving) {
+  headless::ModuleRun run("dicer/src/dicer.qmx.prx", "puzzle_save");
+  run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  const std::string ms = (run.dir() / "ms").string();
+  int result = -1;
+  dicer_test::OnConsole(
+      [&] {
+        optionRecord.flags = kOptionAutoSave;
+        optionRecord.puzzleStages[0] = 0;
+        result = DicerStartSave(nullptr, 0, kSaveAutoSave);
+      },
+      ms);
+  ASSERT_EQ(result, 0);
+  const std::string log = run.Start(dicer_test::kPuzzleStageOne, dicer_test::kPuzzleStageOneFrames, {}, "RETURN");
+  ASSERT_NE(log.find("dicer: puzzle end kind 16"), std::string::npos) << log;
+  // The save block as the host's Memory Stick keeps it: the option record's PUZZLE results.
+  std::vector<char> block;
+  for (const auto& entry : fs::recursive_directory_iterator(run.dir() / "ms"))
+    if (entry.path().filename() == "DATA.BIN") block = FileBytes(entry.path());
+  ASSERT_EQ(block.size(), std::size_t(kSaveBlockBytes));
+  std::int32_t stages[2];
+  std::memcpy(stages, block.data() + kOptionOffset + 5 * 4, sizeof stages);
+  EXPECT_EQ(stages[0], 2) << log;
+  EXPECT_EQ(stages[1], 0);
 }

@@ -9,6 +9,7 @@
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
+#include "games/krakel/battle/btl_bomb.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_menu.h"
 #include "games/krakel/battle/btl_pad.h"
@@ -539,6 +540,7 @@ void BattleInit() {
 
 void InstallStageSteps() {
   BtlCharaInstall();
+  BtlBombInstall();
   BtlStageSteps steps = BtlStageGetSteps();
   steps.setupFrame = SetupFrame;
   steps.isRetry = BtlGetRetry;

@@ -112,20 +112,6 @@ void WorldOf(const SprObj* obj, float out[3]) {
   out[2] = (h / 2 - float(obj->y) / kCellUnits) * kCellWorld;
 }
 
-void PlaceFrame(v3dModel* model, const float at[3], float scale = 1.0f, float turn = 0.0f) {
-  if (!model) return;
-  vlibMatrix m{};
-  m.m[0] = m.m[10] = scale * std::cos(turn);
-  m.m[2] = -scale * std::sin(turn);
-  m.m[8] = scale * std::sin(turn);
-  m.m[5] = scale;
-  m.m[15] = 1.0f;
-  m.m[12] = at[0];
-  m.m[13] = at[1];
-  m.m[14] = at[2];
-  model->SetMatrix(m);
-}
-
 // The light of the character's class: one directional light, dimmer ambient for the monsters,
 // and no direct light on the dark stages.
 v3dLight* LightOf(int chara) {
@@ -421,13 +407,27 @@ void BtlCharaRemove(int slot) {
   if (obj && obj->kind == slot) BtlCharaRelease(obj);
 }
 
+void BtlPlaceFrame(v3dModel* model, const float at[3], float scale, float turn) {
+  if (!model) return;
+  vlibMatrix m{};
+  m.m[0] = m.m[10] = scale * std::cos(turn);
+  m.m[2] = -scale * std::sin(turn);
+  m.m[8] = scale * std::sin(turn);
+  m.m[5] = scale;
+  m.m[15] = 1.0f;
+  m.m[12] = at[0];
+  m.m[13] = at[1];
+  m.m[14] = at[2];
+  model->SetMatrix(m);
+}
+
 void BtlCharaPlaceModel(const SprObj* obj) {
   if (!obj || obj->modelSlot < 0 || obj->modelSlot >= kBtlModelSlots) return;
   float at[3];
   WorldOf(obj, at);
   const SlotModels& s = gSlots[obj->modelSlot];
-  PlaceFrame(s.model, at, s.scale, s.turn);
-  PlaceFrame(gSlots[obj->modelSlot].shadow, at);
+  BtlPlaceFrame(s.model, at, s.scale, s.turn);
+  BtlPlaceFrame(gSlots[obj->modelSlot].shadow, at);
 }
 
 void BtlCharaReleaseModels() {

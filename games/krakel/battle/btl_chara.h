@@ -4,6 +4,9 @@
 #pragma once
 
 struct SprObj;
+namespace vlib::graphics {
+class v3dModel;
+}
 
 constexpr int kBtlModelSlots = 31;   // character model slots
 constexpr int kBtlModelCache = 20;   // characters whose model a battle keeps loaded
@@ -37,6 +40,9 @@ SprObj* BtlCharaEntry(int slot, int chara, int col, int row);
 // Releases a character object (kind 0..10) with its models; other kinds are ignored.
 void BtlCharaRelease(SprObj* obj);
 void BtlCharaRemove(int slot);
+
+// Puts a model at a world position (world units), scaled and turned (radians) about the vertical.
+void BtlPlaceFrame(vlib::graphics::v3dModel* model, const float at[3], float scale = 1.0f, float turn = 0.0f);
 
 // Puts the object's model and shadow at its position on the field.
 void BtlCharaPlaceModel(const SprObj* obj);

@@ -433,6 +433,7 @@ void BtlCharaSetScaleTurn(const SprObj* obj, float scale, float turn) {
 }
 
 void BtlCtrlSetHooks(const BtlCtrlHooks* hooks) { gHooks = hooks ? *hooks : BtlCtrlHooks{}; }
+const BtlCtrlHooks& BtlCtrlGetHooks() { return gHooks; }
 
 void BtlCtrlInstall() {
   BtlLoopHooks hooks = BtlGetLoopHooks();

@@ -79,5 +79,6 @@ struct BtlCtrlHooks {
   void (*stopAll)();                                      // remaining bombs and items stop
 };
 void BtlCtrlSetHooks(const BtlCtrlHooks* hooks);  // null empties every one
+const BtlCtrlHooks& BtlCtrlGetHooks();
 // Installs the control as the battle loop's object step.
 void BtlCtrlInstall();

@@ -212,6 +212,7 @@ bool Solid(int col, int row) {
 }  // namespace
 
 void BtlWalkSetHooks(const BtlWalkHooks* hooks) { gHooks = hooks ? *hooks : BtlWalkHooks{}; }
+const BtlWalkHooks& BtlWalkGetHooks() { return gHooks; }
 
 int SprObjMove(SprObj* obj, int dir, int* vx, int* vy) {
   *vx = *vy = 0;

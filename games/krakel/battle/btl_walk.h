@@ -40,3 +40,4 @@ struct BtlWalkHooks {
   void (*stun)(SprObj* chara);
 };
 void BtlWalkSetHooks(const BtlWalkHooks* hooks);  // null empties every one
+const BtlWalkHooks& BtlWalkGetHooks();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "tools/headless/headless_run.h"
@@ -311,4 +312,26 @@ TEST(Headless, Walk) {
   EXPECT_LT(figures(atRow1, row3), 20);
   EXPECT_GT(figures(atRow3, row3), 150) << "the model at (3, 3)";
   EXPECT_LT(figures(atRow3, row1), 20);
+}
+
+TEST(Headless, SoftBlocks) {
+  Battle battle("soft", "mode 0\ntype 0\nchara 0\ntime 1\n");
+  const std::string log = battle.Start("", kLearnFrames, {});
+  static const std::regex line(R"(krakel: soft block (\d+) (\d+) item (-?\d+))");
+  std::vector<int> items;
+  std::set<std::pair<int, int>> cells;
+  for (std::sregex_iterator i(log.begin(), log.end(), line), end; i != end; ++i) {
+    const int col = std::stoi((*i)[1]), row = std::stoi((*i)[2]);
+    EXPECT_FALSE((col < 4 || col >= 23) && (row < 4 || row >= 7)) << col << " " << row << " in a corner";
+    cells.insert({col, row});
+    items.push_back(std::stoi((*i)[3]));
+  }
+  // Type 0's item row for hero 0: one of kind 0, one of kind 1 and the door (12).
+  std::vector<int> expected(15, -1);
+  expected[0] = 0;
+  expected[1] = 1;
+  expected[2] = 12;
+  EXPECT_EQ(items, expected) << log;
+  EXPECT_EQ(cells.size(), 15u);
+  EXPECT_EQ(log.find("krakel: no model"), std::string::npos) << "the blocks' model loads";
 }

@@ -167,8 +167,8 @@ bool WriteMenu(const std::filesystem::path& dir) {
   Canvas sheet(512, 256, Rgba(0, 0, 0, 0));
   int n = 0;
   for (const StgPart& p : stgParts()) {
-    const std::uint32_t rgb = tools::fwsheet::cellColour(n++);
-    sheet.Fill(p.x, p.y, p.w, p.h, Rgba(int(rgb >> 16 & 0xFF) / 2, int(rgb >> 8 & 0xFF) / 2, int(rgb & 0xFF) / 2));
+    const std::uint32_t rgb = stgPartColour(n++);
+    sheet.Fill(p.x, p.y, p.w, p.h, Rgba(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)));
     sheet.TextCentred(p.x, p.y, p.w, p.h, p.h * 3 / 4, Rgba(255, 255, 255), p.label);
   }
   return tools::writeFile(dir / "m09_parts.gim", sheet.Gim());

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "games/shooting/stg_parts.h"
-#include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
@@ -64,12 +63,6 @@ bool ReadsAndHandsOver(const std::string& path, int score) {
              std::string::npos;
 }
 
-// The placeholder colour of a parts-sheet cell as the disc writer paints it (half brightness).
-std::uint32_t PartColour(int index) {
-  const std::uint32_t rgb = tools::fwsheet::cellColour(index);
-  return ((rgb >> 16 & 0xFF) / 2) << 16 | ((rgb >> 8 & 0xFF) / 2) << 8 | (rgb & 0xFF) / 2;
-}
-
 bool Near(const unsigned char* p, std::uint32_t rgb) {
   const int want[3] = {int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)};
   for (int c = 0; c < 3; ++c)
@@ -80,7 +73,7 @@ bool Near(const unsigned char* p, std::uint32_t rgb) {
 // The digit whose cell colour a screen pixel shows (-1 for none), among cells `part(0..9)`.
 int DigitAt(const RgbaImage& image, int x, int y, int (*part)(int)) {
   for (int d = 0; d < 10; ++d)
-    if (Near(image.At(x, y), PartColour(part(d)))) return d;
+    if (Near(image.At(x, y), stgPartColour(part(d)))) return d;
   return -1;
 }
 

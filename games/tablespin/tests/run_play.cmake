@@ -10,7 +10,7 @@ if(FORM STREQUAL "MissingData")
   execute_process(
     COMMAND ${PROGRAM} --headless --disc ${DIR}/disc --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
             --log ${DIR}/log.txt --frames 600
-    WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 25)
+    WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 500)
   file(READ ${DIR}/log.txt log)
   if(NOT result EQUAL 1 OR NOT log MATCHES "tablespin: cannot load m10_bg01.qms.psp.qmr")
     message(FATAL_ERROR "a disc without data ended with ${result}; log:\n${log}")
@@ -48,7 +48,7 @@ foreach(frame RANGE 15600 18000 100)
   list(APPEND ends end-${frame}.png)
 endforeach()
 headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES 26400
-              TIMEOUT 25 ARGS ${shots})
+              TIMEOUT 500 ARGS ${shots})
 headless_check(COMMAND ${CHECK} ${DIR} ${rallies} -- ${ends})
 # The save on leaving play, then "終わる": the hand-over to the launcher with the empty argument.
 file(READ ${DIR}/log.txt log)

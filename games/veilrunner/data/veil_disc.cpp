@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "games/veilrunner/veil_sheet.h"
 #include "tools/archive_writer.h"
+#include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
@@ -26,14 +26,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 bool gOk = true;
 
+// Every file is tried, so that one failure reports all the files that cannot be written.
 void Write(const std::filesystem::path& path, const Bytes& data) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-  if (!out) {
-    std::fprintf(stderr, "veil_disc: cannot write %s\n", path.c_str());
-    gOk = false;
-  }
+  if (!tools::writeFile(path, data)) gOk = false;
 }
 
 std::uint32_t Colour(std::uint32_t rgb) { return Rgba(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }

@@ -6,25 +6,21 @@
 // The play view's probes are the placeholder models under the easy play camera.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
 
-int gFailures = 0;
-void Check(bool ok, const std::string& what) {
-  if (ok) return;
-  ++gFailures;
-  std::printf("FAIL %s\n", what.c_str());
-}
+using headless::check;
+using headless::TraceLine;
 
-std::vector<std::string> Lines(const std::string& path) {
-  std::ifstream in(path);
+std::vector<std::string> Lines(const std::string& log) {
+  std::istringstream in(log);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
@@ -43,23 +39,22 @@ int Find(const std::vector<std::string>& lines, const std::string& text, int fro
 struct Pass {
   int frame;
 };
-void CheckRace(const std::vector<std::string>& lines) {
+void CheckRace(const std::vector<TraceLine>& trace) {
   std::vector<Pass> passes;
   int lostFrame = -1, lord = 0, pursuers = 0;
-  for (const std::string& line : lines) {
+  for (const TraceLine& line : trace) {
     Pass p{};
     int tick = 0, hole = 0, count = 0;
-    if (std::sscanf(line.c_str(), "vcount=%*d veil: pass on play frame %d (tick %d), hole %d, passes %d", &p.frame, &tick,
-                    &hole, &count) == 4) {
-      Check(count == int(passes.size()) + 1, "passes counted in order: " + line);
+    const char* t = line.text.c_str();
+    if (std::sscanf(t, "veil: pass on play frame %d (tick %d), hole %d, passes %d", &p.frame, &tick, &hole, &count) == 4) {
+      check(count == int(passes.size()) + 1, "passes counted in order: " + line.text);
       passes.push_back(p);
     }
-    std::sscanf(line.c_str(), "vcount=%*d veil: lost on play frame %d (tick %*d), lord %d, pursuers %d", &lostFrame,
-                &lord, &pursuers);
-    Check(line.find("veil: strike") == std::string::npos, "no strike without a hole button: " + line);
+    std::sscanf(t, "veil: lost on play frame %d (tick %*d), lord %d, pursuers %d", &lostFrame, &lord, &pursuers);
+    check(line.text.find("veil: strike") == std::string::npos, "no strike without a hole button: " + line.text);
   }
-  Check(lostFrame > 0, "the battle is lost");
-  Check(!passes.empty(), "enemies climbed out");
+  check(lostFrame > 0, "the battle is lost");
+  check(!passes.empty(), "enemies climbed out");
   for (int frame = 1; frame <= 5000; ++frame) {
     const long long ticks = 2LL * frame;
     const long long l = 504000 + 179 * ticks;
@@ -67,12 +62,12 @@ void CheckRace(const std::vector<std::string>& lines) {
     for (const Pass& p : passes)
       if (p.frame < frame) q += 7200 + 4 * (ticks - 2LL * p.frame);
     if (l > 1468799) {
-      Check(false, "the lord would have won on frame " + std::to_string(frame));
+      check(false, "the lord would have won on frame " + std::to_string(frame));
       return;
     }
     if (q < l) continue;
-    Check(frame == lostFrame, "caught on frame " + std::to_string(frame) + ", logged " + std::to_string(lostFrame));
-    Check(l == lord && q == pursuers, "positions " + std::to_string(l) + ", " + std::to_string(q) + " as logged");
+    check(frame == lostFrame, "caught on frame " + std::to_string(frame) + ", logged " + std::to_string(lostFrame));
+    check(l == lord && q == pursuers, "positions " + std::to_string(l) + ", " + std::to_string(q) + " as logged");
     return;
   }
 }
@@ -80,14 +75,14 @@ void CheckRace(const std::vector<std::string>& lines) {
 void CheckFlow(const std::vector<std::string>& lines) {
   const int start = Find(lines, "veil: prologue starts");
   const int ignored = Find(lines, "veil: prologue circle on frame", start);
-  Check(ignored > 0 && lines[std::size_t(ignored)].find("state 4") != std::string::npos, "circle in the fade-in is ignored");
+  check(ignored > 0 && lines[std::size_t(ignored)].find("state 4") != std::string::npos, "circle in the fade-in is ignored");
   const int cut = Find(lines, "veil: prologue circle on frame", ignored + 1);
-  Check(cut > 0 && lines[std::size_t(cut)].find("state 5") != std::string::npos, "circle later starts the fade-out");
+  check(cut > 0 && lines[std::size_t(cut)].find("state 5") != std::string::npos, "circle later starts the fade-out");
   const int ends = Find(lines, "veil: prologue ends after", cut);
   int frames = 0, cutFrame = 0;
   if (ends > 0) std::sscanf(lines[std::size_t(ends)].c_str(), "vcount=%*d veil: prologue ends after %d", &frames);
   if (cut > 0) std::sscanf(lines[std::size_t(cut)].c_str(), "vcount=%*d veil: prologue circle on frame %d", &cutFrame);
-  Check(ends > 0 && frames == cutFrame + 11, "the fade-out lasts 10 frames after the circle");
+  check(ends > 0 && frames == cutFrame + 11, "the fade-out lasts 10 frames after the circle");
   const char* const order[] = {"veil: battle starts, difficulty 0", "veil: lost on play frame", "veil: result after",
                                "veil: result left on result frame 120", "veil: battle ends, outcome 2",
                                "veil: menu sounds loaded", "enterSetupScene: veilrunner pages",
@@ -96,7 +91,7 @@ void CheckFlow(const std::vector<std::string>& lines) {
   int at = ends;
   for (const char* text : order) {
     const int found = Find(lines, text, at);
-    Check(found >= 0, std::string("in its place in the log: ") + text);
+    check(found >= 0, std::string("in its place in the log: ") + text);
     if (found >= 0) at = found;
   }
 }
@@ -105,7 +100,7 @@ void CheckFlow(const std::vector<std::string>& lines) {
 void Probe(const std::string& dir, const char* shot, int x, int y, unsigned rgb, const char* what) {
   tools::pictures::PngPicture picture;
   if (!tools::pictures::readPng(dir + "/" + shot, &picture)) {
-    Check(false, std::string("screenshot ") + shot);
+    check(false, std::string("screenshot ") + shot);
     return;
   }
   const std::uint32_t p = picture.At(x, y);
@@ -113,7 +108,7 @@ void Probe(const std::string& dir, const char* shot, int x, int y, unsigned rgb,
   const int er = int(rgb >> 16 & 0xFF), eg = int(rgb >> 8 & 0xFF), eb = int(rgb & 0xFF);
   char got[64];
   std::snprintf(got, sizeof got, " at (%d, %d) is %02X%02X%02X", x, y, r, g, b);
-  Check(std::abs(r - er) + std::abs(g - eg) + std::abs(b - eb) < 60, std::string(what) + got);
+  check(std::abs(r - er) + std::abs(g - eg) + std::abs(b - eb) < 60, std::string(what) + got);
 }
 
 }  // namespace
@@ -124,9 +119,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const std::vector<std::string> lines = Lines(dir + "/log.txt");
-  CheckFlow(lines);
-  CheckRace(lines);
+  // Only failures are printed: the race checks every logged line.
+  headless::checkQuietly(true);
+  const std::string log = headless::readText(dir + "/log.txt");
+  CheckFlow(Lines(log));
+  CheckRace(headless::traceLines(log, ""));
   // The title menu from the ninja sheet: background 14, pictures 2 and 3, the strip 19 and the
   // bar caps 34 (the cursor's row) and 36.
   using tools::fwsheet::cellColour;
@@ -144,6 +141,5 @@ int main(int argc, char** argv) {
   Probe(dir, "play.png", 225, 85, 0x131313, "the heroine's head");
   Probe(dir, "lost.png", 112, 62, 0x8020A0, "the lost banner");
   Probe(dir, "lost.png", 370, 104, 0x8020A0, "the lost banner's far corner");
-  std::printf("%d failures\n", gFailures);
-  return gFailures == 0 ? 0 : 1;
+  return headless::checkStatus();
 }

@@ -25,16 +25,34 @@ PlayTable::PlayTable(TextureSprite* sheet) {
 
 void PlayTable::DealCards(FudaList* dealOrder) {
   Deck::Fill(deck, all);
+  for (FudaList& hand : hands) CardList::MoveTail(deck, hand, kHandCards);
+  FudaList dealt;
+  CardList::MoveTail(deck, dealt, kFieldCards);
+  FinishDeal(dealt, dealOrder);
+}
+
+bool PlayTable::DealFrom(const uint8_t numbers[2 * kHandCards + kFieldCards], FudaList* dealOrder) {
+  Deck::Fill(deck, all);
+  FudaList dealt;
+  for (int i = 0; i < 2 * kHandCards + kFieldCards; ++i) {
+    FudaList& to = i < kHandCards ? hands[0] : i < 2 * kHandCards ? hands[1] : dealt;
+    if (i % kHandCards == 0 && i < 2 * kHandCards) to.clear();
+    TFuda* card = Deck::TakeCard(deck, numbers[i]);
+    if (!card) return false;
+    to.push_back(card);
+  }
+  FinishDeal(dealt, dealOrder);
+  return true;
+}
+
+void PlayTable::FinishDeal(FudaList& fieldCards, FudaList* dealOrder) {
   if (dealOrder) dealOrder->clear();
   for (FudaList& hand : hands) {
-    CardList::MoveTail(deck, hand, kHandCards);
     if (dealOrder) dealOrder->insert(dealOrder->end(), hand.begin(), hand.end());
     std::sort(hand.begin(), hand.end(), CardLess);
   }
-  FudaList dealt;
-  CardList::MoveTail(deck, dealt, kFieldCards);
-  field.Deal(dealt);
-  if (dealOrder) dealOrder->insert(dealOrder->end(), dealt.begin(), dealt.end());
+  field.Deal(fieldCards);
+  if (dealOrder) dealOrder->insert(dealOrder->end(), fieldCards.begin(), fieldCards.end());
   field.MergeTriples();
 }
 

@@ -4,6 +4,7 @@
 // scenes derive from this and only sequence and draw it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,10 @@ class PlayTable {
   // the field with its stacks. Faces are the caller's. With `dealOrder`, it receives the 28 dealt
   // cards as they were dealt (dealer's hand, the other hand, the field), for the deal's animation.
   void DealCards(FudaList* dealOrder = nullptr);
+  // The same deal rebuilt from another console's card numbers in dealt order (ten of the
+  // dealer's hand, ten of the other, eight of the field); false, the table then unusable until
+  // the next deal, when a number is not a card or not in the deck.
+  bool DealFrom(const uint8_t numbers[2 * kHandCards + kFieldCards], FudaList* dealOrder = nullptr);
   // The deal must be repeated: four of a month on the field or in a hand, or (with the hand-three
   // rule) three of a month in the seat dealt again silently or, once its notice was confirmed, in
   // the seat that is shown the notice. A seat of -1 is not tested. Hands found are highlighted.
@@ -78,5 +83,7 @@ class PlayTable {
   int current = 0;  // seat whose turn it is
 
  private:
+  // Sorts the hands and lays the eight dealt field cards with their stacks.
+  void FinishDeal(FudaList& fieldCards, FudaList* dealOrder);
   static bool HighlightRun(FudaList& hand, int run);
 };

@@ -70,6 +70,11 @@ std::vector<table_members::Member> Members() {
   for (const HaiSheetGeometry* g : {&kHaiGeometry, &kHaiMiniGeometry}) {
     for (int sheet = 0; sheet < 3; ++sheet) members.emplace_back(g->sheetNames[sheet], TileSheet(*g, sheet).Gim());
   }
+  for (const TablePicture& p : kTablePictures) {
+    Canvas c(p.width, p.height, p.ground);
+    c.TextCentred(0, 0, p.width, 24, 18, kSuitInk[3], p.name);
+    members.emplace_back(std::string("private/image/") + p.name, c.Gim());
+  }
   return members;
 }
 

@@ -20,6 +20,19 @@ constexpr uint32_t kSuitInk[4] = {tools::pictures::Rgba(200, 30, 30), tools::pic
 constexpr uint32_t kRedFrame = tools::pictures::Rgba(255, 0, 0);
 constexpr uint32_t kBacks[2] = {tools::pictures::Rgba(230, 140, 30), tools::pictures::Rgba(40, 110, 220)};
 
+// The table's own pictures, each for now a ground in its own colour with its name at the top; the
+// cells the table drawing places on them come with that drawing.
+struct TablePicture {
+  const char* name;
+  int width, height;  // pixels
+  uint32_t ground;
+};
+constexpr TablePicture kTablePictures[] = {
+    {"base.gim", 340, 272, tools::pictures::Rgba(30, 90, 50)},
+    {"charbase.gim", 140, 272, tools::pictures::Rgba(60, 50, 90)},
+    {"baseitem.gim", 256, 256, tools::pictures::Rgba(90, 70, 40)},
+};
+
 // Sheet 0 upright, 1 sideways, 2 standing of a sprite's geometry.
 tools::pictures::Canvas TileSheet(const HaiSheetGeometry& geometry, int sheet);
 

@@ -35,11 +35,16 @@ TEST_F(TileSheets, MembersByName) {
   std::set<std::string> names;
   for (const auto& [name, bytes] : mahjong_members::Members()) {
     names.insert(name);
-    EXPECT_GT(bytes.size(), 512u * 256u * 4u) << name;
+    // The tile sheets hold too many colours for a palette; the table's plain pictures take one.
+    if (name.find("/hai_") != std::string::npos || name.find("/mini_") != std::string::npos) {
+      EXPECT_GT(bytes.size(), 512u * 256u * 4u) << name;
+    }
   }
   EXPECT_EQ(names, (std::set<std::string>{"private/image/hai_open1.gim", "private/image/hai_open2.gim",
                                           "private/image/hai_secret.gim", "private/image/mini_open1.gim",
-                                          "private/image/mini_open2.gim", "private/image/mini_secret.gim"}));
+                                          "private/image/mini_open2.gim", "private/image/mini_secret.gim",
+                                          "private/image/base.gim", "private/image/charbase.gim",
+                                          "private/image/baseitem.gim"}));
 }
 
 TEST_F(TileSheets, EveryCellIsPaintedInItsColours) {

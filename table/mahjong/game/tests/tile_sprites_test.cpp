@@ -7,15 +7,9 @@
 
 #include "table/engine/tests/display_list.h"
 #include "table/mahjong/game/hai_sprite.h"
+#include "table/mahjong/game/tests/tile_entry.h"
 
 namespace {
-
-HaiEntry Tile(int code, int look = 0) {
-  HaiEntry e;
-  e.code = static_cast<HaiCode>(code);
-  e.look = static_cast<uint8_t>(look);
-  return e;
-}
 
 // The source rectangle one draw covers (a wide cell is drawn in strips).
 IRect DrawnSource(HaiSpriteBase& sprite, const HaiEntry& tile, uint32_t* colour = nullptr) {

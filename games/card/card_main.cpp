@@ -1,0 +1,105 @@
+// The card module: its record for the small-game framework (battle hand-off shell, six-slot
+// scenes with the exit in 6, one vlibRand(500) a pass), the ninja module's picture sheet layout,
+// its sound table, and the hooks that hand the play scene to the battle shell.
+#include <vector>
+
+#include "engine/kit/kitgame.h"
+#include "engine/system/vlibsystem.h"
+#include "games/card/card_battle.h"
+#include "games/card/card_record.h"
+#include "games/card/card_scenes.h"
+#include "games/card/card_shell.h"
+#include "games/card/card_sound.h"
+#include "games/framework/fwlog.h"
+#include "games/framework/fwmodule.h"
+#include "games/framework/scenes.h"
+#include "games/framework/se.h"
+#include "games/framework/settings.h"
+#include "games/framework/setup.h"
+#include "games/veilrunner/veil_sheet.h"
+#include "platform/kernel/module.h"
+
+namespace {
+
+std::vector<kitCell> Cells() {
+  std::vector<kitCell> cells;
+  for (const veil::SheetPlace& p : veil::sheetLayout())
+    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
+  return cells;
+}
+const std::vector<kitCell> kCells = Cells();
+const kitPictureEntry kPictures[veil::kSheetPictures] = {
+    {"cdsheet0", kCardDataDir, "sheet0.gim"}, {"cdsheet1", kCardDataDir, "sheet1.gim"},
+    {"cdsheet2", kCardDataDir, "sheet2.gim"}, {"cdsheet3", kCardDataDir, "sheet3.gim"},
+    {"cdsheet4", kCardDataDir, "sheet4.gim"}, {"cdsheet5", kCardDataDir, "sheet5.gim"},
+    {"cdsheet6", kCardDataDir, "sheet6.gim"}, {"cdsheet7", kCardDataDir, "sheet7.gim"},
+    {"cdsheet8", kCardDataDir, "sheet8.gim"}, {"cdsheet9", kCardDataDir, "sheet9.gim"}};
+const float kLightPreset[4] = {1, 1, 1, 1};
+const kitGameTables kTables{.pictures = kPictures, .pictureCount = veil::kSheetPictures,
+                            .cells = kCells.data(), .cellCount = std::int32_t(kCells.size()),
+                            .lightPreset = kLightPreset, .soundEffects = seHandles,
+                            .soundEffectCount = kCardSeEntries};
+
+void InitUnits() {
+  kitRegisterGame(&kTables);
+  fwSetupSelect(&fwSetupCard);
+  fwSetupLinks.cardCount = [](int which) { return int(cardRecordCount(which)); };
+  fwSetupLinks.deleteSaveData = CardStartDelete;
+  initSettings();
+}
+
+void Battle() {
+  const CardSettings& s = gameSettings.card;
+  const std::int32_t rule = cardRuleWord(s.mode, s.timeLimit, s.cardSet);
+  fwLog("===== rule = %d =====\n", rule);
+  card_btlMenu(rule);
+}
+void MenuSound() {
+  CardOuterMenuSeLoadAll(stepWorldFrame);
+  CardMenuBgmLoad(0, stepWorldFrame);
+}
+void MenuSoundRelease() {
+  CardMenuSeUnLoadAll(stepWorldFrame);
+  CardMenuBgmUnLoad();
+}
+
+FwHooks Hooks() {
+  FwHooks h;
+  h.initUnits = InitUnits;
+  h.titleScene = enterVeilTitleScene;
+  h.controlsScene = enterCardControlsScene;
+  h.saveLoad = cardStartUpLeave;
+  h.battle = Battle;
+  h.menuSound = MenuSound;
+  h.menuSoundRelease = MenuSoundRelease;
+  return h;
+}
+
+}  // namespace
+
+const FwModule fwModuleRecord = {
+    .name = "pspcard",
+    .shell = FwShell::Battle,
+    .machine = {.form = FwMachine::SixExit6, .playLeavesAtOnce = false, .logs = FwMachineRules::Silent},
+    .dataDir = kCardDataDir,
+    .soundDir = kCardSoundDir,
+    .startLog = "",
+    .endLog = "",
+    .returnLog = "",
+    .cameraNear = 10, .cameraFar = 0, .cameraFov = 0.872665f,
+    .clockSeed = false,
+    .captureToggle = false,
+    .frameRand = true,
+    .handOffFrames = 2,
+    .textAfterMenuSound = true,
+    .title = {.items = {"始める", "操作説明", "終わる"}, .confirmSe = {0, 0, 0}, .moveSe = 2, .rowY = 135,
+              .labelWidth = 16, .labelHeight = 16, .colours = FwTitle::AllWhite, .topCells = {2, 3},
+              .topX = {56, 312}, .backCell = 14, .stripFirst = -1, .seOnce = false, .kitRepeat = false},
+    .controlsCancelSe = 1,
+    .controls = nullptr,
+    .controlsLeftColumn = 6,
+    .sound = {kCardSeBanks, kCardSeEntries, kCardMusic, 1},
+    .hooks = Hooks(),
+};
+
+const platform::ModuleRecord platformModule = {"card", 64, 0x4000, 64 * 1024, vlibMain};

@@ -1,0 +1,266 @@
+// Writes the card module's demo disc data under its folder: "data/" (the menu sheet's ten pictures
+// on the ninja module's layout, "commonpsp.arc" and "card_psp.arc"), "datasrc/" (table,
+// background, anchor holder, opening model and motion, the 24 cards, three camera motions and the
+// parts sheet "m06_parts.gim") and "datasrc/sound/" (twelve effect tones and the music).
+// Placeholders: boxes in distinct colours, pictures labelled in the font.
+//   card_disc FONT.ttf DIR
+//
+// The battle archive "card_psp.arc" holds no member the game reads: it is a valid archive with one
+// text member saying so.
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "games/veilrunner/veil_sheet.h"
+#include "tools/archive_writer.h"
+#include "tools/fwsheet/fwsheet.h"
+#include "tools/pictures/canvas.h"
+#include "tools/qmx/qmxwriter.h"
+#include "tools/tnxd/tnxdtone.h"
+
+namespace {
+
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
+using Bytes = std::vector<std::uint8_t>;
+
+bool gOk = true;
+
+void Write(const std::filesystem::path& path, const Bytes& data) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  if (!out) {
+    std::fprintf(stderr, "card_disc: cannot write %s\n", path.c_str());
+    gOk = false;
+  }
+}
+
+std::uint32_t Colour(std::uint32_t rgb) { return Rgba(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }
+bool Light(std::uint32_t rgb) { return int(rgb >> 16 & 0xFF) * 3 + int(rgb >> 8 & 0xFF) * 6 + int(rgb & 0xFF) > 1280; }
+qmxtool::Vec4 Float(std::uint32_t rgb) {
+  return {float(rgb >> 16 & 0xFF) / 255, float(rgb >> 8 & 0xFF) / 255, float(rgb & 0xFF) / 255, 1};
+}
+
+// A labelled rectangle from its corners (left, top, right, bottom).
+void Label(Canvas& c, int left, int top, int right, int bottom, std::uint32_t rgb, const std::string& text) {
+  const int w = right - left, h = bottom - top;
+  c.Fill(left, top, w, h, Colour(rgb));
+  if (!text.empty())
+    c.TextCentred(left, top, w, h, std::min(h * 3 / 4, 28), Light(rgb) ? Rgba(0, 0, 0) : Rgba(255, 255, 255), text);
+}
+
+// ---- The menu sheet (the ninja module's layout and numbering) ---------------------------------
+
+void WriteSheet(const std::filesystem::path& dir) {
+  std::vector<Canvas> pictures;
+  for (int i = 0; i < veil::kSheetPictures; ++i) {
+    const int side = i < veil::kSheetPictures / 2 ? veil::kBigSide : veil::kSmallSide;
+    pictures.emplace_back(side, side);
+  }
+  const std::vector<veil::SheetPlace> places = veil::sheetLayout();
+  for (int n = 0; n < veil::kSheetCells; ++n) {
+    const veil::SheetPlace& p = places[std::size_t(n)];
+    Label(pictures[std::size_t(p.picture)], p.x, p.y, p.x + p.width, p.y + p.height, tools::fwsheet::cellColour(n),
+          p.width >= 16 && p.height >= 12 ? veil::sheetLabel(n) : "");
+  }
+  for (int i = 0; i < veil::kSheetPictures; ++i)
+    Write(dir / ("sheet" + std::to_string(i) + ".gim"), pictures[std::size_t(i)].Gim());
+}
+
+// ---- The parts sheet ----------------------------------------------------------------------------
+
+// Every overlay piece where the battle cuts it (left, top, right, bottom texels).
+void WriteParts(const std::filesystem::path& dir) {
+  Canvas parts(512, 256);
+  for (int d = 0; d < 10; ++d) {
+    Label(parts, 48 * d, 0, 48 * d + 48, 40, 0x203060 + std::uint32_t(d) * 0x100C00, std::to_string(d));
+    Label(parts, 16 * d, 229, 16 * d + 16, 247, 0x602030 + std::uint32_t(d) * 0x0C1000, std::to_string(d));
+  }
+  Label(parts, 0, 42, 336, 90, 0x2080C0, "カードを選んでください");
+  Label(parts, 0, 92, 336, 140, 0xC06020, "勝負あり");
+  Label(parts, 0, 142, 184, 190, 0x808080, "引き分け");
+  Label(parts, 289, 142, 337, 190, 0x40A040, "決定");
+  Label(parts, 162, 227, 242, 251, 0x304050, "ポーズ");
+  Label(parts, 244, 227, 324, 251, 0xE06040, "やめる");
+  Label(parts, 424, 160, 504, 184, 0x40A0E0, "つづける");
+  Label(parts, 337, 41, 377, 81, 0xE070C0, "□");
+  Label(parts, 377, 41, 417, 81, 0xE04040, "○");
+  Label(parts, 417, 41, 457, 81, 0x4060E0, "×");
+  Label(parts, 337, 81, 377, 121, 0xC0C0C0, "←");
+  Label(parts, 377, 81, 417, 121, 0xA0A0A0, "↑");
+  Label(parts, 417, 81, 457, 121, 0xD0D0D0, "→");
+  Label(parts, 459, 42, 507, 66, 0x605020, "点");
+  // The gauge frame: an outline open on the right (its middle is cut from inside it), the bars
+  // showing through.
+  parts.Fill(464, 72, 8, 2, Colour(0xF0F0F0));
+  parts.Fill(464, 78, 8, 2, Colour(0xF0F0F0));
+  parts.Fill(464, 72, 2, 8, Colour(0xF0F0F0));
+  Label(parts, 466, 82, 470, 86, 0xE02020, "");   // player 1's bar
+  Label(parts, 474, 82, 478, 86, 0x2040E0, "");   // player 2's bar
+  Label(parts, 337, 122, 417, 154, 0xE02020, "１Ｐ");
+  Label(parts, 418, 122, 498, 154, 0x2040E0, "２Ｐ");
+  Label(parts, 326, 189, 462, 221, 0xF0C020, "かち");
+  Label(parts, 326, 223, 462, 255, 0x8020A0, "まけ");
+  Write(dir / "m06_parts.gim", parts.Gim());
+}
+
+// ---- Models -------------------------------------------------------------------------------------
+
+// The table lies in the plane y = 0 (the world is y-down: "up" is -y); the play camera looks down
+// on it from y -130. Player 1 sits at -z, player 2 at +z.
+constexpr float kCardY = -1;
+
+Bytes Box(const char* name, qmxtool::Vec3 half, std::uint32_t rgb, float y) {
+  qmxtool::Model m;
+  const int material = m.AddMaterial(name, Float(rgb));
+  m.Attach(m.AddNode(name, -1, qmxtool::Translation(0, y, 0)), m.AddBox(name, half, material));
+  return m.Write();
+}
+
+struct Anchor {
+  int number;
+  float x, y, z;
+};
+
+// The play camera sees x from -44 to 44 and z from -25 to 25 on the table: the hands and decks
+// along the two long edges, the played cards in the middle, the win piles beside them and the
+// draw pile at the left.
+std::vector<Anchor> Anchors() {
+  std::vector<Anchor> a;
+  for (int p = 0; p < 2; ++p) {
+    const float side = p == 0 ? -1.0f : 1.0f;
+    const int base = (p + 1) * 100;
+    a.push_back({base, 36 * side, kCardY, 16.5f * side});
+    for (int s = 0; s < 3; ++s) {
+      const float x = (float(s) - 1) * 11;
+      a.push_back({base + 1 + s, x, kCardY, 16.5f * side});
+      a.push_back({base + 51 + s, x, kCardY, 7 * side});
+    }
+    // The win pile: pairs stacked upward, the two cards side by side.
+    for (int k = 0; k < 24; ++k) {
+      const int pair = p == 0 ? k / 2 : (23 - k) / 2;
+      const bool first = k % 2 == 0;
+      a.push_back({base + 4 + k, -(first ? 26.0f : 35.0f) * side, kCardY - 0.3f * float(pair), 15 * side});
+    }
+  }
+  static constexpr int kDrawOrder[12] = {301, 305, 309, 303, 307, 311, 313, 317, 321, 315, 319, 323};
+  for (int j = 0; j < 12; ++j)
+    for (int k = 0; k < 2; ++k) a.push_back({kDrawOrder[j] + k, k == 0 ? -35.5f : -26.5f, kCardY - 0.3f * float(j), 0});
+  return a;
+}
+
+Bytes AnchorHolder() {
+  qmxtool::Model m;
+  const int root = m.AddNode("null_card", -1, qmxtool::Identity());
+  for (const Anchor& a : Anchors())
+    m.AddNode("null_card" + std::to_string(a.number), root, qmxtool::Translation(a.x, a.y, a.z));
+  return m.Write();
+}
+
+// A card: its kind's colour, a mark of the kind (rock a block, scissors two blades, paper a sheet)
+// and one white stud per star, on its upper face (+y before the placement's turn).
+Bytes Card(int kind, int stars) {
+  static constexpr std::uint32_t kKindColours[3] = {0xD04030, 0xE0C020, 0x3060D0};
+  qmxtool::Model m;
+  const int face = m.AddMaterial("face", Float(kKindColours[kind]));
+  const int mark = m.AddMaterial("mark", {0.1f, 0.1f, 0.1f, 1});
+  const int stud = m.AddMaterial("star", {1, 1, 1, 1});
+  const int root = m.AddNode("card", -1, qmxtool::Identity());
+  m.Attach(m.AddNode("face", root, qmxtool::Identity()), m.AddBox("face", {4.5f, 0.25f, 6.5f}, face));
+  if (kind == 0) m.Attach(m.AddNode("mark", root, qmxtool::Translation(0, 0.4f, -1)), m.AddBox("mark", {2, 0.2f, 2}, mark));
+  if (kind == 1)
+    for (int b = 0; b < 2; ++b)
+      m.Attach(m.AddNode("mark" + std::to_string(b), root, qmxtool::Translation(b == 0 ? -1.2f : 1.2f, 0.4f, -1)),
+               m.AddBox("blade", {0.5f, 0.2f, 3}, mark));
+  if (kind == 2) m.Attach(m.AddNode("mark", root, qmxtool::Translation(0, 0.4f, -1)), m.AddBox("mark", {3, 0.2f, 2.5f}, mark));
+  for (int s = 0; s < stars; ++s)
+    m.Attach(m.AddNode("star" + std::to_string(s), root, qmxtool::Translation(-3 + 2 * float(s), 0.4f, 4.5f)),
+             m.AddBox("star", {0.6f, 0.2f, 0.6f}, stud));
+  return m.Write();
+}
+
+// A camera pose over the table: eye at (0, -height, z) looking down; the motion files keep y and z
+// turned (the engine turns them back).
+void CameraKey(qmxtool::Track& track, float t, float height, float z) {
+  track.Key(t, {0, height, -z}, qmxtool::QuatX(-1.5690f));
+}
+
+Bytes CameraMotion(float seconds, const std::vector<std::array<float, 3>>& keys) {
+  qmxtool::Motion motion(seconds);
+  qmxtool::Track& track = motion.AddTrack("camera");
+  for (const auto& k : keys) CameraKey(track, k[0], k[1], k[2]);
+  return motion.Write();
+}
+
+void WriteModels(const std::filesystem::path& dir) {
+  Write(dir / "m06_table01.qms.psp.qmr", Box("table", {60, 1, 40}, 0x206030, 1.5f));
+  Write(dir / "m06_bg01.qms.psp.qmr", Box("floor", {600, 1, 600}, 0x302018, 20));
+  Write(dir / "m06_card_p01.qms.psp.qmr", AnchorHolder());
+  Write(dir / "m06_card_m01.qms.psp.qmr", Box("opening", {10, 10, 10}, 0xF0A020, -12));
+  qmxtool::Motion opening(6.66667f);
+  opening.AddTrack("opening")
+      .Key(0, {0, -12, 0}, qmxtool::QuatY(0))
+      .Key(3.3f, {0, -12, 0}, qmxtool::QuatY(3.1f))
+      .Key(6.66667f, {0, -12, 0}, qmxtool::QuatY(6.2f));
+  Write(dir / "m06_card_m01.qms.qmm", opening.Write());
+  for (int p = 1; p <= 2; ++p)
+    for (int kind = 0; kind < 3; ++kind)
+      for (int stars = 0; stars < 4; ++stars) {
+        char file[40];
+        std::snprintf(file, sizeof file, "m06_card%d%02d.qms.psp.qmr", p, kind * 4 + stars + 1);
+        Write(dir / file, Card(kind, stars));
+      }
+  // Opening: down from high above to the play height; pause: a slow rise and back; play: still.
+  Write(dir / "m06_ca01.qms.qmm", CameraMotion(6.66667f, {{0, 400, 0}, {6.66667f, 130, 0}}));
+  Write(dir / "m06_ca02.qms.qmm", CameraMotion(10, {{0, 130, 0}, {5, 170, 0}, {10, 130, 0}}));
+  Write(dir / "m06_ca03.qms.qmm", CameraMotion(1, {{0, 130, 0}, {1, 130, 0}}));
+}
+
+// ---- Sounds -------------------------------------------------------------------------------------
+
+Bytes Tune(double base) {
+  const double steps[4] = {1.0, 1.25, 1.5, 1.25};
+  std::vector<std::int16_t> pcm;
+  for (int k = 0; k < 4; ++k) tnxd::addTone(pcm, k * tnxd::kToneRate / 2, tnxd::kToneRate / 2, base * steps[k], 4000, 0.0);
+  return tnxd::writeToneBank(pcm, true);
+}
+
+void WriteSounds(const std::filesystem::path& dir) {
+  Write(dir / "Card_BGM.tnd", Tune(294));
+  for (int i = 1; i <= 12; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "zkse%02d.tnd", i);
+    Write(dir / name, tools::fwsheet::writeTone(i));
+  }
+}
+
+Bytes BattleArchive() {
+  const std::string text = "card battle archive: no members are read\n";
+  return tools::writeArchive({{"contents.txt", Bytes(text.begin(), text.end()), false}});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: card_disc FONT.ttf DIR\n");
+    return 2;
+  }
+  if (!tools::pictures::OpenFont(argv[1])) {
+    std::fprintf(stderr, "card_disc: cannot open the font %s\n", argv[1]);
+    return 1;
+  }
+  const std::filesystem::path root = argv[2];
+  WriteSheet(root / "data");
+  Write(root / "data" / "commonpsp.arc", tools::fwsheet::writeCommonArchive("card"));
+  Write(root / "data" / "card_psp.arc", BattleArchive());
+  WriteModels(root / "datasrc");
+  WriteParts(root / "datasrc");
+  WriteSounds(root / "datasrc" / "sound");
+  return gOk ? 0 : 1;
+}

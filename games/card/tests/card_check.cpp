@@ -1,0 +1,256 @@
+// Checks a headless run of the card module: it deals the logged rows over again, plays every
+// turn by the rules (player 1's lowest slot when no button is pressed, the logged slot otherwise),
+// and compares the cards, judgements, points, winner and counters with the battle's log; then
+// the order of the hand-over lines and the screenshots at named pixels.
+//   card_check DIR FORM NAME:VCOUNT...   (DIR holds log.txt and NAME.png for each screenshot)
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/pictures/png_reader.h"
+
+namespace {
+
+int gFailures = 0;
+void Check(bool ok, const std::string& what) {
+  if (ok) return;
+  ++gFailures;
+  std::printf("FAIL %s\n", what.c_str());
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+int Find(const std::vector<std::string>& lines, const std::string& text, int from = 0) {
+  for (int i = from < 0 ? 0 : from; i < int(lines.size()); ++i)
+    if (lines[std::size_t(i)].find(text) != std::string::npos) return i;
+  return -1;
+}
+
+int Vcount(const std::string& line) {
+  int v = -1;
+  std::sscanf(line.c_str(), "vcount=%d", &v);
+  return v;
+}
+
+struct Turn {
+  int vcount, number, slot[2], card[2], kind[2], stars[2], result, points[2];
+};
+
+struct Match {
+  std::vector<int> rows[2];
+  std::vector<Turn> turns;
+  std::vector<int> inputs;  // vcount of each input phase's entry
+  int limit = 0;
+  int winner = -1, points[2] = {0, 0}, won[2] = {0, 0}, drawn = 0;
+  int counters[3] = {-1, -1, -1};
+};
+
+Match Read(const std::vector<std::string>& lines) {
+  Match m;
+  for (const std::string& line : lines) {
+    const std::size_t deck = line.find("card: deck ");
+    if (deck != std::string::npos) {
+      const int p = line[deck + 11] - '1';
+      const char* s = line.c_str() + deck + 13;
+      for (int c, n; std::sscanf(s, "%d%n", &c, &n) == 1; s += n) m.rows[p].push_back(c);
+    }
+    Turn t{};
+    t.vcount = Vcount(line);
+    if (std::sscanf(line.c_str(), "vcount=%*d card: turn %d slots %d %d cards %d %d kinds %d %d stars %d %d result %d points %d %d",
+                    &t.number, &t.slot[0], &t.slot[1], &t.card[0], &t.card[1], &t.kind[0], &t.kind[1], &t.stars[0],
+                    &t.stars[1], &t.result, &t.points[0], &t.points[1]) == 12)
+      m.turns.push_back(t);
+    if (line.find("card: input turn") != std::string::npos) m.inputs.push_back(Vcount(line));
+    std::sscanf(line.c_str(), "vcount=%*d card: rules levels %*d limit %d", &m.limit);
+    std::sscanf(line.c_str(), "vcount=%*d card: result winner %d points %d %d turns %d %d drawn %d", &m.winner, &m.points[0],
+                &m.points[1], &m.won[0], &m.won[1], &m.drawn);
+    std::sscanf(line.c_str(), "vcount=%*d card: counters wins %d losses %d draws %d", &m.counters[0], &m.counters[1],
+                &m.counters[2]);
+  }
+  return m;
+}
+
+// The rules over again: the first deal serves player 1's slots 2, 1, 0 and player 2's 0, 1, 2
+// from the top of the decks, each later deal refills the emptied slot from the top; rock beats
+// scissors, scissors paper, paper rock; the winner scores the product of the stars.
+void Replay(const Match& m, bool lowest) {
+  const int n = int(m.rows[0].size());
+  Check(n == 12 || n == 9, "a row of 12 or 9 cards");
+  Check(int(m.turns.size()) == n, std::to_string(m.turns.size()) + " turns for " + std::to_string(n) + " cards");
+  int hand[2][3], top = n;
+  for (int t = 0; t < 3; ++t) {
+    hand[0][2 - t] = m.rows[0][std::size_t(top - 1 - t)];
+    hand[1][t] = m.rows[1][std::size_t(top - 1 - t)];
+  }
+  top -= 3;
+  int points[2] = {0, 0}, won[2] = {0, 0}, drawn = 0;
+  for (const Turn& t : m.turns) {
+    const std::string at = "turn " + std::to_string(t.number) + ": ";
+    if (lowest) {
+      int s = 0;
+      while (s < 2 && hand[0][s] == -1) ++s;
+      Check(t.slot[0] == s, at + "player 1 plays its lowest slot " + std::to_string(s));
+    }
+    for (int p = 0; p < 2; ++p) {
+      Check(hand[p][t.slot[p]] == t.card[p], at + "player " + std::to_string(p + 1) + "'s card as dealt");
+      const int index = t.card[p] % 12;
+      Check(t.kind[p] == index % 3 && t.stars[p] == index / 3, at + "kind and stars of the card");
+    }
+    const int result = t.kind[0] == t.kind[1] ? 0 : (t.kind[0] + 1) % 3 == t.kind[1] ? 1 : 2;
+    Check(t.result == result, at + "judged " + std::to_string(result));
+    if (result != 0) points[result - 1] += t.stars[0] * t.stars[1], ++won[result - 1];
+    else ++drawn;
+    Check(t.points[0] == points[0] && t.points[1] == points[1], at + "points");
+    for (int p = 0; p < 2; ++p) {
+      hand[p][t.slot[p]] = top > 0 ? m.rows[p][std::size_t(top - 1)] : -1;
+    }
+    if (top > 0) --top;
+  }
+  const int winner = points[0] != points[1] ? (points[0] > points[1] ? 1 : 2) : won[0] != won[1] ? (won[0] > won[1] ? 1 : 2) : 0;
+  Check(m.winner == winner, "the match winner " + std::to_string(winner));
+  Check(m.points[0] == points[0] && m.points[1] == points[1] && m.won[0] == won[0] && m.won[1] == won[1] && m.drawn == drawn,
+        "the result line's totals");
+  // The module starts with all counters 0 and plays one match.
+  const int expected[3] = {winner == 1, winner == 2, winner == 0};
+  for (int i = 0; i < 3; ++i) Check(m.counters[i] == expected[i], "counter " + std::to_string(i));
+}
+
+void InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& order) {
+  int at = 0;
+  for (const std::string& text : order) {
+    const int found = Find(lines, text, at);
+    Check(found >= 0, "in its place in the log: " + text);
+    if (found >= 0) at = found;
+  }
+}
+
+unsigned Pixel(const std::string& path, int x, int y, bool* ok) {
+  tools::pictures::PngPicture picture;
+  *ok = tools::pictures::readPng(path, &picture);
+  if (!*ok) return 0;
+  const std::uint32_t p = picture.At(x, y);
+  return (p & 0xFF) << 16 | (p >> 8 & 0xFF) << 8 | (p >> 16 & 0xFF);
+}
+
+// The pixel at (x, y) of the screenshot is near the colour 0xRRGGBB.
+void Probe(const std::string& dir, const std::string& shot, int x, int y, unsigned rgb, const std::string& what) {
+  bool ok = false;
+  const unsigned got = Pixel(dir + "/" + shot + ".png", x, y, &ok);
+  Check(ok, "screenshot " + shot);
+  if (!ok) return;
+  const int d = std::abs(int(got >> 16) - int(rgb >> 16)) + std::abs(int(got >> 8 & 0xFF) - int(rgb >> 8 & 0xFF)) +
+                std::abs(int(got & 0xFF) - int(rgb & 0xFF));
+  char text[64];
+  std::snprintf(text, sizeof text, " at (%d, %d) is %06X, not %06X", x, y, got, rgb);
+  Check(d < 60, what + text);
+}
+
+// The points after the last turn before `vcount`, once its count-up is over (an input phase
+// entered since); false when the shot falls elsewhere.
+bool SettledPoints(const Match& m, int vcount, int points[2]) {
+  points[0] = points[1] = 0;
+  int last = -1;
+  for (const Turn& t : m.turns)
+    if (t.vcount < vcount) points[0] = t.points[0], points[1] = t.points[1], last = t.vcount;
+  for (int input : m.inputs)
+    if (input > last && input < vcount) return true;
+  return false;
+}
+
+// The placeholder parts sheet's colours (data/card_disc.cpp).
+unsigned TimerDigitColour(int d) { return 0x203060 + unsigned(d) * 0x100C00; }
+unsigned PointsDigitColour(int d) { return 0x602030 + unsigned(d) * 0x0C1000; }
+constexpr unsigned kBar1 = 0xE02020, kBar2 = 0x2040E0, kPlate1 = 0xE02020, kWin = 0xF0C020, kLose = 0x8020A0,
+                   kDraw = 0x808080;
+
+void ProbeTimer(const std::string& dir, const Match& m, int vcount) {
+  Check(!m.inputs.empty() && vcount > m.inputs[0] && vcount < m.inputs[0] + 56,
+        "the timer shot falls in the first 30 frames of the first input");
+  Probe(dir, "timer", 98, 151, TimerDigitColour(5), "player 1's timer digit 5");
+  Probe(dir, "timer", 338, 85, TimerDigitColour(5), "player 2's timer digit 5");
+}
+
+void ProbeGauge(const std::string& dir, const Match& m, int vcount) {
+  int points[2];
+  Check(SettledPoints(m, vcount, points), "the gauge shot falls in an input phase");
+  float g = float(points[0] - points[1]) * 8.6f;
+  g = g < -86 ? -86 : g > 86 ? 86 : g;
+  const int split = int(240 + g);
+  Check(points[0] != points[1], "the gauge shot shows a lead");
+  // The bars are a few texels stretched: their ends blend with the sheet around them.
+  Probe(dir, "gauge", split - 20, 135, kBar1, "player 1's bar 20 left of " + std::to_string(split));
+  Probe(dir, "gauge", split + 20, 135, kBar2, "player 2's bar 20 right of " + std::to_string(split));
+}
+
+void ProbeResult(const std::string& dir, const Match& m) {
+  if (m.winner == 0) {
+    Probe(dir, "result", 150, 109, kDraw, "the draw picture");
+    return;
+  }
+  Probe(dir, "result", 138, 122, kPlate1, "player 1's plate");
+  Probe(dir, "result", 226, 122, m.winner == 1 ? kWin : kLose, "the win or lose label");
+}
+
+// Two players: player 2's points turned by 180 degrees, units on the left, tens on the right.
+void ProbeDigits(const std::string& dir, const Match& m, int vcount) {
+  int points[2];
+  Check(SettledPoints(m, vcount, points), "the digits shot falls in an input phase");
+  Check(points[1] / 10 != points[1] % 10, "player 2's digits differ");
+  Probe(dir, "digits", 346, 61, PointsDigitColour(points[1] % 10), "player 2's units, turned");
+  Probe(dir, "digits", 374, 61, PointsDigitColour(points[1] / 10), "player 2's tens, turned");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: card_check DIR FORM NAME:VCOUNT...\n");
+    return 2;
+  }
+  const std::string dir = argv[1], form = argv[2];
+  std::map<std::string, int> shots;
+  for (int i = 3; i < argc; ++i) {
+    const std::string a = argv[i];
+    shots[a.substr(0, a.find(':'))] = std::atoi(a.c_str() + a.find(':') + 1);
+  }
+  const std::vector<std::string> lines = Lines(dir + "/log.txt");
+  const Match m = Read(lines);
+  const std::string handOver = "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
+  if (form == "Computer") {
+    Check(m.limit == 150, "five seconds a turn");
+    Replay(m, true);
+    InOrder(lines, {"===== rule = 0 =====", "card: battle starts", "card: result winner",
+                    "card: battle ends", "enterSetupScene: card pages", "===== pspmgmenu end =====", handOver});
+    ProbeTimer(dir, m, shots["timer"]);
+    ProbeGauge(dir, m, shots["gauge"]);
+    ProbeResult(dir, m);
+  } else if (form == "TwoPlayers") {
+    Check(m.limit == -1, "no time limit");
+    Replay(m, false);
+    InOrder(lines, {"===== rule = 25 =====", "card: battle starts", "card: input turn 9 timer 0", "card: result winner",
+                    "card: battle ends", "enterSetupScene: card pages"});
+    ProbeDigits(dir, m, shots["digits"]);
+  } else if (form == "PauseQuit") {
+    Check(m.turns.empty() && m.winner == -1, "no turn and no result after the quit");
+    const int quit = Find(lines, "card: quit from the pause"), ends = Find(lines, "card: battle ends", quit);
+    Check(quit >= 0 && ends >= 0, "the quit and the end of the battle logged");
+    if (quit >= 0 && ends >= 0) {
+      const int frames = (Vcount(lines[std::size_t(ends)]) - Vcount(lines[std::size_t(quit)])) / 2;
+      Check(frames >= 31 && frames <= 33, "the battle ends after the 31-frame fade, " + std::to_string(frames));
+      Check(lines[std::size_t(ends)].find("counters wins 0 losses 0 draws 0") != std::string::npos, "counters unchanged");
+    }
+    InOrder(lines, {"card: quit from the pause", "card: battle ends", "enterSetupScene: card pages"});
+    Probe(dir, "pause", 202, 162, 0xE06040, "the quit item under the cursor");
+    Probe(dir, "pause", 202, 130, 0x1A405A, "the continue item dimmed");
+  }
+  std::printf("%d failures\n", gFailures);
+  return gFailures == 0 ? 0 : 1;
+}

@@ -1,0 +1,175 @@
+// The field scene's models for the mode archives, built from boxes so that a screenshot reads:
+// each die face carries its number as pips (face 1's pip red), the die kinds differ in body
+// colour, the floor tiles of each level group in colour with a dark rim so the cells stand apart,
+// the walker is a red figure with a yellow nose on its front, smoke is a grey puff and the Happy
+// One a yellow star with an orange ring. The world's y runs downward: a height h is y = -h.
+#include "games/dicer/data/dicer_models.h"
+
+#include <cmath>
+#include <string>
+
+#include "games/dicer/play/scene_names.h"
+#include "tools/qmx/qmxwriter.h"
+
+namespace {
+
+using qmxtool::Model;
+using qmxtool::Motion;
+using qmxtool::Translation;
+using qmxtool::Vec4;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr float kHalf = 500.0f;      // world units: half a die
+constexpr float kPipHalf = 85.0f;    // world units
+constexpr float kPipDepth = 12.0f;   // world units the pips stand out of a face
+constexpr float kPipSpread = 270.0f;  // world units from a face's centre to a corner pip
+
+// Pip places on a face, in corner steps (u, v from -1 to 1), for the numbers 1 to 6.
+struct Pips {
+  int count;
+  int uv[6][2];
+};
+constexpr Pips kPips[7] = {{0, {}},
+                           {1, {{0, 0}}},
+                           {2, {{-1, -1}, {1, 1}}},
+                           {3, {{-1, -1}, {0, 0}, {1, 1}}},
+                           {4, {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}},
+                           {5, {{-1, -1}, {1, -1}, {0, 0}, {-1, 1}, {1, 1}}},
+                           {6, {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}}}};
+
+// The face of each number at rest (code 0x123, no rotation): 1 on top (-y), 2 toward the grid's
+// -y (-z), 3 toward +x, and their opposites.
+struct FaceAxis {
+  int axis;    // 0 x, 1 y, 2 z
+  float sign;  // the outward side
+};
+constexpr FaceAxis kFaceAxes[7] = {{0, 0}, {1, -1}, {2, -1}, {0, 1}, {0, -1}, {2, 1}, {1, 1}};
+
+void AddPips(Model& m, int root, int number, int black, int red) {
+  const FaceAxis f = kFaceAxes[number];
+  const int u = (f.axis + 1) % 3, v = (f.axis + 2) % 3;
+  for (int p = 0; p < kPips[number].count; ++p) {
+    float centre[3] = {};
+    centre[f.axis] = f.sign * (kHalf + kPipDepth * 0.5f - 2.0f);
+    centre[u] = kPipSpread * float(kPips[number].uv[p][0]);
+    centre[v] = kPipSpread * float(kPips[number].uv[p][1]);
+    qmxtool::Vec3 half{kPipHalf, kPipHalf, kPipHalf};
+    half[f.axis] = kPipDepth * 0.5f + 2.0f;
+    const std::string name = "pip" + std::to_string(number) + "_" + std::to_string(p);
+    m.Attach(m.AddNode(name, root, Translation(centre[0], centre[1], centre[2])),
+             m.AddBox(name, half, number == 1 ? red : black));
+  }
+}
+
+Bytes DieModel(Vec4 body) {
+  Model m;
+  const int bodyMaterial = m.AddMaterial("body", body);
+  const int black = m.AddMaterial("pip", {0.08f, 0.08f, 0.1f, 1});
+  const int red = m.AddMaterial("pip1", {0.85f, 0.05f, 0.05f, 1});
+  const int root = m.AddNode("dice", -1, qmxtool::Identity());
+  m.Attach(m.AddNode("body", root, qmxtool::Identity()), m.AddBox("body", {kHalf, kHalf, kHalf}, bodyMaterial));
+  for (int n = 1; n <= 6; ++n) AddPips(m, root, n, black, red);
+  return m.Write();
+}
+
+// A floor cell: a slab under the floor surface with a lighter inset top.
+Bytes FloorTile(Vec4 colour) {
+  Model m;
+  const int rim = m.AddMaterial("rim", {colour[0] * 0.45f, colour[1] * 0.45f, colour[2] * 0.45f, 1});
+  const int top = m.AddMaterial("top", colour);
+  const int root = m.AddNode("tile", -1, qmxtool::Identity());
+  m.Attach(m.AddNode("slab", root, Translation(0, 60, 0)), m.AddBox("slab", {kHalf, 60, kHalf}, rim));
+  m.Attach(m.AddNode("top", root, Translation(0, -2, 0)), m.AddBox("top", {430, 4, 430}, top));
+  return m.Write();
+}
+
+// The walker: legs, body, head with a nose on its front (+z) and two arms on swing nodes that
+// the motions turn about the shoulders.
+Bytes Walker(Vec4 colour) {
+  Model m;
+  const int body = m.AddMaterial("body", colour);
+  const int skin = m.AddMaterial("skin", {0.95f, 0.8f, 0.65f, 1});
+  const int nose = m.AddMaterial("nose", {1.0f, 0.85f, 0.1f, 1});
+  const int dark = m.AddMaterial("legs", {0.15f, 0.15f, 0.3f, 1});
+  const int root = m.AddNode("null1", -1, qmxtool::Identity());
+  const int trunk = m.AddNode("trunk", root, qmxtool::Identity());
+  m.Attach(m.AddNode("legs", trunk, Translation(0, -150, 0)), m.AddBox("legs", {150, 150, 100}, dark));
+  m.Attach(m.AddNode("body", trunk, Translation(0, -450, 0)), m.AddBox("body", {190, 150, 130}, body));
+  m.Attach(m.AddNode("head", trunk, Translation(0, -730, 0)), m.AddBox("head", {150, 130, 140}, skin));
+  m.Attach(m.AddNode("nose", trunk, Translation(0, -720, 170)), m.AddBox("nose", {40, 40, 40}, nose));
+  for (const char* side : {"l", "r"}) {
+    const float x = side[0] == 'l' ? -250.0f : 250.0f;
+    const int shoulder = m.AddNode(std::string("shoulder_") + side, trunk, Translation(x, -580, 0));
+    const int swing = m.AddNode(std::string("arm_") + side, shoulder, qmxtool::Identity());
+    m.Attach(m.AddNode(std::string("hand_") + side, swing, Translation(0, 160, 0)),
+             m.AddBox(std::string("arm_") + side, {55, 170, 55}, body));
+  }
+  return m.Write();
+}
+
+// A one-second motion: the arms swing about x by the given angles (radians) and the trunk dips.
+Bytes WalkerMotion(float leftArm, float rightArm, float dip) {
+  Motion motion(1.0f);
+  motion.AddTrack("arm_l").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(0.5f, {0, 0, 0}, qmxtool::QuatX(leftArm))
+      .Key(1.0f, {0, 0, 0}, qmxtool::QuatX(0));
+  motion.AddTrack("arm_r").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(0.5f, {0, 0, 0}, qmxtool::QuatX(rightArm))
+      .Key(1.0f, {0, 0, 0}, qmxtool::QuatX(0));
+  motion.AddTrack("trunk").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(0.5f, {0, dip, 0}, qmxtool::QuatX(0))
+      .Key(1.0f, {0, 0, 0}, qmxtool::QuatX(0));
+  return motion.Write();
+}
+
+Bytes Shape(const char* name, Vec4 colour, qmxtool::Vec3 half, float height) {
+  Model m;
+  const int material = m.AddMaterial(name, colour);
+  m.Attach(m.AddNode(name, -1, Translation(0, -height, 0)), m.AddBox(name, half, material));
+  return m.Write();
+}
+
+// The Happy One's parts turn a full circle about the vertical in a second.
+Bytes TurnMotion(const char* node, float height) {
+  Motion motion(1.0f);
+  qmxtool::Track& t = motion.AddTrack(node);
+  for (int k = 0; k <= 4; ++k) t.Key(0.25f * float(k), {0, -height, 0}, qmxtool::QuatY(1.5707964f * float(k)));
+  return motion.Write();
+}
+
+Bytes HappySide() {
+  Model m;
+  const int orange = m.AddMaterial("ring", {1.0f, 0.55f, 0.1f, 1});
+  const int root = m.AddNode("side", -1, Translation(0, -300, 0));
+  for (int k = 0; k < 8; ++k) {
+    const float a = 0.785398f * float(k);
+    const std::string name = "petal" + std::to_string(k);
+    m.Attach(m.AddNode(name, root, Translation(600.0f * std::cos(a), 0, 600.0f * std::sin(a))),
+             m.AddBox(name, {110, 110, 110}, orange));
+  }
+  return m.Write();
+}
+
+}  // namespace
+
+std::vector<tools::ArchiveFile> PuzzleArchiveModels() {
+  static const Vec4 kKinds[kDieKinds] = {
+      {0.97f, 0.97f, 0.95f, 1}, {0.72f, 0.5f, 0.28f, 1}, {0.6f, 0.85f, 1.0f, 1}, {0.55f, 0.55f, 0.55f, 1},
+      {0.45f, 0.5f, 0.65f, 1}};
+  static const Vec4 kLevels[kFloorLevels] = {
+      {0.3f, 0.65f, 0.35f, 1}, {0.35f, 0.5f, 0.8f, 1}, {0.8f, 0.6f, 0.3f, 1}, {0.6f, 0.4f, 0.75f, 1},
+      {0.75f, 0.35f, 0.4f, 1}, {0.3f, 0.7f, 0.7f, 1}, {0.7f, 0.7f, 0.3f, 1}, {0.5f, 0.5f, 0.5f, 1},
+      {0.4f, 0.3f, 0.25f, 1}, {0.25f, 0.3f, 0.5f, 1}};
+  std::vector<tools::ArchiveFile> files;
+  for (int k = 0; k < kDieKinds; ++k) files.push_back({kDieKindFiles[k], DieModel(kKinds[k]), true});
+  for (int n = 0; n < kFloorLevels; ++n) files.push_back({kFloorLevelFiles[n], FloorTile(kLevels[n]), true});
+  files.push_back({kPuzzleCharFile, Walker({0.85f, 0.15f, 0.15f, 1}), true});
+  // wait, walk, push, down, sit, banzai: told apart by how the arms and trunk move.
+  const float kArms[6][3] = {{0.1f, 0.1f, 20}, {0.8f, -0.8f, 40}, {-1.4f, -1.4f, 0},
+                             {-0.3f, -0.3f, 150}, {-0.6f, -0.6f, 200}, {3.0f, 3.0f, -60}};
+  for (int i = 0; kPuzzleMotions[i] != nullptr; ++i)
+    files.push_back({kPuzzleMotions[i], WalkerMotion(kArms[i][0], kArms[i][1], kArms[i][2]), true});
+  files.push_back({kHappyTopFile, Shape("top", {1.0f, 0.9f, 0.15f, 1}, {260, 260, 260}, 900), true});
+  files.push_back({kHappyTopMotions[0], TurnMotion("top", 900), true});
+  files.push_back({kHappySideFile, HappySide(), true});
+  files.push_back({kHappySideMotions[0], TurnMotion("side", 300), true});
+  files.push_back({kSmokeFile, Shape("smoke", {0.75f, 0.75f, 0.75f, 1}, {260, 200, 260}, 0), true});
+  return files;
+}

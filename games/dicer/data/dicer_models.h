@@ -1,0 +1,10 @@
+// The field scene's models and motions of the mode archives (dicer_models.cpp).
+#pragma once
+
+#include <vector>
+
+#include "tools/archive_writer.h"
+
+// PUZZLE's archive: the five die kinds, the ten floor tiles, the walker with its motions, the
+// Happy One's two parts with their motions and the smoke puff.
+std::vector<tools::ArchiveFile> PuzzleArchiveModels();

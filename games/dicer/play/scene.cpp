@@ -1,0 +1,465 @@
+// The field scene's model slots, their loading, showing and release per mode kind, and the
+// per-frame placement from the dice and walker records.
+#include "games/dicer/play/scene.h"
+
+#include <cmath>
+
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dmotion.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/graphics/vlibobject.h"
+#include "engine/system/vlibmath.h"
+#include "games/dicer/app/game.h"
+#include "games/dicer/app/modes.h"
+#include "games/dicer/app/pspdicer.h"
+#include "games/dicer/app/services.h"
+#include "games/dicer/field/field.h"
+#include "games/dicer/play/effects.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/scheduler.h"
+
+using vlib::graphics::v3dModel;
+
+SceneTables scene;
+float floorTilePositions[kFloorTiles][4];
+int playerColour[5], playerCharacter[5];
+
+namespace {
+
+constexpr float kDieScale = 0.98f;
+constexpr int kPreviewPriority = 12;
+constexpr float kWalkerBlend = 0.2f;  // seconds of motion blend
+constexpr int kMotionPress = 6;
+constexpr int kPressLoopAt = 16;  // frames of the press counter before the press motion loops
+
+v3dModel* smokeCopies[kSmokeSlots];
+v3dModel* happyCopies[kHappySlots][2];
+
+// A model without data ends the program: the module cannot show its field without it.
+[[noreturn]] void MissingModel(const char* file) {
+  platform::logf("dicer: model %s did not load", file);
+  platform::kernel::exitProcess(1);
+}
+
+void SlotClear(SceneSlot& s) {
+  s.model = nullptr;
+  for (int i = 0; i < 4; ++i) s.position[i] = s.rotation[i] = NAN;
+  s.scale = 1.0f;
+  s.hold = 0;
+}
+
+void Load(SceneSlot& s, const char* file, const char* const* motions = nullptr) {
+  SlotClear(s);
+  s.model = new v3dModel(file);
+  if (s.model->HasContent() == 0 || s.model->GetLoadStatus() != 0) MissingModel(file);
+  for (int i = 0; motions != nullptr && motions[i] != nullptr; ++i)
+    if (motions[i][0] != '\0' && s.model->LoadMotion(motions[i], i) < 0) MissingModel(motions[i]);
+}
+
+void Copy(SceneSlot& s, const SceneSlot& source) {
+  SlotClear(s);
+  if (source.model != nullptr) s.model = new v3dModel(*source.model);
+  s.scale = source.scale;
+}
+
+void Hide(v3dModel* m) {
+  if (m == nullptr) return;
+  m->SetAlpha(1.0f);
+  m->SetHidden(1);
+}
+
+// An alpha of exactly 0 always means hidden.
+void ShowAlpha(v3dModel* m, float alpha) {
+  if (m == nullptr) return;
+  if (alpha == 0.0f) return Hide(m);
+  m->SetHidden(0);
+  m->SetAlpha(alpha);
+}
+
+void Add(SceneSlot& s, bool hidden) {
+  if (s.model == nullptr || dicerWorld == nullptr) return;
+  dicerWorld->AddFrame(s.model);
+  if (hidden) Hide(s.model);
+}
+
+// Detach flag 0 takes the model out of the world; 1 releases it and empties the slot.
+void Detach(SceneSlot& s, int release) {
+  if (s.model == nullptr) return;
+  if (release == 0) {
+    if (dicerWorld != nullptr) dicerWorld->RemoveFrame(s.model);
+    return;
+  }
+  vlibObjectRelease(s.model);
+  SlotClear(s);
+}
+
+template <int N>
+void DetachAll(SceneSlot (&slots)[N], int release) {
+  for (SceneSlot& s : slots) Detach(s, release);
+}
+
+// Writes the pose only when it differs from the last one written.
+void Place(SceneSlot& s, const float* position, const float* rotation) {
+  if (s.model == nullptr) return;
+  bool changed = false;
+  for (int i = 0; i < 3; ++i) {
+    if (!(s.position[i] == position[i])) changed = true, s.position[i] = position[i];
+    if (!(s.rotation[i] == rotation[i])) changed = true, s.rotation[i] = rotation[i];
+  }
+  if (!changed) return;
+  vlibMatrix m{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+  const vlibVec3 angles{s.rotation[0], s.rotation[1], s.rotation[2]};
+  vlibMatRotateXYZRaw(&m, &angles);
+  for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10}) m.m[i] *= s.scale;
+  m.m[12] = s.position[0], m.m[13] = s.position[1], m.m[14] = s.position[2];
+  s.model->SetMatrix(m);
+}
+
+void PlayLooped(v3dModel* m, int motion, float blend) {
+  if (m != nullptr && m->Control() != nullptr) m->Control()->Play(motion, 1, blend);
+}
+
+// ---- PUZZLE's groups ----
+
+void DiceKindsLoad() {
+  for (int k = 0; k < kDieKinds; ++k) {
+    Load(scene.dieKinds[k], kDieKindFiles[k]);
+    Load(scene.kindPreviews[k], kDieKindFiles[k]);
+    scene.dieKinds[k].scale = scene.kindPreviews[k].scale = kDieScale;
+  }
+}
+
+void DiceKindsShow() {
+  for (int k = 0; k < kDieKinds; ++k) {
+    Add(scene.dieKinds[k], true);
+    Add(scene.kindPreviews[k], true);
+  }
+}
+
+void FloorModelsLoad() {
+  for (int n = 0; n < kFloorLevels; ++n) Load(scene.floorLevels[n], kFloorLevelFiles[n]);
+}
+
+void FloorModelsShow() {
+  for (SceneSlot& s : scene.floorLevels) Add(s, true);
+}
+
+void PuzzleCharLoad() { Load(scene.chars[0], kPuzzleCharFile, kPuzzleMotions); }
+
+void PuzzleCharShow() {
+  Add(scene.chars[0], false);
+  PlayLooped(scene.chars[0].model, 0, 0.0f);
+}
+
+void HappyOneModelsLoad() {
+  Load(scene.happyTop, kHappyTopFile, kHappyTopMotions);
+  Load(scene.happySide, kHappySideFile, kHappySideMotions);
+}
+
+void HappyOneModelsShow() {
+  Add(scene.happyTop, true);
+  Add(scene.happySide, true);
+}
+
+void SmokeModelLoad() { Load(scene.smoke, kSmokeFile); }
+
+void SmokeModelShow() {
+  Add(scene.smoke, true);
+  if (scene.smoke.model != nullptr) scene.smoke.model->SetLight(SceneLightA());
+}
+
+// ---- Effect copies ----
+
+v3dModel* EffectCopy(const SceneSlot& source, vlib::graphics::v3dLight* light) {
+  if (source.model == nullptr || dicerWorld == nullptr) return nullptr;
+  auto* m = new v3dModel(*source.model);
+  m->SetLight(light);
+  dicerWorld->AddFrame(m);
+  Hide(m);
+  return m;
+}
+
+void EffectFree(v3dModel*& m) {
+  if (m == nullptr) return;
+  if (dicerWorld != nullptr) dicerWorld->RemoveFrame(m);
+  vlibObjectRelease(m);
+  m = nullptr;
+}
+
+void EffectCreate(int pool, int slot) {
+  if (pool == kPoolSmoke) {
+    smokeCopies[slot] = EffectCopy(scene.smoke, SceneLightA());
+  } else if (pool == kPoolHappy) {
+    happyCopies[slot][0] = EffectCopy(scene.happyTop, SceneLightA());
+    happyCopies[slot][1] = EffectCopy(scene.happySide, SceneLightA());
+    for (v3dModel* m : happyCopies[slot]) PlayLooped(m, 0, 0.0f);
+  }
+}
+
+void EffectRelease(int pool, int slot) {
+  if (pool == kPoolSmoke) {
+    EffectFree(smokeCopies[slot]);
+  } else if (pool == kPoolHappy) {
+    for (v3dModel*& m : happyCopies[slot]) EffectFree(m);
+  }
+}
+
+void EffectPose(v3dModel* m, const float* position, float alpha) {
+  if (m == nullptr) return;
+  vlibMatrix matrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, position[0], position[1], position[2], 1}};
+  m->SetMatrix(matrix);
+  ShowAlpha(m, alpha);
+}
+
+void ReleaseLoaded() {
+  DetachAll(scene.floorTiles, 1);
+  DetachAll(scene.floorLevels, 1);
+  DetachAll(scene.dice, 1);
+  DetachAll(scene.dieKinds, 1);
+  DetachAll(scene.kindPreviews, 1);
+  DetachAll(scene.chars, 1);
+  for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) Detach(*s, 1);
+  scene.floorTileCount = scene.dieModelCount = 0;
+}
+
+void RemoveLoaded() {
+  DetachAll(scene.floorTiles, 0);
+  DetachAll(scene.floorLevels, 0);
+  DetachAll(scene.dice, 0);
+  DetachAll(scene.dieKinds, 0);
+  DetachAll(scene.kindPreviews, 0);
+  DetachAll(scene.chars, 0);
+  for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) Detach(*s, 0);
+}
+
+}  // namespace
+
+void PlayerSlotsReset() {
+  for (int i = 0; i < 5; ++i) {
+    playerColour[i] = i;
+    playerCharacter[i] = 2;
+  }
+}
+
+void SceneReset() {
+  for (SceneSlot* group : {scene.dieKinds, scene.kindPreviews}) {
+    for (int k = 0; k < kDieKinds; ++k) SlotClear(group[k]);
+  }
+  for (SceneSlot& s : scene.dice) SlotClear(s);
+  for (SceneSlot& s : scene.floorLevels) SlotClear(s);
+  for (SceneSlot& s : scene.floorTiles) SlotClear(s);
+  for (SceneSlot& s : scene.chars) SlotClear(s);
+  for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) SlotClear(*s);
+  scene.floorTileCount = scene.dieModelCount = 0;
+}
+
+void SceneLoad() {
+  if (modeKind != kModePuzzle) return;
+  DiceKindsLoad();
+  SmokeModelLoad();
+  HappyOneModelsLoad();
+  FloorModelsLoad();
+  PuzzleCharLoad();
+}
+
+void SceneShow() {
+  if (modeKind != kModePuzzle) return;
+  FloorModelsShow();
+  DiceKindsShow();
+  PuzzleCharShow();
+  HappyOneModelsShow();
+  SmokeModelShow();
+}
+
+// The models leave the world first; two drawn frames later no display list uses their data.
+// The effect pools' copies go with them, through the pools' own two steps (hidden, then freed a
+// frame later), so that no slot outlives the scene it was made in.
+void SceneRelease() {
+  if (modeKind != kModePuzzle) return;
+  SmokeEffectReleaseAll();
+  HappyOneEffectReleaseAll();
+  RemoveLoaded();
+  LoadingFrame(0);
+  SmokeEffectReleaseAll();
+  HappyOneEffectReleaseAll();
+  LoadingFrame(0);
+  ReleaseLoaded();
+}
+
+void SceneConnectEffects() {
+  effectObjects.create = EffectCreate;
+  effectObjects.release = EffectRelease;
+}
+
+void DiceModelsLoad(int level) {
+  const SceneSlot& tile = scene.floorLevels[level >= 0 && level < kFloorLevels ? level : 0];
+  for (int i = 0; i < kFloorTiles; ++i) {
+    if (i >= scene.floorTileCount) {
+      Detach(scene.floorTiles[i], 1);
+      continue;
+    }
+    Copy(scene.floorTiles[i], tile);
+    Add(scene.floorTiles[i], false);
+    if (scene.floorTiles[i].model != nullptr) scene.floorTiles[i].model->SetLight(SceneLightA());
+    ShowAlpha(scene.floorTiles[i].model, 1.0f);
+  }
+}
+
+void DiceModelsCreate(int count) {
+  scene.dieModelCount = count < 0 ? 0 : count > kDieModels ? kDieModels : count;
+  for (int i = 0; i < scene.dieModelCount; ++i) {
+    const int kind = diceRecords[i].kind;
+    Copy(scene.dice[i], scene.dieKinds[kind >= 0 && kind < kDieKinds ? kind : 0]);
+    Add(scene.dice[i], false);
+  }
+}
+
+void DiceModelsDetach(int release) {
+  for (SceneSlot& s : scene.floorTiles) {
+    if (release != 0) Detach(s, 0);
+    Detach(s, release);
+  }
+  if (release != 0) scene.floorTileCount = 0;
+}
+
+void FieldModelsDetach(int release) {
+  for (int i = 0; i < scene.dieModelCount; ++i) {
+    if (release != 0) Detach(scene.dice[i], 0);
+    Detach(scene.dice[i], release);
+  }
+  if (release != 0) scene.dieModelCount = 0;
+}
+
+void PuzzleSceneBuild(int stage) {
+  FieldModelsDetach(1);
+  DiceModelsDetach(1);
+  int tiles = 0;
+  for (int y = 1; y <= fieldContext.height; ++y)
+    for (int x = 1; x <= fieldContext.width; ++x) {
+      if ((CellAt(x, y).flags & kCellTypeMask) == kCellWall || tiles >= kFloorTiles) continue;
+      float* p = floorTilePositions[tiles++];
+      p[0] = float(x) * kCellUnits + 500.0f, p[1] = 0.0f, p[2] = float(y) * kCellUnits + 500.0f, p[3] = 1.0f;
+    }
+  scene.floorTileCount = tiles;
+  DiceModelsLoad((stage - 1) / 10 % 10);
+  DiceModelsCreate(fieldContext.diceRecords);
+}
+
+void FloorTilesPlace() {
+  static const float kNoTurn[4] = {};
+  for (int i = 0; i < scene.floorTileCount; ++i) {
+    Place(scene.floorTiles[i], floorTilePositions[i], kNoTurn);
+    ShowAlpha(scene.floorTiles[i].model, 1.0f);
+  }
+}
+
+void FloorTilesHide() {
+  for (SceneSlot& s : scene.floorTiles) Hide(s.model);
+}
+
+// A die of a vanishing group takes its owner's colour and is dimmed while it sinks or rises.
+void DiceLookUpdate(int n) {
+  for (int i = 0; i < n && i < kDieModels; ++i) {
+    DiceRecord& d = diceRecords[i];
+    if (d.state == kDieEmpty || scene.dice[i].hold == 1) continue;
+    const int owner = d.linkOwner;
+    d.colour = (d.state & 0x580) && owner >= 0 && owner < 5 ? playerColour[owner] : 5;
+    d.display = (d.state & 0xC80) ? 0.390625f : 1.0f;
+  }
+}
+
+void DiceModelsUpdate(int n) {
+  for (int i = 0; i < n && i < kDieModels; ++i) DieModelUpdate(i);
+}
+
+void DieModelUpdate(int n) {
+  SceneSlot& s = scene.dice[n];
+  if (s.model == nullptr || s.hold != 0) return;
+  const DiceRecord& d = diceRecords[n];
+  if (d.cellX <= 0) return Hide(s.model);
+  if (n == 101 || n == 102) s.model->SetPriority(n == 101 ? kPreviewPriority : kPreviewPriority + 1);
+  s.model->SetLight(SceneLightOfColour(d.colour));
+  ShowAlpha(s.model, d.display);
+  Place(s, d.position, d.rotation);
+}
+
+void ModelFadeResetA(int n) {
+  for (int i = 0; i < n && i < kDieModels; ++i) Hide(scene.dice[i].model);
+}
+
+void SpecialDiceHide() {
+  for (SceneSlot& s : scene.kindPreviews) Hide(s.model);
+}
+
+// The press motion starts held on its first frame and loops only after a while of pressing.
+void WalkerMotionUpdate(SceneSlot& s, WalkerRecord& w, float blend) {
+  if (s.model == nullptr || w.animation == w.shownAnimation) return;
+  vlib::graphics::v3dMotionControl* control = s.model->Control();
+  if (control != nullptr && w.animation >= 0) {
+    if (w.animation != kMotionPress) {
+      control->Play(w.animation, 1, blend);
+    } else if (w.pushCount == 0) {
+      control->PlayEx(kMotionPress, 0, 0.0f, 0.0f, 0.0f, 1.0f);
+    } else if (w.pushCount == kPressLoopAt) {
+      control->Play(kMotionPress, 1, 0.0f);
+    }
+  }
+  w.shownAnimation = w.animation;
+}
+
+// An inactive walker's model is hidden; an active one stands where its record says, turned to
+// its facing, with the motion the rules asked for.
+void WalkerModelsStep(int count) {
+  for (int i = 0; i < count && i < kWalkers; ++i) {
+    const int slot = modeKind == kModeTrial ? playerColour[i] + 5 * playerCharacter[i] : playerColour[i];
+    SceneSlot& s = scene.chars[slot >= 0 && slot < kCharSlots ? slot : 0];
+    WalkerRecord& w = walkers[i];
+    if (w.state == kWalkerOut) {
+      Hide(s.model);
+      continue;
+    }
+    if (s.model != nullptr) s.model->SetLight(SceneLightA());
+    ShowAlpha(s.model, 1.0f);
+    const float rotation[4] = {0.0f, w.facing, 0.0f, 0.0f};
+    Place(s, w.position, rotation);
+    WalkerMotionUpdate(s, w, kWalkerBlend);
+  }
+}
+
+void CharModelsHide() {
+  for (SceneSlot& s : scene.chars) Hide(s.model);
+}
+
+void EffectModelsPlace() {
+  for (int i = 0; i < kSmokeSlots; ++i) {
+    const SmokeSlot& s = smokeEffects.slots[i];
+    if (smokeCopies[i] != nullptr) EffectPose(smokeCopies[i], s.position, s.hidden ? 0.0f : 0.8f);
+  }
+  for (int i = 0; i < kHappySlots; ++i) {
+    const HappySlot& h = happyEffects.slots[i];
+    EffectPose(happyCopies[i][0], h.position, h.topAlpha);
+    EffectPose(happyCopies[i][1], h.position, h.sideAlpha);
+  }
+}
+
+// Steps 4 to 8 of the scene step: floor, dice, carried dice, walkers and effects by the mask.
+void SceneFieldStep(int mask, int dice, int walkerCount) {
+  if (modeKind < kModeTrial || modeKind > kModeManual) return;
+  if (mask & 0x8) FloorTilesPlace();
+  else FloorTilesHide();
+  if (mask & 0x3) {
+    DiceLookUpdate(dice);
+    DiceModelsUpdate(dice);
+  } else {
+    ModelFadeResetA(dice);
+  }
+  SpecialDiceHide();
+  if (mask & 0x10) WalkerModelsStep(walkerCount);
+  else CharModelsHide();
+  if (mask & 0x100) {
+    SmokeEffectsUpdate();
+    HappyOneEffectsUpdate();
+    CellEffectsUpdate();
+  }
+  EffectModelsPlace();
+}

@@ -1,0 +1,306 @@
+// The field scene over the real engine and the models the disc generator wrote into PUZZLE's
+// archive: what entering, building a stage and leaving make and free, the per-frame placement of
+// dice and walker, and the effect pools' model copies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dmotion.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/io/vlibfile.h"
+#include "engine/kit/kitgame.h"
+#include "games/dicer/app/game.h"
+#include "games/dicer/app/modes.h"
+#include "games/dicer/app/pspdicer.h"
+#include "games/dicer/app/services.h"
+#include "games/dicer/field/field.h"
+#include "games/dicer/play/effects.h"
+#include "games/dicer/play/scene.h"
+#include "games/dicer/puzzle/puzzle.h"
+#include "games/dicer/tests/fixture.h"
+#include "games/dicer/tests/puzzle_world.h"
+
+namespace {
+
+using vlib::graphics::v3dModel;
+
+bool InWorld(const void* model) {
+  const auto* w = dicerWorld;
+  return std::find(w->slots_, w->slots_ + w->extent_, model) != w->slots_ + w->extent_;
+}
+
+bool Hidden(const v3dModel* m) { return m->hidden_ != 0; }
+
+// The motion a model plays or blends into.
+int MotionTarget(const v3dModel* m) {
+  const vlibTweenBlend& b = m->Control()->blend_;
+  return b.next->tag != -1 ? b.next->tag : b.current->tag;
+}
+
+// The body runs on a console over the PUZZLE world, with the scene entered or not as it likes.
+void InPuzzle(const std::function<void()>& body) {
+  dicer_test::OnConsole([&] {
+    dicer_test::PuzzleWorldOpen();
+    body();
+    dicer_test::PuzzleWorldClose();
+  });
+}
+
+void Enter() {
+  SceneLoad();
+  SceneShow();
+}
+
+// Stage 1 of the fixed set built by the rules, then in the scene.
+void BuildStageOne() {
+  PZbuildFixed(1);
+  PuzzleSceneBuild(1);
+}
+
+int FloorCells() {
+  int cells = 0;
+  for (int y = 1; y <= kPuzzleSide; ++y)
+    for (int x = 1; x <= kPuzzleSide; ++x) cells += (CellAt(x, y).flags & kCellTypeMask) != kCellWall;
+  return cells;
+}
+
+std::vector<v3dModel*> LoadedModels() {
+  std::vector<v3dModel*> models;
+  for (int k = 0; k < kDieKinds; ++k) models.push_back(scene.dieKinds[k].model), models.push_back(scene.kindPreviews[k].model);
+  for (const SceneSlot& s : scene.floorLevels) models.push_back(s.model);
+  for (const SceneSlot* s : {&scene.chars[0], &scene.happyTop, &scene.happySide, &scene.smoke}) models.push_back(s->model);
+  return models;
+}
+
+}  // namespace
+
+TEST(Scene, EveryModelPuzzleLoadsIsInItsArchive) {
+  InPuzzle([] {
+    std::vector<const char*> names(kDieKindFiles, kDieKindFiles + kDieKinds);
+    names.insert(names.end(), kFloorLevelFiles, kFloorLevelFiles + kFloorLevels);
+    for (const char* const* m = kPuzzleMotions; *m != nullptr; ++m) names.push_back(*m);
+    for (const char* n : {kPuzzleCharFile, kHappyTopFile, kHappySideFile, kHappyTopMotions[0], kHappySideMotions[0],
+                          kSmokeFile})
+      names.push_back(n);
+    for (const char* name : names) EXPECT_NE(vlibDataFind(name, modeArchive), 0u) << name;
+  });
+}
+
+TEST(Scene, PuzzleEntersItsModelsIntoTheWorldHiddenButTheWalker) {
+  InPuzzle([] {
+    Enter();
+    for (v3dModel* m : LoadedModels()) {
+      ASSERT_NE(m, nullptr);
+      EXPECT_TRUE(InWorld(m));
+      EXPECT_NE(m->Data(), nullptr);
+      EXPECT_EQ(Hidden(m), m != scene.chars[0].model);
+    }
+    EXPECT_EQ(scene.chars[0].model->Control()->GetMotionCount(), 6);
+    EXPECT_EQ(scene.chars[0].model->Control()->GetCurrent(), 0) << "motion 0 starts looped";
+    EXPECT_EQ(scene.floorTileCount, 0);
+    EXPECT_EQ(scene.dieModelCount, 0);
+    SceneRelease();
+  });
+}
+
+TEST(Scene, StageBuildMakesATilePerFloorCellAndADiePerRecordSharingTheirModels) {
+  InPuzzle([] {
+    Enter();
+    BuildStageOne();
+    ASSERT_GT(fieldContext.diceRecords, 0);
+    EXPECT_EQ(scene.floorTileCount, FloorCells());
+    EXPECT_EQ(scene.dieModelCount, fieldContext.diceRecords);
+    for (int i = 0; i < scene.floorTileCount; ++i) {
+      ASSERT_NE(scene.floorTiles[i].model, nullptr);
+      EXPECT_EQ(scene.floorTiles[i].model->Data(), scene.floorLevels[0].model->Data()) << "stage 1: level group 0";
+      EXPECT_TRUE(InWorld(scene.floorTiles[i].model));
+    }
+    EXPECT_EQ(scene.floorTiles[scene.floorTileCount].model, nullptr);
+    for (int i = 0; i < scene.dieModelCount; ++i) {
+      ASSERT_NE(scene.dice[i].model, nullptr);
+      EXPECT_EQ(scene.dice[i].model->Data(), scene.dieKinds[diceRecords[i].kind].model->Data());
+      EXPECT_FLOAT_EQ(scene.dice[i].scale, 0.98f);
+    }
+    // A rebuild frees the old copies: the counts are those of the new stage, not added on.
+    const int framed = dicerWorld->count_ - scene.dieModelCount - scene.floorTileCount;
+    PZbuildFixed(11);
+    PuzzleSceneBuild(11);
+    EXPECT_EQ(scene.dieModelCount, fieldContext.diceRecords);
+    EXPECT_EQ(scene.floorTileCount, FloorCells());
+    EXPECT_EQ(scene.floorTiles[0].model->Data(), scene.floorLevels[1].model->Data()) << "stage 11: level group 1";
+    EXPECT_EQ(dicerWorld->count_, framed + scene.dieModelCount + scene.floorTileCount);
+    SceneRelease();
+  });
+}
+
+TEST(Scene, ReleaseLeavesTheWorldOverTwoFramesAndASecondEntryCountsFromZero) {
+  InPuzzle([] {
+    for (int entry = 0; entry < 2; ++entry) {
+      SCOPED_TRACE(entry);
+      const int empty = dicerWorld->count_;
+      Enter();
+      BuildStageOne();
+      // Live effects when the mode is left: their copies go with the scene.
+      ASSERT_TRUE(SmokeEffectStart(0));
+      ASSERT_TRUE(HappyOneEffectStart(diceRecords[0].position));
+      const int dice = scene.dieModelCount, tiles = scene.floorTileCount;
+      EXPECT_EQ(dice, fieldContext.diceRecords);
+      EXPECT_EQ(tiles, FloorCells());
+      const int worldBefore = dicerWorld->count_;
+      const int frames = frameCounter;
+      SceneRelease();
+      EXPECT_EQ(frameCounter - frames, 2) << "two drawn frames between leaving the world and the release";
+      EXPECT_EQ(dicerWorld->count_, worldBefore - 24 - dice - tiles - 3);
+      EXPECT_EQ(dicerWorld->count_, empty);
+      EXPECT_EQ(smokeEffects.count, 0);
+      EXPECT_EQ(happyEffects.count, 0);
+      EXPECT_EQ(scene.dieModelCount, 0);
+      EXPECT_EQ(scene.floorTileCount, 0);
+      for (v3dModel* m : LoadedModels()) EXPECT_EQ(m, nullptr);
+    }
+  });
+}
+
+TEST(Scene, DiePlacementFollowsItsRecord) {
+  InPuzzle([] {
+    Enter();
+    BuildStageOne();
+    DiceLookUpdate(scene.dieModelCount);
+    DiceModelsUpdate(scene.dieModelCount);
+    v3dModel* die = scene.dice[0].model;
+    EXPECT_FALSE(Hidden(die));
+    EXPECT_FLOAT_EQ(die->state_->matrix.m[12], diceRecords[0].position[0]);
+    EXPECT_FLOAT_EQ(die->state_->matrix.m[13], diceRecords[0].position[1]);
+    EXPECT_NEAR(std::fabs(die->state_->matrix.m[0]) + std::fabs(die->state_->matrix.m[1]) +
+                    std::fabs(die->state_->matrix.m[2]), 0.98f, 1e-4f)
+        << "quarter turns keep one axis, scaled";
+    EXPECT_EQ(die->GetLight(), SceneLightOfColour(5)) << "a standing die takes the neutral light";
+
+    // An unchanged record writes nothing: a matrix set behind the scene's back stays.
+    vlibMatrix marker{};
+    marker.m[12] = 12345.0f;
+    die->SetMatrix(marker);
+    DieModelUpdate(0);
+    EXPECT_FLOAT_EQ(die->state_->matrix.m[12], 12345.0f);
+    diceRecords[0].position[0] += 10.0f;
+    DieModelUpdate(0);
+    EXPECT_FLOAT_EQ(die->state_->matrix.m[12], diceRecords[0].position[0]);
+
+    diceRecords[0].display = 0.0f;
+    DieModelUpdate(0);
+    EXPECT_TRUE(Hidden(die)) << "alpha 0 hides a die on the field";
+    diceRecords[0].display = 0.5f;
+    DieModelUpdate(0);
+    EXPECT_FALSE(Hidden(die));
+    diceRecords[0].cellX = 0;
+    DieModelUpdate(0);
+    EXPECT_TRUE(Hidden(die)) << "a record off the field hides its die";
+    SceneRelease();
+  });
+}
+
+TEST(Scene, SinkingDiceTakeTheirOwnersColourAndDim) {
+  InPuzzle([] {
+    Enter();
+    BuildStageOne();
+    struct Case {
+      std::uint32_t state;
+      int owner, colour;
+      float display;
+    } const cases[] = {{kDieStanding, 0, 5, 1.0f},  {kDieSinkEarly, 0, 0, 1.0f}, {kDieSinkLate, 3, 3, 0.390625f},
+                       {kDieHappy, 1, 1, 0.390625f},      {kDieRiseEarly, 2, 5, 0.390625f}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.state);
+      diceRecords[0].state = c.state;
+      diceRecords[0].linkOwner = std::int16_t(c.owner);
+      DiceLookUpdate(1);
+      EXPECT_EQ(diceRecords[0].colour, c.colour);
+      EXPECT_FLOAT_EQ(diceRecords[0].display, c.display);
+    }
+    SceneRelease();
+  });
+}
+
+TEST(Scene, WalkerModelTakesItsRecordsPoseAndMotion) {
+  InPuzzle([] {
+    Enter();
+    BuildStageOne();
+    WalkerRecord& w = walkers[0];
+    w.state = kWalkerNormal;
+    w.position[0] = 2500, w.position[1] = -1000, w.position[2] = 3500;
+    w.facing = 1.5707964f;
+    w.animation = 1;
+    w.shownAnimation = 0;
+    WalkerModelsStep(1);
+    v3dModel* m = scene.chars[0].model;
+    EXPECT_FALSE(Hidden(m));
+    EXPECT_FLOAT_EQ(m->state_->matrix.m[12], 2500.0f);
+    EXPECT_FLOAT_EQ(m->state_->matrix.m[13], -1000.0f);
+    EXPECT_EQ(MotionTarget(m), 1) << "the walk blends in";
+    EXPECT_EQ(w.shownAnimation, 1);
+
+    // The press holds its first frame until it has been pressed a while. PUZZLE's list has no
+    // press, so the versus modes' slot 6 is filled here.
+    ASSERT_GE(m->LoadMotion("a_3_push.qmm", 6), 0);
+    w.animation = 6;
+    w.pushCount = 0;
+    WalkerModelsStep(1);
+    EXPECT_EQ(m->Control()->GetCurrent(), 6);
+    EXPECT_FLOAT_EQ(m->Control()->blend_.current->end, 0.0f) << "held on its first frame";
+    EXPECT_EQ(w.shownAnimation, 6);
+    w.animation = 6;
+    w.shownAnimation = 0;
+    w.pushCount = 16;
+    WalkerModelsStep(1);
+    EXPECT_GT(m->Control()->blend_.current->end, 0.0f) << "looped over its length once pressed a while";
+    EXPECT_EQ(m->Control()->blend_.current->loop, 1);
+
+    w.state = kWalkerOut;
+    WalkerModelsStep(1);
+    EXPECT_TRUE(Hidden(m));
+    SceneRelease();
+  });
+}
+
+TEST(Scene, EffectSlotsGetModelCopiesThatLeaveWithTheRelease) {
+  InPuzzle([] {
+    Enter();
+    BuildStageOne();
+    SmokeEffectReset();
+    HappyOneEffectReset();
+    const int before = dicerWorld->count_;
+    ASSERT_TRUE(SmokeEffectStart(0));
+    ASSERT_TRUE(HappyOneEffectStart(diceRecords[0].position));
+    EXPECT_EQ(dicerWorld->count_, before + 3) << "one smoke copy, the Happy One's two parts";
+    SceneFieldStep(0x11F, scene.dieModelCount, 1);
+    SmokeEffectReleaseAll();
+    HappyOneEffectReleaseAll();
+    EXPECT_EQ(dicerWorld->count_, before + 3) << "the first step only hides";
+    SmokeEffectReleaseAll();
+    HappyOneEffectReleaseAll();
+    EXPECT_EQ(dicerWorld->count_, before);
+    SceneRelease();
+  });
+}
+
+TEST(Scene, TheSceneMaskHidesWhatItLeavesOut) {
+  InPuzzle([] {
+    Enter();
+    BuildStageOne();
+    walkers[0].state = kWalkerNormal;
+    SceneFieldStep(0x11F, scene.dieModelCount, 1);
+    EXPECT_FALSE(Hidden(scene.floorTiles[0].model));
+    EXPECT_FALSE(Hidden(scene.dice[0].model));
+    EXPECT_FALSE(Hidden(scene.chars[0].model));
+    SceneFieldStep(0, scene.dieModelCount, 1);
+    EXPECT_TRUE(Hidden(scene.floorTiles[0].model));
+    EXPECT_TRUE(Hidden(scene.dice[0].model));
+    EXPECT_TRUE(Hidden(scene.chars[0].model));
+    for (const SceneSlot& s : scene.kindPreviews) EXPECT_TRUE(Hidden(s.model));
+    SceneRelease();
+  });
+}
+

@@ -1,0 +1,399 @@
+#include "games/krakel/battle/btl_soft.h"
+
+#include <vector>
+
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/io/vlibfile.h"
+
+#include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_chara.h"
+#include "games/krakel/battle/btl_ctrl.h"
+#include "games/krakel/battle/btl_dir.h"
+#include "games/krakel/battle/btl_fire.h"
+#include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/btl_stage.h"
+#include "games/krakel/battle/btl_stagedef.h"
+#include "games/krakel/battle/btl_walk.h"
+#include "games/krakel/battle/field_map.h"
+#include "games/krakel/battle/spr_obj.h"
+#include "platform/kernel/log.h"
+
+namespace {
+
+constexpr std::uint32_t kNotCandidate =
+    CELL_LINEFIRE | CELL_WALL | CELL_NOSOFT | CELL_NOBOMB | CELL_NOWALK | CELL_HARD | CELL_SOFT;
+constexpr std::uint32_t kCharaOthers = CELL_CHARA & ~1u;  // slots 1..10
+constexpr std::uint32_t kSlideBlockers = CELL_WALL | CELL_PBLOCK | CELL_HARD | CELL_SOFT | CELL_BOMB;
+constexpr int kCorner = 4;            // cells of the start corners kept free
+constexpr int kFadeTicks = 10;
+constexpr int kSlideStep = 1024;      // 1/4096 cell per frame
+constexpr int kCentre = 2048;
+constexpr int kDropSpeed = 80;        // world units per frame
+constexpr int kItemDoor = 12;
+constexpr int kPassOverBlocks = 13;   // the first blocks of types 2 and 11 keep off marked cells
+constexpr int kSeBurn = 6;
+constexpr int kTypeCentreFree = 37;
+
+constexpr float kCellWorld = 200.0f;  // world units a cell
+constexpr char kMapDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/map/";
+constexpr char kSoftDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/soft/";
+
+using vlib::graphics::v3dModel;
+
+ObjPool* gPool = nullptr;
+v3dModel* gTemplate = nullptr;            // the stage's block model; null: blocks are not drawn
+v3dModel* gModels[kSoftCapacity] = {};    // each block's copy, by pool index
+
+void DropModel(int index) {
+  v3dModel*& model = gModels[index];
+  if (!model) return;
+  if (auto* world = BtlStageGetWorld()) world->RemoveFrame(model);
+  vlibObjectRelease(model);
+  model = nullptr;
+}
+
+// The block's model at its position; the field is centred on the origin, up is -y.
+void PlaceModel(const SoftBlock* b) {
+  v3dModel* model = gModels[gPool->IndexOf(b)];
+  if (!model) return;
+  const float at[3] = {(float(b->x) / kCellUnits - float(BtlGetMapWidth()) / 2) * kCellWorld, float(b->height),
+                       (float(BtlGetMapHeight()) / 2 - float(b->y) / kCellUnits) * kCellWorld};
+  BtlPlaceFrame(model, at);
+}
+
+void MakeModel(const SoftBlock* b) {
+  const int index = gPool->IndexOf(b);
+  DropModel(index);
+  if (!gTemplate) return;
+  gModels[index] = new v3dModel(*gTemplate);
+  if (auto* world = BtlStageGetWorld()) world->AddFrame(gModels[index]);
+  PlaceModel(b);
+}
+
+void InitBlock(void* element) {
+  auto* b = static_cast<SoftBlock*>(element);
+  const ObjHead head = b->head;
+  *b = SoftBlock{};
+  b->head = head;
+  b->kicker = 255;
+  b->item = -1;
+}
+
+int Fw() { return BtlGetMapWidth(); }
+int Fh() { return BtlGetMapHeight(); }
+bool Versus() { return BtlSetupGetMode() == kBtlModeVersus; }
+std::uint32_t Attr(int col, int row) { return FieldMapGetAttr(unsigned(col), unsigned(row)); }
+
+bool InCorner(int col, int row) {
+  return (col < kCorner || col >= Fw() - kCorner) && (row < kCorner || row >= Fh() - kCorner);
+}
+
+bool InCentre(int col, int row) {
+  return col >= Fw() / 2 - 1 && col <= Fw() / 2 + 1 && row >= Fh() / 2 - 1 && row <= Fh() / 2 + 1;
+}
+
+std::vector<int> Candidates() {
+  const bool centreFree = Versus() || BtlSetupGetGameType() == kTypeCentreFree;
+  std::vector<int> cells;
+  for (int row = 1; row <= Fh() - 2; ++row)
+    for (int col = 1; col <= Fw() - 2; ++col)
+      if (!(Attr(col, row) & (kNotCandidate | kCharaOthers)) && !InCorner(col, row) &&
+          !(centreFree && InCentre(col, row)))
+        cells.push_back(row * Fw() + col);
+  return cells;
+}
+
+// The item counts the blocks hide: the setup's selection, else the stage's row of player 0's hero.
+std::vector<int> ItemCounts() {
+  std::vector<int> counts(kStageItemKinds, 0);
+  const int chara = BtlSetupGetChara(0);
+  const int row = chara >= 5 && chara <= 9 ? chara - 5 : chara >= 0 && chara < kStageItemRows ? chara : 0;
+  const StageDef* def = BtlStageGet()->def;
+  for (int k = 0; k < kStageItemKinds; ++k)
+    counts[std::size_t(k)] = BtlSetupGetItemSelect() ? BtlSetupGetItemCount(k) : def->items[row][k];
+  return counts;
+}
+
+int ItemOf(const std::vector<int>& counts, int placed) {
+  int sum = 0;
+  for (int k = 0; k < kStageItemKinds; ++k) {
+    sum += counts[std::size_t(k)];
+    if (sum > placed) return k == kItemDoor && Versus() ? 0 : k;
+  }
+  return -1;
+}
+
+// The r-th candidate; on types 2 and 11 of the story the first blocks pass over marked cells,
+// going round to the first candidate, and -1 when every one is marked.
+int Pick(const std::vector<int>& cells, int r, int placed) {
+  const int type = BtlSetupGetGameType();
+  const bool passOver = BtlSetupGetMode() == kBtlModeStory && (type == 2 || type == 11) && placed < kPassOverBlocks;
+  for (std::size_t n = 0; n < cells.size(); ++n) {
+    const int cell = cells[(std::size_t(r) + n) % cells.size()];
+    if (!passOver || !(Attr(cell % Fw(), cell / Fw()) & CELL_FLAGS)) return cell;
+  }
+  return -1;
+}
+
+void StartBurn(SoftBlock* b) {
+  b->state = kSoftOnFire;
+  b->timer = 0;
+}
+
+void Release(SoftBlock* b) {
+  DropModel(gPool->IndexOf(b));
+  FieldMapClearAttr(b->col, b->row, CELL_SOFT);
+  gPool->Release(b);
+}
+
+void Gone(SoftBlock* b) {
+  const int col = b->col, row = b->row, item = b->item;
+  Release(b);
+  const auto put = BtlStageGetSteps().itemPut;
+  if (item >= 0 && !(Attr(col, row) & CELL_ITEM) && put) put(col, row, item);
+}
+
+int Wrap(int v, int size) { return (v % size + size) % size; }
+
+// One frame's step towards dir, stopping at the centre of the cell on each axis it crosses.
+void StepTowards(SoftBlock* b, int dir, int& nx, int& ny) {
+  nx = b->x + kBtlDirSteps[dir].col * kSlideStep + (dir & 1 ? BtlStageGetPushX() : 0);
+  ny = b->y + kBtlDirSteps[dir].row * kSlideStep + (dir & 1 ? 0 : BtlStageGetPushY());
+  auto cut = [](std::int32_t from, int& to) {
+    const int centre = (from & ~4095) + kCentre;
+    if (to >> kCellShift == from >> kCellShift && (from - centre) * (to - centre) < 0) to = centre;
+  };
+  cut(b->x, nx);
+  cut(b->y, ny);
+}
+
+void Bounce(SoftBlock* b) {
+  b->state = kSoftResting;
+  b->dir = std::uint8_t((b->dir + 2) & 3);
+}
+
+void StunOn(std::uint32_t cell) {
+  const auto stun = BtlWalkGetHooks().stun;
+  for (int slot = 0; slot <= 10 && stun; ++slot)
+    if (cell & (1u << slot))
+      if (SprObj* chara = BtlCharaFind(slot)) stun(chara);
+}
+
+void Slide(SoftBlock* b) {
+  int nx = 0, ny = 0;
+  StepTowards(b, b->dir, nx, ny);
+  nx = Wrap(nx, Fw() * kCellUnits);
+  ny = Wrap(ny, Fh() * kCellUnits);
+  const int col = nx >> kCellShift, row = ny >> kCellShift;
+  if (col != b->col || row != b->row) {
+    const std::uint32_t cell = Attr(col, row);
+    if (cell & CELL_CHARA) StunOn(cell);
+    if ((cell & (CELL_CHARA | kSlideBlockers))) {
+      Bounce(b);
+      return;
+    }
+    if (cell & CELL_FIRE) {
+      BtlFireRemoveAt(col, row);
+      b->burnAfterMove = true;
+    }
+    FieldMapClearAttr(b->col, b->row, CELL_SOFT);
+    FieldMapSetAttr(unsigned(col), unsigned(row), CELL_SOFT);
+    b->col = std::uint8_t(col);
+    b->row = std::uint8_t(row);
+  }
+  b->x = nx;
+  b->y = ny;
+  if (b->burnAfterMove && (nx & 4095) == kCentre && (ny & 4095) == kCentre) StartBurn(b);
+}
+
+void Rest(SoftBlock* b) {
+  int nx = 0, ny = 0;
+  StepTowards(b, b->dir, nx, ny);
+  b->x = nx;
+  b->y = ny;
+  if ((nx & 4095) != kCentre || (ny & 4095) != kCentre) return;
+  if (b->burnAfterMove) StartBurn(b);
+  else b->state = kSoftStanding;
+}
+
+void Land(SoftBlock* b) {
+  b->height = 0;
+  b->state = kSoftStanding;
+  const int col = b->col, row = b->row;
+  BtlBombCrush(BtlBombGetAt(col, row));
+  BtlFireRemoveAt(col, row);
+  for (void* e = gPool->First(); e;) {
+    void* next = gPool->Next(e);
+    auto* other = static_cast<SoftBlock*>(e);
+    if (other != b && other->col == col && other->row == row) {
+      DropModel(gPool->IndexOf(other));
+      gPool->Release(other);
+    }
+    e = next;
+  }
+  FieldMapSetAttr(unsigned(col), unsigned(row), CELL_SOFT);
+  const std::uint32_t cell = Attr(col, row);
+  for (int slot = 0; slot <= 10; ++slot) {
+    if (!(cell & (1u << slot))) continue;
+    StartBurn(b);
+    BtlCharaCrush(slot);
+  }
+}
+
+int Update(void* element) {
+  auto* b = static_cast<SoftBlock*>(element);
+  switch (b->state) {
+    case kSoftStanding:
+      if (b->timer < 0) {
+        b->timer = std::int16_t(b->timer + 2 > 0 ? 0 : b->timer + 2);
+        if (b->timer == 0) StartBurn(b);
+      }
+      break;
+    case kSoftOnFire:
+      BtlPlaySe(kSeBurn);
+      b->state = kSoftFading;
+      b->timer = kFadeTicks;
+      break;
+    case kSoftFading:
+      b->timer = std::int16_t(b->timer < 2 ? 0 : b->timer - 2);
+      if (b->timer == 0) b->state = kSoftGone;
+      break;
+    case kSoftGone: Gone(b); break;
+    case kSoftSliding: Slide(b); break;
+    case kSoftResting: Rest(b); break;
+    case kSoftFalling:
+      if (b->height + b->fallSpeed < 0) b->height += b->fallSpeed;
+      else Land(b);
+      break;
+    default: break;
+  }
+  if ((b->head.flags & 1) && b->state != kSoftStanding) PlaceModel(b);
+  return 0;
+}
+
+}  // namespace
+
+void BtlSoftBlockInit() {
+  if (!gPool) gPool = ObjPoolCreate(kSoftCapacity, sizeof(SoftBlock), ObjPoolHeadOps(InitBlock));
+}
+
+void BtlSoftBlockLoadModels() {
+  const StageDef* def = BtlStageGet() ? BtlStageGet()->def : nullptr;
+  if (!def || !def->models[kStageModelSoft][0]) return;
+  const int type = BtlSetupGetGameType();
+  const bool map = type <= 4 || (type >= 11 && type <= 13) || (type >= 21 && type <= 25);
+  vlibSetDataDir(map ? kMapDir : kSoftDir);
+  gTemplate = BtlLoadModel(def->models[kStageModelSoft]);
+}
+
+void BtlSoftBlockTerm() {
+  for (int i = 0; i < kSoftCapacity; ++i) DropModel(i);
+  if (gTemplate) vlibObjectRelease(gTemplate);
+  gTemplate = nullptr;
+  ObjPoolDelete(gPool);
+  gPool = nullptr;
+}
+
+void SetSoftBlock() {
+  const std::vector<int> counts = ItemCounts();
+  std::vector<int> cells = Candidates();
+  const std::size_t start = cells.size();
+  bool halfway = false;
+  for (int n = BtlStageGet()->def->softCount, placed = 0; n > 0 && !cells.empty(); --n, ++placed) {
+    if (!halfway && cells.size() * 2 <= start) {
+      halfway = true;
+      if (BtlStageGetSteps().setupFrame) BtlStageGetSteps().setupFrame();
+    }
+    const int cell = Pick(cells, RandRange(0, int(cells.size()) - 1), placed);
+    if (cell < 0) return;
+    const int col = cell % Fw(), row = cell / Fw(), item = ItemOf(counts, placed);
+    BtlSoftBlockEntry(col, row, item, 0);
+    platform::logf("krakel: soft block %d %d item %d", col, row, item);
+    cells = Candidates();
+  }
+}
+
+SoftBlock* BtlSoftBlockAt(int col, int row) {
+  if (!gPool || !(Attr(col, row) & CELL_SOFT)) return nullptr;
+  auto* hinted = static_cast<SoftBlock*>(gPool->GetItem(FieldMapGetIndex(unsigned(col), unsigned(row))));
+  if (hinted && (hinted->head.flags & 1) && hinted->col == col && hinted->row == row) return hinted;
+  for (void* e = gPool->First(); e; e = gPool->Next(e)) {
+    auto* b = static_cast<SoftBlock*>(e);
+    if (b->col == col && b->row == row) return b;
+  }
+  return nullptr;
+}
+
+void BtlSoftBlockEntry(int col, int row, int item, int height) {
+  if (!gPool || (Attr(col, row) & CELL_SOFT)) return;
+  auto* b = static_cast<SoftBlock*>(gPool->Alloc(nullptr));
+  if (!b) return;
+  b->col = std::uint8_t(col);
+  b->row = std::uint8_t(row);
+  b->item = std::int8_t(item);
+  b->state = kSoftStanding;
+  b->height = height;
+  b->x = col * kCellUnits + kCentre;
+  b->y = row * kCellUnits + kCentre;
+  FieldMapSetAttr(unsigned(col), unsigned(row), CELL_SOFT);
+  FieldMapSetIndex(unsigned(col), unsigned(row), gPool->IndexOf(b));
+  MakeModel(b);
+}
+
+void BtlSoftBlockFire(int col, int row, int delay) {
+  SoftBlock* b = BtlSoftBlockAt(col, row);
+  if (!b) return;
+  if (b->state == kSoftStanding) {
+    if (delay) b->timer = std::int16_t(delay);
+    else StartBurn(b);
+  } else if (b->state == kSoftSliding || b->state == kSoftResting) {
+    b->burnAfterMove = true;
+  }
+}
+
+void BtlSoftBlockCrush(int col, int row) {
+  if (SoftBlock* b = BtlSoftBlockAt(col, row)) Release(b);
+}
+
+int BtlSoftBlockKick(int col, int row, int dir, int slot) {
+  SoftBlock* b = BtlSoftBlockAt(col, row);
+  if (!b || b->state != kSoftStanding || dir < 0 || dir > 3) return 0;
+  b->state = kSoftSliding;
+  b->x = col * kCellUnits + kCentre;
+  b->y = row * kCellUnits + kCentre;
+  b->dir = std::uint8_t(dir);
+  b->kicker = std::uint8_t(slot);
+  return 1;
+}
+
+void BtlSoftBlockDrop(int col, int row) {
+  SoftBlock* b = BtlSoftBlockAt(col, row);
+  if (!b) return;
+  FieldMapClearAttr(unsigned(col), unsigned(row), CELL_SOFT);
+  b->fallSpeed = kDropSpeed;
+  b->state = kSoftFalling;
+}
+
+void BtlSoftBlockStopAll() {
+  for (void* e = gPool ? gPool->First() : nullptr; e; e = gPool->Next(e)) {
+    auto* b = static_cast<SoftBlock*>(e);
+    if (b->state == kSoftSliding) b->state = kSoftResting;
+  }
+}
+
+int BtlSoftBlockCountBusy() {
+  int busy = 0;
+  for (void* e = gPool ? gPool->First() : nullptr; e; e = gPool->Next(e))
+    if (static_cast<SoftBlock*>(e)->state != kSoftStanding) ++busy;
+  return busy;
+}
+
+void BtlSoftBlockUpdate() {
+  if (gPool) gPool->ForEach(Update);
+}
+
+void BtlSoftBlockRemoveAll() {
+  while (void* e = gPool ? gPool->First() : nullptr) Release(static_cast<SoftBlock*>(e));
+}

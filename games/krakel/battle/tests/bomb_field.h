@@ -1,0 +1,79 @@
+// A battle without a world whose field is emptied, with the bombs, blasts and soft blocks
+// installed: frames run the object pass (characters and bombs), then the blasts and the blocks, as
+// the battle loop does.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_fire.h"
+#include "games/krakel/battle/btl_soft.h"
+#include "games/krakel/battle/btl_walk.h"
+#include "games/krakel/battle/tests/btl_harness.h"
+
+class BombField : public BattleHarness {
+ protected:
+  static inline std::vector<std::pair<int, int>> softHits;  // (col * 100 + row, delay ticks)
+
+  void Open(int mode, int type = 0) {
+    Start(mode, type);
+    for (int r = 0; r < BtlGetMapHeight(); ++r)
+      for (int c = 0; c < BtlGetMapWidth(); ++c) FieldMapClearAttr(unsigned(c), unsigned(r), CELL_FLAGS);
+    BtlFireCreatePool();
+    BtlSoftBlockInit();
+    BtlBombInstall();
+    softHits.clear();
+    BtlFireHooks fire{[](int col, int row, int delay) { softHits.emplace_back(col * 100 + row, delay); }, nullptr};
+    BtlFireSetHooks(&fire);
+    owner = Place(0, 0, 1, 1);
+  }
+  void TearDown() override {
+    BtlFireSetHooks(nullptr);
+    BtlWalkSetHooks(nullptr);
+    BtlStageSetSteps(nullptr);
+    BtlFireDeletePool();
+    BtlSoftBlockTerm();
+    BattleHarness::TearDown();
+  }
+  // Frames of the object pass and the blasts.
+  void Run(int n) {
+    for (int f = 0; f < n; ++f) {
+      BtlGatherPads(0);
+      SprObjForEach(BtlGetLoopHooks().sprObjStep);
+      BtlGetLoopHooks().fireUpdate();
+      BtlGetLoopHooks().softUpdate();
+    }
+  }
+  // Frames until the object's action becomes `action`; the frames run, or -1 after `limit`.
+  int RunUntil(const SprObj* obj, int action, int limit = 400) {
+    for (int f = 1; f <= limit; ++f) {
+      Run(1);
+      if (obj->action == action) return f;
+    }
+    return -1;
+  }
+  // Frames until no block on the field is in `state` any more; -1 after `limit`.
+  int RunWhile(int state, int limit = 100) {
+    for (int f = 1; f <= limit; ++f) {
+      Run(1);
+      bool any = false;
+      for (int r = 0; r < BtlGetMapHeight(); ++r)
+        for (int c = 0; c < BtlGetMapWidth(); ++c)
+          if (const SoftBlock* b = BtlSoftBlockAt(c, r)) any = any || b->state == state;
+      if (!any) return f;
+    }
+    return -1;
+  }
+  static bool Burning(int col, int row) { return FieldMapGetAttr(unsigned(col), unsigned(row)) & CELL_FIRE; }
+  static void Mark(int col, int row, std::uint32_t bits) { FieldMapSetAttr(unsigned(col), unsigned(row), bits); }
+  // A bomb of the owner set off at once: its explosion is laid out on the next frame.
+  SprObj* Blast(int col, int row, int type, int power) {
+    SprObj* b = BtlBombSet(owner, type, power, col, row);
+    EXPECT_NE(b, nullptr);
+    if (b) SprObjSetCounter(b, 0, SprObjGetFuse(b));
+    return b;
+  }
+
+  SprObj* owner = nullptr;
+};

@@ -1,0 +1,432 @@
+// Bombs on an emptied, walled field: what setting one refuses and how each type is armed, the
+// fuse at rest and on the move, steering and charging, throws, chains, bounces, kicks into
+// bombs, ledges and characters, and where a bomb tells the computer players it will burn.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "games/krakel/battle/tests/bomb_field.h"
+
+namespace {
+
+int Col(const SprObj* o) { return o->x >> 12; }
+int Row(const SprObj* o) { return o->y >> 12; }
+
+std::set<int> gStunned;
+
+}  // namespace
+
+class Bombs : public BombField {
+ protected:
+  // An emptied field of the mode inside a ring of hard blocks.
+  void Walled(int mode) {
+    Open(mode);
+    const int w = BtlGetMapWidth(), h = BtlGetMapHeight();
+    for (int c = 0; c < w; ++c) {
+      Mark(c, 0, CELL_HARD);
+      Mark(c, h - 1, CELL_HARD);
+    }
+    for (int r = 0; r < h; ++r) {
+      Mark(0, r, CELL_HARD);
+      Mark(w - 1, r, CELL_HARD);
+    }
+    gStunned.clear();
+    BtlWalkHooks walk = BtlWalkGetHooks();
+    walk.stun = [](SprObj* chara) { gStunned.insert(chara->slot); };
+    BtlWalkSetHooks(&walk);
+  }
+  // The cell of the current danger layer holding the lowest value, and that value.
+  static std::pair<std::pair<int, int>, int> Lowest() {
+    std::pair<std::pair<int, int>, int> best{{-1, -1}, 256};
+    for (int r = 0; r < BtlGetMapHeight(); ++r)
+      for (int c = 0; c < BtlGetMapWidth(); ++c)
+        if (FieldMapGetCurLayer(unsigned(c), unsigned(r)) < best.second)
+          best = {{c, r}, FieldMapGetCurLayer(unsigned(c), unsigned(r))};
+    return best;
+  }
+};
+
+TEST_F(Bombs, SettingRefusesBlockedCellsLockedEntriesAndAMissingOwner) {
+  struct Case {
+    const char* what;
+    std::uint32_t cell;
+    bool revenant, locked, noOwner, refused;
+  } cases[] = {
+      {"free", 0, false, false, false, false},
+      {"no-bomb cell", CELL_NOBOMB, false, false, false, true},
+      {"hard block", CELL_HARD, false, false, false, true},
+      {"soft block", CELL_SOFT, false, false, false, true},
+      {"bomb", CELL_BOMB, false, false, false, true},
+      {"revenant on a hard block", CELL_HARD, true, false, false, false},
+      {"revenant on a soft block", CELL_SOFT, true, false, false, true},
+      {"entries locked", 0, false, true, false, true},
+      {"no owner", 0, false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Walled(0);
+    SprObj* who = Place(2, 0, 8, 8);
+    if (c.revenant) SprObjSetKind(who, kSprKindRevenantFirst + 2);
+    Mark(5, 5, c.cell);
+    BtlSetEntryLock(c.locked ? 1 : 0);
+    SprObj* b = BtlBombSet(c.noOwner ? nullptr : who, 0, 2, 5, 5);
+    EXPECT_EQ(b == nullptr, c.refused);
+    EXPECT_EQ(BtlPsGetPlaced(2), c.refused ? 0 : 1);
+    const std::uint32_t marked = FieldMapGetAttr(5, 5) & CELL_FLAGS;
+    EXPECT_EQ(marked, c.refused ? c.cell : c.cell | CELL_BOMB);
+    BtlSetEntryLock(0);
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, ModelSlotsAndThePoolLimitTheBombs) {
+  struct Case {
+    int mode, accepted;
+  } cases[] = {{kBtlModeStory, 31}, {kBtlModeVersus, 26}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Walled(c.mode);
+    int set = 0;
+    for (int n = 0; n < 40; ++n) set += BtlBombSet(owner, 0, 1, 2 + n % 20, 2 + n / 20) ? 1 : 0;
+    EXPECT_EQ(set, c.accepted);
+    TearDown();
+  }
+  Walled(0);
+  while (SprObjCreateChara(0)) {
+  }
+  EXPECT_EQ(BtlBombSet(owner, 0, 1, 5, 5), nullptr);
+  EXPECT_EQ(FieldMapGetAttr(5, 5) & CELL_BOMB, 0u);
+}
+
+TEST_F(Bombs, EachTypeIsArmedWithItsFusePowerAndMark) {
+  struct Case {
+    int type, disease;
+    int fuse, power, typeAfter;  // ticks
+    std::uint32_t mark;
+    bool spark, weak;
+  } cases[] = {
+      {0, 0, 150, 2, 0, CELL_BOMB, true, false},
+      {0, 8, 80, 2, 0, CELL_BOMB, true, false},
+      {3, 9, 250, 2, 3, CELL_BOMB, true, false},
+      {0, 5, 150, 2, 0, CELL_BOMB, true, true},
+      {5, 0, 150, 8, 5, CELL_BOMB, true, false},
+      {9, 0, 150, 5, 1, CELL_BOMB, true, false},
+      {10, 8, 150, 2, 10, CELL_BOMB, false, false},
+      {11, 0, 500, 2, 11, CELL_NOFIRE | CELL_HARD, true, false},
+      {12, 9, 150, 2, 12, CELL_BOMB, false, false},
+      {13, 8, 40, 8, 13, CELL_BOMB, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type * 100 + c.disease);
+    Walled(0);
+    BtlPsSetDisease(0, c.disease, 0);
+    SprObjSetDir(owner, 3);
+    SprObj* b = BtlBombSet(owner, c.type, 2, 5, 5);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(SprObjGetFuse(b), c.fuse);
+    EXPECT_EQ(SprObjGetPower(b), c.power);
+    EXPECT_EQ(b->type, c.typeAfter);
+    EXPECT_EQ(FieldMapGetAttr(5, 5) & (CELL_BOMB | CELL_NOFIRE | CELL_HARD), c.mark);
+    EXPECT_EQ(b->sparkSlot >= 0, c.spark);
+    EXPECT_EQ((b->flags & kBombFlagWeak) != 0, c.weak);
+    if (c.type == kBombOneWay) {
+      EXPECT_EQ(SprObjGetDir(b), 3);
+    }
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, BouncingBombsDrawOneToFourMinimumBounces) {
+  Walled(0);
+  std::set<int> drawn;
+  for (int n = 0; n < 24; ++n) {
+    SprObj* b = BtlBombSet(owner, kBombBouncing, 1, 2 + n % 20, 2 + n / 20);
+    ASSERT_NE(b, nullptr);
+    drawn.insert(SprObjGetMinBounce(b));
+  }
+  EXPECT_GE(*drawn.begin(), 1);
+  EXPECT_LE(*drawn.rbegin(), 4);
+  EXPECT_GT(drawn.size(), 1u);
+}
+
+TEST_F(Bombs, TheFuseRunsSeventyFiveFramesThenTheBlastTakesTheCell) {
+  Walled(0);
+  SprObj* b = BtlBombSet(owner, 0, 2, 5, 5);
+  EXPECT_EQ(RunUntil(b, kBombExploding), 75);
+  EXPECT_FALSE(Burning(5, 5));
+  Run(1);
+  EXPECT_TRUE(Burning(5, 5));
+  EXPECT_EQ(BtlFireGetOwnerAt(5, 5), 0);
+  Run(1);
+  EXPECT_EQ(BtlBombGetAt(5, 5), nullptr);
+  EXPECT_EQ(BtlPsGetPlaced(0), 0);
+}
+
+TEST_F(Bombs, WeakBombsHaveArmsOfOneCell) {
+  Walled(0);
+  BtlPsSetDisease(0, 5, 0);
+  Blast(5, 5, 0, 3);
+  Run(8);
+  EXPECT_TRUE(Burning(6, 5));
+  EXPECT_FALSE(Burning(7, 5));
+}
+
+TEST_F(Bombs, AFuseRunningOutBetweenCellsWaitsForTheNextCentre) {
+  Walled(0);
+  SprObj* b = BtlBombSet(owner, 0, 1, 5, 5);
+  SprObjSetCounter(b, 0, SprObjGetFuse(b) - 2);
+  BtlBombKick(b, owner, 3, 0);
+  EXPECT_EQ(RunUntil(b, kBombExploding), 4);
+  EXPECT_EQ(Col(b), 6);
+  EXPECT_EQ(SprObjGetOffsetX(b), 0);
+  Run(1);
+  EXPECT_TRUE(Burning(6, 5));
+  EXPECT_FALSE(Burning(4, 5) && !Burning(5, 5));
+}
+
+TEST_F(Bombs, ASteeredBombKeepsNoFuseUntilKicked) {
+  Walled(0);
+  SprObj* b = BtlBombSet(owner, kBombSteered, 1, 5, 5);
+  ASSERT_TRUE(BtlBombIsSteered(b));
+  Run(200);
+  EXPECT_EQ(b->action, kBombLying);
+  EXPECT_EQ(BtlBombFuseLeft(b), SprObjGetFuse(b));
+  BtlBombKick(b, owner, 0, 0);
+  EXPECT_FALSE(BtlBombIsSteered(b));
+  const int frames = RunUntil(b, kBombExploding);
+  EXPECT_GE(frames, 75);
+  EXPECT_LE(frames, 78);  // the wait for a cell centre
+}
+
+TEST_F(Bombs, ChargingNinetyFramesRearmsAsAnAreaBombOfPowerFive) {
+  Walled(0);
+  SprObj* b = BtlBombSet(owner, 0, 2, 5, 5);
+  Run(30);
+  ASSERT_EQ(BtlBombGrab(b, owner), 0);
+  EXPECT_EQ(FieldMapGetAttr(5, 5) & CELL_BOMB, 0u);
+  EXPECT_EQ(RunUntil(b, kBombLifted), 91);  // 90 frames counted, re-armed on the next
+  EXPECT_EQ(b->type, kBombArea);
+  EXPECT_EQ(SprObjGetPower(b), 5);
+  EXPECT_EQ(BtlBombFuseLeft(b), 150);
+}
+
+TEST_F(Bombs, ThrowsFlyToTheFirstCharacterAheadOrTheirFullLength) {
+  struct Case {
+    int mode;
+    int charaAhead;  // cells; 0 none
+    int cells;
+  } cases[] = {{1, 2, 2}, {1, 3, 3}, {1, 0, 3}, {0, 2, 2}, {0, 4, 4}, {0, 0, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode * 10 + c.charaAhead);
+    Walled(0);
+    SprObj* b = BtlBombSet(owner, 0, 1, 5, 5);
+    if (c.charaAhead) Place(3, 0, 5 + c.charaAhead, 5);
+    ASSERT_EQ(BtlBombLift(b, owner), 0);
+    BtlBombThrow(b, 3, c.mode);
+    EXPECT_EQ(b->action, kBombFlying);
+    EXPECT_EQ(b->flightDuration, 4 * c.cells);
+    if (c.charaAhead) {
+      TearDown();
+      continue;
+    }
+    EXPECT_EQ(RunUntil(b, kBombLying), 2 * c.cells);  // two flight ticks a frame
+    EXPECT_EQ(Col(b), 5 + c.cells);
+    EXPECT_TRUE(FieldMapGetAttr(unsigned(5 + c.cells), 5) & CELL_BOMB);
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, ABombInAnotherOnesArmExplodesTwoOrThreeFramesLaterWithAChain) {
+  struct Case {
+    bool setFirst;  // the second bomb comes before the first in the update order
+    int delay;      // frames from the first lay-out to the second
+  } cases[] = {{false, 2}, {true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setFirst);
+    Walled(0);
+    SprObj* second = c.setFirst ? BtlBombSet(owner, 0, 1, 5, 6) : nullptr;
+    Blast(5, 5, 0, 3);
+    if (!c.setFirst) second = BtlBombSet(owner, 0, 1, 5, 6);
+    Run(2);
+    EXPECT_EQ(second->action, kBombIgnited);
+    EXPECT_EQ(BtlFireCount(-1), 10);  // the centre, three arms of 3; the fourth stopped at the bomb
+    EXPECT_FALSE(Burning(5, 6));
+    const int firstId = BtlFireGetAt(5, 5)->id;
+    Run(c.delay - 1);
+    EXPECT_EQ(second->action, kBombExploding);
+    Run(1);
+    ASSERT_NE(BtlFireGetAt(5, 6), nullptr);
+    EXPECT_NE(BtlFireGetAt(5, 6)->id, firstId);
+    EXPECT_EQ(BtlFireGetBombChain(5, 6), 1);
+    EXPECT_EQ(BtlFireGetBombChain(4, 5), 0);  // the first explosion's own cells
+
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, ABouncingBombThatCannotLandVanishesAfterFortyTwoBounces) {
+  Walled(0);
+  SprObj* b = BtlBombSet(owner, kBombBouncing, 1, 10, 5);
+  ASSERT_EQ(BtlBombLift(b, owner), 0);
+  for (int r = 1; r < BtlGetMapHeight() - 1; ++r)
+    for (int c = 1; c < BtlGetMapWidth() - 1; ++c) Mark(c, r, CELL_SOFT);
+  BtlBombThrow(b, 3, 0);
+  std::set<int> dirs;
+  for (int f = 0; f < 400 && b->action == kBombFlying; ++f) {
+    Run(1);
+    dirs.insert(SprObjGetMoveDir(b));
+  }
+  EXPECT_EQ(b->action, kBombVanishing);
+  EXPECT_EQ(SprObjGetBounces(b), kBombBounceMax);
+  EXPECT_GT(dirs.size(), 2u);
+  Run(20);
+  EXPECT_EQ(BtlPsGetPlaced(0), 0);
+  EXPECT_EQ(BtlFireCount(-1), 0);
+}
+
+TEST_F(Bombs, ABouncingBombOnOpenGroundLandsAfterItsMinimumBounces) {
+  Walled(0);
+  SprObj* b = BtlBombSet(owner, kBombBouncing, 1, 10, 5);
+  ASSERT_EQ(BtlBombLift(b, owner), 0);
+  BtlBombThrow(b, 3, 0);
+  ASSERT_NE(RunUntil(b, kBombLying), -1);
+  EXPECT_EQ(SprObjGetBounces(b), SprObjGetMinBounce(b));
+}
+
+TEST_F(Bombs, AKickedBombStopsAtAnotherButABouncingOneTurnsBack) {
+  struct Case {
+    int type;
+    int action, kickDir;
+  } cases[] = {{0, kBombLying, 3}, {kBombBouncing, kBombSliding, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Walled(0);
+    SprObj* a = BtlBombSet(owner, c.type, 1, 5, 5);
+    BtlBombSet(owner, 0, 1, 8, 5);
+    BtlBombKick(a, owner, 3, 0);
+    Run(12);
+    EXPECT_EQ(a->action, c.action);
+    EXPECT_EQ(a->kickDir, c.kickDir);
+    if (c.action == kBombLying) {
+      EXPECT_EQ(Col(a), 7);
+      EXPECT_EQ(SprObjGetOffsetX(a), 0);
+      EXPECT_TRUE(FieldMapGetAttr(7, 5) & CELL_BOMB);
+      EXPECT_FALSE(FieldMapGetAttr(6, 5) & CELL_BOMB);
+    } else {
+      EXPECT_LT(Col(a), 7);
+    }
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, ASlidingBombHopsDownALedgeAndSlidesOn) {
+  Walled(0);
+  Mark(5, 5, CELL_RAISED);
+  Mark(6, 5, CELL_WALL);
+  SprObj* b = BtlBombSet(owner, 0, 1, 5, 5);
+  BtlBombKick(b, owner, 3, 0);
+  ASSERT_NE(RunUntil(b, kBombFlying, 10), -1);
+  EXPECT_EQ(Row(b), 6);
+  ASSERT_NE(RunUntil(b, kBombSliding, 10), -1);
+  EXPECT_EQ(Col(b), 6);
+  EXPECT_EQ(Row(b), 6);
+  Run(8);
+  EXPECT_EQ(b->action, kBombSliding);
+  EXPECT_GE(Col(b), 8);
+}
+
+TEST_F(Bombs, AKickedHeavyBombRunsThroughCharactersStunningThem) {
+  struct Case {
+    int type;
+    std::set<int> stunned;
+    int stopCol;  // -1 still sliding
+  } cases[] = {{kBombHeavy, {1, 2}, -1}, {0, {}, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Walled(0);
+    Place(1, 0, 7, 5);
+    Place(2, 0, 9, 5);
+    SprObj* b = BtlBombSet(owner, c.type, 1, 5, 5);
+    BtlBombKick(b, owner, 3, 0);
+    Run(24);
+    EXPECT_EQ(gStunned, c.stunned);
+    if (c.stopCol < 0) {
+      EXPECT_EQ(b->action, kBombSliding);
+      EXPECT_GE(Col(b), 10);
+    } else {
+      EXPECT_EQ(b->action, kBombLying);
+      EXPECT_EQ(Col(b), c.stopCol);
+    }
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, DangerIsPublishedWhereTheBombWillBurn) {
+  Walled(0);
+  SprObj* lying = BtlBombSet(owner, 0, 2, 5, 5);
+  Run(9);
+  FieldMapSelectLayer(0, 5, 5);
+  Run(1);
+  EXPECT_EQ(Lowest(), std::make_pair(std::make_pair(5, 5), BtlBombFuseLeft(lying)));
+  EXPECT_EQ(FieldMapGetCurLayer(6, 5), BtlBombFuseLeft(lying) + 4);
+}
+
+TEST_F(Bombs, ASlidingBombPublishesTheCellWhereItsFuseRunsOut) {
+  Walled(0);
+  SprObj* b = BtlBombSet(owner, 0, 1, 3, 5);
+  SprObjSetCounter(b, 0, SprObjGetFuse(b) - 16);
+  BtlBombKick(b, owner, 3, 0);
+  Run(1);
+  FieldMapSelectLayer(0, 5, 5);
+  Run(1);
+  EXPECT_EQ(Lowest().first, std::make_pair(5, 5));
+  ASSERT_NE(RunUntil(b, kBombExploding, 20), -1);
+  EXPECT_EQ(Col(b), 5);
+}
+
+TEST_F(Bombs, AFlyingBombPublishesItsLandingCell) {
+  // Far from landing, or where nothing lower is known yet, the time is the fuse left plus the
+  // flight left, less 80 ticks; close to a known danger, the flight left.
+  struct Case {
+    bool softAtTarget;
+    int known;  // ticks already in the layer at the landing cell
+    int col;
+    bool flightLeft;
+  } cases[] = {{false, 255, 10, false}, {true, 255, 11, false}, {false, 20, 10, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.softAtTarget * 1000 + c.known);
+    Walled(0);
+    SprObj* b = BtlBombSet(owner, 0, 1, 5, 5);
+    ASSERT_EQ(BtlBombLift(b, owner), 0);
+    if (c.softAtTarget) Mark(10, 5, CELL_SOFT);
+    BtlBombThrow(b, 3, 0);
+    FieldMapSelectLayer(0, 10, 5);
+    FieldMapSetCurLayer(unsigned(c.col), 5, c.known);
+    Run(1);
+    const int left = b->flightDuration - b->flightElapsed;
+    const int expected = c.flightLeft ? left : BtlBombFuseLeft(b) + left - 80;
+    EXPECT_EQ(Lowest(), std::make_pair(std::make_pair(c.col, 5), expected));
+    TearDown();
+  }
+}
+
+// Three ticks before landing the bomb looks for a blast on the cell it will land on.
+TEST_F(Bombs, AThrownBombLandingInABlastGoesOff) {
+  struct Case {
+    bool blast;
+    int action;
+  } cases[] = {{true, kBombIgnited}, {false, kBombLying}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blast);
+    Walled(0);
+    SprObj* b = BtlBombSet(owner, 0, 1, 5, 5);
+    ASSERT_EQ(BtlBombLift(b, owner), 0);
+    if (c.blast) BtlFireEntry(10, 5, 0, kFireKindLongBurn, 0, 0, -1);
+    BtlBombThrow(b, 3, 0);
+    Run(10);
+    EXPECT_EQ(b->action, c.action);
+    EXPECT_EQ(Col(b), 10);
+    EXPECT_TRUE(FieldMapGetAttr(10, 5) & CELL_BOMB);
+    TearDown();
+  }
+}

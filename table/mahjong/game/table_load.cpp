@@ -1,0 +1,112 @@
+// Building and loading the mahjong table.
+#include "table/mahjong/game/action_dialog.h"
+#include "table/mahjong/game/hai_draw_list.h"
+#include "table/mahjong/game/seats.h"
+#include "table/mahjong/game/table.h"
+#include "table/mahjong/game/table_setup.h"
+
+namespace {
+
+// Shift-JIS names of characters 0-7.
+const char* const kCharacterNames[kCharacters] = {
+    "\x83\x6e\x83\x57\x83\x81",                  // "ハジメ"
+    "\x83\x41\x83\x54\x83\x7e",                  // "アサミ"
+    "\x83\x54\x83\x54\x83\x4c",                  // "ササキ"
+    "\x83\x8c\x83\x43\x83\x52",                  // "レイコ"
+    "\x83\x5a\x83\x43\x83\x57",                  // "セイジ"
+    "\x83\x4c\x83\x88\x83\x47",                  // "キヨエ"
+    "\x83\x63\x83\x8b\x83\x4a\x83\x81",          // "ツルカメ"
+    "\x83\x4f\x83\x8a\x83\x93\x90\xaf\x90\x6c",  // "グリン星人"
+};
+
+// The yaku in the order the winning-hand window lists them.
+constexpr int kYakuOrder[kYakuCount] = {0,  11, 1,  6,  7,  8,  9,  10, 5,  2,  4,  3,  12, 13, 14, 15,
+                                        44, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 28, 27, 29, 30, 31,
+                                        32, 33, 34, 35, 36, 37, 38, 39, 40, 22, 45, 43, 41, 42, 46, 47};
+
+int YakuRank(int yaku) {
+  for (int rank = 0; rank < kYakuCount; ++rank)
+    if (kYakuOrder[rank] == yaku) return rank;
+  return kYakuCount;  // an unknown yaku lists last
+}
+
+constexpr uint32_t kSeatColours[4] = {0xffa95797, 0xffdc9134, 0xff873eea, 0xff13a443};  // ABGR
+constexpr int kNamePercent = 70;
+
+std::unique_ptr<Player> NewSeat(tg_jyantaku* table, int seat, const SeatPlan& plan, const FontFace& face) {
+  switch (plan.kind) {
+    case kSeatHuman: return std::make_unique<HumanPlayer>(table, seat, &face);
+    case kSeatComputer: return std::make_unique<NPCPlayer>(table, seat, plan.pluginKind);
+    case kSeatAdhocComputer: return std::make_unique<AdhocNPCPlayer>(table, seat, plan.pluginKind);
+    case kSeatAdhocHuman: return std::make_unique<AdhocHumanPlayer>(table, seat, plan.character, &face, nullptr);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+tg_jyantaku::tg_jyantaku() = default;
+
+// The seats go first: their decision threads may still read the table's other parts.
+tg_jyantaku::~tg_jyantaku() {
+  for (auto& seat : ownedSeats) seat.reset();
+}
+
+bool tg_jyantaku::Load(const Package& package, const FontFace& face, const TableSettings& settings) {
+  SeatPlan plan[4];
+  const bool seated = settings.adhoc ? PlanAdhoc(settings.memberBytes, settings.ownSeat, plan)
+                                     : PlanSinglePlay(settings.seatCharacter, plan);
+  if (!seated) return false;
+
+  basePicture.Load(package, "private/image/base.gim");
+  itemPicture.Load(package, "private/image/baseitem.gim");
+  charPicture.Load(package, "private/image/charbase.gim");
+  haiSprite = std::make_unique<HaiSprite>();
+  haiSpriteMini = std::make_unique<HaiSpriteMini>();
+  haiSprite->Load(package);
+  haiSpriteMini->Load(package);
+
+  const TableRules tableRules = ReadTableRules(settings.rules);
+  for (int suit = 0; suit < 3; ++suit) redFives[suit] = tableRules.redFives[suit];
+  uma = tableRules.uma;
+  yakitoriPenalty = tableRules.yakitoriPenalty;
+  ownedWall = std::make_unique<YamaHai>();
+  ownedWall->Init(tableRules.wallRedByte, face);
+  wall = ownedWall.get();
+  drawList = std::make_unique<HaiDrawList>(*haiSprite, *haiSpriteMini);
+  actionDialog = std::make_unique<tgActionDialog>();
+  actionDialog->Load(face);
+
+  for (int c = 0; c < kCharacters; ++c) {
+    nameText[c].SetText(face, kCharacterNames[c]);
+    nameText[c].SetPercent(kNamePercent);
+  }
+  BuildSeats(plan, face);
+
+  roundIndex = honba = deposit = 0;
+  turnSeat = -1;
+  dealer = 0;
+  int32_t han[kYakuCount];
+  BuildHanTable(tableRules.yaku, han);
+  for (int yaku = 0; yaku < kYakuCount; ++yaku) rules.han[yaku] = static_cast<int16_t>(han[yaku]);
+  roundState = 0;
+  return true;
+}
+
+bool tg_jyantaku::YakuBefore(int a, int b) { return YakuRank(a) < YakuRank(b); }
+
+void tg_jyantaku::BuildSeats(const SeatPlan plan[4], const FontFace& face) {
+  for (int s = 0; s < 4; ++s) {
+    ownedSeats[s] = NewSeat(this, s, plan[s], face);
+    Player& p = *ownedSeats[s];
+    // Portraits are the application's pictures; until it hands them over the seat plays unpictured.
+    p.SetCharacter(nullptr, &nameText[plan[s].character], plan[s].character, kSeatColours[s]);
+    p.SetSeat(s);
+    p.score = kStartingPoints;
+    seat[s] = &p;
+    players.Add(&p);
+    if (plan[s].kind == kSeatHuman) human = &p;
+  }
+  players.Renumber();
+  humanIndex = players.FindHuman();
+}

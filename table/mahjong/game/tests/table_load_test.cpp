@@ -1,0 +1,175 @@
+// What a table is built from: the rule bytes and the seating of single and ad-hoc play.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "table/engine/package.h"
+#include "table/mahjong/data/mahjong_members.h"
+#include "tools/ppkpack/ppk_writer.h"
+#include "table/engine/text_sprite.h"
+#include "table/mahjong/game/seats.h"
+#include "table/mahjong/game/table.h"
+#include "table/mahjong/game/table_setup.h"
+
+namespace {
+
+TEST(TableLoad, RuleBytes) {
+  struct Case {
+    const char* name;
+    uint8_t rules[4];
+    int redFives[3], wallRedByte, uma, yakitori;
+  };
+  const Case cases[] = {
+      {"none", {0, 0, 0, 0}, {0, 0, 0}, 0x40, 0, 0},
+      {"one per suit", {0x2a, 0, 0, 0}, {1, 1, 1}, 0x55, 0, 0},
+      {"two circles, option 3 counts none", {0x12 | 0x60, 0, 0, 0}, {1, 2, 0}, 0x49, 0, 0},
+      {"uma 2, yakitori 30,000", {0, 0x08, 0x18, 0}, {0, 0, 0}, 0x40, 2, -30000},
+      {"yakitori 10,000", {0, 0, 0x08, 0}, {0, 0, 0}, 0x40, 0, -10000},
+  };
+  for (const Case& c : cases) {
+    const TableRules r = ReadTableRules(c.rules);
+    for (int suit = 0; suit < 3; ++suit) EXPECT_EQ(r.redFives[suit], c.redFives[suit]) << c.name << suit;
+    EXPECT_EQ(r.wallRedByte, c.wallRedByte) << c.name;
+    EXPECT_EQ(r.uma, c.uma) << c.name;
+    EXPECT_EQ(r.yakitoriPenalty, c.yakitori) << c.name;
+  }
+}
+
+TEST(TableLoad, LocalYakuOptionsSwitchTheirYakuOff) {
+  const uint8_t allOff[4] = {0, 0, 0, 0};
+  const uint8_t allOn[4] = {0x80, 0x80, 0x27, 0};
+  int32_t off[kYakuCount], on[kYakuCount];
+  BuildHanTable(ReadTableRules(allOff).yaku, off);
+  BuildHanTable(ReadTableRules(allOn).yaku, on);
+  for (int yaku : {22, 40, 43, 44, 45, 46, 47}) {
+    EXPECT_EQ(off[yaku], 0) << yaku;
+    EXPECT_NE(on[yaku], 0) << yaku;
+  }
+  const int kTanyao = 4;
+  EXPECT_EQ(off[kTanyao] & 0xff, 0x01) << "all simples closed only";
+  EXPECT_EQ(on[kTanyao] & 0xff, 0x11);
+}
+
+TEST(TableLoad, SinglePlaySeatsComputersByCharacter) {
+  const int32_t characters[4] = {2, 0, 5, 7};
+  SeatPlan plan[4];
+  ASSERT_TRUE(PlanSinglePlay(characters, plan));
+  EXPECT_EQ(plan[0].kind, kSeatHuman);
+  const int kinds[4] = {0, 1, 2, 4};  // (c mod 4) + 1
+  for (int seat = 1; seat < 4; ++seat) {
+    EXPECT_EQ(plan[seat].kind, kSeatComputer) << seat;
+    EXPECT_EQ(plan[seat].character, characters[seat]) << seat;
+    EXPECT_EQ(plan[seat].pluginKind, kinds[seat]) << seat;
+  }
+  for (int bad : {8, -1}) {
+    const int32_t wrong[4] = {0, 1, bad, 3};
+    EXPECT_FALSE(PlanSinglePlay(wrong, plan)) << bad;
+  }
+}
+
+// Member bytes: seat in bits 5-6, another console's human in bit 4, character in the low nibble.
+constexpr uint8_t Member(int seat, bool human, int character) {
+  return static_cast<uint8_t>(seat << 5 | (human ? 0x10 : 0) | (character & 15));
+}
+
+TEST(TableLoad, AdhocSeatsAreTheSameOnEveryConsole) {
+  // Two humans (members 0 and 2) and two computers, seated out of member order.
+  const uint8_t members[4] = {Member(2, true, 1), Member(0, false, 6), Member(3, true, 4), Member(1, false, 3)};
+  const int humanSeats[2] = {2, 3};
+  SeatPlan first[4];
+  ASSERT_TRUE(PlanAdhoc(members, 2, first));
+  for (int own : humanSeats) {
+    SeatPlan plan[4];
+    ASSERT_TRUE(PlanAdhoc(members, own, plan));
+    for (int seat = 0; seat < 4; ++seat) {
+      EXPECT_EQ(plan[seat].character, first[seat].character) << own << seat;
+      EXPECT_EQ(plan[seat].member, first[seat].member) << own << seat;
+      const bool human = seat == 2 || seat == 3;
+      const SeatKind expected = seat == own ? kSeatHuman : human ? kSeatAdhocHuman : kSeatAdhocComputer;
+      EXPECT_EQ(plan[seat].kind, expected) << own << seat;
+    }
+  }
+  EXPECT_EQ(first[0].pluginKind, 3) << "character 6 plays kind 6 mod 4 + 1";
+  EXPECT_EQ(first[1].pluginKind, 4);
+}
+
+TEST(TableLoad, AdhocSeatingWithAnEmptySeatIsRefused) {
+  struct Case { const char* name; uint8_t members[4]; };
+  const Case cases[] = {
+      {"seat 1 twice, seat 3 empty", {Member(0, true, 0), Member(1, false, 1), Member(2, false, 2), Member(1, false, 3)}},
+      {"human of character 9", {Member(0, true, 0), Member(1, true, 9), Member(2, false, 2), Member(3, false, 3)}},
+      {"computer of character -1", {Member(0, true, 0), Member(1, false, 1), Member(2, false, -1), Member(3, false, 3)}},
+  };
+  for (const Case& c : cases) {
+    SeatPlan plan[4] = {};
+    plan[3].character = 42;
+    EXPECT_FALSE(PlanAdhoc(c.members, 0, plan)) << c.name;
+    EXPECT_EQ(plan[3].character, 42) << c.name << ": a refused seating leaves the plan alone";
+  }
+}
+
+TEST(TableLoad, YakuListOrder) {
+  struct Case { std::vector<int> yaku, listed; };
+  const Case cases[] = {
+      {{42, 0, 22, 5}, {0, 5, 22, 42}},
+      {{1, 11}, {11, 1}},            // double riichi before one-shot
+      {{27, 28, 44, 16}, {44, 16, 28, 27}},
+      {{47, 46, 41, 43, 45}, {45, 43, 41, 46, 47}},
+  };
+  for (Case c : cases) {
+    std::sort(c.yaku.begin(), c.yaku.end(), tg_jyantaku::YakuBefore);
+    EXPECT_EQ(c.yaku, c.listed);
+  }
+}
+
+// The table over the generator's package.
+struct LoadedTable : ::testing::Test {
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(tools::pictures::OpenFont(COLLECTION_GOTHIC_FONT));
+    std::vector<ppk::Member> members;
+    for (auto& [name, bytes] : mahjong_members::Members()) members.push_back({name, bytes});
+    bytes_ = ppk::WritePackage(members, 1);
+  }
+  void SetUp() override { ASSERT_TRUE(package.Open(bytes_.data(), bytes_.data() + bytes_.size())); }
+
+  static inline std::vector<uint8_t> bytes_;
+  Package package;
+  FontFace face{0};
+  tg_jyantaku table;
+};
+
+TEST_F(LoadedTable, SinglePlayBuildsEveryPartAndSeat) {
+  TableSettings settings;
+  const int32_t characters[4] = {0, 4, 1, 6};
+  std::copy(characters, characters + 4, settings.seatCharacter);
+  ASSERT_TRUE(table.Load(package, face, settings));
+  EXPECT_TRUE(table.haiSprite && table.haiSpriteMini && table.drawList && table.actionDialog);
+  ASSERT_NE(table.wall, nullptr);
+  EXPECT_EQ(table.wall->tiles[0].Kind(), 0) << "the wall holds its tiles";
+  EXPECT_NE(dynamic_cast<HumanPlayer*>(table.seat[0]), nullptr);
+  EXPECT_EQ(table.human, table.seat[0]);
+  for (int s = 0; s < 4; ++s) {
+    ASSERT_NE(table.seat[s], nullptr) << s;
+    EXPECT_EQ(table.players.GetPlayer(s), table.seat[s]) << s;
+    EXPECT_EQ(table.seat[s]->score, tg_jyantaku::kStartingPoints) << s;
+    EXPECT_EQ(table.seat[s]->GetCharacter(), characters[s]) << s;
+    if (s > 0) {
+      EXPECT_NE(dynamic_cast<NPCPlayer*>(table.seat[s]), nullptr) << s;
+    }
+  }
+  EXPECT_EQ(table.turnSeat, -1);
+  EXPECT_EQ(table.rules.han[4] & 0xf0, 0) << "all simples closed only with the option off";
+}
+
+TEST_F(LoadedTable, RefusedSeatingBuildsNoSeat) {
+  TableSettings settings;
+  settings.adhoc = true;
+  const uint8_t twice[4] = {Member(0, true, 0), Member(0, false, 1), Member(2, false, 2), Member(3, false, 3)};
+  std::copy(twice, twice + 4, settings.memberBytes);
+  EXPECT_FALSE(table.Load(package, face, settings));
+  for (Player* seat : table.seat) EXPECT_EQ(seat, nullptr);
+  EXPECT_EQ(table.players.GetCount(), 0);
+}
+
+}  // namespace
