@@ -31,7 +31,8 @@ foreach(frame RANGE 1600 24000 200)
   list(APPEND keys ${frame}:triangle)
 endforeach()
 list(APPEND keys 25400:down 25480:down 25560:circle)
-set(script "")
+# The start-up load finds no save data on the fresh stick and asks whether to go on: yes.
+set(script "answer message yes\n")
 headless_keys(script 3 ${keys})
 file(WRITE ${DIR}/input.txt "${script}")
 # The title, the match's opening captions, the pause menu, the rallies of the first game and the
