@@ -3,7 +3,10 @@
 
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dframe.h"
+#include "engine/graphics/v3dparticle.h"
 #include "engine/graphics/v3dworld.h"
+#include "engine/graphics/vlibobject.h"
+#include "engine/kit/kitsheet.h"
 #include "games/framework/fwlog.h"
 #include "games/framework/fwmodule.h"
 #include "sound/engine/vxsoundpsp.h"
@@ -123,6 +126,49 @@ void setFrameAlphaCached(vlib::graphics::v3dFrame* frame, float* cache, float al
   setFrameAlpha(frame, alpha);
   *cache = alpha;
 }
+
+namespace {
+
+vlib::graphics::v3dparticle* gSpark = nullptr;
+std::int32_t gSparkPasses = 0;  // main-loop passes since the spark was made
+// Frame k shows from the particle's k-th step; the list ends with -1.
+constexpr std::int32_t kSparkTimes[kFwSparkFrames + 1] = {0, 1, 2, 3, 4, 5, 6, 7, 8, -1};
+
+}  // namespace
+
+void showHitSpark(const float position[3], const FwSparkStyle& style) {
+  if (gSpark != nullptr || fwWorld == nullptr) return;
+  if (kitSheet == nullptr || kitSheet->count < kFwSparkFirstPicture + kFwSparkFrames) {
+    fwLog("showHitSpark: the picture list has no spark frames\n");
+    return;
+  }
+  gSpark = new vlib::graphics::v3dparticle(1);
+  fwWorld->AddFrame(gSpark);
+  gSpark->sizeX_ = gSpark->sizeY_ = style.size;
+  gSpark->SetAnimTimes(kSparkTimes, kFwSparkFrames + 1, 0);
+  gSpark->SetAnimTextures(kitSheet->textures + kFwSparkFirstPicture, kFwSparkFrames);
+  gSpark->SetDrawMode(0);  // textured: the frames in turn
+  gSpark->SetDirection(0, 0, -1, position[2] > 0 ? style.nearRiseZ : style.farRiseZ);
+  gSpark->SetSpeed(style.speed);
+  gSpark->SetAlphaRange(1, style.endAlpha);
+  gSpark->SetFadeFrames(0, kFwSparkPasses);
+  gSpark->SetLifetime(kFwSparkPasses);
+  gSpark->SetEmitPosition(position[0], position[1], position[2]);
+  gSparkPasses = 0;
+}
+
+void countHitSpark() {
+  if (gSpark != nullptr && ++gSparkPasses >= kFwSparkPasses) removeHitSpark();
+}
+
+void removeHitSpark() {
+  if (gSpark == nullptr) return;
+  fwWorld->RemoveFrame(gSpark);
+  vlibObjectRelease(gSpark);
+  gSpark = nullptr;
+}
+
+const vlib::graphics::v3dFrame* hitSpark() { return gSpark; }
 
 void storeInt(std::int32_t* where, std::int32_t value) { *where = value; }
 void emptyObjCallback() {}

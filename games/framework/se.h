@@ -48,5 +48,22 @@ void setupModuleCamera(vlib::graphics::v3dWorld* world, float nearZ, float farZ,
 void setFrameAlpha(vlib::graphics::v3dFrame* frame, float alpha);
 // The same, done only when the alpha differs from the one cached.
 void setFrameAlphaCached(vlib::graphics::v3dFrame* frame, float* cache, float alpha);
+
+// The table-tennis hit spark: one textured particle at a 3D point whose nine frames are the
+// module's picture-list entries 10 to 18, one a world frame; its look is the module's. One spark
+// at a time: a request while one lives is ignored. The countdown runs at the start of every pass
+// and removes the spark after kFwSparkPasses passes.
+struct FwSparkStyle {
+  float size;                   // world units
+  float speed;                  // world units per frame
+  float nearRiseZ, farRiseZ;    // the direction's depth part: the ball on the near (z > 0) or far side
+  float endAlpha;               // the alpha it fades to over its life
+};
+constexpr int kFwSparkPasses = 16;    // main-loop passes a spark lives
+constexpr int kFwSparkFirstPicture = 10, kFwSparkFrames = 9;
+void showHitSpark(const float position[3], const FwSparkStyle& style);
+void countHitSpark();
+void removeHitSpark();
+const vlib::graphics::v3dFrame* hitSpark();  // the living spark, or null
 void storeInt(std::int32_t* where, std::int32_t value);
 void emptyObjCallback();

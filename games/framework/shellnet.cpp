@@ -103,6 +103,7 @@ void fwNetShortPasses() {
 void fwNetFullPasses() {
   gHeldFrames = 0;
   while (vlibGetLoopExit() == 0) {
+    countHitSpark();
     kitPadSet(&fwPad);
     NetPadStep({fwPad.held, fwPad.pressed, fwPad.released, fwPad.repeat, fwPad.analog});
     if (!NetChecks(RequestTitle)) continue;

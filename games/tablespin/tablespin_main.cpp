@@ -29,13 +29,19 @@ std::vector<kitCell> Cells() {
   return cells;
 }
 const std::vector<kitCell> kCells = Cells();
-const kitPictureEntry kPictures[tools::fwsheet::kPictures] = {
+// The sheet's ten pictures, then the hit spark's nine frames.
+constexpr int kPictureCount = kFwSparkFirstPicture + kFwSparkFrames;
+static_assert(kFwSparkFirstPicture == tools::fwsheet::kPictures);
+const kitPictureEntry kPictures[kPictureCount] = {
     {"tssheet0", kDir, "sheet0.gim"}, {"tssheet1", kDir, "sheet1.gim"}, {"tssheet2", kDir, "sheet2.gim"},
     {"tssheet3", kDir, "sheet3.gim"}, {"tssheet4", kDir, "sheet4.gim"}, {"tssheet5", kDir, "sheet5.gim"},
     {"tssheet6", kDir, "sheet6.gim"}, {"tssheet7", kDir, "sheet7.gim"}, {"tssheet8", kDir, "sheet8.gim"},
-    {"tssheet9", kDir, "sheet9.gim"}};
+    {"tssheet9", kDir, "sheet9.gim"}, {"tsspark0", kDir, "spark0.gim"}, {"tsspark1", kDir, "spark1.gim"},
+    {"tsspark2", kDir, "spark2.gim"}, {"tsspark3", kDir, "spark3.gim"}, {"tsspark4", kDir, "spark4.gim"},
+    {"tsspark5", kDir, "spark5.gim"}, {"tsspark6", kDir, "spark6.gim"}, {"tsspark7", kDir, "spark7.gim"},
+    {"tsspark8", kDir, "spark8.gim"}};
 const float kLightPreset[4] = {1, 1, 1, 1};
-const kitGameTables kTables{.pictures = kPictures, .pictureCount = tools::fwsheet::kPictures,
+const kitGameTables kTables{.pictures = kPictures, .pictureCount = kPictureCount,
                             .cells = kCells.data(), .cellCount = std::int32_t(kCells.size()),
                             .layoutB = fwSlideOffsets, .lightPreset = kLightPreset};
 
@@ -78,6 +84,7 @@ void LoadModels() {
 }
 
 void ReleaseModels() {
+  removeHitSpark();
   deleteTableModels();
   releaseTableLights();
 }

@@ -23,4 +23,7 @@ int TsStartSave();
 // The system's delete dialog for the module's save data (request mode 7).
 int TsStartDelete();
 int saveNeeded();
+// Leaving play: saves only when the settings or a best streak differ from the block last loaded
+// or saved.
+void TsSaveOnLeave();
 int tablespinStreak(int mode);

@@ -115,6 +115,10 @@ int TsStartSave() {
   return 1;
 }
 
+void TsSaveOnLeave() {
+  if (saveNeeded()) TsStartSave();
+}
+
 int tablespinStreak(int mode) {
   const int m = mode < 0 || mode > 3 ? 0 : mode;
   return tableMatch.bestStreak[m / 2][m % 2];

@@ -1,7 +1,12 @@
-// Sound cues on the recorded sound library, the frame alpha and block's capture toggle.
+// Sound cues on the recorded sound library, the frame alpha, the hit spark and block's capture
+// toggle.
 #include <gtest/gtest.h>
 
 #include "engine/graphics/v3dframe.h"
+#include "engine/graphics/v3dparticle.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/graphics/vlibobject.h"
+#include "engine/kit/kitsheet.h"
 #include "engine/system/vlibpad.h"
 #include "games/framework/se.h"
 #include "games/framework/shell.h"
@@ -81,6 +86,87 @@ TEST(FrameAlpha, ZeroHidesAndHalfShowsAtHalf) {
   setFrameAlphaCached(frame, &cache, 0.25f);
   EXPECT_EQ(frame->hidden_, 0);
   EXPECT_EQ(cache, 0.25f);
+}
+
+// The hit spark on a bare world whose picture list has the ten sheet pictures and the nine spark
+// frames.
+class HitSpark : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world_ = new vlib::graphics::v3dWorld();
+    fwWorld = world_;
+    for (int i = 0; i < kPictures; ++i) textures_[i] = 100 + i;
+    vlibPictureSheet::Init(&sheet_, kPictures, textures_, nullptr, 0);
+    savedSheet_ = kitSheet;
+    kitSheet = &sheet_;
+  }
+  void TearDown() override {
+    removeHitSpark();
+    kitSheet = savedSheet_;
+    fwWorld = nullptr;
+    vlibObjectRelease(world_);
+  }
+  const vlib::graphics::v3dparticle* Spark() const {
+    return static_cast<const vlib::graphics::v3dparticle*>(hitSpark());
+  }
+  static constexpr int kPictures = kFwSparkFirstPicture + kFwSparkFrames;
+  static constexpr FwSparkStyle kStyle = {.size = 20, .speed = 2, .nearRiseZ = -1, .farRiseZ = 1, .endAlpha = 0};
+  vlib::graphics::v3dWorld* world_ = nullptr;
+  std::int32_t textures_[kPictures] = {};
+  vlibPictureSheet sheet_ = {};
+  vlibPictureSheet* savedSheet_ = nullptr;
+};
+
+TEST_F(HitSpark, ASecondRequestWhileOneLivesIsIgnored) {
+  const int frames = world_->count_;
+  const float first[3] = {10, -90, 120}, second[3] = {-30, -100, -120};
+  showHitSpark(first, kStyle);
+  const auto* spark = Spark();
+  ASSERT_NE(spark, nullptr);
+  EXPECT_EQ(world_->count_, frames + 1);
+  countHitSpark();
+  showHitSpark(second, kStyle);
+  EXPECT_EQ(Spark(), spark);
+  EXPECT_EQ(world_->count_, frames + 1);
+  EXPECT_EQ(spark->emitPosition_.x, 10.0f) << "the first request's point is kept";
+  EXPECT_EQ(spark->emitPosition_.z, 120.0f);
+}
+
+TEST_F(HitSpark, GoesAfterSixteenPassesAndThenANewOneCanCome) {
+  const int frames = world_->count_;
+  const float at[3] = {0, -90, 100};
+  showHitSpark(at, kStyle);
+  for (int pass = 1; pass < kFwSparkPasses; ++pass) {
+    countHitSpark();
+    ASSERT_NE(hitSpark(), nullptr) << "gone after " << pass << " passes";
+  }
+  countHitSpark();
+  EXPECT_EQ(hitSpark(), nullptr);
+  EXPECT_EQ(world_->count_, frames);
+  showHitSpark(at, kStyle);
+  EXPECT_NE(hitSpark(), nullptr);
+}
+
+// Its frames are the picture list's entries 10 to 18, and it leans by the side of the table.
+TEST_F(HitSpark, ShowsTheSparkFramesAndLeansBySide) {
+  const float nearSide[3] = {0, -90, 100}, farSide[3] = {0, -90, -100};
+  showHitSpark(nearSide, kStyle);
+  ASSERT_NE(Spark(), nullptr);
+  EXPECT_EQ(Spark()->animTextures_, textures_ + kFwSparkFirstPicture);
+  EXPECT_EQ(Spark()->animLast_, kFwSparkFrames - 1);
+  EXPECT_EQ(Spark()->drawMode_, 0);
+  EXPECT_LT(Spark()->direction_.z, 0.0f);
+  removeHitSpark();
+  showHitSpark(farSide, kStyle);
+  ASSERT_NE(Spark(), nullptr);
+  EXPECT_GT(Spark()->direction_.z, 0.0f);
+}
+
+TEST_F(HitSpark, NoneWithoutTheSparkFrames) {
+  vlibPictureSheet::Init(&sheet_, kFwSparkFirstPicture, textures_, nullptr, 0);
+  const float at[3] = {0, -90, 100};
+  showHitSpark(at, kStyle);
+  EXPECT_EQ(hitSpark(), nullptr);
 }
 
 }  // namespace

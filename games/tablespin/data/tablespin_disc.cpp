@@ -1,29 +1,25 @@
-// Writes the table-tennis module's demo disc data into its data directory: the ten placeholder
-// sheet pictures (cells in distinct colours labelled with their numbers), "commonpsp.arc" with the
-// six models (background, a green table with its net, a white ball, a dark shadow disc, two
-// players coloured apart with a racket node) and the players' six swing motions, and the sound
-// banks (fifteen short tones and a looping tune).
+// Writes the table-tennis module's demo disc data into its data directory: the ten sheet
+// pictures (cells labelled with the words the player reads), the hit spark's nine frames,
+// "commonpsp.arc" with the six models (background, a green table with its net, a white ball, a
+// dark shadow disc, two players coloured apart with a racket node) and the players' six swing
+// motions, and the sound banks (fifteen short tones and a looping tune).
 //   tablespin_disc FONT.ttf DIR
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tools/archive_writer.h"
+#include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
 #include "tools/tnxd/tnxdtone.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-bool Write(const std::string& path, const Bytes& data) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-  if (!out) std::fprintf(stderr, "tablespin_disc: cannot write %s\n", path.c_str());
-  return bool(out);
-}
 
 // The world's y runs downward (a height h is y -h).
 Bytes BoxModel(const char* name, qmxtool::Vec4 colour, float hx, float hy, float hz, float height) {
@@ -94,13 +90,47 @@ bool WriteArchive(const std::string& dir) {
     for (int k = 0; k < 3; ++k)
       files.push_back({std::string("m10_sw_") + kinds[k] + "0" + std::to_string(set + 1) + ".qms.qmm",
                        SwingMotion(set == 0 ? 1.0f : -1.0f, lifts[k]), false});
-  return Write(dir + "/commonpsp.arc", tools::writeArchive(files));
+  return tools::writeFile(dir + "/commonpsp.arc", tools::writeArchive(files));
+}
+
+// What the sheet's cells say to the player: the game's name on the title's and the setup pages'
+// pictures; the overlay's digits (143-152 for captions, 171-180 for points, 157-159 the count-down
+// 0-2), labels, markers and caption words, which the play scene puts together into captions;
+// the framework's words elsewhere.
+std::string SheetWords(int cell) {
+  static const char* const kOverlay[] = {
+      /*153*/ "サーブ", "1P", "2P", "COM", "0", "1", "2", /*160*/ "続ける", "やめる", "試合", "終了"};
+  static const char* const kCaptions[] = {
+      /*181*/ "ゲーム", "第", "●", "●", "マッチ", "スタート", "勝ち", "連勝"};
+  if (cell >= 1 && cell <= 6) return "卓球";
+  if (cell >= 143 && cell <= 152) return std::to_string(cell - 143);
+  if (cell >= 153 && cell <= 163) return kOverlay[cell - 153];
+  if (cell == 170) return "COM";
+  if (cell >= 171 && cell <= 180) return std::to_string(cell - 171);
+  if (cell >= 181 && cell <= 188) return kCaptions[cell - 181];
+  return tools::fwsheet::frameworkWords(cell);
 }
 
 bool WriteSheet(const char* font, const std::string& dir) {
-  const std::vector<Bytes> pictures = tools::fwsheet::writeSheet(font);
+  const std::vector<Bytes> pictures = tools::fwsheet::writeSheet(font, SheetWords);
   for (std::size_t i = 0; i < pictures.size(); ++i)
-    if (!Write(dir + "/sheet" + std::to_string(i) + ".gim", pictures[i])) return false;
+    if (!tools::writeFile(dir + "/sheet" + std::to_string(i) + ".gim", pictures[i])) return false;
+  return true;
+}
+
+// The hit spark's nine frames, 32 x 32: a yellow-white star that widens and fades.
+bool WriteSparks(const std::string& dir) {
+  for (int k = 0; k < 9; ++k) {
+    tools::pictures::Canvas frame(32, 32);
+    const int reach = 4 + 3 * k / 2, alpha = 255 - 24 * k;  // pixels; 0..255
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const int dx = std::abs(x - 16), dy = std::abs(y - 16);
+        const bool ray = (dx <= 1 || dy <= 1 || std::abs(dx - dy) <= 1) && std::max(dx, dy) <= reach;
+        if (ray || dx * dx + dy * dy <= reach * reach / 4) frame.Fill(x, y, 1, 1, tools::pictures::Rgba(255, 240, 150, alpha));
+      }
+    if (!tools::writeFile(dir + "/spark" + std::to_string(k) + ".gim", frame.Gim())) return false;
+  }
   return true;
 }
 
@@ -115,9 +145,9 @@ Bytes Tune() {
 bool WriteSounds(const std::string& dir) {
   for (int i = 1; i <= 15; ++i) {
     const std::string name = std::string("tsse") + (i < 10 ? "0" : "") + std::to_string(i);
-    if (!Write(dir + "/" + name + ".tnd", tools::fwsheet::writeTone(i))) return false;
+    if (!tools::writeFile(dir + "/" + name + ".tnd", tools::fwsheet::writeTone(i))) return false;
   }
-  return Write(dir + "/tsbgm01.tnd", Tune());
+  return tools::writeFile(dir + "/tsbgm01.tnd", Tune());
 }
 
 }  // namespace
@@ -128,5 +158,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[2];
-  return WriteSheet(argv[1], dir) && WriteArchive(dir) && WriteSounds(dir) ? 0 : 1;
+  return WriteSheet(argv[1], dir) && WriteSparks(dir) && WriteArchive(dir) && WriteSounds(dir) ? 0 : 1;
 }

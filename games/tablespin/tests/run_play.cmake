@@ -17,46 +17,40 @@ if(FORM STREQUAL "MissingData")
   endif()
   return()
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 # Times are vertical blanks (two a frame); each key is held for three. Title: circle on "始める".
 # The setup pages open on "シングル": down twice to "設定", into "ゲームマッチ", down to
 # "５ゲーム"; down to "難易度", down to "難しい"; cross back, up twice to "シングル", circle and
-# "はい" into play.
+# "はい" into play. START during the serve roulette opens the pause menu, cross closes it.
 set(keys 400:circle 600:down 640:down 680:circle 760:circle 820:down 860:circle 920:down 960:circle
-         1020:down 1060:circle 1120:cross 1200:up 1240:up 1280:circle 1360:circle)
+         1020:down 1060:circle 1120:cross 1200:up 1240:up 1280:circle 1360:circle 1720:start 1790:cross)
 # In play triangle every 200 vertical blanks: it starts 1P's toss, which then falls (a fault)
-# before the next press, and it swings at the computer's balls; the computer wins 3-0 some 22000
+# before the next press, and it swings at the computer's balls; the computer wins 3-0 some 16000
 # vertical blanks after "はい". Then at the title down twice to "終わる" and circle.
 foreach(frame RANGE 1600 24000 200)
   list(APPEND keys ${frame}:triangle)
 endforeach()
 list(APPEND keys 25400:down 25480:down 25560:circle)
-set(script "")
-foreach(key ${keys})
-  string(REPLACE ":" ";" key ${key})
-  list(GET key 0 frame)
-  list(GET key 1 button)
-  math(EXPR until "${frame} + 3")
-  string(APPEND script "${frame}-${until} pad ${button}\n")
-endforeach()
+# The start-up load finds no save data on the fresh stick and asks whether to go on: yes.
+set(script "answer message yes\n")
+headless_keys(script 3 ${keys})
 file(WRITE ${DIR}/input.txt "${script}")
-set(shots --screenshot 380:${DIR}/title.png)
-set(names)
+# The title, the match's opening captions, the pause menu, the rallies of the first game and the
+# end of the match with its last game's and its result's captions.
+set(shots --screenshot 380:${DIR}/title.png --screenshot 1700:${DIR}/intro.png --screenshot 1780:${DIR}/pause.png)
+set(rallies)
 foreach(frame RANGE 2400 4400 40)
   list(APPEND shots --screenshot ${frame}:${DIR}/rally-${frame}.png)
-  list(APPEND names rally-${frame}.png)
+  list(APPEND rallies rally-${frame}.png)
 endforeach()
-execute_process(
-  COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/ms --host ${DIR}/host --argument NORMAL
-          --input ${DIR}/input.txt --log ${DIR}/log.txt --frames 26400 ${shots}
-  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT 500)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${PROGRAM} ended with ${result}")
-endif()
-execute_process(COMMAND ${CHECK} ${DIR} ${names} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
-message("${out}")
-if(NOT checked EQUAL 0)
-  message(FATAL_ERROR "the run failed its checks")
-endif()
+set(ends)
+foreach(frame RANGE 15600 18000 100)
+  list(APPEND shots --screenshot ${frame}:${DIR}/end-${frame}.png)
+  list(APPEND ends end-${frame}.png)
+endforeach()
+headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES 26400
+              TIMEOUT 500 ARGS ${shots})
+headless_check(COMMAND ${CHECK} ${DIR} ${rallies} -- ${ends})
 # The save on leaving play, then "終わる": the hand-over to the launcher with the empty argument.
 file(READ ${DIR}/log.txt log)
 foreach(pattern "2P勝ち" "-------- TsStartSave data ------------" "------ psptablespin end -------"

@@ -1,27 +1,27 @@
 // Checks a headless single match of the table-tennis module: replays its points, games and
 // servers by the rules of the game from the log's point lines and miss traces, checks the result
-// and the save data, and probes the rally screenshots for the table, the players, the ball and a
-// score that the log reached.
-//   tablespin_check DIR SHOT...
+// and the save data, probes the rally screenshots for the table, the players, the ball and a
+// score that the log reached, and the title, the opening captions, the pause menu and the end of
+// the match for the sheet's words where the player reads them.
+//   tablespin_check DIR RALLY-SHOT... -- END-SHOT...
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tools/fwsheet/fwsheet.h"
+#include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
 
-int gFailures = 0;
+using headless::check;
 
-void Fail(const std::string& what) {
-  std::printf("FAIL: %s\n", what.c_str());
-  ++gFailures;
-}
+void Fail(const std::string& what) { check(false, what); }
 
 // One point as the log tells it: the score after it, the games before it, its server and the
 // side the miss trace blamed (-1 when there was none: a toss that fell).
@@ -93,7 +93,7 @@ void CheckSave(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const unsigned char expect[24] = {1, 0, 0, 0, 1, 0, 0, 0};
-  if (bytes.size() != 24 || !std::equal(bytes.begin(), bytes.end(), expect)) Fail("DATA.BIN is not 1, 1, 0, 0, 0, 0");
+  check(bytes.size() == 24 && std::equal(bytes.begin(), bytes.end(), expect), "DATA.BIN holds 1, 1, 0, 0, 0, 0");
 }
 
 bool Near(const unsigned char* px, std::uint32_t rgb) {
@@ -110,7 +110,7 @@ bool White(const unsigned char* p) { return p[0] > 220 && p[1] > 220 && p[2] > 2
 // The digit shown by a score cell: the digit cell (171 + d) whose colour it has, or -1.
 int Digit(const tools::pictures::RgbaImage& img, int x, int y) {
   for (int d = 0; d < 10; ++d)
-    if (Near(img.At(x, y), tools::fwsheet::cellColour(171 + d))) return d;
+    if (Near(img.At(x, y), tools::fwsheet::frameworkColour(171 + d))) return d;
   return -1;
 }
 
@@ -135,36 +135,98 @@ void CheckShot(const std::string& path, const std::set<std::pair<int, int>>& sco
   if (scores.count({shown[0], shown[1]}) != 0) *scored = true;
 }
 
-// The title's first row sits half a row lower than the other small games' (its frame from y 147);
+// A caption's cells as the play scene lays them out: 48 pixels each, centred across the screen,
+// in rows at y 64, 116 and 168.
+constexpr int kCaptionSize = 48, kRowY[3] = {64, 116, 168};
+
+// Whether the caption's cells show with their fill (times the tint) and their words: ink that
+// differs plainly from the fill inside each cell.
+bool ShowsCaption(const tools::pictures::RgbaImage& img, std::initializer_list<int> cells, int row, float tint = 1) {
+  int x = 240 - kCaptionSize * int(cells.size()) / 2;
+  for (int cell : cells) {
+    const std::uint32_t fill = tools::fwsheet::frameworkColour(cell);
+    const auto scaled = [&](int shift) { return std::uint32_t(float(fill >> shift & 0xFF) * tint) << shift; };
+    if (!Near(img.At(x + 3, kRowY[row] + 3), scaled(16) | scaled(8) | scaled(0))) return false;
+    int ink = 0;
+    for (int y = kRowY[row] + 4; y < kRowY[row] + kCaptionSize - 4; ++y)
+      for (int i = x + 4; i < x + kCaptionSize - 4; ++i) ink += Near(img.At(i, y), fill) ? 0 : 1;
+    if (ink < 20) return false;
+    x += kCaptionSize;
+  }
+  return true;
+}
+
+// The title's first row sits half a row lower than most small games' (its frame from y 147);
 // above it the background.
 void CheckTitle(const std::string& path) {
   const tools::pictures::RgbaImage img = tools::pictures::readRgbaPng(path);
   if (img.width != 480) return Fail("cannot read " + path);
-  if (!Near(img.At(170, 150), tools::fwsheet::cellColour(50))) Fail(path + ": no first title row at y 147");
-  if (!Near(img.At(170, 140), tools::fwsheet::cellColour(16))) Fail(path + ": no background above the first row");
+  check(Near(img.At(170, 150), tools::fwsheet::frameworkColour(50)), "title: the first row at y 147");
+  check(Near(img.At(170, 140), tools::fwsheet::frameworkColour(16)), "title: the background above the first row");
+  headless::checkTitleScreen(path, 147);
+}
+
+tools::pictures::RgbaImage Shot(const std::string& path) {
+  tools::pictures::RgbaImage img = tools::pictures::readRgbaPng(path);
+  check(img.width == 480 && img.height == 272, "screenshot " + path);
+  return img;
+}
+
+// The match opens with "第 1 ゲーム" over "5 ゲーム マッチ"; the pause menu shows "続ける" chosen
+// and "やめる" greyed.
+void CheckOpening(const std::string& dir) {
+  const auto intro = Shot(dir + "/intro.png");
+  if (intro.width == 0) return;
+  check(ShowsCaption(intro, {182, 144, 181}, 0), "intro: the game caption 第 1 ゲーム");
+  check(ShowsCaption(intro, {148, 181, 185}, 1), "intro: the match caption 5 ゲーム マッチ");
+  const auto pause = Shot(dir + "/pause.png");
+  if (pause.width == 0) return;
+  check(ShowsCaption(pause, {160}, 0), "pause: 続ける in white");
+  check(ShowsCaption(pause, {161}, 1, 0.5f), "pause: やめる in grey");
+}
+
+// Among the shots of the match's end: the last game won by the computer ("第 3 ゲーム" over
+// "COM 勝ち") and the result ("試合 終了" over "COM 勝ち").
+void CheckEnd(const std::string& dir, const std::vector<std::string>& shots) {
+  bool game = false, result = false;
+  for (const std::string& name : shots) {
+    const auto img = Shot(dir + "/" + name);
+    if (img.width == 0 || !ShowsCaption(img, {170, 187}, 1)) continue;
+    game = game || ShowsCaption(img, {182, 146, 181}, 0);
+    result = result || ShowsCaption(img, {162, 163}, 0);
+  }
+  check(game, "the last game's caption 第 3 ゲーム and COM 勝ち");
+  check(result, "the result caption 試合 終了 and COM 勝ち");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: tablespin_check DIR SHOT...\n");
+    std::fprintf(stderr, "usage: tablespin_check DIR RALLY-SHOT... -- END-SHOT...\n");
     return 2;
   }
   const std::string dir = argv[1];
+  std::vector<std::string> rallies, ends;
+  for (int i = 2, part = 0; i < argc; ++i) {
+    if (std::string(argv[i]) == "--") part = 1;
+    else (part == 0 ? rallies : ends).push_back(argv[i]);
+  }
   std::string result;
   const std::vector<Point> points = ReadPoints(dir + "/log.txt", &result);
   const auto [won1, won2] = Replay(points);
   std::printf("%zu points, games %d-%d, %s\n", points.size(), won1, won2, result.c_str());
-  if (won2 != 3 || won1 > 2) Fail("the computer did not win the five-game match");
-  if (result != "2P勝ち") Fail("no 2P勝ち at the end");
+  check(won2 == 3 && won1 <= 2, "the computer won the five-game match");
+  check(result == "2P勝ち", "2P勝ち at the end");
   CheckSave(dir + "/ms/PSP/SAVEDATA/QRTZ40029-10/DATA.BIN");
   CheckTitle(dir + "/title.png");
+  CheckOpening(dir);
+  CheckEnd(dir, ends);
   std::set<std::pair<int, int>> scores = {{0, 0}};
   for (const Point& p : points) scores.insert({p.points[0], p.points[1]});
   bool ball = false, scored = false;
-  for (int i = 2; i < argc; ++i) CheckShot(dir + "/" + argv[i], scores, &ball, &scored);
-  if (!ball) Fail("no screenshot shows the ball");
-  if (!scored) Fail("no screenshot shows a score of the log");
-  return gFailures == 0 ? 0 : 1;
+  for (const std::string& name : rallies) CheckShot(dir + "/" + name, scores, &ball, &scored);
+  check(ball, "a rally screenshot shows the ball");
+  check(scored, "a rally screenshot shows a score of the log");
+  return headless::checkStatus();
 }

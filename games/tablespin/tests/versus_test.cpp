@@ -22,10 +22,11 @@ namespace fs = std::filesystem;
 
 constexpr int kFrames = 6600;  // vertical blanks each console runs
 
-// Keys at vertical blanks, each held for three, after answers for the layer's error dialogs.
+// Keys at vertical blanks, each held for three, after the answers: yes to going on without save
+// data at start-up, then the layer's error dialogs.
 std::string Script(const std::vector<std::pair<int, const char*>>& keys) {
   std::ostringstream s;
-  s << "answer message ok\nanswer message ok\nanswer message ok\n";
+  s << "answer message yes\nanswer message ok\nanswer message ok\nanswer message ok\n";
   for (const auto& [at, key] : keys) s << at << "-" << at + 3 << " pad " << key << "\n";
   return s.str();
 }

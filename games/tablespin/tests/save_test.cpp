@@ -1,0 +1,111 @@
+// The save data around play: the block loaded at start, and on leaving play a save only when the
+// settings or a best streak changed. The engine's save call and its poll are replaced: a load
+// hands back the block the test put on the stick, a save is recorded with its bytes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/system/vlibsavedata.h"
+#include "games/framework/settings.h"
+#include "games/tablespin/tablespin_match.h"
+#include "games/tablespin/tablespin_play.h"
+#include "games/tablespin/tablespin_save.h"
+
+namespace {
+
+struct Call {
+  int mode;
+  std::vector<std::uint8_t> bytes;  // what a save wrote
+};
+std::vector<Call> gCalls;
+std::vector<std::uint8_t> gStick;  // the block a load reads; empty: nothing saved yet
+
+std::vector<std::uint8_t> Block(std::initializer_list<std::int32_t> values) {
+  TsSaveBlock b{};
+  int i = 0;
+  for (std::int32_t v : values) b.v[i++] = v;
+  std::vector<std::uint8_t> out(kTsSaveBytes);
+  tsEncodeSave(b, out.data());
+  return out;
+}
+
+}  // namespace
+
+extern "C" int __wrap__Z17vlibSaveDataStartP15vlibSaveRequest(vlibSaveRequest* request) {
+  auto* data = static_cast<std::uint8_t*>(request->data);
+  Call call{request->mode, {}};
+  if (request->mode == 0 && gStick.size() == request->dataSize) std::memcpy(data, gStick.data(), gStick.size());
+  if (request->mode == 1) call.bytes.assign(data, data + request->dataSize);
+  gCalls.push_back(call);
+  return 0;
+}
+extern "C" int __wrap__Z16vlibSaveDataWaitv() { return 1; }
+extern "C" int __wrap__Z23vlibMemoryStickInsertedv() { return 0; }
+extern "C" void __wrap__Z14kitDialogFramev() {}
+
+namespace {
+
+class TsSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gCalls.clear();
+    gStick.clear();
+    gameSettings.tablespin.matchLength = 0;
+    gameSettings.tablespin.difficulty = 0;
+    std::memset(tableMatch.bestStreak, 0, sizeof tableMatch.bestStreak);
+  }
+  // Loads the stick's block and forgets the load's call.
+  void Load(std::vector<std::uint8_t> stick) {
+    gStick = std::move(stick);
+    TsStartLoad();
+    ASSERT_EQ(gCalls.size(), 1u);
+    EXPECT_EQ(gCalls[0].mode, 0);
+    gCalls.clear();
+  }
+};
+
+TEST_F(TsSaveTest, UnchangedValuesDoNotSaveOnLeavingPlay) {
+  Load(Block({1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(gameSettings.tablespin.matchLength, 1);
+  EXPECT_EQ(gameSettings.tablespin.difficulty, 1);
+  tableMatch.streak = 0;  // a lost match: no best raised
+  TsSaveOnLeave();
+  EXPECT_TRUE(gCalls.empty());
+}
+
+// A refused block keeps the defaults, which then equal the kept copy: nothing to save either.
+TEST_F(TsSaveTest, ARefusedBlockKeepsTheDefaultsAndSavesNothing) {
+  Load(Block({2, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(gameSettings.tablespin.matchLength, 0);
+  TsSaveOnLeave();
+  EXPECT_TRUE(gCalls.empty());
+}
+
+// What changed in play, and the block the leave then saves (once: the next leave has nothing new).
+TEST_F(TsSaveTest, ANewBestOrNewSettingsSaveOnceOnLeavingPlay) {
+  const struct {
+    const char* what;
+    void (*change)();
+    std::vector<std::uint8_t> saved;
+  } cases[] = {
+      {"a new best on hard, five games", [] { tableMatch.bestStreak[1][1] = 1; }, Block({1, 1, 0, 0, 0, 1})},
+      {"a new best on easy, three games", [] { tableMatch.bestStreak[0][0] = 4; }, Block({1, 1, 4, 0, 0, 0})},
+      {"the difficulty set to easy", [] { gameSettings.tablespin.difficulty = 0; }, Block({1, 0, 0, 0, 0, 0})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Load(Block({1, 1, 0, 0, 0, 0}));
+    c.change();
+    TsSaveOnLeave();
+    ASSERT_EQ(gCalls.size(), 1u);
+    EXPECT_EQ(gCalls[0].mode, 1);
+    EXPECT_EQ(gCalls[0].bytes, c.saved);
+    TsSaveOnLeave();
+    EXPECT_EQ(gCalls.size(), 1u) << "saved again without a change";
+  }
+}
+
+}  // namespace
