@@ -243,10 +243,17 @@ TEST_F(FwNetConsoles, FourConsoles) {
   const fs::path dir = Dir("four");
   const std::string program = FW_NETPAIR_SHOOTING;
   const std::vector<std::string> clock = net_test::ClockGroup(dir, 4);
-  Console c1(program, dir, 1, {"host", "settings=6501", "hold=400", "frames=1500"}, clock);
-  Console c3(program, dir, 3, {"client", "await=400", "then-host", "settings=1"}, clock);
-  Console c2(program, dir, 2, {"client", "frames=1500"}, clock, "", 800);
-  Console c4(program, dir, 4, {"client", "cancel"}, clock, "", 1900);
+  // The moments are vertical blanks of the shared clock (the lobby's frames take two each), kept
+  // a few dozen blanks apart: a lobby frame with a linked room costs the group many epochs, so
+  // every frame of waiting shows in the run's time. Console 3 lists room A about 50 blanks after
+  // its choice, console 2 is in A about 40 after its own; console 3 asks 100 blanks after its
+  // listing, is refused at once, and needs about 370 blanks to be back on the host-or-client page
+  // and open room B; console 1 holds A 100 blanks past console 2's coming. A choice falls between
+  // the console's scripted runs of other buttons (ScriptOf), which would mask its circle.
+  Console c1(program, dir, 1, {"host", "settings=6501", "hold=50", "frames=1500"}, clock);
+  Console c3(program, dir, 3, {"client", "await=50", "then-host", "settings=1"}, clock, "", 400);
+  Console c2(program, dir, 2, {"client", "frames=1500"}, clock, "", 440);
+  Console c4(program, dir, 4, {"client", "cancel"}, clock, "", 968);
   ASSERT_TRUE(c3.WaitFor("fw_netpair: setting up a room of its own", 120)) << c3.Log();
   const std::string refused = c3.Log();
   EXPECT_LT(refused.find("fw_netpair: a room is listed"), refused.find("lobby: client state 8")) << refused;
