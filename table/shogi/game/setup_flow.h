@@ -3,8 +3,11 @@
 // options and the confirmation, ending with the ten option values the match starts from.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "table/shogi/game/match_options.h"
 #include "table/shogi/game/shogi_net.h"
@@ -76,6 +79,7 @@ class SetupFlow {
   // A join request unanswered this long fails; its wait prompt shows after kJoinPromptFrames.
   static constexpr int kJoinGiveUpFrames = 1200;  // frames
   static constexpr int kJoinPromptFrames = 60;    // frames
+  static constexpr int kNetGameMode = 10;
   static constexpr int kOptionRows = 6;
   static constexpr int kVisibleRows = 5;
   // Values of each option row on its page (the take-back row offers none, one, three or five).
@@ -116,8 +120,15 @@ class SetupFlow {
   bool CanStartGame() const { return members_ == 2; }
   // The set-up's rows with their values as the room announces them (the take-back page index).
   const MatchOptions& RoomValues() const { return values_; }
-  // The opening handshake has ended.
-  void HandshakeDone();
+  // The start hand-shake. Page 39: once the manager is in its game mode (state 10) the page
+  // moves on and gives the ready byte this console writes first (the host's 1, the guest's 0).
+  std::optional<uint8_t> GameModeEntered(int netState);
+  // Page 40 on the host, with the ready bytes of the members whose flag is clear: the set-up ends
+  // once every one has answered 2.
+  void HostSeesReady(const std::vector<uint8_t>& presentMembersReady);
+  // Page 40 on a guest, with the host's ready byte: true when the guest answers 2 and the set-up
+  // ends.
+  bool GuestSeesHost(uint8_t hostReady);
 
  private:
   void GameKind(SetupKey key);
@@ -137,6 +148,7 @@ class SetupFlow {
   void RoomDetails(SetupKey key);
   void Answer(SetupKey key, Page yes, NetCommand command, Page no);
   void Go(Page page, NetCommand command = kNoCommand);
+  void HandshakeDone();
   void ResetCursors() { rowCursor_ = rowWindow_ = valueCursor_ = 0; }
 
   int page_ = kFadeIn;

@@ -125,8 +125,25 @@ void SetupFlow::NetworkStep(int netState, bool chosenRoomListed) {
   if (page_ == kRoomDetails && !chosenRoomListed) Go(kRoomGone);
 }
 
-void SetupFlow::HandshakeDone() {
+std::optional<uint8_t> SetupFlow::GameModeEntered(int netState) {
+  if (page_ != kStarting || netState != kNetGameMode) return std::nullopt;
+  page_ = kHandshake;
+  return values_[kOptMode] == kHostMode ? kReadyHost : 0;
+}
+
+void SetupFlow::HostSeesReady(const std::vector<uint8_t>& presentMembersReady) {
   if (page_ != kHandshake) return;
+  if (std::all_of(presentMembersReady.begin(), presentMembersReady.end(), [](uint8_t r) { return r >= kReadyGuest; }))
+    HandshakeDone();
+}
+
+bool SetupFlow::GuestSeesHost(uint8_t hostReady) {
+  if (page_ != kHandshake || hostReady == 0) return false;
+  HandshakeDone();
+  return true;
+}
+
+void SetupFlow::HandshakeDone() {
   result_ = 3;
   ResetCursors();
   page_ = kLeavingToMatch;

@@ -178,3 +178,43 @@ TEST(SetupNetwork, JoinWaitPromptsThenGivesUp) {
 
 }  // namespace
 }  // namespace shogi
+
+namespace shogi {
+namespace {
+
+// A host and a guest on the starting page.
+SetupFlow Starting(bool host) {
+  SetupFlow f = NetworkKind();
+  Press(f, {host ? K::kUp : K::kDown, K::kCircle, K::kCircle});
+  if (host) Press(f, {K::kCircle, K::kCircle});
+  f.NetworkStep(S::kNetEntering, true);
+  f.TakeCommand();
+  return f;
+}
+
+TEST(SetupNetwork, StartHandshake) {
+  SetupFlow host = Starting(true), guest = Starting(false);
+  ASSERT_EQ(host.GetPage(), S::kStarting);
+  EXPECT_FALSE(host.GameModeEntered(S::kNetEntering));
+  EXPECT_EQ(host.GameModeEntered(S::kNetGameMode), std::optional<uint8_t>(kReadyHost));
+  EXPECT_EQ(guest.GameModeEntered(S::kNetGameMode), std::optional<uint8_t>(0));
+  ASSERT_EQ(host.GetPage(), S::kHandshake);
+  // The host waits for every member still present to answer 2.
+  struct Case {
+    std::vector<uint8_t> ready;
+    bool started;
+  } cases[] = {{{0}, false}, {{kReadyHost}, false}, {{kReadyGuest, 0}, false}, {{}, true}, {{kReadyGuest}, true}};
+  for (const Case& c : cases) {
+    SetupFlow f = host;
+    f.HostSeesReady(c.ready);
+    EXPECT_EQ(f.GetResult() == 3, c.started) << c.ready.size();
+  }
+  EXPECT_FALSE(guest.GuestSeesHost(0));
+  EXPECT_EQ(guest.GetPage(), S::kHandshake);
+  EXPECT_TRUE(guest.GuestSeesHost(kReadyHost));
+  EXPECT_EQ(guest.GetResult(), 3);
+  EXPECT_FALSE(guest.GuestSeesHost(kReadyHost));  // answered once
+}
+
+}  // namespace
+}  // namespace shogi
