@@ -1,6 +1,7 @@
 // The pages of the set-up of a game against the computer, as a state machine over the pad's
 // arrows, circle and cross: the kind of game, the player's character, the opponent, the six
-// options and the confirmation, ending with the ten option values the match starts from.
+// options and the confirmation, ending with the ten option values the match starts from; and the
+// network game's pages, which ask the application to act on the link and follow its state.
 #pragma once
 
 #include <cstdint>
