@@ -13,6 +13,8 @@ namespace shogi {
 // Network match states beyond ShogiMatch's: the player has moved, is waiting, has applied the
 // other's move.
 enum NetMatchState : int { kNetWaitingState = 6, kNetMovedState = 7, kNetAppliedState = 8 };
+// The player kind of the side the other console plays.
+constexpr int kRemotePlayer = 6;
 
 class NetExchange {
  public:
