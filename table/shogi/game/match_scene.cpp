@@ -111,6 +111,7 @@ void MatchScene::StartGame() {
     match_->Begin();
   }
   if (Networked()) {
+    platform::logf("shogi: network match, the player on side %d", PlayerSide(options_));
     own_ = exchange_->Start(*match_);
     own_.ready = kReadyMatch;
     link_->Publish(own_);

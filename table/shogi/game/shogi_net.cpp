@@ -26,7 +26,7 @@ void PutLe16(uint8_t* out, int16_t value) {
 int16_t GetLe16(const uint8_t* in) { return static_cast<int16_t>(in[0] | (in[1] << 8)); }
 
 constexpr size_t kRoomValuesAt = 16;
-constexpr int kHostMode = 2;
+constexpr int kHostMode = 2, kGuestMode = 3;
 // The take-back value of a room is the option page's index, not yet the count.
 constexpr int kUndoPageMax = 3;
 
@@ -35,7 +35,8 @@ bool RoomValuesValid(const MatchOptions& v) {
     if (v[i] < 0 || v[i] > kOptionMax[i]) return false;
   for (int i : {kOptOwnCharacter, kOptOpponentCharacter})
     if (v[i] < 0 || v[i] > kOptionMax[i]) return false;
-  return v[kOptUndoCount] >= 0 && v[kOptUndoCount] <= kUndoPageMax && v[kOptMode] == kHostMode;
+  return v[kOptUndoCount] >= 0 && v[kOptUndoCount] <= kUndoPageMax &&
+         (v[kOptMode] == kHostMode || v[kOptMode] == kGuestMode);
 }
 
 // Byte offsets of the game-mode record.

@@ -28,7 +28,7 @@ struct RoomRecord {
 
 RoomRecordBytes WriteRoomRecord(const RoomRecord& room);
 // Null for a short record or values outside the set-up's ranges (the take-back row holds its
-// page index 0-3 here, the mode is 2 for a host); the nickname is cut at 7 units.
+// page index 0-3 here, the mode is 2 for a host, 3 for a guest); the nickname is cut at 7 units.
 std::optional<RoomRecord> ReadRoomRecord(const uint8_t* data, size_t bytes);
 
 // The messages of the move exchange.

@@ -39,12 +39,13 @@ TEST(NetRoomRecord, ReadBackAndRefused) {
   EXPECT_EQ(back->values, good.values);
   EXPECT_FALSE(ReadRoomRecord(bytes.data(), kRoomRecordBytes - 1));
 
-  // Each value that indexes a table of the set-up, one past its range (and the mode of a guest).
+  // Each value that indexes a table of the set-up, one past its range (and modes other than a
+  // host's or a guest's).
   struct Case {
     int option, value;
   } bad[] = {{kOptSide, 3},       {kOptSide, -1},          {kOptMoveHelp, 2},         {kOptAutoPromote, 2},
              {kOptOwnHandicap, 10}, {kOptOpponentHandicap, -1}, {kOptUndoCount, 4}, {kOptOwnCharacter, 8},
-             {kOptOpponentCharacter, -1}, {kOptMode, 3}};
+             {kOptOpponentCharacter, -1}, {kOptMode, 1}, {kOptMode, 4}};
   for (const Case& c : bad) {
     MatchOptions v = kHostRoom;
     v[c.option] = c.value;
