@@ -10,6 +10,7 @@
 #include "table/shogi/engine/move_gen.h"
 #include "table/shogi/engine/shogi_text.h"
 #include "table/shogi/game/shogi_app.h"
+#include "table/shogi/game/shogi_link.h"
 #include "table/shogi/game/shogi_record.h"
 
 namespace shogi {
@@ -24,12 +25,13 @@ constexpr int kSquare = ShogiMatch::kSquarePixels;
 
 enum Message : int {
   kAskPromote, kCheck, kCannotMoveText, kExposedText, kAskTakeBack, kAskResign, kAskQuit, kWon, kLost,
-  kThinking, kScore, kPressCircle, kElapsed, kUndoLeft,
+  kThinking, kScore, kPressCircle, kElapsed, kUndoLeft, kPeerQuitText, kLinkErrorText, kDrawnText,
 };
 const char* const kMessages =
     "成りますか？\r王手です\rそのコマを指すことはできません\r王が取られてしまいます\r待ったしますか？\r"
     "本当に投了しますか？\rゲームを終了しますか？\rあなたの勝ちです\rあなたの負けです\r"
-    "CPU思考中\rスコア\r○ボタンを押してください\r経過時間\r待った　残り";
+    "CPU思考中\rスコア\r○ボタンを押してください\r経過時間\r待った　残り\r"
+    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです";
 
 // The panels that ask yes or no, and their question.
 int Question(int panel) {
@@ -61,9 +63,15 @@ MatchScene::MatchScene(ShogiApp& app, const MatchOptions& options)
   const std::string names = std::string(kCharacterNames[options_[kOptOwnCharacter]]) + "\r" +
                             kCharacterNames[options_[kOptOpponentCharacter]];
   names_ = std::make_unique<SceneText>(face, names.c_str(), 16);
+  if (options_[kOptMode] >= 2 && app.Link()) {
+    link_ = app.Link();
+    exchange_ = std::make_unique<NetExchange>(PlayerSide(options_));
+    matchStep_ = kOpening;
+  }
 }
 
 MatchScene::~MatchScene() {
+  if (link_) link_->Leave();
   // The think is stopped and awaited before the match goes.
   match_->EndMatch(0);
   match_.reset();
@@ -82,10 +90,13 @@ void MatchScene::Resume() {
 }
 
 void MatchScene::StartGame() {
-  // A random turn order is drawn from the console's clock when the game starts.
+  // A random turn order is drawn from the console's clock when the game starts; over the link
+  // the two consoles must agree, so the host moves first.
+  if (options_[kOptSide] == 2 && Networked()) options_[kOptSide] = options_[kOptMode] == 2 ? 0 : 1;
   if (options_[kOptSide] == 2) options_[kOptSide] = static_cast<int>(sceKernelGetSystemTimeWide() / 16667 % 2);
   ShogiEngine& e = match_->Engine();
   ConfigureEngine(e, options_);
+  if (Networked()) e.playerKind[1 - PlayerSide(options_)] = kRemotePlayer;
   e.engineFirst = PlayerSide(options_);
   const ShogiRecord* saved = app_.GetResumeRecord();
   if (app_.IsResumed() && saved) {
@@ -98,6 +109,12 @@ void MatchScene::StartGame() {
     match_->Tick();
   } else {
     match_->Begin();
+  }
+  if (Networked()) {
+    platform::logf("shogi: network match, the player on side %d", PlayerSide(options_));
+    own_ = exchange_->Start(*match_);
+    own_.ready = kReadyMatch;
+    link_->Publish(own_);
   }
   app_.GetSoundPlayer(0)->Play(0, 0);
   matchStep_ = kPlaying;
@@ -202,8 +219,12 @@ void MatchScene::PanelInput() {
     if (Pressed(Pad::kCross) || Pressed(Pad::kStart)) MenuChosen(kMenuBack);
     return;
   }
-  if (panel_ == kResult) {
+  if (panel_ == kResult || panel_ == kDrawn) {
     if (Pressed(Pad::kCircle)) LeaveAfterResult();
+    return;
+  }
+  if (panel_ == kPeerQuit || panel_ == kLinkError) {
+    if (Pressed(Pad::kCircle) || Pressed(Pad::kCross)) ClosedNetPanel();
     return;
   }
   // The notices close on circle or cross.
@@ -224,10 +245,12 @@ void MatchScene::Answer(int choice) {
       return;
     case kResignQuestion:
       if (choice != 0) return OpenPanel(kMenu, kMenuResign);
-      return match_->Resign();
+      match_->Resign();
+      return AnnounceOwn();
     case kQuitQuestion:
       if (choice != 0) return OpenPanel(kMenu, kMenuQuit);
       match_->Abort();
+      if (Networked()) return RequestQuit();
       matchStep_ = kLeave;
       return;
     default: return;
@@ -241,6 +264,8 @@ void MatchScene::MenuChosen(int item) {
     case kMenuResign: return OpenPanel(kResignQuestion, 1);
     case kMenuQuit: return OpenPanel(kQuitQuestion, 1);
     case kMenuSuspend:
+      // A network game cannot be taken up again later: the other console would be gone.
+      if (Networked()) return OpenPanel(kMenu, kMenuSuspend);
       match_->Abort();
       options_[kOptSuspended] = 1;
       if (app_.IsSaveDisabled()) {
@@ -332,6 +357,7 @@ void MatchScene::Draw() {
   if (matchStep_ == kPlaying && PlayersTurn() && panel_ == kNoPanel) DrawCursor();
   if (matchStep_ < kLeave) DrawPanel();
   if (helpShown_) helpPage_.DrawSprite(0, 0, 480, 272, 0, 0);
+  if (Networked()) NetFrame();
   if (matchStep_ == kPlaying) Poll();
   if (matchStep_ == kFading && !fade_.Step(1)) matchStep_ = kStart;
   if (matchStep_ == kStart) StartGame();
@@ -496,6 +522,9 @@ void MatchScene::DrawPanel() {
   const int question = Question(panel_);
   const int text = question >= 0 ? question
                    : panel_ == kCheckNotice ? kCheck
+                   : panel_ == kPeerQuit    ? kPeerQuitText
+                   : panel_ == kLinkError   ? kLinkErrorText
+                   : panel_ == kDrawn       ? kDrawnText
                    : panel_ == kCannotMove  ? kCannotMoveText
                                             : kExposedText;
   messages_->Draw(text, 70, 90, 200, 24, 80, 0, kWhite);

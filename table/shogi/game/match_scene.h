@@ -12,6 +12,7 @@
 #include "table/engine/rect_sprite.h"
 #include "table/engine/scenes/scene_text.h"
 #include "table/shogi/game/match_options.h"
+#include "table/shogi/game/net_exchange.h"
 #include "table/shogi/game/shogi_match.h"
 #include "table/shogi/game/shogi_scenes.h"
 #include "table/shogi/game/think_runner.h"
@@ -20,11 +21,16 @@
 namespace shogi {
 
 class ShogiRecord;
+class ShogiLink;
 
 class MatchScene : public ShogiScene {
  public:
   // Steps of the scene.
-  enum MatchStep : int { kFading = 1, kStart = 3, kPlaying = 4, kLeave = 7, kFadingOut = 8, kFinished = 9 };
+  // Steps of the scene; a network game first waits for the other console to reach it, and a
+  // network quit waits for the other's acknowledgement.
+  enum MatchStep : int {
+    kOpening = 0, kFading = 1, kStart = 3, kPlaying = 4, kQuitWait = 5, kLeave = 7, kFadingOut = 8, kFinished = 9
+  };
   // The panel over the board; one at a time.
   enum Panel : int {
     kNoPanel,
@@ -37,6 +43,9 @@ class MatchScene : public ShogiScene {
     kResignQuestion,
     kQuitQuestion,
     kResult,
+    kPeerQuit,   // the other console has quit; closing it leaves
+    kLinkError,  // the link to the other console was lost; closing it leaves
+    kDrawn,      // the history is full: the game ends drawn
   };
   // Menu items.
   enum MenuItem : int { kMenuResign, kMenuSuspend, kMenuQuit, kMenuBack, kMenuItems };
@@ -85,6 +94,17 @@ class MatchScene : public ShogiScene {
   void DrawPanel();
   void StepLeaving();
 
+  // The network game (match_net.cpp): the opening hand-shake, the move exchange each frame, the
+  // own move or resignation announced, the quit asked, and the lost link.
+  bool Networked() const { return link_ != nullptr; }
+  void Opening();
+  void NetFrame();
+  void NetEvent(NetExchange::Event event);
+  void AnnounceOwn();
+  void RequestQuit();
+  void WatchLink();
+  void ClosedNetPanel();
+
   MatchOptions options_;
   ThreadThinkRunner runner_;
   ConsoleClock turnClock_;
@@ -107,6 +127,9 @@ class MatchScene : public ShogiScene {
   bool playerWon_ = false;
   int score_ = 0;
   bool helpShown_ = false;
+  ShogiLink* link_ = nullptr;  // the application's, in a network game
+  std::unique_ptr<NetExchange> exchange_;
+  NetMoveRecord own_;  // the record this console last published
 };
 
 }  // namespace shogi

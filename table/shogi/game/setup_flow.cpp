@@ -30,10 +30,11 @@ void SetupFlow::SetDefaults(int mode) {
 
 void SetupFlow::FadedIn() {
   if (page_ == kFadeIn) page_ = kGameKind;
+  if (page_ == kNetFadeIn) page_ = kNetKind;
 }
 
 void SetupFlow::FadedOut() {
-  if (page_ != kLeavingToMatch && page_ != kLeavingToTitle) return;
+  if (page_ != kLeavingToMatch && page_ != kLeavingToTitle && page_ != kNetLeavingToTitle) return;
   if (page_ == kLeavingToMatch) values_[kOptUndoCount] = kUndoCounts[std::clamp(values_[kOptUndoCount], 0, 3)];
   page_ = kFinished;
 }
@@ -45,6 +46,28 @@ void SetupFlow::Press(SetupKey key) {
     case kOpponent: return Opponent(key);
     case kOptions: return Options(key);
     case kConfirm: return Confirm(key);
+    case kNetKind: return NetKind(key);
+    case kHostCharacter: return HostCharacter(key);
+    case kGuestCharacter: return GuestCharacter(key);
+    case kHostOptions: return Options(key);
+    case kHostConfirm: return HostConfirm(key);
+    case kHostRoom: return HostRoom(key);
+    case kRoomList: return RoomList(key);
+    case kRoomDetails: return RoomDetails(key);
+    case kJoinWait:
+      if (key == SetupKey::kCross) Go(kRoomList, kCancelJoin);
+      return;
+    case kJoined:
+      if (key == SetupKey::kCross) Go(kLeaveRoomAsk);
+      return;
+    case kJoinFailed:
+    case kRoomGone:
+    case kDropped:
+      if (key == SetupKey::kCircle) Go(kRoomList);
+      return;
+    case kHostQuitAsk: return Answer(key, kHostLeaving, kStopAndLeave, kHostRoom);
+    case kGuestQuitAsk: return Answer(key, kGuestLeaving, kStopAndLeave, kRoomList);
+    case kLeaveRoomAsk: return Answer(key, kRoomList, kLeaveRoom, kJoined);
     default: return;
   }
 }
@@ -113,16 +136,16 @@ void SetupFlow::Options(SetupKey key) {
     }
     case SetupKey::kLeft:
     case SetupKey::kRight:
-      valueCursor_ = std::clamp(valueCursor_ + (key == SetupKey::kLeft ? -1 : 1), 0, kRowValues[rowCursor_] - 1);
+      valueCursor_ = std::clamp(valueCursor_ + (key == SetupKey::kLeft ? -1 : 1), 0, RowValueCount(rowCursor_) - 1);
       values_[rowCursor_] = valueCursor_;
       return;
     case SetupKey::kCircle:
       ResetCursors();
-      page_ = kConfirm;
+      page_ = page_ == kHostOptions ? kHostConfirm : kConfirm;
       return;
     case SetupKey::kCross:
       ResetCursors();
-      page_ = kOpponent;
+      page_ = page_ == kHostOptions ? kHostCharacter : kOpponent;
       return;
   }
 }

@@ -9,6 +9,7 @@
 #include "table/engine/platform_modules.h"
 #include "table/shogi/game/match_scene.h"
 #include "table/shogi/game/save_backend.h"
+#include "table/shogi/game/shogi_link.h"
 #include "table/shogi/game/shogi_scenes.h"
 
 namespace shogi {
@@ -37,6 +38,7 @@ ShogiApp::~ShogiApp() {
   setup_.reset();
   match_.reset();
   help_.reset();
+  link_.reset();
   fontLib_.reset();
   sound_.reset();
   resumeRecord_.reset();
@@ -57,6 +59,7 @@ void ShogiApp::ResumeMatch() {
 void ShogiApp::Frame() {
   if (request_ != kNoRequest) return Build();
   Entry();
+  if (link_) link_->Update();
   UpdateScene();
   Draw();
   Results();
@@ -68,8 +71,11 @@ void ShogiApp::Build() {
   auto loading = std::make_unique<LoadingScreen>(package_);
   loading->Start();
   switch (request_) {
-    case kBuildTitle: title_ = std::make_unique<TitleScene>(*this); break;
-    case kBuildSetup: setup_ = std::make_unique<SetupScene>(*this); break;
+    case kBuildTitle:
+      link_.reset();
+      title_ = std::make_unique<TitleScene>(*this);
+      break;
+    case kBuildSetup: setup_ = std::make_unique<SetupScene>(*this, link_ != nullptr); break;
     case kBuildMatch: match_ = std::make_unique<MatchScene>(*this, matchSetup_); break;
     default: help_ = std::make_unique<HelpScene>(*this); break;
   }
@@ -164,6 +170,11 @@ void ShogiApp::Results() {
 
 void ShogiApp::TitleChosen(int item) {
   switch (item) {
+    case TitleScene::kNetwork:
+      link_ = std::make_unique<ShogiLink>();
+      state_ = kSetupBuilt;
+      request_ = kBuildSetup;
+      return;
     case TitleScene::kComputer:
       state_ = kSetupBuilt;
       request_ = kBuildSetup;

@@ -20,6 +20,7 @@ class TitleScene;
 class HelpScene;
 class SetupScene;
 class MatchScene;
+class ShogiLink;
 
 class ShogiApp : public SaveOwner {
  public:
@@ -46,6 +47,8 @@ class ShogiApp : public SaveOwner {
   bool IsSaveDisabled() const { return save_->IsSaveDisabled(); }
   void ClearSaveDisabled() { save_->ClearSaveDisabled(); }
   void SaveResume() { save_->SaveResume(); }
+  // The ad-hoc link, from the network game's set-up until the title shows again; null otherwise.
+  ShogiLink* Link() { return link_.get(); }
 
   // SaveOwner
   int MatchState() const override;
@@ -72,6 +75,7 @@ class ShogiApp : public SaveOwner {
   std::unique_ptr<MatchScene> match_;
   std::unique_ptr<HelpScene> help_;
   std::unique_ptr<ShogiRecord> resumeRecord_;
+  std::unique_ptr<ShogiLink> link_;
   MatchOptions matchSetup_{};
   bool resumed_ = false;
   bool running_ = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "table/shogi/engine/move_order.h"
+#include "table/shogi/game/shogi_net.h"
 
 namespace shogi {
 
@@ -357,6 +358,17 @@ void ShogiMatch::EndMatch(int) {
 void ShogiMatch::Resign() {
   EndMatch(0);
   engine_->winner = engine_->playerKind[0] == 0 ? 1 : 0;
+  PushEndRecord(kResigned);
+  Finish();
+}
+
+void ShogiMatch::ApplyRemote(const ShogiMove& legal, int message) {
+  if (message != kNetGameOver) {
+    CommitMove(legal);
+    return;
+  }
+  // The side to move is the console that resigned.
+  engine_->winner = 1 - SideToMove();
   PushEndRecord(kResigned);
   Finish();
 }

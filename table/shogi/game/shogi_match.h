@@ -121,6 +121,9 @@ class ShogiMatch : public ThinkResultSink {
   void EndMatch(int code);
   void Abort() { EndMatch(0); }
   void Resign();
+  // The other console's move (committed) or resignation (its end record), taken as the next
+  // record once the exchange has checked it.
+  void ApplyRemote(const ShogiMove& legal, int message);
 
   void StampClock() { turnClock_.Stamp(clockSource_); }
   int ReadClock();

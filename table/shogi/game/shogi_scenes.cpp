@@ -3,7 +3,10 @@
 #include <string>
 
 #include "table/shogi/data/shogi_members.h"
+#include "table/engine/net/adhoc_manager.h"
+#include "table/engine/text_encoding.h"
 #include "table/shogi/game/shogi_app.h"
+#include "table/shogi/game/shogi_link.h"
 
 namespace shogi {
 
@@ -13,6 +16,40 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF, kLit = 0xFF40E0F0;
 constexpr float kMusicFadeSeconds = 0.96f;
+
+// The network pages' lines, numbered as NetLine.
+const char* const kNetLines =
+    "部屋を作る\r部屋を探す\rタイトルへ戻る\rゲームを開始する\r通信をやめる\r入室する\r戻る\r応答を待っています。\r"
+    "キャンセル\r退室する\r入室に失敗しました。\r部屋がなくなりました。\r参加が取り消されました。\rＯＫ\r"
+    "通信をやめますか？\r部屋から退出しますか？\rはい\rいいえ\r開始処理中です。\rしばらくお待ちください。\r？";
+
+enum NetLine : int {
+  kLineHost, kLineGuest, kLineToTitle, kLineStart, kLineStop, kLineEnter, kLineBack, kLineWaiting, kLineCancel,
+  kLineLeave, kLineJoinFailed, kLineRoomGone, kLineDropped, kLineOk, kLineStopAsk, kLineLeaveAsk, kLineYes, kLineNo,
+  kLineStarting, kLinePleaseWait, kLineUnknown,
+};
+
+// The nicknames as one text of lines (UTF-8).
+std::string NameLines(const std::vector<Nickname>& names) {
+  std::string text;
+  for (const Nickname& name : names) {
+    if (&name != &names.front()) text += "\r";
+    const uint16_t* cursor = name.data();
+    while (uint32_t code = Utf16Decode(&cursor)) {
+      if (code < 0x80) {
+        text += char(code);
+      } else if (code < 0x800) {
+        text += char(0xC0 | code >> 6), text += char(0x80 | (code & 0x3F));
+      } else if (code < 0x10000) {
+        text += char(0xE0 | code >> 12), text += char(0x80 | (code >> 6 & 0x3F)), text += char(0x80 | (code & 0x3F));
+      } else {
+        text += char(0xF0 | code >> 18), text += char(0x80 | (code >> 12 & 0x3F));
+        text += char(0x80 | (code >> 6 & 0x3F)), text += char(0x80 | (code & 0x3F));
+      }
+    }
+  }
+  return text;
+}
 
 const char* const kRowLabels = "手番\r移動範囲表示\r成り\r自分の駒落ち\r相手の駒落ち\r待った";
 const char* const kRowValues[SetupFlow::kOptionRows] = {
@@ -90,8 +127,6 @@ void TitleScene::Update() {
   if (Pressed(Pad::kDown) && cursor_ < kQuit) cursor_ += (cursor_ == kNetwork && !canContinue_) ? 2 : 1;
   if (cursor_ != before) Play(kMoved);
   if (!Pressed(Pad::kCircle)) return;
-  // The network game comes with the network set-up; until then its item is not taken.
-  if (cursor_ == kNetwork) return Play(kCancelled);
   step_ = kChosen;
   Play(kDecided);
 }
@@ -134,7 +169,8 @@ void HelpScene::Draw() {
   StepFades();
 }
 
-SetupScene::SetupScene(ShogiApp& app) : ShogiScene(app, "Sound/Config.tnd") {
+SetupScene::SetupScene(ShogiApp& app, bool network) : ShogiScene(app, "Sound/Config.tnd") {
+  if (network) flow_.StartNetwork();
   ground_.Load(app.Base(), "IMG/Config.gim");
   for (int i = 0; i < kCharacters; ++i) faces_[i].Load(app.Base(), ("Img/chr" + std::to_string(i + 1) + ".gim").c_str());
   FontFace face(0);
@@ -145,11 +181,23 @@ SetupScene::SetupScene(ShogiApp& app) : ShogiScene(app, "Sound/Config.tnd") {
   stars_ = std::make_unique<SceneText>(face, stars.c_str(), 20);
   rows_ = std::make_unique<SceneText>(face, kRowLabels, 20);
   for (int r = 0; r < SetupFlow::kOptionRows; ++r) values_[r] = std::make_unique<SceneText>(face, kRowValues[r], 20);
+  netLines_ = std::make_unique<SceneText>(face, kNetLines, 20);
 }
 
 void SetupScene::Update() {
   pad_.Read();
   if (step_ != kRunning) return;
+  ShogiLink* link = app_.Link();
+  // While the link reports trouble the pages take no input.
+  if (!link || link->State() != AdhocManager::kErrorDialog) Keys();
+  if (link) link->StepSetup(flow_);
+  const int page = flow_.GetPage();
+  if (page == SetupFlow::kLeavingToMatch || page == SetupFlow::kLeavingToTitle ||
+      page == SetupFlow::kNetLeavingToTitle)
+    step_ = kChosen;
+}
+
+void SetupScene::Keys() {
   const struct {
     int button;
     SetupKey key;
@@ -162,8 +210,6 @@ void SetupScene::Update() {
     Play(k.key == SetupKey::kCircle ? kDecided : k.key == SetupKey::kCross ? kCancelled : kMoved);
     if (flow_.GetPage() != page) break;  // one page change a frame
   }
-  const int page = flow_.GetPage();
-  if (page == SetupFlow::kLeavingToMatch || page == SetupFlow::kLeavingToTitle) step_ = kChosen;
 }
 
 void SetupScene::DrawKinds() {
@@ -207,6 +253,81 @@ void SetupScene::DrawConfirm() {
   kinds_->Draw(v[kOptMode] == 1 ? 0 : 1, 140, 200, 200, 30, 90, 0, kWhite);
 }
 
+void SetupScene::DrawNetKinds() { DrawItems(kLineHost, 3, flow_.RowCursor(), 80); }
+
+// The shown nicknames, one panel each, the `cursor`th lit (-1 none).
+void SetupScene::DrawNames(const std::vector<Nickname>& names, int cursor) {
+  if (names != shownNames_ || !shownText_) {
+    shownNames_ = names;
+    shownText_ = std::make_unique<SceneText>(FontFace(0), NameLines(names).c_str(), 20);
+  }
+  for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+    box_.SetColor(i == cursor ? 0xFF2060C0 : 0xFF503020);
+    box_.FillRect(100, 60 + 34 * i, 280, 28);
+    shownText_->Draw(i, 100, 60 + 34 * i, 280, 28, 90, 0, i == cursor ? kLit : kWhite);
+  }
+}
+
+// `count` item panels from line `first`, the `lit`th lit (-1 none).
+void SetupScene::DrawItems(int first, int count, int lit, int y) {
+  for (int i = 0; i < count; ++i) {
+    box_.SetColor(i == lit ? 0xFF2060C0 : 0xFF503020);
+    box_.FillRect(140, y + 36 * i, 200, 30);
+    netLines_->Draw(first + i, 140, y + 36 * i, 200, 30, 90, 0, i == lit ? kLit : kWhite);
+  }
+}
+
+void SetupScene::DrawMessage(int line, int y) {
+  box_.SetColor(0xFF301810);
+  box_.FillRect(60, y, 360, 36);
+  netLines_->Draw(line, 60, y, 360, 36, 90, 0, kWhite);
+}
+
+void SetupScene::DrawNetwork(int page) {
+  ShogiLink* link = app_.Link();
+  std::vector<Nickname> names;
+  const bool listsRooms = page == SetupFlow::kRoomList || page == SetupFlow::kGuestQuitAsk;
+  for (const ShogiLink::Entry& e : !link ? std::vector<ShogiLink::Entry>{} : listsRooms ? link->Rooms() : link->Members())
+    names.push_back(e.room.nickname);
+  switch (page) {
+    case SetupFlow::kNetFadeIn:
+    case SetupFlow::kNetKind:
+    case SetupFlow::kNetLeavingToTitle: return DrawNetKinds();
+    case SetupFlow::kHostCharacter:
+    case SetupFlow::kGuestCharacter: return DrawCharacters(flow_.ValueCursor());
+    case SetupFlow::kHostOptions: return DrawOptions();
+    case SetupFlow::kHostConfirm:
+      faces_[flow_.Values()[kOptOwnCharacter]].DrawSprite(90, 70, 40, 40, 0, 0);
+      names_->Draw(flow_.Values()[kOptOwnCharacter], 40, 115, 140, 28, 90, 0, kWhite);
+      return netLines_->Draw(kLineUnknown, 300, 70, 140, 40, 150, 0, kWhite);
+    case SetupFlow::kHostRoom:
+      DrawNames(names, -1);
+      return DrawItems(kLineStart, 2, flow_.CanStartGame() ? 0 : 1, 190);
+    case SetupFlow::kRoomList: return DrawNames(names, flow_.ChosenRoom() - 1);
+    case SetupFlow::kRoomDetails:
+      if (link && link->ChosenRoom()) DrawNames({link->ChosenRoom()->room.nickname}, -1);
+      return DrawItems(kLineEnter, 2, 0, 190);
+    case SetupFlow::kJoinWait:
+      if (flow_.JoinPromptShown()) DrawMessage(kLineWaiting, 120), DrawItems(kLineCancel, 1, 0, 190);
+      return;
+    case SetupFlow::kJoined:
+      DrawNames(names, -1);
+      return DrawItems(kLineLeave, 1, 0, 190);
+    case SetupFlow::kJoinFailed: return DrawMessage(kLineJoinFailed, 120), DrawItems(kLineOk, 1, 0, 190);
+    case SetupFlow::kRoomGone: return DrawMessage(kLineRoomGone, 120), DrawItems(kLineOk, 1, 0, 190);
+    case SetupFlow::kDropped: return DrawMessage(kLineDropped, 120), DrawItems(kLineOk, 1, 0, 190);
+    case SetupFlow::kHostQuitAsk:
+    case SetupFlow::kGuestQuitAsk:
+    case SetupFlow::kLeaveRoomAsk:
+      DrawNames(names, -1);
+      DrawMessage(page == SetupFlow::kLeaveRoomAsk ? kLineLeaveAsk : kLineStopAsk, 150);
+      return DrawItems(kLineYes, 2, -1, 192);
+    case SetupFlow::kStarting:
+    case SetupFlow::kHandshake: return DrawMessage(kLineStarting, 100), DrawMessage(kLinePleaseWait, 140);
+    default: return;  // connecting and leaving: the background while the system works
+  }
+}
+
 void SetupScene::Draw() {
   ground_.DrawSprite(0, 0, 480, 272, 0, 0);
   const int page = flow_.GetPage();
@@ -217,7 +338,10 @@ void SetupScene::Draw() {
     case SetupFlow::kOptions: DrawOptions(); break;
     case SetupFlow::kConfirm:
     case SetupFlow::kLeavingToMatch: DrawConfirm(); break;
-    default: DrawKinds(); break;
+    case SetupFlow::kFadeIn:
+    case SetupFlow::kGameKind:
+    case SetupFlow::kLeavingToTitle: DrawKinds(); break;
+    default: DrawNetwork(page); break;
   }
   const int before = step_;
   StepFades();

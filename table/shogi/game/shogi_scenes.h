@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "table/engine/drawable.h"
 #include "table/engine/fade.h"
@@ -65,9 +66,11 @@ class HelpScene : public ShogiScene {
   int page_ = 0;
 };
 
+// The set-up scene; `network` starts it on the network game's pages (the application's link
+// then exists).
 class SetupScene : public ShogiScene {
  public:
-  explicit SetupScene(ShogiApp& app);
+  SetupScene(ShogiApp& app, bool network);
   const SetupFlow& Flow() const { return flow_; }
   bool Finished() const { return flow_.GetPage() == SetupFlow::kFinished; }
   void Update();
@@ -78,6 +81,13 @@ class SetupScene : public ShogiScene {
   void DrawCharacters(int chosen);
   void DrawOptions();
   void DrawConfirm();
+  void Keys();
+  // The network pages: simple panels with their texts over the background.
+  void DrawNetwork(int page);
+  void DrawNetKinds();
+  void DrawNames(const std::vector<Nickname>& names, int cursor);
+  void DrawItems(int first, int count, int lit, int y);
+  void DrawMessage(int line, int y);
 
   SetupFlow flow_;
   TextureSprite ground_;
@@ -86,6 +96,10 @@ class SetupScene : public ShogiScene {
   // The kinds of game, the names, the level stars, the option rows and each row's values.
   std::unique_ptr<SceneText> kinds_, names_, stars_, rows_;
   std::unique_ptr<SceneText> values_[SetupFlow::kOptionRows];
+  // The network pages' fixed lines, and the nicknames of the rooms or members shown, rebuilt
+  // only when the shown list changes.
+  std::unique_ptr<SceneText> netLines_, shownText_;
+  std::vector<Nickname> shownNames_;
 };
 
 }  // namespace shogi
