@@ -7,21 +7,14 @@
 // lobby's draws and with them the whole run repeat themselves.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "platform/net/tests/console_process.h"
-#include "platform/net/tests/free_ports.h"
+#include "platform/net/tests/console_pair.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using net_test::ConsoleProcess;
 
 // Frames (vertical blanks): the match begins near frame 1700 and ends near frame 19500; the consoles
 // quit some time after it (what the sweep does on the title after the match is not looked at).
@@ -107,25 +100,9 @@ std::vector<std::string> Plays(const std::string& whole, int offset) {
   return plays;
 }
 
-class DaifugoNetworkGame : public ::testing::Test {
+class DaifugoNetworkGame : public net_test::ConsolePairTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("daifugo_network_game_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    const int base = net_test::FreePortBase({0, 1, 2}, 2);
-    ASSERT_GT(base, 0);
-    setenv("COLLECTION_NET_PORT_BASE", std::to_string(base).c_str(), 1);
-    std::ofstream(dir_ / "settings.ini") << "clock = 2026-03-01 10:00:00\n";
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
-  std::unique_ptr<ConsoleProcess> Start(int n, const std::string& script) {
-    return std::make_unique<ConsoleProcess>(DAIFUGO_MODULE, dir_, n, script, dir_ / ("ms" + std::to_string(n)),
-                                            net_test::ClockGroup(dir_, 2));
-  }
-
-  fs::path dir_;
+  DaifugoNetworkGame() : ConsolePairTest(DAIFUGO_MODULE) {}
 };
 
 TEST_F(DaifugoNetworkGame, BothConsolesPlayTheMatchToTheSameResultAndReachTheTitle) {

@@ -6,21 +6,14 @@
 // to the title.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "platform/net/tests/console_process.h"
-#include "platform/net/tests/free_ports.h"
+#include "platform/net/tests/console_pair.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using net_test::ConsoleProcess;
 
 // Frames (vertical blanks): the lobby runs from frame 1500; the sweep plays from kSweepFrom; the
 // consoles quit at kQuitFrame.
@@ -99,25 +92,9 @@ std::string DealFromHost(const std::string& line) {
          (hostFirst ? m[5] : m[3]).str() + " field " + m[6].str();
 }
 
-class KoikoiNetworkGame : public ::testing::Test {
+class KoikoiNetworkGame : public net_test::ConsolePairTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("koikoi_network_game_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    const int base = net_test::FreePortBase({0, 1, 2}, 2);
-    ASSERT_GT(base, 0);
-    setenv("COLLECTION_NET_PORT_BASE", std::to_string(base).c_str(), 1);
-    std::ofstream(dir_ / "settings.ini") << "clock = 2026-03-01 10:00:00\n";
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
-  std::unique_ptr<ConsoleProcess> Start(int n, const std::string& script) {
-    return std::make_unique<ConsoleProcess>(KOIKOI_MODULE, dir_, n, script, dir_ / ("ms" + std::to_string(n)),
-                                            net_test::ClockGroup(dir_, 2));
-  }
-
-  fs::path dir_;
+  KoikoiNetworkGame() : ConsolePairTest(KOIKOI_MODULE) {}
 };
 
 TEST_F(KoikoiNetworkGame, BothConsolesPlayTheMatchToTheSameResultAndReachTheTitle) {

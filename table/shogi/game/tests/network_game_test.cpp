@@ -6,21 +6,14 @@
 // host the win and the guest the loss, and both must have gone back to the title.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "platform/net/tests/console_process.h"
-#include "platform/net/tests/free_ports.h"
+#include "platform/net/tests/console_pair.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using net_test::ConsoleProcess;
 
 // Frames (vertical blanks). The room is found and joined by kStartFrame; the match is played from
 // kMatchFrame; the consoles quit at kQuitFrame.
@@ -70,25 +63,9 @@ std::vector<std::string> Records(const std::string& log) {
   return records;
 }
 
-class ShogiNetworkGame : public ::testing::Test {
+class ShogiNetworkGame : public net_test::ConsolePairTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("shogi_network_game_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    const int base = net_test::FreePortBase({0, 1, 2}, 2);
-    ASSERT_GT(base, 0);
-    setenv("COLLECTION_NET_PORT_BASE", std::to_string(base).c_str(), 1);
-    std::ofstream(dir_ / "settings.ini") << "clock = 2026-03-01 10:00:00\n";
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
-  std::unique_ptr<ConsoleProcess> Start(int n, const std::string& script) {
-    return std::make_unique<ConsoleProcess>(SHOGI_MODULE, dir_, n, script, dir_ / ("ms" + std::to_string(n)),
-                                            net_test::ClockGroup(dir_, 2));
-  }
-
-  fs::path dir_;
+  ShogiNetworkGame() : ConsolePairTest(SHOGI_MODULE) {}
 };
 
 TEST_F(ShogiNetworkGame, TheGuestsResignationEndsTheSameGameOnBothConsoles) {
