@@ -479,3 +479,58 @@ TEST_F(Actions, TouchReachesFurtherAlongTheFacingOfCharacter29) {
     TearDown();
   }
 }
+
+TEST_F(Actions, TheSkillButtonRepeatsOnlyForFlaggedCharacters) {
+  struct Case {
+    const char* what;
+    int chara, held, disease;
+    bool skill, usable;
+  } cases[] = {
+      {"fresh press", 1, 0, 0, false, true},
+      {"held, hero 0", 0, 25, 0, false, true},
+      {"held short, hero 0", 0, 24, 0, false, false},
+      {"held, hero 1", 1, 25, 0, false, false},
+      {"held, custom 8", 8, 25, 0, false, true},
+      {"held, monster 13", 13, 25, 0, false, true},
+      {"held, monster 12", 12, 25, 0, false, false},
+      {"held, rival 22", 22, 25, 0, false, true},
+      {"held, boss 31", 31, 30, 0, false, true},
+      {"held, boss 30", 30, 30, 0, false, false},
+      {"no buttons disease", 0, 0, kDiseaseNoButton, false, false},
+      {"skill running", 0, 0, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Field();
+    SprObjSetType(owner, c.chara);
+    for (int n = 0; n < c.held; ++n) BtlPsCountHoldB(0);
+    if (c.disease) BtlPsSetDisease(0, c.disease, -1);
+    BtlPsSetSkill(0, c.skill ? 1 : 0);
+    EXPECT_EQ(SprObjCanUseButton(owner), c.usable ? 1 : 0);
+    TearDown();
+  }
+}
+
+TEST_F(Actions, AnEnemyKilledByAChainedBlastScoresByBothChains) {
+  struct Case {
+    int mode, enemies, score;
+  } cases[] = {
+      {kBtlModeStory, 1, 800 * 1 * 2},
+      {kBtlModeChallenge, 1, 1000 * 1 * 2},
+      // The second enemy the same blast reaches counts as the blast's second character.
+      {kBtlModeStory, 2, 800 * 1 * 2 + 800 * 2 * 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", enemies " << c.enemies);
+    Field(c.mode, c.mode == kBtlModeChallenge ? 15 : 0);
+    BtlSetupSetScore(0);
+    for (int n = 1; n <= c.enemies; ++n) Place(n, 13, 5, 5);
+    ASSERT_EQ(SetBomb(owner, 4, 5), 0);
+    BtlPsSetItem(0, kItemBombUp, 2);
+    Blast(3, 5, kBombNormal, 1);  // sets the bomb at (4, 5) off, whose blast reaches the enemy
+    for (int f = 0; f < 30 && BtlPsGetState(1) == kPsInPlay; ++f) Hold(0, 0, 1);
+    EXPECT_EQ(BtlPsGetState(1), kPsKilled);
+    EXPECT_EQ(BtlSetupGetScore(), c.score);
+    TearDown();
+  }
+}
