@@ -60,7 +60,7 @@ void Motion(v3dModel* model, int motion, int how) {
   if (control == nullptr || motion >= control->GetMotionCount()) return;
   const float length = control->GetMotionLength(motion);
   switch (how) {
-    case kOnce: control->PlaySection(motion, 0, 0, length, 1); break;
+    case kOnce: control->Play(motion, 0, 0); break;
     case kLoop: control->Play(motion, 1, 0); break;
     case kHoldFirst: control->PlaySection(motion, 0, 0, 0, 1); break;
     default: control->PlaySection(motion, 0, length, length, 1); break;

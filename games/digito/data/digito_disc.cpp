@@ -136,14 +136,18 @@ bool WriteMotion(const std::filesystem::path& dir, const std::string& name, cons
   return tools::writeFile(dir / (name + ".qms.qmm"), motion.Write());
 }
 
+// Motion times are seconds; the game runs 30 frames a second.
+constexpr float kFrame = 1.0f / 30;  // seconds
+
 // A motion of one node at rest place `at` scaled from `from` to `to` over `frames` (and back when
 // `pulse`).
-qmxtool::Motion Grow(const std::string& node, qmxtool::Vec3 at, float from, float to, float frames, bool pulse = false) {
-  qmxtool::Motion motion(frames);
+qmxtool::Motion Grow(const std::string& node, qmxtool::Vec3 at, float from, float to, int frames, bool pulse = false) {
+  const float length = float(frames) * kFrame;
+  qmxtool::Motion motion(length);
   qmxtool::Track& track = motion.AddTrack(node);
   track.Key(0, at, {0, 0, 0, 1}, {from, from, from});
-  if (pulse) track.Key(frames / 2, at, {0, 0, 0, 1}, {to, to, to}).Key(frames, at, {0, 0, 0, 1}, {from, from, from});
-  else track.Key(frames, at, {0, 0, 0, 1}, {to, to, to});
+  if (pulse) track.Key(length / 2, at, {0, 0, 0, 1}, {to, to, to}).Key(length, at, {0, 0, 0, 1}, {from, from, from});
+  else track.Key(length, at, {0, 0, 0, 1}, {to, to, to});
   return motion;
 }
 
@@ -155,11 +159,12 @@ bool WritePanels(const std::filesystem::path& dir) {
   const int root = frame.AddNode("panel_frame", -1, qmxtool::Identity());
   frame.Attach(root, frame.AddBox("panel_frame", {digito::kPanelHalf, 0.3f, digito::kPanelHalf}, plate));
   frame.AddNode("null_panel1", root, qmxtool::Translation(0, 0.32f, 0));
-  qmxtool::Motion lift(10);
-  lift.AddTrack("panel_frame").Key(0, {0, 0, 0}, {0, 0, 0, 1}).Key(10, {0, 0.8f, 0}, {0, 0, 0, 1});
-  lift.AddTrack("null_panel1").Key(0, {0, 0.32f, 0}, {0, 0, 0, 1}).Key(10, {0, 0.32f, 0}, {0, 0, 0, 1});
+  const float ten = 10 * kFrame;
+  qmxtool::Motion lift(ten);
+  lift.AddTrack("panel_frame").Key(0, {0, 0, 0}, {0, 0, 0, 1}).Key(ten, {0, 0.8f, 0}, {0, 0, 0, 1});
+  lift.AddTrack("null_panel1").Key(0, {0, 0.32f, 0}, {0, 0, 0, 1}).Key(ten, {0, 0.32f, 0}, {0, 0, 0, 1});
   qmxtool::Motion appear = Grow("panel_frame", {0, 0, 0}, 0.1f, 1, 10);
-  appear.AddTrack("null_panel1").Key(0, {0, 0.32f, 0}, {0, 0, 0, 1}).Key(10, {0, 0.32f, 0}, {0, 0, 0, 1});
+  appear.AddTrack("null_panel1").Key(0, {0, 0.32f, 0}, {0, 0, 0, 1}).Key(ten, {0, 0.32f, 0}, {0, 0, 0, 1});
   bool ok = WriteModel(dir, "dg_panel01_m1", frame.Write()) && WriteMotion(dir, "dg_panel01_m1", lift) &&
             WriteMotion(dir, "dg_panel01_m2", appear);
   // The faces: a plane showing the kind's picture, facing up in the world (the scene places faces
@@ -230,12 +235,12 @@ bool WriteBoard(const std::filesystem::path& dir) {
   qmxtool::Model turn;
   const int turnRoot = turn.AddNode("board_turn", -1, qmxtool::Identity());
   turn.AddNode("null_board", turnRoot, Placed({1, -1, -1}, {0, 0, 0}));
-  qmxtool::Motion away(30), back(30);
-  const float pi = 3.14159265f;
-  away.AddTrack("board_turn").Key(0, {0, 0, 0}, {0, 0, 0, 1}).Key(30, {0, 0, 0}, {0, 0, 0, 1});
-  away.AddTrack("null_board").Key(0, {0, 0, 0}, qmxtool::QuatX(pi)).Key(30, {0, 0, 0}, qmxtool::QuatX(pi + 1.5f));
-  back.AddTrack("board_turn").Key(0, {0, 0, 0}, {0, 0, 0, 1}).Key(30, {0, 0, 0}, {0, 0, 0, 1});
-  back.AddTrack("null_board").Key(0, {0, 0, 0}, qmxtool::QuatX(pi - 1.5f)).Key(30, {0, 0, 0}, qmxtool::QuatX(pi));
+  const float turnLength = 30 * kFrame, pi = 3.14159265f;
+  qmxtool::Motion away(turnLength), back(turnLength);
+  away.AddTrack("board_turn").Key(0, {0, 0, 0}, {0, 0, 0, 1}).Key(turnLength, {0, 0, 0}, {0, 0, 0, 1});
+  away.AddTrack("null_board").Key(0, {0, 0, 0}, qmxtool::QuatX(pi)).Key(turnLength, {0, 0, 0}, qmxtool::QuatX(pi + 1.5f));
+  back.AddTrack("board_turn").Key(0, {0, 0, 0}, {0, 0, 0, 1}).Key(turnLength, {0, 0, 0}, {0, 0, 0, 1});
+  back.AddTrack("null_board").Key(0, {0, 0, 0}, qmxtool::QuatX(pi - 1.5f)).Key(turnLength, {0, 0, 0}, qmxtool::QuatX(pi));
   return WriteModel(dir, "dg_board01", board.Write()) && WriteModel(dir, "dg_board01_m1", turn.Write()) &&
          WriteMotion(dir, "dg_board01_m1", away) && WriteMotion(dir, "dg_board01_m2", back) &&
          WriteModel(dir, "dg_null_p1", Nodes("dg_null_p1", digito::kNodesBoard, 36)) &&
@@ -244,25 +249,25 @@ bool WriteBoard(const std::filesystem::path& dir) {
          WriteModel(dir, "dg_null_miss", Nodes("dg_null_miss", digito::kNodesMiss, 5));
 }
 
-// Answer marks: a red disc (correct) and a blue cross (miss) that grow in; the life marker: an
+// Answer marks: a red tile (correct) and a blue cross (miss) that grow in; the life marker: an
 // orange ball that grows in (motion 1) and swells flat as it cracks (motion 0).
 bool WriteMarks(const std::filesystem::path& ans, const std::filesystem::path& miss) {
   qmxtool::Model correct;
   const int red = correct.AddMaterial("ans_ok", Unit(0xE03030, 0.85f));
   const int okRoot = correct.AddNode("ans", -1, qmxtool::Identity());
-  correct.Attach(correct.AddNode("ans_disc", okRoot, Placed({1, 0.15f, 1}, {0, 1.2f, 0})), correct.AddSphere("ans_disc", 1.1f, 4, 12, red));
+  correct.Attach(correct.AddNode("ans_tile", okRoot, qmxtool::Translation(0, 1.2f, 0)), correct.AddBox("ans_tile", {1.1f, 0.15f, 1.1f}, red));
   qmxtool::Model wrong;
   const int blue = wrong.AddMaterial("ans_ng", Unit(0x3050F0, 0.85f));
   const int ngRoot = wrong.AddNode("ans", -1, qmxtool::Identity());
-  wrong.Attach(wrong.AddNode("ans_bar", ngRoot, qmxtool::Translation(0, 1.2f, 0)), wrong.AddBox("ans_bar", {1.2f, 0.2f, 0.25f}, blue));
-  wrong.Attach(wrong.AddNode("ans_bar", ngRoot, qmxtool::Translation(0, 1.2f, 0)), wrong.AddBox("ans_bar", {0.25f, 0.2f, 1.2f}, blue));
+  wrong.Attach(wrong.AddNode("ans_bar", ngRoot, qmxtool::Translation(0, 1.2f, 0)), wrong.AddBox("ans_bar", {1.5f, 0.2f, 0.25f}, blue));
+  wrong.Attach(wrong.AddNode("ans_bar", ngRoot, qmxtool::Translation(0, 1.2f, 0)), wrong.AddBox("ans_bar", {0.25f, 0.2f, 1.5f}, blue));
   qmxtool::Model life;
   const int orange = life.AddMaterial("miss", Unit(0xF09020));
   life.Attach(life.AddNode("miss", -1, qmxtool::Identity()), life.AddSphere("miss", 0.7f, 5, 10, orange));
-  qmxtool::Motion crack(10);
-  crack.AddTrack("miss").Key(0, {0, 0, 0}, {0, 0, 0, 1}).Key(10, {0, 0, 0}, {0, 0, 0, 1}, {1.6f, 0.3f, 1.6f});
-  return WriteModel(ans, "dg_ans01", correct.Write()) && WriteMotion(ans, "dg_ans01", Grow("ans", {0, 0, 0}, 0.3f, 1, 15)) &&
-         WriteModel(ans, "dg_ans02", wrong.Write()) && WriteMotion(ans, "dg_ans02", Grow("ans", {0, 0, 0}, 0.3f, 1, 15)) &&
+  qmxtool::Motion crack(10 * kFrame);
+  crack.AddTrack("miss").Key(0, {0, 0, 0}, {0, 0, 0, 1}).Key(10 * kFrame, {0, 0, 0}, {0, 0, 0, 1}, {1.6f, 0.3f, 1.6f});
+  return WriteModel(ans, "dg_ans01", correct.Write()) && WriteMotion(ans, "dg_ans01", Grow("ans", {0, 0, 0}, 0.6f, 1, 15)) &&
+         WriteModel(ans, "dg_ans02", wrong.Write()) && WriteMotion(ans, "dg_ans02", Grow("ans", {0, 0, 0}, 0.6f, 1, 15)) &&
          WriteModel(miss, "dg_miss01_01", life.Write()) && WriteMotion(miss, "dg_miss01_01", crack) &&
          WriteMotion(miss, "dg_miss01_02", Grow("miss", {0, 0, 0}, 0.1f, 1, 5));
 }

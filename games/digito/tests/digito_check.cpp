@@ -205,6 +205,30 @@ void ProbeScreen(const std::string& path) {
   Probe(image, "gauge emptied at its right end", 462, 258, 0x3C3C3C);
 }
 
+// The answer marks over the equals panel of a-b= (slot 3), on the second expression row: the correct
+// one a red tile, the miss a blue cross whose arm reaches past the panel over the row's strip.
+void ProbeMarks(const std::string& dir) {
+  Image image;
+  const digito::WorldPoint equals = digito::exprPlace(3, true);
+  const float markY = equals.y - 1.2f;  // the marks stand above their node
+  const bool correctRead = Read(dir + "/correct.png", &image) && image.width == 480;
+  check(correctRead, "correct-mark screenshot read");
+  if (correctRead) {
+    const ScreenPoint s = Project({equals.x, markY, equals.z});
+    const unsigned char* p = image.At(s.x, s.y);
+    check(p[0] > 150 && p[0] > p[1] + 80 && p[0] > p[2] + 80, "the correct mark is red over slot 3 at (" +
+                                                                  std::to_string(s.x) + ", " + std::to_string(s.y) + ")");
+  }
+  const bool missRead = Read(dir + "/miss.png", &image) && image.width == 480;
+  check(missRead, "miss-mark screenshot read");
+  if (missRead) {
+    const ScreenPoint s = Project({equals.x + 1.1f, markY, equals.z});
+    const unsigned char* p = image.At(s.x, s.y);
+    check(p[2] > 150 && p[2] > p[0] + 80, "the miss mark's arm is blue beside slot 3 at (" + std::to_string(s.x) + ", " +
+                                              std::to_string(s.y) + ")");
+  }
+}
+
 int Verify(const std::string& dir, int a, int r, int s, const std::string& shot) {
   const std::string log = readText(dir + "/log.txt");
   std::smatch m;
@@ -229,6 +253,7 @@ int Verify(const std::string& dir, int a, int r, int s, const std::string& shot)
   check(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") != std::string::npos,
         "quitting from the title hands over to the launcher");
   ProbeScreen(shot);
+  ProbeMarks(dir);
   headless::checkTitleScreen(dir + "/title.png", 135);
   return headless::checkStatus();
 }
