@@ -9,9 +9,11 @@
 #include <functional>
 #include <vector>
 
+#include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dframe.h"
 #include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dworld.h"
+#include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibsystem.h"
 #include "games/digito/digito_layout.h"
 #include "games/digito/digito_world.h"
@@ -170,6 +172,42 @@ TEST(World, LifeMarkersFadeInThenCrackFromTheLastAndGo) {
     Frame(world, g.game);
     EXPECT_EQ(ShownAt(digito::missPlace(4)), 0);
     EXPECT_EQ(ShownAt(digito::missPlace(3)), 1);
+  });
+}
+
+// The intro moves the eye from preset 0 to preset 1 over 45 frames; the view matrix takes the eye
+// to the origin.
+TEST(World, IntroCameraMovesBetweenThePresets) {
+  OnDisc([] {
+    DigitoWorld world;
+    Settled g(kEndless);
+    g.game.state = 3;
+    for (int frame : {0, 15, 45}) {
+      g.game.stateFrames = frame;
+      Frame(world, g.game);
+      const float t = float(frame) / 45;
+      const float* a = digito::kCameraPresets[0].eye;
+      const float* b = digito::kCameraPresets[1].eye;
+      const qmxVector eye{a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t, 1};
+      qmxVector seen;
+      qmxVectorTransform(&seen, fwWorld->GetCamera()->GetViewMatrix(), &eye);
+      EXPECT_NEAR(seen.x, 0, 0.01f) << "frame " << frame;
+      EXPECT_NEAR(seen.y, 0, 0.01f) << "frame " << frame;
+      EXPECT_NEAR(seen.z, 0, 0.01f) << "frame " << frame;
+    }
+  });
+}
+
+// The board change turns the layout away with the turning frame and back from its frame 35.
+TEST(World, BoardChangeTurnsTheLayoutAwayAndBack) {
+  OnDisc([] {
+    DigitoWorld world;
+    Settled g(kEndless);
+    g.game.state = 9;
+    Frame(world, g.game, 15);
+    EXPECT_EQ(ShownAt(digito::opPlace(0)), 0) << "turned away";
+    Frame(world, g.game, 50);
+    EXPECT_EQ(ShownAt(digito::opPlace(0)), 1) << "back at rest";
   });
 }
 
