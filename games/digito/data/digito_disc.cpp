@@ -1,6 +1,6 @@
 // Writes the number puzzle's demo disc data under its module directory: the ten sheet pictures and
 // "commonpsp.arc" in pspdata/, the menu picture in datasrc/menu/ (every rectangle of the play
-// screen in its own colour with its word, the digits and the panel faces), the 17 effects and
+// screen in its own colour with its word, and the digits), the 17 effects and
 // two tunes as short tones in datasrc/sound/, and the play scene's models and motions (panels,
 // cursor, board with its turning frame and layout nodes, answer and life marks) under datasrc/.
 //   digito_disc FONT.ttf DIR
@@ -73,13 +73,6 @@ bool WriteSheet(const std::filesystem::path& dir) {
   return tools::writeFile(dir / "commonpsp.arc", tools::fwsheet::writeCommonArchive("digito"));
 }
 
-// A panel's face: digits dark on cream, operators white on blue, the blank plain grey.
-void PaintFace(Canvas& c, int x, int y, int w, int h, int kind, int size) {
-  c.Fill(x, y, w, h, kind <= 9 ? Rgba(230, 230, 210) : kind == 17 ? Rgba(90, 90, 90) : Rgba(60, 110, 220));
-  const char* label = digito::panelFace(kind).label;
-  if (label[0] != '\0') c.TextCentred(x, y, w, h, size, kind <= 9 ? Rgba(0, 0, 0) : Rgba(255, 255, 255), label);
-}
-
 // Each rectangle in its own colour (the colours of the sheet's cells from 100 on) with its word.
 bool WriteMenu(const std::filesystem::path& dir) {
   Canvas menu(digito::kMenuWidth, digito::kMenuHeight, Rgba(0, 0, 0, 0));
@@ -98,10 +91,6 @@ bool WriteMenu(const std::filesystem::path& dir) {
     const digito::MenuRect r = digito::menuDigit(d);
     menu.Fill(r.x, r.y, r.width, r.height, Rgba(20, 20, 20));
     menu.TextCentred(r.x, r.y, r.width, r.height, 16, Rgba(255, 255, 255), std::to_string(d));
-  }
-  for (int k = 0; k < 18; ++k) {
-    const digito::MenuRect r = digito::panelFace(k);
-    PaintFace(menu, r.x, r.y, r.width, r.height, k, 18);
   }
   return tools::writeFile(dir / "digito_menu01.gim", menu.Gim());
 }
@@ -151,6 +140,8 @@ qmxtool::Motion Grow(const std::string& node, qmxtool::Vec3 at, float from, floa
   return motion;
 }
 
+constexpr int kPanelKinds = 18, kBlankKind = 17;  // digits, operators, then the blank board cell
+
 // The panel's frame: a light plate, with the face's node "null_panel1" on its top; motion 0 lifts
 // it (the selected look, the vanish), motion 1 grows it in.
 bool WritePanels(const std::filesystem::path& dir) {
@@ -169,7 +160,7 @@ bool WritePanels(const std::filesystem::path& dir) {
             WriteMotion(dir, "dg_panel01_m2", appear);
   // The faces: a plane showing the kind's picture, facing up in the world (the scene places faces
   // without the half turn), read from the camera's side.
-  for (int kind = 0; kind < 18 && ok; ++kind) {
+  for (int kind = 0; kind < kPanelKinds && ok; ++kind) {
     char name[16];
     std::snprintf(name, sizeof name, "dg_panel01_%02d", kind);
     qmxtool::Model face;
@@ -177,8 +168,10 @@ bool WritePanels(const std::filesystem::path& dir) {
     face.AddTexture(name);
     face.Attach(face.AddNode("panel_face", -1, Placed({-1, -1, 1}, {0, 0, 0})),
                 face.AddPlane("panel_face", 2 * digito::kPanelHalf - 0.2f, 2 * digito::kPanelHalf - 0.2f, material));
-    Canvas picture(32, 32);
-    PaintFace(picture, 0, 0, 32, 32, kind, 24);
+    // Digits dark on cream, operators white on blue, the blank plain grey.
+    Canvas picture(32, 32, kind <= 9 ? Rgba(230, 230, 210) : kind == kBlankKind ? Rgba(90, 90, 90) : Rgba(60, 110, 220));
+    const char* symbol = digito::panelSymbol(kind);
+    if (symbol[0] != '\0') picture.TextCentred(0, 0, 32, 32, 24, kind <= 9 ? Rgba(0, 0, 0) : Rgba(255, 255, 255), symbol);
     ok = WriteModel(dir, name, face.Write()) && tools::writeFile(dir / (std::string(name) + ".gim"), picture.Gim());
   }
   return ok;
