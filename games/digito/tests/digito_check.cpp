@@ -284,6 +284,14 @@ int VerifyChallenge(const std::string& dir) {
     for (int cell : {13, 21, 22, 23})
       ProbeFace(image, "problem 2 cell " + std::to_string(cell), digito::boardPlace(cell), Look::Digit);
     ProbeFace(image, "blank cell 12", digito::boardPlace(12), Look::Blank);
+    // No miss yet: all five life markers stand, orange balls in front of the board.
+    for (int i = 0; i < 5; ++i) {
+      const digito::WorldPoint place = digito::missPlace(i);
+      const ScreenPoint at = Project({place.x, -0.4f, place.z});
+      const unsigned char* p = image.At(at.x, at.y);
+      check(p[0] > 170 && p[1] > 70 && p[1] < 180 && p[2] < 90,
+            "life marker " + std::to_string(i) + " at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
+    }
   }
   return headless::checkStatus();
 }
