@@ -4,6 +4,7 @@
 //   block_check FORM DIR SHOT_VCOUNT FONT
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -116,6 +117,18 @@ void CheckSave(const std::string& dir, bool written, const Result& result) {
   }
 }
 
+// The save on a full Memory Stick: the question to delete, the other game's save deleted from the
+// list, then the ranking written (CheckSave reads what).
+void CheckFullStick(const std::string& dir, const std::string& log) {
+  const std::size_t asked = log.find("showSaveMessage: セーブに失敗しました。");
+  const std::size_t saved = log.find("block: ranking saved: answer 0 result 1");
+  check(asked != std::string::npos && log.find("データを削除しますか？", asked) != std::string::npos,
+        "the full stick asks whether to delete");
+  check(saved != std::string::npos && asked < saved, "the ranking is written after the deletion");
+  check(!std::filesystem::exists(dir + "/ms/PSP/SAVEDATA/OTHER00000-00"), "the chosen save is deleted");
+  check(log.find("does not fit") == std::string::npos, "every answer of the script fits its dialog");
+}
+
 // ---- Screenshot digits -------------------------------------------------------------------------------
 
 // The digit whose painting is nearest the screenshot's 16 x 24 pixels at (x, y).
@@ -186,6 +199,7 @@ int main(int argc, char** argv) {
     check(r.endState == 12 && r.lives[0] == 0, "game over with no lives left");
     CheckSave(dir, true, r.end);
     if (form == "MissingData") check(log.find("block: no model") != std::string::npos, "the missing models are logged");
+    if (form == "FullStick") CheckFullStick(dir, log);
   }
   headless::checkTitleScreen(dir + "/title.png", 147);
   if (form != "MissingData" && std::atoi(argv[3]) > 0) CheckDigits(dir + "/shot.png", r);

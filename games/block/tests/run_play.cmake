@@ -1,6 +1,6 @@
 # Runs the installed block module headless from the demo disc with an input script, its clock fixed
 # (the clock seeds the game), and checks its log, screenshots and save data with block_check.
-#   -DPROGRAM -DCHECK -DDISC -DDIR -DFORM (GameOver, Versus, PauseQuit or MissingData)
+#   -DPROGRAM -DCHECK -DDISC -DDIR -DFORM (GameOver, FullStick, Versus, PauseQuit or MissingData)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
@@ -38,6 +38,15 @@ else()
   set(shot 2400)
 endif()
 set(script "answer message yes\n400-403 pad circle\n")
+if(FORM STREQUAL "FullStick")
+  # GameOver's play on a Memory Stick that turns out full when the ranking is saved: "yes" to
+  # deleting opens the deletion list, where another game's save is chosen; then the ranking is
+  # written again. The start's load takes the first answer of the automatic dialog.
+  file(MAKE_DIRECTORY ${DIR}/ms/PSP/SAVEDATA/OTHER00000-00)
+  file(WRITE ${DIR}/ms/PSP/SAVEDATA/OTHER00000-00/DATA.BIN "another game's save")
+  string(APPEND script "answer savedata-auto ok\nanswer savedata-auto full\nanswer message yes\n"
+                       "answer savedata select OTHER00000-00\n")
+endif()
 headless_keys(script 3 ${keys})
 foreach(hold ${holds})
   string(APPEND script "${hold}\n")
