@@ -1,6 +1,7 @@
 # Runs the installed block module headless from the demo disc with an input script, its clock fixed
 # (the clock seeds the game), and checks its log, screenshots and save data with block_check.
-#   -DPROGRAM -DCHECK -DDISC -DDIR -DFORM (GameOver, FullStick, Versus, PauseQuit or MissingData)
+#   -DPROGRAM -DCHECK -DDISC -DDIR -DFORM (GameOver, FullStick, LoadedStick, BadStick, Versus, PauseQuit
+#   or MissingData)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
@@ -36,6 +37,14 @@ else()
   set(holds "800-3300 pad up cross")
   set(frames 5400)
   set(shot 2400)
+endif()
+if(FORM MATCHES "^(LoadedStick|BadStick)$")
+  # GameOver's play on a Memory Stick with a ranking saved before: a whole one is taken, one with a
+  # line out of range refused; the checker plants it.
+  execute_process(COMMAND ${CHECK} plant ${FORM} ${DIR}/ms RESULT_VARIABLE planted)
+  if(NOT planted EQUAL 0)
+    message(FATAL_ERROR "the ranking could not be planted")
+  endif()
 endif()
 set(script "answer message yes\n400-403 pad circle\n")
 if(FORM STREQUAL "FullStick")
