@@ -291,6 +291,10 @@ int DigitCount(int n) {
   return digits;
 }
 
+void DrawCaption(const char* text, float x, float y) {
+  DrawFontString(RectF{x, y + 8, 24, 15}, Preset(5, false, 1, 1), text, true, 3);
+}
+
 void DrawTimer(const ColorF& c, int frames, float x, float y, float width, float height, float spacing) {
   const bool demo = hudMode.trialDemo != 0;
   int f = frames < 2 ? 0 : frames;

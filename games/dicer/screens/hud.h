@@ -66,6 +66,9 @@ void PlayerPopupsDraw();
 void HudPopupAnchor(float& x, float& y);
 int DigitCount(int n);
 
+// A mode's caption in the bitmap font, its top 8 pixels below y.
+void DrawCaption(const char* text, float x, float y);
+
 void DrawTimer(const ColorF& c, int frames, float x, float y, float width, float height, float spacing);
 void DrawTimeMinSec(const ColorF& c, int frames, float x, float y, float width, float height, float spacing);
 void DrawTimeHourMinSec(const ColorF& c, int frames, float x, float y, float width, float height, float spacing);
