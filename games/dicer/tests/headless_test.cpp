@@ -245,3 +245,51 @@ TEST(Headless, PuzzleWithoutItsModelsEnds) {
   ASSERT_FALSE(modes.empty()) << log;
   EXPECT_EQ(modes.back(), "dicer: mode 4 netRole 0") << "nothing runs after:\n" << log;
 }
+
+// A normal start through the logo picture, the movie and the START screen into the list, UP twice
+// to EXTRA and out to the launcher.
+const char kTitleWalk[] =
+    "answer message yes\n"
+    "1000-1003 pad start\n"
+    "1100-1103 pad up\n"
+    "1150-1153 pad up\n"
+    "1250-1253 pad circle\n";
+// Vertical blanks: the logo picture, the START screen before its words and with them, the list.
+constexpr int kLogoShot = 200, kBareStartShot = 800, kWordsShot = 950, kListShot = 1100;
+
+bool Dark(const unsigned char* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
+bool Shown(const unsigned char* p) { return !Dark(p); }
+bool Grey(const unsigned char* p, int v) { return Near(p, v, v, v); }
+
+TEST(Headless, TitleSelectScreens) {
+  DicerRun run("title");
+  run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  const std::string log =
+      run.Start(kTitleWalk, 1700, {kLogoShot, kMovieShot, kBareStartShot, kWordsShot, kListShot}, "");
+  const std::vector<std::string> expected = {"dicer: mode 8 netRole 0", "dicer: mode 9 netRole 0",
+                                             "dicer: mode 10 netRole 0", "dicer: mode 11 netRole 0"};
+  EXPECT_EQ(ModeLines(log), expected) << log;
+  EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""),
+            std::string::npos)
+      << log;
+
+  const Image logo = ReadPng(run.Shot(kLogoShot));
+  EXPECT_GT(Count(logo, 0, 0, 480, 272, Shown), 480 * 272 * 9 / 10) << "the full-screen logo picture";
+  const Image movie = ReadPng(run.Shot(kMovieShot));
+  EXPECT_GT(Count(movie, 0, 0, 480, 272, [](const unsigned char* p) { return Near(p, 30, 130, 60); }), 100000);
+
+  const Image bare = ReadPng(run.Shot(kBareStartShot));
+  const Image words = ReadPng(run.Shot(kWordsShot));
+  for (const Image* start : {&bare, &words}) {
+    EXPECT_TRUE(Shown(start->At(146, 18)) && Shown(start->At(332, 150))) << "the logo cell from (144, 16)";
+    EXPECT_TRUE(Dark(start->At(141, 17)) && Dark(start->At(337, 100))) << "and no wider";
+  }
+  EXPECT_EQ(Count(bare, 153, 219, 328, 238, Shown), 0) << "no words before the timeline's frame 60";
+  EXPECT_GT(Count(words, 153, 219, 328, 238, Shown), 2000) << "the three words";
+
+  const Image list = ReadPng(run.Shot(kListShot));
+  EXPECT_TRUE(Grey(list.At(72, 150), 207)) << "the window's border";
+  EXPECT_TRUE(Grey(list.At(90, 77), 239)) << "SINGLE MODE under the cursor";
+  EXPECT_TRUE(Grey(list.At(90, 116), 159)) << "MULTI MODE";
+  EXPECT_GT(Count(list, 200, 228, 280, 240, Shown), 50) << "the EXIT line";
+}
