@@ -6,6 +6,7 @@
 
 #include "engine/kit/kitsheet.h"
 #include "games/dicer/app/game.h"
+#include "games/dicer/app/menu_keys.h"
 #include "games/dicer/app/se.h"
 #include "games/dicer/net/link.h"
 #include "games/dicer/play/endflow.h"
@@ -30,12 +31,10 @@ constexpr int kTimelineEnd = 90;
 constexpr int kFadeFrames = 8;
 constexpr int kSlideOutFrames = 33;
 constexpr int kHelpFirstFrame = 34;  // list frames before the help line shows (the list has settled)
-constexpr int kRepeatFirst = 21, kRepeatEvery = 13;  // frames of holding before a repeat
 constexpr int kMainEntries = 5;
 enum { kMainList = 0, kMultiList = 2 };
 enum { kSingle = 0, kMulti = 1, kSite = 2, kExtra = 3, kBack = 4 };
 enum { kHost = 0, kSearch = 1, kMultiBack = 3 };
-enum { kKeyUp = 1, kKeyDown = 3 };
 // Title sheet cells: the logo, two banners, and three words of ten frames each.
 constexpr int kCellLogo = 0, kCellBanner1 = 1, kCellBanner2 = 2, kCellWords = 3, kWordFrames = 10;
 constexpr int kWordFlipFrames = 15;
@@ -59,9 +58,6 @@ const char* const kMultiHelp[4] = {
     nullptr,
     "\x82r\x82" "d\x82k\x82" "d\x82" "b\x82s\x83\x81\x83" "C\x83\x93\x89\xe6\x96\xca\x82\xc9\x96\xdf\x82\xe8\x82\xdc\x82\xb7\x81" "B",
 };
-
-int repeatKey = 0;     // the vertical key being held, or 0
-int repeatFrames = 0;  // frames it has been held since its press
 
 void ChangeTo(int kind) {
   nextModeKind = kind;
@@ -121,9 +117,9 @@ void Move(int key) {
   SelectState& s = selectState;
   if (s.subMenu == kMultiList) {
     static const int kUp[4] = {kMultiBack, kHost, 0, kSearch}, kDown[4] = {kSearch, kMultiBack, 0, kHost};
-    s.subCursor = (key == kKeyUp ? kUp : kDown)[s.subCursor];
+    s.subCursor = (key == kMenuKeyUp ? kUp : kDown)[s.subCursor];
   } else {
-    s.cursor = (s.cursor + (key == kKeyUp ? kMainEntries - 1 : 1)) % kMainEntries;
+    s.cursor = (s.cursor + (key == kMenuKeyUp ? kMainEntries - 1 : 1)) % kMainEntries;
   }
   sePlay(3);
   SEsetHelp();
@@ -164,7 +160,7 @@ void ListStep(std::uint32_t pressed) {
   SelectState& s = selectState;
   ++s.menuFrames;
   const int key = MenuKeyRepeatV();
-  if (key == kKeyUp || key == kKeyDown) {
+  if (key == kMenuKeyUp || key == kMenuKeyDown) {
     Move(key);
   } else if ((pressed & kPadCircle) && s.inputLock == 0) {
     sePlay(0);
@@ -237,19 +233,6 @@ void DrawList() {
 }
 
 }  // namespace
-
-int MenuKeyRepeatV() {
-  const PlayerPad& pad = playerPads[0];
-  const int key = (pad.held & kPadUp) ? kKeyUp : (pad.held & kPadDown) ? kKeyDown : 0;
-  if (key == 0) return repeatKey = 0;
-  if (key != repeatKey || (pad.pressed & (kPadUp | kPadDown))) {
-    repeatKey = key;
-    repeatFrames = 0;
-    return key;
-  }
-  ++repeatFrames;
-  return repeatFrames >= kRepeatFirst && (repeatFrames - kRepeatFirst) % kRepeatEvery == 0 ? key : 0;
-}
 
 int TitleWordFrame(int cycle) {
   const int q = cycle % kWordCycle;

@@ -22,10 +22,6 @@ struct SelectState {
 extern SelectState selectState;
 extern int logoFrames;  // frames since the logo mode started
 
-// The vertical menu key of this frame with auto-repeat: 1 up, 3 down, 0 otherwise. It answers on
-// the press, 21 frames later and every 13 frames after that while the key stays held.
-int MenuKeyRepeatV();
-
 void SEinitMode();
 void SEresetSubMenu();
 void SEinitSubMenu();

@@ -8,7 +8,6 @@
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
 #include "games/dicer/puzzle/puzzle.h"
-#include "sound/engine/vxsoundpsp.h"
 
 int titleStepWord = 1;
 OptionRecord optionRecord;
@@ -59,8 +58,6 @@ void EmptyMode(int kind) {
 
 }  // namespace
 
-void BgmVolumeApply() { vlibSoundSetBgmVolume(optionRecord.bgmVolume * 127 / 100); }
-void SeVolumeApply() { vlibSoundSetSeVolume(optionRecord.seVolume * 127 / 100); }
 void MenuSceneUpdate() {}
 
 void MenuReset() { menuCursor = kModeBattle; }
@@ -75,7 +72,6 @@ void TRinitMode() { LaterMode(kModeTrial, 7, 7, 2, 52, 23, 0); }
 void BTinitSubMenu() { LaterMode(kModeBattle, 8, 8, 2, 67, 25, 1); }
 void WRinitMode() { LaterMode(kModeWars, 10, 10, 5, 100, 50, 2); }
 void MNinitMode() { LaterMode(kModeManual, 7, 7, 2, 51, 0, 0); }
-void OptionInitMode() { LaterMode(kModeOption, 7, 7, 1, 10, 0, 0); }
 void HSinitMode() { LaterMode(kModeSearch, 7, 7, 1, 1, 0, 0); }
 void ExitInitMode() { EmptyMode(kModeExit); }
 void SiteInitMode() { EmptyMode(kModeSite); }

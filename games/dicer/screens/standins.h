@@ -19,8 +19,6 @@ struct OptionRecord {
 extern OptionRecord optionRecord;
 constexpr std::int32_t kOptionAutoSave = 4;
 
-void BgmVolumeApply();
-void SeVolumeApply();
 void MenuReset();
 void ManualReset();
 void MenuSceneUpdate();
@@ -33,7 +31,6 @@ extern int manualDemoKind;
 // Start routines.
 void MenuInitMode();
 void MNinitMode();
-void OptionInitMode();
 void ExitInitMode();
 void SiteInitMode();
 void TRinitMode();
