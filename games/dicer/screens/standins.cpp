@@ -1,7 +1,7 @@
 // Stand-ins for the dice puzzle's interface and manual and for the modes still to come. The
 // start routines fill their records as the mode table says; the main menu follows its input road
-// (the four play modes) without drawing, so that input scripts written now hold once the real
-// screens land.
+// (the four play modes, MANUAL and OPTION) without drawing, so that input scripts written now hold
+// once the real screens land.
 #include "games/dicer/screens/standins.h"
 
 #include "games/dicer/app/game.h"
@@ -32,10 +32,21 @@ ModeRecord& Fill(int kind, int width, int height, int walkers, int dice, int sta
   return r;
 }
 
+// MANUAL lies above BATTLE and OPTION below it; only alone does the menu leave the row of plays.
+int MenuVertical(std::uint32_t pressed) {
+  if (netRole != kNetAlone) return menuCursor;
+  if (pressed & kPadUp) return menuCursor == kModeOption ? kModeBattle : menuCursor == kModeBattle ? kModeManual : menuCursor;
+  if (pressed & kPadDown) return menuCursor == kModeManual ? kModeBattle : menuCursor == kModeBattle ? kModeOption : menuCursor;
+  return menuCursor;
+}
+
 void MenuStep() {
   const std::uint32_t pressed = playerPads[0].pressed;
-  if ((pressed & kPadLeft) && menuCursor > kMenuFirstItem) --menuCursor, sePlay(3);
-  else if ((pressed & kPadRight) && menuCursor < kMenuLastItem) ++menuCursor, sePlay(3);
+  const bool inRow = menuCursor >= kMenuFirstItem && menuCursor <= kMenuLastItem;
+  const int vertical = MenuVertical(pressed);
+  if (vertical != menuCursor) menuCursor = vertical, sePlay(3);
+  else if (inRow && (pressed & kPadLeft) && menuCursor > kMenuFirstItem) --menuCursor, sePlay(3);
+  else if (inRow && (pressed & kPadRight) && menuCursor < kMenuLastItem) ++menuCursor, sePlay(3);
   else if (pressed & kPadCircle) sePlay(0), ChangeTo(menuCursor);
   else if (pressed & kPadCross) sePlay(1), ChangeTo(kModeTitle);
 }
