@@ -154,7 +154,7 @@ void DrawRows(const float o[4]) {
 
 void DrawGauge(const char* label, int volume, bool edited, float x, float y) {
   Text(label, 168 + x, y - 6, 16, 12, Choice(edited, 7), 2);
-  const int filled = std::clamp(volume, 0, kVolumeMax) / kVolumeStep;
+  const int filled = volume / kVolumeStep;  // the gauge holds ten marks whatever a stored volume says
   for (int k = 0; k < kVolumeMax / kVolumeStep; ++k) {
     const float mx = 232 + x + 18.0f * float(k);
     DrawMark(k < filled ? 0 : 5, 0, edited && k < filled, mx, y, 16);
