@@ -142,7 +142,7 @@ int vlibPicture::SetName(const char* text) {
     return 0;
   }
   const char* base = BaseName(text);
-  const char* dot = std::strchr(base, '.');
+  const char* dot = std::strrchr(base, '.');  // names may hold dots of their own
   if (!dot) {
     name.Set(base);
     return 1;

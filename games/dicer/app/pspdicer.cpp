@@ -26,6 +26,7 @@
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/hud.h"
+#include "games/dicer/modes/option_mode.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/screens/windows.h"
 #include "platform/io/loadexec.h"

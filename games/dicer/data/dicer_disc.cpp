@@ -160,6 +160,18 @@ void Corner(Canvas& c, const kitCell& k) {
   c.Fill(int(k.left) - 1, int(k.top) + int(k.height), int(k.width) + 2, 1, Rgba(255, 255, 255));
 }
 
+// The gauge marks: a white disc (cell 47), tinted by its preset, and a ring (cell 46) drawn over
+// it as its outline.
+void Disc(Canvas& c, const kitCell& k, bool ring) {
+  const float r = k.width / 2 - 1, inner = r - 3;
+  for (int y = 0; y < int(k.height); ++y)
+    for (int x = 0; x < int(k.width); ++x) {
+      const float dx = x + 0.5f - k.width / 2, dy = y + 0.5f - k.height / 2, d2 = dx * dx + dy * dy;
+      const bool ink = d2 <= r * r && (!ring || d2 >= inner * inner);
+      c.Fill(int(k.left) + x, int(k.top) + y, 1, 1, ink ? Rgba(255, 255, 255) : Rgba(0, 0, 0, 0));
+    }
+}
+
 int Channel(std::uint32_t p, int k) { return int(p >> (8 * k)) & 0xFF; }
 
 // Every pixel of the area either the fill or the ink, whichever it is nearer, so that a picture
@@ -212,6 +224,7 @@ void PaintCell(Canvas& c, const SheetCell& s) {
   }
   if (s.kind == 1 && s.number >= 41 && s.number <= 44)
     return c.TextCentred(x, y, w, h, h * 3 / 4, kIconColours[s.number - 41], kIcons[s.number - 41]);
+  if (s.kind == 1 && (s.number == 46 || s.number == 47)) return Disc(c, k, s.number == 46);
   const char* names[] = {"LOGO", "BANNER", "BANNER"};
   if (s.kind == 14 && s.number <= 2) return Labelled(c, s, names[s.number]);
   if (s.kind == 17) return Labelled(c, s, "SCREEN");

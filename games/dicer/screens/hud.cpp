@@ -291,6 +291,25 @@ int DigitCount(int n) {
   return digits;
 }
 
+void DrawCaption(const char* text, float x, float y) {
+  DrawFontString(RectF{x, y + 8, 24, 15}, Preset(5, false, 1, 1), text, true, 3);
+}
+
+void DrawMark(int preset, int kind, bool pulse, float x, float y, float size) {
+  ColorF c = Preset(preset, false, 1, 1);
+  if (pulse) {
+    lastPulse = 2.0f * PulseWave();
+    c.r += lastPulse, c.g += lastPulse, c.b += lastPulse;
+    ColorClamp(c);
+  }
+  vlibPictureSheet::DrawCellSized(commonSheets[1], kind == 1 ? 46 : 47, &c.r, 0, x - size / 2, y - size / 2, size, size);
+}
+
+void DrawMarkCell(float x, float y, float size) {
+  const float white[4] = {1, 1, 1, 1};
+  vlibPictureSheet::DrawCellSized(commonSheets[0], 7, white, 0, x, y, size, size);
+}
+
 void DrawTimer(const ColorF& c, int frames, float x, float y, float width, float height, float spacing) {
   const bool demo = hudMode.trialDemo != 0;
   int f = frames < 2 ? 0 : frames;

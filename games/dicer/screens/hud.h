@@ -66,6 +66,15 @@ void PlayerPopupsDraw();
 void HudPopupAnchor(float& x, float& y);
 int DigitCount(int n);
 
+// A mode's caption in the bitmap font, its top 8 pixels below y.
+void DrawCaption(const char* text, float x, float y);
+
+// Cell 46 (kind 1) or 47 (any other kind) of common sheet 1 centred on (x, y) at size x size
+// pixels in a preset colour, pulsing when asked.
+void DrawMark(int preset, int kind, bool pulse, float x, float y, float size);
+// The selection mark (cell 7 of common sheet 0), white, size x size pixels from (x, y).
+void DrawMarkCell(float x, float y, float size);
+
 void DrawTimer(const ColorF& c, int frames, float x, float y, float width, float height, float spacing);
 void DrawTimeMinSec(const ColorF& c, int frames, float x, float y, float width, float height, float spacing);
 void DrawTimeHourMinSec(const ColorF& c, int frames, float x, float y, float width, float height, float spacing);

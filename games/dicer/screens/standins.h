@@ -1,12 +1,12 @@
 // Stand-ins for the dice puzzle's interface and manual (the real screens replace this file) and
-// for the modes still to come: the start routines fill their records, the title select and the
-// main menu take their input roads without drawing, and the drawing hooks of the shell draw
-// nothing but the sheets' flat cells.
+// for the modes still to come: the start routines fill their records, the main menu takes its
+// input road without drawing, and the drawing hooks of the shell draw nothing but the sheets'
+// flat cells.
 #pragma once
 
 #include <cstdint>
 
-// The title select's step word (1 plays its opening steps).
+// The title select's step word (1 plays its opening steps, 0 opens on its list).
 extern int titleStepWord;
 // The option record the save block holds (flag word bit value 4: automatic save).
 struct OptionRecord {
@@ -19,11 +19,8 @@ struct OptionRecord {
 extern OptionRecord optionRecord;
 constexpr std::int32_t kOptionAutoSave = 4;
 
-void BgmVolumeApply();
-void SeVolumeApply();
 void MenuReset();
 void ManualReset();
-void SEresetSubMenu();
 void MenuSceneUpdate();
 // Play stand-ins of modes still to come: the WARS start wait and the PUZZLE stage rebuild of a retry.
 extern int warsStartWait;
@@ -34,9 +31,6 @@ extern int manualDemoKind;
 // Start routines.
 void MenuInitMode();
 void MNinitMode();
-void OptionInitMode();
-void LogoInitMode();
-void SEinitMode();
 void ExitInitMode();
 void SiteInitMode();
 void TRinitMode();

@@ -245,3 +245,128 @@ TEST(Headless, PuzzleWithoutItsModelsEnds) {
   ASSERT_FALSE(modes.empty()) << log;
   EXPECT_EQ(modes.back(), "dicer: mode 4 netRole 0") << "nothing runs after:\n" << log;
 }
+
+// A normal start through the logo picture, the movie and the START screen into the list, UP twice
+// to EXTRA and out to the launcher.
+const char kTitleWalk[] =
+    "answer message yes\n"
+    "1000-1003 pad start\n"
+    "1100-1103 pad up\n"
+    "1150-1153 pad up\n"
+    "1250-1253 pad circle\n";
+// Vertical blanks: the logo picture, the START screen before its words and with them, the list.
+constexpr int kLogoShot = 200, kBareStartShot = 800, kWordsShot = 950, kListShot = 1100;
+
+bool Dark(const unsigned char* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
+bool Shown(const unsigned char* p) { return !Dark(p); }
+bool Grey(const unsigned char* p, int v) { return Near(p, v, v, v); }
+
+TEST(Headless, TitleSelectScreens) {
+  DicerRun run("title");
+  run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  const std::string log =
+      run.Start(kTitleWalk, 1700, {kLogoShot, kMovieShot, kBareStartShot, kWordsShot, kListShot}, "");
+  const std::vector<std::string> expected = {"dicer: mode 8 netRole 0", "dicer: mode 9 netRole 0",
+                                             "dicer: mode 10 netRole 0", "dicer: mode 11 netRole 0"};
+  EXPECT_EQ(ModeLines(log), expected) << log;
+  EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""),
+            std::string::npos)
+      << log;
+
+  const Image logo = ReadPng(run.Shot(kLogoShot));
+  EXPECT_GT(Count(logo, 0, 0, 480, 272, Shown), 480 * 272 * 9 / 10) << "the full-screen logo picture";
+  const Image movie = ReadPng(run.Shot(kMovieShot));
+  EXPECT_GT(Count(movie, 0, 0, 480, 272, [](const unsigned char* p) { return Near(p, 30, 130, 60); }), 100000);
+
+  const Image bare = ReadPng(run.Shot(kBareStartShot));
+  const Image words = ReadPng(run.Shot(kWordsShot));
+  for (const Image* start : {&bare, &words}) {
+    EXPECT_TRUE(Shown(start->At(146, 18)) && Shown(start->At(332, 150))) << "the logo cell from (144, 16)";
+    EXPECT_TRUE(Dark(start->At(141, 17)) && Dark(start->At(337, 100))) << "and no wider";
+  }
+  EXPECT_EQ(Count(bare, 153, 219, 328, 238, Shown), 0) << "no words before the timeline's frame 60";
+  EXPECT_GT(Count(words, 153, 219, 328, 238, Shown), 2000) << "the three words";
+
+  const Image list = ReadPng(run.Shot(kListShot));
+  EXPECT_TRUE(Grey(list.At(72, 150), 207)) << "the window's border";
+  EXPECT_TRUE(Grey(list.At(90, 77), 239)) << "SINGLE MODE under the cursor";
+  EXPECT_TRUE(Grey(list.At(90, 116), 159)) << "MULTI MODE";
+  EXPECT_GT(Count(list, 200, 228, 280, 240, Shown), 50) << "the EXIT line";
+}
+
+// From the title's list (RETURN) to OPTION below BATTLE in the main menu.
+constexpr char kToOption[] = "300-303 pad circle\n600-603 pad down\n650-653 pad circle\n";
+// On OPTION: SOUND, SE down five steps, <MEMORY STICK>, AUTO SAVE on, then CROSS twice back to the
+// main menu.
+constexpr char kSetOptions[] =
+    "950-953 pad down\n1000-1003 pad circle\n"
+    "1050-1053 pad left\n1100-1103 pad left\n1150-1153 pad left\n1200-1203 pad left\n1250-1253 pad left\n"
+    "1300-1303 pad circle\n1350-1353 pad up\n1400-1403 pad circle\n1550-1553 pad down\n1600-1603 pad down\n"
+    "1650-1653 pad circle\n1700-1703 pad left\n1750-1753 pad circle\n1800-1803 pad cross\n1950-1953 pad cross\n";
+constexpr int kOptionShot = 940;  // vertical blanks: page 0 settled, nothing pressed yet
+// On page 1 (from <MEMORY STICK>): SAVE.
+constexpr char kSave[] = "1050-1053 pad circle\n1200-1203 pad circle\n";
+// On page 1: DELETE, then LOAD.
+constexpr char kDeleteThenLoad[] =
+    "1050-1053 pad circle\n1350-1353 pad down\n1400-1403 pad down\n1450-1453 pad down\n1500-1503 pad circle\n"
+    "1700-1703 pad up\n1750-1753 pad up\n1800-1803 pad circle\n";
+constexpr int kOptionIntsOffset = 1192;  // bytes: the option record's flags, BGM and SE in the save block
+
+std::int32_t IntAt(const std::vector<char>& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = v << 8 | std::uint8_t(bytes[at + std::size_t(k)]);
+  return std::int32_t(v);
+}
+
+// The SE gauge's filled marks: preset 0 (red) against the white of the rest, at the marks' centres.
+int FilledSeMarks(const Image& shot) {
+  int filled = 0;
+  for (int k = 0; k < 10; ++k) {
+    const unsigned char* p = shot.At(232 + 18 * k, 120);
+    filled += p[0] > p[1] + 60 ? 1 : 0;
+  }
+  return filled;
+}
+
+// The last "dicer: se volume" line of a log.
+std::string LastSeVolume(const std::string& log) {
+  const std::vector<std::string> lines = LinesWith(log, "dicer: se volume ");
+  return lines.empty() ? "" : lines.back();
+}
+
+TEST(Headless, OptionsSaveAndLoad) {
+  DicerRun run("options");
+  const fs::path folder = run.dir() / "ms/PSP/SAVEDATA/QRTZ40031";
+  const std::string set = run.Start(std::string("answer message yes\n") + kToOption + kSetOptions, 2300, {kOptionShot},
+                                    "RETURN");
+  EXPECT_EQ(LinesWith(set, "dicer: mode "),
+            (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0", "dicer: mode 6 netRole 0",
+                                      "dicer: mode 0 netRole 0"}))
+      << set;
+  EXPECT_EQ(LastSeVolume(set), "dicer: se volume 63") << set;
+  EXPECT_EQ(FilledSeMarks(ReadPng(run.Shot(kOptionShot))), 10) << "SE at 100 on entry";
+  const std::vector<char> block = FileBytes((folder / "DATA.BIN").string());
+  ASSERT_EQ(block.size(), 90176u) << "the automatic save on leaving";
+  EXPECT_EQ(IntAt(block, kOptionIntsOffset), 4) << "AUTO SAVE";
+  EXPECT_EQ(IntAt(block, kOptionIntsOffset + 4), 100) << "BGM";
+  EXPECT_EQ(IntAt(block, kOptionIntsOffset + 8), 50) << "SE";
+
+  // The next start loads SE 50; SAVE writes the folder again.
+  fs::remove(folder / "PIC1.PNG");
+  const std::string saved = run.Start(std::string("answer savedata ok\n") + kToOption + kSave, 1500, {kOptionShot},
+                                      "RETURN");
+  const std::size_t title = saved.find("dicer: mode 10");
+  ASSERT_NE(title, std::string::npos) << saved;
+  EXPECT_EQ(LastSeVolume(saved.substr(0, title)), "dicer: se volume 63") << saved;
+  EXPECT_EQ(FilledSeMarks(ReadPng(run.Shot(kOptionShot))), 5);
+  EXPECT_TRUE(fs::exists(folder / "PIC1.PNG")) << saved;
+
+  // DELETE removes the folder; LOAD then finds nothing and keeps SE 50.
+  const std::string deleted = run.Start(
+      std::string("answer savedata select QRTZ40031\nanswer savedata cancel\n") + kToOption + kDeleteThenLoad, 2100, {},
+      "RETURN");
+  EXPECT_FALSE(fs::exists(folder)) << deleted;
+  const std::size_t option = deleted.find("dicer: mode 6");
+  ASSERT_NE(option, std::string::npos) << deleted;
+  EXPECT_EQ(LastSeVolume(deleted.substr(option)), "dicer: se volume 63") << "LOAD applied the kept volume:\n" << deleted;
+}
