@@ -325,13 +325,13 @@ void MatchScene::CheckEnd() {
   OpenPanel(kResult);
 }
 
-// A quick game won above the best score saves the new best before the scene leaves.
+// A quick game won above the best score saves the new best before the scene leaves. A game taken
+// up from the save writes it again too, so that the save no longer offers the finished game.
 void MatchScene::LeaveAfterResult() {
   Play(kDecided);
-  if (options_[kOptMode] == 1 && score_ > app_.GetBestRecord()) {
-    app_.SetBestRecord(score_);
-    if (!app_.IsSaveDisabled()) return app_.SaveResume();
-  }
+  const bool newBest = options_[kOptMode] == 1 && score_ > app_.GetBestRecord();
+  if (newBest) app_.SetBestRecord(score_);
+  if ((newBest || app_.IsResumed()) && !app_.IsSaveDisabled()) return app_.SaveResume();
   matchStep_ = kLeave;
 }
 

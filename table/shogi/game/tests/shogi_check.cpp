@@ -284,6 +284,11 @@ void CheckResumed(const std::string& dir, const std::string& log) {
   const std::vector<Record> records = Records(log);
   Replay(records);
   Expect(log.find("shogi: result") != std::string::npos, "the resumed game has no result");
+  // The finished game is no longer in the save to be continued; the best score stays.
+  const std::string save = SaveFile(dir);
+  Expect(save.size() == 21623, "the save holds " + std::to_string(save.size()) + " bytes");
+  Expect(save.size() > 5 && save[5] == '0', "the save still holds the suspended game");
+  Expect(save.compare(0, 5, "00000") == 0, "the best score changed");
   MatchProbes(dir);
 }
 
