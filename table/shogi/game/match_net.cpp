@@ -29,6 +29,10 @@ void MatchScene::NetFrame() {
   if (match_->State() == kNetMovedState && own_.message != kNetMoved) AnnounceOwn();
   const std::optional<NetMoveRecord> other = link_->MemberRecord(OtherIndex(*link_));
   if (!other) return;
+  if (other->message != heard_) {
+    platform::logf("shogi: received message %d sequence %d", other->message, other->sequence);
+    heard_ = other->message;
+  }
   const NetExchange::Result result = exchange_->Step(*match_, own_, *other);
   if (result.publish) link_->Publish(own_);
   NetEvent(result.event);
@@ -37,10 +41,12 @@ void MatchScene::NetFrame() {
 void MatchScene::NetEvent(NetExchange::Event event) {
   switch (event) {
     case NetExchange::kPeerQuit:
+      platform::logf("shogi: the other player quit");
       helpShown_ = false;
       reachOpen_ = false;
       return OpenPanel(kPeerQuit);
     case NetExchange::kQuitDone:
+      platform::logf("shogi: the quit was acknowledged");
       link_->Leave();
       matchStep_ = kLeave;
       return;

@@ -130,6 +130,7 @@ class MatchScene : public ShogiScene {
   ShogiLink* link_ = nullptr;  // the application's, in a network game
   std::unique_ptr<NetExchange> exchange_;
   NetMoveRecord own_;  // the record this console last published
+  int heard_ = -1;     // the other console's message the log last said was received
 };
 
 }  // namespace shogi

@@ -1,5 +1,6 @@
 #include "table/shogi/game/shogi_link.h"
 
+#include "platform/kernel/log.h"
 #include "platform/system/utility.h"
 #include "table/engine/net/adhoc_manager.h"
 #include "table/engine/text_encoding.h"
@@ -140,6 +141,10 @@ void ShogiLink::Handshake(SetupFlow& flow) {
 }
 
 void ShogiLink::Publish(const NetMoveRecord& own) {
+  if (!logged_ || logged_->message != own.message || logged_->sequence != own.sequence || logged_->ready != own.ready) {
+    platform::logf("shogi: sent message %d sequence %d ready %d", own.message, own.sequence, own.ready);
+    logged_ = own;
+  }
   const NetRecordBytes bytes = WriteNetRecord(own);
   manager_->SetLocalData(bytes.data(), kNetRecordBytes);
   manager_->UpdateMaster();

@@ -63,6 +63,9 @@ class ShogiLink {
 
   std::unique_ptr<AdhocManager> manager_;
   std::optional<Entry> chosen_;
+  // What the log last said was sent: a record that only brings the running clock up to date is
+  // published every frame and not logged again.
+  std::optional<NetMoveRecord> logged_;
 };
 
 // The nickname as a room announces it: at most 6 UTF-16 units, the 6th an ellipsis when the

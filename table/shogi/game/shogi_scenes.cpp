@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/kernel/log.h"
 #include "table/shogi/data/shogi_members.h"
 #include "table/engine/net/adhoc_manager.h"
 #include "table/engine/text_encoding.h"
@@ -113,6 +114,7 @@ void ShogiScene::StepFades() {
 }
 
 TitleScene::TitleScene(ShogiApp& app) : ShogiScene(app, "Sound/Title.tnd") {
+  platform::logf("shogi: title");
   picture_.Load(app.Base(), "IMG/Title.gim");
   app.SetResumed(false);
   canContinue_ = app.HasResumable();

@@ -46,12 +46,29 @@ std::string HostScript() {
          std::to_string(kQuitFrame) + " quit\n";
 }
 
-// The guest: searching, the next character, the first room and joining it; its move; the pause
-// menu's resignation answered yes; the result closed.
-std::string GuestScript() {
+// The guest: searching, the next character, the first room and joining it; its move; then the
+// pause menu's `ending` (by default its first item, resignation, answered yes); the result closed.
+const std::vector<const char*> kResign = {"start", "circle", "left", "circle"};
+std::string GuestScript(const std::vector<const char*>& ending = kResign) {
   return Opening() + Presses(520, {"down", "circle", "right", "circle"}) + Presses(1000, {"circle", "circle"}) +
-         Presses(kMatchFrame + 200, kPushPawn) + Presses(kMatchFrame + 600, {"start", "circle", "left", "circle"}) +
+         Presses(kMatchFrame + 200, kPushPawn) + Presses(kMatchFrame + 600, ending) +
          Press(kMatchFrame + 1200, "circle") + std::to_string(kQuitFrame) + " quit\n";
+}
+
+// The pause menu's third item, quitting, answered yes.
+const std::vector<const char*> kQuit = {"start", "down", "down", "circle", "left", "circle"};
+
+// How often `text` occurs in `log`.
+size_t Count(const std::string& log, const std::string& text) {
+  size_t n = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+  return n;
+}
+
+// The part of a log from the first `from` on (empty when it is missing).
+std::string After(const std::string& log, const std::string& from) {
+  const size_t at = log.find(from);
+  return at == std::string::npos ? std::string() : log.substr(at);
 }
 
 // The records a console logged, as "N CSA".
@@ -93,6 +110,65 @@ TEST_F(ShogiNetworkGame, TheGuestsResignationEndsTheSameGameOnBothConsoles) {
     EXPECT_EQ(log->find("was lost"), std::string::npos) << *log;
     EXPECT_EQ(log->find("out of step"), std::string::npos) << *log;
   }
+}
+
+// The guest quits from its pause menu after its move: it sends the quit once, the host shows that
+// the other player has ended the game and answers, and the guest leaves only on that answer. No
+// result, no lost link; both go back to the title.
+TEST_F(ShogiNetworkGame, TheGuestQuitsAndTheHostIsToldSoBothReachTheTitle) {
+  auto host = Start(1, HostScript());
+  auto guest = Start(2, GuestScript(kQuit));
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  EXPECT_EQ(guest->Wait(), 0) << guest->Log();
+  const std::string h = After(host->Log(), "shogi: network match"), g = After(guest->Log(), "shogi: network match");
+  ASSERT_FALSE(h.empty()) << host->Log();
+  ASSERT_FALSE(g.empty()) << guest->Log();
+  // The game was under way: both pawn pushes of the host and the guest's are on both consoles.
+  EXPECT_GE(Records(h).size(), 2u) << h;
+  EXPECT_EQ(Records(h), Records(g)) << g;
+
+  EXPECT_EQ(Count(g, "shogi: sent message 11 "), 1u) << g;
+  // The answer goes out on the frame the host learns of the quit.
+  EXPECT_EQ(Count(h, "shogi: sent message 12 "), 1u) << h;
+  const std::string told = After(h, "shogi: the other player quit");
+  ASSERT_FALSE(told.empty()) << h;
+  EXPECT_NE(told.find("shogi: title"), std::string::npos) << h;
+  const std::string acknowledged = After(g, "shogi: the quit was acknowledged");
+  ASSERT_FALSE(acknowledged.empty()) << g;
+  const size_t answer = g.find("shogi: received message 12 ");
+  ASSERT_NE(answer, std::string::npos) << g;
+  EXPECT_LT(g.find("shogi: sent message 11 "), answer) << g;
+  EXPECT_LT(answer, g.find("shogi: the quit was acknowledged")) << g;
+  EXPECT_NE(acknowledged.find("shogi: title"), std::string::npos) << g;
+  // The guest left on the answer, not on a link that failed; neither game has a result.
+  for (const std::string* log : {&h, &g}) {
+    EXPECT_EQ(log->find("shogi: result"), std::string::npos) << *log;
+    EXPECT_EQ(log->find("was lost"), std::string::npos) << *log;
+    EXPECT_EQ(log->find("out of step"), std::string::npos) << *log;
+  }
+}
+
+// The guest's console is taken away after its move: its run simply ends at kGuestGone, with no
+// word to the host. The host shows the error, which the script closes, and goes back to the title.
+TEST_F(ShogiNetworkGame, TheHostLosingTheGuestShowsTheErrorAndReturnsToTheTitle) {
+  constexpr int kGuestGone = kMatchFrame + 500;
+  auto host = Start(1, HostScript());
+  std::vector<std::string> words = net_test::ClockGroup(dir_, 2);
+  words.insert(words.end(), {"--frames", std::to_string(kGuestGone)});
+  auto guest = std::make_unique<net_test::ConsoleProcess>(SHOGI_MODULE, dir_, 2, GuestScript(), dir_ / "ms2", words);
+  EXPECT_EQ(guest->Wait(), 0) << guest->Log();
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  const std::string h = After(host->Log(), "shogi: network match"), g = guest->Log();
+  // The guest had moved, and the host had taken its move, before the guest went.
+  ASSERT_GE(Records(g).size(), 2u) << g;
+  ASSERT_GE(Records(h).size(), 2u) << h;
+  EXPECT_EQ(Records(h)[1], Records(g)[1]);
+  const std::string lost = After(h, "shogi: the link to the other console was lost");
+  ASSERT_FALSE(lost.empty()) << h;
+  EXPECT_EQ(Count(h, "was lost"), 1u) << h;
+  EXPECT_NE(lost.find("shogi: title"), std::string::npos) << h;
+  EXPECT_EQ(h.find("shogi: result"), std::string::npos) << h;
+  EXPECT_EQ(h.find("the other player quit"), std::string::npos) << h;
 }
 
 }  // namespace
