@@ -51,6 +51,7 @@ std::vector<uint8_t> Main() {
   LabelledBox(c, kFrameLitX, kFrameY, kFrameW, kFrameH, Rgba(200, 130, 30), "");
   LabelledBox(c, kLabelX, kPlayerLabelY, 40, 12, Rgba(60, 140, 220), "YOU", 10);
   LabelledBox(c, kLabelX, kComputerLabelY, 30, 12, Rgba(220, 60, 60), "CPU", 10);
+  LabelledBox(c, kLabelX, kOpponentLabelY, 40, 12, Rgba(60, 180, 90), "相手", 10);
   return c.Gim();
 }
 

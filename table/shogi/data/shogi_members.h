@@ -12,12 +12,12 @@ namespace shogi_members {
 // promoted.
 constexpr int kPieceCell = 24;
 // "IMG/main.gim": the background tile, the numerals, the last-move marks, the turn frames and
-// the two players' labels.
+// the players' labels (this console's player, the computer, the player on the other console).
 constexpr int kTileW = 166, kTileH = 136;
 constexpr int kFileNumberX = 170, kFileNumberY = 0, kRowNumeralY = 10, kNumeralCell = 9;
 constexpr int kMarkX0 = 241, kMarkX1 = 250, kMarkY = 60, kMarkCell = 9;
 constexpr int kFrameY = 140, kFrameLitX = 140, kFrameW = 137, kFrameH = 61;
-constexpr int kLabelX = 280, kPlayerLabelY = 140, kComputerLabelY = 155;
+constexpr int kLabelX = 280, kPlayerLabelY = 140, kComputerLabelY = 155, kOpponentLabelY = 170;
 // "IMG/Title.gim": the items, their lit cells and the dimmed continue item; the score label and
 // its digits.
 constexpr int kItemY = 272, kItemW = 166, kItemH = 21, kItemLitX = 166, kContinueOffY = 377;

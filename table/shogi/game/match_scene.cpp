@@ -60,14 +60,19 @@ MatchScene::MatchScene(ShogiApp& app, const MatchOptions& options)
   FontFace face(0);
   digits_ = std::make_unique<SceneText>(face, "0\r1\r2\r3\r4\r5\r6\r7\r8\r9\r:", 16);
   messages_ = std::make_unique<SceneText>(face, kMessages, 18);
-  const std::string names = std::string(kCharacterNames[options_[kOptOwnCharacter]]) + "\r" +
-                            kCharacterNames[options_[kOptOpponentCharacter]];
-  names_ = std::make_unique<SceneText>(face, names.c_str(), 16);
+  const int characters[2] = {options_[kOptOwnCharacter], options_[kOptOpponentCharacter]};
+  for (int i = 0; i < 2; ++i)
+    faces_[i].Load(app.Base(), ("Img/chr" + std::to_string(characters[i] + 1) + ".gim").c_str());
   if (options_[kOptMode] >= 2 && app.Link()) {
     link_ = app.Link();
     exchange_ = std::make_unique<NetExchange>(PlayerSide(options_));
     matchStep_ = kOpening;
   }
+  // Players on two consoles go by their nicknames, the computer by its character's name.
+  const std::string own = Networked() ? NameLines({OwnNickname()}) : kCharacterNames[characters[0]];
+  const std::string other = Networked() ? NameLines({link_->OtherNickname()}) : kCharacterNames[characters[1]];
+  platform::logf("shogi: names %s / %s", own.c_str(), other.c_str());
+  names_ = std::make_unique<SceneText>(face, (own + "\r" + other).c_str(), 16);
 }
 
 MatchScene::~MatchScene() {
@@ -460,13 +465,15 @@ void MatchScene::DrawCursor() {
                    kSquare - 1, 2);
 }
 
-// One side's frame (lit on its turn), name, label and clock.
+// One side's frame (lit on its turn), name, character, label and clock.
 void MatchScene::DrawSide(int side, int y, bool bottom) {
   const bool toMove = match_->SideToMove() == side && match_->State() != kNoGame;
   main_.DrawSprite(338, y, sm::kFrameW, sm::kFrameH, toMove ? sm::kFrameLitX : 0, sm::kFrameY);
   const bool player = side == PlayerSide(options_);
-  main_.DrawSprite(341, y + 45, player ? 40 : 30, 12, sm::kLabelX, player ? sm::kPlayerLabelY : sm::kComputerLabelY);
+  const int label = player ? sm::kPlayerLabelY : Networked() ? sm::kOpponentLabelY : sm::kComputerLabelY;
+  main_.DrawSprite(341, y + 45, label == sm::kComputerLabelY ? 30 : 40, 12, sm::kLabelX, label);
   names_->Draw(player ? 0 : 1, 345, y + 8, 0, 20, 100, 0, kWhite);
+  faces_[player ? 0 : 1].DrawSpriteScaled(440, y + 27, 32, 32, 0, 0, 40, 40);
   int seconds = match_->Engine().engineClock[side];
   if (toMove && match_->State() <= kPieceSelected) seconds += match_->ReadClock();
   DrawClock(seconds, bottom ? 186 : 75);

@@ -110,6 +110,7 @@ class MatchScene : public ShogiScene {
   ConsoleClock turnClock_;
   std::unique_ptr<ShogiMatch> match_;
   TextureSprite pieces_, main_, dialog_, helpPage_;
+  TextureSprite faces_[2];  // the characters' pictures: this console's player's, the opponent's
   RectSprite box_;
   // Texts: digits and marks; the panel messages; the move list's lines, one per logged record.
   std::unique_ptr<SceneText> digits_, messages_, names_;

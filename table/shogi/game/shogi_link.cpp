@@ -20,13 +20,13 @@ bool FollowsLink(int page) {
          (page >= SetupFlow::kHostConnecting && page <= SetupFlow::kGuestLeaving) ||
          (page >= SetupFlow::kHostQuitAsk && page <= SetupFlow::kHandshake);
 }
+}  // namespace
 
 Nickname OwnNickname() {
   char name[128] = {};
   sceUtilityGetSystemParamString(SCE_SYSTEMPARAM_ID_STRING_NICKNAME, name, sizeof name);
   return AnnouncedNickname(name);
 }
-}  // namespace
 
 Nickname AnnouncedNickname(const char* utf8) {
   uint16_t units[128] = {};
@@ -75,6 +75,7 @@ void ShogiLink::Choose(SetupFlow& flow) {
   const int index = flow.ChosenRoom() - 1;
   if (index < 0 || index >= static_cast<int>(rooms.size())) return;
   chosen_ = rooms[index];
+  otherName_ = chosen_->room.nickname;
   flow.TakeHostRoom(chosen_->room.values);
 }
 
@@ -93,7 +94,10 @@ void ShogiLink::Act(SetupFlow::NetCommand command, SetupFlow& flow) {
     case SetupFlow::kLeaveRoom: return manager_->CancelJoin();
     case SetupFlow::kStartGame: {
       const std::vector<Entry> members = Members();
-      if (members.size() > 1) flow.TakeGuestCharacter(members[1].room.values[kOptOwnCharacter]);
+      if (members.size() > 1) {
+        flow.TakeGuestCharacter(members[1].room.values[kOptOwnCharacter]);
+        otherName_ = members[1].room.nickname;
+      }
       return manager_->CloseRoom();
     }
     case SetupFlow::kNoCommand: return;

@@ -30,7 +30,8 @@ enum NetLine : int {
   kLineStarting, kLinePleaseWait, kLineUnknown,
 };
 
-// The nicknames as one text of lines (UTF-8).
+}  // namespace
+
 std::string NameLines(const std::vector<Nickname>& names) {
   std::string text;
   for (const Nickname& name : names) {
@@ -51,6 +52,8 @@ std::string NameLines(const std::vector<Nickname>& names) {
   }
   return text;
 }
+
+namespace {
 
 const char* const kRowLabels = "手番\r移動範囲表示\r成り\r自分の駒落ち\r相手の駒落ち\r待った";
 const char* const kRowValues[SetupFlow::kOptionRows] = {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "table/engine/drawable.h"
@@ -16,6 +17,9 @@
 namespace shogi {
 
 class ShogiApp;
+
+// The nicknames as one text of lines (UTF-8), for a SceneText.
+std::string NameLines(const std::vector<Nickname>& names);
 
 // What every scene shares: the owner, the pad, the fades with the scene's music, and the effects.
 class ShogiScene {

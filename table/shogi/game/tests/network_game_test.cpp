@@ -6,6 +6,8 @@
 // host the win and the guest the loss, and both must have gone back to the title.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -80,9 +82,26 @@ std::vector<std::string> Records(const std::string& log) {
   return records;
 }
 
+// The consoles' nicknames: the host's is long enough to be cut.
+constexpr const char* kHostName = "せんてのきしだん";
+constexpr const char* kGuestName = "ごて";
+
 class ShogiNetworkGame : public net_test::ConsolePairTest {
  protected:
   ShogiNetworkGame() : ConsolePairTest(SHOGI_MODULE) {}
+
+  // Console n (1 the host) with a nickname of its own: its settings (the fixed clock and the
+  // nickname) and its Memory Stick in a folder of its own, and words after the clock group's.
+  std::unique_ptr<net_test::ConsoleProcess> Start(int n, const std::string& script,
+                                                  const std::vector<std::string>& more = {}) {
+    const std::filesystem::path home = dir_ / ("home" + std::to_string(n));
+    std::filesystem::create_directories(home);
+    std::ofstream(home / "settings.ini") << "clock = 2026-03-01 10:00:00\nnickname = "
+                                         << (n == 1 ? kHostName : kGuestName) << "\n";
+    std::vector<std::string> words = net_test::ClockGroup(dir_, 2);
+    words.insert(words.end(), more.begin(), more.end());
+    return std::make_unique<net_test::ConsoleProcess>(SHOGI_MODULE, dir_, n, script, home / "ms", words);
+  }
 };
 
 TEST_F(ShogiNetworkGame, TheGuestsResignationEndsTheSameGameOnBothConsoles) {
@@ -95,6 +114,9 @@ TEST_F(ShogiNetworkGame, TheGuestsResignationEndsTheSameGameOnBothConsoles) {
   // The host plays the first side, the guest the second.
   EXPECT_NE(h.find("shogi: network match, the player on side 0"), std::string::npos) << h;
   EXPECT_NE(g.find("shogi: network match, the player on side 1"), std::string::npos) << g;
+  // Each shows both players by their nicknames, its own first; the long one cut to five and "…".
+  EXPECT_NE(h.find("shogi: names せんてのき… / ごて\n"), std::string::npos) << h;
+  EXPECT_NE(g.find("shogi: names ごて / せんてのき…\n"), std::string::npos) << g;
 
   // Three moves and the guest's resignation, the same on both consoles.
   const std::vector<std::string> hostRecords = Records(h), guestRecords = Records(g);
@@ -153,9 +175,7 @@ TEST_F(ShogiNetworkGame, TheGuestQuitsAndTheHostIsToldSoBothReachTheTitle) {
 TEST_F(ShogiNetworkGame, TheHostLosingTheGuestShowsTheErrorAndReturnsToTheTitle) {
   constexpr int kGuestGone = kMatchFrame + 500;
   auto host = Start(1, HostScript());
-  std::vector<std::string> words = net_test::ClockGroup(dir_, 2);
-  words.insert(words.end(), {"--frames", std::to_string(kGuestGone)});
-  auto guest = std::make_unique<net_test::ConsoleProcess>(SHOGI_MODULE, dir_, 2, GuestScript(), dir_ / "ms2", words);
+  auto guest = Start(2, GuestScript(), {"--frames", std::to_string(kGuestGone)});
   EXPECT_EQ(guest->Wait(), 0) << guest->Log();
   EXPECT_EQ(host->Wait(), 0) << host->Log();
   const std::string h = After(host->Log(), "shogi: network match"), g = guest->Log();
