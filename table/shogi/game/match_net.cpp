@@ -20,11 +20,26 @@ void MatchScene::Opening() {
   if (other && other->ready == kReadyMatch) matchStep_ = kFading;
 }
 
+// The host's record carries its roulette's face and whether its player has stopped it; the guest
+// stops on the other face, so the two players always get opposite sides.
+void MatchScene::RouletteExchange() {
+  if (link_->IsHost()) {
+    NetMoveRecord own;
+    own.rouletteFace = rouletteFace_;
+    own.rouletteDecided = rouletteStopped_ ? 1 : 0;
+    own.ready = kReadyMatch;
+    return link_->Publish(own);
+  }
+  const std::optional<NetMoveRecord> host = link_->MemberRecord(0);
+  if (!rouletteStopped_ && host && host->rouletteDecided == 1) StopRoulette(host->rouletteFace == 0 ? 1 : 0);
+}
+
 void MatchScene::NetFrame() {
   WatchLink();
   if (link_->State() != AdhocManager::kInGame || matchStep_ >= kLeave) return;
   link_->Sync();
   if (matchStep_ == kOpening) return Opening();
+  if (matchStep_ == kRoulette) return RouletteExchange();
   if (matchStep_ != kPlaying && matchStep_ != kQuitWait) return;
   if (match_->State() == kNetMovedState && own_.message != kNetMoved) AnnounceOwn();
   const std::optional<NetMoveRecord> other = link_->MemberRecord(OtherIndex(*link_));

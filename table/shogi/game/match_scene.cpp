@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/kernel/kernel.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scheduler.h"
 #include "table/shogi/data/shogi_members.h"
@@ -21,17 +20,20 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF, kLit = 0xFF40E0F0;
 constexpr int kCheckNoticeFrames = 180;  // vertical blanks: the check notice closes itself after 3 s
+constexpr int kRouletteTurnFrames = 3;   // vertical blanks a face shows while the roulette turns
+constexpr int kRouletteHoldFrames = 120;  // vertical blanks the stopped face shows before the game
 constexpr int kSquare = ShogiMatch::kSquarePixels;
 
 enum Message : int {
   kAskPromote, kCheck, kCannotMoveText, kExposedText, kAskTakeBack, kAskResign, kAskQuit, kWon, kLost,
-  kThinking, kScore, kPressCircle, kElapsed, kUndoLeft, kPeerQuitText, kLinkErrorText, kDrawnText,
+  kThinking, kScore, kPressCircle, kElapsed, kUndoLeft, kPeerQuitText, kLinkErrorText, kDrawnText, kFirstText,
+  kSecondText,
 };
 const char* const kMessages =
     "成りますか？\r王手です\rそのコマを指すことはできません\r王が取られてしまいます\r待ったしますか？\r"
     "本当に投了しますか？\rゲームを終了しますか？\rあなたの勝ちです\rあなたの負けです\r"
     "CPU思考中\rスコア\r○ボタンを押してください\r経過時間\r待った　残り\r"
-    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです";
+    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです\r先手\r後手";
 
 // The panels that ask yes or no, and their question.
 int Question(int panel) {
@@ -65,7 +67,6 @@ MatchScene::MatchScene(ShogiApp& app, const MatchOptions& options)
     faces_[i].Load(app.Base(), ("Img/chr" + std::to_string(characters[i] + 1) + ".gim").c_str());
   if (options_[kOptMode] >= 2 && app.Link()) {
     link_ = app.Link();
-    exchange_ = std::make_unique<NetExchange>(PlayerSide(options_));
     matchStep_ = kOpening;
   }
   // Players on two consoles go by their nicknames, the computer by its character's name.
@@ -95,10 +96,6 @@ void MatchScene::Resume() {
 }
 
 void MatchScene::StartGame() {
-  // A random turn order is drawn from the console's clock when the game starts; over the link
-  // the two consoles must agree, so the host moves first.
-  if (options_[kOptSide] == 2 && Networked()) options_[kOptSide] = options_[kOptMode] == 2 ? 0 : 1;
-  if (options_[kOptSide] == 2) options_[kOptSide] = static_cast<int>(sceKernelGetSystemTimeWide() / 16667 % 2);
   ShogiEngine& e = match_->Engine();
   ConfigureEngine(e, options_);
   if (Networked()) e.playerKind[1 - PlayerSide(options_)] = kRemotePlayer;
@@ -117,6 +114,7 @@ void MatchScene::StartGame() {
   }
   if (Networked()) {
     platform::logf("shogi: network match, the player on side %d", PlayerSide(options_));
+    exchange_ = std::make_unique<NetExchange>(PlayerSide(options_));
     own_ = exchange_->Start(*match_);
     own_.ready = kReadyMatch;
     link_->Publish(own_);
@@ -127,6 +125,7 @@ void MatchScene::StartGame() {
 
 void MatchScene::Update() {
   pad_.Read();
+  if (matchStep_ == kRoulette && StopsRoulette() && Pressed(Pad::kCircle)) return StopRoulette(rouletteFace_);
   if (matchStep_ != kPlaying) return;
   if (panel_ != kNoPanel) return PanelInput();
   if (Pressed(Pad::kSelect)) {
@@ -362,11 +361,56 @@ void MatchScene::Draw() {
   if (matchStep_ == kPlaying && PlayersTurn() && panel_ == kNoPanel) DrawCursor();
   if (matchStep_ < kLeave) DrawPanel();
   if (helpShown_) helpPage_.DrawSprite(0, 0, 480, 272, 0, 0);
+  if (matchStep_ == kRoulette) DrawRoulette();
   if (Networked()) NetFrame();
   if (matchStep_ == kPlaying) Poll();
-  if (matchStep_ == kFading && !fade_.Step(1)) matchStep_ = kStart;
+  if (matchStep_ == kRoulette) StepRoulette();
+  if (matchStep_ == kFading && !fade_.Step(1)) {
+    if (options_[kOptSide] == 2) OpenRoulette();
+    else matchStep_ = kStart;
+  }
   if (matchStep_ == kStart) StartGame();
   StepLeaving();
+}
+
+// Over the link the guest's roulette starts on the other face than the host's.
+void MatchScene::OpenRoulette() {
+  rouletteFace_ = Networked() && !link_->IsHost() ? 1 : 0;
+  rouletteStopped_ = false;
+  rouletteFrames_ = 0;
+  matchStep_ = kRoulette;
+}
+
+// Only this console's player stops it; over the link, only the host's.
+bool MatchScene::StopsRoulette() const { return !rouletteStopped_ && (!Networked() || link_->IsHost()); }
+
+void MatchScene::StopRoulette(int face) {
+  rouletteFace_ = face;
+  rouletteStopped_ = true;
+  rouletteFrames_ = 0;
+  Play(kDecided);
+  platform::logf("shogi: the roulette stopped on side %d", face);
+}
+
+void MatchScene::StepRoulette() {
+  ++rouletteFrames_;
+  if (!rouletteStopped_ && rouletteFrames_ >= kRouletteTurnFrames) {
+    rouletteFace_ ^= 1;
+    rouletteFrames_ = 0;
+    Play(kTick);
+  } else if (rouletteStopped_ && rouletteFrames_ >= kRouletteHoldFrames) {
+    options_[kOptSide] = rouletteFace_;
+    matchStep_ = kStart;
+  }
+}
+
+void MatchScene::DrawRoulette() {
+  box_.SetColor(0xE0202040);
+  box_.FillRect(70, 70, 200, 110);
+  box_.SetColor(kWhite);
+  box_.DrawFrame(70, 70, 200, 110, 2);
+  messages_->Draw(rouletteFace_ == 0 ? kFirstText : kSecondText, 70, 95, 200, 32, 100, 0, kWhite);
+  if (StopsRoulette()) messages_->Draw(kPressCircle, 70, 150, 200, 20, 70, 0, kWhite);
 }
 
 void MatchScene::StepLeaving() {

@@ -25,11 +25,11 @@ class ShogiLink;
 
 class MatchScene : public ShogiScene {
  public:
-  // Steps of the scene.
-  // Steps of the scene; a network game first waits for the other console to reach it, and a
-  // network quit waits for the other's acknowledgement.
+  // Steps of the scene; a network game first waits for the other console to reach it, a random
+  // turn order is drawn by the roulette, and a network quit waits for the other's acknowledgement.
   enum MatchStep : int {
-    kOpening = 0, kFading = 1, kStart = 3, kPlaying = 4, kQuitWait = 5, kLeave = 7, kFadingOut = 8, kFinished = 9
+    kOpening = 0, kFading = 1, kRoulette = 2, kStart = 3, kPlaying = 4, kQuitWait = 5, kLeave = 7, kFadingOut = 8,
+    kFinished = 9
   };
   // The panel over the board; one at a time.
   enum Panel : int {
@@ -94,6 +94,14 @@ class MatchScene : public ShogiScene {
   void DrawPanel();
   void StepLeaving();
 
+  // The turn-order roulette: its faces turn until the player stops it, and the face it stopped on
+  // becomes the player's side.
+  void OpenRoulette();
+  bool StopsRoulette() const;
+  void StopRoulette(int face);
+  void StepRoulette();
+  void DrawRoulette();
+
   // The network game (match_net.cpp): the opening hand-shake, the move exchange each frame, the
   // own move or resignation announced, the quit asked, and the lost link.
   bool Networked() const { return link_ != nullptr; }
@@ -104,6 +112,7 @@ class MatchScene : public ShogiScene {
   void RequestQuit();
   void WatchLink();
   void ClosedNetPanel();
+  void RouletteExchange();
 
   MatchOptions options_;
   ThreadThinkRunner runner_;
@@ -132,6 +141,9 @@ class MatchScene : public ShogiScene {
   std::unique_ptr<NetExchange> exchange_;
   NetMoveRecord own_;  // the record this console last published
   int heard_ = -1;     // the other console's message the log last said was received
+  int rouletteFace_ = 0;        // the side the roulette shows: 0 first, 1 second
+  bool rouletteStopped_ = false;
+  int rouletteFrames_ = 0;      // vertical blanks since the face last turned or the roulette stopped
 };
 
 }  // namespace shogi

@@ -40,11 +40,15 @@ const std::vector<const char*> kPushPawn = {"down", "down", "circle", "up", "cir
 // Then the pawn left of it.
 const std::vector<const char*> kPushNextPawn = {"left", "down", "circle", "up", "circle"};
 
-// The host: a room, its character, the options and the confirmation as they come; the game
-// started; its two moves; the result closed.
-std::string HostScript() {
-  return Opening() + Presses(520, {"circle", "circle", "circle", "circle"}) + Press(kStartFrame, "circle") +
-         Presses(kMatchFrame, kPushPawn) + Presses(kMatchFrame + 400, kPushNextPawn) + Press(kMatchFrame + 1200, "circle") +
+// The host's set-up: a room, its character, the options and the confirmation as they come; or
+// with the first option, the turn order, set to random.
+const std::vector<const char*> kHostSetup = {"circle", "circle", "circle", "circle"};
+const std::vector<const char*> kRandomSideSetup = {"circle", "circle", "right", "right", "circle", "circle"};
+
+// The host: its set-up; the game started; its two moves; the result closed.
+std::string HostScript(const std::vector<const char*>& setup = kHostSetup) {
+  return Opening() + Presses(520, setup) + Press(kStartFrame, "circle") + Presses(kMatchFrame, kPushPawn) +
+         Presses(kMatchFrame + 400, kPushNextPawn) + Press(kMatchFrame + 1200, "circle") +
          std::to_string(kQuitFrame) + " quit\n";
 }
 
@@ -168,6 +172,33 @@ TEST_F(ShogiNetworkGame, TheGuestQuitsAndTheHostIsToldSoBothReachTheTitle) {
     EXPECT_EQ(log->find("was lost"), std::string::npos) << *log;
     EXPECT_EQ(log->find("out of step"), std::string::npos) << *log;
   }
+}
+
+// The host chose a random turn order: both consoles' roulettes turn until the host's player stops
+// its own (the guest presses circle first, which does nothing on its console), and the two players
+// get opposite sides.
+TEST_F(ShogiNetworkGame, TheHostStopsTheRouletteAndThePlayersGetOppositeSides) {
+  std::string guestStops;
+  for (int f = 1550; f < 1800; f += 50) guestStops += Press(f, "circle");
+  std::string hostStops;
+  for (int f = 1575; f < 1800; f += 50) hostStops += Press(f, "circle");
+  auto host = Start(1, HostScript(kRandomSideSetup) + hostStops);
+  auto guest = Start(2, GuestScript() + guestStops);
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  EXPECT_EQ(guest->Wait(), 0) << guest->Log();
+  const std::string h = host->Log(), g = guest->Log();
+  static const std::regex stopped("shogi: the roulette stopped on side (\\d)\n");
+  static const std::regex side("shogi: network match, the player on side (\\d)\n");
+  std::smatch hostStop, guestStop, hostSide, guestSide;
+  ASSERT_TRUE(std::regex_search(h, hostStop, stopped)) << h;
+  ASSERT_TRUE(std::regex_search(g, guestStop, stopped)) << g;
+  EXPECT_EQ(Count(h, "the roulette stopped"), 1u) << h;
+  EXPECT_EQ(Count(g, "the roulette stopped"), 1u) << g;
+  EXPECT_NE(hostStop[1], guestStop[1]);
+  ASSERT_TRUE(std::regex_search(h, hostSide, side)) << h;
+  ASSERT_TRUE(std::regex_search(g, guestSide, side)) << g;
+  EXPECT_EQ(hostSide[1], hostStop[1]);
+  EXPECT_EQ(guestSide[1], guestStop[1]);
 }
 
 // The guest's console is taken away after its move: its run simply ends at kGuestGone, with no
