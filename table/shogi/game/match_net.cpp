@@ -70,7 +70,7 @@ void MatchScene::NetEvent(NetExchange::Event event) {
       return OpenPanel(kLinkError);
     case NetExchange::kDrawn:
       reachOpen_ = false;
-      return OpenPanel(kDrawn);
+      return OpenPanel(kDrawn, kResultLeave);
     case NetExchange::kNoEvent: return;
   }
 }

@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF, kLit = 0xFF40E0F0;
 constexpr int kCheckNoticeFrames = 180;  // vertical blanks: the check notice closes itself after 3 s
+constexpr int kReviewRows = 15;
 constexpr int kRouletteTurnFrames = 3;   // vertical blanks a face shows while the roulette turns
 constexpr int kRouletteHoldFrames = 120;  // vertical blanks the stopped face shows before the game
 constexpr int kSquare = ShogiMatch::kSquarePixels;
@@ -27,13 +28,13 @@ constexpr int kSquare = ShogiMatch::kSquarePixels;
 enum Message : int {
   kAskPromote, kCheck, kCannotMoveText, kExposedText, kAskTakeBack, kAskResign, kAskQuit, kWon, kLost,
   kThinking, kScore, kPressCircle, kElapsed, kUndoLeft, kPeerQuitText, kLinkErrorText, kDrawnText, kFirstText,
-  kSecondText,
+  kSecondText, kStartPosition,
 };
 const char* const kMessages =
     "成りますか？\r王手です\rそのコマを指すことはできません\r王が取られてしまいます\r待ったしますか？\r"
     "本当に投了しますか？\rゲームを終了しますか？\rあなたの勝ちです\rあなたの負けです\r"
     "CPU思考中\rスコア\r○ボタンを押してください\r経過時間\r待った　残り\r"
-    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです\r先手\r後手";
+    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです\r先手\r後手\r開始局面";
 
 // The panels that ask yes or no, and their question.
 int Question(int panel) {
@@ -127,6 +128,7 @@ void MatchScene::Update() {
   pad_.Read();
   if (matchStep_ == kRoulette && StopsRoulette() && Pressed(Pad::kCircle)) return StopRoulette(rouletteFace_);
   if (matchStep_ != kPlaying) return;
+  if (reviewing_) return ReviewInput();
   if (panel_ != kNoPanel) return PanelInput();
   if (Pressed(Pad::kSelect)) {
     helpShown_ = !helpShown_;
@@ -224,7 +226,9 @@ void MatchScene::PanelInput() {
     return;
   }
   if (panel_ == kResult || panel_ == kDrawn) {
-    if (Pressed(Pad::kCircle)) LeaveAfterResult();
+    if (Pressed(Pad::kLeft)) panelCursor_ = kResultReview;
+    if (Pressed(Pad::kRight)) panelCursor_ = kResultLeave;
+    if (Pressed(Pad::kCircle)) return panelCursor_ == kResultReview ? StartReview() : LeaveAfterResult();
     return;
   }
   if (panel_ == kPeerQuit || panel_ == kLinkError) {
@@ -326,7 +330,7 @@ void MatchScene::CheckEnd() {
   score_ = playerWon_ && options_[kOptMode] == 1 ? std::max(match_->HandValue(), 0) : 0;
   platform::logf("shogi: result %s score %d", playerWon_ ? "won" : "lost", score_);
   reachOpen_ = false;
-  OpenPanel(kResult);
+  OpenPanel(kResult, kResultLeave);
 }
 
 // A quick game won above the best score saves the new best before the scene leaves. A game taken
@@ -354,12 +358,16 @@ void MatchScene::Draw() {
     DrawPieces();
     DrawHands();
   }
-  const int bottom = match_->BottomSide();
-  DrawSide(1 - bottom, 6, false);
-  DrawSide(bottom, 205, true);
-  DrawMoveList();
-  if (matchStep_ == kPlaying && PlayersTurn() && panel_ == kNoPanel) DrawCursor();
-  if (matchStep_ < kLeave) DrawPanel();
+  if (reviewing_) {
+    DrawReview();
+  } else {
+    const int bottom = match_->BottomSide();
+    DrawSide(1 - bottom, 6, false);
+    DrawSide(bottom, 205, true);
+    DrawMoveList();
+    if (matchStep_ == kPlaying && PlayersTurn() && panel_ == kNoPanel) DrawCursor();
+    if (matchStep_ < kLeave) DrawPanel();
+  }
   if (helpShown_) helpPage_.DrawSprite(0, 0, 480, 272, 0, 0);
   if (matchStep_ == kRoulette) DrawRoulette();
   if (Networked()) NetFrame();
@@ -371,6 +379,65 @@ void MatchScene::Draw() {
   }
   if (matchStep_ == kStart) StartGame();
   StepLeaving();
+}
+
+// Reviewing the record ("棋譜", the dialog sheet's first row) and leaving ("終了", its fourth).
+void MatchScene::DrawResultItems() {
+  const int rows[2] = {0, 60};
+  for (int i = 0; i < 2; ++i)
+    dialog_.DrawSpriteScaled(78 + 94 * i, 150, 90, 20, i == panelCursor_ ? 120 : 0, rows[i], 120, 20);
+}
+
+// The review starts on the starting position; the game is over, so nothing else uses the engine's
+// position meanwhile.
+void MatchScene::StartReview() {
+  Play(kOpened);
+  reviewing_ = true;
+  reviewRow_ = 0;
+  ReviewTo(0);
+}
+
+// Up and down step one record, left and right five; cross goes back to the result.
+void MatchScene::ReviewInput() {
+  const ShogiEngine& e = match_->Engine();
+  if (Pressed(Pad::kCross)) {
+    Play(kCancelled);
+    reviewing_ = false;
+    return ReviewTo(e.historyCount);
+  }
+  const int step = Pressed(Pad::kUp) ? -1 : Pressed(Pad::kDown) ? 1 : Pressed(Pad::kLeft) ? -5 : Pressed(Pad::kRight) ? 5 : 0;
+  const int position = std::clamp(reviewPos_ + step, 0, e.historyCount);
+  if (position == reviewPos_) return;
+  reviewRow_ = std::clamp(reviewRow_ + position - reviewPos_, 0, std::min(kReviewRows - 1, position));
+  Play(kMoved);
+  ReviewTo(position);
+}
+
+// The engine's position after `position` records; the clocks stay those of the game's end.
+void MatchScene::ReviewTo(int position) {
+  ShogiEngine& e = match_->Engine();
+  const int clocks[2] = {e.engineClock[0], e.engineClock[1]};
+  reviewPos_ = position;
+  e.RestoreTo(std::min(position, e.keyCount));
+  e.engineClock[0] = clocks[0];
+  e.engineClock[1] = clocks[1];
+  if (reviewing_) platform::logf("shogi: review at record %d", position);
+}
+
+// The right-hand side becomes the record's list: the highlighted row is the reviewed record (the
+// starting position above the first).
+void MatchScene::DrawReview() {
+  box_.SetColor(kReviewColour);
+  box_.FillRect(332, 0, 148, 272);
+  box_.SetColor(kReviewBarColour);
+  box_.FillRect(332, 28 + 13 * reviewRow_, 148, 13);
+  const int first = reviewPos_ - reviewRow_ - 1;
+  const int count = static_cast<int>(moveLines_.size());
+  for (int row = 0; row < kReviewRows && first + row < count; ++row) {
+    const int index = first + row;
+    if (index < 0) messages_->Draw(kStartPosition, 357, 28 + 13 * row, 0, 13, 70, 0, kWhite);
+    else moveLines_[static_cast<size_t>(index)]->Draw(0, 357, 28 + 13 * row, 0, 13, 70, 0, kWhite);
+  }
 }
 
 // Over the link the guest's roulette starts on the other face than the host's.
@@ -567,7 +634,7 @@ void MatchScene::DrawPanel() {
       for (size_t i = 0; i < digits.size(); ++i)
         digits_->Draw(digits[i] - '0', 251 - 12 * static_cast<int>(digits.size() - i), 112, 12, 18, 90, 0, 0xFFA0A0FF);
     }
-    messages_->Draw(kPressCircle, 70, 150, 200, 20, 70, 0, kWhite);
+    DrawResultItems();
     return;
   }
   const int question = Question(panel_);
@@ -579,6 +646,7 @@ void MatchScene::DrawPanel() {
                    : panel_ == kCannotMove  ? kCannotMoveText
                                             : kExposedText;
   messages_->Draw(text, 70, 90, 200, 24, 80, 0, kWhite);
+  if (panel_ == kDrawn) return DrawResultItems();
   if (question < 0) return;
   for (int i = 0; i < 2; ++i) dialog_.DrawSprite(95 + 90 * i, 140, 60, 20, 60 * i, i == panelCursor_ ? 120 : 100);
 }

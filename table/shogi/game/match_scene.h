@@ -49,9 +49,11 @@ class MatchScene : public ShogiScene {
   };
   // Menu items.
   enum MenuItem : int { kMenuResign, kMenuSuspend, kMenuQuit, kMenuBack, kMenuItems };
+  // The items of the result and draw panels; the cursor starts on leaving.
+  enum ResultItem : int { kResultReview, kResultLeave };
   // Colours the screen probes read (ABGR).
   static constexpr uint32_t kBoardColour = 0xFF7CC9F0, kLineColour = 0xFF317090, kReachColour = 0xFFD67B18,
-                            kResultColour = 0xFF4A142A;
+                            kResultColour = 0xFF4A142A, kReviewColour = 0xFF4A241A, kReviewBarColour = 0xFF0000FF;
 
   MatchScene(ShogiApp& app, const MatchOptions& options);
   ~MatchScene() override;
@@ -93,6 +95,13 @@ class MatchScene : public ShogiScene {
   void DrawMoveList();
   void DrawPanel();
   void StepLeaving();
+
+  // Reviewing the finished game's record: the board shows the position after any record of it.
+  void StartReview();
+  void ReviewInput();
+  void ReviewTo(int position);
+  void DrawReview();
+  void DrawResultItems();
 
   // The turn-order roulette: its faces turn until the player stops it, and the face it stopped on
   // becomes the player's side.
@@ -141,6 +150,9 @@ class MatchScene : public ShogiScene {
   std::unique_ptr<NetExchange> exchange_;
   NetMoveRecord own_;  // the record this console last published
   int heard_ = -1;     // the other console's message the log last said was received
+  bool reviewing_ = false;
+  int reviewPos_ = 0;  // the records the reviewed position follows
+  int reviewRow_ = 0;  // the list's highlighted row (0 to kReviewRows - 1)
   int rouletteFace_ = 0;        // the side the roulette shows: 0 first, 1 second
   bool rouletteStopped_ = false;
   int rouletteFrames_ = 0;      // vertical blanks since the face last turned or the roulette stopped
