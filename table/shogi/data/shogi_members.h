@@ -22,8 +22,10 @@ constexpr int kLabelX = 280, kPlayerLabelY = 140, kComputerLabelY = 155, kOppone
 // its digits.
 constexpr int kItemY = 272, kItemW = 166, kItemH = 21, kItemLitX = 166, kContinueOffY = 377;
 constexpr int kScoreLabelX = 332, kScoreDigitX = 376, kScoreDigitW = 7, kScoreH = 9;
-// "IMG/Config.gim": the set-up page's ground and its page headings (200 x 24 each).
+// "IMG/Config.gim": the set-up page's ground, its page headings (200 x 24 each) and the start
+// spinner's four frames (one cell a row).
 constexpr int kHeadingY = 272, kHeadingW = 200, kHeadingH = 24;
+constexpr int kSpinnerX = 200, kSpinnerY = 272, kSpinnerCell = 20, kSpinnerFrames = 4;
 
 // Every member the module reads; the font must have been opened (tools::pictures::OpenFont).
 std::vector<table_members::Member> Members();

@@ -1,5 +1,6 @@
 #include "table/shogi/game/shogi_scenes.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/kernel/log.h"
@@ -328,9 +329,23 @@ void SetupScene::DrawNetwork(int page) {
       DrawMessage(page == SetupFlow::kLeaveRoomAsk ? kLineLeaveAsk : kLineStopAsk, 150);
       return DrawItems(kLineYes, 2, -1, 192);
     case SetupFlow::kStarting:
-    case SetupFlow::kHandshake: return DrawMessage(kLineStarting, 100), DrawMessage(kLinePleaseWait, 140);
+    case SetupFlow::kHandshake:
+      DrawMessage(kLineStarting, 100);
+      DrawMessage(kLinePleaseWait, 140);
+      return DrawSpinner();
     default: return;  // connecting and leaving: the background while the system works
   }
+}
+
+// The spinner turns once every 32 frames while the consoles start the game.
+void SetupScene::DrawSpinner() {
+  spinnerCount_ = std::min(spinnerCount_ + 8, 255);
+  if (spinnerCount_ > 254) {
+    spinnerFrame_ = (spinnerFrame_ + 1) % sm::kSpinnerFrames;
+    spinnerCount_ = 0;
+  }
+  ground_.DrawSprite(156, 121, sm::kSpinnerCell, sm::kSpinnerCell, sm::kSpinnerX,
+                     sm::kSpinnerY + sm::kSpinnerCell * spinnerFrame_);
 }
 
 void SetupScene::Draw() {

@@ -92,6 +92,7 @@ class SetupScene : public ShogiScene {
   void DrawNames(const std::vector<Nickname>& names, int cursor);
   void DrawItems(int first, int count, int lit, int y);
   void DrawMessage(int line, int y);
+  void DrawSpinner();
 
   SetupFlow flow_;
   TextureSprite ground_;
@@ -104,6 +105,8 @@ class SetupScene : public ShogiScene {
   // only when the shown list changes.
   std::unique_ptr<SceneText> netLines_, shownText_;
   std::vector<Nickname> shownNames_;
+  int spinnerCount_ = 0;  // grows by 8 a frame; past 254 the spinner shows its next frame
+  int spinnerFrame_ = 0;
 };
 
 }  // namespace shogi
