@@ -9,6 +9,7 @@
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
 #include "games/digito/digito_sheet.h"
+#include "games/digito/digito_world.h"
 #include "games/framework/fwlog.h"
 #include "games/framework/game.h"
 #include "games/framework/cells.h"
@@ -20,14 +21,15 @@
 namespace {
 
 constexpr int kFade = 15;  // frames of the fades around a run
-constexpr int kPriorityBoard = 3, kPriorityHud = 1, kPriorityWindow = 0;
+constexpr int kPriorityHud = 1, kPriorityWindow = 0;
+constexpr int kBehind = -8;  // the 2D priority drawn before the 3D scene
 const float kWhite[4] = {1, 1, 1, 1};
 
 // Sounds and music through the framework; saves through the Memory Stick dialog.
 class SceneView : public DigitoView {
  public:
   void Sound(int se) override { playSeOnce(se); }
-  void AnswerMark(int type, int slot) override { fwLog("digito mark %s slot=%d\n", type == 0 ? "correct" : "miss", slot); }
+  void AnswerMark(int type, int slot) override;
   void Music(int index) override { playBgmBank(index); }
   void StopMusic() override { unloadBgm(); }
   void Save() override { DigitoStartAutoSave(); }
@@ -35,6 +37,12 @@ class SceneView : public DigitoView {
 
 SceneView gView;
 TDigitoGame* gGame = nullptr;
+DigitoWorld* gWorld = nullptr;
+
+void SceneView::AnswerMark(int type, int slot) {
+  fwLog("digito mark %s slot=%d\n", type == 0 ? "correct" : "miss", slot);
+  if (gWorld != nullptr) gWorld->AnswerMark(type, slot);
+}
 int gPhase = 0, gFade = 0;
 int gMenuTexture = -1;
 int gDrawTexture = -1;  // the menu picture of the screen being drawn; -1 when it failed to load
@@ -64,60 +72,6 @@ void Digits(int value, int count, float x, float y) {
 }
 
 // ---- the screen -------------------------------------------------------------------------------
-
-// Screen places of the grids: the board's 9 by 4 cells, the operator column, the expression row.
-void BoardPlace(int cell, float* x, float* y) { *x = 168.0f + 30.0f * float(cell % 9), *y = 104.0f + 30.0f * float(cell / 9); }
-void OpPlace(int entry, float* x, float* y) { *x = 90.0f + 30.0f * float(entry % 2), *y = 104.0f + 30.0f * float(entry / 2); }
-void ExprPlace(int slot, float* x, float* y) { *x = 58.0f + 26.0f * float(slot), *y = 52.0f; }
-
-void Place(const DigitoPanel& p, float* x, float* y) {
-  if (p.grid == kGridBoard) BoardPlace(p.position, x, y);
-  else if (p.grid == kGridOps) OpPlace(p.position, x, y);
-  else ExprPlace(p.position, x, y);
-}
-
-float PanelAlpha(const DigitoPanel& p) {
-  const float c = float(p.counter);
-  switch (p.anim) {
-    case kAnimAppear: return c < 5 ? c / 5 : 1;
-    case kAnimFadeIn: return c / (p.grid == kGridOps ? 30.0f : 5.0f);
-    case kAnimMoving: return 1 - c / kMoveFrames;
-    case kAnimVanish: return c < 10 ? 1 : (14 - c) / 5;
-    case kAnimFlyMiss: return c < 10 ? 1 : (20 - c) / 10;
-    case kAnimFlyEnd: return c < 20 ? 1 : (40 - c) / 20;
-    default: return 1;
-  }
-}
-
-void DrawPanels(const TDigitoGame& g) {
-  for (const DigitoPanel& p : g.panels) {
-    if (!p.used || p.anim == kAnimDone) continue;
-    float x, y;
-    Place(p, &x, &y);
-    // Flying panels drift down and away.
-    if (p.anim == kAnimFlyMiss || p.anim == kAnimFlyEnd) y += 2.0f * float(p.counter);
-    float alpha = PanelAlpha(p);
-    if (alpha <= 0) continue;
-    if (p.grid == kGridOps && (p.kind == kOpen || p.kind == kClose)) {
-      const int paren = g.ParenState();
-      if (paren == 2 || (paren == 1 && p.kind == kOpen)) alpha *= 0.5f;  // dimmed while used
-    }
-    Sprite(digito::panelFace(p.kind), x, y, 24, 24, alpha, kPriorityBoard);
-  }
-}
-
-void DrawCursor(const TDigitoGame& g) {
-  if (!g.cursorShown) return;
-  float x, y;
-  if (g.cursorGrid == kGridBoard) BoardPlace(g.boardRow * 9 + g.boardColumn, &x, &y);
-  else OpPlace(g.opRow * 2 + g.opColumn, &x, &y);
-  // A frame around the place, so the panel under it stays readable.
-  const float yellow[4] = {1, 0.85f, 0.1f, 1};
-  kitLayerFront->FillRect(yellow, kPriorityBoard, x - 3, y - 3, 30, 3);
-  kitLayerFront->FillRect(yellow, kPriorityBoard, x - 3, y + 24, 30, 3);
-  kitLayerFront->FillRect(yellow, kPriorityBoard, x - 3, y, 3, 24);
-  kitLayerFront->FillRect(yellow, kPriorityBoard, x + 24, y, 3, 24);
-}
 
 void DrawHud(const TDigitoGame& g) {
   const bool challenge = g.mode == kChallenge;
@@ -191,8 +145,6 @@ int digitoMenuTexture() { return gMenuTexture; }
 
 void drawDigito(const TDigitoGame& g, int menuTexture) {
   gDrawTexture = menuTexture;
-  DrawPanels(g);
-  DrawCursor(g);
   DrawHud(g);
   if (g.menuOpen) DrawMenu(g.menu);
   if (g.messageOpen) DrawMessage(g.message);
@@ -204,9 +156,10 @@ void drawDigito(const TDigitoGame& g, int menuTexture) {
 
 void PlayEnter() { gPhase = 0, gFade = 0; }
 
+// Behind the 3D scene: the background and the strip along the bottom.
 void PlayDrawFirst() {
-  drawCell(15, kWhite, 1, 0, 0, 480, 256);
-  drawCellLayer2(16, kWhite, 1, 0, 256, 480, 16);
+  drawCellLayer2(15, kWhite, kBehind, 0, 0, 480, 256);
+  drawCellLayer2(16, kWhite, kBehind, 0, 256, 480, 16);
 }
 
 namespace {
@@ -214,6 +167,7 @@ namespace {
 void CreateGame() {
   vlibSetDataDir("disc0:/PSP_GAME/USRDIR/digito/datasrc/menu/");
   gMenuTexture = vlibTextureRegistryGet()->Load("digito_menu01", "digito_menu01.gim");
+  gWorld = new DigitoWorld();
   gGame = new TDigitoGame(&gView, &gameSettings.digito);
   gGame->Reset(1);
   fwLog("digito run mode=%d number=%d\n", gGame->mode, gGame->number + 1);
@@ -222,6 +176,8 @@ void CreateGame() {
 void DestroyGame() {
   delete gGame;
   gGame = nullptr;
+  delete gWorld;
+  gWorld = nullptr;
   if (gMenuTexture >= 0) vlibTextureRegistryGet()->Release(gMenuTexture);
   gMenuTexture = -1;
 }
@@ -242,6 +198,7 @@ void PlayStep() {
     case 1: {
       const vlibPadPublished& pad = kitPadRecords[0];
       if (gGame->Step(DigitoPad{true, pad.held, pad.pressed}) != 0) {
+        gWorld->Follow(*gGame);
         drawDigito(*gGame, gMenuTexture);
         return;
       }

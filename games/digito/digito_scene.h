@@ -13,8 +13,8 @@ void PlayDrawFirst();
 
 // The game object of the running play scene (null outside a run).
 TDigitoGame* digitoGame();
-// Draws the run's screen from the menu picture (texture index; -1: only the plain rectangles):
-// 2D panels, cursor, HUD, menu and message windows.
+// Draws the run's 2D screen over the 3D scene from the menu picture (texture index; -1: only the
+// plain rectangles): HUD, menu and message windows.
 void drawDigito(const TDigitoGame& game, int menuTexture);
 int digitoMenuTexture();
 

@@ -47,10 +47,10 @@ std::vector<MenuRect> menuRects() {
           {0, 186, 276, 66, "RESULT"},   {276, 186, 160, 66, "PAUSE"},     {438, 186, 24, 24, ""}};
 }
 
-MenuRect panelFace(int kind) {
-  static const char* const kLabels[18] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-                                          "+", "-", "x", "/", "(", ")", "=", ""};
-  return {256 + 24 * (kind % 10), 112 + 24 * (kind / 10), 24, 24, kLabels[kind]};
+const char* panelSymbol(int kind) {
+  static const char* const kSymbols[18] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+                                           "+", "-", "x", "/", "(", ")", "=", ""};
+  return kSymbols[kind];
 }
 
 MenuRect menuDigit(int digit) { return {17 * digit, 20, 17, 18, ""}; }

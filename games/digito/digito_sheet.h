@@ -29,8 +29,8 @@ struct MenuRect {
 };
 constexpr int kMenuWidth = 512, kMenuHeight = 256;
 std::vector<MenuRect> menuRects();
-// The face of panel kind k (0..17) in the menu picture: 24 texels square.
-MenuRect panelFace(int kind);
+// What the face of panel kind k (0..17) shows; the blank shows nothing.
+const char* panelSymbol(int kind);
 // The digit d (0..9): (17 d, 20), 17 by 18.
 MenuRect menuDigit(int digit);
 

@@ -73,6 +73,7 @@ struct FwModule {
   bool textAfterMenuSound = false; // battle form: the default text attached after the menu sounds reload
   bool netChecks = false;       // shooting, tablespin: the pass of the two-console game
   bool startupLogs = false;     // full form (bowling): logs the ends of the seeding, SE and BGM loads
+  bool quietEnter = false;      // full form (pebblo): no scene-light update or second draw while a scene enters
   FwTitle title;
   std::int32_t controlsCancelSe;
   const FwControlPanel* controls;  // ten panels

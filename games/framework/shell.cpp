@@ -100,6 +100,12 @@ void FullStart() {
   gameLoop.record = nullptr;
 }
 
+}  // namespace
+
+bool fwPassDrawsSecond() { return !(M().quietEnter && gameLoop.state == kStateEnter); }
+
+namespace {
+
 void FullPasses() {
   while (!LoopExit()) {
     ClearFrame();
@@ -110,8 +116,10 @@ void FullPasses() {
       stepWorldFrame();
       return;
     }
-    Hook(M().hooks.sceneLight);
-    sceneDrawSecond();
+    if (fwPassDrawsSecond()) {
+      Hook(M().hooks.sceneLight);
+      sceneDrawSecond();
+    }
     vlibPadRead(&fwPad);
     ++fwFrameCounter;
     stepWorldFrame();

@@ -17,6 +17,9 @@ extern std::int32_t fwCaptureValue;       // kept between vlibCaptureStop and vl
 void fwNetShortPasses();
 // The full form's pass of the two-console game (table tennis), with the same checks.
 void fwNetFullPasses();
+// Whether the full form's pass goes on, after playGame, to the scene-light update and the second
+// draw: not while a scene enters in a record that asks for quiet entering (its scene is being set up).
+bool fwPassDrawsSecond();
 // The module main loop; start mode 0 is the only one AppMain passes.
 void fwMainLoop(int startMode);
 // The module's one-time initialisation: scene units, scene machine towards scene 5, generator.

@@ -160,11 +160,25 @@ void StakeWindow() {
   C->Cell(kCellArrowDown, arrowX, 138 + 2 * gFrame.blink, 1);
 }
 
-void Menu(int firstCell, int firstLit, int secondCell, int secondLit, float alpha) {
-  C->Window(160, 120, 160, 56, alpha);
+void Menu(int firstCell, int firstLit, int secondCell, int secondLit, float alpha, float width = 160) {
+  C->Window(160, 120, width, 56, alpha);
   C->Cell(F.menuChoice == 0 ? firstLit : firstCell, 190, 128, alpha);
   C->Cell(F.menuChoice == 1 ? secondLit : secondCell, 190, 150, alpha);
   C->Cell(kCellPointer, 170 + 2 * gFrame.blink, F.menuChoice == 0 ? 128.0f : 150.0f, alpha);
+}
+
+// The start amount's digits per `startPoints` setting, as indices into kAmountDigits.
+constexpr int kAmountSpelling[3][3] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+
+// The shortage menu: its top-up line is "全員に", the start amount a top-up gives, "点を補充".
+void ShortageMenu() {
+  const float alpha = gFrame.windowAlpha;
+  Menu(kCellMenuTopUp, kCellMenuTopUpLit, kCellMenuQuit, kCellMenuQuitLit, alpha, 200);
+  const bool lit = F.menuChoice == 0;
+  const int* digits = kAmountSpelling[std::clamp(diceRules.startPoints, 0, 2)];
+  for (int i = 0; i < 3; ++i)
+    C->Cell((lit ? kCellAmountLit : kCellAmount) + digits[i], 238 + kDigitWidth * float(i), 129, alpha);
+  C->Cell(lit ? kCellMenuTopUpAmountLit : kCellMenuTopUpAmount, 276, 128, alpha);
 }
 
 // The settling child's chip and stake between its spot and the banker's.
@@ -254,7 +268,7 @@ void RoundView() {
       return;
     case SHORT_OF_POINTS:
       ChildDice(), Markers(-1, false), MessageWindow(F.shortPlayer, kCellNameSuffix, kCellShort);
-      Menu(kCellMenuTopUp, kCellMenuTopUpLit, kCellMenuQuit, kCellMenuQuitLit, gFrame.windowAlpha);
+      ShortageMenu();
       return;
     default: return;
   }

@@ -19,8 +19,13 @@ enum : int {
   kCellSeriesEnd = 161, kCellNameSuffix = 162, kCellShort = 163, kCellQuestion = 164, kCellMenuTopUp = 165,
   kCellMenuTopUpAmount = 166, kCellMenuGoOn = 168, kCellMenuQuitLit = 169, kCellMenuTopUpLit = 170,
   kCellMenuTopUpAmountLit = 171, kCellMenuGoOnLit = 173, kCellMenuQuit = 174, kCellCaption = 175,
-  kCellName = 186, kCellArrowUp = 210, kCellArrowDown = 211, kCellPointer = 212,
+  kCellName = 186, kCellAmount = 194, kCellAmountLit = 206, kCellArrowUp = 210, kCellArrowDown = 211,
+  kCellPointer = 212,
 };
+
+// The shortage menu spells the start amount (100, 300 or 500) from four digit cells, these digits
+// in this order, at kCellAmount, or kCellAmountLit on the highlighted line.
+constexpr char kAmountDigits[] = "0135";
 
 struct DicePlace {
   float panelX, panelY, labelX, labelY, pointsX, pointsY, markerX, markerY, badgeX, badgeY, slide;  // pixels

@@ -88,6 +88,7 @@ const FwModule fwModuleRecord = {
     .clockSeed = false,
     .captureToggle = false,
     .frameRand = false,
+    .quietEnter = true,  // the table's scene is built while it enters: nothing to light or draw yet
     .title = {.items = {"始める", "操作説明", "終わる"}, .confirmSe = {0, 0, 0}, .moveSe = 2, .rowY = 135,
               .labelWidth = 16, .labelHeight = 16, .colours = FwTitle::WhiteWhenSelected, .topCells = {4, 5},
               .topX = {56, 312}, .backCell = 16, .stripFirst = 17, .seOnce = false,

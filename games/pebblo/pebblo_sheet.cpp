@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "games/pebblo/pebblo_hud.h"
 #include "tools/fwsheet/fwsheet.h"
 
 namespace pebblo {
@@ -24,6 +25,8 @@ Size OverlaySize(int n) {
   if (n >= 117 && n <= 126) return {12, 18};
   if (n >= 127 && n <= 136) return {8, 12};
   if (n == 138) return {64, 12};
+  if (n == 165 || n == 170) return {48, 20};  // the top-up line: before the amount
+  if (n == 166 || n == 171) return {64, 20};  // and after it
   if (n >= 143 && n <= 174 && n != 154) return {120, 20};
   if (n == 154) return {40, 20};
   if (n >= 175 && n <= 185) return {120, 24};
@@ -36,8 +39,8 @@ Size OverlaySize(int n) {
 const char* const kWords[] = {
     /*143*/ "はじめます", "が親です", "△で決定", "賭け金は？", "CPU思考中", "振り直し", "親が振ります", "子が振ります",
     /*151*/ "△で振る", "△ボタン", "CPUが振る", "", "", "親の結果", "子の結果", "勝ち", "負け", "引き分け",
-    /*161*/ "一巡しました", "さん", "点が足りません", "どうしますか", "全員に補充", "点を補充", "", "続ける",
-    /*169*/ "やめる", "全員に補充", "点を補充", "", "続ける", "やめる",
+    /*161*/ "一巡しました", "さん", "点が足りません", "どうしますか", "全員に", "点を補充", "", "続ける",
+    /*169*/ "やめる", "全員に", "点を補充", "", "続ける", "やめる",
     /*175*/ "目なし", "ピン", "二の目", "三の目", "四の目", "五の目", "六の目", "ヒフミ", "シゴロ", "ゾロ目",
     /*185*/ "ションベン"};
 
@@ -58,7 +61,8 @@ std::string sheetOverlayLabel(int n) {
   if (n >= 127 && n <= 136) return std::to_string(n - 127);
   if (n >= 143 && n <= 185) return kWords[n - 143];
   if (n >= 186 && n <= 193) return "P" + std::to_string(n - 185);
-  if (n >= 194 && n <= 209) return std::to_string((n - 194) % 10);
+  if (n >= kCellAmount && n < kCellAmount + 4) return std::string(1, kAmountDigits[n - kCellAmount]);
+  if (n >= kCellAmountLit && n < kCellAmountLit + 4) return std::string(1, kAmountDigits[n - kCellAmountLit]);
   if (n == 210) return "▲";
   if (n == 211) return "▼";
   if (n == 212) return "▶";

@@ -106,6 +106,26 @@ TEST(handover, ReturnReopensAtSavedEntryAndReachesTheLast) {
   EXPECT_EQ(SavedPosition(ReadFile(run.SaveFile("DATA.BIN"))), 16);
 }
 
+// Slot 6 (entry 5: slot 1 is not listed) starts the installed party tools; CROSS on their title
+// leads back to the launcher, which keeps the entry it saved.
+TEST(handover, PartyToolsFromSlotSixAndBack) {
+  LauncherRun run("party");
+  run.Install("party");
+  const std::string log = run.Start(DownStartCircle(5) + "800-801 pad cross\n", 1300);
+  const std::size_t party =
+      log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/party/src/fiesta.qmx.prx argument \"NORMAL\"");
+  ASSERT_NE(party, std::string::npos) << log;
+  // The party tools' own trace: their title, then its CROSS, then the way back.
+  const std::size_t title = log.find("title: ready", party), leaving = log.find("title: choice -1", title);
+  const std::size_t back =
+      log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"", leaving);
+  EXPECT_NE(title, std::string::npos) << log;
+  EXPECT_NE(leaving, std::string::npos) << log;
+  EXPECT_NE(back, std::string::npos) << log;
+  EXPECT_EQ(log.find("cannot load"), std::string::npos) << log;
+  EXPECT_EQ(SavedPosition(ReadFile(run.SaveFile("DATA.BIN"))), 5);
+}
+
 TEST(handover, LaunchWords) {
   const struct {
     const char* name;

@@ -68,6 +68,12 @@ class LauncherRun {
     fs::create_directories(file.parent_path());
     fs::copy_file(LAUNCHER_STANDIN, file, fs::copy_options::overwrite_existing);
   }
+  // A module folder of the built disc, installed as it is (hard links: the host refuses symbolic
+  // links out of the disc).
+  void Install(const std::string& folder) {
+    fs::copy(fs::path(LAUNCHER_DISC) / "PSP_GAME/USRDIR" / folder, dir_ / "disc/PSP_GAME/USRDIR" / folder,
+             fs::copy_options::recursive | fs::copy_options::create_hard_links);
+  }
   // The Memory Stick of the build's fixture: system data with position 3.
   void StickWithPosition3() {
     fs::remove_all(dir_ / "ms");

@@ -2,8 +2,10 @@
 // items against the state lines, checks the result, the hand-over, the save file against the
 // ranking rule, and reads the score and lives digits off the screenshot.
 //   block_check FORM DIR SHOT_VCOUNT FONT
+//   block_check plant FORM MS_DIR    (the save LoadedStick and BadStick start with)
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -13,6 +15,7 @@
 
 #include "games/block/data/block_menu.h"
 #include "tools/headless/run_check.h"
+#include "tools/mssave/mssave.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -73,8 +76,13 @@ struct Entry {
   int score, stage, seconds;
 };
 
-std::vector<Entry> Expected(const Result& result) {
-  std::vector<Entry> table = {{50000, 10, 550}, {10000, 5, 600}, {1000, 3, 600}, {0, -1, 0}, {0, -1, 0}};
+const std::vector<Entry> kDefaultTable = {{50000, 10, 550}, {10000, 5, 600}, {1000, 3, 600}, {0, -1, 0}, {0, -1, 0}};
+// The ranking a run's Memory Stick starts with: LoadedStick's whole, BadStick's with a stage past
+// the last (the module must refuse all of it).
+const std::vector<Entry> kPlantedTable = {{90000, 20, 300}, {80000, 18, 400}, {2000, 5, 100}, {1500, 2, 50}, {1000, 1, 10}};
+const std::vector<Entry> kBadTable = {{90000, 20, 300}, {80000, 18, 400}, {2000, 30, 100}, {1500, 2, 50}, {1000, 1, 10}};
+
+std::vector<Entry> Expected(const Result& result, std::vector<Entry> table) {
   for (std::size_t k = 0; k < table.size(); ++k) {
     const Entry& e = table[k];
     const bool wins = result.score != e.score ? result.score > e.score
@@ -87,7 +95,7 @@ std::vector<Entry> Expected(const Result& result) {
   return table;
 }
 
-void CheckSave(const std::string& dir, bool written, const Result& result) {
+void CheckSave(const std::string& dir, bool written, const Result& result, const std::vector<Entry>& before = kDefaultTable) {
   std::ifstream in(dir + "/ms/PSP/SAVEDATA/QRTZ40029-02/DATA.BIN", std::ios::binary);
   if (!written) {
     check(!in, "no save file");
@@ -101,7 +109,7 @@ void CheckSave(const std::string& dir, bool written, const Result& result) {
     const bool read = tools::pictures::readPng(dir + "/ms/PSP/SAVEDATA/QRTZ40029-02/" + name, &picture);
     check(read && picture.width == w && picture.height == h, std::string(name) + " of its size");
   }
-  const std::vector<Entry> want = Expected(result);
+  const std::vector<Entry> want = Expected(result, before);
   for (int line = 0; line < 5; ++line) {
     int v[3];
     for (int f = 0; f < 3; ++f) {
@@ -114,6 +122,30 @@ void CheckSave(const std::string& dir, bool written, const Result& result) {
           "save line " + std::to_string(line) + " = " + std::to_string(e.score) + " " + std::to_string(e.stage) + " " +
               std::to_string(e.seconds));
   }
+}
+
+// The save on a full Memory Stick: the question to delete, the other game's save deleted from the
+// list, then the ranking written (CheckSave reads what).
+void CheckFullStick(const std::string& dir, const std::string& log) {
+  const std::size_t asked = log.find("showSaveMessage: セーブに失敗しました。");
+  const std::size_t saved = log.find("block: ranking saved: answer 0 result 1");
+  check(asked != std::string::npos && log.find("データを削除しますか？", asked) != std::string::npos,
+        "the full stick asks whether to delete");
+  check(saved != std::string::npos && asked < saved, "the ranking is written after the deletion");
+  check(!std::filesystem::exists(dir + "/ms/PSP/SAVEDATA/OTHER00000-00"), "the chosen save is deleted");
+  check(log.find("does not fit") == std::string::npos, "every answer of the script fits its dialog");
+}
+
+// Plants the ranking a form starts with as the game's save, as the save dialog keeps it.
+bool Plant(const std::string& form, const std::string& ms) {
+  tools::mssave::Save save;
+  save.folder = "QRTZ40029-02";
+  save.key = tools::mssave::kEngineSaveKey;
+  for (const Entry& e : form == "BadStick" ? kBadTable : kPlantedTable)
+    for (int v : {e.score, e.stage, e.seconds})
+      for (int b = 0; b < 4; ++b) save.data.push_back(std::uint8_t(std::uint32_t(v) >> (8 * b)));
+  save.title = save.savedataTitle = save.detail = "planted";
+  return tools::mssave::write(ms, save);
 }
 
 // ---- Screenshot digits -------------------------------------------------------------------------------
@@ -161,8 +193,9 @@ void CheckDigits(const std::string& path, const Replay& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "plant") return Plant(argv[2], argv[3]) ? 0 : 1;
   if (argc != 5) {
-    std::fprintf(stderr, "usage: block_check FORM DIR SHOT_VCOUNT FONT\n");
+    std::fprintf(stderr, "usage: block_check FORM DIR SHOT_VCOUNT FONT | block_check plant FORM MS_DIR\n");
     return 2;
   }
   const std::string form = argv[1], dir = argv[2];
@@ -184,8 +217,13 @@ int main(int argc, char** argv) {
     CheckSave(dir, false, r.end);
   } else {
     check(r.endState == 12 && r.lives[0] == 0, "game over with no lives left");
-    CheckSave(dir, true, r.end);
+    CheckSave(dir, true, r.end, form == "LoadedStick" ? kPlantedTable : kDefaultTable);
+    if (form == "LoadedStick") check(log.find("block: ranking loaded") != std::string::npos, "the planted ranking is loaded");
+    if (form == "BadStick")
+      check(log.find("block: save data out of range, the default ranking kept") != std::string::npos,
+            "the planted ranking is refused");
     if (form == "MissingData") check(log.find("block: no model") != std::string::npos, "the missing models are logged");
+    if (form == "FullStick") CheckFullStick(dir, log);
   }
   headless::checkTitleScreen(dir + "/title.png", 147);
   if (form != "MissingData" && std::atoi(argv[3]) > 0) CheckDigits(dir + "/shot.png", r);

@@ -1,6 +1,7 @@
 # Runs the installed block module headless from the demo disc with an input script, its clock fixed
 # (the clock seeds the game), and checks its log, screenshots and save data with block_check.
-#   -DPROGRAM -DCHECK -DDISC -DDIR -DFORM (GameOver, Versus, PauseQuit or MissingData)
+#   -DPROGRAM -DCHECK -DDISC -DDIR -DFORM (GameOver, FullStick, LoadedStick, BadStick, Versus, PauseQuit
+#   or MissingData)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
@@ -37,7 +38,24 @@ else()
   set(frames 5400)
   set(shot 2400)
 endif()
+if(FORM MATCHES "^(LoadedStick|BadStick)$")
+  # GameOver's play on a Memory Stick with a ranking saved before: a whole one is taken, one with a
+  # line out of range refused; the checker plants it.
+  execute_process(COMMAND ${CHECK} plant ${FORM} ${DIR}/ms RESULT_VARIABLE planted)
+  if(NOT planted EQUAL 0)
+    message(FATAL_ERROR "the ranking could not be planted")
+  endif()
+endif()
 set(script "answer message yes\n400-403 pad circle\n")
+if(FORM STREQUAL "FullStick")
+  # GameOver's play on a Memory Stick that turns out full when the ranking is saved: "yes" to
+  # deleting opens the deletion list, where another game's save is chosen; then the ranking is
+  # written again. The start's load takes the first answer of the automatic dialog.
+  file(MAKE_DIRECTORY ${DIR}/ms/PSP/SAVEDATA/OTHER00000-00)
+  file(WRITE ${DIR}/ms/PSP/SAVEDATA/OTHER00000-00/DATA.BIN "another game's save")
+  string(APPEND script "answer savedata-auto ok\nanswer savedata-auto full\nanswer message yes\n"
+                       "answer savedata select OTHER00000-00\n")
+endif()
 headless_keys(script 3 ${keys})
 foreach(hold ${holds})
   string(APPEND script "${hold}\n")
@@ -53,11 +71,16 @@ if(FORM STREQUAL "MissingData")
   file(COPY ${from}/src ${from}/pspdata DESTINATION ${to})
   file(COPY ${from}/datasrc/sound ${from}/datasrc/menu DESTINATION ${to}/datasrc)
 endif()
+if(FORM MATCHES "Stick$")
+  # The Memory Stick runs play GameOver's game for its save: its digits are GameOver's to read, and
+  # frames without a screenshot go undrawn, which keeps these runs short.
+  set(shot 0)
+endif()
 if(shot GREATER 0)
   list(APPEND shots --screenshot ${shot}:${DIR}/shot.png)
+  # Every frame is drawn, so that a screenshot shows the frame of its vertical blank.
+  set(ENV{COLLECTION_DRAW_ALL} 1)
 endif()
-# Every frame is drawn, so that a screenshot shows the frame of its vertical blank.
-set(ENV{COLLECTION_DRAW_ALL} 1)
 headless_play(PROGRAM ${PROGRAM} DISC ${disc} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES ${frames}
               TIMEOUT 200 ARGS ${shots})
 headless_check(COMMAND ${CHECK} ${FORM} ${DIR} ${shot} ${FONT})

@@ -1,7 +1,8 @@
 // Writes the number puzzle's demo disc data under its module directory: the ten sheet pictures and
 // "commonpsp.arc" in pspdata/, the menu picture in datasrc/menu/ (every rectangle of the play
-// screen in its own colour with its word, the digits and the panel faces), and the 17 effects and
-// two tunes as short tones in datasrc/sound/.
+// screen in its own colour with its word, and the digits), the 17 effects and
+// two tunes as short tones in datasrc/sound/, and the play scene's models and motions (panels,
+// cursor, board with its turning frame and layout nodes, answer and life marks) under datasrc/.
 //   digito_disc FONT.ttf DIR
 #include <algorithm>
 #include <cstdio>
@@ -9,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "games/digito/digito_layout.h"
 #include "games/digito/digito_sheet.h"
 #include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
+#include "tools/qmx/qmxwriter.h"
 
 namespace {
 
@@ -89,11 +92,6 @@ bool WriteMenu(const std::filesystem::path& dir) {
     menu.Fill(r.x, r.y, r.width, r.height, Rgba(20, 20, 20));
     menu.TextCentred(r.x, r.y, r.width, r.height, 16, Rgba(255, 255, 255), std::to_string(d));
   }
-  for (int k = 0; k < 18; ++k) {
-    const digito::MenuRect r = digito::panelFace(k);
-    menu.Fill(r.x, r.y, r.width, r.height, k <= 9 ? Rgba(230, 230, 210) : k == 17 ? Rgba(90, 90, 90) : Rgba(60, 110, 220));
-    if (r.label[0] != '\0') menu.TextCentred(r.x, r.y, r.width, r.height, 18, k <= 9 ? Rgba(0, 0, 0) : Rgba(255, 255, 255), r.label);
-  }
   return tools::writeFile(dir / "digito_menu01.gim", menu.Gim());
 }
 
@@ -104,6 +102,172 @@ bool WriteSounds(const std::filesystem::path& dir) {
   for (int i = 0; i < 19; ++i)
     if (!tools::writeFile(dir / (std::string(names[i]) + ".tnd"), tools::fwsheet::writeTone(i))) return false;
   return true;
+}
+
+// ---- Models (world units; panels, cursor and marks are drawn upside up after the scene's half
+// turn about x, the board and the layout nodes stand in the world as written) ---------------------
+
+qmxtool::Vec4 Unit(std::uint32_t rgb, float alpha = 1) {
+  return {float(rgb >> 16 & 0xFF) / 255, float(rgb >> 8 & 0xFF) / 255, float(rgb & 0xFF) / 255, alpha};
+}
+
+// A node's local matrix: a scale (a negative pair is a half turn) and a translation.
+qmxtool::Mat4 Placed(qmxtool::Vec3 scale, qmxtool::Vec3 at) {
+  qmxtool::Mat4 m = qmxtool::Scale(scale[0], scale[1], scale[2]);
+  m[12] = at[0], m[13] = at[1], m[14] = at[2];
+  return m;
+}
+
+bool WriteModel(const std::filesystem::path& dir, const std::string& name, const Bytes& model) {
+  return tools::writeFile(dir / (name + ".qms.psp.qmr"), model);
+}
+bool WriteMotion(const std::filesystem::path& dir, const std::string& name, const qmxtool::Motion& motion) {
+  return tools::writeFile(dir / (name + ".qms.qmm"), motion.Write());
+}
+
+// Motion times are seconds; the game runs 30 frames a second.
+constexpr float kFrame = 1.0f / 30;  // seconds
+
+// A motion of one node at rest place `at` scaled from `from` to `to` over `frames` (and back when
+// `pulse`).
+qmxtool::Motion Grow(const std::string& node, qmxtool::Vec3 at, float from, float to, int frames, bool pulse = false) {
+  const float length = float(frames) * kFrame;
+  qmxtool::Motion motion(length);
+  qmxtool::Track& track = motion.AddTrack(node);
+  track.Key(0, at, {0, 0, 0, 1}, {from, from, from});
+  if (pulse) track.Key(length / 2, at, {0, 0, 0, 1}, {to, to, to}).Key(length, at, {0, 0, 0, 1}, {from, from, from});
+  else track.Key(length, at, {0, 0, 0, 1}, {to, to, to});
+  return motion;
+}
+
+constexpr int kPanelKinds = 18, kBlankKind = 17;  // digits, operators, then the blank board cell
+
+// The panel's frame: a light plate, with the face's node "null_panel1" on its top; motion 0 lifts
+// it (the selected look, the vanish), motion 1 grows it in.
+bool WritePanels(const std::filesystem::path& dir) {
+  qmxtool::Model frame;
+  const int plate = frame.AddMaterial("panel_frame", Unit(0xB0B0B8));
+  const int root = frame.AddNode("panel_frame", -1, qmxtool::Identity());
+  frame.Attach(root, frame.AddBox("panel_frame", {digito::kPanelHalf, 0.3f, digito::kPanelHalf}, plate));
+  frame.AddNode("null_panel1", root, qmxtool::Translation(0, 0.32f, 0));
+  const float ten = 10 * kFrame;
+  qmxtool::Motion lift(ten);
+  lift.AddTrack("panel_frame").Key(0, {0, 0, 0}, {0, 0, 0, 1}).Key(ten, {0, 0.8f, 0}, {0, 0, 0, 1});
+  lift.AddTrack("null_panel1").Key(0, {0, 0.32f, 0}, {0, 0, 0, 1}).Key(ten, {0, 0.32f, 0}, {0, 0, 0, 1});
+  qmxtool::Motion appear = Grow("panel_frame", {0, 0, 0}, 0.1f, 1, 10);
+  appear.AddTrack("null_panel1").Key(0, {0, 0.32f, 0}, {0, 0, 0, 1}).Key(ten, {0, 0.32f, 0}, {0, 0, 0, 1});
+  bool ok = WriteModel(dir, "dg_panel01_m1", frame.Write()) && WriteMotion(dir, "dg_panel01_m1", lift) &&
+            WriteMotion(dir, "dg_panel01_m2", appear);
+  // The faces: a plane showing the kind's picture, facing up in the world (the scene places faces
+  // without the half turn), read from the camera's side.
+  for (int kind = 0; kind < kPanelKinds && ok; ++kind) {
+    char name[16];
+    std::snprintf(name, sizeof name, "dg_panel01_%02d", kind);
+    qmxtool::Model face;
+    const int material = face.AddMaterial(name, {1, 1, 1, 1}, name);
+    face.AddTexture(name);
+    face.Attach(face.AddNode("panel_face", -1, Placed({-1, -1, 1}, {0, 0, 0})),
+                face.AddPlane("panel_face", 2 * digito::kPanelHalf - 0.2f, 2 * digito::kPanelHalf - 0.2f, material));
+    // Digits dark on cream, operators white on blue, the blank plain grey.
+    Canvas picture(32, 32, kind <= 9 ? Rgba(230, 230, 210) : kind == kBlankKind ? Rgba(90, 90, 90) : Rgba(60, 110, 220));
+    const char* symbol = digito::panelSymbol(kind);
+    if (symbol[0] != '\0') picture.TextCentred(0, 0, 32, 32, 24, kind <= 9 ? Rgba(0, 0, 0) : Rgba(255, 255, 255), symbol);
+    ok = WriteModel(dir, name, face.Write()) && tools::writeFile(dir / (std::string(name) + ".gim"), picture.Gim());
+  }
+  return ok;
+}
+
+// A yellow square of four bars just above a panel, breathing.
+bool WriteCursor(const std::filesystem::path& dir) {
+  qmxtool::Model m;
+  const int yellow = m.AddMaterial("cursor", Unit(0xFFD820));
+  const int root = m.AddNode("cursor", -1, qmxtool::Identity());
+  const float edge = digito::kPanelHalf + 0.2f;
+  const qmxtool::Vec3 bars[4][2] = {{{0, 0.5f, edge}, {edge + 0.2f, 0.15f, 0.2f}}, {{0, 0.5f, -edge}, {edge + 0.2f, 0.15f, 0.2f}},
+                                    {{edge, 0.5f, 0}, {0.2f, 0.15f, edge}}, {{-edge, 0.5f, 0}, {0.2f, 0.15f, edge}}};
+  for (const auto& bar : bars)
+    m.Attach(m.AddNode("cursor_bar", root, qmxtool::Translation(bar[0][0], bar[0][1], bar[0][2])), m.AddBox("cursor_bar", bar[1], yellow));
+  return WriteModel(dir, "dg_cursor01", m.Write()) && WriteMotion(dir, "dg_cursor01", Grow("cursor", {0, 0, 0}, 1, 1.12f, 20, true));
+}
+
+// One model of named empty nodes at the given world places.
+Bytes Nodes(const char* rootName, int nodes, int count) {
+  qmxtool::Model m;
+  const int root = m.AddNode(rootName, -1, qmxtool::Identity());
+  for (int second = 0; second < (nodes == digito::kNodesExpr ? 2 : 1); ++second)
+    for (int i = 0; i < count; ++i) {
+      if (second && i == count - 1) break;  // the equals row has no last slot
+      const digito::WorldPoint p = nodes == digito::kNodesBoard ? digito::boardPlace(i)
+                                   : nodes == digito::kNodesOps ? digito::opPlace(i)
+                                   : nodes == digito::kNodesExpr ? digito::exprPlace(i, second != 0)
+                                                                 : digito::missPlace(i);
+      char name[digito::kNodeNameBytes];
+      digito::placeNodeName(nodes, i, second != 0, name);
+      m.AddNode(name, root, qmxtool::Translation(p.x, p.y, p.z));
+    }
+  return m.Write();
+}
+
+// The board: a dark plate under the board cells and the operator column, and a strip under the
+// expression row; its turning frame, whose node "null_board" carries the layout (a half turn at
+// rest, so that the layout stands as written), turns away about x and back.
+bool WriteBoard(const std::filesystem::path& dir) {
+  qmxtool::Model board;
+  const int plate = board.AddMaterial("board", Unit(0x20483A));
+  const int strip = board.AddMaterial("board_row", Unit(0x283860));
+  const int root = board.AddNode("board", -1, qmxtool::Identity());
+  // The plate reaches a margin past the operator column's first place and the board's last.
+  const digito::WorldPoint first = digito::opPlace(0), last = digito::boardPlace(35);
+  const float margin = digito::kPanelHalf + 0.5f;
+  const float cx = (first.x + last.x) / 2, cz = (first.z + last.z) / 2;
+  const float hx = (last.x - first.x) / 2 + margin, hz = (first.z - last.z) / 2 + margin;
+  board.Attach(board.AddNode("board_plate", root, qmxtool::Translation(cx, 0.5f, cz)), board.AddBox("board_plate", {hx, 0.2f, hz}, plate));
+  const float rowHalf = -digito::exprPlace(0, false).x + margin;
+  board.Attach(board.AddNode("board_row", root, qmxtool::Translation(0, 0.5f, digito::kExprDepth)),
+               board.AddBox("board_row", {rowHalf, 0.2f, margin}, strip));
+  qmxtool::Model turn;
+  const int turnRoot = turn.AddNode("board_turn", -1, qmxtool::Identity());
+  turn.AddNode("null_board", turnRoot, Placed({1, -1, -1}, {0, 0, 0}));
+  const float turnLength = 30 * kFrame, pi = 3.14159265f;
+  qmxtool::Motion away(turnLength), back(turnLength);
+  away.AddTrack("board_turn").Key(0, {0, 0, 0}, {0, 0, 0, 1}).Key(turnLength, {0, 0, 0}, {0, 0, 0, 1});
+  away.AddTrack("null_board").Key(0, {0, 0, 0}, qmxtool::QuatX(pi)).Key(turnLength, {0, 0, 0}, qmxtool::QuatX(pi + 1.5f));
+  back.AddTrack("board_turn").Key(0, {0, 0, 0}, {0, 0, 0, 1}).Key(turnLength, {0, 0, 0}, {0, 0, 0, 1});
+  back.AddTrack("null_board").Key(0, {0, 0, 0}, qmxtool::QuatX(pi - 1.5f)).Key(turnLength, {0, 0, 0}, qmxtool::QuatX(pi));
+  return WriteModel(dir, "dg_board01", board.Write()) && WriteModel(dir, "dg_board01_m1", turn.Write()) &&
+         WriteMotion(dir, "dg_board01_m1", away) && WriteMotion(dir, "dg_board01_m2", back) &&
+         WriteModel(dir, "dg_null_p1", Nodes("dg_null_p1", digito::kNodesBoard, 36)) &&
+         WriteModel(dir, "dg_null_p2", Nodes("dg_null_p2", digito::kNodesOps, 7)) &&
+         WriteModel(dir, "dg_null_p3", Nodes("dg_null_p3", digito::kNodesExpr, 14)) &&
+         WriteModel(dir, "dg_null_miss", Nodes("dg_null_miss", digito::kNodesMiss, 5));
+}
+
+// Answer marks: a red tile (correct) and a blue cross (miss) that grow in; the life marker: an
+// orange ball that grows in (motion 1) and swells flat as it cracks (motion 0).
+bool WriteMarks(const std::filesystem::path& ans, const std::filesystem::path& miss) {
+  qmxtool::Model correct;
+  const int red = correct.AddMaterial("ans_ok", Unit(0xE03030, 0.85f));
+  const int okRoot = correct.AddNode("ans", -1, qmxtool::Identity());
+  correct.Attach(correct.AddNode("ans_tile", okRoot, qmxtool::Translation(0, 1.2f, 0)), correct.AddBox("ans_tile", {1.1f, 0.15f, 1.1f}, red));
+  qmxtool::Model wrong;
+  const int blue = wrong.AddMaterial("ans_ng", Unit(0x3050F0, 0.85f));
+  const int ngRoot = wrong.AddNode("ans", -1, qmxtool::Identity());
+  wrong.Attach(wrong.AddNode("ans_bar", ngRoot, qmxtool::Translation(0, 1.2f, 0)), wrong.AddBox("ans_bar", {1.5f, 0.2f, 0.25f}, blue));
+  wrong.Attach(wrong.AddNode("ans_bar", ngRoot, qmxtool::Translation(0, 1.2f, 0)), wrong.AddBox("ans_bar", {0.25f, 0.2f, 1.5f}, blue));
+  qmxtool::Model life;
+  const int orange = life.AddMaterial("miss", Unit(0xF09020));
+  life.Attach(life.AddNode("miss", -1, qmxtool::Identity()), life.AddSphere("miss", 0.7f, 5, 10, orange));
+  qmxtool::Motion crack(10 * kFrame);
+  crack.AddTrack("miss").Key(0, {0, 0, 0}, {0, 0, 0, 1}).Key(10 * kFrame, {0, 0, 0}, {0, 0, 0, 1}, {1.6f, 0.3f, 1.6f});
+  return WriteModel(ans, "dg_ans01", correct.Write()) && WriteMotion(ans, "dg_ans01", Grow("ans", {0, 0, 0}, 0.6f, 1, 15)) &&
+         WriteModel(ans, "dg_ans02", wrong.Write()) && WriteMotion(ans, "dg_ans02", Grow("ans", {0, 0, 0}, 0.6f, 1, 15)) &&
+         WriteModel(miss, "dg_miss01_01", life.Write()) && WriteMotion(miss, "dg_miss01_01", crack) &&
+         WriteMotion(miss, "dg_miss01_02", Grow("miss", {0, 0, 0}, 0.1f, 1, 5));
+}
+
+bool WriteModels(const std::filesystem::path& dir) {
+  return WritePanels(dir / "panel") && WriteCursor(dir / "cursor") && WriteBoard(dir / "board") &&
+         WriteMarks(dir / "ans", dir / "miss");
 }
 
 }  // namespace
@@ -118,7 +282,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::filesystem::path dir = argv[2];
-  return WriteSheet(dir / "pspdata") && WriteMenu(dir / "datasrc" / "menu") && WriteSounds(dir / "datasrc" / "sound")
+  return WriteSheet(dir / "pspdata") && WriteMenu(dir / "datasrc" / "menu") && WriteSounds(dir / "datasrc" / "sound") &&
+                 WriteModels(dir / "datasrc")
              ? 0
              : 1;
 }

@@ -5,6 +5,7 @@
 //   digito_check verify DIR A R S SHOT (a-a= correct, r-s= missed)
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "games/digito/digito_layout.h"
 #include "games/digito/digito_sheet.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
@@ -142,8 +144,46 @@ std::int32_t Word(const std::string& data, int offset) {
   return std::int32_t(v);
 }
 
+// Where a world point shows under the play camera (preset 1): the view's right is world x, its
+// up leans away from the camera; the field of view spans the screen's width.
+struct ScreenPoint {
+  int x, y;
+};
+ScreenPoint Project(digito::WorldPoint p) {
+  const digito::CameraPreset& c = digito::kCameraPresets[1];
+  const float fy = -std::sin(c.angle), fz = std::cos(c.angle);  // forward (0, fy, fz); up (0, -fz, fy)
+  const float vx = p.x - c.eye[0], vy = p.y - c.eye[1], vz = p.z - c.eye[2];
+  const float depth = vy * fy + vz * fz, up = -vy * fz + vz * fy;
+  const float focal = 240 / std::tan(digito::kFieldOfView / 2);
+  return {int(std::lround(240 + vx / depth * focal)), int(std::lround(136 - up / depth * focal))};
+}
+
+// What a pixel shows: a digit's cream face, an operator's blue one, the blank grey one, or the
+// board's dark green plate; shades vary with the light, so each is told by its hue.
+enum class Look { Digit, Operator, Blank, Plate };
+bool Looks(const unsigned char* p, Look look) {
+  const int r = p[0], g = p[1], b = p[2];
+  switch (look) {
+    case Look::Digit: return r > 170 && g > 170 && b > 140 && std::abs(r - g) < 30;
+    case Look::Operator: return b > r + 60 && b > g + 30;
+    case Look::Blank: return std::abs(r - g) < 20 && std::abs(g - b) < 20 && r > 40 && r < 140;
+    default: return g > r + 15 && g > b && g < 130;
+  }
+}
+const char* const kLookNames[4] = {"a digit face", "an operator face", "the blank face", "the board plate"};
+
+// A panel's face seen near its lower-left corner (clear of the symbol) on the top of its frame.
+void ProbeFace(const Image& image, const std::string& what, digito::WorldPoint place, Look look) {
+  const float top = -0.62f, corner = digito::kPanelHalf * 0.6f;
+  const ScreenPoint s = Project({place.x - corner, top, place.z - corner});
+  const unsigned char* p = image.At(s.x, s.y);
+  char got[96];
+  std::snprintf(got, sizeof got, " (%d, %d) want %s got %02X%02X%02X", s.x, s.y, kLookNames[int(look)], p[0], p[1], p[2]);
+  check(Looks(p, look), what + got);
+}
+
 // Before any input: all 36 cells hold digit panels, plus, minus and equals stand in the operator
-// column, and the HUD shows level 001, score 0000000 and a full gauge.
+// column of the 3D board, and the HUD shows level 001, score 0000000 and a full gauge.
 void ProbeScreen(const std::string& path) {
   tools::pictures::PngPicture png;
   if (tools::pictures::readPng(path, &png) && png.width == 480)
@@ -152,10 +192,10 @@ void ProbeScreen(const std::string& path) {
   check(Read(path, &image), "play screenshot read");
   if (image.width != 480) return;
   for (int cell = 0; cell < 36; ++cell)
-    Probe(image, "board cell " + std::to_string(cell), 168 + 30 * (cell % 9) + 3, 104 + 30 * (cell / 9) + 20, 0xE6E6D2);
+    ProbeFace(image, "board cell " + std::to_string(cell), digito::boardPlace(cell), Look::Digit);
   for (int entry : {0, 1, 6})
-    Probe(image, "operator " + std::to_string(entry), 90 + 30 * (entry % 2) + 3, 104 + 30 * (entry / 2) + 20, 0x3C6EDC);
-  Probe(image, "no times panel at level 0", 90 + 3, 134 + 20, tools::fwsheet::cellColour(15));
+    ProbeFace(image, "operator " + std::to_string(entry), digito::opPlace(entry), Look::Operator);
+  ProbeFace(image, "no times panel at level 0", digito::opPlace(2), Look::Plate);
   Probe(image, "level caption", 16, 6, tools::fwsheet::cellColour(100));
   Probe(image, "score caption", 331, 6, tools::fwsheet::cellColour(101));
   Probe(image, "time caption", 16, 250, tools::fwsheet::cellColour(102));
@@ -163,6 +203,30 @@ void ProbeScreen(const std::string& path) {
   Probe(image, "score digit background", 459 + 12, 6, 0x141414);
   Probe(image, "gauge filled near its right end", 400, 258, 0x28DC3C);
   Probe(image, "gauge emptied at its right end", 462, 258, 0x3C3C3C);
+}
+
+// The answer marks over the equals panel of a-b= (slot 3), on the second expression row: the correct
+// one a red tile, the miss a blue cross whose arm reaches past the panel over the row's strip.
+void ProbeMarks(const std::string& dir) {
+  Image image;
+  const digito::WorldPoint equals = digito::exprPlace(3, true);
+  const float markY = equals.y - 1.2f;  // the marks stand above their node
+  const bool correctRead = Read(dir + "/correct.png", &image) && image.width == 480;
+  check(correctRead, "correct-mark screenshot read");
+  if (correctRead) {
+    const ScreenPoint s = Project({equals.x, markY, equals.z});
+    const unsigned char* p = image.At(s.x, s.y);
+    check(p[0] > 150 && p[0] > p[1] + 80 && p[0] > p[2] + 80, "the correct mark is red over slot 3 at (" +
+                                                                  std::to_string(s.x) + ", " + std::to_string(s.y) + ")");
+  }
+  const bool missRead = Read(dir + "/miss.png", &image) && image.width == 480;
+  check(missRead, "miss-mark screenshot read");
+  if (missRead) {
+    const ScreenPoint s = Project({equals.x + 1.1f, markY, equals.z});
+    const unsigned char* p = image.At(s.x, s.y);
+    check(p[2] > 150 && p[2] > p[0] + 80, "the miss mark's arm is blue beside slot 3 at (" + std::to_string(s.x) + ", " +
+                                              std::to_string(s.y) + ")");
+  }
 }
 
 int Verify(const std::string& dir, int a, int r, int s, const std::string& shot) {
@@ -189,6 +253,7 @@ int Verify(const std::string& dir, int a, int r, int s, const std::string& shot)
   check(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") != std::string::npos,
         "quitting from the title hands over to the launcher");
   ProbeScreen(shot);
+  ProbeMarks(dir);
   headless::checkTitleScreen(dir + "/title.png", 135);
   return headless::checkStatus();
 }
@@ -217,8 +282,16 @@ int VerifyChallenge(const std::string& dir) {
     Probe(image, "question caption", 16, 6, tools::fwsheet::cellColour(103));
     Probe(image, "no score in challenge", 331, 6, tools::fwsheet::cellColour(15));
     for (int cell : {13, 21, 22, 23})
-      Probe(image, "problem 2 cell " + std::to_string(cell), 168 + 30 * (cell % 9) + 3, 104 + 30 * (cell / 9) + 20, 0xE6E6D2);
-    Probe(image, "blank cell 12", 168 + 30 * 3 + 3, 104 + 30 + 20, 0x5A5A5A);
+      ProbeFace(image, "problem 2 cell " + std::to_string(cell), digito::boardPlace(cell), Look::Digit);
+    ProbeFace(image, "blank cell 12", digito::boardPlace(12), Look::Blank);
+    // No miss yet: all five life markers stand, orange balls in front of the board.
+    for (int i = 0; i < 5; ++i) {
+      const digito::WorldPoint place = digito::missPlace(i);
+      const ScreenPoint at = Project({place.x, -0.4f, place.z});
+      const unsigned char* p = image.At(at.x, at.y);
+      check(p[0] > 170 && p[1] > 70 && p[1] < 180 && p[2] < 90,
+            "life marker " + std::to_string(i) + " at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
+    }
   }
   return headless::checkStatus();
 }

@@ -84,8 +84,17 @@ file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
 file(WRITE ${DIR}/input.txt "${menus}${play}${tail}")
 math(EXPR frames "${over} + 1000")
 math(EXPR shot "${start} - 10")
+# The answer marks: 24 vertical blanks (12 frames of the 15 a mark stands) after each equals.
+string(REGEX MATCHALL "([0-9]+)-[0-9]+ pad triangle" equals "${play}")
+list(GET equals 0 correct)
+list(GET equals 1 miss)
+string(REGEX REPLACE "-.*" "" correct "${correct}")
+string(REGEX REPLACE "-.*" "" miss "${miss}")
+math(EXPR correct "${correct} + 24")
+math(EXPR miss "${miss} + 24")
 headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES ${frames}
-              TIMEOUT 500 ARGS --screenshot 380:${DIR}/title.png --screenshot ${shot}:${DIR}/play.png)
+              TIMEOUT 500 ARGS --screenshot 380:${DIR}/title.png --screenshot ${shot}:${DIR}/play.png
+              --screenshot ${correct}:${DIR}/correct.png --screenshot ${miss}:${DIR}/miss.png)
 list(GET digits 0 a)
 list(GET digits 1 r)
 list(GET digits 2 s)

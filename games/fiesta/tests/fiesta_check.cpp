@@ -169,6 +169,6 @@ int main(int argc, char** argv) {
   if (run == "Rhythm") CheckRhythm(dir, trace);
   if (run == "SoundBoard") CheckSoundBoard(dir, trace);
   if (run == "MissingArchive") CheckMissing(trace);
-  if (run == "Title" || run == "Stopwatch" || run == "MissingArchive") Leaves(dir, log, trace);
+  Leaves(dir, log, trace);
   return headless::checkStatus();
 }

@@ -6,6 +6,7 @@
 #include "engine/kit/kitscene.h"
 #include "engine/kit/kitsheet.h"
 #include "games/framework/game.h"
+#include "games/framework/shell.h"
 #include "games/framework/tests/fw_test_module.h"
 
 namespace {
@@ -254,6 +255,25 @@ TEST(Logs, DartsLogsTheSubMenuOncePerVisit) {
   for (int i = 0; i < 5; ++i) playGame();
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(log, "GAME_INIT_MODE\nGAME_EXIT_GAME\nGAME_SUBMENU\n");
+}
+
+// A record asking for quiet entering (the dice game) leaves out the scene-light update and the
+// second draw on the pass that switched scenes, where the new scene is set up but not entered; the
+// pass after draws again, and other records draw on every pass.
+TEST(Machine, QuietEnteringSkipsOnlyThePassBeforeTheEnter) {
+  for (bool quiet : {false, true}) {
+    fwtest::install(Rules(FwMachine::Twelve));
+    FwModule record = fwtest::module();
+    record.quietEnter = quiet;
+    fwSetModule(&record);
+    gameLoop.nextScene = kScenePlay;
+    gameLoop.state = kStateInit;
+    playGame();  // switch
+    EXPECT_EQ(fwPassDrawsSecond(), !quiet) << quiet;
+    playGame();  // enter
+    EXPECT_TRUE(fwPassDrawsSecond()) << quiet;
+    fwSetModule(&fwtest::module());
+  }
 }
 
 }  // namespace

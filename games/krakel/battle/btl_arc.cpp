@@ -375,7 +375,14 @@ void BtlArcUnloadAll() {
   }
 }
 
+namespace {
+void (*gSeListener)(int index) = nullptr;
+}  // namespace
+
+void BtlSetSeListener(void (*listener)(int index)) { gSeListener = listener; }
+
 int BtlPlaySe(int index) {
+  if (gSeListener) gSeListener(index);
   if (index < 0 || index >= kBtlSeCount || gSe[index] < 0) return -1;
   return vlibSoundPlay(gSe[index], -1, 0, 0);
 }

@@ -80,6 +80,8 @@ vlibDataHandle* BtlArcHandles();
 void BtlArcUnloadAll();
 
 int BtlPlaySe(int index);
+// Hears every battle sound asked for, loaded or not (the headless checks of what a frame played).
+void BtlSetSeListener(void (*listener)(int index));
 void BtlReleaseSe();
 int BtlGetMusicBank();
 // Releases the battle music's bank (the battle's end).

@@ -6,6 +6,7 @@
 #include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibsystem.h"
+#include "games/krakel/battle/btl_action.h"
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
@@ -541,6 +542,7 @@ void BattleInit() {
 void InstallStageSteps() {
   BtlCharaInstall();
   BtlBombInstall();
+  BtlActionInstall();
   BtlStageSteps steps = BtlStageGetSteps();
   steps.setupFrame = SetupFrame;
   steps.isRetry = BtlGetRetry;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
@@ -15,6 +16,7 @@
 #include "games/krakel/battle/field_map.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
+#include "platform/kernel/log.h"
 
 namespace {
 
@@ -102,6 +104,7 @@ void Explode(SprObj* b) {
   const int col = Col(b), row = Row(b);
   if (b->type == kBombBlocking) FieldMapClearAttr(unsigned(col), unsigned(row), kBlockingMark);
   const int flags = (b->flags & kBombFlagWeak) ? kFireFlagWeak : 0;
+  platform::logf("krakel: blast %d %d power %d vcount %d", col, row, SprObjGetPower(b), vlibGetVcount());
   BtlFireEntry(col, row, SprObjGetPower(b), b->type, SprObjGetOwnerKind(b), flags, SprObjGetDir(b));
   b->command = std::uint16_t(b->command | kBombCmdRemove);
   if (b->chara.chain == 1) SetChainBomb(col, row);
@@ -412,6 +415,7 @@ SprObj* BtlBombSet(SprObj* owner, int type, int power, int col, int row) {
   SprObjSetMinBounce(b, type == kBombBouncing ? RandRange(1, 4) : 0);
   SprObjSetPartner(b, owner);
   BtlPsAddPlaced(owner->slot);
+  platform::logf("krakel: bomb %d %d vcount %d", col, row, vlibGetVcount());
   SprObjSetCounter(b, 0, 0);
   SprObjSetPower(b, power);
   b->chara.chain = 0;

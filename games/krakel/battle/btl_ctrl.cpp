@@ -36,19 +36,6 @@ void Call(void (*fn)(A...), A... args) {
 bool Versus() { return BtlSetupGetMode() == kBtlModeVersus; }
 bool IsChara(const SprObj* obj) { return obj->kind <= 10; }
 
-// Lowers timer 0; true once it has run out.
-bool TimerDone(SprObj* obj) {
-  SprObjCountDown(obj, 0);
-  return SprObjGetCounter(obj, 0) == 0;
-}
-
-void ToNeutral(SprObj* obj) {
-  SprObjSetAction(obj, kActNeutral);
-  UpdateAct(obj, 0);
-  SprObjSetCounter(obj, 0, 0);
-  SprObjSetCounter(obj, 1, 0);
-}
-
 void ClearPose(SprObj* obj, int seChara) {
   UpdateAct(obj, 0);
   SprObjSetCounter(obj, 0, 240);
@@ -90,7 +77,7 @@ void BattleWide(SprObj* obj, bool first) {
 }
 
 void Dying(SprObj* obj) {
-  if (!TimerDone(obj)) return;
+  if (!BtlCtrlTimerDone(obj)) return;
   const int slot = obj->slot;
   FieldMapClearAttr(unsigned(obj->x >> 12), unsigned(obj->y >> 12), obj->cellBit);
   const bool decided = BtlGetPhase() == kPhaseJudgeWait;
@@ -111,7 +98,7 @@ void Exit(SprObj* obj) {
     const float a = t < 31 ? 0.0f : 1.0f - float(60 - t) / 30.0f;
     if (gModel.alpha) gModel.alpha(obj, a < 0 ? 0 : a);
   }
-  if (!TimerDone(obj)) return;
+  if (!BtlCtrlTimerDone(obj)) return;
   switch (state) {
     case 32: {
       UpdateAct(obj, 9);
@@ -139,7 +126,7 @@ void WarpStep(SprObj* obj) {
   if (turn < -kPi) turn += 2 * kPi;
   const float t = float(SprObjGetCounter(obj, 0)) / 60.0f;
   BtlCharaSetScaleTurn(obj, sink ? t : 1.0f - t, turn);
-  if (!TimerDone(obj)) return;
+  if (!BtlCtrlTimerDone(obj)) return;
   if (!sink) {
     BtlCharaSetScaleTurn(obj, 1.0f, 0.0f);
     turn = 0;
@@ -193,13 +180,13 @@ void RunState(SprObj* obj, std::uint16_t word) {
       break;
     }
     case 4: case 11:
-      if (!TimerDone(obj)) break;
-      ToNeutral(obj);
+      if (!BtlCtrlTimerDone(obj)) break;
+      BtlCtrlToNeutral(obj);
       if (state == 11) BtlCharaSkillDone(obj->slot);
       break;
     case kActStun:
       if (SprObjGetCounter(obj, 0) > 0 && SprObjGetCounter(obj, 5) == 0) SprObjSetCounter(obj, 5, 8);
-      if (TimerDone(obj)) ToNeutral(obj);
+      if (BtlCtrlTimerDone(obj)) BtlCtrlToNeutral(obj);
       break;
     case kActDrop: case kActJump:
       SprObjUpdateFlight(obj);
@@ -207,7 +194,7 @@ void RunState(SprObj* obj, std::uint16_t word) {
       break;
     case kActDying: Dying(obj); break;
     case kActHit:
-      if (TimerDone(obj)) {
+      if (BtlCtrlTimerDone(obj)) {
         BtlPsSetSkill(obj->slot, 0);
         SprObjSetAction(obj, kActNeutral);
       }
@@ -215,21 +202,21 @@ void RunState(SprObj* obj, std::uint16_t word) {
     case kActTriumph: break;
     case 28: case 29: case 30: case 31: case 32: Exit(obj); break;
     case kActPause:
-      if (TimerDone(obj)) SprObjSetAction(obj, obj->prevAction);
+      if (BtlCtrlTimerDone(obj)) SprObjSetAction(obj, obj->prevAction);
       break;
     case kActWarpSink: case kActWarpRise: WarpStep(obj); break;
     case kActClearPose:
-      if (TimerDone(obj)) BtlSetFreeze(4);
+      if (BtlCtrlTimerDone(obj)) BtlSetFreeze(4);
       break;
     case kActDeath:
-      if (!TimerDone(obj)) break;
+      if (!BtlCtrlTimerDone(obj)) break;
       UpdateAct(obj, 8);
       SprObjSetCounter(obj, 1, 0);
       SprObjSetAction(obj, kActDying);
       SprObjSetCounter(obj, 0, BtlCtrlDyingTime(obj->type));
       break;
     case 54:
-      if (TimerDone(obj)) {
+      if (BtlCtrlTimerDone(obj)) {
         SprObjSetAction(obj, 13);
         SprObjSetCounter(obj, 0, 40);
       }
@@ -306,6 +293,18 @@ int BtlCtrlProc(void* element) {
   CharaStep(obj);
   if (BtlPsGetObj(obj->slot) == obj) BtlCharaPlaceModel(obj);
   return 0;
+}
+
+bool BtlCtrlTimerDone(SprObj* obj) {
+  SprObjCountDown(obj, 0);
+  return SprObjGetCounter(obj, 0) == 0;
+}
+
+void BtlCtrlToNeutral(SprObj* obj) {
+  SprObjSetAction(obj, kActNeutral);
+  UpdateAct(obj, 0);
+  SprObjSetCounter(obj, 0, 0);
+  SprObjSetCounter(obj, 1, 0);
 }
 
 SprObj* BtlCharaFind(int slot) { return BtlPsGetObj(slot); }
@@ -392,15 +391,37 @@ void BtlCtrlWalkMotion(SprObj* obj, bool moving) {
   UpdateAct(obj, motion);
 }
 
+namespace {
+
+// The lift's time m (half frames) and height l (1/16 cell) by character.
+void LiftShape(int chara, int* m, int* l) {
+  *m = 14, *l = 25;
+  if (chara == 5 || chara == 24) *m = 50, *l = 22;
+  else if (chara == 6) *m = 80, *l = 18;
+  else if (chara == 7) *m = 57, *l = 25;
+  else if (chara == 8) *m = 57, *l = 28;
+  else if (chara == 9) *m = 55, *l = 19;
+  else if (chara == 22) *m = 35, *l = 25;
+}
+
+}  // namespace
+
 int BtlCtrlLiftHeight(int chara, int timer) {
-  int m = 14, l = 25;
-  if (chara == 5 || chara == 24) m = 50, l = 22;
-  else if (chara == 6) m = 80, l = 18;
-  else if (chara == 7) m = 57, l = 25;
-  else if (chara == 8) m = 57, l = 28;
-  else if (chara == 9) m = 55, l = 19;
-  else if (chara == 22) m = 35, l = 25;
+  int m = 0, l = 0;
+  LiftShape(chara, &m, &l);
   return -((l * 256 / m) * (m - timer));
+}
+
+int BtlCtrlLiftTime(int chara) {
+  int m = 0, l = 0;
+  LiftShape(chara, &m, &l);
+  return m;
+}
+
+int BtlCtrlCarryHeight(int chara) {
+  int m = 0, l = 0;
+  LiftShape(chara, &m, &l);
+  return -256 * l;
 }
 
 int BtlCtrlDyingTime(int chara) {

@@ -29,6 +29,10 @@ constexpr int kActLast = 54;
 // part in the battle-wide checks of the stage clear and the boss battles.
 int BtlCtrlProc(void* obj);
 
+// Lowers timer 0 by a frame; true once it has run out.
+bool BtlCtrlTimerDone(SprObj* obj);
+// Back to the neutral state with motion 0 and timers 0 and 1 cleared.
+void BtlCtrlToNeutral(SprObj* obj);
 SprObj* BtlCharaFind(int slot);
 // The slot's character, not its revenant; null otherwise.
 SprObj* BtlCharaGet(int slot);
@@ -45,6 +49,9 @@ void UpdateAct(SprObj* obj, int motion);
 void BtlCtrlWalkMotion(SprObj* obj, bool moving);
 // The lift's raise: the held bomb's height (1/4096 cell, negative up) with timer 0 at `timer`.
 int BtlCtrlLiftHeight(int chara, int timer);
+// Timer 0 of the lift (half frames) and the carried bomb's height after it (1/4096 cell).
+int BtlCtrlLiftTime(int chara);
+int BtlCtrlCarryHeight(int chara);
 // Timer 0 of state 18 by character, half frames.
 int BtlCtrlDyingTime(int chara);
 // A pop-up message at the character's cell.

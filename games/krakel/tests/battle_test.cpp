@@ -335,3 +335,49 @@ TEST(Headless, SoftBlocks) {
   EXPECT_EQ(cells.size(), 15u);
   EXPECT_EQ(log.find("krakel: no model"), std::string::npos) << "the blocks' model loads";
 }
+
+// The player sets a bomb at (1, 1) and walks two cells away from it; the bomb goes off 75 frames
+// after it was set. Back on (1, 1) a second bomb under the standing player kills it, and the loss
+// menu is cancelled.
+TEST(Headless, BombAndFall) {
+  Battle battle("bomb_and_fall", "mode 0\ntype 0\nchara 0\ntime 3\n");
+  const int running = battle.LearnRunning();
+  ASSERT_GT(running, 0);
+  const int set = running + 20, right = set + 4, left = right + 200;
+  const int back = left + 17 * kVblanksPerFrame, second = back + 20;
+  const int menu = second + 600;
+  const std::string script = Press("circle", set) + std::to_string(right) + "-" +
+                             std::to_string(right + 17 * kVblanksPerFrame) + " pad right\n" + std::to_string(left) +
+                             "-" + std::to_string(back) + " pad left\n" + Press("circle", second) +
+                             Pulses("cross", menu, menu + 600);
+  const std::string log = battle.Start(script, menu + 800);
+
+  static const std::regex bombLine(R"(krakel: bomb (\d+) (\d+) vcount (\d+))");
+  static const std::regex blastLine(R"(krakel: blast (\d+) (\d+) power (\d+) vcount (\d+))");
+  std::vector<int> bombs, blasts;
+  for (std::sregex_iterator i(log.begin(), log.end(), bombLine), end; i != end; ++i) {
+    EXPECT_EQ((*i)[1].str() + " " + (*i)[2].str(), "1 1");
+    bombs.push_back(std::stoi((*i)[3]));
+  }
+  for (std::sregex_iterator i(log.begin(), log.end(), blastLine), end; i != end; ++i) {
+    EXPECT_EQ((*i)[1].str() + " " + (*i)[2].str() + " " + (*i)[3].str(), "1 1 1");
+    blasts.push_back(std::stoi((*i)[4]));
+  }
+  ASSERT_EQ(bombs.size(), 2u) << log;
+  ASSERT_EQ(blasts.size(), 2u) << log;
+  EXPECT_GE(bombs[0], set) << "circle sets the bomb";
+  EXPECT_EQ(blasts[0] - bombs[0], 75 * kVblanksPerFrame) << "a fuse of 75 frames";
+  EXPECT_EQ(blasts[1] - bombs[1], 75 * kVblanksPerFrame);
+
+  std::string path;
+  for (const CellTrace& c : Cells(log, 0)) path += "(" + std::to_string(c.col) + ", " + std::to_string(c.row) + ") ";
+  EXPECT_EQ(path, "(1, 1) (2, 1) (3, 1) (2, 1) (1, 1) ") << "two cells away and back, alive through the first blast";
+
+  const std::vector<Trace> phases = Phases(log);
+  ASSERT_EQ(phases.size(), 6u) << log;
+  EXPECT_EQ(phases[4].phase, 4);
+  EXPECT_EQ(phases[4].result, 1) << "killed by its own bomb";
+  EXPECT_GT(phases[4].vcount, blasts[1]);
+  EXPECT_NE(log.find("krakel: btl_main 0\n"), std::string::npos) << "the loss menu cancelled\n" << log;
+  EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
+}

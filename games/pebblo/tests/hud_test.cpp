@@ -2,10 +2,13 @@
 // at 9999, stakes and markers, the hand announcements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "games/pebblo/pebblo_flow.h"
 #include "games/pebblo/pebblo_hud.h"
+#include "games/pebblo/pebblo_sheet.h"
 
 namespace {
 
@@ -117,6 +120,44 @@ TEST(Overlay, StakeDigitsOnlyForShownStakes) {
   EXPECT_EQ(small, 1);
   EXPECT_EQ(c.Of(kCellSmallDigit + 5).size(), 1u);
   EXPECT_EQ(c.Of(kCellChip).size(), 2u);
+}
+
+// What the shortage menu's top-up line reads, left to right, through the sheet's own labels.
+std::string TopUpLine(const RecordingCanvas& c) {
+  std::vector<Drawn> line;
+  for (const Drawn& d : c.cells)
+    if (d.y >= 128 && d.y < 140 && d.x >= 190 && d.x < 366) line.push_back(d);  // in the window
+  std::sort(line.begin(), line.end(), [](const Drawn& a, const Drawn& b) { return a.x < b.x; });
+  std::string text;
+  for (const Drawn& d : line) text += pebblo::sheetOverlayLabel(d.cell);
+  return text;
+}
+
+TEST(Overlay, ShortageMenuOffersTheStartAmount) {
+  const struct {
+    int startPoints, choice;
+    const char* line;
+    int firstCell, amountBase;
+  } cases[] = {
+      {0, 0, "全員に100点を補充", kCellMenuTopUpLit, kCellAmountLit},
+      {1, 0, "全員に300点を補充", kCellMenuTopUpLit, kCellAmountLit},
+      {2, 1, "全員に500点を補充", kCellMenuTopUp, kCellAmount},
+      {7, 1, "全員に500点を補充", kCellMenuTopUp, kCellAmount},  // out of range: the highest
+  };
+  for (const auto& k : cases) {
+    Table(3);
+    diceRules.startPoints = k.startPoints;
+    diceFlow.state = SHORT_OF_POINTS;
+    diceFlow.shortPlayer = 1;
+    diceFlow.menuChoice = k.choice;
+    RecordingCanvas c;
+    PLdrawHudOn(&c, 0);
+    EXPECT_EQ(TopUpLine(c), k.line) << k.startPoints << " " << k.choice;
+    EXPECT_EQ(c.Of(k.firstCell).size(), 1u) << k.startPoints << " " << k.choice;
+    int digits = 0;
+    for (const Drawn& d : c.cells) digits += d.cell >= k.amountBase && d.cell < k.amountBase + 4;
+    EXPECT_EQ(digits, 3) << "the amount in the line's own colour: " << k.startPoints << " " << k.choice;
+  }
 }
 
 TEST(Overlay, HandAnnouncementCues) {

@@ -3,7 +3,8 @@
 // checker's own reading of the table rules; and the run's screenshots at named pixels, matched to
 // the round states through the traced display counts.
 //   pebblo_check DIR FORM    (FORM Computer, EightPlayers or MissingData)
-// DIR holds log.txt and the screenshots shot-VCOUNT.png.
+// DIR holds log.txt and the screenshots shot-VCOUNT.png. With --plan FIRST LAST EVERY it checks
+// nothing and lists the display counts of the grid whose screenshots the checks would read.
 
 #include <cstdio>
 #include <cstdlib>
@@ -231,14 +232,31 @@ int StateAt(const Run& run, int vcount, int settled) {
   return -1;
 }
 
+// 14 display counts into a state: the windows' six-frame fade-in is over.
+constexpr int kSettled = 14;
+
+// The states whose screenshots are probed: BANKER_THROW, the two rollings and the result windows.
+bool Probed(int state) {
+  return state == 4 || state == 5 || state == 9 || state == 14 || state == 15 || state == 17 || state == 18 ||
+         state == 19;
+}
+
+// The display counts of the grid first, first + every, ... up to last that fall in probed states
+// (screenshots cost the run its time; elsewhere they would go unread).
+std::vector<int> PlanShots(const Run& run, int first, int last, int every) {
+  std::vector<int> frames;
+  for (int vcount = first; vcount <= last; vcount += every)
+    if (Probed(StateAt(run, vcount, kSettled))) frames.push_back(vcount);
+  return frames;
+}
+
 void CheckShots(const std::string& dir, const Run& run, bool models) {
   int panels = 0, readouts = 0, emptyThrows = 0, rolling = 0, diceSeen = 0, windows = 0;
   const std::uint32_t panel = tools::fwsheet::cellColour(96), readout = tools::fwsheet::cellColour(97),
                       window = tools::fwsheet::cellColour(222);
   for (const auto& [vcount, path] : Shots(dir)) {
-    // 14 display counts: the windows' six-frame fade-in is over.
-    const int state = StateAt(run, vcount, 14);
-    if (state < 0) continue;
+    const int state = StateAt(run, vcount, kSettled);
+    if (!Probed(state)) continue;
     Image image;
     if (!Read(path, &image) || image.width != 480) {
       check(false, "cannot read " + path);
@@ -272,8 +290,9 @@ void CheckShots(const std::string& dir, const Run& run, bool models) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: pebblo_check DIR FORM\n");
+  const bool plan = argc == 7 && std::strcmp(argv[3], "--plan") == 0;
+  if (argc != 3 && !plan) {
+    std::fprintf(stderr, "usage: pebblo_check DIR FORM [--plan FIRST LAST EVERY]\n");
     return 2;
   }
   const std::string dir = argv[1], form = argv[2];
@@ -281,6 +300,12 @@ int main(int argc, char** argv) {
   const std::string log = headless::readText(dir + "/log.txt");
   Run run;
   CheckLog(log, &run);
+  if (plan) {
+    // A first run's log: the display counts worth a screenshot in its repetition, one a line.
+    for (int vcount : PlanShots(run, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6])))
+      std::printf("%d\n", vcount);
+    return 0;
+  }
   std::printf("%d throws, %d results, %d settlements, %d banker changes, %d series ends\n", run.throws, run.results,
               run.settlements, run.bankerChanges, run.seriesEnds);
   check(run.results >= 3 && run.settlements >= 3, "fewer than three rounds settled");

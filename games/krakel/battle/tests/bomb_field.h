@@ -65,6 +65,18 @@ class BombField : public BattleHarness {
     }
     return -1;
   }
+  // A ring of hard blocks round the field.
+  static void Wall() {
+    const int w = BtlGetMapWidth(), h = BtlGetMapHeight();
+    for (int c = 0; c < w; ++c) {
+      Mark(c, 0, CELL_HARD);
+      Mark(c, h - 1, CELL_HARD);
+    }
+    for (int r = 0; r < h; ++r) {
+      Mark(0, r, CELL_HARD);
+      Mark(w - 1, r, CELL_HARD);
+    }
+  }
   static bool Burning(int col, int row) { return FieldMapGetAttr(unsigned(col), unsigned(row)) & CELL_FIRE; }
   static void Mark(int col, int row, std::uint32_t bits) { FieldMapSetAttr(unsigned(col), unsigned(row), bits); }
   // A bomb of the owner set off at once: its explosion is laid out on the next frame.

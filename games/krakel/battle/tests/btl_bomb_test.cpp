@@ -21,15 +21,7 @@ class Bombs : public BombField {
   // An emptied field of the mode inside a ring of hard blocks.
   void Walled(int mode) {
     Open(mode);
-    const int w = BtlGetMapWidth(), h = BtlGetMapHeight();
-    for (int c = 0; c < w; ++c) {
-      Mark(c, 0, CELL_HARD);
-      Mark(c, h - 1, CELL_HARD);
-    }
-    for (int r = 0; r < h; ++r) {
-      Mark(0, r, CELL_HARD);
-      Mark(w - 1, r, CELL_HARD);
-    }
+    Wall();
     gStunned.clear();
     BtlWalkHooks walk = BtlWalkGetHooks();
     walk.stun = [](SprObj* chara) { gStunned.insert(chara->slot); };

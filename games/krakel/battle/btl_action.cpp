@@ -1,0 +1,375 @@
+// The button actions, stun, blast hits and contacts of the characters. Timers count half frames.
+#include "games/krakel/battle/btl_action.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_ctrl.h"
+#include "games/krakel/battle/btl_dir.h"
+#include "games/krakel/battle/btl_fire.h"
+#include "games/krakel/battle/btl_flow.h"
+#include "games/krakel/battle/btl_pad.h"
+#include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/btl_soft.h"
+#include "games/krakel/battle/btl_stage.h"
+#include "games/krakel/battle/btl_walk.h"
+#include "games/krakel/battle/field_map.h"
+#include "games/krakel/battle/player_status.h"
+#include "games/krakel/battle/spr_obj.h"
+
+namespace {
+
+constexpr int kSeSetBomb = 4, kSeSetBounceBomb = 10, kSePunch = 9, kSeStun = 11, kSeCustomStun = 33;
+constexpr int kMsgSetBomb = 3, kMsgThrowWindUp = 5, kMsgPunch = 6, kMsgThrow = 14, kMsgStun = 31;
+constexpr int kMotionLift = 2, kMotionThrow = 4, kMotionPunch = 5, kMotionDamage = 7;
+constexpr int kHandLift = 4, kHandLine = 6, kFootPunch = 5;
+constexpr int kPunchCells = 3;
+constexpr int kStunTicks = 80;
+constexpr int kFamilyStopping = 3, kFamilyNoStun = 8;  // gimmick families that hold a character
+constexpr std::uint32_t kLineStop = CELL_BOMB | CELL_ITEM | CELL_HARD | CELL_PBLOCK | CELL_WALL | CELL_DOOR;
+// The blast test's points around the character (1/4096 cell): its feet and the box's corners.
+constexpr int kProbe[4][2] = {{-1024, 1024}, {-1024, 0}, {768, 0}, {768, 1024}};
+constexpr int kTouchReach = 2047, kLongReach = 6143;  // 1/4096 cell
+
+bool Versus() { return BtlSetupGetMode() == kBtlModeVersus; }
+int Col(const SprObj* obj) { return obj->x >> kCellShift; }
+int Row(const SprObj* obj) { return obj->y >> kCellShift; }
+int Wrap(int v, int span) { return ((v % span) + span) % span; }
+bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool CustomHero(int chara) { return In(chara, 5, 9); }
+
+// In network versus only the console's own character shows its messages.
+void LocalMessage(const SprObj* obj, int id) {
+  if (!Versus() || obj->slot == BtlGetOwnSlot()) BtlCtrlMessage(obj, id);
+}
+
+// The cell one step ahead in the facing direction, wrapping at the field's edges.
+void Ahead(int col, int row, int dir, int* outCol, int* outRow) {
+  *outCol = Wrap(col + kBtlDirSteps[dir].col, BtlGetMapWidth());
+  *outRow = Wrap(row + kBtlDirSteps[dir].row, BtlGetMapHeight());
+}
+
+// A gimmick cell that holds what stands on it: no lift and no stun there.
+bool HoldingCell(int col, int row) {
+  if (!(FieldMapGetAttr(unsigned(col), unsigned(row)) & CELL_GIMMICK)) return false;
+  const int family = BtlStageGetGimmickFamily();
+  if (family == kFamilyNoStun) return true;
+  return family == kFamilyStopping &&
+         (BtlStageGetGimmickAt(col, row) < 0 || BtlStageGetGimmickAttr(col, row) != 0);
+}
+
+void Throw(SprObj* obj) {
+  SprObj* bomb = obj->partner;
+  obj->partner = nullptr;
+  BtlBombThrow(bomb, SprObjGetDir(obj), 0);
+}
+
+// A lifting or winding-up character lets its bomb fall behind it.
+void LetGoBackwards(SprObj* obj) {
+  if (obj->action != kActLift && obj->action != kActThrowWindUp) return;
+  BtlBombToss(obj->partner, SprObjGetDir(obj));
+  obj->partner = nullptr;
+}
+
+void Lift(SprObj* obj, SprObj* bomb) {
+  if (HoldingCell(Col(obj), Row(obj)) || BtlBombLift(bomb, obj) != 0) return;
+  UpdateAct(obj, kMotionLift);
+  SprObjSetAction(obj, kActLift);
+  SprObjSetCounter(obj, 0, BtlCtrlLiftTime(obj->type));
+  obj->partner = bomb;
+}
+
+// State 1 once the bomb is up: the throw starts when A is let go, else the bomb is carried.
+void Carry(SprObj* obj, std::uint16_t word) {
+  if (SprObjGetCounter(obj, 0) > 0) return;
+  if (!(word & BPAD_A)) {
+    FuncBtnARelease(obj);
+    return;
+  }
+  SprObjWalkByPad(obj, word & BPAD_DIRS);
+  if (obj->action == kActLift && obj->partner)
+    SprObjSetPos(obj->partner, obj->x, obj->y, BtlCtrlCarryHeight(obj->type));
+}
+
+void ThrowWindUp(SprObj* obj) {
+  if (!BtlCtrlTimerDone(obj)) return;
+  const int chara = obj->type;
+  SprObjSetCounter(obj, 0, chara == 6 || chara == 7 ? 65 : chara == 8 ? 54 : chara == 9 ? 51 : 48);
+  Throw(obj);
+  SprObjSetAction(obj, kActThrow);
+  LocalMessage(obj, kMsgThrowWindUp);
+}
+
+void Punch(SprObj* obj) {
+  if (!BtlCtrlTimerDone(obj)) return;
+  const int dir = SprObjGetDir(obj);
+  int col = 0, row = 0;
+  Ahead(Col(obj), Row(obj), dir, &col, &row);
+  if (SprObj* bomb = BtlBombGetAt(col, row); bomb && BtlBombPunch(bomb, dir, kPunchCells) == 0)
+    LocalMessage(obj, kMsgPunch);
+  BtlPsSetSkill(obj->slot, 1);
+  SprObjSetAction(obj, kActPunch);
+  BtlPlaySe(kSePunch);
+  const int chara = obj->type;
+  SprObjSetCounter(obj, 0, chara <= 4 ? 4 : In(chara, 6, 8) ? 30 : chara == 9 ? 32 : 28);
+}
+
+void StateStep(SprObj* obj, std::uint16_t word) {
+  switch (obj->action) {
+    case kActLift: Carry(obj, word); break;
+    case kActThrowWindUp: ThrowWindUp(obj); break;
+    case kActPunchWindUp: Punch(obj); break;
+    default: break;
+  }
+}
+
+// The neutral state's buttons: the first one down decides, even when its own rule then
+// withholds the action. Skills and the bosses' skills come with their own part.
+void Buttons(SprObj* obj, std::uint16_t word) {
+  const int slot = obj->slot;
+  if (BtlPsGetDisease(slot) == kDiseaseBombEveryFrame) SetBomb(obj, Col(obj), Row(obj));
+  if (word & BPAD_A) {
+    if (BtlPadRepeats(word, BPAD_A, BtlPsGetHoldA(slot))) FuncBtnAPress(obj);
+    return;
+  }
+  if (word & BPAD_B) return;
+  const bool boss = obj->type >= 27;
+  if (word & BPAD_TRIANGLE) {
+    if (!boss) {
+      BtlBombStopKicked(obj);
+      BtlSoftBlockStopAll();
+    }
+    return;
+  }
+  if (word & BPAD_SQUARE) {
+    if (!boss) FuncBtnSquarePress(obj);
+  }
+}
+
+// Diseases pass on a new touch: copies wear off by themselves under rule 1, under rule 0 there is
+// only ever the one disease, which moves.
+void PassDisease(int a, int b) {
+  const bool hasA = BtlPsGetDisease(a) != 0, hasB = BtlPsGetDisease(b) != 0;
+  if (hasA && hasB) {
+    BtlPsSwapDisease(a, b);
+    return;
+  }
+  if (!hasA && !hasB) return;
+  const int from = hasA ? a : b, to = hasA ? b : a;
+  if (BtlSetupGetDiseaseRule() == 1) BtlPsCopyDisease(from, to, -1);
+  else BtlPsMoveDisease(from, to);
+}
+
+// Bosses out of reach of blasts by their skill's phase.
+bool BossOutOfReach(const SprObj* obj) {
+  const int mode = obj->mode;
+  switch (obj->type) {
+    case 28: return BtlPsGetItem(obj->slot, kItemSpeedUp) == 7 || obj->z > 0;
+    case 29: return mode == 4 || mode == 5;
+    case 30: return mode == 0 || mode == 1;
+    case 31: return mode == 3;
+    default: return false;
+  }
+}
+
+void BlastHit(SprObj* obj, int col, int row) {
+  SprObjSetOwnerKind(obj, BtlFireGetOwnerAt(col, row));
+  SetChainChar(col, row);
+  LetGoBackwards(obj);
+  if (obj->z != 0 && !(obj->type == 28 && obj->mode == 3)) {
+    obj->z = 0;
+    FieldMapSetAttr(unsigned(Col(obj)), unsigned(Row(obj)), obj->cellBit);
+  }
+}
+
+}  // namespace
+
+int SprObjCanUseButton(const SprObj* obj) {
+  // Characters whose skill button repeats once held long enough (bit 0).
+  static const std::uint16_t kFlags[32] = {1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1, 0, 1,
+                                           0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 1};
+  if (!obj) return 0;
+  const int slot = obj->slot;
+  if (BtlPsGetSkill(slot) || BtlPsGetDisease(slot) == kDiseaseNoButton) return 0;
+  const int hold = BtlPsGetHoldB(slot);
+  const bool repeats = obj->type < 32 && (kFlags[obj->type] & 1);
+  return hold == 0 || (repeats && hold >= kBtlRepeatFrom) ? 1 : 0;
+}
+
+int SetBomb(SprObj* obj, int col, int row) {
+  if (!obj) return -1;
+  const int slot = obj->slot, disease = BtlPsGetDisease(slot), placed = BtlPsGetPlaced(slot);
+  if (disease == kDiseaseNoBomb || (disease == kDiseaseOneBomb && placed > 0) || placed >= BtlPsGetBombCount(slot))
+    return -1;
+  const int type = BtlPsGetItem(slot, kItemBounceBomb) ? kBombBouncing
+                   : BtlPsGetItem(slot, kItemPierceBomb) ? kBombPiercing
+                                                         : kBombNormal;
+  const int power = std::min(BtlPsGetItem(slot, kItemFireUp), 8);
+  SprObj* bomb = BtlBombSet(obj, type, power, col, row);
+  if (!bomb) return -1;
+  if (obj->type == 29 && obj->mode == 4) {
+    // Dropped from high above the flying boss.
+    bomb->z -= 51200;
+    SprObjSetAction(bomb, kBombFalling);
+    FieldMapClearAttr(unsigned(col), unsigned(row), CELL_BOMB);
+  }
+  return 0;
+}
+
+int SetLineBomb(SprObj* obj) {
+  if (!obj) return 0;
+  const int dir = SprObjGetDir(obj);
+  int col = 0, row = 0, set = 0;
+  Ahead(Col(obj), Row(obj), dir, &col, &row);
+  // The field wraps: a free row or column would bring the line back to the character's own cell,
+  // where its bomb lies and ends it.
+  while (!(FieldMapGetAttr(unsigned(col), unsigned(row)) & kLineStop) && SetBomb(obj, col, row) == 0) {
+    if (set++ == 0) BtlPlaySe(kSeSetBomb);
+    Ahead(col, row, dir, &col, &row);
+  }
+  return set;
+}
+
+void FuncBtnAPress(SprObj* obj) {
+  if (!obj) return;
+  const int slot = obj->slot, col = Col(obj), row = Row(obj);
+  if (SprObj* bomb = BtlBombGetAt(col, row)) {
+    const int hand = BtlPsGetHandAbility(slot);
+    if (hand == kHandLine) SetLineBomb(obj);
+    else if (hand == kHandLift && BtlPsGetHoldA(slot) == 0) Lift(obj, bomb);
+    return;
+  }
+  if (SetBomb(obj, col, row) != 0 || obj->type == 29) return;
+  BtlPlaySe(BtlPsGetItem(slot, kItemBounceBomb) ? kSeSetBounceBomb : kSeSetBomb);
+  LocalMessage(obj, kMsgSetBomb);
+}
+
+void FuncBtnARelease(SprObj* obj) {
+  if (!obj) return;
+  SprObj* bomb = obj->partner;
+  // A bomb that went off in the hands leaves nothing to throw.
+  if (!bomb) {
+    BtlCtrlToNeutral(obj);
+    return;
+  }
+  bomb->chara.thrower = obj->type;
+  UpdateAct(obj, kMotionThrow);
+  if (CustomHero(obj->type)) {
+    SprObjSetCounter(obj, 0, 22);
+    SprObjSetAction(obj, kActThrowWindUp);
+    return;
+  }
+  SprObjSetCounter(obj, 0, 14);
+  LocalMessage(obj, kMsgThrow);
+  Throw(obj);
+  SprObjSetAction(obj, kActThrow);
+}
+
+void FuncBtnSquarePress(SprObj* obj) {
+  if (!SprObjCanUseButton(obj) || BtlPsGetPunchAbility(obj->slot) != kFootPunch) return;
+  const int chara = obj->type;
+  UpdateAct(obj, kMotionPunch);
+  SprObjSetAction(obj, kActPunchWindUp);
+  SprObjSetCounter(obj, 0, chara <= 4 ? 4 : In(chara, 6, 9) ? 15 : 12);
+  obj->flags &= ~1u;
+}
+
+void Piyori(SprObj* obj) {
+  if (!obj) return;
+  const int slot = obj->slot, state = obj->action;
+  if (HoldingCell(Col(obj), Row(obj)) || BtlPsGetGrace(slot) > 0) return;
+  if (state == kActStun || state == kActDying || In(state, 21, 27) || state == 39 || state == 40 || state == 50 ||
+      state == 51 || state == kActDeath)
+    return;
+  if (state == kActLift || state == kActThrowWindUp) Throw(obj);
+  const bool busy = state == kActLift || state == kActThrowWindUp || state == 8 || In(state, 10, 13) ||
+                    state == 33 || state == 34 || state == 38 || In(state, 41, 49) || state == 54;
+  if (busy && (BtlPsGetSkill(slot) || (obj->flags & 2))) {
+    // The running skill ends with the stun.
+    if (obj->type == 18 || obj->type == 19 || obj->type == 21) SprObjUpdateSpeed(obj);
+    obj->mode = 0;
+    BtlPsSetSkill(slot, 0);
+    obj->flags &= ~2u;
+  }
+  SprObjSetAction(obj, kActStun);
+  BtlCtrlMessage(obj, kMsgStun);
+  UpdateAct(obj, In(obj->type, 10, 23) ? 0 : kMotionDamage);
+  SprObjSetCounter(obj, 1, 0);
+  SprObjSetCounter(obj, 0, kStunTicks);
+  SprObjSetCounter(obj, 4, 0);
+  if (CustomHero(obj->type)) {
+    BtlPlaySe(kSeCustomStun + obj->type);
+  } else {
+    SprObjSetCounter(obj, 5, 0);
+    BtlPlaySe(kSeStun);
+  }
+}
+
+int ChkFire(SprObj* obj) {
+  if (!obj || BtlPsGetInvulnerable(obj->slot) || BossOutOfReach(obj)) return 0;
+  const int state = obj->action;
+  if (state == 39 || state == 40 || state == kActWarpSink || state == kActWarpRise) return 0;
+  for (const auto& p : kProbe) {
+    const int col = Wrap((obj->x + p[0]) >> kCellShift, BtlGetMapWidth());
+    const int row = Wrap((obj->y + p[1]) >> kCellShift, BtlGetMapHeight());
+    if (FieldMapGetAttr(unsigned(col), unsigned(row)) & CELL_FIRE) {
+      BlastHit(obj, col, row);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int SprObjTouches(const SprObj* obj, const SprObj* other) {
+  if (!obj || !other) return 0;
+  const int chara = other->type;
+  if (chara == 28) {
+    if (BtlPsGetItem(other->slot, kItemSpeedUp) == 7 || other->z > 0) return 0;
+  } else if (chara == 29) {
+    if (other->mode == 4 || other->mode == 5) return 0;
+  } else if (chara != 30 && (obj->z != 0 || other->z != 0)) {
+    return 0;
+  }
+  const int dx = obj->x - other->x, dy = obj->y - other->y;
+  int reachX = kTouchReach, reachY = kTouchReach;
+  if (chara == 29) (SprObjGetDir(other) & 1 ? reachX : reachY) = kLongReach;
+  return std::abs(dx) <= reachX && std::abs(dy) <= reachY ? 1 : 0;
+}
+
+void SprObjCheckContacts(SprObj* obj) {
+  if (!obj) return;
+  const int slot = obj->slot;
+  for (int n = 0; n < kPsSlots; ++n) {
+    SprObj* other = n == slot ? nullptr : BtlCharaGet(n);
+    if (!other || other->action == kActDying || other->action == kActDeath) continue;
+    if (!SprObjTouches(obj, other)) {
+      BtlPsClearTouching(slot, n);
+      continue;
+    }
+    if (!BtlPsTouching(slot, n)) {
+      PassDisease(slot, n);
+      BtlPsSetTouching(slot, n);
+    }
+    // Outside network versus every other character is the player's enemy.
+    if (!Versus() && slot == 0 && !BtlPsGetInvulnerable(0) && !In(obj->action, kActExitLast, kActExitFirst)) {
+      LetGoBackwards(obj);
+      BtlCharaDie(obj, kPsKilled);
+      return;
+    }
+  }
+}
+
+void BtlActionInstall() {
+  BtlCtrlHooks ctrl = BtlCtrlGetHooks();
+  ctrl.buttons = Buttons;
+  ctrl.stateStep = StateStep;
+  ctrl.hitTest = ChkFire;
+  ctrl.contacts = SprObjCheckContacts;
+  BtlCtrlSetHooks(&ctrl);
+  BtlWalkHooks walk = BtlWalkGetHooks();
+  walk.stun = Piyori;
+  BtlWalkSetHooks(&walk);
+}
