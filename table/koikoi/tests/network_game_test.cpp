@@ -172,4 +172,26 @@ TEST_F(KoikoiNetworkGame, ClientQuitsAndTheHostIsToldSoBothReachTheTitle) {
   }
 }
 
+// The client's console is taken away mid-match: its run simply ends at kClientGone, with no word
+// to the host. The host stops hearing from it, shows the error message (answered by the script)
+// and goes back to the title without a match result.
+TEST_F(KoikoiNetworkGame, HostLosingTheClientShowsTheErrorAndReturnsToTheTitle) {
+  constexpr int kClientGone = 2600;
+  auto host = Start(1, HostScript() + "answer message ok\n");
+  std::vector<std::string> words = net_test::ClockGroup(dir_, 2);
+  words.insert(words.end(), {"--frames", std::to_string(kClientGone)});
+  auto client = std::make_unique<net_test::ConsoleProcess>(KOIKOI_MODULE, dir_, 2, ClientScript(), dir_ / "ms2", words);
+  EXPECT_EQ(client->Wait(), 0) << client->Log();
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  const std::string h = host->Log(), c = client->Log();
+  // The match was under way on both when the client went.
+  EXPECT_NE(c.find("koikoi: turn"), std::string::npos) << c;
+  const size_t lost = h.find("koikoi: network error: the other console is gone");
+  ASSERT_NE(lost, std::string::npos) << h;
+  EXPECT_LT(h.find("koikoi: turn"), lost) << h;
+  EXPECT_NE(h.find("back to the title", lost), std::string::npos) << h;
+  EXPECT_EQ(h.find(": match over"), std::string::npos) << h;
+  EXPECT_EQ(h.find("koikoi: the other player quit"), std::string::npos) << h;
+}
+
 }  // namespace

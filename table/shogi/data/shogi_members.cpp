@@ -51,6 +51,7 @@ std::vector<uint8_t> Main() {
   LabelledBox(c, kFrameLitX, kFrameY, kFrameW, kFrameH, Rgba(200, 130, 30), "");
   LabelledBox(c, kLabelX, kPlayerLabelY, 40, 12, Rgba(60, 140, 220), "YOU", 10);
   LabelledBox(c, kLabelX, kComputerLabelY, 30, 12, Rgba(220, 60, 60), "CPU", 10);
+  LabelledBox(c, kLabelX, kOpponentLabelY, 40, 12, Rgba(60, 180, 90), "相手", 10);
   return c.Gim();
 }
 
@@ -79,6 +80,14 @@ std::vector<uint8_t> Config() {
   for (int i = 0; i < 5; ++i)
     LabelledBox(c, 0, kHeadingY + kHeadingH * i, kHeadingW, kHeadingH, Rgba(60 + 30 * i, 110, 150 - 20 * i),
                 headings[i], 16);
+  // The spinner: a dark cell with its lit quarter going round, clockwise from the top left.
+  const int quarters[kSpinnerFrames][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const int half = kSpinnerCell / 2;
+  for (int i = 0; i < kSpinnerFrames; ++i) {
+    const int y = kSpinnerY + kSpinnerCell * i;
+    c.Fill(kSpinnerX, y, kSpinnerCell, kSpinnerCell, Rgba(30, 30, 50));
+    c.Fill(kSpinnerX + half * quarters[i][0], y + half * quarters[i][1], half, half, Rgba(240, 220, 90));
+  }
   return c.Gim();
 }
 

@@ -12,18 +12,20 @@ namespace shogi_members {
 // promoted.
 constexpr int kPieceCell = 24;
 // "IMG/main.gim": the background tile, the numerals, the last-move marks, the turn frames and
-// the two players' labels.
+// the players' labels (this console's player, the computer, the player on the other console).
 constexpr int kTileW = 166, kTileH = 136;
 constexpr int kFileNumberX = 170, kFileNumberY = 0, kRowNumeralY = 10, kNumeralCell = 9;
 constexpr int kMarkX0 = 241, kMarkX1 = 250, kMarkY = 60, kMarkCell = 9;
 constexpr int kFrameY = 140, kFrameLitX = 140, kFrameW = 137, kFrameH = 61;
-constexpr int kLabelX = 280, kPlayerLabelY = 140, kComputerLabelY = 155;
+constexpr int kLabelX = 280, kPlayerLabelY = 140, kComputerLabelY = 155, kOpponentLabelY = 170;
 // "IMG/Title.gim": the items, their lit cells and the dimmed continue item; the score label and
 // its digits.
 constexpr int kItemY = 272, kItemW = 166, kItemH = 21, kItemLitX = 166, kContinueOffY = 377;
 constexpr int kScoreLabelX = 332, kScoreDigitX = 376, kScoreDigitW = 7, kScoreH = 9;
-// "IMG/Config.gim": the set-up page's ground and its page headings (200 x 24 each).
+// "IMG/Config.gim": the set-up page's ground, its page headings (200 x 24 each) and the start
+// spinner's four frames (one cell a row).
 constexpr int kHeadingY = 272, kHeadingW = 200, kHeadingH = 24;
+constexpr int kSpinnerX = 200, kSpinnerY = 272, kSpinnerCell = 20, kSpinnerFrames = 4;
 
 // Every member the module reads; the font must have been opened (tools::pictures::OpenFont).
 std::vector<table_members::Member> Members();

@@ -20,15 +20,34 @@ void MatchScene::Opening() {
   if (other && other->ready == kReadyMatch) matchStep_ = kFading;
 }
 
+// The host's record carries its roulette's face and whether its player has stopped it; the guest
+// stops on the other face, so the two players always get opposite sides.
+void MatchScene::RouletteExchange() {
+  if (link_->IsHost()) {
+    NetMoveRecord own;
+    own.rouletteFace = rouletteFace_;
+    own.rouletteDecided = rouletteStopped_ ? 1 : 0;
+    own.ready = kReadyMatch;
+    return link_->Publish(own);
+  }
+  const std::optional<NetMoveRecord> host = link_->MemberRecord(0);
+  if (!rouletteStopped_ && host && host->rouletteDecided == 1) StopRoulette(host->rouletteFace == 0 ? 1 : 0);
+}
+
 void MatchScene::NetFrame() {
   WatchLink();
   if (link_->State() != AdhocManager::kInGame || matchStep_ >= kLeave) return;
   link_->Sync();
   if (matchStep_ == kOpening) return Opening();
+  if (matchStep_ == kRoulette) return RouletteExchange();
   if (matchStep_ != kPlaying && matchStep_ != kQuitWait) return;
   if (match_->State() == kNetMovedState && own_.message != kNetMoved) AnnounceOwn();
   const std::optional<NetMoveRecord> other = link_->MemberRecord(OtherIndex(*link_));
   if (!other) return;
+  if (other->message != heard_) {
+    platform::logf("shogi: received message %d sequence %d", other->message, other->sequence);
+    heard_ = other->message;
+  }
   const NetExchange::Result result = exchange_->Step(*match_, own_, *other);
   if (result.publish) link_->Publish(own_);
   NetEvent(result.event);
@@ -37,10 +56,12 @@ void MatchScene::NetFrame() {
 void MatchScene::NetEvent(NetExchange::Event event) {
   switch (event) {
     case NetExchange::kPeerQuit:
+      platform::logf("shogi: the other player quit");
       helpShown_ = false;
       reachOpen_ = false;
       return OpenPanel(kPeerQuit);
     case NetExchange::kQuitDone:
+      platform::logf("shogi: the quit was acknowledged");
       link_->Leave();
       matchStep_ = kLeave;
       return;
@@ -49,7 +70,7 @@ void MatchScene::NetEvent(NetExchange::Event event) {
       return OpenPanel(kLinkError);
     case NetExchange::kDrawn:
       reachOpen_ = false;
-      return OpenPanel(kDrawn);
+      return OpenPanel(kDrawn, kResultLeave);
     case NetExchange::kNoEvent: return;
   }
 }

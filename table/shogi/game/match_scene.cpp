@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/kernel/kernel.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scheduler.h"
 #include "table/shogi/data/shogi_members.h"
@@ -21,17 +20,21 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF, kLit = 0xFF40E0F0;
 constexpr int kCheckNoticeFrames = 180;  // vertical blanks: the check notice closes itself after 3 s
+constexpr int kReviewRows = 15;
+constexpr int kRouletteTurnFrames = 3;   // vertical blanks a face shows while the roulette turns
+constexpr int kRouletteHoldFrames = 120;  // vertical blanks the stopped face shows before the game
 constexpr int kSquare = ShogiMatch::kSquarePixels;
 
 enum Message : int {
   kAskPromote, kCheck, kCannotMoveText, kExposedText, kAskTakeBack, kAskResign, kAskQuit, kWon, kLost,
-  kThinking, kScore, kPressCircle, kElapsed, kUndoLeft, kPeerQuitText, kLinkErrorText, kDrawnText,
+  kThinking, kScore, kPressCircle, kElapsed, kUndoLeft, kPeerQuitText, kLinkErrorText, kDrawnText, kFirstText,
+  kSecondText, kStartPosition,
 };
 const char* const kMessages =
     "成りますか？\r王手です\rそのコマを指すことはできません\r王が取られてしまいます\r待ったしますか？\r"
     "本当に投了しますか？\rゲームを終了しますか？\rあなたの勝ちです\rあなたの負けです\r"
     "CPU思考中\rスコア\r○ボタンを押してください\r経過時間\r待った　残り\r"
-    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです";
+    "相手がゲームを終了しました。\r通信中にエラーが発生しました。\r引き分けです\r先手\r後手\r開始局面";
 
 // The panels that ask yes or no, and their question.
 int Question(int panel) {
@@ -60,14 +63,18 @@ MatchScene::MatchScene(ShogiApp& app, const MatchOptions& options)
   FontFace face(0);
   digits_ = std::make_unique<SceneText>(face, "0\r1\r2\r3\r4\r5\r6\r7\r8\r9\r:", 16);
   messages_ = std::make_unique<SceneText>(face, kMessages, 18);
-  const std::string names = std::string(kCharacterNames[options_[kOptOwnCharacter]]) + "\r" +
-                            kCharacterNames[options_[kOptOpponentCharacter]];
-  names_ = std::make_unique<SceneText>(face, names.c_str(), 16);
+  const int characters[2] = {options_[kOptOwnCharacter], options_[kOptOpponentCharacter]};
+  for (int i = 0; i < 2; ++i)
+    faces_[i].Load(app.Base(), ("Img/chr" + std::to_string(characters[i] + 1) + ".gim").c_str());
   if (options_[kOptMode] >= 2 && app.Link()) {
     link_ = app.Link();
-    exchange_ = std::make_unique<NetExchange>(PlayerSide(options_));
     matchStep_ = kOpening;
   }
+  // Players on two consoles go by their nicknames, the computer by its character's name.
+  const std::string own = Networked() ? NameLines({OwnNickname()}) : kCharacterNames[characters[0]];
+  const std::string other = Networked() ? NameLines({link_->OtherNickname()}) : kCharacterNames[characters[1]];
+  platform::logf("shogi: names %s / %s", own.c_str(), other.c_str());
+  names_ = std::make_unique<SceneText>(face, (own + "\r" + other).c_str(), 16);
 }
 
 MatchScene::~MatchScene() {
@@ -90,10 +97,6 @@ void MatchScene::Resume() {
 }
 
 void MatchScene::StartGame() {
-  // A random turn order is drawn from the console's clock when the game starts; over the link
-  // the two consoles must agree, so the host moves first.
-  if (options_[kOptSide] == 2 && Networked()) options_[kOptSide] = options_[kOptMode] == 2 ? 0 : 1;
-  if (options_[kOptSide] == 2) options_[kOptSide] = static_cast<int>(sceKernelGetSystemTimeWide() / 16667 % 2);
   ShogiEngine& e = match_->Engine();
   ConfigureEngine(e, options_);
   if (Networked()) e.playerKind[1 - PlayerSide(options_)] = kRemotePlayer;
@@ -112,6 +115,7 @@ void MatchScene::StartGame() {
   }
   if (Networked()) {
     platform::logf("shogi: network match, the player on side %d", PlayerSide(options_));
+    exchange_ = std::make_unique<NetExchange>(PlayerSide(options_));
     own_ = exchange_->Start(*match_);
     own_.ready = kReadyMatch;
     link_->Publish(own_);
@@ -122,7 +126,9 @@ void MatchScene::StartGame() {
 
 void MatchScene::Update() {
   pad_.Read();
+  if (matchStep_ == kRoulette && StopsRoulette() && Pressed(Pad::kCircle)) return StopRoulette(rouletteFace_);
   if (matchStep_ != kPlaying) return;
+  if (reviewing_) return ReviewInput();
   if (panel_ != kNoPanel) return PanelInput();
   if (Pressed(Pad::kSelect)) {
     helpShown_ = !helpShown_;
@@ -220,7 +226,9 @@ void MatchScene::PanelInput() {
     return;
   }
   if (panel_ == kResult || panel_ == kDrawn) {
-    if (Pressed(Pad::kCircle)) LeaveAfterResult();
+    if (Pressed(Pad::kLeft)) panelCursor_ = kResultReview;
+    if (Pressed(Pad::kRight)) panelCursor_ = kResultLeave;
+    if (Pressed(Pad::kCircle)) return panelCursor_ == kResultReview ? StartReview() : LeaveAfterResult();
     return;
   }
   if (panel_ == kPeerQuit || panel_ == kLinkError) {
@@ -322,16 +330,16 @@ void MatchScene::CheckEnd() {
   score_ = playerWon_ && options_[kOptMode] == 1 ? std::max(match_->HandValue(), 0) : 0;
   platform::logf("shogi: result %s score %d", playerWon_ ? "won" : "lost", score_);
   reachOpen_ = false;
-  OpenPanel(kResult);
+  OpenPanel(kResult, kResultLeave);
 }
 
-// A quick game won above the best score saves the new best before the scene leaves.
+// A quick game won above the best score saves the new best before the scene leaves. A game taken
+// up from the save writes it again too, so that the save no longer offers the finished game.
 void MatchScene::LeaveAfterResult() {
   Play(kDecided);
-  if (options_[kOptMode] == 1 && score_ > app_.GetBestRecord()) {
-    app_.SetBestRecord(score_);
-    if (!app_.IsSaveDisabled()) return app_.SaveResume();
-  }
+  const bool newBest = options_[kOptMode] == 1 && score_ > app_.GetBestRecord();
+  if (newBest) app_.SetBestRecord(score_);
+  if ((newBest || app_.IsResumed()) && !app_.IsSaveDisabled()) return app_.SaveResume();
   matchStep_ = kLeave;
 }
 
@@ -350,18 +358,126 @@ void MatchScene::Draw() {
     DrawPieces();
     DrawHands();
   }
-  const int bottom = match_->BottomSide();
-  DrawSide(1 - bottom, 6, false);
-  DrawSide(bottom, 205, true);
-  DrawMoveList();
-  if (matchStep_ == kPlaying && PlayersTurn() && panel_ == kNoPanel) DrawCursor();
-  if (matchStep_ < kLeave) DrawPanel();
+  if (reviewing_) {
+    DrawReview();
+  } else {
+    const int bottom = match_->BottomSide();
+    DrawSide(1 - bottom, 6, false);
+    DrawSide(bottom, 205, true);
+    DrawMoveList();
+    if (matchStep_ == kPlaying && PlayersTurn() && panel_ == kNoPanel) DrawCursor();
+    if (matchStep_ < kLeave) DrawPanel();
+  }
   if (helpShown_) helpPage_.DrawSprite(0, 0, 480, 272, 0, 0);
+  if (matchStep_ == kRoulette) DrawRoulette();
   if (Networked()) NetFrame();
   if (matchStep_ == kPlaying) Poll();
-  if (matchStep_ == kFading && !fade_.Step(1)) matchStep_ = kStart;
+  if (matchStep_ == kRoulette) StepRoulette();
+  if (matchStep_ == kFading && !fade_.Step(1)) {
+    if (options_[kOptSide] == 2) OpenRoulette();
+    else matchStep_ = kStart;
+  }
   if (matchStep_ == kStart) StartGame();
   StepLeaving();
+}
+
+// Reviewing the record ("棋譜", the dialog sheet's first row) and leaving ("終了", its fourth).
+void MatchScene::DrawResultItems() {
+  const int rows[2] = {0, 60};
+  for (int i = 0; i < 2; ++i)
+    dialog_.DrawSpriteScaled(78 + 94 * i, 150, 90, 20, i == panelCursor_ ? 120 : 0, rows[i], 120, 20);
+}
+
+// The review starts on the starting position; the game is over, so nothing else uses the engine's
+// position meanwhile.
+void MatchScene::StartReview() {
+  Play(kOpened);
+  reviewing_ = true;
+  reviewRow_ = 0;
+  ReviewTo(0);
+}
+
+// Up and down step one record, left and right five; cross goes back to the result.
+void MatchScene::ReviewInput() {
+  const ShogiEngine& e = match_->Engine();
+  if (Pressed(Pad::kCross)) {
+    Play(kCancelled);
+    reviewing_ = false;
+    return ReviewTo(e.historyCount);
+  }
+  const int step = Pressed(Pad::kUp) ? -1 : Pressed(Pad::kDown) ? 1 : Pressed(Pad::kLeft) ? -5 : Pressed(Pad::kRight) ? 5 : 0;
+  const int position = std::clamp(reviewPos_ + step, 0, e.historyCount);
+  if (position == reviewPos_) return;
+  reviewRow_ = std::clamp(reviewRow_ + position - reviewPos_, 0, std::min(kReviewRows - 1, position));
+  Play(kMoved);
+  ReviewTo(position);
+}
+
+// The engine's position after `position` records; the clocks stay those of the game's end.
+void MatchScene::ReviewTo(int position) {
+  ShogiEngine& e = match_->Engine();
+  const int clocks[2] = {e.engineClock[0], e.engineClock[1]};
+  reviewPos_ = position;
+  e.RestoreTo(std::min(position, e.keyCount));
+  e.engineClock[0] = clocks[0];
+  e.engineClock[1] = clocks[1];
+  if (reviewing_) platform::logf("shogi: review at record %d", position);
+}
+
+// The right-hand side becomes the record's list: the highlighted row is the reviewed record (the
+// starting position above the first).
+void MatchScene::DrawReview() {
+  box_.SetColor(kReviewColour);
+  box_.FillRect(332, 0, 148, 272);
+  box_.SetColor(kReviewBarColour);
+  box_.FillRect(332, 28 + 13 * reviewRow_, 148, 13);
+  const int first = reviewPos_ - reviewRow_ - 1;
+  const int count = static_cast<int>(moveLines_.size());
+  for (int row = 0; row < kReviewRows && first + row < count; ++row) {
+    const int index = first + row;
+    if (index < 0) messages_->Draw(kStartPosition, 357, 28 + 13 * row, 0, 13, 70, 0, kWhite);
+    else moveLines_[static_cast<size_t>(index)]->Draw(0, 357, 28 + 13 * row, 0, 13, 70, 0, kWhite);
+  }
+}
+
+// Over the link the guest's roulette starts on the other face than the host's.
+void MatchScene::OpenRoulette() {
+  rouletteFace_ = Networked() && !link_->IsHost() ? 1 : 0;
+  rouletteStopped_ = false;
+  rouletteFrames_ = 0;
+  matchStep_ = kRoulette;
+}
+
+// Only this console's player stops it; over the link, only the host's.
+bool MatchScene::StopsRoulette() const { return !rouletteStopped_ && (!Networked() || link_->IsHost()); }
+
+void MatchScene::StopRoulette(int face) {
+  rouletteFace_ = face;
+  rouletteStopped_ = true;
+  rouletteFrames_ = 0;
+  Play(kDecided);
+  platform::logf("shogi: the roulette stopped on side %d", face);
+}
+
+void MatchScene::StepRoulette() {
+  ++rouletteFrames_;
+  if (!rouletteStopped_ && rouletteFrames_ >= kRouletteTurnFrames) {
+    rouletteFace_ ^= 1;
+    rouletteFrames_ = 0;
+    Play(kTick);
+  } else if (rouletteStopped_ && rouletteFrames_ >= kRouletteHoldFrames) {
+    options_[kOptSide] = rouletteFace_;
+    matchStep_ = kStart;
+  }
+}
+
+void MatchScene::DrawRoulette() {
+  box_.SetColor(0xE0202040);
+  box_.FillRect(70, 70, 200, 110);
+  box_.SetColor(kWhite);
+  box_.DrawFrame(70, 70, 200, 110, 2);
+  messages_->Draw(rouletteFace_ == 0 ? kFirstText : kSecondText, 70, 95, 200, 32, 100, 0, kWhite);
+  if (StopsRoulette()) messages_->Draw(kPressCircle, 70, 150, 200, 20, 70, 0, kWhite);
 }
 
 void MatchScene::StepLeaving() {
@@ -460,13 +576,15 @@ void MatchScene::DrawCursor() {
                    kSquare - 1, 2);
 }
 
-// One side's frame (lit on its turn), name, label and clock.
+// One side's frame (lit on its turn), name, character, label and clock.
 void MatchScene::DrawSide(int side, int y, bool bottom) {
   const bool toMove = match_->SideToMove() == side && match_->State() != kNoGame;
   main_.DrawSprite(338, y, sm::kFrameW, sm::kFrameH, toMove ? sm::kFrameLitX : 0, sm::kFrameY);
   const bool player = side == PlayerSide(options_);
-  main_.DrawSprite(341, y + 45, player ? 40 : 30, 12, sm::kLabelX, player ? sm::kPlayerLabelY : sm::kComputerLabelY);
+  const int label = player ? sm::kPlayerLabelY : Networked() ? sm::kOpponentLabelY : sm::kComputerLabelY;
+  main_.DrawSprite(341, y + 45, label == sm::kComputerLabelY ? 30 : 40, 12, sm::kLabelX, label);
   names_->Draw(player ? 0 : 1, 345, y + 8, 0, 20, 100, 0, kWhite);
+  faces_[player ? 0 : 1].DrawSpriteScaled(440, y + 27, 32, 32, 0, 0, 40, 40);
   int seconds = match_->Engine().engineClock[side];
   if (toMove && match_->State() <= kPieceSelected) seconds += match_->ReadClock();
   DrawClock(seconds, bottom ? 186 : 75);
@@ -516,7 +634,7 @@ void MatchScene::DrawPanel() {
       for (size_t i = 0; i < digits.size(); ++i)
         digits_->Draw(digits[i] - '0', 251 - 12 * static_cast<int>(digits.size() - i), 112, 12, 18, 90, 0, 0xFFA0A0FF);
     }
-    messages_->Draw(kPressCircle, 70, 150, 200, 20, 70, 0, kWhite);
+    DrawResultItems();
     return;
   }
   const int question = Question(panel_);
@@ -528,6 +646,7 @@ void MatchScene::DrawPanel() {
                    : panel_ == kCannotMove  ? kCannotMoveText
                                             : kExposedText;
   messages_->Draw(text, 70, 90, 200, 24, 80, 0, kWhite);
+  if (panel_ == kDrawn) return DrawResultItems();
   if (question < 0) return;
   for (int i = 0; i < 2; ++i) dialog_.DrawSprite(95 + 90 * i, 140, 60, 20, 60 * i, i == panelCursor_ ? 120 : 100);
 }

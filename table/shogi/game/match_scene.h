@@ -25,11 +25,11 @@ class ShogiLink;
 
 class MatchScene : public ShogiScene {
  public:
-  // Steps of the scene.
-  // Steps of the scene; a network game first waits for the other console to reach it, and a
-  // network quit waits for the other's acknowledgement.
+  // Steps of the scene; a network game first waits for the other console to reach it, a random
+  // turn order is drawn by the roulette, and a network quit waits for the other's acknowledgement.
   enum MatchStep : int {
-    kOpening = 0, kFading = 1, kStart = 3, kPlaying = 4, kQuitWait = 5, kLeave = 7, kFadingOut = 8, kFinished = 9
+    kOpening = 0, kFading = 1, kRoulette = 2, kStart = 3, kPlaying = 4, kQuitWait = 5, kLeave = 7, kFadingOut = 8,
+    kFinished = 9
   };
   // The panel over the board; one at a time.
   enum Panel : int {
@@ -49,9 +49,11 @@ class MatchScene : public ShogiScene {
   };
   // Menu items.
   enum MenuItem : int { kMenuResign, kMenuSuspend, kMenuQuit, kMenuBack, kMenuItems };
+  // The items of the result and draw panels; the cursor starts on leaving.
+  enum ResultItem : int { kResultReview, kResultLeave };
   // Colours the screen probes read (ABGR).
   static constexpr uint32_t kBoardColour = 0xFF7CC9F0, kLineColour = 0xFF317090, kReachColour = 0xFFD67B18,
-                            kResultColour = 0xFF4A142A;
+                            kResultColour = 0xFF4A142A, kReviewColour = 0xFF4A241A, kReviewBarColour = 0xFF0000FF;
 
   MatchScene(ShogiApp& app, const MatchOptions& options);
   ~MatchScene() override;
@@ -94,6 +96,21 @@ class MatchScene : public ShogiScene {
   void DrawPanel();
   void StepLeaving();
 
+  // Reviewing the finished game's record: the board shows the position after any record of it.
+  void StartReview();
+  void ReviewInput();
+  void ReviewTo(int position);
+  void DrawReview();
+  void DrawResultItems();
+
+  // The turn-order roulette: its faces turn until the player stops it, and the face it stopped on
+  // becomes the player's side.
+  void OpenRoulette();
+  bool StopsRoulette() const;
+  void StopRoulette(int face);
+  void StepRoulette();
+  void DrawRoulette();
+
   // The network game (match_net.cpp): the opening hand-shake, the move exchange each frame, the
   // own move or resignation announced, the quit asked, and the lost link.
   bool Networked() const { return link_ != nullptr; }
@@ -104,12 +121,14 @@ class MatchScene : public ShogiScene {
   void RequestQuit();
   void WatchLink();
   void ClosedNetPanel();
+  void RouletteExchange();
 
   MatchOptions options_;
   ThreadThinkRunner runner_;
   ConsoleClock turnClock_;
   std::unique_ptr<ShogiMatch> match_;
   TextureSprite pieces_, main_, dialog_, helpPage_;
+  TextureSprite faces_[2];  // the characters' pictures: this console's player's, the opponent's
   RectSprite box_;
   // Texts: digits and marks; the panel messages; the move list's lines, one per logged record.
   std::unique_ptr<SceneText> digits_, messages_, names_;
@@ -130,6 +149,13 @@ class MatchScene : public ShogiScene {
   ShogiLink* link_ = nullptr;  // the application's, in a network game
   std::unique_ptr<NetExchange> exchange_;
   NetMoveRecord own_;  // the record this console last published
+  int heard_ = -1;     // the other console's message the log last said was received
+  bool reviewing_ = false;
+  int reviewPos_ = 0;  // the records the reviewed position follows
+  int reviewRow_ = 0;  // the list's highlighted row (0 to kReviewRows - 1)
+  int rouletteFace_ = 0;        // the side the roulette shows: 0 first, 1 second
+  bool rouletteStopped_ = false;
+  int rouletteFrames_ = 0;      // vertical blanks since the face last turned or the roulette stopped
 };
 
 }  // namespace shogi

@@ -5,12 +5,14 @@
 #include "table/engine/callbacks.h"
 #include "table/engine/frame.h"
 #include "table/engine/msg_dialog.h"
+#include "table/engine/net/adhoc_manager.h"
 #include "table/engine/nowloading.h"
 #include "table/engine/platform_modules.h"
 #include "table/shogi/game/match_scene.h"
 #include "table/shogi/game/save_backend.h"
 #include "table/shogi/game/shogi_link.h"
 #include "table/shogi/game/shogi_scenes.h"
+#include "table/shogi/game/wait_window.h"
 
 namespace shogi {
 
@@ -38,6 +40,7 @@ ShogiApp::~ShogiApp() {
   setup_.reset();
   match_.reset();
   help_.reset();
+  wait_.reset();
   link_.reset();
   fontLib_.reset();
   sound_.reset();
@@ -59,7 +62,10 @@ void ShogiApp::ResumeMatch() {
 void ShogiApp::Frame() {
   if (request_ != kNoRequest) return Build();
   Entry();
-  if (link_) link_->Update();
+  if (link_) {
+    link_->Update();
+    wait_->Count(link_->State() == AdhocManager::kLeaving);
+  }
   UpdateScene();
   Draw();
   Results();
@@ -72,6 +78,7 @@ void ShogiApp::Build() {
   loading->Start();
   switch (request_) {
     case kBuildTitle:
+      wait_.reset();
       link_.reset();
       title_ = std::make_unique<TitleScene>(*this);
       break;
@@ -130,6 +137,7 @@ void ShogiApp::Draw() {
     case kHelp: help_->Draw(); break;
     default: break;
   }
+  if (wait_ && wait_->Due()) wait_->Draw();
   table_frame::EndFrame();
   save_->Update();
   if (match_ && save_->IsSuspendSaved() && match_->GetMatchStep() < MatchScene::kLeave) {
@@ -172,6 +180,7 @@ void ShogiApp::TitleChosen(int item) {
   switch (item) {
     case TitleScene::kNetwork:
       link_ = std::make_unique<ShogiLink>();
+      wait_ = std::make_unique<WaitWindow>();
       state_ = kSetupBuilt;
       request_ = kBuildSetup;
       return;

@@ -21,6 +21,7 @@ class HelpScene;
 class SetupScene;
 class MatchScene;
 class ShogiLink;
+class WaitWindow;
 
 class ShogiApp : public SaveOwner {
  public:
@@ -76,6 +77,7 @@ class ShogiApp : public SaveOwner {
   std::unique_ptr<HelpScene> help_;
   std::unique_ptr<ShogiRecord> resumeRecord_;
   std::unique_ptr<ShogiLink> link_;
+  std::unique_ptr<WaitWindow> wait_;  // with the link: shown while it takes long to close
   MatchOptions matchSetup_{};
   bool resumed_ = false;
   bool running_ = true;

@@ -1,5 +1,6 @@
 #include "table/shogi/game/shogi_link.h"
 
+#include "platform/kernel/log.h"
 #include "platform/system/utility.h"
 #include "table/engine/net/adhoc_manager.h"
 #include "table/engine/text_encoding.h"
@@ -19,13 +20,13 @@ bool FollowsLink(int page) {
          (page >= SetupFlow::kHostConnecting && page <= SetupFlow::kGuestLeaving) ||
          (page >= SetupFlow::kHostQuitAsk && page <= SetupFlow::kHandshake);
 }
+}  // namespace
 
 Nickname OwnNickname() {
   char name[128] = {};
   sceUtilityGetSystemParamString(SCE_SYSTEMPARAM_ID_STRING_NICKNAME, name, sizeof name);
   return AnnouncedNickname(name);
 }
-}  // namespace
 
 Nickname AnnouncedNickname(const char* utf8) {
   uint16_t units[128] = {};
@@ -74,6 +75,7 @@ void ShogiLink::Choose(SetupFlow& flow) {
   const int index = flow.ChosenRoom() - 1;
   if (index < 0 || index >= static_cast<int>(rooms.size())) return;
   chosen_ = rooms[index];
+  otherName_ = chosen_->room.nickname;
   flow.TakeHostRoom(chosen_->room.values);
 }
 
@@ -92,7 +94,10 @@ void ShogiLink::Act(SetupFlow::NetCommand command, SetupFlow& flow) {
     case SetupFlow::kLeaveRoom: return manager_->CancelJoin();
     case SetupFlow::kStartGame: {
       const std::vector<Entry> members = Members();
-      if (members.size() > 1) flow.TakeGuestCharacter(members[1].room.values[kOptOwnCharacter]);
+      if (members.size() > 1) {
+        flow.TakeGuestCharacter(members[1].room.values[kOptOwnCharacter]);
+        otherName_ = members[1].room.nickname;
+      }
       return manager_->CloseRoom();
     }
     case SetupFlow::kNoCommand: return;
@@ -140,6 +145,10 @@ void ShogiLink::Handshake(SetupFlow& flow) {
 }
 
 void ShogiLink::Publish(const NetMoveRecord& own) {
+  if (!logged_ || logged_->message != own.message || logged_->sequence != own.sequence || logged_->ready != own.ready) {
+    platform::logf("shogi: sent message %d sequence %d ready %d", own.message, own.sequence, own.ready);
+    logged_ = own;
+  }
   const NetRecordBytes bytes = WriteNetRecord(own);
   manager_->SetLocalData(bytes.data(), kNetRecordBytes);
   manager_->UpdateMaster();

@@ -43,6 +43,9 @@ class ShogiLink {
   std::vector<Entry> Members();
   // The rooms' member entry the details page shows, while there is one.
   const Entry* ChosenRoom() const { return chosen_ ? &*chosen_ : nullptr; }
+  // The other player's nickname as its room record announced it: the host's room the guest
+  // chose, or the guest the host started the game with.
+  const Nickname& OtherNickname() const { return otherName_; }
 
   // The game mode: the own record written and published, a member's record read (none while the
   // member has no fresh buffer or has left), every replica brought in.
@@ -63,10 +66,16 @@ class ShogiLink {
 
   std::unique_ptr<AdhocManager> manager_;
   std::optional<Entry> chosen_;
+  Nickname otherName_{};
+  // What the log last said was sent: a record that only brings the running clock up to date is
+  // published every frame and not logged again.
+  std::optional<NetMoveRecord> logged_;
 };
 
 // The nickname as a room announces it: at most 6 UTF-16 units, the 6th an ellipsis when the
 // name is longer than 5 characters.
 Nickname AnnouncedNickname(const char* utf8);
+// This console's nickname, as its room announces it.
+Nickname OwnNickname();
 
 }  // namespace shogi

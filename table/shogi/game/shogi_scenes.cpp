@@ -1,7 +1,9 @@
 #include "table/shogi/game/shogi_scenes.h"
 
+#include <algorithm>
 #include <string>
 
+#include "platform/kernel/log.h"
 #include "table/shogi/data/shogi_members.h"
 #include "table/engine/net/adhoc_manager.h"
 #include "table/engine/text_encoding.h"
@@ -29,7 +31,8 @@ enum NetLine : int {
   kLineStarting, kLinePleaseWait, kLineUnknown,
 };
 
-// The nicknames as one text of lines (UTF-8).
+}  // namespace
+
 std::string NameLines(const std::vector<Nickname>& names) {
   std::string text;
   for (const Nickname& name : names) {
@@ -50,6 +53,8 @@ std::string NameLines(const std::vector<Nickname>& names) {
   }
   return text;
 }
+
+namespace {
 
 const char* const kRowLabels = "手番\r移動範囲表示\r成り\r自分の駒落ち\r相手の駒落ち\r待った";
 const char* const kRowValues[SetupFlow::kOptionRows] = {
@@ -113,6 +118,7 @@ void ShogiScene::StepFades() {
 }
 
 TitleScene::TitleScene(ShogiApp& app) : ShogiScene(app, "Sound/Title.tnd") {
+  platform::logf("shogi: title");
   picture_.Load(app.Base(), "IMG/Title.gim");
   app.SetResumed(false);
   canContinue_ = app.HasResumable();
@@ -323,9 +329,23 @@ void SetupScene::DrawNetwork(int page) {
       DrawMessage(page == SetupFlow::kLeaveRoomAsk ? kLineLeaveAsk : kLineStopAsk, 150);
       return DrawItems(kLineYes, 2, -1, 192);
     case SetupFlow::kStarting:
-    case SetupFlow::kHandshake: return DrawMessage(kLineStarting, 100), DrawMessage(kLinePleaseWait, 140);
+    case SetupFlow::kHandshake:
+      DrawMessage(kLineStarting, 100);
+      DrawMessage(kLinePleaseWait, 140);
+      return DrawSpinner();
     default: return;  // connecting and leaving: the background while the system works
   }
+}
+
+// The spinner turns once every 32 frames while the consoles start the game.
+void SetupScene::DrawSpinner() {
+  spinnerCount_ = std::min(spinnerCount_ + 8, 255);
+  if (spinnerCount_ > 254) {
+    spinnerFrame_ = (spinnerFrame_ + 1) % sm::kSpinnerFrames;
+    spinnerCount_ = 0;
+  }
+  ground_.DrawSprite(156, 121, sm::kSpinnerCell, sm::kSpinnerCell, sm::kSpinnerX,
+                     sm::kSpinnerY + sm::kSpinnerCell * spinnerFrame_);
 }
 
 void SetupScene::Draw() {

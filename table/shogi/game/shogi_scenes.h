@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "table/engine/drawable.h"
@@ -16,6 +17,9 @@
 namespace shogi {
 
 class ShogiApp;
+
+// The nicknames as one text of lines (UTF-8), for a SceneText.
+std::string NameLines(const std::vector<Nickname>& names);
 
 // What every scene shares: the owner, the pad, the fades with the scene's music, and the effects.
 class ShogiScene {
@@ -88,6 +92,7 @@ class SetupScene : public ShogiScene {
   void DrawNames(const std::vector<Nickname>& names, int cursor);
   void DrawItems(int first, int count, int lit, int y);
   void DrawMessage(int line, int y);
+  void DrawSpinner();
 
   SetupFlow flow_;
   TextureSprite ground_;
@@ -100,6 +105,8 @@ class SetupScene : public ShogiScene {
   // only when the shown list changes.
   std::unique_ptr<SceneText> netLines_, shownText_;
   std::vector<Nickname> shownNames_;
+  int spinnerCount_ = 0;  // grows by 8 a frame; past 254 the spinner shows its next frame
+  int spinnerFrame_ = 0;
 };
 
 }  // namespace shogi

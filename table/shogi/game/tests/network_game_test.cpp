@@ -6,6 +6,8 @@
 // host the win and the guest the loss, and both must have gone back to the title.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -38,20 +40,41 @@ const std::vector<const char*> kPushPawn = {"down", "down", "circle", "up", "cir
 // Then the pawn left of it.
 const std::vector<const char*> kPushNextPawn = {"left", "down", "circle", "up", "circle"};
 
-// The host: a room, its character, the options and the confirmation as they come; the game
-// started; its two moves; the result closed.
-std::string HostScript() {
-  return Opening() + Presses(520, {"circle", "circle", "circle", "circle"}) + Press(kStartFrame, "circle") +
-         Presses(kMatchFrame, kPushPawn) + Presses(kMatchFrame + 400, kPushNextPawn) + Press(kMatchFrame + 1200, "circle") +
+// The host's set-up: a room, its character, the options and the confirmation as they come; or
+// with the first option, the turn order, set to random.
+const std::vector<const char*> kHostSetup = {"circle", "circle", "circle", "circle"};
+const std::vector<const char*> kRandomSideSetup = {"circle", "circle", "right", "right", "circle", "circle"};
+
+// The host: its set-up; the game started; its two moves; the result closed.
+std::string HostScript(const std::vector<const char*>& setup = kHostSetup) {
+  return Opening() + Presses(520, setup) + Press(kStartFrame, "circle") + Presses(kMatchFrame, kPushPawn) +
+         Presses(kMatchFrame + 400, kPushNextPawn) + Press(kMatchFrame + 1200, "circle") +
          std::to_string(kQuitFrame) + " quit\n";
 }
 
-// The guest: searching, the next character, the first room and joining it; its move; the pause
-// menu's resignation answered yes; the result closed.
-std::string GuestScript() {
+// The guest: searching, the next character, the first room and joining it; its move; then the
+// pause menu's `ending` (by default its first item, resignation, answered yes); the result closed.
+const std::vector<const char*> kResign = {"start", "circle", "left", "circle"};
+std::string GuestScript(const std::vector<const char*>& ending = kResign) {
   return Opening() + Presses(520, {"down", "circle", "right", "circle"}) + Presses(1000, {"circle", "circle"}) +
-         Presses(kMatchFrame + 200, kPushPawn) + Presses(kMatchFrame + 600, {"start", "circle", "left", "circle"}) +
+         Presses(kMatchFrame + 200, kPushPawn) + Presses(kMatchFrame + 600, ending) +
          Press(kMatchFrame + 1200, "circle") + std::to_string(kQuitFrame) + " quit\n";
+}
+
+// The pause menu's third item, quitting, answered yes.
+const std::vector<const char*> kQuit = {"start", "down", "down", "circle", "left", "circle"};
+
+// How often `text` occurs in `log`.
+size_t Count(const std::string& log, const std::string& text) {
+  size_t n = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+  return n;
+}
+
+// The part of a log from the first `from` on (empty when it is missing).
+std::string After(const std::string& log, const std::string& from) {
+  const size_t at = log.find(from);
+  return at == std::string::npos ? std::string() : log.substr(at);
 }
 
 // The records a console logged, as "N CSA".
@@ -63,9 +86,26 @@ std::vector<std::string> Records(const std::string& log) {
   return records;
 }
 
+// The consoles' nicknames: the host's is long enough to be cut.
+constexpr const char* kHostName = "せんてのきしだん";
+constexpr const char* kGuestName = "ごて";
+
 class ShogiNetworkGame : public net_test::ConsolePairTest {
  protected:
   ShogiNetworkGame() : ConsolePairTest(SHOGI_MODULE) {}
+
+  // Console n (1 the host) with a nickname of its own: its settings (the fixed clock and the
+  // nickname) and its Memory Stick in a folder of its own, and words after the clock group's.
+  std::unique_ptr<net_test::ConsoleProcess> Start(int n, const std::string& script,
+                                                  const std::vector<std::string>& more = {}) {
+    const std::filesystem::path home = dir_ / ("home" + std::to_string(n));
+    std::filesystem::create_directories(home);
+    std::ofstream(home / "settings.ini") << "clock = 2026-03-01 10:00:00\nnickname = "
+                                         << (n == 1 ? kHostName : kGuestName) << "\n";
+    std::vector<std::string> words = net_test::ClockGroup(dir_, 2);
+    words.insert(words.end(), more.begin(), more.end());
+    return std::make_unique<net_test::ConsoleProcess>(SHOGI_MODULE, dir_, n, script, home / "ms", words);
+  }
 };
 
 TEST_F(ShogiNetworkGame, TheGuestsResignationEndsTheSameGameOnBothConsoles) {
@@ -78,6 +118,9 @@ TEST_F(ShogiNetworkGame, TheGuestsResignationEndsTheSameGameOnBothConsoles) {
   // The host plays the first side, the guest the second.
   EXPECT_NE(h.find("shogi: network match, the player on side 0"), std::string::npos) << h;
   EXPECT_NE(g.find("shogi: network match, the player on side 1"), std::string::npos) << g;
+  // Each shows both players by their nicknames, its own first; the long one cut to five and "…".
+  EXPECT_NE(h.find("shogi: names せんてのき… / ごて\n"), std::string::npos) << h;
+  EXPECT_NE(g.find("shogi: names ごて / せんてのき…\n"), std::string::npos) << g;
 
   // Three moves and the guest's resignation, the same on both consoles.
   const std::vector<std::string> hostRecords = Records(h), guestRecords = Records(g);
@@ -93,6 +136,90 @@ TEST_F(ShogiNetworkGame, TheGuestsResignationEndsTheSameGameOnBothConsoles) {
     EXPECT_EQ(log->find("was lost"), std::string::npos) << *log;
     EXPECT_EQ(log->find("out of step"), std::string::npos) << *log;
   }
+}
+
+// The guest quits from its pause menu after its move: it sends the quit once, the host shows that
+// the other player has ended the game and answers, and the guest leaves only on that answer. No
+// result, no lost link; both go back to the title.
+TEST_F(ShogiNetworkGame, TheGuestQuitsAndTheHostIsToldSoBothReachTheTitle) {
+  auto host = Start(1, HostScript());
+  auto guest = Start(2, GuestScript(kQuit));
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  EXPECT_EQ(guest->Wait(), 0) << guest->Log();
+  const std::string h = After(host->Log(), "shogi: network match"), g = After(guest->Log(), "shogi: network match");
+  ASSERT_FALSE(h.empty()) << host->Log();
+  ASSERT_FALSE(g.empty()) << guest->Log();
+  // The game was under way: both pawn pushes of the host and the guest's are on both consoles.
+  EXPECT_GE(Records(h).size(), 2u) << h;
+  EXPECT_EQ(Records(h), Records(g)) << g;
+
+  EXPECT_EQ(Count(g, "shogi: sent message 11 "), 1u) << g;
+  // The answer goes out on the frame the host learns of the quit.
+  EXPECT_EQ(Count(h, "shogi: sent message 12 "), 1u) << h;
+  const std::string told = After(h, "shogi: the other player quit");
+  ASSERT_FALSE(told.empty()) << h;
+  EXPECT_NE(told.find("shogi: title"), std::string::npos) << h;
+  const std::string acknowledged = After(g, "shogi: the quit was acknowledged");
+  ASSERT_FALSE(acknowledged.empty()) << g;
+  const size_t answer = g.find("shogi: received message 12 ");
+  ASSERT_NE(answer, std::string::npos) << g;
+  EXPECT_LT(g.find("shogi: sent message 11 "), answer) << g;
+  EXPECT_LT(answer, g.find("shogi: the quit was acknowledged")) << g;
+  EXPECT_NE(acknowledged.find("shogi: title"), std::string::npos) << g;
+  // The guest left on the answer, not on a link that failed; neither game has a result.
+  for (const std::string* log : {&h, &g}) {
+    EXPECT_EQ(log->find("shogi: result"), std::string::npos) << *log;
+    EXPECT_EQ(log->find("was lost"), std::string::npos) << *log;
+    EXPECT_EQ(log->find("out of step"), std::string::npos) << *log;
+  }
+}
+
+// The host chose a random turn order: both consoles' roulettes turn until the host's player stops
+// its own (the guest presses circle first, which does nothing on its console), and the two players
+// get opposite sides.
+TEST_F(ShogiNetworkGame, TheHostStopsTheRouletteAndThePlayersGetOppositeSides) {
+  std::string guestStops;
+  for (int f = 1550; f < 1800; f += 50) guestStops += Press(f, "circle");
+  std::string hostStops;
+  for (int f = 1575; f < 1800; f += 50) hostStops += Press(f, "circle");
+  auto host = Start(1, HostScript(kRandomSideSetup) + hostStops);
+  auto guest = Start(2, GuestScript() + guestStops);
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  EXPECT_EQ(guest->Wait(), 0) << guest->Log();
+  const std::string h = host->Log(), g = guest->Log();
+  static const std::regex stopped("shogi: the roulette stopped on side (\\d)\n");
+  static const std::regex side("shogi: network match, the player on side (\\d)\n");
+  std::smatch hostStop, guestStop, hostSide, guestSide;
+  ASSERT_TRUE(std::regex_search(h, hostStop, stopped)) << h;
+  ASSERT_TRUE(std::regex_search(g, guestStop, stopped)) << g;
+  EXPECT_EQ(Count(h, "the roulette stopped"), 1u) << h;
+  EXPECT_EQ(Count(g, "the roulette stopped"), 1u) << g;
+  EXPECT_NE(hostStop[1], guestStop[1]);
+  ASSERT_TRUE(std::regex_search(h, hostSide, side)) << h;
+  ASSERT_TRUE(std::regex_search(g, guestSide, side)) << g;
+  EXPECT_EQ(hostSide[1], hostStop[1]);
+  EXPECT_EQ(guestSide[1], guestStop[1]);
+}
+
+// The guest's console is taken away after its move: its run simply ends at kGuestGone, with no
+// word to the host. The host shows the error, which the script closes, and goes back to the title.
+TEST_F(ShogiNetworkGame, TheHostLosingTheGuestShowsTheErrorAndReturnsToTheTitle) {
+  constexpr int kGuestGone = kMatchFrame + 500;
+  auto host = Start(1, HostScript());
+  auto guest = Start(2, GuestScript(), {"--frames", std::to_string(kGuestGone)});
+  EXPECT_EQ(guest->Wait(), 0) << guest->Log();
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  const std::string h = After(host->Log(), "shogi: network match"), g = guest->Log();
+  // The guest had moved, and the host had taken its move, before the guest went.
+  ASSERT_GE(Records(g).size(), 2u) << g;
+  ASSERT_GE(Records(h).size(), 2u) << h;
+  EXPECT_EQ(Records(h)[1], Records(g)[1]);
+  const std::string lost = After(h, "shogi: the link to the other console was lost");
+  ASSERT_FALSE(lost.empty()) << h;
+  EXPECT_EQ(Count(h, "was lost"), 1u) << h;
+  EXPECT_NE(lost.find("shogi: title"), std::string::npos) << h;
+  EXPECT_EQ(h.find("shogi: result"), std::string::npos) << h;
+  EXPECT_EQ(h.find("the other player quit"), std::string::npos) << h;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 //   shogi_check FORM DIR           checks the run in DIR (log.txt, shot-*.png, ms/); exit status:
 //                                  the number of failures
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -77,7 +78,7 @@ void CustomGame(Script& s) {
   }
 }
 
-// The pause menu's first item (resign), "yes", and circle on the result panel.
+// The pause menu's first item (resign), "yes"; the result panel shows.
 void Resign(Script& s) {
   s.Press({"cross"});
   s.frame += 20;
@@ -88,6 +89,22 @@ void Resign(Script& s) {
     s.frame += 20;
   }
   s.frame += 200;
+}
+
+// On the result panel: its first item reviews the record from the start, kReviewed records on
+// (held long enough for screenshots), cross goes back to the panel, and its second item leaves.
+constexpr int kReviewed = 3;
+void ReviewThenLeave(Script& s) {
+  s.Press({"left"});
+  s.frame += 20;
+  s.Press({"circle"});
+  s.frame += 20;
+  s.Repeat("down", kReviewed);
+  s.frame += 150;
+  s.Press({"cross"});
+  s.frame += 20;
+  s.Press({"right"});
+  s.frame += 20;
   s.Press({"circle"});
 }
 
@@ -113,6 +130,7 @@ std::string ScriptFor(const std::string& form) {
     CustomGame(s);
     Sweep(s, kWholeGameSweepEnd);
     Resign(s);
+    ReviewThenLeave(s);
   } else if (form == "Suspend") {
     CustomGame(s);
     Sweep(s, kSuspendSweepEnd);
@@ -133,6 +151,7 @@ std::string ScriptFor(const std::string& form) {
     s.frame = 700;
     Sweep(s, kResumeSweepEnd);
     Resign(s);
+    s.Press({"circle"});
   }
   return s.text;
 }
@@ -250,8 +269,24 @@ void CheckFirstStart(const std::string& dir, const std::string& log) {
 void CheckWholeGame(const std::string& dir, const std::string& log) {
   const std::vector<Record> records = Records(log);
   Replay(records);
-  Expect(log.find("shogi: result") != std::string::npos, "no result was shown");
+  const size_t result = log.find("shogi: result");
+  Expect(result != std::string::npos, "no result was shown");
   MatchProbes(dir);
+  // The review went from the start to the records stepped over, and the game left afterwards.
+  const std::string reviewed = "shogi: review at record " + std::to_string(kReviewed) + "\n";
+  const size_t review = log.find(reviewed, result);
+  Expect(log.find("shogi: review at record 0\n", result) < review && review != std::string::npos, "no review");
+  Expect(log.find("shogi: title", review) != std::string::npos, "the game did not leave after the review");
+  // A screenshot of it: the list's ground and its bar on the row of the reviewed record.
+  bool shown = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    tools::pictures::PngPicture shot;
+    if (entry.path().extension() != ".png" || !tools::pictures::readPng(entry.path().string(), &shot)) continue;
+    shown |= Probe(shot, 334, 2, MatchScene::kReviewColour) &&
+             Probe(shot, 334, 28 + 13 * kReviewed + 6, MatchScene::kReviewBarColour) &&
+             !Probe(shot, 334, 28 + 13 * (kReviewed - 1) + 6, MatchScene::kReviewBarColour);
+  }
+  Expect(shown, "no screenshot shows the review on the reviewed record's row");
 }
 
 // The suspended game's record: the mark, the options, both clocks, the count and the moves.
@@ -284,6 +319,11 @@ void CheckResumed(const std::string& dir, const std::string& log) {
   const std::vector<Record> records = Records(log);
   Replay(records);
   Expect(log.find("shogi: result") != std::string::npos, "the resumed game has no result");
+  // The finished game is no longer in the save to be continued; the best score stays.
+  const std::string save = SaveFile(dir);
+  Expect(save.size() == 21623, "the save holds " + std::to_string(save.size()) + " bytes");
+  Expect(save.size() > 5 && save[5] == '0', "the save still holds the suspended game");
+  Expect(save.compare(0, 5, "00000") == 0, "the best score changed");
   MatchProbes(dir);
 }
 
