@@ -4,15 +4,37 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "platform/kernel/kernel.h"
 #include "table/engine/pad.h"
 #include "table/engine/text_sprite.h"
 #include "table/mahjong/game/round_flow.h"
 #include "table/mahjong/game/seats.h"
+#include "table/mahjong/tests/hand_text.h"
 #include "tools/pictures/canvas.h"
+
+// A seat that plays a script: own-turn words in order (then it throws what it drew) and one answer
+// to every discard.
+class ScriptedSeat : public Player {
+ public:
+  using Player::Player;
+  int Decide(int command, int, int) override {
+    if (command == kRequestNotice) return answer;
+    if (command != kRequestTurn) return 0;
+    if (turns.empty()) return kDecideDiscard | (hand.GetCount() - 1);
+    const int word = turns.front();
+    turns.pop_front();
+    return word;
+  }
+
+  std::deque<int> turns;
+  int answer = 0;
+};
 
 struct RoundTable {
   static constexpr SceUInt kFrame = 16667;  // µs of one frame
@@ -25,8 +47,13 @@ struct RoundTable {
   std::mt19937 seeds;
   int frames = 0;
 
+  using SeatMaker = std::function<std::unique_ptr<Player>(tg_jyantaku*, int)>;
+
   // Seat i plays computer kind kinds[i] (0 throws what it drew, 1-4 the characters).
-  RoundTable(uint32_t seed, const uint8_t rules[4], const int kinds[4]) : seeds(seed) {
+  RoundTable(uint32_t seed, const uint8_t rules[4], const int kinds[4])
+      : RoundTable(seed, rules, [kinds](tg_jyantaku* t, int i) { return std::make_unique<NPCPlayer>(t, i, kinds[i]); }) {}
+
+  RoundTable(uint32_t seed, const uint8_t rules[4], const SeatMaker& make) : seeds(seed) {
     static const bool fontOpen = tools::pictures::OpenFont(COLLECTION_GOTHIC_FONT);
     EXPECT_TRUE(fontOpen);
     wall.Init(0x15, face);
@@ -42,11 +69,44 @@ struct RoundTable {
     table.pad = &pad;
     table.randomSeed = [this] { return static_cast<uint32_t>(seeds()); };
     for (int i = 0; i < 4; ++i) {
-      seats[i] = std::make_unique<NPCPlayer>(&table, i, kinds[i]);
+      seats[i] = make(&table, i);
       table.seat[i] = seats[i].get();
       table.players.Add(seats[i].get());
     }
   }
+  ScriptedSeat& Scripted(int i) { return static_cast<ScriptedSeat&>(*seats[i]); }
+
+  // A hand under way on a shuffled wall: seat 0 deals and is on turn, every seat holds 25,000
+  // points and the given tiles (seat 0's last tile is its drawn one), `liveDraws` are the next
+  // tiles of the wall and the first dora indicator is open.
+  void StackHand(const std::string hands[4], const std::string& liveDraws, int tilesLeft = 60) {
+    table.dealer = table.firstDealer = table.turnSeat = 0;
+    wall.Shuffle(++table.handsPlayed);
+    wall.next = YamaHai::kLiveEnd + 1 - tilesLeft;
+    int pos = wall.next;
+    for (int code : ParseTiles(liveDraws)) wall.At(pos++).code = static_cast<HaiCode>(code);
+    wall.At(130).code = static_cast<HaiCode>(Tile("3z"));
+    wall.At(130).SetFaceUp(true);
+    wall.doraIndicators[0] = wall.At(130);
+    wall.uraDoraIndicators[0] = wall.At(129);
+    wall.doraCount = 1;
+    for (int i = 0; i < 4; ++i) {
+      Player& p = *seats[i];
+      p.Reset();
+      p.score = tg_jyantaku::kStartingPoints;
+      for (int code : ParseTiles(hands[i])) {
+        HaiEntry e;
+        e.code = static_cast<HaiCode>(code);
+        p.hand.Add(e);
+      }
+      p.hand.SetCursor(13);
+      p.UpdateWaits();
+      if (p.GetState() == J_Thread::kNone) p.Create();
+    }
+    table.drawnTile = -1;
+    table.roundState = RoundFlow::kTurnStart;
+  }
+
   // One frame: the pad is read, the flow runs and the seats' threads get the rest of the frame.
   void Frame() {
     pad[Pad::kCircle].Update(frames % 2 == 1);
