@@ -172,6 +172,7 @@ void NewHand(tg_jyantaku& t) {
   t.firstDiscardCount = 0;
   std::fill(std::begin(t.firstDiscards), std::end(t.firstDiscards), -1);
   t.turnSeat = t.dealer;
+  t.calledSeat = -1;
   t.dealPasses = 1;
   const int lastIndex = RuleBit(t, 0, 0) ? 7 : 3;
   t.lastHand = t.roundIndex == lastIndex && t.dealer == ((t.firstDealer + 3) & 3);
@@ -284,7 +285,7 @@ void Discard(tg_jyantaku& t, Player& p, int index, bool riichi) {
   p.discards.Discard(tile, riichi);
   p.hand.Sort();
   p.hand.SetCursor(13);
-  p.UpdateWaits();
+  p.RefreshWaits();
   if (t.firstDiscardCount < 4) t.firstDiscards[t.firstDiscardCount++] = tile.code & 0x7f;
   t.discarder = t.turnSeat;
   t.discardTile = tile.code & 0x7f;
@@ -311,17 +312,31 @@ WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDr
   return record;
 }
 
+void OwnKan(tg_jyantaku& t, Player& p, int kind);
+
+// A kan the seat may make on its own turn: a quad in hand or the fourth tile of a pon, while the
+// dead wall still holds a replacement tile for it.
+bool OwnKanAllowed(const tg_jyantaku& t, const Player& p, int kind) {
+  if (t.kanTotal >= 4 || kind < 0 || kind >= 34) return false;
+  return p.HoldsFour(kind) || (p.HasPonOf(kind) && p.hand.FindKindRed(kind, false) >= 0);
+}
+
 void ApplyTurn(tg_jyantaku& t) {
   Player& p = Seat(t, t.turnSeat);
   const int marked = p.hand.GetCount() - 1;
-  if (p.ChoseTsumo() && p.DrawnTileWins()) {
+  // A seat that has just called discards without a draw: no tsumo, kan or riichi.
+  const bool afterCall = t.calledSeat == t.turnSeat;
+  if (!afterCall && p.ChoseTsumo() && p.DrawnTileWins()) {
     t.roundState = kTsumo;
-  } else if (p.ChoseRiichi() && RiichiAllowed(t, p)) {
+  } else if (!afterCall && p.ChoseOwnKan() && OwnKanAllowed(t, p, p.GetDecisionTile())) {
+    OwnKan(t, p, p.GetDecisionTile());
+  } else if (!afterCall && p.ChoseRiichi() && RiichiAllowed(t, p)) {
     Discard(t, p, p.GetDiscardIndex(), true);
   } else if (p.ChoseDiscard() || p.ChoseRiichi()) {
     Discard(t, p, p.GetDiscardIndex(), false);
   } else {
-    // Kans and abortive draws are not played yet: the drawn tile goes.
+    // An abortive draw is not played yet, and a kan that names nothing to make is no kan: the
+    // drawn tile goes, alike on every console.
     Discard(t, p, marked, false);
   }
 }
@@ -365,6 +380,163 @@ void ShowFirstRecord(tg_jyantaku& t) {
   t.roundState = kWinPanel;
 }
 
+// ---- Calls and kans (states 23-25, 37) ---------------------------------------------------------
+
+// A tile of the kind leaves the hand: the red five first when `red` asks for it and one is left.
+HaiEntry TakeKind(Player& p, int kind, bool red) {
+  int index = red ? p.hand.FindKindRed(kind, true) : -1;
+  if (index < 0) index = p.hand.FindKindRed(kind, false);
+  return p.hand.RemoveAt(index);
+}
+
+void BreakIppatsu(tg_jyantaku& t) {
+  for (int s = 0; s < 4; ++s) {
+    if (Seat(t, s).riichi) Seat(t, s).turnFlag = 1;
+  }
+}
+
+// The discard the caller takes: marked called in its row, where it stays.
+HaiEntry TakeDiscard(tg_jyantaku& t) {
+  Player& d = Seat(t, t.discarder);
+  d.discards.MarkLastCalled();
+  HaiEntry tile = *d.discards.At(d.discards.LastIndex());
+  tile.SetShade(0);
+  return tile;
+}
+
+void AfterCall(tg_jyantaku& t, Player& c, int event, int32_t next) {
+  c.hand.SetCursor(c.hand.GetCursor() - 3);
+  ++t.callCount;
+  BreakIppatsu(t);
+  t.players.NotifyAll(c.GetSeat(), event, HaiKind(t.discardTile));
+  t.turnSeat = c.GetSeat();
+  t.calledSeat = next == kReplacementDraw ? -1 : c.GetSeat();
+  t.roundState = next;
+}
+
+// The first seat in turn order from the discarder whose answer passes the test.
+Player* FirstAnswering(tg_jyantaku& t, bool (*accepts)(const tg_jyantaku&, const Player&)) {
+  for (int k = 1; k < 4; ++k) {
+    Player& p = Seat(t, t.discarder + k);
+    if (accepts(t, p)) return &p;
+  }
+  return nullptr;
+}
+
+bool AnsweredOpenKan(const tg_jyantaku& t, const Player& p) {
+  return t.kanTotal < 4 && p.ChoseKan() && p.CanKan(t.discardTile);
+}
+
+bool TryOpenKan(tg_jyantaku& t) {
+  if (!FirstAnswering(t, AnsweredOpenKan)) return false;
+  t.roundState = kOpenKan;
+  return true;
+}
+
+void OpenKanOnDiscard(tg_jyantaku& t) {
+  Player* c = FirstAnswering(t, AnsweredOpenKan);
+  const int kind = HaiKind(t.discardTile);
+  HaiEntry called = TakeDiscard(t);
+  HaiEntry a = TakeKind(*c, kind, false), b = TakeKind(*c, kind, false), d = TakeKind(*c, kind, false);
+  c->melds.AddOpenKan(a, b, d, called);
+  ++t.kanCount[c->GetSeat()];
+  ++t.kanTotal;
+  AfterCall(t, *c, PlayerList::kOpenKan, kReplacementDraw);
+}
+
+bool TryPon(tg_jyantaku& t) {
+  Player* c = FirstAnswering(t, [](const tg_jyantaku& table, const Player& p) {
+    return p.ChosePon() && p.CanPon(table.discardTile);
+  });
+  if (!c) return false;
+  const int kind = HaiKind(t.discardTile);
+  const bool red = c->GetAction() & 1;
+  HaiEntry called = TakeDiscard(t);
+  HaiEntry a = TakeKind(*c, kind, red), b = TakeKind(*c, kind, red);
+  c->melds.AddPon(a, b, called);
+  AfterCall(t, *c, PlayerList::kPon, kAfterPon);
+  return true;
+}
+
+// The kinds a chi answer takes from the hand, by the answer's shape bits (the last set one wins).
+bool ChiShape(int word, int kind, int own[2], int* event) {
+  if (word & kDecideChiMiddle) return own[0] = kind - 1, own[1] = kind + 1, *event = PlayerList::kChiMiddle, true;
+  if (word & kDecideChiHigh) return own[0] = kind - 2, own[1] = kind - 1, *event = PlayerList::kChiHigh, true;
+  if (word & kDecideChiLow) return own[0] = kind + 1, own[1] = kind + 2, *event = PlayerList::kChiLow, true;
+  return false;
+}
+
+bool ChiAllowed(const tg_jyantaku& t, const Player& c) {
+  if (!c.ChoseChi() || !c.CanChi(t.discardTile)) return false;
+  // With four tiles, two of the called kind, the hand could only throw that kind back.
+  int same = 0;
+  for (int i = 0; i < c.hand.GetCount(); ++i) same += c.hand.At(i)->Kind() == HaiKind(t.discardTile);
+  return !(c.hand.GetCount() == 4 && same == 2);
+}
+
+bool TryChi(tg_jyantaku& t) {
+  Player& c = Seat(t, t.discarder + 1);
+  const int kind = HaiKind(t.discardTile);
+  int own[2], event;
+  if (!ChiAllowed(t, c) || !ChiShape(c.GetAction(), kind, own, &event)) return false;
+  // The shape must be one the hand holds; an answer naming another is a pass.
+  if (c.hand.FindKindRed(own[0], false) < 0 || c.hand.FindKindRed(own[1], false) < 0) return false;
+  const bool red = c.GetAction() & 1;
+  HaiEntry called = TakeDiscard(t);
+  HaiEntry a = TakeKind(c, own[0], red), b = TakeKind(c, own[1], red);
+  c.melds.AddChi(a, b, called);
+  AfterCall(t, c, event, kAfterChi);
+  return true;
+}
+
+// After a pon or chi the caller discards without a draw.
+void AfterPonOrChi(tg_jyantaku& t) {
+  if (!t.players.AllFinished(kRequestNotice)) return;
+  t.drawnTile = -1;
+  t.roundState = kTurnStart;
+}
+
+// The replacement tile of every kan comes from the dead wall; with "カンドラ" the next indicator
+// turns over (and with its second value the ura partner counts too).
+void ReplacementDraw(tg_jyantaku& t) {
+  if (!t.players.AllFinished(kRequestNotice)) return;
+  static constexpr int kReplacement[4] = {134, 135, 132, 133};
+  Player& p = Seat(t, t.turnSeat);
+  p.RefreshWaits();
+  YamaHai& w = *t.wall;
+  HaiEntry tile = w.At(kReplacement[w.replacementDraws++ & 3]);
+  tile.look = static_cast<uint8_t>((tile.look & ~0x20) | (t.handsPlayed & 1) << 5);
+  p.hand.Add(tile);
+  p.hand.SetCursor(p.hand.GetCount() - 1);
+  p.SetDrawn(true);
+  t.drawnTile = tile.code & 0x7f;
+  const int kanDora = t.ruleBytes[1] & 3;
+  if (kanDora != 0 && w.doraCount < 5) {
+    OpenDora(t);
+    if (kanDora != 2) w.uraDoraIndicators[w.doraCount - 1] = HaiEntry{};
+  }
+  t.roundState = kTurnStart;
+}
+
+void OwnKan(tg_jyantaku& t, Player& p, int kind) {
+  const bool concealed = p.HoldsFour(kind);
+  if (concealed) {
+    HaiEntry a = TakeKind(p, kind, false), b = TakeKind(p, kind, false), c = TakeKind(p, kind, false),
+             d = TakeKind(p, kind, false);
+    p.melds.AddConcealedKan(a, b, c, d);
+  } else {
+    HaiEntry added = TakeKind(p, kind, false);
+    p.melds.AddKanToPon(added);
+  }
+  p.hand.Sort();
+  ++t.kanCount[p.GetSeat()];
+  ++t.kanTotal;
+  ++t.callCount;
+  BreakIppatsu(t);
+  t.players.NotifyAll(p.GetSeat(), concealed ? PlayerList::kConcealedKan : PlayerList::kAddedKan, kind);
+  t.roundState = kReplacementDraw;
+}
+
 void ResolveAnswers(tg_jyantaku& t) {
   if (!t.players.AllFinished(kRequestNotice)) return;
   if (FourWinds(t)) {
@@ -392,7 +564,8 @@ void ResolveAnswers(tg_jyantaku& t) {
     return;
   }
   EstablishRiichi(t);
-  t.roundState = kNextTurn;
+  // No call takes the last tile of the wall.
+  if (t.wall->Remaining() <= 0 || !(TryOpenKan(t) || TryPon(t) || TryChi(t))) t.roundState = kNextTurn;
 }
 
 void NextTurn(tg_jyantaku& t) {
@@ -400,18 +573,26 @@ void NextTurn(tg_jyantaku& t) {
     t.roundState = kExhaustiveDraw;
     return;
   }
+  const bool oneSeatHoldsAll = std::find(std::begin(t.kanCount), std::end(t.kanCount), 4) != std::end(t.kanCount);
+  if (t.kanTotal >= 5 || (t.kanTotal >= 4 && !oneSeatHoldsAll)) {
+    SetCountdown(t, 2 * t.stepDelay);
+    t.roundState = 49;
+    return;
+  }
   if (t.riichiCount > 3 && RuleBit(t, 3, 3)) {
     SetCountdown(t, 2 * t.stepDelay);
     t.roundState = 50;
     return;
   }
+  for (int s = 0; s < 4; ++s) Seat(t, s).SetDrawn(false);
+  t.calledSeat = -1;
   t.turnSeat = (t.turnSeat + 1) & 3;
   t.roundState = kDraw;
 }
 
 void DrawFromWall(tg_jyantaku& t) {
   Player& p = Seat(t, t.turnSeat);
-  p.UpdateWaits();
+  p.RefreshWaits();
   const HaiEntry tile = TakeFromWall(t);
   p.hand.Add(tile);
   p.hand.SetCursor(p.hand.GetCount() - 1);
@@ -538,6 +719,9 @@ Handler HandlerFor(int32_t state) {
     case 14: return AwaitTurn;
     case 16: return ApplyTurn;
     case 22: return ResolveAnswers;
+    case 23: return OpenKanOnDiscard;
+    case 24: case 25: return AfterPonOrChi;
+    case 37: return ReplacementDraw;
     case 38: return NextTurn;
     case 39: return DrawFromWall;
     case 40: return Tsumo;

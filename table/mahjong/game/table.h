@@ -120,6 +120,7 @@ struct tg_jyantaku {
   int32_t countdownReload = 0;  // frames
   int32_t brokenSeat = -1;      // the wall-break seat of the "ワレメ" option; -1 when off
   int32_t discarder = -1;       // seat of the discard being answered
+  int32_t calledSeat = -1;      // the seat that has just called a pon or chi and discards undrawn
   int32_t discardTile = 0;      // its tile code
   int32_t subStep = 0;          // step of the seat draw, dealer decision, dice and deal records
   int32_t subCount = 0;         // draws or deal steps done in that step

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/scheduler.h"
 #include "table/engine/pad.h"
 #include "table/engine/text_sprite.h"
 #include "table/mahjong/game/round_flow.h"
@@ -35,6 +36,14 @@ class ScriptedSeat : public Player {
   std::deque<int> turns;
   int answer = 0;
 };
+
+// Runs the body as the console's main thread (the seats decide on threads of their own).
+inline void OnConsole(const std::function<void()>& body) {
+  platform::kernel::runConsole([&] {
+    body();
+    return 0;
+  });
+}
 
 struct RoundTable {
   static constexpr SceUInt kFrame = 16667;  // µs of one frame
@@ -81,6 +90,7 @@ struct RoundTable {
   // tiles of the wall and the first dora indicator is open.
   void StackHand(const std::string hands[4], const std::string& liveDraws, int tilesLeft = 60) {
     table.dealer = table.firstDealer = table.turnSeat = 0;
+    table.players.SetViewSeat(0);
     wall.Shuffle(++table.handsPlayed);
     wall.next = YamaHai::kLiveEnd + 1 - tilesLeft;
     int pos = wall.next;

@@ -6,18 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel/scheduler.h"
 #include "table/mahjong/game/tests/round_fixture.h"
 
 namespace {
-
-// Runs the body as the console's main thread (the seats decide on threads of their own).
-void OnConsole(const std::function<void()>& body) {
-  platform::kernel::runConsole([&] {
-    body();
-    return 0;
-  });
-}
 
 constexpr int kBudget = 2000;  // frames
 constexpr int kRon = kDecideRon;

@@ -53,25 +53,67 @@ class Checker {
   int handsSeen = 0;
 
  private:
+  // Tiles a seat shows: its hand, its discards not called away, and its melds.
+  static void CountSeat(const Player& p, std::array<int, 34>& kinds, int* held) {
+    for (int code : Codes(p.hand)) ++kinds[HaiKind(code)], ++*held;
+    for (int i = 0; i < p.discards.GetCount(); ++i) {
+      if (p.discards.At(i)->Shade() != 1) ++kinds[p.discards.At(i)->Kind()], ++*held;
+    }
+    for (int m = 0; m < p.melds.GetCount(); ++m) {
+      for (int code : Codes(p.melds.GetMeld(m))) ++kinds[HaiKind(code)], ++*held;
+    }
+  }
+
   void CheckTiles(int state) {
     std::array<int, 34> kinds{};
     int held = 0;
     int fourteen = 0;
     for (int s = 0; s < 4; ++s) {
       const Player& p = *t_.players.GetPlayer(s);
-      for (int code : Codes(p.hand)) ++kinds[HaiKind(code)];
-      for (int code : Codes(p.discards)) ++kinds[HaiKind(code)];
-      held += p.hand.GetCount() + p.discards.GetCount();
+      CountSeat(p, kinds, &held);
       if (state > 6) {
-        ASSERT_TRUE(p.hand.GetCount() == 13 || p.hand.GetCount() == 14) << "seat " << s << " holds " << p.hand.GetCount();
-        fourteen += p.hand.GetCount() == 14;
+        const int size = p.hand.GetCount() + 3 * p.melds.GetCount();
+        ASSERT_TRUE(size == 13 || size == 14) << "seat " << s << " holds " << size;
+        fourteen += size == 14;
       }
       CheckNewDiscard(s, p);
+      CheckNewMeld(s, p);
     }
     ASSERT_LE(fourteen, 1) << "only the seat on turn holds a drawn tile";
-    for (int pos = t_.wall->next; pos < YamaHai::kTiles; ++pos) ++kinds[t_.wall->At(pos).Kind()];
-    ASSERT_EQ(held, t_.wall->next) << "every drawn tile is in a hand or a discard row";
+    static constexpr int kReplacement[4] = {134, 135, 132, 133};
+    const int replaced = t_.wall->replacementDraws;
+    ASSERT_LE(replaced, 4) << "no fifth kan";
+    for (int pos = t_.wall->next; pos < YamaHai::kTiles; ++pos) {
+      if (std::find(kReplacement, kReplacement + replaced, pos) == kReplacement + replaced) ++kinds[t_.wall->At(pos).Kind()];
+    }
+    ASSERT_EQ(held, t_.wall->next + replaced) << "every drawn tile is in a hand, a discard row or a meld";
     for (int k = 0; k < 34; ++k) ASSERT_EQ(kinds[k], 4) << "kind " << k << " in state " << state;
+  }
+
+  // A new meld made on a discard takes the last discard of another seat, which the caller could
+  // call: two of the kind for a pon, three for an open kan, a run with the seat before it for a chi.
+  void CheckNewMeld(int s, const Player& p) {
+    if (p.melds.GetCount() != melds_[s] + 1) return;
+    const tgNakiHai& meld = p.melds.GetMeld(p.melds.GetCount() - 1);
+    if (meld.GetKind() == kNakiConcealedKan || meld.GetKind() == kNakiAddedKan) return;
+    EXPECT_GT(wallLeft_, 0) << "a call with the wall empty";
+    const int kind = HaiKind(lastDiscard_);
+    const int have = static_cast<int>(std::count_if(hands_[s].begin(), hands_[s].end(),
+                                                    [&](int code) { return HaiKind(code) == kind; }));
+    ASSERT_NE(lastDiscarder_, s) << "a seat calls its own discard";
+    switch (meld.GetKind()) {
+      case kNakiPon: EXPECT_GE(have, 2) << "pon without two of the kind"; break;
+      case kNakiOpenKan: EXPECT_EQ(have, 3) << "open kan without three of the kind"; break;
+      case kNakiChi: {
+        EXPECT_EQ(s, (lastDiscarder_ + 1) & 3) << "chi only from the seat before";
+        std::vector<int> run;
+        for (int code : Codes(meld)) run.push_back(HaiKind(code));
+        std::sort(run.begin(), run.end());
+        EXPECT_TRUE(run[0] < 27 && run[0] / 9 == run[2] / 9 && run[1] == run[0] + 1 && run[2] == run[0] + 2);
+        break;
+      }
+      default: ADD_FAILURE() << "meld kind " << meld.GetKind();
+    }
   }
 
   void CheckNewDiscard(int s, const Player& p) {
@@ -117,7 +159,13 @@ class Checker {
   }
 
   void Remember() {
+    if (t_.roundState == RoundFlow::kAnswers) {
+      lastDiscarder_ = t_.discarder;
+      lastDiscard_ = t_.discardTile;
+    }
+    wallLeft_ = t_.wall->Remaining();
     for (int s = 0; s < 4; ++s) {
+      melds_[s] = t_.players.GetPlayer(s)->melds.GetCount();
       hands_[s] = Codes(t_.players.GetPlayer(s)->hand);
       discards_[s] = Codes(t_.players.GetPlayer(s)->discards);
     }
@@ -126,6 +174,8 @@ class Checker {
   RoundTable& r_;
   tg_jyantaku& t_;
   std::vector<int> hands_[4], discards_[4];
+  int melds_[4] = {};
+  int lastDiscarder_ = -1, lastDiscard_ = 0, wallLeft_ = 0;
   bool riichiSeen_[4] = {};
   int previousState_ = -1;
   int dealerBefore_ = 0, honbaBefore_ = 0;
