@@ -42,6 +42,10 @@ void Reseed(tg_jyantaku& t) {
 
 void SetCountdown(tg_jyantaku& t, int frames) { t.countdown = t.countdownReload = frames; }
 
+void Log(tg_jyantaku& t, int tile, int seat, int32_t kind) {
+  t.actionLog.push_back({static_cast<uint8_t>(tile), static_cast<uint8_t>(seat), kind});
+}
+
 // ---- Game and hand set-up (states 0-8) -------------------------------------------------------
 
 void NewGame(tg_jyantaku& t) {
@@ -255,7 +259,9 @@ void HandStart(tg_jyantaku& t) {
 }
 
 void AwaitHandStart(tg_jyantaku& t) {
-  if (t.players.AllFinished(kRequestHandStart)) t.roundState = kTurnStart;
+  if (!t.players.AllFinished(kRequestHandStart)) return;
+  t.actionLog.clear();
+  t.roundState = kTurnStart;
 }
 
 // ---- Turns (states 9-16, 22, 38, 39) ---------------------------------------------------------
@@ -290,6 +296,7 @@ void Discard(tg_jyantaku& t, Player& p, int index, bool riichi) {
   t.discarder = t.turnSeat;
   t.discardTile = tile.code & 0x7f;
   t.players.NotifyAll(t.turnSeat, riichi ? PlayerList::kRiichiDiscard : PlayerList::kDiscard, t.discardTile);
+  Log(t, t.discardTile, t.turnSeat, riichi ? ActionLogEntry::kRiichi : ActionLogEntry::kDiscard);
   t.roundState = kAnswers;
 }
 
@@ -359,6 +366,20 @@ void EstablishRiichi(tg_jyantaku& t) {
   t.pendingRiichi = 0;
 }
 
+// A seat may not win on a discard when one of its waits lies in its own discards, or passed by
+// since its last action (since its riichi, for a seat in riichi).
+bool Furiten(const tg_jyantaku& t, const Player& p) {
+  const std::vector<int32_t>& waits = p.Waits();
+  if (p.DiscardedKindOf(waits)) return true;
+  constexpr int32_t kWinnable = ActionLogEntry::kDiscard | ActionLogEntry::kRiichi | ActionLogEntry::kAddedKan;
+  for (int i = static_cast<int>(t.actionLog.size()) - 2; i >= 0; --i) {
+    const ActionLogEntry& e = t.actionLog[i];
+    if (e.seat == p.GetSeat() && (!p.riichi || e.kind == ActionLogEntry::kRiichi)) return false;
+    if ((e.kind & kWinnable) && std::find(waits.begin(), waits.end(), HaiKind(e.tile)) != waits.end()) return true;
+  }
+  return false;
+}
+
 // The seats that answered ron and whose hand wins on the tile, in turn order from the discarder.
 int CollectRons(tg_jyantaku& t, int winners[3], HandResult results[3], int* asked) {
   int count = 0;
@@ -368,7 +389,7 @@ int CollectRons(tg_jyantaku& t, int winners[3], HandResult results[3], int* aske
     Player& p = Seat(t, s);
     if (p.GetAction() != kRonAnswer) continue;
     ++*asked;
-    if (p.DiscardedKindOf(p.Waits()) || !EvaluateSeatWin(t, p, t.discardTile, results[count])) continue;
+    if (Furiten(t, p) || !EvaluateSeatWin(t, p, t.discardTile, results[count])) continue;
     if (results[count].han - 2 < MinimumHan(t)) continue;
     winners[count++] = s;
   }
@@ -439,6 +460,7 @@ void OpenKanOnDiscard(tg_jyantaku& t) {
   HaiEntry called = TakeDiscard(t);
   HaiEntry a = TakeKind(*c, kind, false), b = TakeKind(*c, kind, false), d = TakeKind(*c, kind, false);
   c->melds.AddOpenKan(a, b, d, called);
+  Log(t, kind, c->GetSeat(), ActionLogEntry::kOpenKan);
   ++t.kanCount[c->GetSeat()];
   ++t.kanTotal;
   AfterCall(t, *c, PlayerList::kOpenKan, kReplacementDraw);
@@ -454,6 +476,7 @@ bool TryPon(tg_jyantaku& t) {
   HaiEntry called = TakeDiscard(t);
   HaiEntry a = TakeKind(*c, kind, red), b = TakeKind(*c, kind, red);
   c->melds.AddPon(a, b, called);
+  Log(t, t.discardTile, c->GetSeat(), ActionLogEntry::kPon);
   AfterCall(t, *c, PlayerList::kPon, kAfterPon);
   return true;
 }
@@ -485,6 +508,8 @@ bool TryChi(tg_jyantaku& t) {
   HaiEntry called = TakeDiscard(t);
   HaiEntry a = TakeKind(c, own[0], red), b = TakeKind(c, own[1], red);
   c.melds.AddChi(a, b, called);
+  static constexpr int32_t kChiLog[] = {ActionLogEntry::kChiLow, ActionLogEntry::kChiHigh, ActionLogEntry::kChiMiddle};
+  Log(t, t.discardTile, c.GetSeat(), kChiLog[event - PlayerList::kChiLow]);
   AfterCall(t, c, event, kAfterChi);
   return true;
 }
@@ -534,6 +559,7 @@ void OwnKan(tg_jyantaku& t, Player& p, int kind) {
   ++t.callCount;
   BreakIppatsu(t);
   t.players.NotifyAll(p.GetSeat(), concealed ? PlayerList::kConcealedKan : PlayerList::kAddedKan, kind);
+  Log(t, kind, p.GetSeat(), concealed ? ActionLogEntry::kConcealedKan : ActionLogEntry::kAddedKan);
   t.roundState = kReplacementDraw;
 }
 
@@ -556,6 +582,7 @@ void ResolveAnswers(tg_jyantaku& t) {
     t.winRecords.clear();
     const int taken = RuleBit(t, 3, 4) ? wins : 1;
     for (int w = 0; w < taken; ++w) {
+      Log(t, t.discardTile, winners[w], ActionLogEntry::kRon);
       WinRecord record = NewRecord(t, winners[w], results[w], false);
       PayOnDiscard(t, record, t.discarder, results[w].payment);
       t.winRecords.push_back(std::move(record));
@@ -606,6 +633,7 @@ void Tsumo(tg_jyantaku& t) {
   HandResult result;
   t.winRecords.clear();
   const int marked = p.hand.GetCount() - 1;
+  Log(t, p.hand.CodeAt(marked), t.turnSeat, ActionLogEntry::kTsumo);
   if (EvaluateSeatWin(t, p, p.hand.CodeAt(marked), result)) {
     WinRecord record = NewRecord(t, t.turnSeat, result, true);
     PayOnSelfDraw(t, record, result.payment);

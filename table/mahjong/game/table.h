@@ -50,6 +50,17 @@ struct WinRecord {
   int32_t tenpai[4] = {};   // exhaustive draw: 1 tenpai, 2 not tenpai
 };
 
+// One action of the current hand, read by the furiten scans.
+struct ActionLogEntry {
+  enum Kind : int32_t {
+    kDiscard = 0x1, kTsumo = 0x2, kRiichi = 0x4, kConcealedKan = 0x8, kAddedKan = 0x10, kRon = 0x20, kPon = 0x40,
+    kChiLow = 0x80, kChiHigh = 0x100, kChiMiddle = 0x200, kOpenKan = 0x400
+  };
+  uint8_t tile = 0;  // kind and red bit; the kind alone for kans
+  uint8_t seat = 0;
+  int32_t kind = 0;
+};
+
 // One seat's place in the final ranking; all amounts in points.
 struct RankEntry {
   int32_t seat = 0;
@@ -134,6 +145,7 @@ struct tg_jyantaku {
   uint8_t neverWon[4] = {};     // the "焼き鳥" flags
   int32_t continueChoice = 0;   // 0 play again, 1 end
   int32_t bestScore = 0;        // points; the local player's best final score
+  std::vector<ActionLogEntry> actionLog;
   std::vector<WinRecord> winRecords;
   int32_t shownRecord = 0;
   std::vector<RankEntry> ranking;

@@ -19,13 +19,18 @@
 #include "table/mahjong/tests/hand_text.h"
 #include "tools/pictures/canvas.h"
 
-// A seat that plays a script: own-turn words in order (then it throws what it drew) and one answer
-// to every discard.
+// A seat that plays a script: own-turn words in order (then it throws what it drew) and answers
+// to the notices in order (then one answer to every later notice).
 class ScriptedSeat : public Player {
  public:
   using Player::Player;
   int Decide(int command, int, int) override {
-    if (command == kRequestNotice) return answer;
+    if (command == kRequestNotice) {
+      if (answers.empty()) return answer;
+      const int word = answers.front();
+      answers.pop_front();
+      return word;
+    }
     if (command != kRequestTurn) return 0;
     if (turns.empty()) return kDecideDiscard | (hand.GetCount() - 1);
     const int word = turns.front();
@@ -34,6 +39,7 @@ class ScriptedSeat : public Player {
   }
 
   std::deque<int> turns;
+  std::deque<int> answers;  // to the notices in order; then `answer` to every later one
   int answer = 0;
 };
 

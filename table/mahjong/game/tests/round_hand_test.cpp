@@ -193,6 +193,40 @@ TEST(RoundExamples, ExhaustiveDrawCountsTenpai) {
   });
 }
 
+// Seat 2 waits on 6m and 9m, passes seat 0's 9m, then answers ron to seat 1's 6m, discards what
+// it draws and answers ron to seat 3's 9m.
+TEST(RoundExamples, APassedRonIsFuritenUntilTheSeatsTurnOrForTheHandInRiichi) {
+  struct Case { const char* name; bool riichi; bool wins; };
+  const Case cases[] = {
+      {"its own discard ends the furiten", false, true},
+      {"in riichi it lasts for the hand", true, false},
+  };
+  OnConsole([&] {
+    for (const Case& c : cases) {
+      const uint8_t rules[4] = {};
+      RoundTable r(1, rules, Scripted);
+      const std::string hands[4] = {"147p 258p 369s 1234z 9m", kNoten, kTwoHan, kNoten};
+      r.StackHand(hands, "6m 1s 9m");
+      Player& p = *r.table.seat[2];
+      if (c.riichi) {
+        p.riichi = 1;
+        r.table.actionLog.push_back({static_cast<uint8_t>(Tile("4s")), 2, ActionLogEntry::kRiichi});
+      }
+      r.Scripted(2).answers = {0, kRon, 0, kRon};
+      while (r.table.turnSeat != 3 && r.frames < kBudget) r.Frame();
+      ASSERT_TRUE(r.RunTo(RoundFlow::kAnswers, kBudget)) << "seat 3 discards";
+      while (r.table.roundState == RoundFlow::kAnswers) r.Frame();
+      EXPECT_EQ(r.table.roundState == RoundFlow::kWinPanel, c.wins) << c.name;
+      EXPECT_EQ(r.table.seat[1]->discards.At(0)->Kind(), Tile("6m")) << c.name << ": the 6m was not won on";
+      if (c.wins) {
+        ASSERT_EQ(r.table.winRecords.size(), 1u);
+        EXPECT_EQ(r.table.winRecords[0].winner, 2);
+        EXPECT_LT(r.table.winRecords[0].changes[3], 0) << "seat 3's 9m";
+      }
+    }
+  });
+}
+
 TEST(RoundExamples, BestScoreOnlyWhenStrictlyGreater) {
   struct Case { int finalScore, best, after; };
   OnConsole([] {
