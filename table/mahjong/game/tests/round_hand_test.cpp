@@ -15,9 +15,9 @@ constexpr int kRon = kDecideRon;
 
 // Junk that waits on nothing, for seats that only pass.
 const char* const kNoten = "147m 258p 369s 1234z";
-// Ready on 6m or 9m with two dragon triplets (2 han), and the same shape with no yaku.
+// Ready on 6m or 9m with two dragon triplets (2 han), and ready on 1s or 4s with no yaku.
 const char* const kTwoHan = "555z 666z 123p 11s 78m";
-const char* const kYakuless = "111m 456p 789s 11p 78s";
+const char* const kYakuless = "111m 456p 789s 11p 23s";
 
 std::unique_ptr<Player> Scripted(tg_jyantaku* t, int i) { return std::make_unique<ScriptedSeat>(t, i); }
 
@@ -167,6 +167,22 @@ TEST(RoundExamples, TsumoPaysFromEverySeat) {
     ASSERT_TRUE(r.RunTo(RoundFlow::kNewHand, kBudget));
     EXPECT_EQ(r.table.honba, 0);
     EXPECT_EQ(r.table.dealer, 1);
+  });
+}
+
+TEST(RoundExamples, ATsumoThatDoesNotEvaluateMovesNoPoints) {
+  OnConsole([] {
+    const uint8_t rules[4] = {0, 0, 0x80, 0};  // two han at least: the self-draw alone is one
+    RoundTable r(1, rules, Scripted);
+    const std::string hands[4] = {"147m 258p 369s 1234z 7z", kYakuless, kNoten, kNoten};
+    r.StackHand(hands, "4s");
+    r.Scripted(1).turns = {kDecideTsumo};
+    ASSERT_TRUE(r.RunTo(RoundFlow::kTsumo, kBudget));
+    r.Frame();
+    EXPECT_EQ(r.table.roundState, RoundFlow::kEndOfHand);
+    EXPECT_TRUE(r.table.winRecords.empty());
+    ASSERT_TRUE(r.RunTo(RoundFlow::kNewHand, kBudget));
+    for (Player* p : r.table.seat) EXPECT_EQ(p->score, 25000);
   });
 }
 
