@@ -84,6 +84,8 @@ class Player : public J_Thread {
   bool IsWaitingOn(int tile) const;
   bool DrawnTileWins() const;
   void UpdateWaits();
+  // The wait list of the hand as it stands with its melds (between a discard and the next draw).
+  void RefreshWaits() { GetWaits(waits_); }
   bool GetWaits(std::vector<int32_t>& out);
   bool IsReady(bool check);
   bool CanDeclareRiichi() const;

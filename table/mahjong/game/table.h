@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "table/engine/drawable.h"
 #include "table/engine/labels.h"
@@ -13,6 +16,7 @@
 #include "table/mahjong/hand_result.h"
 
 class Player;
+class Pad;
 class HaiDrawList;
 class tgActionDialog;
 class FontFace;
@@ -28,6 +32,47 @@ struct TableSettings {
   int32_t ownSeat = 0;
 };
 
+// One finished hand's outcome: a win, or (winner -1) the exhaustive draw's tenpai payments.
+struct WinRecord {
+  int32_t winner = -1;
+  uint8_t selfDrawn = 0;
+  int32_t roundIndex = 0;
+  std::vector<std::pair<int32_t, int32_t>> yaku;  // yaku number and han, by yaku number
+  uint8_t dealer = 0;
+  int32_t payment = 0;   // points: the evaluation's payment plus 300 per honba
+  int32_t deposits = 0;  // riichi sticks the winner collected
+  int32_t honba = 0;
+  int32_t fu = 0;
+  int32_t han = 0;
+  int32_t limitLevel = 0;
+  int32_t points[4] = {};   // every seat's points before the payment
+  int32_t changes[4] = {};  // points
+  int32_t tenpai[4] = {};   // exhaustive draw: 1 tenpai, 2 not tenpai
+};
+
+// One action of the current hand, read by the furiten scans.
+struct ActionLogEntry {
+  enum Kind : int32_t {
+    kDiscard = 0x1, kTsumo = 0x2, kRiichi = 0x4, kConcealedKan = 0x8, kAddedKan = 0x10, kRon = 0x20, kPon = 0x40,
+    kChiLow = 0x80, kChiHigh = 0x100, kChiMiddle = 0x200, kOpenKan = 0x400
+  };
+  uint8_t tile = 0;  // kind and red bit; the kind alone for kans
+  uint8_t seat = 0;
+  int32_t kind = 0;
+};
+
+// One seat's place in the final ranking; all amounts in points.
+struct RankEntry {
+  int32_t seat = 0;
+  int32_t order = 0;  // distance from the first dealer in play order
+  int32_t points = 0;
+  int32_t bonus = 0;
+  int32_t penalty = 0;
+  int32_t key = 0;
+  int32_t difference = 0;  // points - 30000
+  int32_t finalScore = 0;
+};
+
 struct tg_jyantaku {
   static constexpr int32_t kStartingPoints = 25000;
 
@@ -41,6 +86,8 @@ struct tg_jyantaku {
   bool Load(const Package& package, const FontFace& face, const TableSettings& settings);
   // The order yaku are listed in on the winning-hand window: true when yaku a comes before b.
   static bool YakuBefore(int a, int b);
+  // The win rules and the two-han option that the rule bytes select.
+  void ApplyRuleBytes();
 
   Player* seat[4] = {};
   PlayerList players;
@@ -62,6 +109,49 @@ struct tg_jyantaku {
   int32_t roundState = 0;
   Player* human = nullptr;
   int32_t humanIndex = 0;
+  uint8_t ruleBytes[4] = {};
+
+  // The round flow's fields.
+  uint8_t dialogOpen = 0;
+  uint8_t bust = 0;
+  uint8_t dealerWon = 0;
+  uint8_t dealPasses = 1;
+  int32_t firstDealer = 0;
+  int32_t windRounds = 0;       // times the deal came back to the first dealer
+  int32_t pendingRiichi = 0;    // bit 0: the discard declares riichi; bit 1: a double riichi
+  int32_t riichiCount = 0;
+  int32_t kanCount[4] = {};
+  int32_t kanTotal = 0;
+  int32_t firstDiscardCount = 0;
+  int32_t firstDiscards[4] = {-1, -1, -1, -1};
+  int32_t drawnTile = -1;
+  int32_t handsPlayed = 0;
+  int32_t stepDelay = 30;       // frames between automatic steps
+  int32_t countdown = 0;        // frames
+  int32_t countdownReload = 0;  // frames
+  int32_t brokenSeat = -1;      // the wall-break seat of the "ワレメ" option; -1 when off
+  int32_t discarder = -1;       // seat of the discard being answered
+  int32_t calledSeat = -1;      // the seat that has just called a pon or chi and discards undrawn
+  int32_t discardTile = 0;      // its tile code
+  int32_t subStep = 0;          // step of the seat draw, dealer decision, dice and deal records
+  int32_t subCount = 0;         // draws or deal steps done in that step
+  int32_t subCountdown = 0;     // frames
+  int32_t dice[2] = {1, 1};
+  int32_t drawnWind[4] = {};    // the seat draw's wind per list index
+  int32_t windRow[4] = {};      // the seat draw's face-down winds by position
+  uint8_t windTaken[4] = {};
+  uint8_t humanPicked = 0;
+  int32_t dealSeat = 0;         // the seat the deal gives to next
+  uint8_t neverWon[4] = {};     // the "焼き鳥" flags
+  int32_t continueChoice = 0;   // 0 play again, 1 end
+  int32_t bestScore = 0;        // points; the local player's best final score
+  std::vector<ActionLogEntry> actionLog;
+  std::vector<WinRecord> winRecords;
+  int32_t shownRecord = 0;
+  std::vector<RankEntry> ranking;
+  Pad* pad = nullptr;           // the application's pad: circle steps through results and menus
+  // The seed of each new game and hand: the real-time clock's low word unless a test scripts it.
+  std::function<uint32_t()> randomSeed;
 
   // Owned parts, built by Load (a table filled by hand leaves them empty). The labels outlive the
   // seats that point at them.

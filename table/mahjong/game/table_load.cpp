@@ -67,6 +67,7 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
   haiSpriteMini->Load(package);
 
   const TableRules tableRules = ReadTableRules(settings.rules);
+  for (int b = 0; b < 4; ++b) ruleBytes[b] = settings.rules[b];
   for (int suit = 0; suit < 3; ++suit) redFives[suit] = tableRules.redFives[suit];
   uma = tableRules.uma;
   yakitoriPenalty = tableRules.yakitoriPenalty;
@@ -89,8 +90,18 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
   int32_t han[kYakuCount];
   BuildHanTable(tableRules.yaku, han);
   for (int yaku = 0; yaku < kYakuCount; ++yaku) rules.han[yaku] = static_cast<int16_t>(han[yaku]);
+  ApplyRuleBytes();
   roundState = 0;
   return true;
+}
+
+void tg_jyantaku::ApplyRuleBytes() {
+  twoHanMinimum = (ruleBytes[2] >> 7 & 1) | (ruleBytes[3] & 3) << 1;
+  rules.pinfuOnTsumo = 1;
+  rules.roundUp1920 = 0;
+  rules.uraDora = 1;
+  rules.kanUraDora = (ruleBytes[1] & 3) == 2;
+  rules.redDora = 1;
 }
 
 bool tg_jyantaku::YakuBefore(int a, int b) { return YakuRank(a) < YakuRank(b); }

@@ -171,7 +171,7 @@ void RefreshWinContext(tg_jyantaku& table) {
   }
 }
 
-int EvaluateWin(tg_jyantaku& table, Player& seat, const SeatTiles* record, int winTile) {
+int EvaluateWin(tg_jyantaku& table, Player& seat, const SeatTiles* record, int winTile, HandResult* out = nullptr) {
   if (winTile < 0 || HaiKind(winTile) >= kKinds || !LoadHand(seat, record)) return 0;
   WinSituation& s = seat.Situation();
   if (!s.waitTable[HaiKind(winTile)].Any()) return 0;
@@ -186,13 +186,18 @@ int EvaluateWin(tg_jyantaku& table, Player& seat, const SeatTiles* record, int w
   s.tsumoMarker = ownTurn ? 0 : -1;
   s.thirteenUnconnected = ownTurn ? static_cast<uint8_t>(ThirteenUnconnected(table, seat)) : 0;
   RefreshWinContext(table);
-  HandResult result;
+  HandResult local;
+  HandResult& result = out ? *out : local;
   result.Bind(&table.winContext, &s, winTile & 0x7f);
   result.EvaluateWin(nullptr);
   return result.payment > 0 ? result.payment : 0;
 }
 
 }  // namespace
+
+int EvaluateSeatWin(tg_jyantaku& table, Player& seat, int winTile, HandResult& result) {
+  return EvaluateWin(table, seat, nullptr, winTile, &result);
+}
 
 int DoraOf(int kind) {
   if (kind < 27) return kind % 9 == 8 ? kind - 8 : kind + 1;

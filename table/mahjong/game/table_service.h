@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class HandResult;
 class Player;
 struct tg_jyantaku;
 
@@ -23,3 +24,6 @@ int DoraOf(int kind);
 // Answers command `command` for the asking seat (Part of the plug-in protocol): record and out
 // as each command reads them; -1 for an unknown command.
 int TableService(tg_jyantaku& table, Player& asking, int command, int argument, const SeatTiles* record, void* out);
+// The seat's own tiles won with `winTile` (on its own draw when it is on turn): the payment in
+// points, 0 when the hand does not win; `result` keeps the evaluation for the win record.
+int EvaluateSeatWin(tg_jyantaku& table, Player& seat, int winTile, HandResult& result);

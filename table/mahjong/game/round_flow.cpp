@@ -1,0 +1,777 @@
+// The round state machine: setting up a game and a hand, the turns, the answers to a discard, the
+// wins and draws and their results, and the end of the game. Every handler does one frame's work
+// and writes the next state itself; a handler that waits leaves the state as it is.
+#include "table/mahjong/game/round_flow.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/system/rtc.h"
+#include "table/engine/pad.h"
+#include "table/engine/random_below.h"
+#include "table/mahjong/game/player.h"
+#include "table/mahjong/game/seats.h"
+#include "table/mahjong/game/table_service.h"
+
+namespace RoundFlow {
+
+namespace {
+
+constexpr int kDiceFrames = 120;     // frames the dice roll
+constexpr int kRiichiPoints = 1000;  // the stick a riichi puts on the table
+constexpr int kRonAnswer = 0x80000;
+
+using Handler = void (*)(tg_jyantaku&);
+
+bool RuleBit(const tg_jyantaku& t, int byte, int bit) { return t.ruleBytes[byte] >> bit & 1; }
+Player& Seat(tg_jyantaku& t, int seat) { return *t.players.GetPlayer(seat); }
+bool Pressed(const tg_jyantaku& t, int button) { return t.pad && !t.dialogOpen && (*t.pad)[button].IsPressed(); }
+bool Circle(const tg_jyantaku& t) { return Pressed(t, Pad::kCircle); }
+int Roll() { return std::rand() % 6 + 1; }
+
+void Reseed(tg_jyantaku& t) {
+  if (t.randomSeed) {
+    std::srand(t.randomSeed());
+    return;
+  }
+  uint64_t tick = 0;
+  sceRtcGetCurrentTick(&tick);
+  std::srand(static_cast<uint32_t>(tick));
+}
+
+void SetCountdown(tg_jyantaku& t, int frames) { t.countdown = t.countdownReload = frames; }
+
+void Log(tg_jyantaku& t, int tile, int seat, int32_t kind) {
+  t.actionLog.push_back({static_cast<uint8_t>(tile), static_cast<uint8_t>(seat), kind});
+}
+
+// ---- Game and hand set-up (states 0-8) -------------------------------------------------------
+
+void NewGame(tg_jyantaku& t) {
+  Reseed(t);
+  t.roundIndex = t.honba = t.deposit = 0;
+  t.bust = 0;
+  t.turnSeat = -1;
+  t.players.Renumber();
+  for (int s = 0; s < 4; ++s) {
+    Player& seat = Seat(t, s);
+    t.neverWon[s] = t.yakitoriPenalty != 0;
+    seat.score = tg_jyantaku::kStartingPoints;
+    if (seat.GetState() == J_Thread::kNone) seat.Create();
+    seat.StartDecision({kRequestGameStart, 0, 0});
+  }
+  t.roundState = 1;
+}
+
+void AwaitGameStart(tg_jyantaku& t) {
+  if (!t.players.AllFinished(kRequestGameStart)) return;
+  SetCountdown(t, 5);
+  t.subStep = 0;
+  t.subCount = 0;
+  t.roundState = kSeatDraw;
+}
+
+// The seat draw: the four winds lie face down in a shuffled row; the human takes the first free
+// one with circle, the computers draw one each after the step delay, in list order.
+void TakeWind(tg_jyantaku& t, int listIndex, int start) {
+  int p = start & 3;
+  while (t.windTaken[p]) p = (p + 1) & 3;
+  t.windTaken[p] = 1;
+  t.drawnWind[listIndex] = t.windRow[p];
+}
+
+// The list index of the k-th seat that draws automatically (the human draws with circle).
+int AutomaticDrawer(const tg_jyantaku& t, int k) {
+  for (int i = 0; i < 4; ++i) {
+    if (!t.players.IsHumanSeat(i) && k-- == 0) return i;
+  }
+  return -1;
+}
+
+void SeatsFromWinds(tg_jyantaku& t) {
+  for (int i = 0; i < 4; ++i) t.players.GetPlayer(i)->SetSeat(t.drawnWind[i]);
+  t.players.SortBySeat();
+  for (int s = 0; s < 4; ++s) t.seat[s] = t.players.GetPlayer(s);
+  const int human = t.players.FindHuman();
+  t.players.SetViewSeat(human >= 0 ? human : t.players.viewSeat);
+}
+
+void SeatDraw(tg_jyantaku& t) {
+  if (t.subStep == 0) {
+    if (!CountdownExpired(t.countdown)) return;
+    for (int p = 0; p < 4; ++p) t.windRow[p] = p, t.windTaken[p] = 0;
+    for (int p = 0; p < 3; ++p) std::swap(t.windRow[p], t.windRow[p + RandomBelow(4 - p)]);
+    t.humanPicked = 0;
+    SetCountdown(t, t.stepDelay);
+    t.subStep = 1;
+    return;
+  }
+  if (t.subStep == 1) {
+    const int human = t.players.FindHuman();
+    if (human >= 0 && !t.humanPicked) {
+      if (Circle(t)) TakeWind(t, human, 0), t.humanPicked = 1;
+      return;
+    }
+    const int drawer = AutomaticDrawer(t, t.subCount);
+    if (drawer < 0) {
+      SetCountdown(t, 8 * t.stepDelay);
+      t.subStep = 2;
+      return;
+    }
+    if (!CountdownExpired(t.countdown)) return;
+    // The computer's hand wanders 10 to 110 places along the row before it takes a tile.
+    const int moves = 10 + static_cast<int>(int64_t{std::rand()} * 100 / 0x7fffffff);
+    TakeWind(t, drawer, moves);
+    ++t.subCount;
+    t.countdown = t.countdownReload;
+    return;
+  }
+  if (!CountdownExpired(t.countdown)) return;
+  SeatsFromWinds(t);
+  t.subStep = 0;
+  t.roundState = kDealerDecision;
+}
+
+// Two rolls: the first names who rolls the second, the second names the first dealer.
+void DealerDecision(tg_jyantaku& t) {
+  switch (t.subStep) {
+    case 0:
+    case 3:
+      if (t.subStep == 3 && !CountdownExpired(t.countdown)) return;
+      SetCountdown(t, kDiceFrames);
+      t.subStep = t.subStep == 0 ? 2 : 4;
+      return;
+    case 2:
+    case 4:
+      t.dice[0] = Roll();
+      t.dice[1] = Roll();
+      if (!CountdownExpired(t.countdown)) return;
+      if (t.subStep == 2) t.dealer = (t.dice[0] + t.dice[1] - 1) & 3;
+      SetCountdown(t, t.stepDelay);
+      t.subStep = t.subStep == 2 ? 3 : 5;
+      return;
+    case 5:
+      if (!CountdownExpired(t.countdown)) return;
+      t.dealer = (t.dice[0] + t.dice[1] + t.dealer - 1) & 3;
+      t.countdown = t.countdownReload;
+      t.subStep = 6;
+      return;
+    default:
+      if (!CountdownExpired(t.countdown)) return;
+      t.firstDealer = t.turnSeat = t.dealer;
+      t.windRounds = 0;
+      t.players.roundWord = 0;
+      t.roundState = kNewHand;
+  }
+}
+
+void NewHand(tg_jyantaku& t) {
+  t.pendingRiichi = 0;
+  t.winRecords.clear();
+  Reseed(t);
+  t.wall->Shuffle(++t.handsPlayed);
+  t.riichiCount = t.callCount = t.kanTotal = 0;
+  std::fill(std::begin(t.kanCount), std::end(t.kanCount), 0);
+  t.firstDiscardCount = 0;
+  std::fill(std::begin(t.firstDiscards), std::end(t.firstDiscards), -1);
+  t.turnSeat = t.dealer;
+  t.calledSeat = -1;
+  t.dealPasses = 1;
+  const int lastIndex = RuleBit(t, 0, 0) ? 7 : 3;
+  t.lastHand = t.roundIndex == lastIndex && t.dealer == ((t.firstDealer + 3) & 3);
+  t.dealerWon = 0;
+  t.brokenSeat = -1;
+  for (int s = 0; s < 4; ++s) Seat(t, s).Reset();
+  t.subStep = 0;
+  t.roundState = 5;
+}
+
+// The wall-break dice; with "ワレメ" the broken seat pays and takes double this hand.
+void Dice(tg_jyantaku& t) {
+  switch (t.subStep) {
+    case 0:
+      SetCountdown(t, kDiceFrames);
+      t.subStep = 2;
+      return;
+    case 2:
+      t.dice[0] = Roll();
+      t.dice[1] = Roll();
+      if (CountdownExpired(t.countdown)) t.subStep = 3;
+      return;
+    case 3:
+      if (RuleBit(t, 1, 4)) t.brokenSeat = (t.dealer + t.dice[0] + t.dice[1] - 1) & 3;
+      SetCountdown(t, t.stepDelay);
+      t.subStep = 4;
+      return;
+    default:
+      if (!CountdownExpired(t.countdown)) return;
+      t.subCount = 0;
+      t.dealSeat = t.dealer;
+      t.subCountdown = 2 * t.stepDelay / 4;
+      t.roundState = kDeal;
+  }
+}
+
+HaiEntry TakeFromWall(tg_jyantaku& t) {
+  HaiEntry tile = t.wall->At(t.wall->next++);
+  tile.look = static_cast<uint8_t>((tile.look & ~0x20) | (t.handsPlayed & 1) << 5);
+  return tile;
+}
+
+// Three rounds of four tiles, then two for the dealer and one for each other seat: 53 tiles.
+void Deal(tg_jyantaku& t) {
+  if (!CountdownExpired(t.subCountdown)) return;
+  t.subCountdown = 2 * t.stepDelay / 4;
+  const int n = t.subCount;
+  if (n > 15) {
+    SetCountdown(t, t.stepDelay / 4);
+    t.roundState = 7;
+    return;
+  }
+  const int tiles = n <= 11 ? 4 : n == 12 ? 2 : 1;
+  for (int k = 0; k < tiles; ++k) Seat(t, t.dealSeat).hand.Add(TakeFromWall(t));
+  t.dealSeat = (t.dealSeat + 1) & 3;
+  ++t.subCount;
+}
+
+void OpenDora(tg_jyantaku& t) {
+  YamaHai& w = *t.wall;
+  const int n = w.doraCount;
+  HaiEntry& indicator = w.At(130 - 2 * n);
+  indicator.SetFaceUp(true);
+  indicator.look &= ~7;
+  w.doraIndicators[n] = indicator;
+  w.uraDoraIndicators[n] = w.At(129 - 2 * n);
+  ++w.doraCount;
+}
+
+void HandStart(tg_jyantaku& t) {
+  if (!CountdownExpired(t.countdown)) return;
+  t.players.SortHands();
+  for (int s = 0; s < 4; ++s) Seat(t, s).UpdateWaits();
+  OpenDora(t);
+  t.drawnTile = -1;
+  for (int s = 0; s < 4; ++s) {
+    Seat(t, s).StartDecision({kRequestHandStart, t.players.roundWord, (s - t.dealer) & 3});
+  }
+  t.roundState = 8;
+}
+
+void AwaitHandStart(tg_jyantaku& t) {
+  if (!t.players.AllFinished(kRequestHandStart)) return;
+  t.actionLog.clear();
+  t.roundState = kTurnStart;
+}
+
+// ---- Turns (states 9-16, 22, 38, 39) ---------------------------------------------------------
+
+void StartTurn(tg_jyantaku& t) {
+  Seat(t, t.turnSeat).RequestTurn(t.drawnTile);
+  SetCountdown(t, t.stepDelay);
+  t.roundState = kAwaitTurn;
+}
+
+void AwaitTurn(tg_jyantaku& t) {
+  if (Seat(t, t.turnSeat).Query2()) t.roundState = kApplyTurn;
+}
+
+bool RiichiAllowed(tg_jyantaku& t, Player& p) {
+  if (!p.CanDeclareRiichi() || t.wall->Remaining() < 4) return false;
+  if (RuleBit(t, 3, 2) && p.score < kRiichiPoints) return false;
+  std::vector<int32_t> choices;
+  p.GetDiscardChoices(choices);
+  return std::find(choices.begin(), choices.end(), p.GetDiscardIndex()) != choices.end();
+}
+
+void Discard(tg_jyantaku& t, Player& p, int index, bool riichi) {
+  HaiEntry tile = p.hand.RemoveAt(index);
+  tile.SetFaceUp(true);
+  if (riichi) t.pendingRiichi = (t.callCount == 0 && p.discards.GetCount() == 0) ? 3 : 1;
+  p.discards.Discard(tile, riichi);
+  p.hand.Sort();
+  p.hand.SetCursor(13);
+  p.RefreshWaits();
+  if (t.firstDiscardCount < 4) t.firstDiscards[t.firstDiscardCount++] = tile.code & 0x7f;
+  t.discarder = t.turnSeat;
+  t.discardTile = tile.code & 0x7f;
+  t.players.NotifyAll(t.turnSeat, riichi ? PlayerList::kRiichiDiscard : PlayerList::kDiscard, t.discardTile);
+  Log(t, t.discardTile, t.turnSeat, riichi ? ActionLogEntry::kRiichi : ActionLogEntry::kDiscard);
+  t.roundState = kAnswers;
+}
+
+WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDrawn) {
+  WinRecord record;
+  record.winner = winner;
+  record.selfDrawn = selfDrawn;
+  record.roundIndex = t.roundIndex;
+  for (int y = 0; y < kYakuCount; ++y) {
+    if (r.yakuHan[y]) record.yaku.emplace_back(y, r.yakuHan[y]);
+  }
+  record.dealer = winner == t.dealer;
+  record.payment = r.payment + 300 * t.honba;
+  record.deposits = t.deposit;
+  record.honba = t.honba;
+  record.fu = r.fu;
+  record.han = r.han - 2;
+  record.limitLevel = r.limitLevel;
+  for (int s = 0; s < 4; ++s) record.points[s] = Seat(t, s).score;
+  return record;
+}
+
+void OwnKan(tg_jyantaku& t, Player& p, int kind);
+
+// A kan the seat may make on its own turn: a quad in hand or the fourth tile of a pon, while the
+// dead wall still holds a replacement tile for it.
+bool OwnKanAllowed(const tg_jyantaku& t, const Player& p, int kind) {
+  if (t.kanTotal >= 4 || kind < 0 || kind >= 34) return false;
+  return p.HoldsFour(kind) || (p.HasPonOf(kind) && p.hand.FindKindRed(kind, false) >= 0);
+}
+
+void ApplyTurn(tg_jyantaku& t) {
+  Player& p = Seat(t, t.turnSeat);
+  const int marked = p.hand.GetCount() - 1;
+  // A seat that has just called discards without a draw: no tsumo, kan or riichi.
+  const bool afterCall = t.calledSeat == t.turnSeat;
+  if (!afterCall && p.ChoseTsumo() && p.DrawnTileWins()) {
+    t.roundState = kTsumo;
+  } else if (!afterCall && p.ChoseOwnKan() && OwnKanAllowed(t, p, p.GetDecisionTile())) {
+    OwnKan(t, p, p.GetDecisionTile());
+  } else if (!afterCall && p.ChoseRiichi() && RiichiAllowed(t, p)) {
+    Discard(t, p, p.GetDiscardIndex(), true);
+  } else if (p.ChoseDiscard() || p.ChoseRiichi()) {
+    Discard(t, p, p.GetDiscardIndex(), false);
+  } else {
+    // An abortive draw is not played yet, and a kan that names nothing to make is no kan: the
+    // drawn tile goes, alike on every console.
+    Discard(t, p, marked, false);
+  }
+}
+
+bool FourWinds(const tg_jyantaku& t) {
+  if (t.firstDiscardCount != 4 || t.callCount != 0) return false;
+  const int kind = HaiKind(t.firstDiscards[0]);
+  return kind >= 27 && kind <= 30 &&
+         std::all_of(t.firstDiscards, t.firstDiscards + 4, [&](int code) { return HaiKind(code) == kind; });
+}
+
+void EstablishRiichi(tg_jyantaku& t) {
+  if (!(t.pendingRiichi & 1)) return;
+  Player& p = Seat(t, t.discarder);
+  p.riichi = 1;
+  p.doubleRiichi = (t.pendingRiichi & 2) != 0;
+  p.score -= kRiichiPoints;
+  ++t.deposit;
+  ++t.riichiCount;
+  t.pendingRiichi = 0;
+}
+
+// A seat may not win on a discard when one of its waits lies in its own discards, or passed by
+// since its last action (since its riichi, for a seat in riichi).
+bool Furiten(const tg_jyantaku& t, const Player& p) {
+  const std::vector<int32_t>& waits = p.Waits();
+  if (p.DiscardedKindOf(waits)) return true;
+  constexpr int32_t kWinnable = ActionLogEntry::kDiscard | ActionLogEntry::kRiichi | ActionLogEntry::kAddedKan;
+  for (int i = static_cast<int>(t.actionLog.size()) - 2; i >= 0; --i) {
+    const ActionLogEntry& e = t.actionLog[i];
+    if (e.seat == p.GetSeat() && (!p.riichi || e.kind == ActionLogEntry::kRiichi)) return false;
+    if ((e.kind & kWinnable) && std::find(waits.begin(), waits.end(), HaiKind(e.tile)) != waits.end()) return true;
+  }
+  return false;
+}
+
+// The seats that answered ron and whose hand wins on the tile, in turn order from the discarder.
+int CollectRons(tg_jyantaku& t, int winners[3], HandResult results[3], int* asked) {
+  int count = 0;
+  *asked = 0;
+  for (int k = 1; k < 4; ++k) {
+    const int s = (t.discarder + k) & 3;
+    Player& p = Seat(t, s);
+    if (p.GetAction() != kRonAnswer) continue;
+    ++*asked;
+    if (Furiten(t, p) || !EvaluateSeatWin(t, p, t.discardTile, results[count])) continue;
+    if (results[count].han - 2 < MinimumHan(t)) continue;
+    winners[count++] = s;
+  }
+  return count;
+}
+
+void ShowFirstRecord(tg_jyantaku& t) {
+  t.shownRecord = 0;
+  t.roundState = kWinPanel;
+}
+
+// ---- Calls and kans (states 23-25, 37) ---------------------------------------------------------
+
+// A tile of the kind leaves the hand: the red five first when `red` asks for it and one is left.
+HaiEntry TakeKind(Player& p, int kind, bool red) {
+  int index = red ? p.hand.FindKindRed(kind, true) : -1;
+  if (index < 0) index = p.hand.FindKindRed(kind, false);
+  return p.hand.RemoveAt(index);
+}
+
+void BreakIppatsu(tg_jyantaku& t) {
+  for (int s = 0; s < 4; ++s) {
+    if (Seat(t, s).riichi) Seat(t, s).turnFlag = 1;
+  }
+}
+
+// The discard the caller takes: marked called in its row, where it stays.
+HaiEntry TakeDiscard(tg_jyantaku& t) {
+  Player& d = Seat(t, t.discarder);
+  d.discards.MarkLastCalled();
+  HaiEntry tile = *d.discards.At(d.discards.LastIndex());
+  tile.SetShade(0);
+  return tile;
+}
+
+void AfterCall(tg_jyantaku& t, Player& c, int event, int32_t next) {
+  c.hand.SetCursor(c.hand.GetCursor() - 3);
+  ++t.callCount;
+  BreakIppatsu(t);
+  t.players.NotifyAll(c.GetSeat(), event, HaiKind(t.discardTile));
+  t.turnSeat = c.GetSeat();
+  t.calledSeat = next == kReplacementDraw ? -1 : c.GetSeat();
+  t.roundState = next;
+}
+
+// The first seat in turn order from the discarder whose answer passes the test.
+Player* FirstAnswering(tg_jyantaku& t, bool (*accepts)(const tg_jyantaku&, const Player&)) {
+  for (int k = 1; k < 4; ++k) {
+    Player& p = Seat(t, t.discarder + k);
+    if (accepts(t, p)) return &p;
+  }
+  return nullptr;
+}
+
+bool AnsweredOpenKan(const tg_jyantaku& t, const Player& p) {
+  return t.kanTotal < 4 && p.ChoseKan() && p.CanKan(t.discardTile);
+}
+
+bool TryOpenKan(tg_jyantaku& t) {
+  if (!FirstAnswering(t, AnsweredOpenKan)) return false;
+  t.roundState = kOpenKan;
+  return true;
+}
+
+void OpenKanOnDiscard(tg_jyantaku& t) {
+  Player* c = FirstAnswering(t, AnsweredOpenKan);
+  const int kind = HaiKind(t.discardTile);
+  HaiEntry called = TakeDiscard(t);
+  HaiEntry a = TakeKind(*c, kind, false), b = TakeKind(*c, kind, false), d = TakeKind(*c, kind, false);
+  c->melds.AddOpenKan(a, b, d, called);
+  Log(t, kind, c->GetSeat(), ActionLogEntry::kOpenKan);
+  ++t.kanCount[c->GetSeat()];
+  ++t.kanTotal;
+  AfterCall(t, *c, PlayerList::kOpenKan, kReplacementDraw);
+}
+
+bool TryPon(tg_jyantaku& t) {
+  Player* c = FirstAnswering(t, [](const tg_jyantaku& table, const Player& p) {
+    return p.ChosePon() && p.CanPon(table.discardTile);
+  });
+  if (!c) return false;
+  const int kind = HaiKind(t.discardTile);
+  const bool red = c->GetAction() & 1;
+  HaiEntry called = TakeDiscard(t);
+  HaiEntry a = TakeKind(*c, kind, red), b = TakeKind(*c, kind, red);
+  c->melds.AddPon(a, b, called);
+  Log(t, t.discardTile, c->GetSeat(), ActionLogEntry::kPon);
+  AfterCall(t, *c, PlayerList::kPon, kAfterPon);
+  return true;
+}
+
+// The kinds a chi answer takes from the hand, by the answer's shape bits (the last set one wins).
+bool ChiShape(int word, int kind, int own[2], int* event) {
+  if (word & kDecideChiMiddle) return own[0] = kind - 1, own[1] = kind + 1, *event = PlayerList::kChiMiddle, true;
+  if (word & kDecideChiHigh) return own[0] = kind - 2, own[1] = kind - 1, *event = PlayerList::kChiHigh, true;
+  if (word & kDecideChiLow) return own[0] = kind + 1, own[1] = kind + 2, *event = PlayerList::kChiLow, true;
+  return false;
+}
+
+bool ChiAllowed(const tg_jyantaku& t, const Player& c) {
+  if (!c.ChoseChi() || !c.CanChi(t.discardTile)) return false;
+  // With four tiles, two of the called kind, the hand could only throw that kind back.
+  int same = 0;
+  for (int i = 0; i < c.hand.GetCount(); ++i) same += c.hand.At(i)->Kind() == HaiKind(t.discardTile);
+  return !(c.hand.GetCount() == 4 && same == 2);
+}
+
+bool TryChi(tg_jyantaku& t) {
+  Player& c = Seat(t, t.discarder + 1);
+  const int kind = HaiKind(t.discardTile);
+  int own[2], event;
+  if (!ChiAllowed(t, c) || !ChiShape(c.GetAction(), kind, own, &event)) return false;
+  // The shape must be one the hand holds; an answer naming another is a pass.
+  if (c.hand.FindKindRed(own[0], false) < 0 || c.hand.FindKindRed(own[1], false) < 0) return false;
+  const bool red = c.GetAction() & 1;
+  HaiEntry called = TakeDiscard(t);
+  HaiEntry a = TakeKind(c, own[0], red), b = TakeKind(c, own[1], red);
+  c.melds.AddChi(a, b, called);
+  static constexpr int32_t kChiLog[] = {ActionLogEntry::kChiLow, ActionLogEntry::kChiHigh, ActionLogEntry::kChiMiddle};
+  Log(t, t.discardTile, c.GetSeat(), kChiLog[event - PlayerList::kChiLow]);
+  AfterCall(t, c, event, kAfterChi);
+  return true;
+}
+
+// After a pon or chi the caller discards without a draw.
+void AfterPonOrChi(tg_jyantaku& t) {
+  if (!t.players.AllFinished(kRequestNotice)) return;
+  t.drawnTile = -1;
+  t.roundState = kTurnStart;
+}
+
+// The replacement tile of every kan comes from the dead wall; with "カンドラ" the next indicator
+// turns over (and with its second value the ura partner counts too).
+void ReplacementDraw(tg_jyantaku& t) {
+  if (!t.players.AllFinished(kRequestNotice)) return;
+  static constexpr int kReplacement[4] = {134, 135, 132, 133};
+  Player& p = Seat(t, t.turnSeat);
+  p.RefreshWaits();
+  YamaHai& w = *t.wall;
+  HaiEntry tile = w.At(kReplacement[w.replacementDraws++ & 3]);
+  tile.look = static_cast<uint8_t>((tile.look & ~0x20) | (t.handsPlayed & 1) << 5);
+  p.hand.Add(tile);
+  p.hand.SetCursor(p.hand.GetCount() - 1);
+  p.SetDrawn(true);
+  t.drawnTile = tile.code & 0x7f;
+  const int kanDora = t.ruleBytes[1] & 3;
+  if (kanDora != 0 && w.doraCount < 5) {
+    OpenDora(t);
+    if (kanDora != 2) w.uraDoraIndicators[w.doraCount - 1] = HaiEntry{};
+  }
+  t.roundState = kTurnStart;
+}
+
+void OwnKan(tg_jyantaku& t, Player& p, int kind) {
+  const bool concealed = p.HoldsFour(kind);
+  if (concealed) {
+    HaiEntry a = TakeKind(p, kind, false), b = TakeKind(p, kind, false), c = TakeKind(p, kind, false),
+             d = TakeKind(p, kind, false);
+    p.melds.AddConcealedKan(a, b, c, d);
+  } else {
+    HaiEntry added = TakeKind(p, kind, false);
+    p.melds.AddKanToPon(added);
+  }
+  p.hand.Sort();
+  ++t.kanCount[p.GetSeat()];
+  ++t.kanTotal;
+  ++t.callCount;
+  BreakIppatsu(t);
+  t.players.NotifyAll(p.GetSeat(), concealed ? PlayerList::kConcealedKan : PlayerList::kAddedKan, kind);
+  Log(t, kind, p.GetSeat(), concealed ? ActionLogEntry::kConcealedKan : ActionLogEntry::kAddedKan);
+  t.roundState = kReplacementDraw;
+}
+
+void ResolveAnswers(tg_jyantaku& t) {
+  if (!t.players.AllFinished(kRequestNotice)) return;
+  if (FourWinds(t)) {
+    SetCountdown(t, 2 * t.stepDelay);
+    t.roundState = 52;
+    return;
+  }
+  int winners[3];
+  HandResult results[3];
+  int asked = 0;
+  const int wins = CollectRons(t, winners, results, &asked);
+  if (asked >= 3) {
+    t.roundState = kThreeRons;
+    return;
+  }
+  if (wins > 0) {
+    t.winRecords.clear();
+    const int taken = RuleBit(t, 3, 4) ? wins : 1;
+    for (int w = 0; w < taken; ++w) {
+      Log(t, t.discardTile, winners[w], ActionLogEntry::kRon);
+      WinRecord record = NewRecord(t, winners[w], results[w], false);
+      PayOnDiscard(t, record, t.discarder, results[w].payment);
+      t.winRecords.push_back(std::move(record));
+    }
+    ShowFirstRecord(t);
+    return;
+  }
+  EstablishRiichi(t);
+  // No call takes the last tile of the wall.
+  if (t.wall->Remaining() <= 0 || !(TryOpenKan(t) || TryPon(t) || TryChi(t))) t.roundState = kNextTurn;
+}
+
+void NextTurn(tg_jyantaku& t) {
+  if (t.wall->next > t.wall->last) {
+    t.roundState = kExhaustiveDraw;
+    return;
+  }
+  const bool oneSeatHoldsAll = std::find(std::begin(t.kanCount), std::end(t.kanCount), 4) != std::end(t.kanCount);
+  if (t.kanTotal >= 5 || (t.kanTotal >= 4 && !oneSeatHoldsAll)) {
+    SetCountdown(t, 2 * t.stepDelay);
+    t.roundState = 49;
+    return;
+  }
+  if (t.riichiCount > 3 && RuleBit(t, 3, 3)) {
+    SetCountdown(t, 2 * t.stepDelay);
+    t.roundState = 50;
+    return;
+  }
+  for (int s = 0; s < 4; ++s) Seat(t, s).SetDrawn(false);
+  t.calledSeat = -1;
+  t.turnSeat = (t.turnSeat + 1) & 3;
+  t.roundState = kDraw;
+}
+
+void DrawFromWall(tg_jyantaku& t) {
+  Player& p = Seat(t, t.turnSeat);
+  p.RefreshWaits();
+  const HaiEntry tile = TakeFromWall(t);
+  p.hand.Add(tile);
+  p.hand.SetCursor(p.hand.GetCount() - 1);
+  t.drawnTile = tile.code & 0x7f;
+  t.pendingRiichi = 0;
+  t.roundState = kTurnStart;
+}
+
+void Tsumo(tg_jyantaku& t) {
+  Player& p = Seat(t, t.turnSeat);
+  HandResult result;
+  t.winRecords.clear();
+  const int marked = p.hand.GetCount() - 1;
+  Log(t, p.hand.CodeAt(marked), t.turnSeat, ActionLogEntry::kTsumo);
+  if (EvaluateSeatWin(t, p, p.hand.CodeAt(marked), result)) {
+    WinRecord record = NewRecord(t, t.turnSeat, result, true);
+    PayOnSelfDraw(t, record, result.payment);
+    t.winRecords.push_back(std::move(record));
+    ShowFirstRecord(t);
+    return;
+  }
+  t.roundState = kEndOfHand;  // a hand that does not evaluate moves no points
+}
+
+// ---- Results (states 41-52) ------------------------------------------------------------------
+
+void ApplyChanges(tg_jyantaku& t, const WinRecord& record) {
+  for (int s = 0; s < 4; ++s) {
+    Seat(t, s).score += record.changes[s];
+    if (Seat(t, s).score < 0) t.bust = 1;
+  }
+}
+
+void WinPanel(tg_jyantaku& t) {
+  if (!Circle(t)) return;
+  if (t.winRecords[t.shownRecord].winner == t.dealer) t.dealPasses = 0;
+  t.roundState = kScoreMove;
+}
+
+void ScoreMove(tg_jyantaku& t) {
+  if (!Circle(t)) return;
+  const WinRecord& shown = t.winRecords[t.shownRecord];
+  ApplyChanges(t, shown);
+  t.neverWon[shown.winner] = 0;
+  if (++t.shownRecord < static_cast<int>(t.winRecords.size())) {
+    WinRecord& next = t.winRecords[t.shownRecord];
+    for (int s = 0; s < 4; ++s) next.points[s] = Seat(t, s).score;
+    t.roundState = kWinPanel;
+    return;
+  }
+  t.roundState = kEndOfHand;
+}
+
+void ExhaustiveDraw(tg_jyantaku& t) {
+  bool tenpai[4];
+  const bool strict = MinimumHan(t) == 2;
+  t.turnSeat = -1;  // no seat is on turn: a strict count tests every wait as a win on a discard
+  for (int s = 0; s < 4; ++s) tenpai[s] = Seat(t, s).IsReady(strict);
+  t.winRecords.clear();
+  t.winRecords.push_back(TenpaiPayments(t, tenpai));
+  SetCountdown(t, 2 * t.stepDelay);
+  t.roundState = kDrawBanner;
+}
+
+void DrawBanner(tg_jyantaku& t) {
+  if (t.dialogOpen) return;
+  if (CountdownExpired(t.countdown) || Circle(t)) t.roundState = kDrawScores;
+}
+
+void DrawScores(tg_jyantaku& t) {
+  if (!Circle(t)) return;
+  ApplyChanges(t, t.winRecords.front());
+  ++t.honba;
+  t.dealPasses = 1;
+  t.roundState = kEndOfHand;
+}
+
+// Four kans, four riichi, three rons, four winds: the dealer keeps the deal with one more honba.
+void AbortiveDraw(tg_jyantaku& t) {
+  if (!CountdownExpired(t.countdown)) return;
+  ++t.honba;
+  t.dealPasses = 0;
+  t.winRecords.clear();
+  t.roundState = kEndOfHand;
+}
+
+// ---- Game end (states 58-62) -----------------------------------------------------------------
+
+void HandEnd(tg_jyantaku& t) { t.roundState = EndOfHand(t); }
+
+void Ranking(tg_jyantaku& t) {
+  RankFinal(t);
+  t.roundState = kResult;
+}
+
+void Result(tg_jyantaku& t) {
+  if (!Circle(t)) return;
+  t.continueChoice = 0;
+  if (t.human && t.human->score > t.bestScore) t.bestScore = t.human->score;
+  t.roundState = kContinueMenu;
+}
+
+void ContinueMenu(tg_jyantaku& t) {
+  if (Pressed(t, Pad::kUp) || Pressed(t, Pad::kDown)) {
+    t.continueChoice ^= 1;
+  } else if (Circle(t)) {
+    t.roundState = t.continueChoice ? kFinished : kNewGame;
+  } else if (Pressed(t, Pad::kCross)) {
+    t.roundState = kFinished;
+  }
+}
+
+Handler HandlerFor(int32_t state) {
+  switch (state) {
+    case 0: return NewGame;
+    case 1: return AwaitGameStart;
+    case 2: return SeatDraw;
+    case 3: return DealerDecision;
+    case 4: return NewHand;
+    case 5: return Dice;
+    case 6: return Deal;
+    case 7: return HandStart;
+    case 8: return AwaitHandStart;
+    case 9: return StartTurn;
+    case 14: return AwaitTurn;
+    case 16: return ApplyTurn;
+    case 22: return ResolveAnswers;
+    case 23: return OpenKanOnDiscard;
+    case 24: case 25: return AfterPonOrChi;
+    case 37: return ReplacementDraw;
+    case 38: return NextTurn;
+    case 39: return DrawFromWall;
+    case 40: return Tsumo;
+    case 41: return WinPanel;
+    case 42: return ScoreMove;
+    case 45: case 46: return ExhaustiveDraw;
+    case 47: return DrawBanner;
+    case 48: return DrawScores;
+    case 49: case 50: case 51: case 52: return AbortiveDraw;
+    case 58: return HandEnd;
+    case 59: return Ranking;
+    case 60: return Result;
+    case 62: return ContinueMenu;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void Update(tg_jyantaku& table, uint8_t dialogOpen) {
+  table.dialogOpen = dialogOpen;
+  if (Handler handler = HandlerFor(table.roundState)) handler(table);
+}
+
+}  // namespace RoundFlow

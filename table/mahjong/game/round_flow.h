@@ -1,0 +1,41 @@
+// The game on the mahjong table: one state machine, stepped once per frame, from the seat draw to
+// the final ranking. The settlement rules (payments, tenpai payments, the end of a hand and the
+// ranking) are separate functions so that the hand handlers and the result states share them.
+#pragma once
+
+#include <cstdint>
+
+#include "table/mahjong/game/table.h"
+
+namespace RoundFlow {
+
+// Round states that other parts of the program look at.
+enum State : int32_t {
+  kNewGame = 0, kSeatDraw = 2, kDealerDecision = 3, kNewHand = 4, kDeal = 6, kTurnStart = 9, kAwaitTurn = 14,
+  kApplyTurn = 16, kAnswers = 22, kOpenKan = 23, kAfterPon = 24, kAfterChi = 25, kReplacementDraw = 37, kNextTurn = 38, kDraw = 39, kTsumo = 40, kWinPanel = 41, kScoreMove = 42,
+  kExhaustiveDraw = 46, kDrawBanner = 47, kDrawScores = 48, kThreeRons = 51, kEndOfHand = 58, kRanking = 59,
+  kResult = 60, kContinueMenu = 62, kFinished = 65
+};
+
+// One frame of the game; `dialogOpen` is 1 while the scene shows a dialog over the table.
+void Update(tg_jyantaku& table, uint8_t dialogOpen);
+
+// 1 or 2, by the two-han-minimum option and the round.
+int MinimumHan(const tg_jyantaku& table);
+
+// A countdown set to n expires on its (n + 1)-th call and stays expired.
+bool CountdownExpired(int32_t& countdown);
+
+// Payment rules: a record's changes for a win on a discard (the payer alone) and for a self-drawn
+// win (the three others); `base` is the evaluation's payment in points. Both hand the deposits
+// to the winner and clear them.
+void PayOnDiscard(tg_jyantaku& table, WinRecord& record, int payer, int base);
+void PayOnSelfDraw(tg_jyantaku& table, WinRecord& record, int base);
+// The exhaustive draw's record: tenpai flags per seat in, payments out.
+WinRecord TenpaiPayments(const tg_jyantaku& table, const bool tenpai[4]);
+// State 58: next hand (4) or the end of the game (59); moves honba, dealer and round index.
+int32_t EndOfHand(tg_jyantaku& table);
+// State 59: the ranking with bonuses and penalties; every seat's points become its final score.
+void RankFinal(tg_jyantaku& table);
+
+}  // namespace RoundFlow

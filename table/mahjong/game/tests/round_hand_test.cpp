@@ -1,0 +1,262 @@
+// Hands on a stacked wall between scripted seats: riichi, wins on a discard and on the own draw,
+// abortive draws and the tenpai count of an exhaustive draw, played by the round flow.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "table/mahjong/game/tests/round_fixture.h"
+
+namespace {
+
+constexpr int kBudget = 2000;  // frames
+constexpr int kRon = kDecideRon;
+
+// Junk that waits on nothing, for seats that only pass.
+const char* const kNoten = "147m 258p 369s 1234z";
+// Ready on 6m or 9m with two dragon triplets (2 han), and ready on 1s or 4s with no yaku.
+const char* const kTwoHan = "555z 666z 123p 11s 78m";
+const char* const kYakuless = "111m 456p 789s 11p 23s";
+
+std::unique_ptr<Player> Scripted(tg_jyantaku* t, int i) { return std::make_unique<ScriptedSeat>(t, i); }
+
+std::vector<int> Changes(const WinRecord& r) { return {r.changes[0], r.changes[1], r.changes[2], r.changes[3]}; }
+
+TEST(RoundExamples, RiichiDeclaration) {
+  struct Case {
+    const char* name;
+    int points;
+    bool bustRule;
+    int tilesLeft;
+    bool discardedBefore;
+    int riichi, doubleRiichi, deposit;
+  };
+  const Case cases[] = {
+      {"a first discard riichi without calls is double", 25000, false, 60, false, 1, 1, 1},
+      {"after a discard it is a plain riichi", 25000, false, 60, true, 1, 0, 1},
+      {"no riichi at 900 points under the bust rule", 900, true, 60, true, 0, 0, 0},
+      {"900 points may riichi without the bust rule", 900, false, 60, true, 1, 0, 1},
+      {"no riichi with 3 tiles left", 25000, false, 3, true, 0, 0, 0},
+      {"4 tiles left still allow it", 25000, false, 4, true, 1, 0, 1},
+  };
+  OnConsole([&] {
+    for (const Case& c : cases) {
+      const uint8_t rules[4] = {0, 0, 0, static_cast<uint8_t>(c.bustRule ? 0x04 : 0)};
+      RoundTable r(1, rules, Scripted);
+      const std::string hands[4] = {"123m 456p 789s 55z 13s 9m", kNoten, kNoten, kNoten};
+      r.StackHand(hands, "", c.tilesLeft);
+      Player& p = *r.table.seat[0];
+      p.score = c.points;
+      if (c.discardedBefore) {
+        HaiEntry old;
+        old.code = static_cast<HaiCode>(Tile("7z"));
+        p.discards.Discard(old, false);
+      }
+      r.Scripted(0).turns = {kDecideRiichi | 13};
+      ASSERT_TRUE(r.RunTo(RoundFlow::kDraw, kBudget)) << c.name;
+      EXPECT_EQ(p.riichi, c.riichi) << c.name;
+      EXPECT_EQ(p.doubleRiichi, c.doubleRiichi) << c.name;
+      EXPECT_EQ(r.table.deposit, c.deposit) << c.name;
+      EXPECT_EQ(p.score, c.points - 1000 * c.deposit) << c.name;
+      EXPECT_EQ(p.discards.At(p.discards.GetCount() - 1)->Kind(), Tile("9m")) << c.name << ": the chosen tile goes";
+    }
+  });
+}
+
+TEST(RoundExamples, RonOnARiichiTileLeavesNoDeposit) {
+  OnConsole([] {
+    const uint8_t rules[4] = {};
+    RoundTable r(1, rules, Scripted);
+    const std::string hands[4] = {"123m 456p 789s 55z 13s 9m", kTwoHan, kNoten, kNoten};
+    r.StackHand(hands, "");
+    r.Scripted(0).turns = {kDecideRiichi | 13};
+    r.Scripted(1).answer = kRon;
+    ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+    ASSERT_EQ(r.table.winRecords.size(), 1u);
+    const WinRecord& win = r.table.winRecords[0];
+    EXPECT_EQ(win.winner, 1);
+    EXPECT_EQ(win.deposits, 0);
+    EXPECT_EQ(r.table.deposit, 0);
+    EXPECT_EQ(r.table.seat[0]->riichi, 0);
+    EXPECT_EQ(r.table.seat[0]->score, 25000) << "no stick was put down";
+    EXPECT_LT(win.changes[0], 0);
+    EXPECT_EQ(win.changes[0] + win.changes[1], 0);
+    ASSERT_TRUE(r.RunTo(RoundFlow::kNewHand, kBudget));
+    EXPECT_EQ(r.table.seat[0]->score + r.table.seat[1]->score, 50000);
+    EXPECT_EQ(r.table.dealer, 1) << "a non-dealer win passes the deal";
+  });
+}
+
+TEST(RoundExamples, DoubleRon) {
+  struct Case { bool option; size_t records; };
+  OnConsole([] {
+    for (const Case c : {Case{true, 2}, Case{false, 1}}) {
+      const uint8_t rules[4] = {0, 0, 0, static_cast<uint8_t>(c.option ? 0x10 : 0)};
+      RoundTable r(1, rules, Scripted);
+      const std::string hands[4] = {"123m 456p 789s 55z 13s 9m", kTwoHan, "777z 666z 234s 22p 78m", kNoten};
+      r.StackHand(hands, "");
+      r.table.deposit = 1;
+      r.Scripted(1).answer = kRon;
+      r.Scripted(2).answer = kRon;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+      const std::vector<WinRecord>& records = r.table.winRecords;
+      ASSERT_EQ(records.size(), c.records);
+      EXPECT_EQ(records[0].winner, 1) << "turn order from the discarder";
+      EXPECT_EQ(records[0].deposits, 1);
+      EXPECT_EQ(records[0].changes[1], -records[0].changes[0] + 1000);
+      if (c.records == 2) {
+        EXPECT_EQ(records[1].winner, 2);
+        EXPECT_EQ(records[1].deposits, 0);
+        EXPECT_EQ(records[1].changes[2], -records[1].changes[0]) << "the second winner gets no deposits";
+      }
+      ASSERT_TRUE(r.RunTo(RoundFlow::kNewHand, kBudget));
+      int total = 0;
+      for (Player* p : r.table.seat) total += p->score;
+      EXPECT_EQ(total, 101000) << "the deposit joined the points";
+    }
+  });
+}
+
+TEST(RoundExamples, ThreeRonsAreAnAbortiveDrawEvenWhenFuriten) {
+  OnConsole([] {
+    const uint8_t rules[4] = {0, 0, 0, 0x10};
+    RoundTable r(1, rules, Scripted);
+    const std::string hands[4] = {"123m 456p 789s 55z 13s 9m", kTwoHan, kTwoHan, kNoten};
+    r.StackHand(hands, "");
+    for (int s = 1; s < 4; ++s) r.Scripted(s).answer = kRon;
+    ASSERT_TRUE(r.RunTo(RoundFlow::kThreeRons, kBudget));
+    EXPECT_TRUE(r.table.winRecords.empty());
+    ASSERT_TRUE(r.RunTo(RoundFlow::kNewHand, kBudget));
+    EXPECT_EQ(r.table.honba, 1);
+    EXPECT_EQ(r.table.dealer, 0) << "the dealer keeps the deal";
+  });
+}
+
+TEST(RoundExamples, FourthEastDiscardIsAnAbortiveDrawEvenAgainstARon) {
+  OnConsole([] {
+    const uint8_t rules[4] = {};
+    RoundTable r(1, rules, Scripted);
+    const std::string hands[4] = {"123m 456p 789s 55z 23s 1z", kNoten, kNoten, kNoten};
+    r.StackHand(hands, "1z 1z 1z");
+    r.Scripted(0).answer = kRon;
+    ASSERT_TRUE(r.RunTo(52, kBudget));
+    EXPECT_EQ(r.table.firstDiscardCount, 4);
+    EXPECT_TRUE(r.table.winRecords.empty());
+    for (Player* p : r.table.seat) EXPECT_EQ(p->discards.At(0)->Kind(), Tile("1z"));
+  });
+}
+
+TEST(RoundExamples, TsumoPaysFromEverySeat) {
+  OnConsole([] {
+    const uint8_t rules[4] = {};
+    RoundTable r(1, rules, Scripted);
+    const std::string hands[4] = {"123m 456p 789s 55z 13s 9m", kTwoHan, kNoten, kNoten};
+    r.StackHand(hands, "9m");
+    r.table.honba = 2;
+    r.Scripted(1).turns = {kDecideTsumo};
+    ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+    ASSERT_EQ(r.table.winRecords.size(), 1u);
+    const WinRecord& win = r.table.winRecords[0];
+    EXPECT_EQ(win.winner, 1);
+    EXPECT_EQ(win.selfDrawn, 1);
+    EXPECT_LT(win.changes[0], win.changes[2]) << "the dealer pays the larger share";
+    EXPECT_EQ(win.changes[2], win.changes[3]);
+    EXPECT_EQ(win.changes[0] + win.changes[1] + win.changes[2] + win.changes[3], 0);
+    EXPECT_EQ(win.changes[2] % 100, 0);
+    ASSERT_TRUE(r.RunTo(RoundFlow::kNewHand, kBudget));
+    EXPECT_EQ(r.table.honba, 0);
+    EXPECT_EQ(r.table.dealer, 1);
+  });
+}
+
+TEST(RoundExamples, ATsumoThatDoesNotEvaluateMovesNoPoints) {
+  OnConsole([] {
+    const uint8_t rules[4] = {0, 0, 0x80, 0};  // two han at least: the self-draw alone is one
+    RoundTable r(1, rules, Scripted);
+    const std::string hands[4] = {"147m 258p 369s 1234z 7z", kYakuless, kNoten, kNoten};
+    r.StackHand(hands, "4s");
+    r.Scripted(1).turns = {kDecideTsumo};
+    ASSERT_TRUE(r.RunTo(RoundFlow::kTsumo, kBudget));
+    r.Frame();
+    EXPECT_EQ(r.table.roundState, RoundFlow::kEndOfHand);
+    EXPECT_TRUE(r.table.winRecords.empty());
+    ASSERT_TRUE(r.RunTo(RoundFlow::kNewHand, kBudget));
+    for (Player* p : r.table.seat) EXPECT_EQ(p->score, 25000);
+  });
+}
+
+TEST(RoundExamples, ExhaustiveDrawCountsTenpai) {
+  struct Case { const char* name; int twoHanOption; std::vector<int> changes; };
+  const Case cases[] = {
+      {"two tenpai seats share 3,000", 0, {-1500, 1500, 1500, -1500}},
+      {"a yakuless tenpai under the two-han minimum is noten", 1, {-1000, 3000, -1000, -1000}},
+  };
+  OnConsole([&] {
+    for (const Case& c : cases) {
+      const uint8_t rules[4] = {0, 0, static_cast<uint8_t>(c.twoHanOption << 7), 0};
+      RoundTable r(1, rules, Scripted);
+      const std::string hands[4] = {kNoten, kTwoHan, kYakuless, kNoten};
+      r.StackHand(hands, "", 0);
+      r.table.roundState = RoundFlow::kNextTurn;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kDrawBanner, kBudget)) << c.name;
+      ASSERT_EQ(r.table.winRecords.size(), 1u);
+      EXPECT_EQ(Changes(r.table.winRecords[0]), c.changes) << c.name;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kNewHand, kBudget));
+      EXPECT_EQ(r.table.honba, 1) << c.name;
+      EXPECT_EQ(r.table.seat[1]->score, 25000 + c.changes[1]) << c.name;
+    }
+  });
+}
+
+// Seat 2 waits on 6m and 9m, passes seat 0's 9m, then answers ron to seat 1's 6m, discards what
+// it draws and answers ron to seat 3's 9m.
+TEST(RoundExamples, APassedRonIsFuritenUntilTheSeatsTurnOrForTheHandInRiichi) {
+  struct Case { const char* name; bool riichi; bool wins; };
+  const Case cases[] = {
+      {"its own discard ends the furiten", false, true},
+      {"in riichi it lasts for the hand", true, false},
+  };
+  OnConsole([&] {
+    for (const Case& c : cases) {
+      const uint8_t rules[4] = {};
+      RoundTable r(1, rules, Scripted);
+      const std::string hands[4] = {"147p 258p 369s 1234z 9m", kNoten, kTwoHan, kNoten};
+      r.StackHand(hands, "6m 1s 9m");
+      Player& p = *r.table.seat[2];
+      if (c.riichi) {
+        p.riichi = 1;
+        r.table.actionLog.push_back({static_cast<uint8_t>(Tile("4s")), 2, ActionLogEntry::kRiichi});
+      }
+      r.Scripted(2).answers = {0, kRon, 0, kRon};
+      while (r.table.turnSeat != 3 && r.frames < kBudget) r.Frame();
+      ASSERT_TRUE(r.RunTo(RoundFlow::kAnswers, kBudget)) << "seat 3 discards";
+      while (r.table.roundState == RoundFlow::kAnswers) r.Frame();
+      EXPECT_EQ(r.table.roundState == RoundFlow::kWinPanel, c.wins) << c.name;
+      EXPECT_EQ(r.table.seat[1]->discards.At(0)->Kind(), Tile("6m")) << c.name << ": the 6m was not won on";
+      if (c.wins) {
+        ASSERT_EQ(r.table.winRecords.size(), 1u);
+        EXPECT_EQ(r.table.winRecords[0].winner, 2);
+        EXPECT_LT(r.table.winRecords[0].changes[3], 0) << "seat 3's 9m";
+      }
+    }
+  });
+}
+
+TEST(RoundExamples, BestScoreOnlyWhenStrictlyGreater) {
+  struct Case { int finalScore, best, after; };
+  OnConsole([] {
+    for (const Case c : {Case{30000, 29900, 30000}, Case{30000, 30000, 30000}, Case{-5000, 100, 100}}) {
+      const uint8_t rules[4] = {};
+      RoundTable r(1, rules, Scripted);
+      r.table.human = r.table.seat[2];
+      r.table.bestScore = c.best;
+      r.table.seat[2]->score = c.finalScore;
+      r.table.roundState = RoundFlow::kResult;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kContinueMenu, 10));
+      EXPECT_EQ(r.table.bestScore, c.after);
+    }
+  });
+}
+
+}  // namespace
