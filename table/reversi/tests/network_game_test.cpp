@@ -1,26 +1,22 @@
 // Two consoles play a whole game of reversi over loopback, each the installed module run headless
-// from the demo disc as a process of its own, both on one virtual clock so the run repeats itself
-// and goes as fast as the machine allows. The game is the shortest kind that ends: nine moves after
-// which white has no disc left and neither side can move. Each console's script steers its cursor
-// to its squares in its own turns; afterwards both must show the same final board and opposite
-// results, leave the network and reach the title, and end by the script's quit.
+// from the demo disc as a process of its own, both on one virtual clock and with a fixed real-time
+// clock so the run repeats itself and goes as fast as the machine allows. The game is the shortest
+// kind that ends: nine moves after which white has no disc left and neither side can move. Each
+// console's script steers its cursor to its squares in its own turns; afterwards both must show the
+// same final board and opposite results, leave the network and reach the title, and end by the
+// script's quit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "platform/net/tests/console_process.h"
-#include "platform/net/tests/free_ports.h"
+#include "platform/net/tests/console_pair.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using net_test::ConsoleProcess;
 
 // The game: black (the host, which moves first) and white alternate; after the ninth move white
 // has no disc left.
@@ -128,24 +124,9 @@ std::vector<std::string> SentMoves(const std::string& log) {
   return moves;
 }
 
-class ReversiNetworkGame : public ::testing::Test {
+class ReversiNetworkGame : public net_test::ConsolePairTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("reversi_network_game_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    const int base = net_test::FreePortBase({0, 1, 2}, 2);
-    ASSERT_GT(base, 0);
-    setenv("COLLECTION_NET_PORT_BASE", std::to_string(base).c_str(), 1);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
-  std::unique_ptr<ConsoleProcess> Start(int n, const std::string& script) {
-    return std::make_unique<ConsoleProcess>(REVERSI_MODULE, dir_, n, script, dir_ / ("ms" + std::to_string(n)),
-                                            net_test::ClockGroup(dir_, 2));
-  }
-
-  fs::path dir_;
+  ReversiNetworkGame() : ConsolePairTest(REVERSI_MODULE) {}
 };
 
 TEST_F(ReversiNetworkGame, BothConsolesPlayToTheSameResultAndReachTheTitle) {
