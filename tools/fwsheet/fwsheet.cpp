@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -180,26 +181,27 @@ std::uint32_t frameworkColour(int cell) {
   return shape != 0 ? shape : cellColour(cell);
 }
 
-namespace {
+SheetLayout frameworkLayout() {
+  SheetLayout sheet{std::vector<int>(kPictures, kSmallSide), layout()};
+  std::fill(sheet.sides.begin(), sheet.sides.begin() + kPictures / 2, kBigSide);
+  return sheet;
+}
 
-std::vector<std::vector<std::uint8_t>> Sheet(const char* fontPath, const CellWords& words,
-                                             std::uint32_t (*colour)(int cell)) {
+std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const SheetLayout& sheet, const CellWords& words,
+                                                  const CellColour& colour) {
   FT_Library library;
   FT_Face face;
   if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, fontPath, 0, &face) != 0)
     throw std::runtime_error(std::string("cannot open the font ") + fontPath);
   std::vector<Canvas> canvases;
-  for (int p = 0; p < kPictures; ++p) {
-    const int side = p < kPictures / 2 ? kBigSide : kSmallSide;
-    canvases.push_back({side, std::vector<std::uint8_t>(std::size_t(side) * side * 4, 0)});
-  }
-  const std::vector<Place> places = layout();
-  for (int n = 0; n < kCells; ++n) {
-    const Place& pl = places[std::size_t(n)];
+  for (int side : sheet.sides) canvases.push_back({side, std::vector<std::uint8_t>(std::size_t(side) * side * 4, 0)});
+  for (int n = 0; n < int(sheet.places.size()); ++n) {
+    const Place& pl = sheet.places[std::size_t(n)];
     Canvas& c = canvases[std::size_t(pl.picture)];
+    const std::uint32_t fill = colour(n);
     for (int y = pl.y; y < pl.y + pl.height; ++y)
-      for (int x = pl.x; x < pl.x + pl.width; ++x) c.Put(x, y, colour(n), 255);
-    Label(face, c, pl, colour(n), words(n));
+      for (int x = pl.x; x < pl.x + pl.width; ++x) c.Put(x, y, fill, 255);
+    Label(face, c, pl, fill, words(n));
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
@@ -213,12 +215,12 @@ std::vector<std::vector<std::uint8_t>> Sheet(const char* fontPath, const CellWor
   return files;
 }
 
-}  // namespace
-
-std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath) { return Sheet(fontPath, cellLabel, cellColour); }
+std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath) {
+  return writeSheet(fontPath, frameworkLayout(), cellLabel, cellColour);
+}
 
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const CellWords& words) {
-  return Sheet(fontPath, words, frameworkColour);
+  return writeSheet(fontPath, frameworkLayout(), words, frameworkColour);
 }
 
 std::vector<std::uint8_t> writeTone(int number) {

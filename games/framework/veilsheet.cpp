@@ -1,5 +1,5 @@
-// The ninja sheet's cell sizes and places.
-#include "games/veilrunner/veil_sheet.h"
+// The ninja and card sheet's cell sizes and places.
+#include "games/framework/veilsheet.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -30,14 +30,7 @@ Size CellSize(int n) {
   return {32, 32};                               // buttons 53..62 and the rest
 }
 
-const char* const kButtons[10] = {"十字", "アナ", "L", "R", "START", "SEL", "△", "○", "×", "□"};
-
 }  // namespace
-
-std::string sheetLabel(int cell) {
-  if (cell >= 53 && cell <= 62) return kButtons[cell - 53];
-  return std::to_string(cell);
-}
 
 std::vector<SheetPlace> sheetLayout() {
   std::vector<SheetPlace> places(kSheetCells);
