@@ -2,7 +2,7 @@
 // (ignored in the fade-in, then starting the fade-out), the battle lost on the frame the checker
 // finds by its own race from the logged passes, with both positions as logged; the way back to
 // the setup screens and out to the launcher; and the screenshots at named pixels.
-//   veilrunner_check DIR    (DIR holds log.txt, title.png, countdown.png, play.png, lost.png, prologue.png)
+//   veilrunner_check DIR    (DIR holds log.txt, title.png, setup.png, countdown.png, play.png, lost.png, prologue.png)
 // The play view's probes are the placeholder models under the easy play camera.
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +113,15 @@ void Probe(const std::string& dir, const char* shot, int x, int y, unsigned rgb,
   check(std::abs(r - er) + std::abs(g - eg) + std::abs(b - eb) < 60, std::string(what) + got);
 }
 
+// The setup pages' top page: the page title (cell 4 at (8, 0)) names the game and the frame's
+// inner cell (5, 56 by 48 at (11, 53)) is a plain shape, not a number.
+void CheckSetupPage(const std::string& path) {
+  tools::pictures::PngPicture shot;
+  check(tools::pictures::readPng(path, &shot), "setup screenshot " + path);
+  check(!headless::flatRegion(shot, 8, 0, 152, 40), "setup: the page title shows the game's name");
+  check(headless::flatRegion(shot, 12, 54, 54, 46), "setup: the frame's inner cell is plain");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +143,7 @@ int main(int argc, char** argv) {
   Probe(dir, "title.png", 316, 5, cellColour(3), "title picture cell 3");
   headless::checkTitleScreen(dir + "/title.png", kTitleRowY, 96);
   headless::checkTitleBoxMiddles(dir + "/title.png", kTitleRowY);
+  CheckSetupPage(dir + "/setup.png");
   Probe(dir, "prologue.png", 20, 20, 0x1D3043, "the prologue's dimmed picture");
   Probe(dir, "countdown.png", 212, 62, 0xE04040, "the count-down picture of 3");
   Probe(dir, "play.png", 0, 0, 0x000000, "the play view's clear colour");
