@@ -181,12 +181,6 @@ std::uint32_t frameworkColour(int cell) {
   return shape != 0 ? shape : cellColour(cell);
 }
 
-SheetLayout frameworkLayout() {
-  SheetLayout sheet{std::vector<int>(kPictures, kSmallSide), layout()};
-  std::fill(sheet.sides.begin(), sheet.sides.begin() + kPictures / 2, kBigSide);
-  return sheet;
-}
-
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const SheetLayout& sheet, const CellWords& words,
                                                   const CellColour& colour) {
   FT_Library library;
@@ -215,12 +209,23 @@ std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const Sh
   return files;
 }
 
+namespace {
+
+// The framework's sheet: layout() on five pictures of 512 texels and five of 256.
+SheetLayout FrameworkLayout() {
+  SheetLayout sheet{std::vector<int>(kPictures, kSmallSide), layout()};
+  std::fill(sheet.sides.begin(), sheet.sides.begin() + kPictures / 2, kBigSide);
+  return sheet;
+}
+
+}  // namespace
+
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath) {
-  return writeSheet(fontPath, frameworkLayout(), cellLabel, cellColour);
+  return writeSheet(fontPath, FrameworkLayout(), cellLabel, cellColour);
 }
 
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const CellWords& words) {
-  return writeSheet(fontPath, frameworkLayout(), words, frameworkColour);
+  return writeSheet(fontPath, FrameworkLayout(), words, frameworkColour);
 }
 
 std::vector<std::uint8_t> writeTone(int number) {

@@ -42,8 +42,6 @@ struct SheetLayout {
   std::vector<int> sides;
   std::vector<Place> places;
 };
-// The framework's sheet: layout() on five pictures of 512 texels and five of 256.
-SheetLayout frameworkLayout();
 // The GIM files of a sheet, each cell filled with its colour and its words rendered through
 // FreeType from the font file centred on it (a cell whose words are "" is a plain colour).
 using CellWords = std::function<std::string(int cell)>;
