@@ -7,16 +7,15 @@
 
 #include <vector>
 
+#include "games/framework/sheetpack.h"
+
 namespace veil {
 
 constexpr int kSheetPictures = 10;
 constexpr int kSheetCells = 96;
 constexpr int kBigSide = 512, kSmallSide = 256;  // texels
 
-struct SheetPlace {
-  int picture;
-  int x, y, width, height;  // texels
-};
+using SheetPlace = FwSheetPlace;
 std::vector<SheetPlace> sheetLayout();
 
 // The cells the screens show words or pictures on: the title's two name pictures, the setup

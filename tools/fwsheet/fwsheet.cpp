@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "games/framework/sheetpack.h"
 #include "tools/archive_writer.h"
 #include "tools/fwsheet/fwpalette.h"
 #include "tools/pictures/pictures.h"
@@ -19,13 +20,9 @@ namespace {
 constexpr int kBigSide = 512;    // texels of the five full-screen pictures
 constexpr int kSmallSide = 256;  // texels of the five pictures of small cells
 constexpr int kBigCells[] = {1, 14, 15, 16, 34};  // 480 x 272 each, one a picture
-constexpr int kDialogCell = 35;                    // the setup screens' 480 x 56 dialog
+constexpr int kDialogCell = 35;  // the setup screens' 480 x 56 dialog, below the full-screen cell before it
 
-struct Size {
-  int width, height;
-};
-
-Size CellSize(int n) {
+FwCellSize CellSize(int n) {
   for (int big : kBigCells)
     if (n == big) return {480, 272};
   if (n >= 17 && n <= 31) return {32, 16};         // the title strip
@@ -126,26 +123,14 @@ void Label(FT_Face face, Canvas& canvas, const Place& place, std::uint32_t fill,
 }  // namespace
 
 std::vector<Place> layout() {
-  std::vector<Place> places(kCells);
-  int nextBig = 0;
-  int picture = kPictures / 2, x = 0, y = 0, shelf = 0;
-  for (int n = 0; n < kCells; ++n) {
-    const Size s = CellSize(n);
-    if (n == kDialogCell) {  // below the full-screen cell before it, in the same picture
-      places[std::size_t(n)] = {places[std::size_t(n - 1)].picture, 0, 272, 480, 56};
-      continue;
-    }
-    if (s.width == 480) {
-      places[std::size_t(n)] = {nextBig++, 0, 0, s.width, s.height};
-      continue;
-    }
-    if (x + s.width > kSmallSide) x = 0, y += shelf, shelf = 0;
-    if (y + s.height > kSmallSide) ++picture, x = 0, y = 0, shelf = 0;
-    if (picture >= kPictures) throw std::logic_error("the small cells do not fit the sheet");
-    places[std::size_t(n)] = {picture, x, y, s.width, s.height};
-    x += s.width;
-    shelf = std::max(shelf, s.height);
-  }
+  const FwOwnPlace dialog = [](int n, std::vector<FwSheetPlace>& places) {
+    if (n != kDialogCell) return false;
+    places[std::size_t(n)] = {places[std::size_t(n - 1)].picture, 0, 272, 480, 56};
+    return true;
+  };
+  std::vector<Place> places;
+  for (const FwSheetPlace& p : fwPackSheet(kCells, kPictures, kSmallSide, CellSize, dialog))
+    places.push_back({p.picture, p.x, p.y, p.width, p.height});
   return places;
 }
 
