@@ -1,6 +1,6 @@
 // The card module: its record for the small-game framework (battle hand-off shell, six-slot
-// scenes with the exit in 6, one vlibRand(500) a pass), the ninja module's picture sheet layout,
-// its sound table, and the hooks that hand the play scene to the battle shell.
+// scenes with the exit in 6, one vlibRand(500) a pass), the picture sheet layout it shares with
+// the ninja module, its sound table, and the hooks that hand the play scene to the battle shell.
 #include <vector>
 
 #include "engine/kit/kitgame.h"
@@ -16,7 +16,7 @@
 #include "games/framework/se.h"
 #include "games/framework/settings.h"
 #include "games/framework/setup.h"
-#include "games/veilrunner/veil_sheet.h"
+#include "games/framework/veilsheet.h"
 #include "platform/kernel/module.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include "games/framework/menusheet.h"
 #include "games/framework/numtext.h"
 #include "games/framework/scenes.h"
+#include "games/framework/veilsheet.h"
 
 namespace {
 
 constexpr int kLayer = 1;
 constexpr int kBackCell = 14, kControlsBackCell = 17;
-constexpr int kTitleLeftCell = 2, kTitleRightCell = 3, kTitleStripCell = 19;
-constexpr int kControlsCornerCell = 4, kControlsHeadingCell = 64, kFirstButtonCell = 53;
-constexpr int kRows = 10;
+constexpr int kTitleStripCell = 19;
+constexpr int kRows = veil::kSheetButtons;
 constexpr float kInactive[4] = {0.6f, 0.6f, 0.6f, 1.0f};
 // The controls rows: the button picture's corner; the text sits 8 right and 20 below it.
 constexpr float kRowX[kRows] = {8, 8, 8, 8, 8, 8, 248, 248, 248, 248};
@@ -24,8 +24,8 @@ void Cell(int cell, float x, float y) { vlibPictureSheet::DrawCell(kitSheet, cel
 void Background() { vlibPictureSheet::DrawCellBack(kitSheet, kBackCell, kLayer, 0, 0); }
 
 void TitleDraw() {
-  Cell(kTitleLeftCell, 56, 0);
-  Cell(kTitleRightCell, 312, 0);
+  Cell(veil::kSheetTitleLeft, 56, 0);
+  Cell(veil::kSheetTitleRight, 312, 0);
   Cell(kTitleStripCell, 0, 256);
   const FwTitle& t = fwModule().title;
   for (int i = 0; i < 3; ++i) {
@@ -38,9 +38,9 @@ void TitleDraw() {
 
 void ControlsDraw() {
   Cell(kControlsBackCell, 0, 0);
-  Cell(kControlsCornerCell, 328, 0);
-  Cell(kControlsHeadingCell, 40, 8);
-  for (int row = 0; row < kRows; ++row) Cell(kFirstButtonCell + row, kRowX[row], kRowY[row]);
+  Cell(veil::kSheetPageTitle, 328, 0);
+  Cell(veil::kSheetControlsHeading, 40, 8);
+  for (int row = 0; row < kRows; ++row) Cell(veil::kSheetFirstButton + row, kRowX[row], kRowY[row]);
   const FwControlPanel* rows = fwModule().controls;
   if (rows == nullptr) return;
   for (int row = 0; row < kRows; ++row) {

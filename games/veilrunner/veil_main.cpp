@@ -11,7 +11,7 @@
 #include "games/framework/se.h"
 #include "games/framework/settings.h"
 #include "games/framework/setup.h"
-#include "games/veilrunner/veil_sheet.h"
+#include "games/framework/veilsheet.h"
 #include "games/veilrunner/veil_shell.h"
 #include "games/veilrunner/veil_sound.h"
 #include "platform/kernel/module.h"

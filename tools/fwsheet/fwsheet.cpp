@@ -4,9 +4,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include "games/framework/sheetpack.h"
 #include "tools/archive_writer.h"
 #include "tools/fwsheet/fwpalette.h"
 #include "tools/pictures/pictures.h"
@@ -18,13 +20,9 @@ namespace {
 constexpr int kBigSide = 512;    // texels of the five full-screen pictures
 constexpr int kSmallSide = 256;  // texels of the five pictures of small cells
 constexpr int kBigCells[] = {1, 14, 15, 16, 34};  // 480 x 272 each, one a picture
-constexpr int kDialogCell = 35;                    // the setup screens' 480 x 56 dialog
+constexpr int kDialogCell = 35;  // the setup screens' 480 x 56 dialog, below the full-screen cell before it
 
-struct Size {
-  int width, height;
-};
-
-Size CellSize(int n) {
+FwCellSize CellSize(int n) {
   for (int big : kBigCells)
     if (n == big) return {480, 272};
   if (n >= 17 && n <= 31) return {32, 16};         // the title strip
@@ -125,26 +123,14 @@ void Label(FT_Face face, Canvas& canvas, const Place& place, std::uint32_t fill,
 }  // namespace
 
 std::vector<Place> layout() {
-  std::vector<Place> places(kCells);
-  int nextBig = 0;
-  int picture = kPictures / 2, x = 0, y = 0, shelf = 0;
-  for (int n = 0; n < kCells; ++n) {
-    const Size s = CellSize(n);
-    if (n == kDialogCell) {  // below the full-screen cell before it, in the same picture
-      places[std::size_t(n)] = {places[std::size_t(n - 1)].picture, 0, 272, 480, 56};
-      continue;
-    }
-    if (s.width == 480) {
-      places[std::size_t(n)] = {nextBig++, 0, 0, s.width, s.height};
-      continue;
-    }
-    if (x + s.width > kSmallSide) x = 0, y += shelf, shelf = 0;
-    if (y + s.height > kSmallSide) ++picture, x = 0, y = 0, shelf = 0;
-    if (picture >= kPictures) throw std::logic_error("the small cells do not fit the sheet");
-    places[std::size_t(n)] = {picture, x, y, s.width, s.height};
-    x += s.width;
-    shelf = std::max(shelf, s.height);
-  }
+  const FwOwnPlace dialog = [](int n, std::vector<FwSheetPlace>& places) {
+    if (n != kDialogCell) return false;
+    places[std::size_t(n)] = {places[std::size_t(n - 1)].picture, 0, 272, 480, 56};
+    return true;
+  };
+  std::vector<Place> places;
+  for (const FwSheetPlace& p : fwPackSheet(kCells, kPictures, kSmallSide, CellSize, dialog))
+    places.push_back({p.picture, p.x, p.y, p.width, p.height});
   return places;
 }
 
@@ -180,26 +166,21 @@ std::uint32_t frameworkColour(int cell) {
   return shape != 0 ? shape : cellColour(cell);
 }
 
-namespace {
-
-std::vector<std::vector<std::uint8_t>> Sheet(const char* fontPath, const CellWords& words,
-                                             std::uint32_t (*colour)(int cell)) {
+std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const SheetLayout& sheet, const CellWords& words,
+                                                  const CellColour& colour) {
   FT_Library library;
   FT_Face face;
   if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, fontPath, 0, &face) != 0)
     throw std::runtime_error(std::string("cannot open the font ") + fontPath);
   std::vector<Canvas> canvases;
-  for (int p = 0; p < kPictures; ++p) {
-    const int side = p < kPictures / 2 ? kBigSide : kSmallSide;
-    canvases.push_back({side, std::vector<std::uint8_t>(std::size_t(side) * side * 4, 0)});
-  }
-  const std::vector<Place> places = layout();
-  for (int n = 0; n < kCells; ++n) {
-    const Place& pl = places[std::size_t(n)];
+  for (int side : sheet.sides) canvases.push_back({side, std::vector<std::uint8_t>(std::size_t(side) * side * 4, 0)});
+  for (int n = 0; n < int(sheet.places.size()); ++n) {
+    const Place& pl = sheet.places[std::size_t(n)];
     Canvas& c = canvases[std::size_t(pl.picture)];
+    const std::uint32_t fill = colour(n);
     for (int y = pl.y; y < pl.y + pl.height; ++y)
-      for (int x = pl.x; x < pl.x + pl.width; ++x) c.Put(x, y, colour(n), 255);
-    Label(face, c, pl, colour(n), words(n));
+      for (int x = pl.x; x < pl.x + pl.width; ++x) c.Put(x, y, fill, 255);
+    Label(face, c, pl, fill, words(n));
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
@@ -213,12 +194,23 @@ std::vector<std::vector<std::uint8_t>> Sheet(const char* fontPath, const CellWor
   return files;
 }
 
+namespace {
+
+// The framework's sheet: layout() on five pictures of 512 texels and five of 256.
+SheetLayout FrameworkLayout() {
+  SheetLayout sheet{std::vector<int>(kPictures, kSmallSide), layout()};
+  std::fill(sheet.sides.begin(), sheet.sides.begin() + kPictures / 2, kBigSide);
+  return sheet;
+}
+
 }  // namespace
 
-std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath) { return Sheet(fontPath, cellLabel, cellColour); }
+std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath) {
+  return writeSheet(fontPath, FrameworkLayout(), cellLabel, cellColour);
+}
 
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const CellWords& words) {
-  return Sheet(fontPath, words, frameworkColour);
+  return writeSheet(fontPath, FrameworkLayout(), words, frameworkColour);
 }
 
 std::vector<std::uint8_t> writeTone(int number) {

@@ -37,12 +37,27 @@ std::string cellLabel(int cell);
 // names (69..78), the controls and staff headings (80, 92), the lobby's words, digits and marker
 // frames; "" for every shape and background, which its colour alone shows.
 std::string frameworkWords(int cell);
-// The ten GIM files of the sheet, labels rendered through FreeType from the font file: the test
-// module's numbered cells in cellColour, or a game's own words in frameworkColour (a cell whose
-// words are "" is a plain colour).
+// A sheet's square pictures (their sides in texels) and where each of its cells lies.
+struct SheetLayout {
+  std::vector<int> sides;
+  std::vector<Place> places;
+};
+// The GIM files of a sheet, each cell filled with its colour and its words rendered through
+// FreeType from the font file centred on it (a cell whose words are "" is a plain colour).
 using CellWords = std::function<std::string(int cell)>;
+using CellColour = std::function<std::uint32_t(int cell)>;
+std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const SheetLayout& sheet, const CellWords& words,
+                                                  const CellColour& colour);
+// The framework's ten pictures: the test module's numbered cells in cellColour, or a game's own
+// words in frameworkColour.
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath);
 std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const CellWords& words);
+// The ninja and card modules' ten pictures in their own numbering (games/framework/veilsheet.h):
+// the game's name in two words on the title's pictures and whole on the setup pages' title, the
+// marks' arrows, the controls page's heading and button names, plain calm shapes and backgrounds
+// elsewhere.
+std::vector<std::vector<std::uint8_t>> writeVeilSheet(const char* fontPath, const std::string& firstWord,
+                                                      const std::string& secondWord);
 // A TNXD bank with one short tone; its pitch follows the number.
 std::vector<std::uint8_t> writeTone(int number);
 // "commonpsp.arc": an archive with one text member that names the module.

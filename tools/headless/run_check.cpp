@@ -56,18 +56,25 @@ bool flatRegion(const tools::pictures::PngPicture& shot, int x, int y, int width
   return true;
 }
 
-void checkTitleScreen(const std::string& path, int rowY) {
+void checkTitleScreen(const std::string& path, int rowY, int picturesBottom) {
   tools::pictures::PngPicture shot;
   const bool read = tools::pictures::readPng(path, &shot) && shot.width == 480 && shot.height == 272;
   check(read, "title screenshot " + path);
   if (!read) return;
-  check(flatRegion(shot, 8, 66, 464, rowY - 70), "title: the background above the menu is plain");
+  check(flatRegion(shot, 8, picturesBottom + 2, 464, rowY - 6 - picturesBottom), "title: the background above the menu is plain");
   for (int i = 2; i < 15; ++i)
     check(flatRegion(shot, 32 * i + 1, 258, 30, 12), "title: strip cell " + std::to_string(i) + " is plain");
   for (int row = 0; row < 3; ++row)
     for (int x : {169, 286})
       check(flatRegion(shot, x, rowY + 24 * row + 2, 14, 20),
             "title: the cap of menu box " + std::to_string(row) + " at x " + std::to_string(x) + " is plain");
+}
+
+void checkTitleBoxMiddles(const std::string& path, int rowY) {
+  tools::pictures::PngPicture shot;
+  if (!tools::pictures::readPng(path, &shot)) return;  // checkTitleScreen says the shot is missing
+  for (int row = 0; row < 3; ++row)
+    check(flatRegion(shot, 186, rowY + 24 * row + 2, 14, 20), "title: menu box " + std::to_string(row) + " is plain left of its word");
 }
 
 }  // namespace headless

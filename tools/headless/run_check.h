@@ -32,10 +32,15 @@ std::vector<TraceLine> traceLines(const std::string& log, const std::string& pre
 // shows a number or a name there is not flat.
 bool flatRegion(const tools::pictures::PngPicture& shot, int x, int y, int width, int height);
 
-// The small games' title screen: the background between the name pictures and the menu whose
-// first row is at rowY (but a rim of 8 pixels), the strip along the bottom (but its first two
-// cells, under the name picture at (0, 254)) and the caps of the three menu boxes (x 168, 133
-// wide, rows 24 apart) show plain cells, no number or name.
-void checkTitleScreen(const std::string& path, int rowY);
+// The small games' title screen: the background between the name pictures (whose bottom is at
+// picturesBottom) and the menu whose first row is at rowY (but a rim of 8 pixels at the sides, 2
+// below the pictures and 4 above the menu), the strip along the bottom (but its first two cells,
+// under the name picture at (0, 254)) and the caps of the three menu boxes (x 168, 133 wide, rows
+// 24 apart) show plain cells, no number or name.
+void checkTitleScreen(const std::string& path, int rowY, int picturesBottom = 64);
+// The three title menu boxes are plain between the left cap and a word of up to four wide
+// characters (x 186, 14 wide): a label on the box's middle cell, stretched across the box, shows
+// there as streaks.
+void checkTitleBoxMiddles(const std::string& path, int rowY);
 
 }  // namespace headless

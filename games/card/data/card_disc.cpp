@@ -1,5 +1,5 @@
 // Writes the card module's demo disc data under its folder: "data/" (the menu sheet's ten pictures
-// on the ninja module's layout, "commonpsp.arc" and "card_psp.arc"), "datasrc/" (table,
+// on the layout it shares with the ninja module, "commonpsp.arc" and "card_psp.arc"), "datasrc/" (table,
 // background, anchor holder, opening model and motion, the 24 cards, three camera motions and the
 // parts sheet "m06_parts.gim") and "datasrc/sound/" (twelve effect tones and the music).
 // Placeholders: boxes in distinct colours, pictures labelled in the font.
@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "games/veilrunner/veil_sheet.h"
 #include "tools/archive_writer.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
@@ -56,20 +55,10 @@ void Label(Canvas& c, int left, int top, int right, int bottom, std::uint32_t rg
 
 // ---- The menu sheet (the ninja module's layout and numbering) ---------------------------------
 
-void WriteSheet(const std::filesystem::path& dir) {
-  std::vector<Canvas> pictures;
-  for (int i = 0; i < veil::kSheetPictures; ++i) {
-    const int side = i < veil::kSheetPictures / 2 ? veil::kBigSide : veil::kSmallSide;
-    pictures.emplace_back(side, side);
-  }
-  const std::vector<veil::SheetPlace> places = veil::sheetLayout();
-  for (int n = 0; n < veil::kSheetCells; ++n) {
-    const veil::SheetPlace& p = places[std::size_t(n)];
-    Label(pictures[std::size_t(p.picture)], p.x, p.y, p.x + p.width, p.y + p.height, tools::fwsheet::cellColour(n),
-          p.width >= 16 && p.height >= 12 ? veil::sheetLabel(n) : "");
-  }
-  for (int i = 0; i < veil::kSheetPictures; ++i)
-    Write(dir / ("sheet" + std::to_string(i) + ".gim"), pictures[std::size_t(i)].Gim());
+// The menu sheet in the numbering the ninja and card modules share, with this game's name.
+void WriteSheet(const std::filesystem::path& dir, const char* font) {
+  const std::vector<Bytes> pictures = tools::fwsheet::writeVeilSheet(font, "CARD", "BATTLE");
+  for (std::size_t i = 0; i < pictures.size(); ++i) Write(dir / ("sheet" + std::to_string(i) + ".gim"), pictures[i]);
 }
 
 // ---- The parts sheet ----------------------------------------------------------------------------
@@ -256,7 +245,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::filesystem::path root = argv[2];
-  WriteSheet(root / "data");
+  WriteSheet(root / "data", argv[1]);
   Write(root / "data" / "commonpsp.arc", tools::fwsheet::writeCommonArchive("card"));
   Write(root / "data" / "card_psp.arc", BattleArchive());
   WriteModels(root / "datasrc");

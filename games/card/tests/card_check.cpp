@@ -10,16 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
 
-int gFailures = 0;
-void Check(bool ok, const std::string& what) {
-  if (ok) return;
-  ++gFailures;
-  std::printf("FAIL %s\n", what.c_str());
-}
+using headless::check;
+
+constexpr int kTitleRowY = 135;  // the title menu's first row
 
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream in(path);
@@ -83,8 +81,8 @@ Match Read(const std::vector<std::string>& lines) {
 // scissors, scissors paper, paper rock; the winner scores the product of the stars.
 void Replay(const Match& m, bool lowest) {
   const int n = int(m.rows[0].size());
-  Check(n == 12 || n == 9, "a row of 12 or 9 cards");
-  Check(int(m.turns.size()) == n, std::to_string(m.turns.size()) + " turns for " + std::to_string(n) + " cards");
+  check(n == 12 || n == 9, "a row of 12 or 9 cards");
+  check(int(m.turns.size()) == n, std::to_string(m.turns.size()) + " turns for " + std::to_string(n) + " cards");
   int hand[2][3], top = n;
   for (int t = 0; t < 3; ++t) {
     hand[0][2 - t] = m.rows[0][std::size_t(top - 1 - t)];
@@ -97,37 +95,37 @@ void Replay(const Match& m, bool lowest) {
     if (lowest) {
       int s = 0;
       while (s < 2 && hand[0][s] == -1) ++s;
-      Check(t.slot[0] == s, at + "player 1 plays its lowest slot " + std::to_string(s));
+      check(t.slot[0] == s, at + "player 1 plays its lowest slot " + std::to_string(s));
     }
     for (int p = 0; p < 2; ++p) {
-      Check(hand[p][t.slot[p]] == t.card[p], at + "player " + std::to_string(p + 1) + "'s card as dealt");
+      check(hand[p][t.slot[p]] == t.card[p], at + "player " + std::to_string(p + 1) + "'s card as dealt");
       const int index = t.card[p] % 12;
-      Check(t.kind[p] == index % 3 && t.stars[p] == index / 3, at + "kind and stars of the card");
+      check(t.kind[p] == index % 3 && t.stars[p] == index / 3, at + "kind and stars of the card");
     }
     const int result = t.kind[0] == t.kind[1] ? 0 : (t.kind[0] + 1) % 3 == t.kind[1] ? 1 : 2;
-    Check(t.result == result, at + "judged " + std::to_string(result));
+    check(t.result == result, at + "judged " + std::to_string(result));
     if (result != 0) points[result - 1] += t.stars[0] * t.stars[1], ++won[result - 1];
     else ++drawn;
-    Check(t.points[0] == points[0] && t.points[1] == points[1], at + "points");
+    check(t.points[0] == points[0] && t.points[1] == points[1], at + "points");
     for (int p = 0; p < 2; ++p) {
       hand[p][t.slot[p]] = top > 0 ? m.rows[p][std::size_t(top - 1)] : -1;
     }
     if (top > 0) --top;
   }
   const int winner = points[0] != points[1] ? (points[0] > points[1] ? 1 : 2) : won[0] != won[1] ? (won[0] > won[1] ? 1 : 2) : 0;
-  Check(m.winner == winner, "the match winner " + std::to_string(winner));
-  Check(m.points[0] == points[0] && m.points[1] == points[1] && m.won[0] == won[0] && m.won[1] == won[1] && m.drawn == drawn,
+  check(m.winner == winner, "the match winner " + std::to_string(winner));
+  check(m.points[0] == points[0] && m.points[1] == points[1] && m.won[0] == won[0] && m.won[1] == won[1] && m.drawn == drawn,
         "the result line's totals");
   // The module starts with all counters 0 and plays one match.
   const int expected[3] = {winner == 1, winner == 2, winner == 0};
-  for (int i = 0; i < 3; ++i) Check(m.counters[i] == expected[i], "counter " + std::to_string(i));
+  for (int i = 0; i < 3; ++i) check(m.counters[i] == expected[i], "counter " + std::to_string(i));
 }
 
 void InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& order) {
   int at = 0;
   for (const std::string& text : order) {
     const int found = Find(lines, text, at);
-    Check(found >= 0, "in its place in the log: " + text);
+    check(found >= 0, "in its place in the log: " + text);
     if (found >= 0) at = found;
   }
 }
@@ -144,13 +142,13 @@ unsigned Pixel(const std::string& path, int x, int y, bool* ok) {
 void Probe(const std::string& dir, const std::string& shot, int x, int y, unsigned rgb, const std::string& what) {
   bool ok = false;
   const unsigned got = Pixel(dir + "/" + shot + ".png", x, y, &ok);
-  Check(ok, "screenshot " + shot);
+  check(ok, "screenshot " + shot);
   if (!ok) return;
   const int d = std::abs(int(got >> 16) - int(rgb >> 16)) + std::abs(int(got >> 8 & 0xFF) - int(rgb >> 8 & 0xFF)) +
                 std::abs(int(got & 0xFF) - int(rgb & 0xFF));
   char text[64];
   std::snprintf(text, sizeof text, " at (%d, %d) is %06X, not %06X", x, y, got, rgb);
-  Check(d < 60, what + text);
+  check(d < 60, what + text);
 }
 
 // The points after the last turn before `vcount`, once its count-up is over (an input phase
@@ -172,7 +170,7 @@ constexpr unsigned kBar1 = 0xE02020, kBar2 = 0x2040E0, kPlate1 = 0xE02020, kWin 
                    kDraw = 0x808080;
 
 void ProbeTimer(const std::string& dir, const Match& m, int vcount) {
-  Check(!m.inputs.empty() && vcount > m.inputs[0] && vcount < m.inputs[0] + 56,
+  check(!m.inputs.empty() && vcount > m.inputs[0] && vcount < m.inputs[0] + 56,
         "the timer shot falls in the first 30 frames of the first input");
   Probe(dir, "timer", 98, 151, TimerDigitColour(5), "player 1's timer digit 5");
   Probe(dir, "timer", 338, 85, TimerDigitColour(5), "player 2's timer digit 5");
@@ -180,11 +178,11 @@ void ProbeTimer(const std::string& dir, const Match& m, int vcount) {
 
 void ProbeGauge(const std::string& dir, const Match& m, int vcount) {
   int points[2];
-  Check(SettledPoints(m, vcount, points), "the gauge shot falls in an input phase");
+  check(SettledPoints(m, vcount, points), "the gauge shot falls in an input phase");
   float g = float(points[0] - points[1]) * 8.6f;
   g = g < -86 ? -86 : g > 86 ? 86 : g;
   const int split = int(240 + g);
-  Check(points[0] != points[1], "the gauge shot shows a lead");
+  check(points[0] != points[1], "the gauge shot shows a lead");
   // The bars are a few texels stretched: their ends blend with the sheet around them.
   Probe(dir, "gauge", split - 20, 135, kBar1, "player 1's bar 20 left of " + std::to_string(split));
   Probe(dir, "gauge", split + 20, 135, kBar2, "player 2's bar 20 right of " + std::to_string(split));
@@ -202,8 +200,8 @@ void ProbeResult(const std::string& dir, const Match& m) {
 // Two players: player 2's points turned by 180 degrees, units on the left, tens on the right.
 void ProbeDigits(const std::string& dir, const Match& m, int vcount) {
   int points[2];
-  Check(SettledPoints(m, vcount, points), "the digits shot falls in an input phase");
-  Check(points[1] / 10 != points[1] % 10, "player 2's digits differ");
+  check(SettledPoints(m, vcount, points), "the digits shot falls in an input phase");
+  check(points[1] / 10 != points[1] % 10, "player 2's digits differ");
   Probe(dir, "digits", 346, 61, PointsDigitColour(points[1] % 10), "player 2's units, turned");
   Probe(dir, "digits", 374, 61, PointsDigitColour(points[1] / 10), "player 2's tens, turned");
 }
@@ -216,6 +214,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1], form = argv[2];
+  // Only failures are printed: the replay checks every turn.
+  headless::checkQuietly(true);
   std::map<std::string, int> shots;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
@@ -225,32 +225,35 @@ int main(int argc, char** argv) {
   const Match m = Read(lines);
   const std::string handOver = "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
   if (form == "Computer") {
-    Check(m.limit == 150, "five seconds a turn");
+    check(m.limit == 150, "five seconds a turn");
     Replay(m, true);
     InOrder(lines, {"===== rule = 0 =====", "card: battle starts", "card: result winner",
                     "card: battle ends", "enterSetupScene: card pages", "===== pspmgmenu end =====", handOver});
+    // The title menu from the sheet the card game shares with the ninja game: no cell number or
+    // name where a plain shape belongs.
+    headless::checkTitleScreen(dir + "/title.png", kTitleRowY, 96);
+    headless::checkTitleBoxMiddles(dir + "/title.png", kTitleRowY);
     ProbeTimer(dir, m, shots["timer"]);
     ProbeGauge(dir, m, shots["gauge"]);
     ProbeResult(dir, m);
   } else if (form == "TwoPlayers") {
-    Check(m.limit == -1, "no time limit");
+    check(m.limit == -1, "no time limit");
     Replay(m, false);
     InOrder(lines, {"===== rule = 25 =====", "card: battle starts", "card: input turn 9 timer 0", "card: result winner",
                     "card: battle ends", "enterSetupScene: card pages"});
     ProbeDigits(dir, m, shots["digits"]);
   } else if (form == "PauseQuit") {
-    Check(m.turns.empty() && m.winner == -1, "no turn and no result after the quit");
+    check(m.turns.empty() && m.winner == -1, "no turn and no result after the quit");
     const int quit = Find(lines, "card: quit from the pause"), ends = Find(lines, "card: battle ends", quit);
-    Check(quit >= 0 && ends >= 0, "the quit and the end of the battle logged");
+    check(quit >= 0 && ends >= 0, "the quit and the end of the battle logged");
     if (quit >= 0 && ends >= 0) {
       const int frames = (Vcount(lines[std::size_t(ends)]) - Vcount(lines[std::size_t(quit)])) / 2;
-      Check(frames >= 31 && frames <= 33, "the battle ends after the 31-frame fade, " + std::to_string(frames));
-      Check(lines[std::size_t(ends)].find("counters wins 0 losses 0 draws 0") != std::string::npos, "counters unchanged");
+      check(frames >= 31 && frames <= 33, "the battle ends after the 31-frame fade, " + std::to_string(frames));
+      check(lines[std::size_t(ends)].find("counters wins 0 losses 0 draws 0") != std::string::npos, "counters unchanged");
     }
     InOrder(lines, {"card: quit from the pause", "card: battle ends", "enterSetupScene: card pages"});
     Probe(dir, "pause", 202, 162, 0xE06040, "the quit item under the cursor");
     Probe(dir, "pause", 202, 130, 0x1A405A, "the continue item dimmed");
   }
-  std::printf("%d failures\n", gFailures);
-  return gFailures == 0 ? 0 : 1;
+  return headless::checkStatus();
 }

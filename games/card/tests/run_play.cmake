@@ -59,7 +59,7 @@ if(FORM STREQUAL "Computer")
   # No button in play; circle under the result banner, then down and circle back to the title,
   # up and circle on "終わる".
   set(script "${into_battle}9700 pad circle\n10400 pad down\n10440 pad circle\n10600 pad up\n10640 pad circle\n")
-  set(shots timer:1600 gauge:3000 result:9400)
+  set(shots title:380 timer:1600 gauge:3000 result:9400)
   set(frames 11200)
 elseif(FORM STREQUAL "TwoPlayers")
   # Settings: "マルチ", "制限なし", "９"; then start. Both players keep pressing, each in turn

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "games/veilrunner/veil_sheet.h"
 #include "tools/archive_writer.h"
 #include "tools/file_writer.h"
 #include "tools/fwsheet/fwsheet.h"
@@ -45,20 +44,10 @@ void Label(Canvas& c, int x, int y, int w, int h, std::uint32_t rgb, const std::
 
 // ---- The menu sheet --------------------------------------------------------------------------
 
-void WriteSheet(const std::filesystem::path& dir) {
-  std::vector<Canvas> pictures;
-  for (int i = 0; i < veil::kSheetPictures; ++i) {
-    const int side = i < veil::kSheetPictures / 2 ? veil::kBigSide : veil::kSmallSide;
-    pictures.emplace_back(side, side);
-  }
-  const std::vector<veil::SheetPlace> places = veil::sheetLayout();
-  for (int n = 0; n < veil::kSheetCells; ++n) {
-    const veil::SheetPlace& p = places[std::size_t(n)];
-    Label(pictures[std::size_t(p.picture)], p.x, p.y, p.width, p.height, tools::fwsheet::cellColour(n),
-          p.width >= 16 && p.height >= 12 ? veil::sheetLabel(n) : "");
-  }
-  for (int i = 0; i < veil::kSheetPictures; ++i)
-    Write(dir / ("sheet" + std::to_string(i) + ".gim"), pictures[std::size_t(i)].Gim());
+// The menu sheet in the numbering the ninja and card modules share, with this game's name.
+void WriteSheet(const std::filesystem::path& dir, const char* font) {
+  const std::vector<Bytes> pictures = tools::fwsheet::writeVeilSheet(font, "VEIL", "RUNNER");
+  for (std::size_t i = 0; i < pictures.size(); ++i) Write(dir / ("sheet" + std::to_string(i) + ".gim"), pictures[i]);
 }
 
 // ---- Models ----------------------------------------------------------------------------------
@@ -269,7 +258,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::filesystem::path root = argv[2];
-  WriteSheet(root / "data");
+  WriteSheet(root / "data", argv[1]);
   Write(root / "data" / "commonpsp.arc", tools::fwsheet::writeCommonArchive("veilrunner"));
   Write(root / "data" / "veil_psp.arc", BattleArchive());
   WriteModels(root / "datasrc" / "btl");

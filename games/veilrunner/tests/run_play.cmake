@@ -59,7 +59,8 @@ endif()
 # 120; then down and circle back to the title, up and circle on "終わる".
 set(script "${into_battle}")
 headless_keys(script 0 760:circle 900:circle 5600:circle 6200:down 6240:circle 6400:up 6440:circle)
-run(${DISC} 6800 0 "${script}" --screenshot 380:${DIR}/title.png --screenshot 850:${DIR}/prologue.png --screenshot 1650:${DIR}/countdown.png
+run(${DISC} 6800 0 "${script}" --screenshot 380:${DIR}/title.png --screenshot 470:${DIR}/setup.png
+    --screenshot 525:${DIR}/confirm.png --screenshot 850:${DIR}/prologue.png --screenshot 1650:${DIR}/countdown.png
     --screenshot 2300:${DIR}/play.png --screenshot 5640:${DIR}/lost.png)
 # The battle has no score and keeps nothing: the run writes no save data.
 file(GLOB_RECURSE saved ${DIR}/ms/*)

@@ -2,7 +2,7 @@
 // (ignored in the fade-in, then starting the fade-out), the battle lost on the frame the checker
 // finds by its own race from the logged passes, with both positions as logged; the way back to
 // the setup screens and out to the launcher; and the screenshots at named pixels.
-//   veilrunner_check DIR    (DIR holds log.txt, countdown.png, play.png, lost.png, prologue.png)
+//   veilrunner_check DIR    (DIR holds log.txt, title.png, setup.png, countdown.png, play.png, lost.png, prologue.png)
 // The play view's probes are the placeholder models under the easy play camera.
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +18,8 @@ namespace {
 
 using headless::check;
 using headless::TraceLine;
+
+constexpr int kTitleRowY = 135;  // the title menu's first row
 
 std::vector<std::string> Lines(const std::string& log) {
   std::istringstream in(log);
@@ -111,6 +113,15 @@ void Probe(const std::string& dir, const char* shot, int x, int y, unsigned rgb,
   check(std::abs(r - er) + std::abs(g - eg) + std::abs(b - eb) < 60, std::string(what) + got);
 }
 
+// The setup pages' top page: the page title (cell 4 at (8, 0)) names the game and the frame's
+// inner cell (5, 56 by 48 at (11, 53)) is a plain shape, not a number.
+void CheckSetupPage(const std::string& path) {
+  tools::pictures::PngPicture shot;
+  check(tools::pictures::readPng(path, &shot), "setup screenshot " + path);
+  check(!headless::flatRegion(shot, 8, 0, 152, 40), "setup: the page title shows the game's name");
+  check(headless::flatRegion(shot, 12, 54, 54, 46), "setup: the frame's inner cell is plain");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,14 +135,15 @@ int main(int argc, char** argv) {
   const std::string log = headless::readText(dir + "/log.txt");
   CheckFlow(Lines(log));
   CheckRace(headless::traceLines(log, ""));
-  // The title menu from the ninja sheet: background 14, pictures 2 and 3, the strip 19 and the
-  // bar caps 34 (the cursor's row) and 36.
+  // The title menu: the name pictures (112 by 96) and the background in their sheet colours, and
+  // no cell number or name anywhere a plain shape belongs.
   using tools::fwsheet::cellColour;
   Probe(dir, "title.png", 5, 120, cellColour(14), "title background cell 14");
   Probe(dir, "title.png", 60, 5, cellColour(2), "title picture cell 2");
   Probe(dir, "title.png", 316, 5, cellColour(3), "title picture cell 3");
-  Probe(dir, "title.png", 2, 258, cellColour(19), "title strip cell 19");
-  Probe(dir, "title.png", 169, 136, cellColour(34), "the cursor row's bar cap cell 34");
+  headless::checkTitleScreen(dir + "/title.png", kTitleRowY, 96);
+  headless::checkTitleBoxMiddles(dir + "/title.png", kTitleRowY);
+  CheckSetupPage(dir + "/setup.png");
   Probe(dir, "prologue.png", 20, 20, 0x1D3043, "the prologue's dimmed picture");
   Probe(dir, "countdown.png", 212, 62, 0xE04040, "the count-down picture of 3");
   Probe(dir, "play.png", 0, 0, 0x000000, "the play view's clear colour");

@@ -1,17 +1,10 @@
-// The ninja sheet's cell sizes and places.
-#include "games/veilrunner/veil_sheet.h"
-
-#include <algorithm>
-#include <stdexcept>
+// The ninja and card sheet's cell sizes and places.
+#include "games/framework/veilsheet.h"
 
 namespace veil {
 namespace {
 
-struct Size {
-  int width, height;
-};
-
-Size CellSize(int n) {
+FwCellSize CellSize(int n) {
   if (n == 14 || n == 17) return {480, 272};     // title and controls backgrounds
   if (n == 16) return {480, 96};                 // the setup screens' moving band
   if (n == 18) return {480, 56};                 // the start confirmation's dialog
@@ -30,32 +23,8 @@ Size CellSize(int n) {
   return {32, 32};                               // buttons 53..62 and the rest
 }
 
-const char* const kButtons[10] = {"十字", "アナ", "L", "R", "START", "SEL", "△", "○", "×", "□"};
-
 }  // namespace
 
-std::string sheetLabel(int cell) {
-  if (cell >= 53 && cell <= 62) return kButtons[cell - 53];
-  return std::to_string(cell);
-}
-
-std::vector<SheetPlace> sheetLayout() {
-  std::vector<SheetPlace> places(kSheetCells);
-  int nextBig = 0, picture = kSheetPictures / 2, x = 0, y = 0, shelf = 0;
-  for (int n = 0; n < kSheetCells; ++n) {
-    const Size s = CellSize(n);
-    if (s.width == 480) {
-      places[std::size_t(n)] = {nextBig++, 0, 0, s.width, s.height};
-      continue;
-    }
-    if (x + s.width > kSmallSide) x = 0, y += shelf, shelf = 0;
-    if (y + s.height > kSmallSide) ++picture, x = 0, y = 0, shelf = 0;
-    if (picture >= kSheetPictures) throw std::logic_error("the small cells do not fit the sheet");
-    places[std::size_t(n)] = {picture, x, y, s.width, s.height};
-    x += s.width;
-    shelf = std::max(shelf, s.height);
-  }
-  return places;
-}
+std::vector<SheetPlace> sheetLayout() { return fwPackSheet(kSheetCells, kSheetPictures, kSmallSide, CellSize); }
 
 }  // namespace veil
