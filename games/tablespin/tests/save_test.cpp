@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "engine/kit/kitsaveloop.h"
 #include "engine/system/vlibsavedata.h"
+#include "engine/system/vlibtext.h"
+#include "games/framework/cells.h"
 #include "games/framework/settings.h"
 #include "games/tablespin/tablespin_match.h"
 #include "games/tablespin/tablespin_play.h"
@@ -25,6 +28,8 @@ struct Call {
 std::vector<Call> gCalls;
 std::vector<std::uint8_t> gStick;  // the block a load reads; empty: nothing saved yet
 std::deque<int> gAnswers;          // the dialog's next answers (kSaveAnswer*), before the real loop's
+int gStickIn = 0;                  // what the Memory Stick check answers
+std::vector<std::string> gNotices; // the notice's caption and fixed line, each time it was drawn
 
 std::vector<std::uint8_t> Block(std::initializer_list<std::int32_t> values) {
   TsSaveBlock b{};
@@ -46,7 +51,13 @@ extern "C" int __wrap__Z17vlibSaveDataStartP15vlibSaveRequest(vlibSaveRequest* r
   return 0;
 }
 extern "C" int __wrap__Z16vlibSaveDataWaitv() { return 1; }
-extern "C" int __wrap__Z23vlibMemoryStickInsertedv() { return 0; }
+extern "C" int __wrap__Z23vlibMemoryStickInsertedv() { return gStickIn; }
+extern "C" void __wrap__Z24kitDrawMemoryStickNoticeRK20kitMemoryStickNoticei(const kitMemoryStickNotice& notice,
+                                                                             int kind) {
+  char caption[64];
+  vlibSjisToUtf8(notice.captions[kind], caption, sizeof caption);
+  gNotices.push_back(caption);
+}
 extern "C" void __wrap__Z14kitDialogFramev() {}
 extern "C" int __real__Z16saveResultDialogPN4vlib8graphics8v3dWorldEiiPi(vlib::graphics::v3dWorld*, int, int, int*);
 // A scripted answer stands for a dialog that failed (poll -1) and was answered so.
@@ -67,6 +78,9 @@ class TsSaveTest : public ::testing::Test {
     gCalls.clear();
     gStick.clear();
     gAnswers.clear();
+    gStickIn = 0;
+    gNotices.clear();
+    saveNoticeShown = 0;
     gameSettings.tablespin.matchLength = 0;
     gameSettings.tablespin.difficulty = 0;
     std::memset(tableMatch.bestStreak, 0, sizeof tableMatch.bestStreak);
@@ -163,6 +177,28 @@ TEST_F(TsSaveTest, ALoadAnsweredRetryLoadsAgain) {
   ASSERT_EQ(gCalls.size(), 2u);
   EXPECT_EQ(gCalls[1].mode, 0);
   EXPECT_EQ(tableMatch.bestStreak[0][0], 5);
+}
+
+// With a Memory Stick in, the load and the save each put up the kit's notice with their caption
+// once, however often the request is started again, and flag it so that the loop holds it; without
+// a stick there is none.
+TEST_F(TsSaveTest, TheNoticeShowsOncePerLoadOrSaveWithAStickIn) {
+  gStickIn = 1;
+  gStick = Block({1, 1, 0, 0, 0, 0});
+  gAnswers = {kSaveAnswerRetry};
+  TsStartLoad();
+  EXPECT_EQ(gNotices, std::vector<std::string>{"データをロード中です。"});
+  EXPECT_EQ(saveNoticeShown, 1);
+  gNotices.clear();
+  tableMatch.bestStreak[0][1] = 3;
+  gAnswers = {kSaveAnswerDelete};
+  TsSaveOnLeave();
+  EXPECT_EQ(gNotices, std::vector<std::string>{"データをセーブ中です。"}) << "once, though saved twice";
+  gNotices.clear();
+  gStickIn = 0;
+  tableMatch.bestStreak[0][1] = 4;
+  TsSaveOnLeave();
+  EXPECT_TRUE(gNotices.empty());
 }
 
 }  // namespace
