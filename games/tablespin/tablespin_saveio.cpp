@@ -65,11 +65,7 @@ void Notice(int line, bool* shown) {
 }  // namespace
 
 int TsStartDelete() {
-  vlibSaveRequest request;
-  std::memset(&request, 0, sizeof request);
-  request.mode = 7;
-  vlibSaveDataStart(&request);
-  saveResultDialog(fwWorld, 0, 0, nullptr);
+  saveDeleteDialog(fwWorld);
   return 1;
 }
 

@@ -147,7 +147,7 @@ TEST_F(TsSaveTest, AFailedSaveRetriesOrMakesRoomAndSavesAgain) {
   } cases[] = {
       {"retry, then saved", {kSaveAnswerRetry}, {1, 1}},
       {"delete to make room, then saved", {kSaveAnswerDelete}, {1, 7, 1}},
-      {"delete, retry, then saved", {kSaveAnswerDelete, kSaveAnswerNone, kSaveAnswerRetry}, {1, 7, 1, 1}},
+      {"delete, retry, then saved", {kSaveAnswerDelete, kSaveAnswerRetry}, {1, 7, 1, 1}},
       {"go on without saving", {kSaveAnswerGoOn}, {1}},
   };
   for (const auto& c : cases) {
