@@ -93,3 +93,14 @@ int DicerDeleteSave(const kitSaveDialog& dialog, vlib::graphics::v3dWorld* world
   if (dialog.redraw != nullptr) dialog.redraw();
   return 0;
 }
+
+void kitDrawMemoryStickNotice(const kitMemoryStickNotice& notice, int kind) {
+  static const float kBlue[4] = {0.0f, 0.0f, 1.0f, 0.7f};
+  // "“メモリースティック”を抜かないでください。"
+  static const char kKeepIn[] =
+      "\x81\x67\x83\x81\x83\x82\x83\x8a\x81\x5b\x83\x58\x83\x65\x83\x42\x83\x62\x83\x4e\x81\x68"
+      "\x82\xf0\x94\xb2\x82\xa9\x82\xc8\x82\xa2\x82\xc5\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81\x42";
+  kitDrawRect(kBlue, 0, 20.0f, 100.0f, 440.0f, 72.0f);
+  notice.write(notice.captions[kind == 0 ? 0 : 1], 36.0f, 106.0f);
+  notice.write(kKeepIn, 36.0f, 150.0f);
+}

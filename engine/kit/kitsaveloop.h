@@ -49,3 +49,13 @@ int kitSaveResultAnswer(const kitSaveDialog& dialog, int poll, int ask, int isLo
 // black screen, its result answered as a plain message; the module's screen is drawn again
 // afterwards. Shared by the dice puzzle and table tennis. Answers 0.
 int DicerDeleteSave(const kitSaveDialog& dialog, vlib::graphics::v3dWorld* world);
+
+// The Memory Stick notice that the load and save loops keep up: a translucent blue box
+// {20, 100, 440, 72} (layer 0) with the kind's caption (0 loading, 1 saving) at (36, 106) and the
+// line asking not to take the stick out at (36, 150). The module gives its captions and its text
+// writer, which draws 16 by 16 glyphs at full alpha (a fading screen must not fade the notice).
+struct kitMemoryStickNotice {
+  const char* captions[2];                            // Shift-JIS
+  void (*write)(const char* sjis, float x, float y);  // pixels
+};
+void kitDrawMemoryStickNotice(const kitMemoryStickNotice& notice, int kind);

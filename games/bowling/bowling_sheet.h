@@ -15,6 +15,8 @@ constexpr int kSheetPictures = 11;
 constexpr int kSheetCells = 199;  // cells 0..198
 constexpr int kMenuCells = 94;    // cells 0..93
 constexpr int kPartsPicture = 8;
+// The placeholder music "Bowl_BGM": these notes (hertz), half a second each, looping.
+constexpr double kTuneNotes[4] = {196, 247, 294, 247};
 
 struct SheetPlace {
   int picture;

@@ -62,6 +62,7 @@ void Redraw() {
 }
 
 const kitSaveDialog kDialog{saveMessage, showSaveMessage, &saveNoticeShown};
+const kitSaveDialog kDeleteDialog{saveMessage, showSaveMessage, &saveNoticeShown, nullptr, Redraw};
 
 }  // namespace
 
@@ -97,3 +98,5 @@ void showSaveMessage(const char* text, int buttons, int* outAnswer) {
 int saveResultDialog(vlib::graphics::v3dWorld* world, int ask, int isLoad, int* outResult) {
   return kitSaveResultDialog(kDialog, world, ask, isLoad, outResult);
 }
+
+int saveDeleteDialog(vlib::graphics::v3dWorld* world) { return DicerDeleteSave(kDeleteDialog, world); }

@@ -10,6 +10,9 @@ class v3dWorld;
 // Follows the save dialog started by the game to its end and answers its result (kSaveAnswer*,
 // engine/kit/kitsaveloop.h); outResult (may be null) gets the last poll result.
 int saveResultDialog(vlib::graphics::v3dWorld* world, int ask, int isLoad, int* outResult);
+// The system's delete dialog for the module's save data over a black screen, its result answered as
+// a plain message, the screen drawn again afterwards (the kit's DicerDeleteSave with these texts).
+int saveDeleteDialog(vlib::graphics::v3dWorld* world);
 // Redraws the screen behind the dialog and shows the Shift-JIS text with OK (buttons 0) or yes and
 // no (2), the world running each frame until it closes; the button is stored in outAnswer.
 void showSaveMessage(const char* text, int buttons, int* outAnswer);

@@ -3,14 +3,17 @@
 #include <cstring>
 
 #include "engine/kit/kitsaveloop.h"
+#include "engine/kit/kittext.h"
 #include "engine/system/vlibsavedata.h"
 #include "engine/system/vlibsystem.h"
 #include "engine/system/vlibtext.h"
 #include "games/framework/cells.h"
 #include "games/framework/fwlog.h"
+#include "games/framework/numtext.h"
 #include "games/framework/savedialog.h"
 #include "games/framework/se.h"
 #include "games/framework/settings.h"
+#include "games/framework/variants.h"
 #include "games/tablespin/tablespin_match.h"
 #include "games/tablespin/tablespin_play.h"
 #include "games/tablespin/tablespin_save.h"
@@ -48,20 +51,21 @@ vlibSaveRequest Request(int mode, std::uint8_t* block) {
   return r;
 }
 
+// The notice's lines, written unfaded: a save on leaving play runs while the screen fades.
+void NoticeLine(const char* sjis, float x, float y) { fwUnfaded([&] { kitWriteText(sjis, x, y, 16, 16, 0); }); }
+
 void Notice(int line, bool* shown) {
   if (*shown || vlibMemoryStickInserted() == 0) return;
-  drawMemoryStickWindow(line);
+  const kitMemoryStickNotice notice{{fwSjis("データをロード中です。"), fwSjis("データをセーブ中です。")}, NoticeLine};
+  kitDrawMemoryStickNotice(notice, line);
+  saveNoticeShown = 1;
   *shown = true;
 }
 
 }  // namespace
 
 int TsStartDelete() {
-  vlibSaveRequest request;
-  std::memset(&request, 0, sizeof request);
-  request.mode = 7;
-  vlibSaveDataStart(&request);
-  saveResultDialog(fwWorld, 0, 0, nullptr);
+  saveDeleteDialog(fwWorld);
   return 1;
 }
 

@@ -213,9 +213,11 @@ std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const Ce
   return writeSheet(fontPath, FrameworkLayout(), words, frameworkColour);
 }
 
+double toneHertz(int number) { return 330.0 * std::pow(2.0, (number % 24) / 12.0); }
+
 std::vector<std::uint8_t> writeTone(int number) {
   std::vector<std::int16_t> pcm;
-  tnxd::addTone(pcm, 0, tnxd::kToneRate / 10, 330.0 * std::pow(2.0, (number % 24) / 12.0), 6000, 1.0);
+  tnxd::addTone(pcm, 0, tnxd::kToneRate / 10, toneHertz(number), 6000, 1.0);
   return tnxd::writeToneBank(pcm, false);
 }
 

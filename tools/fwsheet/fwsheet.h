@@ -58,8 +58,10 @@ std::vector<std::vector<std::uint8_t>> writeSheet(const char* fontPath, const Ce
 // elsewhere.
 std::vector<std::vector<std::uint8_t>> writeVeilSheet(const char* fontPath, const std::string& firstWord,
                                                       const std::string& secondWord);
-// A TNXD bank with one short tone; its pitch follows the number.
+// A TNXD bank with one short tone (a tenth of a second); its pitch follows the number.
 std::vector<std::uint8_t> writeTone(int number);
+// That tone's pitch (hertz), for the checkers that listen for it.
+double toneHertz(int number);
 // "commonpsp.arc": an archive with one text member that names the module.
 std::vector<std::uint8_t> writeCommonArchive(const std::string& module);
 

@@ -8,5 +8,8 @@ namespace headless {
 // The loudest sample in the tenth of a second after a vertical blank count (59.94 a second) of a
 // 16-bit WAV file with a 44-byte header; -1 when the file cannot be read.
 int PeakAfter(const std::string& wavPath, int vcount);
+// The amplitude of a sine of the given frequency in the same tenth of a second (first channel),
+// so that a tone can be told apart from music playing under it; -1 when the file cannot be read.
+int ToneAfter(const std::string& wavPath, int vcount, double hertz);
 
 }  // namespace headless

@@ -2,11 +2,14 @@
 // (layer, destination, source, texture, colour, layer value).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/tests/test_layers.h"
 #include "engine/graphics/v2dbase.h"
 #include "engine/kit/kitgame.h"
+#include "engine/kit/kitsaveloop.h"
 #include "engine/kit/kitsheet.h"
 
 using vlib::graphics::v2dBase;
@@ -207,6 +210,35 @@ TEST_F(KitDraw, FramesTakeTheirCellsSizesAndColours) {
   kitDrawCell68(1, 34, 35);
   EXPECT_EQ(Placed(), (std::vector<std::vector<float>>{
                           {65, 30, 36, 8, 8}, {66, 31, 231, 8, 8}, {67, 32, 33, 8, 8}, {68, 34, 35, 8, 8}}));
+}
+
+// What the module's writer was asked to write: text and place.
+struct Written {
+  std::string text;
+  float x, y;
+  bool operator==(const Written&) const = default;
+};
+std::vector<Written> gWritten;
+
+TEST_F(KitDraw, MemoryStickNoticeBoxAndLinesByKind) {
+  const kitMemoryStickNotice notice{{"LOAD", "SAVE"},
+                                    [](const char* text, float x, float y) { gWritten.push_back({text, x, y}); }};
+  const std::string keepIn =
+      "\x81\x67\x83\x81\x83\x82\x83\x8a\x81\x5b\x83\x58\x83\x65\x83\x42\x83\x62\x83\x4e\x81\x68"
+      "\x82\xf0\x94\xb2\x82\xa9\x82\xc8\x82\xa2\x82\xc5\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81\x42";
+  for (const auto& [kind, caption] : {std::pair{0, "LOAD"}, {1, "SAVE"}}) {
+    SCOPED_TRACE(kind);
+    gQueued.clear();
+    gWritten.clear();
+    kitDrawMemoryStickNotice(notice, kind);
+    ASSERT_EQ(gQueued.size(), 1u);
+    const Queued& box = gQueued[0];
+    EXPECT_EQ(std::vector<float>(box.dest, box.dest + 4), (std::vector<float>{20, 100, 440, 72}));
+    EXPECT_EQ(std::vector<float>(box.colour, box.colour + 4), (std::vector<float>{0, 0, 1, 0.7f}));
+    EXPECT_EQ(box.layer, front_);
+    EXPECT_EQ(box.value, 0);
+    EXPECT_EQ(gWritten, (std::vector<Written>{{caption, 36, 106}, {keepIn, 36, 150}}));
+  }
 }
 
 TEST(KitLayout, TablesEndWithZero) {

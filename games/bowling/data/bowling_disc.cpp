@@ -223,9 +223,9 @@ bool WriteArchive(const std::string& dir, bool withPin) {
 // ---- Sounds ----------------------------------------------------------------------------------------
 
 Bytes Tune() {
-  const double notes[4] = {196, 247, 294, 247};
   std::vector<std::int16_t> pcm;
-  for (int k = 0; k < 4; ++k) tnxd::addTone(pcm, k * tnxd::kToneRate / 2, tnxd::kToneRate / 2, notes[k], 4000, 0.0);
+  for (int k = 0; k < 4; ++k)
+    tnxd::addTone(pcm, k * tnxd::kToneRate / 2, tnxd::kToneRate / 2, bowling::kTuneNotes[k], 4000, 0.0);
   return tnxd::writeToneBank(pcm, true);
 }
 

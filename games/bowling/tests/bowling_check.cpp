@@ -1,9 +1,13 @@
 // Checks a headless run of the bowling module: every logged roll's mark and every frame total,
 // recomputed from the logged pins by the checker's own ten-pin scorer; the challenge's lives
-// from its judgements; the start-up and hand-over lines; and the run's screenshots at named
-// pixels, matched to the play states through the traced display counts.
-//   bowling_check DIR FORM    (FORM TwoPlayers or Challenge)
-// DIR holds log.txt and the screenshots shot-VCOUNT.png.
+// from its judgements; the start-up and hand-over lines; the run's screenshots at named pixels,
+// matched to the play states through the traced display counts; and in the challenge runs the
+// sound recording: the release tone at every throw, the gutter tone and the music, which a disc
+// without their banks (form MissingMedia, also without the display's first parts picture, which
+// holds the pin map's plate) plays silently, the plate undrawn, while the game goes on.
+//   bowling_check DIR FORM    (FORM TwoPlayers, Challenge or MissingMedia)
+// DIR holds log.txt, the screenshots shot-VCOUNT.png and (challenge runs) audio.wav.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "games/bowling/bowling_game.h"
 #include "games/bowling/bowling_sheet.h"
 #include "tools/contact_sheet/contact_sheet.h"
+#include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
+#include "tools/headless/wav_peak.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -186,7 +193,7 @@ struct Probes {
   int lane = 0, sheet = 0, gauge = 0, pinMap = 0, fullSheet = 0;
 };
 
-void CheckShots(const std::string& dir, const Log& log, bool challenge, Probes* seen) {
+void CheckShots(const std::string& dir, const Log& log, bool challenge, bool textured, Probes* seen) {
   const std::uint32_t gauge = bowling::sheetHudColour(196), plate = bowling::sheetHudColour(162);
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
@@ -204,7 +211,8 @@ void CheckShots(const std::string& dir, const Log& log, bool challenge, Probes* 
       check(Count(image, 150, 40, 330, 140, PinWhite) > 30, at + ": the pins");
       check(Count(image, 60, 60, 420, 229, Red) + Count(image, 60, 60, 420, 229, Blue) > 100, at + ": the bowler");
       ++seen->lane;
-      check(Near(image.At(243, 4), plate, 40), at + ": the pin map plate at (242, 3)");
+      check(Near(image.At(243, 4), plate, 40) == textured,
+            at + (textured ? ": the pin map plate at (242, 3)" : ": no pin map plate without its picture"));
       ++seen->pinMap;
     }
     if (aiming) {
@@ -220,6 +228,43 @@ void CheckShots(const std::string& dir, const Log& log, bool challenge, Probes* 
       ++seen->fullSheet;
     }
   }
+}
+
+// ---- Sound ---------------------------------------------------------------------------------------
+
+// The loudest a sine of one of the frequencies gets over a stretch of the recording, a tenth of a
+// second at a time.
+int Loudest(const std::string& wav, const std::vector<double>& hertz, int from, int to) {
+  int loudest = 0;
+  for (int v = from; v < to; v += 6)
+    for (double h : hertz) loudest = std::max(loudest, headless::ToneAfter(wav, v, h));
+  return loudest;
+}
+
+// The tone of an effect cue: the disc's bank of the cue holds tone number cue + 1.
+double CueHertz(int cue) { return tools::fwsheet::toneHertz(cue + 1); }
+
+// A tone counts as heard when its amplitude in a tenth of a second passes this (the disc's effect
+// tones reach about 2000 in the recording, the music's notes about 2300; a tone a semitone away
+// leaks up to about 800 into the next one's measure).
+constexpr int kHeard = 1500;
+
+// Every throw's release tone as the ball leaves (state 19); somewhere in play the music and a
+// ball in the gutter sound. Without their banks those two are silent.
+void CheckSound(const std::string& wav, const Log& log, bool complete) {
+  int throws = 0;
+  for (const auto& [vcount, state] : log.states) {
+    if (state != 19) continue;
+    check(headless::ToneAfter(wav, vcount, CueHertz(kSeRelease)) > kHeard,
+          "the release tone at vcount " + std::to_string(vcount));
+    ++throws;
+  }
+  check(throws >= 2, "throws heard");
+  const int from = log.states.front().first, to = log.states.back().first;
+  const bool music = Loudest(wav, {std::begin(bowling::kTuneNotes), std::end(bowling::kTuneNotes)}, from, to) > kHeard;
+  check(music == complete, complete ? "music in play" : "no music without its bank");
+  const bool gutter = Loudest(wav, {CueHertz(kSeGutter)}, from, to) > kHeard;
+  check(gutter == complete, complete ? "the gutter tone in play" : "no gutter tone without its bank");
 }
 
 }  // namespace
@@ -238,11 +283,13 @@ int main(int argc, char** argv) {
                            "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""})
     check(Has(log, line), std::string("logged: ") + line);
   check(!Has(log, "スペアの評価は出来ません"), "no total valued a spare");
-  const bool challenge = form == "Challenge";
+  const bool complete = form != "MissingMedia", challenge = form != "TwoPlayers";
   if (challenge) CheckChallenge(log);
   else CheckGame(log, 2);
+  check(!log.states.empty(), "play states traced");
+  if (challenge && !log.states.empty()) CheckSound(dir + "/audio.wav", log, complete);
   Probes seen;
-  CheckShots(dir, log, challenge, &seen);
+  CheckShots(dir, log, challenge, complete, &seen);
   check(seen.lane > 0 && seen.gauge > 0 && seen.pinMap > 0, "screenshots of the lane, gauges and pin map");
   if (!challenge) check(seen.sheet > 0 && seen.fullSheet > 0, "screenshots of both score sheets");
   tools::contact_sheet::WriteModuleSheet("bowling-" + form, dir);

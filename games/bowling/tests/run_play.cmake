@@ -1,6 +1,7 @@
 # Runs the installed bowling module headless from the demo disc with a generated input script and
 # checks its log and screenshots with bowling_check.
-#   -DPROGRAM -DCHECK -DDISC -DDIR -DFORM (TwoPlayers, Challenge or MissingData) [-DGENERATOR -DFONT]
+#   -DPROGRAM -DCHECK -DDISC -DDIR -DFORM (TwoPlayers, Challenge, MissingMedia or MissingData)
+#   [-DGENERATOR -DFONT]
 include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
@@ -11,24 +12,40 @@ function(run_module disc program name frames status shots)
                 TIMEOUT 560 STATUS ${status} ARGS ${shots})
 endfunction()
 
-if(FORM STREQUAL "MissingData")
-  # A copy of the module's disc whose archive lacks the pin: the load ends the program with status
-  # 1 and names the file.
+# A disc of its own for the module, written by the generator with its further words.
+function(own_disc)
   set(module ${DIR}/disc/PSP_GAME/USRDIR/bowling)
   file(MAKE_DIRECTORY ${module}/pspdata ${module}/src)
   file(COPY ${PROGRAM} DESTINATION ${module}/src)
   get_filename_component(name ${PROGRAM} NAME)
-  execute_process(COMMAND ${GENERATOR} ${FONT} ${module}/pspdata --without-pin RESULT_VARIABLE made)
+  execute_process(COMMAND ${GENERATOR} ${FONT} ${module}/pspdata ${ARGN} RESULT_VARIABLE made)
   if(NOT made EQUAL 0)
-    message(FATAL_ERROR "the disc without the pin could not be written")
+    message(FATAL_ERROR "the module's own disc could not be written")
   endif()
+  set(DISC ${DIR}/disc PARENT_SCOPE)
+  set(PROGRAM ${module}/src/${name} PARENT_SCOPE)
+endfunction()
+
+if(FORM STREQUAL "MissingData")
+  # A copy of the module's disc whose archive lacks the pin: the load ends the program with status
+  # 1 and names the file.
+  own_disc(--without-pin)
   file(WRITE ${DIR}/input.txt "")
-  run_module(${DIR}/disc ${module}/src/${name} log.txt 600 1 "")
+  run_module(${DISC} ${PROGRAM} log.txt 600 1 "")
   file(READ ${DIR}/log.txt log)
   if(NOT log MATCHES "bowling: cannot load m08_pin_a.qms.psp.qmr")
     message(FATAL_ERROR "a disc without the pin did not name it; log:\n${log}")
   endif()
   return()
+endif()
+
+if(FORM STREQUAL "MissingMedia")
+  # The challenge on a disc without the display's first parts picture, the music and the gutter's
+  # effect: the game plays on, that picture untextured, those sounds silent.
+  own_disc()
+  file(REMOVE ${DIR}/disc/PSP_GAME/USRDIR/bowling/pspdata/m08_parts.gim
+              ${DIR}/disc/PSP_GAME/USRDIR/bowling/pspdata/Bowl_BGM.tnd
+              ${DIR}/disc/PSP_GAME/USRDIR/bowling/pspdata/xbse02.tnd)
 endif()
 
 set(script "")
@@ -87,6 +104,7 @@ else()
   foreach(frame RANGE ${first} ${last} 20)
     list(APPEND shots --screenshot ${frame}:${DIR}/shot-${frame}.png)
   endforeach()
+  list(APPEND shots --audio-out ${DIR}/audio.wav)
 endif()
 file(WRITE ${DIR}/input.txt "${script}")
 run_module(${DISC} ${PROGRAM} log.txt ${frames} 0 "${shots}")

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/kit/kitsaveloop.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
 #include "games/dicer/screens/lines.h"
@@ -161,18 +162,14 @@ void DrawMenuPanel(const MenuPanel& p) {
 }
 
 void DrawMemoryStickNotice(int kind) {
-  static const float kBlue[4] = {0.0f, 0.0f, 1.0f, 0.7f};
-  kitDrawRect(kBlue, 0, 20.0f, 100.0f, 440.0f, 72.0f);
+  // "データをロード中です。" / "データをセーブ中です。"
+  static const kitMemoryStickNotice kNotice{
+      {"\x83\x66\x81\x5b\x83\x5e\x82\xf0\x83\x8d\x81\x5b\x83\x68\x92\x86\x82\xc5\x82\xb7\x81\x42",
+       "\x83\x66\x81\x5b\x83\x5e\x82\xf0\x83\x5a\x81\x5b\x83\x75\x92\x86\x82\xc5\x82\xb7\x81\x42"},
+      [](const char* text, float x, float y) { DrawKanjiStringAt(text, x, y, 16.0f, 16.0f, 0.0f); }};
   const float keep = kitTextFade;
   kitTextFade = 1.0f;
-  // "データをロード中です。" / "データをセーブ中です。"
-  DrawKanjiStringAt(kind == 0 ? "\x83\x66\x81\x5b\x83\x5e\x82\xf0\x83\x8d\x81\x5b\x83\x68\x92\x86\x82\xc5\x82\xb7\x81\x42"
-                              : "\x83\x66\x81\x5b\x83\x5e\x82\xf0\x83\x5a\x81\x5b\x83\x75\x92\x86\x82\xc5\x82\xb7\x81\x42",
-                    36.0f, 106.0f, 16.0f, 16.0f, 0.0f);
-  // "“メモリースティック”を抜かないでください。"
-  DrawKanjiStringAt("\x81\x67\x83\x81\x83\x82\x83\x8a\x81\x5b\x83\x58\x83\x65\x83\x42\x83\x62\x83\x4e\x81\x68"
-                    "\x82\xf0\x94\xb2\x82\xa9\x82\xc8\x82\xa2\x82\xc5\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81\x42",
-                    36.0f, 150.0f, 16.0f, 16.0f, 0.0f);
+  kitDrawMemoryStickNotice(kNotice, kind);
   kitTextFade = keep;
 }
 

@@ -1,8 +1,9 @@
 // Two consoles on loopback, each its own process of the installed module with its own Memory
 // Stick folder and a clock in a different week: the host opens a room, the client joins, and both
 // play the host's one-minute run with the host's week keys, logging the same digest of the game
-// every frame; the result shows win, lose or draw by the scores and nothing is saved. A start
-// cancelled with CROSS during the hand-shake returns to the title without an error message.
+// every frame; the result shows win, lose or draw by the scores (a run without shots a draw) and
+// nothing is saved. A start cancelled with CROSS during the hand-shake returns to the title without
+// an error message.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -116,8 +117,37 @@ class StgVersus : public ::testing::Test {
     }
     for (auto& c : consoles) EXPECT_EQ(c->Wait(), 0) << c->Log();
   }
+  // Each console's screenshot of the result, 100 vertical blanks before the host leaves it.
+  std::vector<std::string> ResultShot(int n) const {
+    return {"--screenshot", "5900:" + (dir_ / ("result" + std::to_string(n) + ".png")).string()};
+  }
+  // The two-ship result both consoles logged, its scores (empty when missing or unequal), and
+  // each console's result screenshot showing WIN, LOSE or DRAW per ship as the scores say.
+  std::vector<int> Result() const {
+    const std::string host = Log(1), client = Log(2);
+    std::smatch result;
+    const std::regex line("stg result vcount=\\d+ ships=2 score=(\\d+),(\\d+) [^\n]*");
+    if (!std::regex_search(host, result, line)) {
+      ADD_FAILURE() << "no two-ship result: " << host;
+      return {};
+    }
+    if (client.find(result.str()) == std::string::npos) {
+      ADD_FAILURE() << "not the same result on the client: " << client;
+      return {};
+    }
+    const std::vector<int> score = {std::stoi(result[1]), std::stoi(result[2])};
+    for (int ship : {0, 1}) {
+      const int other = score[1 - ship];
+      const std::string want = score[ship] > other ? "WIN" : score[ship] < other ? "LOSE" : "DRAW";
+      for (int n : {1, 2})
+        EXPECT_EQ(Outcome(dir_ / ("result" + std::to_string(n) + ".png"), ship), want)
+            << "ship " << ship << " on console " << n;
+    }
+    return score;
+  }
   fs::path dir_;
 };
+
 
 std::string AfterResult(const std::string& log) {
   const std::size_t at = log.find("stg result");
@@ -133,9 +163,7 @@ TEST_F(StgVersus, TwoConsoles) {
     for (int at = 2000; at < 5400; at += 160)
       keys[n].insert(keys[n].end(), {{at, 79, sweeps[n][0]}, {at + 80, 79, sweeps[n][1]}});
   keys[0].push_back({6000, 3, "circle"});
-  const std::vector<std::string> shots[2] = {{"--screenshot", "5900:" + (dir_ / "result1.png").string()},
-                                             {"--screenshot", "5900:" + (dir_ / "result2.png").string()}};
-  Run(keys, 6150, shots);
+  Run(keys, 6150, {ResultShot(1), ResultShot(2)});
   const std::string host = Log(1), client = Log(2);
   // The client's own week (15 to 21 April) would give keys 14, 20, 0: it plays the host's.
   for (const std::string* log : {&host, &client}) {
@@ -148,23 +176,23 @@ TEST_F(StgVersus, TwoConsoles) {
   const auto parted = std::mismatch(h.begin(), h.end(), c.begin(), c.end());
   EXPECT_TRUE(parted.first == h.end() && parted.second == c.end())
       << "the consoles part at frame " << parted.first - h.begin();
-  std::smatch result;
-  ASSERT_TRUE(std::regex_search(host, result, std::regex("stg result vcount=\\d+ ships=2 score=(\\d+),(\\d+) [^\n]*")))
-      << host;
-  EXPECT_NE(client.find(result.str()), std::string::npos) << "the same result on the client: " << client;
-  const int score[2] = {std::stoi(result[1]), std::stoi(result[2])};
+  const std::vector<int> score = Result();
+  ASSERT_EQ(score.size(), 2u);
   EXPECT_GT(score[0], 0) << "the host's ship scored";
   EXPECT_GT(score[1], 0) << "the client's ship scored";
-  for (int ship : {0, 1}) {
-    const int other = score[1 - ship];
-    const std::string want = score[ship] > other ? "WIN" : score[ship] < other ? "LOSE" : "DRAW";
-    for (int n : {1, 2})
-      EXPECT_EQ(Outcome(dir_ / ("result" + std::to_string(n) + ".png"), ship), want) << "ship " << ship << " on console " << n;
-  }
   for (int n : {1, 2}) {
     EXPECT_FALSE(fs::exists(Ms(n) / "PSP/SAVEDATA/QRTZ40029-09")) << "a two-ship run saves nothing, console " << n;
     EXPECT_NE(AfterResult(Log(n)).find("enterSetupScene"), std::string::npos) << "back to the setup pages: " << Log(n);
   }
+}
+
+// Neither ship fires and enemies take no points away: 0 to 0 is a draw on both ships' boxes, on both
+// consoles.
+TEST_F(StgVersus, DrawnResult) {
+  Keys keys[2] = {Lobby(1), Lobby(2)};
+  keys[0].push_back({6000, 3, "circle"});
+  Run(keys, 6150, {ResultShot(1), ResultShot(2)});
+  EXPECT_EQ(Result(), (std::vector<int>{0, 0}));
 }
 
 // The host taps CROSS from just after START on, and the first tap its start hand-shake reads

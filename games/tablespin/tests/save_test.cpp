@@ -1,13 +1,19 @@
 // The save data around play: the block loaded at start, and on leaving play a save only when the
 // settings or a best streak changed. The engine's save call and its poll are replaced: a load
-// hands back the block the test put on the stick, a save is recorded with its bytes.
+// hands back the block the test put on the stick, a save is recorded with its bytes. The dialog's
+// answers can be scripted too (retry, delete to make room); unscripted ones come from the real loop.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <string>
 #include <vector>
 
+#include "engine/kit/kitsaveloop.h"
 #include "engine/system/vlibsavedata.h"
+#include "engine/system/vlibtext.h"
+#include "games/framework/cells.h"
 #include "games/framework/settings.h"
 #include "games/tablespin/tablespin_match.h"
 #include "games/tablespin/tablespin_play.h"
@@ -21,6 +27,9 @@ struct Call {
 };
 std::vector<Call> gCalls;
 std::vector<std::uint8_t> gStick;  // the block a load reads; empty: nothing saved yet
+std::deque<int> gAnswers;          // the dialog's next answers (kSaveAnswer*), before the real loop's
+int gStickIn = 0;                  // what the Memory Stick check answers
+std::vector<std::string> gNotices; // the notice's caption and fixed line, each time it was drawn
 
 std::vector<std::uint8_t> Block(std::initializer_list<std::int32_t> values) {
   TsSaveBlock b{};
@@ -42,8 +51,24 @@ extern "C" int __wrap__Z17vlibSaveDataStartP15vlibSaveRequest(vlibSaveRequest* r
   return 0;
 }
 extern "C" int __wrap__Z16vlibSaveDataWaitv() { return 1; }
-extern "C" int __wrap__Z23vlibMemoryStickInsertedv() { return 0; }
+extern "C" int __wrap__Z23vlibMemoryStickInsertedv() { return gStickIn; }
+extern "C" void __wrap__Z24kitDrawMemoryStickNoticeRK20kitMemoryStickNoticei(const kitMemoryStickNotice& notice,
+                                                                             int kind) {
+  char caption[64];
+  vlibSjisToUtf8(notice.captions[kind], caption, sizeof caption);
+  gNotices.push_back(caption);
+}
 extern "C" void __wrap__Z14kitDialogFramev() {}
+extern "C" int __real__Z16saveResultDialogPN4vlib8graphics8v3dWorldEiiPi(vlib::graphics::v3dWorld*, int, int, int*);
+// A scripted answer stands for a dialog that failed (poll -1) and was answered so.
+extern "C" int __wrap__Z16saveResultDialogPN4vlib8graphics8v3dWorldEiiPi(vlib::graphics::v3dWorld* world, int ask,
+                                                                         int isLoad, int* outResult) {
+  if (gAnswers.empty()) return __real__Z16saveResultDialogPN4vlib8graphics8v3dWorldEiiPi(world, ask, isLoad, outResult);
+  const int answer = gAnswers.front();
+  gAnswers.pop_front();
+  if (outResult != nullptr) *outResult = -1;
+  return answer;
+}
 
 namespace {
 
@@ -52,6 +77,10 @@ class TsSaveTest : public ::testing::Test {
   void SetUp() override {
     gCalls.clear();
     gStick.clear();
+    gAnswers.clear();
+    gStickIn = 0;
+    gNotices.clear();
+    saveNoticeShown = 0;
     gameSettings.tablespin.matchLength = 0;
     gameSettings.tablespin.difficulty = 0;
     std::memset(tableMatch.bestStreak, 0, sizeof tableMatch.bestStreak);
@@ -106,6 +135,70 @@ TEST_F(TsSaveTest, ANewBestOrNewSettingsSaveOnceOnLeavingPlay) {
     TsSaveOnLeave();
     EXPECT_EQ(gCalls.size(), 1u) << "saved again without a change";
   }
+}
+
+// The dialog's answers after a failed save: retry repeats the save, "delete data" (3) runs the
+// delete request and saves again, going on ends it. Every save writes the same new block.
+TEST_F(TsSaveTest, AFailedSaveRetriesOrMakesRoomAndSavesAgain) {
+  const struct {
+    const char* what;
+    std::deque<int> answers;
+    std::vector<int> modes;
+  } cases[] = {
+      {"retry, then saved", {kSaveAnswerRetry}, {1, 1}},
+      {"delete to make room, then saved", {kSaveAnswerDelete}, {1, 7, 1}},
+      {"delete, retry, then saved", {kSaveAnswerDelete, kSaveAnswerRetry}, {1, 7, 1, 1}},
+      {"go on without saving", {kSaveAnswerGoOn}, {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Load(Block({1, 1, 0, 0, 0, 0}));
+    tableMatch.bestStreak[1][1] = 2;
+    gAnswers = c.answers;
+    TsSaveOnLeave();
+    EXPECT_TRUE(gAnswers.empty()) << "every scripted answer asked for";
+    std::vector<int> modes;
+    for (const Call& call : gCalls) {
+      modes.push_back(call.mode);
+      if (call.mode == 1) {
+        EXPECT_EQ(call.bytes, Block({1, 1, 0, 0, 0, 2}));
+      }
+    }
+    EXPECT_EQ(modes, c.modes);
+  }
+}
+
+// A load answered "retry" starts the load again and takes the block the second one reads.
+TEST_F(TsSaveTest, ALoadAnsweredRetryLoadsAgain) {
+  gStick = Block({1, 0, 5, 0, 0, 0});
+  gAnswers = {kSaveAnswerRetry};
+  TsStartLoad();
+  ASSERT_EQ(gCalls.size(), 2u);
+  EXPECT_EQ(gCalls[1].mode, 0);
+  EXPECT_EQ(tableMatch.bestStreak[0][0], 5);
+}
+
+// With a Memory Stick in, the load and the save each put up the kit's notice with their caption
+// once, however often the request is started again, and flag it so that the loop holds it; without
+// a stick there is none.
+TEST_F(TsSaveTest, TheNoticeShowsOncePerLoadOrSaveWithAStickIn) {
+  gStickIn = 1;
+  gStick = Block({1, 1, 0, 0, 0, 0});
+  gAnswers = {kSaveAnswerRetry};
+  TsStartLoad();
+  EXPECT_EQ(gNotices, std::vector<std::string>{"データをロード中です。"});
+  EXPECT_EQ(saveNoticeShown, 1);
+  gNotices.clear();
+  tableMatch.bestStreak[0][1] = 3;
+  gAnswers = {kSaveAnswerDelete};
+  TsSaveOnLeave();
+  EXPECT_EQ(gNotices, std::vector<std::string>{"データをセーブ中です。"}) << "once, though saved twice";
+  gNotices.clear();
+  gStickIn = 0;
+  tableMatch.bestStreak[0][1] = 4;
+  TsSaveOnLeave();
+  EXPECT_TRUE(gNotices.empty());
 }
 
 }  // namespace
