@@ -39,10 +39,14 @@ if(FORM STREQUAL "MissingData")
   return()
 endif()
 
+# The challenge records its sound: on a disc holding only this module the closing hand-over is
+# refused, so the recording keeps the game's sound rather than the launcher's.
+if(FORM MATCHES "^(Challenge|MissingMedia)$")
+  own_disc()
+endif()
 if(FORM STREQUAL "MissingMedia")
   # The challenge on a disc without the display's first parts picture, the music and the gutter's
   # effect: the game plays on, that picture untextured, those sounds silent.
-  own_disc()
   file(REMOVE ${DIR}/disc/PSP_GAME/USRDIR/bowling/pspdata/m08_parts.gim
               ${DIR}/disc/PSP_GAME/USRDIR/bowling/pspdata/Bowl_BGM.tnd
               ${DIR}/disc/PSP_GAME/USRDIR/bowling/pspdata/xbse02.tnd)
