@@ -113,6 +113,14 @@ void v3dModelData::SweepGraveyard() {
   }
 }
 
+void v3dModelData::EmptyGraveyard() {
+  for (GraveyardEntry& entry : gGraveyard) {
+    v3dModelData* object = entry.object;
+    entry.object = nullptr;
+    delete object;
+  }
+}
+
 int v3dModelData::GraveyardCount() {
   int n = 0;
   for (const GraveyardEntry& entry : gGraveyard) n += entry.object != nullptr;

@@ -66,6 +66,8 @@ class v3dModelData : public vlibObject {
   const qmxModelFile* File() const { return file_; }
 
   static void SweepGraveyard();
+  // Deletes every parked model data at once: for the engine's end, when nothing is drawn any more.
+  static void EmptyGraveyard();
   static int GraveyardCount();
 
   std::uint8_t bound_ = 0;

@@ -86,6 +86,9 @@ void vlibQmxCreateContext() {
 
 void vlibQmxDestroyContext() {
   if (gContext == nullptr) return;
+  // Parked model data hold buffers of this run's heap, which goes with the run: swept by the next
+  // run, they would be freed into that run's heap, over blocks it has handed out since.
+  vlib::graphics::v3dModelData::EmptyGraveyard();
   vlib::graphics::vlibObjMan().Clear();
   delete gSystemLight;
   gSystemLight = nullptr;

@@ -199,8 +199,9 @@ void vlibShutdown() {
   undo(kStepText, vlibTextTerm);
   undo(kStepNet, vnetShutdown);
   undo(kStepSound, vlibSoundShutdown);
-  vlibPictureTerm();
+  // The package ends before the pictures: the model data it still holds give their pictures back.
   undo(kStepQmx, vlibQmxDestroyContext);
+  vlibPictureTerm();
   undo(kStepLoaderModules, [] {
     vlibUnloadModules();
     vlibLoaderStop();

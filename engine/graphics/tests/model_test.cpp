@@ -17,6 +17,7 @@
 #include "engine/io/vlibfile.h"
 #include "engine/qmx/qmxchunk.h"
 #include "engine/system/vlibsystem.h"
+#include "engine/system/vxheap.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
@@ -307,6 +308,42 @@ TEST(v3dModelData, DroppedWithinThreeFramesOfADrawIsParked) {
   EXPECT_EQ(v3dModelData::GraveyardCount(), 0);
   vlibSystemState.frameCount = savedFrame;
   vlibSystemState.frameSkip = savedSkip;
+}
+
+// Loads the textured model and a motion, draws it (the frame count is past the next run's start)
+// and drops it: it stays parked.
+static void LoadDrawAndDrop(int start) {
+  auto* model = new v3dModel("disc0:/layers.qmx");
+  ASSERT_NE(model->Data(), nullptr) << "start " << start;
+  EXPECT_EQ(model->GetLoadStatus(), 0) << "start " << start;
+  EXPECT_GT(model->Data()->texturesLoaded_, 0) << "start " << start;
+  model->LoadMotion("disc0:/walk.qmm", 0);
+  EXPECT_EQ(model->GetLoadStatus(), 0) << "start " << start << ": the motion loaded too";
+  for (int frame = 0; frame < 5; ++frame) vlibWaitFrame();
+  model->Data()->MarkDrawn();
+  vlibObjectRelease(model);
+  EXPECT_EQ(v3dModelData::GraveyardCount(), 1) << "drawn this frame: parked";
+}
+
+// A model dropped just after a draw is parked when its engine ends. The engine starts again in
+// the same process (as after a module hand-over), its heap made anew over the memory of the run
+// before: nothing of that run may live on into the next, neither the parked model data (swept in
+// the next run, their buffers would be freed into its heap, under the loader's records) nor a
+// picture manager made again as they give their pictures back (the next run would use it).
+TEST_F(ModelTest, EngineRestartsLoadTexturedModelsAfterParkedModelData) {
+  platform::hostOptions().headless = true;
+  for (int start = 0; start < 4; ++start) {
+    platform::kernel::runConsole([start] {
+      vlibSystemState.started = 0;
+      vlibInitialize();
+      LoadDrawAndDrop(start);
+      vlibShutdown();
+      EXPECT_EQ(v3dModelData::GraveyardCount(), 0) << "none outlives its engine";
+      EXPECT_EQ(vlibPictureManager::Current(), nullptr) << "no picture manager outlives its engine";
+      return 0;
+    });
+  }
+  vx::heap::Init();  // the engine's end took the heap the later cases of this process allocate from
 }
 
 TEST_F(ModelTest, CameraMotionDrivesTheView) {

@@ -1,7 +1,6 @@
 // The run's 3D side over the built disc's models on the real engine and a bare world: where panels,
 // cursor and marks stand, how long marks last, the pause, and a disc without the models. Each case
-// starts the engine on a console of its own; CTest runs every case in a process of its own (run
-// together in one process, the third engine start fails in the engine's data loader).
+// starts the engine on a console of its own.
 #include <gtest/gtest.h>
 
 #include <cmath>
