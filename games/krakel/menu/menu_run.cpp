@@ -1,0 +1,230 @@
+// The run loops and the title's menu logic.
+#include "games/krakel/menu/menu_run.h"
+
+#include "engine/system/vlibpad.h"
+#include "games/krakel/battle/gamedata.h"
+#include "games/krakel/krakel_entry.h"
+#include "games/krakel/menu/menu_text.h"
+#include "platform/kernel/log.h"
+
+namespace {
+
+constexpr int kRepeatFirst = 17;  // held frames of the second step (16 frames after the first)
+constexpr int kRepeatEvery = 4;   // frames between later steps
+
+// The choice code by list and cursor; -1 past the list's end.
+constexpr int kTitleChoiceCode[3][4] = {{1, 2, 3, 11}, {4, 5, 6, -1}, {7, 8, -1, -1}};
+constexpr int kTitleHighest[3] = {3, 2, 1};
+// The words of the lists, until their picture captions are drawn.
+const char* const kTitleCaption[3][4] = {{"ONE PLAYER", "MULTI PLAYER", "EXIT", "OFFICIAL SITE"},
+                                         {"STORY", "CHALLENGE", "OPTIONS", nullptr},
+                                         {"HOST A ROOM", "JOIN A ROOM", nullptr, nullptr}};
+
+void ReadPad(std::uint32_t& held, std::uint32_t& pressed) {
+  vlibPadPublished pad{};
+  if (vlibPadRead(&pad) < 0) pad = {};
+  held = pad.held;
+  pressed = pad.pressed;
+}
+
+// One frame of a run loop: the screen's update and drawing, then the world's frame.
+template <typename Screen>
+void RunFrames(kra_menu& menu, Screen& screen) {
+  while (!screen.m_Done && !gMenuServices.loopExit()) {
+    std::uint32_t held = 0, pressed = 0;
+    ReadPad(held, pressed);
+    MenuTextReset();
+    screen.Update(held, pressed);
+    screen.Render();
+    gMenuServices.frame(menu);
+  }
+}
+
+void TitleMain(kra_menu& menu) {
+  kra_menuTitle title;
+  MenuTextCreate();
+  gMenuServices.frame(menu);
+  title.Init(menu.m_TitleSelect, menu.launchMode == kLaunchReturn);
+  gMenuServices.frame(menu);
+  RunFrames(menu, title);
+  TitleDecide(menu, title.m_Decided != 0, title.m_Select);
+}
+
+// A screen not built yet: its name on screen, circle decides with choice 0, cross cancels.
+struct StandIn {
+  const char* name;
+  int m_Done = 0;
+  int m_Decided = 0;
+  void Update(std::uint32_t, std::uint32_t pressed) {
+    if (pressed & kMenuPadCircle) m_Decided = m_Done = 1;
+    else if (pressed & kMenuPadCross) m_Done = 1;
+  }
+  void Render() const { MenuTextPutScreenCenter(name, 120, 16, 16, 2); }
+};
+
+bool RunStandIn(kra_menu& menu, const char* name) {
+  MenuTextCreate();
+  StandIn screen{name};
+  RunFrames(menu, screen);
+  return screen.m_Decided != 0;
+}
+
+void StageMain(kra_menu& menu) { StageDecide(menu, RunStandIn(menu, "STAGE SELECT"), 0); }
+void NameEntryMain(kra_menu& menu) { NameEntryDecide(menu, RunStandIn(menu, "NAME ENTRY")); }
+void OptionMain(kra_menu& menu) { OptionDecide(menu, RunStandIn(menu, "OPTIONS"), 0); }
+void AreaMain(kra_menu& menu) {
+  const bool decided = RunStandIn(menu, "AREA SELECT");
+  menu.m_State = decided ? kMenuChara1 : kMenuTitle;
+}
+void CharaMain(kra_menu& menu) {
+  const bool decided = RunStandIn(menu, "CHARACTER SELECT");
+  menu.m_CharaNum = menu.m_State == kMenuChara2 ? 8 : 3;  // cursor 0 is the green character
+  const bool story = menu.m_ChallengeMode == 4;
+  menu.m_State = decided ? (story ? kMenuStage : kMenuItemSelect) : (story ? kMenuStory : kMenuChallenge);
+}
+// Room screens: without the net layer every way out is the lost-room path.
+void RoomMain(kra_menu& menu) {
+  RunStandIn(menu, menu.m_State == kMenuSearch ? "ROOM SEARCH" : "ROOM");
+  MenuLostRoom(menu, menu.launchMode);
+}
+void BackToOptionsMain(kra_menu& menu) {
+  RunStandIn(menu, menu.m_State == kMenuCustom ? "CUSTOMIZE" : "RECORDS");
+  menu.m_State = kMenuOption;
+}
+void BackToTitleMain(kra_menu& menu) {
+  RunStandIn(menu, "CHALLENGE");
+  menu.m_ChallengeMode = 4;
+  menu.m_State = kMenuTitle;
+}
+// Sequences (credits, opening, ending) end at once; the battle from the menus goes on as after a
+// lost battle, back to the title; the boot load loads nothing yet.
+void CreditMain(kra_menu& menu) { menu.m_State = kMenuBootLoad; }
+void ToTitleMain(kra_menu& menu) { menu.m_State = kMenuTitle; }
+void StoryMain(kra_menu& menu) {
+  if (!IsFirstDirectDone()) SetFirstDirectDone();
+  AreaMain(menu);
+}
+
+}  // namespace
+
+int MenuPadRepeat::Step(std::uint32_t held) {
+  const std::uint32_t dir = held & (kMenuPadUp | kMenuPadDown);
+  if (dir == 0 || dir != lastDir) heldFrames = 0;
+  lastDir = dir;
+  if (dir == 0 || dir == (kMenuPadUp | kMenuPadDown)) return 0;
+  ++heldFrames;
+  const bool step = heldFrames == 1 || heldFrames == kRepeatFirst ||
+                    (heldFrames > kRepeatFirst && (heldFrames - kRepeatFirst) % kRepeatEvery == 0);
+  if (!step) return 0;
+  return dir == kMenuPadUp ? -1 : 1;
+}
+
+void kra_menuTitle::Init(int returnCode, bool skipPrompt) {
+  m_StartFlag = skipPrompt ? 1 : 0;
+  if (returnCode >= 4 && returnCode <= 8) {
+    m_MenuMode = returnCode <= 6 ? 1 : 2;
+    m_ChoiceNum = returnCode <= 6 ? returnCode - 4 : returnCode - 7;
+    m_MenuLevel = 1;
+    m_StartFlag = 1;
+  }
+}
+
+void kra_menuTitle::Update(std::uint32_t held, std::uint32_t pressed) {
+  const int step = repeat_.Step(held);
+  if (!m_StartFlag) {
+    m_ChoiceNum = 0;
+    if (pressed & kMenuPadStart) m_StartFlag = 1;
+    return;
+  }
+  if (step != 0) {
+    const int highest = kTitleHighest[m_MenuMode];
+    m_ChoiceNum = m_ChoiceNum + step < 0 ? highest : m_ChoiceNum + step > highest ? 0 : m_ChoiceNum + step;
+    ++m_SoundCount;
+  }
+  if (pressed & kMenuPadCircle) {
+    m_Select = kTitleChoiceCode[m_MenuMode][m_ChoiceNum];
+    if (m_MenuMode == 0 && m_Select <= 2) {
+      m_MenuMode = m_Select;
+      m_MenuLevel = 1;
+      m_ChoiceNum = 0;
+      return;
+    }
+    m_MenuLevel = m_MenuMode == 0 ? 1 : 2;
+    m_Decided = m_Done = 1;
+  } else if ((pressed & kMenuPadCross) && m_MenuMode != 0) {
+    m_ChoiceNum = m_MenuMode - 1;
+    m_MenuMode = m_MenuLevel = 0;
+  }
+}
+
+void kra_menuTitle::Render() const {
+  if (!m_StartFlag) {
+    MenuTextPutScreenCenter("PRESS START", 180, 16, 16, 2);
+    return;
+  }
+  for (int k = 0; k <= kTitleHighest[m_MenuMode]; ++k)
+    MenuTextPutDefault(kTitleCaption[m_MenuMode][k], k == m_ChoiceNum ? 24 : 40, 143 + 26 * k, 16, 16, 2);
+}
+
+void TitleDecide(kra_menu& menu, bool decided, int code) {
+  if (!decided) {
+    menu.m_Exit = 1;
+    return;
+  }
+  menu.m_TitleSelect = code;
+  if (code >= 4 && code <= 6) menu.m_NetRole = -1;
+  if (code == 7) menu.m_NetRole = 1;
+  if (code == 8) menu.m_NetRole = 0;
+  switch (code) {
+    case 3: menu.m_Exit = 1, menu.m_Result = 0; break;
+    case 4:
+      if (IsNameEntryDone()) {
+        menu.m_State = kMenuStory;
+      } else {
+        menu.m_ReturnState = 0;
+        menu.m_State = kMenuNameEntry;
+      }
+      break;
+    case 5: menu.m_State = kMenuChallenge; break;
+    case 6: menu.m_State = kMenuOption; break;
+    case 7: menu.m_State = kMenuEntryRule; break;
+    case 8: menu.m_State = kMenuSearch; break;
+    case 11: menu.m_Result = 1, menu.m_Exit = 1; break;
+    default: break;
+  }
+}
+
+void MenuLostRoom(kra_menu& menu, int launchMode) {
+  menu.m_NetActive = 0;
+  menu.m_State = kMenuTitle;
+  MenuTextReset();
+  if (launchMode == kLaunchMultiPlay) menu.m_Exit = 1;
+}
+
+void StageDecide(kra_menu& menu, bool decided, int stage) {
+  menu.m_StageNum = stage;
+  if (decided) menu.m_State = kMenuStoryBattle;
+  else menu.m_State = menu.m_CharaNum < 5 ? kMenuChara1 : kMenuChara2;
+}
+
+void NameEntryDecide(kra_menu& menu, bool decided) {
+  if (decided) SetNameEntryDone(1);
+  menu.m_State = menu.m_ReturnState == kMenuOption ? kMenuOption : decided ? kMenuStory : kMenuTitle;
+}
+
+void OptionDecide(kra_menu& menu, bool decided, int select) {
+  if (!decided) {
+    menu.m_State = kMenuTitle;
+    return;
+  }
+  constexpr int kNext[5] = {kMenuData, kMenuNameEntry, kMenuCustom, -1, kMenuTitle};  // -1: stays
+  if (select == 1) menu.m_ReturnState = kMenuOption;
+  if (select >= 0 && select < 5 && kNext[select] >= 0) menu.m_State = kNext[select];
+}
+
+MenuRunLoop gMenuRunLoops[kMenuStates] = {
+    TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
+    nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     ToTitleMain,     BackToOptionsMain,
+    ToTitleMain, ToTitleMain, BackToOptionsMain,  ToTitleMain,   ToTitleMain, ToTitleMain,     BackToTitleMain,
+    nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, RoomMain,    RoomMain,
+    ToTitleMain, nullptr,     RoomMain,    CreditMain,    ToTitleMain};
