@@ -63,10 +63,8 @@ std::string TextureName(int k) {
   return name;
 }
 
-std::string TexturePath(int k) {
-  const char* dir = k >= 8 && k <= 10 ? kTitleDir : k == 23 ? kGimmickDir : kStageDir;
-  return std::string(dir) + (k == 30 ? "psp.s.screen" : TextureName(k)) + ".gim";
-}
+const char* TextureDir(int k) { return k >= 8 && k <= 10 ? kTitleDir : k == 23 ? kGimmickDir : kStageDir; }
+std::string TextureFile(int k) { return (k == 30 ? "psp.s.screen" : TextureName(k)) + ".gim"; }
 
 // The textures of a set, ended by 0.
 const int* TextureSet(int set) {
@@ -89,9 +87,12 @@ const int* TextureSet(int set) {
 std::uint32_t EngineLoad(const char* name) { return vlibDataLoad(name, 0); }
 void EngineUnload(std::uint32_t handle) { vlibDataUnload(handle); }
 std::int32_t EngineStatus(std::uint32_t handle) { return vlibDataGetStatus(handle); }
-std::int32_t EngineTextureLoad(const char* name, const char* path) {
+std::int32_t EngineTextureLoad(const char* name, const char* dir, const char* file) {
   vlibTextureRegistry* registry = vlibTextureRegistryGet();
-  return registry ? registry->Load(name, path) : -1;
+  vlibSetDataDir(dir);
+  const std::int32_t index = registry ? registry->Load(name, file) : -1;
+  if (index < 0) platform::logf("krakel: no menu picture %s%s", dir, file);
+  return index;
 }
 void EngineTextureRelease(std::int32_t index) {
   if (vlibTextureRegistry* registry = vlibTextureRegistryGet()) registry->Release(index);
@@ -272,7 +273,7 @@ void MenuLoadAllWait(kra_menu& menu) {
 
 void CreateTexture(kra_menu& menu, int set) {
   for (const int* k = TextureSet(set); *k != 0; ++k) {
-    menu.m_TextureId[*k - 1] = gMenuServices.textureLoad(TextureName(*k).c_str(), TexturePath(*k).c_str());
+    menu.m_TextureId[*k - 1] = gMenuServices.textureLoad(TextureName(*k).c_str(), TextureDir(*k), TextureFile(*k).c_str());
     gMenuServices.frame(menu);
   }
 }

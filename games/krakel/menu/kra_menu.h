@@ -89,7 +89,7 @@ struct MenuServices {
   std::uint32_t (*dataLoad)(const char* name);  // started, not awaited; 0 when refused
   void (*dataUnload)(std::uint32_t handle);
   std::int32_t (*dataStatus)(std::uint32_t handle);  // 0 ready, 1 failed, else loading
-  std::int32_t (*textureLoad)(const char* name, const char* path);  // -1 on failure
+  std::int32_t (*textureLoad)(const char* name, const char* dir, const char* file);  // -1 on failure
   void (*textureRelease)(std::int32_t index);
   void (*frame)(kra_menu& menu);  // one world frame
   int (*loopExit)();

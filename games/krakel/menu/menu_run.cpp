@@ -9,17 +9,6 @@
 
 namespace {
 
-constexpr int kRepeatFirst = 17;  // held frames of the second step (16 frames after the first)
-constexpr int kRepeatEvery = 4;   // frames between later steps
-
-// The choice code by list and cursor; -1 past the list's end.
-constexpr int kTitleChoiceCode[3][4] = {{1, 2, 3, 11}, {4, 5, 6, -1}, {7, 8, -1, -1}};
-constexpr int kTitleHighest[3] = {3, 2, 1};
-// The words of the lists, until their picture captions are drawn.
-const char* const kTitleCaption[3][4] = {{"ONE PLAYER", "MULTI PLAYER", "EXIT", "OFFICIAL SITE"},
-                                         {"STORY", "CHALLENGE", "OPTIONS", nullptr},
-                                         {"HOST A ROOM", "JOIN A ROOM", nullptr, nullptr}};
-
 void ReadPad(std::uint32_t& held, std::uint32_t& pressed) {
   vlibPadPublished pad{};
   if (vlibPadRead(&pad) < 0) pad = {};
@@ -34,7 +23,7 @@ void RunFrames(kra_menu& menu, Screen& screen) {
     std::uint32_t held = 0, pressed = 0;
     ReadPad(held, pressed);
     MenuTextReset();
-    screen.Update(held, pressed);
+    screen.Update(held, pressed, 2);
     screen.Render();
     gMenuServices.frame(menu);
   }
@@ -44,10 +33,12 @@ void TitleMain(kra_menu& menu) {
   kra_menuTitle title;
   MenuTextCreate();
   gMenuServices.frame(menu);
-  title.Init(menu.m_TitleSelect, menu.launchMode == kLaunchReturn);
+  title.Init(menu.world, menu.m_TitleSelect, menu.launchMode == kLaunchReturn);
   gMenuServices.frame(menu);
+  title.SetOwner(menu.m_TextureId);
   RunFrames(menu, title);
   TitleDecide(menu, title.m_Decided != 0, title.m_Select);
+  title.Term();
 }
 
 // A screen not built yet: its name on screen, circle decides with choice 0, cross cancels.
@@ -55,7 +46,7 @@ struct StandIn {
   const char* name;
   int m_Done = 0;
   int m_Decided = 0;
-  void Update(std::uint32_t, std::uint32_t pressed) {
+  void Update(std::uint32_t, std::uint32_t pressed, int) {
     if (pressed & kMenuPadCircle) m_Decided = m_Done = 1;
     else if (pressed & kMenuPadCross) m_Done = 1;
   }
@@ -106,65 +97,6 @@ void StoryMain(kra_menu& menu) {
 }
 
 }  // namespace
-
-int MenuPadRepeat::Step(std::uint32_t held) {
-  const std::uint32_t dir = held & (kMenuPadUp | kMenuPadDown);
-  if (dir == 0 || dir != lastDir) heldFrames = 0;
-  lastDir = dir;
-  if (dir == 0 || dir == (kMenuPadUp | kMenuPadDown)) return 0;
-  ++heldFrames;
-  const bool step = heldFrames == 1 || heldFrames == kRepeatFirst ||
-                    (heldFrames > kRepeatFirst && (heldFrames - kRepeatFirst) % kRepeatEvery == 0);
-  if (!step) return 0;
-  return dir == kMenuPadUp ? -1 : 1;
-}
-
-void kra_menuTitle::Init(int returnCode, bool skipPrompt) {
-  m_StartFlag = skipPrompt ? 1 : 0;
-  if (returnCode >= 4 && returnCode <= 8) {
-    m_MenuMode = returnCode <= 6 ? 1 : 2;
-    m_ChoiceNum = returnCode <= 6 ? returnCode - 4 : returnCode - 7;
-    m_MenuLevel = 1;
-    m_StartFlag = 1;
-  }
-}
-
-void kra_menuTitle::Update(std::uint32_t held, std::uint32_t pressed) {
-  const int step = repeat_.Step(held);
-  if (!m_StartFlag) {
-    m_ChoiceNum = 0;
-    if (pressed & kMenuPadStart) m_StartFlag = 1;
-    return;
-  }
-  if (step != 0) {
-    const int highest = kTitleHighest[m_MenuMode];
-    m_ChoiceNum = m_ChoiceNum + step < 0 ? highest : m_ChoiceNum + step > highest ? 0 : m_ChoiceNum + step;
-    ++m_SoundCount;
-  }
-  if (pressed & kMenuPadCircle) {
-    m_Select = kTitleChoiceCode[m_MenuMode][m_ChoiceNum];
-    if (m_MenuMode == 0 && m_Select <= 2) {
-      m_MenuMode = m_Select;
-      m_MenuLevel = 1;
-      m_ChoiceNum = 0;
-      return;
-    }
-    m_MenuLevel = m_MenuMode == 0 ? 1 : 2;
-    m_Decided = m_Done = 1;
-  } else if ((pressed & kMenuPadCross) && m_MenuMode != 0) {
-    m_ChoiceNum = m_MenuMode - 1;
-    m_MenuMode = m_MenuLevel = 0;
-  }
-}
-
-void kra_menuTitle::Render() const {
-  if (!m_StartFlag) {
-    MenuTextPutScreenCenter("PRESS START", 180, 16, 16, 2);
-    return;
-  }
-  for (int k = 0; k <= kTitleHighest[m_MenuMode]; ++k)
-    MenuTextPutDefault(kTitleCaption[m_MenuMode][k], k == m_ChoiceNum ? 24 : 40, 143 + 26 * k, 16, 16, 2);
-}
 
 void TitleDecide(kra_menu& menu, bool decided, int code) {
   if (!decided) {

@@ -31,10 +31,10 @@ void WriteMenuFile(const ModuleRun& run, const std::string& text) {
 
 // Leaving through the menus: the title's EXIT (down, down, circle), after START when the prompt
 // shows; a "MULTI PLAY" start leaves the room search with cross.
-constexpr char kTitleExit[] = "100-101 pad down\n110-111 pad down\n120-121 pad circle\n";
-constexpr char kPromptExit[] = "90-91 pad start\n100-101 pad down\n110-111 pad down\n120-121 pad circle\n";
+constexpr char kTitleExit[] = "200-201 pad down\n210-211 pad down\n220-221 pad circle\n";
+constexpr char kPromptExit[] = "200-201 pad start\n210-211 pad down\n220-221 pad down\n230-231 pad circle\n";
 constexpr char kSearchExit[] = "100-101 pad cross\n";
-constexpr int kMenuFrames = 240;  // vertical blanks: the menus' loads, the choices and the hand-over
+constexpr int kMenuFrames = 600;  // vertical blanks: the loads, the title's intro, the choices, leaving
 
 TEST(Headless, LaunchModes) {
   const struct {

@@ -37,7 +37,7 @@ class MenuMachine : public testing::Test {
     };
     gMenuServices.dataUnload = [](std::uint32_t h) { EXPECT_EQ(rec.live.erase(h), 1u) << "unloaded twice"; };
     gMenuServices.dataStatus = [](std::uint32_t) { return rec.status; };
-    gMenuServices.textureLoad = [](const char*, const char*) { return 100 + rec.texturesLive++; };
+    gMenuServices.textureLoad = [](const char*, const char*, const char*) { return 100 + rec.texturesLive++; };
     gMenuServices.textureRelease = [](std::int32_t) { --rec.texturesLive; };
     gMenuServices.frame = [](kra_menu&) {
       // A load that never settles would keep the waits here for ever.
@@ -194,13 +194,75 @@ TEST(MenuRunLoops, CancelsReturnWhereTheyCameFrom) {
   EXPECT_EQ(m.m_Exit, 1);
 }
 
+// A title whose intro has settled (36 updates of two vertical blanks).
+void Settle(kra_menuTitle& t) {
+  for (int u = 0; u < 36; ++u) t.Update(0, 0, 2);
+  ASSERT_EQ(t.m_Phase, 1);
+}
+
+TEST(MenuTitle, IntroLandsThePiecesInTurnThenTakesInput) {
+  kra_menuTitle t;
+  t.Init(nullptr, 0, true);
+  std::string landed;
+  for (int u = 1; u <= 36; ++u) {
+    float before[5];
+    std::memcpy(before, t.m_CharDrop, sizeof before);
+    t.Update(kMenuPadDown, kMenuPadCircle, 2);  // ignored during the intro
+    for (int p = 0; p < 5; ++p)
+      if (before[p] != 0 && t.m_CharDrop[p] == 0) landed += std::to_string(u) + " ";
+    EXPECT_EQ(t.m_Phase, u == 36 ? 1 : 0) << u;
+  }
+  EXPECT_EQ(landed, "8 15 22 29 36 ");
+  EXPECT_EQ(t.m_ChoiceNum, 0);
+  EXPECT_EQ(t.m_Decided, 0);
+  for (float slide : t.m_ItemSlide) EXPECT_EQ(slide, 0.0f);
+  t.Update(kMenuPadDown, kMenuPadDown, 2);
+  EXPECT_EQ(t.m_ChoiceNum, 1) << "input from the 37th update";
+}
+
+TEST(MenuTitle, StallMovesThePiecesOneVblanksWorth) {
+  kra_menuTitle t;
+  t.Init(nullptr, 0, true);
+  t.Update(0, 0, 20);
+  EXPECT_FLOAT_EQ(t.m_CharDrop[0], 268.0f);
+  t.Update(0, 0, 2);
+  EXPECT_FLOAT_EQ(t.m_CharDrop[0], 228.0f);
+}
+
+TEST(MenuTitle, LeavingTakes66Frames) {
+  kra_menuTitle t;
+  t.Init(nullptr, 0, true);
+  Settle(t);
+  t.Update(kMenuPadDown, kMenuPadDown, 2);
+  t.Update(0, 0, 2);
+  t.Update(kMenuPadDown, kMenuPadDown, 2);
+  t.Update(0, kMenuPadCircle, 2);
+  ASSERT_EQ(t.m_Decided, 1);
+  EXPECT_EQ(t.m_Select, 3);
+  int frames = 0;
+  while (!t.m_Done && frames < 1000) t.Update(kMenuPadUp, kMenuPadUp, 2), ++frames;
+  EXPECT_EQ(frames, 66);
+  EXPECT_EQ(t.m_ChoiceNum, 2) << "no input while leaving";
+}
+
+TEST(MenuTitle, SeedIsTheUpdateCountModulo1001) {
+  kra_menuTitle t;
+  t.Init(nullptr, 0, true);
+  const int first = TitleSeedCounter();
+  for (int u = 0; u < 1001; ++u) t.Update(0, 0, 2);
+  EXPECT_EQ(TitleSeedCounter(), first);
+  t.Update(0, 0, 2);
+  EXPECT_EQ(TitleSeedCounter(), (first + 1) % 1001);
+}
+
 TEST(MenuTitle, HeldDownRepeatsAndWraps) {
   kra_menuTitle t;
-  t.Init(0, true);
+  t.Init(nullptr, 0, true);
+  Settle(t);
   std::string steps;
   for (int f = 1; f <= 30; ++f) {
     const int before = t.m_ChoiceNum;
-    t.Update(kMenuPadDown, f == 1 ? kMenuPadDown : 0);
+    t.Update(kMenuPadDown, f == 1 ? kMenuPadDown : 0, 2);
     if (t.m_ChoiceNum != before) steps += std::to_string(f) + ":" + std::to_string(t.m_ChoiceNum) + " ";
   }
   EXPECT_EQ(steps, "1:1 17:2 21:3 25:0 29:1 ") << "at once, 16 frames later, then every 4; 3 wraps to 0";
@@ -211,23 +273,28 @@ TEST(MenuTitle, ChoicesGiveTheirCodes) {
   struct Case {
     int returnCode;
     bool skipPrompt;
-    const char* keys;  // per frame: d down, u up, o circle, x cross, s start, . nothing
-    int decided, select;
+    const char* keys;  // per frame: d down, u up, o circle, x cross, s start, b start with circle, . nothing
+    int decided, select, startFlag;
   } cases[] = {
-      {0, true, "d.d.o", 1, 3},   {0, true, "u.o", 1, 11},   {0, true, "o.d.o", 1, 5},
-      {0, true, "d.o.d.o", 1, 8}, {0, false, "o.x.o", 0, 0}, {0, false, "s.o.o", 1, 4},
-      {7, false, "d.o", 1, 8},    {0, true, "o.x.d.o", 0, 2},
+      {0, true, "d.d.o", 1, 3, 1},   {0, true, "u.o", 1, 11, 1},   {0, true, "o.d.o", 1, 5, 1},
+      {0, true, "d.o.d.o", 1, 8, 1}, {0, false, "o.x.o", 0, 0, 0}, {0, false, "s.o.o", 1, 4, 1},
+      {7, false, "d.o", 1, 8, 1},    {0, true, "o.x.d.o", 0, 2, 1}, {0, true, "s.s", 0, 0, 1},
+      {9, false, "", 0, 0, 0},       {0, false, "b", 0, 0, 0},
+      {0, false, "s.b", 0, 1, 1},
   };
   for (const auto& c : cases) {
     kra_menuTitle t;
-    t.Init(c.returnCode, c.skipPrompt);
+    t.Init(nullptr, c.returnCode, c.skipPrompt);
+    Settle(t);
     for (const char* k = c.keys; *k; ++k) {
       const std::uint32_t b = *k == 'd' ? kMenuPadDown : *k == 'u' ? kMenuPadUp : *k == 'o' ? kMenuPadCircle
-                              : *k == 'x' ? kMenuPadCross : *k == 's' ? kMenuPadStart : 0;
-      t.Update(b, b);
+                              : *k == 'x' ? kMenuPadCross : *k == 's' ? kMenuPadStart
+                              : *k == 'b' ? kMenuPadStart | kMenuPadCircle : 0;
+      t.Update(b, b, 2);
     }
     EXPECT_EQ(t.m_Decided, c.decided) << c.keys;
     EXPECT_EQ(t.m_Select, c.select) << c.keys;
+    EXPECT_EQ(t.m_StartFlag, c.startFlag) << c.keys;
   }
 }
 
