@@ -232,8 +232,6 @@ void kra_menu::Reset() {
   m_ChallengeMode = 4;
 }
 
-const char* MenuArchiveName(int id) { return id >= 0 && id < kMenuArchives ? kArchives[id].file : nullptr; }
-
 void KraMenuDataLoad(kra_menu& menu, int id) {
   vlibSetDataDir(kDataDir);
   if (kArchives[id].backModel && menu.m_DataHandle[kMenuBackModel] == 0)

@@ -104,7 +104,6 @@ using MenuRunLoop = void (*)(kra_menu& menu);
 extern MenuRunLoop gMenuRunLoops[kMenuStates];
 
 // Resources (archive ids, music archive numbers, texture set ids).
-const char* MenuArchiveName(int id);  // null for ids without an archive
 void KraMenuDataLoad(kra_menu& menu, int id);
 void KraMenuDataUnLoad(kra_menu& menu, int id);
 void KraMenuDataAllUnLoad(kra_menu& menu);

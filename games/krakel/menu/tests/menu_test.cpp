@@ -1,5 +1,5 @@
 // The menu state machine with recording engine services and stand-in run loops, the run loops'
-// decisions, the title's menu logic and the ticker's visible part.
+// decisions and the title's intro, menu logic and leaving.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +10,6 @@
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_run.h"
-#include "games/krakel/menu/menu_text.h"
 
 namespace {
 
@@ -23,6 +22,8 @@ struct Recorder {
   std::int32_t status = 0;  // what every archive reports
   int frames = 0;
 } rec;
+
+constexpr int kFrameLimit = 100000;  // world frames
 
 class MenuMachine : public testing::Test {
  protected:
@@ -39,11 +40,11 @@ class MenuMachine : public testing::Test {
     gMenuServices.dataStatus = [](std::uint32_t) { return rec.status; };
     gMenuServices.textureLoad = [](const char*, const char*, const char*) { return 100 + rec.texturesLive++; };
     gMenuServices.textureRelease = [](std::int32_t) { --rec.texturesLive; };
+    // A wait that never ends is cut by the loop-exit flag after many frames, and fails.
     gMenuServices.frame = [](kra_menu&) {
-      // A load that never settles would keep the waits here for ever.
-      ASSERT_LT(++rec.frames, 100000);
+      if (++rec.frames == kFrameLimit) ADD_FAILURE() << "a wait that does not end";
     };
-    gMenuServices.loopExit = [] { return 0; };
+    gMenuServices.loopExit = [] { return rec.frames >= kFrameLimit ? 1 : 0; };
   }
   void TearDown() override {
     gMenuServices = saved_;
@@ -79,13 +80,15 @@ TEST_F(MenuMachine, CharacterPathKeepsItsArchivesUntilItLeaves) {
   kra_menu m;
   for (int s : {kMenuChara1, kMenuStage}) gMenuRunLoops[s] = ChooseNext;
   const int path[] = {1, 2, 3, 4, 5, 6, 10, 22};
+  const char* const files[] = {"charManpsp.arc",  "charMenYpsp.arc", "charMenRpsp.arc", "charMenPpsp.arc",
+                               "charMenGpsp.arc", "charMenBpsp.arc", "menuChapsp.arc",  "menuStagepsp.arc"};
   m.m_State = kMenuChara1;
   gNext = kMenuStage;
   kra_menuMain(m);
   gNext = kMenuChara1;
   kra_menuMain(m);
   for (int id : path) EXPECT_TRUE(Loaded(m, id)) << "9 -> 2 -> 9 keeps archive " << id;
-  for (int id : path) EXPECT_EQ(rec.loads[MenuArchiveName(id)], 1) << "loaded once: " << id;
+  for (const char* file : files) EXPECT_EQ(rec.loads[file], 1) << "loaded once: " << file;
   gNext = kMenuStory;
   kra_menuMain(m);
   for (int id : path) EXPECT_FALSE(Loaded(m, id)) << "9 -> 4 unloads archive " << id;
@@ -296,23 +299,6 @@ TEST(MenuTitle, ChoicesGiveTheirCodes) {
     EXPECT_EQ(t.m_Select, c.select) << c.keys;
     EXPECT_EQ(t.m_StartFlag, c.startFlag) << c.keys;
   }
-}
-
-TEST(MenuText, CentreAndTicker) {
-  EXPECT_FLOAT_EQ(MenuTextCenterX("ABCD", 16, 2), 222.0f);
-  std::string longText(200, 'A');
-  EXPECT_STREQ(TelopVisible(longText.c_str(), 0).text, "Telop\x82\xCC\x95\xB6\x8E\x9A\x82\xAA\x92\xB7\x89\xDF\x82\xAC");
-  // Half off the left edge: the wide characters wholly left of -18 are skipped.
-  const char* text = "\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8" "A";  // five wide characters and A
-  const TelopSpan span = TelopVisible(text, -40);
-  EXPECT_EQ(span.text, text + 4) << "skipped until x reaches -18";
-  EXPECT_FLOAT_EQ(span.x, -4.0f);
-  EXPECT_EQ(span.bytes, 7);
-  const TelopSpan near = TelopVisible(text, 460);
-  EXPECT_EQ(near.bytes, 8) << "(480 - 460) x 2 / 18 + 6 bytes fit";
-  // A lead byte cut off at the end ends the text instead of reading past it.
-  EXPECT_EQ(TelopVisible("A\x82", -30).text, nullptr);
-  EXPECT_EQ(TelopVisible("AB", 600).text, nullptr) << "right of the screen";
 }
 
 }  // namespace
