@@ -1,11 +1,11 @@
-// The run loops and the title's menu logic.
+// The run loops: the title's, and stand-ins for the screens not built yet.
 #include "games/krakel/menu/menu_run.h"
 
 #include "engine/system/vlibpad.h"
+#include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/menu_text.h"
-#include "platform/kernel/log.h"
 
 namespace {
 
@@ -16,14 +16,17 @@ void ReadPad(std::uint32_t& held, std::uint32_t& pressed) {
   pressed = pad.pressed;
 }
 
-// One frame of a run loop: the screen's update and drawing, then the world's frame.
+// The frames of a run loop: the screen's update (with the vertical blanks since the last one,
+// counted from `lastVcount`) and drawing, then the world's frame.
 template <typename Screen>
-void RunFrames(kra_menu& menu, Screen& screen) {
+void RunFrames(kra_menu& menu, Screen& screen, int lastVcount) {
   while (!screen.m_Done && !gMenuServices.loopExit()) {
     std::uint32_t held = 0, pressed = 0;
     ReadPad(held, pressed);
     MenuTextReset();
-    screen.Update(held, pressed, 2);
+    const int now = vlibGetVcount();
+    screen.Update(held, pressed, now - lastVcount);
+    lastVcount = now;
     screen.Render();
     gMenuServices.frame(menu);
   }
@@ -34,9 +37,10 @@ void TitleMain(kra_menu& menu) {
   MenuTextCreate();
   gMenuServices.frame(menu);
   title.Init(menu.world, menu.m_TitleSelect, menu.launchMode == kLaunchReturn);
+  const int initVcount = vlibGetVcount();
   gMenuServices.frame(menu);
   title.SetOwner(menu.m_TextureId);
-  RunFrames(menu, title);
+  RunFrames(menu, title, initVcount);
   TitleDecide(menu, title.m_Decided != 0, title.m_Select);
   title.Term();
 }
@@ -53,37 +57,58 @@ struct StandIn {
   void Render() const { MenuTextPutScreenCenter(name, 120, 16, 16, 2); }
 };
 
-bool RunStandIn(kra_menu& menu, const char* name) {
+// The stand-in's words by state.
+const char* StandInName(int state) {
+  switch (state) {
+    case kMenuStage: return "STAGE SELECT";
+    case kMenuNameEntry: return "NAME ENTRY";
+    case kMenuStory: return "AREA SELECT";
+    case kMenuOption: return "OPTIONS";
+    case kMenuChara1:
+    case kMenuChara2: return "CHARACTER SELECT";
+    case kMenuCustom: return "CUSTOMIZE";
+    case kMenuData: return "RECORDS";
+    case kMenuChallenge: return "CHALLENGE";
+    case kMenuChallengeRes: return "CHALLENGE RESULT";
+    case kMenuItemSelect: return "ITEM SELECT";
+    case kMenuEntryRule: return "ROOM RULES";
+    case kMenuEntry: return "ROOM";
+    case kMenuSearch: return "ROOM SEARCH";
+    default: return "MENU";
+  }
+}
+
+bool RunStandIn(kra_menu& menu) {
   MenuTextCreate();
-  StandIn screen{name};
-  RunFrames(menu, screen);
+  StandIn screen{StandInName(menu.m_State)};
+  RunFrames(menu, screen, vlibGetVcount());
   return screen.m_Decided != 0;
 }
 
-void StageMain(kra_menu& menu) { StageDecide(menu, RunStandIn(menu, "STAGE SELECT"), 0); }
-void NameEntryMain(kra_menu& menu) { NameEntryDecide(menu, RunStandIn(menu, "NAME ENTRY")); }
-void OptionMain(kra_menu& menu) { OptionDecide(menu, RunStandIn(menu, "OPTIONS"), 0); }
+void StageMain(kra_menu& menu) { StageDecide(menu, RunStandIn(menu), 0); }
+void NameEntryMain(kra_menu& menu) { NameEntryDecide(menu, RunStandIn(menu)); }
+void OptionMain(kra_menu& menu) { OptionDecide(menu, RunStandIn(menu), 0); }
 void AreaMain(kra_menu& menu) {
-  const bool decided = RunStandIn(menu, "AREA SELECT");
+  const bool decided = RunStandIn(menu);
   menu.m_State = decided ? kMenuChara1 : kMenuTitle;
 }
 void CharaMain(kra_menu& menu) {
-  const bool decided = RunStandIn(menu, "CHARACTER SELECT");
+  const bool decided = RunStandIn(menu);
   menu.m_CharaNum = menu.m_State == kMenuChara2 ? 8 : 3;  // cursor 0 is the green character
   const bool story = menu.m_ChallengeMode == 4;
   menu.m_State = decided ? (story ? kMenuStage : kMenuItemSelect) : (story ? kMenuStory : kMenuChallenge);
 }
 // Room screens: without the net layer every way out is the lost-room path.
 void RoomMain(kra_menu& menu) {
-  RunStandIn(menu, menu.m_State == kMenuSearch ? "ROOM SEARCH" : "ROOM");
+  RunStandIn(menu);
   MenuLostRoom(menu, menu.launchMode);
 }
 void BackToOptionsMain(kra_menu& menu) {
-  RunStandIn(menu, menu.m_State == kMenuCustom ? "CUSTOMIZE" : "RECORDS");
+  RunStandIn(menu);
   menu.m_State = kMenuOption;
 }
 void BackToTitleMain(kra_menu& menu) {
-  RunStandIn(menu, "CHALLENGE");
+  RunStandIn(menu);
   menu.m_ChallengeMode = 4;
   menu.m_State = kMenuTitle;
 }
@@ -91,8 +116,10 @@ void BackToTitleMain(kra_menu& menu) {
 // lost battle, back to the title; the boot load loads nothing yet.
 void CreditMain(kra_menu& menu) { menu.m_State = kMenuBootLoad; }
 void ToTitleMain(kra_menu& menu) { menu.m_State = kMenuTitle; }
+// The opening movie and the first battle are not run yet: the story start marks the first battle
+// as played and goes on to the area select.
 void StoryMain(kra_menu& menu) {
-  if (!IsFirstDirectDone()) SetFirstDirectDone();
+  SetFirstDirectDone();
   AreaMain(menu);
 }
 
