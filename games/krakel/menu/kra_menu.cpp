@@ -320,7 +320,7 @@ void kra_menuMain(kra_menu& menu) {
   }
 }
 
-int KraMenuRun(int launchMode) {
+kra_menu* KraMenuBegin(int launchMode) {
   BtlSetupAlloc();
   vlibSetDataDir(kDataDir);
   kra_menu* menu = new kra_menu();
@@ -340,7 +340,10 @@ int KraMenuRun(int launchMode) {
   } else {
     menu->m_State = kMenuCredit;
   }
-  while (menu->m_Exit == 0) kra_menuMain(*menu);
+  return menu;
+}
+
+int KraMenuEnd(kra_menu* menu) {
   const int result = menu->m_Result;
   // Archives a screen kept across states (the back model, the versus rule) go with the menus.
   KraMenuDataAllUnLoad(*menu);
@@ -351,4 +354,10 @@ int KraMenuRun(int launchMode) {
   vlibSetDataDir(kDataDir);
   BtlSetupFree();
   return result;
+}
+
+int KraMenuRun(int launchMode) {
+  kra_menu* menu = KraMenuBegin(launchMode);
+  while (menu->m_Exit == 0) kra_menuMain(*menu);
+  return KraMenuEnd(menu);
 }

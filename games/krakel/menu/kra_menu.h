@@ -123,3 +123,7 @@ void MenuUnloadCharaData(kra_menu& menu);
 void kra_menuMain(kra_menu& menu);
 // Builds the context for the launch mode and runs states until m_Exit; returns m_Result.
 int KraMenuRun(int launchMode);
+// The two ends of KraMenuRun: the context with the game data set up for the launch mode, and its
+// release with every archive it still holds; KraMenuEnd returns m_Result.
+kra_menu* KraMenuBegin(int launchMode);
+int KraMenuEnd(kra_menu* menu);
