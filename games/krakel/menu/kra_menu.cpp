@@ -1,6 +1,7 @@
 // The menu context, its resources and the state machine.
 #include "games/krakel/menu/kra_menu.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -129,7 +130,8 @@ void ForEachHandle(kra_menu& menu, Each each) {
   each(menu.m_SeHandle, "menuSe.arc");
 }
 
-// A loaded archive's handle is ready or failed; a failed one is logged once and no longer waited for.
+// Every requested archive is ready or failed: a failed one (status 1) ends the wait like a ready one,
+// and the wait logs it.
 bool AllSettled(kra_menu& menu) {
   bool settled = true;
   ForEachHandle(menu, [&settled](std::uint32_t handle, const char*) {
