@@ -1,6 +1,6 @@
-// Stands in for the menu system until it exists: the battles to run and the way out are read from
-// the host file "krakel_battle.txt", lines of "key value..." (unknown keys are skipped, so later
-// keys can join):
+// The menu system, unless the host file "krakel_battle.txt" is there: then the menus are skipped and
+// the battles to run and the way out are read from the file, lines of "key value..." (unknown keys
+// are skipped, so later keys can join):
 //   mode M, type T, time S        the setup record's battle mode, game type and time setting
 //   chara C0 C1 ...               characters of player slots 0, 1, ... in order
 //   kinds K0 K1 ...               kinds of player slots 0, 1, ... (0 none, 1 human, 2 computer)
@@ -13,6 +13,7 @@
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/krakel_entry.h"
+#include "games/krakel/menu/kra_menu.h"
 #include "platform/io/io.h"
 
 namespace {
@@ -79,7 +80,7 @@ int KraMenuTest() {
   std::memset(text, 0, sizeof text);
   // The engine's files serve the disc and the Memory Stick only; the host folder is the system's.
   const SceUID file = sceIoOpen("host0:krakel_battle.txt", SCE_O_RDONLY, 0);
-  if (file < 0) return kMenuToLauncher;
+  if (file < 0) return KraMenuRun(GetLaunchMode());
   sceIoRead(file, text, kFileBytes);
   sceIoClose(file);
   RunBattles(text);

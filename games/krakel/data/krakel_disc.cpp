@@ -3,7 +3,7 @@
 // their contents (kArchives below); a later screen adds its pictures to its archive's table.
 //   krakel_disc FONT.ttf KRAKEL_DATA_DIR KRAKEL_DATASRC_DIR
 // The battle's archives and the loose banks, stage and character models of the source directory are
-// krakel_battle_data's.
+// krakel_battle_data's; the menus' pictures krakel_menu_data's.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "games/krakel/data/krakel_battle_data.h"
+#include "games/krakel/data/krakel_menu_data.h"
 #include "tools/archive_writer.h"
 #include "tools/pictures/canvas.h"
 
@@ -107,5 +108,6 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc / "char", krakel::data::CharacterModels());
   ok &= WriteLoose(datasrc, krakel::data::AssetFiles());
   ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
+  ok &= WriteLoose(datasrc, krakel::data::MenuPictures());
   return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The installed action game run headless on a copy of the built disc: the launch word read into
 // the launch mode, the hand-over to the launcher, and the hand-over to the online viewer with its
-// loading picture held on screen. The menu stand-in takes its way out from the host file.
+// loading picture held on screen. With the host file the menus are skipped and the file names the
+// way out; without it the way out is chosen on the title.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -28,19 +29,27 @@ void WriteMenuFile(const ModuleRun& run, const std::string& text) {
 
 }  // namespace
 
+// Leaving through the menus: the title's EXIT (down, down, circle), after START when the prompt
+// shows; a "MULTI PLAY" start leaves the room search with cross.
+constexpr char kTitleExit[] = "200-201 pad down\n210-211 pad down\n220-221 pad circle\n";
+constexpr char kPromptExit[] = "200-201 pad start\n210-211 pad down\n220-221 pad down\n230-231 pad circle\n";
+constexpr char kSearchExit[] = "100-101 pad cross\n";
+constexpr int kMenuFrames = 600;  // vertical blanks: the loads, the title's intro, the choices, leaving
+
 TEST(Headless, LaunchModes) {
   const struct {
     const char* name;
     const char* option;  // the launch word as a host option; null: none passed
     int mode;
-  } cases[] = {{"multi", "--argument 'MULTI PLAY'", 2}, {"return", "--argument RETURN", 3},
-               {"normal", "--argument NORMAL", 0},      {"lower", "--argument 'multi play'", 0},
-               {"empty", "--argument ''", 0},           {"none", nullptr, 0}};
+    const char* script;  // the way out of the menus
+  } cases[] = {{"multi", "--argument 'MULTI PLAY'", 2, kSearchExit}, {"return", "--argument RETURN", 3, kTitleExit},
+               {"normal", "--argument NORMAL", 0, kPromptExit},      {"lower", "--argument 'multi play'", 0, kPromptExit},
+               {"empty", "--argument ''", 0, kPromptExit},           {"none", nullptr, 0, kPromptExit}};
   for (const auto& c : cases) {
     ModuleRun run(kModule, std::string("mode_") + c.name);
     run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
     if (c.option) run.AddOption(c.option);
-    const std::string log = run.Start("", kFrames, {});
+    const std::string log = run.Start(c.script, kMenuFrames, {});
     EXPECT_NE(log.find("krakel: launch mode " + std::to_string(c.mode) + "\n"), std::string::npos) << c.name << "\n" << log;
     EXPECT_NE(log.find("krakel: load loading.arc: ready"), std::string::npos) << c.name << "\n" << log;
     EXPECT_NE(log.find(kLauncherLine), std::string::npos) << c.name << "\n" << log;

@@ -1,0 +1,129 @@
+// The action game's menu context and its state machine: one context carries what the screens hand
+// to each other, and each call of kra_menuMain runs one menu state (its loads, one screen through
+// its run loop, its releases). The loads go through MenuServices so that tests can count them.
+#pragma once
+
+#include <cstdint>
+
+namespace vlib::graphics {
+class v3dWorld;
+}
+
+constexpr int kMenuTextures = 63;     // menu textures 1..63
+constexpr int kMenuArchives = 35;     // archive ids 0..34; 33 the shared back-model archive
+constexpr int kMenuBgmArchives = 14;  // music archives 0..13
+constexpr int kMenuStates = 33;       // states 0..32
+constexpr int kMenuBackModel = 33;
+
+// Menu states that the state machine and the run loops name.
+enum MenuState : std::int32_t {
+  kMenuTitle = 0,
+  kMenuStage = 2,
+  kMenuNameEntry = 3,
+  kMenuStory = 4,
+  kMenuVsItem = 5,
+  kMenuOption = 8,
+  kMenuChara1 = 9,
+  kMenuChara2 = 10,
+  kMenuCharaVs = 12,
+  kMenuCustom = 13,
+  kMenuVsRule = 14,
+  kMenuSetAnte = 15,
+  kMenuData = 16,
+  kMenuStoryBattle = 17,
+  kMenuVsBattle = 18,
+  kMenuChallengeBattle = 19,
+  kMenuChallenge = 20,
+  kMenuChallengeRes = 22,
+  kMenuItemSelect = 25,
+  kMenuEntryRule = 26,
+  kMenuEntry = 27,
+  kMenuBootLoad = 28,
+  kMenuSearch = 30,
+  kMenuCredit = 31,
+  kMenuEnding = 32,
+};
+
+class kra_menu {
+ public:
+  kra_menu();
+  virtual ~kra_menu();
+  void Reset();
+
+  std::int32_t m_TextureId[kMenuTextures];  // registry index of texture k at k-1; -1 not created
+  std::int32_t m_State = 0;
+  std::int32_t m_StageNum = 0;
+  std::int32_t m_CharaNum = 0;
+  std::int32_t m_NetRole = -1;  // -1 offline, 1 host, 0 client
+  std::int32_t m_Ante = 0;
+  // Copied into every network versus battle's series byte; 2 wins, the rule screen's default, so
+  // that a series never starts with a win limit of 0.
+  std::int32_t m_VsWinRule = 2;
+  std::int32_t m_RuleTime = 0;
+  std::int32_t m_RuleShuffle = 0;
+  std::int32_t m_RulePressure = 0;
+  std::int32_t m_RuleRevenant = 0;
+  std::int32_t m_OldBtlFlag = 0;
+  std::int32_t m_OldBtlFlagClear = 0;
+  std::int32_t m_ChallengeMode = 4;  // 4: not in challenge mode
+  std::int32_t m_ChallengeType = 0;
+  std::int32_t m_ChallengeCount = 0;
+  std::int32_t m_BattleNum = 0;
+  std::int32_t m_RuleValue = 0;
+  std::uint32_t m_DataHandle[kMenuArchives] = {};   // engine data handles, 0 not loaded
+  std::uint32_t m_BgmHandle[kMenuBgmArchives] = {};
+  std::uint32_t m_SeHandle = 0;
+  std::int32_t m_Exit = 0;
+  std::int32_t m_ReturnState = 0;
+  std::int32_t m_MemberNum = 0;
+  std::int32_t m_NetActive = 0;
+  std::int32_t m_TitleSelect = 1;
+  std::int32_t m_Result = 0;  // 0 back to the caller, 1 the online site
+
+  vlib::graphics::v3dWorld* world = nullptr;
+  std::int32_t launchMode = 0;  // the launch mode the menus were started with
+};
+
+// What the state machine asks of the engine; the engine's own by default.
+struct MenuServices {
+  std::uint32_t (*dataLoad)(const char* name);  // started, not awaited; 0 when refused
+  void (*dataUnload)(std::uint32_t handle);
+  std::int32_t (*dataStatus)(std::uint32_t handle);  // 0 ready, 1 failed, else loading
+  std::int32_t (*textureLoad)(const char* name, const char* dir, const char* file);  // -1 on failure
+  void (*textureRelease)(std::int32_t index);
+  void (*frame)(kra_menu& menu);  // one world frame
+  int (*loopExit)();
+};
+extern MenuServices gMenuServices;
+// The engine's services (what gMenuServices starts as).
+MenuServices MenuEngineServices();
+
+// The run loop of a menu state: runs its screen and sets the next state in the context.
+using MenuRunLoop = void (*)(kra_menu& menu);
+// The run loop per state; screens not built yet have stand-ins (menu_standin.h).
+extern MenuRunLoop gMenuRunLoops[kMenuStates];
+
+// Resources (archive ids, music archive numbers, texture set ids).
+void KraMenuDataLoad(kra_menu& menu, int id);
+void KraMenuDataUnLoad(kra_menu& menu, int id);
+void KraMenuDataAllUnLoad(kra_menu& menu);
+void KraMenuBgmArcLoad(kra_menu& menu, int n);
+void KraMenuBgmArcUnLoad(kra_menu& menu, int n);
+void KraMenuSeArcLoad(kra_menu& menu);
+void KraMenuSeArcUnLoad(kra_menu& menu);
+// Renders world frames until every requested archive has loaded, failed (logged) or the engine's
+// loop-exit flag is raised.
+void MenuLoadAllWait(kra_menu& menu);
+void CreateTexture(kra_menu& menu, int set);
+void RemoveTexture(kra_menu& menu, int set);
+void MenuLoadCharaData(kra_menu& menu);
+void MenuUnloadCharaData(kra_menu& menu);
+
+// Runs the state in m_State once.
+void kra_menuMain(kra_menu& menu);
+// Builds the context for the launch mode and runs states until m_Exit; returns m_Result.
+int KraMenuRun(int launchMode);
+// The two ends of KraMenuRun: the context with the game data set up for the launch mode, and its
+// release with every archive it still holds; KraMenuEnd returns m_Result.
+kra_menu* KraMenuBegin(int launchMode);
+int KraMenuEnd(kra_menu* menu);

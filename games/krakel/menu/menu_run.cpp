@@ -1,0 +1,189 @@
+// The run loops: the title's, and stand-ins for the screens not built yet.
+#include "games/krakel/menu/menu_run.h"
+
+#include "engine/system/vlibpad.h"
+#include "engine/system/vlibsystem.h"
+#include "games/krakel/battle/gamedata.h"
+#include "games/krakel/krakel_entry.h"
+#include "games/krakel/menu/menu_text.h"
+
+namespace {
+
+void ReadPad(std::uint32_t& held, std::uint32_t& pressed) {
+  vlibPadPublished pad{};
+  if (vlibPadRead(&pad) < 0) pad = {};
+  held = pad.held;
+  pressed = pad.pressed;
+}
+
+// The frames of a run loop: the screen's update (with the vertical blanks since the last one,
+// counted from `lastVcount`) and drawing, then the world's frame.
+template <typename Screen>
+void RunFrames(kra_menu& menu, Screen& screen, int lastVcount) {
+  while (!screen.m_Done && !gMenuServices.loopExit()) {
+    std::uint32_t held = 0, pressed = 0;
+    ReadPad(held, pressed);
+    MenuTextReset();
+    const int now = vlibGetVcount();
+    screen.Update(held, pressed, now - lastVcount);
+    lastVcount = now;
+    screen.Render();
+    gMenuServices.frame(menu);
+  }
+}
+
+void TitleMain(kra_menu& menu) {
+  kra_menuTitle title;
+  MenuTextCreate();
+  gMenuServices.frame(menu);
+  title.Init(menu.world, menu.m_TitleSelect, menu.launchMode == kLaunchReturn);
+  const int initVcount = vlibGetVcount();
+  gMenuServices.frame(menu);
+  title.SetOwner(menu.m_TextureId);
+  RunFrames(menu, title, initVcount);
+  TitleDecide(menu, title.m_Decided != 0, title.m_Select);
+  title.Term();
+}
+
+// A screen not built yet: its name on screen, circle decides with choice 0, cross cancels.
+struct StandIn {
+  const char* name;
+  int m_Done = 0;
+  int m_Decided = 0;
+  void Update(std::uint32_t, std::uint32_t pressed, int) {
+    if (pressed & kMenuPadCircle) m_Decided = m_Done = 1;
+    else if (pressed & kMenuPadCross) m_Done = 1;
+  }
+  void Render() const { MenuTextPutScreenCenter(name, 120, 16, 16, 2); }
+};
+
+// The stand-in's words by state.
+const char* StandInName(int state) {
+  switch (state) {
+    case kMenuStage: return "STAGE SELECT";
+    case kMenuNameEntry: return "NAME ENTRY";
+    case kMenuStory: return "AREA SELECT";
+    case kMenuOption: return "OPTIONS";
+    case kMenuChara1:
+    case kMenuChara2: return "CHARACTER SELECT";
+    case kMenuCustom: return "CUSTOMIZE";
+    case kMenuData: return "RECORDS";
+    case kMenuChallenge: return "CHALLENGE";
+    case kMenuChallengeRes: return "CHALLENGE RESULT";
+    case kMenuItemSelect: return "ITEM SELECT";
+    case kMenuEntryRule: return "ROOM RULES";
+    case kMenuEntry: return "ROOM";
+    case kMenuSearch: return "ROOM SEARCH";
+    default: return "MENU";
+  }
+}
+
+bool RunStandIn(kra_menu& menu) {
+  MenuTextCreate();
+  StandIn screen{StandInName(menu.m_State)};
+  RunFrames(menu, screen, vlibGetVcount());
+  return screen.m_Decided != 0;
+}
+
+void StageMain(kra_menu& menu) { StageDecide(menu, RunStandIn(menu), 0); }
+void NameEntryMain(kra_menu& menu) { NameEntryDecide(menu, RunStandIn(menu)); }
+void OptionMain(kra_menu& menu) { OptionDecide(menu, RunStandIn(menu), 0); }
+void AreaMain(kra_menu& menu) {
+  const bool decided = RunStandIn(menu);
+  menu.m_State = decided ? kMenuChara1 : kMenuTitle;
+}
+void CharaMain(kra_menu& menu) {
+  const bool decided = RunStandIn(menu);
+  menu.m_CharaNum = menu.m_State == kMenuChara2 ? 8 : 3;  // cursor 0 is the green character
+  const bool story = menu.m_ChallengeMode == 4;
+  menu.m_State = decided ? (story ? kMenuStage : kMenuItemSelect) : (story ? kMenuStory : kMenuChallenge);
+}
+// Room screens: without the net layer every way out is the lost-room path.
+void RoomMain(kra_menu& menu) {
+  RunStandIn(menu);
+  MenuLostRoom(menu, menu.launchMode);
+}
+void BackToOptionsMain(kra_menu& menu) {
+  RunStandIn(menu);
+  menu.m_State = kMenuOption;
+}
+void BackToTitleMain(kra_menu& menu) {
+  RunStandIn(menu);
+  menu.m_ChallengeMode = 4;
+  menu.m_State = kMenuTitle;
+}
+// Sequences (credits, opening, ending) end at once; the battle from the menus goes on as after a
+// lost battle, back to the title; the boot load loads nothing yet.
+void CreditMain(kra_menu& menu) { menu.m_State = kMenuBootLoad; }
+void ToTitleMain(kra_menu& menu) { menu.m_State = kMenuTitle; }
+// The opening movie and the first battle are not run yet: the story start marks the first battle
+// as played and goes on to the area select.
+void StoryMain(kra_menu& menu) {
+  SetFirstDirectDone();
+  AreaMain(menu);
+}
+
+}  // namespace
+
+void TitleDecide(kra_menu& menu, bool decided, int code) {
+  if (!decided) {
+    menu.m_Exit = 1;
+    return;
+  }
+  menu.m_TitleSelect = code;
+  if (code >= 4 && code <= 6) menu.m_NetRole = -1;
+  if (code == 7) menu.m_NetRole = 1;
+  if (code == 8) menu.m_NetRole = 0;
+  switch (code) {
+    case 3: menu.m_Exit = 1, menu.m_Result = 0; break;
+    case 4:
+      if (IsNameEntryDone()) {
+        menu.m_State = kMenuStory;
+      } else {
+        menu.m_ReturnState = 0;
+        menu.m_State = kMenuNameEntry;
+      }
+      break;
+    case 5: menu.m_State = kMenuChallenge; break;
+    case 6: menu.m_State = kMenuOption; break;
+    case 7: menu.m_State = kMenuEntryRule; break;
+    case 8: menu.m_State = kMenuSearch; break;
+    case 11: menu.m_Result = 1, menu.m_Exit = 1; break;
+    default: break;
+  }
+}
+
+void MenuLostRoom(kra_menu& menu, int launchMode) {
+  menu.m_NetActive = 0;
+  menu.m_State = kMenuTitle;
+  MenuTextReset();
+  if (launchMode == kLaunchMultiPlay) menu.m_Exit = 1;
+}
+
+void StageDecide(kra_menu& menu, bool decided, int stage) {
+  menu.m_StageNum = stage;
+  if (decided) menu.m_State = kMenuStoryBattle;
+  else menu.m_State = menu.m_CharaNum < 5 ? kMenuChara1 : kMenuChara2;
+}
+
+void NameEntryDecide(kra_menu& menu, bool decided) {
+  if (decided) SetNameEntryDone(1);
+  menu.m_State = menu.m_ReturnState == kMenuOption ? kMenuOption : decided ? kMenuStory : kMenuTitle;
+}
+
+void OptionDecide(kra_menu& menu, bool decided, int select) {
+  if (!decided) {
+    menu.m_State = kMenuTitle;
+    return;
+  }
+  constexpr int kNext[5] = {kMenuData, kMenuNameEntry, kMenuCustom, -1, kMenuTitle};  // -1: stays
+  if (select == 1) menu.m_ReturnState = kMenuOption;
+  if (select >= 0 && select < 5 && kNext[select] >= 0) menu.m_State = kNext[select];
+}
+
+MenuRunLoop gMenuRunLoops[kMenuStates] = {
+    TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
+    nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     ToTitleMain,     BackToOptionsMain,
+    ToTitleMain, ToTitleMain, BackToOptionsMain,  ToTitleMain,   ToTitleMain, ToTitleMain,     BackToTitleMain,
+    nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, RoomMain,    RoomMain,
+    ToTitleMain, nullptr,     RoomMain,    CreditMain,    ToTitleMain};

@@ -1,0 +1,18 @@
+// The menu states' run loops: each runs one screen until it is done and turns the screen's decision
+// into the next state. Screens not built yet are stand-in choosers
+// that show their name and end on circle (choice 0) or cross.
+#pragma once
+
+#include <cstdint>
+
+#include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/menu_title.h"
+
+// The title run loop's decision: the next state and context words for a choice code.
+void TitleDecide(kra_menu& menu, bool decided, int code);
+// The lost-room path: the net layer down, back to the title; a "MULTI PLAY" start ends the menus.
+void MenuLostRoom(kra_menu& menu, int launchMode);
+// The stand-in screens' decisions (the real screens' run loops decide the same way).
+void StageDecide(kra_menu& menu, bool decided, int stage);
+void NameEntryDecide(kra_menu& menu, bool decided);
+void OptionDecide(kra_menu& menu, bool decided, int select);

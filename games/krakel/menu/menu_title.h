@@ -1,0 +1,71 @@
+// The title screen: five character pieces drop into place over the tiled background and the logo,
+// then the press-start prompt with its echo, then the menu of picture captions (top menu,
+// one-player list, room list). It ends when a final choice has been made and the leave time has
+// run.
+#pragma once
+
+#include <cstdint>
+
+namespace vlib::graphics {
+class v2dBase;
+class v3dWorld;
+}  // namespace vlib::graphics
+
+// Pad bits the menus read.
+constexpr std::uint32_t kMenuPadStart = 0x0008;
+constexpr std::uint32_t kMenuPadUp = 0x0010;
+constexpr std::uint32_t kMenuPadDown = 0x0040;
+constexpr std::uint32_t kMenuPadCircle = 0x2000;
+constexpr std::uint32_t kMenuPadCross = 0x4000;
+
+// Up/down key repeat of the menus: a step on the first held frame, one 16 frames later, then one
+// every 4 frames. Returns -1 for up, +1 for down, 0 for none.
+struct MenuPadRepeat {
+  std::int32_t heldFrames = 0;  // frames the direction has been held
+  std::uint32_t lastDir = 0;
+  int Step(std::uint32_t held);
+};
+
+class kra_menuTitle {
+ public:
+  void SetOwner(const std::int32_t* textureIds) { owner_ = textureIds; }
+  // Opens on the previous choice `returnCode`; a "RETURN" start skips the prompt. With a world the
+  // screen draws on a layer of its own in it.
+  void Init(vlib::graphics::v3dWorld* world, int returnCode, bool skipPrompt);
+  // One update after `elapsed` vertical blanks (two per frame).
+  void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
+  void Render();
+  void Term();
+
+  int m_Phase = 0;      // 0 intro, 1 menu active, 2 leaving
+  int m_MenuLevel = 0;  // 0 top menu, 1 a list, 2 final choice made
+  int m_MenuMode = 0;   // 0 top menu, 1 one-player list, 2 room list
+  int m_ChoiceNum = 0;
+  int m_Select = 0;
+  int m_Decided = 0;
+  int m_StartFlag = 0;  // the prompt was passed
+  int m_Done = 0;
+  int m_SoundCount = 0;           // cursor moves (menu sound 3)
+  float m_ItemSlide[4] = {};      // pixels the top-menu captions are still left of their place
+  float m_SlideSpeed[4] = {};     // pixels per vertical blank
+  float m_CharDrop[5] = {};       // pixels the character pieces are still above their place
+  float m_LeaveTimer = 0;         // 528 when leaving has finished
+  struct Echo {
+    float dx, dy, dw, dh, alpha;  // pixels, and 0..1
+    int counter;                  // frames
+  } m_Echo[3] = {};
+
+ private:
+  bool UpdateIntro(int elapsed);
+  void UpdatePressStart();
+  void Choose(std::uint32_t pressed, int step);
+  void Picture(int texture, const float source[4], float x, float y, float alpha, int layerValue);
+
+  const std::int32_t* owner_ = nullptr;
+  vlib::graphics::v3dWorld* world_ = nullptr;
+  vlib::graphics::v2dBase* layer_ = nullptr;
+  MenuPadRepeat repeat_;
+};
+
+// Updates of the title so far, 0..1000; the random seed is taken from it.
+int TitleSeedCounter();

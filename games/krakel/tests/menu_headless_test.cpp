@@ -1,0 +1,107 @@
+// The installed action game's menus run headless on a copy of the built disc: the boot states, the
+// title's intro, prompt and menu, and the ways out to the launcher and the online viewer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tools/headless/headless_run.h"
+
+namespace {
+
+using namespace headless;
+
+constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
+constexpr char kLauncherLine[] =
+    "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"\n";
+constexpr char kViewerLine[] =
+    "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/basic/htmlviewer.prx argument "
+    "\"disc0:/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx\"\n";
+// Vertical blanks: the loads, the intro (36 frames), the choices and leaving (66 frames).
+constexpr int kFrames = 600;
+
+// The menu states entered, in order, from the log.
+std::string States(const std::string& log) {
+  std::string states;
+  const std::string mark = "krakel: menu state ";
+  for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+    states += log.substr(at + mark.size(), log.find('\n', at) - at - mark.size()) + " ";
+  return states;
+}
+
+// The pixel at (x, y) is within 40 of the generator's colour in every channel.
+bool Is(const Image& image, int x, int y, int r, int g, int b) {
+  const unsigned char* p = image.At(x, y);
+  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+}
+
+// Where the title's pictures are probed: a few pixels in from each resting place, where no later
+// picture covers it.
+struct Probe {
+  const char* what;
+  int x, y, r, g, b;
+};
+constexpr Probe kScenery[] = {{"piece 1", 292, 20, 210, 50, 50},   {"piece 2", 439, 103, 50, 80, 210},
+                              {"piece 3", 170, 250, 210, 190, 40}, {"piece 4", 220, 140, 50, 160, 70},
+                              {"piece 5", 325, 79, 220, 110, 170}, {"logo", 18, 26, 230, 120, 20}};
+// Caption k's colour, and the cursor bar's at the left edge of a row.
+bool Caption(const Image& i, int k, int r, int g, int b) { return Is(i, 40, 147 + 26 * k, r, g, b); }
+bool Bar(const Image& i, int k) { return Is(i, 33, 144 + 26 * k, 250, 220, 60); }
+
+}  // namespace
+
+TEST(Headless, MenuReturnToLauncher) {
+  ModuleRun run(kModule, "menu_return");
+  run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  const std::string log =
+      run.Start("200-201 pad down\n210-211 pad down\n220-221 pad circle\n", kFrames, {60, 195, 215, 300}, "RETURN");
+  EXPECT_EQ(States(log), "0 ") << log;
+  EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
+  EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
+  const Image intro = ReadPng(run.Shot(60));
+  EXPECT_FALSE(Is(intro, 325, 79, 220, 110, 170)) << "the last piece has not landed yet";
+  // The menu is open from the start (no prompt), its four captions in their colours, the bar on 0.
+  const Image open = ReadPng(run.Shot(195));
+  for (const Probe& p : kScenery) EXPECT_TRUE(Is(open, p.x, p.y, p.r, p.g, p.b)) << p.what;
+  EXPECT_TRUE(Caption(open, 0, 200, 60, 60) && Caption(open, 1, 60, 90, 200) && Caption(open, 2, 90, 90, 90) &&
+              Caption(open, 3, 180, 70, 120));
+  EXPECT_TRUE(Bar(open, 0));
+  EXPECT_FALSE(Bar(open, 2));
+  const Image moved = ReadPng(run.Shot(215));
+  EXPECT_TRUE(Bar(moved, 2)) << "two steps down";
+  EXPECT_FALSE(Bar(moved, 0));
+  // Leaving: the screen holds still until the title ends.
+  EXPECT_TRUE(Bar(ReadPng(run.Shot(300)), 2));
+}
+
+TEST(Headless, MenuOnlineViewer) {
+  ModuleRun run(kModule, "menu_viewer");
+  run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
+  const std::string log = run.Start("200-201 pad up\n220-221 pad circle\n", kFrames, {}, "RETURN");
+  EXPECT_NE(log.find(kViewerLine), std::string::npos) << "up wraps to the last choice:\n" << log;
+}
+
+TEST(Headless, MenuBoot) {
+  ModuleRun run(kModule, "menu_boot");
+  run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  const std::string script =
+      "200-201 pad circle\n210-211 pad start\n230-231 pad down\n240-241 pad down\n250-251 pad circle\n";
+  const std::string log = run.Start(script, kFrames, {205, 225}, "");
+  EXPECT_EQ(States(log), "31 28 0 ") << log;
+  EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
+  const Image prompt = ReadPng(run.Shot(205));
+  EXPECT_GT(Count(prompt, 16, 176, 150, 200, [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }), 60)
+      << "the prompt's words; circle before START does nothing";
+  EXPECT_FALSE(Caption(prompt, 0, 200, 60, 60));
+  const Image menu = ReadPng(run.Shot(225));
+  EXPECT_TRUE(Caption(menu, 0, 200, 60, 60)) << "START opens the menu";
+  EXPECT_TRUE(Bar(menu, 0)) << "on caption 0";
+}
+
+TEST(Headless, MenuMultiPlay) {
+  ModuleRun run(kModule, "menu_multi");
+  run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  const std::string log = run.Start("100-101 pad cross\n", kFrames, {95}, "MULTI PLAY");
+  EXPECT_EQ(States(log), "30 ") << log;
+  EXPECT_NE(log.find(kLauncherLine), std::string::npos) << "leaving the room search leaves the game:\n" << log;
+  EXPECT_GT(Lit(ReadPng(run.Shot(95)), 120, 120, 360, 136), 100) << "the room search's name";
+}
