@@ -11,22 +11,72 @@
 #include "table/engine/pad.h"
 #include "table/engine/random_below.h"
 #include "table/mahjong/game/player.h"
+#include "table/mahjong/game/round_internal.h"
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table_service.h"
 
 namespace RoundFlow {
 
+constexpr int kRiichiPoints = 1000;  // the stick a riichi puts on the table
+
+bool Pressed(const tg_jyantaku& t, int button) { return t.pad && !t.dialogOpen && (*t.pad)[button].IsPressed(); }
+bool PressedOrRepeat(const tg_jyantaku& t, int button) {
+  return Pressed(t, button) || (t.pad && !t.dialogOpen && (*t.pad)[button].IsRepeat());
+}
+void SetCountdown(tg_jyantaku& t, int frames) { t.countdown = t.countdownReload = frames; }
+
+bool RiichiOffered(tg_jyantaku& t, Player& p) {
+  if (!p.CanDeclareRiichi() || t.wall->Remaining() < 4) return false;
+  if (RuleBit(t, 3, 2) && p.score < kRiichiPoints) return false;
+  std::vector<int32_t> choices;
+  return p.GetDiscardChoices(choices);
+}
+
+// A kan the seat may make on its own turn: a quad in hand or the fourth tile of a pon, while the
+// dead wall still holds a replacement tile for it.
+bool OwnKanAllowed(const tg_jyantaku& t, const Player& p, int kind) {
+  if (t.kanTotal >= 4 || kind < 0 || kind >= 34) return false;
+  return p.HoldsFour(kind) || (p.HasPonOf(kind) && p.hand.FindKindRed(kind, false) >= 0);
+}
+
+bool SelfDrawPossible(tg_jyantaku& t, const Player& p) {
+  return p.DrawnTileWins() || ThirteenUnconnected(t, p);
+}
+
+bool ChiPossible(const tg_jyantaku& t, const Player& c) {
+  if (!c.CanChi(t.discardTile)) return false;
+  // With four tiles, two of the called kind, the hand could only throw that kind back.
+  int same = 0;
+  for (int i = 0; i < c.hand.GetCount(); ++i) same += c.hand.At(i)->Kind() == HaiKind(t.discardTile);
+  return !(c.hand.GetCount() == 4 && same == 2);
+}
+
+// A seat may not win on a discard when one of its waits lies in its own discards, or passed by
+// since its last action (since its riichi, for a seat in riichi).
+bool Furiten(const tg_jyantaku& t, const Player& p) {
+  const std::vector<int32_t>& waits = p.Waits();
+  if (p.DiscardedKindOf(waits)) return true;
+  constexpr int32_t kWinnable = ActionLogEntry::kDiscard | ActionLogEntry::kRiichi | ActionLogEntry::kAddedKan;
+  for (int i = static_cast<int>(t.actionLog.size()) - 2; i >= 0; --i) {
+    const ActionLogEntry& e = t.actionLog[i];
+    if (e.seat == p.GetSeat() && (!p.riichi || e.kind == ActionLogEntry::kRiichi)) return false;
+    if ((e.kind & kWinnable) && std::find(waits.begin(), waits.end(), HaiKind(e.tile)) != waits.end()) return true;
+  }
+  return false;
+}
+
+bool RonWins(tg_jyantaku& t, Player& p, HandResult& result) {
+  if (Furiten(t, p) || !EvaluateSeatWin(t, p, t.discardTile, result)) return false;
+  return result.han - 2 >= MinimumHan(t);
+}
+
 namespace {
 
 constexpr int kDiceFrames = 120;     // frames the dice roll
-constexpr int kRiichiPoints = 1000;  // the stick a riichi puts on the table
 constexpr int kRonAnswer = 0x80000;
 
 using Handler = void (*)(tg_jyantaku&);
 
-bool RuleBit(const tg_jyantaku& t, int byte, int bit) { return t.ruleBytes[byte] >> bit & 1; }
-Player& Seat(tg_jyantaku& t, int seat) { return *t.players.GetPlayer(seat); }
-bool Pressed(const tg_jyantaku& t, int button) { return t.pad && !t.dialogOpen && (*t.pad)[button].IsPressed(); }
 bool Circle(const tg_jyantaku& t) { return Pressed(t, Pad::kCircle); }
 int Roll() { return std::rand() % 6 + 1; }
 
@@ -39,8 +89,6 @@ void Reseed(tg_jyantaku& t) {
   sceRtcGetCurrentTick(&tick);
   std::srand(static_cast<uint32_t>(tick));
 }
-
-void SetCountdown(tg_jyantaku& t, int frames) { t.countdown = t.countdownReload = frames; }
 
 void Log(tg_jyantaku& t, int tile, int seat, int32_t kind) {
   t.actionLog.push_back({static_cast<uint8_t>(tile), static_cast<uint8_t>(seat), kind});
@@ -267,6 +315,10 @@ void AwaitHandStart(tg_jyantaku& t) {
 // ---- Turns (states 9-16, 22, 38, 39) ---------------------------------------------------------
 
 void StartTurn(tg_jyantaku& t) {
+  if (HumanPlayer* human = t.players.IsHuman(t.turnSeat)) {
+    OpenOwnTurnMenu(t, *human);
+    return;
+  }
   Seat(t, t.turnSeat).RequestTurn(t.drawnTile);
   SetCountdown(t, t.stepDelay);
   t.roundState = kAwaitTurn;
@@ -277,8 +329,7 @@ void AwaitTurn(tg_jyantaku& t) {
 }
 
 bool RiichiAllowed(tg_jyantaku& t, Player& p) {
-  if (!p.CanDeclareRiichi() || t.wall->Remaining() < 4) return false;
-  if (RuleBit(t, 3, 2) && p.score < kRiichiPoints) return false;
+  if (!RiichiOffered(t, p)) return false;
   std::vector<int32_t> choices;
   p.GetDiscardChoices(choices);
   return std::find(choices.begin(), choices.end(), p.GetDiscardIndex()) != choices.end();
@@ -297,7 +348,7 @@ void Discard(tg_jyantaku& t, Player& p, int index, bool riichi) {
   t.discardTile = tile.code & 0x7f;
   t.players.NotifyAll(t.turnSeat, riichi ? PlayerList::kRiichiDiscard : PlayerList::kDiscard, t.discardTile);
   Log(t, t.discardTile, t.turnSeat, riichi ? ActionLogEntry::kRiichi : ActionLogEntry::kDiscard);
-  t.roundState = kAnswers;
+  OfferCallMenu(t);
 }
 
 WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDrawn) {
@@ -321,19 +372,14 @@ WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDr
 
 void OwnKan(tg_jyantaku& t, Player& p, int kind);
 
-// A kan the seat may make on its own turn: a quad in hand or the fourth tile of a pon, while the
-// dead wall still holds a replacement tile for it.
-bool OwnKanAllowed(const tg_jyantaku& t, const Player& p, int kind) {
-  if (t.kanTotal >= 4 || kind < 0 || kind >= 34) return false;
-  return p.HoldsFour(kind) || (p.HasPonOf(kind) && p.hand.FindKindRed(kind, false) >= 0);
-}
-
 void ApplyTurn(tg_jyantaku& t) {
   Player& p = Seat(t, t.turnSeat);
+  // The local player's word reaches the seat through its decision thread.
+  if (!p.IsFinished(kRequestTurn)) return;
   const int marked = p.hand.GetCount() - 1;
   // A seat that has just called discards without a draw: no tsumo, kan or riichi.
   const bool afterCall = t.calledSeat == t.turnSeat;
-  if (!afterCall && p.ChoseTsumo() && p.DrawnTileWins()) {
+  if (!afterCall && p.ChoseTsumo() && SelfDrawPossible(t, p)) {
     t.roundState = kTsumo;
   } else if (!afterCall && p.ChoseOwnKan() && OwnKanAllowed(t, p, p.GetDecisionTile())) {
     OwnKan(t, p, p.GetDecisionTile());
@@ -366,20 +412,6 @@ void EstablishRiichi(tg_jyantaku& t) {
   t.pendingRiichi = 0;
 }
 
-// A seat may not win on a discard when one of its waits lies in its own discards, or passed by
-// since its last action (since its riichi, for a seat in riichi).
-bool Furiten(const tg_jyantaku& t, const Player& p) {
-  const std::vector<int32_t>& waits = p.Waits();
-  if (p.DiscardedKindOf(waits)) return true;
-  constexpr int32_t kWinnable = ActionLogEntry::kDiscard | ActionLogEntry::kRiichi | ActionLogEntry::kAddedKan;
-  for (int i = static_cast<int>(t.actionLog.size()) - 2; i >= 0; --i) {
-    const ActionLogEntry& e = t.actionLog[i];
-    if (e.seat == p.GetSeat() && (!p.riichi || e.kind == ActionLogEntry::kRiichi)) return false;
-    if ((e.kind & kWinnable) && std::find(waits.begin(), waits.end(), HaiKind(e.tile)) != waits.end()) return true;
-  }
-  return false;
-}
-
 // The seats that answered ron and whose hand wins on the tile, in turn order from the discarder.
 int CollectRons(tg_jyantaku& t, int winners[3], HandResult results[3], int* asked) {
   int count = 0;
@@ -389,9 +421,7 @@ int CollectRons(tg_jyantaku& t, int winners[3], HandResult results[3], int* aske
     Player& p = Seat(t, s);
     if (p.GetAction() != kRonAnswer) continue;
     ++*asked;
-    if (Furiten(t, p) || !EvaluateSeatWin(t, p, t.discardTile, results[count])) continue;
-    if (results[count].han - 2 < MinimumHan(t)) continue;
-    winners[count++] = s;
+    if (RonWins(t, p, results[count])) winners[count++] = s;
   }
   return count;
 }
@@ -489,19 +519,11 @@ bool ChiShape(int word, int kind, int own[2], int* event) {
   return false;
 }
 
-bool ChiAllowed(const tg_jyantaku& t, const Player& c) {
-  if (!c.ChoseChi() || !c.CanChi(t.discardTile)) return false;
-  // With four tiles, two of the called kind, the hand could only throw that kind back.
-  int same = 0;
-  for (int i = 0; i < c.hand.GetCount(); ++i) same += c.hand.At(i)->Kind() == HaiKind(t.discardTile);
-  return !(c.hand.GetCount() == 4 && same == 2);
-}
-
 bool TryChi(tg_jyantaku& t) {
   Player& c = Seat(t, t.discarder + 1);
   const int kind = HaiKind(t.discardTile);
   int own[2], event;
-  if (!ChiAllowed(t, c) || !ChiShape(c.GetAction(), kind, own, &event)) return false;
+  if (!c.ChoseChi() || !ChiPossible(t, c) || !ChiShape(c.GetAction(), kind, own, &event)) return false;
   // The shape must be one the hand holds; an answer naming another is a pass.
   if (c.hand.FindKindRed(own[0], false) < 0 || c.hand.FindKindRed(own[1], false) < 0) return false;
   const bool red = c.GetAction() & 1;
@@ -745,7 +767,14 @@ Handler HandlerFor(int32_t state) {
     case 8: return AwaitHandStart;
     case 9: return StartTurn;
     case 14: return AwaitTurn;
+    case 10: return OwnTurnMenu;
+    case 11: return SelectDiscard;
+    case 12: return SelectRiichiDiscard;
+    case 13: return SelectKan;
     case 16: return ApplyTurn;
+    case 17: return AnswerCallMenu;
+    case 18: return ChoosePonTiles;
+    case 19: return ChooseChiTiles;
     case 22: return ResolveAnswers;
     case 23: return OpenKanOnDiscard;
     case 24: case 25: return AfterPonOrChi;
