@@ -90,6 +90,18 @@ void Reseed(tg_jyantaku& t) {
   std::srand(static_cast<uint32_t>(tick));
 }
 
+// A draw, or a win by another seat, ends every dealer's run of wins.
+void EndStreaks(tg_jyantaku& t, int except) {
+  for (int s = 0; s < 4; ++s) {
+    if (s != except) Seat(t, s).dealerStreak = 0;
+  }
+}
+
+// The dealer's win counts into its run before the hand is valued, so that the eighth scores.
+void CountDealerWin(tg_jyantaku& t, Player& p, int tile) {
+  if (p.GetSeat() == t.dealer && p.Service(10, tile) > 0) ++p.dealerStreak;
+}
+
 void Log(tg_jyantaku& t, int tile, int seat, int32_t kind) {
   t.actionLog.push_back({static_cast<uint8_t>(tile), static_cast<uint8_t>(seat), kind});
 }
@@ -106,6 +118,7 @@ void NewGame(tg_jyantaku& t) {
     Player& seat = Seat(t, s);
     t.neverWon[s] = t.yakitoriPenalty != 0;
     seat.score = tg_jyantaku::kStartingPoints;
+    seat.dealerStreak = 0;
     if (seat.GetState() == J_Thread::kNone) seat.Create();
     seat.StartDecision({kRequestGameStart, 0, 0});
   }
@@ -421,6 +434,7 @@ int CollectRons(tg_jyantaku& t, int winners[3], HandResult results[3], int* aske
     Player& p = Seat(t, s);
     if (p.GetAction() != kRonAnswer) continue;
     ++*asked;
+    if (!Furiten(t, p)) CountDealerWin(t, p, t.discardTile);
     if (RonWins(t, p, results[count])) winners[count++] = s;
   }
   return count;
@@ -603,6 +617,9 @@ void ResolveAnswers(tg_jyantaku& t) {
   if (wins > 0) {
     t.winRecords.clear();
     const int taken = RuleBit(t, 3, 4) ? wins : 1;
+    for (int s = 0; s < 4; ++s) {
+      if (std::find(winners, winners + taken, s) == winners + taken) Seat(t, s).dealerStreak = 0;
+    }
     for (int w = 0; w < taken; ++w) {
       Log(t, t.discardTile, winners[w], ActionLogEntry::kRon);
       WinRecord record = NewRecord(t, winners[w], results[w], false);
@@ -656,6 +673,8 @@ void Tsumo(tg_jyantaku& t) {
   t.winRecords.clear();
   const int marked = p.hand.GetCount() - 1;
   Log(t, p.hand.CodeAt(marked), t.turnSeat, ActionLogEntry::kTsumo);
+  EndStreaks(t, t.turnSeat);
+  CountDealerWin(t, p, p.hand.CodeAt(marked));
   if (EvaluateSeatWin(t, p, p.hand.CodeAt(marked), result)) {
     WinRecord record = NewRecord(t, t.turnSeat, result, true);
     PayOnSelfDraw(t, record, result.payment);
@@ -698,6 +717,7 @@ void ScoreMove(tg_jyantaku& t) {
 void ExhaustiveDraw(tg_jyantaku& t) {
   bool tenpai[4];
   const bool strict = MinimumHan(t) == 2;
+  EndStreaks(t, -1);
   t.turnSeat = -1;  // no seat is on turn: a strict count tests every wait as a win on a discard
   for (int s = 0; s < 4; ++s) tenpai[s] = Seat(t, s).IsReady(strict);
   t.winRecords.clear();
@@ -713,9 +733,11 @@ void DrawBanner(tg_jyantaku& t) {
 
 void DrawScores(tg_jyantaku& t) {
   if (!Circle(t)) return;
-  ApplyChanges(t, t.winRecords.front());
+  const WinRecord& draw = t.winRecords.front();
+  ApplyChanges(t, draw);
   ++t.honba;
-  t.dealPasses = 1;
+  // With "親の継続" a dealer in tenpai keeps the deal.
+  t.dealPasses = !(RuleBit(t, 2, 6) && draw.tenpai[t.dealer] == 1);
   t.roundState = kEndOfHand;
 }
 
@@ -724,6 +746,7 @@ void AbortiveDraw(tg_jyantaku& t) {
   if (!CountdownExpired(t.countdown)) return;
   ++t.honba;
   t.dealPasses = 0;
+  EndStreaks(t, -1);
   t.winRecords.clear();
   t.roundState = kEndOfHand;
 }

@@ -185,7 +185,7 @@ int EvaluateWin(tg_jyantaku& table, Player& seat, const SeatTiles* record, int w
   s.rinshan = seat.HasDrawn();
   s.seat = seat.GetSeat();
   s.mode = 0;
-  s.eightInARow = seat.roundWord2 > 7;
+  s.eightInARow = seat.dealerStreak > 7;
   const bool ownTurn = table.turnSeat == seat.GetSeat();
   s.tsumoMarker = ownTurn ? 0 : -1;
   s.thirteenUnconnected = ownTurn ? static_cast<uint8_t>(ThirteenUnconnected(table, seat)) : 0;
