@@ -127,7 +127,7 @@ class Player : public J_Thread {
   tgNakiList melds;
   int32_t drawnTile = -1;
   int32_t adhocNumber = -1;  // the game-mode block that speaks for this seat; -1 in single play
-  int32_t roundWord2 = 0;    // the round flow's second word (the service reads it above 7)
+  int32_t dealerStreak = 0;  // the seat's wins in a row as dealer; the eighth makes a yakuman
 
  protected:
   // Waits for a decision in progress to end: a derived seat calls it before its plug-in goes.

@@ -11,22 +11,72 @@
 #include "table/engine/pad.h"
 #include "table/engine/random_below.h"
 #include "table/mahjong/game/player.h"
+#include "table/mahjong/game/round_internal.h"
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table_service.h"
 
 namespace RoundFlow {
 
+constexpr int kRiichiPoints = 1000;  // the stick a riichi puts on the table
+
+bool Pressed(const tg_jyantaku& t, int button) { return t.pad && !t.dialogOpen && (*t.pad)[button].IsPressed(); }
+bool PressedOrRepeat(const tg_jyantaku& t, int button) {
+  return Pressed(t, button) || (t.pad && !t.dialogOpen && (*t.pad)[button].IsRepeat());
+}
+void SetCountdown(tg_jyantaku& t, int frames) { t.countdown = t.countdownReload = frames; }
+
+bool RiichiOffered(tg_jyantaku& t, Player& p) {
+  if (!p.CanDeclareRiichi() || t.wall->Remaining() < 4) return false;
+  if (RuleBit(t, 3, 2) && p.score < kRiichiPoints) return false;
+  std::vector<int32_t> choices;
+  return p.GetDiscardChoices(choices);
+}
+
+// A kan the seat may make on its own turn: a quad in hand or the fourth tile of a pon, while the
+// dead wall still holds a replacement tile for it.
+bool OwnKanAllowed(const tg_jyantaku& t, const Player& p, int kind) {
+  if (t.kanTotal >= 4 || kind < 0 || kind >= 34) return false;
+  return p.HoldsFour(kind) || (p.HasPonOf(kind) && p.hand.FindKindRed(kind, false) >= 0);
+}
+
+bool SelfDrawPossible(tg_jyantaku& t, const Player& p) {
+  return p.DrawnTileWins() || ThirteenUnconnected(t, p);
+}
+
+bool ChiPossible(const tg_jyantaku& t, const Player& c) {
+  if (!c.CanChi(t.discardTile)) return false;
+  // With four tiles, two of the called kind, the hand could only throw that kind back.
+  int same = 0;
+  for (int i = 0; i < c.hand.GetCount(); ++i) same += c.hand.At(i)->Kind() == HaiKind(t.discardTile);
+  return !(c.hand.GetCount() == 4 && same == 2);
+}
+
+// A seat may not win on a discard when one of its waits lies in its own discards, or passed by
+// since its last action (since its riichi, for a seat in riichi).
+bool Furiten(const tg_jyantaku& t, const Player& p) {
+  const std::vector<int32_t>& waits = p.Waits();
+  if (p.DiscardedKindOf(waits)) return true;
+  constexpr int32_t kWinnable = ActionLogEntry::kDiscard | ActionLogEntry::kRiichi | ActionLogEntry::kAddedKan;
+  for (int i = static_cast<int>(t.actionLog.size()) - 2; i >= 0; --i) {
+    const ActionLogEntry& e = t.actionLog[i];
+    if (e.seat == p.GetSeat() && (!p.riichi || e.kind == ActionLogEntry::kRiichi)) return false;
+    if ((e.kind & kWinnable) && std::find(waits.begin(), waits.end(), HaiKind(e.tile)) != waits.end()) return true;
+  }
+  return false;
+}
+
+bool RonWins(tg_jyantaku& t, Player& p, HandResult& result) {
+  if (Furiten(t, p) || !EvaluateSeatWin(t, p, t.discardTile, result)) return false;
+  return result.han - 2 >= MinimumHan(t);
+}
+
 namespace {
 
 constexpr int kDiceFrames = 120;     // frames the dice roll
-constexpr int kRiichiPoints = 1000;  // the stick a riichi puts on the table
 constexpr int kRonAnswer = 0x80000;
 
 using Handler = void (*)(tg_jyantaku&);
 
-bool RuleBit(const tg_jyantaku& t, int byte, int bit) { return t.ruleBytes[byte] >> bit & 1; }
-Player& Seat(tg_jyantaku& t, int seat) { return *t.players.GetPlayer(seat); }
-bool Pressed(const tg_jyantaku& t, int button) { return t.pad && !t.dialogOpen && (*t.pad)[button].IsPressed(); }
 bool Circle(const tg_jyantaku& t) { return Pressed(t, Pad::kCircle); }
 int Roll() { return std::rand() % 6 + 1; }
 
@@ -40,7 +90,17 @@ void Reseed(tg_jyantaku& t) {
   std::srand(static_cast<uint32_t>(tick));
 }
 
-void SetCountdown(tg_jyantaku& t, int frames) { t.countdown = t.countdownReload = frames; }
+// A draw, or a win by another seat, ends every dealer's run of wins.
+void EndStreaks(tg_jyantaku& t, int except) {
+  for (int s = 0; s < 4; ++s) {
+    if (s != except) Seat(t, s).dealerStreak = 0;
+  }
+}
+
+// The dealer's win counts into its run before the hand is valued, so that the eighth scores.
+void CountDealerWin(tg_jyantaku& t, Player& p, int tile) {
+  if (p.GetSeat() == t.dealer && p.Service(10, tile) > 0) ++p.dealerStreak;
+}
 
 void Log(tg_jyantaku& t, int tile, int seat, int32_t kind) {
   t.actionLog.push_back({static_cast<uint8_t>(tile), static_cast<uint8_t>(seat), kind});
@@ -58,6 +118,7 @@ void NewGame(tg_jyantaku& t) {
     Player& seat = Seat(t, s);
     t.neverWon[s] = t.yakitoriPenalty != 0;
     seat.score = tg_jyantaku::kStartingPoints;
+    seat.dealerStreak = 0;
     if (seat.GetState() == J_Thread::kNone) seat.Create();
     seat.StartDecision({kRequestGameStart, 0, 0});
   }
@@ -267,6 +328,10 @@ void AwaitHandStart(tg_jyantaku& t) {
 // ---- Turns (states 9-16, 22, 38, 39) ---------------------------------------------------------
 
 void StartTurn(tg_jyantaku& t) {
+  if (HumanPlayer* human = t.players.IsHuman(t.turnSeat)) {
+    OpenOwnTurnMenu(t, *human);
+    return;
+  }
   Seat(t, t.turnSeat).RequestTurn(t.drawnTile);
   SetCountdown(t, t.stepDelay);
   t.roundState = kAwaitTurn;
@@ -277,8 +342,7 @@ void AwaitTurn(tg_jyantaku& t) {
 }
 
 bool RiichiAllowed(tg_jyantaku& t, Player& p) {
-  if (!p.CanDeclareRiichi() || t.wall->Remaining() < 4) return false;
-  if (RuleBit(t, 3, 2) && p.score < kRiichiPoints) return false;
+  if (!RiichiOffered(t, p)) return false;
   std::vector<int32_t> choices;
   p.GetDiscardChoices(choices);
   return std::find(choices.begin(), choices.end(), p.GetDiscardIndex()) != choices.end();
@@ -297,7 +361,7 @@ void Discard(tg_jyantaku& t, Player& p, int index, bool riichi) {
   t.discardTile = tile.code & 0x7f;
   t.players.NotifyAll(t.turnSeat, riichi ? PlayerList::kRiichiDiscard : PlayerList::kDiscard, t.discardTile);
   Log(t, t.discardTile, t.turnSeat, riichi ? ActionLogEntry::kRiichi : ActionLogEntry::kDiscard);
-  t.roundState = kAnswers;
+  OfferCallMenu(t);
 }
 
 WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDrawn) {
@@ -321,19 +385,14 @@ WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDr
 
 void OwnKan(tg_jyantaku& t, Player& p, int kind);
 
-// A kan the seat may make on its own turn: a quad in hand or the fourth tile of a pon, while the
-// dead wall still holds a replacement tile for it.
-bool OwnKanAllowed(const tg_jyantaku& t, const Player& p, int kind) {
-  if (t.kanTotal >= 4 || kind < 0 || kind >= 34) return false;
-  return p.HoldsFour(kind) || (p.HasPonOf(kind) && p.hand.FindKindRed(kind, false) >= 0);
-}
-
 void ApplyTurn(tg_jyantaku& t) {
   Player& p = Seat(t, t.turnSeat);
+  // The local player's word reaches the seat through its decision thread.
+  if (!p.IsFinished(kRequestTurn)) return;
   const int marked = p.hand.GetCount() - 1;
   // A seat that has just called discards without a draw: no tsumo, kan or riichi.
   const bool afterCall = t.calledSeat == t.turnSeat;
-  if (!afterCall && p.ChoseTsumo() && p.DrawnTileWins()) {
+  if (!afterCall && p.ChoseTsumo() && SelfDrawPossible(t, p)) {
     t.roundState = kTsumo;
   } else if (!afterCall && p.ChoseOwnKan() && OwnKanAllowed(t, p, p.GetDecisionTile())) {
     OwnKan(t, p, p.GetDecisionTile());
@@ -366,20 +425,6 @@ void EstablishRiichi(tg_jyantaku& t) {
   t.pendingRiichi = 0;
 }
 
-// A seat may not win on a discard when one of its waits lies in its own discards, or passed by
-// since its last action (since its riichi, for a seat in riichi).
-bool Furiten(const tg_jyantaku& t, const Player& p) {
-  const std::vector<int32_t>& waits = p.Waits();
-  if (p.DiscardedKindOf(waits)) return true;
-  constexpr int32_t kWinnable = ActionLogEntry::kDiscard | ActionLogEntry::kRiichi | ActionLogEntry::kAddedKan;
-  for (int i = static_cast<int>(t.actionLog.size()) - 2; i >= 0; --i) {
-    const ActionLogEntry& e = t.actionLog[i];
-    if (e.seat == p.GetSeat() && (!p.riichi || e.kind == ActionLogEntry::kRiichi)) return false;
-    if ((e.kind & kWinnable) && std::find(waits.begin(), waits.end(), HaiKind(e.tile)) != waits.end()) return true;
-  }
-  return false;
-}
-
 // The seats that answered ron and whose hand wins on the tile, in turn order from the discarder.
 int CollectRons(tg_jyantaku& t, int winners[3], HandResult results[3], int* asked) {
   int count = 0;
@@ -389,9 +434,8 @@ int CollectRons(tg_jyantaku& t, int winners[3], HandResult results[3], int* aske
     Player& p = Seat(t, s);
     if (p.GetAction() != kRonAnswer) continue;
     ++*asked;
-    if (Furiten(t, p) || !EvaluateSeatWin(t, p, t.discardTile, results[count])) continue;
-    if (results[count].han - 2 < MinimumHan(t)) continue;
-    winners[count++] = s;
+    if (!Furiten(t, p)) CountDealerWin(t, p, t.discardTile);
+    if (RonWins(t, p, results[count])) winners[count++] = s;
   }
   return count;
 }
@@ -489,19 +533,11 @@ bool ChiShape(int word, int kind, int own[2], int* event) {
   return false;
 }
 
-bool ChiAllowed(const tg_jyantaku& t, const Player& c) {
-  if (!c.ChoseChi() || !c.CanChi(t.discardTile)) return false;
-  // With four tiles, two of the called kind, the hand could only throw that kind back.
-  int same = 0;
-  for (int i = 0; i < c.hand.GetCount(); ++i) same += c.hand.At(i)->Kind() == HaiKind(t.discardTile);
-  return !(c.hand.GetCount() == 4 && same == 2);
-}
-
 bool TryChi(tg_jyantaku& t) {
   Player& c = Seat(t, t.discarder + 1);
   const int kind = HaiKind(t.discardTile);
   int own[2], event;
-  if (!ChiAllowed(t, c) || !ChiShape(c.GetAction(), kind, own, &event)) return false;
+  if (!c.ChoseChi() || !ChiPossible(t, c) || !ChiShape(c.GetAction(), kind, own, &event)) return false;
   // The shape must be one the hand holds; an answer naming another is a pass.
   if (c.hand.FindKindRed(own[0], false) < 0 || c.hand.FindKindRed(own[1], false) < 0) return false;
   const bool red = c.GetAction() & 1;
@@ -581,6 +617,9 @@ void ResolveAnswers(tg_jyantaku& t) {
   if (wins > 0) {
     t.winRecords.clear();
     const int taken = RuleBit(t, 3, 4) ? wins : 1;
+    for (int s = 0; s < 4; ++s) {
+      if (std::find(winners, winners + taken, s) == winners + taken) Seat(t, s).dealerStreak = 0;
+    }
     for (int w = 0; w < taken; ++w) {
       Log(t, t.discardTile, winners[w], ActionLogEntry::kRon);
       WinRecord record = NewRecord(t, winners[w], results[w], false);
@@ -634,6 +673,8 @@ void Tsumo(tg_jyantaku& t) {
   t.winRecords.clear();
   const int marked = p.hand.GetCount() - 1;
   Log(t, p.hand.CodeAt(marked), t.turnSeat, ActionLogEntry::kTsumo);
+  EndStreaks(t, t.turnSeat);
+  CountDealerWin(t, p, p.hand.CodeAt(marked));
   if (EvaluateSeatWin(t, p, p.hand.CodeAt(marked), result)) {
     WinRecord record = NewRecord(t, t.turnSeat, result, true);
     PayOnSelfDraw(t, record, result.payment);
@@ -676,6 +717,7 @@ void ScoreMove(tg_jyantaku& t) {
 void ExhaustiveDraw(tg_jyantaku& t) {
   bool tenpai[4];
   const bool strict = MinimumHan(t) == 2;
+  EndStreaks(t, -1);
   t.turnSeat = -1;  // no seat is on turn: a strict count tests every wait as a win on a discard
   for (int s = 0; s < 4; ++s) tenpai[s] = Seat(t, s).IsReady(strict);
   t.winRecords.clear();
@@ -691,9 +733,11 @@ void DrawBanner(tg_jyantaku& t) {
 
 void DrawScores(tg_jyantaku& t) {
   if (!Circle(t)) return;
-  ApplyChanges(t, t.winRecords.front());
+  const WinRecord& draw = t.winRecords.front();
+  ApplyChanges(t, draw);
   ++t.honba;
-  t.dealPasses = 1;
+  // With "親の継続" a dealer in tenpai keeps the deal.
+  t.dealPasses = !(RuleBit(t, 2, 6) && draw.tenpai[t.dealer] == 1);
   t.roundState = kEndOfHand;
 }
 
@@ -702,6 +746,7 @@ void AbortiveDraw(tg_jyantaku& t) {
   if (!CountdownExpired(t.countdown)) return;
   ++t.honba;
   t.dealPasses = 0;
+  EndStreaks(t, -1);
   t.winRecords.clear();
   t.roundState = kEndOfHand;
 }
@@ -745,7 +790,14 @@ Handler HandlerFor(int32_t state) {
     case 8: return AwaitHandStart;
     case 9: return StartTurn;
     case 14: return AwaitTurn;
+    case 10: return OwnTurnMenu;
+    case 11: return SelectDiscard;
+    case 12: return SelectRiichiDiscard;
+    case 13: return SelectKan;
     case 16: return ApplyTurn;
+    case 17: return AnswerCallMenu;
+    case 18: return ChoosePonTiles;
+    case 19: return ChooseChiTiles;
     case 22: return ResolveAnswers;
     case 23: return OpenKanOnDiscard;
     case 24: case 25: return AfterPonOrChi;

@@ -3,6 +3,7 @@
 
 #include "table/mahjong/game/player.h"
 #include "table/mahjong/game/round_flow.h"
+#include "table/mahjong/game/round_internal.h"
 
 namespace RoundFlow {
 
@@ -12,7 +13,6 @@ constexpr int kHonbaPoints = 300;
 constexpr int kDepositPoints = 1000;
 constexpr int kReturnPoints = 30000;  // the ranking's par: differences are counted from it
 
-bool RuleBit(const tg_jyantaku& table, int byte, int bit) { return table.ruleBytes[byte] >> bit & 1; }
 // A share of a self-drawn win, rounded up to a whole hundred, plus 100 per honba.
 int Share(int base, int divisor, int honba) { return (honba + (base / divisor + 99) / 100) * 100; }
 

@@ -35,6 +35,12 @@ bool HumanPlayer::IsFinished(int command) {
   return finished;
 }
 
+void HumanPlayer::Reset() {
+  Player::Reset();
+  choice = HandChoice{};
+  offeredRiichi = offeredTsumo = offeredKan = 0;
+}
+
 int NPCPlayer::Create() {
   plugIn_ = CreatePlugIn(kind_, this);
   return Player::Create();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "table/mahjong/game/hand_choice.h"
 #include "table/mahjong/game/plugin.h"
 #include "table/mahjong/game/player.h"
 
@@ -19,6 +20,12 @@ class HumanPlayer : public Player {
   // The word the interface leaves for the next request.
   void SetInterfaceWord(int word) { interfaceWord_ = word; }
   int GetInterfaceWord() const { return interfaceWord_; }
+  void Reset() override;
+
+  // The tiles the player is choosing among, highlighted by the table drawing.
+  HandChoice choice;
+  // What the own-turn menu offered, so that the discard choice can go back to it.
+  uint8_t offeredRiichi = 0, offeredTsumo = 0, offeredKan = 0;
 
  private:
   std::atomic<int32_t> interfaceWord_{0};

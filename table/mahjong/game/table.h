@@ -161,7 +161,7 @@ struct tg_jyantaku {
   std::unique_ptr<HaiSpriteMini> haiSpriteMini;
   std::unique_ptr<YamaHai> ownedWall;
   std::unique_ptr<HaiDrawList> drawList;
-  std::unique_ptr<tgActionDialog> actionDialog;
+  std::unique_ptr<tgActionDialog> actionDialog;  // built with the table; Load renders its labels
   std::unique_ptr<Player> ownedSeats[4];
 
  private:

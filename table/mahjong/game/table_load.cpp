@@ -45,7 +45,9 @@ std::unique_ptr<Player> NewSeat(tg_jyantaku* table, int seat, const SeatPlan& pl
 
 }  // namespace
 
-tg_jyantaku::tg_jyantaku() = default;
+// The call menu is there before Load: the round flow offers the local player its calls on any
+// table, and Load only renders the labels.
+tg_jyantaku::tg_jyantaku() : actionDialog(std::make_unique<tgActionDialog>()) {}
 
 // The seats go first: their decision threads may still read the table's other parts.
 tg_jyantaku::~tg_jyantaku() {
@@ -75,7 +77,6 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
   ownedWall->Init(tableRules.wallRedByte, face);
   wall = ownedWall.get();
   drawList = std::make_unique<HaiDrawList>(*haiSprite, *haiSpriteMini);
-  actionDialog = std::make_unique<tgActionDialog>();
   actionDialog->Load(face);
 
   for (int c = 0; c < kCharacters; ++c) {

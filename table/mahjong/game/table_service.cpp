@@ -129,8 +129,10 @@ int VisibleCount(tg_jyantaku& table, int kind) {
   return n;
 }
 
+}  // namespace
+
 // Thirteen tiles of which no two of a suit lie closer than three, with exactly one pair.
-int ThirteenUnconnected(tg_jyantaku& table, const Player& seat) {
+int ThirteenUnconnected(const tg_jyantaku& table, const Player& seat) {
   if (table.callCount != 0 || seat.discards.GetCount() > 0) return 0;
   const int count = seat.hand.GetCount();
   if (count != 13 && count != 14) return 0;
@@ -152,6 +154,8 @@ int ThirteenUnconnected(tg_jyantaku& table, const Player& seat) {
   }
   return 1;
 }
+
+namespace {
 
 void RefreshWinContext(tg_jyantaku& table) {
   RoundInfo& c = table.winContext;
@@ -181,7 +185,7 @@ int EvaluateWin(tg_jyantaku& table, Player& seat, const SeatTiles* record, int w
   s.rinshan = seat.HasDrawn();
   s.seat = seat.GetSeat();
   s.mode = 0;
-  s.eightInARow = seat.roundWord2 > 7;
+  s.eightInARow = seat.dealerStreak > 7;
   const bool ownTurn = table.turnSeat == seat.GetSeat();
   s.tsumoMarker = ownTurn ? 0 : -1;
   s.thirteenUnconnected = ownTurn ? static_cast<uint8_t>(ThirteenUnconnected(table, seat)) : 0;

@@ -1,5 +1,5 @@
-// A table of four computer seats that the round flow plays frame by frame on the virtual clock,
-// with circle pressed on every other frame so that result panels and menus move on.
+// A table of four seats that the round flow plays frame by frame on the virtual clock, with circle
+// pressed on every other frame (unless a test presses the buttons) so that panels move on.
 #pragma once
 
 #include <deque>
@@ -59,6 +59,7 @@ struct RoundTable {
   std::unique_ptr<Player> seats[4];
   std::mt19937 seeds;
   int frames = 0;
+  bool pressCircle = true;  // off: the test presses the buttons itself
 
   using SeatMaker = std::function<std::unique_ptr<Player>(tg_jyantaku*, int)>;
 
@@ -124,7 +125,7 @@ struct RoundTable {
 
   // One frame: the pad is read, the flow runs and the seats' threads get the rest of the frame.
   void Frame() {
-    pad[Pad::kCircle].Update(frames % 2 == 1);
+    if (pressCircle) pad[Pad::kCircle].Update(frames % 2 == 1);
     RoundFlow::Update(table, 0);
     ++frames;
     sceKernelDelayThread(kFrame);

@@ -209,6 +209,64 @@ TEST(RoundExamples, ExhaustiveDrawCountsTenpai) {
   });
 }
 
+TEST(RoundExamples, DealerKeepsTheDealInTenpaiOnlyWithTheOption) {
+  struct Case { const char* name; uint8_t option; const char* dealerHand; int dealerAfter; };
+  const Case cases[] = {
+      {"tenpai with the option", 0x40, kTwoHan, 0},
+      {"tenpai without the option", 0, kTwoHan, 1},
+      {"noten with the option", 0x40, kNoten, 1},
+  };
+  OnConsole([&] {
+    for (const Case& c : cases) {
+      const uint8_t rules[4] = {0, 0, c.option, 0};
+      RoundTable r(1, rules, Scripted);
+      const std::string hands[4] = {c.dealerHand, kNoten, kNoten, kNoten};
+      r.StackHand(hands, "", 0);
+      r.table.roundState = RoundFlow::kNextTurn;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kNewHand, kBudget)) << c.name;
+      EXPECT_EQ(r.table.dealer, c.dealerAfter) << c.name;
+      EXPECT_EQ(r.table.roundIndex, c.dealerAfter) << c.name;
+      EXPECT_EQ(r.table.honba, 1) << c.name;
+    }
+  });
+}
+
+// Seat 0 deals; `winner` draws its winning tile (or the wall is empty) with the dealer at a
+// run of `streak` wins.
+TEST(RoundExamples, DealerWinStreak) {
+  struct Case { const char* name; int winner; int streak; int streakAfter; bool eightInARow; };
+  const Case cases[] = {
+      {"the dealer's eighth win is a yakuman", 0, 7, 8, true},
+      {"the dealer's third win", 0, 2, 3, false},
+      {"another seat's win ends the run", 1, 5, 0, false},
+      {"a draw ends the run", -1, 5, 0, false},
+  };
+  OnConsole([&] {
+    for (const Case& c : cases) {
+      const uint8_t rules[4] = {};
+      RoundTable r(1, rules, Scripted);
+      const std::string dealerWins[4] = {"123m 456p 789s 55z 13s 2s", kNoten, kNoten, kNoten};
+      const std::string otherWins[4] = {"123m 456p 789s 55z 13s 9m", kTwoHan, kNoten, kNoten};
+      r.StackHand(c.winner == 0 ? dealerWins : otherWins, "9m", c.winner < 0 ? 0 : 60);
+      r.table.seat[0]->dealerStreak = c.streak;
+      YakuRuleOptions options{};
+      options.parenchan = true;  // "八連荘" on
+      int32_t han[kYakuCount];
+      BuildHanTable(options, han);
+      for (int y = 0; y < kYakuCount; ++y) r.table.rules.han[y] = static_cast<int16_t>(han[y]);
+      if (c.winner >= 0) r.Scripted(c.winner).turns = {kDecideTsumo};
+      if (c.winner < 0) r.table.roundState = RoundFlow::kNextTurn;
+      ASSERT_TRUE(r.RunTo(c.winner < 0 ? RoundFlow::kDrawBanner : RoundFlow::kWinPanel, kBudget)) << c.name;
+      EXPECT_EQ(r.table.seat[0]->dealerStreak, c.streakAfter) << c.name;
+      if (c.winner < 0) continue;
+      ASSERT_EQ(r.table.winRecords.size(), 1u) << c.name;
+      bool eight = false;
+      for (const auto& yaku : r.table.winRecords[0].yaku) eight |= yaku.first == kParenchan;
+      EXPECT_EQ(eight, c.eightInARow) << c.name;
+    }
+  });
+}
+
 // Seat 2 waits on 6m and 9m, passes seat 0's 9m, then answers ron to seat 1's 6m, discards what
 // it draws and answers ron to seat 3's 9m.
 TEST(RoundExamples, APassedRonIsFuritenUntilTheSeatsTurnOrForTheHandInRiichi) {

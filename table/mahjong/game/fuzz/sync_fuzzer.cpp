@@ -1,0 +1,55 @@
+// The sync block's readers on any bytes: a block that reads writes back the same header and
+// payload, and every value a reader accepts lies in the range the flow can apply.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "table/mahjong/game/player.h"
+#include "table/mahjong/game/round_sync.h"
+
+namespace {
+
+void Check(bool holds) {
+  if (!holds) std::abort();
+}
+
+void CheckHandValues(const RoundSyncBlock& block) {
+  const auto values = ReadHandValues(block);
+  if (!values) return;
+  Check(values->roundIndex >= 0 && values->roundIndex <= 15);
+  Check(values->honba >= 0 && values->honba <= kMaxHonba && values->deposits >= 0);
+  int64_t total = int64_t{1000} * values->deposits;
+  for (int32_t p : values->points) total += p;
+  Check(total == kTablePoints);
+}
+
+void CheckDecisions(const RoundSyncBlock& block) {
+  for (int slot = 0; slot < 4; ++slot) {
+    if (const auto word = ReadTurnDecision(block, slot)) {
+      Check(block.kind == kSyncOwnTurn && block.phase == kSyncPost && block.step == 9);
+      const int low = *word & 0xff;
+      Check(*word & (kDecideDiscard | kDecideRiichi | kDecideKan | kDecideTsumo | kDecideAbortiveDraw));
+      Check(low < 34);
+    }
+    if (const auto word = ReadAnswer(block, slot)) {
+      Check(block.kind == kSyncAnswer && *word >= 0 && *word <= kDecideRon);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto block = ReadSyncBlock(data, size);
+  if (!block) return 0;
+  const SyncBytes again = WriteSyncBlock(*block);
+  // The unused tail is not kept; the rest must read back as sent.
+  Check(std::memcmp(again.data(), data, kSyncPayloadOffset + 4 * kSyncWords) == 0);
+  CheckHandValues(*block);
+  CheckDecisions(*block);
+  if (const auto rolls = ReadRolls(block->words[0])) {
+    Check(rolls->first >= 1 && rolls->first <= 6 && rolls->second >= 1 && rolls->second <= 6);
+  }
+  if (const auto tile = ReadDrawnTile(*block)) Check(HaiKind(*tile) < 34);
+  return 0;
+}

@@ -1,0 +1,57 @@
+// Writes the seeds of the sync block fuzzer: the blocks a game posts, written by the codec.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "table/mahjong/game/player.h"
+#include "table/mahjong/game/round_sync.h"
+
+namespace {
+
+void Write(const std::filesystem::path& file, const RoundSyncBlock& block) {
+  std::filesystem::create_directories(file.parent_path());
+  const SyncBytes bytes = WriteSyncBlock(block);
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "sync_seedgen: cannot write %s\n", file.c_str());
+    std::exit(1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: sync_seedgen DIR\n");
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  RoundSyncBlock start = RoundSyncBlock::Header(kSyncStep, kSyncAcknowledge, 1);
+  Write(dir / "start", start);
+  RoundSyncBlock hand = RoundSyncBlock::Header(kSyncHandValues, kSyncPost, 8);
+  HandValues values;
+  values.roundIndex = 5;
+  values.honba = 2;
+  values.deposits = 1;
+  const int32_t points[4] = {30000, 24000, 21000, 24000};
+  for (int s = 0; s < 4; ++s) values.points[s] = points[s];
+  WriteHandValues(hand, values);
+  hand.acks[1] = 1;
+  Write(dir / "hand_values", hand);
+  RoundSyncBlock rolls = RoundSyncBlock::Header(kSyncStep, kSyncPost, 5);
+  rolls.words[0] = PackRolls(3, 6);
+  Write(dir / "rolls", rolls);
+  RoundSyncBlock drawn = RoundSyncBlock::Header(kSyncDrawnTile, kSyncPost, 39);
+  drawn.words[0] = 13 | kHaiRed;
+  Write(dir / "drawn_tile", drawn);
+  RoundSyncBlock turn = RoundSyncBlock::Header(kSyncOwnTurn, kSyncPost, 9);
+  turn.words[2] = kDecideRiichi | 13;
+  Write(dir / "own_turn", turn);
+  RoundSyncBlock answer = RoundSyncBlock::Header(kSyncAnswer, kSyncPost, 20);
+  answer.words[1] = kDecideChiMiddle | 1;
+  Write(dir / "answer", answer);
+  return 0;
+}

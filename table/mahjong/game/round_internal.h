@@ -1,0 +1,44 @@
+// What the round flow's handlers share across its files: the rule bits, the pad and the tests of
+// what a seat may do, and the local player's menu handlers.
+#pragma once
+
+#include "table/mahjong/game/player.h"
+#include "table/mahjong/game/table.h"
+
+class HumanPlayer;
+
+namespace RoundFlow {
+
+inline bool RuleBit(const tg_jyantaku& t, int byte, int bit) { return t.ruleBytes[byte] >> bit & 1; }
+inline Player& Seat(tg_jyantaku& t, int seat) { return *t.players.GetPlayer(seat); }
+// Pressed in this frame while no dialog of the scene is open.
+bool Pressed(const tg_jyantaku& t, int button);
+// Pressed, or held long enough to repeat.
+bool PressedOrRepeat(const tg_jyantaku& t, int button);
+void SetCountdown(tg_jyantaku& t, int frames);
+
+// The seat may declare riichi now with some discard (concealed, ready, tiles and points enough).
+bool RiichiOffered(tg_jyantaku& t, Player& p);
+// A kan the seat may make on its own turn of the kind.
+bool OwnKanAllowed(const tg_jyantaku& t, const Player& p, int kind);
+// The seat on turn may win on its drawn tile: a completing tile or the thirteen unconnected tiles.
+bool SelfDrawPossible(tg_jyantaku& t, const Player& p);
+// The seat after the discarder may chi the discard.
+bool ChiPossible(const tg_jyantaku& t, const Player& c);
+bool Furiten(const tg_jyantaku& t, const Player& p);
+// The seat wins on the discard being answered: not furiten, a winning hand of the minimum han.
+bool RonWins(tg_jyantaku& t, Player& p, HandResult& result);
+
+// The local player's own turn (states 10-13) and its answer to a discard (states 17-19).
+void OpenOwnTurnMenu(tg_jyantaku& t, HumanPlayer& h);
+void OwnTurnMenu(tg_jyantaku& t);
+void SelectDiscard(tg_jyantaku& t);
+void SelectRiichiDiscard(tg_jyantaku& t);
+void SelectKan(tg_jyantaku& t);
+// After a discard of another seat: the call menu (state 17) or an immediate pass (state 22).
+void OfferCallMenu(tg_jyantaku& t);
+void AnswerCallMenu(tg_jyantaku& t);
+void ChoosePonTiles(tg_jyantaku& t);
+void ChooseChiTiles(tg_jyantaku& t);
+
+}  // namespace RoundFlow

@@ -1,0 +1,133 @@
+#include "table/mahjong/game/round_sync.h"
+
+#include "table/mahjong/game/player.h"
+
+namespace {
+
+constexpr uint8_t kLastState = 65;  // the highest round state a console reaches
+constexpr int32_t kMaxPoints = 1000000;
+constexpr int kHandTiles = 14;
+
+bool KnownKind(uint8_t kind) {
+  return kind == kSyncStep || kind == kSyncHandValues || kind == kSyncOwnTurn || kind == kSyncAnswer ||
+         kind == kSyncDrawnTile;
+}
+
+bool KnownPhase(uint8_t phase) {
+  return phase == kSyncIdle || phase == kSyncPost || phase == kSyncAcknowledge || phase == kSyncAcknowledgeDraw ||
+         phase == kSyncRelease || phase == kSyncClose;
+}
+
+bool InRange(int64_t value, int64_t low, int64_t high) { return value >= low && value <= high; }
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < 4; }
+
+}  // namespace
+
+SyncBytes WriteSyncBlock(const RoundSyncBlock& block) {
+  SyncBytes bytes{};
+  bytes[0] = block.kind;
+  bytes[1] = block.phase;
+  bytes[2] = block.step;
+  for (int m = 0; m < 4; ++m) bytes[3 + m] = block.acks[m];
+  for (int w = 0; w < kSyncWords; ++w) {
+    const uint32_t word = static_cast<uint32_t>(block.words[w]);
+    for (int b = 0; b < 4; ++b) bytes[kSyncPayloadOffset + 4 * w + b] = static_cast<uint8_t>(word >> (8 * b));
+  }
+  return bytes;
+}
+
+std::optional<RoundSyncBlock> ReadSyncBlock(const uint8_t* data, size_t size) {
+  if (!data || size != kSyncBlockBytes) return std::nullopt;
+  RoundSyncBlock block;
+  block.kind = data[0];
+  block.phase = data[1];
+  block.step = data[2];
+  if (!KnownKind(block.kind) || !KnownPhase(block.phase) || block.step > kLastState) return std::nullopt;
+  for (int m = 0; m < 4; ++m) {
+    block.acks[m] = data[3 + m];
+    if (block.acks[m] > 1) return std::nullopt;
+  }
+  for (int w = 0; w < kSyncWords; ++w) {
+    uint32_t word = 0;
+    for (int b = 3; b >= 0; --b) word = word << 8 | data[kSyncPayloadOffset + 4 * w + b];
+    block.words[w] = static_cast<int32_t>(word);
+  }
+  return block;
+}
+
+void WriteHandValues(RoundSyncBlock& block, const HandValues& values) {
+  block.words[0] = values.roundIndex;
+  block.words[1] = values.honba;
+  block.words[2] = values.deposits;
+  for (int s = 0; s < 4; ++s) block.words[3 + s] = values.points[s];
+}
+
+std::optional<HandValues> ReadHandValues(const RoundSyncBlock& block) {
+  if (block.kind != kSyncHandValues || block.phase != kSyncPost) return std::nullopt;
+  HandValues v;
+  v.roundIndex = block.words[0];
+  v.honba = block.words[1];
+  v.deposits = block.words[2];
+  if (!InRange(v.roundIndex, 0, 15) || !InRange(v.honba, 0, kMaxHonba)) return std::nullopt;
+  if (!InRange(v.deposits, 0, kTablePoints / 1000)) return std::nullopt;
+  int64_t total = int64_t{1000} * v.deposits;
+  for (int s = 0; s < 4; ++s) {
+    v.points[s] = block.words[3 + s];
+    if (!InRange(v.points[s], -kMaxPoints, kMaxPoints)) return std::nullopt;
+    total += v.points[s];
+  }
+  if (total != kTablePoints) return std::nullopt;
+  return v;
+}
+
+int32_t PackRolls(int first, int second) { return first | second << 3; }
+
+std::optional<std::pair<int, int>> ReadRolls(int32_t word) {
+  const int first = word & 7, second = word >> 3 & 7;
+  if ((word & ~0x3f) != 0 || !InRange(first, 1, 6) || !InRange(second, 1, 6)) return std::nullopt;
+  return std::make_pair(first, second);
+}
+
+std::optional<int> ReadDrawnTile(const RoundSyncBlock& block) {
+  if (block.kind != kSyncDrawnTile || block.phase != kSyncPost) return std::nullopt;
+  const int code = block.words[0] & 0xff;
+  const int kind = HaiKind(code);
+  const bool red = code & kHaiRed;
+  if ((code & ~(kHaiKindMask | kHaiRed)) != 0 || kind >= 34) return std::nullopt;
+  if (red && kind != 4 && kind != 13 && kind != 22) return std::nullopt;
+  return code;
+}
+
+std::optional<int32_t> ReadTurnDecision(const RoundSyncBlock& block, int slot) {
+  if (block.kind != kSyncOwnTurn || block.phase != kSyncPost || block.step != 9 || !ValidSlot(slot)) {
+    return std::nullopt;
+  }
+  const int32_t word = block.words[slot];
+  const int32_t low = word & 0xff;
+  switch (word & ~0xff) {
+    case kDecideDiscard:
+    case kDecideRiichi: if (low < kHandTiles) return word; break;
+    case kDecideKan: if (low < 34) return word; break;
+    case kDecideTsumo:
+    case kDecideAbortiveDraw: if (low == 0) return word; break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
+std::optional<int32_t> ReadAnswer(const RoundSyncBlock& block, int slot) {
+  if (block.kind != kSyncAnswer || block.phase != kSyncPost || !ValidSlot(slot)) return std::nullopt;
+  const int32_t word = block.words[slot];
+  switch (word & ~1) {
+    case 0:
+    case kDecideKan:
+    case kDecideRon: if ((word & 1) == 0) return word; break;
+    case kDecidePon:
+    case kDecideChiLow:
+    case kDecideChiHigh:
+    case kDecideChiMiddle: return word;
+    default: break;
+  }
+  return std::nullopt;
+}

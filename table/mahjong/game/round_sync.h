@@ -1,0 +1,70 @@
+// The block every console of an ad-hoc table posts for the others: a header (what it carries,
+// the post or acknowledgement phase, the round state reached, one acknowledgement byte per
+// member) and 20 payload words. One codec writes and reads it; every value read from another
+// console is range-checked here, so that the flow never applies a value no console could write.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+constexpr size_t kSyncBlockBytes = 96;
+constexpr int kSyncWords = 20;
+constexpr size_t kSyncPayloadOffset = 7;  // bytes; the words are little endian and unaligned
+using SyncBytes = std::array<uint8_t, kSyncBlockBytes>;
+
+enum SyncKind : uint8_t { kSyncStep = 0, kSyncHandValues = 5, kSyncOwnTurn = 7, kSyncAnswer = 8, kSyncDrawnTile = 9 };
+enum SyncPhase : uint8_t {
+  kSyncIdle = 0, kSyncPost = 2, kSyncAcknowledge = 3, kSyncAcknowledgeDraw = 4, kSyncRelease = 5, kSyncClose = 9
+};
+
+struct RoundSyncBlock {
+  // A block with this header and the rest cleared.
+  static RoundSyncBlock Header(uint8_t kind, uint8_t phase, uint8_t step) {
+    RoundSyncBlock block;
+    block.kind = kind;
+    block.phase = phase;
+    block.step = step;
+    return block;
+  }
+
+  uint8_t kind = kSyncStep;
+  uint8_t phase = kSyncIdle;
+  uint8_t step = 0;      // the round state the writer has reached or announces
+  uint8_t acks[4] = {};  // 1: member m has taken the values over
+  int32_t words[kSyncWords] = {};
+};
+
+SyncBytes WriteSyncBlock(const RoundSyncBlock& block);
+// Nothing for a block of another size or with a header no console writes.
+std::optional<RoundSyncBlock> ReadSyncBlock(const uint8_t* data, size_t size);
+
+// What the host hands every console when a hand starts (payload words 0-6).
+struct HandValues {
+  int32_t roundIndex = 0;  // 0-15
+  int32_t honba = 0;
+  int32_t deposits = 0;    // riichi sticks on the table
+  int32_t points[4] = {};  // by member slot
+};
+constexpr int32_t kMaxHonba = 255;
+constexpr int32_t kTablePoints = 100000;  // points plus 1,000 a deposit, at every hand start
+
+void WriteHandValues(RoundSyncBlock& block, const HandValues& values);
+// Nothing unless the block posts hand values within their ranges that add up to the table's points.
+std::optional<HandValues> ReadHandValues(const RoundSyncBlock& block);
+
+// Two dice in one word: first | second << 3.
+int32_t PackRolls(int first, int second);
+std::optional<std::pair<int, int>> ReadRolls(int32_t word);
+
+// The tile the host drew for the seat on turn (payload byte 0): a kind, with the red bit on fives.
+std::optional<int> ReadDrawnTile(const RoundSyncBlock& block);
+
+// A seat's own-turn decision from a posted decision block (kind 7, phase 2, step 9) in payload word
+// `slot`: a discard or riichi of a hand position, a kan of a kind, tsumo or an abortive draw.
+std::optional<int32_t> ReadTurnDecision(const RoundSyncBlock& block, int slot);
+// A seat's answer to a discard from a posted answer block (kind 8, phase 2): pass, ron, kan, pon
+// or chi (with the red-five bit).
+std::optional<int32_t> ReadAnswer(const RoundSyncBlock& block, int slot);
