@@ -274,6 +274,8 @@ int WriteDisc(const std::string& dir) {
     std::vector<tools::ArchiveFile> files{{"placeholder.txt", {label.begin(), label.end()}, false}};
     if (std::string(name) == "puzzlepsp.arc")
       for (tools::ArchiveFile& f : PuzzleArchiveModels()) files.push_back(std::move(f));
+    if (std::string(name) == "menupsp.arc")
+      for (tools::ArchiveFile& f : MenuArchiveModels()) files.push_back(std::move(f));
     ok &= WriteFile(dir + "/" + name, tools::writeArchive(std::move(files)));
   }
   for (int n = 0; n < kCueCount; ++n) ok &= WriteFile(dir + "/" + kCueBanks[n].bank + ".tnd", tnxd::writeToneBank(Cue(n), false));

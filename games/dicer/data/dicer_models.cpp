@@ -107,15 +107,17 @@ Bytes Walker(Vec4 colour) {
   return m.Write();
 }
 
-// A one-second motion: the arms swing about x by the given angles (radians) and the trunk dips.
-Bytes WalkerMotion(float leftArm, float rightArm, float dip) {
-  Motion motion(1.0f);
-  motion.AddTrack("arm_l").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(0.5f, {0, 0, 0}, qmxtool::QuatX(leftArm))
-      .Key(1.0f, {0, 0, 0}, qmxtool::QuatX(0));
-  motion.AddTrack("arm_r").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(0.5f, {0, 0, 0}, qmxtool::QuatX(rightArm))
-      .Key(1.0f, {0, 0, 0}, qmxtool::QuatX(0));
-  motion.AddTrack("trunk").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(0.5f, {0, dip, 0}, qmxtool::QuatX(0))
-      .Key(1.0f, {0, 0, 0}, qmxtool::QuatX(0));
+// A motion of `seconds`: the arms swing about x by the given angles (radians) and the trunk dips,
+// furthest at the middle.
+Bytes WalkerMotion(float leftArm, float rightArm, float dip, float seconds = 1.0f) {
+  Motion motion(seconds);
+  const float half = seconds * 0.5f;
+  motion.AddTrack("arm_l").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(half, {0, 0, 0}, qmxtool::QuatX(leftArm))
+      .Key(seconds, {0, 0, 0}, qmxtool::QuatX(0));
+  motion.AddTrack("arm_r").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(half, {0, 0, 0}, qmxtool::QuatX(rightArm))
+      .Key(seconds, {0, 0, 0}, qmxtool::QuatX(0));
+  motion.AddTrack("trunk").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(half, {0, dip, 0}, qmxtool::QuatX(0))
+      .Key(seconds, {0, 0, 0}, qmxtool::QuatX(0));
   return motion.Write();
 }
 
@@ -134,6 +136,45 @@ Bytes TurnMotion(const char* node, float height) {
   return motion.Write();
 }
 
+// The menu model: a pad under each item's floor point on a "pads" node that the phase motions
+// raise from below the floor (entries), hold (waiting) or sink (leaving).
+Bytes MenuModel() {
+  static const float kPads[6][2] = {{-2240, 0}, {0, 0}, {2240, 0}, {4480, 0}, {0, 2240}, {0, -2240}};
+  static const Vec4 kColours[6] = {{0.9f, 0.3f, 0.3f, 1}, {0.3f, 0.5f, 0.95f, 1}, {0.95f, 0.75f, 0.2f, 1},
+                                   {0.35f, 0.8f, 0.4f, 1}, {0.7f, 0.4f, 0.85f, 1}, {0.6f, 0.6f, 0.6f, 1}};
+  Model m;
+  const int root = m.AddNode("main", -1, qmxtool::Identity());
+  const int pads = m.AddNode("pads", root, qmxtool::Identity());
+  for (int k = 0; k < 6; ++k) {
+    const std::string name = "pad" + std::to_string(k);
+    m.Attach(m.AddNode(name, pads, Translation(kPads[k][0], 30, kPads[k][1])),
+             m.AddBox(name, {420, 30, 420}, m.AddMaterial(name, kColours[k])));
+  }
+  return m.Write();
+}
+
+// The pads' height over a phase motion: from `from` to `to` world units below the floor.
+Bytes PadsMotion(int frames, float from, float to) {
+  const float seconds = float(frames) / 60.0f;
+  Motion motion(seconds);
+  motion.AddTrack("pads").Key(0, {0, from, 0}, qmxtool::QuatY(0)).Key(seconds, {0, to, 0}, qmxtool::QuatY(0));
+  return motion.Write();
+}
+
+// The cursor: a yellow frame of four bars around an item's pad.
+Bytes MenuCursor() {
+  Model m;
+  const int yellow = m.AddMaterial("cursor", {1.0f, 0.9f, 0.1f, 1});
+  const int root = m.AddNode("cursor", -1, qmxtool::Identity());
+  const float kBars[4][4] = {{0, -520, 520, 60}, {0, 520, 520, 60}, {-520, 0, 60, 520}, {520, 0, 60, 520}};
+  for (int k = 0; k < 4; ++k) {
+    const std::string name = "bar" + std::to_string(k);
+    m.Attach(m.AddNode(name, root, Translation(kBars[k][0], -40, kBars[k][1])),
+             m.AddBox(name, {kBars[k][2], 40, kBars[k][3]}, yellow));
+  }
+  return m.Write();
+}
+
 Bytes HappySide() {
   Model m;
   const int orange = m.AddMaterial("ring", {1.0f, 0.55f, 0.1f, 1});
@@ -148,6 +189,31 @@ Bytes HappySide() {
 }
 
 }  // namespace
+
+std::vector<tools::ArchiveFile> MenuArchiveModels() {
+  std::vector<tools::ArchiveFile> files;
+  files.push_back({kMenuModelFile, MenuModel(), true});
+  // first entry and later entries rise, waiting holds, the six leaving flights sink.
+  for (int k = 0; kMenuModelMotions[k] != nullptr; ++k) {
+    const float from = k == 0 ? 600.0f : k == 1 ? 200.0f : 0.0f, to = k >= 3 ? 600.0f : 0.0f;
+    files.push_back({kMenuModelMotions[k], PadsMotion(kMenuMotionFrames[k], from, to), true});
+  }
+  files.push_back({kMenuCursorFile, MenuCursor(), true});
+  files.push_back({kMenuCapFile, Shape("cap", {0.9f, 0.1f, 0.1f, 1}, {300, 120, 300}, 1100), true});
+  files.push_back({kMenuLineFile, Shape("line", {0.35f, 0.45f, 0.75f, 1}, {14, 6, 16800}, 0), true});
+  files.push_back({kMenuBeamFile, Shape("beam", {0.5f, 1.0f, 1.0f, 1}, {24, 16, 90}, 0), true});
+  static const Vec4 kColours[5] = {{0.85f, 0.15f, 0.15f, 1}, {0.2f, 0.4f, 0.9f, 1}, {0.95f, 0.8f, 0.15f, 1},
+                                   {0.2f, 0.75f, 0.3f, 1}, {0.75f, 0.3f, 0.8f, 1}};
+  for (int a = 0; a < 5; ++a) files.push_back({kMenuCharFiles[a], Walker(kColours[a]), true});
+  // Each motion told apart by its arms and dip; the five stop poses raise the arms each its own way.
+  for (int k = 0; k < kMenuCharMotionCount; ++k) {
+    const float swing = 0.2f + 0.12f * float(k % 21);
+    const float left = k >= 21 ? 3.0f - 0.4f * float(k - 21) : swing, right = k >= 21 ? -0.5f * float(k - 21) : -swing;
+    files.push_back({kMenuCharMotions[k],
+                     WalkerMotion(left, right, float(10 * (k % 7)), float(kMenuCharMotionFrames[k]) / 60.0f), true});
+  }
+  return files;
+}
 
 std::vector<tools::ArchiveFile> PuzzleArchiveModels() {
   static const Vec4 kKinds[kDieKinds] = {
