@@ -360,7 +360,7 @@ void SegmentStep(MenuTrail& t, int j) {
 }
 
 bool HeadOutside(const MenuTrail& t) {
-  float screen[2];
+  float screen[2] = {};
   kitProjectToScreen(t.segments[0].position, screen);
   return screen[0] < -120.0f || screen[0] > 600.0f || screen[1] < -50.0f || screen[1] > 372.0f;
 }
