@@ -14,6 +14,7 @@
 #include "games/dicer/play/camera.h"
 #include "games/dicer/play/scene.h"
 #include "games/dicer/screens/lines.h"
+#include "platform/kernel/log.h"
 
 MenuState menu;
 MenuView menuView;
@@ -342,7 +343,7 @@ void SegmentStep(MenuTrail& t, int j) {
   MenuSegment& s = t.segments[j];
   s.cornerX = s.cornerZ = 0.0f;
   if (s.direction < 1 || s.direction > 4) {
-    vlibLog(1, "menu.cpp", __LINE__, "MenuLight", "?\n");
+    platform::logf("dicer: menu.cpp MenuLight ?");
     return;
   }
   s.position[0] += t.step * float(kDirX[s.direction]);
@@ -505,7 +506,7 @@ void MenuRunSubMenu() {
 
 void MenuAddPrintMenu(vlib::graphics::v2dBase*) {
   const float s = kPlateSlide[menu.plateSlide];
-  const vlibPictureSheet* sheet = modeRecords[kModeMenu].sheetA;
+  const vlibPictureSheet* sheet = modeRecord != nullptr ? modeRecord->sheetA : nullptr;
   if (sheet != nullptr) {
     vlibPictureSheet::DrawCell(sheet, Alone() ? 2 : 3, 0, 327 + s, 20);
     if (Alone()) vlibPictureSheet::DrawCell(sheet, 0, 0, 333 + s, 26);
