@@ -2,6 +2,7 @@
 // wandering characters, the light trails along the grid and the plate overlay.
 #include "games/dicer/modes/menu_mode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/gu/vlibgu.h"
@@ -12,6 +13,7 @@
 #include "games/dicer/field/field.h"
 #include "games/dicer/modes/title_mode.h"
 #include "games/dicer/play/camera.h"
+#include "games/dicer/play/endflow.h"
 #include "games/dicer/play/scene.h"
 #include "games/dicer/screens/lines.h"
 #include "platform/kernel/log.h"
@@ -81,7 +83,6 @@ const int kTableA[18] = {6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 18, 19, 20, 17, 6, 
 const int kTableB[18] = {6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 18, 19, 20, 5, 6, 9, 6, 9};
 const float kSegmentAlpha[kMenuSegments] = {0.5f, 0.7f, 0.9f, 1.0f, 1.0f, 1.0f, 1.0f, 0.95f,
                                             0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.1f};
-const float kPlateSlide[kPlateSlideFull + 1] = {304, 288, 256, 224, 192, 160, 128, 96, 64, 32, 7, 1, 0, 0};
 
 // Unit steps of the trail directions 1 +z, 2 +x, 3 -z, 4 -x.
 const int kDirX[5] = {0, 0, 1, 0, -1}, kDirZ[5] = {0, 1, 0, -1, 0};
@@ -505,7 +506,7 @@ void MenuRunSubMenu() {
 }
 
 void MenuAddPrintMenu(vlib::graphics::v2dBase*) {
-  const float s = kPlateSlide[menu.plateSlide];
+  const float s = kSlideOffsets[std::min(menu.plateSlide, kSlideTable - 1)];  // the last steps are all 0
   const vlibPictureSheet* sheet = modeRecord != nullptr ? modeRecord->sheetA : nullptr;
   if (sheet != nullptr) {
     vlibPictureSheet::DrawCell(sheet, Alone() ? 2 : 3, 0, 327 + s, 20);

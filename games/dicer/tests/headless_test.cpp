@@ -344,7 +344,11 @@ TEST(Headless, OptionsSaveAndLoad) {
                                       "dicer: mode 0 netRole 0"}))
       << set;
   EXPECT_EQ(LastSeVolume(set), "dicer: se volume 63") << set;
-  EXPECT_EQ(FilledSeMarks(ReadPng(run.Shot(kOptionShot))), 10) << "SE at 100 on entry";
+  const Image page = ReadPng(run.Shot(kOptionShot));
+  EXPECT_EQ(FilledSeMarks(page), 10) << "SE at 100 on entry";
+  // The selection mark, 56 pixels from (400, 192): a white pointer, clear at the cell's corners.
+  EXPECT_TRUE(Grey(page.At(415, 220), 255) && Grey(page.At(440, 220), 255)) << "the pointer's body";
+  EXPECT_TRUE(Near(page.At(448, 196), 25, 25, 51) && Near(page.At(404, 244), 25, 25, 51)) << "nothing around it";
   const std::vector<char> block = FileBytes((folder / "DATA.BIN").string());
   ASSERT_EQ(block.size(), 90176u) << "the automatic save on leaving";
   EXPECT_EQ(IntAt(block, kOptionIntsOffset), 4) << "AUTO SAVE";
