@@ -190,6 +190,34 @@ Bytes HappySide() {
 
 }  // namespace
 
+// The menu camera's flight along the menu view's line of sight (the view of camera preset 6): from
+// far back in to the view, held, down toward the items, then from a little back in again. The
+// camera reads a key's translation as the eye (x, -y, -z) and the rows of its rotation, their x
+// turned over, as up and line of sight.
+Bytes MenuCameraMotion() {
+  const float eye[3] = {5800, -8600, -9100}, sight[3] = {-2500, 4400, 5000};
+  const float length = std::sqrt(sight[0] * sight[0] + sight[1] * sight[1] + sight[2] * sight[2]);
+  const float d[3] = {sight[0] / length, sight[1] / length, sight[2] / length};
+  // Up is the world's y made square to the line of sight.
+  float u[3] = {-d[1] * d[0], 1 - d[1] * d[1], -d[1] * d[2]};
+  const float ul = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  for (float& c : u) c /= ul;
+  const float r1[3] = {-u[0], u[1], u[2]}, r2[3] = {-d[0], d[1], d[2]};
+  const float r0[3] = {r1[1] * r2[2] - r1[2] * r2[1], r1[2] * r2[0] - r1[0] * r2[2], r1[0] * r2[1] - r1[1] * r2[0]};
+  const float w = std::sqrt(1 + r0[0] + r1[1] + r2[2]) / 2;
+  const Vec4 turn{(r1[2] - r2[1]) / (4 * w), (r2[0] - r0[2]) / (4 * w), (r0[1] - r1[0]) / (4 * w), w};
+  // (seconds, world units along the line of sight from the menu view)
+  const float kKeys[6][2] = {{0, -9000}, {1.7333333f, 0}, {2.5166667f, 0}, {4.15f, 2500}, {4.1833334f, -3000},
+                             {kMenuCameraSeconds, 0}};
+  Motion motion(kMenuCameraSeconds);
+  qmxtool::Track& track = motion.AddTrack("camera");
+  for (const auto& k : kKeys) {
+    const float e[3] = {eye[0] + d[0] * k[1], eye[1] + d[1] * k[1], eye[2] + d[2] * k[1]};
+    track.Key(k[0], {e[0], -e[1], -e[2]}, turn);
+  }
+  return motion.Write();
+}
+
 std::vector<tools::ArchiveFile> MenuArchiveModels() {
   std::vector<tools::ArchiveFile> files;
   files.push_back({kMenuModelFile, MenuModel(), true});
@@ -198,6 +226,7 @@ std::vector<tools::ArchiveFile> MenuArchiveModels() {
     const float from = k == 0 ? 600.0f : k == 1 ? 200.0f : 0.0f, to = k >= 3 ? 600.0f : 0.0f;
     files.push_back({kMenuModelMotions[k], PadsMotion(kMenuMotionFrames[k], from, to), true});
   }
+  files.push_back({kMenuCameraFile, MenuCameraMotion(), true});
   files.push_back({kMenuCursorFile, MenuCursor(), true});
   files.push_back({kMenuCapFile, Shape("cap", {0.9f, 0.1f, 0.1f, 1}, {300, 120, 300}, 1100), true});
   files.push_back({kMenuLineFile, Shape("line", {0.35f, 0.45f, 0.75f, 1}, {14, 6, 16800}, 0), true});

@@ -65,6 +65,9 @@ const Item kItems[kMenuItems] = {
 constexpr int kItemBattle = 1, kItemWars = 2, kItemPuzzle = 3, kItemManual = 4, kItemOption = 5;
 
 constexpr float kMotionOvershoot = 0.008f;  // seconds played past a motion's end
+// The camera motion's sections in seconds: first entry, later entries, leaving.
+constexpr float kCameraSections[3][2] = {{0.0f, 1.7333333f}, {4.1833334f, 4.65f}, {2.5166667f, 4.15f}};
+constexpr int kCameraLeaving = 2;
 
 struct CharStart {
   float x, z;
@@ -118,6 +121,12 @@ void PlayModel(int motion, int frames, float overshoot) {
   menu.motionEnd = menuView.modelEnd;
 }
 
+void PlayCamera(int section, bool held) {
+  menuView.cameraStart = kCameraSections[section][0];
+  menuView.cameraEnd = held ? kCameraSections[section][0] : kCameraSections[section][1];
+  ++menuView.cameraSerial;
+}
+
 // The frames of the menu model's current motion so far, whole frames.
 int MotionFrames() { return int(std::lround(menu.motionTime * 60.0f)); }
 
@@ -145,6 +154,7 @@ void SceneSteps() {
       menu.delay = kHoldFrames;
       menu.step = 1;
       PlayModel(menu.phase, 0, 0.0f);
+      PlayCamera(menu.phase, true);
       break;
     case 1:
       if (menu.delay > 0) {
@@ -152,6 +162,7 @@ void SceneSteps() {
         break;
       }
       PlayModel(menu.phase, kMenuMotionFrames[menu.phase], kMotionOvershoot);
+      PlayCamera(menu.phase, false);
       menu.step = 2;
       break;
     case 2:
@@ -160,6 +171,7 @@ void SceneSteps() {
       break;
     case 4:
       PlayModel(menu.phase, kMenuMotionFrames[menu.phase], kMotionOvershoot);
+      PlayCamera(kCameraLeaving, false);
       menu.step = 5;
       vlibGuSetFrameFeedback(kFeedbackAlpha, -4, -4, 8, 8);
       break;

@@ -67,6 +67,8 @@ struct MenuView {
   int modelMotion;        // the menu model's motion (its index is the phase)
   float modelStart, modelEnd;  // seconds of its section
   int modelSerial;        // goes up each time a motion is started
+  float cameraStart, cameraEnd;  // seconds of the camera motion's section; equal while held
+  int cameraSerial;       // goes up each time a section is started
   float grid[kMenuGridLines][2];  // world units: x, z of each line
   int active;             // 1: cursor, characters and trails shown
   int cap;                // 1: the cap model shown over the cursor

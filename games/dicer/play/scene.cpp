@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dmotion.h"
 #include "engine/graphics/v3dworld.h"
@@ -34,6 +35,8 @@ constexpr int kMotionPress = 6;
 constexpr int kPressLoopAt = 16;  // frames of the press counter before the press motion loops
 
 v3dModel* smokeCopies[kSmokeSlots];
+vlib::graphics::v3dCameraMotion* menuCamera = nullptr;
+int menuCameraSerial = 0;
 v3dModel* happyCopies[kHappySlots][2];
 
 // A model without data ends the program: the module cannot show its field without it.
@@ -232,6 +235,18 @@ void MenuModelsLoad() {
     scene.menuMotions[a] = -1;
   }
   scene.menuModelSerial = menuView.modelSerial - 1;
+  menuCamera = new vlib::graphics::v3dCameraMotion();
+  if (menuCamera->Load(kMenuCameraFile) < 0 || menuCamera->GetLength() <= 0.0f) MissingModel(kMenuCameraFile);
+  menuCameraSerial = menuView.cameraSerial - 1;
+}
+
+vlib::graphics::v3dCamera* WorldCamera() { return dicerWorld != nullptr ? dicerWorld->GetCamera() : nullptr; }
+
+void MenuCameraPlay() {
+  if (menuCameraSerial == menuView.cameraSerial || menuCamera == nullptr || WorldCamera() == nullptr) return;
+  menuCameraSerial = menuView.cameraSerial;
+  WorldCamera()->SetMotion(menuCamera);
+  WorldCamera()->PlayMotion(0, menuView.cameraStart, menuView.cameraEnd);
 }
 
 void MenuModelsShow() {
@@ -249,6 +264,9 @@ void MenuModelsDetach(int release) {
   DetachAll(scene.menuLines, release);
   DetachAll(scene.menuBeams, release);
   DetachAll(scene.menuChars, release);
+  if (release == 0 || menuCamera == nullptr) return;
+  vlibObjectRelease(menuCamera);
+  menuCamera = nullptr;
 }
 
 void MenuGridPlace() {
@@ -562,6 +580,7 @@ void MenuScenePlace() {
   if (menuView.active) MenuBeamsPlace();
   ShowAlpha(scene.menuModel.model, 1.0f);
   MenuModelPlay();
+  MenuCameraPlay();
   if (!menuView.active) return MenuSceneHide(false);
   static const float kNoTurn[4] = {};
   const float cursor[4] = {menuView.cursorX, 0.0f, menuView.cursorZ, 1.0f};
@@ -574,7 +593,10 @@ void MenuScenePlace() {
 }
 
 void MenuSceneHide(bool menuModelToo) {
-  if (menuModelToo) Hide(scene.menuModel.model);
+  if (menuModelToo) {
+    Hide(scene.menuModel.model);
+    if (WorldCamera() != nullptr) WorldCamera()->SetMotion(nullptr);
+  }
   for (SceneSlot& s : scene.menuBeams) Hide(s.model);
   for (SceneSlot* s : {&scene.menuCursor, &scene.menuCap}) Hide(s->model);
   for (SceneSlot& s : scene.menuChars) Hide(s.model);

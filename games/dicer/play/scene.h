@@ -78,6 +78,7 @@ void EffectModelsPlace();
 void SceneFieldStep(int mask, int dice, int walkerCount);
 
 // The main menu's scene from `menuView` and the menu's characters and trails; its trails, cursor,
-// cap and characters hidden (and the menu model when asked).
+// cap and characters hidden (and, when leaving, the menu model, with the camera motion taken off
+// the world camera).
 void MenuScenePlace();
 void MenuSceneHide(bool menuModelToo);

@@ -23,13 +23,18 @@ inline const char kSmokeFile[] = "smoke_all.qmr";
 
 // The main menu's scene: the menu model with one motion per phase (first entry, later entries,
 // waiting, then the six leaving flights), the cursor and cap models, one grid line and one beam
-// segment copied for the grid and the trails, and five characters sharing one motion list.
+// segment copied for the grid and the trails, five characters sharing one motion list, and the
+// world camera's motion.
 inline const char kMenuModelFile[] = "main.qmr";
 inline const char* const kMenuModelMotions[] = {"main_a01.qmm", "main_a02.qmm", "main_wait.qmm", "main_try.qmm",
                                                 "main_btl.qmm", "main_wrs.qmm", "main_pzl.qmm",  "main_mnl.qmm",
                                                 "main_opt.qmm", nullptr};
 // Frames each menu-model motion lasts (the waiting motion is only ever held at its start).
 inline constexpr int kMenuMotionFrames[9] = {104, 23, 60, 79, 79, 79, 79, 79, 79};
+// The menu's camera flight, played in sections: in (0 to 1.73 s), held, down toward an item (2.52 to
+// 4.15 s) and back in for later entries (4.18 to 4.65 s).
+inline const char kMenuCameraFile[] = "main_cam.qmm";
+inline constexpr float kMenuCameraSeconds = 4.65f;
 inline const char kMenuCursorFile[] = "main_cursor.qmr";
 inline const char kMenuCapFile[] = "main_cap.qmr";
 inline const char kMenuLineFile[] = "main_line.qmr";

@@ -1,6 +1,6 @@
 // The main menu in-process over the recorded engine: the cursor roads alone and in a
 // multi-console game, when input is taken, the confirm cues and the leaving flight, the intro and
-// return flights with the grid, the random draw of a menu frame, the characters' crowding, ring
+// return flights with the grid and the camera's sections, the random draw of a menu frame, the characters' crowding, ring
 // points and stops, and the light trails' courses.
 #include <cmath>
 #include <string>
@@ -170,6 +170,8 @@ TEST_F(MainMenu, CircleFliesToTheItemThenChangesMode) {
     EXPECT_EQ(nextModeKind, modes[item]);
     EXPECT_EQ(menuView.modelMotion, kMenuPhaseLeaving + item);
     EXPECT_NEAR(menuView.modelEnd, 1.3166667f + 0.008f, 1e-4f);
+    EXPECT_FLOAT_EQ(menuView.cameraStart, 2.5166667f) << "the camera's leaving section";
+    EXPECT_FLOAT_EQ(menuView.cameraEnd, 4.15f);
     ASSERT_EQ(feedbackCalls.size(), 1u);
     EXPECT_EQ(feedbackCalls[0], (std::vector<int>{208, -4, -4, 8, 8})) << "the trail effect on";
     int frames = 0;
@@ -187,12 +189,15 @@ TEST_F(MainMenu, FirstVisitHoldsThenSlidesTheGridTogether) {
   for (int i = 0; i < 12; ++i) {
     Frame();
     ASSERT_EQ(menuView.modelEnd, 0.0f) << "held frame " << i;
+    ASSERT_EQ(menuView.cameraEnd, 0.0f) << "the camera held at its start";
   }
   EXPECT_EQ(menu.spread, 0);
   EXPECT_EQ(menuView.grid[0][1], 22000.0f + 5000.0f) << "line 0 far off at n = 0";
   Frame();
   EXPECT_EQ(menuView.modelMotion, 0);
   EXPECT_NEAR(menuView.modelEnd, 1.7333333f + 0.008f, 1e-4f);
+  EXPECT_EQ(menuView.cameraStart, 0.0f);
+  EXPECT_FLOAT_EQ(menuView.cameraEnd, 1.7333333f);
   Frames(15);
   EXPECT_EQ(menu.spread, 15);
   for (int i : {0, 7, 29}) {
@@ -217,6 +222,8 @@ TEST_F(MainMenu, LaterVisitsFlyBackWithoutSlidingUntilReset) {
   Frames(14);
   EXPECT_EQ(menuView.modelMotion, 1);
   EXPECT_NEAR(menuView.modelEnd, 0.38333333f + 0.008f, 1e-4f);
+  EXPECT_FLOAT_EQ(menuView.cameraStart, 4.1833334f);
+  EXPECT_FLOAT_EQ(menuView.cameraEnd, 4.65f);
   EXPECT_EQ(menuView.grid[0][1], 5000.0f) << "the grid stays together";
   EXPECT_EQ(ToActive(), kReturnFlightFrames);
   EXPECT_EQ(menu.spread, 30);
