@@ -18,6 +18,7 @@
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/modes/title_mode.h"
+#include "games/dicer/modes/menu_mode.h"
 #include "games/dicer/screens/standins.h"
 #include "engine/system/vlibdebug.h"
 #include "platform/kernel/log.h"

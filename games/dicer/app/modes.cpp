@@ -15,6 +15,7 @@
 #include "games/dicer/play/scene.h"
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/modes/title_mode.h"
+#include "games/dicer/modes/menu_mode.h"
 #include "games/dicer/modes/option_mode.h"
 #include "games/dicer/screens/standins.h"
 #include "platform/kernel/log.h"

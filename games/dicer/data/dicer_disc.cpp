@@ -172,6 +172,21 @@ void Disc(Canvas& c, const kitCell& k, bool ring) {
     }
 }
 
+// The selection mark (cell 7): a white triangle pointing right with a dark rim, clear around it,
+// so that it reads as a pointer whatever it is drawn over and takes its tint from the caller.
+void SelectionMark(Canvas& c, const kitCell& k) {
+  const float w = k.width, h = k.height, rim = 3.0f;
+  for (int y = 0; y < int(h); ++y)
+    for (int x = 0; x < int(w); ++x) {
+      // Depth inside the triangle (4, 4), (4, h - 4), (w - 4, h / 2), across its nearest edge.
+      const float px = x + 0.5f, py = y + 0.5f, slope = (h / 2 - 4) / (w - 8), norm = std::sqrt(1 + slope * slope);
+      const float left = px - 4, upper = (py - 4) - slope * (px - 4), lower = (h - 4 - py) - slope * (px - 4);
+      const float depth = std::min({left, upper / norm, lower / norm});
+      const std::uint32_t ink = depth < 0 ? Rgba(0, 0, 0, 0) : depth < rim ? Rgba(40, 40, 40) : Rgba(255, 255, 255);
+      c.Fill(int(k.left) + x, int(k.top) + y, 1, 1, ink);
+    }
+}
+
 int Channel(std::uint32_t p, int k) { return int(p >> (8 * k)) & 0xFF; }
 
 // Every pixel of the area either the fill or the ink, whichever it is nearer, so that a picture
@@ -213,6 +228,7 @@ void PaintCell(Canvas& c, const SheetCell& s) {
   const int x = int(k.left), y = int(k.top), w = int(k.width), h = int(k.height);
   if (s.kind == 0 && s.number <= 3) return Corner(c, k);
   if (s.kind == 0 && s.number == 4) return c.Fill(x - 1, y - 1, w + 2, h + 2, Rgba(255, 255, 255));
+  if (s.kind == 0 && s.number == 7) return SelectionMark(c, k);
   if (s.kind == 0 && s.number >= kFirstSymbol && s.number <= kLastSymbol)
     return Pips(c, x, y, w, s.number - kFirstSymbol + 1, Rgba(255, 255, 255));
   if (s.kind == 0 && s.number >= kFirstGlyph && s.number <= 98)
@@ -274,6 +290,8 @@ int WriteDisc(const std::string& dir) {
     std::vector<tools::ArchiveFile> files{{"placeholder.txt", {label.begin(), label.end()}, false}};
     if (std::string(name) == "puzzlepsp.arc")
       for (tools::ArchiveFile& f : PuzzleArchiveModels()) files.push_back(std::move(f));
+    if (std::string(name) == "menupsp.arc")
+      for (tools::ArchiveFile& f : MenuArchiveModels()) files.push_back(std::move(f));
     ok &= WriteFile(dir + "/" + name, tools::writeArchive(std::move(files)));
   }
   for (int n = 0; n < kCueCount; ++n) ok &= WriteFile(dir + "/" + kCueBanks[n].bank + ".tnd", tnxd::writeToneBank(Cue(n), false));

@@ -107,15 +107,17 @@ Bytes Walker(Vec4 colour) {
   return m.Write();
 }
 
-// A one-second motion: the arms swing about x by the given angles (radians) and the trunk dips.
-Bytes WalkerMotion(float leftArm, float rightArm, float dip) {
-  Motion motion(1.0f);
-  motion.AddTrack("arm_l").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(0.5f, {0, 0, 0}, qmxtool::QuatX(leftArm))
-      .Key(1.0f, {0, 0, 0}, qmxtool::QuatX(0));
-  motion.AddTrack("arm_r").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(0.5f, {0, 0, 0}, qmxtool::QuatX(rightArm))
-      .Key(1.0f, {0, 0, 0}, qmxtool::QuatX(0));
-  motion.AddTrack("trunk").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(0.5f, {0, dip, 0}, qmxtool::QuatX(0))
-      .Key(1.0f, {0, 0, 0}, qmxtool::QuatX(0));
+// A motion of `seconds`: the arms swing about x by the given angles (radians) and the trunk dips,
+// furthest at the middle.
+Bytes WalkerMotion(float leftArm, float rightArm, float dip, float seconds = 1.0f) {
+  Motion motion(seconds);
+  const float half = seconds * 0.5f;
+  motion.AddTrack("arm_l").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(half, {0, 0, 0}, qmxtool::QuatX(leftArm))
+      .Key(seconds, {0, 0, 0}, qmxtool::QuatX(0));
+  motion.AddTrack("arm_r").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(half, {0, 0, 0}, qmxtool::QuatX(rightArm))
+      .Key(seconds, {0, 0, 0}, qmxtool::QuatX(0));
+  motion.AddTrack("trunk").Key(0, {0, 0, 0}, qmxtool::QuatX(0)).Key(half, {0, dip, 0}, qmxtool::QuatX(0))
+      .Key(seconds, {0, 0, 0}, qmxtool::QuatX(0));
   return motion.Write();
 }
 
@@ -134,6 +136,45 @@ Bytes TurnMotion(const char* node, float height) {
   return motion.Write();
 }
 
+// The menu model: a pad under each item's floor point on a "pads" node that the phase motions
+// raise from below the floor (entries), hold (waiting) or sink (leaving).
+Bytes MenuModel() {
+  static const float kPads[6][2] = {{-2240, 0}, {0, 0}, {2240, 0}, {4480, 0}, {0, 2240}, {0, -2240}};
+  static const Vec4 kColours[6] = {{0.9f, 0.3f, 0.3f, 1}, {0.3f, 0.5f, 0.95f, 1}, {0.95f, 0.75f, 0.2f, 1},
+                                   {0.35f, 0.8f, 0.4f, 1}, {0.7f, 0.4f, 0.85f, 1}, {0.6f, 0.6f, 0.6f, 1}};
+  Model m;
+  const int root = m.AddNode("main", -1, qmxtool::Identity());
+  const int pads = m.AddNode("pads", root, qmxtool::Identity());
+  for (int k = 0; k < 6; ++k) {
+    const std::string name = "pad" + std::to_string(k);
+    m.Attach(m.AddNode(name, pads, Translation(kPads[k][0], 30, kPads[k][1])),
+             m.AddBox(name, {420, 30, 420}, m.AddMaterial(name, kColours[k])));
+  }
+  return m.Write();
+}
+
+// The pads' height over a phase motion: from `from` to `to` world units below the floor.
+Bytes PadsMotion(int frames, float from, float to) {
+  const float seconds = float(frames) / 60.0f;
+  Motion motion(seconds);
+  motion.AddTrack("pads").Key(0, {0, from, 0}, qmxtool::QuatY(0)).Key(seconds, {0, to, 0}, qmxtool::QuatY(0));
+  return motion.Write();
+}
+
+// The cursor: a yellow frame of four bars around an item's pad.
+Bytes MenuCursor() {
+  Model m;
+  const int yellow = m.AddMaterial("cursor", {1.0f, 0.9f, 0.1f, 1});
+  const int root = m.AddNode("cursor", -1, qmxtool::Identity());
+  const float kBars[4][4] = {{0, -520, 520, 60}, {0, 520, 520, 60}, {-520, 0, 60, 520}, {520, 0, 60, 520}};
+  for (int k = 0; k < 4; ++k) {
+    const std::string name = "bar" + std::to_string(k);
+    m.Attach(m.AddNode(name, root, Translation(kBars[k][0], -40, kBars[k][1])),
+             m.AddBox(name, {kBars[k][2], 40, kBars[k][3]}, yellow));
+  }
+  return m.Write();
+}
+
 Bytes HappySide() {
   Model m;
   const int orange = m.AddMaterial("ring", {1.0f, 0.55f, 0.1f, 1});
@@ -148,6 +189,60 @@ Bytes HappySide() {
 }
 
 }  // namespace
+
+// The menu camera's flight along the menu view's line of sight (the view of camera preset 6): from
+// far back in to the view, held, down toward the items, then from a little back in again. The
+// camera reads a key's translation as the eye (x, -y, -z) and the rows of its rotation, their x
+// turned over, as up and line of sight.
+Bytes MenuCameraMotion() {
+  const float eye[3] = {5800, -8600, -9100}, sight[3] = {-2500, 4400, 5000};
+  const float length = std::sqrt(sight[0] * sight[0] + sight[1] * sight[1] + sight[2] * sight[2]);
+  const float d[3] = {sight[0] / length, sight[1] / length, sight[2] / length};
+  // Up is the world's y made square to the line of sight.
+  float u[3] = {-d[1] * d[0], 1 - d[1] * d[1], -d[1] * d[2]};
+  const float ul = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  for (float& c : u) c /= ul;
+  const float r1[3] = {-u[0], u[1], u[2]}, r2[3] = {-d[0], d[1], d[2]};
+  const float r0[3] = {r1[1] * r2[2] - r1[2] * r2[1], r1[2] * r2[0] - r1[0] * r2[2], r1[0] * r2[1] - r1[1] * r2[0]};
+  const float w = std::sqrt(1 + r0[0] + r1[1] + r2[2]) / 2;
+  const Vec4 turn{(r1[2] - r2[1]) / (4 * w), (r2[0] - r0[2]) / (4 * w), (r0[1] - r1[0]) / (4 * w), w};
+  // (seconds, world units along the line of sight from the menu view)
+  const float kKeys[6][2] = {{0, -9000}, {1.7333333f, 0}, {2.5166667f, 0}, {4.15f, 2500}, {4.1833334f, -3000},
+                             {kMenuCameraSeconds, 0}};
+  Motion motion(kMenuCameraSeconds);
+  qmxtool::Track& track = motion.AddTrack("camera");
+  for (const auto& k : kKeys) {
+    const float e[3] = {eye[0] + d[0] * k[1], eye[1] + d[1] * k[1], eye[2] + d[2] * k[1]};
+    track.Key(k[0], {e[0], -e[1], -e[2]}, turn);
+  }
+  return motion.Write();
+}
+
+std::vector<tools::ArchiveFile> MenuArchiveModels() {
+  std::vector<tools::ArchiveFile> files;
+  files.push_back({kMenuModelFile, MenuModel(), true});
+  // first entry and later entries rise, waiting holds, the six leaving flights sink.
+  for (int k = 0; kMenuModelMotions[k] != nullptr; ++k) {
+    const float from = k == 0 ? 600.0f : k == 1 ? 200.0f : 0.0f, to = k >= 3 ? 600.0f : 0.0f;
+    files.push_back({kMenuModelMotions[k], PadsMotion(kMenuMotionFrames[k], from, to), true});
+  }
+  files.push_back({kMenuCameraFile, MenuCameraMotion(), true});
+  files.push_back({kMenuCursorFile, MenuCursor(), true});
+  files.push_back({kMenuCapFile, Shape("cap", {0.9f, 0.1f, 0.1f, 1}, {300, 120, 300}, 1100), true});
+  files.push_back({kMenuLineFile, Shape("line", {0.35f, 0.45f, 0.75f, 1}, {14, 6, 16800}, 0), true});
+  files.push_back({kMenuBeamFile, Shape("beam", {0.5f, 1.0f, 1.0f, 1}, {24, 16, 90}, 0), true});
+  static const Vec4 kColours[5] = {{0.85f, 0.15f, 0.15f, 1}, {0.2f, 0.4f, 0.9f, 1}, {0.95f, 0.8f, 0.15f, 1},
+                                   {0.2f, 0.75f, 0.3f, 1}, {0.75f, 0.3f, 0.8f, 1}};
+  for (int a = 0; a < 5; ++a) files.push_back({kMenuCharFiles[a], Walker(kColours[a]), true});
+  // Each motion told apart by its arms and dip; the five stop poses raise the arms each its own way.
+  for (int k = 0; k < kMenuCharMotionCount; ++k) {
+    const float swing = 0.2f + 0.12f * float(k % 21);
+    const float left = k >= 21 ? 3.0f - 0.4f * float(k - 21) : swing, right = k >= 21 ? -0.5f * float(k - 21) : -swing;
+    files.push_back({kMenuCharMotions[k],
+                     WalkerMotion(left, right, float(10 * (k % 7)), float(kMenuCharMotionFrames[k]) / 60.0f), true});
+  }
+  return files;
+}
 
 std::vector<tools::ArchiveFile> PuzzleArchiveModels() {
   static const Vec4 kKinds[kDieKinds] = {

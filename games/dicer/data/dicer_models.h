@@ -8,3 +8,6 @@
 // PUZZLE's archive: the five die kinds, the ten floor tiles, the walker with its motions, the
 // Happy One's two parts with their motions and the smoke puff.
 std::vector<tools::ArchiveFile> PuzzleArchiveModels();
+// The main menu's archive: the menu model with its phase motions, cursor, cap, grid line, beam
+// segment and the five characters with their shared motion list.
+std::vector<tools::ArchiveFile> MenuArchiveModels();

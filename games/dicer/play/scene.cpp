@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dmotion.h"
 #include "engine/graphics/v3dworld.h"
@@ -14,6 +15,7 @@
 #include "games/dicer/app/pspdicer.h"
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
+#include "games/dicer/modes/menu_mode.h"
 #include "games/dicer/play/effects.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scheduler.h"
@@ -33,6 +35,8 @@ constexpr int kMotionPress = 6;
 constexpr int kPressLoopAt = 16;  // frames of the press counter before the press motion loops
 
 v3dModel* smokeCopies[kSmokeSlots];
+vlib::graphics::v3dCameraMotion* menuCamera = nullptr;
+int menuCameraSerial = 0;
 v3dModel* happyCopies[kHappySlots][2];
 
 // A model without data ends the program: the module cannot show its field without it.
@@ -211,6 +215,104 @@ void EffectPose(v3dModel* m, const float* position, float alpha) {
   ShowAlpha(m, alpha);
 }
 
+// ---- The main menu ----
+
+template <int N>
+void LoadCopies(SceneSlot (&slots)[N], const SceneSlot& source) {
+  for (SceneSlot& s : slots) Copy(s, source);
+}
+
+void MenuModelsLoad() {
+  Load(scene.menuModel, kMenuModelFile, kMenuModelMotions);
+  Load(scene.menuCursor, kMenuCursorFile);
+  Load(scene.menuCap, kMenuCapFile);
+  Load(scene.menuLine, kMenuLineFile);
+  Load(scene.menuBeam, kMenuBeamFile);
+  LoadCopies(scene.menuLines, scene.menuLine);
+  LoadCopies(scene.menuBeams, scene.menuBeam);
+  for (int a = 0; a < kMenuChars; ++a) {
+    Load(scene.menuChars[a], kMenuCharFiles[a], kMenuCharMotions);
+    scene.menuMotions[a] = -1;
+  }
+  scene.menuModelSerial = menuView.modelSerial - 1;
+  menuCamera = new vlib::graphics::v3dCameraMotion();
+  if (menuCamera->Load(kMenuCameraFile) < 0 || menuCamera->GetLength() <= 0.0f) MissingModel(kMenuCameraFile);
+  menuCameraSerial = menuView.cameraSerial - 1;
+}
+
+vlib::graphics::v3dCamera* WorldCamera() { return dicerWorld != nullptr ? dicerWorld->GetCamera() : nullptr; }
+
+void MenuCameraPlay() {
+  if (menuCameraSerial == menuView.cameraSerial || menuCamera == nullptr || WorldCamera() == nullptr) return;
+  menuCameraSerial = menuView.cameraSerial;
+  WorldCamera()->SetMotion(menuCamera);
+  WorldCamera()->PlayMotion(0, menuView.cameraStart, menuView.cameraEnd);
+}
+
+void MenuModelsShow() {
+  for (SceneSlot* s : {&scene.menuModel, &scene.menuCursor, &scene.menuCap}) Add(*s, true);
+  for (SceneSlot& s : scene.menuLines) Add(s, true);
+  for (SceneSlot& s : scene.menuBeams) Add(s, true);
+  for (SceneSlot& s : scene.menuChars) Add(s, true);
+  for (SceneSlot& s : scene.menuChars)
+    if (s.model != nullptr) s.model->SetLight(SceneLightA());
+}
+
+void MenuModelsDetach(int release) {
+  for (SceneSlot* s : {&scene.menuModel, &scene.menuCursor, &scene.menuCap, &scene.menuLine, &scene.menuBeam})
+    Detach(*s, release);
+  DetachAll(scene.menuLines, release);
+  DetachAll(scene.menuBeams, release);
+  DetachAll(scene.menuChars, release);
+  if (release == 0 || menuCamera == nullptr) return;
+  vlibObjectRelease(menuCamera);
+  menuCamera = nullptr;
+}
+
+void MenuGridPlace() {
+  static const float kAlong[4] = {}, kAcross[4] = {0.0f, 1.5707964f, 0.0f, 0.0f};
+  for (int i = 0; i < kMenuGridLines; ++i) {
+    const float position[4] = {menuView.grid[i][0], 40.0f, menuView.grid[i][1], 1.0f};
+    Place(scene.menuLines[i], position, i < 30 ? kAlong : kAcross);
+    ShowAlpha(scene.menuLines[i].model, 1.0f);
+  }
+}
+
+void MenuBeamsPlace() {
+  static const float kAlphas[kMenuSegments] = {0.5f, 0.7f, 0.9f, 1.0f, 1.0f, 1.0f, 1.0f, 0.95f,
+                                               0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.1f};
+  for (int t = 0; t < kMenuTrails; ++t)
+    for (int j = 0; j < kMenuSegments; ++j) {
+      const MenuSegment& g = menu.trails[t].segments[j];
+      SceneSlot& s = scene.menuBeams[t * kMenuSegments + j];
+      if (menu.trails[t].reset) ShowAlpha(s.model, kAlphas[j]);
+      const float position[4] = {g.position[0] + g.cornerX, g.position[1], g.position[2] + g.cornerZ, 1.0f};
+      const float rotation[4] = {0.0f, g.yaw, 0.0f, 0.0f};
+      Place(s, position, rotation);
+    }
+}
+
+void MenuModelPlay() {
+  if (scene.menuModelSerial == menuView.modelSerial) return;
+  scene.menuModelSerial = menuView.modelSerial;
+  v3dModel* m = scene.menuModel.model;
+  if (m != nullptr && m->Control() != nullptr)
+    m->Control()->PlayEx(menuView.modelMotion, 0, menuView.modelStart, menuView.modelEnd, 0.0f, 1.0f);
+}
+
+void MenuCharsPlace() {
+  for (int a = 0; a < kMenuChars; ++a) {
+    SceneSlot& s = scene.menuChars[a];
+    const int motion = menu.chars[a].motion;
+    if (s.model != nullptr && s.model->Control() != nullptr && motion != scene.menuMotions[a])
+      s.model->Control()->Play(motion, motion <= 1 ? 1 : 0, kWalkerBlend);
+    scene.menuMotions[a] = motion;
+    ShowAlpha(s.model, 1.0f);
+    const float rotation[4] = {0.0f, walkers[a].facing, 0.0f, 0.0f};
+    Place(s, walkers[a].position, rotation);
+  }
+}
+
 void ReleaseLoaded() {
   DetachAll(scene.floorTiles, 1);
   DetachAll(scene.floorLevels, 1);
@@ -219,6 +321,7 @@ void ReleaseLoaded() {
   DetachAll(scene.kindPreviews, 1);
   DetachAll(scene.chars, 1);
   for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) Detach(*s, 1);
+  MenuModelsDetach(1);
   scene.floorTileCount = scene.dieModelCount = 0;
 }
 
@@ -230,6 +333,7 @@ void RemoveLoaded() {
   DetachAll(scene.kindPreviews, 0);
   DetachAll(scene.chars, 0);
   for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) Detach(*s, 0);
+  MenuModelsDetach(0);
 }
 
 }  // namespace
@@ -250,10 +354,16 @@ void SceneReset() {
   for (SceneSlot& s : scene.floorTiles) SlotClear(s);
   for (SceneSlot& s : scene.chars) SlotClear(s);
   for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) SlotClear(*s);
+  for (SceneSlot* s : {&scene.menuModel, &scene.menuCursor, &scene.menuCap, &scene.menuLine, &scene.menuBeam})
+    SlotClear(*s);
+  for (SceneSlot& s : scene.menuLines) SlotClear(s);
+  for (SceneSlot& s : scene.menuBeams) SlotClear(s);
+  for (SceneSlot& s : scene.menuChars) SlotClear(s);
   scene.floorTileCount = scene.dieModelCount = 0;
 }
 
 void SceneLoad() {
+  if (modeKind == kModeMenu) return MenuModelsLoad();
   if (modeKind != kModePuzzle) return;
   DiceKindsLoad();
   SmokeModelLoad();
@@ -263,6 +373,7 @@ void SceneLoad() {
 }
 
 void SceneShow() {
+  if (modeKind == kModeMenu) return MenuModelsShow();
   if (modeKind != kModePuzzle) return;
   FloorModelsShow();
   DiceKindsShow();
@@ -275,7 +386,7 @@ void SceneShow() {
 // The effect pools' copies go with them, through the pools' own two steps (hidden, then freed a
 // frame later), so that no slot outlives the scene it was made in.
 void SceneRelease() {
-  if (modeKind != kModePuzzle) return;
+  if (modeKind != kModePuzzle && modeKind != kModeMenu) return;
   SmokeEffectReleaseAll();
   HappyOneEffectReleaseAll();
   RemoveLoaded();
@@ -462,4 +573,31 @@ void SceneFieldStep(int mask, int dice, int walkerCount) {
     CellEffectsUpdate();
   }
   EffectModelsPlace();
+}
+
+void MenuScenePlace() {
+  MenuGridPlace();
+  if (menuView.active) MenuBeamsPlace();
+  ShowAlpha(scene.menuModel.model, 1.0f);
+  MenuModelPlay();
+  MenuCameraPlay();
+  if (!menuView.active) return MenuSceneHide(false);
+  static const float kNoTurn[4] = {};
+  const float cursor[4] = {menuView.cursorX, 0.0f, menuView.cursorZ, 1.0f};
+  Place(scene.menuCursor, cursor, kNoTurn);
+  Place(scene.menuCap, cursor, kNoTurn);
+  ShowAlpha(scene.menuCursor.model, 1.0f);
+  if (menuView.cap) ShowAlpha(scene.menuCap.model, 1.0f);
+  else Hide(scene.menuCap.model);
+  MenuCharsPlace();
+}
+
+void MenuSceneHide(bool menuModelToo) {
+  if (menuModelToo) {
+    Hide(scene.menuModel.model);
+    if (WorldCamera() != nullptr) WorldCamera()->SetMotion(nullptr);
+  }
+  for (SceneSlot& s : scene.menuBeams) Hide(s.model);
+  for (SceneSlot* s : {&scene.menuCursor, &scene.menuCap}) Hide(s->model);
+  for (SceneSlot& s : scene.menuChars) Hide(s.model);
 }

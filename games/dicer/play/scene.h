@@ -30,6 +30,12 @@ struct SceneTables {
   SceneSlot floorLevels[kFloorLevels], floorTiles[kFloorTiles];
   SceneSlot chars[kCharSlots];
   SceneSlot happyTop, happySide, smoke;
+  // The main menu's models: the menu model, cursor and cap, the grid lines and beam segments (copies
+  // of one line and one segment) and the five characters.
+  SceneSlot menuModel, menuCursor, menuCap, menuLine, menuBeam;
+  SceneSlot menuLines[60], menuBeams[96], menuChars[5];
+  int menuMotions[5];  // the motion each character model plays; -1 none yet
+  int menuModelSerial = 0;
   int floorTileCount = 0;  // 0 to 49
   int dieModelCount = 0;   // 0 to 103
 };
@@ -70,3 +76,9 @@ void EffectModelsPlace();
 // The field part of the game's scene step: floor, dice, walkers and effects by the scene mask;
 // dice and walkerCount are the mode's counts.
 void SceneFieldStep(int mask, int dice, int walkerCount);
+
+// The main menu's scene from `menuView` and the menu's characters and trails; its trails, cursor,
+// cap and characters hidden (and, when leaving, the menu model, with the camera motion taken off
+// the world camera).
+void MenuScenePlace();
+void MenuSceneHide(bool menuModelToo);

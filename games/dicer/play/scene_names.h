@@ -20,3 +20,34 @@ inline const char kHappySideFile[] = "happyone_side.qmr";
 inline const char* const kHappyTopMotions[] = {"happyone_top.qmm", nullptr};
 inline const char* const kHappySideMotions[] = {"happyone_side.qmm", nullptr};
 inline const char kSmokeFile[] = "smoke_all.qmr";
+
+// The main menu's scene: the menu model with one motion per phase (first entry, later entries,
+// waiting, then the six leaving flights), the cursor and cap models, one grid line and one beam
+// segment copied for the grid and the trails, five characters sharing one motion list, and the
+// world camera's motion.
+inline const char kMenuModelFile[] = "main.qmr";
+inline const char* const kMenuModelMotions[] = {"main_a01.qmm", "main_a02.qmm", "main_wait.qmm", "main_try.qmm",
+                                                "main_btl.qmm", "main_wrs.qmm", "main_pzl.qmm",  "main_mnl.qmm",
+                                                "main_opt.qmm", nullptr};
+// Frames each menu-model motion lasts (the waiting motion is only ever held at its start).
+inline constexpr int kMenuMotionFrames[9] = {104, 23, 60, 79, 79, 79, 79, 79, 79};
+// The menu's camera flight, played in sections: in (0 to 1.73 s), held, down toward an item (2.52 to
+// 4.15 s) and back in for later entries (4.18 to 4.65 s).
+inline const char kMenuCameraFile[] = "main_cam.qmm";
+inline constexpr float kMenuCameraSeconds = 4.65f;
+inline const char kMenuCursorFile[] = "main_cursor.qmr";
+inline const char kMenuCapFile[] = "main_cap.qmr";
+inline const char kMenuLineFile[] = "main_line.qmr";
+inline const char kMenuBeamFile[] = "main_beam.qmr";
+inline constexpr int kMenuCharMotionCount = 26;
+inline const char* const kMenuCharFiles[5] = {"m_chr00.qmr", "m_chr01.qmr", "m_chr02.qmr", "m_chr03.qmr",
+                                              "m_chr04.qmr"};
+inline const char* const kMenuCharMotions[kMenuCharMotionCount + 1] = {
+    "m_wait.qmm", "m_walk.qmm", "m_trip.qmm", "m_stumble.qmm", "m_04.qmm",    "m_05.qmm",    "m_06.qmm",
+    "m_07.qmm",   "m_08.qmm",   "m_09.qmm",   "m_10.qmm",      "m_11.qmm",    "m_12.qmm",    "m_13.qmm",
+    "m_14.qmm",   "m_15.qmm",   "m_16.qmm",   "m_17.qmm",      "m_18.qmm",    "m_19.qmm",    "m_20.qmm",
+    "m_pose0.qmm", "m_pose1.qmm", "m_pose2.qmm", "m_pose3.qmm", "m_pose4.qmm", nullptr};
+// Frames each character motion lasts: the idle loop, the 13-frame walk cycle, the two stumbles,
+// the performances and the five stop poses.
+inline constexpr int kMenuCharMotionFrames[kMenuCharMotionCount] = {
+    60, 13, 30, 40, 30, 60, 60, 70, 60, 80, 60, 70, 60, 80, 60, 70, 60, 80, 60, 70, 60, 45, 45, 45, 45, 45};

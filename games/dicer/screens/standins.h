@@ -1,7 +1,5 @@
-// Stand-ins for the dice puzzle's interface and manual (the real screens replace this file) and
-// for the modes still to come: the start routines fill their records, the main menu takes its
-// input road without drawing, and the drawing hooks of the shell draw nothing but the sheets'
-// flat cells.
+// Stand-ins for the dice puzzle's manual (the real screens replace this file) and for the modes
+// still to come: the start routines fill their records.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +17,7 @@ struct OptionRecord {
 extern OptionRecord optionRecord;
 constexpr std::int32_t kOptionAutoSave = 4;
 
-void MenuReset();
 void ManualReset();
-void MenuSceneUpdate();
 // Play stand-ins of modes still to come: the WARS start wait and the PUZZLE stage rebuild of a retry.
 extern int warsStartWait;
 void PuzzleStageRebuild();
@@ -29,7 +25,6 @@ void PuzzleStageRebuild();
 extern int manualDemoKind;
 
 // Start routines.
-void MenuInitMode();
 void MNinitMode();
 void ExitInitMode();
 void SiteInitMode();

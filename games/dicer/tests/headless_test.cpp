@@ -148,7 +148,7 @@ TEST(Headless, OfficialSiteWithShortLoadingPicture) {
 
 // Vertical blanks of the PUZZLE run's screenshots: the stage select over the field, play after
 // the first roll, the clear's caption, and the select again with stage 1 cleared.
-constexpr int kSelectShot = 900, kPlayShot = 1450, kClearShot = 1800, kClearedListShot = 2095;
+constexpr int kSelectShot = 1120, kPlayShot = 1600, kClearShot = 1950, kClearedListShot = 2245;
 const std::vector<int> kPuzzleShots = {kSelectShot, kPlayShot, kClearShot, kClearedListShot};
 
 // The caption's and the cleared stage's yellow (251, 236, 2); the list's small glyphs reach it
@@ -295,21 +295,21 @@ TEST(Headless, TitleSelectScreens) {
 }
 
 // From the title's list (RETURN) to OPTION below BATTLE in the main menu.
-constexpr char kToOption[] = "300-303 pad circle\n600-603 pad down\n650-653 pad circle\n";
+constexpr char kToOption[] = "300-303 pad circle\n650-653 pad down\n700-703 pad circle\n";
 // On OPTION: SOUND, SE down five steps, <MEMORY STICK>, AUTO SAVE on, then CROSS twice back to the
 // main menu.
 constexpr char kSetOptions[] =
-    "950-953 pad down\n1000-1003 pad circle\n"
-    "1050-1053 pad left\n1100-1103 pad left\n1150-1153 pad left\n1200-1203 pad left\n1250-1253 pad left\n"
-    "1300-1303 pad circle\n1350-1353 pad up\n1400-1403 pad circle\n1550-1553 pad down\n1600-1603 pad down\n"
-    "1650-1653 pad circle\n1700-1703 pad left\n1750-1753 pad circle\n1800-1803 pad cross\n1950-1953 pad cross\n";
-constexpr int kOptionShot = 940;  // vertical blanks: page 0 settled, nothing pressed yet
+    "1100-1103 pad down\n1150-1153 pad circle\n"
+    "1200-1203 pad left\n1250-1253 pad left\n1300-1303 pad left\n1350-1353 pad left\n1400-1403 pad left\n"
+    "1450-1453 pad circle\n1500-1503 pad up\n1550-1553 pad circle\n1700-1703 pad down\n1750-1753 pad down\n"
+    "1800-1803 pad circle\n1850-1853 pad left\n1900-1903 pad circle\n1950-1953 pad cross\n2100-2103 pad cross\n";
+constexpr int kOptionShot = 1090;  // vertical blanks: page 0 settled, nothing pressed yet
 // On page 1 (from <MEMORY STICK>): SAVE.
-constexpr char kSave[] = "1050-1053 pad circle\n1200-1203 pad circle\n";
+constexpr char kSave[] = "1200-1203 pad circle\n1350-1353 pad circle\n";
 // On page 1: DELETE, then LOAD.
 constexpr char kDeleteThenLoad[] =
-    "1050-1053 pad circle\n1350-1353 pad down\n1400-1403 pad down\n1450-1453 pad down\n1500-1503 pad circle\n"
-    "1700-1703 pad up\n1750-1753 pad up\n1800-1803 pad circle\n";
+    "1200-1203 pad circle\n1500-1503 pad down\n1550-1553 pad down\n1600-1603 pad down\n1650-1653 pad circle\n"
+    "1850-1853 pad up\n1900-1903 pad up\n1950-1953 pad circle\n";
 constexpr int kOptionIntsOffset = 1192;  // bytes: the option record's flags, BGM and SE in the save block
 
 std::int32_t IntAt(const std::vector<char>& bytes, std::size_t at) {
@@ -337,14 +337,18 @@ std::string LastSeVolume(const std::string& log) {
 TEST(Headless, OptionsSaveAndLoad) {
   DicerRun run("options");
   const fs::path folder = run.dir() / "ms/PSP/SAVEDATA/QRTZ40031";
-  const std::string set = run.Start(std::string("answer message yes\n") + kToOption + kSetOptions, 2300, {kOptionShot},
+  const std::string set = run.Start(std::string("answer message yes\n") + kToOption + kSetOptions, 2450, {kOptionShot},
                                     "RETURN");
   EXPECT_EQ(LinesWith(set, "dicer: mode "),
             (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0", "dicer: mode 6 netRole 0",
                                       "dicer: mode 0 netRole 0"}))
       << set;
   EXPECT_EQ(LastSeVolume(set), "dicer: se volume 63") << set;
-  EXPECT_EQ(FilledSeMarks(ReadPng(run.Shot(kOptionShot))), 10) << "SE at 100 on entry";
+  const Image page = ReadPng(run.Shot(kOptionShot));
+  EXPECT_EQ(FilledSeMarks(page), 10) << "SE at 100 on entry";
+  // The selection mark, 56 pixels from (400, 192): a white pointer, clear at the cell's corners.
+  EXPECT_TRUE(Grey(page.At(415, 220), 255) && Grey(page.At(440, 220), 255)) << "the pointer's body";
+  EXPECT_TRUE(Near(page.At(448, 196), 25, 25, 51) && Near(page.At(404, 244), 25, 25, 51)) << "nothing around it";
   const std::vector<char> block = FileBytes((folder / "DATA.BIN").string());
   ASSERT_EQ(block.size(), 90176u) << "the automatic save on leaving";
   EXPECT_EQ(IntAt(block, kOptionIntsOffset), 4) << "AUTO SAVE";
@@ -353,7 +357,7 @@ TEST(Headless, OptionsSaveAndLoad) {
 
   // The next start loads SE 50; SAVE writes the folder again.
   fs::remove(folder / "PIC1.PNG");
-  const std::string saved = run.Start(std::string("answer savedata ok\n") + kToOption + kSave, 1500, {kOptionShot},
+  const std::string saved = run.Start(std::string("answer savedata ok\n") + kToOption + kSave, 1650, {kOptionShot},
                                       "RETURN");
   const std::size_t title = saved.find("dicer: mode 10");
   ASSERT_NE(title, std::string::npos) << saved;
@@ -363,10 +367,54 @@ TEST(Headless, OptionsSaveAndLoad) {
 
   // DELETE removes the folder; LOAD then finds nothing and keeps SE 50.
   const std::string deleted = run.Start(
-      std::string("answer savedata select QRTZ40031\nanswer savedata cancel\n") + kToOption + kDeleteThenLoad, 2100, {},
+      std::string("answer savedata select QRTZ40031\nanswer savedata cancel\n") + kToOption + kDeleteThenLoad, 2250, {},
       "RETURN");
   EXPECT_FALSE(fs::exists(folder)) << deleted;
   const std::size_t option = deleted.find("dicer: mode 6");
   ASSERT_NE(option, std::string::npos) << deleted;
   EXPECT_EQ(LastSeVolume(deleted.substr(option)), "dicer: se volume 63") << "LOAD applied the kept volume:\n" << deleted;
+}
+
+// From the title's list (RETURN): SINGLE MODE to the main menu, CROSS back to the list once the
+// menu takes input, SINGLE MODE again.
+constexpr char kMenuRoundTrip[] = "answer message yes\n300-303 pad circle\n720-723 pad cross\n950-953 pad circle\n";
+// Vertical blanks: the intro flight, the menu settled with its plate in, after the return flight.
+constexpr int kIntroShot = 400, kMenuShot = 700, kReturnShot = 1150;
+const std::vector<int> kMenuShots = {kIntroShot, kMenuShot, kReturnShot};
+
+bool Background(const unsigned char* p) { return Near(p, 25, 25, 51); }
+// The grid lines' lit blue-grey.
+bool GridLine(const unsigned char* p) { return Near(p, 33, 39, 61); }
+// The five characters' bodies: red, blue, yellow, green and purple (the item pads are far darker).
+const std::vector<bool (*)(const unsigned char*)> kCharColours = {
+    [](const unsigned char* p) { return p[0] > 150 && p[1] < 80 && p[2] < 80; },
+    [](const unsigned char* p) { return p[2] > 150 && p[0] < 80 && p[1] < 150; },
+    [](const unsigned char* p) { return p[0] > 180 && p[1] > 160 && p[2] < 80; },
+    [](const unsigned char* p) { return p[1] > 150 && p[0] < 100 && p[2] < 120; },
+    [](const unsigned char* p) { return p[0] > 130 && p[2] > 150 && p[1] < 100; }};
+
+TEST(Headless, MainMenuRoundTrip) {
+  DicerRun run("menu");
+  const std::string log = run.Start(kMenuRoundTrip, 1200, kMenuShots, "RETURN");
+  EXPECT_EQ(ModeLines(log), (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
+                                                       "dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0"}))
+      << log;
+
+  const Image intro = ReadPng(run.Shot(kIntroShot));
+  EXPECT_LT(Count(intro, 0, 0, 480, 272, GridLine), 1000) << "the grid still far off";
+  for (const auto& colour : kCharColours) EXPECT_EQ(Count(intro, 0, 0, 480, 272, colour), 0) << "no characters yet";
+  EXPECT_TRUE(Background(intro.At(329, 22))) << "no plate in the intro";
+  for (int shot : {kMenuShot, kReturnShot}) {
+    SCOPED_TRACE(shot);
+    const Image menu = ReadPng(run.Shot(shot));
+    EXPECT_GT(Count(menu, 0, 0, 480, 272, GridLine), 3000) << "the floor grid";
+    for (const auto& colour : kCharColours) EXPECT_GT(Count(menu, 0, 0, 480, 272, colour), 150) << "each character";
+    EXPECT_TRUE(Near(menu.At(329, 22), 102, 68, 221) && Background(menu.At(325, 22))) << "plate cell 2 from (327, 20)";
+    EXPECT_TRUE(Near(menu.At(340, 40), 68, 221, 204)) << "cell 0 over it";
+  }
+
+  // The same input on the same clock draws the same screens.
+  DicerRun again("menu_again");
+  again.Start(kMenuRoundTrip, 1200, kMenuShots, "RETURN");
+  for (int shot : kMenuShots) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
 }

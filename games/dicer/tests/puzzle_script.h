@@ -10,20 +10,20 @@ namespace dicer_test {
 inline const char kPuzzleStageOne[] =
     "answer message yes\n"
     "300-303 pad circle\n"
-    "600-603 pad right\n"
     "650-653 pad right\n"
-    "700-703 pad circle\n"
-    "1000-1003 pad circle\n"
-    "1400-1405 pad left\n"
-    "1500-1505 pad down\n"
-    "1600-1605 pad right\n"
-    "1700-1705 pad up\n"
-    "2100-2103 pad cross\n"
-    "2400-2403 pad cross\n"
-    "2600-2603 pad down\n"
-    "2650-2653 pad down\n"
-    "2700-2703 pad down\n"
-    "2800-2803 pad circle\n";
-constexpr int kPuzzleStageOneFrames = 3100;  // vertical blanks
+    "700-703 pad right\n"
+    "750-753 pad circle\n"
+    "1150-1153 pad circle\n"
+    "1550-1555 pad left\n"
+    "1650-1655 pad down\n"
+    "1750-1755 pad right\n"
+    "1850-1855 pad up\n"
+    "2250-2253 pad cross\n"
+    "2550-2553 pad cross\n"
+    "2750-2753 pad down\n"
+    "2800-2803 pad down\n"
+    "2850-2853 pad down\n"
+    "2950-2953 pad circle\n";
+constexpr int kPuzzleStageOneFrames = 3250;  // vertical blanks
 
 }  // namespace dicer_test
