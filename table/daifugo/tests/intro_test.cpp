@@ -9,6 +9,7 @@
 #include "platform/kernel/input_script.h"
 #include "platform/kernel/scheduler.h"
 #include "table/daifugo/daifugo_config.h"
+#include "table/daifugo/daifugo_play.h"
 #include "table/engine/app.h"
 #include "table/engine/frame.h"
 #include "table/engine/save_identity.h"
@@ -127,6 +128,48 @@ TEST_F(DaifugoIntro, HelpStopsAtItsEndsAndAHeldButtonTurnsAfter60FramesThenEvery
     frame(in::kCross);
     for (int i = 0; i < 200 && app.GetState() != App::kHelpEnded; ++i) frame(0);
     EXPECT_EQ(app.GetState(), App::kHelpEnded);
+  });
+}
+
+// The rule page over a custom game: SQUARE opens it on row 0, UP there does nothing, a held DOWN
+// scrolls (after 30 reads, then every 6) to the last seven rows and stops, CROSS closes it.
+TEST_F(DaifugoIntro, RulePageScrollsToItsLastRowsAndStops) {
+  WithApp([](App& app) {
+    DaifugoSettings settings;
+    settings.playMode = 1;
+    settings.characterIds = {0, 1, 2, 3};
+    std::copy(std::begin(DaifugoConfigScene::kDefaults), std::end(DaifugoConfigScene::kDefaults),
+              settings.choices.begin());
+    DaifugoConfigScene::ResetRuleFlags(settings);
+    settings.Write(app.GetSettings());
+    DaifugoPlayScene scene(&app);
+    auto frame = [&](uint32_t buttons) {
+      held_pad::Hold(buttons);
+      scene.Update();
+    };
+    for (int i = 0; i < 200 && scene.GetState() != DaifugoPlayScene::kPlaying; ++i) frame(0);
+    ASSERT_EQ(scene.GetState(), DaifugoPlayScene::kPlaying);
+    frame(in::kSquare);
+    frame(0);
+    ASSERT_EQ(scene.GetState(), DaifugoPlayScene::kRulePageState);
+    EXPECT_EQ(scene.GetRulePage().GetFirstRow(), 0);
+    frame(in::kUp);
+    frame(0);
+    EXPECT_EQ(scene.GetRulePage().GetFirstRow(), 0);
+    std::vector<int> turns;
+    for (int read = 1; read <= 200; ++read) {
+      const int before = scene.GetRulePage().GetFirstRow();
+      frame(in::kDown);
+      if (scene.GetRulePage().GetFirstRow() != before) turns.push_back(read);
+    }
+    std::vector<int> expected = {1};
+    for (int read = 30; expected.size() < size_t(RulePage::kLastFirst); read += 6) expected.push_back(read);
+    EXPECT_EQ(turns, expected);
+    EXPECT_EQ(scene.GetRulePage().GetFirstRow(), 15);
+    frame(0);
+    frame(in::kCross);
+    frame(0);
+    EXPECT_EQ(scene.GetState(), DaifugoPlayScene::kPlaying);
   });
 }
 
