@@ -191,13 +191,15 @@ TEST_F(KoikoiNetworkGame, ClientQuitsAndTheHostIsToldSoBothReachTheTitle) {
 }
 
 // The client's console is taken away mid-match: its run simply ends at kClientGone, with no word
-// to the host. The host stops hearing from it, shows the error message (answered by the script)
-// and goes back to the title without a match result.
+// to the host. The host stops hearing from it, shows the error message (the script answers it
+// after 400 frames, the time it stays on the screen) and goes back to the title without a match
+// result.
 TEST_F(KoikoiNetworkGame, HostLosingTheClientShowsTheErrorAndReturnsToTheTitle) {
   // Frames of the host's screenshots: its lobby's confirmation page, the match on both consoles,
-  // the match after the client has gone.
-  constexpr int kClientGone = 2600, kLobbyShot = 1400, kMatchShot = 2500, kGoneShot = 3300;
-  auto host = StartHost(HostScript() + "answer message ok\n", {kLobbyShot, kMatchShot, kGoneShot});
+  // the match after the client has gone, the error message (shown from about frame 3560).
+  constexpr int kClientGone = 2600, kLobbyShot = 1400, kMatchShot = 2500, kGoneShot = 3300, kMessageShot = 3700;
+  auto host = StartHost(HostScript() + "answer message ok frames=400\n",
+                        {kLobbyShot, kMatchShot, kGoneShot, kMessageShot});
   std::vector<std::string> words = net_test::ClockGroup(dir_, 2);
   words.insert(words.end(), {"--frames", std::to_string(kClientGone)});
   auto client = std::make_unique<net_test::ConsoleProcess>(KOIKOI_MODULE, dir_, 2, ClientScript(), dir_ / "ms2", words);
@@ -228,6 +230,15 @@ TEST_F(KoikoiNetworkGame, HostLosingTheClientShowsTheErrorAndReturnsToTheTitle) 
   for (const auto* shot : {&match, &gone}) {
     for (int x : {170, 250, 360}) EXPECT_TRUE(Near(shot->At(x, 10), koikoi_members::kCardBack)) << x << std::hex << shot->At(x, 10);
     EXPECT_NE(Near(shot->At(460, 190), koikoi_members::kTurnPanel), Near(shot->At(460, 124), koikoi_members::kTurnPanel));
+  }
+  // The error message over the table: the system message dialog's dark ground across the middle of
+  // the screen, where the table showed before.
+  constexpr uint32_t kMessageGround = 0xFF44281C;
+  tools::pictures::PngPicture message;
+  ASSERT_TRUE(tools::pictures::readPng(Shot(kMessageShot), &message));
+  for (auto [x, y] : {std::pair{100, 150}, {240, 150}, {400, 200}}) {
+    EXPECT_FALSE(Near(gone.At(x, y), kMessageGround)) << x << "," << y;
+    EXPECT_TRUE(Near(message.At(x, y), kMessageGround)) << x << "," << y << std::hex << " " << message.At(x, y);
   }
 }
 
