@@ -206,6 +206,7 @@ class DaifugoPlayScene : public TableScene {
   DaifugoGame& GetGame() { return *game_; }
   DaifugoTableView& GetView() { return *view_; }
   DaifugoDialog& GetDialog() { return *dialog_; }
+  const RulePage& GetRulePage() const { return *rulePage_; }
   AdhocManager* GetManager() const { return manager_; }
   // The ad-hoc manager is busy leaving or reporting (its states 11 and 12): buttons wait.
   bool NetworkBusy() const;

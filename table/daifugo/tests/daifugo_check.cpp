@@ -186,6 +186,90 @@ void CheckScreens(const Run& run, const std::string& dir) {
   Check(checked >= 3, "at least three hand screenshots checked (" + std::to_string(checked) + ")");
 }
 
+// The seat panels' rows (seat order) and a pixel below each name, clear of the icon, the badges
+// and the speech bubbles, where the panel's ground shows: lit for the active seat, plain for others.
+constexpr int kPanelY[4] = {198, 0, 66, 132}, kPanelProbeX = 380, kPanelProbeDy = 62;
+constexpr uint32_t kLitPanel = daifugo_members::Abgr(220, 150, 40), kPlainPanel = daifugo_members::Abgr(60, 70, 120);
+
+// The seats that may be active at frame F: the seat of the last play or pass (at least three frames
+// before F) until the flow turns, then the seat of the next one, when both belong to one game (no
+// result between them). Empty outside a trick.
+std::vector<int> ActiveSeats(const Run& run, int frame) {
+  int last = -1;
+  for (const auto& [v, who] : run.events) {
+    if (v + 3 > frame) {
+      if (last >= 0 && who >= 0) return {last, who};
+      return {};
+    }
+    if (who == -2) last = -1;
+    else if (who >= 0) last = who;
+  }
+  return {};
+}
+
+// In every screenshot inside a trick one panel is lit, that of the seat playing or the next one.
+void CheckActivePanel(const Run& run, const std::string& dir) {
+  int checked = 0;
+  for (int frame = 0; frame < 100000; frame += 50) {
+    const std::vector<int> seats = ActiveSeats(run, frame);
+    tools::pictures::PngPicture image;
+    if (seats.empty() || !tools::pictures::readPng(dir + "/shot-" + std::to_string(frame) + ".png", &image)) continue;
+    ++checked;
+    int lit = -1, plain = 0;
+    for (int seat = 0; seat < 4; ++seat) {
+      const uint32_t pixel = image.At(kPanelProbeX, kPanelY[seat] + kPanelProbeDy);
+      if (Near(pixel, kLitPanel)) lit = lit == -1 ? seat : 4;
+      plain += Near(pixel, kPlainPanel);
+    }
+    Check(plain == 3 && (lit == seats[0] || lit == seats[1]),
+          "frame " + std::to_string(frame) + ": the panel of seat " + std::to_string(seats[0]) + " or " +
+              std::to_string(seats[1]) + " lit, the others plain (lit " + std::to_string(lit) + ")");
+  }
+  Check(checked >= 3, "at least three screenshots inside a trick checked (" + std::to_string(checked) + ")");
+}
+
+// The revolution banner over the table at (81, 108), 147 x 56: two corners in its colour.
+bool BannerShown(const tools::pictures::PngPicture& image) {
+  constexpr uint32_t kBanner = daifugo_members::Abgr(200, 30, 30);
+  return Near(image.At(84, 111), kBanner) && Near(image.At(225, 160), kBanner);
+}
+
+// The banner shows through the announcement of a revolution (it is logged four frames after the
+// banner appears, which then stays 60 frames while the local player still holds cards) and is gone
+// well after it.
+void CheckBanner(const Run& run, const std::string& dir, bool revolutionExpected) {
+  std::vector<int> revolutions;  // vcounts of announcements made while the local player held cards
+  std::vector<int> all;
+  const std::regex revolution(R"(daifugo (\d+): revolution)"), hand(R"(daifugo \d+: hand ([0-9A-F ]*))");
+  bool holding = true;
+  std::istringstream lines(run.log);
+  std::string line;
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (std::regex_search(line, m, hand)) holding = !Bytes(m[1]).empty();
+    if (!std::regex_search(line, m, revolution)) continue;
+    all.push_back(std::stoi(m[1]));
+    if (holding) revolutions.push_back(all.back());
+  }
+  int shown = 0, hidden = 0;
+  for (int frame = 0; frame < 100000; frame += 50) {
+    tools::pictures::PngPicture image;
+    if (!tools::pictures::readPng(dir + "/shot-" + std::to_string(frame) + ".png", &image)) continue;
+    bool during = false, near = false;
+    for (int v : revolutions) during |= v + 3 <= frame && frame <= v + 50;
+    for (int v : all) near |= v - 10 <= frame && frame <= v + 120;
+    if (during) {
+      ++shown;
+      Check(BannerShown(image), "the revolution banner at frame " + std::to_string(frame));
+    } else if (!near) {
+      hidden += !BannerShown(image);
+      if (BannerShown(image)) Check(false, "no revolution banner at frame " + std::to_string(frame));
+    }
+  }
+  Check(hidden > 0, "screenshots away from a revolution show no banner");
+  if (revolutionExpected) Check(shown > 0, "a screenshot during a revolution shows the banner");
+}
+
 // The save's 4-byte best score: the final score when it beat the stored best of 0, else 0.
 void CheckSave(const Run& run, const std::string& dir, bool quick) {
   std::ifstream in(dir + "/ms/PSP/SAVEDATA/QRTZ40029-15/DATA.BIN", std::ios::binary);
@@ -221,6 +305,8 @@ int main(int argc, char** argv) {
   if (quick) CheckLogos(run);
   else CheckCustom(run);
   CheckScreens(run, dir);
+  CheckActivePanel(run, dir);
+  CheckBanner(run, dir, !quick);
   CheckSave(run, dir, quick);
   std::printf("%d failures\n", failures);
   return failures;

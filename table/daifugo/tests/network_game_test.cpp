@@ -16,9 +16,12 @@
 
 namespace {
 
-// Frames (vertical blanks): the match begins near frame 1700 and ends near frame 19500; the consoles
-// quit some time after it (what the sweep does on the title after the match is not looked at).
-constexpr int kSweepFrom = 1700, kQuitFrame = 22000;
+// Frames (vertical blanks): the match begins near frame 1700 and ends at frame 19418, and both
+// consoles are back at the title before frame 19600. They quit soon after: every frame of two
+// consoles on one clock costs the test real time (what the sweep does on the title after the match is
+// not looked at). A change in the computer's play moves the match's end: set the quit frame again
+// from the logs' "match over" (the run is deterministic).
+constexpr int kSweepFrom = 1700, kQuitFrame = 19900;
 
 std::string Press(int frame, const char* button) {
   return std::to_string(frame) + "-" + std::to_string(frame + 1) + " pad " + button + "\n";

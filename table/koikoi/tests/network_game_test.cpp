@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/net/tests/console_pair.h"
+#include "table/koikoi/data/koikoi_members.h"
+#include "tools/pictures/png_reader.h"
 
 namespace {
 
@@ -95,7 +97,23 @@ std::string DealFromHost(const std::string& line) {
 class KoikoiNetworkGame : public net_test::ConsolePairTest {
  protected:
   KoikoiNetworkGame() : ConsolePairTest(KOIKOI_MODULE) {}
+
+  // The host, writing a screenshot "host-F.png" into the test's folder at each frame F.
+  std::unique_ptr<net_test::ConsoleProcess> StartHost(const std::string& script, const std::vector<int>& shots) {
+    std::vector<std::string> words = net_test::ClockGroup(dir_, 2);
+    for (int f : shots) words.insert(words.end(), {"--screenshot", std::to_string(f) + ":" + Shot(f)});
+    return std::make_unique<net_test::ConsoleProcess>(KOIKOI_MODULE, dir_, 1, script, dir_ / "ms1", words);
+  }
+  std::string Shot(int frame) const { return (dir_ / ("host-" + std::to_string(frame) + ".png")).string(); }
 };
+
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
+    if (d > 6 || d < -6) return false;
+  }
+  return true;
+}
 
 TEST_F(KoikoiNetworkGame, BothConsolesPlayTheMatchToTheSameResultAndReachTheTitle) {
   auto host = Start(1, HostScript());
@@ -173,11 +191,15 @@ TEST_F(KoikoiNetworkGame, ClientQuitsAndTheHostIsToldSoBothReachTheTitle) {
 }
 
 // The client's console is taken away mid-match: its run simply ends at kClientGone, with no word
-// to the host. The host stops hearing from it, shows the error message (answered by the script)
-// and goes back to the title without a match result.
+// to the host. The host stops hearing from it, shows the error message (the script answers it
+// after 400 frames, the time it stays on the screen) and goes back to the title without a match
+// result.
 TEST_F(KoikoiNetworkGame, HostLosingTheClientShowsTheErrorAndReturnsToTheTitle) {
-  constexpr int kClientGone = 2600;
-  auto host = Start(1, HostScript() + "answer message ok\n");
+  // Frames of the host's screenshots: its lobby's confirmation page, the match on both consoles,
+  // the match after the client has gone, the error message (shown from about frame 3560).
+  constexpr int kClientGone = 2600, kLobbyShot = 1400, kMatchShot = 2500, kGoneShot = 3300, kMessageShot = 3700;
+  auto host = StartHost(HostScript() + "answer message ok frames=400\n",
+                        {kLobbyShot, kMatchShot, kGoneShot, kMessageShot});
   std::vector<std::string> words = net_test::ClockGroup(dir_, 2);
   words.insert(words.end(), {"--frames", std::to_string(kClientGone)});
   auto client = std::make_unique<net_test::ConsoleProcess>(KOIKOI_MODULE, dir_, 2, ClientScript(), dir_ / "ms2", words);
@@ -192,6 +214,32 @@ TEST_F(KoikoiNetworkGame, HostLosingTheClientShowsTheErrorAndReturnsToTheTitle) 
   EXPECT_NE(h.find("back to the title", lost), std::string::npos) << h;
   EXPECT_EQ(h.find(": match over"), std::string::npos) << h;
   EXPECT_EQ(h.find("koikoi: the other player quit"), std::string::npos) << h;
+
+  // The lobby's confirmation page: its tab lit (orange) beside the plain player tab, the rules
+  // listed on the white panel.
+  tools::pictures::PngPicture lobby, match, gone;
+  ASSERT_TRUE(tools::pictures::readPng(Shot(kLobbyShot), &lobby));
+  EXPECT_TRUE(Near(lobby.At(320, 30), 0xFF46A4E9)) << std::hex << lobby.At(320, 30);
+  EXPECT_FALSE(Near(lobby.At(120, 30), 0xFF46A4E9)) << std::hex << lobby.At(120, 30);
+  EXPECT_TRUE(Near(lobby.At(240, 150), 0xFFFFFFFF)) << std::hex << lobby.At(240, 150);
+  // The match, and the same table held after the client went: the other console's cards face
+  // down along the top, one of the two turn panels (at (337, 139) and (337, 73), probed at their
+  // lower right, clear of the portraits) lit.
+  ASSERT_TRUE(tools::pictures::readPng(Shot(kMatchShot), &match));
+  ASSERT_TRUE(tools::pictures::readPng(Shot(kGoneShot), &gone));
+  for (const auto* shot : {&match, &gone}) {
+    for (int x : {170, 250, 360}) EXPECT_TRUE(Near(shot->At(x, 10), koikoi_members::kCardBack)) << x << std::hex << shot->At(x, 10);
+    EXPECT_NE(Near(shot->At(460, 190), koikoi_members::kTurnPanel), Near(shot->At(460, 124), koikoi_members::kTurnPanel));
+  }
+  // The error message over the table: the system message dialog's dark ground across the middle of
+  // the screen, where the table showed before.
+  constexpr uint32_t kMessageGround = 0xFF44281C;
+  tools::pictures::PngPicture message;
+  ASSERT_TRUE(tools::pictures::readPng(Shot(kMessageShot), &message));
+  for (auto [x, y] : {std::pair{100, 150}, {240, 150}, {400, 200}}) {
+    EXPECT_FALSE(Near(gone.At(x, y), kMessageGround)) << x << "," << y;
+    EXPECT_TRUE(Near(message.At(x, y), kMessageGround)) << x << "," << y << std::hex << " " << message.At(x, y);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+// The daifugo module's logo and help scenes over its own package: how long each logo holds and from
+// when the second one can be skipped, where the help's pages stop and how a held button turns them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/io/tests/fixture.h"
+#include "platform/kernel/input_script.h"
+#include "platform/kernel/scheduler.h"
+#include "table/daifugo/daifugo_config.h"
+#include "table/daifugo/daifugo_play.h"
+#include "table/engine/app.h"
+#include "table/engine/frame.h"
+#include "table/engine/save_identity.h"
+#include "table/engine/scenes/card_intro.h"
+#include "table/engine/tests/held_pad.h"
+
+extern "C" const unsigned char kDaifugoPackage[];
+extern "C" const unsigned int kDaifugoPackage_size;
+
+namespace {
+
+using platform::kernel::runConsole;
+namespace in = platform::input;
+
+class DaifugoIntro : public iotest::DeviceFixture {
+ protected:
+  void SetUp() override {
+    DeviceFixture::SetUp();
+    held_pad::Hold(0);
+  }
+  // Runs body over an application on the module's package (no scene of its own is built).
+  static void WithApp(const std::function<void(App&)>& body) {
+    runConsole([&] {
+      table_frame::SetupDisplay(false);
+      const CardGameScenes scenes = {kDaifugoPackage, kDaifugoPackage + kDaifugoPackage_size, &kDaifugoSave,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0};
+      App app(scenes);
+      body(app);
+      return 0;
+    });
+  }
+};
+
+struct LogoHold {
+  int logo, frames;
+};
+
+// Runs the logo scene to its end, CIRCLE pressed (for one frame) whenever `press` says so from the
+// logo and the frames it has been held; returns how long each logo was held.
+std::vector<LogoHold> RunLogos(App& app, const std::function<bool(int logo, int counter)>& press) {
+  LogoScene logo(&app, "daifugo");
+  std::vector<LogoHold> holds;
+  for (int frame = 0; frame < 2000 && app.GetState() != kLogoEndedState; ++frame) {
+    const bool held = logo.GetState() == 3;
+    const int shown = logo.GetLogo();
+    held_pad::Hold(held && press(shown, logo.GetCounter()) ? in::kCircle : 0);
+    logo.Update();
+    if (held && logo.GetState() == 4) holds.push_back({shown, logo.GetCounter()});
+  }
+  EXPECT_EQ(app.GetState(), kLogoEndedState) << "the logo scene never ended";
+  return holds;
+}
+
+TEST_F(DaifugoIntro, TheFirstLogoHolds180FramesAndTheSecondCanBeSkippedAfter61) {
+  struct Case {
+    const char* what;
+    std::function<bool(int, int)> press;
+    int first, second;
+  } cases[] = {
+      {"no press", [](int, int) { return false; }, 180, 180},
+      {"circle every other frame", [](int, int counter) { return counter % 2 == 0; }, 180, 62},
+      {"circle at frame 60 of the second logo", [](int logo, int counter) { return logo == 1 && counter == 60; }, 180,
+       180},
+      {"circle at frame 61 of the second logo", [](int logo, int counter) { return logo == 1 && counter == 61; }, 180,
+       61},
+      {"circle at frame 179 of the first logo", [](int logo, int counter) { return logo == 0 && counter == 179; }, 180,
+       180},
+  };
+  WithApp([&](App& app) {
+    for (const Case& c : cases) {
+      app.SetState(kLogoState);
+      const std::vector<LogoHold> holds = RunLogos(app, c.press);
+      ASSERT_EQ(holds.size(), 2u) << c.what;
+      EXPECT_EQ(holds[0].logo, 0) << c.what;
+      EXPECT_EQ(holds[0].frames, c.first) << c.what;
+      EXPECT_EQ(holds[1].logo, 1) << c.what;
+      EXPECT_EQ(holds[1].frames, c.second) << c.what;
+    }
+  });
+}
+
+TEST_F(DaifugoIntro, HelpStopsAtItsEndsAndAHeldButtonTurnsAfter60FramesThenEvery15) {
+  WithApp([](App& app) {
+    HelpScene help(&app, {DaifugoConfigScene::kEffectCursor, DaifugoConfigScene::kEffectBack}, "daifugo");
+    for (int frame = 0; frame < 200 && help.GetState() != 3; ++frame) help.Update();
+    ASSERT_EQ(help.GetState(), 3);
+    auto frame = [&](uint32_t buttons) {
+      held_pad::Hold(buttons);
+      help.Update();
+    };
+    // UP on the first page stays there.
+    frame(in::kUp);
+    frame(0);
+    EXPECT_EQ(help.GetPage(), 0);
+    // DOWN held: a page at the press, the next after 60 reads, then every 15, stopping at the last.
+    std::vector<int> turns;
+    for (int read = 1; read <= 200; ++read) {
+      const int before = help.GetPage();
+      frame(in::kDown);
+      if (help.GetPage() != before) turns.push_back(read);
+    }
+    EXPECT_EQ(turns, (std::vector<int>{1, 60, 75, 90}));
+    EXPECT_EQ(help.GetPage(), HelpScene::kPages - 1);
+    // UP held goes back the same way to the first page and stops there.
+    frame(0);
+    turns.clear();
+    for (int read = 1; read <= 200; ++read) {
+      const int before = help.GetPage();
+      frame(in::kUp);
+      if (help.GetPage() != before) turns.push_back(read);
+    }
+    EXPECT_EQ(turns, (std::vector<int>{1, 60, 75, 90}));
+    EXPECT_EQ(help.GetPage(), 0);
+    // CROSS leaves through the fade to the application's end of help.
+    frame(0);
+    frame(in::kCross);
+    for (int i = 0; i < 200 && app.GetState() != App::kHelpEnded; ++i) frame(0);
+    EXPECT_EQ(app.GetState(), App::kHelpEnded);
+  });
+}
+
+// The rule page over a custom game: SQUARE opens it on row 0, UP there does nothing, a held DOWN
+// scrolls (after 30 reads, then every 6) to the last seven rows and stops, CROSS closes it.
+TEST_F(DaifugoIntro, RulePageScrollsToItsLastRowsAndStops) {
+  WithApp([](App& app) {
+    DaifugoSettings settings;
+    settings.playMode = 1;
+    settings.characterIds = {0, 1, 2, 3};
+    std::copy(std::begin(DaifugoConfigScene::kDefaults), std::end(DaifugoConfigScene::kDefaults),
+              settings.choices.begin());
+    DaifugoConfigScene::ResetRuleFlags(settings);
+    settings.Write(app.GetSettings());
+    DaifugoPlayScene scene(&app);
+    auto frame = [&](uint32_t buttons) {
+      held_pad::Hold(buttons);
+      scene.Update();
+    };
+    for (int i = 0; i < 200 && scene.GetState() != DaifugoPlayScene::kPlaying; ++i) frame(0);
+    ASSERT_EQ(scene.GetState(), DaifugoPlayScene::kPlaying);
+    frame(in::kSquare);
+    frame(0);
+    ASSERT_EQ(scene.GetState(), DaifugoPlayScene::kRulePageState);
+    EXPECT_EQ(scene.GetRulePage().GetFirstRow(), 0);
+    frame(in::kUp);
+    frame(0);
+    EXPECT_EQ(scene.GetRulePage().GetFirstRow(), 0);
+    std::vector<int> turns;
+    for (int read = 1; read <= 200; ++read) {
+      const int before = scene.GetRulePage().GetFirstRow();
+      frame(in::kDown);
+      if (scene.GetRulePage().GetFirstRow() != before) turns.push_back(read);
+    }
+    std::vector<int> expected = {1};
+    for (int read = 30; expected.size() < size_t(RulePage::kLastFirst); read += 6) expected.push_back(read);
+    EXPECT_EQ(turns, expected);
+    EXPECT_EQ(scene.GetRulePage().GetFirstRow(), 15);
+    frame(0);
+    frame(in::kCross);
+    frame(0);
+    EXPECT_EQ(scene.GetState(), DaifugoPlayScene::kPlaying);
+  });
+}
+
+}  // namespace
