@@ -31,6 +31,10 @@ void Piyori(SprObj* obj);
 int ChkFire(SprObj* obj);
 void SprObjCheckContacts(SprObj* obj);
 int SprObjTouches(const SprObj* obj, const SprObj* other);
+// What taking an item of the kind does to the character (nothing for a negative kind).
+void SprObjGetItem(SprObj* obj, int kind);
+// A character defeated in network versus scatters its items, newest first, over empty cells.
+void DropItemAll(SprObj* obj);
 
-// Installs the actions into the character control and the walk's stun.
+// Installs the actions into the character control, the walk's stun and the items' catches.
 void BtlActionInstall();
