@@ -398,6 +398,16 @@ void BtlItemFire(int col, int row, int burnOwner, int delay) {
   }
 }
 
+void BtlItemBlast(int col, int row, int burnOwner, int delay, int away) {
+  if (BtlSetupGetDiseaseRule() == 0 && BtlItemGetKind(col, row) == kItemSkull) BtlItemJump(col, row, away);
+  else BtlItemFire(col, row, burnOwner, delay);
+}
+
+void BtlItemRunOver(int col, int row) {
+  if (BtlSetupGetDiseaseRule() == 0 && BtlItemGetKind(col, row) == kItemSkull) BtlItemJump(col, row, RandRange(0, 3));
+  else BtlItemFireAt(col, row);
+}
+
 void BtlItemJump(int col, int row, int dir) {
   if (BtlIsEntryLocked()) return;
   BtlItem* item = BtlItemAt(col, row, false);
@@ -506,6 +516,6 @@ void BtlItemInstall() {
   steps.itemTerm = BtlItemDeletePool;
   steps.itemPut = [](int col, int row, int kind) { BtlItemEntry(col, row, kind, kItemEntryAppear, 0); };
   BtlStageSetSteps(&steps);
-  const BtlFireHooks fire{BtlSoftBlockFire, BtlItemFire};
+  const BtlFireHooks fire{BtlSoftBlockFire, BtlItemBlast};
   BtlFireSetHooks(&fire);
 }

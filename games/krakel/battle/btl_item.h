@@ -72,6 +72,10 @@ void BtlItemThrow(int col, int row, int kind, int dir, int thrower);
 void BtlItemTake(int col, int row);
 // A blast reaches the item or door of the cell. delay: ticks, negative for a later arrival.
 void BtlItemFire(int col, int row, int burnOwner, int delay);
+// What a blast does: under disease rule 0 a skull is knocked away from it, anything else burns.
+void BtlItemBlast(int col, int row, int burnOwner, int delay, int away);
+// A moving bomb runs over the cell: the item is destroyed, a skull under rule 0 knocked away.
+void BtlItemRunOver(int col, int row);
 void BtlItemJump(int col, int row, int dir);
 void BtlItemFireAt(int col, int row);
 void BtlItemRemoveAt(int col, int row);

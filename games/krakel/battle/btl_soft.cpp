@@ -12,6 +12,7 @@
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
 #include "games/krakel/battle/btl_fire.h"
+#include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/btl_stagedef.h"
@@ -224,6 +225,7 @@ void Land(SoftBlock* b) {
   const int col = b->col, row = b->row;
   BtlBombCrush(BtlBombGetAt(col, row));
   BtlFireRemoveAt(col, row);
+  BtlItemRemoveAt(col, row);
   for (void* e = gPool->First(); e;) {
     void* next = gPool->Next(e);
     auto* other = static_cast<SoftBlock*>(e);

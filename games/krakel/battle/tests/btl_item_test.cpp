@@ -509,3 +509,45 @@ TEST_F(Items, ABombedDoorLetsOutAnEnemyEveryTenFramesWhileASlotIsFreeThenOpensAs
   BtlItemUpdateAll();
   EXPECT_EQ(BtlItemGetPhase(5, 5), kItemPhaseDoorOpen);
 }
+
+TEST_F(Items, ABlastBurnsAnItemButKnocksASkullAwayFromItUnderRuleZero) {
+  struct Case {
+    int rule, kind, phase, dir;  // dir: the knocked skull's flight, -1 none
+  } cases[] = {{1, kItemSkull, kItemPhaseBurning, -1}, {1, kItemKick, kItemPhaseBurning, -1},
+               {0, kItemKick, kItemPhaseBurning, -1},  {0, kItemSkull, -1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.rule << " " << c.kind);
+    Field();
+    BtlSetupSetDiseaseRule(c.rule);
+    BtlItemEntry(6, 5, c.kind, kItemEntryAppear, 0);
+    Updates(6);
+    Blast(4, 5, kBombNormal, 3);
+    Run(2);
+    EXPECT_EQ(BtlItemGetPhase(6, 5), c.phase);
+    const BtlItem* item = Only();
+    ASSERT_NE(item, nullptr);
+    if (c.dir >= 0) {
+      EXPECT_EQ(item->state, kItemFlying);
+      EXPECT_EQ(item->dir, c.dir);
+    }
+    TearDown();
+  }
+}
+
+TEST_F(Items, AKickedBombRunsOverAnItemAndASoftBlockSetDownCrushesOne) {
+  Field();
+  BtlItemEntry(6, 5, kItemKick, kItemEntryAppear, 0);
+  BtlItemEntry(8, 8, kItemKick, kItemEntryAppear, 0);
+  Updates(6);
+  SprObj* bomb = BtlBombSet(owner, kBombNormal, 1, 4, 5);
+  ASSERT_NE(bomb, nullptr);
+  BtlBombKick(bomb, owner, 3, 0);
+  Run(12);
+  EXPECT_EQ(BtlItemGetKind(6, 5), -1);
+  EXPECT_FALSE(FieldMapGetAttr(6, 5) & CELL_ITEM);
+  BtlSoftBlockEntry(8, 8, -1, -160);
+  BtlSoftBlockDrop(8, 8);
+  Run(10);
+  EXPECT_EQ(BtlItemGetKind(8, 8), -1);
+  EXPECT_EQ(Live(), 0);
+}
