@@ -551,3 +551,24 @@ TEST_F(Items, AKickedBombRunsOverAnItemAndASoftBlockSetDownCrushesOne) {
   EXPECT_EQ(BtlItemGetKind(8, 8), -1);
   EXPECT_EQ(Live(), 0);
 }
+
+TEST_F(Items, AChallengePlayerWalksThroughTheOpenDoorAndTheStageIsCleared) {
+  Field(kBtlModeChallenge, 17);
+  Place(1, 17, 3, 3);  // an enemy left standing: the exit is open all the same
+  SprObjMoveTo(owner, 24 * 4096 + 2048, 9 * 4096 + 1792, 0);
+  BtlItemEntry(25, 9, kItemDoor, kItemEntryAppear, 0);
+  std::vector<int> states;
+  pads[0] = BPAD_RIGHT;
+  for (int f = 0; f < 600 && BtlGetPhase() == kPhaseRun; ++f) {
+    Step(1);
+    judge();
+    if (owner->action >= kActExitLast && owner->action <= kActExitFirst && pads[0]) pads[0] = 0;
+    if (states.empty() || states.back() != owner->action) states.push_back(owner->action);
+  }
+  // Walking, then the exit sequence.
+  EXPECT_EQ(std::vector<int>(states.end() - 5, states.end()), (std::vector<int>{32, 30, 31, 29, 28}));
+  EXPECT_EQ(BtlGetFreeze(), 4);
+  EXPECT_EQ(BtlGetResult(), kResultCleared);
+  EXPECT_EQ(BtlItemGetPhase(25, 9), -1);  // closing behind the player
+  EXPECT_EQ(BtlItemGetKind(25, 9), kItemDoor);
+}
