@@ -150,13 +150,6 @@ void AddToWorld(v3dModel* model) {
   if (v3dWorld* world = BtlStageGetWorld(); world && model) world->AddFrame(model);
 }
 
-void Drop(v3dModel*& model) {
-  if (!model) return;
-  if (v3dWorld* world = BtlStageGetWorld()) world->RemoveFrame(model);
-  vlibObjectRelease(model);
-  model = nullptr;
-}
-
 // The slot's model copied from the cache, lit and added to the world; false when it has no data.
 bool LoadCharaModel(int modelSlot, int chara) {
   v3dModel* cached = CachedModel(chara);
@@ -175,8 +168,8 @@ bool LoadCharaModel(int modelSlot, int chara) {
 void ReleaseSlot(int modelSlot) {
   if (modelSlot < 0 || modelSlot >= kBtlModelSlots) return;
   SlotModels& s = gSlots[modelSlot];
-  Drop(s.model);
-  Drop(s.shadow);
+  BtlDropModel(s.model);
+  BtlDropModel(s.shadow);
   if (s.light) vlibObjectRelease(s.light);
   s.light = nullptr;
 }
@@ -405,6 +398,13 @@ void BtlCharaRelease(SprObj* obj) {
 void BtlCharaRemove(int slot) {
   SprObj* obj = BtlPsGetObj(slot);
   if (obj && obj->kind == slot) BtlCharaRelease(obj);
+}
+
+void BtlDropModel(v3dModel*& model) {
+  if (!model) return;
+  if (v3dWorld* world = BtlStageGetWorld()) world->RemoveFrame(model);
+  vlibObjectRelease(model);
+  model = nullptr;
 }
 
 void BtlPlaceFrame(v3dModel* model, const float at[3], float scale, float turn) {

@@ -41,6 +41,8 @@ SprObj* BtlCharaEntry(int slot, int chara, int col, int row);
 void BtlCharaRelease(SprObj* obj);
 void BtlCharaRemove(int slot);
 
+// Takes a model out of the battle's world and releases it; null afterwards.
+void BtlDropModel(vlib::graphics::v3dModel*& model);
 // Puts a model at a world position (world units), scaled and turned (radians) about the vertical.
 void BtlPlaceFrame(vlib::graphics::v3dModel* model, const float at[3], float scale = 1.0f, float turn = 0.0f);
 

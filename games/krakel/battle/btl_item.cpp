@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/io/vlibfile.h"
+
 #include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
 #include "games/krakel/battle/btl_fire.h"
@@ -39,8 +45,25 @@ constexpr int kSeDoorOpen = 13, kSeDoorEnemy = 14, kSeDoorClose = 22;
 constexpr int kMsgDoorEnemies = 29;
 constexpr int kExtraSlotLast = 6;      // extra enemies take a free slot 1..6
 
+constexpr char kItemDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/item/";
+constexpr float kCellWorld = 200.0f;     // world units a cell
+constexpr float kUnitWorld = 6.25f;      // world units per 128 units of 1/4096 cell
+
+// Kinds 0..11 share the boxes' motion; the burn (a name of our own) is drawn like the soft
+// blocks' burn, a flat flame that spreads.
+constexpr const char* kModelFiles[kItemTemplates] = {
+    "men_box_01.qms.psp.qmr", "men_box_02.qms.psp.qmr", "men_box_03.qms.psp.qmr", "men_box_04.qms.psp.qmr",
+    "men_box_05.qms.psp.qmr", "men_box_06.qms.psp.qmr", "men_box_07.qms.psp.qmr", "men_box_08.qms.psp.qmr",
+    "men_box_09.qms.psp.qmr", "men_box_10.qms.psp.qmr", "men_box_11.qms.psp.qmr", "men_box_12.qms.psp.qmr",
+    "wap01.qms.psp.qmr",      "wap02.qms.psp.qmr",      "itm_burn.qms.psp.qmr"};
+constexpr const char* kBoxMotion = "men_box_01.qms.qmm";
+
+using vlib::graphics::v3dModel;
+
 ObjPool* gPool = nullptr;
 BtlItemHooks gHooks{};
+v3dModel* gTemplates[kItemTemplates] = {};
+v3dModel* gModels[kItemCapacity] = {};  // each item's copy, by pool index
 
 int Fw() { return BtlGetMapWidth(); }
 int Fh() { return BtlGetMapHeight(); }
@@ -51,6 +74,35 @@ void Set(int col, int row, std::uint32_t bits) { FieldMapSetAttr(unsigned(col), 
 void Clear(int col, int row, std::uint32_t bits) { FieldMapClearAttr(unsigned(col), unsigned(row), bits); }
 // Counts down by a frame, to 0 when less than a frame is left.
 std::int16_t Down(int t) { return std::int16_t(t < 3 ? 0 : t - 2); }
+
+void DropModel(int index) { BtlDropModel(gModels[index]); }
+
+// A resting item on its cell, turned by its direction; the field is centred on the origin.
+void PlaceAtCell(const BtlItem* item) {
+  static const float kTurn[4] = {0.0f, 1.5707964f, 3.1415927f, -1.5707964f};
+  const float at[3] = {float(item->col - BtlGetMapWidth() / 2) * kCellWorld, 0.0f,
+                       float(BtlGetMapHeight() / 2 - item->row) * kCellWorld};
+  BtlPlaceFrame(gModels[item->modelSlot], at, 1.0f, kTurn[item->dir & 3]);
+}
+
+void PlaceInFlight(const BtlItem* item, const BtlItemPoint& p) {
+  const float at[3] = {float(p.x - BtlGetMapWidth() / 2 * kCellUnits - kCellUnits / 2) / 128.0f * kUnitWorld,
+                       -float(p.h) / 128.0f * kUnitWorld,
+                       float(BtlGetMapHeight() / 2 * kCellUnits + kCellUnits / 2 - p.y) / 128.0f * kUnitWorld};
+  BtlPlaceFrame(gModels[item->modelSlot], at);
+}
+
+// The item's own copy of a template, in the world with its motion played once.
+void MakeModel(const BtlItem* item, int templateIndex) {
+  DropModel(item->modelSlot);
+  const v3dModel* from = gTemplates[templateIndex];
+  if (!from) return;
+  auto* model = new v3dModel(*from);
+  gModels[item->modelSlot] = model;
+  if (model->Control()) model->Control()->Play(0, 0, 0.0f);
+  if (auto* world = BtlStageGetWorld()) world->AddFrame(model);
+  PlaceAtCell(item);
+}
 
 void InitItem(void* element) {
   auto* item = static_cast<BtlItem*>(element);
@@ -89,6 +141,7 @@ void StartFlight(BtlItem* item, int dir, int distance) {
 void StartBurn(BtlItem* item, int delay) {
   item->state = kItemBurning;
   item->timer = std::int16_t(delay);
+  if (delay == 0) MakeModel(item, kItemTemplateBurn);
 }
 
 void Message(int id, const BtlItem* item) {
@@ -159,6 +212,7 @@ void PopUp(BtlItem* item) {
 void Burn(BtlItem* item) {
   if (item->timer < 0) {
     item->timer = std::int16_t(item->timer + 2 > 0 ? 0 : item->timer + 2);
+    if (item->timer == 0) MakeModel(item, kItemTemplateBurn);
     return;
   }
   if (item->timer == 0) {
@@ -188,6 +242,7 @@ void Settle(BtlItem* item, int col, int row, std::uint32_t cell) {
   item->bounces = 0;
   item->targetCol = item->targetRow = 0;
   Set(col, row, CELL_ITEM);
+  PlaceAtCell(item);
   if (item->pending || (cell & CELL_FIRE)) StartBurn(item, 0);
   else item->state = kItemResting;
   item->pending = 0;
@@ -228,6 +283,10 @@ void Fly(BtlItem* item) {
     Land(item);
     return;
   }
+  const BtlItemPoint p = BtlItemFlightPoint(item->col * kCellUnits + kCellUnits / 2, item->row * kCellUnits + kCellUnits / 2,
+                                           item->targetCol * kCellUnits + kCellUnits / 2,
+                                           item->targetRow * kCellUnits + kCellUnits / 2, item->speed, item->timer);
+  PlaceInFlight(item, p);
   item->timer = std::int16_t(item->timer + 2);
   if (item->steps - item->timer >= 3) return;
   // The last step: under rule 1 a landing cell that burns now burns the item when it lands.
@@ -320,7 +379,28 @@ void BtlItemCreatePool() {
 
 ObjPool* BtlItemGetPool() { return gPool; }
 
+const char* BtlItemModelFile(int n) { return n >= 0 && n < kItemTemplates ? kModelFiles[n] : ""; }
+const char* BtlItemMotionFile(int n) {
+  return n == kItemTemplateClosing ? "wap02.qms.qmm" : n >= 0 && n <= kItemDoor ? kBoxMotion : "";
+}
+
+int BtlItemLoadModels() {
+  vlibSetDataDir(kItemDir);
+  int result = 0;
+  for (int n = 0; n < kItemTemplates; ++n) {
+    const std::string motion = BtlItemMotionFile(n);
+    gTemplates[n] = BtlLoadModel(kModelFiles[n], motion.empty() ? std::vector<std::string>{} : std::vector{motion});
+    if (!gTemplates[n]) result = -1;
+  }
+  return result;
+}
+
 void BtlItemDeletePool() {
+  for (int i = 0; i < kItemCapacity; ++i) DropModel(i);
+  for (v3dModel*& t : gTemplates) {
+    if (t) vlibObjectRelease(t);
+    t = nullptr;
+  }
   ObjPoolDelete(gPool);
   gPool = nullptr;
 }
@@ -352,6 +432,7 @@ void BtlItemEntry(int col, int row, int kind, int entryMode, int value) {
   item->value = value;
   item->modelSlot = gPool->IndexOf(item);
   Set(col, row, CellBit(item));
+  MakeModel(item, kind);
   item->state = entryMode == kItemEntryAppear ? kItemAppearing : entryMode == kItemEntryPopUp ? kItemPopFirst : kItemInert;
 }
 
@@ -364,6 +445,7 @@ void BtlItemThrow(int col, int row, int kind, int dir, int thrower) {
   SetKind(item, kind);
   item->thrower = std::int8_t(thrower);
   item->modelSlot = gPool->IndexOf(item);
+  MakeModel(item, kind);
   StartFlight(item, dir, RandRange(1, 5));
   if (thrower >= 0) BtlPsSetItemFlying(thrower, 1);
 }
@@ -480,6 +562,7 @@ void BtlItemRelease(BtlItem* item) {
   // A burnt-out item (state 13) still marks its cell as burning: its danger goes with it too.
   if (item->state >= kItemBurning && item->state <= kItemBurnt) FieldMapSetCurLayer(item->col, item->row, kDangerNone);
   LowerThrower(item);
+  DropModel(item->modelSlot);
   gPool->Release(item);
 }
 
@@ -512,6 +595,7 @@ void BtlItemInstall() {
   BtlStageSteps steps = BtlStageGetSteps();
   steps.itemInit = [](int step) {
     if (step == 0) BtlItemCreatePool();
+    else BtlItemLoadModels();
   };
   steps.itemTerm = BtlItemDeletePool;
   steps.itemPut = [](int col, int row, int kind) { BtlItemEntry(col, row, kind, kItemEntryAppear, 0); };

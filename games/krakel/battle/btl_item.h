@@ -108,5 +108,15 @@ struct BtlItemHooks {
 void BtlItemSetHooks(const BtlItemHooks* hooks);  // null empties every one
 const BtlItemHooks& BtlItemGetHooks();
 
+// The model templates: one per kind 0..11, the door, the door's closing effect and the burn.
+constexpr int kItemTemplateClosing = 13;
+constexpr int kItemTemplateBurn = 14;
+constexpr int kItemTemplates = 15;
+// File names below the item directory (datasrc/item/) of template n and its motion.
+const char* BtlItemModelFile(int n);
+const char* BtlItemMotionFile(int n);
+// Loads the templates; 0, or -1 when one is missing (the items are then drawn without it).
+int BtlItemLoadModels();
+
 // Wires the items into the stage set-up, the blasts and the battle loop.
 void BtlItemInstall();

@@ -47,13 +47,7 @@ ObjPool* gPool = nullptr;
 v3dModel* gTemplate = nullptr;            // the stage's block model; null: blocks are not drawn
 v3dModel* gModels[kSoftCapacity] = {};    // each block's copy, by pool index
 
-void DropModel(int index) {
-  v3dModel*& model = gModels[index];
-  if (!model) return;
-  if (auto* world = BtlStageGetWorld()) world->RemoveFrame(model);
-  vlibObjectRelease(model);
-  model = nullptr;
-}
+void DropModel(int index) { BtlDropModel(gModels[index]); }
 
 // The block's model at its position; the field is centred on the origin, up is -y.
 void PlaceModel(const SoftBlock* b) {
