@@ -64,6 +64,7 @@ ObjPool* gPool = nullptr;
 BtlItemHooks gHooks{};
 v3dModel* gTemplates[kItemTemplates] = {};
 v3dModel* gModels[kItemCapacity] = {};  // each item's copy, by pool index
+v3dModel* gClosing = nullptr;            // the door's closing effect once the player is through
 
 int Fw() { return BtlGetMapWidth(); }
 int Fh() { return BtlGetMapHeight(); }
@@ -77,12 +78,17 @@ std::int16_t Down(int t) { return std::int16_t(t < 3 ? 0 : t - 2); }
 
 void DropModel(int index) { BtlDropModel(gModels[index]); }
 
-// A resting item on its cell, turned by its direction; the field is centred on the origin.
-void PlaceAtCell(const BtlItem* item) {
-  static const float kTurn[4] = {0.0f, 1.5707964f, 3.1415927f, -1.5707964f};
+// Puts a model on the item's cell; the field is centred on the origin.
+void PlaceOnCell(v3dModel* model, const BtlItem* item, float turn) {
   const float at[3] = {float(item->col - BtlGetMapWidth() / 2) * kCellWorld, 0.0f,
                        float(BtlGetMapHeight() / 2 - item->row) * kCellWorld};
-  BtlPlaceFrame(gModels[item->modelSlot], at, 1.0f, kTurn[item->dir & 3]);
+  BtlPlaceFrame(model, at, 1.0f, turn);
+}
+
+// A resting item, turned by its direction.
+void PlaceAtCell(const BtlItem* item) {
+  static const float kTurn[4] = {0.0f, 1.5707964f, 3.1415927f, -1.5707964f};
+  PlaceOnCell(gModels[item->modelSlot], item, kTurn[item->dir & 3]);
 }
 
 void PlaceInFlight(const BtlItem* item, const BtlItemPoint& p) {
@@ -92,15 +98,20 @@ void PlaceInFlight(const BtlItem* item, const BtlItemPoint& p) {
   BtlPlaceFrame(gModels[item->modelSlot], at);
 }
 
-// The item's own copy of a template, in the world with its motion played once.
-void MakeModel(const BtlItem* item, int templateIndex) {
-  DropModel(item->modelSlot);
+// A copy of a template in the world with its motion played once; null without the template.
+v3dModel* CopyTemplate(int templateIndex) {
   const v3dModel* from = gTemplates[templateIndex];
-  if (!from) return;
+  if (!from) return nullptr;
   auto* model = new v3dModel(*from);
-  gModels[item->modelSlot] = model;
   if (model->Control()) model->Control()->Play(0, 0, 0.0f);
   if (auto* world = BtlStageGetWorld()) world->AddFrame(model);
+  return model;
+}
+
+// The item's own copy of a template, on its cell.
+void MakeModel(const BtlItem* item, int templateIndex) {
+  DropModel(item->modelSlot);
+  gModels[item->modelSlot] = CopyTemplate(templateIndex);
   PlaceAtCell(item);
 }
 
@@ -307,6 +318,9 @@ void Vanish(BtlItem* item) {
 void DoorOpen(BtlItem* item) {
   if (Versus()) return;
   if (BtlGetFreeze() == 3) {
+    BtlDropModel(gClosing);
+    gClosing = CopyTemplate(kItemTemplateClosing);
+    PlaceOnCell(gClosing, item, 0.0f);
     BtlPlaySe(kSeDoorClose);
     item->timer = kDoorClosingTicks;
     item->state = kDoorClosing;
@@ -397,6 +411,7 @@ int BtlItemLoadModels() {
 
 void BtlItemDeletePool() {
   for (int i = 0; i < kItemCapacity; ++i) DropModel(i);
+  BtlDropModel(gClosing);
   for (v3dModel*& t : gTemplates) {
     if (t) vlibObjectRelease(t);
     t = nullptr;
