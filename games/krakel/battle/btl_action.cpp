@@ -1,6 +1,8 @@
 // The button actions, stun, blast hits and contacts of the characters. Timers count half frames.
 #include "games/krakel/battle/btl_action.h"
 
+#include "engine/kit/kitsound.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +31,10 @@ constexpr int kSePickUp = 3, kSeSetBomb = 4, kSeSetBounceBomb = 10, kSePunch = 9
 constexpr int kMsgSetBomb = 3, kMsgThrowWindUp = 5, kMsgPunch = 6, kMsgThrow = 14, kMsgStun = 31;
 constexpr int kMsgSkull = 33, kMsgNetworkItem = 34, kMsgItem = 35, kMsgClear = 37;
 constexpr int kCameraClear = 10;
+constexpr int kSeSuperOwn = 28;        // + character: a custom hero's own super bomb
+constexpr int kMotionSuper = 12;
+constexpr int kActSuperThrow = 54;
+constexpr int kSuperThrowTicks = 40;
 constexpr int kDiseaseSlow = 3, kDiseaseSwap = 10, kDiseaseKinds = 11;
 constexpr int kFreezeLeaving = 2;
 // The door takes the player within this window of its cell (1/4096 cell): x exclusive, y inclusive.
@@ -155,7 +161,10 @@ void Buttons(SprObj* obj, std::uint16_t word) {
   }
   if (word & BPAD_SQUARE) {
     if (!boss) FuncBtnSquarePress(obj);
+    return;
   }
+  const int type = BtlSetupGetGameType();
+  if ((word & BPAD_L) && type != 37 && type != 38 && BtlPadRepeats(word, BPAD_L, BtlPsGetHoldL(slot))) FuncBtnLPress(obj);
 }
 
 // Diseases pass on a new touch: copies wear off by themselves under rule 1, under rule 0 there is
@@ -320,11 +329,62 @@ int SprObjCanUseButton(const SprObj* obj) {
   return hold == 0 || (repeats && hold >= kBtlRepeatFrom) ? 1 : 0;
 }
 
+namespace {
+
+// The diseases and the capacity that refuse any bomb of the slot's.
+bool BombRefused(int slot) {
+  const int disease = BtlPsGetDisease(slot), placed = BtlPsGetPlaced(slot);
+  return disease == kDiseaseNoBomb || (disease == kDiseaseOneBomb && placed > 0) || placed >= BtlPsGetBombCount(slot);
+}
+
+// A custom hero's own super bomb has its battle voice; one taken from another hero plays that
+// kind's cue from the module's sound table, numbered per hero.
+void SuperBombSound(int chara, int kind) {
+  if (kind == chara + 4 || chara < 5 || chara > 9) {
+    BtlPlaySe(kSeSuperOwn + chara);
+    return;
+  }
+  switch (chara) {
+    case 5: playSe(kind - 10); break;
+    case 6: playSe(kind == kBombSuperArea ? 4 : kind - 6); break;
+    case 7: playSe(kind > 10 ? kind - 2 : kind - 1); break;
+    case 8: playSe(kind < 12 ? kind + 3 : 15); break;
+    default: playSe(kind + 7); break;
+  }
+}
+
+}  // namespace
+
+int SetSuperBomb(SprObj* obj, int col, int row) {
+  if (!obj || BombRefused(obj->slot)) return -1;
+  const int slot = obj->slot, kind = obj->chara.specialBomb;
+  if (!BtlBombSet(obj, kind, std::min(BtlPsGetItem(slot, kItemFireUp), 8), col, row)) return -1;
+  SuperBombSound(obj->type, kind);
+  BtlPsUseSuperBomb(slot);
+  return 0;
+}
+
+void FuncBtnLPress(SprObj* obj) {
+  if (!obj || !CustomHero(obj->type) || BtlPsGetSuperBomb(obj->slot) <= 0) return;
+  if (obj->chara.specialBomb != kBombOneWay) {
+    SetSuperBomb(obj, Col(obj), Row(obj));
+    return;
+  }
+  // The one-way bomb goes ahead: from the blast probe point on the facing side, one cell on.
+  const int dir = SprObjGetDir(obj) & 3;
+  int col = Wrap((obj->x + kProbe[dir][0]) >> kCellShift, BtlGetMapWidth());
+  int row = Wrap((obj->y + kProbe[dir][1]) >> kCellShift, BtlGetMapHeight());
+  Ahead(col, row, dir, &col, &row);
+  if (SetSuperBomb(obj, col, row) != 0) return;
+  SprObjSetCounter(obj, 0, kSuperThrowTicks);
+  UpdateAct(obj, kMotionSuper);
+  SprObjSetAction(obj, kActSuperThrow);
+  obj->flags &= ~1u;
+}
+
 int SetBomb(SprObj* obj, int col, int row) {
-  if (!obj) return -1;
-  const int slot = obj->slot, disease = BtlPsGetDisease(slot), placed = BtlPsGetPlaced(slot);
-  if (disease == kDiseaseNoBomb || (disease == kDiseaseOneBomb && placed > 0) || placed >= BtlPsGetBombCount(slot))
-    return -1;
+  if (!obj || BombRefused(obj->slot)) return -1;
+  const int slot = obj->slot;
   const int type = BtlPsGetItem(slot, kItemBounceBomb) ? kBombBouncing
                    : BtlPsGetItem(slot, kItemPierceBomb) ? kBombPiercing
                                                          : kBombNormal;

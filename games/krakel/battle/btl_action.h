@@ -23,6 +23,9 @@ int SprObjCanUseButton(const SprObj* obj);
 int SetBomb(SprObj* obj, int col, int row);
 // The number of bombs set in a line ahead of the character.
 int SetLineBomb(SprObj* obj);
+// The custom heroes' super bomb (characters 5..9 with a stock): 0 when set, -1 when refused.
+int SetSuperBomb(SprObj* obj, int col, int row);
+void FuncBtnLPress(SprObj* obj);
 void FuncBtnAPress(SprObj* obj);
 void FuncBtnARelease(SprObj* obj);
 void FuncBtnSquarePress(SprObj* obj);
