@@ -36,6 +36,10 @@ constexpr char kCharDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/char/";
 constexpr int kCellUnits = 4096;   // 1/4096 cell
 constexpr float kCellWorld = 200.0f;  // world units a cell
 constexpr int kCharaSlots = 11;
+// The extra enemies a bombed door lets out: one kind against the heroes, another against the
+// custom heroes.
+constexpr int kSpawnHeroes = 17, kSpawnCustom = 18;
+constexpr int kKindComputer = 2;
 constexpr int kBossType = 14, kIntroBossType = 38;
 constexpr int kFamilyDark = 7;     // gimmick family of the unlit stages
 
@@ -353,6 +357,15 @@ int BtlPlaceCharas() {
     if (BtlCharaSetup(a)) return -1;
   }
   return 0;
+}
+
+int BtlCharaSpawnAt(int slot, int col, int row) {
+  BtlPsReset(slot);
+  BtlPsApplyItem(slot, kItemFireUp);
+  BtlPsApplyItem(slot, kItemBombUp);
+  BtlSetupSetChara(slot, BtlSetupGetChara(0) < 5 ? kSpawnHeroes : kSpawnCustom);
+  BtlSetupSetKind(slot, kKindComputer);
+  return CreateAt(slot, BtlPackCell(col, row)) ? 0 : -1;
 }
 
 SprObj* BtlCharaEntry(int slot, int chara, int col, int row) {

@@ -616,5 +616,6 @@ void BtlItemInstall() {
   steps.itemPut = [](int col, int row, int kind) { BtlItemEntry(col, row, kind, kItemEntryAppear, 0); };
   BtlStageSetSteps(&steps);
   const BtlFireHooks fire{BtlSoftBlockFire, BtlItemBlast};
+  gHooks.spawnAt = BtlCharaSpawnAt;
   BtlFireSetHooks(&fire);
 }
