@@ -31,6 +31,8 @@ constexpr int kSePickUp = 3, kSeSetBomb = 4, kSeSetBounceBomb = 10, kSePunch = 9
 constexpr int kMsgSetBomb = 3, kMsgThrowWindUp = 5, kMsgPunch = 6, kMsgThrow = 14, kMsgStun = 31;
 constexpr int kMsgSkull = 33, kMsgNetworkItem = 34, kMsgItem = 35, kMsgClear = 37;
 constexpr int kCameraClear = 10;
+constexpr int kMsgRevenantHit = 36;
+constexpr int kRevenantFirst = 17, kRevenantLast = 21;  // owner kinds of the revenants' blasts
 constexpr int kSeSuperOwn = 28;        // + character: a custom hero's own super bomb
 constexpr int kMotionSuper = 12;
 constexpr int kActSuperThrow = 54;
@@ -193,8 +195,19 @@ bool BossOutOfReach(const SprObj* obj) {
   }
 }
 
+// A revenant's blast names the revenant: the message shows where it stands.
+void RevenantMessage(const SprObj* obj, int ownerKind) {
+  if (ownerKind < kRevenantFirst || ownerKind > kRevenantLast || (Versus() && obj->slot != BtlGetOwnSlot())) return;
+  for (SprObj* o = SprObjFirst(); o; o = SprObjNext(o))
+    if (o->kind == ownerKind) {
+      BtlCtrlMessage(o, kMsgRevenantHit);
+      return;
+    }
+}
+
 void BlastHit(SprObj* obj, int col, int row) {
   SprObjSetOwnerKind(obj, BtlFireGetOwnerAt(col, row));
+  RevenantMessage(obj, BtlFireGetOwnerAt(col, row));
   SetChainChar(col, row);
   LetGoBackwards(obj);
   if (obj->z != 0 && !(obj->type == 28 && obj->mode == 3)) {

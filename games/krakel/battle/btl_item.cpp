@@ -43,7 +43,6 @@ constexpr int kDoorClosingTicks = 120;
 constexpr int kPendingTake = 1, kPendingBurnOnLanding = 1, kPendingBurn = 2, kPendingJump = 8;
 constexpr int kSeDoorOpen = 13, kSeDoorEnemy = 14, kSeDoorClose = 22;
 constexpr int kMsgDoorEnemies = 29;
-constexpr int kExtraSlotLast = 6;      // extra enemies take a free slot 1..6
 
 constexpr char kItemDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/item/";
 constexpr float kCellWorld = 200.0f;     // world units a cell
@@ -190,10 +189,10 @@ bool FindDoorCell(int* col, int* row) {
   return false;
 }
 
+// Slot 0 is the player's: a free slot 0 means none for an extra enemy.
 int FirstFreeSlot() {
-  for (int slot = 1; slot <= kExtraSlotLast; ++slot)
-    if (!BtlCharaFind(slot)) return slot;
-  return -1;
+  const int slot = SprObjFreeCharaSlot();
+  return slot > 0 ? slot : -1;
 }
 
 void Appear(BtlItem* item) {

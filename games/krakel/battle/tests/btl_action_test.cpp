@@ -571,3 +571,30 @@ TEST_F(Actions, LSetsACustomHerosSuperBombWhileTheStockLasts) {
     TearDown();
   }
 }
+
+TEST_F(Actions, ARevenantsBlastShowsItsMessageWhenItHitsTheLocalCharacter) {
+  struct Case {
+    const char* what;
+    int mode, ownerKind, hitSlot;
+    bool shown;
+  } cases[] = {{"revenant blast in story", kBtlModeStory, 17, 1, true},
+               {"a character's blast", kBtlModeStory, 1, 1, false},
+               {"revenant blast on the local player in versus", kBtlModeVersus, 19, 0, true},
+               {"revenant blast on another player in versus", kBtlModeVersus, 19, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Field(c.mode);
+    SprObj* who = c.hitSlot == 0 ? owner : Place(c.hitSlot, 0, 5, 5);
+    SprObjMoveTo(who, 5 * 4096 + 2048, 5 * 4096 + 1792, 0);
+    SprObj* revenant = SprObjCreate(20);
+    ASSERT_NE(revenant, nullptr);
+    SprObjSetKind(revenant, c.ownerKind == 1 ? 18 : c.ownerKind);
+    SprObjSetPos(revenant, 0, 5 * 4096 + 2048, 0);
+    BtlFireEntry(5, 5, 1, 0, c.ownerKind, 0, 0);
+    for (int f = 0; f < 4 && !Burning(5, 5); ++f) BtlFireUpdateAll();
+    ASSERT_TRUE(Burning(5, 5));
+    EXPECT_EQ(ChkFire(who), 1);
+    EXPECT_EQ(Count(gMessages, 36), c.shown ? 1 : 0);
+    TearDown();
+  }
+}
