@@ -14,6 +14,7 @@
 #include "games/krakel/battle/btl_dir.h"
 #include "games/krakel/battle/btl_fire.h"
 #include "games/krakel/battle/btl_flow.h"
+#include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_npc.h"
 #include "games/krakel/battle/btl_pad.h"
@@ -578,7 +579,12 @@ void SprObjGetItem(SprObj* obj, int kind) {
     if (obj->type < 27) BtlCtrlMessage(obj, kMsgItem);
   }
   if (kind == kItemNetwork) {
-    if (BtlGetOwnSlot() != slot) BtlSetupSetEndFlag(1);
+    // Another player took it: the local camera turns to the taker until the flag is cleared.
+    if (BtlGetOwnSlot() != slot) {
+      BtlSetupSetEndFlag(1);
+      if (SprObj* own = BtlCharaGet(BtlGetOwnSlot())) own->chara.endCount = 1;
+    }
+    if (const auto camera = BtlGetLoopHooks().cameraUpdate) camera(1);
     LocalMessage(obj, kMsgNetworkItem);
   }
   if (BtlSetupGetDiseaseRule() == 0 && BtlPsGetDisease(slot)) {

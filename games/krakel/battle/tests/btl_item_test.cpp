@@ -572,3 +572,21 @@ TEST_F(Items, AChallengePlayerWalksThroughTheOpenDoorAndTheStageIsCleared) {
   EXPECT_EQ(BtlItemGetPhase(25, 9), -1);  // closing behind the player
   EXPECT_EQ(BtlItemGetKind(25, 9), kItemDoor);
 }
+
+TEST_F(Items, TheNetworkItemTakenByAnotherPlayerRaisesTheEndFlagForTheLocalOne) {
+  struct Case {
+    int taker;
+    int endFlag, endCount, messages;
+  } cases[] = {{1, 1, 1, 0}, {0, 0, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taker);
+    Field(kBtlModeVersus);
+    SprObj* other = Place(1, 0, 5, 5);
+    SprObjGetItem(c.taker == 0 ? owner : other, kItemNetwork);
+    EXPECT_EQ(BtlSetupGetEndFlag(), c.endFlag);
+    EXPECT_EQ(owner->chara.endCount, c.endCount);
+    EXPECT_EQ(std::count(gMessages.begin(), gMessages.end(), 34), c.messages);
+    EXPECT_EQ(BtlPsGetItem(c.taker, kItemNetwork), 0);
+    TearDown();
+  }
+}
