@@ -32,13 +32,14 @@ constexpr std::uint32_t kLandingBlocked = CELL_BOMB | CELL_SOFT | CELL_ITEM | CE
                                           CELL_NOWALK | CELL_NOBOMB | CELL_WALL | CELL_DOOR;
 constexpr int kFlightSpeed = 512;      // 1/4096 cell per flight step
 constexpr int kFlightPeak = 3072;      // 1/4096 cell
+// Ticks, two a frame.
 constexpr int kAppearTicks = 10;
 constexpr int kBurnTicks = 4;
 constexpr int kVanishTicks = 32;
-constexpr int kBouncesMax = 42;
-constexpr int kDoorHitTicks = 40;
-constexpr int kDoorReleaseTicks = 100;
+constexpr int kDoorHitTicks = 40;      // the red door waits before the enemies come
+constexpr int kDoorReleaseTicks = 100;  // an enemy at each 20 ticks of it
 constexpr int kDoorClosingTicks = 120;
+constexpr int kBouncesMax = 42;        // cells added to a flight before the item gives up
 // Pending 1 means taken for an appearing item, burn on landing for a flying one.
 constexpr int kPendingTake = 1, kPendingBurnOnLanding = 1, kPendingBurn = 2, kPendingJump = 8;
 constexpr int kSeDoorOpen = 13, kSeDoorEnemy = 14, kSeDoorClose = 22;
