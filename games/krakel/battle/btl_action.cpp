@@ -1,9 +1,12 @@
 // The button actions, stun, blast hits and contacts of the characters. Timers count half frames.
 #include "games/krakel/battle/btl_action.h"
 
+#include "engine/kit/kitsound.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_bomb.h"
@@ -11,6 +14,9 @@
 #include "games/krakel/battle/btl_dir.h"
 #include "games/krakel/battle/btl_fire.h"
 #include "games/krakel/battle/btl_flow.h"
+#include "games/krakel/battle/btl_hooks.h"
+#include "games/krakel/battle/btl_item.h"
+#include "games/krakel/battle/btl_npc.h"
 #include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_soft.h"
@@ -22,8 +28,20 @@
 
 namespace {
 
-constexpr int kSeSetBomb = 4, kSeSetBounceBomb = 10, kSePunch = 9, kSeStun = 11, kSeCustomStun = 33;
+constexpr int kSePickUp = 3, kSeSetBomb = 4, kSeSetBounceBomb = 10, kSePunch = 9, kSeStun = 11, kSeCustomStun = 33;
 constexpr int kMsgSetBomb = 3, kMsgThrowWindUp = 5, kMsgPunch = 6, kMsgThrow = 14, kMsgStun = 31;
+constexpr int kMsgSkull = 33, kMsgNetworkItem = 34, kMsgItem = 35, kMsgClear = 37;
+constexpr int kCameraClear = 10;
+constexpr int kMsgRevenantHit = 36;
+constexpr int kRevenantFirst = 17, kRevenantLast = 21;  // owner kinds of the revenants' blasts
+constexpr int kSeSuperOwn = 28;        // + character: a custom hero's own super bomb
+constexpr int kMotionSuper = 12;
+constexpr int kActSuperThrow = 54;
+constexpr int kSuperThrowTicks = 40;
+constexpr int kDiseaseSlow = 3, kDiseaseSwap = 10, kDiseaseKinds = 11;
+constexpr int kFreezeLeaving = 2;
+// The door takes the player within this window of its cell (1/4096 cell): x exclusive, y inclusive.
+constexpr int kDoorLeft = 1548, kDoorRight = 2548, kDoorTop = 1292, kDoorBottom = 2292;
 constexpr int kMotionLift = 2, kMotionThrow = 4, kMotionPunch = 5, kMotionDamage = 7;
 constexpr int kHandLift = 4, kHandLine = 6, kFootPunch = 5;
 constexpr int kPunchCells = 3;
@@ -146,7 +164,10 @@ void Buttons(SprObj* obj, std::uint16_t word) {
   }
   if (word & BPAD_SQUARE) {
     if (!boss) FuncBtnSquarePress(obj);
+    return;
   }
+  const int type = BtlSetupGetGameType();
+  if ((word & BPAD_L) && type != 37 && type != 38 && BtlPadRepeats(word, BPAD_L, BtlPsGetHoldL(slot))) FuncBtnLPress(obj);
 }
 
 // Diseases pass on a new touch: copies wear off by themselves under rule 1, under rule 0 there is
@@ -175,14 +196,137 @@ bool BossOutOfReach(const SprObj* obj) {
   }
 }
 
+// A revenant's blast names the revenant: the message shows where it stands.
+void RevenantMessage(const SprObj* obj, int ownerKind) {
+  if (ownerKind < kRevenantFirst || ownerKind > kRevenantLast || (Versus() && obj->slot != BtlGetOwnSlot())) return;
+  for (SprObj* o = SprObjFirst(); o; o = SprObjNext(o))
+    if (o->kind == ownerKind) {
+      BtlCtrlMessage(o, kMsgRevenantHit);
+      return;
+    }
+}
+
 void BlastHit(SprObj* obj, int col, int row) {
   SprObjSetOwnerKind(obj, BtlFireGetOwnerAt(col, row));
+  RevenantMessage(obj, BtlFireGetOwnerAt(col, row));
   SetChainChar(col, row);
   LetGoBackwards(obj);
   if (obj->z != 0 && !(obj->type == 28 && obj->mode == 3)) {
     obj->z = 0;
     FieldMapSetAttr(unsigned(Col(obj)), unsigned(Row(obj)), obj->cellBit);
   }
+}
+
+
+// Under disease rule 0 a cured character throws its skull out again, so the one disease stays in
+// play.
+void ThrowSkull(int col, int row) { BtlItemThrow(col, row, kItemSkull, RandRange(0, 3), -1); }
+
+bool OtherHasDisease(int slot, int disease) {
+  for (int n = 0; n <= 9; ++n)
+    if (n != slot && BtlCharaGet(n) && BtlPsGetDisease(n) == disease) return true;
+  return false;
+}
+
+// Characters standing still in play that a swapping disease may trade places with.
+std::vector<SprObj*> StandingOthers(int slot) {
+  std::vector<SprObj*> found;
+  for (int n = 0; n <= 9; ++n) {
+    SprObj* other = n == slot ? nullptr : BtlCharaGet(n);
+    if (other && BtlPsGetState(n) == kPsInPlay && other->action == kActNeutral) found.push_back(other);
+  }
+  return found;
+}
+
+// Disease 10 trades places with a character standing still and is gone; with none it slows.
+void SwapPlaces(SprObj* obj) {
+  const int slot = obj->slot;
+  const std::vector<SprObj*> others = obj->action == kActNeutral ? StandingOthers(slot) : std::vector<SprObj*>{};
+  if (others.empty()) {
+    BtlPsSetDisease(slot, kDiseaseSlow, obj->modelSlot);
+    return;
+  }
+  SprObj* other = others[std::size_t(RandRange(0, int(others.size()) - 1))];
+  const std::int32_t x = obj->x, y = obj->y, z = obj->z;
+  SprObjMoveTo(obj, other->x, other->y, other->z);
+  SprObjMoveTo(other, x, y, z);
+  BtlNpcSetParam(slot, kDiseaseSwap);
+  BtlNpcSetParam(other->slot, kDiseaseSwap);
+  if (BtlSetupGetDiseaseRule() == 0) ThrowSkull(Col(obj), Row(obj));
+  BtlPsSetDisease(slot, 0, obj->modelSlot);
+}
+
+void GetDokuro(SprObj* obj) {
+  const int slot = obj->slot;
+  int disease = RandRange(1, kDiseaseKinds);
+  // Under rule 0 only one character at a time may be unable to bomb.
+  if (BtlSetupGetDiseaseRule() == 0 && disease == kDiseaseNoBomb && OtherHasDisease(slot, kDiseaseNoBomb))
+    disease = RandRange(2, kDiseaseKinds);
+  BtlPsSetDisease(slot, disease, obj->modelSlot);
+  BtlNpcSetParam(slot, disease);
+  SprObjSetCounter(obj, 2, 0);
+  if (disease == kDiseaseSwap) SwapPlaces(obj);
+}
+
+// A stunned character 0..9 loses its newest item unless an earlier one is still in the air.
+void DropNewest(SprObj* obj) {
+  const int slot = obj->slot;
+  if (obj->type > 9 || BtlPsGetItemFlying(slot)) return;
+  const int kind = BtlPsDropNewest(slot);
+  if (kind < 0) return;
+  BtlItemThrow(Col(obj), Row(obj), kind, RandRange(0, 3), slot);
+  SprObjSetPower(obj, std::min(BtlPsGetItem(slot, kItemFireUp), 8));
+  SprObjUpdateSpeed(obj);
+}
+
+bool InDoorWindow(const SprObj* obj, int col, int row) {
+  const int dx = obj->x - col * kCellUnits, dy = obj->y - row * kCellUnits;
+  return dx > kDoorLeft && dx < kDoorRight && dy >= kDoorTop && dy <= kDoorBottom;
+}
+
+// The player walks into the open door: the stage is left through the exit sequence.
+void EnterDoor(SprObj* obj) {
+  if (obj->action == kActLift && obj->partner) {
+    SprObjSetAction(obj->partner, kBombFading);
+    obj->partner = nullptr;
+  }
+  SprObjSetAction(obj, kActExitFirst);
+  UpdateAct(obj, 0);
+  SprObjSetCounter(obj, 0, 90);
+  SprObjSetDir(obj, 0);
+  BtlSetFreeze(kFreezeLeaving);
+  const BtlCtrlHooks& ctrl = BtlCtrlGetHooks();
+  if (ctrl.cameraMode) ctrl.cameraMode(kCameraClear);
+  if (ctrl.removeEffects) ctrl.removeEffects();
+  BtlCtrlMessage(obj, kMsgClear);
+  if (ctrl.stopAll) ctrl.stopAll();
+  BtlItemStopAll();
+  BtlSetEntryLock(1);
+}
+
+void CheckPickup(SprObj* obj) {
+  const int col = Col(obj), row = Row(obj), slot = obj->slot;
+  const std::uint32_t cell = FieldMapGetAttr(unsigned(col), unsigned(row));
+  if ((cell & CELL_ITEM) && BtlItemGetPhase(col, row) == kItemPhaseResting) {
+    const int kind = BtlItemGetKind(col, row);
+    if (kind == kItemCustomPart) {
+      BtlAddWonPart(BtlItemGetValue(col, row));
+      LocalMessage(obj, kMsgItem);
+    }
+    BtlItemTake(col, row);
+    BtlPlaySe(kSePickUp);
+    // The enemies of single-player stages only destroy what they walk over.
+    if (kind != kItemCustomPart && (Versus() || slot == 0)) SprObjGetItem(obj, kind);
+  }
+  if ((cell & CELL_DOOR) && !Versus() && slot == 0 && BtlItemGetPhase(col, row) == kItemPhaseDoorOpen &&
+      InDoorWindow(obj, col, row) && obj->action != kActDying && obj->action != kActDeath)
+    EnterDoor(obj);
+}
+
+// Touching others first: a player killed by the touch picks nothing up.
+void Contacts(SprObj* obj) {
+  SprObjCheckContacts(obj);
+  if (BtlPsGetState(obj->slot) == kPsInPlay) CheckPickup(obj);
 }
 
 }  // namespace
@@ -199,11 +343,62 @@ int SprObjCanUseButton(const SprObj* obj) {
   return hold == 0 || (repeats && hold >= kBtlRepeatFrom) ? 1 : 0;
 }
 
+namespace {
+
+// The diseases and the capacity that refuse any bomb of the slot's.
+bool BombRefused(int slot) {
+  const int disease = BtlPsGetDisease(slot), placed = BtlPsGetPlaced(slot);
+  return disease == kDiseaseNoBomb || (disease == kDiseaseOneBomb && placed > 0) || placed >= BtlPsGetBombCount(slot);
+}
+
+// A custom hero's own super bomb has its battle voice; one taken from another hero plays that
+// kind's cue from the module's sound table, numbered per hero.
+void SuperBombSound(int chara, int kind) {
+  if (kind == chara + 4 || chara < 5 || chara > 9) {
+    BtlPlaySe(kSeSuperOwn + chara);
+    return;
+  }
+  switch (chara) {
+    case 5: playSe(kind - 10); break;
+    case 6: playSe(kind == kBombSuperArea ? 4 : kind - 6); break;
+    case 7: playSe(kind > 10 ? kind - 2 : kind - 1); break;
+    case 8: playSe(kind < 12 ? kind + 3 : 15); break;
+    default: playSe(kind + 7); break;
+  }
+}
+
+}  // namespace
+
+int SetSuperBomb(SprObj* obj, int col, int row) {
+  if (!obj || BombRefused(obj->slot)) return -1;
+  const int slot = obj->slot, kind = obj->chara.specialBomb;
+  if (!BtlBombSet(obj, kind, std::min(BtlPsGetItem(slot, kItemFireUp), 8), col, row)) return -1;
+  SuperBombSound(obj->type, kind);
+  BtlPsUseSuperBomb(slot);
+  return 0;
+}
+
+void FuncBtnLPress(SprObj* obj) {
+  if (!obj || !CustomHero(obj->type) || BtlPsGetSuperBomb(obj->slot) <= 0) return;
+  if (obj->chara.specialBomb != kBombOneWay) {
+    SetSuperBomb(obj, Col(obj), Row(obj));
+    return;
+  }
+  // The one-way bomb goes ahead: from the blast probe point on the facing side, one cell on.
+  const int dir = SprObjGetDir(obj) & 3;
+  int col = Wrap((obj->x + kProbe[dir][0]) >> kCellShift, BtlGetMapWidth());
+  int row = Wrap((obj->y + kProbe[dir][1]) >> kCellShift, BtlGetMapHeight());
+  Ahead(col, row, dir, &col, &row);
+  if (SetSuperBomb(obj, col, row) != 0) return;
+  SprObjSetCounter(obj, 0, kSuperThrowTicks);
+  UpdateAct(obj, kMotionSuper);
+  SprObjSetAction(obj, kActSuperThrow);
+  obj->flags &= ~1u;
+}
+
 int SetBomb(SprObj* obj, int col, int row) {
-  if (!obj) return -1;
-  const int slot = obj->slot, disease = BtlPsGetDisease(slot), placed = BtlPsGetPlaced(slot);
-  if (disease == kDiseaseNoBomb || (disease == kDiseaseOneBomb && placed > 0) || placed >= BtlPsGetBombCount(slot))
-    return -1;
+  if (!obj || BombRefused(obj->slot)) return -1;
+  const int slot = obj->slot;
   const int type = BtlPsGetItem(slot, kItemBounceBomb) ? kBombBouncing
                    : BtlPsGetItem(slot, kItemPierceBomb) ? kBombPiercing
                                                          : kBombNormal;
@@ -300,6 +495,7 @@ void Piyori(SprObj* obj) {
   SprObjSetCounter(obj, 1, 0);
   SprObjSetCounter(obj, 0, kStunTicks);
   SprObjSetCounter(obj, 4, 0);
+  DropNewest(obj);
   if (CustomHero(obj->type)) {
     BtlPlaySe(kSeCustomStun + obj->type);
   } else {
@@ -317,6 +513,15 @@ int ChkFire(SprObj* obj) {
     const int row = Wrap((obj->y + p[1]) >> kCellShift, BtlGetMapHeight());
     if (FieldMapGetAttr(unsigned(col), unsigned(row)) & CELL_FIRE) {
       BlastHit(obj, col, row);
+      return 1;
+    }
+  }
+  // A burning item is a blast of its own, blamed on the owner of the fire that lit it.
+  for (const auto& p : kProbe) {
+    const int col = Wrap((obj->x + p[0]) >> kCellShift, BtlGetMapWidth());
+    const int row = Wrap((obj->y + p[1]) >> kCellShift, BtlGetMapHeight());
+    if ((FieldMapGetAttr(unsigned(col), unsigned(row)) & CELL_ITEM) && BtlItemGetPhase(col, row) == kItemPhaseBurning) {
+      SprObjSetOwnerKind(obj, BtlItemGetBurnOwner(col, row));
       return 1;
     }
   }
@@ -362,14 +567,68 @@ void SprObjCheckContacts(SprObj* obj) {
   }
 }
 
+void SprObjGetItem(SprObj* obj, int kind) {
+  if (!obj || kind < 0) return;
+  const int slot = obj->slot;
+  if (kind != kItemSkull && kind != kItemNetwork) {
+    // One bomb kind at a time: a bouncing or piercing bomb replaces either.
+    if (kind == kItemBounceBomb || kind == kItemPierceBomb)
+      for (int k : {kItemBounceBomb, kItemPierceBomb})
+        while (BtlPsGetItem(slot, k) > 0) BtlPsRemoveItem(slot, k);
+    BtlPsApplyItem(slot, kind);
+    if (obj->type < 27) BtlCtrlMessage(obj, kMsgItem);
+  }
+  if (kind == kItemNetwork) {
+    // Another player took it: the local camera turns to the taker until the flag is cleared.
+    if (BtlGetOwnSlot() != slot) {
+      BtlSetupSetEndFlag(1);
+      if (SprObj* own = BtlCharaGet(BtlGetOwnSlot())) own->chara.endCount = 1;
+    }
+    if (const auto camera = BtlGetLoopHooks().cameraUpdate) camera(1);
+    LocalMessage(obj, kMsgNetworkItem);
+  }
+  if (BtlSetupGetDiseaseRule() == 0 && BtlPsGetDisease(slot)) {
+    ThrowSkull(Col(obj), Row(obj));
+    BtlPsSetDisease(slot, 0, obj->modelSlot);
+  }
+  if (kind == kItemFireUp) SprObjSetPower(obj, std::min(BtlPsGetItem(slot, kItemFireUp), 8));
+  if (kind == kItemSpeedUp || kind == kItemSpeedDown) SprObjUpdateSpeed(obj);
+  if (kind == kItemSkull) {
+    GetDokuro(obj);
+    LocalMessage(obj, kMsgSkull);
+  }
+}
+
+void DropItemAll(SprObj* obj) {
+  if (!obj) return;
+  std::vector<int> cells;
+  for (int row = 0; row < BtlGetMapHeight(); ++row)
+    for (int col = 0; col < BtlGetMapWidth(); ++col)
+      if (FieldMapGetAttr(unsigned(col), unsigned(row)) == 0) cells.push_back(row * BtlGetMapWidth() + col);
+  while (!cells.empty()) {
+    const int kind = BtlPsDropNewest(obj->slot);
+    if (kind < 0) break;
+    const std::size_t pick = std::size_t(RandRange(0, int(cells.size()) - 1));
+    BtlItemEntry(cells[pick] % BtlGetMapWidth(), cells[pick] / BtlGetMapWidth(), kind, kItemEntryPopUp, 0);
+    cells.erase(cells.begin() + std::ptrdiff_t(pick));
+  }
+}
+
 void BtlActionInstall() {
   BtlCtrlHooks ctrl = BtlCtrlGetHooks();
   ctrl.buttons = Buttons;
   ctrl.stateStep = StateStep;
   ctrl.hitTest = ChkFire;
-  ctrl.contacts = SprObjCheckContacts;
+  ctrl.contacts = Contacts;
+  ctrl.dropItems = DropItemAll;
   BtlCtrlSetHooks(&ctrl);
   BtlWalkHooks walk = BtlWalkGetHooks();
   walk.stun = Piyori;
   BtlWalkSetHooks(&walk);
+  BtlItemHooks items = BtlItemGetHooks();
+  items.give = [](int slot, int kind) { SprObjGetItem(BtlCharaGet(slot), kind); };
+  items.message = [](int id, int col, int row) {
+    if (const auto message = BtlCtrlGetHooks().message) message(id, col, row);
+  };
+  BtlItemSetHooks(&items);
 }

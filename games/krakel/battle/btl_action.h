@@ -23,6 +23,9 @@ int SprObjCanUseButton(const SprObj* obj);
 int SetBomb(SprObj* obj, int col, int row);
 // The number of bombs set in a line ahead of the character.
 int SetLineBomb(SprObj* obj);
+// The custom heroes' super bomb (characters 5..9 with a stock): 0 when set, -1 when refused.
+int SetSuperBomb(SprObj* obj, int col, int row);
+void FuncBtnLPress(SprObj* obj);
 void FuncBtnAPress(SprObj* obj);
 void FuncBtnARelease(SprObj* obj);
 void FuncBtnSquarePress(SprObj* obj);
@@ -31,6 +34,10 @@ void Piyori(SprObj* obj);
 int ChkFire(SprObj* obj);
 void SprObjCheckContacts(SprObj* obj);
 int SprObjTouches(const SprObj* obj, const SprObj* other);
+// What taking an item of the kind does to the character (nothing for a negative kind).
+void SprObjGetItem(SprObj* obj, int kind);
+// A character defeated in network versus scatters its items, newest first, over empty cells.
+void DropItemAll(SprObj* obj);
 
-// Installs the actions into the character control and the walk's stun.
+// Installs the actions into the character control, the walk's stun and the items' catches.
 void BtlActionInstall();

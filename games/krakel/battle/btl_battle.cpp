@@ -12,6 +12,7 @@
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_bomb.h"
 #include "games/krakel/battle/btl_hooks.h"
+#include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_menu.h"
 #include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/battle/btl_setup.h"
@@ -542,6 +543,7 @@ void BattleInit() {
 void InstallStageSteps() {
   BtlCharaInstall();
   BtlBombInstall();
+  BtlItemInstall();
   BtlActionInstall();
   BtlStageSteps steps = BtlStageGetSteps();
   steps.setupFrame = SetupFrame;

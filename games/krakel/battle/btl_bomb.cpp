@@ -9,6 +9,7 @@
 #include "games/krakel/battle/btl_fire.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
+#include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/btl_stage.h"
@@ -139,6 +140,7 @@ int CellTest(SprObj* b, int col, int row) {
   if (cell & kSlideBlockers) return 3;
   if (cell & CELL_WALL) return (FieldMapGetAttr(unsigned(Col(b)), unsigned(Row(b))) & CELL_RAISED) ? 4 : 3;
   if (cell & CELL_BOMB) return 3;
+  if (cell & CELL_ITEM) BtlItemRunOver(col, row);
   if (cell & CELL_CHARA) {
     if (b->type != kBombHeavy || b->action != kBombSliding) return 3;
     const BtlWalkHooks& walk = BtlWalkGetHooks();

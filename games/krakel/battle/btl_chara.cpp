@@ -36,6 +36,10 @@ constexpr char kCharDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/char/";
 constexpr int kCellUnits = 4096;   // 1/4096 cell
 constexpr float kCellWorld = 200.0f;  // world units a cell
 constexpr int kCharaSlots = 11;
+// The extra enemies a bombed door lets out: one kind against the heroes, another against the
+// custom heroes.
+constexpr int kSpawnHeroes = 17, kSpawnCustom = 18;
+constexpr int kKindComputer = 2;
 constexpr int kBossType = 14, kIntroBossType = 38;
 constexpr int kFamilyDark = 7;     // gimmick family of the unlit stages
 
@@ -150,13 +154,6 @@ void AddToWorld(v3dModel* model) {
   if (v3dWorld* world = BtlStageGetWorld(); world && model) world->AddFrame(model);
 }
 
-void Drop(v3dModel*& model) {
-  if (!model) return;
-  if (v3dWorld* world = BtlStageGetWorld()) world->RemoveFrame(model);
-  vlibObjectRelease(model);
-  model = nullptr;
-}
-
 // The slot's model copied from the cache, lit and added to the world; false when it has no data.
 bool LoadCharaModel(int modelSlot, int chara) {
   v3dModel* cached = CachedModel(chara);
@@ -175,8 +172,8 @@ bool LoadCharaModel(int modelSlot, int chara) {
 void ReleaseSlot(int modelSlot) {
   if (modelSlot < 0 || modelSlot >= kBtlModelSlots) return;
   SlotModels& s = gSlots[modelSlot];
-  Drop(s.model);
-  Drop(s.shadow);
+  BtlDropModel(s.model);
+  BtlDropModel(s.shadow);
   if (s.light) vlibObjectRelease(s.light);
   s.light = nullptr;
 }
@@ -362,6 +359,15 @@ int BtlPlaceCharas() {
   return 0;
 }
 
+int BtlCharaSpawnAt(int slot, int col, int row) {
+  BtlPsReset(slot);
+  BtlPsApplyItem(slot, kItemFireUp);
+  BtlPsApplyItem(slot, kItemBombUp);
+  BtlSetupSetChara(slot, BtlSetupGetChara(0) < 5 ? kSpawnHeroes : kSpawnCustom);
+  BtlSetupSetKind(slot, kKindComputer);
+  return CreateAt(slot, BtlPackCell(col, row)) ? 0 : -1;
+}
+
 SprObj* BtlCharaEntry(int slot, int chara, int col, int row) {
   if (slot < 0 || slot >= kCharaSlots) return nullptr;
   const int modelSlot = FreeModelSlot();
@@ -405,6 +411,13 @@ void BtlCharaRelease(SprObj* obj) {
 void BtlCharaRemove(int slot) {
   SprObj* obj = BtlPsGetObj(slot);
   if (obj && obj->kind == slot) BtlCharaRelease(obj);
+}
+
+void BtlDropModel(v3dModel*& model) {
+  if (!model) return;
+  if (v3dWorld* world = BtlStageGetWorld()) world->RemoveFrame(model);
+  vlibObjectRelease(model);
+  model = nullptr;
 }
 
 void BtlPlaceFrame(v3dModel* model, const float at[3], float scale, float turn) {

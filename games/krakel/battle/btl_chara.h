@@ -37,10 +37,15 @@ int BtlCharaSetup(int slot);
 // slot; null when the slot is out of range, no model slot or pool element is free, or the model
 // does not load (nothing of it is then left registered).
 SprObj* BtlCharaEntry(int slot, int chara, int col, int row);
+// An extra computer character in the slot at a cell during the battle (the bombed door's): 0, or
+// -1 when it cannot be made.
+int BtlCharaSpawnAt(int slot, int col, int row);
 // Releases a character object (kind 0..10) with its models; other kinds are ignored.
 void BtlCharaRelease(SprObj* obj);
 void BtlCharaRemove(int slot);
 
+// Takes a model out of the battle's world and releases it; null afterwards.
+void BtlDropModel(vlib::graphics::v3dModel*& model);
 // Puts a model at a world position (world units), scaled and turned (radians) about the vertical.
 void BtlPlaceFrame(vlib::graphics::v3dModel* model, const float at[3], float scale = 1.0f, float turn = 0.0f);
 

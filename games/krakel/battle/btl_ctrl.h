@@ -84,6 +84,7 @@ struct BtlCtrlHooks {
   void (*cameraMode)(int mode);
   void (*removeEffects)();                                // messages, bombs and blasts go
   void (*stopAll)();                                      // remaining bombs and items stop
+  void (*dropItems)(SprObj* obj);                         // network versus: a defeated one's items
 };
 void BtlCtrlSetHooks(const BtlCtrlHooks* hooks);  // null empties every one
 const BtlCtrlHooks& BtlCtrlGetHooks();

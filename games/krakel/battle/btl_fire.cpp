@@ -101,7 +101,8 @@ int HitObstacle(const Layout& lay, int col, int row, int delay, std::uint32_t ce
     if (gHooks.softHit) gHooks.softHit(col, row, delay);
     if (!Versus() && BtlSetupGetChara(0) < 5) CrushInSoft(cell);
   } else if (cell & (CELL_ITEM | CELL_DOOR)) {
-    if (gHooks.itemHit) gHooks.itemHit(col, row, lay.owner, delay);
+    const int away = row > lay.srcRow ? 0 : col < lay.srcCol ? 1 : row < lay.srcRow ? 2 : 3;
+    if (gHooks.itemHit) gHooks.itemHit(col, row, lay.owner, delay, away);
   } else {
     return 1;
   }

@@ -50,7 +50,9 @@ struct BtlFire {
 // theirs (a soft block then simply stops the fire).
 struct BtlFireHooks {
   void (*softHit)(int col, int row, int delay);          // delay: ticks, 0 or negative
-  void (*itemHit)(int col, int row, int owner, int delay);
+  // away: the direction from the explosion's centre to the cell, which knocks skulls off under
+  // disease rule 0.
+  void (*itemHit)(int col, int row, int owner, int delay, int away);
 };
 void BtlFireSetHooks(const BtlFireHooks* hooks);  // null empties every one
 

@@ -12,6 +12,7 @@
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
 #include "games/krakel/battle/btl_fire.h"
+#include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/btl_stagedef.h"
@@ -46,13 +47,7 @@ ObjPool* gPool = nullptr;
 v3dModel* gTemplate = nullptr;            // the stage's block model; null: blocks are not drawn
 v3dModel* gModels[kSoftCapacity] = {};    // each block's copy, by pool index
 
-void DropModel(int index) {
-  v3dModel*& model = gModels[index];
-  if (!model) return;
-  if (auto* world = BtlStageGetWorld()) world->RemoveFrame(model);
-  vlibObjectRelease(model);
-  model = nullptr;
-}
+void DropModel(int index) { BtlDropModel(gModels[index]); }
 
 // The block's model at its position; the field is centred on the origin, up is -y.
 void PlaceModel(const SoftBlock* b) {
@@ -224,6 +219,7 @@ void Land(SoftBlock* b) {
   const int col = b->col, row = b->row;
   BtlBombCrush(BtlBombGetAt(col, row));
   BtlFireRemoveAt(col, row);
+  BtlItemRemoveAt(col, row);
   for (void* e = gPool->First(); e;) {
     void* next = gPool->Next(e);
     auto* other = static_cast<SoftBlock*>(e);

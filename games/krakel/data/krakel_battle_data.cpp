@@ -17,6 +17,8 @@
 
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
+#include "games/krakel/battle/btl_item.h"
+#include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/btl_menu.h"
 #include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_stagedef.h"
@@ -357,6 +359,16 @@ std::vector<Member> AssetFiles() {
         }
   }
   add("map/bg15_sky.qms.qmm", TurnMotion);
+  // The items: a box a little smaller than a cell per kind, each in its own colour; the door a
+  // taller box, its closing effect a wide flat one; the burn a flat box like the soft blocks'.
+  for (int n = 0; n < kItemTemplates; ++n) {
+    const std::string file = BtlItemModelFile(n);
+    const Vec3 half = n == kItemDoor ? Vec3{80, 120, 80} : n == kItemTemplateClosing ? Vec3{100, 10, 100}
+                      : n == kItemTemplateBurn                                      ? Vec3{90, 20, 90}
+                                                                                    : Vec3{60, 60, 60};
+    add("item/" + file, [file, half] { return Box(file, half, -half[1], 0.9f); });
+    if (BtlItemMotionFile(n)[0]) add(std::string("item/") + BtlItemMotionFile(n), TurnMotion);
+  }
   return out;
 }
 

@@ -534,3 +534,67 @@ TEST_F(Actions, AnEnemyKilledByAChainedBlastScoresByBothChains) {
     TearDown();
   }
 }
+
+TEST_F(Actions, LSetsACustomHerosSuperBombWhileTheStockLasts) {
+  struct Case {
+    const char* what;
+    int chara, kind, disease, dir;
+    int col;          // where the bomb lies, -1 none
+    int bombType;     // the bomb's type as set (the area super bomb lies as an area bomb)
+    int state, sound;
+  } cases[] = {
+      {"own area bomb under the hero", 5, kBombSuperArea, 0, 3, 3, kBombArea, kActNeutral, 33},
+      {"one-way bomb a cell ahead, facing right", 9, kBombOneWay, 0, 3, 4, kBombOneWay, 54, 37},
+      {"one-way bomb a cell ahead, facing left", 9, kBombOneWay, 0, 1, 2, kBombOneWay, 54, 37},
+      {"no super bomb for a hero", 0, 0, 0, 3, -1, 0, kActNeutral, -1},
+      {"refused without bombs", 5, kBombSuperArea, kDiseaseNoBomb, 3, -1, 0, kActNeutral, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Field();
+    SprObjSetType(owner, std::uint8_t(c.chara));
+    owner->chara.specialBomb = std::uint8_t(c.kind);
+    SprObjMoveTo(owner, 3 * 4096 + 2048, 3 * 4096 + 1792, 0);
+    SprObjSetDir(owner, c.dir);
+    if (c.disease) BtlPsSetDisease(0, c.disease, -1);
+    for (int n = 0; n < 10; ++n) BtlPsAddSuperGauge(0);
+    ASSERT_EQ(BtlPsGetSuperBomb(0), 1);
+    Hold(0, BPAD_L, 1);
+    const SprObj* bomb = c.col >= 0 ? BtlBombGetAt(c.col, 3) : nullptr;
+    EXPECT_EQ(bomb != nullptr, c.col >= 0);
+    if (bomb) {
+      EXPECT_EQ(bomb->type, c.bombType);
+    }
+    EXPECT_EQ(owner->action, c.state);
+    EXPECT_EQ(Count(gSounds, c.sound) > 0, c.sound >= 0);
+    EXPECT_EQ(BtlPsGetSuperBomb(0), c.col >= 0 ? 0 : 1);
+    TearDown();
+  }
+}
+
+TEST_F(Actions, ARevenantsBlastShowsItsMessageWhenItHitsTheLocalCharacter) {
+  struct Case {
+    const char* what;
+    int mode, ownerKind, hitSlot;
+    bool shown;
+  } cases[] = {{"revenant blast in story", kBtlModeStory, 17, 1, true},
+               {"a character's blast", kBtlModeStory, 1, 1, false},
+               {"revenant blast on the local player in versus", kBtlModeVersus, 19, 0, true},
+               {"revenant blast on another player in versus", kBtlModeVersus, 19, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Field(c.mode);
+    SprObj* who = c.hitSlot == 0 ? owner : Place(c.hitSlot, 0, 5, 5);
+    SprObjMoveTo(who, 5 * 4096 + 2048, 5 * 4096 + 1792, 0);
+    SprObj* revenant = SprObjCreate(20);
+    ASSERT_NE(revenant, nullptr);
+    SprObjSetKind(revenant, c.ownerKind == 1 ? 18 : c.ownerKind);
+    SprObjSetPos(revenant, 0, 5 * 4096 + 2048, 0);
+    BtlFireEntry(5, 5, 1, 0, c.ownerKind, 0, 0);
+    for (int f = 0; f < 4 && !Burning(5, 5); ++f) BtlFireUpdateAll();
+    ASSERT_TRUE(Burning(5, 5));
+    EXPECT_EQ(ChkFire(who), 1);
+    EXPECT_EQ(Count(gMessages, 36), c.shown ? 1 : 0);
+    TearDown();
+  }
+}

@@ -28,6 +28,7 @@
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
+#include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/tests/btl_harness.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
@@ -257,6 +258,32 @@ TEST_F(StagedBattle, TheStoryPlayerWalksEightFramesACellOnTheRealStage) {
     EXPECT_EQ(c->act, 0) << "its wait motion";
     EXPECT_EQ(monster->x, monsterX) << "a monster without pad words stands";
     EXPECT_EQ(BtlGetResult(), kResultNone);
+  });
+}
+
+TEST_F(StagedBattle, ABombedDoorLetsAnExtraEnemyOutOnTheRealStage) {
+  Run(0, 0, [this] {
+    BtlItemInstall();
+    Stage(0);
+    pads.fill(0);
+    UntilObjectsMove();
+    int free = 1;
+    while (free <= 6 && BtlCharaFind(free)) ++free;
+    ASSERT_LE(free, 6);
+    BtlItemEntry(5, 5, kItemDoor, kItemEntryAppear, 0);
+    ASSERT_NE(BtlItemGetPool()->First(), nullptr);
+    const auto* door = static_cast<const BtlItem*>(BtlItemGetPool()->First());
+    LoopFrames(6);
+    EXPECT_EQ(BtlItemGetPhase(door->col, door->row), kItemPhaseDoorClosed);
+    BtlItemFire(door->col, door->row, 0, 0);
+    // A tick of delay, 20 frames of the red light, then 10 to the first enemy.
+    LoopFrames(1 + 20 + 10);
+    const SprObj* extra = BtlCharaFind(free);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->type, 17) << "the heroes' extra enemy";
+    EXPECT_EQ(extra->x >> 12, door->col);
+    EXPECT_EQ(extra->y >> 12, door->row);
+    EXPECT_EQ(BtlPsGetItem(free, kItemBombUp), 1);
   });
 }
 
