@@ -1,6 +1,7 @@
 // The data path of the ad-hoc layer: data blocks and member slots, the datagram threads "vnetSend"
 // and "vnetRecv" before the game, the receive ring, the ad-hoc game mode and the lock-step on pad
 // histories with its three-frame delay and loss limit.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -74,35 +75,66 @@ int vnetSendThread(SceSize, void*) {
   }
 }
 
+namespace {
+
+struct Datagram {
+  std::uint8_t data[kVnetPacketBytes + 1];
+  std::uint8_t mac[6];
+  std::uint16_t port = 0;
+  int length = 0;  // bytes
+};
+
+bool Receive(int socket, Datagram& d, bool block) {
+  d.length = sizeof d.data;
+  d.port = 0;
+  return sceNetAdhocPdpRecv(socket, d.mac, &d.port, d.data, &d.length, 0, block ? 0 : 1) >= 0;
+}
+
+// Sleeps until the first receive tick after `baseUs` (system time, microseconds) that is not
+// already past: the datagram taken early waits here for the tick a poll would have found it on.
+void AwaitTick(SceInt64 baseUs) {
+  const SceInt64 nowUs = sceKernelGetSystemTimeWide();
+  const SceInt64 ticks = std::max<SceInt64>(1, (nowUs - baseUs + kRecvTickUs - 1) / kRecvTickUs);
+  const SceInt64 tickUs = baseUs + ticks * kRecvTickUs;
+  if (tickUs > nowUs) sceKernelDelayThread(static_cast<SceUInt>(tickUs - nowUs));
+}
+
+void Handle(const Datagram& d, int socket) {
+  if (d.port != kVnetFramePort || !vnetRingStore(d.mac, d.data, d.length)) return;
+  int own = vnetShared.ownIndex;
+  int type = vnetLe16(d.data);
+  if (type == kVnetPacketSlot && static_cast<std::int8_t>(d.data[33]) == 0) {
+    Pause(own, kSlotAnswerUs);
+    sceKernelSignalSema(vnetShared.sendSema, 1);
+  } else if (type == kVnetPacketBlock && vnetLe16(d.data + 2) == 0 && own > 0) {
+    Pause(own, kBlockAnswerUs);
+    SendOwnBlock(socket, own);
+  }
+}
+
+}  // namespace
+
+// The thread acts on a tick of kRecvTickUs: at each it takes what its socket holds (one datagram,
+// dropped, while there are no members to store for). Ticks that would find the socket empty change
+// nothing, so once its socket is open the thread sleeps through them in a blocking receive and
+// wakes on the first datagram, which it keeps until its tick: the console is not woken a thousand
+// times a second for nothing.
 int vnetRecvThread(SceSize, void*) {
   vnetSharedState& s = vnetShared;
   for (;;) {
-    SceUInt timeout = kRecvTickUs;
-    sceKernelWaitSema(s.recvSema, 1, &timeout);
-    int socket = s.socket;
-    if (socket < 0) continue;
-    std::uint8_t data[kVnetPacketBytes + 1];
-    std::uint8_t mac[6];
-    std::uint16_t port = 0;
-    int length = sizeof data;
-    if (s.memberCount < 2) {
-      sceNetAdhocPdpRecv(socket, mac, &port, data, &length, 0, 1);
+    const SceInt64 baseUs = sceKernelGetSystemTimeWide();
+    const int socket = s.socket;
+    Datagram d;
+    if (socket < 0 || !Receive(socket, d, true)) {
+      SceUInt timeout = kRecvTickUs;
+      sceKernelWaitSema(s.recvSema, 1, &timeout);
       continue;
     }
-    for (;;) {
-      length = sizeof data;
-      if (sceNetAdhocPdpRecv(socket, mac, &port, data, &length, 0, 1) < 0) break;
-      if (port != kVnetFramePort || !vnetRingStore(mac, data, length)) continue;
-      int own = s.ownIndex;
-      int type = vnetLe16(data);
-      if (type == kVnetPacketSlot && static_cast<std::int8_t>(data[33]) == 0) {
-        Pause(own, kSlotAnswerUs);
-        sceKernelSignalSema(s.sendSema, 1);
-      } else if (type == kVnetPacketBlock && vnetLe16(data + 2) == 0 && own > 0) {
-        Pause(own, kBlockAnswerUs);
-        SendOwnBlock(socket, own);
-      }
-    }
+    AwaitTick(baseUs);
+    if (s.socket != socket || s.memberCount < 2) continue;  // a socket closed meanwhile took its datagrams
+    do {
+      Handle(d, socket);
+    } while (Receive(socket, d, false));
   }
 }
 

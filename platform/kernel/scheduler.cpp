@@ -158,17 +158,34 @@ void advance(Lock& lk, int64_t target) {
   k.clockNs = std::max(k.clockNs, target);
 }
 
+// Moves the virtual clock to the next event, in a clock group once the group's clock gets there.
+// Called holding the system token, which keeps the driver and the console threads out while the
+// kernel's lock is released for the group.
+void stepClock(Lock& lk) {
+  KernelState& k = K();
+  int64_t next = std::min(vblankTimeNs(k.vcount + 1), nextDeadline());
+  // A timer already due is this console's own business; the group waits for the others.
+  bool waitGroup = group::active() && next > k.clockNs;
+  advance(lk, waitGroup ? group::idle(next, lk) : next);
+  if (waitGroup) {
+    lk.unlock();
+    group::afterIdle();
+    lk.lock();
+  }
+}
+
 // The idle driver's virtual-time step, taken by the console thread that has just given the token
 // away when no thread can run: the clock moves to the next events here, so the token passes
 // straight to the thread they wake (often this one) instead of through the idle driver's host
-// thread, two host thread switches less per step. Events, order and times are the driver's. Steps
-// that wait on the host (host work, external waits, a clock group) or that a host task waits for
-// stay with the driver. Returns false, having done nothing, when the step is the driver's.
+// thread, two host thread switches less per step. In a clock group the step waits for the group
+// here too. The system token is held meanwhile, so the driver stays out; a thread made ready ends
+// the group wait as it would the driver's. Events, order and times are the driver's. Steps that
+// wait on the host (host work, external waits) or that a host task waits for stay with the driver.
+// Returns false, having done nothing, when the step is the driver's.
 bool advanceWhileIdle(Lock& lk) {
   KernelState& k = K();
   auto driverStep = [&k] {
-    return !k.virtualClock || k.ending || k.externalCount > 0 || k.hostWork > 0 || !k.mainTasks.empty() ||
-           group::active();
+    return !k.virtualClock || k.ending || k.externalCount > 0 || k.hostWork > 0 || !k.mainTasks.empty();
   };
   if (bestReady() || driverStep()) return false;
   {
@@ -181,7 +198,7 @@ bool advanceWhileIdle(Lock& lk) {
     } off;
     while (!bestReady() && !driverStep()) {
       k.running = &k.systemToken;
-      advance(lk, std::min(vblankTimeNs(k.vcount + 1), nextDeadline()));
+      stepClock(lk);
       k.running = nullptr;
     }
   }
@@ -296,17 +313,9 @@ void idleLoop(Lock& lk) {
       continue;
     }
     if (k.virtualClock && k.externalCount == 0) {
-      // A timer already due is this console's own business; the group waits for the others.
-      bool waitGroup = grouped && next > k.clockNs;
-      int64_t target = waitGroup ? group::idle(next, lk) : next;
       k.running = &k.systemToken;
-      advance(lk, target);
+      stepClock(lk);
       k.running = nullptr;
-      if (waitGroup) {
-        lk.unlock();
-        group::afterIdle();
-        lk.lock();
-      }
       continue;
     }
     if (k.virtualClock) anchorReal();  // time follows real time while a thread waits on the host
@@ -423,6 +432,8 @@ void makeReady(Thread* t) {
   t->state = State::Ready;
   t->readySeq = ++k.seq;
   if (!k.running) notifyIdle();
+  // The system token's holder may be waiting for the clock group: the ready thread ends that wait.
+  else if (k.running == &k.systemToken) group::wake();
 }
 
 void wake(Thread* t, int result) {

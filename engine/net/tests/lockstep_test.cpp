@@ -1,6 +1,8 @@
 // The lock-step on pad histories with one console in process: slot datagrams and their sequence
 // rule, the three-frame delay, held frames and the loss limit, and the buffer limits.
 #include "engine/net/tests/fixture.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/scheduler.h"
 
 namespace {
 
@@ -294,6 +296,40 @@ TEST_F(Lockstep, GameStartAndGameEndStates) {
   net->state = 6;  // no member list: no own index
   EXPECT_EQ(net->GameEnd(), -1);
   EXPECT_EQ(net->state, 6);
+}
+
+// The receive thread acts on its 1 ms tick: datagrams waiting when it starts are stored in the ring
+// at its first tick, not before, all of them and in order; those of another port are dropped.
+TEST_F(Lockstep, ReceiveThreadStoresWhatWaitsOnItsTick) {
+  std::uint8_t packet[kVnetPacketBytes];
+  vnetWriteKeepAlive(packet);
+  const std::vector<std::uint8_t> bytes(packet, packet + kVnetPacketBytes);
+  vnettest::fakes().listDatagrams = {{vnettest::MacOf(2), kVnetFramePort, bytes},
+                                     {vnettest::MacOf(4), kVnetFramePort + 1, bytes},
+                                     {vnettest::MacOf(3), kVnetFramePort, bytes}};
+  const int members = vnetShared.memberCount;
+  platform::kernel::runConsole([] {
+    vnetShared.socket = 1;
+    vnetShared.memberCount = 2;
+    vnetShared.recvSema = sceKernelCreateSema("recv_sema", 0, 0, 1, nullptr);
+    const SceInt64 startUs = sceKernelGetSystemTimeWide();
+    const int thread = sceKernelCreateThread("vnetRecv", vnetRecvThread, 20, 0x4000, 0, nullptr);
+    sceKernelStartThread(thread, 0, nullptr);
+    sceKernelDelayThread(990);
+    EXPECT_EQ(vnetShared.ring[0].used, 0) << "stored before the tick";
+    sceKernelDelayThread(static_cast<SceUInt>(startUs + 1010 - sceKernelGetSystemTimeWide()));
+    for (int i : {0, 1}) {
+      EXPECT_EQ(vnetShared.ring[i].used, 1) << i;
+      EXPECT_EQ(vnettest::Mac(vnetShared.ring[i].mac, vnetShared.ring[i].mac + 6), vnettest::MacOf(i == 0 ? 2 : 3)) << i;
+    }
+    EXPECT_EQ(vnetShared.ring[2].used, 0) << "the other port's datagram";
+    sceKernelTerminateDeleteThread(thread);
+    sceKernelDeleteSema(vnetShared.recvSema);
+    vnetShared.recvSema = 0;
+    vnetShared.socket = -1;
+    return 0;
+  }, 64);
+  vnetShared.memberCount = members;
 }
 
 }  // namespace
