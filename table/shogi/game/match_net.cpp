@@ -21,17 +21,18 @@ void MatchScene::Opening() {
 }
 
 // The host's record carries its roulette's face and whether its player has stopped it; the guest
-// stops on the other face, so the two players always get opposite sides.
+// stops on the other face, so the two players always get opposite sides. The guest reads the
+// decision from whatever record the host has out, its game's included.
 void MatchScene::RouletteExchange() {
   if (link_->IsHost()) {
     NetMoveRecord own;
-    own.rouletteFace = rouletteFace_;
-    own.rouletteDecided = rouletteStopped_ ? 1 : 0;
+    PutHostRoulette(own, rouletteFace_, rouletteStopped_);
     own.ready = kReadyMatch;
     return link_->Publish(own);
   }
   const std::optional<NetMoveRecord> host = link_->MemberRecord(0);
-  if (!rouletteStopped_ && host && host->rouletteDecided == 1) StopRoulette(host->rouletteFace == 0 ? 1 : 0);
+  const std::optional<int> face = host ? GuestRouletteFace(*host) : std::nullopt;
+  if (!rouletteStopped_ && face) StopRoulette(*face);
 }
 
 void MatchScene::NetFrame() {

@@ -115,7 +115,7 @@ void MatchScene::StartGame() {
   }
   if (Networked()) {
     platform::logf("shogi: network match, the player on side %d", PlayerSide(options_));
-    exchange_ = std::make_unique<NetExchange>(PlayerSide(options_));
+    exchange_ = std::make_unique<NetExchange>(PlayerSide(options_), link_->IsHost());
     own_ = exchange_->Start(*match_);
     own_.ready = kReadyMatch;
     link_->Publish(own_);

@@ -6,8 +6,19 @@ namespace {
 void SetState(ShogiMatch& match, int state) { match.Engine().turnState = state; }
 }  // namespace
 
+void PutHostRoulette(NetMoveRecord& own, int face, bool decided) {
+  own.rouletteFace = face;
+  own.rouletteDecided = decided ? 1 : 0;
+}
+
+std::optional<int> GuestRouletteFace(const NetMoveRecord& host) {
+  if (host.rouletteDecided != 1) return std::nullopt;
+  return host.rouletteFace == 0 ? 1 : 0;
+}
+
 NetMoveRecord NetExchange::Start(ShogiMatch& match) {
   NetMoveRecord own;
+  if (host_) PutHostRoulette(own, playerSide_, true);
   const bool first = playerSide_ == 0;
   own.message = first ? kNetTurn : kNetWaiting;
   if (!first) SetState(match, kNetWaitingState);

@@ -5,6 +5,8 @@
 // on the event (panels, dialogs, leaving).
 #pragma once
 
+#include <optional>
+
 #include "table/shogi/game/shogi_match.h"
 #include "table/shogi/game/shogi_net.h"
 
@@ -15,6 +17,13 @@ namespace shogi {
 enum NetMatchState : int { kNetWaitingState = 6, kNetMovedState = 7, kNetAppliedState = 8 };
 // The player kind of the side the other console plays.
 constexpr int kRemotePlayer = 6;
+
+// The turn-order roulette over the link: the host's record carries its face, and once its player
+// has stopped it, the decision. The host keeps the decision in every record of the game, since the
+// guest may reach its own roulette only after the host's has ended.
+void PutHostRoulette(NetMoveRecord& own, int face, bool decided);
+// The guest's side once the host's record carries a decision (always the other face), else none.
+std::optional<int> GuestRouletteFace(const NetMoveRecord& host);
 
 class NetExchange {
  public:
@@ -30,10 +39,11 @@ class NetExchange {
     Event event = kNoEvent;
   };
 
-  // playerSide: the side this console's player plays.
-  explicit NetExchange(int playerSide) : playerSide_(playerSide) {}
+  // playerSide: the side this console's player plays; host: this console is the room's host.
+  NetExchange(int playerSide, bool host) : playerSide_(playerSide), host_(host) {}
 
-  // The record that starts the game: 9 when this console's side moves first, else 6.
+  // The record that starts the game: 9 when this console's side moves first, else 6; the host's
+  // also carries its side as the roulette's decision.
   NetMoveRecord Start(ShogiMatch& match);
   Result Step(ShogiMatch& match, NetMoveRecord& own, const NetMoveRecord& other);
   // After the player's move (state 7) or resignation (state 10): the record that announces it.
@@ -50,6 +60,7 @@ class NetExchange {
   bool TakeRemote(ShogiMatch& match, NetMoveRecord& own, const NetMoveRecord& other);
 
   int playerSide_;
+  bool host_;
   bool quitting_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "table/shogi/engine/move_gen.h"
@@ -34,7 +35,7 @@ struct Console {
   NetMoveRecord own;
   std::vector<int> sent;  // each message published, in order
 
-  Console(ManualClock& clock, int side) : exchange(side) {
+  Console(ManualClock& clock, int side, bool host) : exchange(side, host) {
     match = std::make_unique<ShogiMatch>(*search, runner, clock);
     ShogiEngine& e = match->Engine();
     e.playerKind[side] = 0;
@@ -62,8 +63,9 @@ struct Console {
 };
 
 struct Link {
+  explicit Link(int hostSide = 0) : host{clock, hostSide, true}, guest{clock, 1 - hostSide, false} {}
   ManualClock clock;
-  Console host{clock, 0}, guest{clock, 1};
+  Console host, guest;
   // One frame: each console sees the record the other published in the previous frame.
   void Frame() {
     const NetMoveRecord h = host.own, g = guest.own;
@@ -141,6 +143,43 @@ TEST(NetExchange, QuitIsAcknowledgedBeforeLeaving) {
 }
 
 // Records of the other console that cannot follow this console's history.
+// The guest takes the other face than the host's, and only once the host has decided.
+TEST(NetExchange, GuestRouletteFollowsTheHostsDecision) {
+  struct Case {
+    int face;
+    bool decided;
+    std::optional<int> guest;
+  } cases[] = {{0, false, std::nullopt}, {1, false, std::nullopt}, {0, true, 1}, {1, true, 0}};
+  for (const Case& c : cases) {
+    NetMoveRecord host;
+    PutHostRoulette(host, c.face, c.decided);
+    const NetRecordBytes bytes = WriteNetRecord(host);
+    const std::optional<NetMoveRecord> wire = ReadNetRecord(bytes.data(), bytes.size());
+    ASSERT_TRUE(wire);
+    EXPECT_EQ(GuestRouletteFace(*wire), c.guest) << c.face << " " << c.decided;
+  }
+}
+
+// A guest that reaches its roulette after the host's has ended, while the host already plays,
+// still reads the host's decision from the host's game records and takes the other side; the
+// guest's own records never claim one.
+TEST(NetExchange, LateGuestLearnsItsSideFromTheHostsGame) {
+  for (int hostSide : {0, 1}) {
+    Link l(hostSide);
+    EXPECT_EQ(GuestRouletteFace(l.host.own), 1 - hostSide) << hostSide;
+    Console& first = hostSide == 0 ? l.host : l.guest;
+    Console& second = hostSide == 0 ? l.guest : l.host;
+    l.Frames(2);
+    first.Move();
+    l.Frames(4);
+    second.Move();
+    l.Frames(4);
+    ASSERT_EQ(l.host.match->Engine().historyCount, 2) << hostSide;
+    EXPECT_EQ(GuestRouletteFace(l.host.own), 1 - hostSide) << hostSide;
+    EXPECT_EQ(GuestRouletteFace(l.guest.own), std::nullopt) << hostSide;
+  }
+}
+
 TEST(NetExchange, OutOfStepRecordsAreALostLink) {
   struct Case {
     const char* what;
