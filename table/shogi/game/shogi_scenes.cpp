@@ -17,6 +17,7 @@ namespace sm = shogi_members;
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF, kLit = 0xFF40E0F0;
+constexpr uint32_t kHalfAlpha = 0x7F000000;  // the alpha byte of what cannot be chosen yet
 constexpr float kMusicFadeSeconds = 0.96f;
 
 // The network pages' lines, numbered as NetLine.
@@ -198,6 +199,9 @@ void SetupScene::Update() {
   if (!link || link->State() != AdhocManager::kErrorDialog) Keys();
   if (link) link->StepSetup(flow_);
   const int page = flow_.GetPage();
+  // The log follows the pages, so that a run of two consoles can be checked page by page.
+  if (page != loggedPage_) platform::logf("shogi: set-up page %d", page);
+  loggedPage_ = page;
   if (page == SetupFlow::kLeavingToMatch || page == SetupFlow::kLeavingToTitle ||
       page == SetupFlow::kNetLeavingToTitle)
     step_ = kChosen;
@@ -274,12 +278,14 @@ void SetupScene::DrawNames(const std::vector<Nickname>& names, int cursor) {
   }
 }
 
-// `count` item panels from line `first`, the `lit`th lit (-1 none).
-void SetupScene::DrawItems(int first, int count, int lit, int y) {
+// `count` item panels from line `first`, the `lit`th lit and the `dimmed`th, an item that cannot
+// be chosen yet, half-transparent (-1 none).
+void SetupScene::DrawItems(int first, int count, int lit, int y, int dimmed) {
   for (int i = 0; i < count; ++i) {
-    box_.SetColor(i == lit ? 0xFF2060C0 : 0xFF503020);
+    const uint32_t alpha = i == dimmed ? kHalfAlpha : 0xFF000000;
+    box_.SetColor(alpha | ((i == lit ? 0xFF2060C0 : 0xFF503020) & 0xFFFFFF));
     box_.FillRect(140, y + 36 * i, 200, 30);
-    netLines_->Draw(first + i, 140, y + 36 * i, 200, 30, 90, 0, i == lit ? kLit : kWhite);
+    netLines_->Draw(first + i, 140, y + 36 * i, 200, 30, 90, 0, alpha | ((i == lit ? kLit : kWhite) & 0xFFFFFF));
   }
 }
 
@@ -308,7 +314,7 @@ void SetupScene::DrawNetwork(int page) {
       return netLines_->Draw(kLineUnknown, 300, 70, 140, 40, 150, 0, kWhite);
     case SetupFlow::kHostRoom:
       DrawNames(names, -1);
-      return DrawItems(kLineStart, 2, flow_.CanStartGame() ? 0 : 1, 190);
+      return DrawItems(kLineStart, 2, flow_.CanStartGame() ? 0 : 1, 190, flow_.CanStartGame() ? -1 : 0);
     case SetupFlow::kRoomList: return DrawNames(names, flow_.ChosenRoom() - 1);
     case SetupFlow::kRoomDetails:
       if (link && link->ChosenRoom()) DrawNames({link->ChosenRoom()->room.nickname}, -1);

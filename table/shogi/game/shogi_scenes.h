@@ -90,7 +90,7 @@ class SetupScene : public ShogiScene {
   void DrawNetwork(int page);
   void DrawNetKinds();
   void DrawNames(const std::vector<Nickname>& names, int cursor);
-  void DrawItems(int first, int count, int lit, int y);
+  void DrawItems(int first, int count, int lit, int y, int dimmed = -1);
   void DrawMessage(int line, int y);
   void DrawSpinner();
 
@@ -105,6 +105,7 @@ class SetupScene : public ShogiScene {
   // only when the shown list changes.
   std::unique_ptr<SceneText> netLines_, shownText_;
   std::vector<Nickname> shownNames_;
+  int loggedPage_ = -1;  // the last page written to the log
   int spinnerCount_ = 0;  // grows by 8 a frame; past 254 the spinner shows its next frame
   int spinnerFrame_ = 0;
 };

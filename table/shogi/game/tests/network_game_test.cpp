@@ -4,8 +4,11 @@
 // joins, the host starts; each player pushes a pawn, the host a second one, and the guest resigns.
 // Both consoles must have logged the same three moves and the resignation in the same order, the
 // host the win and the guest the loss, and both must have gone back to the title.
+// Before any game, the lobby: a guest told of a room that went or a join that failed, and the
+// host's start item that cannot be chosen while it is alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/net/tests/console_pair.h"
+#include "tools/pictures/png_reader.h"
 
 namespace {
 
@@ -199,6 +203,75 @@ TEST_F(ShogiNetworkGame, TheHostStopsTheRouletteAndThePlayersGetOppositeSides) {
   ASSERT_TRUE(std::regex_search(g, guestSide, side)) << g;
   EXPECT_EQ(hostSide[1], hostStop[1]);
   EXPECT_EQ(guestSide[1], guestStop[1]);
+}
+
+// The set-up pages a console went through, in order.
+std::vector<int> Pages(const std::string& log) {
+  static const std::regex page("shogi: set-up page (\\d+)\n");
+  std::vector<int> pages;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), page); it != std::sregex_iterator(); ++it)
+    pages.push_back(std::stoi((*it)[1].str()));
+  return pages;
+}
+
+// Whether `pages` holds `order` in that order, each right after the one before.
+bool Follows(const std::vector<int>& pages, const std::vector<int>& order) {
+  return std::search(pages.begin(), pages.end(), order.begin(), order.end()) != pages.end();
+}
+
+// The guest: searching, the next character, the room list; at `details` the first room's details.
+std::string GuestToDetails(int details) {
+  return Opening() + Presses(520, {"down", "circle", "right", "circle"}) + Press(details, "circle");
+}
+
+// A guest told of trouble with the room it chose, which returns to the room list on circle:
+// - the room goes while the guest reads its details (the host stops it: cross, yes): it is gone;
+// - the host's console is gone just after the guest opened the details, and the guest's join gets
+//   no answer: the join failed.
+TEST_F(ShogiNetworkGame, TroubleWithTheChosenRoomIsReportedAndTheGuestReturnsToTheList) {
+  struct Case {
+    const char* what;
+    std::string host, guest;
+    std::vector<std::string> hostWords;
+    std::vector<int> pages;  // the guest's pages, in this order
+    int never;               // a page the guest never shows
+  } cases[] = {
+      {"room gone", Opening() + Presses(520, kHostSetup) + Presses(1100, {"cross", "circle"}) + "2800 quit\n",
+       GuestToDetails(1000) + Press(2500, "circle") + "2800 quit\n", {}, {16, 17, 22, 16}, 18},
+      {"join failed", Opening() + Presses(520, kHostSetup),
+       GuestToDetails(1000) + Press(1030, "circle") + Press(2800, "circle") + "3000 quit\n", {"--frames", "1010"},
+       {17, 18, 21, 16}, 19},
+  };
+  for (const Case& c : cases) {
+    auto host = Start(1, c.host, c.hostWords);
+    auto guest = Start(2, c.guest);
+    EXPECT_EQ(host->Wait(), 0) << c.what << host->Log();
+    EXPECT_EQ(guest->Wait(), 0) << c.what << guest->Log();
+    const std::vector<int> pages = Pages(guest->Log());
+    EXPECT_TRUE(Follows(pages, c.pages)) << c.what << guest->Log();
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), c.never), 0) << c.what << guest->Log();
+  }
+}
+
+// Alone in its room the host's "start the game" item is drawn half-transparent over the
+// background; once the guest is in, it is lit and opaque. `x, y` is inside the item's panel,
+// clear of its text.
+TEST_F(ShogiNetworkGame, TheStartItemIsHalfTransparentUntilTheGuestIsIn) {
+  constexpr int kX = 142, kY = 192;
+  constexpr uint32_t kUnlit = 0xFF503020, kLitPanel = 0xFF2060C0;  // opaque panel colours, ABGR
+  const std::string alone = (dir_ / "alone.png").string(), joined = (dir_ / "joined.png").string();
+  auto host = Start(1, Opening() + Presses(520, kHostSetup) + "1300 quit\n",
+                    {"--screenshot", "900:" + alone, "--screenshot", "1250:" + joined});
+  auto guest = Start(2, GuestToDetails(1000) + Press(1030, "circle") + "1300 quit\n");
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  EXPECT_EQ(guest->Wait(), 0) << guest->Log();
+  ASSERT_TRUE(Follows(Pages(guest->Log()), {18, 19})) << guest->Log();
+  tools::pictures::PngPicture before, after;
+  ASSERT_TRUE(tools::pictures::readPng(alone, &before));
+  ASSERT_TRUE(tools::pictures::readPng(joined, &after));
+  EXPECT_NE(before.At(kX, kY), kUnlit);
+  EXPECT_NE(before.At(kX, kY), kLitPanel);
+  EXPECT_EQ(after.At(kX, kY), kLitPanel);
 }
 
 // The guest's console is taken away after its move: its run simply ends at kGuestGone, with no
