@@ -11,6 +11,7 @@
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_camera.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_menu.h"
@@ -81,15 +82,16 @@ void SetupFrame() {
   WorldFrame();
 }
 
-// Until the camera has its own code, the battle is seen from the ante battle's fixed view.
+// The intro's camera flight is not played yet: the battle opens on the planes kept after it.
 void HoldCamera() {
   v3dWorld* world = BtlStageGetWorld();
   if (!world) return;
   gCamera = new v3dCamera();
   if (!gCamera) return;
-  const qmxVector eye = {0, -3181, -1534, 1}, direction = {0, 2.06f, 1.0f, 0}, up = {0, -1, 0, 0};
-  gCamera->SetEyeDirection(&eye, &direction, &up);
+  KraSetCameraNearFar(gCamera, Type(), 0);
   world->SetCamera(gCamera);
+  KraSetCameraNearFar(gCamera, Type(), 1);
+  BtlCameraOpen(gCamera);
 }
 
 void ReleaseCamera() {
@@ -97,6 +99,7 @@ void ReleaseCamera() {
   if (v3dWorld* world = BtlStageGetWorld()) world->SetCamera(nullptr);
   vlibObjectRelease(gCamera);
   gCamera = nullptr;
+  BtlCameraGet().camera = nullptr;
 }
 
 void StopBattle() {
@@ -545,6 +548,7 @@ void InstallStageSteps() {
   BtlBombInstall();
   BtlItemInstall();
   BtlActionInstall();
+  BtlCameraInstall();
   BtlStageSteps steps = BtlStageGetSteps();
   steps.setupFrame = SetupFrame;
   steps.isRetry = BtlGetRetry;

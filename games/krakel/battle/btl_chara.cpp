@@ -107,14 +107,6 @@ EnemyRow RowOf(int type, int hero) {
   return {0, {}};
 }
 
-// World position of a sub-cell position: the field is centred on the origin, up is -y.
-void WorldOf(const SprObj* obj, float out[3]) {
-  const FieldMap* map = FieldMapGet();
-  const float w = map ? map->width : 0, h = map ? map->height : 0;
-  out[0] = (float(obj->x) / kCellUnits - w / 2) * kCellWorld;
-  out[1] = -float(obj->z) / kCellUnits * kCellWorld;
-  out[2] = (h / 2 - float(obj->y) / kCellUnits) * kCellWorld;
-}
 
 // The light of the character's class: one directional light, dimmer ambient for the monsters,
 // and no direct light on the dark stages.
@@ -434,10 +426,19 @@ void BtlPlaceFrame(v3dModel* model, const float at[3], float scale, float turn) 
   model->SetMatrix(m);
 }
 
+// World position of a sub-cell position: the field is centred on the origin, up is -y.
+void BtlCharaWorldOf(const SprObj* obj, float out[3]) {
+  const FieldMap* map = FieldMapGet();
+  const float w = map ? map->width : 0, h = map ? map->height : 0;
+  out[0] = (float(obj->x) / kCellUnits - w / 2) * kCellWorld;
+  out[1] = -float(obj->z) / kCellUnits * kCellWorld;
+  out[2] = (h / 2 - float(obj->y) / kCellUnits) * kCellWorld;
+}
+
 void BtlCharaPlaceModel(const SprObj* obj) {
   if (!obj || obj->modelSlot < 0 || obj->modelSlot >= kBtlModelSlots) return;
   float at[3];
-  WorldOf(obj, at);
+  BtlCharaWorldOf(obj, at);
   const SlotModels& s = gSlots[obj->modelSlot];
   BtlPlaceFrame(s.model, at, s.scale, s.turn);
   BtlPlaceFrame(gSlots[obj->modelSlot].shadow, at);

@@ -51,6 +51,8 @@ void BtlPlaceFrame(vlib::graphics::v3dModel* model, const float at[3], float sca
 
 // Puts the object's model and shadow at its position on the field.
 void BtlCharaPlaceModel(const SprObj* obj);
+// World position of a sub-cell position: the field is centred on the origin, up is -y.
+void BtlCharaWorldOf(const SprObj* obj, float out[3]);
 
 // The model file stem of a character number (0..32; others read as 32).
 const char* BtlCharaModelName(int chara);

@@ -304,14 +304,24 @@ TEST(Headless, Walk) {
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
   EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
 
-  // The fixed view shows column 3 at the right edge: row 1 low, row 3 above it.
+  // The camera follows: the player stays in the middle of the screen while the view tilts on
+  // down the field, so less of the backdrop beyond the field's top edge shows at row 3.
   const Image atRow1 = battle.Shot(down), atRow3 = battle.Shot(stop + 20);
-  const int row1[4] = {425, 200, 480, 232}, row3[4] = {425, 164, 480, 196};
-  auto figures = [](const Image& i, const int (&b)[4]) { return Figures(i, b[0], b[1], b[2], b[3]); };
-  EXPECT_GT(figures(atRow1, row1), 150) << "the model at (3, 1)";
-  EXPECT_LT(figures(atRow1, row3), 20);
-  EXPECT_GT(figures(atRow3, row3), 150) << "the model at (3, 3)";
-  EXPECT_LT(figures(atRow3, row1), 20);
+  EXPECT_GT(Figures(atRow1, 220, 70, 260, 135), 150) << "the model at (3, 1)";
+  EXPECT_GT(Figures(atRow3, 220, 70, 260, 135), 150) << "the model at (3, 3)";
+  const unsigned char* sky = atRow1.At(470, 20);
+  auto backdrop = [sky](const Image& i) {
+    return Count(i, 0, 0, 480, 272, [sky](const unsigned char* p) {
+      return std::abs(p[0] - sky[0]) + std::abs(p[1] - sky[1]) + std::abs(p[2] - sky[2]) < 30;
+    });
+  };
+  EXPECT_LT(backdrop(atRow3) * 4, backdrop(atRow1) * 3) << "the view moved down with the player";
+  std::vector<float> heights;
+  static const std::regex line(R"(krakel: camera eye (-?[\d.]+) (-?[\d.]+) dir ([\d.]+))");
+  for (std::sregex_iterator i(log.begin(), log.end(), line), end; i != end; ++i) heights.push_back(std::stof((*i)[1]));
+  ASSERT_FALSE(heights.empty()) << log;
+  EXPECT_LT(heights[0], -1245) << "two rows down the camera has left its start values";
+  EXPECT_GT(heights[0], -1617) << "and not reached its end values";
 }
 
 TEST(Headless, SoftBlocks) {

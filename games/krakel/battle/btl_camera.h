@@ -1,0 +1,58 @@
+// The battle camera: the near and far planes of each stage, and the follow camera that keeps the
+// own character in view, tilting from a steep view at the field's top rows to a flatter one at
+// its bottom rows.
+#pragma once
+
+#include "engine/qmx/qmxmath.h"
+
+namespace vlib::graphics {
+class v3dCamera;
+}
+
+constexpr float kBtlViewAngle = 0.949983f;  // radians, vertical
+
+struct BtlClipPlanes {
+  float nearZ, farZ;  // world units
+};
+// The planes of a game type: at the set-up (second 0) or after the intro (second 1).
+BtlClipPlanes BtlCameraPlanes(int type, int second);
+// Sets the planes with the battle's view angle and the full-screen viewport.
+void KraSetCameraNearFar(vlib::graphics::v3dCamera* camera, int type, int second);
+
+// Eye height and distance (world units, added to the character's position) and the view
+// direction's y.
+struct BtlCamValues {
+  float eyeY, eyeZ, dirY;
+};
+
+constexpr int kBtlCamFollow = 0, kBtlCamToEnd = 1, kBtlCamToStart = 2;
+
+struct BtlCamera {
+  vlib::graphics::v3dCamera* camera = nullptr;  // null: only the state is kept
+  int ownSlot = 0;
+  BtlCamValues start{}, end{}, now{};
+  int steps = 0;         // steps between start and end values
+  int stepCount = 0;     // 0 at the start values
+  int rowUnit = 0;       // character row in 1/32 cell
+  int stepsPerCall = 1;
+  int mode = kBtlCamFollow;
+  float shake = 0;       // world units added to the eye height
+  bool shakeDown = false;
+  qmxVector eye{}, direction{}, up{};
+
+  // -1 without a character to follow.
+  int Initialize(vlib::graphics::v3dCamera* view);
+  // 0 when a move to the end or back to the start has reached its limit, 1 while the view
+  // follows or moves, -1 when nothing could be followed.
+  int Update();
+};
+
+BtlCamera& BtlCameraGet();
+void BtlCameraSetMode(int steps);
+// Request 4 turns towards the end values 10 steps a call; a finished move back returns to follow.
+int BtlCameraUpdate(int request);
+// Installs the camera into the battle loop and the character control.
+void BtlCameraInstall();
+// The view the battle opens with: the camera takes the end values, then comes back to the
+// character during the first frames of the battle.
+void BtlCameraOpen(vlib::graphics::v3dCamera* view);
