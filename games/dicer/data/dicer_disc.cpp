@@ -8,7 +8,8 @@
 // looping arpeggio of four quarter-second notes in its own key. The movie shows "DICER OPENING" on
 // green with a bar that grows with the picture number, over a soft chord. Sheet cells are labelled
 // boxes in colours of their own; the window corner and edge are opaque white with a white margin
-// (so a window shows its colour exactly), the font's glyphs white from the given font.
+// (so a window shows its colour exactly), the font's glyphs white from the given font, and the
+// START screen's words and the main menu's plate are written out in words.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -120,8 +121,11 @@ struct SheetCell {
 // The bitmap font's characters by glyph cell 38 to 98; glyphs 79 to 84 are die faces.
 const char kGlyphs[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ?@<&>      #$%*+-/():.'!\"";
 constexpr int kFirstGlyph = 38, kFirstSymbol = 79, kLastSymbol = 84;
+constexpr int kGlyphPixels = 24;  // the font's pixel height in its 20-pixel cells (capitals fill the cell)
 // UTF-8 of the four button icons (cells 41 to 44 of kind 1) and their colours.
 const char* const kIcons[4] = {"\xe2\x97\xaf", "\xe2\x9c\x95", "\xe2\x96\xb3", "\xe2\x96\xa1"};
+// The words of the START screen's three animated cells (kind 14, cells 3 to 32).
+const char* const kStartWords[3] = {"PRESS", "START", "BUTTON"};
 const std::uint32_t kIconColours[4] = {Rgba(240, 80, 80), Rgba(80, 140, 255), Rgba(60, 200, 120), Rgba(230, 110, 220)};
 
 std::uint32_t Distinct(int n) {
@@ -213,6 +217,15 @@ void Quantize(Canvas& c) {
     }
 }
 
+// A glyph at the one pixel height of the whole font, centred in its advance. Fitting the glyph's
+// own advance width instead would shrink a narrow letter (I) into a short mark, which the game
+// draws at the size of its neighbours and which then reads as a colon.
+void Glyph(Canvas& c, const kitCell& k, int glyph) {
+  const std::string ch(1, kGlyphs[glyph]);
+  const int left = int(k.left) + (dicer_sheets::kGlyphAdvance[glyph] - tools::pictures::TextWidth(kGlyphPixels, ch)) / 2;
+  c.Text(left, int(k.top) + (int(k.height) - kGlyphPixels) / 2, kGlyphPixels, Rgba(255, 255, 255), ch);
+}
+
 void Labelled(Canvas& c, const SheetCell& s, const std::string& label) {
   const kitCell& k = s.cell;
   const int x = int(k.left), y = int(k.top), w = int(k.width), h = int(k.height);
@@ -223,6 +236,29 @@ void Labelled(Canvas& c, const SheetCell& s, const std::string& label) {
   Binarize(c, x, y, w, h, colour, ink);
 }
 
+// The START screen's words, each a row of ten frames: the word still (frame 0), then a white
+// gleam crossing it from left to right over frames 1 to 9.
+void StartWord(Canvas& c, const kitCell& k, const char* word, int frame) {
+  const int x = int(k.left), y = int(k.top), w = int(k.width), h = int(k.height);
+  c.TextCentred(x, y, w, h, h, Rgba(255, 204, 51), word);
+  if (frame == 0) return;
+  const int centre = x + (w - 1) * (frame - 1) / 8;
+  for (int j = y; j < y + h; ++j)
+    for (int i = std::max(x, centre - 5); i <= std::min(x + w - 1, centre + 5); ++i)
+      if (const int alpha = Channel(c.at(i, j), 3)) c.Fill(i, j, 1, 1, Rgba(255, 255, 255, alpha));
+}
+
+// The main menu's plate (cell 2 alone, 3 in a multi-console game) and the name of the mode the
+// player is in (cells 0 and 1), written over it.
+void MenuPlate(Canvas& c, const SheetCell& s) {
+  const kitCell& k = s.cell;
+  const int x = int(k.left), y = int(k.top), w = int(k.width), h = int(k.height);
+  if (s.number <= 1)
+    return c.TextCentred(x, y, w, h, h, Rgba(255, 255, 255), s.number == 0 ? "SINGLE MODE" : "MULTI MODE");
+  c.Fill(x, y, w, h, s.number == 2 ? Rgba(34, 68, 170) : Rgba(153, 51, 51));
+  c.Outline(x, y, w, h, 2, Rgba(221, 221, 221));
+}
+
 void PaintCell(Canvas& c, const SheetCell& s) {
   const kitCell& k = s.cell;
   const int x = int(k.left), y = int(k.top), w = int(k.width), h = int(k.height);
@@ -231,9 +267,7 @@ void PaintCell(Canvas& c, const SheetCell& s) {
   if (s.kind == 0 && s.number == 7) return SelectionMark(c, k);
   if (s.kind == 0 && s.number >= kFirstSymbol && s.number <= kLastSymbol)
     return Pips(c, x, y, w, s.number - kFirstSymbol + 1, Rgba(255, 255, 255));
-  if (s.kind == 0 && s.number >= kFirstGlyph && s.number <= 98)
-    return c.TextCentred(x, y, dicer_sheets::kGlyphAdvance[s.number - kFirstGlyph], h, 24, Rgba(255, 255, 255),
-                         std::string(1, kGlyphs[s.number - kFirstGlyph]));
+  if (s.kind == 0 && s.number >= kFirstGlyph && s.number <= 98) return Glyph(c, k, s.number - kFirstGlyph);
   if (s.kind == 0 && s.number >= 28 && s.number <= 33) {
     c.Fill(x, y, w, h, Rgba(250, 250, 250));
     return Pips(c, x, y, w, s.number - 27, Rgba(20, 20, 20));
@@ -243,6 +277,10 @@ void PaintCell(Canvas& c, const SheetCell& s) {
   if (s.kind == 1 && (s.number == 46 || s.number == 47)) return Disc(c, k, s.number == 46);
   const char* names[] = {"LOGO", "BANNER", "BANNER"};
   if (s.kind == 14 && s.number <= 2) return Labelled(c, s, names[s.number]);
+  if (s.kind == 14) return StartWord(c, s.cell, kStartWords[(s.number - 3) / 10], (s.number - 3) % 10);
+  if (s.kind == 13) return MenuPlate(c, s);
+  // The manual's, the select's and the search's one cell: a plain panel, as nothing names it yet.
+  if (s.kind == 11 || s.kind == 15 || s.kind == 16) return Labelled(c, s, "");
   if (s.kind == 17) return Labelled(c, s, "SCREEN");
   Labelled(c, s, std::to_string(s.number));
 }

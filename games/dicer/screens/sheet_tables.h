@@ -8,7 +8,9 @@
 //     selection mark 7 (48), player icon 8-10 (64), ring dot 11 (32), 12-21 spare (24),
 //     NOW LOADING 22-27 (48 x 56), die faces 28-33 (32), 34-37 spare (24);
 //   kind 0, picture 1: glyphs 38-98 (20 x 20, three columns); picture 2: mask 99-100;
-//   kind 14: logo 0, banners 1-2, three words of ten frames 3-32;
+//   kind 14: logo 0, banners 1-2, three words of ten frames 3-32; kinds 11, 15 and 16 share one
+//     cell of the same picture, below the words;
+//   kind 13: the main menu's mode names 0-1 and plates 2-3;
 //   kinds 3 and 5: one portrait per picture; kind 17: the full screen;
 //   the rest: grids of 48 x 32 (kinds 1 and 2: 40 x 40) spread evenly over the kind's pictures.
 #pragma once
@@ -147,13 +149,20 @@ inline constexpr Kind kKindTable[kKinds] = {
     // PUZZLE's screens draw cells up to 47 of this sheet (arrows 5-6, gauge marks 14-17, the
     // EXIT mark 42, the cleared mark 47), so its grid reaches that far.
     {17, {Picture{"PU_info", "tr_info.gim"}, DICER_SMOKE("PU_")}, 48, Grid(48, 1, 48, 32)},
-    {1, {Picture{"MACR_Back", "title_parts.gim"}}, 1, Cells({{0, 1, 181, 48, 32, 1, 1, 0, 0}})},
+    {1, {Picture{"MACR_Back", "title_parts.gim"}}, 1, Cells({{0, 1, 383, 48, 32, 1, 1, 0, 0}})},
     {19,
      {Picture{"MAbt_info", "bt_info.gim"}, Picture{"MAWR_info", "wa_info.gim"},
       Picture{"MAWR_2Dcrown", "crown_seq.gim"}, DICER_SMOKE("MA_")},
      49,
      Grid(49, 1, 48, 32)},
-    {1, {Picture{"Menu_01", "s_m_parts.gim"}}, 4, Grid(4, 1, 48, 32)},
+    // The main menu's plate (cells 2 alone, 3 in a multi-console game) reaches from x 327 to the
+    // screen's right edge; the mode's name (cells 0 and 1) is drawn 6 and 21 pixels into it.
+    {1,
+     {Picture{"Menu_01", "s_m_parts.gim"}},
+     4,
+     Cells({{0, 1, 1, 140, 22, 1, 1, 0, 0},
+            {0, 1, 25, 126, 22, 1, 1, 0, 0},
+            {0, 1, 49, 153, 34, 2, 1, 0, 36}})},
     {1,
      {Picture{"Logo_01", "title_parts.gim"}},
      33,
@@ -163,8 +172,8 @@ inline constexpr Kind kKindTable[kKinds] = {
             {0, 1, 256, 56, 19, 10, 5, 58, 21},
             {0, 1, 298, 56, 19, 10, 5, 58, 21},
             {0, 1, 340, 63, 19, 10, 5, 65, 21}})},
-    {1, {Picture{"Select_01", "title_parts.gim"}}, 1, Cells({{0, 1, 181, 48, 32, 1, 1, 0, 0}})},
-    {1, {Picture{"Search_01", "title_parts.gim"}}, 1, Cells({{0, 1, 181, 48, 32, 1, 1, 0, 0}})},
+    {1, {Picture{"Select_01", "title_parts.gim"}}, 1, Cells({{0, 1, 383, 48, 32, 1, 1, 0, 0}})},
+    {1, {Picture{"Search_01", "title_parts.gim"}}, 1, Cells({{0, 1, 383, 48, 32, 1, 1, 0, 0}})},
     {1, {Picture{"Logo_01", "psp.s.screen.gim"}}, 1, Cells({{0, 0, 0, 480, 272, 1, 1, 0, 0}})},
 };
 

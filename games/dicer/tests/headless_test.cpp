@@ -4,10 +4,12 @@
 // Memory Stick.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "games/dicer/tests/puzzle_script.h"
@@ -260,6 +262,12 @@ constexpr int kLogoShot = 200, kBareStartShot = 800, kWordsShot = 950, kListShot
 bool Dark(const unsigned char* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
 bool Shown(const unsigned char* p) { return !Dark(p); }
 bool Grey(const unsigned char* p, int v) { return Near(p, v, v, v); }
+// The START screen's words' yellow; the gleam crossing them is white.
+bool WordInk(const unsigned char* p) { return p[0] > 200 && p[1] > 150 && p[2] < 120; }
+std::uint32_t Rgb(const Image& image, int x, int y) {
+  const unsigned char* p = image.At(x, y);
+  return p[0] | p[1] << 8 | p[2] << 16;
+}
 
 TEST(Headless, TitleSelectScreens) {
   DicerRun run("title");
@@ -285,12 +293,22 @@ TEST(Headless, TitleSelectScreens) {
     EXPECT_TRUE(Dark(start->At(141, 17)) && Dark(start->At(337, 100))) << "and no wider";
   }
   EXPECT_EQ(Count(bare, 153, 219, 328, 238, Shown), 0) << "no words before the timeline's frame 60";
-  EXPECT_GT(Count(words, 153, 219, 328, 238, Shown), 2000) << "the three words";
+  // Each word is yellow letters on the dark screen, not a filled box.
+  for (const auto& [x0, x1] : {std::pair{153, 209}, std::pair{209, 265}, std::pair{265, 328}}) {
+    SCOPED_TRACE(x0);
+    EXPECT_GT(Count(words, x0, 219, x1, 238, WordInk), 50) << "the word's letters";
+    EXPECT_GT(Count(words, x0, 219, x1, 238, Dark), (x1 - x0) * 19 / 2) << "the dark between them";
+  }
+  // The upper banner is one colour from end to end: no other cell stands on it.
+  for (const int x : {92, 110, 130, 398}) EXPECT_EQ(Rgb(words, x, 172), Rgb(words, 250, 172)) << x;
 
   const Image list = ReadPng(run.Shot(kListShot));
   EXPECT_TRUE(Grey(list.At(72, 150), 207)) << "the window's border";
   EXPECT_TRUE(Grey(list.At(90, 77), 239)) << "SINGLE MODE under the cursor";
   EXPECT_TRUE(Grey(list.At(90, 116), 159)) << "MULTI MODE";
+  // SINGLE's I is a stem as tall as its neighbours, in the pulsing red of the item under the cursor.
+  EXPECT_GE(Count(list, 136, 75, 142, 83, [](const unsigned char* p) { return p[0] > 150 && p[1] < 100; }), 12)
+      << "the I of SINGLE MODE";
   EXPECT_GT(Count(list, 200, 228, 280, 240, Shown), 50) << "the EXIT line";
 }
 
@@ -409,8 +427,10 @@ TEST(Headless, MainMenuRoundTrip) {
     const Image menu = ReadPng(run.Shot(shot));
     EXPECT_GT(Count(menu, 0, 0, 480, 272, GridLine), 3000) << "the floor grid";
     for (const auto& colour : kCharColours) EXPECT_GT(Count(menu, 0, 0, 480, 272, colour), 150) << "each character";
-    EXPECT_TRUE(Near(menu.At(329, 22), 102, 68, 221) && Background(menu.At(325, 22))) << "plate cell 2 from (327, 20)";
-    EXPECT_TRUE(Near(menu.At(340, 40), 68, 221, 204)) << "cell 0 over it";
+    EXPECT_TRUE(Near(menu.At(329, 22), 34, 68, 170) && Background(menu.At(325, 22))) << "plate cell 2 from (327, 20)";
+    // Cell 0 over it names the mode in white letters, the plate showing between them.
+    EXPECT_GT(Count(menu, 333, 26, 473, 48, [](const unsigned char* p) { return Grey(p, 255); }), 200) << "SINGLE MODE";
+    EXPECT_GT(Count(menu, 333, 26, 473, 48, [](const unsigned char* p) { return Near(p, 34, 68, 170); }), 1500);
   }
 
   // The same input on the same clock draws the same screens.
