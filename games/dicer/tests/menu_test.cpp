@@ -14,6 +14,7 @@
 #include "games/dicer/modes/menu_mode.h"
 #include "games/dicer/modes/title_mode.h"
 #include "games/dicer/tests/fixture.h"
+#include "games/dicer/tests/sub_menu_test.h"
 
 using namespace dicer_test;
 
@@ -32,7 +33,13 @@ namespace {
 enum : int { kTrial = 0, kBattle = 1, kWars = 2, kPuzzle = 3, kManual = 4, kOption = 5 };
 constexpr int kFirstFlightFrames = 104, kReturnFlightFrames = 23, kLeavingFrames = 79;
 
-class MainMenu : public ::testing::Test {
+// A frame as the game runs it: the sub-menu step, then the scene step.
+void MenuStep() {
+  MenuRunSubMenu();
+  MenuSceneUpdate();
+}
+
+class MainMenu : public SubMenuTest<MenuStep> {
  protected:
   void SetUp() override {
     Reset();
@@ -50,29 +57,12 @@ class MainMenu : public ::testing::Test {
     gameState = kStateSubMenu;
     changeStep = 0;
   }
-  // One frame as the game runs it: the sub-menu step, then the scene step.
-  static void Frame(std::uint32_t held = 0) {
-    PlayerPad& pad = playerPads[0];
-    pad.pressed = held & ~pad.held;
-    pad.held = held;
-    MenuRunSubMenu();
-    MenuSceneUpdate();
-    seCooldownTick();
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
-  }
-  static void Press(std::uint32_t button) {
-    Frame(button);
-    Frame();
-  }
   // Frames until the menu takes input (at most `limit`), counted.
   static int ToActive(int limit = 400) {
     int n = 0;
     while (menu.phase != kMenuPhaseActive && n < limit) Frame(), ++n;
     return n;
   }
-  static int Cues(int cue) { return Count("play " + std::to_string(seBankOf(cue)) + " slot"); }
   // The five characters far apart and idle, so that they neither push nor stumble.
   static void SpreadCharacters() {
     for (int a = 0; a < kMenuChars; ++a) {

@@ -11,12 +11,13 @@
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/tests/fixture.h"
+#include "games/dicer/tests/sub_menu_test.h"
 
 using namespace dicer_test;
 
 namespace {
 
-class Option : public ::testing::Test {
+class Option : public SubMenuTest<OptionRunSubMenu> {
  protected:
   void SetUp() override {
     Reset();
@@ -28,20 +29,6 @@ class Option : public ::testing::Test {
     OptionInitSubMenu();
     gameState = kStateSubMenu;
   }
-  void Frame(std::uint32_t held = 0) {
-    PlayerPad& pad = playerPads[0];
-    pad.pressed = held & ~pad.held;
-    pad.held = held;
-    OptionRunSubMenu();
-    seCooldownTick();
-  }
-  void Frames(int n, std::uint32_t held = 0) {
-    for (int i = 0; i < n; ++i) Frame(held);
-  }
-  void Press(std::uint32_t button) {
-    Frame(button);
-    Frame();
-  }
   // Page 0 settled, then on to page 1 settled when asked.
   void Settle(int page) {
     Frames(20);
@@ -50,7 +37,6 @@ class Option : public ::testing::Test {
     Frames(29 + 30);
     ASSERT_EQ(optionState.page, 1);
   }
-  static int Cues(int cue) { return Count("play " + std::to_string(seBankOf(cue)) + " slot"); }
   // The log of the frames `body` runs.
   template <typename Body>
   static std::string Logged(Body body) {

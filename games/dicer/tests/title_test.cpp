@@ -11,12 +11,13 @@
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/screens/windows.h"
 #include "games/dicer/tests/fixture.h"
+#include "games/dicer/tests/sub_menu_test.h"
 
 using namespace dicer_test;
 
 namespace {
 
-class Title : public ::testing::Test {
+class Title : public SubMenuTest<SErunSubMenu> {
  protected:
   void SetUp() override {
     Reset();
@@ -34,22 +35,6 @@ class Title : public ::testing::Test {
     gameState = kStateSubMenu;
     changeStep = 0;
   }
-  // One frame of the title select with `held` held (pressed: what was not held the frame before).
-  void Frame(std::uint32_t held = 0) {
-    PlayerPad& pad = playerPads[0];
-    pad.pressed = held & ~pad.held;
-    pad.held = held;
-    SErunSubMenu();
-    seCooldownTick();
-  }
-  void Frames(int n, std::uint32_t held = 0) {
-    for (int i = 0; i < n; ++i) Frame(held);
-  }
-  // Presses and lets go of a button.
-  void Press(std::uint32_t button) {
-    Frame(button);
-    Frame();
-  }
   // From a fresh START screen to the settled list.
   void ToList() {
     Frames(120);
@@ -57,7 +42,6 @@ class Title : public ::testing::Test {
     Frames(40);
     ASSERT_EQ(selectState.state, 0);
   }
-  static int Cues(int cue) { return Count("play " + std::to_string(seBankOf(cue)) + " slot"); }
   static bool Changed() { return gameState == kStateChange; }
 };
 

@@ -1,29 +1,18 @@
-// The best scores through the save dialog: the load at start-up and the save after a record. The
-// engine's save call and the dialog's answers are replaced: a load hands back the block the test put
-// on the stick, a save is recorded with its bytes, and the answers (retry, delete to make room) are
-// scripted; unscripted ones come from the real loop, whose poll reports a finished request.
+// The best scores through the save dialog: the load at start-up and the save after a record, over
+// the replaced save call and scripted dialog answers of fw_save_script.h.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <vector>
 
-#include "engine/kit/kitsaveloop.h"
-#include "engine/system/vlibsavedata.h"
+#include "games/framework/tests/fw_save_script.h"
 #include "games/shooting/stg_game.h"
 #include "games/shooting/stg_scene.h"
 
 namespace {
 
-struct Call {
-  int mode;
-  std::vector<std::uint8_t> bytes;  // what a save wrote
-};
-std::vector<Call> gCalls;
-std::vector<std::uint8_t> gStick;  // the block a load reads
-std::deque<int> gAnswers;          // the dialog's next answers (kSaveAnswer*), before the real loop's
-std::deque<int> gResults;          // the polls behind the scripted answers
+using namespace fwsavetest;
 
 std::vector<std::uint8_t> Block(StgBestRecords records) {
   std::vector<std::uint8_t> out(kStgRecordBytes);
@@ -31,41 +20,12 @@ std::vector<std::uint8_t> Block(StgBestRecords records) {
   return out;
 }
 
-}  // namespace
-
-extern "C" int __wrap__Z17vlibSaveDataStartP15vlibSaveRequest(vlibSaveRequest* request) {
-  auto* data = static_cast<std::uint8_t*>(request->data);
-  Call call{request->mode, {}};
-  if (request->mode == 0 && gStick.size() == request->dataSize) std::memcpy(data, gStick.data(), gStick.size());
-  if (request->mode == 1) call.bytes.assign(data, data + request->dataSize);
-  gCalls.push_back(call);
-  return 0;
-}
-extern "C" int __wrap__Z16vlibSaveDataWaitv() { return 1; }
-extern "C" int __wrap__Z23vlibMemoryStickInsertedv() { return 0; }
-extern "C" void __wrap__Z14kitDialogFramev() {}
-extern "C" int __real__Z16saveResultDialogPN4vlib8graphics8v3dWorldEiiPi(vlib::graphics::v3dWorld*, int, int, int*);
-extern "C" int __wrap__Z16saveResultDialogPN4vlib8graphics8v3dWorldEiiPi(vlib::graphics::v3dWorld* world, int ask,
-                                                                         int isLoad, int* outResult) {
-  if (gAnswers.empty()) return __real__Z16saveResultDialogPN4vlib8graphics8v3dWorldEiiPi(world, ask, isLoad, outResult);
-  const int answer = gAnswers.front(), poll = gResults.empty() ? -1 : gResults.front();
-  gAnswers.pop_front();
-  if (!gResults.empty()) gResults.pop_front();
-  if (outResult != nullptr) *outResult = poll;
-  return answer;
-}
-
-namespace {
-
 constexpr StgBestRecords kSaved{{6300, 0}, {131531780u, 0}};
 
 class StgSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gCalls.clear();
-    gStick.clear();
-    gAnswers.clear();
-    gResults.clear();
+    ResetSaveScript();
     stgBestRecords = StgBestRecords{};
   }
   static std::vector<int> Modes() {

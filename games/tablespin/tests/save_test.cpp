@@ -1,7 +1,6 @@
 // The save data around play: the block loaded at start, and on leaving play a save only when the
-// settings or a best streak changed. The engine's save call and its poll are replaced: a load
-// hands back the block the test put on the stick, a save is recorded with its bytes. The dialog's
-// answers can be scripted too (retry, delete to make room); unscripted ones come from the real loop.
+// settings or a best streak changed, over the replaced save call and scripted dialog answers of
+// fw_save_script.h. A scripted answer stands for a dialog that failed (poll -1) and was answered so.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,25 +10,19 @@
 #include <vector>
 
 #include "engine/kit/kitsaveloop.h"
-#include "engine/system/vlibsavedata.h"
 #include "engine/system/vlibtext.h"
 #include "games/framework/cells.h"
 #include "games/framework/settings.h"
+#include "games/framework/tests/fw_save_script.h"
 #include "games/tablespin/tablespin_match.h"
 #include "games/tablespin/tablespin_play.h"
 #include "games/tablespin/tablespin_save.h"
 
 namespace {
 
-struct Call {
-  int mode;
-  std::vector<std::uint8_t> bytes;  // what a save wrote
-};
-std::vector<Call> gCalls;
-std::vector<std::uint8_t> gStick;  // the block a load reads; empty: nothing saved yet
-std::deque<int> gAnswers;          // the dialog's next answers (kSaveAnswer*), before the real loop's
-int gStickIn = 0;                  // what the Memory Stick check answers
-std::vector<std::string> gNotices; // the notice's caption and fixed line, each time it was drawn
+using namespace fwsavetest;
+
+std::vector<std::string> gNotices;  // the notice's caption and fixed line, each time it was drawn
 
 std::vector<std::uint8_t> Block(std::initializer_list<std::int32_t> values) {
   TsSaveBlock b{};
@@ -42,32 +35,11 @@ std::vector<std::uint8_t> Block(std::initializer_list<std::int32_t> values) {
 
 }  // namespace
 
-extern "C" int __wrap__Z17vlibSaveDataStartP15vlibSaveRequest(vlibSaveRequest* request) {
-  auto* data = static_cast<std::uint8_t*>(request->data);
-  Call call{request->mode, {}};
-  if (request->mode == 0 && gStick.size() == request->dataSize) std::memcpy(data, gStick.data(), gStick.size());
-  if (request->mode == 1) call.bytes.assign(data, data + request->dataSize);
-  gCalls.push_back(call);
-  return 0;
-}
-extern "C" int __wrap__Z16vlibSaveDataWaitv() { return 1; }
-extern "C" int __wrap__Z23vlibMemoryStickInsertedv() { return gStickIn; }
 extern "C" void __wrap__Z24kitDrawMemoryStickNoticeRK20kitMemoryStickNoticei(const kitMemoryStickNotice& notice,
                                                                              int kind) {
   char caption[64];
   vlibSjisToUtf8(notice.captions[kind], caption, sizeof caption);
   gNotices.push_back(caption);
-}
-extern "C" void __wrap__Z14kitDialogFramev() {}
-extern "C" int __real__Z16saveResultDialogPN4vlib8graphics8v3dWorldEiiPi(vlib::graphics::v3dWorld*, int, int, int*);
-// A scripted answer stands for a dialog that failed (poll -1) and was answered so.
-extern "C" int __wrap__Z16saveResultDialogPN4vlib8graphics8v3dWorldEiiPi(vlib::graphics::v3dWorld* world, int ask,
-                                                                         int isLoad, int* outResult) {
-  if (gAnswers.empty()) return __real__Z16saveResultDialogPN4vlib8graphics8v3dWorldEiiPi(world, ask, isLoad, outResult);
-  const int answer = gAnswers.front();
-  gAnswers.pop_front();
-  if (outResult != nullptr) *outResult = -1;
-  return answer;
 }
 
 namespace {
@@ -75,10 +47,7 @@ namespace {
 class TsSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gCalls.clear();
-    gStick.clear();
-    gAnswers.clear();
-    gStickIn = 0;
+    ResetSaveScript();
     gNotices.clear();
     saveNoticeShown = 0;
     gameSettings.tablespin.matchLength = 0;

@@ -3,19 +3,11 @@
 // list the GE does not run). The goal is under 1 ms, 6 % of a 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <iterator>
-
 #include "platform/graphics/gu.h"
 #include "platform/kernel/scheduler.h"
-#include "table/daifugo/daifugo_config.h"
 #include "table/daifugo/daifugo_play.h"
-#include "table/engine/app.h"
+#include "table/daifugo/tests/daifugo_app.h"
 #include "table/engine/frame.h"
-#include "table/engine/save_identity.h"
-
-extern "C" const unsigned char kDaifugoPackage[];
-extern "C" const unsigned int kDaifugoPackage_size;
 
 namespace {
 
@@ -37,16 +29,8 @@ void FillTable(DaifugoGame& game) {
 void PlayFrame(benchmark::State& state) {
   platform::kernel::runConsole([&] {
     table_frame::SetupDisplay(false);
-    const CardGameScenes scenes = {kDaifugoPackage, kDaifugoPackage + kDaifugoPackage_size, &kDaifugoSave,
-                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0};
-    App app(scenes);
-    DaifugoSettings settings;
-    settings.playMode = 1;
-    settings.characterIds = {0, 1, 2, 3};
-    std::copy(std::begin(DaifugoConfigScene::kDefaults), std::end(DaifugoConfigScene::kDefaults),
-              settings.choices.begin());
-    DaifugoConfigScene::ResetRuleFlags(settings);
-    settings.Write(app.GetSettings());
+    App app(daifugo_app::PackageScenes());
+    daifugo_app::WriteDefaultCustomGame(app);
     DaifugoPlayScene scene(&app);
     FillTable(scene.GetGame());
     int listBytes = 0;

@@ -8,16 +8,11 @@
 #include "platform/io/tests/fixture.h"
 #include "platform/kernel/input_script.h"
 #include "platform/kernel/scheduler.h"
-#include "table/daifugo/daifugo_config.h"
 #include "table/daifugo/daifugo_play.h"
-#include "table/engine/app.h"
+#include "table/daifugo/tests/daifugo_app.h"
 #include "table/engine/frame.h"
-#include "table/engine/save_identity.h"
 #include "table/engine/scenes/card_intro.h"
 #include "table/engine/tests/held_pad.h"
-
-extern "C" const unsigned char kDaifugoPackage[];
-extern "C" const unsigned int kDaifugoPackage_size;
 
 namespace {
 
@@ -34,9 +29,7 @@ class DaifugoIntro : public iotest::DeviceFixture {
   static void WithApp(const std::function<void(App&)>& body) {
     runConsole([&] {
       table_frame::SetupDisplay(false);
-      const CardGameScenes scenes = {kDaifugoPackage, kDaifugoPackage + kDaifugoPackage_size, &kDaifugoSave,
-                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0};
-      App app(scenes);
+      App app(daifugo_app::PackageScenes());
       body(app);
       return 0;
     });
@@ -135,13 +128,7 @@ TEST_F(DaifugoIntro, HelpStopsAtItsEndsAndAHeldButtonTurnsAfter60FramesThenEvery
 // scrolls (after 30 reads, then every 6) to the last seven rows and stops, CROSS closes it.
 TEST_F(DaifugoIntro, RulePageScrollsToItsLastRowsAndStops) {
   WithApp([](App& app) {
-    DaifugoSettings settings;
-    settings.playMode = 1;
-    settings.characterIds = {0, 1, 2, 3};
-    std::copy(std::begin(DaifugoConfigScene::kDefaults), std::end(DaifugoConfigScene::kDefaults),
-              settings.choices.begin());
-    DaifugoConfigScene::ResetRuleFlags(settings);
-    settings.Write(app.GetSettings());
+    daifugo_app::WriteDefaultCustomGame(app);
     DaifugoPlayScene scene(&app);
     auto frame = [&](uint32_t buttons) {
       held_pad::Hold(buttons);

@@ -28,6 +28,13 @@ class BombField : public BattleHarness {
     BtlFireSetHooks(&fire);
     owner = Place(0, 0, 1, 1);
   }
+  // A walled field whose owner carries one bomb and one blast length more than the type's start.
+  void OpenArmed(int mode, int type) {
+    Open(mode, type);
+    Wall();
+    BtlPsSetItem(0, kItemBombUp, 1);
+    BtlPsSetItem(0, kItemFireUp, 1);
+  }
   void TearDown() override {
     BtlFireSetHooks(nullptr);
     BtlWalkSetHooks(nullptr);

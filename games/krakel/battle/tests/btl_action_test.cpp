@@ -21,10 +21,7 @@ std::vector<int> gSetBombFrames;   // frames in which sound 4 or 10 played
 class Actions : public BombField {
  protected:
   void Field(int mode = kBtlModeStory, int type = 0) {
-    Open(mode, type);
-    Wall();
-    BtlPsSetItem(0, kItemBombUp, 1);
-    BtlPsSetItem(0, kItemFireUp, 1);
+    OpenArmed(mode, type);
     BtlActionInstall();
     BtlCtrlHooks ctrl = BtlCtrlGetHooks();
     ctrl.message = [](int id, int, int) { gMessages.push_back(id); };

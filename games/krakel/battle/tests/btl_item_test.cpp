@@ -23,10 +23,7 @@ int gFrame = 0;
 class Items : public BombField {
  protected:
   void Field(int mode = kBtlModeStory, int type = 0) {
-    Open(mode, type);
-    Wall();
-    BtlPsSetItem(0, kItemBombUp, 1);
-    BtlPsSetItem(0, kItemFireUp, 1);
+    OpenArmed(mode, type);
     BtlItemCreatePool();
     BtlActionInstall();
     BtlItemInstall();
