@@ -1,17 +1,22 @@
 // Checks a headless run of the ninja module with no hole button pressed: the prologue's circles
 // (ignored in the fade-in, then starting the fade-out), the battle lost on the frame the checker
 // finds by its own race from the logged passes, with both positions as logged; the way back to
-// the setup screens and out to the launcher; and the screenshots at named pixels.
-//   veilrunner_check DIR    (DIR holds log.txt, title.png, setup.png, countdown.png, play.png, lost.png, prologue.png)
+// the setup screens and out to the launcher; the menu music in the recording before and after
+// the battle; and the screenshots at named pixels.
+//   veilrunner_check DIR    (DIR holds log.txt, audio.wav, title.png, setup.png, countdown.png, play.png,
+//                            lost.png, prologue.png)
 // The play view's probes are the placeholder models under the easy play camera.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "games/veilrunner/data/veil_tunes.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
+#include "tools/headless/wav_peak.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -98,6 +103,39 @@ void CheckFlow(const std::vector<std::string>& lines) {
   }
 }
 
+// The first traced line starting with `text`; -1 when none.
+int VcountOf(const std::vector<TraceLine>& trace, const std::string& text) {
+  for (const TraceLine& line : trace)
+    if (line.text.rfind(text, 0) == 0) return line.vcount;
+  return -1;
+}
+
+// The loudest the menu tune's telling note gets over a stretch of the recording, a tenth of a
+// second at a time (vertical blanks).
+int MenuNote(const std::string& wav, int from, int to) {
+  int loudest = 0;
+  for (int v = from; v < to; v += 6) loudest = std::max(loudest, headless::ToneAfter(wav, v, kVeilTuneNotes[0][0]));
+  return loudest;
+}
+
+// A note counts as heard when its amplitude in a tenth of a second passes this (the tunes' notes
+// reach about 2300 in the recording; the battle's music and effects leak under 200 into its measure).
+constexpr int kHeard = 1000;
+
+// The menu music gives way to the battle's during play and is heard again on the setup screens
+// after the battle (entry 24 reloaded with the menu tune), in the setup screens' first 7 seconds.
+void CheckMusic(const std::string& wav, const std::vector<TraceLine>& trace) {
+  const int starts = VcountOf(trace, "veil: battle starts"), lost = VcountOf(trace, "veil: lost on play frame");
+  const int ends = VcountOf(trace, "veil: battle ends");
+  check(starts > 0 && lost > starts && ends > lost, "the battle's start, loss and end traced");
+  if (starts < 0 || lost < starts || ends < lost) return;
+  const int before = MenuNote(wav, 60, starts), during = MenuNote(wav, starts + 120, lost);
+  const int after = MenuNote(wav, ends + 30, ends + 450);
+  check(before > kHeard, "the menu music before the battle: " + std::to_string(before));
+  check(during >= 0 && during < kHeard, "no menu music in play: " + std::to_string(during));
+  check(after > kHeard, "the menu music after the battle: " + std::to_string(after));
+}
+
 // A probe: the pixel at (x, y) of `shot` is near the colour 0xRRGGBB.
 void Probe(const std::string& dir, const char* shot, int x, int y, unsigned rgb, const char* what) {
   tools::pictures::PngPicture picture;
@@ -135,6 +173,7 @@ int main(int argc, char** argv) {
   const std::string log = headless::readText(dir + "/log.txt");
   CheckFlow(Lines(log));
   CheckRace(headless::traceLines(log, ""));
+  CheckMusic(dir + "/audio.wav", headless::traceLines(log, ""));
   // The title menu: the name pictures (112 by 96) and the background in their sheet colours, and
   // no cell number or name anywhere a plain shape belongs.
   using tools::fwsheet::cellColour;
