@@ -52,14 +52,16 @@ endif()
 
 # NoInput: circle in the prologue's fade-in (ignored) and once it shows (fade-out); no hole
 # button in the battle, which is lost about vcount 5318; circle in the result before its frame
-# 120; then down and circle back to the title, up and circle on "終わる".
+# 120; then down and circle back to the title; down and circle on "操作説明", cross back from the
+# how-to-play page; down and circle on "終わる".
 # The run records its sound on a disc of its own, where the hand-over to the launcher is refused.
 set(script "${into_battle}")
-headless_keys(script 0 760:circle 900:circle 5600:circle 6200:down 6240:circle 6400:up 6440:circle)
+headless_keys(script 0 760:circle 900:circle 5600:circle 6200:down 6240:circle 6400:down 6440:circle 6640:cross
+                       6800:down 6840:circle)
 own_disc("")
-run(${DIR}/disc 6800 0 "${script}" --audio-out ${DIR}/audio.wav --screenshot 380:${DIR}/title.png --screenshot 470:${DIR}/setup.png
+run(${DIR}/disc 7200 0 "${script}" --audio-out ${DIR}/audio.wav --screenshot 380:${DIR}/title.png --screenshot 470:${DIR}/setup.png
     --screenshot 525:${DIR}/confirm.png --screenshot 850:${DIR}/prologue.png --screenshot 1650:${DIR}/countdown.png
-    --screenshot 2300:${DIR}/play.png --screenshot 5640:${DIR}/lost.png)
+    --screenshot 2300:${DIR}/play.png --screenshot 5640:${DIR}/lost.png --screenshot 6600:${DIR}/controls.png)
 # The battle has no score and keeps nothing: the run writes no save data.
 file(GLOB_RECURSE saved ${DIR}/ms/*)
 if(saved)

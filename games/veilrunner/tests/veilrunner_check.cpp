@@ -1,10 +1,10 @@
 // Checks a headless run of the ninja module with no hole button pressed: the prologue's circles
 // (ignored in the fade-in, then starting the fade-out), the battle lost on the frame the checker
 // finds by its own race from the logged passes, with both positions as logged; the way back to
-// the setup screens and out to the launcher; the menu music in the recording before and after
-// the battle; and the screenshots at named pixels.
+// the setup screens, through the how-to-play page and out to the launcher; the menu music in the
+// recording before and after the battle; and the screenshots at named pixels.
 //   veilrunner_check DIR    (DIR holds log.txt, audio.wav, title.png, setup.png, countdown.png, play.png,
-//                            lost.png, prologue.png)
+//                            lost.png, prologue.png, controls.png)
 // The play view's probes are the placeholder models under the easy play camera.
 #include <algorithm>
 #include <cstdio>
@@ -93,6 +93,7 @@ void CheckFlow(const std::vector<std::string>& lines) {
   const char* const order[] = {"veil: battle starts, difficulty 0", "veil: lost on play frame", "veil: result after",
                                "veil: result left on result frame 120", "veil: battle ends, outcome 2",
                                "veil: menu sounds loaded", "enterSetupScene: veilrunner pages",
+                               "vlibSoundPlay se 3 ",  // cross leaves the how-to-play page
                                "===== pspmgmenu end =====",
                                "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""};
   int at = ends;
@@ -160,6 +161,21 @@ void CheckSetupPage(const std::string& path) {
   check(headless::flatRegion(shot, 12, 54, 54, 46), "setup: the frame's inner cell is plain");
 }
 
+// The how-to-play page: its background, the game's name plate, the heading and the ten button
+// pictures in their two columns (cells 53..62, coloured as the framework's buttons 69..78, corners
+// 38 apart from y 40).
+void CheckControlsPage(const std::string& dir) {
+  using tools::fwsheet::cellColour;
+  Probe(dir, "controls.png", 200, 130, cellColour(17), "the controls page's background cell 17");
+  Probe(dir, "controls.png", 332, 4, cellColour(4), "the name plate, cell 4");
+  Probe(dir, "controls.png", 44, 12, cellColour(64), "the heading, cell 64");
+  for (int row = 0; row < 10; ++row) {
+    const int x = row < 6 ? 8 : 248, y = 40 + 38 * (row % 6);
+    const std::string what = "button cell " + std::to_string(53 + row);
+    Probe(dir, "controls.png", x + 2, y + 2, tools::fwsheet::frameworkColour(69 + row), what.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,5 +208,6 @@ int main(int argc, char** argv) {
   Probe(dir, "play.png", 225, 85, 0x131313, "the heroine's head");
   Probe(dir, "lost.png", 112, 62, 0x8020A0, "the lost banner");
   Probe(dir, "lost.png", 370, 104, 0x8020A0, "the lost banner's far corner");
+  CheckControlsPage(dir);
   return headless::checkStatus();
 }
