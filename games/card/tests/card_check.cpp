@@ -206,6 +206,32 @@ void ProbeDigits(const std::string& dir, const Match& m, int vcount) {
   Probe(dir, "digits", 374, 61, PointsDigitColour(points[1] / 10), "player 2's tens, turned");
 }
 
+// The count rows of the setup pages' data panel (wins, losses, draws): their tops and the box of
+// the value's digits, centred at x 316 (screen pixels).
+constexpr int kCountRowY[3] = {150, 170, 190};
+constexpr int kCountX = 290, kCountWidth = 52, kCountTop = 3, kCountHeight = 16;
+
+bool SameBox(const tools::pictures::PngPicture& a, const tools::pictures::PngPicture& b, int x, int y, int w, int h) {
+  for (int v = y; v < y + h; ++v)
+    for (int u = x; u < x + w; ++u)
+      if (a.At(u, v) != b.At(u, v)) return false;
+  return true;
+}
+
+// The panel before the match shows every count 0; back on the setup screens after it, exactly
+// the rows of the counters the match moved show other digits.
+void CheckPanelCounts(const std::string& dir, const Match& m) {
+  tools::pictures::PngPicture before, after;
+  check(tools::pictures::readPng(dir + "/setup.png", &before) && tools::pictures::readPng(dir + "/after.png", &after),
+        "the setup screenshots before and after the match");
+  if (before.width == 0 || after.width == 0) return;
+  for (int i = 0; i < 3; ++i) {
+    const bool same = SameBox(before, after, kCountX, kCountRowY[i] + kCountTop, kCountWidth, kCountHeight);
+    check(same == (m.counters[i] == 0), "the panel's count row " + std::to_string(i) + " after the match shows " +
+                                           std::to_string(m.counters[i]));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +262,7 @@ int main(int argc, char** argv) {
     ProbeTimer(dir, m, shots["timer"]);
     ProbeGauge(dir, m, shots["gauge"]);
     ProbeResult(dir, m);
+    CheckPanelCounts(dir, m);
   } else if (form == "TwoPlayers") {
     check(m.limit == -1, "no time limit");
     Replay(m, false);

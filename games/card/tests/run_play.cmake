@@ -57,9 +57,10 @@ endif()
 
 if(FORM STREQUAL "Computer")
   # No button in play; circle under the result banner, then down and circle back to the title,
-  # up and circle on "終わる".
+  # up and circle on "終わる". The setup pages are shot before the match and back after it, for
+  # the data panel's counts.
   set(script "${into_battle}9700 pad circle\n10400 pad down\n10440 pad circle\n10600 pad up\n10640 pad circle\n")
-  set(shots title:380 timer:1600 gauge:3000 result:9400)
+  set(shots title:380 setup:470 timer:1600 gauge:3000 result:9400 after:10300)
   set(frames 11200)
 elseif(FORM STREQUAL "TwoPlayers")
   # Settings: "マルチ", "制限なし", "９"; then start. Both players keep pressing, each in turn

@@ -554,3 +554,32 @@ TEST(Result, ALostBattleFillsEveryHole) {
 }
 
 }  // namespace
+
+// The result pose from frame 60, win or loss; once the heroine's motion passes 0.666667 s she
+// loops the lose motion from there on, after a win too, and the loop is not restarted each frame.
+TEST(Result, ThePoseTurnsIntoTheLoseLoopAtTwoThirdsOfASecondOnce) {
+  constexpr float kTurn = 0.666667f;  // seconds
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "lost");
+    Battle t;
+    scriptedRand = noSpawns;
+    t.ToPlay();
+    if (won) t.b.lordPos = kVeilGoal - 300;
+    t.b.pursuerPos = won ? kVeilLordStart : t.b.lordPos;
+    t.Frame();
+    ASSERT_TRUE(t.Until([&] { return t.b.resultFrames == 60; }));
+    const FakeHost::Motion& heroine = t.host.motions[{VeilModel::Heroine, 0}];
+    EXPECT_EQ(heroine.clip.motion, won ? kHeroWin : kHeroLose);
+    EXPECT_EQ(heroine.clip.loop, won);
+    EXPECT_EQ(heroine.time, 0.0f);
+    // Two ticks a frame: 40 ticks (frame 80) leave the pose just short of 0.666667 s, so it turns
+    // on result frame 81.
+    ASSERT_TRUE(t.Until([&] { return heroine.clip.start > 0.0f; }, 100));
+    EXPECT_EQ(t.b.resultFrames, 81);
+    EXPECT_EQ(heroine.clip.motion, kHeroLose);
+    EXPECT_FLOAT_EQ(heroine.clip.start, kTurn);
+    EXPECT_TRUE(heroine.clip.loop);
+    for (int i = 0; i < 5; ++i) t.Frame();
+    EXPECT_NEAR(heroine.time, kTurn + 10.0f / 60.0f, 1e-4f) << "the loop runs on";
+  }
+}

@@ -1,17 +1,22 @@
 // Checks a headless run of the ninja module with no hole button pressed: the prologue's circles
 // (ignored in the fade-in, then starting the fade-out), the battle lost on the frame the checker
 // finds by its own race from the logged passes, with both positions as logged; the way back to
-// the setup screens and out to the launcher; and the screenshots at named pixels.
-//   veilrunner_check DIR    (DIR holds log.txt, title.png, setup.png, countdown.png, play.png, lost.png, prologue.png)
+// the setup screens, through the how-to-play page and out to the launcher; the menu music in the
+// recording before and after the battle; and the screenshots at named pixels.
+//   veilrunner_check DIR    (DIR holds log.txt, audio.wav, title.png, setup.png, countdown.png, play.png,
+//                            lost.png, prologue.png, controls.png)
 // The play view's probes are the placeholder models under the easy play camera.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "games/veilrunner/data/veil_tunes.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
+#include "tools/headless/wav_peak.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -88,6 +93,7 @@ void CheckFlow(const std::vector<std::string>& lines) {
   const char* const order[] = {"veil: battle starts, difficulty 0", "veil: lost on play frame", "veil: result after",
                                "veil: result left on result frame 120", "veil: battle ends, outcome 2",
                                "veil: menu sounds loaded", "enterSetupScene: veilrunner pages",
+                               "vlibSoundPlay se 3 ",  // cross leaves the how-to-play page
                                "===== pspmgmenu end =====",
                                "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""};
   int at = ends;
@@ -96,6 +102,39 @@ void CheckFlow(const std::vector<std::string>& lines) {
     check(found >= 0, std::string("in its place in the log: ") + text);
     if (found >= 0) at = found;
   }
+}
+
+// The first traced line starting with `text`; -1 when none.
+int VcountOf(const std::vector<TraceLine>& trace, const std::string& text) {
+  for (const TraceLine& line : trace)
+    if (line.text.rfind(text, 0) == 0) return line.vcount;
+  return -1;
+}
+
+// The loudest the menu tune's telling note gets over a stretch of the recording, a tenth of a
+// second at a time (vertical blanks).
+int MenuNote(const std::string& wav, int from, int to) {
+  int loudest = 0;
+  for (int v = from; v < to; v += 6) loudest = std::max(loudest, headless::ToneAfter(wav, v, kVeilTuneNotes[0][0]));
+  return loudest;
+}
+
+// A note counts as heard when its amplitude in a tenth of a second passes this (the tunes' notes
+// reach about 2300 in the recording; the battle's music and effects leak under 200 into its measure).
+constexpr int kHeard = 1000;
+
+// The menu music gives way to the battle's during play and is heard again on the setup screens
+// after the battle (entry 24 reloaded with the menu tune), in the setup screens' first 7 seconds.
+void CheckMusic(const std::string& wav, const std::vector<TraceLine>& trace) {
+  const int starts = VcountOf(trace, "veil: battle starts"), lost = VcountOf(trace, "veil: lost on play frame");
+  const int ends = VcountOf(trace, "veil: battle ends");
+  check(starts > 0 && lost > starts && ends > lost, "the battle's start, loss and end traced");
+  if (starts < 0 || lost < starts || ends < lost) return;
+  const int before = MenuNote(wav, 60, starts), during = MenuNote(wav, starts + 120, lost);
+  const int after = MenuNote(wav, ends + 30, ends + 450);
+  check(before > kHeard, "the menu music before the battle: " + std::to_string(before));
+  check(during >= 0 && during < kHeard, "no menu music in play: " + std::to_string(during));
+  check(after > kHeard, "the menu music after the battle: " + std::to_string(after));
 }
 
 // A probe: the pixel at (x, y) of `shot` is near the colour 0xRRGGBB.
@@ -122,6 +161,21 @@ void CheckSetupPage(const std::string& path) {
   check(headless::flatRegion(shot, 12, 54, 54, 46), "setup: the frame's inner cell is plain");
 }
 
+// The how-to-play page: its background, the game's name plate, the heading and the ten button
+// pictures in their two columns (cells 53..62, coloured as the framework's buttons 69..78, corners
+// 38 apart from y 40).
+void CheckControlsPage(const std::string& dir) {
+  using tools::fwsheet::cellColour;
+  Probe(dir, "controls.png", 200, 130, cellColour(17), "the controls page's background cell 17");
+  Probe(dir, "controls.png", 332, 4, cellColour(4), "the name plate, cell 4");
+  Probe(dir, "controls.png", 44, 12, cellColour(64), "the heading, cell 64");
+  for (int row = 0; row < 10; ++row) {
+    const int x = row < 6 ? 8 : 248, y = 40 + 38 * (row % 6);
+    const std::string what = "button cell " + std::to_string(53 + row);
+    Probe(dir, "controls.png", x + 2, y + 2, tools::fwsheet::frameworkColour(69 + row), what.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +189,7 @@ int main(int argc, char** argv) {
   const std::string log = headless::readText(dir + "/log.txt");
   CheckFlow(Lines(log));
   CheckRace(headless::traceLines(log, ""));
+  CheckMusic(dir + "/audio.wav", headless::traceLines(log, ""));
   // The title menu: the name pictures (112 by 96) and the background in their sheet colours, and
   // no cell number or name anywhere a plain shape belongs.
   using tools::fwsheet::cellColour;
@@ -153,5 +208,6 @@ int main(int argc, char** argv) {
   Probe(dir, "play.png", 225, 85, 0x131313, "the heroine's head");
   Probe(dir, "lost.png", 112, 62, 0x8020A0, "the lost banner");
   Probe(dir, "lost.png", 370, 104, 0x8020A0, "the lost banner's far corner");
+  CheckControlsPage(dir);
   return headless::checkStatus();
 }
