@@ -1,6 +1,6 @@
 // The field scene's per-frame step (floor, dice, walker and effect placement by the scene mask,
 // the effect pools' updates) for a busy field: 52 dice turning and moving every frame, the
-// walker walking, 20 smokes and 10 Happy Ones live, on the real engine with PUZZLE's models from
+// walker walking, 64 sparks (sprites of the common sheet), 20 smokes and 10 Happy Ones live, on the real engine with PUZZLE's models from
 // the built disc. Drawing is not part of it. The budget is 2 ms, 6 % of a 33.3 ms frame.
 #include <benchmark/benchmark.h>
 
@@ -16,13 +16,14 @@
 #include "games/dicer/field/field.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/scene.h"
+#include "games/dicer/screens/sheets.h"
 #include "games/dicer/tests/puzzle_world.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/scheduler.h"
 
 namespace {
 
-constexpr int kBusyDice = 52, kSmokes = 20, kHappyOnes = 10;
+constexpr int kBusyDice = 52, kSparks = 64, kSmokes = 20, kHappyOnes = 10;
 
 // 52 standing dice over the 7 x 7 field and a row beyond, the walker on the floor.
 void BusyField() {
@@ -45,6 +46,7 @@ void SceneFrame(benchmark::State& state) {
     vlibSystemState.started = 0;
     vlibInitialize();
     dicer_test::PuzzleWorldOpen();
+    CommonSheetsLoad();
     SceneLoad();
     SceneShow();
     BusyField();
@@ -52,6 +54,7 @@ void SceneFrame(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
       // Effects started again as they end, so that the pools stay full.
+      while (cellEffects.sparkCount < kSparks) CellSparkStart(diceRecords[frame % kBusyDice].position, frame % 3);
       while (smokeEffects.count < kSmokes) SmokeEffectStart(frame % kBusyDice);
       while (happyEffects.count < kHappyOnes) HappyOneEffectStart(diceRecords[frame % kBusyDice].position);
       for (int i = 0; i < kBusyDice; ++i) diceRecords[i].rotation[i % 3] = 0.01f * float(frame + i);
@@ -60,6 +63,7 @@ void SceneFrame(benchmark::State& state) {
       ++frame;
     }
     SceneRelease();
+    CommonSheetsFree();
     dicer_test::PuzzleWorldClose();
     vlibShutdown();
     return 0;

@@ -191,6 +191,21 @@ void SelectionMark(Canvas& c, const kitCell& k) {
     }
 }
 
+// A light sprite's cell (common sheet 2, cells 0-19): white, opaque along its long middle line
+// and fading to clear at its sides and ends, so that the sprite's colour tints it and it blends
+// into the field as light.
+void Glow(Canvas& c, const kitCell& k) {
+  const bool tall = k.height > k.width;
+  for (int y = 0; y < int(k.height); ++y)
+    for (int x = 0; x < int(k.width); ++x) {
+      const float across = std::abs((tall ? x + 0.5f : y + 0.5f) / (tall ? k.width : k.height) * 2 - 1);
+      const float along = std::abs((tall ? y + 0.5f : x + 0.5f) / (tall ? k.height : k.width) * 2 - 1);
+      const float a = std::clamp((1 - across) * (1 - along * along) * 1.6f, 0.0f, 1.0f);
+      // What Quantize would make clear is the picture's own clear, so that it keeps 16 colours.
+      c.Fill(int(k.left) + x, int(k.top) + y, 1, 1, int(a * 255) < 17 ? Rgba(0, 0, 0, 0) : Rgba(255, 255, 255, int(a * 255)));
+    }
+}
+
 int Channel(std::uint32_t p, int k) { return int(p >> (8 * k)) & 0xFF; }
 
 // Every pixel of the area either the fill or the ink, whichever it is nearer, so that a picture
@@ -265,6 +280,7 @@ void PaintCell(Canvas& c, const SheetCell& s) {
   if (s.kind == 0 && s.number <= 3) return Corner(c, k);
   if (s.kind == 0 && s.number == 4) return c.Fill(x - 1, y - 1, w + 2, h + 2, Rgba(255, 255, 255));
   if (s.kind == 0 && s.number == 7) return SelectionMark(c, k);
+  if (s.kind == 2 && s.number < dicer_sheets::kLightCells) return Glow(c, k);
   if (s.kind == 0 && s.number >= kFirstSymbol && s.number <= kLastSymbol)
     return Pips(c, x, y, w, s.number - kFirstSymbol + 1, Rgba(255, 255, 255));
   if (s.kind == 0 && s.number >= kFirstGlyph && s.number <= 98) return Glyph(c, k, s.number - kFirstGlyph);

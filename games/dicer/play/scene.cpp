@@ -7,8 +7,11 @@
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dmotion.h"
+#include "engine/graphics/v3dparticle.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
+#include "engine/io/vlibtexture.h"
+#include "engine/kit/kitsheet.h"
 #include "engine/system/vlibmath.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
@@ -17,6 +20,7 @@
 #include "games/dicer/field/field.h"
 #include "games/dicer/modes/menu_mode.h"
 #include "games/dicer/play/effects.h"
+#include "games/dicer/screens/sheets.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scheduler.h"
 
@@ -38,6 +42,15 @@ v3dModel* smokeCopies[kSmokeSlots];
 vlib::graphics::v3dCameraMotion* menuCamera = nullptr;
 int menuCameraSerial = 0;
 v3dModel* happyCopies[kHappySlots][2];
+// A light sprite's frame and the texture index its animation table points at.
+struct FieldSprite {
+  vlib::graphics::v3dparticle* frame = nullptr;
+  std::int32_t texture = -1;
+};
+FieldSprite pillarSprites[kPillarSlots][2];  // Lightning, Flare
+FieldSprite sparkSprites[kSparkSlots];
+// The particle's one animation frame: shown from its first step, never advanced.
+constexpr std::int32_t kSpriteTimes[1] = {-1};
 
 // A model without data ends the program: the module cannot show its field without it.
 [[noreturn]] void MissingModel(const char* file) {
@@ -66,14 +79,14 @@ void Copy(SceneSlot& s, const SceneSlot& source) {
   s.scale = source.scale;
 }
 
-void Hide(v3dModel* m) {
+void Hide(vlib::graphics::v3dFrame* m) {
   if (m == nullptr) return;
   m->SetAlpha(1.0f);
   m->SetHidden(1);
 }
 
 // An alpha of exactly 0 always means hidden.
-void ShowAlpha(v3dModel* m, float alpha) {
+void ShowAlpha(vlib::graphics::v3dFrame* m, float alpha) {
   if (m == nullptr) return;
   if (alpha == 0.0f) return Hide(m);
   m->SetHidden(0);
@@ -190,8 +203,32 @@ void EffectFree(v3dModel*& m) {
   m = nullptr;
 }
 
+// A light sprite: a one-particle frame whose particle stands still and lives until the slot is
+// freed, hidden until the pool gives it a look.
+FieldSprite SpriteCreate() {
+  auto* frame = new vlib::graphics::v3dparticle(1);
+  frame->SetDrawMode(0);
+  frame->SetSpeed(0.0f);
+  frame->SetLifetime(INT32_MAX);
+  frame->SetAnimTimes(kSpriteTimes, 1, 0);
+  dicerWorld->AddFrame(frame);
+  Hide(frame);
+  return FieldSprite{frame, -1};
+}
+
+void SpriteFree(FieldSprite& s) {
+  if (s.frame == nullptr) return;
+  if (dicerWorld != nullptr) dicerWorld->RemoveFrame(s.frame);
+  vlibObjectRelease(s.frame);
+  s = FieldSprite{};
+}
+
 void EffectCreate(int pool, int slot) {
-  if (pool == kPoolSmoke) {
+  if (pool == kPoolPillar) {
+    for (FieldSprite& s : pillarSprites[slot]) s = SpriteCreate();
+  } else if (pool == kPoolSpark) {
+    sparkSprites[slot] = SpriteCreate();
+  } else if (pool == kPoolSmoke) {
     smokeCopies[slot] = EffectCopy(scene.smoke, SceneLightA());
   } else if (pool == kPoolHappy) {
     happyCopies[slot][0] = EffectCopy(scene.happyTop, SceneLightA());
@@ -201,7 +238,11 @@ void EffectCreate(int pool, int slot) {
 }
 
 void EffectRelease(int pool, int slot) {
-  if (pool == kPoolSmoke) {
+  if (pool == kPoolPillar) {
+    for (FieldSprite& s : pillarSprites[slot]) SpriteFree(s);
+  } else if (pool == kPoolSpark) {
+    SpriteFree(sparkSprites[slot]);
+  } else if (pool == kPoolSmoke) {
     EffectFree(smokeCopies[slot]);
   } else if (pool == kPoolHappy) {
     for (v3dModel*& m : happyCopies[slot]) EffectFree(m);
@@ -387,10 +428,12 @@ void SceneShow() {
 // frame later), so that no slot outlives the scene it was made in.
 void SceneRelease() {
   if (modeKind != kModePuzzle && modeKind != kModeMenu) return;
+  CellEffectReleaseAll();
   SmokeEffectReleaseAll();
   HappyOneEffectReleaseAll();
   RemoveLoaded();
   LoadingFrame(0);
+  CellEffectReleaseAll();
   SmokeEffectReleaseAll();
   HappyOneEffectReleaseAll();
   LoadingFrame(0);
@@ -541,7 +584,38 @@ void CharModelsHide() {
   for (SceneSlot& s : scene.chars) Hide(s.model);
 }
 
+// A sprite takes its cell's picture and UV rectangle from common sheet 2, its size, place and
+// colour; alpha 0, or a cell the sheet lacks, hides it.
+void SpriteSet(FieldSprite& s, const Sprite& look, const float* position) {
+  if (s.frame == nullptr) return;
+  const vlibPictureSheet* sheet = commonSheets[2];
+  vlibPicture* picture = nullptr;
+  if (sheet != nullptr && look.cell >= 0 && look.cell < sheet->cellCount) {
+    s.texture = sheet->textures[sheet->cells[look.cell].picture];
+    picture = vlibTextureRegistryGet()->GetPicture(s.texture);
+  }
+  if (look.colour[3] == 0.0f || picture == nullptr) return Hide(s.frame);
+  const kitCell& c = sheet->cells[look.cell];
+  const float w = float(vlibPictureGetWidth(picture, 0)), h = float(vlibPictureGetHeight(picture, 0));
+  s.frame->SetAnimTextures(&s.texture, 1);
+  s.frame->SetTexRect(c.left / w, c.top / h, (c.left + c.width) / w, (c.top + c.height) / h);
+  s.frame->sizeX_ = look.width;
+  s.frame->sizeY_ = look.height;
+  s.frame->SetEmitPosition(position[0], position[1], position[2]);
+  s.frame->SetColor(look.colour[0], look.colour[1], look.colour[2]);
+  s.frame->SetAlphaRange(look.colour[3], look.colour[3]);
+  // The particle took its colour when it was emitted; later looks are written into it.
+  if (s.frame->live_ != nullptr) s.frame->live_->colour = s.frame->colour_;
+  ShowAlpha(s.frame, 1.0f);
+}
+
 void EffectModelsPlace() {
+  for (int i = 0; i < kPillarSlots; ++i) {
+    const PillarSlot& p = cellEffects.pillars[i];
+    SpriteSet(pillarSprites[i][0], p.lightning, p.position);
+    SpriteSet(pillarSprites[i][1], p.flare, p.position);
+  }
+  for (int i = 0; i < kSparkSlots; ++i) SpriteSet(sparkSprites[i], cellEffects.sparks[i].spark, cellEffects.sparks[i].position);
   for (int i = 0; i < kSmokeSlots; ++i) {
     const SmokeSlot& s = smokeEffects.slots[i];
     if (smokeCopies[i] != nullptr) EffectPose(smokeCopies[i], s.position, s.hidden ? 0.0f : 0.8f);

@@ -25,6 +25,7 @@ namespace dicer_sheets {
 constexpr int kKinds = 18;
 constexpr int kMaxPictures = 19;
 constexpr int kMaxCells = 101;
+constexpr int kLightCells = 20;  // common sheet 2's Lightning, Flare and Spark cells
 
 struct Picture {
   const char* texture;  // the name the texture registry keeps it under
@@ -80,6 +81,18 @@ inline constexpr unsigned char kGlyphAdvance[61] = {
     20, 20, 14, 20, 14, 20, 20, 20, 20, 20, 20, 19, 20, 20,          // 74 to 87
     15, 16, 16, 15, 18, 18, 7,  9,  8,  16, 20};                     // 88 to 98
 
+// Common sheet 2: the field's light sprites on "spark1.gim" (Lightning 0-5 and Flare 6-11 in a row
+// of tall strips, Spark 12-19 in a column of wide ones), the rest of the grid over the other pictures.
+// The strips are half the size the sprites' layout was drawn at: a 512 x 256 picture pushed the
+// title's full-screen picture out of video memory, and the sprites stretch their cells anyway.
+constexpr std::array<kitCell, kMaxCells> LightCells() {
+  std::array<kitCell, kMaxCells> out = Grid(38, 5, 40, 40);
+  const std::array<kitCell, kMaxCells> light =
+      Cells({{0, 1, 1, 14, 126, 6, 6, 16, 0}, {0, 97, 1, 14, 126, 6, 6, 16, 0}, {0, 225, 1, 30, 14, 8, 1, 0, 16}});
+  for (int n = 0; n < kLightCells; ++n) out[n] = light[n];
+  return out;
+}
+
 #define DICER_SMOKE(P)                                                                                   \
   Picture{P "Smoke00", "smoke_000.gim"}, Picture{P "Smoke01", "smoke_001.gim"},                         \
       Picture{P "Smoke02", "smoke_002.gim"}, Picture{P "Smoke03", "smoke_003.gim"},                     \
@@ -132,7 +145,7 @@ inline constexpr Kind kKindTable[kKinds] = {
      {Picture{"Lightning_a", "spark1.gim"}, Picture{"Ending", "win_part.gim"}, Picture{"Fire", "fireworks.gim"},
       Picture{"Star", "stardust.gim"}, Picture{"PU_Spotlight", "spotlight.gim"}},
      38,
-     Grid(38, 5, 40, 40)},
+     LightCells()},
     {11, {DICER_PORTRAITS("TR", "tr")}, 11, Portraits(11)},
     {19,
      {Picture{"tr_info", "tr_info.gim"}, Picture{"TR_result1", "result_a.gim"},

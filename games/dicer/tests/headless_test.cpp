@@ -149,9 +149,14 @@ TEST(Headless, OfficialSiteWithShortLoadingPicture) {
 }
 
 // Vertical blanks of the PUZZLE run's screenshots: the stage select over the field, play after
-// the first roll, the clear's caption, and the select again with stage 1 cleared.
-constexpr int kSelectShot = 1120, kPlayShot = 1600, kClearShot = 1950, kClearedListShot = 2245;
-const std::vector<int> kPuzzleShots = {kSelectShot, kPlayShot, kClearShot, kClearedListShot};
+// the first roll, the frame of the link (its sparks drawn), the clear's caption, and the select
+// again with stage 1 cleared.
+constexpr int kSelectShot = 1120, kPlayShot = 1600, kLinkShot = 1869, kClearShot = 1950, kClearedListShot = 2245;
+const std::vector<int> kPuzzleShots = {kSelectShot, kPlayShot, kLinkShot, kClearShot, kClearedListShot};
+
+// The sparks' blue light (0.35, 0.31, 0.98 on a white glow), apart from the field's green, the
+// dice's red and white and the dark background.
+bool SparkBlue(const unsigned char* p) { return p[2] > 170 && p[0] < 160 && p[1] < 160 && p[2] - p[0] > 60; }
 
 // The caption's and the cleared stage's yellow (251, 236, 2); the list's small glyphs reach it
 // only in their cores, so their edges count too when the hue matches.
@@ -218,6 +223,9 @@ TEST(Headless, PuzzleStageOne) {
       << "the white dice";
   EXPECT_GT(Count(play, 40, 30, 240, 150, [](const unsigned char* p) { return p[0] > 150 && p[1] < 60 && p[2] < 60; }), 20)
       << "the red walker";
+  EXPECT_EQ(Count(play, 40, 30, 240, 150, SparkBlue), 0) << "no spark before the link";
+  const Image link = ReadPng(run.Shot(kLinkShot));
+  EXPECT_GT(Count(link, 40, 30, 240, 150, SparkBlue), 100) << "the sparks over the vanishing 3s";
   const Image clear = ReadPng(run.Shot(kClearShot));
   EXPECT_GT(Count(clear, 140, 105, 340, 150, Yellow), 300) << "the CLEAR caption";
   const Image list = ReadPng(run.Shot(kClearedListShot));

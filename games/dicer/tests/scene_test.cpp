@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dmotion.h"
+#include "engine/graphics/v3dparticle.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibfile.h"
 #include "engine/kit/kitgame.h"
+#include "engine/kit/kitsheet.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/pspdicer.h"
@@ -20,6 +23,7 @@
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/scene.h"
 #include "games/dicer/puzzle/puzzle.h"
+#include "games/dicer/screens/sheets.h"
 #include "games/dicer/tests/fixture.h"
 #include "games/dicer/tests/puzzle_world.h"
 
@@ -73,6 +77,32 @@ std::vector<v3dModel*> LoadedModels() {
   for (const SceneSlot& s : scene.floorLevels) models.push_back(s.model);
   for (const SceneSlot* s : {&scene.chars[0], &scene.happyTop, &scene.happySide, &scene.smoke}) models.push_back(s->model);
   return models;
+}
+
+using vlib::graphics::v3dparticle;
+
+// The light sprites in the world, in the order they entered it.
+std::vector<v3dparticle*> Sprites() {
+  std::vector<v3dparticle*> out;
+  for (int i = 0; i < dicerWorld->extent_; ++i) {
+    auto* f = static_cast<vlib::graphics::v3dFrame*>(dicerWorld->slots_[i]);
+    if (f != nullptr && std::string(f->GetClassName()) == "v3dparticle") out.push_back(static_cast<v3dparticle*>(f));
+  }
+  return out;
+}
+
+// The UV rectangle a cell of common sheet 2 covers on its 256 x 128 picture.
+std::vector<float> CellRect(int cell) {
+  const kitCell& c = commonSheets[2]->cells[cell];
+  return {c.left / 256, c.top / 128, (c.left + c.width) / 256, (c.top + c.height) / 128};
+}
+
+std::vector<float> TexRect(const v3dparticle* p) { return {p->texRect_, p->texRect_ + 4}; }
+
+// One scene step of the effects, then the world's update of the sprites (emission and colour).
+void EffectsFrame() {
+  SceneFieldStep(0x100, scene.dieModelCount, 0);
+  for (v3dparticle* p : Sprites()) p->FrameUpdate();
 }
 
 }  // namespace
@@ -304,3 +334,92 @@ TEST(Scene, TheSceneMaskHidesWhatItLeavesOut) {
   });
 }
 
+
+// A pillar is two sprites (Lightning, Flare) and a spark one, each showing its frame's cell of
+// common sheet 2 at the pool's size, place and colour, hidden while the pool draws it at alpha 0
+// and out of the world once the slot is freed.
+TEST(Scene, LightPillarsAndSparksAreSpritesOfTheirSheetCells) {
+  InPuzzle([] {
+    CommonSheetsLoad();
+    ASSERT_NE(commonSheets[2], nullptr);
+    Enter();
+    BuildStageOne();
+    CellEffectReset();
+    const int before = dicerWorld->count_;
+    const float at[4] = {1500.0f, -500.0f, 2500.0f, 1.0f}, blue[4] = {0.3515625f, 0.3125f, 0.9765625f, 1.0f};
+    ASSERT_TRUE(CellPillarStart(at, 40, blue));
+    ASSERT_TRUE(CellSparkStart(at, 12));
+    ASSERT_EQ(dicerWorld->count_, before + 3);
+    const std::vector<v3dparticle*> sprites = Sprites();
+    ASSERT_EQ(sprites.size(), 3u);
+    v3dparticle *lightning = sprites[0], *flare = sprites[1], *spark = sprites[2];
+    for (v3dparticle* p : sprites) EXPECT_TRUE(p->hidden_) << "hidden until the pool gives a look";
+    // An update inside a running pass reaches hidden frames too: the particles are emitted
+    // before the sprites have a look, which must still reach them.
+    for (v3dparticle* p : sprites) p->FrameUpdate();
+
+    EffectsFrame();  // counter 41, g = 39, delay 17
+    const PillarSlot& pillar = cellEffects.pillars[0];
+    EXPECT_FALSE(lightning->hidden_);
+    EXPECT_FALSE(flare->hidden_);
+    EXPECT_TRUE(spark->hidden_) << "a spark waits out its delay";
+    EXPECT_EQ(lightning->animTextures_[0], commonSheets[2]->textures[0]) << "the cells lie on the first picture";
+    EXPECT_EQ(TexRect(lightning), CellRect(pillar.lightning.cell));
+    EXPECT_EQ(TexRect(flare), CellRect(pillar.flare.cell));
+    EXPECT_NE(pillar.lightning.cell, pillar.flare.cell);
+    EXPECT_FLOAT_EQ(lightning->sizeX_, pillar.lightning.width);
+    EXPECT_FLOAT_EQ(lightning->sizeY_, pillar.lightning.height);
+    EXPECT_FLOAT_EQ(flare->sizeY_, pillar.flare.height);
+    ASSERT_NE(lightning->live_, nullptr);
+    const qmxVector& c = lightning->live_->colour;
+    EXPECT_FLOAT_EQ(c.x, blue[0]);
+    EXPECT_FLOAT_EQ(c.z, blue[2]);
+    EXPECT_FLOAT_EQ(c.h, pillar.lightning.colour[3]);
+    EXPECT_FLOAT_EQ(lightning->live_->position.x, at[0]);
+    EXPECT_FLOAT_EQ(lightning->live_->position.y, 0.0f) << "a pillar stands on the floor";
+    EXPECT_FLOAT_EQ(lightning->live_->position.z, at[2]);
+
+    // Later frames: the Flare runs through its cells and the sprite follows; the spark shows from
+    // its twelfth step with its own cell and the pool's alpha.
+    const int firstFlare = pillar.flare.cell;
+    for (int f = 2; f <= 12; ++f) EffectsFrame();
+    EXPECT_NE(pillar.flare.cell, firstFlare);
+    EXPECT_EQ(TexRect(flare), CellRect(pillar.flare.cell));
+    const SparkSlot& s = cellEffects.sparks[0];
+    ASSERT_TRUE(s.drawn);
+    EXPECT_FALSE(spark->hidden_);
+    EXPECT_EQ(TexRect(spark), CellRect(s.spark.cell));
+    EXPECT_FLOAT_EQ(spark->sizeX_, 1480.0f);
+    ASSERT_NE(spark->live_, nullptr);
+    EXPECT_FLOAT_EQ(spark->live_->colour.h, 0.78125f);
+    EXPECT_FLOAT_EQ(spark->live_->colour.z, 0.9765625f);
+    EXPECT_FLOAT_EQ(spark->live_->position.y, at[1] - 930.0f);
+
+    // The release: the first step hides all three, the second takes them out of the world.
+    CellEffectReleaseAll();
+    EffectModelsPlace();
+    for (v3dparticle* p : sprites) EXPECT_TRUE(p->hidden_);
+    EXPECT_EQ(dicerWorld->count_, before + 3);
+    CellEffectReleaseAll();
+    EXPECT_EQ(dicerWorld->count_, before);
+    EXPECT_TRUE(Sprites().empty());
+    SceneRelease();
+    CommonSheetsFree();
+  });
+}
+
+// Sprites still live when the mode is left go with the scene.
+TEST(Scene, LightSpritesLeaveWithTheScene) {
+  InPuzzle([] {
+    Enter();
+    BuildStageOne();
+    CellEffectReset();
+    const float at[4] = {500.0f, -500.0f, 500.0f, 1.0f}, colour[4] = {1, 1, 1, 1};
+    ASSERT_TRUE(CellPillarStart(at, 60, colour));
+    ASSERT_TRUE(CellSparkStart(at, 0));
+    EffectsFrame();
+    SceneRelease();
+    EXPECT_TRUE(Sprites().empty());
+    EXPECT_EQ(cellEffects.pillarCount + cellEffects.sparkCount, 0);
+  });
+}
