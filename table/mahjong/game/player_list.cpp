@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/kernel/kernel.h"
+#include "table/mahjong/game/hai_draw_list.h"
 #include "table/mahjong/game/seats.h"
 
 namespace {
@@ -95,4 +96,12 @@ void PlayerList::Renumber() {
 
 void PlayerList::SortHands() {
   for (Player* seat : seats_) seat->hand.Sort();
+}
+
+void PlayerList::CollectDrawLists(HaiDrawList& queue) const {
+  for (const Player* seat : seats_) {
+    QueueDraw(seat->hand, queue);
+    QueueDraw(seat->discards, queue);
+    QueueDraw(seat->melds, queue);
+  }
 }

@@ -7,6 +7,7 @@
 
 class Player;
 class HumanPlayer;
+class HaiDrawList;
 
 class PlayerList {
  public:
@@ -43,6 +44,8 @@ class PlayerList {
   void SetViewSeat(int v);
   void Renumber();
   void SortHands();
+  // Queues every seat's hand, discard row and melds.
+  void CollectDrawLists(HaiDrawList& queue) const;
 
   int32_t viewSeat = 0;
   int32_t roundWord = 0;  // request 5 passes it; nothing here advances it
