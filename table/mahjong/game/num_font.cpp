@@ -40,12 +40,12 @@ void numFontUtil::Draw(const IRect& rect, int align, uint32_t colour, int advanc
   digits_->SetColor(colour);
   for (char ch : Text()) {
     if (ch == ',') {
-      digits_->DrawSpriteScaled(x + 1, rect.y, commaAdvance, digitSize_.y, kCommaU, 0, kCell, kCellHeight);
+      digits_->Draw(x + 1, rect.y, commaAdvance, digitSize_.y, kCommaU, 0, kCell, kCellHeight);
       x += commaAdvance;
       continue;
     }
     const int u = ch == '-' ? kMinusU : ch == '+' ? kPlusU : (ch - '0') * kCell;
-    digits_->DrawSpriteScaled(x, rect.y, digitSize_.x, digitSize_.y, u, 0, kCell, kCellHeight);
+    digits_->Draw(x, rect.y, digitSize_.x, digitSize_.y, u, 0, kCell, kCellHeight);
     x += advance;
   }
 }

@@ -164,6 +164,7 @@ struct tg_jyantaku {
   // Owned parts, built by Load (a table filled by hand leaves them empty). The labels outlive the
   // seats that point at them.
   TextureSprite basePicture, itemPicture, charPicture;
+  TextureSprite numberPicture;  // the digits and signs of the board and the centre panel, 18 x 24 cells
   fontTexture nameText[8];
   fontTexture timesText;  // "×" in front of the deposit and honba counts
   std::unique_ptr<HaiSprite> haiSprite;

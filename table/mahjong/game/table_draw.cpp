@@ -15,8 +15,8 @@ constexpr uint32_t kTopColour = 0xff4dd7fe;     // the leading seat's points and
 constexpr uint32_t kBottomColour = 0xff4b58f3;  // the trailing seat's points
 constexpr int kRowStep = 67;                    // pixels between the board's seat rows
 constexpr int kIcon = 16;                       // pixels of a board icon
-constexpr int kDigitCell = numTexture::kCellWidth, kDigitCellHeight = numTexture::kCellHeight;  // texels
-constexpr int kCommaU = 180, kMinusU = 198, kPlusU = 216;  // texels in the digit set
+constexpr int kDigitCell = 18, kDigitCellHeight = 24;       // texels of the number picture
+constexpr int kCommaU = 180, kMinusU = 198, kPlusU = 216;  // texels in the number picture
 
 // Where a sign of the digit set lies (texels).
 int DigitU(char ch) { return ch == '-' ? kMinusU : ch == '+' ? kPlusU : ch == ',' ? kCommaU : (ch - '0') * kDigitCell; }
@@ -47,16 +47,16 @@ void DrawPoints(Drawable& digits, int points, int x, int y, uint32_t colour) {
   digits.SetColor(colour);
   for (char ch : grouped) {
     if (ch == ',') {
-      digits.DrawSpriteScaled(x + 1, y, 3, 17, kCommaU, 0, kDigitCell, kDigitCellHeight);
+      digits.Draw(x + 1, y, 3, 17, kCommaU, 0, kDigitCell, kDigitCellHeight);
       x += 2;
       continue;
     }
-    if (ch != ' ') digits.DrawSpriteScaled(x, y, 7, 17, DigitU(ch), 0, kDigitCell, kDigitCellHeight);
+    if (ch != ' ') digits.Draw(x, y, 7, 17, DigitU(ch), 0, kDigitCell, kDigitCellHeight);
     x += 6;
   }
 }
 
-void DrawBoardRow(tg_jyantaku& t, int s, int top, int bottom, Drawable* digits) {
+void DrawBoardRow(tg_jyantaku& t, int s, int top, int bottom) {
   Player& p = *t.seat[s];
   TextureSprite& items = t.itemPicture;
   const int dy = (((s - t.players.viewSeat - 1) % 4 + 4) % 4) * kRowStep;
@@ -76,15 +76,14 @@ void DrawBoardRow(tg_jyantaku& t, int s, int top, int bottom, Drawable* digits) 
   items.DrawSprite(419, 15 + dy, kIcon, kIcon, s == t.dealer ? 143 : 127, 16);
   items.DrawSprite(437, 15 + dy, kIcon, kIcon, t.neverWon[s] ? 175 : 127, 16);
   items.DrawSprite(455, 15 + dy, kIcon, kIcon, s == t.brokenSeat ? 159 : 127, 16);
-  if (digits)
-    DrawPoints(*digits, p.score, 393, 48 + dy, s == top ? kTopColour : s == bottom ? kBottomColour : kWhite);
+  DrawPoints(t.numberPicture, p.score, 393, 48 + dy, s == top ? kTopColour : s == bottom ? kBottomColour : kWhite);
 }
 
 // One digit of the digit set scaled by percent and a ratio (the wall counter's narrow digits).
 void DrawDigit(Drawable& digits, int x, int y, int digit, int percent, int numerator, int denominator) {
   const int width = numerator * (percent > 0 ? percent * kDigitCell / 100 : kDigitCell) / denominator;
   const int height = percent > 0 ? percent * kDigitCellHeight / 100 : kDigitCellHeight;
-  digits.DrawSpriteScaled(x, y, width, height, (digit % 10) * kDigitCell, 0, kDigitCell, kDigitCellHeight);
+  digits.Draw(x, y, width, height, (digit % 10) * kDigitCell, 0, kDigitCell, kDigitCellHeight);
 }
 
 // "×" and the count in three places, each digit 7 x 13.
@@ -96,7 +95,7 @@ void DrawCount(tg_jyantaku& t, Drawable& digits, int value, int x, int y) {
   std::snprintf(text, sizeof text, "%3d", value);
   digits.SetColor(kWhite);
   for (const char* c = text; *c; ++c, x += 6)
-    if (*c != ' ') digits.DrawSpriteScaled(x, y, 7, 13, DigitU(*c), 0, kDigitCell, kDigitCellHeight);
+    if (*c != ' ') digits.Draw(x, y, 7, 13, DigitU(*c), 0, kDigitCell, kDigitCellHeight);
 }
 
 void DrawDeadWall(tg_jyantaku& t) {
@@ -132,9 +131,8 @@ void tg_jyantaku::DrawScoreBoard() {
   }
   int top = -1, bottom = -1;
   FindExtremes(*this, &top, &bottom);
-  Drawable* digits = wall ? wall->Digits().GetDrawable() : nullptr;
   for (int s = 0; s < 4; ++s)
-    if (seat[s]) DrawBoardRow(*this, s, top, bottom, digits);
+    if (seat[s]) DrawBoardRow(*this, s, top, bottom);
 }
 
 void tg_jyantaku::DrawCentrePanel(bool deadWall) {
@@ -142,22 +140,18 @@ void tg_jyantaku::DrawCentrePanel(bool deadWall) {
   itemPicture.SetColor(kWhite);
   itemPicture.DrawSprite(107, 100, 127, 73, 0, 0);
   wall->RemainingLabel().Draw(kWhite);
-  if (Drawable* digits = wall->Digits().GetDrawable()) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%3d", wall->Remaining());
-    digits->SetColor(kWhite);
-    for (int i = 0; i < 3; ++i)
-      if (text[i] != ' ') DrawDigit(*digits, 190 + 7 * i, 141, text[i] - '0', 62, 2, 3);
-  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d", wall->Remaining());
+  numberPicture.SetColor(kWhite);
+  for (int i = 0; i < 3; ++i)
+    if (text[i] != ' ') DrawDigit(numberPicture, 190 + 7 * i, 141, text[i] - '0', 62, 2, 3);
   if (deadWall) DrawDeadWall(*this);
   itemPicture.SetColor(kWhite);
   itemPicture.DrawSprite(158, 140, 8, 12, 197, 50);
   itemPicture.DrawSprite(114, 159, 27, 6, 205, 50);
   itemPicture.DrawSprite(173, 159, 27, 6, 205, 56);
-  if (Drawable* digits = wall->Digits().GetDrawable()) {
-    DrawCount(*this, *digits, deposit, 142, 157);
-    DrawCount(*this, *digits, honba, 201, 157);
-  }
+  DrawCount(*this, numberPicture, deposit, 142, 157);
+  DrawCount(*this, numberPicture, honba, 201, 157);
 }
 
 void tg_jyantaku::Draw() {

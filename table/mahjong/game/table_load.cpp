@@ -62,6 +62,7 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
   basePicture.Load(package, "private/image/base.gim");
   itemPicture.Load(package, "private/image/baseitem.gim");
   charPicture.Load(package, "private/image/charbase.gim");
+  numberPicture.Load(package, "private/image/number.gim");
   haiSprite = std::make_unique<HaiSprite>();
   haiSpriteMini = std::make_unique<HaiSpriteMini>();
   haiSprite->Load(package);
