@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/kernel/kernel.h"
+#include "table/engine/charactor.h"
 #include "table/mahjong/game/hai_draw_list.h"
 #include "table/mahjong/game/seats.h"
 
@@ -103,5 +104,12 @@ void PlayerList::CollectDrawLists(HaiDrawList& queue) const {
     QueueDraw(seat->hand, queue);
     QueueDraw(seat->discards, queue);
     QueueDraw(seat->melds, queue);
+  }
+}
+
+void PlayerList::ResetPortraits() {
+  for (Player* seat : seats_) {
+    seat->Reset();
+    if (TCharactor* portrait = seat->GetPortrait()) portrait->SetDirection(0);
   }
 }

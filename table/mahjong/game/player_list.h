@@ -44,6 +44,8 @@ class PlayerList {
   void SetViewSeat(int v);
   void Renumber();
   void SortHands();
+  // Resets every seat for a new hand and turns its portrait to face forward again.
+  void ResetPortraits();
   // Queues every seat's hand, discard row and melds.
   void CollectDrawLists(HaiDrawList& queue) const;
 
