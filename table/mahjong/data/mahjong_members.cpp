@@ -65,6 +65,16 @@ Canvas TileSheet(const HaiSheetGeometry& geometry, int sheet) {
   return c;
 }
 
+Canvas NumberSheet() {
+  constexpr int kCellWidth = 18, kCellHeight = 24;  // pixels
+  const std::string characters = "0123456789,-+/";
+  Canvas c(kCellWidth * static_cast<int>(characters.size()), kCellHeight, 0);
+  for (size_t i = 0; i < characters.size(); ++i)
+    c.TextCentred(kCellWidth * static_cast<int>(i), 0, kCellWidth, kCellHeight, 22, tools::pictures::Rgba(255, 255, 255),
+                  std::string(1, characters[i]));
+  return c;
+}
+
 std::vector<table_members::Member> Members() {
   std::vector<table_members::Member> members;
   for (const HaiSheetGeometry* g : {&kHaiGeometry, &kHaiMiniGeometry}) {
@@ -75,6 +85,7 @@ std::vector<table_members::Member> Members() {
     c.TextCentred(0, 0, p.width, 24, 18, kSuitInk[3], p.name);
     members.emplace_back(std::string("private/image/") + p.name, c.Gim());
   }
+  members.emplace_back("private/image/number.gim", NumberSheet().Gim());
   return members;
 }
 

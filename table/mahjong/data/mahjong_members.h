@@ -36,6 +36,11 @@ constexpr TablePicture kTablePictures[] = {
 // Sheet 0 upright, 1 sideways, 2 standing of a sprite's geometry.
 tools::pictures::Canvas TileSheet(const HaiSheetGeometry& geometry, int sheet);
 
+// The number font of the score board and the centre panel ("private/image/number.gim"): the
+// characters "0123456789,-+/" in white, each centred in an 18 x 24 cell at u = 18 x index, so
+// digit d lies at 18d, the comma at 180, the minus at 198 and the plus at 216. A picture rather
+// than text rendered at run time, because a rendered font's advances do not keep 18-pixel cells.
+tools::pictures::Canvas NumberSheet();
 // Every member the module reads; the font must have been opened (tools::pictures::OpenFont).
 std::vector<table_members::Member> Members();
 

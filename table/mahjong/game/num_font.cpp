@@ -10,18 +10,24 @@ constexpr int kCommaU = 180, kMinusU = 198, kPlusU = 216;  // texels
 
 }  // namespace
 
-numFontUtil::numFontUtil(Drawable* digits, int value, IPoint digitSize, bool grouping, bool sign)
-    : digits_(digits), grouping_(grouping), digitSize_(digitSize) {
-  plain_ = (sign && value >= 1 ? "+" : "") + std::to_string(value);
-  // Walking from the end, a comma goes in front of every third character when a digit precedes it.
-  for (int i = static_cast<int>(plain_.size()) - 1, run = 0; i >= 0; --i) {
-    grouped_.insert(grouped_.begin(), plain_[i]);
-    if (++run == 3 && i > 0 && std::isdigit(static_cast<unsigned char>(plain_[i - 1]))) {
-      grouped_.insert(grouped_.begin(), ',');
-      ++commaCount_;
+std::string GroupThousands(const std::string& text, int* commas) {
+  std::string grouped;
+  *commas = 0;
+  for (int i = static_cast<int>(text.size()) - 1, run = 0; i >= 0; --i) {
+    grouped.insert(grouped.begin(), text[i]);
+    if (++run == 3 && i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1]))) {
+      grouped.insert(grouped.begin(), ',');
+      ++*commas;
       run = 0;
     }
   }
+  return grouped;
+}
+
+numFontUtil::numFontUtil(Drawable* digits, int value, IPoint digitSize, bool grouping, bool sign)
+    : digits_(digits), grouping_(grouping), digitSize_(digitSize) {
+  plain_ = (sign && value >= 1 ? "+" : "") + std::to_string(value);
+  grouped_ = GroupThousands(plain_, &commaCount_);
 }
 
 void numFontUtil::Draw(const IRect& rect, int align, uint32_t colour, int advance) const {
@@ -34,12 +40,12 @@ void numFontUtil::Draw(const IRect& rect, int align, uint32_t colour, int advanc
   digits_->SetColor(colour);
   for (char ch : Text()) {
     if (ch == ',') {
-      digits_->DrawSpriteScaled(x + 1, rect.y, commaAdvance, digitSize_.y, kCommaU, 0, kCell, kCellHeight);
+      digits_->Draw(x + 1, rect.y, commaAdvance, digitSize_.y, kCommaU, 0, kCell, kCellHeight);
       x += commaAdvance;
       continue;
     }
     const int u = ch == '-' ? kMinusU : ch == '+' ? kPlusU : (ch - '0') * kCell;
-    digits_->DrawSpriteScaled(x, rect.y, digitSize_.x, digitSize_.y, u, 0, kCell, kCellHeight);
+    digits_->Draw(x, rect.y, digitSize_.x, digitSize_.y, u, 0, kCell, kCellHeight);
     x += advance;
   }
 }

@@ -9,6 +9,10 @@
 
 class Drawable;
 
+// The text with thousands commas: walking from the end, a comma goes in front of every third
+// character when a digit precedes it (spaces and signs in front take none). Counts the commas.
+std::string GroupThousands(const std::string& text, int* commas);
+
 class numFontUtil {
  public:
   static constexpr int kCell = 18, kCellHeight = 24;  // texels of one digit-set cell

@@ -103,6 +103,7 @@ class Player : public J_Thread {
   int GetCharacter() const { return character_; }
   uint32_t GetSeatColour() const { return seatColour_; }
   const TCharactor* GetPortrait() const { return portrait_; }
+  TCharactor* GetPortrait() { return portrait_; }
   const fontTexture* GetCharacterLabel() const { return nameLabel_; }
   int GetSeat() const { return seat_; }
   void SetSeat(int seat) { seat_ = seat; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/kernel/kernel.h"
+#include "table/engine/charactor.h"
+#include "table/mahjong/game/hai_draw_list.h"
 #include "table/mahjong/game/seats.h"
 
 namespace {
@@ -95,4 +97,19 @@ void PlayerList::Renumber() {
 
 void PlayerList::SortHands() {
   for (Player* seat : seats_) seat->hand.Sort();
+}
+
+void PlayerList::CollectDrawLists(HaiDrawList& queue) const {
+  for (const Player* seat : seats_) {
+    QueueDraw(seat->hand, queue);
+    QueueDraw(seat->discards, queue);
+    QueueDraw(seat->melds, queue);
+  }
+}
+
+void PlayerList::ResetPortraits() {
+  for (Player* seat : seats_) {
+    seat->Reset();
+    if (TCharactor* portrait = seat->GetPortrait()) portrait->SetDirection(0);
+  }
 }

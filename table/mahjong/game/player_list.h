@@ -7,6 +7,7 @@
 
 class Player;
 class HumanPlayer;
+class HaiDrawList;
 
 class PlayerList {
  public:
@@ -43,6 +44,10 @@ class PlayerList {
   void SetViewSeat(int v);
   void Renumber();
   void SortHands();
+  // Resets every seat for a new hand and turns its portrait to face forward again.
+  void ResetPortraits();
+  // Queues every seat's hand, discard row and melds.
+  void CollectDrawLists(HaiDrawList& queue) const;
 
   int32_t viewSeat = 0;
   int32_t roundWord = 0;  // request 5 passes it; nothing here advances it

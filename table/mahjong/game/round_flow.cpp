@@ -243,7 +243,7 @@ void NewHand(tg_jyantaku& t) {
   t.lastHand = t.roundIndex == lastIndex && t.dealer == ((t.firstDealer + 3) & 3);
   t.dealerWon = 0;
   t.brokenSeat = -1;
-  for (int s = 0; s < 4; ++s) Seat(t, s).Reset();
+  t.players.ResetPortraits();
   t.subStep = 0;
   t.roundState = 5;
 }

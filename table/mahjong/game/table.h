@@ -75,6 +75,7 @@ struct RankEntry {
 
 struct tg_jyantaku {
   static constexpr int32_t kStartingPoints = 25000;
+  static constexpr int kNamePercent = 70;  // scale of the seats' name labels
 
   tg_jyantaku();
   ~tg_jyantaku();
@@ -84,6 +85,13 @@ struct tg_jyantaku {
   // Loads the pictures and texts and builds the owned parts and the four seats; called once.
   // False, with no seat built, when the settings' seating would leave a seat empty.
   bool Load(const Package& package, const FontFace& face, const TableSettings& settings);
+  // Paints the frame the round state shows: the score board, then the seats' tiles and the
+  // centre panel while a hand is on the table.
+  void Draw();
+  // The board of the four seats on the right and the table background.
+  void DrawScoreBoard();
+  // The wall counter, sticks and (with deadWall) the dead wall; nothing before round state 3.
+  void DrawCentrePanel(bool deadWall);
   // The order yaku are listed in on the winning-hand window: true when yaku a comes before b.
   static bool YakuBefore(int a, int b);
   // The win rules and the two-han option that the rule bytes select.
@@ -156,7 +164,9 @@ struct tg_jyantaku {
   // Owned parts, built by Load (a table filled by hand leaves them empty). The labels outlive the
   // seats that point at them.
   TextureSprite basePicture, itemPicture, charPicture;
+  TextureSprite numberPicture;  // the digits and signs of the board and the centre panel, 18 x 24 cells
   fontTexture nameText[8];
+  fontTexture timesText;  // "×" in front of the deposit and honba counts
   std::unique_ptr<HaiSprite> haiSprite;
   std::unique_ptr<HaiSpriteMini> haiSpriteMini;
   std::unique_ptr<YamaHai> ownedWall;

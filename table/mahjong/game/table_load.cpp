@@ -31,7 +31,6 @@ int YakuRank(int yaku) {
 }
 
 constexpr uint32_t kSeatColours[4] = {0xffa95797, 0xffdc9134, 0xff873eea, 0xff13a443};  // ABGR
-constexpr int kNamePercent = 70;
 
 std::unique_ptr<Player> NewSeat(tg_jyantaku* table, int seat, const SeatPlan& plan, const FontFace& face) {
   switch (plan.kind) {
@@ -63,6 +62,7 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
   basePicture.Load(package, "private/image/base.gim");
   itemPicture.Load(package, "private/image/baseitem.gim");
   charPicture.Load(package, "private/image/charbase.gim");
+  numberPicture.Load(package, "private/image/number.gim");
   haiSprite = std::make_unique<HaiSprite>();
   haiSpriteMini = std::make_unique<HaiSpriteMini>();
   haiSprite->Load(package);
@@ -78,6 +78,7 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
   wall = ownedWall.get();
   drawList = std::make_unique<HaiDrawList>(*haiSprite, *haiSpriteMini);
   actionDialog->Load(face);
+  timesText.SetText(face, "\x81\x7e");  // "×"
 
   for (int c = 0; c < kCharacters; ++c) {
     nameText[c].SetText(face, kCharacterNames[c]);

@@ -44,7 +44,24 @@ TEST_F(TileSheets, MembersByName) {
                                           "private/image/hai_secret.gim", "private/image/mini_open1.gim",
                                           "private/image/mini_open2.gim", "private/image/mini_secret.gim",
                                           "private/image/base.gim", "private/image/charbase.gim",
-                                          "private/image/baseitem.gim"}));
+                                          "private/image/baseitem.gim", "private/image/number.gim"}));
+}
+
+// Every character lies inside its own 18-pixel cell: a glyph spilling into the next cell would
+// show in the digit drawn beside it.
+TEST_F(TileSheets, NumberSheetKeepsEachCharacterInItsCell) {
+  const tools::pictures::Canvas sheet = mahjong_members::NumberSheet();
+  ASSERT_EQ(sheet.width(), 18 * 14);
+  ASSERT_EQ(sheet.height(), 24);
+  for (int cell = 0; cell < 14; ++cell) {
+    int inked = 0, leftEdge = 0;
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 18; ++x) inked += (sheet.at(18 * cell + x, y) >> 24) > 128;
+      leftEdge += (sheet.at(18 * cell, y) >> 24) > 0;
+    }
+    EXPECT_GT(inked, 4) << "cell " << cell;
+    EXPECT_EQ(leftEdge, 0) << "cell " << cell << " touches the one before";
+  }
 }
 
 TEST_F(TileSheets, EveryCellIsPaintedInItsColours) {

@@ -10,6 +10,8 @@
 #include "table/mahjong/game/opponents.h"
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/tests/table_fixture.h"
+#include "tools/pictures/canvas.h"
+#include "tools/ppkpack/ppk_writer.h"
 
 namespace {
 
@@ -210,6 +212,30 @@ TEST(SeatList, NotifyAllAddressesEverySeat) {
   const int tile = 0x44;
   const int want[] = {0x144, 0x244, 0x2044, 0x4044, 0x8044, 0x10044, 0x20044, 0x20044, 0x40044, 0x80044, 0x800, 0x1000};
   for (int type = 0; type < 12; ++type) EXPECT_EQ(PlayerList::EventWord(type, tile), want[type]) << type;
+}
+
+TEST(SeatList, ResetPortraitsFacesForwardAndClearsTheLists) {
+  runConsole([&] {
+    TableFixture f;
+    f.SeatAll();
+    std::vector<ppk::Member> sheets;
+    for (int c = 1; c <= 4; ++c) sheets.push_back({"public/image/char0" + std::to_string(c) + ".gim", tools::pictures::Canvas(160, 120).Gim()});
+    const std::vector<uint8_t> bytes = ppk::WritePackage(sheets, 1);
+    Package pictures;
+    EXPECT_TRUE(pictures.Open(bytes.data(), bytes.data() + bytes.size()));
+    for (int s = 0; s < 4; ++s) {
+      f.seats[s]->SetCharacter(s == 2 ? nullptr : &pictures, nullptr, s, 0xFFFFFFFF);
+      if (TCharactor* portrait = f.seats[s]->GetPortrait()) portrait->SetDirection(3);
+    }
+    f.Hand(1, "123m 456p 789s 11z 2z");
+    f.Discard(1, "5z");
+    f.table.players.ResetPortraits();
+    for (int s : {0, 1, 3}) EXPECT_EQ(f.seats[s]->GetPortrait()->GetDirection(), 0) << s;
+    EXPECT_EQ(f.seats[2]->GetPortrait(), nullptr) << "a seat without portrait is only reset";
+    EXPECT_EQ(f.seats[1]->hand.GetCount(), 0);
+    EXPECT_EQ(f.seats[1]->discards.GetCount(), 0);
+    return 0;
+  });
 }
 
 TEST(SeatList, NumberingViewAndKinds) {

@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "table/engine/package.h"
-#include "table/mahjong/data/mahjong_members.h"
-#include "tools/ppkpack/ppk_writer.h"
 #include "table/engine/text_sprite.h"
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table.h"
 #include "table/mahjong/game/table_setup.h"
+#include "table/mahjong/game/tests/loaded_table.h"
 
 namespace {
 
@@ -68,11 +67,6 @@ TEST(TableLoad, SinglePlaySeatsComputersByCharacter) {
   }
 }
 
-// Member bytes: seat in bits 5-6, another console's human in bit 4, character in the low nibble.
-constexpr uint8_t Member(int seat, bool human, int character) {
-  return static_cast<uint8_t>(seat << 5 | (human ? 0x10 : 0) | (character & 15));
-}
-
 TEST(TableLoad, AdhocSeatsAreTheSameOnEveryConsole) {
   // Two humans (members 0 and 2) and two computers, seated out of member order.
   const uint8_t members[4] = {Member(2, true, 1), Member(0, false, 6), Member(3, true, 4), Member(1, false, 3)};
@@ -122,22 +116,6 @@ TEST(TableLoad, YakuListOrder) {
     EXPECT_EQ(c.yaku, c.listed);
   }
 }
-
-// The table over the generator's package.
-struct LoadedTable : ::testing::Test {
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(tools::pictures::OpenFont(COLLECTION_GOTHIC_FONT));
-    std::vector<ppk::Member> members;
-    for (auto& [name, bytes] : mahjong_members::Members()) members.push_back({name, bytes});
-    bytes_ = ppk::WritePackage(members, 1);
-  }
-  void SetUp() override { ASSERT_TRUE(package.Open(bytes_.data(), bytes_.data() + bytes_.size())); }
-
-  static inline std::vector<uint8_t> bytes_;
-  Package package;
-  FontFace face{0};
-  tg_jyantaku table;
-};
 
 TEST_F(LoadedTable, SinglePlayBuildsEveryPartAndSeat) {
   TableSettings settings;

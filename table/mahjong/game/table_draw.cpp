@@ -1,0 +1,170 @@
+// The table's frame: the score board on the right, the seats' tiles and the centre panel.
+#include <cstdio>
+#include <string>
+
+#include "table/engine/charactor.h"
+#include "table/mahjong/game/hai_draw_list.h"
+#include "table/mahjong/game/num_font.h"
+#include "table/mahjong/game/player.h"
+#include "table/mahjong/game/table.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xffffffff;        // ABGR
+constexpr uint32_t kTopColour = 0xff4dd7fe;     // the leading seat's points and the turn's name
+constexpr uint32_t kBottomColour = 0xff4b58f3;  // the trailing seat's points
+constexpr int kRowStep = 67;                    // pixels between the board's seat rows
+constexpr int kIcon = 16;                       // pixels of a board icon
+constexpr int kDigitCell = 18, kDigitCellHeight = 24;       // texels of the number picture
+constexpr int kCommaU = 180, kMinusU = 198, kPlusU = 216;  // texels in the number picture
+
+// Where a sign of the digit set lies (texels).
+int DigitU(char ch) { return ch == '-' ? kMinusU : ch == '+' ? kPlusU : ch == ',' ? kCommaU : (ch - '0') * kDigitCell; }
+
+// The top seat: the most points when at least the starting points, ties to the earliest in turn
+// order from the dealer; -1 when everyone is below. The bottom seat: the fewest points, ties to
+// the latest.
+void FindExtremes(const tg_jyantaku& t, int* top, int* bottom) {
+  int threshold = tg_jyantaku::kStartingPoints;
+  *top = *bottom = -1;
+  for (int k = 3; k >= 0; --k) {
+    const int s = (t.dealer + k) & 3;
+    if (t.seat[s] && t.seat[s]->score >= threshold) *top = s, threshold = t.seat[s]->score;
+  }
+  for (int k = 0; k < 4; ++k) {
+    const int s = (t.dealer + k) & 3;
+    if (t.seat[s] && t.seat[s]->score <= threshold) *bottom = s, threshold = t.seat[s]->score;
+  }
+}
+
+// "%9d" with thousands commas, right-aligned: a comma fewer than two moves the start 2 pixels right.
+void DrawPoints(Drawable& digits, int points, int x, int y, uint32_t colour) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%9d", points);
+  int commas = 0;
+  const std::string grouped = GroupThousands(text, &commas);
+  x += 2 * (2 - commas);
+  digits.SetColor(colour);
+  for (char ch : grouped) {
+    if (ch == ',') {
+      digits.Draw(x + 1, y, 3, 17, kCommaU, 0, kDigitCell, kDigitCellHeight);
+      x += 2;
+      continue;
+    }
+    if (ch != ' ') digits.Draw(x, y, 7, 17, DigitU(ch), 0, kDigitCell, kDigitCellHeight);
+    x += 6;
+  }
+}
+
+void DrawBoardRow(tg_jyantaku& t, int s, int top, int bottom) {
+  Player& p = *t.seat[s];
+  TextureSprite& items = t.itemPicture;
+  const int dy = (((s - t.players.viewSeat - 1) % 4 + 4) % 4) * kRowStep;
+  items.SetColor(kWhite);
+  items.DrawSprite(393, 15 + dy, kIcon, kIcon, 127 + 16 * ((s - t.dealer) & 3), 0);
+  if (t.players.IsComputer(s))
+    items.DrawSprite(352, 52 + dy, 30, 12, 167, 50);
+  else
+    items.DrawSprite(347, 52 + dy, 40, 12, 127, 50);
+  if (TCharactor* portrait = p.GetPortrait()) portrait->Draw(347, 10 + dy);
+  if (const fontTexture* name = p.GetCharacterLabel(); name && name->GetDrawable()) {
+    const IRect box{393, 33 + dy, 82, 14};
+    FontHelper(name->GetDrawable(), kWhite).DrawAligned(box, tg_jyantaku::kNamePercent, fontTexture::kLeft);
+    if (s == t.turnSeat)
+      FontHelper(name->GetDrawable(), kTopColour).DrawAligned(box, tg_jyantaku::kNamePercent, fontTexture::kLeft);
+  }
+  items.DrawSprite(419, 15 + dy, kIcon, kIcon, s == t.dealer ? 143 : 127, 16);
+  items.DrawSprite(437, 15 + dy, kIcon, kIcon, t.neverWon[s] ? 175 : 127, 16);
+  items.DrawSprite(455, 15 + dy, kIcon, kIcon, s == t.brokenSeat ? 159 : 127, 16);
+  DrawPoints(t.numberPicture, p.score, 393, 48 + dy, s == top ? kTopColour : s == bottom ? kBottomColour : kWhite);
+}
+
+// One digit of the digit set scaled by percent and a ratio (the wall counter's narrow digits).
+void DrawDigit(Drawable& digits, int x, int y, int digit, int percent, int numerator, int denominator) {
+  const int width = numerator * (percent > 0 ? percent * kDigitCell / 100 : kDigitCell) / denominator;
+  const int height = percent > 0 ? percent * kDigitCellHeight / 100 : kDigitCellHeight;
+  digits.Draw(x, y, width, height, (digit % 10) * kDigitCell, 0, kDigitCell, kDigitCellHeight);
+}
+
+// "×" and the count in three places, each digit 7 x 13.
+void DrawCount(tg_jyantaku& t, Drawable& digits, int value, int x, int y) {
+  if (TextSprite* times = t.timesText.GetDrawable())
+    FontHelper(times, kWhite).DrawPart({x, y, 7, 8}, t.timesText.GetExtent());
+  x += 8;
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d", value);
+  digits.SetColor(kWhite);
+  for (const char* c = text; *c; ++c, x += 6)
+    if (*c != ' ') digits.Draw(x, y, 7, 13, DigitU(*c), 0, kDigitCell, kDigitCellHeight);
+}
+
+void DrawDeadWall(tg_jyantaku& t) {
+  if (!t.haiSprite) return;
+  // Replacement tiles leave from the left, the upper tile of a stack first.
+  for (int r = 0; r < 2; ++r)
+    for (int j = (t.wall->replacementDraws + r) / 2; j < 7; ++j)
+      t.haiSprite->Draw(t.wall->At(YamaHai::kTiles - 1 - r - 2 * j), 114 + 16 * j, 111 - 5 * r);
+}
+
+// Values outside 1-6 arrive only from a faulty round flow or another console: they draw nothing.
+void DrawDice(tg_jyantaku& t) {
+  t.itemPicture.SetColor(kWhite);
+  for (int k = 0; k < 2; ++k)
+    if (t.dice[k] >= 1 && t.dice[k] <= 6) t.itemPicture.DrawSprite(142 + 38 * k, 112, 18, 18, 127 + 18 * (t.dice[k] - 1), 32);
+}
+
+bool ShowsTiles(int state) {
+  return (state >= 6 && state <= 44) || (state >= 46 && state <= 56) || state == 59;
+}
+
+}  // namespace
+
+void tg_jyantaku::DrawScoreBoard() {
+  basePicture.SetColor(kWhite);
+  basePicture.DrawSprite(0, 0, 340, 272, 0, 0);
+  charPicture.SetColor(kWhite);
+  charPicture.DrawSprite(340, 0, 140, 272, 0, 0);
+  if (turnSeat >= 0 && turnSeat < 4) {
+    const int row = ((turnSeat - players.viewSeat - 1) % 4 + 4) % 4;
+    itemPicture.SetColor(kWhite);
+    itemPicture.DrawSprite(340, 3 + row * kRowStep, 137, 64, 0, 73);
+  }
+  int top = -1, bottom = -1;
+  FindExtremes(*this, &top, &bottom);
+  for (int s = 0; s < 4; ++s)
+    if (seat[s]) DrawBoardRow(*this, s, top, bottom);
+}
+
+void tg_jyantaku::DrawCentrePanel(bool deadWall) {
+  if (roundState < 3 || !wall) return;
+  itemPicture.SetColor(kWhite);
+  itemPicture.DrawSprite(107, 100, 127, 73, 0, 0);
+  wall->RemainingLabel().Draw(kWhite);
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d", wall->Remaining());
+  numberPicture.SetColor(kWhite);
+  for (int i = 0; i < 3; ++i)
+    if (text[i] != ' ') DrawDigit(numberPicture, 190 + 7 * i, 141, text[i] - '0', 62, 2, 3);
+  if (deadWall) DrawDeadWall(*this);
+  itemPicture.SetColor(kWhite);
+  itemPicture.DrawSprite(158, 140, 8, 12, 197, 50);
+  itemPicture.DrawSprite(114, 159, 27, 6, 205, 50);
+  itemPicture.DrawSprite(173, 159, 27, 6, 205, 56);
+  DrawCount(*this, numberPicture, deposit, 142, 157);
+  DrawCount(*this, numberPicture, honba, 201, 157);
+}
+
+void tg_jyantaku::Draw() {
+  DrawScoreBoard();
+  if (roundState >= 3 && roundState <= 5) {
+    DrawCentrePanel(false);
+    DrawDice(*this);
+  }
+  if (!ShowsTiles(roundState)) return;
+  if (drawList) {
+    drawList->Clear();
+    players.CollectDrawLists(*drawList);
+    drawList->Draw(0xFFFFFFFF);
+  }
+  DrawCentrePanel(true);
+}

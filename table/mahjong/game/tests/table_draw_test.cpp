@@ -1,0 +1,251 @@
+// The table's frame: the score board's rows, the centre panel's counters and dead wall, the
+// dice, and which round states paint what.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "table/engine/tests/display_list.h"
+#include "table/mahjong/game/player.h"
+#include "table/mahjong/game/seats.h"
+#include "table/mahjong/game/table_setup.h"
+#include "table/mahjong/game/tests/loaded_table.h"
+
+namespace {
+
+constexpr int kRowStep = 67;  // pixels between board rows
+
+struct TableDrawing : LoadedTable {
+  void LoadSinglePlay() {
+    TableSettings settings;
+    const int32_t characters[4] = {0, 4, 1, 6};
+    std::copy(characters, characters + 4, settings.seatCharacter);
+    ASSERT_TRUE(table.Load(package, face, settings));
+  }
+  std::vector<RecordedSprite> Frame() {
+    return RecordList([&] { table.Draw(); }).sprites;
+  }
+  static std::vector<RecordedSprite> Where(const std::vector<RecordedSprite>& sprites,
+                                           bool (*keep)(const RecordedSprite&)) {
+    std::vector<RecordedSprite> out;
+    std::copy_if(sprites.begin(), sprites.end(), std::back_inserter(out), keep);
+    return out;
+  }
+  static bool Has(const std::vector<RecordedSprite>& sprites, IRect dest, IPoint src) {
+    return std::any_of(sprites.begin(), sprites.end(), [&](const RecordedSprite& s) {
+      return s.dest == dest && s.src.x == src.x && s.src.y == src.y;
+    });
+  }
+  // The points digits of a board row: 17 pixels high at the row's points line.
+  static std::vector<RecordedSprite> PointsOfRow(const std::vector<RecordedSprite>& sprites, int row) {
+    std::vector<RecordedSprite> out;
+    for (const auto& s : sprites)
+      if (s.dest.y == 48 + kRowStep * row && s.dest.height == 17 && s.dest.x >= 393) out.push_back(s);
+    return out;
+  }
+};
+
+using ScoreBoard = TableDrawing;
+
+TEST_F(ScoreBoard, TopAndBottomSeatColours) {
+  constexpr int kNone = -1;
+  struct Case {
+    const char* name;
+    int points[4], dealer, top, bottom;
+  };
+  const Case cases[] = {
+      {"all at the start: dealer top, the seat before it bottom", {25000, 25000, 25000, 25000}, 0, 0, 3},
+      {"all at the start, dealer 2", {25000, 25000, 25000, 25000}, 2, 2, 1},
+      {"all below the start: no top", {24000, 20000, 24000, 22000}, 0, kNone, 1},
+      {"a tie for the most goes to the earliest from the dealer", {30000, 30000, 10000, 30000}, 1, 1, 2},
+      {"a tie for the fewest goes to the latest", {40000, 20000, 20000, 20000}, 3, 0, 2},
+  };
+  LoadSinglePlay();
+  for (const Case& c : cases) {
+    table.dealer = c.dealer;
+    for (int s = 0; s < 4; ++s) table.seat[s]->score = c.points[s];
+    const auto sprites = Frame();
+    for (int s = 0; s < 4; ++s) {
+      const int row = (s + 3) % 4;  // the viewer is seat 0, in the last row
+      const auto digits = PointsOfRow(sprites, row);
+      ASSERT_FALSE(digits.empty()) << c.name << " seat " << s;
+      const uint32_t expected = s == c.top ? 0xff4dd7fe : s == c.bottom ? 0xff4b58f3 : 0xffffffff;
+      for (const auto& d : digits) EXPECT_EQ(d.colour, expected) << std::hex << c.name << " seat " << s;
+    }
+  }
+}
+
+TEST_F(ScoreBoard, PointsGroupedAndRightAligned) {
+  struct Glyph { int x, width, u; };
+  struct Case {
+    int points;
+    std::vector<Glyph> glyphs;
+  };
+  // Two commas start at x 393; one comma 2 pixels further right, so the last digits line up.
+  const Case cases[] = {
+      {1234567, {{405, 7, 18}, {412, 3, 180}, {413, 7, 36}, {419, 7, 54}, {425, 7, 72}, {432, 3, 180},
+                 {433, 7, 90}, {439, 7, 108}, {445, 7, 126}}},
+      {-5000, {{419, 7, 198}, {425, 7, 90}, {432, 3, 180}, {433, 7, 0}, {439, 7, 0}, {445, 7, 0}}},
+      {800, {{433, 7, 144}, {439, 7, 0}, {445, 7, 0}}},
+  };
+  LoadSinglePlay();
+  for (const Case& c : cases) {
+    table.seat[1]->score = c.points;  // row 0
+    const auto digits = PointsOfRow(Frame(), 0);
+    ASSERT_EQ(digits.size(), c.glyphs.size()) << c.points;
+    for (size_t i = 0; i < digits.size(); ++i) {
+      EXPECT_EQ(digits[i].dest.x, c.glyphs[i].x) << c.points << " glyph " << i;
+      EXPECT_EQ(digits[i].dest.width, c.glyphs[i].width) << c.points << " glyph " << i;
+      EXPECT_EQ(digits[i].src.x, c.glyphs[i].u) << c.points << " glyph " << i;
+    }
+  }
+}
+
+TEST_F(ScoreBoard, TurnHighlightAndIconsFollowTheRows) {
+  LoadSinglePlay();
+  table.turnSeat = 2;  // row 1
+  table.dealer = 3;    // row 2
+  table.neverWon[1] = 1;
+  table.brokenSeat = 0;  // row 3
+  const auto sprites = Frame();
+  EXPECT_TRUE(Has(sprites, {340, 3 + kRowStep, 16, 64}, {0, 73})) << "highlight in the turn seat's row";
+  EXPECT_FALSE(Has(sprites, {340, 3, 16, 64}, {0, 73}));
+  // Seat winds from the dealer: seat 3 east in row 2, seat 0 south in row 3.
+  EXPECT_TRUE(Has(sprites, {393, 15 + 2 * kRowStep, 16, 16}, {127, 0}));
+  EXPECT_TRUE(Has(sprites, {393, 15 + 3 * kRowStep, 16, 16}, {143, 0}));
+  EXPECT_TRUE(Has(sprites, {419, 15 + 2 * kRowStep, 16, 16}, {143, 16})) << "dealer icon";
+  EXPECT_TRUE(Has(sprites, {419, 15, 16, 16}, {127, 16})) << "blank dealer icon";
+  EXPECT_TRUE(Has(sprites, {437, 15, 16, 16}, {175, 16})) << "never-won icon of seat 1";
+  EXPECT_TRUE(Has(sprites, {455, 15 + 3 * kRowStep, 16, 16}, {159, 16})) << "wall-break icon of seat 0";
+  EXPECT_TRUE(Has(sprites, {455, 15 + 2 * kRowStep, 16, 16}, {127, 16}));
+  // The turn seat's name is painted twice, the second time in the highlight colour.
+  std::vector<uint32_t> nameColours;
+  for (const auto& s : sprites)
+    if (s.dest.x == 393 && s.dest.y == 33 + kRowStep) nameColours.push_back(s.colour);
+  EXPECT_EQ(nameColours, (std::vector<uint32_t>{0xffffffff, 0xff4dd7fe}));
+  table.turnSeat = -1;
+  EXPECT_FALSE(Has(Frame(), {340, 3 + kRowStep, 16, 64}, {0, 73})) << "no seat's turn, no highlight";
+}
+
+TEST_F(ScoreBoard, DroppedOutConsoleShowsTheComputerLabel) {
+  TableSettings settings;
+  settings.adhoc = true;
+  const uint8_t members[4] = {Member(0, true, 0), Member(1, true, 1), Member(2, false, 2), Member(3, false, 3)};
+  std::copy(members, members + 4, settings.memberBytes);
+  ASSERT_TRUE(table.Load(package, face, settings));
+  auto* remote = dynamic_cast<AdhocHumanPlayer*>(table.seat[1]);
+  ASSERT_NE(remote, nullptr);
+  const IRect humanLabel{347, 52, 16, 12}, computerLabel{352, 52, 16, 12};  // row 0, first strip
+  auto sprites = Frame();
+  EXPECT_TRUE(Has(sprites, humanLabel, {127, 50}));
+  EXPECT_FALSE(Has(sprites, computerLabel, {167, 50}));
+  EXPECT_TRUE(Has(sprites, {352, 52 + kRowStep, 16, 12}, {167, 50})) << "the computer seat 2";
+  remote->SetTakenOver();
+  sprites = Frame();
+  EXPECT_FALSE(Has(sprites, humanLabel, {127, 50}));
+  EXPECT_TRUE(Has(sprites, computerLabel, {167, 50}));
+}
+
+using CentrePanel = TableDrawing;
+
+TEST_F(CentrePanel, TilesLeftNumber) {
+  struct Case { int next; std::vector<int> xs, digits; };
+  const Case cases[] = {{0, {190, 197, 204}, {1, 2, 2}}, {117, {204}, {5}}, {100, {197, 204}, {2, 2}}};
+  LoadSinglePlay();
+  table.roundState = 9;
+  for (const Case& c : cases) {
+    table.wall->next = c.next;
+    std::vector<int> xs, digits;
+    for (const auto& s : Frame())
+      if (s.dest.y == 141 && s.dest.width == 7 && s.dest.height == 14) {
+        xs.push_back(s.dest.x);
+        digits.push_back(s.src.x / 18);
+      }
+    EXPECT_EQ(xs, c.xs) << c.next;
+    EXPECT_EQ(digits, c.digits) << c.next;
+  }
+}
+
+TEST_F(CentrePanel, DeadWallLosesReplacementTilesFromTheLeft) {
+  struct Case { int replacements, lowerFirst, upperFirst; };
+  const Case cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 1}, {3, 1, 2}};
+  LoadSinglePlay();
+  table.roundState = 9;
+  for (const Case& c : cases) {
+    table.wall->replacementDraws = c.replacements;
+    std::vector<int> lower, upper;
+    for (const auto& s : Frame()) {
+      if (s.dest.x < 114 || (s.dest.x - 114) % 16 || s.dest.height < 20) continue;
+      if (s.dest.y == 111) lower.push_back((s.dest.x - 114) / 16);
+      if (s.dest.y == 106) upper.push_back((s.dest.x - 114) / 16);
+    }
+    ASSERT_FALSE(lower.empty()) << c.replacements;
+    EXPECT_EQ(lower.front(), c.lowerFirst) << c.replacements;
+    EXPECT_EQ(lower.back(), 6) << c.replacements;
+    EXPECT_EQ(static_cast<int>(lower.size()), 7 - c.lowerFirst) << c.replacements;
+    ASSERT_FALSE(upper.empty()) << c.replacements;
+    EXPECT_EQ(upper.front(), c.upperFirst) << c.replacements;
+    EXPECT_EQ(static_cast<int>(upper.size()), 7 - c.upperFirst) << c.replacements;
+  }
+}
+
+TEST_F(CentrePanel, DepositAndHonbaCounts) {
+  LoadSinglePlay();
+  table.roundState = 9;
+  table.deposit = 2;
+  table.honba = 12;
+  std::vector<std::pair<int, int>> digits;  // x, digit
+  for (const auto& s : Frame())
+    if (s.dest.y == 157 && s.dest.height == 13) digits.push_back({s.dest.x, s.src.x / 18});
+  const std::vector<std::pair<int, int>> expected = {{162, 2}, {215, 1}, {221, 2}};
+  EXPECT_EQ(digits, expected);
+}
+
+TEST_F(CentrePanel, RoundStatesPaintTheirParts) {
+  struct Case { int state; bool panel, deadWall, dice, hand; };
+  const Case cases[] = {
+      {1, false, false, false, false}, {2, false, false, false, false}, {3, true, false, true, false},
+      {5, true, false, true, false},   {6, true, true, false, true},    {9, true, true, false, true},
+      {45, false, false, false, false}, {47, true, true, false, true},  {60, false, false, false, false},
+      {62, false, false, false, false},
+  };
+  LoadSinglePlay();
+  Player& viewer = *table.seat[0];
+  for (int kind = 0; kind < 13; ++kind) {
+    HaiEntry e;
+    e.code = static_cast<HaiCode>(kind);
+    viewer.hand.Add(e);
+  }
+  const HaiPos first = viewer.hand.Layout(0);
+  table.dice[0] = 3;
+  table.dice[1] = 6;
+  for (const Case& c : cases) {
+    table.roundState = c.state;
+    const auto sprites = Frame();
+    EXPECT_EQ(Has(sprites, {107, 100, 16, 73}, {0, 0}), c.panel) << c.state;
+    EXPECT_EQ(std::any_of(sprites.begin(), sprites.end(), [](auto& s) { return s.dest.x == 114 && s.dest.y == 111; }),
+              c.deadWall) << c.state;
+    EXPECT_EQ(Has(sprites, {142, 112, 16, 18}, {163, 32}), c.dice) << c.state;
+    EXPECT_EQ(std::any_of(sprites.begin(), sprites.end(),
+                          [&](auto& s) { return s.dest.x == first.x && s.dest.y == first.y; }),
+              c.hand) << c.state;
+  }
+}
+
+TEST_F(CentrePanel, DiceOutsideOneToSixDrawNothing) {
+  struct Case { int values[2]; std::vector<std::pair<int, int>> cells; };  // u, v
+  const Case cases[] = {{{1, 6}, {{127, 32}, {217, 32}}}, {{0, 7}, {}}, {{-3, 4}, {{181, 32}}}};
+  LoadSinglePlay();
+  table.roundState = 4;
+  for (const Case& c : cases) {
+    table.dice[0] = c.values[0];
+    table.dice[1] = c.values[1];
+    std::vector<std::pair<int, int>> cells;
+    for (const auto& s : Frame())
+      if (s.dest.y == 112 && s.dest.height == 18 && s.src.y == 32 && (s.dest.x == 142 || s.dest.x == 180))
+        cells.push_back({s.src.x, s.src.y});
+    EXPECT_EQ(cells, c.cells) << c.values[0] << "," << c.values[1];
+  }
+}
+
+}  // namespace
