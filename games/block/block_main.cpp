@@ -2,6 +2,7 @@
 // exit scene 7), its tables (picture sheet, sounds, controls screen) and its hooks.
 #include <vector>
 
+#include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
 #include "engine/system/vlibsystem.h"
 #include "games/block/block_world.h"
@@ -16,13 +17,7 @@ namespace {
 constexpr const char* kDir = "disc0:/PSP_GAME/USRDIR/block/pspdata/";
 constexpr const char* kSoundDir = "disc0:/PSP_GAME/USRDIR/block/datasrc/sound/";
 
-std::vector<kitCell> Cells() {
-  std::vector<kitCell> cells;
-  for (const tools::fwsheet::Place& p : tools::fwsheet::layout())
-    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
-  return cells;
-}
-const std::vector<kitCell> kCells = Cells();
+const std::vector<kitCell> kCells = kitCellTable(tools::fwsheet::layout());
 const kitPictureEntry kPictures[tools::fwsheet::kPictures] = {
     {"kdsheet0", kDir, "sheet0.gim"}, {"kdsheet1", kDir, "sheet1.gim"}, {"kdsheet2", kDir, "sheet2.gim"},
     {"kdsheet3", kDir, "sheet3.gim"}, {"kdsheet4", kDir, "sheet4.gim"}, {"kdsheet5", kDir, "sheet5.gim"},

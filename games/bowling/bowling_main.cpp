@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/graphics/v3dlight.h"
+#include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
 #include "engine/kit/kitlight.h"
 #include "engine/system/vlibsystem.h"
@@ -17,13 +18,7 @@ namespace {
 
 constexpr const char* kDir = "disc0:/PSP_GAME/USRDIR/bowling/pspdata/";
 
-std::vector<kitCell> Cells() {
-  std::vector<kitCell> cells;
-  for (const bowling::SheetPlace& p : bowling::sheetLayout())
-    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), p.flip});
-  return cells;
-}
-const std::vector<kitCell> kCells = Cells();
+const std::vector<kitCell> kCells = kitCellTable(bowling::sheetLayout());
 const kitPictureEntry kPictures[bowling::kSheetPictures] = {
     {"bwsheet0", kDir, "sheet0.gim"}, {"bwsheet1", kDir, "sheet1.gim"}, {"bwsheet2", kDir, "sheet2.gim"},
     {"bwsheet3", kDir, "sheet3.gim"}, {"bwsheet4", kDir, "sheet4.gim"}, {"bwsheet5", kDir, "sheet5.gim"},

@@ -1,9 +1,6 @@
 // The bowling picture sheet's layout and placeholder labels.
 #include "games/bowling/bowling_sheet.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 #include "tools/fwsheet/fwsheet.h"
 
 namespace bowling {
@@ -63,24 +60,15 @@ void PlaceHud(std::vector<SheetPlace>& p) {
 // The menu cells at the placeholder sheet's sizes: full-screen cells in pictures 0..4 (the dialog
 // under the cell before it), the rest on shelves, tallest first, in pictures 5..7.
 void PlaceMenu(std::vector<SheetPlace>& places) {
-  const std::vector<tools::fwsheet::Place> menu = tools::fwsheet::layout();
+  std::vector<tools::fwsheet::Place> menu = tools::fwsheet::layout();
   std::vector<int> small;
+  for (int n = 0; n < kMenuCells; ++n)
+    if (menu[std::size_t(n)].width != 480) small.push_back(n);
+  const auto size = [&menu](int n) { return FwCellSize{menu[std::size_t(n)].width, menu[std::size_t(n)].height}; };
+  fwPackShelves(small, size, {kSmallSide, kFirstSmall, kLastSmall + 1, FwShelfOrder::tallestFirst}, menu);
   for (int n = 0; n < kMenuCells; ++n) {
     const tools::fwsheet::Place& m = menu[std::size_t(n)];
-    if (m.width == 480) places[std::size_t(n)] = {m.picture, m.x, m.y, m.width, m.height, 0};
-    else small.push_back(n);
-  }
-  const auto height = [&menu](int n) { return menu[std::size_t(n)].height; };
-  std::stable_sort(small.begin(), small.end(), [&](int a, int b) { return height(a) > height(b); });
-  int picture = kFirstSmall, x = 0, y = 0, shelf = 0;
-  for (int n : small) {
-    const tools::fwsheet::Place& m = menu[std::size_t(n)];
-    if (x + m.width > kSmallSide) x = 0, y += shelf, shelf = 0;
-    if (y + m.height > kSmallSide) ++picture, x = 0, y = 0, shelf = 0;
-    if (picture > kLastSmall) throw std::logic_error("the bowling menu cells do not fit the sheet");
-    places[std::size_t(n)] = {picture, x, y, m.width, m.height, 0};
-    x += m.width;
-    shelf = std::max(shelf, m.height);
+    places[std::size_t(n)] = {m.picture, m.x, m.y, m.width, m.height, 0};
   }
 }
 

@@ -3,6 +3,7 @@
 // the ninja module, its sound table, and the hooks that hand the play scene to the battle shell.
 #include <vector>
 
+#include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
 #include "engine/system/vlibsystem.h"
 #include "games/card/card_battle.h"
@@ -21,13 +22,7 @@
 
 namespace {
 
-std::vector<kitCell> Cells() {
-  std::vector<kitCell> cells;
-  for (const veil::SheetPlace& p : veil::sheetLayout())
-    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
-  return cells;
-}
-const std::vector<kitCell> kCells = Cells();
+const std::vector<kitCell> kCells = kitCellTable(veil::sheetLayout());
 const kitPictureEntry kPictures[veil::kSheetPictures] = {
     {"cdsheet0", kCardDataDir, "sheet0.gim"}, {"cdsheet1", kCardDataDir, "sheet1.gim"},
     {"cdsheet2", kCardDataDir, "sheet2.gim"}, {"cdsheet3", kCardDataDir, "sheet3.gim"},

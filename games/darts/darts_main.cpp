@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/graphics/v3dlight.h"
+#include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
 #include "engine/kit/kitlight.h"
 #include "engine/system/vlibsystem.h"
@@ -19,13 +20,7 @@ namespace {
 
 constexpr const char* kDir = "disc0:/PSP_GAME/USRDIR/darts/pspdata/";
 
-std::vector<kitCell> Cells() {
-  std::vector<kitCell> cells;
-  for (const darts::SheetPlace& p : darts::sheetLayout())
-    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
-  return cells;
-}
-const std::vector<kitCell> kCells = Cells();
+const std::vector<kitCell> kCells = kitCellTable(darts::sheetLayout());
 const kitPictureEntry kPictures[darts::kSheetPictures] = {
     {"dtsheet0", kDir, "sheet0.gim"}, {"dtsheet1", kDir, "sheet1.gim"}, {"dtsheet2", kDir, "sheet2.gim"},
     {"dtsheet3", kDir, "sheet3.gim"}, {"dtsheet4", kDir, "sheet4.gim"}, {"dtsheet5", kDir, "sheet5.gim"},

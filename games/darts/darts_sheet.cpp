@@ -1,22 +1,15 @@
 // The darts picture sheet's layout and placeholder contents.
 #include "games/darts/darts_sheet.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 #include "tools/fwsheet/fwpalette.h"
 
 namespace darts {
 namespace {
 
-struct Size {
-  int width, height;
-};
-
 // Sizes of the framework's menu cells (title, window, bars, boxes, buttons), drawn at their own size
 // where a screen draws them unstretched: the setup frame's corners are 8 pixels, its inner picture
 // fits inside them, and the start confirmation's dialog spans the screen below the lists.
-Size MenuCellSize(int n) {
+FwCellSize MenuCellSize(int n) {
   if (n == 1 || n == 16 || n == 34) return {480, 272};
   if (n == kSheetDialogCell) return {480, 56};
   if (n == 7) return {52, 48};
@@ -35,7 +28,7 @@ Size MenuCellSize(int n) {
 }
 
 // The display cells at the size the display draws them (screen pixels).
-Size HudCellSize(int n) {
+FwCellSize HudCellSize(int n) {
   if (n <= 100) return {47, 24};                                // dart icons 97..100
   if (n == 101) return {137, 224};
   if (n == 102) return {32, 88};
@@ -61,7 +54,7 @@ Size HudCellSize(int n) {
   return {16, 135};                                             // ring labels 142, 155..159
 }
 
-Size CellSize(int n) { return n >= 97 ? HudCellSize(n) : MenuCellSize(n); }
+FwCellSize CellSize(int n) { return n >= 97 ? HudCellSize(n) : MenuCellSize(n); }
 
 // Texts of the display cells that are not digits.
 std::string HudLabel(int n) {
@@ -146,26 +139,7 @@ std::string sheetMenuLabel(int n) {
 // The full-screen cells take the big pictures in order; the rest are packed on shelves, tallest
 // first, into the small pictures.
 std::vector<SheetPlace> sheetLayout() {
-  std::vector<SheetPlace> places(kSheetCells);
-  std::vector<int> small;
-  int nextBig = 0;
-  for (int n = 0; n < kSheetCells; ++n) {
-    const Size s = CellSize(n);
-    if (s.width == 480) places[std::size_t(n)] = {nextBig++, 0, 0, s.width, s.height};
-    else small.push_back(n);
-  }
-  std::stable_sort(small.begin(), small.end(), [](int a, int b) { return CellSize(a).height > CellSize(b).height; });
-  int picture = kSheetPictures / 2, x = 0, y = 0, shelf = 0;
-  for (int n : small) {
-    const Size s = CellSize(n);
-    if (x + s.width > kSmallSide) x = 0, y += shelf, shelf = 0;
-    if (y + s.height > kSmallSide) ++picture, x = 0, y = 0, shelf = 0;
-    if (picture >= kSheetPictures) throw std::logic_error("the darts cells do not fit the sheet");
-    places[std::size_t(n)] = {picture, x, y, s.width, s.height};
-    x += s.width;
-    shelf = s.height > shelf ? s.height : shelf;
-  }
-  return places;
+  return fwPackSheet(kSheetCells, kSheetPictures, kSmallSide, CellSize, nullptr, FwShelfOrder::tallestFirst);
 }
 
 std::string sheetHudLabel(int cell) { return HudLabel(cell); }

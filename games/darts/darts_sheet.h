@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "games/framework/sheetpack.h"
+
 namespace darts {
 
 constexpr int kSheetPictures = 10;
 constexpr int kSheetCells = 163;  // cells 0..162
 constexpr int kBigSide = 512, kSmallSide = 256;  // texels
 
-struct SheetPlace {
-  int picture;
-  int x, y, width, height;  // texels
-};
+using SheetPlace = FwSheetPlace;
 std::vector<SheetPlace> sheetLayout();
 // The start confirmation's dialog cell, translucent across the screen below the lists.
 constexpr int kSheetDialogCell = 35;

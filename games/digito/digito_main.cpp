@@ -3,6 +3,7 @@
 // the hooks of its play scene and save data.
 #include <vector>
 
+#include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
 #include "engine/system/vlibsystem.h"
 #include "games/digito/digito_scene.h"
@@ -16,13 +17,7 @@ namespace {
 
 constexpr const char* kDir = "disc0:/PSP_GAME/USRDIR/digito/pspdata/";
 
-std::vector<kitCell> Cells() {
-  std::vector<kitCell> cells;
-  for (const digito::SheetPlace& p : digito::sheetLayout())
-    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
-  return cells;
-}
-const std::vector<kitCell> kCells = Cells();
+const std::vector<kitCell> kCells = kitCellTable(digito::sheetLayout());
 const kitPictureEntry kPictures[digito::kSheetPictures] = {
     {"dgsheet0", kDir, "sheet0.gim"}, {"dgsheet1", kDir, "sheet1.gim"}, {"dgsheet2", kDir, "sheet2.gim"},
     {"dgsheet3", kDir, "sheet3.gim"}, {"dgsheet4", kDir, "sheet4.gim"}, {"dgsheet5", kDir, "sheet5.gim"},

@@ -4,13 +4,9 @@
 namespace digito {
 namespace {
 
-struct Size {
-  int width, height;
-};
-
 // Cells at the size the screens draw them unstretched: the backgrounds and the play frame span the
 // screen, window and frame parts are 8 texels, bars and boxes 16 by 24.
-Size CellSize(int n) {
+FwCellSize CellSize(int n) {
   if (n == 1 || n == 15) return {480, 256};
   if (n == 2 || n == 16) return {480, 16};
   if (n == kSheetTitleCell) return {256, 64};
@@ -26,16 +22,10 @@ Size CellSize(int n) {
 
 // Shelves filled left to right, top to bottom, one picture after another.
 std::vector<SheetPlace> sheetLayout() {
-  std::vector<SheetPlace> places;
-  int picture = 0, x = 0, y = 0, shelf = 0;
-  for (int n = 0; n < kSheetCells; ++n) {
-    const Size s = CellSize(n);
-    if (x + s.width > kSheetSide) x = 0, y += shelf, shelf = 0;
-    if (y + s.height > kSheetSide) ++picture, x = 0, y = 0, shelf = 0;
-    places.push_back({picture, x, y, s.width, s.height});
-    x += s.width;
-    if (s.height > shelf) shelf = s.height;
-  }
+  std::vector<int> cells;
+  for (int n = 0; n < kSheetCells; ++n) cells.push_back(n);
+  std::vector<SheetPlace> places(kSheetCells);
+  fwPackShelves(cells, CellSize, {kSheetSide, 0, kSheetPictures, FwShelfOrder::byNumber}, places);
   return places;
 }
 

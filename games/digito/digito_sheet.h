@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "games/framework/sheetpack.h"
+
 namespace digito {
 
 constexpr int kSheetPictures = 10;
 constexpr int kSheetCells = 100;  // cells 0..99
 constexpr int kSheetSide = 512;   // texels
 
-struct SheetPlace {
-  int picture;
-  int x, y, width, height;  // texels
-};
+using SheetPlace = FwSheetPlace;
 std::vector<SheetPlace> sheetLayout();
 // The title's name picture, drawn at (112, 0).
 constexpr int kSheetTitleCell = 4;

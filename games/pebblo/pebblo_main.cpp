@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/graphics/v3dlight.h"
+#include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
 #include "engine/kit/kitlight.h"
 #include "engine/system/vlibsystem.h"
@@ -17,13 +18,7 @@ namespace {
 
 constexpr const char* kDir = "disc0:/PSP_GAME/USRDIR/pebblo/pspdata/";
 
-std::vector<kitCell> Cells() {
-  std::vector<kitCell> cells;
-  for (const pebblo::SheetPlace& p : pebblo::sheetLayout())
-    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
-  return cells;
-}
-const std::vector<kitCell> kCells = Cells();
+const std::vector<kitCell> kCells = kitCellTable(pebblo::sheetLayout());
 const kitPictureEntry kPictures[pebblo::kSheetPictures] = {
     {"pbsheet0", kDir, "sheet0.gim"}, {"pbsheet1", kDir, "sheet1.gim"}, {"pbsheet2", kDir, "sheet2.gim"},
     {"pbsheet3", kDir, "sheet3.gim"}, {"pbsheet4", kDir, "sheet4.gim"}, {"pbsheet5", kDir, "sheet5.gim"},

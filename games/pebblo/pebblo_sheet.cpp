@@ -1,21 +1,14 @@
 // The dice picture sheet's layout and the overlay cells' words.
 #include "games/pebblo/pebblo_sheet.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 #include "games/pebblo/pebblo_hud.h"
 #include "tools/fwsheet/fwsheet.h"
 
 namespace pebblo {
 namespace {
 
-struct Size {
-  int width, height;
-};
-
 // The overlay's cells at the size it draws them (screen pixels).
-Size OverlaySize(int n) {
+FwCellSize OverlaySize(int n) {
   if (n == 96) return {114, 58};
   if (n == 97) return {140, 52};
   if (n == 98) return {180, 44};
@@ -69,32 +62,20 @@ std::string sheetOverlayLabel(int n) {
   return "";
 }
 
+// The full-screen cells keep the shared sheet's places; the others are packed on shelves,
+// tallest first so the shelves stay full, into the small pictures.
 std::vector<SheetPlace> sheetLayout() {
   const std::vector<tools::fwsheet::Place> menu = tools::fwsheet::layout();
-  std::vector<SheetPlace> places(kSheetCells);
-  std::vector<int> small;  // the cells of the small pictures, tallest first so the shelves stay full
-  for (int n = 0; n < kSheetCells; ++n) {
+  const FwOwnPlace fullScreen = [&menu](int n, std::vector<FwSheetPlace>& places) {
+    if (menu[std::size_t(n)].picture >= kSheetPictures / 2) return false;
+    places[std::size_t(n)] = menu[std::size_t(n)];
+    return true;
+  };
+  const auto size = [&menu](int n) {
     const tools::fwsheet::Place& m = menu[std::size_t(n)];
-    if (m.picture < kSheetPictures / 2) {  // full-screen cells keep their place
-      places[std::size_t(n)] = {m.picture, m.x, m.y, m.width, m.height};
-      continue;
-    }
-    const Size s = sheetOverlayCell(n) ? OverlaySize(n) : Size{m.width, m.height};
-    places[std::size_t(n)] = {0, 0, 0, s.width, s.height};
-    small.push_back(n);
-  }
-  std::stable_sort(small.begin(), small.end(), [&](int a, int b) { return places[std::size_t(a)].height > places[std::size_t(b)].height; });
-  int picture = kSheetPictures / 2, x = 0, y = 0, shelf = 0;
-  for (int n : small) {
-    SheetPlace& p = places[std::size_t(n)];
-    if (x + p.width > kSmallSide) x = 0, y += shelf, shelf = 0;
-    if (y + p.height > kSmallSide) ++picture, x = 0, y = 0, shelf = 0;
-    if (picture >= kSheetPictures) throw std::logic_error("the small cells do not fit the sheet");
-    p.picture = picture, p.x = x, p.y = y;
-    x += p.width;
-    shelf = std::max(shelf, p.height);
-  }
-  return places;
+    return sheetOverlayCell(n) ? OverlaySize(n) : FwCellSize{m.width, m.height};
+  };
+  return fwPackSheet(kSheetCells, kSheetPictures, kSmallSide, size, fullScreen, FwShelfOrder::tallestFirst);
 }
 
 }  // namespace pebblo

@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "games/framework/sheetpack.h"
+
 namespace pebblo {
 
 constexpr int kSheetPictures = 10;
 constexpr int kSheetCells = 232;  // cells 0..231
 constexpr int kBigSide = 512, kSmallSide = 256;  // texels
 
-struct SheetPlace {
-  int picture;
-  int x, y, width, height;  // texels
-};
+using SheetPlace = FwSheetPlace;
 std::vector<SheetPlace> sheetLayout();
 // Whether a cell belongs to the table overlay, and what it says there ("" for plain shapes).
 bool sheetOverlayCell(int cell);

@@ -3,6 +3,7 @@
 // hooks that reach its play scene and best scores.
 #include <vector>
 
+#include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
 #include "engine/system/vlibsystem.h"
 #include "games/framework/fwmodule.h"
@@ -24,9 +25,7 @@ constexpr int kBackdropPicture = tools::fwsheet::kPictures;  // a picture of its
 
 // The placeholder sheet's cells, the play backdrop moved into its own 480 x 272 picture.
 std::vector<kitCell> Cells() {
-  std::vector<kitCell> cells;
-  for (const tools::fwsheet::Place& p : tools::fwsheet::layout())
-    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
+  std::vector<kitCell> cells = kitCellTable(tools::fwsheet::layout());
   cells[kBackdropCell] = {kBackdropPicture, 0, 0, 480, 272, 0};
   return cells;
 }

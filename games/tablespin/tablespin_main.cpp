@@ -3,6 +3,7 @@
 // load its scene, reach its play scene and keep its records.
 #include <vector>
 
+#include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
 #include "engine/kit/kitlight.h"
 #include "engine/graphics/v3dlight.h"
@@ -22,13 +23,7 @@ namespace {
 
 constexpr const char* kDir = "disc0:/PSP_GAME/USRDIR/tablespin/pspdata/";
 
-std::vector<kitCell> Cells() {
-  std::vector<kitCell> cells;
-  for (const tools::fwsheet::Place& p : tools::fwsheet::layout())
-    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
-  return cells;
-}
-const std::vector<kitCell> kCells = Cells();
+const std::vector<kitCell> kCells = kitCellTable(tools::fwsheet::layout());
 // The sheet's ten pictures, then the hit spark's nine frames.
 constexpr int kPictureCount = kFwSparkFirstPicture + kFwSparkFrames;
 static_assert(kFwSparkFirstPicture == tools::fwsheet::kPictures);

@@ -3,6 +3,7 @@
 // scene to the battle shell.
 #include <vector>
 
+#include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
 #include "engine/system/vlibsystem.h"
 #include "games/framework/fwlog.h"
@@ -18,13 +19,7 @@
 
 namespace {
 
-std::vector<kitCell> Cells() {
-  std::vector<kitCell> cells;
-  for (const veil::SheetPlace& p : veil::sheetLayout())
-    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
-  return cells;
-}
-const std::vector<kitCell> kCells = Cells();
+const std::vector<kitCell> kCells = kitCellTable(veil::sheetLayout());
 const kitPictureEntry kPictures[veil::kSheetPictures] = {
     {"vlsheet0", kVeilDataDir, "sheet0.gim"}, {"vlsheet1", kVeilDataDir, "sheet1.gim"},
     {"vlsheet2", kVeilDataDir, "sheet2.gim"}, {"vlsheet3", kVeilDataDir, "sheet3.gim"},

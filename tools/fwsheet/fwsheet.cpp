@@ -128,10 +128,7 @@ std::vector<Place> layout() {
     places[std::size_t(n)] = {places[std::size_t(n - 1)].picture, 0, 272, 480, 56};
     return true;
   };
-  std::vector<Place> places;
-  for (const FwSheetPlace& p : fwPackSheet(kCells, kPictures, kSmallSide, CellSize, dialog))
-    places.push_back({p.picture, p.x, p.y, p.width, p.height});
-  return places;
+  return fwPackSheet(kCells, kPictures, kSmallSide, CellSize, dialog);
 }
 
 std::uint32_t cellColour(int cell) {
@@ -219,6 +216,13 @@ std::vector<std::uint8_t> writeTone(int number) {
   std::vector<std::int16_t> pcm;
   tnxd::addTone(pcm, 0, tnxd::kToneRate / 10, toneHertz(number), 6000, 1.0);
   return tnxd::writeToneBank(pcm, false);
+}
+
+std::vector<std::uint8_t> writeTune(std::span<const double, 4> notes) {
+  constexpr int kNote = tnxd::kToneRate / 2;  // samples
+  std::vector<std::int16_t> pcm;
+  for (int k = 0; k < 4; ++k) tnxd::addTone(pcm, k * kNote, kNote, notes[std::size_t(k)], 4000, 0.0);
+  return tnxd::writeToneBank(pcm, true);
 }
 
 std::vector<std::uint8_t> writeCommonArchive(const std::string& module) {

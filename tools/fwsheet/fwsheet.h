@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "games/framework/sheetpack.h"
 
 namespace tools::fwsheet {
 
@@ -21,10 +24,7 @@ constexpr int kLobbyChoice = 111, kLobbyButtons = 113, kLobbyDigits = 116, kLobb
 constexpr int kLobbyMarker = 127, kLobbyMarkerFrames = 4;
 
 // Where a cell lies: its picture and its rectangle in texels.
-struct Place {
-  int picture;
-  int x, y, width, height;
-};
+using Place = FwSheetPlace;
 std::vector<Place> layout();
 // The cell's fill colour in the test module's sheet, 0xRRGGBB: neighbours differ plainly.
 std::uint32_t cellColour(int cell);
@@ -62,6 +62,8 @@ std::vector<std::vector<std::uint8_t>> writeVeilSheet(const char* fontPath, cons
 std::vector<std::uint8_t> writeTone(int number);
 // That tone's pitch (hertz), for the checkers that listen for it.
 double toneHertz(int number);
+// A looping TNXD bank of four notes (hertz), half a second each, each fading out: a game's tune.
+std::vector<std::uint8_t> writeTune(std::span<const double, 4> notes);
 // "commonpsp.arc": an archive with one text member that names the module.
 std::vector<std::uint8_t> writeCommonArchive(const std::string& module);
 

@@ -36,7 +36,7 @@ std::vector<std::vector<std::uint8_t>> writeVeilSheet(const char* fontPath, cons
   SheetLayout sheet;
   for (int p = 0; p < veil::kSheetPictures; ++p)
     sheet.sides.push_back(p < veil::kSheetPictures / 2 ? veil::kBigSide : veil::kSmallSide);
-  for (const veil::SheetPlace& p : veil::sheetLayout()) sheet.places.push_back({p.picture, p.x, p.y, p.width, p.height});
+  sheet.places = veil::sheetLayout();
   const auto words = [&](int cell) -> std::string {
     if (cell == veil::kSheetTitleLeft) return firstWord;
     if (cell == veil::kSheetTitleRight) return secondWord;

@@ -16,7 +16,6 @@
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
-#include "tools/tnxd/tnxdtone.h"
 
 namespace {
 
@@ -222,19 +221,12 @@ bool WriteArchive(const std::string& dir, bool withPin) {
 
 // ---- Sounds ----------------------------------------------------------------------------------------
 
-Bytes Tune() {
-  std::vector<std::int16_t> pcm;
-  for (int k = 0; k < 4; ++k)
-    tnxd::addTone(pcm, k * tnxd::kToneRate / 2, tnxd::kToneRate / 2, bowling::kTuneNotes[k], 4000, 0.0);
-  return tnxd::writeToneBank(pcm, true);
-}
-
 bool WriteSounds(const std::string& dir) {
   const char* const names[13] = {"xbse01", "xbse02", "xbse03", "xbse03b", "xbse04", "xbse05", "xbse06",
                                  "xbse07", "xbse08", "xbse09", "xbse10", "xbse11", "xbse12"};
   for (int i = 0; i < 13; ++i)
     if (!tools::writeFile(dir + "/" + names[i] + ".tnd", tools::fwsheet::writeTone(i + 1))) return false;
-  return tools::writeFile(dir + "/Bowl_BGM.tnd", Tune());
+  return tools::writeFile(dir + "/Bowl_BGM.tnd", tools::fwsheet::writeTune(bowling::kTuneNotes));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/graphics/v2dbase.h"
+#include "engine/kit/kitcells.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
 #include "games/darts/darts_game.h"
@@ -17,9 +18,7 @@
 namespace {
 
 void PlayFrame(benchmark::State& state) {
-  std::vector<kitCell> cells;
-  for (const darts::SheetPlace& p : darts::sheetLayout())
-    cells.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
+  std::vector<kitCell> cells = kitCellTable(darts::sheetLayout());
   std::int32_t textures[darts::kSheetPictures] = {};
   vlibPictureSheet sheet{};
   vlibPictureSheet::Init(&sheet, darts::kSheetPictures, textures, cells.data(), int(cells.size()));

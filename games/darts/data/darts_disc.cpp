@@ -16,7 +16,6 @@
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
-#include "tools/tnxd/tnxdtone.h"
 
 namespace {
 
@@ -223,20 +222,13 @@ bool WriteArchive(const std::string& dir) {
 
 // ---- Sounds ----------------------------------------------------------------------------------------
 
-// A looping tune of four notes, half a second each, each fading out.
-Bytes Tune() {
-  const double notes[4] = {262, 330, 392, 330};
-  std::vector<std::int16_t> pcm;
-  for (int k = 0; k < 4; ++k) tnxd::addTone(pcm, k * tnxd::kToneRate / 2, tnxd::kToneRate / 2, notes[k], 4000, 0.0);
-  return tnxd::writeToneBank(pcm, true);
-}
-
 bool WriteSounds(const std::string& dir) {
   for (int i = 1; i <= 18; ++i) {
     const std::string name = std::string("dtse") + (i < 10 ? "0" : "") + std::to_string(i);
     if (!tools::writeFile(dir + "/" + name + ".tnd", tools::fwsheet::writeTone(i))) return false;
   }
-  return tools::writeFile(dir + "/dtbgm01.tnd", Tune());
+  const double tune[4] = {262, 330, 392, 330};  // hertz
+  return tools::writeFile(dir + "/dtbgm01.tnd", tools::fwsheet::writeTune(tune));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
 #include "games/framework/setup.h"
 #include "tools/fwsheet/fwsheet.h"
@@ -13,12 +14,7 @@ namespace fwtest {
 inline constexpr const char* kFixtureDir = "disc0:/PSP_GAME/USRDIR/fwshell/pspdata/";
 
 inline const kitGameTables& fixtureSheetTables() {
-  static const std::vector<kitCell> cells = [] {
-    std::vector<kitCell> out;
-    for (const tools::fwsheet::Place& p : tools::fwsheet::layout())
-      out.push_back({p.picture, float(p.x), float(p.y), float(p.width), float(p.height), 0});
-    return out;
-  }();
+  static const std::vector<kitCell> cells = kitCellTable(tools::fwsheet::layout());
   static const kitPictureEntry pictures[tools::fwsheet::kPictures] = {
       {"fwsheet0", kFixtureDir, "sheet0.gim"}, {"fwsheet1", kFixtureDir, "sheet1.gim"},
       {"fwsheet2", kFixtureDir, "sheet2.gim"}, {"fwsheet3", kFixtureDir, "sheet3.gim"},

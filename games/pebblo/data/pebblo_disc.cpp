@@ -16,7 +16,6 @@
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
-#include "tools/tnxd/tnxdtone.h"
 
 namespace {
 
@@ -186,12 +185,10 @@ bool WriteArchive(const std::string& dir, bool tableModels) {
 
 // ---- Sounds ------------------------------------------------------------------------------------
 
-// A looping tune of four notes on a root pitch, half a second each.
+// A looping tune of four notes on a root pitch (hertz).
 Bytes Tune(double root) {
-  const double steps[4] = {1.0, 1.25, 1.5, 1.25};
-  std::vector<std::int16_t> pcm;
-  for (int k = 0; k < 4; ++k) tnxd::addTone(pcm, k * tnxd::kToneRate / 2, tnxd::kToneRate / 2, root * steps[k], 4000, 0.0);
-  return tnxd::writeToneBank(pcm, true);
+  const double notes[4] = {root, root * 1.25, root * 1.5, root * 1.25};
+  return tools::fwsheet::writeTune(notes);
 }
 
 bool WriteSounds(const std::string& dir) {
