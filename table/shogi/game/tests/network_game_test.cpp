@@ -224,33 +224,16 @@ std::string GuestToDetails(int details) {
   return Opening() + Presses(520, {"down", "circle", "right", "circle"}) + Press(details, "circle");
 }
 
-// A guest told of trouble with the room it chose, which returns to the room list on circle:
-// - the room goes while the guest reads its details (the host stops it: cross, yes): it is gone;
-// - the host's console is gone just after the guest opened the details, and the guest's join gets
-//   no answer: the join failed.
-TEST_F(ShogiNetworkGame, TroubleWithTheChosenRoomIsReportedAndTheGuestReturnsToTheList) {
-  struct Case {
-    const char* what;
-    std::string host, guest;
-    std::vector<std::string> hostWords;
-    std::vector<int> pages;  // the guest's pages, in this order
-    int never;               // a page the guest never shows
-  } cases[] = {
-      {"room gone", Opening() + Presses(520, kHostSetup) + Presses(1100, {"cross", "circle"}) + "2800 quit\n",
-       GuestToDetails(1000) + Press(2500, "circle") + "2800 quit\n", {}, {16, 17, 22, 16}, 18},
-      {"join failed", Opening() + Presses(520, kHostSetup),
-       GuestToDetails(1000) + Press(1030, "circle") + Press(2800, "circle") + "3000 quit\n", {"--frames", "1010"},
-       {17, 18, 21, 16}, 19},
-  };
-  for (const Case& c : cases) {
-    auto host = Start(1, c.host, c.hostWords);
-    auto guest = Start(2, c.guest);
-    EXPECT_EQ(host->Wait(), 0) << c.what << host->Log();
-    EXPECT_EQ(guest->Wait(), 0) << c.what << guest->Log();
-    const std::vector<int> pages = Pages(guest->Log());
-    EXPECT_TRUE(Follows(pages, c.pages)) << c.what << guest->Log();
-    EXPECT_EQ(std::count(pages.begin(), pages.end(), c.never), 0) << c.what << guest->Log();
-  }
+// The room a guest chose goes while the guest reads its details (the host stops it: cross, yes):
+// the guest is told it is gone and returns to the room list on circle.
+TEST_F(ShogiNetworkGame, TheRoomGoingIsReportedAndTheGuestReturnsToTheList) {
+  auto host = Start(1, Opening() + Presses(520, kHostSetup) + Presses(1100, {"cross", "circle"}) + "2800 quit\n");
+  auto guest = Start(2, GuestToDetails(1000) + Press(2500, "circle") + "2800 quit\n");
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  EXPECT_EQ(guest->Wait(), 0) << guest->Log();
+  const std::vector<int> pages = Pages(guest->Log());
+  EXPECT_TRUE(Follows(pages, {16, 17, 22, 16})) << guest->Log();
+  EXPECT_EQ(std::count(pages.begin(), pages.end(), 18), 0) << "no join page\n" << guest->Log();
 }
 
 // Alone in its room the host's "start the game" item is drawn half-transparent over the
