@@ -45,12 +45,11 @@ class TitleScreens : public ::testing::Test {
     face_test::Reset();
     SEdraw(nullptr);
   }
-  // The title sheet's sprite of a cell, or null.
+  // The title sheet's sprite of a cell in the frame's record, or null (it stays valid until the
+  // next draw).
   static const Sprite* CellSprite(int cell) {
-    static std::vector<Sprite> sprites;
-    sprites = face_test::OfKind(kTitleSheet);
-    for (const Sprite& s : sprites)
-      if (face_test::CellOf(s, kTitleSheet) == cell) return &s;
+    for (const Sprite& s : R().sprites)
+      if (s.texture / 100 == kTitleSheet && face_test::CellOf(s, kTitleSheet) == cell) return &s;
     return nullptr;
   }
   // The common sheet's sprite drawn at a point (a box's top-left corner).

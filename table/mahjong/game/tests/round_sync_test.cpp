@@ -81,7 +81,10 @@ TEST(RoundSyncBlock, HandValues) {
       {"points that do not add up", [](HandValues& v) { v.points[1] += 100; }},
       {"a deposit out of nowhere", [](HandValues& v) { v.deposits = 3; }},
       // Wrapped to 32 bits these would add up.
-      {"points past any table", [](HandValues& v) { v.points[0] += INT32_MAX, v.points[1] += INT32_MIN + 1; }},
+      {"points past any table", [](HandValues& v) {
+         v.points[0] = int32_t(uint32_t(v.points[0]) + uint32_t(INT32_MAX));
+         v.points[1] = int32_t(uint32_t(v.points[1]) + uint32_t(INT32_MIN + 1));
+       }},
   };
   for (const Case& c : cases) {
     HandValues v = StartOfSouth();
