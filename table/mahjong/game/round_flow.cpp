@@ -12,6 +12,7 @@
 #include "table/engine/random_below.h"
 #include "table/mahjong/game/player.h"
 #include "table/mahjong/game/round_internal.h"
+#include "table/mahjong/game/round_link.h"
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table_service.h"
 
@@ -122,11 +123,13 @@ void NewGame(tg_jyantaku& t) {
     if (seat.GetState() == J_Thread::kNone) seat.Create();
     seat.StartDecision({kRequestGameStart, 0, 0});
   }
+  if (t.link) ResetMirrors(t);
   t.roundState = 1;
 }
 
 void AwaitGameStart(tg_jyantaku& t) {
   if (!t.players.AllFinished(kRequestGameStart)) return;
+  if (t.link && !GameStartAgreed(t)) return;
   SetCountdown(t, 5);
   t.subStep = 0;
   t.subCount = 0;
@@ -316,11 +319,13 @@ void HandStart(tg_jyantaku& t) {
   for (int s = 0; s < 4; ++s) {
     Seat(t, s).StartDecision({kRequestHandStart, t.players.roundWord, (s - t.dealer) & 3});
   }
-  t.roundState = 8;
+  if (t.link) PostHandValues(t);
+  t.roundState = kAwaitHandStart;
 }
 
 void AwaitHandStart(tg_jyantaku& t) {
   if (!t.players.AllFinished(kRequestHandStart)) return;
+  if (t.link && !HandValuesAgreed(t)) return;
   t.actionLog.clear();
   t.roundState = kTurnStart;
 }
@@ -711,7 +716,7 @@ void ScoreMove(tg_jyantaku& t) {
     t.roundState = kWinPanel;
     return;
   }
-  t.roundState = kEndOfHand;
+  t.roundState = t.link ? kWinSeen : kEndOfHand;
 }
 
 void ExhaustiveDraw(tg_jyantaku& t) {
@@ -738,16 +743,19 @@ void DrawScores(tg_jyantaku& t) {
   ++t.honba;
   // With "親の継続" a dealer in tenpai keeps the deal.
   t.dealPasses = !(RuleBit(t, 2, 6) && draw.tenpai[t.dealer] == 1);
-  t.roundState = kEndOfHand;
+  t.roundState = t.link ? kDrawSeen : kEndOfHand;
 }
 
 // Four kans, four riichi, three rons, four winds: the dealer keeps the deal with one more honba.
+// A client follows the host's announcement at once.
 void AbortiveDraw(tg_jyantaku& t) {
-  if (!CountdownExpired(t.countdown)) return;
+  const bool client = t.link && t.localMember != 0;
+  if (!client && !CountdownExpired(t.countdown)) return;
   ++t.honba;
   t.dealPasses = 0;
   EndStreaks(t, -1);
   t.winRecords.clear();
+  if (t.link) return AdhocAbortiveDraw(t);
   t.roundState = kEndOfHand;
 }
 
@@ -756,6 +764,8 @@ void AbortiveDraw(tg_jyantaku& t) {
 void HandEnd(tg_jyantaku& t) { t.roundState = EndOfHand(t); }
 
 void Ranking(tg_jyantaku& t) {
+  // A connection error at the result screens no longer opens the error dialog.
+  if (t.link) t.link->SetControlFlag(0);
   RankFinal(t);
   t.roundState = kResult;
 }
@@ -764,7 +774,8 @@ void Result(tg_jyantaku& t) {
   if (!Circle(t)) return;
   t.continueChoice = 0;
   if (t.human && t.human->score > t.bestScore) t.bestScore = t.human->score;
-  t.roundState = kContinueMenu;
+  // An ad-hoc game is not played again: the session ends.
+  t.roundState = t.link ? kLeaving : kContinueMenu;
 }
 
 void ContinueMenu(tg_jyantaku& t) {
@@ -811,10 +822,13 @@ Handler HandlerFor(int32_t state) {
     case 47: return DrawBanner;
     case 48: return DrawScores;
     case 49: case 50: case 51: case 52: return AbortiveDraw;
+    case 53: return AwaitAbortiveClose;
+    case 54: case 55: case 56: return AwaitResultsSeen;
     case 58: return HandEnd;
     case 59: return Ranking;
     case 60: return Result;
     case 62: return ContinueMenu;
+    case 64: return LeaveSession;
     default: return nullptr;
   }
 }
@@ -823,6 +837,7 @@ Handler HandlerFor(int32_t state) {
 
 void Update(tg_jyantaku& table, uint8_t dialogOpen) {
   table.dialogOpen = dialogOpen;
+  if (table.link && table.link->IsBusy()) return;
   if (Handler handler = HandlerFor(table.roundState)) handler(table);
 }
 
