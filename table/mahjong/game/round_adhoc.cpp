@@ -97,6 +97,61 @@ void ResetMirrors(tg_jyantaku& t) {
   Post(t);
 }
 
+void OpenExchange(tg_jyantaku& t, RoundSyncBlock block) {
+  t.exchanged = 0;
+  // The client's cleared answer is posted too: the next mirror copy would bring the old one back.
+  if (IsHost(t)) {
+    block.phase = kSyncPost;
+    SetPayloadByte(block, 0, 0);
+    Own(t) = block;
+  }
+  std::fill(std::begin(Own(t).acks), std::end(Own(t).acks), 0);
+  Post(t);
+}
+
+namespace {
+
+constexpr uint8_t kOffered = 0, kReleased = 2;  // payload byte 0 of an exchange
+
+bool HostExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step) {
+  RoundSyncBlock& own = Own(t);
+  const bool all = AllClients(t, [&](const RoundSyncBlock& b, int m) {
+    if (b.kind != kind || b.step != step || b.phase != kSyncAcknowledge || PayloadByte(b, 0) != kOffered) return false;
+    if (!own.acks[m]) {
+      own.acks[m] = 1;
+      Post(t);
+    }
+    return true;
+  });
+  if (!all) return false;
+  SetPayloadByte(own, 0, kReleased);
+  Post(t);
+  return true;
+}
+
+bool ClientExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step, ApplyValues apply) {
+  const RoundSyncBlock& host = HostBlock(t);
+  RoundSyncBlock& own = Own(t);
+  if (host.kind != kind || host.step != step) return false;
+  if (own.acks[t.localMember]) return PayloadByte(host, 0) == kReleased;
+  if (host.phase != kSyncPost || PayloadByte(host, 0) != kOffered) return false;
+  if (!apply(t, host)) {
+    LoseConnection(t);
+    return false;
+  }
+  own = RoundSyncBlock::Header(kind, kSyncAcknowledge, step);
+  own.acks[t.localMember] = 1;
+  Post(t);
+  return false;
+}
+
+}  // namespace
+
+bool ExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step, ApplyValues apply) {
+  if (!t.exchanged) t.exchanged = IsHost(t) ? HostExchangeAgreed(t, kind, step) : ClientExchangeAgreed(t, kind, step, apply);
+  return t.exchanged;
+}
+
 bool GameStartAgreed(tg_jyantaku& t) {
   if (!IsHost(t)) {
     PostHeader(t, kSyncStep, kSyncAcknowledge, 1);

@@ -81,6 +81,29 @@ using Handler = void (*)(tg_jyantaku&);
 bool Circle(const tg_jyantaku& t) { return Pressed(t, Pad::kCircle); }
 int Roll() { return std::rand() % 6 + 1; }
 
+// The ad-hoc host rolls in advance: each die is drawn 50 times and keeps its last value.
+std::pair<int, int> HostRoll() {
+  int dice[2] = {};
+  for (int& die : dice) {
+    for (int k = 0; k < 50; ++k) die = Roll();
+  }
+  return {dice[0], dice[1]};
+}
+
+int RollSum(const std::pair<int, int>& roll) { return roll.first + roll.second; }
+
+// An ad-hoc roll lands on the host's dice.
+void ShowPostedRoll(tg_jyantaku& t, int roll) {
+  const auto dice = ReadRolls(t.postedRolls[roll]);
+  t.dice[0] = dice->first;
+  t.dice[1] = dice->second;
+}
+
+// Ad-hoc play: the host hands out the values of these steps as a console enters them.
+void OpenDealerRolls(tg_jyantaku& t);
+void OpenWallBreak(tg_jyantaku& t);
+void OpenDeal(tg_jyantaku& t);
+
 void Reseed(tg_jyantaku& t) {
   if (t.randomSeed) {
     std::srand(t.randomSeed());
@@ -194,13 +217,37 @@ void SeatDraw(tg_jyantaku& t) {
   if (!CountdownExpired(t.countdown)) return;
   SeatsFromWinds(t);
   t.subStep = 0;
+  if (t.link) OpenDealerRolls(t);
   t.roundState = kDealerDecision;
+}
+
+void OpenDealerRolls(tg_jyantaku& t) {
+  RoundSyncBlock block = RoundSyncBlock::Header(kSyncDealerRolls, kSyncPost, kDealerDecision);
+  if (t.localMember == 0) {
+    DealerRolls rolls;
+    rolls.rolls[0] = HostRoll();
+    rolls.rolls[1] = HostRoll();
+    const int roller = (RollSum(rolls.rolls[0]) - 1) & 3;
+    rolls.dealer = (RollSum(rolls.rolls[1]) + roller - 1) & 3;
+    WriteDealerRolls(block, rolls);
+    for (int r = 0; r < 2; ++r) t.postedRolls[r] = PackRolls(rolls.rolls[r].first, rolls.rolls[r].second);
+  }
+  OpenExchange(t, block);
+}
+
+bool TakeDealerRolls(tg_jyantaku& t, const RoundSyncBlock& host) {
+  const std::optional<DealerRolls> rolls = ReadDealerRolls(host);
+  if (!rolls) return false;
+  for (int r = 0; r < 2; ++r) t.postedRolls[r] = PackRolls(rolls->rolls[r].first, rolls->rolls[r].second);
+  return true;
 }
 
 // Two rolls: the first names who rolls the second, the second names the first dealer.
 void DealerDecision(tg_jyantaku& t) {
   switch (t.subStep) {
     case 0:
+      if (t.link && !ExchangeAgreed(t, kSyncDealerRolls, kDealerDecision, TakeDealerRolls)) return;
+      [[fallthrough]];
     case 3:
       if (t.subStep == 3 && !CountdownExpired(t.countdown)) return;
       SetCountdown(t, kDiceFrames);
@@ -211,6 +258,7 @@ void DealerDecision(tg_jyantaku& t) {
       t.dice[0] = Roll();
       t.dice[1] = Roll();
       if (!CountdownExpired(t.countdown)) return;
+      if (t.link) ShowPostedRoll(t, t.subStep == 2 ? 0 : 1);
       if (t.subStep == 2) t.dealer = (t.dice[0] + t.dice[1] - 1) & 3;
       SetCountdown(t, t.stepDelay);
       t.subStep = t.subStep == 2 ? 3 : 5;
@@ -248,23 +296,49 @@ void NewHand(tg_jyantaku& t) {
   t.brokenSeat = -1;
   t.players.ResetPortraits();
   t.subStep = 0;
+  if (t.link) OpenWallBreak(t);
   t.roundState = 5;
+}
+
+int BrokenSeat(const tg_jyantaku& t) { return RuleBit(t, 1, 4) ? (t.dealer + t.dice[0] + t.dice[1] - 1) & 3 : -1; }
+
+void OpenWallBreak(tg_jyantaku& t) {
+  RoundSyncBlock block = RoundSyncBlock::Header(kSyncWallBreak, kSyncPost, 5);
+  if (t.localMember == 0) {
+    const std::pair<int, int> roll = HostRoll();
+    t.postedRolls[0] = PackRolls(roll.first, roll.second);
+    ShowPostedRoll(t, 0);
+    WriteWallBreak(block, {roll, BrokenSeat(t)});
+  }
+  OpenExchange(t, block);
+}
+
+// The broken seat the host names must be the one these dice and this console's rules give.
+bool TakeWallBreak(tg_jyantaku& t, const RoundSyncBlock& host) {
+  const std::optional<WallBreak> values = ReadWallBreak(host);
+  if (!values) return false;
+  t.postedRolls[0] = PackRolls(values->roll.first, values->roll.second);
+  ShowPostedRoll(t, 0);
+  return values->brokenSeat == BrokenSeat(t);
 }
 
 // The wall-break dice; with "ワレメ" the broken seat pays and takes double this hand.
 void Dice(tg_jyantaku& t) {
   switch (t.subStep) {
     case 0:
+      if (t.link && !ExchangeAgreed(t, kSyncWallBreak, 5, TakeWallBreak)) return;
       SetCountdown(t, kDiceFrames);
       t.subStep = 2;
       return;
     case 2:
       t.dice[0] = Roll();
       t.dice[1] = Roll();
-      if (CountdownExpired(t.countdown)) t.subStep = 3;
+      if (!CountdownExpired(t.countdown)) return;
+      if (t.link) ShowPostedRoll(t, 0);
+      t.subStep = 3;
       return;
     case 3:
-      if (RuleBit(t, 1, 4)) t.brokenSeat = (t.dealer + t.dice[0] + t.dice[1] - 1) & 3;
+      t.brokenSeat = BrokenSeat(t);
       SetCountdown(t, t.stepDelay);
       t.subStep = 4;
       return;
@@ -273,8 +347,32 @@ void Dice(tg_jyantaku& t) {
       t.subCount = 0;
       t.dealSeat = t.dealer;
       t.subCountdown = 2 * t.stepDelay / 4;
+      if (t.link) OpenDeal(t);
       t.roundState = kDeal;
   }
+}
+
+// The host hands out the order of the tiles every console deals and of the dead wall; the live
+// tiles after the deal reach the others one by one as they are drawn.
+void OpenDeal(tg_jyantaku& t) {
+  RoundSyncBlock block = RoundSyncBlock::Header(kSyncDeal, kSyncPost, kDeal);
+  if (t.localMember == 0) {
+    const std::vector<int>& order = t.wall->order;
+    DealOrder deal;
+    deal.displayFlag = t.handsPlayed & 1;
+    std::copy(order.begin(), order.begin() + DealOrder::kDealt, deal.dealt);
+    std::copy(order.begin() + YamaHai::kDeadStart, order.end(), deal.dead);
+    deal.lastLive = static_cast<uint8_t>(order[YamaHai::kLiveEnd]);
+    WriteDealOrder(block, deal);
+  }
+  OpenExchange(t, block);
+}
+
+bool TakeDeal(tg_jyantaku& t, const RoundSyncBlock& host) {
+  const std::optional<DealOrder> deal = ReadDealOrder(host);
+  if (!deal) return false;
+  t.handsPlayed = (t.handsPlayed & ~1) | deal->displayFlag;
+  return t.wall->SetOrder(t.handsPlayed, deal->dealt, deal->dead, deal->lastLive);
 }
 
 HaiEntry TakeFromWall(tg_jyantaku& t) {
@@ -285,6 +383,7 @@ HaiEntry TakeFromWall(tg_jyantaku& t) {
 
 // Three rounds of four tiles, then two for the dealer and one for each other seat: 53 tiles.
 void Deal(tg_jyantaku& t) {
+  if (t.link && !ExchangeAgreed(t, kSyncDeal, kDeal, TakeDeal)) return;
   if (!CountdownExpired(t.subCountdown)) return;
   t.subCountdown = 2 * t.stepDelay / 4;
   const int n = t.subCount;

@@ -47,6 +47,14 @@ void Post(tg_jyantaku& t);
 void LoseConnection(tg_jyantaku& t);
 // State 0: every mirror cleared, the own one posted.
 void ResetMirrors(tg_jyantaku& t);
+// Entering a step whose values the host hands out (dealer rolls, wall break, deal): the host
+// posts `block` (its kind, step and payload) unacknowledged; a client forgets its last answer.
+void OpenExchange(tg_jyantaku& t, RoundSyncBlock block);
+// Every console holds the values: a client takes them over with `apply` from the host's block
+// (false: values no console could send, the game ends) and answers; the host releases them once
+// every present client has answered.
+using ApplyValues = bool (*)(tg_jyantaku&, const RoundSyncBlock&);
+bool ExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step, ApplyValues apply);
 // State 1: every console has started the game.
 bool GameStartAgreed(tg_jyantaku& t);
 // State 7: the host posts the hand values; a client clears its acknowledgements.

@@ -160,6 +160,8 @@ struct tg_jyantaku {
   // block, by member index; the own one is what this console edits and posts.
   RoundLink* link = nullptr;
   RoundSyncBlock mirrors[4];
+  uint8_t exchanged = 0;        // every console holds the values the host handed out in this step
+  int32_t postedRolls[2] = {};  // the host's rolls of this step, first | second << 3
   std::vector<WinRecord> winRecords;
   int32_t shownRecord = 0;
   std::vector<RankEntry> ranking;

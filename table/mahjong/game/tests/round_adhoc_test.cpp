@@ -65,6 +65,20 @@ struct AdhocGame {
       rt->table.roundState = 7;
     }
   }
+  // Every table about to seat its players the same way (the winds as listed) and then to decide
+  // the dealer; the tables' own random draws differ.
+  void AtSeatDrawEnd() {
+    for (auto& rt : tables) {
+      for (auto& seat : rt->seats) {
+        if (seat->GetState() == J_Thread::kNone) seat->Create();
+        seat->score = tg_jyantaku::kStartingPoints;
+      }
+      for (int i = 0; i < 4; ++i) rt->table.drawnWind[i] = i;
+      rt->table.subStep = 2;
+      rt->table.countdown = 0;
+      rt->table.roundState = RoundFlow::kSeatDraw;
+    }
+  }
   void SetState(int32_t state) {
     for (auto& rt : tables) rt->table.roundState = state;
   }
@@ -157,6 +171,82 @@ TEST(RoundAdhoc, ConsolesMeetAfterDrawsAndResults) {
       if (state == 49) {
         EXPECT_EQ(game.Table(0).honba + game.Table(1).honba, 2);
       }
+    }
+  });
+}
+
+std::vector<int> HandCodes(const Player& p) {
+  std::vector<int> codes;
+  for (int i = 0; i < p.hand.GetCount(); ++i) codes.push_back(p.hand.At(i)->code);
+  return codes;
+}
+
+// The host's rolls, wall break and deal reach the client: from the dealer decision to the first
+// turn both tables show the same dice and dealer and hold the same hands and dead wall.
+TEST(RoundAdhoc, ClientDealsTheHostsWall) {
+  OnConsole([] {
+    AdhocGame game(2);
+    game.AtSeatDrawEnd();
+    ASSERT_TRUE(game.RunAllTo(RoundFlow::kTurnStart, 5000))
+        << game.Table(0).roundState << " " << game.Table(1).roundState;
+    const tg_jyantaku& host = game.Table(0);
+    const tg_jyantaku& client = game.Table(1);
+    EXPECT_EQ(client.dealer, host.dealer);
+    EXPECT_EQ(client.dice[0], host.dice[0]);
+    EXPECT_EQ(client.dice[1], host.dice[1]);
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(HandCodes(*client.seat[s]), HandCodes(*host.seat[s])) << s;
+    for (int p = YamaHai::kLiveEnd; p < YamaHai::kTiles; ++p) {
+      EXPECT_EQ(game.tables[1]->wall.At(p).code, game.tables[0]->wall.At(p).code) << p;
+    }
+    EXPECT_EQ(client.wall->next, host.wall->next);
+  });
+}
+
+// A client refuses values that no console could hand out: the game ends as a lost connection.
+TEST(RoundAdhoc, ForgedValuesEndTheGame) {
+  struct Forgery {
+    const char* what;
+    int32_t enterState;  // the client enters the exchange from here
+    RoundSyncBlock host;
+  };
+  auto block = [](uint8_t kind, uint8_t step) { return RoundSyncBlock::Header(kind, kSyncPost, step); };
+  std::vector<Forgery> forgeries;
+  RoundSyncBlock wrongDealer = block(kSyncDealerRolls, RoundFlow::kDealerDecision);
+  WriteDealerRolls(wrongDealer, {{{1, 1}, {1, 1}}, 3});  // the dice name seat 2
+  forgeries.push_back({"dealer the dice do not name", RoundFlow::kSeatDraw, wrongDealer});
+  RoundSyncBlock seven = block(kSyncWallBreak, 5);
+  SetPayloadByte(seven, 1, static_cast<uint8_t>(PackRolls(7, 1)));
+  forgeries.push_back({"a die of 7", RoundFlow::kNewHand, seven});
+  RoundSyncBlock broken = block(kSyncWallBreak, 5);
+  WriteWallBreak(broken, {{3, 4}, 2});  // these rules break no seat
+  forgeries.push_back({"a broken seat the rules do not give", RoundFlow::kNewHand, broken});
+  DealOrder deal;
+  for (int i = 0; i < DealOrder::kDealt; ++i) deal.dealt[i] = static_cast<uint8_t>(i);
+  for (int i = 0; i < DealOrder::kDead; ++i) deal.dead[i] = static_cast<uint8_t>(DealOrder::kDealt + i);
+  deal.lastLive = DealOrder::kDealt + DealOrder::kDead;
+  deal.dead[3] = 7;
+  RoundSyncBlock twice = block(kSyncDeal, RoundFlow::kDeal);
+  WriteDealOrder(twice, deal);
+  forgeries.push_back({"a tile dealt twice", 5, twice});
+  RoundSyncBlock flag = block(kSyncDeal, RoundFlow::kDeal);
+  SetPayloadByte(flag, 1, 2);
+  forgeries.push_back({"display flag 2", 5, flag});
+
+  OnConsole([&] {
+    for (const Forgery& f : forgeries) {
+      AdhocGame game(2);
+      game.AtSeatDrawEnd();
+      RoundTable& client = *game.tables[1];
+      client.table.roundState = f.enterState;
+      client.table.subStep = 4;  // the wall break's last step
+      client.table.countdown = 0;
+      game.board.blocks[0] = WriteSyncBlock(f.host);
+      for (int frame = 0; frame < 5 && client.table.roundState < RoundFlow::kLeaving; ++frame) {
+        client.Frame();
+        RoundFlow::SyncNetwork(client.table);
+      }
+      EXPECT_EQ(client.table.roundState, RoundFlow::kFinished) << f.what;
+      EXPECT_EQ(game.links[1]->leaves, 1) << f.what;
     }
   });
 }
