@@ -130,6 +130,23 @@ TEST(RoundAdhoc, HostMirrorsOneAcknowledgementAFrame) {
   });
 }
 
+// The client sets out only once the host has seen it start, and the host only once the client has.
+TEST(RoundAdhoc, GameStartsWhenEveryConsoleHasStarted) {
+  OnConsole([] {
+    AdhocGame game(2);
+    game.SetState(RoundFlow::kNewGame);
+    bool clientEarly = false;
+    for (int f = 0; f < 300 && game.Table(1).roundState < RoundFlow::kSeatDraw; ++f) {
+      game.Frame();
+      const RoundSyncBlock host = game.Posted(0);
+      clientEarly |= game.Table(1).roundState == RoundFlow::kSeatDraw && !(host.phase == kSyncPost && host.step == 1);
+    }
+    EXPECT_FALSE(clientEarly);
+    EXPECT_EQ(game.Table(1).roundState, RoundFlow::kSeatDraw);
+    EXPECT_EQ(game.Table(0).roundState, RoundFlow::kSeatDraw);
+  });
+}
+
 // Every wait of the host completes at once when it plays alone, holds on a silent member and
 // goes on when that member is lost.
 TEST(RoundAdhoc, HostWaitsOnlyForPresentMembers) {
