@@ -221,6 +221,14 @@ void SeatDraw(tg_jyantaku& t) {
   t.roundState = kDealerDecision;
 }
 
+bool TakeDealerRolls(tg_jyantaku& t, const RoundSyncBlock& host) {
+  const std::optional<DealerRolls> rolls = ReadDealerRolls(host);
+  if (!rolls) return false;
+  for (int r = 0; r < 2; ++r) t.postedRolls[r] = PackRolls(rolls->rolls[r].first, rolls->rolls[r].second);
+  return true;
+}
+
+// The host takes its rolls from the block it posts, as the clients do.
 void OpenDealerRolls(tg_jyantaku& t) {
   RoundSyncBlock block = RoundSyncBlock::Header(kSyncDealerRolls, kSyncPost, kDealerDecision);
   if (t.localMember == 0) {
@@ -230,16 +238,9 @@ void OpenDealerRolls(tg_jyantaku& t) {
     const int roller = (RollSum(rolls.rolls[0]) - 1) & 3;
     rolls.dealer = (RollSum(rolls.rolls[1]) + roller - 1) & 3;
     WriteDealerRolls(block, rolls);
-    for (int r = 0; r < 2; ++r) t.postedRolls[r] = PackRolls(rolls.rolls[r].first, rolls.rolls[r].second);
+    TakeDealerRolls(t, block);
   }
   OpenExchange(t, block);
-}
-
-bool TakeDealerRolls(tg_jyantaku& t, const RoundSyncBlock& host) {
-  const std::optional<DealerRolls> rolls = ReadDealerRolls(host);
-  if (!rolls) return false;
-  for (int r = 0; r < 2; ++r) t.postedRolls[r] = PackRolls(rolls->rolls[r].first, rolls->rolls[r].second);
-  return true;
 }
 
 // Two rolls: the first names who rolls the second, the second names the first dealer.
@@ -300,26 +301,24 @@ void NewHand(tg_jyantaku& t) {
   t.roundState = 5;
 }
 
-int BrokenSeat(const tg_jyantaku& t) { return RuleBit(t, 1, 4) ? (t.dealer + t.dice[0] + t.dice[1] - 1) & 3 : -1; }
-
-void OpenWallBreak(tg_jyantaku& t) {
-  RoundSyncBlock block = RoundSyncBlock::Header(kSyncWallBreak, kSyncPost, 5);
-  if (t.localMember == 0) {
-    const std::pair<int, int> roll = HostRoll();
-    t.postedRolls[0] = PackRolls(roll.first, roll.second);
-    ShowPostedRoll(t, 0);
-    WriteWallBreak(block, {roll, BrokenSeat(t)});
-  }
-  OpenExchange(t, block);
-}
+int BrokenSeat(const tg_jyantaku& t, int rollSum) { return RuleBit(t, 1, 4) ? (t.dealer + rollSum - 1) & 3 : -1; }
 
 // The broken seat the host names must be the one these dice and this console's rules give.
 bool TakeWallBreak(tg_jyantaku& t, const RoundSyncBlock& host) {
   const std::optional<WallBreak> values = ReadWallBreak(host);
   if (!values) return false;
   t.postedRolls[0] = PackRolls(values->roll.first, values->roll.second);
-  ShowPostedRoll(t, 0);
-  return values->brokenSeat == BrokenSeat(t);
+  return values->brokenSeat == BrokenSeat(t, RollSum(values->roll));
+}
+
+void OpenWallBreak(tg_jyantaku& t) {
+  RoundSyncBlock block = RoundSyncBlock::Header(kSyncWallBreak, kSyncPost, 5);
+  if (t.localMember == 0) {
+    const std::pair<int, int> roll = HostRoll();
+    WriteWallBreak(block, {roll, BrokenSeat(t, RollSum(roll))});
+    TakeWallBreak(t, block);
+  }
+  OpenExchange(t, block);
 }
 
 // The wall-break dice; with "ワレメ" the broken seat pays and takes double this hand.
@@ -338,7 +337,7 @@ void Dice(tg_jyantaku& t) {
       t.subStep = 3;
       return;
     case 3:
-      t.brokenSeat = BrokenSeat(t);
+      t.brokenSeat = BrokenSeat(t, t.dice[0] + t.dice[1]);
       SetCountdown(t, t.stepDelay);
       t.subStep = 4;
       return;

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr uint8_t kNoRules[4] = {};
+constexpr uint8_t kWareme[4] = {0, 0x10, 0, 0};  // the broken seat pays double
 constexpr int kThrowers[4] = {};
 
 struct AdhocGame {
@@ -20,11 +21,12 @@ struct AdhocGame {
   std::vector<std::unique_ptr<FakeRoundLink>> links;
 
   // `consoles` tables of computer seats (or of the maker's seats); the board counts `members`.
-  explicit AdhocGame(int consoles, int members = -1, const RoundTable::SeatMaker& make = nullptr) {
+  explicit AdhocGame(int consoles, int members = -1, const RoundTable::SeatMaker& make = nullptr,
+                     const uint8_t* rules = kNoRules) {
     board.members = members < 0 ? consoles : members;
     for (int m = 0; m < consoles; ++m) {
-      tables.push_back(make ? std::make_unique<RoundTable>(100 + m, kNoRules, make)
-                            : std::make_unique<RoundTable>(100 + m, kNoRules, kThrowers));
+      tables.push_back(make ? std::make_unique<RoundTable>(100 + m, rules, make)
+                            : std::make_unique<RoundTable>(100 + m, rules, kThrowers));
       links.push_back(std::make_unique<FakeRoundLink>(board, m));
       tg_jyantaku& t = Table(m);
       t.link = links[m].get();
@@ -202,7 +204,7 @@ std::vector<int> HandCodes(const Player& p) {
 // turn both tables show the same dice and dealer and hold the same hands and dead wall.
 TEST(RoundAdhoc, ClientDealsTheHostsWall) {
   OnConsole([] {
-    AdhocGame game(2);
+    AdhocGame game(2, -1, nullptr, kWareme);
     game.AtSeatDrawEnd();
     ASSERT_TRUE(game.RunAllTo(RoundFlow::kTurnStart, 5000))
         << game.Table(0).roundState << " " << game.Table(1).roundState;
@@ -211,6 +213,8 @@ TEST(RoundAdhoc, ClientDealsTheHostsWall) {
     EXPECT_EQ(client.dealer, host.dealer);
     EXPECT_EQ(client.dice[0], host.dice[0]);
     EXPECT_EQ(client.dice[1], host.dice[1]);
+    EXPECT_GE(host.brokenSeat, 0);
+    EXPECT_EQ(client.brokenSeat, host.brokenSeat);
     for (int s = 0; s < 4; ++s) EXPECT_EQ(HandCodes(*client.seat[s]), HandCodes(*host.seat[s])) << s;
     for (int p = YamaHai::kLiveEnd; p < YamaHai::kTiles; ++p) {
       EXPECT_EQ(game.tables[1]->wall.At(p).code, game.tables[0]->wall.At(p).code) << p;
