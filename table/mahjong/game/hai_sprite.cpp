@@ -146,16 +146,20 @@ void YamaHai::Shuffle(int counter) {
   ResetDeadWall();
 }
 
-bool YamaHai::SetOrder(int counter, const uint8_t* dealt, const uint8_t* deadWall) {
+bool YamaHai::SetOrder(int counter, const uint8_t* dealt, const uint8_t* deadWall, uint8_t lastLive) {
   bool seen[kTiles] = {};
   auto fresh = [&](uint8_t index) {
     if (index >= kTiles || seen[index]) return false;
     return seen[index] = true;
   };
-  if (!std::all_of(dealt, dealt + kDealt, fresh) || !std::all_of(deadWall, deadWall + kDeadTiles, fresh)) return false;
+  if (!std::all_of(dealt, dealt + kDealt, fresh) || !std::all_of(deadWall, deadWall + kDeadTiles, fresh) ||
+      !fresh(lastLive)) {
+    return false;
+  }
   Rebuild(counter);
   order.resize(kTiles);
   std::copy(dealt, dealt + kDealt, order.begin());
+  order[kLiveEnd] = lastLive;
   std::copy(deadWall, deadWall + kDeadTiles, order.begin() + kDeadStart);
   ResetDeadWall();
   return true;

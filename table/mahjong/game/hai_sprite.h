@@ -104,9 +104,10 @@ class YamaHai {
   // Kinds and red fives (counts per suit in 2-bit fields: kind 4, 13, 22) and the two texts.
   void Init(int redFiveCounts, const FontFace& face);
   void Shuffle(int handCounter);
-  // The order received from the host: 53 indexes for positions 0-52, 14 for 122-135. False, with
-  // the wall untouched, when an index lies outside 0-135 or two of them name the same tile.
-  bool SetOrder(int handCounter, const uint8_t* dealt, const uint8_t* deadWall);
+  // The order received from the host: 53 indexes for positions 0-52, 14 for 122-135 and the last
+  // live position's (its tile turns the fifth ura indicator). False, with the wall untouched, when
+  // an index lies outside 0-135 or two of them name the same tile.
+  bool SetOrder(int handCounter, const uint8_t* dealt, const uint8_t* deadWall, uint8_t lastLive);
   int Remaining() const { return last - next + 1; }
   // The tile at wall position p.
   HaiEntry& At(int position) { return tiles[order[position]]; }

@@ -12,6 +12,7 @@
 #include "table/engine/random_below.h"
 #include "table/mahjong/game/player.h"
 #include "table/mahjong/game/round_internal.h"
+#include "table/mahjong/game/round_link.h"
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table_service.h"
 
@@ -80,6 +81,29 @@ using Handler = void (*)(tg_jyantaku&);
 bool Circle(const tg_jyantaku& t) { return Pressed(t, Pad::kCircle); }
 int Roll() { return std::rand() % 6 + 1; }
 
+// The ad-hoc host rolls in advance: each die is drawn 50 times and keeps its last value.
+std::pair<int, int> HostRoll() {
+  int dice[2] = {};
+  for (int& die : dice) {
+    for (int k = 0; k < 50; ++k) die = Roll();
+  }
+  return {dice[0], dice[1]};
+}
+
+int RollSum(const std::pair<int, int>& roll) { return roll.first + roll.second; }
+
+// An ad-hoc roll lands on the host's dice.
+void ShowPostedRoll(tg_jyantaku& t, int roll) {
+  const auto dice = ReadRolls(t.postedRolls[roll]);
+  t.dice[0] = dice->first;
+  t.dice[1] = dice->second;
+}
+
+// Ad-hoc play: the host hands out the values of these steps as a console enters them.
+void OpenDealerRolls(tg_jyantaku& t);
+void OpenWallBreak(tg_jyantaku& t);
+void OpenDeal(tg_jyantaku& t);
+
 void Reseed(tg_jyantaku& t) {
   if (t.randomSeed) {
     std::srand(t.randomSeed());
@@ -122,11 +146,13 @@ void NewGame(tg_jyantaku& t) {
     if (seat.GetState() == J_Thread::kNone) seat.Create();
     seat.StartDecision({kRequestGameStart, 0, 0});
   }
+  if (t.link) ResetMirrors(t);
   t.roundState = 1;
 }
 
 void AwaitGameStart(tg_jyantaku& t) {
   if (!t.players.AllFinished(kRequestGameStart)) return;
+  if (t.link && !GameStartAgreed(t)) return;
   SetCountdown(t, 5);
   t.subStep = 0;
   t.subCount = 0;
@@ -191,13 +217,38 @@ void SeatDraw(tg_jyantaku& t) {
   if (!CountdownExpired(t.countdown)) return;
   SeatsFromWinds(t);
   t.subStep = 0;
+  if (t.link) OpenDealerRolls(t);
   t.roundState = kDealerDecision;
+}
+
+bool TakeDealerRolls(tg_jyantaku& t, const RoundSyncBlock& host) {
+  const std::optional<DealerRolls> rolls = ReadDealerRolls(host);
+  if (!rolls) return false;
+  for (int r = 0; r < 2; ++r) t.postedRolls[r] = PackRolls(rolls->rolls[r].first, rolls->rolls[r].second);
+  return true;
+}
+
+// The host takes its rolls from the block it posts, as the clients do.
+void OpenDealerRolls(tg_jyantaku& t) {
+  RoundSyncBlock block = RoundSyncBlock::Header(kSyncDealerRolls, kSyncPost, kDealerDecision);
+  if (t.localMember == 0) {
+    DealerRolls rolls;
+    rolls.rolls[0] = HostRoll();
+    rolls.rolls[1] = HostRoll();
+    const int roller = (RollSum(rolls.rolls[0]) - 1) & 3;
+    rolls.dealer = (RollSum(rolls.rolls[1]) + roller - 1) & 3;
+    WriteDealerRolls(block, rolls);
+    TakeDealerRolls(t, block);
+  }
+  OpenExchange(t, block);
 }
 
 // Two rolls: the first names who rolls the second, the second names the first dealer.
 void DealerDecision(tg_jyantaku& t) {
   switch (t.subStep) {
     case 0:
+      if (t.link && !ExchangeAgreed(t, kSyncDealerRolls, kDealerDecision, TakeDealerRolls)) return;
+      [[fallthrough]];
     case 3:
       if (t.subStep == 3 && !CountdownExpired(t.countdown)) return;
       SetCountdown(t, kDiceFrames);
@@ -208,6 +259,7 @@ void DealerDecision(tg_jyantaku& t) {
       t.dice[0] = Roll();
       t.dice[1] = Roll();
       if (!CountdownExpired(t.countdown)) return;
+      if (t.link) ShowPostedRoll(t, t.subStep == 2 ? 0 : 1);
       if (t.subStep == 2) t.dealer = (t.dice[0] + t.dice[1] - 1) & 3;
       SetCountdown(t, t.stepDelay);
       t.subStep = t.subStep == 2 ? 3 : 5;
@@ -245,23 +297,47 @@ void NewHand(tg_jyantaku& t) {
   t.brokenSeat = -1;
   t.players.ResetPortraits();
   t.subStep = 0;
+  if (t.link) OpenWallBreak(t);
   t.roundState = 5;
+}
+
+int BrokenSeat(const tg_jyantaku& t, int rollSum) { return RuleBit(t, 1, 4) ? (t.dealer + rollSum - 1) & 3 : -1; }
+
+// The broken seat the host names must be the one these dice and this console's rules give.
+bool TakeWallBreak(tg_jyantaku& t, const RoundSyncBlock& host) {
+  const std::optional<WallBreak> values = ReadWallBreak(host);
+  if (!values) return false;
+  t.postedRolls[0] = PackRolls(values->roll.first, values->roll.second);
+  return values->brokenSeat == BrokenSeat(t, RollSum(values->roll));
+}
+
+void OpenWallBreak(tg_jyantaku& t) {
+  RoundSyncBlock block = RoundSyncBlock::Header(kSyncWallBreak, kSyncPost, 5);
+  if (t.localMember == 0) {
+    const std::pair<int, int> roll = HostRoll();
+    WriteWallBreak(block, {roll, BrokenSeat(t, RollSum(roll))});
+    TakeWallBreak(t, block);
+  }
+  OpenExchange(t, block);
 }
 
 // The wall-break dice; with "ワレメ" the broken seat pays and takes double this hand.
 void Dice(tg_jyantaku& t) {
   switch (t.subStep) {
     case 0:
+      if (t.link && !ExchangeAgreed(t, kSyncWallBreak, 5, TakeWallBreak)) return;
       SetCountdown(t, kDiceFrames);
       t.subStep = 2;
       return;
     case 2:
       t.dice[0] = Roll();
       t.dice[1] = Roll();
-      if (CountdownExpired(t.countdown)) t.subStep = 3;
+      if (!CountdownExpired(t.countdown)) return;
+      if (t.link) ShowPostedRoll(t, 0);
+      t.subStep = 3;
       return;
     case 3:
-      if (RuleBit(t, 1, 4)) t.brokenSeat = (t.dealer + t.dice[0] + t.dice[1] - 1) & 3;
+      t.brokenSeat = BrokenSeat(t, t.dice[0] + t.dice[1]);
       SetCountdown(t, t.stepDelay);
       t.subStep = 4;
       return;
@@ -270,8 +346,32 @@ void Dice(tg_jyantaku& t) {
       t.subCount = 0;
       t.dealSeat = t.dealer;
       t.subCountdown = 2 * t.stepDelay / 4;
+      if (t.link) OpenDeal(t);
       t.roundState = kDeal;
   }
+}
+
+// The host hands out the order of the tiles every console deals and of the dead wall; the live
+// tiles after the deal reach the others one by one as they are drawn.
+void OpenDeal(tg_jyantaku& t) {
+  RoundSyncBlock block = RoundSyncBlock::Header(kSyncDeal, kSyncPost, kDeal);
+  if (t.localMember == 0) {
+    const std::vector<int>& order = t.wall->order;
+    DealOrder deal;
+    deal.displayFlag = t.handsPlayed & 1;
+    std::copy(order.begin(), order.begin() + DealOrder::kDealt, deal.dealt);
+    std::copy(order.begin() + YamaHai::kDeadStart, order.end(), deal.dead);
+    deal.lastLive = static_cast<uint8_t>(order[YamaHai::kLiveEnd]);
+    WriteDealOrder(block, deal);
+  }
+  OpenExchange(t, block);
+}
+
+bool TakeDeal(tg_jyantaku& t, const RoundSyncBlock& host) {
+  const std::optional<DealOrder> deal = ReadDealOrder(host);
+  if (!deal) return false;
+  t.handsPlayed = (t.handsPlayed & ~1) | deal->displayFlag;
+  return t.wall->SetOrder(t.handsPlayed, deal->dealt, deal->dead, deal->lastLive);
 }
 
 HaiEntry TakeFromWall(tg_jyantaku& t) {
@@ -282,6 +382,7 @@ HaiEntry TakeFromWall(tg_jyantaku& t) {
 
 // Three rounds of four tiles, then two for the dealer and one for each other seat: 53 tiles.
 void Deal(tg_jyantaku& t) {
+  if (t.link && !ExchangeAgreed(t, kSyncDeal, kDeal, TakeDeal)) return;
   if (!CountdownExpired(t.subCountdown)) return;
   t.subCountdown = 2 * t.stepDelay / 4;
   const int n = t.subCount;
@@ -316,11 +417,13 @@ void HandStart(tg_jyantaku& t) {
   for (int s = 0; s < 4; ++s) {
     Seat(t, s).StartDecision({kRequestHandStart, t.players.roundWord, (s - t.dealer) & 3});
   }
-  t.roundState = 8;
+  if (t.link) PostHandValues(t);
+  t.roundState = kAwaitHandStart;
 }
 
 void AwaitHandStart(tg_jyantaku& t) {
   if (!t.players.AllFinished(kRequestHandStart)) return;
+  if (t.link && !HandValuesAgreed(t)) return;
   t.actionLog.clear();
   t.roundState = kTurnStart;
 }
@@ -711,7 +814,7 @@ void ScoreMove(tg_jyantaku& t) {
     t.roundState = kWinPanel;
     return;
   }
-  t.roundState = kEndOfHand;
+  t.roundState = t.link ? kWinSeen : kEndOfHand;
 }
 
 void ExhaustiveDraw(tg_jyantaku& t) {
@@ -738,16 +841,19 @@ void DrawScores(tg_jyantaku& t) {
   ++t.honba;
   // With "親の継続" a dealer in tenpai keeps the deal.
   t.dealPasses = !(RuleBit(t, 2, 6) && draw.tenpai[t.dealer] == 1);
-  t.roundState = kEndOfHand;
+  t.roundState = t.link ? kDrawSeen : kEndOfHand;
 }
 
 // Four kans, four riichi, three rons, four winds: the dealer keeps the deal with one more honba.
+// A client follows the host's announcement at once.
 void AbortiveDraw(tg_jyantaku& t) {
-  if (!CountdownExpired(t.countdown)) return;
+  const bool client = t.link && t.localMember != 0;
+  if (!client && !CountdownExpired(t.countdown)) return;
   ++t.honba;
   t.dealPasses = 0;
   EndStreaks(t, -1);
   t.winRecords.clear();
+  if (t.link) return AdhocAbortiveDraw(t);
   t.roundState = kEndOfHand;
 }
 
@@ -756,6 +862,8 @@ void AbortiveDraw(tg_jyantaku& t) {
 void HandEnd(tg_jyantaku& t) { t.roundState = EndOfHand(t); }
 
 void Ranking(tg_jyantaku& t) {
+  // A connection error at the result screens no longer opens the error dialog.
+  if (t.link) t.link->SetControlFlag(0);
   RankFinal(t);
   t.roundState = kResult;
 }
@@ -764,7 +872,8 @@ void Result(tg_jyantaku& t) {
   if (!Circle(t)) return;
   t.continueChoice = 0;
   if (t.human && t.human->score > t.bestScore) t.bestScore = t.human->score;
-  t.roundState = kContinueMenu;
+  // An ad-hoc game is not played again: the session ends.
+  t.roundState = t.link ? kLeaving : kContinueMenu;
 }
 
 void ContinueMenu(tg_jyantaku& t) {
@@ -811,10 +920,13 @@ Handler HandlerFor(int32_t state) {
     case 47: return DrawBanner;
     case 48: return DrawScores;
     case 49: case 50: case 51: case 52: return AbortiveDraw;
+    case 53: return AwaitAbortiveClose;
+    case 54: case 55: case 56: return AwaitResultsSeen;
     case 58: return HandEnd;
     case 59: return Ranking;
     case 60: return Result;
     case 62: return ContinueMenu;
+    case 64: return LeaveSession;
     default: return nullptr;
   }
 }
@@ -823,6 +935,7 @@ Handler HandlerFor(int32_t state) {
 
 void Update(tg_jyantaku& table, uint8_t dialogOpen) {
   table.dialogOpen = dialogOpen;
+  if (table.link && table.link->IsBusy()) return;
   if (Handler handler = HandlerFor(table.roundState)) handler(table);
 }
 

@@ -11,15 +11,21 @@ namespace RoundFlow {
 
 // Round states that other parts of the program look at.
 enum State : int32_t {
-  kNewGame = 0, kSeatDraw = 2, kDealerDecision = 3, kNewHand = 4, kDeal = 6, kTurnStart = 9, kOwnTurnMenu = 10,
+  kNewGame = 0, kSeatDraw = 2, kDealerDecision = 3, kNewHand = 4, kDeal = 6, kAwaitHandStart = 8, kTurnStart = 9, kOwnTurnMenu = 10,
   kSelectDiscard = 11, kSelectRiichiDiscard = 12, kSelectKan = 13, kAwaitTurn = 14, kApplyTurn = 16, kCallMenu = 17,
   kChoosePon = 18, kChooseChi = 19, kAnswers = 22, kOpenKan = 23, kAfterPon = 24, kAfterChi = 25, kReplacementDraw = 37, kNextTurn = 38, kDraw = 39, kTsumo = 40, kWinPanel = 41, kScoreMove = 42,
-  kExhaustiveDraw = 46, kDrawBanner = 47, kDrawScores = 48, kThreeRons = 51, kEndOfHand = 58, kRanking = 59,
-  kResult = 60, kContinueMenu = 62, kFinished = 65
+  kExhaustiveDraw = 46, kDrawBanner = 47, kDrawScores = 48, kThreeRons = 51, kAbortiveWait = 53, kWinSeen = 54,
+  kDrawSeen = 56, kEndOfHand = 58, kRanking = 59,
+  kResult = 60, kContinueMenu = 62, kLeaving = 64, kFinished = 65
 };
 
 // One frame of the game; `dialogOpen` is 1 while the scene shows a dialog over the table.
 void Update(tg_jyantaku& table, uint8_t dialogOpen);
+
+// Ad-hoc play, once a frame after Update and the drawing: one frame of the link, every member's
+// block into its mirror, the seats of consoles that dropped out to their computer players. A lost
+// connection, or a block no console could write, leaves the game (state 64, then 65).
+void SyncNetwork(tg_jyantaku& table);
 
 // 1 or 2, by the two-han-minimum option and the round.
 int MinimumHan(const tg_jyantaku& table);

@@ -41,4 +41,33 @@ void AnswerCallMenu(tg_jyantaku& t);
 void ChoosePonTiles(tg_jyantaku& t);
 void ChooseChiTiles(tg_jyantaku& t);
 
+// Ad-hoc play (the table has a link): posting the own block, the hand-shakes of the states.
+void Post(tg_jyantaku& t);
+// This console leaves the game as after a lost connection.
+void LoseConnection(tg_jyantaku& t);
+// State 0: every mirror cleared, the own one posted.
+void ResetMirrors(tg_jyantaku& t);
+// Entering a step whose values the host hands out (dealer rolls, wall break, deal): the host
+// posts `block` (its kind, step and payload) unacknowledged; a client forgets its last answer.
+void OpenExchange(tg_jyantaku& t, RoundSyncBlock block);
+// Every console holds the values: a client takes them over with `apply` from the host's block
+// (false: values no console could send, the game ends) and answers; the host releases them once
+// every present client has answered.
+using ApplyValues = bool (*)(tg_jyantaku&, const RoundSyncBlock&);
+bool ExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step, ApplyValues apply);
+// State 1: every console has started the game.
+bool GameStartAgreed(tg_jyantaku& t);
+// State 7: the host posts the hand values; a client clears its acknowledgements.
+void PostHandValues(tg_jyantaku& t);
+// State 8: every console holds the host's hand values.
+bool HandValuesAgreed(tg_jyantaku& t);
+// States 49-52 once their changes are made: the host announces the wait, every console enters 53.
+void AdhocAbortiveDraw(tg_jyantaku& t);
+// State 53: the consoles meet after an abortive draw.
+void AwaitAbortiveClose(tg_jyantaku& t);
+// States 54-56: the consoles meet after each has stepped through the hand's results.
+void AwaitResultsSeen(tg_jyantaku& t);
+// State 64: leave the session.
+void LeaveSession(tg_jyantaku& t);
+
 }  // namespace RoundFlow

@@ -9,7 +9,8 @@ constexpr int32_t kMaxPoints = 1000000;
 constexpr int kHandTiles = 14;
 
 bool KnownKind(uint8_t kind) {
-  return kind == kSyncStep || kind == kSyncHandValues || kind == kSyncOwnTurn || kind == kSyncAnswer ||
+  return kind == kSyncStep || kind == kSyncDealerRolls || kind == kSyncWallBreak || kind == kSyncDeal ||
+         kind == kSyncHandValues || kind == kSyncOwnTurn || kind == kSyncAnswer ||
          kind == kSyncDrawnTile;
 }
 
@@ -87,6 +88,72 @@ std::optional<std::pair<int, int>> ReadRolls(int32_t word) {
   const int first = word & 7, second = word >> 3 & 7;
   if ((word & ~0x3f) != 0 || !InRange(first, 1, 6) || !InRange(second, 1, 6)) return std::nullopt;
   return std::make_pair(first, second);
+}
+
+uint8_t PayloadByte(const RoundSyncBlock& block, int index) {
+  return static_cast<uint8_t>(static_cast<uint32_t>(block.words[index / 4]) >> (8 * (index % 4)));
+}
+
+void SetPayloadByte(RoundSyncBlock& block, int index, uint8_t value) {
+  const int shift = 8 * (index % 4);
+  uint32_t word = static_cast<uint32_t>(block.words[index / 4]);
+  word = (word & ~(0xffu << shift)) | uint32_t{value} << shift;
+  block.words[index / 4] = static_cast<int32_t>(word);
+}
+
+void WriteDealerRolls(RoundSyncBlock& block, const DealerRolls& rolls) {
+  for (int r = 0; r < 2; ++r) {
+    SetPayloadByte(block, 1 + r, static_cast<uint8_t>(PackRolls(rolls.rolls[r].first, rolls.rolls[r].second)));
+  }
+  SetPayloadByte(block, 3, static_cast<uint8_t>(rolls.dealer));
+}
+
+std::optional<DealerRolls> ReadDealerRolls(const RoundSyncBlock& block) {
+  if (block.kind != kSyncDealerRolls) return std::nullopt;
+  DealerRolls rolls;
+  for (int r = 0; r < 2; ++r) {
+    const auto roll = ReadRolls(PayloadByte(block, 1 + r));
+    if (!roll) return std::nullopt;
+    rolls.rolls[r] = *roll;
+  }
+  const int roller = (rolls.rolls[0].first + rolls.rolls[0].second - 1) & 3;
+  rolls.dealer = PayloadByte(block, 3);
+  if (rolls.dealer != ((rolls.rolls[1].first + rolls.rolls[1].second + roller - 1) & 3)) return std::nullopt;
+  return rolls;
+}
+
+void WriteWallBreak(RoundSyncBlock& block, const WallBreak& values) {
+  SetPayloadByte(block, 1, static_cast<uint8_t>(PackRolls(values.roll.first, values.roll.second)));
+  SetPayloadByte(block, 2, static_cast<uint8_t>(values.brokenSeat));
+}
+
+std::optional<WallBreak> ReadWallBreak(const RoundSyncBlock& block) {
+  if (block.kind != kSyncWallBreak) return std::nullopt;
+  const auto roll = ReadRolls(PayloadByte(block, 1));
+  const int seat = PayloadByte(block, 2);
+  if (!roll || (seat > 3 && seat != 0xff)) return std::nullopt;
+  return WallBreak{*roll, seat == 0xff ? -1 : seat};
+}
+
+namespace {
+constexpr int kDealtByte = 2, kDeadByte = kDealtByte + DealOrder::kDealt, kLastLiveByte = kDeadByte + DealOrder::kDead;
+}  // namespace
+
+void WriteDealOrder(RoundSyncBlock& block, const DealOrder& deal) {
+  SetPayloadByte(block, 1, deal.displayFlag);
+  for (int i = 0; i < DealOrder::kDealt; ++i) SetPayloadByte(block, kDealtByte + i, deal.dealt[i]);
+  for (int i = 0; i < DealOrder::kDead; ++i) SetPayloadByte(block, kDeadByte + i, deal.dead[i]);
+  SetPayloadByte(block, kLastLiveByte, deal.lastLive);
+}
+
+std::optional<DealOrder> ReadDealOrder(const RoundSyncBlock& block) {
+  if (block.kind != kSyncDeal || PayloadByte(block, 1) > 1) return std::nullopt;
+  DealOrder deal;
+  deal.displayFlag = PayloadByte(block, 1);
+  for (int i = 0; i < DealOrder::kDealt; ++i) deal.dealt[i] = PayloadByte(block, kDealtByte + i);
+  for (int i = 0; i < DealOrder::kDead; ++i) deal.dead[i] = PayloadByte(block, kDeadByte + i);
+  deal.lastLive = PayloadByte(block, kLastLiveByte);
+  return deal;
 }
 
 std::optional<int> ReadDrawnTile(const RoundSyncBlock& block) {

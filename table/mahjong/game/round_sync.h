@@ -15,7 +15,10 @@ constexpr int kSyncWords = 20;
 constexpr size_t kSyncPayloadOffset = 7;  // bytes; the words are little endian and unaligned
 using SyncBytes = std::array<uint8_t, kSyncBlockBytes>;
 
-enum SyncKind : uint8_t { kSyncStep = 0, kSyncHandValues = 5, kSyncOwnTurn = 7, kSyncAnswer = 8, kSyncDrawnTile = 9 };
+enum SyncKind : uint8_t {
+  kSyncStep = 0, kSyncDealerRolls = 2, kSyncWallBreak = 3, kSyncDeal = 4, kSyncHandValues = 5, kSyncOwnTurn = 7,
+  kSyncAnswer = 8, kSyncDrawnTile = 9
+};
 enum SyncPhase : uint8_t {
   kSyncIdle = 0, kSyncPost = 2, kSyncAcknowledge = 3, kSyncAcknowledgeDraw = 4, kSyncRelease = 5, kSyncClose = 9
 };
@@ -58,6 +61,41 @@ std::optional<HandValues> ReadHandValues(const RoundSyncBlock& block);
 // Two dice in one word: first | second << 3.
 int32_t PackRolls(int first, int second);
 std::optional<std::pair<int, int>> ReadRolls(int32_t word);
+
+// Payload byte i (0-79) of the words, little endian.
+uint8_t PayloadByte(const RoundSyncBlock& block, int index);
+void SetPayloadByte(RoundSyncBlock& block, int index, uint8_t value);
+
+// The dealer decision's two rolls (payload bytes 1 and 2, packed) and the dealer they name (byte 3).
+struct DealerRolls {
+  std::pair<int, int> rolls[2];
+  int dealer = 0;
+};
+void WriteDealerRolls(RoundSyncBlock& block, const DealerRolls& rolls);
+// Nothing unless both rolls are dice and the dealer is the one they name.
+std::optional<DealerRolls> ReadDealerRolls(const RoundSyncBlock& block);
+
+// The wall-break roll (payload byte 1, packed) and the broken seat (byte 2, 255 for none).
+struct WallBreak {
+  std::pair<int, int> roll;
+  int brokenSeat = -1;
+};
+void WriteWallBreak(RoundSyncBlock& block, const WallBreak& values);
+std::optional<WallBreak> ReadWallBreak(const RoundSyncBlock& block);
+
+// The deal: the display flag (payload byte 1) and the wall indexes of the dealt positions
+// (bytes 2-54), the dead wall (bytes 55-68) and the last live position (byte 69), whose tile
+// turns the fifth ura indicator.
+struct DealOrder {
+  static constexpr int kDealt = 53, kDead = 14;
+  uint8_t displayFlag = 0;
+  uint8_t dealt[kDealt] = {};
+  uint8_t dead[kDead] = {};
+  uint8_t lastLive = 0;
+};
+void WriteDealOrder(RoundSyncBlock& block, const DealOrder& deal);
+// Nothing unless the flag is 0 or 1; the wall refuses indexes outside it or named twice.
+std::optional<DealOrder> ReadDealOrder(const RoundSyncBlock& block);
 
 // The tile the host drew for the seat on turn (payload byte 0): a kind, with the red bit on fives.
 std::optional<int> ReadDrawnTile(const RoundSyncBlock& block);

@@ -13,10 +13,12 @@
 
 #include "table/mahjong/game/hai_sprite.h"
 #include "table/mahjong/game/player_list.h"
+#include "table/mahjong/game/round_sync.h"
 #include "table/mahjong/hand_result.h"
 
 class Player;
 class Pad;
+class RoundLink;
 class HaiDrawList;
 class tgActionDialog;
 class FontFace;
@@ -154,6 +156,12 @@ struct tg_jyantaku {
   int32_t continueChoice = 0;   // 0 play again, 1 end
   int32_t bestScore = 0;        // points; the local player's best final score
   std::vector<ActionLogEntry> actionLog;
+  // Ad-hoc play: the link to the other consoles (null in single play) and every member's last
+  // block, by member index; the own one is what this console edits and posts.
+  RoundLink* link = nullptr;
+  RoundSyncBlock mirrors[4];
+  uint8_t exchanged = 0;        // every console holds the values the host handed out in this step
+  int32_t postedRolls[2] = {};  // the host's rolls of this step, first | second << 3
   std::vector<WinRecord> winRecords;
   int32_t shownRecord = 0;
   std::vector<RankEntry> ranking;

@@ -37,6 +37,22 @@ void CheckDecisions(const RoundSyncBlock& block) {
   }
 }
 
+// The start-of-hand values: dice are dice, the dealer is the one the rolls name, a broken seat
+// is a seat or none, the deal's display flag a bit.
+void CheckStartValues(const RoundSyncBlock& block) {
+  auto die = [](int d) { return d >= 1 && d <= 6; };
+  if (const auto rolls = ReadDealerRolls(block)) {
+    for (const auto& roll : rolls->rolls) Check(die(roll.first) && die(roll.second));
+    const int roller = (rolls->rolls[0].first + rolls->rolls[0].second - 1) & 3;
+    Check(rolls->dealer == ((rolls->rolls[1].first + rolls->rolls[1].second + roller - 1) & 3));
+  }
+  if (const auto values = ReadWallBreak(block)) {
+    Check(die(values->roll.first) && die(values->roll.second));
+    Check(values->brokenSeat >= -1 && values->brokenSeat <= 3);
+  }
+  if (const auto deal = ReadDealOrder(block)) Check(deal->displayFlag <= 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(std::memcmp(again.data(), data, kSyncPayloadOffset + 4 * kSyncWords) == 0);
   CheckHandValues(*block);
   CheckDecisions(*block);
+  CheckStartValues(*block);
   if (const auto rolls = ReadRolls(block->words[0])) {
     Check(rolls->first >= 1 && rolls->first <= 6 && rolls->second >= 1 && rolls->second <= 6);
   }

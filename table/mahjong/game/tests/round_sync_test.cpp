@@ -2,6 +2,7 @@
 // have written away from the round flow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "table/mahjong/game/player.h"
@@ -36,7 +37,7 @@ TEST(RoundSyncBlock, ByteLayout) {
 TEST(RoundSyncBlock, HeadersNoConsoleWritesAreRefused) {
   struct Case { const char* name; int offset; uint8_t value; };
   const Case cases[] = {
-      {"kind 6", 0, 6}, {"kind 10", 0, 10}, {"phase 1", 1, 1}, {"phase 6", 1, 6},
+      {"kind 1", 0, 1}, {"kind 6", 0, 6}, {"kind 10", 0, 10}, {"phase 1", 1, 1}, {"phase 6", 1, 6},
       {"a state past the last", 2, 66}, {"an acknowledgement of 2", 5, 2},
   };
   const SyncBytes good = WriteSyncBlock(Block(kSyncOwnTurn, kSyncPost, 9));
@@ -112,6 +113,38 @@ TEST(RoundSyncBlock, Rolls) {
   for (int32_t word : forged) {
     EXPECT_FALSE(ReadRolls(word)) << word;
   }
+}
+
+// The deal's indexes lie byte by byte from payload byte 2, so that a console reads the wall the
+// host sent whatever the word order; the dealer rolls name the dealer they carry.
+TEST(RoundSyncBlock, DealAndDealerRolls) {
+  DealOrder deal;
+  deal.displayFlag = 1;
+  for (int i = 0; i < DealOrder::kDealt; ++i) deal.dealt[i] = static_cast<uint8_t>(135 - i);
+  for (int i = 0; i < DealOrder::kDead; ++i) deal.dead[i] = static_cast<uint8_t>(i);
+  deal.lastLive = 77;
+  RoundSyncBlock block = Block(kSyncDeal, kSyncPost, 6);
+  WriteDealOrder(block, deal);
+  const SyncBytes bytes = WriteSyncBlock(block);
+  EXPECT_EQ(bytes[kSyncPayloadOffset], 0) << "byte 0 stays the exchange's own";
+  EXPECT_EQ(bytes[kSyncPayloadOffset + 1], 1);
+  EXPECT_EQ(bytes[kSyncPayloadOffset + 2], 135);
+  EXPECT_EQ(bytes[kSyncPayloadOffset + 54], 135 - 52);
+  EXPECT_EQ(bytes[kSyncPayloadOffset + 55], 0);
+  EXPECT_EQ(bytes[kSyncPayloadOffset + 68], 13);
+  EXPECT_EQ(bytes[kSyncPayloadOffset + 69], 77);
+  const auto back = ReadDealOrder(*Read(bytes));
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(std::equal(std::begin(deal.dealt), std::end(deal.dealt), back->dealt));
+  EXPECT_TRUE(std::equal(std::begin(deal.dead), std::end(deal.dead), back->dead));
+  EXPECT_EQ(back->lastLive, 77);
+
+  RoundSyncBlock dealer = Block(kSyncDealerRolls, kSyncPost, 3);
+  WriteDealerRolls(dealer, {{{2, 3}, {1, 6}}, 2});  // the first roll names seat 0 to roll again
+  const auto rolls = ReadDealerRolls(dealer);
+  ASSERT_TRUE(rolls);
+  EXPECT_EQ(rolls->rolls[1], std::make_pair(1, 6));
+  EXPECT_EQ(rolls->dealer, 2);
 }
 
 TEST(RoundSyncBlock, DrawnTile) {

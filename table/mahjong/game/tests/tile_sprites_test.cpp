@@ -186,24 +186,28 @@ TEST_F(Wall, OrderFromTheHost) {
   uint8_t dealt[YamaHai::kDealt], dead[YamaHai::kDeadTiles];
   for (int p = 0; p < YamaHai::kDealt; ++p) dealt[p] = static_cast<uint8_t>(135 - p);
   for (int p = 0; p < YamaHai::kDeadTiles; ++p) dead[p] = static_cast<uint8_t>(p);
-  ASSERT_TRUE(wall.SetOrder(1, dealt, dead));
+  constexpr uint8_t kLastLive = 70;
+  ASSERT_TRUE(wall.SetOrder(1, dealt, dead, kLastLive));
   EXPECT_EQ(wall.order[0], 135);
   EXPECT_EQ(wall.order[52], 83);
   EXPECT_EQ(wall.order[122], 0);
   EXPECT_EQ(wall.order[135], 13);
-  for (int p = YamaHai::kDealt; p < YamaHai::kDeadStart; ++p) ASSERT_EQ(wall.order[p], before[p]) << p;
+  EXPECT_EQ(wall.order[YamaHai::kLiveEnd], kLastLive);
+  for (int p = YamaHai::kDealt; p < YamaHai::kLiveEnd; ++p) ASSERT_EQ(wall.order[p], before[p]) << p;
   EXPECT_EQ(wall.handCounter, 1);
 
+  // Positions 0-52 of the deal, then 53-66 of the dead wall, then 67 the last live one.
   struct Bad { const char* name; int at; uint8_t value; };
   const Bad bad[] = {{"index 136", 5, 136}, {"index 255", 60, 255}, {"repeated in the deal", 1, 135},
-                     {"repeated across", 53 + 2, 135}};
+                     {"repeated across", 53 + 2, 135}, {"last live repeated", 67, 0}, {"last live 136", 67, 136}};
   for (const Bad& b : bad) {
     uint8_t d[YamaHai::kDealt], w[YamaHai::kDeadTiles];
+    uint8_t last = kLastLive;
     std::copy(dealt, dealt + YamaHai::kDealt, d);
     std::copy(dead, dead + YamaHai::kDeadTiles, w);
-    (b.at < YamaHai::kDealt ? d[b.at] : w[b.at - YamaHai::kDealt]) = b.value;
+    (b.at < YamaHai::kDealt ? d[b.at] : b.at < 67 ? w[b.at - YamaHai::kDealt] : last) = b.value;
     const std::vector<int> kept = wall.order;
-    EXPECT_FALSE(wall.SetOrder(2, d, w)) << b.name;
+    EXPECT_FALSE(wall.SetOrder(2, d, w, last)) << b.name;
     EXPECT_EQ(wall.order, kept) << b.name;
     EXPECT_EQ(wall.handCounter, 1) << b.name;
   }

@@ -1,0 +1,366 @@
+// Ad-hoc play: tables joined by a link that hands every member's block to every other, stepped
+// together frame by frame, each followed by its network poll as the ad-hoc table does.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "table/mahjong/game/opponents.h"
+#include "table/mahjong/game/tests/fake_round_link.h"
+#include "table/mahjong/game/tests/round_fixture.h"
+
+namespace {
+
+constexpr uint8_t kNoRules[4] = {};
+constexpr uint8_t kWareme[4] = {0, 0x10, 0, 0};  // the broken seat pays double
+constexpr int kThrowers[4] = {};
+
+struct AdhocGame {
+  LinkBoard board;
+  std::vector<std::unique_ptr<RoundTable>> tables;
+  std::vector<std::unique_ptr<FakeRoundLink>> links;
+
+  // `consoles` tables of computer seats (or of the maker's seats); the board counts `members`.
+  explicit AdhocGame(int consoles, int members = -1, const RoundTable::SeatMaker& make = nullptr,
+                     const uint8_t* rules = kNoRules) {
+    board.members = members < 0 ? consoles : members;
+    for (int m = 0; m < consoles; ++m) {
+      tables.push_back(make ? std::make_unique<RoundTable>(100 + m, rules, make)
+                            : std::make_unique<RoundTable>(100 + m, rules, kThrowers));
+      links.push_back(std::make_unique<FakeRoundLink>(board, m));
+      tg_jyantaku& t = Table(m);
+      t.link = links[m].get();
+      t.localMember = m;
+      for (int i = 0; i < 4; ++i) tables[m]->seats[i]->adhocNumber = i;
+    }
+  }
+  tg_jyantaku& Table(int m) { return tables[m]->table; }
+  RoundSyncBlock Posted(int m) const { return *ReadSyncBlock(board.blocks[m].data(), kSyncBlockBytes); }
+  void Frame() {
+    for (auto& t : tables) {
+      t->Frame();
+      RoundFlow::SyncNetwork(t->table);
+    }
+  }
+  // Frames until every table has reached the state; a table that has waits there.
+  bool RunAllTo(int32_t state, int budget) {
+    for (int f = 0; f < budget; ++f) {
+      bool all = true;
+      for (auto& t : tables) {
+        if (t->table.roundState == state) continue;
+        all = false;
+        t->Frame();
+        RoundFlow::SyncNetwork(t->table);
+      }
+      if (all) return true;
+    }
+    return false;
+  }
+  // Every table about to start a hand: a shuffled wall, the seats' decision threads running.
+  void AtHandStart() {
+    for (auto& rt : tables) {
+      rt->wall.Shuffle(++rt->table.handsPlayed);
+      for (auto& seat : rt->seats) {
+        if (seat->GetState() == J_Thread::kNone) seat->Create();
+      }
+      rt->table.countdown = 0;
+      rt->table.roundState = 7;
+    }
+  }
+  // Every table about to seat its players the same way (the winds as listed) and then to decide
+  // the dealer; the tables' own random draws differ.
+  void AtSeatDrawEnd() {
+    for (auto& rt : tables) {
+      for (auto& seat : rt->seats) {
+        if (seat->GetState() == J_Thread::kNone) seat->Create();
+        seat->score = tg_jyantaku::kStartingPoints;
+      }
+      for (int i = 0; i < 4; ++i) rt->table.drawnWind[i] = i;
+      rt->table.subStep = 2;
+      rt->table.countdown = 0;
+      rt->table.roundState = RoundFlow::kSeatDraw;
+    }
+  }
+  void SetState(int32_t state) {
+    for (auto& rt : tables) rt->table.roundState = state;
+  }
+};
+
+SyncBytes Block(uint8_t kind, uint8_t phase, uint8_t step, int ackMember = -1) {
+  RoundSyncBlock block = RoundSyncBlock::Header(kind, phase, step);
+  if (ackMember >= 0) block.acks[ackMember] = 1;
+  return WriteSyncBlock(block);
+}
+
+TEST(RoundAdhoc, EveryClientTakesTheHostsHandValues) {
+  OnConsole([] {
+    AdhocGame game(4);
+    tg_jyantaku& host = game.Table(0);
+    host.roundIndex = 5;
+    host.honba = 2;
+    host.deposit = 1;
+    const int32_t points[4] = {30000, 20000, 24000, 25000};
+    for (int s = 0; s < 4; ++s) game.tables[0]->seats[s]->score = points[s];
+    game.AtHandStart();
+    ASSERT_TRUE(game.RunAllTo(RoundFlow::kTurnStart, 300));
+    for (int m = 1; m < 4; ++m) {
+      const tg_jyantaku& client = game.Table(m);
+      EXPECT_EQ(client.roundIndex, 5);
+      EXPECT_EQ(client.honba, 2);
+      EXPECT_EQ(client.deposit, 1);
+      for (int s = 0; s < 4; ++s) EXPECT_EQ(game.tables[m]->seats[s]->score, points[s]) << m << " seat " << s;
+    }
+    EXPECT_EQ(game.Posted(0).step, RoundFlow::kTurnStart);
+  });
+}
+
+TEST(RoundAdhoc, HostMirrorsOneAcknowledgementAFrame) {
+  OnConsole([] {
+    AdhocGame game(1, 4);
+    for (int m = 1; m < 4; ++m) game.board.blocks[m] = Block(kSyncHandValues, kSyncAcknowledge, 8, m);
+    game.AtHandStart();
+    for (int f = 0; f < 100 && !game.Posted(0).acks[1]; ++f) game.Frame();
+    for (int m = 1; m < 4; ++m) {
+      ASSERT_EQ(game.Posted(0).acks[m], 1) << m;
+      if (m < 3) {
+        EXPECT_EQ(game.Posted(0).acks[m + 1], 0) << m;
+      }
+      EXPECT_EQ(game.Table(0).roundState, RoundFlow::kAwaitHandStart);
+      game.Frame();
+    }
+    EXPECT_EQ(game.Table(0).roundState, RoundFlow::kTurnStart);
+  });
+}
+
+// The client sets out only once the host has seen it start, and the host only once the client has.
+TEST(RoundAdhoc, GameStartsWhenEveryConsoleHasStarted) {
+  OnConsole([] {
+    AdhocGame game(2);
+    game.SetState(RoundFlow::kNewGame);
+    bool clientEarly = false;
+    for (int f = 0; f < 300 && game.Table(1).roundState < RoundFlow::kSeatDraw; ++f) {
+      game.Frame();
+      const RoundSyncBlock host = game.Posted(0);
+      clientEarly |= game.Table(1).roundState == RoundFlow::kSeatDraw && !(host.phase == kSyncPost && host.step == 1);
+    }
+    EXPECT_FALSE(clientEarly);
+    EXPECT_EQ(game.Table(1).roundState, RoundFlow::kSeatDraw);
+    EXPECT_EQ(game.Table(0).roundState, RoundFlow::kSeatDraw);
+  });
+}
+
+// Every wait of the host completes at once when it plays alone, holds on a silent member and
+// goes on when that member is lost.
+TEST(RoundAdhoc, HostWaitsOnlyForPresentMembers) {
+  OnConsole([] {
+    AdhocGame alone(1);
+    alone.SetState(RoundFlow::kNewGame);
+    EXPECT_TRUE(alone.RunAllTo(RoundFlow::kTurnStart, 2000));
+
+    for (int32_t wait : {53, 54, 55, 56}) {
+      AdhocGame game(1, 2);
+      game.SetState(wait);
+      game.Frame();
+      EXPECT_EQ(game.Table(0).roundState, wait);
+      game.board.lost[1] = true;
+      game.Frame();
+      EXPECT_EQ(game.Table(0).roundState, RoundFlow::kEndOfHand) << wait;
+    }
+  });
+}
+
+// After an abortive draw (the client at once, the host after its countdown) and after the
+// results, the client ends the hand only after the host has released it.
+TEST(RoundAdhoc, ConsolesMeetAfterDrawsAndResults) {
+  OnConsole([] {
+    for (int32_t state : {49, 54, 56}) {
+      AdhocGame game(2);
+      game.SetState(state);
+      for (int m = 0; m < 2; ++m) game.Table(m).countdown = game.Table(m).countdownReload = 10;
+      bool clientEarly = false;
+      bool hostEnded = false;
+      for (int f = 0; f < 100 && game.Table(1).roundState != RoundFlow::kEndOfHand; ++f) {
+        game.Frame();
+        hostEnded |= game.Table(0).roundState == RoundFlow::kEndOfHand;
+        clientEarly |= game.Table(1).roundState == RoundFlow::kEndOfHand && game.Posted(0).step < 57;
+      }
+      EXPECT_FALSE(clientEarly) << state;
+      EXPECT_TRUE(hostEnded) << state;
+      EXPECT_EQ(game.Table(1).roundState, RoundFlow::kEndOfHand) << state;
+      if (state == 49) {
+        EXPECT_EQ(game.Table(0).honba + game.Table(1).honba, 2);
+      }
+    }
+  });
+}
+
+std::vector<int> HandCodes(const Player& p) {
+  std::vector<int> codes;
+  for (int i = 0; i < p.hand.GetCount(); ++i) codes.push_back(p.hand.At(i)->code);
+  return codes;
+}
+
+// The host's rolls, wall break and deal reach the client: from the dealer decision to the first
+// turn both tables show the same dice and dealer and hold the same hands and dead wall.
+TEST(RoundAdhoc, ClientDealsTheHostsWall) {
+  OnConsole([] {
+    AdhocGame game(2, -1, nullptr, kWareme);
+    game.AtSeatDrawEnd();
+    ASSERT_TRUE(game.RunAllTo(RoundFlow::kTurnStart, 5000))
+        << game.Table(0).roundState << " " << game.Table(1).roundState;
+    const tg_jyantaku& host = game.Table(0);
+    const tg_jyantaku& client = game.Table(1);
+    EXPECT_EQ(client.dealer, host.dealer);
+    EXPECT_EQ(client.dice[0], host.dice[0]);
+    EXPECT_EQ(client.dice[1], host.dice[1]);
+    EXPECT_GE(host.brokenSeat, 0);
+    EXPECT_EQ(client.brokenSeat, host.brokenSeat);
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(HandCodes(*client.seat[s]), HandCodes(*host.seat[s])) << s;
+    for (int p = YamaHai::kLiveEnd; p < YamaHai::kTiles; ++p) {
+      EXPECT_EQ(game.tables[1]->wall.At(p).code, game.tables[0]->wall.At(p).code) << p;
+    }
+    EXPECT_EQ(client.wall->next, host.wall->next);
+  });
+}
+
+// A client refuses values that no console could hand out: the game ends as a lost connection.
+TEST(RoundAdhoc, ForgedValuesEndTheGame) {
+  struct Forgery {
+    const char* what;
+    int32_t enterState;  // the client enters the exchange from here
+    RoundSyncBlock host;
+  };
+  auto block = [](uint8_t kind, uint8_t step) { return RoundSyncBlock::Header(kind, kSyncPost, step); };
+  std::vector<Forgery> forgeries;
+  RoundSyncBlock wrongDealer = block(kSyncDealerRolls, RoundFlow::kDealerDecision);
+  WriteDealerRolls(wrongDealer, {{{1, 1}, {1, 1}}, 3});  // the dice name seat 2
+  forgeries.push_back({"dealer the dice do not name", RoundFlow::kSeatDraw, wrongDealer});
+  RoundSyncBlock seven = block(kSyncWallBreak, 5);
+  SetPayloadByte(seven, 1, static_cast<uint8_t>(PackRolls(7, 1)));
+  forgeries.push_back({"a die of 7", RoundFlow::kNewHand, seven});
+  RoundSyncBlock broken = block(kSyncWallBreak, 5);
+  WriteWallBreak(broken, {{3, 4}, 2});  // these rules break no seat
+  forgeries.push_back({"a broken seat the rules do not give", RoundFlow::kNewHand, broken});
+  DealOrder deal;
+  for (int i = 0; i < DealOrder::kDealt; ++i) deal.dealt[i] = static_cast<uint8_t>(i);
+  for (int i = 0; i < DealOrder::kDead; ++i) deal.dead[i] = static_cast<uint8_t>(DealOrder::kDealt + i);
+  deal.lastLive = DealOrder::kDealt + DealOrder::kDead;
+  deal.dead[3] = 7;
+  RoundSyncBlock twice = block(kSyncDeal, RoundFlow::kDeal);
+  WriteDealOrder(twice, deal);
+  forgeries.push_back({"a tile dealt twice", 5, twice});
+  RoundSyncBlock flag = block(kSyncDeal, RoundFlow::kDeal);
+  SetPayloadByte(flag, 1, 2);
+  forgeries.push_back({"display flag 2", 5, flag});
+
+  OnConsole([&] {
+    for (const Forgery& f : forgeries) {
+      AdhocGame game(2);
+      game.AtSeatDrawEnd();
+      RoundTable& client = *game.tables[1];
+      client.table.roundState = f.enterState;
+      client.table.subStep = 4;  // the wall break's last step
+      client.table.countdown = 0;
+      game.board.blocks[0] = WriteSyncBlock(f.host);
+      for (int frame = 0; frame < 5 && client.table.roundState < RoundFlow::kLeaving; ++frame) {
+        client.Frame();
+        RoundFlow::SyncNetwork(client.table);
+      }
+      EXPECT_EQ(client.table.roundState, RoundFlow::kFinished) << f.what;
+      EXPECT_EQ(game.links[1]->leaves, 1) << f.what;
+    }
+  });
+}
+
+// A block no console writes ends the game as a lost connection: leave, then finished once the
+// link has left; the flow does nothing more.
+TEST(RoundAdhoc, ForgedBlockEndsTheGame) {
+  struct Forgery {
+    const char* what;
+    int byte;
+    uint8_t value;
+  };
+  const Forgery forgeries[] = {{"unknown kind", 0, 6}, {"unknown phase", 1, 7}, {"step past the last", 2, 66},
+                               {"acknowledgement 2", 4, 2}};
+  OnConsole([&] {
+    for (const Forgery& f : forgeries) {
+      AdhocGame game(1, 2);
+      game.AtHandStart();
+      game.board.blocks[1][f.byte] = f.value;
+      game.Frame();
+      EXPECT_EQ(game.Table(0).roundState, RoundFlow::kLeaving) << f.what;
+      EXPECT_EQ(game.links[0]->leaves, 1) << f.what;
+      game.Frame();
+      game.Frame();
+      EXPECT_EQ(game.Table(0).roundState, RoundFlow::kFinished) << f.what;
+      EXPECT_EQ(game.links[0]->leaves, 1) << f.what;
+    }
+  });
+}
+
+TEST(RoundAdhoc, HandValuesThatDoNotAddUpEndTheGame) {
+  OnConsole([] {
+    AdhocGame game(2);
+    game.AtHandStart();
+    game.tables[0]->seats[0]->score = 26000;  // 101,000 on the table
+    for (int f = 0; f < 300 && game.Table(1).roundState != RoundFlow::kFinished; ++f) game.Frame();
+    EXPECT_EQ(game.Table(1).roundState, RoundFlow::kFinished);
+    EXPECT_EQ(game.links[1]->leaves, 1);
+  });
+}
+
+TEST(RoundAdhoc, LostConnectionLeavesAndAnErrorDialogHoldsTheFlow) {
+  OnConsole([] {
+    AdhocGame game(1, 2);
+    game.AtHandStart();
+    game.links[0]->state = RoundLink::kErrorDialog;
+    game.board.blocks[1] = Block(kSyncStep, kSyncPost, 40);
+    for (int f = 0; f < 5; ++f) game.Frame();
+    EXPECT_EQ(game.Table(0).roundState, 7);
+    EXPECT_EQ(game.Table(0).mirrors[1].step, 0);
+
+    game.links[0]->state = RoundLink::kDisconnected;
+    game.Frame();
+    EXPECT_EQ(game.Table(0).roundState, RoundFlow::kLeaving);
+    EXPECT_EQ(game.links[0]->leaves, 1);
+  });
+}
+
+// The seat of a console that dropped out is played by its computer player; during a hand that
+// player is told the hand (its seat wind), outside one it is only marked.
+TEST(RoundAdhoc, LostMembersSeatIsTakenOver) {
+  OnConsole([] {
+    for (int32_t state : {8, 20, 39, 60}) {
+      AdhocGame game(1, 2, [](tg_jyantaku* t, int i) -> std::unique_ptr<Player> {
+        if (i == 2) return std::make_unique<AdhocHumanPlayer>(t, i, 0, nullptr, nullptr);
+        return std::make_unique<NPCPlayer>(t, i, 0);
+      });
+      tg_jyantaku& host = game.Table(0);
+      host.seat[2]->adhocNumber = 1;
+      host.seat[1]->adhocNumber = 2;
+      host.seat[2]->Create();
+      host.dealer = 3;
+      host.roundState = state;
+      RoundFlow::SyncNetwork(host);
+      EXPECT_FALSE(host.players.IsComputer(2)) << state;
+      game.board.lost[1] = true;
+      RoundFlow::SyncNetwork(host);
+      EXPECT_TRUE(host.players.IsComputer(2)) << state;
+      auto* player = static_cast<Opponent*>(static_cast<AdhocHumanPlayer*>(host.seat[2])->GetPlugIn());
+      EXPECT_EQ(player->seatWind, state <= 39 ? 3 : 0) << state;
+    }
+  });
+}
+
+TEST(RoundAdhoc, GameEndLeavesTheSession) {
+  OnConsole([] {
+    AdhocGame game(1);
+    game.SetState(RoundFlow::kRanking);
+    game.Frame();
+    EXPECT_EQ(game.links[0]->controlFlag, 0);
+    EXPECT_TRUE(game.RunAllTo(RoundFlow::kFinished, 10));
+    EXPECT_EQ(game.links[0]->leaves, 1);
+  });
+}
+
+}  // namespace
