@@ -19,6 +19,7 @@
 #include "games/krakel/battle/btl_npc.h"
 #include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/btl_skill.h"
 #include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/btl_walk.h"
@@ -140,12 +141,12 @@ void StateStep(SprObj* obj, std::uint16_t word) {
     case kActLift: Carry(obj, word); break;
     case kActThrowWindUp: ThrowWindUp(obj); break;
     case kActPunchWindUp: Punch(obj); break;
-    default: break;
+    default: BtlSkillStep(obj, word); break;
   }
 }
 
 // The neutral state's buttons: the first one down decides, even when its own rule then
-// withholds the action. Skills and the bosses' skills come with their own part.
+// withholds the action. The bosses' skills come with their own part.
 void Buttons(SprObj* obj, std::uint16_t word) {
   const int slot = obj->slot;
   if (BtlPsGetDisease(slot) == kDiseaseBombEveryFrame) SetBomb(obj, Col(obj), Row(obj));
@@ -153,7 +154,10 @@ void Buttons(SprObj* obj, std::uint16_t word) {
     if (BtlPadRepeats(word, BPAD_A, BtlPsGetHoldA(slot))) FuncBtnAPress(obj);
     return;
   }
-  if (word & BPAD_B) return;
+  if (word & BPAD_B) {
+    if (SprObjCanUseButton(obj)) FuncBtnBPress(obj);
+    return;
+  }
   const bool boss = obj->type >= 27;
   if (word & BPAD_TRIANGLE) {
     if (!boss) {

@@ -1,0 +1,202 @@
+// The cross-button skills on an emptied, walled field with bombs, blasts and soft blocks
+// installed: what each hero's and rival's skill does to the field, its states and its speed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "games/krakel/battle/btl_action.h"
+#include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_skill.h"
+#include "games/krakel/battle/btl_soft.h"
+#include "games/krakel/battle/btl_walk.h"
+#include "games/krakel/battle/tests/bomb_field.h"
+
+namespace {
+
+std::vector<int> gSounds;    // battle sound indexes in the order played
+std::vector<int> gMessages;  // pop-up message ids in the order shown
+
+constexpr int kDown = 0, kRight = 3;
+
+class Skills : public BombField {
+ protected:
+  // The slot 0 character becomes `chara` on the cell, facing `dir`.
+  void Hero(int chara, int col, int row, int dir) {
+    if (open) TearDown();
+    open = true;
+    OpenArmed(kBtlModeStory, 0);
+    BtlActionInstall();
+    BtlCtrlHooks ctrl = BtlCtrlGetHooks();
+    ctrl.message = [](int id, int, int) { gMessages.push_back(id); };
+    BtlCtrlSetHooks(&ctrl);
+    gSounds.clear();
+    gMessages.clear();
+    BtlSetSeListener([](int index) { gSounds.push_back(index); });
+    FieldMapClearAttr(1, 1, owner->cellBit);
+    BtlSetupSetChara(0, chara);
+    SprObjSetType(owner, chara);
+    SprObjSetPos(owner, col * 4096 + 2048, row * 4096 + 1792, 0);
+    FieldMapSetAttr(unsigned(col), unsigned(row), owner->cellBit);
+    SprObjSetDir(owner, dir);
+    owner->chara.idleCount = chara >= 5 && chara <= 9 ? 1 : 0;
+    SprObjUpdateSpeed(owner);
+  }
+  void TearDown() override {
+    if (!open) return;
+    open = false;
+    BtlSetSeListener(nullptr);
+    BombField::TearDown();
+  }
+  // Frames with the pad word held; the states the character passed through, in order.
+  std::vector<int> Hold(std::uint16_t word, int frames) {
+    std::vector<int> states;
+    pads[0] = word;
+    for (int f = 0; f < frames; ++f) {
+      Run(1);
+      if (states.empty() || states.back() != owner->action) states.push_back(owner->action);
+    }
+    pads[0] = 0;
+    return states;
+  }
+  static bool Played(int index) { return std::count(gSounds.begin(), gSounds.end(), index) > 0; }
+  static bool Shown(int id) { return std::count(gMessages.begin(), gMessages.end(), id) > 0; }
+  int Cell() const { return (owner->x >> 12) + 100 * (owner->y >> 12); }
+  bool open = false;
+};
+
+TEST_F(Skills, TheFiveHeroesHaveNoSkill) {
+  for (int chara = 0; chara <= 4; ++chara) {
+    Hero(chara, 5, 5, kRight);
+    EXPECT_EQ(Hold(BPAD_B, 3), std::vector<int>{kActNeutral}) << chara;
+    EXPECT_TRUE(gSounds.empty());
+  }
+}
+
+TEST_F(Skills, SpeedHeroWalksFasterWhileCrossIsHeldAndSetsNoBomb) {
+  Hero(6, 5, 5, kRight);
+  const int normal = SprObjGetSpeed(owner);
+  Hold(BPAD_B, 1);
+  const int fast = SprObjGetSpeed(owner);
+  EXPECT_GT(fast, normal);
+  EXPECT_TRUE(Played(44));
+  EXPECT_TRUE(Shown(10));
+  Hold(BPAD_B | BPAD_A, 5);
+  EXPECT_EQ(BtlPsGetPlaced(0), 0) << "no bomb while the skill runs";
+  EXPECT_EQ(SprObjGetSpeed(owner), fast);
+  Hold(0, 1);
+  EXPECT_EQ(SprObjGetSpeed(owner), normal);
+  EXPECT_EQ(owner->action, kActNeutral);
+  Hold(BPAD_A, 1);
+  EXPECT_EQ(BtlPsGetPlaced(0), 1) << "released, it sets bombs again";
+}
+
+TEST_F(Skills, LineHeroLaysBombsAheadOrNoneWhenBlocked) {
+  struct Case {
+    bool blocked;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    Hero(7, 5, 5, kRight);
+    BtlPsSetItem(0, kItemBombUp, 3);
+    if (c.blocked) Mark(6, 5, CELL_HARD);
+    const std::vector<int> states = Hold(BPAD_B, 1);
+    // Open ahead, the line takes every bomb the hero carries.
+    EXPECT_EQ(BtlPsGetPlaced(0), c.blocked ? 0 : BtlPsGetBombCount(0)) << c.blocked;
+    EXPECT_GT(BtlPsGetBombCount(0), 1);
+    EXPECT_EQ(Played(45), !c.blocked);
+    EXPECT_EQ(Played(4), !c.blocked) << "no sound at all without a bomb";
+    const std::vector<int> rest = Hold(0, 3);
+    std::vector<int> all = states;
+    all.insert(all.end(), rest.begin(), rest.end());
+    EXPECT_EQ(all, (std::vector<int>{kActSkillWindUp, kActSkill, kActNeutral})) << c.blocked;
+    EXPECT_EQ(BtlPsGetSkill(0), 0);
+  }
+}
+
+TEST_F(Skills, PushHeroSlidesTheSoftBlockAhead) {
+  Hero(5, 5, 5, kRight);
+  BtlSoftBlockEntry(6, 5, -1, 0);
+  Hold(BPAD_B, 1);
+  EXPECT_EQ(owner->action, kActSkillWindUp);
+  Hold(0, 6);  // the wind-up of 12 units
+  EXPECT_EQ(owner->action, kActSkill);
+  EXPECT_EQ(BtlPsGetSkill(0), 1);
+  const SoftBlock* block = BtlSoftBlockAt(6, 5);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->state, kSoftSliding);
+  EXPECT_TRUE(Played(43));
+  EXPECT_TRUE(Shown(7));
+  Hold(0, 14);
+  EXPECT_EQ(owner->action, kActNeutral);
+  EXPECT_EQ(BtlPsGetSkill(0), 0);
+}
+
+TEST_F(Skills, KickHeroKicksTheBombAheadAndTriangleStopsIt) {
+  Hero(8, 5, 5, kRight);
+  SprObj* bomb = BtlBombSet(owner, 0, 1, 6, 5);
+  ASSERT_NE(bomb, nullptr);
+  Hold(BPAD_B, 1);
+  Hold(0, 14);  // the wind-up of 27 units ends on its 14th frame
+  EXPECT_EQ(owner->action, kActSkill);
+  EXPECT_EQ(bomb->action, kBombSliding);
+  Hold(0, 3);
+  const int col = bomb->x >> 12;
+  EXPECT_GT(col, 6);
+  Hold(BPAD_TRIANGLE, 1);
+  Hold(0, 5);
+  EXPECT_NE(bomb->action, kBombSliding) << "stopped during state 13";
+  EXPECT_LE((bomb->x >> 12) - col, 1);
+}
+
+TEST_F(Skills, JumpHeroJumpsInPlaceOrOneCellTowardsABlockTwoAhead) {
+  struct Case {
+    std::uint16_t dir;
+    int cells;  // columns moved
+  };
+  for (const Case c : {Case{0, 0}, Case{BPAD_RIGHT, 1}}) {
+    Hero(9, 5, 5, kDown);
+    Mark(7, 5, CELL_HARD);
+    Hold(BPAD_B, 1);
+    Hold(c.dir, 8);  // the wind-up of 15 units: the pad's direction on its last frame decides
+    EXPECT_EQ(owner->action, kActJump) << c.dir;
+    Hold(0, 60);
+    EXPECT_EQ(owner->action, kActNeutral);
+    EXPECT_EQ(Cell(), 5 + c.cells + 500) << c.dir;
+  }
+}
+
+TEST_F(Skills, RivalSpeedsTripleWhileCrossIsHeld) {
+  Hero(19, 5, 5, kRight);
+  const int normal = SprObjGetSpeed(owner);
+  Hold(BPAD_B, 21);  // the wind-up of 40 units
+  EXPECT_EQ(owner->action, kActSkillWalk);
+  EXPECT_EQ(SprObjGetSpeed(owner), normal * 3);
+  const int before = owner->x;
+  Hold(BPAD_B | BPAD_RIGHT, 4);
+  EXPECT_GT(owner->x, before);
+  Hold(0, 1);
+  EXPECT_EQ(owner->action, kActNeutral);
+  EXPECT_EQ(SprObjGetSpeed(owner), normal);
+  EXPECT_EQ(BtlPsGetSkill(0), 0);
+}
+
+TEST_F(Skills, RivalSpraysRunFor120Units) {
+  struct Case {
+    int chara, windUpFrames;
+  };
+  for (const Case c : {Case{18, 20}, Case{20, 20}, Case{23, 23}}) {
+    Hero(c.chara, 5, 5, kRight);
+    Hold(BPAD_B, 1);
+    Hold(0, c.windUpFrames - 1);
+    EXPECT_EQ(owner->action, kActSkillWindUp) << c.chara;
+    Hold(0, 1);
+    EXPECT_EQ(owner->action, kActSkill) << c.chara;
+    EXPECT_TRUE(Played(48));
+    Hold(0, 59);
+    EXPECT_EQ(owner->action, kActSkill) << c.chara;
+    Hold(0, 1);
+    EXPECT_EQ(owner->action, kActNeutral) << c.chara;
+  }
+}
+
+}  // namespace
