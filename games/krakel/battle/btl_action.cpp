@@ -434,6 +434,12 @@ int SetLineBomb(SprObj* obj) {
 
 void FuncBtnAPress(SprObj* obj) {
   if (!obj) return;
+  if (obj->type == 20 || obj->type == 21) {
+    if (!SprObjCanUseButton(obj)) return;
+    if (obj->type == 20) BtlSkillGuard(obj);
+    else BtlSkillDash(obj, 0);
+    return;
+  }
   const int slot = obj->slot, col = Col(obj), row = Row(obj);
   if (SprObj* bomb = BtlBombGetAt(col, row)) {
     const int hand = BtlPsGetHandAbility(slot);
@@ -468,7 +474,9 @@ void FuncBtnARelease(SprObj* obj) {
 }
 
 void FuncBtnSquarePress(SprObj* obj) {
-  if (!SprObjCanUseButton(obj) || BtlPsGetPunchAbility(obj->slot) != kFootPunch) return;
+  if (!SprObjCanUseButton(obj)) return;
+  if (obj->type == 21) return BtlSkillDash(obj, 2);
+  if (BtlPsGetPunchAbility(obj->slot) != kFootPunch) return;
   const int chara = obj->type;
   UpdateAct(obj, kMotionPunch);
   SprObjSetAction(obj, kActPunchWindUp);

@@ -6,6 +6,7 @@
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_bomb.h"
 #include "games/krakel/battle/btl_ctrl.h"
+#include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_dir.h"
 #include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/battle/btl_soft.h"
@@ -18,7 +19,16 @@ namespace {
 
 constexpr int kSeSoftPush = 43, kSeSpeed = 44, kSeLine = 45, kSeKick = 46, kSeJump = 47, kSeSpray = 48;
 constexpr int kSePushHit = 9;
-constexpr int kMsgPush = 7, kMsgJump = 8, kMsgSpeed = 10, kMsgLine = 11, kMsgSpray = 12;
+constexpr int kMsgPush = 7, kMsgJump = 8, kMsgSpeed = 10, kMsgLine = 11, kMsgSpray = 12, kMsgGuard = 13,
+              kMsgDash = 15;
+// Character 21's dashes by kind (circle, cross, square): the button held, the wind-up (half
+// frames) and motion, the speed factor in halves, and the motion and timer of the stop.
+struct Dash {
+  std::uint16_t button;
+  int windUp, motion, speedHalves, stopMotion, stopTicks;
+};
+constexpr Dash kDashes[3] = {{BPAD_A, 30, 10, 3, 10, 30}, {BPAD_B, 32, 11, 4, 15, -1}, {BPAD_SQUARE, 55, 12, 5, 15, -1}};
+constexpr int kMotionDashStop = 15;
 constexpr int kActNeutralFlag = 1;  // action flag bit 0: the character may act again
 
 int Col(const SprObj* obj) { return obj->x >> kCellShift; }
@@ -99,6 +109,45 @@ void SkillStart(SprObj* obj, std::uint16_t word) {
   }
 }
 
+// A skill that walks while its button is held; true once the button is let go.
+bool WalkWhileHeld(SprObj* obj, std::uint16_t word, std::uint16_t button) {
+  if (!(word & button)) return true;
+  SprObjWalkByPad(obj, word & BPAD_DIRS);
+  return false;
+}
+
+void DashStep(SprObj* obj, std::uint16_t word) {
+  const int state = obj->action;
+  if (state < kActDash) {
+    if (!BtlCtrlTimerDone(obj)) return;
+    const Dash& d = kDashes[state - kActDashWindUp];
+    SprObjSetSpeed(obj, SprObjGetSpeed(obj) * d.speedHalves / 2);
+    SprObjSetAction(obj, state + 3);
+    BtlCtrlMessage(obj, kMsgDash);
+    BtlPsSetSkill(obj->slot, 1);
+    SprObjSetCounter(obj, 0, 0);
+    return;
+  }
+  if (state < kActDashStop) {
+    const Dash& d = kDashes[state - kActDash];
+    if (!WalkWhileHeld(obj, word, d.button)) return;
+    SprObjUpdateSpeed(obj);
+    UpdateAct(obj, d.stopMotion);
+    SprObjSetAction(obj, state + 3);
+    SprObjSetCounter(obj, 0, d.stopTicks);
+    return;
+  }
+  // A negative timer waits for the stop motion's end, a positive one runs out.
+  if (SprObjGetCounter(obj, 0) < 0) {
+    if (BtlCharaMotionTime(obj) * kBtlMotionFps < BtlMotionFrames(obj->type, kMotionDashStop)) return;
+    SprObjSetCounter(obj, 0, 0);
+  } else if (SprObjGetCounter(obj, 0) > 0 && !BtlCtrlTimerDone(obj)) {
+    return;
+  }
+  BtlPsSetSkill(obj->slot, 0);
+  SprObjSetAction(obj, kActNeutral);
+}
+
 void SkillEnd(SprObj* obj) {
   BtlPsSetSkill(obj->slot, 0);
   obj->flags |= kActNeutralFlag;
@@ -135,6 +184,7 @@ void FuncBtnBPress(SprObj* obj) {
       break;
     case 18: case 19: case 20: WindUp(obj, 40, 12); break;
     case 23: WindUp(obj, 45, 12); break;
+    case 21: return BtlSkillDash(obj, 1);
     default: break;
   }
   SprObjSetAction(obj, kActSkillWindUp);
@@ -142,7 +192,24 @@ void FuncBtnBPress(SprObj* obj) {
   obj->flags = std::uint8_t(obj->flags & ~kActNeutralFlag);
 }
 
+void BtlSkillGuard(SprObj* obj) {
+  WindUp(obj, 10, 2);
+  SprObjSetAction(obj, kActGuardWindUp);
+  obj->flags = std::uint8_t(obj->flags & ~kActNeutralFlag);
+}
+
+void BtlSkillDash(SprObj* obj, int kind) {
+  WindUp(obj, kDashes[kind].windUp, kDashes[kind].motion);
+  SprObjSetAction(obj, kActDashWindUp + kind);
+  SprObjSetCounter(obj, 1, 0);
+  obj->flags = std::uint8_t(obj->flags & ~kActNeutralFlag);
+}
+
 bool BtlSkillStep(SprObj* obj, std::uint16_t word) {
+  if (obj->action >= kActDashWindUp && obj->action <= kActDashStop + 2) {
+    DashStep(obj, word);
+    return true;
+  }
   switch (obj->action) {
     case kActSkillWindUp:
       if (BtlCtrlTimerDone(obj)) SkillStart(obj, word);
@@ -152,13 +219,25 @@ bool BtlSkillStep(SprObj* obj, std::uint16_t word) {
       if (BtlCtrlTimerDone(obj)) SkillEnd(obj);
       return true;
     case kActSkillWalk:
-      if (!(word & BPAD_B)) {
+      if (WalkWhileHeld(obj, word, BPAD_B)) {
         SprObjUpdateSpeed(obj);
         BtlPsSetSkill(obj->slot, 0);
         SprObjSetAction(obj, kActNeutral);
-        return true;
       }
-      SprObjWalkByPad(obj, word & BPAD_DIRS);
+      return true;
+    case kActGuardWindUp:
+      if (BtlCtrlTimerDone(obj)) {
+        BtlPsSetSkill(obj->slot, 1);
+        SprObjSetAction(obj, kActGuard);
+        SprObjSetCounter(obj, 0, 0);
+        BtlCtrlMessage(obj, kMsgGuard);
+      }
+      return true;
+    case kActGuard:
+      if (WalkWhileHeld(obj, word, BPAD_A)) {
+        BtlPsSetSkill(obj->slot, 0);
+        SprObjSetAction(obj, kActNeutral);
+      }
       return true;
     default: return false;
   }

@@ -7,6 +7,7 @@
 
 #include "games/krakel/battle/btl_action.h"
 #include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_skill.h"
 #include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/btl_walk.h"
@@ -196,6 +197,72 @@ TEST_F(Skills, RivalSpraysRunFor120Units) {
     EXPECT_EQ(owner->action, kActSkill) << c.chara;
     Hold(0, 1);
     EXPECT_EQ(owner->action, kActNeutral) << c.chara;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Skills, TheGuardIsNeitherStunnedNorHit) {
+  Hero(20, 5, 5, kRight);
+  Hold(BPAD_A, 6);  // the press, then the wind-up of 10 units
+  EXPECT_EQ(owner->action, kActGuard);
+  EXPECT_EQ(BtlPsGetSkill(0), 1);
+  EXPECT_TRUE(Shown(13));
+  Piyori(owner);
+  Mark(5, 5, CELL_FIRE);
+  EXPECT_EQ(ChkFire(owner), 0);
+  const int before = owner->x;
+  Hold(BPAD_A | BPAD_RIGHT, 3);
+  EXPECT_EQ(owner->action, kActGuard);
+  EXPECT_GT(owner->x, before) << "it walks while guarding";
+  FieldMapClearAttr(5, 5, CELL_FIRE);
+  FieldMapClearAttr(6, 5, CELL_FIRE);
+  Hold(0, 1);
+  EXPECT_EQ(owner->action, kActNeutral);
+  EXPECT_EQ(BtlPsGetSkill(0), 0);
+  Piyori(owner);
+  EXPECT_EQ(owner->action, kActStun) << "out of its guard it is stunned";
+}
+
+float gMotionSeconds = 0;  // the scripted model's time into its motion
+
+TEST_F(Skills, TheDashesSpeedUpByTheirButtonAndStopByTheirMotion) {
+  struct Case {
+    std::uint16_t button;
+    int windUpFrames, halves, dash, stop;
+  };
+  const Case cases[] = {{BPAD_A, 15, 3, 44, 47}, {BPAD_B, 16, 4, 45, 48}, {BPAD_SQUARE, 28, 5, 46, 49}};
+  for (const Case& c : cases) {
+    Hero(21, 5, 5, kRight);
+    static const BtlCharaModelIf model{nullptr, nullptr, [](const SprObj*) { return gMotionSeconds; }, nullptr, nullptr};
+    BtlCharaSetModelIf(&model);
+    gMotionSeconds = 0;
+    const int normal = SprObjGetSpeed(owner);
+    Hold(c.button, c.windUpFrames);
+    EXPECT_EQ(owner->action, kActDashWindUp + (c.dash - kActDash)) << c.button;
+    Hold(c.button, 1);
+    EXPECT_EQ(owner->action, c.dash) << c.button;
+    EXPECT_EQ(SprObjGetSpeed(owner), normal * c.halves / 2);
+    EXPECT_TRUE(Shown(15));
+    Hold(c.button | BPAD_RIGHT, 2);
+    EXPECT_EQ(owner->action, c.dash);
+    Hold(0, 1);
+    EXPECT_EQ(owner->action, c.stop);
+    EXPECT_EQ(SprObjGetSpeed(owner), normal) << "its normal speed again";
+    if (c.stop == 47) {
+      Hold(0, 14);
+      EXPECT_EQ(owner->action, 47);
+    } else {
+      Hold(0, 30);
+      EXPECT_EQ(owner->action, c.stop) << "until the motion has ended";
+      gMotionSeconds = BtlMotionFrames(21, 15) / kBtlMotionFps;
+    }
+    Hold(0, 1);
+    EXPECT_EQ(owner->action, kActNeutral) << c.button;
+    EXPECT_EQ(BtlPsGetSkill(0), 0);
+    BtlCharaSetModelIf(nullptr);
   }
 }
 
