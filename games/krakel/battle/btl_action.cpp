@@ -10,6 +10,7 @@
 
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_boss.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
 #include "games/krakel/battle/btl_fire.h"
@@ -141,12 +142,14 @@ void StateStep(SprObj* obj, std::uint16_t word) {
     case kActLift: Carry(obj, word); break;
     case kActThrowWindUp: ThrowWindUp(obj); break;
     case kActPunchWindUp: Punch(obj); break;
-    default: BtlSkillStep(obj, word); break;
+    default:
+      if (!BtlSkillStep(obj, word)) BtlBossStep(obj, word);
+      break;
   }
 }
 
 // The neutral state's buttons: the first one down decides, even when its own rule then
-// withholds the action. The bosses' skills come with their own part.
+// withholds the action.
 void Buttons(SprObj* obj, std::uint16_t word) {
   const int slot = obj->slot;
   if (BtlPsGetDisease(slot) == kDiseaseBombEveryFrame) SetBomb(obj, Col(obj), Row(obj));
@@ -158,16 +161,14 @@ void Buttons(SprObj* obj, std::uint16_t word) {
     if (SprObjCanUseButton(obj)) FuncBtnBPress(obj);
     return;
   }
-  const bool boss = obj->type >= 27;
+  if (obj->type >= 27 && (word & (BPAD_TRIANGLE | BPAD_SQUARE))) return BtlBossButtons(obj, word);
   if (word & BPAD_TRIANGLE) {
-    if (!boss) {
-      BtlBombStopKicked(obj);
-      BtlSoftBlockStopAll();
-    }
+    BtlBombStopKicked(obj);
+    BtlSoftBlockStopAll();
     return;
   }
   if (word & BPAD_SQUARE) {
-    if (!boss) FuncBtnSquarePress(obj);
+    FuncBtnSquarePress(obj);
     return;
   }
   const int type = BtlSetupGetGameType();

@@ -7,6 +7,8 @@
 
 #include "games/krakel/battle/btl_action.h"
 #include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_boss.h"
+#include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_skill.h"
 #include "games/krakel/battle/btl_soft.h"
@@ -264,6 +266,72 @@ TEST_F(Skills, TheDashesSpeedUpByTheirButtonAndStopByTheirMotion) {
     EXPECT_EQ(BtlPsGetSkill(0), 0);
     BtlCharaSetModelIf(nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Frames of boss 27's skill until it is back in the neutral state; per frame its timer 0, the
+// stage signal and the cells' words of the watched cell.
+struct BossFrame {
+  int timer, signal;
+  std::uint32_t watched;
+};
+
+class BossSkills : public Skills {
+ protected:
+  std::vector<BossFrame> Use(std::uint16_t button, int col, int row) {
+    std::vector<BossFrame> frames;
+    Hold(button, 1);
+    EXPECT_EQ(owner->action, kActBossWindUp);
+    for (int f = 0; f < 200 && owner->action != kActNeutral; ++f) {
+      Hold(0, 1);
+      frames.push_back({SprObjGetCounter(owner, 0), BtlStageGetSignal(), Attr(col, row)});
+    }
+    EXPECT_EQ(owner->action, kActNeutral);
+    EXPECT_EQ(BtlPsGetSkill(0), 0);
+    EXPECT_EQ(owner->mode, 0);
+    return frames;
+  }
+  static std::uint32_t Attr(int col, int row) { return FieldMapGetAttr(unsigned(col), unsigned(row)); }
+};
+
+TEST_F(BossSkills, TheBlastStrikesThreeCellsAheadAtTimer60) {
+  Hero(27, 7, 5, kRight);
+  BtlStageGet()->signal = 0;
+  const std::vector<BossFrame> frames = Use(BPAD_TRIANGLE, 10, 5);
+  ASSERT_GT(frames.size(), 80u);
+  EXPECT_EQ(frames.front().timer, 160) << "active for 160 units";
+  EXPECT_TRUE(Shown(16));
+  for (const BossFrame& f : frames) {
+    if (f.timer >= 60) {
+      EXPECT_EQ(bool(f.watched & CELL_FIRE), f.timer == 60) << f.timer;
+    }
+    EXPECT_EQ(f.signal, f.timer <= 60 && f.timer > 40 ? 2 : 0) << f.timer;
+  }
+  EXPECT_FALSE(Attr(9, 5) & CELL_FIRE) << "nothing nearer";
+  EXPECT_TRUE(Played(5));
+  EXPECT_TRUE(Played(49));
+}
+
+TEST_F(BossSkills, TheRingSkillAlternatesBetweenTheInnerAndTheOuterRing) {
+  Hero(27, 7, 5, kRight);
+  BtlStageGet()->signal = 0;
+  const std::vector<BossFrame> first = Use(BPAD_SQUARE, 1, 1);
+  EXPECT_EQ(first.front().timer, 190) << "active for 190 units";
+  for (const BossFrame& f : first) EXPECT_EQ(f.signal, f.timer <= 90 && f.timer > 30 ? 1 : 0) << f.timer;
+  Run(20);  // the last blocks land 10 frames after their drop
+  EXPECT_TRUE(Attr(1, 1) & CELL_SOFT);
+  EXPECT_TRUE(Attr(3, 1) & CELL_SOFT);
+  EXPECT_FALSE(Attr(2, 1) & CELL_SOFT) << "every other cell";
+  EXPECT_FALSE(Attr(3, 3) & CELL_SOFT);
+  Use(BPAD_SQUARE, 3, 3);
+  Run(20);
+  EXPECT_TRUE(Attr(3, 3) & CELL_SOFT);
+  EXPECT_TRUE(Attr(23, 5) & CELL_SOFT);
+  EXPECT_FALSE(Attr(2, 2) & CELL_SOFT);
+  EXPECT_EQ(owner->chara.bossVariant, 0) << "back to the inner ring next";
 }
 
 }  // namespace
