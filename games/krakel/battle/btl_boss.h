@@ -1,5 +1,6 @@
 // The bosses' skills on triangle and square: a wind-up (state 33), the skill (state 34) and the
-// return to the neutral state. Boss 27 has its blast and its ring of falling soft blocks.
+// return to the neutral state. Boss 27 has its blast and its ring of falling soft blocks, boss 30
+// its bombs round it and its self-blast area.
 #pragma once
 
 #include <cstdint>

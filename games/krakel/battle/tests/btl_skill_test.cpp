@@ -335,3 +335,84 @@ TEST_F(BossSkills, TheRingSkillAlternatesBetweenTheInnerAndTheOuterRing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Boss 30 in slot 1 facing down on (13, 5), the player (slot 0) on (5, 5).
+class Boss30 : public Skills {
+ protected:
+  void Open(int pattern) {
+    Hero(0, 5, 5, kRight);
+    boss = Place(1, 30, 13, 5);
+    SprObjSetDir(boss, kDown);
+    boss->chara.bossVariant = std::uint8_t(pattern);
+  }
+  void Press(std::uint16_t button) {
+    pads[1] = button;
+    Run(1);
+    pads[1] = 0;
+  }
+  static int AreaCells() {
+    int n = 0;
+    for (int r = 0; r < BtlGetMapHeight(); ++r)
+      for (int c = 0; c < BtlGetMapWidth(); ++c) n += bool(FieldMapGetAttr(unsigned(c), unsigned(r)) & CELL_AREA);
+    return n;
+  }
+  SprObj* boss = nullptr;
+};
+
+TEST_F(Boss30, TheAreaPhaseTurnsTowardsThePlayerTwiceAndMarksItsFrontThreeTimes) {
+  Open(4);
+  Press(BPAD_SQUARE);
+  Run(1);
+  ASSERT_EQ(boss->action, kActBossSkill);
+  EXPECT_EQ(boss->mode, 4);
+  EXPECT_EQ(SprObjGetDir(boss), 1) << "it turns to face the player on its left";
+  EXPECT_EQ(boss->chara.bossVariant, 3) << "the bombs come next time";
+  std::vector<int> dirs{SprObjGetDir(boss)}, marked;
+  bool wasMarked = false;
+  for (int f = 0; f < 240 && boss->action == kActBossSkill; ++f) {
+    if (SprObjGetCounter(boss, 0) == 320) {  // the player walks round below it
+      owner->x = 13 * 4096 + 2048;
+      owner->y = 9 * 4096 + 1792;
+    }
+    Run(1);
+    if (SprObjGetDir(boss) != dirs.back()) dirs.push_back(SprObjGetDir(boss));
+    const int area = AreaCells();
+    if (area && !wasMarked) marked.push_back(SprObjGetCounter(boss, 0));
+    if (area) {
+      EXPECT_EQ(area, 3);
+    }
+    wasMarked = area != 0;
+  }
+  EXPECT_EQ(dirs, (std::vector<int>{1, 0, 3})) << "left, then twice a quarter towards the player";
+  EXPECT_EQ(marked, (std::vector<int>{400, 250, 100}));
+  EXPECT_EQ(boss->action, kActNeutral);
+  EXPECT_EQ(AreaCells(), 0);
+}
+
+TEST_F(Boss30, TheBombSkillsMarkTheSquareAroundItAndSetFourBombs) {
+  struct Case {
+    std::uint16_t button;
+    int pattern;
+    std::vector<std::pair<int, int>> bombs;
+  };
+  const Case cases[] = {{BPAD_TRIANGLE, 3, {{13, 3}, {13, 7}, {11, 5}, {15, 5}}},
+                        {BPAD_SQUARE, 3, {{11, 3}, {15, 3}, {11, 7}, {15, 7}}}};
+  for (const Case& c : cases) {
+    Open(c.pattern);
+    Press(c.button);
+    ASSERT_EQ(boss->action, kActBossWindUp);
+    int frames = 0;
+    while (SprObjGetCounter(boss, 0) > 30 && frames++ < 200) Run(1);
+    EXPECT_EQ(AreaCells(), 20) << "the 5 x 5 square without centre and corners";
+    EXPECT_TRUE(FieldMapGetAttr(14, 4) & CELL_AREA);
+    EXPECT_FALSE(FieldMapGetAttr(15, 3) & CELL_AREA);
+    Run(15);
+    ASSERT_EQ(boss->action, kActBossSkill);
+    for (const auto& [col, row] : c.bombs) EXPECT_NE(BtlBombGetAt(col, row), nullptr) << col << "," << row;
+    EXPECT_EQ(boss->chara.bossVariant, c.button == BPAD_SQUARE ? 4 : 3);
+  }
+}
+
+}  // namespace
