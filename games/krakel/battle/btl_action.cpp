@@ -495,6 +495,7 @@ void Piyori(SprObj* obj) {
   if (state == kActLift || state == kActThrowWindUp) Throw(obj);
   const bool busy = state == kActLift || state == kActThrowWindUp || state == 8 || In(state, 10, 13) ||
                     state == 33 || state == 34 || state == 38 || In(state, 41, 49) || state == 54;
+  BtlBossClearArea(obj);
   if (busy && (BtlPsGetSkill(slot) || (obj->flags & 2))) {
     // The running skill ends with the stun.
     if (obj->type == 18 || obj->type == 19 || obj->type == 21) SprObjUpdateSpeed(obj);
@@ -535,6 +536,19 @@ int ChkFire(SprObj* obj) {
     const int row = Wrap((obj->y + p[1]) >> kCellShift, BtlGetMapHeight());
     if ((FieldMapGetAttr(unsigned(col), unsigned(row)) & CELL_ITEM) && BtlItemGetPhase(col, row) == kItemPhaseBurning) {
       SprObjSetOwnerKind(obj, BtlItemGetBurnOwner(col, row));
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int ChkAreaHit(SprObj* obj) {
+  if (!obj || BtlPsGetInvulnerable(obj->slot) || obj->action == kActGuard || obj->type > 9) return 0;
+  for (const auto& p : kProbe) {
+    const int col = Wrap((obj->x + p[0]) >> kCellShift, BtlGetMapWidth());
+    const int row = Wrap((obj->y + p[1]) >> kCellShift, BtlGetMapHeight());
+    if (FieldMapGetAttr(unsigned(col), unsigned(row)) & CELL_AREA) {
+      LetGoBackwards(obj);
       return 1;
     }
   }
@@ -631,7 +645,7 @@ void BtlActionInstall() {
   BtlCtrlHooks ctrl = BtlCtrlGetHooks();
   ctrl.buttons = Buttons;
   ctrl.stateStep = StateStep;
-  ctrl.hitTest = ChkFire;
+  ctrl.hitTest = [](SprObj* obj) { return ChkFire(obj) || ChkAreaHit(obj) ? 1 : 0; };
   ctrl.contacts = Contacts;
   ctrl.dropItems = DropItemAll;
   BtlCtrlSetHooks(&ctrl);

@@ -236,6 +236,10 @@ void SetUpBossSkill(SprObj* obj, int skill) {
   else UpdateAct(obj, skill);
 }
 
+void BtlBossClearArea(SprObj* obj) {
+  if (obj->type == 30 && obj->mode >= 2 && obj->mode <= kAreaPhase) KibakuAtr(obj, false);
+}
+
 bool BtlBossStep(SprObj* obj, std::uint16_t) {
   switch (obj->action) {
     case kActBossWindUp:

@@ -14,5 +14,7 @@ constexpr int kActBossSkill = 34;
 void BtlBossButtons(SprObj* obj, std::uint16_t word);
 // Skill 2 (triangle) or the boss's second skill (3, 4 or 5).
 void SetUpBossSkill(SprObj* obj, int skill);
+// A stun of boss 30 during its skill (sub-modes 2..4) takes its area marks away.
+void BtlBossClearArea(SprObj* obj);
 // One frame of states 33 and 34; false for any other state.
 bool BtlBossStep(SprObj* obj, std::uint16_t word);

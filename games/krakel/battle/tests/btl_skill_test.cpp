@@ -416,3 +416,24 @@ TEST_F(Boss30, TheBombSkillsMarkTheSquareAroundItAndSetFourBombs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Boss30, TheAreaHitsThePlayerAndGoesWithAStunOfTheBoss) {
+  for (const bool stun : {false, true}) {
+    Open(3);
+    Press(BPAD_TRIANGLE);
+    while (AreaCells() == 0 && boss->action == kActBossWindUp) Run(1);
+    ASSERT_EQ(AreaCells(), 20);
+    if (stun) {
+      Piyori(boss);
+      EXPECT_EQ(AreaCells(), 0);
+    }
+    owner->x = 14 * 4096 + 2048;  // into the area's cell (14, 4)
+    owner->y = 4 * 4096 + 1792;
+    Run(1);
+    EXPECT_EQ(BtlPsGetState(0) != kPsInPlay, !stun) << stun;
+  }
+}
+
+}  // namespace
