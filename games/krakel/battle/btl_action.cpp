@@ -10,6 +10,7 @@
 
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_boss.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
 #include "games/krakel/battle/btl_fire.h"
@@ -19,6 +20,7 @@
 #include "games/krakel/battle/btl_npc.h"
 #include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/btl_skill.h"
 #include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/btl_walk.h"
@@ -140,12 +142,14 @@ void StateStep(SprObj* obj, std::uint16_t word) {
     case kActLift: Carry(obj, word); break;
     case kActThrowWindUp: ThrowWindUp(obj); break;
     case kActPunchWindUp: Punch(obj); break;
-    default: break;
+    default:
+      if (!BtlSkillStep(obj, word)) BtlBossStep(obj, word);
+      break;
   }
 }
 
 // The neutral state's buttons: the first one down decides, even when its own rule then
-// withholds the action. Skills and the bosses' skills come with their own part.
+// withholds the action.
 void Buttons(SprObj* obj, std::uint16_t word) {
   const int slot = obj->slot;
   if (BtlPsGetDisease(slot) == kDiseaseBombEveryFrame) SetBomb(obj, Col(obj), Row(obj));
@@ -153,17 +157,18 @@ void Buttons(SprObj* obj, std::uint16_t word) {
     if (BtlPadRepeats(word, BPAD_A, BtlPsGetHoldA(slot))) FuncBtnAPress(obj);
     return;
   }
-  if (word & BPAD_B) return;
-  const bool boss = obj->type >= 27;
+  if (word & BPAD_B) {
+    if (SprObjCanUseButton(obj)) FuncBtnBPress(obj);
+    return;
+  }
+  if (obj->type >= 27 && (word & (BPAD_TRIANGLE | BPAD_SQUARE))) return BtlBossButtons(obj, word);
   if (word & BPAD_TRIANGLE) {
-    if (!boss) {
-      BtlBombStopKicked(obj);
-      BtlSoftBlockStopAll();
-    }
+    BtlBombStopKicked(obj);
+    BtlSoftBlockStopAll();
     return;
   }
   if (word & BPAD_SQUARE) {
-    if (!boss) FuncBtnSquarePress(obj);
+    FuncBtnSquarePress(obj);
     return;
   }
   const int type = BtlSetupGetGameType();
@@ -430,6 +435,12 @@ int SetLineBomb(SprObj* obj) {
 
 void FuncBtnAPress(SprObj* obj) {
   if (!obj) return;
+  if (obj->type == 20 || obj->type == 21) {
+    if (!SprObjCanUseButton(obj)) return;
+    if (obj->type == 20) BtlSkillGuard(obj);
+    else BtlSkillDash(obj, 0);
+    return;
+  }
   const int slot = obj->slot, col = Col(obj), row = Row(obj);
   if (SprObj* bomb = BtlBombGetAt(col, row)) {
     const int hand = BtlPsGetHandAbility(slot);
@@ -464,7 +475,9 @@ void FuncBtnARelease(SprObj* obj) {
 }
 
 void FuncBtnSquarePress(SprObj* obj) {
-  if (!SprObjCanUseButton(obj) || BtlPsGetPunchAbility(obj->slot) != kFootPunch) return;
+  if (!SprObjCanUseButton(obj)) return;
+  if (obj->type == 21) return BtlSkillDash(obj, 2);
+  if (BtlPsGetPunchAbility(obj->slot) != kFootPunch) return;
   const int chara = obj->type;
   UpdateAct(obj, kMotionPunch);
   SprObjSetAction(obj, kActPunchWindUp);
@@ -482,6 +495,7 @@ void Piyori(SprObj* obj) {
   if (state == kActLift || state == kActThrowWindUp) Throw(obj);
   const bool busy = state == kActLift || state == kActThrowWindUp || state == 8 || In(state, 10, 13) ||
                     state == 33 || state == 34 || state == 38 || In(state, 41, 49) || state == 54;
+  BtlBossClearArea(obj);
   if (busy && (BtlPsGetSkill(slot) || (obj->flags & 2))) {
     // The running skill ends with the stun.
     if (obj->type == 18 || obj->type == 19 || obj->type == 21) SprObjUpdateSpeed(obj);
@@ -522,6 +536,19 @@ int ChkFire(SprObj* obj) {
     const int row = Wrap((obj->y + p[1]) >> kCellShift, BtlGetMapHeight());
     if ((FieldMapGetAttr(unsigned(col), unsigned(row)) & CELL_ITEM) && BtlItemGetPhase(col, row) == kItemPhaseBurning) {
       SprObjSetOwnerKind(obj, BtlItemGetBurnOwner(col, row));
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int ChkAreaHit(SprObj* obj) {
+  if (!obj || BtlPsGetInvulnerable(obj->slot) || obj->action == kActGuard || obj->type > 9) return 0;
+  for (const auto& p : kProbe) {
+    const int col = Wrap((obj->x + p[0]) >> kCellShift, BtlGetMapWidth());
+    const int row = Wrap((obj->y + p[1]) >> kCellShift, BtlGetMapHeight());
+    if (FieldMapGetAttr(unsigned(col), unsigned(row)) & CELL_AREA) {
+      LetGoBackwards(obj);
       return 1;
     }
   }
@@ -618,7 +645,7 @@ void BtlActionInstall() {
   BtlCtrlHooks ctrl = BtlCtrlGetHooks();
   ctrl.buttons = Buttons;
   ctrl.stateStep = StateStep;
-  ctrl.hitTest = ChkFire;
+  ctrl.hitTest = [](SprObj* obj) { return ChkFire(obj) || ChkAreaHit(obj) ? 1 : 0; };
   ctrl.contacts = Contacts;
   ctrl.dropItems = DropItemAll;
   BtlCtrlSetHooks(&ctrl);

@@ -32,6 +32,8 @@ void FuncBtnSquarePress(SprObj* obj);
 void Piyori(SprObj* obj);
 // 1 when a blast touches the character (its hit record then names the blast's owner).
 int ChkFire(SprObj* obj);
+// 1 when characters 0..9 stand in boss 30's self-blast area (not while guarding).
+int ChkAreaHit(SprObj* obj);
 void SprObjCheckContacts(SprObj* obj);
 int SprObjTouches(const SprObj* obj, const SprObj* other);
 // What taking an item of the kind does to the character (nothing for a negative kind).

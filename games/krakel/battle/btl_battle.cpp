@@ -16,6 +16,7 @@
 #include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_menu.h"
 #include "games/krakel/battle/btl_pad.h"
+#include "games/krakel/battle/btl_pb.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/gamedata.h"
@@ -549,6 +550,7 @@ void InstallStageSteps() {
   BtlItemInstall();
   BtlActionInstall();
   BtlCameraInstall();
+  BtlPbInstall();
   BtlStageSteps steps = BtlStageGetSteps();
   steps.setupFrame = SetupFrame;
   steps.isRetry = BtlGetRetry;

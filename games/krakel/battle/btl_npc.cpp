@@ -6,6 +6,7 @@ namespace {
 const BtlNpcHooks kIdle = {
     [](int) -> std::uint16_t { return 0; },
     [](int, int) {},
+    [](int, int) {},
 };
 
 BtlNpcHooks gHooks = kIdle;
@@ -16,6 +17,8 @@ void BtlNpcSetHooks(const BtlNpcHooks* hooks) {
   gHooks = hooks ? *hooks : kIdle;
   if (!gHooks.getPad) gHooks.getPad = kIdle.getPad;
   if (!gHooks.setParam) gHooks.setParam = kIdle.setParam;
+  if (!gHooks.notifyPb) gHooks.notifyPb = kIdle.notifyPb;
 }
 std::uint16_t BtlNpcGetPad(int slot) { return gHooks.getPad(slot); }
 void BtlNpcSetParam(int slot, int disease) { gHooks.setParam(slot, disease); }
+void BtlNpcNotifyPb(int col, int row) { gHooks.notifyPb(col, row); }

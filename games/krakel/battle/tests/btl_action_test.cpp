@@ -385,7 +385,7 @@ TEST_F(Actions, ABossWithFiveHitPointsFallsAtTheFifthHitAndSomeStatesAreNeverHit
     } else {
       for (int f = 0; f < 50; ++f) {
         SprObjSetAction(boss, c.state);
-        Hold(0, 0, 1);
+        Hold(1, c.state == 40 ? BPAD_A : 0, 1);  // the guard lasts while circle is held
       }
       EXPECT_EQ(BtlPsGetHp(1), 5);
       EXPECT_EQ(BtlPsGetState(1), kPsInPlay);

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
@@ -29,6 +31,8 @@ class BattleHarness : public ::testing::Test {
  protected:
   static inline std::array<std::uint16_t, kPsSlots> pads{};
   static inline int opponents = 0;  // slots 1..opponents are the judge's opponents
+  // The lines the pressure blocks told the computer players of, (col, 0) or (0, row), in order.
+  static inline std::vector<std::pair<int, int>> pbLines;
   StageDef def{};  // the stage's definition, whose gimmick slots a test may fill
 
   // A battle of the mode and type with every slot driven by the scripted pads.
@@ -46,7 +50,9 @@ class BattleHarness : public ::testing::Test {
     ASSERT_EQ(BtlPsCreate(), 0);
     SprObjCreatePool();
     pads.fill(0);
-    BtlNpcHooks npc{[](int slot) { return pads[std::size_t(slot)]; }, nullptr};
+    pbLines.clear();
+    BtlNpcHooks npc{[](int slot) { return pads[std::size_t(slot)]; }, nullptr,
+                    [](int col, int row) { pbLines.emplace_back(col, row); }};
     BtlNpcSetHooks(&npc);
     BtlCtrlSetHooks(nullptr);
     BtlCharaSetModelIf(nullptr);
@@ -191,7 +197,7 @@ class BattleOnDisc : public ::testing::Test {
   // Inside Run: the stage of the battle set up as the battle does it, from the generated data,
   // its characters driven by the scripted pads; then frames of the battle loop.
   void Stage(int type) {
-    BtlNpcHooks npc{[](int slot) { return pads[std::size_t(slot)]; }, nullptr};
+    BtlNpcHooks npc{[](int slot) { return pads[std::size_t(slot)]; }, nullptr, nullptr};
     BtlNpcSetHooks(&npc);
     BtlCharaInstall();
     BtlInitGlobals();

@@ -327,7 +327,7 @@ TEST_F(StagedBattle, TheFirstBossClearRewardsAPartTheClearBitAndTheBossScore) {
                       if (slot == 1 && BtlGetElapsed() >= 40 && boss && boss->action == kActNeutral) BtlCharaCrush(1);
                       return 0;
                     },
-                    nullptr};
+                    nullptr, nullptr};
     BtlNpcSetHooks(&npc);
     EXPECT_EQ(btl_main(), 0) << "no menu";
     BtlNpcSetHooks(nullptr);

@@ -1,0 +1,20 @@
+// The bosses' skills on triangle and square: a wind-up (state 33), the skill (state 34) and the
+// return to the neutral state. Boss 27 has its blast and its ring of falling soft blocks, boss 30
+// its bombs round it and its self-blast area.
+#pragma once
+
+#include <cstdint>
+
+struct SprObj;
+
+constexpr int kActBossWindUp = 33;
+constexpr int kActBossSkill = 34;
+
+// Triangle or square held in the neutral state of a boss; timer 0 is the skill's cool-down.
+void BtlBossButtons(SprObj* obj, std::uint16_t word);
+// Skill 2 (triangle) or the boss's second skill (3, 4 or 5).
+void SetUpBossSkill(SprObj* obj, int skill);
+// A stun of boss 30 during its skill (sub-modes 2..4) takes its area marks away.
+void BtlBossClearArea(SprObj* obj);
+// One frame of states 33 and 34; false for any other state.
+bool BtlBossStep(SprObj* obj, std::uint16_t word);
