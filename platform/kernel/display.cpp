@@ -334,6 +334,10 @@ bool writePng(const std::string& file, const std::vector<uint8_t>& rgba, int wid
     png_init_io(png, out);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    // Screenshots are taken by the hundred in test runs: the fastest deflate keeps them cheap, and
+    // the sub filter still shrinks the flat placeholder screens well.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) png_write_row(png, &rgba[size_t(y) * width * 4]);
     png_write_end(png, nullptr);
