@@ -1,0 +1,207 @@
+// The families' behaviour, by the numbers of their stages.
+#include <utility>
+#include <vector>
+
+#include "games/krakel/battle/btl_ctrl.h"
+#include "games/krakel/gimmick/tests/gimmick_fixture.h"
+
+namespace {
+
+// ---- Warp holes ---------------------------------------------------------------------------------
+
+using Warp = GimmickStage;
+
+TEST_F(Warp, HolesKeepTheirNeighboursClearAndAnswerOnlyTheirCell) {
+  Begin(22);
+  for (auto [c, r] : {std::pair{3, 5}, {7, 3}, {7, 7}, {11, 5}}) {
+    EXPECT_EQ(Cell(c, r) & 0xff8000, 0x808000u) << c << ", " << r;
+    for (auto [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      EXPECT_EQ(Cell(c + dc, r + dr) & 0xff8000, 0x800000u);
+      EXPECT_EQ(BtlStageGetGimmickAt(c + dc, r + dr), -1);
+    }
+  }
+  EXPECT_EQ(BtlStageGetGimmickAt(7, 7), 2);
+}
+
+// Hole 2 of five: the four draw ranges name the other holes in order.
+TEST_F(Warp, ADrawNamesEveryOtherHoleOnceAndOnlyAfterAWarp) {
+  Begin(1);
+  const std::pair<int, int> cases[] = {{0, 0}, {199, 1}, {200, 3}, {399, 4}};
+  for (auto [draw, hole] : cases) {
+    draws = {draw};
+    BtlStageCallGimmick(0, 2);
+    EXPECT_EQ(Attr(2), hole) << "draw " << draw;
+  }
+  draws = {0};
+  Obj(2)->data0 = 1;  // not ready: the event leaves the destination
+  BtlStageCallGimmick(0, 2);
+  EXPECT_EQ(Attr(2), 4);
+  BtlStageCallGimmick(0, 9);  // no such object
+}
+
+// ---- Belts and conveyors ------------------------------------------------------------------------
+
+using Belt = GimmickStage;
+
+TEST_F(Belt, EachTypePushesByTheTable) {
+  Begin(2);
+  const int kPush[18][2] = {{0, 256},    {-256, 0},    {0, -256},   {256, 0},  {-256, 256}, {-256, -256},
+                            {256, -256}, {256, 256},   {256, 256},  {-256, 256}, {-256, -256}, {256, -256},
+                            {0, 256},    {-256, 0},    {0, -256},   {256, 0},  {0, 0},      {0, 0}};
+  for (int type = 0; type < 18; ++type) {
+    Obj(0)->attr = std::uint8_t(type);
+    BtlStageSetPushX(99);
+    BtlStageSetPushY(99);
+    BtlStageCallGimmick(0, 0);
+    EXPECT_EQ(BtlStageGetPushX(), kPush[type][0]) << "type " << type;
+    EXPECT_EQ(BtlStageGetPushY(), kPush[type][1]) << "type " << type;
+  }
+}
+
+TEST_F(Belt, TheLayoutTurnsAtItsCorners) {
+  Begin(2);
+  const std::pair<std::pair<int, int>, int> cells[] = {
+      {{3, 2}, 0}, {{3, 7}, 8}, {{9, 7}, 15}, {{11, 3}, 6}, {{15, 7}, 4}, {{11, 5}, 2}, {{23, 3}, 10}, {{17, 3}, 13}};
+  for (auto [cell, type] : cells) {
+    EXPECT_EQ(BtlStageGetGimmickAttr(cell.first, cell.second), type) << cell.first << ", " << cell.second;
+    EXPECT_EQ(Cell(cell.first, cell.second) & CELL_GIMMICK, CELL_GIMMICK);
+  }
+}
+
+class Conveyor : public GimmickStage {
+ protected:
+  static inline std::vector<int> popUps;
+  void Begin(int record) {
+    GimmickStage::Begin(record);
+    popUps.clear();
+    BtlCtrlHooks hooks{};
+    hooks.message = [](int id, int, int) { popUps.push_back(id); };
+    BtlCtrlSetHooks(&hooks);
+  }
+  std::vector<int> Types() {
+    std::vector<int> types;
+    ForEachLive([&](StageGimmickObject* o) { types.push_back(o->attr); });
+    return types;
+  }
+  void Step(int col, int row) { BtlStageCallGimmick(1, BtlStageGetGimmickAt(col, row)); }
+};
+
+TEST_F(Conveyor, ASwitchReversesOnlyItsOwnLoopAndTwiceRestores) {
+  Begin(11);
+  const std::vector<int> start = Types();
+  Step(7, 7);
+  const std::vector<int> once = Types();
+  EXPECT_EQ(popUps, std::vector<int>{28});
+  const std::pair<int, int> swapped[] = {{0, 2}, {1, 3}, {4, 11}, {5, 8}, {6, 9}, {7, 10}};
+  for (std::size_t i = 2; i < start.size(); ++i) {
+    const bool loop0 = i < 30;
+    int want = start[i];
+    for (auto [a, b] : swapped) want = loop0 && start[i] == a ? b : loop0 && start[i] == b ? a : want;
+    EXPECT_EQ(once[i], want) << "cell " << i;
+  }
+  EXPECT_EQ(BtlStageGetGimmickAttr(7, 7), 16);
+  Step(7, 7);
+  EXPECT_EQ(Types(), start);
+}
+
+// Record 32's switches keep their own flags: a second switch first only catches up, and turns the
+// conveyors on its next step.
+TEST_F(Conveyor, SharedSwitchesCatchUpBeforeTurning) {
+  Begin(32);
+  const std::vector<int> start = Types();
+  Step(7, 2);
+  const std::vector<int> turned = Types();
+  EXPECT_NE(turned, start);
+  EXPECT_EQ(BtlStageGetGimmickAttr(3, 3), 1);  // group 1: 6 <-> 1
+  Step(7, 8);
+  EXPECT_EQ(Types(), turned);
+  Step(7, 8);
+  EXPECT_EQ(Types(), start);
+  EXPECT_TRUE(popUps.empty());
+}
+
+// ---- Panels and tops ----------------------------------------------------------------------------
+
+using Panel = GimmickStage;
+
+TEST_F(Panel, RecordsMarkTheirPanelsAndAHoleIsSolid) {
+  const std::pair<int, std::uint32_t> records[] = {{3, 0x808000}, {16, 0x8000}, {24, 0x8000}};
+  for (auto [record, bits] : records) {
+    Begin(record);
+    const int panel = record == 24 ? 2 : 0;
+    const int col = Obj(panel)->rest[2], row = Obj(panel)->rest[3];
+    EXPECT_EQ(Cell(col, row) & 0xff8000, bits) << record;
+    BtlStageCallGimmick(0, panel);
+    BtlStageCallGimmick(0, panel);
+    EXPECT_EQ(Cell(col, row) & 0xff8000, bits | 0x700000) << record;
+    TearDown();
+  }
+}
+
+TEST_F(Panel, TwoExplosionsBreakAndTheHoleMendsOnThe301stFrame) {
+  Begin(3);
+  BtlStageCallGimmick(0, 0);
+  Pass(300);
+  BtlStageCallGimmick(0, 0);
+  EXPECT_EQ(State(0), 3);
+  Pass(150);
+  BtlStageCallGimmick(0, 0);  // a hole ignores it and keeps its count
+  EXPECT_EQ(State(0), 3);
+  Pass(150);
+  EXPECT_EQ(State(0), 3);
+  Pass(1);
+  EXPECT_EQ(State(0), 2);
+  EXPECT_EQ(Cell(1, 7) & 0x700000, 0u);
+  Pass(301);
+  EXPECT_EQ(State(0), 1);
+}
+
+TEST_F(Panel, ATopsCentreFiresARingAndItsArmsAnswerNothing) {
+  Begin(3);
+  EXPECT_EQ(BtlStageGetGimmickAt(5, 7), 13);
+  EXPECT_EQ(BtlStageGetGimmickAttr(5, 7), 1);
+  EXPECT_EQ(BtlStageGetGimmickAt(6, 7), -1);
+  EXPECT_EQ(Cell(6, 7) & 0x808000, 0x808000u);
+  BtlStageCallGimmick(0, 13);
+  ASSERT_NE(BtlFireGetAt(5, 7), nullptr);
+  EXPECT_EQ(BtlFireGetOwnerAt(5, 7), -1);
+  EXPECT_EQ(State(13), 1);
+}
+
+// ---- Pillars ------------------------------------------------------------------------------------
+
+using Pillar = GimmickStage;
+
+TEST_F(Pillar, GroupsLowerAndRiseOnTheirTimesWithOneSoundEach) {
+  Begin(10);
+  const int early = 0, late = 3;  // (2, 2) in an early block, (8, 2) in a late one
+  const std::pair<int, std::pair<int, int>> steps[] = {
+      // frame passes so far, {state of the early pillar, state of the late one}
+      {300, {1, 1}}, {301, {2, 1}}, {331, {2, 1}}, {332, {3, 1}}, {750, {3, 1}},
+      {751, {3, 2}}, {752, {4, 2}}, {781, {4, 2}}, {782, {4, 3}}, {783, {1, 3}}};
+  int done = 0;
+  for (auto [frames, states] : steps) {
+    Pass(frames - done);
+    done = frames;
+    EXPECT_EQ(State(early), states.first) << "frame " << frames;
+    EXPECT_EQ(State(late), states.second) << "frame " << frames;
+  }
+  // The early group's rising starts while the late group's lowering still sounds: no new sound.
+  EXPECT_EQ(sounds, (std::vector<int>{20, 20}));
+}
+
+TEST_F(Pillar, ABlastPassesOnlyALoweredPillar) {
+  Begin(31);
+  EXPECT_EQ(Cell(2, 4) & 0x708000, 0x708000u);
+  Pass(301);
+  EXPECT_EQ(Cell(2, 4) & 0x708000, 0x708000u) << "lowering";
+  Pass(31);
+  EXPECT_EQ(Cell(2, 4) & 0x708000, 0x308000u);
+  EXPECT_EQ(Attr(0), 1);
+  int fixed = 0;
+  for (int r = 0; r < 11; ++r)
+    for (int c = 0; c < 15; ++c) fixed += (Cell(c, r) & 0x408000) == 0x400000;
+  EXPECT_EQ(fixed, 12);
+}
+
+}  // namespace
