@@ -67,7 +67,12 @@ Record RecordOf(int record) {
     case 1: case 17: case 22: return {&kWarpUnits, WarpTable};
     case 2: case 15: case 23: return {&kBeltUnits, BeltTable};
     case 3: case 16: case 24: return {&kPanelUnits, PanelTable};
+    case 4: case 25: return {&kArrowUnits, ArrowTable};
+    case 5: case 26: case 37: return {&kSpeedUnits, SpeedTable};
+    case 6: case 18: case 27: return {&kBarUnits, BarTable};
+    case 8: case 29: return {&kDeflectUnits, DeflectTable};
     case 10: case 31: return {&kPillarUnits, PillarTable};
+    case 13: case 20: case 34: return {&kBarrelUnits, BarrelTable};
     case 11: case 32: return {&kConveyorUnits, ConveyorTable};
     default: return {nullptr, nullptr};
   }

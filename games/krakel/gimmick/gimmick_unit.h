@@ -55,11 +55,17 @@ class Table {
 };
 
 // The family units and the tables of their records.
-extern const StageGimmickUnits kWarpUnits, kBeltUnits, kConveyorUnits, kPanelUnits, kPillarUnits;
+extern const StageGimmickUnits kWarpUnits, kBeltUnits, kConveyorUnits, kPanelUnits, kPillarUnits, kArrowUnits,
+    kDeflectUnits, kSpeedUnits, kBarUnits, kBarrelUnits;
 const StageGimmickEntry* WarpTable(int record);
 const StageGimmickEntry* BeltTable(int record);
 const StageGimmickEntry* ConveyorTable(int record);
 const StageGimmickEntry* PanelTable(int record);
 const StageGimmickEntry* PillarTable(int record);
+const StageGimmickEntry* ArrowTable(int record);
+const StageGimmickEntry* DeflectTable(int record);
+const StageGimmickEntry* SpeedTable(int record);
+const StageGimmickEntry* BarTable(int record);
+const StageGimmickEntry* BarrelTable(int record);
 
 }  // namespace gimmick

@@ -12,7 +12,7 @@ namespace {
 const std::set<std::pair<int, int>> kSmallPillarBlocks = {{2, 2}, {2, 8},  {4, 4},  {4, 6},  {6, 2},  {6, 8},
                                                           {8, 2}, {8, 8}, {10, 4}, {10, 6}, {12, 2}, {12, 8}};
 
-const int kRecords[] = {1, 2, 3, 10, 11, 15, 16, 17, 22, 23, 24, 31, 32};
+const int kRecords[] = {1, 2, 3, 4, 5, 6, 8, 10, 11, 13, 15, 16, 17, 18, 20, 22, 23, 24, 25, 26, 27, 29, 31, 32, 34, 37};
 
 std::vector<std::uint32_t> Snapshot() {
   std::vector<std::uint32_t> cells;

@@ -205,3 +205,180 @@ TEST_F(Pillar, ABlastPassesOnlyALoweredPillar) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Arrows and deflectors ----------------------------------------------------------------------
+
+using Deflect = GimmickStage;
+
+TEST_F(Deflect, CornerArmsAreMarkedButSilentAndACrossPasses) {
+  Begin(29);
+  // The corner at (13, 9), orientation 2: arms up and left.
+  EXPECT_EQ(BtlStageGetGimmickAttr(13, 9), 2);
+  for (auto [c, r] : {std::pair{13, 8}, {12, 9}}) {
+    EXPECT_EQ(Cell(c, r) & 0x808000, 0x808000u) << c << ", " << r;
+    EXPECT_EQ(BtlStageGetGimmickAt(c, r), -1);
+  }
+  EXPECT_EQ(Cell(14, 9) & 0x808000, 0u);
+  // The cross at (5, 3) lets everything through; its arms answer nothing.
+  EXPECT_EQ(BtlStageGetGimmickAttr(5, 3), 4);
+  EXPECT_EQ(BtlFireTurnDir(4, 1), 1);
+  EXPECT_EQ(BtlStageGetGimmickAt(5, 4), -1);
+  // The battle core turns by the answering corner's orientation.
+  const int kTurn[4][4] = {{-1, 0, 3, -1}, {-1, -1, 1, 0}, {1, -1, -1, 2}, {3, 2, -1, -1}};
+  for (int attr = 0; attr < 4; ++attr)
+    for (int dir = 0; dir < 4; ++dir) EXPECT_EQ(BtlFireTurnDir(attr, dir), kTurn[attr][dir]) << attr << ", " << dir;
+}
+
+TEST_F(Deflect, ArrowsPointAndLeaveRoomForSoftBlocks) {
+  Begin(25);
+  EXPECT_EQ(BtlStageGetGimmickAttr(5, 7), 2);
+  EXPECT_EQ(BtlStageGetGimmickAttr(13, 9), 2);
+  EXPECT_EQ(Cell(5, 7) & 0x808000, 0x8000u);
+}
+
+// ---- Speed panels -------------------------------------------------------------------------------
+
+using Speed = GimmickStage;
+
+TEST_F(Speed, RollsGiveLevelsAtTheirThresholds) {
+  // Record 26 in table order: four full rolls, two fast rolls; the stop panels take no draw.
+  draws = {0, 19, 20, 99, 0, 59};
+  Begin(26);
+  const int levels[] = {1, 1, 2, 5, 3, 5, 0, 0};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Attr(i), levels[i]) << "panel " << i;
+  draws = {39, 40, 60, 80, 20, 40};
+  BtlStageUpdateGimmicks();
+  Pass(299);
+  EXPECT_EQ(Attr(0), 1) << "a level lasts 301 frames";
+  Pass(1);
+  const int next[] = {2, 3, 4, 5, 4, 5, 0, 0};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Attr(i), next[i]) << "panel " << i;
+}
+
+TEST_F(Speed, TheBigStagesRollAfterAUseAndTheSmallOneCountsAFrame) {
+  draws = {0};
+  Begin(5);
+  EXPECT_EQ(Attr(0), 1);
+  draws = {99};
+  BtlStageCallGimmick(0, 0);
+  EXPECT_EQ(Attr(0), 5);
+  EXPECT_EQ(Get16(0, 4), 0);
+  BtlStageCallGimmick(0, 6);  // a stop panel never changes
+  EXPECT_EQ(Attr(6), 0);
+  TearDown();
+  Begin(26);
+  BtlStageCallGimmick(0, 0);
+  EXPECT_EQ(Attr(0), 1);
+  EXPECT_EQ(Get16(0, 4), 1);
+}
+
+// ---- Turning bars -------------------------------------------------------------------------------
+
+using Bar = GimmickStage;
+
+TEST_F(Bar, TheFirstTurnSweepsTheDiagonalOnThe301stFrame) {
+  Begin(6);
+  EXPECT_EQ(Cell(5, 4) & 0x708000, 0x708000u);
+  Pass(300);
+  EXPECT_EQ(State(0), 2);
+  Pass(1);
+  ASSERT_EQ(State(0), 3);
+  for (auto [c, r] : {std::pair{4, 4}, {5, 4}, {5, 3}, {4, 3}}) EXPECT_EQ(Cell(c, r) & 0x708000, 0x708000u) << c << ", " << r;
+  EXPECT_EQ(sounds.front(), 20);
+  Pass(30);
+  EXPECT_EQ(State(0), 2);
+  EXPECT_EQ(Attr(0), 2);
+  for (auto [c, r] : {std::pair{5, 4}, {5, 3}}) EXPECT_EQ(Cell(c, r) & 0x708000, 0u) << c << ", " << r;
+  EXPECT_EQ(Cell(4, 3) & 0x708000, 0x708000u);
+}
+
+TEST_F(Bar, ABarBlockedInBothSensesWaitsAgain) {
+  Begin(6);
+  static std::vector<int> popUps;  // pop-ups on this bar's pivot
+  popUps.clear();
+  BtlCtrlHooks hooks{};
+  hooks.message = [](int id, int col, int row) {
+    if (col == 4 && row == 4) popUps.push_back(id);
+  };
+  BtlCtrlSetHooks(&hooks);
+  // The bar at (4, 4) points right: sense 0 sweeps (5, 3) to (4, 3), sense 1 (5, 5) to (4, 5).
+  Place(0, 0, 5, 3);
+  Place(1, 0, 4, 5);
+  Pass(301);
+  EXPECT_EQ(State(0), 2);
+  EXPECT_EQ(Get16(0, 6), 0) << "the wait restarts";
+  FieldMapClearAttr(4, 5, 0x2);
+  Pass(301);
+  EXPECT_EQ(State(0), 3);
+  EXPECT_EQ(Byte(0, 4), 1) << "the sense that was free is kept";
+  EXPECT_EQ(popUps, std::vector<int>{27});
+}
+
+// ---- Barrels ------------------------------------------------------------------------------------
+
+using Barrel = GimmickStage;
+
+TEST_F(Barrel, AFuseBlinksAndExplodesOnThe91stFrame) {
+  for (int record : {13, 34}) {
+    Begin(record);
+    const int col = Byte(0, 8), row = Byte(0, 9);
+    BtlStageCallGimmick(0, 0);
+    EXPECT_EQ(Cell(col, row) & 0x8000, record == 13 ? 0x8000u : 0u) << record;
+    std::vector<int> flashes;  // frames on which the warning colour comes on
+    for (int f = 1; f <= 90; ++f) {
+      const int before = Byte(0, 5);
+      Pass(1);
+      if (!before && Byte(0, 5)) flashes.push_back(f);
+    }
+    ASSERT_FALSE(flashes.empty());
+    EXPECT_EQ(flashes.front(), record == 34 ? 14 : 7) << record;
+    EXPECT_EQ(flashes.size(), 6u) << record;
+    EXPECT_EQ(State(0), 3);
+    Pass(1);
+    EXPECT_EQ(State(0), 4);
+    EXPECT_EQ(Attr(0), 1);
+    EXPECT_NE(BtlFireGetAt(col, row), nullptr);
+    EXPECT_EQ(Cell(col, row) & 0x8000, 0x8000u);
+    EXPECT_EQ(sounds, std::vector<int>{20});
+    BtlStageCallGimmick(0, 0);  // a blast on an exploded barrel lights nothing
+    EXPECT_EQ(State(0), 4);
+    TearDown();
+  }
+}
+
+TEST_F(Barrel, SmokeLasts151FramesAndTheSmallStagesDropTheCellMeanwhile) {
+  for (int record : {13, 20}) {
+    Begin(record);
+    const int col = Byte(0, 8), row = Byte(0, 9);
+    BtlStageCallGimmick(0, 0);
+    Pass(91);
+    BtlStageCallGimmick(1, 0);
+    EXPECT_EQ(State(0), 5);
+    EXPECT_EQ(Byte(0, 4), 255) << "no smoke pair";
+    EXPECT_EQ(Cell(col, row) & 0x8000, record == 13 ? 0x8000u : 0u);
+    Pass(150);
+    EXPECT_EQ(State(0), 5);
+    Pass(1);
+    EXPECT_EQ(State(0), 2);
+    EXPECT_EQ(Attr(0), 0);
+    EXPECT_EQ(Cell(col, row) & 0x8000, 0x8000u);
+    TearDown();
+  }
+}
+
+// A barrel released while its fuse burns leaves no gimmick bit behind, on every barrel stage.
+TEST_F(Barrel, ReleaseMidFuseClearsTheCell) {
+  for (int record : {13, 20, 34}) {
+    Begin(record);
+    const int col = Byte(0, 8), row = Byte(0, 9);
+    BtlStageCallGimmick(0, 0);
+    Pass(10);
+    BtlStageReleaseGimmicks();
+    EXPECT_EQ(Cell(col, row) & 0x8000, 0u) << record;
+    TearDown();
+  }
+}
+
+}  // namespace

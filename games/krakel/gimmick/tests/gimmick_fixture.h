@@ -11,7 +11,7 @@
 
 class GimmickStage : public BattleHarness {
  protected:
-  static inline std::deque<int> draws;  // the next draws; an empty queue draws 0
+  static inline std::deque<int> draws;  // the next draws (a test may queue them before Begin); none: 0
   static inline std::vector<int> sounds;
 
   // The stage record set up as the battle's loader leaves it, before the gimmick step.
@@ -21,7 +21,6 @@ class GimmickStage : public BattleHarness {
   }
   void Begin(int record) {
     Open(record);
-    draws.clear();
     sounds.clear();
     GimmickSetRand([](int) {
       if (draws.empty()) return 0;
@@ -37,6 +36,7 @@ class GimmickStage : public BattleHarness {
     BtlFireDeletePool();
     BtlSetSeListener(nullptr);
     GimmickSetRand(nullptr);
+    draws.clear();
     BattleHarness::TearDown();
   }
 
@@ -48,6 +48,8 @@ class GimmickStage : public BattleHarness {
     ObjPool* pool = BtlStageGetGimmickPool();
     for (void* e = pool->First(); e; e = pool->Next(e)) fn(static_cast<StageGimmickObject*>(e));
   }
+  int Byte(int index, int i) { return (&Obj(index)->index)[i]; }
+  int Get16(int index, int i) { return std::int16_t(Byte(index, i) | Byte(index, i + 1) << 8); }
   int State(int index) { return Obj(index)->data0; }
   int Attr(int index) { return Obj(index)->attr; }
   // Gimmick frame passes.
