@@ -70,7 +70,11 @@ Record RecordOf(int record) {
     case 4: case 25: return {&kArrowUnits, ArrowTable};
     case 5: case 26: case 37: return {&kSpeedUnits, SpeedTable};
     case 6: case 18: case 27: return {&kBarUnits, BarTable};
+    case 7: case 28: return {&kSearchlightUnits, SearchlightTable};
     case 8: case 29: return {&kDeflectUnits, DeflectTable};
+    case 9: case 19: case 30: return {&kFanUnits, FanTable};
+    case 12: case 33: return {&kDressUnits, DressTable};
+    case 14: case 38: return {&kBossLightUnits, BossLightTable};
     case 10: case 31: return {&kPillarUnits, PillarTable};
     case 13: case 20: case 34: return {&kBarrelUnits, BarrelTable};
     case 11: case 32: return {&kConveyorUnits, ConveyorTable};

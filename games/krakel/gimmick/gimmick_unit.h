@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -16,7 +17,9 @@ constexpr std::uint32_t kGimmickKeepClear = 0x808000;
 constexpr std::uint32_t kSolid = 0x700000;  // blocks walking, bombs and blasts
 
 // Byte i (0..23) of the state block: 0 pool index, 1 state, 2 attr, then per family.
-inline std::uint8_t& Byte(StageGimmickObject* obj, int i) { return (&obj->index)[i]; }
+inline std::uint8_t& Byte(StageGimmickObject* obj, int i) {
+  return reinterpret_cast<std::uint8_t*>(obj)[offsetof(StageGimmickObject, index) + std::size_t(i)];
+}
 inline int State(const StageGimmickObject* obj) { return obj->data0; }
 inline void SetState(StageGimmickObject* obj, int state) { obj->data0 = std::uint8_t(state); }
 // A little-endian s16 at bytes i, i+1 (counters and timers, frames).
@@ -56,7 +59,7 @@ class Table {
 
 // The family units and the tables of their records.
 extern const StageGimmickUnits kWarpUnits, kBeltUnits, kConveyorUnits, kPanelUnits, kPillarUnits, kArrowUnits,
-    kDeflectUnits, kSpeedUnits, kBarUnits, kBarrelUnits;
+    kDeflectUnits, kSpeedUnits, kBarUnits, kBarrelUnits, kFanUnits, kSearchlightUnits, kBossLightUnits, kDressUnits;
 const StageGimmickEntry* WarpTable(int record);
 const StageGimmickEntry* BeltTable(int record);
 const StageGimmickEntry* ConveyorTable(int record);
@@ -67,5 +70,9 @@ const StageGimmickEntry* DeflectTable(int record);
 const StageGimmickEntry* SpeedTable(int record);
 const StageGimmickEntry* BarTable(int record);
 const StageGimmickEntry* BarrelTable(int record);
+const StageGimmickEntry* FanTable(int record);
+const StageGimmickEntry* SearchlightTable(int record);
+const StageGimmickEntry* BossLightTable(int record);
+const StageGimmickEntry* DressTable(int record);
 
 }  // namespace gimmick

@@ -12,7 +12,8 @@ namespace {
 const std::set<std::pair<int, int>> kSmallPillarBlocks = {{2, 2}, {2, 8},  {4, 4},  {4, 6},  {6, 2},  {6, 8},
                                                           {8, 2}, {8, 8}, {10, 4}, {10, 6}, {12, 2}, {12, 8}};
 
-const int kRecords[] = {1, 2, 3, 4, 5, 6, 8, 10, 11, 13, 15, 16, 17, 18, 20, 22, 23, 24, 25, 26, 27, 29, 31, 32, 34, 37};
+const int kRecords[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                        19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 37, 38};
 
 std::vector<std::uint32_t> Snapshot() {
   std::vector<std::uint32_t> cells;
@@ -55,7 +56,9 @@ TEST_P(Contract, ReleaseLeavesTheFieldMapAsItWas) {
   Open(GetParam());
   const std::vector<std::uint32_t> before = Snapshot();
   BtlStageInitGimmicks();
-  EXPECT_NE(Snapshot(), before) << "the objects marked no cell";
+  // The lights of the dark and the boss stages are the only objects that mark no cell.
+  const bool lights = def.gimmickFamily == 7 || def.gimmickFamily == 14;
+  EXPECT_EQ(Snapshot() == before, lights) << "what the objects marked";
   BtlStageUpdateGimmicks();
   BtlStageReleaseGimmicks();
   const std::vector<std::uint32_t> after = Snapshot();
@@ -77,14 +80,14 @@ TEST(ContractTables, RecordsWithoutUnitsHaveNoTableAndNoCallbacks) {
   }
 }
 
-// Parameter records are whole 24-byte blocks: the bytes past the family's own are zero, even after
-// the last record of a table.
+// Parameter records are whole 24-byte blocks: the bytes past the largest family record (16 bytes)
+// are zero, even after the last record of a table.
 TEST(ContractTables, ParameterRecordsAreWholeBlocks) {
   for (int record : kRecords) {
     const StageDef* def = BtlStageDefGet(record);
     ASSERT_NE(def->gimmicks, nullptr) << record;
     const std::uint8_t* last = def->gimmicks[def->gimmickCount - 1].data;
-    for (int i = 12; i < kGimmickDataBytes; ++i) EXPECT_EQ(last[i], 0) << record << " byte " << i;
+    for (int i = 16; i < kGimmickDataBytes; ++i) EXPECT_EQ(last[i], 0) << record << " byte " << i;
   }
 }
 

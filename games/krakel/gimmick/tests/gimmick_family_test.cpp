@@ -268,6 +268,7 @@ TEST_F(Speed, TheBigStagesRollAfterAUseAndTheSmallOneCountsAFrame) {
   BtlStageCallGimmick(0, 6);  // a stop panel never changes
   EXPECT_EQ(Attr(6), 0);
   TearDown();
+  draws = {0};
   Begin(26);
   BtlStageCallGimmick(0, 0);
   EXPECT_EQ(Attr(0), 1);
@@ -379,6 +380,159 @@ TEST_F(Barrel, ReleaseMidFuseClearsTheCell) {
     EXPECT_EQ(Cell(col, row) & 0x8000, 0u) << record;
     TearDown();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Fans ---------------------------------------------------------------------------------------
+
+using Fan = GimmickStage;
+
+TEST_F(Fan, CalmAndWindAlternateAndTheWindPushesEveryFrame) {
+  draws = {50, 49};  // first wind right, second left
+  Begin(30);
+  const int leftFan = 1, rightFan = 6;  // (0, 1) blows right, (14, 1) blows left
+  EXPECT_EQ(Cell(0, 1) & 0x8000, 0x8000u);
+  Pass(450);
+  EXPECT_EQ(BtlStageGetPushX(), 0);
+  EXPECT_EQ(State(leftFan), 1);
+  Pass(1);
+  EXPECT_EQ(BtlStageGetPushX(), 256) << "the first wind on the 451st frame";
+  Pass(1);
+  EXPECT_EQ(State(leftFan), 2);
+  EXPECT_EQ(State(rightFan), 1);
+  for (int f = 0; f < 238; ++f) {
+    BtlStageSetPushX(0);  // what the battle core leaves does not matter: the wind holds
+    Pass(1);
+  }
+  EXPECT_EQ(BtlStageGetPushX(), 0) << "the wind holds the push only while it blows";
+  TearDown();
+}
+
+TEST_F(Fan, WindPhasesLast241FramesAndCalms451) {
+  draws = {50, 49};
+  Begin(9);
+  std::vector<std::pair<int, int>> phases;  // (frame, push X) at each change
+  int push = 0;
+  for (int f = 1; f <= 1400; ++f) {
+    Pass(1);
+    if (BtlStageGetPushX() != push) phases.emplace_back(f, push = BtlStageGetPushX());
+  }
+  const std::vector<std::pair<int, int>> want = {{451, 256}, {692, 0}, {1143, -256}, {1384, 0}};
+  EXPECT_EQ(phases, want);
+}
+
+// ---- Searchlights -------------------------------------------------------------------------------
+
+using Searchlight = GimmickStage;
+
+TEST_F(Searchlight, ThreeColoursAlwaysDifferAndChangeAfter1351Frames) {
+  draws = {0, 0, 150, 150, 599};  // the second light meets red taken twice, then takes blue
+  Begin(7);
+  EXPECT_EQ(Attr(1), 0);
+  EXPECT_EQ(Attr(2), 1);
+  EXPECT_EQ(Attr(3), 5);
+  for (int f = 0; f < 1351 * 2; f += 50) {
+    Pass(50);
+    EXPECT_NE(Attr(1), Attr(2));
+    EXPECT_NE(Attr(2), Attr(3));
+    EXPECT_NE(Attr(1), Attr(3));
+  }
+  TearDown();
+  Begin(7);
+  const int first = Attr(1);
+  Pass(1350);
+  EXPECT_EQ(Attr(1), first);
+  Pass(1);
+  EXPECT_NE(Attr(1), first);
+}
+
+TEST_F(Searchlight, ALightTakes50FramesACell) {
+  // Record 7's light starting at (5, 4): a run along its row to column 7.
+  draws = {0, 100, 200, 50, 6};  // white, red, blue; then a run along the row to column 1 + 6
+  Begin(7);
+  Pass(1);  // picks the target and starts moving
+  EXPECT_EQ(Byte(1, 12), 7);
+  EXPECT_EQ(Byte(1, 10), 4);
+  Pass(49);
+  EXPECT_EQ(Byte(1, 6), 6);
+  EXPECT_EQ(Byte(1, 8), 0);
+  Pass(50);
+  EXPECT_EQ(Byte(1, 6), 7);
+  EXPECT_EQ(Byte(1, 8), 0) << "it stops on the target's centre";
+  EXPECT_EQ(Byte(1, 7), 4);
+}
+
+// ---- Dressing pads ------------------------------------------------------------------------------
+
+using Dress = GimmickStage;
+
+TEST_F(Dress, AColourLasts121FramesAndNeverRepeats) {
+  draws = {0, 99};
+  Begin(12);
+  EXPECT_EQ(Attr(0), 5);
+  EXPECT_EQ(Cell(5, 5) & 0x808000, 0x808000u);
+  EXPECT_EQ(Cell(6, 5) & 0x808000, 0x800000u);
+  draws = {0, 0, 20};  // red again twice, then blue
+  Pass(120);
+  EXPECT_EQ(Attr(0), 5);
+  Pass(1);
+  EXPECT_EQ(Attr(0), 6);
+  EXPECT_TRUE(draws.empty());
+}
+
+TEST_F(Dress, AUsedPadGoesDarkFor241Frames) {
+  Begin(33);
+  const int colour = Attr(0);
+  BtlStageCallGimmick(0, 0);
+  EXPECT_EQ(State(0), 3);
+  EXPECT_EQ(Attr(0), colour) << "still offered until the motion ends";
+  Pass(1);
+  EXPECT_EQ(Attr(0), 32);
+  BtlStageCallGimmick(0, 0);  // a dark pad offers nothing
+  EXPECT_EQ(State(0), 4);
+  Pass(240);
+  EXPECT_EQ(State(0), 4);
+  Pass(1);
+  EXPECT_EQ(State(0), 2);
+  EXPECT_GE(Attr(0), 5);
+  EXPECT_LE(Attr(0), 9);
+}
+
+// ---- The boss's light ---------------------------------------------------------------------------
+
+using BossLight = GimmickStage;
+
+TEST_F(BossLight, OnlyTheFlyingBossLightsItGreenYellowRedAndLandingSwitchesItOff) {
+  Begin(14);
+  SprObj* other = Place(1, 28, 5, 5);
+  other->z = -4096;
+  Pass(5);
+  EXPECT_EQ(Attr(0), 255) << "another character in the air";
+  other->type = 29;
+  other->z = 0;
+  Pass(5);
+  EXPECT_EQ(Attr(0), 255) << "the boss on the floor";
+  other->z = -4096;
+  Pass(1);
+  EXPECT_EQ(State(0), 1);
+  EXPECT_EQ(Attr(0), 0);
+  Pass(119);
+  EXPECT_EQ(Attr(0), 0);
+  Pass(1);
+  EXPECT_EQ(Attr(0), 1);
+  Pass(120);
+  EXPECT_EQ(Attr(0), 1) << "yellow lasts 121 frames";
+  Pass(1);
+  EXPECT_EQ(Attr(0), 2);
+  Pass(500);
+  EXPECT_EQ(Attr(0), 2);
+  other->z = 0;
+  Pass(1);
+  EXPECT_EQ(State(0), 2);
+  EXPECT_EQ(Attr(0), 255);
 }
 
 }  // namespace

@@ -2,16 +2,19 @@
 // as the stage's set-up runs them, frame passes as the battle loop runs them, and scripted draws.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <vector>
 
+#include "engine/system/vlibdebug.h"
 #include "games/krakel/battle/btl_fire.h"
 #include "games/krakel/battle/tests/btl_harness.h"
 #include "games/krakel/gimmick/gimmick.h"
 
 class GimmickStage : public BattleHarness {
  protected:
-  static inline std::deque<int> draws;  // the next draws (a test may queue them before Begin); none: 0
+  // The next draws (a test may queue them before Begin); with none queued, the engine's.
+  static inline std::deque<int> draws;
   static inline std::vector<int> sounds;
 
   // The stage record set up as the battle's loader leaves it, before the gimmick step.
@@ -22,8 +25,8 @@ class GimmickStage : public BattleHarness {
   void Begin(int record) {
     Open(record);
     sounds.clear();
-    GimmickSetRand([](int) {
-      if (draws.empty()) return 0;
+    GimmickSetRand([](int n) {
+      if (draws.empty()) return int(vlibRand(n));
       const int d = draws.front();
       draws.pop_front();
       return d;
@@ -48,7 +51,9 @@ class GimmickStage : public BattleHarness {
     ObjPool* pool = BtlStageGetGimmickPool();
     for (void* e = pool->First(); e; e = pool->Next(e)) fn(static_cast<StageGimmickObject*>(e));
   }
-  int Byte(int index, int i) { return (&Obj(index)->index)[i]; }
+  int Byte(int index, int i) {
+    return reinterpret_cast<const std::uint8_t*>(Obj(index))[offsetof(StageGimmickObject, index) + std::size_t(i)];
+  }
   int Get16(int index, int i) { return std::int16_t(Byte(index, i) | Byte(index, i + 1) << 8); }
   int State(int index) { return Obj(index)->data0; }
   int Attr(int index) { return Obj(index)->attr; }
