@@ -84,10 +84,21 @@ Record RecordOf(int record) {
 
 }  // namespace
 
-const StageGimmickUnits& GimmickRecordUnits(int record) {
+const StageGimmickUnits& gimmick::FamilyUnits(int record) {
   static const StageGimmickUnits kNone{};
   const Record r = RecordOf(record);
   return r.units ? *r.units : kNone;
+}
+
+const StageGimmickUnits& GimmickRecordUnits(int record) {
+  static const StageGimmickUnits kNone{};
+  static const auto kTraced = [] {
+    std::array<StageGimmickUnits, kStageTypes> units{};
+    for (int t = 0; t < kStageTypes; ++t)
+      if (RecordOf(t).units) units[std::size_t(t)] = Traced(*RecordOf(t).units);
+    return units;
+  }();
+  return record >= 0 && record < kStageTypes ? kTraced[std::size_t(record)] : kNone;
 }
 
 const StageGimmickEntry* GimmickRecordTable(int record) {

@@ -57,6 +57,11 @@ class Table {
   std::vector<StageGimmickEntry> entries_;
 };
 
+// The family units of a stage record (empty slots on a record without), and the same wrapped in
+// the trace, as the stage record holds them.
+const StageGimmickUnits& FamilyUnits(int record);
+StageGimmickUnits Traced(const StageGimmickUnits& family);
+
 // The family units and the tables of their records.
 extern const StageGimmickUnits kWarpUnits, kBeltUnits, kConveyorUnits, kPanelUnits, kPillarUnits, kArrowUnits,
     kDeflectUnits, kSpeedUnits, kBarUnits, kBarrelUnits, kFanUnits, kSearchlightUnits, kBossLightUnits, kDressUnits;
