@@ -64,6 +64,8 @@ void kra_menuOption::Update(std::uint32_t held, std::uint32_t pressed, int elaps
     if (MenuSlide(m_SlidePos, m_SlideSpeed, 0.0f, elapsed)) m_Phase = 1;
   } else if (m_Phase == 1) {
     if (m_SubMode == 0) {
+      // The list goes on brightening should the sub-menu have closed first.
+      m_MainBright = std::min(1.0f, m_MainBright + kBrightStep);
       ItemStep(pressed, step);
     } else if (m_SubMode == 1) {
       m_MainBright = std::max(kDimmed, m_MainBright - kBrightStep);
@@ -73,6 +75,8 @@ void kra_menuOption::Update(std::uint32_t held, std::uint32_t pressed, int elaps
         MenuCaptionStart(kSubCaption[0]);
       }
     } else if (m_SubMode == 2) {
+      // The list goes on dimming should the sub-menu have opened first.
+      m_MainBright = std::max(kDimmed, m_MainBright - kBrightStep);
       if (SubStep(pressed, step)) m_SubMode = 3;
     } else {
       m_MainBright = std::min(1.0f, m_MainBright + kBrightStep);

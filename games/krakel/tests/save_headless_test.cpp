@@ -172,3 +172,37 @@ TEST(Headless, SaveDamagedRefused) {
     EXPECT_EQ(krakel_save::Read(run.dir() / "ms"), record) << c.name << ": the file left as it was";
   }
 }
+
+TEST(Headless, SaveFaultsFromOptions) {
+  const struct {
+    const char* fault;
+    const char* message;  // the game's words for it
+    const char* reply;    // the player's answer to them
+    int code;
+  } cases[] = {
+      {"protected", "“メモリースティック”がロックされています。", "ok", -4},
+      {"removed", "“メモリースティック”を挿入してください。", "ok", -2},
+      {"full", "“メモリースティック”の空き容量が足りません。\n480KB以上の空き容量が必要です。\nデータを削除しますか？", "no", -3}};
+  for (const auto& c : cases) {
+    ModuleRun run(kModule, std::string("save_fault_") + c.fault);
+    const std::string script = Answer("savedata", "ok") + Answer("message", "ok") + kToOptions + kToSubMenu +
+                               Operation(600, 0, 0) + Answer("savedata", c.fault) + Answer("message", c.reply) +
+                               "700 ms-insert\n" + Operation(760, 0, 0) + Answer("savedata", "ok");
+    const std::string log = run.Start(script, 900, {}, "RETURN");
+    EXPECT_EQ(Occurrences(log, Message(c.message)), 1) << c.fault << "\n" << log;
+    EXPECT_NE(log.find("krakel: save save code " + std::to_string(c.code) + " result 0\n"), std::string::npos)
+        << c.fault << "\n" << log;
+    EXPECT_NE(log.find("krakel: save save code 1 result 0\n"), std::string::npos) << c.fault << ": saved the second time";
+    EXPECT_EQ(krakel_save::Read(run.dir() / "ms").size(), 1052u) << c.fault;
+  }
+}
+
+TEST(Headless, SaveDeleteFromOptions) {
+  ModuleRun run(kModule, "save_delete");
+  ASSERT_TRUE(krakel_save::Write(run.dir() / "ms", krakel_save::DefaultRecord()));
+  const std::string script = Answer("savedata", "ok") + kToOptions + kToSubMenu + Press(570, "up") +
+                             Press(600, "circle") + Answer("savedata", "ok");
+  const std::string log = run.Start(script, 800, {}, "RETURN");
+  EXPECT_NE(log.find("krakel: save delete code 1 result 0\n"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(run.dir() / "ms/PSP/SAVEDATA/QRTZ40030")) << log;
+}
