@@ -21,3 +21,7 @@ int KraStartSaveBattle(vlib::graphics::v3dWorld* world, vlib::graphics::v2dBase*
 // at least 30 frames; it can only be left by a save or a yes to going on without one.
 int KraStartAutoSave(vlib::graphics::v3dWorld* world, vlib::graphics::v2dBase* layer);
 int KraStartDelete(vlib::graphics::v3dWorld* world);
+
+// Gives the battle's end menus their save: KraStartSaveBattle over the battle's world on a layer
+// of its own for the call.
+void KraSaveInstallBattleHook();

@@ -1,8 +1,8 @@
 // A headless module that runs the action game's menu states from a first state until a stop state,
-// for the tests of single screens: `--argument FIRST --argument STOP`, the last two arguments. The game data is loaded as
-// a "RETURN" start loads it (the input script answers its dialogs); the net role is the one the title gives the state (host for the room
-// rule and lobby, client for the room search). Each change of state and, at the end, the context
-// are logged.
+// for the tests of single screens: `--argument FIRST --argument STOP`, the last two arguments. The
+// game data is loaded as a "RETURN" start loads it (the input script answers its dialogs); the net
+// role is the one the title gives the state (host for the room rule and lobby, client for the room
+// search). Each change of state and, at the end, the context are logged.
 #include <cstdlib>
 
 #include "engine/system/vlibsystem.h"

@@ -206,3 +206,28 @@ TEST(Headless, SaveDeleteFromOptions) {
   EXPECT_NE(log.find("krakel: save delete code 1 result 0\n"), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(run.dir() / "ms/PSP/SAVEDATA/QRTZ40030")) << log;
 }
+
+// A story battle lost on time offers the save in its loss menu (its second item): the save runs
+// over the battle under a black shade and writes the game data; the menu then leaves by its third.
+TEST(Headless, SaveFromBattle) {
+  ModuleRun run(kModule, "save_battle");
+  run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  std::ofstream(run.dir() / "host/krakel_battle.txt") << "mode 0\ntype 0\ntime 1\n";
+  const std::string learn = run.Start("", 600, {});
+  const std::size_t at = learn.find("krakel: phase 3 result");
+  ASSERT_NE(at, std::string::npos) << learn;
+  const int running = std::atoi(learn.c_str() + learn.find("vcount ", at) + 7);
+  // One minute on the clock, then the loss menu takes input 300 vertical blanks after the end.
+  const int menu = running + 3600 + 2 + 300;
+  const std::string script = Press(menu, "down") + Press(menu + 40, "circle") + "answer savedata ok frames=60\n" +
+                             Press(menu + 300, "down") + Press(menu + 340, "circle");
+  const std::string log = run.Start(script, menu + 800, {menu - 10, menu + 90}, "");
+  EXPECT_NE(log.find("krakel: save battle code 1 result 0\n"), std::string::npos) << log;
+  EXPECT_EQ(krakel_save::Read(run.dir() / "ms"), krakel_save::DefaultRecord()) << "a fresh game's data";
+  EXPECT_NE(log.find("krakel: btl_main 0\n"), std::string::npos) << log;
+  // The score's red digit cells above the dialog, at a fifth of their brightness under the shade.
+  const auto red = [](const unsigned char* p) { return p[0] > 150 && p[1] < 80; };
+  const Image before = ReadPng(run.Shot(menu - 10)), shaded = ReadPng(run.Shot(menu + 90));
+  EXPECT_GT(Count(before, 55, 4, 150, 24, red), 500);
+  EXPECT_EQ(Count(shaded, 55, 4, 150, 24, red), 0);
+}
