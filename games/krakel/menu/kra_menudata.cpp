@@ -19,14 +19,6 @@ const char* const kPageCaption[2] = {
     "カスタマイズアクセサリー獲得状況です。Ｌボタンでいままでの戦績画面に移ります。"};
 const char kUnknownName[] = "？？？？？？？？";
 
-// Hero colours of the hero marks: any hero, then heroes 1-5 (red, yellow, blue, pink, green).
-constexpr float kHeroColour[6][4] = {{0.9f, 0.9f, 0.9f, 1}, {0.9f, 0.2f, 0.2f, 1}, {0.95f, 0.85f, 0.2f, 1},
-                                     {0.2f, 0.4f, 0.95f, 1}, {0.95f, 0.5f, 0.75f, 1}, {0.2f, 0.8f, 0.3f, 1}};
-constexpr float kNotObtained[4] = {0.35f, 0.35f, 0.35f, 1};
-constexpr float kPanel[4] = {0.1f, 0.45f, 0.35f, 1}, kRowFrame[4] = {0.15f, 0.25f, 0.55f, 1};
-constexpr float kTitlePlate[4] = {0.85f, 0.45f, 0.1f, 1}, kRankMark[4] = {1.0f, 0.8f, 0.1f, 1};
-constexpr float kScrollMark[4] = {0.95f, 0.95f, 0.95f, 1};
-
 // Digits with leading zeros, `cell` pixels apart.
 void Digits(int value, int width, float x, float y, float cell) {
   char text[16];
@@ -120,7 +112,7 @@ void kra_menuData::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
   MenuScreenBack(layer_, m_SlidePos);
-  layer_->FillRect(kTitlePlate, 0, 0.0f, 12.0f, 220.0f, 36.0f);
+  Piece(kPieceTitlePlate, 0.0f, 12.0f);
   Name(GameDataGetPlayerName(), 36.0f, 26.0f, 16.0f, 20.0f);
   if (m_Page == 0) RenderRecord();
   else RenderCollection();
@@ -128,8 +120,8 @@ void kra_menuData::Render() {
 }
 
 void kra_menuData::RenderRecord() {
-  layer_->FillRect(kPanel, 0, 110.0f, 110.0f, 140.0f, 100.0f);
-  layer_->FillRect(kPanel, 0, 262.0f, 122.0f, 200.0f, 104.0f);
+  Piece(kPieceClearsPanel, 110.0f, 110.0f);
+  Piece(kPieceBattlesPanel, 262.0f, 122.0f);
   const int clears[2] = {m_ClearsLow, m_ClearsHigh}, most[2] = {25, 50};
   for (int group = 0; group < 2; ++group) {
     const float y = group == 0 ? 122.0f : 180.0f;
@@ -143,14 +135,14 @@ void kra_menuData::RenderRecord() {
 }
 
 void kra_menuData::RenderCollection() {
-  if (m_Scroll > 0) layer_->FillRect(kScrollMark, 0, 170.0f, 220.0f, 34.0f, 12.0f);
-  if (m_Scroll < kRecordsScrollMax) layer_->FillRect(kScrollMark, 0, 170.0f, 234.0f, 34.0f, 12.0f);
+  if (m_Scroll > 0) Piece(kPieceScrollUp, 170.0f, 220.0f);
+  if (m_Scroll < kRecordsScrollMax) Piece(kPieceScrollDown, 170.0f, 233.0f);
   for (int row = 0; row < kRows && m_Scroll + row < kKinds; ++row) RenderKind(row, m_Scroll + row);
 }
 
 void kra_menuData::RenderKind(int row, int kind) {
   const float top = 94.0f + 34.0f * float(row);
-  layer_->FillRect(kRowFrame, 0, 16.0f, top, 448.0f, 32.0f);
+  Piece(kPieceRowFrame, 16.0f, top);
   Digits(kind + 1, 2, 23.0f, top + 8.0f, 16.0f);
   const int part = RecordsKindPart(kind);
   const bool obtained = GameDataGetPartsNew(kind) != 0;
@@ -159,10 +151,16 @@ void kra_menuData::RenderKind(int row, int kind) {
   std::snprintf(count, sizeof count, "%d/%d", RecordsKindCount(kind), kRecordsKindMax);
   kitWriteText(count, 249.0f, top + 6.0f, 40.0f, 20.0f, 0.0f);
   const int owner = std::clamp(CusPartsGetOwner(part), 0, 5);
-  const float* mark = obtained ? kHeroColour[owner] : kNotObtained;
-  if (obtained && owner == 0) layer_->FillRect(mark, 0, 335.0f, top + 8.0f, 50.0f, 18.0f);
-  else layer_->FillRect(mark, 0, 343.0f, top, 34.0f, 34.0f);
+  if (!obtained) Piece(kPieceNotObtained, 343.0f, top);
+  else if (owner == 0) Piece(kPieceAnyHero, 335.0f, top + 8.0f);
+  else Piece(HeroPiece(owner), 343.0f, top);
   const int rank = std::clamp(CusPartsGetRank(part), 0, 3);
   const float shift = rank == 1 ? 20.0f : rank == 2 ? 10.0f : 0.0f;
-  for (int m = 0; m < rank; ++m) layer_->FillRect(kRankMark, 0, 397.0f + shift + 20.0f * float(m), top + 7.0f, 18.0f, 20.0f);
+  for (int m = 0; m < rank; ++m) Piece(kPieceRank, 397.0f + shift + 20.0f * float(m), top + 7.0f);
+}
+
+// A piece of the records' sheet in its own size.
+void kra_menuData::Piece(const SheetPiece& piece, float x, float y) {
+  static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  MenuPicture(layer_, owner_, kSheetRecords, piece, x, y, float(piece.w), float(piece.h), kWhite);
 }

@@ -28,6 +28,8 @@ int RecordsKindPart(int kind);         // the part id that stands for the kind
 class kra_menuData {
  public:
   void Init(vlib::graphics::v3dWorld* world);
+  // The menu context's texture ids (menu texture k at k - 1).
+  void SetOwner(const std::int32_t* textureIds) { owner_ = textureIds; }
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
   void Render();
   void Term();
@@ -50,8 +52,10 @@ class kra_menuData {
   void RenderRecord();
   void RenderCollection();
   void RenderKind(int row, int kind);
+  void Piece(const SheetPiece& piece, float x, float y);
 
   vlib::graphics::v3dWorld* world_ = nullptr;
   vlib::graphics::v2dBase* layer_ = nullptr;
+  const std::int32_t* owner_ = nullptr;
   MenuPadRepeat repeat_;
 };

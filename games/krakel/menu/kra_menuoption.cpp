@@ -23,28 +23,16 @@ const char* const kItemCaption[kItems] = {
 const char* const kSubCaption[kSubEntries] = {
     "現在の状況をセーブします。", "セーブデータをロードします。",
     "セーブデータを削除します。データをセーブするには480KB以上の空き容量が必要です。"};
-const char* const kItemLabel[kItems] = {"RECORDS", "NAME", "CUSTOMIZE", "SAVE/LOAD", "EXIT"};
-const char* const kSubLabel[kSubEntries] = {"SAVE", "LOAD", "DELETE"};
 
 int (*const kOperation[kSubEntries])(vlib::graphics::v3dWorld*) = {KraStartSave, KraStartLoad, KraStartDelete};
 const char* const kOperationName[kSubEntries] = {"save", "load", "delete"};
 
 int Wrap(int value, int count) { return (value % count + count) % count; }
 
-// A plate of a left cap, a middle and the cap mirrored, 32 pixels high; the cursor's plate lit.
-void Plate(vlib::graphics::v2dBase* layer, float x, float y, float middle, bool lit, float bright) {
-  const float cap[4] = {0.25f * bright, 0.35f * bright, 0.8f * bright, 1.0f};
-  const float body[4] = {(lit ? 0.95f : 0.2f) * bright, (lit ? 0.65f : 0.3f) * bright, (lit ? 0.1f : 0.6f) * bright, 1.0f};
-  layer->FillRect(cap, 0, x, y, 32.0f, 32.0f);
-  layer->FillRect(body, 0, x + 32.0f, y, middle, 32.0f);
-  layer->FillRect(cap, 0, x + 32.0f + middle, y, 32.0f, 32.0f);
-}
-
-void Label(const char* text, float centreX, float y, float bright) {
-  const kitLabel label = {centreX, y, 16.0f, 16};
-  const float colour[4] = {bright, bright, bright, 1.0f};
-  kitDrawLabel(&label, colour, text, 2.0f);
-}
+// Where the labels lie, as x, y, width, height with the list's (or sub-menu's) offset at 0: the
+// five items, then the sub-menu's three entries.
+constexpr float kLabelRect[8][4] = {{172, 67, 57, 18},  {134, 100, 145, 18}, {72, 133, 252, 18}, {108, 166, 184, 21},
+                                    {175, 200, 50, 18}, {382, 133, 57, 18},  {382, 166, 57, 18}, {371, 199, 80, 18}};
 
 }  // namespace
 
@@ -151,19 +139,36 @@ void kra_menuOption::Fade(bool out) {
   m_CaptionBright = 1.0f;
 }
 
+// A plate of a left cap, a middle and the cap again on the right, 32 pixels high.
+void kra_menuOption::Plate(float x, float y, float middle, bool lit, float bright) {
+  const float colour[4] = {bright, bright, bright, 1.0f};
+  const int shift = lit ? kPieceLitShift : 0;
+  const SheetPiece cap = {kPieceCap.x + shift, kPieceCap.y, kPieceCap.w, kPieceCap.h};
+  const SheetPiece body = {kPieceMiddle.x + shift, kPieceMiddle.y, kPieceMiddle.w, kPieceMiddle.h};
+  MenuPicture(layer_, owner_, kSheetOptions, cap, x, y, 32.0f, 32.0f, colour);
+  MenuPicture(layer_, owner_, kSheetOptions, body, x + 32.0f, y, middle, 32.0f, colour);
+  MenuPicture(layer_, owner_, kSheetOptions, cap, x + 32.0f + middle, y, 32.0f, 32.0f, colour);
+}
+
+void kra_menuOption::Label(int label, float x, float y, bool lit, float bright) {
+  const float colour[4] = {bright, bright, bright, 1.0f};
+  SheetPiece piece = kPieceLabel[label];
+  if (lit) piece.x += kPieceLabelLitShift;
+  const float* r = kLabelRect[label];
+  MenuPicture(layer_, owner_, kSheetOptions, piece, r[0] + x, r[1] + y, r[2], r[3], colour);
+}
+
 void kra_menuOption::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
   MenuScreenBack(layer_, m_SlidePos);
   for (int i = 0; i < kItems; ++i) {
-    const float y = 60.0f + 33.0f * float(i);
-    Plate(layer_, 64.0f + m_MainPos, y, 208.0f, i == m_Cursor, m_MainBright);
-    Label(kItemLabel[i], 200.0f + m_MainPos, y + 8.0f, m_MainBright);
+    Plate(64.0f + m_MainPos, 60.0f + 33.0f * float(i), 208.0f, i == m_Cursor, m_MainBright);
+    Label(i, m_MainPos, 0.0f, i == m_Cursor, m_MainBright);
   }
   for (int i = 0; i < kSubEntries; ++i) {
-    const float y = 126.0f + 33.0f * float(i);
-    Plate(layer_, 356.0f + m_SubPos, y, 45.0f, i == m_SubCursor, 1.0f);
-    Label(kSubLabel[i], 410.0f + m_SubPos, y + 8.0f, 1.0f);
+    Plate(356.0f + m_SubPos, 126.0f + 33.0f * float(i), 45.0f, i == m_SubCursor, 1.0f);
+    Label(kItems + i, m_SubPos, 0.0f, i == m_SubCursor, 1.0f);
   }
   if (!m_Done) MenuCaptionDraw(m_CaptionBright);
 }

@@ -17,6 +17,8 @@ class kra_menuOption {
  public:
   // `frame` runs one world frame: the fades around a save-data operation run frames of their own.
   void Init(vlib::graphics::v3dWorld* world, void (*frame)(void* context), void* frameContext);
+  // The menu context's texture ids (menu texture k at k - 1).
+  void SetOwner(const std::int32_t* textureIds) { owner_ = textureIds; }
   // One update after `elapsed` vertical blanks.
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
   void Render();
@@ -44,9 +46,12 @@ class kra_menuOption {
   bool SubStep(std::uint32_t pressed, int step);  // true on a cancel
   void RunOperation(int entry);
   void Fade(bool out);
+  void Plate(float x, float y, float middle, bool lit, float bright);
+  void Label(int label, float x, float y, bool lit, float bright);
 
   vlib::graphics::v3dWorld* world_ = nullptr;
   vlib::graphics::v2dBase* layer_ = nullptr;
+  const std::int32_t* owner_ = nullptr;
   void (*frame_)(void*) = nullptr;
   void* frameContext_ = nullptr;
   MenuPadRepeat repeat_;

@@ -97,6 +97,7 @@ void OptionMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuOption screen;
   screen.Init(menu.world, MenuFrame, &menu);
+  screen.SetOwner(menu.m_TextureId);
   RunFrames(menu, screen, vlibGetVcount());
   OptionDecide(menu, screen.IsDecide() != 0, screen.GetSelect());
   screen.Term();
@@ -106,6 +107,7 @@ void DataMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuData screen;
   screen.Init(menu.world);
+  screen.SetOwner(menu.m_TextureId);
   RunFrames(menu, screen, vlibGetVcount());
   menu.m_State = kMenuOption;
   screen.Term();

@@ -8,6 +8,7 @@
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
+#include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
 #include "engine/system/vlibtext.h"
 
@@ -76,4 +77,13 @@ void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide) {
   layer->FillRect(kBack, kBackPriority, 0.0f, 0.0f, 480.0f, 272.0f);
   layer->FillRect(kBar, kBackPriority + 1, 0.0f, 248.0f, 480.0f, 24.0f);
   layer->FillRect(kGuide, kBackPriority + 2, 300.0f + slide, 228.0f, 172.0f, 16.0f);
+}
+
+void MenuPicture(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, int texture, const SheetPiece& piece,
+                 float x, float y, float w, float h, const float colour[4]) {
+  const int id = textureIds != nullptr ? textureIds[texture - 1] : -1;
+  if (id < 0 || layer == nullptr) return;
+  const float destination[4] = {x, y, w, h};
+  const float source[4] = {float(piece.x), float(piece.y), float(piece.x + piece.w), float(piece.y + piece.h)};
+  drawPictureRect(layer, destination, source, id, colour, 0);
 }

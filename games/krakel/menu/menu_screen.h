@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "games/krakel/menu/menu_sheets.h"
+
 namespace vlib::graphics {
 class v2dBase;
 class v3dWorld;
@@ -32,3 +34,8 @@ void MenuScreenLayerRelease(vlib::graphics::v3dWorld* world, vlib::graphics::v2d
 // The screens' background (0.2, 0, 0.3) and the guide bar at y 248 with the guide's words shifted
 // right by `slide` pixels.
 void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide);
+
+// A piece of menu texture `texture` (1-based; its id in `textureIds`) drawn at (x, y) in the
+// given size and colour; a texture that failed to load draws nothing.
+void MenuPicture(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, int texture, const SheetPiece& piece,
+                 float x, float y, float w, float h, const float colour[4]);

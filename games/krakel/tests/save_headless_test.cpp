@@ -100,24 +100,25 @@ TEST(Headless, SaveRoundTrip) {
 
   // Options: the sub-menu open on SAVE beside the dimmed list, its cursor on the game-data item.
   const Image options = ReadPng(run.Shot(kOptionsShot));
-  EXPECT_TRUE(Is(options, 395, 130, 242, 166, 25)) << "SAVE lit";
-  EXPECT_TRUE(Is(options, 395, 163, 51, 76, 153)) << "LOAD not lit";
-  EXPECT_TRUE(Is(options, 100, 162, 73, 50, 8)) << "the game-data item, lit and dimmed to 0.3";
-  EXPECT_TRUE(Is(options, 100, 63, 15, 23, 46)) << "the records item, dimmed";
+  EXPECT_TRUE(Is(options, 395, 130, 240, 160, 30)) << "SAVE lit";
+  EXPECT_TRUE(Is(options, 395, 163, 50, 80, 170)) << "LOAD not lit";
+  EXPECT_TRUE(Is(options, 100, 162, 72, 48, 9)) << "the game-data item, lit and dimmed to 0.3";
+  EXPECT_TRUE(Is(options, 100, 63, 15, 24, 51)) << "the records item, dimmed";
+  EXPECT_GT(Lit(options, 382, 133, 439, 151), 20) << "the SAVE label";
   // Records, first page: the title plate and both panels; second page: the collection's rows.
   const Image record1 = ReadPng(run.Shot(kRecordsShot));
-  EXPECT_TRUE(Is(record1, 5, 15, 217, 115, 25)) << "title plate";
-  EXPECT_TRUE(Is(record1, 114, 114, 25, 115, 89)) << "clears panel";
-  EXPECT_TRUE(Is(record1, 266, 218, 25, 115, 89)) << "battles panel";
+  EXPECT_TRUE(Is(record1, 5, 15, 220, 110, 20)) << "title plate";
+  EXPECT_TRUE(Is(record1, 114, 114, 20, 120, 90)) << "clears panel";
+  EXPECT_TRUE(Is(record1, 266, 218, 20, 120, 90)) << "battles panel";
   EXPECT_GT(Lit(record1, 124, 122, 224, 142), 40) << "the clears' digits";
   const Image record2 = ReadPng(run.Shot(kPageTwoShot));
-  EXPECT_TRUE(Is(record2, 20, 97, 38, 64, 140)) << "row frame";
-  EXPECT_TRUE(Is(record2, 340, 106, 230, 230, 230)) << "row 01: obtained, for any hero";
-  EXPECT_TRUE(Is(record2, 425, 110, 255, 204, 25)) << "row 01: one rank mark, centred";
-  EXPECT_TRUE(Is(record2, 350, 168, 89, 89, 89)) << "row 03: not obtained";
-  EXPECT_TRUE(Is(record2, 187, 240, 242, 242, 242)) << "more below";
-  EXPECT_FALSE(Is(record2, 187, 225, 242, 242, 242)) << "nothing above";
-  EXPECT_FALSE(Is(record1, 20, 97, 38, 64, 140)) << "no rows on the first page";
+  EXPECT_TRUE(Is(record2, 20, 97, 40, 60, 140)) << "row frame";
+  EXPECT_TRUE(Is(record2, 338, 104, 230, 230, 230)) << "row 01: obtained, for any hero";
+  EXPECT_TRUE(Is(record2, 425, 110, 255, 200, 20)) << "row 01: one rank mark, centred";
+  EXPECT_TRUE(Is(record2, 347, 166, 90, 90, 90)) << "row 03: not obtained";
+  EXPECT_TRUE(Is(record2, 173, 236, 240, 240, 240)) << "more below";
+  EXPECT_FALSE(Is(record2, 173, 223, 240, 240, 240)) << "nothing above";
+  EXPECT_FALSE(Is(record1, 20, 97, 40, 60, 140)) << "no rows on the first page";
 }
 
 TEST(Headless, SaveCancelledLoadKeeps) {
