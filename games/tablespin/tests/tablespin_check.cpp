@@ -2,8 +2,9 @@
 // servers by the rules of the game from the log's point lines and miss traces, checks the result
 // and the save data, probes the rally screenshots for the table, the players, the ball and a
 // score that the log reached, and the title, the opening captions, the pause menu and the end of
-// the match for the sheet's words where the player reads them.
-//   tablespin_check DIR RALLY-SHOT... -- END-SHOT...
+// the match for the sheet's words where the player reads them, and the Memory Stick notice of the
+// start-up load.
+//   tablespin_check DIR RALLY-SHOT... -- END-SHOT... -- NOTICE-SHOT...
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -134,19 +135,48 @@ void CheckEnd(const std::string& dir, const std::vector<std::string>& shots) {
   check(result, "the result caption 試合 終了 and COM 勝ち");
 }
 
+// The Memory Stick notice of the start-up load, seen between the system dialogs: the box
+// {20, 100, 440, 72} in blue at alpha 0.7 over the black screen, its caption's ink from x 36 in the
+// line at y 106 and the keep-it-in line at y 150, nothing left of x 36 or between the lines.
+bool ShowsNotice(const tools::pictures::RgbaImage& img) {
+  constexpr std::uint32_t kBox = 0x0000B3, kBlack = 0x000000;
+  for (const auto& [x, y] : {std::pair{21, 101}, {458, 101}, {21, 170}, {458, 170}, {30, 130}})
+    if (!Near(img.At(x, y), kBox)) return false;
+  for (const auto& [x, y] : {std::pair{18, 101}, {461, 101}, {21, 98}, {458, 173}})
+    if (!Near(img.At(x, y), kBlack)) return false;
+  const auto ink = [&img](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += White(img.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  return ink(36, 440, 106, 122) > 40 && ink(36, 440, 150, 166) > 40 && ink(22, 35, 101, 171) == 0 &&
+         ink(36, 440, 124, 148) == 0;
+}
+
+void CheckNotice(const std::string& dir, const std::vector<std::string>& shots) {
+  bool seen = false;
+  for (const std::string& name : shots) {
+    const auto img = Shot(dir + "/" + name);
+    seen = seen || (img.width == 480 && ShowsNotice(img));
+  }
+  check(seen, "the Memory Stick notice of the start-up load");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: tablespin_check DIR RALLY-SHOT... -- END-SHOT...\n");
+    std::fprintf(stderr, "usage: tablespin_check DIR RALLY-SHOT... -- END-SHOT... -- NOTICE-SHOT...\n");
     return 2;
   }
   const std::string dir = argv[1];
-  std::vector<std::string> rallies, ends;
+  std::vector<std::string> parts[3];  // the rally shots, the end shots, the notice shots
   for (int i = 2, part = 0; i < argc; ++i) {
-    if (std::string(argv[i]) == "--") part = 1;
-    else (part == 0 ? rallies : ends).push_back(argv[i]);
+    if (std::string(argv[i]) == "--" && part < 2) ++part;
+    else parts[part].push_back(argv[i]);
   }
+  const std::vector<std::string>&rallies = parts[0], &ends = parts[1];
   std::ifstream log(dir + "/log.txt");
   const TsLoggedMatch match = tsReadLoggedMatch(log);
   const std::vector<TsLoggedPoint>& points = match.points;
@@ -160,6 +190,7 @@ int main(int argc, char** argv) {
   CheckTitle(dir + "/title.png");
   CheckOpening(dir);
   CheckEnd(dir, ends);
+  CheckNotice(dir, parts[2]);
   std::set<std::pair<int, int>> scores = {{0, 0}};
   for (const TsLoggedPoint& p : points) scores.insert({p.points[0], p.points[1]});
   bool ball = false, scored = false;
