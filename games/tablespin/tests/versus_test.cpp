@@ -59,7 +59,8 @@ std::string HostScript(int pressesTo, int quitAt) {
 // and again 52 frames on: a toss and its hit inside the serve window (44..56 frames of the toss),
 // so 2P serves in; the same presses swing at 1P's balls.
 std::string ClientScript(int pressesTo) {
-  std::vector<std::pair<int, const char*>> keys = {{400, "circle"}, {600, "down"}, {640, "circle"}, {1700, "circle"}, {1900, "circle"}};
+  std::vector<std::pair<int, const char*>> keys = {
+      {400, "circle"}, {600, "down"}, {640, "circle"}, {1700, "circle"}, {1900, "circle"}};
   for (int at = kPlayFrom; at < pressesTo; at += 200) {
     keys.push_back({at, "triangle"});
     keys.push_back({at + 96, "triangle"});
@@ -109,7 +110,7 @@ int CheckSparkRequests(const std::string& log) {
   return made;
 }
 
-// Runs the two consoles for `frames` vertical blanks; the host's and the client's logs.
+// Two consoles run together for a number of vertical blanks, then their logs and saves checked.
 class TsVersus : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -123,8 +124,9 @@ class TsVersus : public ::testing::Test {
     const std::vector<std::string> clock = net_test::ClockGroup(dir_, 2);
     std::vector<std::unique_ptr<net_test::ConsoleProcess>> consoles;
     for (int n : {1, 2}) {
-      std::vector<std::string> words = {"--disc", TABLESPIN_DISC, "--argument", "NORMAL", "--frames", std::to_string(frames),
-                                        "--log", (dir_ / ("log" + std::to_string(n) + ".txt")).string()};
+      std::vector<std::string> words = {"--disc",   TABLESPIN_DISC, "--argument", "NORMAL",
+                                        "--frames", std::to_string(frames),
+                                        "--log",    (dir_ / ("log" + std::to_string(n) + ".txt")).string()};
       words.insert(words.end(), clock.begin(), clock.end());
       fs::create_directories(dir_ / ("ms" + std::to_string(n)));
       consoles.push_back(std::make_unique<net_test::ConsoleProcess>(TABLESPIN_MODULE, dir_, n,
