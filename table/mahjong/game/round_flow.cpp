@@ -374,6 +374,20 @@ bool TakeDeal(tg_jyantaku& t, const RoundSyncBlock& host) {
   return t.wall->SetOrder(t.handsPlayed, deal->dealt, deal->dead, deal->lastLive);
 }
 
+// The clients hold only the dealt tiles and the dead wall: the host hands out every tile drawn
+// from the live wall as it is drawn.
+void OpenDrawnTile(tg_jyantaku& t) {
+  RoundSyncBlock block = RoundSyncBlock::Header(kSyncDrawnTile, kSyncPost, kDraw);
+  if (t.localMember == 0) SetPayloadByte(block, 0, static_cast<uint8_t>(t.wall->At(t.wall->next).code & 0x7f));
+  OpenExchange(t, block);
+}
+
+// A tile the wall no longer holds (a fifth of a kind, a second red five) ends the game.
+bool TakeDrawnTile(tg_jyantaku& t, const RoundSyncBlock& host) {
+  const std::optional<int> tile = ReadDrawnTile(host);
+  return tile && t.wall->PlaceDrawn(t.wall->next, *tile);
+}
+
 HaiEntry TakeFromWall(tg_jyantaku& t) {
   HaiEntry tile = t.wall->At(t.wall->next++);
   tile.look = static_cast<uint8_t>((tile.look & ~0x20) | (t.handsPlayed & 1) << 5);
@@ -441,7 +455,12 @@ void StartTurn(tg_jyantaku& t) {
 }
 
 void AwaitTurn(tg_jyantaku& t) {
-  if (Seat(t, t.turnSeat).Query2()) t.roundState = kApplyTurn;
+  if (!Seat(t, t.turnSeat).Query2()) return;
+  if (!t.link) {
+    t.roundState = kApplyTurn;
+  } else if (TurnDecisionTaken(t)) {
+    t.roundState = kShareTurn;
+  }
 }
 
 bool RiichiAllowed(tg_jyantaku& t, Player& p) {
@@ -756,10 +775,12 @@ void NextTurn(tg_jyantaku& t) {
   for (int s = 0; s < 4; ++s) Seat(t, s).SetDrawn(false);
   t.calledSeat = -1;
   t.turnSeat = (t.turnSeat + 1) & 3;
+  if (t.link) OpenDrawnTile(t);
   t.roundState = kDraw;
 }
 
 void DrawFromWall(tg_jyantaku& t) {
+  if (t.link && !ExchangeAgreed(t, kSyncDrawnTile, kDraw, TakeDrawnTile)) return;
   Player& p = Seat(t, t.turnSeat);
   p.RefreshWaits();
   const HaiEntry tile = TakeFromWall(t);
@@ -899,6 +920,7 @@ Handler HandlerFor(int32_t state) {
     case 8: return AwaitHandStart;
     case 9: return StartTurn;
     case 14: return AwaitTurn;
+    case 15: return ShareTurn;
     case 10: return OwnTurnMenu;
     case 11: return SelectDiscard;
     case 12: return SelectRiichiDiscard;
@@ -907,6 +929,8 @@ Handler HandlerFor(int32_t state) {
     case 17: return AnswerCallMenu;
     case 18: return ChoosePonTiles;
     case 19: return ChooseChiTiles;
+    case 20: return GatherAnswers;
+    case 21: return ConfirmAnswers;
     case 22: return ResolveAnswers;
     case 23: return OpenKanOnDiscard;
     case 24: case 25: return AfterPonOrChi;

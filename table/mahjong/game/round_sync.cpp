@@ -15,7 +15,7 @@ bool KnownKind(uint8_t kind) {
 }
 
 bool KnownPhase(uint8_t phase) {
-  return phase == kSyncIdle || phase == kSyncPost || phase == kSyncAcknowledge || phase == kSyncAcknowledgeDraw ||
+  return phase == kSyncIdle || phase == kSyncPost || phase == kSyncAcknowledge || phase == kSyncConfirm ||
          phase == kSyncRelease || phase == kSyncClose;
 }
 

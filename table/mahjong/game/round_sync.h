@@ -20,7 +20,7 @@ enum SyncKind : uint8_t {
   kSyncAnswer = 8, kSyncDrawnTile = 9
 };
 enum SyncPhase : uint8_t {
-  kSyncIdle = 0, kSyncPost = 2, kSyncAcknowledge = 3, kSyncAcknowledgeDraw = 4, kSyncRelease = 5, kSyncClose = 9
+  kSyncIdle = 0, kSyncPost = 2, kSyncAcknowledge = 3, kSyncConfirm = 4, kSyncRelease = 5, kSyncClose = 9
 };
 
 struct RoundSyncBlock {

@@ -2,6 +2,7 @@
 // together frame by frame, each followed by its network poll as the ad-hoc table does.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,11 +23,15 @@ struct AdhocGame {
 
   // `consoles` tables of computer seats (or of the maker's seats); the board counts `members`.
   explicit AdhocGame(int consoles, int members = -1, const RoundTable::SeatMaker& make = nullptr,
-                     const uint8_t* rules = kNoRules) {
+                     const uint8_t* rules = kNoRules)
+      : AdhocGame(consoles, members, make ? [make](int) { return make; } : ConsoleSeats(nullptr), rules) {}
+  // Console m's seats come from makers(m).
+  using ConsoleSeats = std::function<RoundTable::SeatMaker(int)>;
+  AdhocGame(int consoles, int members, const ConsoleSeats& makers, const uint8_t* rules) {
     board.members = members < 0 ? consoles : members;
     for (int m = 0; m < consoles; ++m) {
-      tables.push_back(make ? std::make_unique<RoundTable>(100 + m, rules, make)
-                            : std::make_unique<RoundTable>(100 + m, rules, kThrowers));
+      tables.push_back(makers ? std::make_unique<RoundTable>(100 + m, rules, makers(m))
+                              : std::make_unique<RoundTable>(100 + m, rules, kThrowers));
       links.push_back(std::make_unique<FakeRoundLink>(board, m));
       tg_jyantaku& t = Table(m);
       t.link = links[m].get();
@@ -204,7 +209,7 @@ std::vector<int> HandCodes(const Player& p) {
 // turn both tables show the same dice and dealer and hold the same hands and dead wall.
 TEST(RoundAdhoc, ClientDealsTheHostsWall) {
   OnConsole([] {
-    AdhocGame game(2, -1, nullptr, kWareme);
+    AdhocGame game(2, -1, RoundTable::SeatMaker(), kWareme);
     game.AtSeatDrawEnd();
     ASSERT_TRUE(game.RunAllTo(RoundFlow::kTurnStart, 5000))
         << game.Table(0).roundState << " " << game.Table(1).roundState;
@@ -360,6 +365,101 @@ TEST(RoundAdhoc, GameEndLeavesTheSession) {
     EXPECT_EQ(game.links[0]->controlFlag, 0);
     EXPECT_TRUE(game.RunAllTo(RoundFlow::kFinished, 10));
     EXPECT_EQ(game.links[0]->leaves, 1);
+  });
+}
+
+// What a console holds when a hand ends: every seat's points, the hand's records and the tiles
+// drawn from the wall, in order.
+struct HandEnd {
+  std::vector<int32_t> points;
+  std::vector<int32_t> winners;
+  std::vector<int> drawn;
+  bool operator==(const HandEnd& o) const { return points == o.points && winners == o.winners && drawn == o.drawn; }
+};
+
+HandEnd HandEndOf(RoundTable& rt) {
+  HandEnd end;
+  for (int s = 0; s < 4; ++s) end.points.push_back(rt.table.seat[s]->score);
+  for (const WinRecord& r : rt.table.winRecords) end.winners.push_back(r.winner);
+  for (int p = 0; p < rt.wall.next; ++p) end.drawn.push_back(rt.wall.At(p).code & 0x7f);
+  return end;
+}
+
+// The console's seats: the host decides the computer seats (characters 0-3); seat 1 is the local
+// player of console 1, which the other console plays as that member's seat.
+RoundTable::SeatMaker ConsoleSeats(int member) {
+  return [member](tg_jyantaku* t, int i) -> std::unique_ptr<Player> {
+    if (i == 1 && member == 1) return std::make_unique<HumanPlayer>(t, i, nullptr);
+    if (i == 1) return std::make_unique<AdhocHumanPlayer>(t, i, 2, nullptr, nullptr);
+    return std::make_unique<AdhocNPCPlayer>(t, i, NPCPlayer::KindForCharacter(i));
+  };
+}
+
+// Frames of every console not yet finished until `until` holds or the budget runs out; after
+// each console's frame, `seen` looks at it.
+void RunConsoles(AdhocGame& game, int budget, const std::function<bool()>& until,
+                 const std::function<void(int)>& seen = nullptr) {
+  for (int f = 0; f < budget && !until(); ++f) {
+    for (size_t m = 0; m < game.tables.size(); ++m) {
+      RoundTable& rt = *game.tables[m];
+      if (rt.table.roundState == RoundFlow::kFinished) continue;
+      rt.Frame();
+      RoundFlow::SyncNetwork(rt.table);
+      if (seen) seen(static_cast<int>(m));
+    }
+  }
+}
+
+// Two consoles play a whole game from the dealer decision to the end of the session: every tile
+// drawn, every own-turn decision and every answer to a discard crosses the link, and both end
+// every hand with the same points, records and drawn tiles, and the game with the same ranking.
+TEST(RoundAdhoc, TwoConsolesPlayTheSameGame) {
+  OnConsole([] {
+    AdhocGame game(2, -1, ConsoleSeats, kNoRules);
+    game.AtSeatDrawEnd();
+    std::vector<HandEnd> ends[2];
+    int32_t before[2] = {};
+    auto finished = [&] {
+      return game.Table(0).roundState == RoundFlow::kFinished && game.Table(1).roundState == RoundFlow::kFinished;
+    };
+    RunConsoles(game, 200000, finished, [&](int m) {
+      const int32_t state = game.Table(m).roundState;
+      if (state == RoundFlow::kEndOfHand && before[m] != RoundFlow::kEndOfHand) ends[m].push_back(HandEndOf(*game.tables[m]));
+      before[m] = state;
+    });
+    ASSERT_EQ(game.Table(0).roundState, RoundFlow::kFinished);
+    ASSERT_EQ(game.Table(1).roundState, RoundFlow::kFinished);
+    ASSERT_GE(ends[0].size(), 4u);
+    ASSERT_EQ(ends[1].size(), ends[0].size());
+    for (size_t h = 0; h < ends[0].size(); ++h) EXPECT_TRUE(ends[1][h] == ends[0][h]) << "hand " << h;
+    ASSERT_EQ(game.Table(1).ranking.size(), 4u);
+    for (int r = 0; r < 4; ++r) {
+      EXPECT_EQ(game.Table(1).ranking[r].seat, game.Table(0).ranking[r].seat) << r;
+      EXPECT_EQ(game.Table(1).ranking[r].finalScore, game.Table(0).ranking[r].finalScore) << r;
+    }
+  });
+}
+
+// The client's console vanishes in the middle of a hand: it has lost the connection and leaves
+// (states 64, 65); the host no longer receives it, hands its seat to the computer player and
+// plays the game to its end.
+TEST(RoundAdhoc, APeerThatVanishesMidHandIsPlayedByTheHost) {
+  OnConsole([] {
+    AdhocGame game(2, -1, ConsoleSeats, kNoRules);
+    game.AtSeatDrawEnd();
+    tg_jyantaku& host = game.Table(0);
+    tg_jyantaku& client = game.Table(1);
+    RunConsoles(game, 100000, [&] { return host.roundState >= RoundFlow::kTurnStart && host.wall->next > 70; });
+    ASSERT_GT(host.wall->next, 70);
+    ASSERT_LE(host.roundState, RoundFlow::kDraw);
+    game.board.lost[1] = true;
+    game.links[1]->state = RoundLink::kDisconnected;
+    RunConsoles(game, 200000, [&] { return host.roundState == RoundFlow::kFinished; });
+    EXPECT_EQ(client.roundState, RoundFlow::kFinished);
+    EXPECT_EQ(game.links[1]->leaves, 1);
+    EXPECT_TRUE(host.players.IsComputer(1));
+    ASSERT_EQ(host.roundState, RoundFlow::kFinished);
+    ASSERT_EQ(host.ranking.size(), 4u);
   });
 }
 

@@ -187,7 +187,7 @@ TEST(RoundSyncBlock, DecisionsOnlyFromAPostedDecision) {
   turn.words[1] = kDecideTsumo;
   EXPECT_TRUE(ReadTurnDecision(turn, 1));
   EXPECT_FALSE(ReadTurnDecision(turn, 4)) << "slots 0-3";
-  const RoundSyncBlock others[] = {Block(kSyncAnswer, kSyncPost, 9), Block(kSyncOwnTurn, kSyncAcknowledgeDraw, 9),
+  const RoundSyncBlock others[] = {Block(kSyncAnswer, kSyncPost, 9), Block(kSyncOwnTurn, kSyncConfirm, 9),
                                    Block(kSyncOwnTurn, kSyncPost, 15)};
   for (const RoundSyncBlock& other : others) {
     RoundSyncBlock b = other;
