@@ -280,6 +280,35 @@ void AwaitResultsSeen(tg_jyantaku& t) {
 
 namespace {
 
+// A human on another console that this console still receives.
+bool IsRemoteHuman(tg_jyantaku& t, int seat) {
+  const int member = Seat(t, seat).adhocNumber;
+  return t.players.IsAdhocHuman(seat) && !t.players.IsComputer(seat) && ValidSlot(member) &&
+         !t.link->IsMemberLost(member);
+}
+
+}  // namespace
+
+void PostSeatPick(tg_jyantaku& t, int position) {
+  Own(t) = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
+  WriteSeatPick(Own(t), position);
+  Post(t);
+}
+
+int RemoteSeatPick(tg_jyantaku& t, int listIndex) {
+  if (!IsRemoteHuman(t, listIndex)) return kNoRemotePick;
+  const RoundSyncBlock& posted = t.mirrors[Seat(t, listIndex).adhocNumber];
+  if (posted.kind != kSyncSeatDraw || posted.phase != kSyncPost || posted.step != kSeatDraw) return -1;
+  const std::optional<int> pick = ReadSeatPick(posted);
+  if (!pick) {
+    LoseConnection(t);
+    return -1;
+  }
+  return *pick;
+}
+
+namespace {
+
 bool IsPostedTurn(const RoundSyncBlock& b) {
   return b.kind == kSyncOwnTurn && b.phase == kSyncPost && b.step == kTurnStart;
 }
@@ -346,11 +375,8 @@ bool IsAnswerPost(const RoundSyncBlock& b, uint8_t step) {
 // The answer of a human on another console still received comes from its console's block; every
 // other seat's answer is the one its seat object holds here. False while it has not come.
 bool TakeRemoteAnswer(tg_jyantaku& t, int seat) {
+  if (!IsRemoteHuman(t, seat)) return true;
   const int member = Seat(t, seat).adhocNumber;
-  if (!t.players.IsAdhocHuman(seat) || t.players.IsComputer(seat) || !ValidSlot(member) ||
-      t.link->IsMemberLost(member)) {
-    return true;
-  }
   const RoundSyncBlock& posted = t.mirrors[member];
   if (!IsAnswerPost(posted, kGatherAnswers)) return false;
   const std::optional<int32_t> word = ReadAnswer(posted, member);

@@ -4,6 +4,7 @@
 #include "table/mahjong/game/round_flow.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <utility>
 
@@ -168,12 +169,30 @@ void TakeWind(tg_jyantaku& t, int listIndex, int start) {
   t.drawnWind[listIndex] = t.windRow[p];
 }
 
-// The list index of the k-th seat that draws automatically (the human draws with circle).
+// The list index of the k-th seat that draws automatically (the humans draw with circle, each on
+// its own console).
 int AutomaticDrawer(const tg_jyantaku& t, int k) {
   for (int i = 0; i < 4; ++i) {
-    if (!t.players.IsHumanSeat(i) && k-- == 0) return i;
+    if (!t.players.IsHumanSeat(i) && !(t.remotePicked >> i & 1) && k-- == 0) return i;
   }
   return -1;
+}
+
+// Ad-hoc host: every player on another console still received has drawn with its own circle.
+bool RemotePicksTaken(tg_jyantaku& t) {
+  bool all = true;
+  for (int i = 0; i < 4; ++i) {
+    if (t.remotePicked >> i & 1) continue;
+    const int pick = RemoteSeatPick(t, i);
+    if (pick == kNoRemotePick) continue;
+    if (pick < 0) {
+      all = false;
+      continue;
+    }
+    TakeWind(t, i, pick);
+    t.remotePicked |= 1 << i;
+  }
+  return all;
 }
 
 void SeatsFromWinds(tg_jyantaku& t) {
@@ -184,12 +203,43 @@ void SeatsFromWinds(tg_jyantaku& t) {
   t.players.SetViewSeat(human >= 0 ? human : t.players.viewSeat);
 }
 
+// Ad-hoc play: the host hands out every seat's number by slot id, since the list order is each
+// console's own.
+void OpenSeatNumbers(tg_jyantaku& t) {
+  RoundSyncBlock block = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
+  int seatBySlot[4] = {0, 1, 2, 3};
+  for (int i = 0; i < 4; ++i) {
+    const int slot = Seat(t, i).adhocNumber;
+    if (slot >= 0 && slot < 4) seatBySlot[slot] = t.drawnWind[i];
+  }
+  WriteSeatNumbers(block, seatBySlot);
+  OpenExchange(t, block);
+}
+
+bool TakeSeatNumbers(tg_jyantaku& t, const RoundSyncBlock& host) {
+  const std::optional<std::array<int, 4>> seats = ReadSeatNumbers(host);
+  if (!seats) return false;
+  for (int i = 0; i < 4; ++i) {
+    const int slot = Seat(t, i).adhocNumber;
+    if (slot < 0 || slot > 3) return false;
+    t.drawnWind[i] = (*seats)[slot];
+  }
+  return true;
+}
+
+// A client draws only its own player's wind; the host seats everyone.
+void AwaitSeatNumbers(tg_jyantaku& t) {
+  OpenExchange(t, RoundSyncBlock{});
+  if (t.humanPicked) PostSeatPick(t, 0);
+  t.subStep = 3;
+}
+
 void SeatDraw(tg_jyantaku& t) {
   if (t.subStep == 0) {
     if (!CountdownExpired(t.countdown)) return;
     for (int p = 0; p < 4; ++p) t.windRow[p] = p, t.windTaken[p] = 0;
     for (int p = 0; p < 3; ++p) std::swap(t.windRow[p], t.windRow[p + RandomBelow(4 - p)]);
-    t.humanPicked = 0;
+    t.humanPicked = t.remotePicked = 0;
     SetCountdown(t, t.stepDelay);
     t.subStep = 1;
     return;
@@ -197,9 +247,12 @@ void SeatDraw(tg_jyantaku& t) {
   if (t.subStep == 1) {
     const int human = t.players.FindHuman();
     if (human >= 0 && !t.humanPicked) {
-      if (Circle(t)) TakeWind(t, human, 0), t.humanPicked = 1;
-      return;
+      if (!Circle(t)) return;
+      TakeWind(t, human, 0);
+      t.humanPicked = 1;
     }
+    if (t.link && t.localMember != 0) return AwaitSeatNumbers(t);
+    if (t.link && !RemotePicksTaken(t)) return;
     const int drawer = AutomaticDrawer(t, t.subCount);
     if (drawer < 0) {
       SetCountdown(t, 8 * t.stepDelay);
@@ -214,7 +267,16 @@ void SeatDraw(tg_jyantaku& t) {
     t.countdown = t.countdownReload;
     return;
   }
-  if (!CountdownExpired(t.countdown)) return;
+  if (t.subStep == 2) {
+    if (!CountdownExpired(t.countdown)) return;
+    if (t.link) {
+      OpenSeatNumbers(t);
+      t.subStep = 3;
+      return;
+    }
+  } else if (!ExchangeAgreed(t, kSyncSeatDraw, kSeatDraw, TakeSeatNumbers)) {
+    return;
+  }
   SeatsFromWinds(t);
   t.subStep = 0;
   if (t.link) OpenDealerRolls(t);

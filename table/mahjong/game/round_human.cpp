@@ -26,7 +26,10 @@ void Decide(tg_jyantaku& t, HumanPlayer& h, int command, int word, int32_t next)
   t.roundState = next;
 }
 
-void DecideTurn(tg_jyantaku& t, HumanPlayer& h, int word) { Decide(t, h, kRequestTurn, word, t.link ? kAwaitTurn : kApplyTurn); }
+// In ad-hoc play the word goes to the other consoles first.
+void DecideTurn(tg_jyantaku& t, HumanPlayer& h, int word) {
+  Decide(t, h, kRequestTurn, word, t.link ? kAwaitTurn : kApplyTurn);
+}
 
 // Every hand position, after a call only those of another kind than the called one; the cursor
 // on the last (the drawn tile).

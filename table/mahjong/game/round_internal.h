@@ -68,6 +68,12 @@ void GatherAnswers(tg_jyantaku& t);
 void ConfirmAnswers(tg_jyantaku& t);
 // Where a discard's answers go once given: shared first in ad-hoc play.
 inline int32_t AnswersState(const tg_jyantaku& t) { return t.link ? kGatherAnswers : kAnswers; }
+// Ad-hoc seat draw. A client posts the wind position its player draws; the host takes the
+// position a player on another console drew (kNoRemotePick for a seat it draws itself, -1 while
+// that console has not drawn).
+void PostSeatPick(tg_jyantaku& t, int position);
+constexpr int kNoRemotePick = -2;
+int RemoteSeatPick(tg_jyantaku& t, int listIndex);
 // State 1: every console has started the game.
 bool GameStartAgreed(tg_jyantaku& t);
 // State 7: the host posts the hand values; a client clears its acknowledgements.

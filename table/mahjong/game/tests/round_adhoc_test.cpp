@@ -233,19 +233,20 @@ TEST(RoundAdhoc, ForgedValuesEndTheGame) {
   struct Forgery {
     const char* what;
     int32_t enterState;  // the client enters the exchange from here
+    int32_t subStep;
     RoundSyncBlock host;
   };
   auto block = [](uint8_t kind, uint8_t step) { return RoundSyncBlock::Header(kind, kSyncPost, step); };
   std::vector<Forgery> forgeries;
   RoundSyncBlock wrongDealer = block(kSyncDealerRolls, RoundFlow::kDealerDecision);
   WriteDealerRolls(wrongDealer, {{{1, 1}, {1, 1}}, 3});  // the dice name seat 2
-  forgeries.push_back({"dealer the dice do not name", RoundFlow::kSeatDraw, wrongDealer});
+  forgeries.push_back({"dealer the dice do not name", RoundFlow::kDealerDecision, 0, wrongDealer});
   RoundSyncBlock seven = block(kSyncWallBreak, 5);
   SetPayloadByte(seven, 1, static_cast<uint8_t>(PackRolls(7, 1)));
-  forgeries.push_back({"a die of 7", RoundFlow::kNewHand, seven});
+  forgeries.push_back({"a die of 7", RoundFlow::kNewHand, 4, seven});
   RoundSyncBlock broken = block(kSyncWallBreak, 5);
   WriteWallBreak(broken, {{3, 4}, 2});  // these rules break no seat
-  forgeries.push_back({"a broken seat the rules do not give", RoundFlow::kNewHand, broken});
+  forgeries.push_back({"a broken seat the rules do not give", RoundFlow::kNewHand, 4, broken});
   DealOrder deal;
   for (int i = 0; i < DealOrder::kDealt; ++i) deal.dealt[i] = static_cast<uint8_t>(i);
   for (int i = 0; i < DealOrder::kDead; ++i) deal.dead[i] = static_cast<uint8_t>(DealOrder::kDealt + i);
@@ -253,10 +254,15 @@ TEST(RoundAdhoc, ForgedValuesEndTheGame) {
   deal.dead[3] = 7;
   RoundSyncBlock twice = block(kSyncDeal, RoundFlow::kDeal);
   WriteDealOrder(twice, deal);
-  forgeries.push_back({"a tile dealt twice", 5, twice});
+  forgeries.push_back({"a tile dealt twice", 5, 4, twice});
   RoundSyncBlock flag = block(kSyncDeal, RoundFlow::kDeal);
   SetPayloadByte(flag, 1, 2);
-  forgeries.push_back({"display flag 2", 5, flag});
+  forgeries.push_back({"display flag 2", 5, 4, flag});
+
+  RoundSyncBlock seats = block(kSyncSeatDraw, RoundFlow::kSeatDraw);
+  const int seatTwice[4] = {0, 1, 1, 3};
+  WriteSeatNumbers(seats, seatTwice);
+  forgeries.push_back({"a seat given twice", RoundFlow::kSeatDraw, 3, seats});
 
   OnConsole([&] {
     for (const Forgery& f : forgeries) {
@@ -264,7 +270,7 @@ TEST(RoundAdhoc, ForgedValuesEndTheGame) {
       game.AtSeatDrawEnd();
       RoundTable& client = *game.tables[1];
       client.table.roundState = f.enterState;
-      client.table.subStep = 4;  // the wall break's last step
+      client.table.subStep = f.subStep;
       client.table.countdown = 0;
       game.board.blocks[0] = WriteSyncBlock(f.host);
       for (int frame = 0; frame < 5 && client.table.roundState < RoundFlow::kLeaving; ++frame) {
@@ -410,13 +416,15 @@ void RunConsoles(AdhocGame& game, int budget, const std::function<bool()>& until
   }
 }
 
-// Two consoles play a whole game from the dealer decision to the end of the session: every tile
+// Two consoles play a whole game from its start to the end of the session: the seat draw, every tile
 // drawn, every own-turn decision and every answer to a discard crosses the link, and both end
 // every hand with the same points, records and drawn tiles, and the game with the same ranking.
 TEST(RoundAdhoc, TwoConsolesPlayTheSameGame) {
   OnConsole([] {
     AdhocGame game(2, -1, ConsoleSeats, kNoRules);
-    game.AtSeatDrawEnd();
+    // Short waits between the automatic steps keep the game to a few thousand frames.
+    for (int m = 0; m < 2; ++m) game.Table(m).stepDelay = 4;
+    game.SetState(RoundFlow::kNewGame);
     std::vector<HandEnd> ends[2];
     int32_t before[2] = {};
     auto finished = [&] {
@@ -424,11 +432,16 @@ TEST(RoundAdhoc, TwoConsolesPlayTheSameGame) {
     };
     RunConsoles(game, 200000, finished, [&](int m) {
       const int32_t state = game.Table(m).roundState;
-      if (state == RoundFlow::kEndOfHand && before[m] != RoundFlow::kEndOfHand) ends[m].push_back(HandEndOf(*game.tables[m]));
+      if (state == RoundFlow::kEndOfHand && before[m] != RoundFlow::kEndOfHand) {
+        ends[m].push_back(HandEndOf(*game.tables[m]));
+      }
       before[m] = state;
     });
     ASSERT_EQ(game.Table(0).roundState, RoundFlow::kFinished);
     ASSERT_EQ(game.Table(1).roundState, RoundFlow::kFinished);
+    for (int slot = 0; slot < 4; ++slot) {
+      EXPECT_EQ(game.Table(1).players.FindById(slot)->GetSeat(), game.Table(0).players.FindById(slot)->GetSeat());
+    }
     ASSERT_GE(ends[0].size(), 4u);
     ASSERT_EQ(ends[1].size(), ends[0].size());
     for (size_t h = 0; h < ends[0].size(); ++h) EXPECT_TRUE(ends[1][h] == ends[0][h]) << "hand " << h;
@@ -446,7 +459,7 @@ TEST(RoundAdhoc, TwoConsolesPlayTheSameGame) {
 TEST(RoundAdhoc, APeerThatVanishesMidHandIsPlayedByTheHost) {
   OnConsole([] {
     AdhocGame game(2, -1, ConsoleSeats, kNoRules);
-    game.AtSeatDrawEnd();
+    game.SetState(RoundFlow::kNewGame);
     tg_jyantaku& host = game.Table(0);
     tg_jyantaku& client = game.Table(1);
     RunConsoles(game, 100000, [&] { return host.roundState >= RoundFlow::kTurnStart && host.wall->next > 70; });
@@ -460,6 +473,39 @@ TEST(RoundAdhoc, APeerThatVanishesMidHandIsPlayedByTheHost) {
     EXPECT_TRUE(host.players.IsComputer(1));
     ASSERT_EQ(host.roundState, RoundFlow::kFinished);
     ASSERT_EQ(host.ranking.size(), 4u);
+  });
+}
+
+// A client waiting for the host's decision of a computer seat takes it from a posted decision
+// block alone: an acknowledgement, an answer block or another step leaves the seat's word as it is.
+TEST(RoundAdhoc, ClientTakesATurnDecisionOnlyFromAPostedDecision) {
+  const RoundSyncBlock others[] = {RoundSyncBlock::Header(kSyncOwnTurn, kSyncConfirm, 9),
+                                   RoundSyncBlock::Header(kSyncAnswer, kSyncPost, 9),
+                                   RoundSyncBlock::Header(kSyncOwnTurn, kSyncPost, 15)};
+  constexpr int32_t kWord = kDecideDiscard | 3;
+  OnConsole([&] {
+    AdhocGame game(2);
+    RoundTable& client = *game.tables[1];
+    const std::string hands[4] = {"147m 258p 369s 1234z 3m", "123m 456p 789s 11z", "33m 147p 258p 369s 12z",
+                                  "33m 147p 258p 369s 12z"};
+    client.StackHand(hands, "");
+    auto step = [&](const RoundSyncBlock& host) {
+      RoundSyncBlock forged = host;
+      forged.words[0] = kWord;
+      game.board.blocks[0] = WriteSyncBlock(forged);
+      for (int f = 0; f < 20; ++f) {
+        client.Frame();
+        RoundFlow::SyncNetwork(client.table);
+      }
+    };
+    for (const RoundSyncBlock& other : others) {
+      step(other);
+      EXPECT_EQ(client.table.roundState, RoundFlow::kAwaitTurn) << int{other.kind} << " " << int{other.phase};
+      EXPECT_NE(client.seats[0]->GetAction(), kWord);
+    }
+    step(RoundSyncBlock::Header(kSyncOwnTurn, kSyncPost, 9));
+    EXPECT_EQ(client.seats[0]->GetAction(), kWord);
+    EXPECT_EQ(game.Posted(1).phase, kSyncConfirm);
   });
 }
 
