@@ -24,10 +24,10 @@ struct AdhocGame {
   // `consoles` tables of computer seats (or of the maker's seats); the board counts `members`.
   explicit AdhocGame(int consoles, int members = -1, const RoundTable::SeatMaker& make = nullptr,
                      const uint8_t* rules = kNoRules)
-      : AdhocGame(consoles, members, make ? [make](int) { return make; } : ConsoleSeats(nullptr), rules) {}
+      : AdhocGame(consoles, members, make ? [make](int) { return make; } : SeatMakers(nullptr), rules) {}
   // Console m's seats come from makers(m).
-  using ConsoleSeats = std::function<RoundTable::SeatMaker(int)>;
-  AdhocGame(int consoles, int members, const ConsoleSeats& makers, const uint8_t* rules) {
+  using SeatMakers = std::function<RoundTable::SeatMaker(int)>;
+  AdhocGame(int consoles, int members, const SeatMakers& makers, const uint8_t* rules) {
     board.members = members < 0 ? consoles : members;
     for (int m = 0; m < consoles; ++m) {
       tables.push_back(makers ? std::make_unique<RoundTable>(100 + m, rules, makers(m))
@@ -391,12 +391,13 @@ HandEnd HandEndOf(RoundTable& rt) {
   return end;
 }
 
-// The console's seats: the host decides the computer seats (characters 0-3); seat 1 is the local
-// player of console 1, which the other console plays as that member's seat.
-RoundTable::SeatMaker ConsoleSeats(int member) {
-  return [member](tg_jyantaku* t, int i) -> std::unique_ptr<Player> {
-    if (i == 1 && member == 1) return std::make_unique<HumanPlayer>(t, i, nullptr);
-    if (i == 1) return std::make_unique<AdhocHumanPlayer>(t, i, 2, nullptr, nullptr);
+// The seats of console `member` of `consoles`: seat i below `consoles` is the local player of
+// console i, which every other console plays as that member's seat; the host decides the computer
+// seats (characters 2 and 3).
+RoundTable::SeatMaker ConsoleSeats(int consoles, int member) {
+  return [consoles, member](tg_jyantaku* t, int i) -> std::unique_ptr<Player> {
+    if (i == member && i < consoles) return std::make_unique<HumanPlayer>(t, i, nullptr);
+    if (i < consoles) return std::make_unique<AdhocHumanPlayer>(t, i, 2 * i, nullptr, nullptr);
     return std::make_unique<AdhocNPCPlayer>(t, i, NPCPlayer::KindForCharacter(i));
   };
 }
@@ -416,39 +417,49 @@ void RunConsoles(AdhocGame& game, int budget, const std::function<bool()>& until
   }
 }
 
-// Two consoles play a whole game from its start to the end of the session: the seat draw, every tile
-// drawn, every own-turn decision and every answer to a discard crosses the link, and both end
-// every hand with the same points, records and drawn tiles, and the game with the same ranking.
-TEST(RoundAdhoc, TwoConsolesPlayTheSameGame) {
+// Two and four consoles each play a whole game from its start to the end of the session: the seat
+// draw, every tile drawn, every own-turn decision and every answer to a discard crosses the link,
+// and all end every hand with the same points, records and drawn tiles, and the game with the
+// same seats and ranking.
+TEST(RoundAdhoc, ConsolesPlayTheSameGame) {
   OnConsole([] {
-    AdhocGame game(2, -1, ConsoleSeats, kNoRules);
-    // Short waits between the automatic steps keep the game to a few thousand frames.
-    for (int m = 0; m < 2; ++m) game.Table(m).stepDelay = 4;
-    game.SetState(RoundFlow::kNewGame);
-    std::vector<HandEnd> ends[2];
-    int32_t before[2] = {};
-    auto finished = [&] {
-      return game.Table(0).roundState == RoundFlow::kFinished && game.Table(1).roundState == RoundFlow::kFinished;
-    };
-    RunConsoles(game, 200000, finished, [&](int m) {
-      const int32_t state = game.Table(m).roundState;
-      if (state == RoundFlow::kEndOfHand && before[m] != RoundFlow::kEndOfHand) {
-        ends[m].push_back(HandEndOf(*game.tables[m]));
+    for (int consoles : {2, 4}) {
+      AdhocGame game(consoles, -1, [consoles](int m) { return ConsoleSeats(consoles, m); }, kNoRules);
+      // Short waits between the automatic steps keep the game to a few thousand frames.
+      for (int m = 0; m < consoles; ++m) game.Table(m).stepDelay = 4;
+      game.SetState(RoundFlow::kNewGame);
+      std::vector<std::vector<HandEnd>> ends(consoles);
+      std::vector<int32_t> before(consoles);
+      auto finished = [&] {
+        for (int m = 0; m < consoles; ++m) {
+          if (game.Table(m).roundState != RoundFlow::kFinished) return false;
+        }
+        return true;
+      };
+      RunConsoles(game, 200000, finished, [&](int m) {
+        const int32_t state = game.Table(m).roundState;
+        if (state == RoundFlow::kEndOfHand && before[m] != RoundFlow::kEndOfHand) {
+          ends[m].push_back(HandEndOf(*game.tables[m]));
+        }
+        before[m] = state;
+      });
+      ASSERT_TRUE(finished()) << consoles;
+      ASSERT_GE(ends[0].size(), 4u) << consoles;
+      const tg_jyantaku& host = game.Table(0);
+      ASSERT_EQ(host.ranking.size(), 4u);
+      for (int m = 1; m < consoles; ++m) {
+        const tg_jyantaku& client = game.Table(m);
+        for (int slot = 0; slot < 4; ++slot) {
+          EXPECT_EQ(client.players.FindById(slot)->GetSeat(), host.players.FindById(slot)->GetSeat()) << m;
+        }
+        ASSERT_EQ(ends[m].size(), ends[0].size()) << m;
+        for (size_t h = 0; h < ends[0].size(); ++h) EXPECT_TRUE(ends[m][h] == ends[0][h]) << m << " hand " << h;
+        ASSERT_EQ(client.ranking.size(), 4u);
+        for (int r = 0; r < 4; ++r) {
+          EXPECT_EQ(client.ranking[r].seat, host.ranking[r].seat) << m << " rank " << r;
+          EXPECT_EQ(client.ranking[r].finalScore, host.ranking[r].finalScore) << m << " rank " << r;
+        }
       }
-      before[m] = state;
-    });
-    ASSERT_EQ(game.Table(0).roundState, RoundFlow::kFinished);
-    ASSERT_EQ(game.Table(1).roundState, RoundFlow::kFinished);
-    for (int slot = 0; slot < 4; ++slot) {
-      EXPECT_EQ(game.Table(1).players.FindById(slot)->GetSeat(), game.Table(0).players.FindById(slot)->GetSeat());
-    }
-    ASSERT_GE(ends[0].size(), 4u);
-    ASSERT_EQ(ends[1].size(), ends[0].size());
-    for (size_t h = 0; h < ends[0].size(); ++h) EXPECT_TRUE(ends[1][h] == ends[0][h]) << "hand " << h;
-    ASSERT_EQ(game.Table(1).ranking.size(), 4u);
-    for (int r = 0; r < 4; ++r) {
-      EXPECT_EQ(game.Table(1).ranking[r].seat, game.Table(0).ranking[r].seat) << r;
-      EXPECT_EQ(game.Table(1).ranking[r].finalScore, game.Table(0).ranking[r].finalScore) << r;
     }
   });
 }
@@ -458,7 +469,7 @@ TEST(RoundAdhoc, TwoConsolesPlayTheSameGame) {
 // plays the game to its end.
 TEST(RoundAdhoc, APeerThatVanishesMidHandIsPlayedByTheHost) {
   OnConsole([] {
-    AdhocGame game(2, -1, ConsoleSeats, kNoRules);
+    AdhocGame game(2, -1, [](int m) { return ConsoleSeats(2, m); }, kNoRules);
     game.SetState(RoundFlow::kNewGame);
     tg_jyantaku& host = game.Table(0);
     tg_jyantaku& client = game.Table(1);
@@ -470,7 +481,7 @@ TEST(RoundAdhoc, APeerThatVanishesMidHandIsPlayedByTheHost) {
     RunConsoles(game, 200000, [&] { return host.roundState == RoundFlow::kFinished; });
     EXPECT_EQ(client.roundState, RoundFlow::kFinished);
     EXPECT_EQ(game.links[1]->leaves, 1);
-    EXPECT_TRUE(host.players.IsComputer(1));
+    EXPECT_TRUE(host.players.IsComputer(host.players.IndexOf(host.players.FindById(1))));
     ASSERT_EQ(host.roundState, RoundFlow::kFinished);
     ASSERT_EQ(host.ranking.size(), 4u);
   });
