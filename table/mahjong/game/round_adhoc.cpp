@@ -1,6 +1,8 @@
 // Ad-hoc play: every console runs the whole round on its own table and the host (member 0) leads.
-// It posts the step it has reached with the values the others take over; the clients acknowledge,
-// and the host moves on only when every client still present has answered. Every block read from
+// It posts the step it has reached with the values the others take over (the tiles, the seats, the
+// decisions of the computer seats and every seat's answer to a discard); a human's own console
+// posts that player's choices. The others acknowledge, and the poster moves on only when every
+// member still present has answered. Every block read from
 // another console is checked first: one that no console could write ends the game as a lost
 // connection, rather than letting a console play on from values the others do not hold.
 #include <algorithm>
