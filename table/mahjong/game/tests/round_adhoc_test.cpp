@@ -520,4 +520,49 @@ TEST(RoundAdhoc, ClientTakesATurnDecisionOnlyFromAPostedDecision) {
   });
 }
 
+// The host gathers every seat's answer to a discard: a silent member holds it, a lost member's
+// seat answers as its seat object does here, a posted answer is taken and a word no console
+// writes ends the game.
+TEST(RoundAdhoc, HostGathersTheAnswersOfPresentMembers) {
+  struct Case {
+    const char* what;
+    bool lost;
+    int32_t word;  // member 1's posted answer; -1 for none
+    int32_t state;
+  };
+  const Case cases[] = {{"silent", false, -1, RoundFlow::kGatherAnswers},
+                        {"lost", true, -1, RoundFlow::kAnswers},
+                        {"pass", false, 0, RoundFlow::kConfirmAnswers},
+                        {"pon and discard bits", false, kDecidePon | kDecideDiscard, RoundFlow::kFinished}};
+  OnConsole([&] {
+    for (const Case& c : cases) {
+      AdhocGame game(1, 2, [](tg_jyantaku* t, int i) -> std::unique_ptr<Player> {
+        if (i == 2) return std::make_unique<AdhocHumanPlayer>(t, i, 0, nullptr, nullptr);
+        return std::make_unique<NPCPlayer>(t, i, 0);
+      });
+      RoundTable& host = *game.tables[0];
+      host.seats[2]->adhocNumber = 1;
+      host.seats[1]->adhocNumber = 2;
+      const std::string hands[4] = {"147m 258p 369s 1234z 3m", "123m 456p 789s 11z", "33m 147p 258p 369s 12z",
+                                    "33m 147p 258p 369s 12z"};
+      host.StackHand(hands, "");
+      game.board.blocks[1] = Block(kSyncOwnTurn, kSyncConfirm, RoundFlow::kTurnStart);  // seat 0's discard is seen
+      for (int f = 0; f < 300 && host.table.roundState != RoundFlow::kGatherAnswers; ++f) game.Frame();
+      ASSERT_EQ(host.table.roundState, RoundFlow::kGatherAnswers) << c.what;
+      if (c.word >= 0) {
+        RoundSyncBlock answer = RoundSyncBlock::Header(kSyncAnswer, kSyncPost, RoundFlow::kGatherAnswers);
+        answer.words[1] = c.word;
+        game.board.blocks[1] = WriteSyncBlock(answer);
+      }
+      game.board.lost[1] = c.lost;
+      for (int f = 0; f < 30 && host.table.roundState != c.state; ++f) game.Frame();
+      EXPECT_EQ(host.table.roundState, c.state) << c.what;
+      if (c.state == RoundFlow::kConfirmAnswers) {
+        EXPECT_EQ(game.Posted(0).words[1], c.word) << c.what;
+        EXPECT_EQ(game.Posted(0).step, RoundFlow::kConfirmAnswers) << c.what;
+      }
+    }
+  });
+}
+
 }  // namespace
