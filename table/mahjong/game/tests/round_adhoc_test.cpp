@@ -402,18 +402,19 @@ RoundTable::SeatMaker ConsoleSeats(int consoles, int member) {
   };
 }
 
-// Frames of every console not yet finished until `until` holds or the budget runs out; after
-// each console's frame, `seen` looks at it.
+// Frames of every console not yet finished, all in the same frame time, until `until` holds or
+// the budget runs out; after each console's frame, `seen` looks at it.
 void RunConsoles(AdhocGame& game, int budget, const std::function<bool()>& until,
                  const std::function<void(int)>& seen = nullptr) {
   for (int f = 0; f < budget && !until(); ++f) {
     for (size_t m = 0; m < game.tables.size(); ++m) {
       RoundTable& rt = *game.tables[m];
       if (rt.table.roundState == RoundFlow::kFinished) continue;
-      rt.Frame();
+      rt.Step();
       RoundFlow::SyncNetwork(rt.table);
       if (seen) seen(static_cast<int>(m));
     }
+    sceKernelDelayThread(RoundTable::kFrame);
   }
 }
 
