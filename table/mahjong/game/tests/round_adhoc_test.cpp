@@ -418,52 +418,53 @@ void RunConsoles(AdhocGame& game, int budget, const std::function<bool()>& until
   }
 }
 
-// Two and four consoles each play a whole game from its start to the end of the session: the seat
+// The consoles each play a whole game from its start to the end of the session: the seat
 // draw, every tile drawn, every own-turn decision and every answer to a discard crosses the link,
 // and all end every hand with the same points, records and drawn tiles, and the game with the
 // same seats and ranking.
-TEST(RoundAdhoc, ConsolesPlayTheSameGame) {
-  OnConsole([] {
-    for (int consoles : {2, 4}) {
-      AdhocGame game(consoles, -1, [consoles](int m) { return ConsoleSeats(consoles, m); }, kNoRules);
-      // Short waits between the automatic steps keep the game to a few thousand frames.
-      for (int m = 0; m < consoles; ++m) game.Table(m).stepDelay = 4;
-      game.SetState(RoundFlow::kNewGame);
-      std::vector<std::vector<HandEnd>> ends(consoles);
-      std::vector<int32_t> before(consoles);
-      auto finished = [&] {
-        for (int m = 0; m < consoles; ++m) {
-          if (game.Table(m).roundState != RoundFlow::kFinished) return false;
-        }
-        return true;
-      };
-      RunConsoles(game, 200000, finished, [&](int m) {
-        const int32_t state = game.Table(m).roundState;
-        if (state == RoundFlow::kEndOfHand && before[m] != RoundFlow::kEndOfHand) {
-          ends[m].push_back(HandEndOf(*game.tables[m]));
-        }
-        before[m] = state;
-      });
-      ASSERT_TRUE(finished()) << consoles;
-      ASSERT_GE(ends[0].size(), 4u) << consoles;
-      const tg_jyantaku& host = game.Table(0);
-      ASSERT_EQ(host.ranking.size(), 4u);
-      for (int m = 1; m < consoles; ++m) {
-        const tg_jyantaku& client = game.Table(m);
-        for (int slot = 0; slot < 4; ++slot) {
-          EXPECT_EQ(client.players.FindById(slot)->GetSeat(), host.players.FindById(slot)->GetSeat()) << m;
-        }
-        ASSERT_EQ(ends[m].size(), ends[0].size()) << m;
-        for (size_t h = 0; h < ends[0].size(); ++h) EXPECT_TRUE(ends[m][h] == ends[0][h]) << m << " hand " << h;
-        ASSERT_EQ(client.ranking.size(), 4u);
-        for (int r = 0; r < 4; ++r) {
-          EXPECT_EQ(client.ranking[r].seat, host.ranking[r].seat) << m << " rank " << r;
-          EXPECT_EQ(client.ranking[r].finalScore, host.ranking[r].finalScore) << m << " rank " << r;
-        }
+void PlayTheSameGame(int consoles) {
+  OnConsole([consoles] {
+    AdhocGame game(consoles, -1, [consoles](int m) { return ConsoleSeats(consoles, m); }, kNoRules);
+    // Short waits between the automatic steps keep the game to a few thousand frames.
+    for (int m = 0; m < consoles; ++m) game.Table(m).stepDelay = 4;
+    game.SetState(RoundFlow::kNewGame);
+    std::vector<std::vector<HandEnd>> ends(consoles);
+    std::vector<int32_t> before(consoles);
+    auto finished = [&] {
+      for (int m = 0; m < consoles; ++m) {
+        if (game.Table(m).roundState != RoundFlow::kFinished) return false;
+      }
+      return true;
+    };
+    RunConsoles(game, 200000, finished, [&](int m) {
+      const int32_t state = game.Table(m).roundState;
+      if (state == RoundFlow::kEndOfHand && before[m] != RoundFlow::kEndOfHand) {
+        ends[m].push_back(HandEndOf(*game.tables[m]));
+      }
+      before[m] = state;
+    });
+    ASSERT_TRUE(finished()) << consoles;
+    ASSERT_GE(ends[0].size(), 4u) << consoles;
+    const tg_jyantaku& host = game.Table(0);
+    ASSERT_EQ(host.ranking.size(), 4u);
+    for (int m = 1; m < consoles; ++m) {
+      const tg_jyantaku& client = game.Table(m);
+      for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(client.players.FindById(slot)->GetSeat(), host.players.FindById(slot)->GetSeat()) << m;
+      }
+      ASSERT_EQ(ends[m].size(), ends[0].size()) << m;
+      for (size_t h = 0; h < ends[0].size(); ++h) EXPECT_TRUE(ends[m][h] == ends[0][h]) << m << " hand " << h;
+      ASSERT_EQ(client.ranking.size(), 4u);
+      for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(client.ranking[r].seat, host.ranking[r].seat) << m << " rank " << r;
+        EXPECT_EQ(client.ranking[r].finalScore, host.ranking[r].finalScore) << m << " rank " << r;
       }
     }
   });
 }
+
+TEST(RoundAdhoc, TwoConsolesPlayTheSameGame) { PlayTheSameGame(2); }
+TEST(RoundAdhoc, FourConsolesPlayTheSameGame) { PlayTheSameGame(4); }
 
 // The client's console vanishes in the middle of a hand: it has lost the connection and leaves
 // (states 64, 65); the host no longer receives it, hands its seat to the computer player and
