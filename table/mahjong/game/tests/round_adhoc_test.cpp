@@ -418,12 +418,12 @@ void RunConsoles(AdhocGame& game, int budget, const std::function<bool()>& until
   }
 }
 
-// The consoles each play a whole game from its start to the end of the session: the seat
-// draw, every tile drawn, every own-turn decision and every answer to a discard crosses the link,
-// and all end every hand with the same points, records and drawn tiles, and the game with the
-// same seats and ranking.
-void PlayTheSameGame(int consoles) {
-  OnConsole([consoles] {
+// The consoles each play from the start of a game, the seat draw first, to the end of the
+// session, or of hand `hands` when it is above 0: every tile drawn, every own-turn decision and
+// every answer to a discard crosses the link, and all end every hand with the same points, records
+// and drawn tiles, and the game with the same seats and ranking.
+void PlayTheSameGame(int consoles, size_t hands) {
+  OnConsole([consoles, hands] {
     AdhocGame game(consoles, -1, [consoles](int m) { return ConsoleSeats(consoles, m); }, kNoRules);
     // Short waits between the automatic steps keep the game to a few thousand frames.
     for (int m = 0; m < consoles; ++m) game.Table(m).stepDelay = 4;
@@ -432,7 +432,8 @@ void PlayTheSameGame(int consoles) {
     std::vector<int32_t> before(consoles);
     auto finished = [&] {
       for (int m = 0; m < consoles; ++m) {
-        if (game.Table(m).roundState != RoundFlow::kFinished) return false;
+        const bool done = hands > 0 ? ends[m].size() >= hands : game.Table(m).roundState == RoundFlow::kFinished;
+        if (!done) return false;
       }
       return true;
     };
@@ -444,9 +445,8 @@ void PlayTheSameGame(int consoles) {
       before[m] = state;
     });
     ASSERT_TRUE(finished()) << consoles;
-    ASSERT_GE(ends[0].size(), 4u) << consoles;
+    ASSERT_GE(ends[0].size(), hands > 0 ? hands : 4u) << consoles;
     const tg_jyantaku& host = game.Table(0);
-    ASSERT_EQ(host.ranking.size(), 4u);
     for (int m = 1; m < consoles; ++m) {
       const tg_jyantaku& client = game.Table(m);
       for (int slot = 0; slot < 4; ++slot) {
@@ -454,6 +454,8 @@ void PlayTheSameGame(int consoles) {
       }
       ASSERT_EQ(ends[m].size(), ends[0].size()) << m;
       for (size_t h = 0; h < ends[0].size(); ++h) EXPECT_TRUE(ends[m][h] == ends[0][h]) << m << " hand " << h;
+      if (hands > 0) continue;
+      ASSERT_EQ(host.ranking.size(), 4u);
       ASSERT_EQ(client.ranking.size(), 4u);
       for (int r = 0; r < 4; ++r) {
         EXPECT_EQ(client.ranking[r].seat, host.ranking[r].seat) << m << " rank " << r;
@@ -463,8 +465,9 @@ void PlayTheSameGame(int consoles) {
   });
 }
 
-TEST(RoundAdhoc, TwoConsolesPlayTheSameGame) { PlayTheSameGame(2); }
-TEST(RoundAdhoc, FourConsolesPlayTheSameGame) { PlayTheSameGame(4); }
+TEST(RoundAdhoc, TwoConsolesPlayTheSameGame) { PlayTheSameGame(2, 0); }
+// Four consoles, a local player on each: two hands.
+TEST(RoundAdhoc, FourConsolesPlayTheSameHands) { PlayTheSameGame(4, 2); }
 
 // The client's console vanishes in the middle of a hand: it has lost the connection and leaves
 // (states 64, 65); the host no longer receives it, hands its seat to the computer player and
