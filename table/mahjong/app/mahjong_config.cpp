@@ -310,10 +310,12 @@ void tg_Config::DrawTabs() {
   int x = kTab.x;
   for (int bit = kStepCharacter; bit < kStepDone; bit <<= 1) {
     if (!(kCourseSteps[course_] & bit)) continue;
+    if (x > kTab.x) {
+      box_.SetColor(kWhite);
+      box_.FillRect(x - kTabGap + 3, kTab.y + kTab.height / 2 - 1, kTabGap - 6, 3);  // the arrow from the last
+    }
     box_.SetColor(bit == step_ ? kCursor : kBorder);
     box_.FillRect(x, kTab.y, kTab.width, kTab.height);
-    box_.SetColor(kWhite);
-    box_.FillRect(x + kTab.width + 3, kTab.y + kTab.height / 2 - 1, kTabGap - 6, 3);  // the arrow to the next
     x += kTab.width + kTabGap;
   }
 }

@@ -139,9 +139,14 @@ void tg_Single::PauseFrame() {
 
 void tg_Single::StepRound() {
   tg_jyantaku& t = *table_;
-  const int before = t.roundState, honba = t.honba, dealer = t.dealer;
+  const int before = t.roundState;
   RoundFlow::Update(t, 0);
-  if (before == RoundFlow::kEndOfHand) LogHandEnd(t, honba, dealer);
+  if (before == RoundFlow::kEndOfHand) LogHandEnd(t, handHonba_, handDealer_);
+  // A hand's honba and dealer, as it starts, for the log of its end.
+  if (t.roundState == RoundFlow::kNewHand && before != RoundFlow::kNewHand) {
+    handHonba_ = t.honba;
+    handDealer_ = t.dealer;
+  }
   if (before == RoundFlow::kRanking) LogRanking(t);
   // The result screen's Circle has taken the human's finals into the table's best.
   if (before == RoundFlow::kResult && t.roundState != before) saving_ = app_->OfferHighScore(t.bestScore);
@@ -179,5 +184,5 @@ void LogRanking(const tg_jyantaku& t) {
   std::string line;
   for (const RankEntry& e : t.ranking)
     line += " " + std::to_string(e.seat) + ":" + std::to_string(e.points) + ":" + std::to_string(e.finalScore);
-  platform::logf("mahjong final%s human %d\n", line.c_str(), t.human ? t.human->score : 0);
+  platform::logf("mahjong final%s human %d:%d\n", line.c_str(), t.humanIndex, t.human ? t.human->score : 0);
 }

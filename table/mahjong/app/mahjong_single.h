@@ -55,6 +55,7 @@ class tg_Single : public scene_base {
 
   int mode_ = kPlaying;
   bool saving_ = false;
+  int handHonba_ = 0, handDealer_ = 0;  // of the hand in play, as it started
   Host host_;
   std::unique_ptr<dlgPause> pause_;
   dlgHelp helpDialog_;

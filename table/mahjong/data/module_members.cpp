@@ -65,6 +65,30 @@ std::vector<uint8_t> RuleWindow() {
   return c.Gim();
 }
 
+// The title: the four entries drawn selected on the ground, their plain strips below the screen
+// at (0, 272 + 17 i), the score label at (356, 272) and the digits at (400 + 8 d, 272), in the
+// colours the engine's title probes know.
+std::vector<uint8_t> Title() {
+  using namespace table_members;
+  Canvas c(512, 512, 0);
+  c.Fill(0, 0, 480, 272, kTitleGround);
+  c.TextCentred(0, 40, 480, 60, 40, kWhiteInk, "MAHJONG");
+  static const char* const kEntries[4] = {"VS COM", "AD-HOC", "HELP", "EXIT"};
+  for (int i = 0; i < 4; ++i) {
+    c.Fill(165, 159 + 24 * i, 150, 17, kRowSelected);
+    c.TextCentred(165, 159 + 24 * i, 150, 17, 13, kInk, kEntries[i]);
+    c.Fill(0, 272 + 17 * i, 150, 17, kRowStrips[i]);
+    c.TextCentred(0, 272 + 17 * i, 150, 17, 13, kWhiteInk, kEntries[i]);
+  }
+  c.Fill(356, 272, 44, 9, kLabelColour);
+  c.TextCentred(356, 272, 44, 9, 9, kInk, "BEST");
+  for (int d = 0; d < 10; ++d) {
+    c.Fill(400 + 8 * d, 272, 8, 9, kDigitColours[d]);
+    c.TextCentred(400 + 8 * d + 1, 272, 7, 9, 9, kInk, std::to_string(d));
+  }
+  return c.Gim();
+}
+
 // The pause window's buttons, 180 x 24 each, plain and highlighted, down the picture.
 std::vector<uint8_t> PauseButtons() {
   Canvas c(256, 256, 0);
@@ -89,11 +113,12 @@ std::vector<table_members::Member> ModuleMembers() {
   using table_members::ToneBank;
   std::vector<table_members::Member> m;
   for (auto& member : table_members::KoikoiMembers()) {
-    // The table plays more effects than koi-koi's bank holds.
-    if (member.first != "private/sound/se.tnd") m.push_back(std::move(member));
+    // The table plays more effects than koi-koi's bank holds, and the title is the module's own.
+    if (member.first != "private/sound/se.tnd" && member.first != "private/image/title.gim") m.push_back(std::move(member));
   }
   for (auto& member : Members()) m.push_back(std::move(member));
   m.push_back({"private/sound/se.tnd", ToneBank(kEffects, 660.0, 2205)});
+  m.push_back({"private/image/title.gim", Title()});
   m.push_back({"private/sound/bgm03.tnd", ToneBank(1, 440.0, 22050)});
   for (int n = 1; n <= 8; ++n)
     m.push_back({"private/sound/char" + std::to_string(n) + "_se.tnd", ToneBank(kVoiceCues, 400.0 + 40 * n, 2205)});
