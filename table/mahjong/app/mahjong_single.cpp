@@ -184,5 +184,6 @@ void LogRanking(const tg_jyantaku& t) {
   std::string line;
   for (const RankEntry& e : t.ranking)
     line += " " + std::to_string(e.seat) + ":" + std::to_string(e.points) + ":" + std::to_string(e.finalScore);
-  platform::logf("mahjong final%s human %d:%d\n", line.c_str(), t.humanIndex, t.human ? t.human->score : 0);
+  // The human by table seat, as the ranking names the seats.
+  platform::logf("mahjong final%s human %d:%d\n", line.c_str(), t.human ? t.human->GetSeat() : -1, t.human ? t.human->score : 0);
 }
