@@ -18,7 +18,10 @@
 #include "table/mahjong/app/mahjong_help.h"
 #include "table/mahjong/app/mahjong_rules.h"
 #include "table/mahjong/app/mahjong_scenes.h"
+#include "table/mahjong/app/mahjong_single.h"
 #include "table/mahjong/app/mahjong_title.h"
+#include "table/mahjong/game/round_flow.h"
+#include "table/mahjong/game/table.h"
 
 extern "C" const unsigned char kMahjongPackage[];
 extern "C" const unsigned int kMahjongPackage_size;
@@ -392,6 +395,83 @@ TEST_F(MahjongScenesTest, CourseMenuBackLeavesToTheTitle) {
     Press(app, in::kCircle);
     RunUntil(app, 0, [&] { return app.state != tg_App::kConfigSingle; });
     EXPECT_EQ(app.state, tg_App::kConfigCancelled);
+  });
+}
+
+// What a step of the round flow moves: none of it may change while a window is open.
+struct RoundMarks {
+  int32_t state, subStep, subCount, subCountdown, countdown, turnSeat;
+  bool operator==(const RoundMarks&) const = default;
+};
+RoundMarks Marks(const tg_jyantaku& t) {
+  return {t.roundState, t.subStep, t.subCount, t.subCountdown, t.countdown, t.turnSeat};
+}
+
+class MahjongSingle : public MahjongScenesTest {
+ protected:
+  static tg_Single* Start(tg_App& app) {
+    const int32_t seats[4] = {0, 2, 3, 4};
+    std::copy(seats, seats + 4, app.seatCharacter);
+    int option[kRuleCount];
+    DefaultRuleOptions(option);
+    PackRuleOptions(option, app.rules);
+    auto* single = Open<tg_Single>(app, tg_App::kStartSingle, tg_App::kSingle);
+    EXPECT_NE(single->GetTable(), nullptr);
+    return single;
+  }
+};
+
+// Each window opens on its key, holds the round while open and closes on the same key.
+TEST_F(MahjongSingle, WindowsHoldTheRound) {
+  const struct {
+    uint32_t key;
+    int mode;
+  } windows[] = {{in::kStart, tg_Single::kPauseOpen}, {in::kSelect, tg_Single::kHelpOpen},
+                 {in::kSquare, tg_Single::kRulesOpen}};
+  WithApp(Module(), [&](tg_App& app) {
+    tg_Single* single = Start(app);
+    tg_jyantaku& t = *single->GetTable();
+    // Circle through the seat draw into the hand, where the flow keeps moving on its own.
+    for (int i = 0; i < 500 && t.roundState < RoundFlow::kDeal; ++i) Press(app, in::kCircle);
+    ASSERT_GE(t.roundState, RoundFlow::kDeal);
+    for (const auto& w : windows) {
+      Press(app, w.key);
+      EXPECT_EQ(single->GetMode(), w.mode) << w.key;
+      const RoundMarks before = Marks(t);
+      for (int f = 0; f < 40; ++f) app.Frame();
+      EXPECT_TRUE(Marks(t) == before) << "the round stepped under window " << w.key;
+      Press(app, w.key);
+      EXPECT_EQ(single->GetMode(), tg_Single::kPlaying) << w.key;
+    }
+  });
+}
+
+// From the result on, Start, Select and Square are the table's: no window opens.
+TEST_F(MahjongSingle, NoWindowsFromTheResultOn) {
+  WithApp(Module(), [&](tg_App& app) {
+    tg_Single* single = Start(app);
+    tg_jyantaku& t = *single->GetTable();
+    for (int32_t state : {RoundFlow::kResult, RoundFlow::kContinueMenu}) {
+      for (uint32_t key : {in::kStart, in::kSelect, in::kSquare}) {
+        t.roundState = state;
+        Press(app, key);
+        EXPECT_EQ(single->GetMode(), tg_Single::kPlaying) << state << " " << key;
+      }
+    }
+  });
+}
+
+// The pause dialog's leave entry, confirmed, fades the game out to the title.
+TEST_F(MahjongSingle, PauseLeaveGoesBackToTheTitle) {
+  WithApp(Module(), [&](tg_App& app) {
+    tg_Single* single = Start(app);
+    Press(app, in::kStart);
+    Press(app, in::kCircle);  // leave: the question opens on "no"
+    EXPECT_EQ(single->GetPause()->page, dlgPause::kConfirm);
+    Press(app, in::kUp);
+    Press(app, in::kCircle);
+    RunUntil(app, 0, [&] { return app.state != tg_App::kSingle; });
+    EXPECT_EQ(app.state, tg_App::kGameEnded);
   });
 }
 
