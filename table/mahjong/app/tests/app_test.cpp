@@ -3,6 +3,8 @@
 // rule bytes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "table/mahjong/app/mahjong_scenes.h"
 #include "table/mahjong/app/mahjong_single.h"
 #include "table/mahjong/app/mahjong_title.h"
+#include "table/mahjong/game/player.h"
 #include "table/mahjong/game/round_flow.h"
 #include "table/mahjong/game/table.h"
 
@@ -457,6 +460,44 @@ TEST_F(MahjongSingle, NoWindowsFromTheResultOn) {
         Press(app, key);
         EXPECT_EQ(single->GetMode(), tg_Single::kPlaying) << state << " " << key;
       }
+    }
+  });
+}
+
+// Circle on the result takes the human's finals: a record is kept and saved, an equal one is not.
+TEST_F(MahjongSingle, OnlyABetterFinalIsSaved) {
+  const struct {
+    int32_t best, finals;
+    bool record;
+  } cases[] = {{0, 12300, true}, {12300, 12300, false}, {12300, -4000, false}, {12300, 12400, true}};
+  const std::filesystem::path save = ms / "PSP/SAVEDATA/QRTZ40029-13/DATA.BIN";
+  WithApp(Module(), [&](tg_App& app) {
+    for (const auto& c : cases) {
+      std::filesystem::remove(save);  // whatever is written now is this case's
+      app.highScore = c.best;
+      app.highScoreOn = 1;
+      tg_Single* single = Start(app);
+      tg_jyantaku& t = *single->GetTable();
+      t.human->score = c.finals;
+      t.roundState = RoundFlow::kResult;
+      // No scene read the pad since the last case's circle: a read without it first.
+      held_pad::Hold(0);
+      app.Frame();
+      Press(app, in::kCircle);
+      EXPECT_EQ(t.roundState, RoundFlow::kContinueMenu) << c.best << " " << c.finals;
+      RunUntil(app, 0, [&] { return app.GetSaveHiScore()->GetState() == SaveHiScore::kIdle ||
+                                    app.GetSaveHiScore()->IsDone(); });
+      EXPECT_EQ(app.highScore, c.record ? c.finals : c.best) << c.finals;
+      ASSERT_EQ(std::filesystem::exists(save), c.record) << c.best << " " << c.finals;
+      if (c.record) {
+        const std::string bytes = read(save);
+        ASSERT_EQ(bytes.size(), 4u);
+        int32_t saved;
+        std::memcpy(&saved, bytes.data(), 4);
+        EXPECT_EQ(saved, c.finals);
+      }
+      app.state = tg_App::kGameEnded;
+      app.Frame();
     }
   });
 }
