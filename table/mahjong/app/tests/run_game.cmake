@@ -66,13 +66,14 @@ if(FORM STREQUAL "First")
        --screenshot 630:help-down.png --screenshot 850:back.png)
 elseif(FORM STREQUAL "Quick")
   # The title's first entry, the quick course, the first character, the confirmation; then circle
-  # every 8 frames and cross 4 frames after, always legal, until after the final ranking.
+  # every 8 frames and cross 4 frames after, always legal, until after the final ranking. The table
+  # is shot in the game's first hands: how long the game lasts follows the computers' play.
   keys(script 400:circle 600:circle 800:circle 1000:circle)
   foreach(f RANGE 1200 17000 8)
     math(EXPR cross "${f} + 4")
     keys(script ${f}:circle ${cross}:cross)
   endforeach()
-  runs("${script}" 17500 game again -- --screenshot 700:config.png --screenshot 13000:table.png)
+  runs("${script}" 17500 game again -- --screenshot 700:config.png --screenshot 6000:table.png)
   file(STRINGS ${DIR}/game/log.txt first REGEX "^mahjong")
   file(STRINGS ${DIR}/again/log.txt second REGEX "^mahjong")
   if(NOT first STREQUAL second)
