@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "games/dicer/tests/puzzle_script.h"
+#include "games/dicer/tests/trial_script.h"
 #include "tools/archive_writer.h"
 #include "tools/headless/headless_run.h"
 
@@ -445,4 +446,35 @@ TEST(Headless, MainMenuRoundTrip) {
   DicerRun again("menu_again");
   again.Start(kMenuRoundTrip, 1200, kMenuShots, "RETURN");
   for (int shot : kMenuShots) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
+}
+
+// Vertical blanks: the TRIAL menu with LIMITED chosen, play, the result screen, the rankings
+// with the name, the TRIAL menu again.
+constexpr int kTrialMenuShot = 1230, kTrialPlayShot = 3000, kTrialResultShot = 13150, kTrialRankingShot = 13900,
+              kTrialBackShot = 14550;
+
+// The score a run's link lines add up to, and the last round end's score.
+int LinkPointsSum(const std::string& log) {
+  int sum = 0;
+  for (const std::string& line : LinesWith(log, "dicer: trial link "))
+    sum += std::stoi(line.substr(line.find(" points ") + 8));
+  return sum;
+}
+
+TEST(Headless, TrialLimited) {
+  DicerRun run("trial");
+  const std::vector<int> shots = {kTrialMenuShot, kTrialPlayShot, kTrialResultShot, kTrialRankingShot, kTrialBackShot};
+  const std::string log = run.Start(dicer_test::TrialLimitedScript(), dicer_test::kTrialFrames, shots, "RETURN");
+  EXPECT_EQ(ModeLines(log), (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
+                                                       "dicer: mode 1 netRole 0"}))
+      << log;
+  const std::vector<std::string> starts = LinesWith(log, "dicer: round mode 1 playKind 1 seed ");
+  ASSERT_EQ(starts.size(), 1u) << log;
+  const std::vector<std::string> ends = LinesWith(log, "dicer: trial end kind ");
+  ASSERT_EQ(ends.size(), 1u) << log;
+  EXPECT_NE(ends[0].find("kind 128 level 0 frames 5400 "), std::string::npos) << ends[0];
+  const int score = std::stoi(ends[0].substr(ends[0].find(" score ") + 7));
+  EXPECT_GT(score, 0) << "the walk links dice";
+  EXPECT_EQ(LinkPointsSum(log), score) << "every point comes from a logged link";
+  std::printf("%s\n", log.c_str());
 }
