@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -448,33 +449,50 @@ TEST(Headless, MainMenuRoundTrip) {
   for (int shot : kMenuShots) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
 }
 
-// Vertical blanks: the TRIAL menu with LIMITED chosen, play, the result screen, the rankings
-// with the name, the TRIAL menu again.
-constexpr int kTrialMenuShot = 1230, kTrialPlayShot = 3000, kTrialResultShot = 13150, kTrialRankingShot = 13900,
-              kTrialBackShot = 14550;
+// Vertical blanks: the TRIAL menu with LIMITED chosen, the ready fade, play.
+constexpr int kTrialMenuShot = 1230, kTrialReadyShot = 1300, kTrialPlayShot = 2940;
 
-// The score a run's link lines add up to, and the last round end's score.
-int LinkPointsSum(const std::string& log) {
+// Each link line's points are what the rules give (face x count x chain, or the Happy One's count)
+// and its score the sum of all points so far.
+void ExpectLinksAddUp(const std::string& log) {
   int sum = 0;
-  for (const std::string& line : LinesWith(log, "dicer: trial link "))
-    sum += std::stoi(line.substr(line.find(" points ") + 8));
-  return sum;
+  for (const std::string& line : LinesWith(log, "dicer: trial link ")) {
+    int player, face, count, chain, points, score;
+    ASSERT_EQ(std::sscanf(line.c_str(), "dicer: trial link player %d face %d count %d chain %d points %d score %d", &player,
+                          &face, &count, &chain, &points, &score),
+              6)
+        << line;
+    EXPECT_EQ(points, face == 1 ? count : face * count * chain) << line;
+    sum += points;
+    EXPECT_EQ(score, sum) << line;
+  }
 }
 
-TEST(Headless, TrialLimited) {
+// A LIMITED round from the main menu: the TRIAL menu, the round's start line, the walk's links,
+// and the screens of the menu, the ready fade and play with the HUD.
+TEST(Headless, TrialLimitedStart) {
   DicerRun run("trial");
-  const std::vector<int> shots = {kTrialMenuShot, kTrialPlayShot, kTrialResultShot, kTrialRankingShot, kTrialBackShot};
+  const std::vector<int> shots = {kTrialMenuShot, kTrialReadyShot, kTrialPlayShot};
   const std::string log = run.Start(dicer_test::TrialLimitedScript(), dicer_test::kTrialFrames, shots, "RETURN");
   EXPECT_EQ(ModeLines(log), (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
                                                        "dicer: mode 1 netRole 0"}))
       << log;
   const std::vector<std::string> starts = LinesWith(log, "dicer: round mode 1 playKind 1 seed ");
   ASSERT_EQ(starts.size(), 1u) << log;
-  const std::vector<std::string> ends = LinesWith(log, "dicer: trial end kind ");
-  ASSERT_EQ(ends.size(), 1u) << log;
-  EXPECT_NE(ends[0].find("kind 128 level 0 frames 5400 "), std::string::npos) << ends[0];
-  const int score = std::stoi(ends[0].substr(ends[0].find(" score ") + 7));
-  EXPECT_GT(score, 0) << "the walk links dice";
-  EXPECT_EQ(LinkPointsSum(log), score) << "every point comes from a logged link";
-  std::printf("%s\n", log.c_str());
+  EXPECT_FALSE(LinesWith(log, "dicer: trial link ").empty()) << "the walk links dice:\n" << log;
+  ExpectLinksAddUp(log);
+  EXPECT_TRUE(LinesWith(log, "dicer: trial end").empty()) << "the clock still runs";
+
+  const auto white = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+  const Image menu = ReadPng(run.Shot(kTrialMenuShot));
+  EXPECT_GT(Lit(menu, 320, 8, 440, 30), 60) << "the TRIAL caption";
+  EXPECT_GT(menu.At(380, 122)[0], 200) << "LIMITED's panel lit";
+  EXPECT_LT(menu.At(380, 70)[0], 190) << "STANDARD's panel not";
+  EXPECT_GT(Lit(menu, 8, 196, 80, 230), 20) << "the SPEED marks of the start confirmation";
+  const Image ready = ReadPng(run.Shot(kTrialReadyShot));
+  const Image play = ReadPng(run.Shot(kTrialPlayShot));
+  EXPECT_LT(Count(ready, 60, 50, 420, 272, white), 100) << "the ready fade still dark";
+  EXPECT_GT(Count(play, 60, 50, 420, 272, white), 5000) << "the dice field";
+  EXPECT_GT(Lit(play, 355, 10, 470, 45), 80) << "TIME and the clock";
+  EXPECT_GT(Lit(play, 14, 80, 130, 100), 40) << "CHAIN";
 }

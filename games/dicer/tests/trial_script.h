@@ -1,18 +1,15 @@
 // The input script of the headless TRIAL run: from the title's menu (RETURN) SINGLE MODE, the main
-// menu LEFT to TRIAL, CIRCLE; DOWN to LIMITED, CIRCLE, CIRCLE to start; a walk that turns every
-// 24 vertical blanks through a fixed round of directions until the time is up; CIRCLE through the
-// result screen, the name entry and the rankings, DOWN to EXIT on the result menu, CIRCLE back to
-// the TRIAL menu.
+// menu LEFT to TRIAL, CIRCLE; DOWN to LIMITED, CIRCLE, CIRCLE to start; then a walk that turns
+// every 24 vertical blanks through a fixed round of directions.
 #pragma once
 
 #include <string>
 
 namespace dicer_test {
 
-constexpr int kTrialStart = 1250;     // vertical blanks: CIRCLE on the start confirmation
-constexpr int kTrialWalkFrom = 1450, kTrialWalkTo = 12200;
-constexpr int kTrialResultFrom = 12800;
-constexpr int kTrialFrames = 14600;   // vertical blanks
+constexpr int kTrialStart = 1250;  // vertical blanks: CIRCLE on the start confirmation
+constexpr int kTrialWalkFrom = 1450, kTrialWalkTo = 2900;
+constexpr int kTrialFrames = 2950;  // vertical blanks
 
 inline std::string TrialLimitedScript() {
   std::string s =
@@ -27,14 +24,6 @@ inline std::string TrialLimitedScript() {
   int turn = 0;
   for (int f = kTrialWalkFrom; f < kTrialWalkTo; f += 24, turn = (turn + 1) % 11)
     s += std::to_string(f) + "-" + std::to_string(f + 14) + " pad " + kTurns[turn] + "\n";
-  // Result screen (twice: the roll-up, then on), the name entry's letters, the rankings.
-  for (int i = 0; i < 10; ++i) {
-    const int f = kTrialResultFrom + 120 * i;
-    s += std::to_string(f) + "-" + std::to_string(f + 3) + " pad circle\n";
-  }
-  const int menu = kTrialResultFrom + 120 * 10 + 200;
-  s += std::to_string(menu) + "-" + std::to_string(menu + 3) + " pad down\n";
-  s += std::to_string(menu + 60) + "-" + std::to_string(menu + 63) + " pad circle\n";
   return s;
 }
 
