@@ -30,6 +30,7 @@ namespace {
 TrialFlow& flow = trialFlow;
 
 constexpr int kPhasePlay = 1, kPhaseReady = 4, kPhaseEnd = 16, kPhaseHanded = 32, kPhaseResult = 64;
+constexpr int kPhaseSkipped = 2048;
 constexpr int kMenuInputAfter = 33;    // frames of a sub-screen before input is read
 constexpr int kPanelSlideFrame = 26;   // frames
 constexpr int kPanelIn = 11;
@@ -56,7 +57,32 @@ const char kMsgNameEntry[] = "\x95\xfb\x8c\xfc\x83L\x81[\x8f\xe3\x89\xba\x82\xc5
 const char kMsgRestart[] = "\x82\xe0\x82\xa4\x88\xea\x93x\x83`\x83\x83\x83\x8c\x83\x93\x83W\x82\xb5\x82\xdc\x82\xb7\x81" "B";
 const char kMsgMenuExit[] = "\x83g\x83\x89\x83" "C\x83" "A\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B";
 
+const char kMsgReplayPlay[] = "\x8d\xa1\x82\xcc\x83v\x83\x8c\x83" "C\x82\xf0\x82\xe0\x82\xa4\x88\xea\x93x\x8c\xa9\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb7\x81" "B";
+const char kMsgSaveReplay[] = "\x83\x8a\x83v\x83\x8c\x83" "C\x82\xf0\x95\xdb\x91\xb6\x82\xb5\x82\xdc\x82\xb7\x81" "B";
+const char kMsgNoSlot[] = "\x82\xb1\x82\xb1\x82\xc9\x82\xcd\x95\xdb\x91\xb6\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B";
+const char kMsgOverwrite[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x83\x8a\x83v\x83\x8c\x83" "C\x83" "f\x81[\x83^\x82\xf0\x8f\xe3\x8f\x91\x82\xab\x95\xdb\x91\xb6\x82\xb5\x82\xdc\x82\xb7\x81" "B";
+const char kMsgSaveHere[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x83\x8a\x83v\x83\x8c\x83" "C\x83" "f\x81[\x83^\x82\xf0\x95\xdb\x91\xb6\x82\xb5\x82\xdc\x82\xb7\x81" "B";
+const char kMsgEmptySlot[] = "\x82\xb1\x82\xb1\x82\xc9\x82\xcd\x83\x8a\x83v\x83\x8c\x83" "C\x83" "f\x81[\x83^\x82\xaa\x95\xdb\x91\xb6\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81" "B";
+// The directory's fixed labels: the two demonstrations, then the eight saved-replay slots.
+const char kLabel0[] = "\x87@ \x83X\x83S\x83" "C\x82\xcc\x8c\xa9\x82\xbd\x82\xa2\x81H";
+const char kLabel1[] = "\x87" "A \x82Q\x82o\x83v\x83\x8c\x83" "C\x83" "f\x83\x82";
+const char kLabel2[] = "\x87" "B \x81|\x81|\x81|\x81|";
+const char kLabel3[] = "\x87" "C \x81|\x81|\x81|\x81|";
+const char kLabel4[] = "\x87" "D \x81|\x81|\x81|\x81|";
+const char kLabel5[] = "\x87" "E \x81|\x81|\x81|\x81|";
+const char kLabel6[] = "\x87" "F \x81|\x81|\x81|\x81|";
+const char kLabel7[] = "\x87G \x81|\x81|\x81|\x81|";
+const char kLabel8[] = "\x87H \x81|\x81|\x81|\x81|";
+const char kLabel9[] = "\x87I \x81|\x81|\x81|\x81|";
+const char* const kLabels[kReplayEntries] = {kLabel0, kLabel1, kLabel2, kLabel3, kLabel4,
+                                             kLabel5, kLabel6, kLabel7, kLabel8, kLabel9};
+
 const char* const kHomeMessages[5] = {kMsgStandard, kMsgLimited, kMsgRanking, kMsgReplay, kMsgExit};
+
+void ShowListMessage();
+void ShowSaveMessage();
+void ReplayListStep();
+void StoreReplaySettings();
 
 bool Playback() { return flow.playKind != kPlayNormal; }
 bool Demonstration() { return flow.playKind == kPlayDemo; }
@@ -94,7 +120,9 @@ void LeaveForMainMenu() {
 // ---- Field hooks ------------------------------------------------------------------------------
 
 int PlayerSpeed(int player) {
-  return TrialSpeedOfLevel(player == 0 ? flow.settings.speedLevel : flow.speedLevel[std::clamp(player, 0, 1)]);
+  const int p = std::clamp(player, 0, 1);
+  if (flow.playKind == kPlaySaved) return flow.replayHeader.speedValue[p];
+  return TrialSpeedOfLevel(p == 0 ? flow.settings.speedLevel : flow.speedLevel[p]);
 }
 
 // Each scored link, with the points it adds, for the host's log and the best-link record.
@@ -127,7 +155,7 @@ void SubMenuInit() {
   modeRecords[kModeTrial].overlay = TRaddPrintMenu;
   flow.resultStep = kResultNone;
   sceneMask = 0;
-  flow.subScreen = kTrialHome;
+  flow.subScreen = flow.playKind == kPlaySaved || flow.playKind == kPlayDemo ? kTrialReplays : kTrialHome;
   flow.playKind = kPlayNormal;
   flow.startConfirm = false;
   SetPlayState(kPlayMenus);
@@ -138,7 +166,8 @@ void SubMenuInit() {
   flow.panelDirection = 0;
   bgmPlay(kTuneTrialSub);
   HudHide();
-  ShowHomeMessage();
+  if (flow.subScreen == kTrialReplays) ShowListMessage();
+  else ShowHomeMessage();
 }
 
 void ColourSwitchStep() {
@@ -172,12 +201,7 @@ void ConfirmStep(std::uint32_t pressed) {
   }
 }
 
-// The items in order; REPLAY has no list yet, so the cursor passes it by.
-int CursorMove(int cursor, int direction) {
-  do cursor = (cursor + direction + 5) % 5;
-  while (cursor == 3);
-  return cursor;
-}
+int CursorMove(int cursor, int direction) { return (cursor + direction + 5) % 5; }
 
 void HomeChoose() {
   switch (flow.homeCursor) {
@@ -195,6 +219,14 @@ void HomeChoose() {
       flow.rankingPage = 0;
       flow.rankingPageFrames = 0;
       MessageSet("", kMsgNext);
+      break;
+    case kTrialCursorReplay:
+      sePlay(0);
+      for (int p = 0; p < kTrialPlayers; ++p) flow.keptSpeed[p] = flow.speedLevel[p], flow.keptColour[p] = flow.colour[p];
+      flow.subScreenFrames = 0;
+      flow.subScreen = kTrialReplays;
+      flow.listCursor = 0;
+      ShowListMessage();
       break;
     case kTrialCursorExit: LeaveForMainMenu(); break;
     default: platform::logf("TRfuncSubMenuHome error!"); break;
@@ -250,6 +282,7 @@ void SubMenuStep() {
   switch (flow.subScreen) {
     case kTrialHome: HomeStep(); break;
     case kTrialRankings: RankingStep(); break;
+    case kTrialReplays: ReplayListStep(); break;
     default: platform::logf("TRrunSubMenu error!"); break;
   }
 }
@@ -284,13 +317,20 @@ void RoundStart() {
   bgmStop();
   ReleaseEffects();
   SetPlayState(Playback() ? kPlayPlayback : kPlayRecording);
-  TrialSettingsPreset(flow.settings, flow.rule, 1, flow.speedLevel[0]);
+  if (Playback()) {
+    flow.settings = flow.replayHeader.settings;
+    flow.seed = flow.recording.seed;
+  } else {
+    TrialSettingsPreset(flow.settings, flow.rule, 1, flow.speedLevel[0]);
+    // A preset asks for a fresh seed, which the recording keeps.
+    flow.seed = flow.settings.seed == 99999 ? int(vlibRand(10000)) : flow.settings.seed;
+    flow.recording = ReplayRecording{};
+    flow.recording.seed = flow.seed;
+    StoreReplaySettings();
+  }
   ModeRecord& r = modeRecords[kModeTrial];
   r.walkerSpeed = TrialWalkerSpeed(flow.settings);
   r.startValue = TrialStartDice(flow.settings);
-  // A preset asks for a fresh seed; a played-back round keeps the one it was recorded with.
-  if (flow.settings.seed == 99999) flow.settings.seed = int(vlibRand(10000));
-  flow.seed = flow.settings.seed;
   RandomSeed(std::uint32_t(flow.seed));
   ContextFromSettings();
   // One walker model stands for every colour and speed until each has its own.
@@ -317,6 +357,17 @@ void RoundStart() {
   flow.frames = 0;
   bgmPlay(kTuneRound);
   platform::logf("dicer: round mode 1 playKind %d seed %d", flow.playKind, flow.seed);
+}
+
+// The header of the round being recorded: seed, both walker speeds, rule and settings.
+void StoreReplaySettings() {
+  ReplayHeader& h = flow.replayHeader;
+  h.seed = flow.recording.seed;
+  for (int p = 0; p < kTrialPlayers; ++p) h.speedValue[p] = std::uint8_t(TrialSpeedOfLevel(flow.speedLevel[p]));
+  h.rule = std::uint8_t(flow.rule);
+  h.settings = flow.settings;
+  h.settings.seed = flow.recording.seed;
+  h.resultValue = 0;
 }
 
 void ReadyDrop() {
@@ -397,31 +448,178 @@ void MarksClear() {
   RankingMarksClear(flow.rankings.today[TrialCategory()]);
 }
 
+enum : int { kItemRestart = 0, kItemReplay = 1, kItemSave = 2, kItemExit = 3 };
+
+// The item under a cursor of the result menu (RESTART and EXIT alone when replays are not offered).
+int ResultItem(int cursor) { return TrialResultItems() == 4 ? cursor : cursor == 0 ? kItemRestart : kItemExit; }
+
+void ResultMenuMessage() {
+  static const char* const kMessages[4] = {kMsgRestart, kMsgReplayPlay, kMsgSaveReplay, kMsgMenuExit};
+  MessageSet("", kMessages[ResultItem(flow.resultCursor)]);
+}
+
+void OpenResultMenu() {
+  flow.resultStep = kResultMenu;
+  flow.resultFrames = 0;
+  flow.resultCursor = 0;
+  ResultMenuMessage();
+}
+
+void ResultMenuChoose(int item) {
+  switch (item) {
+    case kItemRestart:
+      MarksClear();
+      MessageSet("", kMsgNext);
+      flow.playKind = kPlayNormal;
+      sePlay(0);
+      flow.readyCountdown = 0;
+      return ExitFadeTo(kStateRoundStart);
+    case kItemReplay:
+      sePlay(0);
+      flow.readyCountdown = kCountdownFrames;
+      flow.playKind = kPlayLast;
+      return ExitFadeTo(kStateRoundStart);
+    case kItemSave:
+      sePlay(0);
+      flow.resultStep = kResultSave;
+      flow.resultFrames = 0;
+      flow.saveCursor = 2;
+      return ShowSaveMessage();
+    default:
+      MarksClear();
+      sePlay(1);
+      return ExitFadeTo(kStateSubMenuEntry);
+  }
+}
+
 void ResultMenuStep(std::uint32_t pressed) {
   if (flow.resultFrames < kMenuInputFrame) return;
+  const int items = TrialResultItems();
   if (pressed & (kPadUp | kPadDown)) {
-    flow.resultCursor ^= 1;
+    flow.resultCursor = (flow.resultCursor + ((pressed & kPadDown) ? 1 : items - 1)) % items;
     sePlay(3);
-    MessageSet("", flow.resultCursor == 0 ? kMsgRestart : kMsgMenuExit);
-  } else if ((pressed & kPadCircle) && flow.resultCursor == 0) {
-    MarksClear();
-    MessageSet("", kMsgNext);
-    flow.playKind = kPlayNormal;
-    sePlay(0);
-    flow.readyCountdown = 0;
-    ExitFadeTo(kStateRoundStart);
-  } else if (pressed & (kPadCircle | kPadCross)) {
-    MarksClear();
+    ResultMenuMessage();
+  } else if (pressed & kPadCircle) {
+    ResultMenuChoose(ResultItem(flow.resultCursor));
+  } else if (pressed & kPadCross) {
+    ResultMenuChoose(kItemExit);
+  }
+}
+
+// ---- Replays ----------------------------------------------------------------------------------
+
+int Direction(std::uint32_t pressed) {
+  if (pressed & kPadUp) return 1;
+  if (pressed & kPadRight) return 2;
+  if (pressed & kPadDown) return 3;
+  return (pressed & kPadLeft) ? 4 : 0;
+}
+
+bool SlotUsed(int slot) { return slot >= 0 && slot < kReplayEntries && replayDirectory.hasData[slot] == 1; }
+
+void ShowSaveMessage() {
+  const int c = flow.saveCursor;
+  MessageSet("", c == kReplayExit ? kMsgMenuExit : c < kFirstSavedSlot ? kMsgNoSlot : SlotUsed(c) ? kMsgOverwrite : kMsgSaveHere);
+}
+
+// The save screen after SAVE REPLAY: each save keeps the screen open on the slot, now used.
+void SaveStep(std::uint32_t pressed) {
+  if (flow.resultFrames <= kMenuInputAfter) return;
+  const int c = flow.saveCursor;
+  if ((pressed & kPadCross) || ((pressed & kPadCircle) && c == kReplayExit)) {
     sePlay(1);
-    ExitFadeTo(kStateSubMenuEntry);
+    gameState = kStateSubMenuEntry;
+    flow.subScreen = kTrialHome;
+    flow.subScreenFrames = 0;
+    return ShowHomeMessage();
+  }
+  if (pressed & kPadCircle) {
+    sePlay(0);
+    if (c < kFirstSavedSlot) return;
+    const int kind = flow.replayHeader.settings.resultKind;
+    flow.replayHeader.resultValue = kind == 0 ? 0 : TrialRetStatus(kind, TrialValues());
+    ReplayBlockWrite(liveReplay, flow.replayHeader, flow.recording);
+    TRsettingsSave();
+    DicerStartSave(dicerWorld, c, 0);  // the manual save, with its dialog
+    platform::logf("dicer: trial replay saved in slot %d", c);
+    return ShowSaveMessage();
+  }
+  const int d = Direction(pressed);
+  if (d == 0) return;
+  sePlay(3);
+  flow.saveCursor = ReplayCursorMove(c, d);
+  ShowSaveMessage();
+}
+
+void ShowListMessage() {
+  const int c = flow.listCursor;
+  MessageSet("", c == kReplayExit ? kMsgMenuExit : c < kFirstSavedSlot || SlotUsed(c) ? kMsgReplay : kMsgEmptySlot);
+}
+
+void ListLeave() {
+  sePlay(1);
+  for (int p = 0; p < kTrialPlayers; ++p) flow.speedLevel[p] = flow.keptSpeed[p], flow.colour[p] = flow.keptColour[p];
+  hudMode.playerColour[0] = flow.colour[0];
+  BackHome();
+}
+
+// A saved slot plays back when the block holds what the game writes; any other is refused.
+void ListPlay(int slot) {
+  ReplayHeader header;
+  if (ReplaySlotRead(slot) != 0 || !ReplayBlockRead(liveReplay, header, flow.recording)) {
+    platform::logf("dicer: load err");
+    return;
+  }
+  sePlay(0);
+  flow.replayHeader = header;
+  flow.rule = header.rule;
+  for (int p = 0; p < kTrialPlayers; ++p) flow.speedLevel[p] = TrialLevelOfSpeed(header.speedValue[p]);
+  flow.playKind = kPlaySaved;
+  flow.readyCountdown = kCountdownFrames;
+  flow.subScreenFrames = 0;
+  gameState = kStateRoundStart;
+}
+
+void ReplayListStep() {
+  if (flow.subScreenFrames <= kMenuInputAfter) return;
+  const std::uint32_t pressed = playerPads[0].pressed;
+  const int c = flow.listCursor;
+  if ((pressed & kPadCross) || ((pressed & kPadCircle) && c == kReplayExit)) return ListLeave();
+  if (pressed & kPadCircle) return ListPlay(c);
+  const int d = Direction(pressed);
+  if (d == 0) return;
+  sePlay(3);
+  flow.listCursor = ReplayCursorMove(c, d);
+  ShowListMessage();
+}
+
+// Recording keeps each frame's inputs; playback turns a circle press into a skip and then plays
+// the recorded inputs in place of the pads.
+void ReplayFrame() {
+  if (gameState != kStatePlay || flow.frames >= kRecordFrames) return;
+  if (playState == kPlayRecording) {
+    for (int p = 0; p < kTrialPlayers; ++p)
+      ReplayRecord(flow.recording, flow.frames, p, ReplayInputByte(playerPads[p].held, playerPads[p].pressed));
+    return;
+  }
+  if (playState != kPlayPlayback) return;
+  if ((playerPads[0].pressed & kPadCircle) && roundPhase != kPhaseReady && roundPhase == kPhasePlay) {
+    roundPhase = kPhaseSkipped;
+    sePlay(0);
+  }
+  for (int p = 0; p < kTrialPlayers; ++p) {
+    playerPads[p] = PlayerPad{};
+    playerPads[p].held = ReplayHeldWord(ReplayInput(flow.recording, flow.frames, p));
   }
 }
 
 void ResultStep() {
-  if (!(roundPhase & (kPhaseHanded | kPhaseResult))) return;
+  if (!(roundPhase & (kPhaseHanded | kPhaseResult | kPhaseSkipped))) return;
   if (flow.resultStep == kResultNone) {
-    if (Playback()) return ExitFadeTo(kStateSubMenuEntry);
+    if (flow.playKind == kPlaySaved || Demonstration()) return ExitFadeTo(kStateSubMenuEntry);
     ResultBegin();
+    // The replay of the last play goes straight to the result menu.
+    if (flow.playKind == kPlayLast) OpenResultMenu();
   }
   ++flow.resultFrames;
   const std::uint32_t pressed = playerPads[0].pressed;
@@ -448,11 +646,9 @@ void ResultStep() {
       }
       if (flow.resultFrames < kRankingInputFrame || !(pressed & kPadCircle)) return;
       sePlay(0);
-      flow.resultStep = kResultMenu;
-      flow.resultFrames = 0;
-      MessageSet("", kMsgRestart);
-      return;
+      return OpenResultMenu();
     case kResultMenu: return ResultMenuStep(pressed);
+    case kResultSave: return SaveStep(pressed);
     default: return;
   }
 }
@@ -474,6 +670,7 @@ void PlayStep() {
 
 void PauseStep() {
   if (roundPhase == kPhasePlay && !Demonstration()) GamePause(0);
+  ReplayFrame();
 }
 
 void WalkerStep() {
@@ -542,7 +739,22 @@ void TrialRankingStart() {
   MessageSet("", kMsgNameEntry);
 }
 
+int TrialResultItems() {
+  return flow.rule == kRuleLimited && (flow.playKind == kPlayNormal || flow.playKind == kPlayLast) ? 4 : 2;
+}
+
+void ReplayDirReset() {
+  ReplayDirectory& d = replayDirectory;
+  for (int i = 0; i < kReplayEntries; ++i) {
+    d.hasData[i] = 0;
+    SjisCopy(d.name[i], kDirectoryTextBytes, kLabels[i]);
+    std::memset(d.ruleText[i], 0, kDirectoryTextBytes);
+    std::memset(d.dateText[i], 0, kDirectoryTextBytes);
+  }
+}
+
 void TRreset() {
+  ReplayDirReset();
   RankingsReset(flow.rankings);
   flow.homeCursor = 0;
   flow.rule = kRuleStandard;

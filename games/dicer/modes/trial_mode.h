@@ -2,16 +2,23 @@
 // menu's words, the round's words, the score roll-up and the result steps.
 #pragma once
 
+#include "games/dicer/trial/replay.h"
 #include "games/dicer/trial/trial.h"
 
 namespace vlib::graphics {
 class v2dBase;
 }
 
-enum : int { kTrialHome = 0, kTrialRankings = 1 };
-enum : int { kTrialCursorStandard = 0, kTrialCursorLimited = 1, kTrialCursorRanking = 2, kTrialCursorExit = 4 };
-enum : int { kResultNone = 0, kResultScreen = 1, kResultMenu = 3, kResultRankings = 4 };
-enum : int { kPlayNormal = 1, kPlayDemo = 16 };
+enum : int { kTrialHome = 0, kTrialRankings = 1, kTrialReplays = 2 };
+enum : int {
+  kTrialCursorStandard = 0,
+  kTrialCursorLimited = 1,
+  kTrialCursorRanking = 2,
+  kTrialCursorReplay = 3,
+  kTrialCursorExit = 4
+};
+enum : int { kResultNone = 0, kResultScreen = 1, kResultMenu = 3, kResultRankings = 4, kResultSave = 5 };
+enum : int { kPlayNormal = 1, kPlaySaved = 2, kPlayLast = 4, kPlayDemo = 16 };
 constexpr int kTrialPlayers = 2;
 
 struct TrialFlow {
@@ -49,6 +56,12 @@ struct TrialFlow {
   TrialGameSettings settings{};
   TrialRankings rankings{};
   char lastName[8] = "ZEPO";
+  // Replays: the round being recorded (or played back), its header, the list and save cursors,
+  // and the players' own speeds and colours while the list shows a replay's.
+  ReplayRecording recording;
+  ReplayHeader replayHeader;
+  int listCursor = 0, saveCursor = 2;
+  int keptSpeed[kTrialPlayers] = {}, keptColour[kTrialPlayers] = {};
 };
 extern TrialFlow trialFlow;
 
@@ -61,6 +74,10 @@ void TrialRankingStart();
 void TRreset();
 void TRsettingsSave();
 void TRsettingsLoad();
+// The replay directory's ten labels, no slot used.
+void ReplayDirReset();
+// The result menu's items after this round: RESTART, REPLAY, SAVE REPLAY, EXIT or RESTART, EXIT.
+int TrialResultItems();
 
 // Overlays and draws.
 void TRaddPrintMenu(vlib::graphics::v2dBase* layer);
@@ -69,3 +86,5 @@ void TRdrawHud();
 void TRresultDraw(int n);
 void TRrankingDraw(int n, int category, bool highlight);
 void TRresultMenuDraw(int n);
+// The replay list (saving: the save screen) at its frame n with its cursor.
+void ReplayListDraw(int n, int cursor, bool saving);

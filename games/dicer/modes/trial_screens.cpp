@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/kit/kitsheet.h"
 #include "games/dicer/app/game.h"
@@ -14,6 +15,7 @@
 #include "games/dicer/field/field.h"
 #include "games/dicer/modes/trial_mode.h"
 #include "games/dicer/play/endflow.h"
+#include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/font.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
@@ -290,13 +292,45 @@ void TRresultMenuDraw(int n) {
   if (n >= 15) kitDrawFadeRect(0.0f, 0.0f, kKitScreenWidth, kKitScreenHeight, std::min(1.0f, float(n - 15) / 44.0f) * 0.5f);
   if (n < kMenuFrame) return;
   MenuPanel p{168, 100, 144, 80, 14, 11, flow.resultCursor, 0, "", 0, 2, {"RESTART", "EXIT"}, {}};
+  if (TrialResultItems() == 4) {
+    p.y = 76, p.height = 128, p.count = 4;
+    p.items[1] = "REPLAY", p.items[2] = "SAVE REPLAY", p.items[3] = "EXIT";
+  }
   DrawMenuPanel(p);
+}
+
+void ReplayListDraw(int n, int cursor, bool saving) {
+  const ColorF label = Grey(0.875f);
+  for (int i = 0; i < 5; ++i)
+    if (n == 5 * (i + 1)) sePlay(70);
+  DrawCaption(saving ? "SAVE REPLAY" : "REPLAY", 300, 4);
+  for (int row = 0; row < 5; ++row) {
+    const int step = std::clamp(n - 5 * row, 0, kSlideTable - 1);
+    const float x = 16.0f + kSlideOffsets[step];
+    for (int col = 0; col < 2; ++col) {
+      const int slot = 2 * row + col;
+      const bool current = slot == cursor;
+      const float sx = x + 228.0f * float(col) + (current ? 4.0f : 0.0f), sy = 40.0f + 40.0f * float(row);
+      DrawWindowFrame(RectF{sx, sy, 220, 36}, Grey(current ? 0.9375f : 0.625f), 8.0f);
+      // The directory comes from the Memory Stick: each text is cut at its field's end.
+      char text[kDirectoryTextBytes + 1] = {};
+      std::memcpy(text, replayDirectory.name[slot], kDirectoryTextBytes);
+      DrawKanjiStringAt(text, sx + 8, sy + 4, 12, 12, 0);
+      if (replayDirectory.hasData[slot] != 1) continue;
+      std::memcpy(text, replayDirectory.ruleText[slot], kDirectoryTextBytes);
+      Text(text, sx + 8, sy + 20, 6, 9, current ? Preset(0, true) : label);
+      std::memcpy(text, replayDirectory.dateText[slot], kDirectoryTextBytes);
+      Text(text, sx + 70, sy + 20, 6, 9, label);
+    }
+  }
+  Text("EXIT", 216, 244, 12, 14, cursor == kReplayExit ? Preset(0, true) : Preset(7, false));
 }
 
 void TRaddPrintMenu(vlib::graphics::v2dBase*) {
   if (!GameIsRunning()) return;
   const int n = flow.subScreenFrames;
   if (flow.subScreen == kTrialHome && n >= kMenuFirstFrame) MenuPanelsDraw(n);
+  if (flow.subScreen == kTrialReplays && n >= kMenuFirstFrame) ReplayListDraw(n, flow.listCursor, false);
   if (flow.subScreen == kTrialRankings) {
     if (flow.rankingPage >= 0 && flow.rankingPage < kRankingCategories) TRrankingDraw(flow.rankingPageFrames, flow.rankingPage, false);
     ++flow.rankingPageFrames;
@@ -334,9 +368,13 @@ void TRaddPrintGame(vlib::graphics::v2dBase*) {
       case kResultScreen: TRresultDraw(flow.resultFrames); break;
       case kResultRankings: TRrankingDraw(flow.resultFrames, TrialCategory(), true); break;
       case kResultMenu: TRresultMenuDraw(flow.resultFrames); break;
+      case kResultSave: ReplayListDraw(flow.resultFrames, flow.saveCursor, true); break;
       default: platform::logf("TRaddResult error!"); break;
     }
-    const int from = flow.resultStep == kResultScreen ? kResultMessageFrame : flow.resultStep == kResultRankings ? kRankingMessageFrame : kMenuFrame;
+    const int from = flow.resultStep == kResultScreen     ? kResultMessageFrame
+                     : flow.resultStep == kResultRankings ? kRankingMessageFrame
+                     : flow.resultStep == kResultSave     ? 0
+                                                          : kMenuFrame;
     if (flow.resultFrames >= from) {
       MessageUpdate();
       MessageDraw();

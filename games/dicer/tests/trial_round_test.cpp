@@ -130,7 +130,7 @@ TEST_F(TrialRound, AResultEntersTheRankingsWithTheNameThenTheMenuLeaves) {
   Press(kPadCircle);
   ASSERT_EQ(trialFlow.resultStep, kResultMenu);
   Frames(61);
-  Press(kPadDown);
+  Press(kPadUp);  // wraps to EXIT
   Press(kPadCircle);
   Frames(6);
   EXPECT_EQ(gameState, kStateSubMenu) << "EXIT leads back to the TRIAL menu";
@@ -169,11 +169,143 @@ TEST_F(TrialRound, RestartHasNoCountdownTheMenuRestoresIt) {
   Frames(70);
   Press(kPadCircle);
   Frames(61);
-  Press(kPadDown);
+  Press(kPadUp);  // wraps to EXIT
   Press(kPadCircle);
   Frames(40);
   StartRound(false);  // the cursor stayed on LIMITED
   EXPECT_EQ(FramesUntil(Playing), 89);
+}
+
+// A LIMITED round walked with a fixed pattern to its result menu; its final score.
+int PlayWalkedRound() {
+  int frames = 0;
+  while (roundPhase == kPhasePlay && frames < 6000) {
+    const int k = frames++ % 60;
+    const std::uint32_t held = k < 15 ? kPadUp : k < 27 ? kPadRight : k < 45 ? kPadDown : kPadLeft;
+    PlayerPad& pad = playerPads[0];
+    pad.pressed = held & ~pad.held;
+    pad.held = held;
+    GameStep();
+    seCooldownTick();
+  }
+  return walkers[0].score;
+}
+
+class TrialReplay : public TrialRound {
+ protected:
+  // A walked LIMITED round through its result screen and rankings to the result menu.
+  int WalkedRoundToMenu() {
+    StartRound(true);
+    FramesUntil(Playing);
+    const int score = PlayWalkedRound();
+    FramesUntil(ResultShown);
+    Frames(80);
+    Press(kPadCircle);
+    Frames(70);
+    while (nameEntry.active) Press(kPadCircle);
+    Frames(70);
+    Press(kPadCircle);
+    Frames(61);
+    return score;
+  }
+  static bool InMenu() { return gameState == kStateSubMenu; }
+};
+
+TEST_F(TrialReplay, TheLastPlayPlaysBackExactlyThenTheResultMenuOpens) {
+  const int score = WalkedRoundToMenu();
+  ASSERT_GT(score, 0) << "the walk links dice";
+  ASSERT_EQ(trialFlow.resultStep, kResultMenu);
+  EXPECT_EQ(TrialResultItems(), 4) << "RESTART, REPLAY, SAVE REPLAY, EXIT after a LIMITED play";
+  const int seed = trialFlow.seed;
+  Press(kPadDown);
+  Press(kPadCircle);  // REPLAY
+  EXPECT_EQ(FramesUntil([] { return roundPhase == kPhaseReady; }, 20) > 0, true);
+  EXPECT_EQ(trialFlow.playKind, kPlayLast);
+  EXPECT_EQ(FramesUntil(Playing), 89) << "a replay has the countdown";
+  FramesUntil([] { return !Playing(); });  // no input of ours: the recording plays
+  EXPECT_EQ(trialFlow.seed, seed);
+  EXPECT_EQ(walkers[0].score, score) << "the same round, frame for frame";
+  EXPECT_EQ(trialFlow.frames, 5400);
+  FramesUntil(ResultShown);
+  EXPECT_EQ(trialFlow.resultStep, kResultMenu) << "straight to the result menu";
+}
+
+TEST_F(TrialReplay, ASavedReplayPlaysBackFromItsSlotAndTheListReturns) {
+  const int score = WalkedRoundToMenu();
+  Press(kPadDown);
+  Press(kPadDown);
+  Press(kPadCircle);  // SAVE REPLAY
+  ASSERT_EQ(trialFlow.resultStep, kResultSave);
+  EXPECT_EQ(trialFlow.saveCursor, 2);
+  Frames(40);
+  const int savesBefore = int(E().saveModes.size());
+  Press(kPadCircle);
+  ASSERT_EQ(int(E().saveModes.size()), savesBefore + 1);
+  EXPECT_EQ(E().saveModes.back(), kSaveSave);
+  EXPECT_EQ(replayDirectory.hasData[2], 1);
+  EXPECT_EQ(std::string(replayDirectory.ruleText[2]), "LIMITED");
+  std::int32_t seed;
+  std::memcpy(&seed, saveBlock + ReplaySlotOffset(2), 4);
+  EXPECT_EQ(seed, trialFlow.seed);
+  Press(kPadCross);  // back to the TRIAL menu
+  Frames(40);
+  ASSERT_TRUE(InMenu());
+  Press(kPadDown);  // LIMITED (remembered) to RANKING, then REPLAY
+  Press(kPadDown);
+  Press(kPadCircle);
+  ASSERT_EQ(trialFlow.subScreen, kTrialReplays);
+  Frames(40);
+  Press(kPadUp);  // slot 0 up to EXIT, down to slot 0, down to slot 2
+  EXPECT_EQ(trialFlow.listCursor, kReplayExit);
+  Press(kPadDown);
+  Press(kPadDown);
+  Press(kPadRight);  // slot 3 is empty: refused
+  Press(kPadCircle);
+  EXPECT_TRUE(InMenu()) << "an empty slot does not play";
+  Press(kPadLeft);
+  Press(kPadCircle);
+  EXPECT_EQ(trialFlow.playKind, kPlaySaved);
+  FramesUntil(Playing);
+  FramesUntil([] { return !Playing(); });
+  EXPECT_EQ(walkers[0].score, score) << "the saved round, frame for frame";
+  FramesUntil(InMenu, 400);
+  EXPECT_EQ(trialFlow.resultStep, kResultNone) << "no result screen after a saved replay";
+  EXPECT_EQ(trialFlow.subScreen, kTrialReplays) << "back on the list";
+}
+
+TEST_F(TrialReplay, ASlotWhoseSettingsTheGameNeverWritesIsRefused) {
+  const int score = WalkedRoundToMenu();
+  (void)score;
+  Press(kPadDown);
+  Press(kPadDown);
+  Press(kPadCircle);
+  Frames(40);
+  Press(kPadCircle);  // saved in slot 2
+  saveBlock[ReplaySlotOffset(2) + 8 + 26] = 60;  // 60 start dice on a 49-cell field
+  Press(kPadCross);
+  Frames(40);
+  Press(kPadDown);
+  Press(kPadDown);
+  Press(kPadCircle);
+  Frames(40);
+  Press(kPadDown);
+  Press(kPadCircle);
+  EXPECT_TRUE(InMenu());
+  EXPECT_EQ(trialFlow.subScreen, kTrialReplays);
+  EXPECT_EQ(trialFlow.playKind, kPlayNormal);
+}
+
+TEST_F(TrialRound, TheDirectoryResetsToItsTenLabels) {
+  replayDirectory.hasData[4] = 1;
+  std::strcpy(replayDirectory.ruleText[4], "LIMITED");
+  ReplayDirReset();
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(replayDirectory.hasData[i], 0);
+    EXPECT_EQ(replayDirectory.ruleText[i][0], 0);
+    EXPECT_EQ(std::uint8_t(replayDirectory.name[i][0]), 0x87) << "a circled digit";
+    EXPECT_EQ(std::uint8_t(replayDirectory.name[i][1]), 0x40 + i) << i;
+  }
+  EXPECT_EQ(std::string(replayDirectory.name[2] + 2), " \x81|\x81|\x81|\x81|");
 }
 
 TEST_F(TrialRound, SpeedAndColourOnTheStartConfirmation) {
