@@ -15,6 +15,7 @@
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/play/effects.h"
+#include "games/dicer/play/end_effects.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/play/scene.h"
 #include "games/dicer/save/dicer_mc.h"
@@ -700,6 +701,11 @@ void DiceStep() {
   ++flow.frames;
 }
 
+// The end fireworks behind the field, for as long as the end sequence and the results last.
+void EndEffectStep(vlib::graphics::v2dBase*) {
+  if (roundPhase & (kPhaseEnd | kPhaseHanded | kPhaseResult)) EndEffectUpdate(kModeTrial);
+}
+
 void Exit() {
   TRsettingsSave();
   flow.subScreen = kTrialHome;
@@ -814,6 +820,7 @@ void TRinitMode() {
   r.late1 = WalkerStep;
   r.late2 = DiceStep;
   r.overlay = TRaddPrintMenu;
+  r.screenDraw = EndEffectStep;
   r.exit = Exit;
   ConnectHooks();
   flow.subScreen = kTrialHome;
