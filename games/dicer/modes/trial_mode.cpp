@@ -169,6 +169,7 @@ void SubMenuInit() {
   HudHide();
   if (flow.subScreen == kTrialReplays) ShowListMessage();
   else ShowHomeMessage();
+  platform::logf("dicer: trial menu sub-screen %d", flow.subScreen);
 }
 
 void ColourSwitchStep() {
@@ -516,6 +517,15 @@ int Direction(std::uint32_t pressed) {
   return (pressed & kPadLeft) ? 4 : 0;
 }
 
+// A move of the list's or the save screen's cursor, with its cue; false when nothing moved.
+bool ListCursorStep(int& cursor, std::uint32_t pressed) {
+  const int d = Direction(pressed);
+  if (d == 0) return false;
+  sePlay(3);
+  cursor = ReplayCursorMove(cursor, d);
+  return true;
+}
+
 bool SlotUsed(int slot) { return slot >= 0 && slot < kReplayEntries && replayDirectory.hasData[slot] == 1; }
 
 void ShowSaveMessage() {
@@ -545,11 +555,7 @@ void SaveStep(std::uint32_t pressed) {
     platform::logf("dicer: trial replay saved in slot %d", c);
     return ShowSaveMessage();
   }
-  const int d = Direction(pressed);
-  if (d == 0) return;
-  sePlay(3);
-  flow.saveCursor = ReplayCursorMove(c, d);
-  ShowSaveMessage();
+  if (ListCursorStep(flow.saveCursor, pressed)) ShowSaveMessage();
 }
 
 void ShowListMessage() {
@@ -587,11 +593,7 @@ void ReplayListStep() {
   const int c = flow.listCursor;
   if ((pressed & kPadCross) || ((pressed & kPadCircle) && c == kReplayExit)) return ListLeave();
   if (pressed & kPadCircle) return ListPlay(c);
-  const int d = Direction(pressed);
-  if (d == 0) return;
-  sePlay(3);
-  flow.listCursor = ReplayCursorMove(c, d);
-  ShowListMessage();
+  if (ListCursorStep(flow.listCursor, pressed)) ShowListMessage();
 }
 
 // Recording keeps each frame's inputs; playback turns a circle press into a skip and then plays

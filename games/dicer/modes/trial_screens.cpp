@@ -247,7 +247,7 @@ void PanelDraw(const ResultPanel& p, int n, float dy) {
 void PlayerBox(int n) {
   if (n < 35) return;
   const TrialRoundValues v = TrialValues();
-  const float x = 300, y = 150;
+  const float x = 300, y = 176;
   Text("MAX", x, y, 8, 10, Preset(7, false));
   Text("CHAIN", x, y + 12, 8, 10, Preset(7, false));
   Digits(TrialRetStatus(4, v), 3, x + 60, y + 2, 14, 18, Grey(0.875f));
