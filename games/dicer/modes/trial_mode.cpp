@@ -435,6 +435,8 @@ void ResultBegin() {
     const bool limited = flow.rule == kRuleLimited;
     flow.newPlace = RankingInsert(flow.rankings.total[category], e, limited);
     RankingInsert(flow.rankings.today[category], e, limited);
+    // A good result opens faster walkers: all X speed level 5, all A or better 4, all B or better 3.
+    flow.speedCap[0] = std::min(flow.speedCap[0], kSpeedLevels - 1 - ValueCount(e.score, e.bestChain, e.bestLink));
   }
   const bool cleared = flow.rule == kRuleStandard && flow.level >= 100;
   bgmPlay(cleared || flow.newPlace != 0 ? kTuneCelebrate : kTuneTrialSub);

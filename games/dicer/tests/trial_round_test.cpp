@@ -141,6 +141,26 @@ TEST_F(TrialRound, AResultEntersTheRankingsWithTheNameThenTheMenuLeaves) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry + kRankingNameOffset)), name);
 }
 
+TEST_F(TrialRound, GoodResultsUnlockSpeedsAndAPoorOneKeepsTheCap) {
+  struct Case {
+    int score, chain, link, cap;
+  };
+  for (const Case& c : {Case{100000, 50, 3000, 0}, Case{50000, 30, 500, 1}, Case{10000, 10, 250, 2}, Case{999, 60, 4000, 3}}) {
+    SetUp();
+    StartRound(true);
+    FramesUntil(Playing);
+    walkers[0].score = c.score;
+    walkers[0].bestChain = c.chain;
+    trialFlow.bestLink[0] = c.link;
+    trialFlow.frames = 5399;
+    FramesUntil(ResultShown);
+    EXPECT_EQ(trialFlow.speedCap[0], c.cap) << c.score;
+  }
+  Frames(80);
+  Press(kPadCircle);
+  EXPECT_EQ(TrialSpeedStep(2, trialFlow.speedCap[0], +1), 2) << "a poor result keeps levels 0 to 2";
+}
+
 TEST_F(TrialRound, RestartHasNoCountdownTheMenuRestoresIt) {
   StartRound(true);
   FramesUntil(Playing);
