@@ -61,6 +61,8 @@ void DiceModelsDetach(int release);
 void FieldModelsDetach(int release);
 // PUZZLE's stage rebuilt in the scene: tiles from the field's floor cells, dice from the records.
 void PuzzleSceneBuild(int stage);
+// The field's floor tiles and die models from the cells and records, with a floor level's tile.
+void FieldSceneBuild(int floorLevel);
 
 // The per-frame scene step's parts.
 void FloorTilesPlace();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "games/dicer/tests/puzzle_script.h"
+#include "games/dicer/tests/trial_script.h"
 #include "tools/archive_writer.h"
 #include "tools/headless/headless_run.h"
 
@@ -445,4 +447,52 @@ TEST(Headless, MainMenuRoundTrip) {
   DicerRun again("menu_again");
   again.Start(kMenuRoundTrip, 1200, kMenuShots, "RETURN");
   for (int shot : kMenuShots) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
+}
+
+// Vertical blanks: the TRIAL menu with LIMITED chosen, the ready fade, play.
+constexpr int kTrialMenuShot = 1230, kTrialReadyShot = 1300, kTrialPlayShot = 2940;
+
+// Each link line's points are what the rules give (face x count x chain, or the Happy One's count)
+// and its score the sum of all points so far.
+void ExpectLinksAddUp(const std::string& log) {
+  int sum = 0;
+  for (const std::string& line : LinesWith(log, "dicer: trial link ")) {
+    int player, face, count, chain, points, score;
+    ASSERT_EQ(std::sscanf(line.c_str(), "dicer: trial link player %d face %d count %d chain %d points %d score %d", &player,
+                          &face, &count, &chain, &points, &score),
+              6)
+        << line;
+    EXPECT_EQ(points, face == 1 ? count : face * count * chain) << line;
+    sum += points;
+    EXPECT_EQ(score, sum) << line;
+  }
+}
+
+// A LIMITED round from the main menu: the TRIAL menu, the round's start line, the walk's links,
+// and the screens of the menu, the ready fade and play with the HUD.
+TEST(Headless, TrialLimitedStart) {
+  DicerRun run("trial");
+  const std::vector<int> shots = {kTrialMenuShot, kTrialReadyShot, kTrialPlayShot};
+  const std::string log = run.Start(dicer_test::TrialLimitedScript(), dicer_test::kTrialFrames, shots, "RETURN");
+  EXPECT_EQ(ModeLines(log), (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
+                                                       "dicer: mode 1 netRole 0"}))
+      << log;
+  const std::vector<std::string> starts = LinesWith(log, "dicer: round mode 1 playKind 1 seed ");
+  ASSERT_EQ(starts.size(), 1u) << log;
+  EXPECT_FALSE(LinesWith(log, "dicer: trial link ").empty()) << "the walk links dice:\n" << log;
+  ExpectLinksAddUp(log);
+  EXPECT_TRUE(LinesWith(log, "dicer: trial end").empty()) << "the clock still runs";
+
+  const auto white = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+  const Image menu = ReadPng(run.Shot(kTrialMenuShot));
+  EXPECT_GT(Lit(menu, 320, 8, 440, 30), 60) << "the TRIAL caption";
+  EXPECT_GT(menu.At(380, 122)[0], 200) << "LIMITED's panel lit";
+  EXPECT_LT(menu.At(380, 70)[0], 190) << "STANDARD's panel not";
+  EXPECT_GT(Lit(menu, 8, 196, 80, 230), 20) << "the SPEED marks of the start confirmation";
+  const Image ready = ReadPng(run.Shot(kTrialReadyShot));
+  const Image play = ReadPng(run.Shot(kTrialPlayShot));
+  EXPECT_LT(Count(ready, 60, 50, 420, 272, white), 100) << "the ready fade still dark";
+  EXPECT_GT(Count(play, 60, 50, 420, 272, white), 5000) << "the dice field";
+  EXPECT_GT(Lit(play, 355, 10, 470, 45), 80) << "TIME and the clock";
+  EXPECT_GT(Lit(play, 14, 80, 130, 100), 40) << "CHAIN";
 }
