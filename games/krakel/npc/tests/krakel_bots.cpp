@@ -4,7 +4,8 @@
 // drawn from the seed, one minute. Its last line:
 //   krakel_bots: N battles ended, F frames, V violations, digest D
 // A violation is a stall (a brain kept in one state longer than its turns allow, a step index that
-// went back within a plan), an illegal pad word or a record out of its bounds; the digest covers
+// went back within a plan), an illegal pad word, a record out of its bounds or a queued move that
+// the move check refuses; the digest covers
 // every frame's pad words of the four slots, so the same seed gives the same digest.
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_npc.h"
 #include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/field_map.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
@@ -79,6 +81,19 @@ int Limit(const BtlNpc& npc) {
   }
 }
 
+// A plan just queued: each move of its path must pass the move check from the cell before it.
+void CheckQueuedMoves(const BtlNpc& npc) {
+  int x = npc.cellX, y = npc.cellY;
+  for (int i = 0; i < npc.stepCount; ++i) {
+    const NpcStep& step = npc.steps[i];
+    const int toX = (step.until >> 8) & 0xff, toY = (step.until >> 16) & 0xff;
+    if (step.action != 1 || (toX == x && toY == y)) continue;  // the centring step stays in its cell
+    if (!BtlNpcCanStep(x, y, step.arg, CELL_BOMB, 0)) Violation(npc.slot, "queued move into a blocked cell, step", i);
+    x = toX;
+    y = toY;
+  }
+}
+
 void CheckRecord(BtlNpc& npc, Watch& watch) {
   if (npc.state > kNpcRun) Violation(npc.slot, "state", npc.state);
   if (npc.stepCount > kNpcSteps) Violation(npc.slot, "stepCount", npc.stepCount);
@@ -88,6 +103,7 @@ void CheckRecord(BtlNpc& npc, Watch& watch) {
   const bool watched = BtlGetPhase() == kPhaseRun && obj && obj->kind < kSprKindBomb &&
                        BtlPsGetState(npc.slot) == kPsInPlay && obj->action != kActBusy;
   if (!watched || npc.state != watch.state) {
+    if (watched && npc.state == kNpcRun && npc.planKind == kNpcPlanGeneral) CheckQueuedMoves(npc);
     watch = {watched ? npc.state : -1, 0, npc.stepIndex};
     return;
   }

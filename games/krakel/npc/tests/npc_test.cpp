@@ -195,6 +195,37 @@ TEST_F(NpcRecords, CallsWithoutABlockOrOutsideTheSlotsDoNothing) {
   EXPECT_EQ(NpcGetPad(3), 0);  // no character
 }
 
+TEST_F(NpcRecords, PressureBlockNoticeDrawsByLevel) {
+  Open(11, 9);
+  BtlNpc& low = Npc(0, 0, 2, 2, 0);
+  BtlNpc& high = Npc(1, 1, 8, 6, 3);
+  int lowNoticed = 0, highNoticed = 0;
+  for (int n = 0; n < 2000; ++n) {
+    low.pbX = high.pbX = 0;
+    NpcNotifyPb(5, 6);
+    lowNoticed += low.pbX == 5;
+    highNoticed += high.pbX == 5 && high.pbY == 6;
+  }
+  EXPECT_LT(lowNoticed, 60);    // 2 in 256
+  EXPECT_GT(highNoticed, 1800); // 243 in 256
+}
+
+// A human player's expected cell: the way out of a dead end, else the cell ahead while walking.
+TEST_F(NpcRecords, HumanPredictionFollowsTheWayOut) {
+  Open(11, 9);
+  Npc(0, 0, 8, 6);  // the computer player that watches
+  Place(1, 1, 3, 3);
+  BtlSetupSetKind(1, 1);
+  for (const auto& [x, y] : {std::pair{2, 3}, {3, 2}, {4, 3}, {2, 4}}) FieldMapSetAttr(unsigned(x), unsigned(y), CELL_HARD);
+  BtlNpcCtrlDrive();
+  const BtlNpc& human = *BtlNpcGet(1);
+  EXPECT_EQ(std::pair(int(human.predictX), int(human.predictY)), std::pair(3, 4));
+  // Out in the open and standing: no prediction.
+  for (const auto& [x, y] : {std::pair{2, 3}, {3, 2}, {4, 3}, {2, 4}}) FieldMapClearAttr(unsigned(x), unsigned(y), CELL_HARD);
+  BtlNpcCtrlDrive();
+  EXPECT_EQ(human.predictX, 255);
+}
+
 // Computer players of characters 0..2 play a battle on a versus stage through the battle's own
 // pad gathering and character control: every pad word is one a human could give, the records stay
 // in their bounds, and each leaves its corner.

@@ -1,34 +1,44 @@
-# Runs krakel_bots headless for seeds 1..8, one battle each, the cross button pulsed so that the
-# result menus are answered; each run must end its battle through the judge with no violation.
-# Seed 1 runs twice: the same seed must give the same digest.
+# Runs krakel_bots headless for seeds 1..8, one battle each, side by side, the cross button pulsed
+# so that the result menus are answered; each run must end its battle through the judge with no
+# violation. Seed 1 runs twice: the same seed must give the same digest.
 #   -DPROGRAM -DDISC -DDIR
-include(${CMAKE_CURRENT_LIST_DIR}/../../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 set(pulses "")
 foreach(frame RANGE 400 6000 40)
   math(EXPR release "${frame} + 1")
   string(APPEND pulses "${frame}-${release} pad cross\n")
 endforeach()
+set(runs 1 2 3 4 5 6 7 8 1again)
+set(commands "")
+foreach(run ${runs})
+  string(REGEX REPLACE "again$" "" seed ${run})
+  file(MAKE_DIRECTORY ${DIR}/${run}/ms ${DIR}/${run}/host)
+  file(WRITE ${DIR}/${run}/input.txt "${pulses}")
+  # One execute_process with several commands runs them at the same time.
+  list(APPEND commands COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/${run}/ms --host ${DIR}/${run}/host
+       --argument NORMAL --input ${DIR}/${run}/input.txt --log ${DIR}/${run}/log.txt --frames 6000
+       --argument "seed ${seed} battles 1")
+endforeach()
+execute_process(${commands} WORKING_DIRECTORY ${DIR} RESULTS_VARIABLE results OUTPUT_QUIET ERROR_QUIET TIMEOUT 100)
 set(digests "")
-foreach(seed 1 2 3 4 5 6 7 8 1)
-  set(run ${DIR}/seed${seed})
-  file(REMOVE_RECURSE ${run})
-  file(MAKE_DIRECTORY ${run}/ms ${run}/host)
-  file(WRITE ${run}/input.txt "${pulses}")
-  headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${run} INPUT ${run}/input.txt LOG ${run}/log.txt FRAMES 6000
-                TIMEOUT 60 ARGS --argument "seed ${seed} battles 1")
-  file(READ ${run}/log.txt log)
+foreach(run ${runs})
+  list(POP_FRONT results result)
+  set(log_file ${DIR}/${run}/log.txt)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "run ${run} ended with ${result}; its log is ${log_file}")
+  endif()
+  file(READ ${log_file} log)
   string(REGEX MATCH "krakel_bots: ([0-9]+) battles ended, ([0-9]+) frames, ([0-9]+) violations, digest ([0-9a-f]+)" summary "${log}")
   if(NOT summary)
-    message(FATAL_ERROR "seed ${seed}: no summary; its log is ${run}/log.txt")
+    message(FATAL_ERROR "run ${run}: no summary; its log is ${log_file}")
   endif()
-  message("seed ${seed}: ${summary}")
+  message("run ${run}: ${summary}")
   set(digest ${CMAKE_MATCH_4})
   if(NOT CMAKE_MATCH_1 EQUAL 1 OR NOT CMAKE_MATCH_3 EQUAL 0 OR CMAKE_MATCH_2 EQUAL 0)
-    message(FATAL_ERROR "seed ${seed}: ${summary}; its log is ${run}/log.txt")
+    message(FATAL_ERROR "run ${run}: ${summary}; its log is ${log_file}")
   endif()
   if(NOT log MATCHES "krakel: phase 4 result")
-    message(FATAL_ERROR "seed ${seed}: the battle did not end through the judge; its log is ${run}/log.txt")
+    message(FATAL_ERROR "run ${run}: the battle did not end through the judge; its log is ${log_file}")
   endif()
   list(APPEND digests ${digest})
 endforeach()
