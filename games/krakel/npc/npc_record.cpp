@@ -1,6 +1,7 @@
 // The block of computer-player records, its creation and reset, the per-level tables, the pad
 // word, the per-frame drive and the notifications from the character control.
 #include <cstring>
+#include <utility>
 
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vxheap.h"
