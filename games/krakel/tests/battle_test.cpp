@@ -417,3 +417,26 @@ TEST(Headless, ThreeBots) {
   EXPECT_EQ(phases[4].elapsed, 3600) << "the battle ends when its minute is up";
   EXPECT_NE(log.find("krakel: btl_main 0\n"), std::string::npos) << log;
 }
+
+// A bomb set on a story stage pops message 3 up above the player's cell; it goes at the end of its
+// life (79 units, two a frame).
+TEST(Headless, BombMessage) {
+  Battle battle("bomb_message", "mode 0\ntype 5\nchara 0\ntime 1\n");
+  const int running = battle.LearnRunning();
+  ASSERT_GT(running, 0);
+  const int set = running + 20;
+  const std::vector<int> shots = {set - 4, set + 12, set + 120};
+  const std::string log = battle.Start(Press("circle", set), set + 200, shots);
+  static const std::regex line(R"(krakel: message (\d+) at (\d+) (\d+))");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(log, m, line)) << log;
+  EXPECT_EQ(m[1].str() + " " + m[2].str() + " " + m[3].str(), "3 1 1") << "at the player's start cell";
+  // The sign's white outline and number stand above the player, over the dark far side of the
+  // field; nothing there is white before the bomb or after the sign's life.
+  auto white = [](const Image& i) {
+    return Count(i, 205, 28, 275, 62, [](const unsigned char* p) { return p[0] > 160 && p[1] > 160 && p[2] > 160; });
+  };
+  EXPECT_EQ(white(battle.Shot(set - 4)), 0);
+  EXPECT_GT(white(battle.Shot(set + 12)), 60) << "the sign at its height above the cell";
+  EXPECT_EQ(white(battle.Shot(set + 120)), 0) << "gone after 79 units, two a frame";
+}
