@@ -7,6 +7,7 @@
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
+#include "games/krakel/npc/npc.h"
 #include "games/krakel/save/kra_mc.h"
 #include "platform/io/loadexec.h"
 #include "platform/kernel/log.h"
@@ -74,6 +75,7 @@ int KrakelAppMain(int argc, char** argv) {
   vlibSetDataDir(kDataDir);
   const vlibDataHandle loading = LoadArchive("loading.arc");
   vlibSoundSetWaveDir(kSoundDir);
+  BtlNpcInstall();
   const int result = KraMenuTest();
   vlibDataUnload(loading);
   if (result == kMenuToViewer) {
