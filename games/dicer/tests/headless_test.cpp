@@ -42,17 +42,20 @@ struct DicerRun : ModuleRun {
   }
 };
 
-// The mode lines of a log, in order.
-std::vector<std::string> ModeLines(const std::string& log) {
+// The lines of a log that start with `prefix`, in order.
+std::vector<std::string> LinesOf(const std::string& log, const std::string& prefix) {
   std::vector<std::string> lines;
   std::size_t at = 0;
-  while ((at = log.find("dicer: mode ", at)) != std::string::npos) {
+  while ((at = log.find(prefix, at)) != std::string::npos) {
     const std::size_t end = log.find('\n', at);
     lines.push_back(log.substr(at, end - at));
     at = end;
   }
   return lines;
 }
+
+// The mode lines of a log, in order.
+std::vector<std::string> ModeLines(const std::string& log) { return LinesOf(log, "dicer: mode "); }
 
 bool Near(const unsigned char* p, int r, int g, int b) {
   return std::abs(p[0] - r) <= 3 && std::abs(p[1] - g) <= 3 && std::abs(p[2] - b) <= 3;
@@ -445,4 +448,70 @@ TEST(Headless, MainMenuRoundTrip) {
   DicerRun again("menu_again");
   again.Start(kMenuRoundTrip, 1200, kMenuShots, "RETURN");
   for (int shot : kMenuShots) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
+}
+
+namespace {
+
+// From the title's menu (RETURN): SINGLE MODE, the main menu UP to MANUAL, CIRCLE; in the manual
+// RULE, OPERATION watched to its end, CIRCLE on to SCORE, CROSS after its lead-in back to the RULE
+// list, CROSS to the topics, CROSS to the main menu.
+constexpr char kManualRulePages[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "650-653 pad up\n"
+    "750-753 pad circle\n"
+    "1200-1203 pad circle\n"
+    "1400-1403 pad circle\n"
+    "3900-3903 pad circle\n"
+    "4000-4003 pad cross\n"
+    "4100-4103 pad cross\n"
+    "4400-4403 pad cross\n";
+constexpr int kManualRuleFrames = 4600;  // vertical blanks
+// Vertical blanks: the topic list, OPERATION playing, OPERATION finished.
+constexpr int kTopicShot = 1190, kOperationShot = 1700, kOperationDoneShot = 3880;
+const std::vector<int> kManualShots = {kTopicShot, kOperationShot, kOperationDoneShot};
+
+bool White(const unsigned char* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }
+
+// The trace lines of the manual, in order.
+std::vector<std::string> ManualLines(const std::string& log) { return LinesOf(log, "dicer manual: "); }
+
+}  // namespace
+
+TEST(Headless, ManualRulePages) {
+  DicerRun run("manual_rule");
+  const std::string log = run.Start(kManualRulePages, kManualRuleFrames, kManualShots, "RETURN");
+  EXPECT_EQ(ManualLines(log), (std::vector<std::string>{
+                                  "dicer manual: list 0 cursor 0",
+                                  "dicer manual: list 1 cursor 0",
+                                  "dicer manual: page 0 part 0 start",
+                                  "dicer manual: page 0 part 0 end 2400",
+                                  "dicer manual: page 1 part 0 start",
+                                  "dicer manual: page 1 part 0 end 67",
+                                  "dicer manual: list 1 cursor 1",
+                                  "dicer manual: list 0 cursor 0",
+                              }))
+      << log;
+  EXPECT_EQ(ModeLines(log), (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
+                                                       "dicer: mode 5 netRole 0", "dicer: mode 0 netRole 0"}));
+
+  const Image topics = ReadPng(run.Shot(kTopicShot));
+  EXPECT_GT(Count(topics, 303, 7, 480, 22, White), 30) << "MANUAL";
+  for (int row = 0; row < 5; ++row)  // each row's grey frame
+    EXPECT_GT(Count(topics, 60, 40 + 32 * row, 400, 64 + 32 * row, [](const unsigned char* p) { return Near(p, 207, 207, 207); }), 3000) << row;
+  for (int shot : {kOperationShot, kOperationDoneShot}) {
+    SCOPED_TRACE(shot);
+    const Image page = ReadPng(run.Shot(shot));
+    const unsigned char* window = page.At(204, 236);
+    EXPECT_TRUE(window[2] > 150 && window[2] > window[0] + 80 && window[2] > window[1] + 80) << "the blue text window";
+    EXPECT_GT(Count(page, 303, 7, 480, 22, White), 30) << "MANUAL";
+    EXPECT_GT(Count(page, 312, 35, 460, 45, [](const unsigned char* p) { return Near(p, 207, 207, 64); }), 8) << "OPERATION";
+    EXPECT_EQ(Lit(page, 405, 140, 480, 155) > 20, shot == kOperationDoneShot) << "NEXT once finished";
+  }
+  EXPECT_GT(Count(ReadPng(run.Shot(kOperationShot)), 204, 220, 470, 260, White), 100) << "the first explanation";
+
+  // The same input on the same clock draws the same screens.
+  DicerRun again("manual_rule_again");
+  again.Start(kManualRulePages, kManualRuleFrames, kManualShots, "RETURN");
+  for (int shot : kManualShots) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
 }

@@ -1,0 +1,392 @@
+// The MANUAL mode's topic menu and page frame over the field rules.
+#include "games/dicer/manual/manual_mode.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "engine/io/vlibfile.h"
+#include "games/dicer/app/game.h"
+#include "games/dicer/app/modes.h"
+#include "games/dicer/app/se.h"
+#include "games/dicer/field/field.h"
+#include "games/dicer/modes/option_mode.h"
+#include "games/dicer/play/effects.h"
+#include "games/dicer/play/endflow.h"
+#include "games/dicer/screens/font.h"
+#include "games/dicer/screens/hud.h"
+#include "games/dicer/screens/lines.h"
+#include "games/dicer/screens/standins.h"
+#include "games/dicer/screens/windows.h"
+#include "platform/kernel/log.h"
+
+ManualMenu manualMenu;
+ManualRun manualRun;
+
+namespace {
+
+constexpr int kOpenFrames = 35, kChangeFrames = 34;
+constexpr int kLeadInFrames = 30, kDrawDelayFrames = 3, kEndFrames = 2;
+constexpr int kTextFrames = 600;  // frames each explanation stays
+constexpr int kTuneManual = 4;
+constexpr int kLivePlaying = 1, kLiveLeadIn = 4;
+constexpr int kSceneLeadIn = 0x11B, kScenePage = 0x11F, kScenePageStart = 8;
+constexpr float kDropStep = 160.0f;  // world units per lead-in frame
+constexpr int kMotionStand = 0, kMotionFall = 3;
+constexpr ColorF kWhite{1, 1, 1, 1}, kYellow{0.8125f, 0.8125f, 0.25f, 1}, kGrey{0.8125f, 0.8125f, 0.8125f, 1};
+
+constexpr int kExitRow[kManualLists] = {5, 5, 4, 2, 2};
+constexpr int kKindBase[kManualLists] = {0, 0, 5, 9, 11};
+const char* const kHeadings[kManualLists] = {nullptr, "RULE", "GAME MODE", "TECHNICS", "TIPS"};
+const char* const kRowNames[kManualLists][5] = {
+    {"RULE", "GAME MODE", "TECHNICS", "TIPS", "CREDIT"},
+    {"OPERATION", "SCORE", "GROUND", "CHAIN", "HAPPY ONE"},
+    {"TRIAL", "BATTLE", "WARS", "PUZZLE"},
+    {"SEVEN", "SLIDE"},
+    {"DICE", "KEY"}};
+// The lower line's description of each row, EXIT last (Shift-JIS).
+const char* const kHelp[kManualLists][6] = {
+    {"\x83\x8b\x81[\x83\x8b\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83Q\x81[\x83\x80\x83\x82\x81[\x83h\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x8a\xee\x96{\x93I\x82\xc8\x83" "e\x83N\x83j\x83" "b\x83N\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83_\x83" "C\x83X\x82\xcc\x8e\xed\x97\xde\x82\xc6\x91\x80\x8d\xec\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83N\x83\x8c\x83W\x83" "b\x83g\x82\xf0\x95\x5c\x8e\xa6\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83\x81\x83" "C\x83\x93\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B"},
+    {"\x8a\xee\x96{\x91\x80\x8d\xec\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83X\x83R\x83" "A\x82\xcc\x89\xc1\x93_\x95\xfb\x96@\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x91\xab\x8f\xea\x82\xc9\x82\xc2\x82\xa2\x82\xc4\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83`\x83" "F\x83" "C\x83\x93\x83\x8b\x81[\x83\x8b\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83n\x83" "b\x83s\x81[\x83\x8f\x83\x93\x83\x8b\x81[\x83\x8b\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83}\x83j\x83\x85\x83" "A\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B"},
+    {"\x82s\x82q\x82h\x82`\x82k\x83\x82\x81[\x83h\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x82" "a\x82`\x82s\x82s\x82k\x82" "d\x83\x82\x81[\x83h\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x82v\x82`\x82q\x82r\x83\x82\x81[\x83h\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x82o\x82t\x82y\x82y\x82k\x82" "d\x83\x82\x81[\x83h\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83}\x83j\x83\x85\x83" "A\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B"},
+    {"\x83_\x83" "C\x83X\x82\xcc\x90\xab\x8e\xbf\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x82r\x82k\x82h\x82" "c\x82" "d\x83" "e\x83N\x83j\x83" "b\x83N\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83}\x83j\x83\x85\x83" "A\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B"},
+    {"\x83_\x83" "C\x83X\x82\xcc\x8e\xed\x97\xde\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x91\x80\x8d\xec\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83}\x83j\x83\x85\x83" "A\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B"}};
+
+// A RULE page: its file in the manual's archive, the walker's start cell, the frames its dice
+// list is put on, the frame CIRCLE is taken from, how long the script and the counter run, and
+// where its name is drawn. CIRCLE on the last page returns to the list; on the others the next
+// page follows.
+struct RulePage {
+  const char* name;
+  const char* file;
+  int cellX, cellY;
+  std::vector<int> diceFrames;
+  int finishFrame, scriptUntil, countUntil;  // frames
+  float nameX;
+  const char* line1;  // the first explanation (Shift-JIS)
+  const char* line2;
+};
+const RulePage kRulePages[] = {
+    {"OPERATION", "operation.txt", 3, 3, {1200, 1800, 1820, 1840, 1860, 1880}, 2400, 2400, 2400, 312,
+     "\x83L\x83\x8d\x82\xcd\x95\xfb\x8c\xfc\x83L\x81[\x82\xc5\x91\x80\x8d\xec\x82\xb5\x82\xdc\x82\xb7", ""},
+    {"SCORE", "score.txt", 3, 3,
+     {100, 200, 300, 1600, 1620, 1640, 1660, 2600, 2620, 2640, 2660, 2680, 3400, 3410, 3420, 3430, 3440, 3450},
+     3600, 3600, 3600, 344,
+     "\x83_\x83" "C\x83X\x82\xcd\x93\xaf\x82\xb6\x96\xda\x82\xf0\x8f" "c\x89\xa1\x82\xc9\x96\xda\x82\xcc\x90\x94\x88\xc8\x8f\xe3",
+     "\x82\xc2\x82\xc8\x82\xb0\x82\xe9\x82\xc6\x8f\xc1\x82\xa6\x82\xdc\x82\xb7"},
+    {"GROUND", "ground.txt", 0, 1,
+     {0, 10, 20, 30, 40, 50, 60, 70, 80, 1200, 1210, 1220, 2000, 2400, 3560, 3900, 4000}, 5400, 5400, 5400, 336,
+     "\x82\xc2\x82\xc8\x82\xaa\x82\xc1\x82\xbd\x83_\x83" "C\x83X\x82\xcd",
+     "\x82\xc7\x82\xf1\x82\xc7\x82\xf1\x92\xbe\x82\xf1\x82\xc5\x82\xa2\x82\xad\x82\xcc\x82\xc5\x81" "A"},
+    {"CHAIN", "chain.txt", 5, 3, {50, 150, 200, 250, 300, 350, 3000, 3020, 3040, 3060, 3080, 3470, 3500}, 4200,
+     4200, 4200, 348,
+     "\x82\xb1\x82\xb1\x82\xc5\x8f" "d\x97v\x82\xc8\x83\x8b\x81[\x83\x8b\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7", ""},
+    {"HAPPY ONE", "happyone.txt", 3, 3, {0, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500, 550}, 2200, 2400,
+     2500, 312, "\x82P\x82\xcc\x96\xda\x82\xcd\x92P\x91\xcc\x82\xc5\x82\xcd\x8f\xc1\x82\xa6\x82\xdc\x82\xb9\x82\xf1", ""},
+};
+constexpr int kRulePageCount = int(std::size(kRulePages));
+const char kCircleEnds[] = "\x81i<I0>\x83{\x83^\x83\x93\x82\xc5\x8fI\x82\xed\x82\xe8\x82\xdc\x82\xb7\x81j";
+
+ManualMenu& M() { return manualMenu; }
+ManualRun& R() { return manualRun; }
+int& Cursor() { return M().cursor[M().list]; }
+const RulePage& Page() { return kRulePages[R().kind]; }
+
+void ShowHelp() { MessageSet("", kHelp[M().list][Cursor()]); }
+void LogList() { platform::logf("dicer manual: list %d cursor %d", M().list, Cursor()); }
+
+void ListChange(int list, int cursor) {
+  M().changeFrames = kChangeFrames;
+  M().targetList = list;
+  M().targetCursor = cursor;
+  M().openFrames = 0;
+}
+
+void StartPage(int kind) {
+  sePlay(0);
+  R().kind = kind;
+  R().part = 0;
+  gameState = kStateRoundStart;
+}
+
+void TopicInput(std::uint32_t pressed) {
+  const int c = Cursor();
+  if (((pressed & kPadCircle) && c == kExitRow[0]) || (pressed & kPadCross)) {
+    sePlay(1);
+    nextModeKind = kModeMenu;
+    MODEchange();
+  } else if ((pressed & kPadCircle) && c < 4) {
+    sePlay(0);
+    ListChange(c + 1, 0);
+  } else if (pressed & kPadCircle) {
+    sePlay(1);  // the staff roll is not on this manual's disc
+  }
+}
+
+void PageListInput(std::uint32_t pressed) {
+  const int list = M().list, c = Cursor();
+  if (((pressed & kPadCircle) && c == kExitRow[list]) || (pressed & kPadCross)) {
+    sePlay(1);
+    ListChange(0, list - 1);
+  } else if (pressed & kPadCircle) {
+    const int kind = ManualPageKind(list, c);
+    if (kind >= 0) StartPage(kind);
+    else sePlay(1);
+  }
+}
+
+void SubMenuOverlay(vlib::graphics::v2dBase*);
+
+void SubMenuInit() {
+  sceneMask = 0;
+  M().cursor[0] = M().list == 0 ? 0 : M().cursor[0];
+  ShowHelp();
+  modeRecords[kModeManual].overlay = SubMenuOverlay;
+  M().openFrames = 0;
+  M().changeFrames = 0;
+  bgmPlay(kTuneManual);
+  LogList();
+}
+
+void RunSubMenu() {
+  if (M().changeFrames > 0) {
+    if (--M().changeFrames == 0) {
+      M().list = M().targetList;
+      Cursor() = M().targetCursor;
+      ShowHelp();
+      LogList();
+    }
+  } else if (M().openFrames < kOpenFrames) {
+    ++M().openFrames;
+  }
+  if (M().changeFrames > 0 || M().openFrames <= 5 * kExitRow[M().list] + 9) return;
+  const std::uint32_t pressed = playerPads[0].pressed;
+  const int rows = kExitRow[M().list] + 1;
+  if (pressed & (kPadUp | kPadDown)) {
+    Cursor() = (Cursor() + ((pressed & kPadUp) ? rows - 1 : 1)) % rows;
+    sePlay(3);
+    ShowHelp();
+  } else if (M().list == 0) {
+    TopicInput(pressed);
+  } else {
+    PageListInput(pressed);
+  }
+}
+
+
+void DrawPanel(int v) {
+  float o[5];
+  for (int i = 0; i < 5; ++i) o[i] = OptionSlideOffset(v, i);
+  const int list = M().list, exitRow = kExitRow[list];
+  for (int i = 0; i < exitRow; ++i)
+    if (v == 5 * (i + 1)) sePlay(70);
+  MenuText("MANUAL", 303, 7 - o[4], 28, 15, kWhite, 3);
+  if (list > 0) MenuText(kHeadings[list], 30, 21 - o[4], 23, 14, kYellow, 3);
+  MenuText("EXIT", 51, 227 + o[4], 14, 10, MenuChoiceColour(Cursor() == exitRow, 5), 2);
+  DrawMarkCell(400 + o[4], 198, 50);
+  for (int i = 0; i < exitRow; ++i) {
+    const bool current = Cursor() == i;
+    const float x = o[i] - (current ? 16 : 0), y = 38.0f + 32.0f * float(i);
+    DrawWindowFrame(RectF{42 + x, y, 400, 28}, kGrey, 8);
+    MenuText(kRowNames[list][i], 51 + x, y + 8, 17, 12, MenuChoiceColour(current, 7), 2);
+  }
+}
+
+void SubMenuOverlay(vlib::graphics::v2dBase*) {
+  if (!GameStateIsActive()) return;
+  const int v = M().changeFrames > 0 ? M().changeFrames : M().openFrames;
+  if (v >= 3) DrawPanel(v);
+  if (M().changeFrames == 0 && M().openFrames > 5 * kExitRow[M().list] + 9) {
+    MessageUpdate();
+    MessageDraw();
+  }
+}
+
+void ReleaseEffects() {
+  CellEffectReleaseAll();
+  SmokeEffectReleaseAll();
+  HappyOneEffectReleaseAll();
+}
+
+void LeavePage() {
+  platform::logf("dicer manual: page %d part %d end %d", R().kind, R().part, R().frame);
+  R().ended = true;
+  gameState = kStateSubMenuEntry;
+}
+
+// The page's file from the manual's archive; false (logged) when it is missing or breaks a rule.
+bool LoadPageData() {
+  const vlibDataHandle entry = vlibDataFind(Page().file, modeArchive);
+  std::int32_t size = 0;
+  const char* text = entry != 0 ? static_cast<const char*>(vlibDataGetPointer(entry, &size)) : nullptr;
+  std::string error = "missing";
+  if (text != nullptr && ManualPageParse(std::string_view(text, std::size_t(size)), &R().data, &error)) return true;
+  platform::logf("dicer manual: page %d file %s unusable: %s", R().kind, Page().file, error.c_str());
+  return false;
+}
+
+void DropIn() {
+  for (int n = 0; n < fieldContext.walkers; ++n) {
+    WalkerRecord& w = walkers[n];
+    const float standing = w.level == 1 ? -1000.0f : 0.0f;
+    w.position[1] = standing - kDropStep * float(R().leadIn);
+    w.animation = R().leadIn > 0 ? kMotionFall : kMotionStand;
+  }
+}
+
+void PageOverlay(vlib::graphics::v2dBase*);
+
+void InitGame() {
+  ReleaseEffects();
+  ModeRecord& r = modeRecords[kModeManual];
+  r.walkers = 1;
+  r.dice = 52;
+  r.cameraPreset = 0;
+  RoundFieldReset();
+  fieldContext.manualPage = R().kind;
+  manualDemoKind = R().kind;
+  GameInit();
+  const int kind = R().kind;
+  const int part = R().part;
+  R() = ManualRun{};
+  R().kind = kind;
+  R().part = part;
+  if (!LoadPageData()) {
+    gameState = kStateSubMenuEntry;
+    return;
+  }
+  WalkerPlaceCell(0, Page().cellX, Page().cellY);
+  r.overlay = PageOverlay;
+  R().leadIn = kLeadInFrames;
+  R().live = kLiveLeadIn;
+  R().drawDelay = kDrawDelayFrames;
+  sceneMask = kScenePageStart;
+  ChainPopupReset();
+  platform::logf("dicer manual: page %d part %d start", R().kind, R().part);
+}
+
+void PlayStep() {
+  if (!R().ended) common_EndPro();
+}
+
+void PutDice() {
+  const std::vector<int>& frames = Page().diceFrames;
+  while (std::size_t(R().diceIndex) < frames.size() && std::size_t(R().diceIndex) < R().data.dice.size() &&
+         frames[std::size_t(R().diceIndex)] == R().frame) {
+    const ManualDie& d = R().data.dice[std::size_t(R().diceIndex++)];
+    DicePut(d.x, d.y, d.code, 0);
+  }
+}
+
+// After the end countdown the next RULE page starts, or (after the last) the list comes back.
+void PartEnded() {
+  platform::logf("dicer manual: page %d part %d end %d", R().kind, R().part, R().frame);
+  if (R().kind + 1 < kRulePageCount) {
+    ++R().kind;
+    manualMenu.cursor[1] = R().kind;
+    R().part = 0;
+    gameState = kStateRoundStart;
+  } else {
+    R().ended = true;
+    gameState = kStateSubMenuEntry;
+  }
+}
+
+void RunRulePage() {
+  ManualRun& run = R();
+  if (run.endCountdown > 0) {
+    if (--run.endCountdown == 0) PartEnded();
+    return;
+  }
+  if (run.frame >= Page().finishFrame && (playerPads[0].pressed & kPadCircle)) {
+    sePlay(0);
+    run.endCountdown = kEndFrames;
+    sceneMask = 0;
+    return;
+  }
+  if (run.frame == Page().finishFrame) run.finished = true;
+  if (run.frame < Page().scriptUntil)
+    run.scriptIndex[0] = calcSCRIPT(playerPads[0], run.command[0], run.data.script, run.scriptIndex[0], run.frame);
+  PutDice();
+  if (run.frame < Page().countUntil) ++run.frame;
+}
+
+void RunPage() {
+  if (R().live & kLiveLeadIn) {
+    if (--R().leadIn <= 0) {
+      R().live = kLivePlaying;
+      sceneMask = kScenePage;
+    }
+    return;
+  }
+  if (R().endCountdown == 0 && (playerPads[0].pressed & kPadCross)) {
+    sePlay(1);
+    endState = EndState{};
+    LeavePage();
+    return;
+  }
+  R().frozen = false;
+  RunRulePage();
+  if (R().frozen || !(R().live & kLivePlaying) || gameState != kStatePlay) return;
+  for (int n = 0; n < kPlayers; ++n) fieldContext.padHeld[n] = playerPads[n].held;
+  WalkerUpdateAll();
+}
+
+void LateStep() {
+  if (R().frozen || R().endCountdown > 0 || gameState != kStatePlay || !(R().live & kLivePlaying)) return;
+  DiceUpdateAll();
+  SeDelayUpdate();
+  ChainPopupUpdate();
+  ++fieldContext.frame;
+}
+
+void DrawTexts() {
+  DrawBlueWindow(RectF{200, 208, 272, 56}, 9);
+  const bool first = R().frame < kTextFrames;
+  if (R().finished && R().kind + 1 == kRulePageCount) DrawKanjiLinesLower("", kCircleEnds);
+  else if (first) DrawKanjiLinesLower(Page().line1, Page().line2);
+  if (R().finished) MenuText("NEXT", 409, 143, 15, 9, kWhite, 2);
+}
+
+void PageOverlay(vlib::graphics::v2dBase*) {
+  if (!GameStateIsActive() || R().ended) return;
+  if (R().drawDelay > 0 && --R().drawDelay == 0) sceneMask = kScenePage;
+  MenuText("MANUAL", 303, 7, 28, 15, kWhite, 3);
+  MenuText(Page().name, Page().nameX, 35, 15, 9, kYellow, 2);
+  if (R().live & kLiveLeadIn) {
+    sceneMask = kSceneLeadIn;
+    DropIn();
+    return;
+  }
+  EndScreenDim();
+  DrawTexts();
+}
+
+void Exit() {
+  bgmStop();
+  EffectsReleaseAll();
+}
+
+}  // namespace
+
+int ManualPageKind(int list, int cursor) {
+  if (list < 1 || list >= kManualLists || cursor < 0 || cursor >= kExitRow[list]) return -1;
+  const int kind = kKindBase[list] + cursor;
+  return kind < kRulePageCount ? kind : -1;
+}
+
+void MNinitMode() {
+  ModeRecord& r = modeRecords[kModeManual];
+  ModeRecordFill(&r, 7, 7, 2, 51, 0);
+  r.cameraPreset = 0;
+  r.subMenuInit = SubMenuInit;
+  r.subMenu = RunSubMenu;
+  r.roundStart = InitGame;
+  r.play1 = PlayStep;
+  r.late1 = RunPage;
+  r.late2 = LateStep;
+  r.exit = Exit;
+  manualMenu = ManualMenu{};
+  manualRun = ManualRun{};
+  sceneMask = 0;
+  MessageInit("", kHelp[0][0]);
+}
