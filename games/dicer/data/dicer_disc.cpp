@@ -356,7 +356,7 @@ int WriteDisc(const std::string& dir) {
   for (const char* name : kArchives) {
     const std::string label = std::string("dicer placeholder: ") + name;
     std::vector<tools::ArchiveFile> files{{"placeholder.txt", {label.begin(), label.end()}, false}};
-    if (std::string(name) == "puzzlepsp.arc")
+    if (std::string(name) == "puzzlepsp.arc" || std::string(name) == "manualpsp.arc")
       for (tools::ArchiveFile& f : PuzzleArchiveModels()) files.push_back(std::move(f));
     if (std::string(name) == "menupsp.arc")
       for (tools::ArchiveFile& f : MenuArchiveModels()) files.push_back(std::move(f));

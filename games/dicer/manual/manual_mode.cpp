@@ -12,6 +12,7 @@
 #include "games/dicer/modes/option_mode.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
+#include "games/dicer/play/scene.h"
 #include "games/dicer/screens/font.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
@@ -255,6 +256,7 @@ void InitGame() {
     return;
   }
   WalkerPlaceCell(0, Page().cellX, Page().cellY);
+  PuzzleSceneBuild(1);
   r.overlay = PageOverlay;
   R().leadIn = kLeadInFrames;
   R().live = kLiveLeadIn;

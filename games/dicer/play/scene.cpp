@@ -405,7 +405,7 @@ void SceneReset() {
 
 void SceneLoad() {
   if (modeKind == kModeMenu) return MenuModelsLoad();
-  if (modeKind != kModePuzzle) return;
+  if (modeKind != kModePuzzle && modeKind != kModeManual) return;
   DiceKindsLoad();
   SmokeModelLoad();
   HappyOneModelsLoad();
@@ -415,7 +415,7 @@ void SceneLoad() {
 
 void SceneShow() {
   if (modeKind == kModeMenu) return MenuModelsShow();
-  if (modeKind != kModePuzzle) return;
+  if (modeKind != kModePuzzle && modeKind != kModeManual) return;
   FloorModelsShow();
   DiceKindsShow();
   PuzzleCharShow();
@@ -427,7 +427,7 @@ void SceneShow() {
 // The effect pools' copies go with them, through the pools' own two steps (hidden, then freed a
 // frame later), so that no slot outlives the scene it was made in.
 void SceneRelease() {
-  if (modeKind != kModePuzzle && modeKind != kModeMenu) return;
+  if (modeKind != kModePuzzle && modeKind != kModeManual && modeKind != kModeMenu) return;
   CellEffectReleaseAll();
   SmokeEffectReleaseAll();
   HappyOneEffectReleaseAll();

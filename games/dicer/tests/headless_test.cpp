@@ -509,6 +509,10 @@ TEST(Headless, ManualRulePages) {
     EXPECT_EQ(Lit(page, 405, 140, 480, 155) > 20, shot == kOperationDoneShot) << "NEXT once finished";
   }
   EXPECT_GT(Count(ReadPng(run.Shot(kOperationShot)), 204, 220, 470, 260, White), 100) << "the first explanation";
+  EXPECT_GT(Count(ReadPng(run.Shot(kOperationShot)), 0, 0, 480, 272,
+                  [](const unsigned char* p) { return p[1] > 120 && p[0] < 100 && p[2] < 100; }),
+            5000)
+      << "the page's green field";
 
   // The same input on the same clock draws the same screens.
   DicerRun again("manual_rule_again");
