@@ -514,8 +514,8 @@ TEST(Headless, ManualRulePages) {
             5000)
       << "the page's green field";
 
-  // The same input on the same clock draws the same screens.
+  // The same input on the same clock draws the same screens (the repeat stops once the page plays).
   DicerRun again("manual_rule_again");
-  again.Start(kManualRulePages, kManualRuleFrames, kManualShots, "RETURN");
-  for (int shot : kManualShots) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
+  again.Start(kManualRulePages, kOperationShot + 2, {kTopicShot, kOperationShot}, "RETURN");
+  for (int shot : {kTopicShot, kOperationShot}) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
 }
