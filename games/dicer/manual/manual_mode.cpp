@@ -13,6 +13,7 @@
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/play/scene.h"
+#include "games/dicer/puzzle/puzzle.h"
 #include "games/dicer/screens/font.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
@@ -52,36 +53,72 @@ const char* const kHelp[kManualLists][6] = {
     {"\x83_\x83" "C\x83X\x82\xcc\x90\xab\x8e\xbf\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x82r\x82k\x82h\x82" "c\x82" "d\x83" "e\x83N\x83j\x83" "b\x83N\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83}\x83j\x83\x85\x83" "A\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B"},
     {"\x83_\x83" "C\x83X\x82\xcc\x8e\xed\x97\xde\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x91\x80\x8d\xec\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83}\x83j\x83\x85\x83" "A\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B"}};
 
+// What a page's timeline does on frames first..last (both inclusive): pad 0 holds buttons (after
+// the script, cleared first when asked), walker 0 plays a motion for a while, the field stands
+// still, player 0's score goes back to 0, or pad 0 steers walker 0 toward a world point.
+enum class Event { Pad, PadCleared, Motion, Freeze, ScoreReset, Steer };
+struct PageEvent {
+  Event what;
+  int first, last;  // frames
+  int a = 0, b = 0;  // Pad: the buttons; Motion: the motion and its frames; Steer: the point (x, z)
+};
+constexpr int kForever = 1 << 30;  // frames
+constexpr std::uint32_t kPadRightDown = kPadRight | kPadDown;
+
 // A RULE page: its file in the manual's archive, the walker's start cell, the frames its dice
-// list is put on, the frame CIRCLE is taken from, how long the script and the counter run, and
-// where its name is drawn. CIRCLE on the last page returns to the list; on the others the next
-// page follows.
+// list is put on, its timeline, the frame CIRCLE is taken from, how long the script and the
+// counter run, and where its name is drawn. CIRCLE on the last page returns to the list; on the
+// others the next page follows.
 struct RulePage {
   const char* name;
   const char* file;
   int cellX, cellY;
   std::vector<int> diceFrames;
+  std::vector<PageEvent> events;
   int finishFrame, scriptUntil, countUntil;  // frames
   float nameX;
   const char* line1;  // the first explanation (Shift-JIS)
   const char* line2;
 };
 const RulePage kRulePages[] = {
-    {"OPERATION", "operation.txt", 3, 3, {1200, 1800, 1820, 1840, 1860, 1880}, 2400, 2400, 2400, 312,
+    {"OPERATION", "operation.txt", 3, 3, {1200, 1800, 1820, 1840, 1860, 1880},
+     {{Event::PadCleared, 0, 0, kPadRightDown}, {Event::Motion, 50, 50, 20, 45}, {Event::PadCleared, 250, 260, 0x200}},
+     2400, 2400, 2400, 312,
      "\x83L\x83\x8d\x82\xcd\x95\xfb\x8c\xfc\x83L\x81[\x82\xc5\x91\x80\x8d\xec\x82\xb5\x82\xdc\x82\xb7", ""},
     {"SCORE", "score.txt", 3, 3,
      {100, 200, 300, 1600, 1620, 1640, 1660, 2600, 2620, 2640, 2660, 2680, 3400, 3410, 3420, 3430, 3440, 3450},
+     {{Event::ScoreReset, 1700, 1700}, {Event::ScoreReset, 2700, 2700}, {Event::ScoreReset, 3500, 3500}},
      3600, 3600, 3600, 344,
      "\x83_\x83" "C\x83X\x82\xcd\x93\xaf\x82\xb6\x96\xda\x82\xf0\x8f" "c\x89\xa1\x82\xc9\x96\xda\x82\xcc\x90\x94\x88\xc8\x8f\xe3",
      "\x82\xc2\x82\xc8\x82\xb0\x82\xe9\x82\xc6\x8f\xc1\x82\xa6\x82\xdc\x82\xb7"},
     {"GROUND", "ground.txt", 0, 1,
-     {0, 10, 20, 30, 40, 50, 60, 70, 80, 1200, 1210, 1220, 2000, 2400, 3560, 3900, 4000}, 5400, 5400, 5400, 336,
+     {0, 10, 20, 30, 40, 50, 60, 70, 80, 1200, 1210, 1220, 2000, 2400, 3560, 3900, 4000},
+     {{Event::Pad, 20, 20, kPadRight},
+      {Event::Pad, 1417, 1431, kPadLeft},
+      {Event::Motion, 1800, 1800, 2, 60},
+      {Event::Steer, 2382, 2400, 5500, 3500},
+      {Event::Steer, 4542, 4590, 6500, 3500},
+      {Event::Freeze, 2821, 3019},
+      {Event::Freeze, 3061, 3559},
+      {Event::Freeze, 5400, kForever}},
+     5400, 5400, 5400, 336,
      "\x82\xc2\x82\xc8\x82\xaa\x82\xc1\x82\xbd\x83_\x83" "C\x83X\x82\xcd",
      "\x82\xc7\x82\xf1\x82\xc7\x82\xf1\x92\xbe\x82\xf1\x82\xc5\x82\xa2\x82\xad\x82\xcc\x82\xc5\x81" "A"},
-    {"CHAIN", "chain.txt", 5, 3, {50, 150, 200, 250, 300, 350, 3000, 3020, 3040, 3060, 3080, 3470, 3500}, 4200,
+    {"CHAIN", "chain.txt", 5, 3, {50, 150, 200, 250, 300, 350, 3000, 3020, 3040, 3060, 3080, 3470, 3500},
+     {{Event::Pad, 4110, 4110, kPadRightDown},
+      {Event::Motion, 4120, 4120, 20, 60},
+      {Event::Freeze, 851, 1399},
+      {Event::Freeze, 1601, 1899},
+      {Event::Freeze, 2101, 2399}},
+     4200,
      4200, 4200, 348,
      "\x82\xb1\x82\xb1\x82\xc5\x8f" "d\x97v\x82\xc8\x83\x8b\x81[\x83\x8b\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7", ""},
-    {"HAPPY ONE", "happyone.txt", 3, 3, {0, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500, 550}, 2200, 2400,
+    {"HAPPY ONE", "happyone.txt", 3, 3, {0, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500, 550},
+     {{Event::Pad, 1700, 1700, kPadRightDown},
+      {Event::Motion, 1800, 1800, 20, 60},
+      {Event::Motion, 2000, 2000, 20, 60},
+      {Event::Motion, 2200, 2200, 20, 100}},
+     2200, 2400,
      2500, 312, "\x82P\x82\xcc\x96\xda\x82\xcd\x92P\x91\xcc\x82\xc5\x82\xcd\x8f\xc1\x82\xa6\x82\xdc\x82\xb9\x82\xf1", ""},
 };
 constexpr int kRulePageCount = int(std::size(kRulePages));
@@ -279,6 +316,21 @@ void PutDice() {
   }
 }
 
+void Fire(const PageEvent& e) {
+  PlayerPad& pad = playerPads[0];
+  switch (e.what) {
+    case Event::PadCleared: pad = PlayerPad{}; [[fallthrough]];
+    case Event::Pad: pad.held |= std::uint32_t(e.a); break;
+    case Event::Motion: WalkerSetScriptCell(0, e.a, e.b); break;
+    case Event::Freeze: R().frozen = true; break;
+    case Event::ScoreReset: walkers[0].score = 0; break;
+    case Event::Steer:
+      WalkerSteerTo(0, float(e.a), float(e.b));
+      pad.held = fieldContext.padHeld[0];
+      break;
+  }
+}
+
 // After the end countdown the next RULE page starts, or (after the last) the list comes back.
 void PartEnded() {
   platform::logf("dicer manual: page %d part %d end %d", R().kind, R().part, R().frame);
@@ -308,8 +360,13 @@ void RunRulePage() {
   if (run.frame == Page().finishFrame) run.finished = true;
   if (run.frame < Page().scriptUntil)
     run.scriptIndex[0] = calcSCRIPT(playerPads[0], run.command[0], run.data.script, run.scriptIndex[0], run.frame);
+  // A stopped counter stays on one frame: its one-off events have fired already.
+  const bool counting = run.frame < Page().countUntil;
+  for (const PageEvent& e : Page().events)
+    if (run.frame >= e.first && run.frame <= e.last && (counting || e.what == Event::Freeze)) Fire(e);
+  if (!counting) return;
   PutDice();
-  if (run.frame < Page().countUntil) ++run.frame;
+  ++run.frame;
 }
 
 void RunPage() {
@@ -380,6 +437,8 @@ void MNinitMode() {
   ModeRecord& r = modeRecords[kModeManual];
   ModeRecordFill(&r, 7, 7, 2, 51, 0);
   r.cameraPreset = 0;
+  // The record leaves the manual's pace open: its walkers go at PUZZLE's, one cell in 7.7 frames.
+  r.walkerSpeed = kPuzzleWalkerSpeed;
   r.subMenuInit = SubMenuInit;
   r.subMenu = RunSubMenu;
   r.roundStart = InitGame;

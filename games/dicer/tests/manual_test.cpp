@@ -1,10 +1,18 @@
-// The manual's topic menu in-process: when the lists take input, the cursor's wrap, the lists the
-// topics open and the way back, and the pages the RULE rows start.
+// The manual in-process: when the topic menu's lists take input, the cursor's wrap, the lists the
+// topics open and the way back, the pages the RULE rows start; and the page frame over the field
+// rules: the lead-in, the script and dice list, a freeze, a page file that is missing.
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
+#include "games/dicer/field/field.h"
 #include "games/dicer/manual/manual_mode.h"
+#include "games/dicer/play/scene.h"
 #include "games/dicer/tests/fixture.h"
+#include "games/dicer/tests/puzzle_world.h"
 #include "games/dicer/tests/sub_menu_test.h"
 
 using namespace dicer_test;
@@ -118,4 +126,114 @@ TEST_F(Manual, RuleRowsStartTheirPages) {
   }
   EXPECT_EQ(ManualPageKind(1, 4), 4);
   EXPECT_EQ(ManualPageKind(1, 5), -1) << "EXIT starts nothing";
+}
+
+namespace {
+
+// The page frame over the field rules and the manual's archive from the built disc: a page is
+// started as the game's state machine starts it and runs a logic frame per step.
+class ManualPage : public ::testing::Test {
+ protected:
+  template <typename Body>
+  void OnManual(Body body) {
+    OnConsole([&] {
+      FieldWorldOpen("manualpsp.arc", kModeManual);
+      Reset();
+      ResetShell();
+      soundLoad(kCommonList);
+      modeKind = kModeManual;
+      DiceTimingSet();
+      MNinitMode();
+      modeRecord = &modeRecords[kModeManual];
+      body();
+      SceneRelease();
+      PuzzleWorldClose();
+    });
+  }
+  static void Start(int kind) {
+    manualRun.kind = kind;
+    manualRun.part = 0;
+    gameState = kStateRoundStart;
+    Step();
+  }
+  // One logic frame with `held` held on pad 0.
+  static void Step(std::uint32_t held = 0) {
+    PlayerPad& pad = playerPads[0];
+    pad.pressed = held & ~pad.held;
+    pad.held = held;
+    GameStep();
+    seCooldownTick();
+  }
+  static void Steps(int n) {
+    for (int i = 0; i < n; ++i) Step();
+  }
+  static int Cues(int cue) { return Count("play " + std::to_string(seBankOf(cue)) + " slot"); }
+};
+
+}  // namespace
+
+// CROSS during the 30-frame lead-in does nothing; after it CROSS leaves at once with cue 1.
+TEST_F(ManualPage, CrossLeavesOnlyAfterTheLeadIn) {
+  OnManual([] {
+    Start(0);
+    for (int i = 0; i < 29; ++i) {
+      Step(i % 2 ? 0u : kPadCross);
+      ASSERT_EQ(gameState, kStatePlay) << i;
+    }
+    EXPECT_EQ(Cues(1), 0);
+    Step();  // the lead-in's last frame
+    Step(kPadCross);
+    EXPECT_EQ(gameState, kStateSubMenuEntry);
+    EXPECT_EQ(Cues(1), 1);
+    EXPECT_TRUE(manualRun.ended);
+  });
+}
+
+// The script moves walker 0 from its start cell; the dice list's first die comes at its frame.
+TEST_F(ManualPage, ScriptAndDiceListPlayOnTheField) {
+  OnManual([] {
+    Start(0);  // the lead-in's first frame
+    Steps(29);
+    ASSERT_EQ(manualRun.live, 1);
+    ASSERT_EQ(manualRun.frame, 0);
+    EXPECT_EQ(walkers[0].cellX - 1, 3);
+    EXPECT_EQ(walkers[0].cellY - 1, 3);
+    EXPECT_EQ(DiceCountState(0xFFFFFFFF), 0);
+    Steps(340);  // 12 codes of nothing, then DOWN twice from frame 288
+    EXPECT_EQ(walkers[0].cellX - 1, 3);
+    EXPECT_NE(walkers[0].cellY - 1, 3) << "moved down by the script";
+    Steps(1201 - 340);  // frames 0..1200
+    EXPECT_EQ(manualRun.frame, 1201);
+    EXPECT_EQ(DiceCountState(0xFFFFFFFF), 1) << "(3,3,142) at frame 1200";
+    EXPECT_GT(manualRun.scriptIndex[0], 40);
+  });
+}
+
+// CHAIN's field stands still during frames 851..1399: neither the walker nor any die moves.
+TEST_F(ManualPage, FreezeHoldsWalkerAndDice) {
+  OnManual([] {
+    Start(3);
+    Steps(29 + 852);  // the lead-in, frames 0..851
+    ASSERT_EQ(manualRun.frame, 852);
+    const WalkerRecord walker = walkers[0];
+    std::vector<DiceRecord> dice(diceRecords, diceRecords + kDiceRecords);
+    Steps(300);
+    EXPECT_EQ(std::memcmp(walker.position, walkers[0].position, sizeof walker.position), 0);
+    for (int n = 0; n < kDiceRecords; ++n) EXPECT_EQ(std::memcmp(&dice[std::size_t(n)], &diceRecords[n], sizeof(DiceRecord)), 0) << n;
+    Steps(600);  // past 1399 the field moves on
+    EXPECT_NE(std::memcmp(walker.position, walkers[0].position, sizeof walker.position), 0);
+  });
+}
+
+// A page whose file is missing from the archive is logged and the list comes back.
+TEST_F(ManualPage, MissingPageFileReturnsToTheList) {
+  OnManual([] {
+    ArcRelease(modeArchive);
+    modeArchive = 0;
+    testing::internal::CaptureStderr();
+    Start(1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("dicer manual: page 1 file score.txt unusable"), std::string::npos) << log;
+    EXPECT_EQ(gameState, kStateSubMenuEntry);
+  });
 }
