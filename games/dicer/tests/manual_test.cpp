@@ -132,7 +132,8 @@ namespace {
 
 // The page frame over the field rules and the manual's archive from the built disc: a page is
 // started as the game's state machine starts it and runs a logic frame per step.
-class ManualPage : public ::testing::Test {
+// A logic frame of the game's state machine is one frame of the sub-menu test's pad.
+class ManualPage : public SubMenuTest<GameStep> {
  protected:
   template <typename Body>
   void OnManual(Body body) {
@@ -154,20 +155,8 @@ class ManualPage : public ::testing::Test {
     manualRun.kind = kind;
     manualRun.part = 0;
     gameState = kStateRoundStart;
-    Step();
+    Frame();
   }
-  // One logic frame with `held` held on pad 0.
-  static void Step(std::uint32_t held = 0) {
-    PlayerPad& pad = playerPads[0];
-    pad.pressed = held & ~pad.held;
-    pad.held = held;
-    GameStep();
-    seCooldownTick();
-  }
-  static void Steps(int n) {
-    for (int i = 0; i < n; ++i) Step();
-  }
-  static int Cues(int cue) { return Count("play " + std::to_string(seBankOf(cue)) + " slot"); }
 };
 
 }  // namespace
@@ -177,12 +166,12 @@ TEST_F(ManualPage, CrossLeavesOnlyAfterTheLeadIn) {
   OnManual([] {
     Start(0);
     for (int i = 0; i < 29; ++i) {
-      Step(i % 2 ? 0u : kPadCross);
+      Frame(i % 2 ? 0u : kPadCross);
       ASSERT_EQ(gameState, kStatePlay) << i;
     }
     EXPECT_EQ(Cues(1), 0);
-    Step();  // the lead-in's last frame
-    Step(kPadCross);
+    Frame();  // the lead-in's last frame
+    Frame(kPadCross);
     EXPECT_EQ(gameState, kStateSubMenuEntry);
     EXPECT_EQ(Cues(1), 1);
     EXPECT_TRUE(manualRun.ended);
@@ -193,16 +182,16 @@ TEST_F(ManualPage, CrossLeavesOnlyAfterTheLeadIn) {
 TEST_F(ManualPage, ScriptAndDiceListPlayOnTheField) {
   OnManual([] {
     Start(0);  // the lead-in's first frame
-    Steps(29);
+    Frames(29);
     ASSERT_EQ(manualRun.live, 1);
     ASSERT_EQ(manualRun.frame, 0);
     EXPECT_EQ(walkers[0].cellX - 1, 3);
     EXPECT_EQ(walkers[0].cellY - 1, 3);
     EXPECT_EQ(DiceCountState(0xFFFFFFFF), 0);
-    Steps(340);  // 12 codes of nothing, then DOWN twice from frame 288
+    Frames(340);  // 12 codes of nothing, then DOWN twice from frame 288
     EXPECT_EQ(walkers[0].cellX - 1, 3);
     EXPECT_NE(walkers[0].cellY - 1, 3) << "moved down by the script";
-    Steps(1201 - 340);  // frames 0..1200
+    Frames(1201 - 340);  // frames 0..1200
     EXPECT_EQ(manualRun.frame, 1201);
     EXPECT_EQ(DiceCountState(0xFFFFFFFF), 1) << "(3,3,142) at frame 1200";
     EXPECT_GT(manualRun.scriptIndex[0], 40);
@@ -213,14 +202,14 @@ TEST_F(ManualPage, ScriptAndDiceListPlayOnTheField) {
 TEST_F(ManualPage, FreezeHoldsWalkerAndDice) {
   OnManual([] {
     Start(3);
-    Steps(29 + 852);  // the lead-in, frames 0..851
+    Frames(29 + 852);  // the lead-in, frames 0..851
     ASSERT_EQ(manualRun.frame, 852);
     const WalkerRecord walker = walkers[0];
     std::vector<DiceRecord> dice(diceRecords, diceRecords + kDiceRecords);
-    Steps(300);
+    Frames(300);
     EXPECT_EQ(std::memcmp(walker.position, walkers[0].position, sizeof walker.position), 0);
     for (int n = 0; n < kDiceRecords; ++n) EXPECT_EQ(std::memcmp(&dice[std::size_t(n)], &diceRecords[n], sizeof(DiceRecord)), 0) << n;
-    Steps(600);  // past 1399 the field moves on
+    Frames(600);  // past 1399 the field moves on
     EXPECT_NE(std::memcmp(walker.position, walkers[0].position, sizeof walker.position), 0);
   });
 }
