@@ -198,19 +198,25 @@ TEST_F(ManualPage, ScriptAndDiceListPlayOnTheField) {
   });
 }
 
-// CHAIN's field stands still during frames 851..1399: neither the walker nor any die moves.
+// CHAIN's field stands still during frames 851..1399: neither the walker nor any die takes a
+// step (the field's own frame count stops too), where before it they run a step a frame.
 TEST_F(ManualPage, FreezeHoldsWalkerAndDice) {
   OnManual([] {
     Start(3);
-    Frames(29 + 852);  // the lead-in, frames 0..851
+    Frames(29 + 700);
+    const int running = fieldContext.frame;
+    Frames(100);
+    EXPECT_EQ(fieldContext.frame, running + 100) << "the field runs before the freeze";
+    Frames(52);  // frames 0..851
     ASSERT_EQ(manualRun.frame, 852);
-    const WalkerRecord walker = walkers[0];
-    std::vector<DiceRecord> dice(diceRecords, diceRecords + kDiceRecords);
+    const int frozen = fieldContext.frame;
+    std::vector<unsigned char> before(sizeof walkers + sizeof diceRecords);
+    std::memcpy(before.data(), walkers, sizeof walkers);
+    std::memcpy(before.data() + sizeof walkers, diceRecords, sizeof diceRecords);
     Frames(300);
-    EXPECT_EQ(std::memcmp(walker.position, walkers[0].position, sizeof walker.position), 0);
-    for (int n = 0; n < kDiceRecords; ++n) EXPECT_EQ(std::memcmp(&dice[std::size_t(n)], &diceRecords[n], sizeof(DiceRecord)), 0) << n;
-    Frames(600);  // past 1399 the field moves on
-    EXPECT_NE(std::memcmp(walker.position, walkers[0].position, sizeof walker.position), 0);
+    EXPECT_EQ(fieldContext.frame, frozen);
+    EXPECT_EQ(std::memcmp(before.data(), walkers, sizeof walkers), 0) << "the walkers";
+    EXPECT_EQ(std::memcmp(before.data() + sizeof walkers, diceRecords, sizeof diceRecords), 0) << "the dice";
   });
 }
 
