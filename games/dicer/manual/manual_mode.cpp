@@ -122,12 +122,27 @@ const RulePage kRulePages[] = {
      2500, 312, "\x82P\x82\xcc\x96\xda\x82\xcd\x92P\x91\xcc\x82\xc5\x82\xcd\x8f\xc1\x82\xa6\x82\xdc\x82\xb9\x82\xf1", ""},
 };
 constexpr int kRulePageCount = int(std::size(kRulePages));
+// The KEY page: the buttons and what they do, with their icons (Shift-JIS).
+constexpr int kKindKey = 12;
+constexpr int kTipsInputFrames = 6;  // frames before CIRCLE is taken on a TIPS page
+const char* const kKeyLines[] = {
+    "\x95\xfb\x8c\xfc\x83L\x81[\x81@\x81@\x81@\x81@\x81@\x81@\x83J\x81[\x83\x5c\x83\x8b\x88\xda\x93\xae\x81" "A\x83L\x83\x8d\x82\xcc\x88\xda\x93\xae",
+    "<I0>\x83{\x83^\x83\x93\x81@\x81@\x81@\x81@\x81@\x81@\x8c\x88\x92\xe8",
+    "<I1>\x83{\x83^\x83\x93\x81@\x81@\x81@\x81@\x81@\x81@\x83L\x83\x83\x83\x93\x83Z\x83\x8b",
+    "<I2>\x83{\x83^\x83\x93\x81@\x81@\x81@\x81@\x81@\x81@\x8eg\x97p\x82\xb5\x82\xdc\x82\xb9\x82\xf1",
+    "<I3>\x83{\x83^\x83\x93\x81@\x81@\x81@\x81@\x81@\x81@\x8eg\x97p\x82\xb5\x82\xdc\x82\xb9\x82\xf1",
+    "\x82k\x83{\x83^\x83\x93\x81@\x81@\x81@\x81@\x81@\x81@\x8eg\x97p\x82\xb5\x82\xdc\x82\xb9\x82\xf1",
+    "\x82q\x83{\x83^\x83\x93\x81@\x81@\x81@\x81@\x81@\x81@\x8eg\x97p\x82\xb5\x82\xdc\x82\xb9\x82\xf1",
+    "\x82r\x82" "d\x82k\x82" "d\x82" "b\x82s\x83{\x83^\x83\x93\x81@\x83L\x83\x8d\x82\xcc\x90\xd8\x82\xe8\x91\xd6\x82\xa6\x81" "A\x83p\x83Y\x83\x8b\x96\xe2\x91\xe8\x90\xd8\x82\xe8\x91\xd6\x82\xa6",
+    "\x82r\x82s\x82`\x82q\x82s\x83{\x83^\x83\x93\x81@\x81@\x83Q\x81[\x83\x80\x92\x86\x83|\x81[\x83Y",
+};
 const char kCircleEnds[] = "\x81i<I0>\x83{\x83^\x83\x93\x82\xc5\x8fI\x82\xed\x82\xe8\x82\xdc\x82\xb7\x81j";
 
 ManualMenu& M() { return manualMenu; }
 ManualRun& R() { return manualRun; }
 int& Cursor() { return M().cursor[M().list]; }
-const RulePage& Page() { return kRulePages[R().kind]; }
+bool RulePageRuns() { return R().kind < kRulePageCount; }
+const RulePage& Page() { return kRulePages[RulePageRuns() ? R().kind : 0]; }
 
 void ShowHelp() { MessageSet("", kHelp[M().list][Cursor()]); }
 void LogList() { platform::logf("dicer manual: list %d cursor %d", M().list, Cursor()); }
@@ -273,10 +288,29 @@ void DropIn() {
 
 void PageOverlay(vlib::graphics::v2dBase*);
 
+// The KEY page keeps the playing state the game start leaves: it has no walker and no lead-in,
+// and has shown everything at once.
+void StartKeyPage() {
+  FieldModelsDetach(1);
+  DiceModelsDetach(1);
+  R().live = kLivePlaying;
+  R().finished = true;
+}
+
+// A RULE page: its file, the walker on its start cell and the field's models, then the lead-in.
+bool StartRulePage() {
+  if (!LoadPageData()) return false;
+  WalkerPlaceCell(0, Page().cellX, Page().cellY);
+  PuzzleSceneBuild(1);
+  R().leadIn = kLeadInFrames;
+  R().live = kLiveLeadIn;
+  return true;
+}
+
 void InitGame() {
   ReleaseEffects();
   ModeRecord& r = modeRecords[kModeManual];
-  r.walkers = 1;
+  r.walkers = RulePageRuns() ? 1 : 0;
   r.dice = 52;
   r.cameraPreset = 0;
   RoundFieldReset();
@@ -288,15 +322,13 @@ void InitGame() {
   R() = ManualRun{};
   R().kind = kind;
   R().part = part;
-  if (!LoadPageData()) {
+  if (!RulePageRuns()) {
+    StartKeyPage();
+  } else if (!StartRulePage()) {
     gameState = kStateSubMenuEntry;
     return;
   }
-  WalkerPlaceCell(0, Page().cellX, Page().cellY);
-  PuzzleSceneBuild(1);
   r.overlay = PageOverlay;
-  R().leadIn = kLeadInFrames;
-  R().live = kLiveLeadIn;
   R().drawDelay = kDrawDelayFrames;
   sceneMask = kScenePageStart;
   ChainPopupReset();
@@ -369,6 +401,15 @@ void RunRulePage() {
   ++run.frame;
 }
 
+void RunKeyPage() {
+  if (R().frame >= kTipsInputFrames && (playerPads[0].pressed & kPadCircle)) {
+    sePlay(0);
+    LeavePage();
+    return;
+  }
+  ++R().frame;
+}
+
 void RunPage() {
   if (R().live & kLiveLeadIn) {
     if (--R().leadIn <= 0) {
@@ -384,6 +425,7 @@ void RunPage() {
     return;
   }
   R().frozen = false;
+  if (!RulePageRuns()) return RunKeyPage();
   RunRulePage();
   if (R().frozen || !(R().live & kLivePlaying) || gameState != kStatePlay) return;
   for (int n = 0; n < kPlayers; ++n) fieldContext.padHeld[n] = playerPads[n].held;
@@ -406,9 +448,18 @@ void DrawTexts() {
   if (R().finished) MenuText("NEXT", 409, 143, 15, 9, kWhite, 2);
 }
 
+// The titles sit top left, EXIT top right (its button cell is not drawn), the lines below.
+void DrawKeyPage() {
+  MenuText("MANUAL", 9, 12, 28, 15, kWhite, 3);
+  MenuText("KEY", 197, 16, 15, 9, kYellow, 2);
+  DrawFontString(RectF{409, 15, 15, 9}, kWhite, "EXIT", false, 2);
+  for (int i = 0; i < int(std::size(kKeyLines)); ++i) DrawKanjiTextIcons(kKeyLines[i], 8, 56.0f + 16.0f * float(i), 16, 16, 1);
+}
+
 void PageOverlay(vlib::graphics::v2dBase*) {
   if (!GameStateIsActive() || R().ended) return;
   if (R().drawDelay > 0 && --R().drawDelay == 0) sceneMask = kScenePage;
+  if (!RulePageRuns()) return DrawKeyPage();
   MenuText("MANUAL", 303, 7, 28, 15, kWhite, 3);
   MenuText(Page().name, Page().nameX, 35, 15, 9, kYellow, 2);
   if (R().live & kLiveLeadIn) {
@@ -430,7 +481,7 @@ void Exit() {
 int ManualPageKind(int list, int cursor) {
   if (list < 1 || list >= kManualLists || cursor < 0 || cursor >= kExitRow[list]) return -1;
   const int kind = kKindBase[list] + cursor;
-  return kind < kRulePageCount ? kind : -1;
+  return kind < kRulePageCount || kind == kKindKey ? kind : -1;
 }
 
 void MNinitMode() {

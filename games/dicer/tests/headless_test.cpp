@@ -519,3 +519,50 @@ TEST(Headless, ManualRulePages) {
   again.Start(kManualRulePages, kOperationShot + 2, {kTopicShot, kOperationShot}, "RETURN");
   for (int shot : {kTopicShot, kOperationShot}) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
 }
+
+namespace {
+
+// From the title's menu (RETURN) into the manual as above; TIPS, KEY; CIRCLE back to the TIPS
+// list, CROSS to the topics, CROSS to the main menu.
+constexpr char kManualTipsPages[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "650-653 pad up\n"
+    "750-753 pad circle\n"
+    "1200-1203 pad down\n"
+    "1220-1223 pad down\n"
+    "1240-1243 pad down\n"
+    "1300-1303 pad circle\n"
+    "1450-1453 pad down\n"
+    "1480-1483 pad circle\n"
+    "1600-1603 pad circle\n"
+    "1700-1703 pad cross\n"
+    "1850-1853 pad cross\n";
+constexpr int kManualTipsFrames = 1950;  // vertical blanks
+constexpr int kKeyShot = 1550;           // vertical blanks: the KEY page
+
+}  // namespace
+
+TEST(Headless, ManualTipsPages) {
+  DicerRun run("manual_tips");
+  const std::string log = run.Start(kManualTipsPages, kManualTipsFrames, {kKeyShot}, "RETURN");
+  EXPECT_EQ(ManualLines(log), (std::vector<std::string>{
+                                  "dicer manual: list 0 cursor 0",
+                                  "dicer manual: list 4 cursor 0",
+                                  "dicer manual: page 12 part 0 start",
+                                  "dicer manual: page 12 part 0 end 118",
+                                  "dicer manual: list 4 cursor 1",
+                                  "dicer manual: list 0 cursor 3",
+                              }))
+      << log;
+  EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0");
+
+  const Image key = ReadPng(run.Shot(kKeyShot));
+  EXPECT_GT(Count(key, 9, 12, 200, 27, White), 30) << "MANUAL top left";
+  EXPECT_GT(Count(key, 197, 16, 260, 25, [](const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] < 120; }), 8)
+      << "KEY in yellow";
+  EXPECT_GT(Lit(key, 409, 15, 480, 24), 20) << "EXIT";
+  for (int line = 0; line < 9; ++line)  // each line's words
+    EXPECT_GT(Count(key, 8, 56 + 16 * line, 470, 72 + 16 * line, White), 40) << line;
+  EXPECT_EQ(Lit(key, 0, 210, 480, 272), 0) << "below the lines nothing is drawn";
+}

@@ -232,3 +232,20 @@ TEST_F(ManualPage, MissingPageFileReturnsToTheList) {
     EXPECT_EQ(gameState, kStateSubMenuEntry);
   });
 }
+
+// KEY shows everything at once with no lead-in; CIRCLE is taken from its frame 6, with cue 0.
+TEST_F(ManualPage, KeyTakesCircleFromFrameSix) {
+  OnManual([] {
+    Start(12);
+    EXPECT_TRUE(manualRun.finished);
+    EXPECT_EQ(manualRun.live, 1);
+    Frames(4);
+    ASSERT_EQ(manualRun.frame, 5);
+    Frame(kPadCircle);
+    EXPECT_EQ(gameState, kStatePlay) << "frame 5";
+    Frame();
+    Frame(kPadCircle);
+    EXPECT_EQ(gameState, kStateSubMenuEntry);
+    EXPECT_EQ(Cues(0), 1);
+  });
+}
