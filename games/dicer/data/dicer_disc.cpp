@@ -1,7 +1,7 @@
 // Writes the dice puzzle's demo disc data into its pspdata folder: the mode archives (a labelled
-// placeholder entry each, PUZZLE's field models from dicer_models.cpp, the manual's page files), a TNXD bank per sound
-// cue and per tune, the opening movie, and the GIM pictures of the picture sheets, painted from
-// the game's own sheet tables; with "save" it writes the save dialog's pictures as a C++ source instead.
+// placeholder entry each, PUZZLE's field models from dicer_models.cpp, the manual's page files), a
+// TNXD bank per sound cue and per tune, the opening movie and the staff roll, and the GIM pictures
+// of the picture sheets, painted from the game's own sheet tables; with "save" it writes the save dialog's pictures as a C++ source instead.
 //   dicer_disc FONT.ttf PSPDATA_DIR
 //   dicer_disc save FONT.ttf OUTPUT.cpp
 //   dicer_disc manual DIR (the manual's page files alone)
@@ -36,6 +36,7 @@ using tools::pictures::Rgba;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = tnxd::kToneRate;
+constexpr int kStaffRollPictures = 300;  // pictures: ten seconds
 
 using Pcm = std::vector<std::int16_t>;
 
@@ -367,6 +368,7 @@ int WriteDisc(const std::string& dir) {
   for (int n = 0; n < kCueCount; ++n) ok &= WriteFile(dir + "/" + kCueBanks[n].bank + ".tnd", tnxd::writeToneBank(Cue(n), false));
   for (int n = 0; n < kTuneCount; ++n) ok &= WriteFile(dir + "/" + kTuneBanks[n] + ".tnd", tnxd::writeToneBank(Tune(n), true));
   ok &= WriteFile(dir + "/movie/dicer_opening.pmf", Movie("DICER OPENING", 480, 272, 90, true));
+  ok &= WriteFile(dir + "/movie/dicer_stafroll.pmf", Movie("DICER STAFF ROLL", 480, 272, kStaffRollPictures, true));
   return ok ? 0 : 1;
 }
 

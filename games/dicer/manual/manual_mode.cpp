@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/io/vlibfile.h"
+#include "engine/movie/vlibmpeg.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
@@ -122,6 +123,11 @@ const RulePage kRulePages[] = {
      2500, 312, "\x82P\x82\xcc\x96\xda\x82\xcd\x92P\x91\xcc\x82\xc5\x82\xcd\x8f\xc1\x82\xa6\x82\xdc\x82\xb9\x82\xf1", ""},
 };
 constexpr int kRulePageCount = int(std::size(kRulePages));
+// The staff roll: its movie, played once with sound and shown.
+constexpr int kKindCredit = 13;
+const char kStaffRollMovie[] = "disc0:/PSP_GAME/USRDIR/dicer/pspdata/movie/dicer_stafroll.pmf";
+constexpr int kMoviePlaying = 2;
+
 // The KEY page: the buttons and what they do, with their icons (Shift-JIS).
 constexpr int kKindKey = 12;
 constexpr int kTipsInputFrames = 6;  // frames before CIRCLE is taken on a TIPS page
@@ -142,6 +148,7 @@ ManualMenu& M() { return manualMenu; }
 ManualRun& R() { return manualRun; }
 int& Cursor() { return M().cursor[M().list]; }
 bool RulePageRuns() { return R().kind < kRulePageCount; }
+bool CreditRuns() { return R().kind == kKindCredit; }
 const RulePage& Page() { return kRulePages[RulePageRuns() ? R().kind : 0]; }
 
 void ShowHelp() { MessageSet("", kHelp[M().list][Cursor()]); }
@@ -171,7 +178,7 @@ void TopicInput(std::uint32_t pressed) {
     sePlay(0);
     ListChange(c + 1, 0);
   } else if (pressed & kPadCircle) {
-    sePlay(1);  // the staff roll is not on this manual's disc
+    StartPage(kKindCredit);
   }
 }
 
@@ -191,7 +198,7 @@ void SubMenuOverlay(vlib::graphics::v2dBase*);
 
 void SubMenuInit() {
   sceneMask = 0;
-  M().cursor[0] = M().list == 0 ? 0 : M().cursor[0];
+  if (R().kind != kKindCredit) M().cursor[0] = 0;
   ShowHelp();
   modeRecords[kModeManual].overlay = SubMenuOverlay;
   M().openFrames = 0;
@@ -297,6 +304,13 @@ void StartKeyPage() {
   R().finished = true;
 }
 
+// The staff roll plays instead of the manual's music, with nothing of the page drawn over it.
+void StartCredit() {
+  StartKeyPage();
+  bgmStop();
+  vlibMpegStart(kStaffRollMovie, 1, 0, 1);
+}
+
 // A RULE page: its file, the walker on its start cell and the field's models, then the lead-in.
 bool StartRulePage() {
   if (!LoadPageData()) return false;
@@ -322,7 +336,9 @@ void InitGame() {
   R() = ManualRun{};
   R().kind = kind;
   R().part = part;
-  if (!RulePageRuns()) {
+  if (CreditRuns()) {
+    StartCredit();
+  } else if (!RulePageRuns()) {
     StartKeyPage();
   } else if (!StartRulePage()) {
     gameState = kStateSubMenuEntry;
@@ -410,7 +426,22 @@ void RunKeyPage() {
   ++R().frame;
 }
 
+// The staff roll runs while the movie plays; CIRCLE or CROSS from its frame 6 stops it with cue 0,
+// its end (or a movie that never plays) without. Either way the manual's music comes back.
+void RunCredit() {
+  const bool skip = R().frame >= kTipsInputFrames && (playerPads[0].pressed & (kPadCircle | kPadCross));
+  if (!skip && vlibMpegGetState() == kMoviePlaying) {
+    ++R().frame;
+    return;
+  }
+  vlibMpegUpdate();
+  bgmPlay(kTuneManual);
+  if (skip) sePlay(0);
+  LeavePage();
+}
+
 void RunPage() {
+  if (CreditRuns()) return RunCredit();
   if (R().live & kLiveLeadIn) {
     if (--R().leadIn <= 0) {
       R().live = kLivePlaying;
@@ -459,6 +490,7 @@ void DrawKeyPage() {
 void PageOverlay(vlib::graphics::v2dBase*) {
   if (!GameStateIsActive() || R().ended) return;
   if (R().drawDelay > 0 && --R().drawDelay == 0) sceneMask = kScenePage;
+  if (CreditRuns()) return;
   if (!RulePageRuns()) return DrawKeyPage();
   MenuText("MANUAL", 303, 7, 28, 15, kWhite, 3);
   MenuText(Page().name, Page().nameX, 35, 15, 9, kYellow, 2);

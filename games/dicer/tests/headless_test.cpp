@@ -566,3 +566,50 @@ TEST(Headless, ManualTipsPages) {
     EXPECT_GT(Count(key, 8, 56 + 16 * line, 470, 72 + 16 * line, White), 40) << line;
   EXPECT_EQ(Lit(key, 0, 210, 480, 272), 0) << "below the lines nothing is drawn";
 }
+
+namespace {
+
+// From the title's menu (RETURN) into the manual as above; UP twice to CREDIT, CIRCLE: the staff
+// roll, CIRCLE again in its first frames, then CIRCLE to stop it; CIRCLE on CREDIT again, watched
+// to its end; CROSS to the main menu.
+constexpr char kManualCredit[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "650-653 pad up\n"
+    "750-753 pad circle\n"
+    "1200-1203 pad up\n"
+    "1230-1233 pad up\n"
+    "1300-1303 pad circle\n"
+    "1307-1308 pad circle\n"
+    "1500-1503 pad circle\n"
+    "1700-1703 pad circle\n"
+    "2500-2503 pad cross\n";
+constexpr int kManualCreditFrames = 2650;  // vertical blanks
+// Vertical blanks: the staff roll, 30 frames later.
+constexpr int kRollShot = 1400, kRollLaterShot = 1460;
+
+}  // namespace
+
+TEST(Headless, ManualCredit) {
+  DicerRun run("manual_credit");
+  const std::string log = run.Start(kManualCredit, kManualCreditFrames, {kRollShot, kRollLaterShot}, "RETURN");
+  const std::vector<std::string> lines = ManualLines(log);
+  ASSERT_EQ(lines.size(), 7u) << log;
+  EXPECT_EQ(lines[0], "dicer manual: list 0 cursor 0");
+  EXPECT_EQ(lines[1], "dicer manual: page 13 part 0 start");
+  EXPECT_EQ(lines[2].substr(0, 34), "dicer manual: page 13 part 0 end 9") << "stopped at about frame 100";
+  EXPECT_EQ(lines[3], "dicer manual: list 0 cursor 4") << "the cursor stays on CREDIT";
+  EXPECT_EQ(lines[4], "dicer manual: page 13 part 0 start");
+  EXPECT_EQ(lines[6], "dicer manual: list 0 cursor 4");
+  const int played = std::stoi(lines[5].substr(lines[5].rfind(' ') + 1));
+  EXPECT_GE(played, 280) << lines[5] << ": the whole movie";
+  EXPECT_LE(played, 320) << lines[5];
+  EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0");
+
+  const Image roll = ReadPng(run.Shot(kRollShot)), later = ReadPng(run.Shot(kRollLaterShot));
+  EXPECT_GT(Count(roll, 0, 0, 480, 272, [](const unsigned char* p) { return Near(p, 30, 130, 60); }), 100000)
+      << "the movie's picture";
+  EXPECT_EQ(Count(roll, 303, 7, 480, 22, White), Count(roll, 303, 30, 480, 45, White)) << "no MANUAL title";
+  EXPECT_NE(FileBytes(run.Shot(kRollShot)), FileBytes(run.Shot(kRollLaterShot))) << "the roll moves on";
+  EXPECT_GT(Lit(later, 16, 232, 480, 248), Lit(roll, 16, 232, 480, 248)) << "its bar grows";
+}
