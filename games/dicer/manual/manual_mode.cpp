@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/io/vlibfile.h"
+#include "engine/kit/kitsheet.h"
 #include "engine/movie/vlibmpeg.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
@@ -18,6 +19,7 @@
 #include "games/dicer/screens/font.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
+#include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/screens/windows.h"
 #include "platform/kernel/log.h"
@@ -64,6 +66,12 @@ struct PageEvent {
   int a = 0, b = 0;  // Pad: the buttons; Motion: the motion and its frames; Steer: the point (x, z)
 };
 constexpr int kForever = 1 << 30;  // frames
+// A blinking pointer mark (0..3) at (x, y) during frames first..last, both inclusive.
+struct PageMark {
+  int mark;
+  float x, y;
+  int first, last;  // frames
+};
 constexpr std::uint32_t kPadRightDown = kPadRight | kPadDown;
 
 // A RULE page: its file in the manual's archive, the walker's start cell, the frames its dice
@@ -76,6 +84,7 @@ struct RulePage {
   int cellX, cellY;
   std::vector<int> diceFrames;
   std::vector<PageEvent> events;
+  std::vector<PageMark> marks;
   int finishFrame, scriptUntil, countUntil;  // frames
   float nameX;
   const char* line1;  // the first explanation (Shift-JIS)
@@ -84,11 +93,13 @@ struct RulePage {
 const RulePage kRulePages[] = {
     {"OPERATION", "operation.txt", 3, 3, {1200, 1800, 1820, 1840, 1860, 1880},
      {{Event::PadCleared, 0, 0, kPadRightDown}, {Event::Motion, 50, 50, 20, 45}, {Event::PadCleared, 250, 260, 0x200}},
+     {{2, 84, 24, 801, 1099}},
      2400, 2400, 2400, 312,
      "\x83L\x83\x8d\x82\xcd\x95\xfb\x8c\xfc\x83L\x81[\x82\xc5\x91\x80\x8d\xec\x82\xb5\x82\xdc\x82\xb7", ""},
     {"SCORE", "score.txt", 3, 3,
      {100, 200, 300, 1600, 1620, 1640, 1660, 2600, 2620, 2640, 2660, 2680, 3400, 3410, 3420, 3430, 3440, 3450},
      {{Event::ScoreReset, 1700, 1700}, {Event::ScoreReset, 2700, 2700}, {Event::ScoreReset, 3500, 3500}},
+     {{0, 2, 184, 1201, 1499}, {0, 2, 184, 2001, 2399}, {0, 2, 184, 3001, 3499}},
      3600, 3600, 3600, 344,
      "\x83_\x83" "C\x83X\x82\xcd\x93\xaf\x82\xb6\x96\xda\x82\xf0\x8f" "c\x89\xa1\x82\xc9\x96\xda\x82\xcc\x90\x94\x88\xc8\x8f\xe3",
      "\x82\xc2\x82\xc8\x82\xb0\x82\xe9\x82\xc6\x8f\xc1\x82\xa6\x82\xdc\x82\xb7"},
@@ -102,6 +113,7 @@ const RulePage kRulePages[] = {
       {Event::Freeze, 2821, 3019},
       {Event::Freeze, 3061, 3559},
       {Event::Freeze, 5400, kForever}},
+     {{2, 84, 24, 2821, 3019}, {3, 268, 155, 3061, 3559}},
      5400, 5400, 5400, 336,
      "\x82\xc2\x82\xc8\x82\xaa\x82\xc1\x82\xbd\x83_\x83" "C\x83X\x82\xcd",
      "\x82\xc7\x82\xf1\x82\xc7\x82\xf1\x92\xbe\x82\xf1\x82\xc5\x82\xa2\x82\xad\x82\xcc\x82\xc5\x81" "A"},
@@ -111,6 +123,11 @@ const RulePage kRulePages[] = {
       {Event::Freeze, 851, 1399},
       {Event::Freeze, 1601, 1899},
       {Event::Freeze, 2101, 2399}},
+     {{3, 220, 192, 851, 1399},
+      {3, 244, 176, 851, 1399},
+      {3, 268, 162, 851, 1399},
+      {1, 216, 108, 1601, 1899},
+      {1, 240, 92, 2101, 2399}},
      4200,
      4200, 4200, 348,
      "\x82\xb1\x82\xb1\x82\xc5\x8f" "d\x97v\x82\xc8\x83\x8b\x81[\x83\x8b\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7", ""},
@@ -119,6 +136,7 @@ const RulePage kRulePages[] = {
       {Event::Motion, 1800, 1800, 20, 60},
       {Event::Motion, 2000, 2000, 20, 60},
       {Event::Motion, 2200, 2200, 20, 100}},
+     {},
      2200, 2400,
      2500, 312, "\x82P\x82\xcc\x96\xda\x82\xcd\x92P\x91\xcc\x82\xc5\x82\xcd\x8f\xc1\x82\xa6\x82\xdc\x82\xb9\x82\xf1", ""},
 };
@@ -471,19 +489,63 @@ void LateStep() {
   ++fieldContext.frame;
 }
 
-void DrawTexts() {
-  DrawBlueWindow(RectF{200, 208, 272, 56}, 9);
-  const bool first = R().frame < kTextFrames;
-  if (R().finished && R().kind + 1 == kRulePageCount) DrawKanjiLinesLower("", kCircleEnds);
-  else if (first) DrawKanjiLinesLower(Page().line1, Page().line2);
-  if (R().finished) MenuText("NEXT", 409, 143, 15, 9, kWhite, 2);
+// Cells of the common sheets (the mode's own sheets hold other pictures at these numbers): the
+// direction keys 18-21 and the pointer marks 34-37 of sheet 0, the CIRCLE and CROSS icons 41 and
+// 42 of sheet 1. A cell outside its sheet's table draws nothing.
+constexpr int kKeyCells = 18, kMarkCells = 34, kCircleCell = 41, kCrossCell = 42;
+constexpr float kHeldKey[4] = {1.0f, 0.7f, 0.7f, 1.0f}, kWhiteCell[4] = {1, 1, 1, 1};
+
+void Cell(int sheet, int cell, const float* colour, float x, float y, float w, float h) {
+  const vlibPictureSheet* s = commonSheets[sheet];
+  if (s != nullptr && cell >= 0 && cell < s->cellCount) vlibPictureSheet::DrawCellSized(s, cell, colour, 0, x, y, w, h);
 }
 
-// The titles sit top left, EXIT top right (its button cell is not drawn), the lines below.
+// The direction keys pad 0 holds this frame (what the script presses) in red, the others white.
+void DrawPadKeys() {
+  const std::uint32_t bits[4] = {kPadLeft, kPadRight, kPadUp, kPadDown};
+  const RectF at[4] = {{40, 64, 24, 16}, {64, 64, 24, 16}, {56, 48, 16, 24}, {56, 72, 16, 24}};
+  for (int k = 0; k < 4; ++k)
+    Cell(0, kKeyCells + k, (playerPads[0].held & bits[k]) ? kHeldKey : kWhiteCell, at[k].x, at[k].y, at[k].width,
+         at[k].height);
+}
+
+// The marks blink with a period of 60 frames.
+void DrawMarks() {
+  if ((R().frame / 30) % 2 == 0) return;
+  for (const PageMark& m : Page().marks)
+    if (R().frame >= m.first && R().frame <= m.last) Cell(0, kMarkCells + m.mark, kWhiteCell, m.x, m.y, 32, 32);
+}
+
+// CROSS EXIT, with CIRCLE "/" before it where CIRCLE ends the page too; the pages draw it at the
+// right edge from height `top`.
+void DrawFooter(bool withCircle, float top) {
+  if (withCircle) {
+    Cell(1, kCircleCell, kWhiteCell, 328, top, 24, 24);
+    DrawFontString(RectF{356, top + 2, 12, 19}, kWhite, "/", false, 0);
+  }
+  Cell(1, kCrossCell, kWhiteCell, 376, top, 24, 24);
+  DrawFontString(RectF{409, top + 7, 15, 9}, kWhite, "EXIT", false, 2);
+}
+
+void DrawTexts() {
+  DrawBlueWindow(RectF{200, 208, 272, 56}, 9);
+  const bool last = R().finished && R().kind + 1 == kRulePageCount;
+  if (last) DrawKanjiLinesLower("", kCircleEnds);
+  else if (R().frame < kTextFrames) DrawKanjiLinesLower(Page().line1, Page().line2);
+  if (!R().finished) DrawPadKeys();
+  if (R().finished && !last) {
+    Cell(1, kCircleCell, kWhiteCell, 376, 136, 24, 24);
+    DrawFontString(RectF{409, 143, 15, 9}, kWhite, "NEXT", false, 2);
+  }
+  DrawFooter(last, 168);
+  DrawMarks();
+}
+
+// The titles sit top left, the footer top right, the lines below.
 void DrawKeyPage() {
   MenuText("MANUAL", 9, 12, 28, 15, kWhite, 3);
   MenuText("KEY", 197, 16, 15, 9, kYellow, 2);
-  DrawFontString(RectF{409, 15, 15, 9}, kWhite, "EXIT", false, 2);
+  DrawFooter(true, 8);
   for (int i = 0; i < int(std::size(kKeyLines)); ++i) DrawKanjiTextIcons(kKeyLines[i], 8, 56.0f + 16.0f * float(i), 16, 16, 1);
 }
 

@@ -507,6 +507,9 @@ TEST(Headless, ManualRulePages) {
     EXPECT_GT(Count(page, 303, 7, 480, 22, White), 30) << "MANUAL";
     EXPECT_GT(Count(page, 312, 35, 460, 45, [](const unsigned char* p) { return Near(p, 207, 207, 64); }), 8) << "OPERATION";
     EXPECT_EQ(Lit(page, 405, 140, 480, 155) > 20, shot == kOperationDoneShot) << "NEXT once finished";
+    EXPECT_GT(Lit(page, 409, 175, 480, 184), 10) << "EXIT";
+    const int keys = Count(page, 40, 48, 88, 96, [](const unsigned char* p) { return !Near(p, 25, 25, 51); });
+    EXPECT_EQ(keys > 1000, shot == kOperationShot) << "the direction keys until the page finishes: " << keys;
   }
   EXPECT_GT(Count(ReadPng(run.Shot(kOperationShot)), 204, 220, 470, 260, White), 100) << "the first explanation";
   EXPECT_GT(Count(ReadPng(run.Shot(kOperationShot)), 0, 0, 480, 272,
