@@ -74,14 +74,19 @@ struct PageMark {
 };
 constexpr std::uint32_t kPadRightDown = kPadRight | kPadDown;
 
-// A RULE page: its file in the manual's archive, the walker's start cell, the frames its dice
-// list is put on, its timeline, the frame CIRCLE is taken from, how long the script and the
-// counter run, and where its name is drawn. CIRCLE on the last page returns to the list; on the
-// others the next page follows.
+// What follows a part: the next page kind, the page's next part, or the page's list.
+enum class Next { Page, Part, List };
+
+// A part of a page with a walker: its kind and part, its file in the manual's archive, the
+// walker's start cell, where it starts in the script and the dice list, the frames its dice are put
+// on, its timeline, the frame it finishes on, how long the script and the counter run, where its
+// name is drawn and what follows it. A finished part waits for CIRCLE unless it ends by itself.
 struct RulePage {
+  int kind, part;
   const char* name;
   const char* file;
   int cellX, cellY;
+  int scriptStart, diceStart;
   std::vector<int> diceFrames;
   std::vector<PageEvent> events;
   std::vector<PageMark> marks;
@@ -89,21 +94,23 @@ struct RulePage {
   float nameX;
   const char* line1;  // the first explanation (Shift-JIS)
   const char* line2;
+  Next next;
+  bool endsItself;
 };
 const RulePage kRulePages[] = {
-    {"OPERATION", "operation.txt", 3, 3, {1200, 1800, 1820, 1840, 1860, 1880},
+    {0, 0, "OPERATION", "operation.txt", 3, 3, 0, 0, {1200, 1800, 1820, 1840, 1860, 1880},
      {{Event::PadCleared, 0, 0, kPadRightDown}, {Event::Motion, 50, 50, 20, 45}, {Event::PadCleared, 250, 260, 0x200}},
      {{2, 84, 24, 801, 1099}},
      2400, 2400, 2400, 312,
-     "\x83L\x83\x8d\x82\xcd\x95\xfb\x8c\xfc\x83L\x81[\x82\xc5\x91\x80\x8d\xec\x82\xb5\x82\xdc\x82\xb7", ""},
-    {"SCORE", "score.txt", 3, 3,
+     "\x83L\x83\x8d\x82\xcd\x95\xfb\x8c\xfc\x83L\x81[\x82\xc5\x91\x80\x8d\xec\x82\xb5\x82\xdc\x82\xb7", "", Next::Page, false},
+    {1, 0, "SCORE", "score.txt", 3, 3, 0, 0,
      {100, 200, 300, 1600, 1620, 1640, 1660, 2600, 2620, 2640, 2660, 2680, 3400, 3410, 3420, 3430, 3440, 3450},
      {{Event::ScoreReset, 1700, 1700}, {Event::ScoreReset, 2700, 2700}, {Event::ScoreReset, 3500, 3500}},
      {{0, 2, 184, 1201, 1499}, {0, 2, 184, 2001, 2399}, {0, 2, 184, 3001, 3499}},
      3600, 3600, 3600, 344,
      "\x83_\x83" "C\x83X\x82\xcd\x93\xaf\x82\xb6\x96\xda\x82\xf0\x8f" "c\x89\xa1\x82\xc9\x96\xda\x82\xcc\x90\x94\x88\xc8\x8f\xe3",
-     "\x82\xc2\x82\xc8\x82\xb0\x82\xe9\x82\xc6\x8f\xc1\x82\xa6\x82\xdc\x82\xb7"},
-    {"GROUND", "ground.txt", 0, 1,
+     "\x82\xc2\x82\xc8\x82\xb0\x82\xe9\x82\xc6\x8f\xc1\x82\xa6\x82\xdc\x82\xb7", Next::Page, false},
+    {2, 0, "GROUND", "ground.txt", 0, 1, 0, 0,
      {0, 10, 20, 30, 40, 50, 60, 70, 80, 1200, 1210, 1220, 2000, 2400, 3560, 3900, 4000},
      {{Event::Pad, 20, 20, kPadRight},
       {Event::Pad, 1417, 1431, kPadLeft},
@@ -116,8 +123,8 @@ const RulePage kRulePages[] = {
      {{2, 84, 24, 2821, 3019}, {3, 268, 155, 3061, 3559}},
      5400, 5400, 5400, 336,
      "\x82\xc2\x82\xc8\x82\xaa\x82\xc1\x82\xbd\x83_\x83" "C\x83X\x82\xcd",
-     "\x82\xc7\x82\xf1\x82\xc7\x82\xf1\x92\xbe\x82\xf1\x82\xc5\x82\xa2\x82\xad\x82\xcc\x82\xc5\x81" "A"},
-    {"CHAIN", "chain.txt", 5, 3, {50, 150, 200, 250, 300, 350, 3000, 3020, 3040, 3060, 3080, 3470, 3500},
+     "\x82\xc7\x82\xf1\x82\xc7\x82\xf1\x92\xbe\x82\xf1\x82\xc5\x82\xa2\x82\xad\x82\xcc\x82\xc5\x81" "A", Next::Page, false},
+    {3, 0, "CHAIN", "chain.txt", 5, 3, 0, 0, {50, 150, 200, 250, 300, 350, 3000, 3020, 3040, 3060, 3080, 3470, 3500},
      {{Event::Pad, 4110, 4110, kPadRightDown},
       {Event::Motion, 4120, 4120, 20, 60},
       {Event::Freeze, 851, 1399},
@@ -130,17 +137,28 @@ const RulePage kRulePages[] = {
       {1, 240, 92, 2101, 2399}},
      4200,
      4200, 4200, 348,
-     "\x82\xb1\x82\xb1\x82\xc5\x8f" "d\x97v\x82\xc8\x83\x8b\x81[\x83\x8b\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7", ""},
-    {"HAPPY ONE", "happyone.txt", 3, 3, {0, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500, 550},
+     "\x82\xb1\x82\xb1\x82\xc5\x8f" "d\x97v\x82\xc8\x83\x8b\x81[\x83\x8b\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7", "", Next::Page, false},
+    {4, 0, "HAPPY ONE", "happyone.txt", 3, 3, 0, 0, {0, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500, 550},
      {{Event::Pad, 1700, 1700, kPadRightDown},
       {Event::Motion, 1800, 1800, 20, 60},
       {Event::Motion, 2000, 2000, 20, 60},
       {Event::Motion, 2200, 2200, 20, 100}},
      {},
      2200, 2400,
-     2500, 312, "\x82P\x82\xcc\x96\xda\x82\xcd\x92P\x91\xcc\x82\xc5\x82\xcd\x8f\xc1\x82\xa6\x82\xdc\x82\xb9\x82\xf1", ""},
+     2500, 312, "\x82P\x82\xcc\x96\xda\x82\xcd\x92P\x91\xcc\x82\xc5\x82\xcd\x8f\xc1\x82\xa6\x82\xdc\x82\xb9\x82\xf1", "", Next::List, false},
+    {10, 0, "SLIDE", "slide.txt", 3, 1, 0, 0, {0, 1400, 1450, 3600, 3610, 3620},
+     {{Event::Pad, 1500, 1500, kPadLeft}},
+     {{0, 148, 172, 201, 599}, {0, 208, 164, 1901, 2499}, {0, 210, 196, 2601, 3199}, {0, 246, 180, 3801, 4199},
+      {0, 114, 166, 4201, 4499}},
+     5400, 5400, 5400, 313,
+     "\x82Q\x82\xcc\x96\xda\x82\xc9\x92\x8d\x96\xda\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2", "",
+     Next::Part, true},
+    {10, 1, "SLIDE", "slide.txt", 3, 3, 225, 6,
+     {0, 900, 910, 920, 1600, 1610, 1620, 1630, 2400, 2410, 2420, 2430, 2440, 2900, 2910, 2920, 2930, 2940},
+     {{Event::Pad, 0, 0, kPadRightDown}, {Event::Motion, 400, 400, 20, 60}},
+     {{0, 264, 166, 1201, 1499}, {2, 260, 170, 1801, 2099}, {0, 140, 144, 2401, 2599}},
+     3000, 3000, 3000, 313, "", "", Next::List, false},
 };
-constexpr int kRulePageCount = int(std::size(kRulePages));
 // The staff roll: its movie, played once with sound and shown.
 constexpr int kKindCredit = 13;
 const char kStaffRollMovie[] = "disc0:/PSP_GAME/USRDIR/dicer/pspdata/movie/dicer_stafroll.pmf";
@@ -165,9 +183,14 @@ const char kCircleEnds[] = "\x81i<I0>\x83{\x83^\x83\x93\x82\xc5\x8fI\x82\xed\x82
 ManualMenu& M() { return manualMenu; }
 ManualRun& R() { return manualRun; }
 int& Cursor() { return M().cursor[M().list]; }
-bool RulePageRuns() { return R().kind < kRulePageCount; }
+const RulePage* FindPage(int kind, int part) {
+  for (const RulePage& p : kRulePages)
+    if (p.kind == kind && p.part == part) return &p;
+  return nullptr;
+}
+bool RulePageRuns() { return FindPage(R().kind, R().part) != nullptr; }
 bool CreditRuns() { return R().kind == kKindCredit; }
-const RulePage& Page() { return kRulePages[RulePageRuns() ? R().kind : 0]; }
+const RulePage& Page() { return RulePageRuns() ? *FindPage(R().kind, R().part) : kRulePages[0]; }
 
 void ShowHelp() { MessageSet("", kHelp[M().list][Cursor()]); }
 void LogList() { platform::logf("dicer manual: list %d cursor %d", M().list, Cursor()); }
@@ -333,6 +356,8 @@ void StartCredit() {
 bool StartRulePage() {
   if (!LoadPageData()) return false;
   WalkerPlaceCell(0, Page().cellX, Page().cellY);
+  R().scriptIndex[0] = Page().scriptStart;
+  R().diceIndex = Page().diceStart;
   PuzzleSceneBuild(1);
   R().leadIn = kLeadInFrames;
   R().live = kLiveLeadIn;
@@ -375,8 +400,11 @@ void PlayStep() {
 
 void PutDice() {
   const std::vector<int>& frames = Page().diceFrames;
-  while (std::size_t(R().diceIndex) < frames.size() && std::size_t(R().diceIndex) < R().data.dice.size() &&
-         frames[std::size_t(R().diceIndex)] == R().frame) {
+  const auto due = [&] {
+    const std::size_t i = std::size_t(R().diceIndex - Page().diceStart);
+    return i < frames.size() && std::size_t(R().diceIndex) < R().data.dice.size() && frames[i] == R().frame;
+  };
+  while (due()) {
     const ManualDie& d = R().data.dice[std::size_t(R().diceIndex++)];
     DicePut(d.x, d.y, d.code, 0);
   }
@@ -397,18 +425,24 @@ void Fire(const PageEvent& e) {
   }
 }
 
-// After the end countdown the next RULE page starts, or (after the last) the list comes back.
+// After the end countdown the next page or part starts, or the list comes back; the list's cursor
+// follows an automatic advance to the next page.
 void PartEnded() {
   platform::logf("dicer manual: page %d part %d end %d", R().kind, R().part, R().frame);
-  if (R().kind + 1 < kRulePageCount) {
-    ++R().kind;
-    manualMenu.cursor[1] = R().kind;
-    R().part = 0;
-    gameState = kStateRoundStart;
-  } else {
+  const Next next = Page().next;
+  if (next == Next::List) {
     R().ended = true;
     gameState = kStateSubMenuEntry;
+    return;
   }
+  if (next == Next::Page) {
+    ++R().kind;
+    ++Cursor();
+    R().part = 0;
+  } else {
+    ++R().part;
+  }
+  gameState = kStateRoundStart;
 }
 
 void RunRulePage() {
@@ -417,8 +451,9 @@ void RunRulePage() {
     if (--run.endCountdown == 0) PartEnded();
     return;
   }
-  if (run.frame >= Page().finishFrame && (playerPads[0].pressed & kPadCircle)) {
-    sePlay(0);
+  const bool byItself = Page().endsItself && run.frame >= Page().finishFrame;
+  if (byItself || (run.frame >= Page().finishFrame && (playerPads[0].pressed & kPadCircle))) {
+    if (!byItself) sePlay(0);
     run.endCountdown = kEndFrames;
     sceneMask = 0;
     return;
@@ -529,7 +564,7 @@ void DrawFooter(bool withCircle, float top) {
 
 void DrawTexts() {
   DrawBlueWindow(RectF{200, 208, 272, 56}, 9);
-  const bool last = R().finished && R().kind + 1 == kRulePageCount;
+  const bool last = R().finished && Page().next == Next::List;
   if (last) DrawKanjiLinesLower("", kCircleEnds);
   else if (R().frame < kTextFrames) DrawKanjiLinesLower(Page().line1, Page().line2);
   if (!R().finished) DrawPadKeys();
@@ -575,7 +610,7 @@ void Exit() {
 int ManualPageKind(int list, int cursor) {
   if (list < 1 || list >= kManualLists || cursor < 0 || cursor >= kExitRow[list]) return -1;
   const int kind = kKindBase[list] + cursor;
-  return kind < kRulePageCount || kind == kKindKey ? kind : -1;
+  return FindPage(kind, 0) != nullptr || kind == kKindKey ? kind : -1;
 }
 
 void MNinitMode() {

@@ -249,3 +249,31 @@ TEST_F(ManualPage, KeyTakesCircleFromFrameSix) {
     EXPECT_EQ(Cues(0), 1);
   });
 }
+
+// SLIDE's first part ends by itself at frame 5400 and its second starts where the first left the
+// script and the dice list (code 225, die 6); from the second's end CIRCLE goes back to the list.
+TEST_F(ManualPage, SlidePassesToItsSecondPartByItself) {
+  OnManual([] {
+    testing::internal::CaptureStderr();
+    Start(10);
+    Frames(29 + 5400);
+    EXPECT_EQ(manualRun.part, 0);
+    EXPECT_EQ(manualRun.scriptIndex[0], 225) << "5400 frames read 225 codes";
+    EXPECT_EQ(manualRun.diceIndex, 6);
+    Frames(4);  // the end countdown, the next part's start
+    EXPECT_EQ(manualRun.part, 1);
+    EXPECT_EQ(manualRun.scriptIndex[0], 225);
+    EXPECT_EQ(manualRun.diceIndex, 6);
+    Frames(29 + 3001);
+    EXPECT_TRUE(manualRun.finished);
+    EXPECT_EQ(manualRun.diceIndex, 24);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("calcSCRIPT end!!"), std::string::npos) << "no part reads past its own codes";
+    EXPECT_EQ(Cues(0), 0) << "the first part ended without CIRCLE";
+    Frame(kPadCircle);
+    Frames(3);  // the end countdown, the list's return
+    EXPECT_TRUE(manualRun.ended);
+    EXPECT_EQ(gameState, kStateSubMenu);
+    EXPECT_EQ(Cues(0), 1);
+  });
+}
