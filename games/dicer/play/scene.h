@@ -1,7 +1,7 @@
 // The dice field's 3D scene: every model object of the field lives in a fixed slot, is made when
 // its mode is entered, placed each frame from the dice and walker records (the rules never touch
 // a model) and released when the mode is left. Copies share their model's data, so each file is
-// read once per mode. Only PUZZLE's field is made here so far; the other kinds load nothing.
+// read once per mode. Only PUZZLE's and the manual's fields are made here so far; the other kinds load nothing.
 #pragma once
 
 #include "games/dicer/play/scene_names.h"
