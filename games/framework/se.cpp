@@ -137,7 +137,9 @@ constexpr std::int32_t kSparkTimes[kFwSparkFrames + 1] = {0, 1, 2, 3, 4, 5, 6, 7
 }  // namespace
 
 void showHitSpark(const float position[3], const FwSparkStyle& style) {
+  fwLog("pt_chk1 %d\n", gSpark != nullptr ? 1 : 0);  // 1: a spark still lives, this request is dropped
   if (gSpark != nullptr || fwWorld == nullptr) return;
+  fwLog("pt_chk2 %d\n", position[2] > 0 ? 1 : 0);  // the table side that picks the spark's lean
   if (kitSheet == nullptr || kitSheet->count < kFwSparkFirstPicture + kFwSparkFrames) {
     fwLog("showHitSpark: the picture list has no spark frames\n");
     return;

@@ -7,6 +7,8 @@
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
+#include "games/krakel/npc/npc.h"
+#include "games/krakel/save/kra_mc.h"
 #include "platform/io/loadexec.h"
 #include "platform/kernel/log.h"
 #include "sound/engine/vxsoundpsp.h"
@@ -67,11 +69,13 @@ int GetLaunchMode() { return gLaunchMode; }
 int KrakelAppMain(int argc, char** argv) {
   vlibInitialize();
   InitializeGameData();
+  KraSaveInstallBattleHook();
   gLaunchMode = LaunchModeOf(argc >= 1 ? argv[0] : nullptr);
   platform::logf("krakel: launch mode %d", GetLaunchMode());
   vlibSetDataDir(kDataDir);
   const vlibDataHandle loading = LoadArchive("loading.arc");
   vlibSoundSetWaveDir(kSoundDir);
+  BtlNpcInstall();
   const int result = KraMenuTest();
   vlibDataUnload(loading);
   if (result == kMenuToViewer) {

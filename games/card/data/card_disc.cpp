@@ -213,10 +213,8 @@ void WriteModels(const std::filesystem::path& dir) {
 // ---- Sounds -------------------------------------------------------------------------------------
 
 Bytes Tune(double base) {
-  const double steps[4] = {1.0, 1.25, 1.5, 1.25};
-  std::vector<std::int16_t> pcm;
-  for (int k = 0; k < 4; ++k) tnxd::addTone(pcm, k * tnxd::kToneRate / 2, tnxd::kToneRate / 2, base * steps[k], 4000, 0.0);
-  return tnxd::writeToneBank(pcm, true);
+  const double notes[4] = {base, base * 1.25, base * 1.5, base * 1.25};
+  return tools::fwsheet::writeTune(notes);
 }
 
 void WriteSounds(const std::filesystem::path& dir) {

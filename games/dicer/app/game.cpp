@@ -19,6 +19,7 @@
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/modes/title_mode.h"
 #include "games/dicer/modes/menu_mode.h"
+#include "games/dicer/modes/trial_mode.h"
 #include "games/dicer/screens/standins.h"
 #include "engine/system/vlibdebug.h"
 #include "platform/kernel/log.h"
@@ -235,6 +236,7 @@ void GameBootInit() {
   ManualReset();
   PZreset(std::uint32_t(daySeed));
   SEresetSubMenu();
+  TRreset();
   SaveBlockSnapshot();
   playState = kPlayMenus;
   gameState = kStateIdle;

@@ -14,6 +14,7 @@
 #include "games/dicer/app/services.h"
 #include "games/dicer/play/scene.h"
 #include "games/dicer/screens/sheets.h"
+#include "games/dicer/manual/manual_mode.h"
 #include "games/dicer/modes/title_mode.h"
 #include "games/dicer/modes/menu_mode.h"
 #include "games/dicer/modes/option_mode.h"

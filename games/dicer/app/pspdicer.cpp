@@ -21,6 +21,7 @@
 #include "games/dicer/net/link.h"
 #include "games/dicer/play/camera.h"
 #include "games/dicer/play/effects.h"
+#include "games/dicer/play/end_effects.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/play/scene.h"
 #include "games/dicer/save/dicer_mc.h"
@@ -125,6 +126,12 @@ void ConnectPlayServices() {
   fieldHooks.sparkStart = [](const float* position, int delay) { CellSparkStart(position, delay); };
   fieldHooks.smokeStart = [](int die) { SmokeEffectStart(die); };
   fieldHooks.happyEffectStart = [](int die) { HappyOneEffectStart(DieRecord(die).position); };
+  endHooks.endEffect = EndEffectStart;
+  endEffectOutput.draw = [](int cell, const float* colour, float x, float y, float w, float h, float scale, float angle) {
+    vlibPictureSheet::DrawCellScaledBack(commonSheets[2], cell, colour, x, y, w, h, scale, angle);
+  };
+  endEffectOutput.random = [](int n) { return int(vlibRand(n)); };
+  endEffectOutput.cue = [](int cue) { sePlay(cue); };
   SceneConnectEffects();
   CellEffectReset();
   SmokeEffectReset();

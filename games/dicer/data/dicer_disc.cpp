@@ -1,9 +1,10 @@
 // Writes the dice puzzle's demo disc data into its pspdata folder: the mode archives (a labelled
-// placeholder entry each, and PUZZLE's field models from dicer_models.cpp), a TNXD bank per sound
-// cue and per tune, the opening movie, and the GIM pictures of the picture sheets, painted from
-// the game's own sheet tables; with "save" it writes the save dialog's pictures as a C++ source instead.
+// placeholder entry each, PUZZLE's field models from dicer_models.cpp, the manual's page files), a
+// TNXD bank per sound cue and per tune, the opening movie and the staff roll, and the GIM pictures
+// of the picture sheets, painted from the game's own sheet tables; with "save" it writes the save dialog's pictures as a C++ source instead.
 //   dicer_disc FONT.ttf PSPDATA_DIR
 //   dicer_disc save FONT.ttf OUTPUT.cpp
+//   dicer_disc manual DIR (the manual's page files alone)
 // Cue n is a 0.1 s tone at 300 + 40 n Hz, so a recording tells the cues apart; tune n is a
 // looping arpeggio of four quarter-second notes in its own key. The movie shows "DICER OPENING" on
 // green with a bar that grows with the picture number, over a soft chord. Sheet cells are labelled
@@ -20,6 +21,7 @@
 
 #include "games/dicer/app/se_table.h"
 #include "games/dicer/data/dicer_models.h"
+#include "games/dicer/manual/page_texts.h"
 #include "games/dicer/screens/sheet_tables.h"
 #include "tools/archive_writer.h"
 #include "tools/movie/movie_writer.h"
@@ -34,6 +36,7 @@ using tools::pictures::Rgba;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = tnxd::kToneRate;
+constexpr int kStaffRollPictures = 300;  // pictures: ten seconds
 
 using Pcm = std::vector<std::int16_t>;
 
@@ -337,30 +340,49 @@ bool WriteSheetPictures(const std::string& dir) {
   return ok;
 }
 
+tools::ArchiveFile ManualPageFile(const ManualPageText& page) {
+  const std::string text = page.text;
+  return {page.file, {text.begin(), text.end()}, false};
+}
+
+// The manual's page files alone, as the fuzzing of their reader starts from them.
+int WriteManualPages(const std::string& dir) {
+  bool ok = true;
+  for (const ManualPageText& page : kManualPageTexts) ok &= WriteFile(dir + "/" + page.file, ManualPageFile(page).data);
+  return ok ? 0 : 1;
+}
+
 int WriteDisc(const std::string& dir) {
   bool ok = WriteSheetPictures(dir);
   for (const char* name : kArchives) {
     const std::string label = std::string("dicer placeholder: ") + name;
     std::vector<tools::ArchiveFile> files{{"placeholder.txt", {label.begin(), label.end()}, false}};
-    if (std::string(name) == "puzzlepsp.arc")
+    // TRIAL's first part and the manual carry the same field models as PUZZLE until their own
+    // walkers exist.
+    if (std::string(name) == "puzzlepsp.arc" || std::string(name) == "trial0psp.arc" ||
+        std::string(name) == "manualpsp.arc")
       for (tools::ArchiveFile& f : PuzzleArchiveModels()) files.push_back(std::move(f));
     if (std::string(name) == "menupsp.arc")
       for (tools::ArchiveFile& f : MenuArchiveModels()) files.push_back(std::move(f));
+    if (std::string(name) == "manualpsp.arc")
+      for (const ManualPageText& page : kManualPageTexts) files.push_back(ManualPageFile(page));
     ok &= WriteFile(dir + "/" + name, tools::writeArchive(std::move(files)));
   }
   for (int n = 0; n < kCueCount; ++n) ok &= WriteFile(dir + "/" + kCueBanks[n].bank + ".tnd", tnxd::writeToneBank(Cue(n), false));
   for (int n = 0; n < kTuneCount; ++n) ok &= WriteFile(dir + "/" + kTuneBanks[n] + ".tnd", tnxd::writeToneBank(Tune(n), true));
   ok &= WriteFile(dir + "/movie/dicer_opening.pmf", Movie("DICER OPENING", 480, 272, 90, true));
+  ok &= WriteFile(dir + "/movie/dicer_stafroll.pmf", Movie("DICER STAFF ROLL", 480, 272, kStaffRollPictures, true));
   return ok ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "manual") return WriteManualPages(argv[2]);
   if (argc == 4 && std::string(argv[1]) == "save" && tools::pictures::OpenFont(argv[2]))
     return WriteSavePictures(argv[3]);
   if (argc != 3 || !tools::pictures::OpenFont(argv[1])) {
-    std::fprintf(stderr, "usage: dicer_disc FONT.ttf PSPDATA_DIR | save FONT.ttf OUTPUT.cpp\n");
+    std::fprintf(stderr, "usage: dicer_disc FONT.ttf PSPDATA_DIR | save FONT.ttf OUTPUT.cpp | manual DIR\n");
     return 2;
   }
   return WriteDisc(argv[2]);

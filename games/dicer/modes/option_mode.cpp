@@ -129,18 +129,6 @@ void PageOne(std::uint32_t pressed) {
   else if (pressed & kPadCross) sePlay(1), PageChange(0, 0);
 }
 
-// Preset 0 pulsing for what is current, else a dimmed preset.
-ColorF Choice(bool current, int otherPreset) {
-  ColorF c;
-  if (current) ColorSetPreset(c, 0, true, 1, 1);
-  else ColorSetPreset(c, otherPreset, false, 0.875f, 1);
-  return c;
-}
-
-void Text(const char* text, float x, float y, float w, float h, const ColorF& c, float spacing) {
-  DrawFontString(RectF{x, y, w, h}, c, text, true, spacing);
-}
-
 void DrawRows(const float o[4]) {
   const int page = S().page;
   for (int i = 0; i < kRows[page]; ++i) {
@@ -148,12 +136,12 @@ void DrawRows(const float o[4]) {
     const float x = o[i] - (current ? 16 : 0), y = kRowY[page][i];
     DrawWindowFrame(RectF{42 + x, y, 400, kRowHeight[page][i]}, ColorF{0.8125f, 0.8125f, 0.8125f, 1}, 8);
     const float w = std::strlen(kRowNames[page][i]) >= 17 ? 15 : 17;
-    Text(kRowNames[page][i], 51 + x, y + 8, w, 12, Choice(current, 7), 2);
+    MenuText(kRowNames[page][i], 51 + x, y + 8, w, 12, MenuChoiceColour(current, 7), 2);
   }
 }
 
 void DrawGauge(const char* label, int volume, bool edited, float x, float y) {
-  Text(label, 168 + x, y - 6, 16, 12, Choice(edited, 7), 2);
+  MenuText(label, 168 + x, y - 6, 16, 12, MenuChoiceColour(edited, 7), 2);
   const int filled = volume / kVolumeStep;  // the gauge holds ten marks whatever a stored volume says
   for (int k = 0; k < kVolumeMax / kVolumeStep; ++k) {
     const float mx = 232 + x + 18.0f * float(k);
@@ -176,8 +164,8 @@ void DrawAutoSave(float o2) {
   const float b = on ? 0 : 78;
   DrawWindowFrame(RectF{274 + b + x, 116, 60, 18}, ColorF{0, 0, 0, 1}, 4);
   DrawWindowFrame(RectF{276 + b + x, 118, 56, 14}, ColorF{0.8125f, 0.8125f, 0.8125f, 1}, 4);
-  Text("ON", 288 + x, 120, 16, 10, Choice(editing && on, 7), 2);
-  Text("OFF", 358 + x, 120, 16, 10, Choice(editing && !on, 7), 2);
+  MenuText("ON", 288 + x, 120, 16, 10, MenuChoiceColour(editing && on, 7), 2);
+  MenuText("OFF", 358 + x, 120, 16, 10, MenuChoiceColour(editing && !on, 7), 2);
 }
 
 void DrawPanel(int v) {
@@ -186,9 +174,9 @@ void DrawPanel(int v) {
   for (int i = 0; i < kRows[S().page]; ++i)
     if (v == 5 * (i + 1)) sePlay(70);
   const ColorF white{1, 1, 1, 1};
-  if (S().page == 0) Text("OPTION", 303, 7 - o[3], 28, 15, white, 3);
-  else Text("<MEMORY STICK>", 16, 22 - o[3], 21, 13, white, 1);
-  Text("EXIT", 51, 227 + o[3], 14, 10, Choice(Cursor() == ExitRow(), 5), 2);
+  if (S().page == 0) MenuText("OPTION", 303, 7 - o[3], 28, 15, white, 3);
+  else MenuText("<MEMORY STICK>", 16, 22 - o[3], 21, 13, white, 1);
+  MenuText("EXIT", 51, 227 + o[3], 14, 10, MenuChoiceColour(Cursor() == ExitRow(), 5), 2);
   DrawMarkCell(400 + o[3], 192, 56);
   DrawRows(o);
   if (S().page == 0) DrawSound(o[1]);
@@ -199,6 +187,17 @@ void DrawPanel(int v) {
 int EngineVolume(int volume) { return std::clamp(volume, 0, kVolumeMax) * kEngineVolumeMax / kVolumeMax; }
 
 }  // namespace
+
+ColorF MenuChoiceColour(bool current, int otherPreset) {
+  ColorF c;
+  if (current) ColorSetPreset(c, 0, true, 1, 1);
+  else ColorSetPreset(c, otherPreset, false, 0.875f, 1);
+  return c;
+}
+
+void MenuText(const char* text, float x, float y, float w, float h, const ColorF& c, float spacing) {
+  DrawFontString(RectF{x, y, w, h}, c, text, true, spacing);
+}
 
 void SeVolumeApply() {
   const int v = EngineVolume(optionRecord.seVolume);
@@ -213,11 +212,13 @@ void BgmVolumeApply() {
   platform::logf("dicer: bgm volume %d", v);
 }
 
+float OptionSlideOffset(int v, int row) {
+  const int k = v - 5 * row;
+  return k < 0 ? kSlide[0] : k < kSlideSteps ? kSlide[k] : 0.0f;
+}
+
 void OptionSlideOffsets(int v, float out[4]) {
-  for (int i = 0; i < 4; ++i) {
-    const int k = v - 5 * i;
-    out[i] = k < 0 ? kSlide[0] : k < kSlideSteps ? kSlide[k] : 0.0f;
-  }
+  for (int i = 0; i < 4; ++i) out[i] = OptionSlideOffset(v, i);
 }
 
 void OptionInitMode() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "games/dicer/app/modes.h"
+#include "games/dicer/screens/font.h"
 
 struct OptionState {
   int page;           // 0 or 1
@@ -28,3 +29,9 @@ void BgmVolumeApply();
 
 // The row offsets in pixels of rows 0 to 3 at slide value v.
 void OptionSlideOffsets(int v, float out[4]);
+// The sub-menus' row colour: preset 0 pulsing for what is current, else a dimmed preset.
+ColorF MenuChoiceColour(bool current, int otherPreset);
+// A sub-menu's outlined font text with cell size w x h.
+void MenuText(const char* text, float x, float y, float w, float h, const ColorF& c, float spacing);
+// The offset of one row (any row number: the MANUAL's lists have five).
+float OptionSlideOffset(int v, int row);

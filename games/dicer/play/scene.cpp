@@ -138,6 +138,9 @@ void PlayLooped(v3dModel* m, int motion, float blend) {
 
 // ---- PUZZLE's groups ----
 
+// PUZZLE and TRIAL share the field's models: dice, floor, one walker and the effects.
+bool FieldScene() { return modeKind == kModePuzzle || modeKind == kModeTrial || modeKind == kModeManual; }
+
 void DiceKindsLoad() {
   for (int k = 0; k < kDieKinds; ++k) {
     Load(scene.dieKinds[k], kDieKindFiles[k]);
@@ -405,7 +408,7 @@ void SceneReset() {
 
 void SceneLoad() {
   if (modeKind == kModeMenu) return MenuModelsLoad();
-  if (modeKind != kModePuzzle) return;
+  if (!FieldScene()) return;
   DiceKindsLoad();
   SmokeModelLoad();
   HappyOneModelsLoad();
@@ -415,7 +418,7 @@ void SceneLoad() {
 
 void SceneShow() {
   if (modeKind == kModeMenu) return MenuModelsShow();
-  if (modeKind != kModePuzzle) return;
+  if (!FieldScene()) return;
   FloorModelsShow();
   DiceKindsShow();
   PuzzleCharShow();
@@ -427,7 +430,7 @@ void SceneShow() {
 // The effect pools' copies go with them, through the pools' own two steps (hidden, then freed a
 // frame later), so that no slot outlives the scene it was made in.
 void SceneRelease() {
-  if (modeKind != kModePuzzle && modeKind != kModeMenu) return;
+  if (!FieldScene() && modeKind != kModeMenu) return;
   CellEffectReleaseAll();
   SmokeEffectReleaseAll();
   HappyOneEffectReleaseAll();
@@ -484,7 +487,9 @@ void FieldModelsDetach(int release) {
   if (release != 0) scene.dieModelCount = 0;
 }
 
-void PuzzleSceneBuild(int stage) {
+void PuzzleSceneBuild(int stage) { FieldSceneBuild((stage - 1) / 10 % 10); }
+
+void FieldSceneBuild(int floorLevel) {
   FieldModelsDetach(1);
   DiceModelsDetach(1);
   int tiles = 0;
@@ -495,7 +500,7 @@ void PuzzleSceneBuild(int stage) {
       p[0] = float(x) * kCellUnits + 500.0f, p[1] = 0.0f, p[2] = float(y) * kCellUnits + 500.0f, p[3] = 1.0f;
     }
   scene.floorTileCount = tiles;
-  DiceModelsLoad((stage - 1) / 10 % 10);
+  DiceModelsLoad(floorLevel);
   DiceModelsCreate(fieldContext.diceRecords);
 }
 

@@ -1,7 +1,7 @@
 // The dice field's 3D scene: every model object of the field lives in a fixed slot, is made when
 // its mode is entered, placed each frame from the dice and walker records (the rules never touch
 // a model) and released when the mode is left. Copies share their model's data, so each file is
-// read once per mode. Only PUZZLE's field is made here so far; the other kinds load nothing.
+// read once per mode. Only PUZZLE's and the manual's fields are made here so far; the other kinds load nothing.
 #pragma once
 
 #include "games/dicer/play/scene_names.h"
@@ -61,6 +61,8 @@ void DiceModelsDetach(int release);
 void FieldModelsDetach(int release);
 // PUZZLE's stage rebuilt in the scene: tiles from the field's floor cells, dice from the records.
 void PuzzleSceneBuild(int stage);
+// The field's floor tiles and die models from the cells and records, with a floor level's tile.
+void FieldSceneBuild(int floorLevel);
 
 // The per-frame scene step's parts.
 void FloorTilesPlace();

@@ -1,5 +1,5 @@
-// Stand-ins for the dice puzzle's manual and for the modes still to come. The start routines fill
-// their records as the mode table says.
+// Stand-ins for the modes still to come, and the manual's demonstration word. The start routines
+// fill their records as the mode table says.
 #include "games/dicer/screens/standins.h"
 
 #include "games/dicer/app/game.h"
@@ -46,10 +46,8 @@ void EmptyMode(int kind) {
 
 void ManualReset() { manualDemoKind = 0; }
 
-void TRinitMode() { LaterMode(kModeTrial, 7, 7, 2, 52, 23, 0); }
 void BTinitSubMenu() { LaterMode(kModeBattle, 8, 8, 2, 67, 25, 1); }
 void WRinitMode() { LaterMode(kModeWars, 10, 10, 5, 100, 50, 2); }
-void MNinitMode() { LaterMode(kModeManual, 7, 7, 2, 51, 0, 0); }
 void HSinitMode() { LaterMode(kModeSearch, 7, 7, 1, 1, 0, 0); }
 void ExitInitMode() { EmptyMode(kModeExit); }
 void SiteInitMode() { EmptyMode(kModeSite); }

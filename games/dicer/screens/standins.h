@@ -1,5 +1,5 @@
-// Stand-ins for the dice puzzle's manual (the real screens replace this file) and for the modes
-// still to come: the start routines fill their records.
+// Stand-ins for the modes still to come (the real screens replace this file), and the manual's
+// demonstration word: the start routines fill their records.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,6 @@ void PuzzleStageRebuild();
 extern int manualDemoKind;
 
 // Start routines.
-void MNinitMode();
 void ExitInitMode();
 void SiteInitMode();
 void TRinitMode();

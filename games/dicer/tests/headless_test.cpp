@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "games/dicer/tests/puzzle_script.h"
+#include "games/dicer/tests/trial_script.h"
 #include "tools/archive_writer.h"
 #include "tools/headless/headless_run.h"
 
@@ -42,17 +44,20 @@ struct DicerRun : ModuleRun {
   }
 };
 
-// The mode lines of a log, in order.
-std::vector<std::string> ModeLines(const std::string& log) {
+// The lines of a log that start with `prefix`, in order.
+std::vector<std::string> LinesOf(const std::string& log, const std::string& prefix) {
   std::vector<std::string> lines;
   std::size_t at = 0;
-  while ((at = log.find("dicer: mode ", at)) != std::string::npos) {
+  while ((at = log.find(prefix, at)) != std::string::npos) {
     const std::size_t end = log.find('\n', at);
     lines.push_back(log.substr(at, end - at));
     at = end;
   }
   return lines;
 }
+
+// The mode lines of a log, in order.
+std::vector<std::string> ModeLines(const std::string& log) { return LinesOf(log, "dicer: mode "); }
 
 bool Near(const unsigned char* p, int r, int g, int b) {
   return std::abs(p[0] - r) <= 3 && std::abs(p[1] - g) <= 3 && std::abs(p[2] - b) <= 3;
@@ -445,4 +450,219 @@ TEST(Headless, MainMenuRoundTrip) {
   DicerRun again("menu_again");
   again.Start(kMenuRoundTrip, 1200, kMenuShots, "RETURN");
   for (int shot : kMenuShots) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
+}
+
+// Vertical blanks: the TRIAL menu with LIMITED chosen, the ready fade, play.
+constexpr int kTrialMenuShot = 1230, kTrialReadyShot = 1300, kTrialPlayShot = 2940;
+
+// Each link line's points are what the rules give (face x count x chain, or the Happy One's count)
+// and its score the sum of all points so far.
+void ExpectLinksAddUp(const std::string& log) {
+  int sum = 0;
+  for (const std::string& line : LinesWith(log, "dicer: trial link ")) {
+    int player, face, count, chain, points, score;
+    ASSERT_EQ(std::sscanf(line.c_str(), "dicer: trial link player %d face %d count %d chain %d points %d score %d", &player,
+                          &face, &count, &chain, &points, &score),
+              6)
+        << line;
+    EXPECT_EQ(points, face == 1 ? count : face * count * chain) << line;
+    sum += points;
+    EXPECT_EQ(score, sum) << line;
+  }
+}
+
+// A LIMITED round from the main menu: the TRIAL menu, the round's start line, the walk's links,
+// and the screens of the menu, the ready fade and play with the HUD.
+TEST(Headless, TrialLimitedStart) {
+  DicerRun run("trial");
+  const std::vector<int> shots = {kTrialMenuShot, kTrialReadyShot, kTrialPlayShot};
+  const std::string log = run.Start(dicer_test::TrialLimitedScript(), dicer_test::kTrialFrames, shots, "RETURN");
+  EXPECT_EQ(ModeLines(log), (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
+                                                       "dicer: mode 1 netRole 0"}))
+      << log;
+  const std::vector<std::string> starts = LinesWith(log, "dicer: round mode 1 playKind 1 seed ");
+  ASSERT_EQ(starts.size(), 1u) << log;
+  EXPECT_FALSE(LinesWith(log, "dicer: trial link ").empty()) << "the walk links dice:\n" << log;
+  ExpectLinksAddUp(log);
+  EXPECT_TRUE(LinesWith(log, "dicer: trial end").empty()) << "the clock still runs";
+
+  const auto white = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+  const Image menu = ReadPng(run.Shot(kTrialMenuShot));
+  EXPECT_GT(Lit(menu, 320, 8, 440, 30), 60) << "the TRIAL caption";
+  EXPECT_GT(menu.At(380, 122)[0], 200) << "LIMITED's panel lit";
+  EXPECT_LT(menu.At(380, 70)[0], 190) << "STANDARD's panel not";
+  EXPECT_GT(Lit(menu, 8, 196, 80, 230), 20) << "the SPEED marks of the start confirmation";
+  const Image ready = ReadPng(run.Shot(kTrialReadyShot));
+  const Image play = ReadPng(run.Shot(kTrialPlayShot));
+  EXPECT_LT(Count(ready, 60, 50, 420, 272, white), 100) << "the ready fade still dark";
+  EXPECT_GT(Count(play, 60, 50, 420, 272, white), 5000) << "the dice field";
+  EXPECT_GT(Lit(play, 355, 10, 470, 45), 80) << "TIME and the clock";
+  EXPECT_GT(Lit(play, 14, 80, 130, 100), 40) << "CHAIN";
+}
+
+namespace {
+
+// From the title's menu (RETURN): SINGLE MODE, the main menu UP to MANUAL, CIRCLE; in the manual
+// RULE, OPERATION watched to its end, CIRCLE on to SCORE, CROSS after its lead-in back to the RULE
+// list, CROSS to the topics, CROSS to the main menu.
+constexpr char kManualRulePages[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "650-653 pad up\n"
+    "750-753 pad circle\n"
+    "1200-1203 pad circle\n"
+    "1400-1403 pad circle\n"
+    "3900-3903 pad circle\n"
+    "4000-4003 pad cross\n"
+    "4100-4103 pad cross\n"
+    "4400-4403 pad cross\n";
+constexpr int kManualRuleFrames = 4600;  // vertical blanks
+// Vertical blanks: the topic list, OPERATION playing, OPERATION finished.
+constexpr int kTopicShot = 1190, kOperationShot = 1700, kOperationDoneShot = 3880;
+const std::vector<int> kManualShots = {kTopicShot, kOperationShot, kOperationDoneShot};
+
+bool White(const unsigned char* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }
+
+// The trace lines of the manual, in order.
+std::vector<std::string> ManualLines(const std::string& log) { return LinesOf(log, "dicer manual: "); }
+
+}  // namespace
+
+TEST(Headless, ManualRulePages) {
+  DicerRun run("manual_rule");
+  const std::string log = run.Start(kManualRulePages, kManualRuleFrames, kManualShots, "RETURN");
+  EXPECT_EQ(ManualLines(log), (std::vector<std::string>{
+                                  "dicer manual: list 0 cursor 0",
+                                  "dicer manual: list 1 cursor 0",
+                                  "dicer manual: page 0 part 0 start",
+                                  "dicer manual: page 0 part 0 end 2400",
+                                  "dicer manual: page 1 part 0 start",
+                                  "dicer manual: page 1 part 0 end 67",
+                                  "dicer manual: list 1 cursor 1",
+                                  "dicer manual: list 0 cursor 0",
+                              }))
+      << log;
+  EXPECT_EQ(ModeLines(log), (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
+                                                       "dicer: mode 5 netRole 0", "dicer: mode 0 netRole 0"}));
+
+  const Image topics = ReadPng(run.Shot(kTopicShot));
+  EXPECT_GT(Count(topics, 303, 7, 480, 22, White), 30) << "MANUAL";
+  for (int row = 0; row < 5; ++row)  // each row's grey frame
+    EXPECT_GT(Count(topics, 60, 40 + 32 * row, 400, 64 + 32 * row, [](const unsigned char* p) { return Near(p, 207, 207, 207); }), 3000) << row;
+  for (int shot : {kOperationShot, kOperationDoneShot}) {
+    SCOPED_TRACE(shot);
+    const Image page = ReadPng(run.Shot(shot));
+    const unsigned char* window = page.At(204, 236);
+    EXPECT_TRUE(window[2] > 150 && window[2] > window[0] + 80 && window[2] > window[1] + 80) << "the blue text window";
+    EXPECT_GT(Count(page, 303, 7, 480, 22, White), 30) << "MANUAL";
+    EXPECT_GT(Count(page, 312, 35, 460, 45, [](const unsigned char* p) { return Near(p, 207, 207, 64); }), 8) << "OPERATION";
+    EXPECT_EQ(Lit(page, 405, 140, 480, 155) > 20, shot == kOperationDoneShot) << "NEXT once finished";
+    EXPECT_GT(Lit(page, 409, 175, 480, 184), 10) << "EXIT";
+    const int keys = Count(page, 40, 48, 88, 96, [](const unsigned char* p) { return !Near(p, 25, 25, 51); });
+    EXPECT_EQ(keys > 1000, shot == kOperationShot) << "the direction keys until the page finishes: " << keys;
+  }
+  EXPECT_GT(Count(ReadPng(run.Shot(kOperationShot)), 204, 220, 470, 260, White), 100) << "the first explanation";
+  EXPECT_GT(Count(ReadPng(run.Shot(kOperationShot)), 0, 0, 480, 272,
+                  [](const unsigned char* p) { return p[1] > 120 && p[0] < 100 && p[2] < 100; }),
+            5000)
+      << "the page's green field";
+
+  // The same input on the same clock draws the same screens (the repeat stops once the page plays).
+  DicerRun again("manual_rule_again");
+  again.Start(kManualRulePages, kOperationShot + 2, {kTopicShot, kOperationShot}, "RETURN");
+  for (int shot : {kTopicShot, kOperationShot}) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
+}
+
+namespace {
+
+// From the title's menu (RETURN) into the manual as above; TIPS, KEY; CIRCLE back to the TIPS
+// list, CROSS to the topics, CROSS to the main menu.
+constexpr char kManualTipsPages[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "650-653 pad up\n"
+    "750-753 pad circle\n"
+    "1200-1203 pad down\n"
+    "1220-1223 pad down\n"
+    "1240-1243 pad down\n"
+    "1300-1303 pad circle\n"
+    "1450-1453 pad down\n"
+    "1480-1483 pad circle\n"
+    "1600-1603 pad circle\n"
+    "1700-1703 pad cross\n"
+    "1850-1853 pad cross\n";
+constexpr int kManualTipsFrames = 1950;  // vertical blanks
+constexpr int kKeyShot = 1550;           // vertical blanks: the KEY page
+
+}  // namespace
+
+TEST(Headless, ManualTipsPages) {
+  DicerRun run("manual_tips");
+  const std::string log = run.Start(kManualTipsPages, kManualTipsFrames, {kKeyShot}, "RETURN");
+  EXPECT_EQ(ManualLines(log), (std::vector<std::string>{
+                                  "dicer manual: list 0 cursor 0",
+                                  "dicer manual: list 4 cursor 0",
+                                  "dicer manual: page 12 part 0 start",
+                                  "dicer manual: page 12 part 0 end 118",
+                                  "dicer manual: list 4 cursor 1",
+                                  "dicer manual: list 0 cursor 3",
+                              }))
+      << log;
+  EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0");
+
+  const Image key = ReadPng(run.Shot(kKeyShot));
+  EXPECT_GT(Count(key, 9, 12, 200, 27, White), 30) << "MANUAL top left";
+  EXPECT_GT(Count(key, 197, 16, 260, 25, [](const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] < 120; }), 8)
+      << "KEY in yellow";
+  EXPECT_GT(Lit(key, 409, 15, 480, 24), 20) << "EXIT";
+  for (int line = 0; line < 9; ++line)  // each line's words
+    EXPECT_GT(Count(key, 8, 56 + 16 * line, 470, 72 + 16 * line, White), 40) << line;
+  EXPECT_EQ(Lit(key, 0, 210, 480, 272), 0) << "below the lines nothing is drawn";
+}
+
+namespace {
+
+// From the title's menu (RETURN) into the manual as above; UP twice to CREDIT, CIRCLE: the staff
+// roll, CIRCLE again in its first frames, then CIRCLE to stop it; CIRCLE on CREDIT again, watched
+// to its end; CROSS to the main menu.
+constexpr char kManualCredit[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "650-653 pad up\n"
+    "750-753 pad circle\n"
+    "1200-1203 pad up\n"
+    "1230-1233 pad up\n"
+    "1300-1303 pad circle\n"
+    "1307-1308 pad circle\n"
+    "1500-1503 pad circle\n"
+    "1700-1703 pad circle\n"
+    "2500-2503 pad cross\n";
+constexpr int kManualCreditFrames = 2650;  // vertical blanks
+// Vertical blanks: the staff roll, 30 frames later.
+constexpr int kRollShot = 1400, kRollLaterShot = 1460;
+
+}  // namespace
+
+TEST(Headless, ManualCredit) {
+  DicerRun run("manual_credit");
+  const std::string log = run.Start(kManualCredit, kManualCreditFrames, {kRollShot, kRollLaterShot}, "RETURN");
+  const std::vector<std::string> lines = ManualLines(log);
+  ASSERT_EQ(lines.size(), 7u) << log;
+  EXPECT_EQ(lines[0], "dicer manual: list 0 cursor 0");
+  EXPECT_EQ(lines[1], "dicer manual: page 13 part 0 start");
+  EXPECT_EQ(lines[2].substr(0, 34), "dicer manual: page 13 part 0 end 9") << "stopped at about frame 100";
+  EXPECT_EQ(lines[3], "dicer manual: list 0 cursor 4") << "the cursor stays on CREDIT";
+  EXPECT_EQ(lines[4], "dicer manual: page 13 part 0 start");
+  EXPECT_EQ(lines[6], "dicer manual: list 0 cursor 4");
+  const int played = std::stoi(lines[5].substr(lines[5].rfind(' ') + 1));
+  EXPECT_GE(played, 280) << lines[5] << ": the whole movie";
+  EXPECT_LE(played, 320) << lines[5];
+  EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0");
+
+  const Image roll = ReadPng(run.Shot(kRollShot)), later = ReadPng(run.Shot(kRollLaterShot));
+  EXPECT_GT(Count(roll, 0, 0, 480, 272, [](const unsigned char* p) { return Near(p, 30, 130, 60); }), 100000)
+      << "the movie's picture";
+  EXPECT_EQ(Count(roll, 303, 7, 480, 22, White), Count(roll, 303, 30, 480, 45, White)) << "no MANUAL title";
+  EXPECT_NE(FileBytes(run.Shot(kRollShot)), FileBytes(run.Shot(kRollLaterShot))) << "the roll moves on";
+  EXPECT_GT(Lit(later, 16, 232, 480, 248), Lit(roll, 16, 232, 480, 248)) << "its bar grows";
 }

@@ -13,15 +13,17 @@
 
 namespace dicer_test {
 
-void PuzzleWorldOpen() {
+void PuzzleWorldOpen() { FieldWorldOpen("puzzlepsp.arc", kModePuzzle); }
+
+void FieldWorldOpen(const char* archive, int mode) {
   dicerWorld = new vlib::graphics::v3dWorld();
   kitSetWorld(dicerWorld);
   SceneLightsCreate();
   SceneReset();
   SceneConnectEffects();
   vlibSetDataDir(kDicerDataDir);
-  modeArchive = ArchiveLoadRetrying("puzzlepsp.arc", false, [] { LoadingFrame(0); });
-  modeKind = kModePuzzle;
+  modeArchive = ArchiveLoadRetrying(archive, false, [] { LoadingFrame(0); });
+  modeKind = mode;
   PlayerSlotsReset();
 }
 

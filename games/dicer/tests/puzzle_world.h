@@ -6,6 +6,8 @@
 namespace dicer_test {
 
 void PuzzleWorldOpen();
+// The same ground for another mode with a field, from its own archive.
+void FieldWorldOpen(const char* archive, int mode);
 void PuzzleWorldClose();
 
 }  // namespace dicer_test

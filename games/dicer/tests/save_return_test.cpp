@@ -10,6 +10,7 @@
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/tests/fixture.h"
 #include "games/dicer/tests/puzzle_script.h"
+#include "games/dicer/trial/replay.h"
 #include "tools/headless/headless_run.h"
 
 namespace fs = std::filesystem;
@@ -62,4 +63,42 @@ TEST(Headless, PuzzleResultSavedOnLeaving) {
   std::memcpy(stages, block.data() + kOptionOffset + 5 * 4, sizeof stages);
   EXPECT_EQ(stages[0], 2) << log;
   EXPECT_EQ(stages[1], 0);
+}
+
+// A replay saved in slot 2 (seed, LIMITED settings and a walk) is found by a later run: TRIAL,
+// REPLAY, slot 2 plays it back with its seed; CIRCLE skips it and the TRIAL menu opens on the list.
+TEST(Headless, TrialSavedReplayPlaysAndSkips) {
+  headless::ModuleRun run("dicer/src/dicer.qmx.prx", "trial_replay");
+  constexpr int kSeed = 2718;
+  int result = -1;
+  dicer_test::OnConsole(
+      [&] {
+        static ReplayRecording walk;
+        walk.seed = kSeed;
+        for (int f = 0; f < kSavedFrames; ++f) {
+          const int k = f % 60;
+          walk.tracks[0][f] = std::uint8_t(k < 15 ? 0x01 : k < 27 ? 0x02 : k < 45 ? 0x04 : 0x08);
+        }
+        ReplayHeader h;
+        h.seed = kSeed;
+        h.speedValue[0] = h.speedValue[1] = 124;
+        h.rule = kRuleLimited;
+        TrialSettingsPreset(h.settings, kRuleLimited, 1, 2);
+        h.settings.seed = kSeed;
+        ReplayBlockWrite(liveReplay, h, walk);
+        result = DicerStartSave(nullptr, 2, kSaveAutoSave);
+      },
+      (run.dir() / "ms").string());
+  ASSERT_EQ(result, 0);
+  const char kScript[] =
+      "300-303 pad circle\n650-653 pad left\n750-753 pad circle\n"
+      "1150-1153 pad down\n1200-1203 pad down\n1250-1253 pad down\n1300-1303 pad circle\n"
+      "1400-1403 pad down\n1450-1453 pad circle\n2200-2203 pad circle\n";
+  const std::string log = run.Start(kScript, 2450, {}, "RETURN");
+  EXPECT_NE(log.find("dicer: round mode 1 playKind 2 seed 2718"), std::string::npos) << log;
+  const std::size_t start = log.find("dicer: round mode 1 playKind 2");
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_NE(log.find("dicer: trial menu sub-screen 2", start), std::string::npos) << "back on the list:\n" << log;
+  EXPECT_EQ(log.find("dicer: trial result", start), std::string::npos) << "no result screen";
+  EXPECT_EQ(log.find("dicer: trial end", start), std::string::npos) << "skipped before its end";
 }

@@ -54,9 +54,10 @@ struct StageAssets {
   v3dLight* light;
   int banners[kBanners];  // texture indices, -1 none
   std::vector<v3dModel*> extras;  // the set-up's further models, shown or templates
+  std::vector<std::string> extraFiles;  // their files, in the same order
   std::vector<int> pictures;      // texture indices
 };
-StageAssets gAssets{{}, nullptr, {-1, -1, -1}, {}, {}};
+StageAssets gAssets{{}, nullptr, {-1, -1, -1}, {}, {}, {}};
 
 bool IsCustomForm(int chara) { return chara >= 5 && chara <= 9; }
 bool Versus(const BtlArcParty& p) { return p.mode == kBtlModeVersus; }
@@ -228,6 +229,7 @@ void LoadExtras(int gameType) {
       if (v3dWorld* world = BtlStageGetWorld()) world->AddFrame(model);
     }
     gAssets.extras.push_back(model);
+    gAssets.extraFiles.push_back(a.file);
   }
 }
 
@@ -456,6 +458,12 @@ int LoadStage(int gameType) {
   return 0;
 }
 
+v3dModel* BtlStageGetExtra(const std::string& file) {
+  for (std::size_t i = 0; i < gAssets.extraFiles.size(); ++i)
+    if (gAssets.extraFiles[i] == file) return gAssets.extras[i];
+  return nullptr;
+}
+
 void BtlStageAssetsRelease() {
   for (v3dModel*& model : gAssets.models) {
     if (model) vlibObjectRelease(model);
@@ -465,6 +473,7 @@ void BtlStageAssetsRelease() {
   gAssets.light = nullptr;
   for (v3dModel* model : gAssets.extras) vlibObjectRelease(model);
   gAssets.extras.clear();
+  gAssets.extraFiles.clear();
   for (int picture : gAssets.pictures) vlibTextureRegistryGet()->Release(picture);
   gAssets.pictures.clear();
   for (int& banner : gAssets.banners) {

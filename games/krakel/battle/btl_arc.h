@@ -71,6 +71,9 @@ int BtlStageGetBanner(int n);
 // A model from the data directory with its motions in slots 0, 1, ..., waited for a frame at a
 // time; null (logged) when its file is missing or damaged. A missing motion leaves its slot empty.
 vlib::graphics::v3dModel* BtlLoadModel(const char* file, const std::vector<std::string>& motions = {});
+// A model the stage set-up loaded beyond the stage's own (a template the battle objects copy),
+// by its file name; null when it is not loaded.
+vlib::graphics::v3dModel* BtlStageGetExtra(const std::string& file);
 // Releases what LoadStage loaded.
 void BtlStageAssetsRelease();
 

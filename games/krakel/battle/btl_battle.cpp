@@ -10,6 +10,7 @@
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
+#include "games/krakel/battle/btl_font.h"
 #include "games/krakel/battle/btl_bomb.h"
 #include "games/krakel/battle/btl_camera.h"
 #include "games/krakel/battle/btl_hooks.h"
@@ -550,6 +551,7 @@ void InstallStageSteps() {
   BtlItemInstall();
   BtlActionInstall();
   BtlCameraInstall();
+  BtlFontInstall();
   BtlPbInstall();
   BtlStageSteps steps = BtlStageGetSteps();
   steps.setupFrame = SetupFrame;

@@ -383,6 +383,7 @@ int StepObj(void* obj) {
 }
 
 void RemoveEffects() {
+  if (const auto messages = BtlGetLoopHooks().messageRemoveAll) messages();
   BtlBombAllKill();
   BtlFireAllKill();
 }

@@ -2,6 +2,7 @@
 #include "games/krakel/battle/btl_camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/graphics/v3dcamera.h"
 #include "games/krakel/battle/btl_chara.h"
@@ -181,6 +182,11 @@ int BtlCamera::Update() {
 }
 
 BtlCamera& BtlCameraGet() { return gCamera; }
+
+float BtlCameraTilt() {
+  const qmxVector& d = gCamera.direction;
+  return d.y == 0.0f && d.z == 0.0f ? 0.0f : std::atan2(d.y, std::hypot(d.x, d.z));
+}
 
 void BtlCameraSetMode(int steps) {
   gCamera.stepsPerCall = steps;

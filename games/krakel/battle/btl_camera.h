@@ -48,6 +48,8 @@ struct BtlCamera {
 };
 
 BtlCamera& BtlCameraGet();
+// The view's angle below the horizontal, radians (0 before the camera has a direction).
+float BtlCameraTilt();
 void BtlCameraSetMode(int steps);
 // Request 4 turns towards the end values 10 steps a call; a finished move back returns to follow.
 int BtlCameraUpdate(int request);

@@ -72,6 +72,11 @@ void ResetCache() {
 }
 
 bool Story() { return BtlSetupGetMode() != kBtlModeVersus; }
+// Versus stages (game types 21..35) seat the setup's slots at their corners in every mode.
+bool SeatsBySetup() {
+  const int type = BtlSetupGetGameType();
+  return !Story() || (type >= 21 && type <= 35);
+}
 
 // Player 0's row of the table: the hero 0..4, or its custom form 5..9; challenges use row 0.
 int HeroRow(int what) {
@@ -314,7 +319,7 @@ int BtlStageGetEnemy(int slot, int what) {
 
 int BtlGetStartCell(int slot) {
   const int type = BtlSetupGetGameType();
-  if (Story()) {
+  if (!SeatsBySetup()) {
     if (slot != 0) return BtlStageGetEnemy(slot, kEnemyCell);
     if (type == 8) return BtlPackCell(1, 3);
     if (type == kBossType || type == kIntroBossType) return BtlPackCell(7, 8);
@@ -337,7 +342,7 @@ int BtlCharaSetup(int slot) {
 }
 
 int BtlPlaceCharas() {
-  if (!Story()) {
+  if (SeatsBySetup()) {
     for (int slot = 0; slot < 5; ++slot)
       if (BtlSetupGetKind(slot) != 0 && BtlCharaSetup(slot)) return -1;
     return 0;

@@ -10,6 +10,7 @@ const BtlNpcHooks kIdle = {
 };
 
 BtlNpcHooks gHooks = kIdle;
+void (*gNotifyAct)(int slot, int act) = nullptr;
 
 }  // namespace
 
@@ -22,3 +23,7 @@ void BtlNpcSetHooks(const BtlNpcHooks* hooks) {
 std::uint16_t BtlNpcGetPad(int slot) { return gHooks.getPad(slot); }
 void BtlNpcSetParam(int slot, int disease) { gHooks.setParam(slot, disease); }
 void BtlNpcNotifyPb(int col, int row) { gHooks.notifyPb(col, row); }
+void BtlNpcSetActHook(void (*notifyAct)(int slot, int act)) { gNotifyAct = notifyAct; }
+void BtlNpcNotifyAct(int slot, int act) {
+  if (gNotifyAct) gNotifyAct(slot, act);
+}

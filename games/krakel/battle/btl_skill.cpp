@@ -8,6 +8,7 @@
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_dir.h"
+#include "games/krakel/battle/btl_font.h"
 #include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/btl_walk.h"
@@ -53,6 +54,7 @@ void PushSoft(SprObj* obj) {
   const int row = Wrap(Row(obj) + kBtlDirSteps[dir].row, BtlGetMapHeight());
   if (BtlSoftBlockKick(col, row, dir, obj->slot)) {
     BtlPlaySe(kSeSoftPush);
+    BtlFontEntry(col, row, kFontIdFlash, 1, 0);
     BtlCtrlMessage(obj, kMsgPush);
     BtlPlaySe(kSePushHit);
   }
@@ -86,7 +88,12 @@ void Jump(SprObj* obj, std::uint16_t word) {
   SprObjSetCounter(obj, 0, 45);
 }
 
+// The spray goes the way the character faces; character 23 sprays all four ways.
 void Spray(SprObj* obj, bool withMessage) {
+  if (obj->type == 23)
+    for (int dir = 0; dir < 4; ++dir) BtlFontEntry(obj->x, obj->y, kFontIdSpray, 1, dir);
+  else
+    BtlFontEntry(obj->x, obj->y, kFontIdSpray, 1, SprObjGetDir(obj));
   if (withMessage) BtlCtrlMessage(obj, kMsgSpray);
   Run(obj, kActSkill, 120);
   BtlPlaySe(kSeSpray);

@@ -5,6 +5,7 @@
 
 #include "engine/system/vlibdebug.h"
 #include "games/krakel/battle/btl_dir.h"
+#include "games/krakel/battle/btl_npc.h"
 #include "games/krakel/battle/field_map.h"
 #include "games/krakel/battle/player_status.h"
 
@@ -172,7 +173,9 @@ void SprObjSetKind(SprObj* obj, int kind) { if (obj) obj->kind = static_cast<std
 void SprObjSetAction(SprObj* obj, int action) {
   if (!obj) return;
   if (obj->action != action) obj->prevAction = obj->action;
+  const bool told = obj->action != action && obj->kind < kSprKindBomb;  // the computer players hear of it
   obj->action = static_cast<std::uint8_t>(action);
+  if (told) BtlNpcNotifyAct(obj->slot, action);
 }
 
 void SprObjSetMode(SprObj* obj, int mode) { if (obj) obj->mode = static_cast<std::int8_t>(mode); }

@@ -340,6 +340,33 @@ Bytes TurnMotion() {
   return motion.Write();
 }
 
+// A pop-up message's sign: an upright plate, its face towards the battle camera, showing the
+// message's number; the model stands it up from a flat plane.
+Bytes Sign(const std::string& stem) {
+  Model m;
+  const int face = m.AddMaterial(stem, {1, 1, 1, 1}, stem);
+  m.AddTexture(stem);
+  const int root = m.AddNode("root", -1, Translation(0, 0, 0));
+  const qmxtool::Mat4 upright = {-1, 0, 0, 0, 0, 0, -1, 0, 0, -1, 0, 0, 0, 0, 0, 1};
+  m.Attach(m.AddNode("sign", root, upright), m.AddPlane("sign", 240, 96, face));
+  return m.Write();
+}
+
+Bytes SignPicture(const std::string& stem) {
+  const int id = std::stoi(stem.substr(3)) + 2;
+  Canvas c(128, 64, Rgba8(ColourOf(stem, 0.7f)));
+  c.Outline(0, 0, 128, 64, 3, Rgba(255, 255, 255));
+  c.TextCentred(0, 0, 128, 64, 30, Rgba(255, 255, 255), "No." + std::to_string(id));
+  return c.Gim();
+}
+
+// The sign pops up: it grows to its size in a few frames.
+Bytes PopMotion() {
+  Motion motion(0.15f);
+  motion.AddTrack("root").Key(0, {0, 0, 0}, {0, 0, 0, 1}, {0.6f, 0.6f, 0.6f}).Key(0.15f, {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1});
+  return motion.Write();
+}
+
 std::vector<Member> AssetFiles() {
   std::vector<Member> out;
   std::set<std::string> seen;
@@ -353,9 +380,16 @@ std::vector<Member> AssetFiles() {
       for (int chara : {0, 5, 6, 7, 8, 9})
         for (const BtlStageAsset& a : BtlStageAssetsOf(t, mode, chara)) {
           const std::string dir = a.dir, file = a.file;
-          if (!a.name.empty()) add(dir + file, [name = a.name] { return Picture(name); });
-          else add(dir + file, [file] { return Box(file, {60, 40, 60}, -40, 0.8f); });
-          for (const std::string& m : a.motions) add(dir + m, TurnMotion);
+          const std::string stem = file.substr(0, file.find('.'));
+          if (!a.name.empty()) {
+            add(dir + file, [name = a.name] { return Picture(name); });
+          } else if (dir == "font/") {
+            add(dir + file, [stem] { return Sign(stem); });
+            add(dir + stem + ".gim", [stem] { return SignPicture(stem); });
+          } else {
+            add(dir + file, [file] { return Box(file, {60, 40, 60}, -40, 0.8f); });
+          }
+          for (const std::string& m : a.motions) add(dir + m, dir == "font/" ? PopMotion : TurnMotion);
         }
   }
   add("map/bg15_sky.qms.qmm", TurnMotion);

@@ -2,6 +2,7 @@
 // the archives of the data directory. Each archive is one table of entry names and the writers of
 // their contents (kArchives below); a later screen adds its pictures to its archive's table.
 //   krakel_disc FONT.ttf KRAKEL_DATA_DIR KRAKEL_DATASRC_DIR
+//   krakel_disc save FONT.ttf OUTPUT.cpp   (the save dialog's pictures, compiled into the module)
 // The battle's archives and the loose banks, stage and character models of the source directory are
 // krakel_battle_data's; the menus' pictures krakel_menu_data's.
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "games/krakel/data/krakel_battle_data.h"
 #include "games/krakel/data/krakel_menu_data.h"
+#include "games/krakel/data/krakel_save_pictures.h"
 #include "tools/archive_writer.h"
 #include "tools/pictures/canvas.h"
 
@@ -92,8 +94,10 @@ bool WriteLoose(const std::filesystem::path& dir, const std::vector<Member>& mem
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "save" && tools::pictures::OpenFont(argv[2]))
+    return WriteKrakelSavePictures(argv[3]);
   if (argc != 4) {
-    std::fprintf(stderr, "usage: krakel_disc FONT.ttf KRAKEL_DATA_DIR KRAKEL_DATASRC_DIR\n");
+    std::fprintf(stderr, "usage: krakel_disc FONT.ttf KRAKEL_DATA_DIR KRAKEL_DATASRC_DIR | save FONT.ttf OUTPUT.cpp\n");
     return 2;
   }
   if (!tools::pictures::OpenFont(argv[1])) {

@@ -1,7 +1,10 @@
-// The title screen's pictures: every region the title draws, in a colour of its own and labelled
-// with what it shows, at the texels the screen cuts it from.
+// The menus' pictures: every region the title, the options and the records draw, in a colour of its
+// own and labelled with what it shows, at the texels the screen cuts it from.
 #include "games/krakel/data/krakel_menu_data.h"
 
+#include <string>
+
+#include "games/krakel/menu/menu_sheets.h"
 #include "tools/pictures/canvas.h"
 
 namespace krakel::data {
@@ -69,13 +72,58 @@ Bytes TitleBackground() {
   return c.Gim();
 }
 
+void Piece(Canvas& c, const SheetPiece& p, std::uint32_t colour, const char* label, int textHeight) {
+  Box(c, p.x, p.y, p.x + p.w, p.y + p.h, colour, label, textHeight);
+}
+
+// The options' plates (blue, the lit ones orange) and labels (the lit ones on orange).
+Bytes OptionParts() {
+  Canvas c(kSheetWidth, kSheetHeight);
+  const std::uint32_t plain = Rgba(50, 80, 170), lit = Rgba(240, 160, 30);
+  for (int shift : {0, kPieceLitShift}) {
+    const std::uint32_t colour = shift ? lit : plain;
+    c.Fill(kPieceCap.x + shift, kPieceCap.y, kPieceCap.w, kPieceCap.h, colour);
+    c.Outline(kPieceCap.x + shift, kPieceCap.y, kPieceCap.w, kPieceCap.h, 3, Rgba(200, 220, 255));
+    c.Fill(kPieceMiddle.x + shift, kPieceMiddle.y, kPieceMiddle.w, kPieceMiddle.h, colour);
+  }
+  const char* const labels[8] = {"RECORDS", "NAME ENTRY", "CUSTOMIZE", "SAVE / LOAD / DELETE", "EXIT",
+                                 "SAVE",    "LOAD",       "DELETE"};
+  for (int i = 0; i < 8; ++i) {
+    SheetPiece p = kPieceLabel[i];
+    Piece(c, p, plain, labels[i], 14);
+    p.x += kPieceLabelLitShift;
+    Piece(c, p, lit, labels[i], 14);
+  }
+  return c.Gim();
+}
+
+// The records' title plate, panels, row frame, hero marks, rank mark and scroll marks.
+Bytes RecordParts() {
+  Canvas c(kSheetWidth, kSheetHeight);
+  Piece(c, kPieceTitlePlate, Rgba(220, 110, 20), "", 12);
+  Piece(c, kPieceClearsPanel, Rgba(20, 120, 90), "", 12);
+  Piece(c, kPieceBattlesPanel, Rgba(20, 120, 90), "", 12);
+  Piece(c, kPieceRowFrame, Rgba(40, 60, 140), "", 12);
+  Piece(c, kPieceAnyHero, Rgba(230, 230, 230), "ALL", 12);
+  const std::uint32_t heroes[5] = {Rgba(220, 50, 50), Rgba(240, 210, 50), Rgba(50, 100, 240), Rgba(240, 130, 190),
+                                   Rgba(50, 200, 80)};
+  for (int hero = 1; hero <= 5; ++hero) Piece(c, HeroPiece(hero), heroes[hero - 1], std::to_string(hero).c_str(), 16);
+  Piece(c, kPieceNotObtained, Rgba(90, 90, 90), "?", 20);
+  Piece(c, kPieceRank, Rgba(255, 200, 20), "", 12);
+  Piece(c, kPieceScrollUp, Rgba(240, 240, 240), "UP", 10);
+  Piece(c, kPieceScrollDown, Rgba(240, 240, 240), "DOWN", 10);
+  return c.Gim();
+}
+
 }  // namespace
 
 std::vector<Member> MenuPictures() {
   return {{"menuStage/title_parts01.gim", TitleParts},
           {"menuStage/title_char.gim", TitleChar},
           {"menuStage/title_logo01.gim", TitleLogo},
-          {"menuStage/title_bg.gim", TitleBackground}};
+          {"menuStage/title_bg.gim", TitleBackground},
+          {"menuStage/menu_p06.gim", OptionParts},
+          {"menuStage/menu_p05.gim", RecordParts}};
 }
 
 }  // namespace krakel::data

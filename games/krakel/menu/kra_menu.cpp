@@ -337,7 +337,7 @@ kra_menu* KraMenuBegin(int launchMode) {
     menu->m_NetRole = 0;
   } else if (launchMode == kLaunchReturn) {
     SetFirstDirectDone();
-    menu->m_State = kMenuTitle;
+    menu->m_State = kMenuBootLoad;
     menu->m_TitleSelect = 0;
   } else {
     menu->m_State = kMenuCredit;

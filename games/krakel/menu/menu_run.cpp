@@ -1,11 +1,15 @@
-// The run loops: the title's, and stand-ins for the screens not built yet.
+// The run loops: the title's, the options', the records', the boot load, and stand-ins for the
+// screens not built yet.
 #include "games/krakel/menu/menu_run.h"
 
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
+#include "games/krakel/menu/kra_menudata.h"
+#include "games/krakel/menu/kra_menuoption.h"
 #include "games/krakel/menu/menu_text.h"
+#include "games/krakel/save/kra_mc.h"
 
 namespace {
 
@@ -87,7 +91,35 @@ bool RunStandIn(kra_menu& menu) {
 
 void StageMain(kra_menu& menu) { StageDecide(menu, RunStandIn(menu), 0); }
 void NameEntryMain(kra_menu& menu) { NameEntryDecide(menu, RunStandIn(menu)); }
-void OptionMain(kra_menu& menu) { OptionDecide(menu, RunStandIn(menu), 0); }
+void MenuFrame(void* menu) { gMenuServices.frame(*static_cast<kra_menu*>(menu)); }
+
+void OptionMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuOption screen;
+  screen.Init(menu.world, MenuFrame, &menu);
+  screen.SetOwner(menu.m_TextureId);
+  RunFrames(menu, screen, vlibGetVcount());
+  OptionDecide(menu, screen.IsDecide() != 0, screen.GetSelect());
+  screen.Term();
+}
+
+void DataMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuData screen;
+  screen.Init(menu.world);
+  screen.SetOwner(menu.m_TextureId);
+  RunFrames(menu, screen, vlibGetVcount());
+  menu.m_State = kMenuOption;
+  screen.Term();
+}
+
+// The game data from the Memory Stick; without a good save the game starts from the defaults. A
+// "RETURN" start has had its first battle, whatever the save says.
+void BootLoadMain(kra_menu& menu) {
+  if (KraStartLoad(menu.world) == 0) InitializeGameData();
+  if (menu.launchMode == kLaunchReturn) SetFirstDirectDone();
+  menu.m_State = kMenuTitle;
+}
 void AreaMain(kra_menu& menu) {
   const bool decided = RunStandIn(menu);
   menu.m_State = decided ? kMenuChara1 : kMenuTitle;
@@ -113,7 +145,7 @@ void BackToTitleMain(kra_menu& menu) {
   menu.m_State = kMenuTitle;
 }
 // Sequences (credits, opening, ending) end at once; the battle from the menus goes on as after a
-// lost battle, back to the title; the boot load loads nothing yet.
+// lost battle, back to the title.
 void CreditMain(kra_menu& menu) { menu.m_State = kMenuBootLoad; }
 void ToTitleMain(kra_menu& menu) { menu.m_State = kMenuTitle; }
 // The opening movie and the first battle are not run yet: the story start marks the first battle
@@ -184,6 +216,6 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     ToTitleMain,     BackToOptionsMain,
-    ToTitleMain, ToTitleMain, BackToOptionsMain,  ToTitleMain,   ToTitleMain, ToTitleMain,     BackToTitleMain,
+    ToTitleMain, ToTitleMain, DataMain,    ToTitleMain,   ToTitleMain, ToTitleMain,     BackToTitleMain,
     nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, RoomMain,    RoomMain,
-    ToTitleMain, nullptr,     RoomMain,    CreditMain,    ToTitleMain};
+    BootLoadMain, nullptr,    RoomMain,    CreditMain,    ToTitleMain};

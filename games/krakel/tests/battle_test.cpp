@@ -391,3 +391,52 @@ TEST(Headless, BombAndFall) {
   EXPECT_NE(log.find("krakel: btl_main 0\n"), std::string::npos) << "the loss menu cancelled\n" << log;
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
 }
+
+// Three computer players on a versus stage beside an idle player 0: their brains walk them out of
+// their corners, and the battle ends when its minute is up.
+TEST(Headless, ThreeBots) {
+  Battle battle("three_bots", "mode 0\ntype 21\nnpc 3\ntime 1\n");
+  const int running = battle.LearnRunning();
+  ASSERT_GT(running, 0);
+  const int menu = running + 3600 + kVblanksPerFrame + kMenuWait;
+  const std::string log = battle.Start(Press("cross", menu), menu + 400, {});
+  const std::pair<int, int> corners[] = {{1, 1}, {13, 1}, {13, 9}};
+  for (int slot = 1; slot <= 3; ++slot) {
+    const std::vector<CellTrace> cells = Cells(log, slot);
+    ASSERT_GT(cells.size(), 2u) << slot << "\n" << log;
+    EXPECT_EQ(std::pair(cells[0].col, cells[0].row), corners[slot - 1]) << slot;
+    int farthest = 0;
+    for (const CellTrace& c : cells)
+      farthest = std::max(farthest, std::abs(c.col - cells[0].col) + std::abs(c.row - cells[0].row));
+    EXPECT_GE(farthest, 3) << "slot " << slot << " left its corner";
+    EXPECT_LT(cells[1].vcount, running + 300) << "within five seconds of the start";
+  }
+  const std::vector<Trace> phases = Phases(log);
+  ASSERT_GE(phases.size(), 5u) << log;
+  EXPECT_EQ(phases[4].phase, 4);
+  EXPECT_EQ(phases[4].elapsed, 3600) << "the battle ends when its minute is up";
+  EXPECT_NE(log.find("krakel: btl_main 0\n"), std::string::npos) << log;
+}
+
+// A bomb set on a story stage pops message 3 up above the player's cell; it goes at the end of its
+// life (79 units, two a frame).
+TEST(Headless, BombMessage) {
+  Battle battle("bomb_message", "mode 0\ntype 5\nchara 0\ntime 1\n");
+  const int running = battle.LearnRunning();
+  ASSERT_GT(running, 0);
+  const int set = running + 20;
+  const std::vector<int> shots = {set - 4, set + 12, set + 120};
+  const std::string log = battle.Start(Press("circle", set), set + 200, shots);
+  static const std::regex line(R"(krakel: message (\d+) at (\d+) (\d+))");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(log, m, line)) << log;
+  EXPECT_EQ(m[1].str() + " " + m[2].str() + " " + m[3].str(), "3 1 1") << "at the player's start cell";
+  // The sign's white outline and number stand above the player, over the dark far side of the
+  // field; nothing there is white before the bomb or after the sign's life.
+  auto white = [](const Image& i) {
+    return Count(i, 205, 28, 275, 62, [](const unsigned char* p) { return p[0] > 160 && p[1] > 160 && p[2] > 160; });
+  };
+  EXPECT_EQ(white(battle.Shot(set - 4)), 0);
+  EXPECT_GT(white(battle.Shot(set + 12)), 60) << "the sign at its height above the cell";
+  EXPECT_EQ(white(battle.Shot(set + 120)), 0) << "gone after 79 units, two a frame";
+}

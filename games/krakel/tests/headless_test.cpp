@@ -31,8 +31,11 @@ void WriteMenuFile(const ModuleRun& run, const std::string& text) {
 
 // Leaving through the menus: the title's EXIT (down, down, circle), after START when the prompt
 // shows; a "MULTI PLAY" start leaves the room search with cross.
-constexpr char kTitleExit[] = "200-201 pad down\n210-211 pad down\n220-221 pad circle\n";
-constexpr char kPromptExit[] = "200-201 pad start\n210-211 pad down\n220-221 pad down\n230-231 pad circle\n";
+// Both first take the boot load's dialogs on an empty Memory Stick.
+constexpr char kTitleExit[] =
+    "answer savedata ok frames=1\nanswer message ok frames=1\n200-201 pad down\n210-211 pad down\n220-221 pad circle\n";
+constexpr char kPromptExit[] = "answer savedata ok frames=1\nanswer message ok frames=1\n"
+                               "200-201 pad start\n210-211 pad down\n220-221 pad down\n230-231 pad circle\n";
 constexpr char kSearchExit[] = "100-101 pad cross\n";
 constexpr int kMenuFrames = 600;  // vertical blanks: the loads, the title's intro, the choices, leaving
 

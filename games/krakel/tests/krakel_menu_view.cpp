@@ -1,8 +1,8 @@
 // A headless module that runs the action game's menu states from a first state until a stop state,
-// for the tests of single screens: `--argument FIRST --argument STOP`, the last two arguments. The game data is loaded as
-// a "RETURN" start loads it; the net role is the one the title gives the state (host for the room
-// rule and lobby, client for the room search). Each change of state and, at the end, the context
-// are logged.
+// for the tests of single screens: `--argument FIRST --argument STOP`, the last two arguments. The
+// game data is loaded as a "RETURN" start loads it (the input script answers its dialogs); the net
+// role is the one the title gives the state (host for the room rule and lobby, client for the room
+// search). Each change of state and, at the end, the context are logged.
 #include <cstdlib>
 
 #include "engine/system/vlibsystem.h"
@@ -19,6 +19,7 @@ int AppMain(int argc, char** argv) {
   const int first = std::atoi(argv[argc - 2]), stop = std::atoi(argv[argc - 1]);
   vlibInitialize();
   kra_menu* menu = KraMenuBegin(kLaunchReturn);
+  kra_menuMain(*menu);  // the boot load
   menu->m_State = first;
   if (first == kMenuEntryRule || first == kMenuEntry) menu->m_NetRole = 1;
   if (first == kMenuSearch) menu->m_NetRole = 0;

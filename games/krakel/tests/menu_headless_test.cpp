@@ -16,6 +16,8 @@ constexpr char kLauncherLine[] =
 constexpr char kViewerLine[] =
     "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/basic/htmlviewer.prx argument "
     "\"disc0:/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx\"\n";
+// The boot load's dialogs on an empty Memory Stick: the load finds no save, its message is taken.
+constexpr char kBootLoad[] = "answer savedata ok frames=1\nanswer message ok frames=1\n";
 // Vertical blanks: the loads, the intro (36 frames), the choices and leaving (66 frames).
 constexpr int kFrames = 600;
 
@@ -53,8 +55,8 @@ TEST(Headless, MenuReturnToLauncher) {
   ModuleRun run(kModule, "menu_return");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   const std::string log =
-      run.Start("200-201 pad down\n210-211 pad down\n220-221 pad circle\n", kFrames, {60, 195, 215, 300}, "RETURN");
-  EXPECT_EQ(States(log), "0 ") << log;
+      run.Start(std::string(kBootLoad) + "200-201 pad down\n210-211 pad down\n220-221 pad circle\n", kFrames, {60, 195, 215, 300}, "RETURN");
+  EXPECT_EQ(States(log), "28 0 ") << log;
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
   EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
   const Image intro = ReadPng(run.Shot(60));
@@ -76,14 +78,14 @@ TEST(Headless, MenuReturnToLauncher) {
 TEST(Headless, MenuOnlineViewer) {
   ModuleRun run(kModule, "menu_viewer");
   run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
-  const std::string log = run.Start("200-201 pad up\n220-221 pad circle\n", kFrames, {}, "RETURN");
+  const std::string log = run.Start(std::string(kBootLoad) + "200-201 pad up\n220-221 pad circle\n", kFrames, {}, "RETURN");
   EXPECT_NE(log.find(kViewerLine), std::string::npos) << "up wraps to the last choice:\n" << log;
 }
 
 TEST(Headless, MenuBoot) {
   ModuleRun run(kModule, "menu_boot");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
-  const std::string script =
+  const std::string script = std::string(kBootLoad) +
       "200-201 pad circle\n210-211 pad start\n230-231 pad down\n240-241 pad down\n250-251 pad circle\n";
   const std::string log = run.Start(script, kFrames, {205, 225}, "");
   EXPECT_EQ(States(log), "31 28 0 ") << log;

@@ -3,7 +3,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/disc ${DIR}/ms ${DIR}/host)
-file(WRITE ${DIR}/input.txt "60-61 pad circle\n200-201 pad circle\n")
+file(WRITE ${DIR}/input.txt "answer savedata ok\nanswer message ok\n60-61 pad circle\n200-201 pad circle\n")
 headless_play(PROGRAM ${PROGRAM} DISC ${DIR}/disc DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES 600
               TIMEOUT 50 ARGS --argument 9 --argument 17)
 file(READ ${DIR}/log.txt log)

@@ -15,7 +15,6 @@
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
-#include "tools/tnxd/tnxdtone.h"
 
 namespace {
 
@@ -134,20 +133,13 @@ bool WriteSparks(const std::string& dir) {
   return true;
 }
 
-// A looping tune of four notes, half a second each.
-Bytes Tune() {
-  const double notes[4] = {294, 370, 440, 370};
-  std::vector<std::int16_t> pcm;
-  for (int k = 0; k < 4; ++k) tnxd::addTone(pcm, k * tnxd::kToneRate / 2, tnxd::kToneRate / 2, notes[k], 4000, 0.0);
-  return tnxd::writeToneBank(pcm, true);
-}
-
 bool WriteSounds(const std::string& dir) {
   for (int i = 1; i <= 15; ++i) {
     const std::string name = std::string("tsse") + (i < 10 ? "0" : "") + std::to_string(i);
     if (!tools::writeFile(dir + "/" + name + ".tnd", tools::fwsheet::writeTone(i))) return false;
   }
-  return tools::writeFile(dir + "/tsbgm01.tnd", Tune());
+  const double tune[4] = {294, 370, 440, 370};  // a looping tune of four notes, half a second each
+  return tools::writeFile(dir + "/tsbgm01.tnd", tools::fwsheet::writeTune(tune));
 }
 
 }  // namespace

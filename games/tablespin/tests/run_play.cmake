@@ -48,9 +48,15 @@ foreach(frame RANGE 15600 18000 100)
   list(APPEND shots --screenshot ${frame}:${DIR}/end-${frame}.png)
   list(APPEND ends end-${frame}.png)
 endforeach()
+# The start-up load's Memory Stick notice, between the load dialog and the no-data question.
+set(notices)
+foreach(frame RANGE 80 110 2)
+  list(APPEND shots --screenshot ${frame}:${DIR}/notice-${frame}.png)
+  list(APPEND notices notice-${frame}.png)
+endforeach()
 headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES 26400
               TIMEOUT 500 ARGS ${shots})
-headless_check(COMMAND ${CHECK} ${DIR} ${rallies} -- ${ends})
+headless_check(COMMAND ${CHECK} ${DIR} ${rallies} -- ${ends} -- ${notices})
 # The save on leaving play, then "終わる": the hand-over to the launcher with the empty argument.
 file(READ ${DIR}/log.txt log)
 foreach(pattern "2P勝ち" "-------- TsStartSave data ------------" "------ psptablespin end -------"

@@ -2,8 +2,9 @@
 // servers by the rules of the game from the log's point lines and miss traces, checks the result
 // and the save data, probes the rally screenshots for the table, the players, the ball and a
 // score that the log reached, and the title, the opening captions, the pause menu and the end of
-// the match for the sheet's words where the player reads them.
-//   tablespin_check DIR RALLY-SHOT... -- END-SHOT...
+// the match for the sheet's words where the player reads them, and the Memory Stick notice of the
+// start-up load.
+//   tablespin_check DIR RALLY-SHOT... -- END-SHOT... -- NOTICE-SHOT...
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "games/tablespin/tests/ts_replay.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/headless/run_check.h"
 #include "tools/pictures/png_reader.h"
@@ -22,72 +24,6 @@ namespace {
 using headless::check;
 
 void Fail(const std::string& what) { check(false, what); }
-
-// One point as the log tells it: the score after it, the games before it, its server and the
-// side the miss trace blamed (-1 when there was none: a toss that fell).
-struct Point {
-  int points[2], games[2], server, blamed;
-};
-
-std::vector<Point> ReadPoints(const std::string& path, std::string* result) {
-  std::ifstream in(path);
-  std::vector<Point> out;
-  std::string line;
-  int blamed = -1;
-  while (std::getline(in, line)) {
-    Point p{};
-    int server = 0;
-    if (std::sscanf(line.c_str(), "score %d-%d games %d-%d server %dP", &p.points[0], &p.points[1], &p.games[0],
-                    &p.games[1], &server) == 5) {
-      p.server = server - 1;
-      p.blamed = blamed;
-      out.push_back(p);
-      blamed = -1;
-    } else if (line.size() > 2 && (line.rfind("1P", 0) == 0 || line.rfind("2P", 0) == 0)) {
-      const std::string what = line.substr(2);
-      if (what == "勝ち") *result = line;
-      else if (what == "空振り" || what == "アウト" || what == "ネット") blamed = line[0] - '1';
-    }
-  }
-  return out;
-}
-
-bool GameWon(int s, int o) { return s > 12 || (s == 12 && o < 11) || (s == 11 && o < 10); }
-
-// The replay: each point adds one to a side; the server passes every two points and every point
-// from 10-10 on, and each game after the first opens with the player who did not serve first.
-// Returns the games won by each side.
-std::pair<int, int> Replay(const std::vector<Point>& points) {
-  int score[2] = {0, 0}, games[2] = {0, 0};
-  if (points.empty()) {
-    Fail("no point in the log");
-    return {0, 0};
-  }
-  const int first = points[0].server;
-  int server = first, deuce = 0;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const Point& p = points[i];
-    const std::string at = "point " + std::to_string(i + 1);
-    if (p.games[0] != games[0] || p.games[1] != games[1]) Fail(at + ": games differ from the replay");
-    if (p.server != server) Fail(at + ": served by the wrong player");
-    const int scorer = p.points[0] == score[0] + 1 ? 0 : 1;
-    if (p.points[scorer] != score[scorer] + 1 || p.points[1 - scorer] != score[1 - scorer]) Fail(at + ": not one point");
-    score[scorer] += 1;
-    // The player a trace blames lost the point; without a trace the server's toss fell.
-    const int loser = p.blamed >= 0 ? p.blamed : p.server;
-    if (loser != 1 - scorer) Fail(at + ": the point went to the side that missed");
-    if (GameWon(score[scorer], score[1 - scorer])) {
-      games[scorer] += 1;
-      score[0] = score[1] = 0;
-      deuce = 0;
-      server = 1 - first;
-      continue;
-    }
-    if (score[0] == 10 && score[1] == 10) deuce = 1;
-    if (deuce || (score[0] + score[1]) % 2 == 0) server = 1 - server;
-  }
-  return {games[0], games[1]};
-}
 
 void CheckSave(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -199,31 +135,64 @@ void CheckEnd(const std::string& dir, const std::vector<std::string>& shots) {
   check(result, "the result caption 試合 終了 and COM 勝ち");
 }
 
+// The Memory Stick notice of the start-up load, seen between the system dialogs: the box
+// {20, 100, 440, 72} in blue at alpha 0.7 over the black screen, its caption's ink from x 36 in the
+// line at y 106 and the keep-it-in line at y 150, nothing left of x 36 or between the lines.
+bool ShowsNotice(const tools::pictures::RgbaImage& img) {
+  constexpr std::uint32_t kBox = 0x0000B3, kBlack = 0x000000;
+  for (const auto& [x, y] : {std::pair{21, 101}, {458, 101}, {21, 170}, {458, 170}, {30, 130}})
+    if (!Near(img.At(x, y), kBox)) return false;
+  for (const auto& [x, y] : {std::pair{18, 101}, {461, 101}, {21, 98}, {458, 173}})
+    if (!Near(img.At(x, y), kBlack)) return false;
+  const auto ink = [&img](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += White(img.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  return ink(36, 440, 106, 122) > 40 && ink(36, 440, 150, 166) > 40 && ink(22, 35, 101, 171) == 0 &&
+         ink(36, 440, 124, 148) == 0;
+}
+
+void CheckNotice(const std::string& dir, const std::vector<std::string>& shots) {
+  bool seen = false;
+  for (const std::string& name : shots) {
+    const auto img = Shot(dir + "/" + name);
+    seen = seen || (img.width == 480 && ShowsNotice(img));
+  }
+  check(seen, "the Memory Stick notice of the start-up load");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: tablespin_check DIR RALLY-SHOT... -- END-SHOT...\n");
+    std::fprintf(stderr, "usage: tablespin_check DIR RALLY-SHOT... -- END-SHOT... -- NOTICE-SHOT...\n");
     return 2;
   }
   const std::string dir = argv[1];
-  std::vector<std::string> rallies, ends;
+  std::vector<std::string> parts[3];  // the rally shots, the end shots, the notice shots
   for (int i = 2, part = 0; i < argc; ++i) {
-    if (std::string(argv[i]) == "--") part = 1;
-    else (part == 0 ? rallies : ends).push_back(argv[i]);
+    if (std::string(argv[i]) == "--" && part < 2) ++part;
+    else parts[part].push_back(argv[i]);
   }
-  std::string result;
-  const std::vector<Point> points = ReadPoints(dir + "/log.txt", &result);
-  const auto [won1, won2] = Replay(points);
-  std::printf("%zu points, games %d-%d, %s\n", points.size(), won1, won2, result.c_str());
+  const std::vector<std::string>&rallies = parts[0], &ends = parts[1];
+  std::ifstream log(dir + "/log.txt");
+  const TsLoggedMatch match = tsReadLoggedMatch(log);
+  const std::vector<TsLoggedPoint>& points = match.points;
+  const TsReplay replay = tsReplayPoints(points);
+  for (const std::string& fault : replay.faults) Fail(fault);
+  const int won1 = replay.games[0], won2 = replay.games[1];
+  std::printf("%zu points, games %d-%d, %s\n", points.size(), won1, won2, match.result.c_str());
   check(won2 == 3 && won1 <= 2, "the computer won the five-game match");
-  check(result == "2P勝ち", "2P勝ち at the end");
+  check(match.result == "2P勝ち", "2P勝ち at the end");
   CheckSave(dir + "/ms/PSP/SAVEDATA/QRTZ40029-10/DATA.BIN");
   CheckTitle(dir + "/title.png");
   CheckOpening(dir);
   CheckEnd(dir, ends);
+  CheckNotice(dir, parts[2]);
   std::set<std::pair<int, int>> scores = {{0, 0}};
-  for (const Point& p : points) scores.insert({p.points[0], p.points[1]});
+  for (const TsLoggedPoint& p : points) scores.insert({p.points[0], p.points[1]});
   bool ball = false, scored = false;
   for (const std::string& name : rallies) CheckShot(dir + "/" + name, scores, &ball, &scored);
   check(ball, "a rally screenshot shows the ball");

@@ -223,15 +223,9 @@ void WritePictures(const std::filesystem::path& btl, const std::filesystem::path
 
 // ---- Sounds ----------------------------------------------------------------------------------
 
-Bytes Tune(const double (&notes)[4]) {
-  std::vector<std::int16_t> pcm;
-  for (int k = 0; k < 4; ++k) tnxd::addTone(pcm, k * tnxd::kToneRate / 2, tnxd::kToneRate / 2, notes[k], 4000, 0.0);
-  return tnxd::writeToneBank(pcm, true);
-}
-
 void WriteSounds(const std::filesystem::path& dir) {
   const char* const music[3] = {"MGBG07", "MGBG08", "MGBG09"};
-  for (int i = 0; i < 3; ++i) Write(dir / (std::string(music[i]) + ".tnd"), Tune(kVeilTuneNotes[i]));
+  for (int i = 0; i < 3; ++i) Write(dir / (std::string(music[i]) + ".tnd"), tools::fwsheet::writeTune(kVeilTuneNotes[i]));
   const char* const effects[22] = {"MGSE019", "MGSE024",  "MGSE029",  "MGSE057", "MGSE084", "MGSE085",
                                    "MGSE086", "MGSE114",  "MGSE115",  "MGSE215", "MGSE233", "MGSE234",
                                    "MGSE235", "MGSE259",  "MGSE260",  "mgse044a", "mgse045d", "mgse283",

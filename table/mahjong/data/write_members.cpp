@@ -3,12 +3,12 @@
 //   mahjong_members FONT OUTDIR
 #include <cstdio>
 
-#include "table/mahjong/data/mahjong_members.h"
+#include "table/mahjong/data/module_members.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || !tools::pictures::OpenFont(argv[1])) {
     std::fprintf(stderr, "usage: mahjong_members FONT OUTDIR\n");
     return 2;
   }
-  return table_members::WriteMembers(mahjong_members::Members(), argv[2]) ? 0 : 1;
+  return table_members::WriteMembers(mahjong_members::ModuleMembers(), argv[2]) ? 0 : 1;
 }

@@ -164,3 +164,19 @@ bool YamaHai::SetOrder(int counter, const uint8_t* dealt, const uint8_t* deadWal
   ResetDeadWall();
   return true;
 }
+
+bool YamaHai::PlaceDrawn(int position, int code) {
+  auto matches = [&](int index) { return (tiles[index].code & 0x7f) == code; };
+  if (position == kLiveEnd) return matches(order[position]);
+  if (position < kDealt || position > kLiveEnd) return false;
+  bool held[kTiles] = {};
+  for (int p = 0; p < position; ++p) held[order[p]] = true;
+  for (int p = kLiveEnd; p < kTiles; ++p) held[order[p]] = true;
+  for (int index = 0; index < kTiles; ++index) {
+    if (!held[index] && matches(index)) {
+      order[position] = index;
+      return true;
+    }
+  }
+  return false;
+}

@@ -108,6 +108,9 @@ class YamaHai {
   // live position's (its tile turns the fifth ura indicator). False, with the wall untouched, when
   // an index lies outside 0-135 or two of them name the same tile.
   bool SetOrder(int handCounter, const uint8_t* dealt, const uint8_t* deadWall, uint8_t lastLive);
+  // A client's live position takes a tile of the code (kind and red bit) that no dealt, drawn or
+  // dead-wall position holds; the last live position must already hold one. False when none is left.
+  bool PlaceDrawn(int position, int code);
   int Remaining() const { return last - next + 1; }
   // The tile at wall position p.
   HaiEntry& At(int position) { return tiles[order[position]]; }

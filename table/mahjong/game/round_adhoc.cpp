@@ -1,6 +1,8 @@
 // Ad-hoc play: every console runs the whole round on its own table and the host (member 0) leads.
-// It posts the step it has reached with the values the others take over; the clients acknowledge,
-// and the host moves on only when every client still present has answered. Every block read from
+// It posts the step it has reached with the values the others take over (the tiles, the seats, the
+// decisions of the computer seats and every seat's answer to a discard); a human's own console
+// posts that player's choices. The others acknowledge, and the poster moves on only when every
+// member still present has answered. Every block read from
 // another console is checked first: one that no console could write ends the game as a lost
 // connection, rather than letting a console play on from values the others do not hold.
 #include <algorithm>
@@ -19,15 +21,17 @@ RoundSyncBlock& Own(tg_jyantaku& t) { return t.mirrors[t.localMember]; }
 const RoundSyncBlock& HostBlock(const tg_jyantaku& t) { return t.mirrors[0]; }
 bool IsHost(const tg_jyantaku& t) { return t.localMember == 0; }
 
-// Every client the host still receives passes the test (at once when the host plays alone).
+// Every other member still received passes the test (at once when this console plays alone).
 template <typename Test>
-bool AllClients(tg_jyantaku& t, Test test) {
+bool AllOthers(tg_jyantaku& t, Test test) {
   const int members = std::min(t.link->GetMemberCount(), 4);
-  for (int m = 1; m < members; ++m) {
-    if (!t.link->IsMemberLost(m) && !test(t.mirrors[m], m)) return false;
+  for (int m = 0; m < members; ++m) {
+    if (m != t.localMember && !t.link->IsMemberLost(m) && !test(t.mirrors[m], m)) return false;
   }
   return true;
 }
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < 4; }
 
 void PostHeader(tg_jyantaku& t, uint8_t kind, uint8_t phase, uint8_t step) {
   RoundSyncBlock& own = Own(t);
@@ -102,7 +106,6 @@ void OpenExchange(tg_jyantaku& t, RoundSyncBlock block) {
   // The client's cleared answer is posted too: the next mirror copy would bring the old one back.
   if (IsHost(t)) {
     block.phase = kSyncPost;
-    SetPayloadByte(block, 0, 0);
     Own(t) = block;
   }
   std::fill(std::begin(Own(t).acks), std::end(Own(t).acks), 0);
@@ -111,12 +114,10 @@ void OpenExchange(tg_jyantaku& t, RoundSyncBlock block) {
 
 namespace {
 
-constexpr uint8_t kOffered = 0, kReleased = 2;  // payload byte 0 of an exchange
-
 bool HostExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step) {
   RoundSyncBlock& own = Own(t);
-  const bool all = AllClients(t, [&](const RoundSyncBlock& b, int m) {
-    if (b.kind != kind || b.step != step || b.phase != kSyncAcknowledge || PayloadByte(b, 0) != kOffered) return false;
+  const bool all = AllOthers(t, [&](const RoundSyncBlock& b, int m) {
+    if (b.kind != kind || b.step != step || b.phase != kSyncAcknowledge) return false;
     if (!own.acks[m]) {
       own.acks[m] = 1;
       Post(t);
@@ -124,7 +125,7 @@ bool HostExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step) {
     return true;
   });
   if (!all) return false;
-  SetPayloadByte(own, 0, kReleased);
+  own.phase = kSyncRelease;
   Post(t);
   return true;
 }
@@ -132,9 +133,11 @@ bool HostExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step) {
 bool ClientExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step, ApplyValues apply) {
   const RoundSyncBlock& host = HostBlock(t);
   RoundSyncBlock& own = Own(t);
-  if (host.kind != kind || host.step != step) return false;
-  if (own.acks[t.localMember]) return PayloadByte(host, 0) == kReleased;
-  if (host.phase != kSyncPost || PayloadByte(host, 0) != kOffered) return false;
+  const bool current = host.kind == kind && host.step == step;
+  // A host that has moved on from its post has released it: the next post may replace the
+  // release before this console reads it.
+  if (own.acks[t.localMember]) return !current || host.phase == kSyncRelease;
+  if (!current || host.phase != kSyncPost) return false;
   if (!apply(t, host)) {
     LoseConnection(t);
     return false;
@@ -158,7 +161,7 @@ bool GameStartAgreed(tg_jyantaku& t) {
     return HostBlock(t).phase == kSyncPost && HostBlock(t).step != 0;
   }
   Post(t);
-  const bool all = AllClients(t, [](const RoundSyncBlock& b, int) {
+  const bool all = AllOthers(t, [](const RoundSyncBlock& b, int) {
     return b.kind == kSyncStep && b.phase == kSyncAcknowledge && b.step == 1;
   });
   if (all) PostHeader(t, kSyncStep, kSyncPost, 1);
@@ -188,7 +191,7 @@ namespace {
 // The host mirrors one client's acknowledgement a frame, so that each client sees its own.
 bool HostHandValuesAgreed(tg_jyantaku& t) {
   RoundSyncBlock& own = Own(t);
-  const bool all = AllClients(t, [&](const RoundSyncBlock& b, int m) {
+  const bool all = AllOthers(t, [&](const RoundSyncBlock& b, int m) {
     if (b.kind != kSyncHandValues || b.step != kAwaitHandStart || b.phase != kSyncAcknowledge || b.acks[m] != 1) {
       return false;
     }
@@ -247,8 +250,8 @@ void AdhocAbortiveDraw(tg_jyantaku& t) {
 
 void AwaitAbortiveClose(tg_jyantaku& t) {
   if (IsHost(t)) {
-    const bool all = AllClients(t, [](const RoundSyncBlock& b, int) {
-      return b.step == kAbortiveWait && b.phase == kSyncAcknowledgeDraw;
+    const bool all = AllOthers(t, [](const RoundSyncBlock& b, int) {
+      return b.step == kAbortiveWait && b.phase == kSyncConfirm;
     });
     if (!all) return;
     PostHeader(t, Own(t).kind, kSyncClose, kEndOfHand);
@@ -256,7 +259,7 @@ void AwaitAbortiveClose(tg_jyantaku& t) {
     return;
   }
   const int hostStep = HostBlock(t).step;
-  if (hostStep == kAbortiveWait) PostHeader(t, kSyncStep, kSyncAcknowledgeDraw, kAbortiveWait);
+  if (hostStep == kAbortiveWait) PostHeader(t, kSyncStep, kSyncConfirm, kAbortiveWait);
   if (hostStep > kEndOfHand - 1) t.roundState = kEndOfHand;
 }
 
@@ -264,7 +267,7 @@ void AwaitResultsSeen(tg_jyantaku& t) {
   constexpr uint8_t kSeen = kEndOfHand - 1;  // a step no state takes
   RoundSyncBlock& own = Own(t);
   if (IsHost(t)) {
-    if (!AllClients(t, [](const RoundSyncBlock& b, int) { return b.step == kSeen; })) return;
+    if (!AllOthers(t, [](const RoundSyncBlock& b, int) { return b.step == kSeen; })) return;
     own.step = kSeen;
     Post(t);
     t.roundState = kEndOfHand;
@@ -275,6 +278,177 @@ void AwaitResultsSeen(tg_jyantaku& t) {
   // A host already dealing the next hand has moved past its release.
   const int hostStep = HostBlock(t).step;
   if (hostStep > kSeen - 1 || hostStep == 5) t.roundState = kEndOfHand;
+}
+
+namespace {
+
+// A human on another console that this console still receives.
+bool IsRemoteHuman(tg_jyantaku& t, int seat) {
+  const int member = Seat(t, seat).adhocNumber;
+  return t.players.IsAdhocHuman(seat) && !t.players.IsComputer(seat) && ValidSlot(member) &&
+         !t.link->IsMemberLost(member);
+}
+
+}  // namespace
+
+void PostSeatPick(tg_jyantaku& t, int position) {
+  Own(t) = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
+  WriteSeatPick(Own(t), position);
+  Post(t);
+}
+
+int RemoteSeatPick(tg_jyantaku& t, int listIndex) {
+  if (!IsRemoteHuman(t, listIndex)) return kNoRemotePick;
+  const RoundSyncBlock& posted = t.mirrors[Seat(t, listIndex).adhocNumber];
+  if (posted.kind != kSyncSeatDraw || posted.phase != kSyncPost || posted.step != kSeatDraw) return -1;
+  const std::optional<int> pick = ReadSeatPick(posted);
+  if (!pick) {
+    LoseConnection(t);
+    return -1;
+  }
+  return *pick;
+}
+
+namespace {
+
+bool IsPostedTurn(const RoundSyncBlock& b) {
+  return b.kind == kSyncOwnTurn && b.phase == kSyncPost && b.step == kTurnStart;
+}
+
+// The member whose console decides the seat's turn: the host for a computer seat (a seat taken
+// over, or whose console is no longer received, included), a human's own console.
+int TurnDecider(tg_jyantaku& t, int seat) {
+  if (t.players.IsHumanSeat(seat)) return t.localMember;
+  const int member = Seat(t, seat).adhocNumber;
+  if (t.players.IsComputer(seat) || !ValidSlot(member) || t.link->IsMemberLost(member)) return 0;
+  return member;
+}
+
+}  // namespace
+
+bool TurnDecisionTaken(tg_jyantaku& t) {
+  Player& p = Seat(t, t.turnSeat);
+  const int slot = p.adhocNumber;
+  const int decider = TurnDecider(t, t.turnSeat);
+  if (decider == t.localMember) {
+    RoundSyncBlock block = RoundSyncBlock::Header(kSyncOwnTurn, kSyncPost, kTurnStart);
+    if (ValidSlot(slot)) block.words[slot] = p.GetAction();
+    // A word no console could read throws the drawn tile, as state 16 does with it anyway.
+    if (!ReadTurnDecision(block, slot)) {
+      p.SetAction(kDecideDiscard | (p.hand.GetCount() - 1));
+      if (ValidSlot(slot)) block.words[slot] = p.GetAction();
+    }
+    Own(t) = block;
+    Post(t);
+    return true;
+  }
+  const RoundSyncBlock& posted = t.mirrors[decider];
+  if (!IsPostedTurn(posted)) return false;
+  const std::optional<int32_t> word = ReadTurnDecision(posted, slot);
+  if (!word) {
+    LoseConnection(t);
+    return false;
+  }
+  p.SetAction(*word);
+  PostHeader(t, kSyncOwnTurn, kSyncConfirm, kTurnStart);
+  return true;
+}
+
+void ShareTurn(tg_jyantaku& t) {
+  const int decider = TurnDecider(t, t.turnSeat);
+  if (decider == t.localMember) {
+    const bool all = AllOthers(t, [](const RoundSyncBlock& b, int) {
+      return b.kind == kSyncOwnTurn && b.phase == kSyncConfirm && b.step == kTurnStart;
+    });
+    if (!all) return;
+    PostHeader(t, kSyncStep, kSyncClose, kShareTurn);
+  } else if (IsPostedTurn(t.mirrors[decider])) {
+    return;  // a decider that has moved on from its post has released it
+  }
+  t.roundState = kApplyTurn;
+}
+
+namespace {
+
+bool IsAnswerPost(const RoundSyncBlock& b, uint8_t step) {
+  return b.kind == kSyncAnswer && b.phase == kSyncPost && b.step == step;
+}
+
+// The answer of a human on another console still received comes from its console's block; every
+// other seat's answer is the one its seat object holds here. False while it has not come.
+bool TakeRemoteAnswer(tg_jyantaku& t, int seat) {
+  if (!IsRemoteHuman(t, seat)) return true;
+  const int member = Seat(t, seat).adhocNumber;
+  const RoundSyncBlock& posted = t.mirrors[member];
+  if (!IsAnswerPost(posted, kGatherAnswers)) return false;
+  const std::optional<int32_t> word = ReadAnswer(posted, member);
+  if (!word) {
+    LoseConnection(t);
+    return false;
+  }
+  Seat(t, seat).SetAction(*word);
+  return true;
+}
+
+void HostGatherAnswers(tg_jyantaku& t) {
+  RoundSyncBlock all = RoundSyncBlock::Header(kSyncAnswer, kSyncPost, kConfirmAnswers);
+  for (int s = 0; s < 4; ++s) {
+    if (!TakeRemoteAnswer(t, s)) return;
+    Player& p = Seat(t, s);
+    if (!ValidSlot(p.adhocNumber)) continue;
+    all.words[p.adhocNumber] = p.GetAction();
+    // A word no console could read is a pass, as state 22 takes it anyway.
+    if (!ReadAnswer(all, p.adhocNumber)) {
+      p.SetAction(0);
+      all.words[p.adhocNumber] = 0;
+    }
+  }
+  Own(t) = all;
+  Post(t);
+  t.roundState = kConfirmAnswers;
+}
+
+}  // namespace
+
+void GatherAnswers(tg_jyantaku& t) {
+  if (!t.players.AllFinished(kRequestNotice)) return;
+  if (IsHost(t)) return HostGatherAnswers(t);
+  RoundSyncBlock answer = RoundSyncBlock::Header(kSyncAnswer, kSyncPost, kGatherAnswers);
+  const int human = t.players.FindHuman();
+  const int slot = human >= 0 ? Seat(t, human).adhocNumber : -1;
+  if (ValidSlot(slot)) answer.words[slot] = Seat(t, human).GetAction();
+  Own(t) = answer;
+  Post(t);
+  if (IsAnswerPost(HostBlock(t), kConfirmAnswers)) t.roundState = kConfirmAnswers;
+}
+
+void ConfirmAnswers(tg_jyantaku& t) {
+  if (IsHost(t)) {
+    const bool all = AllOthers(t, [](const RoundSyncBlock& b, int) {
+      return b.kind == kSyncAnswer && b.phase == kSyncConfirm && b.step == kConfirmAnswers;
+    });
+    if (!all) return;
+    PostHeader(t, kSyncStep, kSyncPost, kAnswers);
+    t.roundState = kAnswers;
+    return;
+  }
+  const RoundSyncBlock& host = HostBlock(t);
+  const bool posted = IsAnswerPost(host, kConfirmAnswers);
+  const RoundSyncBlock& own = Own(t);
+  if (own.kind == kSyncAnswer && own.phase == kSyncConfirm && own.step == kConfirmAnswers) {
+    if (!posted) t.roundState = kAnswers;  // the host has moved on: released
+    return;
+  }
+  if (!posted) return;
+  for (int slot = 0; slot < 4; ++slot) {
+    Player* p = t.players.FindById(slot);
+    if (!p) continue;
+    const std::optional<int32_t> word = ReadAnswer(host, slot);
+    if (!word) return LoseConnection(t);
+    p->SetAction(*word);
+  }
+  Own(t) = RoundSyncBlock::Header(kSyncAnswer, kSyncConfirm, kConfirmAnswers);
+  Post(t);
 }
 
 void LeaveSession(tg_jyantaku& t) {

@@ -4,6 +4,7 @@
 #include "table/mahjong/game/round_flow.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <utility>
 
@@ -168,12 +169,30 @@ void TakeWind(tg_jyantaku& t, int listIndex, int start) {
   t.drawnWind[listIndex] = t.windRow[p];
 }
 
-// The list index of the k-th seat that draws automatically (the human draws with circle).
+// The list index of the k-th seat that draws automatically (the humans draw with circle, each on
+// its own console).
 int AutomaticDrawer(const tg_jyantaku& t, int k) {
   for (int i = 0; i < 4; ++i) {
-    if (!t.players.IsHumanSeat(i) && k-- == 0) return i;
+    if (!t.players.IsHumanSeat(i) && !(t.remotePicked >> i & 1) && k-- == 0) return i;
   }
   return -1;
+}
+
+// Ad-hoc host: every player on another console still received has drawn with its own circle.
+bool RemotePicksTaken(tg_jyantaku& t) {
+  bool all = true;
+  for (int i = 0; i < 4; ++i) {
+    if (t.remotePicked >> i & 1) continue;
+    const int pick = RemoteSeatPick(t, i);
+    if (pick == kNoRemotePick) continue;
+    if (pick < 0) {
+      all = false;
+      continue;
+    }
+    TakeWind(t, i, pick);
+    t.remotePicked |= 1 << i;
+  }
+  return all;
 }
 
 void SeatsFromWinds(tg_jyantaku& t) {
@@ -184,12 +203,43 @@ void SeatsFromWinds(tg_jyantaku& t) {
   t.players.SetViewSeat(human >= 0 ? human : t.players.viewSeat);
 }
 
+// Ad-hoc play: the host hands out every seat's number by slot id, since the list order is each
+// console's own.
+void OpenSeatNumbers(tg_jyantaku& t) {
+  RoundSyncBlock block = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
+  int seatBySlot[4] = {0, 1, 2, 3};
+  for (int i = 0; i < 4; ++i) {
+    const int slot = Seat(t, i).adhocNumber;
+    if (slot >= 0 && slot < 4) seatBySlot[slot] = t.drawnWind[i];
+  }
+  WriteSeatNumbers(block, seatBySlot);
+  OpenExchange(t, block);
+}
+
+bool TakeSeatNumbers(tg_jyantaku& t, const RoundSyncBlock& host) {
+  const std::optional<std::array<int, 4>> seats = ReadSeatNumbers(host);
+  if (!seats) return false;
+  for (int i = 0; i < 4; ++i) {
+    const int slot = Seat(t, i).adhocNumber;
+    if (slot < 0 || slot > 3) return false;
+    t.drawnWind[i] = (*seats)[slot];
+  }
+  return true;
+}
+
+// A client draws only its own player's wind; the host seats everyone.
+void AwaitSeatNumbers(tg_jyantaku& t) {
+  OpenExchange(t, RoundSyncBlock{});
+  if (t.humanPicked) PostSeatPick(t, 0);
+  t.subStep = 3;
+}
+
 void SeatDraw(tg_jyantaku& t) {
   if (t.subStep == 0) {
     if (!CountdownExpired(t.countdown)) return;
     for (int p = 0; p < 4; ++p) t.windRow[p] = p, t.windTaken[p] = 0;
     for (int p = 0; p < 3; ++p) std::swap(t.windRow[p], t.windRow[p + RandomBelow(4 - p)]);
-    t.humanPicked = 0;
+    t.humanPicked = t.remotePicked = 0;
     SetCountdown(t, t.stepDelay);
     t.subStep = 1;
     return;
@@ -197,9 +247,12 @@ void SeatDraw(tg_jyantaku& t) {
   if (t.subStep == 1) {
     const int human = t.players.FindHuman();
     if (human >= 0 && !t.humanPicked) {
-      if (Circle(t)) TakeWind(t, human, 0), t.humanPicked = 1;
-      return;
+      if (!Circle(t)) return;
+      TakeWind(t, human, 0);
+      t.humanPicked = 1;
     }
+    if (t.link && t.localMember != 0) return AwaitSeatNumbers(t);
+    if (t.link && !RemotePicksTaken(t)) return;
     const int drawer = AutomaticDrawer(t, t.subCount);
     if (drawer < 0) {
       SetCountdown(t, 8 * t.stepDelay);
@@ -214,7 +267,16 @@ void SeatDraw(tg_jyantaku& t) {
     t.countdown = t.countdownReload;
     return;
   }
-  if (!CountdownExpired(t.countdown)) return;
+  if (t.subStep == 2) {
+    if (!CountdownExpired(t.countdown)) return;
+    if (t.link) {
+      OpenSeatNumbers(t);
+      t.subStep = 3;
+      return;
+    }
+  } else if (!ExchangeAgreed(t, kSyncSeatDraw, kSeatDraw, TakeSeatNumbers)) {
+    return;
+  }
   SeatsFromWinds(t);
   t.subStep = 0;
   if (t.link) OpenDealerRolls(t);
@@ -374,6 +436,20 @@ bool TakeDeal(tg_jyantaku& t, const RoundSyncBlock& host) {
   return t.wall->SetOrder(t.handsPlayed, deal->dealt, deal->dead, deal->lastLive);
 }
 
+// The clients hold only the dealt tiles and the dead wall: the host hands out every tile drawn
+// from the live wall as it is drawn.
+void OpenDrawnTile(tg_jyantaku& t) {
+  RoundSyncBlock block = RoundSyncBlock::Header(kSyncDrawnTile, kSyncPost, kDraw);
+  if (t.localMember == 0) SetPayloadByte(block, 0, static_cast<uint8_t>(t.wall->At(t.wall->next).code & 0x7f));
+  OpenExchange(t, block);
+}
+
+// A tile the wall no longer holds (a fifth of a kind, a second red five) ends the game.
+bool TakeDrawnTile(tg_jyantaku& t, const RoundSyncBlock& host) {
+  const std::optional<int> tile = ReadDrawnTile(host);
+  return tile && t.wall->PlaceDrawn(t.wall->next, *tile);
+}
+
 HaiEntry TakeFromWall(tg_jyantaku& t) {
   HaiEntry tile = t.wall->At(t.wall->next++);
   tile.look = static_cast<uint8_t>((tile.look & ~0x20) | (t.handsPlayed & 1) << 5);
@@ -441,7 +517,12 @@ void StartTurn(tg_jyantaku& t) {
 }
 
 void AwaitTurn(tg_jyantaku& t) {
-  if (Seat(t, t.turnSeat).Query2()) t.roundState = kApplyTurn;
+  if (!Seat(t, t.turnSeat).Query2()) return;
+  if (!t.link) {
+    t.roundState = kApplyTurn;
+  } else if (TurnDecisionTaken(t)) {
+    t.roundState = kShareTurn;
+  }
 }
 
 bool RiichiAllowed(tg_jyantaku& t, Player& p) {
@@ -756,10 +837,12 @@ void NextTurn(tg_jyantaku& t) {
   for (int s = 0; s < 4; ++s) Seat(t, s).SetDrawn(false);
   t.calledSeat = -1;
   t.turnSeat = (t.turnSeat + 1) & 3;
+  if (t.link) OpenDrawnTile(t);
   t.roundState = kDraw;
 }
 
 void DrawFromWall(tg_jyantaku& t) {
+  if (t.link && !ExchangeAgreed(t, kSyncDrawnTile, kDraw, TakeDrawnTile)) return;
   Player& p = Seat(t, t.turnSeat);
   p.RefreshWaits();
   const HaiEntry tile = TakeFromWall(t);
@@ -899,6 +982,7 @@ Handler HandlerFor(int32_t state) {
     case 8: return AwaitHandStart;
     case 9: return StartTurn;
     case 14: return AwaitTurn;
+    case 15: return ShareTurn;
     case 10: return OwnTurnMenu;
     case 11: return SelectDiscard;
     case 12: return SelectRiichiDiscard;
@@ -907,6 +991,8 @@ Handler HandlerFor(int32_t state) {
     case 17: return AnswerCallMenu;
     case 18: return ChoosePonTiles;
     case 19: return ChooseChiTiles;
+    case 20: return GatherAnswers;
+    case 21: return ConfirmAnswers;
     case 22: return ResolveAnswers;
     case 23: return OpenKanOnDiscard;
     case 24: case 25: return AfterPonOrChi;

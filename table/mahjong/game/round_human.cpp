@@ -26,7 +26,10 @@ void Decide(tg_jyantaku& t, HumanPlayer& h, int command, int word, int32_t next)
   t.roundState = next;
 }
 
-void DecideTurn(tg_jyantaku& t, HumanPlayer& h, int word) { Decide(t, h, kRequestTurn, word, kApplyTurn); }
+// In ad-hoc play the word goes to the other consoles first.
+void DecideTurn(tg_jyantaku& t, HumanPlayer& h, int word) {
+  Decide(t, h, kRequestTurn, word, t.link ? kAwaitTurn : kApplyTurn);
+}
 
 // Every hand position, after a call only those of another kind than the called one; the cursor
 // on the last (the drawn tile).
@@ -228,7 +231,7 @@ bool RonOffered(tg_jyantaku& t, HumanPlayer& h) {
   return RonWins(t, h, result);
 }
 
-void Answer(tg_jyantaku& t, HumanPlayer& h, int word) { Decide(t, h, kRequestNotice, word, kAnswers); }
+void Answer(tg_jyantaku& t, HumanPlayer& h, int word) { Decide(t, h, kRequestNotice, word, AnswersState(t)); }
 
 // A passed ron binds the player through the furiten scan of the action log: the discard stays
 // there until the player's next action (in riichi, for the rest of the hand).
@@ -312,7 +315,7 @@ HumanPlayer& Caller(tg_jyantaku& t) { return Human(t, t.players.FindHuman()); }
 }  // namespace
 
 void OfferCallMenu(tg_jyantaku& t) {
-  t.roundState = kAnswers;
+  t.roundState = AnswersState(t);
   const int seat = t.players.FindHuman();
   if (seat < 0 || seat == t.discarder) return;
   HumanPlayer& h = Human(t, seat);

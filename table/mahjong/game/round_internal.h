@@ -3,6 +3,7 @@
 #pragma once
 
 #include "table/mahjong/game/player.h"
+#include "table/mahjong/game/round_flow.h"
 #include "table/mahjong/game/table.h"
 
 class HumanPlayer;
@@ -55,6 +56,24 @@ void OpenExchange(tg_jyantaku& t, RoundSyncBlock block);
 // every present client has answered.
 using ApplyValues = bool (*)(tg_jyantaku&, const RoundSyncBlock&);
 bool ExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step, ApplyValues apply);
+// State 14, once the seat on turn has decided: the console that decides the seat's turn (the host
+// for a computer seat, a human's own console) posts the decision, the others take it over; false
+// while it has not reached this console.
+bool TurnDecisionTaken(tg_jyantaku& t);
+// State 15: the decider waits until every console holds the decision; state 16 applies it.
+void ShareTurn(tg_jyantaku& t);
+// States 20 and 21: the host gathers every seat's answer to a discard, hands all four out and
+// releases the consoles into state 22 once each holds them, so that all resolve the same call.
+void GatherAnswers(tg_jyantaku& t);
+void ConfirmAnswers(tg_jyantaku& t);
+// Where a discard's answers go once given: shared first in ad-hoc play.
+inline int32_t AnswersState(const tg_jyantaku& t) { return t.link ? kGatherAnswers : kAnswers; }
+// Ad-hoc seat draw. A client posts the wind position its player draws; the host takes the
+// position a player on another console drew (kNoRemotePick for a seat it draws itself, -1 while
+// that console has not drawn).
+void PostSeatPick(tg_jyantaku& t, int position);
+constexpr int kNoRemotePick = -2;
+int RemoteSeatPick(tg_jyantaku& t, int listIndex);
 // State 1: every console has started the game.
 bool GameStartAgreed(tg_jyantaku& t);
 // State 7: the host posts the hand values; a client clears its acknowledgements.

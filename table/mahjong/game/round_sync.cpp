@@ -9,13 +9,13 @@ constexpr int32_t kMaxPoints = 1000000;
 constexpr int kHandTiles = 14;
 
 bool KnownKind(uint8_t kind) {
-  return kind == kSyncStep || kind == kSyncDealerRolls || kind == kSyncWallBreak || kind == kSyncDeal ||
-         kind == kSyncHandValues || kind == kSyncOwnTurn || kind == kSyncAnswer ||
+  return kind == kSyncStep || kind == kSyncSeatDraw || kind == kSyncDealerRolls || kind == kSyncWallBreak ||
+         kind == kSyncDeal || kind == kSyncHandValues || kind == kSyncOwnTurn || kind == kSyncAnswer ||
          kind == kSyncDrawnTile;
 }
 
 bool KnownPhase(uint8_t phase) {
-  return phase == kSyncIdle || phase == kSyncPost || phase == kSyncAcknowledge || phase == kSyncAcknowledgeDraw ||
+  return phase == kSyncIdle || phase == kSyncPost || phase == kSyncAcknowledge || phase == kSyncConfirm ||
          phase == kSyncRelease || phase == kSyncClose;
 }
 
@@ -154,6 +154,44 @@ std::optional<DealOrder> ReadDealOrder(const RoundSyncBlock& block) {
   for (int i = 0; i < DealOrder::kDead; ++i) deal.dead[i] = PayloadByte(block, kDeadByte + i);
   deal.lastLive = PayloadByte(block, kLastLiveByte);
   return deal;
+}
+
+namespace {
+constexpr uint8_t kPickStage = 3, kSeatsStage = 7;
+constexpr int kSeatNumbersByte = 10;
+}  // namespace
+
+void WriteSeatPick(RoundSyncBlock& block, int position) {
+  SetPayloadByte(block, 0, kPickStage);
+  SetPayloadByte(block, 1, static_cast<uint8_t>(position));
+}
+
+std::optional<int> ReadSeatPick(const RoundSyncBlock& block) {
+  if (block.kind != kSyncSeatDraw || block.phase != kSyncPost || PayloadByte(block, 0) != kPickStage) {
+    return std::nullopt;
+  }
+  const int position = PayloadByte(block, 1);
+  if (position > 3) return std::nullopt;
+  return position;
+}
+
+void WriteSeatNumbers(RoundSyncBlock& block, const int seatBySlot[4]) {
+  SetPayloadByte(block, 0, kSeatsStage);
+  for (int slot = 0; slot < 4; ++slot) {
+    SetPayloadByte(block, kSeatNumbersByte + slot, static_cast<uint8_t>(seatBySlot[slot]));
+  }
+}
+
+std::optional<std::array<int, 4>> ReadSeatNumbers(const RoundSyncBlock& block) {
+  if (block.kind != kSyncSeatDraw || PayloadByte(block, 0) != kSeatsStage) return std::nullopt;
+  std::array<int, 4> seats{};
+  bool seen[4] = {};
+  for (int slot = 0; slot < 4; ++slot) {
+    seats[slot] = PayloadByte(block, kSeatNumbersByte + slot);
+    if (seats[slot] > 3 || seen[seats[slot]]) return std::nullopt;
+    seen[seats[slot]] = true;
+  }
+  return seats;
 }
 
 std::optional<int> ReadDrawnTile(const RoundSyncBlock& block) {

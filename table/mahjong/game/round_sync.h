@@ -16,11 +16,11 @@ constexpr size_t kSyncPayloadOffset = 7;  // bytes; the words are little endian 
 using SyncBytes = std::array<uint8_t, kSyncBlockBytes>;
 
 enum SyncKind : uint8_t {
-  kSyncStep = 0, kSyncDealerRolls = 2, kSyncWallBreak = 3, kSyncDeal = 4, kSyncHandValues = 5, kSyncOwnTurn = 7,
-  kSyncAnswer = 8, kSyncDrawnTile = 9
+  kSyncStep = 0, kSyncSeatDraw = 1, kSyncDealerRolls = 2, kSyncWallBreak = 3, kSyncDeal = 4, kSyncHandValues = 5,
+  kSyncOwnTurn = 7, kSyncAnswer = 8, kSyncDrawnTile = 9
 };
 enum SyncPhase : uint8_t {
-  kSyncIdle = 0, kSyncPost = 2, kSyncAcknowledge = 3, kSyncAcknowledgeDraw = 4, kSyncRelease = 5, kSyncClose = 9
+  kSyncIdle = 0, kSyncPost = 2, kSyncAcknowledge = 3, kSyncConfirm = 4, kSyncRelease = 5, kSyncClose = 9
 };
 
 struct RoundSyncBlock {
@@ -96,6 +96,15 @@ struct DealOrder {
 void WriteDealOrder(RoundSyncBlock& block, const DealOrder& deal);
 // Nothing unless the flag is 0 or 1; the wall refuses indexes outside it or named twice.
 std::optional<DealOrder> ReadDealOrder(const RoundSyncBlock& block);
+
+// The seat draw (kind 1): a player on another console posts the wind position it draws (payload
+// byte 0 stage 3, byte 1 the position); the host hands out every seat's number by slot id (stage 7,
+// bytes 10-13).
+void WriteSeatPick(RoundSyncBlock& block, int position);
+std::optional<int> ReadSeatPick(const RoundSyncBlock& block);
+void WriteSeatNumbers(RoundSyncBlock& block, const int seatBySlot[4]);
+// Nothing unless the four numbers are the four seats, each once.
+std::optional<std::array<int, 4>> ReadSeatNumbers(const RoundSyncBlock& block);
 
 // The tile the host drew for the seat on turn (payload byte 0): a kind, with the red bit on fives.
 std::optional<int> ReadDrawnTile(const RoundSyncBlock& block);

@@ -151,6 +151,7 @@ struct tg_jyantaku {
   int32_t windRow[4] = {};      // the seat draw's face-down winds by position
   uint8_t windTaken[4] = {};
   uint8_t humanPicked = 0;
+  uint8_t remotePicked = 0;     // ad-hoc host: bit i, list index i's player on another console has drawn
   int32_t dealSeat = 0;         // the seat the deal gives to next
   uint8_t neverWon[4] = {};     // the "焼き鳥" flags
   int32_t continueChoice = 0;   // 0 play again, 1 end

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "games/krakel/battle/btl_action.h"
 #include "games/krakel/battle/btl_bomb.h"
 #include "games/krakel/battle/btl_fire.h"
 #include "games/krakel/battle/btl_soft.h"
@@ -15,6 +16,7 @@
 class BombField : public BattleHarness {
  protected:
   static inline std::vector<std::pair<int, int>> softHits;  // (col * 100 + row, delay ticks)
+  static inline std::vector<int> messages;                   // pop-up message ids in the order shown
 
   void Open(int mode, int type = 0) {
     Start(mode, type);
@@ -34,6 +36,15 @@ class BombField : public BattleHarness {
     Wall();
     BtlPsSetItem(0, kItemBombUp, 1);
     BtlPsSetItem(0, kItemFireUp, 1);
+  }
+  // An armed field with the player actions installed and their pop-up messages recorded.
+  void OpenActing(int mode, int type) {
+    OpenArmed(mode, type);
+    BtlActionInstall();
+    BtlCtrlHooks ctrl = BtlCtrlGetHooks();
+    ctrl.message = [](int id, int, int) { messages.push_back(id); };
+    BtlCtrlSetHooks(&ctrl);
+    messages.clear();
   }
   void TearDown() override {
     BtlFireSetHooks(nullptr);

@@ -12,7 +12,6 @@
 namespace {
 
 std::vector<int> gSounds;          // battle sound indexes in the order played
-std::vector<int> gMessages;        // pop-up message ids in the order shown
 int gFrame = 0;                    // frames run by the fixture
 std::vector<int> gSetBombFrames;   // frames in which sound 4 or 10 played
 
@@ -21,13 +20,8 @@ std::vector<int> gSetBombFrames;   // frames in which sound 4 or 10 played
 class Actions : public BombField {
  protected:
   void Field(int mode = kBtlModeStory, int type = 0) {
-    OpenArmed(mode, type);
-    BtlActionInstall();
-    BtlCtrlHooks ctrl = BtlCtrlGetHooks();
-    ctrl.message = [](int id, int, int) { gMessages.push_back(id); };
-    BtlCtrlSetHooks(&ctrl);
+    OpenActing(mode, type);
     gSounds.clear();
-    gMessages.clear();
     gSetBombFrames.clear();
     gFrame = 0;
     BtlSetSeListener([](int index) {
@@ -63,7 +57,7 @@ TEST_F(Actions, CircleSetsOnTheFirstFrameOfAPressThenEveryFrameFromThe26th) {
   ASSERT_GE(gSetBombFrames.size(), 2u);
   EXPECT_EQ(gSetBombFrames[0], 1);
   EXPECT_EQ(gSetBombFrames[1], 26);
-  EXPECT_EQ(Count(gMessages, 3), int(gSetBombFrames.size()));
+  EXPECT_EQ(Count(messages, 3), int(gSetBombFrames.size()));
 }
 
 TEST_F(Actions, TheGloveLiftsOnlyOnAFreshPress) {
@@ -238,7 +232,7 @@ TEST_F(Actions, BombKindSoundAndMessageFollowTheItemsAndTheLocalPlayer) {
     ASSERT_NE(bomb, nullptr);
     EXPECT_EQ(bomb->type, c.type);
     EXPECT_EQ(gSounds, std::vector<int>{c.sound});
-    EXPECT_EQ(Count(gMessages, 3), c.messages);
+    EXPECT_EQ(Count(messages, 3), c.messages);
     BtlSetOwnSlot(0);
     TearDown();
   }
@@ -299,7 +293,7 @@ TEST_F(Actions, AStunLastsEightyUnitsAndSparesGraceAndHoldingCells) {
     EXPECT_EQ(owner->action == kActStun, c.stunned);
     if (c.stunned) {
       EXPECT_EQ(SprObjGetCounter(owner, 0), 80);
-      EXPECT_EQ(Count(gMessages, 31), 1);
+      EXPECT_EQ(Count(messages, 31), 1);
       EXPECT_EQ(gSounds, std::vector<int>{11});
       Hold(0, 0, 39);
       EXPECT_EQ(owner->action, kActStun);
@@ -591,7 +585,7 @@ TEST_F(Actions, ARevenantsBlastShowsItsMessageWhenItHitsTheLocalCharacter) {
     for (int f = 0; f < 4 && !Burning(5, 5); ++f) BtlFireUpdateAll();
     ASSERT_TRUE(Burning(5, 5));
     EXPECT_EQ(ChkFire(who), 1);
-    EXPECT_EQ(Count(gMessages, 36), c.shown ? 1 : 0);
+    EXPECT_EQ(Count(messages, 36), c.shown ? 1 : 0);
     TearDown();
   }
 }

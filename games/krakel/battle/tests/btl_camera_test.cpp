@@ -208,6 +208,12 @@ TEST_F(FollowCamera, FixedViewAndMissingCharacter) {
   EXPECT_FLOAT_EQ(cam.direction.y, 2.06f);
   Restart(kBtlModeStory, 0);
   EXPECT_EQ(cam.Initialize(nullptr), -1);
+  // Without its character the opening leaves the camera as it was: no move towards the start.
+  cam.mode = kBtlCamFollow;
+  cam.stepsPerCall = 1;
+  BtlCameraOpen(nullptr);
+  EXPECT_EQ(cam.mode, kBtlCamFollow);
+  EXPECT_EQ(cam.stepsPerCall, 1);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class Pad : public ::testing::Test {
     BtlSetupReset();
     ASSERT_EQ(BtlPsCreate(), 0);
     SprObjCreatePool();
-    static const BtlNpcHooks hooks = {[](int slot) { return static_cast<std::uint16_t>(0x100 + slot); }, nullptr};
+    static const BtlNpcHooks hooks = {[](int slot) { return static_cast<std::uint16_t>(0x100 + slot); }, nullptr, nullptr};
     BtlNpcSetHooks(&hooks);
   }
   void TearDown() override {

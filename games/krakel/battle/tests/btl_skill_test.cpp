@@ -18,7 +18,6 @@
 namespace {
 
 std::vector<int> gSounds;    // battle sound indexes in the order played
-std::vector<int> gMessages;  // pop-up message ids in the order shown
 
 constexpr int kDown = 0, kRight = 3;
 
@@ -28,13 +27,8 @@ class Skills : public BombField {
   void Hero(int chara, int col, int row, int dir) {
     if (open) TearDown();
     open = true;
-    OpenArmed(kBtlModeStory, 0);
-    BtlActionInstall();
-    BtlCtrlHooks ctrl = BtlCtrlGetHooks();
-    ctrl.message = [](int id, int, int) { gMessages.push_back(id); };
-    BtlCtrlSetHooks(&ctrl);
+    OpenActing(kBtlModeStory, 0);
     gSounds.clear();
-    gMessages.clear();
     BtlSetSeListener([](int index) { gSounds.push_back(index); });
     FieldMapClearAttr(1, 1, owner->cellBit);
     BtlSetupSetChara(0, chara);
@@ -63,7 +57,7 @@ class Skills : public BombField {
     return states;
   }
   static bool Played(int index) { return std::count(gSounds.begin(), gSounds.end(), index) > 0; }
-  static bool Shown(int id) { return std::count(gMessages.begin(), gMessages.end(), id) > 0; }
+  static bool Shown(int id) { return std::count(messages.begin(), messages.end(), id) > 0; }
   int Cell() const { return (owner->x >> 12) + 100 * (owner->y >> 12); }
   bool open = false;
 };

@@ -17,7 +17,7 @@ class Status : public ::testing::Test {
     BtlSetupReset();
     ASSERT_EQ(BtlPsCreate(), 0);
     gToldNpc.clear();
-    static const BtlNpcHooks hooks = {nullptr, [](int slot, int disease) { gToldNpc.push_back({slot, disease}); }};
+    static const BtlNpcHooks hooks = {nullptr, [](int slot, int disease) { gToldNpc.push_back({slot, disease}); }, nullptr};
     BtlNpcSetHooks(&hooks);
   }
   void TearDown() override {

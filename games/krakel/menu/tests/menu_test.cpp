@@ -118,7 +118,7 @@ TEST_F(MenuMachine, LaunchModesAndExitResult) {
   struct Case {
     int launch;
     int firstState;
-  } cases[] = {{kLaunchMultiPlay, kMenuSearch}, {kLaunchReturn, kMenuTitle}, {kLaunchNormal, kMenuCredit}};
+  } cases[] = {{kLaunchMultiPlay, kMenuSearch}, {kLaunchReturn, kMenuBootLoad}, {kLaunchNormal, kMenuCredit}};
   static int seen;
   for (const Case& c : cases) {
     seen = -1;
@@ -128,7 +128,7 @@ TEST_F(MenuMachine, LaunchModesAndExitResult) {
         if (m.m_State == kMenuSearch) {
           EXPECT_EQ(m.m_NetRole, 0);
         }
-        if (m.m_State == kMenuTitle && seen == kMenuTitle) {
+        if (seen == kMenuBootLoad) {
           EXPECT_EQ(m.m_TitleSelect, 0);
         }
         m.m_Result = 1;

@@ -51,6 +51,12 @@ void CheckStartValues(const RoundSyncBlock& block) {
     Check(values->brokenSeat >= -1 && values->brokenSeat <= 3);
   }
   if (const auto deal = ReadDealOrder(block)) Check(deal->displayFlag <= 1);
+  if (const auto pick = ReadSeatPick(block)) Check(*pick >= 0 && *pick <= 3);
+  if (const auto seats = ReadSeatNumbers(block)) {
+    int seen = 0;
+    for (int seat : *seats) seen |= 1 << seat;
+    Check(seen == 0xf);
+  }
 }
 
 }  // namespace

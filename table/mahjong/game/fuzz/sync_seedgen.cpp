@@ -54,6 +54,13 @@ int main(int argc, char** argv) {
   deal.lastLive = 121;
   WriteDealOrder(dealBlock, deal);
   Write(dir / "deal", dealBlock);
+  RoundSyncBlock pick = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, 2);
+  WriteSeatPick(pick, 3);
+  Write(dir / "seat_pick", pick);
+  RoundSyncBlock seats = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, 2);
+  const int seatBySlot[4] = {1, 3, 0, 2};
+  WriteSeatNumbers(seats, seatBySlot);
+  Write(dir / "seat_numbers", seats);
   RoundSyncBlock drawn = RoundSyncBlock::Header(kSyncDrawnTile, kSyncPost, 39);
   drawn.words[0] = 13 | kHaiRed;
   Write(dir / "drawn_tile", drawn);

@@ -2,6 +2,7 @@
 // together frame by frame, each followed by its network poll as the ad-hoc table does.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,11 +23,15 @@ struct AdhocGame {
 
   // `consoles` tables of computer seats (or of the maker's seats); the board counts `members`.
   explicit AdhocGame(int consoles, int members = -1, const RoundTable::SeatMaker& make = nullptr,
-                     const uint8_t* rules = kNoRules) {
+                     const uint8_t* rules = kNoRules)
+      : AdhocGame(consoles, members, make ? [make](int) { return make; } : SeatMakers(nullptr), rules) {}
+  // Console m's seats come from makers(m).
+  using SeatMakers = std::function<RoundTable::SeatMaker(int)>;
+  AdhocGame(int consoles, int members, const SeatMakers& makers, const uint8_t* rules) {
     board.members = members < 0 ? consoles : members;
     for (int m = 0; m < consoles; ++m) {
-      tables.push_back(make ? std::make_unique<RoundTable>(100 + m, rules, make)
-                            : std::make_unique<RoundTable>(100 + m, rules, kThrowers));
+      tables.push_back(makers ? std::make_unique<RoundTable>(100 + m, rules, makers(m))
+                              : std::make_unique<RoundTable>(100 + m, rules, kThrowers));
       links.push_back(std::make_unique<FakeRoundLink>(board, m));
       tg_jyantaku& t = Table(m);
       t.link = links[m].get();
@@ -204,7 +209,7 @@ std::vector<int> HandCodes(const Player& p) {
 // turn both tables show the same dice and dealer and hold the same hands and dead wall.
 TEST(RoundAdhoc, ClientDealsTheHostsWall) {
   OnConsole([] {
-    AdhocGame game(2, -1, nullptr, kWareme);
+    AdhocGame game(2, -1, RoundTable::SeatMaker(), kWareme);
     game.AtSeatDrawEnd();
     ASSERT_TRUE(game.RunAllTo(RoundFlow::kTurnStart, 5000))
         << game.Table(0).roundState << " " << game.Table(1).roundState;
@@ -228,19 +233,20 @@ TEST(RoundAdhoc, ForgedValuesEndTheGame) {
   struct Forgery {
     const char* what;
     int32_t enterState;  // the client enters the exchange from here
+    int32_t subStep;
     RoundSyncBlock host;
   };
   auto block = [](uint8_t kind, uint8_t step) { return RoundSyncBlock::Header(kind, kSyncPost, step); };
   std::vector<Forgery> forgeries;
   RoundSyncBlock wrongDealer = block(kSyncDealerRolls, RoundFlow::kDealerDecision);
   WriteDealerRolls(wrongDealer, {{{1, 1}, {1, 1}}, 3});  // the dice name seat 2
-  forgeries.push_back({"dealer the dice do not name", RoundFlow::kSeatDraw, wrongDealer});
+  forgeries.push_back({"dealer the dice do not name", RoundFlow::kDealerDecision, 0, wrongDealer});
   RoundSyncBlock seven = block(kSyncWallBreak, 5);
   SetPayloadByte(seven, 1, static_cast<uint8_t>(PackRolls(7, 1)));
-  forgeries.push_back({"a die of 7", RoundFlow::kNewHand, seven});
+  forgeries.push_back({"a die of 7", RoundFlow::kNewHand, 4, seven});
   RoundSyncBlock broken = block(kSyncWallBreak, 5);
   WriteWallBreak(broken, {{3, 4}, 2});  // these rules break no seat
-  forgeries.push_back({"a broken seat the rules do not give", RoundFlow::kNewHand, broken});
+  forgeries.push_back({"a broken seat the rules do not give", RoundFlow::kNewHand, 4, broken});
   DealOrder deal;
   for (int i = 0; i < DealOrder::kDealt; ++i) deal.dealt[i] = static_cast<uint8_t>(i);
   for (int i = 0; i < DealOrder::kDead; ++i) deal.dead[i] = static_cast<uint8_t>(DealOrder::kDealt + i);
@@ -248,10 +254,15 @@ TEST(RoundAdhoc, ForgedValuesEndTheGame) {
   deal.dead[3] = 7;
   RoundSyncBlock twice = block(kSyncDeal, RoundFlow::kDeal);
   WriteDealOrder(twice, deal);
-  forgeries.push_back({"a tile dealt twice", 5, twice});
+  forgeries.push_back({"a tile dealt twice", 5, 4, twice});
   RoundSyncBlock flag = block(kSyncDeal, RoundFlow::kDeal);
   SetPayloadByte(flag, 1, 2);
-  forgeries.push_back({"display flag 2", 5, flag});
+  forgeries.push_back({"display flag 2", 5, 4, flag});
+
+  RoundSyncBlock seats = block(kSyncSeatDraw, RoundFlow::kSeatDraw);
+  const int seatTwice[4] = {0, 1, 1, 3};
+  WriteSeatNumbers(seats, seatTwice);
+  forgeries.push_back({"a seat given twice", RoundFlow::kSeatDraw, 3, seats});
 
   OnConsole([&] {
     for (const Forgery& f : forgeries) {
@@ -259,7 +270,7 @@ TEST(RoundAdhoc, ForgedValuesEndTheGame) {
       game.AtSeatDrawEnd();
       RoundTable& client = *game.tables[1];
       client.table.roundState = f.enterState;
-      client.table.subStep = 4;  // the wall break's last step
+      client.table.subStep = f.subStep;
       client.table.countdown = 0;
       game.board.blocks[0] = WriteSyncBlock(f.host);
       for (int frame = 0; frame < 5 && client.table.roundState < RoundFlow::kLeaving; ++frame) {
@@ -360,6 +371,202 @@ TEST(RoundAdhoc, GameEndLeavesTheSession) {
     EXPECT_EQ(game.links[0]->controlFlag, 0);
     EXPECT_TRUE(game.RunAllTo(RoundFlow::kFinished, 10));
     EXPECT_EQ(game.links[0]->leaves, 1);
+  });
+}
+
+// What a console holds when a hand ends: every seat's points, the hand's records and the tiles
+// drawn from the wall, in order.
+struct HandEnd {
+  std::vector<int32_t> points;
+  std::vector<int32_t> winners;
+  std::vector<int> drawn;
+  bool operator==(const HandEnd& o) const { return points == o.points && winners == o.winners && drawn == o.drawn; }
+};
+
+HandEnd HandEndOf(RoundTable& rt) {
+  HandEnd end;
+  for (int s = 0; s < 4; ++s) end.points.push_back(rt.table.seat[s]->score);
+  for (const WinRecord& r : rt.table.winRecords) end.winners.push_back(r.winner);
+  for (int p = 0; p < rt.wall.next; ++p) end.drawn.push_back(rt.wall.At(p).code & 0x7f);
+  return end;
+}
+
+// The seats of console `member` of `consoles`: seat i below `consoles` is the local player of
+// console i, which every other console plays as that member's seat; the host decides the computer
+// seats (characters 2 and 3).
+RoundTable::SeatMaker ConsoleSeats(int consoles, int member) {
+  return [consoles, member](tg_jyantaku* t, int i) -> std::unique_ptr<Player> {
+    if (i == member && i < consoles) return std::make_unique<HumanPlayer>(t, i, nullptr);
+    if (i < consoles) return std::make_unique<AdhocHumanPlayer>(t, i, 2 * i, nullptr, nullptr);
+    return std::make_unique<AdhocNPCPlayer>(t, i, NPCPlayer::KindForCharacter(i));
+  };
+}
+
+// Frames of every console not yet finished, all in the same frame time, until `until` holds or
+// the budget runs out; after each console's frame, `seen` looks at it.
+void RunConsoles(AdhocGame& game, int budget, const std::function<bool()>& until,
+                 const std::function<void(int)>& seen = nullptr) {
+  for (int f = 0; f < budget && !until(); ++f) {
+    for (size_t m = 0; m < game.tables.size(); ++m) {
+      RoundTable& rt = *game.tables[m];
+      if (rt.table.roundState == RoundFlow::kFinished) continue;
+      rt.Step();
+      RoundFlow::SyncNetwork(rt.table);
+      if (seen) seen(static_cast<int>(m));
+    }
+    sceKernelDelayThread(RoundTable::kFrame);
+  }
+}
+
+// The consoles each play from the start of a game, the seat draw first, to the end of the
+// session, or of hand `hands` when it is above 0: every tile drawn, every own-turn decision and
+// every answer to a discard crosses the link, and all end every hand with the same points, records
+// and drawn tiles, and the game with the same seats and ranking.
+void PlayTheSameGame(int consoles, size_t hands) {
+  OnConsole([consoles, hands] {
+    AdhocGame game(consoles, -1, [consoles](int m) { return ConsoleSeats(consoles, m); }, kNoRules);
+    // Short waits between the automatic steps keep the game to a few thousand frames.
+    for (int m = 0; m < consoles; ++m) game.Table(m).stepDelay = 4;
+    game.SetState(RoundFlow::kNewGame);
+    std::vector<std::vector<HandEnd>> ends(consoles);
+    std::vector<int32_t> before(consoles);
+    auto finished = [&] {
+      for (int m = 0; m < consoles; ++m) {
+        const bool done = hands > 0 ? ends[m].size() >= hands : game.Table(m).roundState == RoundFlow::kFinished;
+        if (!done) return false;
+      }
+      return true;
+    };
+    RunConsoles(game, 200000, finished, [&](int m) {
+      const int32_t state = game.Table(m).roundState;
+      if (state == RoundFlow::kEndOfHand && before[m] != RoundFlow::kEndOfHand) {
+        ends[m].push_back(HandEndOf(*game.tables[m]));
+      }
+      before[m] = state;
+    });
+    ASSERT_TRUE(finished()) << consoles;
+    ASSERT_GE(ends[0].size(), hands > 0 ? hands : 4u) << consoles;
+    const tg_jyantaku& host = game.Table(0);
+    for (int m = 1; m < consoles; ++m) {
+      const tg_jyantaku& client = game.Table(m);
+      for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(client.players.FindById(slot)->GetSeat(), host.players.FindById(slot)->GetSeat()) << m;
+      }
+      ASSERT_EQ(ends[m].size(), ends[0].size()) << m;
+      for (size_t h = 0; h < ends[0].size(); ++h) EXPECT_TRUE(ends[m][h] == ends[0][h]) << m << " hand " << h;
+      if (hands > 0) continue;
+      ASSERT_EQ(host.ranking.size(), 4u);
+      ASSERT_EQ(client.ranking.size(), 4u);
+      for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(client.ranking[r].seat, host.ranking[r].seat) << m << " rank " << r;
+        EXPECT_EQ(client.ranking[r].finalScore, host.ranking[r].finalScore) << m << " rank " << r;
+      }
+    }
+  });
+}
+
+TEST(RoundAdhoc, TwoConsolesPlayTheSameGame) { PlayTheSameGame(2, 0); }
+// Four consoles, a local player on each: two hands.
+TEST(RoundAdhoc, FourConsolesPlayTheSameHands) { PlayTheSameGame(4, 2); }
+
+// The client's console vanishes in the middle of a hand: it has lost the connection and leaves
+// (states 64, 65); the host no longer receives it, hands its seat to the computer player and
+// plays the game to its end.
+TEST(RoundAdhoc, APeerThatVanishesMidHandIsPlayedByTheHost) {
+  OnConsole([] {
+    AdhocGame game(2, -1, [](int m) { return ConsoleSeats(2, m); }, kNoRules);
+    game.SetState(RoundFlow::kNewGame);
+    tg_jyantaku& host = game.Table(0);
+    tg_jyantaku& client = game.Table(1);
+    RunConsoles(game, 100000, [&] { return host.roundState >= RoundFlow::kTurnStart && host.wall->next > 70; });
+    ASSERT_GT(host.wall->next, 70);
+    ASSERT_LE(host.roundState, RoundFlow::kDraw);
+    game.board.lost[1] = true;
+    game.links[1]->state = RoundLink::kDisconnected;
+    RunConsoles(game, 200000, [&] { return host.roundState == RoundFlow::kFinished; });
+    EXPECT_EQ(client.roundState, RoundFlow::kFinished);
+    EXPECT_EQ(game.links[1]->leaves, 1);
+    EXPECT_TRUE(host.players.IsComputer(host.players.IndexOf(host.players.FindById(1))));
+    ASSERT_EQ(host.roundState, RoundFlow::kFinished);
+    ASSERT_EQ(host.ranking.size(), 4u);
+  });
+}
+
+// A client waiting for the host's decision of a computer seat takes it from a posted decision
+// block alone: an acknowledgement, an answer block or another step leaves the seat's word as it is.
+TEST(RoundAdhoc, ClientTakesATurnDecisionOnlyFromAPostedDecision) {
+  const RoundSyncBlock others[] = {RoundSyncBlock::Header(kSyncOwnTurn, kSyncConfirm, 9),
+                                   RoundSyncBlock::Header(kSyncAnswer, kSyncPost, 9),
+                                   RoundSyncBlock::Header(kSyncOwnTurn, kSyncPost, 15)};
+  constexpr int32_t kWord = kDecideDiscard | 3;
+  OnConsole([&] {
+    AdhocGame game(2);
+    RoundTable& client = *game.tables[1];
+    const std::string hands[4] = {"147m 258p 369s 1234z 3m", "123m 456p 789s 11z", "33m 147p 258p 369s 12z",
+                                  "33m 147p 258p 369s 12z"};
+    client.StackHand(hands, "");
+    auto step = [&](const RoundSyncBlock& host) {
+      RoundSyncBlock forged = host;
+      forged.words[0] = kWord;
+      game.board.blocks[0] = WriteSyncBlock(forged);
+      for (int f = 0; f < 20; ++f) {
+        client.Frame();
+        RoundFlow::SyncNetwork(client.table);
+      }
+    };
+    for (const RoundSyncBlock& other : others) {
+      step(other);
+      EXPECT_EQ(client.table.roundState, RoundFlow::kAwaitTurn) << int{other.kind} << " " << int{other.phase};
+      EXPECT_NE(client.seats[0]->GetAction(), kWord);
+    }
+    step(RoundSyncBlock::Header(kSyncOwnTurn, kSyncPost, 9));
+    EXPECT_EQ(client.seats[0]->GetAction(), kWord);
+    EXPECT_EQ(game.Posted(1).phase, kSyncConfirm);
+  });
+}
+
+// The host gathers every seat's answer to a discard: a silent member holds it, a lost member's
+// seat answers as its seat object does here, a posted answer is taken and a word no console
+// writes ends the game.
+TEST(RoundAdhoc, HostGathersTheAnswersOfPresentMembers) {
+  struct Case {
+    const char* what;
+    bool lost;
+    int32_t word;  // member 1's posted answer; -1 for none
+    int32_t state;
+  };
+  const Case cases[] = {{"silent", false, -1, RoundFlow::kGatherAnswers},
+                        {"lost", true, -1, RoundFlow::kAnswers},
+                        {"pass", false, 0, RoundFlow::kConfirmAnswers},
+                        {"pon and discard bits", false, kDecidePon | kDecideDiscard, RoundFlow::kFinished}};
+  OnConsole([&] {
+    for (const Case& c : cases) {
+      AdhocGame game(1, 2, [](tg_jyantaku* t, int i) -> std::unique_ptr<Player> {
+        if (i == 2) return std::make_unique<AdhocHumanPlayer>(t, i, 0, nullptr, nullptr);
+        return std::make_unique<NPCPlayer>(t, i, 0);
+      });
+      RoundTable& host = *game.tables[0];
+      host.seats[2]->adhocNumber = 1;
+      host.seats[1]->adhocNumber = 2;
+      const std::string hands[4] = {"147m 258p 369s 1234z 3m", "123m 456p 789s 11z", "33m 147p 258p 369s 12z",
+                                    "33m 147p 258p 369s 12z"};
+      host.StackHand(hands, "");
+      game.board.blocks[1] = Block(kSyncOwnTurn, kSyncConfirm, RoundFlow::kTurnStart);  // seat 0's discard is seen
+      for (int f = 0; f < 300 && host.table.roundState != RoundFlow::kGatherAnswers; ++f) game.Frame();
+      ASSERT_EQ(host.table.roundState, RoundFlow::kGatherAnswers) << c.what;
+      if (c.word >= 0) {
+        RoundSyncBlock answer = RoundSyncBlock::Header(kSyncAnswer, kSyncPost, RoundFlow::kGatherAnswers);
+        answer.words[1] = c.word;
+        game.board.blocks[1] = WriteSyncBlock(answer);
+      }
+      game.board.lost[1] = c.lost;
+      for (int f = 0; f < 30 && host.table.roundState != c.state; ++f) game.Frame();
+      EXPECT_EQ(host.table.roundState, c.state) << c.what;
+      if (c.state == RoundFlow::kConfirmAnswers) {
+        EXPECT_EQ(game.Posted(0).words[1], c.word) << c.what;
+        EXPECT_EQ(game.Posted(0).step, RoundFlow::kConfirmAnswers) << c.what;
+      }
+    }
   });
 }
 

@@ -125,10 +125,14 @@ struct RoundTable {
 
   // One frame: the pad is read, the flow runs and the seats' threads get the rest of the frame.
   void Frame() {
+    Step();
+    sceKernelDelayThread(kFrame);
+  }
+  // The frame's work without the wait, for tables that share one frame.
+  void Step() {
     if (pressCircle) pad[Pad::kCircle].Update(frames % 2 == 1);
     RoundFlow::Update(table, 0);
     ++frames;
-    sceKernelDelayThread(kFrame);
   }
   // Frames until the state is reached or the frame budget runs out; whether it was reached.
   bool RunTo(int32_t state, int budget) {

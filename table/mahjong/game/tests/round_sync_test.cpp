@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "table/mahjong/game/player.h"
@@ -37,7 +38,7 @@ TEST(RoundSyncBlock, ByteLayout) {
 TEST(RoundSyncBlock, HeadersNoConsoleWritesAreRefused) {
   struct Case { const char* name; int offset; uint8_t value; };
   const Case cases[] = {
-      {"kind 1", 0, 1}, {"kind 6", 0, 6}, {"kind 10", 0, 10}, {"phase 1", 1, 1}, {"phase 6", 1, 6},
+      {"kind 6", 0, 6}, {"kind 10", 0, 10}, {"phase 1", 1, 1}, {"phase 6", 1, 6},
       {"a state past the last", 2, 66}, {"an acknowledgement of 2", 5, 2},
   };
   const SyncBytes good = WriteSyncBlock(Block(kSyncOwnTurn, kSyncPost, 9));
@@ -147,6 +148,33 @@ TEST(RoundSyncBlock, DealAndDealerRolls) {
   EXPECT_EQ(rolls->dealer, 2);
 }
 
+// The seat draw: a posted pick of a wind position, and every seat's number by slot, each seat once.
+TEST(RoundSyncBlock, SeatDraw) {
+  for (int position = 0; position < 6; ++position) {
+    RoundSyncBlock pick = Block(kSyncSeatDraw, kSyncPost, 2);
+    WriteSeatPick(pick, position);
+    EXPECT_EQ(ReadSeatPick(pick).has_value(), position < 4) << position;
+  }
+  RoundSyncBlock acknowledged = Block(kSyncSeatDraw, kSyncAcknowledge, 2);
+  WriteSeatPick(acknowledged, 1);
+  EXPECT_FALSE(ReadSeatPick(acknowledged)) << "only a posted pick";
+
+  struct Case { int seats[4]; bool read; };
+  const Case cases[] = {{{2, 0, 3, 1}, true}, {{0, 1, 1, 3}, false}, {{0, 1, 2, 4}, false}};
+  for (const Case& c : cases) {
+    RoundSyncBlock block = Block(kSyncSeatDraw, kSyncPost, 2);
+    WriteSeatNumbers(block, c.seats);
+    const auto seats = ReadSeatNumbers(block);
+    ASSERT_EQ(seats.has_value(), c.read) << c.seats[3];
+    if (seats) {
+      EXPECT_EQ(*seats, (std::array<int, 4>{2, 0, 3, 1}));
+    }
+  }
+  RoundSyncBlock pick = Block(kSyncSeatDraw, kSyncPost, 2);
+  WriteSeatPick(pick, 2);
+  EXPECT_FALSE(ReadSeatNumbers(pick)) << "a pick hands out no seats";
+}
+
 TEST(RoundSyncBlock, DrawnTile) {
   // The tile is payload byte 0 alone: the rest of the word keeps what the block held before.
   struct Case { int32_t word; bool read; };
@@ -187,7 +215,7 @@ TEST(RoundSyncBlock, DecisionsOnlyFromAPostedDecision) {
   turn.words[1] = kDecideTsumo;
   EXPECT_TRUE(ReadTurnDecision(turn, 1));
   EXPECT_FALSE(ReadTurnDecision(turn, 4)) << "slots 0-3";
-  const RoundSyncBlock others[] = {Block(kSyncAnswer, kSyncPost, 9), Block(kSyncOwnTurn, kSyncAcknowledgeDraw, 9),
+  const RoundSyncBlock others[] = {Block(kSyncAnswer, kSyncPost, 9), Block(kSyncOwnTurn, kSyncConfirm, 9),
                                    Block(kSyncOwnTurn, kSyncPost, 15)};
   for (const RoundSyncBlock& other : others) {
     RoundSyncBlock b = other;

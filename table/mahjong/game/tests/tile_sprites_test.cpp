@@ -214,3 +214,27 @@ TEST_F(Wall, OrderFromTheHost) {
 }
 
 }  // namespace
+
+// A client learns each live tile as it is drawn: it takes a tile of that code that no dealt, drawn
+// or dead-wall position holds, and refuses a code the wall has no tile of left.
+TEST_F(Wall, DrawnTileFromTheHost) {
+  YamaHai wall;
+  wall.Init(0x15, face_);  // tile i is kind i % 34; the red fives are tiles 4, 13 and 22
+  uint8_t dealt[YamaHai::kDealt], dead[YamaHai::kDeadTiles];
+  for (int p = 0; p < YamaHai::kDealt; ++p) dealt[p] = static_cast<uint8_t>(p);
+  for (int p = 0; p < YamaHai::kDeadTiles; ++p) dead[p] = static_cast<uint8_t>(YamaHai::kDealt + p);
+  ASSERT_TRUE(wall.SetOrder(0, dealt, dead, 67));  // kind 33 lies at the last live position
+  struct Case { const char* what; int position; int code; int tile; };
+  const Case cases[] = {
+      {"the first free east", 53, 0, 68}, {"the last east", 54, 0, 102}, {"a fifth east", 55, 0, -1},
+      {"the red five was dealt", 55, 4 | kHaiRed, -1}, {"a plain five", 55, 4, 72},
+      {"the last live tile", YamaHai::kLiveEnd, 33, 67}, {"not the last live tile", YamaHai::kLiveEnd, 32, -1},
+      {"a dealt position", 52, 1, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wall.PlaceDrawn(c.position, c.code), c.tile >= 0) << c.what;
+    if (c.tile >= 0) {
+      EXPECT_EQ(wall.order[c.position], c.tile) << c.what;
+    }
+  }
+}

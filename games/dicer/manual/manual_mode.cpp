@@ -1,0 +1,633 @@
+// The MANUAL mode's topic menu and page frame over the field rules.
+#include "games/dicer/manual/manual_mode.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "engine/io/vlibfile.h"
+#include "engine/kit/kitsheet.h"
+#include "engine/movie/vlibmpeg.h"
+#include "games/dicer/app/game.h"
+#include "games/dicer/app/modes.h"
+#include "games/dicer/app/se.h"
+#include "games/dicer/field/field.h"
+#include "games/dicer/modes/option_mode.h"
+#include "games/dicer/play/effects.h"
+#include "games/dicer/play/endflow.h"
+#include "games/dicer/play/scene.h"
+#include "games/dicer/puzzle/puzzle.h"
+#include "games/dicer/screens/font.h"
+#include "games/dicer/screens/hud.h"
+#include "games/dicer/screens/lines.h"
+#include "games/dicer/screens/sheets.h"
+#include "games/dicer/screens/standins.h"
+#include "games/dicer/screens/windows.h"
+#include "platform/kernel/log.h"
+
+ManualMenu manualMenu;
+ManualRun manualRun;
+
+namespace {
+
+constexpr int kOpenFrames = 35, kChangeFrames = 34;
+constexpr int kLeadInFrames = 30, kDrawDelayFrames = 3, kEndFrames = 2;
+constexpr int kTextFrames = 600;  // frames each explanation stays
+constexpr int kTuneManual = 4;
+constexpr int kLivePlaying = 1, kLiveLeadIn = 4;
+constexpr int kSceneLeadIn = 0x11B, kScenePage = 0x11F, kScenePageStart = 8;
+constexpr float kDropStep = 160.0f;  // world units per lead-in frame
+constexpr int kMotionStand = 0, kMotionFall = 3;
+constexpr ColorF kWhite{1, 1, 1, 1}, kYellow{0.8125f, 0.8125f, 0.25f, 1}, kGrey{0.8125f, 0.8125f, 0.8125f, 1};
+
+constexpr int kExitRow[kManualLists] = {5, 5, 4, 2, 2};
+constexpr int kKindBase[kManualLists] = {0, 0, 5, 9, 11};
+const char* const kHeadings[kManualLists] = {nullptr, "RULE", "GAME MODE", "TECHNICS", "TIPS"};
+const char* const kRowNames[kManualLists][5] = {
+    {"RULE", "GAME MODE", "TECHNICS", "TIPS", "CREDIT"},
+    {"OPERATION", "SCORE", "GROUND", "CHAIN", "HAPPY ONE"},
+    {"TRIAL", "BATTLE", "WARS", "PUZZLE"},
+    {"SEVEN", "SLIDE"},
+    {"DICE", "KEY"}};
+// The lower line's description of each row, EXIT last (Shift-JIS).
+const char* const kHelp[kManualLists][6] = {
+    {"\x83\x8b\x81[\x83\x8b\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83Q\x81[\x83\x80\x83\x82\x81[\x83h\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x8a\xee\x96{\x93I\x82\xc8\x83" "e\x83N\x83j\x83" "b\x83N\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83_\x83" "C\x83X\x82\xcc\x8e\xed\x97\xde\x82\xc6\x91\x80\x8d\xec\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83N\x83\x8c\x83W\x83" "b\x83g\x82\xf0\x95\x5c\x8e\xa6\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83\x81\x83" "C\x83\x93\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B"},
+    {"\x8a\xee\x96{\x91\x80\x8d\xec\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83X\x83R\x83" "A\x82\xcc\x89\xc1\x93_\x95\xfb\x96@\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x91\xab\x8f\xea\x82\xc9\x82\xc2\x82\xa2\x82\xc4\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83`\x83" "F\x83" "C\x83\x93\x83\x8b\x81[\x83\x8b\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83n\x83" "b\x83s\x81[\x83\x8f\x83\x93\x83\x8b\x81[\x83\x8b\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83}\x83j\x83\x85\x83" "A\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B"},
+    {"\x82s\x82q\x82h\x82`\x82k\x83\x82\x81[\x83h\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x82" "a\x82`\x82s\x82s\x82k\x82" "d\x83\x82\x81[\x83h\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x82v\x82`\x82q\x82r\x83\x82\x81[\x83h\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x82o\x82t\x82y\x82y\x82k\x82" "d\x83\x82\x81[\x83h\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83}\x83j\x83\x85\x83" "A\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B"},
+    {"\x83_\x83" "C\x83X\x82\xcc\x90\xab\x8e\xbf\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x82r\x82k\x82h\x82" "c\x82" "d\x83" "e\x83N\x83j\x83" "b\x83N\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83}\x83j\x83\x85\x83" "A\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B"},
+    {"\x83_\x83" "C\x83X\x82\xcc\x8e\xed\x97\xde\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x91\x80\x8d\xec\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7\x81" "B", "\x83}\x83j\x83\x85\x83" "A\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B"}};
+
+// What a page's timeline does on frames first..last (both inclusive): pad 0 holds buttons (after
+// the script, cleared first when asked), walker 0 plays a motion for a while, the field stands
+// still, player 0's score goes back to 0, or pad 0 steers walker 0 toward a world point.
+enum class Event { Pad, PadCleared, Motion, Freeze, ScoreReset, Steer };
+struct PageEvent {
+  Event what;
+  int first, last;  // frames
+  int a = 0, b = 0;  // Pad: the buttons; Motion: the motion and its frames; Steer: the point (x, z)
+};
+constexpr int kForever = 1 << 30;  // frames
+// A blinking pointer mark (0..3) at (x, y) during frames first..last, both inclusive.
+struct PageMark {
+  int mark;
+  float x, y;
+  int first, last;  // frames
+};
+constexpr std::uint32_t kPadRightDown = kPadRight | kPadDown;
+
+// What follows a part: the next page kind, the page's next part, or the page's list.
+enum class Next { Page, Part, List };
+
+// A part of a page with a walker: its kind and part, its file in the manual's archive, the
+// walker's start cell, where it starts in the script and the dice list, the frames its dice are put
+// on, its timeline, the frame it finishes on, how long the script and the counter run, where its
+// name is drawn and what follows it. A finished part waits for CIRCLE unless it ends by itself.
+struct RulePage {
+  int kind, part;
+  const char* name;
+  const char* file;
+  int cellX, cellY;
+  int scriptStart, diceStart;
+  std::vector<int> diceFrames;
+  std::vector<PageEvent> events;
+  std::vector<PageMark> marks;
+  int finishFrame, scriptUntil, countUntil;  // frames
+  float nameX;
+  const char* line1;  // the first explanation (Shift-JIS)
+  const char* line2;
+  Next next;
+  bool endsItself;
+};
+const RulePage kRulePages[] = {
+    {0, 0, "OPERATION", "operation.txt", 3, 3, 0, 0, {1200, 1800, 1820, 1840, 1860, 1880},
+     {{Event::PadCleared, 0, 0, kPadRightDown}, {Event::Motion, 50, 50, 20, 45}, {Event::PadCleared, 250, 260, 0x200}},
+     {{2, 84, 24, 801, 1099}},
+     2400, 2400, 2400, 312,
+     "\x83L\x83\x8d\x82\xcd\x95\xfb\x8c\xfc\x83L\x81[\x82\xc5\x91\x80\x8d\xec\x82\xb5\x82\xdc\x82\xb7", "", Next::Page, false},
+    {1, 0, "SCORE", "score.txt", 3, 3, 0, 0,
+     {100, 200, 300, 1600, 1620, 1640, 1660, 2600, 2620, 2640, 2660, 2680, 3400, 3410, 3420, 3430, 3440, 3450},
+     {{Event::ScoreReset, 1700, 1700}, {Event::ScoreReset, 2700, 2700}, {Event::ScoreReset, 3500, 3500}},
+     {{0, 2, 184, 1201, 1499}, {0, 2, 184, 2001, 2399}, {0, 2, 184, 3001, 3499}},
+     3600, 3600, 3600, 344,
+     "\x83_\x83" "C\x83X\x82\xcd\x93\xaf\x82\xb6\x96\xda\x82\xf0\x8f" "c\x89\xa1\x82\xc9\x96\xda\x82\xcc\x90\x94\x88\xc8\x8f\xe3",
+     "\x82\xc2\x82\xc8\x82\xb0\x82\xe9\x82\xc6\x8f\xc1\x82\xa6\x82\xdc\x82\xb7", Next::Page, false},
+    {2, 0, "GROUND", "ground.txt", 0, 1, 0, 0,
+     {0, 10, 20, 30, 40, 50, 60, 70, 80, 1200, 1210, 1220, 2000, 2400, 3560, 3900, 4000},
+     {{Event::Pad, 20, 20, kPadRight},
+      {Event::Pad, 1417, 1431, kPadLeft},
+      {Event::Motion, 1800, 1800, 2, 60},
+      {Event::Steer, 2382, 2400, 5500, 3500},
+      {Event::Steer, 4542, 4590, 6500, 3500},
+      {Event::Freeze, 2821, 3019},
+      {Event::Freeze, 3061, 3559},
+      {Event::Freeze, 5400, kForever}},
+     {{2, 84, 24, 2821, 3019}, {3, 268, 155, 3061, 3559}},
+     5400, 5400, 5400, 336,
+     "\x82\xc2\x82\xc8\x82\xaa\x82\xc1\x82\xbd\x83_\x83" "C\x83X\x82\xcd",
+     "\x82\xc7\x82\xf1\x82\xc7\x82\xf1\x92\xbe\x82\xf1\x82\xc5\x82\xa2\x82\xad\x82\xcc\x82\xc5\x81" "A", Next::Page, false},
+    {3, 0, "CHAIN", "chain.txt", 5, 3, 0, 0, {50, 150, 200, 250, 300, 350, 3000, 3020, 3040, 3060, 3080, 3470, 3500},
+     {{Event::Pad, 4110, 4110, kPadRightDown},
+      {Event::Motion, 4120, 4120, 20, 60},
+      {Event::Freeze, 851, 1399},
+      {Event::Freeze, 1601, 1899},
+      {Event::Freeze, 2101, 2399}},
+     {{3, 220, 192, 851, 1399},
+      {3, 244, 176, 851, 1399},
+      {3, 268, 162, 851, 1399},
+      {1, 216, 108, 1601, 1899},
+      {1, 240, 92, 2101, 2399}},
+     4200,
+     4200, 4200, 348,
+     "\x82\xb1\x82\xb1\x82\xc5\x8f" "d\x97v\x82\xc8\x83\x8b\x81[\x83\x8b\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7", "", Next::Page, false},
+    {4, 0, "HAPPY ONE", "happyone.txt", 3, 3, 0, 0, {0, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500, 550},
+     {{Event::Pad, 1700, 1700, kPadRightDown},
+      {Event::Motion, 1800, 1800, 20, 60},
+      {Event::Motion, 2000, 2000, 20, 60},
+      {Event::Motion, 2200, 2200, 20, 100}},
+     {},
+     2200, 2400,
+     2500, 312, "\x82P\x82\xcc\x96\xda\x82\xcd\x92P\x91\xcc\x82\xc5\x82\xcd\x8f\xc1\x82\xa6\x82\xdc\x82\xb9\x82\xf1", "", Next::List, false},
+    {10, 0, "SLIDE", "slide.txt", 3, 1, 0, 0, {0, 1400, 1450, 3600, 3610, 3620},
+     {{Event::Pad, 1500, 1500, kPadLeft}},
+     {{0, 148, 172, 201, 599}, {0, 208, 164, 1901, 2499}, {0, 210, 196, 2601, 3199}, {0, 246, 180, 3801, 4199},
+      {0, 114, 166, 4201, 4499}},
+     5400, 5400, 5400, 313,
+     "\x82Q\x82\xcc\x96\xda\x82\xc9\x92\x8d\x96\xda\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2", "",
+     Next::Part, true},
+    {10, 1, "SLIDE", "slide.txt", 3, 3, 225, 6,
+     {0, 900, 910, 920, 1600, 1610, 1620, 1630, 2400, 2410, 2420, 2430, 2440, 2900, 2910, 2920, 2930, 2940},
+     {{Event::Pad, 0, 0, kPadRightDown}, {Event::Motion, 400, 400, 20, 60}},
+     {{0, 264, 166, 1201, 1499}, {2, 260, 170, 1801, 2099}, {0, 140, 144, 2401, 2599}},
+     3000, 3000, 3000, 313, "", "", Next::List, false},
+};
+// The staff roll: its movie, played once with sound and shown.
+constexpr int kKindCredit = 13;
+const char kStaffRollMovie[] = "disc0:/PSP_GAME/USRDIR/dicer/pspdata/movie/dicer_stafroll.pmf";
+constexpr int kMoviePlaying = 2;
+
+// The KEY page: the buttons and what they do, with their icons (Shift-JIS).
+constexpr int kKindKey = 12;
+constexpr int kTipsInputFrames = 6;  // frames before CIRCLE is taken on a TIPS page
+const char* const kKeyLines[] = {
+    "\x95\xfb\x8c\xfc\x83L\x81[\x81@\x81@\x81@\x81@\x81@\x81@\x83J\x81[\x83\x5c\x83\x8b\x88\xda\x93\xae\x81" "A\x83L\x83\x8d\x82\xcc\x88\xda\x93\xae",
+    "<I0>\x83{\x83^\x83\x93\x81@\x81@\x81@\x81@\x81@\x81@\x8c\x88\x92\xe8",
+    "<I1>\x83{\x83^\x83\x93\x81@\x81@\x81@\x81@\x81@\x81@\x83L\x83\x83\x83\x93\x83Z\x83\x8b",
+    "<I2>\x83{\x83^\x83\x93\x81@\x81@\x81@\x81@\x81@\x81@\x8eg\x97p\x82\xb5\x82\xdc\x82\xb9\x82\xf1",
+    "<I3>\x83{\x83^\x83\x93\x81@\x81@\x81@\x81@\x81@\x81@\x8eg\x97p\x82\xb5\x82\xdc\x82\xb9\x82\xf1",
+    "\x82k\x83{\x83^\x83\x93\x81@\x81@\x81@\x81@\x81@\x81@\x8eg\x97p\x82\xb5\x82\xdc\x82\xb9\x82\xf1",
+    "\x82q\x83{\x83^\x83\x93\x81@\x81@\x81@\x81@\x81@\x81@\x8eg\x97p\x82\xb5\x82\xdc\x82\xb9\x82\xf1",
+    "\x82r\x82" "d\x82k\x82" "d\x82" "b\x82s\x83{\x83^\x83\x93\x81@\x83L\x83\x8d\x82\xcc\x90\xd8\x82\xe8\x91\xd6\x82\xa6\x81" "A\x83p\x83Y\x83\x8b\x96\xe2\x91\xe8\x90\xd8\x82\xe8\x91\xd6\x82\xa6",
+    "\x82r\x82s\x82`\x82q\x82s\x83{\x83^\x83\x93\x81@\x81@\x83Q\x81[\x83\x80\x92\x86\x83|\x81[\x83Y",
+};
+const char kCircleEnds[] = "\x81i<I0>\x83{\x83^\x83\x93\x82\xc5\x8fI\x82\xed\x82\xe8\x82\xdc\x82\xb7\x81j";
+
+ManualMenu& M() { return manualMenu; }
+ManualRun& R() { return manualRun; }
+int& Cursor() { return M().cursor[M().list]; }
+const RulePage* FindPage(int kind, int part) {
+  for (const RulePage& p : kRulePages)
+    if (p.kind == kind && p.part == part) return &p;
+  return nullptr;
+}
+bool RulePageRuns() { return FindPage(R().kind, R().part) != nullptr; }
+bool CreditRuns() { return R().kind == kKindCredit; }
+const RulePage& Page() { return RulePageRuns() ? *FindPage(R().kind, R().part) : kRulePages[0]; }
+
+void ShowHelp() { MessageSet("", kHelp[M().list][Cursor()]); }
+void LogList() { platform::logf("dicer manual: list %d cursor %d", M().list, Cursor()); }
+
+void ListChange(int list, int cursor) {
+  M().changeFrames = kChangeFrames;
+  M().targetList = list;
+  M().targetCursor = cursor;
+  M().openFrames = 0;
+}
+
+void StartPage(int kind) {
+  sePlay(0);
+  R().kind = kind;
+  R().part = 0;
+  gameState = kStateRoundStart;
+}
+
+void TopicInput(std::uint32_t pressed) {
+  const int c = Cursor();
+  if (((pressed & kPadCircle) && c == kExitRow[0]) || (pressed & kPadCross)) {
+    sePlay(1);
+    nextModeKind = kModeMenu;
+    MODEchange();
+  } else if ((pressed & kPadCircle) && c < 4) {
+    sePlay(0);
+    ListChange(c + 1, 0);
+  } else if (pressed & kPadCircle) {
+    StartPage(kKindCredit);
+  }
+}
+
+void PageListInput(std::uint32_t pressed) {
+  const int list = M().list, c = Cursor();
+  if (((pressed & kPadCircle) && c == kExitRow[list]) || (pressed & kPadCross)) {
+    sePlay(1);
+    ListChange(0, list - 1);
+  } else if (pressed & kPadCircle) {
+    const int kind = ManualPageKind(list, c);
+    if (kind >= 0) StartPage(kind);
+    else sePlay(1);
+  }
+}
+
+void SubMenuOverlay(vlib::graphics::v2dBase*);
+
+void SubMenuInit() {
+  sceneMask = 0;
+  if (R().kind != kKindCredit) M().cursor[0] = 0;
+  ShowHelp();
+  modeRecords[kModeManual].overlay = SubMenuOverlay;
+  M().openFrames = 0;
+  M().changeFrames = 0;
+  bgmPlay(kTuneManual);
+  LogList();
+}
+
+void RunSubMenu() {
+  if (M().changeFrames > 0) {
+    if (--M().changeFrames == 0) {
+      M().list = M().targetList;
+      Cursor() = M().targetCursor;
+      ShowHelp();
+      LogList();
+    }
+  } else if (M().openFrames < kOpenFrames) {
+    ++M().openFrames;
+  }
+  if (M().changeFrames > 0 || M().openFrames <= 5 * kExitRow[M().list] + 9) return;
+  const std::uint32_t pressed = playerPads[0].pressed;
+  const int rows = kExitRow[M().list] + 1;
+  if (pressed & (kPadUp | kPadDown)) {
+    Cursor() = (Cursor() + ((pressed & kPadUp) ? rows - 1 : 1)) % rows;
+    sePlay(3);
+    ShowHelp();
+  } else if (M().list == 0) {
+    TopicInput(pressed);
+  } else {
+    PageListInput(pressed);
+  }
+}
+
+
+void DrawPanel(int v) {
+  float o[5];
+  for (int i = 0; i < 5; ++i) o[i] = OptionSlideOffset(v, i);
+  const int list = M().list, exitRow = kExitRow[list];
+  for (int i = 0; i < exitRow; ++i)
+    if (v == 5 * (i + 1)) sePlay(70);
+  MenuText("MANUAL", 303, 7 - o[4], 28, 15, kWhite, 3);
+  if (list > 0) MenuText(kHeadings[list], 30, 21 - o[4], 23, 14, kYellow, 3);
+  MenuText("EXIT", 51, 227 + o[4], 14, 10, MenuChoiceColour(Cursor() == exitRow, 5), 2);
+  DrawMarkCell(400 + o[4], 198, 50);
+  for (int i = 0; i < exitRow; ++i) {
+    const bool current = Cursor() == i;
+    const float x = o[i] - (current ? 16 : 0), y = 38.0f + 32.0f * float(i);
+    DrawWindowFrame(RectF{42 + x, y, 400, 28}, kGrey, 8);
+    MenuText(kRowNames[list][i], 51 + x, y + 8, 17, 12, MenuChoiceColour(current, 7), 2);
+  }
+}
+
+void SubMenuOverlay(vlib::graphics::v2dBase*) {
+  if (!GameStateIsActive()) return;
+  const int v = M().changeFrames > 0 ? M().changeFrames : M().openFrames;
+  if (v >= 3) DrawPanel(v);
+  if (M().changeFrames == 0 && M().openFrames > 5 * kExitRow[M().list] + 9) {
+    MessageUpdate();
+    MessageDraw();
+  }
+}
+
+void ReleaseEffects() {
+  CellEffectReleaseAll();
+  SmokeEffectReleaseAll();
+  HappyOneEffectReleaseAll();
+}
+
+void LeavePage() {
+  platform::logf("dicer manual: page %d part %d end %d", R().kind, R().part, R().frame);
+  R().ended = true;
+  gameState = kStateSubMenuEntry;
+}
+
+// The page's file from the manual's archive; false (logged) when it is missing or breaks a rule.
+bool LoadPageData() {
+  const vlibDataHandle entry = vlibDataFind(Page().file, modeArchive);
+  std::int32_t size = 0;
+  const char* text = entry != 0 ? static_cast<const char*>(vlibDataGetPointer(entry, &size)) : nullptr;
+  std::string error = "missing";
+  if (text != nullptr && ManualPageParse(std::string_view(text, std::size_t(size)), &R().data, &error)) return true;
+  platform::logf("dicer manual: page %d file %s unusable: %s", R().kind, Page().file, error.c_str());
+  return false;
+}
+
+void DropIn() {
+  for (int n = 0; n < fieldContext.walkers; ++n) {
+    WalkerRecord& w = walkers[n];
+    const float standing = w.level == 1 ? -1000.0f : 0.0f;
+    w.position[1] = standing - kDropStep * float(R().leadIn);
+    w.animation = R().leadIn > 0 ? kMotionFall : kMotionStand;
+  }
+}
+
+void PageOverlay(vlib::graphics::v2dBase*);
+
+// The KEY page keeps the playing state the game start leaves: it has no walker and no lead-in,
+// and has shown everything at once.
+void StartKeyPage() {
+  FieldModelsDetach(1);
+  DiceModelsDetach(1);
+  R().live = kLivePlaying;
+  R().finished = true;
+}
+
+// The staff roll plays instead of the manual's music, with nothing of the page drawn over it.
+void StartCredit() {
+  StartKeyPage();
+  bgmStop();
+  vlibMpegStart(kStaffRollMovie, 1, 0, 1);
+}
+
+// A RULE page: its file, the walker on its start cell and the field's models, then the lead-in.
+bool StartRulePage() {
+  if (!LoadPageData()) return false;
+  WalkerPlaceCell(0, Page().cellX, Page().cellY);
+  R().scriptIndex[0] = Page().scriptStart;
+  R().diceIndex = Page().diceStart;
+  PuzzleSceneBuild(1);
+  R().leadIn = kLeadInFrames;
+  R().live = kLiveLeadIn;
+  return true;
+}
+
+void InitGame() {
+  ReleaseEffects();
+  ModeRecord& r = modeRecords[kModeManual];
+  r.walkers = RulePageRuns() ? 1 : 0;
+  r.dice = 52;
+  r.cameraPreset = 0;
+  RoundFieldReset();
+  fieldContext.manualPage = R().kind;
+  manualDemoKind = R().kind;
+  GameInit();
+  const int kind = R().kind;
+  const int part = R().part;
+  R() = ManualRun{};
+  R().kind = kind;
+  R().part = part;
+  if (CreditRuns()) {
+    StartCredit();
+  } else if (!RulePageRuns()) {
+    StartKeyPage();
+  } else if (!StartRulePage()) {
+    gameState = kStateSubMenuEntry;
+    return;
+  }
+  r.overlay = PageOverlay;
+  R().drawDelay = kDrawDelayFrames;
+  sceneMask = kScenePageStart;
+  ChainPopupReset();
+  platform::logf("dicer manual: page %d part %d start", R().kind, R().part);
+}
+
+void PlayStep() {
+  if (!R().ended) common_EndPro();
+}
+
+void PutDice() {
+  const std::vector<int>& frames = Page().diceFrames;
+  const auto due = [&] {
+    const std::size_t i = std::size_t(R().diceIndex - Page().diceStart);
+    return i < frames.size() && std::size_t(R().diceIndex) < R().data.dice.size() && frames[i] == R().frame;
+  };
+  while (due()) {
+    const ManualDie& d = R().data.dice[std::size_t(R().diceIndex++)];
+    DicePut(d.x, d.y, d.code, 0);
+  }
+}
+
+void Fire(const PageEvent& e) {
+  PlayerPad& pad = playerPads[0];
+  switch (e.what) {
+    case Event::PadCleared: pad = PlayerPad{}; [[fallthrough]];
+    case Event::Pad: pad.held |= std::uint32_t(e.a); break;
+    case Event::Motion: WalkerSetScriptCell(0, e.a, e.b); break;
+    case Event::Freeze: R().frozen = true; break;
+    case Event::ScoreReset: walkers[0].score = 0; break;
+    case Event::Steer:
+      WalkerSteerTo(0, float(e.a), float(e.b));
+      pad.held = fieldContext.padHeld[0];
+      break;
+  }
+}
+
+// After the end countdown the next page or part starts, or the list comes back; the list's cursor
+// follows an automatic advance to the next page.
+void PartEnded() {
+  platform::logf("dicer manual: page %d part %d end %d", R().kind, R().part, R().frame);
+  const Next next = Page().next;
+  if (next == Next::List) {
+    R().ended = true;
+    gameState = kStateSubMenuEntry;
+    return;
+  }
+  if (next == Next::Page) {
+    ++R().kind;
+    ++Cursor();
+    R().part = 0;
+  } else {
+    ++R().part;
+  }
+  gameState = kStateRoundStart;
+}
+
+void RunRulePage() {
+  ManualRun& run = R();
+  if (run.endCountdown > 0) {
+    if (--run.endCountdown == 0) PartEnded();
+    return;
+  }
+  const bool byItself = Page().endsItself && run.frame >= Page().finishFrame;
+  if (byItself || (run.frame >= Page().finishFrame && (playerPads[0].pressed & kPadCircle))) {
+    if (!byItself) sePlay(0);
+    run.endCountdown = kEndFrames;
+    sceneMask = 0;
+    return;
+  }
+  if (run.frame == Page().finishFrame) run.finished = true;
+  if (run.frame < Page().scriptUntil)
+    run.scriptIndex[0] = calcSCRIPT(playerPads[0], run.command[0], run.data.script, run.scriptIndex[0], run.frame);
+  // A stopped counter stays on one frame: its one-off events have fired already.
+  const bool counting = run.frame < Page().countUntil;
+  for (const PageEvent& e : Page().events)
+    if (run.frame >= e.first && run.frame <= e.last && (counting || e.what == Event::Freeze)) Fire(e);
+  if (!counting) return;
+  PutDice();
+  ++run.frame;
+}
+
+void RunKeyPage() {
+  if (R().frame >= kTipsInputFrames && (playerPads[0].pressed & kPadCircle)) {
+    sePlay(0);
+    LeavePage();
+    return;
+  }
+  ++R().frame;
+}
+
+// The staff roll runs while the movie plays; CIRCLE or CROSS from its frame 6 stops it with cue 0,
+// its end (or a movie that never plays) without. Either way the manual's music comes back.
+void RunCredit() {
+  const bool skip = R().frame >= kTipsInputFrames && (playerPads[0].pressed & (kPadCircle | kPadCross));
+  if (!skip && vlibMpegGetState() == kMoviePlaying) {
+    ++R().frame;
+    return;
+  }
+  vlibMpegUpdate();
+  bgmPlay(kTuneManual);
+  if (skip) sePlay(0);
+  LeavePage();
+}
+
+void RunPage() {
+  if (CreditRuns()) return RunCredit();
+  if (R().live & kLiveLeadIn) {
+    if (--R().leadIn <= 0) {
+      R().live = kLivePlaying;
+      sceneMask = kScenePage;
+    }
+    return;
+  }
+  if (R().endCountdown == 0 && (playerPads[0].pressed & kPadCross)) {
+    sePlay(1);
+    endState = EndState{};
+    LeavePage();
+    return;
+  }
+  R().frozen = false;
+  if (!RulePageRuns()) return RunKeyPage();
+  RunRulePage();
+  if (R().frozen || !(R().live & kLivePlaying) || gameState != kStatePlay) return;
+  for (int n = 0; n < kPlayers; ++n) fieldContext.padHeld[n] = playerPads[n].held;
+  WalkerUpdateAll();
+}
+
+void LateStep() {
+  if (R().frozen || R().endCountdown > 0 || gameState != kStatePlay || !(R().live & kLivePlaying)) return;
+  DiceUpdateAll();
+  SeDelayUpdate();
+  ChainPopupUpdate();
+  ++fieldContext.frame;
+}
+
+// Cells of the common sheets (the mode's own sheets hold other pictures at these numbers): the
+// direction keys 18-21 and the pointer marks 34-37 of sheet 0, the CIRCLE and CROSS icons 41 and
+// 42 of sheet 1. A cell outside its sheet's table draws nothing.
+constexpr int kKeyCells = 18, kMarkCells = 34, kCircleCell = 41, kCrossCell = 42;
+constexpr float kHeldKey[4] = {1.0f, 0.7f, 0.7f, 1.0f}, kWhiteCell[4] = {1, 1, 1, 1};
+
+void Cell(int sheet, int cell, const float* colour, float x, float y, float w, float h) {
+  const vlibPictureSheet* s = commonSheets[sheet];
+  if (s != nullptr && cell >= 0 && cell < s->cellCount) vlibPictureSheet::DrawCellSized(s, cell, colour, 0, x, y, w, h);
+}
+
+// The direction keys pad 0 holds this frame (what the script presses) in red, the others white.
+void DrawPadKeys() {
+  const std::uint32_t bits[4] = {kPadLeft, kPadRight, kPadUp, kPadDown};
+  const RectF at[4] = {{40, 64, 24, 16}, {64, 64, 24, 16}, {56, 48, 16, 24}, {56, 72, 16, 24}};
+  for (int k = 0; k < 4; ++k)
+    Cell(0, kKeyCells + k, (playerPads[0].held & bits[k]) ? kHeldKey : kWhiteCell, at[k].x, at[k].y, at[k].width,
+         at[k].height);
+}
+
+// The marks blink with a period of 60 frames.
+void DrawMarks() {
+  if ((R().frame / 30) % 2 == 0) return;
+  for (const PageMark& m : Page().marks)
+    if (R().frame >= m.first && R().frame <= m.last) Cell(0, kMarkCells + m.mark, kWhiteCell, m.x, m.y, 32, 32);
+}
+
+// CROSS EXIT, with CIRCLE "/" before it where CIRCLE ends the page too; the pages draw it at the
+// right edge from height `top`.
+void DrawFooter(bool withCircle, float top) {
+  if (withCircle) {
+    Cell(1, kCircleCell, kWhiteCell, 328, top, 24, 24);
+    DrawFontString(RectF{356, top + 2, 12, 19}, kWhite, "/", false, 0);
+  }
+  Cell(1, kCrossCell, kWhiteCell, 376, top, 24, 24);
+  DrawFontString(RectF{409, top + 7, 15, 9}, kWhite, "EXIT", false, 2);
+}
+
+void DrawTexts() {
+  DrawBlueWindow(RectF{200, 208, 272, 56}, 9);
+  const bool last = R().finished && Page().next == Next::List;
+  if (last) DrawKanjiLinesLower("", kCircleEnds);
+  else if (R().frame < kTextFrames) DrawKanjiLinesLower(Page().line1, Page().line2);
+  if (!R().finished) DrawPadKeys();
+  if (R().finished && !last) {
+    Cell(1, kCircleCell, kWhiteCell, 376, 136, 24, 24);
+    DrawFontString(RectF{409, 143, 15, 9}, kWhite, "NEXT", false, 2);
+  }
+  DrawFooter(last, 168);
+  DrawMarks();
+}
+
+// The titles sit top left, the footer top right, the lines below.
+void DrawKeyPage() {
+  MenuText("MANUAL", 9, 12, 28, 15, kWhite, 3);
+  MenuText("KEY", 197, 16, 15, 9, kYellow, 2);
+  DrawFooter(true, 8);
+  for (int i = 0; i < int(std::size(kKeyLines)); ++i) DrawKanjiTextIcons(kKeyLines[i], 8, 56.0f + 16.0f * float(i), 16, 16, 1);
+}
+
+void PageOverlay(vlib::graphics::v2dBase*) {
+  if (!GameStateIsActive() || R().ended) return;
+  if (R().drawDelay > 0 && --R().drawDelay == 0) sceneMask = kScenePage;
+  if (CreditRuns()) return;
+  if (!RulePageRuns()) return DrawKeyPage();
+  MenuText("MANUAL", 303, 7, 28, 15, kWhite, 3);
+  MenuText(Page().name, Page().nameX, 35, 15, 9, kYellow, 2);
+  if (R().live & kLiveLeadIn) {
+    sceneMask = kSceneLeadIn;
+    DropIn();
+    return;
+  }
+  EndScreenDim();
+  DrawTexts();
+}
+
+void Exit() {
+  bgmStop();
+  EffectsReleaseAll();
+}
+
+}  // namespace
+
+int ManualPageKind(int list, int cursor) {
+  if (list < 1 || list >= kManualLists || cursor < 0 || cursor >= kExitRow[list]) return -1;
+  const int kind = kKindBase[list] + cursor;
+  return FindPage(kind, 0) != nullptr || kind == kKindKey ? kind : -1;
+}
+
+void MNinitMode() {
+  ModeRecord& r = modeRecords[kModeManual];
+  ModeRecordFill(&r, 7, 7, 2, 51, 0);
+  r.cameraPreset = 0;
+  // The record leaves the manual's pace open: its walkers go at PUZZLE's, one cell in 7.7 frames.
+  r.walkerSpeed = kPuzzleWalkerSpeed;
+  r.subMenuInit = SubMenuInit;
+  r.subMenu = RunSubMenu;
+  r.roundStart = InitGame;
+  r.play1 = PlayStep;
+  r.late1 = RunPage;
+  r.late2 = LateStep;
+  r.exit = Exit;
+  manualMenu = ManualMenu{};
+  manualRun = ManualRun{};
+  sceneMask = 0;
+  MessageInit("", kHelp[0][0]);
+}

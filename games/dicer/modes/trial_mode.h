@@ -1,0 +1,90 @@
+// TRIAL's flow, shared by the mode (trial_mode.cpp) and its screens (trial_screens.cpp): the
+// menu's words, the round's words, the score roll-up and the result steps.
+#pragma once
+
+#include "games/dicer/trial/replay.h"
+#include "games/dicer/trial/trial.h"
+
+namespace vlib::graphics {
+class v2dBase;
+}
+
+enum : int { kTrialHome = 0, kTrialRankings = 1, kTrialReplays = 2 };
+enum : int {
+  kTrialCursorStandard = 0,
+  kTrialCursorLimited = 1,
+  kTrialCursorRanking = 2,
+  kTrialCursorReplay = 3,
+  kTrialCursorExit = 4
+};
+enum : int { kResultNone = 0, kResultScreen = 1, kResultMenu = 3, kResultRankings = 4, kResultSave = 5 };
+enum : int { kPlayNormal = 1, kPlaySaved = 2, kPlayLast = 4, kPlayDemo = 16 };
+constexpr int kTrialPlayers = 2;
+
+struct TrialFlow {
+  int rule = kRuleStandard;
+  int homeCursor = 0;
+  int subScreen = kTrialHome;
+  int subScreenFrames = 0;  // frames
+  bool startConfirm = false;
+  int colourSwitch = 0;     // 2 sliding out, 1 sliding back in, 0 idle
+  int panelSlide = -1;      // player 1's panel: below 0 out, 11 and above in
+  int panelDirection = 0;   // +1 in, -1 out
+  int speedLevel[kTrialPlayers] = {2, 2};
+  int speedCap[kTrialPlayers] = {kDefaultSpeedCap, kDefaultSpeedCap};
+  int colour[kTrialPlayers] = {0, 1};
+  int rankingPage = 0, rankingPageFrames = 0;  // frames
+  int readyCountdown = 90;  // frames
+  int level = 1;
+  int frames = 0;           // play frames of the round (held outside play)
+  int playKind = kPlayNormal;
+  int scoreDigits = 8;
+  int shownScore[kTrialPlayers] = {};
+  int bestLink[kTrialPlayers] = {};
+  int chainFlash[kTrialPlayers] = {};  // frames
+  int levelCaption = 0;     // frames
+  int exitFade = 0;         // frames, 4 down to 1
+  int exitNextState = 0;
+  int resultStep = kResultNone;
+  int resultFrames = 0;     // frames of the result step
+  int resultCursor = 0;
+  bool rolling = false;     // a result value still rolls up
+  int shownLevel = 0, shownResultScore = 0;
+  int newPlace = 0;         // TOTAL place of the round, 0 none
+  int nameTarget = kRankingRows;  // TOTAL row being named, kRankingRows none
+  int seed = 0;
+  TrialGameSettings settings{};
+  TrialRankings rankings{};
+  char lastName[8] = "ZEPO";
+  // Replays: the round being recorded (or played back), its header, the list and save cursors,
+  // and the players' own speeds and colours while the list shows a replay's.
+  ReplayRecording recording;
+  ReplayHeader replayHeader;
+  int listCursor = 0, saveCursor = 2;
+  int keptSpeed[kTrialPlayers] = {}, keptColour[kTrialPlayers] = {};
+};
+extern TrialFlow trialFlow;
+
+// The result values of the running round.
+TrialRoundValues TrialValues();
+int TrialCategory();
+// Starts the rankings step (name entry when a TOTAL entry is new).
+void TrialRankingStart();
+// Start-up and the reset of all data: rankings, speeds and colours to their defaults, saved.
+void TRreset();
+void TRsettingsSave();
+void TRsettingsLoad();
+// The replay directory's ten labels, no slot used.
+void ReplayDirReset();
+// The result menu's items after this round: RESTART, REPLAY, SAVE REPLAY, EXIT or RESTART, EXIT.
+int TrialResultItems();
+
+// Overlays and draws.
+void TRaddPrintMenu(vlib::graphics::v2dBase* layer);
+void TRaddPrintGame(vlib::graphics::v2dBase* layer);
+void TRdrawHud();
+void TRresultDraw(int n);
+void TRrankingDraw(int n, int category, bool highlight);
+void TRresultMenuDraw(int n);
+// The replay list (saving: the save screen) at its frame n with its cursor.
+void ReplayListDraw(int n, int cursor, bool saving);

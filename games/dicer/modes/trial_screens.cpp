@@ -1,0 +1,391 @@
+// TRIAL's 2D screens: the TRIAL menu (caption, item panels, player 1's character panel with its
+// SPEED marks), the ranking pages, the ready fade, the in-round HUD texts (TIME or LEVEL, SCORE,
+// CHAIN with its flash, the level-up caption), and the result steps: the result panels with their
+// roll-up, the rankings with the name entry and the result menu. Drawn afresh each frame.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/kit/kitsheet.h"
+#include "games/dicer/app/game.h"
+#include "games/dicer/app/modes.h"
+#include "games/dicer/app/se.h"
+#include "games/dicer/app/services.h"
+#include "games/dicer/field/field.h"
+#include "games/dicer/modes/trial_mode.h"
+#include "games/dicer/play/endflow.h"
+#include "games/dicer/save/dicer_mc.h"
+#include "games/dicer/screens/font.h"
+#include "games/dicer/screens/hud.h"
+#include "games/dicer/screens/lines.h"
+#include "games/dicer/screens/windows.h"
+#include "platform/kernel/log.h"
+
+namespace {
+
+TrialFlow& flow = trialFlow;
+
+constexpr float kPi = 3.14159265f;
+constexpr int kMenuFirstFrame = 3, kMessageFirstFrame = 27;  // frames of a sub-screen
+constexpr int kRollStart = 10, kRollFinal = 300;             // frames of a result panel
+constexpr int kBadgeFrame = 60, kResultMessageFrame = 80, kRankingMessageFrame = 66, kMenuFrame = 61;
+constexpr int kCountdownFadeFrom = 90, kCountdownFadeFrames = 30;
+constexpr int kCharacterCells = 5;  // the mode's first sheet: one walker picture per colour
+
+ColorF Grey(float v) { return ColorF{v, v, v, 1.0f}; }
+ColorF Preset(int preset, bool pulse) {
+  ColorF c;
+  ColorSetPreset(c, preset, pulse, 1.0f, 1.0f);
+  return c;
+}
+
+void Text(const char* text, float x, float y, float w, float h, const ColorF& c) {
+  DrawFontString(RectF{x, y, w, h}, c, text, true, 2.0f);
+}
+
+void Digits(int value, int digits, float x, float y, float w, float h, const ColorF& c) {
+  DrawFontNumberDigits(RectF{x, y, w, h}, c, value, digits, true, 2.0f);
+}
+
+// ---- Menu -------------------------------------------------------------------------------------
+
+struct ItemPanel {
+  float x, y, w, h;
+  const char* label;
+  float textW, textH, offsetX, offsetY;
+};
+const ItemPanel kRulePanels[2] = {{88, 40, 304, 48, "STANDARD", 26, 17, 49, 16},
+                                  {88, 92, 304, 48, "LIMITED", 23, 15, 79, 17}};
+const char* const kListItems[] = {"RANKING", "EXIT"};
+const int kListCursors[] = {kTrialCursorRanking, kTrialCursorExit};
+
+void CharacterPanel(float slide) {
+  if (modeRecord == nullptr || modeRecord->sheetA == nullptr) return;
+  const float x = 8.0f - slide;
+  vlibPictureSheet::DrawCell(modeRecord->sheetA, std::clamp(flow.colour[0], 0, kCharacterCells - 1), 0, x, 60.0f);
+  if (!flow.startConfirm) return;
+  Text("SPEED", x + 4, 200, 10, 12, Preset(7, false));
+  const int top = kSpeedLevels - 1 - flow.speedCap[0];
+  for (int i = 0; i < 5; ++i) {
+    const int preset = i < flow.speedLevel[0] ? flow.colour[0] : i < top ? 7 : 9;
+    DrawMark(preset, i <= top ? 1 : 2, i < flow.speedLevel[0], x + 10 + 14.0f * float(i), 222, 12);
+  }
+}
+
+void MenuPanelsDraw(int n) {
+  float rows[4];
+  MenuSlideOffsets(4, n, rows);
+  DrawCaption("TRIAL", 324, 4 - rows[3]);
+  RowSlideCues(n, 3);
+  DrawWindowFrame(RectF{80, 32 + rows[0], 320, 188}, Grey(0.8125f), 15.0f);
+  for (int i = 0; i < 2; ++i) {
+    const ItemPanel& p = kRulePanels[i];
+    const bool current = flow.homeCursor == i;
+    const float y = p.y + rows[1 + i];
+    DrawWindowFrame(RectF{p.x, y, p.w, p.h}, Grey(current ? 0.9375f : 0.625f), 8.0f);
+    const ColorF c = current ? Preset(0, !flow.startConfirm) : Preset(7, false);
+    Text(p.label, p.x + p.offsetX, y + p.offsetY, p.textW * 0.5f, p.textH, c);
+  }
+  for (int i = 0; i < 2; ++i) {
+    const bool current = flow.homeCursor == kListCursors[i];
+    const float y = 152.0f + 28.0f * float(i) + rows[3];
+    const ColorF c = flow.startConfirm ? Preset(5, false) : current ? Preset(0, true) : Preset(7, false);
+    Text(kListItems[i], 184, y, 14, 14, c);
+    if (current) DrawMarkCell(160, y, 16);
+  }
+  if (flow.startConfirm) kitDrawFadeRect(88, 148, 304, 64, 0.5f);
+  const float slide = flow.panelSlide < 0 ? 256.0f : flow.panelSlide >= 11 ? 0.0f : 256.0f * float(11 - flow.panelSlide) / 11.0f;
+  CharacterPanel(slide);
+}
+
+// ---- Rankings ---------------------------------------------------------------------------------
+
+const char* const kRuleNames[2] = {"STANDARD", "LIMITED"};
+
+void RankingHeader(int category, int n) {
+  Text("RANKING", 24, 12, 16, 16, Preset(5, false));
+  Text(kRuleNames[category / 2], 170, 14, 12, 13, Preset(7, false));
+  const float slide = n < 34 ? 60.0f : n < 43 ? 60.0f * float(43 - n) / 9.0f : 0.0f;
+  Text(category % 2 == 0 ? "1P" : "2P", 400 + slide, 14, 14, 14, Preset(0, false));
+}
+
+void RankingRow(const RankingEntry& e, int place, float y, bool limited, bool withName, bool highlight, int n) {
+  const int mark = highlight ? e.mark & 3 : 0;
+  const ColorF c = mark == 1 ? Preset(0, true) : mark == 2 ? Preset(5, true) : Preset(7, false);
+  const float slide = std::max(0.0f, 480.0f - 40.0f * float(n - 5 * place));
+  Digits(place, 1, 32 + slide, y, 12, 14, c);
+  if (limited) {
+    Digits(e.score, 7, 64 + slide, y, 12, 14, c);
+    Digits(e.bestChain, 3, 200 + slide, y, 12, 14, c);
+  } else {
+    Digits(e.score, 8, 64 + slide, y, 12, 14, c);
+    char value[4];
+    ValueText(e.score, e.bestChain, e.bestLink, value);
+    Text(value, 176 + slide, y, 12, 14, c);
+    Digits(e.level, e.level >= 100 ? 3 : 2, 240 + slide, y, 12, 14, c);
+  }
+  const bool naming = nameEntry.active && highlight && flow.nameTarget == place - 1;
+  if (withName && !naming) Text(e.name, 320 + slide, y, 12, 14, c);
+}
+
+void RankingTableDraw(const RankingTable& t, int category, bool today, bool highlight, int n, float top) {
+  const bool limited = category / 2 == kRuleLimited;
+  Text(today ? "TODAY'S RANKING" : "TOTAL RANKING", 24, top, 10, 12, Preset(5, false));
+  Text("SCORE", 64, top + 16, 8, 10, Preset(7, false));
+  if (limited) {
+    Text("CHAIN", 200, top + 16, 8, 10, Preset(7, false));
+  } else {
+    Text("VALUE", 176, top + 16, 8, 10, Preset(7, false));
+    Text("LEVEL", 240, top + 16, 8, 10, Preset(7, false));
+  }
+  if (!today) Text("NAME", 320, top + 16, 8, 10, Preset(7, false));
+  const int rows = today ? 3 : kRankingRows;
+  for (int i = 0; i < rows; ++i)
+    RankingRow(t[i], i + 1, top + 32 + 18.0f * float(i), limited, !today, highlight, n);
+}
+
+// ---- Round ------------------------------------------------------------------------------------
+
+void ScoreRollUpdate() {
+  if (gameState != kStatePlay || roundPhase != 1) return;
+  const int max = TrialScoreMax(flow.rule == kRuleLimited);
+  for (int p = 0; p < 1; ++p) {
+    walkers[p].score = std::clamp(walkers[p].score, 0, max);
+    flow.shownScore[p] = std::clamp(flow.shownScore[p] + ScoreRollStep(flow.shownScore[p], walkers[p].score), 0, max);
+  }
+}
+
+void MusicFollows() {
+  int& music = fieldContext.musicState;
+  if (music == 1) bgmPlay(9), music = 2;
+  if (music == 5) bgmPlay(6), music = 0;
+}
+
+void LevelCaptionDraw() {
+  if (flow.levelCaption <= 0) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "LEVEL %d", flow.level);
+  FontFlashSet((32.0f * std::sin(2.0f * kPi * float(flow.levelCaption) / 60.0f) + 32.0f) / 256.0f);
+  DrawFontStringCentered(RectF{0, float(flow.levelCaption) + 60.0f, 20, 16}, Grey(0.875f), text, true, 2.0f);
+  FontFlashClear();
+  if (gameState == kStatePlay) --flow.levelCaption;
+}
+
+void ChainDraw() {
+  Text("CHAIN", 20, 84, 10, 12, Preset(5, false));
+  const int f = flow.chainFlash[0];
+  const float grow = 1.0f + 0.3f * float(f) / 60.0f;
+  const float w = 12.0f * grow, h = 16.0f * grow;
+  ColorF c = Preset(std::clamp(flow.colour[0], 0, 4), false);
+  c.r *= 0.625f, c.g *= 0.625f, c.b *= 0.625f;
+  if (f > 0) FontFlashSet(float(f) / 480.0f);
+  Digits(walkers[0].chain, 3, 84 - (w - 12.0f) * 1.5f, 82 - (h - 16.0f) * 0.5f, w, h, c);
+  FontFlashClear();
+  if (f > 0 && gameState == kStatePlay) --flow.chainFlash[0];
+}
+
+void ReadyFade() {
+  const int k = flow.readyCountdown;
+  if (k <= 59) return;
+  const float alpha = float(128 - (kCountdownFadeFrom - k) * 128 / kCountdownFadeFrames) / 128.0f;
+  kitDrawFadeRect(0.0f, 0.0f, kKitScreenWidth, kKitScreenHeight, alpha);
+}
+
+// ---- Results ----------------------------------------------------------------------------------
+
+struct ResultPanel {
+  float x, y, w, h;
+  int style;  // 2 window, 3 tab left, 4 tab right
+  float brightness;
+  int valueKind;  // 0 none, 1 level, 2 play time, 3 score
+  float textX, textY;
+  const char* label;
+};
+const ResultPanel kResultPanels[2][4] = {
+    {{32, 32, 416, 208, 2, 0.8125f, 0, 312, 16, "RESULT"},
+     {32, 48, 416, 192, 3, 0.625f, 1, 16, 8, "LEVEL"},
+     {32, 80, 416, 160, 4, 0.8125f, 3, 320, 7, "SCORE"},
+     {32, 128, 416, 112, 2, 0.625f, 2, 8, 4, "PLAY TIME"}},
+    {{32, 32, 416, 208, 2, 0.8125f, 0, 312, 16, "RESULT"},
+     {32, 56, 416, 184, 3, 0.625f, 3, 16, 7, "SCORE"},
+     {32, 120, 416, 120, 2, 0.8125f, 2, 10, 12, "PLAY TIME"},
+     {0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr}},
+};
+
+int Roll(int& shown, int target, int n) {
+  if (n <= 0) shown = 0;
+  else if (n >= kRollFinal) shown = target;
+  else if (n > kRollStart) shown += ScoreRollStep(shown, target);
+  if (shown != target) flow.rolling = true;
+  return shown;
+}
+
+void PanelValue(const ResultPanel& p, int n, float x, float y) {
+  const TrialRoundValues v = TrialValues();
+  const ColorF c = Grey(0.875f);
+  if (p.valueKind == 1) {
+    const int level = Roll(flow.shownLevel, std::clamp(TrialRetStatus(1, v), 1, 100), n);
+    Digits(level, level >= 100 ? 3 : 2, x + 140, y + 8, 24, 28, c);
+  } else if (p.valueKind == 3) {
+    Digits(Roll(flow.shownResultScore, TrialRetStatus(3, v), n), flow.scoreDigits, x + 100, y + 8, 24, 28, c);
+  } else if (p.valueKind == 2) {
+    if (flow.rule == kRuleLimited) DrawTimeMinSec(c, TrialRetStatus(2, v), x + 160, y + 6, 14, 18, 2);
+    else DrawTimeHourMinSec(c, TrialRetStatus(2, v), x + 160, y + 6, 14, 18, 2);
+  }
+}
+
+void PanelDraw(const ResultPanel& p, int n, float dy) {
+  if (p.w == 0 || p.h == 0) return;
+  const RectF r{p.x, p.y + dy, p.w, p.h};
+  if (p.style == 3 || p.style == 4) DrawTabWindow(r, p.style == 4, Grey(p.brightness), 96, 16, 8.0f);
+  else DrawWindowFrame(r, Grey(p.brightness), 8.0f);
+  Text(p.label, p.x + p.textX, p.y + dy + p.textY, 10, 12, Preset(7, false));
+  PanelValue(p, n, p.x, p.y + dy + 12);
+}
+
+void PlayerBox(int n) {
+  if (n < 35) return;
+  const TrialRoundValues v = TrialValues();
+  const float x = 300, y = 176;
+  Text("MAX", x, y, 8, 10, Preset(7, false));
+  Text("CHAIN", x, y + 12, 8, 10, Preset(7, false));
+  Digits(TrialRetStatus(4, v), 3, x + 60, y + 2, 14, 18, Grey(0.875f));
+  if (flow.rule == kRuleStandard) {
+    char value[4];
+    ValueText(TrialRetStatus(3, v), TrialRetStatus(4, v), flow.bestLink[0], value);
+    Text("VALUE", x, y + 36, 8, 10, Preset(7, false));
+    Text(value, x + 60, y + 34, 14, 16, Preset(0, false));
+  }
+  Text("1P", x + 110, y, 12, 14, Preset(std::clamp(flow.colour[0], 0, 4), false));
+}
+
+}  // namespace
+
+void TRresultDraw(int n) {
+  float rows[12];
+  ListSlideOffsets(12, n, rows, 2, 6);
+  const int count = flow.rule == kRuleLimited ? 3 : 4;
+  for (int i = 0; i < count; ++i)
+    if (n == 6 * i) sePlay(70);
+  flow.rolling = false;
+  for (int i = 0; i < 4; ++i) PanelDraw(kResultPanels[flow.rule == kRuleLimited][i], n - 69 - 5 * i, rows[i]);
+  if (n == 35) sePlay(69);
+  PlayerBox(n);
+  if (flow.newPlace == 0 || n < kBadgeFrame) return;
+  if (n == kBadgeFrame) sePlay(77);
+  Text(flow.newPlace == 1 ? "NEW RECORD!" : "RANK IN!", 48, 210, 14, 16, Preset(0, true));
+}
+
+void TRrankingDraw(int n, int category, bool highlight) {
+  if (highlight) RowSlideCues(n, 3);
+  RankingHeader(category, n - 21);
+  RankingTableDraw(flow.rankings.total[category], category, false, highlight, n, 40);
+  RankingTableDraw(flow.rankings.today[category], category, true, highlight, n, 170);
+  if (highlight && nameEntry.active && flow.nameTarget < kRankingRows && n >= kRankingMessageFrame)
+    NameEntryDraw(320, 72 + 18.0f * float(flow.nameTarget), 12, 14, 1);
+}
+
+void TRresultMenuDraw(int n) {
+  const float slide = n < 14 ? 240.0f * float(14 - n) / 14.0f : 0.0f;
+  DrawCaption("GAME OVER", 150 - slide, 40);
+  if (n >= 15) kitDrawFadeRect(0.0f, 0.0f, kKitScreenWidth, kKitScreenHeight, std::min(1.0f, float(n - 15) / 44.0f) * 0.5f);
+  if (n < kMenuFrame) return;
+  MenuPanel p{168, 100, 144, 80, 14, 11, flow.resultCursor, 0, "", 0, 2, {"RESTART", "EXIT"}, {}};
+  if (TrialResultItems() == 4) {
+    p.y = 76, p.height = 128, p.count = 4;
+    p.items[1] = "REPLAY", p.items[2] = "SAVE REPLAY", p.items[3] = "EXIT";
+  }
+  DrawMenuPanel(p);
+}
+
+void ReplayListDraw(int n, int cursor, bool saving) {
+  const ColorF label = Grey(0.875f);
+  for (int i = 0; i < 5; ++i)
+    if (n == 5 * (i + 1)) sePlay(70);
+  DrawCaption(saving ? "SAVE REPLAY" : "REPLAY", 300, 4);
+  for (int row = 0; row < 5; ++row) {
+    const int step = std::clamp(n - 5 * row, 0, kSlideTable - 1);
+    const float x = 16.0f + kSlideOffsets[step];
+    for (int col = 0; col < 2; ++col) {
+      const int slot = 2 * row + col;
+      const bool current = slot == cursor;
+      const float sx = x + 228.0f * float(col) + (current ? 4.0f : 0.0f), sy = 40.0f + 40.0f * float(row);
+      DrawWindowFrame(RectF{sx, sy, 220, 36}, Grey(current ? 0.9375f : 0.625f), 8.0f);
+      // The directory comes from the Memory Stick: each text is cut at its field's end.
+      char text[kDirectoryTextBytes + 1] = {};
+      std::memcpy(text, replayDirectory.name[slot], kDirectoryTextBytes);
+      DrawKanjiStringAt(text, sx + 8, sy + 4, 12, 12, 0);
+      if (replayDirectory.hasData[slot] != 1) continue;
+      std::memcpy(text, replayDirectory.ruleText[slot], kDirectoryTextBytes);
+      Text(text, sx + 8, sy + 20, 6, 9, current ? Preset(0, true) : label);
+      std::memcpy(text, replayDirectory.dateText[slot], kDirectoryTextBytes);
+      Text(text, sx + 70, sy + 20, 6, 9, label);
+    }
+  }
+  Text("EXIT", 216, 244, 12, 14, cursor == kReplayExit ? Preset(0, true) : Preset(7, false));
+}
+
+void TRaddPrintMenu(vlib::graphics::v2dBase*) {
+  if (!GameIsRunning()) return;
+  const int n = flow.subScreenFrames;
+  if (flow.subScreen == kTrialHome && n >= kMenuFirstFrame) MenuPanelsDraw(n);
+  if (flow.subScreen == kTrialReplays && n >= kMenuFirstFrame) ReplayListDraw(n, flow.listCursor, false);
+  if (flow.subScreen == kTrialRankings) {
+    if (flow.rankingPage >= 0 && flow.rankingPage < kRankingCategories) TRrankingDraw(flow.rankingPageFrames, flow.rankingPage, false);
+    ++flow.rankingPageFrames;
+  }
+  EndScreenDim();
+  if (n < kMessageFirstFrame) return;
+  MessageUpdate();
+  MessageDraw();
+}
+
+void TRdrawHud() {
+  const ColorF label = Grey(0.875f);
+  if (flow.rule == kRuleLimited) {
+    const int limit = flow.playKind == kPlayDemo ? kDemoFrames : kLimitedFrames;
+    Text("TIME", 360, 12, 10, 12, label);
+    DrawTimeMinSec(label, std::max(0, limit - flow.frames), 360, 28, 12, 16, 2);
+  } else {
+    const int level = std::clamp(flow.level, 1, 100);
+    Text("LEVEL", 380, 12, 10, 12, label);
+    Digits(level, level >= 100 ? 3 : level >= 10 ? 2 : 1, 420 - 12.0f * float(DigitCount(level) - 1), 28, 16, 20, label);
+  }
+  Text("SCORE", 20, 14, 10, 12, label);
+  Digits(flow.shownScore[0], flow.scoreDigits, 20, 40, 12, 16, label);
+  ChainDraw();
+}
+
+void TRaddPrintGame(vlib::graphics::v2dBase*) {
+  if (!GameIsRunning()) return;
+  ScoreRollUpdate();
+  MusicFollows();
+  if (roundPhase == 1) LevelCaptionDraw();
+  EndScreenDim();
+  if (flow.resultStep != kResultNone) {
+    switch (flow.resultStep) {
+      case kResultScreen: TRresultDraw(flow.resultFrames); break;
+      case kResultRankings: TRrankingDraw(flow.resultFrames, TrialCategory(), true); break;
+      case kResultMenu: TRresultMenuDraw(flow.resultFrames); break;
+      case kResultSave: ReplayListDraw(flow.resultFrames, flow.saveCursor, true); break;
+      default: platform::logf("TRaddResult error!"); break;
+    }
+    const int from = flow.resultStep == kResultScreen     ? kResultMessageFrame
+                     : flow.resultStep == kResultRankings ? kRankingMessageFrame
+                     : flow.resultStep == kResultSave     ? 0
+                                                          : kMenuFrame;
+    if (flow.resultFrames >= from) {
+      MessageUpdate();
+      MessageDraw();
+    }
+    HudHide();
+    return;
+  }
+  if (roundPhase == 4) {
+    ReadyFade();
+    return;
+  }
+  if (roundPhase == 1) HudShow();
+  else HudHide();
+}

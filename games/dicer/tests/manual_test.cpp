@@ -1,0 +1,279 @@
+// The manual in-process: when the topic menu's lists take input, the cursor's wrap, the lists the
+// topics open and the way back, the pages the RULE rows start; and the page frame over the field
+// rules: the lead-in, the script and dice list, a freeze, a page file that is missing.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "games/dicer/app/game.h"
+#include "games/dicer/app/modes.h"
+#include "games/dicer/app/se.h"
+#include "games/dicer/field/field.h"
+#include "games/dicer/manual/manual_mode.h"
+#include "games/dicer/play/scene.h"
+#include "games/dicer/tests/fixture.h"
+#include "games/dicer/tests/puzzle_world.h"
+#include "games/dicer/tests/sub_menu_test.h"
+
+using namespace dicer_test;
+
+namespace {
+
+void ManualStep() { modeRecords[kModeManual].subMenu(); }
+
+class Manual : public SubMenuTest<ManualStep> {
+ protected:
+  void SetUp() override {
+    Reset();
+    ResetShell();
+    soundLoad(kCommonList);
+    MNinitMode();
+    modeRecord = &modeRecords[kModeManual];
+    modeRecords[kModeManual].subMenuInit();
+    gameState = kStateSubMenu;
+  }
+  // The topic list settled, then topic `topic`'s list opened and settled.
+  void OpenTopic(int topic) {
+    Frames(35);
+    manualMenu.cursor[0] = topic;
+    Frame(kPadCircle);
+    Frames(34 + 35);
+    ASSERT_EQ(manualMenu.list, topic + 1);
+  }
+};
+
+}  // namespace
+
+// A list takes its first input once its rows have slid in: on frame 35 of lists 0 and 1, 30 of
+// list 2 and 20 of lists 3 and 4 (DOWN is the probe).
+TEST_F(Manual, InputWaitsForTheRowsToSlideIn) {
+  struct Case {
+    int list, frame;
+  } const cases[] = {{0, 35}, {1, 35}, {2, 30}, {3, 20}, {4, 20}};
+  for (const Case& c : cases) {
+    for (int frame : {c.frame - 1, c.frame}) {
+      SCOPED_TRACE(testing::Message() << "list " << c.list << " frame " << frame);
+      SetUp();
+      if (c.list > 0) {
+        Frames(35);
+        manualMenu.cursor[0] = c.list - 1;
+        Frame(kPadCircle);
+        Frames(34);
+        ASSERT_EQ(manualMenu.list, c.list);
+        ASSERT_EQ(manualMenu.openFrames, 0);
+      }
+      Frames(frame - 1);
+      Frame(kPadDown);
+      EXPECT_EQ(manualMenu.cursor[c.list], frame == c.frame ? 1 : 0);
+    }
+  }
+}
+
+TEST_F(Manual, CursorWrapsOverExit) {
+  Frames(35);
+  Press(kPadUp);
+  EXPECT_EQ(manualMenu.cursor[0], 5) << "UP on RULE gives EXIT";
+  Frames(10);  // past the cue's cooldown
+  Press(kPadDown);
+  EXPECT_EQ(manualMenu.cursor[0], 0) << "DOWN on EXIT gives RULE";
+  EXPECT_EQ(Cues(3), 2);
+  OpenTopic(3);  // TIPS: DICE, KEY, EXIT
+  Press(kPadUp);
+  EXPECT_EQ(manualMenu.cursor[4], 2);
+}
+
+// CROSS, or CIRCLE on EXIT, in a topic's list goes back to the topics with the cursor on that topic.
+TEST_F(Manual, SubListReturnsToItsTopic) {
+  for (int topic = 0; topic < 4; ++topic) {
+    for (bool onExit : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "topic " << topic << (onExit ? " EXIT" : " CROSS"));
+      SetUp();
+      OpenTopic(topic);
+      if (onExit) Press(kPadUp);
+      Frame(onExit ? kPadCircle : kPadCross);
+      Frames(34);
+      EXPECT_EQ(manualMenu.list, 0);
+      EXPECT_EQ(manualMenu.cursor[0], topic);
+      EXPECT_EQ(gameState, kStateSubMenu);
+    }
+  }
+}
+
+TEST_F(Manual, ExitAndCrossLeaveForTheMainMenu) {
+  for (std::uint32_t key : {kPadCircle, kPadCross}) {
+    SetUp();
+    Frames(35);
+    manualMenu.cursor[0] = 5;
+    Frame(key);
+    EXPECT_EQ(gameState, kStateChange) << key;
+    EXPECT_EQ(nextModeKind, kModeMenu) << key;
+    EXPECT_EQ(Cues(1), 1) << key;
+  }
+}
+
+// Each RULE row starts its page kind (with cue 0) through the game's page start.
+TEST_F(Manual, RuleRowsStartTheirPages) {
+  for (int row = 0; row < 5; ++row) {
+    SCOPED_TRACE(row);
+    SetUp();
+    OpenTopic(0);
+    manualMenu.cursor[1] = row;
+    Frame(kPadCircle);
+    EXPECT_EQ(gameState, kStateRoundStart);
+    EXPECT_EQ(manualRun.kind, row);
+    EXPECT_EQ(manualRun.part, 0);
+    EXPECT_EQ(Cues(0), 2) << "the topic and the row";
+  }
+  EXPECT_EQ(ManualPageKind(1, 4), 4);
+  EXPECT_EQ(ManualPageKind(1, 5), -1) << "EXIT starts nothing";
+}
+
+namespace {
+
+// The page frame over the field rules and the manual's archive from the built disc: a page is
+// started as the game's state machine starts it and runs a logic frame per step.
+// A logic frame of the game's state machine is one frame of the sub-menu test's pad.
+class ManualPage : public SubMenuTest<GameStep> {
+ protected:
+  template <typename Body>
+  void OnManual(Body body) {
+    OnConsole([&] {
+      FieldWorldOpen("manualpsp.arc", kModeManual);
+      Reset();
+      ResetShell();
+      soundLoad(kCommonList);
+      modeKind = kModeManual;
+      DiceTimingSet();
+      MNinitMode();
+      modeRecord = &modeRecords[kModeManual];
+      body();
+      SceneRelease();
+      PuzzleWorldClose();
+    });
+  }
+  static void Start(int kind) {
+    manualRun.kind = kind;
+    manualRun.part = 0;
+    gameState = kStateRoundStart;
+    Frame();
+  }
+};
+
+}  // namespace
+
+// CROSS during the 30-frame lead-in does nothing; after it CROSS leaves at once with cue 1.
+TEST_F(ManualPage, CrossLeavesOnlyAfterTheLeadIn) {
+  OnManual([] {
+    Start(0);
+    for (int i = 0; i < 29; ++i) {
+      Frame(i % 2 ? 0u : kPadCross);
+      ASSERT_EQ(gameState, kStatePlay) << i;
+    }
+    EXPECT_EQ(Cues(1), 0);
+    Frame();  // the lead-in's last frame
+    Frame(kPadCross);
+    EXPECT_EQ(gameState, kStateSubMenuEntry);
+    EXPECT_EQ(Cues(1), 1);
+    EXPECT_TRUE(manualRun.ended);
+  });
+}
+
+// The script moves walker 0 from its start cell; the dice list's first die comes at its frame.
+TEST_F(ManualPage, ScriptAndDiceListPlayOnTheField) {
+  OnManual([] {
+    Start(0);  // the lead-in's first frame
+    Frames(29);
+    ASSERT_EQ(manualRun.live, 1);
+    ASSERT_EQ(manualRun.frame, 0);
+    EXPECT_EQ(walkers[0].cellX - 1, 3);
+    EXPECT_EQ(walkers[0].cellY - 1, 3);
+    EXPECT_EQ(DiceCountState(0xFFFFFFFF), 0);
+    Frames(340);  // 12 codes of nothing, then DOWN twice from frame 288
+    EXPECT_EQ(walkers[0].cellX - 1, 3);
+    EXPECT_NE(walkers[0].cellY - 1, 3) << "moved down by the script";
+    Frames(1201 - 340);  // frames 0..1200
+    EXPECT_EQ(manualRun.frame, 1201);
+    EXPECT_EQ(DiceCountState(0xFFFFFFFF), 1) << "(3,3,142) at frame 1200";
+    EXPECT_GT(manualRun.scriptIndex[0], 40);
+  });
+}
+
+// CHAIN's field stands still during frames 851..1399: neither the walker nor any die takes a
+// step (the field's own frame count stops too), where before it they run a step a frame.
+TEST_F(ManualPage, FreezeHoldsWalkerAndDice) {
+  OnManual([] {
+    Start(3);
+    Frames(29 + 700);
+    const int running = fieldContext.frame;
+    Frames(100);
+    EXPECT_EQ(fieldContext.frame, running + 100) << "the field runs before the freeze";
+    Frames(52);  // frames 0..851
+    ASSERT_EQ(manualRun.frame, 852);
+    const int frozen = fieldContext.frame;
+    std::vector<unsigned char> before(sizeof walkers + sizeof diceRecords);
+    std::memcpy(before.data(), walkers, sizeof walkers);
+    std::memcpy(before.data() + sizeof walkers, diceRecords, sizeof diceRecords);
+    Frames(300);
+    EXPECT_EQ(fieldContext.frame, frozen);
+    EXPECT_EQ(std::memcmp(before.data(), walkers, sizeof walkers), 0) << "the walkers";
+    EXPECT_EQ(std::memcmp(before.data() + sizeof walkers, diceRecords, sizeof diceRecords), 0) << "the dice";
+  });
+}
+
+// A page whose file is missing from the archive is logged and the list comes back.
+TEST_F(ManualPage, MissingPageFileReturnsToTheList) {
+  OnManual([] {
+    ArcRelease(modeArchive);
+    modeArchive = 0;
+    testing::internal::CaptureStderr();
+    Start(1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("dicer manual: page 1 file score.txt unusable"), std::string::npos) << log;
+    EXPECT_EQ(gameState, kStateSubMenuEntry);
+  });
+}
+
+// KEY shows everything at once with no lead-in; CIRCLE is taken from its frame 6, with cue 0.
+TEST_F(ManualPage, KeyTakesCircleFromFrameSix) {
+  OnManual([] {
+    Start(12);
+    EXPECT_TRUE(manualRun.finished);
+    EXPECT_EQ(manualRun.live, 1);
+    Frames(4);
+    ASSERT_EQ(manualRun.frame, 5);
+    Frame(kPadCircle);
+    EXPECT_EQ(gameState, kStatePlay) << "frame 5";
+    Frame();
+    Frame(kPadCircle);
+    EXPECT_EQ(gameState, kStateSubMenuEntry);
+    EXPECT_EQ(Cues(0), 1);
+  });
+}
+
+// SLIDE's first part ends by itself at frame 5400 and its second starts where the first left the
+// script and the dice list (code 225, die 6); from the second's end CIRCLE goes back to the list.
+TEST_F(ManualPage, SlidePassesToItsSecondPartByItself) {
+  OnManual([] {
+    testing::internal::CaptureStderr();
+    Start(10);
+    Frames(29 + 5400);
+    EXPECT_EQ(manualRun.part, 0);
+    EXPECT_EQ(manualRun.scriptIndex[0], 225) << "5400 frames read 225 codes";
+    EXPECT_EQ(manualRun.diceIndex, 6);
+    Frames(4);  // the end countdown, the next part's start
+    EXPECT_EQ(manualRun.part, 1);
+    EXPECT_EQ(manualRun.scriptIndex[0], 225);
+    EXPECT_EQ(manualRun.diceIndex, 6);
+    Frames(29 + 3001);
+    EXPECT_TRUE(manualRun.finished);
+    EXPECT_EQ(manualRun.diceIndex, 24);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("calcSCRIPT end!!"), std::string::npos) << "no part reads past its own codes";
+    EXPECT_EQ(Cues(0), 0) << "the first part ended without CIRCLE";
+    Frame(kPadCircle);
+    Frames(3);  // the end countdown, the list's return
+    EXPECT_TRUE(manualRun.ended);
+    EXPECT_EQ(gameState, kStateSubMenu);
+    EXPECT_EQ(Cues(0), 1);
+  });
+}

@@ -1,0 +1,254 @@
+// Battle pop-up messages: a pool of 64 records, each a copy of its id's sign model on a cell or one
+// of the skills' two effects, faded and removed as its life runs out.
+#include "games/krakel/battle/btl_font.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dworld.h"
+#include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_camera.h"
+#include "games/krakel/battle/btl_chara.h"
+#include "games/krakel/battle/btl_ctrl.h"
+#include "games/krakel/battle/btl_dir.h"
+#include "games/krakel/battle/btl_flow.h"
+#include "games/krakel/battle/btl_hooks.h"
+#include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/btl_stage.h"
+#include "games/krakel/battle/field_map.h"
+#include "platform/kernel/log.h"
+
+using vlib::graphics::v3dModel;
+
+namespace {
+
+constexpr float kCellWorld = 200.0f;  // world units a cell
+constexpr int kIdOnce = 10;  // the message shown once at a time
+constexpr std::uint16_t kFlashLife = 9, kSprayLife = 90;  // timer units
+constexpr std::uint16_t kSprayReach = 50;  // below this remaining life the spray reaches two cells
+constexpr float kFadeInStep = 1.0f / 9.0f;
+
+ObjPool* gPool = nullptr;
+v3dModel* gModels[kFontModelSlots] = {};
+bool gOnceShown = false;  // a message of id 10 is on screen
+
+BtlFont* AsFont(void* e) { return static_cast<BtlFont*>(e); }
+std::uint16_t Down(int t) { return std::uint16_t(t < 3 ? 0 : t - 2); }
+
+// The cells a spray marks: `step` cells from its own in its direction.
+void SprayCell(const BtlFont* f, int step, int out[2]) {
+  out[0] = f->col + kBtlDirSteps[f->dir & 3].col * step;
+  out[1] = f->row + kBtlDirSteps[f->dir & 3].row * step;
+}
+void MarkSpray(const BtlFont* f, int step, bool on) {
+  int at[2];
+  SprayCell(f, step, at);
+  if (at[0] < 0 || at[1] < 0) return;  // off the field's left or top edge
+  if (on) FieldMapSetAttr(unsigned(at[0]), unsigned(at[1]), CELL_AREA);
+  else FieldMapClearAttr(unsigned(at[0]), unsigned(at[1]), CELL_AREA);
+}
+
+void Release(BtlFont* f) {
+  if (f->effect == 0 && f->modelNum >= 0 && f->modelNum < kFontModelSlots) BtlDropModel(gModels[f->modelNum]);
+  if (f->effect == 0 && f->fontId == kIdOnce) gOnceShown = false;
+  gPool->Release(f);
+}
+
+// The sign stands on its cell at its height, leant back by the camera's tilt so that it faces
+// the view.
+void Place(v3dModel* model, const BtlFont* f, int height) {
+  const float x = float(f->col - BtlGetMapWidth() / 2) * kCellWorld, z = float(BtlGetMapHeight() / 2 - f->row) * kCellWorld;
+  const float lean = -BtlCameraTilt();
+  vlibMatrix m{};
+  m.m[0] = 1.0f;
+  m.m[5] = std::cos(lean);
+  m.m[6] = std::sin(lean);
+  m.m[9] = -std::sin(lean);
+  m.m[10] = std::cos(lean);
+  m.m[12] = x;
+  m.m[13] = float(height);
+  m.m[14] = z;
+  m.m[15] = 1.0f;
+  model->SetMatrix(m);
+}
+
+// The template of a message id, loaded with the stage; null when the stage has none.
+v3dModel* TemplateOf(int id) {
+  char file[32];
+  std::snprintf(file, sizeof file, "ef_%02d.qms.psp.qmr", id - 2);
+  return BtlStageGetExtra(file);
+}
+
+// 1 when the message's sign is up; 0 when it is declined.
+int SetFontModel(BtlFont* f) {
+  const BtlFontSpec* spec = BtlFontSpecOf(f->fontId);
+  if ((f->fontId == kIdOnce && gOnceShown) || f->modelNum >= kFontModelSlots) return 0;
+  if (!spec) {
+    platform::logf("fontp->modelNum = %d fontp->fontId = %d", f->modelNum, f->fontId);
+    return 0;
+  }
+  const v3dModel* from = TemplateOf(f->fontId);
+  if (!from) return 0;
+  auto* model = new v3dModel(*from);
+  if (auto* world = BtlStageGetWorld()) world->AddFrame(model);
+  if (model->Control()) model->Control()->Play(0, 0, 0.0f);
+  gModels[f->modelNum] = model;
+  f->state = kFontShown;
+  f->alpha = 1.0f;
+  f->timer = std::uint16_t(spec->life);
+  f->fadeAt = std::uint16_t(spec->fadeAt);
+  if (spec->fadeInEnd) {
+    f->state = kFontFadeIn;
+    f->alpha = 0.0f;
+    f->alphaStep = kFadeInStep;
+    f->fadeInEnd = std::uint16_t(spec->fadeInEnd);
+  }
+  if (f->fontId == kIdOnce) gOnceShown = true;
+  platform::logf("krakel: message %d at %d %d", f->fontId, f->col, f->row);
+  Place(model, f, spec->height);
+  model->SetAlpha(f->alpha);
+  return 1;
+}
+
+void StepEffect(BtlFont* f) {
+  f->timer = Down(f->timer);
+  if (f->fontId == kFontIdSpray) {
+    MarkSpray(f, 1, f->timer > 0);
+    if (f->timer < kSprayReach) MarkSpray(f, 2, f->timer > 0);
+  }
+  if (f->timer == 0) Release(f);
+}
+
+void StepShown(BtlFont* f) {
+  f->timer = Down(f->timer);
+  if (f->timer == 0) return Release(f);
+  if (f->fadeAt && f->timer < f->fadeAt) {
+    f->state = kFontFadeOut;
+    f->alpha = 1.0f;
+    f->alphaStep = 1.0f / float(f->timer);
+  }
+}
+
+void StepFade(BtlFont* f) {
+  f->timer = Down(f->timer);
+  if (v3dModel* model = gModels[f->modelNum]) model->SetAlpha(f->alpha);
+  if (f->state == kFontFadeOut) {
+    f->alpha = f->alpha - f->alphaStep < 0.0f ? 0.0f : f->alpha - f->alphaStep;
+    if (f->timer == 0) Release(f);
+    return;
+  }
+  f->alpha += f->alphaStep;
+  if (f->timer <= f->fadeInEnd) f->state = kFontShown;
+}
+
+int Update(void* e) {
+  BtlFont* f = AsFont(e);
+  switch (f->state) {
+    case kFontEffect: StepEffect(f); break;
+    case kFontShown: StepShown(f); break;
+    case kFontFadeOut:
+    case kFontFadeIn: StepFade(f); break;
+    default: break;
+  }
+  return 0;
+}
+
+void InitFont(void* element) {
+  auto* f = static_cast<BtlFont*>(element);
+  const ObjHead head = f->head;
+  *f = BtlFont{};
+  f->head = head;
+}
+
+bool Silent(int gameType) { return (gameType >= 0 && gameType <= 4) || (gameType >= 15 && gameType <= 17); }
+
+}  // namespace
+
+const BtlFontSpec* BtlFontSpecOf(int id) {
+  static const BtlFontSpec kNone{0, 0, 0, 0};
+  static const BtlFontSpec kSpecs[39] = {
+      kNone,           kNone,           kNone,           {-400, 79, 19, 0}, {-400, 59, 29, 0}, {-400, 59, 0, 0},
+      {-350, 59, 0, 0}, {-350, 59, 0, 0}, {-400, 44, 7, 0}, {-400, 59, 0, 0}, {-350, 70, 15, 0}, kNone,
+      {-350, 89, 14, 0}, {-350, 39, 0, 0}, {-400, 59, 0, 0}, {-300, 131, 0, 0}, {-600, 59, 0, 0}, {-400, 59, 0, 50},
+      kNone,           {-350, 89, 9, 0}, {-350, 179, 0, 0}, kNone,           {-350, 59, 0, 0}, {-450, 74, 0, 65},
+      {-350, 89, 0, 0}, {-350, 89, 0, 0}, {-300, 89, 0, 0}, {-350, 59, 0, 0}, {-350, 59, 0, 0}, {-350, 179, 0, 0},
+      kNone,           {-350, 113, 0, 0}, {-350, 56, 0, 0}, {-300, 119, 89, 0}, {-200, 119, 89, 0}, {-350, 59, 0, 0},
+      {-350, 59, 0, 0}, {-550, 116, 99, 0}, {-350, 119, 99, 0}};
+  if (id < 0 || id >= 39 || kSpecs[id].life == 0) return nullptr;
+  return &kSpecs[id];
+}
+
+void BtlFontEntry(int col, int row, int id, int effect, int dir) {
+  if (!gPool || BtlIsEntryLocked() || Silent(BtlSetupGetGameType())) return;
+  platform::logf("FONT_SET");
+  BtlFont* f = AsFont(gPool->Alloc(nullptr));
+  if (!f) return;
+  f->col = std::uint8_t(id == kFontIdSpray ? col >> 12 : col);
+  f->row = std::uint8_t(id == kFontIdSpray ? row >> 12 : row);
+  f->fontId = std::uint8_t(id);
+  f->effect = std::uint8_t(effect);
+  f->dir = std::uint8_t(dir & 3);
+  f->modelNum = gPool->IndexOf(f);
+  if (effect == 0) {
+    if (!SetFontModel(f)) gPool->Release(f);
+    return;
+  }
+  if (f->modelNum >= kFontModelSlots || id > 2) {
+    gPool->Release(f);
+    return;
+  }
+  f->timer = id == kFontIdSpray ? kSprayLife : kFlashLife;
+  f->state = kFontEffect;
+}
+
+void BtlFontAllKill() {
+  platform::logf("ALL FONT KILL");
+  if (!gPool) return;
+  // A spray still running takes its marks with it: a cell left marked would hurt whoever walks
+  // there after the effect has gone.
+  gPool->ForEach([](void* e) {
+    BtlFont* f = AsFont(e);
+    if (f->effect && f->fontId == kFontIdSpray) {
+      MarkSpray(f, 1, false);
+      MarkSpray(f, 2, false);
+    }
+    Release(f);
+    return 0;
+  });
+}
+
+void BtlFontCreatePool() {
+  if (!gPool) gPool = ObjPoolCreate(kFontPoolSize, sizeof(BtlFont), ObjPoolHeadOps(InitFont));
+  gOnceShown = false;
+}
+
+void BtlFontDeletePool() {
+  for (v3dModel*& model : gModels) BtlDropModel(model);
+  ObjPoolDelete(gPool);
+  gPool = nullptr;
+  gOnceShown = false;
+}
+
+void BtlFontUpdateAll() {
+  if (gPool) gPool->ForEach(Update);
+}
+
+ObjPool* BtlFontGetPool() { return gPool; }
+int BtlFontId10Shown() { return gOnceShown ? 1 : 0; }
+
+void BtlFontInstall() {
+  BtlLoopHooks loop = BtlGetLoopHooks();
+  loop.messageUpdate = BtlFontUpdateAll;
+  loop.messageRemoveAll = BtlFontAllKill;
+  BtlSetLoopHooks(&loop);
+  BtlStageSteps steps = BtlStageGetSteps();
+  steps.messageInit = [](int step) {
+    if (step == 0) BtlFontCreatePool();
+  };
+  steps.messageTerm = BtlFontDeletePool;
+  BtlStageSetSteps(&steps);
+  BtlCtrlHooks ctrl = BtlCtrlGetHooks();
+  ctrl.message = [](int id, int col, int row) { BtlFontEntry(col, row, id, 0, 0); };
+  BtlCtrlSetHooks(&ctrl);
+}

@@ -1,0 +1,89 @@
+// The options and records screens' shared pieces; see menu_screen.h.
+#include "games/krakel/menu/menu_screen.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "engine/graphics/v2dbase.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/graphics/vlibobject.h"
+#include "engine/kit/kitsheet.h"
+#include "engine/kit/kittext.h"
+#include "engine/system/vlibtext.h"
+
+namespace {
+
+constexpr float kSlowDown = 18.0f;  // pixels before the end where the slides decelerate
+constexpr float kCaptionY = 250.0f, kCaptionCell = 16.0f;  // pixels
+constexpr int kBackPriority = -8;
+
+const char* gCaption = "";
+
+}  // namespace
+
+bool MenuSlide(float& pos, float& speed, float to, int elapsed) {
+  const float direction = to < pos ? -1.0f : 1.0f;
+  pos += direction * speed * float(elapsed);
+  const float left = (to - pos) * direction;  // pixels still to go; negative past the end
+  if (left <= kSlowDown) speed = std::max(1.0f, speed * 0.5f);
+  if (left > 0.0f) return false;
+  pos = to;
+  speed = kMenuSlideSpeed;
+  return true;
+}
+
+const char* MenuSjis(const char* utf8) {
+  static std::map<std::string, std::string> copies;
+  auto [at, added] = copies.try_emplace(utf8);
+  if (added) {
+    char sjis[512];
+    vlibUtf8ToSjis(utf8, sjis, sizeof sjis);
+    at->second = sjis;
+  }
+  return at->second.c_str();
+}
+
+void MenuCaptionStart(const char* utf8) {
+  gCaption = MenuSjis(utf8);
+  kitTickerReset(gCaption);
+}
+
+void MenuCaptionDraw(float brightness) {
+  float x[2];
+  kitTickerStep(x);
+  const float colour[4] = {brightness, brightness, brightness, 1.0f};
+  for (float at : x) kitWriteTextColored(colour, gCaption, at, kCaptionY, kCaptionCell, kCaptionCell, 0.0f);
+}
+
+vlib::graphics::v2dBase* MenuScreenLayer(vlib::graphics::v3dWorld* world) {
+  if (world == nullptr) return nullptr;
+  auto* layer = new vlib::graphics::v2dBase();
+  world->AddFrame(layer);
+  layer->ClearSprites();
+  return layer;
+}
+
+void MenuScreenLayerRelease(vlib::graphics::v3dWorld* world, vlib::graphics::v2dBase*& layer) {
+  if (layer == nullptr) return;
+  world->RemoveFrame(layer);
+  vlibObjectRelease(layer);
+  layer = nullptr;
+}
+
+void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide) {
+  static const float kBack[4] = {0.2f, 0.0f, 0.3f, 1.0f}, kBar[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+  static const float kGuide[4] = {0.9f, 0.8f, 0.3f, 1.0f};
+  layer->FillRect(kBack, kBackPriority, 0.0f, 0.0f, 480.0f, 272.0f);
+  layer->FillRect(kBar, kBackPriority + 1, 0.0f, 248.0f, 480.0f, 24.0f);
+  layer->FillRect(kGuide, kBackPriority + 2, 300.0f + slide, 228.0f, 172.0f, 16.0f);
+}
+
+void MenuPicture(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, int texture, const SheetPiece& piece,
+                 float x, float y, float w, float h, const float colour[4]) {
+  const int id = textureIds != nullptr ? textureIds[texture - 1] : -1;
+  if (id < 0 || layer == nullptr) return;
+  const float destination[4] = {x, y, w, h};
+  const float source[4] = {float(piece.x), float(piece.y), float(piece.x + piece.w), float(piece.y + piece.h)};
+  drawPictureRect(layer, destination, source, id, colour, 0);
+}

@@ -1,0 +1,41 @@
+// What the options and records screens share: the decelerating slides of their pieces, the
+// caption along the bottom, Shift-JIS copies of their texts and their flat pieces.
+#pragma once
+
+#include <cstdint>
+
+#include "games/krakel/menu/menu_sheets.h"
+
+namespace vlib::graphics {
+class v2dBase;
+class v3dWorld;
+}  // namespace vlib::graphics
+
+constexpr std::uint32_t kMenuPadRight = 0x0020;
+constexpr std::uint32_t kMenuPadLeft = 0x0080;
+constexpr std::uint32_t kMenuPadL = 0x0100;
+constexpr float kMenuGuideOut = 216.0f;  // pixels the guide bar's items lie right of their place
+constexpr float kMenuSlideSpeed = 12.0f;  // pixels per vertical blank
+
+// Moves `pos` toward `to` by speed × elapsed (vertical blanks); within 18 pixels of it the speed
+// halves each frame, to at least 1. True once it is there, the speed back to 12.
+bool MenuSlide(float& pos, float& speed, float to, int elapsed);
+
+// The Shift-JIS form of a UTF-8 text, kept for the program's life (the caption keeps a pointer).
+const char* MenuSjis(const char* utf8);
+
+// The caption scrolling along the guide bar in the given brightness (red, green and blue alike).
+void MenuCaptionStart(const char* utf8);
+void MenuCaptionDraw(float brightness);
+
+// A screen's own 2D layer in the world, and its release.
+vlib::graphics::v2dBase* MenuScreenLayer(vlib::graphics::v3dWorld* world);
+void MenuScreenLayerRelease(vlib::graphics::v3dWorld* world, vlib::graphics::v2dBase*& layer);
+// The screens' background (0.2, 0, 0.3) and the guide bar at y 248 with the guide's words shifted
+// right by `slide` pixels.
+void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide);
+
+// A piece of menu texture `texture` (1-based; its id in `textureIds`) drawn at (x, y) in the
+// given size and colour; a texture that failed to load draws nothing.
+void MenuPicture(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, int texture, const SheetPiece& piece,
+                 float x, float y, float w, float h, const float colour[4]);

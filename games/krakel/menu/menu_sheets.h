@@ -1,0 +1,29 @@
+// Where the options and records screens cut their pieces from their picture sheets (texel
+// rectangles as left, top, width, height), shared by the screens and the disc writer that draws the
+// sheets. Texture 11 (menu_p06) holds the options' plates and labels, texture 12 (menu_p05) the
+// records' plates, frames and marks.
+#pragma once
+
+constexpr int kSheetOptions = 11, kSheetRecords = 12;  // menu texture numbers
+constexpr int kSheetWidth = 512, kSheetHeight = 256;    // texels
+
+struct SheetPiece {
+  int x, y, w, h;
+};
+
+// Options: a plate's cap and middle, plain and lit (the lit ones 32 texels right of the plain).
+constexpr SheetPiece kPieceCap = {0, 0, 32, 32}, kPieceMiddle = {64, 0, 32, 32};
+constexpr int kPieceLitShift = 32;
+// Labels of the five items, then the sub-menu's three, plain; the lit ones half a sheet right.
+constexpr SheetPiece kPieceLabel[8] = {{0, 40, 57, 18},   {0, 64, 145, 18}, {0, 88, 252, 18}, {0, 112, 184, 21},
+                                       {0, 136, 50, 18},  {0, 160, 57, 18}, {0, 184, 57, 18}, {0, 208, 80, 18}};
+constexpr int kPieceLabelLitShift = 256;
+
+// Records.
+constexpr SheetPiece kPieceTitlePlate = {0, 0, 220, 36}, kPieceClearsPanel = {0, 40, 140, 100},
+                     kPieceBattlesPanel = {144, 40, 200, 104}, kPieceRowFrame = {0, 150, 448, 32},
+                     kPieceAnyHero = {0, 190, 50, 18}, kPieceNotObtained = {240, 190, 34, 34},
+                     kPieceRank = {280, 190, 22, 20}, kPieceScrollUp = {310, 190, 34, 13},
+                     kPieceScrollDown = {310, 204, 34, 13};
+// Heroes 1-5 (red, yellow, blue, pink, green), 34 by 34 each.
+constexpr SheetPiece HeroPiece(int hero) { return {60 + 36 * (hero - 1), 190, 34, 34}; }

@@ -1,0 +1,70 @@
+// The single-play scene: the table against three computer seats, with the pause dialog (Start),
+// the help window (Select) and the rules window (Square), none of which lets the round go on.
+// It logs each hand's end and the final ranking, and keeps a new best score.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "table/mahjong/app/mahjong_help.h"
+#include "table/mahjong/app/scene_base.h"
+#include "table/mahjong/game/pause_dialog.h"
+
+class tg_App;
+class FontFace;
+struct tg_jyantaku;
+
+class tg_Single : public scene_base {
+ public:
+  enum Mode { kPlaying = 0, kHelpOpen = 1, kPauseOpen = 2, kRulesOpen = 3 };
+  static constexpr int kEffectPause = 8, kEffectHelp = 6, kEffectRules = 8;
+
+  explicit tg_Single(tg_App* app);
+  ~tg_Single() override;
+
+  void Load() override;
+  void Begin() override;
+  void FadeInDone() override;
+  void Update() override;
+  void Draw() override;
+  void OnLeave() override;
+  void SetNextState() override;
+
+  int GetMode() const { return mode_; }
+  tg_jyantaku* GetTable() { return table_.get(); }
+  dlgPause* GetPause() { return pause_.get(); }
+
+ private:
+  // What the pause dialog asks of the scene.
+  class Host : public PauseHost {
+   public:
+    explicit Host(tg_Single& scene) : scene_(scene) {}
+    void PlaySE(int effect) override;
+    void Leave() override { scene_.Leave(); }
+
+   private:
+    tg_Single& scene_;
+  };
+
+  void PlayingFrame();
+  void PauseFrame();
+  // One step of the round flow, with the logs of the states it leaves.
+  void StepRound();
+  // The save dialog's frame while a new best is written: the table drawn, the list finished here.
+  void SavingFrame();
+
+  int mode_ = kPlaying;
+  bool saving_ = false;
+  int handHonba_ = 0, handDealer_ = 0;  // of the hand in play, as it started
+  Host host_;
+  std::unique_ptr<dlgPause> pause_;
+  dlgHelp helpDialog_;
+  dlgConfig configDialog_;
+  std::unique_ptr<tg_jyantaku> table_;
+  std::unique_ptr<FontFace> face_;
+  tg_App* app_;
+};
+
+// The log lines of a hand's end and of the final ranking, read by the module's checker.
+void LogHandEnd(const tg_jyantaku& table, int oldHonba, int oldDealer);
+void LogRanking(const tg_jyantaku& table);

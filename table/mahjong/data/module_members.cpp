@@ -1,0 +1,139 @@
+#include "table/mahjong/data/module_members.h"
+
+#include <cstdio>
+#include <string>
+
+#include "table/engine/data/card_frames.h"
+#include "table/mahjong/data/mahjong_members.h"
+
+namespace mahjong_members {
+
+namespace {
+
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
+using table_members::Box;
+
+constexpr uint32_t kInk = Rgba(20, 20, 20), kWhiteInk = Rgba(255, 255, 255);
+
+void Menu(Canvas& c, const Box& panel, const char* const entries[3]) {
+  c.Fill(panel.x, panel.y, panel.w, panel.h, kMenuPanel);
+  c.Outline(panel.x, panel.y, panel.w, panel.h, 2, kInk);
+  for (int i = 0; i < 3; ++i) {
+    const int y = panel.y + kMenuFirstEntry + kMenuEntryStep * i;
+    c.TextCentred(panel.x, y, panel.w, kHighlight.h, 16, kInk, entries[i]);
+  }
+}
+
+std::vector<uint8_t> ConfigBackground() {
+  Canvas c(64, 64, kConfigGround);
+  c.Outline(0, 0, 42, 42, 1, Rgba(90, 130, 170));
+  return c.Gim();
+}
+
+std::vector<uint8_t> ConfigMenus() {
+  Canvas c(256, 512, 0);
+  static const char* const kSingle[3] = {"QUICK GAME", "FREE GAME", "BACK"};
+  static const char* const kAdhoc[3] = {"MAKE A ROOM", "JOIN A ROOM", "BACK"};
+  Menu(c, kSingleMenu, kSingle);
+  Menu(c, kAdhocMenu, kAdhoc);
+  c.Fill(kHighlight.x, kHighlight.y, kHighlight.w, kHighlight.h, kMenuHighlight);
+  return c.Gim();
+}
+
+std::vector<uint8_t> Page(uint32_t ground, const std::string& label) {
+  Canvas c(512, 512, 0);
+  c.Fill(0, 0, 480, 272, ground);
+  c.TextCentred(0, 0, 480, 272, 40, kWhiteInk, label);
+  return c.Gim();
+}
+
+// The rules window: a light ground and, on row y 272, the up and down arrows, normal and pressed.
+std::vector<uint8_t> RuleWindow() {
+  Canvas c(512, 512, 0);
+  c.Fill(0, 0, 480, 272, kRuleGround);
+  c.TextCentred(0, 8, 480, 24, 18, kInk, "RULES");
+  const uint32_t arrows[4] = {Rgba(60, 60, 200), Rgba(60, 60, 200), Rgba(230, 80, 40), Rgba(230, 80, 40)};
+  const int sources[4] = {0, 14, 30, 44};
+  for (int a = 0; a < 4; ++a) {
+    const bool up = a % 2 == 0;
+    for (int row = 0; row < 10; ++row) {
+      const int half = (up ? row : 9 - row) * 7 / 10;
+      c.Fill(sources[a] + 7 - half, 272 + row, 2 * half, 1, arrows[a]);
+    }
+  }
+  return c.Gim();
+}
+
+// The title: the four entries drawn selected on the ground, their plain strips below the screen
+// at (0, 272 + 17 i), the score label at (356, 272) and the digits at (400 + 8 d, 272), in the
+// colours the engine's title probes know.
+std::vector<uint8_t> Title() {
+  using namespace table_members;
+  Canvas c(512, 512, 0);
+  c.Fill(0, 0, 480, 272, kTitleGround);
+  c.TextCentred(0, 40, 480, 60, 40, kWhiteInk, "MAHJONG");
+  static const char* const kEntries[4] = {"VS COM", "AD-HOC", "HELP", "EXIT"};
+  for (int i = 0; i < 4; ++i) {
+    c.Fill(165, 159 + 24 * i, 150, 17, kRowSelected);
+    c.TextCentred(165, 159 + 24 * i, 150, 17, 13, kInk, kEntries[i]);
+    c.Fill(0, 272 + 17 * i, 150, 17, kRowStrips[i]);
+    c.TextCentred(0, 272 + 17 * i, 150, 17, 13, kWhiteInk, kEntries[i]);
+  }
+  c.Fill(356, 272, 44, 9, kLabelColour);
+  c.TextCentred(356, 272, 44, 9, 9, kInk, "BEST");
+  for (int d = 0; d < 10; ++d) {
+    c.Fill(400 + 8 * d, 272, 8, 9, kDigitColours[d]);
+    c.TextCentred(400 + 8 * d + 1, 272, 7, 9, 9, kInk, std::to_string(d));
+  }
+  return c.Gim();
+}
+
+// The pause window's buttons, 180 x 24 each, plain and highlighted, down the picture.
+std::vector<uint8_t> PauseButtons() {
+  Canvas c(256, 256, 0);
+  struct Button {
+    int v;
+    bool lit;
+    const char* label;
+  };
+  static const Button kButtons[] = {{0, false, "QUIT GAME"}, {72, true, "QUIT GAME"}, {48, false, "BACK TO GAME"},
+                                    {120, true, "BACK TO GAME"}, {144, false, "YES"}, {192, true, "YES"},
+                                    {168, false, "NO"}, {216, true, "NO"}};
+  for (const Button& b : kButtons) {
+    c.Fill(0, b.v, 180, 24, b.lit ? Rgba(250, 170, 40) : Rgba(90, 90, 110));
+    c.TextCentred(0, b.v, 180, 24, 15, kWhiteInk, b.label);
+  }
+  return c.Gim();
+}
+
+}  // namespace
+
+std::vector<table_members::Member> ModuleMembers() {
+  using table_members::ToneBank;
+  std::vector<table_members::Member> m;
+  for (auto& member : table_members::KoikoiMembers()) {
+    // The table plays more effects than koi-koi's bank holds, and the title is the module's own.
+    if (member.first != "private/sound/se.tnd" && member.first != "private/image/title.gim") m.push_back(std::move(member));
+  }
+  for (auto& member : Members()) m.push_back(std::move(member));
+  m.push_back({"private/sound/se.tnd", ToneBank(kEffects, 660.0, 2205)});
+  m.push_back({"private/image/title.gim", Title()});
+  m.push_back({"private/sound/bgm03.tnd", ToneBank(1, 440.0, 22050)});
+  for (int n = 1; n <= 8; ++n)
+    m.push_back({"private/sound/char" + std::to_string(n) + "_se.tnd", ToneBank(kVoiceCues, 400.0 + 40 * n, 2205)});
+  m.push_back({"private/image/config1.gim", ConfigBackground()});
+  m.push_back({"private/image/config2.gim", ConfigMenus()});
+  for (int i = 0; i < 2; ++i)
+    m.push_back({"private/image/help" + std::to_string(i + 1) + ".gim", Page(kHelpColours[i], "HELP " + std::to_string(i + 1) + " / 2")});
+  m.push_back({"public/image/rule.gim", RuleWindow()});
+  m.push_back({"private/image/dlgpause.gim", PauseButtons()});
+  for (int n = 1; n <= 8; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "public/image/char%02d.gim", n);
+    m.push_back({name, table_members::CardCharacter(n)});
+  }
+  return m;
+}
+
+}  // namespace mahjong_members
