@@ -48,7 +48,7 @@ TEST_P(GimmickStage, RunsItsObjectsAndRestoresTheFieldMap) {
   const Stage& stage = *StageOf(GetParam());
   headless::ModuleRun run(kModule, "gimmick_stage_" + std::to_string(stage.record));
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
-  std::ofstream(run.dir() / "host/krakel_battle.txt") << "mode 0\ntype " << stage.record << "\ntime 5\n";
+  std::ofstream(run.dir() / "host/krakel_battle.txt") << "mode 0\ntype " << stage.record << "\ntime 5\nnpc 3\n";
   const std::string learn = run.Start("", kLearnVblanks, {});
   std::smatch m;
   ASSERT_TRUE(std::regex_search(learn, m, std::regex(R"(krakel: phase 3 result \d+ elapsed \d+ vcount (\d+))"))) << learn;
