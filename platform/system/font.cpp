@@ -85,13 +85,6 @@ FT_Face openFace(FT_Library freetype, const char* file) {
   return nullptr;
 }
 
-const char* fallbackFontFile() {
-  for (const char* file : kFallbackFiles) {
-    if (access(file, R_OK) == 0) return file;
-  }
-  return nullptr;
-}
-
 // Loads a character's glyph into font->loaded's slot, rendered as 8-bit coverage when asked; a
 // character the gothic lacks comes from the fallback font if that has it.
 bool loadChar(SceFontHandle font, unsigned code, bool render) {
@@ -226,7 +219,7 @@ SceFontHandle sceFontOpen(SceFontLibHandle lib, int index, int mode, int* errorC
     return setError(errorCode, SCE_FONT_ERROR_FILEOPEN), nullptr;
   }
   SceFontObject* font = new (memory)
-      SceFontObject{kFontMagic, lib, face, openFace(lib->freetype, fallbackFontFile()), face, lib->fonts};
+      SceFontObject{kFontMagic, lib, face, openFace(lib->freetype, platform::system::fallbackFontFile()), face, lib->fonts};
   lib->fonts = font;
   ++lib->openFonts;
   setError(errorCode, 0);
@@ -312,6 +305,13 @@ const char* systemFontFile() {
     if (access(file, R_OK) == 0) return file;
   }
   return kGothicFiles[0];
+}
+
+const char* fallbackFontFile() {
+  for (const char* file : kFallbackFiles) {
+    if (access(file, R_OK) == 0) return file;
+  }
+  return nullptr;
 }
 
 }  // namespace platform::system

@@ -141,5 +141,7 @@ namespace platform::system {
 
 // The host file of the system font (the first of its usual places that exists).
 const char* systemFontFile();
+// The host file of the font for the signs the system font lacks (™); null when none is installed.
+const char* fallbackFontFile();
 
 }  // namespace platform::system

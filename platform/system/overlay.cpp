@@ -28,6 +28,7 @@ struct OverlayFont {
   std::mutex lock;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
+  FT_Face fallback = nullptr;  // the signs the system font lacks (™), or null
   bool tried = false;
 };
 
@@ -45,6 +46,10 @@ bool ensureFace() {
     f.face = nullptr;
     return false;
   }
+  const char* fallback = fallbackFontFile();
+  if (fallback && (FT_New_Face(f.library, fallback, 0, &f.fallback) != 0 ||
+                   FT_Set_Pixel_Sizes(f.fallback, 0, kTextSize) != 0))
+    f.fallback = nullptr;
   return true;
 }
 
@@ -72,25 +77,52 @@ class Canvas {
     }
   }
 
-  // UTF-8 text with its baseline at y; returns the pen position after it.
+  // UTF-8 text with its baseline at y, cut where it leaves the panel at `right`; returns the pen
+  // position after it.
   int text(int x, int y, const std::string& s, Rgb c, int right) {
-    FT_Face face = F().face;
     for (size_t i = 0; i < s.size();) {
-      uint32_t code = decode(s, &i);
-      if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) continue;
-      const FT_GlyphSlot g = face->glyph;
+      const FT_GlyphSlot g = glyph(decode(s, &i));
+      if (!g) continue;
       if (x + int(g->advance.x >> 6) > right) break;  // the rest does not fit the panel
-      for (unsigned row = 0; row < g->bitmap.rows; ++row) {
-        for (unsigned col = 0; col < g->bitmap.width; ++col)
-          blend(x + g->bitmap_left + int(col), y - g->bitmap_top + int(row), c,
-                g->bitmap.buffer[row * g->bitmap.pitch + col]);
-      }
-      x += int(g->advance.x >> 6);
+      x = draw(g, x, y, c);
     }
     return x;
   }
 
+  // UTF-8 text from `left` with its first baseline at y, going on below one pitch a line where it
+  // reaches `right`, as the console's dialog wraps a message, and cut before a baseline past
+  // `bottom` (the buttons' room); returns the baseline of its last line.
+  int wrapped(int left, int y, const std::string& s, Rgb c, int right, int bottom, int pitch) {
+    int x = left;
+    for (size_t i = 0; i < s.size();) {
+      const FT_GlyphSlot g = glyph(decode(s, &i));
+      if (!g) continue;
+      if (x + int(g->advance.x >> 6) > right && x > left) {
+        if (y + pitch > bottom) break;
+        x = left, y += pitch;
+      }
+      x = draw(g, x, y, c);
+    }
+    return y;
+  }
+
  private:
+  // The character's rendered glyph, from the fallback font where the system font lacks it.
+  static FT_GlyphSlot glyph(uint32_t code) {
+    FT_Face face = F().face;
+    if (F().fallback && FT_Get_Char_Index(face, code) == 0 && FT_Get_Char_Index(F().fallback, code) != 0)
+      face = F().fallback;
+    return FT_Load_Char(face, code, FT_LOAD_RENDER) == 0 ? face->glyph : nullptr;
+  }
+
+  int draw(const FT_GlyphSlot g, int x, int y, Rgb c) {
+    for (unsigned row = 0; row < g->bitmap.rows; ++row) {
+      for (unsigned col = 0; col < g->bitmap.width; ++col)
+        blend(x + g->bitmap_left + int(col), y - g->bitmap_top + int(row), c, g->bitmap.buffer[row * g->bitmap.pitch + col]);
+    }
+    return x + int(g->advance.x >> 6);
+  }
+
   static uint32_t decode(const std::string& s, size_t* i) {
     uint8_t c = uint8_t(s[*i]);
     int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
@@ -122,7 +154,8 @@ bool drawDialogOverlay(std::vector<uint8_t>& rgba, int width, int height) {
   bool list = view.list;
   for (size_t i = 0; i < view.lines.size() && y < y1 - kLinePitch * 2; ++i, y += kLinePitch) {
     bool focused = list && int(i) == view.selected;
-    canvas.text(x0 + pad, y, (focused ? "▶ " : "") + view.lines[i], focused ? kFocus : kText, x1 - pad);
+    if (list) canvas.text(x0 + pad, y, (focused ? "▶ " : "") + view.lines[i], focused ? kFocus : kText, x1 - pad);
+    else y = canvas.wrapped(x0 + pad, y, view.lines[i], kText, x1 - pad, y1 - kLinePitch * 2, kLinePitch);
   }
   int bx = x0 + pad, by = y1 - pad;
   for (size_t i = 0; i < view.buttons.size(); ++i) {

@@ -55,6 +55,47 @@ TEST_F(Window, OverlayDrawsTheVisibleDialogOverTheFrame) {
   EXPECT_FALSE(ps::drawDialogOverlay(after, w, h));
 }
 
+// A message line longer than the panel goes on below, as on the console, and the signs the system
+// font lacks (™) come from the fallback font rather than as the missing-glyph box.
+TEST_F(Window, OverlayWrapsALongMessageLineAndDrawsEverySign) {
+  const int w = 480, h = 272;
+  auto textRows = [&](const char* message) {
+    SceUtilityMsgDialogParam p = question(0);
+    p.options = 0;
+    std::strcpy(p.message, message);
+    EXPECT_EQ(sceUtilityMsgDialogInitStart(&p), 0);
+    sceUtilityMsgDialogGetStatus();
+    std::vector<uint8_t> frame(size_t(w) * h * 4, 0);
+    EXPECT_TRUE(ps::drawDialogOverlay(frame, w, h));
+    script("answer message ok\n");
+    EXPECT_GE(systemtest::driveDialog(sceUtilityMsgDialogGetStatus, sceUtilityMsgDialogUpdate,
+                                      sceUtilityMsgDialogShutdownStart),
+              0);
+    std::vector<int> rows(h);  // white text pixels of each row, right of the panel's left pad
+    for (int y = 0; y < h; ++y)
+      for (int x = 60; x < 420; ++x) rows[size_t(y)] += frame[(size_t(y) * w + x) * 4 + 1] > 0xC0;
+    return rows;
+  };
+  auto band = [](const std::vector<int>& rows, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) n += rows[size_t(y)];
+    return n;
+  };
+  // The title's baseline is at 34 + 14 + 14, the first line's 24 below it (86), each next line 18
+  // further.
+  const std::vector<int> shortLine = textRows("セーブしました。");
+  const std::vector<int> longLine = textRows(
+      "本ゲームはオートセーブ機能に対応しています。オートセーブ中にはメモリースティックのアクセスランプが点滅します。");
+  EXPECT_GT(band(shortLine, 73, 90), 20) << "the first line";
+  EXPECT_EQ(band(shortLine, 91, 108), 0) << "a short line stays on one";
+  EXPECT_GT(band(longLine, 91, 108), 20) << "the long line's second part";
+  EXPECT_GT(band(longLine, 109, 126), 20) << "and its third";
+  const std::vector<int> sign = textRows("™");
+  const std::vector<int> box = textRows("\xEF\xBF\xBF");  // a character no font has: the box
+  EXPECT_GT(band(sign, 73, 90), 0);
+  EXPECT_NE(band(sign, 73, 90), band(box, 73, 90)) << "™ is drawn, not the missing-glyph box";
+}
+
 TEST_F(Window, InAWindowThePadAnswersTheDialog) {
   platform::hostOptions().headless = false;
   static int pressedWithCircle, pressedWithCross;
