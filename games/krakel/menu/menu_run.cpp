@@ -6,6 +6,7 @@
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
+#include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/kra_menudata.h"
 #include "games/krakel/menu/kra_menuoption.h"
 #include "games/krakel/menu/menu_text.h"
@@ -68,8 +69,6 @@ const char* StandInName(int state) {
     case kMenuNameEntry: return "NAME ENTRY";
     case kMenuStory: return "AREA SELECT";
     case kMenuOption: return "OPTIONS";
-    case kMenuChara1:
-    case kMenuChara2: return "CHARACTER SELECT";
     case kMenuCustom: return "CUSTOMIZE";
     case kMenuData: return "RECORDS";
     case kMenuChallenge: return "CHALLENGE";
@@ -125,10 +124,13 @@ void AreaMain(kra_menu& menu) {
   menu.m_State = decided ? kMenuChara1 : kMenuTitle;
 }
 void CharaMain(kra_menu& menu) {
-  const bool decided = RunStandIn(menu);
-  menu.m_CharaNum = menu.m_State == kMenuChara2 ? 8 : 3;  // cursor 0 is the green character
-  const bool story = menu.m_ChallengeMode == 4;
-  menu.m_State = decided ? (story ? kMenuStage : kMenuItemSelect) : (story ? kMenuStory : kMenuChallenge);
+  MenuTextCreate();
+  kra_menuCha screen;
+  screen.Init(menu.world, menu.m_State == kMenuChara2 ? 1 : 0);
+  screen.SetOwner(menu.m_TextureId);
+  RunFrames(menu, screen, vlibGetVcount());
+  CharaDecide(menu, screen.IsDecide() != 0, screen.GetMode(), screen.GetChara());
+  screen.Term();
 }
 // Room screens: without the net layer every way out is the lost-room path.
 void RoomMain(kra_menu& menu) {
@@ -196,6 +198,12 @@ void StageDecide(kra_menu& menu, bool decided, int stage) {
   menu.m_StageNum = stage;
   if (decided) menu.m_State = kMenuStoryBattle;
   else menu.m_State = menu.m_CharaNum < 5 ? kMenuChara1 : kMenuChara2;
+}
+
+void CharaDecide(kra_menu& menu, bool decided, int mode, int position) {
+  const bool story = menu.m_ChallengeMode == 4;
+  if (decided) menu.m_CharaNum = ChaCharacterId(mode, position);
+  menu.m_State = decided ? (story ? kMenuStage : kMenuItemSelect) : (story ? kMenuStory : kMenuChallenge);
 }
 
 void NameEntryDecide(kra_menu& menu, bool decided) {
