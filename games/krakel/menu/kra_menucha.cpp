@@ -36,9 +36,6 @@ const char* const kCaptions[kChaPositions][2][kCaptionLines + 1] = {
      {"［イエローボム］", "Ｌボタンで設置", "どんな攻撃にもビクともしない", "ボムを設置する", "カウンターの時間が長い", ""}},
 };
 
-// The characters' colours by position: green, pink, red, blue, yellow.
-constexpr float kColour[kChaPositions][4] = {
-    {0.2f, 0.8f, 0.3f, 1}, {1.0f, 0.5f, 0.75f, 1}, {0.9f, 0.15f, 0.15f, 1}, {0.2f, 0.4f, 0.95f, 1}, {0.95f, 0.85f, 0.15f, 1}};
 constexpr float kSilhouette[4] = {0, 0, 0, 1};
 constexpr float kWhite[4] = {1, 1, 1, 1}, kTitleColour[4] = {1.0f, 0.5f, 0.5f, 1.0f};
 constexpr float kBoxColour[4] = {0.05f, 0.05f, 0.15f, 0.85f}, kFrameColour[4] = {0.9f, 0.8f, 0.3f, 1};
@@ -214,10 +211,7 @@ void kra_menuCha::DrawFigure(int position) const {
   const float scale = 0.5f + 0.5f * nearness, x = 300.0f + 130.0f * std::sin(angle);
   const float base = 150.0f + 60.0f * nearness;  // pixels: where the figure stands
   const bool dark = m_Mode == 1 && !m_Unlocked[position];
-  const float* colour = dark ? kSilhouette : kColour[position];
-  const int priority = int(nearness * 8.0f);
-  layer_->FillRect(colour, priority, x - 28.0f * scale, base - 90.0f * scale, 56.0f * scale, 90.0f * scale);
-  layer_->FillRect(colour, priority, x - 20.0f * scale, base - 130.0f * scale, 40.0f * scale, 36.0f * scale);
+  MenuFigure(layer_, dark ? kSilhouette : kMenuCharaColour[kBaseId[position]], x, base, scale, int(nearness * 8.0f));
 }
 
 // A caption box: the title line in 12-pixel cells, the rest in 10-pixel cells 14 pixels apart.

@@ -1,6 +1,7 @@
-// The action game's character select run headless: reached from the title of the installed module
-// and picked after two turns, and the heroes' select run alone (krakel_menu_view) on a save with one
-// area cleared and on a new game, the lit heroes and the silhouettes told apart on screen.
+// The action game's character select and challenge menu run headless: the select reached from the
+// title of the installed module and picked after two turns; the heroes' select run alone
+// (krakel_menu_view) on a save with one area cleared and on a new game, the lit heroes and the
+// silhouettes told apart on screen; the challenge menu with its later challenges locked.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -104,4 +105,24 @@ TEST(Headless, CharaSelectHeroesLocked) {
   EXPECT_TRUE(At(shot, kNextX, kNextY, kBlack));
   EXPECT_LT(Lit(shot, 8, 36, 190, 110), 10) << "no captions for a locked hero";
   EXPECT_FALSE(At(ReadPng(run.Shot(310)), 137, 130, kBoxFrame)) << "no confirm box after a refused decide";
+}
+
+// The challenge menu from the title on a new game: the two later challenges locked and passed by,
+// the way out taken.
+TEST(Headless, ChallengeMenuLocked) {
+  ModuleRun run(kModule, "challenge_locked");
+  const std::string script =
+      Script(kNoSave, {{200, "circle"}, {205, "down"}, {210, "circle"}, {440, "down"}, {450, "cross"}, {470, "circle"}});
+  const std::string log = run.Start(script, 600, {430, 460}, "RETURN");
+  const std::size_t challenge = log.find("krakel: menu state 20\n");
+  ASSERT_NE(challenge, std::string::npos) << log;
+  EXPECT_NE(log.find("krakel: menu state 0\n", challenge), std::string::npos) << "the way out leads to the title:\n" << log;
+  constexpr int kLitPlate[3] = {240, 160, 30}, kPlainPlate[3] = {50, 80, 170}, kQuestion[3] = {90, 90, 90};
+  const Image first = ReadPng(run.Shot(430));
+  EXPECT_TRUE(At(first, 126, 64, kLitPlate)) << "choice 0 lit";
+  EXPECT_TRUE(At(first, 126, 172, kPlainPlate)) << "the way out plain";
+  EXPECT_TRUE(At(first, 192, 96, kQuestion) && At(first, 192, 132, kQuestion)) << "choices 1 and 2 locked";
+  const Image moved = ReadPng(run.Shot(460));
+  EXPECT_TRUE(At(moved, 126, 172, kLitPlate)) << "down passes the locked choices by; cross does nothing";
+  EXPECT_TRUE(At(moved, 126, 64, kPlainPlate));
 }

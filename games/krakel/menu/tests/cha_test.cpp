@@ -6,28 +6,23 @@
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/menu_run.h"
+#include "games/krakel/menu/tests/screen_steps.h"
 
 namespace {
 
 constexpr std::uint32_t kLeft = kMenuPadLeft, kRight = kMenuPadRight, kCircle = kMenuPadCircle, kCross = kMenuPadCross;
-constexpr int kFrame = 2;  // vertical blanks a frame
+using menu_steps::kFrame;
+using menu_steps::Tap;
 
-class CharaSelect : public testing::Test {
+class CharaSelect : public menu_steps::NewGameTest {
  protected:
-  void SetUp() override { InitializeGameData(); }
-
   // Clears stages 0..count-1 of the area of base id `base`.
   static void ClearStages(int base, int count) {
     for (int stage = 0; stage < count; ++stage) GameDataSetStageClear(stage, base);
   }
   static void Enter(kra_menuCha& s, int mode) {
     s.Init(nullptr, mode);
-    for (int i = 0; i < 100 && s.m_State == 0; ++i) s.Update(0, 0, kFrame);
-    ASSERT_EQ(s.m_State, 1);
-  }
-  static void Tap(kra_menuCha& s, std::uint32_t button) {
-    s.Update(button, button, kFrame);
-    s.Update(0, 0, kFrame);
+    menu_steps::Enter(s, s.m_State);
   }
   // Frames until a turn has ended; how many it took.
   static int Settle(kra_menuCha& s) {
