@@ -102,11 +102,6 @@ void kra_menuCha::Term() {
   MenuScreenLayerRelease(world_, layer_);
 }
 
-void kra_menuCha::Sound(int effect) {
-  m_Sound = effect;
-  ++m_SoundCount;
-}
-
 void kra_menuCha::Update(std::uint32_t held, std::uint32_t pressed, int elapsed) {
   // Directions repeat whatever the state, so a held one goes on stepping after a turn.
   const int step = repeat_.Step(held, kMenuPadLeft, kMenuPadRight);
@@ -127,23 +122,23 @@ void kra_menuCha::Select(std::uint32_t pressed, int step) {
   const bool circle = pressed & kMenuPadCircle, cross = !circle && (pressed & kMenuPadCross);
   if (m_Confirm) {
     if (circle) {
-      Sound(kChaSoundDecide);
+      m_Sound = kChaSoundDecide;
       m_Decide = 1, m_Confirm = 0, m_State = 4;
     } else if (cross) {
-      Sound(kChaSoundRefuse);
+      m_Sound = kChaSoundRefuse;
       m_Confirm = 0;
     }
     return;
   }
   if (circle) {
     const bool free = m_Mode == 0 || m_Unlocked[m_Select];
-    Sound(free ? kChaSoundDecide : kChaSoundRefuse);
+    m_Sound = free ? kChaSoundDecide : kChaSoundRefuse;
     m_Confirm = free ? 1 : 0;
   } else if (cross) {
-    Sound(kChaSoundRefuse);
+    m_Sound = kChaSoundRefuse;
     m_Decide = 0, m_State = 4;
   } else if (step != 0) {
-    Sound(kChaSoundCursor);
+    m_Sound = kChaSoundCursor;
     m_Select = Wrap(m_Select + step);
     m_TurnDir = step;
     m_Turning = 1, m_TurnStarted = 0;

@@ -70,15 +70,13 @@ class kra_menuCha {
   float m_PanelSpeed[3] = {kMenuSlideSpeed, kMenuSlideSpeed, kMenuSlideSpeed};  // pixels per vertical blank
   float m_CaptionOfs[2] = {216.0f, 176.0f};  // pixels
   float m_CaptionSpeed[2] = {kMenuSlideSpeed, kMenuSlideSpeed};  // pixels per vertical blank
-  int m_Sound = 0;       // the last sound effect asked for (ChaSound), 0 none
-  int m_SoundCount = 0;  // sound effects asked for
+  int m_Sound = 0;  // the last sound effect asked for (ChaSound), 0 none
 
  private:
   void Intro(int elapsed);
   void Select(std::uint32_t pressed, int step);
   void StepTurn(int elapsed);
   void Exit(int elapsed);
-  void Sound(int effect);
   bool CaptionsShown() const;
   void DrawFigure(int position) const;
   void DrawCaption(int caption) const;
