@@ -115,6 +115,31 @@ Bytes RecordParts() {
   return c.Gim();
 }
 
+// The challenge menu's plates: the lit pieces orange, the plain ones blue.
+Bytes PlateParts() {
+  Canvas c(kPlatesWidth, kPlatesHeight);
+  for (bool lit : {true, false}) {
+    const std::uint32_t colour = lit ? Rgba(240, 160, 30) : Rgba(50, 80, 170);
+    const SheetPiece* pieces = lit ? kPiecePlateLit : kPiecePlatePlain;
+    for (int i = 0; i < 3; ++i) Piece(c, pieces[i], colour, "", 12);
+  }
+  return c.Gim();
+}
+
+// The challenge menu's labels, lit and plain, and the question mark of a locked challenge.
+Bytes ChallengeParts() {
+  Canvas c(kChallengeWidth, kChallengeHeight);
+  const char* const labels[5] = {"CLASSIC", "ARRANGE", "BOSS", "EXIT", "CHALLENGE"};
+  for (int i = 0; i < 5; ++i) {
+    SheetPiece p = kPieceChallengeLabel[i];
+    Piece(c, p, Rgba(200, 60, 40), labels[i], 12);
+    p.y += kChallengeLabelPlainShift;
+    Piece(c, p, Rgba(60, 60, 110), labels[i], 12);
+  }
+  Piece(c, kPieceQuestion, Rgba(90, 90, 90), "?", 14);
+  return c.Gim();
+}
+
 }  // namespace
 
 std::vector<Member> MenuPictures() {
@@ -123,7 +148,9 @@ std::vector<Member> MenuPictures() {
           {"menuStage/title_logo01.gim", TitleLogo},
           {"menuStage/title_bg.gim", TitleBackground},
           {"menuStage/menu_p06.gim", OptionParts},
-          {"menuStage/menu_p05.gim", RecordParts}};
+          {"menuStage/menu_p05.gim", RecordParts},
+          {"menuStage/menu_p02.gim", PlateParts},
+          {"menuStage/menu_p07.gim", ChallengeParts}};
 }
 
 }  // namespace krakel::data

@@ -6,6 +6,8 @@
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
+#include "games/krakel/menu/kra_menucha.h"
+#include "games/krakel/menu/kra_menuchallenge.h"
 #include "games/krakel/menu/kra_menudata.h"
 #include "games/krakel/menu/kra_menuoption.h"
 #include "games/krakel/menu/menu_text.h"
@@ -34,6 +36,15 @@ void RunFrames(kra_menu& menu, Screen& screen, int lastVcount) {
     screen.Render();
     gMenuServices.frame(menu);
   }
+}
+
+// A screen's run after its Init: the context's textures, its frames, its decision, its release.
+template <typename Screen, typename Decide>
+void RunScreen(kra_menu& menu, Screen& screen, Decide decide) {
+  screen.SetOwner(menu.m_TextureId);
+  RunFrames(menu, screen, vlibGetVcount());
+  decide();
+  screen.Term();
 }
 
 void TitleMain(kra_menu& menu) {
@@ -68,11 +79,8 @@ const char* StandInName(int state) {
     case kMenuNameEntry: return "NAME ENTRY";
     case kMenuStory: return "AREA SELECT";
     case kMenuOption: return "OPTIONS";
-    case kMenuChara1:
-    case kMenuChara2: return "CHARACTER SELECT";
     case kMenuCustom: return "CUSTOMIZE";
     case kMenuData: return "RECORDS";
-    case kMenuChallenge: return "CHALLENGE";
     case kMenuChallengeRes: return "CHALLENGE RESULT";
     case kMenuItemSelect: return "ITEM SELECT";
     case kMenuEntryRule: return "ROOM RULES";
@@ -97,20 +105,14 @@ void OptionMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuOption screen;
   screen.Init(menu.world, MenuFrame, &menu);
-  screen.SetOwner(menu.m_TextureId);
-  RunFrames(menu, screen, vlibGetVcount());
-  OptionDecide(menu, screen.IsDecide() != 0, screen.GetSelect());
-  screen.Term();
+  RunScreen(menu, screen, [&] { OptionDecide(menu, screen.IsDecide() != 0, screen.GetSelect()); });
 }
 
 void DataMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuData screen;
   screen.Init(menu.world);
-  screen.SetOwner(menu.m_TextureId);
-  RunFrames(menu, screen, vlibGetVcount());
-  menu.m_State = kMenuOption;
-  screen.Term();
+  RunScreen(menu, screen, [&menu] { menu.m_State = kMenuOption; });
 }
 
 // The game data from the Memory Stick; without a good save the game starts from the defaults. A
@@ -125,10 +127,16 @@ void AreaMain(kra_menu& menu) {
   menu.m_State = decided ? kMenuChara1 : kMenuTitle;
 }
 void CharaMain(kra_menu& menu) {
-  const bool decided = RunStandIn(menu);
-  menu.m_CharaNum = menu.m_State == kMenuChara2 ? 8 : 3;  // cursor 0 is the green character
-  const bool story = menu.m_ChallengeMode == 4;
-  menu.m_State = decided ? (story ? kMenuStage : kMenuItemSelect) : (story ? kMenuStory : kMenuChallenge);
+  MenuTextCreate();
+  kra_menuCha screen;
+  screen.Init(menu.world, menu.m_State == kMenuChara2 ? 1 : 0);
+  RunScreen(menu, screen, [&] { CharaDecide(menu, screen.IsDecide() != 0, screen.GetMode(), screen.GetChara()); });
+}
+void ChallengeMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuChallenge screen;
+  screen.Init(menu.world);
+  RunScreen(menu, screen, [&] { ChallengeDecide(menu, screen.IsDecide() != 0, screen.GetChoice()); });
 }
 // Room screens: without the net layer every way out is the lost-room path.
 void RoomMain(kra_menu& menu) {
@@ -198,6 +206,20 @@ void StageDecide(kra_menu& menu, bool decided, int stage) {
   else menu.m_State = menu.m_CharaNum < 5 ? kMenuChara1 : kMenuChara2;
 }
 
+void CharaDecide(kra_menu& menu, bool decided, int mode, int position) {
+  const bool story = menu.m_ChallengeMode == 4;
+  if (decided) menu.m_CharaNum = ChaCharacterId(mode, position);
+  menu.m_State = decided ? (story ? kMenuStage : kMenuItemSelect) : (story ? kMenuStory : kMenuChallenge);
+}
+
+void ChallengeDecide(kra_menu& menu, bool decided, int choice) {
+  constexpr int kMode[kChallengeChoices] = {0, 1, 2, 4};
+  constexpr int kNext[kChallengeChoices] = {kMenuChara1, kMenuChara2, kMenuItemSelect, kMenuTitle};
+  const int taken = decided && choice >= 0 && choice < kChallengeChoices ? choice : 3;
+  menu.m_ChallengeMode = kMode[taken];
+  menu.m_State = kNext[taken];
+}
+
 void NameEntryDecide(kra_menu& menu, bool decided) {
   if (decided) SetNameEntryDone(1);
   menu.m_State = menu.m_ReturnState == kMenuOption ? kMenuOption : decided ? kMenuStory : kMenuTitle;
@@ -216,6 +238,6 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     ToTitleMain,     BackToOptionsMain,
-    ToTitleMain, ToTitleMain, DataMain,    ToTitleMain,   ToTitleMain, ToTitleMain,     BackToTitleMain,
+    ToTitleMain, ToTitleMain, DataMain,    ToTitleMain,   ToTitleMain, ToTitleMain,     ChallengeMain,
     nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, RoomMain,    RoomMain,
     BootLoadMain, nullptr,    RoomMain,    CreditMain,    ToTitleMain};

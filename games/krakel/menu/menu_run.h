@@ -15,4 +15,10 @@ void MenuLostRoom(kra_menu& menu, int launchMode);
 // The stand-in screens' decisions (the real screens' run loops decide the same way).
 void StageDecide(kra_menu& menu, bool decided, int stage);
 void NameEntryDecide(kra_menu& menu, bool decided);
+// The character select's result: the character id of `position` in `mode` when decided, and the
+// stage or item select next (the area select or challenge menu on a cancel) by the challenge word.
+void CharaDecide(kra_menu& menu, bool decided, int mode, int position);
+// The challenge menu's result: the challenge mode and next state of the choice; the way out when
+// nothing was decided.
+void ChallengeDecide(kra_menu& menu, bool decided, int choice);
 void OptionDecide(kra_menu& menu, bool decided, int select);

@@ -79,6 +79,14 @@ void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide) {
   layer->FillRect(kGuide, kBackPriority + 2, 300.0f + slide, 228.0f, 172.0f, 16.0f);
 }
 
+const float kMenuCharaColour[5][4] = {
+    {0.9f, 0.15f, 0.15f, 1}, {0.2f, 0.4f, 0.95f, 1}, {0.95f, 0.85f, 0.15f, 1}, {0.2f, 0.8f, 0.3f, 1}, {1.0f, 0.5f, 0.75f, 1}};
+
+void MenuFigure(vlib::graphics::v2dBase* layer, const float colour[4], float x, float base, float scale, int priority) {
+  layer->FillRect(colour, priority, x - 28.0f * scale, base - 90.0f * scale, 56.0f * scale, 90.0f * scale);
+  layer->FillRect(colour, priority, x - 20.0f * scale, base - 130.0f * scale, 40.0f * scale, 36.0f * scale);
+}
+
 void MenuPicture(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, int texture, const SheetPiece& piece,
                  float x, float y, float w, float h, const float colour[4]) {
   const int id = textureIds != nullptr ? textureIds[texture - 1] : -1;

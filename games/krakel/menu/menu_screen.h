@@ -35,6 +35,11 @@ void MenuScreenLayerRelease(vlib::graphics::v3dWorld* world, vlib::graphics::v2d
 // right by `slide` pixels.
 void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide);
 
+// The characters' colours by base id: red, blue, yellow, green, pink.
+extern const float kMenuCharaColour[5][4];
+// A character drawn flat, a body and a head standing at (x, base) in `scale`, in `colour`.
+void MenuFigure(vlib::graphics::v2dBase* layer, const float colour[4], float x, float base, float scale, int priority);
+
 // A piece of menu texture `texture` (1-based; its id in `textureIds`) drawn at (x, y) in the
 // given size and colour; a texture that failed to load draws nothing.
 void MenuPicture(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, int texture, const SheetPiece& piece,

@@ -27,3 +27,18 @@ constexpr SheetPiece kPieceTitlePlate = {0, 0, 220, 36}, kPieceClearsPanel = {0,
                      kPieceScrollDown = {310, 204, 34, 13};
 // Heroes 1-5 (red, yellow, blue, pink, green), 34 by 34 each.
 constexpr SheetPiece HeroPiece(int hero) { return {60 + 36 * (hero - 1), 190, 34, 34}; }
+
+// Challenge menu: texture 3 (menu_p02) holds the choice plates, texture 15 (menu_p07) the labels.
+constexpr int kSheetPlates = 3, kSheetChallenge = 15;   // menu texture numbers
+constexpr int kPlatesWidth = 128, kPlatesHeight = 128;  // texels
+constexpr int kChallengeWidth = 256, kChallengeHeight = 128;  // texels
+// A plate's left cap, middle and right cap, lit on one row, plain on the next (drawn turned half a
+// turn, so that the plain row's caps swap places).
+constexpr SheetPiece kPiecePlateLit[3] = {{1, 51, 32, 32}, {35, 51, 32, 32}, {69, 51, 32, 32}};
+constexpr SheetPiece kPiecePlatePlain[3] = {{69, 85, 32, 32}, {35, 85, 32, 32}, {1, 85, 32, 32}};
+// Labels of the four choices, lit; the plain ones lie 20 texels lower. Piece 4 is the word the
+// three challenges share.
+constexpr SheetPiece kPieceChallengeLabel[5] = {{1, 1, 89, 18}, {92, 1, 100, 18}, {194, 1, 58, 18}, {132, 41, 50, 18},
+                                                {1, 41, 64, 18}};
+constexpr int kChallengeLabelPlainShift = 20;
+constexpr SheetPiece kPieceQuestion = {184, 61, 18, 18};

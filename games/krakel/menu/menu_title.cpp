@@ -44,8 +44,8 @@ int gSeedCounter = 0;  // kept across visits of the title
 
 int TitleSeedCounter() { return gSeedCounter; }
 
-int MenuPadRepeat::Step(std::uint32_t held) {
-  const std::uint32_t dir = held & kMenuPadUp ? kMenuPadUp : held & kMenuPadDown ? kMenuPadDown : 0;
+int MenuPadRepeat::Step(std::uint32_t held, std::uint32_t back, std::uint32_t forward) {
+  const std::uint32_t dir = held & back ? back : held & forward ? forward : 0;
   if (dir == 0 || dir != lastDir) heldFrames = 0;
   lastDir = dir;
   if (dir == 0) return 0;
@@ -53,7 +53,7 @@ int MenuPadRepeat::Step(std::uint32_t held) {
   const bool step = heldFrames == 1 || heldFrames == kRepeatFirst ||
                     (heldFrames > kRepeatFirst && (heldFrames - kRepeatFirst) % kRepeatEvery == 0);
   if (!step) return 0;
-  return dir == kMenuPadUp ? -1 : 1;
+  return dir == back ? -1 : 1;
 }
 
 void kra_menuTitle::Init(vlib::graphics::v3dWorld* world, int returnCode, bool skipPrompt) {

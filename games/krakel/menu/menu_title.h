@@ -18,12 +18,13 @@ constexpr std::uint32_t kMenuPadDown = 0x0040;
 constexpr std::uint32_t kMenuPadCircle = 0x2000;
 constexpr std::uint32_t kMenuPadCross = 0x4000;
 
-// Up/down key repeat of the menus: a step on the first held frame, one 16 frames later, then one
-// every 4 frames. Returns -1 for up, +1 for down, 0 for none.
+// Key repeat of the menus: a step on the first held frame, one 16 frames later, then one every 4
+// frames. Returns -1 for `back` (up by default), +1 for `forward` (down), 0 for none; `back` wins
+// when both are held.
 struct MenuPadRepeat {
   std::int32_t heldFrames = 0;  // frames the direction has been held
   std::uint32_t lastDir = 0;
-  int Step(std::uint32_t held);
+  int Step(std::uint32_t held, std::uint32_t back = kMenuPadUp, std::uint32_t forward = kMenuPadDown);
 };
 
 class kra_menuTitle {

@@ -1,14 +1,15 @@
-# Runs krakel_menu_view headless from character select (9) until the story battle (17): circle on
-# the character select and on the stage select; the states walked and the context are checked.
+# Runs krakel_menu_view headless from character select (9) until the story battle (17): two turns
+# right and the confirm box taken on the character select (yellow, character 2), circle on the
+# stage select; the states walked and the context are checked.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/disc ${DIR}/ms ${DIR}/host)
-file(WRITE ${DIR}/input.txt "answer savedata ok\nanswer message ok\n60-61 pad circle\n200-201 pad circle\n")
+file(WRITE ${DIR}/input.txt "answer savedata ok\nanswer message ok\n100-101 pad right\n160-161 pad right\n220-221 pad circle\n240-241 pad circle\n400-401 pad circle\n")
 headless_play(PROGRAM ${PROGRAM} DISC ${DIR}/disc DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES 600
               TIMEOUT 50 ARGS --argument 9 --argument 17)
 file(READ ${DIR}/log.txt log)
 set(expected "krakel_menu_view: state 9 -> 2\nkrakel_menu_view: state 2 -> 17\n"
-             "krakel_menu_view: character 3 stage 0 challenge 4 ante 0 members 0\n")
+             "krakel_menu_view: character 2 stage 0 challenge 4 ante 0 members 0\n")
 string(REGEX MATCHALL "krakel_menu_view: [^\n]*\n" walked "${log}")
 string(REPLACE ";" "" walked "${walked}")
 string(REPLACE ";" "" expected "${expected}")

@@ -8,23 +8,17 @@
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/kra_menudata.h"
 #include "games/krakel/menu/kra_menuoption.h"
+#include "games/krakel/menu/tests/screen_steps.h"
 
 namespace {
 
 constexpr std::uint32_t kUp = kMenuPadUp, kDown = kMenuPadDown, kCircle = kMenuPadCircle, kCross = kMenuPadCross;
-constexpr int kFrame = 2;  // vertical blanks a frame
+using menu_steps::kFrame;
+using menu_steps::Tap;
 
-// Frames with nothing pressed until the screen takes input (its guide has slid in).
 template <typename Screen>
 void Enter(Screen& s) {
-  for (int i = 0; i < 100 && s.m_Phase == 0; ++i) s.Update(0, 0, kFrame);
-  ASSERT_EQ(s.m_Phase, 1);
-}
-
-template <typename Screen>
-void Tap(Screen& s, std::uint32_t button) {
-  s.Update(button, button, kFrame);
-  s.Update(0, 0, kFrame);
+  menu_steps::Enter(s, s.m_Phase);
 }
 
 }  // namespace

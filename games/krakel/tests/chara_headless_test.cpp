@@ -1,0 +1,128 @@
+// The action game's character select and challenge menu run headless: the select reached from the
+// title of the installed module and picked after two turns; the heroes' select run alone
+// (krakel_menu_view) on a save with one area cleared and on a new game, the lit heroes and the
+// silhouettes told apart on screen; the challenge menu with its later challenges locked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+
+#include "cmake/test_run.h"
+#include "games/krakel/tests/krakel_save_fixture.h"
+#include "tools/headless/headless_run.h"
+
+namespace {
+
+using namespace headless;
+
+constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
+constexpr char kNoSave[] = "answer savedata ok frames=1\nanswer message ok frames=1\n";
+constexpr char kSave[] = "answer savedata ok frames=1\n";
+
+struct Key {
+  int frame;  // vertical blank it is pressed on, for one blank
+  const char* button;
+};
+// The input script: the dialogs' answers, then the keys.
+std::string Script(const char* answers, std::initializer_list<Key> keys) {
+  std::string script = answers;
+  for (const Key& k : keys) script += std::to_string(k.frame) + "-" + std::to_string(k.frame + 1) + " pad " + k.button + "\n";
+  return script;
+}
+
+// Where the characters stand at rest: the one in front, and the one two turns to its right (seen
+// behind it on the left, clear of the caption boxes).
+constexpr int kFrontX = 300, kFrontY = 170, kNextX = 224, kNextY = 130;
+constexpr int kRed[3] = {230, 38, 38}, kYellow[3] = {242, 217, 38}, kBlack[3] = {0, 0, 0},
+              kBoxFrame[3] = {230, 204, 77};
+// The pixel at (x, y) is within 40 of the colour in every channel.
+bool At(const Image& image, int x, int y, const int (&c)[3]) {
+  const unsigned char* p = image.At(x, y);
+  return std::abs(p[0] - c[0]) < 40 && std::abs(p[1] - c[1]) < 40 && std::abs(p[2] - c[2]) < 40;
+}
+
+// krakel_menu_view from state `first` until `stop`, on the run's disc and Memory Stick.
+std::string View(ModuleRun& run, const std::string& script, int first, int stop, const std::vector<int>& shots) {
+  const fs::path input = run.dir() / "view_input.txt";
+  std::ofstream(input) << script;
+  const fs::path dir = run.dir();
+  std::string command = std::string(KRAKEL_MENU_VIEW) + " --headless --disc " + (dir / "disc").string() + " --ms " +
+                        (dir / "ms").string() + " --host " + (dir / "host").string() + " --frames 600 --input " +
+                        input.string();
+  for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + run.Shot(f);
+  command += " --argument " + std::to_string(first) + " --argument " + std::to_string(stop);
+  return collection_test::RunCommand("cd " + dir.string() + " && " + command).output;
+}
+
+}  // namespace
+
+// Title, the one-player list's story, the name entry and area select (stand-ins), then two turns
+// right and the confirm box taken: the yellow character.
+TEST(Headless, CharaSelectFromTitle) {
+  ModuleRun run(kModule, "chara_from_title");
+  const std::string script = Script(kNoSave, {{200, "circle"}, {210, "circle"}, {300, "circle"}, {400, "circle"},
+                                               {500, "circle"}, {700, "right"}, {760, "right"}, {820, "circle"},
+                                               {840, "circle"}});
+  const std::string log = run.Start(script, 1000, {650, 830}, "RETURN");
+  const std::size_t picked = log.find("krakel: chara mode 0 select 4 decide 1\n");
+  ASSERT_NE(picked, std::string::npos) << log;
+  EXPECT_LT(log.find("krakel: menu state 9\n"), picked) << log;
+  EXPECT_NE(log.find("krakel: menu state 2\n", picked), std::string::npos) << "on to the stage select:\n" << log;
+  const Image start = ReadPng(run.Shot(650));
+  EXPECT_TRUE(At(start, kFrontX, kFrontY, kRed)) << "red in front first";
+  EXPECT_TRUE(At(start, kNextX, kNextY, kYellow)) << "every plain character lit";
+  const Image confirm = ReadPng(run.Shot(830));
+  EXPECT_TRUE(At(confirm, kFrontX, 200, kYellow)) << "two turns right: yellow in front";
+  EXPECT_TRUE(At(confirm, 137, 130, kBoxFrame)) << "the confirm box's frame";
+}
+
+// The heroes with area 0 (red) cleared: red lit in front, the rest silhouettes; taken at once.
+TEST(Headless, CharaSelectHeroUnlocked) {
+  ModuleRun run(kModule, "chara_hero_unlocked");
+  std::vector<std::uint8_t> record = krakel_save::DefaultRecord();
+  ASSERT_TRUE(krakel_save::SetField(record, "0x2a:2=0x1f"));  // stages 0..4 of area 0
+  ASSERT_TRUE(krakel_save::Write(run.dir() / "ms", record));
+  const std::string log = View(run, Script(kSave, {{200, "circle"}, {220, "circle"}}), 10, 2, {180});
+  EXPECT_NE(log.find("krakel: chara mode 1 select 2 decide 1\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel_menu_view: character 5 "), std::string::npos) << log;
+  const Image shot = ReadPng(run.Shot(180));
+  EXPECT_TRUE(At(shot, kFrontX, kFrontY, kRed)) << "the red hero lit";
+  EXPECT_TRUE(At(shot, kNextX, kNextY, kBlack)) << "the yellow hero a silhouette";
+  EXPECT_GT(Lit(shot, 8, 36, 190, 110), 100) << "the red hero's captions";
+}
+
+// A new game: every hero a silhouette, every decide refused; cross leaves for the area select.
+TEST(Headless, CharaSelectHeroesLocked) {
+  ModuleRun run(kModule, "chara_heroes_locked");
+  const std::string script =
+      Script(kNoSave, {{200, "circle"}, {220, "circle"}, {240, "right"}, {300, "circle"}, {320, "cross"}});
+  const std::string log = View(run, script, 10, 4, {180, 310});
+  EXPECT_NE(log.find("krakel: chara mode 1 select 3 decide 0\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel_menu_view: state 10 -> 4\n"), std::string::npos) << log;
+  const Image shot = ReadPng(run.Shot(180));
+  EXPECT_TRUE(At(shot, kFrontX, kFrontY, kBlack)) << "the red hero a silhouette";
+  EXPECT_TRUE(At(shot, kNextX, kNextY, kBlack));
+  EXPECT_LT(Lit(shot, 8, 36, 190, 110), 10) << "no captions for a locked hero";
+  EXPECT_FALSE(At(ReadPng(run.Shot(310)), 137, 130, kBoxFrame)) << "no confirm box after a refused decide";
+}
+
+// The challenge menu from the title on a new game: the two later challenges locked and passed by,
+// the way out taken.
+TEST(Headless, ChallengeMenuLocked) {
+  ModuleRun run(kModule, "challenge_locked");
+  const std::string script =
+      Script(kNoSave, {{200, "circle"}, {205, "down"}, {210, "circle"}, {440, "down"}, {450, "cross"}, {470, "circle"}});
+  const std::string log = run.Start(script, 600, {430, 460}, "RETURN");
+  const std::size_t challenge = log.find("krakel: menu state 20\n");
+  ASSERT_NE(challenge, std::string::npos) << log;
+  EXPECT_NE(log.find("krakel: menu state 0\n", challenge), std::string::npos) << "the way out leads to the title:\n" << log;
+  constexpr int kLitPlate[3] = {240, 160, 30}, kPlainPlate[3] = {50, 80, 170}, kQuestion[3] = {90, 90, 90};
+  const Image first = ReadPng(run.Shot(430));
+  EXPECT_TRUE(At(first, 126, 64, kLitPlate)) << "choice 0 lit";
+  EXPECT_TRUE(At(first, 126, 172, kPlainPlate)) << "the way out plain";
+  EXPECT_TRUE(At(first, 192, 96, kQuestion) && At(first, 192, 132, kQuestion)) << "choices 1 and 2 locked";
+  const Image moved = ReadPng(run.Shot(460));
+  EXPECT_TRUE(At(moved, 126, 172, kLitPlate)) << "down passes the locked choices by; cross does nothing";
+  EXPECT_TRUE(At(moved, 126, 64, kPlainPlate));
+}
