@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -158,24 +159,35 @@ void dropGone() {
     if (s->pid && s->pid != getpid() && !alive(s->pid)) *s = Slot{};
 }
 
-bool initFile(int fd, int expected) {
-  if (flock(fd, LOCK_EX) != 0) return false;
-  bool ok = ftruncate(fd, sizeof(Shared)) == 0;
-  void* map = ok ? mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
-  if (map != MAP_FAILED) {
-    shared = static_cast<Shared*>(map);
-    if (shared->magic != kMagic) {
-      pthread_mutexattr_t ma;
-      pthread_mutexattr_init(&ma);
-      pthread_mutexattr_setpshared(&ma, PTHREAD_PROCESS_SHARED);
-      pthread_mutexattr_setrobust(&ma, PTHREAD_MUTEX_ROBUST);
-      pthread_mutex_init(&shared->mtx, &ma);
-      shared->expected = expected;
-      shared->magic = kMagic;
-    }
+// Whether a member of the group is still running. Called with the lock held.
+bool anyAlive() {
+  for (Slot* s = begin(); s != end(); ++s)
+    if (s->pid && alive(s->pid)) return true;
+  return false;
+}
+
+// Maps the group's file and sets it up for a new group unless one is running in it. A file a
+// group left behind (every member gone) is set up afresh: its count of members that joined would
+// let the first console of the new group run alone before the others came. The caller holds the
+// file's lock, so that no other console sets it up or joins meanwhile.
+bool mapFile(int fd, int expected) {
+  if (ftruncate(fd, sizeof(Shared)) != 0) return false;
+  void* map = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) return false;
+  shared = static_cast<Shared*>(map);
+  if (shared->magic == kMagic) {
+    Locked lock;
+    if (anyAlive()) return true;
   }
-  flock(fd, LOCK_UN);
-  return map != MAP_FAILED;
+  std::memset(static_cast<void*>(shared), 0, sizeof(Shared));
+  pthread_mutexattr_t ma;
+  pthread_mutexattr_init(&ma);
+  pthread_mutexattr_setpshared(&ma, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&ma, PTHREAD_MUTEX_ROBUST);
+  pthread_mutex_init(&shared->mtx, &ma);
+  shared->expected = expected;
+  shared->magic = kMagic;
+  return true;
 }
 
 }  // namespace
@@ -191,12 +203,11 @@ bool join(const std::string& option, int console, int64_t consoleNs, std::string
     return false;
   }
   int fd = open(option.c_str() + colon + 1, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0 || !initFile(fd, int(expected))) {
+  if (fd < 0 || flock(fd, LOCK_EX) != 0 || !mapFile(fd, int(expected))) {
     *error = "--clock-group: cannot map " + option.substr(colon + 1);
     if (fd >= 0) close(fd);
     return false;
   }
-  close(fd);
   self = console;
   Locked lock;
   Slot& s = mine();
@@ -206,6 +217,10 @@ bool join(const std::string& option, int console, int64_t consoleNs, std::string
     ++shared->joined;
     shared->highest = std::max(shared->highest, console);
   }
+  // A member now: the next console to come finds the group running. The mapping keeps the file
+  // open, so closing it would not release the lock.
+  flock(fd, LOCK_UN);
+  close(fd);
   s.idle = 0;
   // Nothing runs before every member is here, or the first of them would act alone.
   wakeAll();

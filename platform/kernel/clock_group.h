@@ -25,7 +25,8 @@ bool active();
 // Joins the group named by the option value "COUNT:FILE" as console number `console`, and waits
 // until COUNT members have joined. consoleNs is this console's clock now, in
 // nanoseconds. A process that joins
-// again (the next module after a hand-over, same process id) keeps its place. False with a
+// again (the next module after a hand-over, same process id) keeps its place. A file whose
+// members are all gone starts a new group. False with a
 // message on a bad value or file.
 bool join(const std::string& option, int console, int64_t consoleNs, std::string* error);
 // Leaves the group (the process ends).

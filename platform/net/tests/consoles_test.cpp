@@ -141,10 +141,10 @@ std::string digestOf(const std::string& out) {
 }
 
 // Every console of the room runs the scenario: they match, enter game mode, and play 1,000 frames
-// in lock-step; all see the same blocks. Returns each console's output and log.
-std::vector<std::string> playRoom(const fs::path& dir, int n, bool oneClock) {
+// in lock-step; all see the same blocks. `options` put them on one clock or leave them on real time.
+// Returns each console's output and log.
+std::vector<std::string> playRoom(const fs::path& dir, int n, const std::vector<std::string>& options) {
   std::vector<std::unique_ptr<Console>> consoles;
-  std::vector<std::string> options = oneClock ? clockGroup(dir, n) : std::vector<std::string>{};
   for (int c = 1; c <= n; ++c)
     consoles.push_back(std::make_unique<Console>(dir, c, std::vector<std::string>{"play", std::to_string(n)}, options));
   for (auto& c : consoles) EXPECT_EQ(c->wait(), 0) << "console " << c->number() << ":\n" << c->out() << c->err();
@@ -169,14 +169,17 @@ std::vector<std::string> playRoom(const fs::path& dir, int n, bool oneClock) {
 }
 
 // Without a clock group each console follows real time while it waits on the network.
-TEST_F(Consoles, TwoConsolesOnRealTimeMatchAndPlayInLockStep) { playRoom(dir_, 2, false); }
+TEST_F(Consoles, TwoConsolesOnRealTimeMatchAndPlayInLockStep) { playRoom(dir_, 2, {}); }
 
-TEST_F(Consoles, FourConsolesOnOneClockMatchAndPlayInLockStep) { playRoom(dir_, 4, true); }
+TEST_F(Consoles, FourConsolesOnOneClockMatchAndPlayInLockStep) { playRoom(dir_, 4, clockGroup(dir_, 4)); }
 
-// On one clock the exchange is the same in every run, to the line and the microsecond.
+// On one clock the exchange is the same in every run, to the line and the microsecond, even when
+// the second run's group is named by the file the first one's left behind (its first console must
+// still wait for the other rather than run alone).
 TEST_F(Consoles, OneClockRunRepeatsItsLogs) {
-  std::vector<std::string> first = playRoom(dir_, 2, true);
-  std::vector<std::string> second = playRoom(dir_, 2, true);
+  const std::vector<std::string> group = clockGroup(dir_, 2);
+  std::vector<std::string> first = playRoom(dir_, 2, group);
+  std::vector<std::string> second = playRoom(dir_, 2, group);
   ASSERT_EQ(first.size(), second.size());
   for (size_t c = 0; c < first.size(); ++c) EXPECT_EQ(first[c], second[c]) << "console " << c + 1;
 }

@@ -236,6 +236,19 @@ TEST_F(ShogiNetworkGame, TheRoomGoingIsReportedAndTheGuestReturnsToTheList) {
   EXPECT_EQ(std::count(pages.begin(), pages.end(), 18), 0) << "no join page\n" << guest->Log();
 }
 
+// The host's console is gone just after the guest opened the room's details (its run ends at
+// frame 1010): the guest's join gets no answer, it is told the join failed and returns to the
+// room list on circle.
+TEST_F(ShogiNetworkGame, AJoinWithoutAnswerIsReportedAndTheGuestReturnsToTheList) {
+  auto host = Start(1, Opening() + Presses(520, kHostSetup), {"--frames", "1010"});
+  auto guest = Start(2, GuestToDetails(1000) + Press(1030, "circle") + Press(2800, "circle") + "3000 quit\n");
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  EXPECT_EQ(guest->Wait(), 0) << guest->Log();
+  const std::vector<int> pages = Pages(guest->Log());
+  EXPECT_TRUE(Follows(pages, {17, 18, 21, 16})) << guest->Log();
+  EXPECT_EQ(std::count(pages.begin(), pages.end(), 19), 0) << "never in the room\n" << guest->Log();
+}
+
 // Alone in its room the host's "start the game" item is drawn half-transparent over the
 // background; once the guest is in, it is lit and opaque. `x, y` is inside the item's panel,
 // clear of its text.
