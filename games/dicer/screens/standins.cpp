@@ -48,7 +48,6 @@ void ManualReset() { manualDemoKind = 0; }
 
 void BTinitSubMenu() { LaterMode(kModeBattle, 8, 8, 2, 67, 25, 1); }
 void WRinitMode() { LaterMode(kModeWars, 10, 10, 5, 100, 50, 2); }
-void HSinitMode() { LaterMode(kModeSearch, 7, 7, 1, 1, 0, 0); }
 void ExitInitMode() { EmptyMode(kModeExit); }
 void SiteInitMode() { EmptyMode(kModeSite); }
 

@@ -15,6 +15,7 @@
 #include "games/dicer/field/field.h"
 #include "games/dicer/net/link.h"
 #include "games/dicer/net/mtpad.h"
+#include "games/dicer/net/search.h"
 #include "games/dicer/screens/lines.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/tests/fixture.h"
@@ -492,6 +493,143 @@ TEST_F(LinkControl, TrialResultCheckEndsTheLinkWithoutAModeRequest) {
     EXPECT_EQ(requestedModeKind, -1);
     EXPECT_EQ(gameState, kStatePlay);
   });
+}
+
+// The search screen over a partner that announces crafted rooms.
+class Search : public NetFixture {
+ protected:
+  void SetUp() override {
+    NetFixture::SetUp();
+    launchMode = 0;
+    HSinitMode();
+    Open(kNetClient);
+    playerPads[0] = PlayerPad{};
+    MenuKeyRepeatV();
+  }
+  void Room(int i, const char* name, int mode, int players = 1, int maximum = 2) {
+    DicerPort& port = *DicerPort::current;
+    port.rooms[i] = {};
+    std::strcpy(reinterpret_cast<char*>(port.rooms[i].room.bytes), name);
+    vnetPutLe32(port.rooms[i].room.bytes + kInfoModeAt, mode);
+    vnetPutLe32(port.rooms[i].room.bytes + kInfoPlayersAt, players);
+    vnetPutLe32(port.rooms[i].room.bytes + kInfoMaximumAt, maximum);
+    port.rooms[i].mac[5] = std::uint8_t(0x40 + i);
+    port.roomCount = std::max(port.roomCount, i + 1);
+  }
+  static void Step(std::uint32_t pressed = 0, std::uint32_t held = 0) {
+    playerPads[0].pressed = pressed;
+    playerPads[0].held = held;
+    HSrunSubMenu();
+  }
+  static void PastSlideIn() {
+    while (searchState.frames < kSearchInputFrame - 1) Step();
+  }
+};
+
+TEST_F(Search, TakesNoInputWhileItSlidesIn) {
+  for (int frame = 1; frame < kSearchInputFrame; ++frame) Step(kPadCross);
+  EXPECT_EQ(gameState, kStatePlay) << "CROSS before frame 24 does nothing";
+  Step(kPadCross);
+  EXPECT_EQ(nextModeKind, kModeTitle);
+  EXPECT_EQ(titleStepWord, 0);
+  EXPECT_EQ(searchState.listShown, 0);
+}
+
+TEST_F(Search, ListsTheFirstFiveOfSixHostsWithTheirModeAndRoom) {
+  const int modes[6] = {1, 2, 3, 4, 0, 1};
+  for (int i = 0; i < 6; ++i) Room(i, "HOST", modes[i], 1 + i % 2, 2);
+  Room(4, "BAD", 9, -5, 1000);
+  HSlistRefresh();
+  ASSERT_EQ(searchState.count, 5);
+  EXPECT_EQ(searchState.cursor, 0);
+  const char* names[5] = {"TRIAL", "BATTLE", "WARS", "TRIAL", "ERROR0"};
+  for (int i = 0; i < 5; ++i) EXPECT_STREQ(SearchModeName(searchState.rows[i].playMode), names[i]) << i;
+  EXPECT_EQ(searchState.rows[4].players, 0) << "counts are drawn clamped";
+  EXPECT_EQ(searchState.rows[4].maximum, 99);
+  PastSlideIn();
+  for (int frame = 0; frame < 80; ++frame) Step(0, kPadDown);
+  EXPECT_EQ(searchState.cursor, 4) << "the sixth host is not selectable";
+}
+
+TEST_F(Search, NamesAreBoundedWithinTheirRecord) {
+  DicerPort& port = *DicerPort::current;
+  Room(0, "", 1);
+  std::memset(port.rooms[0].room.bytes, 'N', kInfoNameBytes + 4);  // no terminator inside the name
+  HSlistRefresh();
+  EXPECT_LT(std::strlen(searchState.rows[0].name), std::size_t(kInfoNameBytes));
+}
+
+TEST_F(Search, VanishingHostsMoveTheCursorUp) {
+  for (int i = 0; i < 3; ++i) Room(i, "HOST", 1);
+  HSlistRefresh();
+  searchState.cursor = 2;
+  DicerPort::current->roomCount = 2;
+  HSlistRefresh();
+  EXPECT_EQ(searchState.cursor, 1);
+  DicerPort::current->roomCount = 0;
+  HSlistRefresh();
+  EXPECT_EQ(searchState.cursor, -1);
+  PastSlideIn();
+  Step(kPadCircle);
+  EXPECT_EQ(DicerPort::current->selected, -1) << "CIRCLE with no host does nothing";
+  EXPECT_EQ(gameState, kStatePlay);
+}
+
+TEST_F(Search, JoinsTheSelectedHostInItsMode) {
+  struct Case {
+    int playMode, next, rule;
+  };
+  for (const Case c : {Case{4, kModeTrial, 1}, Case{2, kModeBattle, 0}, Case{1, kModeTrial, 0}}) {
+    dicer_test::ResetShell();
+    NetReset();
+    SetUp();
+    Room(0, "OTHER", 3);
+    Room(1, "HOST", c.playMode);
+    PastSlideIn();
+    Step(0, kPadDown);
+    Step(kPadCircle);
+    EXPECT_EQ(DicerPort::current->selected, 0x41) << c.playMode;
+    EXPECT_EQ(nextModeKind, c.next);
+    EXPECT_EQ(dicerNet.netRule, c.rule);
+    EXPECT_EQ(linkActive, 1) << "the link is kept for the host's mode";
+    vnet_Terminate(dicerNet.link);
+  }
+}
+
+// A play mode no host runs would pick any mode kind (the exit, the viewer, past the table).
+TEST_F(Search, HostWithAnUnknownPlayModeIsNotJoined) {
+  for (const int playMode : {0, 5, 11, 13, -1}) {
+    dicer_test::ResetShell();
+    NetReset();
+    SetUp();
+    Room(0, "HOST", playMode);
+    PastSlideIn();
+    Step(kPadCircle);
+    EXPECT_STREQ(SearchModeName(playMode), "ERROR0");
+    EXPECT_EQ(DicerPort::current->selected, -1) << playMode;
+    EXPECT_EQ(gameState, kStatePlay);
+    vnet_Terminate(dicerNet.link);
+  }
+}
+
+TEST_F(Search, HeldDownMovesAtOnceAfter21ThenEvery13Frames) {
+  for (int i = 0; i < 5; ++i) Room(i, "HOST", 1);
+  PastSlideIn();
+  std::vector<int> moves;
+  int last = 0;
+  for (int frame = 1; frame <= 50; ++frame) {
+    Step(0, kPadDown);
+    if (searchState.cursor != last) moves.push_back(frame);
+    last = searchState.cursor;
+  }
+  EXPECT_EQ(moves, (std::vector<int>{1, 22, 35, 48}));
+}
+
+TEST_F(Search, LauncherStartLeavesForTheExitMode) {
+  launchMode = 2;
+  PastSlideIn();
+  Step(kPadCross);
+  EXPECT_EQ(nextModeKind, kModeExit);
 }
 
 }  // namespace
