@@ -9,6 +9,7 @@
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
 #include "engine/system/vlibsystem.h"
+#include "engine/system/vlibtext.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/pspdicer.h"
@@ -16,6 +17,7 @@
 #include "games/dicer/net/mtpad.h"
 #include "games/dicer/screens/lines.h"
 #include "games/dicer/screens/standins.h"
+#include "platform/kernel/log.h"
 
 const char kMsgConnecting[] = "\x92\xca\x90\x4d\x82\xcc\x90\xda\x91\xb1\x92\x86\x82\xc5\x82\xb7\x81\x42";  // 通信の接続中です。
 const char kMsgWaiting[] = "\x90\xda\x91\xb1\x92\x86\x82\xc5\x82\xb7\x81\x42";  // 接続中です。
@@ -144,6 +146,9 @@ void NetDialogFrame() {
 }
 
 void NetErrorMessage(const char* sjis) {
+  char utf8[256];
+  vlibSjisToUtf8(sjis, utf8, sizeof utf8);
+  platform::logf("dicer: link message %s", utf8);
   const float kept = fadeAlpha;
   for (int frame = 0; frame < kNetMessageFrames; ++frame) {
     fadeAlpha = 1.0f;
