@@ -26,11 +26,11 @@ ModeRecord& Fill(int kind, int width, int height, int walkers, int dice, int sta
   return r;
 }
 
-// A mode still to come: CROSS leaves it for the main menu (the search for the title select).
+// A mode still to come: CROSS leaves it for the main menu.
 void LaterModeStep() {
   if (!(playerPads[0].pressed & kPadCross)) return;
   sePlay(1);
-  ChangeTo(modeKind == kModeSearch ? kModeTitle : kModeMenu);
+  ChangeTo(kModeMenu);
 }
 
 void LaterMode(int kind, int width, int height, int walkers, int dice, int startValue, int camera) {

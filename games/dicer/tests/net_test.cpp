@@ -625,6 +625,19 @@ TEST_F(Search, HeldDownMovesAtOnceAfter21ThenEvery13Frames) {
   EXPECT_EQ(moves, (std::vector<int>{1, 22, 35, 48}));
 }
 
+TEST_F(Search, RefusedJoinEndsTheLinkAndGoesBack) {
+  dicer_test::OnConsole([&] {
+    Room(0, "HOST", 1);
+    DicerPort::current->selectResult = -1;
+    PastSlideIn();
+    Step(kPadCircle);
+    EXPECT_EQ(DicerPort::current, nullptr) << "the link was ended";
+    EXPECT_EQ(linkActive, 0);
+    EXPECT_EQ(nextModeKind, kModeTitle);
+    EXPECT_EQ(titleStepWord, 0);
+  });
+}
+
 TEST_F(Search, LauncherStartLeavesForTheExitMode) {
   launchMode = 2;
   PastSlideIn();
