@@ -60,6 +60,7 @@ class ObjectPort final : public vnetPort {
     net_.lossLimit = lossFrames;
   }
   void ClearMemberData() override { net_.ClearMemberData(); }
+  int ExitGameMode() override { return net_.ExitGameMode(); }
   int ShowError(int message) override { return net_.ShowError(message); }
   int ShowErrorCode(int code) override { return net_.ShowErrorCode(code); }
 

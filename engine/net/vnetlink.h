@@ -54,6 +54,7 @@ class vnetPort {
   // The hello interval (microseconds) and the lock-step's loss limit (frames, 30 a second).
   virtual void SetLinkLimits(int, int) {}
   virtual void ClearMemberData() {}
+  virtual int ExitGameMode() { return 0; }
   virtual int ShowError(int) { return 0; }
   virtual int ShowErrorCode(int) { return 0; }
 };

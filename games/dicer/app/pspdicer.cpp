@@ -85,7 +85,7 @@ bool LockStepPass() {
   if (frameCounter % kLockStepWindowFrames == 0) padWaitCount = 0;
   if (NetCheckStatus() == 0) return false;
   if (padWaitCount >= kLockStepLostFrames) {
-    NetErrorMessage("\x92\xca\x90\x4d\x83\x47\x83\x89\x81\x5b\x82\xaa\x94\xad\x90\xb6\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42");
+    NetErrorMessage(kMsgLinkError);
     endTuusin();
     NetErrorReturn();
     return false;

@@ -1,20 +1,41 @@
-// The dice puzzle's lock-step link as the shell sees it: the players' pads of a frame, the
-// link's status check and its end. Until the real link is built, a console plays alone: the
-// pads are the local pad and the link never starts.
+// The dice puzzle's link control as the shell and the modes see it: starting and ending the link,
+// the per-frame status check with its error messages, the way back to the menus after a link
+// error, and the frames that keep the screen drawn while the game waits on the link.
 #pragma once
+
+#include <cstdint>
 
 struct vlibPadPublished;
 
-extern int linkActive;
-extern int lockStepFlag;
-extern int frameDataArrived;
-extern int linkFailed;
+// Words of the lock-step layer the main loop reads (they live in the layer's state).
+extern std::int32_t& linkActive;
+extern std::uint8_t& lockStepFlag;
+extern std::uint8_t& frameDataArrived;
+extern int& linkFailed;
+// TRIAL's result screen: the link was cancelled or lost while it showed.
+extern int trialLinkCancel;
+
+constexpr int kNetMessageFrames = 180;  // frames a link message stays
+constexpr int kNetMessageBlankFrames = 31;  // of them, frames before the text appears
+constexpr int kStatusErrorCount = 31;  // consecutive bad checks that end the link
+
+extern const char kMsgConnecting[], kMsgWaiting[], kMsgConnectFailed[], kMsgLinkError[], kMsgRoomFull[],
+    kMsgJoinFailed[], kMsgKicked[], kMsgHostCancelled[], kMsgClientCancelled[], kMsgPlayerCancelled[];
+
+int initTuusin(int host);
+void endTuusin();
+int NetCheckStatus();
+void TRnetCancelCheck();
+void NetErrorReturn();
+void NetErrorMessage(const char* sjis);
+int NetWaitFrame();
+void NetSetLeaveMark();
+// Frames the network object runs while it connects, waits for the game mode or shows its dialog.
+void NetConnectFrame();
+void NetStartWaitFrame();
+void NetDialogFrame();
 
 void NetPadStep(const vlibPadPublished* local);
-int NetCheckStatus();
-void NetErrorMessage(const char* sjis);
-void endTuusin();
-void NetErrorReturn();
-void vnet_GameEnd();
+int vnet_GameEnd();
 void vnet_Update();
-void vnet_UpdateData();
+int vnet_UpdateData();

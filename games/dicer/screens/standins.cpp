@@ -26,11 +26,11 @@ ModeRecord& Fill(int kind, int width, int height, int walkers, int dice, int sta
   return r;
 }
 
-// A mode still to come: CROSS leaves it for the main menu (the search for the title select).
+// A mode still to come: CROSS leaves it for the main menu.
 void LaterModeStep() {
   if (!(playerPads[0].pressed & kPadCross)) return;
   sePlay(1);
-  ChangeTo(modeKind == kModeSearch ? kModeTitle : kModeMenu);
+  ChangeTo(kModeMenu);
 }
 
 void LaterMode(int kind, int width, int height, int walkers, int dice, int startValue, int camera) {
@@ -48,7 +48,6 @@ void ManualReset() { manualDemoKind = 0; }
 
 void BTinitSubMenu() { LaterMode(kModeBattle, 8, 8, 2, 67, 25, 1); }
 void WRinitMode() { LaterMode(kModeWars, 10, 10, 5, 100, 50, 2); }
-void HSinitMode() { LaterMode(kModeSearch, 7, 7, 1, 1, 0, 0); }
 void ExitInitMode() { EmptyMode(kModeExit); }
 void SiteInitMode() { EmptyMode(kModeSite); }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "games/dicer/tests/puzzle_script.h"
+#include "platform/net/tests/free_ports.h"
 #include "games/dicer/tests/trial_script.h"
 #include "tools/archive_writer.h"
 #include "tools/headless/headless_run.h"
@@ -115,6 +116,35 @@ TEST(Headless, MultiPlay) {
   EXPECT_EQ(log.find("save message"), std::string::npos) << "no load was tried:\n" << log;
   EXPECT_TRUE(MsEmpty(run.dir() / "ms"));
 }
+
+namespace {
+
+// "MULTI PLAY" with nobody hosting: the search screen stays empty and CROSS leaves for the
+// launcher; with the wireless switch off the link cannot start and the game says so before it
+// leaves. The linked frames run at the host layer's pace, so each case is its own test.
+void MultiPlayAlone(bool wlanOff) {
+  const int base = net_test::FreePortBase({0, 1, 2}, 1);
+  ASSERT_GT(base, 0);
+  setenv("COLLECTION_NET_PORT_BASE", std::to_string(base).c_str(), 1);
+  DicerRun run(wlanOff ? "multi_wlan_off" : "multi_no_host");
+  run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  const std::string script = wlanOff ? "answer message ok\nanswer message ok\n1 wlan-off\n" : "100-103 pad cross\n";
+  const std::string log = run.Start(script, wlanOff ? 900 : 500, {90}, "MULTI PLAY");
+  EXPECT_EQ(ModeLines(log), (std::vector<std::string>{"dicer: mode 7 netRole 12", "dicer: mode 11 netRole 12"}))
+      << log;
+  EXPECT_EQ(log.find("dicer: link message 通信接続に失敗しました。") != std::string::npos, wlanOff) << log;
+  EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""),
+            std::string::npos)
+      << log;
+  if (!wlanOff) {
+    EXPECT_GT(Lit(ReadPng(run.Shot(90)), 15, 53, 450, 146), 1000) << "the search's list window";
+  }
+}
+
+}  // namespace
+
+TEST(Headless, MultiPlayNoHost) { MultiPlayAlone(false); }
+TEST(Headless, MultiPlayWlanOff) { MultiPlayAlone(true); }
 
 TEST(Headless, Return) {
   DicerRun run("return");

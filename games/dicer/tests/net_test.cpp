@@ -1,0 +1,648 @@
+// The dice puzzle's link against a scripted partner: the two state words field by field, words a
+// peer may send that would index past the menus' tables, the exchange's pauses after a new player
+// count or a leave mark, the host's automatic kick, the hand-shake marks, and the link control's
+// messages, error counts and ways back to the menus.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/system/vlibpad.h"
+#include "games/dicer/app/game.h"
+#include "games/dicer/app/menu_keys.h"
+#include "games/dicer/app/modes.h"
+#include "games/dicer/field/field.h"
+#include "games/dicer/net/link.h"
+#include "games/dicer/net/mtpad.h"
+#include "games/dicer/net/search.h"
+#include "games/dicer/screens/lines.h"
+#include "games/dicer/screens/standins.h"
+#include "games/dicer/tests/fixture.h"
+#include "games/framework/tests/net_fake.h"
+
+fwnettest::FakePort* fwnettest::FakePort::last = nullptr;
+
+namespace {
+
+// The framework's partner with five member blocks and the calls only this game makes.
+class DicerPort : public fwnettest::FakePort {
+ public:
+  static DicerPort* current;
+  DicerPort() { current = this; }
+  ~DicerPort() override {
+    if (current == this) current = nullptr;
+  }
+  std::uint8_t* MemberBlock(int n) override { return n >= 0 && n < kNetPlayers && n < memberCount ? blocks5[n] : nullptr; }
+  int Update() override {
+    ++updates;
+    lowerLine.push_back(messageLower.text);
+    return 0;
+  }
+  int SetHelloValueB(std::int32_t v) override { return helloB = v, 0; }
+  void SetLinkLimits(int helloUs, int loss) override { helloInterval = helloUs, lossLimit = loss; }
+  int ExitGameMode() override { return ++exits, 0; }
+  std::uint32_t A(int n) const { return std::uint32_t(vnetLe32(blocks5[n] + 4)); }
+  std::uint32_t B(int n) const { return std::uint32_t(vnetLe32(blocks5[n] + 8)); }
+  void Words(int n, std::uint32_t a, std::uint32_t b) {
+    vnetPutLe32(blocks5[n] + 4, std::int32_t(a));
+    vnetPutLe32(blocks5[n] + 8, std::int32_t(b));
+  }
+
+  std::uint8_t blocks5[kNetPlayers][32] = {};
+  int helloB = -1, helloInterval = 0, lossLimit = 0, exits = 0;
+  std::vector<std::string> lowerLine;  // the lower message line at each link service
+};
+DicerPort* DicerPort::current = nullptr;
+
+constexpr std::uint32_t kBit23 = 1u << 23, kBit24 = 1u << 24, kBit25 = 1u << 25, kBit26 = 1u << 26;
+
+class NetFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dicer_test::ResetShell();
+    vnetNewPort = [] { return static_cast<vnetPort*>(new DicerPort); };
+    NetReset();
+    modeKind = kModeTrial;
+    launchMode = 0;
+    frameCounter = 1;
+    std::strcpy(nickname, "HOSTNAME");
+  }
+  void TearDown() override {
+    if (DicerPort::current) DicerPort::current->disconnectAfter = 1;
+    vnet_Terminate(dicerNet.link);
+    NetReset();
+    netRole = kNetAlone;
+    vnetNewPort = vnetNewObjectPort;
+  }
+  DicerPort& Open(int role, int members = 2) {
+    netRole = role;
+    EXPECT_EQ(vnet_Initialize(role == kNetHost ? 1 : 0), 1);
+    linkActive = 1;
+    DicerPort& port = *DicerPort::current;
+    port.memberCount = members;
+    port.myIndex = role == kNetHost ? 0 : 1;
+    return port;
+  }
+  // Enough exchanges for a new player count to settle and the other slots to be read.
+  static void Settle() {
+    for (int i = 0; i < 6; ++i) vnet_UpdateData();
+  }
+  // A client's view of crafted host words in slot 0.
+  DicerPort& ClientReads(std::uint32_t a, std::uint32_t b, int mode = kModeTrial) {
+    DicerPort& port = Open(kNetClient);
+    dicerNet.linkModeCode = mode;
+    port.Words(0, a, b);
+    Settle();
+    return port;
+  }
+};
+
+using Link = NetFixture;
+
+TEST_F(Link, HostOpensItsRoomWithTheGamesIdentityAndInfoRecord) {
+  modeKind = kModeTrial;
+  dicerNet.netRule = 1;
+  DicerPort& port = Open(kNetHost);
+  EXPECT_STREQ(port.group, "VORNDC");
+  EXPECT_STREQ(port.product, "QRTZ40031");
+  EXPECT_STREQ(reinterpret_cast<const char*>(port.room.bytes), "HOSTNAME");
+  EXPECT_EQ(vnetLe32(port.room.bytes + 36), 4) << "TRIAL LIMITED is announced as play mode 4";
+  EXPECT_EQ(vnetLe32(port.room.bytes + 40), 1);
+  EXPECT_EQ(vnetLe32(port.room.bytes + 44), 2);
+  ASSERT_EQ(port.syncBlocks.size(), 1u);
+  EXPECT_EQ(port.syncBlocks[0].offset, 4);
+  EXPECT_EQ(port.syncBlocks[0].size, 8);
+  EXPECT_EQ(port.recordCount, kNetPlayers);
+  EXPECT_EQ(port.helloInterval, 3000000);
+  EXPECT_EQ(port.lossLimit, 90);
+}
+
+// Every field a host writes reaches a client as it was set.
+TEST_F(Link, EveryFieldOfBothWordsTravelsFromHostToClient) {
+  for (const int mode : {int(kModeTrial), int(kModeWars)}) {
+    SCOPED_TRACE(mode);
+    NetReset();
+    DicerPort& port = Open(kNetHost);
+    modeKind = mode;
+    DicerNet& n = dicerNet;
+    n.linkModeCode = mode;
+    n.partnerConfirmed = 1;
+    n.lan_seed = 0xBEEF;
+    n.netRule = 1;
+    n.warsRoomClosed = 1;
+    n.warsPlayerCount = 5;
+    n.warsStartRequested = 1;
+    n.warsLinked = 4;
+    n.trialSpeedCap[0] = 2;
+    NetPlayer& p = n.players[0];
+    p.colourSwitch = 2, p.panelSlide = -1, p.playerColour = 3, p.speedCopy = 4, p.squareCount = 6;
+    p.dropHeight = 40, p.landingState = 2;
+    vnet_UpdateData();
+    vnet_setinitgame();
+    EXPECT_EQ((port.B(0) >> 8) & 127, 127u) << "panelSlide -1 goes out as 127";
+    EXPECT_EQ(port.A(0) & 7, 7u);
+
+    // The same partner, now read by a client that knows nothing yet.
+    std::uint8_t hostBlock[32];
+    std::memcpy(hostBlock, port.blocks5[0], 32);
+    vnetPort* kept = dicerNet.link.port;
+    dicerNet.link.port = nullptr;
+    NetReset();
+    dicerNet.link.port = kept;
+    linkActive = 1;
+    netRole = kNetClient;
+    port.myIndex = 1;
+    std::memcpy(port.blocks5[0], hostBlock, 32);
+    Settle();
+    EXPECT_EQ(n.lan_my, 1);
+    EXPECT_EQ(n.linkModeCode, mode);
+    EXPECT_EQ(n.partnerConfirmed, 1);
+    EXPECT_EQ(n.lan_seed, 0xBEEF);
+    EXPECT_EQ(mode == kModeWars ? n.warsRoomClosed : n.netRule, 1) << "bit 7 by the received mode code";
+    EXPECT_EQ(mode == kModeWars ? n.netRule : n.warsRoomClosed, 0);
+    EXPECT_EQ(n.warsPlayerCount, 5);
+    EXPECT_EQ(n.warsStartRequested, 1);
+    EXPECT_EQ(n.warsLinked, 4);
+    EXPECT_EQ(n.trialSpeedCap[0], mode == kModeTrial ? 2 : 0);
+    const NetPlayer& r = n.players[0];
+    EXPECT_EQ(r.present, 1);
+    EXPECT_EQ(r.colourSwitch, 2);
+    EXPECT_EQ(r.panelSlide, -1);
+    EXPECT_EQ(r.playerColour, mode == kModeWars ? 0 : 3) << "in WARS the colour read is the player index";
+    EXPECT_EQ(r.speedCopy, 4);
+    EXPECT_EQ(r.squareCount, 6);
+    EXPECT_EQ(r.dropHeight, 40);
+    EXPECT_EQ(r.landingState, 2);
+    vnet_Terminate(dicerNet.link);
+  }
+}
+
+TEST_F(Link, ClientWritesItsOwnFieldsButNeverTheHosts) {
+  DicerPort& port = Open(kNetClient);
+  dicerNet.lan_seed = 0x1234;
+  dicerNet.linkModeCode = kModeWars;
+  dicerNet.players[1].playerColour = 2;
+  dicerNet.ownLeaveMark = 1;
+  Settle();
+  EXPECT_EQ(port.A(1) & 7, 7u);
+  EXPECT_EQ(port.A(1) >> 16, 0u) << "the seed is a host field";
+  EXPECT_EQ((port.A(1) >> 3) & 3, 0u);
+  EXPECT_EQ(port.B(1) >> 29, 1u) << "WARS sends the writer's index as its colour";
+  EXPECT_TRUE(port.B(1) & kBit24);
+  EXPECT_TRUE(port.B(1) & kBit26);
+}
+
+TEST_F(Link, SlotWithoutTheValidityBitsChangesNothing) {
+  for (const std::uint32_t low : {0u, 3u, 6u}) {
+    NetReset();
+    ClientReads(low | (0xBEEFu << 16) | (1u << 5), kBit24 | kBit23 | (4u << 4));
+    EXPECT_EQ(dicerNet.lan_seed, 0) << low;
+    EXPECT_EQ(dicerNet.partnerConfirmed, 0);
+    EXPECT_EQ(dicerNet.players[0].present, 0);
+    EXPECT_EQ(dicerNet.players[0].speedCopy, 0);
+    vnet_Terminate(dicerNet.link);
+  }
+}
+
+TEST_F(Link, Bits24And23GateTheirFieldsButNotTheHostFields) {
+  const std::uint32_t a = 7 | (2u << 6) | (40u << 8) | (3u << 14) | (0x0101u << 16);
+  const std::uint32_t b = 1 | (4u << 4) | (5u << 8) | (2u << 29);
+  ClientReads(a, b);
+  const NetPlayer& p = dicerNet.players[0];
+  EXPECT_EQ(dicerNet.lan_seed, 0x0101);
+  EXPECT_EQ(p.present, 1);
+  EXPECT_EQ(p.colourSwitch, 0);
+  EXPECT_EQ(p.speedCopy, 0);
+  EXPECT_EQ(p.panelSlide, 0);
+  EXPECT_EQ(p.dropHeight, 0);
+  DicerPort::current->Words(0, a, b | kBit24);
+  vnet_UpdateData();
+  EXPECT_EQ(p.colourSwitch, 2);
+  EXPECT_EQ(p.speedCopy, 4);
+  EXPECT_EQ(p.panelSlide, 5);
+  EXPECT_EQ(p.squareCount, 6);
+  EXPECT_EQ(p.dropHeight, 0) << "bit 23 still clear";
+  DicerPort::current->Words(0, a, b | kBit23);
+  vnet_UpdateData();
+  EXPECT_EQ(p.dropHeight, 40);
+  EXPECT_EQ(p.landingState, 1);
+}
+
+// Values a peer can send beyond what any menu offers land inside the tables they index.
+TEST_F(Link, OutOfRangeFieldsAreClampedToWhatTheMenusAllow) {
+  const std::uint32_t a = 7 | (3u << 6) | (3u << 3) | (0xFFFFu << 16);
+  const std::uint32_t b = kBit24 | kBit23 | 15 | (7u << 4) | (7u << 20) | (7u << 29);
+  ClientReads(a, b, kModeTrial);
+  const NetPlayer& p = dicerNet.players[0];
+  EXPECT_EQ(p.speedCopy, kMaxSpeedLevel);
+  EXPECT_EQ(p.colourSwitch, 0) << "colour switch 3 is no state";
+  EXPECT_EQ(p.landingState, 0) << "landing states above 2 are none";
+  EXPECT_EQ(dicerNet.warsLinked, 5);
+  EXPECT_EQ(dicerNet.linkModeCode, kModeWars);
+  EXPECT_EQ(p.playerColour, 0) << "WARS: the index, not the sent 7";
+  DicerPort::current->Words(0, (a & ~(3u << 3)) | (1u << 3), b);
+  vnet_UpdateData();
+  vnet_UpdateData();
+  EXPECT_EQ(dicerNet.linkModeCode, kModeTrial);
+  EXPECT_EQ(p.playerColour, kMaxColour);
+}
+
+TEST_F(Link, ClientIndexOutsideTheFiveSlotsExchangesNothing) {
+  DicerPort& port = Open(kNetClient, 6);
+  port.myIndex = 5;
+  EXPECT_EQ(vnet_UpdateData(), 0);
+  port.myIndex = 0;
+  EXPECT_EQ(vnet_UpdateData(), 0) << "index 0 on a client: not taken in yet";
+  port.myIndex = 4;
+  EXPECT_EQ(vnet_UpdateData(), 1);
+  EXPECT_EQ(dicerNet.lan_my, 4);
+}
+
+TEST_F(Link, NewPlayerCountAndLeaveMarkPauseTheReadsButNotTheOwnWrite) {
+  DicerPort& port = ClientReads(7, kBit24 | (2u << 4));
+  EXPECT_EQ(dicerNet.players[0].speedCopy, 2);
+  // A third member: the call that sees it and four more read nothing.
+  port.memberCount = 3;
+  port.Words(0, 7, kBit24 | (3u << 4));
+  for (int call = 1; call <= 5; ++call) {
+    vnet_UpdateData();
+    EXPECT_EQ(dicerNet.players[0].speedCopy, 2) << call;
+  }
+  vnet_UpdateData();
+  EXPECT_EQ(dicerNet.players[0].speedCopy, 3);
+  // A leave mark: the next 15 calls read nothing, while the own slot follows the own values.
+  port.Words(0, 7, kBit24 | kBit26 | (3u << 4));
+  vnet_UpdateData();
+  port.Words(0, 7, kBit24 | (4u << 4));
+  for (int call = 1; call <= 15; ++call) {
+    dicerNet.players[1].speedCopy = call & 7;
+    vnet_UpdateData();
+    EXPECT_EQ(dicerNet.players[0].speedCopy, 3) << call;
+    EXPECT_EQ((port.B(1) >> 4) & 7, std::uint32_t(call & 7)) << call;
+  }
+  vnet_UpdateData();
+  EXPECT_EQ(dicerNet.players[0].speedCopy, 4);
+}
+
+TEST_F(Link, HostKicksEveryConnectedMemberBeyondTheMaximum) {
+  DicerPort& port = Open(kNetHost, 4);
+  port.Member(0, "FIRST", 0x11);
+  port.Member(1, "SECOND", 0x22);
+  port.Member(2, "THIRD", 0x33);
+  vnet_Update();
+  EXPECT_EQ(port.kicks, (std::vector<int>{0x22, 0x33}));
+  EXPECT_EQ(dicerNet.players[1].present, 1);
+  EXPECT_STREQ(dicerNet.players[1].playerName, "FIRST");
+  EXPECT_EQ(dicerNet.players[2].present, 0);
+  EXPECT_EQ(port.helloA, 2);
+}
+
+TEST_F(Link, CheckAliveHoldsThirtyCallsAfterTheLoss) {
+  DicerPort& port = Open(kNetClient);
+  port.joined = 0;
+  for (int call = 1; call <= 30; ++call) EXPECT_EQ(vnet_CheckAlive(dicerNet.link), 1) << call;
+  EXPECT_EQ(vnet_CheckAlive(dicerNet.link), 0);
+  port.joined = 1;
+  EXPECT_EQ(vnet_CheckAlive(dicerNet.link), 1);
+  port.joined = 0;
+  EXPECT_EQ(vnet_CheckAlive(dicerNet.link), 1) << "a rejoin starts the count again";
+}
+
+TEST_F(Link, WarsClientSettingsEndWaitsForTheHostAndIsKeptUntilTheGameEnds) {
+  modeKind = kModeWars;
+  DicerPort& port = Open(kNetClient);
+  dicerNet.lan_my = 1;
+  EXPECT_EQ(vnet_setsetteiend(), 0);
+  EXPECT_FALSE(port.B(1) & kBit25);
+  port.Words(0, 7, kBit25);
+  EXPECT_EQ(vnet_setsetteiend(), 1);
+  EXPECT_TRUE(port.B(1) & kBit25);
+  for (int i = 0; i < 8; ++i) vnet_UpdateData();
+  EXPECT_TRUE(port.B(1) & kBit25) << "every later write keeps the mark";
+  EXPECT_EQ(vnet_checksetteiend(0), 1);
+  EXPECT_EQ(vnet_checksetteiend(2), 1);
+  RandomSeed(77);
+  const int expected = RandomInt(1000000000) & 0xFFFF;
+  RandomSeed(77);
+  dicerNet.lan_seed = -1;
+  vnet_GameEnd();
+  EXPECT_EQ(dicerNet.lan_seed, expected);
+  vnet_UpdateData();
+  EXPECT_FALSE(port.B(1) & kBit25);
+  EXPECT_EQ(vnet_checksetteiend(2), 0);
+}
+
+TEST_F(Link, SettingsEndMarkIsDroppedByTheWaysOutOfTheLink) {
+  Open(kNetHost);
+  vnet_setsetteiend();
+  NetErrorReturn();
+  EXPECT_EQ(dicerNet.settingsEndKept, 0);
+  vnet_setsetteiend();
+  DicerPort::current->disconnectAfter = 1;
+  endTuusin();
+  EXPECT_EQ(dicerNet.settingsEndKept, 0);
+  EXPECT_EQ(linkActive, 0);
+}
+
+TEST_F(Link, LockStepPadsComeFromTheEngineAfterTheSilentFrames) {
+  Open(kNetHost);
+  lockStepFlag = 1;
+  dicerNet.padRecords[1] = {kPadLeft, kPadCircle, 0, 0, 0x3412};
+  const vlibPadPublished local{kPadUp, kPadUp, 0, 0, 0};
+  playFrames = 10;
+  NetPadStep(&local);
+  EXPECT_EQ(playerPads[1].held, 0u);
+  EXPECT_EQ(playerPads[0].held, 0u) << "the local pad is the engine's business in lock-step";
+  playFrames = 11;
+  NetPadStep(&local);
+  EXPECT_EQ(playerPads[1].held, kPadLeft);
+  EXPECT_EQ(playerPads[1].pressed, kPadCircle);
+  EXPECT_EQ(playerPads[1].analogX, 0x12);
+  EXPECT_EQ(playerPads[1].analogY, 0x34);
+  lockStepFlag = 0;
+  NetPadStep(&local);
+  EXPECT_EQ(playerPads[0].held, kPadUp);
+  EXPECT_EQ(playerPads[1].held, 0u);
+}
+
+TEST(LinkKeys, HeldLeftRepeatsAtOnceAfter21ThenEvery13Calls) {
+  playerPads[0] = PlayerPad{};
+  MenuKeyRepeatH();
+  playerPads[0].held = kPadLeft;
+  std::vector<int> calls;
+  for (int call = 1; call <= 50; ++call)
+    if (MenuKeyRepeatH() != kMenuKeyNone) calls.push_back(call);
+  EXPECT_EQ(calls, (std::vector<int>{1, 22, 35, 48}));
+  playerPads[0] = PlayerPad{};
+  MenuKeyRepeatH();
+}
+
+// The control's error paths draw their message frames: they run on a console.
+using LinkControl = NetFixture;
+
+TEST_F(LinkControl, ErrorMessageIsBlankFor31FramesThenShowsItsText) {
+  dicer_test::OnConsole([&] {
+    Open(kNetHost);
+    MessageSet("", "");
+    NetErrorMessage(kMsgLinkError);
+    const std::vector<std::string>& lines = DicerPort::current->lowerLine;
+    ASSERT_EQ(lines.size(), 180u);
+    for (int frame = 0; frame < 180; ++frame) EXPECT_EQ(lines[frame] == kMsgLinkError, frame >= 31) << frame;
+  });
+}
+
+TEST_F(LinkControl, OnlyThirtyOneWrongPlayerCountsInARowEndTheLink) {
+  dicer_test::OnConsole([&] {
+    DicerPort& port = Open(kNetHost);
+    dicerNet.players[1].present = 1;
+    port.memberCount = 1;
+    for (int check = 1; check <= 30; ++check) ASSERT_EQ(NetCheckStatus(), 1) << check;
+    port.memberCount = 2;
+    EXPECT_EQ(NetCheckStatus(), 1);
+    port.memberCount = 1;
+    for (int check = 1; check <= 30; ++check) ASSERT_EQ(NetCheckStatus(), 1) << check;
+    EXPECT_EQ(NetCheckStatus(), 0);
+    EXPECT_EQ(linkActive, 0);
+    EXPECT_EQ(nextModeKind, kModeMenu);
+  });
+}
+
+TEST_F(LinkControl, WarsClientReportsAnotherClientsLeaveOnlyOnceTheRoomIsClosed) {
+  dicer_test::OnConsole([&] {
+    modeKind = kModeWars;
+    Open(kNetClient, 3);
+    dicerNet.memberMaximum = 3;
+    dicerNet.players[2].leaveMark = 1;
+    EXPECT_EQ(NetCheckStatus(), 1);
+    dicerNet.warsRoomClosed = 1;
+    EXPECT_EQ(NetCheckStatus(), 0);
+    EXPECT_EQ(nextModeKind, kModeTitle);
+    EXPECT_EQ(titleStepWord, 0);
+
+    NetReset();
+    Open(kNetClient, 3);
+    dicerNet.memberMaximum = 3;
+    dicerNet.players[0].leaveMark = 1;
+    EXPECT_EQ(NetCheckStatus(), 0) << "the host's leave is reported at once";
+  });
+}
+
+TEST_F(LinkControl, ClientFaultsEndTheLinkWithTheirMessage) {
+  struct Case {
+    int refused, kicked;
+  };
+  for (const Case c : {Case{1, 0}, Case{0, 1}}) {
+    dicer_test::OnConsole([&] {
+      dicer_test::ResetShell();
+      NetReset();
+      DicerPort& port = Open(kNetClient);
+      port.refused = c.refused;
+      port.kicked = c.kicked;
+      EXPECT_EQ(NetCheckStatus(), 0);
+      EXPECT_EQ(linkActive, 0);
+      EXPECT_EQ(nextModeKind, kModeTitle);
+    });
+  }
+}
+
+TEST_F(LinkControl, FailedStartLeavesTheLinkActiveAndEndTuusinEndsIt) {
+  dicer_test::OnConsole([&] {
+    netRole = kNetHost;
+    vnetNewPort = [] {
+      auto* port = new DicerPort;
+      port->connectResult = -1;
+      return static_cast<vnetPort*>(port);
+    };
+    EXPECT_EQ(initTuusin(1), 0);
+    EXPECT_EQ(linkActive, 1);
+    EXPECT_EQ(linkSetup, 0);
+    endTuusin();
+    EXPECT_EQ(linkActive, 0);
+    EXPECT_EQ(dicerNet.link.port, nullptr);
+  });
+}
+
+TEST_F(LinkControl, ErrorReturnGoesToTheMenuOfTheRole) {
+  struct Case {
+    int role, launch, started, pending;
+  };
+  for (const Case c : {Case{kNetHost, 0, kModeMenu, -1}, Case{kNetClient, 0, kModeTitle, -1},
+                       Case{kNetHost, 2, kModeExit, kModeMenu}}) {
+    dicer_test::ResetShell();
+    netRole = c.role;
+    launchMode = c.launch;
+    titleStepWord = 1;
+    lockStepFlag = 1;
+    NetErrorReturn();
+    EXPECT_EQ(nextModeKind, c.started) << c.role << " " << c.launch;
+    EXPECT_EQ(requestedModeKind, c.pending) << "the exit wins; the menu request stays pending";
+    EXPECT_EQ(titleStepWord, c.role == kNetClient ? 0 : 1);
+    EXPECT_EQ(lockStepFlag, 0);
+  }
+  launchMode = 0;
+}
+
+TEST_F(LinkControl, TrialResultCheckEndsTheLinkWithoutAModeRequest) {
+  dicer_test::OnConsole([&] {
+    Open(kNetClient);
+    dicerNet.players[0].leaveMark = 1;
+    TRnetCancelCheck();
+    EXPECT_EQ(trialLinkCancel, 1);
+    EXPECT_EQ(linkActive, 0);
+    EXPECT_EQ(requestedModeKind, -1);
+    EXPECT_EQ(gameState, kStatePlay);
+  });
+}
+
+// The search screen over a partner that announces crafted rooms.
+class Search : public NetFixture {
+ protected:
+  void SetUp() override {
+    NetFixture::SetUp();
+    launchMode = 0;
+    HSinitMode();
+    Open(kNetClient);
+    playerPads[0] = PlayerPad{};
+    MenuKeyRepeatV();
+  }
+  void Room(int i, const char* name, int mode, int players = 1, int maximum = 2) {
+    DicerPort& port = *DicerPort::current;
+    port.rooms[i] = {};
+    std::strcpy(reinterpret_cast<char*>(port.rooms[i].room.bytes), name);
+    vnetPutLe32(port.rooms[i].room.bytes + kInfoModeAt, mode);
+    vnetPutLe32(port.rooms[i].room.bytes + kInfoPlayersAt, players);
+    vnetPutLe32(port.rooms[i].room.bytes + kInfoMaximumAt, maximum);
+    port.rooms[i].mac[5] = std::uint8_t(0x40 + i);
+    port.roomCount = std::max(port.roomCount, i + 1);
+  }
+  static void Step(std::uint32_t pressed = 0, std::uint32_t held = 0) {
+    playerPads[0].pressed = pressed;
+    playerPads[0].held = held;
+    HSrunSubMenu();
+  }
+  static void PastSlideIn() {
+    while (searchState.frames < kSearchInputFrame - 1) Step();
+  }
+};
+
+TEST_F(Search, TakesNoInputWhileItSlidesIn) {
+  for (int frame = 1; frame < kSearchInputFrame; ++frame) Step(kPadCross);
+  EXPECT_EQ(gameState, kStatePlay) << "CROSS before frame 24 does nothing";
+  Step(kPadCross);
+  EXPECT_EQ(nextModeKind, kModeTitle);
+  EXPECT_EQ(titleStepWord, 0);
+  EXPECT_EQ(searchState.listShown, 0);
+}
+
+TEST_F(Search, ListsTheFirstFiveOfSixHostsWithTheirModeAndRoom) {
+  const int modes[6] = {1, 2, 3, 4, 0, 1};
+  for (int i = 0; i < 6; ++i) Room(i, "HOST", modes[i], 1 + i % 2, 2);
+  Room(4, "BAD", 9, -5, 1000);
+  HSlistRefresh();
+  ASSERT_EQ(searchState.count, 5);
+  EXPECT_EQ(searchState.cursor, 0);
+  const char* names[5] = {"TRIAL", "BATTLE", "WARS", "TRIAL", "ERROR0"};
+  for (int i = 0; i < 5; ++i) EXPECT_STREQ(SearchModeName(searchState.rows[i].playMode), names[i]) << i;
+  EXPECT_EQ(searchState.rows[4].players, 0) << "counts are drawn clamped";
+  EXPECT_EQ(searchState.rows[4].maximum, 99);
+  PastSlideIn();
+  for (int frame = 0; frame < 80; ++frame) Step(0, kPadDown);
+  EXPECT_EQ(searchState.cursor, 4) << "the sixth host is not selectable";
+}
+
+TEST_F(Search, NamesAreBoundedWithinTheirRecord) {
+  DicerPort& port = *DicerPort::current;
+  Room(0, "", 1);
+  std::memset(port.rooms[0].room.bytes, 'N', kInfoNameBytes + 4);  // no terminator inside the name
+  HSlistRefresh();
+  EXPECT_LT(std::strlen(searchState.rows[0].name), std::size_t(kInfoNameBytes));
+}
+
+TEST_F(Search, VanishingHostsMoveTheCursorUp) {
+  for (int i = 0; i < 3; ++i) Room(i, "HOST", 1);
+  HSlistRefresh();
+  searchState.cursor = 2;
+  DicerPort::current->roomCount = 2;
+  HSlistRefresh();
+  EXPECT_EQ(searchState.cursor, 1);
+  DicerPort::current->roomCount = 0;
+  HSlistRefresh();
+  EXPECT_EQ(searchState.cursor, -1);
+  PastSlideIn();
+  Step(kPadCircle);
+  EXPECT_EQ(DicerPort::current->selected, -1) << "CIRCLE with no host does nothing";
+  EXPECT_EQ(gameState, kStatePlay);
+}
+
+TEST_F(Search, JoinsTheSelectedHostInItsMode) {
+  struct Case {
+    int playMode, next, rule;
+  };
+  for (const Case c : {Case{4, kModeTrial, 1}, Case{2, kModeBattle, 0}, Case{1, kModeTrial, 0}}) {
+    dicer_test::ResetShell();
+    NetReset();
+    SetUp();
+    Room(0, "OTHER", 3);
+    Room(1, "HOST", c.playMode);
+    PastSlideIn();
+    Step(0, kPadDown);
+    Step(kPadCircle);
+    EXPECT_EQ(DicerPort::current->selected, 0x41) << c.playMode;
+    EXPECT_EQ(nextModeKind, c.next);
+    EXPECT_EQ(dicerNet.netRule, c.rule);
+    EXPECT_EQ(linkActive, 1) << "the link is kept for the host's mode";
+    vnet_Terminate(dicerNet.link);
+  }
+}
+
+// A play mode no host runs would pick any mode kind (the exit, the viewer, past the table).
+TEST_F(Search, HostWithAnUnknownPlayModeIsNotJoined) {
+  for (const int playMode : {0, 5, 11, 13, -1}) {
+    dicer_test::ResetShell();
+    NetReset();
+    SetUp();
+    Room(0, "HOST", playMode);
+    PastSlideIn();
+    Step(kPadCircle);
+    EXPECT_STREQ(SearchModeName(playMode), "ERROR0");
+    EXPECT_EQ(DicerPort::current->selected, -1) << playMode;
+    EXPECT_EQ(gameState, kStatePlay);
+    vnet_Terminate(dicerNet.link);
+  }
+}
+
+TEST_F(Search, HeldDownMovesAtOnceAfter21ThenEvery13Frames) {
+  for (int i = 0; i < 5; ++i) Room(i, "HOST", 1);
+  PastSlideIn();
+  std::vector<int> moves;
+  int last = 0;
+  for (int frame = 1; frame <= 50; ++frame) {
+    Step(0, kPadDown);
+    if (searchState.cursor != last) moves.push_back(frame);
+    last = searchState.cursor;
+  }
+  EXPECT_EQ(moves, (std::vector<int>{1, 22, 35, 48}));
+}
+
+TEST_F(Search, RefusedJoinEndsTheLinkAndGoesBack) {
+  dicer_test::OnConsole([&] {
+    Room(0, "HOST", 1);
+    DicerPort::current->selectResult = -1;
+    PastSlideIn();
+    Step(kPadCircle);
+    EXPECT_EQ(DicerPort::current, nullptr) << "the link was ended";
+    EXPECT_EQ(linkActive, 0);
+    EXPECT_EQ(nextModeKind, kModeTitle);
+    EXPECT_EQ(titleStepWord, 0);
+  });
+}
+
+TEST_F(Search, LauncherStartLeavesForTheExitMode) {
+  launchMode = 2;
+  PastSlideIn();
+  Step(kPadCross);
+  EXPECT_EQ(nextModeKind, kModeExit);
+}
+
+}  // namespace
