@@ -129,6 +129,7 @@ void CountDealerWin(tg_jyantaku& t, Player& p, int tile) {
 
 void Log(tg_jyantaku& t, int tile, int seat, int32_t kind) {
   t.actionLog.push_back({static_cast<uint8_t>(tile), static_cast<uint8_t>(seat), kind});
+  t.Announce(seat, kind);
 }
 
 // ---- Game and hand set-up (states 0-8) -------------------------------------------------------

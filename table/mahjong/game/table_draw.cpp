@@ -1,11 +1,15 @@
 // The table's frame: the score board on the right, the seats' tiles and the centre panel.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "table/engine/charactor.h"
+#include "table/mahjong/game/action_dialog.h"
 #include "table/mahjong/game/hai_draw_list.h"
 #include "table/mahjong/game/num_font.h"
 #include "table/mahjong/game/player.h"
+#include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table.h"
 
 namespace {
@@ -113,11 +117,74 @@ void DrawDice(tg_jyantaku& t) {
     if (t.dice[k] >= 1 && t.dice[k] <= 6) t.itemPicture.DrawSprite(142 + 38 * k, 112, 18, 18, 127 + 18 * (t.dice[k] - 1), 32);
 }
 
-bool ShowsTiles(int state) {
-  return (state >= 6 && state <= 44) || (state >= 46 && state <= 56) || state == 59;
+// What a round state paints over the board, besides the centre panel that comes with the tiles.
+enum Paint : unsigned { kTiles = 1, kBubbles = 2, kMenu = 4, kDimmed = 8, kCursorMark = 16, kOptionMarks = 32 };
+
+unsigned PaintsOf(int state) {
+  switch (state) {
+    case 6: case 7: case 8: case 59: return kTiles;
+    case 10: case 17: case 29: case 34: return kTiles | kBubbles | kMenu;
+    case 11: case 12: return kTiles | kBubbles | kMenu | kDimmed | kCursorMark;
+    case 13: return kTiles | kBubbles | kDimmed | kOptionMarks;
+    case 18: case 19: return kTiles | kBubbles | kMenu | kDimmed | kOptionMarks;
+    default: break;
+  }
+  const bool tiles = (state >= 9 && state <= 44) || (state >= 46 && state <= 56);
+  return tiles ? kTiles | kBubbles : 0;
+}
+
+constexpr uint32_t kDimColour = 0x7F7F7F7F;  // ABGR: half-bright grey over a tile that cannot be chosen
+
+// Drawn straight rather than through the draw queue, whose every draw steps the discard's blink.
+void DimBlockedTiles(tg_jyantaku& t, const Player& p, const HandChoice& choice) {
+  if (!t.haiSprite) return;
+  const std::vector<int32_t> blocked = CollectBlockedTiles(choice, p.hand.GetCount());
+  t.haiSprite->colour = kDimColour;
+  for (int index : blocked) {
+    const HaiPos pos = p.hand.Layout(index);
+    t.haiSprite->Draw(*p.hand.At(index), pos.x, pos.y);
+  }
+  t.haiSprite->colour = 0xFFFFFFFF;
+}
+
+void DrawMarker(tg_jyantaku& t, const Player& p, int index) {
+  if (index < 0 || index >= p.hand.GetCount()) return;
+  const HaiPos pos = p.hand.Layout(index);
+  t.itemPicture.SetColor(kWhite);
+  t.itemPicture.DrawSprite(pos.x + 2, pos.y - 3, 11, 7, 127, 62);
+}
+
+// The human's choice: blocked tiles dimmed, the marker over the cursor's tile or every tile of the
+// group under the cursor.
+void DrawChoiceMarks(tg_jyantaku& t, unsigned paints) {
+  const HumanPlayer* h = t.players.IsHuman(t.players.viewSeat);
+  if (!h) return;
+  if (paints & kDimmed) DimBlockedTiles(t, *h, h->choice);
+  if (paints & kCursorMark) DrawMarker(t, *h, h->choice.Chosen());
+  if (paints & kOptionMarks)
+    for (int index : h->choice.SelectedPair()) DrawMarker(t, *h, index);
 }
 
 }  // namespace
+
+std::vector<int32_t> CollectBlockedTiles(const HandChoice& choice, int handCount) {
+  std::vector<int32_t> blocked;
+  const auto offered = [&](int index) {
+    if (choice.mode == HandChoice::kPositions)
+      return std::find(choice.positions.begin(), choice.positions.end(), index) != choice.positions.end();
+    return std::any_of(choice.groups.begin(), choice.groups.end(), [&](const std::vector<int32_t>& g) {
+      return std::find(g.begin(), g.end(), index) != g.end();
+    });
+  };
+  for (int index = 0; index < handCount; ++index)
+    if (!offered(index)) blocked.push_back(index);
+  return blocked;
+}
+
+void tg_jyantaku::Announce(int seatIndex, int32_t actionKind) {
+  const int word = Fukidasi::WordOfAction(actionKind);
+  if (word >= 0) bubbles.Add(((seatIndex - players.viewSeat - 1) % 4 + 4) % 4, word);
+}
 
 void tg_jyantaku::DrawScoreBoard() {
   basePicture.SetColor(kWhite);
@@ -160,11 +227,15 @@ void tg_jyantaku::Draw() {
     DrawCentrePanel(false);
     DrawDice(*this);
   }
-  if (!ShowsTiles(roundState)) return;
+  const unsigned paints = PaintsOf(roundState);
+  if (!(paints & kTiles)) return;
   if (drawList) {
     drawList->Clear();
     players.CollectDrawLists(*drawList);
     drawList->Draw(0xFFFFFFFF);
   }
   DrawCentrePanel(true);
+  if (paints & kBubbles) bubbles.Draw(itemPicture);
+  if ((paints & kMenu) && actionDialog) actionDialog->Draw();
+  DrawChoiceMarks(*this, paints);
 }

@@ -78,6 +78,7 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
   wall = ownedWall.get();
   drawList = std::make_unique<HaiDrawList>(*haiSprite, *haiSpriteMini);
   actionDialog->Load(face);
+  bubbles.Load(face);
   timesText.SetText(face, "\x81\x7e");  // "×"
 
   for (int c = 0; c < kCharacters; ++c) {

@@ -1,7 +1,8 @@
 // A headless mahjong table in the middle of a hand, drawn from the generator's package: four seats
 // with dealt hands, discards, a pon, the dead wall after a kan, the score board with the dealer on
-// top and one seat behind. At kShotFrame the screen is written as mahjong_table_view.png in the
-// host folder and probed; the exit status is the number of failed probes.
+// top and one seat behind. Its stages follow one another, each shown for kStageFrames frames; the
+// last frame of each is written as mahjong_table_view_<state>.png in the host folder and probed.
+// The exit status is the number of failed probes.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,8 +14,10 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/screen.h"
 #include "table/engine/frame.h"
+#include "table/mahjong/game/action_dialog.h"
 #include "table/mahjong/data/mahjong_members.h"
 #include "table/mahjong/game/player.h"
+#include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table.h"
 #include "tools/pictures/canvas.h"
 #include "tools/pictures/pictures.h"
@@ -22,7 +25,7 @@
 
 namespace {
 
-constexpr int kShotFrame = 10;  // frames
+constexpr int kStageFrames = 10;  // frames
 constexpr uint32_t kTopColour = 0xff4dd7fe, kBottomColour = 0xff4b58f3;  // ABGR
 constexpr int kRowStep = 67;  // pixels between board rows
 
@@ -93,6 +96,65 @@ int ProbeScreen(const Image& shot, tg_jyantaku& t) {
   return f;
 }
 
+// The viewer's discard choice after seat 2 called a pon: tiles 1 and 4 may go, the cursor on 4,
+// the call menu offering a kan or a pass.
+void SeedChoice(tg_jyantaku& t) {
+  t.Announce(2, ActionLogEntry::kPon);
+  t.players.IsHuman(0)->choice.SetPositions({1, 4}, 1);
+  t.actionDialog->AddItem(kActKan);
+  t.actionDialog->AddItem(kActPass);
+  t.actionDialog->Open(0);
+  t.roundState = 11;
+}
+
+// The mean brightness of a hand tile's inner face (the label excluded by sampling its top rows).
+int FaceBrightness(const Image& shot, const HaiPos& pos) {
+  int sum = 0;
+  for (int x = pos.x + 3; x < pos.x + 10; ++x) sum += shot[(size_t(pos.y + 3) * 480 + x) * 4 + 1];
+  return sum / 7;
+}
+
+int ProbeChoice(const Image& shot, tg_jyantaku& t) {
+  const TehaiList& hand = t.seat[0]->hand;
+  const HaiPos allowed = hand.Layout(4), blocked = hand.Layout(5);
+  const uint32_t gold = tools::pictures::Rgba(254, 215, 77), bubbleInk = 0xFF4A241A;
+  int f = 0;
+  const int dim = FaceBrightness(shot, blocked), bright = FaceBrightness(shot, allowed);
+  std::printf("tile faces: allowed %d, blocked %d\n", bright, dim);
+  // Half-bright grey at half alpha over the tile leaves three quarters of its brightness.
+  f += Check(dim < bright * 9 / 10, "a blocked hand tile dimmed");
+  f += Check(Count(shot, {allowed.x + 2, allowed.y - 3, 11, 4}, gold) > 10, "the marker over the cursor's tile");
+  f += Check(Count(shot, {blocked.x + 2, blocked.y - 3, 11, 4}, gold) == 0, "no marker over a blocked tile");
+  f += Check(Count(shot, {198, 239 - 5 - 2 * 15, 48, 35}, tgActionDialog::kPanelColour) > 50, "the call menu's panel");
+  f += Check(Count(shot, {199, 239 - 30, 46, 29}, tgActionDialog::kItemColour) > 100, "the call menu's items");
+  f += Check(Count(shot, {279, 23 + kRowStep + 2, 57, 21}, 0xFFFFFFFF) > 300, "seat 2's speech bubble");
+  f += Check(Count(shot, {278, 28 + kRowStep, 49, 14}, bubbleInk) > 10, "the bubble's word");
+  f += Check(Count(shot, {279, 25, 40, 21}, 0xFFFFFFFF) < 50, "no bubble in the first row");
+  return f;
+}
+
+struct Stage {
+  void (*seed)(tg_jyantaku&);
+  int (*probe)(const Image&, tg_jyantaku&);
+};
+const Stage kStages[] = {{SeedHand, ProbeScreen}, {SeedChoice, ProbeChoice}};
+
+// Shows the stage's table for its frames and probes the last one.
+int RunStage(const Stage& stage, tg_jyantaku& table) {
+  stage.seed(table);
+  for (int frame = 0; frame < kStageFrames; ++frame) {
+    table_frame::BeginFrame(true);
+    table.Draw();
+    table_frame::EndFrame();
+    table_frame::WaitVblankAndSwap();
+  }
+  const Image shot = platform::display::frameRgba(platform::display::shownFrame());
+  const std::string name = "/mahjong_table_view_" + std::to_string(table.roundState) + ".png";
+  platform::display::writePng(platform::hostOptions().host + name, shot, 480, 272);
+  platform::logf("mahjong_table_view: state %d", table.roundState);
+  return stage.probe(shot, table);
+}
+
 int ViewMain(int, char**) {
   platform::display::readsShownFrames();  // it probes its own screen
   const std::vector<uint8_t> image = BuildPackage();
@@ -106,18 +168,9 @@ int ViewMain(int, char**) {
   const int32_t characters[4] = {0, 4, 1, 6};
   for (int s = 0; s < 4; ++s) settings.seatCharacter[s] = characters[s];
   if (!table.Load(package, face, settings)) return 101;
-  SeedHand(table);
 
   int failures = 0;
-  for (int frame = 0; frame <= kShotFrame; ++frame) {
-    table_frame::BeginFrame(true);
-    table.Draw();
-    table_frame::EndFrame();
-    table_frame::WaitVblankAndSwap();
-  }
-  const Image shot = platform::display::frameRgba(platform::display::shownFrame());
-  platform::display::writePng(platform::hostOptions().host + "/mahjong_table_view.png", shot, 480, 272);
-  failures = ProbeScreen(shot, table);
+  for (const Stage& stage : kStages) failures += RunStage(stage, table);
   platform::logf("mahjong_table_view: %d failed probes", failures);
   std::exit(failures);
 }

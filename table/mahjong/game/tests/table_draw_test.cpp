@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "table/engine/tests/display_list.h"
+#include "table/mahjong/game/action_dialog.h"
 #include "table/mahjong/game/player.h"
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table_setup.h"
@@ -245,6 +246,140 @@ TEST_F(CentrePanel, DiceOutsideOneToSixDrawNothing) {
       if (s.dest.y == 112 && s.dest.height == 18 && s.src.y == 32 && (s.dest.x == 142 || s.dest.x == 180))
         cells.push_back({s.src.x, s.src.y});
     EXPECT_EQ(cells, c.cells) << c.values[0] << "," << c.values[1];
+  }
+}
+
+// The viewer (seat 0) holds 13 distinct tiles face up.
+struct TableInPlay : TableDrawing {
+  void SetUp() override {
+    TableDrawing::SetUp();
+    LoadSinglePlay();
+    for (int kind = 0; kind < 13; ++kind) {
+      HaiEntry e;
+      e.code = static_cast<HaiCode>(kind);
+      table.seat[0]->hand.Add(e);
+    }
+    table.seat[0]->hand.ShowAll();
+    table.roundState = 9;
+  }
+  HumanPlayer& Human() { return *table.players.IsHuman(0); }
+  static int CountBubbles(const std::vector<RecordedSprite>& sprites, int box) {
+    return static_cast<int>(std::count_if(sprites.begin(), sprites.end(), [&](const RecordedSprite& s) {
+      return s.dest.x == 277 && s.dest.y == 23 + kRowStep * box && s.src.x == 137 && s.src.y == 76;
+    }));
+  }
+};
+
+using SpeechBubbles = TableInPlay;
+
+TEST_F(SpeechBubbles, ACallIsPaintedBesideTheCallersRowOnExactlyItsFrames) {
+  table.Announce(2, ActionLogEntry::kPon);  // seat 2 is the board's second row for viewer 0
+  int painted = 0;
+  for (int frame = 0; frame < 2 * Fukidasi::kFrames; ++frame) {
+    const auto sprites = Frame();
+    EXPECT_EQ(CountBubbles(sprites, 0) + CountBubbles(sprites, 2) + CountBubbles(sprites, 3), 0);
+    painted += CountBubbles(sprites, 1);
+  }
+  EXPECT_EQ(painted, Fukidasi::kFrames);
+  EXPECT_TRUE(table.bubbles.Bubbles().empty());
+}
+
+TEST_F(SpeechBubbles, WordsOfTheLoggedActions) {
+  struct Case { int32_t action; int word; };
+  const Case cases[] = {
+      {ActionLogEntry::kDiscard, -1},        {ActionLogEntry::kPon, Fukidasi::kPon},
+      {ActionLogEntry::kChiMiddle, Fukidasi::kChi}, {ActionLogEntry::kAddedKan, Fukidasi::kKan},
+      {ActionLogEntry::kOpenKan, Fukidasi::kKan},   {ActionLogEntry::kRon, Fukidasi::kRon},
+      {ActionLogEntry::kTsumo, Fukidasi::kTsumo},   {ActionLogEntry::kRiichi, Fukidasi::kRiichi},
+  };
+  for (const Case& c : cases) {
+    table.bubbles.Clear();
+    table.Announce(3, c.action);
+    if (c.word < 0) {
+      EXPECT_TRUE(table.bubbles.Bubbles().empty()) << c.action;
+      continue;
+    }
+    ASSERT_EQ(table.bubbles.Bubbles().size(), 1u) << c.action;
+    EXPECT_EQ(table.bubbles.Bubbles()[0].word, c.word) << c.action;
+    EXPECT_EQ(table.bubbles.Bubbles()[0].box, 2) << c.action;
+  }
+}
+
+TEST_F(SpeechBubbles, OutOfRangeEntriesDrawNothingAndStillRunOut) {
+  table.bubbles.Add(4, Fukidasi::kPon, 1);
+  table.bubbles.Add(0, 6, 1);
+  table.bubbles.Add(-1, -1, 1);
+  const auto sprites = Frame();
+  EXPECT_FALSE(std::any_of(sprites.begin(), sprites.end(), [](const RecordedSprite& s) {
+    return s.src.x == 137 && s.src.y == 76;
+  }));
+  EXPECT_TRUE(table.bubbles.Bubbles().empty());
+}
+
+TEST_F(SpeechBubbles, StatesWithoutTilesKeepThemWaiting) {
+  table.Announce(1, ActionLogEntry::kRon);
+  table.roundState = 60;
+  EXPECT_EQ(CountBubbles(Frame(), 0), 0);
+  table.roundState = 41;
+  EXPECT_EQ(CountBubbles(Frame(), 0), 1);
+  EXPECT_EQ(table.bubbles.Bubbles()[0].framesLeft, Fukidasi::kFrames - 1);
+}
+
+using ChoiceMarks = TableInPlay;
+
+TEST_F(ChoiceMarks, DimmedTilesAndMarkersByStateAndChoice) {
+  struct Case {
+    const char* name;
+    int state;
+    bool groups;
+    std::vector<int> dimmed, marked;
+  };
+  const Case cases[] = {
+      {"discard choice: the others dimmed, the cursor's tile marked", 11, false, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}, {3}},
+      {"state 12 alike", 12, false, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}, {3}},
+      {"pair choice: tiles in no pair dimmed, the pair under the cursor marked", 13, true,
+       {0, 3, 6, 7, 8, 9, 10, 11, 12}, {4, 5}},
+      {"state 18 alike", 18, true, {0, 3, 6, 7, 8, 9, 10, 11, 12}, {4, 5}},
+      {"a plain turn state shows neither", 9, false, {}, {}},
+      {"the call menu alone shows neither", 10, true, {}, {}},
+  };
+  for (const Case& c : cases) {
+    if (c.groups) {
+      Human().choice.SetGroups({{1, 2}, {4, 5}});
+      Human().choice.Step(1);
+    } else {
+      Human().choice.SetPositions({0, 3, 12}, 1);
+    }
+    table.roundState = c.state;
+    const auto sprites = Frame();
+    std::vector<int> dimmed, marked;
+    for (int i = 0; i < 13; ++i) {
+      const HaiPos pos = table.seat[0]->hand.Layout(i);
+      const auto at = [&](int x, int y, uint32_t colour) {
+        return std::any_of(sprites.begin(), sprites.end(), [&](const RecordedSprite& s) {
+          return s.dest.x == x && s.dest.y == y && s.colour == colour;
+        });
+      };
+      if (at(pos.x, pos.y, 0x7F7F7F7F)) dimmed.push_back(i);
+      if (Has(sprites, {pos.x + 2, pos.y - 3, 11, 7}, {127, 62})) marked.push_back(i);
+    }
+    EXPECT_EQ(dimmed, c.dimmed) << c.name;
+    EXPECT_EQ(marked, c.marked) << c.name;
+  }
+}
+
+TEST_F(ChoiceMarks, CallMenuShownInItsStates) {
+  table.actionDialog->AddItem(kActPon);
+  table.actionDialog->AddItem(kActPass);
+  table.actionDialog->Open(0);
+  struct Case { int state; bool menu; };
+  const Case cases[] = {{9, false}, {10, true}, {11, true}, {13, false}, {17, true}, {19, true}, {34, true}, {41, false}};
+  for (const Case& c : cases) {
+    table.roundState = c.state;
+    const auto sprites = Frame();
+    EXPECT_EQ(std::any_of(sprites.begin(), sprites.end(), [](const RecordedSprite& s) {
+      return s.dest.x == 198 && s.colour == tgActionDialog::kPanelColour;
+    }), c.menu) << c.state;
   }
 }
 
