@@ -238,7 +238,7 @@ void AwaitSeatNumbers(tg_jyantaku& t) {
 void SeatDraw(tg_jyantaku& t) {
   if (t.subStep == 0) {
     if (!CountdownExpired(t.countdown)) return;
-    for (int p = 0; p < 4; ++p) t.windRow[p] = p, t.windTaken[p] = 0;
+    for (int p = 0; p < 4; ++p) t.windRow[p] = p, t.windTaken[p] = 0, t.drawnWind[p] = -1;
     for (int p = 0; p < 3; ++p) std::swap(t.windRow[p], t.windRow[p + RandomBelow(4 - p)]);
     t.humanPicked = t.remotePicked = 0;
     SetCountdown(t, t.stepDelay);

@@ -97,6 +97,9 @@ struct tg_jyantaku {
   // Paints the frame the round state shows: the score board, then the seats' tiles and the
   // centre panel while a hand is on the table.
   void Draw();
+  // The seat draw (round state 2): the row of face-down winds, the pointer under the tile circle
+  // takes, and below each tile the character who drew it.
+  void DrawSeatDraw();
   // The board of the four seats on the right and the table background.
   void DrawScoreBoard();
   // The wall counter, sticks and (with deadWall) the dead wall; nothing before round state 3.
@@ -187,6 +190,8 @@ struct tg_jyantaku {
   fontTexture nameText[8];
   fontTexture timesText;  // "×" in front of the deposit and honba counts
   Fukidasi bubbles;       // the calls' speech bubbles beside the board rows
+  // The seat draw's lines: "場所を決めます", "任意の牌を選択してください", "対戦相手が選択しています".
+  fontTexture seatDrawText[3];
   std::unique_ptr<HaiSprite> haiSprite;
   std::unique_ptr<HaiSpriteMini> haiSpriteMini;
   std::unique_ptr<YamaHai> ownedWall;

@@ -6,6 +6,7 @@
 
 #include "table/engine/charactor.h"
 #include "table/mahjong/game/action_dialog.h"
+#include "table/mahjong/game/dialog_base.h"
 #include "table/mahjong/game/hai_draw_list.h"
 #include "table/mahjong/game/num_font.h"
 #include "table/mahjong/game/player.h"
@@ -186,6 +187,43 @@ void tg_jyantaku::Announce(int seatIndex, int32_t actionKind) {
   if (word >= 0) bubbles.Add(((seatIndex - players.viewSeat - 1) % 4 + 4) % 4, word);
 }
 
+void tg_jyantaku::DrawSeatDraw() {
+  dialog_base window({38, 55, 264, 162});
+  window.DrawFrame();
+  window.box.SetColor(kWhite);
+  window.box.DrawHLine(38, 104, 264);
+  if (humanPicked) {
+    seatDrawText[2].Draw(kWhite);
+  } else {
+    seatDrawText[0].Draw(kWhite);
+    seatDrawText[1].Draw(kWhite);
+  }
+  int cursor = -1;  // circle takes the first tile still in the row
+  for (int p = 0; p < 4; ++p) {
+    const int x = 72 + 60 * p;
+    HaiEntry tile;
+    tile.code = static_cast<HaiCode>(27 + (windRow[p] & 3));
+    tile.SetFaceUp(windTaken[p]);
+    if (haiSprite) haiSprite->Draw(tile, x, 117);
+    if (!windTaken[p] && cursor < 0) cursor = p;
+    window.box.SetColor(kWhite);
+    window.box.DrawFrame(x - 13, 160, 42, 42, 1);
+    window.box.SetColor(0xFFB2B2B2);
+    window.box.FillRect(x - 12, 161, 40, 40);
+    for (int i = 0; windTaken[p] && i < 4; ++i) {
+      Player* drawer = players.GetPlayer(i);
+      if (!drawer || drawnWind[i] != windRow[p]) continue;
+      window.box.SetColor(drawer->GetSeatColour());
+      window.box.FillRect(x - 12, 161, 40, 40);
+      if (TCharactor* portrait = drawer->GetPortrait()) portrait->Draw(x - 12, 161);
+    }
+  }
+  if (!humanPicked && cursor >= 0) {
+    itemPicture.SetColor(kWhite);
+    itemPicture.DrawSprite(72 + 60 * cursor + 1, 117 + 29, 13, 8, 138, 62);
+  }
+}
+
 void tg_jyantaku::DrawScoreBoard() {
   basePicture.SetColor(kWhite);
   basePicture.DrawSprite(0, 0, 340, 272, 0, 0);
@@ -223,6 +261,8 @@ void tg_jyantaku::DrawCentrePanel(bool deadWall) {
 
 void tg_jyantaku::Draw() {
   DrawScoreBoard();
+  // The row is dealt out once the seat draw's opening pause has passed.
+  if (roundState == 2 && subStep >= 1) DrawSeatDraw();
   if (roundState >= 3 && roundState <= 5) {
     DrawCentrePanel(false);
     DrawDice(*this);

@@ -133,11 +133,34 @@ int ProbeChoice(const Image& shot, tg_jyantaku& t) {
   return f;
 }
 
+// The seat draw before the game: seat 1 has taken the first wind, the viewer still draws.
+void SeedSeatDraw(tg_jyantaku& t) {
+  t.roundState = 2;
+  t.subStep = 1;
+  t.humanPicked = 0;
+  const int32_t row[4] = {2, 0, 3, 1};
+  for (int p = 0; p < 4; ++p) t.windRow[p] = row[p], t.windTaken[p] = p == 0, t.drawnWind[p] = -1;
+  t.drawnWind[1] = row[0];
+}
+
+int ProbeSeatDraw(const Image& shot, tg_jyantaku& t) {
+  const uint32_t gold = tools::pictures::Rgba(254, 215, 77), seat1 = t.seat[1]->GetSeatColour();
+  int f = 0;
+  f += Check(Count(shot, {38, 55, 264, 2}, 0xFFFFFFFF) > 200, "the window's white border");
+  f += Check(Count(shot, {40, 58, 260, 40}, 0xFFFFFFFF) > 20, "the two lines of the seat draw in white");
+  f += Check(Count(shot, {38, 104, 264, 1}, 0xFFFFFFFF) > 250, "the dividing line");
+  f += Check(Count(shot, {61, 162, 38, 38}, seat1) > 1000, "the first box in seat 1's colour");
+  f += Check(Count(shot, {121, 162, 38, 38}, 0xFFB2B2B2) > 1000, "the second box still grey");
+  f += Check(Count(shot, {133, 146, 13, 8}, gold) > 10, "the pointer under the second tile");
+  f += Check(Count(shot, {73, 146, 13, 8}, gold) == 0, "no pointer under the taken tile");
+  return f;
+}
+
 struct Stage {
   void (*seed)(tg_jyantaku&);
   int (*probe)(const Image&, tg_jyantaku&);
 };
-const Stage kStages[] = {{SeedHand, ProbeScreen}, {SeedChoice, ProbeChoice}};
+const Stage kStages[] = {{SeedSeatDraw, ProbeSeatDraw}, {SeedHand, ProbeScreen}, {SeedChoice, ProbeChoice}};
 
 // Shows the stage's table for its frames and probes the last one.
 int RunStage(const Stage& stage, tg_jyantaku& table) {

@@ -383,4 +383,52 @@ TEST_F(ChoiceMarks, CallMenuShownInItsStates) {
   }
 }
 
+using SeatDraw = TableInPlay;
+
+TEST_F(SeatDraw, BoxesPointerAndLinesFollowTheDraw) {
+  struct Case {
+    const char* name;
+    int subStep;
+    uint8_t taken[4];
+    uint8_t humanPicked;
+    int pointerAt;                 // tile position, -1 none
+    std::vector<uint32_t> fills;   // the inner fill of each box, -1 for no window at all
+  };
+  const uint32_t grey = 0xFFB2B2B2, seat1 = table.seat[1]->GetSeatColour(), seat0 = table.seat[0]->GetSeatColour();
+  const Case cases[] = {
+      {"the opening pause shows no window", 0, {0, 0, 0, 0}, 0, -1, {}},
+      {"nothing drawn: grey boxes, the pointer under the first tile", 1, {0, 0, 0, 0}, 0, 0, {grey, grey, grey, grey}},
+      {"a computer took the first tile: its colour, the pointer moves on", 1, {1, 0, 0, 0}, 0, 1, {seat1, grey, grey, grey}},
+      {"the viewer has drawn: no pointer", 1, {1, 0, 1, 0}, 1, -1, {seat1, grey, seat0, grey}},
+  };
+  table.roundState = 2;
+  const int32_t row[4] = {2, 0, 3, 1};
+  for (const Case& c : cases) {
+    table.subStep = c.subStep;
+    table.humanPicked = c.humanPicked;
+    for (int p = 0; p < 4; ++p) table.windRow[p] = row[p], table.windTaken[p] = c.taken[p], table.drawnWind[p] = -1;
+    // List index 1 (seat 1) took position 0's wind, the viewer (list index 0) position 2's.
+    if (c.taken[0]) table.drawnWind[1] = row[0];
+    if (c.taken[2]) table.drawnWind[0] = row[2];
+    const auto sprites = Frame();
+    const bool window = Has(sprites, {38, 55, 264, 162}, {0, 0}) ||
+                        std::any_of(sprites.begin(), sprites.end(), [](const RecordedSprite& s) {
+                          return s.dest.x == 38 && s.dest.y == 55 && s.colour == 0xff4a241a;
+                        });
+    EXPECT_EQ(window, !c.fills.empty()) << c.name;
+    std::vector<uint32_t> fills;
+    for (int p = 0; p < 4 && !c.fills.empty(); ++p) {
+      uint32_t last = 0;
+      for (const auto& s : sprites)
+        if (s.dest.x == 60 + 60 * p && s.dest.y == 161 && s.dest.height == 40) last = s.colour;
+      fills.push_back(last);
+    }
+    EXPECT_EQ(fills, c.fills) << c.name;
+    int pointer = -1;
+    for (int p = 0; p < 4; ++p)
+      if (Has(sprites, {73 + 60 * p, 146, 13, 8}, {138, 62})) pointer = p;
+    EXPECT_EQ(pointer, c.pointerAt) << c.name;
+  }
+}
+
 }  // namespace
