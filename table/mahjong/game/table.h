@@ -100,6 +100,8 @@ struct tg_jyantaku {
   // The seat draw (round state 2): the row of face-down winds, the pointer under the tile circle
   // takes, and below each tile the character who drew it.
   void DrawSeatDraw();
+  // The drawn-hand window (round states 47 and 49-53).
+  void DrawDrawnHand();
   // The board of the four seats on the right and the table background.
   void DrawScoreBoard();
   // The wall counter, sticks and (with deadWall) the dead wall; nothing before round state 3.
@@ -192,6 +194,9 @@ struct tg_jyantaku {
   Fukidasi bubbles;       // the calls' speech bubbles beside the board rows
   // The seat draw's lines: "場所を決めます", "任意の牌を選択してください", "対戦相手が選択しています".
   fontTexture seatDrawText[3];
+  // The drawn hand's words: "流局", then the abortive draws of round states 49-52 in order.
+  fontTexture drawnHandText[5];
+  int32_t shownDrawnHand = 0;  // the word the drawn-hand window showed last, kept through state 53
   std::unique_ptr<HaiSprite> haiSprite;
   std::unique_ptr<HaiSpriteMini> haiSpriteMini;
   std::unique_ptr<YamaHai> ownedWall;

@@ -119,7 +119,9 @@ void DrawDice(tg_jyantaku& t) {
 }
 
 // What a round state paints over the board, besides the centre panel that comes with the tiles.
-enum Paint : unsigned { kTiles = 1, kBubbles = 2, kMenu = 4, kDimmed = 8, kCursorMark = 16, kOptionMarks = 32 };
+enum Paint : unsigned {
+  kTiles = 1, kBubbles = 2, kMenu = 4, kDimmed = 8, kCursorMark = 16, kOptionMarks = 32, kDrawnHand = 64
+};
 
 unsigned PaintsOf(int state) {
   switch (state) {
@@ -128,6 +130,7 @@ unsigned PaintsOf(int state) {
     case 11: case 12: return kTiles | kBubbles | kMenu | kDimmed | kCursorMark;
     case 13: return kTiles | kBubbles | kDimmed | kOptionMarks;
     case 18: case 19: return kTiles | kBubbles | kMenu | kDimmed | kOptionMarks;
+    case 47: case 49: case 50: case 51: case 52: case 53: return kTiles | kBubbles | kDrawnHand;
     default: break;
   }
   const bool tiles = (state >= 9 && state <= 44) || (state >= 46 && state <= 56);
@@ -224,6 +227,15 @@ void tg_jyantaku::DrawSeatDraw() {
   }
 }
 
+void tg_jyantaku::DrawDrawnHand() {
+  // State 47 is the exhaustive draw, 49-52 the abortive ones; 53 waits on the last one shown.
+  if (roundState == 47) shownDrawnHand = 0;
+  if (roundState >= 49 && roundState <= 52) shownDrawnHand = roundState - 48;
+  dialog_base window({98, 106, 144, 60});
+  window.DrawFrame();
+  drawnHandText[shownDrawnHand].Draw(kWhite);
+}
+
 void tg_jyantaku::DrawScoreBoard() {
   basePicture.SetColor(kWhite);
   basePicture.DrawSprite(0, 0, 340, 272, 0, 0);
@@ -275,6 +287,7 @@ void tg_jyantaku::Draw() {
     drawList->Draw(0xFFFFFFFF);
   }
   DrawCentrePanel(true);
+  if (paints & kDrawnHand) DrawDrawnHand();
   if (paints & kBubbles) bubbles.Draw(itemPicture);
   if ((paints & kMenu) && actionDialog) actionDialog->Draw();
   DrawChoiceMarks(*this, paints);

@@ -48,6 +48,23 @@ void LoadSeatDrawTexts(fontTexture (&texts)[3], const FontFace& face) {
   }
 }
 
+void LoadDrawnHandTexts(fontTexture (&texts)[5], const FontFace& face) {
+  const char* const words[5] = {
+      "\x97\xac\x8b\xc7",                                          // "流局"
+      "\x8e\x6c\x9e\xc8\x8e\x5a\x97\xb9\x97\xac\x8b\xc7",              // "四槓算了流局"
+      "\x8e\x6c\x89\xc6\x97\xa7\x92\xbc\x97\xac\x8b\xc7",              // "四家立直流局"
+      "\x8e\x4f\x89\xc6\x98\x61\x97\xac\x8b\xc7",                      // "三家和流局"
+      "\x8e\x6c\x95\x97\x94\x76\x98\x41\x91\xc5\x97\xac\x8b\xc7",      // "四風牌連打流局"
+  };
+  for (int k = 0; k < 5; ++k) {
+    texts[k].SetText(face, words[k]);
+    texts[k].SetPercent(85);
+    texts[k].SetAlign(fontTexture::kCentre);
+    texts[k].SetBox({98, 126, 144, 60});
+    texts[k].UpdateLayout();
+  }
+}
+
 constexpr uint32_t kSeatColours[4] = {0xffa95797, 0xffdc9134, 0xff873eea, 0xff13a443};  // ABGR
 
 std::unique_ptr<Player> NewSeat(tg_jyantaku* table, int seat, const SeatPlan& plan, const FontFace& face) {
@@ -98,6 +115,7 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
   actionDialog->Load(face);
   bubbles.Load(face);
   LoadSeatDrawTexts(seatDrawText, face);
+  LoadDrawnHandTexts(drawnHandText, face);
   timesText.SetText(face, "\x81\x7e");  // "×"
 
   for (int c = 0; c < kCharacters; ++c) {

@@ -74,6 +74,17 @@ int Count(const Image& shot, IRect band, uint32_t abgr) {
   return n;
 }
 
+// Pixels of the band with every channel at 160 or more.
+int Light(const Image& shot, IRect band) {
+  int n = 0;
+  for (int y = band.y; y < band.y + band.height; ++y)
+    for (int x = band.x; x < band.x + band.width; ++x) {
+      const uint8_t* p = &shot[(size_t(y) * 480 + x) * 4];
+      n += p[0] >= 160 && p[1] >= 160 && p[2] >= 160;
+    }
+  return n;
+}
+
 // Logs the probe; 1 when it failed.
 int Check(bool ok, const char* what) {
   std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
@@ -156,11 +167,27 @@ int ProbeSeatDraw(const Image& shot, tg_jyantaku& t) {
   return f;
 }
 
+// The exhaustive draw's window over the hand.
+void SeedDrawnHand(tg_jyantaku& t) {
+  t.actionDialog->Clear();
+  t.roundState = 47;
+}
+
+int ProbeDrawnHand(const Image& shot, tg_jyantaku&) {
+  int f = 0;
+  f += Check(Count(shot, {102, 110, 136, 14}, 0xff4a241a) > 1500, "the drawn hand's window");
+  f += Check(Count(shot, {98, 106, 144, 2}, 0xFFFFFFFF) > 120, "its white border");
+  // A scaled word's strokes are smoothed: count light pixels rather than pure white ones.
+  f += Check(Light(shot, {100, 124, 140, 40}) > 40, "the word in white");
+  return f;
+}
+
 struct Stage {
   void (*seed)(tg_jyantaku&);
   int (*probe)(const Image&, tg_jyantaku&);
 };
-const Stage kStages[] = {{SeedSeatDraw, ProbeSeatDraw}, {SeedHand, ProbeScreen}, {SeedChoice, ProbeChoice}};
+const Stage kStages[] = {{SeedSeatDraw, ProbeSeatDraw}, {SeedHand, ProbeScreen}, {SeedChoice, ProbeChoice},
+                         {SeedDrawnHand, ProbeDrawnHand}};
 
 // Shows the stage's table for its frames and probes the last one.
 int RunStage(const Stage& stage, tg_jyantaku& table) {

@@ -431,4 +431,29 @@ TEST_F(SeatDraw, BoxesPointerAndLinesFollowTheDraw) {
   }
 }
 
+using DrawnHandWindow = TableInPlay;
+
+// The five words differ in length except the second and third, so the width of the white text in
+// the window tells which was painted.
+TEST_F(DrawnHandWindow, EachDrawStateShowsItsWordAndTheWaitKeepsIt) {
+  struct Case { int state; int word; };  // word -1: no window
+  const Case cases[] = {{47, 0}, {53, 0}, {49, 1}, {51, 3}, {53, 3}, {52, 4}, {53, 4}, {48, -1}, {9, -1}, {60, -1}};
+  for (const Case& c : cases) {
+    table.roundState = c.state;
+    const auto sprites = Frame();
+    const bool window = std::any_of(sprites.begin(), sprites.end(), [](const RecordedSprite& s) {
+      return s.dest.x == 98 && s.dest.y == 106 && s.colour == 0xff4a241a;
+    });
+    EXPECT_EQ(window, c.word >= 0) << c.state;
+    if (c.word < 0) continue;
+    const IRect expected = table.drawnHandText[c.word].GetDest();
+    int left = 480, right = 0;
+    for (const auto& s : sprites)
+      if (s.colour == 0xffffffff && s.dest.y == expected.y && s.dest.x >= 98 && s.dest.x < 242)
+        left = std::min(left, s.dest.x), right = std::max(right, s.dest.x + s.dest.width);
+    EXPECT_EQ(left, expected.x) << c.state;
+    EXPECT_EQ(right, expected.x + expected.width) << c.state;
+  }
+}
+
 }  // namespace
