@@ -1,11 +1,8 @@
-// Where the stage definitions meet the gimmick units of each family. The units (their callbacks
-// and object tables) are built later; until then every family answers empty slots and no table,
-// so a stage sets up without gimmick objects and the dispatch calls nobody.
+// Where the stage definitions meet the gimmick units: each stage record takes its units and object
+// table from the gimmick library.
 #include "games/krakel/battle/btl_stagedef.h"
+#include "games/krakel/gimmick/gimmick.h"
 
-const StageGimmickUnits& BtlGimmickUnits(int) {
-  static const StageGimmickUnits kNone{};
-  return kNone;
-}
+const StageGimmickUnits& BtlGimmickUnits(int record) { return GimmickRecordUnits(record); }
 
-const StageGimmickEntry* BtlGimmickTable(int) { return nullptr; }
+const StageGimmickEntry* BtlGimmickTable(int record) { return GimmickRecordTable(record); }

@@ -66,7 +66,7 @@ void SetName(char (&out)[kStageModelName], const char* base, const char* extensi
   if (*base) std::snprintf(out, sizeof out, "%s%s", base, extension);
 }
 
-StageDef Expand(const Row& row) {
+StageDef Expand(const Row& row, int record) {
   StageDef def{};
   def.width = row.width;
   def.height = row.height;
@@ -77,15 +77,15 @@ StageDef Expand(const Row& row) {
   def.softCount = row.soft;
   def.gimmickFamily = row.family;
   def.gimmickCount = row.objects;
-  def.gimmicks = BtlGimmickTable(row.family);
-  def.units = BtlGimmickUnits(row.family);
+  def.gimmicks = BtlGimmickTable(record);
+  def.units = BtlGimmickUnits(record);
   return def;
 }
 
 struct Table {
   StageDef defs[kStageTypes];
   Table() {
-    for (int t = 0; t < kStageTypes; ++t) defs[t] = Expand(kRows[t]);
+    for (int t = 0; t < kStageTypes; ++t) defs[t] = Expand(kRows[t], t);
   }
 };
 

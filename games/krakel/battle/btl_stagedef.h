@@ -59,7 +59,7 @@ struct StageDef {
 // The definition of a game type 0..38; null for any other number.
 const StageDef* BtlStageDefGet(int gameType);
 
-// The gimmick units of a family: its callbacks and object table (StageGimmickUnits stays empty
-// and the table null until the units of that family are built).
-const StageGimmickUnits& BtlGimmickUnits(int family);
-const StageGimmickEntry* BtlGimmickTable(int family);
+// The gimmick units of a stage record: its callbacks and object table (StageGimmickUnits empty and
+// the table null on a record without gimmicks).
+const StageGimmickUnits& BtlGimmickUnits(int record);
+const StageGimmickEntry* BtlGimmickTable(int record);

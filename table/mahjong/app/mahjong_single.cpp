@@ -7,9 +7,12 @@
 #include "table/engine/frame.h"
 #include "table/mahjong/app/mahjong_app.h"
 #include "table/mahjong/app/mahjong_config.h"
+#include "table/mahjong/app/mahjong_room.h"
 #include "table/mahjong/app/mahjong_title.h"
 #include "table/mahjong/game/player.h"
 #include "table/mahjong/game/round_flow.h"
+#include "table/mahjong/game/round_internal.h"
+#include "table/mahjong/game/round_link.h"
 #include "table/mahjong/game/table.h"
 
 namespace {
@@ -28,7 +31,8 @@ std::string Words(const int32_t* values, int count) {
 
 }  // namespace
 
-tg_Single::tg_Single(tg_App* app) : host_(*this), helpDialog_(app), configDialog_(app), app_(app) {}
+tg_Single::tg_Single(tg_App* app, std::unique_ptr<RoundLink> link)
+    : host_(*this), link_(std::move(link)), helpDialog_(app), configDialog_(app), app_(app) {}
 
 tg_Single::~tg_Single() {
   table_.reset();
@@ -42,8 +46,12 @@ void tg_Single::Load() {
   pause_ = std::make_unique<dlgPause>(host_);
   pause_->Load(app_->GetPackage(), *face_);
   TableSettings settings;
-  for (int s = 0; s < 4; ++s) settings.seatCharacter[s] = app_->seatCharacter[s];
-  for (int b = 0; b < 4; ++b) settings.rules[b] = app_->rules[b];
+  if (link_) {
+    settings = mahjong_room::AdhocTableSettings(*app_);
+  } else {
+    for (int s = 0; s < 4; ++s) settings.seatCharacter[s] = app_->seatCharacter[s];
+    for (int b = 0; b < 4; ++b) settings.rules[b] = app_->rules[b];
+  }
   table_ = std::make_unique<tg_jyantaku>();
   if (!table_->Load(app_->GetPackage(), *face_, settings)) {
     // A seating the table cannot build leaves no game to play: the scene goes back at once.
@@ -51,7 +59,9 @@ void tg_Single::Load() {
   } else {
     table_->pad = &app_->pad;
     table_->bestScore = app_->highScore;
-    for (int s = 0; s < 4; ++s) app_->LoadSeatVoice(s, app_->seatCharacter[s]);
+    table_->link = link_.get();
+    table_->localMember = app_->ownSeat;
+    for (int s = 0; s < 4; ++s) app_->LoadSeatVoice(s, table_->seat[s]->GetCharacter());
   }
   app_->LoadBGM("private/sound/bgm03.tnd");
   LogGameStart(*app_);
@@ -71,40 +81,53 @@ void tg_Single::OnLeave() {
 
 void tg_Single::SetNextState() { app_->state = tg_App::kGameEnded; }
 
+void tg_Single::Leave() {
+  if (!link_ || !table_ || link_->GetState() == RoundLink::kLeft) return scene_base::Leave();
+  if (table_->roundState == RoundFlow::kLeaving) return;
+  link_->SetControlFlag(0);
+  RoundFlow::LoseConnection(*table_);
+}
+
 void tg_Single::Update() {
   if (saving_) return SavingFrame();
   app_->pad.Read();
+  // A network error shown by the system: neither the keys nor the round move.
+  const bool blocked = link_ && link_->IsBusy();
   switch (mode_) {
-    case kPlaying: PlayingFrame(); break;
-    case kHelpOpen:
-      if (app_->pad[Pad::kSelect].IsPressed()) {
-        app_->PlaySE(kEffectHelp);
-        mode_ = kPlaying;
-      } else if (helpDialog_.IsFinished()) {
-        mode_ = kPlaying;
-      }
-      helpDialog_.Update(app_->pad);
-      helpDialog_.Draw();
-      break;
-    case kPauseOpen: PauseFrame(); break;
-    case kRulesOpen:
-      if (app_->pad[Pad::kSquare].IsPressed()) {
-        app_->PlaySE(kEffectRules);
-        mode_ = kPlaying;
-      } else if (configDialog_.IsFinished()) {
-        mode_ = kPlaying;
-      }
-      configDialog_.Update(app_->pad);
-      configDialog_.Draw();
-      break;
+    case kPlaying: PlayingFrame(blocked); break;
+    case kHelpOpen: WindowFrame(helpDialog_, Pad::kSelect, kEffectHelp, blocked); break;
+    case kPauseOpen: PauseFrame(blocked); break;
+    case kRulesOpen: WindowFrame(configDialog_, Pad::kSquare, kEffectRules, blocked); break;
     default: break;
   }
+  if (!link_ || !table_) return;
+  RoundFlow::SyncNetwork(*table_);
+  if (table_->roundState == RoundFlow::kFinished && phase == kActive) Leave();
 }
 
-void tg_Single::PlayingFrame() {
+template <typename Window>
+void tg_Single::WindowFrame(Window& window, int key, int effect, bool blocked) {
+  if (!blocked) {
+    if (app_->pad[key].IsPressed()) {
+      app_->PlaySE(effect);
+      mode_ = kPlaying;
+    } else if (window.IsFinished()) {
+      mode_ = kPlaying;
+    }
+  }
+  StepBeneath(blocked);
+  window.Update(app_->pad);
+  window.Draw();
+}
+
+void tg_Single::StepBeneath(bool blocked) {
+  if (link_ && table_ && !blocked) StepRound(1);
+}
+
+void tg_Single::PlayingFrame(bool blocked) {
   if (!table_) return Leave();
   const Pad& pad = app_->pad;
-  if (DialogsAllowed(table_->roundState)) {
+  if (!blocked && DialogsAllowed(table_->roundState)) {
     if (pad[Pad::kStart].IsPressed()) {
       app_->PlaySE(kEffectPause);
       pause_->Open();
@@ -119,28 +142,29 @@ void tg_Single::PlayingFrame() {
       mode_ = kRulesOpen;
     }
   }
-  StepRound();
+  if (!blocked) StepRound(0);
   table_->Draw();
-  if (table_->roundState == RoundFlow::kFinished && phase == kActive) Leave();
+  if (!link_ && table_->roundState == RoundFlow::kFinished && phase == kActive) Leave();
 }
 
-void tg_Single::PauseFrame() {
-  if (pause_->page == dlgPause::kMenu && app_->pad[Pad::kStart].IsPressed()) {
+void tg_Single::PauseFrame(bool blocked) {
+  if (!blocked && pause_->page == dlgPause::kMenu && app_->pad[Pad::kStart].IsPressed()) {
     app_->PlaySE(kEffectPause);
     mode_ = kPlaying;
     table_->Draw();
     return;
   }
-  pause_->Update(app_->pad);
+  StepBeneath(blocked);
+  if (!blocked) pause_->Update(app_->pad);
   if (pause_->page == dlgPause::kClosed) mode_ = kPlaying;
   table_->Draw();
   if (phase == kActive) pause_->Draw();
 }
 
-void tg_Single::StepRound() {
+void tg_Single::StepRound(uint8_t dialogOpen) {
   tg_jyantaku& t = *table_;
   const int before = t.roundState;
-  RoundFlow::Update(t, 0);
+  RoundFlow::Update(t, dialogOpen);
   if (before == RoundFlow::kEndOfHand) LogHandEnd(t, handHonba_, handDealer_);
   // A hand's honba and dealer, as it starts, for the log of its end.
   if (t.roundState == RoundFlow::kNewHand && before != RoundFlow::kNewHand) {

@@ -1,6 +1,8 @@
-// The single-play scene: the table against three computer seats, with the pause dialog (Start),
-// the help window (Select) and the rules window (Square), none of which lets the round go on.
-// It logs each hand's end and the final ranking, and keeps a new best score.
+// The table scene: single play against three computer seats, or (given a link) ad-hoc play with
+// the seats the lobby handed out. The pause dialog (Start), the help window (Select) and the rules
+// window (Square) hold a single game's round; over a link the round goes on beneath them, since
+// the other consoles keep playing, and only a network error shown by the system stops it. It logs
+// each hand's end and the final ranking, and keeps a new best score.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 class tg_App;
 class FontFace;
+class RoundLink;
 struct tg_jyantaku;
 
 class tg_Single : public scene_base {
@@ -19,7 +22,7 @@ class tg_Single : public scene_base {
   enum Mode { kPlaying = 0, kHelpOpen = 1, kPauseOpen = 2, kRulesOpen = 3 };
   static constexpr int kEffectPause = 8, kEffectHelp = 6, kEffectRules = 8;
 
-  explicit tg_Single(tg_App* app);
+  explicit tg_Single(tg_App* app, std::unique_ptr<RoundLink> link = nullptr);
   ~tg_Single() override;
 
   void Load() override;
@@ -28,6 +31,9 @@ class tg_Single : public scene_base {
   void Update() override;
   void Draw() override;
   void OnLeave() override;
+  // Over a link still connected the round leaves first (it closes its dialog and the link), and
+  // the scene fades out once the round has finished.
+  void Leave() override;
   void SetNextState() override;
 
   int GetMode() const { return mode_; }
@@ -46,10 +52,15 @@ class tg_Single : public scene_base {
     tg_Single& scene_;
   };
 
-  void PlayingFrame();
-  void PauseFrame();
+  void PlayingFrame(bool blocked);
+  void PauseFrame(bool blocked);
+  // A window's frame: its key closes it, as does its own end; the round steps beneath it over a link.
+  template <typename Window>
+  void WindowFrame(Window& window, int key, int effect, bool blocked);
   // One step of the round flow, with the logs of the states it leaves.
-  void StepRound();
+  void StepRound(uint8_t dialogOpen);
+  // Over a link: a round step beneath an open window.
+  void StepBeneath(bool blocked);
   // The save dialog's frame while a new best is written: the table drawn, the list finished here.
   void SavingFrame();
 
@@ -57,6 +68,7 @@ class tg_Single : public scene_base {
   bool saving_ = false;
   int handHonba_ = 0, handDealer_ = 0;  // of the hand in play, as it started
   Host host_;
+  std::unique_ptr<RoundLink> link_;  // null in single play; outlives the table
   std::unique_ptr<dlgPause> pause_;
   dlgHelp helpDialog_;
   dlgConfig configDialog_;

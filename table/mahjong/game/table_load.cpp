@@ -123,6 +123,8 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
     nameText[c].SetPercent(kNamePercent);
   }
   BuildSeats(plan, face);
+  // Which member's block speaks for each seat of an ad-hoc table.
+  for (int s = 0; s < 4 && settings.adhoc; ++s) seat[s]->adhocNumber = plan[s].member;
 
   roundIndex = honba = deposit = 0;
   turnSeat = -1;

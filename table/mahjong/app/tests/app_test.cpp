@@ -25,6 +25,10 @@
 #include "table/mahjong/game/player.h"
 #include "table/mahjong/game/round_flow.h"
 #include "table/mahjong/game/table.h"
+#include "table/mahjong/app/mahjong_room.h"
+#include "table/mahjong/game/seats.h"
+#include "table/mahjong/game/tests/fake_round_link.h"
+#include "table/engine/frame.h"
 
 extern "C" const unsigned char kMahjongPackage[];
 extern "C" const unsigned int kMahjongPackage_size;
@@ -513,6 +517,143 @@ TEST_F(MahjongSingle, PauseLeaveGoesBackToTheTitle) {
     Press(app, in::kCircle);
     RunUntil(app, 0, [&] { return app.state != tg_App::kSingle; });
     EXPECT_EQ(app.state, tg_App::kGameEnded);
+  });
+}
+
+// ---- Ad-hoc play -------------------------------------------------------------------------------
+
+// Two consoles' table scenes in one process, their links joined by a board; both read the one pad.
+class MahjongAdhoc : public MahjongScenesTest {
+ protected:
+  struct Console {
+    std::unique_ptr<tg_Single> scene;
+    FakeRoundLink* link;
+    tg_App* app;
+    Pad pad;  // each console reads its own pad, swapped into the application for its frame
+    tg_jyantaku& Table() { return *scene->GetTable(); }
+  };
+  static int DrawSix() { return 6; }
+  static std::vector<Console> Seat(tg_App& app, LinkBoard& board, int consoles) {
+    board.members = consoles;
+    int option[kRuleCount];
+    DefaultRuleOptions(option);
+    PackRuleOptions(option, app.rules);
+    mahjong_room::OwnRecord members[4];
+    for (int m = 0; m < consoles; ++m) members[m].character = m + 1;
+    const mahjong_room::StartRecord record = mahjong_room::SeatMembers(members, consoles, DrawSix);
+    std::vector<Console> seated;
+    for (int m = 0; m < consoles; ++m) {
+      mahjong_room::TakeSeating(record, m, app);
+      auto link = std::make_unique<FakeRoundLink>(board, m);
+      FakeRoundLink* raw = link.get();
+      seated.push_back({std::make_unique<tg_Single>(&app, std::move(link)), raw, &app, app.pad});
+      seated.back().scene->Load();
+      EXPECT_NE(seated.back().scene->GetTable(), nullptr);
+    }
+    return seated;
+  }
+  // One frame of every console with the buttons held.
+  static void Frame(std::vector<Console>& consoles, uint32_t buttons) {
+    held_pad::Hold(buttons);
+    for (Console& c : consoles) {
+      table_frame::BeginFrame(true);
+      std::swap(c.app->pad, c.pad);
+      c.scene->Frame();
+      std::swap(c.app->pad, c.pad);
+      table_frame::EndFrame();
+      table_frame::WaitVblankAndSwap();
+    }
+  }
+  // Circle every 8 frames and Cross four after, until `done` or the limit; false at the limit.
+  static bool PlayUntil(std::vector<Console>& consoles, const std::function<bool()>& done, int limit) {
+    for (int f = 0; f < limit; ++f) {
+      if (done()) return true;
+      Frame(consoles, f % 8 == 0 ? in::kCircle : f % 8 == 4 ? in::kCross : 0);
+    }
+    return done();
+  }
+};
+
+// Both consoles seat the same players the same way and end the first hand with the same points,
+// honba and dealer; each plays its own seat.
+TEST_F(MahjongAdhoc, TwoConsolesEndTheFirstHandAlike) {
+  WithApp(Module(), [&](tg_App& app) {
+    LinkBoard board;
+    std::vector<Console> consoles = Seat(app, board, 2);
+    for (int m = 0; m < 2; ++m) {
+      EXPECT_EQ(consoles[m].Table().localMember, m);
+      EXPECT_EQ(consoles[m].Table().human, consoles[m].Table().seat[m]);
+      EXPECT_EQ(consoles[m].Table().seat[1 - m]->adhocNumber, 1 - m);
+      EXPECT_EQ(consoles[m].Table().seat[3]->GetCharacter(), 6);
+    }
+    ASSERT_TRUE(PlayUntil(consoles, [&] {
+      return consoles[0].Table().handsPlayed >= 2 && consoles[1].Table().handsPlayed >= 2;
+    }, 20000));
+    tg_jyantaku& host = consoles[0].Table();
+    tg_jyantaku& guest = consoles[1].Table();
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(host.seat[s]->score, guest.seat[s]->score) << s;
+    EXPECT_EQ(host.honba, guest.honba);
+    EXPECT_EQ(host.dealer, guest.dealer);
+    EXPECT_EQ(host.deposit, guest.deposit);
+  });
+}
+
+// Over a link the pause dialog does not hold the round: the other console keeps playing.
+TEST_F(MahjongAdhoc, ThePauseDialogLetsTheRoundGoOn) {
+  WithApp(Module(), [&](tg_App& app) {
+    LinkBoard board;
+    std::vector<Console> consoles = Seat(app, board, 2);
+    ASSERT_TRUE(PlayUntil(consoles, [&] { return consoles[0].Table().roundState >= RoundFlow::kDeal; }, 3000));
+    Frame(consoles, in::kStart);
+    Frame(consoles, 0);
+    ASSERT_EQ(consoles[0].scene->GetMode(), tg_Single::kPauseOpen);
+    const int hands = consoles[0].Table().handsPlayed;
+    const RoundMarks before = Marks(consoles[0].Table());
+    for (int f = 0; f < 40; ++f) Frame(consoles, 0);
+    EXPECT_FALSE(Marks(consoles[0].Table()) == before);
+    EXPECT_EQ(consoles[0].scene->GetMode(), tg_Single::kPauseOpen);
+    EXPECT_EQ(consoles[0].Table().handsPlayed, hands);
+  });
+}
+
+// A network error shown by the system holds the keys and the round until it is gone.
+TEST_F(MahjongAdhoc, ANetworkErrorHoldsKeysAndRound) {
+  WithApp(Module(), [&](tg_App& app) {
+    LinkBoard board;
+    std::vector<Console> consoles = Seat(app, board, 2);
+    ASSERT_TRUE(PlayUntil(consoles, [&] { return consoles[0].Table().roundState >= RoundFlow::kDeal; }, 3000));
+    consoles[0].link->state = RoundLink::kErrorDialog;
+    const RoundMarks before = Marks(consoles[0].Table());
+    Frame(consoles, in::kStart);
+    for (int f = 0; f < 20; ++f) Frame(consoles, 0);
+    EXPECT_EQ(consoles[0].scene->GetMode(), tg_Single::kPlaying);
+    EXPECT_TRUE(Marks(consoles[0].Table()) == before);
+    consoles[0].link->state = FakeRoundLink::kInGame;
+    for (int f = 0; f < 20; ++f) Frame(consoles, 0);
+    EXPECT_FALSE(Marks(consoles[0].Table()) == before);
+  });
+}
+
+// The pause dialog's leave disconnects first; the scene fades out once the link has left and the
+// round has finished, and the other console takes the seat over.
+TEST_F(MahjongAdhoc, LeavingByThePauseDialogDisconnectsThenFadesOut) {
+  WithApp(Module(), [&](tg_App& app) {
+    LinkBoard board;
+    std::vector<Console> consoles = Seat(app, board, 2);
+    ASSERT_TRUE(PlayUntil(consoles, [&] { return consoles[1].Table().roundState >= RoundFlow::kDeal; }, 3000));
+    tg_Single& guest = *consoles[1].scene;
+    guest.Leave();
+    EXPECT_EQ(consoles[1].link->leaves, 1);
+    EXPECT_EQ(consoles[1].link->controlFlag, 0);
+    EXPECT_EQ(guest.GetPhase(), scene_base::kActive);
+    board.lost[1] = true;
+    for (int f = 0; f < 5 && guest.GetPhase() == scene_base::kActive; ++f) Frame(consoles, 0);
+    EXPECT_EQ(consoles[1].Table().roundState, RoundFlow::kFinished);
+    EXPECT_EQ(guest.GetPhase(), scene_base::kFadeOut);
+    EXPECT_EQ(consoles[1].link->leaves, 1);
+    auto* remote = dynamic_cast<AdhocHumanPlayer*>(consoles[0].Table().players.FindById(1));
+    ASSERT_NE(remote, nullptr);
+    EXPECT_TRUE(remote->IsTakenOver());
   });
 }
 

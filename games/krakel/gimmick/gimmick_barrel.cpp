@@ -1,0 +1,107 @@
+// Exploding barrels: a blast lights a ready barrel's fuse; it blinks, explodes with a ring blast,
+// smokes and is ready again.
+#include <utility>
+
+#include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_fire.h"
+#include "games/krakel/battle/field_map.h"
+#include "games/krakel/gimmick/gimmick_unit.h"
+
+namespace gimmick {
+namespace {
+
+enum { kFromTable = 1, kReady = 2, kBurning = 3, kExploded = 4, kSmoking = 5 };
+// Parameter bytes: 4 smoke node (255 none), 5 blink flag, 6..7 counter (frames), 8 column, 9 row.
+constexpr int kSmoke = 4, kBlink = 5, kCounter = 6, kCol = 8, kRow = 9;
+constexpr std::uint8_t kNoSmoke = 255;
+constexpr int kFuseFrames = 89;    // counter limit: the barrel explodes on the frame after
+constexpr int kSmokeFrames = 149;  // counter limit: ready again on the frame after
+constexpr int kBlinkFrames = 7;
+constexpr int kRingPower = 8, kRingKind = 8, kBlastSe = 20;
+
+// Records 20 and 34 let blasts cross a burning or smoking barrel as plain floor.
+bool DropsCell() { return BtlStageGetType() == 20 || BtlStageGetType() == 34; }
+
+unsigned Col(StageGimmickObject* o) { return Byte(o, kCol); }
+unsigned Row(StageGimmickObject* o) { return Byte(o, kRow); }
+
+void Create(StageGimmickObject* obj, const StageDef*) {
+  if (State(obj) != kFromTable) return;
+  SetState(obj, kReady);
+  Byte(obj, kSmoke) = kNoSmoke;
+  obj->attr = 0;
+  // The small stage's barrels start mid-blink, so their first warning comes a blink later.
+  Byte(obj, kBlink) = BtlStageGetType() == 34 ? 1 : 0;
+  Set16(obj, kCounter, 0);
+  FieldMapSetAttr(Col(obj), Row(obj), CELL_GIMMICK);
+}
+
+// Every barrel that was created clears its cell: a barrel released while burning or smoking on a
+// stage that keeps the bit would otherwise leave it behind.
+void Release(StageGimmickObject* obj) {
+  if (State(obj) != 0) FieldMapClearAttr(Col(obj), Row(obj), CELL_GIMMICK);
+  Byte(obj, kSmoke) = kNoSmoke;
+  SetState(obj, 0);
+}
+
+int Hit(StageGimmickObject* obj, int col, int row) { return unsigned(col) == Col(obj) && unsigned(row) == Row(obj); }
+
+// A blast reached the barrel.
+void Light(StageGimmickObject* obj, int) {
+  if (State(obj) != kReady) return;
+  SetState(obj, kBurning);
+  Set16(obj, kCounter, 0);
+  if (DropsCell()) FieldMapClearAttr(Col(obj), Row(obj), CELL_GIMMICK);
+}
+
+// The barrel's own blast burnt out.
+void Burnt(StageGimmickObject* obj, int) {
+  if (State(obj) != kExploded) return;
+  SetState(obj, kSmoking);
+  Byte(obj, kSmoke) = kNoSmoke;
+  Set16(obj, kCounter, 0);
+  if (DropsCell()) FieldMapClearAttr(Col(obj), Row(obj), CELL_GIMMICK);
+}
+
+void Explode(StageGimmickObject* obj) {
+  FieldMapSetAttr(Col(obj), Row(obj), CELL_GIMMICK);
+  SetState(obj, kExploded);
+  obj->attr = 1;
+  Set16(obj, kCounter, 0);
+  Byte(obj, kBlink) = 0;
+  BtlFireEntry(int(Col(obj)), int(Row(obj)), kRingPower, kRingKind, -1, 0, 0);
+  BtlPlaySe(kBlastSe);
+}
+
+void Frame(StageGimmickObject* obj) {
+  const int counter = Get16(obj, kCounter);
+  if (State(obj) == kBurning) {
+    if (counter > kFuseFrames) return Explode(obj);
+    Set16(obj, kCounter, counter + 1);
+    if ((counter + 1) % kBlinkFrames == 0) Byte(obj, kBlink) ^= 1;
+  } else if (State(obj) == kSmoking) {
+    if (counter <= kSmokeFrames) return Set16(obj, kCounter, counter + 1);
+    FieldMapSetAttr(Col(obj), Row(obj), CELL_GIMMICK);
+    SetState(obj, kReady);
+    obj->attr = 0;
+    Set16(obj, kCounter, 0);
+  }
+}
+
+Table Layout(std::initializer_list<std::pair<int, int>> cells) {
+  Table t;
+  for (auto [c, r] : cells) t.Add(0, {0, kFromTable, 0, 0, kNoSmoke, 0, 0, 0, std::uint8_t(c), std::uint8_t(r)});
+  return t;
+}
+
+}  // namespace
+
+const StageGimmickUnits kBarrelUnits = {nullptr, Create, Release, Frame, Hit, Light, Burnt, nullptr};
+
+const StageGimmickEntry* BarrelTable(int record) {
+  static Table big = Layout({{3, 7}, {5, 3}, {5, 11}, {10, 7}, {15, 3}, {15, 11}, {17, 7}});
+  static Table small = Layout({{4, 3}, {4, 7}, {10, 3}, {10, 7}});
+  return (record == 34 ? small : big).Entries();
+}
+
+}  // namespace gimmick

@@ -1,0 +1,90 @@
+// Breaking floor panels and blast tops. A panel cracks under one explosion, breaks into a hole
+// under a second and mends step by step when left alone; a top answers an explosion on its centre
+// with a ring blast of its own.
+#include "games/krakel/battle/btl_fire.h"
+#include "games/krakel/battle/field_map.h"
+#include "games/krakel/gimmick/gimmick_unit.h"
+
+namespace gimmick {
+namespace {
+
+enum { kPanel = 0, kTop = 1 };
+enum { kWhole = 1, kCracked = 2, kBroken = 3 };
+// Parameter bytes: 4..5 counter (frames), 6 column, 7 row.
+constexpr int kCounter = 4, kCol = 6, kRow = 7;
+constexpr int kMendAfter = 300;  // frames a cracked panel or a hole waits, plus the frame it mends
+constexpr int kRingPower = 8, kRingKind = 8;
+
+// Record 3 keeps soft blocks off its panels; records 16 and 24 let them lie there.
+std::uint32_t PanelBits() { return BtlStageGetType() == 3 ? kGimmickKeepClear : CELL_GIMMICK; }
+
+unsigned Col(StageGimmickObject* o) { return Byte(o, kCol); }
+unsigned Row(StageGimmickObject* o) { return Byte(o, kRow); }
+
+void Create(StageGimmickObject* obj, const StageDef*) {
+  SetState(obj, kWhole);
+  if (Kind(obj) == kTop) MarkCross(int(Col(obj)), int(Row(obj)), kGimmickKeepClear, kGimmickKeepClear);
+  else FieldMapSetAttr(Col(obj), Row(obj), PanelBits());
+}
+
+void Release(StageGimmickObject* obj) {
+  if (Kind(obj) == kTop) ClearCross(int(Col(obj)), int(Row(obj)), kGimmickKeepClear, kGimmickKeepClear);
+  else if (State(obj) != 0) FieldMapClearAttr(Col(obj), Row(obj), PanelBits() | (State(obj) == kBroken ? kSolid : 0));
+  SetState(obj, 0);
+}
+
+int Hit(StageGimmickObject* obj, int col, int row) { return unsigned(col) == Col(obj) && unsigned(row) == Row(obj); }
+
+// A bomb exploded on the object's cell.
+void Exploded(StageGimmickObject* obj, int) {
+  if (Kind(obj) == kTop) {
+    BtlFireEntry(int(Col(obj)), int(Row(obj)), kRingPower, kRingKind, -1, 0, 0);
+    return;
+  }
+  if (State(obj) == kBroken) return;
+  if (State(obj) == kCracked) FieldMapSetAttr(Col(obj), Row(obj), kSolid);
+  SetState(obj, State(obj) + 1);
+  Set16(obj, kCounter, 0);
+}
+
+// The panel mends one step.
+void Mend(StageGimmickObject* obj, int) {
+  if (Kind(obj) != kPanel || (State(obj) != kCracked && State(obj) != kBroken)) return;
+  if (State(obj) == kBroken) FieldMapClearAttr(Col(obj), Row(obj), kSolid);
+  SetState(obj, State(obj) - 1);
+  Set16(obj, kCounter, 0);
+}
+
+void Frame(StageGimmickObject* obj) {
+  if (Kind(obj) != kPanel || (State(obj) != kCracked && State(obj) != kBroken)) return;
+  if (Get16(obj, kCounter) >= kMendAfter) BtlStageCallGimmick(1, obj->index);
+  else Set16(obj, kCounter, Get16(obj, kCounter) + 1);
+}
+
+Table Layout(int record) {
+  Table t;
+  const auto add = [&](int kind, int c, int r) {
+    t.Add(kind, {0, kWhole, std::uint8_t(kind), 0, 0, 0, std::uint8_t(c), std::uint8_t(r)});
+  };
+  if (record == 24) {
+    for (auto [c, r] : {std::pair{5, 7}, {11, 5}}) add(kTop, c, r);
+    for (auto [c, r] : {std::pair{1, 6}, {2, 3}, {6, 9}, {7, 4}, {8, 1}, {9, 8}, {13, 4}}) add(kPanel, c, r);
+    return t;
+  }
+  for (auto [c, r] : {std::pair{1, 7}, {3, 3}, {6, 5}, {7, 2}, {9, 7}, {11, 9}, {13, 1}, {15, 3}, {16, 5}, {19, 7},
+                      {20, 1}, {21, 8}, {23, 2}})
+    add(kPanel, c, r);
+  for (auto [c, r] : {std::pair{5, 7}, {9, 3}, {15, 7}, {21, 3}}) add(kTop, c, r);
+  return t;
+}
+
+}  // namespace
+
+const StageGimmickUnits kPanelUnits = {nullptr, Create, Release, Frame, Hit, Exploded, Mend, nullptr};
+
+const StageGimmickEntry* PanelTable(int record) {
+  static Table wide = Layout(3), small = Layout(24);
+  return (record == 24 ? small : wide).Entries();
+}
+
+}  // namespace gimmick
