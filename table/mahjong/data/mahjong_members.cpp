@@ -75,18 +75,61 @@ Canvas NumberSheet() {
   return c;
 }
 
+namespace {
+
+// A triangle, one pixel row at a time: pointing down from its top edge, or up to its top vertex.
+void Triangle(Canvas& c, int x, int y, int w, int h, bool down, uint32_t colour) {
+  for (int row = 0; row < h; ++row) {
+    const int inset = (down ? row : h - 1 - row) * w / (2 * h);
+    c.Fill(x + inset, y + row, w - 2 * inset, 1, colour);
+  }
+}
+
+void Labelled(Canvas& c, const IRect& cell, uint32_t ground, uint32_t ink, const std::string& text) {
+  c.Fill(cell.x, cell.y, cell.width, cell.height, ground);
+  c.TextCentred(cell.x, cell.y, cell.width, cell.height, cell.height - 2, ink, text);
+}
+
+}  // namespace
+
 std::vector<table_members::Member> Members() {
   std::vector<table_members::Member> members;
   for (const HaiSheetGeometry* g : {&kHaiGeometry, &kHaiMiniGeometry}) {
     for (int sheet = 0; sheet < 3; ++sheet) members.emplace_back(g->sheetNames[sheet], TileSheet(*g, sheet).Gim());
   }
-  for (const TablePicture& p : kTablePictures) {
-    Canvas c(p.width, p.height, p.ground);
-    c.TextCentred(0, 0, p.width, 24, 18, kSuitInk[3], p.name);
-    members.emplace_back(std::string("private/image/") + p.name, c.Gim());
-  }
+  // The backgrounds are plain: anything written on them would show through the table.
+  for (const TablePicture& p : kTablePictures) members.emplace_back(std::string("private/image/") + p.name, Canvas(p.width, p.height, p.ground).Gim());
+  members.emplace_back("private/image/baseitem.gim", PartsSheet().Gim());
   members.emplace_back("private/image/number.gim", NumberSheet().Gim());
   return members;
+}
+
+Canvas PartsSheet() {
+  using tools::pictures::Rgba;
+  const uint32_t white = Rgba(255, 255, 255), ink = Rgba(26, 36, 74), gold = Rgba(254, 215, 77);
+  Canvas c(256, 256, 0);
+  c.Fill(0, 0, 127, 73, Rgba(20, 60, 35));  // the centre panel
+  c.Outline(0, 0, 127, 73, 2, Rgba(200, 180, 120));
+  c.Outline(0, 73, 137, 64, 2, gold);  // the turn's board row: a frame, the row shows through
+  const char* const winds[4] = {"東", "南", "西", "北"};
+  for (int k = 0; k < 4; ++k) Labelled(c, {127 + 16 * k, 0, 16, 16}, white, ink, winds[k]);
+  const char* const flags[3] = {"親", "割", "焼"};  // dealer, wall break, never won; 127 is blank
+  for (int k = 0; k < 3; ++k) Labelled(c, {143 + 16 * k, 16, 16, 16}, gold, ink, flags[k]);
+  for (int value = 1; value <= 6; ++value)
+    Labelled(c, {127 + 18 * (value - 1), 32, 18, 18}, white, value == 1 ? kSuitInk[0] : ink, std::to_string(value));
+  Labelled(c, {127, 50, 40, 12}, Rgba(60, 120, 200), white, "PLAYER");
+  Labelled(c, {167, 50, 30, 12}, Rgba(150, 60, 60), white, "COM");
+  c.Fill(197, 50, 8, 12, kFace);  // a standing tile beside the tiles-left count
+  c.Outline(197, 50, 8, 12, 1, ink);
+  c.Fill(205, 50, 27, 6, white);  // the riichi stick: one red dot
+  c.Fill(217, 52, 3, 2, kSuitInk[0]);
+  c.Fill(205, 56, 27, 6, white);  // the honba stick: two rows of dots
+  for (int x = 209; x < 230; x += 4) c.Fill(x, 57, 2, 1, ink), c.Fill(x, 60, 2, 1, ink);
+  Triangle(c, 127, 62, 11, 7, true, gold);   // the choice marker over a tile
+  Triangle(c, 138, 62, 13, 8, false, gold);  // the pointer under a seat-draw tile
+  c.Fill(137, 76, 61, 25, white);  // the speech bubble; its word is drawn over it
+  c.Outline(137, 76, 61, 25, 2, ink);
+  return c;
 }
 
 }  // namespace mahjong_members

@@ -30,7 +30,6 @@ struct TablePicture {
 constexpr TablePicture kTablePictures[] = {
     {"base.gim", 340, 272, tools::pictures::Rgba(30, 90, 50)},
     {"charbase.gim", 140, 272, tools::pictures::Rgba(60, 50, 90)},
-    {"baseitem.gim", 256, 256, tools::pictures::Rgba(90, 70, 40)},
 };
 
 // Sheet 0 upright, 1 sideways, 2 standing of a sprite's geometry.
@@ -41,6 +40,11 @@ tools::pictures::Canvas TileSheet(const HaiSheetGeometry& geometry, int sheet);
 // digit d lies at 18d, the comma at 180, the minus at 198 and the plus at 216. A picture rather
 // than text rendered at run time, because a rendered font's advances do not keep 18-pixel cells.
 tools::pictures::Canvas NumberSheet();
+// The parts sheet ("private/image/baseitem.gim", 256 x 256): the centre panel, the turn's board
+// frame, the wind, dealer, wall-break and never-won icons, the dice, the seat kind labels, the
+// sticks, the choice marker, the seat-draw pointer and the speech bubble, at the cells the table
+// draws them from; the rest is transparent.
+tools::pictures::Canvas PartsSheet();
 // Every member the module reads; the font must have been opened (tools::pictures::OpenFont).
 std::vector<table_members::Member> Members();
 

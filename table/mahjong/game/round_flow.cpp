@@ -129,6 +129,7 @@ void CountDealerWin(tg_jyantaku& t, Player& p, int tile) {
 
 void Log(tg_jyantaku& t, int tile, int seat, int32_t kind) {
   t.actionLog.push_back({static_cast<uint8_t>(tile), static_cast<uint8_t>(seat), kind});
+  t.Announce(seat, kind);
 }
 
 // ---- Game and hand set-up (states 0-8) -------------------------------------------------------
@@ -237,7 +238,7 @@ void AwaitSeatNumbers(tg_jyantaku& t) {
 void SeatDraw(tg_jyantaku& t) {
   if (t.subStep == 0) {
     if (!CountdownExpired(t.countdown)) return;
-    for (int p = 0; p < 4; ++p) t.windRow[p] = p, t.windTaken[p] = 0;
+    for (int p = 0; p < 4; ++p) t.windRow[p] = p, t.windTaken[p] = 0, t.drawnWind[p] = -1;
     for (int p = 0; p < 3; ++p) std::swap(t.windRow[p], t.windRow[p + RandomBelow(4 - p)]);
     t.humanPicked = t.remotePicked = 0;
     SetCountdown(t, t.stepDelay);

@@ -14,6 +14,7 @@
 #include "table/mahjong/game/hai_sprite.h"
 #include "table/mahjong/game/player_list.h"
 #include "table/mahjong/game/round_sync.h"
+#include "table/mahjong/game/speech_bubble.h"
 #include "table/mahjong/hand_result.h"
 
 class Player;
@@ -75,6 +76,12 @@ struct RankEntry {
   int32_t finalScore = 0;
 };
 
+struct HandChoice;
+
+// The hand positions the choice does not offer, which the drawing dims: with a list of positions
+// every other one, with groups every position in no group.
+std::vector<int32_t> CollectBlockedTiles(const HandChoice& choice, int handCount);
+
 struct tg_jyantaku {
   static constexpr int32_t kStartingPoints = 25000;
   static constexpr int kNamePercent = 70;  // scale of the seats' name labels
@@ -90,10 +97,18 @@ struct tg_jyantaku {
   // Paints the frame the round state shows: the score board, then the seats' tiles and the
   // centre panel while a hand is on the table.
   void Draw();
+  // The seat draw (round state 2): the row of face-down winds, the pointer under the tile circle
+  // takes, and below each tile the character who drew it.
+  void DrawSeatDraw();
+  // The drawn-hand window (round states 47 and 49-53).
+  void DrawDrawnHand();
   // The board of the four seats on the right and the table background.
   void DrawScoreBoard();
   // The wall counter, sticks and (with deadWall) the dead wall; nothing before round state 3.
   void DrawCentrePanel(bool deadWall);
+  // Shows the word of a logged action (ActionLogEntry kind) in the seat's speech bubble; actions
+  // that say nothing (a plain discard) show none.
+  void Announce(int seat, int32_t actionKind);
   // The order yaku are listed in on the winning-hand window: true when yaku a comes before b.
   static bool YakuBefore(int a, int b);
   // The win rules and the two-han option that the rule bytes select.
@@ -176,6 +191,12 @@ struct tg_jyantaku {
   TextureSprite numberPicture;  // the digits and signs of the board and the centre panel, 18 x 24 cells
   fontTexture nameText[8];
   fontTexture timesText;  // "×" in front of the deposit and honba counts
+  Fukidasi bubbles;       // the calls' speech bubbles beside the board rows
+  // The seat draw's lines: "場所を決めます", "任意の牌を選択してください", "対戦相手が選択しています".
+  fontTexture seatDrawText[3];
+  // The drawn hand's words: "流局", then the abortive draws of round states 49-52 in order.
+  fontTexture drawnHandText[5];
+  int32_t shownDrawnHand = 0;  // the word the drawn-hand window showed last, kept through state 53
   std::unique_ptr<HaiSprite> haiSprite;
   std::unique_ptr<HaiSpriteMini> haiSpriteMini;
   std::unique_ptr<YamaHai> ownedWall;

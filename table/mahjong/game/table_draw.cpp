@@ -1,11 +1,16 @@
 // The table's frame: the score board on the right, the seats' tiles and the centre panel.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "table/engine/charactor.h"
+#include "table/mahjong/game/action_dialog.h"
+#include "table/mahjong/game/dialog_base.h"
 #include "table/mahjong/game/hai_draw_list.h"
 #include "table/mahjong/game/num_font.h"
 #include "table/mahjong/game/player.h"
+#include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table.h"
 
 namespace {
@@ -113,11 +118,123 @@ void DrawDice(tg_jyantaku& t) {
     if (t.dice[k] >= 1 && t.dice[k] <= 6) t.itemPicture.DrawSprite(142 + 38 * k, 112, 18, 18, 127 + 18 * (t.dice[k] - 1), 32);
 }
 
-bool ShowsTiles(int state) {
-  return (state >= 6 && state <= 44) || (state >= 46 && state <= 56) || state == 59;
+// What a round state paints over the board, besides the centre panel that comes with the tiles.
+enum Paint : unsigned {
+  kTiles = 1, kBubbles = 2, kMenu = 4, kDimmed = 8, kCursorMark = 16, kOptionMarks = 32, kDrawnHand = 64
+};
+
+unsigned PaintsOf(int state) {
+  switch (state) {
+    case 6: case 7: case 8: case 59: return kTiles;
+    case 10: case 17: case 29: case 34: return kTiles | kBubbles | kMenu;
+    case 11: case 12: return kTiles | kBubbles | kMenu | kDimmed | kCursorMark;
+    case 13: return kTiles | kBubbles | kDimmed | kOptionMarks;
+    case 18: case 19: return kTiles | kBubbles | kMenu | kDimmed | kOptionMarks;
+    case 47: case 49: case 50: case 51: case 52: case 53: return kTiles | kBubbles | kDrawnHand;
+    default: break;
+  }
+  const bool tiles = (state >= 9 && state <= 44) || (state >= 46 && state <= 56);
+  return tiles ? kTiles | kBubbles : 0;
+}
+
+constexpr uint32_t kDimColour = 0x7F7F7F7F;  // ABGR: half-bright grey over a tile that cannot be chosen
+
+// Drawn straight rather than through the draw queue, whose every draw steps the discard's blink.
+void DimBlockedTiles(tg_jyantaku& t, const Player& p, const HandChoice& choice) {
+  if (!t.haiSprite) return;
+  const std::vector<int32_t> blocked = CollectBlockedTiles(choice, p.hand.GetCount());
+  t.haiSprite->colour = kDimColour;
+  for (int index : blocked) {
+    const HaiPos pos = p.hand.Layout(index);
+    t.haiSprite->Draw(*p.hand.At(index), pos.x, pos.y);
+  }
+  t.haiSprite->colour = 0xFFFFFFFF;
+}
+
+void DrawMarker(tg_jyantaku& t, const Player& p, int index) {
+  if (index < 0 || index >= p.hand.GetCount()) return;
+  const HaiPos pos = p.hand.Layout(index);
+  t.itemPicture.SetColor(kWhite);
+  t.itemPicture.DrawSprite(pos.x + 2, pos.y - 3, 11, 7, 127, 62);
+}
+
+// The human's choice: blocked tiles dimmed, the marker over the cursor's tile or every tile of the
+// group under the cursor.
+void DrawChoiceMarks(tg_jyantaku& t, unsigned paints) {
+  const HumanPlayer* h = t.players.IsHuman(t.players.viewSeat);
+  if (!h) return;
+  if (paints & kDimmed) DimBlockedTiles(t, *h, h->choice);
+  if (paints & kCursorMark) DrawMarker(t, *h, h->choice.Chosen());
+  if (paints & kOptionMarks)
+    for (int index : h->choice.SelectedPair()) DrawMarker(t, *h, index);
 }
 
 }  // namespace
+
+std::vector<int32_t> CollectBlockedTiles(const HandChoice& choice, int handCount) {
+  std::vector<int32_t> blocked;
+  const auto offered = [&](int index) {
+    if (choice.mode == HandChoice::kPositions)
+      return std::find(choice.positions.begin(), choice.positions.end(), index) != choice.positions.end();
+    return std::any_of(choice.groups.begin(), choice.groups.end(), [&](const std::vector<int32_t>& g) {
+      return std::find(g.begin(), g.end(), index) != g.end();
+    });
+  };
+  for (int index = 0; index < handCount; ++index)
+    if (!offered(index)) blocked.push_back(index);
+  return blocked;
+}
+
+void tg_jyantaku::Announce(int seatIndex, int32_t actionKind) {
+  const int word = Fukidasi::WordOfAction(actionKind);
+  if (word >= 0) bubbles.Add(((seatIndex - players.viewSeat - 1) % 4 + 4) % 4, word);
+}
+
+void tg_jyantaku::DrawSeatDraw() {
+  dialog_base window({38, 55, 264, 162});
+  window.DrawFrame();
+  window.box.SetColor(kWhite);
+  window.box.DrawHLine(38, 104, 264);
+  if (humanPicked) {
+    seatDrawText[2].Draw(kWhite);
+  } else {
+    seatDrawText[0].Draw(kWhite);
+    seatDrawText[1].Draw(kWhite);
+  }
+  int cursor = -1;  // circle takes the first tile still in the row
+  for (int p = 0; p < 4; ++p) {
+    const int x = 72 + 60 * p;
+    HaiEntry tile;
+    tile.code = static_cast<HaiCode>(27 + (windRow[p] & 3));
+    tile.SetFaceUp(windTaken[p]);
+    if (haiSprite) haiSprite->Draw(tile, x, 117);
+    if (!windTaken[p] && cursor < 0) cursor = p;
+    window.box.SetColor(kWhite);
+    window.box.DrawFrame(x - 13, 160, 42, 42, 1);
+    window.box.SetColor(0xFFB2B2B2);
+    window.box.FillRect(x - 12, 161, 40, 40);
+    for (int i = 0; windTaken[p] && i < 4; ++i) {
+      Player* drawer = players.GetPlayer(i);
+      if (!drawer || drawnWind[i] != windRow[p]) continue;
+      window.box.SetColor(drawer->GetSeatColour());
+      window.box.FillRect(x - 12, 161, 40, 40);
+      if (TCharactor* portrait = drawer->GetPortrait()) portrait->Draw(x - 12, 161);
+    }
+  }
+  if (!humanPicked && cursor >= 0) {
+    itemPicture.SetColor(kWhite);
+    itemPicture.DrawSprite(72 + 60 * cursor + 1, 117 + 29, 13, 8, 138, 62);
+  }
+}
+
+void tg_jyantaku::DrawDrawnHand() {
+  // State 47 is the exhaustive draw, 49-52 the abortive ones; 53 waits on the last one shown.
+  if (roundState == 47) shownDrawnHand = 0;
+  if (roundState >= 49 && roundState <= 52) shownDrawnHand = roundState - 48;
+  dialog_base window({98, 106, 144, 60});
+  window.DrawFrame();
+  drawnHandText[shownDrawnHand].Draw(kWhite);
+}
 
 void tg_jyantaku::DrawScoreBoard() {
   basePicture.SetColor(kWhite);
@@ -156,15 +273,22 @@ void tg_jyantaku::DrawCentrePanel(bool deadWall) {
 
 void tg_jyantaku::Draw() {
   DrawScoreBoard();
+  // The row is dealt out once the seat draw's opening pause has passed.
+  if (roundState == 2 && subStep >= 1) DrawSeatDraw();
   if (roundState >= 3 && roundState <= 5) {
     DrawCentrePanel(false);
     DrawDice(*this);
   }
-  if (!ShowsTiles(roundState)) return;
+  const unsigned paints = PaintsOf(roundState);
+  if (!(paints & kTiles)) return;
   if (drawList) {
     drawList->Clear();
     players.CollectDrawLists(*drawList);
     drawList->Draw(0xFFFFFFFF);
   }
   DrawCentrePanel(true);
+  if (paints & kDrawnHand) DrawDrawnHand();
+  if (paints & kBubbles) bubbles.Draw(itemPicture);
+  if ((paints & kMenu) && actionDialog) actionDialog->Draw();
+  DrawChoiceMarks(*this, paints);
 }

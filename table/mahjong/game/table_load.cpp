@@ -30,6 +30,41 @@ int YakuRank(int yaku) {
   return kYakuCount;  // an unknown yaku lists last
 }
 
+// Centred at 80 % on their lines of the seat-draw window; the third replaces the first two once
+// the local player has drawn.
+void LoadSeatDrawTexts(fontTexture (&texts)[3], const FontFace& face) {
+  const char* const lines[3] = {
+      "\x8f\xea\x8f\x8a\x82\xf0\x8c\x88\x82\xdf\x82\xdc\x82\xb7",
+      "\x94\x43\x88\xd3\x82\xcc\x94\x76\x82\xf0\x91\x49\x91\xf0\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2",
+      "\x91\xce\x90\xed\x91\x8a\x8e\xe8\x82\xaa\x91\x49\x91\xf0\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7",
+  };
+  const int lineY[3] = {63, 81, 71};  // pixels
+  for (int k = 0; k < 3; ++k) {
+    texts[k].SetText(face, lines[k]);
+    texts[k].SetPercent(80);
+    texts[k].SetAlign(fontTexture::kCentre);
+    texts[k].SetBox({40, lineY[k], 260, 18});
+    texts[k].UpdateLayout();
+  }
+}
+
+void LoadDrawnHandTexts(fontTexture (&texts)[5], const FontFace& face) {
+  const char* const words[5] = {
+      "\x97\xac\x8b\xc7",                                          // "流局"
+      "\x8e\x6c\x9e\xc8\x8e\x5a\x97\xb9\x97\xac\x8b\xc7",              // "四槓算了流局"
+      "\x8e\x6c\x89\xc6\x97\xa7\x92\xbc\x97\xac\x8b\xc7",              // "四家立直流局"
+      "\x8e\x4f\x89\xc6\x98\x61\x97\xac\x8b\xc7",                      // "三家和流局"
+      "\x8e\x6c\x95\x97\x94\x76\x98\x41\x91\xc5\x97\xac\x8b\xc7",      // "四風牌連打流局"
+  };
+  for (int k = 0; k < 5; ++k) {
+    texts[k].SetText(face, words[k]);
+    texts[k].SetPercent(85);
+    texts[k].SetAlign(fontTexture::kCentre);
+    texts[k].SetBox({98, 126, 144, 60});
+    texts[k].UpdateLayout();
+  }
+}
+
 constexpr uint32_t kSeatColours[4] = {0xffa95797, 0xffdc9134, 0xff873eea, 0xff13a443};  // ABGR
 
 std::unique_ptr<Player> NewSeat(tg_jyantaku* table, int seat, const SeatPlan& plan, const FontFace& face) {
@@ -78,6 +113,9 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
   wall = ownedWall.get();
   drawList = std::make_unique<HaiDrawList>(*haiSprite, *haiSpriteMini);
   actionDialog->Load(face);
+  bubbles.Load(face);
+  LoadSeatDrawTexts(seatDrawText, face);
+  LoadDrawnHandTexts(drawnHandText, face);
   timesText.SetText(face, "\x81\x7e");  // "×"
 
   for (int c = 0; c < kCharacters; ++c) {

@@ -228,8 +228,8 @@ void Custom(const std::string& log) {
   Check(Count(Shot("help-b.png"), 0, 0, 480, 272, mahjong_members::kHelpColours[1]) > 480 * 272 / 2, "the help window's second picture");
   const auto rules = Shot("rules.png");
   Check(Count(rules, 0, 0, 480, 50, mahjong_members::kRuleGround) > 10000, "rules.png: the rules window");
-  Check(Count(Shot("after.png"), 0, 0, 340, 272, mahjong_members::kTablePictures[0].ground) > 80000,
-        "after.png: the table again, no window over it");
+  Check(Count(Shot("after.png"), 80, 124, 180, 24, tools::pictures::Rgba(250, 170, 40)) < 20,
+        "after.png: the pause dialog closed over the seat draw");
   CheckTitle("end.png", 0);
   Check(log.find("mahjong hand") == std::string::npos, "no hand ended: the game was left");
 }

@@ -92,4 +92,33 @@ TEST_F(TileSheets, EveryCellIsPaintedInItsColours) {
   }
 }
 
+// Every cell the table draws from the parts sheet is painted all over (the triangles at their
+// middle), and each dice face carries ink; the space between the cells stays transparent.
+TEST_F(TileSheets, PartsSheetPaintsEveryCellTheTableDraws) {
+  const tools::pictures::Canvas sheet = mahjong_members::PartsSheet();
+  ASSERT_EQ(sheet.width(), 256);
+  ASSERT_EQ(sheet.height(), 256);
+  const auto opaque = [&](const IRect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x) n += (sheet.at(x, y) >> 24) == 0xFF;
+    return n;
+  };
+  struct Cell { const char* name; IRect rect; };
+  const Cell filled[] = {
+      {"centre panel", {0, 0, 127, 73}}, {"east", {127, 0, 16, 16}}, {"north", {175, 0, 16, 16}},
+      {"dealer", {143, 16, 16, 16}}, {"never won", {175, 16, 16, 16}}, {"die 1", {127, 32, 18, 18}},
+      {"die 6", {217, 32, 18, 18}}, {"player label", {127, 50, 40, 12}}, {"computer label", {167, 50, 30, 12}},
+      {"small tile", {197, 50, 8, 12}}, {"riichi stick", {205, 50, 27, 6}}, {"honba stick", {205, 56, 27, 6}},
+      {"speech bubble", {137, 76, 61, 25}},
+  };
+  for (const Cell& c : filled) EXPECT_EQ(opaque(c.rect), c.rect.width * c.rect.height) << c.name;
+  EXPECT_GT(opaque({130, 62, 5, 3}), 10) << "the marker's middle";
+  EXPECT_GT(opaque({142, 66, 5, 4}), 10) << "the pointer's middle";
+  EXPECT_EQ(opaque({127, 16, 16, 16}), 0) << "the blank flag cell";
+  EXPECT_EQ(opaque({20, 150, 100, 100}), 0) << "outside the cells";
+  for (int value = 0; value < 6; ++value)
+    EXPECT_LT(Count(sheet, {127 + 18 * value, 32, 18, 18}, tools::pictures::Rgba(255, 255, 255)), 18 * 18 - 10) << value + 1;
+}
+
 }  // namespace

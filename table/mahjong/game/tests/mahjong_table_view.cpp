@@ -1,7 +1,8 @@
 // A headless mahjong table in the middle of a hand, drawn from the generator's package: four seats
 // with dealt hands, discards, a pon, the dead wall after a kan, the score board with the dealer on
-// top and one seat behind. At kShotFrame the screen is written as mahjong_table_view.png in the
-// host folder and probed; the exit status is the number of failed probes.
+// top and one seat behind. Its stages follow one another, each shown for kStageFrames frames; the
+// last frame of each is written as mahjong_table_view_<state>.png in the host folder and probed.
+// The exit status is the number of failed probes.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,8 +14,10 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/screen.h"
 #include "table/engine/frame.h"
+#include "table/mahjong/game/action_dialog.h"
 #include "table/mahjong/data/mahjong_members.h"
 #include "table/mahjong/game/player.h"
+#include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table.h"
 #include "tools/pictures/canvas.h"
 #include "tools/pictures/pictures.h"
@@ -22,7 +25,7 @@
 
 namespace {
 
-constexpr int kShotFrame = 10;  // frames
+constexpr int kStageFrames = 10;  // frames
 constexpr uint32_t kTopColour = 0xff4dd7fe, kBottomColour = 0xff4b58f3;  // ABGR
 constexpr int kRowStep = 67;  // pixels between board rows
 
@@ -71,6 +74,17 @@ int Count(const Image& shot, IRect band, uint32_t abgr) {
   return n;
 }
 
+// Pixels of the band with every channel at 160 or more.
+int Light(const Image& shot, IRect band) {
+  int n = 0;
+  for (int y = band.y; y < band.y + band.height; ++y)
+    for (int x = band.x; x < band.x + band.width; ++x) {
+      const uint8_t* p = &shot[(size_t(y) * 480 + x) * 4];
+      n += p[0] >= 160 && p[1] >= 160 && p[2] >= 160;
+    }
+  return n;
+}
+
 // Logs the probe; 1 when it failed.
 int Check(bool ok, const char* what) {
   std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
@@ -93,6 +107,104 @@ int ProbeScreen(const Image& shot, tg_jyantaku& t) {
   return f;
 }
 
+// The viewer's discard choice after seat 2 called a pon: tiles 1 and 4 may go, the cursor on 4,
+// the call menu offering a kan or a pass.
+void SeedChoice(tg_jyantaku& t) {
+  t.Announce(2, ActionLogEntry::kPon);
+  t.players.IsHuman(0)->choice.SetPositions({1, 4}, 1);
+  t.actionDialog->AddItem(kActKan);
+  t.actionDialog->AddItem(kActPass);
+  t.actionDialog->Open(0);
+  t.roundState = 11;
+}
+
+// The mean brightness of a hand tile's inner face (the label excluded by sampling its top rows).
+int FaceBrightness(const Image& shot, const HaiPos& pos) {
+  int sum = 0;
+  for (int x = pos.x + 3; x < pos.x + 10; ++x) sum += shot[(size_t(pos.y + 3) * 480 + x) * 4 + 1];
+  return sum / 7;
+}
+
+int ProbeChoice(const Image& shot, tg_jyantaku& t) {
+  const TehaiList& hand = t.seat[0]->hand;
+  const HaiPos allowed = hand.Layout(4), blocked = hand.Layout(5);
+  const uint32_t gold = tools::pictures::Rgba(254, 215, 77), bubbleInk = 0xFF4A241A;
+  int f = 0;
+  const int dim = FaceBrightness(shot, blocked), bright = FaceBrightness(shot, allowed);
+  std::printf("tile faces: allowed %d, blocked %d\n", bright, dim);
+  // Half-bright grey at half alpha over the tile leaves three quarters of its brightness.
+  f += Check(dim < bright * 9 / 10, "a blocked hand tile dimmed");
+  f += Check(Count(shot, {allowed.x + 2, allowed.y - 3, 11, 4}, gold) > 10, "the marker over the cursor's tile");
+  f += Check(Count(shot, {blocked.x + 2, blocked.y - 3, 11, 4}, gold) == 0, "no marker over a blocked tile");
+  f += Check(Count(shot, {198, 239 - 5 - 2 * 15, 48, 35}, tgActionDialog::kPanelColour) > 50, "the call menu's panel");
+  f += Check(Count(shot, {199, 239 - 30, 46, 29}, tgActionDialog::kItemColour) > 100, "the call menu's items");
+  f += Check(Count(shot, {279, 23 + kRowStep + 2, 57, 21}, 0xFFFFFFFF) > 300, "seat 2's speech bubble");
+  f += Check(Count(shot, {278, 28 + kRowStep, 49, 14}, bubbleInk) > 10, "the bubble's word");
+  f += Check(Count(shot, {279, 25, 40, 21}, 0xFFFFFFFF) < 50, "no bubble in the first row");
+  return f;
+}
+
+// The seat draw before the game: seat 1 has taken the first wind, the viewer still draws.
+void SeedSeatDraw(tg_jyantaku& t) {
+  t.roundState = 2;
+  t.subStep = 1;
+  t.humanPicked = 0;
+  const int32_t row[4] = {2, 0, 3, 1};
+  for (int p = 0; p < 4; ++p) t.windRow[p] = row[p], t.windTaken[p] = p == 0, t.drawnWind[p] = -1;
+  t.drawnWind[1] = row[0];
+}
+
+int ProbeSeatDraw(const Image& shot, tg_jyantaku& t) {
+  const uint32_t gold = tools::pictures::Rgba(254, 215, 77), seat1 = t.seat[1]->GetSeatColour();
+  int f = 0;
+  f += Check(Count(shot, {38, 55, 264, 2}, 0xFFFFFFFF) > 200, "the window's white border");
+  f += Check(Count(shot, {40, 58, 260, 40}, 0xFFFFFFFF) > 20, "the two lines of the seat draw in white");
+  f += Check(Count(shot, {38, 104, 264, 1}, 0xFFFFFFFF) > 250, "the dividing line");
+  f += Check(Count(shot, {61, 162, 38, 38}, seat1) > 1000, "the first box in seat 1's colour");
+  f += Check(Count(shot, {121, 162, 38, 38}, 0xFFB2B2B2) > 1000, "the second box still grey");
+  f += Check(Count(shot, {133, 146, 13, 8}, gold) > 10, "the pointer under the second tile");
+  f += Check(Count(shot, {73, 146, 13, 8}, gold) == 0, "no pointer under the taken tile");
+  return f;
+}
+
+// The exhaustive draw's window over the hand.
+void SeedDrawnHand(tg_jyantaku& t) {
+  t.actionDialog->Clear();
+  t.roundState = 47;
+}
+
+int ProbeDrawnHand(const Image& shot, tg_jyantaku&) {
+  int f = 0;
+  f += Check(Count(shot, {102, 110, 136, 14}, 0xff4a241a) > 1500, "the drawn hand's window");
+  f += Check(Count(shot, {98, 106, 144, 2}, 0xFFFFFFFF) > 120, "its white border");
+  // A scaled word's strokes are smoothed: count light pixels rather than pure white ones.
+  f += Check(Light(shot, {100, 124, 140, 40}) > 40, "the word in white");
+  return f;
+}
+
+struct Stage {
+  void (*seed)(tg_jyantaku&);
+  int (*probe)(const Image&, tg_jyantaku&);
+};
+const Stage kStages[] = {{SeedSeatDraw, ProbeSeatDraw}, {SeedHand, ProbeScreen}, {SeedChoice, ProbeChoice},
+                         {SeedDrawnHand, ProbeDrawnHand}};
+
+// Shows the stage's table for its frames and probes the last one.
+int RunStage(const Stage& stage, tg_jyantaku& table) {
+  stage.seed(table);
+  for (int frame = 0; frame < kStageFrames; ++frame) {
+    table_frame::BeginFrame(true);
+    table.Draw();
+    table_frame::EndFrame();
+    table_frame::WaitVblankAndSwap();
+  }
+  const Image shot = platform::display::frameRgba(platform::display::shownFrame());
+  const std::string name = "/mahjong_table_view_" + std::to_string(table.roundState) + ".png";
+  platform::display::writePng(platform::hostOptions().host + name, shot, 480, 272);
+  platform::logf("mahjong_table_view: state %d", table.roundState);
+  return stage.probe(shot, table);
+}
+
 int ViewMain(int, char**) {
   platform::display::readsShownFrames();  // it probes its own screen
   const std::vector<uint8_t> image = BuildPackage();
@@ -106,18 +218,9 @@ int ViewMain(int, char**) {
   const int32_t characters[4] = {0, 4, 1, 6};
   for (int s = 0; s < 4; ++s) settings.seatCharacter[s] = characters[s];
   if (!table.Load(package, face, settings)) return 101;
-  SeedHand(table);
 
   int failures = 0;
-  for (int frame = 0; frame <= kShotFrame; ++frame) {
-    table_frame::BeginFrame(true);
-    table.Draw();
-    table_frame::EndFrame();
-    table_frame::WaitVblankAndSwap();
-  }
-  const Image shot = platform::display::frameRgba(platform::display::shownFrame());
-  platform::display::writePng(platform::hostOptions().host + "/mahjong_table_view.png", shot, 480, 272);
-  failures = ProbeScreen(shot, table);
+  for (const Stage& stage : kStages) failures += RunStage(stage, table);
   platform::logf("mahjong_table_view: %d failed probes", failures);
   std::exit(failures);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "table/engine/tests/display_list.h"
+#include "table/mahjong/game/action_dialog.h"
 #include "table/mahjong/game/player.h"
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table_setup.h"
@@ -245,6 +246,213 @@ TEST_F(CentrePanel, DiceOutsideOneToSixDrawNothing) {
       if (s.dest.y == 112 && s.dest.height == 18 && s.src.y == 32 && (s.dest.x == 142 || s.dest.x == 180))
         cells.push_back({s.src.x, s.src.y});
     EXPECT_EQ(cells, c.cells) << c.values[0] << "," << c.values[1];
+  }
+}
+
+// The viewer (seat 0) holds 13 distinct tiles face up.
+struct TableInPlay : TableDrawing {
+  void SetUp() override {
+    TableDrawing::SetUp();
+    LoadSinglePlay();
+    for (int kind = 0; kind < 13; ++kind) {
+      HaiEntry e;
+      e.code = static_cast<HaiCode>(kind);
+      table.seat[0]->hand.Add(e);
+    }
+    table.seat[0]->hand.ShowAll();
+    table.roundState = 9;
+  }
+  HumanPlayer& Human() { return *table.players.IsHuman(0); }
+  static int CountBubbles(const std::vector<RecordedSprite>& sprites, int box) {
+    return static_cast<int>(std::count_if(sprites.begin(), sprites.end(), [&](const RecordedSprite& s) {
+      return s.dest.x == 277 && s.dest.y == 23 + kRowStep * box && s.src.x == 137 && s.src.y == 76;
+    }));
+  }
+};
+
+using SpeechBubbles = TableInPlay;
+
+TEST_F(SpeechBubbles, ACallIsPaintedBesideTheCallersRowOnExactlyItsFrames) {
+  table.Announce(2, ActionLogEntry::kPon);  // seat 2 is the board's second row for viewer 0
+  int painted = 0;
+  for (int frame = 0; frame < 2 * Fukidasi::kFrames; ++frame) {
+    const auto sprites = Frame();
+    EXPECT_EQ(CountBubbles(sprites, 0) + CountBubbles(sprites, 2) + CountBubbles(sprites, 3), 0);
+    painted += CountBubbles(sprites, 1);
+  }
+  EXPECT_EQ(painted, Fukidasi::kFrames);
+  EXPECT_TRUE(table.bubbles.Bubbles().empty());
+}
+
+TEST_F(SpeechBubbles, WordsOfTheLoggedActions) {
+  struct Case { int32_t action; int word; };
+  const Case cases[] = {
+      {ActionLogEntry::kDiscard, -1},        {ActionLogEntry::kPon, Fukidasi::kPon},
+      {ActionLogEntry::kChiMiddle, Fukidasi::kChi}, {ActionLogEntry::kAddedKan, Fukidasi::kKan},
+      {ActionLogEntry::kOpenKan, Fukidasi::kKan},   {ActionLogEntry::kRon, Fukidasi::kRon},
+      {ActionLogEntry::kTsumo, Fukidasi::kTsumo},   {ActionLogEntry::kRiichi, Fukidasi::kRiichi},
+  };
+  for (const Case& c : cases) {
+    table.bubbles.Clear();
+    table.Announce(3, c.action);
+    if (c.word < 0) {
+      EXPECT_TRUE(table.bubbles.Bubbles().empty()) << c.action;
+      continue;
+    }
+    ASSERT_EQ(table.bubbles.Bubbles().size(), 1u) << c.action;
+    EXPECT_EQ(table.bubbles.Bubbles()[0].word, c.word) << c.action;
+    EXPECT_EQ(table.bubbles.Bubbles()[0].box, 2) << c.action;
+  }
+}
+
+TEST_F(SpeechBubbles, OutOfRangeEntriesDrawNothingAndStillRunOut) {
+  table.bubbles.Add(4, Fukidasi::kPon, 1);
+  table.bubbles.Add(0, 6, 1);
+  table.bubbles.Add(-1, -1, 1);
+  const auto sprites = Frame();
+  EXPECT_FALSE(std::any_of(sprites.begin(), sprites.end(), [](const RecordedSprite& s) {
+    return s.src.x == 137 && s.src.y == 76;
+  }));
+  EXPECT_TRUE(table.bubbles.Bubbles().empty());
+}
+
+TEST_F(SpeechBubbles, StatesWithoutTilesKeepThemWaiting) {
+  table.Announce(1, ActionLogEntry::kRon);
+  table.roundState = 60;
+  EXPECT_EQ(CountBubbles(Frame(), 0), 0);
+  table.roundState = 41;
+  EXPECT_EQ(CountBubbles(Frame(), 0), 1);
+  EXPECT_EQ(table.bubbles.Bubbles()[0].framesLeft, Fukidasi::kFrames - 1);
+}
+
+using ChoiceMarks = TableInPlay;
+
+TEST_F(ChoiceMarks, DimmedTilesAndMarkersByStateAndChoice) {
+  struct Case {
+    const char* name;
+    int state;
+    bool groups;
+    std::vector<int> dimmed, marked;
+  };
+  const Case cases[] = {
+      {"discard choice: the others dimmed, the cursor's tile marked", 11, false, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}, {3}},
+      {"state 12 alike", 12, false, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}, {3}},
+      {"pair choice: tiles in no pair dimmed, the pair under the cursor marked", 13, true,
+       {0, 3, 6, 7, 8, 9, 10, 11, 12}, {4, 5}},
+      {"state 18 alike", 18, true, {0, 3, 6, 7, 8, 9, 10, 11, 12}, {4, 5}},
+      {"a plain turn state shows neither", 9, false, {}, {}},
+      {"the call menu alone shows neither", 10, true, {}, {}},
+  };
+  for (const Case& c : cases) {
+    if (c.groups) {
+      Human().choice.SetGroups({{1, 2}, {4, 5}});
+      Human().choice.Step(1);
+    } else {
+      Human().choice.SetPositions({0, 3, 12}, 1);
+    }
+    table.roundState = c.state;
+    const auto sprites = Frame();
+    std::vector<int> dimmed, marked;
+    for (int i = 0; i < 13; ++i) {
+      const HaiPos pos = table.seat[0]->hand.Layout(i);
+      const auto at = [&](int x, int y, uint32_t colour) {
+        return std::any_of(sprites.begin(), sprites.end(), [&](const RecordedSprite& s) {
+          return s.dest.x == x && s.dest.y == y && s.colour == colour;
+        });
+      };
+      if (at(pos.x, pos.y, 0x7F7F7F7F)) dimmed.push_back(i);
+      if (Has(sprites, {pos.x + 2, pos.y - 3, 11, 7}, {127, 62})) marked.push_back(i);
+    }
+    EXPECT_EQ(dimmed, c.dimmed) << c.name;
+    EXPECT_EQ(marked, c.marked) << c.name;
+  }
+}
+
+TEST_F(ChoiceMarks, CallMenuShownInItsStates) {
+  table.actionDialog->AddItem(kActPon);
+  table.actionDialog->AddItem(kActPass);
+  table.actionDialog->Open(0);
+  struct Case { int state; bool menu; };
+  const Case cases[] = {{9, false}, {10, true}, {11, true}, {13, false}, {17, true}, {19, true}, {34, true}, {41, false}};
+  for (const Case& c : cases) {
+    table.roundState = c.state;
+    const auto sprites = Frame();
+    EXPECT_EQ(std::any_of(sprites.begin(), sprites.end(), [](const RecordedSprite& s) {
+      return s.dest.x == 198 && s.colour == tgActionDialog::kPanelColour;
+    }), c.menu) << c.state;
+  }
+}
+
+using SeatDraw = TableInPlay;
+
+TEST_F(SeatDraw, BoxesPointerAndLinesFollowTheDraw) {
+  struct Case {
+    const char* name;
+    int subStep;
+    uint8_t taken[4];
+    uint8_t humanPicked;
+    int pointerAt;                 // tile position, -1 none
+    std::vector<uint32_t> fills;   // the inner fill of each box, -1 for no window at all
+  };
+  const uint32_t grey = 0xFFB2B2B2, seat1 = table.seat[1]->GetSeatColour(), seat0 = table.seat[0]->GetSeatColour();
+  const Case cases[] = {
+      {"the opening pause shows no window", 0, {0, 0, 0, 0}, 0, -1, {}},
+      {"nothing drawn: grey boxes, the pointer under the first tile", 1, {0, 0, 0, 0}, 0, 0, {grey, grey, grey, grey}},
+      {"a computer took the first tile: its colour, the pointer moves on", 1, {1, 0, 0, 0}, 0, 1, {seat1, grey, grey, grey}},
+      {"the viewer has drawn: no pointer", 1, {1, 0, 1, 0}, 1, -1, {seat1, grey, seat0, grey}},
+  };
+  table.roundState = 2;
+  const int32_t row[4] = {2, 0, 3, 1};
+  for (const Case& c : cases) {
+    table.subStep = c.subStep;
+    table.humanPicked = c.humanPicked;
+    for (int p = 0; p < 4; ++p) table.windRow[p] = row[p], table.windTaken[p] = c.taken[p], table.drawnWind[p] = -1;
+    // List index 1 (seat 1) took position 0's wind, the viewer (list index 0) position 2's.
+    if (c.taken[0]) table.drawnWind[1] = row[0];
+    if (c.taken[2]) table.drawnWind[0] = row[2];
+    const auto sprites = Frame();
+    const bool window = Has(sprites, {38, 55, 264, 162}, {0, 0}) ||
+                        std::any_of(sprites.begin(), sprites.end(), [](const RecordedSprite& s) {
+                          return s.dest.x == 38 && s.dest.y == 55 && s.colour == 0xff4a241a;
+                        });
+    EXPECT_EQ(window, !c.fills.empty()) << c.name;
+    std::vector<uint32_t> fills;
+    for (int p = 0; p < 4 && !c.fills.empty(); ++p) {
+      uint32_t last = 0;
+      for (const auto& s : sprites)
+        if (s.dest.x == 60 + 60 * p && s.dest.y == 161 && s.dest.height == 40) last = s.colour;
+      fills.push_back(last);
+    }
+    EXPECT_EQ(fills, c.fills) << c.name;
+    int pointer = -1;
+    for (int p = 0; p < 4; ++p)
+      if (Has(sprites, {73 + 60 * p, 146, 13, 8}, {138, 62})) pointer = p;
+    EXPECT_EQ(pointer, c.pointerAt) << c.name;
+  }
+}
+
+using DrawnHandWindow = TableInPlay;
+
+// The five words differ in length except the second and third, so the width of the white text in
+// the window tells which was painted.
+TEST_F(DrawnHandWindow, EachDrawStateShowsItsWordAndTheWaitKeepsIt) {
+  struct Case { int state; int word; };  // word -1: no window
+  const Case cases[] = {{47, 0}, {53, 0}, {49, 1}, {51, 3}, {53, 3}, {52, 4}, {53, 4}, {48, -1}, {9, -1}, {60, -1}};
+  for (const Case& c : cases) {
+    table.roundState = c.state;
+    const auto sprites = Frame();
+    const bool window = std::any_of(sprites.begin(), sprites.end(), [](const RecordedSprite& s) {
+      return s.dest.x == 98 && s.dest.y == 106 && s.colour == 0xff4a241a;
+    });
+    EXPECT_EQ(window, c.word >= 0) << c.state;
+    if (c.word < 0) continue;
+    const IRect expected = table.drawnHandText[c.word].GetDest();
+    int left = 480, right = 0;
+    for (const auto& s : sprites)
+      if (s.colour == 0xffffffff && s.dest.y == expected.y && s.dest.x >= 98 && s.dest.x < 242)
+        left = std::min(left, s.dest.x), right = std::max(right, s.dest.x + s.dest.width);
+    EXPECT_EQ(left, expected.x) << c.state;
+    EXPECT_EQ(right, expected.x + expected.width) << c.state;
   }
 }
 
