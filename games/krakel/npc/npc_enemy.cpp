@@ -1,0 +1,438 @@
+// The story and challenge enemies: each turns its behaviour mode into a short queue of pad steps
+// and walks about by simple route builders, watching the player (the character of slot 0).
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/system/vlibdebug.h"
+#include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_dir.h"
+#include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/btl_stage.h"
+#include "games/krakel/battle/field_map.h"
+#include "games/krakel/battle/player_status.h"
+#include "games/krakel/battle/spr_obj.h"
+#include "games/krakel/npc/npc_brain.h"
+
+namespace {
+
+constexpr int kPlayerSlot = 0;
+constexpr int kModeHit = 10;
+constexpr int kActStunned = 5, kActHitThrown = 21;
+constexpr int kBombKindIgnored = kBombKindHarmless;
+constexpr int kBaseSpeed = 224;       // 1/4096 cell per frame
+constexpr int kSafeDanger = 200;
+constexpr int kGimmickFamilyDeflect = 8;
+constexpr int kRunCells = 31;         // cells a straight or kick-away run walks at most
+constexpr int kPlanWalk = 4, kPlanKick = 22, kPlanLineUp = 23, kPlanShort = 17;
+constexpr std::uint32_t kLineBlock = 0x131800;
+
+struct Cell {
+  int x, y;
+};
+
+Cell CellOf(const SprObj* obj) { return {obj->x >> kCellShift, obj->y >> kCellShift}; }
+Cell Next(Cell c, int d) { return {c.x + kBtlDirSteps[d].col, c.y + kBtlDirSteps[d].row}; }
+
+const SprObj* Player() { return BtlPsGetState(kPlayerSlot) == kPsInPlay ? BtlPsGetObj(kPlayerSlot) : nullptr; }
+
+void SetMode(BtlNpc& npc, int mode) {
+  npc.prevMode = npc.mode;
+  npc.mode = std::uint8_t(mode);
+}
+
+int Facing(const BtlNpc& npc) { return SprObjGetDir(npc.chara) & 3; }
+
+bool BombOfConcern(int x, int y) {
+  const SprObj* bomb = BtlBombGetAt(x, y);
+  return bomb && bomb->type != kBombKindIgnored;
+}
+
+void ScaleSpeed(const BtlNpc& npc, int num, int den) { SprObjSetSpeed(npc.chara, SprObjGetSpeed(npc.chara) * num / den); }
+
+int Danger(const BtlNpc& npc, Cell c) { return FieldMapGetLayer(npc.slot, unsigned(c.x), unsigned(c.y)); }
+
+// ---- the move check with the character's extras ----
+
+// Bits a move refuses beyond the walls (bombs and items), and those a character walks through.
+struct Extras {
+  std::uint32_t block, pass;
+};
+
+Extras ExtrasOf(const BtlNpc& npc) {
+  switch (npc.chara->type) {
+    case 14: case 15: case 17: return {CELL_BOMB | CELL_ITEM, CELL_SOFT};
+    case 22: return {CELL_ITEM, 0};
+    default: return {CELL_BOMB | CELL_ITEM, 0};
+  }
+}
+
+bool Allowed(const BtlNpc& npc, Cell from, int d) {
+  const Extras e = ExtrasOf(npc);
+  return BtlNpcCanStep(from.x, from.y, d, e.block, e.pass);
+}
+
+// ---- route builders ----
+
+// Appends one move into the next cell; the queue's end keeps the cell reached.
+bool Step(BtlNpc& npc, Cell& at, int d) {
+  const Cell next = Next(at, d);
+  if (!NpcAppend(npc, 1, d, NpcCond(kNpcCondCentred, next.x, next.y))) return false;
+  at = next;
+  return true;
+}
+
+void Finish(BtlNpc& npc, Cell last) {
+  npc.goalX = std::uint8_t(last.x);
+  npc.goalY = std::uint8_t(last.y);
+  npc.planCheck = NpcCond(1);
+  npc.state = kNpcRun;
+}
+
+Cell Own(const BtlNpc& npc) { return CellOf(npc.chara); }
+
+// The first allowed direction going round from a random one, -1 none.
+int FirstFromRandom(const BtlNpc& npc, Cell at) {
+  const int start = int(vlibRand(4));
+  for (int i = 0; i < 4; ++i)
+    if (Allowed(npc, at, (start + i) & 3)) return (start + i) & 3;
+  return -1;
+}
+
+void WalkWhileAllowed(BtlNpc& npc, int d, int cells) {
+  Cell at = Own(npc);
+  for (int i = 0; i < cells && Allowed(npc, at, d); ++i) Step(npc, at, d);
+  Finish(npc, at);
+}
+
+void RandomRun(BtlNpc& npc, int cells) {
+  const int d = FirstFromRandom(npc, Own(npc));
+  if (d < 0) return NpcAbort(npc);
+  WalkWhileAllowed(npc, d, cells);
+}
+
+void StraightRun(BtlNpc& npc, int stopPercent) {
+  Cell at = Own(npc);
+  const int d = FirstFromRandom(npc, at);
+  if (d < 0) return NpcAbort(npc);
+  for (int i = 0; i < kRunCells; ++i) {
+    Step(npc, at, d);
+    if (int(vlibRand(100)) + 1 <= stopPercent || !Allowed(npc, at, d)) break;
+  }
+  Finish(npc, at);
+}
+
+// A step the chase accepts: either the dice allow it or it does not lead into more danger.
+bool Accept(const BtlNpc& npc, Cell at, int d, int percent) {
+  return int(vlibRand(100)) >= percent || Danger(npc, Next(at, d)) >= Danger(npc, at);
+}
+
+void Chase(BtlNpc& npc, int cells, int percent) {
+  const SprObj* player = Player();
+  Cell at = Own(npc);
+  const Cell p = CellOf(player);
+  int order[4];
+  if (!NpcDirOrder(at.x, at.y, p.x, p.y, order)) return NpcAbort(npc);
+  int d = -1;
+  for (const int o : order)
+    if (Allowed(npc, at, o) && Accept(npc, at, o, percent)) {
+      d = o;
+      break;
+    }
+  if (d < 0) return NpcAbort(npc);
+  for (int i = 0; i < cells; ++i) {
+    if (i > 0 && (!Allowed(npc, at, d) || !Accept(npc, at, d, percent))) break;
+    Step(npc, at, d);
+  }
+  Finish(npc, at);
+}
+
+void LineUp(BtlNpc& npc) {
+  const Cell at = Own(npc), p = CellOf(Player());
+  int order[4];
+  const bool towards = NpcDirOrder(at.x, at.y, p.x, p.y, order);
+  int d = -1;
+  if (NpcEnemyLine(npc).inLine) {
+    if (towards) d = order[0];
+    npc.stepLimit = d >= 0 && Allowed(npc, at, d) ? -1 : 0;
+    if (npc.stepLimit == 0) d = -1;
+  } else if (npc.stepLimit != 0) {
+    d = Allowed(npc, at, Facing(npc)) ? Facing(npc) : -1;
+    if (d < 0) npc.stepLimit = 0;
+  } else if (towards) {
+    for (const int o : order)
+      if (Allowed(npc, at, o)) {
+        d = o;
+        npc.stepLimit = -1;
+        break;
+      }
+  }
+  if (d < 0) {
+    npc.stepLimit = 0;
+    return NpcAbort(npc);
+  }
+  Cell end = at;
+  Step(npc, end, d);
+  Finish(npc, end);
+}
+
+// Away from a bomb ahead (one step back first), else on ahead; then on while the way is open.
+void KickAway(BtlNpc& npc) {
+  Cell at = Own(npc);
+  const int f = Facing(npc), back = (f + 2) & 3;
+  const bool bomb = BombOfConcern(Next(at, f).x, Next(at, f).y);
+  int steps = 0;
+  if (bomb && Allowed(npc, at, back)) {
+    Step(npc, at, back);
+    ++steps;
+  }
+  const int first = vlibRand(2) ? (f + 1) & 3 : (f + 3) & 3;
+  const int second = (first + 2) & 3;
+  int d = -1;
+  if (!bomb && Allowed(npc, at, f)) d = f;
+  for (const int o : {first, second, back})
+    if (d < 0 && Allowed(npc, at, o)) d = o;
+  if (d < 0 && !bomb) d = f;
+  while (d >= 0 && steps < kRunCells && Allowed(npc, at, d)) {
+    Step(npc, at, d);
+    ++steps;
+  }
+  if (steps == 0) return NpcAbort(npc);
+  Finish(npc, at);
+}
+
+// ---- mode choices ----
+
+bool HitHolds(const BtlNpc& npc) {
+  const int act = npc.chara->action;
+  return act == kActHitThrown || act == kActStunned;
+}
+
+int Watcher(BtlNpc& npc, int enterTimer, bool leaveOffLine) {
+  if (npc.mode == 0) {
+    if (npc.modeTimer > 0 || !NpcEnemyLine(npc).inLine) return 0;
+    npc.modeTimer = enterTimer;
+    SetMode(npc, 1);
+    return 1;
+  }
+  if (npc.modeTimer > 0 && (!leaveOffLine || NpcEnemyLine(npc).inLine)) return 0;
+  npc.modeTimer = 90 + int(vlibRand(60));
+  SetMode(npc, 0);
+  return 1;
+}
+
+int BombWatcher(BtlNpc& npc) {
+  const Cell ahead = Next(Own(npc), Facing(npc));
+  const bool bomb = BombOfConcern(ahead.x, ahead.y);
+  if (npc.mode == 0) {
+    if (!bomb) return 0;
+    npc.actTimer = 75;
+    SetMode(npc, 1);
+    return 1;
+  }
+  if (bomb) npc.actTimer = 75;
+  if (npc.actTimer > 0) return 0;
+  if (!NpcEnemyLine(npc).inLine && Allowed(npc, Own(npc), Facing(npc))) return 0;
+  SetMode(npc, 0);
+  return 1;
+}
+
+int Carrier(BtlNpc& npc) {
+  const int old = npc.mode;
+  if (npc.mode == 2) {
+    SetMode(npc, npc.prevMode);
+    return 1;
+  }
+  if (npc.mode == 0 && NpcEnemyLine(npc).inLine) {
+    ScaleSpeed(npc, 2, 1);
+    SetMode(npc, 1);
+    npc.actTimer = 240;
+  } else if (npc.mode == 1 && npc.actTimer <= 0) {
+    ScaleSpeed(npc, 1, 2);
+    SetMode(npc, 0);
+  }
+  if (NpcEnemyBombHere(npc) && !NpcEnemyGimmickFloor(npc)) SetMode(npc, 2);
+  return npc.mode != old;
+}
+
+int Runner(BtlNpc& npc) {
+  if (npc.mode == 0 && NpcEnemyNear(npc, 3, 3)) {
+    ScaleSpeed(npc, 2, 1);
+    npc.actTimer = 240;
+    SetMode(npc, 1);
+    return 1;
+  }
+  if (npc.mode == 1 && npc.actTimer <= 0) {
+    ScaleSpeed(npc, 1, 2);
+    SetMode(npc, 0);
+    return 1;
+  }
+  return 0;
+}
+
+// Leaving the hit mode once the character stands again.
+int Recover(BtlNpc& npc) {
+  if (HitHolds(npc)) return 0;
+  const int c = npc.chara->type;
+  if (c == 22) SprObjSetSpeed(npc.chara, kBaseSpeed);
+  if (c >= 25 && npc.prevMode == 1) ScaleSpeed(npc, 1, 2);
+  SetMode(npc, 0);
+  return 1;
+}
+
+bool BusySkips(int c, int mode) {
+  if (c >= 13 && c <= 15) return mode == 1;
+  if (c == 22) return mode > 1;
+  return false;
+}
+
+// ---- plan steps ----
+
+void WalkPlan(BtlNpc& npc, int kind) {
+  npc.state = kNpcGoal;
+  npc.planKind = std::uint8_t(kind);
+  npc.pathFlags = 0;
+}
+
+void StartPlan(BtlNpc& npc, int kind) {
+  const Cell at = Own(npc);
+  npc.planKind = std::uint8_t(kind);
+  npc.goalX = std::uint8_t(at.x);
+  npc.goalY = std::uint8_t(at.y);
+  npc.stepWait = 0;
+  npc.planCheck = NpcCond(1);
+  npc.state = kNpcRun;
+}
+
+std::uint32_t Frames(int n) { return NpcCond(2, n); }
+
+void CarrierPlan(BtlNpc& npc) {
+  if (npc.mode < 2 && npc.stepWait == 0) NpcEnemyModeChoice(npc, false);
+  if (npc.mode < 2) {
+    if (npc.stepWait == 0) WalkPlan(npc, npc.mode == 0 ? kPlanWalk : kPlanLineUp);
+    return;
+  }
+  if (npc.mode != 2 || !NpcEnemyBombHere(npc)) return NpcAbort(npc);
+  // The side step turns a quarter either way from the facing, kept inside the four directions.
+  const int side = (Facing(npc) + (vlibRand(2) ? 1 : 3)) & 3;
+  npc.stepCount = npc.stepIndex = 0;
+  NpcAppend(npc, 4, 0, Frames(1));
+  NpcAppend(npc, 0, -1, Frames(35));
+  NpcAppend(npc, 5, side, Frames(1));
+  StartPlan(npc, kPlanShort);
+}
+
+}  // namespace
+
+bool NpcIsStoryEnemy(const SprObj* chara) {
+  const int mode = BtlSetupGetMode();
+  return chara && (mode == kBtlModeStory || mode == kBtlModeChallenge) && chara->type >= 10;
+}
+
+bool NpcEnemyKnown(int c) { return (c >= 10 && c <= 17) || c == 22 || c == 25 || c == 26; }
+
+bool NpcEnemyBuilt(const SprObj* chara) { return NpcIsStoryEnemy(chara) && NpcEnemyKnown(chara->type); }
+
+NpcLine NpcEnemyLine(const BtlNpc& npc) {
+  const SprObj* player = Player();
+  if (!player) return {false, false};
+  const Cell a = Own(npc), p = CellOf(player);
+  if (a.x != p.x && a.y != p.y) return {false, false};
+  const int dx = (p.x > a.x) - (p.x < a.x), dy = (p.y > a.y) - (p.y < a.y);
+  for (Cell c{a.x + dx, a.y + dy}; (dx || dy) && (c.x != p.x || c.y != p.y); c.x += dx, c.y += dy)
+    if (FieldMapGetAttr(unsigned(c.x), unsigned(c.y)) & kLineBlock) return {true, false};
+  return {true, true};
+}
+
+bool NpcEnemyNear(const BtlNpc& npc, int reach, int reachY) {
+  const SprObj* player = Player();
+  if (!player) return false;
+  const Cell a = Own(npc), p = CellOf(player);
+  return std::abs(p.x - a.x) <= reach && std::abs(p.y - a.y) <= reachY;
+}
+
+// The square is clipped to the field: a bomb can lie on no cell beyond it.
+bool NpcEnemyBombNear(const BtlNpc& npc, int radius) {
+  const Cell a = Own(npc);
+  for (int y = std::max(0, a.y - radius); y <= std::min(BtlGetMapHeight() - 1, a.y + radius); ++y)
+    for (int x = std::max(0, a.x - radius); x <= std::min(BtlGetMapWidth() - 1, a.x + radius); ++x)
+      if (BombOfConcern(x, y)) return true;
+  return false;
+}
+
+bool NpcEnemyBombHere(const BtlNpc& npc) {
+  const Cell a = Own(npc);
+  const SprObj* bomb = BtlBombGetAt(a.x, a.y);
+  return bomb && (bomb->type == 0 || bomb->type == 2 || bomb->type == 3);
+}
+
+bool NpcEnemySafeSpot(const BtlNpc& npc) {
+  static constexpr int kPoints[4][2] = {{-1024, 1024}, {-1024, 0}, {768, 0}, {768, 1024}};
+  int lowest = kDangerNone;
+  for (const auto& pt : kPoints) {
+    const int x = (npc.chara->x + pt[0]) >> kCellShift, y = (npc.chara->y + pt[1]) >> kCellShift;
+    const bool blast = FieldMapGetAttr(unsigned(x), unsigned(y)) & CELL_FIRE;
+    lowest = std::min(lowest, blast ? 0 : FieldMapGetLayer(npc.slot, unsigned(x), unsigned(y)));
+  }
+  return lowest >= kSafeDanger;
+}
+
+bool NpcEnemyGimmickFloor(const BtlNpc& npc) {
+  const Cell a = Own(npc);
+  return BtlStageGetGimmickFamily() == kGimmickFamilyDeflect && (FieldMapGetAttr(unsigned(a.x), unsigned(a.y)) & CELL_GIMMICK);
+}
+
+bool NpcEnemyCanBomb(const BtlNpc& npc) {
+  const int disease = BtlPsGetDisease(npc.slot), placed = BtlPsGetPlaced(npc.slot);
+  if (disease == 1 || (disease == 5 && placed != 0)) return false;
+  const Cell a = Own(npc);
+  return placed < BtlPsGetBombCount(npc.slot) && !(FieldMapGetAttr(unsigned(a.x), unsigned(a.y)) & (CELL_BOMB | CELL_NOBOMB));
+}
+
+int NpcTowardPlayer(int x, int y, int px, int py) {
+  const int dx = px - x, dy = py - y;
+  if (std::abs(dy) < std::abs(dx)) return dx < 0 ? 1 : 3;
+  if (dx == 0 && dy == 0) return -1;
+  if (std::abs(dx) == std::abs(dy) && (y & 1)) return dx < 0 ? 1 : 3;
+  return dy < 0 ? 2 : 0;
+}
+
+int NpcEnemyModeChoice(BtlNpc& npc, bool busy) {
+  if (!Player() || !npc.chara) return 1;
+  const int c = npc.chara->type;
+  if (busy && BusySkips(c, npc.mode)) return 0;
+  if (npc.mode == kModeHit) return Recover(npc);
+  switch (c) {
+    case 10: return 0;
+    case 11: return Watcher(npc, 90, true);
+    case 12: return Watcher(npc, 90, false);
+    case 13: case 14: case 15: return Watcher(npc, 30, false);
+    case 16: case 17: return BombWatcher(npc);
+    case 22: return Carrier(npc);
+    default: return Runner(npc);
+  }
+}
+
+void NpcEnemyPlan(BtlNpc& npc) {
+  if (!Player() || !npc.chara) return NpcAbort(npc);
+  const int c = npc.chara->type, m = npc.mode;
+  if (c == 10) return WalkPlan(npc, npc.planKind);
+  if (c <= 15) return m <= 1 ? WalkPlan(npc, m == 0 ? kPlanWalk : kPlanLineUp) : NpcAbort(npc);
+  if (c <= 17) return m <= 1 ? WalkPlan(npc, m == 0 ? kPlanLineUp : kPlanKick) : NpcAbort(npc);
+  if (c == 22) return CarrierPlan(npc);
+  if (m > 1) return NpcAbort(npc);
+  if (npc.stepWait == 0) WalkPlan(npc, kPlanLineUp);
+}
+
+void NpcEnemyRoute(BtlNpc& npc) {
+  if (!Player() || !npc.chara) return NpcAbort(npc);
+  const int c = npc.chara->type;
+  const bool walk = npc.planKind == kPlanWalk;
+  switch (c) {
+    case 10: return StraightRun(npc, 25);
+    case 11: case 14: return walk ? StraightRun(npc, 25) : LineUp(npc);
+    case 12: case 13: case 15: return walk ? StraightRun(npc, 10) : LineUp(npc);
+    case 16: case 17: return npc.planKind == kPlanKick ? KickAway(npc) : LineUp(npc);
+    case 22: return walk ? RandomRun(npc, 2) : Chase(npc, 2, 0);
+    default: return Chase(npc, 3, 0);
+  }
+}

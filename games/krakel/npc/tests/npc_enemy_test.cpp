@@ -1,0 +1,414 @@
+// The story enemies on small fields: the terms they read, their mode choices, plan steps and route
+// builders, the executor's refills and aborts, and a few frames of a story battle.
+#include <bitset>
+#include <tuple>
+
+#include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_dir.h"
+#include "games/krakel/battle/player_status.h"
+#include "games/krakel/npc/tests/npc_field.h"
+
+namespace {
+
+class Enemies : public NpcField {
+ protected:
+  // The player (slot 0) at (px, py) and enemy `chara` in slot 1 at (x, y) on an open w x h field.
+  BtlNpc& Scene(int chara, int x, int y, int px, int py, int w = 15, int h = 11) {
+    Open(w, h, kBtlModeStory);
+    Place(0, 0, px, py);
+    BtlNpc& npc = Npc(1, chara, x, y);
+    npc.modeTimer = npc.actTimer = 0;
+    return npc;
+  }
+  static void Danger(int slot, std::initializer_list<std::tuple<int, int, int>> cells) {
+    FieldMapSelectLayer(slot, 0, 0);
+    for (const auto& [x, y, v] : cells) FieldMapSetCurLayer(unsigned(x), unsigned(y), v);
+  }
+  // The cells the queued move steps lead through, in order.
+  static std::vector<std::pair<int, int>> Route(const BtlNpc& npc) {
+    std::vector<std::pair<int, int>> cells;
+    for (int i = 0; i < npc.stepCount; ++i) {
+      EXPECT_EQ(npc.steps[i].action, 1);
+      cells.emplace_back((npc.steps[i].until >> 8) & 0xff, (npc.steps[i].until >> 16) & 0xff);
+    }
+    return cells;
+  }
+  using Cells = std::vector<std::pair<int, int>>;
+};
+
+TEST_F(Enemies, TermsOfLineNearBombsFloorAndBombing) {
+  BtlNpc& npc = Scene(11, 5, 5, 9, 5);
+  EXPECT_TRUE(NpcEnemyLine(npc).inLine);
+  EXPECT_TRUE(NpcEnemyLine(npc).clear);
+  FieldMapSetAttr(7, 5, CELL_SOFT);
+  EXPECT_TRUE(NpcEnemyLine(npc).inLine);
+  EXPECT_FALSE(NpcEnemyLine(npc).clear);
+  BtlPsGetObj(0)->y += 4096;  // (9, 6): neither column nor row
+  EXPECT_FALSE(NpcEnemyLine(npc).inLine);
+  EXPECT_FALSE(NpcEnemyNear(npc, 3, 3));
+  BtlPsGetObj(0)->x -= 4096;  // (8, 6)
+  EXPECT_TRUE(NpcEnemyNear(npc, 3, 3));
+
+  EXPECT_FALSE(NpcEnemyBombNear(npc, 2));
+  BtlBombSet(BtlPsGetObj(0), kBombKindHarmless, 1, 7, 7);
+  EXPECT_FALSE(NpcEnemyBombNear(npc, 2)) << "kind 10 is no concern";
+  BtlBombSet(BtlPsGetObj(0), 0, 1, 7, 3);
+  EXPECT_TRUE(NpcEnemyBombNear(npc, 2));
+  EXPECT_FALSE(NpcEnemyBombNear(npc, 1));
+
+  for (const auto& [kind, here] : {std::pair{0, true}, {1, false}, {2, true}, {3, true}, {10, false}}) {
+    Scene(11, 5, 5, 9, 5);
+    BtlBombSet(BtlPsGetObj(0), kind, 1, 5, 5);
+    EXPECT_EQ(NpcEnemyBombHere(*BtlNpcGet(1)), here) << "kind " << kind;
+    TearDown();
+  }
+}
+
+TEST_F(Enemies, BombNearAtTheFieldsEdgeLooksOnlyInsideIt) {
+  BtlNpc& npc = Scene(11, 13, 9, 1, 1);
+  ASSERT_TRUE(BtlBombSet(BtlPsGetObj(0), 0, 1, 11, 7));
+  EXPECT_TRUE(NpcEnemyBombNear(npc, 2)) << "the square reaching past the field keeps its inner part";
+  EXPECT_FALSE(NpcEnemyBombNear(npc, 1));
+}
+
+TEST_F(Enemies, SafeSpotGimmickFloorAndCanBomb) {
+  BtlNpc& npc = Scene(24, 5, 5, 9, 9);
+  Danger(1, {{5, 5, 200}, {6, 5, 255}});
+  EXPECT_TRUE(NpcEnemySafeSpot(npc));
+  Offset(npc, 5, 5, 1500, 0);  // the points on the right reach into (6, 5)
+  Danger(1, {{6, 5, 199}});
+  EXPECT_FALSE(NpcEnemySafeSpot(npc));
+  Danger(1, {{6, 5, 200}});
+  EXPECT_TRUE(NpcEnemySafeSpot(npc));
+  FieldMapSetAttr(6, 5, CELL_FIRE);
+  EXPECT_FALSE(NpcEnemySafeSpot(npc)) << "a blast at a point gives 0";
+  Offset(npc, 5, 5, 0, 0);
+
+  FieldMapSetAttr(5, 5, FieldMapGetAttr(5, 5) | CELL_GIMMICK);
+  def.gimmickFamily = 7;
+  EXPECT_FALSE(NpcEnemyGimmickFloor(npc));
+  def.gimmickFamily = 8;
+  EXPECT_TRUE(NpcEnemyGimmickFloor(npc));
+
+  BtlPsSetItem(1, kItemBombUp, 2);
+  const int bombs = BtlPsGetBombCount(1);
+  ASSERT_GT(bombs, 0);
+  EXPECT_TRUE(NpcEnemyCanBomb(npc));
+  BtlPsSetDisease(1, 1, 0);
+  EXPECT_FALSE(NpcEnemyCanBomb(npc));
+  BtlPsSetDisease(1, 0, 0);
+  FieldMapSetAttr(5, 5, FieldMapGetAttr(5, 5) | CELL_NOBOMB);
+  EXPECT_FALSE(NpcEnemyCanBomb(npc));
+  FieldMapSetAttr(5, 5, FieldMapGetAttr(5, 5) & ~CELL_NOBOMB);
+  for (int i = 0; i < bombs; ++i) BtlPsAddPlaced(1);
+  EXPECT_FALSE(NpcEnemyCanBomb(npc));
+}
+
+TEST_F(Enemies, TowardThePlayer) {
+  const std::tuple<int, int, int, int, int> cases[] = {
+      {5, 5, 7, 7, 3}, {5, 4, 7, 6, 0}, {5, 5, 5, 5, -1}, {5, 5, 1, 6, 1},
+      {5, 5, 6, 1, 2}, {5, 5, 5, 9, 0}, {5, 5, 3, 3, 1}, {5, 4, 3, 2, 2},
+  };
+  for (const auto& [x, y, px, py, d] : cases)
+    EXPECT_EQ(NpcTowardPlayer(x, y, px, py), d) << x << "," << y << " to " << px << "," << py;
+}
+
+struct ModeCase {
+  const char* what;
+  int chara, mode, prevMode;
+  int px, py;         // the player's cell; the enemy stands on (5, 5)
+  int modeTimer, actTimer;
+  bool busy, bombAhead, bombHere;
+  int action;
+  int result, newMode, newPrev;
+};
+
+TEST_F(Enemies, ModeChoicesByCharacter) {
+  const ModeCase cases[] = {
+      {"10 only recovers", 10, 0, 0, 5, 7, 0, 0, false, false, false, 0, 0, 0, 0},
+      {"11 sees the player", 11, 0, 0, 5, 9, 0, 0, false, false, false, 0, 1, 1, 0},
+      {"11 waits for its timer", 11, 0, 0, 5, 9, 5, 0, false, false, false, 0, 0, 0, 0},
+      {"11 keeps watching", 11, 1, 0, 9, 5, 5, 0, false, false, false, 0, 0, 1, 0},
+      {"11 loses the line", 11, 1, 0, 9, 6, 50, 0, false, false, false, 0, 1, 0, 1},
+      {"12 holds off the line", 12, 1, 0, 9, 6, 50, 0, false, false, false, 0, 0, 1, 0},
+      {"12 times out", 12, 1, 0, 9, 5, 0, 0, false, false, false, 0, 1, 0, 1},
+      {"13 busy in mode 1", 13, 1, 0, 9, 6, 0, 0, true, false, false, 0, 0, 1, 0},
+      {"16 sees a bomb ahead", 16, 0, 0, 9, 9, 0, 0, false, true, false, 0, 1, 1, 0},
+      {"16 stays by its bomb", 16, 1, 0, 5, 9, 0, 0, false, true, false, 0, 0, 1, 0},
+      {"16 goes on", 16, 1, 0, 9, 9, 0, 0, false, false, false, 0, 0, 1, 0},
+      {"16 lines up again", 16, 1, 0, 5, 9, 0, 0, false, false, false, 0, 1, 0, 1},
+      {"22 hurries", 22, 0, 0, 9, 5, 0, 0, false, false, false, 0, 1, 1, 0},
+      {"22 on its bomb", 22, 0, 0, 9, 9, 0, 0, false, false, true, 0, 1, 2, 0},
+      {"22 back from carrying", 22, 2, 1, 9, 9, 0, 0, false, false, false, 0, 1, 1, 2},
+      {"22 busy carrying", 22, 2, 1, 9, 9, 0, 0, true, false, false, 0, 0, 2, 1},
+      {"25 runs", 25, 0, 0, 8, 8, 0, 0, false, false, false, 0, 1, 1, 0},
+      {"25 too far", 25, 0, 0, 9, 8, 0, 0, false, false, false, 0, 0, 0, 0},
+      {"25 slows", 25, 1, 0, 9, 9, 0, 0, false, false, false, 0, 1, 0, 1},
+      {"hit holds while stunned", 11, 10, 1, 9, 9, 0, 0, false, false, false, 5, 0, 10, 1},
+      {"hit recovers", 11, 10, 1, 9, 9, 0, 0, false, false, false, 0, 1, 0, 10},
+  };
+  for (const ModeCase& c : cases) {
+    BtlNpc& npc = Scene(c.chara, 5, 5, c.px, c.py);
+    npc.mode = std::uint8_t(c.mode);
+    npc.prevMode = std::uint8_t(c.prevMode);
+    npc.modeTimer = c.modeTimer;
+    npc.actTimer = c.actTimer;
+    npc.chara->action = std::uint8_t(c.action);
+    SprObjSetDir(npc.chara, 0);
+    if (c.bombAhead) BtlBombSet(BtlPsGetObj(0), 0, 1, 5, 6);
+    if (c.bombHere) BtlBombSet(BtlPsGetObj(0), 0, 1, 5, 5);
+    EXPECT_EQ(NpcEnemyModeChoice(npc, c.busy), c.result) << c.what;
+    EXPECT_EQ(npc.mode, c.newMode) << c.what;
+    EXPECT_EQ(npc.prevMode, c.newPrev) << c.what;
+    TearDown();
+  }
+}
+
+TEST_F(Enemies, ModeTimersAndSpeedsOnTheWay) {
+  BtlNpc& npc = Scene(11, 5, 5, 9, 6);
+  npc.mode = 1;
+  npc.modeTimer = 50;
+  for (int i = 0; i < 200; ++i) {
+    npc.mode = 1;
+    npc.modeTimer = 50;
+    ASSERT_EQ(NpcEnemyModeChoice(npc, false), 1);
+    ASSERT_GE(npc.modeTimer, 90);
+    ASSERT_LE(npc.modeTimer, 149);
+  }
+  npc.mode = 0;
+  npc.modeTimer = 0;
+  BtlPsGetObj(0)->y -= 4096;
+  NpcEnemyModeChoice(npc, false);
+  EXPECT_EQ(npc.mode, 1);
+  EXPECT_EQ(npc.modeTimer, 90);
+
+  BtlNpc& carrier = Scene(22, 5, 5, 9, 5);
+  SprObjSetSpeed(carrier.chara, 300);
+  NpcEnemyModeChoice(carrier, false);
+  EXPECT_EQ(SprObjGetSpeed(carrier.chara), 600);
+  EXPECT_EQ(carrier.actTimer, 240);
+  carrier.prevMode = carrier.mode;
+  carrier.mode = 10;
+  NpcEnemyModeChoice(carrier, false);
+  EXPECT_EQ(SprObjGetSpeed(carrier.chara), 224) << "the hit restores the base speed";
+
+  BtlNpc& runner = Scene(25, 5, 5, 12, 5);
+  SprObjSetSpeed(runner.chara, 400);
+  runner.mode = 10;
+  runner.prevMode = 1;
+  NpcEnemyModeChoice(runner, false);
+  EXPECT_EQ(SprObjGetSpeed(runner.chara), 200);
+}
+
+TEST_F(Enemies, PlayerOutStopsEveryChoicePlanAndRoute) {
+  for (const int chara : {10, 11, 13, 16, 22, 25}) {
+    BtlNpc& npc = Scene(chara, 5, 5, 9, 5);
+    BtlPsSetState(0, 2);
+    EXPECT_EQ(NpcEnemyModeChoice(npc, false), 1) << chara;
+    EXPECT_EQ(NpcEnemyModeChoice(npc, true), 1) << chara;
+    for (void (*step)(BtlNpc&) : {NpcEnemyPlan, NpcEnemyRoute}) {
+      npc.state = kNpcPlan;
+      npc.stepCount = 0;
+      step(npc);
+      EXPECT_EQ(npc.state, kNpcWait) << chara;
+      EXPECT_EQ(npc.stepCount, 0) << chara;
+    }
+    TearDown();
+  }
+}
+
+TEST_F(Enemies, PlanStepsHandOverOrQueue) {
+  const std::tuple<int, int, int, int> cases[] = {  // chara, mode, state after, plan kind
+      {11, 0, kNpcGoal, 4}, {11, 1, kNpcGoal, 23}, {11, 2, kNpcWait, 0},
+      {16, 0, kNpcGoal, 23}, {16, 1, kNpcGoal, 22}, {17, 3, kNpcWait, 0},
+      {25, 1, kNpcGoal, 23}, {26, 2, kNpcWait, 0}, {22, 2, kNpcWait, 0},  // 22 without a bomb
+  };
+  for (const auto& [chara, mode, state, kind] : cases) {
+    BtlNpc& npc = Scene(chara, 5, 5, 9, 9);
+    npc.mode = std::uint8_t(mode);
+    npc.planKind = 0;
+    npc.state = kNpcPlan;
+    NpcEnemyPlan(npc);
+    EXPECT_EQ(npc.state, state) << chara << " mode " << mode;
+    EXPECT_EQ(npc.planKind, kind) << chara << " mode " << mode;
+    TearDown();
+  }
+}
+
+// The side step after putting a bomb down turns a quarter from the facing: with facing 0 or 3
+// the turn must stay a direction, never the bomb button or an undefined shift.
+TEST_F(Enemies, CarrierSideStepStaysADirection) {
+  for (const int facing : {0, 3})
+    for (int draw = 0; draw < 2; ++draw) {
+      BtlNpc& npc = Scene(22, 5, 5, 9, 9);
+      npc.mode = 2;
+      npc.prevMode = 0;
+      SprObjSetDir(npc.chara, facing);
+      BtlBombSet(BtlPsGetObj(0), 0, 1, 5, 5);
+      RandAhead(2, std::uint32_t(draw));
+      NpcEnemyPlan(npc);
+      ASSERT_EQ(npc.state, kNpcRun);
+      EXPECT_EQ(npc.planKind, 17);
+      ASSERT_EQ(npc.stepCount, 3);
+      EXPECT_EQ(npc.steps[0].action, 4);
+      EXPECT_EQ(npc.steps[1].until, NpcCond(2, 35));
+      EXPECT_EQ(npc.steps[2].action, 5);
+      const int side = npc.steps[2].arg;
+      EXPECT_EQ(side, draw ? (facing + 1) % 4 : (facing + 3) % 4) << "facing " << facing;
+      NpcStepRun(npc, npc.steps[2]);
+      EXPECT_EQ(std::bitset<16>(npc.padDir & 0xf).count(), 1u);
+      EXPECT_EQ(npc.padDir & 0x10, 0);
+      TearDown();
+    }
+}
+
+TEST_F(Enemies, StraightRunWalksAtMost31CellsAndStopsAtWalls) {
+  BtlNpc& npc = Scene(10, 1, 1, 1, 1, 40, 3);  // a corridor: only right is open
+  BtlPsGetObj(0)->x = 38 * 4096;
+  npc.planKind = 4;
+  for (int i = 0; i < 50; ++i) {
+    npc.stepCount = npc.stepIndex = 0;
+    NpcEnemyRoute(npc);
+    ASSERT_EQ(npc.state, kNpcRun);
+    const Cells cells = Route(npc);
+    ASSERT_GE(cells.size(), 1u);
+    ASSERT_LE(cells.size(), 31u);
+    for (std::size_t j = 0; j < cells.size(); ++j) EXPECT_EQ(cells[j], std::pair(int(2 + j), 1));
+    EXPECT_EQ(npc.goalX, cells.back().first);
+  }
+  FieldMapSetAttr(4, 1, CELL_SOFT);
+  for (int i = 0; i < 20; ++i) {
+    npc.stepCount = npc.stepIndex = 0;
+    NpcEnemyRoute(npc);
+    EXPECT_LE(Route(npc).size(), 2u) << "the soft block stops the run";
+  }
+}
+
+TEST_F(Enemies, LineUpTakesOneStepAndSetsTheLimit) {
+  BtlNpc& npc = Scene(11, 5, 5, 9, 5);
+  npc.planKind = 23;
+  NpcEnemyRoute(npc);
+  EXPECT_EQ(Route(npc), (Cells{{6, 5}}));
+  EXPECT_EQ(npc.stepLimit, -1);
+
+  BtlNpc& blocked = Scene(11, 5, 5, 9, 5);
+  blocked.planKind = 23;
+  FieldMapSetAttr(6, 5, CELL_BOMB);
+  NpcEnemyRoute(blocked);
+  EXPECT_EQ(blocked.state, kNpcWait);
+  EXPECT_EQ(blocked.stepLimit, 0);
+
+  BtlNpc& walking = Scene(11, 5, 5, 9, 8);  // off the line, still walking: keeps its facing
+  walking.planKind = 23;
+  walking.stepLimit = -1;
+  SprObjSetDir(walking.chara, 2);
+  NpcEnemyRoute(walking);
+  EXPECT_EQ(Route(walking), (Cells{{5, 4}}));
+}
+
+TEST_F(Enemies, ChaseAndSoftBlockPassing) {
+  BtlNpc& npc = Scene(25, 5, 5, 10, 5);
+  NpcEnemyRoute(npc);
+  EXPECT_EQ(Route(npc), (Cells{{6, 5}, {7, 5}, {8, 5}}));
+
+  for (const auto& [chara, first] : {std::pair{11, std::pair{5, 6}}, {14, std::pair{6, 5}}}) {
+    BtlNpc& liner = Scene(chara, 5, 5, 9, 5);
+    FieldMapSetAttr(6, 5, CELL_SOFT);
+    FieldMapSetAttr(5, 4, CELL_HARD);
+    FieldMapSetAttr(4, 5, CELL_HARD);
+    liner.planKind = 23;
+    NpcEnemyRoute(liner);
+    if (chara == 11) {
+      EXPECT_EQ(liner.state, kNpcWait) << "the soft block holds 11 in line";
+    } else {
+      EXPECT_EQ(Route(liner), (Cells{first})) << "14 walks through soft blocks";
+    }
+  }
+}
+
+TEST_F(Enemies, KickAwayStepsBackFromABomb) {
+  BtlNpc& npc = Scene(16, 5, 5, 12, 9);
+  SprObjSetDir(npc.chara, 3);
+  BtlBombSet(BtlPsGetObj(0), 0, 1, 6, 5);
+  npc.planKind = 22;
+  NpcEnemyRoute(npc);
+  const Cells cells = Route(npc);
+  ASSERT_GE(cells.size(), 2u);
+  EXPECT_EQ(cells[0], std::pair(4, 5));
+  EXPECT_EQ(cells[1].first, 4) << "then to a side";
+  EXPECT_LE(cells.size(), 31u);
+}
+
+// Puts the character on the cell that queued step i leads to.
+void Reach(BtlNpc& npc, int i) {
+  npc.chara->x = int((npc.steps[i].until >> 8) & 0xff) * 4096 + 2048;
+  npc.chara->y = int((npc.steps[i].until >> 16) & 0xff) * 4096 + 1792;
+}
+
+// Ends queues by putting the character on each queue's last cell; how many ended the plan or ran.
+int EndQueues(BtlNpc& npc, int most) {
+  int ended = 0;
+  while (npc.state == kNpcRun && ended < most) {
+    npc.stepIndex = std::uint8_t(npc.stepCount - 1);
+    Reach(npc, npc.stepIndex);
+    NpcExecute(npc);
+    ++ended;
+    if (npc.state == kNpcRun) {
+      EXPECT_EQ(npc.stepIndex, 0) << "a new queue in the same frame";
+    }
+  }
+  return ended;
+}
+
+TEST_F(Enemies, ExecutorRefillsEndsAfterTheCountAndAbortsOnAModeChange) {
+  for (const auto& [limit, ended, state] : {std::tuple{3, 3, kNpcWait}, {0, 1, kNpcWait}, {-1, 5, kNpcRun}}) {
+    BtlNpc& npc = Scene(25, 3, 5, 28, 5, 30, 11);
+    npc.stepLimit = limit;
+    NpcEnemyRoute(npc);
+    EXPECT_EQ(EndQueues(npc, 5), ended) << "limit " << limit;
+    EXPECT_EQ(npc.state, state) << "limit " << limit;
+    TearDown();
+  }
+
+  BtlNpc& watcher = Scene(25, 3, 5, 12, 5);
+  NpcEnemyRoute(watcher);
+  ASSERT_EQ(watcher.stepCount, 3);
+  Reach(watcher, 0);
+  BtlPsGetObj(0)->x = 6 * 4096 + 2048;  // the player comes near: mode 1 between two steps
+  NpcExecute(watcher);
+  EXPECT_EQ(watcher.mode, 1);
+  EXPECT_EQ(watcher.state, kNpcWait);
+  EXPECT_EQ(watcher.firstThink, 1);
+  EXPECT_EQ(watcher.stepCount, 0);
+}
+
+// A few hundred frames of the battle's character control and the computer players' drive with
+// enemies in slots 1..3 and the player standing still: the enemies walk, pressing one direction.
+TEST_F(Enemies, StoryEnemiesWalkAboutTheField) {
+  Scene(11, 3, 3, 7, 5);
+  Npc(2, 22, 11, 7);
+  Npc(3, 25, 3, 7);
+  for (int slot = 1; slot <= 3; ++slot) BtlNpcGet(slot)->modeTimer = 0;
+  int moved[4] = {};
+  std::pair<int, int> last[4];
+  for (int slot = 1; slot <= 3; ++slot) last[slot] = {BtlPsGetObj(slot)->x >> 12, BtlPsGetObj(slot)->y >> 12};
+  for (int f = 0; f < 600; ++f) {
+    for (int slot = 1; slot <= 3; ++slot) {
+      pads[std::size_t(slot)] = NpcGetPad(slot);
+      ASSERT_LE(std::bitset<4>(pads[std::size_t(slot)] & 0xf).count(), 1u) << "slot " << slot;
+      ASSERT_EQ(pads[std::size_t(slot)] & ~0xc3fu, 0u);
+    }
+    Frames(1);
+    BtlNpcCtrlDrive();
+    for (int slot = 1; slot <= 3; ++slot) {
+      const std::pair cell{BtlPsGetObj(slot)->x >> 12, BtlPsGetObj(slot)->y >> 12};
+      if (cell != last[slot]) ++moved[slot];
+      last[slot] = cell;
+      const int mode = BtlNpcGet(slot)->mode;
+      ASSERT_TRUE(mode <= 5 || mode == 10);
+    }
+  }
+  for (int slot = 1; slot <= 3; ++slot) EXPECT_GE(moved[slot], 3) << "slot " << slot;
+}
+
+}  // namespace
