@@ -1,5 +1,6 @@
 // The story enemies on small fields: the terms they read, their mode choices, plan steps and route
 // builders, the executor's refills and aborts, and a few frames of a story battle.
+#include <algorithm>
 #include <bitset>
 #include <tuple>
 
@@ -69,6 +70,9 @@ TEST_F(Enemies, BombNearAtTheFieldsEdgeLooksOnlyInsideIt) {
   ASSERT_TRUE(BtlBombSet(BtlPsGetObj(0), 0, 1, 11, 7));
   EXPECT_TRUE(NpcEnemyBombNear(npc, 2)) << "the square reaching past the field keeps its inner part";
   EXPECT_FALSE(NpcEnemyBombNear(npc, 1));
+  BtlNpc& inner = Scene(11, 12, 8, 1, 1);
+  ASSERT_TRUE(BtlBombSet(BtlPsGetObj(0), 0, 1, 13, 9));
+  EXPECT_TRUE(NpcEnemyBombNear(inner, 1)) << "the square's last row and column count";
 }
 
 TEST_F(Enemies, SafeSpotGimmickFloorAndCanBomb) {
@@ -263,19 +267,21 @@ TEST_F(Enemies, CarrierSideStepStaysADirection) {
 }
 
 TEST_F(Enemies, StraightRunWalksAtMost31CellsAndStopsAtWalls) {
-  BtlNpc& npc = Scene(10, 1, 1, 1, 1, 40, 3);  // a corridor: only right is open
-  BtlPsGetObj(0)->x = 38 * 4096;
+  BtlNpc& npc = Scene(12, 1, 1, 1, 1, 60, 3);  // a corridor: only right is open; stops 10 in 100
+  BtlPsGetObj(0)->x = 58 * 4096;
   npc.planKind = 4;
-  for (int i = 0; i < 50; ++i) {
+  std::size_t longest = 0;
+  for (int i = 0; i < 2000; ++i) {
     npc.stepCount = npc.stepIndex = 0;
     NpcEnemyRoute(npc);
     ASSERT_EQ(npc.state, kNpcRun);
     const Cells cells = Route(npc);
     ASSERT_GE(cells.size(), 1u);
-    ASSERT_LE(cells.size(), 31u);
-    for (std::size_t j = 0; j < cells.size(); ++j) EXPECT_EQ(cells[j], std::pair(int(2 + j), 1));
+    longest = std::max(longest, cells.size());
+    for (std::size_t j = 0; j < cells.size(); ++j) ASSERT_EQ(cells[j], std::pair(int(2 + j), 1));
     EXPECT_EQ(npc.goalX, cells.back().first);
   }
+  EXPECT_EQ(longest, 31u);
   FieldMapSetAttr(4, 1, CELL_SOFT);
   for (int i = 0; i < 20; ++i) {
     npc.stepCount = npc.stepIndex = 0;
