@@ -23,7 +23,8 @@ constexpr int kBaseSpeed = 224;       // 1/4096 cell per frame
 constexpr int kSafeDanger = 200;
 constexpr int kGimmickFamilyDeflect = 8;
 constexpr int kRunCells = 31;         // cells a straight or kick-away run walks at most
-constexpr int kPlanWalk = 4, kPlanKick = 22, kPlanLineUp = 23, kPlanShort = 17;
+constexpr int kPlanWalk = 4, kPlanKick = 22, kPlanLineUp = 23, kPlanBackOff = 24, kPlanShort = 17;
+constexpr int kPlanStop = 25, kPlanKickBomb = 26;
 constexpr std::uint32_t kLineBlock = 0x131800;
 
 struct Cell {
@@ -61,6 +62,7 @@ struct Extras {
 Extras ExtrasOf(const BtlNpc& npc) {
   switch (npc.chara->type) {
     case 14: case 15: case 17: return {CELL_BOMB | CELL_ITEM, CELL_SOFT};
+    case 21: return {npc.mode == 4 ? CELL_ITEM : CELL_BOMB | CELL_ITEM, 0};
     case 22: return {CELL_ITEM, 0};
     default: return {CELL_BOMB | CELL_ITEM, 0};
   }
@@ -90,12 +92,15 @@ void Finish(BtlNpc& npc, Cell last) {
 
 Cell Own(const BtlNpc& npc) { return CellOf(npc.chara); }
 
-// The first allowed direction going round from a random one, -1 none.
-int FirstFromRandom(const BtlNpc& npc, Cell at) {
+// The first allowed direction going round from a random one, `skip` (if any) only after the
+// other three; -1 none.
+int FirstFromRandom(const BtlNpc& npc, Cell at, int skip = -1) {
   const int start = int(vlibRand(4));
-  for (int i = 0; i < 4; ++i)
-    if (Allowed(npc, at, (start + i) & 3)) return (start + i) & 3;
-  return -1;
+  for (int i = 0; i < 4; ++i) {
+    const int d = (start + i) & 3;
+    if (d != skip && Allowed(npc, at, d)) return d;
+  }
+  return skip >= 0 && Allowed(npc, at, skip) ? skip : -1;
 }
 
 void WalkWhileAllowed(BtlNpc& npc, int d, int cells) {
@@ -104,8 +109,8 @@ void WalkWhileAllowed(BtlNpc& npc, int d, int cells) {
   Finish(npc, at);
 }
 
-void RandomRun(BtlNpc& npc, int cells) {
-  const int d = FirstFromRandom(npc, Own(npc));
+void RandomRun(BtlNpc& npc, int cells, int skip = -1) {
+  const int d = FirstFromRandom(npc, Own(npc), skip);
   if (d < 0) return NpcAbort(npc);
   WalkWhileAllowed(npc, d, cells);
 }
@@ -126,24 +131,35 @@ bool Accept(const BtlNpc& npc, Cell at, int d, int percent) {
   return int(vlibRand(100)) >= percent || Danger(npc, Next(at, d)) >= Danger(npc, at);
 }
 
-void Chase(BtlNpc& npc, int cells, int percent) {
-  const SprObj* player = Player();
+// Up to `cells` in d, stopping where the way ends or the dice turn away from more danger.
+void ChaseWalk(BtlNpc& npc, int d, int cells, int percent) {
   Cell at = Own(npc);
-  const Cell p = CellOf(player);
-  int order[4];
-  if (!NpcDirOrder(at.x, at.y, p.x, p.y, order)) return NpcAbort(npc);
-  int d = -1;
-  for (const int o : order)
-    if (Allowed(npc, at, o) && Accept(npc, at, o, percent)) {
-      d = o;
-      break;
-    }
-  if (d < 0) return NpcAbort(npc);
   for (int i = 0; i < cells; ++i) {
     if (i > 0 && (!Allowed(npc, at, d) || !Accept(npc, at, d, percent))) break;
     Step(npc, at, d);
   }
   Finish(npc, at);
+}
+
+void Chase(BtlNpc& npc, int cells, int percent) {
+  const Cell at = Own(npc), p = CellOf(Player());
+  int order[4];
+  if (!NpcDirOrder(at.x, at.y, p.x, p.y, order)) return NpcAbort(npc);
+  for (const int d : order)
+    if (Allowed(npc, at, d) && Accept(npc, at, d, percent)) return ChaseWalk(npc, d, cells, percent);
+  NpcAbort(npc);
+}
+
+// Backwards first, then the other three from a random start, each as the chase accepts them.
+void BackOff(BtlNpc& npc, int cells, int percent) {
+  const Cell at = Own(npc);
+  const int back = (Facing(npc) + 2) & 3, start = int(vlibRand(4));
+  if (Allowed(npc, at, back) && Accept(npc, at, back, percent)) return ChaseWalk(npc, back, cells, percent);
+  for (int i = 0; i < 4; ++i) {
+    const int d = (start + i) & 3;
+    if (d != back && Allowed(npc, at, d) && Accept(npc, at, d, percent)) return ChaseWalk(npc, d, cells, percent);
+  }
+  NpcAbort(npc);
 }
 
 void LineUp(BtlNpc& npc) {
@@ -236,53 +252,203 @@ int BombWatcher(BtlNpc& npc) {
   return 1;
 }
 
-int Carrier(BtlNpc& npc) {
-  const int old = npc.mode;
-  if (npc.mode == 2) {
-    SetMode(npc, npc.prevMode);
-    return 1;
-  }
-  if (npc.mode == 0 && NpcEnemyLine(npc).inLine) {
+// A burst of double speed for 240 frames (mode 1) once the trigger holds, half speed after it.
+void Burst(BtlNpc& npc, bool trigger) {
+  if (npc.mode == 0 && trigger) {
     ScaleSpeed(npc, 2, 1);
-    SetMode(npc, 1);
     npc.actTimer = 240;
+    SetMode(npc, 1);
   } else if (npc.mode == 1 && npc.actTimer <= 0) {
     ScaleSpeed(npc, 1, 2);
     SetMode(npc, 0);
   }
-  if (NpcEnemyBombHere(npc) && !NpcEnemyGimmickFloor(npc)) SetMode(npc, 2);
-  return npc.mode != old;
 }
 
 int Runner(BtlNpc& npc) {
-  if (npc.mode == 0 && NpcEnemyNear(npc, 3, 3)) {
-    ScaleSpeed(npc, 2, 1);
-    npc.actTimer = 240;
-    SetMode(npc, 1);
+  const int old = npc.mode;
+  Burst(npc, npc.mode == 0 && NpcEnemyNear(npc, 3, 3));
+  return npc.mode != old;
+}
+
+bool InLineWithin5(const BtlNpc& npc) {
+  return npc.modeTimer <= 0 && NpcEnemyLine(npc).inLine && NpcEnemyNear(npc, 5, 5) && !NpcEnemyGimmickFloor(npc);
+}
+bool CarriesHere(const BtlNpc& npc) { return NpcEnemyBombHere(npc) && !NpcEnemyGimmickFloor(npc); }
+
+// 18 and 22: bursts, and a stop in mode 2 that returns to the mode before it (with a new
+// `modeTimer` unless it is negative).
+int Sprinter(BtlNpc& npc, bool trigger, bool (*stop)(const BtlNpc&), int backTimer) {
+  if (npc.mode == 2) {
+    SetMode(npc, npc.prevMode);
+    if (backTimer >= 0) npc.modeTimer = backTimer;
     return 1;
   }
-  if (npc.mode == 1 && npc.actTimer <= 0) {
-    ScaleSpeed(npc, 1, 2);
-    SetMode(npc, 0);
-    return 1;
+  const int old = npc.mode;
+  Burst(npc, trigger);
+  if (stop(npc)) SetMode(npc, 2);
+  return npc.mode != old;
+}
+
+int Change(BtlNpc& npc, int mode) {
+  SetMode(npc, mode);
+  return 1;
+}
+
+// Character 19: watches its line, then charges (2), recovers (3, 4) and rests.
+int Charger(BtlNpc& npc) {
+  const NpcLine line = NpcEnemyLine(npc);
+  switch (npc.mode) {
+    case 0:
+      if (line.clear && npc.modeTimer <= 0) return Change(npc, 2);
+      if (!line.inLine) return 0;
+      npc.actTimer = 240;
+      return Change(npc, 1);
+    case 1:
+      if (line.clear && npc.modeTimer <= 0) return Change(npc, 2);
+      if (npc.actTimer > 0) return 0;
+      if (!line.clear) return Change(npc, 0);
+      npc.actTimer = 240;
+      return 0;
+    case 2: npc.actTimer = 120; return Change(npc, 3);
+    case 3: return npc.actTimer <= 0 ? Change(npc, 4) : 0;
+    case 4: npc.modeTimer = 300; return Change(npc, 0);
+    default: return 0;
   }
-  return 0;
+}
+
+// Character 20: keeps off bombs near it (modes 2, 1, 3) and shoots along a clear line (4).
+int Shooter(BtlNpc& npc) {
+  switch (npc.mode) {
+    case 0:
+      if (npc.actTimer <= 0 && NpcEnemyBombNear(npc, 2)) {
+        npc.actTimer = 150;
+        return Change(npc, 2);
+      }
+      return NpcEnemyLine(npc).clear && npc.modeTimer <= 0 && !NpcEnemyGimmickFloor(npc) ? Change(npc, 4) : 0;
+    case 1:
+      if (npc.actTimer > 0) return 0;
+      if (!NpcEnemyBombNear(npc, 2)) return Change(npc, 3);
+      npc.actTimer = 150;
+      return 0;
+    case 2: return Change(npc, 1);
+    case 3: npc.actTimer = 450; return Change(npc, 0);
+    case 4: npc.modeTimer = 150; return Change(npc, 0);
+    default: return 0;
+  }
+}
+
+// Character 21: one of three attacks along a clear line, a chase (4), then a pause (5).
+int Attacker(BtlNpc& npc) {
+  switch (npc.mode) {
+    case 0:
+      if (npc.actTimer > 0 || !NpcEnemyLine(npc).clear) return 0;
+      return Change(npc, int(vlibRand(100)) >= 50 ? 3 : 2);
+    case 1: case 2: case 3: npc.actTimer = 240; return Change(npc, 4);
+    case 4: return npc.actTimer <= 0 ? Change(npc, 5) : 0;
+    case 5:
+      npc.actTimer = 120;
+      SetMode(npc, 0);
+      return 0;  // the pause ends without a change told: the queue it ends in runs on
+    default: return 0;
+  }
+}
+
+// Keeps close (mode 1) while the player is near; `actTimer` counts the next look.
+int StayNear(BtlNpc& npc, int farMode) {
+  if (npc.actTimer > 0) return 0;
+  if (NpcEnemyNear(npc, 3, 3)) {
+    npc.actTimer = 120;
+    return 0;
+  }
+  return Change(npc, farMode);
+}
+
+bool NearFrom(BtlNpc& npc, int mode) {
+  if (!NpcEnemyNear(npc, 3, 3)) return false;
+  npc.actTimer = 120;
+  SetMode(npc, mode);
+  return true;
+}
+
+// Character 23: shoots (2) from a safe spot when its timer allows, else keeps near the player.
+int Marksman(BtlNpc& npc) {
+  switch (npc.mode) {
+    case 0:
+      if (npc.modeTimer <= 0 && NpcEnemySafeSpot(npc) && !NpcEnemyGimmickFloor(npc)) return Change(npc, 2);
+      return NearFrom(npc, 1) ? 1 : 0;
+    case 1:
+      if (npc.modeTimer <= 0 && !NpcEnemyGimmickFloor(npc)) return Change(npc, 2);
+      return StayNear(npc, 0);
+    case 2:
+      npc.modeTimer = 120 + int(vlibRand(60));
+      return Change(npc, npc.prevMode);
+    default: return 0;
+  }
+}
+
+bool BombChance(const BtlNpc& npc) {
+  return npc.modeTimer <= 0 && NpcEnemyCanBomb(npc) && NpcEnemySafeSpot(npc) && !NpcEnemyGimmickFloor(npc);
+}
+
+// Character 24 while carrying (modes 2, 3): throws (5) once its timer has run out or the player
+// stands in its clear line, and drops back to walking when it no longer carries.
+int Carrying(BtlNpc& npc, int walkMode) {
+  if (npc.chara->action != 1) {
+    npc.modeTimer = 150 + int(vlibRand(60));
+    return Change(npc, walkMode);
+  }
+  if (npc.modeTimer <= 0 || NpcEnemyLine(npc).clear) return Change(npc, 5);
+  if (npc.mode == 2) return NearFrom(npc, 3) ? 1 : 0;
+  return StayNear(npc, 2);
+}
+
+// Character 24: lifts bombs (action state 1, modes 2 and 3), bombs from a safe spot (4) and
+// throws (5); modes 1 and 3 keep near the player.
+int Lifter(BtlNpc& npc) {
+  const bool lifting = npc.chara->action == 1;
+  switch (npc.mode) {
+    case 0:
+      if (lifting) return Change(npc, 2);
+      if (BombChance(npc)) return Change(npc, 4);
+      return NearFrom(npc, 1) ? 1 : 0;
+    case 1:
+      if (lifting) return Change(npc, 3);
+      if (BombChance(npc)) return Change(npc, 4);
+      return StayNear(npc, 0);
+    case 2: return Carrying(npc, 0);
+    case 3: return Carrying(npc, 1);
+    case 4:
+      npc.modeTimer = 150;
+      return Change(npc, npc.prevMode + 2);
+    case 5:
+      npc.modeTimer = 150 + int(vlibRand(60));
+      return Change(npc, npc.prevMode - 2);
+    default: return 0;
+  }
 }
 
 // Leaving the hit mode once the character stands again.
 int Recover(BtlNpc& npc) {
   if (HitHolds(npc)) return 0;
-  const int c = npc.chara->type;
-  if (c == 22) SprObjSetSpeed(npc.chara, kBaseSpeed);
-  if (c >= 25 && npc.prevMode == 1) ScaleSpeed(npc, 1, 2);
-  SetMode(npc, 0);
-  return 1;
+  switch (npc.chara->type) {
+    case 18: case 22: SprObjSetSpeed(npc.chara, kBaseSpeed); break;
+    case 20: npc.actTimer = 0; break;
+    case 21: if (npc.prevMode != 0) npc.actTimer = 120; break;
+    case 25: case 26: if (npc.prevMode == 1) ScaleSpeed(npc, 1, 2); break;
+    default: break;
+  }
+  return Change(npc, 0);
 }
 
 bool BusySkips(int c, int mode) {
   if (c >= 13 && c <= 15) return mode == 1;
-  if (c == 22) return mode > 1;
-  return false;
+  switch (c) {
+    case 18: return mode == 2;
+    case 19: case 20: case 22: case 23: return mode > 1;
+    case 21: return mode != 0;
+    case 24: return mode > 3;
+    default: return false;
+  }
 }
 
 // ---- plan steps ----
@@ -305,20 +471,125 @@ void StartPlan(BtlNpc& npc, int kind) {
 
 std::uint32_t Frames(int n) { return NpcCond(2, n); }
 
-void CarrierPlan(BtlNpc& npc) {
-  if (npc.mode < 2 && npc.stepWait == 0) NpcEnemyModeChoice(npc, false);
-  if (npc.mode < 2) {
-    if (npc.stepWait == 0) WalkPlan(npc, npc.mode == 0 ? kPlanWalk : kPlanLineUp);
-    return;
+// A walk waits until the last executed step lies 25 frames back.
+void WalkRested(BtlNpc& npc, int kind) {
+  if (npc.stepWait == 0) WalkPlan(npc, kind);
+}
+
+// The mode choice first while the mode is below `below` and no step ran lately.
+void Update(BtlNpc& npc, int below) {
+  if (npc.mode < below && npc.stepWait == 0) NpcEnemyModeChoice(npc, false);
+}
+
+struct Queued {
+  int type, arg, frames;
+};
+
+void Queue(BtlNpc& npc, int kind, std::initializer_list<Queued> steps) {
+  npc.stepCount = npc.stepIndex = 0;
+  for (const Queued& q : steps) NpcAppend(npc, q.type, q.arg, Frames(q.frames));
+  StartPlan(npc, kind);
+}
+
+int TowardPlayer(const BtlNpc& npc) {
+  const Cell a = Own(npc), p = CellOf(Player());
+  return NpcTowardPlayer(a.x, a.y, p.x, p.y);
+}
+
+// Turns to the player and presses the cross button, then stands for `frames`.
+void FireAtPlayer(BtlNpc& npc, int frames, bool orFacing) {
+  int d = TowardPlayer(npc);
+  if (d < 0 && !orFacing) return NpcAbort(npc);
+  if (d < 0) d = Facing(npc);
+  SprObjSetDir(npc.chara, d);
+  Queue(npc, kPlanShort, {{6, -1, 1}, {0, -1, frames}});
+}
+
+void Plan18(BtlNpc& npc) {
+  Update(npc, 2);
+  if (npc.mode <= 1) return WalkRested(npc, kPlanLineUp);
+  if (npc.mode == 2) return FireAtPlayer(npc, 160, false);
+  NpcAbort(npc);
+}
+
+void Plan19(BtlNpc& npc) {
+  Update(npc, 2);
+  switch (npc.mode) {
+    case 0: return WalkRested(npc, kPlanWalk);
+    case 1: case 3: return WalkRested(npc, kPlanLineUp);
+    case 2: return FireAtPlayer(npc, 40, true);
+    case 4: return Queue(npc, kPlanStop, {{8, Facing(npc), 1}});
+    default: return NpcAbort(npc);
   }
+}
+
+void Plan20(BtlNpc& npc) {
+  switch (npc.mode) {
+    case 0: case 1: return WalkRested(npc, kPlanWalk);
+    case 2: case 3: return Queue(npc, kPlanKickBomb, {{npc.mode == 2 ? 14 : 15, Facing(npc), 1}, {0, -1, 10}});
+    case 4: return FireAtPlayer(npc, 160, false);
+    default: return NpcAbort(npc);
+  }
+}
+
+void Plan21(BtlNpc& npc) {
+  static constexpr int kAttackFrames[4] = {0, 30, 50, 100};
+  Update(npc, 1);
+  switch (npc.mode) {
+    case 0: return WalkRested(npc, kPlanWalk);
+    case 4: return WalkRested(npc, kPlanLineUp);
+    case 1: case 2: case 3: return Queue(npc, kPlanShort, {{16, Facing(npc), 1}, {0, -1, kAttackFrames[npc.mode]}});
+    case 5: return Queue(npc, kPlanStop, {{17, 0, 1}});
+    default: return NpcAbort(npc);
+  }
+}
+
+void Plan22(BtlNpc& npc) {
+  Update(npc, 2);
+  if (npc.mode < 2) return WalkRested(npc, npc.mode == 0 ? kPlanWalk : kPlanLineUp);
   if (npc.mode != 2 || !NpcEnemyBombHere(npc)) return NpcAbort(npc);
   // The side step turns a quarter either way from the facing, kept inside the four directions.
   const int side = (Facing(npc) + (vlibRand(2) ? 1 : 3)) & 3;
-  npc.stepCount = npc.stepIndex = 0;
-  NpcAppend(npc, 4, 0, Frames(1));
-  NpcAppend(npc, 0, -1, Frames(35));
-  NpcAppend(npc, 5, side, Frames(1));
-  StartPlan(npc, kPlanShort);
+  Queue(npc, kPlanShort, {{4, 0, 1}, {0, -1, 35}, {5, side, 1}});
+}
+
+void Plan23(BtlNpc& npc) {
+  switch (npc.mode) {
+    case 0: return WalkRested(npc, kPlanLineUp);
+    case 1: return WalkRested(npc, kPlanBackOff);
+    case 2: return Queue(npc, kPlanShort, {{6, Facing(npc), 1}, {0, -1, 160}});
+    default: return NpcAbort(npc);
+  }
+}
+
+void Plan24(BtlNpc& npc) {
+  Update(npc, 4);
+  switch (npc.mode) {
+    case 0: case 2: return WalkRested(npc, kPlanLineUp);
+    case 1: case 3: return WalkRested(npc, kPlanBackOff);
+    case 4:
+      if (!NpcEnemyCanBomb(npc) || NpcEnemyGimmickFloor(npc)) return NpcAbort(npc);
+      return Queue(npc, kPlanShort, {{2, 0, 1}, {0, -1, 1}, {4, 0, 1}, {0, -1, 50}});
+    case 5: {
+      const int d = TowardPlayer(npc);
+      return Queue(npc, kPlanShort, {{5, d < 0 ? Facing(npc) : d, 1}});
+    }
+    default: return NpcAbort(npc);
+  }
+}
+
+void Route21(BtlNpc& npc) {
+  if (npc.mode == 0) return RandomRun(npc, 3);
+  if (npc.mode != 4) return NpcAbort(npc);
+  npc.stepLimit = 3;
+  Chase(npc, 1, 0);
+}
+
+// 19, 23 and 24 close in one cell at a time for three queues.
+void Approach(BtlNpc& npc, int percent) {
+  npc.stepLimit = 3;
+  if (npc.planKind == kPlanBackOff) return BackOff(npc, 1, percent);
+  Chase(npc, 1, percent);
 }
 
 }  // namespace
@@ -328,7 +599,7 @@ bool NpcIsStoryEnemy(const SprObj* chara) {
   return chara && (mode == kBtlModeStory || mode == kBtlModeChallenge) && chara->type >= 10;
 }
 
-bool NpcEnemyKnown(int c) { return (c >= 10 && c <= 17) || c == 22 || c == 25 || c == 26; }
+bool NpcEnemyKnown(int c) { return c >= 10 && c <= 26; }
 
 bool NpcEnemyBuilt(const SprObj* chara) { return NpcIsStoryEnemy(chara) && NpcEnemyKnown(chara->type); }
 
@@ -407,7 +678,13 @@ int NpcEnemyModeChoice(BtlNpc& npc, bool busy) {
     case 12: return Watcher(npc, 90, false);
     case 13: case 14: case 15: return Watcher(npc, 30, false);
     case 16: case 17: return BombWatcher(npc);
-    case 22: return Carrier(npc);
+    case 18: return Sprinter(npc, npc.mode == 0 && NpcEnemyNear(npc, 2, 2), InLineWithin5, 210);
+    case 19: return Charger(npc);
+    case 20: return Shooter(npc);
+    case 21: return Attacker(npc);
+    case 22: return Sprinter(npc, npc.mode == 0 && NpcEnemyLine(npc).inLine, CarriesHere, -1);
+    case 23: return Marksman(npc);
+    case 24: return Lifter(npc);
     default: return Runner(npc);
   }
 }
@@ -418,9 +695,16 @@ void NpcEnemyPlan(BtlNpc& npc) {
   if (c == 10) return WalkPlan(npc, npc.planKind);
   if (c <= 15) return m <= 1 ? WalkPlan(npc, m == 0 ? kPlanWalk : kPlanLineUp) : NpcAbort(npc);
   if (c <= 17) return m <= 1 ? WalkPlan(npc, m == 0 ? kPlanLineUp : kPlanKick) : NpcAbort(npc);
-  if (c == 22) return CarrierPlan(npc);
-  if (m > 1) return NpcAbort(npc);
-  if (npc.stepWait == 0) WalkPlan(npc, kPlanLineUp);
+  switch (c) {
+    case 18: return Plan18(npc);
+    case 19: return Plan19(npc);
+    case 20: return Plan20(npc);
+    case 21: return Plan21(npc);
+    case 22: return Plan22(npc);
+    case 23: return Plan23(npc);
+    case 24: return Plan24(npc);
+    default: return m <= 1 ? WalkRested(npc, kPlanLineUp) : NpcAbort(npc);
+  }
 }
 
 void NpcEnemyRoute(BtlNpc& npc) {
@@ -432,7 +716,11 @@ void NpcEnemyRoute(BtlNpc& npc) {
     case 11: case 14: return walk ? StraightRun(npc, 25) : LineUp(npc);
     case 12: case 13: case 15: return walk ? StraightRun(npc, 10) : LineUp(npc);
     case 16: case 17: return npc.planKind == kPlanKick ? KickAway(npc) : LineUp(npc);
+    case 19: return walk ? RandomRun(npc, 3) : Approach(npc, 0);
+    case 20: return RandomRun(npc, 3, Facing(npc));
+    case 21: return Route21(npc);
     case 22: return walk ? RandomRun(npc, 2) : Chase(npc, 2, 0);
+    case 23: case 24: return Approach(npc, 80);
     default: return Chase(npc, 3, 0);
   }
 }

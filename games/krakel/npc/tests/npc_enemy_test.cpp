@@ -125,6 +125,7 @@ struct ModeCase {
   bool busy, bombAhead, bombHere;
   int action;
   int result, newMode, newPrev;
+  int wantModeTimer = -1, wantActTimer = -1;  // -1: not looked at
 };
 
 TEST_F(Enemies, ModeChoicesByCharacter) {
@@ -148,6 +149,33 @@ TEST_F(Enemies, ModeChoicesByCharacter) {
       {"25 runs", 25, 0, 0, 8, 8, 0, 0, false, false, false, 0, 1, 1, 0},
       {"25 too far", 25, 0, 0, 9, 8, 0, 0, false, false, false, 0, 0, 0, 0},
       {"25 slows", 25, 1, 0, 9, 9, 0, 0, false, false, false, 0, 1, 0, 1},
+      {"18 sprints near", 18, 0, 0, 7, 7, 50, 0, false, false, false, 0, 1, 1, 0, 50, 240},
+      {"18 stops in line", 18, 0, 0, 5, 10, 0, 0, false, false, false, 0, 1, 2, 0},
+      {"18 not beyond 5", 18, 0, 0, 5, 11, 0, 0, false, false, false, 0, 0, 0, 0, 0, -1},
+      {"18 back from its stop", 18, 2, 1, 5, 10, 0, 0, false, false, false, 0, 1, 1, 2, 210, -1},
+      {"18 busy in its stop", 18, 2, 1, 5, 10, 0, 0, true, false, false, 0, 0, 2, 1},
+      {"19 charges a clear line", 19, 0, 0, 5, 9, 0, 0, false, false, false, 0, 1, 2, 0},
+      {"19 watches a line", 19, 0, 0, 5, 9, 10, 0, false, false, false, 0, 1, 1, 0, 10, 240},
+      {"19 keeps its clear line", 19, 1, 0, 5, 9, 10, 0, false, false, false, 0, 0, 1, 0, 10, 240},
+      {"19 after the charge", 19, 2, 1, 9, 9, 0, 0, false, false, false, 0, 1, 3, 2, -1, 120},
+      {"19 rests", 19, 4, 3, 9, 9, 0, 0, false, false, false, 0, 1, 0, 4, 300, -1},
+      {"19 busy", 19, 3, 2, 9, 9, 0, 0, true, false, false, 0, 0, 3, 2},
+      {"20 shoots a clear line", 20, 0, 0, 9, 5, 0, 0, false, false, false, 0, 1, 4, 0},
+      {"20 bomb near", 20, 0, 0, 9, 5, 0, 0, false, true, false, 0, 1, 2, 0, -1, 150},
+      {"20 away from bombs", 20, 1, 2, 9, 9, 0, 0, false, false, false, 0, 1, 3, 1},
+      {"20 rests", 20, 3, 1, 9, 9, 0, 0, false, false, false, 0, 1, 0, 3, -1, 450},
+      {"21 pauses no more", 21, 5, 4, 9, 9, 0, 0, false, false, false, 0, 0, 0, 5, -1, 120},
+      {"21 chases", 21, 2, 0, 9, 9, 0, 0, false, false, false, 0, 1, 4, 2, -1, 240},
+      {"21 busy off mode 0", 21, 4, 2, 9, 9, 0, 0, true, false, false, 0, 0, 4, 2},
+      {"23 shoots from safety", 23, 0, 0, 9, 9, 0, 0, false, false, false, 0, 1, 2, 0},
+      {"23 keeps near", 23, 0, 0, 7, 7, 5, 0, false, false, false, 0, 1, 1, 0, 5, 120},
+      {"23 back after shooting", 23, 2, 1, 9, 9, 0, 0, false, false, false, 0, 1, 1, 2},
+      {"24 lifts", 24, 0, 0, 9, 9, 5, 0, false, false, false, 1, 1, 2, 0},
+      {"24 carries off the line", 24, 2, 0, 7, 7, 5, 0, false, false, false, 1, 1, 3, 2, 5, 120},
+      {"24 throws along the line", 24, 2, 0, 5, 9, 5, 0, false, false, false, 1, 1, 5, 2},
+      {"24 from bombing", 24, 4, 1, 9, 9, 0, 0, false, false, false, 0, 1, 3, 4, 150, -1},
+      {"24 from throwing", 24, 5, 3, 9, 9, 0, 0, false, false, false, 0, 1, 1, 5},
+      {"24 busy bombing", 24, 4, 1, 9, 9, 0, 0, true, false, false, 0, 0, 4, 1},
       {"hit holds while stunned", 11, 10, 1, 9, 9, 0, 0, false, false, false, 5, 0, 10, 1},
       {"hit recovers", 11, 10, 1, 9, 9, 0, 0, false, false, false, 0, 1, 0, 10},
   };
@@ -164,6 +192,12 @@ TEST_F(Enemies, ModeChoicesByCharacter) {
     EXPECT_EQ(NpcEnemyModeChoice(npc, c.busy), c.result) << c.what;
     EXPECT_EQ(npc.mode, c.newMode) << c.what;
     EXPECT_EQ(npc.prevMode, c.newPrev) << c.what;
+    if (c.wantModeTimer >= 0) {
+      EXPECT_EQ(npc.modeTimer, c.wantModeTimer) << c.what;
+    }
+    if (c.wantActTimer >= 0) {
+      EXPECT_EQ(npc.actTimer, c.wantActTimer) << c.what;
+    }
     TearDown();
   }
 }
@@ -237,6 +271,98 @@ TEST_F(Enemies, PlanStepsHandOverOrQueue) {
     EXPECT_EQ(npc.planKind, kind) << chara << " mode " << mode;
     TearDown();
   }
+}
+
+struct QueueCase {
+  const char* what;
+  int chara, mode, facing, px, py;  // the enemy stands on (5, 5)
+  bool canBomb;
+  int planKind, faced;               // faced: the facing afterwards
+  std::vector<std::tuple<int, int, int>> steps;  // type, arg, frames
+};
+
+TEST_F(Enemies, PlanStepsQueueTheirSteps) {
+  const QueueCase cases[] = {
+      {"18 fires", 18, 2, 0, 9, 5, false, 17, 3, {{6, -1, 1}, {0, -1, 160}}},
+      {"19 fires", 19, 2, 2, 9, 9, false, 17, 3, {{6, -1, 1}, {0, -1, 40}}},
+      {"19 stops", 19, 4, 1, 9, 9, false, 25, 1, {{8, 1, 1}}},
+      {"20 kicks", 20, 2, 0, 9, 9, false, 26, 0, {{14, 0, 1}, {0, -1, 10}}},
+      {"20 throws", 20, 3, 2, 9, 9, false, 26, 2, {{15, 2, 1}, {0, -1, 10}}},
+      {"21 attacks 1", 21, 1, 3, 9, 9, false, 17, 3, {{16, 3, 1}, {0, -1, 30}}},
+      {"21 attacks 3", 21, 3, 3, 9, 9, false, 17, 3, {{16, 3, 1}, {0, -1, 100}}},
+      {"21 pauses", 21, 5, 3, 9, 9, false, 25, 3, {{17, 0, 1}}},
+      {"23 shoots", 23, 2, 1, 9, 9, false, 17, 1, {{6, 1, 1}, {0, -1, 160}}},
+      {"24 bombs", 24, 4, 0, 9, 9, true, 17, 0, {{2, 0, 1}, {0, -1, 1}, {4, 0, 1}, {0, -1, 50}}},
+      {"24 throws at the player", 24, 5, 0, 2, 5, false, 17, 0, {{5, 1, 1}}},
+  };
+  for (const QueueCase& c : cases) {
+    BtlNpc& npc = Scene(c.chara, 5, 5, c.px, c.py);
+    npc.mode = std::uint8_t(c.mode);
+    SprObjSetDir(npc.chara, c.facing);
+    BtlPsSetItem(1, kItemBombUp, c.canBomb ? 2 : 0);
+    npc.modeTimer = npc.actTimer = 1000;  // no mode choice moves on
+    npc.stepWait = 7;
+    NpcEnemyPlan(npc);
+    ASSERT_EQ(npc.state, kNpcRun) << c.what;
+    EXPECT_EQ(npc.planKind, c.planKind) << c.what;
+    EXPECT_EQ(SprObjGetDir(npc.chara), c.faced) << c.what;
+    EXPECT_EQ(npc.stepWait, 0) << c.what;
+    EXPECT_EQ(std::pair(int(npc.goalX), int(npc.goalY)), std::pair(5, 5)) << c.what;
+    ASSERT_EQ(npc.stepCount, c.steps.size()) << c.what;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const auto& [type, arg, frames] = c.steps[i];
+      EXPECT_EQ(npc.steps[i].action, type) << c.what << " step " << i;
+      EXPECT_EQ(npc.steps[i].arg, arg) << c.what << " step " << i;
+      EXPECT_EQ(npc.steps[i].until, NpcCond(2, frames)) << c.what << " step " << i;
+    }
+    TearDown();
+  }
+  BtlNpc& npc = Scene(24, 5, 5, 9, 9);
+  npc.mode = 4;
+  npc.modeTimer = 1000;
+  NpcEnemyPlan(npc);
+  EXPECT_EQ(npc.state, kNpcWait) << "24 without a bomb to put down";
+}
+
+TEST_F(Enemies, WalksWaitForTheLastStepsRest) {
+  for (const int chara : {18, 19, 22, 23, 25}) {
+    BtlNpc& npc = Scene(chara, 5, 5, 12, 9);
+    npc.modeTimer = npc.actTimer = 1000;
+    npc.state = kNpcPlan;
+    npc.stepWait = 3;
+    NpcEnemyPlan(npc);
+    EXPECT_EQ(npc.state, kNpcPlan) << chara;
+    npc.stepWait = 0;
+    NpcEnemyPlan(npc);
+    EXPECT_EQ(npc.state, kNpcGoal) << chara;
+    TearDown();
+  }
+}
+
+TEST_F(Enemies, SidewaysRunAndBackOffTakeTheirDirectionsFirst) {
+  for (int i = 0; i < 40; ++i) {
+    BtlNpc& npc = Scene(20, 5, 5, 12, 9);
+    SprObjSetDir(npc.chara, 3);
+    NpcEnemyRoute(npc);
+    ASSERT_GE(npc.stepCount, 1);
+    EXPECT_NE(npc.steps[0].arg, 3) << "the facing only when nothing else is open";
+    EXPECT_LE(npc.stepCount, 3);
+    TearDown();
+  }
+  BtlNpc& boxed = Scene(20, 5, 5, 12, 9);
+  SprObjSetDir(boxed.chara, 3);
+  for (const auto& [x, y] : {std::pair{4, 5}, {5, 4}, {5, 6}}) FieldMapSetAttr(unsigned(x), unsigned(y), CELL_HARD);
+  NpcEnemyRoute(boxed);
+  ASSERT_GE(boxed.stepCount, 1);
+  EXPECT_EQ(boxed.steps[0].arg, 3);
+
+  BtlNpc& npc = Scene(23, 5, 5, 9, 5);
+  npc.mode = 1;
+  npc.planKind = 24;
+  SprObjSetDir(npc.chara, 3);
+  NpcEnemyRoute(npc);
+  EXPECT_EQ(Route(npc), (Cells{{4, 5}}));
+  EXPECT_EQ(npc.stepLimit, 3);
 }
 
 // The side step after putting a bomb down turns a quarter from the facing: with facing 0 or 3
