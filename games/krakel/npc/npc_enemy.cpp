@@ -24,7 +24,7 @@ constexpr int kSafeDanger = 200;
 constexpr int kGimmickFamilyDeflect = 8;
 constexpr int kRunCells = 31;         // cells a straight or kick-away run walks at most
 constexpr int kPlanWalk = 4, kPlanKick = 22, kPlanLineUp = 23, kPlanBackOff = 24, kPlanShort = 17;
-constexpr int kPlanStop = 25, kPlanKickBomb = 26;
+constexpr int kPlanStop = 25, kPlanKickBomb = 26, kPlanSkill = 13, kPlanHop = 27;
 constexpr std::uint32_t kLineBlock = 0x131800;
 
 struct Cell {
@@ -57,20 +57,26 @@ int Danger(const BtlNpc& npc, Cell c) { return FieldMapGetLayer(npc.slot, unsign
 // Bits a move refuses beyond the walls (bombs and items), and those a character walks through.
 struct Extras {
   std::uint32_t block, pass;
+  bool border;  // new cells keep clear of the outer three rings
 };
 
 Extras ExtrasOf(const BtlNpc& npc) {
   switch (npc.chara->type) {
-    case 14: case 15: case 17: return {CELL_BOMB | CELL_ITEM, CELL_SOFT};
-    case 21: return {npc.mode == 4 ? CELL_ITEM : CELL_BOMB | CELL_ITEM, 0};
-    case 22: return {CELL_ITEM, 0};
-    default: return {CELL_BOMB | CELL_ITEM, 0};
+    case 14: case 15: case 17: return {CELL_BOMB | CELL_ITEM, CELL_SOFT, false};
+    case 21: return {npc.mode == 4 ? CELL_ITEM : CELL_BOMB | CELL_ITEM, 0, false};
+    case 22: case 29: return {CELL_ITEM, 0, false};
+    case 27: return {BtlPsGetFlag27(npc.slot) ? 0u : CELL_BOMB | CELL_ITEM, CELL_SOFT, true};
+    case 30: return {CELL_BOMB | CELL_ITEM, 0, true};
+    case 31: return {SprObjGetMode(npc.chara) == 3 ? CELL_ITEM : CELL_BOMB | CELL_ITEM, 0, false};
+    default: return {CELL_BOMB | CELL_ITEM, 0, false};
   }
 }
 
+bool InsideBorder(Cell c) { return c.x > 2 && c.y > 2 && c.x < BtlGetMapWidth() - 3 && c.y < BtlGetMapHeight() - 3; }
+
 bool Allowed(const BtlNpc& npc, Cell from, int d) {
   const Extras e = ExtrasOf(npc);
-  return BtlNpcCanStep(from.x, from.y, d, e.block, e.pass);
+  return BtlNpcCanStep(from.x, from.y, d, e.block, e.pass) && (!e.border || InsideBorder(Next(from, d)));
 }
 
 // ---- route builders ----
@@ -213,6 +219,75 @@ void KickAway(BtlNpc& npc) {
     ++steps;
   }
   if (steps == 0) return NpcAbort(npc);
+  Finish(npc, at);
+}
+
+// A vertical move from an odd column and even row, or a horizontal one from an even column and
+// odd row, crosses a lane of boss 27's field.
+bool Crossing(Cell c, int d) { return (d & 1) ? (c.x % 2 == 0 && c.y % 2 == 1) : (c.x % 2 == 1 && c.y % 2 == 0); }
+
+constexpr int kLaneCells = 20;
+
+int LaneStart(const BtlNpc& npc, Cell at) {
+  if (npc.modeCount < 8) return Facing(npc);
+  const Cell p = CellOf(Player());
+  int order[4];
+  if (!NpcDirOrder(at.x, at.y, p.x, p.y, order)) return -1;
+  for (const int d : order)
+    if (Allowed(npc, at, d)) return d;
+  return -1;
+}
+
+// Boss 27 runs its lanes to the next crossing, turning back once where the way ends.
+void LaneRun(BtlNpc& npc) {
+  Cell at = Own(npc);
+  int d = LaneStart(npc, at);
+  if (d >= 0 && Crossing(at, d)) {
+    NpcAppend(npc, 1, d, NpcCond(2, 1));
+    return Finish(npc, at);
+  }
+  bool turned = false;
+  for (int i = 0; d >= 0 && i < kLaneCells; ++i) {
+    if (!Allowed(npc, at, d) && !turned) {
+      d = (d + 2) & 3;
+      turned = true;
+    }
+    if (!Allowed(npc, at, d)) break;
+    Step(npc, at, d);
+    if (Crossing(at, d)) break;
+  }
+  if (npc.stepCount == 0) {
+    npc.modeCount = 0;
+    return NpcAbort(npc);
+  }
+  Finish(npc, at);
+}
+
+constexpr Cell kRoutePoints[16] = {{7, 1}, {13, 7}, {5, 9}, {1, 3}, {11, 9}, {13, 3}, {3, 1}, {1, 5},
+                                   {9, 1}, {7, 9}, {13, 5}, {5, 1}, {1, 7}, {9, 9}, {11, 1}, {3, 9}};
+constexpr int kRouteSteps = 21;
+
+// Boss 31 walks to its route point, putting the way back after the next choice at each cell.
+void RouteRun(BtlNpc& npc) {
+  const Cell goal = kRoutePoints[npc.routeIndex & 15];
+  Cell at = Own(npc);
+  int last = -1, order[4];
+  for (int i = 0; i < kRouteSteps && NpcDirOrder(at.x, at.y, goal.x, goal.y, order); ++i) {
+    for (int k = 0; last >= 0 && k < 3; ++k)
+      if (order[k] == ((last + 2) & 3)) {
+        std::swap(order[k], order[k + 1]);
+        break;
+      }
+    last = -1;
+    for (const int d : order)
+      if (Allowed(npc, at, d)) {
+        last = d;
+        break;
+      }
+    if (last < 0) break;
+    Step(npc, at, last);
+  }
+  if (npc.stepCount == 0) return NpcAbort(npc);
   Finish(npc, at);
 }
 
@@ -427,9 +502,151 @@ int Lifter(BtlNpc& npc) {
   }
 }
 
+// ---- the bosses (group B) ----
+
+void StartLanes(BtlNpc& npc) {
+  npc.modeCount = 8;
+  BtlPsSetFlag27(npc.slot, 1);
+  SetMode(npc, 1);
+}
+
+void EndLanes(BtlNpc& npc) {
+  npc.modeTimer = 300;
+  BtlPsSetFlag27(npc.slot, 0);
+  SetMode(npc, 0);
+}
+
+// Boss 27: runs its lanes (1), blasting at eight crossings (2), then a last blast at the player (3).
+int Boss27(BtlNpc& npc) {
+  switch (npc.mode) {
+    case 0:
+      if (npc.modeTimer > 0) return 0;
+      StartLanes(npc);
+      return 1;
+    case 1:
+      if (npc.modeCount == 0) return Change(npc, 3);
+      return Crossing(Own(npc), Facing(npc)) ? Change(npc, 2) : 0;
+    case 2: return Change(npc, npc.modeCount > 0 ? 1 : 3);
+    case 3: EndLanes(npc); return 1;
+    default: return 0;
+  }
+}
+
+// Boss 28: alternates a rush at the player (1, 2) with a walk after it (3).
+int Boss28(BtlNpc& npc) {
+  switch (npc.mode) {
+    case 0:
+      if (npc.prevMode == kModeHit) return Change(npc, 1);
+      if (npc.modeTimer > 0) return 0;
+      if (npc.prevMode != 2) return Change(npc, 1);
+      npc.modeTimer = 300;
+      return Change(npc, 3);
+    case 1: return Change(npc, 2);
+    case 2:
+      if (SprObjGetMode(npc.chara) != 0) return 0;
+      npc.modeTimer = 0;
+      return Change(npc, 0);
+    case 3: return npc.modeTimer <= 0 ? Change(npc, 0) : 0;
+    default: return 0;
+  }
+}
+
+// Boss 29 hops (sub-mode 4, mode 1) and drops up to three bombs as its hop time runs down.
+int Boss29(BtlNpc& npc) {
+  const int t = npc.modeTimer, n = npc.modeCount;
+  switch (npc.mode) {
+    case 0:
+      if (SprObjGetMode(npc.chara) == 4) return Change(npc, 1);
+      if (NpcEnemyBombNear(npc, 1)) return Change(npc, 2);
+      return npc.modeTimer <= 0 ? Change(npc, 3) : 0;
+    case 1:
+      if (SprObjGetMode(npc.chara) != 4) return Change(npc, 0);
+      if (((t < 361 && n > 2) || (t < 241 && n > 1) || (t < 121 && n > 0)) && NpcEnemyCanBomb(npc)) return Change(npc, 5);
+      return t <= 0 ? Change(npc, 4) : 0;
+    case 2: return Change(npc, 3);
+    case 3:
+      npc.modeTimer = 360;
+      npc.modeCount = 3;
+      return Change(npc, 1);
+    case 4: npc.modeTimer = 600; return Change(npc, 0);
+    case 5: return Change(npc, 1);
+    default: return 0;
+  }
+}
+
+bool HardNeighbour(const BtlNpc& npc) {
+  for (int d = 0; d < 4; ++d) {
+    const Cell n = Next(Own(npc), d);
+    if (FieldMapGetAttr(unsigned(n.x), unsigned(n.y)) & CELL_HARD) return true;
+  }
+  return false;
+}
+
+// Boss 30: a skill from a safe spot in the open (1 or 2 by its sub-mode), then a rest.
+int Boss30(BtlNpc& npc) {
+  if (npc.mode == 0) {
+    if (npc.modeTimer > 0 || !NpcEnemySafeSpot(npc) || HardNeighbour(npc)) return 0;
+    return Change(npc, SprObjGetMode(npc.chara) == 0 ? 1 : 2);
+  }
+  npc.modeTimer = 300;
+  return Change(npc, 0);
+}
+
+bool OnRoutePoint(const BtlNpc& npc) {
+  const Cell a = Own(npc), p = kRoutePoints[npc.routeIndex & 15];
+  return a.x == p.x && a.y == p.y;
+}
+
+// Boss 31: three rounds of a skill (2), a walk to its next route point (1) and a second skill (3, 4).
+int Boss31(BtlNpc& npc) {
+  switch (npc.mode) {
+    case 0:
+      if (npc.modeTimer > 0) return 0;
+      npc.modeCount = 3;
+      return Change(npc, 2);
+    case 1: return npc.actTimer <= 0 && OnRoutePoint(npc) ? Change(npc, 3) : 0;
+    case 2:
+      npc.actTimer = 120 + int(vlibRand(120));
+      return Change(npc, 1);
+    case 3: return Change(npc, 4);
+    case 4:
+      if (npc.modeCount > 0) return Change(npc, 2);
+      npc.modeTimer = 300;
+      return Change(npc, 0);
+    default: return 0;
+  }
+}
+
+// The bosses' way out of the hit mode, by the mode the hit broke off.
+int RecoverBoss(BtlNpc& npc) {
+  const int prev = npc.prevMode;
+  switch (npc.chara->type) {
+    case 27:
+      if (prev == 0) StartLanes(npc);
+      else if (prev > 2) EndLanes(npc);
+      else SetMode(npc, 1);
+      return 1;
+    case 28: return Change(npc, prev == 2 ? 2 : 1);
+    case 29: return Change(npc, 3);
+    case 30:
+      npc.modeTimer = 300;
+      return Change(npc, 0);
+    default:
+      if (prev == 4) {
+        npc.mode = 4;  // as leaving mode 4, the hit stored as the mode before
+        Boss31(npc);
+        npc.prevMode = kModeHit;
+        return 1;
+      }
+      // A hit in modes 0 and 1 returns there: staying in the hit mode would stop the boss for good.
+      return Change(npc, prev == 2 ? 2 : prev == 3 ? 4 : prev);
+  }
+}
+
 // Leaving the hit mode once the character stands again.
 int Recover(BtlNpc& npc) {
   if (HitHolds(npc)) return 0;
+  if (npc.chara->type >= 27) return RecoverBoss(npc);
   switch (npc.chara->type) {
     case 18: case 22: SprObjSetSpeed(npc.chara, kBaseSpeed); break;
     case 20: npc.actTimer = 0; break;
@@ -447,6 +664,9 @@ bool BusySkips(int c, int mode) {
     case 19: case 20: case 22: case 23: return mode > 1;
     case 21: return mode != 0;
     case 24: return mode > 3;
+    case 27: case 30: case 31: return mode != 0;
+    case 28: return mode != 3;
+    case 29: return mode > 1;
     default: return false;
   }
 }
@@ -485,9 +705,16 @@ struct Queued {
   int type, arg, frames;
 };
 
+constexpr int kCountMost = 255;  // frames one count condition holds
+
+// A wait longer than one count condition holds runs as several waits in a row.
 void Queue(BtlNpc& npc, int kind, std::initializer_list<Queued> steps) {
   npc.stepCount = npc.stepIndex = 0;
-  for (const Queued& q : steps) NpcAppend(npc, q.type, q.arg, Frames(q.frames));
+  for (const Queued& q : steps) {
+    int frames = q.frames;
+    for (; q.type == 0 && frames > kCountMost; frames -= kCountMost) NpcAppend(npc, 0, -1, Frames(kCountMost));
+    NpcAppend(npc, q.type, q.arg, Frames(frames));
+  }
   StartPlan(npc, kind);
 }
 
@@ -578,6 +805,102 @@ void Plan24(BtlNpc& npc) {
   }
 }
 
+// The bosses walk without waiting for the last step's rest.
+void BossWalk(BtlNpc& npc, int kind) {
+  npc.stepWait = 0;
+  WalkPlan(npc, kind);
+}
+
+// Moves a frame toward the player, then presses `button` toward it and stands for `frames`.
+void RushAtPlayer(BtlNpc& npc, int button, int frames) {
+  const int d = TowardPlayer(npc);
+  if (d < 0) return NpcAbort(npc);
+  Queue(npc, kPlanShort, {{1, d, 1}, {button, d, 1}, {0, -1, frames}});
+}
+
+void Plan27(BtlNpc& npc) {
+  switch (npc.mode) {
+    case 0: case 1: return BossWalk(npc, kPlanLineUp);
+    case 2:
+      --npc.modeCount;
+      return Queue(npc, kPlanShort, {{1, Facing(npc), 1}, {12, Facing(npc), 1}, {0, -1, 160}});
+    case 3: return RushAtPlayer(npc, 13, 190);
+    default: return NpcAbort(npc);
+  }
+}
+
+void Plan28(BtlNpc& npc) {
+  if (npc.mode == 1) return RushAtPlayer(npc, 12, 30);
+  if (npc.mode == 3) return BossWalk(npc, kPlanLineUp);
+  NpcAbort(npc);
+}
+
+void Plan29(BtlNpc& npc) {
+  switch (npc.mode) {
+    case 0: case 1: return BossWalk(npc, kPlanLineUp);
+    case 2: return Queue(npc, kPlanHop, {{12, Facing(npc), 1}, {0, -1, 30}});
+    case 3: case 4: return Queue(npc, kPlanSkill, {{13, Facing(npc), 1}, {0, -1, npc.mode == 3 ? 60 : 80}});
+    case 5:
+      if (!NpcEnemyCanBomb(npc)) return NpcAbort(npc);
+      --npc.modeCount;
+      return Queue(npc, kPlanShort, {{2, -1, 1}, {0, -1, 1}});
+    default: return NpcAbort(npc);
+  }
+}
+
+void Plan30(BtlNpc& npc) {
+  if (npc.mode == 0) return BossWalk(npc, kPlanLineUp);
+  if (npc.mode > 2) return NpcAbort(npc);
+  Queue(npc, kPlanShort, {{npc.mode == 1 ? 12 : 13, Facing(npc), 1}, {0, -1, 600}});
+}
+
+// Boss 31's turn at its route point: away from the wall it stands by.
+int RouteTurn(const BtlNpc& npc) {
+  const Cell a = Own(npc);
+  if (a.x == 1) return 3;
+  if (a.x == BtlGetMapWidth() - 2) return 1;
+  if (a.y == 1) return 0;
+  if (a.y == BtlGetMapHeight() - 2) return 2;
+  return Facing(npc);
+}
+
+void Plan31(BtlNpc& npc) {
+  switch (npc.mode) {
+    case 0: case 1: return BossWalk(npc, kPlanLineUp);
+    case 2: case 3: return Queue(npc, kPlanSkill, {{12, -1, 1}, {0, -1, npc.mode == 2 ? 105 : 50}});
+    case 4: {
+      const bool last = npc.modeCount == 1;
+      --npc.modeCount;
+      npc.routeIndex = std::uint8_t((npc.routeIndex + 1) & 15);
+      SprObjSetDir(npc.chara, RouteTurn(npc));
+      return Queue(npc, kPlanShort, {{13, -1, 1}, {0, -1, last ? 240 : 150}});
+    }
+    default: return NpcAbort(npc);
+  }
+}
+
+// Chase one cell at a time with a new queue after each (the step limit -1).
+void Hunt(BtlNpc& npc, int percent) {
+  npc.stepLimit = -1;
+  Chase(npc, 1, percent);
+}
+
+void Route27(BtlNpc& npc) {
+  if (npc.mode == 0) return Hunt(npc, 80);
+  npc.stepLimit = 0;
+  LaneRun(npc);
+}
+
+void Route31(BtlNpc& npc) {
+  if (npc.mode == 0) return Hunt(npc, 80);
+  if (npc.actTimer <= 0) {
+    npc.stepLimit = 0;
+    return RouteRun(npc);
+  }
+  npc.stepLimit = -1;
+  RandomRun(npc, 1, (Facing(npc) + 2) & 3);
+}
+
 void Route21(BtlNpc& npc) {
   if (npc.mode == 0) return RandomRun(npc, 3);
   if (npc.mode != 4) return NpcAbort(npc);
@@ -599,7 +922,7 @@ bool NpcIsStoryEnemy(const SprObj* chara) {
   return chara && (mode == kBtlModeStory || mode == kBtlModeChallenge) && chara->type >= 10;
 }
 
-bool NpcEnemyKnown(int c) { return c >= 10 && c <= 26; }
+bool NpcEnemyKnown(int c) { return c >= 10 && c <= 31; }
 
 bool NpcEnemyBuilt(const SprObj* chara) { return NpcIsStoryEnemy(chara) && NpcEnemyKnown(chara->type); }
 
@@ -685,6 +1008,11 @@ int NpcEnemyModeChoice(BtlNpc& npc, bool busy) {
     case 22: return Sprinter(npc, npc.mode == 0 && NpcEnemyLine(npc).inLine, CarriesHere, -1);
     case 23: return Marksman(npc);
     case 24: return Lifter(npc);
+    case 27: return Boss27(npc);
+    case 28: return Boss28(npc);
+    case 29: return Boss29(npc);
+    case 30: return Boss30(npc);
+    case 31: return Boss31(npc);
     default: return Runner(npc);
   }
 }
@@ -703,6 +1031,11 @@ void NpcEnemyPlan(BtlNpc& npc) {
     case 22: return Plan22(npc);
     case 23: return Plan23(npc);
     case 24: return Plan24(npc);
+    case 27: return Plan27(npc);
+    case 28: return Plan28(npc);
+    case 29: return Plan29(npc);
+    case 30: return Plan30(npc);
+    case 31: return Plan31(npc);
     default: return m <= 1 ? WalkRested(npc, kPlanLineUp) : NpcAbort(npc);
   }
 }
@@ -721,6 +1054,10 @@ void NpcEnemyRoute(BtlNpc& npc) {
     case 21: return Route21(npc);
     case 22: return walk ? RandomRun(npc, 2) : Chase(npc, 2, 0);
     case 23: case 24: return Approach(npc, 80);
+    case 27: return Route27(npc);
+    case 28: case 30: return Hunt(npc, 50);
+    case 29: return Hunt(npc, 0);
+    case 31: return Route31(npc);
     default: return Chase(npc, 3, 0);
   }
 }
