@@ -109,6 +109,17 @@ void CheckQueuedMoves(const BtlNpc& npc) {
   }
 }
 
+// Bosses 27 and 30 keep every queued cell off the outer three rings.
+void CheckBorder(const BtlNpc& npc) {
+  const int w = BtlGetMapWidth(), h = BtlGetMapHeight();
+  for (int i = 0; i < npc.stepCount; ++i) {
+    const std::uint32_t until = npc.steps[i].until;
+    const int x = (until >> 8) & 0xff, y = (until >> 16) & 0xff;
+    if (npc.steps[i].action == 1 && (until & 0x7f) == kNpcCondCentred && !(x > 2 && y > 2 && x < w - 3 && y < h - 3))
+      Violation(npc.slot, "queued into the outer rings, step", i);
+  }
+}
+
 void CheckRecord(BtlNpc& npc, Watch& watch) {
   if (npc.state > kNpcRun) Violation(npc.slot, "state", npc.state);
   if (npc.stepCount > kNpcSteps) Violation(npc.slot, "stepCount", npc.stepCount);
@@ -120,6 +131,7 @@ void CheckRecord(BtlNpc& npc, Watch& watch) {
                        BtlPsGetState(npc.slot) == kPsInPlay && obj->action != kActBusy;
   if (!watched || npc.state != watch.state) {
     if (watched && npc.state == kNpcRun && npc.planKind == kNpcPlanGeneral) CheckQueuedMoves(npc);
+    if (watched && npc.state == kNpcRun && (obj->type == 27 || obj->type == 30)) CheckBorder(npc);
     watch = {watched ? npc.state : -1, 0, npc.stepIndex};
     return;
   }

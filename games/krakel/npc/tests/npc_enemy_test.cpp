@@ -176,6 +176,19 @@ TEST_F(Enemies, ModeChoicesByCharacter) {
       {"24 from bombing", 24, 4, 1, 9, 9, 0, 0, false, false, false, 0, 1, 3, 4, 150, -1},
       {"24 from throwing", 24, 5, 3, 9, 9, 0, 0, false, false, false, 0, 1, 1, 5},
       {"24 busy bombing", 24, 4, 1, 9, 9, 0, 0, true, false, false, 0, 0, 4, 1},
+      {"28 rushes after a hit", 28, 0, 10, 9, 9, 50, 0, false, false, false, 0, 1, 1, 0},
+      {"28 walks after rushing", 28, 0, 2, 9, 9, 0, 0, false, false, false, 0, 1, 3, 0, 300, -1},
+      {"28 busy off mode 3", 28, 1, 0, 9, 9, 0, 0, true, false, false, 0, 0, 1, 0},
+      {"29 bombs near", 29, 0, 0, 9, 9, 50, 0, false, true, false, 0, 1, 2, 0},
+      {"29 hops", 29, 3, 2, 9, 9, 0, 0, false, false, false, 0, 1, 1, 3, 360, -1},
+      {"29 rests", 29, 4, 1, 9, 9, 0, 0, false, false, false, 0, 1, 0, 4, 600, -1},
+      {"29 after a hit", 29, 10, 1, 9, 9, 0, 0, false, false, false, 0, 1, 3, 10},
+      {"30 rests", 30, 2, 0, 9, 9, 0, 0, false, false, false, 0, 1, 0, 2, 300, -1},
+      {"30 not by a wall", 30, 0, 0, 9, 9, 0, 0, false, false, false, 0, 1, 1, 0},
+      {"31 starts its rounds", 31, 0, 0, 9, 9, 0, 0, false, false, false, 0, 1, 2, 0},
+      {"31 busy", 31, 2, 0, 9, 9, 0, 0, true, false, false, 0, 0, 2, 0},
+      {"31 hit in 3", 31, 10, 3, 9, 9, 0, 0, false, false, false, 0, 1, 4, 10},
+      {"31 hit in 1", 31, 10, 1, 9, 9, 0, 0, false, false, false, 0, 1, 1, 10},
       {"hit holds while stunned", 11, 10, 1, 9, 9, 0, 0, false, false, false, 5, 0, 10, 1},
       {"hit recovers", 11, 10, 1, 9, 9, 0, 0, false, false, false, 0, 1, 0, 10},
   };
@@ -363,6 +376,132 @@ TEST_F(Enemies, SidewaysRunAndBackOffTakeTheirDirectionsFirst) {
   NpcEnemyRoute(npc);
   EXPECT_EQ(Route(npc), (Cells{{4, 5}}));
   EXPECT_EQ(npc.stepLimit, 3);
+}
+
+TEST_F(Enemies, Boss27CrossesItsLanesAtTheRightParities) {
+  const std::tuple<int, int, int, bool> cases[] = {  // column, row, facing, crossing
+      {5, 4, 0, true}, {5, 4, 2, true}, {5, 4, 1, false}, {4, 5, 3, true}, {4, 5, 1, true},
+      {4, 5, 0, false}, {5, 5, 0, false}, {4, 4, 3, false},
+  };
+  for (const auto& [x, y, facing, crossing] : cases) {
+    BtlNpc& npc = Scene(27, x, y, 1, 1);
+    npc.mode = 1;
+    npc.modeCount = 4;
+    SprObjSetDir(npc.chara, facing);
+    EXPECT_EQ(NpcEnemyModeChoice(npc, false), crossing ? 1 : 0) << x << "," << y << " facing " << facing;
+    EXPECT_EQ(npc.mode, crossing ? 2 : 1);
+    TearDown();
+  }
+  BtlNpc& npc = Scene(27, 5, 5, 9, 9);
+  EXPECT_EQ(NpcEnemyModeChoice(npc, false), 1);
+  EXPECT_EQ(npc.mode, 1);
+  EXPECT_EQ(npc.modeCount, 8);
+  EXPECT_EQ(BtlPsGetFlag27(1), 1);
+  npc.modeCount = 0;
+  NpcEnemyModeChoice(npc, false);
+  EXPECT_EQ(npc.mode, 3);
+  NpcEnemyModeChoice(npc, false);
+  EXPECT_EQ(npc.mode, 0);
+  EXPECT_EQ(npc.modeTimer, 300);
+  EXPECT_EQ(BtlPsGetFlag27(1), 0);
+}
+
+TEST_F(Enemies, Boss29DropsItsBombsAsTheHopTimeRunsDown) {
+  const std::tuple<int, int, bool> cases[] = {  // modeTimer, modeCount, to mode 5
+      {361, 3, false}, {360, 3, true}, {360, 2, false}, {241, 2, false}, {240, 2, true},
+      {240, 1, false}, {121, 1, false}, {120, 1, true}, {120, 0, false},
+  };
+  for (const auto& [timer, count, bomb] : cases) {
+    BtlNpc& npc = Scene(29, 5, 5, 9, 9);
+    BtlPsSetItem(1, kItemBombUp, 2);
+    npc.mode = 1;
+    npc.modeTimer = timer;
+    npc.modeCount = std::uint8_t(count);
+    SprObjSetMode(npc.chara, 4);
+    NpcEnemyModeChoice(npc, false);
+    EXPECT_EQ(npc.mode, bomb ? 5 : 1) << timer << " " << count;
+    TearDown();
+  }
+}
+
+TEST_F(Enemies, Boss31WalksItsRoutePointsRoundAndTurnsFromTheWall) {
+  BtlNpc& npc = Scene(31, 1, 5, 9, 9);
+  npc.mode = 4;
+  npc.modeCount = 1;
+  npc.routeIndex = 15;
+  NpcEnemyPlan(npc);
+  EXPECT_EQ(npc.routeIndex, 0);
+  EXPECT_EQ(npc.modeCount, 0);
+  EXPECT_EQ(SprObjGetDir(npc.chara), 3) << "column 1 turns right";
+  ASSERT_EQ(npc.stepCount, 2);
+  EXPECT_EQ(npc.steps[0].action, 13);
+  EXPECT_EQ(npc.steps[1].until, NpcCond(2, 240));
+  const std::tuple<int, int, int> turns[] = {{13, 5, 1}, {5, 1, 0}, {5, 9, 2}, {5, 5, 2}};
+  for (const auto& [x, y, d] : turns) {
+    BtlNpc& boss = Scene(31, x, y, 9, 9);
+    boss.mode = 4;
+    boss.modeCount = 3;
+    SprObjSetDir(boss.chara, 2);
+    NpcEnemyPlan(boss);
+    EXPECT_EQ(SprObjGetDir(boss.chara), d) << x << "," << y;
+    EXPECT_EQ(boss.steps[1].until, NpcCond(2, 150));
+    TearDown();
+  }
+  // The route run: toward point 0, (7, 1), at most 21 steps.
+  BtlNpc& walker = Scene(31, 3, 9, 13, 9);
+  walker.mode = 1;
+  walker.routeIndex = 0;
+  NpcEnemyRoute(walker);
+  const Cells cells = Route(walker);
+  ASSERT_FALSE(cells.empty());
+  EXPECT_EQ(cells.back(), std::pair(7, 1));
+  EXPECT_EQ(walker.stepLimit, 0);
+  walker.chara->x = 7 * 4096 + 2048;
+  walker.chara->y = 1 * 4096 + 1792;
+  walker.actTimer = 0;
+  EXPECT_EQ(NpcEnemyModeChoice(walker, false), 1);
+  EXPECT_EQ(walker.mode, 3);
+}
+
+TEST_F(Enemies, LongWaitsRunAsSeveralCounts) {
+  BtlNpc& npc = Scene(30, 5, 5, 9, 9);
+  npc.mode = 1;
+  NpcEnemyPlan(npc);
+  int frames = 0;
+  for (int i = 1; i < npc.stepCount; ++i) {
+    EXPECT_EQ(npc.steps[i].action, 0);
+    frames += (npc.steps[i].until >> 8) & 0xff;
+  }
+  EXPECT_EQ(npc.steps[0].action, 12);
+  EXPECT_EQ(frames, 600);
+}
+
+// Bosses 27 and 30 keep to the field's inside: no queued cell in the outer three rings from any
+// start cell, in every mode that walks.
+TEST_F(Enemies, BorderBossesNeverQueueIntoTheOuterRings) {
+  for (const auto& [w, h] : {std::pair{21, 15}, {15, 11}})
+    for (const int chara : {27, 30})
+      for (int mode = 0; mode <= 1; ++mode) {
+        int queued = 0;
+        for (int x = 1; x < w - 1; ++x)
+          for (int y = 1; y < h - 1; ++y) {
+            BtlNpc& npc = Scene(chara, x, y, w / 2, h / 2, w, h);
+            npc.mode = std::uint8_t(mode);
+            npc.modeCount = 8;
+            npc.planKind = 23;
+            NpcEnemyRoute(npc);
+            for (int i = 0; i < npc.stepCount; ++i) {
+              const std::uint32_t until = npc.steps[i].until;
+              if ((until & 0x7f) != kNpcCondCentred) continue;  // a one-frame step stays in its cell
+              const int cx = (until >> 8) & 0xff, cy = (until >> 16) & 0xff;
+              ++queued;
+              EXPECT_TRUE(cx > 2 && cy > 2 && cx < w - 3 && cy < h - 3)
+                  << chara << " from " << x << "," << y << " to " << cx << "," << cy;
+            }
+            TearDown();
+          }
+        EXPECT_GT(queued, 0) << chara << " mode " << mode;
+      }
 }
 
 // The side step after putting a bomb down turns a quarter from the facing: with facing 0 or 3
