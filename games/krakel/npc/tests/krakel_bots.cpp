@@ -130,7 +130,9 @@ void CheckRecord(BtlNpc& npc, Watch& watch) {
   const bool watched = BtlGetPhase() == kPhaseRun && obj && obj->kind < kSprKindBomb &&
                        BtlPsGetState(npc.slot) == kPsInPlay && obj->action != kActBusy;
   if (!watched || npc.state != watch.state) {
-    if (watched && npc.state == kNpcRun && npc.planKind == kNpcPlanGeneral) CheckQueuedMoves(npc);
+    // The enemies' own plan 4 walks with their own move checks (some pass soft blocks).
+    if (watched && npc.state == kNpcRun && npc.planKind == kNpcPlanGeneral && !NpcIsStoryEnemy(obj))
+      CheckQueuedMoves(npc);
     if (watched && npc.state == kNpcRun && (obj->type == 27 || obj->type == 30)) CheckBorder(npc);
     watch = {watched ? npc.state : -1, 0, npc.stepIndex};
     return;
