@@ -15,6 +15,7 @@
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
 #include "games/krakel/npc/npc_brain.h"
+#include "games/krakel/npc/npc_entry.h"
 
 namespace {
 
@@ -353,6 +354,7 @@ void BtlNpcInstall() {
   BtlNpcSetActHook(NpcNotifyAct);
   BtlLoopHooks loop = BtlGetLoopHooks();
   loop.npcDrive = BtlNpcCtrlDrive;
+  loop.entryProc = BtlEntryProc;
   BtlSetLoopHooks(&loop);
   BtlStageSteps steps = BtlStageGetSteps();
   steps.npcCreate = CreateForBattle;
