@@ -491,6 +491,8 @@ void BtlLoopEnd() {
 
 }  // namespace
 
+void BtlWorldFrame() { WorldFrame(); }
+
 void BtlLoopFrame(int& counter) {
   ClearHud();
   if (BtlGetElapsed() >= kObjectsFrom) RunObjects();

@@ -111,6 +111,8 @@ void judge();
 // the camera, the pause, the status display and the world's step. `counter` counts 2 a frame
 // from the loop's start.
 void BtlLoopFrame(int& counter);
+// One frame of the world (update, draw, frame end), or a plain wait without a world.
+void BtlWorldFrame();
 
 // Network versus, once a frame while the objects run: the hurry-up banner and the pressure
 // blocks before the limit, and the time-up banner that settles before the judge decides.

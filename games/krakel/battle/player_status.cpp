@@ -214,6 +214,10 @@ int BtlPsGetItemFlying(int slot) { return ReadBit(slot, &PlayerStatus::returnBit
 void BtlPsSetItemFlying(int slot, int on) { WriteBit(slot, &PlayerStatus::returnBits, kItemFlyingShift, on); }
 int BtlPsGetInvulnerable(int slot) { return ReadBit(slot, &PlayerStatus::bits, kInvulnerableShift); }
 void BtlPsSetInvulnerable(int slot, int on) { WriteBit(slot, &PlayerStatus::bits, kInvulnerableShift, on); }
+int BtlPsGetFlag27(int slot) { return Ps(slot) ? Ps(slot)->passBombs : 0; }
+void BtlPsSetFlag27(int slot, int on) {
+  if (Ps(slot)) Ps(slot)->passBombs = std::uint8_t(on != 0);
+}
 int BtlPsGetPlaced(int slot) { return Ps(slot) ? Field(Ps(slot)->bits, kPlacedShift, kPlacedWidth) : 0; }
 
 void BtlPsAddPlaced(int slot) {

@@ -55,6 +55,7 @@ struct PlayerStatus {
   std::int8_t facing;
   std::int8_t superStock;    // 0..3
   std::int16_t superGauge;   // 0..9
+  std::uint8_t passBombs;    // 1 while the slot's moves ignore bombs and items
 };
 
 // Life cycle. Create answers -1 when allocation fails, else 0.
@@ -87,6 +88,8 @@ int BtlPsGetItemFlying(int slot);
 void BtlPsSetItemFlying(int slot, int on);
 int BtlPsGetInvulnerable(int slot);
 void BtlPsSetInvulnerable(int slot, int on);
+int BtlPsGetFlag27(int slot);  // passBombs
+void BtlPsSetFlag27(int slot, int on);
 int BtlPsGetPlaced(int slot);
 void BtlPsAddPlaced(int slot);
 void BtlPsSubPlaced(int slot);

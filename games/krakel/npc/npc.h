@@ -81,7 +81,8 @@ struct BtlNpc {
   std::uint8_t firstThink;
   std::uint8_t mode, prevMode, modeCount, routeIndex;
   std::int32_t modeTimer, actTimer;  // frames, stop at 0
-  std::int32_t stepLimit;
+  std::int32_t stepLimit;    // queues a story enemy's plan runs; -1 refills without end
+  std::uint8_t queuesRun;    // queues of the current plan ended so far
 };
 
 struct BtlNpcBlock {

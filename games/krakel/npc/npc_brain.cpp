@@ -159,22 +159,55 @@ bool NpcStepRun(BtlNpc& npc, NpcStep& step) {
   }
 }
 
+namespace {
+
+// A story enemy's queue ended: its step limit may let the route builder append the next one.
+bool Refill(BtlNpc& npc) {
+  ++npc.queuesRun;
+  if (npc.stepLimit != -1 && npc.queuesRun >= npc.stepLimit) return false;
+  if (NpcEnemyModeChoice(npc, false)) {
+    npc.firstThink = 1;
+    return false;
+  }
+  npc.stepCount = npc.stepIndex = 0;
+  if (npc.mode != 0 && npc.mode != 2) return false;
+  NpcEnemyRoute(npc);
+  return npc.state == kNpcRun && npc.stepCount > 0;
+}
+
+// Runs the queue from the current step; false when it stopped for this frame.
+bool RunQueue(BtlNpc& npc, bool enemy) {
+  while (npc.stepIndex < npc.stepCount) {
+    NpcStep& step = npc.steps[npc.stepIndex];
+    if (!NpcCondition(npc, step.until)) {
+      if (!NpcStepRun(npc, step)) NpcAbort(npc);
+      return false;
+    }
+    npc.reaction = NpcLevelOf(npc).reaction;
+    ++npc.stepIndex;
+    if (enemy && npc.stepIndex < npc.stepCount && NpcEnemyModeChoice(npc, true)) {
+      npc.firstThink = 1;
+      npc.stepCount = npc.stepIndex = 0;
+      NpcAbort(npc);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void NpcExecute(BtlNpc& npc) {
   npc.stepWait = kStepWaitFrames;
   npc.padDir = 0;
   if (!npc.chara || npc.stepIndex >= npc.stepCount) return NpcAbort(npc);
   if (!NpcCondition(npc, npc.planCheck)) return NpcAbort(npc);
   if ((npc.flags & 4u) && (npc.planKind == kNpcPlanGeneral || npc.planKind == 17)) return NpcAbort(npc);
-  while (npc.stepIndex < npc.stepCount) {
-    NpcStep& step = npc.steps[npc.stepIndex];
-    if (!NpcCondition(npc, step.until)) {
-      if (!NpcStepRun(npc, step)) NpcAbort(npc);
-      return;
-    }
-    npc.reaction = NpcLevelOf(npc).reaction;
-    ++npc.stepIndex;
-  }
-  NpcAbort(npc);  // the general brain's queue is not refilled (its step limit is 0)
+  const bool enemy = NpcEnemyBuilt(npc.chara);
+  if (!RunQueue(npc, enemy)) return;
+  // A refilled queue starts in the same frame; one that ends at once ends the plan.
+  if (enemy && Refill(npc) && !RunQueue(npc, enemy)) return;
+  if (npc.state == kNpcRun && npc.stepIndex >= npc.stepCount) NpcAbort(npc);
 }
 
 bool NpcBlocked(std::uint32_t attr, int dir) { return (attr & kNpcBlockMask) || (dir != 0 && (attr & kNpcOneWay)); }

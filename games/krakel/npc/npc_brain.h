@@ -67,3 +67,28 @@ std::uint16_t NpcGetPad(int slot);
 void NpcNotifyAct(int slot, int act);
 void NpcSetParam(int slot, int kind);
 void NpcNotifyPb(int x, int y);
+
+// The story and challenge enemies (characters numbered 10 and above outside versus play): their
+// behaviour modes, plan steps and route builders on the shared queue. Every one watches the
+// character of slot 0, "the player".
+bool NpcIsStoryEnemy(const SprObj* chara);
+// Characters whose behaviours are built; the others stand where their plan would be chosen.
+bool NpcEnemyKnown(int chara);
+bool NpcEnemyBuilt(const SprObj* chara);  // a story enemy whose behaviours are known
+// The mode choice; 1 when the mode changed (or the player is out). Busy: between two queued steps.
+int NpcEnemyModeChoice(BtlNpc& npc, bool busy);
+void NpcEnemyPlan(BtlNpc& npc);   // state 2
+void NpcEnemyRoute(BtlNpc& npc);  // state 3, and at the end of a queue the step limit allows
+
+// The enemies' view of the player and of the field round them.
+struct NpcLine {
+  bool inLine, clear;  // clear: in line and no blocking cell strictly between
+};
+NpcLine NpcEnemyLine(const BtlNpc& npc);
+bool NpcEnemyNear(const BtlNpc& npc, int reach, int reachY);  // cells, |d| <= reach, |dy| <= reachY
+bool NpcEnemyBombNear(const BtlNpc& npc, int radius);          // cells
+bool NpcEnemyBombHere(const BtlNpc& npc);
+bool NpcEnemySafeSpot(const BtlNpc& npc);
+bool NpcEnemyGimmickFloor(const BtlNpc& npc);
+bool NpcEnemyCanBomb(const BtlNpc& npc);
+int NpcTowardPlayer(int x, int y, int px, int py);  // -1 on the player's cell

@@ -15,6 +15,7 @@
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
 #include "games/krakel/npc/npc_brain.h"
+#include "games/krakel/npc/npc_entry.h"
 
 namespace {
 
@@ -170,16 +171,17 @@ void Wait(BtlNpc& npc, const SprObj* chara) {
     npc.firstThink = 0;
     return;
   }
+  if (NpcEnemyBuilt(chara) && (npc.mode == 0 || npc.mode == 2)) NpcEnemyModeChoice(npc, false);
   npc.stepLimit = 0;
+  npc.queuesRun = 0;
   StartThinking(npc);
   if (NpcShape(NpcWalls(chara->x >> kCellShift, chara->y >> kCellShift)) == 3) npc.predictX = npc.predictY = kNpcNoCell;
 }
 
-// The story enemies' own routines come later: until then a character numbered 10 or above
-// stands still where its plan would be chosen.
-bool StoryEnemy(const SprObj* chara) {
-  const int mode = BtlSetupGetMode();
-  return (mode == kBtlModeStory || mode == kBtlModeChallenge) && chara->type >= 10;
+// A story enemy whose behaviours are not built stands where its plan would be chosen.
+void EnemyOrStand(BtlNpc& npc, void (*step)(BtlNpc&)) {
+  if (NpcEnemyKnown(npc.chara->type)) return step(npc);
+  NpcAbort(npc);
 }
 
 void Think(BtlNpc& npc, const SprObj* chara) {
@@ -199,8 +201,8 @@ void Think(BtlNpc& npc, const SprObj* chara) {
       NpcRingScan(npc);
       npc.state = kNpcPlan;
       return;
-    case kNpcPlan: return StoryEnemy(chara) ? NpcAbort(npc) : NpcGeneralPlan(npc);
-    case kNpcGoal: return StoryEnemy(chara) ? NpcAbort(npc) : NpcGoalChoice(npc);
+    case kNpcPlan: return NpcIsStoryEnemy(chara) ? EnemyOrStand(npc, NpcEnemyPlan) : NpcGeneralPlan(npc);
+    case kNpcGoal: return NpcIsStoryEnemy(chara) ? EnemyOrStand(npc, NpcEnemyRoute) : NpcGoalChoice(npc);
     case kNpcRun: return NpcExecute(npc);
     default: return;
   }
@@ -352,6 +354,7 @@ void BtlNpcInstall() {
   BtlNpcSetActHook(NpcNotifyAct);
   BtlLoopHooks loop = BtlGetLoopHooks();
   loop.npcDrive = BtlNpcCtrlDrive;
+  loop.entryProc = BtlEntryProc;
   BtlSetLoopHooks(&loop);
   BtlStageSteps steps = BtlStageGetSteps();
   steps.npcCreate = CreateForBattle;

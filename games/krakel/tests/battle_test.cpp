@@ -146,7 +146,8 @@ std::string PauseChoice(int at, int downs) {
 }  // namespace
 
 TEST(Headless, StoryTimeUp) {
-  Battle battle("story_time_up", "mode 0\ntype 0\ntime 1\n");
+  // The stage enemies as human slots with idle pads: nobody moves before the clock runs out.
+  Battle battle("story_time_up", "mode 0\ntype 0\ntime 1\nkinds 1 1 1 1 1\n");
   const int running = battle.LearnRunning();
   ASSERT_GT(running, 0);
   const int timeUp = running + 3600;  // one minute on a clock of 2 sixtieths a frame

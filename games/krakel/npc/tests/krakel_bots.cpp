@@ -7,12 +7,18 @@
 // went back within a plan), an illegal pad word, a record out of its bounds or a queued move that
 // the move check refuses; the digest covers
 // every frame's pad words of the four slots, so the same seed gives the same digest.
+// `--argument "seed S battles N story"` plays story and challenge stages (game types 0..20) with
+// slot 0 a computer player against the stage's own enemies; an enemy's pad word may hold one
+// direction and the buttons 0x10, 0x20, 0x400 and 0x800, its mode stays among 0..5 and 10, and
+// every slot's pad word goes into the digest.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
+#include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_npc.h"
@@ -36,6 +42,12 @@ constexpr int kCharas = 5, kLevels = 4;
 constexpr int kWaitLimit = 22;  // frames: two rounds of re-plan turns
 constexpr int kScanLimit = 26;  // frames: a scan, then the 25 frames after the last executed step
 constexpr int kActBusy = 22;
+constexpr int kStoryStages = 21;                 // game types 0..20
+constexpr std::uint16_t kEnemyButtons = 0xc30;   // bomb, cross and the two action buttons
+constexpr int kModeLast = 5, kModeHit = 10;
+
+bool gStory = false;
+int Watched() { return gStory ? kNpcSlots : kPlayers; }
 
 struct Watch {
   int state = -1;
@@ -47,7 +59,7 @@ struct Run {
   long frames = 0;
   long violations = 0;
   std::uint32_t digest = 2166136261u;  // FNV-1a over the pad words
-  Watch watch[kPlayers];
+  Watch watch[kNpcSlots];
 } gRun;
 
 void Violation(int slot, const char* what, int value) {
@@ -65,9 +77,12 @@ void Digest(std::uint16_t word) {
 std::uint16_t CheckedPad(int slot) {
   const std::uint16_t word = NpcGetPad(slot);
   const SprObj* obj = BtlPsGetObj(slot);
-  if (slot < kPlayers) Digest(word);
+  if (slot < Watched()) Digest(word);
   const bool legal = word == 0 || word == 1 || word == 2 || word == 4 || word == 8 || word == 0x10;
-  if (obj && obj->kind < kSprKindBomb && !legal) Violation(slot, "pad", word);
+  const unsigned dirs = word & 0xfu;
+  const bool enemyLegal = (dirs & (dirs - 1)) == 0 && (word & ~(0xfu | kEnemyButtons)) == 0;
+  const bool enemy = obj && NpcIsStoryEnemy(obj);
+  if (obj && obj->kind < kSprKindBomb && !(enemy ? enemyLegal : legal)) Violation(slot, "pad", word);
   return word;
 }
 
@@ -94,16 +109,31 @@ void CheckQueuedMoves(const BtlNpc& npc) {
   }
 }
 
+// Bosses 27 and 30 keep every queued cell off the outer three rings.
+void CheckBorder(const BtlNpc& npc) {
+  const int w = BtlGetMapWidth(), h = BtlGetMapHeight();
+  for (int i = 0; i < npc.stepCount; ++i) {
+    const std::uint32_t until = npc.steps[i].until;
+    const int x = (until >> 8) & 0xff, y = (until >> 16) & 0xff;
+    if (npc.steps[i].action == 1 && (until & 0x7f) == kNpcCondCentred && !(x > 2 && y > 2 && x < w - 3 && y < h - 3))
+      Violation(npc.slot, "queued into the outer rings, step", i);
+  }
+}
+
 void CheckRecord(BtlNpc& npc, Watch& watch) {
   if (npc.state > kNpcRun) Violation(npc.slot, "state", npc.state);
   if (npc.stepCount > kNpcSteps) Violation(npc.slot, "stepCount", npc.stepCount);
   if (npc.pathLength > kNpcPathCells) Violation(npc.slot, "pathLength", npc.pathLength);
   if (npc.candidateCount > kNpcCandidates) Violation(npc.slot, "candidateCount", npc.candidateCount);
+  if (npc.mode > kModeLast && npc.mode != kModeHit) Violation(npc.slot, "mode", npc.mode);
   const SprObj* obj = BtlPsGetObj(npc.slot);
   const bool watched = BtlGetPhase() == kPhaseRun && obj && obj->kind < kSprKindBomb &&
                        BtlPsGetState(npc.slot) == kPsInPlay && obj->action != kActBusy;
   if (!watched || npc.state != watch.state) {
-    if (watched && npc.state == kNpcRun && npc.planKind == kNpcPlanGeneral) CheckQueuedMoves(npc);
+    // The enemies' own plan 4 walks with their own move checks (some pass soft blocks).
+    if (watched && npc.state == kNpcRun && npc.planKind == kNpcPlanGeneral && !NpcIsStoryEnemy(obj))
+      CheckQueuedMoves(npc);
+    if (watched && npc.state == kNpcRun && (obj->type == 27 || obj->type == 30)) CheckBorder(npc);
     watch = {watched ? npc.state : -1, 0, npc.stepIndex};
     return;
   }
@@ -115,7 +145,7 @@ void CheckRecord(BtlNpc& npc, Watch& watch) {
 void CheckedDrive() {
   BtlNpcCtrlDrive();
   ++gRun.frames;
-  for (int slot = 0; slot < kPlayers; ++slot)
+  for (int slot = 0; slot < Watched(); ++slot)
     if (BtlNpc* npc = BtlNpcGet(slot)) CheckRecord(*npc, gRun.watch[slot]);
 }
 
@@ -126,6 +156,21 @@ void Install() {
   BtlLoopHooks loop = BtlGetLoopHooks();
   loop.npcDrive = CheckedDrive;
   BtlSetLoopHooks(&loop);
+}
+
+// A story stage: slot 0 a hero driven by the general brain, the stage's enemies in the slots after.
+void FillStory(std::uint32_t& rand) {
+  BtlSetupSetMode(kBtlModeStory);
+  BtlSetupSetGameType(vlibRandBetween(&rand, 0, kStoryStages - 1));
+  BtlSetupGet()->time = 1;
+  BtlSetupSetChara(0, vlibRandBetween(&rand, 0, kCharas - 1));
+  const int enemies = BtlStageGetEnemy(0, kEnemyCount);
+  for (int slot = 0; slot < kBtlSlots; ++slot) {
+    BtlSetupSetKind(slot, slot <= enemies ? 2 : 0);
+    BtlSetupSetNpcLevel(slot, vlibRandBetween(&rand, 0, kLevels - 1));
+  }
+  platform::logf("krakel_bots: story type %d character %d enemies %d", BtlSetupGetGameType(), BtlSetupGetChara(0),
+                 enemies);
 }
 
 // The battle the seed's generator draws next.
@@ -148,8 +193,11 @@ void FillSetup(std::uint32_t& rand) {
 int AppMain(int argc, char** argv) {
   unsigned seed = 0;
   int battles = 0;
-  if (argc < 2 || std::sscanf(argv[argc - 1], "seed %u battles %d", &seed, &battles) != 2) {
-    platform::logf("krakel_bots: usage --argument \"seed S battles N\"");
+  char mode[8] = "";
+  const int fields = argc < 2 ? 0 : std::sscanf(argv[argc - 1], "seed %u battles %d %7s", &seed, &battles, mode);
+  gStory = fields == 3 && std::strcmp(mode, "story") == 0;
+  if (fields < 2 || (fields == 3 && !gStory)) {
+    platform::logf("krakel_bots: usage --argument \"seed S battles N [story]\"");
     return 2;
   }
   vlibInitialize();
@@ -165,7 +213,7 @@ int AppMain(int argc, char** argv) {
   for (int n = 0; n < battles; ++n) {
     BtlSetupReset();
     BtlInitGlobals();
-    FillSetup(rand);
+    gStory ? FillStory(rand) : FillSetup(rand);
     btl_main();
     BtlUnlockEntry();
     ++ended;

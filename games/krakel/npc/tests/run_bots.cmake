@@ -1,7 +1,7 @@
 # Runs krakel_bots headless for seeds 1..8, one battle each, side by side, the cross button pulsed
 # so that the result menus are answered; each run must end its battle through the judge with no
 # violation. Seed 1 runs twice: the same seed must give the same digest.
-#   -DPROGRAM -DDISC -DDIR
+#   -DPROGRAM -DDISC -DDIR, and -DSTORY=1 for the story stages (seeds 1..6).
 file(REMOVE_RECURSE ${DIR})
 set(pulses "")
 foreach(frame RANGE 400 6000 40)
@@ -9,6 +9,11 @@ foreach(frame RANGE 400 6000 40)
   string(APPEND pulses "${frame}-${release} pad cross\n")
 endforeach()
 set(runs 1 2 3 4 5 6 7 8 1again)
+set(extra "")
+if(STORY)
+  set(runs 1 2 3 4 5 6 1again)
+  set(extra " story")
+endif()
 set(commands "")
 foreach(run ${runs})
   string(REGEX REPLACE "again$" "" seed ${run})
@@ -17,7 +22,7 @@ foreach(run ${runs})
   # One execute_process with several commands runs them at the same time.
   list(APPEND commands COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/${run}/ms --host ${DIR}/${run}/host
        --argument NORMAL --input ${DIR}/${run}/input.txt --log ${DIR}/${run}/log.txt --frames 6000
-       --argument "seed ${seed} battles 1")
+       --argument "seed ${seed} battles 1${extra}")
 endforeach()
 execute_process(${commands} WORKING_DIRECTORY ${DIR} RESULTS_VARIABLE results OUTPUT_QUIET ERROR_QUIET TIMEOUT 100)
 set(digests "")
@@ -43,7 +48,7 @@ foreach(run ${runs})
   list(APPEND digests ${digest})
 endforeach()
 list(GET digests 0 first)
-list(GET digests 8 again)
+list(GET digests -1 again)
 if(NOT first STREQUAL again)
   message(FATAL_ERROR "seed 1 gave digests ${first} and ${again}")
 endif()

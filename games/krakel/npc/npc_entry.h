@@ -1,0 +1,34 @@
+// The boss entrance: before a boss battle starts, the boss walks or falls into the arena while
+// nothing else moves, under a camera that sways while the stage's shake signal is raised.
+#pragma once
+
+#include <cstdint>
+
+struct SprObj;
+
+// The camera's sway: it swings by 20 x the shake strength a frame between -20 and +20.
+struct NpcSway {
+  std::int8_t flag;  // 0 rising, 1 falling
+  float sway;        // world units added to the eye height
+};
+void NpcSwayStep(NpcSway& s, int strength);
+
+struct NpcEntry {
+  SprObj* chara;
+  std::int32_t startX, startY;  // cell
+  std::int32_t count;           // half frames: falls by 2 a frame
+  std::uint8_t step;            // 9: finished
+  NpcSway sway;
+  int leg;                      // legs walked
+};
+constexpr int kNpcEntryDone = 9;
+constexpr int kNpcEntryMostFrames = 1800;
+
+// Whether this battle opens with an entrance: story or challenge play, game type 14 or 38, and a
+// boss (character 27 or above) in slot 1.
+bool NpcEntryApplies();
+void NpcEntryStart(NpcEntry& e);
+// One frame of the boss's routine; a boss without one ends at once.
+void NpcEntryStep(NpcEntry& e);
+// The battle loop's entrance: runs every frame until the entrance ends (at most 1800 frames).
+void BtlEntryProc();
