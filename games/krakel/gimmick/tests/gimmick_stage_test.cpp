@@ -14,6 +14,7 @@ namespace {
 constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
 constexpr int kVblanksPerFrame = 2;
 constexpr int kLearnVblanks = 600;  // a battle is running by then
+constexpr int kBossLearnVblanks = 4200;  // on the boss stages, after the boss's entrance (at most 1,800 frames)
 constexpr int kPasses = 1500;
 constexpr int kPressGap = 20;        // vertical blanks between the pause menu's presses
 
@@ -49,7 +50,8 @@ TEST_P(GimmickStage, RunsItsObjectsAndRestoresTheFieldMap) {
   headless::ModuleRun run(kModule, "gimmick_stage_" + std::to_string(stage.record));
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   std::ofstream(run.dir() / "host/krakel_battle.txt") << "mode 0\ntype " << stage.record << "\ntime 5\nnpc 3\n";
-  const std::string learn = run.Start("", kLearnVblanks, {});
+  const bool boss = stage.record == 14 || stage.record == 38;
+  const std::string learn = run.Start("", boss ? kBossLearnVblanks : kLearnVblanks, {});
   std::smatch m;
   ASSERT_TRUE(std::regex_search(learn, m, std::regex(R"(krakel: phase 3 result \d+ elapsed \d+ vcount (\d+))"))) << learn;
   const int running = std::stoi(m[1]);
