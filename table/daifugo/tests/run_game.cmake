@@ -7,22 +7,8 @@
 # twice at once, and both runs must leave identical screenshots and saves.
 # Custom: the help pages, then a custom match of three games on chosen opponents and house rules,
 # played by the same sweep; the save stays the first run's 0.
-file(REMOVE_RECURSE ${DIR})
-file(MAKE_DIRECTORY ${DIR})
-# A disc of the test's own: the module and the shared data from the demo disc, and at the
-# launcher's path a stand-in that ends at once.
-set(usr ${DIR}/disc/PSP_GAME/USRDIR)
-file(MAKE_DIRECTORY ${usr}/topmenu/src)
-file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/tgDaifugo ${usr}/tgDaifugo SYMBOLIC)
-file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/data ${usr}/data SYMBOLIC)
-file(WRITE ${usr}/topmenu/src/entry.qmx.prx "#!/bin/sh\nexit 0\n")
-file(CHMOD ${usr}/topmenu/src/entry.qmx.prx PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-set(DISC ${DIR}/disc)
-
-function(press var frame button)
-  math(EXPR until "${frame} + 1")
-  set(${var} "${${var}}${frame}-${until} pad ${button}\n" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../engine/tests/module_run.cmake)
+module_disc(tgDaifugo)
 
 # The sweep, whatever happens: up, circle and right over the fourteen slots (choosing, playing,
 # giving), then triangle (passing) and circle (going on after a result, closing the game over).
@@ -43,34 +29,6 @@ function(sweep var first last)
     endforeach()
   endwhile()
   set(${var} "${text}" PARENT_SCOPE)
-endfunction()
-
-# runs(SCRIPT FRAMES NAME... -- [options...]): the runs at once in DIR/NAME, each on its own
-# Memory Stick with the same script and options (or those in NAME_options where that is set).
-function(runs script frames)
-  list(FIND ARGN "--" split)
-  list(SUBLIST ARGN 0 ${split} names)
-  math(EXPR from "${split} + 1")
-  list(SUBLIST ARGN ${from} -1 options)
-  string(JOIN " " options ${options})
-  set(commands)
-  foreach(name ${names})
-    set(dir ${DIR}/${name})
-    file(MAKE_DIRECTORY ${dir}/ms ${dir}/host)
-    file(WRITE ${dir}/settings.ini "clock = 2026-03-01 10:00:00\n")
-    file(WRITE ${dir}/input.txt "${script}")
-    set(own "${options}")
-    if(DEFINED ${name}_options)
-      string(JOIN " " own ${${name}_options})
-    endif()
-    list(APPEND commands COMMAND sh -c "cd ${dir} && exec ${PROGRAM} --headless --disc ${DISC} --ms ms --host host --input input.txt --frames ${frames} ${own} > log.txt 2>&1")
-  endforeach()
-  execute_process(${commands} RESULTS_VARIABLE results TIMEOUT 200)
-  foreach(result ${results})
-    if(NOT result EQUAL 0)
-      message(FATAL_ERROR "${names}: a module ended with ${result}")
-    endif()
-  endforeach()
 endfunction()
 
 set(script "answer message ok\n")
@@ -126,9 +84,9 @@ foreach(f RANGE 1800 ${frames} 250)
   endif()
 endforeach()
 if(FORM STREQUAL "Quick")
-  runs("${script}" ${frames} game again -- ${shots})
+  module_runs("${script}" ${frames} game again -- ${shots})
 else()
-  runs("${script}" ${frames} game -- ${shots})
+  module_runs("${script}" ${frames} game -- ${shots})
 endif()
 file(GLOB pictures RELATIVE ${DIR}/again ${DIR}/again/*.png)
 if(NOT FORM STREQUAL "Quick")

@@ -4,23 +4,9 @@
 # real-time clock is fixed in settings.ini); the final script plays the same game, closes the
 # match-end panel, waits for the title and leaves for the launcher. It runs twice, and both runs
 # must leave identical screenshots and saves.
-file(REMOVE_RECURSE ${DIR})
-file(MAKE_DIRECTORY ${DIR})
-# The module and the loading picture from the demo disc, and at the launcher's path a stand-in
-# that ends at once.
-set(usr ${DIR}/disc/PSP_GAME/USRDIR)
-file(MAKE_DIRECTORY ${usr}/topmenu/src)
-file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/tgKoikoi ${usr}/tgKoikoi SYMBOLIC)
-file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/data ${usr}/data SYMBOLIC)
-file(WRITE ${usr}/topmenu/src/entry.qmx.prx "#!/bin/sh\nexit 0\n")
-file(CHMOD ${usr}/topmenu/src/entry.qmx.prx PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-set(DISC ${DIR}/disc)
+include(${CMAKE_CURRENT_LIST_DIR}/../../engine/tests/module_run.cmake)
+module_disc(tgKoikoi)
 set(save ms/PSP/SAVEDATA/QRTZ40029-14)
-
-function(press var frame button)
-  math(EXPR until "${frame} + 1")
-  set(${var} "${${var}}${frame}-${until} pad ${button}\n" PARENT_SCOPE)
-endfunction()
 
 # From FIRST to LAST: right, then circle, every 20 frames: circle plays the hand's card or answers
 # a panel, right moves the card cursor or turns the koi-koi question to stopping.

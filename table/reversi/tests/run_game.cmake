@@ -5,23 +5,8 @@
 # real-time clock is fixed in settings.ini); the final script plays the same game, closes the
 # result, waits for the title and leaves for the launcher. It runs twice, and both runs must leave
 # identical screenshots and saves; a later start shows the best score on the title.
-file(REMOVE_RECURSE ${DIR})
-file(MAKE_DIRECTORY ${DIR})
-# A disc of the test's own: the module and the loading picture from the demo disc, and at the
-# launcher's path a stand-in that ends at once (the real launcher would carry on with the same
-# screenshot requests and overwrite the game's).
-set(usr ${DIR}/disc/PSP_GAME/USRDIR)
-file(MAKE_DIRECTORY ${usr}/topmenu/src)
-file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/tgReversi ${usr}/tgReversi SYMBOLIC)
-file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/data ${usr}/data SYMBOLIC)
-file(WRITE ${usr}/topmenu/src/entry.qmx.prx "#!/bin/sh\nexit 0\n")
-file(CHMOD ${usr}/topmenu/src/entry.qmx.prx PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-set(DISC ${DIR}/disc)
-
-function(press var frame button)
-  math(EXPR until "${frame} + 1")
-  set(${var} "${${var}}${frame}-${until} pad ${button}\n" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../engine/tests/module_run.cmake)
+module_disc(tgReversi)
 
 # presses(var FRAME:BUTTON...): one press each.
 function(presses var)

@@ -7,17 +7,8 @@
 # game and write the same save.
 # Custom: a free game with chosen opponents and rules; in play the pause dialog, the help and
 # rules windows, and the pause dialog's way back to the title.
-file(REMOVE_RECURSE ${DIR})
-file(MAKE_DIRECTORY ${DIR})
-# A disc of the test's own: the module and the shared data from the demo disc, and at the
-# launcher's path a stand-in that ends at once.
-set(usr ${DIR}/disc/PSP_GAME/USRDIR)
-file(MAKE_DIRECTORY ${usr}/topmenu/src)
-file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/tgMajyan ${usr}/tgMajyan SYMBOLIC)
-file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/data ${usr}/data SYMBOLIC)
-file(WRITE ${usr}/topmenu/src/entry.qmx.prx "#!/bin/sh\nexit 0\n")
-file(CHMOD ${usr}/topmenu/src/entry.qmx.prx PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-set(DISC ${DIR}/disc)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../engine/tests/module_run.cmake)
+module_disc(tgMajyan)
 
 # keys(VAR FRAME:BUTTON...): one-frame presses.
 function(keys var)
@@ -31,37 +22,13 @@ function(keys var)
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# runs(SCRIPT FRAMES NAME... -- options...): the runs at once in DIR/NAME, each on its own empty
-# Memory Stick.
-function(runs script frames)
-  list(FIND ARGN "--" split)
-  list(SUBLIST ARGN 0 ${split} names)
-  math(EXPR from "${split} + 1")
-  list(SUBLIST ARGN ${from} -1 options)
-  string(JOIN " " options ${options})
-  set(commands)
-  foreach(name ${names})
-    set(dir ${DIR}/${name})
-    file(MAKE_DIRECTORY ${dir}/ms ${dir}/host)
-    file(WRITE ${dir}/settings.ini "clock = 2026-03-01 10:00:00\n")
-    file(WRITE ${dir}/input.txt "${script}")
-    list(APPEND commands COMMAND sh -c "cd ${dir} && exec ${PROGRAM} --headless --disc ${DISC} --ms ms --host host --input input.txt --frames ${frames} ${options} > log.txt 2>&1")
-  endforeach()
-  execute_process(${commands} RESULTS_VARIABLE results TIMEOUT 200)
-  foreach(result ${results})
-    if(NOT result EQUAL 0)
-      message(FATAL_ERROR "${names}: a module ended with ${result}")
-    endif()
-  endforeach()
-endfunction()
-
 set(script "answer message ok\n")
 if(FORM STREQUAL "First")
   # The title, down twice to the help; up on the first page, down past the last, cross back; up
   # wraps the title's cursor to its fourth entry, which hands over.
   keys(script 320:down 340:down 360:circle 520:up 540:down 560:down 580:down 600:down 620:down 640:cross 900:up
        920:circle)
-  runs("${script}" 1400 game -- --screenshot 300:title.png --screenshot 500:help-1.png --screenshot 530:help-up.png
+  module_runs("${script}" 1400 game -- --screenshot 300:title.png --screenshot 500:help-1.png --screenshot 530:help-up.png
        --screenshot 550:help-2.png --screenshot 570:help-3.png --screenshot 590:help-4.png --screenshot 610:help-5.png
        --screenshot 630:help-down.png --screenshot 850:back.png)
 elseif(FORM STREQUAL "Quick")
@@ -73,7 +40,7 @@ elseif(FORM STREQUAL "Quick")
     math(EXPR cross "${f} + 4")
     keys(script ${f}:circle ${cross}:cross)
   endforeach()
-  runs("${script}" 17500 game again -- --screenshot 700:config.png --screenshot 6000:table.png)
+  module_runs("${script}" 17500 game again -- --screenshot 700:config.png --screenshot 6000:table.png)
   file(STRINGS ${DIR}/game/log.txt first REGEX "^mahjong")
   file(STRINGS ${DIR}/again/log.txt second REGEX "^mahjong")
   if(NOT first STREQUAL second)
@@ -102,7 +69,7 @@ else()
   # then the pause dialog's leave entry, "yes", and back at the title.
   keys(script 2000:start 2020:start 2100:select 2120:down 2140:select 2200:square 2220:square 2300:start
        2320:circle 2340:up 2360:circle)
-  runs("${script}" 2700 game -- --screenshot 650:config.png --screenshot 2010:pause.png --screenshot 2110:help-a.png
+  module_runs("${script}" 2700 game -- --screenshot 650:config.png --screenshot 2010:pause.png --screenshot 2110:help-a.png
        --screenshot 2130:help-b.png --screenshot 2210:rules.png --screenshot 2250:after.png --screenshot 2650:end.png)
 endif()
 file(READ ${DIR}/game/ms/PSP/SAVEDATA/QRTZ40029-13/SAVEINFO.TXT info)

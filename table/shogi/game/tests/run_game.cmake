@@ -10,17 +10,8 @@
 #          Resume: the next start on that stick (after Suspend, whose folder is -DSUSPENDED) continues
 #          the game from the save and plays it to its result.
 # The real-time clock is fixed in settings.ini, so every run is deterministic.
-file(REMOVE_RECURSE ${DIR})
-file(MAKE_DIRECTORY ${DIR})
-# A disc of the test's own: the module and the shared data from the demo disc, and at the
-# launcher's path a stand-in that ends at once.
-set(usr ${DIR}/disc/PSP_GAME/USRDIR)
-file(MAKE_DIRECTORY ${usr}/topmenu/src)
-file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/tgShogi ${usr}/tgShogi SYMBOLIC)
-file(CREATE_LINK ${DISC}/PSP_GAME/USRDIR/data ${usr}/data SYMBOLIC)
-file(WRITE ${usr}/topmenu/src/entry.qmx.prx "#!/bin/sh\nexit 0\n")
-file(CHMOD ${usr}/topmenu/src/entry.qmx.prx PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-set(DISC ${DIR}/disc)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../engine/tests/module_run.cmake)
+module_disc(tgShogi)
 
 # runs(SCRIPT_FORM FRAMES SHOT_FIRST DENSE_FIRST NAME...): the runs at once in DIR/NAME, each on its
 # own Memory Stick (kept when it exists) with the form's script, a screenshot every 400 frames from
