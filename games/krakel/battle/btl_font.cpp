@@ -82,9 +82,9 @@ v3dModel* TemplateOf(int id) {
 
 // 1 when the message's sign is up; 0 when it is declined.
 int SetFontModel(BtlFont* f) {
-  const BtlFontSpec* spec = BtlFontSpecOf(f->fontId);
+  const BtlFontLook* look = BtlFontLookOf(f->fontId);
   if ((f->fontId == kIdOnce && gOnceShown) || f->modelNum >= kFontModelSlots) return 0;
-  if (!spec) {
+  if (!look) {
     platform::logf("fontp->modelNum = %d fontp->fontId = %d", f->modelNum, f->fontId);
     return 0;
   }
@@ -96,17 +96,17 @@ int SetFontModel(BtlFont* f) {
   gModels[f->modelNum] = model;
   f->state = kFontShown;
   f->alpha = 1.0f;
-  f->timer = std::uint16_t(spec->life);
-  f->fadeAt = std::uint16_t(spec->fadeAt);
-  if (spec->fadeInEnd) {
+  f->timer = std::uint16_t(look->life);
+  f->fadeAt = std::uint16_t(look->fadeAt);
+  if (look->fadeInEnd) {
     f->state = kFontFadeIn;
     f->alpha = 0.0f;
     f->alphaStep = kFadeInStep;
-    f->fadeInEnd = std::uint16_t(spec->fadeInEnd);
+    f->fadeInEnd = std::uint16_t(look->fadeInEnd);
   }
   if (f->fontId == kIdOnce) gOnceShown = true;
   platform::logf("krakel: message %d at %d %d", f->fontId, f->col, f->row);
-  Place(model, f, spec->height);
+  Place(model, f, look->height);
   model->SetAlpha(f->alpha);
   return 1;
 }
@@ -165,9 +165,9 @@ bool Silent(int gameType) { return (gameType >= 0 && gameType <= 4) || (gameType
 
 }  // namespace
 
-const BtlFontSpec* BtlFontSpecOf(int id) {
-  static const BtlFontSpec kNone{0, 0, 0, 0};
-  static const BtlFontSpec kSpecs[39] = {
+const BtlFontLook* BtlFontLookOf(int id) {
+  static const BtlFontLook kNone{0, 0, 0, 0};
+  static const BtlFontLook kLooks[39] = {
       kNone,           kNone,           kNone,           {-400, 79, 19, 0}, {-400, 59, 29, 0}, {-400, 59, 0, 0},
       {-350, 59, 0, 0}, {-350, 59, 0, 0}, {-400, 44, 7, 0}, {-400, 59, 0, 0}, {-350, 70, 15, 0}, kNone,
       {-350, 89, 14, 0}, {-350, 39, 0, 0}, {-400, 59, 0, 0}, {-300, 131, 0, 0}, {-600, 59, 0, 0}, {-400, 59, 0, 50},
@@ -175,8 +175,8 @@ const BtlFontSpec* BtlFontSpecOf(int id) {
       {-350, 89, 0, 0}, {-350, 89, 0, 0}, {-300, 89, 0, 0}, {-350, 59, 0, 0}, {-350, 59, 0, 0}, {-350, 179, 0, 0},
       kNone,           {-350, 113, 0, 0}, {-350, 56, 0, 0}, {-300, 119, 89, 0}, {-200, 119, 89, 0}, {-350, 59, 0, 0},
       {-350, 59, 0, 0}, {-550, 116, 99, 0}, {-350, 119, 99, 0}};
-  if (id < 0 || id >= 39 || kSpecs[id].life == 0) return nullptr;
-  return &kSpecs[id];
+  if (id < 0 || id >= 39 || kLooks[id].life == 0) return nullptr;
+  return &kLooks[id];
 }
 
 void BtlFontEntry(int col, int row, int id, int effect, int dir) {

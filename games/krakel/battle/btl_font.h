@@ -29,13 +29,13 @@ struct BtlFont {
   float alphaStep;          // change a frame while fading
 };
 
-// One line of the message table: the model's height (world units, negative up), its life and
+// The look of a message id: the model's height (world units, negative up), its life and
 // the remaining life at which it starts fading out or ends fading in (timer units, 0 none).
-struct BtlFontSpec {
+struct BtlFontLook {
   int height, life, fadeAt, fadeInEnd;
 };
-// The table line of a message id; null for the ids without a model (0..2, 30, 39 and above).
-const BtlFontSpec* BtlFontSpecOf(int id);
+// The look of a message id; null for the ids without a model (0..2, 30, 39 and above).
+const BtlFontLook* BtlFontLookOf(int id);
 
 // Starts a message or an effect at the cell; for id 1 the position is in 1/4096 cell units.
 void BtlFontEntry(int col, int row, int id, int effect, int dir);
