@@ -103,7 +103,7 @@ TEST_F(FontOnDisc, OneMessageTenAtATimeAndThirtySignsAtMost) {
 TEST_F(FontOnDisc, IdsWithoutAModelAreDropped) {
   Run(0, 5, [] {
     OpenStage(5);
-    for (int id : {2, 11, 18, 30, 39, 200}) {  // 18 is a boss stage's sign only
+    for (int id : {-1, 2, 11, 18, 30, 39, 200}) {  // 18 is a boss stage's sign only
       BtlFontEntry(2, 2, id, 0, 0);
       EXPECT_EQ(Live(), 0) << "id " << id;
     }
@@ -172,6 +172,11 @@ TEST_F(FontField, TheFlashLivesNineUnitsAndEffectsNeedOneOfTheFirstThirtySlots) 
   ASSERT_EQ(Live(), 1);
   EXPECT_EQ(First()->state, kFontEffect);
   EXPECT_EQ(FramesToGo(), 5);
+  BtlFontEntry(3, 3, 2, 1, 0);  // id 2 flashes too
+  EXPECT_EQ(Live(), 1);
+  EXPECT_EQ(FramesToGo(), 5);
+  BtlFontEntry(3, 3, 3, 1, 0);  // no effect of its own
+  EXPECT_EQ(Live(), 0);
   for (int i = 0; i < 30; ++i) BtlFontEntry(3, 3, kFontIdFlash, 1, 0);
   EXPECT_EQ(Live(), 30);
   BtlFontEntry(3, 3, kFontIdFlash, 1, 0);
