@@ -249,6 +249,18 @@ BattleRoundEnd BTroundEnd(bool timeUp) {
 
 int BattleWinAdd(int wins) { return wins >= kMaxWins ? kMaxWins : wins + 1; }
 
+int BattleSettingStep(int value, int lo, int hi, int side, int pad) {
+  const int raise = side == 0 ? pad : -pad;
+  return std::clamp(std::clamp(value, lo, hi) + (raise > 0 ? 1 : raise < 0 ? -1 : 0), lo, hi);
+}
+
+int BattleColourNext(int own, int other) {
+  int c = own + 1 == other ? own + 2 : own + 1;
+  if (c > 4) c = 0;
+  if (c == other) ++c;
+  return c;
+}
+
 int BTspeedValue(int level) { return kSpeedTable[std::clamp(level, 0, kBattleSpeedLevels - 1)]; }
 
 bool BTdiceSpawn(int t) {

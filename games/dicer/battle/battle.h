@@ -82,6 +82,13 @@ BattleRoundEnd BTroundEnd(bool timeUp);
 // The winner's series count after a round, stopping at 99.
 int BattleWinAdd(int wins);
 
+// ---- Menu values ------------------------------------------------------------------------------
+// A setting after RIGHT (+1) or LEFT (-1) on a side's panel: the left side raises with RIGHT, the
+// right side with LEFT; the value stays within lo..hi. Values from elsewhere are clamped first.
+int BattleSettingStep(int value, int lo, int hi, int side, int pad);
+// The next colour of a side (0..4) that never equals the other side's.
+int BattleColourNext(int own, int other);
+
 // ---- Speeds and the spawner -------------------------------------------------------------------
 int BTspeedValue(int level);  // world units per frame; the level clamped into 0..5
 // One frame of the mode's spawner at round frame t; true when a die was placed.

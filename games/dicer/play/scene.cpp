@@ -139,7 +139,9 @@ void PlayLooped(v3dModel* m, int motion, float blend) {
 // ---- PUZZLE's groups ----
 
 // PUZZLE and TRIAL share the field's models: dice, floor, one walker and the effects.
-bool FieldScene() { return modeKind == kModePuzzle || modeKind == kModeTrial || modeKind == kModeManual; }
+bool FieldScene() {
+  return modeKind == kModePuzzle || modeKind == kModeTrial || modeKind == kModeBattle || modeKind == kModeManual;
+}
 
 void DiceKindsLoad() {
   for (int k = 0; k < kDieKinds; ++k) {

@@ -696,3 +696,24 @@ TEST(Headless, ManualCredit) {
   EXPECT_NE(FileBytes(run.Shot(kRollShot)), FileBytes(run.Shot(kRollLaterShot))) << "the roll moves on";
   EXPECT_GT(Lit(later, 16, 232, 480, 248), Lit(roll, 16, 232, 480, 248)) << "its bar grows";
 }
+
+namespace {
+
+// From the title's menu (RETURN): SINGLE MODE, CIRCLE on the main menu's BATTLE, START; the human
+// then idles while the computer plays.
+std::string BattleScript() {
+  return "answer message yes\n"
+         "300-303 pad circle\n"
+         "750-753 pad circle\n"
+         "1200-1203 pad circle\n";
+}
+
+}  // namespace
+
+TEST(Headless, BattleAgainstCom) {
+  DicerRun run("battle");
+  const std::vector<int> shots = {1100, 1300, 1500, 2500};
+  const std::string log = run.Start(BattleScript(), 2600, shots, "RETURN");
+  std::printf("%s\n", log.c_str());
+  for (int s : shots) fs::copy_file(run.Shot(s), "/tmp/bt_shot" + std::to_string(s) + ".png", fs::copy_options::overwrite_existing);
+}

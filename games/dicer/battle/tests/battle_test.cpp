@@ -283,3 +283,30 @@ TEST_F(BattleSpawner, AnEnclosedWalkerAlwaysGetsADie) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BattleMenus, TheRightSideRaisesWithLeft) {
+  struct Case {
+    int value, lo, hi, side, pad, expected;
+  };
+  const Case cases[] = {
+      {2, 0, 5, 0, +1, 3}, {2, 0, 5, 0, -1, 1}, {2, 0, 5, 1, -1, 3}, {2, 0, 5, 1, +1, 1},
+      {5, 0, 5, 0, +1, 5}, {0, 0, 5, 1, +1, 0}, {6, 3, 6, 1, -1, 6}, {3, 3, 6, 0, -1, 3},
+      {9, 3, 6, 0, 0, 6},  {-4, 0, 5, 1, 0, 0},  // values from elsewhere are clamped before use
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BattleSettingStep(c.value, c.lo, c.hi, c.side, c.pad), c.expected)
+        << c.value << " side " << c.side << " pad " << c.pad;
+}
+
+TEST(BattleMenus, ColourChangeSkipsTheOtherSide) {
+  const int cases[][3] = {{0, 1, 2}, {1, 0, 2}, {3, 4, 0}, {4, 0, 1}, {4, 1, 0}, {2, 0, 3}};
+  for (const auto& c : cases) EXPECT_EQ(BattleColourNext(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+  for (int own = 0; own < 5; ++own)
+    for (int other = 0; other < 5; ++other) {
+      if (own != other) EXPECT_NE(BattleColourNext(own, other), other);
+    }
+}
+
+}  // namespace
