@@ -305,7 +305,8 @@ TEST(BattleMenus, ColourChangeSkipsTheOtherSide) {
   for (const auto& c : cases) EXPECT_EQ(BattleColourNext(c[0], c[1]), c[2]) << c[0] << " " << c[1];
   for (int own = 0; own < 5; ++own)
     for (int other = 0; other < 5; ++other) {
-      if (own != other) EXPECT_NE(BattleColourNext(own, other), other);
+      if (own == other) continue;
+      EXPECT_NE(BattleColourNext(own, other), other);
     }
 }
 
