@@ -38,7 +38,7 @@ const char kMsgNext[] = "\x82\xe0\x82\xa4\x88\xea\x93x\x91\xce\x90\xed\x82\xb5\x
 const char kMsgReplay[] = "\x8d\xa1\x82\xcc\x83v\x83\x8c\x83" "C\x82\xf0\x82\xe0\x82\xa4\x88\xea\x93x\x8c\xa9\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb7\x81" "B";
 const char kMsgMenu[] = "\x83o\x83g\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B";
 
-constexpr int kPhasePlay = 1, kPhaseReady = 4, kPhaseHanded = 32;
+constexpr int kPhasePlay = 1, kPhaseReady = 4, kPhaseHanded = 32, kPhaseSkipped = 2048;
 constexpr int kPanelSlideFrame = 26, kMenuInputFrame = 27;  // frames of the menu
 constexpr int kPanelIn = 11;
 constexpr int kExitFadeFrames = 4;
@@ -372,6 +372,21 @@ void PlayStep() {
   common_EndPro();
   if (roundPhase == kPhasePlay) PlayRules();
   else if (roundPhase == kPhaseHanded) ResultStep();
+  else if (roundPhase == kPhaseSkipped) EndMenuStep();
+}
+
+// CIRCLE during a replay skips to the end of the recorded round: its result, rows and counts.
+void ReplaySkip() {
+  roundPhase = kPhaseSkipped;
+  sePlay(0);
+  Snapshot();
+  SetPlayState(kPlayMenus);
+  bgmStop();
+  ReleaseEffects();
+  flow.resultFrames = kWinnerMenuFrame;
+  MessageSet("", kMsgNext);
+  platform::logf("dicer: battle replay skipped result %d wins %d %d rounds %d", flow.result, flow.wins[0],
+                 flow.wins[1], flow.rounds);
 }
 
 // Recording keeps player 1's inputs of each frame; a replay plays them back in place of the pad.
@@ -381,6 +396,7 @@ void ReplayFrame() {
     ReplayRecord(flow.recording, flow.frames, 0, ReplayInputByte(playerPads[0].held, playerPads[0].pressed));
     return;
   }
+  if (playerPads[0].pressed & kPadCircle) return ReplaySkip();
   playerPads[0] = PlayerPad{};
   playerPads[0].held = ReplayHeldWord(ReplayInput(flow.recording, flow.frames, 0));
 }
@@ -411,7 +427,7 @@ void DiceStep() {
 
 // The winner's paper pieces while the result shows.
 void PostStep() {
-  if (roundPhase != kPhaseHanded || (flow.result != kBattleWin1 && flow.result != kBattleWin2)) return;
+  if ((roundPhase != kPhaseHanded && roundPhase != kPhaseSkipped) || (flow.result != kBattleWin1 && flow.result != kBattleWin2)) return;
   if (endState.kind != 0) PieceBurstUpdate();
   else PieceBurstReset();
 }

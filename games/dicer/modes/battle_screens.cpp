@@ -211,9 +211,11 @@ void BTaddPrintMenu(vlib::graphics::v2dBase*) {
 void BTaddPrintGame(vlib::graphics::v2dBase*) {
   if (!GameIsRunning()) return;
   EndScreenDim();
-  if (BThudVisible() || roundPhase == 32) HudShow();
+  const bool result = roundPhase == 32 || roundPhase == 2048;
+  if (BThudVisible() || result) HudShow();
   else HudHide();
   if (BThudVisible()) HudTexts();
   if (roundPhase == 4) CountdownDraw();
-  if (roundPhase == 32) ResultDraw();
+  if (result) ResultDraw();
+  if (flow.replaying && roundPhase == 1) Text("REPLAY", 20, 240, 10, 12, Preset(0, true));
 }

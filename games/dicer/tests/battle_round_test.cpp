@@ -3,6 +3,7 @@
 // round with the idle human judged from the rights it logged, the replay that ends the same way,
 // NEXT and EXIT.
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "games/dicer/app/game.h"
@@ -186,6 +187,31 @@ TEST_F(BattleRound, AWholeRoundIsJudgedFromItsRightsAndItsReplayEndsTheSame) {
   FramesUntil(InMenu, 20);
   EXPECT_EQ(gameState, kStateSubMenu) << "EXIT leads back to the BATTLE menu";
   EXPECT_EQ(battleFlow.wins[0], wins0) << "the series survives the menu";
+}
+
+TEST_F(BattleRound, CircleSkipsAReplayToTheRecordedEnd) {
+  Press(kPadCircle);
+  PlayRound();
+  int rows[2][7];
+  std::memcpy(rows, battleRights.square, sizeof rows);
+  const int result = battleFlow.result, wins1 = battleFlow.wins[1];
+  FramesUntil(Handed);
+  Frames(62);
+  Press(kPadDown);
+  Press(kPadCircle);
+  FramesUntil(Playing, 200);
+  Frames(300);
+  battleRights.square[0][1] = 6;  // whatever the replay holds now gives way to the recording
+  Press(kPadCircle);
+  EXPECT_EQ(roundPhase, 2048);
+  EXPECT_EQ(battleFlow.result, result);
+  EXPECT_EQ(battleFlow.wins[1], wins1);
+  EXPECT_EQ(battleFlow.rounds, 1);
+  EXPECT_EQ(std::memcmp(rows, battleRights.square, sizeof rows), 0);
+  Press(kPadUp);
+  Press(kPadCircle);
+  FramesUntil(InMenu, 20);
+  EXPECT_EQ(gameState, kStateSubMenu) << "the end menu runs after a skip";
 }
 
 }  // namespace
