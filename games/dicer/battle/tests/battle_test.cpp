@@ -97,6 +97,20 @@ TEST_F(BattleRules, FaceVoicePlaysOnlyWithoutASteal) {
   EXPECT_EQ(BTrightIndex(0, 5), 1) << "a stolen link still wins the face";
 }
 
+TEST_F(BattleRules, HappyOneClaimsFaceOneOnlyWhenADieVanished) {
+  fieldHooks.linkRights = BTlinkRights;
+  const int one = Die(3, 3, 1);
+  diceRecords[Die(4, 3, 5)].state = kDieSinkLate;
+  PutWalker(0, 3, 3);  // the only 1 is under the player: nothing vanishes
+  ASSERT_EQ(walkers[0].dieUnder, one);
+  LinkResolve(0, one);
+  EXPECT_EQ(BTrightIndex(0, 1), 0);
+  PutWalker(0, 6, 6);
+  walkers[0].dieUnder = kNoDie;
+  LinkResolve(0, one);
+  EXPECT_EQ(BTrightIndex(0, 1), 1) << "face 1 is won like any other";
+}
+
 TEST_F(BattleRules, SquareCountsOutsideThreeToSixBecomeFour) {
   const int cases[][3] = {{3, 3, 3}, {6, 6, 0}, {2, 4, 2}, {7, 4, 2}, {-1, 4, 2}};
   for (const auto& c : cases) {
