@@ -49,6 +49,7 @@ constexpr float kOutOfSight = -11080.0f;   // world units
 constexpr float kDropHeight = 160.0f;      // world units per countdown frame above 90
 constexpr int kCelebrateFrame = 40, kPerfectCueFrame = 60, kWinnerMenuFrame = 61, kDrawMenuFrame = 1;  // frames
 constexpr int kSquareLimit = kSquares;
+constexpr int kBurstPieces = 50;
 
 const char* const kMenuMessages[4] = {kMsgStart, kMsgSpeed, kMsgSquares, kMsgExit};
 const char* const kEndMessages[3] = {kMsgNext, kMsgReplay, kMsgMenu};
@@ -352,9 +353,17 @@ void EndMenuStep() {
   }
 }
 
+// Paper pieces shower over the winner's walker from the result's first frame.
+void WinnerBurst() {
+  const WalkerRecord& w = walkers[flow.result];
+  const float area[4] = {w.position[0] - 1500.0f, w.position[2] - 1500.0f, 3000.0f, 3000.0f};
+  PieceBurstStart(area, kBurstPieces, -6000.0f, 0.0f);
+}
+
 void ResultStep() {
-  ++flow.resultFrames;
   const bool winner = endState.step == 2;
+  if (flow.resultFrames == 0 && (flow.result == kBattleWin1 || flow.result == kBattleWin2)) WinnerBurst();
+  ++flow.resultFrames;
   if (winner && flow.resultFrames == kCelebrateFrame) bgmPlay(kTuneCelebrate);
   if (winner && flow.perfect && flow.resultFrames == kPerfectCueFrame) sePlay(37);
   if (flow.resultFrames >= (winner ? kWinnerMenuFrame : kDrawMenuFrame)) EndMenuStep();

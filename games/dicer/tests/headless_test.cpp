@@ -762,3 +762,18 @@ TEST(Headless, BattleAgainstCom) {
   EXPECT_GT(Count(right, 441, 17, 463, 39, White), Count(hud, 441, 17, 463, 39, White) + 40)
       << "the won face in the computer's first square (x 452, y 28)";
 }
+
+// The same input on the same clock plays the same BATTLE: every play frame's digest and every
+// round line of two runs agree.
+TEST(Headless, BattleAgainstComRepeats) {
+  constexpr int kFrames = 1640;  // vertical blanks: the menu, the countdown and 85 play frames
+  std::vector<std::string> lines[2];
+  for (int i = 0; i < 2; ++i) {
+    DicerRun run("battle_repeat" + std::to_string(i));
+    const std::string log = run.Start(kBattleScript, kFrames, {}, "RETURN");
+    lines[i] = LinesWith(log, "dicer: frame ");
+    for (const std::string& line : LinesWith(log, "dicer: battle ")) lines[i].push_back(line);
+  }
+  EXPECT_GT(lines[0].size(), 60u);
+  EXPECT_EQ(lines[0], lines[1]);
+}
