@@ -166,11 +166,18 @@ void FloorModelsShow() {
   for (SceneSlot& s : scene.floorLevels) Add(s, true);
 }
 
-void PuzzleCharLoad() { Load(scene.chars[0], kPuzzleCharFile, kPuzzleMotions); }
+// BATTLE's second walker (slot 1, the opponent's colour) wears the same model until it has its own.
+int FieldChars() { return modeKind == kModeBattle ? 2 : 1; }
+
+void PuzzleCharLoad() {
+  for (int i = 0; i < FieldChars(); ++i) Load(scene.chars[i], kPuzzleCharFile, kPuzzleMotions);
+}
 
 void PuzzleCharShow() {
-  Add(scene.chars[0], false);
-  PlayLooped(scene.chars[0].model, 0, 0.0f);
+  for (int i = 0; i < FieldChars(); ++i) {
+    Add(scene.chars[i], false);
+    PlayLooped(scene.chars[i].model, 0, 0.0f);
+  }
 }
 
 void HappyOneModelsLoad() {
