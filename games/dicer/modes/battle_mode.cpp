@@ -48,7 +48,6 @@ constexpr int kSceneMaskReady = 283;
 constexpr float kOutOfSight = -11080.0f;   // world units
 constexpr float kDropHeight = 160.0f;      // world units per countdown frame above 90
 constexpr int kCelebrateFrame = 40, kPerfectCueFrame = 60, kWinnerMenuFrame = 61, kDrawMenuFrame = 1;  // frames
-constexpr int kSquareLimit = kSquares;
 constexpr int kBurstPieces = 50;
 
 const char* const kMenuMessages[4] = {kMsgStart, kMsgSpeed, kMsgSquares, kMsgExit};
@@ -179,7 +178,7 @@ void ItemStep(std::uint32_t pressed) {
       return;
     }
     case kBattleCursorSquares: {
-      const int next = BattleSettingStep(battleRights.count[side], kMinSquares, kSquareLimit, side, pad);
+      const int next = BattleSettingStep(battleRights.count[side], kMinSquares, kSquares, side, pad);
       if (next != battleRights.count[side]) sePlay(4);
       battleRights.count[side] = next;
       BTrightsReset();

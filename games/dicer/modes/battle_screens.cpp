@@ -27,7 +27,7 @@ constexpr int kFadeFrom = 150, kFadeFrames = 30;             // countdown frames
 constexpr int kWinnerMenuFrame = 61, kDimFrom = 60, kDimUntil = 75;  // result frames
 constexpr int kSquareFrameCell = 25, kFaceCellBase = 27;
 constexpr float kSquareSize = 22.0f, kFaceSize = 18.0f;  // pixels
-constexpr int kReachBlink = 40, kRemovalFrames60 = 60;   // frames
+constexpr int kReachBlink = 40;  // frames
 const char* const kPlayerLabels[2] = {"1P", "COM"};
 
 ColorF Grey(float v) { return ColorF{v, v, v, 1.0f}; }
@@ -177,7 +177,7 @@ void MarksDraw() {
     for (int i = 0; i < kSquares; ++i) {
       const RemovalMark& m = battleRights.marks[p][i];
       if (m.framesLeft <= 0) continue;
-      const float k = float(m.framesLeft) / float(kRemovalFrames60);
+      const float k = float(m.framesLeft) / float(kRemovalFrames);
       Face(m.face, BattleSquareX(p, i + 1), kSquareY, kFaceSize * (0.5f + 0.5f * k), k);
     }
 }
