@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "platform/kernel/log.h"
+#include "platform/system/utility.h"
+#include "table/engine/frame.h"
 #include "table/engine/pad.h"
 #include "table/mahjong/app/mahjong_app.h"
 #include "table/mahjong/app/mahjong_title.h"
@@ -105,6 +107,7 @@ void tg_Config::OnLeave() { app_->FadeBGM(); }
 
 void tg_Config::Update() {
   Input();
+  if (page_ == 5) return RoomFrame();
   Draw();
 }
 
@@ -146,8 +149,6 @@ void tg_Config::CourseInput(const Pad& pad) {
     Leave();
     return;
   }
-  // The rooms of ad-hoc play are not offered yet: its two courses take no choice.
-  if (mode_ == 1) return;
   app_->PlaySE(kEffectDecide);
   course_ = menuCursor_ + 2 * mode_;
   step_ = kStepCourse;
@@ -240,6 +241,7 @@ void tg_Config::EnterStep() {
     case kStepOpponents: page_ = 2; break;
     case kStepRules: page_ = 3; break;
     case kStepConfirm: page_ = 4; break;
+    case kStepRoom: EnterRoomStep(); break;
     default: break;
   }
 }
@@ -253,15 +255,45 @@ void tg_Config::EnterCharacterStep() {
   page_ = 1;
 }
 
+// The host's room announces the rules just confirmed; a guest takes its host's when it joins.
+void tg_Config::EnterRoomStep() {
+  PackRules();
+  char nickname[128] = {};
+  sceUtilityGetSystemParamString(SCE_SYSTEMPARAM_ID_STRING_NICKNAME, nickname, sizeof nickname);
+  matching_ = std::make_unique<MahjongMatching>(*app_, *app_->GetAdhocManager());
+  matching_->Setup(course_ == kHostCourse, playerCharacter_, nickname);
+  page_ = 5;
+}
+
+// The room page ends the display list itself: the manager's step may show the system's dialogs,
+// which draw lists of their own.
+void tg_Config::RoomFrame() {
+  Draw();
+  table_frame::EndFrame();
+  app_->listOpen = 0;
+  matching_->Update(app_->pad);
+  if (matching_->GetState() == MahjongMatching::kSeated) {
+    leaveReason_ = kConfirmed;
+    Leave();
+  } else if (matching_->GetState() == MahjongMatching::kLeft) {
+    GoBack();
+  }
+}
+
 uint32_t tg_Config::PackRules() { return PackRuleOptions(option_, app_->rules); }
 
 bool tg_Config::UnpackRules(const uint8_t rules[4]) { return UnpackRuleOptions(rules, option_); }
 
 void tg_Config::SetNextState() {
   app_->highScoreOn = mode_ == 0 && course_ == 0 ? 1 : 0;
-  app_->seatCharacter[0] = playerCharacter_;
-  for (int i = 0; i < kOpponents; ++i) app_->seatCharacter[1 + i] = opponent_[i];
-  PackRules();
+  if (mode_ == 1) {
+    // The lobby seated the table and set the rules: the characters follow its seat bytes.
+    for (int i = 0; i < 4; ++i) app_->seatCharacter[i] = app_->member[i] & 0x0f;
+  } else {
+    app_->seatCharacter[0] = playerCharacter_;
+    for (int i = 0; i < kOpponents; ++i) app_->seatCharacter[1 + i] = opponent_[i];
+    PackRules();
+  }
   if (leaveReason_ == kCancelled) {
     app_->state = tg_App::kConfigCancelled;
   } else {

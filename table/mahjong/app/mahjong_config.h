@@ -9,6 +9,7 @@
 #include "table/engine/charactor.h"
 #include "table/engine/labels.h"
 #include "table/engine/rect_sprite.h"
+#include "table/mahjong/app/mahjong_matching.h"
 #include "table/mahjong/app/mahjong_rules.h"
 #include "table/mahjong/app/scene_base.h"
 
@@ -22,6 +23,7 @@ class tg_Config : public scene_base {
   enum Step { kStepCourse = 1, kStepCharacter = 2, kStepOpponents = 4, kStepRules = 8, kStepConfirm = 16,
               kStepRoom = 32, kStepDone = 64 };
   enum Reason { kConfirmed = 1, kCancelled = 2 };
+  static constexpr int kHostCourse = 2;  // course 3: a guest's
   // The quick course's opponents: ササキ, レイコ and セイジ.
   static constexpr int kQuickOpponents[kOpponents] = {2, 3, 4};
   // The steps of each course (bit 1 is the course menu itself).
@@ -55,12 +57,15 @@ class tg_Config : public scene_base {
   int GetOpponent(int i) const { return opponent_[i]; }
   int GetOpponentCount() const { return opponentCount_; }
   int GetLeaveReason() const { return leaveReason_; }
+  MahjongMatching* GetMatching() { return matching_.get(); }
 
  private:
   void Advance();
   void GoBack();
   void EnterStep();
   void EnterCharacterStep();
+  void EnterRoomStep();
+  void RoomFrame();
   void CourseInput(const class Pad& pad);
   void CharacterInput(const Pad& pad);
   void OpponentInput(const Pad& pad);
@@ -100,6 +105,7 @@ class tg_Config : public scene_base {
   int step_ = kStepCourse;
   int characterCursor_ = 0, opponentCursor_ = 0, opponentCount_ = 0;
   int option_[kRuleCount] = {};
+  std::unique_ptr<MahjongMatching> matching_;  // the room step's lobby
   int optionRow_ = 0, optionTop_ = 0, summaryTop_ = 0;
 };
 
