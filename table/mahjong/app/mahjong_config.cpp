@@ -24,6 +24,7 @@ constexpr int kTabGap = 12;  // pixels between two tabs, with the arrow
 constexpr IRect kSingleMenu{0, 0, 232, 134}, kAdhocMenu{0, 134, 246, 134}, kHighlight{0, 268, 189, 25};
 constexpr int kMenuFirstEntry = 22, kMenuEntryStep = 30;  // pixels below the panel's top
 constexpr int kPortraitX = 89, kPortraitStep = 47, kPortraitY = 102;
+constexpr int kRoomStep = 94;  // pixels between two rooms or members
 constexpr IRect kNameBox{77, 152, 392, 20};
 constexpr IRect kSlotTab{77, 52, 98, 22};
 constexpr IRect kChosenBox{79, 170, 389, 52};
@@ -323,6 +324,7 @@ void tg_Config::Draw() {
     case 2: DrawOpponents(); break;
     case 3: DrawRules(); break;
     case 4: DrawSummary(); break;
+    case 5: DrawRoom(); break;
     default: break;
   }
   DrawBar();
@@ -413,6 +415,23 @@ void tg_Config::DrawOpponents() {
   box_.FillRect(kChosenBox);
   for (int i = 0; i < opponentCount_; ++i)
     portraits_[opponent_[i]].Draw(kChosenBox.x + 10 + kPortraitStep * i, kChosenBox.y + 6);
+}
+
+// The room step: a guest's list shows each room as its host's portrait, the cursor's framed; in a
+// room (and from the host's start on) the members' portraits in a row.
+void tg_Config::DrawRoom() {
+  DrawPanel();
+  const int state = matching_->GetState();
+  const bool listing = state == MahjongMatching::kRoomList || state == MahjongMatching::kWaitHost;
+  const PeerList peers = listing ? matching_->GetRooms() : matching_->GetMembers();
+  for (size_t i = 0; i < peers.size() && i < 4; ++i) {
+    const std::optional<mahjong_room::OwnRecord> record =
+        mahjong_room::ReadOwnRecord(peers[i].GetData(), int(peers[i].GetDataLength()));
+    const int x = kPortraitX + kRoomStep * int(i);
+    box_.SetColor(listing && int(i) == matching_->GetRoomCursor() ? kCursor : kBorder);
+    box_.DrawFrame(x - 4, kPortraitY - 4, TCharactor::kCellSize + 8, TCharactor::kCellSize + 8, 3);
+    if (record) portraits_[record->character].Draw(x, kPortraitY);
+  }
 }
 
 void tg_Config::DrawArrow(int x, int y, bool up, bool possible) {

@@ -85,6 +85,7 @@ class tg_Config : public scene_base {
   void DrawOpponents();
   void DrawRules();
   void DrawSummary();
+  void DrawRoom();
   void DrawArrow(int x, int y, bool up, bool possible);
 
   int page_ = 0;
