@@ -27,28 +27,31 @@ std::string Press(int frame, const char* button) {
 // Both: the first-run notice and the network configuration answered, the title's second entry.
 std::string Opening() { return "answer message ok\nanswer netconf ok\n" + Press(400, "down") + Press(420, "circle"); }
 
-// Circle every 8 frames and cross 4 frames after, from the first deal to the quit.
-std::string Play() {
+// Circle every 8 frames and cross 4 frames after, from the first deal to `until`.
+std::string Sweep(int until) {
   std::string s;
-  for (int f = kSweepFrom; f < kQuitFrame; f += 8) s += Press(f, "circle") + Press(f + 4, "cross");
-  return s + std::to_string(kQuitFrame) + " quit\n";
+  for (int f = kSweepFrom; f < until; f += 8) s += Press(f, "circle") + Press(f + 4, "cross");
+  return s;
 }
+std::string Play() { return Sweep(kQuitFrame) + std::to_string(kQuitFrame) + " quit\n"; }
 
 // The host: its course, its character, the east-only game (LEFT on the first rule row), the
 // confirmation; then circle until the guest is in and the room starts.
-std::string HostScript() {
+std::string HostLobby() {
   std::string s = Opening() + Press(620, "circle") + Press(820, "circle") + Press(900, "left") +
                   Press(1000, "circle") + Press(1100, "circle");
   for (int f = 1300; f < kSweepFrom; f += 20) s += Press(f, "circle");
-  return s + Play();
+  return s;
 }
+std::string HostScript() { return HostLobby() + Play(); }
 
 // The guest: its course, its character; in the room list DOWN picks the room and circle joins.
-std::string GuestScript() {
+std::string GuestLobby() {
   std::string s = Opening() + Press(600, "down") + Press(620, "circle") + Press(820, "circle");
   for (int f = 1000; f < kSweepFrom; f += 20) s += Press(f, "down") + Press(f + 10, "circle");
-  return s + Play();
+  return s;
 }
+std::string GuestScript() { return GuestLobby() + Play(); }
 
 std::vector<std::string> Lines(const std::string& log, const std::regex& pattern) {
   std::vector<std::string> lines;
@@ -102,6 +105,28 @@ TEST_F(MahjongConsoles, WholeGame) {
     EXPECT_NE(log->find("mahjong title", over), std::string::npos) << *log;
     EXPECT_EQ(log->find("from outside the group"), std::string::npos) << *log;
   }
+}
+
+// The guest leaves in the first hand by the pause dialog (START, its leave entry, "yes") and reaches
+// the title; the host plays on with the guest's seat a computer: hands end, the game goes on. (The
+// game with a computer in that seat lasts far longer than the two-console one, so the host stops
+// in its third hand.)
+TEST_F(MahjongConsoles, GuestLeaves) {
+  constexpr int kLeaveAt = 3000, kGuestQuit = 3600, kHostQuit = 7000;
+  auto host = Start(1, HostLobby() + Sweep(kHostQuit) + std::to_string(kHostQuit) + " quit\n");
+  auto guest = Start(2, GuestLobby() + Sweep(kLeaveAt) + Press(kLeaveAt, "start") + Press(kLeaveAt + 20, "circle") +
+                            Press(kLeaveAt + 40, "up") + Press(kLeaveAt + 60, "circle") + std::to_string(kGuestQuit) +
+                            " quit\n");
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  EXPECT_EQ(guest->Wait(), 0) << guest->Log();
+  const std::string h = host->Log(), g = guest->Log();
+  static const std::regex hand("(mahjong hand [^\n]*)\n");
+  ASSERT_NE(g.find("mahjong start"), std::string::npos) << g;
+  EXPECT_EQ(g.find("mahjong hand"), std::string::npos) << g;
+  EXPECT_EQ(g.find("mahjong final"), std::string::npos) << g;
+  EXPECT_NE(g.find("mahjong title", g.find("mahjong start")), std::string::npos) << g;
+  EXPECT_GE(Lines(h, hand).size(), 2u) << h;
+  EXPECT_EQ(h.find("mahjong title", h.find("mahjong start")), std::string::npos) << h;
 }
 
 }  // namespace
