@@ -77,6 +77,8 @@ void tg_Config::RenderTexts() {
   for (int i = 0; i < kInstructionCount; ++i)
     render(instruction_[i], kConfigInstructions[i], kInstructionPercent, fontTexture::kCentre, kBarText);
   for (int c = 0; c < kCharacters; ++c) render(names_[c], kCharacterNames[c], 100, fontTexture::kCentre, kNameBox);
+  for (int n = 0; n < MahjongMatching::kNoticeCount; ++n)
+    render(roomNotices_[n], MahjongMatching::NoticeText(n), kInstructionPercent, fontTexture::kCentre, kBarText);
   for (int i = 0; i < kRuleCount; ++i) {
     render(optionNames_[i], kRuleOptions[i].name, kOptionPercent, fontTexture::kCentre, kOptionBox);
     for (int l = 0; l < kHelpLines && kRuleOptions[i].help[l]; ++l)
@@ -374,6 +376,8 @@ void tg_Config::DrawBar() {
     second.UpdateLayout();
     first.Draw(kWhite);
     second.Draw(kWhite);
+  } else if (page_ == 5) {
+    roomNotices_[matching_->GetNotice()].Draw(kWhite);
   }
 }
 

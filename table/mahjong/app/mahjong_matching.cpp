@@ -19,7 +19,44 @@ std::optional<mr::OwnRecord> RecordOf(const AdhocPeer& peer) {
   return mr::ReadOwnRecord(peer.GetData(), int(peer.GetDataLength()));
 }
 
+const char* const kNotices[MahjongMatching::kNoticeCount] = {
+    "\x90\xDA\x91\xB1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7",  // 接続しています
+    // 部屋を探しています　×戻る
+    "\x95\x94\x89\xAE\x82\xF0\x92\x54\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x40\x81\x7E\x96\xDF\x82\xE9",
+    // 部屋を選んでください　○参加　×戻る
+    "\x95\x94\x89\xAE\x82\xF0\x91\x49\x82\xF1\x82\xC5\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x40\x81\x9B\x8E\x51\x89"
+    "\xC1\x81\x40\x81\x7E\x96\xDF\x82\xE9",
+    // 部屋がなくなりました。
+    "\x95\x94\x89\xAE\x82\xAA\x82\xC8\x82\xAD\x82\xC8\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81\x42",
+    // 参加を申し込んでいます　×取り消し
+    "\x8E\x51\x89\xC1\x82\xF0\x90\x5C\x82\xB5\x8D\x9E\x82\xF1\x82\xC5\x82\xA2\x82\xDC\x82\xB7\x81\x40\x81\x7E\x8E"
+    "\xE6\x82\xE8\x8F\xC1\x82\xB5",
+    "\x81\x9B\x91\xCE\x8B\xC7\x8A\x4A\x8E\x6E\x81\x40\x81\x7E\x96\xDF\x82\xE9",  // ○対局開始　×戻る
+    // 対局開始を待っています　×退室
+    "\x91\xCE\x8B\xC7\x8A\x4A\x8E\x6E\x82\xF0\x91\xD2\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x40\x81\x7E\x91"
+    "\xDE\x8E\xBA",
+    "\x91\xCE\x8B\xC7\x82\xF0\x8F\x80\x94\xF5\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7",  // 対局を準備しています
+    "\x90\xD8\x92\x66\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7",                          // 切断しています
+};
+
 }  // namespace
+
+const char* MahjongMatching::NoticeText(int notice) { return kNotices[notice]; }
+
+int MahjongMatching::GetNotice() const {
+  switch (state_) {
+    case kConnect:
+    case kConnecting: return kNoticeConnecting;
+    case kRoomList:
+      if (roomGone_) return kNoticeGone;
+      return rooms_.empty() ? kNoticeSearching : kNoticeChoose;
+    case kWaitHost: return kNoticeWaitHost;
+    case kInRoom: return host_ ? kNoticeHostRoom : kNoticeGuestRoom;
+    case kDisconnecting:
+    case kLeft: return kNoticeLeaving;
+    default: return kNoticeStarting;
+  }
+}
 
 void MahjongMatching::Setup(bool host, int character, const std::string& nicknameUtf8) {
   host_ = host;
@@ -30,6 +67,7 @@ void MahjongMatching::Setup(bool host, int character, const std::string& nicknam
                 AdhocTimeouts{}, mr::kGameModeBytes);
   state_ = kConnect;
   roomCursor_ = -1;
+  roomGone_ = false;
   rooms_.clear();
   startMembers_.clear();
   chosen_.reset();
@@ -81,12 +119,16 @@ void MahjongMatching::RefreshRooms() {
   for (const AdhocPeer& room : manager_.GetFoundRooms()) {
     if (rooms_.size() < size_t(kMaxRooms) && RecordOf(room)) rooms_.push_back(room);
   }
-  if (roomCursor_ >= 0) roomCursor_ = FindPeerIndex(rooms_, before.data());
+  if (roomCursor_ >= 0) {
+    roomCursor_ = FindPeerIndex(rooms_, before.data());
+    roomGone_ = roomGone_ || roomCursor_ < 0;
+  }
 }
 
 void MahjongMatching::RoomList(const Pad& pad) {
   if (manager_.GetState() != M::kSearching) return;
   RefreshRooms();
+  for (int key : {Pad::kUp, Pad::kDown, Pad::kCircle, Pad::kCross}) roomGone_ = roomGone_ && !pad[key].IsPressed();
   if (pad[Pad::kCross].IsPressed()) {
     app_.PlaySE(kEffectBack);
     return Disconnect();
@@ -114,6 +156,7 @@ void MahjongMatching::WaitHost(const Pad& pad) {
     state_ = kInRoom;
   } else if (m == M::kSearching) {
     roomCursor_ = -1;
+    roomGone_ = true;
     state_ = kRoomList;
   } else if (m == M::kRequested && pad[Pad::kCross].IsPressed()) {
     manager_.CancelJoinRequest();
@@ -129,6 +172,7 @@ void MahjongMatching::InRoom(const Pad& pad) {
   } else if (m == M::kSearching) {
     // The host gave the room up or removed this guest.
     roomCursor_ = -1;
+    roomGone_ = true;
     state_ = kRoomList;
   } else if (m == M::kInRoom) {
     if (host_ && pad[Pad::kCircle].IsPressed()) {

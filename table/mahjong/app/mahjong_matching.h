@@ -28,6 +28,13 @@ class MahjongMatching {
   static constexpr int kMaxRooms = 2, kHostPeers = 4, kClientPeers = 2;
   static constexpr char kGroupName[] = "tgmajyan";
   static constexpr int kEffectCursor = 3, kEffectDecide = 4, kEffectBack = 5;
+  // What the settings' bar tells the player on the room step.
+  enum Notice {
+    kNoticeConnecting, kNoticeSearching, kNoticeChoose, kNoticeGone, kNoticeWaitHost, kNoticeHostRoom,
+    kNoticeGuestRoom, kNoticeStarting, kNoticeLeaving, kNoticeCount
+  };
+  // The notice's text (Shift-JIS, as the font library renders it).
+  static const char* NoticeText(int notice);
 
   MahjongMatching(tg_App& app, AdhocLobbyManager& manager) : app_(app), manager_(manager) {}
 
@@ -46,6 +53,7 @@ class MahjongMatching {
   PeerList GetMembers() { return manager_.GetPeers(); }
   // The room this guest is joining or in.
   const std::optional<mahjong_room::OwnRecord>& GetChosenRoom() const { return chosen_; }
+  int GetNotice() const;
 
  private:
   void Connecting();
@@ -68,6 +76,8 @@ class MahjongMatching {
   bool host_ = false;
   int state_ = kConnect;
   int roomCursor_ = -1;
+  // The room this guest chose, asked to join or sat in went away: told until the next key.
+  bool roomGone_ = false;
   mahjong_room::OwnBytes own_{};
   PeerList rooms_;
   PeerList startMembers_;

@@ -131,6 +131,8 @@ TEST_F(MahjongMatchingTest, TheRoomListShowsTwoReadableRoomsAndLosesTheCursorWit
   ASSERT_EQ(matching.GetState(), MahjongMatching::kRoomList);
   EXPECT_EQ(manager.calls, (std::vector<std::string>{"Connect 2", "StartMatching 2"}));
   EXPECT_EQ(manager.dataBytes, uint32_t(mr::kGameModeBytes));
+  Frames(1);
+  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeSearching);
   AdhocPeer forged = Console(1, 3, "bad", kHostRules);
   forged.data[0] = 8;  // a character above 7
   manager.rooms = {forged, Console(2, 1, "a", kHostRules), Console(3, 2, "b", kHostRules), Console(4, 4, "c", kHostRules)};
@@ -139,6 +141,7 @@ TEST_F(MahjongMatchingTest, TheRoomListShowsTwoReadableRoomsAndLosesTheCursorWit
   EXPECT_EQ(matching.GetRooms()[0].mac[5], 2);
   EXPECT_EQ(matching.GetRooms()[1].mac[5], 3);
   EXPECT_EQ(matching.GetRoomCursor(), -1);
+  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeChoose);
   Press(in::kCircle);  // nothing chosen yet
   EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList);
   Press(in::kDown);
@@ -150,8 +153,15 @@ TEST_F(MahjongMatchingTest, TheRoomListShowsTwoReadableRoomsAndLosesTheCursorWit
   Frames(1);
   EXPECT_EQ(matching.GetRoomCursor(), -1);
   EXPECT_EQ(matching.GetRooms().size(), 2u);
+  // Told until the next key.
+  Frames(3);
+  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeGone);
+  Press(in::kDown);
+  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeChoose);
+  EXPECT_EQ(matching.GetRoomCursor(), 0);
   Press(in::kCross);
   EXPECT_EQ(matching.GetState(), MahjongMatching::kDisconnecting);
+  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeLeaving);
   manager.state = M::kReady;
   Frames(1);
   EXPECT_EQ(matching.GetState(), MahjongMatching::kLeft);
@@ -165,6 +175,7 @@ TEST_F(MahjongMatchingTest, AGuestJoinsTakesTheHostsRulesAndIsSeatedAfterTheHost
   Press(in::kDown);
   Press(in::kCircle);
   EXPECT_EQ(matching.GetState(), MahjongMatching::kWaitHost);
+  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeWaitHost);
   // Cross withdraws the request; a second choice is accepted.
   Press(in::kCross);
   EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList);
@@ -173,6 +184,7 @@ TEST_F(MahjongMatchingTest, AGuestJoinsTakesTheHostsRulesAndIsSeatedAfterTheHost
   Frames(1);
   ASSERT_EQ(matching.GetState(), MahjongMatching::kInRoom);
   EXPECT_TRUE(std::equal(kHostRules, kHostRules + 4, app.rules));
+  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeGuestRoom);
   manager.state = M::kClosed;
   Frames(1);
   manager.state = M::kInGame;
@@ -277,6 +289,28 @@ TEST_F(MahjongMatchingTest, AForgedStartRecordOrAFailedManagerEndsTheLobby) {
     EXPECT_EQ(matching.GetState(), MahjongMatching::kDisconnecting) << c.what;
     EXPECT_EQ(manager.calls.back(), "Leave") << c.what;
     EXPECT_EQ(app.ownSeat, 0) << c.what;
+    manager = ScriptedManager{};
+  }
+}
+
+// A guest whose room went away (refused, closed or removed) is back in the list and told so.
+TEST_F(MahjongMatchingTest, AGuestWhoseRoomWentAwayIsToldInTheList) {
+  for (const bool joined : {false, true}) {
+    Setup(false, kGuestRules);
+    manager.rooms = {Console(2, 1, "host", kHostRules)};
+    Press(in::kDown);
+    Press(in::kCircle);
+    if (joined) {
+      manager.state = M::kInRoom;
+      Frames(1);
+      ASSERT_EQ(matching.GetState(), MahjongMatching::kInRoom);
+    }
+    manager.rooms.clear();
+    manager.state = M::kSearching;
+    Frames(2);
+    EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList) << joined;
+    EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeGone) << joined;
+    EXPECT_EQ(matching.GetRoomCursor(), -1) << joined;
     manager = ScriptedManager{};
   }
 }
