@@ -1,5 +1,6 @@
 // The rule settings scene between the title and a game: a wizard of steps (course, own character,
-// opponents, rules, confirmation) whose choices it writes into the application when it ends.
+// opponents, rules, confirmation, and for the ad-hoc courses the room, where the lobby seats the
+// consoles) whose choices it writes into the application when it ends.
 #pragma once
 
 #include <cstdint>
