@@ -135,6 +135,25 @@ TEST_F(Com, BackAndForthIsCaughtAtTheFourthPositionThenWanders30Thinks) {
   EXPECT_EQ(com.memory[1].loopTimer, 0);
 }
 
+TEST_F(Com, WhileTheLoopTimerRunsTheComWandersInsteadOfAiming) {
+  const int target = Die(4, 4, CodeWithTop(3));
+  Die(6, 4, CodeRolledTo(3, 4));  // a one-roll plan to the left fits
+  Com_(1, 6, 4);
+  com.record[1].started = 1;
+  com.aim[3] = 1;
+  com.level = 5;
+  fieldContext.frame = 37;  // past the first 30 frames, not a turning frame
+  for (ComGroup& g : com.groups) g = {kComNoGroup, 0, 0};
+  com.groups[1] = {std::uint8_t(target), 3, 3};
+  ComThink(1);
+  EXPECT_EQ(Dir(1), 4) << "aims when free";
+  Dir(1) = 1;  // now heading up, onto a free cell
+  com.memory[1].loopTimer = 5;
+  ComStep(1);
+  EXPECT_EQ(Dir(1), 1) << "keeps wandering on";
+  EXPECT_EQ(com.memory[1].loopTimer, 4);
+}
+
 TEST_F(Com, OfTwoComsOscillatingOnOneDieTheFirstPauses) {
   Die(4, 4, 0x123);
   Com_(0, 4, 4);
