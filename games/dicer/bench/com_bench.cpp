@@ -51,6 +51,12 @@ void ComOn(int n, int x, int y, int code) {
   com.record[n].started = 1;
 }
 
+// An empty cell for a walker on the floor.
+void Clear(int x, int y) {
+  if (CellAt(x, y).die != kNoDie) DiceClear(CellAt(x, y).die);
+  FieldCellClear(x, y);
+}
+
 void Frame(const Saved& s) {
   Restore(s);
   WalkerUpdateAll();
@@ -73,14 +79,15 @@ void BattleComFrame(benchmark::State& state) {
   comContext.battleWins[0] = 9;  // level 5: every face aimed at
   ComInit();
   fieldContext.frame = 100;
-  PutWalker(0, 1, 7);
-  FieldCellClear(1, 7);
-  walkers[0].level = 0, walkers[0].dieUnder = kNoDie;
+  Clear(1, 7);
+  PutWalker(0, 1, 7);  // on the floor: the crush target
   ComOn(1, 5, 5, kComBattleCode);
   Saved saved;
   Save(saved);
   for (auto _ : state) Frame(saved);
-  benchmark::DoNotOptimize(com.record[1].direction);
+  // The COM's direction and the search nodes of its crush path: the frame did plan.
+  state.counters["direction"] = com.record[1].direction;
+  state.counters["nodes"] = com.nodeCount;
 }
 BENCHMARK(BattleComFrame)->Unit(benchmark::kMicrosecond);
 
@@ -97,13 +104,15 @@ void WarsFourComsFrame(benchmark::State& state) {
   comContext.warsWins[0] = 3;  // two-roll plans allowed
   ComInit();
   fieldContext.frame = 100;
-  PutWalker(0, 1, 10);
+  Clear(1, 10);
+  PutWalker(0, 1, 10);  // on the floor: the chasers' target
   for (int n = 1; n < kWalkers; ++n) ComOn(n, 2 + 2 * n, 2 + n, kComWarsCode + n);
   for (ComMemory& m : com.memory) m.chaseDelay = 0;
   Saved saved;
   Save(saved);
   for (auto _ : state) Frame(saved);
-  benchmark::DoNotOptimize(com.record[1].direction);
+  state.counters["thinks"] = com.warsThinks;
+  state.counters["nodes"] = com.nodeCount;
 }
 BENCHMARK(WarsFourComsFrame)->Unit(benchmark::kMicrosecond);
 
