@@ -8,6 +8,8 @@
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_title.h"
 
+// The opening movie's run loop (the story's first start runs it); the title follows.
+void KraMenuOpenMain(kra_menu& menu);
 // The title run loop's decision: the next state and context words for a choice code.
 void TitleDecide(kra_menu& menu, bool decided, int code);
 // The lost-room path: the net layer down, back to the title; a "MULTI PLAY" start ends the menus.

@@ -1,0 +1,17 @@
+// The cutscenes' data: the credit picture's archive and the opening and ending movies.
+#pragma once
+
+#include <vector>
+
+#include "games/krakel/data/krakel_battle_data.h"
+
+namespace krakel::data {
+
+// credit.arc: the boot credit's full-screen picture.
+ArchiveTable CreditArchive();
+// The movies of the data directory, by path below it ("movie/kr_open.pmf").
+std::vector<Member> CutsceneMovies();
+// The pictures of the source directory the cutscenes load as textures, by path below it.
+std::vector<Member> CutscenePictures();
+
+}  // namespace krakel::data

@@ -1,0 +1,171 @@
+// The action game's cutscenes run headless: an ordinary start of the installed module through the
+// boot credit, the boot load, the title and the name entry to the story's opening movie, whose
+// pictures are read back by their frame-number blocks; the opening's skip rule and the ending's
+// save run alone in krakel_scene_view; and a credit picture that is not on the disc.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cmake/test_run.h"
+#include "games/krakel/tests/krakel_save_fixture.h"
+#include "tools/headless/headless_run.h"
+#include "tools/movie/movie_writer.h"
+
+namespace {
+
+using namespace headless;
+
+constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
+constexpr char kNoSave[] = "answer savedata ok frames=1\nanswer message ok frames=1\n";
+
+// The pixel at (x, y) is within 40 of the colour in every channel.
+bool Is(const Image& image, int x, int y, int r, int g, int b) {
+  const unsigned char* p = image.At(x, y);
+  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+}
+std::string Colour(const Image& image, int x, int y) {
+  const unsigned char* p = image.At(x, y);
+  return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+// The generator's colours: the credit's ground and gold band, the movies' bands.
+constexpr int kCreditGround[3] = {20, 40, 110}, kCreditGold[3] = {240, 200, 60}, kOpenBand[3] = {30, 120, 60},
+              kEndBand[3] = {110, 30, 120};
+bool Is(const Image& image, int x, int y, const int (&c)[3]) { return Is(image, x, y, c[0], c[1], c[2]); }
+// Probes clear of the words: the credit's ground and band, and the movies' band at its left end.
+constexpr int kGroundX = 30, kGroundY = 30, kGoldX = 70, kGoldY = 140, kBandX = 12, kBandY = 136;
+
+int FrameNumber(const Image& image) { return tools::movie::readFrameNumber(image.rgba.data(), image.width * 4); }
+
+// The frames a cutscene ran, from its log line; -1 when it did not end.
+int CutsceneFrames(const std::string& log, const std::string& name) {
+  const std::string mark = "krakel: cutscene " + name + " done after ";
+  const std::size_t at = log.find(mark);
+  return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + mark.size());
+}
+
+// Each line of `lines` is in the log after the one before it.
+bool InOrder(const std::string& log, const std::vector<std::string>& lines) {
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    at = log.find(line + "\n", at);
+    if (at == std::string::npos) return false;
+  }
+  return true;
+}
+
+// krakel_scene_view playing `scene` on the run's disc and Memory Stick for `frames` vertical blanks.
+std::string SceneView(ModuleRun& run, const std::string& script, const char* scene, int frames,
+                      const std::vector<int>& shots = {}) {
+  const fs::path dir = run.dir(), input = dir / "scene_input.txt";
+  std::ofstream(input) << script;
+  std::string command = std::string(KRAKEL_SCENE_VIEW) + " --headless --disc " + (dir / "disc").string() + " --ms " +
+                        (dir / "ms").string() + " --host " + (dir / "host").string() + " --frames " +
+                        std::to_string(frames) + " --input " + input.string();
+  for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + run.Shot(f);
+  command += std::string(" --argument ") + scene;
+  return collection_test::RunCommand("cd " + dir.string() + " && " + command).output;
+}
+
+}  // namespace
+
+// Vertical blanks of the ordinary start: the credit fades in from about 10 and holds from about
+// 130 to 250; the title's prompt takes START at 600 and the story at 620 and 640; the name entry
+// stand-in takes circle at 900; the opening plays from about 905 to 1215; the area select follows.
+TEST(Headless, CutsceneBoot) {
+  ModuleRun run(kModule, "cutscene_boot");
+  const std::string script =
+      std::string(kNoSave) + "600-601 pad start\n620-621 pad circle\n640-641 pad circle\n900-901 pad circle\n";
+  const std::vector<int> movieShots = {960, 1000, 1100, 1200};
+  std::vector<int> shots = {30, 200, 400, 1300};
+  shots.insert(shots.end(), movieShots.begin(), movieShots.end());
+  const std::string log = run.Start(script, 1400, shots);
+  EXPECT_TRUE(InOrder(log, {"krakel: menu state 31", "krakel: cutscene credit done after 183 frames", "krakel: menu state 28",
+                            "krakel: save load code -7 result 0", "krakel: menu state 0", "krakel: menu state 3",
+                            "krakel: menu state 4"}))
+      << "the credit, the boot load, the title, the name entry, the story:\n" << log;
+  const int open = CutsceneFrames(log, "open");
+  EXPECT_GE(open, 150) << "every picture of the movie, 2 vertical blanks each:\n" << log;
+  EXPECT_LT(open, 160) << log;
+
+  const Image fading = ReadPng(run.Shot(30)), held = ReadPng(run.Shot(200)), after = ReadPng(run.Shot(400));
+  EXPECT_TRUE(Is(held, kGroundX, kGroundY, kCreditGround)) << Colour(held, kGroundX, kGroundY);
+  EXPECT_TRUE(Is(held, kGoldX, kGoldY, kCreditGold)) << Colour(held, kGoldX, kGoldY);
+  EXPECT_GT(Lit(held, 120, 60, 360, 100), 500) << "the credit's words";
+  EXPECT_LT(fading.At(kGoldX, kGoldY)[0], 160) << "still dark: " << Colour(fading, kGoldX, kGoldY);
+  EXPECT_GT(fading.At(kGoldX, kGoldY)[0], 0) << "but no longer black";
+  EXPECT_EQ(Lit(after, 0, 0, 480, 272), 0) << "faded out to black";
+
+  int last = -1;
+  for (int f : movieShots) {
+    const Image picture = ReadPng(run.Shot(f));
+    EXPECT_TRUE(Is(picture, kBandX, kBandY, kOpenBand)) << f << ": " << Colour(picture, kBandX, kBandY);
+    EXPECT_GT(Lit(picture, 100, 110, 380, 160), 500) << f << ": the movie's name";
+    const int number = FrameNumber(picture);
+    EXPECT_GT(number, last) << "vertical blank " << f;
+    EXPECT_LT(number, 150) << "vertical blank " << f;
+    last = number;
+  }
+  EXPECT_GT(Lit(ReadPng(run.Shot(1300)), 100, 110, 380, 140), 100) << "the area select's name after the movie";
+}
+
+// Circle in the movie's first 60 frames (vertical blanks up to about 120) does not end it; a press
+// at 200 (its frame 100 or so) does, and the screen ends a frame later. Cross never does.
+TEST(Headless, CutsceneSkip) {
+  const struct {
+    const char* what;
+    const char* script;
+    bool skipped;
+  } cases[] = {{"none", "", false},
+               {"early", "60-61 pad circle\n110-111 pad circle\n", false},
+               {"cross", "200-201 pad cross\n", false},
+               {"late", "60-61 pad circle\n200-201 pad circle\n", true}};
+  int whole = -1;
+  for (const auto& c : cases) {
+    ModuleRun run(kModule, std::string("cutscene_skip_") + c.what);
+    const std::string log = SceneView(run, c.script, "open", 500);
+    const int frames = CutsceneFrames(log, "open");
+    if (whole < 0) whole = frames;
+    EXPECT_GE(whole, 150) << log;
+    if (c.skipped) {
+      EXPECT_GT(frames, 95) << c.what << "\n" << log;
+      EXPECT_LT(frames, 106) << c.what << "\n" << log;
+    } else {
+      EXPECT_EQ(frames, whole) << c.what << "\n" << log;
+    }
+  }
+}
+
+// The ending plays its movie to the end, then saves over its kept last picture: a new game's data
+// on an empty Memory Stick; the title follows.
+TEST(Headless, CutsceneSaves) {
+  ModuleRun run(kModule, "cutscene_saves");
+  const std::string log = SceneView(run, "answer savedata ok frames=60\n", "end", 400, {150, 280});
+  EXPECT_NE(log.find("krakel: save save code 1 result 0\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel_scene_view: next state 0\n"), std::string::npos) << log;
+  const int frames = CutsceneFrames(log, "end");
+  EXPECT_GE(frames, 120) << "the whole movie:\n" << log;
+  EXPECT_LT(frames, 160) << log;
+  EXPECT_EQ(krakel_save::Read(run.dir() / "ms"), krakel_save::DefaultRecord());
+  const Image playing = ReadPng(run.Shot(150)), saving = ReadPng(run.Shot(280));
+  EXPECT_TRUE(Is(playing, kBandX, kBandY, kEndBand)) << Colour(playing, kBandX, kBandY);
+  // Under the dialog the band of the last picture still shows at its left end, dimmed.
+  const unsigned char* band = saving.At(kBandX, kBandY);
+  EXPECT_GT(band[0], band[1] + 20) << "purple under the dialog: " << Colour(saving, kBandX, kBandY);
+  EXPECT_GT(band[2], band[1] + 20) << Colour(saving, kBandX, kBandY);
+}
+
+// Without its picture (neither the loose file nor the archive) the credit still runs its 183
+// frames, on black.
+TEST(Headless, CutsceneCreditWithoutItsPicture) {
+  ModuleRun run(kModule, "cutscene_no_credit");
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/psp.s.screen.gim");
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/data/credit.arc");
+  const std::string log = SceneView(run, "", "credit", 500, {200});
+  EXPECT_EQ(CutsceneFrames(log, "credit"), 183) << log;
+  EXPECT_NE(log.find("krakel: menu load failed: credit.arc"), std::string::npos) << log;
+  EXPECT_EQ(Lit(ReadPng(run.Shot(200)), 0, 0, 480, 272), 0);
+}
