@@ -169,3 +169,20 @@ TEST(Headless, CutsceneCreditWithoutItsPicture) {
   EXPECT_NE(log.find("krakel: menu load failed: credit.arc"), std::string::npos) << log;
   EXPECT_EQ(Lit(ReadPng(run.Shot(200)), 0, 0, 480, 272), 0);
 }
+
+// A movie that is not on the disc, or is no movie at all, ends its screen quietly in its first
+// frames; the ending still saves.
+TEST(Headless, CutsceneMovieMissingOrDamaged) {
+  ModuleRun run(kModule, "cutscene_bad_movies");
+  const fs::path movies = run.dir() / "disc/PSP_GAME/USRDIR/krakel/data/movie";
+  std::ofstream(movies / "kr_open.pmf", std::ios::trunc) << std::string(5000, 'x');
+  fs::remove(movies / "kr_end.pmf");
+  const std::string open = SceneView(run, "", "open", 200);
+  EXPECT_GE(CutsceneFrames(open, "open"), 3) << open;
+  EXPECT_LT(CutsceneFrames(open, "open"), 10) << open;
+  const std::string end = SceneView(run, "answer savedata ok frames=1\n", "end", 200);
+  EXPECT_LT(CutsceneFrames(end, "end"), 10) << end;
+  EXPECT_GE(CutsceneFrames(end, "end"), 3) << end;
+  EXPECT_NE(end.find("krakel: save save code 1 result 0\n"), std::string::npos) << end;
+  EXPECT_EQ(krakel_save::Read(run.dir() / "ms").size(), 1052u);
+}
