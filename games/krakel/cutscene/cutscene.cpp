@@ -5,11 +5,11 @@
 
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dworld.h"
-#include "engine/graphics/vlibobject.h"
 #include "engine/io/vlibfile.h"
 #include "engine/io/vlibtexture.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/movie/vlibmpeg.h"
+#include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/save/kra_mc.h"
 
 namespace {
@@ -37,17 +37,29 @@ void ClearToBlack(vlib::graphics::v3dWorld* world) {
 
 }  // namespace
 
+void CutscenePicture(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, int number,
+                     const float destination[4], const float source[4], int priority) {
+  // A picture that failed to load has an entry in the registry without pixels: drawing it would
+  // hand the graphics engine a texture outside memory.
+  const std::int32_t id = textureIds ? textureIds[number - 1] : -1;
+  vlibTextureRegistry* registry = vlibTextureRegistryGet();
+  if (layer == nullptr || id < 0 || registry == nullptr || !registry->IsReady(id)) return;
+  static const float kWhite[4] = {1, 1, 1, 1};
+  drawPictureRect(layer, destination, source, id, kWhite, priority);
+}
+
+void CutscenePlate(vlib::graphics::v2dBase* layer, float r, float g, float b, float alpha, int priority) {
+  const float colour[4] = {r, g, b, alpha};
+  if (layer) layer->FillRect(colour, priority, 0, 0, 480, 272);
+}
+
 CutsceneServices CutsceneEngineServices() { return {EngineMovieStart, EngineMoviePlaying, EngineMovieStop, EngineSave}; }
 CutsceneServices gCutsceneServices = CutsceneEngineServices();
 
 void kra_menuCredit::Init(vlib::graphics::v3dWorld* world) {
   m_World = world;
   m_State = kFadeIn;
-  if (world) {
-    m_Layer = new vlib::graphics::v2dBase();
-    world->AddFrame(m_Layer);
-    m_Layer->ClearSprites();
-  }
+  m_Layer = MenuScreenLayer(world);
   m_Fade = m_Timer = kStateFrames;  // starts black
   m_Done = 0;
   ClearToBlack(world);
@@ -69,23 +81,12 @@ void kra_menuCredit::Update(std::uint32_t, std::uint32_t, int) {
 void kra_menuCredit::Render() {
   if (m_Layer == nullptr) return;
   m_Layer->ClearSprites();
-  const float plate[4] = {0, 0, 0, PlateAlpha()};
-  m_Layer->FillRect(plate, kPlatePriority, 0, 0, 480, 272);
-  // A picture that failed to load is not drawn: its entry in the registry has no pixels, and
-  // drawing it would hand the graphics engine a texture outside memory.
-  const std::int32_t id = m_TextureIds ? m_TextureIds[kCutsceneCreditTexture - 1] : -1;
-  vlibTextureRegistry* registry = vlibTextureRegistryGet();
-  if (id < 0 || registry == nullptr || !registry->IsReady(id)) return;
-  static const float kScreen[4] = {0, 0, 480, 272}, kRegion[4] = {0, 0, 480, 272}, kWhite[4] = {1, 1, 1, 1};
-  drawPictureRect(m_Layer, kScreen, kRegion, id, kWhite, kPicturePriority);
+  CutscenePlate(m_Layer, 0, 0, 0, PlateAlpha(), kPlatePriority);
+  static const float kScreen[4] = {0, 0, 480, 272}, kRegion[4] = {0, 0, 480, 272};
+  CutscenePicture(m_Layer, m_TextureIds, kCutsceneCreditTexture, kScreen, kRegion, kPicturePriority);
 }
 
-void kra_menuCredit::Term() {
-  if (m_Layer == nullptr) return;
-  m_World->RemoveFrame(m_Layer);
-  vlibObjectRelease(m_Layer);
-  m_Layer = nullptr;
-}
+void kra_menuCredit::Term() { MenuScreenLayerRelease(m_World, m_Layer); }
 
 void kra_menuMovie::Init(vlib::graphics::v3dWorld* world) {
   m_World = world;

@@ -24,6 +24,14 @@ extern CutsceneServices gCutsceneServices;
 CutsceneServices CutsceneEngineServices();
 
 constexpr std::uint32_t kCutscenePadCircle = 0x2000;
+
+// Menu texture `number` (its id in `textureIds`) in the screen rectangle `destination` (left, top,
+// width, height) from the texel region `source` (left, top, right, bottom), white; a texture that
+// failed to load is not drawn.
+void CutscenePicture(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, int number,
+                     const float destination[4], const float source[4], int priority);
+// A plate over the whole screen.
+void CutscenePlate(vlib::graphics::v2dBase* layer, float r, float g, float b, float alpha, int priority);
 constexpr int kCutsceneCreditTexture = 30;  // menu texture number of the credit picture
 
 // The boot credit: its picture fades in from black over 60 frames, holds, and fades out over 60;

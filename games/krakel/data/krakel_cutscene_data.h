@@ -1,4 +1,5 @@
-// The cutscenes' data: the credit picture's archive and the opening and ending movies.
+// The cutscenes' data: the credit picture's archive, the credit and area-clear pictures, and the
+// opening and ending movies.
 #pragma once
 
 #include <vector>

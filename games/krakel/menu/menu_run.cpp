@@ -5,6 +5,7 @@
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
+#include "games/krakel/cutscene/clear_direction.h"
 #include "games/krakel/cutscene/cutscene.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menucha.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr int kEndingMusic = 13;  // the music archive loaded around the ending
+constexpr int kClearArchive = 27;  // the area-clear scene's archive and texture set
 
 void ReadPad(std::uint32_t& held, std::uint32_t& pressed) {
   vlibPadPublished pad{};
@@ -198,6 +200,20 @@ void KraMenuOpenMain(kra_menu& menu) {
   kra_menuMovie screen(false);
   screen.Init(menu.world);
   RunCutscene(menu, screen, "open", kMenuTitle);
+}
+
+void KraMenuClearMain(kra_menu& menu, int hero, int final) {
+  KraMenuDataLoad(menu, kClearArchive);
+  KraMenuBgmArcLoad(menu, 0);
+  KraMenuSeArcLoad(menu);
+  MenuLoadAllWait(menu);
+  CreateTexture(menu, kClearArchive);
+  kra_clearDirection screen;
+  screen.Init(menu.world, hero, final, MenuFrame, &menu);
+  RunCutscene(menu, screen, final ? "clearfinal" : "clear", menu.m_State);
+  RemoveTexture(menu, kClearArchive);
+  KraMenuBgmArcUnLoad(menu, 0);
+  KraMenuDataUnLoad(menu, kClearArchive);
 }
 
 void TitleDecide(kra_menu& menu, bool decided, int code) {

@@ -1,7 +1,7 @@
 // The action game's cutscenes run headless: an ordinary start of the installed module through the
 // boot credit, the boot load, the title and the name entry to the story's opening movie, whose
-// pictures are read back by their frame-number blocks; the opening's skip rule and the ending's
-// save run alone in krakel_scene_view; and a credit picture that is not on the disc.
+// pictures are read back by their frame-number blocks; the opening's skip rule, the ending's save,
+// the area-clear scenes and missing data run alone in krakel_scene_view.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -57,8 +57,9 @@ bool InOrder(const std::string& log, const std::vector<std::string>& lines) {
   return true;
 }
 
-// krakel_scene_view playing `scene` on the run's disc and Memory Stick for `frames` vertical blanks.
-std::string SceneView(ModuleRun& run, const std::string& script, const char* scene, int frames,
+// krakel_scene_view playing `scene` (its name, then "--argument HERO" for a hero) on the run's disc
+// and Memory Stick for `frames` vertical blanks.
+std::string SceneView(ModuleRun& run, const std::string& script, const std::string& scene, int frames,
                       const std::vector<int>& shots = {}) {
   const fs::path dir = run.dir(), input = dir / "scene_input.txt";
   std::ofstream(input) << script;
@@ -66,7 +67,7 @@ std::string SceneView(ModuleRun& run, const std::string& script, const char* sce
                         (dir / "ms").string() + " --host " + (dir / "host").string() + " --frames " +
                         std::to_string(frames) + " --input " + input.string();
   for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + run.Shot(f);
-  command += std::string(" --argument ") + scene;
+  command += " --argument " + scene;
   return collection_test::RunCommand("cd " + dir.string() + " && " + command).output;
 }
 
@@ -185,4 +186,36 @@ TEST(Headless, CutsceneMovieMissingOrDamaged) {
   EXPECT_GE(CutsceneFrames(end, "end"), 3) << end;
   EXPECT_NE(end.find("krakel: save save code 1 result 0\n"), std::string::npos) << end;
   EXPECT_EQ(krakel_save::Read(run.dir() / "ms").size(), 1052u);
+}
+
+// The area-clear scene of the yellow hero after an area: its picture for 120 frames (to vertical
+// blank 250 or so), the fade to black and the save of a new game's data. After the last area, the
+// pink hero's picture turns white and the story's four lines stand on it in dark grey until the
+// scene's 602 frames are up.
+TEST(Headless, CutsceneClear) {
+  constexpr int kYellow[3] = {240, 215, 40}, kPink[3] = {255, 130, 190}, kWhite[3] = {255, 255, 255};
+  ModuleRun run(kModule, "cutscene_clear");
+  const std::string log = SceneView(run, "answer savedata ok frames=30\n", "clear --argument 2", 400, {200, 300});
+  EXPECT_EQ(CutsceneFrames(log, "clear"), 124) << log;
+  EXPECT_NE(log.find("krakel: save save code 1 result 0\n"), std::string::npos) << log;
+  EXPECT_EQ(krakel_save::Read(run.dir() / "ms"), krakel_save::DefaultRecord());
+  const Image scene = ReadPng(run.Shot(200)), saving = ReadPng(run.Shot(300));
+  EXPECT_TRUE(Is(scene, 240, 100, kYellow)) << Colour(scene, 240, 100);
+  EXPECT_GT(Lit(scene, 120, 200, 360, 240), 500) << "the picture's words";
+  EXPECT_TRUE(Is(saving, 5, 262, 0, 0, 0)) << "black around the dialog: " << Colour(saving, 5, 262);
+
+  ModuleRun last(kModule, "cutscene_clear_final");
+  const std::string final = SceneView(last, "", "clearfinal --argument 4", 1400, {200, 800, 1100});
+  EXPECT_EQ(CutsceneFrames(final, "clearfinal"), 602) << final;
+  EXPECT_EQ(final.find("krakel: save"), std::string::npos) << "no save after the last area:\n" << final;
+  EXPECT_TRUE(fs::is_empty(last.dir() / "ms")) << final;
+  EXPECT_TRUE(Is(ReadPng(last.Shot(200)), 240, 100, kPink));
+  const auto dark = [](const unsigned char* p) { return p[0] < 120 && p[1] < 120 && p[2] < 120; };
+  for (int shot : {800, 1100}) {
+    const Image white = ReadPng(last.Shot(shot));
+    EXPECT_TRUE(Is(white, 20, 20, kWhite)) << shot << ": " << Colour(white, 20, 20);
+    for (int row = 0; row < 4; ++row)
+      EXPECT_GT(Count(white, 0, 72 + 30 * row, 480, 88 + 30 * row, dark), 150) << shot << ": line " << row;
+    EXPECT_EQ(Count(white, 0, 60, 480, 70, dark), 0) << shot << ": nothing above the lines";
+  }
 }

@@ -1,6 +1,9 @@
 // A headless module that runs one cutscene of the action game as the menu system runs it, with the
-// menu system's own loads around it, on a new game's data: `--argument credit|open|end`. The
-// cutscene logs its length; the ending's save dialog is answered by the input script.
+// menu system's own loads around it, on a new game's data:
+// `--argument credit|open|end|clear|clearfinal [--argument HERO]` (hero 0..4, 0 when not given).
+// The cutscene logs its length; the save dialogs are answered by the input script.
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/system/vlibsystem.h"
@@ -12,27 +15,36 @@
 
 namespace {
 
-// The menu state whose loads and run loop play the scene; -1 for the opening, which has no state
-// of its own (the story's first start runs it).
+// The scenes without a menu state of their own, run by their run loops.
+enum Scene { kOpen = -1, kClear = -3, kClearFinal = -4, kUnknown = -2 };
+
+// The menu state whose loads and run loop play the scene, or the scene.
 int StateOf(const char* scene) {
   if (std::strcmp(scene, "credit") == 0) return kMenuCredit;
   if (std::strcmp(scene, "end") == 0) return kMenuEnding;
-  if (std::strcmp(scene, "open") == 0) return -1;
-  return -2;
+  if (std::strcmp(scene, "open") == 0) return kOpen;
+  if (std::strcmp(scene, "clear") == 0) return kClear;
+  if (std::strcmp(scene, "clearfinal") == 0) return kClearFinal;
+  return kUnknown;
 }
 
 }  // namespace
 
 int AppMain(int argc, char** argv) {
-  const int state = argc >= 1 ? StateOf(argv[argc - 1]) : -2;
-  if (state == -2) {
-    platform::logf("krakel_scene_view: usage --argument credit|open|end");
+  // The hero, when given, follows the scene.
+  const bool heroGiven = argc >= 2 && std::isdigit(static_cast<unsigned char>(argv[argc - 1][0]));
+  const int state = argc >= 1 ? StateOf(argv[argc - (heroGiven ? 2 : 1)]) : kUnknown;
+  const int hero = heroGiven ? std::atoi(argv[argc - 1]) : 0;
+  if (state == kUnknown || hero > 4) {
+    platform::logf("krakel_scene_view: usage --argument credit|open|end|clear|clearfinal [--argument HERO]");
     return 2;
   }
   vlibInitialize();
   kra_menu* menu = KraMenuBegin(kLaunchNormal);
-  if (state < 0) {
+  if (state == kOpen) {
     KraMenuOpenMain(*menu);
+  } else if (state == kClear || state == kClearFinal) {
+    KraMenuClearMain(*menu, hero, state == kClearFinal ? 1 : 0);
   } else {
     menu->m_State = state;
     kra_menuMain(*menu);

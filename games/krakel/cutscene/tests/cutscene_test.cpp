@@ -1,10 +1,12 @@
-// The cutscene screens stepped frame by frame without a world, against a movie player double:
-// the credit's fades, the movies' skip rule, their end when the movie stops, and the ending's save.
+// The cutscene screens stepped frame by frame without a world, against a movie player and save
+// double: the credit's fades, the movies' skip rule, their end when the movie stops, the ending's
+// save, and the area-clear scene's two endings.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "games/krakel/cutscene/clear_direction.h"
 #include "games/krakel/cutscene/cutscene.h"
 
 namespace {
@@ -143,6 +145,74 @@ TEST_F(Cutscene, EndingKeepsItsLastPictureAndSavesOnceAfterThePlayerStops) {
     EXPECT_FALSE(player.playingAtSave) << "saved while the movie still played: " << c.what;
     EXPECT_EQ(ending.m_State, kra_menuMovie::kSave) << c.what;
   }
+}
+
+int gFadeFrames = 0;  // world frames the area-clear scene ran itself
+void CountFrame(void*) { ++gFadeFrames; }
+
+// One area-clear scene to its end with `ticks` vertical blanks a frame; the states by frame.
+std::vector<int> RunClear(kra_clearDirection& clear, int final, int ticks) {
+  gFadeFrames = 0;
+  clear.Init(nullptr, 2, final, CountFrame, nullptr);
+  std::vector<int> states;
+  while (!clear.m_Done && states.size() < 2000) {
+    clear.Update(kCutscenePadCircle, kCutscenePadCircle, ticks);  // circle does not skip it
+    states.push_back(clear.m_State);
+  }
+  return states;
+}
+
+TEST_F(Cutscene, AreaClearFadesToBlackAndSaves) {
+  for (int ticks : {2, 8}) {
+    player = Player{};
+    kra_clearDirection clear;
+    const std::vector<int> states = RunClear(clear, 0, ticks);
+    ASSERT_EQ(states.size(), 124u) << "1 + 120 frames of scene, the fade and save, 2 to the end; ticks " << ticks;
+    EXPECT_EQ(states[119], kra_clearDirection::kScene);
+    EXPECT_EQ(states[120], kra_clearDirection::kFadeSave);
+    EXPECT_EQ(states[121], kra_clearDirection::kSaved);
+    EXPECT_EQ(gFadeFrames, 11) << "the fade's own frames";
+    EXPECT_EQ(player.saves, 1);
+    EXPECT_FLOAT_EQ(clear.m_Shade, 1.0f) << "never white";
+    EXPECT_FLOAT_EQ(clear.m_TextAlpha, 0.0f) << "no text";
+  }
+}
+
+TEST_F(Cutscene, LastAreaClearTurnsWhiteByTicksAndHoldsItsTextByFrames) {
+  const struct {
+    int ticks;
+    std::size_t whiteAfter;  // frames of the white fade until the shade reaches 0
+  } cases[] = {{2, 50}, {8, 13}};
+  for (const auto& c : cases) {
+    player = Player{};
+    kra_clearDirection clear;
+    gFadeFrames = 0;
+    clear.Init(nullptr, 4, 1, CountFrame, nullptr);
+    std::size_t frames = 0, white = 0;
+    float lastShade = 1.0f;
+    while (!clear.m_Done && frames < 2000) {
+      const int before = clear.m_State;
+      clear.Update(0, 0, c.ticks);
+      ++frames;
+      if (before == kra_clearDirection::kWhiten) {
+        EXPECT_LE(clear.m_Shade, lastShade);
+        EXPECT_FLOAT_EQ(clear.m_Shade + clear.m_TextAlpha, 1.0f) << "the text comes in as the white does";
+        if (clear.m_Shade > 1e-4f) ++white;  // the steps of 0.01 a tick add up with rounding
+        lastShade = clear.m_Shade;
+      }
+    }
+    EXPECT_EQ(frames, 602u) << "1 + 120 + 120 + 360 + 1 frames, whatever the ticks (" << c.ticks << ")";
+    EXPECT_EQ(white + 1, c.whiteAfter) << "ticks " << c.ticks;
+    EXPECT_FLOAT_EQ(clear.m_Shade, 0.0f);
+    EXPECT_FLOAT_EQ(clear.m_TextAlpha, 1.0f);
+    EXPECT_EQ(player.saves, 0) << "the last area does not save here";
+    EXPECT_EQ(gFadeFrames, 0);
+  }
+}
+
+TEST_F(Cutscene, AreaClearPictureByHero) {
+  const int expected[5] = {19, 22, 18, 21, 20};  // red, blue, yellow, green, pink
+  for (int hero = 0; hero < 5; ++hero) EXPECT_EQ(kra_clearDirection::HeroTexture(hero), expected[hero]) << hero;
 }
 
 }  // namespace
