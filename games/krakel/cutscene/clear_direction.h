@@ -1,4 +1,5 @@
-// The area-clear scene: the area's hero as a full-screen picture for 120 frames. After an area
+// The area-clear scene: the area's hero as a full-screen picture, with the hero's model and a sign
+// model playing their motions in front of it, for 120 frames. After an area
 // (final 0) the screen fades to black in 11 frames and the game data is saved; after the last area
 // (final 1) the screen turns white while four lines of story fade in, then the lines stay for 360
 // frames. It cannot be skipped. The white fade is counted in vertical blanks, so a long frame
@@ -9,6 +10,8 @@
 
 namespace vlib::graphics {
 class v2dBase;
+class v3dLight;
+class v3dModel;
 class v3dWorld;
 }  // namespace vlib::graphics
 
@@ -19,7 +22,9 @@ class kra_clearDirection {
   static constexpr int kTextLines = 4;
   static constexpr float kWhitenPerTick = 0.01f;  // shade per vertical blank
 
-  // `frame` runs one world frame (with `frameArg`): the fade to black runs its own frames.
+  // `frame` runs one world frame (with `frameArg`): the models' loads and the fade to black run
+  // frames of their own. A model that does not load ends the program with status 1. With no world
+  // the scene runs without models.
   void Init(vlib::graphics::v3dWorld* world, int hero, int final, void (*frame)(void*), void* frameArg);
   void SetOwner(const std::int32_t* textureIds) { m_TextureIds = textureIds; }
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
@@ -36,8 +41,12 @@ class kra_clearDirection {
 
  private:
   void FadeAndSave();
+  void SetUpModels();
+  vlib::graphics::v3dModel* LoadModel(const char* model, const char* motion);
   vlib::graphics::v3dWorld* m_World = nullptr;
   vlib::graphics::v2dBase* m_Layer = nullptr;
+  vlib::graphics::v3dLight* m_Light = nullptr;
+  vlib::graphics::v3dModel* m_Models[2] = {};  // the hero, the sign
   const std::int32_t* m_TextureIds = nullptr;
   int m_Hero = 0;
   int m_Final = 0;

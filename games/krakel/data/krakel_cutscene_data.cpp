@@ -7,10 +7,12 @@
 // plays the writer's PCM sound; the two differ in length.
 #include "games/krakel/data/krakel_cutscene_data.h"
 
+#include <functional>
 #include <string>
 
 #include "tools/movie/movie_writer.h"
 #include "tools/pictures/canvas.h"
+#include "tools/qmx/qmxwriter.h"
 
 namespace krakel::data {
 namespace {
@@ -60,12 +62,71 @@ Bytes HeroPicture(std::uint32_t colour, const std::string& name) {
   return c.Gim();
 }
 
+// The area-clear models stand in front of the picture: the hero on the left, the sign on the right
+// (world units, about 2.3 a pixel; y grows downwards on screen). Their motions move the "spin" node below the
+// placed root, so that a motion does not undo the placing.
+constexpr float kHeroX = -330, kSignX = 330;
+
+Bytes Placed(float x, const std::function<void(qmxtool::Model&, int)>& build) {
+  qmxtool::Model m;
+  const int root = m.AddNode("root", -1, qmxtool::Translation(x, 0, 0));
+  build(m, m.AddNode("spin", root, qmxtool::Translation(0, 0, 0)));
+  return m.Write();
+}
+
+// A hero: a body in a darker shade of the hero's colour (it stands on the hero's picture) and a
+// white head.
+Bytes HeroModel(qmxtool::Vec4 colour) {
+  return Placed(kHeroX, [colour](qmxtool::Model& m, int spin) {
+    const int body = m.AddMaterial("body", {colour[0] * 0.5f, colour[1] * 0.5f, colour[2] * 0.5f, 1});
+    const int head = m.AddMaterial("head", {1, 1, 1, 1});
+    m.Attach(m.AddNode("body", spin, qmxtool::Translation(0, 40, 0)), m.AddBox("body", {90, 130, 70}, body));
+    m.Attach(m.AddNode("head", spin, qmxtool::Translation(0, -160, 0)), m.AddBox("head", {65, 60, 65}, head));
+  });
+}
+
+// A sign: a plate on a post, grey for "next", gold for "job".
+Bytes SignModel(qmxtool::Vec4 colour) {
+  return Placed(kSignX, [colour](qmxtool::Model& m, int spin) {
+    const int plate = m.AddMaterial("plate", colour), post = m.AddMaterial("post", {0.3f, 0.3f, 0.3f, 1});
+    m.Attach(m.AddNode("plate", spin, qmxtool::Translation(0, -90, 0)), m.AddBox("plate", {130, 70, 20}, plate));
+    m.Attach(m.AddNode("post", spin, qmxtool::Translation(0, 100, 0)), m.AddBox("post", {16, 120, 16}, post));
+  });
+}
+
+// The heroes' motion turns them to and fro; the signs' motions sway them.
+Bytes SwayMotion(float angle, float seconds) {
+  qmxtool::Motion motion(seconds);
+  motion.AddTrack("spin")
+      .Key(0, {0, 0, 0}, qmxtool::QuatY(-angle))
+      .Key(seconds / 2, {0, 0, 0}, qmxtool::QuatY(angle))
+      .Key(seconds, {0, 0, 0}, qmxtool::QuatY(-angle));
+  return motion.Write();
+}
+
 }  // namespace
+
+std::vector<Member> ClearModels() {
+  std::vector<Member> out;
+  const struct {
+    const char* stem;
+    qmxtool::Vec4 colour;
+  } heroes[] = {{"end_r", {0.9f, 0.15f, 0.15f, 1}}, {"end_b", {0.2f, 0.4f, 0.95f, 1}}, {"end_y", {0.95f, 0.85f, 0.15f, 1}},
+                {"end_g", {0.2f, 0.8f, 0.3f, 1}},   {"end_p", {1.0f, 0.5f, 0.75f, 1}}};
+  for (const auto& h : heroes) out.push_back({std::string(h.stem) + ".qms.psp.qmr", [h] { return HeroModel(h.colour); }});
+  out.push_back({"end_r.qms.qmm", [] { return SwayMotion(0.6f, 2.0f); }});
+  out.push_back({"end_next.qms.psp.qmr", [] { return SignModel({0.8f, 0.8f, 0.8f, 1}); }});
+  out.push_back({"end_next.qms.qmm", [] { return SwayMotion(0.3f, 1.0f); }});
+  out.push_back({"end_job.qms.psp.qmr", [] { return SignModel({0.95f, 0.75f, 0.2f, 1}); }});
+  out.push_back({"end_job.qms.qmm", [] { return SwayMotion(0.3f, 1.5f); }});
+  return out;
+}
 
 ArchiveTable CreditArchive() { return {"credit.arc", {{"psp.s.screen.gim", CreditPicture}}}; }
 
-std::vector<Member> CutscenePictures() {
+std::vector<Member> CutsceneSourceFiles() {
   std::vector<Member> out = {{"menuStage/psp.s.screen.gim", CreditPicture}};
+  for (Member& model : ClearModels()) out.push_back({"menuStage/" + model.name, model.write});
   const struct {
     const char* file;
     std::uint32_t colour;

@@ -12,7 +12,10 @@ namespace krakel::data {
 ArchiveTable CreditArchive();
 // The movies of the data directory, by path below it ("movie/kr_open.pmf").
 std::vector<Member> CutsceneMovies();
-// The pictures of the source directory the cutscenes load as textures, by path below it.
-std::vector<Member> CutscenePictures();
+// The pictures, models and motions of the source directory the cutscenes load, by path below it.
+std::vector<Member> CutsceneSourceFiles();
+// The area-clear scene's models and motions: the heroes ("end_r.qms.psp.qmr" ...), the signs and
+// their motions, by file name.
+std::vector<Member> ClearModels();
 
 }  // namespace krakel::data

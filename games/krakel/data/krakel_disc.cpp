@@ -116,6 +116,6 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc, krakel::data::AssetFiles());
   ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
   ok &= WriteLoose(datasrc, krakel::data::MenuPictures());
-  ok &= WriteLoose(datasrc, krakel::data::CutscenePictures());
+  ok &= WriteLoose(datasrc, krakel::data::CutsceneSourceFiles());
   return ok ? 0 : 1;
 }

@@ -58,7 +58,7 @@ bool InOrder(const std::string& log, const std::vector<std::string>& lines) {
 }
 
 // krakel_scene_view playing `scene` (its name, then "--argument HERO" for a hero) on the run's disc
-// and Memory Stick for `frames` vertical blanks.
+// and Memory Stick for `frames` vertical blanks; its log ends with its exit status.
 std::string SceneView(ModuleRun& run, const std::string& script, const std::string& scene, int frames,
                       const std::vector<int>& shots = {}) {
   const fs::path dir = run.dir(), input = dir / "scene_input.txt";
@@ -68,7 +68,8 @@ std::string SceneView(ModuleRun& run, const std::string& script, const std::stri
                         std::to_string(frames) + " --input " + input.string();
   for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + run.Shot(f);
   command += " --argument " + scene;
-  return collection_test::RunCommand("cd " + dir.string() + " && " + command).output;
+  // One group, so that the program's error output is read back with its standard output.
+  return collection_test::RunCommand("{ cd " + dir.string() + " && " + command + "; echo \"exit status $?\"; }").output;
 }
 
 }  // namespace
@@ -188,19 +189,23 @@ TEST(Headless, CutsceneMovieMissingOrDamaged) {
   EXPECT_EQ(krakel_save::Read(run.dir() / "ms").size(), 1052u);
 }
 
-// The area-clear scene of the yellow hero after an area: its picture for 120 frames (to vertical
-// blank 250 or so), the fade to black and the save of a new game's data. After the last area, the
-// pink hero's picture turns white and the story's four lines stand on it in dark grey until the
-// scene's 602 frames are up.
+// The area-clear scene of the yellow hero after an area: its picture with the hero's model and the
+// grey sign for 120 frames (to vertical blank 300 or so, after the models' loads), the fade to
+// black and the save of a new game's data. After the last area, the pink hero's picture with the
+// gold sign turns white and the story's four lines stand on it in dark grey until the scene's 602
+// frames are up.
 TEST(Headless, CutsceneClear) {
   constexpr int kYellow[3] = {240, 215, 40}, kPink[3] = {255, 130, 190}, kWhite[3] = {255, 255, 255};
   ModuleRun run(kModule, "cutscene_clear");
-  const std::string log = SceneView(run, "answer savedata ok frames=30\n", "clear --argument 2", 400, {200, 300});
+  const std::string log = SceneView(run, "answer savedata ok frames=30\n", "clear --argument 2", 500, {200, 360});
   EXPECT_EQ(CutsceneFrames(log, "clear"), 124) << log;
   EXPECT_NE(log.find("krakel: save save code 1 result 0\n"), std::string::npos) << log;
   EXPECT_EQ(krakel_save::Read(run.dir() / "ms"), krakel_save::DefaultRecord());
-  const Image scene = ReadPng(run.Shot(200)), saving = ReadPng(run.Shot(300));
+  const Image scene = ReadPng(run.Shot(200)), saving = ReadPng(run.Shot(360));
   EXPECT_TRUE(Is(scene, 240, 100, kYellow)) << Colour(scene, 240, 100);
+  EXPECT_TRUE(Is(scene, 90, 150, 121, 108, 19)) << "the hero's model, darker: " << Colour(scene, 90, 150);
+  EXPECT_TRUE(Is(scene, 90, 50, 255, 255, 255)) << "its head: " << Colour(scene, 90, 50);
+  EXPECT_TRUE(Is(scene, 385, 95, 204, 204, 204)) << "the grey sign of an area: " << Colour(scene, 385, 95);
   EXPECT_GT(Lit(scene, 120, 200, 360, 240), 500) << "the picture's words";
   EXPECT_TRUE(Is(saving, 5, 262, 0, 0, 0)) << "black around the dialog: " << Colour(saving, 5, 262);
 
@@ -209,7 +214,9 @@ TEST(Headless, CutsceneClear) {
   EXPECT_EQ(CutsceneFrames(final, "clearfinal"), 602) << final;
   EXPECT_EQ(final.find("krakel: save"), std::string::npos) << "no save after the last area:\n" << final;
   EXPECT_TRUE(fs::is_empty(last.dir() / "ms")) << final;
-  EXPECT_TRUE(Is(ReadPng(last.Shot(200)), 240, 100, kPink));
+  const Image pink = ReadPng(last.Shot(200));
+  EXPECT_TRUE(Is(pink, 240, 100, kPink)) << Colour(pink, 240, 100);
+  EXPECT_TRUE(Is(pink, 385, 95, 242, 191, 51)) << "the gold sign of the last area: " << Colour(pink, 385, 95);
   const auto dark = [](const unsigned char* p) { return p[0] < 120 && p[1] < 120 && p[2] < 120; };
   for (int shot : {800, 1100}) {
     const Image white = ReadPng(last.Shot(shot));
@@ -218,4 +225,17 @@ TEST(Headless, CutsceneClear) {
       EXPECT_GT(Count(white, 0, 72 + 30 * row, 480, 88 + 30 * row, dark), 150) << shot << ": line " << row;
     EXPECT_EQ(Count(white, 0, 60, 480, 70, dark), 0) << shot << ": nothing above the lines";
   }
+}
+
+// A model of the area-clear scene that is not on the disc ends the program with status 1, after
+// a line that names it.
+TEST(Headless, CutsceneClearWithoutItsSign) {
+  ModuleRun run(kModule, "cutscene_no_sign");
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/end_next.qms.psp.qmr");
+  const std::string log = SceneView(run, "", "clear --argument 0", 400);
+  EXPECT_NE(log.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/end_next.qms.psp.qmr\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("exit status 1\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("krakel: cutscene clear done"), std::string::npos) << log;
 }
