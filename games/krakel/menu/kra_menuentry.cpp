@@ -74,7 +74,6 @@ void kra_menuEntry::UpdateVsItemNet() {
     m_ExitReason = kRoomTimeOut;
     m_HostState = m_MyState = 0;
   }
-  if (gRoomPort->Error() != 0) m_HostDown = m_Done = 1;
 }
 
 void kra_menuEntry::ReopenRoom() {
@@ -110,6 +109,10 @@ void kra_menuEntry::Update(std::uint32_t held, std::uint32_t pressed, int elapse
     if (!m_LeaveArmed) m_LeaveArmed = ++m_LeaveCount > kRoomLeaveFrames;
     else if (SlideOut(elapsed)) m_Done = 1;
   }
+  // The layer's own step pauses while the start fade runs, as the game mode is being entered.
+  if (gRoomPort == nullptr || m_StartFade) return;
+  gRoomPort->Update();
+  if (gRoomPort->Error() != 0) m_HostDown = m_Done = 1;
 }
 
 void kra_menuEntry::ActiveStep(std::uint32_t pressed) {
@@ -207,9 +210,9 @@ void kra_menuEntry::DrawCells() const {
   char shown[kRoomMaxMembers][kRoomNameBytes + 4] = {};
   CellNames(shown);
   for (int cell = 0; cell < kRoomMaxMembers; ++cell) {
-    const float x = 8.0f + kCellPitchX * float(cell % kGridColumns), y = 84.0f + kCellPitchY * float(cell / kGridColumns);
+    const float x = 8.0f + kCellPitchX * float(cell % kGridColumns), y = 72.0f + kCellPitchY * float(cell / kGridColumns);
     const bool cursor = m_Mode == 0 && cell == m_KickCol + kGridColumns * m_KickRow;
-    Plate(x, y, 144, 72, cursor);
+    Plate(x, y, 144, 64, cursor);
     const float badge[4] = {1, 0.85f, 0.2f, cell == m_MyIndex ? m_GlowB : 1.0f};
     if (cell == 0) layer_->FillRect(badge, 1, x + 4, y + 4, 40, 12);
     if (cell < m_MemberNum) kitWriteTextColored(kWhite, shown[cell], x + 15, y + 23, 16, 16, 0.0f);

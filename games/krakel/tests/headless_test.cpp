@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tools/archive_writer.h"
+#include "games/krakel/tests/room_ports.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -36,10 +37,11 @@ constexpr char kTitleExit[] =
     "answer savedata ok frames=1\nanswer message ok frames=1\n200-201 pad down\n210-211 pad down\n220-221 pad circle\n";
 constexpr char kPromptExit[] = "answer savedata ok frames=1\nanswer message ok frames=1\n"
                                "200-201 pad start\n210-211 pad down\n220-221 pad down\n230-231 pad circle\n";
-constexpr char kSearchExit[] = "100-101 pad cross\n";
+constexpr char kSearchExit[] = "200-201 pad cross\n";  // once the search has slid in
 constexpr int kMenuFrames = 600;  // vertical blanks: the loads, the title's intro, the choices, leaving
 
 TEST(Headless, LaunchModes) {
+  ASSERT_TRUE(krakel_rooms::UseFreePorts());
   const struct {
     const char* name;
     const char* option;  // the launch word as a host option; null: none passed
