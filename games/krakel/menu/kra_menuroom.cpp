@@ -190,7 +190,6 @@ void kra_menuSearch::UpdateVsItemNet() {
     if (accepted) {
       m_RoomAnte = m_Rows[m_Cursor].ante;
       m_Decide = 1, m_Phase = 2, m_Joined = 1;
-      m_ListCount = 0;
     } else {
       m_Decide = 0, m_JoinState = 2;
     }
@@ -240,7 +239,7 @@ void kra_menuSearch::Render() {
   const char* const header[4] = {"ＨＯＳＴ", "ＲＯＯＭ", "ＰＬＡＹ", "ＭＯＤＥ"};
   const float headerX[4] = {54, 210, 282, 399};
   for (int i = 0; i < 4; ++i) Text(header[i], headerX[i], 48, kWhite);
-  for (int r = 0; r < m_ListCount; ++r) {
+  for (int r = 0; !m_Joined && r < m_ListCount; ++r) {
     const RoomRow& row = m_Rows[r];
     const float y = kRowTop + kRowStep * float(r);
     Plate(8, y, 464, 24, r == m_Cursor);

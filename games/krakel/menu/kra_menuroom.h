@@ -115,8 +115,8 @@ class kra_menuSearch : public RoomScreen {
   void UpdateVsItemNet();
 
   int m_Cursor = 0;
-  int m_Joined = 0;  // the list is frozen
-  int m_ListCount = 0;
+  int m_Joined = 0;  // the list is frozen and no longer drawn
+  int m_ListCount = 0;  // rooms listed (when the join was accepted, once joined)
   int m_RoomAnte = 0;
   int m_JoinState = 0;  // 0 browsing, 1 not enough accessories, 2 join refused, 3 join pending
   int m_NoNet = 0;

@@ -243,7 +243,7 @@ TEST_F(Search, JoinFreezesTheListAndTakesTheAnte) {
   EXPECT_EQ(s.m_Phase, 2);
   Port().Room(2, 0, 1, 5);
   Frames(s, 1);
-  EXPECT_EQ(s.m_ListCount, 0) << "the list stays frozen";
+  EXPECT_EQ(s.m_ListCount, 2) << "the list stays frozen";
   kra_menu m;
   RoomSearchDecide(m, s);
   EXPECT_EQ(m.m_State, kMenuEntry);
