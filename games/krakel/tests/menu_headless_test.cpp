@@ -103,6 +103,7 @@ TEST(Headless, MenuBoot) {
 TEST(Headless, MenuMultiPlay) {
   ModuleRun run(kModule, "menu_multi");
   ASSERT_TRUE(krakel_rooms::UseFreePorts());
+  run.AddOption("--clock-group 1:" + (run.dir() / "clock").string());  // the link's waits in virtual time
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   const std::string log = run.Start("200-201 pad cross\n", kFrames, {150}, "MULTI PLAY");
   EXPECT_EQ(States(log), "30 ") << log;

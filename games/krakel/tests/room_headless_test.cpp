@@ -32,6 +32,8 @@ int White(const Image& i, int x0, int y0, int x1, int y1) {
 TEST(Headless, RoomRuleToLobby) {
   ModuleRun run(kModule, "room_host");
   ASSERT_TRUE(krakel_rooms::UseFreePorts());
+  // A console alone on a clock of its own: the layer's waits take virtual time, not real time.
+  run.AddOption("--clock-group 1:" + (run.dir() / "clock").string());
   // Title (open at once after "RETURN"): down to the room list, circle on its host choice. Room
   // rule: circle on normal battle, circle on accept. Lobby: right, right, up to the leave button,
   // circle.
