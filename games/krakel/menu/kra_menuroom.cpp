@@ -243,6 +243,7 @@ void kra_menuSearch::Render() {
     const RoomRow& row = m_Rows[r];
     const float y = kRowTop + kRowStep * float(r);
     Plate(8, y, 464, 24, r == m_Cursor);
+    if (m_JoinState == 1 || m_JoinState == 2) continue;  // the texts would show through the message
     kitWriteTextColored(kWhite, row.name, 22, y + 4, kCell, kCell, 0.0f);
     Text(row.ante == 0 ? "ＮＯＲＭＡＬ　ＢＡＴＴＬＥ" : "ＡＮＴＥ", row.ante == 0 ? 174.0f : 190.0f, y + 4, kWhite);
     for (int level = 0; row.ante != 0 && level < kRoomMaxAnte; ++level) {

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "games/krakel/battle/gamedata.h"
+#include "games/krakel/tests/krakel_save_fixture.h"
 #include "games/krakel/tests/room_ports.h"
 #include "platform/net/tests/console_process.h"
 #include "tools/headless/headless_run.h"
@@ -21,8 +24,8 @@ namespace fs = std::filesystem;
 const std::string kModule = std::string(KRAKEL_DISC) + "/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx";
 
 std::vector<std::string> Words(const std::string& argument, const std::vector<std::string>& clock,
-                               const std::string& shot = "") {
-  std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--frames", "3000", "--argument", argument};
+                               const std::string& shot) {
+  std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--frames", "2700", "--argument", argument};
   words.insert(words.end(), clock.begin(), clock.end());
   if (!shot.empty()) words.insert(words.end(), {"--screenshot", shot});
   return words;
@@ -44,17 +47,28 @@ class Consoles : public ::testing::Test {
     fs::remove_all(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
-  // Starts `scripts.size()` consoles, the first with "RETURN" (the host), the others with
-  // "MULTI PLAY", and waits for them all; returns their logs.
-  std::vector<std::string> Run(const std::vector<std::string>& scripts, const std::string& hostShot = "") {
-    const std::vector<std::string> clock = net_test::ClockGroup(dir_, int(scripts.size()));
+  // One console: its input script, its launch word, a save on its Memory Stick (none when empty)
+  // and a screenshot "FRAME:" taken into the test's folder as shotN.png.
+  struct Form {
+    std::string script;
+    std::string argument = "MULTI PLAY";
+    std::vector<std::uint8_t> save = {};
+    int shot = 0;
+  };
+  // Starts the consoles together (console 1 the host) and waits for them all; returns their logs.
+  std::vector<std::string> Run(const std::vector<Form>& forms) {
+    const std::vector<std::string> clock = net_test::ClockGroup(dir_, int(forms.size()));
     std::vector<std::unique_ptr<net_test::ConsoleProcess>> consoles;
-    for (std::size_t i = 0; i < scripts.size(); ++i) {
-      const fs::path ms = dir_ / ("ms" + std::to_string(i + 1));
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+      const int n = int(i + 1);
+      const fs::path ms = dir_ / ("ms" + std::to_string(n));
       fs::create_directories(ms);
-      consoles.push_back(std::make_unique<net_test::ConsoleProcess>(
-          kModule, dir_, int(i + 1), scripts[i], ms,
-          Words(i == 0 ? "RETURN" : "MULTI PLAY", clock, i == 0 ? hostShot : "")));
+      if (!forms[i].save.empty()) {
+        EXPECT_TRUE(krakel_save::Write(ms, forms[i].save));
+      }
+      const std::string shot = forms[i].shot ? std::to_string(forms[i].shot) + ":" + Shot(n) : "";
+      consoles.push_back(std::make_unique<net_test::ConsoleProcess>(kModule, dir_, n, forms[i].script, ms,
+                                                                    Words(forms[i].argument, clock, shot)));
     }
     std::vector<std::string> logs;
     for (auto& c : consoles) {
@@ -63,6 +77,7 @@ class Consoles : public ::testing::Test {
     }
     return logs;
   }
+  std::string Shot(int n) const { return (dir_ / ("shot" + std::to_string(n) + ".png")).string(); }
   fs::path dir_;
 };
 
@@ -77,13 +92,13 @@ const std::string kGuestJoins = "800-801 pad circle\n";
 
 TEST_F(Consoles, RoomTwoMembers) {
   // The host starts once the guest is in and decides in the window.
-  const std::string lobbyShot = (dir_ / "lobby.png").string();
-  const auto logs = Run({kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n", kGuestJoins}, "1000:" + lobbyShot);
+  const auto logs = Run({{kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n", "RETURN", {}, 1000},
+                         {kGuestJoins}});
   EXPECT_NE(logs[1].find("krakel: search joined 1 ante 0 rooms 1\n"), std::string::npos) << logs[1];
   EXPECT_NE(logs[0].find("krakel: lobby decide 1 members 2 reason 0\n"), std::string::npos) << logs[0];
   EXPECT_NE(logs[1].find("krakel: lobby decide 1 members 2 reason 0\n"), std::string::npos) << logs[1];
   // The host's lobby with the guest in: both default names numbered in member order.
-  const headless::Image lobby = headless::ReadPng(lobbyShot);
+  const headless::Image lobby = headless::ReadPng(Shot(1));
   EXPECT_GT(White(lobby, 23, 95, 23 + 16 * 6, 111), 30) << "the host's name";
   EXPECT_GT(White(lobby, 175, 95, 175 + 16 * 6, 111), 30) << "the guest's name in the second cell";
 }
@@ -91,7 +106,8 @@ TEST_F(Consoles, RoomTwoMembers) {
 TEST_F(Consoles, RoomHostGone) {
   // The host goes up from the start button to leave and takes the room with it; the guest's
   // message waits for its circle, then a "MULTI PLAY" start goes back to the launcher.
-  const auto logs = Run({kHostToStart + "1000-1001 pad down\n1100-1101 pad circle\n", kGuestJoins + "2400-2401 pad circle\n"});
+  const auto logs = Run({{kHostToStart + "1000-1001 pad down\n1100-1101 pad circle\n", "RETURN"},
+                         {kGuestJoins + "2400-2401 pad circle\n"}});
   EXPECT_NE(logs[0].find("krakel: lobby decide 0 members 0 reason 0\n"), std::string::npos) << logs[0];
   EXPECT_NE(logs[1].find("krakel: lobby decide 0 members 0 reason 2\n"), std::string::npos) << logs[1];
   EXPECT_NE(logs[1].find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx"), std::string::npos) << logs[1];
@@ -100,6 +116,43 @@ TEST_F(Consoles, RoomHostGone) {
 TEST_F(Consoles, RoomClosed) {
   // The host closes the room with one guest and keeps its decision window open; a second guest
   // asking then is not admitted.
-  const auto logs = Run({kHostToStart + "1100-1101 pad circle\n", kGuestJoins, "1300-1301 pad circle\n2400-2401 pad circle\n"});
+  const auto logs = Run({{kHostToStart + "1100-1101 pad circle\n", "RETURN"},
+                         {kGuestJoins},
+                         {"1300-1301 pad circle\n2400-2401 pad circle\n"}});
   EXPECT_NE(logs[2].find("krakel: lobby decide 0 members 0 reason 5\n"), std::string::npos) << logs[2];
+}
+
+// A save whose hero 0 wears a part of rank 2.
+std::vector<std::uint8_t> WearingRankTwo() {
+  std::vector<std::uint8_t> record = krakel_save::DefaultRecord();
+  for (int id = 1; id < kGameDataParts; ++id)
+    if (CusPartsGetRank(id) == 2) {
+      const int at = int(offsetof(GameData, equipped)) + CusPartsGetSlot(id);
+      EXPECT_TRUE(krakel_save::SetField(record, std::to_string(at) + ":1=" + std::to_string(id)));
+      return record;
+    }
+  ADD_FAILURE() << "no part of rank 2";
+  return record;
+}
+
+TEST_F(Consoles, RoomAnte) {
+  // The host opens a level-2 ante room (down to the ante plate, right to level 2). A "MULTI PLAY"
+  // guest has no parts and is refused with the accessory message; a guest whose save wears a
+  // rank-2 part comes through the title's join choice and gets in.
+  const std::string host = "answer savedata ok frames=1\n200-201 pad down\n210-211 pad circle\n220-221 pad circle\n"
+                           "420-421 pad down\n430-431 pad right\n440-441 pad circle\n460-461 pad circle\n";
+  const std::string joiner = "answer savedata ok frames=1\n200-201 pad down\n210-211 pad circle\n"
+                             "220-221 pad down\n230-231 pad circle\n";
+  const auto logs = Run({{host, "RETURN", WearingRankTwo()},
+                         {kGuestJoins, "MULTI PLAY", {}, 900},
+                         {joiner + kGuestJoins, "RETURN", WearingRankTwo(), 1000}});
+  EXPECT_NE(logs[0].find("krakel: rule decide 1 ante 2\n"), std::string::npos) << logs[0];
+  EXPECT_EQ(logs[1].find("krakel: search joined"), std::string::npos) << logs[1];
+  EXPECT_GT(White(headless::ReadPng(Shot(2)), 100, 110, 380, 150), 50) << "the accessory message";
+  EXPECT_NE(logs[2].find("krakel: search joined 1 ante 2 rooms 1\n"), std::string::npos) << logs[2];
+  // The joiner's lobby: two level marks of three.
+  const headless::Image lobby = headless::ReadPng(Shot(3));
+  const auto mark = [&](int x) { const unsigned char* p = lobby.At(x, 55); return p[0] > 220 && p[1] > 200 && p[2] < 120; };
+  EXPECT_TRUE(mark(95) && mark(115)) << "levels 1 and 2";
+  EXPECT_FALSE(mark(135)) << "no third mark";
 }
