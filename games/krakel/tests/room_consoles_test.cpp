@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 const std::string kModule = std::string(KRAKEL_DISC) + "/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx";
 
 std::vector<std::string> Words(const std::string& argument, const std::vector<std::string>& clock,
-                               const std::string& shot) {
-  std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--frames", "2700", "--argument", argument};
+                               const std::string& shot, int frames) {
+  std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--frames", std::to_string(frames), "--argument", argument};
   words.insert(words.end(), clock.begin(), clock.end());
   if (!shot.empty()) words.insert(words.end(), {"--screenshot", shot});
   return words;
@@ -55,8 +55,9 @@ class Consoles : public ::testing::Test {
     std::vector<std::uint8_t> save = {};
     int shot = 0;
   };
-  // Starts the consoles together (console 1 the host) and waits for them all; returns their logs.
-  std::vector<std::string> Run(const std::vector<Form>& forms) {
+  // Starts the consoles together (console 1 the host) for `frames` vertical blanks and waits for
+  // them all; returns their logs.
+  std::vector<std::string> Run(const std::vector<Form>& forms, int frames) {
     const std::vector<std::string> clock = net_test::ClockGroup(dir_, int(forms.size()));
     std::vector<std::unique_ptr<net_test::ConsoleProcess>> consoles;
     for (std::size_t i = 0; i < forms.size(); ++i) {
@@ -68,7 +69,7 @@ class Consoles : public ::testing::Test {
       }
       const std::string shot = forms[i].shot ? std::to_string(forms[i].shot) + ":" + Shot(n) : "";
       consoles.push_back(std::make_unique<net_test::ConsoleProcess>(kModule, dir_, n, forms[i].script, ms,
-                                                                    Words(forms[i].argument, clock, shot)));
+                                                                    Words(forms[i].argument, clock, shot, frames)));
     }
     std::vector<std::string> logs;
     for (auto& c : consoles) {
@@ -93,7 +94,8 @@ const std::string kGuestJoins = "800-801 pad circle\n";
 TEST_F(Consoles, RoomTwoMembers) {
   // The host starts once the guest is in and decides in the window.
   const auto logs = Run({{kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n", "RETURN", {}, 1000},
-                         {kGuestJoins}});
+                         {kGuestJoins}},
+                        1800);
   EXPECT_NE(logs[1].find("krakel: search joined 1 ante 0 rooms 1\n"), std::string::npos) << logs[1];
   EXPECT_NE(logs[0].find("krakel: lobby decide 1 members 2 reason 0\n"), std::string::npos) << logs[0];
   EXPECT_NE(logs[1].find("krakel: lobby decide 1 members 2 reason 0\n"), std::string::npos) << logs[1];
@@ -107,7 +109,8 @@ TEST_F(Consoles, RoomHostGone) {
   // The host goes up from the start button to leave and takes the room with it; the guest's
   // message waits for its circle, then a "MULTI PLAY" start goes back to the launcher.
   const auto logs = Run({{kHostToStart + "1000-1001 pad down\n1100-1101 pad circle\n", "RETURN"},
-                         {kGuestJoins + "2400-2401 pad circle\n"}});
+                         {kGuestJoins + "1800-1801 pad circle\n"}},
+                        2100);
   EXPECT_NE(logs[0].find("krakel: lobby decide 0 members 0 reason 0\n"), std::string::npos) << logs[0];
   EXPECT_NE(logs[1].find("krakel: lobby decide 0 members 0 reason 2\n"), std::string::npos) << logs[1];
   EXPECT_NE(logs[1].find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx"), std::string::npos) << logs[1];
@@ -118,7 +121,8 @@ TEST_F(Consoles, RoomClosed) {
   // asking then is not admitted.
   const auto logs = Run({{kHostToStart + "1100-1101 pad circle\n", "RETURN"},
                          {kGuestJoins},
-                         {"1300-1301 pad circle\n2400-2401 pad circle\n"}});
+                         {"1300-1301 pad circle\n1600-1601 pad circle\n"}},
+                        1900);
   EXPECT_NE(logs[2].find("krakel: lobby decide 0 members 0 reason 5\n"), std::string::npos) << logs[2];
 }
 
@@ -145,7 +149,8 @@ TEST_F(Consoles, RoomAnte) {
                              "220-221 pad down\n230-231 pad circle\n";
   const auto logs = Run({{host, "RETURN", WearingRankTwo()},
                          {kGuestJoins, "MULTI PLAY", {}, 900},
-                         {joiner + kGuestJoins, "RETURN", WearingRankTwo(), 1000}});
+                         {joiner + kGuestJoins, "RETURN", WearingRankTwo(), 1000}},
+                        1100);
   EXPECT_NE(logs[0].find("krakel: rule decide 1 ante 2\n"), std::string::npos) << logs[0];
   EXPECT_EQ(logs[1].find("krakel: search joined"), std::string::npos) << logs[1];
   EXPECT_GT(White(headless::ReadPng(Shot(2)), 100, 110, 380, 150), 50) << "the accessory message";
