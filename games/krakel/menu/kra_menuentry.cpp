@@ -215,7 +215,9 @@ void kra_menuEntry::DrawCells() const {
     Plate(x, y, 144, 64, cursor);
     const float badge[4] = {1, 0.85f, 0.2f, cell == m_MyIndex ? m_GlowB : 1.0f};
     if (cell == 0) layer_->FillRect(badge, 1, x + 4, y + 4, 40, 12);
-    if (cell < m_MemberNum) kitWriteTextColored(kWhite, shown[cell], x + 15, y + 23, 16, 16, 0.0f);
+    // The names' text lies above the layer: hidden while a window covers the cells.
+    const bool covered = m_WinMode != 0 || m_MsgKind != 0;
+    if (cell < m_MemberNum && !covered) kitWriteTextColored(kWhite, shown[cell], x + 15, y + 23, 16, 16, 0.0f);
   }
 }
 

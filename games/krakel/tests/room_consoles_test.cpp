@@ -1,6 +1,7 @@
-// Two installed modules on loopback, each its own process on one virtual clock: the first opens a
-// normal-battle room from the title, the second starts with "MULTI PLAY", finds the room on its
-// search and joins; the host starts with both members and both consoles enter game mode.
+// Installed modules on loopback, each its own process, all on one virtual clock: a host opens a
+// room from the title, guests started with "MULTI PLAY" (or through the title's join choice) find
+// and join it. Two members start together; a host leaving, a room closed while its host decides,
+// an ante room's worth check, and five members with one kicked.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -160,4 +161,33 @@ TEST_F(Consoles, RoomAnte) {
   const auto mark = [&](int x) { const unsigned char* p = lobby.At(x, 55); return p[0] > 220 && p[1] > 200 && p[2] < 120; };
   EXPECT_TRUE(mark(95) && mark(115)) << "levels 1 and 2";
   EXPECT_FALSE(mark(135)) << "no third mark";
+}
+
+TEST_F(Consoles, RoomFiveMembers) {
+  // Four guests join one after another (a host takes one join request at a time); the host kicks
+  // the member of its second cell, then (once the member count has settled, as a change reopens
+  // the room) starts with the other three and decides. The guests press circle once the host has
+  // decided (their pads are ignored by then, but the kicked guest's message takes it) and the
+  // kicked guest goes back to the launcher.
+  const std::string host = "answer savedata ok frames=1\nanswer message ok frames=1\n200-201 pad down\n"
+                           "210-211 pad circle\n220-221 pad circle\n440-441 pad circle\n460-461 pad circle\n"
+                           "1000-1001 pad right\n1010-1011 pad circle\n1060-1061 pad circle\n1100-1101 pad right\n"
+                           "1110-1111 pad down\n1300-1301 pad circle\n1400-1401 pad circle\n";
+  std::vector<Form> forms = {{host, "RETURN"}};
+  for (int k = 0; k < 4; ++k) {
+    const int join = 760 + 50 * k;
+    forms.push_back({std::to_string(join) + "-" + std::to_string(join + 1) + " pad circle\n1440-1441 pad circle\n"});
+  }
+  const auto logs = Run(forms, 1900);
+  EXPECT_NE(logs[0].find("krakel: lobby decide 1 members 4 reason 0\n"), std::string::npos) << logs[0];
+  int kicked = 0, started = 0;
+  for (std::size_t i = 1; i < logs.size(); ++i) {
+    EXPECT_NE(logs[i].find("krakel: search joined 1 ante 0 rooms 1\n"), std::string::npos) << logs[i];
+    if (logs[i].find("krakel: lobby decide 0 members 0 reason 1\n") != std::string::npos &&
+        logs[i].find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx") != std::string::npos)
+      ++kicked;
+    if (logs[i].find("krakel: lobby decide 1 members 4 reason 0\n") != std::string::npos) ++started;
+  }
+  EXPECT_EQ(kicked, 1);
+  EXPECT_EQ(started, 3);
 }
