@@ -12,6 +12,7 @@
 #include "games/krakel/menu/kra_menuchallenge.h"
 #include "games/krakel/menu/kra_menudata.h"
 #include "games/krakel/menu/kra_menuoption.h"
+#include "games/krakel/menu/kra_menuroom.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/save/kra_mc.h"
 #include "platform/kernel/log.h"
@@ -91,9 +92,6 @@ const char* StandInName(int state) {
     case kMenuData: return "RECORDS";
     case kMenuChallengeRes: return "CHALLENGE RESULT";
     case kMenuItemSelect: return "ITEM SELECT";
-    case kMenuEntryRule: return "ROOM RULES";
-    case kMenuEntry: return "ROOM";
-    case kMenuSearch: return "ROOM SEARCH";
     default: return "MENU";
   }
 }
@@ -146,10 +144,27 @@ void ChallengeMain(kra_menu& menu) {
   screen.Init(menu.world);
   RunScreen(menu, screen, [&] { ChallengeDecide(menu, screen.IsDecide() != 0, screen.GetChoice()); });
 }
-// Room screens: without the net layer every way out is the lost-room path.
-void RoomMain(kra_menu& menu) {
-  RunStandIn(menu);
-  MenuLostRoom(menu, menu.launchMode);
+void EntryRuleMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuEntryRule screen;
+  screen.Init(menu.world);
+  RunScreen(menu, screen, [&] { RoomRuleDecide(menu, screen.IsDecide() != 0, screen.GetAnte()); });
+}
+void SearchMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuSearch screen;
+  screen.Init(menu.world, menu.m_NetActive);
+  menu.m_NetActive = 1;
+  RunScreen(menu, screen, [&] { RoomSearchDecide(menu, screen); });
+}
+// The room lobby; a console that comes here offline opens the room as its host.
+void EntryMain(kra_menu& menu) {
+  MenuTextCreate();
+  if (menu.m_NetRole == -1) menu.m_NetRole = 1;
+  kra_menuEntry screen;
+  screen.Init(menu.world, menu.m_Ante, menu.m_NetRole);
+  if (menu.m_NetRole == 1) menu.m_NetActive = 1;
+  RunScreen(menu, screen, [&] { RoomEntryDecide(menu, screen); });
 }
 void BackToOptionsMain(kra_menu& menu) {
   RunStandIn(menu);
@@ -290,5 +305,5 @@ MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     ToTitleMain,     BackToOptionsMain,
     ToTitleMain, ToTitleMain, DataMain,    ToTitleMain,   ToTitleMain, ToTitleMain,     ChallengeMain,
-    nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, RoomMain,    RoomMain,
-    BootLoadMain, nullptr,    RoomMain,    CreditMain,    EndingMain};
+    nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, EntryRuleMain, EntryMain,
+    BootLoadMain, nullptr,    SearchMain,  CreditMain,    EndingMain};

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "games/krakel/tests/room_ports.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -102,9 +103,11 @@ TEST(Headless, MenuBoot) {
 
 TEST(Headless, MenuMultiPlay) {
   ModuleRun run(kModule, "menu_multi");
+  ASSERT_TRUE(krakel_rooms::UseFreePorts());
+  run.AddOption("--clock-group 1:" + (run.dir() / "clock").string());  // the link's waits in virtual time
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
-  const std::string log = run.Start("100-101 pad cross\n", kFrames, {95}, "MULTI PLAY");
+  const std::string log = run.Start("200-201 pad cross\n", kFrames, {150}, "MULTI PLAY");
   EXPECT_EQ(States(log), "30 ") << log;
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << "leaving the room search leaves the game:\n" << log;
-  EXPECT_GT(Lit(ReadPng(run.Shot(95)), 120, 120, 360, 136), 100) << "the room search's name";
+  EXPECT_GT(Lit(ReadPng(run.Shot(150)), 54, 48, 118, 64), 30) << "the room search's first header word";
 }
