@@ -16,6 +16,7 @@
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_menu.h"
+#include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/battle/btl_pb.h"
 #include "games/krakel/battle/btl_setup.h"
@@ -41,6 +42,7 @@ constexpr int kLastCoverFrames = 10;
 constexpr int kFadeFrames = 20;        // the introductory boss battle's fade-out
 constexpr int kRetryFrames = 10;       // a retried challenge's pause before it restarts
 constexpr int kIntroBossType = 38, kIntroType = 37;
+constexpr int kAnteType = 36;
 constexpr int kSeDefeat = 1, kSeClear = 2, kSePause = 15, kSeResult = 19;
 constexpr int kIntroBossFlagSlot = 1;  // the boss of the introductory battle cannot be hurt
 
@@ -57,6 +59,8 @@ void Call(void (*fn)(A...), A... args) {
 int Ask(int (*fn)()) { return fn ? fn() : 0; }
 
 int Mode() { return BtlSetupGetMode(); }
+// Network versus with a network object: the consoles run this battle in lock-step.
+bool Networked() { return Mode() == kBtlModeVersus && NetIsActive(); }
 int Type() { return BtlSetupGetGameType(); }
 
 void WorldFrame() {
@@ -348,8 +352,9 @@ void CheckPause() {
   if (Mode() == kBtlModeChallenge) vlibSoundBgmStop();
 }
 
-void RunObjects() {
-  BtlGatherPads(0);
+void RunObjects(int frame) {
+  BtlGatherPads(kBtlNetPlayers - 1);
+  if (Networked()) BtlNetTraceFrame(std::uint32_t(frame));
   const int phase = BtlGetPhase();
   if ((phase == kPhaseRun || phase == kPhaseJudgeWait || phase == kPhaseTimeUp) && gHooks.sprObjStep)
     SprObjForEach(gHooks.sprObjStep);
@@ -495,7 +500,7 @@ void BtlWorldFrame() { WorldFrame(); }
 
 void BtlLoopFrame(int& counter) {
   ClearHud();
-  if (BtlGetElapsed() >= kObjectsFrom) RunObjects();
+  if (BtlGetElapsed() >= kObjectsFrom) RunObjects(counter / 2);
   if (BtlGetFreeze() <= 1 && BtlGetPhase() == kPhaseRun) BtlAdvanceClock();
   counter += 2;
   if (BtlGetPhase() == kPhaseStart && counter == kStartFrames) BtlSetPhaseOnly(kPhaseRun);
@@ -507,20 +512,34 @@ void BtlLoopFrame(int& counter) {
   BtlHudDraw();
   BtlHudDrawBanners(BtlStageGetLayer(), BtlGetBanners());
   WorldFrame();
+  if (Networked()) NetUpdate();
 }
 
 namespace {
 
 int btlloop() {
   Call(gHooks.entryProc);
-  if (gHooks.introCamera && gHooks.introCamera() == -1) {
+  if ((gHooks.introCamera && gHooks.introCamera() == -1) || (Networked() && (BtlNetIntro() || ChangeGameMode()))) {
     BtlLoopEnd();
     return -1;
   }
   BtlSetPhaseOnly(kPhaseStart);
   BtlSetLastWinner(-1);
   int counter = 0;  // 2 a frame
-  while (BtlGetPhase() != kPhaseEnded) BtlLoopFrame(counter);
+  while (BtlGetPhase() != kPhaseEnded) {
+    if (Networked() && Battle_NetLoop() != 0) {
+      BtlLoopEnd();
+      return -1;
+    }
+    BtlLoopFrame(counter);
+  }
+  if (Networked()) {
+    BtlNetSendOn();
+    if (BattleNetSetflag() != 0) {
+      BtlLoopEnd();
+      return -1;
+    }
+  }
   int result = kBtlRetry;
   if (BtlGetRetry()) {
     if (Mode() == kBtlModeChallenge)
@@ -547,6 +566,14 @@ void BattleInit() {
   HoldCamera();
 }
 
+// Before anything is loaded the consoles agree on the seed and the custom parts (the ante battle
+// keeps the parts of the battle before it).
+int NetExchange(int gameType) {
+  if (!NetIsActive()) return 0;
+  if (BattleNetSetRand() != 0) return -1;
+  return gameType == kAnteType ? 0 : BattleNetSetCustom();
+}
+
 void InstallStageSteps() {
   BtlCharaInstall();
   BtlBombInstall();
@@ -557,6 +584,7 @@ void InstallStageSteps() {
   BtlPbInstall();
   BtlStageSteps steps = BtlStageGetSteps();
   steps.setupFrame = SetupFrame;
+  steps.netExchange = NetExchange;
   steps.isRetry = BtlGetRetry;
   BtlStageSetSteps(&steps);
 }
@@ -574,6 +602,7 @@ int RunBattle(int& setup) {
   BtlSetRetry(0);
   BattleInit();
   const int result = btlloop();
+  if (Networked()) BtlNetGameEnd();
   if (result == kBtlRetry) BtlSetRetry(1);
   BtlHudRelease();
   delete gMenu;
