@@ -39,6 +39,7 @@ constexpr std::uint32_t kObjectsFrom = 17;  // sixtieths of a second on the cloc
 constexpr int kDirectFrames = 120;     // frames of the end direction
 constexpr int kCoverFrames = 120;      // frames of the black plate at the battle's end
 constexpr int kLastCoverFrames = 10;
+constexpr int kDrawFrames = 60;        // a network draw's banner
 constexpr int kFadeFrames = 20;        // the introductory boss battle's fade-out
 constexpr int kRetryFrames = 10;       // a retried challenge's pause before it restarts
 constexpr int kIntroBossType = 38, kIntroType = 37;
@@ -353,7 +354,7 @@ void CheckPause() {
 }
 
 void RunObjects(int frame) {
-  BtlGatherPads(kBtlNetPlayers - 1);
+  BtlGatherPads(Networked() ? NetGetMemberCount() : 0);
   if (Networked()) BtlNetTraceFrame(std::uint32_t(frame));
   const int phase = BtlGetPhase();
   if ((phase == kPhaseRun || phase == kPhaseJudgeWait || phase == kPhaseTimeUp) && gHooks.sprObjStep)
@@ -471,6 +472,14 @@ int EndDirect() {
   return ResultMenu(kBtlMenuChallenge, false);
 }
 
+// The end of a network battle: the draw's frames, then every console agrees the battle is over.
+int EndNetBattle() {
+  if (BtlGetResult() == kResultDraw)
+    for (int f = 0; f < kDrawFrames; ++f) WorldFrame();
+  BtlNetSendOn();
+  return BattleNetSetflag() == 0 ? 1 : -1;
+}
+
 void BtlLoopEnd() {
   vlibSoundBgmStop();
   vlibSoundSeStopAll();
@@ -482,6 +491,7 @@ void BtlLoopEnd() {
   }
   BtlReleaseMusic();
   BtlReleaseSe();
+  if (Networked()) BtlNetGameEnd();
   auto* layer = new v2dBase();
   v3dWorld* world = BtlStageGetWorld();
   if (layer && world) world->AddFrame(layer);
@@ -526,22 +536,25 @@ int btlloop() {
   BtlSetPhaseOnly(kPhaseStart);
   BtlSetLastWinner(-1);
   int counter = 0;  // 2 a frame
+  bool netFailed = false;
   while (BtlGetPhase() != kPhaseEnded) {
-    if (Networked() && Battle_NetLoop() != 0) {
-      BtlLoopEnd();
-      return -1;
+    if (Networked() && !netFailed && Battle_NetLoop() != 0) {
+      StopBattle();
+      if (BtlGetElapsed() < kObjectsFrom) {
+        BtlLoopEnd();
+        return -1;
+      }
+      // The battle winds down through the judge without waiting for the peers any more.
+      netFailed = true;
+      BtlSetPhase(kPhaseJudgeWait, kResultLost);
+      BtlSetGiveUp(1);
     }
     BtlLoopFrame(counter);
   }
-  if (Networked()) {
-    BtlNetSendOn();
-    if (BattleNetSetflag() != 0) {
-      BtlLoopEnd();
-      return -1;
-    }
-  }
   int result = kBtlRetry;
-  if (BtlGetRetry()) {
+  if (Networked()) {
+    result = netFailed ? -1 : EndNetBattle();
+  } else if (BtlGetRetry()) {
     if (Mode() == kBtlModeChallenge)
       for (int f = 0; f < kRetryFrames; ++f) WorldFrame();
   } else {
@@ -602,7 +615,6 @@ int RunBattle(int& setup) {
   BtlSetRetry(0);
   BattleInit();
   const int result = btlloop();
-  if (Networked()) BtlNetGameEnd();
   if (result == kBtlRetry) BtlSetRetry(1);
   BtlHudRelease();
   delete gMenu;

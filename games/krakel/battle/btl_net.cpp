@@ -24,6 +24,7 @@ namespace {
 constexpr char kGroup[] = "krakel";
 constexpr char kProductCode[] = "QRTZ40030";
 constexpr int kRoomNameBytes = 32, kRoomRuleAt = 36, kRoomOneAt = 40, kRoomLimitAt = 44;
+constexpr int kHelloIntervalUs = 1000000;  // the layer's own interval, kept
 constexpr int kSeedRange = 1000;
 constexpr std::int16_t kSeedReady = 255;
 constexpr int kSettleFrames = 60;       // frames after a set-up hand-shake
@@ -158,7 +159,7 @@ void vnet_Initialize(int host, int roomRule) {
   g.link.role = host ? kRoleHost : kRoleClient;
   g.link.linkUp = 1;
   Port()->SetWaits(WaitFrame, WaitFrame, WaitFrame);
-  Port()->SetLinkLimits(0, kNetLossFrames);
+  Port()->SetLinkLimits(kHelloIntervalUs, kNetLossFrames);
   Port()->Init(kGroup, kProductCode);
   g.roomMade = 1;
   int made = 0;
@@ -332,10 +333,23 @@ void BtlNetGameEnd() {
   if (Port()) Port()->GameEnd();
 }
 
+namespace {
+
+// A client asks to join the first room it has heard; whether it was asked.
+bool JoinFirstRoom() {
+  int count = 0;
+  const vnetHostEntry* rooms = Port()->Rooms(&count);
+  if (!rooms || count <= 0) return false;
+  platform::logf("krakel: joining the first room heard");
+  return Port()->SelectHost(rooms[0].mac) == 0;
+}
+
+}  // namespace
+
 int BtlNetEnterGame(int members) {
   if (!Port()) return -1;
   const bool host = g.link.role == kRoleHost;
-  bool started = false;
+  bool started = false, asked = false;
   for (;;) {
     if (Failed()) return Fail();
     NetUpdate();
@@ -344,6 +358,7 @@ int BtlNetEnterGame(int members) {
       return -1;
     }
     if (Port()->IsInGame() == 1) return 0;
+    if (!host && !asked) asked = JoinFirstRoom();
     const std::uint8_t* first = NetPeerBlock(0);
     const bool start = host ? NetGetMemberCount() >= members
                             : first && NetSyncBlock::GetReady(first) == kLobbyStart && NetOwnIndex() > 0;
