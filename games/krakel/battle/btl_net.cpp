@@ -299,8 +299,11 @@ int ChangeGameMode() {
 }
 
 int Battle_NetLoop() {
-  while (!NetCheckAll()) {
-    if (Failed()) return Fail();
+  for (int held = 0; !NetCheckAll(); ++held) {
+    if (Failed()) {
+      platform::logf("krakel: network error %d after %d held frames", Port() ? Port()->Error() : -1, held);
+      return Fail();
+    }
     FollowParts();
     BtlWorldFrame();
     NetUpdate();

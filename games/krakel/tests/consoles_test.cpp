@@ -44,10 +44,11 @@ std::string BattleFile(int n, int members) {
 
 class Console : public net_test::ConsoleProcess {
  public:
-  Console(const fs::path& dir, int n, int members)
-      : ConsoleProcess(KRAKEL_EXECUTABLE, dir, n, PadScript(n), Folder(dir, n, members) / "ms",
-                       {"--disc", KRAKEL_DISC, "--host", (dir / ("c" + std::to_string(n)) / "host").string(),
-                        "--frames", "30000", "--clock-group", std::to_string(members) + ":" + (dir / "clock").string()}) {}
+  // clock: the consoles share one virtual clock; else each follows real time (a console that is
+  // taken away at a moment of real time must).
+  Console(const fs::path& dir, int n, int members, bool clock = true, const std::string& script = "")
+      : ConsoleProcess(KRAKEL_EXECUTABLE, dir, n, script.empty() ? PadScript(n) : script,
+                       Folder(dir, n, members) / "ms", Words(dir, n, members, clock)) {}
 
   // The digest and pad words of every traced frame.
   std::map<int, std::string> Frames() const {
@@ -58,6 +59,9 @@ class Console : public net_test::ConsoleProcess {
       frames[std::stoi((*it)[1])] = (*it)[2];
     return frames;
   }
+  bool WaitForFrame(int frame, int seconds) const {
+    return WaitForLog("krakel: frame " + std::to_string(frame) + " digest", seconds);
+  }
   std::string Line(const std::string& pattern) const {
     std::smatch m;
     const std::string log = Log();
@@ -65,6 +69,15 @@ class Console : public net_test::ConsoleProcess {
   }
 
  private:
+  static std::vector<std::string> Words(const fs::path& dir, int n, int members, bool clock) {
+    std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--host", (dir / ("c" + std::to_string(n)) / "host").string(),
+                                      "--frames", "30000"};
+    if (clock) {
+      const std::vector<std::string> group = net_test::ClockGroup(dir, members);
+      words.insert(words.end(), group.begin(), group.end());
+    }
+    return words;
+  }
   static fs::path Folder(const fs::path& dir, int n, int members) {
     const fs::path folder = dir / ("c" + std::to_string(n));
     fs::create_directories(folder / "ms");
@@ -128,5 +141,32 @@ class Consoles : public ::testing::Test {
 
 TEST_F(Consoles, TwoConsoles) { Play(2); }
 TEST_F(Consoles, FiveConsoles) { Play(5); }
+
+// One of three consoles is taken away mid-battle: the others hold their frame until the loss
+// limit, show the communication-error dialog (answered by their scripts), wind the battle down
+// and leave it with -1, end the network and return to the launcher.
+TEST_F(Consoles, LostConsole) {
+  constexpr int kWait = 60;  // seconds, real time under load
+  const std::string answer = "answer message ok\n";
+  Console host(dir_, 1, 3, true, answer + PadScript(1));
+  Console second(dir_, 2, 3, true, answer);
+  Console lost(dir_, 3, 3, true, answer);
+  ASSERT_TRUE(lost.WaitForFrame(40, kWait)) << lost.Log();
+  lost.Kill();
+  for (Console* c : {&host, &second}) {
+    SCOPED_TRACE("console " + std::to_string(c->Number()));
+    EXPECT_EQ(c->Wait(), 0) << c->Log();
+    const std::string log = c->Log();
+    const std::string error = c->Line("krakel: network error \\d+ after \\d+ held frames");
+    ASSERT_NE(error, "") << log;
+    const int held = std::stoi(error.substr(error.find("after ") + 6));
+    EXPECT_GE(held, 150) << error;
+    EXPECT_LE(held, 152) << error;
+    EXPECT_NE(log.find("krakel: btl_main -1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: NetTerminate"), std::string::npos);
+    EXPECT_NE(log.find(kLauncherLine), std::string::npos);
+    EXPECT_EQ(log.find("krakel: btl_main 1"), std::string::npos) << "no result after a lost battle";
+  }
+}
 
 }  // namespace

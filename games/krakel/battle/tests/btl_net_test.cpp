@@ -23,11 +23,13 @@ namespace {
 class KrakelPort : public fwnettest::FakePort {
  public:
   std::uint8_t* MemberBlock(int n) override { return n >= 0 && n < memberCount && n < 5 ? five[n] : nullptr; }
+  // A hand-shake that would wait for ever ends as a lost link after kGiveUp updates.
   int Update() override {
-    ++updates;
+    if (++updates >= kGiveUp) error = 1;
     if (peer) peer(*this);
     return 0;
   }
+  static constexpr int kGiveUp = 2000;
   int ShowError(int message) override { return dialog = message, 0; }
   void SetLinkLimits(int, int loss) override { lossLimit = loss; }
   std::int16_t Get16(int n, int at) const { return NetSyncBlock::Get16(five[n], at); }
