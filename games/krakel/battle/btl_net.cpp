@@ -236,6 +236,7 @@ int BattleNetSetRand() {
 
 int BattleNetSetCustom() {
   const int own = NetOwnIndex();
+  if (own < 0 || own >= kNetMembersMax) return Fail();
   const int chara = BtlSetupGetChara(own);
   if (chara >= 5 && chara <= 9)
     for (int s = 0; s < kGameDataSlots; ++s) BtlSetPlayerCustom(own, GameDataGetCustomSlot(chara - 5, s));
@@ -272,6 +273,7 @@ int BtlNetIntro() {
 }
 
 int ChangeGameMode() {
+  if (!Port()) return -1;
   Port()->ClearMemberData();
   BtlWorldFrame();
   NetUpdate();
