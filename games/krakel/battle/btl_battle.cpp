@@ -302,6 +302,7 @@ void TimeUpBanner() {
   }
   banners.timeUpY = kTimeUpY;
   if (++banners.settle < kTimeUpSettleFrames) return;
+  platform::logf("krakel: time-up banner at y %d, the characters crushed", banners.timeUpY);
   BtlSetPhaseOnly(kPhaseJudgeWait);
   // Crushed, nobody is left in play unless a winner remains: the judge then calls a draw.
   for (int slot = 0; slot < kVersusSlots; ++slot) Call(gHooks.charaCrush, slot);
@@ -653,6 +654,7 @@ void BtlTimeEffects() {
       banners.hurryX = kHurryStartX;
       Call(gHooks.revenantOnTimeUp);
       BtlSetPressureTime();
+      platform::logf("krakel: hurry-up at %u state %08x", unsigned(elapsed), unsigned(BtlGetStateWord()));
     } else if (elapsed + hurry > limit && banners.hurry) {
       banners.hurryX = banners.hurryX - kBannerStep > kHurryEndX ? banners.hurryX - kBannerStep : kHurryEndX;
     }

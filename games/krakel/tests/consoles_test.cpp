@@ -24,15 +24,15 @@ namespace fs = std::filesystem;
 constexpr char kLauncherLine[] =
     "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
 
-// Console n's pads: console 1 walks out of its corner, sets a bomb with circle, walks on and
+// Console n's pads: console 1 walks out of its corner, sets a bomb with circle, walks back and
 // presses cross; every other console sets a bomb where it stands and waits in its blast, at frames
-// of its own, so that the battle is decided early.
-std::string PadScript(int n) {
+// of its own, so that the battle is decided early; or all of them do as console 1.
+std::string PadScript(int n, bool everyoneEscapes = false) {
   const int at = 820 + 40 * n;
   auto range = [](int from, int to, const char* buttons) {
     return std::to_string(from) + "-" + std::to_string(to) + " pad " + buttons + "\n";
   };
-  if (n > 1) return range(at, at + 2, "circle") + range(at + 10, at + 12, "cross");
+  if (n > 1 && !everyoneEscapes) return range(at, at + 2, "circle") + range(at + 10, at + 12, "cross");
   return range(at, at + 30, "right") + range(at + 40, at + 42, "circle") + range(at + 50, at + 80, "left") +
          range(at + 120, at + 122, "cross");
 }
@@ -102,17 +102,21 @@ class Consoles : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir_);
   }
 
-  // Every console plays the battle to its end, each frame alike on all of them.
-  void Play(int members) {
+  // Every console plays the battle to its end, each frame alike on all of them; the consoles'
+  // logs.
+  std::vector<std::string> Play(int members, bool everyoneEscapes) {
     std::vector<std::unique_ptr<Console>> consoles;
-    for (int n = 1; n <= members; ++n) consoles.push_back(std::make_unique<Console>(dir_, n, members));
+    for (int n = 1; n <= members; ++n)
+      consoles.push_back(std::make_unique<Console>(dir_, n, members, true, PadScript(n, everyoneEscapes)));
     for (auto& c : consoles) EXPECT_EQ(c->Wait(), 0) << c->Log();
     const std::map<int, std::string> first = consoles[0]->Frames();
-    ASSERT_GT(first.size(), 200u) << consoles[0]->Log();
+    std::vector<std::string> logs;
+    for (auto& c : consoles) logs.push_back(c->Log());
+    EXPECT_GT(first.size(), 200u) << logs[0];
     const std::string seed = consoles[0]->Line("krakel: seed \\d+");
-    ASSERT_NE(seed, "");
+    EXPECT_NE(seed, "");
     const std::string end = consoles[0]->Line("krakel: phase 13 result \\d elapsed \\d+");
-    ASSERT_NE(end, "") << consoles[0]->Log();
+    EXPECT_NE(end, "") << logs[0];
     for (auto& c : consoles) {
       SCOPED_TRACE("console " + std::to_string(c->Number()));
       EXPECT_EQ(c->Line("krakel: seed \\d+"), seed);
@@ -135,12 +139,32 @@ class Consoles : public ::testing::Test {
       for (const auto& [frame, line] : first) pressed = pressed || line.substr(14 + 5 * m, 4) != "0000";
       EXPECT_TRUE(pressed) << "member " << m << "'s pads";
     }
+    return logs;
   }
   fs::path dir_;
 };
 
-TEST_F(Consoles, TwoConsoles) { Play(2); }
-TEST_F(Consoles, FiveConsoles) { Play(5); }
+// Both players escape their bombs and stay in the outer rings: the hurry-up comes 3660 clock units
+// before the limit of 5400, the pressure blocks 100 units later, and they crush both players, a
+// draw on both consoles.
+TEST_F(Consoles, TwoConsoles) {
+  for (const std::string& log : Play(2, true)) {
+    const std::size_t hurry = log.find("krakel: hurry-up at 1740 state ");
+    ASSERT_NE(hurry, std::string::npos) << log;
+    const std::uint32_t state = std::uint32_t(std::stoul(log.substr(hurry + 31, 8), nullptr, 16));
+    EXPECT_NE(state & (1u << 23), 0u) << "the pressure bit";
+    EXPECT_NE(log.find("krakel: pressure start pattern 0 interval 20 elapsed 1840"), std::string::npos);
+    EXPECT_NE(log.find("krakel: phase 13 result 2 elapsed "), std::string::npos) << "a draw";
+  }
+}
+
+// Four of five players wait in their own blasts: a decision early in the battle.
+TEST_F(Consoles, FiveConsoles) {
+  for (const std::string& log : Play(5, false)) {
+    EXPECT_NE(log.find("krakel: phase 13 result 1 elapsed "), std::string::npos);
+    EXPECT_EQ(log.find("krakel: hurry-up"), std::string::npos);
+  }
+}
 
 // One of three consoles is taken away mid-battle: the others hold their frame until the loss
 // limit, show the communication-error dialog (answered by their scripts), wind the battle down
