@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "games/krakel/data/krakel_battle_data.h"
+#include "games/krakel/data/krakel_cutscene_data.h"
 #include "games/krakel/data/krakel_menu_data.h"
 #include "games/krakel/data/krakel_save_pictures.h"
 #include "tools/archive_writer.h"
@@ -66,6 +67,7 @@ std::vector<ArchiveTable> Archives() {
   std::vector<ArchiveTable> archives = {
       {"loading.arc", {{"lo_parts01.gim", LoadingParts}}},
       {"siteloadingpsp.arc", {{"nowloading.dat", SiteLoading}}},
+      krakel::data::CreditArchive(),
   };
   for (ArchiveTable& battle : krakel::data::BattleArchives()) archives.push_back(std::move(battle));
   return archives;
@@ -106,6 +108,7 @@ int main(int argc, char** argv) {
   }
   bool ok = true;
   for (const ArchiveTable& archive : Archives()) ok &= WriteArchive(std::filesystem::path(argv[2]) / archive.name, archive);
+  ok &= WriteLoose(argv[2], krakel::data::CutsceneMovies());
   const std::filesystem::path datasrc = argv[3];
   ok &= WriteLoose(datasrc / "sound", krakel::data::SoundBanks());
   ok &= WriteLoose(datasrc / "map", krakel::data::MapModels());
@@ -113,5 +116,6 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc, krakel::data::AssetFiles());
   ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
   ok &= WriteLoose(datasrc, krakel::data::MenuPictures());
+  ok &= WriteLoose(datasrc, krakel::data::CutsceneSourceFiles());
   return ok ? 0 : 1;
 }

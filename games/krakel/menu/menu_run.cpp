@@ -5,6 +5,8 @@
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
+#include "games/krakel/cutscene/clear_direction.h"
+#include "games/krakel/cutscene/cutscene.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/kra_menuchallenge.h"
@@ -12,8 +14,12 @@
 #include "games/krakel/menu/kra_menuoption.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/save/kra_mc.h"
+#include "platform/kernel/log.h"
 
 namespace {
+
+constexpr int kEndingMusic = 13;  // the music archive loaded around the ending
+constexpr int kClearArchive = 27;  // the area-clear scene's archive and texture set
 
 void ReadPad(std::uint32_t& held, std::uint32_t& pressed) {
   vlibPadPublished pad{};
@@ -23,10 +29,11 @@ void ReadPad(std::uint32_t& held, std::uint32_t& pressed) {
 }
 
 // The frames of a run loop: the screen's update (with the vertical blanks since the last one,
-// counted from `lastVcount`) and drawing, then the world's frame.
+// counted from `lastVcount`) and drawing, then the world's frame. Returns the frames run.
 template <typename Screen>
-void RunFrames(kra_menu& menu, Screen& screen, int lastVcount) {
-  while (!screen.m_Done && !gMenuServices.loopExit()) {
+int RunFrames(kra_menu& menu, Screen& screen, int lastVcount) {
+  int frames = 0;
+  for (; !screen.m_Done && !gMenuServices.loopExit(); ++frames) {
     std::uint32_t held = 0, pressed = 0;
     ReadPad(held, pressed);
     MenuTextReset();
@@ -36,6 +43,7 @@ void RunFrames(kra_menu& menu, Screen& screen, int lastVcount) {
     screen.Render();
     gMenuServices.frame(menu);
   }
+  return frames;
 }
 
 // A screen's run after its Init: the context's textures, its frames, its decision, its release.
@@ -152,18 +160,61 @@ void BackToTitleMain(kra_menu& menu) {
   menu.m_ChallengeMode = 4;
   menu.m_State = kMenuTitle;
 }
-// Sequences (credits, opening, ending) end at once; the battle from the menus goes on as after a
-// lost battle, back to the title.
-void CreditMain(kra_menu& menu) { menu.m_State = kMenuBootLoad; }
+// A cutscene from its Init on, with its length in the log; then `next`.
+template <typename Screen>
+void RunCutscene(kra_menu& menu, Screen& screen, const char* name, int next) {
+  screen.SetOwner(menu.m_TextureId);
+  const int frames = RunFrames(menu, screen, vlibGetVcount());
+  platform::logf("krakel: cutscene %s done after %d frames", name, frames);
+  menu.m_State = next;
+  screen.Term();
+}
+void CreditMain(kra_menu& menu) {
+  kra_menuCredit screen;
+  screen.Init(menu.world);
+  RunCutscene(menu, screen, "credit", kMenuBootLoad);
+}
+void EndingMain(kra_menu& menu) {
+  KraMenuBgmArcLoad(menu, kEndingMusic);
+  MenuLoadAllWait(menu);
+  kra_menuMovie screen(true);
+  screen.Init(menu.world);
+  RunCutscene(menu, screen, "end", kMenuTitle);
+  KraMenuBgmArcUnLoad(menu, kEndingMusic);
+}
+// The battle from the menus goes on as after a lost battle, back to the title.
 void ToTitleMain(kra_menu& menu) { menu.m_State = kMenuTitle; }
-// The opening movie and the first battle are not run yet: the story start marks the first battle
-// as played and goes on to the area select.
+// A story's first start plays the opening movie; the first battle is not run yet, so it is marked
+// as played and the area select follows.
 void StoryMain(kra_menu& menu) {
-  SetFirstDirectDone();
+  if (!IsFirstDirectDone()) {
+    KraMenuOpenMain(menu);
+    SetFirstDirectDone();
+  }
   AreaMain(menu);
 }
 
 }  // namespace
+
+void KraMenuOpenMain(kra_menu& menu) {
+  kra_menuMovie screen(false);
+  screen.Init(menu.world);
+  RunCutscene(menu, screen, "open", kMenuTitle);
+}
+
+void KraMenuClearMain(kra_menu& menu, int hero, int final) {
+  KraMenuDataLoad(menu, kClearArchive);
+  KraMenuBgmArcLoad(menu, 0);
+  KraMenuSeArcLoad(menu);
+  MenuLoadAllWait(menu);
+  CreateTexture(menu, kClearArchive);
+  kra_clearDirection screen;
+  screen.Init(menu.world, hero, final, MenuFrame, &menu);
+  RunCutscene(menu, screen, final ? "clearfinal" : "clear", menu.m_State);
+  RemoveTexture(menu, kClearArchive);
+  KraMenuBgmArcUnLoad(menu, 0);
+  KraMenuDataUnLoad(menu, kClearArchive);
+}
 
 void TitleDecide(kra_menu& menu, bool decided, int code) {
   if (!decided) {
@@ -240,4 +291,4 @@ MenuRunLoop gMenuRunLoops[kMenuStates] = {
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     ToTitleMain,     BackToOptionsMain,
     ToTitleMain, ToTitleMain, DataMain,    ToTitleMain,   ToTitleMain, ToTitleMain,     ChallengeMain,
     nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, RoomMain,    RoomMain,
-    BootLoadMain, nullptr,    RoomMain,    CreditMain,    ToTitleMain};
+    BootLoadMain, nullptr,    RoomMain,    CreditMain,    EndingMain};
