@@ -373,6 +373,18 @@ void vnet_SetMyName() {
   SjisCopy(P(own).playerName, sizeof P(own).playerName, nickname);
 }
 
+int vnet_KickMember(int player) {
+  if (!Active() || !IsHost() || player < 1 || player >= kNetPlayers) return 0;
+  CopyMembers();
+  vnetMemberName& entry = N().link.memberCopy[player - 1];
+  if (entry.used != 1) return 0;
+  Port().Kick(entry.mac);
+  vlibLog(1, __FILE__, __LINE__, __func__, "HOST send kick\n");
+  entry.used = 0;
+  ForgetPlayer(player);
+  return 1;
+}
+
 int vnet_setsetteistart() { return MarkOwn(kSettingsStart); }
 int vnet_setinitgame() { return MarkOwn(kInitGame); }
 
