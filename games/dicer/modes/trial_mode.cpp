@@ -451,7 +451,8 @@ void ResultBegin() {
   SetPlayState(kPlayMenus);
   flow.rolling = false;
   flow.shownLevel = flow.shownResultScore = 0;
-  platform::logf("dicer: trial result place %d", flow.newPlace);
+  platform::logf("dicer: trial result place %d category %d score %d", flow.newPlace, category,
+                 TrialRetStatus(3, TrialValues()));
 }
 
 void MarksClear() {

@@ -15,6 +15,7 @@
 #include "games/dicer/net/link.h"
 #include "games/dicer/screens/lines.h"
 #include "games/dicer/screens/standins.h"
+#include "platform/kernel/log.h"
 
 DicerNet dicerNet;
 const char kDicerGameId[] = "VORNDC";
@@ -107,7 +108,7 @@ void TakeHostFields(const vnetSyncSlot& s) {
   n.linkModeCode = int(Bits(s.flags, 3, 3));
   (n.linkModeCode == kModeWars ? n.warsRoomClosed : n.netRule) = int(Bits(s.data, 7, 1));
   const int confirmed = int(Bits(s.flags, 5, 1));
-  if (confirmed && !n.partnerConfirmed) vlibLog(1, __FILE__, __LINE__, __func__, "CLIENT loginkick end receive\n");
+  if (confirmed && !n.partnerConfirmed) platform::logf("dicer: link partner confirmed by the host");
   n.partnerConfirmed = confirmed;
 }
 

@@ -85,9 +85,11 @@ void RuleChoiceStep(std::uint32_t pressed) {
   sePlay(0);
   trialLink.hostPhase = 0;
   N().linkModeCode = kModeTrial;
+  N().memberMaximum = kTrialPlayers;
   N().lan_seed = int(vlibRand(0x10000));
   F().rule = N().netRule;
   if (initTuusin(1) == 0) return NetErrorReturn();
+  platform::logf("dicer: trial room open rule %d (frame %d)", N().netRule, frameCounter);
   vnet_setsetteistart();
   Show(kMsgWaitJoin);
 }
@@ -109,6 +111,7 @@ void HostWaitStep(std::uint32_t pressed) {
     if (N().hostCursor == kRefuse) return void(vnet_KickMember(1));
     N().partnerConfirmed = 1;
     vlibLog(1, __FILE__, __LINE__, __func__, "HOST loginkick end send\n");
+    platform::logf("dicer: trial partner accepted");
   }
 }
 

@@ -1,0 +1,134 @@
+// Two consoles of the installed module on loopback, each its own process with its own Memory Stick
+// and nickname, on one virtual clock: the host opens a LIMITED TRIAL room from the TRIAL menu, the
+// other console finds it from a "MULTI PLAY" start and joins, the host lets it in and both play the
+// round on different pads to its result.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/net/tests/console_process.h"
+#include "platform/net/tests/free_ports.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRunFrames = 14200;  // vertical blanks each console runs: the round ends near 13300
+constexpr int kWalkFrom = 2500, kWalkTo = 13200;  // vertical blanks of the walks
+constexpr int kLimitedPlayFrames = 5400;  // three minutes
+
+// A walk that turns every `every` vertical blanks through its own round of directions.
+std::string Walk(const std::vector<const char*>& turns, int every) {
+  std::ostringstream s;
+  int turn = 0;
+  for (int f = kWalkFrom; f < kWalkTo; f += every, turn = (turn + 1) % int(turns.size()))
+    s << f << "-" << f + every / 2 << " pad " << turns[turn] << "\n";
+  return s.str();
+}
+
+// The title's menu (RETURN): MULTI MODE, HOST; the main menu LEFT to TRIAL; DOWN to LIMITED and
+// CIRCLE opens the room; once the other console is in, DOWN to continue, CIRCLE, CIRCLE to start.
+std::string HostScript() {
+  return "answer message yes\n"
+         "300-303 pad down\n"
+         "350-353 pad circle\n"
+         "420-423 pad circle\n"
+         "800-803 pad left\n"
+         "900-903 pad circle\n"
+         "1350-1353 pad down\n"
+         "1400-1403 pad circle\n"
+         "2100-2103 pad down\n"
+         "2150-2153 pad circle\n"
+         "2300-2303 pad circle\n" +
+         Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24);
+}
+
+// "MULTI PLAY": CIRCLE joins the listed host; CIRCLE starts once the host let it in.
+std::string ClientScript() {
+  return "1600-1603 pad circle\n"
+         "2350-2353 pad circle\n" +
+         Walk({"down", "left", "up", "left", "up", "right", "right", "down", "down"}, 30);
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Matches(const std::string& log, const std::string& pattern) {
+  std::vector<std::string> found;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), re); it != std::sregex_iterator(); ++it)
+    found.push_back((*it)[1].str());
+  return found;
+}
+
+class Consoles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // Console n runs in its own folder: its settings (nickname) beside its Memory Stick.
+  std::unique_ptr<net_test::ConsoleProcess> Start(int n, const char* argument, const char* name,
+                                                  const std::string& script, const std::vector<std::string>& clock) {
+    const fs::path home = dir_ / ("c" + std::to_string(n));
+    fs::create_directories(home / "ms");
+    std::ofstream(home / "settings.ini") << "nickname = " << name << "\nclock = 2026-03-09 10:00:00\n";
+    std::vector<std::string> words = {"--disc", DICER_DISC, "--argument", argument, "--frames", std::to_string(kRunFrames),
+                                      "--log", (home / "log.txt").string()};
+    words.insert(words.end(), clock.begin(), clock.end());
+    return std::make_unique<net_test::ConsoleProcess>(DICER_MODULE, dir_, n, script, home / "ms", words);
+  }
+
+  void Run() {
+    setenv("COLLECTION_NET_PORT_BASE", std::to_string(net_test::FreePortBase({0, 1, 4654, 6000, 7000}, 4)).c_str(), 1);
+    const std::vector<std::string> clock = net_test::ClockGroup(dir_, 2);
+    auto host = Start(1, "RETURN", "HOSTA", HostScript(), clock);
+    auto client = Start(2, "MULTI PLAY", "GUESTB", ClientScript(), clock);
+    EXPECT_EQ(host->Wait(), 0) << host->Log();
+    EXPECT_EQ(client->Wait(), 0) << client->Log();
+    if (std::getenv("DICER_CONSOLES_DUMP")) std::cerr << host->Log() << "\n=====\n" << client->Log();
+    host_ = Read(dir_ / "c1" / "log.txt");
+    client_ = Read(dir_ / "c2" / "log.txt");
+  }
+
+  const fs::path dir_ = fs::temp_directory_path() / ("dicer_consoles_" + std::to_string(getpid()));
+  std::string host_, client_;
+};
+
+TEST_F(Consoles, TrialTwoConsoles) {
+  Run();
+  EXPECT_NE(client_.find("dicer: search row HOSTA TRIAL 1/2"), std::string::npos) << "the search lists the host:\n"
+                                                                                  << client_;
+  EXPECT_NE(host_.find("dicer: trial room open rule 1"), std::string::npos) << host_;
+  EXPECT_NE(host_.find("dicer: trial partner accepted"), std::string::npos) << host_;
+  EXPECT_NE(client_.find("dicer: link partner confirmed by the host"), std::string::npos) << client_;
+  const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{8})");
+  const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{8})");
+  EXPECT_EQ(h.size(), std::size_t(kLimitedPlayFrames)) << host_;
+  EXPECT_EQ(h, c);
+  // Both rank the same summed score in the two-player LIMITED category.
+  const std::vector<std::string> hr = Matches(host_, "dicer: trial result place \\d+ (category \\d+ score \\d+)");
+  const std::vector<std::string> cr = Matches(client_, "dicer: trial result place \\d+ (category \\d+ score \\d+)");
+  ASSERT_EQ(hr.size(), 1u) << host_;
+  EXPECT_EQ(hr, cr);
+  EXPECT_EQ(hr[0].rfind("category 3 ", 0), 0u) << hr[0];
+  const std::vector<std::string> scores = Matches(host_, "dicer: trial link player (\\d) ");
+  EXPECT_NE(std::find(scores.begin(), scores.end(), "1"), scores.end()) << "player 2 links dice too";
+}
+
+}  // namespace
