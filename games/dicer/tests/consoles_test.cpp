@@ -1,14 +1,16 @@
 // Two consoles of the installed module on loopback, each its own process with its own Memory Stick
 // and nickname, on one virtual clock: the host opens a LIMITED TRIAL room from the TRIAL menu, the
 // other console finds it from a "MULTI PLAY" start and joins, the host lets it in and both play the
-// round on different pads to its result.
+// round in lock-step on different pads until the host quits it from the pause menu, which takes both
+// back to the TRIAL menu with the link still up. (The linked frames run at the host layer's pace:
+// a whole three-minute round would take over a minute, so the round is cut short.)
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -22,9 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRunFrames = 14200;  // vertical blanks each console runs: the round ends near 13300
-constexpr int kWalkFrom = 2500, kWalkTo = 13200;  // vertical blanks of the walks
-constexpr int kLimitedPlayFrames = 5400;  // three minutes
+constexpr int kRunFrames = 4300;  // vertical blanks each console runs
+constexpr int kWalkFrom = 2300, kWalkTo = 3700;  // vertical blanks of the walks
+constexpr int kPauseAt = 3800;  // vertical blank of the host's START; DOWN and CIRCLE quit after it
+constexpr int kLeastPlayFrames = 500;  // play frames the round runs at least before the quit
 
 // A walk that turns every `every` vertical blanks through its own round of directions.
 std::string Walk(const std::vector<const char*>& turns, int every) {
@@ -36,7 +39,8 @@ std::string Walk(const std::vector<const char*>& turns, int every) {
 }
 
 // The title's menu (RETURN): MULTI MODE, HOST; the main menu LEFT to TRIAL; DOWN to LIMITED and
-// CIRCLE opens the room; once the other console is in, DOWN to continue, CIRCLE, CIRCLE to start.
+// CIRCLE opens the room; once the other console is in, DOWN to continue, CIRCLE, CIRCLE to start;
+// in play START, DOWN to the pause menu's quit, CIRCLE.
 std::string HostScript() {
   return "answer message yes\n"
          "300-303 pad down\n"
@@ -44,18 +48,21 @@ std::string HostScript() {
          "420-423 pad circle\n"
          "800-803 pad left\n"
          "900-903 pad circle\n"
-         "1350-1353 pad down\n"
-         "1400-1403 pad circle\n"
-         "2100-2103 pad down\n"
-         "2150-2153 pad circle\n"
-         "2300-2303 pad circle\n" +
-         Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24);
+         "1300-1303 pad down\n"
+         "1330-1333 pad circle\n"
+         "1600-1603 pad down\n"
+         "1650-1653 pad circle\n"
+         "1750-1753 pad circle\n" +
+         Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24) + std::to_string(kPauseAt) + "-" +
+         std::to_string(kPauseAt + 3) + " pad start\n" + std::to_string(kPauseAt + 100) + "-" +
+         std::to_string(kPauseAt + 103) + " pad down\n" + std::to_string(kPauseAt + 200) + "-" +
+         std::to_string(kPauseAt + 203) + " pad circle\n";
 }
 
 // "MULTI PLAY": CIRCLE joins the listed host; CIRCLE starts once the host let it in.
 std::string ClientScript() {
-  return "1600-1603 pad circle\n"
-         "2350-2353 pad circle\n" +
+  return "1450-1453 pad circle\n"
+         "2050-2053 pad circle\n" +
          Walk({"down", "left", "up", "left", "up", "right", "right", "down", "down"}, 30);
 }
 
@@ -101,7 +108,6 @@ class Consoles : public ::testing::Test {
     auto client = Start(2, "MULTI PLAY", "GUESTB", ClientScript(), clock);
     EXPECT_EQ(host->Wait(), 0) << host->Log();
     EXPECT_EQ(client->Wait(), 0) << client->Log();
-    if (std::getenv("DICER_CONSOLES_DUMP")) std::cerr << host->Log() << "\n=====\n" << client->Log();
     host_ = Read(dir_ / "c1" / "log.txt");
     client_ = Read(dir_ / "c2" / "log.txt");
   }
@@ -119,16 +125,17 @@ TEST_F(Consoles, TrialTwoConsoles) {
   EXPECT_NE(client_.find("dicer: link partner confirmed by the host"), std::string::npos) << client_;
   const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{8})");
   const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{8})");
-  EXPECT_EQ(h.size(), std::size_t(kLimitedPlayFrames)) << host_;
-  EXPECT_EQ(h, c);
-  // Both rank the same summed score in the two-player LIMITED category.
-  const std::vector<std::string> hr = Matches(host_, "dicer: trial result place \\d+ (category \\d+ score \\d+)");
-  const std::vector<std::string> cr = Matches(client_, "dicer: trial result place \\d+ (category \\d+ score \\d+)");
-  ASSERT_EQ(hr.size(), 1u) << host_;
-  EXPECT_EQ(hr, cr);
-  EXPECT_EQ(hr[0].rfind("category 3 ", 0), 0u) << hr[0];
-  const std::vector<std::string> scores = Matches(host_, "dicer: trial link player (\\d) ");
-  EXPECT_NE(std::find(scores.begin(), scores.end(), "1"), scores.end()) << "player 2 links dice too";
+  EXPECT_GT(h.size(), std::size_t(kLeastPlayFrames)) << host_;
+  EXPECT_EQ(h, c) << "both consoles run the same frames";
+  const std::vector<std::string> links = Matches(host_, "dicer: trial link player (\\d) ");
+  EXPECT_NE(std::find(links.begin(), links.end(), "0"), links.end()) << "player 1 links dice";
+  EXPECT_NE(std::find(links.begin(), links.end(), "1"), links.end()) << "and player 2";
+  EXPECT_EQ(Matches(client_, "dicer: trial (link player \\d .*)"), Matches(host_, "dicer: trial (link player \\d .*)"));
+  for (const std::string* log : {&host_, &client_}) {
+    EXPECT_EQ(Matches(*log, "dicer: (round mode 1 playKind 1) seed").size(), 1u) << *log;
+    EXPECT_EQ(Matches(*log, "dicer: (trial menu sub-screen 0)").size(), 2u) << "back at the TRIAL menu:\n" << *log;
+    EXPECT_EQ(log->find("dicer: link message"), std::string::npos) << "no link error:\n" << *log;
+  }
 }
 
 }  // namespace
