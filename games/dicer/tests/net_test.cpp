@@ -634,10 +634,26 @@ TEST_F(TrialLink, AGameModeThatNeverComesEndsTheLinkAndReturnsToTheMenu) {
     Settle();
     const int updates = port.updates;
     EXPECT_FALSE(TrialLinkPlayStart());
-    EXPECT_GT(port.updates - updates, kTrialGameModeWaitFrames) << "the wait ran its frames";
+    // The start wait (12 frames), the game-mode wait, then the error message's 180 frames.
+    EXPECT_GT(port.updates - updates, 12 + kTrialGameModeWaitFrames) << "the wait ran its frames";
+    EXPECT_LT(port.updates - updates, 12 + kTrialGameModeWaitFrames + 180 + 5) << "and gave up after them";
     EXPECT_EQ(linkActive, 0);
     EXPECT_EQ(nextModeKind, kModeMenu);
   });
+}
+
+TEST_F(TrialLink, ResultMenuWaitsItsFramesThenCircleGoesBackAndACancelledLinkLeaves) {
+  DicerPort& port = HostWithMember();
+  dicerNet.partnerConfirmed = 1;
+  port.memberCount = 2;
+  EXPECT_FALSE(TrialLinkResultMenu(60, kPadCircle)) << "no input before frame 61";
+  EXPECT_FALSE(TrialLinkResultMenu(61, kPadCross));
+  EXPECT_TRUE(TrialLinkResultMenu(61, kPadCircle));
+  EXPECT_EQ(requestedModeKind, -1);
+  trialLinkCancel = 1;
+  EXPECT_FALSE(TrialLinkResultMenu(61, 0));
+  EXPECT_EQ(nextModeKind, kModeMenu) << "the host goes back to the main menu";
+  trialLinkCancel = 0;
 }
 
 // The search screen over a partner that announces crafted rooms.
