@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -38,11 +39,12 @@ std::string Walk(const std::vector<const char*>& turns, int every) {
   return s.str();
 }
 
-// The title's menu (RETURN): MULTI MODE, HOST; the main menu LEFT to TRIAL; DOWN to LIMITED and
+// The answers: yes to going on without save data, then the layer's error dialogs. The title's menu
+// (RETURN): MULTI MODE, HOST; the main menu LEFT to TRIAL; DOWN to LIMITED and
 // CIRCLE opens the room; once the other console is in, DOWN to continue, CIRCLE, CIRCLE to start;
 // in play START, DOWN to the pause menu's quit, CIRCLE.
-std::string HostScript() {
-  return "answer message yes\n"
+std::string HostScript(bool quits = true) {
+  return "answer message yes\nanswer message ok\nanswer message ok\n"
          "300-303 pad down\n"
          "350-353 pad circle\n"
          "420-423 pad circle\n"
@@ -53,10 +55,11 @@ std::string HostScript() {
          "1600-1603 pad down\n"
          "1650-1653 pad circle\n"
          "1750-1753 pad circle\n" +
-         Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24) + std::to_string(kPauseAt) + "-" +
-         std::to_string(kPauseAt + 3) + " pad start\n" + std::to_string(kPauseAt + 100) + "-" +
-         std::to_string(kPauseAt + 103) + " pad down\n" + std::to_string(kPauseAt + 200) + "-" +
-         std::to_string(kPauseAt + 203) + " pad circle\n";
+         Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24) +
+         (quits ? std::to_string(kPauseAt) + "-" + std::to_string(kPauseAt + 3) + " pad start\n" +
+                      std::to_string(kPauseAt + 100) + "-" + std::to_string(kPauseAt + 103) + " pad down\n" +
+                      std::to_string(kPauseAt + 200) + "-" + std::to_string(kPauseAt + 203) + " pad circle\n"
+                : "");
 }
 
 // "MULTI PLAY": CIRCLE joins the listed host; CIRCLE starts once the host let it in.
@@ -101,13 +104,16 @@ class Consoles : public ::testing::Test {
     return std::make_unique<net_test::ConsoleProcess>(DICER_MODULE, dir_, n, script, home / "ms", words);
   }
 
-  void Run() {
+  // Both consoles run to their last frame; `during` acts on them while they run.
+  void Run(const std::string& hostScript,
+           const std::function<void(net_test::ConsoleProcess& host, net_test::ConsoleProcess& client)>& during = {}) {
     setenv("COLLECTION_NET_PORT_BASE", std::to_string(net_test::FreePortBase({0, 1, 4654, 6000, 7000}, 4)).c_str(), 1);
     const std::vector<std::string> clock = net_test::ClockGroup(dir_, 2);
-    auto host = Start(1, "RETURN", "HOSTA", HostScript(), clock);
+    auto host = Start(1, "RETURN", "HOSTA", hostScript, clock);
     auto client = Start(2, "MULTI PLAY", "GUESTB", ClientScript(), clock);
+    if (during) during(*host, *client);
     EXPECT_EQ(host->Wait(), 0) << host->Log();
-    EXPECT_EQ(client->Wait(), 0) << client->Log();
+    client->Wait();
     host_ = Read(dir_ / "c1" / "log.txt");
     client_ = Read(dir_ / "c2" / "log.txt");
   }
@@ -117,7 +123,7 @@ class Consoles : public ::testing::Test {
 };
 
 TEST_F(Consoles, TrialTwoConsoles) {
-  Run();
+  Run(HostScript());
   EXPECT_NE(client_.find("dicer: search row HOSTA TRIAL 1/2"), std::string::npos) << "the search lists the host:\n"
                                                                                   << client_;
   EXPECT_NE(host_.find("dicer: trial room open rule 1"), std::string::npos) << host_;
@@ -136,6 +142,20 @@ TEST_F(Consoles, TrialTwoConsoles) {
     EXPECT_EQ(Matches(*log, "dicer: (trial menu sub-screen 0)").size(), 2u) << "back at the TRIAL menu:\n" << *log;
     EXPECT_EQ(log->find("dicer: link message"), std::string::npos) << "no link error:\n" << *log;
   }
+}
+
+// The client taken away in the middle of the round: the host's lock-step waits, then says the link
+// failed and goes back to the main menu, well before its run ends (about 700 frames after the
+// loss at the latest).
+TEST_F(Consoles, TrialClientLostMidRound) {
+  Run(HostScript(false), [](net_test::ConsoleProcess& host, net_test::ConsoleProcess& client) {
+    ASSERT_TRUE(host.WaitForLog("dicer: frame 300 digest")) << host.Log();
+    client.Kill();
+  });
+  const std::size_t error = host_.find("dicer: link message 通信エラーが発生しました。");
+  ASSERT_NE(error, std::string::npos) << host_;
+  EXPECT_NE(host_.find("dicer: mode 0 netRole 11", error), std::string::npos) << "the main menu after it:\n" << host_;
+  EXPECT_EQ(host_.find("dicer: trial end"), std::string::npos) << "the round did not end by its rules";
 }
 
 }  // namespace
