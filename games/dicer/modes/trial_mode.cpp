@@ -506,12 +506,12 @@ void ResultMenuChoose(int item) {
 }
 
 void ResultMenuStep(std::uint32_t pressed) {
+  if (flow.resultFrames < kMenuInputFrame) return;
   if (TrialLinked()) {
-    if (!TrialLinkResultMenu(flow.resultFrames, pressed)) return;
+    if (!TrialLinkResultMenu(pressed)) return;
     MarksClear();
     return ExitFadeTo(kStateSubMenuEntry);
   }
-  if (flow.resultFrames < kMenuInputFrame) return;
   const int items = TrialResultItems();
   if (pressed & (kPadUp | kPadDown)) {
     flow.resultCursor = (flow.resultCursor + ((pressed & kPadDown) ? 1 : items - 1)) % items;

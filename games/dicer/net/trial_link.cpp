@@ -34,7 +34,6 @@ const char kMsgClientExit[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x8fI\x97\xb9\x82\x
 
 constexpr int kRuleChoiceInputAfter = 26;  // frames of the menu before the host's rule choice reads input
 constexpr int kMenuInputAfter = 33;        // frames of the menu before the other steps read input
-constexpr int kResultMenuInputFrame = 61;  // frames of the result menu before it reads input
 constexpr int kHostStartWait = 12, kClientStartWait = 24;  // frames between the settings end and the start
 constexpr int kGameModeLogEvery = 20;  // frames
 constexpr int kCursorExit = kTrialCursorExit;
@@ -279,8 +278,7 @@ void TrialLinkRoundEnd() {
   lockStepFlag = 0;
 }
 
-bool TrialLinkResultMenu(int resultFrames, std::uint32_t pressed) {
-  if (resultFrames < kResultMenuInputFrame) return false;
+bool TrialLinkResultMenu(std::uint32_t pressed) {
   if (trialLinkCancel) {
     NetErrorReturn();
     return false;

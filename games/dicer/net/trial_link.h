@@ -35,6 +35,6 @@ bool TrialLinkRoundStart();
 bool TrialLinkPlayStart();
 // The round's end leaves the game mode before the end sequence.
 void TrialLinkRoundEnd();
-// The result menu of a linked round: from frame 61 a cancelled link returns to the menus, circle
-// returns to the TRIAL menu. True when it asked to go back to the TRIAL menu.
-bool TrialLinkResultMenu(int resultFrames, std::uint32_t pressed);
+// A frame of a linked round's result menu once it reads input: a cancelled link returns to the
+// menus; circle asks to go back to the TRIAL menu (true).
+bool TrialLinkResultMenu(std::uint32_t pressed);

@@ -642,16 +642,15 @@ TEST_F(TrialLink, AGameModeThatNeverComesEndsTheLinkAndReturnsToTheMenu) {
   });
 }
 
-TEST_F(TrialLink, ResultMenuWaitsItsFramesThenCircleGoesBackAndACancelledLinkLeaves) {
+TEST_F(TrialLink, ResultMenuCircleGoesBackAndACancelledLinkLeaves) {
   DicerPort& port = HostWithMember();
   dicerNet.partnerConfirmed = 1;
   port.memberCount = 2;
-  EXPECT_FALSE(TrialLinkResultMenu(60, kPadCircle)) << "no input before frame 61";
-  EXPECT_FALSE(TrialLinkResultMenu(61, kPadCross));
-  EXPECT_TRUE(TrialLinkResultMenu(61, kPadCircle));
+  EXPECT_FALSE(TrialLinkResultMenu(kPadCross));
+  EXPECT_TRUE(TrialLinkResultMenu(kPadCircle));
   EXPECT_EQ(requestedModeKind, -1);
   trialLinkCancel = 1;
-  EXPECT_FALSE(TrialLinkResultMenu(61, 0));
+  EXPECT_FALSE(TrialLinkResultMenu(0));
   EXPECT_EQ(nextModeKind, kModeMenu) << "the host goes back to the main menu";
   trialLinkCancel = 0;
 }
