@@ -64,6 +64,34 @@ TEST_F(TileSheets, NumberSheetKeepsEachCharacterInItsCell) {
   }
 }
 
+// The board and the windows shrink a digit cell to 7 x 17 pixels and the rasteriser samples
+// the nearest texel, column x of the sprite reading texel (x + 0.5) x 18 / 7: a stroke narrower
+// than the gap between two sampled columns vanishes (a thin "0" then reads as a "3"). Every run
+// of ink along a row of a digit must therefore hold at least one sampled column.
+TEST_F(TileSheets, NumberSheetDigitsKeepTheirStrokesAtTheBoardsSize) {
+  const tools::pictures::Canvas sheet = mahjong_members::NumberSheet();
+  constexpr int kCell = 18, kCellHeight = 24, kWidth = 7, kHeight = 17;  // texels, pixels
+  for (int digit = 0; digit < 10; ++digit) {
+    for (int row = 0; row < kHeight; ++row) {
+      const int v = (2 * row + 1) * kCellHeight / (2 * kHeight);
+      bool sampled[kCell] = {};
+      for (int x = 0; x < kWidth; ++x) sampled[(2 * x + 1) * kCell / (2 * kWidth)] = true;
+      int runStart = -1;
+      bool hit = false;
+      for (int u = 0; u <= kCell; ++u) {
+        const bool ink = u < kCell && (sheet.at(kCell * digit + u, v) >> 24) >= 128;
+        if (ink && runStart < 0) runStart = u, hit = false;
+        if (ink) hit = hit || sampled[u];
+        if (!ink && runStart >= 0) {
+          EXPECT_TRUE(hit) << "digit " << digit << " texel row " << v << ": the stroke at " << runStart << "-" << u - 1
+                           << " falls between sampled columns";
+          runStart = -1;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(TileSheets, EveryCellIsPaintedInItsColours) {
   for (const HaiSheetGeometry* g : {&kHaiGeometry, &kHaiMiniGeometry}) {
     const tools::pictures::Canvas sheets[3] = {TileSheet(*g, 0), TileSheet(*g, 1), TileSheet(*g, 2)};

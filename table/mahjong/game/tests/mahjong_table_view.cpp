@@ -104,6 +104,13 @@ int ProbeScreen(const Image& shot, tg_jyantaku& t) {
   f += Check(Count(shot, {393, 48 + 2 * kRowStep, 60, 17}, kBottomColour) > 10, "seat 3's points as the bottom");
   f += Check(Count(shot, {393, 48, 60, 17}, kTopColour) == 0, "seat 1's points plain");
   f += Check(Count(shot, {393, 33 + kRowStep, 82, 14}, kTopColour) > 5, "the turn seat's name highlighted");
+  // Seat 1's "25,000": a zero keeps its left side at 7 pixels wide, where a thin stroke fell
+  // between the sampled texels and the zeros read as threes.
+  for (int x : {433, 439, 445}) {
+    const int left = Light(shot, {x, 48 + 2, 3, 13});
+    std::printf("light pixels on the left of the zero at x %d: %d\n", x, left);
+    f += Check(left >= 8, "a zero of seat 1's points keeps its left stroke");
+  }
   return f;
 }
 
