@@ -15,6 +15,7 @@
 #include "table/mahjong/game/player_list.h"
 #include "table/mahjong/game/round_sync.h"
 #include "table/mahjong/game/speech_bubble.h"
+#include "table/mahjong/game/window_texts.h"
 #include "table/mahjong/hand_result.h"
 
 class Player;
@@ -102,6 +103,15 @@ struct tg_jyantaku {
   void DrawSeatDraw();
   // The drawn-hand window (round states 47 and 49-53).
   void DrawDrawnHand();
+  // The winning hand's window (round states 41 and 43): round, indicators, sticks, yaku, totals.
+  void DrawWinWindow();
+  // The points exchange (round states 42, 44, 48, 54-56): every seat's points and change, and with
+  // dealerMark the dealer's icon where a drawn hand's tenpai word would stand.
+  void DrawScoreWindow(bool dealerMark);
+  // The record the hand-end windows show: the one being shown, else the last; null without any.
+  const WinRecord* ShownRecord() const;
+  // "×" and a count in three places of 7 x 13 digits from (x, y), in pixels.
+  void DrawCount(int value, int x, int y);
   // The board of the four seats on the right and the table background.
   void DrawScoreBoard();
   // The wall counter, sticks and (with deadWall) the dead wall; nothing before round state 3.
@@ -196,7 +206,8 @@ struct tg_jyantaku {
   fontTexture seatDrawText[3];
   // The drawn hand's words: "流局", then the abortive draws of round states 49-52 in order.
   fontTexture drawnHandText[5];
-  int32_t shownDrawnHand = 0;  // the word the drawn-hand window showed last, kept through state 53
+  int32_t shownDrawnHand = 0;
+  WindowTexts windowTexts;  // the hand-end and game-end windows' texts and the round names  // the word the drawn-hand window showed last, kept through state 53
   std::unique_ptr<HaiSprite> haiSprite;
   std::unique_ptr<HaiSpriteMini> haiSpriteMini;
   std::unique_ptr<YamaHai> ownedWall;

@@ -189,12 +189,69 @@ int ProbeDrawnHand(const Image& shot, tg_jyantaku&) {
   return f;
 }
 
+// The viewer's win on seat 2's discard: five yaku, a haneman, one deposit and one honba.
+void SeedWin(tg_jyantaku& t) {
+  t.roundState = 41;
+  t.roundIndex = 5;  // "南二局"
+  t.wall->doraCount = 1;
+  t.wall->doraIndicators[0].SetFaceUp(true);
+  WinRecord record;
+  record.winner = 0;
+  record.roundIndex = t.roundIndex;
+  record.yaku = {{kRiichi, 1}, {kIppatsu, 1}, {kPinfu, 1}, {kTanyao, 1}, {kDora, 2}};
+  record.dealer = 1;
+  record.deposits = record.honba = 1;
+  record.fu = 30;
+  record.han = 6;
+  record.limitLevel = 2;
+  record.payment = 18300;
+  for (int s = 0; s < 4; ++s) record.points[s] = t.seat[s]->score;
+  record.changes[0] = 19300;
+  record.changes[2] = -18300;
+  t.winRecords = {record};
+  t.shownRecord = 0;
+}
+
+// Light pixels of a window's text lines: the strokes are smoothed, so not only pure white counts.
+int ProbeWin(const Image& shot, tg_jyantaku&) {
+  int f = 0;
+  f += Check(Count(shot, {30, 97, 280, 2}, 0xff4a241a) > 400, "the win window's ground");
+  f += Check(Count(shot, {26, 31, 288, 2}, 0xFFFFFFFF) > 500, "its white border");
+  f += Check(Count(shot, {27, 93, 286, 1}, 0xFFFFFFFF) > 250, "the frame of the yaku list");
+  f += Check(Light(shot, {28, 38, 72, 18}) > 20, "the round's name");
+  f += Check(Light(shot, {152, 38, 16, 20}) > 40, "the dora indicator face up");
+  f += Check(Light(shot, {34, 100, 80, 13}) > 20, "the first yaku's name");
+  f += Check(Light(shot, {120, 100, 30, 16}) > 10, "the first yaku's han");
+  f += Check(Light(shot, {34, 136, 120, 13}) > 20, "the fifth yaku, dora with its count");
+  f += Check(Light(shot, {34, 154, 270, 60}) == 0, "no sixth yaku");
+  f += Check(Light(shot, {64, 220, 240, 16}) > 60, "the totals on the bottom line");
+  return f;
+}
+
+// The points exchange of that win: the viewer gains, seat 2 pays, the others stay.
+void SeedScores(tg_jyantaku& t) { t.roundState = 42; }
+
+int ProbeScores(const Image& shot, tg_jyantaku&) {
+  constexpr uint32_t kGain = 0xFF4DD7FE, kLoss = 0xFF4B58F3;
+  int f = 0;
+  f += Check(Count(shot, {43, 36, 254, 4}, 0xff4a241a) > 800, "the score window's ground");
+  f += Check(Count(shot, {170, 203, 50, 14}, kGain) > 10, "the viewer's gain below its points");
+  f += Check(Count(shot, {170, 73, 50, 14}, kLoss) > 10, "seat 2's loss, across the table");
+  f += Check(Count(shot, {236, 138, 50, 14}, kGain) + Count(shot, {236, 138, 50, 14}, kLoss) == 0, "no change for seat 1");
+  f += Check(Light(shot, {170, 188, 50, 14}) > 15, "the viewer's points");
+  f += Check(Light(shot, {120, 87, 45, 14}) > 10, "seat 2's name");
+  f += Check(Count(shot, {122, 173, 42, 1}, 0xFFFFFFFF) > 40, "the frame of the viewer's picture box");
+  const uint32_t gold = tools::pictures::Rgba(254, 215, 77);
+  f += Check(Count(shot, {170, 173, 16, 16}, gold) > 30, "the dealer's icon");
+  return f;
+}
+
 struct Stage {
   void (*seed)(tg_jyantaku&);
   int (*probe)(const Image&, tg_jyantaku&);
 };
 const Stage kStages[] = {{SeedSeatDraw, ProbeSeatDraw}, {SeedHand, ProbeScreen}, {SeedChoice, ProbeChoice},
-                         {SeedDrawnHand, ProbeDrawnHand}};
+                         {SeedDrawnHand, ProbeDrawnHand}, {SeedWin, ProbeWin}, {SeedScores, ProbeScores}};
 
 // Shows the stage's table for its frames and probes the last one.
 int RunStage(const Stage& stage, tg_jyantaku& table) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "table/engine/tests/display_list.h"
@@ -454,6 +455,145 @@ TEST_F(DrawnHandWindow, EachDrawStateShowsItsWordAndTheWaitKeepsIt) {
     EXPECT_EQ(left, expected.x) << c.state;
     EXPECT_EQ(right, expected.x + expected.width) << c.state;
   }
+}
+
+// The hand-end windows over a table in play, showing one record.
+struct HandEndWindows : TableInPlay {
+  WinRecord& Record() {
+    if (table.winRecords.empty()) {
+      WinRecord record;
+      record.winner = 0;
+      record.fu = 30;
+      record.han = 3;
+      record.payment = 5800;
+      table.winRecords = {record};
+      table.shownRecord = 0;
+    }
+    return table.winRecords.front();
+  }
+  // The characters a number of the digit set shows in a box, in drawing order.
+  static std::string DigitsIn(const std::vector<RecordedSprite>& sprites, IRect box, IPoint digit) {
+    std::string text;
+    for (const auto& s : sprites) {
+      const bool inBox = s.dest.x >= box.x && s.dest.x < box.x + box.width && s.dest.y == box.y;
+      if (!inBox || s.dest.height != digit.y || s.src.y != 0 || s.src.width != 18 || s.src.height != 24) continue;
+      text += "0123456789,-+/"[s.src.x / 18];
+    }
+    return text;
+  }
+  static uint32_t ColourAt(const std::vector<RecordedSprite>& sprites, IPoint at) {
+    for (const auto& s : sprites)
+      if (s.dest.x >= at.x && s.dest.y == at.y && s.dest.height == 17) return s.colour;
+    return 0;
+  }
+  // The width a text takes drawn at 70 % into the box: how the tests tell the texts apart.
+  static bool HasTextAt(const std::vector<RecordedSprite>& sprites, IPoint at, const fontTexture& text) {
+    const int width = text.GetDrawable()->GetLineRect(0).width * 70 / 100;
+    return std::any_of(sprites.begin(), sprites.end(), [&](const RecordedSprite& s) {
+      return s.dest.x == at.x && s.dest.y == at.y && s.dest.width == width;
+    });
+  }
+};
+
+TEST_F(HandEndWindows, ScoreWindowChangesBySign) {
+  struct Case { int change; const char* text; uint32_t colour; };
+  const Case cases[] = {{8000, "+8,000", 0xFF4DD7FE}, {-800, "-800", 0xFF4B58F3}, {-12000, "-12,000", 0xFF4B58F3}, {0, "", 0}};
+  table.roundState = 42;
+  for (const Case& c : cases) {
+    Record().changes[0] = c.change;
+    Record().points[0] = 25000;
+    const auto sprites = Frame();
+    // The viewer's places: its points at (170, 188), its change at (170, 203), 50 wide.
+    EXPECT_EQ(DigitsIn(sprites, {170, 188, 50, 14}, {7, 17}), "25,000") << c.change;
+    EXPECT_EQ(DigitsIn(sprites, {170, 203, 50, 14}, {7, 17}), c.text) << c.change;
+    if (c.change) {
+      EXPECT_EQ(ColourAt(sprites, {170, 203}), c.colour) << c.change;
+    }
+  }
+}
+
+TEST_F(HandEndWindows, DealerMarkOnlyWhereTheStateAsksAndNoTenpaiWordStands) {
+  struct Case { int state, tenpai; bool mark; };
+  const Case cases[] = {{42, 0, true}, {44, 0, true}, {54, 0, true}, {55, 0, true}, {48, 0, false},
+                        {56, 0, false}, {42, 1, false}, {48, 2, false}, {9, 0, false}};
+  table.dealer = 0;
+  for (const Case& c : cases) {
+    table.roundState = c.state;
+    Record().tenpai[0] = c.tenpai;
+    const auto sprites = Frame();
+    EXPECT_EQ(Has(sprites, {170, 173, 16, 16}, {143, 16}), c.mark) << c.state << " tenpai " << c.tenpai;
+    if (c.tenpai) {
+      EXPECT_TRUE(HasTextAt(sprites, {170, 173}, table.windowTexts.tenpaiText[c.tenpai - 1])) << c.state;
+    }
+  }
+}
+
+TEST_F(HandEndWindows, YakuListOrderValuesAndLimit) {
+  table.roundState = 41;
+  Record().yaku = {{kDora, 3}, {kRiichi, 1}, {kSuuankou, 13}};
+  const auto sprites = Frame();
+  // The window's order: riichi, the yakuman, then the dora with its count after the name.
+  EXPECT_TRUE(HasTextAt(sprites, {34, 100}, table.windowTexts.yakuName[kRiichi]));
+  EXPECT_EQ(DigitsIn(sprites, {120, 100, 42, 13}, {12, 16}), "1");
+  EXPECT_TRUE(HasTextAt(sprites, {180, 100}, table.windowTexts.yakuName[kSuuankou]));
+  const int yakumanWidth = table.windowTexts.yakuman.GetDrawable()->GetLineRect(0).width * 70 / 100;
+  EXPECT_TRUE(HasTextAt(sprites, {266 + 42 - yakumanWidth, 100}, table.windowTexts.yakuman));
+  EXPECT_EQ(DigitsIn(sprites, {266, 100, 42, 13}, {12, 16}), "") << "a yakuman shows no number";
+  EXPECT_TRUE(HasTextAt(sprites, {34, 118}, table.windowTexts.yakuName[kDora]));
+  const int doraEnd = 34 + table.windowTexts.yakuName[kDora].GetDrawable()->GetLineRect(0).width * 70 / 100;
+  EXPECT_EQ(DigitsIn(sprites, {doraEnd, 118, 12, 13}, {12, 16}), "3");
+  EXPECT_EQ(DigitsIn(sprites, {120, 118, 42, 13}, {12, 16}), "3");
+}
+
+TEST_F(HandEndWindows, AllGreenNamedByTheGreenDragon) {
+  table.roundState = 41;
+  Record().yaku = {{kRyuuiisou, 13}};
+  EXPECT_TRUE(HasTextAt(Frame(), {34, 100}, table.windowTexts.greenWithoutDragon)) << "the viewer holds no green dragon";
+  HaiEntry green;
+  green.code = static_cast<HaiCode>(32);
+  table.seat[0]->hand.Add(green);
+  EXPECT_TRUE(HasTextAt(Frame(), {34, 100}, table.windowTexts.yakuName[kRyuuiisou]));
+}
+
+TEST_F(HandEndWindows, ALongYakuListFillsTheTwelveBoxesOnly) {
+  table.roundState = 41;
+  for (int y = 0; y < 14; ++y) Record().yaku.emplace_back(y, 1);
+  int digits = 0, lowest = 0;
+  for (const auto& s : Frame())
+    if (s.dest.width == 12 && s.dest.height == 16) ++digits, lowest = std::max(lowest, s.dest.y);
+  EXPECT_EQ(digits, 12);
+  EXPECT_EQ(lowest, 100 + 18 * 5);
+}
+
+TEST_F(HandEndWindows, TotalsOnTheBottomLine) {
+  table.roundState = 41;
+  Record().fu = 40;
+  Record().han = 4;
+  Record().payment = 12300;
+  Record().limitLevel = 1;
+  const auto sprites = Frame();
+  EXPECT_EQ(DigitsIn(sprites, {80, 220, 24, 16}, {7, 17}), "40");
+  EXPECT_EQ(DigitsIn(sprites, {116, 220, 24, 16}, {7, 17}), "4");
+  EXPECT_EQ(DigitsIn(sprites, {220, 220, 88, 13}, {7, 17}), "12,300");
+  EXPECT_TRUE(HasTextAt(sprites, {162, 220}, table.windowTexts.limitName[0]));
+  // Right-aligned: the last digit ends where the box narrowed by 14 pixels ends.
+  int right = 0;
+  for (const auto& s : sprites)
+    if (s.dest.y == 220 && s.dest.height == 17 && s.dest.x >= 220) right = std::max(right, s.dest.x + s.dest.width);
+  EXPECT_EQ(right, 220 + 88 - 14);
+}
+
+TEST_F(HandEndWindows, NoRecordOrADrawShowsNoWinWindow) {
+  table.roundState = 41;
+  const auto isWindow = [](const RecordedSprite& s) { return s.dest.x == 26 && s.dest.y == 31 && s.colour == 0xff4a241a; };
+  auto sprites = Frame();
+  EXPECT_FALSE(std::any_of(sprites.begin(), sprites.end(), isWindow)) << "no record";
+  Record().winner = -1;
+  sprites = Frame();
+  EXPECT_FALSE(std::any_of(sprites.begin(), sprites.end(), isWindow)) << "an exhaustive draw's record";
+  Record().winner = 2;
+  sprites = Frame();
+  EXPECT_TRUE(std::any_of(sprites.begin(), sprites.end(), isWindow));
 }
 
 }  // namespace
