@@ -105,7 +105,26 @@ std::vector<table_members::Member> Members() {
   for (const TablePicture& p : kTablePictures) members.emplace_back(std::string("private/image/") + p.name, Canvas(p.width, p.height, p.ground).Gim());
   members.emplace_back("private/image/baseitem.gim", PartsSheet().Gim());
   members.emplace_back("private/image/number.gim", NumberSheet().Gim());
+  members.emplace_back("private/image/dlgpause.gim", PauseButtons().Gim());
   return members;
+}
+
+Canvas PauseButtons() {
+  using tools::pictures::Rgba;
+  Canvas c(256, 256, 0);
+  struct Button {
+    int v;
+    bool lit;
+    const char* label;
+  };
+  static const Button kButtons[] = {{0, false, "QUIT GAME"}, {72, true, "QUIT GAME"}, {48, false, "BACK TO GAME"},
+                                    {120, true, "BACK TO GAME"}, {144, false, "YES"}, {192, true, "YES"},
+                                    {168, false, "NO"}, {216, true, "NO"}};
+  for (const Button& b : kButtons) {
+    c.Fill(0, b.v, 180, 24, b.lit ? Rgba(250, 170, 40) : Rgba(90, 90, 110));
+    c.TextCentred(0, b.v, 180, 24, 15, Rgba(255, 255, 255), b.label);
+  }
+  return c;
 }
 
 Canvas PartsSheet() {

@@ -45,6 +45,9 @@ tools::pictures::Canvas NumberSheet();
 // sticks, the choice marker, the seat-draw pointer and the speech bubble, at the cells the table
 // draws them from; the rest is transparent.
 tools::pictures::Canvas PartsSheet();
+// The buttons of the pause window and of the table's play-again question
+// ("private/image/dlgpause.gim"), 180 x 24 each, plain and lit, down the picture.
+tools::pictures::Canvas PauseButtons();
 // Every member the module reads; the font must have been opened (tools::pictures::OpenFont).
 std::vector<table_members::Member> Members();
 

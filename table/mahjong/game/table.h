@@ -12,6 +12,7 @@
 #include "table/engine/labels.h"
 
 #include "table/mahjong/game/hai_sprite.h"
+#include "table/mahjong/game/pause_dialog.h"
 #include "table/mahjong/game/player_list.h"
 #include "table/mahjong/game/round_sync.h"
 #include "table/mahjong/game/speech_bubble.h"
@@ -108,6 +109,8 @@ struct tg_jyantaku {
   // The points exchange (round states 42, 44, 48, 54-56): every seat's points and change, and with
   // dealerMark the dealer's icon where a drawn hand's tenpai word would stand.
   void DrawScoreWindow(bool dealerMark);
+  // The final ranking (round states 60 and 61): a column per place.
+  void DrawGameResult();
   // The record the hand-end windows show: the one being shown, else the last; null without any.
   const WinRecord* ShownRecord() const;
   // "×" and a count in three places of 7 x 13 digits from (x, y), in pixels.
@@ -207,7 +210,8 @@ struct tg_jyantaku {
   // The drawn hand's words: "流局", then the abortive draws of round states 49-52 in order.
   fontTexture drawnHandText[5];
   int32_t shownDrawnHand = 0;
-  WindowTexts windowTexts;  // the hand-end and game-end windows' texts and the round names  // the word the drawn-hand window showed last, kept through state 53
+  WindowTexts windowTexts;
+  dlgReturnTitle returnTitle;  // the play-again question of round state 62  // the hand-end and game-end windows' texts and the round names  // the word the drawn-hand window showed last, kept through state 53
   std::unique_ptr<HaiSprite> haiSprite;
   std::unique_ptr<HaiSpriteMini> haiSpriteMini;
   std::unique_ptr<YamaHai> ownedWall;

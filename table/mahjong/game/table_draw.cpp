@@ -282,6 +282,9 @@ void tg_jyantaku::Draw() {
     DrawCentrePanel(false);
     DrawDice(*this);
   }
+  // The game's end replaces the table: the ranking, then the play-again question.
+  if (roundState == 60 || roundState == 61) DrawGameResult();
+  if (roundState == 62) returnTitle.Draw(continueChoice);
   const unsigned paints = PaintsOf(roundState);
   if (!(paints & kTiles)) return;
   if (drawList) {

@@ -134,6 +134,18 @@ void DrawScoreSeat(tg_jyantaku& t, RectSprite& box, const WinRecord& record, int
   if (change != 0) Number(t.numberPicture, change, kDigit, true, {at.change.x, at.change.y, 50, 14}, 2, change < 0 ? kLoss : kGain);
 }
 
+// One column of the ranking: the seat's name, then points, the never-won penalty, the placing
+// bonus and the final score, 58 pixels wide each.
+void DrawRankColumn(tg_jyantaku& t, const RankEntry& e, int column) {
+  const int x = 74 + 61 * column;
+  const Player* p = t.seat[e.seat & 3];
+  if (const fontTexture* name = p ? p->GetNameLabel() : nullptr) Fitted(*name, {x, 102, 60, 13}, 50, fontTexture::kCentre);
+  Number(t.numberPicture, e.points, kDigit, false, {x, 122, 58, 13}, 2, kWhite);
+  Number(t.numberPicture, e.penalty, kDigit, true, {x, 143, 58, 13}, 2, kWhite);
+  Number(t.numberPicture, e.bonus, kDigit, true, {x, 164, 58, 13}, 2, kWhite);
+  Number(t.numberPicture, e.finalScore, kDigit, false, {x, 186, 58, 13}, 2, kWhite);
+}
+
 }  // namespace
 
 // Once the last record's points have moved the index has passed it, and the windows that wait on
@@ -169,4 +181,16 @@ void tg_jyantaku::DrawScoreWindow(bool dealerMark) {
   dialog_base window({39, 32, 262, 207});
   window.DrawFrame();
   for (int s = 0; s < 4; ++s) DrawScoreSeat(*this, window.box, *record, s, dealerMark);
+}
+
+void tg_jyantaku::DrawGameResult() {
+  dialog_base window({21, 68, 298, 135});
+  window.DrawFrame();
+  window.box.SetColor(kWhite);
+  for (const IRect& r : {IRect{22, 96, 296, 22}, IRect{22, 138, 296, 22}, IRect{22, 180, 296, 22}, IRect{73, 96, 62, 106},
+                         IRect{195, 96, 62, 106}})
+    window.box.DrawFrame(r, 1);
+  for (fontTexture& text : windowTexts.resultText) text.Draw(kWhite);
+  for (int column = 0; column < std::min<int>(4, static_cast<int>(ranking.size())); ++column)
+    DrawRankColumn(*this, ranking[column], column);
 }

@@ -246,12 +246,52 @@ int ProbeScores(const Image& shot, tg_jyantaku&) {
   return f;
 }
 
+// The game's end: the ranking with a placing bonus per column and a never-won penalty for the last.
+void SeedResult(tg_jyantaku& t) {
+  t.roundState = 60;
+  t.ranking = {{0, 0, 44300, 10000, 0, 0, 14300, 24300}, {1, 1, 25000, 5000, 0, 0, -5000, 0},
+               {2, 2, 18300, -5000, 0, 0, -11700, -16700}, {3, 3, 12400, -10000, -1000, 0, -17600, -28600}};
+}
+
+int ProbeResult(const Image& shot, tg_jyantaku&) {
+  int f = 0;
+  f += Check(Count(shot, {25, 72, 290, 20}, 0xff4a241a) > 3000, "the ranking window's ground");
+  f += Check(Count(shot, {22, 138, 296, 1}, 0xFFFFFFFF) > 280, "the frame of the penalty row");
+  f += Check(Light(shot, {152, 75, 37, 17}) > 15, "the window's heading");
+  f += Check(Light(shot, {27, 122, 45, 13}) > 5, "the points row's head");
+  for (int column = 0; column < 4; ++column) {
+    const int x = 74 + 61 * column;
+    f += Check(Light(shot, {x, 102, 60, 13}) > 5, "a column's name");
+    f += Check(Light(shot, {x, 122, 58, 14}) > 15, "a column's points");
+    f += Check(Light(shot, {x, 186, 58, 14}) > 8, "a column's final score");
+  }
+  f += Check(Count(shot, {40, 240, 40, 20}, tools::pictures::Rgba(30, 90, 50)) > 700, "no tiles under the ranking");
+  return f;
+}
+
+// The play-again question with the cursor on "end".
+void SeedContinue(tg_jyantaku& t) {
+  t.roundState = 62;
+  t.continueChoice = 1;
+}
+
+int ProbeContinue(const Image& shot, tg_jyantaku&) {
+  const uint32_t plain = tools::pictures::Rgba(90, 90, 110), lit = tools::pictures::Rgba(250, 170, 40);
+  int f = 0;
+  f += Check(Count(shot, {63, 77, 214, 2}, 0xFFFFFFFF) > 400, "the question's white border");
+  f += Check(Light(shot, {65, 93, 210, 15}) > 30, "the question");
+  f += Check(Count(shot, {80, 124, 180, 24}, plain) > 2500, "the play-again button plain");
+  f += Check(Count(shot, {80, 155, 180, 24}, lit) > 2500, "the end button lit");
+  return f;
+}
+
 struct Stage {
   void (*seed)(tg_jyantaku&);
   int (*probe)(const Image&, tg_jyantaku&);
 };
 const Stage kStages[] = {{SeedSeatDraw, ProbeSeatDraw}, {SeedHand, ProbeScreen}, {SeedChoice, ProbeChoice},
-                         {SeedDrawnHand, ProbeDrawnHand}, {SeedWin, ProbeWin}, {SeedScores, ProbeScores}};
+                         {SeedDrawnHand, ProbeDrawnHand}, {SeedWin, ProbeWin}, {SeedScores, ProbeScores},
+                         {SeedResult, ProbeResult}, {SeedContinue, ProbeContinue}};
 
 // Shows the stage's table for its frames and probes the last one.
 int RunStage(const Stage& stage, tg_jyantaku& table) {

@@ -596,4 +596,40 @@ TEST_F(HandEndWindows, NoRecordOrADrawShowsNoWinWindow) {
   EXPECT_TRUE(std::any_of(sprites.begin(), sprites.end(), isWindow));
 }
 
+using GameEndWindows = HandEndWindows;
+
+TEST_F(GameEndWindows, RankingColumnsInPlaceOrder) {
+  table.ranking = {{2, 0, 44300, 10000, 0, 0, 14300, 24300}, {0, 1, 25000, 5000, 0, 0, -5000, 0},
+                   {3, 2, 18300, -5000, 0, 0, -11700, -16700}, {1, 3, 12400, -10000, -1000, 0, -17600, -28600}};
+  struct Case { int column; const char *points, *penalty, *bonus, *total; };
+  const Case cases[] = {{0, "44,300", "0", "+10,000", "24,300"}, {1, "25,000", "0", "+5,000", "0"},
+                        {3, "12,400", "-1,000", "-10,000", "-28,600"}};
+  for (int state : {60, 61}) {
+    table.roundState = state;
+    const auto sprites = Frame();
+    for (const Case& c : cases) {
+      const int x = 74 + 61 * c.column;
+      EXPECT_EQ(DigitsIn(sprites, {x, 122, 58, 13}, {7, 17}), c.points) << state << " column " << c.column;
+      EXPECT_EQ(DigitsIn(sprites, {x, 143, 58, 13}, {7, 17}), c.penalty) << state << " column " << c.column;
+      EXPECT_EQ(DigitsIn(sprites, {x, 164, 58, 13}, {7, 17}), c.bonus) << state << " column " << c.column;
+      EXPECT_EQ(DigitsIn(sprites, {x, 186, 58, 13}, {7, 17}), c.total) << state << " column " << c.column;
+    }
+  }
+  table.roundState = 62;
+  EXPECT_EQ(DigitsIn(Frame(), {74, 122, 58, 13}, {7, 17}), "") << "the question replaces the ranking";
+}
+
+TEST_F(GameEndWindows, PlayAgainQuestionLightsTheChoice) {
+  table.roundState = 62;
+  struct Case { int choice; int first, second; };  // rows of the button picture
+  const Case cases[] = {{0, 192, 168}, {1, 144, 216}};
+  for (const Case& c : cases) {
+    table.continueChoice = c.choice;
+    std::vector<int> rows;  // the first strip of each button
+    for (const auto& s : Frame())
+      if (s.dest.x == 80 && (s.dest.y == 124 || s.dest.y == 155) && s.dest.height == 24) rows.push_back(s.src.y);
+    EXPECT_EQ(rows, (std::vector<int>{c.first, c.second})) << c.choice;
+  }
+}
+
 }  // namespace
