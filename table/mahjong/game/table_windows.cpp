@@ -44,15 +44,15 @@ bool GreenWithoutDragon(const Player& p) {
   return true;
 }
 
-// The dora indicators turned so far, and below them the ura indicators, face up only for a winner
-// in riichi, whose hand counts them.
+// The dora indicators turned so far, and below them the ura indicators, face up where the win
+// counted them: for a winner in riichi, the first, and the kans' ones under that rule.
 void DrawIndicators(tg_jyantaku& t, const WinRecord& record) {
   if (!t.haiSprite || !t.wall) return;
-  const bool riichi = t.seat[record.winner & 3] && t.seat[record.winner & 3]->riichi;
+  const bool riichi = t.rules.uraDora && t.seat[record.winner & 3] && t.seat[record.winner & 3]->riichi;
   for (int i = 0; i < std::min(t.wall->doraCount, 5); ++i) {
     t.haiSprite->Draw(t.wall->doraIndicators[i], 152 + 19 * i, 38);
     HaiEntry ura = t.wall->uraDoraIndicators[i];
-    ura.SetFaceUp(riichi);
+    ura.SetFaceUp(riichi && (i == 0 || t.rules.kanUraDora));
     t.haiSprite->Draw(ura, 152 + 19 * i, 65);
   }
   t.windowTexts.doraText[0].Draw(kWhite);

@@ -44,7 +44,8 @@ TEST_F(TileSheets, MembersByName) {
                                           "private/image/hai_secret.gim", "private/image/mini_open1.gim",
                                           "private/image/mini_open2.gim", "private/image/mini_secret.gim",
                                           "private/image/base.gim", "private/image/charbase.gim",
-                                          "private/image/baseitem.gim", "private/image/number.gim"}));
+                                          "private/image/baseitem.gim", "private/image/number.gim",
+                                          "private/image/dlgpause.gim"}));
 }
 
 // Every character lies inside its own 18-pixel cell: a glyph spilling into the next cell would

@@ -596,6 +596,32 @@ TEST_F(HandEndWindows, NoRecordOrADrawShowsNoWinWindow) {
   EXPECT_TRUE(std::any_of(sprites.begin(), sprites.end(), isWindow));
 }
 
+TEST_F(HandEndWindows, UraIndicatorsFaceUpWhereTheWinCountedThem) {
+  table.roundState = 41;
+  Record();
+  table.wall->doraCount = 2;
+  for (int i = 0; i < 2; ++i) {
+    table.wall->doraIndicators[i].code = static_cast<HaiCode>(kHaiFaceUp | (3 + i));
+    table.wall->uraDoraIndicators[i].code = static_cast<HaiCode>(10 + i);
+  }
+  struct Case { bool riichi; uint8_t kanUra; bool faceUp[2]; };
+  const Case cases[] = {{false, 1, {false, false}}, {true, 0, {true, false}}, {true, 1, {true, true}}};
+  for (const Case& c : cases) {
+    table.seat[0]->riichi = c.riichi;
+    table.rules.kanUraDora = c.kanUra;
+    const auto sprites = Frame();
+    for (int i = 0; i < 2; ++i) {
+      HaiEntry shown = table.wall->uraDoraIndicators[i];
+      shown.SetFaceUp(c.faceUp[i]);
+      const IRect cell = table.haiSprite->CellRect(shown);
+      EXPECT_TRUE(Has(sprites, {152 + 19 * i, 65, cell.width, cell.height}, {cell.x, cell.y}))
+          << "riichi " << c.riichi << " kan ura " << int(c.kanUra) << " indicator " << i;
+      const IRect dora = table.haiSprite->CellRect(table.wall->doraIndicators[i]);
+      EXPECT_TRUE(Has(sprites, {152 + 19 * i, 38, dora.width, dora.height}, {dora.x, dora.y})) << i;
+    }
+  }
+}
+
 using GameEndWindows = HandEndWindows;
 
 TEST_F(GameEndWindows, RankingColumnsInPlaceOrder) {
