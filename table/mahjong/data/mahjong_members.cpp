@@ -70,12 +70,14 @@ Canvas NumberSheet() {
   const std::string characters = "0123456789,-+/";
   Canvas c(kCellWidth * static_cast<int>(characters.size()), kCellHeight, 0);
   // The glyphs are struck three times a texel apart: drawn 7 pixels wide the board samples every
-  // second or third texel column, and the font's two-texel strokes would fall between them.
-  constexpr int kStrikes = 3;
-  for (size_t i = 0; i < characters.size(); ++i)
-    for (int dx = 0; dx < kStrikes; ++dx)
-      c.TextCentred(kCellWidth * static_cast<int>(i) + dx - 1, 0, kCellWidth, kCellHeight, 22,
+  // second or third texel column, and the font's two-texel strokes would fall between them. The
+  // comma, drawn 3 pixels wide (every sixth column), is struck across the middle of its cell.
+  for (size_t i = 0; i < characters.size(); ++i) {
+    const int spread = characters[i] == ',' ? 3 : 1;  // texels either side
+    for (int dx = -spread; dx <= spread; ++dx)
+      c.TextCentred(kCellWidth * static_cast<int>(i) + dx, 0, kCellWidth, kCellHeight, 22,
                     tools::pictures::Rgba(255, 255, 255), std::string(1, characters[i]));
+  }
   return c;
 }
 

@@ -93,6 +93,17 @@ TEST_F(TileSheets, NumberSheetDigitsKeepTheirStrokesAtTheBoardsSize) {
   }
 }
 
+// The board draws the comma 3 pixels wide: sampled the same way it still shows a mark.
+TEST_F(TileSheets, NumberSheetCommaShowsAtThreePixelsWide) {
+  const tools::pictures::Canvas sheet = mahjong_members::NumberSheet();
+  constexpr int kCommaU = 180, kCell = 18, kCellHeight = 24, kWidth = 3, kHeight = 17;  // texels, pixels
+  int inked = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      inked += (sheet.at(kCommaU + (2 * x + 1) * kCell / (2 * kWidth), (2 * y + 1) * kCellHeight / (2 * kHeight)) >> 24) >= 128;
+  EXPECT_GE(inked, 4);
+}
+
 TEST_F(TileSheets, EveryCellIsPaintedInItsColours) {
   for (const HaiSheetGeometry* g : {&kHaiGeometry, &kHaiMiniGeometry}) {
     const tools::pictures::Canvas sheets[3] = {TileSheet(*g, 0), TileSheet(*g, 1), TileSheet(*g, 2)};
