@@ -209,9 +209,9 @@ struct tg_jyantaku {
   fontTexture seatDrawText[3];
   // The drawn hand's words: "流局", then the abortive draws of round states 49-52 in order.
   fontTexture drawnHandText[5];
-  int32_t shownDrawnHand = 0;
-  WindowTexts windowTexts;
-  dlgReturnTitle returnTitle;  // the play-again question of round state 62  // the hand-end and game-end windows' texts and the round names  // the word the drawn-hand window showed last, kept through state 53
+  int32_t shownDrawnHand = 0;  // the word the drawn-hand window showed last, kept through state 53
+  WindowTexts windowTexts;     // the hand-end and game-end windows' texts and the round names
+  dlgReturnTitle returnTitle;  // the play-again question of round state 62
   std::unique_ptr<HaiSprite> haiSprite;
   std::unique_ptr<HaiSpriteMini> haiSpriteMini;
   std::unique_ptr<YamaHai> ownedWall;
