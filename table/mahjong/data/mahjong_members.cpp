@@ -154,6 +154,9 @@ Canvas PartsSheet() {
   Triangle(c, 138, 62, 13, 8, false, gold);  // the pointer under a seat-draw tile
   c.Fill(137, 76, 61, 25, white);  // the speech bubble; its word is drawn over it
   c.Outline(137, 76, 61, 25, 2, ink);
+  // The win window's button marks: circle ("次へ") and triangle (the page).
+  Labelled(c, {137, 101, 14, 14}, white, Rgba(200, 40, 40), "\xe2\x97\x8b");
+  Labelled(c, {151, 101, 14, 14}, white, Rgba(30, 140, 60), "\xe2\x96\xb3");
   return c;
 }
 

@@ -193,6 +193,7 @@ struct tg_jyantaku {
   int32_t postedRolls[2] = {};  // the host's rolls of this step, first | second << 3
   std::vector<WinRecord> winRecords;
   int32_t shownRecord = 0;
+  int32_t winPage = 0;  // the win window's page: 0 the yaku, 1 the winning hand (triangle in state 41)
   std::vector<RankEntry> ranking;
   Pad* pad = nullptr;           // the application's pad: circle steps through results and menus
   // The seed of each new game and hand: the real-time clock's low word unless a test scripts it.

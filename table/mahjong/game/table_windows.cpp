@@ -18,6 +18,8 @@ constexpr IPoint kSmallDigit{12, 16};       // pixels: the yaku list's numbers
 constexpr IPoint kDigit{7, 17};             // pixels: every other number of the windows
 constexpr int kGreenDragon = 32;            // tile kind of "發"
 constexpr int kYakuRows = 6, kYakuColumns = 2;  // the yaku list's boxes
+constexpr int kHandTiles = 13, kMeldTiles = 16;  // the most the hand page has room for
+constexpr uint32_t kBarColour = 0xFF9A4D3A;      // ABGR
 
 // A text scaled and aligned into a box; a text that did not render draws nothing.
 void Fitted(const fontTexture& text, const IRect& box, int percent, int align, uint32_t colour = kWhite) {
@@ -87,14 +89,105 @@ void DrawYakuList(tg_jyantaku& t, const WinRecord& record) {
   }
 }
 
+// The button bar: circle for the next step, triangle for the other page.
+void DrawButtonBar(tg_jyantaku& t, RectSprite& box) {
+  box.SetColor(kWhite);
+  box.DrawHLine(28, 194, 286);
+  box.SetColor(kBarColour);
+  box.FillRect(28, 217, 284, 22);
+  t.itemPicture.SetColor(kWhite);
+  t.itemPicture.DrawSprite(195, 221, 14, 14, 137, 101);
+  t.itemPicture.DrawSprite(102, 221, 14, 14, 151, 101);
+  t.windowTexts.buttonText[0].Draw(kWhite);
+  t.windowTexts.buttonText[t.winPage == 1 ? 2 : 1].Draw(kWhite);
+}
+
+// A tile as the bottom seat shows it: face up, lying, upright or (called) sideways.
+HaiEntry Shown(HaiEntry e, int facing) {
+  e.SetFaceUp(true);
+  e.SetStanding(false);
+  e.SetFacing(facing);
+  return e;
+}
+
+// The concealed tiles from the left, a gap, the winning tile; a self-drawn one is the hand's last.
+void DrawWinningHand(tg_jyantaku& t, const Player& p, const WinRecord& record) {
+  if (!t.haiSprite) return;
+  const int count = p.hand.GetCount() - (record.selfDrawn ? 1 : 0);
+  int x = 44;
+  for (int i = 0; i < std::min(count, kHandTiles); ++i) {
+    const HaiEntry tile = Shown(*p.hand.At(i), 0);
+    t.haiSprite->Draw(tile, x, 165);
+    x += HaiSprite::CellSize(tile).x;
+  }
+  HaiEntry winning;
+  winning.code = static_cast<HaiCode>(record.selfDrawn && count >= 0 ? p.hand.CodeAt(count) : t.discardTile);
+  t.haiSprite->Draw(Shown(winning, 0), x + 4, 165);
+}
+
+// The melds small from the right, tile after tile: a called tile lies sideways, and the tile added
+// to a pon lies on it. A concealed kan keeps its face-down ends.
+void DrawWinningMelds(tg_jyantaku& t, const Player& p) {
+  if (!t.haiSpriteMini) return;
+  constexpr int kBase = 190;
+  int x = 295, drawn = 0;
+  for (int m = 0; m < p.melds.GetCount(); ++m) {
+    const tgNakiHai& meld = p.melds.GetMeld(m);
+    bool sideways = false;
+    for (int i = 0; i < meld.GetCount() && drawn < kMeldTiles; ++i, ++drawn) {
+      HaiEntry tile = *meld.At(i);
+      const bool lying = ((tile.Facing() - p.melds.GetDirection()) & 1) != 0;
+      tile.SetFacing(lying ? 1 : 0);
+      tile.SetStanding(false);
+      if (!lying) {
+        x -= 12;
+        t.haiSpriteMini->Draw(tile, x, kBase - 19);
+      } else if (!sideways) {
+        x -= 15;
+        t.haiSpriteMini->Draw(tile, x, kBase - 15);
+      } else {
+        t.haiSpriteMini->Draw(tile, x, kBase - 27);
+      }
+      sideways = sideways || lying;
+    }
+  }
+}
+
+// The hand page: the winner's picture, the payers', and the winning hand with its melds.
+void DrawHandPage(tg_jyantaku& t, RectSprite& box, const WinRecord& record) {
+  box.SetColor(kWhite);
+  box.DrawFrame(136, 105, 160, 55, 1);
+  box.SetColor(dialog_base::kFrameColour);
+  box.DrawHLine(193, 105, 46);
+  std::vector<int> payers;
+  for (int s = 0; s < 4; ++s)
+    if (record.changes[s] < 0) payers.push_back(s);
+  const std::vector<int> payerX = payers.size() == 1 ? std::vector<int>{195} : std::vector<int>{145, 195, 245};
+  box.SetColor(kWhite);
+  box.DrawFrame(44, 113, 42, 42, 1);
+  for (size_t k = 0; k < std::min(payers.size(), payerX.size()); ++k) box.DrawFrame(payerX[k], 113, 42, 42, 1);
+  Player* winner = t.seat[record.winner & 3];
+  if (winner && winner->GetPortrait()) winner->GetPortrait()->Draw(45, 114);
+  for (size_t k = 0; k < std::min(payers.size(), payerX.size()); ++k)
+    if (TCharactor* portrait = t.seat[payers[k]] ? t.seat[payers[k]]->GetPortrait() : nullptr) portrait->Draw(payerX[k] + 1, 114);
+  t.windowTexts.payersText.Draw(kWhite);
+  t.windowTexts.winKindText[record.selfDrawn ? 0 : 1].Draw(kWhite);
+  if (!winner) return;
+  DrawWinningHand(t, *winner, record);
+  DrawWinningMelds(t, *winner);
+}
+
 // Dealer or not, fu and han, the limit's name and the points.
 void DrawWinTotals(tg_jyantaku& t, const WinRecord& record, int y) {
   const WindowTexts& texts = t.windowTexts;
   const int percent = WindowTexts::kWinPercent;
   Fitted(texts.dealerText[record.dealer ? 0 : 1], {64, y, 16, 13}, percent, fontTexture::kLeft);
   Fitted(texts.fuHan, {80, y, 60, 13}, percent, fontTexture::kLeft);
-  numFontUtil(&t.numberPicture, record.fu, kDigit, false, false).Draw({80, y, 24, 16}, 2, kWhite, -1);
-  numFontUtil(&t.numberPicture, record.han, kDigit, false, false).Draw({116, y, 24, 16}, 2, kWhite, -1);
+  // The numbers stand over the text's spaces, right-aligned before "符" and "翻": the boxes follow
+  // the six characters' drawn width (12 pixels a character gives 24-pixel boxes at 80 and 116).
+  const int cell = FittedWidth(texts.fuHan, percent) / 6;
+  numFontUtil(&t.numberPicture, record.fu, kDigit, false, false).Draw({80, y, 2 * cell, 16}, 2, kWhite, -1);
+  numFontUtil(&t.numberPicture, record.han, kDigit, false, false).Draw({80 + 3 * cell, y, 2 * cell, 16}, 2, kWhite, -1);
   if (record.limitLevel >= 1 && record.limitLevel <= WindowTexts::kLimits)
     Fitted(texts.limitName[record.limitLevel - 1], {162, y, 80, 13}, percent, fontTexture::kLeft);
   Fitted(texts.points, {220, y, 88, 13}, percent, fontTexture::kRight);
@@ -169,10 +262,13 @@ void tg_jyantaku::DrawWinWindow() {
   itemPicture.DrawSprite(35, 80, 27, 6, 205, 56);
   DrawCount(record->deposits, 65, 66);
   DrawCount(record->honba, 65, 79);
-  // The round flow steps through the window without the hand page's button bar: the yaku list
-  // shows, with the totals on the window's bottom line.
-  DrawYakuList(*this, *record);
-  DrawWinTotals(*this, *record, 220);
+  // The panel of a win has the button bar and the hand page; the nagashi panel (state 43) only
+  // its yaku. A page other than 0 or 1 paints neither.
+  const bool bar = roundState == 41;
+  if (bar) DrawButtonBar(*this, window.box);
+  if (bar && winPage == 1) DrawHandPage(*this, window.box, *record);
+  if (!bar || winPage == 0) DrawYakuList(*this, *record);
+  DrawWinTotals(*this, *record, bar ? 198 : 220);
 }
 
 void tg_jyantaku::DrawScoreWindow(bool dealerMark) {

@@ -39,6 +39,13 @@ void WindowTexts::Load(const FontFace& face) {
   Make(doraText[1], face, "\x97\xa0\x83\x68\x83\x89", 65, kLeft, &doraBoxes[1]);
   Make(tenpaiText[0], face, "\x83\x65\x83\x93\x83\x70\x83\x43", kWinPercent, kLeft);
   Make(tenpaiText[1], face, "\x83\x6d\x81\x5b\x83\x65\x83\x93", kWinPercent, kLeft);
+  const IRect buttonBoxes[3] = {{213, 222, 95, 14}, {120, 222, 85, 14}, {120, 222, 85, 14}};
+  const char* const buttons[3] = {"\x8e\x9f\x82\xd6", "\x94\x76\x95\x5c\x8e\xa6\x82\xd6", "\x96\xf0\x95\x5c\x8e\xa6\x82\xd6"};
+  for (int k = 0; k < 3; ++k) Make(buttonText[k], face, buttons[k], kWinPercent, kLeft, &buttonBoxes[k]);
+  const IRect winnerBox{44, 98, 42, 13}, payersBox{193, 98, 46, 12};
+  Make(winKindText[0], face, "\x83\x63\x83\x82", kWinPercent, kCentre, &winnerBox);
+  Make(winKindText[1], face, "\x83\x8d\x83\x93", kWinPercent, kCentre, &winnerBox);
+  Make(payersText, face, "\x8e\x78\x95\xa5\x82\xa2", kWinPercent, kCentre, &payersBox);
   const IRect resultBoxes[5] = {{152, 75, 37, 17}, {27, 122, 45, 13}, {27, 143, 45, 13}, {25, 164, 45, 13}, {27, 185, 45, 13}};
   const char* const results[5] = {"\x8f\x49\x8b\xc7", "\x93\x5f", "\x8f\xc4\x82\xab\x92\xb9", "\x83\x45\x83\x7d",
                                   "\x8d\x87\x8c\x76"};

@@ -26,6 +26,11 @@ struct WindowTexts {
   fontTexture dealerText[2];  // "親", "子"
   fontTexture doraText[2];    // "ドラ", "裏ドラ", in their boxes beside the indicator rows
   fontTexture tenpaiText[2];  // "テンパイ", "ノーテン"
+  // The win window's button bar: "次へ", then the page button "牌表示へ" (on the yaku page) and
+  // "役表示へ" (on the hand page).
+  fontTexture buttonText[3];
+  fontTexture winKindText[2];  // "ツモ", "ロン" over the winner on the hand page
+  fontTexture payersText;      // "支払い" over the payers
   // The ranking window: "終局", then the row heads "点", "焼き鳥", "ウマ", "合計".
   fontTexture resultText[5];
 };

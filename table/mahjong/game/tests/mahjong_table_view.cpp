@@ -189,27 +189,51 @@ int ProbeDrawnHand(const Image& shot, tg_jyantaku&) {
   return f;
 }
 
-// The viewer's win on seat 2's discard: five yaku, a haneman, one deposit and one honba.
+// Seat 1's win on seat 2's discard: five yaku, a haneman, one deposit and one honba; the panel
+// turned to the winning hand (seat 1 holds a pon).
 void SeedWin(tg_jyantaku& t) {
   t.roundState = 41;
+  t.winPage = 1;
   t.roundIndex = 5;  // "南二局"
   t.wall->doraCount = 1;
   t.wall->doraIndicators[0].SetFaceUp(true);
+  // Ten tiles beside the pon, and the discard that completes them.
+  for (int i = 0; i < 3; ++i) t.seat[1]->hand.RemoveAt(0);
+  t.discardTile = t.seat[1]->hand.At(5)->code;
   WinRecord record;
-  record.winner = 0;
+  record.winner = 1;
   record.roundIndex = t.roundIndex;
   record.yaku = {{kRiichi, 1}, {kIppatsu, 1}, {kPinfu, 1}, {kTanyao, 1}, {kDora, 2}};
-  record.dealer = 1;
   record.deposits = record.honba = 1;
   record.fu = 30;
   record.han = 6;
   record.limitLevel = 2;
-  record.payment = 18300;
+  record.payment = 12300;
   for (int s = 0; s < 4; ++s) record.points[s] = t.seat[s]->score;
-  record.changes[0] = 19300;
-  record.changes[2] = -18300;
+  record.changes[1] = 13300;
+  record.changes[2] = -12300;
   t.winRecords = {record};
   t.shownRecord = 0;
+}
+
+int ProbeHandPage(const Image& shot, tg_jyantaku&) {
+  const uint32_t base = tools::pictures::Rgba(30, 90, 50);
+  int f = 0;
+  f += Check(Count(shot, {28, 217, 284, 22}, 0xFF9A4D3A) > 3000, "the button bar");
+  f += Check(Light(shot, {213, 222, 95, 14}) > 10, "the next button's word");
+  f += Check(Count(shot, {44, 113, 42, 1}, 0xFFFFFFFF) > 40, "the winner's picture frame");
+  f += Check(Count(shot, {195, 113, 42, 1}, 0xFFFFFFFF) > 40, "the one payer's picture frame");
+  f += Check(Count(shot, {145, 113, 42, 1}, 0xFFFFFFFF) == 0, "no frame for a second payer");
+  f += Check(Light(shot, {46, 168, 160, 18}) > 400, "the winning hand's faces");
+  f += Check(Light(shot, {250, 168, 40, 18}) > 60, "the pon, small, at the right");
+  f += Check(Count(shot, {40, 100, 270, 60}, base) == 0, "the window covers the table");
+  return f;
+}
+
+// The same record on the panel without the button bar: the yaku page, the totals at the bottom.
+void SeedYaku(tg_jyantaku& t) {
+  t.roundState = 43;
+  t.winPage = 0;
 }
 
 // Light pixels of a window's text lines: the strokes are smoothed, so not only pure white counts.
@@ -225,19 +249,20 @@ int ProbeWin(const Image& shot, tg_jyantaku&) {
   f += Check(Light(shot, {34, 136, 120, 13}) > 20, "the fifth yaku, dora with its count");
   f += Check(Light(shot, {34, 154, 270, 60}) == 0, "no sixth yaku");
   f += Check(Light(shot, {64, 220, 240, 16}) > 60, "the totals on the bottom line");
+  f += Check(Count(shot, {28, 217, 284, 22}, 0xFF9A4D3A) == 0, "no button bar");
   return f;
 }
 
-// The points exchange of that win: the viewer gains, seat 2 pays, the others stay.
+// The points exchange of that win: seat 1 gains, seat 2 pays, the others stay.
 void SeedScores(tg_jyantaku& t) { t.roundState = 42; }
 
 int ProbeScores(const Image& shot, tg_jyantaku&) {
   constexpr uint32_t kGain = 0xFF4DD7FE, kLoss = 0xFF4B58F3;
   int f = 0;
   f += Check(Count(shot, {43, 36, 254, 4}, 0xff4a241a) > 800, "the score window's ground");
-  f += Check(Count(shot, {170, 203, 50, 14}, kGain) > 10, "the viewer's gain below its points");
+  f += Check(Count(shot, {236, 138, 50, 14}, kGain) > 10, "seat 1's gain, on the right");
   f += Check(Count(shot, {170, 73, 50, 14}, kLoss) > 10, "seat 2's loss, across the table");
-  f += Check(Count(shot, {236, 138, 50, 14}, kGain) + Count(shot, {236, 138, 50, 14}, kLoss) == 0, "no change for seat 1");
+  f += Check(Count(shot, {170, 203, 50, 14}, kGain) + Count(shot, {170, 203, 50, 14}, kLoss) == 0, "no change for the viewer");
   f += Check(Light(shot, {170, 188, 50, 14}) > 15, "the viewer's points");
   f += Check(Light(shot, {120, 87, 45, 14}) > 10, "seat 2's name");
   f += Check(Count(shot, {122, 173, 42, 1}, 0xFFFFFFFF) > 40, "the frame of the viewer's picture box");
@@ -290,7 +315,8 @@ struct Stage {
   int (*probe)(const Image&, tg_jyantaku&);
 };
 const Stage kStages[] = {{SeedSeatDraw, ProbeSeatDraw}, {SeedHand, ProbeScreen}, {SeedChoice, ProbeChoice},
-                         {SeedDrawnHand, ProbeDrawnHand}, {SeedWin, ProbeWin}, {SeedScores, ProbeScores},
+                         {SeedDrawnHand, ProbeDrawnHand}, {SeedWin, ProbeHandPage}, {SeedYaku, ProbeWin},
+                         {SeedScores, ProbeScores},
                          {SeedResult, ProbeResult}, {SeedContinue, ProbeContinue}};
 
 // Shows the stage's table for its frames and probes the last one.

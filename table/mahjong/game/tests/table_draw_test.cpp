@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -566,7 +567,7 @@ TEST_F(HandEndWindows, ALongYakuListFillsTheTwelveBoxesOnly) {
 }
 
 TEST_F(HandEndWindows, TotalsOnTheBottomLine) {
-  table.roundState = 41;
+  table.roundState = 43;  // the panel without the button bar
   Record().fu = 40;
   Record().han = 4;
   Record().payment = 12300;
@@ -581,6 +582,68 @@ TEST_F(HandEndWindows, TotalsOnTheBottomLine) {
   for (const auto& s : sprites)
     if (s.dest.y == 220 && s.dest.height == 17 && s.dest.x >= 220) right = std::max(right, s.dest.x + s.dest.width);
   EXPECT_EQ(right, 220 + 88 - 14);
+}
+
+// The button bar moves the totals up and offers the other page; the hand page replaces the yaku.
+TEST_F(HandEndWindows, BarAndPagesByStateAndPage) {
+  struct Case { int state, page; bool bar, yaku, hand; };
+  const Case cases[] = {{43, 0, false, true, false}, {43, 1, false, true, false}, {41, 0, true, true, false},
+                        {41, 1, true, false, true}, {41, 2, true, false, false}};
+  Record().yaku = {{kRiichi, 1}};
+  Record().changes[2] = -1000;
+  for (const Case& c : cases) {
+    table.roundState = c.state;
+    table.winPage = c.page;
+    const auto sprites = Frame();
+    const int y = c.bar ? 198 : 220;
+    EXPECT_EQ(DigitsIn(sprites, {220, y, 88, 13}, {7, 17}), "5,800") << c.state << " page " << c.page;
+    EXPECT_EQ(Has(sprites, {28, 217, 284, 22}, {0, 0}) || Has(sprites, {195, 221, 14, 14}, {137, 101}), c.bar)
+        << c.state << " page " << c.page;
+    EXPECT_EQ(HasTextAt(sprites, {34, 100}, table.windowTexts.yakuName[kRiichi]), c.yaku) << c.state << " page " << c.page;
+    EXPECT_EQ(Has(sprites, {44, 113, 1, 42}, {0, 0}), c.hand) << c.state << " page " << c.page;  // the winner's box
+    if (c.bar) {
+      const fontTexture& other = table.windowTexts.buttonText[c.page == 1 ? 2 : 1];
+      EXPECT_TRUE(HasTextAt(sprites, {other.GetDest().x, other.GetDest().y}, other)) << c.state << " page " << c.page;
+    }
+  }
+}
+
+TEST_F(HandEndWindows, HandPageFramesThePayersAndKeepsToItsRoom) {
+  table.roundState = 41;
+  table.winPage = 1;
+  struct Case { const char* name; int changes[4]; std::vector<int> frames; };
+  const Case cases[] = {{"a win on a discard", {5800, 0, -5800, 0}, {195}},
+                        {"a self-drawn win", {6000, -2000, -2000, -2000}, {145, 195, 245}}};
+  for (const Case& c : cases) {
+    std::copy(c.changes, c.changes + 4, Record().changes);
+    std::set<int> edges;  // the upright sides of the 42 x 42 boxes
+    for (const auto& s : Frame())
+      if (s.dest.y == 113 && s.dest.width == 1 && s.dest.height == 42) edges.insert(s.dest.x);
+    std::vector<int> frames;  // the payers' boxes by their left side
+    for (int x : edges)
+      if (x > 44 && edges.count(x + 41)) frames.push_back(x);
+    EXPECT_EQ(frames, c.frames) << c.name;
+  }
+  // Fourteen hand tiles exceed the page: 13 and the winning one show. Four kans, the most melds
+  // there are, fill the 16 meld places.
+  Player& winner = *table.seat[0];
+  HaiEntry extra;
+  winner.hand.Add(extra);
+  Record().selfDrawn = 0;
+  for (int m = 0; m < 4; ++m) {
+    HaiEntry a, b, c, d;
+    a.code = b.code = c.code = d.code = static_cast<HaiCode>(20 + m);
+    d.SetOwner(2);
+    winner.melds.AddOpenKan(a, b, c, d);
+  }
+  int handTiles = 0, meldTiles = 0;
+  for (const auto& s : Frame()) {
+    handTiles += s.dest.y == 165 && s.dest.height == 25;
+    meldTiles += s.dest.y >= 190 - 27 && s.dest.y <= 190 - 15 && s.dest.height <= 19 && s.dest.x < 296 && s.dest.x > 40;
+  }
+  EXPECT_EQ(handTiles, 14);
+  ASSERT_EQ(winner.melds.GetCount(), 4);
+  EXPECT_EQ(meldTiles, 16);
 }
 
 TEST_F(HandEndWindows, NoRecordOrADrawShowsNoWinWindow) {
