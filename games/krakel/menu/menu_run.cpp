@@ -6,6 +6,7 @@
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
+#include "games/krakel/menu/kra_menubattle.h"
 #include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/kra_menuchallenge.h"
 #include "games/krakel/menu/kra_menudata.h"
@@ -152,14 +153,14 @@ void BackToTitleMain(kra_menu& menu) {
   menu.m_ChallengeMode = 4;
   menu.m_State = kMenuTitle;
 }
-// Sequences (credits, opening, ending) end at once; the battle from the menus goes on as after a
-// lost battle, back to the title.
+// Sequences (credits, opening, ending) end at once; the versus battle goes on as after a lost
+// battle, back to the title.
 void CreditMain(kra_menu& menu) { menu.m_State = kMenuBootLoad; }
 void ToTitleMain(kra_menu& menu) { menu.m_State = kMenuTitle; }
-// The opening movie and the first battle are not run yet: the story start marks the first battle
-// as played and goes on to the area select.
+// A new game's story starts with its first battle (the battle marks it played once it is won);
+// after it the area select.
 void StoryMain(kra_menu& menu) {
-  SetFirstDirectDone();
+  if (!IsFirstDirectDone()) return MenuFirstBattleRun(menu);
   AreaMain(menu);
 }
 
@@ -238,6 +239,6 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     ToTitleMain,     BackToOptionsMain,
-    ToTitleMain, ToTitleMain, DataMain,    ToTitleMain,   ToTitleMain, ToTitleMain,     ChallengeMain,
+    ToTitleMain, ToTitleMain, DataMain,    MenuStoryBattleRun, ToTitleMain, MenuChallengeBattleRun, ChallengeMain,
     nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, RoomMain,    RoomMain,
     BootLoadMain, nullptr,    RoomMain,    CreditMain,    ToTitleMain};
