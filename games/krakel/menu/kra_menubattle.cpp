@@ -18,17 +18,6 @@ constexpr int kSecondSetBits = 0x3ff;   // stages 5..14
 constexpr int kFirstBattleChara = 5;
 constexpr int kFirstBattleType = 37;
 
-// The setup record's mode, game type and player 0's character, traced, then the battle.
-int RunBattle(int mode, int type, int chara) {
-  BtlSetupSetMode(mode);
-  BtlSetupSetGameType(type);
-  BtlSetupSetChara(0, chara);
-  platform::logf("krakel: battle mode %d type %d chara %d", mode, type, chara);
-  const int result = gMenuBattleMain();
-  BtlUnlockEntry();
-  return result;
-}
-
 // The menu's pictures and words leave the screen with it (the text pool outlives the world).
 void MenuRemoveAllTextures(kra_menu& menu) {
   MenuTextReset();
@@ -38,22 +27,24 @@ void MenuRemoveAllTextures(kra_menu& menu) {
   }
 }
 
-// A story battle's own leave: every archive goes, the battle loads its own.
-void LeaveForStoryBattle(kra_menu& menu) {
-  MenuRemoveAllTextures(menu);
-  if (menu.m_SeHandle != 0) KraMenuSeArcUnLoad(menu);
-  KraMenuDataAllUnLoad(menu);
-  MenuWorldRelease(menu);
-}
-
-// The challenge keeps the menu's data archives (the challenge result screen follows).
-void LeaveForChallengeBattle(kra_menu& menu) {
-  MenuRemoveAllTextures(menu);
-  if (menu.m_SeHandle != 0) KraMenuSeArcUnLoad(menu);
-  MenuWorldRelease(menu);
-}
-
 }  // namespace
+
+int MenuRunBattle(int mode, int type, int chara) {
+  BtlSetupSetMode(mode);
+  BtlSetupSetGameType(type);
+  BtlSetupSetChara(0, chara);
+  platform::logf("krakel: battle mode %d type %d chara %d", mode, type, chara);
+  const int result = gMenuBattleMain();
+  BtlUnlockEntry();
+  return result;
+}
+
+void MenuLeaveForBattle(kra_menu& menu, bool keepArchives) {
+  MenuRemoveAllTextures(menu);
+  if (menu.m_SeHandle != 0) KraMenuSeArcUnLoad(menu);
+  if (!keepArchives) KraMenuDataAllUnLoad(menu);
+  MenuWorldRelease(menu);
+}
 
 int StoryClearBits(int chara) {
   const bool first = chara >= 0 && chara < 5;
@@ -97,7 +88,7 @@ StoryOutcome kra_menuBattleMain(kra_menu& menu) {
   BtlInitGlobals();
   const int before = StoryClearBits(chara);
   (chara < 5 ? menu.m_OldBtlFlag : menu.m_OldBtlFlagClear) = before;
-  const int result = RunBattle(kBtlModeStory, menu.m_StageNum, chara);
+  const int result = MenuRunBattle(kBtlModeStory, menu.m_StageNum, chara);
   menu.m_State = StoryNextState(result, BtlSetupGetGameType());
   return StoryClearOutcome(chara, before, StoryClearBits(chara));
 }
@@ -105,7 +96,7 @@ StoryOutcome kra_menuBattleMain(kra_menu& menu) {
 void kra_menuFirstDirectMain(kra_menu& menu) {
   BtlSetupReset();
   BtlInitGlobals();
-  const int result = RunBattle(kBtlModeStory, kFirstBattleType, kFirstBattleChara);
+  const int result = MenuRunBattle(kBtlModeStory, kFirstBattleType, kFirstBattleChara);
   menu.m_State = StoryNextState(result, BtlSetupGetGameType());
 }
 
@@ -124,13 +115,13 @@ void kra_menuBattleChallengeMain(kra_menu& menu) {
   menu.m_ChallengeCount = 0;
   // The chain of challenge stages runs inside the battle; one call plays it all.
   BtlInitGlobals();
-  RunBattle(kBtlModeChallenge, menu.m_ChallengeType, menu.m_CharaNum);
+  MenuRunBattle(kBtlModeChallenge, menu.m_ChallengeType, menu.m_CharaNum);
   ++menu.m_ChallengeType;
   menu.m_State = kMenuChallengeRes;
 }
 
 void MenuStoryBattleRun(kra_menu& menu) {
-  LeaveForStoryBattle(menu);
+  MenuLeaveForBattle(menu, false);
   const StoryOutcome outcome = kra_menuBattleMain(menu);
   MenuWorldCreate(menu);
   if (outcome == kStoryTransform) {
@@ -144,13 +135,13 @@ void MenuStoryBattleRun(kra_menu& menu) {
 }
 
 void MenuChallengeBattleRun(kra_menu& menu) {
-  LeaveForChallengeBattle(menu);
+  MenuLeaveForBattle(menu, true);
   kra_menuBattleChallengeMain(menu);
   MenuWorldCreate(menu);
 }
 
 void MenuFirstBattleRun(kra_menu& menu) {
-  LeaveForStoryBattle(menu);
+  MenuLeaveForBattle(menu, false);
   kra_menuFirstDirectMain(menu);
   MenuWorldCreate(menu);
 }

@@ -18,10 +18,15 @@ StoryOutcome StoryClearOutcome(int chara, int before, int after);
 // The menu state after a story battle's result; a result outside 0..2 replays the stage.
 int StoryNextState(int result, int gameType);
 
-// The menu's world, textures and sound-effect archive go before a battle (the battle's world takes
-// the memory); a new world comes after it.
+// The menu's world, textures, words and sound-effect archive go before a battle (the battle's world
+// takes the memory), and its data archives unless the screen after the battle keeps them; a new
+// world comes after it.
+void MenuLeaveForBattle(kra_menu& menu, bool keepArchives);
 void MenuWorldRelease(kra_menu& menu);
 void MenuWorldCreate(kra_menu& menu);
+// Player 0's character, the mode and game type into the setup record, traced, then the battle and
+// the entries unlocked again; the battle's result.
+int MenuRunBattle(int mode, int type, int chara);
 
 // Sets up and runs the story battle of m_CharaNum on m_StageNum, sets m_State and returns the
 // outcome.

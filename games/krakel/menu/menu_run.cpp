@@ -11,6 +11,7 @@
 #include "games/krakel/menu/kra_menuchallenge.h"
 #include "games/krakel/menu/kra_menudata.h"
 #include "games/krakel/menu/kra_menuoption.h"
+#include "games/krakel/menu/kra_menuvs.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/save/kra_mc.h"
 
@@ -83,6 +84,7 @@ const char* StandInName(int state) {
     case kMenuCustom: return "CUSTOMIZE";
     case kMenuData: return "RECORDS";
     case kMenuChallengeRes: return "CHALLENGE RESULT";
+    case kMenuVsBattle: return "VERSUS RESULT";
     case kMenuItemSelect: return "ITEM SELECT";
     case kMenuEntryRule: return "ROOM RULES";
     case kMenuEntry: return "ROOM";
@@ -139,6 +141,9 @@ void ChallengeMain(kra_menu& menu) {
   screen.Init(menu.world);
   RunScreen(menu, screen, [&] { ChallengeDecide(menu, screen.IsDecide() != 0, screen.GetChoice()); });
 }
+// The versus result between the series' battles.
+void VsResultMain(kra_menu& menu, bool, int) { RunStandIn(menu); }
+void VsBattleMain(kra_menu& menu) { kra_menuBattleVsMain(menu, gMenuRoom, VsResultMain); }
 // Room screens: without the net layer every way out is the lost-room path.
 void RoomMain(kra_menu& menu) {
   RunStandIn(menu);
@@ -153,8 +158,8 @@ void BackToTitleMain(kra_menu& menu) {
   menu.m_ChallengeMode = 4;
   menu.m_State = kMenuTitle;
 }
-// Sequences (credits, opening, ending) end at once; the versus battle goes on as after a lost
-// battle, back to the title.
+// Sequences (credits, opening, ending) end at once, and so do the versus screens not built yet:
+// back to the title.
 void CreditMain(kra_menu& menu) { menu.m_State = kMenuBootLoad; }
 void ToTitleMain(kra_menu& menu) { menu.m_State = kMenuTitle; }
 // A new game's story starts with its first battle (the battle marks it played once it is won);
@@ -239,6 +244,6 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     ToTitleMain,     BackToOptionsMain,
-    ToTitleMain, ToTitleMain, DataMain,    MenuStoryBattleRun, ToTitleMain, MenuChallengeBattleRun, ChallengeMain,
+    ToTitleMain, ToTitleMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
     nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, RoomMain,    RoomMain,
     BootLoadMain, nullptr,    RoomMain,    CreditMain,    ToTitleMain};
