@@ -10,6 +10,7 @@
 #include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/kra_menuchallenge.h"
 #include "games/krakel/menu/kra_menudata.h"
+#include "games/krakel/menu/kra_menuname.h"
 #include "games/krakel/menu/kra_menuoption.h"
 #include "games/krakel/menu/kra_menuvs.h"
 #include "games/krakel/menu/menu_text.h"
@@ -78,7 +79,6 @@ struct StandIn {
 const char* StandInName(int state) {
   switch (state) {
     case kMenuStage: return "STAGE SELECT";
-    case kMenuNameEntry: return "NAME ENTRY";
     case kMenuStory: return "AREA SELECT";
     case kMenuOption: return "OPTIONS";
     case kMenuCustom: return "CUSTOMIZE";
@@ -101,8 +101,14 @@ bool RunStandIn(kra_menu& menu) {
 }
 
 void StageMain(kra_menu& menu) { StageDecide(menu, RunStandIn(menu), 0); }
-void NameEntryMain(kra_menu& menu) { NameEntryDecide(menu, RunStandIn(menu)); }
 void MenuFrame(void* menu) { gMenuServices.frame(*static_cast<kra_menu*>(menu)); }
+
+void NameEntryMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuNameEntry screen;
+  screen.Init(menu.world);
+  RunScreen(menu, screen, [&] { NameEntryDecide(menu, screen.IsDecide() != 0); });
+}
 
 void OptionMain(kra_menu& menu) {
   MenuTextCreate();

@@ -57,13 +57,13 @@ std::string View(ModuleRun& run, const std::string& script, int first, int stop,
 
 }  // namespace
 
-// Title, the one-player list's story, the name entry and area select (stand-ins), then two turns
-// right and the confirm box taken: the yellow character.
+// Title, the one-player list's story, the name entry (the default name taken) and the area select
+// (a stand-in), then two turns right and the confirm box taken: the yellow character.
 TEST(Headless, CharaSelectFromTitle) {
   ModuleRun run(kModule, "chara_from_title");
-  const std::string script = Script(kNoSave, {{200, "circle"}, {210, "circle"}, {300, "circle"}, {400, "circle"},
-                                               {500, "circle"}, {700, "right"}, {760, "right"}, {820, "circle"},
-                                               {840, "circle"}});
+  const std::string script = Script(kNoSave, {{200, "circle"}, {210, "circle"}, {400, "start"}, {430, "circle"},
+                                               {450, "circle"}, {500, "circle"}, {700, "right"}, {760, "right"},
+                                               {820, "circle"}, {840, "circle"}});
   const std::string log = run.Start(script, 1000, {650, 830}, "RETURN");
   const std::size_t picked = log.find("krakel: chara mode 0 select 4 decide 1\n");
   ASSERT_NE(picked, std::string::npos) << log;

@@ -24,15 +24,16 @@ std::string StoryFromTitle(int at) { return Press(at, "start") + Press(at + 10, 
 
 }  // namespace
 
-// A new game: the story starts with the first battle after the name entry (a stand-in, taken);
+// A new game: the story starts with the first battle after the name entry (the default name taken);
 // the idle player loses it, the title follows, and the next story start plays it again.
 TEST(Headless, FirstBattle) {
   ModuleRun run(kModule, "first_battle");
   // Vertical blanks: the first battle is lost by then, and the title is back on its story item.
-  constexpr int kBattle = 5000, kTitleBack = 11500;
+  constexpr int kName = 460, kTitleBack = 11500;
   const std::string script =
-      std::string(kNoSave) + StoryFromTitle(200) + Press(400, "circle") + Press(kTitleBack, "circle");
-  const std::string log = run.Start(script, kTitleBack + 200, {kBattle, kTitleBack - 10});
+      std::string(kNoSave) + StoryFromTitle(200) + Press(400, "start") + Press(450, "circle") + Press(470, "circle") +
+      Press(kTitleBack, "circle");
+  const std::string log = run.Start(script, kTitleBack + 200, {kName, kTitleBack - 10});
   const std::string battle = "krakel: battle mode 0 type 37 chara 5\n";
   const std::size_t first = log.find(battle);
   ASSERT_NE(first, std::string::npos) << log;
@@ -40,9 +41,15 @@ TEST(Headless, FirstBattle) {
   EXPECT_LT(log.find("krakel: menu state 4\n"), first);
   EXPECT_LT(first, log.find("krakel: btl_main 1\n")) << log;
   EXPECT_NE(log.find(battle, first + 1), std::string::npos) << "the first battle not marked played\n" << log;
-  // No stand-in's words left over the battle; the title back on its story item.
-  const auto white = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
-  EXPECT_EQ(Count(ReadPng(run.Shot(kBattle)), 190, 116, 290, 138, white), 0);
+  // The name entry's confirm box over the default name's glyphs: five characters from (36, 26),
+  // 20 pixels apart, and nothing in the sixth slot.
+  const auto light = [](const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; };
+  const Image name = ReadPng(run.Shot(kName));
+  for (int slot = 0; slot < 5; ++slot) EXPECT_GT(Count(name, 36 + 20 * slot, 26, 52 + 20 * slot, 40, light), 6) << slot;
+  EXPECT_EQ(Count(name, 136, 26, 152, 40, light), 0);
+  const unsigned char* frame = name.At(137, 93);
+  EXPECT_TRUE(frame[0] > 200 && frame[1] > 170 && frame[2] < 110) << "the confirm box's frame";
+  // The title back on its story item.
   const Image title = ReadPng(run.Shot(kTitleBack - 10));
   const unsigned char* bar = title.At(33, 150);
   EXPECT_TRUE(bar[0] > 200 && bar[1] > 180 && bar[2] < 110) << "the cursor bar's yellow";
