@@ -14,7 +14,7 @@
 
 #include "games/krakel/data/krakel_battle_data.h"
 #include "games/krakel/data/krakel_menu_data.h"
-#include "games/krakel/data/krakel_name_font.h"
+#include "games/krakel/data/krakel_story_pictures.h"
 #include "games/krakel/data/krakel_save_pictures.h"
 #include "tools/archive_writer.h"
 #include "tools/pictures/canvas.h"
@@ -114,6 +114,6 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc, krakel::data::AssetFiles());
   ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
   ok &= WriteLoose(datasrc, krakel::data::MenuPictures());
-  ok &= WriteLoose(datasrc, krakel::data::NameEntryPictures());
+  ok &= WriteLoose(datasrc, krakel::data::StoryMenuPictures());
   return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "games/krakel/menu/kra_menudata.h"
 #include "games/krakel/menu/kra_menuname.h"
 #include "games/krakel/menu/kra_menuoption.h"
+#include "games/krakel/menu/kra_menustage.h"
 #include "games/krakel/menu/kra_menuvs.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/save/kra_mc.h"
@@ -78,7 +79,6 @@ struct StandIn {
 // The stand-in's words by state.
 const char* StandInName(int state) {
   switch (state) {
-    case kMenuStage: return "STAGE SELECT";
     case kMenuStory: return "AREA SELECT";
     case kMenuOption: return "OPTIONS";
     case kMenuCustom: return "CUSTOMIZE";
@@ -100,8 +100,14 @@ bool RunStandIn(kra_menu& menu) {
   return screen.m_Decided != 0;
 }
 
-void StageMain(kra_menu& menu) { StageDecide(menu, RunStandIn(menu), 0); }
 void MenuFrame(void* menu) { gMenuServices.frame(*static_cast<kra_menu*>(menu)); }
+
+void StageMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuStage screen;
+  screen.Init(menu.world, menu.m_CharaNum);
+  RunScreen(menu, screen, [&] { StageDecide(menu, screen.IsDecide() != 0, screen.GetStage()); });
+}
 
 void NameEntryMain(kra_menu& menu) {
   MenuTextCreate();

@@ -1,6 +1,8 @@
 // The story's roads through the installed module's menus into a battle and back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "games/krakel/tests/menu_states.h"
@@ -53,4 +55,56 @@ TEST(Headless, FirstBattle) {
   const Image title = ReadPng(run.Shot(kTitleBack - 10));
   const unsigned char* bar = title.At(33, 150);
   EXPECT_TRUE(bar[0] > 200 && bar[1] > 180 && bar[2] < 110) << "the cursor bar's yellow";
+}
+
+namespace {
+
+// A colour within 40 of (r, g, b) in every channel.
+bool Near(const unsigned char* p, int r, int g, int b) {
+  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+}
+
+// The digit cells of the stage select read as "0" when pure red (the picture's colour of 0) fills
+// most of the cell.
+int Zeros(const Image& image, std::initializer_list<int> xs, int y, int size) {
+  int zeros = 0;
+  for (int x : xs)
+    zeros += Count(image, x, y, x + size, y + size, [](const unsigned char* p) { return Near(p, 255, 0, 0); }) >
+                     size * size / 3 ? 1 : 0;
+  return zeros;
+}
+
+}  // namespace
+
+// A "RETURN" start on an empty Memory Stick: the story, a name entered (か and its voiced mark, END,
+// confirm), the area (a stand-in), the first character, plate 0 of the stage select, the stage 0
+// battle; the idle player loses it and the loss menu's cross leads back to the stage select.
+TEST(Headless, StoryRoad) {
+  ModuleRun run(kModule, "story_road");
+  std::string script = std::string(kNoSave) + Press(200, "circle") + Press(210, "circle");
+  for (int i = 0; i < 6; ++i) script += Press(430 + 10 * i, "right");  // か
+  script += Press(490, "circle");
+  for (int i = 0; i < 5; ++i) script += Press(500 + 10 * i, "down");  // ゛
+  script += Press(550, "circle") + Press(560, "start") + Press(580, "circle") + Press(600, "circle");
+  // The area stand-in, the character select's confirm box, the stage select's box.
+  constexpr int kName = 575, kStage = 960, kLossMenu = 3480;
+  script += Press(700, "circle") + Press(820, "circle") + Press(840, "circle") + Press(950, "circle") +
+            Press(970, "circle") + Press(kLossMenu, "cross");
+  const std::string log = run.Start(script, kLossMenu + 400, {kName, kStage}, "RETURN");
+  EXPECT_EQ(States(log), "28 0 3 4 9 2 17 2 ") << log;
+  const std::size_t battle = log.find("krakel: battle mode 0 type 0 chara 0\n");
+  ASSERT_NE(battle, std::string::npos) << log;
+  EXPECT_NE(log.find("krakel: btl_main 0\n", battle), std::string::npos) << log;
+
+  // プレイヤーが: six glyphs from (36, 26), 20 pixels apart.
+  const auto light = [](const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; };
+  const Image name = ReadPng(run.Shot(kName));
+  for (int slot = 0; slot < 6; ++slot) EXPECT_GT(Count(name, 36 + 20 * slot, 26, 52 + 20 * slot, 40, light), 6) << slot;
+  EXPECT_EQ(Count(name, 156, 26, 172, 40, light), 0);
+  // The stage select: both windows' frames from x 264 to 463, the empty rows as 000000 and 00:00.
+  const Image stage = ReadPng(run.Shot(kStage));
+  for (int y : {50, 200}) EXPECT_TRUE(Near(stage.At(264, y), 230, 204, 77) && Near(stage.At(463, y), 230, 204, 77)) << y;
+  EXPECT_FALSE(Near(stage.At(262, 50), 230, 204, 77)) << "the frame starts at 264";
+  EXPECT_EQ(Zeros(stage, {352, 368, 384, 400, 416, 432}, 64 + 48 + 1, 15), 6) << "the third score row";
+  EXPECT_EQ(Zeros(stage, {376, 392, 416, 432}, 160 + 48 + 1, 14), 4) << "the third time row";
 }

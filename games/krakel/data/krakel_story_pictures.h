@@ -1,4 +1,4 @@
-// The name entry's glyph picture, written below the source directory.
+// The pictures of the name entry and the stage select, written below the source directory.
 #pragma once
 
 #include <vector>
@@ -7,6 +7,6 @@
 
 namespace krakel::data {
 
-std::vector<Member> NameEntryPictures();
+std::vector<Member> StoryMenuPictures();
 
 }  // namespace krakel::data
