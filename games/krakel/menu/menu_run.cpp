@@ -6,6 +6,7 @@
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
+#include "games/krakel/menu/kra_menuarea.h"
 #include "games/krakel/menu/kra_menubattle.h"
 #include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/kra_menuchallenge.h"
@@ -79,7 +80,6 @@ struct StandIn {
 // The stand-in's words by state.
 const char* StandInName(int state) {
   switch (state) {
-    case kMenuStory: return "AREA SELECT";
     case kMenuOption: return "OPTIONS";
     case kMenuCustom: return "CUSTOMIZE";
     case kMenuData: return "RECORDS";
@@ -138,8 +138,10 @@ void BootLoadMain(kra_menu& menu) {
   menu.m_State = kMenuTitle;
 }
 void AreaMain(kra_menu& menu) {
-  const bool decided = RunStandIn(menu);
-  menu.m_State = decided ? kMenuChara1 : kMenuTitle;
+  MenuTextCreate();
+  kra_menuArea screen;
+  screen.Init(menu.world);
+  RunScreen(menu, screen, [&] { AreaDecide(menu, screen.IsDecide() != 0, screen.GetSelect()); });
 }
 void CharaMain(kra_menu& menu) {
   MenuTextCreate();
@@ -236,6 +238,10 @@ void ChallengeDecide(kra_menu& menu, bool decided, int choice) {
   const int taken = decided && choice >= 0 && choice < kChallengeChoices ? choice : 3;
   menu.m_ChallengeMode = kMode[taken];
   menu.m_State = kNext[taken];
+}
+
+void AreaDecide(kra_menu& menu, bool decided, int area) {
+  menu.m_State = !decided ? kMenuTitle : area == 1 ? kMenuChara2 : kMenuChara1;
 }
 
 void NameEntryDecide(kra_menu& menu, bool decided) {

@@ -86,9 +86,9 @@ TEST(Headless, StoryRoad) {
   script += Press(490, "circle");
   for (int i = 0; i < 5; ++i) script += Press(500 + 10 * i, "down");  // ゛
   script += Press(550, "circle") + Press(560, "start") + Press(580, "circle") + Press(600, "circle");
-  // The area stand-in, the character select's confirm box, the stage select's box.
+  // The area select's box, the character select's, the stage select's.
   constexpr int kName = 575, kStage = 960, kLossMenu = 3480;
-  script += Press(700, "circle") + Press(820, "circle") + Press(840, "circle") + Press(950, "circle") +
+  script += Press(700, "circle") + Press(720, "circle") + Press(820, "circle") + Press(840, "circle") + Press(950, "circle") +
             Press(970, "circle") + Press(kLossMenu, "cross");
   const std::string log = run.Start(script, kLossMenu + 400, {kName, kStage}, "RETURN");
   EXPECT_EQ(States(log), "28 0 3 4 9 2 17 2 ") << log;
