@@ -20,6 +20,7 @@
 #include "games/dicer/modes/title_mode.h"
 #include "games/dicer/modes/menu_mode.h"
 #include "games/dicer/modes/trial_mode.h"
+#include "games/dicer/modes/battle_mode.h"
 #include "games/dicer/screens/standins.h"
 #include "engine/system/vlibdebug.h"
 #include "platform/kernel/log.h"
@@ -237,6 +238,7 @@ void GameBootInit() {
   PZreset(std::uint32_t(daySeed));
   SEresetSubMenu();
   TRreset();
+  BTreset();
   SaveBlockSnapshot();
   playState = kPlayMenus;
   gameState = kStateIdle;

@@ -139,7 +139,9 @@ void PlayLooped(v3dModel* m, int motion, float blend) {
 // ---- PUZZLE's groups ----
 
 // PUZZLE and TRIAL share the field's models: dice, floor, one walker and the effects.
-bool FieldScene() { return modeKind == kModePuzzle || modeKind == kModeTrial || modeKind == kModeManual; }
+bool FieldScene() {
+  return modeKind == kModePuzzle || modeKind == kModeTrial || modeKind == kModeBattle || modeKind == kModeManual;
+}
 
 void DiceKindsLoad() {
   for (int k = 0; k < kDieKinds; ++k) {
@@ -164,11 +166,18 @@ void FloorModelsShow() {
   for (SceneSlot& s : scene.floorLevels) Add(s, true);
 }
 
-void PuzzleCharLoad() { Load(scene.chars[0], kPuzzleCharFile, kPuzzleMotions); }
+// BATTLE's second walker (slot 1, the opponent's colour) wears the same model until it has its own.
+int FieldChars() { return modeKind == kModeBattle ? 2 : 1; }
+
+void PuzzleCharLoad() {
+  for (int i = 0; i < FieldChars(); ++i) Load(scene.chars[i], kPuzzleCharFile, kPuzzleMotions);
+}
 
 void PuzzleCharShow() {
-  Add(scene.chars[0], false);
-  PlayLooped(scene.chars[0].model, 0, 0.0f);
+  for (int i = 0; i < FieldChars(); ++i) {
+    Add(scene.chars[i], false);
+    PlayLooped(scene.chars[i].model, 0, 0.0f);
+  }
 }
 
 void HappyOneModelsLoad() {

@@ -696,3 +696,84 @@ TEST(Headless, ManualCredit) {
   EXPECT_NE(FileBytes(run.Shot(kRollShot)), FileBytes(run.Shot(kRollLaterShot))) << "the roll moves on";
   EXPECT_GT(Lit(later, 16, 232, 480, 248), Lit(roll, 16, 232, 480, 248)) << "its bar grows";
 }
+
+namespace {
+
+// From the title's menu (RETURN): SINGLE MODE, CIRCLE on the main menu's BATTLE, START; the human
+// then idles while the computer plays.
+constexpr char kBattleScript[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "750-753 pad circle\n"
+    "1160-1163 pad circle\n";
+constexpr int kBattleFrames = 2490;  // vertical blanks
+// Vertical blanks: the BATTLE menu, the countdown's fade-in, the countdown with the HUD, play after
+// the computer's first face has landed in its square.
+constexpr int kBattleMenuShot = 1150, kBattleFadeShot = 1190, kBattleHudShot = 1360, kBattleRightShot = 2480;
+
+// The frame numbers of the per-frame digest lines, in order.
+std::vector<int> DigestFrames(const std::string& log) {
+  std::vector<int> frames;
+  for (const std::string& line : LinesWith(log, "dicer: frame ")) {
+    int f = -1;
+    unsigned long long digest = 0;
+    if (std::sscanf(line.c_str(), "dicer: frame %d digest %llx", &f, &digest) == 2) frames.push_back(f);
+  }
+  return frames;
+}
+
+}  // namespace
+
+// BATTLE from the main menu against the computer: the menu, the first round's 150-frame countdown
+// with its fade and the HUD, the play frames' digests and the computer's first face flying into its
+// first square. (A whole round takes three minutes: the in-process round tests play it to its end.)
+TEST(Headless, BattleAgainstCom) {
+  DicerRun run("battle");
+  const std::vector<int> shots = {kBattleMenuShot, kBattleFadeShot, kBattleHudShot, kBattleRightShot};
+  const std::string log = run.Start(kBattleScript, kBattleFrames, shots, "RETURN");
+  EXPECT_EQ(ModeLines(log), (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
+                                                       "dicer: mode 2 netRole 0"}))
+      << log;
+  ASSERT_EQ(LinesWith(log, "dicer: battle round 1 seed ").size(), 1u) << log;
+  EXPECT_NE(log.find("replay 0 countdown 150 level 1 squares 4 4"), std::string::npos) << log;
+  const std::vector<int> frames = DigestFrames(log);
+  ASSERT_GT(frames.size(), 400u);
+  for (std::size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], int(i)) << "one digest per play frame";
+  const std::vector<std::string> rights = LinesWith(log, "dicer: battle right ");
+  ASSERT_FALSE(rights.empty()) << log;
+  int player = -1, face = 0, square = 0;
+  ASSERT_EQ(std::sscanf(rights[0].c_str(), "dicer: battle right player %d face %d square %d", &player, &face, &square), 3);
+  EXPECT_EQ(player, 1) << "the idle human wins nothing";
+  EXPECT_EQ(square, 1);
+  EXPECT_TRUE(face >= 1 && face <= 6) << face;
+  EXPECT_TRUE(LinesWith(log, "dicer: battle end").empty()) << "the round's clock still runs";
+
+  const Image menu = ReadPng(run.Shot(kBattleMenuShot));
+  EXPECT_GT(Lit(menu, 320, 4, 480, 30), 60) << "the BATTLE caption";
+  EXPECT_GT(Lit(menu, 170, 80, 190, 96), 20) << "the cursor mark on START";
+  EXPECT_GT(Count(menu, 360, 60, 470, 220, [](const unsigned char* p) { return p[2] > p[0] + 40; }), 2000)
+      << "the computer's panel";
+  const Image fade = ReadPng(run.Shot(kBattleFadeShot));
+  EXPECT_LT(Lit(fade, 60, 80, 420, 272), 100) << "the countdown fades in from black";
+  const Image hud = ReadPng(run.Shot(kBattleHudShot));
+  EXPECT_GT(Lit(hud, 60, 80, 420, 272), 10000) << "the dice field";
+  EXPECT_GT(Lit(hud, 200, 4, 300, 40), 60) << "TIME and the round's clock";
+  const Image right = ReadPng(run.Shot(kBattleRightShot));
+  EXPECT_GT(Count(right, 441, 17, 463, 39, White), Count(hud, 441, 17, 463, 39, White) + 40)
+      << "the won face in the computer's first square (x 452, y 28)";
+}
+
+// The same input on the same clock plays the same BATTLE: every play frame's digest and every
+// round line of two runs agree.
+TEST(Headless, BattleAgainstComRepeats) {
+  constexpr int kFrames = 1640;  // vertical blanks: the menu, the countdown and 85 play frames
+  std::vector<std::string> lines[2];
+  for (int i = 0; i < 2; ++i) {
+    DicerRun run("battle_repeat" + std::to_string(i));
+    const std::string log = run.Start(kBattleScript, kFrames, {}, "RETURN");
+    lines[i] = LinesWith(log, "dicer: frame ");
+    for (const std::string& line : LinesWith(log, "dicer: battle ")) lines[i].push_back(line);
+  }
+  EXPECT_GT(lines[0].size(), 60u);
+  EXPECT_EQ(lines[0], lines[1]);
+}

@@ -260,6 +260,9 @@ int btl_menu::Update() {
   if (kind != kBtlMenuChallenge && m_Cursor != cursor) BtlPlaySe(kSoundCursor);
   if (m_DecideTrig) BtlPlaySe(kSoundDecide);
   if (m_CancelTrig) BtlPlaySe(kSoundCancel);
+  // The battle's result menu returns to input after a save with the saved item still decided; a
+  // cancel then must not decide it again.
+  if (m_Cancel) m_DecideItem = -1;
   if (m_Decide || m_Cancel) {
     phase = 2;
     count = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "games/krakel/data/krakel_battle_data.h"
+#include "games/krakel/data/krakel_cutscene_data.h"
 #include "games/krakel/data/krakel_menu_data.h"
 #include "games/krakel/data/krakel_story_pictures.h"
 #include "games/krakel/data/krakel_save_pictures.h"
@@ -67,6 +68,7 @@ std::vector<ArchiveTable> Archives() {
   std::vector<ArchiveTable> archives = {
       {"loading.arc", {{"lo_parts01.gim", LoadingParts}}},
       {"siteloadingpsp.arc", {{"nowloading.dat", SiteLoading}}},
+      krakel::data::CreditArchive(),
   };
   for (ArchiveTable& battle : krakel::data::BattleArchives()) archives.push_back(std::move(battle));
   return archives;
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
   }
   bool ok = true;
   for (const ArchiveTable& archive : Archives()) ok &= WriteArchive(std::filesystem::path(argv[2]) / archive.name, archive);
+  ok &= WriteLoose(argv[2], krakel::data::CutsceneMovies());
   const std::filesystem::path datasrc = argv[3];
   ok &= WriteLoose(datasrc / "sound", krakel::data::SoundBanks());
   ok &= WriteLoose(datasrc / "map", krakel::data::MapModels());
@@ -115,5 +118,6 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
   ok &= WriteLoose(datasrc, krakel::data::MenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::StoryMenuPictures());
+  ok &= WriteLoose(datasrc, krakel::data::CutsceneSourceFiles());
   return ok ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
+#include "games/krakel/cutscene/clear_direction.h"
+#include "games/krakel/cutscene/cutscene.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menuarea.h"
 #include "games/krakel/menu/kra_menubattle.h"
@@ -15,10 +17,15 @@
 #include "games/krakel/menu/kra_menuoption.h"
 #include "games/krakel/menu/kra_menustage.h"
 #include "games/krakel/menu/kra_menuvs.h"
+#include "games/krakel/menu/kra_menuroom.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/save/kra_mc.h"
+#include "platform/kernel/log.h"
 
 namespace {
+
+constexpr int kEndingMusic = 13;  // the music archive loaded around the ending
+constexpr int kClearArchive = 27;  // the area-clear scene's archive and texture set
 
 void ReadPad(std::uint32_t& held, std::uint32_t& pressed) {
   vlibPadPublished pad{};
@@ -28,10 +35,11 @@ void ReadPad(std::uint32_t& held, std::uint32_t& pressed) {
 }
 
 // The frames of a run loop: the screen's update (with the vertical blanks since the last one,
-// counted from `lastVcount`) and drawing, then the world's frame.
+// counted from `lastVcount`) and drawing, then the world's frame. Returns the frames run.
 template <typename Screen>
-void RunFrames(kra_menu& menu, Screen& screen, int lastVcount) {
-  while (!screen.m_Done && !gMenuServices.loopExit()) {
+int RunFrames(kra_menu& menu, Screen& screen, int lastVcount) {
+  int frames = 0;
+  for (; !screen.m_Done && !gMenuServices.loopExit(); ++frames) {
     std::uint32_t held = 0, pressed = 0;
     ReadPad(held, pressed);
     MenuTextReset();
@@ -41,6 +49,7 @@ void RunFrames(kra_menu& menu, Screen& screen, int lastVcount) {
     screen.Render();
     gMenuServices.frame(menu);
   }
+  return frames;
 }
 
 // A screen's run after its Init: the context's textures, its frames, its decision, its release.
@@ -86,9 +95,6 @@ const char* StandInName(int state) {
     case kMenuChallengeRes: return "CHALLENGE RESULT";
     case kMenuVsBattle: return "VERSUS RESULT";
     case kMenuItemSelect: return "ITEM SELECT";
-    case kMenuEntryRule: return "ROOM RULES";
-    case kMenuEntry: return "ROOM";
-    case kMenuSearch: return "ROOM SEARCH";
     default: return "MENU";
   }
 }
@@ -158,10 +164,27 @@ void ChallengeMain(kra_menu& menu) {
 // The versus result between the series' battles.
 void VsResultMain(kra_menu& menu, bool, int) { RunStandIn(menu); }
 void VsBattleMain(kra_menu& menu) { kra_menuBattleVsMain(menu, gMenuRoom, VsResultMain); }
-// Room screens: without the net layer every way out is the lost-room path.
-void RoomMain(kra_menu& menu) {
-  RunStandIn(menu);
-  MenuLostRoom(menu, menu.launchMode);
+void EntryRuleMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuEntryRule screen;
+  screen.Init(menu.world);
+  RunScreen(menu, screen, [&] { RoomRuleDecide(menu, screen.IsDecide() != 0, screen.GetAnte()); });
+}
+void SearchMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuSearch screen;
+  screen.Init(menu.world, menu.m_NetActive);
+  menu.m_NetActive = 1;
+  RunScreen(menu, screen, [&] { RoomSearchDecide(menu, screen); });
+}
+// The room lobby; a console that comes here offline opens the room as its host.
+void EntryMain(kra_menu& menu) {
+  MenuTextCreate();
+  if (menu.m_NetRole == -1) menu.m_NetRole = 1;
+  kra_menuEntry screen;
+  screen.Init(menu.world, menu.m_Ante, menu.m_NetRole);
+  if (menu.m_NetRole == 1) menu.m_NetActive = 1;
+  RunScreen(menu, screen, [&] { RoomEntryDecide(menu, screen); });
 }
 void BackToOptionsMain(kra_menu& menu) {
   RunStandIn(menu);
@@ -172,18 +195,61 @@ void BackToTitleMain(kra_menu& menu) {
   menu.m_ChallengeMode = 4;
   menu.m_State = kMenuTitle;
 }
-// Sequences (credits, opening, ending) end at once, and so do the versus screens not built yet:
-// back to the title.
-void CreditMain(kra_menu& menu) { menu.m_State = kMenuBootLoad; }
+// A cutscene from its Init on, with its length in the log; then `next`.
+template <typename Screen>
+void RunCutscene(kra_menu& menu, Screen& screen, const char* name, int next) {
+  screen.SetOwner(menu.m_TextureId);
+  const int frames = RunFrames(menu, screen, vlibGetVcount());
+  platform::logf("krakel: cutscene %s done after %d frames", name, frames);
+  menu.m_State = next;
+  screen.Term();
+}
+void CreditMain(kra_menu& menu) {
+  kra_menuCredit screen;
+  screen.Init(menu.world);
+  RunCutscene(menu, screen, "credit", kMenuBootLoad);
+}
+void EndingMain(kra_menu& menu) {
+  KraMenuBgmArcLoad(menu, kEndingMusic);
+  MenuLoadAllWait(menu);
+  kra_menuMovie screen(true);
+  screen.Init(menu.world);
+  RunCutscene(menu, screen, "end", kMenuTitle);
+  KraMenuBgmArcUnLoad(menu, kEndingMusic);
+}
+// The versus screens not built yet go back to the title.
 void ToTitleMain(kra_menu& menu) { menu.m_State = kMenuTitle; }
-// A new game's story starts with its first battle (the battle marks it played once it is won);
-// after it the area select.
+// A story's first start plays the opening movie and the first battle (the battle marks it played
+// once it is won); after it the area select.
 void StoryMain(kra_menu& menu) {
-  if (!IsFirstDirectDone()) return MenuFirstBattleRun(menu);
+  if (!IsFirstDirectDone()) {
+    KraMenuOpenMain(menu);
+    return MenuFirstBattleRun(menu);
+  }
   AreaMain(menu);
 }
 
 }  // namespace
+
+void KraMenuOpenMain(kra_menu& menu) {
+  kra_menuMovie screen(false);
+  screen.Init(menu.world);
+  RunCutscene(menu, screen, "open", kMenuTitle);
+}
+
+void KraMenuClearMain(kra_menu& menu, int hero, int final) {
+  KraMenuDataLoad(menu, kClearArchive);
+  KraMenuBgmArcLoad(menu, 0);
+  KraMenuSeArcLoad(menu);
+  MenuLoadAllWait(menu);
+  CreateTexture(menu, kClearArchive);
+  kra_clearDirection screen;
+  screen.Init(menu.world, hero, final, MenuFrame, &menu);
+  RunCutscene(menu, screen, final ? "clearfinal" : "clear", menu.m_State);
+  RemoveTexture(menu, kClearArchive);
+  KraMenuBgmArcUnLoad(menu, 0);
+  KraMenuDataUnLoad(menu, kClearArchive);
+}
 
 void TitleDecide(kra_menu& menu, bool decided, int code) {
   if (!decided) {
@@ -263,5 +329,5 @@ MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     ToTitleMain,     BackToOptionsMain,
     ToTitleMain, ToTitleMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
-    nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, RoomMain,    RoomMain,
-    BootLoadMain, nullptr,    RoomMain,    CreditMain,    ToTitleMain};
+    nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, EntryRuleMain, EntryMain,
+    BootLoadMain, nullptr,    SearchMain,  CreditMain,    EndingMain};

@@ -8,6 +8,11 @@
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_title.h"
 
+// The opening movie's run loop (the story's first start runs it); the title follows.
+void KraMenuOpenMain(kra_menu& menu);
+// The area-clear scene's run loop with its loads, for hero 0..4; final 1 after the last area. The
+// menu state is left as it was.
+void KraMenuClearMain(kra_menu& menu, int hero, int final);
 // The title run loop's decision: the next state and context words for a choice code.
 void TitleDecide(kra_menu& menu, bool decided, int code);
 // The lost-room path: the net layer down, back to the title; a "MULTI PLAY" start ends the menus.

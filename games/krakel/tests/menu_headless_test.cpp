@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "games/krakel/tests/menu_states.h"
+#include "games/krakel/tests/room_ports.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -79,25 +80,28 @@ TEST(Headless, MenuOnlineViewer) {
 TEST(Headless, MenuBoot) {
   ModuleRun run(kModule, "menu_boot");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  // The boot credit takes the first 400 vertical blanks.
   const std::string script = std::string(kBootLoad) +
-      "200-201 pad circle\n210-211 pad start\n230-231 pad down\n240-241 pad down\n250-251 pad circle\n";
-  const std::string log = run.Start(script, kFrames, {205, 225}, "");
+      "600-601 pad circle\n610-611 pad start\n630-631 pad down\n640-641 pad down\n650-651 pad circle\n";
+  const std::string log = run.Start(script, kFrames + 400, {605, 625}, "");
   EXPECT_EQ(States(log), "31 28 0 ") << log;
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
-  const Image prompt = ReadPng(run.Shot(205));
+  const Image prompt = ReadPng(run.Shot(605));
   EXPECT_GT(Count(prompt, 16, 176, 150, 200, [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }), 60)
       << "the prompt's words; circle before START does nothing";
   EXPECT_FALSE(Caption(prompt, 0, 200, 60, 60));
-  const Image menu = ReadPng(run.Shot(225));
+  const Image menu = ReadPng(run.Shot(625));
   EXPECT_TRUE(Caption(menu, 0, 200, 60, 60)) << "START opens the menu";
   EXPECT_TRUE(Bar(menu, 0)) << "on caption 0";
 }
 
 TEST(Headless, MenuMultiPlay) {
   ModuleRun run(kModule, "menu_multi");
+  ASSERT_TRUE(krakel_rooms::UseFreePorts());
+  run.AddOption("--clock-group 1:" + (run.dir() / "clock").string());  // the link's waits in virtual time
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
-  const std::string log = run.Start("100-101 pad cross\n", kFrames, {95}, "MULTI PLAY");
+  const std::string log = run.Start("200-201 pad cross\n", kFrames, {150}, "MULTI PLAY");
   EXPECT_EQ(States(log), "30 ") << log;
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << "leaving the room search leaves the game:\n" << log;
-  EXPECT_GT(Lit(ReadPng(run.Shot(95)), 120, 120, 360, 136), 100) << "the room search's name";
+  EXPECT_GT(Lit(ReadPng(run.Shot(150)), 54, 48, 118, 64), 30) << "the room search's first header word";
 }

@@ -26,16 +26,18 @@ std::string StoryFromTitle(int at) { return Press(at, "start") + Press(at + 10, 
 
 }  // namespace
 
-// A new game: the story starts with the first battle after the name entry (the default name taken);
+// A new game: the story starts with the opening movie and the first battle after the name entry (the
+// default name taken);
 // the idle player loses it, the title follows, and the next story start plays it again.
 TEST(Headless, FirstBattle) {
   ModuleRun run(kModule, "first_battle");
-  // Vertical blanks: the first battle is lost by then, and the title is back on its story item.
-  constexpr int kName = 460, kTitleBack = 11500;
+  // Vertical blanks: the first battle is lost by then, and the title is back on its story item;
+  // the opening movie plays again before the battle.
+  constexpr int kName = 890, kTitleBack = 12200;
   const std::string script =
-      std::string(kNoSave) + StoryFromTitle(200) + Press(400, "start") + Press(450, "circle") + Press(470, "circle") +
+      std::string(kNoSave) + StoryFromTitle(600) + Press(840, "start") + Press(880, "circle") + Press(900, "circle") +
       Press(kTitleBack, "circle");
-  const std::string log = run.Start(script, kTitleBack + 200, {kName, kTitleBack - 10});
+  const std::string log = run.Start(script, kTitleBack + 600, {kName, kTitleBack - 10});
   const std::string battle = "krakel: battle mode 0 type 37 chara 5\n";
   const std::size_t first = log.find(battle);
   ASSERT_NE(first, std::string::npos) << log;

@@ -7,6 +7,7 @@
 
 #include "platform/graphics/gu.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/log.h"
 #include "platform/system/ctrl.h"
 #include "table/engine/frame.h"
 #include "table/engine/platform_modules.h"
@@ -160,7 +161,10 @@ void tg_App::LoadScene(std::unique_ptr<scene_base>& slot, scene_base* (*build)(t
   state = next;
 }
 
-void tg_App::GoToTitle() { LoadScene(title_, scenes_.newTitle, kTitle); }
+void tg_App::GoToTitle() {
+  LoadScene(title_, scenes_.newTitle, kTitle);
+  platform::logf("mahjong title\n");
+}
 
 void tg_App::SceneFrame(scene_base* scene, bool ownEnd) {
   table_frame::BeginFrame(true);

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "platform/kernel/log.h"
+#include "platform/system/utility.h"
+#include "table/engine/frame.h"
 #include "table/engine/pad.h"
 #include "table/mahjong/app/mahjong_app.h"
 #include "table/mahjong/app/mahjong_title.h"
@@ -22,6 +24,7 @@ constexpr int kTabGap = 12;  // pixels between two tabs, with the arrow
 constexpr IRect kSingleMenu{0, 0, 232, 134}, kAdhocMenu{0, 134, 246, 134}, kHighlight{0, 268, 189, 25};
 constexpr int kMenuFirstEntry = 22, kMenuEntryStep = 30;  // pixels below the panel's top
 constexpr int kPortraitX = 89, kPortraitStep = 47, kPortraitY = 102;
+constexpr int kRoomStep = 94;  // pixels between two rooms or members
 constexpr IRect kNameBox{77, 152, 392, 20};
 constexpr IRect kSlotTab{77, 52, 98, 22};
 constexpr IRect kChosenBox{79, 170, 389, 52};
@@ -74,6 +77,8 @@ void tg_Config::RenderTexts() {
   for (int i = 0; i < kInstructionCount; ++i)
     render(instruction_[i], kConfigInstructions[i], kInstructionPercent, fontTexture::kCentre, kBarText);
   for (int c = 0; c < kCharacters; ++c) render(names_[c], kCharacterNames[c], 100, fontTexture::kCentre, kNameBox);
+  for (int n = 0; n < MahjongMatching::kNoticeCount; ++n)
+    render(roomNotices_[n], MahjongMatching::NoticeText(n), kInstructionPercent, fontTexture::kCentre, kBarText);
   for (int i = 0; i < kRuleCount; ++i) {
     render(optionNames_[i], kRuleOptions[i].name, kOptionPercent, fontTexture::kCentre, kOptionBox);
     for (int l = 0; l < kHelpLines && kRuleOptions[i].help[l]; ++l)
@@ -105,6 +110,7 @@ void tg_Config::OnLeave() { app_->FadeBGM(); }
 
 void tg_Config::Update() {
   Input();
+  if (page_ == 5) return RoomFrame();
   Draw();
 }
 
@@ -146,8 +152,6 @@ void tg_Config::CourseInput(const Pad& pad) {
     Leave();
     return;
   }
-  // The rooms of ad-hoc play are not offered yet: its two courses take no choice.
-  if (mode_ == 1) return;
   app_->PlaySE(kEffectDecide);
   course_ = menuCursor_ + 2 * mode_;
   step_ = kStepCourse;
@@ -240,6 +244,7 @@ void tg_Config::EnterStep() {
     case kStepOpponents: page_ = 2; break;
     case kStepRules: page_ = 3; break;
     case kStepConfirm: page_ = 4; break;
+    case kStepRoom: EnterRoomStep(); break;
     default: break;
   }
 }
@@ -253,15 +258,45 @@ void tg_Config::EnterCharacterStep() {
   page_ = 1;
 }
 
+// The host's room announces the rules just confirmed; a guest takes its host's when it joins.
+void tg_Config::EnterRoomStep() {
+  PackRules();
+  char nickname[128] = {};
+  sceUtilityGetSystemParamString(SCE_SYSTEMPARAM_ID_STRING_NICKNAME, nickname, sizeof nickname);
+  matching_ = std::make_unique<MahjongMatching>(*app_, *app_->GetAdhocManager());
+  matching_->Setup(course_ == kHostCourse, playerCharacter_, nickname);
+  page_ = 5;
+}
+
+// The room page ends the display list itself: the manager's step may show the system's dialogs,
+// which draw lists of their own.
+void tg_Config::RoomFrame() {
+  Draw();
+  table_frame::EndFrame();
+  app_->listOpen = 0;
+  matching_->Update(app_->pad);
+  if (matching_->GetState() == MahjongMatching::kSeated) {
+    leaveReason_ = kConfirmed;
+    Leave();
+  } else if (matching_->GetState() == MahjongMatching::kLeft) {
+    GoBack();
+  }
+}
+
 uint32_t tg_Config::PackRules() { return PackRuleOptions(option_, app_->rules); }
 
 bool tg_Config::UnpackRules(const uint8_t rules[4]) { return UnpackRuleOptions(rules, option_); }
 
 void tg_Config::SetNextState() {
   app_->highScoreOn = mode_ == 0 && course_ == 0 ? 1 : 0;
-  app_->seatCharacter[0] = playerCharacter_;
-  for (int i = 0; i < kOpponents; ++i) app_->seatCharacter[1 + i] = opponent_[i];
-  PackRules();
+  if (mode_ == 1) {
+    // The lobby seated the table and set the rules: the characters follow its seat bytes.
+    for (int i = 0; i < 4; ++i) app_->seatCharacter[i] = app_->member[i] & 0x0f;
+  } else {
+    app_->seatCharacter[0] = playerCharacter_;
+    for (int i = 0; i < kOpponents; ++i) app_->seatCharacter[1 + i] = opponent_[i];
+    PackRules();
+  }
   if (leaveReason_ == kCancelled) {
     app_->state = tg_App::kConfigCancelled;
   } else {
@@ -291,6 +326,7 @@ void tg_Config::Draw() {
     case 2: DrawOpponents(); break;
     case 3: DrawRules(); break;
     case 4: DrawSummary(); break;
+    case 5: DrawRoom(); break;
     default: break;
   }
   DrawBar();
@@ -340,6 +376,8 @@ void tg_Config::DrawBar() {
     second.UpdateLayout();
     first.Draw(kWhite);
     second.Draw(kWhite);
+  } else if (page_ == 5) {
+    roomNotices_[matching_->GetNotice()].Draw(kWhite);
   }
 }
 
@@ -381,6 +419,23 @@ void tg_Config::DrawOpponents() {
   box_.FillRect(kChosenBox);
   for (int i = 0; i < opponentCount_; ++i)
     portraits_[opponent_[i]].Draw(kChosenBox.x + 10 + kPortraitStep * i, kChosenBox.y + 6);
+}
+
+// The room step: a guest's list shows each room as its host's portrait, the cursor's framed; in a
+// room (and from the host's start on) the members' portraits in a row.
+void tg_Config::DrawRoom() {
+  DrawPanel();
+  const int state = matching_->GetState();
+  const bool listing = state == MahjongMatching::kRoomList || state == MahjongMatching::kWaitHost;
+  const PeerList peers = listing ? matching_->GetRooms() : matching_->GetMembers();
+  for (size_t i = 0; i < peers.size() && i < 4; ++i) {
+    const std::optional<mahjong_room::OwnRecord> record =
+        mahjong_room::ReadOwnRecord(peers[i].GetData(), int(peers[i].GetDataLength()));
+    const int x = kPortraitX + kRoomStep * int(i);
+    box_.SetColor(listing && int(i) == matching_->GetRoomCursor() ? kCursor : kBorder);
+    box_.DrawFrame(x - 4, kPortraitY - 4, TCharactor::kCellSize + 8, TCharactor::kCellSize + 8, 3);
+    if (record) portraits_[record->character].Draw(x, kPortraitY);
+  }
 }
 
 void tg_Config::DrawArrow(int x, int y, bool up, bool possible) {

@@ -1,5 +1,6 @@
 // The rule settings scene between the title and a game: a wizard of steps (course, own character,
-// opponents, rules, confirmation) whose choices it writes into the application when it ends.
+// opponents, rules, confirmation, and for the ad-hoc courses the room, where the lobby seats the
+// consoles) whose choices it writes into the application when it ends.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "table/engine/charactor.h"
 #include "table/engine/labels.h"
 #include "table/engine/rect_sprite.h"
+#include "table/mahjong/app/mahjong_matching.h"
 #include "table/mahjong/app/mahjong_rules.h"
 #include "table/mahjong/app/scene_base.h"
 
@@ -22,6 +24,7 @@ class tg_Config : public scene_base {
   enum Step { kStepCourse = 1, kStepCharacter = 2, kStepOpponents = 4, kStepRules = 8, kStepConfirm = 16,
               kStepRoom = 32, kStepDone = 64 };
   enum Reason { kConfirmed = 1, kCancelled = 2 };
+  static constexpr int kHostCourse = 2;  // course 3: a guest's
   // The quick course's opponents: ササキ, レイコ and セイジ.
   static constexpr int kQuickOpponents[kOpponents] = {2, 3, 4};
   // The steps of each course (bit 1 is the course menu itself).
@@ -55,12 +58,15 @@ class tg_Config : public scene_base {
   int GetOpponent(int i) const { return opponent_[i]; }
   int GetOpponentCount() const { return opponentCount_; }
   int GetLeaveReason() const { return leaveReason_; }
+  MahjongMatching* GetMatching() { return matching_.get(); }
 
  private:
   void Advance();
   void GoBack();
   void EnterStep();
   void EnterCharacterStep();
+  void EnterRoomStep();
+  void RoomFrame();
   void CourseInput(const class Pad& pad);
   void CharacterInput(const Pad& pad);
   void OpponentInput(const Pad& pad);
@@ -80,6 +86,7 @@ class tg_Config : public scene_base {
   void DrawOpponents();
   void DrawRules();
   void DrawSummary();
+  void DrawRoom();
   void DrawArrow(int x, int y, bool up, bool possible);
 
   int page_ = 0;
@@ -90,7 +97,8 @@ class tg_Config : public scene_base {
   std::unique_ptr<FontFace> face_;
   TCharactor portraits_[kCharacters];
   fontTexture instruction_[kInstructionCount], names_[kCharacters], optionNames_[kRuleCount],
-      help_[kRuleCount][kHelpLines], values_[kValueLists][kMaxValues], position_;
+      help_[kRuleCount][kHelpLines], values_[kValueLists][kMaxValues], position_,
+      roomNotices_[MahjongMatching::kNoticeCount];
   std::string positionText_;
   tg_App* app_;
   int playerCharacter_ = -1;
@@ -100,6 +108,7 @@ class tg_Config : public scene_base {
   int step_ = kStepCourse;
   int characterCursor_ = 0, opponentCursor_ = 0, opponentCount_ = 0;
   int option_[kRuleCount] = {};
+  std::unique_ptr<MahjongMatching> matching_;  // the room step's lobby
   int optionRow_ = 0, optionTop_ = 0, summaryTop_ = 0;
 };
 

@@ -362,6 +362,22 @@ TEST_F(Menu, ACancelFadesOutLikeADecisionWithoutAnItem) {
   EXPECT_EQ(menu_->GetDecidedItem(), -1);
 }
 
+// The loss menu goes back to input after its save item ran (as the battle's result menu does);
+// cross then leaves with no item, not with the save again.
+TEST_F(Menu, ACancelAfterReturningToInputDecidesNothing) {
+  menu_->Open(kBtlMenuLost);
+  for (int f = 0; f < 6; ++f) Frame(0);
+  Frame(kDown);
+  Frame(kCircle);
+  while (Frame(0)) {}
+  ASSERT_EQ(menu_->GetDecidedItem(), 1);
+  menu_->phase = 1;
+  Frame(0);
+  Frame(kCross);
+  while (Frame(0)) {}
+  EXPECT_EQ(menu_->GetDecidedItem(), -1);
+}
+
 TEST_F(Menu, TheCursorWrapsInItsColumnAndCircleDecides) {
   const struct {
     int kind;

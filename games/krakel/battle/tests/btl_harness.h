@@ -132,9 +132,10 @@ class BattleOnDisc : public ::testing::Test {
     base = pattern;
     data = base / "PSP_GAME/USRDIR/krakel/data";
     std::filesystem::create_directories(data);
-    // The platform's disc does not follow links: the files are copied.
+    // The platform's disc does not follow links: the files are copied (the archives; the movies'
+    // folder is not the battle's).
     for (const auto& entry : std::filesystem::directory_iterator(KRAKEL_DATA))
-      std::filesystem::copy_file(entry.path(), data / entry.path().filename());
+      if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), data / entry.path().filename());
     const std::filesystem::path source = base / "PSP_GAME/USRDIR/krakel/datasrc";
     const std::filesystem::path built = std::filesystem::path(KRAKEL_DATA).parent_path() / "datasrc";
     std::filesystem::create_directories(source);

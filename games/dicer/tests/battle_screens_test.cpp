@@ -1,0 +1,81 @@
+// BATTLE's result screen over the recording layer: PERFECT only with a winner, DRAW without, the
+// sums when sums decided (two digits moved left to fit), the series count and the end menu.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "games/dicer/app/game.h"
+#include "games/dicer/modes/battle_mode.h"
+#include "games/dicer/play/endflow.h"
+#include "games/dicer/tests/recorder.h"
+
+namespace {
+
+using face_test::R;
+using face_test::Spelled;
+using face_test::Sprite;
+
+class BattleScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    face_test::Reset();
+    face_test::UseRecord(record_, kModeBattle, 2, 67, nullptr);
+    gameState = kStatePlay;
+    roundPhase = 32;
+    battleFlow = BattleFlow{};
+    battleRights = BattleRights{};
+    BTrightsReset();
+  }
+  void TearDown() override { modeRecord = nullptr; }
+  static void Rows(std::vector<int> a, std::vector<int> b) {
+    for (int i = 0; i < 4; ++i) battleRights.square[0][i + 1] = a[i], battleRights.square[1][i + 1] = b[i];
+  }
+  static std::string Drawn(int result, bool perfect, int resultFrames) {
+    battleFlow.result = result;
+    battleFlow.perfect = perfect;
+    battleFlow.resultFrames = resultFrames;
+    R().sprites.clear();
+    BTaddPrintGame(nullptr);
+    return Spelled(R().sprites);
+  }
+  // The leftmost glyph of the sums' line (y 150 to 172) on one side of the screen.
+  static float SumLeft(bool right) {
+    float left = 1e9f;
+    for (const Sprite& s : R().sprites)
+      if (s.y >= 148 && s.y < 160 && (s.x >= 240) == right) left = std::min(left, s.x);
+    return left;
+  }
+  ModeRecord record_{};
+};
+
+TEST_F(BattleScreens, PerfectOnlyWithAWinnerAndDrawWithout) {
+  Rows({2, 3, 4, 5}, {0, 0, 0, 0});
+  const std::string perfect = Drawn(kBattleWin1, true, 61);
+  EXPECT_NE(perfect.find("PERFECT"), std::string::npos) << perfect;
+  EXPECT_NE(perfect.find("VS"), std::string::npos) << perfect;
+  EXPECT_NE(perfect.find("NEXT"), std::string::npos) << perfect;
+  EXPECT_EQ(Drawn(kBattleWin1, true, 60).find("PERFECT"), std::string::npos) << "not before result frame 61";
+  Rows({2, 3, 0, 0}, {5, 0, 0, 0});
+  const std::string draw = Drawn(kBattleDraw, true, 1);
+  EXPECT_NE(draw.find("DRAW"), std::string::npos) << draw;
+  EXPECT_EQ(draw.find("PERFECT"), std::string::npos) << draw;
+  EXPECT_NE(draw.find("VS"), std::string::npos) << "a draw shows the count from its first frame";
+}
+
+TEST_F(BattleScreens, SumsShowOnlyWhenSumsDecidedAndTwoDigitsMoveLeft) {
+  Rows({2, 3, 4, 5}, {6, 0, 0, 0});
+  EXPECT_EQ(Drawn(kBattleWin1, false, 10).find("POINT"), std::string::npos) << "a full row decided";
+  Rows({2, 3, 4, 0}, {6, 0, 0, 0});
+  const std::string sums = Drawn(kBattleWin1, false, 10);
+  EXPECT_NE(sums.find("9POINT"), std::string::npos) << sums;
+  EXPECT_NE(sums.find("6POINT"), std::string::npos) << sums;
+  const float one = SumLeft(false), other = SumLeft(true);
+  Rows({6, 5, 4, 0}, {6, 0, 0, 0});
+  const std::string two = Drawn(kBattleWin1, false, 10);
+  EXPECT_NE(two.find("15POINT"), std::string::npos) << two;
+  EXPECT_LT(SumLeft(false), one - 8.0f) << "two digits start further left";
+  EXPECT_FLOAT_EQ(SumLeft(true), other) << "the other side's single digit stays";
+}
+
+}  // namespace

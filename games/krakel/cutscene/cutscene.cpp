@@ -1,0 +1,120 @@
+// The boot credit and the movie screens, and the engine's movie player and save behind them.
+#include "games/krakel/cutscene/cutscene.h"
+
+#include <string>
+
+#include "engine/graphics/v2dbase.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/io/vlibfile.h"
+#include "engine/io/vlibtexture.h"
+#include "engine/kit/kitsheet.h"
+#include "engine/movie/vlibmpeg.h"
+#include "games/krakel/menu/menu_screen.h"
+#include "games/krakel/save/kra_mc.h"
+
+namespace {
+
+const char kMovieDir[] = "disc0:/PSP_GAME/USRDIR/krakel/data/movie/";
+constexpr int kMoviePlaying = 2;  // the movie player's state while a movie is on
+constexpr int kPlatePriority = 8, kPicturePriority = -8;  // the plate lies over the picture
+
+void EngineMovieStart(const char* file, bool keepLast) {
+  vlibSetDataDir(kMovieDir);
+  const std::string path = std::string(kMovieDir) + file;
+  vlibMpegStart(path.c_str(), 1, 0, 1);
+  if (!keepLast) return;
+  vlibMpegAbort();
+  vlibMpegSetOption(1);
+}
+bool EngineMoviePlaying() { return vlibMpegGetState() == kMoviePlaying; }
+void EngineMovieStop() { vlibMpegUpdate(); }
+void EngineSave(vlib::graphics::v3dWorld* world) { KraStartSave(world); }
+
+// Both screens show nothing of the world but their own pictures, on black.
+void ClearToBlack(vlib::graphics::v3dWorld* world) {
+  if (world) world->SetClearColor(0, 0, 0, 0);
+}
+
+}  // namespace
+
+void CutscenePicture(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, int number,
+                     const float destination[4], const float source[4], int priority) {
+  // A picture that failed to load has an entry in the registry without pixels: drawing it would
+  // hand the graphics engine a texture outside memory.
+  const std::int32_t id = textureIds ? textureIds[number - 1] : -1;
+  vlibTextureRegistry* registry = vlibTextureRegistryGet();
+  if (layer == nullptr || id < 0 || registry == nullptr || !registry->IsReady(id)) return;
+  static const float kWhite[4] = {1, 1, 1, 1};
+  drawPictureRect(layer, destination, source, id, kWhite, priority);
+}
+
+void CutscenePlate(vlib::graphics::v2dBase* layer, float r, float g, float b, float alpha, int priority) {
+  const float colour[4] = {r, g, b, alpha};
+  if (layer) layer->FillRect(colour, priority, 0, 0, 480, 272);
+}
+
+CutsceneServices CutsceneEngineServices() { return {EngineMovieStart, EngineMoviePlaying, EngineMovieStop, EngineSave}; }
+CutsceneServices gCutsceneServices = CutsceneEngineServices();
+
+void kra_menuCredit::Init(vlib::graphics::v3dWorld* world) {
+  m_World = world;
+  m_State = kFadeIn;
+  m_Layer = MenuScreenLayer(world);
+  m_Fade = m_Timer = kStateFrames;  // starts black
+  m_Done = 0;
+  ClearToBlack(world);
+}
+
+void kra_menuCredit::Update(std::uint32_t, std::uint32_t, int) {
+  if (m_Timer > 0) {
+    if (m_State == kFadeOut) m_Fade = kStateFrames + 1 - m_Timer;
+    --m_Timer;
+    if (m_State == kFadeIn) m_Fade = m_Timer;
+    return;
+  }
+  m_Timer = kStateFrames;
+  if (m_State == kFadeIn) m_Fade = 0;
+  if (m_State == kFadeOut) m_Fade = kStateFrames, m_Done = 1;
+  else ++m_State;
+}
+
+void kra_menuCredit::Render() {
+  if (m_Layer == nullptr) return;
+  m_Layer->ClearSprites();
+  CutscenePlate(m_Layer, 0, 0, 0, PlateAlpha(), kPlatePriority);
+  static const float kScreen[4] = {0, 0, 480, 272}, kRegion[4] = {0, 0, 480, 272};
+  CutscenePicture(m_Layer, m_TextureIds, kCutsceneCreditTexture, kScreen, kRegion, kPicturePriority);
+}
+
+void kra_menuCredit::Term() { MenuScreenLayerRelease(m_World, m_Layer); }
+
+void kra_menuMovie::Init(vlib::graphics::v3dWorld* world) {
+  m_World = world;
+  m_State = kStart;
+  gCutsceneServices.movieStart(m_Ending ? "kr_end.pmf" : "kr_open.pmf", m_Ending);
+  m_Wait = kPadWait;
+  m_Done = 0;
+  ClearToBlack(world);
+}
+
+void kra_menuMovie::Update(std::uint32_t, std::uint32_t pressed, int) {
+  switch (m_State) {
+    case kStart: m_State = kPlaying; return;
+    case kPlaying: {
+      if (m_Wait > 0) --m_Wait;
+      const bool skip = m_Wait == 0 && (pressed & kCutscenePadCircle) != 0;
+      if (!skip && gCutsceneServices.moviePlaying()) return;
+      gCutsceneServices.movieStop();
+      m_State = m_Ending ? kSave : kFinished;
+      return;
+    }
+    case kFinished: m_Done = 1; return;
+    case kSave:
+      // The save waits for the player to let go of the movie, so its dialog lies over the kept
+      // picture.
+      if (gCutsceneServices.moviePlaying()) return;
+      gCutsceneServices.save(m_World);
+      m_Done = 1;
+      return;
+  }
+}

@@ -1,0 +1,218 @@
+// The cutscene screens stepped frame by frame without a world, against a movie player and save
+// double: the credit's fades, the movies' skip rule, their end when the movie stops, the ending's
+// save, and the area-clear scene's two endings.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "games/krakel/cutscene/clear_direction.h"
+#include "games/krakel/cutscene/cutscene.h"
+
+namespace {
+
+// The movie player double: a movie plays for `length` polls after its start; a stop request ends
+// it at the next poll but one, as the engine's player still reports it for one poll.
+struct Player {
+  std::string file;
+  bool keepLast = false;
+  int length = 0;      // polls the movie plays; 0: it never started
+  int polls = 0;
+  int stopAt = -1;     // the poll from which it no longer plays after a stop request
+  int stops = 0, saves = 0;
+  bool playingAtSave = false;
+} player;
+
+// Whether the double's movie plays at its next poll.
+bool Playing() { return player.polls < player.length && (player.stopAt < 0 || player.polls < player.stopAt); }
+
+class Cutscene : public testing::Test {
+ protected:
+  void SetUp() override {
+    player = Player{};
+    saved_ = gCutsceneServices;
+    gCutsceneServices.movieStart = [](const char* file, bool keepLast) {
+      player.file = file;
+      player.keepLast = keepLast;
+    };
+    gCutsceneServices.moviePlaying = [] {
+      const bool playing = Playing();
+      ++player.polls;
+      return playing;
+    };
+    gCutsceneServices.movieStop = [] {
+      ++player.stops;
+      if (player.stopAt < 0) player.stopAt = player.polls + 1;
+    };
+    gCutsceneServices.save = [](vlib::graphics::v3dWorld*) {
+      ++player.saves;
+      player.playingAtSave = Playing();
+    };
+  }
+  void TearDown() override { gCutsceneServices = saved_; }
+  CutsceneServices saved_;
+};
+
+// A movie screen started on a fresh double whose movie plays for `length` polls; the file it asked
+// for and its kept last picture are the screen's kind's.
+kra_menuMovie Started(bool ending, int length) {
+  player = Player{};
+  player.length = length;
+  kra_menuMovie screen(ending);
+  screen.Init(nullptr);
+  EXPECT_EQ(player.file, ending ? "kr_end.pmf" : "kr_open.pmf");
+  EXPECT_EQ(player.keepLast, ending);
+  return screen;
+}
+
+// Frames run until the screen is done (at most `limit`), with circle pressed on the listed frames
+// (1-based) and `ticks` vertical blanks per frame.
+template <typename Screen>
+int RunUntilDone(Screen& screen, const std::vector<int>& circleOn = {}, int ticks = 2, int limit = 1000) {
+  int frame = 0;
+  while (!screen.m_Done && frame < limit) {
+    ++frame;
+    std::uint32_t pressed = 0;
+    for (int f : circleOn)
+      if (f == frame) pressed = kCutscenePadCircle | 0x4000;
+    screen.Update(pressed, pressed, ticks);
+  }
+  return frame;
+}
+
+TEST_F(Cutscene, CreditFadesInHoldsAndFadesOutIn183Frames) {
+  for (int ticks : {2, 8}) {
+    kra_menuCredit credit;
+    credit.Init(nullptr);
+    std::vector<float> alphas;
+    std::vector<int> states;
+    while (!credit.m_Done) {
+      credit.Update(0, kCutscenePadCircle, ticks);  // circle does not skip it either
+      alphas.push_back(credit.PlateAlpha());
+      states.push_back(credit.m_State);
+    }
+    ASSERT_EQ(alphas.size(), 183u) << "a long frame of " << ticks << " does not shorten it";
+    EXPECT_FLOAT_EQ(alphas[0], 59.0f / 60) << "the first frame is already lighter than black";
+    EXPECT_FLOAT_EQ(alphas[59], 0.0f) << "clear after 60 frames";
+    for (int f = 59; f <= 121; ++f) EXPECT_FLOAT_EQ(alphas[f], 0.0f) << "held, frame " << f + 1;
+    EXPECT_FLOAT_EQ(alphas[122], 1.0f / 60) << "the fade out starts";
+    EXPECT_FLOAT_EQ(alphas[181], 1.0f) << "black at the end";
+    EXPECT_EQ(states[60], kra_menuCredit::kHold);
+    EXPECT_EQ(states[121], kra_menuCredit::kFadeOut);
+    for (std::size_t f = 1; f < 60; ++f) EXPECT_LT(alphas[f], alphas[f - 1]) << "fading in, frame " << f + 1;
+    for (std::size_t f = 123; f < 182; ++f) EXPECT_GT(alphas[f], alphas[f - 1]) << "fading out, frame " << f + 1;
+  }
+}
+
+TEST_F(Cutscene, CircleEndsTheMovieOnlyAfterItsFirst60Frames) {
+  const struct {
+    const char* what;
+    std::vector<int> circleOn;
+    int frames;  // until done
+  } cases[] = {{"no press: the movie's end", {}, 303},
+               {"pressed through the first 60 frames", {1, 2, 30, 59, 60}, 303},
+               {"the 61st frame", {61}, 62},
+               {"later", {150}, 151}};
+  for (const auto& c : cases) {
+    kra_menuMovie open = Started(false, 300);
+    EXPECT_EQ(RunUntilDone(open, c.circleOn), c.frames) << c.what;
+    EXPECT_EQ(player.stops, 1) << c.what;
+    EXPECT_EQ(player.saves, 0) << "the opening does not save: " << c.what;
+  }
+}
+
+TEST_F(Cutscene, MovieThatNeverPlaysEndsOnTheThirdFrame) {
+  for (int ticks : {2, 8}) {
+    kra_menuMovie open = Started(false, 0);
+    EXPECT_EQ(RunUntilDone(open, {}, ticks), 3) << "frame 1 starts, frame 2 sees no movie, frame 3 ends";
+  }
+  // The pad wait counts frames: a long frame does not let circle in sooner.
+  kra_menuMovie open = Started(false, 300);
+  EXPECT_EQ(RunUntilDone(open, {40}, 8), 303);
+}
+
+TEST_F(Cutscene, EndingKeepsItsLastPictureAndSavesOnceAfterThePlayerStops) {
+  const struct {
+    const char* what;
+    int length;
+    std::vector<int> circleOn;
+    int frames;
+  } cases[] = {{"played to its end", 200, {}, 203}, {"ended early", 200, {61, 62, 63}, 63}, {"never played", 0, {}, 3}};
+  for (const auto& c : cases) {
+    kra_menuMovie ending = Started(true, c.length);
+    EXPECT_EQ(RunUntilDone(ending, c.circleOn), c.frames) << c.what;
+    EXPECT_EQ(player.saves, 1) << c.what;
+    EXPECT_FALSE(player.playingAtSave) << "saved while the movie still played: " << c.what;
+    EXPECT_EQ(ending.m_State, kra_menuMovie::kSave) << c.what;
+  }
+}
+
+int gFadeFrames = 0;  // world frames the area-clear scene ran itself
+void CountFrame(void*) { ++gFadeFrames; }
+
+// One area-clear scene to its end with `ticks` vertical blanks a frame; the states by frame.
+std::vector<int> RunClear(kra_clearDirection& clear, int final, int ticks) {
+  gFadeFrames = 0;
+  clear.Init(nullptr, 2, final, CountFrame, nullptr);
+  std::vector<int> states;
+  while (!clear.m_Done && states.size() < 2000) {
+    clear.Update(kCutscenePadCircle, kCutscenePadCircle, ticks);  // circle does not skip it
+    states.push_back(clear.m_State);
+  }
+  return states;
+}
+
+TEST_F(Cutscene, AreaClearFadesToBlackAndSaves) {
+  for (int ticks : {2, 8}) {
+    player = Player{};
+    kra_clearDirection clear;
+    const std::vector<int> states = RunClear(clear, 0, ticks);
+    ASSERT_EQ(states.size(), 124u) << "1 + 120 frames of scene, the fade and save, 2 to the end; ticks " << ticks;
+    EXPECT_EQ(states[119], kra_clearDirection::kScene);
+    EXPECT_EQ(states[120], kra_clearDirection::kFadeSave);
+    EXPECT_EQ(states[121], kra_clearDirection::kSaved);
+    EXPECT_EQ(gFadeFrames, 11) << "the fade's own frames";
+    EXPECT_EQ(player.saves, 1);
+    EXPECT_FLOAT_EQ(clear.m_Shade, 1.0f) << "never white";
+    EXPECT_FLOAT_EQ(clear.m_TextAlpha, 0.0f) << "no text";
+  }
+}
+
+TEST_F(Cutscene, LastAreaClearTurnsWhiteByTicksAndHoldsItsTextByFrames) {
+  const struct {
+    int ticks;
+    std::size_t whiteAfter;  // frames of the white fade until the shade reaches 0
+  } cases[] = {{2, 50}, {8, 13}};
+  for (const auto& c : cases) {
+    player = Player{};
+    kra_clearDirection clear;
+    gFadeFrames = 0;
+    clear.Init(nullptr, 4, 1, CountFrame, nullptr);
+    std::size_t frames = 0, white = 0;
+    float lastShade = 1.0f;
+    while (!clear.m_Done && frames < 2000) {
+      const int before = clear.m_State;
+      clear.Update(0, 0, c.ticks);
+      ++frames;
+      if (before == kra_clearDirection::kWhiten) {
+        EXPECT_LE(clear.m_Shade, lastShade);
+        EXPECT_FLOAT_EQ(clear.m_Shade + clear.m_TextAlpha, 1.0f) << "the text comes in as the white does";
+        if (clear.m_Shade > 1e-4f) ++white;  // the steps of 0.01 a tick add up with rounding
+        lastShade = clear.m_Shade;
+      }
+    }
+    EXPECT_EQ(frames, 602u) << "1 + 120 + 120 + 360 + 1 frames, whatever the ticks (" << c.ticks << ")";
+    EXPECT_EQ(white + 1, c.whiteAfter) << "ticks " << c.ticks;
+    EXPECT_FLOAT_EQ(clear.m_Shade, 0.0f);
+    EXPECT_FLOAT_EQ(clear.m_TextAlpha, 1.0f);
+    EXPECT_EQ(player.saves, 0) << "the last area does not save here";
+    EXPECT_EQ(gFadeFrames, 0);
+  }
+}
+
+TEST_F(Cutscene, AreaClearPictureByHero) {
+  const int expected[5] = {19, 22, 18, 21, 20};  // red, blue, yellow, green, pink
+  for (int hero = 0; hero < 5; ++hero) EXPECT_EQ(kra_clearDirection::HeroTexture(hero), expected[hero]) << hero;
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The cutscenes' placeholders. The menus load their textures from the source directory, so the
+// credit picture lies there as well as in its archive. The credit is a 480 x 272 picture with its
+// words on a blue ground and a gold band that the tests probe, in the top-left corner of a
+// 512 x 512 texture (texture sides are powers of two). The area-clear pictures are 512 x 256, one
+// per hero in the hero's colour. Each movie shows its name on a band of its own colour over the
+// movie writer's numbered pictures, whose frame-number blocks along the top stay readable, and
+// plays the writer's PCM sound; the two differ in length.
+#include "games/krakel/data/krakel_cutscene_data.h"
+
+#include <functional>
+#include <string>
+
+#include "tools/movie/movie_writer.h"
+#include "tools/pictures/canvas.h"
+#include "tools/qmx/qmxwriter.h"
+
+namespace krakel::data {
+namespace {
+
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
+
+constexpr int kWidth = 480, kHeight = 272;     // pixels, the whole screen
+constexpr int kBandTop = 96, kBandHeight = 80;  // pixels; below the frame-number blocks
+
+Bytes CreditPicture() {
+  Canvas c(512, 512);
+  c.Fill(0, 0, kWidth, kHeight, Rgba(20, 40, 110));
+  c.Outline(12, 12, kWidth - 24, kHeight - 24, 4, Rgba(240, 200, 60));
+  c.TextCentred(0, 50, kWidth, 60, 40, Rgba(255, 255, 255), "KRAKEL RUSH");
+  c.Fill(60, 130, kWidth - 120, 36, Rgba(240, 200, 60));
+  c.TextCentred(60, 130, kWidth - 120, 36, 22, Rgba(20, 40, 110), "CREDIT");
+  c.TextCentred(0, 190, kWidth, 40, 18, Rgba(255, 255, 255), "A HANDHELD COLLECTION FOR LINUX");
+  return c.Gim();
+}
+
+// Picture n of a movie: the numbered test picture with the movie's band laid over its middle.
+Bytes Picture(const Canvas& band, int n) {
+  Bytes rgba = tools::movie::testPicture(n, kWidth, kHeight);
+  for (int y = 0; y < kBandHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint32_t p = band.at(x, y);
+      for (int k = 0; k < 4; ++k) rgba[(std::size_t(kBandTop + y) * kWidth + x) * 4 + k] = std::uint8_t(p >> (8 * k));
+    }
+  return rgba;
+}
+
+Bytes Movie(const std::string& label, std::uint32_t ground, int frames) {
+  Canvas band(kWidth, kBandHeight, ground);
+  band.TextCentred(0, 0, kWidth, kBandHeight, 36, Rgba(255, 255, 255), label);
+  tools::movie::MovieOptions o;
+  o.frames = frames;
+  o.sound = true;
+  return tools::movie::writeMovie(o, [&band](int n) { return Picture(band, n); }, tools::movie::testSound);
+}
+
+// An area-clear scene's picture: 512 x 256 in the hero's colour, the hero's name in white.
+Bytes HeroPicture(std::uint32_t colour, const std::string& name) {
+  Canvas c(512, 256, colour);
+  c.Outline(8, 8, 496, 240, 4, Rgba(255, 255, 255));
+  c.TextCentred(0, 180, 512, 60, 36, Rgba(255, 255, 255), name + " CLEAR");
+  return c.Gim();
+}
+
+// The area-clear models stand in front of the picture: the hero on the left, the sign on the right
+// (world units, about 2.3 a pixel; y grows downwards on screen). Their motions move the "spin" node below the
+// placed root, so that a motion does not undo the placing.
+constexpr float kHeroX = -330, kSignX = 330;
+
+Bytes Placed(float x, const std::function<void(qmxtool::Model&, int)>& build) {
+  qmxtool::Model m;
+  const int root = m.AddNode("root", -1, qmxtool::Translation(x, 0, 0));
+  build(m, m.AddNode("spin", root, qmxtool::Translation(0, 0, 0)));
+  return m.Write();
+}
+
+// A hero: a body in a darker shade of the hero's colour (it stands on the hero's picture) and a
+// white head.
+Bytes HeroModel(qmxtool::Vec4 colour) {
+  return Placed(kHeroX, [colour](qmxtool::Model& m, int spin) {
+    const int body = m.AddMaterial("body", {colour[0] * 0.5f, colour[1] * 0.5f, colour[2] * 0.5f, 1});
+    const int head = m.AddMaterial("head", {1, 1, 1, 1});
+    m.Attach(m.AddNode("body", spin, qmxtool::Translation(0, 40, 0)), m.AddBox("body", {90, 130, 70}, body));
+    m.Attach(m.AddNode("head", spin, qmxtool::Translation(0, -160, 0)), m.AddBox("head", {65, 60, 65}, head));
+  });
+}
+
+// A sign: a plate on a post, grey for "next", gold for "job".
+Bytes SignModel(qmxtool::Vec4 colour) {
+  return Placed(kSignX, [colour](qmxtool::Model& m, int spin) {
+    const int plate = m.AddMaterial("plate", colour), post = m.AddMaterial("post", {0.3f, 0.3f, 0.3f, 1});
+    m.Attach(m.AddNode("plate", spin, qmxtool::Translation(0, -90, 0)), m.AddBox("plate", {130, 70, 20}, plate));
+    m.Attach(m.AddNode("post", spin, qmxtool::Translation(0, 100, 0)), m.AddBox("post", {16, 120, 16}, post));
+  });
+}
+
+// The heroes' motion turns them to and fro; the signs' motions sway them.
+Bytes SwayMotion(float angle, float seconds) {
+  qmxtool::Motion motion(seconds);
+  motion.AddTrack("spin")
+      .Key(0, {0, 0, 0}, qmxtool::QuatY(-angle))
+      .Key(seconds / 2, {0, 0, 0}, qmxtool::QuatY(angle))
+      .Key(seconds, {0, 0, 0}, qmxtool::QuatY(-angle));
+  return motion.Write();
+}
+
+}  // namespace
+
+std::vector<Member> ClearModels() {
+  std::vector<Member> out;
+  const struct {
+    const char* stem;
+    qmxtool::Vec4 colour;
+  } heroes[] = {{"end_r", {0.9f, 0.15f, 0.15f, 1}}, {"end_b", {0.2f, 0.4f, 0.95f, 1}}, {"end_y", {0.95f, 0.85f, 0.15f, 1}},
+                {"end_g", {0.2f, 0.8f, 0.3f, 1}},   {"end_p", {1.0f, 0.5f, 0.75f, 1}}};
+  for (const auto& h : heroes) out.push_back({std::string(h.stem) + ".qms.psp.qmr", [h] { return HeroModel(h.colour); }});
+  out.push_back({"end_r.qms.qmm", [] { return SwayMotion(0.6f, 2.0f); }});
+  out.push_back({"end_next.qms.psp.qmr", [] { return SignModel({0.8f, 0.8f, 0.8f, 1}); }});
+  out.push_back({"end_next.qms.qmm", [] { return SwayMotion(0.3f, 1.0f); }});
+  out.push_back({"end_job.qms.psp.qmr", [] { return SignModel({0.95f, 0.75f, 0.2f, 1}); }});
+  out.push_back({"end_job.qms.qmm", [] { return SwayMotion(0.3f, 1.5f); }});
+  return out;
+}
+
+ArchiveTable CreditArchive() { return {"credit.arc", {{"psp.s.screen.gim", CreditPicture}}}; }
+
+std::vector<Member> CutsceneSourceFiles() {
+  std::vector<Member> out = {{"menuStage/psp.s.screen.gim", CreditPicture}};
+  for (Member& model : ClearModels()) out.push_back({"menuStage/" + model.name, model.write});
+  const struct {
+    const char* file;
+    std::uint32_t colour;
+    const char* name;
+  } heroes[] = {{"endR", Rgba(230, 40, 40), "RED"},    {"endB", Rgba(50, 100, 240), "BLUE"},
+                {"endY", Rgba(240, 215, 40), "YELLOW"}, {"endG", Rgba(50, 200, 80), "GREEN"},
+                {"endP", Rgba(255, 130, 190), "PINK"}};
+  for (const auto& h : heroes)
+    out.push_back({std::string("menuStage/") + h.file + ".gim", [h] { return HeroPicture(h.colour, h.name); }});
+  return out;
+}
+
+std::vector<Member> CutsceneMovies() {
+  return {{"movie/kr_open.pmf", [] { return Movie("KRAKEL OPENING", Rgba(30, 120, 60), 150); }},
+          {"movie/kr_end.pmf", [] { return Movie("KRAKEL ENDING", Rgba(110, 30, 120), 120); }}};
+}
+
+}  // namespace krakel::data

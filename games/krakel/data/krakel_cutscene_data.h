@@ -1,0 +1,21 @@
+// The cutscenes' data: the credit picture's archive, the credit and area-clear pictures, and the
+// opening and ending movies.
+#pragma once
+
+#include <vector>
+
+#include "games/krakel/data/krakel_battle_data.h"
+
+namespace krakel::data {
+
+// credit.arc: the boot credit's full-screen picture.
+ArchiveTable CreditArchive();
+// The movies of the data directory, by path below it ("movie/kr_open.pmf").
+std::vector<Member> CutsceneMovies();
+// The pictures, models and motions of the source directory the cutscenes load, by path below it.
+std::vector<Member> CutsceneSourceFiles();
+// The area-clear scene's models and motions: the heroes ("end_r.qms.psp.qmr" ...), the signs and
+// their motions, by file name.
+std::vector<Member> ClearModels();
+
+}  // namespace krakel::data

@@ -1,0 +1,244 @@
+// The action game's cutscenes run headless: an ordinary start of the installed module through the
+// boot credit, the boot load, the title and the name entry to the story's opening movie, whose
+// pictures are read back by their frame-number blocks; the opening's skip rule, the ending's save,
+// the area-clear scenes and missing data run alone in krakel_scene_view.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cmake/test_run.h"
+#include "games/krakel/tests/krakel_save_fixture.h"
+#include "tools/headless/headless_run.h"
+#include "tools/movie/movie_writer.h"
+
+namespace {
+
+using namespace headless;
+
+constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
+constexpr char kNoSave[] = "answer savedata ok frames=1\nanswer message ok frames=1\n";
+
+// The pixel at (x, y) is within 40 of the colour in every channel.
+bool Is(const Image& image, int x, int y, int r, int g, int b) {
+  const unsigned char* p = image.At(x, y);
+  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+}
+std::string Colour(const Image& image, int x, int y) {
+  const unsigned char* p = image.At(x, y);
+  return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+// The generator's colours: the credit's ground and gold band, the movies' bands.
+constexpr int kCreditGround[3] = {20, 40, 110}, kCreditGold[3] = {240, 200, 60}, kOpenBand[3] = {30, 120, 60},
+              kEndBand[3] = {110, 30, 120};
+bool Is(const Image& image, int x, int y, const int (&c)[3]) { return Is(image, x, y, c[0], c[1], c[2]); }
+// Probes clear of the words: the credit's ground and band, and the movies' band at its left end.
+constexpr int kGroundX = 30, kGroundY = 30, kGoldX = 70, kGoldY = 140, kBandX = 12, kBandY = 136;
+
+int FrameNumber(const Image& image) { return tools::movie::readFrameNumber(image.rgba.data(), image.width * 4); }
+
+// The frames a cutscene ran, from its log line; -1 when it did not end.
+int CutsceneFrames(const std::string& log, const std::string& name) {
+  const std::string mark = "krakel: cutscene " + name + " done after ";
+  const std::size_t at = log.find(mark);
+  return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + mark.size());
+}
+
+// Each line of `lines` is in the log after the one before it.
+bool InOrder(const std::string& log, const std::vector<std::string>& lines) {
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    at = log.find(line + "\n", at);
+    if (at == std::string::npos) return false;
+  }
+  return true;
+}
+
+// krakel_scene_view playing `scene` (its name, then "--argument HERO" for a hero) on the run's disc
+// and Memory Stick for `frames` vertical blanks; its log ends with its exit status.
+std::string SceneView(ModuleRun& run, const std::string& script, const std::string& scene, int frames,
+                      const std::vector<int>& shots = {}) {
+  const fs::path dir = run.dir(), input = dir / "scene_input.txt";
+  std::ofstream(input) << script;
+  std::string command = std::string(KRAKEL_SCENE_VIEW) + " --headless --disc " + (dir / "disc").string() + " --ms " +
+                        (dir / "ms").string() + " --host " + (dir / "host").string() + " --frames " +
+                        std::to_string(frames) + " --input " + input.string();
+  for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + run.Shot(f);
+  command += " --argument " + scene;
+  // One group, so that the program's error output is read back with its standard output.
+  return collection_test::RunCommand("{ cd " + dir.string() + " && " + command + "; echo \"exit status $?\"; }").output;
+}
+
+}  // namespace
+
+// Vertical blanks of the ordinary start: the credit fades in from about 10 and holds from about
+// 130 to 250; the title's prompt takes START at 600 and the story at 620 and 640; the name entry
+// stand-in takes circle at 900; the opening plays from about 905 to 1215; the area select follows.
+TEST(Headless, CutsceneBoot) {
+  ModuleRun run(kModule, "cutscene_boot");
+  const std::string script =
+      std::string(kNoSave) + "600-601 pad start\n620-621 pad circle\n640-641 pad circle\n840-841 pad start\n"
+      "880-881 pad circle\n900-901 pad circle\n";
+  const std::vector<int> movieShots = {960, 1000, 1100, 1200};
+  std::vector<int> shots = {30, 200, 400, 1300};
+  shots.insert(shots.end(), movieShots.begin(), movieShots.end());
+  const std::string log = run.Start(script, 1400, shots);
+  EXPECT_TRUE(InOrder(log, {"krakel: menu state 31", "krakel: cutscene credit done after 183 frames", "krakel: menu state 28",
+                            "krakel: save load code -7 result 0", "krakel: menu state 0", "krakel: menu state 3",
+                            "krakel: menu state 4"}))
+      << "the credit, the boot load, the title, the name entry, the story:\n" << log;
+  const int open = CutsceneFrames(log, "open");
+  EXPECT_GE(open, 150) << "every picture of the movie, 2 vertical blanks each:\n" << log;
+  EXPECT_LT(open, 160) << log;
+
+  const Image fading = ReadPng(run.Shot(30)), held = ReadPng(run.Shot(200)), after = ReadPng(run.Shot(400));
+  EXPECT_TRUE(Is(held, kGroundX, kGroundY, kCreditGround)) << Colour(held, kGroundX, kGroundY);
+  EXPECT_TRUE(Is(held, kGoldX, kGoldY, kCreditGold)) << Colour(held, kGoldX, kGoldY);
+  EXPECT_GT(Lit(held, 120, 60, 360, 100), 500) << "the credit's words";
+  EXPECT_LT(fading.At(kGoldX, kGoldY)[0], 160) << "still dark: " << Colour(fading, kGoldX, kGoldY);
+  EXPECT_GT(fading.At(kGoldX, kGoldY)[0], 0) << "but no longer black";
+  EXPECT_EQ(Lit(after, 0, 0, 480, 272), 0) << "faded out to black";
+
+  int last = -1;
+  for (int f : movieShots) {
+    const Image picture = ReadPng(run.Shot(f));
+    EXPECT_TRUE(Is(picture, kBandX, kBandY, kOpenBand)) << f << ": " << Colour(picture, kBandX, kBandY);
+    EXPECT_GT(Lit(picture, 100, 110, 380, 160), 500) << f << ": the movie's name";
+    const int number = FrameNumber(picture);
+    EXPECT_GT(number, last) << "vertical blank " << f;
+    EXPECT_LT(number, 150) << "vertical blank " << f;
+    last = number;
+  }
+  const std::size_t battle = log.find("krakel: battle mode 0 type 37 chara 5\n");
+  EXPECT_NE(battle, std::string::npos) << log;
+  EXPECT_GT(battle, log.find("krakel: cutscene open done")) << "the first battle after the movie";
+}
+
+// Circle in the movie's first 60 frames (vertical blanks up to about 120) does not end it; a press
+// at 200 (its frame 100 or so) does, and the screen ends a frame later. Cross never does.
+TEST(Headless, CutsceneSkip) {
+  const struct {
+    const char* what;
+    const char* script;
+    bool skipped;
+  } cases[] = {{"none", "", false},
+               {"early", "60-61 pad circle\n110-111 pad circle\n", false},
+               {"cross", "200-201 pad cross\n", false},
+               {"late", "60-61 pad circle\n200-201 pad circle\n", true}};
+  int whole = -1;
+  for (const auto& c : cases) {
+    ModuleRun run(kModule, std::string("cutscene_skip_") + c.what);
+    const std::string log = SceneView(run, c.script, "open", 500);
+    const int frames = CutsceneFrames(log, "open");
+    if (whole < 0) whole = frames;
+    EXPECT_GE(whole, 150) << log;
+    if (c.skipped) {
+      EXPECT_GT(frames, 95) << c.what << "\n" << log;
+      EXPECT_LT(frames, 106) << c.what << "\n" << log;
+    } else {
+      EXPECT_EQ(frames, whole) << c.what << "\n" << log;
+    }
+  }
+}
+
+// The ending plays its movie to the end, then saves over its kept last picture: a new game's data
+// on an empty Memory Stick; the title follows.
+TEST(Headless, CutsceneSaves) {
+  ModuleRun run(kModule, "cutscene_saves");
+  const std::string log = SceneView(run, "answer savedata ok frames=60\n", "end", 400, {150, 280});
+  EXPECT_NE(log.find("krakel: save save code 1 result 0\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel_scene_view: next state 0\n"), std::string::npos) << log;
+  const int frames = CutsceneFrames(log, "end");
+  EXPECT_GE(frames, 120) << "the whole movie:\n" << log;
+  EXPECT_LT(frames, 160) << log;
+  EXPECT_EQ(krakel_save::Read(run.dir() / "ms"), krakel_save::DefaultRecord());
+  const Image playing = ReadPng(run.Shot(150)), saving = ReadPng(run.Shot(280));
+  EXPECT_TRUE(Is(playing, kBandX, kBandY, kEndBand)) << Colour(playing, kBandX, kBandY);
+  // Under the dialog the band of the last picture still shows at its left end, dimmed.
+  const unsigned char* band = saving.At(kBandX, kBandY);
+  EXPECT_GT(band[0], band[1] + 20) << "purple under the dialog: " << Colour(saving, kBandX, kBandY);
+  EXPECT_GT(band[2], band[1] + 20) << Colour(saving, kBandX, kBandY);
+}
+
+// Without its picture (neither the loose file nor the archive) the credit still runs its 183
+// frames, on black.
+TEST(Headless, CutsceneCreditWithoutItsPicture) {
+  ModuleRun run(kModule, "cutscene_no_credit");
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/psp.s.screen.gim");
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/data/credit.arc");
+  const std::string log = SceneView(run, "", "credit", 500, {200});
+  EXPECT_EQ(CutsceneFrames(log, "credit"), 183) << log;
+  EXPECT_NE(log.find("krakel: menu load failed: credit.arc"), std::string::npos) << log;
+  EXPECT_EQ(Lit(ReadPng(run.Shot(200)), 0, 0, 480, 272), 0);
+}
+
+// A movie that is not on the disc, or is no movie at all, ends its screen quietly in its first
+// frames; the ending still saves.
+TEST(Headless, CutsceneMovieMissingOrDamaged) {
+  ModuleRun run(kModule, "cutscene_bad_movies");
+  const fs::path movies = run.dir() / "disc/PSP_GAME/USRDIR/krakel/data/movie";
+  std::ofstream(movies / "kr_open.pmf", std::ios::trunc) << std::string(5000, 'x');
+  fs::remove(movies / "kr_end.pmf");
+  const std::string open = SceneView(run, "", "open", 200);
+  EXPECT_GE(CutsceneFrames(open, "open"), 3) << open;
+  EXPECT_LT(CutsceneFrames(open, "open"), 10) << open;
+  const std::string end = SceneView(run, "answer savedata ok frames=1\n", "end", 200);
+  EXPECT_LT(CutsceneFrames(end, "end"), 10) << end;
+  EXPECT_GE(CutsceneFrames(end, "end"), 3) << end;
+  EXPECT_NE(end.find("krakel: save save code 1 result 0\n"), std::string::npos) << end;
+  EXPECT_EQ(krakel_save::Read(run.dir() / "ms").size(), 1052u);
+}
+
+// The area-clear scene of the yellow hero after an area: its picture with the hero's model and the
+// grey sign for 120 frames (to vertical blank 300 or so, after the models' loads), the fade to
+// black and the save of a new game's data. After the last area, the pink hero's picture with the
+// gold sign turns white and the story's four lines stand on it in dark grey until the scene's 602
+// frames are up.
+TEST(Headless, CutsceneClear) {
+  constexpr int kYellow[3] = {240, 215, 40}, kPink[3] = {255, 130, 190}, kWhite[3] = {255, 255, 255};
+  ModuleRun run(kModule, "cutscene_clear");
+  const std::string log = SceneView(run, "answer savedata ok frames=30\n", "clear --argument 2", 500, {200, 360});
+  EXPECT_EQ(CutsceneFrames(log, "clear"), 124) << log;
+  EXPECT_NE(log.find("krakel: save save code 1 result 0\n"), std::string::npos) << log;
+  EXPECT_EQ(krakel_save::Read(run.dir() / "ms"), krakel_save::DefaultRecord());
+  const Image scene = ReadPng(run.Shot(200)), saving = ReadPng(run.Shot(360));
+  EXPECT_TRUE(Is(scene, 240, 100, kYellow)) << Colour(scene, 240, 100);
+  EXPECT_TRUE(Is(scene, 90, 150, 121, 108, 19)) << "the hero's model, darker: " << Colour(scene, 90, 150);
+  EXPECT_TRUE(Is(scene, 90, 50, 255, 255, 255)) << "its head: " << Colour(scene, 90, 50);
+  EXPECT_TRUE(Is(scene, 385, 95, 204, 204, 204)) << "the grey sign of an area: " << Colour(scene, 385, 95);
+  EXPECT_GT(Lit(scene, 120, 200, 360, 240), 500) << "the picture's words";
+  EXPECT_TRUE(Is(saving, 5, 262, 0, 0, 0)) << "black around the dialog: " << Colour(saving, 5, 262);
+
+  ModuleRun last(kModule, "cutscene_clear_final");
+  const std::string final = SceneView(last, "", "clearfinal --argument 4", 1400, {200, 800, 1100});
+  EXPECT_EQ(CutsceneFrames(final, "clearfinal"), 602) << final;
+  EXPECT_EQ(final.find("krakel: save"), std::string::npos) << "no save after the last area:\n" << final;
+  EXPECT_TRUE(fs::is_empty(last.dir() / "ms")) << final;
+  const Image pink = ReadPng(last.Shot(200));
+  EXPECT_TRUE(Is(pink, 240, 100, kPink)) << Colour(pink, 240, 100);
+  EXPECT_TRUE(Is(pink, 385, 95, 242, 191, 51)) << "the gold sign of the last area: " << Colour(pink, 385, 95);
+  const auto dark = [](const unsigned char* p) { return p[0] < 120 && p[1] < 120 && p[2] < 120; };
+  for (int shot : {800, 1100}) {
+    const Image white = ReadPng(last.Shot(shot));
+    EXPECT_TRUE(Is(white, 20, 20, kWhite)) << shot << ": " << Colour(white, 20, 20);
+    for (int row = 0; row < 4; ++row)
+      EXPECT_GT(Count(white, 0, 72 + 30 * row, 480, 88 + 30 * row, dark), 150) << shot << ": line " << row;
+    EXPECT_EQ(Count(white, 0, 60, 480, 70, dark), 0) << shot << ": nothing above the lines";
+  }
+}
+
+// A model of the area-clear scene that is not on the disc ends the program with status 1, after
+// a line that names it.
+TEST(Headless, CutsceneClearWithoutItsSign) {
+  ModuleRun run(kModule, "cutscene_no_sign");
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/end_next.qms.psp.qmr");
+  const std::string log = SceneView(run, "", "clear --argument 0", 400);
+  EXPECT_NE(log.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/end_next.qms.psp.qmr\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("exit status 1\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("krakel: cutscene clear done"), std::string::npos) << log;
+}

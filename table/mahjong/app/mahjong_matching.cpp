@@ -1,0 +1,271 @@
+// The ad-hoc table's lobby: connecting, the room list, joining, the room, and the seating through
+// the start record in game mode.
+#include "table/mahjong/app/mahjong_matching.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/system/rtc.h"
+#include "table/engine/pad.h"
+#include "table/mahjong/app/mahjong_app.h"
+
+namespace mr = mahjong_room;
+
+namespace {
+
+using M = AdhocManager;
+
+std::optional<mr::OwnRecord> RecordOf(const AdhocPeer& peer) {
+  return mr::ReadOwnRecord(peer.GetData(), int(peer.GetDataLength()));
+}
+
+const char* const kNotices[MahjongMatching::kNoticeCount] = {
+    "\x90\xDA\x91\xB1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7",  // 接続しています
+    // 部屋を探しています　×戻る
+    "\x95\x94\x89\xAE\x82\xF0\x92\x54\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x40\x81\x7E\x96\xDF\x82\xE9",
+    // 部屋を選んでください　○参加　×戻る
+    "\x95\x94\x89\xAE\x82\xF0\x91\x49\x82\xF1\x82\xC5\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x40\x81\x9B\x8E\x51\x89"
+    "\xC1\x81\x40\x81\x7E\x96\xDF\x82\xE9",
+    // 部屋がなくなりました。
+    "\x95\x94\x89\xAE\x82\xAA\x82\xC8\x82\xAD\x82\xC8\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81\x42",
+    // 参加を申し込んでいます　×取り消し
+    "\x8E\x51\x89\xC1\x82\xF0\x90\x5C\x82\xB5\x8D\x9E\x82\xF1\x82\xC5\x82\xA2\x82\xDC\x82\xB7\x81\x40\x81\x7E\x8E"
+    "\xE6\x82\xE8\x8F\xC1\x82\xB5",
+    "\x81\x9B\x91\xCE\x8B\xC7\x8A\x4A\x8E\x6E\x81\x40\x81\x7E\x96\xDF\x82\xE9",  // ○対局開始　×戻る
+    // 対局開始を待っています　×退室
+    "\x91\xCE\x8B\xC7\x8A\x4A\x8E\x6E\x82\xF0\x91\xD2\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x40\x81\x7E\x91"
+    "\xDE\x8E\xBA",
+    "\x91\xCE\x8B\xC7\x82\xF0\x8F\x80\x94\xF5\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7",  // 対局を準備しています
+    "\x90\xD8\x92\x66\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7",                          // 切断しています
+};
+
+}  // namespace
+
+const char* MahjongMatching::NoticeText(int notice) { return kNotices[notice]; }
+
+int MahjongMatching::GetNotice() const {
+  switch (state_) {
+    case kConnect:
+    case kConnecting: return kNoticeConnecting;
+    case kRoomList:
+      if (roomGone_) return kNoticeGone;
+      return rooms_.empty() ? kNoticeSearching : kNoticeChoose;
+    case kWaitHost: return kNoticeWaitHost;
+    case kInRoom: return host_ ? kNoticeHostRoom : kNoticeGuestRoom;
+    case kDisconnecting:
+    case kLeft: return kNoticeLeaving;
+    default: return kNoticeStarting;
+  }
+}
+
+void MahjongMatching::Setup(bool host, int character, const std::string& nicknameUtf8) {
+  host_ = host;
+  own_ = mr::WriteOwnRecord(character, nicknameUtf8, app_.rules);
+  const AdhocNetInitParams net = {524288, 28, 2048, 28, 2048};
+  const AdhocCtlInitParams ctl = {8192, 29};
+  manager_.Init("QRTZ40029", net, ctl, AdhocCtlHandler{}, MatchingParams{}, MatchingThreadParams{}, MatchingCallback{},
+                AdhocTimeouts{}, mr::kGameModeBytes);
+  state_ = kConnect;
+  roomCursor_ = -1;
+  roomGone_ = false;
+  rooms_.clear();
+  startMembers_.clear();
+  chosen_.reset();
+  start_ = mr::StartRecord{};
+}
+
+void MahjongMatching::Update(const Pad& pad) {
+  manager_.Update(1);
+  // Once seated the game owns the manager: a failure is the round's to handle.
+  if (state_ != kDisconnecting && state_ != kLeft && state_ != kSeated && manager_.GetState() == M::kFailed) {
+    return Disconnect();
+  }
+  switch (state_) {
+    case kConnect:
+      manager_.SetControlFlag(1);
+      manager_.Connect(host_ ? M::kRoleHost : M::kRoleClient, kGroupName, 1);
+      state_ = kConnecting;
+      break;
+    case kConnecting: Connecting(); break;
+    case kRoomList: RoomList(pad); break;
+    case kWaitHost: WaitHost(pad); break;
+    case kInRoom: InRoom(pad); break;
+    case kStarting: Starting(); break;
+    case kSeating: Seating(); break;
+    case kReleasing: Release(); break;
+    case kDisconnecting:
+      if (manager_.GetState() == M::kReady) state_ = kLeft;
+      break;
+    default: break;
+  }
+}
+
+void MahjongMatching::Disconnect() {
+  manager_.Leave();
+  state_ = kDisconnecting;
+}
+
+void MahjongMatching::Connecting() {
+  if (manager_.GetState() != M::kConnected) return;
+  manager_.StartMatching(host_ ? kHostPeers : kClientPeers, own_.data(), mr::kOwnRecordBytes);
+  state_ = host_ ? kInRoom : kRoomList;
+}
+
+// A room whose record no console could write is not listed; a listed room that vanishes takes the
+// cursor with it (−1 until a direction key picks a room again).
+void MahjongMatching::RefreshRooms() {
+  const AdhocMac before = roomCursor_ >= 0 ? MacFrom(rooms_[size_t(roomCursor_)].GetMac()) : AdhocMac{};
+  rooms_.clear();
+  for (const AdhocPeer& room : manager_.GetFoundRooms()) {
+    if (rooms_.size() < size_t(kMaxRooms) && RecordOf(room)) rooms_.push_back(room);
+  }
+  if (roomCursor_ >= 0) {
+    roomCursor_ = FindPeerIndex(rooms_, before.data());
+    roomGone_ = roomGone_ || roomCursor_ < 0;
+  }
+}
+
+void MahjongMatching::RoomList(const Pad& pad) {
+  if (manager_.GetState() != M::kSearching) return;
+  RefreshRooms();
+  for (int key : {Pad::kUp, Pad::kDown, Pad::kCircle, Pad::kCross}) roomGone_ = roomGone_ && !pad[key].IsPressed();
+  if (pad[Pad::kCross].IsPressed()) {
+    app_.PlaySE(kEffectBack);
+    return Disconnect();
+  }
+  const int count = int(rooms_.size());
+  const int step = pad[Pad::kDown].IsPressed() - pad[Pad::kUp].IsPressed();
+  if (count > 0 && step != 0) {
+    roomCursor_ = roomCursor_ < 0 ? 0 : (roomCursor_ + step + count) % count;
+    app_.PlaySE(kEffectCursor);
+  } else if (pad[Pad::kCircle].IsPressed() && roomCursor_ >= 0) {
+    const AdhocPeer& room = rooms_[size_t(roomCursor_)];
+    if (manager_.SelectRoom(room.GetMac()) == 0) return;
+    app_.PlaySE(kEffectDecide);
+    chosenMac_ = MacFrom(room.GetMac());
+    chosen_ = RecordOf(room);
+    state_ = kWaitHost;
+  }
+}
+
+void MahjongMatching::WaitHost(const Pad& pad) {
+  const int m = manager_.GetState();
+  if (m == M::kInRoom) {
+    // The table plays by the host's rules.
+    std::copy(chosen_->rules, chosen_->rules + 4, app_.rules);
+    state_ = kInRoom;
+  } else if (m == M::kSearching) {
+    roomCursor_ = -1;
+    roomGone_ = true;
+    state_ = kRoomList;
+  } else if (m == M::kRequested && pad[Pad::kCross].IsPressed()) {
+    manager_.CancelJoinRequest();
+    app_.PlaySE(kEffectBack);
+    state_ = kRoomList;
+  }
+}
+
+void MahjongMatching::InRoom(const Pad& pad) {
+  const int m = manager_.GetState();
+  if (m == M::kClosed) {
+    state_ = kStarting;
+  } else if (m == M::kSearching) {
+    // The host gave the room up or removed this guest.
+    roomCursor_ = -1;
+    roomGone_ = true;
+    state_ = kRoomList;
+  } else if (m == M::kInRoom) {
+    if (host_ && pad[Pad::kCircle].IsPressed()) {
+      PeerList peers = manager_.GetPeers();
+      if (peers.size() <= 1) return;
+      startMembers_ = std::move(peers);
+      manager_.CloseRoom();
+      app_.PlaySE(kEffectDecide);
+      state_ = kStarting;
+    } else if (pad[Pad::kCross].IsPressed()) {
+      app_.PlaySE(kEffectBack);
+      if (host_) return Disconnect();
+      manager_.CancelJoin();
+      roomCursor_ = -1;
+      state_ = kRoomList;
+    }
+  }
+}
+
+void MahjongMatching::Starting() {
+  if (manager_.GetState() != M::kInGame) return;
+  if (host_) {
+    mr::OwnRecord members[4];
+    const int count = int(std::min(startMembers_.size(), size_t(4)));
+    for (int j = 0; j < count; ++j) {
+      std::optional<mr::OwnRecord> record = RecordOf(startMembers_[size_t(j)]);
+      if (!record) return Disconnect();
+      members[j] = *record;
+    }
+    ScePspDateTime now{};
+    sceRtcGetCurrentClockLocalTime(&now);
+    std::srand(now.microsecond);
+    start_ = mr::SeatMembers(members, count, [] { return std::rand(); });
+  }
+  const mr::StartBytes bytes = mr::WriteStartRecord(start_);
+  manager_.SetLocalData(bytes.data(), mr::kStartRecordBytes);
+  state_ = kSeating;
+}
+
+void MahjongMatching::Seating() {
+  if (manager_.GetState() != M::kInGame) return;
+  manager_.SyncGameMode();
+  if (host_) {
+    SeatHost();
+  } else {
+    SeatClient();
+  }
+}
+
+// The host sits down once every member still there has acknowledged the seating.
+void MahjongMatching::SeatHost() {
+  for (size_t j = 1; j < startMembers_.size(); ++j) {
+    const auto* data = static_cast<const uint8_t*>(manager_.GetMemberData(int(j)));
+    if (data && !manager_.IsMemberFlagSet(int(j)) && data[0] != mr::kAcknowledged) return;
+  }
+  mr::TakeSeating(start_, 0, app_);
+  PostCleared();
+  state_ = kReleasing;
+}
+
+// A start record no host could write ends the lobby as a lost connection would.
+void MahjongMatching::SeatClient() {
+  const auto* host = static_cast<const uint8_t*>(manager_.GetMemberData(0));
+  if (!host || host[0] == mr::kNothing) return;
+  const std::optional<mr::StartRecord> record = mr::ReadStartRecord(host, mr::kStartRecordBytes);
+  if (!record || record->kind != mr::kSeating) return Disconnect();
+  mr::TakeSeating(*record, manager_.GetLocalIndex(), app_);
+  start_ = *record;
+  start_.kind = mr::kAcknowledged;
+  const mr::StartBytes bytes = mr::WriteStartRecord(start_);
+  manager_.SetLocalData(bytes.data(), mr::kStartRecordBytes);
+  manager_.UpdateMaster();
+  state_ = kReleasing;
+}
+
+void MahjongMatching::PostCleared() {
+  const uint8_t cleared[mr::kGameModeBytes] = {};
+  manager_.SetLocalData(cleared, mr::kGameModeBytes);
+  manager_.UpdateMaster();
+}
+
+void MahjongMatching::Release() {
+  if (manager_.GetState() != M::kInGame) return;
+  manager_.SyncGameMode();
+  if (host_) {
+    for (size_t j = 1; j < startMembers_.size(); ++j) {
+      const auto* data = static_cast<const uint8_t*>(manager_.GetMemberData(int(j)));
+      if (data && !manager_.IsMemberFlagSet(int(j)) && data[0] != mr::kNothing) return;
+    }
+  } else {
+    const auto* host = static_cast<const uint8_t*>(manager_.GetMemberData(0));
+    if (!host || host[0] != mr::kNothing) return;
+    PostCleared();
+  }
+  state_ = kSeated;
+}

@@ -1,0 +1,87 @@
+// The ad-hoc table's lobby: the last step of the ad-hoc courses' settings. The host (course 2)
+// opens a room with its own record (character, nickname, packed rules) for up to three guests and
+// starts it once one has joined; a guest (course 3) picks one of at most two readable rooms, takes
+// over its host's rules and waits in the room. On the way into game mode the host hands out the
+// seats in a start record, which every guest acknowledges before the host sits down too. Then each
+// console clears its block before the round's first block can meet a start record, which the round
+// would take for a forged block: the host once every guest has acknowledged, a guest once the host's
+// block is cleared, and the host waits for the guests' cleared blocks. It runs on
+// the manager's lobby interface, so that a test can script the manager.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "table/engine/net/adhoc_manager.h"
+#include "table/mahjong/app/mahjong_room.h"
+
+class Pad;
+class tg_App;
+
+class MahjongMatching {
+ public:
+  enum State {
+    kConnect = 0, kConnecting = 1, kRoomList = 2, kWaitHost = 3, kInRoom = 4, kStarting = 5, kSeating = 6,
+    kReleasing = 7, kSeated = 8, kDisconnecting = 9, kLeft = 10
+  };
+  static constexpr int kMaxRooms = 2, kHostPeers = 4, kClientPeers = 2;
+  static constexpr char kGroupName[] = "tgmajyan";
+  static constexpr int kEffectCursor = 3, kEffectDecide = 4, kEffectBack = 5;
+  // What the settings' bar tells the player on the room step.
+  enum Notice {
+    kNoticeConnecting, kNoticeSearching, kNoticeChoose, kNoticeGone, kNoticeWaitHost, kNoticeHostRoom,
+    kNoticeGuestRoom, kNoticeStarting, kNoticeLeaving, kNoticeCount
+  };
+  // The notice's text (Shift-JIS, as the font library renders it).
+  static const char* NoticeText(int notice);
+
+  MahjongMatching(tg_App& app, AdhocLobbyManager& manager) : app_(app), manager_(manager) {}
+
+  // Starts afresh: the manager initialised, the own record written from the application's rules.
+  void Setup(bool host, int character, const std::string& nicknameUtf8);
+  // One frame: the manager's step and the pad's keys.
+  void Update(const Pad& pad);
+
+  int GetState() const { return state_; }
+  bool IsHost() const { return host_; }
+  // The room the cursor is on (−1: none, also after the chosen room vanished).
+  int GetRoomCursor() const { return roomCursor_; }
+  // The rooms shown: found rooms whose own record reads, at most two.
+  const PeerList& GetRooms() const { return rooms_; }
+  // The room's members as the manager lists them.
+  PeerList GetMembers() { return manager_.GetPeers(); }
+  // The room this guest is joining or in.
+  const std::optional<mahjong_room::OwnRecord>& GetChosenRoom() const { return chosen_; }
+  int GetNotice() const;
+
+ private:
+  void Connecting();
+  void RoomList(const Pad& pad);
+  void WaitHost(const Pad& pad);
+  void InRoom(const Pad& pad);
+  void Starting();
+  void Seating();
+  void SeatHost();
+  void SeatClient();
+  void Release();
+  // The own block cleared: an idle round block of the game-mode size.
+  void PostCleared();
+  void RefreshRooms();
+  // Leaves the network; the lobby ends once the manager is ready again.
+  void Disconnect();
+
+  tg_App& app_;
+  AdhocLobbyManager& manager_;
+  bool host_ = false;
+  int state_ = kConnect;
+  int roomCursor_ = -1;
+  // The room this guest chose, asked to join or sat in went away: told until the next key.
+  bool roomGone_ = false;
+  mahjong_room::OwnBytes own_{};
+  PeerList rooms_;
+  PeerList startMembers_;
+  AdhocMac chosenMac_{};
+  std::optional<mahjong_room::OwnRecord> chosen_;
+  mahjong_room::StartRecord start_;
+};

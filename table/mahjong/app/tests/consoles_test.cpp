@@ -1,0 +1,132 @@
+// Two consoles play a whole ad-hoc mahjong game, each the installed module run headless from the
+// demo disc as a process of its own, both on one virtual clock so that the run repeats itself. The
+// host opens a room for an east-only game, the guest joins from the room list, the host's
+// computers take the two empty seats, and both humans play by circle every 8 frames and cross 4
+// frames after (always legal). Afterwards both consoles must have logged the same hands and the
+// same final ranking, each from its own seat, and both must have gone back to the title.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/net/tests/console_pair.h"
+
+namespace {
+
+// Frames (vertical blanks): the lobby's presses end before kSweepFrom; the game (four hands) is
+// over and both consoles are back at the title between frames 10,400 and 10,800, so they quit at
+// kQuitFrame: every frame of two consoles on one clock costs the test real time. A change in the computers' play moves the
+// game's end: set the quit frame again from the logs' "mahjong final" (the run is deterministic).
+constexpr int kSweepFrom = 2400, kQuitFrame = 11000;
+
+std::string Press(int frame, const char* button) {
+  return std::to_string(frame) + "-" + std::to_string(frame + 1) + " pad " + button + "\n";
+}
+
+// Both: the first-run notice and the network configuration answered, the title's second entry.
+std::string Opening() { return "answer message ok\nanswer netconf ok\n" + Press(400, "down") + Press(420, "circle"); }
+
+// Circle every 8 frames and cross 4 frames after, from the first deal to `until`.
+std::string Sweep(int until) {
+  std::string s;
+  for (int f = kSweepFrom; f < until; f += 8) s += Press(f, "circle") + Press(f + 4, "cross");
+  return s;
+}
+std::string Play() { return Sweep(kQuitFrame) + std::to_string(kQuitFrame) + " quit\n"; }
+
+// The host: its course, its character, the east-only game (LEFT on the first rule row), the
+// confirmation; then circle until the guest is in and the room starts.
+std::string HostLobby() {
+  std::string s = Opening() + Press(620, "circle") + Press(820, "circle") + Press(900, "left") +
+                  Press(1000, "circle") + Press(1100, "circle");
+  for (int f = 1300; f < kSweepFrom; f += 20) s += Press(f, "circle");
+  return s;
+}
+std::string HostScript() { return HostLobby() + Play(); }
+
+// The guest: its course, its character; in the room list DOWN picks the room and circle joins.
+std::string GuestLobby() {
+  std::string s = Opening() + Press(600, "down") + Press(620, "circle") + Press(820, "circle");
+  for (int f = 1000; f < kSweepFrom; f += 20) s += Press(f, "down") + Press(f + 10, "circle");
+  return s;
+}
+std::string GuestScript() { return GuestLobby() + Play(); }
+
+std::vector<std::string> Lines(const std::string& log, const std::regex& pattern) {
+  std::vector<std::string> lines;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), pattern); it != std::sregex_iterator(); ++it)
+    lines.push_back((*it)[1]);
+  return lines;
+}
+
+class MahjongConsoles : public net_test::ConsolePairTest {
+ protected:
+  MahjongConsoles() : ConsolePairTest(MAHJONG_MODULE) {}
+};
+
+TEST_F(MahjongConsoles, WholeGame) {
+  auto host = Start(1, HostScript());
+  auto guest = Start(2, GuestScript());
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  EXPECT_EQ(guest->Wait(), 0) << guest->Log();
+  const std::string h = host->Log(), g = guest->Log();
+
+  // Seated from the lobby: both play by the host's rules (east-only: bit 0 clear), neither may set
+  // a record, and the guest's table is the host's seen from the next member's seat.
+  static const std::regex start("mahjong start rules (0x[0-9A-F]{8}) seats (\\d) (\\d) (\\d) (\\d) record (\\d)\n");
+  std::smatch hs, gs;
+  ASSERT_TRUE(std::regex_search(h, hs, start)) << h;
+  ASSERT_TRUE(std::regex_search(g, gs, start)) << g;
+  EXPECT_EQ(hs[1], "0x386062AA");
+  EXPECT_EQ(gs[1], hs[1]);
+  EXPECT_EQ(hs[6], "0");
+  EXPECT_EQ(gs[6], "0");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(gs[2 + i], hs[2 + (i + 1) % 4]) << i;
+
+  // The same hands and the same final ranking on both (the seats are the table's, alike on both;
+  // only the human's own seat differs), the finals summing to 0.
+  static const std::regex hand("(mahjong hand [^\n]*)\n");
+  static const std::regex final("(mahjong final [^\n]*) human [^\n]*\n");
+  const std::vector<std::string> hostHands = Lines(h, hand), guestHands = Lines(g, hand);
+  EXPECT_GE(hostHands.size(), 4u) << h;
+  EXPECT_EQ(hostHands, guestHands);
+  const std::vector<std::string> hostFinal = Lines(h, final), guestFinal = Lines(g, final);
+  ASSERT_EQ(hostFinal.size(), 1u) << h;
+  EXPECT_EQ(hostFinal, guestFinal);
+  static const std::regex score(" \\d:-?\\d+:(-?\\d+)");
+  int sum = 0;
+  for (const std::string& s : Lines(hostFinal[0], score)) sum += std::stoi(s);
+  EXPECT_EQ(sum, 0) << hostFinal[0];
+
+  // Both left the game for the title, and neither dropped out of the other's group.
+  for (const std::string* log : {&h, &g}) {
+    const size_t over = log->find("mahjong final");
+    EXPECT_NE(log->find("mahjong title", over), std::string::npos) << *log;
+    EXPECT_EQ(log->find("from outside the group"), std::string::npos) << *log;
+  }
+}
+
+// The guest leaves in the first hand by the pause dialog (START, its leave entry, "yes") and reaches
+// the title; the host plays on with the guest's seat a computer: hands end, the game goes on. (The
+// game with a computer in that seat lasts far longer than the two-console one, so the host stops
+// in its third hand.)
+TEST_F(MahjongConsoles, GuestLeaves) {
+  constexpr int kLeaveAt = 3000, kGuestQuit = 3600, kHostQuit = 7000;
+  auto host = Start(1, HostLobby() + Sweep(kHostQuit) + std::to_string(kHostQuit) + " quit\n");
+  auto guest = Start(2, GuestLobby() + Sweep(kLeaveAt) + Press(kLeaveAt, "start") + Press(kLeaveAt + 20, "circle") +
+                            Press(kLeaveAt + 40, "up") + Press(kLeaveAt + 60, "circle") + std::to_string(kGuestQuit) +
+                            " quit\n");
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  EXPECT_EQ(guest->Wait(), 0) << guest->Log();
+  const std::string h = host->Log(), g = guest->Log();
+  static const std::regex hand("(mahjong hand [^\n]*)\n");
+  ASSERT_NE(g.find("mahjong start"), std::string::npos) << g;
+  EXPECT_EQ(g.find("mahjong hand"), std::string::npos) << g;
+  EXPECT_EQ(g.find("mahjong final"), std::string::npos) << g;
+  EXPECT_NE(g.find("mahjong title", g.find("mahjong start")), std::string::npos) << g;
+  EXPECT_GE(Lines(h, hand).size(), 2u) << h;
+  EXPECT_EQ(h.find("mahjong title", h.find("mahjong start")), std::string::npos) << h;
+}
+
+}  // namespace
