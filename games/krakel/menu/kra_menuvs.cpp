@@ -14,7 +14,6 @@
 #include "games/krakel/save/kra_mc.h"
 #include "platform/kernel/log.h"
 
-NetMembers gMenuRoom;
 VsServices gVsServices = {VsAutoSave};
 
 namespace {

@@ -5,9 +5,6 @@
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/kra_menuante.h"
 
-// The room's member blocks; the room screens publish them when their game starts.
-extern NetMembers gMenuRoom;
-
 // The result screen between battles: whether the series is over and the battle's winner (-1 none).
 using VsResultScreen = void (*)(kra_menu& menu, bool seriesOver, int winner);
 

@@ -19,6 +19,7 @@
 #include "games/krakel/menu/kra_menuvs.h"
 #include "games/krakel/menu/kra_menuroom.h"
 #include "games/krakel/menu/menu_text.h"
+#include "games/krakel/menu/room_link.h"
 #include "games/krakel/save/kra_mc.h"
 #include "platform/kernel/log.h"
 
@@ -163,7 +164,20 @@ void ChallengeMain(kra_menu& menu) {
 }
 // The versus result between the series' battles.
 void VsResultMain(kra_menu& menu, bool, int) { RunStandIn(menu); }
-void VsBattleMain(kra_menu& menu) { kra_menuBattleVsMain(menu, gMenuRoom, VsResultMain); }
+// The open room's member blocks as the net port holds them; none without a link.
+NetMembers RoomMembers() {
+  NetMembers room;
+  if (gRoomPort == nullptr) return room;
+  room.count = gRoomPort->GetMemberCount();
+  room.mine = gRoomPort->GetMyIndex();
+  for (int i = 0; i < kNetMembersMax && i < room.count; ++i) room.block[i] = gRoomPort->MemberBlock(i);
+  return room;
+}
+// The series ends with the net layer down, whichever way it ended.
+void VsBattleMain(kra_menu& menu) {
+  kra_menuBattleVsMain(menu, RoomMembers(), VsResultMain);
+  RoomLinkEnd();
+}
 void EntryRuleMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuEntryRule screen;
