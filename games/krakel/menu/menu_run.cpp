@@ -8,12 +8,18 @@
 #include "games/krakel/cutscene/clear_direction.h"
 #include "games/krakel/cutscene/cutscene.h"
 #include "games/krakel/krakel_entry.h"
+#include "games/krakel/menu/kra_menuarea.h"
+#include "games/krakel/menu/kra_menubattle.h"
 #include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/kra_menuchallenge.h"
 #include "games/krakel/menu/kra_menudata.h"
+#include "games/krakel/menu/kra_menuname.h"
 #include "games/krakel/menu/kra_menuoption.h"
+#include "games/krakel/menu/kra_menustage.h"
+#include "games/krakel/menu/kra_menuvs.h"
 #include "games/krakel/menu/kra_menuroom.h"
 #include "games/krakel/menu/menu_text.h"
+#include "games/krakel/menu/room_link.h"
 #include "games/krakel/save/kra_mc.h"
 #include "platform/kernel/log.h"
 
@@ -84,13 +90,11 @@ struct StandIn {
 // The stand-in's words by state.
 const char* StandInName(int state) {
   switch (state) {
-    case kMenuStage: return "STAGE SELECT";
-    case kMenuNameEntry: return "NAME ENTRY";
-    case kMenuStory: return "AREA SELECT";
     case kMenuOption: return "OPTIONS";
     case kMenuCustom: return "CUSTOMIZE";
     case kMenuData: return "RECORDS";
     case kMenuChallengeRes: return "CHALLENGE RESULT";
+    case kMenuVsBattle: return "VERSUS RESULT";
     case kMenuItemSelect: return "ITEM SELECT";
     default: return "MENU";
   }
@@ -103,9 +107,21 @@ bool RunStandIn(kra_menu& menu) {
   return screen.m_Decided != 0;
 }
 
-void StageMain(kra_menu& menu) { StageDecide(menu, RunStandIn(menu), 0); }
-void NameEntryMain(kra_menu& menu) { NameEntryDecide(menu, RunStandIn(menu)); }
 void MenuFrame(void* menu) { gMenuServices.frame(*static_cast<kra_menu*>(menu)); }
+
+void StageMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuStage screen;
+  screen.Init(menu.world, menu.m_CharaNum);
+  RunScreen(menu, screen, [&] { StageDecide(menu, screen.IsDecide() != 0, screen.GetStage()); });
+}
+
+void NameEntryMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuNameEntry screen;
+  screen.Init(menu.world);
+  RunScreen(menu, screen, [&] { NameEntryDecide(menu, screen.IsDecide() != 0); });
+}
 
 void OptionMain(kra_menu& menu) {
   MenuTextCreate();
@@ -129,8 +145,10 @@ void BootLoadMain(kra_menu& menu) {
   menu.m_State = kMenuTitle;
 }
 void AreaMain(kra_menu& menu) {
-  const bool decided = RunStandIn(menu);
-  menu.m_State = decided ? kMenuChara1 : kMenuTitle;
+  MenuTextCreate();
+  kra_menuArea screen;
+  screen.Init(menu.world);
+  RunScreen(menu, screen, [&] { AreaDecide(menu, screen.IsDecide() != 0, screen.GetSelect()); });
 }
 void CharaMain(kra_menu& menu) {
   MenuTextCreate();
@@ -143,6 +161,22 @@ void ChallengeMain(kra_menu& menu) {
   kra_menuChallenge screen;
   screen.Init(menu.world);
   RunScreen(menu, screen, [&] { ChallengeDecide(menu, screen.IsDecide() != 0, screen.GetChoice()); });
+}
+// The versus result between the series' battles.
+void VsResultMain(kra_menu& menu, bool, int) { RunStandIn(menu); }
+// The open room's member blocks as the net port holds them; none without a link.
+NetMembers RoomMembers() {
+  NetMembers room;
+  if (gRoomPort == nullptr) return room;
+  room.count = gRoomPort->GetMemberCount();
+  room.mine = gRoomPort->GetMyIndex();
+  for (int i = 0; i < kNetMembersMax && i < room.count; ++i) room.block[i] = gRoomPort->MemberBlock(i);
+  return room;
+}
+// The series ends with the net layer down, whichever way it ended.
+void VsBattleMain(kra_menu& menu) {
+  kra_menuBattleVsMain(menu, RoomMembers(), VsResultMain);
+  RoomLinkEnd();
 }
 void EntryRuleMain(kra_menu& menu) {
   MenuTextCreate();
@@ -197,14 +231,14 @@ void EndingMain(kra_menu& menu) {
   RunCutscene(menu, screen, "end", kMenuTitle);
   KraMenuBgmArcUnLoad(menu, kEndingMusic);
 }
-// The battle from the menus goes on as after a lost battle, back to the title.
+// The versus screens not built yet go back to the title.
 void ToTitleMain(kra_menu& menu) { menu.m_State = kMenuTitle; }
-// A story's first start plays the opening movie; the first battle is not run yet, so it is marked
-// as played and the area select follows.
+// A story's first start plays the opening movie and the first battle (the battle marks it played
+// once it is won); after it the area select.
 void StoryMain(kra_menu& menu) {
   if (!IsFirstDirectDone()) {
     KraMenuOpenMain(menu);
-    SetFirstDirectDone();
+    return MenuFirstBattleRun(menu);
   }
   AreaMain(menu);
 }
@@ -286,6 +320,10 @@ void ChallengeDecide(kra_menu& menu, bool decided, int choice) {
   menu.m_State = kNext[taken];
 }
 
+void AreaDecide(kra_menu& menu, bool decided, int area) {
+  menu.m_State = !decided ? kMenuTitle : area == 1 ? kMenuChara2 : kMenuChara1;
+}
+
 void NameEntryDecide(kra_menu& menu, bool decided) {
   if (decided) SetNameEntryDone(1);
   menu.m_State = menu.m_ReturnState == kMenuOption ? kMenuOption : decided ? kMenuStory : kMenuTitle;
@@ -304,6 +342,6 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     ToTitleMain,     BackToOptionsMain,
-    ToTitleMain, ToTitleMain, DataMain,    ToTitleMain,   ToTitleMain, ToTitleMain,     ChallengeMain,
+    ToTitleMain, ToTitleMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
     nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, EntryRuleMain, EntryMain,
     BootLoadMain, nullptr,    SearchMain,  CreditMain,    EndingMain};

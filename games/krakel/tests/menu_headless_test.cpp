@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "games/krakel/tests/menu_states.h"
 #include "games/krakel/tests/room_ports.h"
 #include "tools/headless/headless_run.h"
 
@@ -22,14 +23,7 @@ constexpr char kBootLoad[] = "answer savedata ok frames=1\nanswer message ok fra
 // Vertical blanks: the loads, the intro (36 frames), the choices and leaving (66 frames).
 constexpr int kFrames = 600;
 
-// The menu states entered, in order, from the log.
-std::string States(const std::string& log) {
-  std::string states;
-  const std::string mark = "krakel: menu state ";
-  for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
-    states += log.substr(at + mark.size(), log.find('\n', at) - at - mark.size()) + " ";
-  return states;
-}
+using krakel_log::States;
 
 // The pixel at (x, y) is within 40 of the generator's colour in every channel.
 bool Is(const Image& image, int x, int y, int r, int g, int b) {
