@@ -21,6 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Vertical blanks each console runs: every battle here ends and hands over to the launcher by
+// 3000; the launcher then idles on its menu until the end, which on the shared clock costs as much
+// as the battle did.
+constexpr int kRunFrames = 4000;
+
 constexpr char kLauncherLine[] =
     "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
 
@@ -71,7 +76,7 @@ class Console : public net_test::ConsoleProcess {
  private:
   static std::vector<std::string> Words(const fs::path& dir, int n, int members, bool clock) {
     std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--host", (dir / ("c" + std::to_string(n)) / "host").string(),
-                                      "--frames", "30000"};
+                                      "--frames", std::to_string(kRunFrames)};
     if (clock) {
       const std::vector<std::string> group = net_test::ClockGroup(dir, members);
       words.insert(words.end(), group.begin(), group.end());
