@@ -1,5 +1,5 @@
-// The cutscenes' placeholders. The menus load their textures from the source directory, so the
-// credit picture lies there as well as in its archive. The credit is a 480 x 272 picture with its
+// The cutscenes' placeholders. The credit picture lies in its archive alone: the menu system
+// loads the archive before it creates the texture. The credit is a 480 x 272 picture with its
 // words on a blue ground and a gold band that the tests probe, in the top-left corner of a
 // 512 x 512 texture (texture sides are powers of two). The area-clear pictures are 512 x 256, one
 // per hero in the hero's colour. Each movie shows its name on a band of its own colour over the
@@ -125,7 +125,7 @@ std::vector<Member> ClearModels() {
 ArchiveTable CreditArchive() { return {"credit.arc", {{"psp.s.screen.gim", CreditPicture}}}; }
 
 std::vector<Member> CutsceneSourceFiles() {
-  std::vector<Member> out = {{"menuStage/psp.s.screen.gim", CreditPicture}};
+  std::vector<Member> out;
   for (Member& model : ClearModels()) out.push_back({"menuStage/" + model.name, model.write});
   const struct {
     const char* file;

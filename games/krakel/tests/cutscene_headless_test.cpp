@@ -160,11 +160,9 @@ TEST(Headless, CutsceneSaves) {
   EXPECT_GT(band[2], band[1] + 20) << Colour(saving, kBandX, kBandY);
 }
 
-// Without its picture (neither the loose file nor the archive) the credit still runs its 183
-// frames, on black.
+// Without its archive the credit still runs its 183 frames, on black.
 TEST(Headless, CutsceneCreditWithoutItsPicture) {
   ModuleRun run(kModule, "cutscene_no_credit");
-  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/psp.s.screen.gim");
   fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/data/credit.arc");
   const std::string log = SceneView(run, "", "credit", 500, {200});
   EXPECT_EQ(CutsceneFrames(log, "credit"), 183) << log;
