@@ -1,7 +1,7 @@
 // The action game's cutscenes run headless: an ordinary start of the installed module through the
 // boot credit, the boot load, the title and the name entry to the story's opening movie, whose
 // pictures are read back by their frame-number blocks; the opening's skip rule, the ending's save,
-// the area-clear scenes and missing data run alone in krakel_scene_view.
+// the transformation sequence, the area-clear scenes and missing data run alone in krakel_scene_view.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -236,4 +236,37 @@ TEST(Headless, CutsceneClearWithoutItsSign) {
       << log;
   EXPECT_NE(log.find("exit status 1\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("krakel: cutscene clear done"), std::string::npos) << log;
+}
+
+// Pixels of the text's dark grey (0.1, 0.1, 0.1) in the rectangle (x0, y0) to (x1, y1).
+int Dark(const Image& image, int x0, int y0, int x1, int y1) {
+  return Count(image, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] < 90 && p[1] < 90 && p[2] < 90; });
+}
+
+// The prologue on black: the white flash comes up in front (half way at vertical blank 300), then
+// the story's four lines stand in dark grey on white while the view widens, 499 frames in all.
+// The green hero's return to form: black, its flash to white, then its three lines on white; the
+// blue hero's return with all five ends sooner, without lines.
+TEST(Headless, CutsceneTransform) {
+  constexpr int kWhite[3] = {255, 255, 255}, kBlack[3] = {0, 0, 0};
+  ModuleRun run(kModule, "cutscene_transform");
+  const std::string prologue = SceneView(run, "", "prologue", 1100, {100, 300, 800});
+  EXPECT_EQ(CutsceneFrames(prologue, "prologue"), 499) << prologue;
+  const Image dark = ReadPng(run.Shot(100)), flash = ReadPng(run.Shot(300)), story = ReadPng(run.Shot(800));
+  EXPECT_TRUE(Is(dark, 20, 20, kBlack)) << Colour(dark, 20, 20);
+  EXPECT_TRUE(Is(flash, 20, 20, 165, 165, 165)) << "half white: " << Colour(flash, 20, 20);
+  EXPECT_TRUE(Is(story, 20, 20, kWhite)) << Colour(story, 20, 20);
+  const int rows[4] = {72, 96, 120, 144};  // the lines' centres
+  for (int y : rows) EXPECT_GT(Dark(story, 100, y - 8, 380, y + 8), 100) << "a line at " << y;
+  EXPECT_EQ(Dark(story, 0, 170, 480, 272), 0) << "nothing below the lines";
+
+  const std::string back = SceneView(run, "", "return --argument 3", 1600, {150, 300, 1200});
+  EXPECT_EQ(CutsceneFrames(back, "return"), 744) << back;
+  const Image fading = ReadPng(run.Shot(150)), white = ReadPng(run.Shot(300)), told = ReadPng(run.Shot(1200));
+  EXPECT_LT(fading.At(20, 20)[0], 60) << "the flash has only begun: " << Colour(fading, 20, 20);
+  EXPECT_TRUE(Is(white, 20, 20, kWhite)) << Colour(white, 20, 20);
+  EXPECT_EQ(Dark(white, 0, 0, 480, 272), 0) << "no text before the change";
+  for (int y : {72, 102, 132}) EXPECT_GT(Dark(told, 100, y - 8, 380, y + 8), 100) << "a line at " << y;
+  const std::string all = SceneView(run, "", "returnall --argument 1", 1200);
+  EXPECT_EQ(CutsceneFrames(all, "returnall"), 483) << "the five gather instead of the story: " << all;
 }
