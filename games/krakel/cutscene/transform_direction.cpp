@@ -3,9 +3,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dcamera.h"
+#include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dmotion.h"
+#include "engine/graphics/vlibobject.h"
+#include "engine/io/vlibtexture.h"
+#include "engine/system/vlibmath.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/kit/kittext.h"
 #include "engine/system/vlibsystem.h"
@@ -29,6 +36,14 @@ const char* const kReturnStory[kra_transformDirection::kReturnLines] = {
     "ついに元の姿に戻れたぞ。", "特殊　力とスーパーボムを駆使して", "悪に立ち向かえ　クラケル"};
 constexpr unsigned char kPatch[2] = {0x94, 0x5C};  // Shift-JIS of the missing character
 constexpr int kPatchAt = 4;                          // bytes into the line
+const char* const kShapeModels[5] = {"man_rd_m.qms.psp.qmr", "man_bl_m.qms.psp.qmr", "man_yw_m.qms.psp.qmr",
+                                     "man_gr_m.qms.psp.qmr", "man_pk_m.qms.psp.qmr"};
+constexpr float kShapeX[5] = {-360, -180, 0, 180, 360};  // world units
+
+void PlayFromStart(vlib::graphics::v3dModel* model) {
+  if (vlib::graphics::v3dMotionControl* control = model->Control())
+    control->PlaySection(0, 1, 0, control->GetMotionLength(0), 1.0f);
+}
 
 // Raises a fading alpha by one step; a sum of steps that falls short of 1 by rounding counts as 1.
 float Rise(float alpha, float step) {
@@ -41,7 +56,9 @@ float Rise(float alpha, float step) {
 void kra_transformDirection::Init(vlib::graphics::v3dWorld* world, int hero, int kind, void (*frame)(void*),
                                   void* frameArg) {
   m_World = world;
-  m_Hero = std::clamp(hero, 0, 4);
+  m_HeroIndex = std::clamp(hero, 0, 4);
+  m_Frame = frame;
+  m_FrameArg = frameArg;
   m_Kind = kind;
   m_Layer = MenuScreenLayer(world);
   const bool prologue = kind == kPrologue;
@@ -61,7 +78,10 @@ void kra_transformDirection::Init(vlib::graphics::v3dWorld* world, int hero, int
   MenuTextCreate();
   if (world == nullptr) return;
   world->SetClearColor(0, 0, 0, 0);
+  if (prologue) LoadPrologue(frame, frameArg);
   vlib::graphics::v3dCamera* camera = world->GetCamera();
+  qmxVector eye{0, -190, -973, 1}, direction{0, 0, 1, 0}, up{0, 1, 0, 0};
+  camera->SetEyeDirection(&eye, &direction, &up);
   if (prologue) camera->SetClipRange(700, 30000);
   else camera->SetClipRange(500, 5000);
   ApplyViewAngle();
@@ -69,13 +89,51 @@ void kra_transformDirection::Init(vlib::graphics::v3dWorld* world, int hero, int
   for (int f = 0; f < 2 && frame; ++f) frame(frameArg);
 }
 
+vlib::graphics::v3dModel* kra_transformDirection::Lit(vlib::graphics::v3dModel* model) {
+  model->SetLight(m_Light);
+  PlayFromStart(model);
+  return model;
+}
+
+// The sky and the red hero stand in the world from the start, the hero faded out; the changed
+// shapes wait in a row outside it until the flash.
+void kra_transformDirection::LoadPrologue(void (*frame)(void*), void* frameArg) {
+  m_Light = new vlib::graphics::v3dLight(0);
+  m_Light->Init();
+  static const float kGrey[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+  m_Light->SetPreset(kGrey);
+  m_Sky = Lit(CutsceneModel(kCutsceneModelDir, "bg15_sky.qms.psp.qmr", "bg15_sky.qms.qmm", frame, frameArg));
+  m_World->AddFrame(m_Sky);
+  for (int i = 0; i < 5; ++i) {
+    m_Shapes[i] = Lit(CutsceneModel(kCutsceneModelDir, kShapeModels[i], "man_white_damage.qms.qmm", frame, frameArg));
+    vlibMatrix place{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, kShapeX[i], 0, 0, 1}};
+    m_Shapes[i]->SetMatrix(place);
+    m_Shapes[i]->SetAlpha(0);
+  }
+  m_Hero = Lit(CutsceneModel(kCutsceneModelDir, "men_red.qms.psp.qmr", "men_red_m01.qms.qmm", frame, frameArg));
+  m_Hero->SetAlpha(m_ModelAlpha);
+  m_World->AddFrame(m_Hero);
+  vlibTextureRegistry* registry = vlibTextureRegistryGet();
+  m_HeroTexture = registry ? registry->Load("men_red_g", "men_red_g.gim") : -1;
+  if (m_HeroTexture >= 0) m_Hero->SetMaterialTexture("men_red", m_HeroTexture, 0);
+  for (int f = 0; f < 30; ++f) frame(frameArg);
+}
+
+// The hero fades until the flash takes it and the sky away; the changed shapes fade in after.
+void kra_transformDirection::ShowModels() {
+  if (m_Hero == nullptr) return;
+  if (!m_TextBehind) return m_Hero->SetAlpha(m_ModelAlpha);
+  for (vlib::graphics::v3dModel* shape : m_Shapes) shape->SetAlpha(m_ModelAlpha);
+}
+
 void kra_transformDirection::ApplyViewAngle() {
   if (m_World) m_World->GetCamera()->SetFieldOfView(m_ViewAngle * 2.0f * 3.14159265f / 360.0f);
 }
 
 void kra_transformDirection::Update(std::uint32_t, std::uint32_t, int elapsed) {
-  if (m_Kind == kPrologue) UpdatePrologue(elapsed);
-  else UpdateReturn(elapsed);
+  if (m_Kind != kPrologue) return UpdateReturn(elapsed);
+  UpdatePrologue(elapsed);
+  ShowModels();
 }
 
 void kra_transformDirection::Wait(int ticks, int next) {
@@ -108,9 +166,14 @@ void kra_transformDirection::UpdatePrologue(int elapsed) {
       m_FlashAlpha = Rise(m_FlashAlpha, kFadeStep);
       if (m_Timer >= 1 || m_FlashAlpha < 1.0f) return;
       m_ModelAlpha = 0;  // the hero leaves; the changed shapes fade in next
+      if (m_World && m_Hero) m_World->RemoveFrame(m_Hero), m_World->RemoveFrame(m_Sky);
       return Wait(60, kShapes);
     case kShapes:
-      if (!m_Entered) m_Entered = m_TextBehind = true, m_Timer = 120;
+      if (!m_Entered) {
+        m_Entered = m_TextBehind = true, m_Timer = 120;
+        for (vlib::graphics::v3dModel* shape : m_Shapes)
+          if (m_World && shape) m_World->AddFrame(shape);
+      }
       --m_Timer;
       m_ModelAlpha = Rise(m_ModelAlpha, kFadeStep);
       if (m_ModelAlpha >= 1.0f) m_Timer = 0;
@@ -205,7 +268,22 @@ void kra_transformDirection::Render() {
   CutscenePlate(m_Layer, 1, 1, 1, 1.0f - m_Shade, kFlashPriority);
 }
 
-void kra_transformDirection::Term() { MenuScreenLayerRelease(m_World, m_Layer); }
+// The world is the menus' again: the models out of it and, once no frame draws them, released
+// with the hero's picture.
+void kra_transformDirection::Term() {
+  MenuScreenLayerRelease(m_World, m_Layer);
+  if (m_World == nullptr || m_Hero == nullptr) return;
+  vlib::graphics::v3dModel* const models[7] = {m_Hero, m_Sky, m_Shapes[0], m_Shapes[1], m_Shapes[2], m_Shapes[3], m_Shapes[4]};
+  for (vlib::graphics::v3dModel* model : models) m_World->RemoveFrame(model);
+  for (int f = 0; f < 4 && m_Frame; ++f) m_Frame(m_FrameArg);
+  if (vlibTextureRegistry* registry = vlibTextureRegistryGet(); registry && m_HeroTexture >= 0)
+    registry->Release(m_HeroTexture);
+  for (vlib::graphics::v3dModel* model : models) vlibObjectRelease(model);
+  vlibObjectRelease(m_Light);
+  m_Hero = m_Sky = nullptr;
+  std::fill(std::begin(m_Shapes), std::end(m_Shapes), nullptr);
+  m_Light = nullptr;
+}
 
 void KraTransformDirectionMain(kra_menu& menu, int hero, int kind) {
   KraMenuSeArcLoad(menu);

@@ -10,6 +10,8 @@
 
 namespace vlib::graphics {
 class v2dBase;
+class v3dLight;
+class v3dModel;
 class v3dWorld;
 }  // namespace vlib::graphics
 struct kra_menu;
@@ -22,8 +24,8 @@ class kra_transformDirection {
   static constexpr int kPrologueLines = 4, kReturnLines = 3;
   static constexpr float kStartAngle = 54.43f;  // degrees
 
-  // `frame` runs one world frame (with `frameArg`) for the set-up; with no world the sequence runs
-  // without a camera.
+  // `frame` runs one world frame (with `frameArg`) for the set-up and the models' loads; with no
+  // world the sequence runs without a camera or models.
   void Init(vlib::graphics::v3dWorld* world, int hero, int kind, void (*frame)(void*), void* frameArg);
   void SetOwner(const std::int32_t*) {}
   // One frame of `elapsed` vertical blanks (the pad is not read).
@@ -50,9 +52,19 @@ class kra_transformDirection {
   bool Counted(int elapsed, int total);
   void Wait(int ticks, int next);
   void ApplyViewAngle();
+  void LoadPrologue(void (*frame)(void*), void* frameArg);
+  vlib::graphics::v3dModel* Lit(vlib::graphics::v3dModel* model);
+  void ShowModels();
   vlib::graphics::v3dWorld* m_World = nullptr;
+  vlib::graphics::v3dLight* m_Light = nullptr;
+  vlib::graphics::v3dModel* m_Sky = nullptr;
+  vlib::graphics::v3dModel* m_Hero = nullptr;       // the red hero of the prologue
+  vlib::graphics::v3dModel* m_Shapes[5] = {};       // the changed shapes, red to pink
+  std::int32_t m_HeroTexture = -1;
+  void (*m_Frame)(void*) = nullptr;
+  void* m_FrameArg = nullptr;
   vlib::graphics::v2dBase* m_Layer = nullptr;
-  int m_Hero = 0, m_Kind = kPrologue;
+  int m_HeroIndex = 0, m_Kind = kPrologue;
   char m_Lines[kPrologueLines][64] = {};  // Shift-JIS
 };
 

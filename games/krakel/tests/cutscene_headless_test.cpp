@@ -243,19 +243,29 @@ int Dark(const Image& image, int x0, int y0, int x1, int y1) {
   return Count(image, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] < 90 && p[1] < 90 && p[2] < 90; });
 }
 
-// The prologue on black: the white flash comes up in front (half way at vertical blank 300), then
-// the story's four lines stand in dark grey on white while the view widens, 499 frames in all.
+// The prologue: the red hero fades in under the sky, the white flash comes up in front of them
+// (part way at vertical blank 370) and takes them away; the five changed shapes, white with heads
+// in the heroes' colours, stand in a row on white; then the story's four lines stand in dark grey
+// while the view widens, 499 frames in all. The models are lit by a 0.8 grey.
 // The green hero's return to form: black, its flash to white, then its three lines on white; the
-// blue hero's return with all five ends sooner, without lines.
+// blue hero's return with all five ends sooner, without lines. A changed shape missing from the
+// disc ends the program.
 TEST(Headless, CutsceneTransform) {
-  constexpr int kWhite[3] = {255, 255, 255}, kBlack[3] = {0, 0, 0};
+  constexpr int kWhite[3] = {255, 255, 255}, kSky[3] = {71, 112, 194}, kRed[3] = {184, 31, 31};
   ModuleRun run(kModule, "cutscene_transform");
-  const std::string prologue = SceneView(run, "", "prologue", 1100, {100, 300, 800});
+  const std::string prologue = SceneView(run, "", "prologue", 1100, {150, 370, 560, 800});
   EXPECT_EQ(CutsceneFrames(prologue, "prologue"), 499) << prologue;
-  const Image dark = ReadPng(run.Shot(100)), flash = ReadPng(run.Shot(300)), story = ReadPng(run.Shot(800));
-  EXPECT_TRUE(Is(dark, 20, 20, kBlack)) << Colour(dark, 20, 20);
-  EXPECT_TRUE(Is(flash, 20, 20, 165, 165, 165)) << "half white: " << Colour(flash, 20, 20);
-  EXPECT_TRUE(Is(story, 20, 20, kWhite)) << Colour(story, 20, 20);
+  const Image hero = ReadPng(run.Shot(150)), flash = ReadPng(run.Shot(370)), shapes = ReadPng(run.Shot(560)),
+              story = ReadPng(run.Shot(800));
+  EXPECT_TRUE(Is(hero, 20, 20, kSky)) << Colour(hero, 20, 20);
+  EXPECT_TRUE(Is(hero, 240, 240, kRed)) << "the hero's body: " << Colour(hero, 240, 240);
+  EXPECT_GT(flash.At(20, 20)[0], 100) << "the sky whitening: " << Colour(flash, 20, 20);
+  EXPECT_LT(flash.At(20, 20)[0], 230) << "the sky whitening: " << Colour(flash, 20, 20);
+  EXPECT_TRUE(Is(shapes, 20, 20, kWhite)) << Colour(shapes, 20, 20);
+  const struct {
+    int x, colour[3];
+  } heads[] = {{60, {184, 31, 31}}, {150, {41, 82, 194}}, {240, {194, 173, 31}}, {330, {41, 163, 61}}, {415, {204, 102, 153}}};
+  for (const auto& h : heads) EXPECT_TRUE(Is(shapes, h.x, 150, h.colour)) << "head at " << h.x << ": " << Colour(shapes, h.x, 150);
   const int rows[4] = {72, 96, 120, 144};  // the lines' centres
   for (int y : rows) EXPECT_GT(Dark(story, 100, y - 8, 380, y + 8), 100) << "a line at " << y;
   EXPECT_EQ(Dark(story, 0, 170, 480, 272), 0) << "nothing below the lines";
@@ -269,4 +279,10 @@ TEST(Headless, CutsceneTransform) {
   for (int y : {72, 102, 132}) EXPECT_GT(Dark(told, 100, y - 8, 380, y + 8), 100) << "a line at " << y;
   const std::string all = SceneView(run, "", "returnall --argument 1", 1200);
   EXPECT_EQ(CutsceneFrames(all, "returnall"), 483) << "the five gather instead of the story: " << all;
+
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/man_gr_m.qms.psp.qmr");
+  const std::string missing = SceneView(run, "", "prologue", 400);
+  EXPECT_NE(missing.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/man_gr_m.qms.psp.qmr\n"),
+            std::string::npos) << missing;
+  EXPECT_NE(missing.find("exit status 1"), std::string::npos) << missing;
 }
