@@ -43,6 +43,7 @@ class ObjectPort final : public vnetPort {
   int CancelJoin() override { return net_.CancelJoin(); }
   int Joined() override { return net_.IsJoined(); }
   int Refused() override { return net_.IsRefused(); }
+  int NotAdmitted() override { return net_.decided; }
   int Kicked() override { return net_.kicked; }
   int HasFrameData() override { return net_.HasFrameData(); }
   int GameStart() override { return net_.GameStart(); }

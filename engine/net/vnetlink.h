@@ -49,6 +49,8 @@ class vnetPort {
   virtual int Term() = 0;
   // Calls only some games make; a partner that does not play them takes them as done.
   virtual int SetHelloValueB(std::int32_t) { return 0; }
+  // 1 after a refusal that said the room was already decided.
+  virtual int NotAdmitted() { return 0; }
   // 1: later join requests are refused (the room is decided).
   virtual void SetAutoRefuse(int) {}
   // The hello interval (microseconds) and the lock-step's loss limit (frames, 30 a second).

@@ -7,11 +7,18 @@
 //   npc N                         slots 1..N computer players of characters 1..N, slots above empty
 //   battles N                     battles run as the menus run them (1 when absent, 0 none)
 //   exit 1                        leaves for the online viewer; else the launcher
+// Network versus between consoles, each with its own file:
+//   net host | net client         opens the room (rule 0) or joins the first room heard
+//   members N                     the host starts the room with N members (2 to 5)
+//   stage S                       versus stage S (game type 21 + S); `type 36` the ante battle
+//   charas C0 C1 C2 C3 C4         the members' characters
+//   revenant R, pbrule R, shuffle F, ante A, winner W   the rules, the ante value and the winner
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "games/krakel/battle/btl_flow.h"
+#include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menu.h"
@@ -63,6 +70,40 @@ void FillSetup(const char* text) {
   }
 }
 
+constexpr int kVersusStageType = 21;  // versus stage 0's game type
+
+// The rules of a network battle as the rule screens would set them.
+void FillNetRules(const char* text) {
+  BtlSetupSetGameType(ValueOf(text, "type", kVersusStageType + ValueOf(text, "stage", 0)));
+  BtlSetupGet()->time = std::int8_t(ValueOf(text, "time", BtlSetupGetTime()));
+  BtlSetupSetRevenantRule(ValueOf(text, "revenant", 0));
+  BtlSetupSetPbRule(ValueOf(text, "pbrule", 0));
+  BtlSetupSetStartShuffle(ValueOf(text, "shuffle", 0));
+  BtlSetupSetAnteRand(ValueOf(text, "ante", 0));
+  const int winner = ValueOf(text, "winner", -1);
+  if (winner >= 0) BtlSetupSetWinners(winner == 0, winner == 1, winner == 2, winner == 3, winner == 4);
+}
+
+// As the lobby runs network battles: the room, game mode with every member, then each battle with
+// the members' characters; the room is ended after the last battle or a network failure.
+void RunNetBattles(const char* text, bool host) {
+  vnet_Initialize(host ? 1 : 0, 0);
+  int charas[kNetMembersMax] = {};
+  ListOf(text, "charas", kNetMembersMax, [&](int slot, int chara) { charas[slot] = chara; });
+  BtlSetupAlloc();
+  if (NetRoomMade() && BtlNetEnterGame(ValueOf(text, "members", 2)) == 0) {
+    for (int n = 0; n < ValueOf(text, "battles", 1); ++n) {
+      BtlSetupReset();
+      BtlInitGlobals();
+      FillNetRules(text);
+      if (BtlNetRunVersus(charas) < 0) break;
+      BtlUnlockEntry();
+    }
+  }
+  BtlSetupFree();
+  NetTerminate();
+}
+
 // As the menus run a battle: a fresh setup record and battle globals, the fields, the battle, and
 // the entries unlocked again.
 void RunBattles(const char* text) {
@@ -89,6 +130,8 @@ int KraMenuTest() {
   if (file < 0) return KraMenuRun(GetLaunchMode());
   sceIoRead(file, text, kFileBytes);
   sceIoClose(file);
-  RunBattles(text);
+  const char* net = LineOf(text, "net");
+  if (net) RunNetBattles(text, std::strncmp(net, " host", 5) == 0);
+  else RunBattles(text);
   return ValueOf(text, "exit", kMenuToLauncher);
 }

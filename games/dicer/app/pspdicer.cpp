@@ -19,6 +19,7 @@
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/net/link.h"
+#include "games/dicer/net/mtpad.h"
 #include "games/dicer/play/camera.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/end_effects.h"
@@ -67,6 +68,7 @@ void CreateWorld() {
 
 void ResetApplicationWords(int launch) {
   netRole = kNetAlone;
+  NetReset();  // the link's words start from their defaults (a room of two, no frame pending)
   fadeDirection = 1;
   launchMode = launch;
   modeKind = -1;

@@ -14,6 +14,9 @@
 #include "games/dicer/app/se.h"
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
+#include "games/dicer/net/link.h"
+#include "games/dicer/net/mtpad.h"
+#include "games/dicer/net/trial_link.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/end_effects.h"
 #include "games/dicer/play/endflow.h"
@@ -56,6 +59,7 @@ const char kMsgExit[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x83\x81\x83" "C\x83\x93\
 const char kMsgConfirm[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x83X\x83^\x81[\x83g\x82\xb5\x82\xdc\x82\xb7\x81" "B\x95\xfb\x8c\xfc\x83L\x81[\x8d\xb6\x89" "E\x82\xc5\x83[\x83|\x82\xcc\x83X\x83s\x81[\x83h\x82\xf0\x95\xcf\x8dX\x82\xc5\x82\xab\x82\xdc\x82\xb7\x81" "B\x82r\x82" "d\x82k\x82" "d\x82" "b\x82s\x83{\x83^\x83\x93\x82\xc5\x83[\x83|\x82\xf0\x90\xd8\x82\xe8\x91\xd6\x82\xa6\x82\xdc\x82\xb7\x81" "B";
 const char kMsgNameEntry[] = "\x95\xfb\x8c\xfc\x83L\x81[\x8f\xe3\x89\xba\x82\xc5\x95\xb6\x8e\x9a\x82\xcc\x82\xab\x82\xe8\x82\xa9\x82\xa6\x81" "A<I0>\x83{\x83^\x83\x93\x82\xc5\x8c\x88\x92\xe8\x81" "A<I1>\x83{\x83^\x83\x93\x82\xc5\x83L\x83\x83\x83\x93\x83Z\x83\x8b\x81" "B";
 const char kMsgRestart[] = "\x82\xe0\x82\xa4\x88\xea\x93x\x83`\x83\x83\x83\x8c\x83\x93\x83W\x82\xb5\x82\xdc\x82\xb7\x81" "B";
+const char kMsgBackToTrial[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x83g\x83\x89\x83" "C\x83" "A\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B";
 const char kMsgMenuExit[] = "\x83g\x83\x89\x83" "C\x83" "A\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B";
 
 const char kMsgReplayPlay[] = "\x8d\xa1\x82\xcc\x83v\x83\x8c\x83" "C\x82\xf0\x82\xe0\x82\xa4\x88\xea\x93x\x8c\xa9\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb7\x81" "B";
@@ -169,6 +173,7 @@ void SubMenuInit() {
   HudHide();
   if (flow.subScreen == kTrialReplays) ShowListMessage();
   else ShowHomeMessage();
+  if (TrialLinked()) TrialLinkMenuInit();
   platform::logf("dicer: trial menu sub-screen %d", flow.subScreen);
 }
 
@@ -282,7 +287,7 @@ void SubMenuStep() {
   if (flow.subScreenFrames == kPanelSlideFrame && flow.homeCursor <= kTrialCursorLimited) PanelSlide(true);
   PanelSlideStep();
   switch (flow.subScreen) {
-    case kTrialHome: HomeStep(); break;
+    case kTrialHome: TrialLinked() ? TrialLinkMenuStep(playerPads[0].pressed) : HomeStep(); break;
     case kTrialRankings: RankingStep(); break;
     case kTrialReplays: ReplayListStep(); break;
     default: platform::logf("TRrunSubMenu error!"); break;
@@ -316,6 +321,7 @@ void ContextFromSettings() {
 }
 
 void RoundStart() {
+  if (TrialLinked() && !TrialLinkRoundStart()) return;
   bgmStop();
   ReleaseEffects();
   SetPlayState(Playback() ? kPlayPlayback : kPlayRecording);
@@ -323,9 +329,9 @@ void RoundStart() {
     flow.settings = flow.replayHeader.settings;
     flow.seed = flow.recording.seed;
   } else {
-    TrialSettingsPreset(flow.settings, flow.rule, 1, flow.speedLevel[0]);
-    // A preset asks for a fresh seed, which the recording keeps.
-    flow.seed = flow.settings.seed == 99999 ? int(vlibRand(10000)) : flow.settings.seed;
+    TrialSettingsPreset(flow.settings, flow.rule, TrialPlayers(), flow.speedLevel[0]);
+    // A preset asks for a fresh seed, which the recording keeps; between consoles it is the host's.
+    flow.seed = TrialLinked() ? dicerNet.lan_seed : flow.settings.seed == 99999 ? int(vlibRand(10000)) : flow.settings.seed;
     flow.recording = ReplayRecording{};
     flow.recording.seed = flow.seed;
     StoreReplaySettings();
@@ -388,7 +394,7 @@ void ReadyStep() {
   if (flow.readyCountdown > 0) --flow.readyCountdown;
   if (flow.readyCountdown == kCountdownCueAt) sePlay(22);
   ReadyDrop();
-  if (flow.readyCountdown > 0) return;
+  if (flow.readyCountdown > 0 || (TrialLinked() && !TrialLinkPlayStart())) return;
   sceneMask = kSceneMaskPlay;
   roundPhase = kPhasePlay;
   sePlay(23);
@@ -400,6 +406,7 @@ void EndRound(int kind) {
   platform::logf("dicer: trial end kind %d level %d frames %d score %d", kind, flow.level, flow.frames,
                  TrialRetStatus(3, TrialValues()));
   sceneMask = kSceneMaskReady;
+  if (TrialLinked()) TrialLinkRoundEnd();
   GameEndStart(kind);
 }
 
@@ -444,7 +451,8 @@ void ResultBegin() {
   SetPlayState(kPlayMenus);
   flow.rolling = false;
   flow.shownLevel = flow.shownResultScore = 0;
-  platform::logf("dicer: trial result place %d", flow.newPlace);
+  platform::logf("dicer: trial result place %d category %d score %d", flow.newPlace, category,
+                 TrialRetStatus(3, TrialValues()));
 }
 
 void MarksClear() {
@@ -466,6 +474,7 @@ void OpenResultMenu() {
   flow.resultStep = kResultMenu;
   flow.resultFrames = 0;
   flow.resultCursor = 0;
+  if (TrialLinked()) return MessageSet("", kMsgBackToTrial);
   ResultMenuMessage();
 }
 
@@ -498,6 +507,11 @@ void ResultMenuChoose(int item) {
 
 void ResultMenuStep(std::uint32_t pressed) {
   if (flow.resultFrames < kMenuInputFrame) return;
+  if (TrialLinked()) {
+    if (!TrialLinkResultMenu(pressed)) return;
+    MarksClear();
+    return ExitFadeTo(kStateSubMenuEntry);
+  }
   const int items = TrialResultItems();
   if (pressed & (kPadUp | kPadDown)) {
     flow.resultCursor = (flow.resultCursor + ((pressed & kPadDown) ? 1 : items - 1)) % items;
@@ -627,6 +641,7 @@ void ResultStep() {
     if (flow.playKind == kPlayLast) OpenResultMenu();
   }
   ++flow.resultFrames;
+  if (TrialLinked()) TRnetCancelCheck();
   const std::uint32_t pressed = playerPads[0].pressed;
   switch (flow.resultStep) {
     case kResultScreen:
@@ -682,6 +697,7 @@ void WalkerStep() {
   if (roundPhase == kPhaseReady) ReadyDrop();
   if (roundPhase != kPhasePlay || (!Demonstration() && flow.frames <= 1)) return;
   fieldContext.padHeld[0] = playerPads[0].held;
+  if (TrialLinked()) fieldContext.padHeld[1] = playerPads[1].held;
   WalkerUpdateAll();
 }
 
@@ -703,6 +719,7 @@ void DiceStep() {
   SeDelayUpdate();
   ChainPopupUpdate();
   ++flow.frames;
+  if (TrialLinked()) platform::logf("dicer: frame %d digest %08x", flow.frames, TrialFieldDigest());
 }
 
 // The end fireworks behind the field, for as long as the end sequence and the results last.
@@ -718,6 +735,7 @@ void Exit() {
   bgmStop();
   EffectsReleaseAll();
   hudMode.trialDraw = nullptr;
+  if (TrialLinked()) endTuusin();
   if ((optionRecord.flags & kOptionAutoSave) && launchMode != 2) DicerStartSave(dicerWorld, 0, kSaveAutoSave);
 }
 
@@ -725,7 +743,7 @@ void Exit() {
 
 TrialRoundValues TrialValues() {
   TrialRoundValues v;
-  v.players = 1;
+  v.players = TrialPlayers();
   v.limited = flow.rule == kRuleLimited;
   v.level = flow.level;
   v.frames = flow.frames;
@@ -736,7 +754,7 @@ TrialRoundValues TrialValues() {
   return v;
 }
 
-int TrialCategory() { return RankingCategory(flow.rule, 1); }
+int TrialCategory() { return RankingCategory(flow.rule, TrialPlayers()); }
 
 void TrialRankingStart() {
   flow.resultStep = kResultRankings;

@@ -15,6 +15,7 @@
 #include "games/dicer/net/link.h"
 #include "games/dicer/screens/lines.h"
 #include "games/dicer/screens/standins.h"
+#include "platform/kernel/log.h"
 
 DicerNet dicerNet;
 const char kDicerGameId[] = "VORNDC";
@@ -107,7 +108,7 @@ void TakeHostFields(const vnetSyncSlot& s) {
   n.linkModeCode = int(Bits(s.flags, 3, 3));
   (n.linkModeCode == kModeWars ? n.warsRoomClosed : n.netRule) = int(Bits(s.data, 7, 1));
   const int confirmed = int(Bits(s.flags, 5, 1));
-  if (confirmed && !n.partnerConfirmed) vlibLog(1, __FILE__, __LINE__, __func__, "CLIENT loginkick end receive\n");
+  if (confirmed && !n.partnerConfirmed) platform::logf("dicer: link partner confirmed by the host");
   n.partnerConfirmed = confirmed;
 }
 
@@ -371,6 +372,18 @@ void vnet_SetMyName() {
     return;
   }
   SjisCopy(P(own).playerName, sizeof P(own).playerName, nickname);
+}
+
+int vnet_KickMember(int player) {
+  if (!Active() || !IsHost() || player < 1 || player >= kNetPlayers) return 0;
+  CopyMembers();
+  vnetMemberName& entry = N().link.memberCopy[player - 1];
+  if (entry.used != 1) return 0;
+  Port().Kick(entry.mac);
+  vlibLog(1, __FILE__, __LINE__, __func__, "HOST send kick\n");
+  entry.used = 0;
+  ForgetPlayer(player);
+  return 1;
 }
 
 int vnet_setsetteistart() { return MarkOwn(kSettingsStart); }

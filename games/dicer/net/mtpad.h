@@ -71,6 +71,8 @@ int vnet_GetClientIndex();
 int vnet_IsAdhocInGame();
 void vnet_ExitGameMode();
 void vnet_SetMyName();
+// The host refuses a joined player (1 to 4): the layer drops it and its slot and presence clear.
+int vnet_KickMember(int player);
 // Hand-shake marks of the menus.
 int vnet_setsetteistart();
 int vnet_checksetteistart(int count);

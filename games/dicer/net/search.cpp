@@ -9,6 +9,7 @@
 
 #include "engine/kit/kitsheet.h"
 #include "engine/system/vlibdebug.h"
+#include "engine/system/vlibtext.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/menu_keys.h"
 #include "games/dicer/app/modes.h"
@@ -23,6 +24,7 @@
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/screens/windows.h"
+#include "platform/kernel/log.h"
 
 SearchState searchState;
 
@@ -54,6 +56,17 @@ const vnetHostEntry* Rooms(int* count) {
   *count = 0;
   vnetPort* port = dicerNet.link.port;
   return linkActive && port != nullptr ? port->Rooms(count) : nullptr;
+}
+
+// The rows as the screen lists them, each time their number changes.
+void LogList() {
+  platform::logf("dicer: search lists %d (frame %d)", S().count, frameCounter);
+  for (int i = 0; i < S().count; ++i) {
+    const SearchRow& row = S().rows[i];
+    char utf8[sizeof row.name * 2];
+    vlibSjisToUtf8(row.name, utf8, sizeof utf8);
+    platform::logf("dicer: search row %s %s %d/%d", utf8, SearchModeName(row.playMode), row.players, row.maximum);
+  }
 }
 
 bool Joinable(int playMode) { return playMode >= kModeTrial && playMode <= kLimitedPlayMode; }
@@ -114,6 +127,7 @@ void HSinitSubMenu() {
 }
 
 void HSlistRefresh() {
+  const int listed = S().count;
   int count = 0;
   const vnetHostEntry* rooms = Rooms(&count);
   S().count = std::clamp(count, 0, kSearchRows);
@@ -126,6 +140,7 @@ void HSlistRefresh() {
     row.players = std::clamp(vnetLe32(info + kInfoPlayersAt), 0, kShownCount);
     row.maximum = std::clamp(vnetLe32(info + kInfoMaximumAt), 0, kShownCount);
   }
+  if (S().count != listed) LogList();
   if (S().cursor >= S().count) S().cursor = S().count - 1;
   if (S().count > 0 && S().cursor < 0) S().cursor = 0;
 }

@@ -16,6 +16,8 @@
 #include "games/dicer/net/link.h"
 #include "games/dicer/net/mtpad.h"
 #include "games/dicer/net/search.h"
+#include "games/dicer/net/trial_link.h"
+#include "games/dicer/modes/trial_mode.h"
 #include "games/dicer/screens/lines.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/tests/fixture.h"
@@ -493,6 +495,164 @@ TEST_F(LinkControl, TrialResultCheckEndsTheLinkWithoutAModeRequest) {
     EXPECT_EQ(requestedModeKind, -1);
     EXPECT_EQ(gameState, kStatePlay);
   });
+}
+
+// TRIAL between two consoles against the scripted partner: the host's rule, room and answer to the
+// joined player, the client's wait for it, and the hand-shakes before the first lock-step frame.
+class TrialLink : public NetFixture {
+ protected:
+  void SetUp() override {
+    NetFixture::SetUp();
+    trialFlow = TrialFlow{};
+    trialFlow.speedCap[0] = 0;  // every speed open
+  }
+  // One step of the linked home screen, its input read.
+  static void Step(std::uint32_t pressed = 0) {
+    trialFlow.subScreenFrames = 40;
+    TrialLinkMenuStep(pressed);
+  }
+  static std::string Lower() { return messageLower.text; }
+  static constexpr std::uint32_t kHostWordA = 7u | (std::uint32_t(kModeTrial) << 3);
+  // A host with its room open and the player who joined in it.
+  DicerPort& HostWithMember() {
+    netRole = kNetHost;
+    TrialLinkMenuInit();
+    trialFlow.subScreenFrames = 27;
+    TrialLinkMenuStep(kPadDown);
+    TrialLinkMenuStep(kPadCircle);
+    DicerPort& port = *DicerPort::current;
+    port.memberCount = 2;
+    port.Member(0, "GUEST", 7);
+    vnet_Update();
+    return port;
+  }
+};
+
+TEST_F(TrialLink, HostChoosesTheRuleOpensItsRoomAndAcceptsTheJoinedPlayer) {
+  netRole = kNetHost;
+  TrialLinkMenuInit();
+  EXPECT_EQ(trialLink.hostPhase, 1);
+  EXPECT_EQ(DicerPort::current, nullptr) << "no room before the rule is chosen";
+  trialFlow.subScreenFrames = 27;
+  TrialLinkMenuStep(kPadUp);
+  EXPECT_EQ(trialFlow.homeCursor, kTrialCursorExit) << "up from STANDARD is EXIT";
+  TrialLinkMenuStep(kPadUp);
+  EXPECT_EQ(trialFlow.homeCursor, kTrialCursorLimited);
+  TrialLinkMenuStep(kPadCircle);
+  ASSERT_NE(DicerPort::current, nullptr);
+  DicerPort& port = *DicerPort::current;
+  EXPECT_EQ(vnetLe32(port.room.bytes + 36), 4) << "LIMITED is announced";
+  EXPECT_EQ(dicerNet.linkModeCode, kModeTrial);
+  EXPECT_EQ(Lower(), "\x91\xbc\x82\xa9\x82\xe7\x82\xcc\x8eQ\x89\xc1\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B");
+
+  port.memberCount = 2;
+  port.Member(0, "GUEST", 7);
+  vnet_Update();
+  Step();
+  EXPECT_EQ(Lower(), "\x8eQ\x89\xc1\x8e\xd2\x82\xf0\x8b\x91\x94\xdb\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb7\x81" "B")
+      << "the cursor starts on refuse";
+  Step(kPadDown);
+  Step();
+  EXPECT_EQ(Lower(), "<I0>\x83{\x83^\x83\x93\x82\xc5\x8e\x9f\x82\xc9\x90i\x82\xdd\x82\xdc\x82\xb7\x81" "B");
+  EXPECT_EQ(dicerNet.partnerConfirmed, 0);
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.partnerConfirmed, 1);
+  vnet_UpdateData();
+  EXPECT_TRUE(port.A(0) & (1u << 5)) << "the acceptance travels in the host's word A";
+  EXPECT_TRUE(port.B(0) & (1u << 7)) << "and the rule in word B";
+
+  Step();
+  EXPECT_TRUE(trialFlow.startConfirm);
+  EXPECT_EQ(trialFlow.rule, kRuleLimited);
+  Step(kPadCircle);
+  EXPECT_EQ(gameState, kStateRoundStart);
+  EXPECT_EQ(trialLink.startRequested, 1);
+}
+
+TEST_F(TrialLink, HostRefusingTheJoinedPlayerKicksItAndWaitsAgain) {
+  DicerPort& port = HostWithMember();
+  Step(kPadCircle);
+  EXPECT_EQ(port.kicks, std::vector<int>{7});
+  EXPECT_EQ(dicerNet.players[1].present, 0);
+  EXPECT_EQ(dicerNet.partnerConfirmed, 0);
+  vnet_Update();
+  Step();
+  EXPECT_EQ(Lower(), "\x91\xbc\x82\xa9\x82\xe7\x82\xcc\x8eQ\x89\xc1\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B");
+  EXPECT_EQ(dicerNet.players[1].present, 0) << "the layer dropped the member";
+}
+
+TEST_F(TrialLink, ClientWaitsForPermissionTakesTheHostsRuleAndRaisesItsSpeedWithLeft) {
+  DicerPort& port = ClientReads(kHostWordA, (1u << 7) | kBit24);
+  TrialLinkMenuInit();
+  Step(kPadCircle);
+  EXPECT_EQ(Lower(), "\x83Q\x81[\x83\x80\x8eQ\x89\xc1\x8b\x96\x89\xc2\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B");
+  EXPECT_NE(gameState, kStateRoundStart) << "no start before the host's answer";
+  port.Words(0, kHostWordA | (1u << 5), (1u << 7) | kBit24 | (3u << 4));
+  Settle();
+  Step();
+  EXPECT_TRUE(trialFlow.startConfirm);
+  EXPECT_EQ(trialFlow.rule, kRuleLimited);
+  EXPECT_EQ(trialFlow.homeCursor, kTrialCursorLimited);
+  EXPECT_EQ(trialFlow.speedLevel[0], 3) << "the host's speed comes in";
+  Step(kPadLeft);
+  EXPECT_EQ(trialFlow.speedLevel[1], 3);
+  Step(kPadRight);
+  Step(kPadRight);
+  EXPECT_EQ(trialFlow.speedLevel[1], 1);
+  Settle();
+  EXPECT_EQ((port.B(1) >> 4) & 7, 1u) << "its own speed goes out";
+}
+
+TEST_F(TrialLink, PlayStartsOnlyAfterBothSettingsEndsAndTheGameMode) {
+  dicer_test::OnConsole([&] {
+    DicerPort& port = HostWithMember();
+    dicerNet.partnerConfirmed = 1;
+    trialFlow.speedLevel[0] = 2;
+    port.Words(1, 7u, kBit24 | (4u << 4));
+    Settle();
+    EXPECT_FALSE(TrialLinkPlayStart());
+    EXPECT_TRUE(port.B(0) & kBit25) << "the own settings end is sent";
+    EXPECT_EQ(lockStepFlag, 0);
+    port.Words(1, 7u, kBit24 | kBit25 | (4u << 4));
+    Settle();
+    port.inGame = 1;
+    port.gameReady = 1;
+    EXPECT_TRUE(TrialLinkPlayStart());
+    EXPECT_EQ(lockStepFlag, 1);
+    EXPECT_EQ(port.gameReady, 0);
+    EXPECT_EQ(trialFlow.speedLevel[1], 4);
+    EXPECT_EQ(walkers[1].speed, TrialSpeedOfLevel(4));
+    EXPECT_EQ(walkers[0].speed, TrialSpeedOfLevel(2));
+  });
+}
+
+TEST_F(TrialLink, AGameModeThatNeverComesEndsTheLinkAndReturnsToTheMenu) {
+  dicer_test::OnConsole([&] {
+    DicerPort& port = HostWithMember();
+    dicerNet.partnerConfirmed = 1;
+    port.Words(1, 7u, kBit24 | kBit25);
+    Settle();
+    const int updates = port.updates;
+    EXPECT_FALSE(TrialLinkPlayStart());
+    // The start wait (12 frames), the game-mode wait, then the error message's 180 frames.
+    EXPECT_GT(port.updates - updates, 12 + kTrialGameModeWaitFrames) << "the wait ran its frames";
+    EXPECT_LT(port.updates - updates, 12 + kTrialGameModeWaitFrames + 180 + 5) << "and gave up after them";
+    EXPECT_EQ(linkActive, 0);
+    EXPECT_EQ(nextModeKind, kModeMenu);
+  });
+}
+
+TEST_F(TrialLink, ResultMenuCircleGoesBackAndACancelledLinkLeaves) {
+  DicerPort& port = HostWithMember();
+  dicerNet.partnerConfirmed = 1;
+  port.memberCount = 2;
+  EXPECT_FALSE(TrialLinkResultMenu(kPadCross));
+  EXPECT_TRUE(TrialLinkResultMenu(kPadCircle));
+  EXPECT_EQ(requestedModeKind, -1);
+  trialLinkCancel = 1;
+  EXPECT_FALSE(TrialLinkResultMenu(0));
+  EXPECT_EQ(nextModeKind, kModeMenu) << "the host goes back to the main menu";
+  trialLinkCancel = 0;
 }
 
 // The search screen over a partner that announces crafted rooms.

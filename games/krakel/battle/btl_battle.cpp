@@ -16,6 +16,7 @@
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_menu.h"
+#include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/battle/btl_pb.h"
 #include "games/krakel/battle/btl_setup.h"
@@ -38,9 +39,11 @@ constexpr std::uint32_t kObjectsFrom = 17;  // sixtieths of a second on the cloc
 constexpr int kDirectFrames = 120;     // frames of the end direction
 constexpr int kCoverFrames = 120;      // frames of the black plate at the battle's end
 constexpr int kLastCoverFrames = 10;
+constexpr int kDrawFrames = 60;        // a network draw's banner
 constexpr int kFadeFrames = 20;        // the introductory boss battle's fade-out
 constexpr int kRetryFrames = 10;       // a retried challenge's pause before it restarts
 constexpr int kIntroBossType = 38, kIntroType = 37;
+constexpr int kAnteType = 36;
 constexpr int kSeDefeat = 1, kSeClear = 2, kSePause = 15, kSeResult = 19;
 constexpr int kIntroBossFlagSlot = 1;  // the boss of the introductory battle cannot be hurt
 
@@ -57,6 +60,8 @@ void Call(void (*fn)(A...), A... args) {
 int Ask(int (*fn)()) { return fn ? fn() : 0; }
 
 int Mode() { return BtlSetupGetMode(); }
+// Network versus with a network object: the consoles run this battle in lock-step.
+bool Networked() { return Mode() == kBtlModeVersus && NetIsActive(); }
 int Type() { return BtlSetupGetGameType(); }
 
 void WorldFrame() {
@@ -297,6 +302,7 @@ void TimeUpBanner() {
   }
   banners.timeUpY = kTimeUpY;
   if (++banners.settle < kTimeUpSettleFrames) return;
+  platform::logf("krakel: time-up banner at y %d, the characters crushed", banners.timeUpY);
   BtlSetPhaseOnly(kPhaseJudgeWait);
   // Crushed, nobody is left in play unless a winner remains: the judge then calls a draw.
   for (int slot = 0; slot < kVersusSlots; ++slot) Call(gHooks.charaCrush, slot);
@@ -348,8 +354,9 @@ void CheckPause() {
   if (Mode() == kBtlModeChallenge) vlibSoundBgmStop();
 }
 
-void RunObjects() {
-  BtlGatherPads(0);
+void RunObjects(int frame) {
+  BtlGatherPads(Networked() ? NetGetMemberCount() : 0);
+  if (Networked()) BtlNetTraceFrame(std::uint32_t(frame));
   const int phase = BtlGetPhase();
   if ((phase == kPhaseRun || phase == kPhaseJudgeWait || phase == kPhaseTimeUp) && gHooks.sprObjStep)
     SprObjForEach(gHooks.sprObjStep);
@@ -466,6 +473,14 @@ int EndDirect() {
   return ResultMenu(kBtlMenuChallenge, false);
 }
 
+// The end of a network battle: the draw's frames, then every console agrees the battle is over.
+int EndNetBattle() {
+  if (BtlGetResult() == kResultDraw)
+    for (int f = 0; f < kDrawFrames; ++f) WorldFrame();
+  BtlNetSendOn();
+  return BattleNetSetflag() == 0 ? 1 : -1;
+}
+
 void BtlLoopEnd() {
   vlibSoundBgmStop();
   vlibSoundSeStopAll();
@@ -477,6 +492,7 @@ void BtlLoopEnd() {
   }
   BtlReleaseMusic();
   BtlReleaseSe();
+  if (Networked()) BtlNetGameEnd();
   auto* layer = new v2dBase();
   v3dWorld* world = BtlStageGetWorld();
   if (layer && world) world->AddFrame(layer);
@@ -495,7 +511,7 @@ void BtlWorldFrame() { WorldFrame(); }
 
 void BtlLoopFrame(int& counter) {
   ClearHud();
-  if (BtlGetElapsed() >= kObjectsFrom) RunObjects();
+  if (BtlGetElapsed() >= kObjectsFrom) RunObjects(counter / 2);
   if (BtlGetFreeze() <= 1 && BtlGetPhase() == kPhaseRun) BtlAdvanceClock();
   counter += 2;
   if (BtlGetPhase() == kPhaseStart && counter == kStartFrames) BtlSetPhaseOnly(kPhaseRun);
@@ -507,22 +523,39 @@ void BtlLoopFrame(int& counter) {
   BtlHudDraw();
   BtlHudDrawBanners(BtlStageGetLayer(), BtlGetBanners());
   WorldFrame();
+  if (Networked()) NetUpdate();
 }
 
 namespace {
 
 int btlloop() {
   Call(gHooks.entryProc);
-  if (gHooks.introCamera && gHooks.introCamera() == -1) {
+  if ((gHooks.introCamera && gHooks.introCamera() == -1) || (Networked() && (BtlNetIntro() || ChangeGameMode()))) {
     BtlLoopEnd();
     return -1;
   }
   BtlSetPhaseOnly(kPhaseStart);
   BtlSetLastWinner(-1);
   int counter = 0;  // 2 a frame
-  while (BtlGetPhase() != kPhaseEnded) BtlLoopFrame(counter);
+  bool netFailed = false;
+  while (BtlGetPhase() != kPhaseEnded) {
+    if (Networked() && !netFailed && Battle_NetLoop() != 0) {
+      StopBattle();
+      if (BtlGetElapsed() < kObjectsFrom) {
+        BtlLoopEnd();
+        return -1;
+      }
+      // The battle winds down through the judge without waiting for the peers any more.
+      netFailed = true;
+      BtlSetPhase(kPhaseJudgeWait, kResultLost);
+      BtlSetGiveUp(1);
+    }
+    BtlLoopFrame(counter);
+  }
   int result = kBtlRetry;
-  if (BtlGetRetry()) {
+  if (Networked()) {
+    result = netFailed ? -1 : EndNetBattle();
+  } else if (BtlGetRetry()) {
     if (Mode() == kBtlModeChallenge)
       for (int f = 0; f < kRetryFrames; ++f) WorldFrame();
   } else {
@@ -547,6 +580,14 @@ void BattleInit() {
   HoldCamera();
 }
 
+// Before anything is loaded the consoles agree on the seed and the custom parts (the ante battle
+// keeps the parts of the battle before it).
+int NetExchange(int gameType) {
+  if (!NetIsActive()) return 0;
+  if (BattleNetSetRand() != 0) return -1;
+  return gameType == kAnteType ? 0 : BattleNetSetCustom();
+}
+
 void InstallStageSteps() {
   BtlCharaInstall();
   BtlBombInstall();
@@ -557,6 +598,7 @@ void InstallStageSteps() {
   BtlPbInstall();
   BtlStageSteps steps = BtlStageGetSteps();
   steps.setupFrame = SetupFrame;
+  steps.netExchange = NetExchange;
   steps.isRetry = BtlGetRetry;
   BtlStageSetSteps(&steps);
 }
@@ -612,6 +654,7 @@ void BtlTimeEffects() {
       banners.hurryX = kHurryStartX;
       Call(gHooks.revenantOnTimeUp);
       BtlSetPressureTime();
+      platform::logf("krakel: hurry-up at %u state %08x", unsigned(elapsed), unsigned(BtlGetStateWord()));
     } else if (elapsed + hurry > limit && banners.hurry) {
       banners.hurryX = banners.hurryX - kBannerStep > kHurryEndX ? banners.hurryX - kBannerStep : kHurryEndX;
     }

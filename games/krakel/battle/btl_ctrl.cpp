@@ -24,7 +24,7 @@ BtlCharaModelIf gModel{};
 constexpr float kPi = 3.14159265f;
 constexpr int kIdleFrames = 300;
 constexpr int kSeDeath = 12, kSeBossDeath = 51, kSeDefeatVoice = 18, kSeClearVoice = 23;
-constexpr int kMsgClear = 37;
+constexpr int kMsgClear = 37, kMsgVersusClear = 38;
 constexpr int kCameraClear = 10;
 constexpr int kBossType = 14, kIntroBossType = 38;
 
@@ -48,7 +48,16 @@ void ClearPose(SprObj* obj, int seChara) {
 
 // Steps 1 and 2 of every object's frame: the stage clear and the boss battles.
 void BattleWide(SprObj* obj, bool first) {
-  if (Versus()) return;
+  if (Versus()) {
+    // A decided network battle: the first character of the pass poses, and the pose's end lets
+    // the judge end the battle.
+    if (BtlGetFreeze() == 1 && first && IsChara(obj)) {
+      BtlCtrlMessage(obj, kMsgVersusClear);
+      BtlSetFreeze(2);
+      ClearPose(obj, -1);
+    }
+    return;
+  }
   const int type = BtlSetupGetGameType();
   if (BtlGetFreeze() > 1 && obj->kind != 0 && !(type == kBossType && obj->kind == 1)) {
     SprObjSetAction(obj, kActNeutral);

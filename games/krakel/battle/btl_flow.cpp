@@ -77,6 +77,7 @@ void BtlInitGlobals() {
 
 void BtlUnlockEntry() { g.state &= ~kEntryLockBit; }
 
+std::uint32_t BtlGetStateWord() { return g.state; }
 int BtlGetPhase() { return int((g.state & kPhaseMask) >> kPhaseShift); }
 int BtlGetResult() { return int((g.state & kResultMask) >> kResultShift); }
 

@@ -38,6 +38,8 @@ void BtlUnlockEntry();
 
 // The phase and result; every change is traced with the clock and the vertical blank.
 int BtlGetPhase();
+// The whole state word (phase, result and flags), as the network digest takes it.
+std::uint32_t BtlGetStateWord();
 int BtlGetResult();
 void BtlSetPhase(int phase, int result);
 void BtlSetPhaseOnly(int phase);

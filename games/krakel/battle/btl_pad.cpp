@@ -10,7 +10,7 @@
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
 
-vlibPadPublished BtlNetPads[kBtlNetPlayers] = {};
+vnetMemberRecord BtlNetPads[kBtlNetPlayers] = {};
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/net/vnet.h"
 #include "engine/system/vlibpad.h"
 
 struct SprObj;
@@ -30,7 +31,7 @@ constexpr int kBtlRepeatFrom = 25;  // a held A or L acts again once its hold co
 
 // The pad records of the network players, filled by the lock-step each frame; only the held word
 // is read here.
-extern vlibPadPublished BtlNetPads[kBtlNetPlayers];
+extern vnetMemberRecord BtlNetPads[kBtlNetPlayers];
 
 // The platform pad word remapped to battle bits.
 std::uint16_t BtlPadRemap(std::uint32_t platform);

@@ -15,6 +15,7 @@
 #include "games/krakel/data/krakel_battle_data.h"
 #include "games/krakel/data/krakel_cutscene_data.h"
 #include "games/krakel/data/krakel_menu_data.h"
+#include "games/krakel/data/krakel_story_pictures.h"
 #include "games/krakel/data/krakel_save_pictures.h"
 #include "tools/archive_writer.h"
 #include "tools/pictures/canvas.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc, krakel::data::AssetFiles());
   ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
   ok &= WriteLoose(datasrc, krakel::data::MenuPictures());
+  ok &= WriteLoose(datasrc, krakel::data::StoryMenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::CutsceneSourceFiles());
   return ok ? 0 : 1;
 }

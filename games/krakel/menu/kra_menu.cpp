@@ -14,9 +14,9 @@
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/krakel_entry.h"
+#include "games/krakel/menu/kra_menubattle.h"
 #include "platform/kernel/log.h"
 
-using vlib::graphics::v3dWorld;
 
 namespace {
 
@@ -221,8 +221,7 @@ MenuServices gMenuServices = MenuEngineServices();
 
 kra_menu::kra_menu() {
   std::memset(m_TextureId, 0xFF, sizeof m_TextureId);
-  world = new v3dWorld();
-  world->SetClearColor(0, 0, 0, 1);
+  MenuWorldCreate(*this);
 }
 
 kra_menu::~kra_menu() {

@@ -188,12 +188,7 @@ void kra_menuCha::Render() {
   auto depth = [this](int p) { return std::cos((m_TurnTime - float(kRest[p])) * 2.0f * kPi / float(kChaTurnFrames)); };
   std::sort(order, order + kChaPositions, [&depth](int a, int b) { return depth(a) < depth(b); });
   for (int p : order) DrawFigure(p);
-  if (m_Confirm) {
-    layer_->FillRect(kFrameColour, 20, 136.0f, 92.0f, 208.0f, 72.0f);
-    layer_->FillRect(kBoxColour, 21, 140.0f, 96.0f, 200.0f, 64.0f);
-    Text(kWhite, "このキャラクターでいいですか？", 156.0f, 106.0f, 12.0f);
-    Text(kWhite, "○はい　　×いいえ", 186.0f, 132.0f, 12.0f);
-  }
+  if (m_Confirm) MenuDrawChoiceBox(layer_, "このキャラクターでいいですか？");
   if (!m_Done) MenuCaptionDraw(1.0f);
   if (CaptionsShown())
     for (int caption = 0; caption < 2; ++caption) DrawCaption(caption);

@@ -8,11 +8,18 @@
 #include "games/krakel/cutscene/clear_direction.h"
 #include "games/krakel/cutscene/cutscene.h"
 #include "games/krakel/krakel_entry.h"
+#include "games/krakel/menu/kra_menuarea.h"
+#include "games/krakel/menu/kra_menubattle.h"
 #include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/kra_menuchallenge.h"
 #include "games/krakel/menu/kra_menudata.h"
+#include "games/krakel/menu/kra_menuname.h"
 #include "games/krakel/menu/kra_menuoption.h"
+#include "games/krakel/menu/kra_menustage.h"
+#include "games/krakel/menu/kra_menuvs.h"
+#include "games/krakel/menu/kra_menuroom.h"
 #include "games/krakel/menu/menu_text.h"
+#include "games/krakel/menu/room_link.h"
 #include "games/krakel/save/kra_mc.h"
 #include "platform/kernel/log.h"
 
@@ -83,17 +90,12 @@ struct StandIn {
 // The stand-in's words by state.
 const char* StandInName(int state) {
   switch (state) {
-    case kMenuStage: return "STAGE SELECT";
-    case kMenuNameEntry: return "NAME ENTRY";
-    case kMenuStory: return "AREA SELECT";
     case kMenuOption: return "OPTIONS";
     case kMenuCustom: return "CUSTOMIZE";
     case kMenuData: return "RECORDS";
     case kMenuChallengeRes: return "CHALLENGE RESULT";
+    case kMenuVsBattle: return "VERSUS RESULT";
     case kMenuItemSelect: return "ITEM SELECT";
-    case kMenuEntryRule: return "ROOM RULES";
-    case kMenuEntry: return "ROOM";
-    case kMenuSearch: return "ROOM SEARCH";
     default: return "MENU";
   }
 }
@@ -105,9 +107,21 @@ bool RunStandIn(kra_menu& menu) {
   return screen.m_Decided != 0;
 }
 
-void StageMain(kra_menu& menu) { StageDecide(menu, RunStandIn(menu), 0); }
-void NameEntryMain(kra_menu& menu) { NameEntryDecide(menu, RunStandIn(menu)); }
 void MenuFrame(void* menu) { gMenuServices.frame(*static_cast<kra_menu*>(menu)); }
+
+void StageMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuStage screen;
+  screen.Init(menu.world, menu.m_CharaNum);
+  RunScreen(menu, screen, [&] { StageDecide(menu, screen.IsDecide() != 0, screen.GetStage()); });
+}
+
+void NameEntryMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuNameEntry screen;
+  screen.Init(menu.world);
+  RunScreen(menu, screen, [&] { NameEntryDecide(menu, screen.IsDecide() != 0); });
+}
 
 void OptionMain(kra_menu& menu) {
   MenuTextCreate();
@@ -131,8 +145,10 @@ void BootLoadMain(kra_menu& menu) {
   menu.m_State = kMenuTitle;
 }
 void AreaMain(kra_menu& menu) {
-  const bool decided = RunStandIn(menu);
-  menu.m_State = decided ? kMenuChara1 : kMenuTitle;
+  MenuTextCreate();
+  kra_menuArea screen;
+  screen.Init(menu.world);
+  RunScreen(menu, screen, [&] { AreaDecide(menu, screen.IsDecide() != 0, screen.GetSelect()); });
 }
 void CharaMain(kra_menu& menu) {
   MenuTextCreate();
@@ -146,10 +162,43 @@ void ChallengeMain(kra_menu& menu) {
   screen.Init(menu.world);
   RunScreen(menu, screen, [&] { ChallengeDecide(menu, screen.IsDecide() != 0, screen.GetChoice()); });
 }
-// Room screens: without the net layer every way out is the lost-room path.
-void RoomMain(kra_menu& menu) {
-  RunStandIn(menu);
-  MenuLostRoom(menu, menu.launchMode);
+// The versus result between the series' battles.
+void VsResultMain(kra_menu& menu, bool, int) { RunStandIn(menu); }
+// The open room's member blocks as the net port holds them; none without a link.
+NetMembers RoomMembers() {
+  NetMembers room;
+  if (gRoomPort == nullptr) return room;
+  room.count = gRoomPort->GetMemberCount();
+  room.mine = gRoomPort->GetMyIndex();
+  for (int i = 0; i < kNetMembersMax && i < room.count; ++i) room.block[i] = gRoomPort->MemberBlock(i);
+  return room;
+}
+// The series ends with the net layer down, whichever way it ended.
+void VsBattleMain(kra_menu& menu) {
+  kra_menuBattleVsMain(menu, RoomMembers(), VsResultMain);
+  RoomLinkEnd();
+}
+void EntryRuleMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuEntryRule screen;
+  screen.Init(menu.world);
+  RunScreen(menu, screen, [&] { RoomRuleDecide(menu, screen.IsDecide() != 0, screen.GetAnte()); });
+}
+void SearchMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuSearch screen;
+  screen.Init(menu.world, menu.m_NetActive);
+  menu.m_NetActive = 1;
+  RunScreen(menu, screen, [&] { RoomSearchDecide(menu, screen); });
+}
+// The room lobby; a console that comes here offline opens the room as its host.
+void EntryMain(kra_menu& menu) {
+  MenuTextCreate();
+  if (menu.m_NetRole == -1) menu.m_NetRole = 1;
+  kra_menuEntry screen;
+  screen.Init(menu.world, menu.m_Ante, menu.m_NetRole);
+  if (menu.m_NetRole == 1) menu.m_NetActive = 1;
+  RunScreen(menu, screen, [&] { RoomEntryDecide(menu, screen); });
 }
 void BackToOptionsMain(kra_menu& menu) {
   RunStandIn(menu);
@@ -182,14 +231,14 @@ void EndingMain(kra_menu& menu) {
   RunCutscene(menu, screen, "end", kMenuTitle);
   KraMenuBgmArcUnLoad(menu, kEndingMusic);
 }
-// The battle from the menus goes on as after a lost battle, back to the title.
+// The versus screens not built yet go back to the title.
 void ToTitleMain(kra_menu& menu) { menu.m_State = kMenuTitle; }
-// A story's first start plays the opening movie; the first battle is not run yet, so it is marked
-// as played and the area select follows.
+// A story's first start plays the opening movie and the first battle (the battle marks it played
+// once it is won); after it the area select.
 void StoryMain(kra_menu& menu) {
   if (!IsFirstDirectDone()) {
     KraMenuOpenMain(menu);
-    SetFirstDirectDone();
+    return MenuFirstBattleRun(menu);
   }
   AreaMain(menu);
 }
@@ -271,6 +320,10 @@ void ChallengeDecide(kra_menu& menu, bool decided, int choice) {
   menu.m_State = kNext[taken];
 }
 
+void AreaDecide(kra_menu& menu, bool decided, int area) {
+  menu.m_State = !decided ? kMenuTitle : area == 1 ? kMenuChara2 : kMenuChara1;
+}
+
 void NameEntryDecide(kra_menu& menu, bool decided) {
   if (decided) SetNameEntryDone(1);
   menu.m_State = menu.m_ReturnState == kMenuOption ? kMenuOption : decided ? kMenuStory : kMenuTitle;
@@ -289,6 +342,6 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     ToTitleMain,     BackToOptionsMain,
-    ToTitleMain, ToTitleMain, DataMain,    ToTitleMain,   ToTitleMain, ToTitleMain,     ChallengeMain,
-    nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, RoomMain,    RoomMain,
-    BootLoadMain, nullptr,    RoomMain,    CreditMain,    EndingMain};
+    ToTitleMain, ToTitleMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
+    nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, EntryRuleMain, EntryMain,
+    BootLoadMain, nullptr,    SearchMain,  CreditMain,    EndingMain};

@@ -20,6 +20,8 @@ void MenuLostRoom(kra_menu& menu, int launchMode);
 // The stand-in screens' decisions (the real screens' run loops decide the same way).
 void StageDecide(kra_menu& menu, bool decided, int stage);
 void NameEntryDecide(kra_menu& menu, bool decided);
+// The area select's result: the character select of the chosen area's set, the title on a cancel.
+void AreaDecide(kra_menu& menu, bool decided, int area);
 // The character select's result: the character id of `position` in `mode` when decided, and the
 // stage or item select next (the area select or challenge menu on a cancel) by the challenge word.
 void CharaDecide(kra_menu& menu, bool decided, int mode, int position);

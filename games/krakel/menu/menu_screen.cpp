@@ -95,3 +95,14 @@ void MenuPicture(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds,
   const float source[4] = {float(piece.x), float(piece.y), float(piece.x + piece.w), float(piece.y + piece.h)};
   drawPictureRect(layer, destination, source, id, colour, 0);
 }
+
+void MenuDrawChoiceBox(vlib::graphics::v2dBase* layer, const char* question) {
+  constexpr float kBox[4] = {0.05f, 0.05f, 0.15f, 0.85f}, kFrame[4] = {0.9f, 0.8f, 0.3f, 1}, kText[4] = {1, 1, 1, 1};
+  constexpr float kCell = 12.0f;  // pixels of a full-width character
+  int characters = 0;
+  for (const char* c = question; *c; ++c) characters += (*c & 0xC0) != 0x80 ? 1 : 0;
+  layer->FillRect(kFrame, 20, 136.0f, 92.0f, 208.0f, 72.0f);
+  layer->FillRect(kBox, 21, 140.0f, 96.0f, 200.0f, 64.0f);
+  kitWriteTextColored(kText, MenuSjis(question), 240.0f - kCell * float(characters) / 2.0f, 106.0f, kCell, kCell, 0.0f);
+  kitWriteTextColored(kText, MenuSjis("○はい　　×いいえ"), 186.0f, 132.0f, kCell, kCell, 0.0f);
+}

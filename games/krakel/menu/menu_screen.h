@@ -44,3 +44,6 @@ void MenuFigure(vlib::graphics::v2dBase* layer, const float colour[4], float x, 
 // given size and colour; a texture that failed to load draws nothing.
 void MenuPicture(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, int texture, const SheetPiece& piece,
                  float x, float y, float w, float h, const float colour[4]);
+
+// The yes/no box over a screen: the question (UTF-8) centred on its first line, the answers below.
+void MenuDrawChoiceBox(vlib::graphics::v2dBase* layer, const char* question);

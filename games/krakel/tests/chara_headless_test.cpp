@@ -57,22 +57,22 @@ std::string View(ModuleRun& run, const std::string& script, int first, int stop,
 
 }  // namespace
 
-// Title, the one-player list's story, the name entry and area select (stand-ins), then two turns
-// right and the confirm box taken: the yellow character.
+// Title, the one-player list's story, the name entry (the default name taken) and the first area,
+// then two turns right and the confirm box taken: the yellow character.
 TEST(Headless, CharaSelectFromTitle) {
   ModuleRun run(kModule, "chara_from_title");
-  const std::string script = Script(kNoSave, {{200, "circle"}, {210, "circle"}, {300, "circle"}, {400, "circle"},
-                                               {500, "circle"}, {700, "right"}, {760, "right"}, {820, "circle"},
-                                               {840, "circle"}});
-  const std::string log = run.Start(script, 1000, {650, 830}, "RETURN");
+  const std::string script = Script(kNoSave, {{200, "circle"}, {210, "circle"}, {400, "start"}, {430, "circle"},
+                                               {450, "circle"}, {560, "circle"}, {580, "circle"}, {760, "right"},
+                                               {820, "right"}, {880, "circle"}, {900, "circle"}});
+  const std::string log = run.Start(script, 1060, {710, 890}, "RETURN");
   const std::size_t picked = log.find("krakel: chara mode 0 select 4 decide 1\n");
   ASSERT_NE(picked, std::string::npos) << log;
   EXPECT_LT(log.find("krakel: menu state 9\n"), picked) << log;
   EXPECT_NE(log.find("krakel: menu state 2\n", picked), std::string::npos) << "on to the stage select:\n" << log;
-  const Image start = ReadPng(run.Shot(650));
+  const Image start = ReadPng(run.Shot(710));
   EXPECT_TRUE(At(start, kFrontX, kFrontY, kRed)) << "red in front first";
   EXPECT_TRUE(At(start, kNextX, kNextY, kYellow)) << "every plain character lit";
-  const Image confirm = ReadPng(run.Shot(830));
+  const Image confirm = ReadPng(run.Shot(890));
   EXPECT_TRUE(At(confirm, kFrontX, 200, kYellow)) << "two turns right: yellow in front";
   EXPECT_TRUE(At(confirm, 137, 130, kBoxFrame)) << "the confirm box's frame";
 }

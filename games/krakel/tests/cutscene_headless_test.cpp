@@ -80,7 +80,8 @@ std::string SceneView(ModuleRun& run, const std::string& script, const std::stri
 TEST(Headless, CutsceneBoot) {
   ModuleRun run(kModule, "cutscene_boot");
   const std::string script =
-      std::string(kNoSave) + "600-601 pad start\n620-621 pad circle\n640-641 pad circle\n900-901 pad circle\n";
+      std::string(kNoSave) + "600-601 pad start\n620-621 pad circle\n640-641 pad circle\n840-841 pad start\n"
+      "880-881 pad circle\n900-901 pad circle\n";
   const std::vector<int> movieShots = {960, 1000, 1100, 1200};
   std::vector<int> shots = {30, 200, 400, 1300};
   shots.insert(shots.end(), movieShots.begin(), movieShots.end());
@@ -111,7 +112,9 @@ TEST(Headless, CutsceneBoot) {
     EXPECT_LT(number, 150) << "vertical blank " << f;
     last = number;
   }
-  EXPECT_GT(Lit(ReadPng(run.Shot(1300)), 100, 110, 380, 140), 100) << "the area select's name after the movie";
+  const std::size_t battle = log.find("krakel: battle mode 0 type 37 chara 5\n");
+  EXPECT_NE(battle, std::string::npos) << log;
+  EXPECT_GT(battle, log.find("krakel: cutscene open done")) << "the first battle after the movie";
 }
 
 // Circle in the movie's first 60 frames (vertical blanks up to about 120) does not end it; a press

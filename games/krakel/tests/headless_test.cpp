@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tools/archive_writer.h"
+#include "games/krakel/tests/room_ports.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -37,10 +38,11 @@ constexpr char kTitleExit[] =
 // An ordinary start shows the boot credit first (183 frames, about 370 vertical blanks).
 constexpr char kPromptExit[] = "answer savedata ok frames=1\nanswer message ok frames=1\n"
                                "600-601 pad start\n610-611 pad down\n620-621 pad down\n630-631 pad circle\n";
-constexpr char kSearchExit[] = "100-101 pad cross\n";
+constexpr char kSearchExit[] = "200-201 pad cross\n";  // once the search has slid in
 constexpr int kMenuFrames = 1000;  // vertical blanks: the credit, the loads, the title's intro, the choices, leaving
 
 TEST(Headless, LaunchModes) {
+  ASSERT_TRUE(krakel_rooms::UseFreePorts());
   const struct {
     const char* name;
     const char* option;  // the launch word as a host option; null: none passed

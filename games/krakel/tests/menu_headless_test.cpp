@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "games/krakel/tests/menu_states.h"
+#include "games/krakel/tests/room_ports.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -21,14 +23,7 @@ constexpr char kBootLoad[] = "answer savedata ok frames=1\nanswer message ok fra
 // Vertical blanks: the loads, the intro (36 frames), the choices and leaving (66 frames).
 constexpr int kFrames = 600;
 
-// The menu states entered, in order, from the log.
-std::string States(const std::string& log) {
-  std::string states;
-  const std::string mark = "krakel: menu state ";
-  for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
-    states += log.substr(at + mark.size(), log.find('\n', at) - at - mark.size()) + " ";
-  return states;
-}
+using krakel_log::States;
 
 // The pixel at (x, y) is within 40 of the generator's colour in every channel.
 bool Is(const Image& image, int x, int y, int r, int g, int b) {
@@ -102,9 +97,11 @@ TEST(Headless, MenuBoot) {
 
 TEST(Headless, MenuMultiPlay) {
   ModuleRun run(kModule, "menu_multi");
+  ASSERT_TRUE(krakel_rooms::UseFreePorts());
+  run.AddOption("--clock-group 1:" + (run.dir() / "clock").string());  // the link's waits in virtual time
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
-  const std::string log = run.Start("100-101 pad cross\n", kFrames, {95}, "MULTI PLAY");
+  const std::string log = run.Start("200-201 pad cross\n", kFrames, {150}, "MULTI PLAY");
   EXPECT_EQ(States(log), "30 ") << log;
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << "leaving the room search leaves the game:\n" << log;
-  EXPECT_GT(Lit(ReadPng(run.Shot(95)), 120, 120, 360, 136), 100) << "the room search's name";
+  EXPECT_GT(Lit(ReadPng(run.Shot(150)), 54, 48, 118, 64), 30) << "the room search's first header word";
 }

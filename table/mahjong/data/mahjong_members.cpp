@@ -69,9 +69,15 @@ Canvas NumberSheet() {
   constexpr int kCellWidth = 18, kCellHeight = 24;  // pixels
   const std::string characters = "0123456789,-+/";
   Canvas c(kCellWidth * static_cast<int>(characters.size()), kCellHeight, 0);
-  for (size_t i = 0; i < characters.size(); ++i)
-    c.TextCentred(kCellWidth * static_cast<int>(i), 0, kCellWidth, kCellHeight, 22, tools::pictures::Rgba(255, 255, 255),
-                  std::string(1, characters[i]));
+  // The glyphs are struck three times a texel apart: drawn 7 pixels wide the board samples every
+  // second or third texel column, and the font's two-texel strokes would fall between them. The
+  // comma, drawn 3 pixels wide (every sixth column), is struck across the middle of its cell.
+  for (size_t i = 0; i < characters.size(); ++i) {
+    const int spread = characters[i] == ',' ? 3 : 1;  // texels either side
+    for (int dx = -spread; dx <= spread; ++dx)
+      c.TextCentred(kCellWidth * static_cast<int>(i) + dx, 0, kCellWidth, kCellHeight, 22,
+                    tools::pictures::Rgba(255, 255, 255), std::string(1, characters[i]));
+  }
   return c;
 }
 
@@ -101,7 +107,26 @@ std::vector<table_members::Member> Members() {
   for (const TablePicture& p : kTablePictures) members.emplace_back(std::string("private/image/") + p.name, Canvas(p.width, p.height, p.ground).Gim());
   members.emplace_back("private/image/baseitem.gim", PartsSheet().Gim());
   members.emplace_back("private/image/number.gim", NumberSheet().Gim());
+  members.emplace_back("private/image/dlgpause.gim", PauseButtons().Gim());
   return members;
+}
+
+Canvas PauseButtons() {
+  using tools::pictures::Rgba;
+  Canvas c(256, 256, 0);
+  struct Button {
+    int v;
+    bool lit;
+    const char* label;
+  };
+  static const Button kButtons[] = {{0, false, "QUIT GAME"}, {72, true, "QUIT GAME"}, {48, false, "BACK TO GAME"},
+                                    {120, true, "BACK TO GAME"}, {144, false, "YES"}, {192, true, "YES"},
+                                    {168, false, "NO"}, {216, true, "NO"}};
+  for (const Button& b : kButtons) {
+    c.Fill(0, b.v, 180, 24, b.lit ? Rgba(250, 170, 40) : Rgba(90, 90, 110));
+    c.TextCentred(0, b.v, 180, 24, 15, Rgba(255, 255, 255), b.label);
+  }
+  return c;
 }
 
 Canvas PartsSheet() {
@@ -129,6 +154,9 @@ Canvas PartsSheet() {
   Triangle(c, 138, 62, 13, 8, false, gold);  // the pointer under a seat-draw tile
   c.Fill(137, 76, 61, 25, white);  // the speech bubble; its word is drawn over it
   c.Outline(137, 76, 61, 25, 2, ink);
+  // The win window's button marks: circle ("次へ") and triangle (the page).
+  Labelled(c, {137, 101, 14, 14}, white, Rgba(200, 40, 40), "\xe2\x97\x8b");
+  Labelled(c, {151, 101, 14, 14}, white, Rgba(30, 140, 60), "\xe2\x96\xb3");
   return c;
 }
 

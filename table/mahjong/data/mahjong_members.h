@@ -42,9 +42,12 @@ tools::pictures::Canvas TileSheet(const HaiSheetGeometry& geometry, int sheet);
 tools::pictures::Canvas NumberSheet();
 // The parts sheet ("private/image/baseitem.gim", 256 x 256): the centre panel, the turn's board
 // frame, the wind, dealer, wall-break and never-won icons, the dice, the seat kind labels, the
-// sticks, the choice marker, the seat-draw pointer and the speech bubble, at the cells the table
-// draws them from; the rest is transparent.
+// sticks, the choice marker, the seat-draw pointer, the speech bubble and the win window's circle
+// and triangle marks, at the cells the table draws them from; the rest is transparent.
 tools::pictures::Canvas PartsSheet();
+// The buttons of the pause window and of the table's play-again question
+// ("private/image/dlgpause.gim"), 180 x 24 each, plain and lit, down the picture.
+tools::pictures::Canvas PauseButtons();
 // Every member the module reads; the font must have been opened (tools::pictures::OpenFont).
 std::vector<table_members::Member> Members();
 

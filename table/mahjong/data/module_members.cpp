@@ -89,24 +89,6 @@ std::vector<uint8_t> Title() {
   return c.Gim();
 }
 
-// The pause window's buttons, 180 x 24 each, plain and highlighted, down the picture.
-std::vector<uint8_t> PauseButtons() {
-  Canvas c(256, 256, 0);
-  struct Button {
-    int v;
-    bool lit;
-    const char* label;
-  };
-  static const Button kButtons[] = {{0, false, "QUIT GAME"}, {72, true, "QUIT GAME"}, {48, false, "BACK TO GAME"},
-                                    {120, true, "BACK TO GAME"}, {144, false, "YES"}, {192, true, "YES"},
-                                    {168, false, "NO"}, {216, true, "NO"}};
-  for (const Button& b : kButtons) {
-    c.Fill(0, b.v, 180, 24, b.lit ? Rgba(250, 170, 40) : Rgba(90, 90, 110));
-    c.TextCentred(0, b.v, 180, 24, 15, kWhiteInk, b.label);
-  }
-  return c.Gim();
-}
-
 }  // namespace
 
 std::vector<table_members::Member> ModuleMembers() {
@@ -127,7 +109,6 @@ std::vector<table_members::Member> ModuleMembers() {
   for (int i = 0; i < 2; ++i)
     m.push_back({"private/image/help" + std::to_string(i + 1) + ".gim", Page(kHelpColours[i], "HELP " + std::to_string(i + 1) + " / 2")});
   m.push_back({"public/image/rule.gim", RuleWindow()});
-  m.push_back({"private/image/dlgpause.gim", PauseButtons()});
   for (int n = 1; n <= 8; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "public/image/char%02d.gim", n);

@@ -21,6 +21,12 @@ std::unique_ptr<fontTexture> Text(const FontFace& face, const char* sjis) {
   return text;
 }
 
+// The two buttons, the one under the cursor lit, from the rows of a page of the picture.
+void DrawButtons(TextureSprite& buttons, const int (&rows)[2][2], int cursor) {
+  buttons.SetColor(0xFFFFFFFF);
+  for (int b = 0; b < 2; ++b) buttons.DrawSprite(kButtonX, kButtonY[b], kButtonWidth, kButtonHeight, 0, rows[b][b == cursor]);
+}
+
 }  // namespace
 
 void dlgPause::Load(const Package& package, const FontFace& face) {
@@ -73,8 +79,18 @@ void dlgPause::Draw() {
   if (page != kMenu && page != kConfirm) return;
   const bool confirm = page == kConfirm;
   if (fontTexture* text = (confirm ? confirmText_ : menuText_).get()) text->Draw(0xFFFFFFFF);
-  const int cursor = confirm ? confirmCursor : menuCursor;
-  buttons_.SetColor(0xFFFFFFFF);
-  for (int b = 0; b < 2; ++b)
-    buttons_.DrawSprite(kButtonX, kButtonY[b], kButtonWidth, kButtonHeight, 0, kButtonV[confirm][b][b == cursor]);
+  DrawButtons(buttons_, kButtonV[confirm], confirm ? confirmCursor : menuCursor);
+}
+
+void dlgReturnTitle::Load(const Package& package, const FontFace& face) {
+  buttons_.Load(package, "private/image/dlgpause.gim");
+  // "この面子で再戦しますか？"
+  question_ = Text(face, "\x82\xb1\x82\xcc\x96\xca\x8e\x71\x82\xc5\x8d\xc4\x90\xed\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48");
+}
+
+// The pause window's yes and no buttons: playing again is the yes.
+void dlgReturnTitle::Draw(int choice) {
+  DrawFrame();
+  if (question_) question_->Draw(0xFFFFFFFF);
+  DrawButtons(buttons_, kButtonV[1], choice);
 }

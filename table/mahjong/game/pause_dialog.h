@@ -48,3 +48,17 @@ class dlgPause : public dialog_base {
   std::unique_ptr<fontTexture> menuText_, confirmText_;
   TextureSprite buttons_;
 };
+
+// The question at the end of a single-play game, whether to play again with the same seats; its
+// choice belongs to the round flow (0 play again, 1 end), the window only shows it.
+class dlgReturnTitle : public dialog_base {
+ public:
+  dlgReturnTitle() : dialog_base({63, 77, 214, 118}) {}
+
+  void Load(const Package& package, const FontFace& face);
+  virtual void Draw(int choice);
+
+ private:
+  std::unique_ptr<fontTexture> question_;
+  TextureSprite buttons_;
+};

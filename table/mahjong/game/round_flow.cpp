@@ -882,7 +882,9 @@ void ApplyChanges(tg_jyantaku& t, const WinRecord& record) {
 }
 
 void WinPanel(tg_jyantaku& t) {
+  if (Pressed(t, Pad::kTriangle) && !Circle(t)) t.winPage ^= 1;
   if (!Circle(t)) return;
+  t.winPage = 0;  // the next panel opens on its yaku
   if (t.winRecords[t.shownRecord].winner == t.dealer) t.dealPasses = 0;
   t.roundState = kScoreMove;
 }

@@ -12,9 +12,11 @@
 #include "table/engine/labels.h"
 
 #include "table/mahjong/game/hai_sprite.h"
+#include "table/mahjong/game/pause_dialog.h"
 #include "table/mahjong/game/player_list.h"
 #include "table/mahjong/game/round_sync.h"
 #include "table/mahjong/game/speech_bubble.h"
+#include "table/mahjong/game/window_texts.h"
 #include "table/mahjong/hand_result.h"
 
 class Player;
@@ -102,6 +104,17 @@ struct tg_jyantaku {
   void DrawSeatDraw();
   // The drawn-hand window (round states 47 and 49-53).
   void DrawDrawnHand();
+  // The winning hand's window (round states 41 and 43): round, indicators, sticks, yaku, totals.
+  void DrawWinWindow();
+  // The points exchange (round states 42, 44, 48, 54-56): every seat's points and change, and with
+  // dealerMark the dealer's icon where a drawn hand's tenpai word would stand.
+  void DrawScoreWindow(bool dealerMark);
+  // The final ranking (round states 60 and 61): a column per place.
+  void DrawGameResult();
+  // The record the hand-end windows show: the one being shown, else the last; null without any.
+  const WinRecord* ShownRecord() const;
+  // "×" and a count in three places of 7 x 13 digits from (x, y), in pixels.
+  void DrawCount(int value, int x, int y);
   // The board of the four seats on the right and the table background.
   void DrawScoreBoard();
   // The wall counter, sticks and (with deadWall) the dead wall; nothing before round state 3.
@@ -180,6 +193,7 @@ struct tg_jyantaku {
   int32_t postedRolls[2] = {};  // the host's rolls of this step, first | second << 3
   std::vector<WinRecord> winRecords;
   int32_t shownRecord = 0;
+  int32_t winPage = 0;  // the win window's page: 0 the yaku, 1 the winning hand (triangle in state 41)
   std::vector<RankEntry> ranking;
   Pad* pad = nullptr;           // the application's pad: circle steps through results and menus
   // The seed of each new game and hand: the real-time clock's low word unless a test scripts it.
@@ -197,6 +211,8 @@ struct tg_jyantaku {
   // The drawn hand's words: "流局", then the abortive draws of round states 49-52 in order.
   fontTexture drawnHandText[5];
   int32_t shownDrawnHand = 0;  // the word the drawn-hand window showed last, kept through state 53
+  WindowTexts windowTexts;     // the hand-end and game-end windows' texts and the round names
+  dlgReturnTitle returnTitle;  // the play-again question of round state 62
   std::unique_ptr<HaiSprite> haiSprite;
   std::unique_ptr<HaiSpriteMini> haiSpriteMini;
   std::unique_ptr<YamaHai> ownedWall;

@@ -91,18 +91,6 @@ void DrawDigit(Drawable& digits, int x, int y, int digit, int percent, int numer
   digits.Draw(x, y, width, height, (digit % 10) * kDigitCell, 0, kDigitCell, kDigitCellHeight);
 }
 
-// "×" and the count in three places, each digit 7 x 13.
-void DrawCount(tg_jyantaku& t, Drawable& digits, int value, int x, int y) {
-  if (TextSprite* times = t.timesText.GetDrawable())
-    FontHelper(times, kWhite).DrawPart({x, y, 7, 8}, t.timesText.GetExtent());
-  x += 8;
-  char text[16];
-  std::snprintf(text, sizeof text, "%3d", value);
-  digits.SetColor(kWhite);
-  for (const char* c = text; *c; ++c, x += 6)
-    if (*c != ' ') digits.Draw(x, y, 7, 13, DigitU(*c), 0, kDigitCell, kDigitCellHeight);
-}
-
 void DrawDeadWall(tg_jyantaku& t) {
   if (!t.haiSprite) return;
   // Replacement tiles leave from the left, the upper tile of a stack first.
@@ -120,7 +108,8 @@ void DrawDice(tg_jyantaku& t) {
 
 // What a round state paints over the board, besides the centre panel that comes with the tiles.
 enum Paint : unsigned {
-  kTiles = 1, kBubbles = 2, kMenu = 4, kDimmed = 8, kCursorMark = 16, kOptionMarks = 32, kDrawnHand = 64
+  kTiles = 1, kBubbles = 2, kMenu = 4, kDimmed = 8, kCursorMark = 16, kOptionMarks = 32, kDrawnHand = 64,
+  kWinWindow = 128, kScoreWindow = 256, kDealerMark = 512
 };
 
 unsigned PaintsOf(int state) {
@@ -131,6 +120,9 @@ unsigned PaintsOf(int state) {
     case 13: return kTiles | kBubbles | kDimmed | kOptionMarks;
     case 18: case 19: return kTiles | kBubbles | kMenu | kDimmed | kOptionMarks;
     case 47: case 49: case 50: case 51: case 52: case 53: return kTiles | kBubbles | kDrawnHand;
+    case 41: case 43: return kTiles | kBubbles | kWinWindow;
+    case 42: case 44: case 54: case 55: return kTiles | kBubbles | kScoreWindow | kDealerMark;
+    case 48: case 56: return kTiles | kBubbles | kScoreWindow;
     default: break;
   }
   const bool tiles = (state >= 9 && state <= 44) || (state >= 46 && state <= 56);
@@ -252,6 +244,16 @@ void tg_jyantaku::DrawScoreBoard() {
     if (seat[s]) DrawBoardRow(*this, s, top, bottom);
 }
 
+void tg_jyantaku::DrawCount(int value, int x, int y) {
+  if (TextSprite* times = timesText.GetDrawable()) FontHelper(times, kWhite).DrawPart({x, y, 7, 8}, timesText.GetExtent());
+  x += 8;
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d", value);
+  numberPicture.SetColor(kWhite);
+  for (const char* c = text; *c; ++c, x += 6)
+    if (*c != ' ') numberPicture.Draw(x, y, 7, 13, DigitU(*c), 0, kDigitCell, kDigitCellHeight);
+}
+
 void tg_jyantaku::DrawCentrePanel(bool deadWall) {
   if (roundState < 3 || !wall) return;
   itemPicture.SetColor(kWhite);
@@ -267,8 +269,9 @@ void tg_jyantaku::DrawCentrePanel(bool deadWall) {
   itemPicture.DrawSprite(158, 140, 8, 12, 197, 50);
   itemPicture.DrawSprite(114, 159, 27, 6, 205, 50);
   itemPicture.DrawSprite(173, 159, 27, 6, 205, 56);
-  DrawCount(*this, numberPicture, deposit, 142, 157);
-  DrawCount(*this, numberPicture, honba, 201, 157);
+  windowTexts.roundName[roundIndex & 15].Draw(kWhite);
+  DrawCount(deposit, 142, 157);
+  DrawCount(honba, 201, 157);
 }
 
 void tg_jyantaku::Draw() {
@@ -279,6 +282,9 @@ void tg_jyantaku::Draw() {
     DrawCentrePanel(false);
     DrawDice(*this);
   }
+  // The game's end replaces the table: the ranking, then the play-again question.
+  if (roundState == 60 || roundState == 61) DrawGameResult();
+  if (roundState == 62) returnTitle.Draw(continueChoice);
   const unsigned paints = PaintsOf(roundState);
   if (!(paints & kTiles)) return;
   if (drawList) {
@@ -288,6 +294,8 @@ void tg_jyantaku::Draw() {
   }
   DrawCentrePanel(true);
   if (paints & kDrawnHand) DrawDrawnHand();
+  if (paints & kWinWindow) DrawWinWindow();
+  if (paints & kScoreWindow) DrawScoreWindow(paints & kDealerMark);
   if (paints & kBubbles) bubbles.Draw(itemPicture);
   if ((paints & kMenu) && actionDialog) actionDialog->Draw();
   DrawChoiceMarks(*this, paints);

@@ -116,6 +116,8 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
   bubbles.Load(face);
   LoadSeatDrawTexts(seatDrawText, face);
   LoadDrawnHandTexts(drawnHandText, face);
+  windowTexts.Load(face);
+  returnTitle.Load(package, face);
   timesText.SetText(face, "\x81\x7e");  // "×"
 
   for (int c = 0; c < kCharacters; ++c) {

@@ -42,7 +42,7 @@ class Pad : public ::testing::Test {
     BtlPsDelete();
     BtlSetupFree();
     vlibPadSetSource(nullptr);
-    for (vlibPadPublished& p : BtlNetPads) p = {};
+    for (vnetMemberRecord& p : BtlNetPads) p = {};
   }
   static void Frame(std::uint32_t buttons) {
     gButtons = buttons;

@@ -44,7 +44,8 @@ TEST_F(TileSheets, MembersByName) {
                                           "private/image/hai_secret.gim", "private/image/mini_open1.gim",
                                           "private/image/mini_open2.gim", "private/image/mini_secret.gim",
                                           "private/image/base.gim", "private/image/charbase.gim",
-                                          "private/image/baseitem.gim", "private/image/number.gim"}));
+                                          "private/image/baseitem.gim", "private/image/number.gim",
+                                          "private/image/dlgpause.gim"}));
 }
 
 // Every character lies inside its own 18-pixel cell: a glyph spilling into the next cell would
@@ -62,6 +63,45 @@ TEST_F(TileSheets, NumberSheetKeepsEachCharacterInItsCell) {
     EXPECT_GT(inked, 4) << "cell " << cell;
     EXPECT_EQ(leftEdge, 0) << "cell " << cell << " touches the one before";
   }
+}
+
+// The board and the windows shrink a digit cell to 7 x 17 pixels and the rasteriser samples
+// the nearest texel, column x of the sprite reading texel (x + 0.5) x 18 / 7: a stroke narrower
+// than the gap between two sampled columns vanishes (a thin "0" then reads as a "3"). Every run
+// of ink along a row of a digit must therefore hold at least one sampled column.
+TEST_F(TileSheets, NumberSheetDigitsKeepTheirStrokesAtTheBoardsSize) {
+  const tools::pictures::Canvas sheet = mahjong_members::NumberSheet();
+  constexpr int kCell = 18, kCellHeight = 24, kWidth = 7, kHeight = 17;  // texels, pixels
+  for (int digit = 0; digit < 10; ++digit) {
+    for (int row = 0; row < kHeight; ++row) {
+      const int v = (2 * row + 1) * kCellHeight / (2 * kHeight);
+      bool sampled[kCell] = {};
+      for (int x = 0; x < kWidth; ++x) sampled[(2 * x + 1) * kCell / (2 * kWidth)] = true;
+      int runStart = -1;
+      bool hit = false;
+      for (int u = 0; u <= kCell; ++u) {
+        const bool ink = u < kCell && (sheet.at(kCell * digit + u, v) >> 24) >= 128;
+        if (ink && runStart < 0) runStart = u, hit = false;
+        if (ink) hit = hit || sampled[u];
+        if (!ink && runStart >= 0) {
+          EXPECT_TRUE(hit) << "digit " << digit << " texel row " << v << ": the stroke at " << runStart << "-" << u - 1
+                           << " falls between sampled columns";
+          runStart = -1;
+        }
+      }
+    }
+  }
+}
+
+// The board draws the comma 3 pixels wide: sampled the same way it still shows a mark.
+TEST_F(TileSheets, NumberSheetCommaShowsAtThreePixelsWide) {
+  const tools::pictures::Canvas sheet = mahjong_members::NumberSheet();
+  constexpr int kCommaU = 180, kCell = 18, kCellHeight = 24, kWidth = 3, kHeight = 17;  // texels, pixels
+  int inked = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      inked += (sheet.at(kCommaU + (2 * x + 1) * kCell / (2 * kWidth), (2 * y + 1) * kCellHeight / (2 * kHeight)) >> 24) >= 128;
+  EXPECT_GE(inked, 4);
 }
 
 TEST_F(TileSheets, EveryCellIsPaintedInItsColours) {

@@ -104,6 +104,13 @@ int ProbeScreen(const Image& shot, tg_jyantaku& t) {
   f += Check(Count(shot, {393, 48 + 2 * kRowStep, 60, 17}, kBottomColour) > 10, "seat 3's points as the bottom");
   f += Check(Count(shot, {393, 48, 60, 17}, kTopColour) == 0, "seat 1's points plain");
   f += Check(Count(shot, {393, 33 + kRowStep, 82, 14}, kTopColour) > 5, "the turn seat's name highlighted");
+  // Seat 1's "25,000": a zero keeps its left side at 7 pixels wide, where a thin stroke fell
+  // between the sampled texels and the zeros read as threes.
+  for (int x : {433, 439, 445}) {
+    const int left = Light(shot, {x, 48 + 2, 3, 13});
+    std::printf("light pixels on the left of the zero at x %d: %d\n", x, left);
+    f += Check(left >= 8, "a zero of seat 1's points keeps its left stroke");
+  }
   return f;
 }
 
@@ -182,12 +189,135 @@ int ProbeDrawnHand(const Image& shot, tg_jyantaku&) {
   return f;
 }
 
+// Seat 1's win on seat 2's discard: five yaku, a haneman, one deposit and one honba; the panel
+// turned to the winning hand (seat 1 holds a pon).
+void SeedWin(tg_jyantaku& t) {
+  t.roundState = 41;
+  t.winPage = 1;
+  t.roundIndex = 5;  // "南二局"
+  t.wall->doraCount = 1;
+  t.wall->doraIndicators[0].SetFaceUp(true);
+  // Ten tiles beside the pon, and the discard that completes them.
+  for (int i = 0; i < 3; ++i) t.seat[1]->hand.RemoveAt(0);
+  t.discardTile = t.seat[1]->hand.At(5)->code;
+  WinRecord record;
+  record.winner = 1;
+  record.roundIndex = t.roundIndex;
+  record.yaku = {{kRiichi, 1}, {kIppatsu, 1}, {kPinfu, 1}, {kTanyao, 1}, {kDora, 2}};
+  record.deposits = record.honba = 1;
+  record.fu = 30;
+  record.han = 6;
+  record.limitLevel = 2;
+  record.payment = 12300;
+  for (int s = 0; s < 4; ++s) record.points[s] = t.seat[s]->score;
+  record.changes[1] = 13300;
+  record.changes[2] = -12300;
+  t.winRecords = {record};
+  t.shownRecord = 0;
+}
+
+int ProbeHandPage(const Image& shot, tg_jyantaku&) {
+  const uint32_t base = tools::pictures::Rgba(30, 90, 50);
+  int f = 0;
+  f += Check(Count(shot, {28, 217, 284, 22}, 0xFF9A4D3A) > 3000, "the button bar");
+  f += Check(Light(shot, {213, 222, 95, 14}) > 10, "the next button's word");
+  f += Check(Count(shot, {44, 113, 42, 1}, 0xFFFFFFFF) > 40, "the winner's picture frame");
+  f += Check(Count(shot, {195, 113, 42, 1}, 0xFFFFFFFF) > 40, "the one payer's picture frame");
+  f += Check(Count(shot, {145, 113, 42, 1}, 0xFFFFFFFF) == 0, "no frame for a second payer");
+  f += Check(Light(shot, {46, 168, 160, 18}) > 400, "the winning hand's faces");
+  f += Check(Light(shot, {250, 168, 40, 18}) > 60, "the pon, small, at the right");
+  f += Check(Count(shot, {40, 100, 270, 60}, base) == 0, "the window covers the table");
+  return f;
+}
+
+// The same record on the panel without the button bar: the yaku page, the totals at the bottom.
+void SeedYaku(tg_jyantaku& t) {
+  t.roundState = 43;
+  t.winPage = 0;
+}
+
+// Light pixels of a window's text lines: the strokes are smoothed, so not only pure white counts.
+int ProbeWin(const Image& shot, tg_jyantaku&) {
+  int f = 0;
+  f += Check(Count(shot, {30, 97, 280, 2}, 0xff4a241a) > 400, "the win window's ground");
+  f += Check(Count(shot, {26, 31, 288, 2}, 0xFFFFFFFF) > 500, "its white border");
+  f += Check(Count(shot, {27, 93, 286, 1}, 0xFFFFFFFF) > 250, "the frame of the yaku list");
+  f += Check(Light(shot, {28, 38, 72, 18}) > 20, "the round's name");
+  f += Check(Light(shot, {152, 38, 16, 20}) > 40, "the dora indicator face up");
+  f += Check(Light(shot, {34, 100, 80, 13}) > 20, "the first yaku's name");
+  f += Check(Light(shot, {120, 100, 30, 16}) > 10, "the first yaku's han");
+  f += Check(Light(shot, {34, 136, 120, 13}) > 20, "the fifth yaku, dora with its count");
+  f += Check(Light(shot, {34, 154, 270, 60}) == 0, "no sixth yaku");
+  f += Check(Light(shot, {64, 220, 240, 16}) > 60, "the totals on the bottom line");
+  f += Check(Count(shot, {28, 217, 284, 22}, 0xFF9A4D3A) == 0, "no button bar");
+  return f;
+}
+
+// The points exchange of that win: seat 1 gains, seat 2 pays, the others stay.
+void SeedScores(tg_jyantaku& t) { t.roundState = 42; }
+
+int ProbeScores(const Image& shot, tg_jyantaku&) {
+  constexpr uint32_t kGain = 0xFF4DD7FE, kLoss = 0xFF4B58F3;
+  int f = 0;
+  f += Check(Count(shot, {43, 36, 254, 4}, 0xff4a241a) > 800, "the score window's ground");
+  f += Check(Count(shot, {236, 138, 50, 14}, kGain) > 10, "seat 1's gain, on the right");
+  f += Check(Count(shot, {170, 73, 50, 14}, kLoss) > 10, "seat 2's loss, across the table");
+  f += Check(Count(shot, {170, 203, 50, 14}, kGain) + Count(shot, {170, 203, 50, 14}, kLoss) == 0, "no change for the viewer");
+  f += Check(Light(shot, {170, 188, 50, 14}) > 15, "the viewer's points");
+  f += Check(Light(shot, {120, 87, 45, 14}) > 10, "seat 2's name");
+  f += Check(Count(shot, {122, 173, 42, 1}, 0xFFFFFFFF) > 40, "the frame of the viewer's picture box");
+  const uint32_t gold = tools::pictures::Rgba(254, 215, 77);
+  f += Check(Count(shot, {170, 173, 16, 16}, gold) > 30, "the dealer's icon");
+  return f;
+}
+
+// The game's end: the ranking with a placing bonus per column and a never-won penalty for the last.
+void SeedResult(tg_jyantaku& t) {
+  t.roundState = 60;
+  t.ranking = {{0, 0, 44300, 10000, 0, 0, 14300, 24300}, {1, 1, 25000, 5000, 0, 0, -5000, 0},
+               {2, 2, 18300, -5000, 0, 0, -11700, -16700}, {3, 3, 12400, -10000, -1000, 0, -17600, -28600}};
+}
+
+int ProbeResult(const Image& shot, tg_jyantaku&) {
+  int f = 0;
+  f += Check(Count(shot, {25, 72, 290, 20}, 0xff4a241a) > 3000, "the ranking window's ground");
+  f += Check(Count(shot, {22, 138, 296, 1}, 0xFFFFFFFF) > 280, "the frame of the penalty row");
+  f += Check(Light(shot, {152, 75, 37, 17}) > 15, "the window's heading");
+  f += Check(Light(shot, {27, 122, 45, 13}) > 5, "the points row's head");
+  for (int column = 0; column < 4; ++column) {
+    const int x = 74 + 61 * column;
+    f += Check(Light(shot, {x, 102, 60, 13}) > 5, "a column's name");
+    f += Check(Light(shot, {x, 122, 58, 14}) > 15, "a column's points");
+    f += Check(Light(shot, {x, 186, 58, 14}) > 8, "a column's final score");
+  }
+  f += Check(Count(shot, {40, 240, 40, 20}, tools::pictures::Rgba(30, 90, 50)) > 700, "no tiles under the ranking");
+  return f;
+}
+
+// The play-again question with the cursor on "end".
+void SeedContinue(tg_jyantaku& t) {
+  t.roundState = 62;
+  t.continueChoice = 1;
+}
+
+int ProbeContinue(const Image& shot, tg_jyantaku&) {
+  const uint32_t plain = tools::pictures::Rgba(90, 90, 110), lit = tools::pictures::Rgba(250, 170, 40);
+  int f = 0;
+  f += Check(Count(shot, {63, 77, 214, 2}, 0xFFFFFFFF) > 400, "the question's white border");
+  f += Check(Light(shot, {65, 93, 210, 15}) > 30, "the question");
+  f += Check(Count(shot, {80, 124, 180, 24}, plain) > 2500, "the play-again button plain");
+  f += Check(Count(shot, {80, 155, 180, 24}, lit) > 2500, "the end button lit");
+  return f;
+}
+
 struct Stage {
   void (*seed)(tg_jyantaku&);
   int (*probe)(const Image&, tg_jyantaku&);
 };
 const Stage kStages[] = {{SeedSeatDraw, ProbeSeatDraw}, {SeedHand, ProbeScreen}, {SeedChoice, ProbeChoice},
-                         {SeedDrawnHand, ProbeDrawnHand}};
+                         {SeedDrawnHand, ProbeDrawnHand}, {SeedWin, ProbeHandPage}, {SeedYaku, ProbeWin},
+                         {SeedScores, ProbeScores},
+                         {SeedResult, ProbeResult}, {SeedContinue, ProbeContinue}};
 
 // Shows the stage's table for its frames and probes the last one.
 int RunStage(const Stage& stage, tg_jyantaku& table) {

@@ -206,6 +206,17 @@ TEST(RoundHuman, TsumoThroughTheMenuWins) {
     ASSERT_EQ(r.table.winRecords.size(), 1u);
     EXPECT_EQ(r.table.winRecords[0].winner, 0);
     EXPECT_TRUE(r.table.winRecords[0].selfDrawn);
+    // Triangle turns the win window between its yaku and the winning hand; circle goes on to the
+    // points, and the next window opens on its yaku again.
+    EXPECT_EQ(r.table.winPage, 0);
+    r.Tap(Pad::kTriangle);
+    EXPECT_EQ(r.table.winPage, 1);
+    r.Tap(Pad::kTriangle);
+    EXPECT_EQ(r.table.winPage, 0);
+    r.Tap(Pad::kTriangle);
+    r.Tap(Pad::kCircle);
+    EXPECT_EQ(r.table.roundState, RoundFlow::kScoreMove);
+    EXPECT_EQ(r.table.winPage, 0);
   });
 }
 

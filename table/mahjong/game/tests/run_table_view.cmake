@@ -10,6 +10,9 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} ended with ${result}")
 endif()
 if(NOT EXISTS ${DIR}/host/mahjong_table_view_2.png OR NOT EXISTS ${DIR}/host/mahjong_table_view_9.png OR NOT EXISTS ${DIR}/host/mahjong_table_view_11.png
-   OR NOT EXISTS ${DIR}/host/mahjong_table_view_47.png)
+   OR NOT EXISTS ${DIR}/host/mahjong_table_view_47.png OR NOT EXISTS ${DIR}/host/mahjong_table_view_41.png
+   OR NOT EXISTS ${DIR}/host/mahjong_table_view_43.png
+   OR NOT EXISTS ${DIR}/host/mahjong_table_view_42.png OR NOT EXISTS ${DIR}/host/mahjong_table_view_60.png
+   OR NOT EXISTS ${DIR}/host/mahjong_table_view_62.png)
   message(FATAL_ERROR "a stage wrote no screenshot")
 endif()

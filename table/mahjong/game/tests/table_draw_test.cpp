@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "table/engine/tests/display_list.h"
@@ -453,6 +455,269 @@ TEST_F(DrawnHandWindow, EachDrawStateShowsItsWordAndTheWaitKeepsIt) {
         left = std::min(left, s.dest.x), right = std::max(right, s.dest.x + s.dest.width);
     EXPECT_EQ(left, expected.x) << c.state;
     EXPECT_EQ(right, expected.x + expected.width) << c.state;
+  }
+}
+
+// The hand-end windows over a table in play, showing one record.
+struct HandEndWindows : TableInPlay {
+  WinRecord& Record() {
+    if (table.winRecords.empty()) {
+      WinRecord record;
+      record.winner = 0;
+      record.fu = 30;
+      record.han = 3;
+      record.payment = 5800;
+      table.winRecords = {record};
+      table.shownRecord = 0;
+    }
+    return table.winRecords.front();
+  }
+  // The characters a number of the digit set shows in a box, in drawing order.
+  static std::string DigitsIn(const std::vector<RecordedSprite>& sprites, IRect box, IPoint digit) {
+    std::string text;
+    for (const auto& s : sprites) {
+      const bool inBox = s.dest.x >= box.x && s.dest.x < box.x + box.width && s.dest.y == box.y;
+      if (!inBox || s.dest.height != digit.y || s.src.y != 0 || s.src.width != 18 || s.src.height != 24) continue;
+      text += "0123456789,-+/"[s.src.x / 18];
+    }
+    return text;
+  }
+  static uint32_t ColourAt(const std::vector<RecordedSprite>& sprites, IPoint at) {
+    for (const auto& s : sprites)
+      if (s.dest.x >= at.x && s.dest.y == at.y && s.dest.height == 17) return s.colour;
+    return 0;
+  }
+  // The width a text takes drawn at 70 % into the box: how the tests tell the texts apart.
+  static bool HasTextAt(const std::vector<RecordedSprite>& sprites, IPoint at, const fontTexture& text) {
+    const int width = text.GetDrawable()->GetLineRect(0).width * 70 / 100;
+    return std::any_of(sprites.begin(), sprites.end(), [&](const RecordedSprite& s) {
+      return s.dest.x == at.x && s.dest.y == at.y && s.dest.width == width;
+    });
+  }
+};
+
+TEST_F(HandEndWindows, ScoreWindowChangesBySign) {
+  struct Case { int change; const char* text; uint32_t colour; };
+  const Case cases[] = {{8000, "+8,000", 0xFF4DD7FE}, {-800, "-800", 0xFF4B58F3}, {-12000, "-12,000", 0xFF4B58F3}, {0, "", 0}};
+  table.roundState = 42;
+  for (const Case& c : cases) {
+    Record().changes[0] = c.change;
+    Record().points[0] = 25000;
+    const auto sprites = Frame();
+    // The viewer's places: its points at (170, 188), its change at (170, 203), 50 wide.
+    EXPECT_EQ(DigitsIn(sprites, {170, 188, 50, 14}, {7, 17}), "25,000") << c.change;
+    EXPECT_EQ(DigitsIn(sprites, {170, 203, 50, 14}, {7, 17}), c.text) << c.change;
+    if (c.change) {
+      EXPECT_EQ(ColourAt(sprites, {170, 203}), c.colour) << c.change;
+    }
+  }
+}
+
+TEST_F(HandEndWindows, DealerMarkOnlyWhereTheStateAsksAndNoTenpaiWordStands) {
+  struct Case { int state, tenpai; bool mark; };
+  const Case cases[] = {{42, 0, true}, {44, 0, true}, {54, 0, true}, {55, 0, true}, {48, 0, false},
+                        {56, 0, false}, {42, 1, false}, {48, 2, false}, {9, 0, false}};
+  table.dealer = 0;
+  for (const Case& c : cases) {
+    table.roundState = c.state;
+    Record().tenpai[0] = c.tenpai;
+    const auto sprites = Frame();
+    EXPECT_EQ(Has(sprites, {170, 173, 16, 16}, {143, 16}), c.mark) << c.state << " tenpai " << c.tenpai;
+    if (c.tenpai) {
+      EXPECT_TRUE(HasTextAt(sprites, {170, 173}, table.windowTexts.tenpaiText[c.tenpai - 1])) << c.state;
+    }
+  }
+}
+
+TEST_F(HandEndWindows, YakuListOrderValuesAndLimit) {
+  table.roundState = 41;
+  Record().yaku = {{kDora, 3}, {kRiichi, 1}, {kSuuankou, 13}};
+  const auto sprites = Frame();
+  // The window's order: riichi, the yakuman, then the dora with its count after the name.
+  EXPECT_TRUE(HasTextAt(sprites, {34, 100}, table.windowTexts.yakuName[kRiichi]));
+  EXPECT_EQ(DigitsIn(sprites, {120, 100, 42, 13}, {12, 16}), "1");
+  EXPECT_TRUE(HasTextAt(sprites, {180, 100}, table.windowTexts.yakuName[kSuuankou]));
+  const int yakumanWidth = table.windowTexts.yakuman.GetDrawable()->GetLineRect(0).width * 70 / 100;
+  EXPECT_TRUE(HasTextAt(sprites, {266 + 42 - yakumanWidth, 100}, table.windowTexts.yakuman));
+  EXPECT_EQ(DigitsIn(sprites, {266, 100, 42, 13}, {12, 16}), "") << "a yakuman shows no number";
+  EXPECT_TRUE(HasTextAt(sprites, {34, 118}, table.windowTexts.yakuName[kDora]));
+  const int doraEnd = 34 + table.windowTexts.yakuName[kDora].GetDrawable()->GetLineRect(0).width * 70 / 100;
+  EXPECT_EQ(DigitsIn(sprites, {doraEnd, 118, 12, 13}, {12, 16}), "3");
+  EXPECT_EQ(DigitsIn(sprites, {120, 118, 42, 13}, {12, 16}), "3");
+}
+
+TEST_F(HandEndWindows, AllGreenNamedByTheGreenDragon) {
+  table.roundState = 41;
+  Record().yaku = {{kRyuuiisou, 13}};
+  EXPECT_TRUE(HasTextAt(Frame(), {34, 100}, table.windowTexts.greenWithoutDragon)) << "the viewer holds no green dragon";
+  HaiEntry green;
+  green.code = static_cast<HaiCode>(32);
+  table.seat[0]->hand.Add(green);
+  EXPECT_TRUE(HasTextAt(Frame(), {34, 100}, table.windowTexts.yakuName[kRyuuiisou]));
+}
+
+TEST_F(HandEndWindows, ALongYakuListFillsTheTwelveBoxesOnly) {
+  table.roundState = 41;
+  for (int y = 0; y < 14; ++y) Record().yaku.emplace_back(y, 1);
+  int digits = 0, lowest = 0;
+  for (const auto& s : Frame())
+    if (s.dest.width == 12 && s.dest.height == 16) ++digits, lowest = std::max(lowest, s.dest.y);
+  EXPECT_EQ(digits, 12);
+  EXPECT_EQ(lowest, 100 + 18 * 5);
+}
+
+TEST_F(HandEndWindows, TotalsOnTheBottomLine) {
+  table.roundState = 43;  // the panel without the button bar
+  Record().fu = 40;
+  Record().han = 4;
+  Record().payment = 12300;
+  Record().limitLevel = 1;
+  const auto sprites = Frame();
+  EXPECT_EQ(DigitsIn(sprites, {80, 220, 24, 16}, {7, 17}), "40");
+  EXPECT_EQ(DigitsIn(sprites, {116, 220, 24, 16}, {7, 17}), "4");
+  EXPECT_EQ(DigitsIn(sprites, {220, 220, 88, 13}, {7, 17}), "12,300");
+  EXPECT_TRUE(HasTextAt(sprites, {162, 220}, table.windowTexts.limitName[0]));
+  // Right-aligned: the last digit ends where the box narrowed by 14 pixels ends.
+  int right = 0;
+  for (const auto& s : sprites)
+    if (s.dest.y == 220 && s.dest.height == 17 && s.dest.x >= 220) right = std::max(right, s.dest.x + s.dest.width);
+  EXPECT_EQ(right, 220 + 88 - 14);
+}
+
+// The button bar moves the totals up and offers the other page; the hand page replaces the yaku.
+TEST_F(HandEndWindows, BarAndPagesByStateAndPage) {
+  struct Case { int state, page; bool bar, yaku, hand; };
+  const Case cases[] = {{43, 0, false, true, false}, {43, 1, false, true, false}, {41, 0, true, true, false},
+                        {41, 1, true, false, true}, {41, 2, true, false, false}};
+  Record().yaku = {{kRiichi, 1}};
+  Record().changes[2] = -1000;
+  for (const Case& c : cases) {
+    table.roundState = c.state;
+    table.winPage = c.page;
+    const auto sprites = Frame();
+    const int y = c.bar ? 198 : 220;
+    EXPECT_EQ(DigitsIn(sprites, {220, y, 88, 13}, {7, 17}), "5,800") << c.state << " page " << c.page;
+    EXPECT_EQ(Has(sprites, {28, 217, 284, 22}, {0, 0}) || Has(sprites, {195, 221, 14, 14}, {137, 101}), c.bar)
+        << c.state << " page " << c.page;
+    EXPECT_EQ(HasTextAt(sprites, {34, 100}, table.windowTexts.yakuName[kRiichi]), c.yaku) << c.state << " page " << c.page;
+    EXPECT_EQ(Has(sprites, {44, 113, 1, 42}, {0, 0}), c.hand) << c.state << " page " << c.page;  // the winner's box
+    if (c.bar) {
+      const fontTexture& other = table.windowTexts.buttonText[c.page == 1 ? 2 : 1];
+      EXPECT_TRUE(HasTextAt(sprites, {other.GetDest().x, other.GetDest().y}, other)) << c.state << " page " << c.page;
+    }
+  }
+}
+
+TEST_F(HandEndWindows, HandPageFramesThePayersAndKeepsToItsRoom) {
+  table.roundState = 41;
+  table.winPage = 1;
+  struct Case { const char* name; int changes[4]; std::vector<int> frames; };
+  const Case cases[] = {{"a win on a discard", {5800, 0, -5800, 0}, {195}},
+                        {"a self-drawn win", {6000, -2000, -2000, -2000}, {145, 195, 245}}};
+  for (const Case& c : cases) {
+    std::copy(c.changes, c.changes + 4, Record().changes);
+    std::set<int> edges;  // the upright sides of the 42 x 42 boxes
+    for (const auto& s : Frame())
+      if (s.dest.y == 113 && s.dest.width == 1 && s.dest.height == 42) edges.insert(s.dest.x);
+    std::vector<int> frames;  // the payers' boxes by their left side
+    for (int x : edges)
+      if (x > 44 && edges.count(x + 41)) frames.push_back(x);
+    EXPECT_EQ(frames, c.frames) << c.name;
+  }
+  // Fourteen hand tiles exceed the page: 13 and the winning one show. Four kans, the most melds
+  // there are, fill the 16 meld places.
+  Player& winner = *table.seat[0];
+  HaiEntry extra;
+  winner.hand.Add(extra);
+  Record().selfDrawn = 0;
+  for (int m = 0; m < 4; ++m) {
+    HaiEntry a, b, c, d;
+    a.code = b.code = c.code = d.code = static_cast<HaiCode>(20 + m);
+    d.SetOwner(2);
+    winner.melds.AddOpenKan(a, b, c, d);
+  }
+  int handTiles = 0, meldTiles = 0;
+  for (const auto& s : Frame()) {
+    handTiles += s.dest.y == 165 && s.dest.height == 25;
+    meldTiles += s.dest.y >= 190 - 27 && s.dest.y <= 190 - 15 && s.dest.height <= 19 && s.dest.x < 296 && s.dest.x > 40;
+  }
+  EXPECT_EQ(handTiles, 14);
+  ASSERT_EQ(winner.melds.GetCount(), 4);
+  EXPECT_EQ(meldTiles, 16);
+}
+
+TEST_F(HandEndWindows, NoRecordOrADrawShowsNoWinWindow) {
+  table.roundState = 41;
+  const auto isWindow = [](const RecordedSprite& s) { return s.dest.x == 26 && s.dest.y == 31 && s.colour == 0xff4a241a; };
+  auto sprites = Frame();
+  EXPECT_FALSE(std::any_of(sprites.begin(), sprites.end(), isWindow)) << "no record";
+  Record().winner = -1;
+  sprites = Frame();
+  EXPECT_FALSE(std::any_of(sprites.begin(), sprites.end(), isWindow)) << "an exhaustive draw's record";
+  Record().winner = 2;
+  sprites = Frame();
+  EXPECT_TRUE(std::any_of(sprites.begin(), sprites.end(), isWindow));
+}
+
+TEST_F(HandEndWindows, UraIndicatorsFaceUpWhereTheWinCountedThem) {
+  table.roundState = 41;
+  Record();
+  table.wall->doraCount = 2;
+  for (int i = 0; i < 2; ++i) {
+    table.wall->doraIndicators[i].code = static_cast<HaiCode>(kHaiFaceUp | (3 + i));
+    table.wall->uraDoraIndicators[i].code = static_cast<HaiCode>(10 + i);
+  }
+  struct Case { bool riichi; uint8_t kanUra; bool faceUp[2]; };
+  const Case cases[] = {{false, 1, {false, false}}, {true, 0, {true, false}}, {true, 1, {true, true}}};
+  for (const Case& c : cases) {
+    table.seat[0]->riichi = c.riichi;
+    table.rules.kanUraDora = c.kanUra;
+    const auto sprites = Frame();
+    for (int i = 0; i < 2; ++i) {
+      HaiEntry shown = table.wall->uraDoraIndicators[i];
+      shown.SetFaceUp(c.faceUp[i]);
+      const IRect cell = table.haiSprite->CellRect(shown);
+      EXPECT_TRUE(Has(sprites, {152 + 19 * i, 65, cell.width, cell.height}, {cell.x, cell.y}))
+          << "riichi " << c.riichi << " kan ura " << int(c.kanUra) << " indicator " << i;
+      const IRect dora = table.haiSprite->CellRect(table.wall->doraIndicators[i]);
+      EXPECT_TRUE(Has(sprites, {152 + 19 * i, 38, dora.width, dora.height}, {dora.x, dora.y})) << i;
+    }
+  }
+}
+
+using GameEndWindows = HandEndWindows;
+
+TEST_F(GameEndWindows, RankingColumnsInPlaceOrder) {
+  table.ranking = {{2, 0, 44300, 10000, 0, 0, 14300, 24300}, {0, 1, 25000, 5000, 0, 0, -5000, 0},
+                   {3, 2, 18300, -5000, 0, 0, -11700, -16700}, {1, 3, 12400, -10000, -1000, 0, -17600, -28600}};
+  struct Case { int column; const char *points, *penalty, *bonus, *total; };
+  const Case cases[] = {{0, "44,300", "0", "+10,000", "24,300"}, {1, "25,000", "0", "+5,000", "0"},
+                        {3, "12,400", "-1,000", "-10,000", "-28,600"}};
+  for (int state : {60, 61}) {
+    table.roundState = state;
+    const auto sprites = Frame();
+    for (const Case& c : cases) {
+      const int x = 74 + 61 * c.column;
+      EXPECT_EQ(DigitsIn(sprites, {x, 122, 58, 13}, {7, 17}), c.points) << state << " column " << c.column;
+      EXPECT_EQ(DigitsIn(sprites, {x, 143, 58, 13}, {7, 17}), c.penalty) << state << " column " << c.column;
+      EXPECT_EQ(DigitsIn(sprites, {x, 164, 58, 13}, {7, 17}), c.bonus) << state << " column " << c.column;
+      EXPECT_EQ(DigitsIn(sprites, {x, 186, 58, 13}, {7, 17}), c.total) << state << " column " << c.column;
+    }
+  }
+  table.roundState = 62;
+  EXPECT_EQ(DigitsIn(Frame(), {74, 122, 58, 13}, {7, 17}), "") << "the question replaces the ranking";
+}
+
+TEST_F(GameEndWindows, PlayAgainQuestionLightsTheChoice) {
+  table.roundState = 62;
+  struct Case { int choice; int first, second; };  // rows of the button picture
+  const Case cases[] = {{0, 192, 168}, {1, 144, 216}};
+  for (const Case& c : cases) {
+    table.continueChoice = c.choice;
+    std::vector<int> rows;  // the first strip of each button
+    for (const auto& s : Frame())
+      if (s.dest.x == 80 && (s.dest.y == 124 || s.dest.y == 155) && s.dest.height == 24) rows.push_back(s.src.y);
+    EXPECT_EQ(rows, (std::vector<int>{c.first, c.second})) << c.choice;
   }
 }
 

@@ -1,0 +1,289 @@
+// TRIAL between two consoles. Both consoles must build the same field from the same seed and the
+// same speeds, so every step that reads the partner waits for its mark in the state words before
+// going on: the settings phase before the round start, the settings end before play, and the game
+// mode of the lock-step layer before the first play frame.
+#include "games/dicer/net/trial_link.h"
+
+#include <cstring>
+
+#include "engine/system/vlibdebug.h"
+#include "engine/system/vlibsystem.h"
+#include "games/dicer/app/game.h"
+#include "games/dicer/app/modes.h"
+#include "games/dicer/app/se.h"
+#include "games/dicer/field/field.h"
+#include "games/dicer/modes/trial_mode.h"
+#include "games/dicer/net/link.h"
+#include "games/dicer/net/mtpad.h"
+#include "games/dicer/screens/lines.h"
+#include "platform/kernel/log.h"
+
+TrialLinkWords trialLink;
+
+namespace {
+
+const char kMsgChooseRule[] = "\x95\xfb\x8c\xfc\x83L\x81[\x8f\xe3\x89\xba\x82\xc5\x82r\x82s\x82`\x82m\x82" "c\x82`\x82q\x82" "c\x82\xa9\x82k\x82h\x82l\x82h\x82s\x82" "d\x82" "c\x82\xf0\x91I\x91\xf0\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81" "B";  // 方向キー上下でＳＴＡＮＤＡＲＤかＬＩＭＩＴＥＤを選択してください。
+const char kMsgWaitJoin[] = "\x91\xbc\x82\xa9\x82\xe7\x82\xcc\x8eQ\x89\xc1\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B";  // 他からの参加を待っています。
+const char kMsgCanRefuse[] = "\x8eQ\x89\xc1\x8e\xd2\x82\xf0\x8b\x91\x94\xdb\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb7\x81" "B";  // 参加者を拒否することができます。
+const char kMsgGoOn[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x8e\x9f\x82\xc9\x90i\x82\xdd\x82\xdc\x82\xb7\x81" "B";  // <I0>ボタンで次に進みます。
+const char kMsgWaitPermit[] = "\x83Q\x81[\x83\x80\x8eQ\x89\xc1\x8b\x96\x89\xc2\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B";  // ゲーム参加許可を待っています。
+const char kMsgStandardLinked[] = "\x83\x8c\x83x\x83\x8b\x82P\x82O\x82O\x83N\x83\x8a\x83" "A\x82\xf0\x82\xdf\x82\xb4\x82\xb7\x83\x82\x81[\x83h\x82\xc5\x82\xb7\x81" "B<I0>\x83{\x83^\x83\x93\x82\xc5\x83X\x83^\x81[\x83g\x82\xb5\x82\xdc\x82\xb7\x81" "B\x82r\x82" "d\x82k\x82" "d\x82" "b\x82s\x83{\x83^\x83\x93\x82\xc5\x83[\x83|\x82\xf0\x90\xd8\x82\xe8\x91\xd6\x82\xa6\x82\xdc\x82\xb7\x81" "B";  // レベル１００クリアをめざすモードです。<I0>ボタンでスタートします。ＳＥＬＥＣＴボタンでゼポを切り替えます。
+const char kMsgLimitedLinked[] = "\x82R\x95\xaa\x8a\xd4\x82\xc5\x83n\x83" "C\x83X\x83R\x83" "A\x82\xf0\x8b\xa3\x82\xa4\x83\x82\x81[\x83h\x82\xc5\x82\xb7\x81" "B<I0>\x83{\x83^\x83\x93\x82\xc5\x83X\x83^\x81[\x83g\x82\xb5\x82\xdc\x82\xb7\x81" "B\x82r\x82" "d\x82k\x82" "d\x82" "b\x82s\x83{\x83^\x83\x93\x82\xc5\x83[\x83|\x82\xf0\x90\xd8\x82\xe8\x91\xd6\x82\xa6\x82\xdc\x82\xb7\x81" "B";  // ３分間でハイスコアを競うモードです。<I0>ボタンでスタートします。ＳＥＬＥＣＴボタンでゼポを切り替えます。
+const char kMsgHostExit[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x83\x81\x83" "C\x83\x93\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B";  // <I0>ボタンでメインメニューにもどります。
+const char kMsgClientExit[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x81" "B";  // <I0>ボタンで終了します。
+
+constexpr int kRuleChoiceInputAfter = 26;  // frames of the menu before the host's rule choice reads input
+constexpr int kMenuInputAfter = 33;        // frames of the menu before the other steps read input
+constexpr int kHostStartWait = 12, kClientStartWait = 24;  // frames between the settings end and the start
+constexpr int kGameModeLogEvery = 20;  // frames
+constexpr int kCursorExit = kTrialCursorExit;
+constexpr int kRefuse = 0, kContinue = 1;  // the host's choice cursor
+
+TrialFlow& F() { return trialFlow; }
+DicerNet& N() { return dicerNet; }
+bool Host() { return netRole == kNetHost; }
+
+// The lower line changes only when its text does, so a message set every frame keeps its slide.
+void Show(const char* sjis) {
+  if (std::strcmp(messageLower.text, sjis) != 0) MessageSet("", sjis);
+}
+
+const char* RuleMessage() {
+  if (F().homeCursor == kCursorExit) return Host() ? kMsgHostExit : kMsgClientExit;
+  return N().netRule == kRuleLimited ? kMsgLimitedLinked : kMsgStandardLinked;
+}
+
+void Leave() {
+  sePlay(1);
+  NetSetLeaveMark();
+  NetErrorReturn();
+}
+
+// Each console owns its player's speed: its own goes out in the words, the partner's comes in.
+void SpeedCopies() {
+  const int own = TrialOwnPlayer(), other = 1 - own;
+  N().players[own].speedCopy = F().speedLevel[own];
+  if (N().players[other].present) F().speedLevel[other] = N().players[other].speedCopy;
+}
+
+// The host's rule: up cycles STANDARD, EXIT, LIMITED; down the other way round.
+void RuleChoiceStep(std::uint32_t pressed) {
+  if (F().subScreenFrames <= kRuleChoiceInputAfter) return;
+  int& cursor = F().homeCursor;
+  if (pressed & (kPadUp | kPadDown)) {
+    static const int kUp[5] = {kCursorExit, kTrialCursorStandard, 0, 0, kTrialCursorLimited};
+    static const int kDown[5] = {kTrialCursorLimited, kCursorExit, 0, 0, kTrialCursorStandard};
+    sePlay(3);
+    cursor = ((pressed & kPadUp) ? kUp : kDown)[cursor == kCursorExit ? 4 : cursor];
+    if (cursor != kCursorExit) N().netRule = cursor;
+    Show(cursor == kCursorExit ? kMsgHostExit : kMsgChooseRule);
+    return;
+  }
+  if ((pressed & kPadCross) || ((pressed & kPadCircle) && cursor == kCursorExit)) return Leave();
+  if (!(pressed & kPadCircle)) return;
+  sePlay(0);
+  trialLink.hostPhase = 0;
+  N().linkModeCode = kModeTrial;
+  N().memberMaximum = kTrialPlayers;
+  N().lan_seed = int(vlibRand(0x10000));
+  F().rule = N().netRule;
+  if (initTuusin(1) == 0) return NetErrorReturn();
+  platform::logf("dicer: trial room open rule %d (frame %d)", N().netRule, frameCounter);
+  vnet_setsetteistart();
+  Show(kMsgWaitJoin);
+}
+
+// The host accepts the player who joined, or refuses it; a refused player is kicked.
+void HostWaitStep(std::uint32_t pressed) {
+  if (linkFailed || vnet_GetGameModeFlag(N().link) != 0) return NetErrorReturn();
+  const bool member = N().players[1].present != 0;
+  if (!member) N().hostCursor = kRefuse;
+  Show(!member ? kMsgWaitJoin : N().hostCursor == kRefuse ? kMsgCanRefuse : kMsgGoOn);
+  if (F().subScreenFrames <= kMenuInputAfter) return;
+  if (pressed & kPadCross) return Leave();
+  if (!member) return;
+  if (pressed & (kPadUp | kPadDown)) {
+    sePlay(3);
+    N().hostCursor = (pressed & kPadUp) ? kRefuse : kContinue;
+  } else if (pressed & kPadCircle) {
+    sePlay(0);
+    if (N().hostCursor == kRefuse) return void(vnet_KickMember(1));
+    N().partnerConfirmed = 1;
+    vlibLog(1, __FILE__, __LINE__, __func__, "HOST loginkick end send\n");
+    platform::logf("dicer: trial partner accepted");
+  }
+}
+
+void ClientWaitStep(std::uint32_t pressed) {
+  Show(kMsgWaitPermit);
+  if (F().subScreenFrames <= kMenuInputAfter || !(pressed & kPadCross)) return;
+  vnet_CancelJoin(N().link);
+  Leave();
+}
+
+// The client's panel is the right-hand one: its left key raises its speed.
+void SpeedStep(std::uint32_t pressed) {
+  const int own = TrialOwnPlayer();
+  const bool right = (pressed & kPadRight) != 0;
+  const int direction = (own == 0) == right ? 1 : -1;
+  const int next = TrialSpeedStep(F().speedLevel[own], F().speedCap[0], direction);
+  if (next != F().speedLevel[own]) sePlay(4);
+  F().speedLevel[own] = N().players[own].speedCopy = next;
+}
+
+// Both players chose to play: each sets its speed, and circle on the rule asks for the round.
+void ConfirmedStep(std::uint32_t pressed) {
+  if (!F().startConfirm) {
+    F().startConfirm = true;
+    F().rule = N().netRule;
+    if (F().homeCursor != kCursorExit) F().homeCursor = N().netRule;
+  }
+  SpeedCopies();
+  Show(RuleMessage());
+  if (F().subScreenFrames <= kMenuInputAfter) return;
+  if (pressed & kPadCross) return Leave();
+  if (pressed & (kPadUp | kPadDown)) {
+    sePlay(3);
+    F().homeCursor = F().homeCursor == kCursorExit ? N().netRule : kCursorExit;
+  } else if (pressed & kPadCircle) {
+    if (F().homeCursor == kCursorExit) return Leave();
+    sePlay(0);
+    F().startConfirm = false;
+    trialLink.startRequested = 1;
+    F().playKind = kPlayNormal;
+    gameState = kStateRoundStart;
+  } else if ((pressed & (kPadLeft | kPadRight)) && F().homeCursor != kCursorExit) {
+    SpeedStep(pressed);
+  }
+}
+
+bool LinkLost() { return linkActive == 0 || linkFailed != 0 || vnet_GetGameModeFlag(N().link) != 0; }
+
+bool StartFailed() {
+  NetErrorMessage(kMsgLinkError);
+  endTuusin();
+  NetErrorReturn();
+  return false;
+}
+
+// Frames of the fixed wait before the start; false when the link was lost during it.
+bool StartWait() {
+  for (int frame = 0; frame < (Host() ? kHostStartWait : kClientStartWait); ++frame) {
+    NetWaitFrame();
+    if (LinkLost()) return false;
+  }
+  return true;
+}
+
+// Both consoles asked the lock-step layer for its game mode; false when it did not come in time.
+bool GameModeWait() {
+  for (int frame = 0; vnet_isgamemode(N().link) == 0; ++frame) {
+    if (LinkLost()) return false;
+    if (frame > kTrialGameModeWaitFrames) {
+      vlibLog(1, __FILE__, __LINE__, __func__, "gamestart -- time over\n");
+      return false;
+    }
+    if (frame % kGameModeLogEvery == 0) vlibLog(1, __FILE__, __LINE__, __func__, "WaitStart no game mode(1/20Vsync)\n");
+    NetWaitFrame();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TrialLinked() { return netRole != kNetAlone; }
+int TrialPlayers() { return TrialLinked() ? kTrialPlayers : 1; }
+
+std::uint32_t TrialFieldDigest() {
+  std::uint32_t h = 2166136261u;
+  const auto mix = [&h](std::int64_t v) {
+    for (int i = 0; i < 8; ++i, v >>= 8) h = (h ^ std::uint32_t(v & 0xFF)) * 16777619u;
+  };
+  for (int d = 0; d < kDiceRecords; ++d) {
+    const DiceRecord& r = diceRecords[d];
+    for (const std::int64_t v : {std::int64_t(r.state), std::int64_t(r.cellX), std::int64_t(r.cellY),
+                                 std::int64_t(r.code), std::int64_t(r.timer), std::int64_t(r.chain)})
+      mix(v);
+  }
+  for (int p = 0; p < kTrialPlayers; ++p) {
+    const WalkerRecord& w = walkers[p];
+    for (const std::int64_t v : {std::int64_t(w.cellX), std::int64_t(w.cellY), std::int64_t(w.state),
+                                 std::int64_t(w.score), std::int64_t(w.speed)})
+      mix(v);
+  }
+  return h;
+}
+int TrialOwnPlayer() { return Host() ? 0 : 1; }
+
+void TrialLinkMenuInit() {
+  trialLink = TrialLinkWords{};
+  lockStepFlag = 0;
+  F().startConfirm = false;
+  if (Host() && linkActive == 0) {
+    trialLink.hostPhase = 1;
+    F().homeCursor = N().netRule;
+    MessageSet("", kMsgChooseRule);
+    return;
+  }
+  if (!Host()) {
+    F().rule = F().homeCursor = N().netRule;
+    vnet_setsetteistart();
+  }
+  MessageSet("", N().partnerConfirmed ? RuleMessage() : Host() ? kMsgWaitJoin : kMsgWaitPermit);
+}
+
+void TrialLinkMenuStep(std::uint32_t pressed) {
+  if (trialLink.hostPhase) return RuleChoiceStep(pressed);
+  if ((!Host() || N().partnerConfirmed) && NetCheckStatus() == 0) {
+    vlibLog(1, __FILE__, __LINE__, __func__, Host() ? "Client out\n" : "Host out\n");
+    return;
+  }
+  if (N().partnerConfirmed) return ConfirmedStep(pressed);
+  if (Host()) return HostWaitStep(pressed);
+  ClientWaitStep(pressed);
+}
+
+bool TrialLinkRoundStart() {
+  trialLink.settingsEndSent = trialLink.startRequested = 0;
+  while (vnet_checksetteistart(kTrialPlayers) == 0) {
+    if (NetCheckStatus() == 0) return false;
+    NetWaitFrame();
+  }
+  vnet_setinitgame();
+  F().rule = N().netRule;
+  return true;
+}
+
+bool TrialLinkPlayStart() {
+  SpeedCopies();
+  if (NetCheckStatus() == 0) return false;
+  if (!trialLink.settingsEndSent) trialLink.settingsEndSent = vnet_setsetteiend();
+  if (vnet_checksetteiend(kTrialPlayers) == 0) return false;
+  // The partner's settings end travels in the same word as its speed: both are final now.
+  SpeedCopies();
+  for (int p = 0; p < kTrialPlayers; ++p) walkers[p].speed = TrialSpeedOfLevel(F().speedLevel[p]);
+  if (!StartWait()) return StartFailed();
+  lockStepFlag = 1;
+  frameDataArrived = 1;
+  vlibLog(1, __FILE__, __LINE__, __func__, "lan_seed=%d\n", N().lan_seed);
+  RandomSeed(std::uint32_t(N().lan_seed));
+  vnet_gamestart(N().link);
+  if (!GameModeWait()) return StartFailed();
+  vnet_SetGameReady(N().link, 0);
+  return true;
+}
+
+void TrialLinkRoundEnd() {
+  vnet_GameEnd();
+  lockStepFlag = 0;
+}
+
+bool TrialLinkResultMenu(std::uint32_t pressed) {
+  if (trialLinkCancel) {
+    NetErrorReturn();
+    return false;
+  }
+  if (NetCheckStatus() == 0 || !(pressed & kPadCircle)) return false;
+  sePlay(1);
+  return true;
+}

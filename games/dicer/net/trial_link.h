@@ -1,0 +1,40 @@
+// TRIAL on two consoles: the host chooses the rule and opens its room, accepts or refuses the player
+// who joins, both choose their speeds, and a round starts only after the settings hand-shake and the
+// start wait, so that both consoles build the same field from the host's seed and then run it in
+// lock-step on both players' pads.
+#pragma once
+
+#include <cstdint>
+
+struct TrialLinkWords {
+  int hostPhase = 0;  // 1 while the host chooses the rule, before its room is open
+  int settingsEndSent = 0;
+  int startRequested = 0;
+};
+extern TrialLinkWords trialLink;
+
+constexpr int kTrialGameModeWaitFrames = 120;  // frames the start waits for the game mode
+
+// Whether TRIAL runs between consoles (this console hosts or joined).
+bool TrialLinked();
+// Players of a TRIAL round: 2 between consoles, else 1.
+int TrialPlayers();
+// FNV-1a over the dice records, the two walkers and their scores: equal on both consoles every
+// play frame while they run in lock-step.
+std::uint32_t TrialFieldDigest();
+// This console's player: 0 the host, 1 the client.
+int TrialOwnPlayer();
+// The TRIAL menu's entry and home-screen step with a role.
+void TrialLinkMenuInit();
+void TrialLinkMenuStep(std::uint32_t pressed);
+// The round start's wait for the partner's settings phase; false when the link failed (the way back
+// to the menus has been started).
+bool TrialLinkRoundStart();
+// At the end of the ready countdown, every frame: true once play may begin (settings end on both,
+// the start wait and the game mode passed); false while waiting or after a link error.
+bool TrialLinkPlayStart();
+// The round's end leaves the game mode before the end sequence.
+void TrialLinkRoundEnd();
+// A frame of a linked round's result menu once it reads input: a cancelled link returns to the
+// menus; circle asks to go back to the TRIAL menu (true).
+bool TrialLinkResultMenu(std::uint32_t pressed);

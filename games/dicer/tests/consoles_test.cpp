@@ -1,0 +1,161 @@
+// Two consoles of the installed module on loopback, each its own process with its own Memory Stick
+// and nickname, on one virtual clock: the host opens a LIMITED TRIAL room from the TRIAL menu, the
+// other console finds it from a "MULTI PLAY" start and joins, the host lets it in and both play the
+// round in lock-step on different pads until the host quits it from the pause menu, which takes both
+// back to the TRIAL menu with the link still up. (The linked frames run at the host layer's pace:
+// a whole three-minute round would take over a minute, so the round is cut short.)
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/net/tests/console_process.h"
+#include "platform/net/tests/free_ports.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRunFrames = 4300;  // vertical blanks each console runs
+constexpr int kWalkFrom = 2300, kWalkTo = 3700;  // vertical blanks of the walks
+constexpr int kPauseAt = 3800;  // vertical blank of the host's START; DOWN and CIRCLE quit after it
+constexpr int kLeastPlayFrames = 500;  // play frames the round runs at least before the quit
+
+// A walk that turns every `every` vertical blanks through its own round of directions.
+std::string Walk(const std::vector<const char*>& turns, int every) {
+  std::ostringstream s;
+  int turn = 0;
+  for (int f = kWalkFrom; f < kWalkTo; f += every, turn = (turn + 1) % int(turns.size()))
+    s << f << "-" << f + every / 2 << " pad " << turns[turn] << "\n";
+  return s.str();
+}
+
+// The answers: yes to going on without save data, then the layer's error dialogs. The title's menu
+// (RETURN): MULTI MODE, HOST; the main menu LEFT to TRIAL; DOWN to LIMITED and
+// CIRCLE opens the room; once the other console is in, DOWN to continue, CIRCLE, CIRCLE to start;
+// in play START, DOWN to the pause menu's quit, CIRCLE.
+std::string HostScript(bool quits = true) {
+  return "answer message yes\nanswer message ok\nanswer message ok\n"
+         "300-303 pad down\n"
+         "350-353 pad circle\n"
+         "420-423 pad circle\n"
+         "800-803 pad left\n"
+         "900-903 pad circle\n"
+         "1300-1303 pad down\n"
+         "1330-1333 pad circle\n"
+         "1600-1603 pad down\n"
+         "1650-1653 pad circle\n"
+         "1750-1753 pad circle\n" +
+         Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24) +
+         (quits ? std::to_string(kPauseAt) + "-" + std::to_string(kPauseAt + 3) + " pad start\n" +
+                      std::to_string(kPauseAt + 100) + "-" + std::to_string(kPauseAt + 103) + " pad down\n" +
+                      std::to_string(kPauseAt + 200) + "-" + std::to_string(kPauseAt + 203) + " pad circle\n"
+                : "");
+}
+
+// "MULTI PLAY": CIRCLE joins the listed host; CIRCLE starts once the host let it in.
+std::string ClientScript() {
+  return "1450-1453 pad circle\n"
+         "2050-2053 pad circle\n" +
+         Walk({"down", "left", "up", "left", "up", "right", "right", "down", "down"}, 30);
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Matches(const std::string& log, const std::string& pattern) {
+  std::vector<std::string> found;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), re); it != std::sregex_iterator(); ++it)
+    found.push_back((*it)[1].str());
+  return found;
+}
+
+class Consoles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // Console n runs in its own folder: its settings (nickname) beside its Memory Stick.
+  std::unique_ptr<net_test::ConsoleProcess> Start(int n, const char* argument, const char* name,
+                                                  const std::string& script, const std::vector<std::string>& clock) {
+    const fs::path home = dir_ / ("c" + std::to_string(n));
+    fs::create_directories(home / "ms");
+    std::ofstream(home / "settings.ini") << "nickname = " << name << "\nclock = 2026-03-09 10:00:00\n";
+    std::vector<std::string> words = {"--disc", DICER_DISC, "--argument", argument, "--frames", std::to_string(kRunFrames),
+                                      "--log", (home / "log.txt").string()};
+    words.insert(words.end(), clock.begin(), clock.end());
+    return std::make_unique<net_test::ConsoleProcess>(DICER_MODULE, dir_, n, script, home / "ms", words);
+  }
+
+  // Both consoles run to their last frame; `during` acts on them while they run.
+  void Run(const std::string& hostScript,
+           const std::function<void(net_test::ConsoleProcess& host, net_test::ConsoleProcess& client)>& during = {}) {
+    setenv("COLLECTION_NET_PORT_BASE", std::to_string(net_test::FreePortBase({0, 1, 4654, 6000, 7000}, 4)).c_str(), 1);
+    const std::vector<std::string> clock = net_test::ClockGroup(dir_, 2);
+    auto host = Start(1, "RETURN", "HOSTA", hostScript, clock);
+    auto client = Start(2, "MULTI PLAY", "GUESTB", ClientScript(), clock);
+    if (during) during(*host, *client);
+    EXPECT_EQ(host->Wait(), 0) << host->Log();
+    client->Wait();
+    host_ = Read(dir_ / "c1" / "log.txt");
+    client_ = Read(dir_ / "c2" / "log.txt");
+  }
+
+  const fs::path dir_ = fs::temp_directory_path() / ("dicer_consoles_" + std::to_string(getpid()));
+  std::string host_, client_;
+};
+
+TEST_F(Consoles, TrialTwoConsoles) {
+  Run(HostScript());
+  EXPECT_NE(client_.find("dicer: search row HOSTA TRIAL 1/2"), std::string::npos) << "the search lists the host:\n"
+                                                                                  << client_;
+  EXPECT_NE(host_.find("dicer: trial room open rule 1"), std::string::npos) << host_;
+  EXPECT_NE(host_.find("dicer: trial partner accepted"), std::string::npos) << host_;
+  EXPECT_NE(client_.find("dicer: link partner confirmed by the host"), std::string::npos) << client_;
+  const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{8})");
+  const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{8})");
+  EXPECT_GT(h.size(), std::size_t(kLeastPlayFrames)) << host_;
+  EXPECT_EQ(h, c) << "both consoles run the same frames";
+  const std::vector<std::string> links = Matches(host_, "dicer: trial link player (\\d) ");
+  EXPECT_NE(std::find(links.begin(), links.end(), "0"), links.end()) << "player 1 links dice";
+  EXPECT_NE(std::find(links.begin(), links.end(), "1"), links.end()) << "and player 2";
+  EXPECT_EQ(Matches(client_, "dicer: trial (link player \\d .*)"), Matches(host_, "dicer: trial (link player \\d .*)"));
+  for (const std::string* log : {&host_, &client_}) {
+    EXPECT_EQ(Matches(*log, "dicer: (round mode 1 playKind 1) seed").size(), 1u) << *log;
+    EXPECT_EQ(Matches(*log, "dicer: (trial menu sub-screen 0)").size(), 2u) << "back at the TRIAL menu:\n" << *log;
+    EXPECT_EQ(log->find("dicer: link message"), std::string::npos) << "no link error:\n" << *log;
+  }
+}
+
+// The client taken away in the middle of the round: the host's lock-step waits, then says the link
+// failed and goes back to the main menu, well before its run ends (about 700 frames after the
+// loss at the latest).
+TEST_F(Consoles, TrialClientLostMidRound) {
+  Run(HostScript(false), [](net_test::ConsoleProcess& host, net_test::ConsoleProcess& client) {
+    ASSERT_TRUE(host.WaitForLog("dicer: frame 300 digest")) << host.Log();
+    client.Kill();
+  });
+  const std::size_t error = host_.find("dicer: link message 通信エラーが発生しました。");
+  ASSERT_NE(error, std::string::npos) << host_;
+  EXPECT_NE(host_.find("dicer: mode 0 netRole 11", error), std::string::npos) << "the main menu after it:\n" << host_;
+  EXPECT_EQ(host_.find("dicer: trial end"), std::string::npos) << "the round did not end by its rules";
+}
+
+}  // namespace

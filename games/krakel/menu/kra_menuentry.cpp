@@ -1,0 +1,253 @@
+// The room lobby; see kra_menuroom.h. Member blocks and the member table come from other consoles:
+// names are read within their records and a kick names only an entry the table marks as used.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/graphics/v2dbase.h"
+#include "engine/kit/kittext.h"
+#include "engine/system/vlibdebug.h"
+#include "games/krakel/battle/gamedata.h"
+#include "games/krakel/menu/kra_menuroom.h"
+#include "games/krakel/menu/menu_text.h"
+
+namespace {
+
+constexpr int kGridColumns = 3, kGridRows = 2;
+constexpr float kCellPitchX = 152.0f, kCellPitchY = 80.0f;  // pixels
+constexpr float kWhite[4] = {1, 1, 1, 1};
+const char* const kReasonLine[6] = {"", "ホストからキックされました。", "通信エラーが発生しました。",
+                                    "定員オーバーのため参加できません。", "接続に失敗しました。", "参加できませんでした。"};
+const char* const kKickLines[4] = {"を　キックアウトしますか？", "　", "○ボタン　キックアウトします。",
+                                   "×ボタン　キャンセルします。　"};
+const char* const kDecideLines[4] = {"このメンバーでゲームを始めます。", "　", "○ボタン　次に進みます。　　　",
+                                     "×ボタン　キャンセルします。　"};
+
+}  // namespace
+
+void kra_menuEntry::Init(vlib::graphics::v3dWorld* world, int ante, int role) {
+  Open(world, "ホストが参加メンバーの設定中です。");
+  m_Ante = ante, m_Role = role;
+  if (m_Role == 1 && !RoomLinkStart(true, ante)) m_NoNet = m_Done = 1;
+  m_Seed = vlibRand2(0x7fffffff);
+  m_Mode = m_Button = m_Role == 1 ? 0 : 1;
+  UpdateVsItemNet();
+}
+
+void kra_menuEntry::Term() {
+  if (gRoomPort != nullptr && gRoomPort->IsInGame()) gRoomPort->GameEnd();
+  m_StartRequested = 0;
+  Close();
+}
+
+void kra_menuEntry::UpdateVsItemNet() {
+  if (gRoomPort == nullptr) return;
+  const bool host = m_Role == 1;
+  if (m_HostState) {
+    ++m_StartCount;
+    // The host asks first; clients wait longer so that the host is listening when they ask.
+    if (host ? m_StartCount >= kRoomHostStartFrames : m_StartCount >= kRoomClientStartFrames && m_Phase != 2) {
+      gRoomPort->GameStart();
+      m_StartRequested = m_StartFade = 1;
+    }
+  }
+  m_PrevMemberNum = m_MemberNum;
+  m_MemberNum = std::clamp(gRoomPort->GetMemberCount(), 0, kRoomMaxMembers);
+  if (m_Mode == 2 && m_MemberNum != m_PrevMemberNum) ReopenRoom(), m_Mode = 1;
+  if (host) gRoomPort->SetHelloValueA(m_MemberNum);
+  m_MyIndex = gRoomPort->GetMyIndex();
+  std::uint8_t* own = gRoomPort->MemberBlock(m_MyIndex);
+  if (const vnetMemberName* table = gRoomPort->Members()) std::memcpy(m_MemberTable, table, sizeof m_MemberTable);
+  if (own != nullptr) {
+    own[kRoomStateAt] = std::uint8_t(m_MyState);
+    std::memcpy(own + kRoomBlockNameAt, GameDataGetPlayerName(), kRoomNameBytes);
+    if (host) vnetPutLe32(own + kRoomSeedAt, std::int32_t(m_Seed));
+  }
+  for (int i = 0; i < kRoomMaxMembers; ++i) m_Blocks[i] = i < m_MemberNum ? gRoomPort->MemberBlock(i) : nullptr;
+  if (m_Blocks[0] != nullptr) m_HostState = m_Blocks[0][kRoomStateAt] != 0;
+  if (gRoomPort->IsInGame()) {
+    m_StartRequested = 0;
+    if (own != nullptr) own[kRoomStateAt] = 0;
+    if (m_Blocks[0] != nullptr) m_Seed = std::uint32_t(vnetLe32(m_Blocks[0] + kRoomSeedAt));
+    m_DispMemberMax = m_MemberNum;
+    m_Phase = 2, m_Decide = 1;
+  } else if (m_StartRequested && ++m_TimeOutCount >= kRoomTimeOutFrames) {
+    m_ExitReason = kRoomTimeOut;
+    m_HostState = m_MyState = 0;
+  }
+}
+
+void kra_menuEntry::ReopenRoom() {
+  gRoomPort->SetAutoRefuse(0);
+  m_RoomLimit = kRoomMaxMembers;
+  gRoomPort->SetHelloValueB(m_RoomLimit);
+  m_WinMode = m_MsgCount = m_DecideWait = 0;
+}
+
+// A later hit overwrites an earlier one: the most specific reason is the one shown.
+void kra_menuEntry::CheckExits() {
+  if (gRoomPort == nullptr) return;
+  const bool client = m_Role != 1;
+  if (client && !gRoomPort->Joined()) m_ExitReason = kRoomHostLost, m_StartFade = m_StartFadeCount = 0;
+  if (gRoomPort->Kicked()) m_ExitReason = kRoomKicked;
+  if (client && gRoomPort->Refused() == 1) m_ExitReason = kRoomFull;
+  if (client && gRoomPort->NotAdmitted()) m_ExitReason = kRoomClosed;
+}
+
+void kra_menuEntry::Update(std::uint32_t held, std::uint32_t pressed, int elapsed) {
+  if (!m_HostState) keys_.Step(held);
+  else keys_ = RoomKeys{}, pressed = 0;
+  UpdateVsItemNet();
+  RoomGlowStep(m_GlowA, m_GlowADir);
+  RoomGlowStep(m_GlowB, m_GlowBDir);
+  CheckExits();
+  if (m_Phase == 0) {
+    if (SlideIn(elapsed)) m_Phase = 1;
+  } else if (m_Phase == 1) {
+    ActiveStep(pressed);
+  } else {
+    m_MyState = 0;
+    if (!m_LeaveArmed) m_LeaveArmed = ++m_LeaveCount > kRoomLeaveFrames;
+    else if (SlideOut(elapsed)) m_Done = 1;
+  }
+  // The layer's own step pauses while the start fade runs, as the game mode is being entered.
+  if (gRoomPort == nullptr || m_StartFade) return;
+  gRoomPort->Update();
+  if (gRoomPort->Error() != 0) m_HostDown = m_Done = 1;
+}
+
+void kra_menuEntry::ActiveStep(std::uint32_t pressed) {
+  if (m_StartFade && ++m_StartFadeCount >= kRoomStartFadeFrames) m_StartFadeCount = kRoomStartFadeFrames, m_StartFade = 0;
+  if (m_ExitReason != 0) {
+    if (!MsgReady()) return;
+    m_MsgKind = m_ExitReason;
+    if (pressed & kMenuPadCircle) m_Sound = 1, m_Phase = 2, m_Decide = 0;
+    return;
+  }
+  if (m_Mode == 0 && m_WinMode == 1) {
+    if (MsgReady()) KickWinUpdate(pressed);
+  } else if (m_Mode == 0) {
+    GridStep(pressed);
+  } else if (m_Mode == 1) {
+    ButtonStep(pressed);
+  } else if (m_DecideWait < kRoomDecideWaitFrames) {
+    ++m_DecideWait;
+  } else if (MsgReady()) {
+    DecisionStep(pressed);
+  }
+}
+
+void kra_menuEntry::GridStep(std::uint32_t pressed) {
+  const int v = keys_.vertical, h = keys_.horizontal;
+  if (v != 0 || h != 0) m_Sound = 3;
+  if (v != 0 && m_KickCol == 2) {
+    m_Mode = 1, m_Button = v < 0 ? 1 : 0;
+  } else if (v != 0) {
+    m_KickRow = (m_KickRow + v + kGridRows) % kGridRows;
+  } else if (h != 0 && m_KickRow == 1 && m_KickCol == (h < 0 ? 0 : 1)) {
+    m_Mode = 1, m_Button = 0;
+  } else if (h != 0) {
+    m_KickCol = (m_KickCol + h + kGridColumns) % kGridColumns;
+  }
+  if (!(pressed & kMenuPadCircle)) return;
+  const int cell = m_KickCol + kGridColumns * m_KickRow;
+  if (cell != 0 && cell < m_MemberNum) m_Sound = 1, m_WinMode = 1;
+  else m_Sound = 2;
+}
+
+void kra_menuEntry::ButtonStep(std::uint32_t pressed) {
+  if (m_Role == 1) {
+    const int v = keys_.vertical, h = keys_.horizontal;
+    if (v != 0 || h != 0) m_Sound = 3;
+    if (v != 0 && m_Button + v >= 0 && m_Button + v <= 1) m_Button += v;
+    else if (v != 0) m_Mode = 0, m_KickCol = 2, m_KickRow = 0;
+    else if (h != 0) m_Mode = 0, m_KickCol = h < 0 ? 1 : 0, m_KickRow = 1;
+  }
+  if (!(pressed & kMenuPadCircle) || m_Mode != 1) return;
+  m_Sound = 1;
+  if (m_Button == 1) {
+    m_Phase = 2, m_Decide = 0;
+  } else if (m_MemberNum >= 2) {
+    // Closed while the host decides: a console that asks now is refused as too late.
+    gRoomPort->SetAutoRefuse(1);
+    m_RoomLimit = m_MemberNum;
+    gRoomPort->SetHelloValueB(m_RoomLimit);
+    m_WinMode = 2, m_Mode = 2;
+  }
+}
+
+void kra_menuEntry::KickWinUpdate(std::uint32_t pressed) {
+  if (pressed & kMenuPadCircle) {
+    m_Sound = 1;
+    m_WinMode = m_MsgCount = 0;
+    const vnetMemberName& entry = m_MemberTable[m_KickCol + kGridColumns * m_KickRow - 1];
+    if (entry.used) gRoomPort->Kick(entry.mac);
+  } else if (pressed & kMenuPadCross) {
+    m_Sound = 2;
+    m_WinMode = m_MsgCount = 0;
+  }
+}
+
+void kra_menuEntry::DecisionStep(std::uint32_t pressed) {
+  if (pressed & kMenuPadCircle) {
+    m_Sound = 1;
+    m_MyState = 1, m_Decide = 1, m_WinMode = 0;
+  } else if (pressed & kMenuPadCross) {
+    ReopenRoom();
+    m_Sound = 2, m_Mode = 1;
+  }
+}
+
+void kra_menuEntry::CellNames(char shown[kRoomMaxMembers][kRoomNameBytes + 4]) const {
+  const char* names[kRoomMaxMembers] = {};
+  for (int i = 0; i < m_MemberNum; ++i)
+    names[i] = i == m_MyIndex ? GameDataGetPlayerName()
+               : m_Blocks[i] != nullptr ? reinterpret_cast<const char*>(m_Blocks[i] + kRoomBlockNameAt)
+                                        : "";
+  RoomDisplayNames(names, m_MemberNum, shown);
+}
+
+void kra_menuEntry::DrawCells() const {
+  char shown[kRoomMaxMembers][kRoomNameBytes + 4] = {};
+  CellNames(shown);
+  for (int cell = 0; cell < kRoomMaxMembers; ++cell) {
+    const float x = 8.0f + kCellPitchX * float(cell % kGridColumns), y = 72.0f + kCellPitchY * float(cell / kGridColumns);
+    const bool cursor = m_Mode == 0 && cell == m_KickCol + kGridColumns * m_KickRow;
+    Plate(x, y, 144, 64, cursor);
+    const float badge[4] = {1, 0.85f, 0.2f, cell == m_MyIndex ? m_GlowB : 1.0f};
+    if (cell == 0) layer_->FillRect(badge, 1, x + 4, y + 4, 40, 12);
+    // The names' text lies above the layer: hidden while a window covers the cells.
+    const bool covered = m_WinMode != 0 || m_MsgKind != 0;
+    if (cell < m_MemberNum && !covered) kitWriteTextColored(kWhite, shown[cell], x + 15, y + 23, 16, 16, 0.0f);
+  }
+}
+
+void kra_menuEntry::Render() {
+  if (layer_ == nullptr) return;
+  layer_->ClearSprites();
+  MenuTextReset();
+  MenuScreenBack(layer_, m_Slide);
+  DrawCells();
+  Text(m_Ante == 0 ? "ＮＯＲＭＡＬ　ＢＡＴＴＬＥ" : "ＡＮＴＥ", 16, 48, kWhite);
+  for (int level = 0; level < m_Ante && level < kRoomMaxAnte; ++level) {
+    const float mark[4] = {1, 0.9f, 0.3f, 1};
+    layer_->FillRect(mark, 1, 88.0f + 20.0f * float(level), 46, 18, 20);
+  }
+  const char* const label[2] = {"ＳＴＡＲＴ", "ＬＥＡＶＥ"};
+  for (int b = m_Role == 1 ? 0 : 1; b < 2; ++b) {
+    const bool lit = m_Mode == 1 && m_Button == b;
+    Plate(335, 140.0f + 40.0f * float(b), 117, 32, lit, lit ? m_GlowA : 1.0f);
+    Text(label[b], 352, 148.0f + 40.0f * float(b), kWhite);
+  }
+  if (m_MsgKind != 0 && m_Phase != 2) {
+    const char* line[1] = {kReasonLine[m_MsgKind]};
+    DrawMessage(line, 1, 123);
+  } else if (m_ExitReason != 0 || m_WinMode == 1) {
+    DrawMessage(kKickLines, m_WinMode == 1 && m_MsgCount >= kRoomMsgFrames ? 4 : 0, 104);
+  } else if (m_WinMode == 2 && m_MsgCount >= kRoomMsgFrames) {
+    DrawMessage(kDecideLines, 4, 95);
+  } else if (!m_HostState && !m_Done) {
+    MenuCaptionDraw(1.0f);
+  }
+  const float fade[4] = {0, 0, 0, float(m_StartFadeCount) / float(kRoomStartFadeFrames)};
+  if (m_ExitReason != kRoomTimeOut) layer_->FillRect(fade, 9, 0, 0, 480, 272);
+}

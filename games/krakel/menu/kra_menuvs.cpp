@@ -1,0 +1,153 @@
+// The network versus series.
+#include "games/krakel/menu/kra_menuvs.h"
+
+#include "engine/graphics/v2dbase.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/graphics/vlibobject.h"
+#include "games/krakel/battle/btl_flow.h"
+#include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/gamedata.h"
+#include "games/krakel/battle/player_status.h"
+#include "games/krakel/krakel_entry.h"
+#include "games/krakel/menu/kra_menubattle.h"
+#include "games/krakel/menu/menu_run.h"
+#include "games/krakel/save/kra_mc.h"
+#include "platform/kernel/log.h"
+
+VsServices gVsServices = {VsAutoSave};
+
+namespace {
+
+constexpr int kVsStageType = 21;   // game type of versus stage 0
+constexpr int kVsStages = 15;
+constexpr int kAnteType = 36;
+constexpr int kCharacters = 10;
+constexpr int kSeriesColumns = 5;  // battles of the win table and of a lineup
+constexpr int kSettleFrames = 4;   // world frames around the save's layer
+
+// The winner bits of the battle into the win table; the last winning slot, -1 none.
+int CountWins(int battle) {
+  for (int slot = 0; slot < kBtlResultSlots; ++slot)
+    if (BtlSetupIsWinner(slot)) VsAddWin(slot, battle);
+  return BattleLastWinner();
+}
+
+// The result screen on a world of its own with its archive, music and sound effects; all gone
+// again before the next battle.
+void ShowResult(kra_menu& menu, VsResultScreen screen, bool over, int winner) {
+  MenuWorldCreate(menu);
+  KraMenuDataLoad(menu, 20);
+  KraMenuBgmArcLoad(menu, 2);
+  KraMenuSeArcLoad(menu);
+  MenuLoadAllWait(menu);
+  CreateTexture(menu, 20);
+  screen(menu, over, winner);
+  RemoveTexture(menu, 20);
+  KraMenuBgmArcUnLoad(menu, 2);
+  KraMenuDataUnLoad(menu, 20);
+  MenuLeaveForBattle(menu, true);
+}
+
+// Battles until a member has the rule's wins; false when the series broke off.
+bool PlaySeries(kra_menu& menu, const NetMembers& room, VsResultScreen screen) {
+  for (;;) {
+    int type = 0;
+    if (!VsStageType(room, type) || !VsSetupBattle(menu, room, menu.m_BattleNum, type)) return false;
+    menu.m_StageNum = type;
+    const int result = MenuRunBattle(kBtlModeVersus, type, BtlSetupGetChara(0));
+    const int winner = CountWins(menu.m_BattleNum);
+    if (result == -1) return false;
+    const bool over = VsSeriesOver(menu.m_MemberNum, menu.m_RuleValue);
+    ShowResult(menu, screen, over, winner);
+    ++menu.m_BattleNum;
+    if (over) return true;
+    if (menu.m_BattleNum >= kSeriesColumns) menu.m_BattleNum = 0;
+  }
+}
+
+// The wager's battle with the last battle's characters, then the settlement.
+void AnteBattle(kra_menu& menu, const NetMembers& room) {
+  const int battle = menu.m_BattleNum - 1;
+  int draw = 0;
+  if (!VsSetupBattle(menu, room, battle, kAnteType) || !NetMemberByte(room, 0, kNetBlockDraw, draw)) return;
+  BtlSetupSetAnteRand(draw);
+  MenuRunBattle(kBtlModeVersus, kAnteType, BtlSetupGetChara(0));
+  CountWins(battle);
+  AnteExec(room);
+}
+
+}  // namespace
+
+void VsAutoSave(kra_menu& menu) {
+  MenuWorldCreate(menu);
+  auto* layer = new vlib::graphics::v2dBase();
+  menu.world->AddFrame(layer);
+  layer->ClearSprites();
+  KraStartAutoSave(menu.world, layer);
+  menu.world->RemoveFrame(layer);
+  for (int f = 0; f < kSettleFrames; ++f) gMenuServices.frame(menu);
+  vlibObjectRelease(layer);
+  for (int f = 0; f < kSettleFrames; ++f) gMenuServices.frame(menu);
+  MenuWorldRelease(menu);
+}
+
+bool VsStageType(const NetMembers& room, int& gameType) {
+  int stage = -1;
+  if (!NetMemberByte(room, 0, kNetBlockStage, stage) || stage < 0 || stage >= kVsStages) {
+    platform::logf("krakel: versus stage %d refused", stage);
+    return false;
+  }
+  gameType = stage + kVsStageType;
+  return true;
+}
+
+bool VsSetupBattle(const kra_menu& menu, const NetMembers& room, int battle, int gameType) {
+  BtlInitGlobals();
+  BtlSetupSetMode(kBtlModeVersus);
+  BtlSetupSetWinLimit(menu.m_VsWinRule);
+  BtlSetupSetGameType(gameType);
+  BtlSetupSetTimeIndex(menu.m_RuleTime);
+  BtlSetupSetStartShuffle(menu.m_RuleShuffle);
+  BtlSetupSetPbRule(menu.m_RulePressure);
+  BtlSetupSetRevenantRule(menu.m_RuleRevenant);
+  for (int slot = 0; slot < kBtlResultSlots; ++slot) BtlSetupSetKind(slot, 0);
+  const int column = (battle % kSeriesColumns + kSeriesColumns) % kSeriesColumns;
+  for (int member = 0; member < menu.m_MemberNum; ++member) {
+    int chara = -1;
+    if (!NetMemberByte(room, member, kNetBlockLineup + column, chara) || chara < 0 || chara >= kCharacters) {
+      platform::logf("krakel: versus member %d character %d refused", member, chara);
+      return false;
+    }
+    BtlSetupSetChara(member, chara);
+    BtlSetupSetKind(member, 1);
+  }
+  return true;
+}
+
+bool VsSeriesOver(int members, int wins) {
+  for (int member = 0; member < members && member < kNetMembersMax; ++member) {
+    int total = 0;
+    for (int battle = 0; battle < kSeriesColumns; ++battle) total += VsGetWinCount(member, battle);
+    if (total >= wins) return true;
+  }
+  return false;
+}
+
+void kra_menuBattleVsMain(kra_menu& menu, const NetMembers& room, VsResultScreen screen) {
+  MenuLeaveForBattle(menu, true);
+  BtlPsClearGlobals();
+  VsClearWins();
+  menu.m_BattleNum = 0;
+  const bool finished = PlaySeries(menu, room, screen);
+  if (finished) {
+    GameDataCountVsResult(BtlSetupIsWinner(room.mine) ? 0 : 1);
+    if (menu.m_Ante != 0) AnteBattle(menu, room);
+  } else {
+    platform::logf("krakel: versus series broken off in battle %d", menu.m_BattleNum);
+  }
+  menu.m_BattleNum = 0;
+  // A "MULTI PLAY" start never saves: the launcher is next.
+  if (finished && menu.launchMode != kLaunchMultiPlay) gVsServices.autoSave(menu);
+  MenuLostRoom(menu, menu.launchMode);
+  MenuWorldCreate(menu);
+}

@@ -1,0 +1,206 @@
+// The versus series over member blocks of our own with scripted battles: when the series ends,
+// which characters, stage and rules each battle gets, the result screen between battles, the
+// series counted, the ante battle and its settlement, the save, and the series broken off.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/gamedata.h"
+#include "games/krakel/krakel_entry.h"
+#include "games/krakel/menu/kra_menubattle.h"
+#include "games/krakel/menu/kra_menuvs.h"
+
+namespace {
+
+// One battle as the scripted battle saw its setup record.
+struct Seen {
+  int type, chara0, chara1, kind0, kind1, kind2, time, winLimit, anteRand;
+  bool menuGone;
+};
+
+// The scripted series: per battle the winning slot (-1 none) and the result; what happened.
+struct Series {
+  std::vector<int> winners;
+  std::vector<int> results;
+  kra_menu* menu = nullptr;
+  std::vector<Seen> seen;
+  std::vector<bool> screens;  // series over, per result screen
+  int saves = 0;
+} gSeries;
+
+int ScriptedBattle() {
+  Series& s = gSeries;
+  const std::size_t n = s.seen.size();
+  const bool gone = s.menu->world == nullptr && s.menu->m_SeHandle == 0;
+  s.seen.push_back({BtlSetupGetGameType(), BtlSetupGetChara(0), BtlSetupGetChara(1), BtlSetupGetKind(0),
+                    BtlSetupGetKind(1), BtlSetupGetKind(2), BtlSetupGetTime(), BtlSetupGetWinLimit(),
+                    BtlSetupGetAnteRand(), gone});
+  const int w = n < s.winners.size() ? s.winners[n] : -1;
+  BtlSetupSetWinners(w == 0, w == 1, w == 2, w == 3, w == 4);
+  return n < s.results.size() ? s.results[n] : 0;
+}
+
+void ResultScreen(kra_menu&, bool over, int) { gSeries.screens.push_back(over); }
+
+class VsSeries : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = gMenuServices;
+    savedBattle_ = gMenuBattleMain;
+    savedVs_ = gVsServices;
+    gMenuServices.dataLoad = [](const char*) { return 1u; };
+    gMenuServices.dataUnload = [](std::uint32_t) {};
+    gMenuServices.dataStatus = [](std::uint32_t) { return 0; };
+    gMenuServices.textureLoad = [](const char*, const char*, const char*) { return 5; };
+    gMenuServices.textureRelease = [](std::int32_t) {};
+    gMenuServices.frame = [](kra_menu&) {};
+    gMenuBattleMain = ScriptedBattle;
+    gVsServices.autoSave = [](kra_menu&) { ++gSeries.saves; };
+    BtlSetupAlloc();
+    InitializeGameData();
+    gSeries = Series{};
+    gSeries.menu = &menu_;
+    std::memset(blocks_, 0, sizeof blocks_);
+    for (int i = 0; i < kNetMembersMax; ++i) room_.block[i] = blocks_[i];
+    room_.count = 2;
+    blocks_[0][kNetBlockStage] = 4;
+    for (int b = 0; b < kNetBlockLineupBytes; ++b) {
+      blocks_[0][kNetBlockLineup + b] = std::uint8_t(b);      // member 0: 0 1 2 3 4
+      blocks_[1][kNetBlockLineup + b] = std::uint8_t(9 - b);  // member 1: 9 8 7 6 5
+    }
+    menu_.m_MemberNum = 2, menu_.m_RuleValue = 3, menu_.m_NetActive = 1, menu_.m_State = kMenuVsBattle;
+  }
+  void TearDown() override {
+    BtlSetupFree();
+    gMenuBattleMain = savedBattle_;
+    gMenuServices = saved_;
+    gVsServices = savedVs_;
+  }
+  void Play() { kra_menuBattleVsMain(menu_, room_, ResultScreen); }
+
+  MenuServices saved_;
+  int (*savedBattle_)() = nullptr;
+  VsServices savedVs_;
+  kra_menu menu_;
+  std::uint8_t blocks_[kNetMembersMax][kNetBlockBytes];
+  NetMembers room_;
+};
+
+TEST_F(VsSeries, EndsWhenAMemberHasTheRulesWins) {
+  gSeries.winners = {0, 0, 0, 0};
+  menu_.m_RuleTime = 1, menu_.m_VsWinRule = 3;
+  Play();
+  ASSERT_EQ(gSeries.seen.size(), 3u);
+  EXPECT_EQ(gSeries.screens, (std::vector<bool>{false, false, true}));
+  for (std::size_t n = 0; n < 3; ++n) {
+    const Seen& s = gSeries.seen[n];
+    EXPECT_EQ(s.type, 25) << "versus stage 4";
+    EXPECT_EQ(s.chara0, int(n));
+    EXPECT_EQ(s.chara1, 9 - int(n));
+    EXPECT_TRUE(s.kind0 == 1 && s.kind1 == 1 && s.kind2 == 0);
+    EXPECT_EQ(s.time, 2);
+    EXPECT_EQ(s.winLimit, 3);
+    EXPECT_TRUE(s.menuGone) << n;
+  }
+  EXPECT_EQ(GameDataGetVsResult(0), 1) << "member 0 is this console and won";
+  EXPECT_EQ(gSeries.saves, 1);
+  EXPECT_EQ(menu_.m_State, kMenuTitle);
+  EXPECT_EQ(menu_.m_NetActive, 0);
+  EXPECT_EQ(menu_.m_Exit, 0);
+  EXPECT_EQ(menu_.m_BattleNum, 0);
+  EXPECT_NE(menu_.world, nullptr);
+}
+
+TEST_F(VsSeries, LineupWrapsAfterTheFifthBattle) {
+  // Wins alternate: member 0's third comes in battle 4, so battles 5 and 6 reuse columns 0 and 1.
+  menu_.m_RuleValue = 4;
+  gSeries.winners = {0, 1, 0, 1, 0, 1, 0};
+  room_.mine = 1;
+  Play();
+  ASSERT_EQ(gSeries.seen.size(), 7u);
+  EXPECT_EQ(gSeries.seen[5].chara0, 0);
+  EXPECT_EQ(gSeries.seen[6].chara1, 8);
+  EXPECT_EQ(GameDataGetVsResult(1), 1) << "member 1 is this console and lost";
+}
+
+TEST_F(VsSeries, TimeIndexToBattleTime) {
+  const int times[][2] = {{0, 1}, {3, 4}, {4, 0}, {5, 4}, {9, 4}};
+  for (const auto& t : times) {
+    SetUp();
+    menu_.m_RuleTime = t[0], menu_.m_RuleValue = 1;
+    gSeries.winners = {1};
+    Play();
+    ASSERT_EQ(gSeries.seen.size(), 1u);
+    EXPECT_EQ(gSeries.seen[0].time, t[1]) << "index " << t[0];
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(VsSeries, AnteBattleFollowsAndSettles) {
+  // Three members; member 0 takes the series in battle 2, member 1 the ante battle after it.
+  menu_.m_Ante = 1, menu_.m_RuleValue = 2, menu_.m_MemberNum = room_.count = 3;
+  gSeries.winners = {1, 0, 0, 1};
+  // Member 1 is drawn but won, so member 2 loses his stake to him.
+  blocks_[0][kNetBlockDraw] = 1;
+  blocks_[2][kNetBlockStake] = 7, blocks_[2][kNetBlockStake + 1] = 0xff, blocks_[2][kNetBlockStake + 2] = 0xff;
+  room_.mine = 1;
+  Play();
+  ASSERT_EQ(gSeries.seen.size(), 4u);
+  const Seen& ante = gSeries.seen[3];
+  EXPECT_EQ(ante.type, 36);
+  EXPECT_EQ(ante.chara0, 2) << "the last battle's characters";
+  EXPECT_EQ(ante.anteRand, 1);
+  EXPECT_EQ(gSeries.screens.size(), 3u) << "no result screen after the ante battle";
+  EXPECT_EQ(GameDataGetPartsStock(7), 1) << "member 1 won the ante: member 2's stake is his";
+}
+
+TEST_F(VsSeries, NetBreakEndsWithoutSave) {
+  gSeries.results = {0, -1};
+  gSeries.winners = {0, -1};
+  Play();
+  EXPECT_EQ(gSeries.seen.size(), 2u);
+  EXPECT_EQ(gSeries.screens.size(), 1u);
+  EXPECT_EQ(gSeries.saves, 0);
+  EXPECT_EQ(GameDataGetVsResult(0) + GameDataGetVsResult(1), 0) << "a broken series is not counted";
+  EXPECT_EQ(menu_.m_State, kMenuTitle);
+  EXPECT_EQ(menu_.m_NetActive, 0);
+  EXPECT_NE(menu_.world, nullptr);
+}
+
+TEST_F(VsSeries, MultiPlayStartLeavesForTheLauncherUnsaved) {
+  menu_.launchMode = kLaunchMultiPlay, menu_.m_RuleValue = 1;
+  gSeries.winners = {0};
+  Play();
+  EXPECT_EQ(gSeries.seen.size(), 1u);
+  EXPECT_EQ(gSeries.saves, 0);
+  EXPECT_EQ(menu_.m_Exit, 1);
+  EXPECT_EQ(GameDataGetVsResult(0), 1);
+}
+
+TEST_F(VsSeries, ForeignBlocksTakeTheLostRoomPath) {
+  struct Case {
+    const char* what;
+    int member, byte, value;
+  } const cases[] = {{"stage 15", 0, kNetBlockStage, 15},
+                     {"stage -1", 0, kNetBlockStage, 0xff},
+                     {"character 10", 1, kNetBlockLineup, 10},
+                     {"character -1", 0, kNetBlockLineup, 0xff},
+                     {"member 1 absent", 1, -1, 0}};
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.byte < 0) room_.block[c.member] = nullptr;
+    else blocks_[c.member][c.byte] = std::uint8_t(c.value);
+    Play();
+    EXPECT_TRUE(gSeries.seen.empty()) << c.what;
+    EXPECT_EQ(gSeries.saves, 0) << c.what;
+    EXPECT_EQ(menu_.m_State, kMenuTitle) << c.what;
+    EXPECT_EQ(menu_.m_NetActive, 0) << c.what;
+    TearDown();
+  }
+  SetUp();
+}
+
+}  // namespace

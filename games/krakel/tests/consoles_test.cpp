@@ -1,0 +1,196 @@
+// The action game's network versus between consoles on loopback, each console its own process of
+// the installed module on one shared virtual clock, started from the battle file with its own pad
+// script: the same seed, the same frame digests and pads on every console, the same end, and the
+// way back to the launcher.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/net/tests/console_process.h"
+#include "platform/net/tests/free_ports.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kLauncherLine[] =
+    "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"";
+
+// Console n's pads: console 1 walks out of its corner, sets a bomb with circle, walks back and
+// presses cross; every other console sets a bomb where it stands and waits in its blast, at frames
+// of its own, so that the battle is decided early; or all of them do as console 1.
+std::string PadScript(int n, bool everyoneEscapes = false) {
+  const int at = 820 + 40 * n;
+  auto range = [](int from, int to, const char* buttons) {
+    return std::to_string(from) + "-" + std::to_string(to) + " pad " + buttons + "\n";
+  };
+  if (n > 1 && !everyoneEscapes) return range(at, at + 2, "circle") + range(at + 10, at + 12, "cross");
+  return range(at, at + 30, "right") + range(at + 40, at + 42, "circle") + range(at + 50, at + 80, "left") +
+         range(at + 120, at + 122, "cross");
+}
+
+std::string BattleFile(int n, int members) {
+  return std::string("net ") + (n == 1 ? "host" : "client") + "\nmembers " + std::to_string(members) +
+         "\nstage 0\ntime 1\nrevenant 1\ncharas 5 1 2 3 4\nexit 0\n";
+}
+
+class Console : public net_test::ConsoleProcess {
+ public:
+  // clock: the consoles share one virtual clock; else each follows real time (a console that is
+  // taken away at a moment of real time must).
+  Console(const fs::path& dir, int n, int members, bool clock = true, const std::string& script = "")
+      : ConsoleProcess(KRAKEL_EXECUTABLE, dir, n, script.empty() ? PadScript(n) : script,
+                       Folder(dir, n, members) / "ms", Words(dir, n, members, clock)) {}
+
+  // The digest and pad words of every traced frame.
+  std::map<int, std::string> Frames() const {
+    std::map<int, std::string> frames;
+    const std::string log = Log();
+    const std::regex line("krakel: frame (\\d+) digest ([0-9a-f]{8} pads[ 0-9a-f]*)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+      frames[std::stoi((*it)[1])] = (*it)[2];
+    return frames;
+  }
+  bool WaitForFrame(int frame, int seconds) const {
+    return WaitForLog("krakel: frame " + std::to_string(frame) + " digest", seconds);
+  }
+  std::string Line(const std::string& pattern) const {
+    std::smatch m;
+    const std::string log = Log();
+    return std::regex_search(log, m, std::regex(pattern)) ? m.str() : "";
+  }
+
+ private:
+  static std::vector<std::string> Words(const fs::path& dir, int n, int members, bool clock) {
+    std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--host", (dir / ("c" + std::to_string(n)) / "host").string(),
+                                      "--frames", "30000"};
+    if (clock) {
+      const std::vector<std::string> group = net_test::ClockGroup(dir, members);
+      words.insert(words.end(), group.begin(), group.end());
+    }
+    return words;
+  }
+  static fs::path Folder(const fs::path& dir, int n, int members) {
+    const fs::path folder = dir / ("c" + std::to_string(n));
+    fs::create_directories(folder / "ms");
+    fs::create_directories(folder / "host");
+    std::ofstream(folder / "host" / "krakel_battle.txt") << BattleFile(n, members);
+    return folder;
+  }
+};
+
+class Consoles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("krakel_consoles_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const int base = net_test::FreePortBase({0, 1, 4654, 6000, 7000}, 5);
+    ASSERT_GT(base, 0);
+    setenv("COLLECTION_NET_PORT_BASE", std::to_string(base).c_str(), 1);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // Every console plays the battle to its end, each frame alike on all of them; the consoles'
+  // logs.
+  std::vector<std::string> Play(int members, bool everyoneEscapes) {
+    std::vector<std::unique_ptr<Console>> consoles;
+    for (int n = 1; n <= members; ++n)
+      consoles.push_back(std::make_unique<Console>(dir_, n, members, true, PadScript(n, everyoneEscapes)));
+    for (auto& c : consoles) EXPECT_EQ(c->Wait(), 0) << c->Log();
+    const std::map<int, std::string> first = consoles[0]->Frames();
+    std::vector<std::string> logs;
+    for (auto& c : consoles) logs.push_back(c->Log());
+    EXPECT_GT(first.size(), 200u) << logs[0];
+    const std::string seed = consoles[0]->Line("krakel: seed \\d+");
+    EXPECT_NE(seed, "");
+    const std::string end = consoles[0]->Line("krakel: phase 13 result \\d elapsed \\d+");
+    EXPECT_NE(end, "") << logs[0];
+    for (auto& c : consoles) {
+      SCOPED_TRACE("console " + std::to_string(c->Number()));
+      EXPECT_EQ(c->Line("krakel: seed \\d+"), seed);
+      const std::map<int, std::string> frames = c->Frames();
+      EXPECT_EQ(frames.size(), first.size());
+      int differing = 0;
+      for (const auto& [frame, digest] : first) {
+        const auto it = frames.find(frame);
+        if (it == frames.end() || it->second != digest) ++differing;
+      }
+      EXPECT_EQ(differing, 0) << "frames whose digest or pads differ";
+      EXPECT_EQ(c->Line("krakel: phase 13 result \\d elapsed \\d+"), end);
+      EXPECT_NE(c->Line("krakel: btl_main 1\n"), "");
+      EXPECT_NE(c->Line("krakel: NetTerminate"), "");
+      EXPECT_NE(c->Log().find(kLauncherLine), std::string::npos);
+    }
+    // Every member's pads reached every console: each member's column holds a press somewhere.
+    for (int m = 0; m < members; ++m) {
+      bool pressed = false;
+      for (const auto& [frame, line] : first) pressed = pressed || line.substr(14 + 5 * m, 4) != "0000";
+      EXPECT_TRUE(pressed) << "member " << m << "'s pads";
+    }
+    return logs;
+  }
+  fs::path dir_;
+};
+
+// Both players escape their bombs and stay in the outer rings: the hurry-up comes 3660 clock units
+// before the limit of 5400, the pressure blocks 100 units later, and they crush both players, a
+// draw on both consoles.
+TEST_F(Consoles, TwoConsoles) {
+  for (const std::string& log : Play(2, true)) {
+    const std::size_t hurry = log.find("krakel: hurry-up at 1740 state ");
+    ASSERT_NE(hurry, std::string::npos) << log;
+    const std::uint32_t state = std::uint32_t(std::stoul(log.substr(hurry + 31, 8), nullptr, 16));
+    EXPECT_NE(state & (1u << 23), 0u) << "the pressure bit";
+    EXPECT_NE(log.find("krakel: pressure start pattern 0 interval 20 elapsed 1840"), std::string::npos);
+    EXPECT_NE(log.find("krakel: phase 13 result 2 elapsed "), std::string::npos) << "a draw";
+  }
+}
+
+// Four of five players wait in their own blasts: a decision early in the battle.
+TEST_F(Consoles, FiveConsoles) {
+  for (const std::string& log : Play(5, false)) {
+    EXPECT_NE(log.find("krakel: phase 13 result 1 elapsed "), std::string::npos);
+    EXPECT_EQ(log.find("krakel: hurry-up"), std::string::npos);
+  }
+}
+
+// One of three consoles is taken away mid-battle: the others hold their frame until the loss
+// limit, show the communication-error dialog (answered by their scripts), wind the battle down
+// and leave it with -1, end the network and return to the launcher.
+TEST_F(Consoles, LostConsole) {
+  constexpr int kWait = 60;  // seconds, real time under load
+  const std::string answer = "answer message ok\n";
+  Console host(dir_, 1, 3, true, answer + PadScript(1));
+  Console second(dir_, 2, 3, true, answer);
+  Console lost(dir_, 3, 3, true, answer);
+  ASSERT_TRUE(lost.WaitForFrame(40, kWait)) << lost.Log();
+  lost.Kill();
+  for (Console* c : {&host, &second}) {
+    SCOPED_TRACE("console " + std::to_string(c->Number()));
+    EXPECT_EQ(c->Wait(), 0) << c->Log();
+    const std::string log = c->Log();
+    const std::string error = c->Line("krakel: network error \\d+ after \\d+ held frames");
+    ASSERT_NE(error, "") << log;
+    const int held = std::stoi(error.substr(error.find("after ") + 6));
+    EXPECT_GE(held, 150) << error;
+    EXPECT_LE(held, 152) << error;
+    EXPECT_NE(log.find("krakel: btl_main -1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: NetTerminate"), std::string::npos);
+    EXPECT_NE(log.find(kLauncherLine), std::string::npos);
+    EXPECT_EQ(log.find("krakel: btl_main 1"), std::string::npos) << "no result after a lost battle";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// Installed modules on loopback, each its own process, all on one virtual clock: a host opens a
+// room from the title, guests started with "MULTI PLAY" (or through the title's join choice) find
+// and join it. Two members start together; a host leaving, a room closed while its host decides,
+// an ante room's worth check, and five members with one kicked.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "games/krakel/battle/gamedata.h"
+#include "games/krakel/tests/krakel_save_fixture.h"
+#include "games/krakel/tests/room_ports.h"
+#include "platform/net/tests/console_process.h"
+#include "tools/headless/headless_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kModule = std::string(KRAKEL_DISC) + "/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx";
+
+std::vector<std::string> Words(const std::string& argument, const std::vector<std::string>& clock,
+                               const std::string& shot, int frames) {
+  std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--frames", std::to_string(frames), "--argument", argument};
+  words.insert(words.end(), clock.begin(), clock.end());
+  if (!shot.empty()) words.insert(words.end(), {"--screenshot", shot});
+  return words;
+}
+
+int White(const headless::Image& i, int x0, int y0, int x1, int y1) {
+  return headless::Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; });
+}
+
+}  // namespace
+
+// The consoles of one test in a folder of their own, on one virtual clock.
+class Consoles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(krakel_rooms::UseFreePorts());
+    dir_ = fs::temp_directory_path() / ("krakel_rooms_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // One console: its input script, its launch word, a save on its Memory Stick (none when empty)
+  // and a screenshot "FRAME:" taken into the test's folder as shotN.png.
+  struct Form {
+    std::string script;
+    std::string argument = "MULTI PLAY";
+    std::vector<std::uint8_t> save = {};
+    int shot = 0;
+  };
+  // Starts the consoles together (console 1 the host) for `frames` vertical blanks and waits for
+  // them all; returns their logs.
+  std::vector<std::string> Run(const std::vector<Form>& forms, int frames) {
+    const std::vector<std::string> clock = net_test::ClockGroup(dir_, int(forms.size()));
+    std::vector<std::unique_ptr<net_test::ConsoleProcess>> consoles;
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+      const int n = int(i + 1);
+      const fs::path ms = dir_ / ("ms" + std::to_string(n));
+      fs::create_directories(ms);
+      if (!forms[i].save.empty()) {
+        EXPECT_TRUE(krakel_save::Write(ms, forms[i].save));
+      }
+      const std::string shot = forms[i].shot ? std::to_string(forms[i].shot) + ":" + Shot(n) : "";
+      consoles.push_back(std::make_unique<net_test::ConsoleProcess>(kModule, dir_, n, forms[i].script, ms,
+                                                                    Words(forms[i].argument, clock, shot, frames)));
+    }
+    std::vector<std::string> logs;
+    for (auto& c : consoles) {
+      EXPECT_EQ(c->Wait(), 0) << "console " << c->Number();
+      logs.push_back(c->Log());
+    }
+    return logs;
+  }
+  std::string Shot(int n) const { return (dir_ / ("shot" + std::to_string(n) + ".png")).string(); }
+  fs::path dir_;
+};
+
+// The host's way into its lobby: the title's room list and its host choice, a normal battle
+// accepted, then right, right and down to the start button.
+const std::string kHostToStart =
+    "answer savedata ok frames=1\nanswer message ok frames=1\n200-201 pad down\n210-211 pad circle\n"
+    "220-221 pad circle\n440-441 pad circle\n460-461 pad circle\n700-701 pad right\n710-711 pad right\n"
+    "720-721 pad down\n";
+// A guest's circle on the first room, once the host has advertised it.
+const std::string kGuestJoins = "800-801 pad circle\n";
+
+TEST_F(Consoles, RoomTwoMembers) {
+  // The host starts once the guest is in and decides in the window.
+  const auto logs = Run({{kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n", "RETURN", {}, 1000},
+                         {kGuestJoins}},
+                        1800);
+  EXPECT_NE(logs[1].find("krakel: search joined 1 ante 0 rooms 1\n"), std::string::npos) << logs[1];
+  EXPECT_NE(logs[0].find("krakel: lobby decide 1 members 2 reason 0\n"), std::string::npos) << logs[0];
+  EXPECT_NE(logs[1].find("krakel: lobby decide 1 members 2 reason 0\n"), std::string::npos) << logs[1];
+  // The host's lobby with the guest in: both default names numbered in member order.
+  const headless::Image lobby = headless::ReadPng(Shot(1));
+  EXPECT_GT(White(lobby, 23, 95, 23 + 16 * 6, 111), 30) << "the host's name";
+  EXPECT_GT(White(lobby, 175, 95, 175 + 16 * 6, 111), 30) << "the guest's name in the second cell";
+}
+
+TEST_F(Consoles, RoomHostGone) {
+  // The host goes up from the start button to leave and takes the room with it; the guest's
+  // message waits for its circle, then a "MULTI PLAY" start goes back to the launcher.
+  const auto logs = Run({{kHostToStart + "1000-1001 pad down\n1100-1101 pad circle\n", "RETURN"},
+                         {kGuestJoins + "1800-1801 pad circle\n"}},
+                        2100);
+  EXPECT_NE(logs[0].find("krakel: lobby decide 0 members 0 reason 0\n"), std::string::npos) << logs[0];
+  EXPECT_NE(logs[1].find("krakel: lobby decide 0 members 0 reason 2\n"), std::string::npos) << logs[1];
+  EXPECT_NE(logs[1].find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx"), std::string::npos) << logs[1];
+}
+
+TEST_F(Consoles, RoomClosed) {
+  // The host closes the room with one guest and keeps its decision window open; a second guest
+  // asking then is not admitted.
+  const auto logs = Run({{kHostToStart + "1100-1101 pad circle\n", "RETURN"},
+                         {kGuestJoins},
+                         {"1300-1301 pad circle\n1600-1601 pad circle\n"}},
+                        1900);
+  EXPECT_NE(logs[2].find("krakel: lobby decide 0 members 0 reason 5\n"), std::string::npos) << logs[2];
+}
+
+// A save whose hero 0 wears a part of rank 2.
+std::vector<std::uint8_t> WearingRankTwo() {
+  std::vector<std::uint8_t> record = krakel_save::DefaultRecord();
+  for (int id = 1; id < kGameDataParts; ++id)
+    if (CusPartsGetRank(id) == 2) {
+      const int at = int(offsetof(GameData, equipped)) + CusPartsGetSlot(id);
+      EXPECT_TRUE(krakel_save::SetField(record, std::to_string(at) + ":1=" + std::to_string(id)));
+      return record;
+    }
+  ADD_FAILURE() << "no part of rank 2";
+  return record;
+}
+
+TEST_F(Consoles, RoomAnte) {
+  // The host opens a level-2 ante room (down to the ante plate, right to level 2). A "MULTI PLAY"
+  // guest has no parts and is refused with the accessory message; a guest whose save wears a
+  // rank-2 part comes through the title's join choice and gets in.
+  const std::string host = "answer savedata ok frames=1\n200-201 pad down\n210-211 pad circle\n220-221 pad circle\n"
+                           "420-421 pad down\n430-431 pad right\n440-441 pad circle\n460-461 pad circle\n";
+  const std::string joiner = "answer savedata ok frames=1\n200-201 pad down\n210-211 pad circle\n"
+                             "220-221 pad down\n230-231 pad circle\n";
+  const auto logs = Run({{host, "RETURN", WearingRankTwo()},
+                         {kGuestJoins, "MULTI PLAY", {}, 900},
+                         {joiner + kGuestJoins, "RETURN", WearingRankTwo(), 1000}},
+                        1100);
+  EXPECT_NE(logs[0].find("krakel: rule decide 1 ante 2\n"), std::string::npos) << logs[0];
+  EXPECT_EQ(logs[1].find("krakel: search joined"), std::string::npos) << logs[1];
+  EXPECT_GT(White(headless::ReadPng(Shot(2)), 100, 110, 380, 150), 50) << "the accessory message";
+  EXPECT_NE(logs[2].find("krakel: search joined 1 ante 2 rooms 1\n"), std::string::npos) << logs[2];
+  // The joiner's lobby: two level marks of three.
+  const headless::Image lobby = headless::ReadPng(Shot(3));
+  const auto mark = [&](int x) { const unsigned char* p = lobby.At(x, 55); return p[0] > 220 && p[1] > 200 && p[2] < 120; };
+  EXPECT_TRUE(mark(95) && mark(115)) << "levels 1 and 2";
+  EXPECT_FALSE(mark(135)) << "no third mark";
+}
+
+TEST_F(Consoles, RoomFiveMembers) {
+  // Four guests join one after another (a host takes one join request at a time); the host kicks
+  // the member of its second cell, then (once the member count has settled, as a change reopens
+  // the room) starts with the other three and decides. The guests press circle once the host has
+  // decided (their pads are ignored by then, but the kicked guest's message takes it) and the
+  // kicked guest goes back to the launcher.
+  const std::string host = "answer savedata ok frames=1\nanswer message ok frames=1\n200-201 pad down\n"
+                           "210-211 pad circle\n220-221 pad circle\n440-441 pad circle\n460-461 pad circle\n"
+                           "1000-1001 pad right\n1010-1011 pad circle\n1060-1061 pad circle\n1100-1101 pad right\n"
+                           "1110-1111 pad down\n1300-1301 pad circle\n1400-1401 pad circle\n";
+  std::vector<Form> forms = {{host, "RETURN"}};
+  for (int k = 0; k < 4; ++k) {
+    const int join = 760 + 50 * k;
+    forms.push_back({std::to_string(join) + "-" + std::to_string(join + 1) + " pad circle\n1440-1441 pad circle\n"});
+  }
+  const auto logs = Run(forms, 1900);
+  EXPECT_NE(logs[0].find("krakel: lobby decide 1 members 4 reason 0\n"), std::string::npos) << logs[0];
+  int kicked = 0, started = 0;
+  for (std::size_t i = 1; i < logs.size(); ++i) {
+    EXPECT_NE(logs[i].find("krakel: search joined 1 ante 0 rooms 1\n"), std::string::npos) << logs[i];
+    if (logs[i].find("krakel: lobby decide 0 members 0 reason 1\n") != std::string::npos &&
+        logs[i].find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx") != std::string::npos)
+      ++kicked;
+    if (logs[i].find("krakel: lobby decide 1 members 4 reason 0\n") != std::string::npos) ++started;
+  }
+  EXPECT_EQ(kicked, 1);
+  EXPECT_EQ(started, 3);
+}

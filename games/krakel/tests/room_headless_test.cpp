@@ -1,0 +1,62 @@
+// The installed action game's way into a versus room, headless: the title's host choice, the room
+// rule with a normal battle accepted, and the lobby the console then opens as host over the
+// ad-hoc layer; the lobby's leave button brings it back to the title.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "games/krakel/tests/room_ports.h"
+#include "tools/headless/headless_run.h"
+
+namespace {
+
+using namespace headless;
+
+constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
+constexpr int kFrames = 900;  // vertical blanks
+
+// The pixel at (x, y) is within 40 of a colour in every channel.
+bool Is(const Image& image, int x, int y, int r, int g, int b) {
+  const unsigned char* p = image.At(x, y);
+  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+}
+// The screens' plates: plain and under the cursor.
+bool PlainPlate(const Image& i, int x, int y) { return Is(i, x, y, 89, 76, 140); }
+bool LitPlate(const Image& i, int x, int y) { return Is(i, x, y, 242, 178, 51); }
+int White(const Image& i, int x0, int y0, int x1, int y1) {
+  return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; });
+}
+
+}  // namespace
+
+TEST(Headless, RoomRuleToLobby) {
+  ModuleRun run(kModule, "room_host");
+  ASSERT_TRUE(krakel_rooms::UseFreePorts());
+  // A console alone on a clock of its own: the layer's waits take virtual time, not real time.
+  run.AddOption("--clock-group 1:" + (run.dir() / "clock").string());
+  // Title (open at once after "RETURN"): down to the room list, circle on its host choice. Room
+  // rule: circle on normal battle, circle on accept. Lobby: right, right, up to the leave button,
+  // circle.
+  const std::string script =
+      "answer savedata ok frames=1\nanswer message ok frames=1\n"
+      "200-201 pad down\n210-211 pad circle\n220-221 pad circle\n"
+      "440-441 pad circle\n460-461 pad circle\n"
+      "700-701 pad right\n710-711 pad right\n720-721 pad up\n740-741 pad circle\n";
+  const std::string log = run.Start(script, kFrames, {430, 450, 640, 730}, "RETURN");
+  EXPECT_NE(log.find("krakel: rule decide 1 ante 0\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel: menu state 27\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel: lobby decide 0 members 0 reason 0\n"), std::string::npos) << log;
+  const Image rule = ReadPng(run.Shot(430));
+  EXPECT_TRUE(LitPlate(rule, 110, 70)) << "the normal battle's plate under the cursor";
+  EXPECT_TRUE(PlainPlate(rule, 110, 106)) << "the ante battle's plate";
+  const Image confirm = ReadPng(run.Shot(450));
+  EXPECT_TRUE(LitPlate(confirm, 340, 144)) << "the confirm step on accept";
+  const Image lobby = ReadPng(run.Shot(640));
+  EXPECT_TRUE(LitPlate(lobby, 140, 130)) << "the grid cursor on the host's own cell";
+  EXPECT_TRUE(PlainPlate(lobby, 165, 130)) << "the second cell";
+  EXPECT_GT(White(lobby, 23, 95, 23 + 16 * 6, 111), 30) << "the host's name in its cell";
+  EXPECT_EQ(White(lobby, 175, 95, 175 + 16 * 6, 111), 0) << "no second member";
+  EXPECT_TRUE(PlainPlate(lobby, 340, 144)) << "the start button";
+  const Image leave = ReadPng(run.Shot(730));
+  EXPECT_TRUE(LitPlate(leave, 340, 184)) << "the leave button under the cursor";
+}
