@@ -260,11 +260,19 @@ int vlibPicture::Poll(const char*) {
     std::int32_t size = 0;
     fileData = static_cast<std::uint8_t*>(vlibDataGetPointer(dataHandle, &size));
     fileSize = size;
-    if (!fileData || !CheckBytes(this)) return 0;
-    qmxTextureFreeVram(&texture);
-    changed = 1;
+    const bool built = fileData && CheckBytes(this);
     vlibDataUnload(dataHandle);
     dataHandle = 0;
+    if (!built) {
+      // Bytes that build no texture leave the picture failed: counted as arrived, it would be
+      // drawn with no texture of its own bound, on whatever texture state the list holds.
+      fileData = nullptr;
+      fileSize = 0;
+      status = 1;
+      return 1;
+    }
+    qmxTextureFreeVram(&texture);
+    changed = 1;
     return 1;
   }
   if (status == 1) {

@@ -180,3 +180,43 @@ TEST(PictureFiles, GimMissingLoadsTheTm2UnderTheSameName) {
   platform::hostOptions() = saved;
   std::filesystem::remove_all(base);
 }
+
+// A picture file that arrives but builds no texture (a damaged GIM, here one cut short) is a failed
+// picture, not a ready one: a sprite of a "ready" picture is drawn textured, and with no texture
+// of its own it would sample whatever texture state the display list holds.
+TEST(PictureFiles, BytesThatBuildNoTextureLeaveThePictureFailed) {
+  char pattern[] = "/tmp/engine-gu-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::filesystem::path base = pattern;
+  std::filesystem::create_directories(base / "disc");
+  auto bytes = SmallGim(0xFF00FF00);
+  bytes.resize(bytes.size() / 2);
+  std::ofstream(base / "disc" / "cut.gim", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  auto saved = platform::hostOptions();
+  platform::hostOptions().disc = base / "disc";
+  platform::kernel::runConsole([] {
+    vlibLoaderStart();
+    vlibTextureRegistry* registry = vlibTextureRegistryGet();
+    const int index = registry->Load("cut", "cut.gim");
+    EXPECT_GT(index, 0);
+    if (index <= 0) return 1;
+    vlibPicture* p = registry->GetPicture(index);
+    for (int frame = 0; frame < 200 && p->dataHandle != 0; ++frame) {
+      sceKernelDelayThread(1000);
+      vlibDataUpdate();
+      registry->GetPictures()->Update();
+    }
+    for (int frame = 0; frame < 3; ++frame) registry->GetPictures()->Update();
+    EXPECT_EQ(p->dataHandle, 0u) << "the load ended";
+    EXPECT_EQ(registry->IsReady(index), 0);
+    EXPECT_EQ(p->status, 1);
+    EXPECT_EQ(p->fileData, nullptr);
+    vlibTextureDesc description;
+    EXPECT_EQ(vlibPictureManager::GetTextureDesc(p, &description), 0);
+    vlibPictureManager::Shutdown();
+    vlibLoaderStop();
+    return 0;
+  });
+  platform::hostOptions() = saved;
+  std::filesystem::remove_all(base);
+}

@@ -10,18 +10,14 @@
 #include "engine/graphics/v3dmotion.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
-#include "engine/io/vlibfile.h"
 #include "engine/kit/kittext.h"
 #include "engine/system/vlibtext.h"
 #include "games/krakel/cutscene/cutscene.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_text.h"
-#include "platform/kernel/log.h"
-#include "platform/kernel/scheduler.h"
 
 namespace {
 
-const char kModelDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/";
 const char* const kHeroModels[5] = {"end_r.qms.psp.qmr", "end_b.qms.psp.qmr", "end_y.qms.psp.qmr", "end_g.qms.psp.qmr",
                                     "end_p.qms.psp.qmr"};
 const char kHeroMotion[] = "end_r.qms.qmm";  // every hero's
@@ -64,7 +60,6 @@ void kra_clearDirection::Init(vlib::graphics::v3dWorld* world, int hero, int fin
 
 // A grey world light fogged to white far away, and a white light of the scene's own on both models.
 void kra_clearDirection::SetUpModels() {
-  vlibSetDataDir(kModelDir);
   vlib::graphics::v3dLight* worldLight = m_World->GetLight();
   worldLight->Init();
   worldLight->ClearFog();
@@ -81,13 +76,7 @@ void kra_clearDirection::SetUpModels() {
 }
 
 vlib::graphics::v3dModel* kra_clearDirection::LoadModel(const char* file, const char* motion) {
-  auto* model = new vlib::graphics::v3dModel(file);
-  model->LoadMotion(motion, 0);
-  while (model->GetLoadStatus() == 2) m_Frame(m_FrameArg);
-  if (model->GetLoadStatus() == 1 || !model->HasContent()) {
-    platform::logf("krakel: no model %s%s", kModelDir, file);
-    platform::kernel::exitProcess(1);
-  }
+  vlib::graphics::v3dModel* model = CutsceneModel(kCutsceneModelDir, file, motion, m_Frame, m_FrameArg);
   model->SetLight(m_Light);
   vlib::graphics::v3dMotionControl* control = model->Control();
   if (control) control->PlaySection(0, 1, 0, control->GetMotionLength(0), 1.0f);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/graphics/v2dbase.h"
+#include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibfile.h"
 #include "engine/io/vlibtexture.h"
@@ -11,6 +12,8 @@
 #include "engine/movie/vlibmpeg.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/save/kra_mc.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/scheduler.h"
 
 namespace {
 
@@ -51,6 +54,19 @@ void CutscenePicture(vlib::graphics::v2dBase* layer, const std::int32_t* texture
 void CutscenePlate(vlib::graphics::v2dBase* layer, float r, float g, float b, float alpha, int priority) {
   const float colour[4] = {r, g, b, alpha};
   if (layer) layer->FillRect(colour, priority, 0, 0, 480, 272);
+}
+
+vlib::graphics::v3dModel* CutsceneModel(const char* dir, const char* file, const char* motion, void (*frame)(void*),
+                                        void* frameArg) {
+  vlibSetDataDir(dir);
+  auto* model = new vlib::graphics::v3dModel(file);
+  model->LoadMotion(motion, 0);
+  while (model->GetLoadStatus() == 2) frame(frameArg);
+  if (model->GetLoadStatus() == 1 || !model->HasContent()) {
+    platform::logf("krakel: no model %s%s", dir, file);
+    platform::kernel::exitProcess(1);
+  }
+  return model;
 }
 
 CutsceneServices CutsceneEngineServices() { return {EngineMovieStart, EngineMoviePlaying, EngineMovieStop, EngineSave}; }

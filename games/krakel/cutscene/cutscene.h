@@ -9,6 +9,7 @@
 
 namespace vlib::graphics {
 class v2dBase;
+class v3dModel;
 class v3dWorld;
 }  // namespace vlib::graphics
 
@@ -32,7 +33,13 @@ void CutscenePicture(vlib::graphics::v2dBase* layer, const std::int32_t* texture
                      const float destination[4], const float source[4], int priority);
 // A plate over the whole screen.
 void CutscenePlate(vlib::graphics::v2dBase* layer, float r, float g, float b, float alpha, int priority);
-constexpr int kCutsceneCreditTexture = 30;  // menu texture number of the credit picture
+constexpr int kCutsceneCreditTexture = 30;
+// The directory of the cutscenes' models, motions and pictures.
+inline constexpr char kCutsceneModelDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/";
+// The model `file` of directory `dir` with `motion` in slot 0, after the world frames (`frame` with
+// `frameArg`) its load takes; a model that does not load ends the program with status 1.
+vlib::graphics::v3dModel* CutsceneModel(const char* dir, const char* file, const char* motion, void (*frame)(void*),
+                                        void* frameArg);  // menu texture number of the credit picture
 
 // The boot credit: its picture fades in from black over 60 frames, holds, and fades out over 60;
 // 183 frames in all, not skippable. Counted in frames, not vertical blanks: a long frame does not

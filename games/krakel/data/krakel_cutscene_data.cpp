@@ -1,5 +1,5 @@
-// The cutscenes' placeholders. The menus load their textures from the source directory, so the
-// credit picture lies there as well as in its archive. The credit is a 480 x 272 picture with its
+// The cutscenes' placeholders. The credit picture lies in its archive alone: the menu system
+// loads the archive before it creates the texture. The credit is a 480 x 272 picture with its
 // words on a blue ground and a gold band that the tests probe, in the top-left corner of a
 // 512 x 512 texture (texture sides are powers of two). The area-clear pictures are 512 x 256, one
 // per hero in the hero's colour. Each movie shows its name on a band of its own colour over the
@@ -74,15 +74,19 @@ Bytes Placed(float x, const std::function<void(qmxtool::Model&, int)>& build) {
   return m.Write();
 }
 
-// A hero: a body in a darker shade of the hero's colour (it stands on the hero's picture) and a
-// white head.
-Bytes HeroModel(qmxtool::Vec4 colour) {
-  return Placed(kHeroX, [colour](qmxtool::Model& m, int spin) {
-    const int body = m.AddMaterial("body", {colour[0] * 0.5f, colour[1] * 0.5f, colour[2] * 0.5f, 1});
-    const int head = m.AddMaterial("head", {1, 1, 1, 1});
+// A figure at x: a body and a head box; `bodyName` names the body's material.
+Bytes Figure(float x, qmxtool::Vec4 bodyColour, qmxtool::Vec4 headColour, const std::string& bodyName = "body") {
+  return Placed(x, [=](qmxtool::Model& m, int spin) {
+    const int body = m.AddMaterial(bodyName, bodyColour), head = m.AddMaterial("head", headColour);
     m.Attach(m.AddNode("body", spin, qmxtool::Translation(0, 40, 0)), m.AddBox("body", {90, 130, 70}, body));
     m.Attach(m.AddNode("head", spin, qmxtool::Translation(0, -160, 0)), m.AddBox("head", {65, 60, 65}, head));
   });
+}
+
+// An area-clear hero: a body in a darker shade of the hero's colour (it stands on the hero's
+// picture) and a white head.
+Bytes HeroModel(qmxtool::Vec4 colour) {
+  return Figure(kHeroX, {colour[0] * 0.5f, colour[1] * 0.5f, colour[2] * 0.5f, 1}, {1, 1, 1, 1});
 }
 
 // A sign: a plate on a post, grey for "next", gold for "job".
@@ -122,11 +126,39 @@ std::vector<Member> ClearModels() {
   return out;
 }
 
+// The prologue's models: a sky far behind, the five heroes' changed shapes (white, with a head in
+// the hero's colour; the scene places them in a row) and the red hero, whose body material
+// "men_red" the scene gives the picture "men_red_g".
+std::vector<Member> TransformModels() {
+  std::vector<Member> out;
+  out.push_back({"bg15_sky.qms.psp.qmr", [] {
+                   qmxtool::Model m;
+                   const int sky = m.AddMaterial("sky", {0.35f, 0.55f, 0.95f, 1});
+                   m.Attach(m.AddNode("spin", -1, qmxtool::Translation(0, 0, 4000)), m.AddBox("sky", {6000, 4000, 10}, sky));
+                   return m.Write();
+                 }});
+  out.push_back({"bg15_sky.qms.qmm", [] { return SwayMotion(0.05f, 4.0f); }});
+  const struct {
+    const char* stem;
+    qmxtool::Vec4 colour;
+  } shapes[] = {{"man_rd_m", {0.9f, 0.15f, 0.15f, 1}}, {"man_bl_m", {0.2f, 0.4f, 0.95f, 1}}, {"man_yw_m", {0.95f, 0.85f, 0.15f, 1}},
+                {"man_gr_m", {0.2f, 0.8f, 0.3f, 1}},   {"man_pk_m", {1.0f, 0.5f, 0.75f, 1}}};
+  for (const auto& h : shapes)
+    out.push_back({std::string(h.stem) + ".qms.psp.qmr", [h] { return Figure(0, {1, 1, 1, 1}, h.colour); }});
+  out.push_back({"man_white_damage.qms.qmm", [] { return SwayMotion(0.4f, 1.0f); }});
+  out.push_back({"men_red.qms.psp.qmr", [] { return Figure(0, {0.9f, 0.15f, 0.15f, 1}, {1, 1, 1, 1}, "men_red"); }});
+  out.push_back({"men_red_m01.qms.qmm", [] { return SwayMotion(0.3f, 2.0f); }});
+  out.push_back({"men_red_m10.qms.qmm", [] { return SwayMotion(0.6f, 1.0f); }});
+  out.push_back({"men_red_g.gim", [] { return Canvas(64, 64, Rgba(230, 40, 40)).Gim(); }});
+  return out;
+}
+
 ArchiveTable CreditArchive() { return {"credit.arc", {{"psp.s.screen.gim", CreditPicture}}}; }
 
 std::vector<Member> CutsceneSourceFiles() {
-  std::vector<Member> out = {{"menuStage/psp.s.screen.gim", CreditPicture}};
+  std::vector<Member> out;
   for (Member& model : ClearModels()) out.push_back({"menuStage/" + model.name, model.write});
+  for (Member& model : TransformModels()) out.push_back({"menuStage/" + model.name, model.write});
   const struct {
     const char* file;
     std::uint32_t colour;

@@ -1,5 +1,5 @@
-// The cutscenes' data: the credit picture's archive, the credit and area-clear pictures, and the
-// opening and ending movies.
+// The cutscenes' data: the credit picture's archive, the area-clear pictures and models, the
+// transformation prologue's models, and the opening and ending movies.
 #pragma once
 
 #include <vector>
@@ -17,5 +17,7 @@ std::vector<Member> CutsceneSourceFiles();
 // The area-clear scene's models and motions: the heroes ("end_r.qms.psp.qmr" ...), the signs and
 // their motions, by file name.
 std::vector<Member> ClearModels();
+// The transformation prologue's models, motions and the hero's picture, by file name.
+std::vector<Member> TransformModels();
 
 }  // namespace krakel::data

@@ -1,7 +1,7 @@
 // The action game's cutscenes run headless: an ordinary start of the installed module through the
 // boot credit, the boot load, the title and the name entry to the story's opening movie, whose
 // pictures are read back by their frame-number blocks; the opening's skip rule, the ending's save,
-// the area-clear scenes and missing data run alone in krakel_scene_view.
+// the transformation sequence, the area-clear scenes and missing data run alone in krakel_scene_view.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -163,11 +163,9 @@ TEST(Headless, CutsceneSaves) {
   EXPECT_GT(band[2], band[1] + 20) << Colour(saving, kBandX, kBandY);
 }
 
-// Without its picture (neither the loose file nor the archive) the credit still runs its 183
-// frames, on black.
+// Without its archive the credit still runs its 183 frames, on black.
 TEST(Headless, CutsceneCreditWithoutItsPicture) {
   ModuleRun run(kModule, "cutscene_no_credit");
-  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/psp.s.screen.gim");
   fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/data/credit.arc");
   const std::string log = SceneView(run, "", "credit", 500, {200});
   EXPECT_EQ(CutsceneFrames(log, "credit"), 183) << log;
@@ -241,4 +239,53 @@ TEST(Headless, CutsceneClearWithoutItsSign) {
       << log;
   EXPECT_NE(log.find("exit status 1\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("krakel: cutscene clear done"), std::string::npos) << log;
+}
+
+// Pixels of the text's dark grey (0.1, 0.1, 0.1) in the rectangle (x0, y0) to (x1, y1).
+int Dark(const Image& image, int x0, int y0, int x1, int y1) {
+  return Count(image, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] < 90 && p[1] < 90 && p[2] < 90; });
+}
+
+// The prologue: the red hero fades in under the sky, the white flash comes up in front of them
+// (part way at vertical blank 370) and takes them away; the five changed shapes, white with heads
+// in the heroes' colours, stand in a row on white; then the story's four lines stand in dark grey
+// while the view widens, 499 frames in all. The models are lit by a 0.8 grey.
+// The green hero's return to form: black, its flash to white, then its three lines on white; the
+// blue hero's return with all five ends sooner, without lines. A changed shape missing from the
+// disc ends the program.
+TEST(Headless, CutsceneTransform) {
+  constexpr int kWhite[3] = {255, 255, 255}, kSky[3] = {71, 112, 194}, kRed[3] = {184, 31, 31};
+  ModuleRun run(kModule, "cutscene_transform");
+  const std::string prologue = SceneView(run, "", "prologue", 1100, {150, 370, 560, 800});
+  EXPECT_EQ(CutsceneFrames(prologue, "prologue"), 499) << prologue;
+  const Image hero = ReadPng(run.Shot(150)), flash = ReadPng(run.Shot(370)), shapes = ReadPng(run.Shot(560)),
+              story = ReadPng(run.Shot(800));
+  EXPECT_TRUE(Is(hero, 20, 20, kSky)) << Colour(hero, 20, 20);
+  EXPECT_TRUE(Is(hero, 240, 240, kRed)) << "the hero's body: " << Colour(hero, 240, 240);
+  EXPECT_GT(flash.At(20, 20)[0], 100) << "the sky whitening: " << Colour(flash, 20, 20);
+  EXPECT_LT(flash.At(20, 20)[0], 230) << "the sky whitening: " << Colour(flash, 20, 20);
+  EXPECT_TRUE(Is(shapes, 20, 20, kWhite)) << Colour(shapes, 20, 20);
+  const struct {
+    int x, colour[3];
+  } heads[] = {{60, {184, 31, 31}}, {150, {41, 82, 194}}, {240, {194, 173, 31}}, {330, {41, 163, 61}}, {415, {204, 102, 153}}};
+  for (const auto& h : heads) EXPECT_TRUE(Is(shapes, h.x, 150, h.colour)) << "head at " << h.x << ": " << Colour(shapes, h.x, 150);
+  const int rows[4] = {72, 96, 120, 144};  // the lines' centres
+  for (int y : rows) EXPECT_GT(Dark(story, 100, y - 8, 380, y + 8), 100) << "a line at " << y;
+  EXPECT_EQ(Dark(story, 0, 170, 480, 272), 0) << "nothing below the lines";
+
+  const std::string back = SceneView(run, "", "return --argument 3", 1600, {150, 300, 1200});
+  EXPECT_EQ(CutsceneFrames(back, "return"), 744) << back;
+  const Image fading = ReadPng(run.Shot(150)), white = ReadPng(run.Shot(300)), told = ReadPng(run.Shot(1200));
+  EXPECT_LT(fading.At(20, 20)[0], 60) << "the flash has only begun: " << Colour(fading, 20, 20);
+  EXPECT_TRUE(Is(white, 20, 20, kWhite)) << Colour(white, 20, 20);
+  EXPECT_EQ(Dark(white, 0, 0, 480, 272), 0) << "no text before the change";
+  for (int y : {72, 102, 132}) EXPECT_GT(Dark(told, 100, y - 8, 380, y + 8), 100) << "a line at " << y;
+  const std::string all = SceneView(run, "", "returnall --argument 1", 1200);
+  EXPECT_EQ(CutsceneFrames(all, "returnall"), 483) << "the five gather instead of the story: " << all;
+
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/man_gr_m.qms.psp.qmr");
+  const std::string missing = SceneView(run, "", "prologue", 400);
+  EXPECT_NE(missing.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/man_gr_m.qms.psp.qmr\n"),
+            std::string::npos) << missing;
+  EXPECT_NE(missing.find("exit status 1"), std::string::npos) << missing;
 }

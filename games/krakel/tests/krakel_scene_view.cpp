@@ -1,12 +1,14 @@
 // A headless module that runs one cutscene of the action game as the menu system runs it, with the
 // menu system's own loads around it, on a new game's data:
-// `--argument credit|open|end|clear|clearfinal [--argument HERO]` (hero 0..4, 0 when not given).
+// `--argument credit|open|end|prologue|return|returnall|clear|clearfinal [--argument HERO]`
+// (hero 0..4, 0 when not given).
 // The cutscene logs its length; the save dialogs are answered by the input script.
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/system/vlibsystem.h"
+#include "games/krakel/cutscene/transform_direction.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_run.h"
@@ -16,7 +18,7 @@
 namespace {
 
 // The scenes without a menu state of their own, run by their run loops.
-enum Scene { kOpen = -1, kClear = -3, kClearFinal = -4, kUnknown = -2 };
+enum Scene { kOpen = -1, kClear = -3, kClearFinal = -4, kReturn = -5, kReturnAll = -6, kPrologue = -7, kUnknown = -2 };
 
 // The menu state whose loads and run loop play the scene, or the scene.
 int StateOf(const char* scene) {
@@ -25,6 +27,9 @@ int StateOf(const char* scene) {
   if (std::strcmp(scene, "open") == 0) return kOpen;
   if (std::strcmp(scene, "clear") == 0) return kClear;
   if (std::strcmp(scene, "clearfinal") == 0) return kClearFinal;
+  if (std::strcmp(scene, "prologue") == 0) return kPrologue;
+  if (std::strcmp(scene, "return") == 0) return kReturn;
+  if (std::strcmp(scene, "returnall") == 0) return kReturnAll;
   return kUnknown;
 }
 
@@ -36,13 +41,16 @@ int AppMain(int argc, char** argv) {
   const int state = argc >= 1 ? StateOf(argv[argc - (heroGiven ? 2 : 1)]) : kUnknown;
   const int hero = heroGiven ? std::atoi(argv[argc - 1]) : 0;
   if (state == kUnknown || hero > 4) {
-    platform::logf("krakel_scene_view: usage --argument credit|open|end|clear|clearfinal [--argument HERO]");
+    platform::logf(
+        "krakel_scene_view: usage --argument credit|open|end|prologue|return|returnall|clear|clearfinal [--argument HERO]");
     return 2;
   }
   vlibInitialize();
   kra_menu* menu = KraMenuBegin(kLaunchNormal);
   if (state == kOpen) {
     KraMenuOpenMain(*menu);
+  } else if (state <= kReturn) {
+    KraTransformDirectionMain(*menu, hero, kReturn - state);  // kinds 0, 1 and 2
   } else if (state == kClear || state == kClearFinal) {
     KraMenuClearMain(*menu, hero, state == kClearFinal ? 1 : 0);
   } else {
