@@ -41,7 +41,7 @@ constexpr int kSpeedTable[] = {92, 108, 124, 140, 164, 198, 240};  // world unit
 constexpr int kMenuInputFrame = 14;        // frames: the menu has slid in
 constexpr int kCountdownCueAt = 30;        // frames left
 constexpr int kTuneSub = 2, kTuneRound = 8, kTuneCelebrate = 12, kTuneMatch = 13;
-constexpr int kCelebrateFrame = 30, kResultInputFrame = 31, kScoreInputFrame = 45;  // phase frames
+constexpr int kCelebrateFrame = 30, kResultInputFrame = 31, kScoreRiseFrame = 15, kScoreInputFrame = 45;  // phase frames
 constexpr float kIntroHeight = -1000.0f, kIntroDrop = 160.0f;  // world units, per countdown frame
 constexpr int kIntroFallUntil = 135;       // countdown frames
 constexpr int kComFallFrom = 134;          // countdown frames
@@ -291,8 +291,17 @@ void MatchEndStart() {
   platform::logf("dicer: wars match winner %d", flow.matchWinner);
 }
 
+// The winner's icon rises with cue 67 and lands with cue 68; a second win brings its reach voice.
+void ScoreCues() {
+  if (flow.phaseFrames == kScoreRiseFrame) sePlay(67);
+  if (flow.phaseFrames != kScoreInputFrame) return;
+  sePlay(68);
+  if (flow.winner != kNoWalker && wr.wins[flow.winner] == kWarsMatchWins - 1) sePlayAt(42, flow.winner);
+}
+
 void ScoreStep() {
   ++flow.phaseFrames;
+  ScoreCues();
   if (flow.phaseFrames < kScoreInputFrame || !(playerPads[0].pressed & kPadCircle)) return;
   sePlay(0);
   ++flow.rounds;

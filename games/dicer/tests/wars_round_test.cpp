@@ -149,11 +149,14 @@ TEST_F(WarsRoundTest, AMatchAgainstTheComputerIsPlayedToItsWinner) {
     if (winner != kNoWalker) {
       EXPECT_GE(warsRound.wins[winner], 1);
     }
+    const int landings = Cues(68);
     Frames(45);
+    EXPECT_EQ(Cues(68), landings + 1) << "the icon lands once";
     Press(kPadCircle);
     ++rounds;
   }
   ASSERT_NE(WRfindWinner(), kNoWalker) << "a match within 8 rounds";
+  EXPECT_GE(Cues(42), 1) << "the reach voice at the second win";
   EXPECT_EQ(roundPhase, kWarsPhaseMatch);
   EXPECT_EQ(warsFlow.matchWinner, 1) << "the idle human never wins";
   EXPECT_EQ(warsRound.wins[1], kWarsMatchWins);
