@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "engine/kit/kitsheet.h"
 #include "engine/system/vlibdebug.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
@@ -21,6 +22,7 @@
 #include "games/dicer/play/scene.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
+#include "games/dicer/wars/shots.h"
 #include "platform/kernel/log.h"
 
 WarsFlow warsFlow;
@@ -75,14 +77,21 @@ void ConnectHooks() {
     ComCrushNoteWars(mover, walker);
     WRcrushDamage(CellAt(walkers[walker].cellX, walkers[walker].cellY).die, walker);
   };
-  // The life step runs with the walkers, once a play frame, so that it never runs while paused.
+  // The life step and the shots run with the walkers, once a play frame, so that they never run
+  // while paused.
   fieldHooks.lifeStep = [] {
     WRlifeStep(flow.frames);
+    AttackFlyUpdate();
     WRknockDownFlight(false);
   };
   fieldHooks.placeStartDice = WRplaceStartDice;
   fieldHooks.placeWalker = WRplaceWalker;
   ComConnectHooks();
+  warsHooks.shotStart = AttackFlyStart;
+  shotHooks.project = kitProjectToScreen;
+  shotHooks.cue = [](int cue) { sePlay(cue); };
+  shotHooks.land = WRshotLands;
+  hudMode.attackFlyDraw = WRshotsDraw;
   warsHooks.attack = [](int attacker, int target, int damage) {
     platform::logf("dicer: wars attack %d receiver %d damage %d", attacker, target, damage);
   };
@@ -109,6 +118,8 @@ void DisconnectHooks() {
   fieldHooks.placeStartDice = nullptr;
   fieldHooks.placeWalker = nullptr;
   warsHooks = WarsHooks{};
+  shotHooks = ShotHooks{};
+  hudMode.attackFlyDraw = nullptr;
   endHooks.winner = nullptr;
   hudMode.warsStatusDraw = nullptr;
 }
@@ -204,6 +215,7 @@ void RoundStart() {
   ReleaseEffects();
   modeRecords[kModeWars].walkerSpeed = kSpeedTable[std::clamp(wr.speedLevel, 0, kWarsSpeedLevels - 1) + 1];
   WRroundReset();
+  AttackFlyReset();
   SetPlayState(kPlayRecording);
   RandomSeed(std::uint32_t(vlibRand(1000000000) & 0xFFFF));
   for (int p = 0; p < kWarsSlots; ++p) playerColour[p] = p, playerCharacter[p] = p;
@@ -254,6 +266,7 @@ void ReadyStep() {
 }
 
 void EndRound(int kind) {
+  AttackFlyReset();
   GameEndStart(kind);
   flow.winner = kind == kWarsEndDraw ? kNoWalker : WRroundWinner();
   MessageSet("", kMsgNext);

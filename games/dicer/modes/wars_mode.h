@@ -36,3 +36,5 @@ void WRinitMode();
 // Screens (wars_screens.cpp).
 void WRaddPrintMenu(vlib::graphics::v2dBase* layer);
 void WRaddPrintGame(vlib::graphics::v2dBase* layer);
+// The flying shots' heads, then their trails (the HUD calls it in WARS).
+void WRshotsDraw();

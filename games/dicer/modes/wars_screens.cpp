@@ -14,7 +14,9 @@
 #include "games/dicer/screens/font.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
+#include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/windows.h"
+#include "games/dicer/wars/shots.h"
 
 namespace {
 
@@ -155,7 +157,33 @@ void MatchDraw() {
   if (flow.matchWinner != kNoWalker) Text(Label(flow.matchWinner), 222, 150, 14, 16, Preset(flow.matchWinner, true));
 }
 
+// ---- Shots ------------------------------------------------------------------------------------
+
+constexpr int kShotCell = 11;
+constexpr float kShotSize = 32.0f;  // pixels at scale 1
+
+void ShotSprite(const AttackShot& s, float x, float y, float fade) {
+  if (commonSheets[0] == nullptr) return;
+  const ColorF tint = Preset(std::clamp(s.attacker, 0, kWarsSlots - 1), false);
+  const float w = s.whiteness * fade;
+  const float colour[4] = {std::clamp(tint.r + (1 - tint.r) * w, 0.0f, 1.0f), std::clamp(tint.g + (1 - tint.g) * w, 0.0f, 1.0f),
+                           std::clamp(tint.b + (1 - tint.b) * w, 0.0f, 1.0f), 1.0f};
+  const float size = kShotSize * s.scale * fade;
+  vlibPictureSheet::DrawCellScaled(commonSheets[0], kShotCell, colour, x, y, size, size, 1.0f, 0.0f);
+}
+
 }  // namespace
+
+void WRshotsDraw() {
+  for (const AttackShot& s : attackShots)
+    if (s.state == kShotFlying) ShotSprite(s, s.position[0], s.position[1], 1.0f);
+  for (int i = 0; i < kShotTrailRecords; ++i) {
+    const AttackShot& s = attackShots[i];
+    if (s.state != kShotFlying) continue;
+    for (int j = 1; j < s.trailLength && 2 * j < kShotTrail; ++j)
+      ShotSprite(s, s.trail[2 * j][0] - 16, s.trail[2 * j][1] - 16, float(10 - j) / 10.0f);
+  }
+}
 
 void WRaddPrintMenu(vlib::graphics::v2dBase*) {
   if (!GameIsRunning()) return;

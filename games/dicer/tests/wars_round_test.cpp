@@ -18,7 +18,8 @@ using namespace dicer_test;
 
 namespace {
 
-// What each player was dealt and healed this round, from the rules' own reports.
+// What each player was dealt (by landed shots and crushes) and healed this round, from the rules'
+// own reports.
 struct Ledger {
   int damage[kWarsSlots] = {};
   int heals[kWarsSlots] = {};
@@ -38,8 +39,7 @@ class WarsRoundTest : public SubMenuTest<GameStep> {
     WRinitMode();
     modeRecord = &modeRecords[kModeWars];
     DiceTimingSet();
-    warsHooks.attack = [](int, int target, int damage) { ledger.damage[target] += damage; };
-    warsHooks.crush = [](int victim, int damage) { ledger.damage[victim] += damage; };
+    warsHooks.damage = [](int target, int damage) { ledger.damage[target] += damage; };
     warsHooks.heal = [](int p) { ++ledger.heals[p]; };
     warsHooks.knockDown = [](int p) { ledger.down[p] = true; };
     ledger = Ledger{};

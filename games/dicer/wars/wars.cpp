@@ -31,7 +31,10 @@ void Call(void (*hook)(A...), A... args) {
   if (hook != nullptr) hook(args...);
 }
 
-void Damage(int n, int amount) { wr.pending[n] -= amount; }
+void Damage(int n, int amount) {
+  wr.pending[n] -= amount;
+  Call(warsHooks.damage, n, amount);
+}
 
 // A low life is left to LowLifeBlink, which shows it whether or not it changed this frame.
 void LifeChanged(int n) {
@@ -80,7 +83,6 @@ int WarsStandingCount() {
 }
 
 int WRattackSend(int die, int value, int attacker, int spared) {
-  (void)die;
   const int standing = WarsStandingCount();
   if (standing < 2 || !Slot(attacker)) return 0;
   const bool spares = spared != kNoWalker && standing >= 3 && spared != attacker;
@@ -89,8 +91,8 @@ int WRattackSend(int die, int value, int attacker, int spared) {
   if (damage < 1) return 0;
   for (int n = 0; n < WarsPlayerCount(); ++n) {
     if (n == attacker || n == spared || walkers[n].life <= 0) continue;
-    Damage(n, damage);
     Call(warsHooks.attack, attacker, n, damage);
+    if (warsHooks.shotStart == nullptr || warsHooks.shotStart(die, attacker, n, damage) == 0) Damage(n, damage);
   }
   return damage;
 }
@@ -113,6 +115,10 @@ void WRcrushDamage(int die, int n) {
   const int damage = kDieTop(DieRecord(die).code);
   Damage(n, damage);
   Call(warsHooks.crush, n, damage);
+}
+
+void WRshotLands(int target, int damage) {
+  if (Slot(target)) Damage(target, damage);
 }
 
 void WRheal(int n) {

@@ -41,7 +41,10 @@ struct WarsRound {
 extern WarsRound warsRound;
 
 struct WarsHooks {
-  void (*attack)(int attacker, int target, int damage) = nullptr;  // damage queued on target
+  // A shot carries the damage to its target; 0 when none could start and the damage counts at once.
+  int (*shotStart)(int die, int attacker, int target, int damage) = nullptr;
+  void (*attack)(int attacker, int target, int damage) = nullptr;  // damage sent to target
+  void (*damage)(int player, int amount) = nullptr;                // taken into the pending change
   void (*crush)(int victim, int damage) = nullptr;
   void (*heal)(int player) = nullptr;
   void (*knockDown)(int player) = nullptr;
@@ -58,6 +61,8 @@ int WRattackSend(int die, int value, int attacker, int spared);
 void WRgroupKeep(int die, int size);
 void WRattackFromDie(int die, int spared);
 void WRcrushDamage(int die, int n);
+// A shot reached its target: the damage joins the pending change, which the life step spends.
+void WRshotLands(int target, int damage);
 void WRheal(int n);
 // One frame of the life change at round frame `frame`.
 void WRlifeStep(int frame);
