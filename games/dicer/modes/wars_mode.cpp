@@ -49,6 +49,12 @@ constexpr int kIntroFallUntil = 135;       // countdown frames
 constexpr int kComFallFrom = 134;          // countdown frames
 constexpr int kBurstPieces = 50;
 constexpr float kOutOfSight = -11080.0f;   // world units
+constexpr float kPi = 3.14159265f;
+constexpr float kWinnerTilt = 0.261799f;   // radians
+constexpr int kMotionMatchWinner = 18, kMotionMatchOthers = 19, kMatchCameraMove = 22;
+// The round winner's dance by 90-frame steps; 7 stands for the slot's own pose.
+constexpr int kDance[10] = {13, 7, 13, 7, 13, 13, 13, 13, 12, 12};
+constexpr int kDanceStep = 90;             // frames
 
 const char* const kMenuMessages[3] = {kMsgStart, kMsgSpeed, kMsgExit};
 
@@ -289,13 +295,37 @@ void ResultStep() {
   MessageSet("", "");
 }
 
+// The winner stands raised in the middle, the others round it facing it.
+void MatchPlaces() {
+  static const float kOthers[4][3] = {{4000, 5000, 0}, {4000, 3000, kPi}, {5000, 4000, kPi / 2}, {3000, 4000, -kPi / 2}};
+  FieldReset();
+  for (int n = 0; n < kDiceTable; ++n) DiceClear(n);
+  int other = 0;
+  for (int n = 0; n < kWarsSlots; ++n) {
+    WalkerRecord& w = walkers[n];
+    w.life = kWarsMaxLife;
+    w.state = n < WarsPlayerCount() ? kWalkerNormal : kWalkerOut;
+    if (n == flow.matchWinner) {
+      w.position[0] = 4000, w.position[1] = -3600, w.position[2] = 4000;
+      w.facing = w.targetFacing = kWinnerTilt;
+      w.animation = kMotionMatchWinner;
+    } else if (other < 4) {
+      const float* at = kOthers[other++];
+      w.position[0] = at[0], w.position[1] = -1600, w.position[2] = at[1];
+      w.facing = w.targetFacing = at[2];
+      w.animation = kMotionMatchOthers;
+    }
+  }
+}
+
 void MatchEndStart() {
   flow.matchWinner = WRfindWinner();
   flow.screenLeft = false;
   flow.phaseFrames = 0;
   roundPhase = kWarsPhaseMatch;
   sceneMask = 16;
-  for (WalkerRecord& w : walkers) w.life = kWarsMaxLife;
+  MatchPlaces();
+  if (endHooks.cameraMove != nullptr) endHooks.cameraMove(kMatchCameraMove, flow.matchWinner);
   bgmPlay(kTuneMatch);
   const WalkerRecord& w = walkers[flow.matchWinner];
   const float area[4] = {w.position[0] - 1500.0f, w.position[2] - 1500.0f, 3000.0f, 3000.0f};
@@ -379,8 +409,15 @@ void DiceStep() {
   ++flow.frames;
 }
 
+void WinnerDance() {
+  if (flow.winner == kNoWalker || (roundPhase != kWarsPhaseResult && roundPhase != kWarsPhaseScore)) return;
+  const int motion = kDance[(flow.phaseFrames / kDanceStep) % 10];
+  walkers[flow.winner].animation = motion == 7 ? 7 + flow.winner : motion;
+}
+
 // The winner's paper pieces fly in the result and on the match screen; the score screen clears them.
 void PostStep() {
+  WinnerDance();
   const bool flying = (roundPhase == kWarsPhaseResult && flow.winner != kNoWalker) || roundPhase == kWarsPhaseMatch;
   if (flying && !flow.screenLeft) PieceBurstUpdate();
   else PieceBurstReset();

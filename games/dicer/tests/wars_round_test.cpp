@@ -160,6 +160,10 @@ TEST_F(WarsRoundTest, AMatchAgainstTheComputerIsPlayedToItsWinner) {
   EXPECT_EQ(roundPhase, kWarsPhaseMatch);
   EXPECT_EQ(warsFlow.matchWinner, 1) << "the idle human never wins";
   EXPECT_EQ(warsRound.wins[1], kWarsMatchWins);
+  EXPECT_EQ(walkers[1].animation, 18) << "the winner raised in the middle";
+  EXPECT_FLOAT_EQ(walkers[1].position[1], -3600.0f);
+  EXPECT_EQ(walkers[0].animation, 19);
+  EXPECT_EQ(DiceCountState(0), DiceUsed()) << "no dice on the match screen";
   Frames(10);
   Press(kPadCircle);
   FramesUntil(InMenu, kWarsExitFadeFrames + 4);
