@@ -21,6 +21,7 @@
 #include "games/dicer/modes/menu_mode.h"
 #include "games/dicer/modes/trial_mode.h"
 #include "games/dicer/modes/battle_mode.h"
+#include "games/dicer/modes/wars_mode.h"
 #include "games/dicer/screens/standins.h"
 #include "engine/system/vlibdebug.h"
 #include "platform/kernel/log.h"
@@ -239,6 +240,7 @@ void GameBootInit() {
   SEresetSubMenu();
   TRreset();
   BTreset();
+  WRreset();
   SaveBlockSnapshot();
   playState = kPlayMenus;
   gameState = kStateIdle;

@@ -18,6 +18,7 @@
 #include "games/dicer/modes/title_mode.h"
 #include "games/dicer/modes/menu_mode.h"
 #include "games/dicer/modes/option_mode.h"
+#include "games/dicer/modes/wars_mode.h"
 #include "games/dicer/screens/standins.h"
 #include "platform/kernel/log.h"
 

@@ -161,6 +161,7 @@ struct FieldHooks {
   void (*linkRights)(int die, int player, int face, int frames) = nullptr;  // BTlinkRights
   void (*attackSend)(int die, int amount, int player, int target) = nullptr;  // WRattackSend
   void (*attackFromDie)(int die, int walker) = nullptr;                     // WRattackFromDie
+  void (*groupKeep)(int die, int size) = nullptr;  // WRgroupKeep: a group joining vanishing dice
   void (*heal)(int player) = nullptr;                                      // WRheal
   int (*pendingLife)(int player) = nullptr;                                // WARS life change
   void (*crushWars)(int walker, int mover) = nullptr;     // ComCrushNoteWars, WRcrushDamage

@@ -153,6 +153,8 @@ int LinkResolve(int p, int n) {
   LinkScore(linkGroup[0], p, f * count, chain, true);
   if (!already && FieldModeIs(kFieldWars, 7) && fieldHooks.attackSend != nullptr)
     fieldHooks.attackSend(linkGroup[0], f * count, p, kNoWalker);
+  // A group that joined vanishing dice attacks later, when its first die disappears.
+  if (already && FieldModeIs(kFieldWars, 7) && fieldHooks.groupKeep != nullptr) fieldHooks.groupKeep(linkGroup[0], count);
   if (FieldModeIs(kFieldBattle, 6) && fieldHooks.linkRights != nullptr) fieldHooks.linkRights(n, p, f, kRightsFrames);
   ChainAnnounce(p, chain);
   FieldCue(17);

@@ -140,7 +140,8 @@ void PlayLooped(v3dModel* m, int motion, float blend) {
 
 // PUZZLE and TRIAL share the field's models: dice, floor, one walker and the effects.
 bool FieldScene() {
-  return modeKind == kModePuzzle || modeKind == kModeTrial || modeKind == kModeBattle || modeKind == kModeManual;
+  return modeKind == kModePuzzle || modeKind == kModeTrial || modeKind == kModeBattle || modeKind == kModeWars ||
+         modeKind == kModeManual;
 }
 
 void DiceKindsLoad() {

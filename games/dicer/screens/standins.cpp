@@ -14,29 +14,6 @@ int warsStartWait = 0;
 
 namespace {
 
-void ChangeTo(int kind) {
-  nextModeKind = kind;
-  MODEchange();
-}
-
-ModeRecord& Fill(int kind, int width, int height, int walkers, int dice, int startValue, int camera) {
-  ModeRecord& r = modeRecords[kind];
-  ModeRecordFill(&r, width, height, walkers, dice, startValue);
-  r.cameraPreset = camera;
-  return r;
-}
-
-// A mode still to come: CROSS leaves it for the main menu.
-void LaterModeStep() {
-  if (!(playerPads[0].pressed & kPadCross)) return;
-  sePlay(1);
-  ChangeTo(kModeMenu);
-}
-
-void LaterMode(int kind, int width, int height, int walkers, int dice, int startValue, int camera) {
-  Fill(kind, width, height, walkers, dice, startValue, camera).subMenu = LaterModeStep;
-}
-
 void EmptyMode(int kind) {
   ModeRecordFill(&modeRecords[kind], 0, 0, 0, 0, 0);
   bgmStop();
@@ -46,7 +23,6 @@ void EmptyMode(int kind) {
 
 void ManualReset() { manualDemoKind = 0; }
 
-void WRinitMode() { LaterMode(kModeWars, 10, 10, 5, 100, 50, 2); }
 void ExitInitMode() { EmptyMode(kModeExit); }
 void SiteInitMode() { EmptyMode(kModeSite); }
 

@@ -29,6 +29,5 @@ void ExitInitMode();
 void SiteInitMode();
 void TRinitMode();
 void BTinitSubMenu();
-void WRinitMode();
 void PZinitMode();
 void HSinitMode();

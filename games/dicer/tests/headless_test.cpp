@@ -777,3 +777,53 @@ TEST(Headless, BattleAgainstComRepeats) {
   EXPECT_GT(lines[0].size(), 60u);
   EXPECT_EQ(lines[0], lines[1]);
 }
+
+// From the title's menu (RETURN): SINGLE MODE, RIGHT to WARS on the main menu, CIRCLE, the player
+// count 5 kept, START; the human then idles against four computers.
+constexpr char kWarsScript[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "700-703 pad right\n"
+    "800-803 pad circle\n"
+    "1250-1253 pad circle\n"
+    "1300-1303 pad circle\n";
+constexpr int kWarsFrames = 2300;  // vertical blanks
+// Vertical blanks: the WARS menu, the round intro (labels over the walkers), play with the HUD.
+constexpr int kWarsMenuShot = 1240, kWarsIntroShot = 1400, kWarsPlayShot = 2290;
+
+// WARS from the main menu against four computers: the menu, the intro and play; the play frames'
+// digests, and the lines of attacks that the idle human receives. (A whole match takes several
+// three-minute rounds: the in-process round tests play it to its winner.)
+TEST(Headless, WarsAgainstCom) {
+  DicerRun run("wars");
+  const std::string log = run.Start(kWarsScript, kWarsFrames, {kWarsMenuShot, kWarsIntroShot, kWarsPlayShot}, "RETURN");
+  EXPECT_EQ(ModeLines(log), (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
+                                                       "dicer: mode 3 netRole 0"}))
+      << log;
+  ASSERT_EQ(LinesWith(log, "dicer: wars round 1 players 5 speed 2").size(), 1u) << log;
+  const std::vector<int> frames = DigestFrames(log);
+  ASSERT_GT(frames.size(), 300u) << log;
+  for (std::size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], int(i)) << "one digest per play frame";
+
+  const Image menu = ReadPng(run.Shot(kWarsMenuShot));
+  EXPECT_GT(Lit(menu, 320, 4, 480, 30), 60) << "the WARS caption";
+  EXPECT_GT(Lit(menu, 150, 160, 320, 176), 60) << "PLAYERS 5";
+  const Image intro = ReadPng(run.Shot(kWarsIntroShot));
+  EXPECT_GT(Lit(intro, 60, 60, 420, 272), 1000) << "the field fading in";
+  const Image play = ReadPng(run.Shot(kWarsPlayShot));
+  EXPECT_GT(Lit(play, 60, 80, 420, 272), 10000) << "the dice field";
+}
+
+// The same input on the same clock plays the same WARS round.
+TEST(Headless, WarsAgainstComRepeats) {
+  constexpr int kFrames = 2000;  // vertical blanks: the menu, the intro and some 170 play frames
+  std::vector<std::string> lines[2];
+  for (int i = 0; i < 2; ++i) {
+    DicerRun run("wars_repeat" + std::to_string(i));
+    const std::string log = run.Start(kWarsScript, kFrames, {}, "RETURN");
+    lines[i] = LinesWith(log, "dicer: frame ");
+    for (const std::string& line : LinesWith(log, "dicer: wars ")) lines[i].push_back(line);
+  }
+  EXPECT_GT(lines[0].size(), 150u);
+  EXPECT_EQ(lines[0], lines[1]);
+}
