@@ -30,21 +30,6 @@ constexpr float kSquareSize = 22.0f, kFaceSize = 18.0f;  // pixels
 constexpr int kReachBlink = 40;  // frames
 const char* const kPlayerLabels[2] = {"1P", "COM"};
 
-ColorF Grey(float v) { return ColorF{v, v, v, 1.0f}; }
-ColorF Preset(int preset, bool pulse) {
-  ColorF c;
-  ColorSetPreset(c, preset, pulse, 1.0f, 1.0f);
-  return c;
-}
-
-void Text(const char* text, float x, float y, float w, float h, const ColorF& c) {
-  DrawFontString(RectF{x, y, w, h}, c, text, true, 2.0f);
-}
-
-void Digits(int value, int digits, float x, float y, float w, float h, const ColorF& c) {
-  DrawFontNumberDigits(RectF{x, y, w, h}, c, value, digits, true, 2.0f);
-}
-
 void Face(int face, float cx, float cy, float size, float alpha) {
   if (commonSheets[0] == nullptr || face < 1 || face > 6) return;
   const float colour[4] = {1.0f, 1.0f, 1.0f, alpha};
@@ -52,7 +37,7 @@ void Face(int face, float cx, float cy, float size, float alpha) {
 }
 
 void SquareFrame(int player, float cx, float cy, bool lit) {
-  const ColorF c = lit ? Preset(hudMode.playerColour[player], false) : Grey(0.8f);
+  const ColorF c = lit ? PresetColour(hudMode.playerColour[player], false) : GreyColour(0.8f);
   if (modeRecord != nullptr && modeRecord->sheetA != nullptr) {
     const float colour[4] = {c.r, c.g, c.b, 1.0f};
     vlibPictureSheet::DrawCellSized(modeRecord->sheetA, kSquareFrameCell, colour, 0, cx - kSquareSize / 2,
@@ -74,12 +59,12 @@ void PlayerPanel(int p) {
   const float x = p == 0 ? 8.0f - off : 344.0f + off;
   const bool edited = flow.editedSide == p;
   DrawBlueWindow(RectF{x, 48, 128, 176}, 8.0f);
-  if (edited) DrawWindowFrame(RectF{x, 48, 128, 176}, Preset(flow.colour[p], true), 4.0f);
-  Text(kPlayerLabels[p], x + 12, 56, 14, 14, Preset(flow.colour[p], edited));
-  Text("SPEED", x + 12, 96, 10, 12, Preset(7, false));
+  if (edited) DrawWindowFrame(RectF{x, 48, 128, 176}, PresetColour(flow.colour[p], true), 4.0f);
+  DrawOutlinedText(kPlayerLabels[p], x + 12, 56, 14, 14, PresetColour(flow.colour[p], edited));
+  DrawOutlinedText("SPEED", x + 12, 96, 10, 12, PresetColour(7, false));
   for (int i = 0; i < 5; ++i)
     DrawMark(i < flow.speedLevel[p] ? flow.colour[p] : 7, 1, false, x + 18 + 22.0f * float(i), 122, 14);
-  Text("NORMA", x + 12, 150, 10, 12, Preset(7, false));
+  DrawOutlinedText("NORMA", x + 12, 150, 10, 12, PresetColour(7, false));
   const int count = BattleSquareCount(battleRights.count[p]);
   for (int i = 0; i < count; ++i) {
     const float fx = p == 0 ? x + 20 + 19.0f * float(i) : x + 108 - 19.0f * float(i);
@@ -93,7 +78,7 @@ void MenuDraw() {
   for (int i = 0; i < 4; ++i) {
     const bool current = flow.cursor == i;
     const float y = 80.0f + 36.0f * float(i);
-    Text(kItems[i], 196, y, 12, 14, current ? Preset(0, true) : Preset(7, false));
+    DrawOutlinedText(kItems[i], 196, y, 12, 14, current ? PresetColour(0, true) : PresetColour(7, false));
     if (current) DrawMarkCell(172, y, 16);
   }
   for (int p = 0; p < kBattlePlayers; ++p) PlayerPanel(p);
@@ -109,23 +94,23 @@ void CountdownDraw() {
   }
   const float pulse = 0.75f + 0.25f * std::cos(float(k) * kPi / 15.0f);
   for (int p = 0; p < kBattlePlayers; ++p) {
-    ColorF c = Preset(hudMode.playerColour[p], false);
+    ColorF c = PresetColour(hudMode.playerColour[p], false);
     c.a = pulse;
-    Text(kPlayerLabels[p], p == 0 ? 160.0f : 290.0f, 120, 14, 14, c);
+    DrawOutlinedText(kPlayerLabels[p], p == 0 ? 160.0f : 290.0f, 120, 14, 14, c);
   }
 }
 
 void HudTexts() {
-  const ColorF label = Grey(0.875f);
-  Text("INFO", 51, 6, 8, 10, label);
-  Text("INFO", 424, 6, 8, 10, label);
-  Text("TIME", 214, 6, 10, 12, label);
+  const ColorF label = GreyColour(0.875f);
+  DrawOutlinedText("INFO", 51, 6, 8, 10, label);
+  DrawOutlinedText("INFO", 424, 6, 8, 10, label);
+  DrawOutlinedText("TIME", 214, 6, 10, 12, label);
   DrawTimeMinSec(label, std::max(0, kBattleRoundFrames - flow.frames), 200, 22, 12, 16, 2);
   if (flow.versus != 1 || (flow.replaying && roundPhase == 1)) return;
-  Text("COM", 300, 50, 8, 10, label);
-  Text("LV", 336, 50, 8, 10, label);
-  if (com.level >= 5) Text("MAX", 356, 50, 8, 10, Preset(5, true));
-  else Digits(com.level, 1, 356, 50, 8, 10, label);
+  DrawOutlinedText("COM", 300, 50, 8, 10, label);
+  DrawOutlinedText("LV", 336, 50, 8, 10, label);
+  if (com.level >= 5) DrawOutlinedText("MAX", 356, 50, 8, 10, PresetColour(5, true));
+  else DrawOutlinedDigits(com.level, 1, 356, 50, 8, 10, label);
 }
 
 // The sums when the row did not decide: sums of two digits move left to fit.
@@ -133,9 +118,9 @@ void SumsDraw() {
   for (int p = 0; p < kBattlePlayers; ++p) {
     const int sum = BTownedSum(p);
     const float x = (p == 0 ? 120.0f : 320.0f) - (sum > 9 ? 12.0f : 0.0f);
-    const ColorF c = Preset(hudMode.playerColour[p], false);
-    Digits(sum, sum > 9 ? 2 : 1, x, 150, 14, 18, c);
-    Text("POINT", x + (sum > 9 ? 32.0f : 20.0f), 154, 8, 10, c);
+    const ColorF c = PresetColour(hudMode.playerColour[p], false);
+    DrawOutlinedDigits(sum, sum > 9 ? 2 : 1, x, 150, 14, 18, c);
+    DrawOutlinedText("POINT", x + (sum > 9 ? 32.0f : 20.0f), 154, 8, 10, c);
   }
 }
 
@@ -153,10 +138,10 @@ void ResultDraw() {
   const int filled = BTfillWinner();
   if (filled == kBattleNoResult || filled == kBattleDraw) SumsDraw();
   if (n < (winner ? kWinnerMenuFrame : 1)) return;
-  if (flow.perfect && winner) Text("PERFECT", 176, 110, 16, 18, Preset(5, true));
-  Digits(flow.wins[0], flow.wins[0] > 9 ? 2 : 1, 170, 130, 16, 20, Preset(hudMode.playerColour[0], false));
-  Text("VS", 226, 132, 12, 16, Grey(0.9f));
-  Digits(flow.wins[1], flow.wins[1] > 9 ? 2 : 1, 280, 130, 16, 20, Preset(hudMode.playerColour[1], false));
+  if (flow.perfect && winner) DrawOutlinedText("PERFECT", 176, 110, 16, 18, PresetColour(5, true));
+  DrawOutlinedDigits(flow.wins[0], flow.wins[0] > 9 ? 2 : 1, 170, 130, 16, 20, PresetColour(hudMode.playerColour[0], false));
+  DrawOutlinedText("VS", 226, 132, 12, 16, GreyColour(0.9f));
+  DrawOutlinedDigits(flow.wins[1], flow.wins[1] > 9 ? 2 : 1, 280, 130, 16, 20, PresetColour(hudMode.playerColour[1], false));
   EndMenuDraw();
   MessageUpdate();
   MessageDraw();
@@ -217,5 +202,5 @@ void BTaddPrintGame(vlib::graphics::v2dBase*) {
   if (BThudVisible()) HudTexts();
   if (roundPhase == 4) CountdownDraw();
   if (result) ResultDraw();
-  if (flow.replaying && roundPhase == 1) Text("REPLAY", 20, 240, 10, 12, Preset(0, true));
+  if (flow.replaying && roundPhase == 1) DrawOutlinedText("REPLAY", 20, 240, 10, 12, PresetColour(0, true));
 }

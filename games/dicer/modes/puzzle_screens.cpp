@@ -50,10 +50,6 @@ void Cell(int cell, const ColorF& c, float x, float y, float w, float h) {
   if (Sheet() != nullptr) vlibPictureSheet::DrawCellSized(Sheet(), cell, &c.r, 0, x, y, w, h);
 }
 
-void Text(const char* text, float x, float y, float w, float h, const ColorF& c) {
-  DrawFontString(RectF{x, y, w, h}, c, text, true, 2.0f);
-}
-
 void Number(int value, float x, float y, float w, float h, const ColorF& c) {
   DrawFontNumber(RectF{x, y, w, h}, c, value, true, 2.0f);
 }
@@ -75,7 +71,7 @@ float Lerp(float from, float to, float l) { return from + (to - from) * l; }
 // The best result: nothing before a clear, the step total for a clear with no step left, and
 // the steps used in pink for a clear with k steps left.
 void DrawRecord(float dy) {
-  Text("RECORD", 8, 208 - dy, 16, 10, labelColour);
+  DrawOutlinedText("RECORD", 8, 208 - dy, 16, 10, labelColour);
   const int r = puzzle.shownResult;
   if (r == 0) return;
   NumberRight(r == 2 ? puzzle.stepTotal : puzzle.stepTotal + r, 20, 224 - dy, r < 0 ? kPink : labelColour);
@@ -98,9 +94,9 @@ void DrawSetLabel(float a) {
     DrawFontGlyph(RectF{x, 40, 16, 10}, labelColour, kGlyphDash);
     Number(puzzle.listTop + 19, x + 20, 40, 16, 10, labelColour);
   } else {
-    Text("TODAY", a + 324, 40, 16, 10, labelColour);
+    DrawOutlinedText("TODAY", a + 324, 40, 16, 10, labelColour);
     DrawFontGlyph(RectF{a + 324 + 5 * 18, 40, 16, 10}, labelColour, kGlyphApostrophe);
-    Text("S", a + 324 + 6 * 18, 40, 16, 10, labelColour);
+    DrawOutlinedText("S", a + 324 + 6 * 18, 40, 16, 10, labelColour);
   }
 }
 
@@ -123,7 +119,7 @@ void DrawStageList(float a, float b) {
   DrawWindowFrame(RectF{a + 288, 32, 184, 216}, kOuterBox, kFrame);
   DrawWindowFrame(RectF{b + 296, 64, 168, 144}, kInnerBox, kFrame);
   Cell(kCellExit, labelColour, a + 296, 217, 16, 16);
-  Text("EXIT", a + 318, 220, 10, 10, labelColour);
+  DrawOutlinedText("EXIT", a + 318, 220, 10, 10, labelColour);
   DrawSetLabel(b);
   const bool fixed = FixedSet();
   const int columns = fixed ? 4 : 2;
@@ -144,14 +140,14 @@ void DrawStageList(float a, float b) {
 // select layout, 1 the in-round one).
 void DrawPanel(const float* off, float l) {
   const float a = off[0], b = off[1];
-  Text("PUZZLE", 300, 8 - b, 26, 15, labelColour);
-  Text("STAGE SELECT", 56, 16 - b, 16, 10, labelColour);
+  DrawOutlinedText("PUZZLE", 300, 8 - b, 26, 15, labelColour);
+  DrawOutlinedText("STAGE SELECT", 56, 16 - b, 16, 10, labelColour);
   const float dy = l > 0.0f ? 0.0f : b;
-  Text("STAGE", Lerp(200, 8, l), Lerp(172, 152, l) - dy, 16, 10, labelColour);
+  DrawOutlinedText("STAGE", Lerp(200, 8, l), Lerp(172, 152, l) - dy, 16, 10, labelColour);
   const float numberX = Lerp(puzzle.stage < 100 ? 232 + 18 : 232, 24, l);
   Number(puzzle.stage, numberX, Lerp(188, 176, l) - dy, 16, 10, labelColour);
   DrawHint(Lerp(220, 24, l), Lerp(217, 212, l) - dy);
-  Text("STEP", Lerp(8, 400, l), Lerp(168, 208, l) - dy, 16, 10, labelColour);
+  DrawOutlinedText("STEP", Lerp(8, 400, l), Lerp(168, 208, l) - dy, 16, 10, labelColour);
   NumberRight(walkers[0].stepsLeft, Lerp(20, 420, l), Lerp(184, 224, l) - dy, labelColour);
   DrawRecord(b);
   DrawStageList(a, b);
@@ -198,7 +194,7 @@ void PZstageCaption(int k) {
   const float offset = k >= 30 ? entry(42 - k) : k >= 14 ? 0.0f : -entry(k);
   ColorF c;
   ColorSetPreset(c, 5, false, 1.0f, 1.0f);
-  Text("STAGE", offset + 80, 118, 36, 36, c);
+  DrawOutlinedText("STAGE", offset + 80, 118, 36, 36, c);
   DrawFontNumber(RectF{offset + 280, 118, 36, 36}, c, puzzle.stage, true, 4.0f);
 }
 
@@ -232,6 +228,6 @@ void PZroundOverlay(vlib::graphics::v2dBase*) {
   }
   if (!(roundPhase & (1 | 2 | 32))) return;
   HudShow();
-  Text("INFO", 24, 84, 12, 7, ColorF{0.875f, 0.875f, 0.875f, 1.0f});
+  DrawOutlinedText("INFO", 24, 84, 12, 7, ColorF{0.875f, 0.875f, 0.875f, 1.0f});
   PZdrawStepGauge(0);
 }

@@ -33,21 +33,6 @@ constexpr int kBadgeFrame = 60, kResultMessageFrame = 80, kRankingMessageFrame =
 constexpr int kCountdownFadeFrom = 90, kCountdownFadeFrames = 30;
 constexpr int kCharacterCells = 5;  // the mode's first sheet: one walker picture per colour
 
-ColorF Grey(float v) { return ColorF{v, v, v, 1.0f}; }
-ColorF Preset(int preset, bool pulse) {
-  ColorF c;
-  ColorSetPreset(c, preset, pulse, 1.0f, 1.0f);
-  return c;
-}
-
-void Text(const char* text, float x, float y, float w, float h, const ColorF& c) {
-  DrawFontString(RectF{x, y, w, h}, c, text, true, 2.0f);
-}
-
-void Digits(int value, int digits, float x, float y, float w, float h, const ColorF& c) {
-  DrawFontNumberDigits(RectF{x, y, w, h}, c, value, digits, true, 2.0f);
-}
-
 // ---- Menu -------------------------------------------------------------------------------------
 
 struct ItemPanel {
@@ -65,7 +50,7 @@ void CharacterPanel(float slide) {
   const float x = 8.0f - slide;
   vlibPictureSheet::DrawCell(modeRecord->sheetA, std::clamp(flow.colour[0], 0, kCharacterCells - 1), 0, x, 60.0f);
   if (!flow.startConfirm) return;
-  Text("SPEED", x + 4, 200, 10, 12, Preset(7, false));
+  DrawOutlinedText("SPEED", x + 4, 200, 10, 12, PresetColour(7, false));
   const int top = kSpeedLevels - 1 - flow.speedCap[0];
   for (int i = 0; i < 5; ++i) {
     const int preset = i < flow.speedLevel[0] ? flow.colour[0] : i < top ? 7 : 9;
@@ -78,20 +63,20 @@ void MenuPanelsDraw(int n) {
   MenuSlideOffsets(4, n, rows);
   DrawCaption("TRIAL", 324, 4 - rows[3]);
   RowSlideCues(n, 3);
-  DrawWindowFrame(RectF{80, 32 + rows[0], 320, 188}, Grey(0.8125f), 15.0f);
+  DrawWindowFrame(RectF{80, 32 + rows[0], 320, 188}, GreyColour(0.8125f), 15.0f);
   for (int i = 0; i < 2; ++i) {
     const ItemPanel& p = kRulePanels[i];
     const bool current = flow.homeCursor == i;
     const float y = p.y + rows[1 + i];
-    DrawWindowFrame(RectF{p.x, y, p.w, p.h}, Grey(current ? 0.9375f : 0.625f), 8.0f);
-    const ColorF c = current ? Preset(0, !flow.startConfirm) : Preset(7, false);
-    Text(p.label, p.x + p.offsetX, y + p.offsetY, p.textW * 0.5f, p.textH, c);
+    DrawWindowFrame(RectF{p.x, y, p.w, p.h}, GreyColour(current ? 0.9375f : 0.625f), 8.0f);
+    const ColorF c = current ? PresetColour(0, !flow.startConfirm) : PresetColour(7, false);
+    DrawOutlinedText(p.label, p.x + p.offsetX, y + p.offsetY, p.textW * 0.5f, p.textH, c);
   }
   for (int i = 0; i < 2; ++i) {
     const bool current = flow.homeCursor == kListCursors[i];
     const float y = 152.0f + 28.0f * float(i) + rows[3];
-    const ColorF c = flow.startConfirm ? Preset(5, false) : current ? Preset(0, true) : Preset(7, false);
-    Text(kListItems[i], 184, y, 14, 14, c);
+    const ColorF c = flow.startConfirm ? PresetColour(5, false) : current ? PresetColour(0, true) : PresetColour(7, false);
+    DrawOutlinedText(kListItems[i], 184, y, 14, 14, c);
     if (current) DrawMarkCell(160, y, 16);
   }
   if (flow.startConfirm) kitDrawFadeRect(88, 148, 304, 64, 0.5f);
@@ -104,42 +89,42 @@ void MenuPanelsDraw(int n) {
 const char* const kRuleNames[2] = {"STANDARD", "LIMITED"};
 
 void RankingHeader(int category, int n) {
-  Text("RANKING", 24, 12, 16, 16, Preset(5, false));
-  Text(kRuleNames[category / 2], 170, 14, 12, 13, Preset(7, false));
+  DrawOutlinedText("RANKING", 24, 12, 16, 16, PresetColour(5, false));
+  DrawOutlinedText(kRuleNames[category / 2], 170, 14, 12, 13, PresetColour(7, false));
   const float slide = n < 34 ? 60.0f : n < 43 ? 60.0f * float(43 - n) / 9.0f : 0.0f;
-  Text(category % 2 == 0 ? "1P" : "2P", 400 + slide, 14, 14, 14, Preset(0, false));
+  DrawOutlinedText(category % 2 == 0 ? "1P" : "2P", 400 + slide, 14, 14, 14, PresetColour(0, false));
 }
 
 void RankingRow(const RankingEntry& e, int place, float y, bool limited, bool withName, bool highlight, int n) {
   const int mark = highlight ? e.mark & 3 : 0;
-  const ColorF c = mark == 1 ? Preset(0, true) : mark == 2 ? Preset(5, true) : Preset(7, false);
+  const ColorF c = mark == 1 ? PresetColour(0, true) : mark == 2 ? PresetColour(5, true) : PresetColour(7, false);
   const float slide = std::max(0.0f, 480.0f - 40.0f * float(n - 5 * place));
-  Digits(place, 1, 32 + slide, y, 12, 14, c);
+  DrawOutlinedDigits(place, 1, 32 + slide, y, 12, 14, c);
   if (limited) {
-    Digits(e.score, 7, 64 + slide, y, 12, 14, c);
-    Digits(e.bestChain, 3, 200 + slide, y, 12, 14, c);
+    DrawOutlinedDigits(e.score, 7, 64 + slide, y, 12, 14, c);
+    DrawOutlinedDigits(e.bestChain, 3, 200 + slide, y, 12, 14, c);
   } else {
-    Digits(e.score, 8, 64 + slide, y, 12, 14, c);
+    DrawOutlinedDigits(e.score, 8, 64 + slide, y, 12, 14, c);
     char value[4];
     ValueText(e.score, e.bestChain, e.bestLink, value);
-    Text(value, 176 + slide, y, 12, 14, c);
-    Digits(e.level, e.level >= 100 ? 3 : 2, 240 + slide, y, 12, 14, c);
+    DrawOutlinedText(value, 176 + slide, y, 12, 14, c);
+    DrawOutlinedDigits(e.level, e.level >= 100 ? 3 : 2, 240 + slide, y, 12, 14, c);
   }
   const bool naming = nameEntry.active && highlight && flow.nameTarget == place - 1;
-  if (withName && !naming) Text(e.name, 320 + slide, y, 12, 14, c);
+  if (withName && !naming) DrawOutlinedText(e.name, 320 + slide, y, 12, 14, c);
 }
 
 void RankingTableDraw(const RankingTable& t, int category, bool today, bool highlight, int n, float top) {
   const bool limited = category / 2 == kRuleLimited;
-  Text(today ? "TODAY'S RANKING" : "TOTAL RANKING", 24, top, 10, 12, Preset(5, false));
-  Text("SCORE", 64, top + 16, 8, 10, Preset(7, false));
+  DrawOutlinedText(today ? "TODAY'S RANKING" : "TOTAL RANKING", 24, top, 10, 12, PresetColour(5, false));
+  DrawOutlinedText("SCORE", 64, top + 16, 8, 10, PresetColour(7, false));
   if (limited) {
-    Text("CHAIN", 200, top + 16, 8, 10, Preset(7, false));
+    DrawOutlinedText("CHAIN", 200, top + 16, 8, 10, PresetColour(7, false));
   } else {
-    Text("VALUE", 176, top + 16, 8, 10, Preset(7, false));
-    Text("LEVEL", 240, top + 16, 8, 10, Preset(7, false));
+    DrawOutlinedText("VALUE", 176, top + 16, 8, 10, PresetColour(7, false));
+    DrawOutlinedText("LEVEL", 240, top + 16, 8, 10, PresetColour(7, false));
   }
-  if (!today) Text("NAME", 320, top + 16, 8, 10, Preset(7, false));
+  if (!today) DrawOutlinedText("NAME", 320, top + 16, 8, 10, PresetColour(7, false));
   const int rows = today ? 3 : kRankingRows;
   for (int i = 0; i < rows; ++i)
     RankingRow(t[i], i + 1, top + 32 + 18.0f * float(i), limited, !today, highlight, n);
@@ -167,20 +152,20 @@ void LevelCaptionDraw() {
   char text[16];
   std::snprintf(text, sizeof text, "LEVEL %d", flow.level);
   FontFlashSet((32.0f * std::sin(2.0f * kPi * float(flow.levelCaption) / 60.0f) + 32.0f) / 256.0f);
-  DrawFontStringCentered(RectF{0, float(flow.levelCaption) + 60.0f, 20, 16}, Grey(0.875f), text, true, 2.0f);
+  DrawFontStringCentered(RectF{0, float(flow.levelCaption) + 60.0f, 20, 16}, GreyColour(0.875f), text, true, 2.0f);
   FontFlashClear();
   if (gameState == kStatePlay) --flow.levelCaption;
 }
 
 void ChainDraw() {
-  Text("CHAIN", 20, 84, 10, 12, Preset(5, false));
+  DrawOutlinedText("CHAIN", 20, 84, 10, 12, PresetColour(5, false));
   const int f = flow.chainFlash[0];
   const float grow = 1.0f + 0.3f * float(f) / 60.0f;
   const float w = 12.0f * grow, h = 16.0f * grow;
-  ColorF c = Preset(std::clamp(flow.colour[0], 0, 4), false);
+  ColorF c = PresetColour(std::clamp(flow.colour[0], 0, 4), false);
   c.r *= 0.625f, c.g *= 0.625f, c.b *= 0.625f;
   if (f > 0) FontFlashSet(float(f) / 480.0f);
-  Digits(walkers[0].chain, 3, 84 - (w - 12.0f) * 1.5f, 82 - (h - 16.0f) * 0.5f, w, h, c);
+  DrawOutlinedDigits(walkers[0].chain, 3, 84 - (w - 12.0f) * 1.5f, 82 - (h - 16.0f) * 0.5f, w, h, c);
   FontFlashClear();
   if (f > 0 && gameState == kStatePlay) --flow.chainFlash[0];
 }
@@ -223,12 +208,12 @@ int Roll(int& shown, int target, int n) {
 
 void PanelValue(const ResultPanel& p, int n, float x, float y) {
   const TrialRoundValues v = TrialValues();
-  const ColorF c = Grey(0.875f);
+  const ColorF c = GreyColour(0.875f);
   if (p.valueKind == 1) {
     const int level = Roll(flow.shownLevel, std::clamp(TrialRetStatus(1, v), 1, 100), n);
-    Digits(level, level >= 100 ? 3 : 2, x + 140, y + 8, 24, 28, c);
+    DrawOutlinedDigits(level, level >= 100 ? 3 : 2, x + 140, y + 8, 24, 28, c);
   } else if (p.valueKind == 3) {
-    Digits(Roll(flow.shownResultScore, TrialRetStatus(3, v), n), flow.scoreDigits, x + 100, y + 8, 24, 28, c);
+    DrawOutlinedDigits(Roll(flow.shownResultScore, TrialRetStatus(3, v), n), flow.scoreDigits, x + 100, y + 8, 24, 28, c);
   } else if (p.valueKind == 2) {
     if (flow.rule == kRuleLimited) DrawTimeMinSec(c, TrialRetStatus(2, v), x + 160, y + 6, 14, 18, 2);
     else DrawTimeHourMinSec(c, TrialRetStatus(2, v), x + 160, y + 6, 14, 18, 2);
@@ -238,9 +223,9 @@ void PanelValue(const ResultPanel& p, int n, float x, float y) {
 void PanelDraw(const ResultPanel& p, int n, float dy) {
   if (p.w == 0 || p.h == 0) return;
   const RectF r{p.x, p.y + dy, p.w, p.h};
-  if (p.style == 3 || p.style == 4) DrawTabWindow(r, p.style == 4, Grey(p.brightness), 96, 16, 8.0f);
-  else DrawWindowFrame(r, Grey(p.brightness), 8.0f);
-  Text(p.label, p.x + p.textX, p.y + dy + p.textY, 10, 12, Preset(7, false));
+  if (p.style == 3 || p.style == 4) DrawTabWindow(r, p.style == 4, GreyColour(p.brightness), 96, 16, 8.0f);
+  else DrawWindowFrame(r, GreyColour(p.brightness), 8.0f);
+  DrawOutlinedText(p.label, p.x + p.textX, p.y + dy + p.textY, 10, 12, PresetColour(7, false));
   PanelValue(p, n, p.x, p.y + dy + 12);
 }
 
@@ -248,16 +233,16 @@ void PlayerBox(int n) {
   if (n < 35) return;
   const TrialRoundValues v = TrialValues();
   const float x = 300, y = 176;
-  Text("MAX", x, y, 8, 10, Preset(7, false));
-  Text("CHAIN", x, y + 12, 8, 10, Preset(7, false));
-  Digits(TrialRetStatus(4, v), 3, x + 60, y + 2, 14, 18, Grey(0.875f));
+  DrawOutlinedText("MAX", x, y, 8, 10, PresetColour(7, false));
+  DrawOutlinedText("CHAIN", x, y + 12, 8, 10, PresetColour(7, false));
+  DrawOutlinedDigits(TrialRetStatus(4, v), 3, x + 60, y + 2, 14, 18, GreyColour(0.875f));
   if (flow.rule == kRuleStandard) {
     char value[4];
     ValueText(TrialRetStatus(3, v), TrialRetStatus(4, v), flow.bestLink[0], value);
-    Text("VALUE", x, y + 36, 8, 10, Preset(7, false));
-    Text(value, x + 60, y + 34, 14, 16, Preset(0, false));
+    DrawOutlinedText("VALUE", x, y + 36, 8, 10, PresetColour(7, false));
+    DrawOutlinedText(value, x + 60, y + 34, 14, 16, PresetColour(0, false));
   }
-  Text("1P", x + 110, y, 12, 14, Preset(std::clamp(flow.colour[0], 0, 4), false));
+  DrawOutlinedText("1P", x + 110, y, 12, 14, PresetColour(std::clamp(flow.colour[0], 0, 4), false));
 }
 
 }  // namespace
@@ -274,7 +259,7 @@ void TRresultDraw(int n) {
   PlayerBox(n);
   if (flow.newPlace == 0 || n < kBadgeFrame) return;
   if (n == kBadgeFrame) sePlay(77);
-  Text(flow.newPlace == 1 ? "NEW RECORD!" : "RANK IN!", 48, 210, 14, 16, Preset(0, true));
+  DrawOutlinedText(flow.newPlace == 1 ? "NEW RECORD!" : "RANK IN!", 48, 210, 14, 16, PresetColour(0, true));
 }
 
 void TRrankingDraw(int n, int category, bool highlight) {
@@ -300,7 +285,7 @@ void TRresultMenuDraw(int n) {
 }
 
 void ReplayListDraw(int n, int cursor, bool saving) {
-  const ColorF label = Grey(0.875f);
+  const ColorF label = GreyColour(0.875f);
   for (int i = 0; i < 5; ++i)
     if (n == 5 * (i + 1)) sePlay(70);
   DrawCaption(saving ? "SAVE REPLAY" : "REPLAY", 300, 4);
@@ -311,19 +296,19 @@ void ReplayListDraw(int n, int cursor, bool saving) {
       const int slot = 2 * row + col;
       const bool current = slot == cursor;
       const float sx = x + 228.0f * float(col) + (current ? 4.0f : 0.0f), sy = 40.0f + 40.0f * float(row);
-      DrawWindowFrame(RectF{sx, sy, 220, 36}, Grey(current ? 0.9375f : 0.625f), 8.0f);
+      DrawWindowFrame(RectF{sx, sy, 220, 36}, GreyColour(current ? 0.9375f : 0.625f), 8.0f);
       // The directory comes from the Memory Stick: each text is cut at its field's end.
       char text[kDirectoryTextBytes + 1] = {};
       std::memcpy(text, replayDirectory.name[slot], kDirectoryTextBytes);
       DrawKanjiStringAt(text, sx + 8, sy + 4, 12, 12, 0);
       if (replayDirectory.hasData[slot] != 1) continue;
       std::memcpy(text, replayDirectory.ruleText[slot], kDirectoryTextBytes);
-      Text(text, sx + 8, sy + 20, 6, 9, current ? Preset(0, true) : label);
+      DrawOutlinedText(text, sx + 8, sy + 20, 6, 9, current ? PresetColour(0, true) : label);
       std::memcpy(text, replayDirectory.dateText[slot], kDirectoryTextBytes);
-      Text(text, sx + 70, sy + 20, 6, 9, label);
+      DrawOutlinedText(text, sx + 70, sy + 20, 6, 9, label);
     }
   }
-  Text("EXIT", 216, 244, 12, 14, cursor == kReplayExit ? Preset(0, true) : Preset(7, false));
+  DrawOutlinedText("EXIT", 216, 244, 12, 14, cursor == kReplayExit ? PresetColour(0, true) : PresetColour(7, false));
 }
 
 void TRaddPrintMenu(vlib::graphics::v2dBase*) {
@@ -342,18 +327,18 @@ void TRaddPrintMenu(vlib::graphics::v2dBase*) {
 }
 
 void TRdrawHud() {
-  const ColorF label = Grey(0.875f);
+  const ColorF label = GreyColour(0.875f);
   if (flow.rule == kRuleLimited) {
     const int limit = flow.playKind == kPlayDemo ? kDemoFrames : kLimitedFrames;
-    Text("TIME", 360, 12, 10, 12, label);
+    DrawOutlinedText("TIME", 360, 12, 10, 12, label);
     DrawTimeMinSec(label, std::max(0, limit - flow.frames), 360, 28, 12, 16, 2);
   } else {
     const int level = std::clamp(flow.level, 1, 100);
-    Text("LEVEL", 380, 12, 10, 12, label);
-    Digits(level, level >= 100 ? 3 : level >= 10 ? 2 : 1, 420 - 12.0f * float(DigitCount(level) - 1), 28, 16, 20, label);
+    DrawOutlinedText("LEVEL", 380, 12, 10, 12, label);
+    DrawOutlinedDigits(level, level >= 100 ? 3 : level >= 10 ? 2 : 1, 420 - 12.0f * float(DigitCount(level) - 1), 28, 16, 20, label);
   }
-  Text("SCORE", 20, 14, 10, 12, label);
-  Digits(flow.shownScore[0], flow.scoreDigits, 20, 40, 12, 16, label);
+  DrawOutlinedText("SCORE", 20, 14, 10, 12, label);
+  DrawOutlinedDigits(flow.shownScore[0], flow.scoreDigits, 20, 40, 12, 16, label);
   ChainDraw();
 }
 

@@ -32,16 +32,6 @@ constexpr int kLabelCell = 6, kEmptyMarkCell = 5, kScoreFrameCell = 13, kScoreMa
 constexpr int kCheckWins = 2;
 const char* const kLabels[kWarsSlots] = {"1P", "2P", "3P", "4P", "5P"};
 
-ColorF Preset(int preset, bool pulse) {
-  ColorF c;
-  ColorSetPreset(c, preset, pulse, 1.0f, 1.0f);
-  return c;
-}
-
-void Text(const char* text, float x, float y, float w, float h, const ColorF& c) {
-  DrawFontString(RectF{x, y, w, h}, c, text, true, 2.0f);
-}
-
 const char* Label(int slot) { return wr.kinds[slot] == kWarsCom ? "COM" : kLabels[slot]; }
 
 // A sheet cell when the mode's sheet is there; the menu still reads without it.
@@ -60,7 +50,7 @@ void PlayerMark(int slot, float x, float y) {
   if (!inCount) return;
   const bool own = slot == 0;
   if (own && flow.menuFrames % kOwnLabelPeriod > kOwnLabelShown) return;
-  if (!SheetCell(kLabelCell + slot, x, y + 48, 48, 1.0f)) Text(kLabels[slot], x + 12, y + 52, 10, 12, Preset(slot, own));
+  if (!SheetCell(kLabelCell + slot, x, y + 48, 48, 1.0f)) DrawOutlinedText(kLabels[slot], x + 12, y + 52, 10, 12, PresetColour(slot, own));
 }
 
 void MenuDraw() {
@@ -68,13 +58,13 @@ void MenuDraw() {
   for (int i = 0; i < kWarsSlots; ++i) PlayerMark(i, 36.0f + 86.0f * float(i) + (i % 2 == 0 ? -slide : slide), 40);
   DrawCaption("WARS", 336, 4 - slide);
   const bool active = !flow.countScreen;
-  Text("PLAYERS", 150, 160, 12, 14, flow.countScreen ? Preset(0, true) : Preset(5, false));
-  DrawFontNumber(RectF{290, 160, 12, 14}, Preset(0, flow.countScreen), WarsPlayerCount(), true, 2.0f);
+  DrawOutlinedText("PLAYERS", 150, 160, 12, 14, flow.countScreen ? PresetColour(0, true) : PresetColour(5, false));
+  DrawFontNumber(RectF{290, 160, 12, 14}, PresetColour(0, flow.countScreen), WarsPlayerCount(), true, 2.0f);
   static const char* const kItems[3] = {"START", "SPEED", "EXIT"};
   for (int i = 0; i < 3; ++i) {
     const bool current = active && flow.cursor == i;
     const float y = 188.0f + 22.0f * float(i);
-    Text(kItems[i], 170, y, 10, 12, current ? Preset(0, true) : Preset(5, false));
+    DrawOutlinedText(kItems[i], 170, y, 10, 12, current ? PresetColour(0, true) : PresetColour(5, false));
     if (current) DrawMarkCell(150, y, 14);
   }
   for (int i = 0; i < kWarsSpeedLevels; ++i)
@@ -101,18 +91,18 @@ void IntroDraw() {
     float at[2];
     if (!WalkerOnScreen(n, at)) continue;
     if (k > kWarsReadyLabelFrom) {
-      ColorF c = Preset(n, false);
+      ColorF c = PresetColour(n, false);
       if (n == 0) c.a = 0.6f + 0.4f * std::cos(2 * kPi * float(k) / 45.0f);
-      Text(Label(n), at[0] - 12, at[1], 10, 12, c);
+      DrawOutlinedText(Label(n), at[0] - 12, at[1], 10, 12, c);
     } else if (wr.wins[n] == kCheckWins) {
-      ColorF c = Preset(n, false);
+      ColorF c = PresetColour(n, false);
       c.a = 0.6f + 0.4f * std::cos(2 * kPi * float(k) / 24.0f);
-      Text("CHECK!", at[0] - 36, at[1], 10, 12, c);
+      DrawOutlinedText("CHECK!", at[0] - 36, at[1], 10, 12, c);
     }
   }
   // The bitmap font has no lower case, so the label reads READY.
   if (k < kWarsReadyLabelFrom && (k / kReadyBlinkStep) % kReadyBlinkPeriod > 2)
-    DrawFontStringCentered(RectF{0, 68, 24, 24}, Preset(0, true), "READY", true, 2.0f);
+    DrawFontStringCentered(RectF{0, 68, 24, 24}, PresetColour(0, true), "READY", true, 2.0f);
 }
 
 void HudDrawPlay() {
@@ -137,13 +127,13 @@ void ScoreDraw() {
   DrawCaption("POINT", 190, 30);
   for (int n = 0; n < WarsPlayerCount(); ++n) {
     const float x = 130.0f + 48.0f * float(n);
-    Text(Label(n), x, 80, 8, 10, Preset(n, false));
+    DrawOutlinedText(Label(n), x, 80, 8, 10, PresetColour(n, false));
     SheetCell(kScoreFrameCell, x - 4, 96, 40, 1.0f);
     for (int i = 0; i < kWarsMatchWins; ++i) {
       const float y = 172.0f - 24.0f * float(i);
       if (!SheetCell(kScoreMarkCell, x, y, 20, 1.0f) || i < wr.wins[n]) DrawMark(i < wr.wins[n] ? n : 7, 1, i < wr.wins[n], x + 10, y + 10, 16);
     }
-    if (wr.wins[n] == kCheckWins) Text("CHECK!", x - 8, n % 2 == 0 ? 200.0f : 214.0f, 7, 9, Preset(n, true));
+    if (wr.wins[n] == kCheckWins) DrawOutlinedText("CHECK!", x - 8, n % 2 == 0 ? 200.0f : 214.0f, 7, 9, PresetColour(n, true));
   }
 }
 
@@ -151,10 +141,10 @@ void MatchDraw() {
   if (flow.screenLeft) return;
   MessageUpdate();
   MessageDraw();
-  ColorF c = Preset(0, false);
+  ColorF c = PresetColour(0, false);
   c.a = 0.6f + 0.4f * std::cos(2 * kPi * float(flow.phaseFrames) / 20.0f);
   DrawFontStringCentered(RectF{192, 124, 16, 20}, c, "CONGRATULATIONS!", true, 2.0f);
-  if (flow.matchWinner != kNoWalker) Text(Label(flow.matchWinner), 222, 150, 14, 16, Preset(flow.matchWinner, true));
+  if (flow.matchWinner != kNoWalker) DrawOutlinedText(Label(flow.matchWinner), 222, 150, 14, 16, PresetColour(flow.matchWinner, true));
 }
 
 // ---- Shots ------------------------------------------------------------------------------------
@@ -164,7 +154,7 @@ constexpr float kShotSize = 32.0f;  // pixels at scale 1
 
 void ShotSprite(const AttackShot& s, float x, float y, float fade) {
   if (commonSheets[0] == nullptr) return;
-  const ColorF tint = Preset(std::clamp(s.attacker, 0, kWarsSlots - 1), false);
+  const ColorF tint = PresetColour(std::clamp(s.attacker, 0, kWarsSlots - 1), false);
   const float w = s.whiteness * fade;
   const float colour[4] = {std::clamp(tint.r + (1 - tint.r) * w, 0.0f, 1.0f), std::clamp(tint.g + (1 - tint.g) * w, 0.0f, 1.0f),
                            std::clamp(tint.b + (1 - tint.b) * w, 0.0f, 1.0f), 1.0f};

@@ -246,3 +246,19 @@ bool IsAsciiString(const char* text) {
     if (static_cast<unsigned char>(*p) >= 0x80) return false;
   return true;
 }
+
+ColorF PresetColour(int preset, bool pulse) {
+  ColorF c;
+  ColorSetPreset(c, preset, pulse, 1.0f, 1.0f);
+  return c;
+}
+
+ColorF GreyColour(float v) { return ColorF{v, v, v, 1.0f}; }
+
+void DrawOutlinedText(const char* text, float x, float y, float w, float h, const ColorF& c) {
+  DrawFontString(RectF{x, y, w, h}, c, text, true, 2.0f);
+}
+
+void DrawOutlinedDigits(int value, int digits, float x, float y, float w, float h, const ColorF& c) {
+  DrawFontNumberDigits(RectF{x, y, w, h}, c, value, digits, true, 2.0f);
+}

@@ -48,5 +48,12 @@ void DrawKanjiTextIcons(const char* text, float x, float y, float width, float h
 void DrawKanjiLine(const char* text, float x, float y);
 void DrawKanjiLinesLower(const char* line1, const char* line2);
 void DrawKanjiLinesUpper(const char* line1, const char* line2);
+// The mode screens' shorthands: an opaque preset or grey colour; outlined font text and digits at
+// the screens' spacing of 2, in a cell of w x h pixels at (x, y).
+ColorF PresetColour(int preset, bool pulse);
+ColorF GreyColour(float v);
+void DrawOutlinedText(const char* text, float x, float y, float w, float h, const ColorF& c);
+void DrawOutlinedDigits(int value, int digits, float x, float y, float w, float h, const ColorF& c);
+
 float KanjiStringWidth(const char* text, const RectF& r, float spacing);
 bool IsAsciiString(const char* text);

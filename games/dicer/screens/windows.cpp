@@ -48,10 +48,6 @@ ColorF Preset(int preset, float brightness = 1.0f) {
   return c;
 }
 
-void Caption(const char* text, float x, float y, float w, float h, const ColorF& c) {
-  DrawFontString(RectF{x, y, w, h}, c, text, true, 2.0f);
-}
-
 void Name(int player, float x, float y, const ColorF& c, bool outline) {
   char name[kRoomNameBytes];
   SjisCopy(name, kRoomNameBytes, versusRoom.names[player]);
@@ -64,8 +60,8 @@ void DrawMemberBox() {
   DrawWindowFrame(RectF{216 + dx, 44, 256, 104}, kGrey(0.8125f), 8.0f);
   DrawWindowFrame(RectF{224 + dx, 76, 240, 40}, kGrey(0.625f), 8.0f);
   if (dx == 0.0f && versusRoom.present[1] != 0) Name(1, 232, 88, Choice(d.memberBoxSel == 0, 7, 1.0f), true);
-  Caption("NAME", 304 + dx, 54, 21, 13, Preset(5));
-  Caption("NEXT", 316 + dx, 127, 16, 10, Choice(d.memberBoxSel == 1, 7, 1.0f));
+  DrawOutlinedText("NAME", 304 + dx, 54, 21, 13, Preset(5));
+  DrawOutlinedText("NEXT", 316 + dx, 127, 16, 10, Choice(d.memberBoxSel == 1, 7, 1.0f));
 }
 
 void DrawMemberList() {
@@ -77,8 +73,8 @@ void DrawMemberList() {
   if (dx == 0.0f)
     for (int j = 0; j <= n - 2; ++j)
       if (versusRoom.present[j + 1] != 0) Name(j + 1, 232, 80 + 26.0f * float(j), Choice(d.memberListSel == j, 7, 1.0f), true);
-  Caption("NAME", 305 + dx, 47, 21, 13, Preset(5));
-  Caption("NEXT", 316 + dx, 193.0f - 26.0f * float(k), 16, 10, Choice(d.memberListSel == n - 1, 7, 1.0f));
+  DrawOutlinedText("NAME", 305 + dx, 47, 21, 13, Preset(5));
+  DrawOutlinedText("NEXT", 316 + dx, 193.0f - 26.0f * float(k), 16, 10, Choice(d.memberListSel == n - 1, 7, 1.0f));
 }
 
 // A Kanji text centred on x at 16 x 16, spacing 1.
