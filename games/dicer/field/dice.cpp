@@ -582,3 +582,38 @@ void DiceChainAdd(int player, int n) {
   if (die.chain < kMaxChain) ++die.chain;
   if (fieldHooks.chainAdded != nullptr) fieldHooks.chainAdded(player, n);
 }
+
+// ---- Digest ---------------------------------------------------------------------------------
+
+namespace {
+
+struct Digest {
+  std::uint64_t h = 1469598103934665603ull;
+  void Add(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  }
+  template <typename T>
+  void Add(const T& value) {
+    Add(&value, sizeof value);
+  }
+};
+
+}  // namespace
+
+// The field, its dice and walkers in one number, so that two runs or two consoles compare frame
+// by frame.
+std::uint64_t FieldDigest() {
+  Digest d;
+  d.Add(fieldCells);
+  for (int n = 0; n < kDiceRecords; ++n) {
+    const DiceRecord& r = diceRecords[n];
+    d.Add(r.position), d.Add(r.rotation), d.Add(r.state), d.Add(r.cellX), d.Add(r.cellY);
+    d.Add(r.code), d.Add(r.timer), d.Add(r.chain), d.Add(r.linkOwner), d.Add(r.mover);
+  }
+  for (const WalkerRecord& w : walkers) {
+    d.Add(w.position), d.Add(w.facing), d.Add(w.cellX), d.Add(w.cellY), d.Add(w.level), d.Add(w.state);
+    d.Add(w.score), d.Add(w.chain), d.Add(w.vanished), d.Add(w.dieUnder), d.Add(w.life);
+  }
+  return d.h;
+}

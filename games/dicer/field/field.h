@@ -216,6 +216,7 @@ bool DiceTryPlace(int n, int x, int y, std::uint16_t code, int kind);
 int DiceAlloc(int x, int y, std::uint16_t code, int kind);
 void DicePut(int x, int y, std::uint16_t code, int kind);
 int DiceCountState(std::uint32_t mask);
+std::uint64_t FieldDigest();  // cells, dice and walkers hashed
 void DiceUpdateAll();
 void DiceMoveStart(int n, int walker, int direction, std::uint32_t state);
 void DiceRollStart(int n, int walker, int direction);

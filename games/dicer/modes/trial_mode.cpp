@@ -719,7 +719,7 @@ void DiceStep() {
   SeDelayUpdate();
   ChainPopupUpdate();
   ++flow.frames;
-  if (TrialLinked()) platform::logf("dicer: frame %d digest %08x", flow.frames, TrialFieldDigest());
+  if (TrialLinked()) platform::logf("dicer: frame %d digest %016llx", flow.frames, static_cast<unsigned long long>(FieldDigest()));
 }
 
 // The end fireworks behind the field, for as long as the end sequence and the results last.

@@ -130,20 +130,6 @@ void DisconnectHooks() {
   hudMode.warsStatusDraw = nullptr;
 }
 
-// Each play frame's field in one number, so that two runs compare.
-std::uint64_t FieldDigest() {
-  std::uint64_t h = 1469598103934665603ull;
-  const auto add = [&h](const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-  };
-  add(fieldCells, sizeof fieldCells);
-  for (int n = 0; n < kDiceRecords; ++n) add(&diceRecords[n].code, sizeof diceRecords[n].code), add(&diceRecords[n].state, sizeof diceRecords[n].state);
-  for (const WalkerRecord& w : walkers) add(w.position, sizeof w.position), add(&w.state, sizeof w.state), add(&w.life, sizeof w.life);
-  add(wr.pending, sizeof wr.pending);
-  return h;
-}
-
 // ---- Menu -------------------------------------------------------------------------------------
 
 void SubMenuInit() {

@@ -194,25 +194,6 @@ bool GameModeWait() {
 bool TrialLinked() { return netRole != kNetAlone; }
 int TrialPlayers() { return TrialLinked() ? kTrialPlayers : 1; }
 
-std::uint32_t TrialFieldDigest() {
-  std::uint32_t h = 2166136261u;
-  const auto mix = [&h](std::int64_t v) {
-    for (int i = 0; i < 8; ++i, v >>= 8) h = (h ^ std::uint32_t(v & 0xFF)) * 16777619u;
-  };
-  for (int d = 0; d < kDiceRecords; ++d) {
-    const DiceRecord& r = diceRecords[d];
-    for (const std::int64_t v : {std::int64_t(r.state), std::int64_t(r.cellX), std::int64_t(r.cellY),
-                                 std::int64_t(r.code), std::int64_t(r.timer), std::int64_t(r.chain)})
-      mix(v);
-  }
-  for (int p = 0; p < kTrialPlayers; ++p) {
-    const WalkerRecord& w = walkers[p];
-    for (const std::int64_t v : {std::int64_t(w.cellX), std::int64_t(w.cellY), std::int64_t(w.state),
-                                 std::int64_t(w.score), std::int64_t(w.speed)})
-      mix(v);
-  }
-  return h;
-}
 int TrialOwnPlayer() { return Host() ? 0 : 1; }
 
 void TrialLinkMenuInit() {

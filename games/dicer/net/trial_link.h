@@ -19,9 +19,6 @@ constexpr int kTrialGameModeWaitFrames = 120;  // frames the start waits for the
 bool TrialLinked();
 // Players of a TRIAL round: 2 between consoles, else 1.
 int TrialPlayers();
-// FNV-1a over the dice records, the two walkers and their scores: equal on both consoles every
-// play frame while they run in lock-step.
-std::uint32_t TrialFieldDigest();
 // This console's player: 0 the host, 1 the client.
 int TrialOwnPlayer();
 // The TRIAL menu's entry and home-screen step with a role.

@@ -129,8 +129,8 @@ TEST_F(Consoles, TrialTwoConsoles) {
   EXPECT_NE(host_.find("dicer: trial room open rule 1"), std::string::npos) << host_;
   EXPECT_NE(host_.find("dicer: trial partner accepted"), std::string::npos) << host_;
   EXPECT_NE(client_.find("dicer: link partner confirmed by the host"), std::string::npos) << client_;
-  const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{8})");
-  const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{8})");
+  const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
+  const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
   EXPECT_GT(h.size(), std::size_t(kLeastPlayFrames)) << host_;
   EXPECT_EQ(h, c) << "both consoles run the same frames";
   const std::vector<std::string> links = Matches(host_, "dicer: trial link player (\\d) ");

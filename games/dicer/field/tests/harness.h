@@ -31,4 +31,3 @@ int CallCount(const char* name);
 std::vector<HookCall> CallsNamed(const char* name);
 // A walker placed and given the setup's speed, in play.
 void PutWalker(int n, int x, int y);
-std::uint64_t FieldDigest();
