@@ -17,6 +17,7 @@
 #include "games/krakel/menu/kra_menuoption.h"
 #include "games/krakel/menu/kra_menustage.h"
 #include "games/krakel/menu/kra_menuvs.h"
+#include "games/krakel/menu/kra_menuvsrule.h"
 #include "games/krakel/menu/kra_menuroom.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/room_link.h"
@@ -178,6 +179,16 @@ void VsBattleMain(kra_menu& menu) {
   kra_menuBattleVsMain(menu, RoomMembers(), VsResultMain);
   RoomLinkEnd();
 }
+// State 14: the room's rules, decided by the host on every console alike.
+void VsRuleMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuVsRule screen;
+  screen.Init(menu.world, menu.m_NetRole, menu.m_Ante);
+  RunScreen(menu, screen, [&] { VsRuleDecide(menu, screen); });
+}
+// The versus character select is not built yet: the series starts with the lineup bytes every
+// console's block holds (all consoles read the same blocks, so they stay in step).
+void VsLineupPendingMain(kra_menu& menu) { menu.m_State = kMenuVsBattle; }
 void EntryRuleMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuEntryRule screen;
@@ -341,7 +352,7 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
-    nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     ToTitleMain,     BackToOptionsMain,
-    ToTitleMain, ToTitleMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
+    nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupPendingMain, BackToOptionsMain,
+    VsRuleMain,  ToTitleMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
     nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, EntryRuleMain, EntryMain,
     BootLoadMain, nullptr,    SearchMain,  CreditMain,    EndingMain};
