@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kEndingMusic = 13;  // the music archive loaded around the ending
 constexpr int kClearArchive = 27;  // the area-clear scene's archive and texture set
+constexpr int kVsResultColumns = 5;  // battles of the versus win table
 
 void ReadPad(std::uint32_t& held, std::uint32_t& pressed) {
   vlibPadPublished pad{};
@@ -163,8 +164,15 @@ void ChallengeMain(kra_menu& menu) {
   screen.Init(menu.world);
   RunScreen(menu, screen, [&] { ChallengeDecide(menu, screen.IsDecide() != 0, screen.GetChoice()); });
 }
-// The versus result between the series' battles.
-void VsResultMain(kra_menu& menu, bool, int) { RunStandIn(menu); }
+// The versus result between the series' battles (a stand-in so far), with the battle, its winner
+// and the cups of the win table in the log.
+void VsResultMain(kra_menu& menu, bool, int winner) {
+  int cups = 0;
+  for (int member = 0; member < kNetMembersMax; ++member)
+    for (int battle = 0; battle < kVsResultColumns; ++battle) cups += VsGetWinCount(member, battle);
+  platform::logf("krakel: result battle %d winner %d cups %d", menu.m_BattleNum, winner, cups);
+  RunStandIn(menu);
+}
 // The open room's member blocks as the net port holds them; none without a link.
 NetMembers RoomMembers() {
   NetMembers room;
