@@ -176,7 +176,7 @@ void vnet_Initialize(int host, int roomRule) {
   if (made == -1) g.roomMade = 0;
   // Every field of the block travels as its own sync entry, in the order the peers expect.
   for (int at = 4; at <= 18; at += 2) Port()->AddSyncBlock(at, 2);
-  for (int at : {2, 26, 27, 28, 29, 30, 3, 22, 23, 24, 25}) Port()->AddSyncBlock(at, 1);
+  for (int at : {2, 26, 27, 28, 29, 3, 22, 23, 24, 25}) Port()->AddSyncBlock(at, 1);
   Port()->AllocBuffers(kNetBlockBytes);
   g.active = 1;
   platform::logf("krakel: vnet_Initialize host %d room %d", host, int(g.roomMade));
