@@ -182,6 +182,7 @@ void vnet_Initialize(int host, int roomRule) {
   platform::logf("krakel: vnet_Initialize host %d room %d", host, int(g.roomMade));
 }
 
+vnetPort* NetPort() { return Port(); }
 int NetUpdate() { return Port() ? Port()->Update() : 0; }
 
 void NetTerminate() {

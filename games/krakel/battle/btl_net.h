@@ -38,6 +38,8 @@ constexpr int kNetStateOver = 0, kNetStateAnte = 9, kNetStateAnteDone = 12, kNet
 // a client; the room-made flag tells whether it worked.
 void vnet_Initialize(int host, int roomRule);
 int NetUpdate();
+// The network object's port (null without one): the room screens talk through it too.
+vnetPort* NetPort();
 // Ends the network object; nothing without one.
 void NetTerminate();
 int NetCheckAll();

@@ -17,6 +17,7 @@
 #include "games/krakel/menu/kra_menuoption.h"
 #include "games/krakel/menu/kra_menustage.h"
 #include "games/krakel/menu/kra_menuvs.h"
+#include "games/krakel/menu/kra_menuvsrule.h"
 #include "games/krakel/menu/kra_menuroom.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/room_link.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int kEndingMusic = 13;  // the music archive loaded around the ending
 constexpr int kClearArchive = 27;  // the area-clear scene's archive and texture set
+constexpr int kVsResultColumns = 5;  // battles of the versus win table
 
 void ReadPad(std::uint32_t& held, std::uint32_t& pressed) {
   vlibPadPublished pad{};
@@ -162,8 +164,15 @@ void ChallengeMain(kra_menu& menu) {
   screen.Init(menu.world);
   RunScreen(menu, screen, [&] { ChallengeDecide(menu, screen.IsDecide() != 0, screen.GetChoice()); });
 }
-// The versus result between the series' battles.
-void VsResultMain(kra_menu& menu, bool, int) { RunStandIn(menu); }
+// The versus result between the series' battles (a stand-in so far), with the battle, its winner
+// and the cups of the win table in the log.
+void VsResultMain(kra_menu& menu, bool, int winner) {
+  int cups = 0;
+  for (int member = 0; member < kNetMembersMax; ++member)
+    for (int battle = 0; battle < kVsResultColumns; ++battle) cups += VsGetWinCount(member, battle);
+  platform::logf("krakel: result battle %d winner %d cups %d", menu.m_BattleNum, winner, cups);
+  RunStandIn(menu);
+}
 // The open room's member blocks as the net port holds them; none without a link.
 NetMembers RoomMembers() {
   NetMembers room;
@@ -178,6 +187,16 @@ void VsBattleMain(kra_menu& menu) {
   kra_menuBattleVsMain(menu, RoomMembers(), VsResultMain);
   RoomLinkEnd();
 }
+// State 14: the room's rules, decided by the host on every console alike.
+void VsRuleMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuVsRule screen;
+  screen.Init(menu.world, menu.m_NetRole, menu.m_Ante);
+  RunScreen(menu, screen, [&] { VsRuleDecide(menu, screen); });
+}
+// The versus character select is not built yet: the series starts with the lineup bytes every
+// console's block holds (all consoles read the same blocks, so they stay in step).
+void VsLineupPendingMain(kra_menu& menu) { menu.m_State = kMenuVsBattle; }
 void EntryRuleMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuEntryRule screen;
@@ -341,7 +360,7 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
-    nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     ToTitleMain,     BackToOptionsMain,
-    ToTitleMain, ToTitleMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
+    nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupPendingMain, BackToOptionsMain,
+    VsRuleMain,  ToTitleMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
     nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, EntryRuleMain, EntryMain,
     BootLoadMain, nullptr,    SearchMain,  CreditMain,    EndingMain};

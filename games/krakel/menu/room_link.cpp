@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_screen.h"
@@ -14,38 +15,10 @@ RoomHandOver gRoomHandOver = {};
 
 namespace {
 
-constexpr char kGroup[] = "krakel", kProduct[] = "QRTZ40030";
-constexpr int kOpenLimit = kRoomMaxMembers;
-
 // A name record read within its 16 bytes, terminated.
 void CopyName(char out[kRoomNameBytes + 1], const char* record) {
   std::memset(out, 0, kRoomNameBytes + 1);
   if (record != nullptr) std::strncpy(out, record, kRoomNameBytes);
-}
-
-void RoomRecord(vnetRoomSettings& room, int ante) {
-  std::memset(&room, 0, sizeof room);
-  std::memcpy(room.bytes, GameDataGetPlayerName(), kRoomNameBytes);
-  vnetPutLe32(room.bytes + kRoomAnteAt, ante);
-  vnetPutLe32(room.bytes + kRoomMembersAt, 1);
-  vnetPutLe32(room.bytes + kRoomLimitAt, kOpenLimit);
-}
-
-bool Connect(bool host, int ante) {
-  if (gRoomPort->Init(kGroup, kProduct) < 0) return false;
-  if (host) {
-    vnetRoomSettings room;
-    RoomRecord(room, ante);
-    gRoomPort->SetPlayerMax(kOpenLimit);
-    if (gRoomPort->MakeHost(&room) < 0) return false;
-  } else {
-    char name[kRoomNameBytes + 1];
-    CopyName(name, GameDataGetPlayerName());
-    if (gRoomPort->MakeClient(name) < 0) return false;
-  }
-  gRoomPort->AllocBuffers(kVnetBlockBytes);
-  gRoomPort->AddSyncBlock(0, kVnetBlockBytes);
-  return true;
 }
 
 bool Usable(int ante, int members, int limit) {
@@ -55,19 +28,20 @@ bool Usable(int ante, int members, int limit) {
 
 }  // namespace
 
+// The room's port is the battle's network object, so that the battles of the series run on the
+// link the room was formed on.
 bool RoomLinkStart(bool host, int ante) {
   RoomLinkEnd();
-  gRoomPort = vnetNewPort();
-  if (gRoomPort != nullptr && Connect(host, ante)) return true;
+  vnet_Initialize(host ? 1 : 0, ante);
+  gRoomPort = NetPort();
+  if (gRoomPort != nullptr && NetRoomMade()) return true;
   platform::logf("krakel: room link refused (%s)", host ? "host" : "client");
   RoomLinkEnd();
   return false;
 }
 
 void RoomLinkEnd() {
-  if (gRoomPort == nullptr) return;
-  gRoomPort->Term();
-  delete gRoomPort;
+  NetTerminate();
   gRoomPort = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr char kLauncherLine[] = "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx";
 const std::string kModule = std::string(KRAKEL_DISC) + "/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx";
 
 std::vector<std::string> Words(const std::string& argument, const std::vector<std::string>& clock,
@@ -190,4 +192,50 @@ TEST_F(Consoles, RoomFiveMembers) {
   }
   EXPECT_EQ(kicked, 1);
   EXPECT_EQ(started, 3);
+}
+
+// The lines of `log` that match `pattern`, in order.
+std::vector<std::string> Lines(const std::string& log, const std::string& pattern) {
+  std::vector<std::string> lines;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), re); it != std::sregex_iterator(); ++it)
+    lines.push_back(it->str());
+  return lines;
+}
+
+// A field of the game data record as the save holds it (little-endian 32 bits).
+std::int32_t SavedWord(const std::vector<std::uint8_t>& record, std::size_t at) {
+  if (record.size() < at + 4) return -1;
+  return std::int32_t(record[at] | record[at + 1] << 8 | record[at + 2] << 16 | std::uint32_t(record[at + 3]) << 24);
+}
+
+TEST_F(Consoles, VersusRoomToResult) {
+  // The host starts and decides the room, then on the rule screen takes stage 1 (circle), sets one
+  // win (right) and decides (circle, circle in the confirm box); the guest sets a bomb where it
+  // stands once the battle runs, so the host wins the series' only battle. Both leave the result
+  // with circle: the host saves and goes to the title, the "MULTI PLAY" guest to the launcher.
+  const std::string host = kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n1900-1901 pad circle\n"
+                           "1930-1931 pad right\n1960-1961 pad circle\n2020-2021 pad circle\n4000-4001 pad circle\n";
+  const std::string guest = kGuestJoins + "3100-3102 pad circle\n3110-3112 pad cross\n4000-4001 pad circle\n";
+  const auto logs = Run({{host, "RETURN"}, {guest}}, 5000);
+  for (const auto& log : logs) {
+    EXPECT_NE(log.find("krakel: vsrule decide 1 next 0 stage 0 rules 1 2 0 0 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: btl_main 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: result battle 0 winner 0 cups 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: NetTerminate"), std::string::npos) << log;
+  }
+  // The battle in lock-step: every frame both consoles traced has the same digest and pads.
+  const auto host_frames = Lines(logs[0], "krakel: frame \\d+ digest [^\\n]*");
+  const auto guest_frames = Lines(logs[1], "krakel: frame \\d+ digest [^\\n]*");
+  ASSERT_GT(host_frames.size(), 200u);
+  const std::size_t common = std::min(host_frames.size(), guest_frames.size());
+  EXPECT_GT(common + 5, host_frames.size());
+  for (std::size_t f = 0; f < common; ++f) ASSERT_EQ(host_frames[f], guest_frames[f]) << "traced frame " << f;
+  EXPECT_NE(logs[0].find("krakel: save auto code 1 result 0\n"), std::string::npos) << logs[0];
+  EXPECT_NE(logs[0].find("krakel: menu state 0\n", logs[0].find("NetTerminate")), std::string::npos);
+  EXPECT_NE(logs[1].find(kLauncherLine), std::string::npos) << logs[1];
+  // The host's save counts the series won.
+  const std::vector<std::uint8_t> saved = krakel_save::Read(dir_ / "ms1");
+  EXPECT_EQ(SavedWord(saved, offsetof(GameData, vsWins)), 1);
+  EXPECT_EQ(SavedWord(saved, offsetof(GameData, vsLosses)), 0);
 }

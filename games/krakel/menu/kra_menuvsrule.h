@@ -1,0 +1,78 @@
+// The versus rule screen of a room: the host turns the stage carousel and sets the match rules,
+// the clients watch and may leave. Every console takes the screen's input from member 0's pad
+// record of the same lock-step frame, so all of them show the same cursor and values; the input
+// counts only while every member reports ready, in game mode, with every block fresh. The stage
+// travels in byte 3 of each console's block, the ready state in byte 2.
+#pragma once
+
+#include <cstdint>
+
+#include "games/krakel/menu/kra_menuroom.h"
+
+class kra_menu;
+
+constexpr int kVsRulePanels = 16;      // stages 0..14 and the random panel
+constexpr int kVsRuleRandom = 15;
+constexpr int kVsRuleSlots = 5;        // carousel slots: previous, selected, two shown, next
+constexpr int kVsRuleRows = 7;         // wins, time, shuffle, pressure, revenants, wager, quit
+constexpr int kVsRuleQuitRow = 6;
+constexpr int kVsRuleTurnCalls = 31;   // frames of a carousel turn, the last one finishing it
+constexpr int kVsRuleMoveFrames = 50;  // frames the entrance and the exit take at least
+constexpr int kVsRuleExitWaitFrames = 60;  // frames the exit waits for the others' ready bytes
+
+class kra_menuVsRule : public RoomScreen {
+ public:
+  // `netRole` 1 host, 0 client; `ante` the room's wager word 0..3.
+  void Init(vlib::graphics::v3dWorld* world, int netRole, int ante);
+  // One frame (the local pad is not used: the input comes through the pad records). 1 when the
+  // frame was cut short by a missing or stale block.
+  int Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
+  void Render();
+  void Term() { Close(); }
+
+  int GetNext() const { return m_Next; }
+  // The selected stage; the random panel draws 0..14 at every call until the screen leaves,
+  // after which the stage sent in byte 3 stays.
+  int GetStageNum();
+  int GetWins() const { return m_RuleSetting[0] + 1; }
+  int GetTime() const { return m_RuleSetting[1]; }
+  int GetShuffle() const { return m_RuleSetting[2]; }
+  int GetPressure() const { return m_RuleSetting[3]; }
+  int GetRevenant() const { return m_RuleSetting[4]; }
+  // The highest value of rule row `row` 0..4 with the room's member count.
+  int RowMax(int row) const;
+
+  int m_Slot[kVsRuleSlots] = {};
+  int m_Select = 0;
+  int m_Turning = 0, m_TurnDir = 0, m_TurnCount = 0;  // m_TurnDir 0 left, 1 right
+  int m_Page = 0;  // 0 carousel, 1 rule list
+  int m_RuleCursor = 0;
+  int m_RuleSetting[kVsRuleRows - 1] = {};
+  int m_Confirm = 0;
+  int m_Next = 0;
+  int m_NetRole = 0, m_Ante = 0;
+  int m_MemberNum = 0;
+  int m_Ready[kRoomMaxMembers] = {};
+  int m_MyReady = 0;
+  int m_GameStarted = 0;
+  int m_ExitWait = 0;  // frames
+  int m_Steps = 0;     // frames of the entrance or exit so far
+  int m_Stage = 0;     // the stage last sent in byte 3
+  int m_KeyEvent = 0;  // 1 up, 2 down, 4 left, 8 right in the frame whose key step ran
+  int m_PadDecide = 0, m_PadCancel = 0, m_PadItem = 0;
+
+ private:
+  int ReadyCount() const;
+  void UpdateNet();
+  void UpdateKey();
+  void Active();
+  void Exit(int elapsed);
+  void Carousel();
+  void RuleList();
+  void Leave(int decide, int next);
+  void Rotate();
+};
+
+// The run loop's use of the screen's getters: the rules into the menu context and on to the
+// versus character select or the item settings, game mode ended; not decided, the room is left.
+void VsRuleDecide(kra_menu& menu, kra_menuVsRule& screen);
