@@ -23,6 +23,12 @@ bool Is(const Image& image, int x, int y, int r, int g, int b) {
 // The screens' plates: plain and under the cursor.
 bool PlainPlate(const Image& i, int x, int y) { return Is(i, x, y, 89, 76, 140); }
 bool LitPlate(const Image& i, int x, int y) { return Is(i, x, y, 242, 178, 51); }
+// A lit button glows: its orange plate is drawn at a pulsing alpha over the screen's purple, so
+// it is told by its hue (red over blue) rather than by one colour.
+bool GlowingButton(const Image& i, int x, int y) {
+  const unsigned char* p = i.At(x, y);
+  return p[0] > p[2] + 50 && p[1] < p[0];
+}
 int White(const Image& i, int x0, int y0, int x1, int y1) {
   return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; });
 }
@@ -58,5 +64,5 @@ TEST(Headless, RoomRuleToLobby) {
   EXPECT_EQ(White(lobby, 175, 95, 175 + 16 * 6, 111), 0) << "no second member";
   EXPECT_TRUE(PlainPlate(lobby, 340, 144)) << "the start button";
   const Image leave = ReadPng(run.Shot(730));
-  EXPECT_TRUE(LitPlate(leave, 340, 184)) << "the leave button under the cursor";
+  EXPECT_TRUE(GlowingButton(leave, 340, 184)) << "the leave button under the cursor";
 }
