@@ -31,6 +31,7 @@ namespace {
 class DicerPort : public fwnettest::FakePort {
  public:
   static DicerPort* current;
+  static int allUpdates;  // every port's updates: outlives a port the link deletes as it ends
   DicerPort() { current = this; }
   ~DicerPort() override {
     if (current == this) current = nullptr;
@@ -38,6 +39,7 @@ class DicerPort : public fwnettest::FakePort {
   std::uint8_t* MemberBlock(int n) override { return n >= 0 && n < kNetPlayers && n < memberCount ? blocks5[n] : nullptr; }
   int Update() override {
     ++updates;
+    ++allUpdates;
     lowerLine.push_back(messageLower.text);
     return 0;
   }
@@ -56,6 +58,7 @@ class DicerPort : public fwnettest::FakePort {
   std::vector<std::string> lowerLine;  // the lower message line at each link service
 };
 DicerPort* DicerPort::current = nullptr;
+int DicerPort::allUpdates = 0;
 
 constexpr std::uint32_t kBit23 = 1u << 23, kBit24 = 1u << 24, kBit25 = 1u << 25, kBit26 = 1u << 26;
 
@@ -632,11 +635,12 @@ TEST_F(TrialLink, AGameModeThatNeverComesEndsTheLinkAndReturnsToTheMenu) {
     dicerNet.partnerConfirmed = 1;
     port.Words(1, 7u, kBit24 | kBit25);
     Settle();
-    const int updates = port.updates;
+    const int updates = DicerPort::allUpdates;
     EXPECT_FALSE(TrialLinkPlayStart());
-    // The start wait (12 frames), the game-mode wait, then the error message's 180 frames.
-    EXPECT_GT(port.updates - updates, 12 + kTrialGameModeWaitFrames) << "the wait ran its frames";
-    EXPECT_LT(port.updates - updates, 12 + kTrialGameModeWaitFrames + 180 + 5) << "and gave up after them";
+    // The start wait (12 frames), the game-mode wait, then the error message's 180 frames; the
+    // link's end deletes the port.
+    EXPECT_GT(DicerPort::allUpdates - updates, 12 + kTrialGameModeWaitFrames) << "the wait ran its frames";
+    EXPECT_LT(DicerPort::allUpdates - updates, 12 + kTrialGameModeWaitFrames + 180 + 5) << "and gave up after them";
     EXPECT_EQ(linkActive, 0);
     EXPECT_EQ(nextModeKind, kModeMenu);
   });
