@@ -84,7 +84,7 @@ TEST(Wars, KeptGroupAttacksFromItsDie) {
     int damage;
   };
   const Case cases[] = {{4, 3, kNoWalker, {1, 2, 3}, 4}, {1, 4, kNoWalker, {}, 0}, {5, 1, kNoWalker, {}, 0},
-                        {3, 4, 2, {1, 3}, 6}};
+                        {3, 4, 2, {1, 3}, 6},   {2, 2, 2, {1, 3}, 2}};  // a pair is the smallest group
   for (const Case& c : cases) {
     WarsField(4);
     DicePlace(7, 6, 6, kTop[c.face], 0);
@@ -182,6 +182,24 @@ TEST(Wars, ZeroLifeKnocksDownEvenWithHealingQueued) {
   EXPECT_EQ(walkers[1].knockTimer, kWarsFlightFrames);
   EXPECT_EQ(knockDowns, std::vector<int>{1});
   EXPECT_EQ(WarsStandingCount(), 2);
+}
+
+// At 10 and below the blink alone shows the life, so a change onto the edge shows nothing on a
+// frame the blink is off (frame 6 is one).
+TEST(Wars, LifeChangePopupStopsAtTheLowLifeEdge) {
+  struct Case {
+    int life, pending;
+    std::vector<int> popups;
+  };
+  const Case cases[] = {{12, -1, {0}}, {11, -1, {}}, {10, 1, {0}}, {9, 1, {}}};
+  for (const Case& c : cases) {
+    WarsField(2);
+    walkers[0].life = c.life;
+    warsRound.pending[0] = c.pending;
+    for (int frame = 0; frame <= 6; ++frame) WRlifeStep(frame);
+    EXPECT_EQ(walkers[0].life, c.life + c.pending) << c.life;
+    EXPECT_EQ(popups, c.popups) << c.life << " " << c.pending;
+  }
 }
 
 TEST(Wars, LowLifePopupsBlinkEvery24Frames) {
@@ -289,6 +307,79 @@ TEST(Wars, StartPlacesAndAbsentSlots) {
   EXPECT_EQ(walkers[0].level, 1);
   EXPECT_EQ(walkers[1].computer, kComWarsCode + 1);
   EXPECT_EQ(walkers[2].life, 0);
+}
+
+// Slots from the player count up stay off the field even when a kind is chosen for them.
+TEST(Wars, OnlyCountedSlotsArePlaced) {
+  for (int count = 2; count <= kWarsSlots; ++count) {
+    WarsField(5, count);
+    for (int i = 0; i < kWarsSlots; ++i) {
+      walkers[i].state = kWalkerNormal;
+      WRplaceWalker(i);
+      int x, y;
+      WRstartCell(i, 10, 10, x, y);
+      const bool placed = walkers[i].state != kWalkerOut;
+      EXPECT_EQ(placed, i < count) << count << " players, slot " << i;
+      if (placed) {
+        EXPECT_EQ(walkers[i].cellX, x) << i;
+        EXPECT_EQ(walkers[i].cellY, y) << i;
+      }
+    }
+  }
+}
+
+// A die next to the cell on any side spoils it; one two cells away or on a diagonal does not.
+TEST(Wars, CellIsolation) {
+  struct Case {
+    std::vector<std::pair<int, int>> dice;  // cells
+    bool isolated;
+  };
+  const Case cases[] = {
+      {{}, true},           {{{5, 6}}, false},         {{{6, 5}}, false},         {{{5, 4}}, false},
+      {{{4, 5}}, false},    {{{5, 3}}, true},          {{{5, 7}}, true},          {{{3, 5}}, true},
+      {{{7, 5}}, true},     {{{4, 4}, {6, 6}, {4, 6}, {6, 4}}, true},
+  };
+  for (const Case& c : cases) {
+    WarsField(2);
+    int die = 10;
+    for (const auto& [x, y] : c.dice) DicePlace(die++, x, y, kTop[3], 0);
+    EXPECT_EQ(WRcellIsolated(5, 5), c.isolated) << c.dice.size() << " dice, first at "
+                                                << (c.dice.empty() ? 0 : c.dice[0].first) << ","
+                                                << (c.dice.empty() ? 0 : c.dice[0].second);
+  }
+}
+
+// Over many frames: the spawner reports exactly the dice it placed, and each lands on a cell with
+// no die beside it and more than two steps from every standing walker, so nobody is boxed in or
+// handed a ready pair.
+TEST(Wars, SpawnerPicksLoneCellsAwayFromWalkers) {
+  WarsField(3);
+  PutWalker(0, 2, 2), PutWalker(1, 8, 8), PutWalker(2, 3, 8);
+  const int start[][2] = {{6, 2}, {6, 4}, {9, 3}, {5, 6}};
+  for (int i = 0; i < 4; ++i) DicePlace(i, start[i][0], start[i][1], kTop[2], 0);
+  RandomSeed(7);
+  int spawned = 0;
+  for (int frame = 0; frame < 3000; ++frame) {
+    std::vector<int> before(12 * 12);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x) before[y * 12 + x] = CellAt(x, y).die;
+    const bool placed = WRdiceSpawn();
+    int fresh = 0;
+    for (int y = 1; y < 11; ++y) {
+      for (int x = 1; x < 11; ++x) {
+        if (CellAt(x, y).die == before[y * 12 + x]) continue;
+        ++fresh;
+        EXPECT_TRUE(before[y * 12 + x + 1] == kNoDie && before[y * 12 + x - 1] == kNoDie &&
+                    before[(y + 1) * 12 + x] == kNoDie && before[(y - 1) * 12 + x] == kNoDie)
+            << "beside a die at " << x << "," << y;
+        for (int n = 0; n < 3; ++n)
+          EXPECT_GT(std::abs(walkers[n].cellX - x) + std::abs(walkers[n].cellY - y), 2) << x << "," << y;
+      }
+    }
+    EXPECT_EQ(fresh, placed ? 1 : 0) << "frame " << frame;
+    spawned += fresh;
+  }
+  EXPECT_GE(spawned, 5) << "the spawner must place some dice for this to show anything";
 }
 
 }  // namespace
