@@ -9,16 +9,6 @@
 
 namespace {
 
-// A standing die in the first free record (a spawned one would still be rising).
-int Stand(int x, int y, std::uint16_t code) {
-  for (int n = 0; n < DiceUsed(); ++n)
-    if (diceRecords[n].state == kDieEmpty) {
-      DicePlace(n, x, y, code, 0);
-      return n;
-    }
-  return kNoDie;
-}
-
 std::vector<std::pair<int, int>> cues;  // cue, player
 
 class BattleRules : public ::testing::Test {

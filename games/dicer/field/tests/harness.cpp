@@ -73,6 +73,15 @@ std::vector<HookCall> CallsNamed(const char* name) {
   return out;
 }
 
+int Stand(int x, int y, std::uint16_t code) {
+  for (int n = 0; n < DiceUsed(); ++n)
+    if (diceRecords[n].state == kDieEmpty) {
+      DicePlace(n, x, y, code, 0);
+      return n;
+    }
+  return kNoDie;
+}
+
 void PutWalker(int n, int x, int y) {
   WalkerPlace(n, x, y, 0);
   walkers[n].speed = gSpeed;

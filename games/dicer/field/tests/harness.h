@@ -31,3 +31,6 @@ int CallCount(const char* name);
 std::vector<HookCall> CallsNamed(const char* name);
 // A walker placed and given the setup's speed, in play.
 void PutWalker(int n, int x, int y);
+// A standing die in the first free record (a spawned one would still be rising); its record, or
+// kNoDie when none is free.
+int Stand(int x, int y, std::uint16_t code);
