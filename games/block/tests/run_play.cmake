@@ -72,14 +72,11 @@ if(FORM STREQUAL "MissingData")
   file(COPY ${from}/datasrc/sound ${from}/datasrc/menu DESTINATION ${to}/datasrc)
 endif()
 if(FORM MATCHES "Stick$")
-  # The Memory Stick runs play GameOver's game for its save: its digits are GameOver's to read, and
-  # frames without a screenshot go undrawn, which keeps these runs short.
+  # The Memory Stick runs play GameOver's game for its save: its digits are GameOver's to read.
   set(shot 0)
 endif()
 if(shot GREATER 0)
   list(APPEND shots --screenshot ${shot}:${DIR}/shot.png)
-  # Every frame is drawn, so that a screenshot shows the frame of its vertical blank.
-  set(ENV{COLLECTION_DRAW_ALL} 1)
 endif()
 headless_play(PROGRAM ${PROGRAM} DISC ${disc} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES ${frames}
               TIMEOUT 200 ARGS ${shots})

@@ -34,7 +34,6 @@ endforeach()
 foreach(frame RANGE 5400 6000 30)
   list(APPEND shots --screenshot ${frame}:${DIR}/result-${frame}.png)
 endforeach()
-set(ENV{COLLECTION_DRAW_ALL} 1)
 headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES 7200
               TIMEOUT 400 ARGS --audio-out ${DIR}/audio.wav ${shots})
 # A second start on the same Memory Stick (the sound of a run that hands over is the next
