@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ftw.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 
 #include "cmake/test_run.h"
@@ -13,21 +18,65 @@ namespace {
 const fs::path kBuiltDisc = COLLECTION_DISC;
 const fs::path kModuleRoot = "PSP_GAME/USRDIR";
 
+// The newest change to a file of the built disc, in nanoseconds since the epoch. Walked with the C
+// library, whose allocations do not come from an engine heap that a console in the test's own
+// process may have left full.
+std::int64_t gNewest = 0;
+int NoteChange(const char*, const struct stat* st, int kind, struct FTW*) {
+  if (kind == FTW_F) gNewest = std::max<std::int64_t>(gNewest, st->st_mtim.tv_sec * 1000000000LL + st->st_mtim.tv_nsec);
+  return 0;
+}
+std::int64_t NewestChange(const fs::path& disc) {
+  gNewest = 0;
+  nftw(disc.c_str(), NoteChange, 16, FTW_PHYS);
+  return gNewest;
+}
+
+// The run's disc: linked to the built disc's files, which saves copying half a gigabyte a run, or
+// copied where the temporary folder lies on another file system.
+void ShareDisc(const fs::path& to) {
+  std::error_code failed;
+  fs::copy(kBuiltDisc, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, failed);
+  if (!failed) return;
+  fs::remove_all(to);
+  fs::copy(kBuiltDisc, to, fs::copy_options::recursive);
+}
+
 }  // namespace
 
 ModuleRun::ModuleRun(const std::string& modulePath, const std::string& name)
-    // The module runs as the build installed it; the copy is only the disc it is given, which
-    // stand-ins may change.
-    : dir_(fs::path(testing::TempDir()) / name), executable_(kBuiltDisc / kModuleRoot / modulePath) {
+    // The module runs as the build installed it; the run's disc is only the disc it is given,
+    // which stand-ins may change.
+    : dir_(fs::path(testing::TempDir()) / name),
+      executable_(kBuiltDisc / kModuleRoot / modulePath),
+      builtDiscTime_(NewestChange(kBuiltDisc)) {
   fs::remove_all(dir_);
   fs::create_directories(dir_ / "ms");
   fs::create_directories(dir_ / "host");
-  fs::copy(kBuiltDisc, dir_ / "disc", fs::copy_options::recursive);
+  ShareDisc(dir_ / "disc");
+}
+
+ModuleRun::~ModuleRun() {
+  EXPECT_EQ(NewestChange(kBuiltDisc), builtDiscTime_)
+      << "a test wrote through " << dir_ << " into the built disc: take the file with DiscFile first";
+}
+
+fs::path ModuleRun::DiscFile(const std::string& path) const {
+  const fs::path file = dir_ / "disc" / path;
+  fs::create_directories(file.parent_path());
+  if (!fs::exists(file)) return file;
+  // A copy beside it takes the link's place, so the built disc's file stays as it was.
+  fs::path own = file;
+  own += ".own";
+  fs::copy_file(file, own, fs::copy_options::overwrite_existing);
+  fs::rename(own, file);
+  return file;
 }
 
 void ModuleRun::StandIn(const std::string& modulePath, const std::string& name) {
   const fs::path file = dir_ / "disc" / kModuleRoot / modulePath;
   fs::create_directories(file.parent_path());
+  fs::remove(file);  // a link to the built module: the stand-in takes its place, not its contents
   std::ofstream(file) << "#!/bin/sh\necho \"" << name << " started with:$(printf ' [%s]' \"$@\")\"\n";
   fs::permissions(file, fs::perms::owner_all);
 }

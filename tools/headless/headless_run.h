@@ -3,6 +3,7 @@
 // screenshots, and the counting probes those screenshots are checked with.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,12 +31,21 @@ inline int Lit(const Image& i, int x0, int y0, int x1, int y1) {
   return Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] + p[1] + p[2] > 300; });
 }
 
-// A run directory in the test's temporary folder: a copy of the built disc and an empty Memory
-// Stick and host folder. `modulePath` is the module's executable below the disc's
-// PSP_GAME/USRDIR ("cubist/src/cubist.qmx.prx"); `name` tells the runs of one test program apart.
+// A run directory in the test's temporary folder: the built disc and an empty Memory Stick and
+// host folder. `modulePath` is the module's executable below the disc's PSP_GAME/USRDIR
+// ("cubist/src/cubist.qmx.prx"); `name` tells the runs of one test program apart.
+// The run's disc shares the built disc's files (hard links, where the folders allow them), so a
+// test that changes a file of it takes its own copy first with DiscFile; the run fails if the
+// built disc changed while it lived.
 class ModuleRun {
  public:
   ModuleRun(const std::string& modulePath, const std::string& name);
+  ~ModuleRun();
+  ModuleRun(const ModuleRun&) = delete;
+  ModuleRun& operator=(const ModuleRun&) = delete;
+  // A file of the run's disc (a path below the disc, "PSP_GAME/USRDIR/..."), its own to write,
+  // replace or truncate: shared with the built disc no more, its folders made when missing.
+  fs::path DiscFile(const std::string& path) const;
   // Installs a stand-in module (below PSP_GAME/USRDIR) that logs the words it was started with.
   void StandIn(const std::string& modulePath, const std::string& name);
   // The screenshot file of a vertical blank.
@@ -53,6 +63,7 @@ class ModuleRun {
  private:
   fs::path dir_;
   fs::path executable_;
+  std::int64_t builtDiscTime_;  // the built disc's newest change when the run began (ns)
   std::vector<std::string> options_;
 };
 

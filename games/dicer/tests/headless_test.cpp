@@ -176,7 +176,7 @@ TEST(Headless, OfficialSiteWithShortLoadingPicture) {
   run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
   const std::vector<std::uint8_t> archive =
       tools::writeArchive({tools::ArchiveFile{"nowloading.dat", std::vector<std::uint8_t>(557052, 0x40), false}});
-  std::ofstream(run.dir() / "disc/PSP_GAME/USRDIR/data/siteloadingpsp.arc", std::ios::binary)
+  std::ofstream(run.DiscFile("PSP_GAME/USRDIR/data/siteloadingpsp.arc"), std::ios::binary)
       .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
   const std::string log = run.Start(kToSite, 900, {}, "RETURN");
   EXPECT_NE(log.find("no loading picture for the online viewer (557052 bytes)"), std::string::npos) << log;
@@ -281,7 +281,7 @@ TEST(Headless, PuzzleWithoutItsModelsEnds) {
   const std::string label = "no models";
   const std::vector<std::uint8_t> archive =
       tools::writeArchive({tools::ArchiveFile{"placeholder.txt", {label.begin(), label.end()}, false}});
-  std::ofstream(run.dir() / "disc/PSP_GAME/USRDIR/dicer/pspdata/puzzlepsp.arc", std::ios::binary)
+  std::ofstream(run.DiscFile("PSP_GAME/USRDIR/dicer/pspdata/puzzlepsp.arc"), std::ios::binary)
       .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
   const std::string log = run.Start(dicer_test::kPuzzleStageOne, 1200, {}, "RETURN");
   EXPECT_NE(log.find("dicer: model dice.qmr did not load"), std::string::npos) << log;

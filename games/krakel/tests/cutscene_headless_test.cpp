@@ -178,7 +178,7 @@ TEST(Headless, CutsceneCreditWithoutItsPicture) {
 TEST(Headless, CutsceneMovieMissingOrDamaged) {
   ModuleRun run(kModule, "cutscene_bad_movies");
   const fs::path movies = run.dir() / "disc/PSP_GAME/USRDIR/krakel/data/movie";
-  std::ofstream(movies / "kr_open.pmf", std::ios::trunc) << std::string(5000, 'x');
+  std::ofstream(run.DiscFile("PSP_GAME/USRDIR/krakel/data/movie/kr_open.pmf"), std::ios::trunc) << std::string(5000, 'x');
   fs::remove(movies / "kr_end.pmf");
   const std::string open = SceneView(run, "", "open", 200);
   EXPECT_GE(CutsceneFrames(open, "open"), 3) << open;

@@ -105,7 +105,7 @@ TEST(Headless, ViewerMissingOrItsPictureShortEndsCleanly) {
   WriteMenuFile(cut, "battles 0\nexit 1\n");
   const std::vector<std::uint8_t> archive =
       tools::writeArchive({{"nowloading.dat", std::vector<std::uint8_t>(557055, 0x7F), false}});
-  std::ofstream(cut.dir() / "disc/PSP_GAME/USRDIR/krakel/data/siteloadingpsp.arc", std::ios::binary | std::ios::trunc)
+  std::ofstream(cut.DiscFile("PSP_GAME/USRDIR/krakel/data/siteloadingpsp.arc"), std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
   const std::string skipped = cut.Start("", kFrames, {});
   EXPECT_NE(skipped.find("krakel: nowloading.dat is short; no loading picture"), std::string::npos) << skipped;
