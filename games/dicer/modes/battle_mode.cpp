@@ -134,6 +134,7 @@ void SubMenuInit() {
   flow.countdown = kFirstCountdown;
   flow.replaying = false;
   HudHide();
+  platform::logf("dicer: battle sub-menu versus %d", flow.versus);
   if (!BattleLinked()) return MessageSet("", kMsgStart);
   flow.editedSide = BattleOwnSide();
   BattleLinkDropPublish(kDropStart, 0);

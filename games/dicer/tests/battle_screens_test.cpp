@@ -1,5 +1,6 @@
 // BATTLE's result screen over the recording layer: PERFECT only with a winner, DRAW without, the
-// sums when sums decided (two digits moved left to fit), the series count and the end menu.
+// sums when sums decided (two digits moved left to fit), the series count and the end menu, which
+// two consoles go without.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,3 +80,15 @@ TEST_F(BattleScreens, SumsShowOnlyWhenSumsDecidedAndTwoDigitsMoveLeft) {
 }
 
 }  // namespace
+
+TEST_F(BattleScreens, BetweenConsolesTheResultHasNoEndMenuAndNamesTheSecondPlayer) {
+  netRole = kNetClient;
+  battleFlow.versus = 2;
+  Rows({2, 3, 4, 5}, {1, 0, 0, 0});
+  const std::string won = Drawn(kBattleWin2, false, 61);
+  netRole = kNetAlone;
+  EXPECT_NE(won.find("2PWIN"), std::string::npos) << won;
+  EXPECT_NE(won.find("VS"), std::string::npos) << won;
+  EXPECT_EQ(won.find("NEXT"), std::string::npos) << "no end menu over the link: " << won;
+  EXPECT_EQ(won.find("REPLAY"), std::string::npos) << won;
+}

@@ -161,21 +161,12 @@ TEST_F(Consoles, TrialClientLostMidRound) {
 
 // BATTLE: the host opens its room from the main menu's BATTLE, the other console joins it from a
 // "MULTI PLAY" start, the host lets it in, and each sets its own side (the host speed 4 and three
-// squares, the client speed 1 and four). Both play a round in lock-step on their own walks until
-// the judge ends it, circle takes both back to the BATTLE menu, and the client leaves from there.
-constexpr int kBattleFrames = 15000;
-constexpr int kBattleWalkFrom = 2400, kBattleWalkTo = 14000;
-
-// Circle (and on the client cross after it) every 120 vertical blanks once the walks are over: the
-// first after the round's result goes back to the BATTLE menu, a cross there leaves it.
-std::string Pulses(int from, bool cross) {
-  std::ostringstream s;
-  for (int f = from; f + 4 < kBattleFrames; f += 120) {
-    s << f << "-" << f + 3 << " pad circle\n";
-    if (cross) s << f + 60 << "-" << f + 63 << " pad cross\n";
-  }
-  return s.str();
-}
+// squares, the client speed 1 and four). Both play in lock-step on their own walks until the host
+// quits the round from the pause menu, which takes both back to the BATTLE menu; the client then
+// leaves and the host says so. (A round to its judge takes a minute and more on two consoles, so
+// the round is cut short as in TRIAL.)
+constexpr int kBattleFrames = 3800;
+constexpr int kBattleWalkFrom = 2300, kBattleWalkTo = 2900, kBattlePauseAt = 2950;  // vertical blanks
 
 std::string BattleHostScript() {
   return "answer message yes\nanswer message ok\nanswer message ok\n"
@@ -194,7 +185,9 @@ std::string BattleHostScript() {
          "1880-1883 pad up\n"
          "1900-1903 pad circle\n" +
          Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24, kBattleWalkFrom, kBattleWalkTo) +
-         Pulses(kBattleWalkFrom, false);
+         std::to_string(kBattlePauseAt) + "-" + std::to_string(kBattlePauseAt + 3) + " pad start\n" +
+         std::to_string(kBattlePauseAt + 60) + "-" + std::to_string(kBattlePauseAt + 63) + " pad down\n" +
+         std::to_string(kBattlePauseAt + 120) + "-" + std::to_string(kBattlePauseAt + 123) + " pad circle\n";
 }
 
 std::string BattleClientScript() {
@@ -204,21 +197,31 @@ std::string BattleClientScript() {
          "1800-1803 pad up\n"
          "1920-1923 pad circle\n" +
          Walk({"down", "left", "up", "left", "up", "right", "right", "down", "down"}, 30, kBattleWalkFrom, kBattleWalkTo) +
-         Pulses(kBattleWalkFrom, true);
+         std::to_string(kBattlePauseAt + 260) + "-" + std::to_string(kBattlePauseAt + 263) + " pad cross\n";
 }
 
 TEST_F(Consoles, BattleTwoConsoles) {
   Run(BattleHostScript(), {}, BattleClientScript(), kBattleFrames);
   EXPECT_NE(client_.find("dicer: search row HOSTA BATTLE 1/2"), std::string::npos) << client_;
   EXPECT_NE(host_.find("dicer: battle partner accepted"), std::string::npos) << host_;
+  EXPECT_NE(client_.find("dicer: link partner confirmed by the host"), std::string::npos) << client_;
+  for (const std::string* log : {&host_, &client_})
+    EXPECT_EQ(Matches(*log, "dicer: battle round 1 seed \\d+ replay 0 countdown 150 level \\d+ (squares \\d \\d)"),
+              std::vector<std::string>{"squares 3 4"})
+        << "each console's own square count reached the other:\n" << *log;
+  EXPECT_EQ(Matches(client_, "dicer: link round (seed \\d+)"), Matches(host_, "dicer: link round (seed \\d+)"));
   const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
   const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
-  EXPECT_GT(h.size(), 100u) << host_;
+  EXPECT_GT(h.size(), 250u) << host_;
   EXPECT_EQ(h, c) << "both consoles run the same frames";
-  EXPECT_EQ(Matches(client_, "dicer: (battle right .*)"), Matches(host_, "dicer: (battle right .*)"));
-  const std::vector<std::string> ends = Matches(host_, "dicer: (battle end .*)");
-  ASSERT_EQ(ends.size(), 1u) << host_;
-  EXPECT_EQ(Matches(client_, "dicer: (battle end .*)"), ends) << client_;
+  const std::vector<std::string> rights = Matches(host_, "dicer: (battle right .*)");
+  EXPECT_EQ(Matches(client_, "dicer: (battle right .*)"), rights);
+  for (const std::string* log : {&host_, &client_})
+    EXPECT_EQ(Matches(*log, "dicer: (battle sub-menu versus 2)").size(), 2u) << "back at the BATTLE menu:\n" << *log;
+  const std::size_t cancelled = host_.find("dicer: link message ＣＬＩＥＮＴがキャンセルしました。");
+  ASSERT_NE(cancelled, std::string::npos) << host_;
+  EXPECT_NE(host_.find("dicer: mode 0 netRole 11", cancelled), std::string::npos) << "the main menu after it:\n" << host_;
+  EXPECT_NE(client_.find("dicer: mode 11 netRole 12"), std::string::npos) << "a MULTI PLAY start leaves for the launcher:\n" << client_;
 }
 
 }  // namespace
