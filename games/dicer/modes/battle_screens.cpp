@@ -97,8 +97,14 @@ void CountdownDraw() {
   const float pulse = 0.75f + 0.25f * std::cos(float(k) * kPi / 15.0f);
   for (int p = 0; p < kBattlePlayers; ++p) {
     ColorF c = PresetColour(hudMode.playerColour[p], false);
-    c.a = pulse;
+    // Between consoles only the console's own player blinks.
+    if (!BattleLinked() || p == BattleOwnSide()) c.a = pulse;
     DrawOutlinedText(Label(p), p == 0 ? 160.0f : 290.0f, 120, 14, 14, c);
+  }
+  // Between consoles the countdown's end waits for the partner's settings end, saying so.
+  if (BattleLinked() && k == 0) {
+    MessageUpdate();
+    MessageDraw();
   }
 }
 
