@@ -165,8 +165,8 @@ TEST_F(Consoles, TrialClientLostMidRound) {
 // quits the round from the pause menu, which takes both back to the BATTLE menu; the client then
 // leaves and the host says so. (A round to its judge takes a minute and more on two consoles, so
 // the round is cut short as in TRIAL.)
-constexpr int kBattleFrames = 3800;
-constexpr int kBattleWalkFrom = 2300, kBattleWalkTo = 2900, kBattlePauseAt = 2950;  // vertical blanks
+constexpr int kBattleFrames = 3450;
+constexpr int kBattleWalkFrom = 1950, kBattleWalkTo = 2550, kBattlePauseAt = 2600;  // vertical blanks
 
 std::string BattleHostScript() {
   return "answer message yes\nanswer message ok\nanswer message ok\n"
@@ -174,16 +174,16 @@ std::string BattleHostScript() {
          "350-353 pad circle\n"
          "420-423 pad circle\n"
          "800-803 pad circle\n"
-         "1600-1603 pad down\n"
-         "1650-1653 pad circle\n"
-         "1760-1763 pad down\n"
-         "1780-1783 pad right\n"
-         "1800-1803 pad right\n"
-         "1820-1823 pad down\n"
-         "1840-1843 pad left\n"
-         "1860-1863 pad up\n"
-         "1880-1883 pad up\n"
-         "1900-1903 pad circle\n" +
+         "1250-1253 pad down\n"
+         "1300-1303 pad circle\n"
+         "1410-1413 pad down\n"
+         "1430-1433 pad right\n"
+         "1450-1453 pad right\n"
+         "1470-1473 pad down\n"
+         "1490-1493 pad left\n"
+         "1510-1513 pad up\n"
+         "1530-1533 pad up\n"
+         "1550-1553 pad circle\n" +
          Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24, kBattleWalkFrom, kBattleWalkTo) +
          std::to_string(kBattlePauseAt) + "-" + std::to_string(kBattlePauseAt + 3) + " pad start\n" +
          std::to_string(kBattlePauseAt + 60) + "-" + std::to_string(kBattlePauseAt + 63) + " pad down\n" +
@@ -191,11 +191,11 @@ std::string BattleHostScript() {
 }
 
 std::string BattleClientScript() {
-  return "1450-1453 pad circle\n"
-         "1760-1763 pad down\n"
-         "1780-1783 pad right\n"
-         "1800-1803 pad up\n"
-         "1920-1923 pad circle\n" +
+  return "1100-1103 pad circle\n"
+         "1410-1413 pad down\n"
+         "1430-1433 pad right\n"
+         "1450-1453 pad up\n"
+         "1570-1573 pad circle\n" +
          Walk({"down", "left", "up", "left", "up", "right", "right", "down", "down"}, 30, kBattleWalkFrom, kBattleWalkTo) +
          std::to_string(kBattlePauseAt + 260) + "-" + std::to_string(kBattlePauseAt + 263) + " pad cross\n";
 }
