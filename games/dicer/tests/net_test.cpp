@@ -841,6 +841,9 @@ TEST_F(BattleLink, PlayStartsAfterBothSettingsEndsWithThePartnersSide) {
     EXPECT_EQ(battleRights.count[1], 6);
     EXPECT_EQ(battleRights.square[1][6], 0) << "the partner's sixth square is open";
     EXPECT_EQ(battleRights.square[0][6], kSquareBlocked);
+    // The port came from the console's heap: the link ends (and deletes it) before the console does.
+    port.disconnectAfter = 1;
+    endTuusin();
   });
 }
 
