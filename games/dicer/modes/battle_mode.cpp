@@ -2,8 +2,8 @@
 // and its slots, the menu (each side's speed, square count and colour), the round start with its
 // ready countdown, play with the face rights and the judge, the end menu with NEXT, REPLAY and
 // EXIT, and the replay of the last round. Between consoles the link's hand-shakes
-// (net/battle_link.cpp) gate the menu, the round start and the first play frame. Rights gained and lost, round ends and each play frame's digest are logged for
-// the host.
+// (net/battle_link.cpp) gate the menu, the round start and the first play frame. Rights gained
+// and lost, round ends and each play frame's digest are logged for the host.
 #include "games/dicer/modes/battle_mode.h"
 
 #include <algorithm>
