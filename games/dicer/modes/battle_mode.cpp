@@ -1,8 +1,9 @@
-// The BATTLE mode against the computer on one console: the mode record and its slots, the menu
-// (each side's speed, square count and colour), the round start with its ready countdown, play
-// with the face rights and the judge, the end menu with NEXT, REPLAY and EXIT, and the replay of
-// the last round. Rights gained and lost, round ends and each play frame's digest are logged for
-// the host.
+// The BATTLE mode against the computer on one console or against a second console: the mode record
+// and its slots, the menu (each side's speed, square count and colour), the round start with its
+// ready countdown, play with the face rights and the judge, the end menu with NEXT, REPLAY and
+// EXIT, and the replay of the last round. Between consoles the link's hand-shakes
+// (net/battle_link.cpp) gate the menu, the round start and the first play frame. Rights gained
+// and lost, round ends and each play frame's digest are logged for the host.
 #include "games/dicer/modes/battle_mode.h"
 
 #include <algorithm>
@@ -16,6 +17,9 @@
 #include "games/dicer/app/se.h"
 #include "games/dicer/battle/com.h"
 #include "games/dicer/field/field.h"
+#include "games/dicer/net/battle_link.h"
+#include "games/dicer/net/link.h"
+#include "games/dicer/net/mtpad.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/play/scene.h"
@@ -36,6 +40,7 @@ const char kMsgSquares[] = "\x95\xfb\x8c\xfc\x83L\x81[\x8d\xb6\x89" "E\x82\xc5\x
 const char kMsgExit[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x83\x81\x83" "C\x83\x93\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B";
 const char kMsgNext[] = "\x82\xe0\x82\xa4\x88\xea\x93x\x91\xce\x90\xed\x82\xb5\x82\xdc\x82\xb7\x81" "B";
 const char kMsgReplay[] = "\x8d\xa1\x82\xcc\x83v\x83\x8c\x83" "C\x82\xf0\x82\xe0\x82\xa4\x88\xea\x93x\x8c\xa9\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb7\x81" "B";
+const char kMsgBackToMenu[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x83o\x83g\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B";  // <I0>ボタンでバトルメニューにもどります。
 const char kMsgMenu[] = "\x83o\x83g\x83\x8b\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B";
 
 constexpr int kPhasePlay = 1, kPhaseReady = 4, kPhaseHanded = 32, kPhaseSkipped = 2048;
@@ -47,6 +52,7 @@ constexpr int kTuneBattleSub = 2, kTuneRound = 7, kTuneCelebrate = 12;
 constexpr int kSceneMaskReady = 283;
 constexpr float kOutOfSight = -11080.0f;   // world units
 constexpr float kDropHeight = 160.0f;      // world units per countdown frame above 90
+constexpr int kDropStart = 63;             // countdown frames of drop a round starts with
 constexpr int kCelebrateFrame = 40, kPerfectCueFrame = 60, kWinnerMenuFrame = 61, kDrawMenuFrame = 1;  // frames
 constexpr int kBurstPieces = 50;
 
@@ -128,7 +134,11 @@ void SubMenuInit() {
   flow.countdown = kFirstCountdown;
   flow.replaying = false;
   HudHide();
-  MessageSet("", kMsgStart);
+  platform::logf("dicer: battle sub-menu versus %d", flow.versus);
+  if (!BattleLinked()) return MessageSet("", kMsgStart);
+  flow.editedSide = BattleOwnSide();
+  BattleLinkDropPublish(kDropStart, 0);
+  BattleLinkMenuInit();
 }
 
 void ColourChangeStep() {
@@ -176,8 +186,17 @@ void ItemStep(std::uint32_t pressed) {
   }
 }
 
+// Over the link each console slides in only its own panel; the other follows its console.
+void LinkSubMenuStep() {
+  if (flow.cursor < kBattleCursorExit && flow.menuFrames == kPanelSlideFrame) PanelSlide(BattleOwnSide(), true);
+  PanelsStep();
+  if (flow.menuFrames < kMenuInputFrame) return;
+  BattleLinkMenuStep(playerPads[0].pressed);
+}
+
 void SubMenuStep() {
   ++flow.menuFrames;
+  if (BattleLinked()) return LinkSubMenuStep();
   if (flow.cursor < kBattleCursorExit && flow.menuFrames == kPanelSlideFrame) PanelsSlide(true);
   PanelsStep();
   if (flow.menuFrames < kMenuInputFrame) return;
@@ -219,11 +238,13 @@ void Snapshot() {
 }
 
 void RoundStart() {
+  if (BattleLinked() && !BattleLinkRoundStart(playerPads[0].pressed)) return;
   bgmStop();
   ReleaseEffects();
   SetPlayState(flow.replaying ? kPlayPlayback : kPlayRecording);
   if (!flow.replaying) {
-    flow.seed = int(vlibRand(1000000000) & 0xFFFF);
+    // Between consoles every round starts from the host's seed of that moment.
+    flow.seed = BattleLinked() ? dicerNet.lan_seed : int(vlibRand(1000000000) & 0xFFFF);
     flow.recording = ReplayRecording{};
     flow.recording.seed = flow.seed;
   }
@@ -239,6 +260,7 @@ void RoundStart() {
   for (int p = 0; p < kBattlePlayers; ++p) hudMode.faceRights[p] = battleRights.count[p];
   if (flow.versus == 1) ComSetup(1, kComBattleCode);
   for (WalkerRecord& w : walkers) w.position[1] = kOutOfSight;
+  if (BattleLinked()) BattleLinkDropPublish(kDropStart, 0);
   modeRecords[kModeBattle].overlay = BTaddPrintGame;
   flow.result = kBattleNoResult;
   flow.perfect = false;
@@ -256,26 +278,46 @@ void RoundStart() {
                  battleRights.count[1]);
 }
 
-// Each walker falls until 90 frames are left, then stands on its die.
-void ReadyDrop() {
-  for (int n = 0; n < kBattlePlayers; ++n) {
-    WalkerRecord& w = walkers[n];
-    if (flow.countdown > kNextCountdown) {
-      w.position[1] = -1000.0f - kDropHeight * float(flow.countdown - kNextCountdown);
-      w.animation = 3;
-    } else {
-      w.position[1] = w.level == 1 ? -1000.0f : 0.0f;
-      w.animation = 0;
-    }
+// A walker falls while `drop` countdown frames are left above 90, then stands on its die.
+void WalkerDrop(WalkerRecord& w, int drop) {
+  if (drop > 0) {
+    w.position[1] = -1000.0f - kDropHeight * float(drop);
+    w.animation = 3;
+  } else {
+    w.position[1] = w.level == 1 ? -1000.0f : 0.0f;
+    w.animation = 0;
   }
 }
 
+// Each walker falls until 90 frames are left. Between consoles each console drops its own walker
+// and draws the other one where the other console says it is.
+void ReadyDrop() {
+  const int drop = std::max(flow.countdown - kNextCountdown, 0);
+  if (!BattleLinked()) {
+    for (int n = 0; n < kBattlePlayers; ++n) WalkerDrop(walkers[n], drop);
+    return;
+  }
+  const int own = BattleOwnSide(), other = 1 - own;
+  WalkerDrop(walkers[own], drop);
+  BattleLinkDropPublish(drop, drop > 0 ? 0 : 1);
+  const NetPlayer& o = dicerNet.players[other];
+  WalkerDrop(walkers[other], o.landingState == 0 ? std::max(o.dropHeight, 1) : 0);
+}
+
 void ReadyStep() {
+  if (BattleLinked() && !BattleLinkReadyStep(playerPads[0].pressed)) return;
   if (flow.countdown > 0) --flow.countdown;
   if (flow.countdown == kCountdownCueAt) sePlay(22);
   ReadyDrop();
   if (BThudVisible()) BTrightEffectsStep(false);
   if (flow.countdown > 0) return;
+  if (BattleLinked()) {
+    if (!BattleLinkPlayStart()) return;
+    // Play starts from the same field on both consoles: both walkers stand, whatever the other
+    // console last said of its drop.
+    for (int n = 0; n < kBattlePlayers; ++n) WalkerDrop(walkers[n], 0);
+    BattleLinkDropPublish(0, 2);
+  }
   sceneMask = kSceneMaskPlay;
   roundPhase = kPhasePlay;
   sePlay(24);
@@ -283,6 +325,7 @@ void ReadyStep() {
 }
 
 void EndRound(bool timeUp) {
+  if (BattleLinked()) NetRoundEnd();
   const BattleRoundEnd e = BTroundEnd(timeUp);
   flow.result = e.result;
   flow.perfect = e.perfect;
@@ -293,7 +336,7 @@ void EndRound(bool timeUp) {
   GameEndStart(timeUp ? 8 : 2);
   Snapshot();
   SetPlayState(kPlayMenus);
-  MessageSet("", kMsgNext);
+  MessageSet("", BattleLinked() ? kMsgBackToMenu : kMsgNext);
   ReleaseEffects();
   platform::logf("dicer: battle end result %d perfect %d sums %d %d wins %d %d rounds %d frames %d%s", flow.result,
                  flow.perfect ? 1 : 0, BTownedSum(0), BTownedSum(1), flow.wins[0], flow.wins[1], flow.rounds,
@@ -329,6 +372,13 @@ void EndMenuChoose() {
 
 void EndMenuStep() {
   const std::uint32_t pressed = playerPads[0].pressed;
+  if (BattleLinked()) {
+    // Over the link there is no end menu: circle goes back to the BATTLE menu.
+    if (!(pressed & kPadCircle)) return;
+    sceneMask = 0;
+    sePlay(0);
+    return ExitFadeTo(kStateSubMenuEntry);
+  }
   if (pressed & (kPadUp | kPadDown)) {
     flow.endCursor = (flow.endCursor + ((pressed & kPadDown) ? 1 : 2)) % 3;
     sePlay(3);
@@ -364,6 +414,7 @@ void PlayStep() {
   if (ExitFadeStep()) return;
   if (roundPhase == kPhaseReady) return ReadyStep();
   common_EndPro();
+  if (BattleLinked() && (roundPhase == kPhasePlay || roundPhase == kPhaseHanded) && !BattleLinkCheck()) return;
   if (roundPhase == kPhasePlay) PlayRules();
   else if (roundPhase == kPhaseHanded) ResultStep();
   else if (roundPhase == kPhaseSkipped) EndMenuStep();
@@ -404,6 +455,7 @@ void WalkerStep() {
   if (roundPhase == kPhaseReady) ReadyDrop();
   if (roundPhase != kPhasePlay || flow.frames <= 1) return;
   fieldContext.padHeld[0] = playerPads[0].held;
+  if (BattleLinked()) fieldContext.padHeld[1] = playerPads[1].held;
   WalkerUpdateAll();
 }
 
@@ -427,6 +479,7 @@ void PostStep() {
 }
 
 void Exit() {
+  if (BattleLinked()) endTuusin();
   bgmStop();
   ReleaseEffects();
   EffectsReleaseAll();
@@ -476,6 +529,12 @@ void BTinitSubMenu() {
   flow.exitFade = 0;
   flow.replaying = false;
   for (int i = 2; i < kWalkers; ++i) walkers[i].life = walkers[i].state = 0;
+  dicerNet.lan_seed = RandomInt(1000000000) & 0xFFFF;
   MessageInit("", kMsgStart);
+  if (BattleLinked()) {
+    if (!BattleLinkModeStart()) return;
+  }
   platform::logf("dicer: battle menu versus %d", flow.versus);
 }
+
+void BTpanelSlide(int p, bool in) { PanelSlide(p, in); }

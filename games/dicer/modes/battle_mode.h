@@ -53,3 +53,5 @@ void BTaddPrintMenu(vlib::graphics::v2dBase* layer);
 void BTaddPrintGame(vlib::graphics::v2dBase* layer);
 void BTdrawRights();
 void BTreset();
+// Starts a side's panel sliding in or out.
+void BTpanelSlide(int p, bool in);

@@ -10,6 +10,7 @@
 #include "games/dicer/app/modes.h"
 #include "games/dicer/battle/com.h"
 #include "games/dicer/modes/battle_mode.h"
+#include "games/dicer/net/battle_link.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/screens/font.h"
 #include "games/dicer/screens/hud.h"
@@ -28,7 +29,8 @@ constexpr int kWinnerMenuFrame = 61, kDimFrom = 60, kDimUntil = 75;  // result f
 constexpr int kSquareFrameCell = 25, kFaceCellBase = 27;
 constexpr float kSquareSize = 22.0f, kFaceSize = 18.0f;  // pixels
 constexpr int kReachBlink = 40;  // frames
-const char* const kPlayerLabels[2] = {"1P", "COM"};
+// The right-hand side is the computer on one console, the second player between consoles.
+const char* Label(int p) { return p == 0 ? "1P" : flow.versus == 1 ? "COM" : "2P"; }
 
 void Face(int face, float cx, float cy, float size, float alpha) {
   if (commonSheets[0] == nullptr || face < 1 || face > 6) return;
@@ -60,7 +62,7 @@ void PlayerPanel(int p) {
   const bool edited = flow.editedSide == p;
   DrawBlueWindow(RectF{x, 48, 128, 176}, 8.0f);
   if (edited) DrawWindowFrame(RectF{x, 48, 128, 176}, PresetColour(flow.colour[p], true), 4.0f);
-  DrawOutlinedText(kPlayerLabels[p], x + 12, 56, 14, 14, PresetColour(flow.colour[p], edited));
+  DrawOutlinedText(Label(p), x + 12, 56, 14, 14, PresetColour(flow.colour[p], edited));
   DrawOutlinedText("SPEED", x + 12, 96, 10, 12, PresetColour(7, false));
   for (int i = 0; i < 5; ++i)
     DrawMark(i < flow.speedLevel[p] ? flow.colour[p] : 7, 1, false, x + 18 + 22.0f * float(i), 122, 14);
@@ -95,8 +97,14 @@ void CountdownDraw() {
   const float pulse = 0.75f + 0.25f * std::cos(float(k) * kPi / 15.0f);
   for (int p = 0; p < kBattlePlayers; ++p) {
     ColorF c = PresetColour(hudMode.playerColour[p], false);
-    c.a = pulse;
-    DrawOutlinedText(kPlayerLabels[p], p == 0 ? 160.0f : 290.0f, 120, 14, 14, c);
+    // Between consoles only the console's own player blinks.
+    if (!BattleLinked() || p == BattleOwnSide()) c.a = pulse;
+    DrawOutlinedText(Label(p), p == 0 ? 160.0f : 290.0f, 120, 14, 14, c);
+  }
+  // Between consoles the countdown's end waits for the partner's settings end, saying so.
+  if (BattleLinked() && k == 0) {
+    MessageUpdate();
+    MessageDraw();
   }
 }
 
@@ -133,7 +141,7 @@ void ResultDraw() {
   const int n = flow.resultFrames;
   const bool winner = flow.result == kBattleWin1 || flow.result == kBattleWin2;
   if (winner && n >= kDimFrom) kitDrawFadeRect(0.0f, 0.0f, kKitScreenWidth, kKitScreenHeight, 0.5f * float(std::min(n, kDimUntil) - kDimFrom) / float(kDimUntil - kDimFrom));
-  if (winner) DrawCaption(flow.result == kBattleWin1 ? "1P WIN" : "COM WIN", 180, 70);
+  if (winner) DrawCaption(flow.result == kBattleWin1 ? "1P WIN" : flow.versus == 1 ? "COM WIN" : "2P WIN", 180, 70);
   else if (flow.result == kBattleDraw) DrawCaption("DRAW", 200, 70);
   const int filled = BTfillWinner();
   if (filled == kBattleNoResult || filled == kBattleDraw) SumsDraw();
@@ -142,7 +150,8 @@ void ResultDraw() {
   DrawOutlinedDigits(flow.wins[0], flow.wins[0] > 9 ? 2 : 1, 170, 130, 16, 20, PresetColour(hudMode.playerColour[0], false));
   DrawOutlinedText("VS", 226, 132, 12, 16, GreyColour(0.9f));
   DrawOutlinedDigits(flow.wins[1], flow.wins[1] > 9 ? 2 : 1, 280, 130, 16, 20, PresetColour(hudMode.playerColour[1], false));
-  EndMenuDraw();
+  // Between consoles there is no end menu: the message line says how to go back.
+  if (!BattleLinked()) EndMenuDraw();
   MessageUpdate();
   MessageDraw();
 }
@@ -189,6 +198,7 @@ void BTaddPrintMenu(vlib::graphics::v2dBase*) {
   if (!GameIsRunning()) return;
   if (flow.menuFrames >= kMenuFirstFrame) MenuDraw();
   if (flow.menuFrames < kMessageFirstFrame) return;
+  if (BattleLinked()) BattleLinkMenuDraw();
   MessageUpdate();
   MessageDraw();
 }

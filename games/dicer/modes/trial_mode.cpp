@@ -406,7 +406,7 @@ void EndRound(int kind) {
   platform::logf("dicer: trial end kind %d level %d frames %d score %d", kind, flow.level, flow.frames,
                  TrialRetStatus(3, TrialValues()));
   sceneMask = kSceneMaskReady;
-  if (TrialLinked()) TrialLinkRoundEnd();
+  if (TrialLinked()) NetRoundEnd();
   GameEndStart(kind);
 }
 

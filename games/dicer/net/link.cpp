@@ -8,12 +8,14 @@
 #include "engine/graphics/v3dworld.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
+#include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
 #include "engine/system/vlibtext.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/pspdicer.h"
 #include "games/dicer/app/services.h"
+#include "games/dicer/field/field.h"
 #include "games/dicer/net/mtpad.h"
 #include "games/dicer/screens/lines.h"
 #include "games/dicer/screens/standins.h"
@@ -30,6 +32,12 @@ const char kMsgHostCancelled[] = "\x82\x67\x82\x6e\x82\x72\x82\x73\x82\xaa\x83\x
 const char kMsgClientCancelled[] = "\x82\x62\x82\x6b\x82\x68\x82\x64\x82\x6d\x82\x73\x82\xaa\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";  // ＣＬＩＥＮＴがキャンセルしました。
 const char kMsgPlayerCancelled[] = "%s\x82\xaa\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";  // %sがキャンセルしました。
 
+const char kMsgWaitJoin[] = "\x91\xbc\x82\xa9\x82\xe7\x82\xcc\x8eQ\x89\xc1\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B";  // 他からの参加を待っています。
+const char kMsgCanRefuse[] = "\x8eQ\x89\xc1\x8e\xd2\x82\xf0\x8b\x91\x94\xdb\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb7\x81" "B";  // 参加者を拒否することができます。
+const char kMsgGoOn[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x8e\x9f\x82\xc9\x90i\x82\xdd\x82\xdc\x82\xb7\x81" "B";  // <I0>ボタンで次に進みます。
+const char kMsgWaitPermit[] = "\x83Q\x81[\x83\x80\x8eQ\x89\xc1\x8b\x96\x89\xc2\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B";  // ゲーム参加許可を待っています。
+const char kMsgClientExit[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x81" "B";  // <I0>ボタンで終了します。
+
 std::int32_t& linkActive = dicerNet.link.linkUp;
 std::uint8_t& lockStepFlag = dicerNet.link.inPlay;
 std::uint8_t& frameDataArrived = dicerNet.frameDataReady;
@@ -42,6 +50,8 @@ const char* const kPlayerLabels[kNetPlayers] = {"\x82\x50\x82\x6f", "\x82\x51\x8
                                                 "\x82\x53\x82\x6f", "\x82\x54\x82\x6f"};  // １Ｐ to ５Ｐ
 constexpr float kColourPhaseWrap = 100.0f;
 constexpr int kClientIndexMisses = 30;  // checks a client may go without a member index
+constexpr int kHostStartWait = 12, kClientStartWait = 24;  // frames between the settings end and the start
+constexpr int kGameModeLogEvery = 20;  // frames
 
 DicerNet& N() { return dicerNet; }
 
@@ -121,7 +131,62 @@ bool PlayerCountFault() {
   return N().statusCount >= kStatusErrorCount;
 }
 
+bool LinkLost() { return linkActive == 0 || linkFailed != 0 || vnet_GetGameModeFlag(N().link) != 0; }
+
+bool StartFailed() {
+  NetErrorMessage(kMsgLinkError);
+  endTuusin();
+  NetErrorReturn();
+  return false;
+}
+
+// Frames of the fixed wait before the start; false when the link was lost during it. The host and
+// the client wait differently long, so that their game-mode requests never cross.
+bool StartWait() {
+  for (int frame = 0; frame < (netRole == kNetHost ? kHostStartWait : kClientStartWait); ++frame) {
+    NetWaitFrame();
+    if (LinkLost()) return false;
+  }
+  return true;
+}
+
+// Both consoles asked the lock-step layer for its game mode; false when it did not come in time.
+bool GameModeWait() {
+  for (int frame = 0; vnet_isgamemode(N().link) == 0; ++frame) {
+    if (LinkLost()) return false;
+    if (frame > kGameModeWaitFrames) {
+      vlibLog(1, __FILE__, __LINE__, __func__, "gamestart -- time over\n");
+      return false;
+    }
+    if (frame % kGameModeLogEvery == 0) vlibLog(1, __FILE__, __LINE__, __func__, "WaitStart no game mode(1/20Vsync)\n");
+    NetWaitFrame();
+  }
+  return true;
+}
+
 }  // namespace
+
+bool NetSettingsEnded(int& sent, int players) {
+  if (!sent) sent = vnet_setsetteiend();
+  return vnet_checksetteiend(players) != 0;
+}
+
+bool NetLockStepStart() {
+  if (!StartWait()) return StartFailed();
+  lockStepFlag = 1;
+  frameDataArrived = 1;
+  platform::logf("dicer: link round seed %d", N().lan_seed);
+  RandomSeed(std::uint32_t(N().lan_seed));
+  vnet_gamestart(N().link);
+  if (!GameModeWait()) return StartFailed();
+  vnet_SetGameReady(N().link, 0);
+  return true;
+}
+
+void NetRoundEnd() {
+  vnet_GameEnd();
+  lockStepFlag = 0;
+}
 
 void NetConnectFrame() {
   kitClear2dLayers();

@@ -21,6 +21,8 @@ constexpr int kStatusErrorCount = 31;  // consecutive bad checks that end the li
 
 extern const char kMsgConnecting[], kMsgWaiting[], kMsgConnectFailed[], kMsgLinkError[], kMsgRoomFull[],
     kMsgJoinFailed[], kMsgKicked[], kMsgHostCancelled[], kMsgClientCancelled[], kMsgPlayerCancelled[];
+// The host's member window and the client's wait, alike in the two-player modes.
+extern const char kMsgWaitJoin[], kMsgCanRefuse[], kMsgGoOn[], kMsgWaitPermit[], kMsgClientExit[];
 
 int initTuusin(int host);
 void endTuusin();
@@ -34,6 +36,17 @@ void NetSetLeaveMark();
 void NetConnectFrame();
 void NetStartWaitFrame();
 void NetDialogFrame();
+
+// The start of a round's lock-step, shared by the two-player modes. Each frame the own settings end
+// is sent (once, `sent` remembers it) and true comes once every one of `players` has sent its own.
+bool NetSettingsEnded(int& sent, int players);
+// After the settings end: the staggered start wait, the lock-step flag, the generator seeded from
+// the shared seed, the game mode asked for and waited on. False when the link failed or the game mode
+// did not come in time: the error is shown, the link ended and the way back started.
+bool NetLockStepStart();
+// The round's end leaves the game mode; `vnet_GameEnd` draws the next round's seed.
+void NetRoundEnd();
+constexpr int kGameModeWaitFrames = 120;  // frames a start waits for the game mode
 
 void NetPadStep(const vlibPadPublished* local);
 int vnet_GameEnd();

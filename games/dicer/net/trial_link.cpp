@@ -23,19 +23,12 @@ TrialLinkWords trialLink;
 namespace {
 
 const char kMsgChooseRule[] = "\x95\xfb\x8c\xfc\x83L\x81[\x8f\xe3\x89\xba\x82\xc5\x82r\x82s\x82`\x82m\x82" "c\x82`\x82q\x82" "c\x82\xa9\x82k\x82h\x82l\x82h\x82s\x82" "d\x82" "c\x82\xf0\x91I\x91\xf0\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81" "B";  // 方向キー上下でＳＴＡＮＤＡＲＤかＬＩＭＩＴＥＤを選択してください。
-const char kMsgWaitJoin[] = "\x91\xbc\x82\xa9\x82\xe7\x82\xcc\x8eQ\x89\xc1\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B";  // 他からの参加を待っています。
-const char kMsgCanRefuse[] = "\x8eQ\x89\xc1\x8e\xd2\x82\xf0\x8b\x91\x94\xdb\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb7\x81" "B";  // 参加者を拒否することができます。
-const char kMsgGoOn[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x8e\x9f\x82\xc9\x90i\x82\xdd\x82\xdc\x82\xb7\x81" "B";  // <I0>ボタンで次に進みます。
-const char kMsgWaitPermit[] = "\x83Q\x81[\x83\x80\x8eQ\x89\xc1\x8b\x96\x89\xc2\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B";  // ゲーム参加許可を待っています。
 const char kMsgStandardLinked[] = "\x83\x8c\x83x\x83\x8b\x82P\x82O\x82O\x83N\x83\x8a\x83" "A\x82\xf0\x82\xdf\x82\xb4\x82\xb7\x83\x82\x81[\x83h\x82\xc5\x82\xb7\x81" "B<I0>\x83{\x83^\x83\x93\x82\xc5\x83X\x83^\x81[\x83g\x82\xb5\x82\xdc\x82\xb7\x81" "B\x82r\x82" "d\x82k\x82" "d\x82" "b\x82s\x83{\x83^\x83\x93\x82\xc5\x83[\x83|\x82\xf0\x90\xd8\x82\xe8\x91\xd6\x82\xa6\x82\xdc\x82\xb7\x81" "B";  // レベル１００クリアをめざすモードです。<I0>ボタンでスタートします。ＳＥＬＥＣＴボタンでゼポを切り替えます。
 const char kMsgLimitedLinked[] = "\x82R\x95\xaa\x8a\xd4\x82\xc5\x83n\x83" "C\x83X\x83R\x83" "A\x82\xf0\x8b\xa3\x82\xa4\x83\x82\x81[\x83h\x82\xc5\x82\xb7\x81" "B<I0>\x83{\x83^\x83\x93\x82\xc5\x83X\x83^\x81[\x83g\x82\xb5\x82\xdc\x82\xb7\x81" "B\x82r\x82" "d\x82k\x82" "d\x82" "b\x82s\x83{\x83^\x83\x93\x82\xc5\x83[\x83|\x82\xf0\x90\xd8\x82\xe8\x91\xd6\x82\xa6\x82\xdc\x82\xb7\x81" "B";  // ３分間でハイスコアを競うモードです。<I0>ボタンでスタートします。ＳＥＬＥＣＴボタンでゼポを切り替えます。
 const char kMsgHostExit[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x83\x81\x83" "C\x83\x93\x83\x81\x83j\x83\x85\x81[\x82\xc9\x82\xe0\x82\xc7\x82\xe8\x82\xdc\x82\xb7\x81" "B";  // <I0>ボタンでメインメニューにもどります。
-const char kMsgClientExit[] = "<I0>\x83{\x83^\x83\x93\x82\xc5\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x81" "B";  // <I0>ボタンで終了します。
 
 constexpr int kRuleChoiceInputAfter = 26;  // frames of the menu before the host's rule choice reads input
 constexpr int kMenuInputAfter = 33;        // frames of the menu before the other steps read input
-constexpr int kHostStartWait = 12, kClientStartWait = 24;  // frames between the settings end and the start
-constexpr int kGameModeLogEvery = 20;  // frames
 constexpr int kCursorExit = kTrialCursorExit;
 constexpr int kRefuse = 0, kContinue = 1;  // the host's choice cursor
 
@@ -157,38 +150,6 @@ void ConfirmedStep(std::uint32_t pressed) {
   }
 }
 
-bool LinkLost() { return linkActive == 0 || linkFailed != 0 || vnet_GetGameModeFlag(N().link) != 0; }
-
-bool StartFailed() {
-  NetErrorMessage(kMsgLinkError);
-  endTuusin();
-  NetErrorReturn();
-  return false;
-}
-
-// Frames of the fixed wait before the start; false when the link was lost during it.
-bool StartWait() {
-  for (int frame = 0; frame < (Host() ? kHostStartWait : kClientStartWait); ++frame) {
-    NetWaitFrame();
-    if (LinkLost()) return false;
-  }
-  return true;
-}
-
-// Both consoles asked the lock-step layer for its game mode; false when it did not come in time.
-bool GameModeWait() {
-  for (int frame = 0; vnet_isgamemode(N().link) == 0; ++frame) {
-    if (LinkLost()) return false;
-    if (frame > kTrialGameModeWaitFrames) {
-      vlibLog(1, __FILE__, __LINE__, __func__, "gamestart -- time over\n");
-      return false;
-    }
-    if (frame % kGameModeLogEvery == 0) vlibLog(1, __FILE__, __LINE__, __func__, "WaitStart no game mode(1/20Vsync)\n");
-    NetWaitFrame();
-  }
-  return true;
-}
-
 }  // namespace
 
 bool TrialLinked() { return netRole != kNetAlone; }
@@ -238,25 +199,11 @@ bool TrialLinkRoundStart() {
 bool TrialLinkPlayStart() {
   SpeedCopies();
   if (NetCheckStatus() == 0) return false;
-  if (!trialLink.settingsEndSent) trialLink.settingsEndSent = vnet_setsetteiend();
-  if (vnet_checksetteiend(kTrialPlayers) == 0) return false;
+  if (!NetSettingsEnded(trialLink.settingsEndSent, kTrialPlayers)) return false;
   // The partner's settings end travels in the same word as its speed: both are final now.
   SpeedCopies();
   for (int p = 0; p < kTrialPlayers; ++p) walkers[p].speed = TrialSpeedOfLevel(F().speedLevel[p]);
-  if (!StartWait()) return StartFailed();
-  lockStepFlag = 1;
-  frameDataArrived = 1;
-  vlibLog(1, __FILE__, __LINE__, __func__, "lan_seed=%d\n", N().lan_seed);
-  RandomSeed(std::uint32_t(N().lan_seed));
-  vnet_gamestart(N().link);
-  if (!GameModeWait()) return StartFailed();
-  vnet_SetGameReady(N().link, 0);
-  return true;
-}
-
-void TrialLinkRoundEnd() {
-  vnet_GameEnd();
-  lockStepFlag = 0;
+  return NetLockStepStart();
 }
 
 bool TrialLinkResultMenu(std::uint32_t pressed) {

@@ -13,8 +13,6 @@ struct TrialLinkWords {
 };
 extern TrialLinkWords trialLink;
 
-constexpr int kTrialGameModeWaitFrames = 120;  // frames the start waits for the game mode
-
 // Whether TRIAL runs between consoles (this console hosts or joined).
 bool TrialLinked();
 // Players of a TRIAL round: 2 between consoles, else 1.
@@ -30,8 +28,6 @@ bool TrialLinkRoundStart();
 // At the end of the ready countdown, every frame: true once play may begin (settings end on both,
 // the start wait and the game mode passed); false while waiting or after a link error.
 bool TrialLinkPlayStart();
-// The round's end leaves the game mode before the end sequence.
-void TrialLinkRoundEnd();
 // A frame of a linked round's result menu once it reads input: a cancelled link returns to the
 // menus; circle asks to go back to the TRIAL menu (true).
 bool TrialLinkResultMenu(std::uint32_t pressed);

@@ -1,5 +1,6 @@
 // BATTLE's result screen over the recording layer: PERFECT only with a winner, DRAW without, the
-// sums when sums decided (two digits moved left to fit), the series count and the end menu.
+// sums when sums decided (two digits moved left to fit), the series count and the end menu, which
+// two consoles go without.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,3 +80,39 @@ TEST_F(BattleScreens, SumsShowOnlyWhenSumsDecidedAndTwoDigitsMoveLeft) {
 }
 
 }  // namespace
+
+TEST_F(BattleScreens, BetweenConsolesTheResultHasNoEndMenuAndNamesTheSecondPlayer) {
+  netRole = kNetClient;
+  battleFlow.versus = 2;
+  Rows({2, 3, 4, 5}, {1, 0, 0, 0});
+  const std::string won = Drawn(kBattleWin2, false, 61);
+  netRole = kNetAlone;
+  EXPECT_NE(won.find("2PWIN"), std::string::npos) << won;
+  EXPECT_NE(won.find("VS"), std::string::npos) << won;
+  EXPECT_EQ(won.find("NEXT"), std::string::npos) << "no end menu over the link: " << won;
+  EXPECT_EQ(won.find("REPLAY"), std::string::npos) << won;
+}
+
+// The countdown's labels at y 120: the left one at x 160, the right one at x 290.
+TEST_F(BattleScreens, BetweenConsolesOnlyTheOwnLabelBlinksInTheCountdown) {
+  roundPhase = 4;
+  battleFlow.countdown = 15;  // the blink at its faintest
+  struct Case {
+    int role;
+    float leftAlpha, rightAlpha;
+  };
+  for (const Case c : {Case{kNetAlone, 0.5f, 0.5f}, Case{kNetHost, 0.5f, 1.0f}, Case{kNetClient, 1.0f, 0.5f}}) {
+    netRole = c.role;
+    battleFlow.versus = c.role == kNetAlone ? 1 : 2;
+    R().sprites.clear();
+    BTaddPrintGame(nullptr);
+    netRole = kNetAlone;
+    float left = -1.0f, right = -1.0f;
+    for (const Sprite& s : R().sprites) {
+      if (s.y < 110 || s.y > 130) continue;
+      (s.x < 240 ? left : right) = std::max(s.x < 240 ? left : right, s.colour[3]);
+    }
+    EXPECT_FLOAT_EQ(left, c.leftAlpha) << c.role;
+    EXPECT_FLOAT_EQ(right, c.rightAlpha) << c.role;
+  }
+}

@@ -31,10 +31,10 @@ constexpr int kPauseAt = 3800;  // vertical blank of the host's START; DOWN and 
 constexpr int kLeastPlayFrames = 500;  // play frames the round runs at least before the quit
 
 // A walk that turns every `every` vertical blanks through its own round of directions.
-std::string Walk(const std::vector<const char*>& turns, int every) {
+std::string Walk(const std::vector<const char*>& turns, int every, int from = kWalkFrom, int to = kWalkTo) {
   std::ostringstream s;
   int turn = 0;
-  for (int f = kWalkFrom; f < kWalkTo; f += every, turn = (turn + 1) % int(turns.size()))
+  for (int f = from; f < to; f += every, turn = (turn + 1) % int(turns.size()))
     s << f << "-" << f + every / 2 << " pad " << turns[turn] << "\n";
   return s.str();
 }
@@ -93,12 +93,12 @@ class Consoles : public ::testing::Test {
   }
 
   // Console n runs in its own folder: its settings (nickname) beside its Memory Stick.
-  std::unique_ptr<net_test::ConsoleProcess> Start(int n, const char* argument, const char* name,
-                                                  const std::string& script, const std::vector<std::string>& clock) {
+  std::unique_ptr<net_test::ConsoleProcess> Start(int n, const char* argument, const char* name, const std::string& script,
+                                                  const std::vector<std::string>& clock, int frames) {
     const fs::path home = dir_ / ("c" + std::to_string(n));
     fs::create_directories(home / "ms");
     std::ofstream(home / "settings.ini") << "nickname = " << name << "\nclock = 2026-03-09 10:00:00\n";
-    std::vector<std::string> words = {"--disc", DICER_DISC, "--argument", argument, "--frames", std::to_string(kRunFrames),
+    std::vector<std::string> words = {"--disc", DICER_DISC, "--argument", argument, "--frames", std::to_string(frames),
                                       "--log", (home / "log.txt").string()};
     words.insert(words.end(), clock.begin(), clock.end());
     return std::make_unique<net_test::ConsoleProcess>(DICER_MODULE, dir_, n, script, home / "ms", words);
@@ -106,11 +106,12 @@ class Consoles : public ::testing::Test {
 
   // Both consoles run to their last frame; `during` acts on them while they run.
   void Run(const std::string& hostScript,
-           const std::function<void(net_test::ConsoleProcess& host, net_test::ConsoleProcess& client)>& during = {}) {
+           const std::function<void(net_test::ConsoleProcess& host, net_test::ConsoleProcess& client)>& during = {},
+           const std::string& clientScript = ClientScript(), int frames = kRunFrames) {
     setenv("COLLECTION_NET_PORT_BASE", std::to_string(net_test::FreePortBase({0, 1, 4654, 6000, 7000}, 4)).c_str(), 1);
     const std::vector<std::string> clock = net_test::ClockGroup(dir_, 2);
-    auto host = Start(1, "RETURN", "HOSTA", hostScript, clock);
-    auto client = Start(2, "MULTI PLAY", "GUESTB", ClientScript(), clock);
+    auto host = Start(1, "RETURN", "HOSTA", hostScript, clock, frames);
+    auto client = Start(2, "MULTI PLAY", "GUESTB", clientScript, clock, frames);
     if (during) during(*host, *client);
     EXPECT_EQ(host->Wait(), 0) << host->Log();
     client->Wait();
@@ -156,6 +157,71 @@ TEST_F(Consoles, TrialClientLostMidRound) {
   ASSERT_NE(error, std::string::npos) << host_;
   EXPECT_NE(host_.find("dicer: mode 0 netRole 11", error), std::string::npos) << "the main menu after it:\n" << host_;
   EXPECT_EQ(host_.find("dicer: trial end"), std::string::npos) << "the round did not end by its rules";
+}
+
+// BATTLE: the host opens its room from the main menu's BATTLE, the other console joins it from a
+// "MULTI PLAY" start, the host lets it in, and each sets its own side (the host speed 4 and three
+// squares, the client speed 1 and four). Both play in lock-step on their own walks until the host
+// quits the round from the pause menu, which takes both back to the BATTLE menu; the client then
+// leaves and the host says so. (A round to its judge takes a minute and more on two consoles, so
+// the round is cut short as in TRIAL.)
+constexpr int kBattleFrames = 3450;
+constexpr int kBattleWalkFrom = 1950, kBattleWalkTo = 2550, kBattlePauseAt = 2600;  // vertical blanks
+
+std::string BattleHostScript() {
+  return "answer message yes\nanswer message ok\nanswer message ok\n"
+         "300-303 pad down\n"
+         "350-353 pad circle\n"
+         "420-423 pad circle\n"
+         "800-803 pad circle\n"
+         "1250-1253 pad down\n"
+         "1300-1303 pad circle\n"
+         "1410-1413 pad down\n"
+         "1430-1433 pad right\n"
+         "1450-1453 pad right\n"
+         "1470-1473 pad down\n"
+         "1490-1493 pad left\n"
+         "1510-1513 pad up\n"
+         "1530-1533 pad up\n"
+         "1550-1553 pad circle\n" +
+         Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24, kBattleWalkFrom, kBattleWalkTo) +
+         std::to_string(kBattlePauseAt) + "-" + std::to_string(kBattlePauseAt + 3) + " pad start\n" +
+         std::to_string(kBattlePauseAt + 60) + "-" + std::to_string(kBattlePauseAt + 63) + " pad down\n" +
+         std::to_string(kBattlePauseAt + 120) + "-" + std::to_string(kBattlePauseAt + 123) + " pad circle\n";
+}
+
+std::string BattleClientScript() {
+  return "1100-1103 pad circle\n"
+         "1410-1413 pad down\n"
+         "1430-1433 pad right\n"
+         "1450-1453 pad up\n"
+         "1570-1573 pad circle\n" +
+         Walk({"down", "left", "up", "left", "up", "right", "right", "down", "down"}, 30, kBattleWalkFrom, kBattleWalkTo) +
+         std::to_string(kBattlePauseAt + 260) + "-" + std::to_string(kBattlePauseAt + 263) + " pad cross\n";
+}
+
+TEST_F(Consoles, BattleTwoConsoles) {
+  Run(BattleHostScript(), {}, BattleClientScript(), kBattleFrames);
+  EXPECT_NE(client_.find("dicer: search row HOSTA BATTLE 1/2"), std::string::npos) << client_;
+  EXPECT_NE(host_.find("dicer: battle partner accepted"), std::string::npos) << host_;
+  EXPECT_NE(client_.find("dicer: link partner confirmed by the host"), std::string::npos) << client_;
+  for (const std::string* log : {&host_, &client_})
+    EXPECT_EQ(Matches(*log, "dicer: battle round 1 seed \\d+ replay 0 countdown 150 level \\d+ (squares \\d \\d)"),
+              std::vector<std::string>{"squares 3 4"})
+        << "each console's own square count reached the other:\n" << *log;
+  EXPECT_EQ(Matches(client_, "dicer: link round (seed \\d+)"), Matches(host_, "dicer: link round (seed \\d+)"));
+  const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
+  const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
+  EXPECT_GT(h.size(), 250u) << host_;
+  EXPECT_EQ(h, c) << "both consoles run the same frames";
+  const std::vector<std::string> rights = Matches(host_, "dicer: (battle right .*)");
+  EXPECT_EQ(Matches(client_, "dicer: (battle right .*)"), rights);
+  for (const std::string* log : {&host_, &client_})
+    EXPECT_EQ(Matches(*log, "dicer: (battle sub-menu versus 2)").size(), 2u) << "back at the BATTLE menu:\n" << *log;
+  const std::size_t cancelled = host_.find("dicer: link message ＣＬＩＥＮＴがキャンセルしました。");
+  ASSERT_NE(cancelled, std::string::npos) << host_;
+  EXPECT_NE(host_.find("dicer: mode 0 netRole 11", cancelled), std::string::npos) << "the main menu after it:\n" << host_;
+  EXPECT_NE(client_.find("dicer: mode 11 netRole 12"), std::string::npos) << "a MULTI PLAY start leaves for the launcher:\n" << client_;
 }
 
 }  // namespace

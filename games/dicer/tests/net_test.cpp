@@ -16,7 +16,9 @@
 #include "games/dicer/net/link.h"
 #include "games/dicer/net/mtpad.h"
 #include "games/dicer/net/search.h"
+#include "games/dicer/net/battle_link.h"
 #include "games/dicer/net/trial_link.h"
+#include "games/dicer/modes/battle_mode.h"
 #include "games/dicer/modes/trial_mode.h"
 #include "games/dicer/screens/lines.h"
 #include "games/dicer/screens/standins.h"
@@ -46,6 +48,7 @@ class DicerPort : public fwnettest::FakePort {
   int SetHelloValueB(std::int32_t v) override { return helloB = v, 0; }
   void SetLinkLimits(int helloUs, int loss) override { helloInterval = helloUs, lossLimit = loss; }
   int ExitGameMode() override { return ++exits, 0; }
+  int CancelJoin() override { return ++cancels, 0; }
   std::uint32_t A(int n) const { return std::uint32_t(vnetLe32(blocks5[n] + 4)); }
   std::uint32_t B(int n) const { return std::uint32_t(vnetLe32(blocks5[n] + 8)); }
   void Words(int n, std::uint32_t a, std::uint32_t b) {
@@ -54,7 +57,7 @@ class DicerPort : public fwnettest::FakePort {
   }
 
   std::uint8_t blocks5[kNetPlayers][32] = {};
-  int helloB = -1, helloInterval = 0, lossLimit = 0, exits = 0;
+  int helloB = -1, helloInterval = 0, lossLimit = 0, exits = 0, cancels = 0;
   std::vector<std::string> lowerLine;  // the lower message line at each link service
 };
 DicerPort* DicerPort::current = nullptr;
@@ -639,8 +642,8 @@ TEST_F(TrialLink, AGameModeThatNeverComesEndsTheLinkAndReturnsToTheMenu) {
     EXPECT_FALSE(TrialLinkPlayStart());
     // The start wait (12 frames), the game-mode wait, then the error message's 180 frames; the
     // link's end deletes the port.
-    EXPECT_GT(DicerPort::allUpdates - updates, 12 + kTrialGameModeWaitFrames) << "the wait ran its frames";
-    EXPECT_LT(DicerPort::allUpdates - updates, 12 + kTrialGameModeWaitFrames + 180 + 5) << "and gave up after them";
+    EXPECT_GT(DicerPort::allUpdates - updates, 12 + kGameModeWaitFrames) << "the wait ran its frames";
+    EXPECT_LT(DicerPort::allUpdates - updates, 12 + kGameModeWaitFrames + 180 + 5) << "and gave up after them";
     EXPECT_EQ(linkActive, 0);
     EXPECT_EQ(nextModeKind, kModeMenu);
   });
@@ -657,6 +660,219 @@ TEST_F(TrialLink, ResultMenuCircleGoesBackAndACancelledLinkLeaves) {
   EXPECT_FALSE(TrialLinkResultMenu(0));
   EXPECT_EQ(nextModeKind, kModeMenu) << "the host goes back to the main menu";
   trialLinkCancel = 0;
+}
+
+// BATTLE between two consoles against the scripted partner: the host's member window and kick
+// dialog, each console setting only its own side, and the hand-shakes of the round start and the
+// first lock-step frame.
+class BattleLink : public NetFixture {
+ protected:
+  void SetUp() override {
+    NetFixture::SetUp();
+    modeKind = kModeBattle;
+    battleFlow = BattleFlow{};
+    battleRights = BattleRights{};
+    gameState = kStateSubMenu;
+  }
+  static void Step(std::uint32_t pressed = 0) {
+    gameState = kStateSubMenu;
+    BattleLinkMenuStep(pressed);
+  }
+  static std::string Lower() { return messageLower.text; }
+  // The host as BATTLE starts: its room is open, nobody in it yet.
+  static DicerPort& Hosting() {
+    netRole = kNetHost;
+    EXPECT_TRUE(BattleLinkModeStart());
+    BattleLinkMenuInit();
+    DicerPort& port = *DicerPort::current;
+    port.memberCount = 2;
+    return port;
+  }
+  static void Join(DicerPort& port, std::uint8_t mac) {
+    port.Member(0, "GUEST", mac);
+    vnet_Update();
+  }
+  // A host that let the joined player in, the partner's words in slot 1.
+  static DicerPort& HostPlaying(std::uint32_t partnerA, std::uint32_t partnerB) {
+    DicerPort& port = Hosting();
+    Join(port, 7);
+    dicerNet.partnerConfirmed = 1;
+    port.Words(1, partnerA, partnerB);
+    Settle();
+    return port;
+  }
+  static constexpr std::uint32_t kHostA = 7u | (std::uint32_t(kModeBattle) << 3);
+  static constexpr const char* kWaitJoin = "\x91\xbc\x82\xa9\x82\xe7\x82\xcc\x8eQ\x89\xc1\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B";
+  static constexpr const char* kCanRefuse = "\x8eQ\x89\xc1\x8e\xd2\x82\xf0\x8b\x91\x94\xdb\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb7\x81" "B";
+  static constexpr const char* kGoOn = "<I0>\x83{\x83^\x83\x93\x82\xc5\x8e\x9f\x82\xc9\x90i\x82\xdd\x82\xdc\x82\xb7\x81" "B";
+};
+
+TEST_F(BattleLink, HostCannotCloseItsWindowOrAskToKickAlone) {
+  DicerPort& port = Hosting();
+  EXPECT_EQ(dicerNet.linkModeCode, kModeBattle);
+  EXPECT_EQ(dicerNet.memberMaximum, 2);
+  EXPECT_EQ(vnetLe32(port.room.bytes + 36), kModeBattle) << "BATTLE is announced";
+  for (std::uint32_t pressed : {kPadCircle, kPadDown, kPadCircle}) {
+    Step(pressed);
+    EXPECT_EQ(dicerNet.partnerConfirmed, 0);
+    EXPECT_EQ(dicerNet.kickDialogState, 0);
+    EXPECT_EQ(dicerNet.hostCursor, 0);
+  }
+  EXPECT_EQ(Lower(), kWaitJoin);
+  Join(port, 7);
+  Step();
+  EXPECT_EQ(Lower(), kCanRefuse) << "the cursor starts on the joined player";
+  Step(kPadDown);
+  Step();
+  EXPECT_EQ(Lower(), kGoOn);
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.partnerConfirmed, 1);
+  vnet_UpdateData();
+  EXPECT_TRUE(port.A(0) & (1u << 5)) << "the acceptance travels in the host's word A";
+  EXPECT_EQ((port.A(0) >> 3) & 3, std::uint32_t(kModeBattle));
+}
+
+TEST_F(BattleLink, KickDialogKicksOnlyAfterYes) {
+  DicerPort& port = Hosting();
+  Join(port, 7);
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.kickDialogState, 1) << "circle on the joined player asks first";
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.kickDialogState, 0) << "no closes the dialog";
+  EXPECT_TRUE(port.kicks.empty());
+  Step(kPadCircle);
+  Step(kPadRight);
+  Step(kPadCross);
+  EXPECT_EQ(dicerNet.players[1].kickAnswer, 0) << "cross takes the yes back";
+  EXPECT_TRUE(port.kicks.empty());
+  EXPECT_EQ(dicerNet.players[1].present, 1);
+  Step(kPadCircle);
+  Step(kPadLeft);
+  EXPECT_EQ(dicerNet.players[1].kickAnswer, 1);
+  Step(kPadCircle);
+  EXPECT_EQ(port.kicks, std::vector<int>{7});
+  EXPECT_EQ(dicerNet.players[1].present, 0);
+  EXPECT_EQ(dicerNet.kickDialogState, 0);
+  EXPECT_EQ(battleFlow.panelDirection[1], -1) << "the kicked player's panel slides out";
+  vnet_Update();
+  Step();
+  EXPECT_EQ(Lower(), kWaitJoin);
+  EXPECT_EQ(dicerNet.partnerConfirmed, 0);
+}
+
+TEST_F(BattleLink, AJoinedPlayerWhoLeavesIsTakenOutOfTheOpenDialogAtOnce) {
+  DicerPort& port = Hosting();
+  Join(port, 7);
+  Step(kPadCircle);
+  ASSERT_EQ(dicerNet.kickDialogState, 1);
+  port.Member(0, "GUEST", 7, 0);
+  vnet_Update();
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.kickDialogState, 0);
+  EXPECT_EQ(dicerNet.players[1].present, 0);
+  EXPECT_EQ(dicerNet.memberLeft, 0);
+  EXPECT_TRUE(port.kicks.empty()) << "nobody is kicked who has gone";
+  EXPECT_EQ(Lower(), kWaitJoin);
+}
+
+TEST_F(BattleLink, EachConsoleSetsOnlyItsOwnSideAndTakesTheOther) {
+  // The host accepted the client; its side: speed 4, five squares, colour 2.
+  DicerPort& port = ClientReads(kHostA | (1u << 5) | (2u << 14), kBit24 | (4u << 4) | (2u << 29), kModeBattle);
+  EXPECT_TRUE(BattleLinkModeStart());
+  BattleLinkMenuInit();
+  EXPECT_EQ(BattleOwnSide(), 1);
+  Step();
+  EXPECT_EQ(battleFlow.speedLevel[0], 4);
+  EXPECT_EQ(battleRights.count[0], 5);
+  EXPECT_EQ(battleFlow.colour[0], 2);
+  Step(kPadDown);
+  Step(kPadLeft);
+  EXPECT_EQ(battleFlow.speedLevel[1], 3) << "on the right-hand side LEFT raises";
+  Step(kPadRight);
+  Step(kPadRight);
+  EXPECT_EQ(battleFlow.speedLevel[1], 1);
+  Step(kPadDown);
+  Step(kPadRight);
+  EXPECT_EQ(battleRights.count[1], 3);
+  EXPECT_EQ(battleFlow.speedLevel[0], 4) << "the host's side is not the client's to set";
+  EXPECT_EQ(battleRights.count[0], 5);
+  Settle();
+  EXPECT_EQ((port.B(1) >> 4) & 7, 1u) << "its own speed goes out";
+  EXPECT_EQ((port.A(1) >> 14) & 3, 0u) << "and its three squares";
+  port.Words(0, kHostA | (1u << 5) | (3u << 14), kBit24 | (0u << 4) | (2u << 29));
+  Settle();
+  Step();
+  EXPECT_EQ(battleFlow.speedLevel[0], 0) << "the host's side follows the host every frame";
+  EXPECT_EQ(battleRights.count[0], 6);
+  EXPECT_EQ(battleFlow.speedLevel[1], 1);
+}
+
+TEST_F(BattleLink, RoundStartsOnlyOnceThePartnerIsInItsSettingsPhase) {
+  DicerPort& port = HostPlaying(7u, 0u);
+  dicerNet.lan_seed = 4321;
+  EXPECT_FALSE(BattleLinkRoundStart(0));
+  EXPECT_FALSE(port.B(0) & kBit23) << "no round before the partner's settings start";
+  port.Words(1, 7u, kBit24);
+  Settle();
+  ASSERT_TRUE(BattleLinkRoundStart(0));
+  EXPECT_TRUE(port.B(0) & kBit23) << "the round's start is marked";
+  const int first = RandomInt(1000);
+  RandomSeed(4321);
+  EXPECT_EQ(RandomInt(1000), first) << "the generator starts from the host's seed";
+}
+
+TEST_F(BattleLink, PlayStartsAfterBothSettingsEndsWithThePartnersSide) {
+  dicer_test::OnConsole([&] {
+    battleFlow.speedLevel[0] = 3;
+    // The partner: speed 1, six squares.
+    DicerPort& port = HostPlaying(7u | (3u << 14), kBit24 | (1u << 4));
+    EXPECT_FALSE(BattleLinkPlayStart());
+    EXPECT_TRUE(port.B(0) & kBit25) << "the own settings end is sent";
+    EXPECT_EQ(lockStepFlag, 0);
+    port.Words(1, 7u | (3u << 14), kBit24 | kBit25 | (1u << 4));
+    Settle();
+    port.inGame = 1;
+    port.gameReady = 1;
+    ASSERT_TRUE(BattleLinkPlayStart());
+    EXPECT_EQ(lockStepFlag, 1);
+    EXPECT_EQ(port.gameReady, 0);
+    EXPECT_EQ(walkers[0].speed, BTspeedValue(3));
+    EXPECT_EQ(walkers[1].speed, BTspeedValue(1));
+    EXPECT_EQ(battleRights.count[1], 6);
+    EXPECT_EQ(battleRights.square[1][6], 0) << "the partner's sixth square is open";
+    EXPECT_EQ(battleRights.square[0][6], kSquareBlocked);
+    // The port came from the console's heap: the link ends (and deletes it) before the console does.
+    port.disconnectAfter = 1;
+    endTuusin();
+  });
+}
+
+TEST_F(BattleLink, CrossBeforeTheLockStepLeavesWithTheLeaveMark) {
+  struct Case {
+    int role;
+    bool countdown;  // else the round start
+    int mode;
+  };
+  for (const Case c : {Case{kNetHost, false, kModeMenu}, Case{kNetHost, true, kModeMenu}, Case{kNetClient, true, kModeTitle}}) {
+    dicer_test::ResetShell();
+    dicerNet.ownLeaveMark = 0;
+    netRole = c.role;
+    modeKind = kModeBattle;
+    EXPECT_FALSE(c.countdown ? BattleLinkReadyStep(kPadCross) : BattleLinkRoundStart(kPadCross));
+    EXPECT_EQ(dicerNet.ownLeaveMark, 1);
+    EXPECT_EQ(nextModeKind, c.mode) << c.role;
+  }
+}
+
+TEST_F(BattleLink, ClientLeavingTheWaitWithdrawsItsJoin) {
+  DicerPort& port = ClientReads(kHostA, kBit24, kModeBattle);
+  EXPECT_TRUE(BattleLinkModeStart());
+  Step();
+  EXPECT_EQ(Lower(), "\x83Q\x81[\x83\x80\x8eQ\x89\xc1\x8b\x96\x89\xc2\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B");
+  Step(kPadCross);
+  EXPECT_EQ(port.cancels, 1);
+  EXPECT_EQ(dicerNet.ownLeaveMark, 1);
+  EXPECT_EQ(nextModeKind, kModeTitle);
 }
 
 // The search screen over a partner that announces crafted rooms.
