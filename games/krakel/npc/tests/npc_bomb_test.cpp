@@ -35,13 +35,13 @@ class NpcBombs : public BombField {
 
 // A general-brain player standing on a live bomb walks out of its reach before the blast and is
 // never on a burning cell, at every level.
-TEST_F(NpcBombs, GeneralBrainLeavesTheBlastLinesBeforeTheBlast) {
+TEST_F(NpcBombs, GeneralBrainLeavesABombsReachBeforeTheBlast) {
   for (int level = 0; level < 4; ++level) {
     Open();
     BtlSetupSetNpcLevel(1, level);
     SprObj* bot = Place(1, 1, 7, 5);
     BtlNpcCreate();
-    SprObj* bomb = BtlBombSet(bot, 0, 2, 7, 5);
+    SprObj* bomb = BtlBombSet(bot, 0, 4, 7, 5);  // its reach covers the lines of the scan
     ASSERT_NE(bomb, nullptr);
     int frame = 0;
     for (; frame < 400 && !AnyBurning(); ++frame) Frame();

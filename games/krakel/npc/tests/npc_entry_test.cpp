@@ -166,6 +166,11 @@ TEST_F(BossEntry, Boss28RunsBelowTheFieldAndBackThenComesDownToItsStartAndRises)
   EXPECT_EQ(west, -4);
   EXPECT_EQ(east, w + 3);
   EXPECT_EQ(north, -4);
+  std::size_t above = 0;  // the first frame on row -4: the runs below the field are over
+  while (above < frames.size() && Cell(frames[above].y) != -4) ++above;
+  ASSERT_LT(above, frames.size());
+  EXPECT_EQ(Cell(frames[above - 1].x), -4) << "the run back ends at column -4";
+  EXPECT_EQ(Cell(frames[above].x), 7) << "it comes down over its start column";
   ASSERT_GT(rising, 0u);
   for (std::size_t f = rising; f < rising + 100 && f < frames.size(); ++f) EXPECT_EQ(Cell(frames[f].x), 7) << f;
   // Down from row -4 to its start row, then up onto the floor by 128 a frame, growing by 0.2.
