@@ -414,8 +414,8 @@ void NpcEntryStep(NpcEntry& e) {
   Camera(e);
 }
 
-void BtlEntryProc() {
-  if (!NpcEntryApplies()) return;
+int NpcEntryRun() {
+  if (!NpcEntryApplies()) return 0;
   NpcEntry e;
   NpcEntryStart(e);
   BtlPlaySe(kSeEntry);
@@ -428,4 +428,7 @@ void BtlEntryProc() {
   if (e.step != kNpcEntryDone) platform::logf("krakel: boss %d entrance cut off after %d frames", e.chara->type, frames);
   BtlStageClearSignal();
   platform::logf("krakel: entry %d ended after %d frames", e.chara->type, frames);
+  return frames;
 }
+
+void BtlEntryProc() { NpcEntryRun(); }

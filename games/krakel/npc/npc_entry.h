@@ -32,5 +32,8 @@ bool NpcEntryApplies();
 void NpcEntryStart(NpcEntry& e);
 // One frame of the boss's routine (bosses 27..31); any other character ends at once.
 void NpcEntryStep(NpcEntry& e);
-// The battle loop's entrance: runs every frame until the entrance ends (at most 1800 frames).
+// The battle's entrance, when this battle has one: runs its frames until it ends (at most 1800);
+// the frames it ran, 0 without an entrance.
+int NpcEntryRun();
+// The battle loop's entry step.
 void BtlEntryProc();
