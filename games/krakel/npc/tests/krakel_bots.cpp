@@ -14,6 +14,7 @@
 // `--argument "entry C"` plays the boss battle of game type 14 whose boss is C (27..31) up to its
 // entrance's end and one second more, printing
 //   krakel_bots: entry C ended after F frames, signal S
+//   krakel_bots: entry sound 50 played N times
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
+#include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
@@ -52,6 +54,7 @@ constexpr std::uint16_t kEnemyButtons = 0xc30;   // bomb, cross and the two acti
 constexpr int kModeLast = 5, kModeHit = 10;
 constexpr int kBossStage = 14, kFirstBoss = 27, kLastBoss = 31;
 constexpr std::uint32_t kSecond = 60;  // sixtieths of a second
+constexpr int kSeEntry = 50;
 
 bool gStory = false;
 int Watched() { return gStory ? kNpcSlots : kPlayers; }
@@ -167,11 +170,17 @@ void Install() {
 
 // The boss entrance, reported, and then the clock put a second before time-up: the battle after
 // the entrance is not what this run looks at.
+int gEntrySounds = 0;  // plays of the entrance's sound
+
 void CheckedEntry() {
+  gEntrySounds = 0;
+  BtlSetSeListener([](int index) { gEntrySounds += index == kSeEntry; });
   const int frames = NpcEntryRun();
+  BtlSetSeListener(nullptr);
   const SprObj* boss = BtlPsGetObj(1);
   platform::logf("krakel_bots: entry %d ended after %d frames, signal %d", boss ? boss->type : -1, frames,
                  BtlStageGetSignal());
+  platform::logf("krakel_bots: entry sound %d played %d times", kSeEntry, gEntrySounds);
   if (BtlGetTimeLimit() > kSecond) BtlSetElapsed(BtlGetTimeLimit() - kSecond);
 }
 

@@ -1,6 +1,6 @@
 # Runs krakel_bots headless for the entrance of each boss 27..31, side by side, on the built disc:
 # each entrance must end by itself (not cut off at 1800 frames), last more than a second, leave the
-# shake signal clear, keep every walking leg and hop (no boss without a speed, no hop motion that
+# shake signal clear, open with sound 50 once, keep every walking leg and hop (no boss without a speed, no hop motion that
 # stays out of its moving time), and its battle must then end through the judge.
 #   -DPROGRAM -DDISC -DDIR
 file(REMOVE_RECURSE ${DIR})
@@ -33,6 +33,9 @@ foreach(boss ${bosses})
   message("boss ${boss}: ${summary}")
   if(NOT CMAKE_MATCH_1 EQUAL boss OR CMAKE_MATCH_2 LESS 31 OR NOT CMAKE_MATCH_2 LESS 1800 OR NOT CMAKE_MATCH_3 EQUAL 0)
     message(FATAL_ERROR "boss ${boss}: ${summary}; its log is ${log_file}")
+  endif()
+  if(NOT log MATCHES "krakel_bots: entry sound 50 played 1 times")
+    message(FATAL_ERROR "boss ${boss}: the entrance's sound 50 did not play once; its log is ${log_file}")
   endif()
   if(log MATCHES "enters with speed|hop motion|cut off")
     message(FATAL_ERROR "boss ${boss}: a leg or hop of the entrance was cut short; its log is ${log_file}")
