@@ -121,14 +121,19 @@ bool Walk(NpcEntry& e, int perFrame) {
   return true;
 }
 
+// The first step of a boss that walks in: facing `face` from a cell at height z.
+void Appear(SprObj* c, int face, int col, int row, int z) {
+  SprObjSetDir(c, face);
+  SprObjSetCellPos(c, col, row);
+  c->z = z;
+}
+
 // Boss 28 runs across below the field one way and back, comes in from above and rises.
 void Runner(NpcEntry& e) {
   SprObj* c = e.chara;
   switch (e.step) {
     case 0:
-      SprObjSetDir(c, 1);
-      SprObjSetCellPos(c, 20, 5);
-      c->z = 5760;
+      Appear(c, 1, 20, 5, 5760);
       UpdateAct(c, 3);
       SetScale(e, 0.0f);
       e.step = 1;
@@ -207,8 +212,7 @@ void Hopper(NpcEntry& e) {
   SprObj* c = e.chara;
   switch (e.step) {
     case 0:
-      SprObjSetDir(c, 2);
-      SprObjSetCellPos(c, 7, 6);
+      Appear(c, 2, 7, 6, 0);
       e.step = 7;
       e.count = 60;
       e.leg = 0;
@@ -233,9 +237,7 @@ void Hopper(NpcEntry& e) {
         c->z += kFallStep;
       } else {
         ++e.leg;
-        SprObjSetDir(c, 0);
-        SprObjSetCellPos(c, e.startX, e.startY);
-        c->z = -kFallHeight;
+        Appear(c, 0, e.startX, e.startY, -kFallHeight);
         UpdateAct(c, 0);
         e.step = 7;
         e.count = 120;
@@ -262,9 +264,7 @@ void Flyer(NpcEntry& e) {
   SprObj* c = e.chara;
   switch (e.step) {
     case 0:
-      SprObjSetDir(c, 1);
-      SprObjSetCellPos(c, 18, 3);
-      c->z = -5120;
+      Appear(c, 1, 18, 3, -5120);
       UpdateAct(c, 3);
       e.step = 1;
       e.count = 184;

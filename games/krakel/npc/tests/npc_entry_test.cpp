@@ -58,6 +58,20 @@ class BossEntry : public NpcField {
         [](const SprObj*, float s, float) { scale = s; }, nullptr};
     BtlCharaSetModelIf(&model);
   }
+  // The entrance of `boss` at the speed, run to its end; the first frame is where it appears.
+  std::vector<Frame> Enter(int boss, int speed, int col, int row, int z) {
+    SprObj* obj = Boss(boss);
+    Model(1.2f);
+    SprObjSetSpeed(obj, speed);
+    NpcEntry e;
+    NpcEntryStart(e);
+    std::vector<Frame> frames = Run(e);
+    EXPECT_EQ(e.step, kNpcEntryDone);
+    EXPECT_EQ(Cell(frames.at(0).x), col);
+    EXPECT_EQ(Cell(frames[0].y), row);
+    EXPECT_EQ(frames[0].z, z);
+    return frames;
+  }
   // The cell of a sub-cell position (negative ones round down).
   static int Cell(int v) { return v >> 12; }
 };
@@ -142,17 +156,8 @@ TEST_F(BossEntry, EveryBossEndsOnTheFloorAtFullSizeWithTheSignalClear) {
 }
 
 TEST_F(BossEntry, Boss28RunsBelowTheFieldAndBackThenComesDownToItsStartAndRises) {
-  SprObj* boss = Boss(28);
-  Model(1.2f);
-  SprObjSetSpeed(boss, 512);
+  const std::vector<Frame> frames = Enter(28, 512, 20, 5, 5760);
   const int w = BtlGetMapWidth();
-  NpcEntry e;
-  NpcEntryStart(e);
-  const std::vector<Frame> frames = Run(e);
-  ASSERT_EQ(e.step, kNpcEntryDone);
-  EXPECT_EQ(Cell(frames[0].x), 20);
-  EXPECT_EQ(Cell(frames[0].y), 5);
-  EXPECT_EQ(frames[0].z, 5760);
   int west = 99, east = -99, north = 99;
   std::size_t rising = 0;
   for (std::size_t f = 0; f < frames.size(); ++f) {
@@ -184,18 +189,10 @@ TEST_F(BossEntry, Boss28RunsBelowTheFieldAndBackThenComesDownToItsStartAndRises)
 }
 
 TEST_F(BossEntry, HopperHopsRoundASquareLeapsAndFallsOntoItsStart) {
-  SprObj* boss = Boss(29);
-  Model(1.2f);
-  SprObjSetSpeed(boss, 512);
-  NpcEntry e;
-  NpcEntryStart(e);
-  const std::vector<Frame> frames = Run(e);
-  ASSERT_EQ(e.step, kNpcEntryDone);
+  const std::vector<Frame> frames = Enter(29, 512, 7, 6, 0);
   // Each hop walks only in the motion's 0.5..1.0 s, two cells east, three north, two west.
   std::vector<std::pair<int, int>> hops;
   int x = frames[0].x, y = frames[0].y;
-  EXPECT_EQ(Cell(x), 7);
-  EXPECT_EQ(Cell(y), 6);
   int lowest = 0;
   for (const Frame& f : frames) {
     if ((f.x != x || f.y != y) && f.z == 0) hops.emplace_back(f.x - x, f.y - y);
@@ -248,15 +245,7 @@ TEST_F(BossEntry, HopperWhoseMotionNeverReachesHalfASecondStillEnds) {
 }
 
 TEST_F(BossEntry, Boss31FliesItsLegsSettlesAndPoses) {
-  Boss(31);
-  Model(1.2f);
-  NpcEntry e;
-  NpcEntryStart(e);
-  const std::vector<Frame> frames = Run(e);
-  ASSERT_EQ(e.step, kNpcEntryDone);
-  EXPECT_EQ(Cell(frames[0].x), 18);
-  EXPECT_EQ(Cell(frames[0].y), 3);
-  EXPECT_EQ(frames[0].z, -5120);
+  const std::vector<Frame> frames = Enter(31, 512, 18, 3, -5120);
   // 92 frames west, 28 south, 28 east, 21 north and 14 west, at 576 a frame.
   EXPECT_EQ(frames.back().x - frames[0].x, (-92 + 28 - 14) * 576);
   EXPECT_EQ(frames.back().y - frames[0].y, (28 - 21) * 576);

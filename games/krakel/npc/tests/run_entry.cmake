@@ -3,22 +3,9 @@
 # shake signal clear, open with sound 50 once, keep every walking leg and hop (no boss without a speed, no hop motion that
 # stays out of its moving time), and its battle must then end through the judge.
 #   -DPROGRAM -DDISC -DDIR
-file(REMOVE_RECURSE ${DIR})
-set(pulses "")
-foreach(frame RANGE 400 6000 40)
-  math(EXPR release "${frame} + 1")
-  string(APPEND pulses "${frame}-${release} pad cross\n")
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/bots_launch.cmake)
 set(bosses 27 28 29 30 31)
-set(commands "")
-foreach(boss ${bosses})
-  file(MAKE_DIRECTORY ${DIR}/${boss}/ms ${DIR}/${boss}/host)
-  file(WRITE ${DIR}/${boss}/input.txt "${pulses}")
-  list(APPEND commands COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/${boss}/ms --host ${DIR}/${boss}/host
-       --argument NORMAL --input ${DIR}/${boss}/input.txt --log ${DIR}/${boss}/log.txt --frames 6000
-       --argument "entry ${boss}")
-endforeach()
-execute_process(${commands} WORKING_DIRECTORY ${DIR} RESULTS_VARIABLE results OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
+krakel_bots_launch("${bosses}" "entry " "" 60)
 foreach(boss ${bosses})
   list(POP_FRONT results result)
   set(log_file ${DIR}/${boss}/log.txt)
