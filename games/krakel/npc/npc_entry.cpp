@@ -414,6 +414,13 @@ void NpcEntryStep(NpcEntry& e) {
   Camera(e);
 }
 
+void NpcEntryFinish(const NpcEntry& e) {
+  const SprObj* c = e.chara;
+  if (!(FieldMapGetAttr(unsigned(e.startX), unsigned(e.startY)) & c->cellBit)) return;
+  FieldMapClearAttr(unsigned(e.startX), unsigned(e.startY), c->cellBit);
+  FieldMapSetAttr(unsigned(c->x >> kCellShift), unsigned(c->y >> kCellShift), c->cellBit);
+}
+
 int NpcEntryRun() {
   if (!NpcEntryApplies()) return 0;
   NpcEntry e;
@@ -426,6 +433,7 @@ int NpcEntryRun() {
     BtlWorldFrame();
   }
   if (e.step != kNpcEntryDone) platform::logf("krakel: boss %d entrance cut off after %d frames", e.chara->type, frames);
+  NpcEntryFinish(e);
   BtlStageClearSignal();
   platform::logf("krakel: entry %d ended after %d frames", e.chara->type, frames);
   return frames;

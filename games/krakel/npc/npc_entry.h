@@ -32,6 +32,9 @@ bool NpcEntryApplies();
 void NpcEntryStart(NpcEntry& e);
 // One frame of the boss's routine (bosses 27..31); any other character ends at once.
 void NpcEntryStep(NpcEntry& e);
+// After the last step: the boss's mark in the field map moves from its start cell to the cell it
+// came to stand on (the entrance moves it without the walk's marking).
+void NpcEntryFinish(const NpcEntry& e);
 // The battle's entrance, when this battle has one: runs its frames until it ends (at most 1800);
 // the frames it ran, 0 without an entrance.
 int NpcEntryRun();

@@ -155,6 +155,25 @@ TEST_F(BossEntry, EveryBossEndsOnTheFloorAtFullSizeWithTheSignalClear) {
   }
 }
 
+// The entrance moves the boss without the walk's marking: at its end the boss's bit stands on the
+// cell it came to, and on no other cell of the field.
+TEST_F(BossEntry, BossMarksTheCellItEndsOn) {
+  for (int boss = 27; boss <= 31; ++boss) {
+    SprObj* obj = Boss(boss);
+    SprObjSetSpeed(obj, 512);
+    NpcEntry e;
+    NpcEntryStart(e);
+    Run(e);
+    NpcEntryFinish(e);
+    const int col = Cell(obj->x), row = Cell(obj->y);
+    for (int y = 0; y < BtlGetMapHeight(); ++y)
+      for (int x = 0; x < BtlGetMapWidth(); ++x)
+        EXPECT_EQ((FieldMapGetAttr(unsigned(x), unsigned(y)) & obj->cellBit) != 0, x == col && y == row)
+            << "boss " << boss << " at (" << x << ", " << y << ")";
+    TearDown();
+  }
+}
+
 TEST_F(BossEntry, Boss28RunsBelowTheFieldAndBackThenComesDownToItsStartAndRises) {
   const std::vector<Frame> frames = Enter(28, 512, 20, 5, 5760);
   const int w = BtlGetMapWidth();
