@@ -7,7 +7,8 @@
 // went back within a plan), an illegal pad word, a record out of its bounds or a queued move that
 // the move check refuses; the digest covers
 // every frame's pad words of the four slots, so the same seed gives the same digest.
-// `--argument "seed S battles N story"` plays story and challenge stages (game types 0..20) with
+// `--argument "seed S battles N story"` plays story and challenge stages (game types 0..20; even seeds
+// start in challenge play, odd ones in story play, and the battles after alternate) with
 // slot 0 a computer player against the stage's own enemies; an enemy's pad word may hold one
 // direction and the buttons 0x10, 0x20, 0x400 and 0x800, its mode stays among 0..5 and 10, and
 // every slot's pad word goes into the digest.
@@ -196,9 +197,9 @@ void FillEntry(int boss) {
   BtlSetLoopHooks(&loop);
 }
 
-// A story stage: slot 0 a hero driven by the general brain, the stage's enemies in the slots after.
-void FillStory(std::uint32_t& rand) {
-  BtlSetupSetMode(kBtlModeStory);
+// A story stage in story or challenge play: slot 0 a hero driven by the general brain, the stage's enemies in the slots after.
+void FillStory(std::uint32_t& rand, bool challenge) {
+  BtlSetupSetMode(challenge ? kBtlModeChallenge : kBtlModeStory);
   BtlSetupSetGameType(vlibRandBetween(&rand, 0, kStoryStages - 1));
   BtlSetupGet()->time = 1;
   BtlSetupSetChara(0, vlibRandBetween(&rand, 0, kCharas - 1));
@@ -207,8 +208,8 @@ void FillStory(std::uint32_t& rand) {
     BtlSetupSetKind(slot, slot <= enemies ? 2 : 0);
     BtlSetupSetNpcLevel(slot, vlibRandBetween(&rand, 0, kLevels - 1));
   }
-  platform::logf("krakel_bots: story type %d character %d enemies %d", BtlSetupGetGameType(), BtlSetupGetChara(0),
-                 enemies);
+  platform::logf("krakel_bots: %s type %d character %d enemies %d", challenge ? "challenge" : "story",
+                 BtlSetupGetGameType(), BtlSetupGetChara(0), enemies);
 }
 
 // The battle the seed's generator draws next.
@@ -257,7 +258,7 @@ int AppMain(int argc, char** argv) {
     if (entry) {
       FillEntry(boss);
     } else if (gStory) {
-      FillStory(rand);
+      FillStory(rand, (seed + unsigned(n)) % 2 == 0);
     } else {
       FillSetup(rand);
     }
