@@ -5,11 +5,15 @@
 #include "engine/graphics/v3dworld.h"
 #include "engine/qmx/qmxmath.h"
 #include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_chara.h"
+#include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
+#include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
+#include "games/krakel/battle/field_map.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
 #include "platform/kernel/log.h"
@@ -24,13 +28,25 @@ constexpr int kShake = 3;
 constexpr int kFallHeight = 51200;     // 1/4096 cell above the floor
 constexpr int kFallStep = 10240;       // 1/4096 cell a frame
 constexpr int kRiseStep = 64;          // 1/4096 cell a frame (boss 30)
+constexpr int kRunnerRise = 128;       // 1/4096 cell a frame (boss 28)
+constexpr int kFlyStep = 576;          // 1/4096 cell a frame (boss 31)
+constexpr int kFlyDescent = 1024;      // 1/4096 cell a frame (boss 31)
+constexpr int kHopMotion = 1;
+constexpr float kHopFrom = 0.5f, kHopTo = 1.0f;  // seconds of the hop motion
+constexpr float kFramesPerSecond = 30.0f;
 constexpr float kSwayStep = 20.0f;
 
 void CountDown(NpcEntry& e) { e.count -= 2; }
 
-// The landing: the boss on the floor and the screen shaking for 15 frames.
+void SetScale(NpcEntry& e, float scale) {
+  e.scale = scale > 1.0f ? 1.0f : scale;
+  BtlCharaSetScaleTurn(e.chara, e.scale, 0.0f);
+}
+
+// The landing: the boss on the floor at full size and the screen shaking for 15 frames.
 void Land(NpcEntry& e) {
   e.chara->z = 0;
+  SetScale(e, 1.0f);
   BtlStageSetSignal(kShake);
   e.step = 6;
   e.count = 30;
@@ -49,7 +65,7 @@ void Settle(NpcEntry& e) {
   }
 }
 
-// Boss 27 drops from high above the arena.
+// Boss 27 drops from high above the arena, growing as it falls.
 void Faller(NpcEntry& e) {
   SprObj* c = e.chara;
   switch (e.step) {
@@ -57,6 +73,7 @@ void Faller(NpcEntry& e) {
       c->z = -kFallHeight;
       e.step = 7;
       e.count = 120;
+      SetScale(e, 0.0f);
       return;
     case 7:
       CountDown(e);
@@ -66,6 +83,7 @@ void Faller(NpcEntry& e) {
       if (c->z < 0) {
         c->z += kFallStep;
         if (c->z >= 1) c->z = 0;
+        else SetScale(e, e.scale + 0.14f);
       }
       if (c->z >= 0) Land(e);
       return;
@@ -73,16 +91,18 @@ void Faller(NpcEntry& e) {
   }
 }
 
-// Frames (as a half-frame count) to walk `units` at the boss's speed; a boss without a speed
-// cannot walk, and the leg ends at once.
-int LegCount(const SprObj* c, int units) {
+// The count (half frames, falling by 2 a frame) in which `units` are walked at 2 x speed a frame;
+// a boss without a speed cannot walk, and the leg ends at once.
+int PerSpeed(const SprObj* c, int units) {
   const int speed = SprObjGetSpeed(c);
   if (speed <= 0) {
     platform::logf("krakel: boss %d enters with speed %d", c->type, speed);
     return 0;
   }
-  return 2 * (units / (2 * speed));
+  return units / speed;
 }
+
+int LegCount(const SprObj* c, int units) { return 2 * PerSpeed(c, units / 2); }
 
 void Forward(SprObj* c, int n) {
   switch (SprObjGetDir(c) & 3) {
@@ -90,6 +110,213 @@ void Forward(SprObj* c, int n) {
     case 1: c->x -= n; break;
     case 2: c->y -= n; break;
     default: c->x += n; break;
+  }
+}
+
+// A walking leg: true while the count lasts (this frame walked), false once it has run out.
+bool Walk(NpcEntry& e, int perFrame) {
+  if (e.count <= 0) return false;
+  CountDown(e);
+  Forward(e.chara, perFrame);
+  return true;
+}
+
+// The first step of a boss that walks in: facing `face` from a cell at height z.
+void Appear(SprObj* c, int face, int col, int row, int z) {
+  SprObjSetDir(c, face);
+  SprObjSetCellPos(c, col, row);
+  c->z = z;
+}
+
+// Boss 28 runs across below the field one way and back, comes in from above and rises.
+void Runner(NpcEntry& e) {
+  SprObj* c = e.chara;
+  switch (e.step) {
+    case 0:
+      Appear(c, 1, 20, 5, 5760);
+      UpdateAct(c, 3);
+      SetScale(e, 0.0f);
+      e.step = 1;
+      e.count = PerSpeed(c, 98304);
+      e.leg = 0;
+      return;
+    case 1: {
+      if (Walk(e, 2 * SprObjGetSpeed(c))) return;
+      const int col = c->x >> kCellShift;
+      switch (e.leg++) {
+        case 0: SprObjSetDir(c, 3); e.count = PerSpeed(c, (BtlGetMapWidth() - col + 3) * kCellUnits); return;
+        case 1: SprObjSetDir(c, 1); e.count = PerSpeed(c, (col + 4) * kCellUnits); return;
+        case 2: SprObjSetDir(c, 0); SprObjSetCellPos(c, e.startX, -4); e.count = 0; return;
+        case 3: c->z = -3840; e.count = PerSpeed(c, (e.startY + 4) * kCellUnits); return;
+        default: UpdateAct(c, 5); e.count = 190; e.step = 4; return;
+      }
+    }
+    case 4:
+      CountDown(e);
+      if (c->z < 0) {
+        c->z += kRunnerRise;
+        SetScale(e, e.scale + 0.2f);
+        if (c->z > 0) {
+          c->z = 0;
+          SetScale(e, 1.0f);
+        }
+      }
+      if (e.count <= 0) {
+        UpdateAct(c, 0);
+        e.count = 60;
+        e.step = 8;
+      }
+      return;
+    default: return Settle(e);
+  }
+}
+
+// The hopper's hops move while its hop motion's time lies between 0.5 s and 1.0 s. A motion too
+// short to reach 0.5 s, or one that stays out of that window longer than it lasts, ends the hop.
+bool HopReaches() { return BtlMotionFrames(29, kHopMotion) / kBtlMotionFps >= kHopFrom; }
+int HopWaitMost() { return int(BtlMotionFrames(29, kHopMotion) / kBtlMotionFps * kFramesPerSecond) + 2; }
+
+void HopStart(NpcEntry& e, int face, int units) {
+  SprObjSetDir(e.chara, face);
+  e.count = PerSpeed(e.chara, units);
+  UpdateAct(e.chara, kHopMotion);
+  e.step = 1;
+  e.frames = 0;
+  if (!HopReaches()) {
+    platform::logf("krakel: boss 29's hop motion is too short to hop");
+    e.count = 0;
+  }
+}
+
+void Hop(NpcEntry& e) {
+  SprObj* c = e.chara;
+  if (e.count > 0) {
+    const float t = BtlCharaMotionTime(c);
+    if (t >= kHopFrom && t <= kHopTo) {
+      Walk(e, 2 * SprObjGetSpeed(c));
+      e.frames = 0;
+    } else if (++e.frames > HopWaitMost()) {
+      platform::logf("krakel: boss 29's hop motion stays at %.2f s; the hop ends", double(t));
+      e.count = 0;
+    }
+    return;
+  }
+  ++e.leg;
+  UpdateAct(c, 0);
+  e.step = 7;
+  e.count = 60;
+}
+
+// Boss 29 hops round a small square, leaps out of sight and falls back onto its start cell.
+void Hopper(NpcEntry& e) {
+  SprObj* c = e.chara;
+  switch (e.step) {
+    case 0:
+      Appear(c, 2, 7, 6, 0);
+      e.step = 7;
+      e.count = 60;
+      e.leg = 0;
+      SetScale(e, 0.0f);
+      return;
+    case 7:
+      CountDown(e);
+      if (e.count > 0) return;
+      switch (e.leg) {
+        case 0: return HopStart(e, 3, 8192);
+        case 1: return HopStart(e, 2, 12288);
+        case 2: return HopStart(e, 1, 8192);
+        case 3: UpdateAct(c, 4); e.step = 2; e.count = 30; return;
+        default: e.step = 3; e.count = 25; UpdateAct(c, 5); return;
+      }
+    case 1: return Hop(e);
+    case 2:
+      if (e.count > 20) {
+        CountDown(e);
+      } else if (e.count > 0) {
+        CountDown(e);
+        c->z += kFallStep;
+      } else {
+        ++e.leg;
+        Appear(c, 0, e.startX, e.startY, -kFallHeight);
+        UpdateAct(c, 0);
+        e.step = 7;
+        e.count = 120;
+      }
+      return;
+    case 3:
+      if (e.count > 0) return CountDown(e);
+      if (c->z < 0) {
+        c->z += kFallStep;
+        SetScale(e, e.scale + 0.2f);
+      }
+      if (c->z >= 0) {
+        UpdateAct(c, 0);
+        Land(e);
+      }
+      return;
+    default: return Settle(e);
+  }
+}
+
+// Boss 31 flies in from the right round a rectangle, settles on the floor and poses.
+void Flyer(NpcEntry& e) {
+  static constexpr int kLegs[4][2] = {{0, 16384}, {3, 16384}, {2, 12288}, {1, 8192}};  // face, units
+  SprObj* c = e.chara;
+  switch (e.step) {
+    case 0:
+      Appear(c, 1, 18, 3, -5120);
+      UpdateAct(c, 3);
+      e.step = 1;
+      e.count = 184;
+      e.leg = 0;
+      e.frames = 0;
+      return;
+    case 1:
+      ++e.frames;
+      if (Walk(e, kFlyStep)) return;
+      if (e.leg < 4) {
+        SprObjSetDir(c, kLegs[e.leg][0]);
+        e.count = 2 * (kLegs[e.leg][1] / kFlyStep);
+        ++e.leg;
+        return;
+      }
+      SprObjSetDir(c, 0);
+      e.count = 50;
+      e.step = 4;
+      return;
+    case 4:
+      if (e.count > 40) {
+        CountDown(e);
+        c->z += kFlyDescent;
+      } else if (e.count == 40) {
+        e.count = 38;
+        UpdateAct(c, 4);
+      } else if (e.count > 0) {
+        CountDown(e);
+      } else {
+        SprObjSetDir(c, 0);
+        UpdateAct(c, 0);
+        e.count = 30;
+        e.step = 7;
+      }
+      return;
+    case 7:
+      CountDown(e);
+      if (e.count > 0) return;
+      UpdateAct(c, 5);
+      e.count = 120;
+      e.step = 5;
+      e.frames = 0;
+      return;
+    case 5:
+      ++e.frames;
+      CountDown(e);
+      if (e.count > 0) return;
+      UpdateAct(c, 0);
+      e.count = 60;
+      e.step = 8;
+      return;
+    default: e.step = kNpcEntryDone; return;
   }
 }
 
@@ -106,11 +333,7 @@ void Walker(NpcEntry& e) {
       e.leg = 0;
       return;
     case 1:
-      if (e.count > 0) {
-        CountDown(e);
-        Forward(c, 2 * SprObjGetSpeed(c));
-        return;
-      }
+      if (Walk(e, 2 * SprObjGetSpeed(c))) return;
       if (e.leg < 4) {
         SprObjSetDir(c, kLegs[e.leg][0]);
         e.count = LegCount(c, kLegs[e.leg][1]);
@@ -181,14 +404,25 @@ void NpcEntryStart(NpcEntry& e) {
 void NpcEntryStep(NpcEntry& e) {
   switch (e.chara->type) {
     case 27: Faller(e); break;
+    case 28: Runner(e); break;
+    case 29: Hopper(e); break;
     case 30: Walker(e); break;
+    case 31: Flyer(e); break;
     default: e.step = kNpcEntryDone; break;
   }
+  BtlCharaPlaceModel(e.chara);
   Camera(e);
 }
 
-void BtlEntryProc() {
-  if (!NpcEntryApplies()) return;
+void NpcEntryFinish(const NpcEntry& e) {
+  const SprObj* c = e.chara;
+  if (!(FieldMapGetAttr(unsigned(e.startX), unsigned(e.startY)) & c->cellBit)) return;
+  FieldMapClearAttr(unsigned(e.startX), unsigned(e.startY), c->cellBit);
+  FieldMapSetAttr(unsigned(c->x >> kCellShift), unsigned(c->y >> kCellShift), c->cellBit);
+}
+
+int NpcEntryRun() {
+  if (!NpcEntryApplies()) return 0;
   NpcEntry e;
   NpcEntryStart(e);
   BtlPlaySe(kSeEntry);
@@ -199,6 +433,10 @@ void BtlEntryProc() {
     BtlWorldFrame();
   }
   if (e.step != kNpcEntryDone) platform::logf("krakel: boss %d entrance cut off after %d frames", e.chara->type, frames);
+  NpcEntryFinish(e);
   BtlStageClearSignal();
   platform::logf("krakel: entry %d ended after %d frames", e.chara->type, frames);
+  return frames;
 }
+
+void BtlEntryProc() { NpcEntryRun(); }

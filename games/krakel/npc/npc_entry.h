@@ -19,7 +19,9 @@ struct NpcEntry {
   std::int32_t count;           // half frames: falls by 2 a frame
   std::uint8_t step;            // 9: finished
   NpcSway sway;
-  int leg;                      // legs walked
+  int leg;                      // legs walked (the hopper: hops made)
+  int frames;                   // frames of the current step (boss 31's effects; the hopper's wait)
+  float scale;                  // the boss model's size, 0..1
 };
 constexpr int kNpcEntryDone = 9;
 constexpr int kNpcEntryMostFrames = 1800;
@@ -28,7 +30,13 @@ constexpr int kNpcEntryMostFrames = 1800;
 // boss (character 27 or above) in slot 1.
 bool NpcEntryApplies();
 void NpcEntryStart(NpcEntry& e);
-// One frame of the boss's routine; a boss without one ends at once.
+// One frame of the boss's routine (bosses 27..31); any other character ends at once.
 void NpcEntryStep(NpcEntry& e);
-// The battle loop's entrance: runs every frame until the entrance ends (at most 1800 frames).
+// After the last step: the boss's mark in the field map moves from its start cell to the cell it
+// came to stand on (the entrance moves it without the walk's marking).
+void NpcEntryFinish(const NpcEntry& e);
+// The battle's entrance, when this battle has one: runs its frames until it ends (at most 1800);
+// the frames it ran, 0 without an entrance.
+int NpcEntryRun();
+// The battle loop's entry step.
 void BtlEntryProc();

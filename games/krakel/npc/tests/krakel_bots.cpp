@@ -7,10 +7,15 @@
 // went back within a plan), an illegal pad word, a record out of its bounds or a queued move that
 // the move check refuses; the digest covers
 // every frame's pad words of the four slots, so the same seed gives the same digest.
-// `--argument "seed S battles N story"` plays story and challenge stages (game types 0..20) with
+// `--argument "seed S battles N story"` plays story and challenge stages (game types 0..20; even seeds
+// start in challenge play, odd ones in story play, and the battles after alternate) with
 // slot 0 a computer player against the stage's own enemies; an enemy's pad word may hold one
 // direction and the buttons 0x10, 0x20, 0x400 and 0x800, its mode stays among 0..5 and 10, and
 // every slot's pad word goes into the digest.
+// `--argument "entry C"` plays the boss battle of game type 14 whose boss is C (27..31) up to its
+// entrance's end and one second more, printing
+//   krakel_bots: entry C ended after F frames, signal S
+//   krakel_bots: entry sound 50 played N times
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,16 +23,19 @@
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
+#include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_npc.h"
 #include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/field_map.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
 #include "games/krakel/npc/npc_brain.h"
+#include "games/krakel/npc/npc_entry.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/module.h"
 #include "sound/engine/vxsoundpsp.h"
@@ -45,6 +53,9 @@ constexpr int kActBusy = 22;
 constexpr int kStoryStages = 21;                 // game types 0..20
 constexpr std::uint16_t kEnemyButtons = 0xc30;   // bomb, cross and the two action buttons
 constexpr int kModeLast = 5, kModeHit = 10;
+constexpr int kBossStage = 14, kFirstBoss = 27, kLastBoss = 31;
+constexpr std::uint32_t kSecond = 60;  // sixtieths of a second
+constexpr int kSeEntry = 50;
 
 bool gStory = false;
 int Watched() { return gStory ? kNpcSlots : kPlayers; }
@@ -158,9 +169,37 @@ void Install() {
   BtlSetLoopHooks(&loop);
 }
 
-// A story stage: slot 0 a hero driven by the general brain, the stage's enemies in the slots after.
-void FillStory(std::uint32_t& rand) {
+// The boss entrance, reported, and then the clock put a second before time-up: the battle after
+// the entrance is not what this run looks at.
+int gEntrySounds = 0;  // plays of the entrance's sound
+
+void CheckedEntry() {
+  gEntrySounds = 0;
+  BtlSetSeListener([](int index) { gEntrySounds += index == kSeEntry; });
+  const int frames = NpcEntryRun();
+  BtlSetSeListener(nullptr);
+  const SprObj* boss = BtlPsGetObj(1);
+  platform::logf("krakel_bots: entry %d ended after %d frames, signal %d", boss ? boss->type : -1, frames,
+                 BtlStageGetSignal());
+  platform::logf("krakel_bots: entry sound %d played %d times", kSeEntry, gEntrySounds);
+  if (BtlGetTimeLimit() > kSecond) BtlSetElapsed(BtlGetTimeLimit() - kSecond);
+}
+
+// The boss stage whose boss is `boss`: it is player 0's character's own (27 + character).
+void FillEntry(int boss) {
   BtlSetupSetMode(kBtlModeStory);
+  BtlSetupSetGameType(kBossStage);
+  BtlSetupGet()->time = 1;
+  BtlSetupSetChara(0, boss - kFirstBoss);
+  for (int slot = 0; slot < kBtlSlots; ++slot) BtlSetupSetKind(slot, slot <= 1 ? 2 : 0);
+  BtlLoopHooks loop = BtlGetLoopHooks();
+  loop.entryProc = CheckedEntry;
+  BtlSetLoopHooks(&loop);
+}
+
+// A story stage in story or challenge play: slot 0 a hero driven by the general brain, the stage's enemies in the slots after.
+void FillStory(std::uint32_t& rand, bool challenge) {
+  BtlSetupSetMode(challenge ? kBtlModeChallenge : kBtlModeStory);
   BtlSetupSetGameType(vlibRandBetween(&rand, 0, kStoryStages - 1));
   BtlSetupGet()->time = 1;
   BtlSetupSetChara(0, vlibRandBetween(&rand, 0, kCharas - 1));
@@ -169,8 +208,8 @@ void FillStory(std::uint32_t& rand) {
     BtlSetupSetKind(slot, slot <= enemies ? 2 : 0);
     BtlSetupSetNpcLevel(slot, vlibRandBetween(&rand, 0, kLevels - 1));
   }
-  platform::logf("krakel_bots: story type %d character %d enemies %d", BtlSetupGetGameType(), BtlSetupGetChara(0),
-                 enemies);
+  platform::logf("krakel_bots: %s type %d character %d enemies %d", challenge ? "challenge" : "story",
+                 BtlSetupGetGameType(), BtlSetupGetChara(0), enemies);
 }
 
 // The battle the seed's generator draws next.
@@ -192,14 +231,17 @@ void FillSetup(std::uint32_t& rand) {
 
 int AppMain(int argc, char** argv) {
   unsigned seed = 0;
-  int battles = 0;
+  int battles = 0, boss = 0;
   char mode[8] = "";
-  const int fields = argc < 2 ? 0 : std::sscanf(argv[argc - 1], "seed %u battles %d %7s", &seed, &battles, mode);
+  const char* arg = argc < 2 ? "" : argv[argc - 1];
+  const bool entry = std::sscanf(arg, "entry %d", &boss) == 1;
+  const int fields = entry ? 0 : std::sscanf(arg, "seed %u battles %d %7s", &seed, &battles, mode);
   gStory = fields == 3 && std::strcmp(mode, "story") == 0;
-  if (fields < 2 || (fields == 3 && !gStory)) {
-    platform::logf("krakel_bots: usage --argument \"seed S battles N [story]\"");
+  if (entry ? boss < kFirstBoss || boss > kLastBoss : fields < 2 || (fields == 3 && !gStory)) {
+    platform::logf("krakel_bots: usage --argument \"seed S battles N [story]\" or \"entry C\" (C 27..31)");
     return 2;
   }
+  if (entry) battles = 1;
   vlibInitialize();
   InitializeGameData();
   vlibSetDataDir(kDataDir);
@@ -213,7 +255,13 @@ int AppMain(int argc, char** argv) {
   for (int n = 0; n < battles; ++n) {
     BtlSetupReset();
     BtlInitGlobals();
-    gStory ? FillStory(rand) : FillSetup(rand);
+    if (entry) {
+      FillEntry(boss);
+    } else if (gStory) {
+      FillStory(rand, (seed + unsigned(n)) % 2 == 0);
+    } else {
+      FillSetup(rand);
+    }
     btl_main();
     BtlUnlockEntry();
     ++ended;

@@ -2,29 +2,14 @@
 # so that the result menus are answered; each run must end its battle through the judge with no
 # violation. Seed 1 runs twice: the same seed must give the same digest.
 #   -DPROGRAM -DDISC -DDIR, and -DSTORY=1 for the story stages (seeds 1..6).
-file(REMOVE_RECURSE ${DIR})
-set(pulses "")
-foreach(frame RANGE 400 6000 40)
-  math(EXPR release "${frame} + 1")
-  string(APPEND pulses "${frame}-${release} pad cross\n")
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/bots_launch.cmake)
 set(runs 1 2 3 4 5 6 7 8 1again)
 set(extra "")
 if(STORY)
   set(runs 1 2 3 4 5 6 1again)
   set(extra " story")
 endif()
-set(commands "")
-foreach(run ${runs})
-  string(REGEX REPLACE "again$" "" seed ${run})
-  file(MAKE_DIRECTORY ${DIR}/${run}/ms ${DIR}/${run}/host)
-  file(WRITE ${DIR}/${run}/input.txt "${pulses}")
-  # One execute_process with several commands runs them at the same time.
-  list(APPEND commands COMMAND ${PROGRAM} --headless --disc ${DISC} --ms ${DIR}/${run}/ms --host ${DIR}/${run}/host
-       --argument NORMAL --input ${DIR}/${run}/input.txt --log ${DIR}/${run}/log.txt --frames 6000
-       --argument "seed ${seed} battles 1${extra}")
-endforeach()
-execute_process(${commands} WORKING_DIRECTORY ${DIR} RESULTS_VARIABLE results OUTPUT_QUIET ERROR_QUIET TIMEOUT 100)
+krakel_bots_launch("${runs}" "seed " " battles 1${extra}" 100)
 set(digests "")
 foreach(run ${runs})
   list(POP_FRONT results result)

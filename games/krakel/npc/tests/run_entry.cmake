@@ -1,0 +1,33 @@
+# Runs krakel_bots headless for the entrance of each boss 27..31, side by side, on the built disc:
+# each entrance must end by itself (not cut off at 1800 frames), last more than a second, leave the
+# shake signal clear, open with sound 50 once, keep every walking leg and hop (no boss without a speed, no hop motion that
+# stays out of its moving time), and its battle must then end through the judge.
+#   -DPROGRAM -DDISC -DDIR
+include(${CMAKE_CURRENT_LIST_DIR}/bots_launch.cmake)
+set(bosses 27 28 29 30 31)
+krakel_bots_launch("${bosses}" "entry " "" 60)
+foreach(boss ${bosses})
+  list(POP_FRONT results result)
+  set(log_file ${DIR}/${boss}/log.txt)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "boss ${boss}: the run ended with ${result}; its log is ${log_file}")
+  endif()
+  file(READ ${log_file} log)
+  string(REGEX MATCH "krakel_bots: entry ([0-9-]+) ended after ([0-9]+) frames, signal ([0-9-]+)" summary "${log}")
+  if(NOT summary)
+    message(FATAL_ERROR "boss ${boss}: no entrance summary; its log is ${log_file}")
+  endif()
+  message("boss ${boss}: ${summary}")
+  if(NOT CMAKE_MATCH_1 EQUAL boss OR CMAKE_MATCH_2 LESS 31 OR NOT CMAKE_MATCH_2 LESS 1800 OR NOT CMAKE_MATCH_3 EQUAL 0)
+    message(FATAL_ERROR "boss ${boss}: ${summary}; its log is ${log_file}")
+  endif()
+  if(NOT log MATCHES "krakel_bots: entry sound 50 played 1 times")
+    message(FATAL_ERROR "boss ${boss}: the entrance's sound 50 did not play once; its log is ${log_file}")
+  endif()
+  if(log MATCHES "enters with speed|hop motion|cut off")
+    message(FATAL_ERROR "boss ${boss}: a leg or hop of the entrance was cut short; its log is ${log_file}")
+  endif()
+  if(NOT log MATCHES "krakel: phase 4 result")
+    message(FATAL_ERROR "boss ${boss}: the battle did not end through the judge; its log is ${log_file}")
+  endif()
+endforeach()
