@@ -72,6 +72,51 @@ bool RonWins(tg_jyantaku& t, Player& p, HandResult& result) {
   return result.han - 2 >= MinimumHan(t);
 }
 
+void CountDealerWin(tg_jyantaku& t, Player& p, int tile) {
+  if (p.GetSeat() == t.dealer && p.Service(10, tile) > 0) ++p.dealerStreak;
+}
+
+void Log(tg_jyantaku& t, int tile, int seat, int32_t kind) {
+  t.actionLog.push_back({static_cast<uint8_t>(tile), static_cast<uint8_t>(seat), kind});
+  t.Announce(seat, kind);
+}
+
+WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDrawn) {
+  WinRecord record;
+  record.winner = winner;
+  record.selfDrawn = selfDrawn;
+  record.roundIndex = t.roundIndex;
+  for (int y = 0; y < kYakuCount; ++y) {
+    if (r.yakuHan[y]) record.yaku.emplace_back(y, r.yakuHan[y]);
+  }
+  record.dealer = winner == t.dealer;
+  record.payment = r.payment + 300 * t.honba;
+  record.deposits = t.deposit;
+  record.honba = t.honba;
+  record.fu = r.fu;
+  record.han = r.han - 2;
+  record.limitLevel = r.limitLevel;
+  for (int s = 0; s < 4; ++s) record.points[s] = Seat(t, s).score;
+  return record;
+}
+
+void SettleRons(tg_jyantaku& t, int payer, int tile, int32_t logKind, const int winners[], const HandResult results[],
+                int count) {
+  t.winRecords.clear();
+  const int taken = RuleBit(t, 3, 4) ? count : std::min(count, 1);
+  for (int s = 0; s < 4; ++s) {
+    if (std::find(winners, winners + taken, s) == winners + taken) Seat(t, s).dealerStreak = 0;
+  }
+  for (int w = 0; w < taken; ++w) {
+    Log(t, tile, winners[w], logKind);
+    WinRecord record = NewRecord(t, winners[w], results[w], false);
+    PayOnDiscard(t, record, payer, results[w].payment);
+    t.winRecords.push_back(std::move(record));
+  }
+  t.shownRecord = 0;
+  t.roundState = kWinPanel;
+}
+
 namespace {
 
 constexpr int kDiceFrames = 120;     // frames the dice roll
@@ -122,15 +167,6 @@ void EndStreaks(tg_jyantaku& t, int except) {
   }
 }
 
-// The dealer's win counts into its run before the hand is valued, so that the eighth scores.
-void CountDealerWin(tg_jyantaku& t, Player& p, int tile) {
-  if (p.GetSeat() == t.dealer && p.Service(10, tile) > 0) ++p.dealerStreak;
-}
-
-void Log(tg_jyantaku& t, int tile, int seat, int32_t kind) {
-  t.actionLog.push_back({static_cast<uint8_t>(tile), static_cast<uint8_t>(seat), kind});
-  t.Announce(seat, kind);
-}
 
 // ---- Game and hand set-up (states 0-8) -------------------------------------------------------
 
@@ -549,25 +585,6 @@ void Discard(tg_jyantaku& t, Player& p, int index, bool riichi) {
   OfferCallMenu(t);
 }
 
-WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDrawn) {
-  WinRecord record;
-  record.winner = winner;
-  record.selfDrawn = selfDrawn;
-  record.roundIndex = t.roundIndex;
-  for (int y = 0; y < kYakuCount; ++y) {
-    if (r.yakuHan[y]) record.yaku.emplace_back(y, r.yakuHan[y]);
-  }
-  record.dealer = winner == t.dealer;
-  record.payment = r.payment + 300 * t.honba;
-  record.deposits = t.deposit;
-  record.honba = t.honba;
-  record.fu = r.fu;
-  record.han = r.han - 2;
-  record.limitLevel = r.limitLevel;
-  for (int s = 0; s < 4; ++s) record.points[s] = Seat(t, s).score;
-  return record;
-}
-
 void OwnKan(tg_jyantaku& t, Player& p, int kind);
 
 void ApplyTurn(tg_jyantaku& t) {
@@ -581,13 +598,15 @@ void ApplyTurn(tg_jyantaku& t) {
     t.roundState = kTsumo;
   } else if (!afterCall && p.ChoseOwnKan() && OwnKanAllowed(t, p, p.GetDecisionTile())) {
     OwnKan(t, p, p.GetDecisionTile());
+  } else if (p.ChoseAbortiveDraw()) {
+    t.players.NotifyAll(t.turnSeat, PlayerList::kAbortiveDraw, 0);
+    t.roundState = kDeclaredDraw;
   } else if (!afterCall && p.ChoseRiichi() && RiichiAllowed(t, p)) {
     Discard(t, p, p.GetDiscardIndex(), true);
   } else if (p.ChoseDiscard() || p.ChoseRiichi()) {
     Discard(t, p, p.GetDiscardIndex(), false);
   } else {
-    // An abortive draw is not played yet, and a kan that names nothing to make is no kan: the
-    // drawn tile goes, alike on every console.
+    // A kan that names nothing to make is no kan: the drawn tile goes, alike on every console.
     Discard(t, p, marked, false);
   }
 }
@@ -742,36 +761,25 @@ void AfterPonOrChi(tg_jyantaku& t) {
   t.roundState = kTurnStart;
 }
 
-// The replacement tile of every kan comes from the dead wall; with "カンドラ" the next indicator
-// turns over (and with its second value the ura partner counts too).
+// State 37, after an open kan on a discard, once every seat has seen it.
 void ReplacementDraw(tg_jyantaku& t) {
   if (!t.players.AllFinished(kRequestNotice)) return;
-  static constexpr int kReplacement[4] = {134, 135, 132, 133};
-  Player& p = Seat(t, t.turnSeat);
-  p.RefreshWaits();
-  YamaHai& w = *t.wall;
-  HaiEntry tile = w.At(kReplacement[w.replacementDraws++ & 3]);
-  tile.look = static_cast<uint8_t>((tile.look & ~0x20) | (t.handsPlayed & 1) << 5);
-  p.hand.Add(tile);
-  p.hand.SetCursor(p.hand.GetCount() - 1);
-  p.SetDrawn(true);
-  t.drawnTile = tile.code & 0x7f;
-  const int kanDora = t.ruleBytes[1] & 3;
-  if (kanDora != 0 && w.doraCount < 5) {
-    OpenDora(t);
-    if (kanDora != 2) w.uraDoraIndicators[w.doraCount - 1] = HaiEntry{};
-  }
+  DrawReplacementTile(t);
   t.roundState = kTurnStart;
 }
 
+// An own kan: the other seats may rob it before its seat takes the replacement tile.
 void OwnKan(tg_jyantaku& t, Player& p, int kind) {
   const bool concealed = p.HoldsFour(kind);
+  t.kanBefore = {p.hand, p.melds};
   if (concealed) {
     HaiEntry a = TakeKind(p, kind, false), b = TakeKind(p, kind, false), c = TakeKind(p, kind, false),
              d = TakeKind(p, kind, false);
+    t.kanTile = a.code & 0x7f;
     p.melds.AddConcealedKan(a, b, c, d);
   } else {
     HaiEntry added = TakeKind(p, kind, false);
+    t.kanTile = added.code & 0x7f;
     p.melds.AddKanToPon(added);
   }
   p.hand.Sort();
@@ -780,8 +788,9 @@ void OwnKan(tg_jyantaku& t, Player& p, int kind) {
   ++t.callCount;
   BreakIppatsu(t);
   t.players.NotifyAll(p.GetSeat(), concealed ? PlayerList::kConcealedKan : PlayerList::kAddedKan, kind);
+  // Logged before the offer, as a discard is: the furiten scans pass over the tile being won on.
   Log(t, kind, p.GetSeat(), concealed ? ActionLogEntry::kConcealedKan : ActionLogEntry::kAddedKan);
-  t.roundState = kReplacementDraw;
+  OfferRob(t, concealed);
 }
 
 void ResolveAnswers(tg_jyantaku& t) {
@@ -799,21 +808,7 @@ void ResolveAnswers(tg_jyantaku& t) {
     t.roundState = kThreeRons;
     return;
   }
-  if (wins > 0) {
-    t.winRecords.clear();
-    const int taken = RuleBit(t, 3, 4) ? wins : 1;
-    for (int s = 0; s < 4; ++s) {
-      if (std::find(winners, winners + taken, s) == winners + taken) Seat(t, s).dealerStreak = 0;
-    }
-    for (int w = 0; w < taken; ++w) {
-      Log(t, t.discardTile, winners[w], ActionLogEntry::kRon);
-      WinRecord record = NewRecord(t, winners[w], results[w], false);
-      PayOnDiscard(t, record, t.discarder, results[w].payment);
-      t.winRecords.push_back(std::move(record));
-    }
-    ShowFirstRecord(t);
-    return;
-  }
+  if (wins > 0) return SettleRons(t, t.discarder, t.discardTile, ActionLogEntry::kRon, winners, results, wins);
   EstablishRiichi(t);
   // No call takes the last tile of the wall.
   if (t.wall->Remaining() <= 0 || !(TryOpenKan(t) || TryPon(t) || TryChi(t))) t.roundState = kNextTurn;
@@ -902,6 +897,9 @@ void ScoreMove(tg_jyantaku& t) {
   }
   t.roundState = t.link ? kWinSeen : kEndOfHand;
 }
+
+// A draw declared on the own turn is settled as the exhaustive draw is.
+void DeclaredDraw(tg_jyantaku& t) { t.roundState = kExhaustiveDraw; }
 
 void ExhaustiveDraw(tg_jyantaku& t) {
   bool tenpai[4];
@@ -999,13 +997,20 @@ Handler HandlerFor(int32_t state) {
     case 22: return ResolveAnswers;
     case 23: return OpenKanOnDiscard;
     case 24: case 25: return AfterPonOrChi;
+    case 26: case 31: return GatherAnswers;
+    case 27: case 32: return ConfirmAnswers;
+    case 28: return ResolveConcealedKan;
+    case 29: case 34: return RobMenu;
+    case 33: return ResolveAddedKan;
+    case 36: return SyncReplacementDraw;
     case 37: return ReplacementDraw;
     case 38: return NextTurn;
     case 39: return DrawFromWall;
     case 40: return Tsumo;
     case 41: return WinPanel;
     case 42: return ScoreMove;
-    case 45: case 46: return ExhaustiveDraw;
+    case 45: return DeclaredDraw;
+    case 46: return ExhaustiveDraw;
     case 47: return DrawBanner;
     case 48: return DrawScores;
     case 49: case 50: case 51: case 52: return AbortiveDraw;
@@ -1021,6 +1026,26 @@ Handler HandlerFor(int32_t state) {
 }
 
 }  // namespace
+
+// The replacement tile of every kan comes from the dead wall; with "カンドラ" the next indicator
+// turns over (and with its second value the ura partner counts too).
+void DrawReplacementTile(tg_jyantaku& t) {
+  static constexpr int kReplacement[4] = {134, 135, 132, 133};
+  Player& p = Seat(t, t.turnSeat);
+  p.RefreshWaits();
+  YamaHai& w = *t.wall;
+  HaiEntry tile = w.At(kReplacement[w.replacementDraws++ & 3]);
+  tile.look = static_cast<uint8_t>((tile.look & ~0x20) | (t.handsPlayed & 1) << 5);
+  p.hand.Add(tile);
+  p.hand.SetCursor(p.hand.GetCount() - 1);
+  p.SetDrawn(true);
+  t.drawnTile = tile.code & 0x7f;
+  const int kanDora = t.ruleBytes[1] & 3;
+  if (kanDora != 0 && w.doraCount < 5) {
+    OpenDora(t);
+    if (kanDora != 2) w.uraDoraIndicators[w.doraCount - 1] = HaiEntry{};
+  }
+}
 
 void Update(tg_jyantaku& table, uint8_t dialogOpen) {
   table.dialogOpen = dialogOpen;

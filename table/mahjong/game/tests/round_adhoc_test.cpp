@@ -2,7 +2,9 @@
 // together frame by frame, each followed by its network poll as the ad-hoc table does.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -565,6 +567,99 @@ TEST(RoundAdhoc, HostGathersTheAnswersOfPresentMembers) {
       if (c.state == RoundFlow::kConfirmAnswers) {
         EXPECT_EQ(game.Posted(0).words[1], c.word) << c.what;
         EXPECT_EQ(game.Posted(0).step, RoundFlow::kConfirmAnswers) << c.what;
+      }
+    }
+  });
+}
+
+// A computer seat of the ad-hoc table that plays a script on the host (the other consoles take its
+// decisions from the host's blocks): own-turn words in order, then it throws what it drew.
+class ScriptedAdhocSeat : public AdhocNPCPlayer {
+ public:
+  ScriptedAdhocSeat(tg_jyantaku* t, int i) : AdhocNPCPlayer(t, i, 0) {}
+  int Decide(int command, int, int) override {
+    if (!IsHostConsole(*this)) return -1;
+    if (command != kRequestTurn) return 0;
+    if (turns.empty()) return kDecideDiscard | (hand.GetCount() - 1);
+    const int word = turns.front();
+    turns.pop_front();
+    return word;
+  }
+  std::deque<int> turns;
+};
+
+// Two consoles: seat 0 (the dealer, a computer decided on the host) adds a kan to its pon of 5p;
+// seat 1 is the player of console 1, who robs it through the rob menu when its hand waits on 5p;
+// seat 2 is the host's player. Both consoles pass through the same exchange (31, 32, 33) and end
+// with the same win, or with the same replacement tile after the meeting of state 36.
+TEST(RoundAdhoc, TwoConsolesAgreeOnAnAddedKan) {
+  struct Case {
+    const char* name;
+    std::string seat1;
+    bool robbed;
+  };
+  const Case cases[] = {{"robbed by the client's player", "46p 123s 456s 789s 22z", true},
+                        {"nobody can rob", "147m 258p 369s 1234z", false}};
+  auto makers = [](int m) -> RoundTable::SeatMaker {
+    return [m](tg_jyantaku* t, int i) -> std::unique_ptr<Player> {
+      const int member = i == 1 ? 1 : 0;  // seat 1 plays on console 1, seat 2 on the host
+      if ((i == 1 || i == 2) && member == m) return std::make_unique<HumanPlayer>(t, i, nullptr);
+      if (i == 1 || i == 2) return std::make_unique<AdhocHumanPlayer>(t, i, 2, nullptr, nullptr);
+      return std::make_unique<ScriptedAdhocSeat>(t, i);
+    };
+  };
+  OnConsole([&] {
+    for (const Case& c : cases) {
+      AdhocGame game(2, -1, makers, kNoRules);
+      const std::string hands[4] = {"123m 456m 789m 1z 5p", c.seat1, "147m 258p 369s 1234z",
+                                    "147m 258p 369s 1234z"};
+      for (auto& rt : game.tables) {
+        const int slots[4] = {2, 1, 0, 3};
+        for (int i = 0; i < 4; ++i) rt->seats[i]->adhocNumber = slots[i];
+        rt->StackHand(hands, "");
+        HaiEntry pon[3];
+        for (HaiEntry& e : pon) e.code = static_cast<HaiCode>(Tile("5p"));
+        pon[2].SetOwner(2);
+        rt->seats[0]->melds.AddPon(pon[0], pon[1], pon[2]);
+        rt->wall.At(134).code = static_cast<HaiCode>(Tile("8p"));
+        static_cast<ScriptedAdhocSeat&>(*rt->seats[0]).turns = {kDecideKan | Tile("5p")};
+      }
+      std::vector<std::vector<int32_t>> states(2, std::vector<int32_t>{RoundFlow::kTurnStart});
+      const int32_t end = c.robbed ? RoundFlow::kWinPanel : RoundFlow::kTurnStart;
+      auto ended = [&](const std::vector<int32_t>& seen) { return seen.size() > 2 && seen.back() == end; };
+      auto done = [&] { return ended(states[0]) && ended(states[1]); };
+      RunConsoles(game, 3000, done, [&](int m) {
+        const int32_t s = game.Table(m).roundState;
+        if (s != states[m].back() && !ended(states[m])) states[m].push_back(s);
+      });
+      ASSERT_TRUE(done()) << c.name << ": " << game.Table(0).roundState << " " << game.Table(1).roundState;
+      // The seats' decisions are shared at the turn's start (14, 15); then the kan's answers.
+      const std::vector<int32_t> host = {9, 14, 15, 16, 31, 32, 33, c.robbed ? 41 : 36};
+      std::vector<int32_t> client = {9, 14, 15, 16};
+      if (c.robbed) client.push_back(RoundFlow::kRobAddedKanMenu);
+      client.insert(client.end(), {31, 32, 33, c.robbed ? 41 : 36});
+      if (!c.robbed) {
+        EXPECT_EQ(std::vector<int32_t>(states[0].begin(), states[0].end() - 1), host) << c.name;
+        EXPECT_EQ(std::vector<int32_t>(states[1].begin(), states[1].end() - 1), client) << c.name;
+      } else {
+        EXPECT_EQ(states[0], host) << c.name;
+        EXPECT_EQ(states[1], client) << c.name;
+      }
+      for (int m = 0; m < 2; ++m) {
+        const tg_jyantaku& t = game.Table(m);
+        const Player& kanSeat = *t.seat[0];
+        ASSERT_EQ(kanSeat.melds.GetCount(), 1) << c.name << " " << m;
+        EXPECT_EQ(kanSeat.melds.GetMeld(0).GetKind(), c.robbed ? kNakiPon : kNakiAddedKan) << c.name << " " << m;
+        EXPECT_EQ(t.wall->replacementDraws, c.robbed ? 0 : 1) << c.name << " " << m;
+        if (!c.robbed) {
+          EXPECT_EQ(t.drawnTile, Tile("8p")) << c.name << " " << m;
+          EXPECT_TRUE(t.winRecords.empty()) << c.name << " " << m;
+          continue;
+        }
+        ASSERT_EQ(t.winRecords.size(), 1u) << c.name << " " << m;
+        EXPECT_EQ(t.winRecords[0].winner, 1) << c.name << " " << m;
+        EXPECT_EQ(t.winRecords[0].changes[1], 5200) << c.name << " " << m;
+        EXPECT_EQ(t.winRecords[0].changes[0], -5200) << c.name << " " << m;
       }
     }
   });

@@ -230,7 +230,7 @@ TEST(RoundHuman, SeveralKansAreChosenByTheirTiles) {
     EXPECT_EQ(r.GroupKinds(), (std::vector<std::vector<int>>{{0, 0, 0, 0}, {10, 10, 10, 10}}));
     r.Tap(Pad::kLeft);
     r.Tap(Pad::kCircle);
-    ASSERT_TRUE(r.RunTo(RoundFlow::kReplacementDraw, kBudget));
+    ASSERT_TRUE(r.RunTo(RoundFlow::kConcealedKanAnswers, kBudget));
     ASSERT_EQ(r.Human().melds.GetCount(), 1);
     EXPECT_EQ(r.Human().melds.GetMeld(0).GetKind(), kNakiConcealedKan);
     EXPECT_EQ(r.Human().melds.GetMeld(0).At(0)->Kind(), Tile("2p")) << "left wrapped to the second kan";
