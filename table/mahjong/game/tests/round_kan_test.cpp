@@ -307,7 +307,9 @@ TEST(RoundExamples, AbortiveDraws) {
       r.table.riichiCount = c.riichiBefore;
       r.Scripted(0).turns = {c.turns.begin(), c.turns.end()};
       for (int s = 1; s < 4; ++s) r.Scripted(s).answer = c.answer;
+      const int next = r.wall.next;
       ASSERT_TRUE(r.RunTo(c.reached, kBudget)) << c.name;
+      EXPECT_EQ(r.wall.next, next) << c.name << ": on seat 0's first turn";
       if (c.dealerAfter < 0) continue;
       if (c.changes.empty()) {
         EXPECT_TRUE(r.table.winRecords.empty()) << c.name;
