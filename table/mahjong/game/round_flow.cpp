@@ -814,11 +814,39 @@ void ResolveAnswers(tg_jyantaku& t) {
   if (t.wall->Remaining() <= 0 || !(TryOpenKan(t) || TryPon(t) || TryChi(t))) t.roundState = kNextTurn;
 }
 
-void NextTurn(tg_jyantaku& t) {
-  if (t.wall->next > t.wall->last) {
-    t.roundState = kExhaustiveDraw;
+// With "流し満貫" a seat whose discards are all terminals and honours, none called away, is paid
+// as a self-drawn mangan, from the dealer on (only the first without the double-ron option).
+void CollectNagashi(tg_jyantaku& t) {
+  for (int k = 0; k < 4; ++k) {
+    const int s = (t.dealer + k) & 3;
+    Player& p = Seat(t, s);
+    if (!p.EvaluateByTable()) continue;
+    if (s == t.dealer) ++p.dealerStreak;
+    HandResult result;
+    if (EvaluateNagashi(t, p, result) <= 0) continue;
+    WinRecord record = NewRecord(t, s, result, false);
+    PayOnSelfDraw(t, record, result.payment);
+    t.winRecords.push_back(std::move(record));
+    if (!RuleBit(t, 3, 4)) return;
+  }
+}
+
+// The live wall is empty: nagashi mangan where the rules look for it, three of them an abortive
+// draw; otherwise the tenpai count.
+void WallEmpty(tg_jyantaku& t) {
+  t.winRecords.clear();
+  if (RuleBit(t, 1, 6)) CollectNagashi(t);
+  if (t.winRecords.size() >= 3) {
+    t.roundState = kThreeRons;
     return;
   }
+  EndStreaks(t, -1);
+  t.shownRecord = 0;
+  t.roundState = t.winRecords.empty() ? kExhaustiveDraw : kNagashiPanel;
+}
+
+void NextTurn(tg_jyantaku& t) {
+  if (t.wall->next > t.wall->last) return WallEmpty(t);
   const bool oneSeatHoldsAll = std::find(std::begin(t.kanCount), std::end(t.kanCount), 4) != std::end(t.kanCount);
   if (t.kanTotal >= 5 || (t.kanTotal >= 4 && !oneSeatHoldsAll)) {
     SetCountdown(t, 2 * t.stepDelay);
@@ -876,26 +904,34 @@ void ApplyChanges(tg_jyantaku& t, const WinRecord& record) {
   }
 }
 
+// States 41 and 43: the panel of a win, of a nagashi mangan at 43 (which has no hand page).
 void WinPanel(tg_jyantaku& t) {
-  if (Pressed(t, Pad::kTriangle) && !Circle(t)) t.winPage ^= 1;
+  const bool nagashi = t.roundState == kNagashiPanel;
+  if (!nagashi && Pressed(t, Pad::kTriangle) && !Circle(t)) t.winPage ^= 1;
   if (!Circle(t)) return;
   t.winPage = 0;  // the next panel opens on its yaku
   if (t.winRecords[t.shownRecord].winner == t.dealer) t.dealPasses = 0;
-  t.roundState = kScoreMove;
+  t.roundState = nagashi ? kNagashiScores : kScoreMove;
 }
 
+// States 42 and 44: the points move; the next record's panel, or the end of the hand.
 void ScoreMove(tg_jyantaku& t) {
   if (!Circle(t)) return;
+  const bool nagashi = t.roundState == kNagashiScores;
   const WinRecord& shown = t.winRecords[t.shownRecord];
   ApplyChanges(t, shown);
   t.neverWon[shown.winner] = 0;
   if (++t.shownRecord < static_cast<int>(t.winRecords.size())) {
     WinRecord& next = t.winRecords[t.shownRecord];
     for (int s = 0; s < 4; ++s) next.points[s] = Seat(t, s).score;
-    t.roundState = kWinPanel;
+    t.roundState = nagashi ? kNagashiPanel : kWinPanel;
     return;
   }
-  t.roundState = t.link ? kWinSeen : kEndOfHand;
+  if (!t.link) {
+    t.roundState = kEndOfHand;
+  } else {
+    t.roundState = nagashi ? kNagashiSeen : kWinSeen;
+  }
 }
 
 // A draw declared on the own turn is settled as the exhaustive draw is.
@@ -1007,8 +1043,8 @@ Handler HandlerFor(int32_t state) {
     case 38: return NextTurn;
     case 39: return DrawFromWall;
     case 40: return Tsumo;
-    case 41: return WinPanel;
-    case 42: return ScoreMove;
+    case 41: case 43: return WinPanel;
+    case 42: case 44: return ScoreMove;
     case 45: return DeclaredDraw;
     case 46: return ExhaustiveDraw;
     case 47: return DrawBanner;
