@@ -197,13 +197,55 @@ void AwaitGameStart(tg_jyantaku& t) {
   t.roundState = kSeatDraw;
 }
 
-// The seat draw: the four winds lie face down in a shuffled row; the human takes the first free
-// one with circle, the computers draw one each after the step delay, in list order.
+// The seat draw: the four winds lie face down in a shuffled row; the human takes one with its
+// pointer and circle, the computers draw one each after the step delay, in list order.
+void TakeWindAt(tg_jyantaku& t, int listIndex, int position) {
+  t.windTaken[position] = 1;
+  t.drawnWind[listIndex] = t.windRow[position];
+}
+
 void TakeWind(tg_jyantaku& t, int listIndex, int start) {
   int p = start & 3;
   while (t.windTaken[p]) p = (p + 1) & 3;
-  t.windTaken[p] = 1;
-  t.drawnWind[listIndex] = t.windRow[p];
+  TakeWindAt(t, listIndex, p);
+}
+
+// Ad-hoc host: every console is shown which wind lies where and who took it.
+void PostSeatTable(tg_jyantaku& t) {
+  if (!t.link || t.localMember != 0) return;
+  SeatTable table;
+  for (int p = 0; p < 4; ++p) {
+    table.winds[p] = t.windRow[p];
+    table.owners[p] = SeatTable::kFreeWind;
+    for (int i = 0; i < 4 && t.windTaken[p]; ++i) {
+      if (t.drawnWind[i] == t.windRow[p]) table.owners[p] = Seat(t, i).adhocNumber & 3;
+    }
+  }
+  RoundSyncBlock block = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
+  WriteSeatTable(block, table);
+  OpenExchange(t, block);
+}
+
+// The pointer rests on a face-down tile: left and right step over the taken ones.
+void StepSeatCursor(tg_jyantaku& t, int step) {
+  for (int k = 0; k < 3; ++k) {
+    t.seatCursor = (t.seatCursor + step) & 3;
+    if (!t.windTaken[t.seatCursor]) return;
+  }
+}
+
+// The position the local player draws in this frame, or -1.
+int HumanSeatChoice(tg_jyantaku& t) {
+  if (t.windTaken[t.seatCursor]) {
+    StepSeatCursor(t, 1);
+  } else if (PressedOrRepeat(t, Pad::kLeft)) {
+    StepSeatCursor(t, -1);
+  } else if (PressedOrRepeat(t, Pad::kRight)) {
+    StepSeatCursor(t, 1);
+  } else if (Circle(t)) {
+    return t.seatCursor;
+  }
+  return -1;
 }
 
 // The list index of the k-th seat that draws automatically (the humans draw with circle, each on
@@ -215,21 +257,47 @@ int AutomaticDrawer(const tg_jyantaku& t, int k) {
   return -1;
 }
 
-// Ad-hoc host: every player on another console still received has drawn with its own circle.
+// Ad-hoc host: every player on another console still received has drawn with its own circle. A
+// tile another player took first is not given: that console's player draws again.
 bool RemotePicksTaken(tg_jyantaku& t) {
   bool all = true;
   for (int i = 0; i < 4; ++i) {
     if (t.remotePicked >> i & 1) continue;
     const int pick = RemoteSeatPick(t, i);
     if (pick == kNoRemotePick) continue;
-    if (pick < 0) {
+    if (pick < 0 || t.windTaken[pick]) {
       all = false;
       continue;
     }
-    TakeWind(t, i, pick);
+    TakeWindAt(t, i, pick);
     t.remotePicked |= 1 << i;
+    PostSeatTable(t);
   }
   return all;
+}
+
+// Ad-hoc client: the host's table as it stands; false before the first one (or for one no
+// console could post, which ends the game).
+bool MirrorSeatTable(tg_jyantaku& t) {
+  const RoundSyncBlock& host = t.mirrors[0];
+  if (!IsSeatTablePost(host)) return t.seatTableSeen;
+  const std::optional<SeatTable> table = ReadSeatTable(host);
+  if (!table) {
+    LoseConnection(t);
+    return false;
+  }
+  for (int p = 0; p < 4; ++p) {
+    t.windRow[p] = table->winds[p];
+    if (table->owners[p] == SeatTable::kFreeWind) continue;
+    const int i = t.players.IndexOf(t.players.FindById(table->owners[p]));
+    if (i < 0) {
+      LoseConnection(t);
+      return false;
+    }
+    TakeWindAt(t, i, p);
+  }
+  t.seatTableSeen = 1;
+  return true;
 }
 
 void SeatsFromWinds(tg_jyantaku& t) {
@@ -264,11 +332,27 @@ bool TakeSeatNumbers(tg_jyantaku& t, const RoundSyncBlock& host) {
   return true;
 }
 
-// A client draws only its own player's wind; the host seats everyone.
+// A client waits for the seat numbers once its player holds a tile.
 void AwaitSeatNumbers(tg_jyantaku& t) {
   OpenExchange(t, RoundSyncBlock{});
-  if (t.humanPicked) PostSeatPick(t, 0);
   t.subStep = 3;
+}
+
+// A client shows the host's table and draws its own player's tile on it; the host decides who
+// gets a tile that two consoles chose at once.
+void ClientSeatDraw(tg_jyantaku& t, int human) {
+  if (!MirrorSeatTable(t)) return;
+  if (human < 0 || t.drawnWind[human] >= 0) return AwaitSeatNumbers(t);
+  if (t.pendingPick >= 0) {
+    if (!t.windTaken[t.pendingPick]) return;  // not answered yet
+    t.pendingPick = -1;                       // another player was given it
+    t.humanPicked = 0;
+  }
+  const int p = HumanSeatChoice(t);
+  if (p < 0) return;
+  t.pendingPick = p;
+  t.humanPicked = 1;
+  PostSeatPick(t, p);
 }
 
 void SeatDraw(tg_jyantaku& t) {
@@ -276,20 +360,26 @@ void SeatDraw(tg_jyantaku& t) {
     if (!CountdownExpired(t.countdown)) return;
     for (int p = 0; p < 4; ++p) t.windRow[p] = p, t.windTaken[p] = 0, t.drawnWind[p] = -1;
     for (int p = 0; p < 3; ++p) std::swap(t.windRow[p], t.windRow[p + RandomBelow(4 - p)]);
-    t.humanPicked = t.remotePicked = 0;
+    t.humanPicked = t.remotePicked = t.seatTableSeen = 0;
+    t.seatCursor = 0;
+    t.pendingPick = -1;
+    PostSeatTable(t);
     SetCountdown(t, t.stepDelay);
     t.subStep = 1;
     return;
   }
   if (t.subStep == 1) {
     const int human = t.players.FindHuman();
+    if (t.link && t.localMember != 0) return ClientSeatDraw(t, human);
+    const bool remotesDone = !t.link || RemotePicksTaken(t);
     if (human >= 0 && !t.humanPicked) {
-      if (!Circle(t)) return;
-      TakeWind(t, human, 0);
+      const int p = HumanSeatChoice(t);
+      if (p < 0) return;
+      TakeWindAt(t, human, p);
       t.humanPicked = 1;
+      PostSeatTable(t);
     }
-    if (t.link && t.localMember != 0) return AwaitSeatNumbers(t);
-    if (t.link && !RemotePicksTaken(t)) return;
+    if (!remotesDone) return;
     const int drawer = AutomaticDrawer(t, t.subCount);
     if (drawer < 0) {
       SetCountdown(t, 8 * t.stepDelay);
@@ -300,6 +390,7 @@ void SeatDraw(tg_jyantaku& t) {
     // The computer's hand wanders 10 to 110 places along the row before it takes a tile.
     const int moves = 10 + static_cast<int>(int64_t{std::rand()} * 100 / 0x7fffffff);
     TakeWind(t, drawer, moves);
+    PostSeatTable(t);
     ++t.subCount;
     t.countdown = t.countdownReload;
     return;
@@ -311,6 +402,9 @@ void SeatDraw(tg_jyantaku& t) {
       t.subStep = 3;
       return;
     }
+  } else if (t.localMember != 0 && IsSeatTablePost(t.mirrors[0])) {
+    MirrorSeatTable(t);  // the host is still seating the others
+    return;
   } else if (!ExchangeAgreed(t, kSyncSeatDraw, kSeatDraw, TakeSeatNumbers)) {
     return;
   }

@@ -185,6 +185,9 @@ struct tg_jyantaku {
   int32_t drawnWind[4] = {};    // the seat draw's wind per list index
   int32_t windRow[4] = {};      // the seat draw's face-down winds by position
   uint8_t windTaken[4] = {};
+  int32_t seatCursor = 0;       // the seat draw's position under the local player's pointer
+  int32_t pendingPick = -1;     // ad-hoc client: the position its player drew, until the host answers
+  uint8_t seatTableSeen = 0;    // ad-hoc client: the host's seat-draw table has come
   uint8_t humanPicked = 0;
   uint8_t remotePicked = 0;     // ad-hoc host: bit i, list index i's player on another console has drawn
   int32_t dealSeat = 0;         // the seat the deal gives to next

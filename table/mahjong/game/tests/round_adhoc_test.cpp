@@ -261,6 +261,10 @@ TEST(RoundAdhoc, ForgedValuesEndTheGame) {
   SetPayloadByte(flag, 1, 2);
   forgeries.push_back({"display flag 2", 5, 4, flag});
 
+  RoundSyncBlock table = block(kSyncSeatDraw, RoundFlow::kSeatDraw);
+  WriteSeatTable(table, {{2, 0, 3, 1}, {1, 1, SeatTable::kFreeWind, SeatTable::kFreeWind}});
+  forgeries.push_back({"a seat-draw table giving one player two tiles", RoundFlow::kSeatDraw, 1, table});
+
   RoundSyncBlock seats = block(kSyncSeatDraw, RoundFlow::kSeatDraw);
   const int seatTwice[4] = {0, 1, 1, 3};
   WriteSeatNumbers(seats, seatTwice);
@@ -569,6 +573,58 @@ TEST(RoundAdhoc, HostGathersTheAnswersOfPresentMembers) {
         EXPECT_EQ(game.Posted(0).step, RoundFlow::kConfirmAnswers) << c.what;
       }
     }
+  });
+}
+
+// The seat draw on two consoles, a player on each, both pressing circle in the same frames: the
+// client shows the host's table as it fills (the same winds where the host shows them, the same
+// player on each tile), its player's first tile goes to the host's player, who chose it in the
+// same frame, and it draws another; both end with the same tiles for every player.
+TEST(RoundAdhoc, ClientShowsTheHostsSeatDrawTable) {
+  OnConsole([] {
+    AdhocGame game(2, -1, [](int m) { return ConsoleSeats(2, m); }, kNoRules);
+    for (auto& rt : game.tables) {
+      for (auto& seat : rt->seats) {
+        if (seat->GetState() == J_Thread::kNone) seat->Create();
+      }
+      rt->table.stepDelay = 4;
+      rt->table.countdown = 0;
+      rt->table.subStep = 0;
+      rt->table.roundState = RoundFlow::kSeatDraw;
+    }
+    tg_jyantaku& host = game.Table(0);
+    tg_jyantaku& client = game.Table(1);
+    // The wind each console shows a player (by slot id) to hold, -1 none.
+    auto windOf = [](const tg_jyantaku& t, int slot) {
+      const Player* seat = t.players.FindById(slot);
+      return seat ? t.drawnWind[t.players.IndexOf(seat)] : -2;
+    };
+    bool differs = false, refused = false;
+    int clientPicked = 0;
+    RunConsoles(game, 2000, [&] { return client.roundState == RoundFlow::kDealerDecision; }, [&](int m) {
+      // (The host sorts its seats by wind as it leaves the draw.)
+      if (m != 1 || client.roundState != RoundFlow::kSeatDraw || host.roundState != RoundFlow::kSeatDraw ||
+          !client.seatTableSeen) {
+        return;
+      }
+      for (int p = 0; p < 4; ++p) {
+        differs |= client.windRow[p] != host.windRow[p];
+        differs |= client.windTaken[p] && !host.windTaken[p];
+      }
+      for (int slot = 0; slot < 4; ++slot) differs |= windOf(client, slot) >= 0 && windOf(client, slot) != windOf(host, slot);
+      refused |= clientPicked && !client.humanPicked;
+      clientPicked = client.humanPicked;
+    });
+    ASSERT_EQ(client.roundState, RoundFlow::kDealerDecision);
+    EXPECT_FALSE(differs) << "the client showed a tile the host did not";
+    EXPECT_TRUE(refused) << "the tile both players chose went to the host's";
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(client.windTaken[p], 1) << p;
+    for (int slot = 0; slot < 4; ++slot) {
+      EXPECT_EQ(client.players.FindById(slot)->GetSeat(), host.players.FindById(slot)->GetSeat()) << slot;
+    }
+    // A seat's number is the wind its player drew.
+    EXPECT_EQ(host.players.FindById(0)->GetSeat(), host.windRow[0]) << "the host's player took the first tile";
+    EXPECT_EQ(host.players.FindById(1)->GetSeat(), host.windRow[1]) << "the client's player drew the next one";
   });
 }
 

@@ -237,6 +237,41 @@ TEST(RoundHuman, SeveralKansAreChosenByTheirTiles) {
   });
 }
 
+// The seat draw: the pointer under the face-down winds moves with left and right over the tiles
+// still lying there, and circle takes the one above it.
+TEST(RoundHuman, SeatDrawPointer) {
+  struct Case {
+    const char* name;
+    int taken;  // a position another player has taken, -1 none
+    std::vector<int> taps;
+    int position;  // whose wind the player draws
+  };
+  const Case cases[] = {
+      {"circle takes the tile above the pointer", -1, {Pad::kCircle}, 0},
+      {"right moves it on", -1, {Pad::kRight, Pad::kCircle}, 1},
+      {"left wraps to the last", -1, {Pad::kLeft, Pad::kCircle}, 3},
+      {"it steps over a taken tile", 1, {Pad::kRight, Pad::kCircle}, 2},
+      {"left steps over one too", 3, {Pad::kLeft, Pad::kCircle}, 2},
+      {"it leaves a taken tile by itself", 0, {Pad::kCircle}, 1},
+  };
+  OnConsole([&] {
+    for (const Case& c : cases) {
+      HumanTable r;
+      r.table.roundState = RoundFlow::kSeatDraw;
+      r.table.subStep = 0;
+      r.table.countdown = 0;
+      r.Frame();
+      ASSERT_EQ(r.table.subStep, 1) << c.name;
+      if (c.taken >= 0) r.table.windTaken[c.taken] = 1;
+      r.Frame();
+      for (int button : c.taps) r.Tap(button);
+      EXPECT_EQ(r.table.humanPicked, 1) << c.name;
+      EXPECT_EQ(r.table.drawnWind[0], r.table.windRow[c.position]) << c.name;
+      EXPECT_EQ(r.table.windTaken[c.position], 1) << c.name;
+    }
+  });
+}
+
 TEST(RoundHuman, CallMenuOffers) {
   struct Case {
     const char* name;
