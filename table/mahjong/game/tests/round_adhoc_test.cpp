@@ -644,18 +644,25 @@ class ScriptedAdhocSeat : public AdhocNPCPlayer {
   std::deque<int> turns;
 };
 
-// Two consoles: seat 0 (the dealer, a computer decided on the host) adds a kan to its pon of 5p;
-// seat 1 is the player of console 1, who robs it through the rob menu when its hand waits on 5p;
-// seat 2 is the host's player. Both consoles pass through the same exchange (31, 32, 33) and end
-// with the same win, or with the same replacement tile after the meeting of state 36.
-TEST(RoundAdhoc, TwoConsolesAgreeOnAnAddedKan) {
+// Two consoles: seat 0 (the dealer, a computer decided on the host) declares a kan, added to its
+// pon of 5p or of its four 1m; seat 1 is the player of console 1, who robs it through the rob menu
+// when its hand may; seat 2 is the host's player. Both consoles pass through the same exchange
+// (31, 32, 33 after an added kan, 26, 27, 28 after a concealed one) and end with the same win, or
+// with the same replacement tile after the meeting of state 36.
+TEST(RoundAdhoc, TwoConsolesAgreeOnAKan) {
   struct Case {
     const char* name;
+    bool concealed;
     std::string seat1;
     bool robbed;
+    int32_t points;  // the robber's
   };
-  const Case cases[] = {{"robbed by the client's player", "46p 123s 456s 789s 22z", true},
-                        {"nobody can rob", "147m 258p 369s 1234z", false}};
+  const Case cases[] = {
+      {"an added kan robbed by the client's player", false, "46p 123s 456s 789s 22z", true, 5200},
+      {"an added kan nobody can rob", false, "147m 258p 369s 1234z", false, 0},
+      {"a concealed kan robbed by thirteen orphans", true, "9m 19p 19s 1234567z 9m", true, 32000},
+      {"a concealed kan an ordinary hand may not rob", true, "23m 456p 789p 123s 55s", false, 0},
+  };
   auto makers = [](int m) -> RoundTable::SeatMaker {
     return [m](tg_jyantaku* t, int i) -> std::unique_ptr<Player> {
       const int member = i == 1 ? 1 : 0;  // seat 1 plays on console 1, seat 2 on the host
@@ -667,18 +674,20 @@ TEST(RoundAdhoc, TwoConsolesAgreeOnAnAddedKan) {
   OnConsole([&] {
     for (const Case& c : cases) {
       AdhocGame game(2, -1, makers, kNoRules);
-      const std::string hands[4] = {"123m 456m 789m 1z 5p", c.seat1, "147m 258p 369s 1234z",
-                                    "147m 258p 369s 1234z"};
+      const std::string kanHand = c.concealed ? "111m 234p 567p 88s 55p 1m" : "123m 456m 789m 1z 5p";
+      const std::string hands[4] = {kanHand, c.seat1, "147m 258p 369s 1234z", "147m 258p 369s 1234z"};
       for (auto& rt : game.tables) {
         const int slots[4] = {2, 1, 0, 3};
         for (int i = 0; i < 4; ++i) rt->seats[i]->adhocNumber = slots[i];
         rt->StackHand(hands, "");
-        HaiEntry pon[3];
-        for (HaiEntry& e : pon) e.code = static_cast<HaiCode>(Tile("5p"));
-        pon[2].SetOwner(2);
-        rt->seats[0]->melds.AddPon(pon[0], pon[1], pon[2]);
+        if (!c.concealed) {
+          HaiEntry pon[3];
+          for (HaiEntry& e : pon) e.code = static_cast<HaiCode>(Tile("5p"));
+          pon[2].SetOwner(2);
+          rt->seats[0]->melds.AddPon(pon[0], pon[1], pon[2]);
+        }
         rt->wall.At(134).code = static_cast<HaiCode>(Tile("8p"));
-        static_cast<ScriptedAdhocSeat&>(*rt->seats[0]).turns = {kDecideKan | Tile("5p")};
+        static_cast<ScriptedAdhocSeat&>(*rt->seats[0]).turns = {kDecideKan | Tile(c.concealed ? "1m" : "5p")};
       }
       std::vector<std::vector<int32_t>> states(2, std::vector<int32_t>{RoundFlow::kTurnStart});
       const int32_t end = c.robbed ? RoundFlow::kWinPanel : RoundFlow::kTurnStart;
@@ -689,23 +698,23 @@ TEST(RoundAdhoc, TwoConsolesAgreeOnAnAddedKan) {
         if (s != states[m].back() && !ended(states[m])) states[m].push_back(s);
       });
       ASSERT_TRUE(done()) << c.name << ": " << game.Table(0).roundState << " " << game.Table(1).roundState;
-      // The seats' decisions are shared at the turn's start (14, 15); then the kan's answers.
-      const std::vector<int32_t> host = {9, 14, 15, 16, 31, 32, 33, c.robbed ? 41 : 36};
+      // The decision is shared at the turn's start (14, 15); then the kan's answers.
+      const int32_t gather = c.concealed ? RoundFlow::kGatherConcealedKan : RoundFlow::kGatherAddedKan;
+      const int32_t menu = c.concealed ? RoundFlow::kRobConcealedKanMenu : RoundFlow::kRobAddedKanMenu;
+      const int32_t after = c.robbed ? RoundFlow::kWinPanel : RoundFlow::kAwaitReplacement;
+      std::vector<int32_t> host = {9, 14, 15, 16, gather, gather + 1, gather + 2, after};
       std::vector<int32_t> client = {9, 14, 15, 16};
-      if (c.robbed) client.push_back(RoundFlow::kRobAddedKanMenu);
-      client.insert(client.end(), {31, 32, 33, c.robbed ? 41 : 36});
-      if (!c.robbed) {
-        EXPECT_EQ(std::vector<int32_t>(states[0].begin(), states[0].end() - 1), host) << c.name;
-        EXPECT_EQ(std::vector<int32_t>(states[1].begin(), states[1].end() - 1), client) << c.name;
-      } else {
-        EXPECT_EQ(states[0], host) << c.name;
-        EXPECT_EQ(states[1], client) << c.name;
-      }
+      if (c.robbed) client.push_back(menu);
+      client.insert(client.end(), {gather, gather + 1, gather + 2, after});
+      if (!c.robbed) host.push_back(RoundFlow::kTurnStart), client.push_back(RoundFlow::kTurnStart);
+      EXPECT_EQ(states[0], host) << c.name;
+      EXPECT_EQ(states[1], client) << c.name;
       for (int m = 0; m < 2; ++m) {
         const tg_jyantaku& t = game.Table(m);
         const Player& kanSeat = *t.seat[0];
-        ASSERT_EQ(kanSeat.melds.GetCount(), 1) << c.name << " " << m;
-        EXPECT_EQ(kanSeat.melds.GetMeld(0).GetKind(), c.robbed ? kNakiPon : kNakiAddedKan) << c.name << " " << m;
+        const int meld = c.robbed ? (c.concealed ? kNakiNone : kNakiPon) : (c.concealed ? kNakiConcealedKan : kNakiAddedKan);
+        ASSERT_EQ(kanSeat.melds.GetCount(), meld == kNakiNone ? 0 : 1) << c.name << " " << m;
+        if (meld != kNakiNone) EXPECT_EQ(kanSeat.melds.GetMeld(0).GetKind(), meld) << c.name << " " << m;
         EXPECT_EQ(t.wall->replacementDraws, c.robbed ? 0 : 1) << c.name << " " << m;
         if (!c.robbed) {
           EXPECT_EQ(t.drawnTile, Tile("8p")) << c.name << " " << m;
@@ -714,8 +723,8 @@ TEST(RoundAdhoc, TwoConsolesAgreeOnAnAddedKan) {
         }
         ASSERT_EQ(t.winRecords.size(), 1u) << c.name << " " << m;
         EXPECT_EQ(t.winRecords[0].winner, 1) << c.name << " " << m;
-        EXPECT_EQ(t.winRecords[0].changes[1], 5200) << c.name << " " << m;
-        EXPECT_EQ(t.winRecords[0].changes[0], -5200) << c.name << " " << m;
+        EXPECT_EQ(t.winRecords[0].changes[1], c.points) << c.name << " " << m;
+        EXPECT_EQ(t.winRecords[0].changes[0], -c.points) << c.name << " " << m;
       }
     }
   });

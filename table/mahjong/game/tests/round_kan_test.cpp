@@ -231,8 +231,12 @@ TEST(RoundHuman, RobMenuOnAnAddedKan) {
       {"cross passes", false, {Pad::kCross}, true, false},
       {"no menu for a player who threw the kind", true, {}, false, false},
   };
+  // A 5p another seat threw since the player's last turn, which it let pass.
+  const Case passedBy = {"no menu after a 5p passed by since the player's turn", false, {}, false, false};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back(passedBy);
   OnConsole([&] {
-    for (const Case& c : cases) {
+    for (const Case& c : all) {
       RobTable r;
       const std::string hands[4] = {kAddedKanHand, kNoten, kRobsOn5p, kNoten};
       r.StackHand(hands, "");
@@ -242,6 +246,10 @@ TEST(RoundHuman, RobMenuOnAnAddedKan) {
         HaiEntry old;
         old.code = static_cast<HaiCode>(Tile("5p"));
         r.table.seat[2]->discards.Discard(old, false);
+      }
+      if (c.name == passedBy.name) {
+        r.table.actionLog.push_back({static_cast<uint8_t>(Tile("9m")), 2, ActionLogEntry::kDiscard});
+        r.table.actionLog.push_back({static_cast<uint8_t>(Tile("5p")), 3, ActionLogEntry::kDiscard});
       }
       r.Scripted(0).turns = {kDecideKan | Tile("5p")};
       ASSERT_TRUE(r.RunTo(RoundFlow::kApplyTurn, kBudget)) << c.name;
