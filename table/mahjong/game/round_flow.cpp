@@ -167,7 +167,6 @@ void EndStreaks(tg_jyantaku& t, int except) {
   }
 }
 
-
 // ---- Game and hand set-up (states 0-8) -------------------------------------------------------
 
 void NewGame(tg_jyantaku& t) {
