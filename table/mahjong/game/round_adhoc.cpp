@@ -374,13 +374,14 @@ bool IsAnswerPost(const RoundSyncBlock& b, uint8_t step) {
   return b.kind == kSyncAnswer && b.phase == kSyncPost && b.step == step;
 }
 
-// The answer of a human on another console still received comes from its console's block; every
-// other seat's answer is the one its seat object holds here. False while it has not come.
-bool TakeRemoteAnswer(tg_jyantaku& t, int seat) {
+// The answer of a human on another console still received comes from its console's block of the
+// gathering step; every other seat's answer is the one its seat object holds here. False while it
+// has not come.
+bool TakeRemoteAnswer(tg_jyantaku& t, int seat, uint8_t gather) {
   if (!IsRemoteHuman(t, seat)) return true;
   const int member = Seat(t, seat).adhocNumber;
   const RoundSyncBlock& posted = t.mirrors[member];
-  if (!IsAnswerPost(posted, kGatherAnswers)) return false;
+  if (!IsAnswerPost(posted, gather)) return false;
   const std::optional<int32_t> word = ReadAnswer(posted, member);
   if (!word) {
     LoseConnection(t);
@@ -390,14 +391,15 @@ bool TakeRemoteAnswer(tg_jyantaku& t, int seat) {
   return true;
 }
 
-void HostGatherAnswers(tg_jyantaku& t) {
-  RoundSyncBlock all = RoundSyncBlock::Header(kSyncAnswer, kSyncPost, kConfirmAnswers);
+void HostGatherAnswers(tg_jyantaku& t, uint8_t gather) {
+  const uint8_t confirm = gather + 1;
+  RoundSyncBlock all = RoundSyncBlock::Header(kSyncAnswer, kSyncPost, confirm);
   for (int s = 0; s < 4; ++s) {
-    if (!TakeRemoteAnswer(t, s)) return;
+    if (!TakeRemoteAnswer(t, s, gather)) return;
     Player& p = Seat(t, s);
     if (!ValidSlot(p.adhocNumber)) continue;
     all.words[p.adhocNumber] = p.GetAction();
-    // A word no console could read is a pass, as state 22 takes it anyway.
+    // A word no console could read is a pass, as the resolving state takes it anyway.
     if (!ReadAnswer(all, p.adhocNumber)) {
       p.SetAction(0);
       all.words[p.adhocNumber] = 0;
@@ -405,38 +407,43 @@ void HostGatherAnswers(tg_jyantaku& t) {
   }
   Own(t) = all;
   Post(t);
-  t.roundState = kConfirmAnswers;
+  t.roundState = confirm;
 }
 
 }  // namespace
 
+// The exchanges after a discard (20-22), a concealed kan (26-28) and an added kan (31-33) run the
+// same steps: the gathering state, the confirming one after it, the resolving one after that.
 void GatherAnswers(tg_jyantaku& t) {
   if (!t.players.AllFinished(kRequestNotice)) return;
-  if (IsHost(t)) return HostGatherAnswers(t);
-  RoundSyncBlock answer = RoundSyncBlock::Header(kSyncAnswer, kSyncPost, kGatherAnswers);
+  const auto gather = static_cast<uint8_t>(t.roundState);
+  if (IsHost(t)) return HostGatherAnswers(t, gather);
+  RoundSyncBlock answer = RoundSyncBlock::Header(kSyncAnswer, kSyncPost, gather);
   const int human = t.players.FindHuman();
   const int slot = human >= 0 ? Seat(t, human).adhocNumber : -1;
   if (ValidSlot(slot)) answer.words[slot] = Seat(t, human).GetAction();
   Own(t) = answer;
   Post(t);
-  if (IsAnswerPost(HostBlock(t), kConfirmAnswers)) t.roundState = kConfirmAnswers;
+  if (IsAnswerPost(HostBlock(t), gather + 1)) t.roundState = gather + 1;
 }
 
 void ConfirmAnswers(tg_jyantaku& t) {
+  const auto confirm = static_cast<uint8_t>(t.roundState);
+  const uint8_t resolve = confirm + 1;
   if (IsHost(t)) {
-    const bool all = AllOthers(t, [](const RoundSyncBlock& b, int) {
-      return b.kind == kSyncAnswer && b.phase == kSyncConfirm && b.step == kConfirmAnswers;
+    const bool all = AllOthers(t, [confirm](const RoundSyncBlock& b, int) {
+      return b.kind == kSyncAnswer && b.phase == kSyncConfirm && b.step == confirm;
     });
     if (!all) return;
-    PostHeader(t, kSyncStep, kSyncPost, kAnswers);
-    t.roundState = kAnswers;
+    PostHeader(t, kSyncStep, kSyncPost, resolve);
+    t.roundState = resolve;
     return;
   }
   const RoundSyncBlock& host = HostBlock(t);
-  const bool posted = IsAnswerPost(host, kConfirmAnswers);
+  const bool posted = IsAnswerPost(host, confirm);
   const RoundSyncBlock& own = Own(t);
-  if (own.kind == kSyncAnswer && own.phase == kSyncConfirm && own.step == kConfirmAnswers) {
-    if (!posted) t.roundState = kAnswers;  // the host has moved on: released
+  if (own.kind == kSyncAnswer && own.phase == kSyncConfirm && own.step == confirm) {
+    if (!posted) t.roundState = resolve;  // the host has moved on: released
     return;
   }
   if (!posted) return;
@@ -447,8 +454,31 @@ void ConfirmAnswers(tg_jyantaku& t) {
     if (!word) return LoseConnection(t);
     p->SetAction(*word);
   }
-  Own(t) = RoundSyncBlock::Header(kSyncAnswer, kSyncConfirm, kConfirmAnswers);
+  Own(t) = RoundSyncBlock::Header(kSyncAnswer, kSyncConfirm, confirm);
   Post(t);
+}
+
+void SyncReplacementDraw(tg_jyantaku& t) {
+  RoundSyncBlock& own = Own(t);
+  if (IsHost(t)) {
+    const bool all = AllOthers(t, [](const RoundSyncBlock& b, int) {
+      return b.kind == kSyncStep && b.phase == kSyncConfirm && b.step == kAwaitReplacement;
+    });
+    own = RoundSyncBlock::Header(kSyncStep, all ? kSyncClose : kSyncPost, kAwaitReplacement);
+    Post(t);
+    if (all) t.roundState = kTurnStart;
+    return;
+  }
+  const RoundSyncBlock& host = HostBlock(t);
+  const bool asking = host.kind == kSyncStep && host.phase == kSyncPost && host.step == kAwaitReplacement;
+  const bool answered = own.kind == kSyncStep && own.phase == kSyncConfirm && own.step == kAwaitReplacement;
+  if (asking && !answered) {
+    own = RoundSyncBlock::Header(kSyncStep, kSyncConfirm, kAwaitReplacement);
+    Post(t);
+  }
+  // A host that has moved on from its question has released it.
+  const bool closed = host.phase == kSyncClose && host.step == kAwaitReplacement;
+  if (closed || (answered && !asking)) t.roundState = kTurnStart;
 }
 
 void LeaveSession(tg_jyantaku& t) {

@@ -72,6 +72,51 @@ bool RonWins(tg_jyantaku& t, Player& p, HandResult& result) {
   return result.han - 2 >= MinimumHan(t);
 }
 
+void CountDealerWin(tg_jyantaku& t, Player& p, int tile) {
+  if (p.GetSeat() == t.dealer && p.Service(10, tile) > 0) ++p.dealerStreak;
+}
+
+void Log(tg_jyantaku& t, int tile, int seat, int32_t kind) {
+  t.actionLog.push_back({static_cast<uint8_t>(tile), static_cast<uint8_t>(seat), kind});
+  t.Announce(seat, kind);
+}
+
+WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDrawn) {
+  WinRecord record;
+  record.winner = winner;
+  record.selfDrawn = selfDrawn;
+  record.roundIndex = t.roundIndex;
+  for (int y = 0; y < kYakuCount; ++y) {
+    if (r.yakuHan[y]) record.yaku.emplace_back(y, r.yakuHan[y]);
+  }
+  record.dealer = winner == t.dealer;
+  record.payment = r.payment + 300 * t.honba;
+  record.deposits = t.deposit;
+  record.honba = t.honba;
+  record.fu = r.fu;
+  record.han = r.han - 2;
+  record.limitLevel = r.limitLevel;
+  for (int s = 0; s < 4; ++s) record.points[s] = Seat(t, s).score;
+  return record;
+}
+
+void SettleRons(tg_jyantaku& t, int payer, int tile, int32_t logKind, const int winners[], const HandResult results[],
+                int count) {
+  t.winRecords.clear();
+  const int taken = RuleBit(t, 3, 4) ? count : std::min(count, 1);
+  for (int s = 0; s < 4; ++s) {
+    if (std::find(winners, winners + taken, s) == winners + taken) Seat(t, s).dealerStreak = 0;
+  }
+  for (int w = 0; w < taken; ++w) {
+    Log(t, tile, winners[w], logKind);
+    WinRecord record = NewRecord(t, winners[w], results[w], false);
+    PayOnDiscard(t, record, payer, results[w].payment);
+    t.winRecords.push_back(std::move(record));
+  }
+  t.shownRecord = 0;
+  t.roundState = kWinPanel;
+}
+
 namespace {
 
 constexpr int kDiceFrames = 120;     // frames the dice roll
@@ -122,16 +167,6 @@ void EndStreaks(tg_jyantaku& t, int except) {
   }
 }
 
-// The dealer's win counts into its run before the hand is valued, so that the eighth scores.
-void CountDealerWin(tg_jyantaku& t, Player& p, int tile) {
-  if (p.GetSeat() == t.dealer && p.Service(10, tile) > 0) ++p.dealerStreak;
-}
-
-void Log(tg_jyantaku& t, int tile, int seat, int32_t kind) {
-  t.actionLog.push_back({static_cast<uint8_t>(tile), static_cast<uint8_t>(seat), kind});
-  t.Announce(seat, kind);
-}
-
 // ---- Game and hand set-up (states 0-8) -------------------------------------------------------
 
 void NewGame(tg_jyantaku& t) {
@@ -161,13 +196,55 @@ void AwaitGameStart(tg_jyantaku& t) {
   t.roundState = kSeatDraw;
 }
 
-// The seat draw: the four winds lie face down in a shuffled row; the human takes the first free
-// one with circle, the computers draw one each after the step delay, in list order.
+// The seat draw: the four winds lie face down in a shuffled row; the human takes one with its
+// pointer and circle, the computers draw one each after the step delay, in list order.
+void TakeWindAt(tg_jyantaku& t, int listIndex, int position) {
+  t.windTaken[position] = 1;
+  t.drawnWind[listIndex] = t.windRow[position];
+}
+
 void TakeWind(tg_jyantaku& t, int listIndex, int start) {
   int p = start & 3;
   while (t.windTaken[p]) p = (p + 1) & 3;
-  t.windTaken[p] = 1;
-  t.drawnWind[listIndex] = t.windRow[p];
+  TakeWindAt(t, listIndex, p);
+}
+
+// Ad-hoc host: every console is shown which wind lies where and who took it.
+void PostSeatTable(tg_jyantaku& t) {
+  if (!t.link || t.localMember != 0) return;
+  SeatTable table;
+  for (int p = 0; p < 4; ++p) {
+    table.winds[p] = t.windRow[p];
+    table.owners[p] = SeatTable::kFreeWind;
+    for (int i = 0; i < 4 && t.windTaken[p]; ++i) {
+      if (t.drawnWind[i] == t.windRow[p]) table.owners[p] = Seat(t, i).adhocNumber & 3;
+    }
+  }
+  RoundSyncBlock block = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, kSeatDraw);
+  WriteSeatTable(block, table);
+  OpenExchange(t, block);
+}
+
+// The pointer rests on a face-down tile: left and right step over the taken ones.
+void StepSeatCursor(tg_jyantaku& t, int step) {
+  for (int k = 0; k < 3; ++k) {
+    t.seatCursor = (t.seatCursor + step) & 3;
+    if (!t.windTaken[t.seatCursor]) return;
+  }
+}
+
+// The position the local player draws in this frame, or -1.
+int HumanSeatChoice(tg_jyantaku& t) {
+  if (t.windTaken[t.seatCursor]) {
+    StepSeatCursor(t, 1);
+  } else if (PressedOrRepeat(t, Pad::kLeft)) {
+    StepSeatCursor(t, -1);
+  } else if (PressedOrRepeat(t, Pad::kRight)) {
+    StepSeatCursor(t, 1);
+  } else if (Circle(t)) {
+    return t.seatCursor;
+  }
+  return -1;
 }
 
 // The list index of the k-th seat that draws automatically (the humans draw with circle, each on
@@ -179,21 +256,47 @@ int AutomaticDrawer(const tg_jyantaku& t, int k) {
   return -1;
 }
 
-// Ad-hoc host: every player on another console still received has drawn with its own circle.
+// Ad-hoc host: every player on another console still received has drawn with its own circle. A
+// tile another player took first is not given: that console's player draws again.
 bool RemotePicksTaken(tg_jyantaku& t) {
   bool all = true;
   for (int i = 0; i < 4; ++i) {
     if (t.remotePicked >> i & 1) continue;
     const int pick = RemoteSeatPick(t, i);
     if (pick == kNoRemotePick) continue;
-    if (pick < 0) {
+    if (pick < 0 || t.windTaken[pick]) {
       all = false;
       continue;
     }
-    TakeWind(t, i, pick);
+    TakeWindAt(t, i, pick);
     t.remotePicked |= 1 << i;
+    PostSeatTable(t);
   }
   return all;
+}
+
+// Ad-hoc client: the host's table as it stands; false before the first one (or for one no
+// console could post, which ends the game).
+bool MirrorSeatTable(tg_jyantaku& t) {
+  const RoundSyncBlock& host = t.mirrors[0];
+  if (!IsSeatTablePost(host)) return t.seatTableSeen;
+  const std::optional<SeatTable> table = ReadSeatTable(host);
+  if (!table) {
+    LoseConnection(t);
+    return false;
+  }
+  for (int p = 0; p < 4; ++p) {
+    t.windRow[p] = table->winds[p];
+    if (table->owners[p] == SeatTable::kFreeWind) continue;
+    const int i = t.players.IndexOf(t.players.FindById(table->owners[p]));
+    if (i < 0) {
+      LoseConnection(t);
+      return false;
+    }
+    TakeWindAt(t, i, p);
+  }
+  t.seatTableSeen = 1;
+  return true;
 }
 
 void SeatsFromWinds(tg_jyantaku& t) {
@@ -228,11 +331,27 @@ bool TakeSeatNumbers(tg_jyantaku& t, const RoundSyncBlock& host) {
   return true;
 }
 
-// A client draws only its own player's wind; the host seats everyone.
+// A client waits for the seat numbers once its player holds a tile.
 void AwaitSeatNumbers(tg_jyantaku& t) {
   OpenExchange(t, RoundSyncBlock{});
-  if (t.humanPicked) PostSeatPick(t, 0);
   t.subStep = 3;
+}
+
+// A client shows the host's table and draws its own player's tile on it; the host decides who
+// gets a tile that two consoles chose at once.
+void ClientSeatDraw(tg_jyantaku& t, int human) {
+  if (!MirrorSeatTable(t)) return;
+  if (human < 0 || t.drawnWind[human] >= 0) return AwaitSeatNumbers(t);
+  if (t.pendingPick >= 0) {
+    if (!t.windTaken[t.pendingPick]) return;  // not answered yet
+    t.pendingPick = -1;                       // another player was given it
+    t.humanPicked = 0;
+  }
+  const int p = HumanSeatChoice(t);
+  if (p < 0) return;
+  t.pendingPick = p;
+  t.humanPicked = 1;
+  PostSeatPick(t, p);
 }
 
 void SeatDraw(tg_jyantaku& t) {
@@ -240,20 +359,26 @@ void SeatDraw(tg_jyantaku& t) {
     if (!CountdownExpired(t.countdown)) return;
     for (int p = 0; p < 4; ++p) t.windRow[p] = p, t.windTaken[p] = 0, t.drawnWind[p] = -1;
     for (int p = 0; p < 3; ++p) std::swap(t.windRow[p], t.windRow[p + RandomBelow(4 - p)]);
-    t.humanPicked = t.remotePicked = 0;
+    t.humanPicked = t.remotePicked = t.seatTableSeen = 0;
+    t.seatCursor = 0;
+    t.pendingPick = -1;
+    PostSeatTable(t);
     SetCountdown(t, t.stepDelay);
     t.subStep = 1;
     return;
   }
   if (t.subStep == 1) {
     const int human = t.players.FindHuman();
+    if (t.link && t.localMember != 0) return ClientSeatDraw(t, human);
+    const bool remotesDone = !t.link || RemotePicksTaken(t);
     if (human >= 0 && !t.humanPicked) {
-      if (!Circle(t)) return;
-      TakeWind(t, human, 0);
+      const int p = HumanSeatChoice(t);
+      if (p < 0) return;
+      TakeWindAt(t, human, p);
       t.humanPicked = 1;
+      PostSeatTable(t);
     }
-    if (t.link && t.localMember != 0) return AwaitSeatNumbers(t);
-    if (t.link && !RemotePicksTaken(t)) return;
+    if (!remotesDone) return;
     const int drawer = AutomaticDrawer(t, t.subCount);
     if (drawer < 0) {
       SetCountdown(t, 8 * t.stepDelay);
@@ -264,6 +389,7 @@ void SeatDraw(tg_jyantaku& t) {
     // The computer's hand wanders 10 to 110 places along the row before it takes a tile.
     const int moves = 10 + static_cast<int>(int64_t{std::rand()} * 100 / 0x7fffffff);
     TakeWind(t, drawer, moves);
+    PostSeatTable(t);
     ++t.subCount;
     t.countdown = t.countdownReload;
     return;
@@ -275,6 +401,9 @@ void SeatDraw(tg_jyantaku& t) {
       t.subStep = 3;
       return;
     }
+  } else if (t.localMember != 0 && IsSeatTablePost(t.mirrors[0])) {
+    MirrorSeatTable(t);  // the host is still seating the others
+    return;
   } else if (!ExchangeAgreed(t, kSyncSeatDraw, kSeatDraw, TakeSeatNumbers)) {
     return;
   }
@@ -549,25 +678,6 @@ void Discard(tg_jyantaku& t, Player& p, int index, bool riichi) {
   OfferCallMenu(t);
 }
 
-WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDrawn) {
-  WinRecord record;
-  record.winner = winner;
-  record.selfDrawn = selfDrawn;
-  record.roundIndex = t.roundIndex;
-  for (int y = 0; y < kYakuCount; ++y) {
-    if (r.yakuHan[y]) record.yaku.emplace_back(y, r.yakuHan[y]);
-  }
-  record.dealer = winner == t.dealer;
-  record.payment = r.payment + 300 * t.honba;
-  record.deposits = t.deposit;
-  record.honba = t.honba;
-  record.fu = r.fu;
-  record.han = r.han - 2;
-  record.limitLevel = r.limitLevel;
-  for (int s = 0; s < 4; ++s) record.points[s] = Seat(t, s).score;
-  return record;
-}
-
 void OwnKan(tg_jyantaku& t, Player& p, int kind);
 
 void ApplyTurn(tg_jyantaku& t) {
@@ -581,13 +691,15 @@ void ApplyTurn(tg_jyantaku& t) {
     t.roundState = kTsumo;
   } else if (!afterCall && p.ChoseOwnKan() && OwnKanAllowed(t, p, p.GetDecisionTile())) {
     OwnKan(t, p, p.GetDecisionTile());
+  } else if (p.ChoseAbortiveDraw()) {
+    t.players.NotifyAll(t.turnSeat, PlayerList::kAbortiveDraw, 0);
+    t.roundState = kDeclaredDraw;
   } else if (!afterCall && p.ChoseRiichi() && RiichiAllowed(t, p)) {
     Discard(t, p, p.GetDiscardIndex(), true);
   } else if (p.ChoseDiscard() || p.ChoseRiichi()) {
     Discard(t, p, p.GetDiscardIndex(), false);
   } else {
-    // An abortive draw is not played yet, and a kan that names nothing to make is no kan: the
-    // drawn tile goes, alike on every console.
+    // A kan that names nothing to make is no kan: the drawn tile goes, alike on every console.
     Discard(t, p, marked, false);
   }
 }
@@ -742,36 +854,25 @@ void AfterPonOrChi(tg_jyantaku& t) {
   t.roundState = kTurnStart;
 }
 
-// The replacement tile of every kan comes from the dead wall; with "カンドラ" the next indicator
-// turns over (and with its second value the ura partner counts too).
+// State 37, after an open kan on a discard, once every seat has seen it.
 void ReplacementDraw(tg_jyantaku& t) {
   if (!t.players.AllFinished(kRequestNotice)) return;
-  static constexpr int kReplacement[4] = {134, 135, 132, 133};
-  Player& p = Seat(t, t.turnSeat);
-  p.RefreshWaits();
-  YamaHai& w = *t.wall;
-  HaiEntry tile = w.At(kReplacement[w.replacementDraws++ & 3]);
-  tile.look = static_cast<uint8_t>((tile.look & ~0x20) | (t.handsPlayed & 1) << 5);
-  p.hand.Add(tile);
-  p.hand.SetCursor(p.hand.GetCount() - 1);
-  p.SetDrawn(true);
-  t.drawnTile = tile.code & 0x7f;
-  const int kanDora = t.ruleBytes[1] & 3;
-  if (kanDora != 0 && w.doraCount < 5) {
-    OpenDora(t);
-    if (kanDora != 2) w.uraDoraIndicators[w.doraCount - 1] = HaiEntry{};
-  }
+  DrawReplacementTile(t);
   t.roundState = kTurnStart;
 }
 
+// An own kan: the other seats may rob it before its seat takes the replacement tile.
 void OwnKan(tg_jyantaku& t, Player& p, int kind) {
   const bool concealed = p.HoldsFour(kind);
+  t.kanBefore = {p.hand, p.melds};
   if (concealed) {
     HaiEntry a = TakeKind(p, kind, false), b = TakeKind(p, kind, false), c = TakeKind(p, kind, false),
              d = TakeKind(p, kind, false);
+    t.kanTile = a.code & 0x7f;
     p.melds.AddConcealedKan(a, b, c, d);
   } else {
     HaiEntry added = TakeKind(p, kind, false);
+    t.kanTile = added.code & 0x7f;
     p.melds.AddKanToPon(added);
   }
   p.hand.Sort();
@@ -780,8 +881,9 @@ void OwnKan(tg_jyantaku& t, Player& p, int kind) {
   ++t.callCount;
   BreakIppatsu(t);
   t.players.NotifyAll(p.GetSeat(), concealed ? PlayerList::kConcealedKan : PlayerList::kAddedKan, kind);
+  // Logged before the offer, as a discard is: the furiten scans pass over the tile being won on.
   Log(t, kind, p.GetSeat(), concealed ? ActionLogEntry::kConcealedKan : ActionLogEntry::kAddedKan);
-  t.roundState = kReplacementDraw;
+  OfferRob(t, concealed);
 }
 
 void ResolveAnswers(tg_jyantaku& t) {
@@ -799,31 +901,45 @@ void ResolveAnswers(tg_jyantaku& t) {
     t.roundState = kThreeRons;
     return;
   }
-  if (wins > 0) {
-    t.winRecords.clear();
-    const int taken = RuleBit(t, 3, 4) ? wins : 1;
-    for (int s = 0; s < 4; ++s) {
-      if (std::find(winners, winners + taken, s) == winners + taken) Seat(t, s).dealerStreak = 0;
-    }
-    for (int w = 0; w < taken; ++w) {
-      Log(t, t.discardTile, winners[w], ActionLogEntry::kRon);
-      WinRecord record = NewRecord(t, winners[w], results[w], false);
-      PayOnDiscard(t, record, t.discarder, results[w].payment);
-      t.winRecords.push_back(std::move(record));
-    }
-    ShowFirstRecord(t);
-    return;
-  }
+  if (wins > 0) return SettleRons(t, t.discarder, t.discardTile, ActionLogEntry::kRon, winners, results, wins);
   EstablishRiichi(t);
   // No call takes the last tile of the wall.
   if (t.wall->Remaining() <= 0 || !(TryOpenKan(t) || TryPon(t) || TryChi(t))) t.roundState = kNextTurn;
 }
 
-void NextTurn(tg_jyantaku& t) {
-  if (t.wall->next > t.wall->last) {
-    t.roundState = kExhaustiveDraw;
+// With "流し満貫" a seat whose discards are all terminals and honours, none called away, is paid
+// as a self-drawn mangan, from the dealer on (only the first without the double-ron option).
+void CollectNagashi(tg_jyantaku& t) {
+  for (int k = 0; k < 4; ++k) {
+    const int s = (t.dealer + k) & 3;
+    Player& p = Seat(t, s);
+    if (!p.EvaluateByTable()) continue;
+    if (s == t.dealer) ++p.dealerStreak;
+    HandResult result;
+    if (EvaluateNagashi(t, p, result) <= 0) continue;
+    WinRecord record = NewRecord(t, s, result, false);
+    PayOnSelfDraw(t, record, result.payment);
+    t.winRecords.push_back(std::move(record));
+    if (!RuleBit(t, 3, 4)) return;
+  }
+}
+
+// The live wall is empty: nagashi mangan where the rules look for it, three of them an abortive
+// draw; otherwise the tenpai count.
+void WallEmpty(tg_jyantaku& t) {
+  t.winRecords.clear();
+  if (RuleBit(t, 1, 6)) CollectNagashi(t);
+  if (t.winRecords.size() >= 3) {
+    t.roundState = kThreeRons;
     return;
   }
+  EndStreaks(t, -1);
+  t.shownRecord = 0;
+  t.roundState = t.winRecords.empty() ? kExhaustiveDraw : kNagashiPanel;
+}
+
+void NextTurn(tg_jyantaku& t) {
+  if (t.wall->next > t.wall->last) return WallEmpty(t);
   const bool oneSeatHoldsAll = std::find(std::begin(t.kanCount), std::end(t.kanCount), 4) != std::end(t.kanCount);
   if (t.kanTotal >= 5 || (t.kanTotal >= 4 && !oneSeatHoldsAll)) {
     SetCountdown(t, 2 * t.stepDelay);
@@ -881,27 +997,38 @@ void ApplyChanges(tg_jyantaku& t, const WinRecord& record) {
   }
 }
 
+// States 41 and 43: the panel of a win, of a nagashi mangan at 43 (which has no hand page).
 void WinPanel(tg_jyantaku& t) {
-  if (Pressed(t, Pad::kTriangle) && !Circle(t)) t.winPage ^= 1;
+  const bool nagashi = t.roundState == kNagashiPanel;
+  if (!nagashi && Pressed(t, Pad::kTriangle) && !Circle(t)) t.winPage ^= 1;
   if (!Circle(t)) return;
   t.winPage = 0;  // the next panel opens on its yaku
   if (t.winRecords[t.shownRecord].winner == t.dealer) t.dealPasses = 0;
-  t.roundState = kScoreMove;
+  t.roundState = nagashi ? kNagashiScores : kScoreMove;
 }
 
+// States 42 and 44: the points move; the next record's panel, or the end of the hand.
 void ScoreMove(tg_jyantaku& t) {
   if (!Circle(t)) return;
+  const bool nagashi = t.roundState == kNagashiScores;
   const WinRecord& shown = t.winRecords[t.shownRecord];
   ApplyChanges(t, shown);
   t.neverWon[shown.winner] = 0;
   if (++t.shownRecord < static_cast<int>(t.winRecords.size())) {
     WinRecord& next = t.winRecords[t.shownRecord];
     for (int s = 0; s < 4; ++s) next.points[s] = Seat(t, s).score;
-    t.roundState = kWinPanel;
+    t.roundState = nagashi ? kNagashiPanel : kWinPanel;
     return;
   }
-  t.roundState = t.link ? kWinSeen : kEndOfHand;
+  if (!t.link) {
+    t.roundState = kEndOfHand;
+  } else {
+    t.roundState = nagashi ? kNagashiSeen : kWinSeen;
+  }
 }
+
+// A draw declared on the own turn is settled as the exhaustive draw is.
+void DeclaredDraw(tg_jyantaku& t) { t.roundState = kExhaustiveDraw; }
 
 void ExhaustiveDraw(tg_jyantaku& t) {
   bool tenpai[4];
@@ -999,13 +1126,20 @@ Handler HandlerFor(int32_t state) {
     case 22: return ResolveAnswers;
     case 23: return OpenKanOnDiscard;
     case 24: case 25: return AfterPonOrChi;
+    case 26: case 31: return GatherAnswers;
+    case 27: case 32: return ConfirmAnswers;
+    case 28: return ResolveConcealedKan;
+    case 29: case 34: return RobMenu;
+    case 33: return ResolveAddedKan;
+    case 36: return SyncReplacementDraw;
     case 37: return ReplacementDraw;
     case 38: return NextTurn;
     case 39: return DrawFromWall;
     case 40: return Tsumo;
-    case 41: return WinPanel;
-    case 42: return ScoreMove;
-    case 45: case 46: return ExhaustiveDraw;
+    case 41: case 43: return WinPanel;
+    case 42: case 44: return ScoreMove;
+    case 45: return DeclaredDraw;
+    case 46: return ExhaustiveDraw;
     case 47: return DrawBanner;
     case 48: return DrawScores;
     case 49: case 50: case 51: case 52: return AbortiveDraw;
@@ -1021,6 +1155,26 @@ Handler HandlerFor(int32_t state) {
 }
 
 }  // namespace
+
+// The replacement tile of every kan comes from the dead wall; with "カンドラ" the next indicator
+// turns over (and with its second value the ura partner counts too).
+void DrawReplacementTile(tg_jyantaku& t) {
+  static constexpr int kReplacement[4] = {134, 135, 132, 133};
+  Player& p = Seat(t, t.turnSeat);
+  p.RefreshWaits();
+  YamaHai& w = *t.wall;
+  HaiEntry tile = w.At(kReplacement[w.replacementDraws++ & 3]);
+  tile.look = static_cast<uint8_t>((tile.look & ~0x20) | (t.handsPlayed & 1) << 5);
+  p.hand.Add(tile);
+  p.hand.SetCursor(p.hand.GetCount() - 1);
+  p.SetDrawn(true);
+  t.drawnTile = tile.code & 0x7f;
+  const int kanDora = t.ruleBytes[1] & 3;
+  if (kanDora != 0 && w.doraCount < 5) {
+    OpenDora(t);
+    if (kanDora != 2) w.uraDoraIndicators[w.doraCount - 1] = HaiEntry{};
+  }
+}
 
 void Update(tg_jyantaku& table, uint8_t dialogOpen) {
   table.dialogOpen = dialogOpen;

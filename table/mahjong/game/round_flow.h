@@ -14,9 +14,12 @@ enum State : int32_t {
   kNewGame = 0, kSeatDraw = 2, kDealerDecision = 3, kNewHand = 4, kDeal = 6, kAwaitHandStart = 8, kTurnStart = 9,
   kOwnTurnMenu = 10, kSelectDiscard = 11, kSelectRiichiDiscard = 12, kSelectKan = 13, kAwaitTurn = 14, kShareTurn = 15,
   kApplyTurn = 16, kCallMenu = 17, kChoosePon = 18, kChooseChi = 19, kGatherAnswers = 20, kConfirmAnswers = 21,
-  kAnswers = 22, kOpenKan = 23, kAfterPon = 24, kAfterChi = 25, kReplacementDraw = 37, kNextTurn = 38, kDraw = 39,
-  kTsumo = 40, kWinPanel = 41, kScoreMove = 42, kExhaustiveDraw = 46, kDrawBanner = 47, kDrawScores = 48,
-  kThreeRons = 51, kAbortiveWait = 53, kWinSeen = 54, kDrawSeen = 56, kEndOfHand = 58, kRanking = 59, kResult = 60,
+  kAnswers = 22, kOpenKan = 23, kAfterPon = 24, kAfterChi = 25, kGatherConcealedKan = 26, kConfirmConcealedKan = 27,
+  kConcealedKanAnswers = 28, kRobConcealedKanMenu = 29, kGatherAddedKan = 31, kConfirmAddedKan = 32,
+  kAddedKanAnswers = 33, kRobAddedKanMenu = 34, kAwaitReplacement = 36, kReplacementDraw = 37, kNextTurn = 38,
+  kDraw = 39, kTsumo = 40, kWinPanel = 41, kScoreMove = 42, kNagashiPanel = 43, kNagashiScores = 44,
+  kDeclaredDraw = 45, kExhaustiveDraw = 46, kDrawBanner = 47, kDrawScores = 48, kThreeRons = 51,
+  kAbortiveWait = 53, kWinSeen = 54, kNagashiSeen = 55, kDrawSeen = 56, kEndOfHand = 58, kRanking = 59, kResult = 60,
   kContinueMenu = 62, kLeaving = 64, kFinished = 65
 };
 

@@ -352,6 +352,43 @@ void AnswerCallMenu(tg_jyantaku& t) {
   }
 }
 
+// ---- Robbing a kan (states 29 and 34) ---------------------------------------------------------
+
+void OfferRob(tg_jyantaku& t, bool concealed) {
+  t.roundState = KanAnswersState(t, concealed);
+  const int seat = t.players.FindHuman();
+  if (seat < 0 || seat == t.turnSeat) return;
+  HumanPlayer& h = Human(t, seat);
+  HandResult result;
+  // No win on the kan tile: the notice the seat already answered is its pass.
+  if (!RobWins(t, h, concealed, result)) return;
+  tgActionDialog& menu = *t.actionDialog;
+  menu.Clear();
+  menu.AddItem(kActRon);
+  menu.AddItem(kActPass);
+  menu.Open(0);
+  t.roundState = concealed ? kRobConcealedKanMenu : kRobAddedKanMenu;
+}
+
+void RobMenu(tg_jyantaku& t) {
+  HumanPlayer& h = Caller(t);
+  const int32_t next = KanAnswersState(t, t.roundState == kRobConcealedKanMenu);
+  tgActionDialog& menu = *t.actionDialog;
+  if (Pressed(t, Pad::kCircle)) {
+    menu.Select();
+    const bool ron = menu.GetCursorKind() == kActRon;
+    menu.Close();
+    Decide(t, h, kRequestNotice, ron ? kDecideRon : 0, next);
+  } else if (Pressed(t, Pad::kCross)) {
+    menu.Close();
+    Decide(t, h, kRequestNotice, 0, next);
+  } else if (PressedOrRepeat(t, Pad::kUp)) {
+    menu.CursorPrev();
+  } else if (PressedOrRepeat(t, Pad::kDown)) {
+    menu.CursorNext();
+  }
+}
+
 void ChoosePonTiles(tg_jyantaku& t) {
   HumanPlayer& h = Caller(t);
   if (StepChoice(t, h.choice) || !Pressed(t, Pad::kCircle)) return;

@@ -30,6 +30,35 @@ bool Furiten(const tg_jyantaku& t, const Player& p);
 // The seat wins on the discard being answered: not furiten, a winning hand of the minimum han.
 bool RonWins(tg_jyantaku& t, Player& p, HandResult& result);
 
+// Appends the action to the hand's log and shows its word in the seat's bubble.
+void Log(tg_jyantaku& t, int tile, int seat, int32_t kind);
+// The dealer's win counts into its run before the hand is valued, so that the eighth scores.
+void CountDealerWin(tg_jyantaku& t, Player& p, int tile);
+WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDrawn);
+// Wins on a tile that `payer` gave (a discard or a kan), `winners` in turn order from the payer:
+// each (only the first without the double-ron option) is logged with `logKind` and gets its
+// record, paid by the payer; every other seat's dealer run ends; the first record is shown.
+void SettleRons(tg_jyantaku& t, int payer, int tile, int32_t logKind, const int winners[], const HandResult results[],
+                int count);
+// The replacement tile of a kan for the seat on turn, and with "カンドラ" the next indicator.
+void DrawReplacementTile(tg_jyantaku& t);
+
+// Robbing an own kan. After the kan of the seat on turn: the local player's rob menu (states 29,
+// 34) or straight to the answers; the answers resolved (states 28, 33): a win on the kan tile, or
+// the kan completes with its replacement tile.
+void OfferRob(tg_jyantaku& t, bool concealed);
+void RobMenu(tg_jyantaku& t);
+void ResolveConcealedKan(tg_jyantaku& t);
+void ResolveAddedKan(tg_jyantaku& t);
+// The seat wins on the kan tile: a thirteen-orphans hand on a concealed kan (no furiten test), any
+// hand not furiten on an added kan (with the robbing yaku), of the minimum han.
+bool RobWins(tg_jyantaku& t, Player& p, bool concealed, HandResult& result);
+// Where a kan's answers go: shared first in ad-hoc play.
+inline int32_t KanAnswersState(const tg_jyantaku& t, bool concealed) {
+  if (concealed) return t.link ? kGatherConcealedKan : kConcealedKanAnswers;
+  return t.link ? kGatherAddedKan : kAddedKanAnswers;
+}
+
 // The local player's own turn (states 10-13) and its answer to a discard (states 17-19).
 void OpenOwnTurnMenu(tg_jyantaku& t, HumanPlayer& h);
 void OwnTurnMenu(tg_jyantaku& t);
@@ -62,10 +91,13 @@ bool ExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step, ApplyValues appl
 bool TurnDecisionTaken(tg_jyantaku& t);
 // State 15: the decider waits until every console holds the decision; state 16 applies it.
 void ShareTurn(tg_jyantaku& t);
-// States 20 and 21: the host gathers every seat's answer to a discard, hands all four out and
-// releases the consoles into state 22 once each holds them, so that all resolve the same call.
+// States 20 and 21 (26 and 27 after a concealed kan, 31 and 32 after an added kan): the host
+// gathers every seat's answer, hands all four out and releases the consoles into the resolving
+// state (22, 28, 33) once each holds them, so that all resolve the same call or win.
 void GatherAnswers(tg_jyantaku& t);
 void ConfirmAnswers(tg_jyantaku& t);
+// State 36: the consoles meet after the replacement tile of a kan nobody robbed.
+void SyncReplacementDraw(tg_jyantaku& t);
 // Where a discard's answers go once given: shared first in ad-hoc play.
 inline int32_t AnswersState(const tg_jyantaku& t) { return t.link ? kGatherAnswers : kAnswers; }
 // Ad-hoc seat draw. A client posts the wind position its player draws; the host takes the

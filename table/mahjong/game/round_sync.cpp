@@ -157,9 +157,37 @@ std::optional<DealOrder> ReadDealOrder(const RoundSyncBlock& block) {
 }
 
 namespace {
-constexpr uint8_t kPickStage = 3, kSeatsStage = 7;
-constexpr int kSeatNumbersByte = 10;
+constexpr uint8_t kPickStage = 3, kTableStage = 5, kSeatsStage = 7;
+constexpr int kWindsByte = 2, kOwnersByte = 6, kSeatNumbersByte = 10;
 }  // namespace
+
+void WriteSeatTable(RoundSyncBlock& block, const SeatTable& table) {
+  SetPayloadByte(block, 0, kTableStage);
+  for (int p = 0; p < 4; ++p) {
+    SetPayloadByte(block, kWindsByte + p, static_cast<uint8_t>(table.winds[p]));
+    SetPayloadByte(block, kOwnersByte + p, static_cast<uint8_t>(table.owners[p]));
+  }
+}
+
+bool IsSeatTablePost(const RoundSyncBlock& block) {
+  return block.kind == kSyncSeatDraw && block.phase == kSyncPost && PayloadByte(block, 0) == kTableStage;
+}
+
+std::optional<SeatTable> ReadSeatTable(const RoundSyncBlock& block) {
+  if (!IsSeatTablePost(block)) return std::nullopt;
+  SeatTable table;
+  int winds = 0, owners = 0;
+  for (int p = 0; p < 4; ++p) {
+    table.winds[p] = PayloadByte(block, kWindsByte + p);
+    table.owners[p] = PayloadByte(block, kOwnersByte + p);
+    if (table.winds[p] > 3 || (winds >> table.winds[p] & 1)) return std::nullopt;
+    winds |= 1 << table.winds[p];
+    if (table.owners[p] == SeatTable::kFreeWind) continue;
+    if (table.owners[p] > 3 || (owners >> table.owners[p] & 1)) return std::nullopt;
+    owners |= 1 << table.owners[p];
+  }
+  return table;
+}
 
 void WriteSeatPick(RoundSyncBlock& block, int position) {
   SetPayloadByte(block, 0, kPickStage);

@@ -105,6 +105,19 @@ std::optional<int> ReadSeatPick(const RoundSyncBlock& block);
 void WriteSeatNumbers(RoundSyncBlock& block, const int seatBySlot[4]);
 // Nothing unless the four numbers are the four seats, each once.
 std::optional<std::array<int, 4>> ReadSeatNumbers(const RoundSyncBlock& block);
+// The host's seat-draw table (stage 5), posted as the draw begins and after every tile taken: the
+// wind lying at each position (payload bytes 2-5) and the slot id of the player who took it
+// (bytes 6-9, kFreeWind while it lies face down).
+struct SeatTable {
+  static constexpr int kFreeWind = 255;
+  std::array<int, 4> winds{};
+  std::array<int, 4> owners{};
+};
+void WriteSeatTable(RoundSyncBlock& block, const SeatTable& table);
+// Nothing unless the winds are the four winds once each and no player took two tiles.
+std::optional<SeatTable> ReadSeatTable(const RoundSyncBlock& block);
+// The block posts a seat-draw table, whatever its values.
+bool IsSeatTablePost(const RoundSyncBlock& block);
 
 // The tile the host drew for the seat on turn (payload byte 0): a kind, with the red bit on fives.
 std::optional<int> ReadDrawnTile(const RoundSyncBlock& block);

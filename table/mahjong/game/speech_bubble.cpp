@@ -57,7 +57,7 @@ int Fukidasi::WordOfAction(int32_t actionKind) {
     case ActionLogEntry::kPon: return kPon;
     case ActionLogEntry::kChiLow: case ActionLogEntry::kChiHigh: case ActionLogEntry::kChiMiddle: return kChi;
     case ActionLogEntry::kConcealedKan: case ActionLogEntry::kAddedKan: case ActionLogEntry::kOpenKan: return kKan;
-    case ActionLogEntry::kRon: return kRon;
+    case ActionLogEntry::kRon: case ActionLogEntry::kRobAddedKan: return kRon;
     case ActionLogEntry::kTsumo: return kTsumo;
     case ActionLogEntry::kRiichi: return kRiichi;
     default: return -1;

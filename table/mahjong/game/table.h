@@ -59,7 +59,7 @@ struct WinRecord {
 struct ActionLogEntry {
   enum Kind : int32_t {
     kDiscard = 0x1, kTsumo = 0x2, kRiichi = 0x4, kConcealedKan = 0x8, kAddedKan = 0x10, kRon = 0x20, kPon = 0x40,
-    kChiLow = 0x80, kChiHigh = 0x100, kChiMiddle = 0x200, kOpenKan = 0x400
+    kChiLow = 0x80, kChiHigh = 0x100, kChiMiddle = 0x200, kOpenKan = 0x400, kRobAddedKan = 0x800
   };
   uint8_t tile = 0;  // kind and red bit; the kind alone for kans
   uint8_t seat = 0;
@@ -79,6 +79,13 @@ struct RankEntry {
 };
 
 struct HandChoice;
+
+// The kan seat's tiles as they were before its own kan: a kan robbed by a win is not completed,
+// and its seat keeps the tiles it held when it declared it.
+struct KanBefore {
+  TehaiList hand;
+  tgNakiList melds;
+};
 
 // The hand positions the choice does not offer, which the drawing dims: with a list of positions
 // every other one, with groups every position in no group.
@@ -178,6 +185,9 @@ struct tg_jyantaku {
   int32_t drawnWind[4] = {};    // the seat draw's wind per list index
   int32_t windRow[4] = {};      // the seat draw's face-down winds by position
   uint8_t windTaken[4] = {};
+  int32_t seatCursor = 0;       // the seat draw's position under the local player's pointer
+  int32_t pendingPick = -1;     // ad-hoc client: the position its player drew, until the host answers
+  uint8_t seatTableSeen = 0;    // ad-hoc client: the host's seat-draw table has come
   uint8_t humanPicked = 0;
   uint8_t remotePicked = 0;     // ad-hoc host: bit i, list index i's player on another console has drawn
   int32_t dealSeat = 0;         // the seat the deal gives to next
@@ -185,6 +195,8 @@ struct tg_jyantaku {
   int32_t continueChoice = 0;   // 0 play again, 1 end
   int32_t bestScore = 0;        // points; the local player's best final score
   std::vector<ActionLogEntry> actionLog;
+  int32_t kanTile = -1;         // tile code of the own kan being answered (the added tile, or the quad's first)
+  KanBefore kanBefore;
   // Ad-hoc play: the link to the other consoles (null in single play) and every member's last
   // block, by member index; the own one is what this console edits and posts.
   RoundLink* link = nullptr;

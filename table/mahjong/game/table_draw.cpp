@@ -193,14 +193,12 @@ void tg_jyantaku::DrawSeatDraw() {
     seatDrawText[0].Draw(kWhite);
     seatDrawText[1].Draw(kWhite);
   }
-  int cursor = -1;  // circle takes the first tile still in the row
   for (int p = 0; p < 4; ++p) {
     const int x = 72 + 60 * p;
     HaiEntry tile;
     tile.code = static_cast<HaiCode>(27 + (windRow[p] & 3));
     tile.SetFaceUp(windTaken[p]);
     if (haiSprite) haiSprite->Draw(tile, x, 117);
-    if (!windTaken[p] && cursor < 0) cursor = p;
     window.box.SetColor(kWhite);
     window.box.DrawFrame(x - 13, 160, 42, 42, 1);
     window.box.SetColor(0xFFB2B2B2);
@@ -213,7 +211,10 @@ void tg_jyantaku::DrawSeatDraw() {
       if (TCharactor* portrait = drawer->GetPortrait()) portrait->Draw(x - 12, 161);
     }
   }
-  if (!humanPicked && cursor >= 0) {
+  // The pointer under the player's tile, moved on over taken ones as the next update moves it.
+  int cursor = seatCursor & 3;
+  for (int k = 0; k < 3 && windTaken[cursor]; ++k) cursor = (cursor + 1) & 3;
+  if (!humanPicked && !windTaken[cursor]) {
     itemPicture.SetColor(kWhite);
     itemPicture.DrawSprite(72 + 60 * cursor + 1, 117 + 29, 13, 8, 138, 62);
   }

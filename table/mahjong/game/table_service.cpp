@@ -199,6 +199,26 @@ int EvaluateWin(tg_jyantaku& table, Player& seat, const SeatTiles* record, int w
 
 }  // namespace
 
+int EvaluateNagashi(tg_jyantaku& table, Player& seat, HandResult& result) {
+  LoadHand(seat, nullptr);
+  WinSituation& s = seat.Situation();
+  s.seatWind = (seat.GetSeat() - table.dealer) & 3;
+  s.riichi = seat.doubleRiichi ? 2 : seat.riichi ? 1 : 0;
+  s.ippatsu = 0;
+  s.rinshan = 0;
+  s.seat = seat.GetSeat();
+  s.mode = 2;
+  s.eightInARow = seat.dealerStreak > 7;
+  s.tsumoMarker = -1;
+  s.thirteenUnconnected = 0;
+  RefreshWinContext(table);
+  const int marked = seat.hand.GetCount() - 1;
+  result.Bind(&table.winContext, &s, marked >= 0 ? seat.hand.CodeAt(marked) & 0x7f : 0);
+  result.EvaluateWin(nullptr);
+  s.mode = 0;
+  return result.payment > 0 ? result.payment : 0;
+}
+
 int EvaluateSeatWin(tg_jyantaku& table, Player& seat, int winTile, HandResult& result) {
   return EvaluateWin(table, seat, nullptr, winTile, &result);
 }

@@ -27,6 +27,9 @@ int TableService(tg_jyantaku& table, Player& asking, int command, int argument, 
 // The seat's own tiles won with `winTile` (on its own draw when it is on turn): the payment in
 // points, 0 when the hand does not win; `result` keeps the evaluation for the win record.
 int EvaluateSeatWin(tg_jyantaku& table, Player& seat, int winTile, HandResult& result);
+// Nagashi mangan for the seat at an exhaustive draw (its discards are the caller's to check): the
+// payment in points of a self-drawn win, 0 when it is not paid.
+int EvaluateNagashi(tg_jyantaku& table, Player& seat, HandResult& result);
 // 1 when the seat, before any call of the hand and its own first discard, holds thirteen or
 // fourteen tiles of which no two of a suit lie closer than three, with exactly one pair.
 int ThirteenUnconnected(const tg_jyantaku& table, const Player& seat);

@@ -52,6 +52,16 @@ void CheckStartValues(const RoundSyncBlock& block) {
   }
   if (const auto deal = ReadDealOrder(block)) Check(deal->displayFlag <= 1);
   if (const auto pick = ReadSeatPick(block)) Check(*pick >= 0 && *pick <= 3);
+  if (const auto table = ReadSeatTable(block)) {
+    int winds = 0, owners = 0;
+    for (int p = 0; p < 4; ++p) {
+      winds |= 1 << table->winds[p];
+      if (table->owners[p] == SeatTable::kFreeWind) continue;
+      Check(table->owners[p] >= 0 && table->owners[p] <= 3 && !(owners >> table->owners[p] & 1));
+      owners |= 1 << table->owners[p];
+    }
+    Check(winds == 0xf);
+  }
   if (const auto seats = ReadSeatNumbers(block)) {
     int seen = 0;
     for (int seat : *seats) seen |= 1 << seat;

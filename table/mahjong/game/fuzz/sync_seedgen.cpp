@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
   const int seatBySlot[4] = {1, 3, 0, 2};
   WriteSeatNumbers(seats, seatBySlot);
   Write(dir / "seat_numbers", seats);
+  RoundSyncBlock table = RoundSyncBlock::Header(kSyncSeatDraw, kSyncPost, 2);
+  WriteSeatTable(table, {{2, 0, 3, 1}, {SeatTable::kFreeWind, 1, SeatTable::kFreeWind, 0}});
+  Write(dir / "seat_table", table);
   RoundSyncBlock drawn = RoundSyncBlock::Header(kSyncDrawnTile, kSyncPost, 39);
   drawn.words[0] = 13 | kHaiRed;
   Write(dir / "drawn_tile", drawn);

@@ -2,7 +2,9 @@
 // together frame by frame, each followed by its network poll as the ad-hoc table does.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -258,6 +260,10 @@ TEST(RoundAdhoc, ForgedValuesEndTheGame) {
   RoundSyncBlock flag = block(kSyncDeal, RoundFlow::kDeal);
   SetPayloadByte(flag, 1, 2);
   forgeries.push_back({"display flag 2", 5, 4, flag});
+
+  RoundSyncBlock table = block(kSyncSeatDraw, RoundFlow::kSeatDraw);
+  WriteSeatTable(table, {{2, 0, 3, 1}, {1, 1, SeatTable::kFreeWind, SeatTable::kFreeWind}});
+  forgeries.push_back({"a seat-draw table giving one player two tiles", RoundFlow::kSeatDraw, 1, table});
 
   RoundSyncBlock seats = block(kSyncSeatDraw, RoundFlow::kSeatDraw);
   const int seatTwice[4] = {0, 1, 1, 3};
@@ -565,6 +571,160 @@ TEST(RoundAdhoc, HostGathersTheAnswersOfPresentMembers) {
       if (c.state == RoundFlow::kConfirmAnswers) {
         EXPECT_EQ(game.Posted(0).words[1], c.word) << c.what;
         EXPECT_EQ(game.Posted(0).step, RoundFlow::kConfirmAnswers) << c.what;
+      }
+    }
+  });
+}
+
+// The seat draw on two consoles, a player on each, both pressing circle in the same frames: the
+// client shows the host's table as it fills (the same winds where the host shows them, the same
+// player on each tile), its player's first tile goes to the host's player, who chose it in the
+// same frame, and it draws another; both end with the same tiles for every player.
+TEST(RoundAdhoc, ClientShowsTheHostsSeatDrawTable) {
+  OnConsole([] {
+    AdhocGame game(2, -1, [](int m) { return ConsoleSeats(2, m); }, kNoRules);
+    for (auto& rt : game.tables) {
+      for (auto& seat : rt->seats) {
+        if (seat->GetState() == J_Thread::kNone) seat->Create();
+      }
+      rt->table.stepDelay = 4;
+      rt->table.countdown = 0;
+      rt->table.subStep = 0;
+      rt->table.roundState = RoundFlow::kSeatDraw;
+    }
+    tg_jyantaku& host = game.Table(0);
+    tg_jyantaku& client = game.Table(1);
+    // The wind each console shows a player (by slot id) to hold, -1 none.
+    auto windOf = [](const tg_jyantaku& t, int slot) {
+      const Player* seat = t.players.FindById(slot);
+      return seat ? t.drawnWind[t.players.IndexOf(seat)] : -2;
+    };
+    bool differs = false, refused = false;
+    int clientPicked = 0;
+    RunConsoles(game, 2000, [&] { return client.roundState == RoundFlow::kDealerDecision; }, [&](int m) {
+      // (The host sorts its seats by wind as it leaves the draw.)
+      if (m != 1 || client.roundState != RoundFlow::kSeatDraw || host.roundState != RoundFlow::kSeatDraw ||
+          !client.seatTableSeen) {
+        return;
+      }
+      for (int p = 0; p < 4; ++p) {
+        differs |= client.windRow[p] != host.windRow[p];
+        differs |= client.windTaken[p] && !host.windTaken[p];
+      }
+      for (int slot = 0; slot < 4; ++slot) differs |= windOf(client, slot) >= 0 && windOf(client, slot) != windOf(host, slot);
+      refused |= clientPicked && !client.humanPicked;
+      clientPicked = client.humanPicked;
+    });
+    ASSERT_EQ(client.roundState, RoundFlow::kDealerDecision);
+    EXPECT_FALSE(differs) << "the client showed a tile the host did not";
+    EXPECT_TRUE(refused) << "the tile both players chose went to the host's";
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(client.windTaken[p], 1) << p;
+    for (int slot = 0; slot < 4; ++slot) {
+      EXPECT_EQ(client.players.FindById(slot)->GetSeat(), host.players.FindById(slot)->GetSeat()) << slot;
+    }
+    // A seat's number is the wind its player drew.
+    EXPECT_EQ(host.players.FindById(0)->GetSeat(), host.windRow[0]) << "the host's player took the first tile";
+    EXPECT_EQ(host.players.FindById(1)->GetSeat(), host.windRow[1]) << "the client's player drew the next one";
+  });
+}
+
+// A computer seat of the ad-hoc table that plays a script on the host (the other consoles take its
+// decisions from the host's blocks): own-turn words in order, then it throws what it drew.
+class ScriptedAdhocSeat : public AdhocNPCPlayer {
+ public:
+  ScriptedAdhocSeat(tg_jyantaku* t, int i) : AdhocNPCPlayer(t, i, 0) {}
+  int Decide(int command, int, int) override {
+    if (!IsHostConsole(*this)) return -1;
+    if (command != kRequestTurn) return 0;
+    if (turns.empty()) return kDecideDiscard | (hand.GetCount() - 1);
+    const int word = turns.front();
+    turns.pop_front();
+    return word;
+  }
+  std::deque<int> turns;
+};
+
+// Two consoles: seat 0 (the dealer, a computer decided on the host) declares a kan, added to its
+// pon of 5p or of its four 1m; seat 1 is the player of console 1, who robs it through the rob menu
+// when its hand may; seat 2 is the host's player. Both consoles pass through the same exchange
+// (31, 32, 33 after an added kan, 26, 27, 28 after a concealed one) and end with the same win, or
+// with the same replacement tile after the meeting of state 36.
+TEST(RoundAdhoc, TwoConsolesAgreeOnAKan) {
+  struct Case {
+    const char* name;
+    bool concealed;
+    std::string seat1;
+    bool robbed;
+    int32_t points;  // the robber's
+  };
+  const Case cases[] = {
+      {"an added kan robbed by the client's player", false, "46p 123s 456s 789s 22z", true, 5200},
+      {"an added kan nobody can rob", false, "147m 258p 369s 1234z", false, 0},
+      {"a concealed kan robbed by thirteen orphans", true, "9m 19p 19s 1234567z 9m", true, 32000},
+      {"a concealed kan an ordinary hand may not rob", true, "23m 456p 789p 123s 55s", false, 0},
+  };
+  auto makers = [](int m) -> RoundTable::SeatMaker {
+    return [m](tg_jyantaku* t, int i) -> std::unique_ptr<Player> {
+      const int member = i == 1 ? 1 : 0;  // seat 1 plays on console 1, seat 2 on the host
+      if ((i == 1 || i == 2) && member == m) return std::make_unique<HumanPlayer>(t, i, nullptr);
+      if (i == 1 || i == 2) return std::make_unique<AdhocHumanPlayer>(t, i, 2, nullptr, nullptr);
+      return std::make_unique<ScriptedAdhocSeat>(t, i);
+    };
+  };
+  OnConsole([&] {
+    for (const Case& c : cases) {
+      AdhocGame game(2, -1, makers, kNoRules);
+      const std::string kanHand = c.concealed ? "111m 234p 567p 88s 55p 1m" : "123m 456m 789m 1z 5p";
+      const std::string hands[4] = {kanHand, c.seat1, "147m 258p 369s 1234z", "147m 258p 369s 1234z"};
+      for (auto& rt : game.tables) {
+        const int slots[4] = {2, 1, 0, 3};
+        for (int i = 0; i < 4; ++i) rt->seats[i]->adhocNumber = slots[i];
+        rt->StackHand(hands, "");
+        if (!c.concealed) {
+          HaiEntry pon[3];
+          for (HaiEntry& e : pon) e.code = static_cast<HaiCode>(Tile("5p"));
+          pon[2].SetOwner(2);
+          rt->seats[0]->melds.AddPon(pon[0], pon[1], pon[2]);
+        }
+        rt->wall.At(134).code = static_cast<HaiCode>(Tile("8p"));
+        static_cast<ScriptedAdhocSeat&>(*rt->seats[0]).turns = {kDecideKan | Tile(c.concealed ? "1m" : "5p")};
+      }
+      std::vector<std::vector<int32_t>> states(2, std::vector<int32_t>{RoundFlow::kTurnStart});
+      const int32_t end = c.robbed ? RoundFlow::kWinPanel : RoundFlow::kTurnStart;
+      auto ended = [&](const std::vector<int32_t>& seen) { return seen.size() > 2 && seen.back() == end; };
+      auto done = [&] { return ended(states[0]) && ended(states[1]); };
+      RunConsoles(game, 3000, done, [&](int m) {
+        const int32_t s = game.Table(m).roundState;
+        if (s != states[m].back() && !ended(states[m])) states[m].push_back(s);
+      });
+      ASSERT_TRUE(done()) << c.name << ": " << game.Table(0).roundState << " " << game.Table(1).roundState;
+      // The decision is shared at the turn's start (14, 15); then the kan's answers.
+      const int32_t gather = c.concealed ? RoundFlow::kGatherConcealedKan : RoundFlow::kGatherAddedKan;
+      const int32_t menu = c.concealed ? RoundFlow::kRobConcealedKanMenu : RoundFlow::kRobAddedKanMenu;
+      const int32_t after = c.robbed ? RoundFlow::kWinPanel : RoundFlow::kAwaitReplacement;
+      std::vector<int32_t> host = {9, 14, 15, 16, gather, gather + 1, gather + 2, after};
+      std::vector<int32_t> client = {9, 14, 15, 16};
+      if (c.robbed) client.push_back(menu);
+      client.insert(client.end(), {gather, gather + 1, gather + 2, after});
+      if (!c.robbed) host.push_back(RoundFlow::kTurnStart), client.push_back(RoundFlow::kTurnStart);
+      EXPECT_EQ(states[0], host) << c.name;
+      EXPECT_EQ(states[1], client) << c.name;
+      for (int m = 0; m < 2; ++m) {
+        const tg_jyantaku& t = game.Table(m);
+        const Player& kanSeat = *t.seat[0];
+        const int meld = c.robbed ? (c.concealed ? kNakiNone : kNakiPon) : (c.concealed ? kNakiConcealedKan : kNakiAddedKan);
+        ASSERT_EQ(kanSeat.melds.GetCount(), meld == kNakiNone ? 0 : 1) << c.name << " " << m;
+        if (meld != kNakiNone) EXPECT_EQ(kanSeat.melds.GetMeld(0).GetKind(), meld) << c.name << " " << m;
+        EXPECT_EQ(t.wall->replacementDraws, c.robbed ? 0 : 1) << c.name << " " << m;
+        if (!c.robbed) {
+          EXPECT_EQ(t.drawnTile, Tile("8p")) << c.name << " " << m;
+          EXPECT_TRUE(t.winRecords.empty()) << c.name << " " << m;
+          continue;
+        }
+        ASSERT_EQ(t.winRecords.size(), 1u) << c.name << " " << m;
+        EXPECT_EQ(t.winRecords[0].winner, 1) << c.name << " " << m;
+        EXPECT_EQ(t.winRecords[0].changes[1], c.points) << c.name << " " << m;
+        EXPECT_EQ(t.winRecords[0].changes[0], -c.points) << c.name << " " << m;
       }
     }
   });

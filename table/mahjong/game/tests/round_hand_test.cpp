@@ -2,6 +2,7 @@
 // abortive draws and the tenpai count of an exhaustive draw, played by the round flow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -205,6 +206,81 @@ TEST(RoundExamples, ExhaustiveDrawCountsTenpai) {
       ASSERT_TRUE(r.RunTo(RoundFlow::kNewHand, kBudget));
       EXPECT_EQ(r.table.honba, 1) << c.name;
       EXPECT_EQ(r.table.seat[1]->score, 25000 + c.changes[1]) << c.name;
+    }
+  });
+}
+
+// With "流し満貫" a seat whose discards are all terminals and honours, none called away, is paid a
+// mangan as by self-draw when the wall runs out, and nobody pays for tenpai.
+TEST(RoundExamples, NagashiAtTheExhaustiveDraw) {
+  struct Case {
+    const char* name;
+    uint8_t ruleByte1, ruleByte3;
+    std::vector<int> terminalRows;  // seats whose discards are all terminals and honours
+    bool calledAway;                // seat 1's last discard was called
+    int32_t reached;
+    std::vector<int> winners;
+    std::vector<int> changes;  // of the first record
+    int dealerAfter, honbaAfter;
+  };
+  const Case cases[] = {
+      {"a non-dealer's nagashi", 0x40, 0, {1}, false, RoundFlow::kNagashiPanel, {1}, {-4000, 8000, -2000, -2000}, 1, 0},
+      {"the dealer's nagashi keeps the deal", 0x40, 0, {0}, false, RoundFlow::kNagashiPanel, {0},
+       {12000, -4000, -4000, -4000}, 0, 1},
+      {"a discard called away spoils it", 0x40, 0, {1}, true, RoundFlow::kDrawBanner, {-1}, {-1000, 3000, -1000, -1000},
+       1, 1},
+      {"without the option the tenpai count", 0, 0, {1}, false, RoundFlow::kDrawBanner, {-1},
+       {-1000, 3000, -1000, -1000}, 1, 1},
+      {"two of them, the first from the dealer only", 0x40, 0, {2, 1}, false, RoundFlow::kNagashiPanel, {1},
+       {-4000, 8000, -2000, -2000}, 1, 0},
+      {"two of them with the double-ron option", 0x40, 0x10, {2, 1}, false, RoundFlow::kNagashiPanel, {1, 2},
+       {-4000, 8000, -2000, -2000}, 1, 0},
+      {"three of them with it: abortive draw 3", 0x40, 0x10, {1, 2, 3}, false, RoundFlow::kThreeRons, {}, {}, 0, 1},
+  };
+  OnConsole([&] {
+    for (const Case& c : cases) {
+      const uint8_t rules[4] = {0, c.ruleByte1, 0, c.ruleByte3};
+      RoundTable r(1, rules, Scripted);
+      const std::string hands[4] = {kNoten, kTwoHan, kNoten, kNoten};
+      r.StackHand(hands, "", 0);
+      for (int s = 0; s < 4; ++s) {
+        const bool terminals = std::find(c.terminalRows.begin(), c.terminalRows.end(), s) != c.terminalRows.end();
+        for (int code : ParseTiles(terminals ? "19m 1z 9p" : "19m 5m 9p")) {
+          HaiEntry e;
+          e.code = static_cast<HaiCode>(code);
+          r.table.seat[s]->discards.Discard(e, false);
+        }
+      }
+      if (c.calledAway) r.table.seat[1]->discards.MarkLastCalled();
+      r.table.roundState = RoundFlow::kNextTurn;
+      ASSERT_TRUE(r.RunTo(c.reached, kBudget)) << c.name;
+      const std::vector<WinRecord>& records = r.table.winRecords;
+      if (!c.winners.empty()) {
+        ASSERT_EQ(records.size(), c.winners.size()) << c.name;
+        for (size_t w = 0; w < records.size(); ++w) EXPECT_EQ(records[w].winner, c.winners[w]) << c.name;
+        EXPECT_EQ(Changes(records[0]), c.changes) << c.name;
+        if (c.winners[0] >= 0) {
+          EXPECT_EQ(records[0].yaku, (std::vector<std::pair<int32_t, int32_t>>{{kNagashi, 5}})) << c.name;
+        }
+      }
+      std::vector<int32_t> states{r.table.roundState};
+      for (int f = 0; f < kBudget && r.table.roundState != RoundFlow::kNewHand; ++f) {
+        r.Frame();
+        if (r.table.roundState != states.back()) states.push_back(r.table.roundState);
+      }
+      ASSERT_EQ(states.back(), RoundFlow::kNewHand) << c.name;
+      if (c.reached == RoundFlow::kNagashiPanel) {
+        std::vector<int32_t> want;
+        for (size_t w = 0; w < c.winners.size(); ++w) want.insert(want.end(), {43, 44});
+        want.insert(want.end(), {58, 4});
+        EXPECT_EQ(states, want) << c.name << ": each record's panel and points, no tenpai count";
+      }
+      EXPECT_EQ(r.table.dealer, c.dealerAfter) << c.name;
+      EXPECT_EQ(r.table.honba, c.honbaAfter) << c.name;
+      int total = 0;
+      for (Player* p : r.table.seat) total += p->score;
+      EXPECT_EQ(total, 100000) << c.name;
+      if (!c.changes.empty()) EXPECT_EQ(r.table.seat[1]->score, 25000 + c.changes[1] + (c.winners.size() > 1 ? -2000 : 0)) << c.name;
     }
   });
 }

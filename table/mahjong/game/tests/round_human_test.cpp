@@ -230,10 +230,45 @@ TEST(RoundHuman, SeveralKansAreChosenByTheirTiles) {
     EXPECT_EQ(r.GroupKinds(), (std::vector<std::vector<int>>{{0, 0, 0, 0}, {10, 10, 10, 10}}));
     r.Tap(Pad::kLeft);
     r.Tap(Pad::kCircle);
-    ASSERT_TRUE(r.RunTo(RoundFlow::kReplacementDraw, kBudget));
+    ASSERT_TRUE(r.RunTo(RoundFlow::kConcealedKanAnswers, kBudget));
     ASSERT_EQ(r.Human().melds.GetCount(), 1);
     EXPECT_EQ(r.Human().melds.GetMeld(0).GetKind(), kNakiConcealedKan);
     EXPECT_EQ(r.Human().melds.GetMeld(0).At(0)->Kind(), Tile("2p")) << "left wrapped to the second kan";
+  });
+}
+
+// The seat draw: the pointer under the face-down winds moves with left and right over the tiles
+// still lying there, and circle takes the one above it.
+TEST(RoundHuman, SeatDrawPointer) {
+  struct Case {
+    const char* name;
+    int taken;  // a position another player has taken, -1 none
+    std::vector<int> taps;
+    int position;  // whose wind the player draws
+  };
+  const Case cases[] = {
+      {"circle takes the tile above the pointer", -1, {Pad::kCircle}, 0},
+      {"right moves it on", -1, {Pad::kRight, Pad::kCircle}, 1},
+      {"left wraps to the last", -1, {Pad::kLeft, Pad::kCircle}, 3},
+      {"it steps over a taken tile", 1, {Pad::kRight, Pad::kCircle}, 2},
+      {"left steps over one too", 3, {Pad::kLeft, Pad::kCircle}, 2},
+      {"it leaves a taken tile by itself", 0, {Pad::kCircle}, 1},
+  };
+  OnConsole([&] {
+    for (const Case& c : cases) {
+      HumanTable r;
+      r.table.roundState = RoundFlow::kSeatDraw;
+      r.table.subStep = 0;
+      r.table.countdown = 0;
+      r.Frame();
+      ASSERT_EQ(r.table.subStep, 1) << c.name;
+      if (c.taken >= 0) r.table.windTaken[c.taken] = 1;
+      r.Frame();
+      for (int button : c.taps) r.Tap(button);
+      EXPECT_EQ(r.table.humanPicked, 1) << c.name;
+      EXPECT_EQ(r.table.drawnWind[0], r.table.windRow[c.position]) << c.name;
+      EXPECT_EQ(r.table.windTaken[c.position], 1) << c.name;
+    }
   });
 }
 

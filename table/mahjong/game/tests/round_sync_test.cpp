@@ -175,6 +175,40 @@ TEST(RoundSyncBlock, SeatDraw) {
   EXPECT_FALSE(ReadSeatNumbers(pick)) << "a pick hands out no seats";
 }
 
+TEST(RoundSyncBlock, SeatDrawTable) {
+  constexpr int kFree = SeatTable::kFreeWind;
+  struct Case {
+    const char* what;
+    SeatTable table;
+    bool read;
+  };
+  const Case cases[] = {
+      {"winds and owners", {{2, 0, 3, 1}, {kFree, 1, kFree, 0}}, true},
+      {"all face down", {{0, 1, 2, 3}, {kFree, kFree, kFree, kFree}}, true},
+      {"a wind twice", {{2, 0, 2, 1}, {kFree, kFree, kFree, kFree}}, false},
+      {"no such wind", {{4, 0, 3, 1}, {kFree, kFree, kFree, kFree}}, false},
+      {"one player, two tiles", {{2, 0, 3, 1}, {1, 1, kFree, kFree}}, false},
+      {"no such player", {{2, 0, 3, 1}, {4, kFree, kFree, kFree}}, false},
+  };
+  for (const Case& c : cases) {
+    RoundSyncBlock block = Block(kSyncSeatDraw, kSyncPost, 2);
+    WriteSeatTable(block, c.table);
+    const auto table = ReadSeatTable(block);
+    ASSERT_EQ(table.has_value(), c.read) << c.what;
+    if (table) {
+      EXPECT_EQ(table->winds, c.table.winds) << c.what;
+      EXPECT_EQ(table->owners, c.table.owners) << c.what;
+    }
+    EXPECT_FALSE(ReadSeatNumbers(block)) << c.what << ": the table hands out no seats";
+  }
+  RoundSyncBlock pick = Block(kSyncSeatDraw, kSyncPost, 2);
+  WriteSeatPick(pick, 2);
+  EXPECT_FALSE(ReadSeatTable(pick)) << "a pick is no table";
+  RoundSyncBlock acknowledged = Block(kSyncSeatDraw, kSyncAcknowledge, 2);
+  WriteSeatTable(acknowledged, cases[0].table);
+  EXPECT_FALSE(ReadSeatTable(acknowledged)) << "only a posted table";
+}
+
 TEST(RoundSyncBlock, DrawnTile) {
   // The tile is payload byte 0 alone: the rest of the word keeps what the block held before.
   struct Case { int32_t word; bool read; };
