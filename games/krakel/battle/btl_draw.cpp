@@ -54,6 +54,7 @@ constexpr int kGlowLife = 1000000, kSparkleLife = 120, kSparkleCount = 40;  // f
 constexpr int kSparkleSpread = 30, kSparkleRate = 20;  // degrees, percent
 constexpr int kPulseTop = 30;
 constexpr int kDoorPriority = 14;
+constexpr int kBlendedDraw = 2;
 
 struct BombLook {
   v3dModel* model;
@@ -117,6 +118,9 @@ v3dparticle* Animated(int count, const std::int32_t* ages, const std::int32_t* p
   p->SetAnimTimes(ages, pictureCount, loop ? 1 : 0);
   p->SetAnimTextures(pictures, pictureCount);
   p->SetDrawMode(0);
+  // Blended over the field rather than added to it: the pictures keep their own colours on a
+  // bright floor.
+  p->SetDrawType(kBlendedDraw);
   return p;
 }
 
