@@ -298,6 +298,7 @@ void BtlFireUpdateAll() {
 }
 
 BtlFire* BtlFireGetAt(int col, int row) { return FindAt(col, row); }
+int BtlFireIndexOf(const BtlFire* fire) { return fire && gPool ? gPool->IndexOf(fire) : -1; }
 
 void BtlFireRemoveAt(int col, int row) {
   if (BtlFire* fire = FindAt(col, row)) Release(fire, true);

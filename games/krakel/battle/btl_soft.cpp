@@ -344,6 +344,12 @@ void SetSoftBlock() {
   }
 }
 
+v3dModel* BtlSoftBlockModelOf(const SoftBlock* b, bool burn) {
+  if (!b || !gPool) return nullptr;
+  const int index = gPool->IndexOf(b);
+  return index < 0 || index >= kSoftCapacity ? nullptr : burn ? gBurns[index] : gModels[index];
+}
+
 SoftBlock* BtlSoftBlockAt(int col, int row) {
   if (!gPool || !(Attr(col, row) & CELL_SOFT)) return nullptr;
   auto* hinted = static_cast<SoftBlock*>(gPool->GetItem(FieldMapGetIndex(unsigned(col), unsigned(row))));
