@@ -175,6 +175,17 @@ TEST_F(DrawOnDisc, ABlastShowsItsPicturesOnTheCellsItBurnsThenClearsThem) {
     for (int i : {c, near, far})
       for (bool j : {false, true})
         for (bool f : {false, true}) EXPECT_EQ(BtlDrawFirePiece(i, j, f), nullptr);
+    // The pool's elements come back for the next blast, with pictures of their own cells.
+    BtlFireEntry(7, 5, 1, 0, 0, 0, 0);
+    for (int f = 0; f < 4; ++f) BtlFireUpdateAll();
+    for (const auto& [col, row] : {std::pair{7, 5}, {7, 6}, {8, 5}, {7, 4}, {6, 5}}) {
+      const int i = index(col, row);
+      ASSERT_GE(i, 0) << col << " " << row;
+      const v3dparticle* p = BtlDrawFirePiece(i, false, false) ? BtlDrawFirePiece(i, false, false) : BtlDrawFirePiece(i, false, true);
+      ASSERT_NE(p, nullptr) << col << " " << row;
+      EXPECT_FLOAT_EQ(p->emitPosition_.x, Wx(col)) << col << " " << row;
+      EXPECT_FLOAT_EQ(p->emitPosition_.z, Wz(row)) << col << " " << row;
+    }
   });
 }
 
@@ -264,7 +275,7 @@ TEST_F(DrawOnDisc, TheOpenDoorGlowsAndPulsesUntilThePlayerIsThrough) {
   });
 }
 
-TEST_F(DrawOnDisc, TheBombedDoorTurnsRedThenTakesTheWorldsLightBack) {
+TEST_F(DrawOnDisc, TheBombedDoorLosesItsGlowTurnsRedThenTakesTheWorldsLightBack) {
   Run(0, 0, [this] {
     OpenStage();
     BtlItemEntry(5, 5, kItemDoor, kItemEntryAppear, 0);
@@ -274,8 +285,13 @@ TEST_F(DrawOnDisc, TheBombedDoorTurnsRedThenTakesTheWorldsLightBack) {
     v3dModel* model = BtlItemModelOf(door);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GetLight(), nullptr) << "lit by the world";
+    BtlSetFreeze(1);
+    BtlItemUpdateAll();
+    ASSERT_NE(BtlDrawDoorGlow(), nullptr) << "open";
     BtlItemFire(5, 5, 0, -2);
     BtlItemUpdateAll();
+    EXPECT_EQ(BtlDrawDoorGlow(), nullptr) << "its glow goes with the hit";
+    EXPECT_EQ(BtlDrawDoorSparkle(), nullptr);
     const vlib::graphics::v3dLight* red = model->GetLight();
     ASSERT_NE(red, nullptr) << "when the blast reaches it";
     EXPECT_FLOAT_EQ(red->ambient_[0], 1.0f);
