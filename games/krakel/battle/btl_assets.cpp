@@ -80,10 +80,14 @@ void CustomExtras(List& l, int t, int mode, int chara0) {
       l.Model("kra/", stems[s], motion[s] ? std::vector<std::string>{stems[s]} : std::vector<std::string>{}, false);
 }
 
-// Every bomb model entry's model with its three motions, then the fuse spark's pictures.
-void Bombs(List& l) {
+// The stage's three bomb models with their three motions each, the special bombs' models the
+// battle can meet (from the archives of their heroes, in the same step), then the fuse spark's
+// pictures.
+void Bombs(List& l, int t, int mode, int chara0) {
   for (int e = kBombEntryFirst; e < kBombEntryFirst + kBombEntries; ++e) {
-    BtlStageAsset a{kBombModelDir, BtlBombModelFile(e), "", {}, false};
+    const bool special = e >= kSpecialBombFirstEntry;
+    if (special && !Versus(mode) && t != 12 && BtlBombModelEntry(chara0 + 4) != e) continue;
+    BtlStageAsset a{kBombModelDir, BtlBombModelFile(e), "", {}, false, special};
     for (int m = 0; m < kBombMotions; ++m) a.motions.push_back(BtlBombMotionFile(e, m));
     l.out.push_back(a);
   }
@@ -121,7 +125,7 @@ std::vector<BtlStageAsset> BtlStageAssetsOf(int t, int mode, int chara0) {
     for (int i = 0; i < kBlastPictures; ++i) l.Texture("fire/", BtlBlastPicture(set, i));
   if (Versus(mode)) Grounds(l, t);
   if (t == 2) l.Model("map/", "map03_falk", {"map03_falk"}, true);
-  Bombs(l);
+  Bombs(l, t, mode, chara0);
   CustomExtras(l, t, mode, chara0);
   for (int i = 1; i <= 3; ++i) l.Texture("font/", Numbered("ef01_%02d", i));
   for (int i = 0; i <= 10; ++i) l.Texture("font/", Numbered("lgtg_%05d", i));

@@ -17,6 +17,13 @@ constexpr char kBombModelDir[] = "kra/";
 // the special bombs.
 constexpr const char* kBombModelStems[kBombEntries] = {"kra", "kkra", "ykra", "skra09", "skra10", "skra11", "skra12"};
 
+// The special bombs' models travel in the archives that come with their heroes: each in its
+// hero's battle archives (characters 5..8, types 9..12), all of them in the super bomb's archive
+// of the versus battles. A battle loads those it can meet.
+constexpr int kSpecialBombFirstEntry = 193;
+constexpr const char kSpecialBombArchive[] = "superbombpsp";
+constexpr const char kHeroColours[] = "RBYGP";  // characters 5..9
+
 // The model entry a bomb type is drawn with.
 constexpr int BtlBombModelEntry(int type) {
   switch (type) {

@@ -298,10 +298,6 @@ int Update(void* element) {
 
 }  // namespace
 
-bool BtlSoftBlockDirIsMap(int type) {
-  return type <= 4 || (type >= 11 && type <= 13) || (type >= 21 && type <= 25);
-}
-
 void BtlSoftBlockInit() {
   if (!gPool) gPool = ObjPoolCreate(kSoftCapacity, sizeof(SoftBlock), ObjPoolHeadOps(InitBlock));
 }
@@ -309,10 +305,15 @@ void BtlSoftBlockInit() {
 void BtlSoftBlockLoadModels() {
   const StageDef* def = BtlStageGet() ? BtlStageGet()->def : nullptr;
   if (!def || !def->models[kStageModelSoft][0]) return;
-  vlibSetDataDir(BtlSoftBlockDirIsMap(BtlSetupGetGameType()) ? kMapDir : kSoftDir);
+  const int type = BtlSetupGetGameType();
+  const bool map = type <= 4 || (type >= 11 && type <= 13) || (type >= 21 && type <= 25);
+  vlibSetDataDir(map ? kMapDir : kSoftDir);
   gTemplate = BtlLoadModel(def->models[kStageModelSoft]);
-  if (def->models[kStageModelSoftBurn][0])
-    gBurnTemplate = BtlLoadModel(def->models[kStageModelSoftBurn], {def->models[kStageModelSoftBurnMotion]});
+  // The stage's set-up has loaded the block (from the map directory) and the burn with its motion:
+  // a stage whose block is missing from its own directory takes that block.
+  const v3dModel* block = BtlStageGetExtra(def->models[kStageModelSoft]);
+  if (!gTemplate && block) gTemplate = new v3dModel(*block);
+  if (const v3dModel* burn = BtlStageGetExtra(def->models[kStageModelSoftBurn])) gBurnTemplate = new v3dModel(*burn);
 }
 
 void BtlSoftBlockTerm() {

@@ -33,9 +33,6 @@ struct SoftBlock {
   std::int32_t fallSpeed;   // world units per frame
 };
 
-// Whether a game type's soft block models come from the map directory (else soft/).
-bool BtlSoftBlockDirIsMap(int gameType);
-
 void BtlSoftBlockInit();
 // The stage's block model, which every block placed afterwards is drawn with.
 void BtlSoftBlockLoadModels();

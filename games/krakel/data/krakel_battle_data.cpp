@@ -19,7 +19,6 @@
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_look.h"
-#include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/btl_menu.h"
 #include "games/krakel/battle/btl_motion.h"
@@ -203,6 +202,9 @@ std::vector<ArchiveTable> SoundArchives() {
 
 }  // namespace
 
+// The special bombs' models in their heroes' archives (with the other bomb assets, below).
+void AddSpecialBombs(std::vector<ArchiveTable>& archives);
+
 std::vector<ArchiveTable> BattleArchives() {
   std::vector<ArchiveTable> out = SoundArchives();
   for (const char* name : {"battleMenupsp", "battleParts1psp", "battleParts2psp", "battleParts3psp", "charManpsp",
@@ -216,6 +218,7 @@ std::vector<ArchiveTable> BattleArchives() {
     std::snprintf(name, sizeof name, "cus%02dpsp", n);
     out.push_back(Placeholder(name));
   }
+  AddSpecialBombs(out);
   std::set<int> maps;
   for (int t = 0; t < kStageTypes; ++t) maps.insert(BtlArcMapNumber(t));
   for (int n : maps) {
@@ -420,12 +423,30 @@ std::uint32_t BlastFill(int set, int n) {
   return set ? Rgba(200 - 10 * k, 60, 255) : Rgba(255, 220 - 20 * k, 40);
 }
 
+// A bomb entry's model and motions, by file name.
+std::vector<Member> BombMembers(int e) {
+  std::vector<Member> out = {{BtlBombModelFile(e), [e] { return BombModel(e); }}};
+  for (int m = 0; m < kBombMotions; ++m) out.push_back({BtlBombMotionFile(e, m), [m] { return BombMotion(m); }});
+  return out;
+}
+
+// The special bombs' models in the archives of their heroes and all of them in the super bomb's.
+void AddSpecialBombs(std::vector<ArchiveTable>& archives) {
+  for (ArchiveTable& a : archives)
+    for (int e = kSpecialBombFirstEntry; e < kBombEntryFirst + kBombEntries; ++e) {
+      const std::string colour(1, kHeroColours[e - kSpecialBombFirstEntry]);
+      if (a.name == std::string(kSpecialBombArchive) + ".arc" || a.name == "charMen" + colour + "psp.arc" ||
+          a.name == "charMen" + colour + "lanpsp.arc") {
+        const std::vector<Member> more = BombMembers(e);
+        a.members.insert(a.members.end(), more.begin(), more.end());
+      }
+    }
+}
+
 void BombAssets(const std::function<void(const std::string&, std::function<Bytes()>)>& add) {
   const std::string dir = kBombModelDir;
-  for (int e = kBombEntryFirst; e < kBombEntryFirst + kBombEntries; ++e) {
-    add(dir + BtlBombModelFile(e), [e] { return BombModel(e); });
-    for (int m = 0; m < kBombMotions; ++m) add(dir + BtlBombMotionFile(e, m), [m] { return BombMotion(m); });
-  }
+  for (int e = kBombEntryFirst; e < kSpecialBombFirstEntry; ++e)
+    for (const Member& m : BombMembers(e)) add(dir + m.name, m.write);
   for (int i = 0; i < kSparkPictures; ++i)
     add(dir + BtlSparkPicture(i) + ".gim",
         [i] { return ParticlePicture(BtlSparkPicture(i), Rgba(255, 255, 160), Rgba(200, 40, 0), 64); });
@@ -445,14 +466,6 @@ std::vector<Member> AssetFiles() {
     if (seen.insert(path).second) out.push_back({path, std::move(write)});
   };
   BombAssets(add);
-  // The stages whose soft blocks come from soft/ take their block and its burn from there.
-  for (int t = 0; t < kStageTypes; ++t) {
-    if (BtlSoftBlockDirIsMap(t)) continue;
-    const StageDef* def = BtlStageDefGet(t);
-    for (const Member& m : StageMembers(t))
-      for (int n : {kStageModelSoft, kStageModelSoftBurn, kStageModelSoftBurnMotion})
-        if (m.name == def->models[n]) add("soft/" + m.name, m.write);
-  }
   for (int t = 0; t < kStageTypes; ++t) {
     if (BtlStageMotionOf(t)[0]) add(std::string("map/") + BtlStageMotionOf(t), TurnMotion);
     for (int mode = 0; mode <= 2; ++mode)

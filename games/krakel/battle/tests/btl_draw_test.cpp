@@ -43,10 +43,10 @@ class DrawOnDisc : public BattleOnDisc {
   }
   // Inside Run: the first story stage with bombs and items, its soft blocks taken away so that
   // the fire runs free, entries open.
-  void OpenStage() {
+  void OpenStage(int type = 0) {
     BtlBombInstall();
     BtlItemInstall();
-    Stage(0);
+    Stage(type);
     BtlBombInstall();  // the bombs' step after the characters' in the object pass, as the battle has it
     pads.fill(0);
     UntilObjectsMove();
@@ -57,9 +57,26 @@ class DrawOnDisc : public BattleOnDisc {
   SprObj* player = nullptr;
 };
 
+// A free cell of the stage: nothing on it or its neighbours.
+std::pair<int, int> FreeCell() {
+  for (int row = 2; row < BtlGetMapHeight() - 2; ++row)
+    for (int col = 2; col < BtlGetMapWidth() - 2; ++col) {
+      bool free = true;
+      for (int d = 0; d < 5; ++d) {
+        static const int kAround[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        free = free && FieldMapGetAttr(unsigned(col + kAround[d][0]), unsigned(row + kAround[d][1])) == 0;
+      }
+      if (free) return {col, row};
+    }
+  return {-1, -1};
+}
+
+// The super bomb stage loads every special bomb's model (from the super bomb's archive).
 TEST_F(DrawOnDisc, EachBombTypeWearsItsEntrysModelWithItsSparkAndPulse) {
-  Run(0, 0, [this] {
-    OpenStage();
+  Run(0, 12, [this] {
+    OpenStage(12);
+    const auto [col, row] = FreeCell();
+    ASSERT_GE(col, 0);
     struct Case {
       int type;
       const char* model;
@@ -72,7 +89,7 @@ TEST_F(DrawOnDisc, EachBombTypeWearsItsEntrysModelWithItsSparkAndPulse) {
                           {13, "kra", true, false}};
     for (const Case& c : cases) {
       const int before = InWorld();
-      SprObj* b = BtlBombSet(player, c.type, 2, 5, 5);
+      SprObj* b = BtlBombSet(player, c.type, 2, col, row);
       ASSERT_NE(b, nullptr) << c.type;
       const v3dModel* model = BtlDrawBombModel(b->modelSlot);
       ASSERT_NE(model, nullptr) << c.type;
@@ -83,19 +100,29 @@ TEST_F(DrawOnDisc, EachBombTypeWearsItsEntrysModelWithItsSparkAndPulse) {
       const v3dparticle* spark = BtlDrawBombSpark(b->sparkSlot);
       EXPECT_EQ(spark != nullptr, c.spark) << "type " << c.type;
       EXPECT_EQ(InWorld(), before + (c.spark ? 2 : 1)) << "type " << c.type;
-      EXPECT_FLOAT_EQ(At(model)[0], Wx(5));
+      EXPECT_FLOAT_EQ(At(model)[0], Wx(col));
       EXPECT_FLOAT_EQ(At(model)[1], 0.0f);
-      EXPECT_FLOAT_EQ(At(model)[2], Wz(5));
+      EXPECT_FLOAT_EQ(At(model)[2], Wz(row));
       if (spark) {
         EXPECT_EQ(spark->animTextures_[0], vlibPictureManager::Find("e_spa_00"));
         EXPECT_EQ(spark->animTextures_[3], vlibPictureManager::Find("e_spa_03"));
         EXPECT_GT(spark->animTextures_[0], 0) << "the spark's pictures are on the disc";
-        EXPECT_FLOAT_EQ(spark->emitPosition_.x, Wx(5) + 40.0f);
+        EXPECT_FLOAT_EQ(spark->emitPosition_.x, Wx(col) + 40.0f);
         EXPECT_FLOAT_EQ(spark->emitPosition_.y, c.type == kBombBlocking ? -280.0f : -240.0f);
       }
       BtlBombRemove(b);
       EXPECT_EQ(InWorld(), before) << "type " << c.type << " taken out with its spark";
     }
+  });
+}
+
+// A custom hero's battle finds its special bomb's model in the hero's own archive.
+TEST_F(DrawOnDisc, ACustomHerosSpecialBombComesWithItsArchive) {
+  Run(0, 5, [this] {
+    BtlSetupSetChara(0, 5);
+    OpenStage(5);
+    EXPECT_NE(BtlStageGetExtra("skra09.qms.psp.qmr"), nullptr);
+    EXPECT_EQ(BtlStageGetExtra("skra10.qms.psp.qmr"), nullptr) << "another hero's is not loaded";
   });
 }
 
