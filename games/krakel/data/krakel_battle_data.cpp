@@ -3,7 +3,12 @@
 //   top at y 0, "up" is -y) with the hard blocks of the stage's layout as boxes on it, in a colour
 //   of the stage's own; the second model a wider plate below the floor; the sky a large box
 //   round the field; the soft block a box a little smaller than a cell; the soft block's burn a
-//   box that grows and flattens over its one-second motion;
+//   bright orange box that grows and flattens over its one-second motion;
+// - bombs: a dark ball, each model entry in its own dark shade, with a bright yellow fuse; their
+//   three motions a swell (the fuse's pulse), a squash and a lean; the special bombs' models go
+//   in their heroes' archives and the super bomb's;
+// - the fuse spark's, the blasts' and the door glow's pictures: a bright square in a clear one,
+//   numbered in the font (the ignition near white, the flame yellow to red, the long burn violet);
 // - sound banks: effects are 0.1 s tones, each bank at its own pitch; tunes loop a one-second
 //   chord, each bank in its own key;
 // - every other member: a picture with the archive's name on it.
