@@ -220,7 +220,7 @@ void LoadExtras(int gameType) {
       continue;
     }
     v3dModel* model = BtlLoadModel(a.file.c_str());
-    Frame();
+    if (!a.sameStep) Frame();
     if (!model) continue;
     for (std::size_t i = 0; i < a.motions.size(); ++i) model->LoadMotion(a.motions[i].c_str(), int(i));
     if (a.inWorld) {

@@ -55,6 +55,8 @@ struct BtlStageAsset {
   std::string name;                  // a picture's registry name; empty for a model
   std::vector<std::string> motions;  // motion files in slot order
   bool inWorld;
+  // Loaded in the same set-up step as the asset before it: no set-up frame runs after it.
+  bool sameStep = false;
 };
 // The assets of a game type, mode and player 0's character, in loading order.
 std::vector<BtlStageAsset> BtlStageAssetsOf(int gameType, int mode, int chara0);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_look.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stagedef.h"
 
@@ -79,13 +80,18 @@ void CustomExtras(List& l, int t, int mode, int chara0) {
       l.Model("kra/", stems[s], motion[s] ? std::vector<std::string>{stems[s]} : std::vector<std::string>{}, false);
 }
 
-void Bombs(List& l) {
-  for (const char* stem : {"kra", "kkra", "ykra"}) {
-    std::vector<std::string> motions;
-    for (int m = 1; m <= 3; ++m) motions.push_back(std::string(stem) + Numbered("_%02d", m));
-    l.Model("kra/", stem, motions, false);
+// The stage's three bomb models with their three motions each, the special bombs' models the
+// battle can meet (from the archives of their heroes, in the same step), then the fuse spark's
+// pictures.
+void Bombs(List& l, int t, int mode, int chara0) {
+  for (int e = kBombEntryFirst; e < kBombEntryFirst + kBombEntries; ++e) {
+    const bool special = e >= kSpecialBombFirstEntry;
+    if (special && !Versus(mode) && t != 12 && BtlBombModelEntry(chara0 + 4) != e) continue;
+    BtlStageAsset a{kBombModelDir, BtlBombModelFile(e), "", {}, false, special};
+    for (int m = 0; m < kBombMotions; ++m) a.motions.push_back(BtlBombMotionFile(e, m));
+    l.out.push_back(a);
   }
-  for (int i = 0; i <= 3; ++i) l.Texture("kra/", Numbered("e_spa_%02d", i));
+  for (int i = 0; i < kSparkPictures; ++i) l.Texture(kBombModelDir, BtlSparkPicture(i));
 }
 
 void Effects(List& l, int t) {
@@ -115,10 +121,11 @@ std::vector<BtlStageAsset> BtlStageAssetsOf(int t, int mode, int chara0) {
   if (t == 10) l.Texture("gimmick/", "gm_db");
   SoftBlocks(l, t);
   l.Texture("font/", "doku01", "men_ene_g");
-  for (int i = 0; i <= 10; ++i) l.Texture("fire/", Numbered("e_blast01_%02d", i));
+  for (int set = 0; set < 2; ++set)
+    for (int i = 0; i < kBlastPictures; ++i) l.Texture("fire/", BtlBlastPicture(set, i));
   if (Versus(mode)) Grounds(l, t);
   if (t == 2) l.Model("map/", "map03_falk", {"map03_falk"}, true);
-  Bombs(l);
+  Bombs(l, t, mode, chara0);
   CustomExtras(l, t, mode, chara0);
   for (int i = 1; i <= 3; ++i) l.Texture("font/", Numbered("ef01_%02d", i));
   for (int i = 0; i <= 10; ++i) l.Texture("font/", Numbered("lgtg_%05d", i));

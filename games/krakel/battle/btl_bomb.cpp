@@ -6,6 +6,7 @@
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
+#include "games/krakel/battle/btl_draw.h"
 #include "games/krakel/battle/btl_fire.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
@@ -422,6 +423,7 @@ SprObj* BtlBombSet(SprObj* owner, int type, int power, int col, int row) {
   SprObjSetCounter(b, 0, 0);
   SprObjSetPower(b, power);
   b->chara.chain = 0;
+  const int modelType = type;  // the special area bomb keeps its own look as an area bomb
   if (type == kBombSuperArea) {
     type = kBombArea;
     SprObjSetType(b, type);
@@ -442,6 +444,9 @@ SprObj* BtlBombSet(SprObj* owner, int type, int power, int col, int row) {
   }
   SprObjSetMoveDir(b, kBtlDirNone);
   FieldMapSetAttr(unsigned(col), unsigned(row), CellMark(b));
+  // The fuse pulses on the bombs of the usual fuse and on the long burn's.
+  const bool pulse = (type <= 8 && SprObjGetFuse(b) == kBombFuseTicks) || type == kBombLongBurn;
+  BtlDrawBombMake(b, modelType, pulse);
   return b;
 }
 
@@ -454,6 +459,7 @@ int BtlBombUpdate(void* obj) {
   }
   Actions(b);
   if ((b->command & kBombCmdRemove) && b->action == kBombSliding) BtlBombRemove(b);
+  if (b->head.flags & 1) BtlDrawBombPlace(b);
   return 0;
 }
 
@@ -579,6 +585,7 @@ void BtlBombAllKill() {
     SprObj* next = SprObjNext(o);
     if (IsBomb(o)) {
       FieldMapClearAttr(unsigned(Col(o)), unsigned(Row(o)), CellMark(o));
+      BtlDrawBombDrop(o);
       SprObjDelete(o);
     }
     o = next;
@@ -594,6 +601,7 @@ void BtlBombRemove(SprObj* b) {
   if (b->action != kBombFlying) FieldMapClearAttr(unsigned(Col(b)), unsigned(Row(b)), CellMark(b));
   BtlPsSubPlaced(b->slot);
   Unsteer(b);
+  BtlDrawBombDrop(b);
   SprObjDelete(b);
 }
 
@@ -634,7 +642,10 @@ void BtlBombInstall() {
   BtlSetLoopHooks(&loop);
   BtlStageSteps steps = BtlStageGetSteps();
   steps.fireInit = BtlFireCreatePool;
-  steps.fireTerm = BtlFireDeletePool;
+  steps.fireTerm = [] {
+    BtlDrawReleaseAll();
+    BtlFireDeletePool();
+  };
   steps.bombRemoveAll = BtlBombAllKill;
   steps.softInit = [] {
     BtlSoftBlockInit();

@@ -5,6 +5,7 @@
 #include "games/krakel/battle/btl_bomb.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
+#include "games/krakel/battle/btl_draw.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/field_map.h"
@@ -84,8 +85,15 @@ void Fill(BtlFire* fire, const Layout& lay, int col, int row, int delay, int pie
   fire->phase = fire->joinPhase = 0;
   fire->id = gId;
   fire->longBurn = lay.longBurn ? 1 : 0;
-  if (piece == 0 && delay == 0) FieldMapSetAttr(unsigned(col), unsigned(row), CELL_FIRE);
-  FieldMapSetIndex(unsigned(col), unsigned(row), gPool->IndexOf(fire));
+  const int index = gPool->IndexOf(fire);
+  BtlDrawFireMake(fire, index);
+  // The centre lights as it is laid out: it shows its ignition at once.
+  if (piece == 0 && delay == 0) {
+    FieldMapSetAttr(unsigned(col), unsigned(row), CELL_FIRE);
+    if (!fire->shown) fire->shown = 1;
+    BtlDrawFireShow(index, false, fire->shown);
+  }
+  FieldMapSetIndex(unsigned(col), unsigned(row), index);
 }
 
 // The characters of slots 1..10 inside a soft block the fire hits are crushed with it.
@@ -184,6 +192,7 @@ void NextId() {
 
 void Release(BtlFire* fire, bool clearCell) {
   if (clearCell) FieldMapClearAttr(fire->col, fire->row, CELL_FIRE);
+  BtlDrawFireDrop(gPool->IndexOf(fire));
   gPool->Release(fire);
 }
 
@@ -218,6 +227,8 @@ bool Tick(std::uint8_t& phase, std::int8_t& timer, std::uint8_t& shown, const Bt
 
 int Update(void* element) {
   auto* fire = static_cast<BtlFire*>(element);
+  const int index = gPool->IndexOf(fire);
+  const std::uint8_t shown = fire->shown, joinShown = fire->joinShown;
   if (fire->phase == kFirePhaseEnd) {
     fire->shown = 0;
     FieldMapClearAttr(fire->col, fire->row, CELL_FIRE);
@@ -232,7 +243,9 @@ int Update(void* element) {
   } else if (fire->joinPhase < kFirePhaseEnd) {
     Tick(fire->joinPhase, fire->joinTimer, fire->joinShown, *fire);
   }
-  if (fire->phase == kFirePhaseDone && fire->joinPhase == kFirePhaseDone) gPool->Release(fire);
+  if (fire->shown != shown) BtlDrawFireShow(index, false, fire->shown);
+  if (fire->joinShown != joinShown) BtlDrawFireShow(index, true, fire->joinShown);
+  if (fire->phase == kFirePhaseDone && fire->joinPhase == kFirePhaseDone) Release(fire, false);
   return 0;
 }
 
@@ -285,6 +298,7 @@ void BtlFireUpdateAll() {
 }
 
 BtlFire* BtlFireGetAt(int col, int row) { return FindAt(col, row); }
+int BtlFireIndexOf(const BtlFire* fire) { return fire && gPool ? gPool->IndexOf(fire) : -1; }
 
 void BtlFireRemoveAt(int col, int row) {
   if (BtlFire* fire = FindAt(col, row)) Release(fire, true);

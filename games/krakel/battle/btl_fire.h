@@ -66,6 +66,7 @@ void BtlFireAllKill();
 int BtlFireGetOwnerAt(int col, int row);  // -1 when nothing burns there
 int BtlFireCount(int owner);              // every blast for a negative owner
 BtlFire* BtlFireGetAt(int col, int row);
+int BtlFireIndexOf(const BtlFire* fire);  // its pool index, -1 for none
 void SetChainChar(int col, int row);
 void SetChainBomb(int col, int row);
 int BtlFireGetCharChain(int col, int row);

@@ -13,6 +13,7 @@
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
+#include "games/krakel/battle/btl_draw.h"
 #include "games/krakel/battle/btl_fire.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
@@ -318,6 +319,7 @@ void Vanish(BtlItem* item) {
 void DoorOpen(BtlItem* item) {
   if (Versus()) return;
   if (BtlGetFreeze() == 3) {
+    BtlDrawDoorClear();
     BtlDropModel(gClosing);
     gClosing = CopyTemplate(kItemTemplateClosing);
     PlaceOnCell(gClosing, item, 0.0f);
@@ -327,13 +329,18 @@ void DoorOpen(BtlItem* item) {
     return;
   }
   if (BtlGetFreeze() == 2) item->state = kDoorLeaving;
+  BtlDrawDoorPulse();
 }
 
 void DoorHit(BtlItem* item) {
   if (item->timer < 0) {
     item->timer = std::int16_t(item->timer + 2 > 0 ? 0 : item->timer + 2);
-    // The red light comes on when the blast actually reaches the door.
-    if (item->timer == 0) item->timer = kDoorHitTicks;
+    // The red light comes on when the blast actually reaches the door, and its glow goes.
+    if (item->timer == 0) {
+      item->timer = kDoorHitTicks;
+      BtlDrawDoorRed(gModels[item->modelSlot]);
+      BtlDrawDoorClear();
+    }
     return;
   }
   item->timer = Down(item->timer);
@@ -351,7 +358,10 @@ void DoorRelease(BtlItem* item) {
     if (slot > 0 && gHooks.spawnAt && gHooks.spawnAt(slot, item->col, item->row) == 0 && item->timer == 80)
       BtlPlaySe(kSeDoorEnemy);
   }
-  if (item->timer == 0) item->state = kDoorClosed;
+  if (item->timer == 0) {
+    BtlDrawDoorUnlit(gModels[item->modelSlot]);
+    item->state = kDoorClosed;
+  }
 }
 
 int Update(void* element) {
@@ -368,6 +378,7 @@ int Update(void* element) {
     case kDoorClosed:
       if (!Versus() && BtlGetFreeze() == 1) {
         item->state = kDoorOpen;
+        BtlDrawDoorOpen(item->col, item->row);
         BtlPlaySe(kSeDoorOpen);
       }
       break;
@@ -393,6 +404,10 @@ void BtlItemCreatePool() {
 
 ObjPool* BtlItemGetPool() { return gPool; }
 
+v3dModel* BtlItemModelOf(const BtlItem* item) {
+  return item && item->modelSlot >= 0 && item->modelSlot < kItemCapacity ? gModels[item->modelSlot] : nullptr;
+}
+
 const char* BtlItemModelFile(int n) { return n >= 0 && n < kItemTemplates ? kModelFiles[n] : ""; }
 const char* BtlItemMotionFile(int n) {
   return n == kItemTemplateClosing ? "wap02.qms.qmm" : n >= 0 && n <= kItemDoor ? kBoxMotion : "";
@@ -412,6 +427,7 @@ int BtlItemLoadModels() {
 void BtlItemDeletePool() {
   for (int i = 0; i < kItemCapacity; ++i) DropModel(i);
   BtlDropModel(gClosing);
+  BtlDrawDoorClear();
   for (v3dModel*& t : gTemplates) {
     if (t) vlibObjectRelease(t);
     t = nullptr;

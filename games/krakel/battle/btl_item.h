@@ -118,5 +118,11 @@ const char* BtlItemMotionFile(int n);
 // Loads the templates; 0, or -1 when one is missing (the items are then drawn without it).
 int BtlItemLoadModels();
 
+namespace vlib::graphics {
+class v3dModel;
+}
+// The model the item is drawn with; null when none.
+vlib::graphics::v3dModel* BtlItemModelOf(const BtlItem* item);
+
 // Wires the items into the stage set-up, the blasts and the battle loop.
 void BtlItemInstall();

@@ -45,26 +45,51 @@ using vlib::graphics::v3dModel;
 
 ObjPool* gPool = nullptr;
 v3dModel* gTemplate = nullptr;            // the stage's block model; null: blocks are not drawn
+v3dModel* gBurnTemplate = nullptr;        // the flame a burning block turns into
 v3dModel* gModels[kSoftCapacity] = {};    // each block's copy, by pool index
+v3dModel* gBurns[kSoftCapacity] = {};     // each block's burn, in the world while it burns
+constexpr float kBurnFade = 0.1f;         // the burn's alpha a tick of the fade left
 
-void DropModel(int index) { BtlDropModel(gModels[index]); }
-
-// The block's model at its position; the field is centred on the origin, up is -y.
-void PlaceModel(const SoftBlock* b) {
-  v3dModel* model = gModels[gPool->IndexOf(b)];
-  if (!model) return;
-  const float at[3] = {(float(b->x) / kCellUnits - float(BtlGetMapWidth()) / 2) * kCellWorld, float(b->height),
-                       (float(BtlGetMapHeight()) / 2 - float(b->y) / kCellUnits) * kCellWorld};
-  BtlPlaceFrame(model, at);
+void DropModel(int index) {
+  BtlDropModel(gModels[index]);
+  BtlDropModel(gBurns[index]);
 }
 
+// The block's models at its position; the field is centred on the origin, up is -y.
+void PlaceModel(const SoftBlock* b) {
+  const int index = gPool->IndexOf(b);
+  const float at[3] = {(float(b->x) / kCellUnits - float(BtlGetMapWidth()) / 2) * kCellWorld, float(b->height),
+                       (float(BtlGetMapHeight()) / 2 - float(b->y) / kCellUnits) * kCellWorld};
+  for (v3dModel* model : {gModels[index], gBurns[index]})
+    if (model) BtlPlaceFrame(model, at);
+}
+
+// The block's copy in the world and its burn's copy kept aside until the block catches fire.
 void MakeModel(const SoftBlock* b) {
   const int index = gPool->IndexOf(b);
   DropModel(index);
+  if (gBurnTemplate) gBurns[index] = new v3dModel(*gBurnTemplate);
   if (!gTemplate) return;
   gModels[index] = new v3dModel(*gTemplate);
   if (auto* world = BtlStageGetWorld()) world->AddFrame(gModels[index]);
   PlaceModel(b);
+}
+
+// The block gives way to its flame, which plays its motion round and round as it fades.
+void ShowBurn(const SoftBlock* b) {
+  const int index = gPool->IndexOf(b);
+  BtlDropModel(gModels[index]);
+  v3dModel* burn = gBurns[index];
+  if (!burn) return;
+  burn->SetAlpha(1.0f);
+  if (auto* world = BtlStageGetWorld()) world->AddFrame(burn);
+  if (burn->Control()) burn->Control()->Play(0, 1, 0.0f);
+  PlaceModel(b);
+}
+
+void FadeBurn(const SoftBlock* b) {
+  v3dModel* burn = gBurns[gPool->IndexOf(b)];
+  if (burn && b->timer < kFadeTicks) burn->SetAlpha(float(b->timer) * kBurnFade);
 }
 
 void InitBlock(void* element) {
@@ -248,12 +273,14 @@ int Update(void* element) {
       }
       break;
     case kSoftOnFire:
+      ShowBurn(b);
       BtlPlaySe(kSeBurn);
       b->state = kSoftFading;
       b->timer = kFadeTicks;
       break;
     case kSoftFading:
       b->timer = std::int16_t(b->timer < 2 ? 0 : b->timer - 2);
+      FadeBurn(b);
       if (b->timer == 0) b->state = kSoftGone;
       break;
     case kSoftGone: Gone(b); break;
@@ -282,12 +309,19 @@ void BtlSoftBlockLoadModels() {
   const bool map = type <= 4 || (type >= 11 && type <= 13) || (type >= 21 && type <= 25);
   vlibSetDataDir(map ? kMapDir : kSoftDir);
   gTemplate = BtlLoadModel(def->models[kStageModelSoft]);
+  // The stage's set-up has loaded the block (from the map directory) and the burn with its motion:
+  // a stage whose block is missing from its own directory takes that block.
+  const v3dModel* block = BtlStageGetExtra(def->models[kStageModelSoft]);
+  if (!gTemplate && block) gTemplate = new v3dModel(*block);
+  if (const v3dModel* burn = BtlStageGetExtra(def->models[kStageModelSoftBurn])) gBurnTemplate = new v3dModel(*burn);
 }
 
 void BtlSoftBlockTerm() {
   for (int i = 0; i < kSoftCapacity; ++i) DropModel(i);
-  if (gTemplate) vlibObjectRelease(gTemplate);
-  gTemplate = nullptr;
+  for (v3dModel** t : {&gTemplate, &gBurnTemplate}) {
+    if (*t) vlibObjectRelease(*t);
+    *t = nullptr;
+  }
   ObjPoolDelete(gPool);
   gPool = nullptr;
 }
@@ -309,6 +343,12 @@ void SetSoftBlock() {
     platform::logf("krakel: soft block %d %d item %d", col, row, item);
     cells = Candidates();
   }
+}
+
+v3dModel* BtlSoftBlockModelOf(const SoftBlock* b, bool burn) {
+  if (!b || !gPool) return nullptr;
+  const int index = gPool->IndexOf(b);
+  return index < 0 || index >= kSoftCapacity ? nullptr : burn ? gBurns[index] : gModels[index];
 }
 
 SoftBlock* BtlSoftBlockAt(int col, int row) {

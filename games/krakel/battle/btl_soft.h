@@ -52,3 +52,8 @@ int BtlSoftBlockCountBusy();  // live blocks not standing still
 void BtlSoftBlockUpdate();
 void BtlSoftBlockRemoveAll();
 SoftBlock* BtlSoftBlockAt(int col, int row);
+namespace vlib::graphics {
+class v3dModel;
+}
+// The block's model, or its burn's (in the world only while the block burns); null when none.
+vlib::graphics::v3dModel* BtlSoftBlockModelOf(const SoftBlock* b, bool burn);

@@ -3,7 +3,12 @@
 //   top at y 0, "up" is -y) with the hard blocks of the stage's layout as boxes on it, in a colour
 //   of the stage's own; the second model a wider plate below the floor; the sky a large box
 //   round the field; the soft block a box a little smaller than a cell; the soft block's burn a
-//   box that grows and flattens over its one-second motion;
+//   bright orange box that grows and flattens over its one-second motion;
+// - bombs: a dark ball, each model entry in its own dark shade, with a bright yellow fuse; their
+//   three motions a swell (the fuse's pulse), a squash and a lean; the special bombs' models go
+//   in their heroes' archives and the super bomb's;
+// - the fuse spark's, the blasts' and the door glow's pictures: a bright square in a clear one,
+//   numbered in the font (the ignition near white, the flame yellow to red, the long burn violet);
 // - sound banks: effects are 0.1 s tones, each bank at its own pitch; tunes loop a one-second
 //   chord, each bank in its own key;
 // - every other member: a picture with the archive's name on it.
@@ -18,6 +23,7 @@
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_item.h"
+#include "games/krakel/battle/btl_look.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/btl_menu.h"
 #include "games/krakel/battle/btl_motion.h"
@@ -93,6 +99,15 @@ Bytes Box(const std::string& name, Vec3 half, float y, float value) {
   return m.Write();
 }
 
+// A burn: a flat, bright flame, far lighter than anything else on the field.
+const Vec4 kBurnColour = {1.0f, 0.62f, 0.1f, 1};
+Bytes BurnBox(Vec3 half, float y) {
+  Model m;
+  const int material = m.AddMaterial("flame", kBurnColour);
+  m.Attach(m.AddNode("root", -1, Translation(0, y, 0)), m.AddBox("box", half, material));
+  return m.Write();
+}
+
 Bytes BurnMotion() {
   Motion motion(1.0f);
   motion.AddTrack("root")
@@ -120,7 +135,7 @@ std::vector<Member> StageMembers(int type) {
   add(kStageModelSoft, [name = std::string(def->models[kStageModelSoft])] {
     return Box(name, {90, 90, 90}, -90, 0.7f);
   });
-  add(kStageModelSoftBurn, [] { return Box("bsof", {90, 90, 90}, 0, 1.0f); });
+  add(kStageModelSoftBurn, [] { return BurnBox({90, 90, 90}, 0); });
   add(kStageModelSoftBurnMotion, BurnMotion);
   return out;
 }
@@ -192,6 +207,9 @@ std::vector<ArchiveTable> SoundArchives() {
 
 }  // namespace
 
+// The special bombs' models in their heroes' archives (with the other bomb assets, below).
+void AddSpecialBombs(std::vector<ArchiveTable>& archives);
+
 std::vector<ArchiveTable> BattleArchives() {
   std::vector<ArchiveTable> out = SoundArchives();
   for (const char* name : {"battleMenupsp", "battleParts1psp", "battleParts2psp", "battleParts3psp", "charManpsp",
@@ -205,6 +223,7 @@ std::vector<ArchiveTable> BattleArchives() {
     std::snprintf(name, sizeof name, "cus%02dpsp", n);
     out.push_back(Placeholder(name));
   }
+  AddSpecialBombs(out);
   std::set<int> maps;
   for (int t = 0; t < kStageTypes; ++t) maps.insert(BtlArcMapNumber(t));
   for (int n : maps) {
@@ -367,6 +386,83 @@ Bytes PopMotion() {
   return motion.Write();
 }
 
+// A bomb: a dark ball, each entry in a dark shade of its own, with a bright yellow fuse on top.
+Bytes BombModel(int entry) {
+  Model m;
+  const Vec4 tint = ColourOf(BtlBombModelFile(entry), 0.28f);
+  const int body = m.AddMaterial("body", {tint[0] * 0.6f, tint[1] * 0.6f, tint[2] * 0.6f, 1});
+  const int fuse = m.AddMaterial("fuse", {1.0f, 0.95f, 0.35f, 1});
+  const int root = m.AddNode("root", -1, Translation(0, 0, 0));
+  m.Attach(m.AddNode("body", root, Translation(0, -70, 0)), m.AddSphere("body", 70, 8, 12, body));
+  m.Attach(m.AddNode("fuse", root, Translation(0, -160, 0)), m.AddBox("fuse", {14, 24, 14}, fuse));
+  return m.Write();
+}
+
+// The bomb's three motions, told apart by their shapes: 0 the fuse's pulse (a swell and back in
+// half a second, played in a loop), 1 a squash, 2 a lean.
+Bytes BombMotion(int m) {
+  Motion motion(0.5f);
+  const Vec3 peak = m == 0 ? Vec3{1.15f, 1.15f, 1.15f} : m == 1 ? Vec3{1.2f, 0.8f, 1.2f} : Vec3{1, 1, 1};
+  const Vec4 lean = m == 2 ? qmxtool::QuatZ(0.3f) : Vec4{0, 0, 0, 1};
+  motion.AddTrack("root")
+      .Key(0, {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1})
+      .Key(0.25f, {0, 0, 0}, lean, peak)
+      .Key(0.5f, {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1});
+  return motion.Write();
+}
+
+// A particle's picture: a bright square in the middle of a clear one, its number in the font.
+// The billboards are twice a cell wide, so the square keeps to about a cell.
+Bytes ParticlePicture(const std::string& label, std::uint32_t fill, std::uint32_t ink, int size) {
+  Canvas c(size, size, 0);
+  c.Fill(size / 4, size / 4, size / 2, size / 2, fill);
+  c.TextCentred(size / 4, size / 4, size / 2, size / 2, size / 5, ink, label.substr(label.size() - 2));
+  return c.Gim();
+}
+
+// The fuse spark white-yellow; the blast's ignition white, its flame yellow to red by picture;
+// the long burn's in violet; the door's glow white, tinted by its particles.
+std::uint32_t BlastFill(int set, int n) {
+  if (n < kBlastIgnitionPictures) return set ? Rgba(240, 200, 255) : Rgba(255, 250, 220);
+  const int k = n - kBlastIgnitionPictures;  // 0..6
+  return set ? Rgba(200 - 10 * k, 60, 255) : Rgba(255, 220 - 20 * k, 40);
+}
+
+// A bomb entry's model and motions, by file name.
+std::vector<Member> BombMembers(int e) {
+  std::vector<Member> out = {{BtlBombModelFile(e), [e] { return BombModel(e); }}};
+  for (int m = 0; m < kBombMotions; ++m) out.push_back({BtlBombMotionFile(e, m), [m] { return BombMotion(m); }});
+  return out;
+}
+
+// The special bombs' models in the archives of their heroes and all of them in the super bomb's.
+void AddSpecialBombs(std::vector<ArchiveTable>& archives) {
+  for (ArchiveTable& a : archives)
+    for (int e = kSpecialBombFirstEntry; e < kBombEntryFirst + kBombEntries; ++e) {
+      const std::string colour(1, kHeroColours[e - kSpecialBombFirstEntry]);
+      if (a.name == std::string(kSpecialBombArchive) + ".arc" || a.name == "charMen" + colour + "psp.arc" ||
+          a.name == "charMen" + colour + "lanpsp.arc") {
+        const std::vector<Member> more = BombMembers(e);
+        a.members.insert(a.members.end(), more.begin(), more.end());
+      }
+    }
+}
+
+void BombAssets(const std::function<void(const std::string&, std::function<Bytes()>)>& add) {
+  const std::string dir = kBombModelDir;
+  for (int e = kBombEntryFirst; e < kSpecialBombFirstEntry; ++e)
+    for (const Member& m : BombMembers(e)) add(dir + m.name, m.write);
+  for (int i = 0; i < kSparkPictures; ++i)
+    add(dir + BtlSparkPicture(i) + ".gim",
+        [i] { return ParticlePicture(BtlSparkPicture(i), Rgba(255, 255, 160), Rgba(200, 40, 0), 64); });
+  for (int set = 0; set < 2; ++set)
+    for (int i = 0; i < kBlastPictures; ++i)
+      add("fire/" + BtlBlastPicture(set, i) + ".gim",
+          [set, i] { return ParticlePicture(BtlBlastPicture(set, i), BlastFill(set, i), Rgba(90, 0, 0), 128); });
+  add(std::string("item/") + kDoorGlowPicture + ".gim",
+      [] { return ParticlePicture(kDoorGlowPicture, Rgba(255, 255, 255), Rgba(0, 0, 90), 64); });
+}
+
 std::vector<Member> AssetFiles() {
   std::vector<Member> out;
   std::set<std::string> seen;
@@ -374,6 +470,7 @@ std::vector<Member> AssetFiles() {
   auto add = [&](const std::string& path, std::function<Bytes()> write) {
     if (seen.insert(path).second) out.push_back({path, std::move(write)});
   };
+  BombAssets(add);
   for (int t = 0; t < kStageTypes; ++t) {
     if (BtlStageMotionOf(t)[0]) add(std::string("map/") + BtlStageMotionOf(t), TurnMotion);
     for (int mode = 0; mode <= 2; ++mode)
@@ -400,7 +497,8 @@ std::vector<Member> AssetFiles() {
     const Vec3 half = n == kItemDoor ? Vec3{80, 120, 80} : n == kItemTemplateClosing ? Vec3{100, 10, 100}
                       : n == kItemTemplateBurn                                      ? Vec3{90, 20, 90}
                                                                                     : Vec3{60, 60, 60};
-    add("item/" + file, [file, half] { return Box(file, half, -half[1], 0.9f); });
+    if (n == kItemTemplateBurn) add("item/" + file, [half] { return BurnBox(half, -half[1]); });
+    else add("item/" + file, [file, half] { return Box(file, half, -half[1], 0.9f); });
     if (BtlItemMotionFile(n)[0]) add(std::string("item/") + BtlItemMotionFile(n), TurnMotion);
   }
   return out;

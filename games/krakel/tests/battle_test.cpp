@@ -441,3 +441,41 @@ TEST(Headless, BombMessage) {
   EXPECT_GT(white(battle.Shot(set + 12)), 60) << "the sign at its height above the cell";
   EXPECT_EQ(white(battle.Shot(set + 120)), 0) << "gone after 79 units, two a frame";
 }
+
+// A bomb set on the player's start cell lies there, dark with its bright fuse, while the player
+// walks two cells away; 75 frames after it was set its blast burns the cross of cells round it
+// (column 0 never burns outside versus), and the fire has gone 35 frames later with the bomb.
+TEST(Headless, BombAndBlastDrawn) {
+  Battle battle("bomb_blast_drawn", "mode 0\ntype 0\nchara 0\ntime 1\n");
+  const int running = battle.LearnRunning();
+  ASSERT_GT(running, 0);
+  const int set = running + 20, right = set + 4, walked = right + 17 * kVblanksPerFrame;
+  const int blast = set + 75 * kVblanksPerFrame;
+  const std::string script = Press("circle", set) + std::to_string(right) + "-" + std::to_string(walked) + " pad right\n";
+  const int lying = walked + 10, burning = blast + 30, gone = blast + 70;
+  const std::string log = battle.Start(script, gone + 4, {lying, burning, gone});
+  ASSERT_NE(log.find("krakel: blast 1 1 power 1"), std::string::npos) << log;
+  // Named points of the follow camera's view with the player at (3, 1).
+  struct Point {
+    const char* name;
+    int x, y;
+  };
+  const Point bomb{"the bomb's body on (1, 1)", 154, 100}, fuse{"its fuse", 155, 85};
+  const Point centre{"the centre (1, 1)", 155, 85}, right1{"the right arm (2, 1)", 190, 87};
+  const Point down1{"the down arm (1, 2)", 150, 115}, edge{"column 0 beside it", 118, 88};
+  const Point player{"the player's cell (3, 1)", 240, 95};
+  auto around = [](const Image& i, const Point& p, auto test) { return Count(i, p.x - 3, p.y - 3, p.x + 4, p.y + 4, test); };
+  auto dark = [](const unsigned char* p) { return p[0] + p[1] + p[2] < 90; };
+  auto bright = [](const unsigned char* p) { return p[0] > 170 && p[1] > 140 && p[2] < 100; };
+  auto flame = [](const unsigned char* p) { return p[0] > 220 && p[1] > 100 && p[1] < 235 && p[2] < 80; };
+  const Image atLying = battle.Shot(lying), atBurning = battle.Shot(burning), atGone = battle.Shot(gone);
+  EXPECT_GT(around(atLying, bomb, dark), 40) << bomb.name;
+  EXPECT_GT(around(atLying, fuse, bright), 10) << fuse.name;
+  for (const Point& p : {centre, right1, down1}) {
+    EXPECT_EQ(around(atLying, p, flame), 0) << p.name << " before the blast";
+    EXPECT_GT(around(atBurning, p, flame), 30) << p.name << " burns";
+    EXPECT_EQ(around(atGone, p, flame), 0) << p.name << " after the fire";
+  }
+  for (const Point& p : {edge, player}) EXPECT_EQ(around(atBurning, p, flame), 0) << p.name << " stays unburnt";
+  EXPECT_EQ(around(atGone, bomb, dark), 0) << "the bomb went with its explosion";
+}

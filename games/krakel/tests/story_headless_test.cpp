@@ -31,9 +31,10 @@ std::string StoryFromTitle(int at) { return Press(at, "start") + Press(at + 10, 
 // the idle player loses it, the title follows, and the next story start plays it again.
 TEST(Headless, FirstBattle) {
   ModuleRun run(kModule, "first_battle");
-  // Vertical blanks: the first battle is lost by then, and the title is back on its story item;
-  // the opening movie plays again before the battle.
-  constexpr int kName = 890, kTitleBack = 12200;
+  // Vertical blanks: the first battle is lost by then (at its three minutes' time-up at the latest;
+  // when an enemy runs into the player sooner depends on the random draws before), and the title
+  // is back on its story item; the opening movie plays again before the battle.
+  constexpr int kName = 890, kTitleBack = 14100;
   const std::string script =
       std::string(kNoSave) + StoryFromTitle(600) + Press(840, "start") + Press(880, "circle") + Press(900, "circle") +
       Press(kTitleBack, "circle");

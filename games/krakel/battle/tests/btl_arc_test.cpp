@@ -214,6 +214,16 @@ TEST(StageAssets, ByTypeModeAndCharacter) {
       {0, 0, 0, "fire/e_blast01_10.gim", true, false},
       {0, 0, 0, "kra/ykra.qms.psp.qmr", true, false},
       {0, 0, 0, "char/men_revenant.qms.psp.qmr", true, false},
+      {0, 0, 0, "fire/e_blast02_10.gim", true, false},
+      // The special bombs' models where they can be met: a custom hero's own, all of them in
+      // versus and on the super bomb stage.
+      {0, 0, 0, "kra/skra09.qms.psp.qmr", false, false},
+      {5, 0, 5, "kra/skra09.qms.psp.qmr", true, false},
+      {5, 0, 5, "kra/skra10.qms.psp.qmr", false, false},
+      {7, 0, 8, "kra/skra12.qms.psp.qmr", true, false},
+      {7, 0, 9, "kra/skra12.qms.psp.qmr", false, false},
+      {21, 1, 0, "kra/skra11.qms.psp.qmr", true, false},
+      {12, 0, 0, "kra/skra10.qms.psp.qmr", true, false},
   };
   for (const auto& c : cases) {
     const std::vector<BtlStageAsset> list = BtlStageAssetsOf(c.type, c.mode, c.chara);

@@ -1,0 +1,45 @@
+// What the battle draws of its bombs, blasts and the exit door: each bomb's copy of its entry's
+// model with the fuse's pulse and spark, each blast's ignition and flame pictures on its cell and
+// on the joint towards the cell it came from, and the open door's glow and sparkle. Without the
+// stage's templates and pictures (the logic tests' battles) nothing is drawn and nothing fails.
+#pragma once
+
+struct SprObj;
+struct BtlFire;
+namespace vlib::graphics {
+class v3dModel;
+class v3dparticle;
+}
+
+// Bombs, by their model slot (0..30) and spark slot (0..19). Make copies the type's model (the
+// type as set, before the special area bomb turns into an area bomb), starts the pulse when
+// asked and lights the spark when the bomb has a spark slot; Place follows the bomb's position
+// and fade; Drop takes both out of the world.
+void BtlDrawBombMake(const SprObj* bomb, int type, bool pulse);
+void BtlDrawBombPlace(const SprObj* bomb);
+void BtlDrawBombDrop(const SprObj* bomb);
+vlib::graphics::v3dModel* BtlDrawBombModel(int modelSlot);
+vlib::graphics::v3dparticle* BtlDrawBombSpark(int sparkSlot);
+// World position of a bomb: its box's corner on a cell corner is that cell's place, the field
+// centred on the origin, up being -y.
+void BtlDrawBombWorld(const SprObj* bomb, float out[3]);
+
+// Blasts, by pool index. Make gives a newly placed blast its pictures (a blast taken over keeps
+// its own); Show puts a piece's ignition (1) or flame (2) up, or none (0); Drop releases them.
+void BtlDrawFireMake(const BtlFire* fire, int index);
+void BtlDrawFireShow(int index, bool joining, int shown);
+void BtlDrawFireDrop(int index);
+vlib::graphics::v3dparticle* BtlDrawFirePiece(int index, bool joining, bool flame);
+
+// The door of a cell: its glow and sparkle once it opens, the glow's pulse each frame, their end.
+void BtlDrawDoorOpen(int col, int row);
+void BtlDrawDoorPulse();
+void BtlDrawDoorClear();
+vlib::graphics::v3dparticle* BtlDrawDoorGlow();
+vlib::graphics::v3dparticle* BtlDrawDoorSparkle();
+// The bombed door's red light on its model, and the world's light back.
+void BtlDrawDoorRed(vlib::graphics::v3dModel* door);
+void BtlDrawDoorUnlit(vlib::graphics::v3dModel* door);
+
+// Releases everything above (the battle's end).
+void BtlDrawReleaseAll();
