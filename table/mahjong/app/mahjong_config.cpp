@@ -24,7 +24,6 @@ constexpr int kTabGap = 12;  // pixels between two tabs, with the arrow
 constexpr IRect kSingleMenu{0, 0, 232, 134}, kAdhocMenu{0, 134, 246, 134}, kHighlight{0, 268, 189, 25};
 constexpr int kMenuFirstEntry = 22, kMenuEntryStep = 30;  // pixels below the panel's top
 constexpr int kPortraitX = 89, kPortraitStep = 47, kPortraitY = 102;
-constexpr int kRoomStep = 94;  // pixels between two rooms or members
 constexpr IRect kNameBox{77, 152, 392, 20};
 constexpr IRect kSlotTab{77, 52, 98, 22};
 constexpr IRect kChosenBox{79, 170, 389, 52};
@@ -59,6 +58,7 @@ void tg_Config::Load() {
   face_ = std::make_unique<FontFace>(0);
   RenderTexts();
   for (int c = 0; c < kCharacters; ++c) portraits_[c].Setup(app_->GetPackage(), c, kPanel);
+  lobbyView_ = std::make_unique<MahjongLobbyView>(portraits_, *face_);
   step_ = kStepCourse;
   page_ = menuCursor_ = leaveReason_ = 0;
   playerCharacter_ = -1;
@@ -421,29 +421,14 @@ void tg_Config::DrawOpponents() {
     portraits_[opponent_[i]].Draw(kChosenBox.x + 10 + kPortraitStep * i, kChosenBox.y + 6);
 }
 
-// The room step: a guest's list shows each room as its host's portrait, the cursor's framed; in a
-// room (and from the host's start on) the members' portraits in a row.
+// The room step's page: the rooms, the chosen room or the room's members, with the room's rules.
 void tg_Config::DrawRoom() {
-  DrawPanel();
-  const int state = matching_->GetState();
-  const bool listing = state == MahjongMatching::kRoomList || state == MahjongMatching::kWaitHost;
-  const PeerList peers = listing ? matching_->GetRooms() : matching_->GetMembers();
-  for (size_t i = 0; i < peers.size() && i < 4; ++i) {
-    const std::optional<mahjong_room::OwnRecord> record =
-        mahjong_room::ReadOwnRecord(peers[i].GetData(), int(peers[i].GetDataLength()));
-    const int x = kPortraitX + kRoomStep * int(i);
-    box_.SetColor(listing && int(i) == matching_->GetRoomCursor() ? kCursor : kBorder);
-    box_.DrawFrame(x - 4, kPortraitY - 4, TCharactor::kCellSize + 8, TCharactor::kCellSize + 8, 3);
-    if (record) portraits_[record->character].Draw(x, kPortraitY);
-  }
+  const Pad& pad = app_->pad;
+  lobbyView_->Draw(*matching_, Held(pad[Pad::kUp]), Held(pad[Pad::kDown]));
 }
 
 void tg_Config::DrawArrow(int x, int y, bool up, bool possible) {
-  box_.SetColor(possible ? kBorder : (kBorder & 0x00FFFFFF) | (kDimmed & 0xFF000000));
-  for (int row = 0; row < 6; ++row) {
-    const int half = up ? row : 5 - row;
-    box_.FillRect(x - half, y + row, 2 * half + 1, 1);
-  }
+  DrawTriangle(box_, x, y, up, possible ? kBorder : (kBorder & 0x00FFFFFF) | (kDimmed & 0xFF000000));
 }
 
 void tg_Config::DrawRules() {

@@ -10,6 +10,7 @@
 #include "table/engine/charactor.h"
 #include "table/engine/labels.h"
 #include "table/engine/rect_sprite.h"
+#include "table/mahjong/app/mahjong_lobby_view.h"
 #include "table/mahjong/app/mahjong_matching.h"
 #include "table/mahjong/app/mahjong_rules.h"
 #include "table/mahjong/app/scene_base.h"
@@ -109,6 +110,7 @@ class tg_Config : public scene_base {
   int characterCursor_ = 0, opponentCursor_ = 0, opponentCount_ = 0;
   int option_[kRuleCount] = {};
   std::unique_ptr<MahjongMatching> matching_;  // the room step's lobby
+  std::unique_ptr<MahjongLobbyView> lobbyView_;  // and its page
   int optionRow_ = 0, optionTop_ = 0, summaryTop_ = 0;
 };
 

@@ -37,6 +37,9 @@ const char* const kNotices[MahjongMatching::kNoticeCount] = {
     "\xDE\x8E\xBA",
     "\x91\xCE\x8B\xC7\x82\xF0\x8F\x80\x94\xF5\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7",  // 対局を準備しています
     "\x90\xD8\x92\x66\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7",                          // 切断しています
+    // 部屋の詳細　○入室する　×戻る
+    "\x95\x94\x89\xAE\x82\xCC\x8F\xDA\x8D\xD7\x81\x40\x81\x9B\x93\xFC\x8E\xBA\x82\xB7\x82\xE9\x81\x40\x81\x7E"
+    "\x96\xDF\x82\xE9",
 };
 
 }  // namespace
@@ -50,6 +53,7 @@ int MahjongMatching::GetNotice() const {
     case kRoomList:
       if (roomGone_) return kNoticeGone;
       return rooms_.empty() ? kNoticeSearching : kNoticeChoose;
+    case kRoomDetails: return kNoticeDetails;
     case kWaitHost: return kNoticeWaitHost;
     case kInRoom: return host_ ? kNoticeHostRoom : kNoticeGuestRoom;
     case kDisconnecting:
@@ -67,6 +71,7 @@ void MahjongMatching::Setup(bool host, int character, const std::string& nicknam
                 AdhocTimeouts{}, mr::kGameModeBytes);
   state_ = kConnect;
   roomCursor_ = -1;
+  ruleTop_ = 0;
   roomGone_ = false;
   rooms_.clear();
   startMembers_.clear();
@@ -88,6 +93,7 @@ void MahjongMatching::Update(const Pad& pad) {
       break;
     case kConnecting: Connecting(); break;
     case kRoomList: RoomList(pad); break;
+    case kRoomDetails: RoomDetails(pad); break;
     case kWaitHost: WaitHost(pad); break;
     case kInRoom: InRoom(pad); break;
     case kStarting: Starting(); break;
@@ -140,12 +146,45 @@ void MahjongMatching::RoomList(const Pad& pad) {
     app_.PlaySE(kEffectCursor);
   } else if (pad[Pad::kCircle].IsPressed() && roomCursor_ >= 0) {
     const AdhocPeer& room = rooms_[size_t(roomCursor_)];
-    if (manager_.SelectRoom(room.GetMac()) == 0) return;
     app_.PlaySE(kEffectDecide);
     chosenMac_ = MacFrom(room.GetMac());
     chosen_ = RecordOf(room);
-    state_ = kWaitHost;
+    ruleTop_ = 0;
+    state_ = kRoomDetails;
   }
+}
+
+// The chosen room's host and rules; circle asks to join, cross goes back to the list.
+void MahjongMatching::RoomDetails(const Pad& pad) {
+  if (manager_.GetState() != M::kSearching) return;
+  RefreshRooms();
+  if (FindPeerIndex(rooms_, chosenMac_.data()) < 0) {
+    roomCursor_ = -1;
+    roomGone_ = true;
+    state_ = kRoomList;
+  } else if (pad[Pad::kCircle].IsPressed()) {
+    const bool asked = manager_.SelectRoom(chosenMac_.data()) != 0;
+    app_.PlaySE(asked ? kEffectDecide : kEffectRefused);
+    if (asked) state_ = kWaitHost;
+  } else if (pad[Pad::kCross].IsPressed()) {
+    app_.PlaySE(kEffectBack);
+    state_ = kRoomList;
+  } else {
+    ScrollRules(pad);
+  }
+}
+
+void MahjongMatching::ScrollRules(const Pad& pad) {
+  auto held = [&pad](int key) { return pad[key].IsPressed() || pad[key].IsRepeat(); };
+  const int step = held(Pad::kDown) - held(Pad::kUp);
+  if (step == 0) return;
+  ruleTop_ = std::clamp(ruleTop_ + step, 0, kLastRuleTop);
+  app_.PlaySE(kEffectCursor);
+}
+
+const uint8_t* MahjongMatching::GetRoomRules() const {
+  if (host_) return app_.rules;
+  return chosen_ ? chosen_->rules : nullptr;
 }
 
 void MahjongMatching::WaitHost(const Pad& pad) {
@@ -153,6 +192,7 @@ void MahjongMatching::WaitHost(const Pad& pad) {
   if (m == M::kInRoom) {
     // The table plays by the host's rules.
     std::copy(chosen_->rules, chosen_->rules + 4, app_.rules);
+    ruleTop_ = 0;
     state_ = kInRoom;
   } else if (m == M::kSearching) {
     roomCursor_ = -1;
@@ -188,6 +228,8 @@ void MahjongMatching::InRoom(const Pad& pad) {
       manager_.CancelJoin();
       roomCursor_ = -1;
       state_ = kRoomList;
+    } else {
+      ScrollRules(pad);
     }
   }
 }

@@ -1,7 +1,7 @@
 // The ad-hoc table's lobby: the last step of the ad-hoc courses' settings. The host (course 2)
 // opens a room with its own record (character, nickname, packed rules) for up to three guests and
-// starts it once one has joined; a guest (course 3) picks one of at most two readable rooms, takes
-// over its host's rules and waits in the room. On the way into game mode the host hands out the
+// starts it once one has joined; a guest (course 3) picks one of at most two readable rooms, looks at
+// its host and rules, asks to join, takes over the host's rules and waits in the room. On the way into game mode the host hands out the
 // seats in a start record, which every guest acknowledges before the host sits down too. Then each
 // console clears its block before the round's first block can meet a start record, which the round
 // would take for a forged block: the host once every guest has acknowledged, a guest once the host's
@@ -23,15 +23,17 @@ class MahjongMatching {
  public:
   enum State {
     kConnect = 0, kConnecting = 1, kRoomList = 2, kWaitHost = 3, kInRoom = 4, kStarting = 5, kSeating = 6,
-    kReleasing = 7, kSeated = 8, kDisconnecting = 9, kLeft = 10
+    kReleasing = 7, kSeated = 8, kDisconnecting = 9, kLeft = 10, kRoomDetails = 11
   };
   static constexpr int kMaxRooms = 2, kHostPeers = 4, kClientPeers = 2;
   static constexpr char kGroupName[] = "tgmajyan";
-  static constexpr int kEffectCursor = 3, kEffectDecide = 4, kEffectBack = 5;
+  static constexpr int kEffectCursor = 3, kEffectDecide = 4, kEffectBack = 5, kEffectRefused = 8;
+  // The room's rules are shown nine rows at a time from a top row of 0-13.
+  static constexpr int kRuleRows = 9, kLastRuleTop = 13;
   // What the settings' bar tells the player on the room step.
   enum Notice {
     kNoticeConnecting, kNoticeSearching, kNoticeChoose, kNoticeGone, kNoticeWaitHost, kNoticeHostRoom,
-    kNoticeGuestRoom, kNoticeStarting, kNoticeLeaving, kNoticeCount
+    kNoticeGuestRoom, kNoticeStarting, kNoticeLeaving, kNoticeDetails, kNoticeCount
   };
   // The notice's text (Shift-JIS, as the font library renders it).
   static const char* NoticeText(int notice);
@@ -54,10 +56,18 @@ class MahjongMatching {
   // The room this guest is joining or in.
   const std::optional<mahjong_room::OwnRecord>& GetChosenRoom() const { return chosen_; }
   int GetNotice() const;
+  // The first row of the room's rules shown.
+  int GetRuleTop() const { return ruleTop_; }
+  // The rules of the room: the chosen room's on a guest, the own on the host; null before a guest
+  // has chosen one.
+  const uint8_t* GetRoomRules() const;
 
  private:
   void Connecting();
   void RoomList(const Pad& pad);
+  void RoomDetails(const Pad& pad);
+  // Up and Down, pressed or repeating, scroll the room's rules.
+  void ScrollRules(const Pad& pad);
   void WaitHost(const Pad& pad);
   void InRoom(const Pad& pad);
   void Starting();
@@ -76,6 +86,7 @@ class MahjongMatching {
   bool host_ = false;
   int state_ = kConnect;
   int roomCursor_ = -1;
+  int ruleTop_ = 0;
   // The room this guest chose, asked to join or sat in went away: told until the next key.
   bool roomGone_ = false;
   mahjong_room::OwnBytes own_{};

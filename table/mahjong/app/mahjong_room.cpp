@@ -32,6 +32,11 @@ Name WriteNickname(const std::string& utf8) {
   return name;
 }
 
+int NameUnits(const Name& name, uint16_t units[kNameUnits]) {
+  std::memcpy(units, name.data(), kNameBytes);
+  return int(std::find(units, units + kNameUnits, uint16_t{0}) - units);
+}
+
 OwnBytes WriteOwnRecord(int character, const std::string& nicknameUtf8, const uint8_t rules[4]) {
   OwnBytes bytes{};
   bytes[0] = static_cast<uint8_t>(character);

@@ -15,7 +15,7 @@ struct TableSettings;
 namespace mahjong_room {
 
 constexpr int kOwnRecordBytes = 20, kStartRecordBytes = 64, kGameModeBytes = 96;
-constexpr int kNameBytes = 14;  // seven UTF-16 units
+constexpr int kNameBytes = 14, kNameUnits = 7;  // seven UTF-16 units
 constexpr uint8_t kEmptySeat = 255;
 enum StartKind : uint8_t { kNothing = 0, kSeating = 1, kAcknowledged = 2 };
 
@@ -38,6 +38,8 @@ struct StartRecord {
 // The nickname field: the UTF-8 nickname as at most six UTF-16 units, the sixth "…" when the name
 // is longer than five characters, zero-filled.
 Name WriteNickname(const std::string& utf8);
+// The units of a nickname field before its first zero, at most seven: a peer's field need not end.
+int NameUnits(const Name& name, uint16_t units[kNameUnits]);
 OwnBytes WriteOwnRecord(int character, const std::string& nicknameUtf8, const uint8_t rules[4]);
 // Nothing when the record is short, its character lies above 7 or a rule value is beyond its
 // option's count.

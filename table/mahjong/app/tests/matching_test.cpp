@@ -1,8 +1,9 @@
 // The ad-hoc table's lobby over a scripted manager, frame by frame with a pad the test holds: the
-// room list (unreadable rooms left out, two at most, a vanished room taking the cursor), joining
-// and taking the host's rules, the host's start, and the seating hand-shake in game mode with the
-// blocks cleared before the round may read them; a forged start record or a failed manager ends
-// the lobby as a lost connection.
+// room list (unreadable rooms left out, two at most, a vanished room taking the cursor), the room's
+// details with its rules, joining and taking the host's rules, the host's start, and the seating
+// hand-shake in game mode with the blocks cleared before the round may read them; a forged start
+// record or a failed manager ends the lobby as a lost connection. Then the page as drawn: the
+// nicknames of the rooms and members and the room's rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +11,17 @@
 #include <vector>
 
 #include "platform/kernel/input_script.h"
+#include "table/engine/charactor.h"
+#include "table/engine/package.h"
+#include "table/engine/text_encoding.h"
+#include "table/engine/tests/display_list.h"
 #include "table/engine/tests/held_pad.h"
 #include "table/mahjong/app/mahjong_app.h"
+#include "table/mahjong/app/mahjong_lobby_view.h"
 #include "table/mahjong/app/mahjong_matching.h"
+
+extern "C" const unsigned char kMahjongPackage[];
+extern "C" const unsigned int kMahjongPackage_size;
 
 namespace {
 
@@ -43,6 +52,7 @@ class ScriptedManager : public AdhocLobbyManager {
   }
   int SelectRoom(const uint8_t*) override {
     calls.push_back("SelectRoom");
+    if (refuseSelect) return 0;
     state = M::kRequested;
     return 1;
   }
@@ -74,6 +84,7 @@ class ScriptedManager : public AdhocLobbyManager {
   }
 
   int state = M::kConstructed;
+  bool refuseSelect = false;
   uint32_t dataBytes = 0;
   int localIndex = 0;
   PeerList peers, rooms;
@@ -174,11 +185,14 @@ TEST_F(MahjongMatchingTest, AGuestJoinsTakesTheHostsRulesAndIsSeatedAfterTheHost
   Frames(1);
   Press(in::kDown);
   Press(in::kCircle);
+  EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomDetails);
+  Press(in::kCircle);
   EXPECT_EQ(matching.GetState(), MahjongMatching::kWaitHost);
   EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeWaitHost);
   // Cross withdraws the request; a second choice is accepted.
   Press(in::kCross);
   EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList);
+  Press(in::kCircle);
   Press(in::kCircle);
   manager.state = M::kInRoom;
   Frames(1);
@@ -277,6 +291,7 @@ TEST_F(MahjongMatchingTest, AForgedStartRecordOrAFailedManagerEndsTheLobby) {
     manager.rooms = {Console(2, 1, "host", kHostRules)};
     Press(in::kDown);
     Press(in::kCircle);
+    Press(in::kCircle);
     manager.state = M::kInRoom;
     Frames(1);
     manager.state = M::kClosed;
@@ -300,6 +315,7 @@ TEST_F(MahjongMatchingTest, AGuestWhoseRoomWentAwayIsToldInTheList) {
     manager.rooms = {Console(2, 1, "host", kHostRules)};
     Press(in::kDown);
     Press(in::kCircle);
+    Press(in::kCircle);
     if (joined) {
       manager.state = M::kInRoom;
       Frames(1);
@@ -313,6 +329,217 @@ TEST_F(MahjongMatchingTest, AGuestWhoseRoomWentAwayIsToldInTheList) {
     EXPECT_EQ(matching.GetRoomCursor(), -1) << joined;
     manager = ScriptedManager{};
   }
+}
+
+// Circle on a room shows its host and rules first: the room's own, not the guest's, scrolled nine
+// rows at a time; circle there asks to join, cross goes back, and a room that goes away meanwhile
+// is told in the list.
+TEST_F(MahjongMatchingTest, TheRoomDetailsShowTheHostsRulesBeforeTheGuestAsksToJoin) {
+  Setup(false, kGuestRules);
+  manager.rooms = {Console(2, 1, "host", kHostRules)};
+  Press(in::kDown);
+  EXPECT_EQ(matching.GetRoomRules(), nullptr);
+  Press(in::kCircle);
+  ASSERT_EQ(matching.GetState(), MahjongMatching::kRoomDetails);
+  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeDetails);
+  EXPECT_TRUE(std::equal(kHostRules, kHostRules + 4, matching.GetRoomRules()));
+  EXPECT_TRUE(std::equal(kGuestRules, kGuestRules + 4, app.rules)) << "taken only on joining";
+  EXPECT_EQ(std::count(manager.calls.begin(), manager.calls.end(), "SelectRoom"), 0);
+
+  // The top row stays within 0-13; a key held scrolls on by its repeats.
+  Press(in::kUp);
+  EXPECT_EQ(matching.GetRuleTop(), 0);
+  Press(in::kDown);
+  EXPECT_EQ(matching.GetRuleTop(), 1);
+  Frames(400, in::kDown);
+  EXPECT_EQ(matching.GetRuleTop(), MahjongMatching::kLastRuleTop);
+  EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomDetails);
+
+  Press(in::kCross);
+  EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList);
+  Press(in::kCircle);
+  EXPECT_EQ(matching.GetRuleTop(), 0) << "each room's rules start at the top";
+  // A join that cannot be asked leaves the guest on the details.
+  manager.refuseSelect = true;
+  Press(in::kCircle);
+  EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomDetails);
+  manager.refuseSelect = false;
+  Press(in::kCircle);
+  EXPECT_EQ(matching.GetState(), MahjongMatching::kWaitHost);
+
+  // Joined, the room's rules scroll in the room too, from the top again.
+  manager.state = M::kInRoom;
+  Frames(1);
+  ASSERT_EQ(matching.GetState(), MahjongMatching::kInRoom);
+  EXPECT_EQ(matching.GetRuleTop(), 0);
+  Press(in::kDown);
+  EXPECT_EQ(matching.GetRuleTop(), 1);
+  EXPECT_TRUE(std::equal(kHostRules, kHostRules + 4, matching.GetRoomRules()));
+
+  // Back in the list, the room vanishes while its details are shown.
+  Press(in::kCross);
+  ASSERT_EQ(matching.GetState(), MahjongMatching::kRoomList);
+  Press(in::kDown);
+  Press(in::kCircle);
+  ASSERT_EQ(matching.GetState(), MahjongMatching::kRoomDetails);
+  manager.rooms.clear();
+  Frames(1);
+  EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList);
+  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeGone);
+  EXPECT_EQ(matching.GetRoomCursor(), -1);
+}
+
+TEST_F(MahjongMatchingTest, TheHostsRoomShowsItsOwnRules) {
+  Setup(true, kHostRules);
+  ASSERT_EQ(matching.GetState(), MahjongMatching::kInRoom);
+  EXPECT_TRUE(std::equal(kHostRules, kHostRules + 4, matching.GetRoomRules()));
+  Press(in::kDown);
+  EXPECT_EQ(matching.GetRuleTop(), 1);
+}
+
+// ---- The page ----------------------------------------------------------------------------------
+
+// The lobby's page as drawn: names are found by where the page puts them.
+class MahjongLobbyPage : public MahjongMatchingTest {
+ protected:
+  static void SetUpTestSuite() { lib_ = new FontLib; }
+  static void TearDownTestSuite() {
+    delete lib_;
+    lib_ = nullptr;
+  }
+  MahjongLobbyPage() {
+    package.Open(kMahjongPackage, kMahjongPackage + kMahjongPackage_size);
+    for (int c = 0; c < 8; ++c) figures[c].Setup(package, c, 0xff000000 | uint32_t(c));
+  }
+  std::vector<RecordedSprite> Drawn() {
+    return RecordList([&] { view.Draw(matching, false, false); }).sprites;
+  }
+  // The width (pixels) of a text as the page's names render it.
+  int NameWidth(const char* utf8) {
+    UniString text;
+    text.SetUtf8(utf8);
+    TextSprite sprite(face);
+    sprite.SetText(text.GetBuffer(), text.GetLength() * 2);
+    sprite.Render(0, -1, -1, MahjongLobbyView::kNamePitch, 1);
+    return sprite.GetLineRect(0).width;
+  }
+  // The width (pixels) of the text the page draws from the point on (a text is drawn in strips side
+  // by side); nothing when no text starts there.
+  static std::vector<int> WidthsAt(const std::vector<RecordedSprite>& sprites, IPoint at, uint32_t colour) {
+    int right = at.x;
+    for (bool more = true; more;) {
+      more = false;
+      for (const RecordedSprite& s : sprites) {
+        if (s.dest.x != right || s.dest.y != at.y || s.colour != colour || s.dest.width <= 0) continue;
+        right += s.dest.width;
+        more = true;
+      }
+    }
+    return right > at.x ? std::vector{right - at.x} : std::vector<int>{};
+  }
+
+  static FontLib* lib_;
+  FontFace face{0};
+  Package package;
+  TCharactor figures[8];
+  MahjongLobbyView view{figures, face};
+};
+FontLib* MahjongLobbyPage::lib_ = nullptr;
+
+// Each room shows its host's nickname beside its figure: five characters whole, a longer name cut
+// to five and "…", a peer's field of seven units without an end read no further.
+TEST_F(MahjongLobbyPage, TheRoomsShowTheirHostsNicknames) {
+  Setup(false, kGuestRules);
+  AdhocPeer unended = Console(3, 2, "", kHostRules);
+  for (int u = 0; u < mr::kNameUnits; ++u) unended.data[size_t(1 + 2 * u)] = 'W';
+  const struct {
+    const char* what;
+    std::vector<AdhocPeer> rooms;
+    std::vector<const char*> shown;
+  } cases[] = {
+      {"five characters whole", {Console(1, 1, "ABCDE", kHostRules)}, {"ABCDE"}},
+      {"six cut to five", {Console(1, 1, "ABCDEF", kHostRules), Console(2, 5, "i", kHostRules)}, {"ABCDE…", "i"}},
+      {"seven units unended", {Console(2, 5, "i", kHostRules), unended}, {"i", "WWWWWWW"}},
+      {"kana", {Console(1, 1, "まーじゃん", kHostRules)}, {"まーじゃん"}},
+  };
+  for (const auto& c : cases) {
+    manager.rooms = c.rooms;
+    Frames(1);
+    const std::vector<RecordedSprite> sprites = Drawn();
+    for (size_t i = 0; i < 2; ++i) {
+      const IPoint slot = MahjongLobbyView::kRoomSlots[i];
+      const IPoint at{slot.x + MahjongLobbyView::kRoomNameX, slot.y + MahjongLobbyView::kNameDown};
+      const std::vector<int> expected = i < c.shown.size() ? std::vector{NameWidth(c.shown[i])} : std::vector<int>{};
+      EXPECT_EQ(WidthsAt(sprites, at, MahjongLobbyView::kInk), expected) << c.what << " room " << i;
+    }
+  }
+}
+
+// The chosen room's host, then in the room every member, each with its nickname; the rule panel
+// shows the room's values (not the guest's own) from the top row the lobby scrolled to.
+TEST_F(MahjongLobbyPage, TheRoomShowsItsMembersNamesAndTheRoomsRules) {
+  int option[kRuleCount];
+  DefaultRuleOptions(option);
+  option[5] = 0;   // カンドラ: なし (the guest's own: カンウラもあり)
+  option[17] = 4;  // 二翻縛り: 5本場以降 (the guest's own: なし)
+  uint8_t roomRules[4];
+  PackRuleOptions(option, roomRules);
+  int own[kRuleCount];
+  DefaultRuleOptions(own);
+  uint8_t ownRules[4];
+  PackRuleOptions(own, ownRules);
+  ASSERT_NE(own[5], option[5]);
+  ASSERT_NE(own[17], option[17]);
+
+  Setup(false, ownRules);
+  manager.rooms = {Console(1, 1, "ホスト", roomRules)};
+  Press(in::kDown);
+  Press(in::kCircle);
+  ASSERT_EQ(matching.GetState(), MahjongMatching::kRoomDetails);
+  auto valueWidths = [&](int top) {
+    std::vector<int> widths;
+    for (int row = 0; row < MahjongMatching::kRuleRows; ++row) {
+      fontTexture value;
+      value.SetText(face, kValueTexts[kRuleOptions[top + row].list][option[top + row]]);
+      value.SetPercent(MahjongLobbyView::kRulePercent);
+      value.SetBox({MahjongLobbyView::kRuleValueX, 0, 100, 14});
+      value.UpdateLayout();
+      widths.push_back(value.GetDest().width);
+    }
+    return widths;
+  };
+  auto drawnValues = [&] {
+    const std::vector<RecordedSprite> drawn = Drawn();
+    std::vector<int> widths;
+    for (int row = 0; row < MahjongMatching::kRuleRows; ++row) {
+      const IPoint at{MahjongLobbyView::kRuleValueX, MahjongLobbyView::kRuleY + MahjongLobbyView::kRuleStep * row};
+      for (int w : WidthsAt(drawn, at, MahjongLobbyView::kInk)) widths.push_back(w);
+    }
+    return widths;
+  };
+  std::vector<RecordedSprite> sprites = Drawn();
+  EXPECT_EQ(WidthsAt(sprites, MahjongLobbyView::kHostNameAt, MahjongLobbyView::kInk),
+            std::vector{NameWidth("ホスト")});
+  EXPECT_EQ(drawnValues(), valueWidths(0));
+  Frames(400, in::kDown);
+  ASSERT_EQ(matching.GetRuleTop(), MahjongMatching::kLastRuleTop);
+  EXPECT_EQ(drawnValues(), valueWidths(MahjongMatching::kLastRuleTop));
+
+  Press(in::kCircle);
+  manager.state = M::kInRoom;
+  manager.peers = {Console(1, 1, "ホスト", roomRules), Console(4, 6, "guest", ownRules),
+                   Console(5, 2, "sixsix", ownRules)};
+  Frames(1);
+  ASSERT_EQ(matching.GetState(), MahjongMatching::kInRoom);
+  sprites = Drawn();
+  const char* const names[] = {"ホスト", "guest", "sixsi…"};
+  for (int i = 0; i < 4; ++i) {
+    const IPoint at{MahjongLobbyView::kMemberX + MahjongLobbyView::kMemberNameX,
+                    MahjongLobbyView::kMemberY + MahjongLobbyView::kMemberStep * i + MahjongLobbyView::kNameDown};
+    const std::vector<int> expected = i < 3 ? std::vector{NameWidth(names[i])} : std::vector<int>{};
+    EXPECT_EQ(WidthsAt(sprites, at, MahjongLobbyView::kInk), expected) << i;
+  }
+  EXPECT_EQ(drawnValues(), valueWidths(0));
 }
 
 }  // namespace
