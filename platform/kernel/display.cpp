@@ -34,8 +34,10 @@ struct DisplayState {
   display::Frame pending;
   display::Frame shown;
   bool hold = false;
-  // The skipping of unseen frames in a headless run.
+  // The skipping of unseen frames in a headless run, and while it pauses: every frame is drawn up to
+  // this vertical blank, as a display buffer was read by a path no plan foresaw.
   bool skipping = false;
+  int64_t drawAllUntil = -1;
   std::vector<int64_t> screenshotVblanks;  // sorted
   std::vector<std::pair<uint32_t, uint32_t>> buffers;  // every frame buffer given: console address, bytes
 };
@@ -47,6 +49,11 @@ std::atomic<display::OverlayPainter> overlayPainter{nullptr};
 // it: the games draw a frame every one or two vertical blanks and show it from the next vertical
 // blank on, and a program that draws a picture and then holds it does not hold it for long.
 constexpr int64_t kDrawAheadVblanks = 30;
+// An effect that reads the shown frame (an afterimage) reads it every frame while it lasts; once
+// this many vertical blanks (half a second) pass without such a read it has ended, and skipping
+// resumes. A later read of a frame skipped since then meets its buffer as it was last drawn, as
+// the first read of a run does.
+constexpr int64_t kReadPauseVblanks = 30;
 
 DisplayState& D() {
   static DisplayState* d = new DisplayState;
@@ -83,11 +90,14 @@ bool isDisplayBuffer(uint32_t address) {
                      [at](const std::pair<uint32_t, uint32_t>& b) { return b.first == at; });
 }
 
-// Called locked: a display buffer is read by a path no plan foresaw, so from now on every frame is
-// drawn.
+// Called locked: a display buffer is read by a path no plan foresaw, so every frame is drawn until
+// such reads have stopped for a while.
 void readUnplanned(uint32_t address, size_t bytes) {
-  if (D().skipping && touchesDisplayBuffer(address, bytes)) D().skipping = false;
+  if (D().skipping && touchesDisplayBuffer(address, bytes)) D().drawAllUntil = K().vcount + kReadPauseVblanks;
 }
+
+// Called locked: whether frames are skipped now.
+bool skippingNow() { return D().skipping && K().vcount > D().drawAllUntil; }
 
 // Called locked: whether a screenshot falls within the next few vertical blanks.
 bool screenshotDue() {
@@ -155,6 +165,7 @@ void resetDisplay() {
   D().pending = D().shown = {};
   D().hold = false;
   D().skipping = false;
+  D().drawAllUntil = -1;
   D().screenshotVblanks.clear();
   D().buffers.clear();
 }
@@ -268,6 +279,7 @@ void drawOnlyForScreenshots(const std::vector<int64_t>& screenshotVblanks) {
   const char* all = std::getenv("COLLECTION_DRAW_ALL");
   std::lock_guard<std::mutex> g(D().mtx);
   D().skipping = !(all && std::strcmp(all, "1") == 0);
+  D().drawAllUntil = -1;
   D().screenshotVblanks = screenshotVblanks;
   std::sort(D().screenshotVblanks.begin(), D().screenshotVblanks.end());
 }
@@ -279,7 +291,7 @@ void readsShownFrames() {
 
 bool mustDraw(uint32_t address) {
   std::lock_guard<std::mutex> g(D().mtx);
-  return !D().skipping || !isDisplayBuffer(address) || screenshotDue();
+  return !skippingNow() || !isDisplayBuffer(address) || screenshotDue();
 }
 
 void noteRead(uint32_t address, size_t bytes) {
@@ -289,7 +301,7 @@ void noteRead(uint32_t address, size_t bytes) {
 
 bool skipping() {
   std::lock_guard<std::mutex> g(D().mtx);
-  return D().skipping;
+  return skippingNow();
 }
 
 std::vector<uint8_t> frameRgba(const Frame& frame) {

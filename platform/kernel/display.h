@@ -48,7 +48,8 @@ SceSize sceGeEdramGetSize();
 // A program that reads the shown frame itself declares it first (readsShownFrames in screen.h), and
 // then every frame is drawn. A read of a display buffer that cannot be foreseen (sceDisplayGetFrameBuf,
 // a block transfer or a texture from one, an undeclared frame read at a vertical blank with no
-// screenshot) turns skipping off for the rest of the run.
+// screenshot) pauses skipping: every frame is drawn until such reads have stopped for half a second
+// (an afterimage effect reads every frame while it lasts).
 namespace platform::display {
 
 // Starts skipping for a headless run whose screenshots fall at these vertical blanks (none: nothing
@@ -59,7 +60,7 @@ void drawOnlyForScreenshots(const std::vector<int64_t>& screenshotVblanks);
 bool mustDraw(uint32_t address);
 // A read of console memory [address, address + bytes) by a path the display cannot plan for.
 void noteRead(uint32_t address, size_t bytes);
-// Whether the run still skips frames (false once a read ended skipping, or when never started).
+// Whether the run skips frames now (false while a read pauses skipping, or when never started).
 // The end of a run ends skipping and forgets the display buffers.
 bool skipping();
 

@@ -183,11 +183,12 @@ TEST(Headless, OfficialSiteWithShortLoadingPicture) {
   EXPECT_NE(log.find("viewer stand-in started with:"), std::string::npos) << log;
 }
 
-// Vertical blanks of the PUZZLE run's screenshots: the stage select over the field, play after
-// the first roll, the frame of the link (its sparks drawn), the clear's caption, and the select
-// again with stage 1 cleared.
-constexpr int kSelectShot = 1120, kPlayShot = 1600, kLinkShot = 1869, kClearShot = 1950, kClearedListShot = 2245;
-const std::vector<int> kPuzzleShots = {kSelectShot, kPlayShot, kLinkShot, kClearShot, kClearedListShot};
+// Vertical blanks of the PUZZLE run's screenshots: the main menu's afterimage as it leaves for
+// PUZZLE, the stage select over the field, play after the first roll, the frame of the link (its
+// sparks drawn), the clear's caption, and the select again with stage 1 cleared.
+constexpr int kLeaveShot = 770, kSelectShot = 1120, kPlayShot = 1600, kLinkShot = 1869, kClearShot = 1950,
+              kClearedListShot = 2245;
+const std::vector<int> kPuzzleShots = {kLeaveShot, kSelectShot, kPlayShot, kLinkShot, kClearShot, kClearedListShot};
 
 // The sparks' blue light (0.35, 0.31, 0.98 on a white glow), apart from the field's green, the
 // dice's red and white and the dark background.
@@ -267,10 +268,14 @@ TEST(Headless, PuzzleStageOne) {
   EXPECT_GT(Count(list, 300, 78, 324, 100, Yellow), 8) << "stage 1's number, cleared with no step left";
   EXPECT_EQ(Count(list, 340, 78, 364, 100, Yellow), 0) << "stage 2 is not cleared";
 
-  // The same input on the same clock draws the same screens.
+  // The same input on the same clock draws the same screens, also when every frame is drawn: the
+  // afterimage reads the shown frames while the menu leaves, and the first run skips frames again
+  // once it has ended.
   DicerRun again("puzzle_again");
   again.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+  ASSERT_EQ(setenv("COLLECTION_DRAW_ALL", "1", 1), 0);
   again.Start(dicer_test::kPuzzleStageOne, dicer_test::kPuzzleStageOneFrames, kPuzzleShots, "RETURN");
+  unsetenv("COLLECTION_DRAW_ALL");
   for (int shot : kPuzzleShots) EXPECT_EQ(FileBytes(run.Shot(shot)), FileBytes(again.Shot(shot))) << shot;
 }
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/kernel/display.h"
 #include "platform/kernel/kernel.h"
@@ -174,6 +176,38 @@ TEST(DisplayDrawPlan, UnforeseenReadsOfADisplayBufferEndSkipping) {
     });
     EXPECT_EQ(after, !c.ends) << c.name;
   }
+}
+
+// An afterimage reads the shown frame every frame while it lasts: skipping pauses from its first
+// read, stays paused while the reads go on, and resumes half a second (30 vertical blanks) after
+// the last; a later read pauses it again. A declared reader never resumes.
+TEST(DisplayDrawPlan, SkippingResumesHalfASecondAfterTheLastUnforeseenRead) {
+  display::drawOnlyForScreenshots({});
+  std::vector<std::pair<int64_t, bool>> seen;  // vertical blank, skipping then
+  k::runConsole([&seen] {
+    void* vram = sceGeEdramGetAddr();
+    sceDisplaySetFrameBuf(vram, 512, sce::kPixel8888, sce::kSetBufNextFrame);
+    const uint32_t at = memory::toConsole(vram);
+    for (int64_t v = 1; v <= 100; ++v) {
+      waitUntil(v);
+      if ((v >= 10 && v <= 20) || v == 80) display::noteRead(at, 4);
+      seen.push_back({v, display::skipping()});
+    }
+    return 0;
+  });
+  for (const auto& [v, skips] : seen) {
+    const bool paused = (v >= 10 && v <= 20 + 30) || (v >= 80 && v <= 80 + 30);
+    EXPECT_EQ(skips, !paused) << "vertical blank " << v;
+  }
+  display::drawOnlyForScreenshots({});
+  bool resumed = true;
+  k::runConsole([&resumed] {
+    display::readsShownFrames();
+    waitUntil(60);
+    resumed = display::skipping();
+    return 0;
+  });
+  EXPECT_FALSE(resumed) << "a declared reader";
 }
 
 // A run without screenshots skips too; the diagnostic switch and a program that declares its own
