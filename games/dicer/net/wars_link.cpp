@@ -280,9 +280,11 @@ int WarsLinkedConsoles() { return std::clamp(N().warsLinked, 1, kMaxWarsLinked);
 void WarsLinkModeStart() {
   warsLink = WarsLinkWords{};
   warsStartWait = 0;
-  N().warsPlayerCount = wr.playerCount;
-  if (Host()) return;
-  // The count is the host's to choose: a client opens on the settings, waiting.
+  // The count is the host's to choose: a client keeps what the host's words said.
+  if (Host()) {
+    N().warsPlayerCount = wr.playerCount;
+    return;
+  }
   warsFlow.countScreen = false;
 }
 
