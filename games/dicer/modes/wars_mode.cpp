@@ -148,6 +148,7 @@ void SubMenuInit() {
   for (WalkerRecord& w : walkers) w.position[1] = kOutOfSight;
   HudHide();
   bgmPlay(kTuneSub);
+  platform::logf("dicer: wars sub-menu rounds %d", flow.rounds);
   if (WarsLinked() && !WarsLinkMenuInit()) return;
   MessageSet("", flow.countScreen ? kMsgCount : kMsgStart);
 }

@@ -279,6 +279,7 @@ TEST_F(Consoles, WarsTwoConsoles) {
   EXPECT_EQ(Matches(client_, "dicer: (wars (?:attack|crush|heal|knock-down) .*)"), events);
   for (const std::string* log : {&host_, &client_}) {
     EXPECT_EQ(Matches(*log, "dicer: (wars menu players \\d+ netRole \\d+)").size(), 1u) << *log;
+    EXPECT_EQ(Matches(*log, "dicer: (wars sub-menu rounds 0)").size(), 2u) << "back at the WARS menu after the quit:\n" << *log;
     EXPECT_EQ(log->find("dicer: link message 通信エラー"), std::string::npos) << "no link error:\n" << *log;
   }
   const std::size_t cancelled = host_.find("dicer: link message ２Ｐがキャンセルしました。");
