@@ -230,8 +230,8 @@ TEST_F(Consoles, BattleTwoConsoles) {
 // starts; the client starts 60 frames after it. Both play in lock-step until the host quits from
 // the pause menu, which takes both back to the WARS menu; the client then leaves and the host says
 // so. (A whole match is three rounds of up to three minutes, so the round is cut short here.)
-constexpr int kWarsFrames = 3750;
-constexpr int kWarsWalkFrom = 2550, kWarsWalkTo = 3000, kWarsPauseAt = 3050;  // vertical blanks
+constexpr int kWarsFrames = 3680;
+constexpr int kWarsWalkFrom = 2550, kWarsWalkTo = 2900, kWarsPauseAt = 2950;  // vertical blanks
 
 std::string WarsHostScript() {
   return "answer message yes\nanswer message ok\nanswer message ok\n"
