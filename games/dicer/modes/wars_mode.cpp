@@ -1,9 +1,10 @@
-// The WARS mode on one console: one human against computer players in slots 1 .. count-1. The
-// mode record and its slots, the menu (the player count, then START, SPEED, EXIT), the round start
-// with its intro and ready countdown, play with the attacks, lives and knock-downs, the round's end
-// through the shared end sequence, the score screen, and the match winner's screen that returns to
-// the WARS menu. Attacks, crushes, heals, knock-downs, round ends and each play frame's digest are
-// logged for the host.
+// The WARS mode: on one console one human against computer players in slots 1 .. count-1; between
+// consoles (net/wars_link.*) one human per linked console and computer players in the free slots up
+// to the count, every round in lock-step. The mode record and its slots, the menu (the player
+// count, then START, SPEED, EXIT), the round start with its intro and ready countdown, play with
+// the attacks, lives and knock-downs, the round's end through the shared end sequence, the score
+// screen, and the match winner's screen that returns to the WARS menu. Attacks, crushes, heals,
+// knock-downs, round ends and each play frame's digest are logged for the host.
 #include "games/dicer/modes/wars_mode.h"
 
 #include <algorithm>

@@ -1215,7 +1215,7 @@ TEST_F(Search, JoinsTheSelectedHostInItsMode) {
   struct Case {
     int playMode, next, rule;
   };
-  for (const Case c : {Case{4, kModeTrial, 1}, Case{2, kModeBattle, 0}, Case{1, kModeTrial, 0}}) {
+  for (const Case c : {Case{4, kModeTrial, 1}, Case{2, kModeBattle, 0}, Case{1, kModeTrial, 0}, Case{3, kModeWars, 0}}) {
     dicer_test::ResetShell();
     NetReset();
     SetUp();
