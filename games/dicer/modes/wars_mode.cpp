@@ -1,9 +1,10 @@
-// The WARS mode on one console: one human against computer players in slots 1 .. count-1. The
-// mode record and its slots, the menu (the player count, then START, SPEED, EXIT), the round start
-// with its intro and ready countdown, play with the attacks, lives and knock-downs, the round's end
-// through the shared end sequence, the score screen, and the match winner's screen that returns to
-// the WARS menu. Attacks, crushes, heals, knock-downs, round ends and each play frame's digest are
-// logged for the host.
+// The WARS mode: on one console one human against computer players in slots 1 .. count-1; between
+// consoles (net/wars_link.*) one human per linked console and computer players in the free slots up
+// to the count, every round in lock-step. The mode record and its slots, the menu (the player
+// count, then START, SPEED, EXIT), the round start with its intro and ready countdown, play with
+// the attacks, lives and knock-downs, the round's end through the shared end sequence, the score
+// screen, and the match winner's screen that returns to the WARS menu. Attacks, crushes, heals,
+// knock-downs, round ends and each play frame's digest are logged for the host.
 #include "games/dicer/modes/wars_mode.h"
 
 #include <algorithm>
@@ -17,6 +18,9 @@
 #include "games/dicer/app/se.h"
 #include "games/dicer/battle/com.h"
 #include "games/dicer/field/field.h"
+#include "games/dicer/net/link.h"
+#include "games/dicer/net/mtpad.h"
+#include "games/dicer/net/wars_link.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/play/scene.h"
@@ -145,6 +149,8 @@ void SubMenuInit() {
   for (WalkerRecord& w : walkers) w.position[1] = kOutOfSight;
   HudHide();
   bgmPlay(kTuneSub);
+  platform::logf("dicer: wars sub-menu rounds %d", flow.rounds);
+  if (WarsLinked() && !WarsLinkMenuInit()) return;
   MessageSet("", flow.countScreen ? kMsgCount : kMsgStart);
 }
 
@@ -182,6 +188,7 @@ void SubMenuStep() {
   ++flow.menuFrames;
   if (flow.menuFrames < kMenuInputFrame) return;
   const std::uint32_t pressed = playerPads[0].pressed;
+  if (WarsLinked()) return WarsLinkMenuStep(pressed);
   if (flow.countScreen) return CountScreenStep(pressed);
   const int before = flow.cursor;
   ItemStep(pressed);
@@ -202,14 +209,17 @@ void KindsForOneConsole() {
 }
 
 void RoundStart() {
+  if (WarsLinked() && !WarsLinkRoundStart(playerPads[0].pressed, flow.rounds)) return;
   bgmStop();
-  KindsForOneConsole();
+  if (WarsLinked()) WarsLinkKinds(wr.kinds, WarsPlayerCount());
+  else KindsForOneConsole();
   ReleaseEffects();
   modeRecords[kModeWars].walkerSpeed = kSpeedTable[std::clamp(wr.speedLevel, 0, kWarsSpeedLevels - 1) + 1];
   WRroundReset();
   AttackFlyReset();
   SetPlayState(kPlayRecording);
-  RandomSeed(std::uint32_t(vlibRand(1000000000) & 0xFFFF));
+  // Between consoles the hand-shake seeded the generator from the host's seed and the round.
+  if (!WarsLinked()) RandomSeed(std::uint32_t(vlibRand(1000000000) & 0xFFFF));
   for (int p = 0; p < kWarsSlots; ++p) playerColour[p] = p, playerCharacter[p] = p;
   PlayerSlotsReset();
   GameInit();
@@ -225,8 +235,12 @@ void RoundStart() {
   fieldContext.frame = 0;
   ChainPopupReset();
   endState.kind = 0;
-  bgmPlay(kTuneRound);
   platform::logf("dicer: wars round %d players %d speed %d", flow.rounds + 1, WarsPlayerCount(), wr.speedLevel);
+  if (WarsLinked()) {
+    if (!WarsLinkPlayStart(flow.rounds)) return;
+    sceneMask = kSceneMaskPlay;
+  }
+  bgmPlay(kTuneRound);
 }
 
 // Humans show their own pose; computer walkers drop in; in the last 90 frames all stand.
@@ -258,6 +272,7 @@ void ReadyStep() {
 }
 
 void EndRound(int kind) {
+  if (WarsLinked()) NetRoundEnd();
   AttackFlyReset();
   GameEndStart(kind);
   flow.winner = kind == kWarsEndDraw ? kNoWalker : WRroundWinner();
@@ -360,6 +375,7 @@ void MatchStep() {
 void PlayStep() {
   if (roundPhase == kWarsPhaseReady) return ReadyStep();
   common_EndPro();
+  if (WarsLinked() && !WarsLinkCheck()) return;
   switch (roundPhase) {
     case kWarsPhasePlay: {
       const int end = WRendCheck(flow.frames);
@@ -381,6 +397,9 @@ void WalkerStep() {
   if (roundPhase == kWarsPhaseReady) IntroStep();
   if (roundPhase != kWarsPhasePlay || flow.frames <= 1) return;
   fieldContext.padHeld[0] = playerPads[0].held;
+  // In lock-step every linked console's pad is its player's.
+  if (WarsLinked())
+    for (int n = 1; n < WarsLinkedConsoles(); ++n) fieldContext.padHeld[n] = playerPads[n].held;
   WalkerUpdateAll();
 }
 
@@ -410,6 +429,7 @@ void PostStep() {
 }
 
 void Exit() {
+  if (WarsLinked()) endTuusin();
   bgmStop();
   ReleaseEffects();
   EffectsReleaseAll();
@@ -417,6 +437,8 @@ void Exit() {
 }
 
 }  // namespace
+
+const char* WarsMenuMessage(int cursor) { return kMenuMessages[std::clamp(cursor, 0, 2)]; }
 
 void WRreset() {
   wr = WarsRound{};
@@ -444,6 +466,8 @@ void WRinitMode() {
   wr.speedLevel = 2;
   std::fill(std::begin(wr.kinds), std::end(wr.kinds), kWarsNobody);
   wr.kinds[0] = kWarsHuman;
+  dicerNet.lan_seed = RandomInt(1000000000) & 0xFFFF;
   MessageInit("", kMsgCount);
-  platform::logf("dicer: wars menu players %d", WarsPlayerCount());
+  if (WarsLinked()) WarsLinkModeStart();
+  platform::logf("dicer: wars menu players %d netRole %d", WarsPlayerCount(), netRole);
 }

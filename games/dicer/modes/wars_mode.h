@@ -32,6 +32,8 @@ struct WarsFlow {
 extern WarsFlow warsFlow;
 
 void WRreset();
+// The menu's lower line for the item under the cursor (START, SPEED, EXIT).
+const char* WarsMenuMessage(int cursor);
 void WRinitMode();
 // Screens (wars_screens.cpp).
 void WRaddPrintMenu(vlib::graphics::v2dBase* layer);

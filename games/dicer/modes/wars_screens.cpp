@@ -10,6 +10,8 @@
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/modes/wars_mode.h"
+#include "games/dicer/net/mtpad.h"
+#include "games/dicer/net/wars_link.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/screens/font.h"
 #include "games/dicer/screens/hud.h"
@@ -34,6 +36,17 @@ const char* const kLabels[kWarsSlots] = {"1P", "2P", "3P", "4P", "5P"};
 
 const char* Label(int slot) { return wr.kinds[slot] == kWarsCom ? "COM" : kLabels[slot]; }
 
+// The console's own player: slot 0 on one console, its player index over the link.
+int OwnSlot() { return WarsLinked() ? WarsOwnSlot() : 0; }
+
+// Only the console that sets the menu sees its items lit: never a client, and START on the host
+// only once its member window is closed.
+bool ItemLit(int item) {
+  if (!WarsLinked()) return true;
+  if (netRole != kNetHost) return false;
+  return item != kWarsCursorStart || dicerNet.partnerConfirmed != 0;
+}
+
 // A sheet cell when the mode's sheet is there; the menu still reads without it.
 bool SheetCell(int cell, float x, float y, float size, float alpha) {
   if (modeRecord == nullptr || modeRecord->sheetA == nullptr) return false;
@@ -48,7 +61,7 @@ void PlayerMark(int slot, float x, float y) {
   const bool inCount = slot < WarsPlayerCount();
   SheetCell(inCount ? slot : kEmptyMarkCell, x, y, 48, 1.0f);
   if (!inCount) return;
-  const bool own = slot == 0;
+  const bool own = slot == OwnSlot();
   if (own && flow.menuFrames % kOwnLabelPeriod > kOwnLabelShown) return;
   if (!SheetCell(kLabelCell + slot, x, y + 48, 48, 1.0f)) DrawOutlinedText(kLabels[slot], x + 12, y + 52, 10, 12, PresetColour(slot, own));
 }
@@ -62,7 +75,7 @@ void MenuDraw() {
   DrawFontNumber(RectF{290, 160, 12, 14}, PresetColour(0, flow.countScreen), WarsPlayerCount(), true, 2.0f);
   static const char* const kItems[3] = {"START", "SPEED", "EXIT"};
   for (int i = 0; i < 3; ++i) {
-    const bool current = active && flow.cursor == i;
+    const bool current = active && flow.cursor == i && ItemLit(i);
     const float y = 188.0f + 22.0f * float(i);
     DrawOutlinedText(kItems[i], 170, y, 10, 12, current ? PresetColour(0, true) : PresetColour(5, false));
     if (current) DrawMarkCell(150, y, 14);
@@ -92,7 +105,7 @@ void IntroDraw() {
     if (!WalkerOnScreen(n, at)) continue;
     if (k > kWarsReadyLabelFrom) {
       ColorF c = PresetColour(n, false);
-      if (n == 0) c.a = 0.6f + 0.4f * std::cos(2 * kPi * float(k) / 45.0f);
+      if (n == OwnSlot()) c.a = 0.6f + 0.4f * std::cos(2 * kPi * float(k) / 45.0f);
       DrawOutlinedText(Label(n), at[0] - 12, at[1], 10, 12, c);
     } else if (wr.wins[n] == kCheckWins) {
       ColorF c = PresetColour(n, false);
@@ -178,6 +191,7 @@ void WRshotsDraw() {
 void WRaddPrintMenu(vlib::graphics::v2dBase*) {
   if (!GameIsRunning()) return;
   if (flow.menuFrames >= kMenuFirstFrame) MenuDraw();
+  if (WarsLinked()) WarsLinkMenuDraw();
   if (flow.menuFrames < kMessageFirstFrame) return;
   MessageUpdate();
   MessageDraw();

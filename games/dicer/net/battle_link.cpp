@@ -345,7 +345,7 @@ bool BattleLinkPlayStart() {
     hudMode.faceRights[p] = battleRights.count[p];
   }
   BTrightsReset();
-  return NetLockStepStart();
+  return NetLockStepStart(N().lan_seed);
 }
 
 bool BattleLinkCheck() { return LinkUp(); }

@@ -171,12 +171,12 @@ bool NetSettingsEnded(int& sent, int players) {
   return vnet_checksetteiend(players) != 0;
 }
 
-bool NetLockStepStart() {
+bool NetLockStepStart(int seed) {
   if (!StartWait()) return StartFailed();
   lockStepFlag = 1;
   frameDataArrived = 1;
-  platform::logf("dicer: link round seed %d", N().lan_seed);
-  RandomSeed(std::uint32_t(N().lan_seed));
+  platform::logf("dicer: link round seed %d", seed);
+  RandomSeed(std::uint32_t(seed));
   vnet_gamestart(N().link);
   if (!GameModeWait()) return StartFailed();
   vnet_SetGameReady(N().link, 0);

@@ -41,9 +41,9 @@ void NetDialogFrame();
 // is sent (once, `sent` remembers it) and true comes once every one of `players` has sent its own.
 bool NetSettingsEnded(int& sent, int players);
 // After the settings end: the staggered start wait, the lock-step flag, the generator seeded from
-// the shared seed, the game mode asked for and waited on. False when the link failed or the game mode
+// `seed` (the round's share of the host's seed), the game mode asked for and waited on. False when the link failed or the game mode
 // did not come in time: the error is shown, the link ended and the way back started.
-bool NetLockStepStart();
+bool NetLockStepStart(int seed);
 // The round's end leaves the game mode; `vnet_GameEnd` draws the next round's seed.
 void NetRoundEnd();
 constexpr int kGameModeWaitFrames = 120;  // frames a start waits for the game mode

@@ -386,6 +386,27 @@ int vnet_KickMember(int player) {
   return 1;
 }
 
+void vnet_SetAutoRefuse(int on) {
+  if (Active() && IsHost()) Port().SetAutoRefuse(on);
+}
+
+void vnet_SetRoomMaximum(int count) {
+  if (Active() && IsHost()) Port().SetHelloValueB(std::clamp(count, 1, kNetPlayers));
+}
+
+void vnet_HoldMemberMac(int player) {
+  if (!Active() || !IsHost() || player < 1 || player >= kNetPlayers) return;
+  CopyMembers();
+  std::memcpy(N().heldMac, N().link.memberCopy[player - 1].mac, sizeof N().heldMac);
+}
+
+int vnet_KickHeld() {
+  if (!Active() || !IsHost()) return 0;
+  Port().Kick(N().heldMac);
+  vlibLog(1, __FILE__, __LINE__, __func__, "HOST send kick\n");
+  return 1;
+}
+
 int vnet_setsetteistart() { return MarkOwn(kSettingsStart); }
 int vnet_setinitgame() { return MarkOwn(kInitGame); }
 

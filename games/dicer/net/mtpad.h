@@ -73,6 +73,14 @@ void vnet_ExitGameMode();
 void vnet_SetMyName();
 // The host refuses a joined player (1 to 4): the layer drops it and its slot and presence clear.
 int vnet_KickMember(int player);
+// The host's room while its member window is open: whether later joiners are refused at once, and
+// the player maximum it announces (a closed room announces the consoles it holds).
+void vnet_SetAutoRefuse(int on);
+void vnet_SetRoomMaximum(int count);
+// The host keeps the address of player n (1 to 4) for a later kick, so that the kick reaches the
+// console that was chosen even when the rows move meanwhile.
+void vnet_HoldMemberMac(int player);
+int vnet_KickHeld();
 // Hand-shake marks of the menus.
 int vnet_setsetteistart();
 int vnet_checksetteistart(int count);

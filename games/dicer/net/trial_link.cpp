@@ -203,7 +203,7 @@ bool TrialLinkPlayStart() {
   // The partner's settings end travels in the same word as its speed: both are final now.
   SpeedCopies();
   for (int p = 0; p < kTrialPlayers; ++p) walkers[p].speed = TrialSpeedOfLevel(F().speedLevel[p]);
-  return NetLockStepStart();
+  return NetLockStepStart(N().lan_seed);
 }
 
 bool TrialLinkResultMenu(std::uint32_t pressed) {

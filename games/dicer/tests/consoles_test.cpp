@@ -224,4 +224,68 @@ TEST_F(Consoles, BattleTwoConsoles) {
   EXPECT_NE(client_.find("dicer: mode 11 netRole 12"), std::string::npos) << "a MULTI PLAY start leaves for the launcher:\n" << client_;
 }
 
+// WARS: the host picks four players on the main menu's WARS and opens its room; the other console
+// finds "HOSTA WARS 1/4" from a "MULTI PLAY" start and joins; the host closes the room at its start
+// line with two consoles linked (the other two slots become computer players), confirms and
+// starts; the client starts 60 frames after it. Both play in lock-step until the host quits from
+// the pause menu, which takes both back to the WARS menu; the client then leaves and the host says
+// so. (A whole match is three rounds of up to three minutes, so the round is cut short here.)
+constexpr int kWarsFrames = 3680;
+constexpr int kWarsWalkFrom = 2550, kWarsWalkTo = 2900, kWarsPauseAt = 2950;  // vertical blanks
+
+std::string WarsHostScript() {
+  return "answer message yes\nanswer message ok\nanswer message ok\n"
+         "300-303 pad down\n"
+         "350-353 pad circle\n"
+         "420-423 pad circle\n"
+         "800-803 pad right\n"
+         "830-833 pad circle\n"
+         "1220-1223 pad left\n"
+         "1260-1263 pad circle\n"
+         "1850-1853 pad down\n"
+         "1880-1883 pad circle\n"
+         "1910-1913 pad circle\n"
+         "1960-1963 pad circle\n" +
+         Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24, kWarsWalkFrom, kWarsWalkTo) +
+         std::to_string(kWarsPauseAt) + "-" + std::to_string(kWarsPauseAt + 3) + " pad start\n" +
+         std::to_string(kWarsPauseAt + 60) + "-" + std::to_string(kWarsPauseAt + 63) + " pad down\n" +
+         std::to_string(kWarsPauseAt + 120) + "-" + std::to_string(kWarsPauseAt + 123) + " pad circle\n";
+}
+
+std::string WarsClientScript() {
+  return "1650-1653 pad circle\n" +
+         Walk({"down", "left", "up", "left", "up", "right", "right", "down", "down"}, 30, kWarsWalkFrom, kWarsWalkTo) +
+         std::to_string(kWarsPauseAt + 240) + "-" + std::to_string(kWarsPauseAt + 243) + " pad cross\n";
+}
+
+TEST_F(Consoles, WarsTwoConsoles) {
+  Run(WarsHostScript(), {}, WarsClientScript(), kWarsFrames);
+  EXPECT_NE(client_.find("dicer: search row HOSTA WARS 1/4"), std::string::npos) << "an open room offers its count:\n" << client_;
+  EXPECT_NE(host_.find("dicer: wars room closed linked 2 players 4"), std::string::npos) << host_;
+  EXPECT_NE(host_.find("dicer: wars members confirmed linked 2 players 4"), std::string::npos) << host_;
+  EXPECT_NE(client_.find("dicer: link partner confirmed by the host"), std::string::npos) << client_;
+  for (const std::string* log : {&host_, &client_}) {
+    EXPECT_EQ(Matches(*log, "dicer: wars round start lan_seed \\d+ (round 0 linked 2)"), std::vector<std::string>{"round 0 linked 2"}) << *log;
+    EXPECT_EQ(Matches(*log, "dicer: (wars round 1 players 4 speed 2)").size(), 1u) << *log;
+  }
+  EXPECT_EQ(Matches(client_, "dicer: link round (seed \\d+)"), Matches(host_, "dicer: link round (seed \\d+)"));
+  EXPECT_EQ(Matches(host_, "dicer: link round (seed \\d+)").size(), 1u) << host_;
+  const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
+  const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
+  EXPECT_GT(h.size(), 150u) << host_;
+  EXPECT_EQ(h, c) << "both consoles run the same frames";
+  const std::vector<std::string> events = Matches(host_, "dicer: (wars (?:attack|crush|heal|knock-down) .*)");
+  EXPECT_FALSE(events.empty()) << "the round saw attacks or crushes:\n" << host_;
+  EXPECT_EQ(Matches(client_, "dicer: (wars (?:attack|crush|heal|knock-down) .*)"), events);
+  for (const std::string* log : {&host_, &client_}) {
+    EXPECT_EQ(Matches(*log, "dicer: (wars menu players \\d+ netRole \\d+)").size(), 1u) << *log;
+    EXPECT_EQ(Matches(*log, "dicer: (wars sub-menu rounds 0)").size(), 2u) << "back at the WARS menu after the quit:\n" << *log;
+    EXPECT_EQ(log->find("dicer: link message 通信エラー"), std::string::npos) << "no link error:\n" << *log;
+  }
+  const std::size_t cancelled = host_.find("dicer: link message ２Ｐがキャンセルしました。");
+  ASSERT_NE(cancelled, std::string::npos) << host_;
+  EXPECT_NE(host_.find("dicer: mode 0 netRole 11", cancelled), std::string::npos) << "the main menu after it:\n" << host_;
+  EXPECT_NE(client_.find("dicer: mode 11 netRole 12"), std::string::npos) << "a MULTI PLAY start leaves for the launcher:\n" << client_;
+}
+
 }  // namespace

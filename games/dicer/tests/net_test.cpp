@@ -18,8 +18,10 @@
 #include "games/dicer/net/search.h"
 #include "games/dicer/net/battle_link.h"
 #include "games/dicer/net/trial_link.h"
+#include "games/dicer/net/wars_link.h"
 #include "games/dicer/modes/battle_mode.h"
 #include "games/dicer/modes/trial_mode.h"
+#include "games/dicer/modes/wars_mode.h"
 #include "games/dicer/screens/lines.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/tests/fixture.h"
@@ -49,6 +51,7 @@ class DicerPort : public fwnettest::FakePort {
   void SetLinkLimits(int helloUs, int loss) override { helloInterval = helloUs, lossLimit = loss; }
   int ExitGameMode() override { return ++exits, 0; }
   int CancelJoin() override { return ++cancels, 0; }
+  void SetAutoRefuse(int on) override { autoRefuse = on; }
   std::uint32_t A(int n) const { return std::uint32_t(vnetLe32(blocks5[n] + 4)); }
   std::uint32_t B(int n) const { return std::uint32_t(vnetLe32(blocks5[n] + 8)); }
   void Words(int n, std::uint32_t a, std::uint32_t b) {
@@ -57,7 +60,7 @@ class DicerPort : public fwnettest::FakePort {
   }
 
   std::uint8_t blocks5[kNetPlayers][32] = {};
-  int helloB = -1, helloInterval = 0, lossLimit = 0, exits = 0, cancels = 0;
+  int helloB = -1, helloInterval = 0, lossLimit = 0, exits = 0, cancels = 0, autoRefuse = -1;
   std::vector<std::string> lowerLine;  // the lower message line at each link service
 };
 DicerPort* DicerPort::current = nullptr;
@@ -875,6 +878,259 @@ TEST_F(BattleLink, ClientLeavingTheWaitWithdrawsItsJoin) {
   EXPECT_EQ(nextModeKind, kModeTitle);
 }
 
+// WARS between consoles against the scripted partner: the host's player count and room, its member
+// window with the kick dialog and the start confirmation, the clients following the host, and the
+// hand-shake of every round.
+class WarsLink : public NetFixture {
+ protected:
+  void SetUp() override {
+    NetFixture::SetUp();
+    modeKind = kModeWars;
+    warsFlow = WarsFlow{};
+    warsRound = WarsRound{};
+    gameState = kStateSubMenu;
+  }
+  static void Step(std::uint32_t pressed = 0) {
+    gameState = kStateSubMenu;
+    WarsLinkMenuStep(pressed);
+  }
+  static std::string Lower() { return messageLower.text; }
+  // The host on its player-count screen: LEFT `lower` times from five, then CIRCLE opens the room.
+  static DicerPort& Hosting(int lower = 0) {
+    netRole = kNetHost;
+    WarsLinkModeStart();
+    WarsLinkMenuInit();
+    for (int i = 0; i < lower; ++i) Step(kPadLeft);
+    Step(kPadCircle);
+    EXPECT_NE(DicerPort::current, nullptr) << "the room is open";
+    return *DicerPort::current;
+  }
+  // Consoles join as member-table entries (player index = entry + 1).
+  static void Joined(DicerPort& port, std::initializer_list<int> entries) {
+    int members = 1;
+    for (int entry : entries) {
+      port.Member(entry, "GUEST", std::uint8_t(0x10 + entry));
+      members = std::max(members, entry + 2);
+    }
+    port.memberCount = members;
+    vnet_Update();
+  }
+  static constexpr const char* kWaitJoin = "\x91\xbc\x82\xa9\x82\xe7\x82\xcc\x8eQ\x89\xc1\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B";
+  static constexpr const char* kCanRefuse = "\x8eQ\x89\xc1\x8e\xd2\x82\xf0\x8b\x91\x94\xdb\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb7\x81" "B";
+  static constexpr const char* kGoOn = "<I0>\x83{\x83^\x83\x93\x82\xc5\x8e\x9f\x82\xc9\x90i\x82\xdd\x82\xdc\x82\xb7\x81" "B";
+  static constexpr std::uint32_t kHostA = 7u | (std::uint32_t(kModeWars) << 3);
+};
+
+// The open room offers the chosen count; the start line closes it to the consoles linked, and only
+// with two of them; the confirmation then lets the clients go on.
+TEST_F(WarsLink, HostOpensItsRoomForTheCountAndClosesItWithTheConsolesLinked) {
+  DicerPort& port = Hosting(1);
+  EXPECT_TRUE(port.madeHost);
+  EXPECT_EQ(dicerNet.linkModeCode, kModeWars);
+  EXPECT_EQ(vnetLe32(port.room.bytes + 36), kModeWars);
+  EXPECT_EQ(vnetLe32(port.room.bytes + 44), 4) << "a room of four";
+  EXPECT_FALSE(warsFlow.countScreen);
+  for (std::uint32_t pressed : {std::uint32_t(0), std::uint32_t(kPadDown), std::uint32_t(kPadCircle), std::uint32_t(kPadCircle)}) {
+    Step(pressed);
+    EXPECT_EQ(dicerNet.kickDialogState, kWarsMemberWindow) << "alone the host cannot close its room";
+    EXPECT_EQ(dicerNet.hostCursor, 0);
+    EXPECT_EQ(dicerNet.warsRoomClosed, 0);
+  }
+  EXPECT_EQ(Lower(), kWaitJoin);
+  EXPECT_EQ(port.helloB, 4);
+  EXPECT_EQ(port.autoRefuse, 0);
+  Joined(port, {0});
+  Step();
+  EXPECT_EQ(Lower(), kCanRefuse) << "the cursor is on the joined console";
+  Step(kPadDown);
+  EXPECT_EQ(dicerNet.hostCursor, 3) << "two free rows above the start line are skipped";
+  EXPECT_EQ(Lower(), kGoOn);
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.kickDialogState, kWarsStartConfirm);
+  EXPECT_EQ(dicerNet.warsRoomClosed, 1);
+  EXPECT_EQ(dicerNet.memberMaximum, 2);
+  EXPECT_EQ(port.helloB, 2) << "a closed room offers the consoles it holds";
+  EXPECT_EQ(port.autoRefuse, 1);
+  EXPECT_EQ(dicerNet.partnerConfirmed, 0);
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.partnerConfirmed, 1);
+  vnet_UpdateData();
+  EXPECT_TRUE(port.A(0) & (1u << 5)) << "the confirmation travels in word A";
+  EXPECT_TRUE(port.B(0) & (1u << 7)) << "and the room's closing in word B";
+  EXPECT_EQ((port.B(0) >> 16) & 3, 2u) << "four players";
+  EXPECT_EQ((port.B(0) >> 20) & 7, 2u) << "two consoles";
+}
+
+TEST_F(WarsLink, ConfirmationFallsBackToTheWindowWhenAConsoleLeaves) {
+  DicerPort& port = Hosting();
+  Joined(port, {0});
+  Step(kPadDown);
+  Step(kPadCircle);
+  ASSERT_EQ(dicerNet.kickDialogState, kWarsStartConfirm);
+  port.Member(0, "GUEST", 0x10, 0);
+  vnet_Update();
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.partnerConfirmed, 0);
+  EXPECT_EQ(dicerNet.kickDialogState, kWarsMemberWindow);
+  EXPECT_EQ(Lower(), kWaitJoin);
+  Step();
+  EXPECT_EQ(dicerNet.warsRoomClosed, 0) << "the window opens the room again";
+  EXPECT_EQ(port.helloB, 5);
+  EXPECT_EQ(port.autoRefuse, 0);
+}
+
+// UP and DOWN pass over the rows of consoles that are not there; DOWN ends on the start line.
+TEST_F(WarsLink, CursorSkipsRowsOfAbsentConsoles) {
+  DicerPort& port = Hosting();
+  Joined(port, {0, 2});
+  struct Move {
+    std::uint32_t pressed;
+    int row;
+  };
+  for (const Move m : {Move{kPadDown, 2}, Move{kPadDown, 4}, Move{kPadDown, 4}, Move{kPadUp, 2}, Move{kPadUp, 0},
+                       Move{kPadUp, 0}}) {
+    Step(m.pressed);
+    EXPECT_EQ(dicerNet.hostCursor, m.row) << m.pressed;
+  }
+}
+
+// The kick reaches the console chosen when the dialog opened, and only after yes.
+TEST_F(WarsLink, KickDialogKicksTheChosenConsoleOnlyAfterYes) {
+  DicerPort& port = Hosting();
+  Joined(port, {0, 1});
+  Step(kPadDown);
+  ASSERT_EQ(dicerNet.hostCursor, 1);
+  Step(kPadCircle);
+  ASSERT_EQ(dicerNet.kickDialogState, kWarsKickDialog);
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.kickDialogState, kWarsMemberWindow) << "no closes the dialog";
+  EXPECT_TRUE(port.kicks.empty());
+  Step(kPadCircle);
+  Step(kPadRight);
+  EXPECT_EQ(dicerNet.players[2].kickAnswer, 1);
+  Step(kPadCross);
+  EXPECT_EQ(dicerNet.players[2].kickAnswer, 0) << "cross takes the yes back";
+  EXPECT_EQ(dicerNet.kickDialogState, kWarsMemberWindow);
+  EXPECT_EQ(nextModeKind, kModeLogo) << "cross in the dialog does not leave";
+  Step(kPadCircle);
+  Step(kPadLeft);
+  Step(kPadCircle);
+  EXPECT_EQ(port.kicks, std::vector<int>{0x11});
+  EXPECT_EQ(dicerNet.players[2].present, 0);
+  EXPECT_EQ(dicerNet.players[1].present, 1);
+  EXPECT_EQ(dicerNet.hostCursor, 0);
+  EXPECT_EQ(dicerNet.kickDialogState, kWarsMemberWindow);
+}
+
+// A client never sets the speed: it takes the host's every frame, and it starts 60 frames after it
+// sees the host's start request.
+TEST_F(WarsLink, ClientFollowsTheHostsSpeedAndStartsSixtyFramesAfterItsRequest) {
+  const std::uint32_t hostB = kBit24 | (3u << 4) | (1u << 7) | (2u << 16) | (3u << 20);
+  DicerPort& port = ClientReads(kHostA | (1u << 5), hostB, kModeWars);
+  WarsLinkModeStart();
+  EXPECT_FALSE(WarsLinkMenuInit()) << "a client waits at the menu's entry";
+  EXPECT_FALSE(warsFlow.countScreen);
+  Step(kPadRight);
+  EXPECT_EQ(warsRound.speedLevel, 3);
+  EXPECT_EQ(warsRound.playerCount, 4);
+  EXPECT_EQ(WarsLinkedConsoles(), 3);
+  port.Words(0, kHostA | (1u << 5), (hostB & ~(7u << 4)) | (1u << 4) | (1u << 19));
+  Settle();
+  for (int frame = 1; frame < kWarsClientStartDelay; ++frame) {
+    Step(kPadRight);
+    ASSERT_EQ(gameState, kStateSubMenu) << frame;
+  }
+  EXPECT_EQ(warsRound.speedLevel, 1) << "the host lowered it";
+  Step();
+  EXPECT_EQ(gameState, kStateRoundStart);
+}
+
+TEST_F(WarsLink, HostStartsAtOnceAndSetsTheSpeedItSends) {
+  DicerPort& port = Hosting();
+  Joined(port, {0});
+  Step(kPadDown);
+  Step(kPadCircle);
+  Step(kPadCircle);
+  ASSERT_EQ(dicerNet.partnerConfirmed, 1);
+  Step(kPadDown);
+  Step(kPadRight);
+  EXPECT_EQ(warsRound.speedLevel, 3);
+  Step(kPadRight);
+  EXPECT_EQ(warsRound.speedLevel, 3) << "three is the highest";
+  vnet_UpdateData();
+  EXPECT_EQ((port.B(0) >> 4) & 7, 3u) << "its speed goes out";
+  Step(kPadUp);
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.warsStartRequested, 1);
+  Step();
+  EXPECT_EQ(gameState, kStateRoundStart);
+}
+
+// Every round waits for the settings end of every linked console (the first also for their
+// settings start) and then seeds the generator with the host's seed plus the round number.
+TEST_F(WarsLink, RoundStartWaitsForEveryLinkedConsoleAndSeedsWithTheRound) {
+  for (const int round : {0, 2}) {
+    SCOPED_TRACE(round);
+    NetReset();
+    warsFlow = WarsFlow{};
+    linkActive = 0;
+    DicerPort& port = Hosting();
+    Joined(port, {0, 1});
+    dicerNet.partnerConfirmed = 1;
+    dicerNet.warsLinked = 3;
+    dicerNet.lan_seed = 500;
+    port.memberCount = 3;
+    port.Words(1, 7u, kBit24 | kBit25);
+    port.Words(2, 7u, round == 0 ? kBit25 : 0u);
+    Settle();
+    EXPECT_FALSE(WarsLinkRoundStart(0, round));
+    EXPECT_EQ(warsStartWait, 1) << "the round start repeats";
+    port.Words(2, 7u, kBit25 | (round == 0 ? 0u : kBit24));
+    Settle();
+    if (round == 0) {
+      EXPECT_FALSE(WarsLinkRoundStart(0, round)) << "the first round also waits for the settings start";
+      port.Words(2, 7u, kBit24 | kBit25);
+      Settle();
+    }
+    ASSERT_TRUE(WarsLinkRoundStart(0, round));
+    EXPECT_EQ(warsStartWait, 0);
+    EXPECT_TRUE(port.B(0) & kBit25) << "the own settings end went out";
+    const int first = RandomInt(1000000);
+    RandomSeed(std::uint32_t(500 + round));
+    EXPECT_EQ(RandomInt(1000000), first);
+    vnet_Terminate(dicerNet.link);
+  }
+}
+
+TEST_F(WarsLink, LinkedConsolesAreHumansAndTheFreeSlotsUpToTheCountComputers) {
+  struct Case {
+    int linked, count;
+    std::vector<int> kinds;
+  };
+  const int H = kWarsHuman, C = kWarsCom, N = kWarsNobody;
+  for (const Case& c : {Case{2, 4, {H, H, C, C, N}}, Case{3, 3, {H, H, H, N, N}}, Case{5, 5, {H, H, H, H, H}},
+                        Case{2, 5, {H, H, C, C, C}}, Case{9, 2, {H, H, H, H, H}}}) {
+    dicerNet.warsLinked = c.linked;
+    int kinds[kWarsSlots] = {};
+    WarsLinkKinds(kinds, c.count);
+    EXPECT_EQ(std::vector<int>(kinds, kinds + kWarsSlots), c.kinds) << c.linked << " linked of " << c.count;
+  }
+}
+
+TEST_F(WarsLink, ClientLeavingWithdrawsItsJoinWhileTheRoomIsOpenAndMarksItsLeaveOnceClosed) {
+  for (const bool closed : {false, true}) {
+    NetReset();
+    DicerPort& port = ClientReads(kHostA, kBit24 | (closed ? 1u << 7 : 0u), kModeWars);
+    WarsLinkModeStart();
+    WarsLinkMenuInit();
+    Step(kPadCross);
+    EXPECT_EQ(port.cancels, closed ? 0 : 1) << closed;
+    EXPECT_EQ(dicerNet.ownLeaveMark, closed ? 1 : 0) << closed;
+    EXPECT_EQ(nextModeKind, kModeTitle);
+    vnet_Terminate(dicerNet.link);
+  }
+}
+
 // The search screen over a partner that announces crafted rooms.
 class Search : public NetFixture {
  protected:
@@ -959,7 +1215,7 @@ TEST_F(Search, JoinsTheSelectedHostInItsMode) {
   struct Case {
     int playMode, next, rule;
   };
-  for (const Case c : {Case{4, kModeTrial, 1}, Case{2, kModeBattle, 0}, Case{1, kModeTrial, 0}}) {
+  for (const Case c : {Case{4, kModeTrial, 1}, Case{2, kModeBattle, 0}, Case{1, kModeTrial, 0}, Case{3, kModeWars, 0}}) {
     dicer_test::ResetShell();
     NetReset();
     SetUp();

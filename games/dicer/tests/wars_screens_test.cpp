@@ -7,6 +7,7 @@
 
 #include "games/dicer/app/game.h"
 #include "games/dicer/modes/wars_mode.h"
+#include "games/dicer/net/mtpad.h"
 #include "games/dicer/tests/recorder.h"
 
 namespace {
@@ -30,7 +31,11 @@ class WarsScreens : public ::testing::Test {
       walkers[n].position[0] = 1500.0f + 1000.0f * float(n), walkers[n].position[2] = 2500.0f;
     }
   }
-  void TearDown() override { modeRecord = nullptr; }
+  void TearDown() override {
+    modeRecord = nullptr;
+    netRole = kNetAlone;
+    dicerNet.lan_my = 0;
+  }
   static std::string Drawn(int phase) {
     roundPhase = phase;
     R().sprites.clear();
@@ -76,6 +81,28 @@ TEST_F(WarsScreens, ResultAndMatchScreens) {
   EXPECT_NE(Drawn(kWarsPhaseMatch).find("CONGRATULATIONS!"), std::string::npos);
   warsFlow.screenLeft = true;
   EXPECT_EQ(Drawn(kWarsPhaseMatch).find("CONGRATULATIONS!"), std::string::npos) << "gone once CIRCLE left it";
+}
+
+// The menu's own label blinks (hidden for 9 frames of every 30): slot 0 on one console, the
+// console's own player index over the link; the other labels stay.
+TEST_F(WarsScreens, OnlyTheOwnLabelBlinksInTheMenu) {
+  struct Case {
+    int role, index;
+    const char* own;
+  };
+  for (const Case c : {Case{kNetAlone, 0, "1P"}, Case{kNetHost, 0, "1P"}, Case{kNetClient, 2, "3P"}, Case{kNetClient, 4, "5P"}}) {
+    netRole = c.role;
+    dicerNet.lan_my = c.index;
+    for (const int frame : {20, 25}) {
+      warsFlow.menuFrames = frame;
+      R().sprites.clear();
+      WRaddPrintMenu(nullptr);
+      const std::string menu = Spelled(R().sprites);
+      EXPECT_EQ(menu.find(c.own) != std::string::npos, frame == 20) << c.own << " at menu frame " << frame << ": " << menu;
+      for (const char* other : {"1P", "2P", "3P", "4P", "5P"})
+        if (std::string(other) != c.own) EXPECT_NE(menu.find(other), std::string::npos) << other << " stays: " << menu;
+    }
+  }
 }
 
 }  // namespace

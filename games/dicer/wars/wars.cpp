@@ -208,6 +208,9 @@ void WRplaceWalker(int i) {
     WRstartCell(i, fieldContext.width, fieldContext.height, x, y);
     WalkerPlace(i, x, y, 3);
   } else {
+    // Nothing of an earlier round or mode stays in an absent slot: consoles that came to the
+    // round by different ways hold the same records.
+    w = WalkerRecord{};
     w.state = kWalkerOut;
   }
   w.facing = w.targetFacing = WRfacing(i);

@@ -328,6 +328,27 @@ TEST(Wars, OnlyCountedSlotsArePlaced) {
   }
 }
 
+// An absent slot's record is the same whatever the slot held before, so that linked consoles that
+// reached the round by different menus build the same field.
+TEST(Wars, AbsentSlotsForgetWhatTheyHeld) {
+  WarsField(5, 2);
+  for (int i = 2; i < kWarsSlots; ++i) {
+    walkers[i].position[0] = 1234.0f * float(i);
+    walkers[i].position[1] = -11080.0f;
+    walkers[i].score = 7;
+    walkers[i].life = 40;
+    WRplaceWalker(i);
+  }
+  for (int i = 2; i < kWarsSlots; ++i) {
+    const WalkerRecord& w = walkers[i];
+    EXPECT_EQ(w.state, kWalkerOut) << i;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(w.position[k], 0.0f) << "slot " << i << " axis " << k;
+    EXPECT_EQ(w.score, 0) << i;
+    EXPECT_EQ(w.life, 0) << i;
+    EXPECT_EQ(w.facing, WRfacing(i)) << i;
+  }
+}
+
 // A die next to the cell on any side spoils it; one two cells away or on a diagonal does not.
 TEST(Wars, CellIsolation) {
   struct Case {
