@@ -11,6 +11,7 @@
 #include "games/krakel/menu/kra_menuarea.h"
 #include "games/krakel/menu/kra_menubattle.h"
 #include "games/krakel/menu/kra_menucha.h"
+#include "games/krakel/menu/kra_menuchavs.h"
 #include "games/krakel/menu/kra_menuchallenge.h"
 #include "games/krakel/menu/kra_menudata.h"
 #include "games/krakel/menu/kra_menuname.h"
@@ -194,9 +195,13 @@ void VsRuleMain(kra_menu& menu) {
   screen.Init(menu.world, menu.m_NetRole, menu.m_Ante);
   RunScreen(menu, screen, [&] { VsRuleDecide(menu, screen); });
 }
-// The versus character select is not built yet: the series starts with the lineup bytes every
-// console's block holds (all consoles read the same blocks, so they stay in step).
-void VsLineupPendingMain(kra_menu& menu) { menu.m_State = kMenuVsBattle; }
+// State 12: every member's lineup for the series' battles, chosen on each console.
+void VsLineupMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuChaVs screen;
+  screen.Init(menu.world);
+  RunScreen(menu, screen, [&] { ChaVsDecide(menu, screen); });
+}
 void EntryRuleMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuEntryRule screen;
@@ -360,7 +365,7 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
-    nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupPendingMain, BackToOptionsMain,
+    nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupMain, BackToOptionsMain,
     VsRuleMain,  ToTitleMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
     nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, EntryRuleMain, EntryMain,
     BootLoadMain, nullptr,    SearchMain,  CreditMain,    EndingMain};
