@@ -171,7 +171,8 @@ TEST_F(ChaVs, AllReadyDecidesOnTheThirtySecondFrameUnlessSomeoneWithdraws) {
     int f = 1;
     for (; f <= kChaVsLatchFrames && s_.m_State == 1; ++f) {
       if (f == c.drop) port_.member[1][2] = 0;
-      Frames(1);
+      // Once latched, the console's own cross no longer withdraws it.
+      s_.Update(0, f == 5 ? kCross : 0, menu_steps::kFrame);
     }
     EXPECT_EQ(s_.IsDecide(), c.decided);
     if (c.decided) {
@@ -197,7 +198,10 @@ TEST_F(ChaVs, NotReadyMembersAndALeavingOne) {
   GetReady();
   Frames(40);
   EXPECT_EQ(s_.m_AllReady, 0);
+  port_.member[0][2] = 0;
   port_.member[2][2] = 1;
+  Frames(2);
+  port_.member[0][2] = 1;
   port_.absent[2] = true;
   Frames(40);
   EXPECT_EQ(s_.m_AllReady, 0);
