@@ -16,6 +16,7 @@
 #include "games/krakel/menu/kra_menudata.h"
 #include "games/krakel/menu/kra_menuname.h"
 #include "games/krakel/menu/kra_menuoption.h"
+#include "games/krakel/menu/kra_menuresult.h"
 #include "games/krakel/menu/kra_menustage.h"
 #include "games/krakel/menu/kra_menuvs.h"
 #include "games/krakel/menu/kra_menuvsrule.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr int kEndingMusic = 13;  // the music archive loaded around the ending
 constexpr int kClearArchive = 27;  // the area-clear scene's archive and texture set
-constexpr int kVsResultColumns = 5;  // battles of the versus win table
 
 void ReadPad(std::uint32_t& held, std::uint32_t& pressed) {
   vlibPadPublished pad{};
@@ -97,7 +97,6 @@ const char* StandInName(int state) {
     case kMenuCustom: return "CUSTOMIZE";
     case kMenuData: return "RECORDS";
     case kMenuChallengeRes: return "CHALLENGE RESULT";
-    case kMenuVsBattle: return "VERSUS RESULT";
     case kMenuItemSelect: return "ITEM SELECT";
     default: return "MENU";
   }
@@ -165,14 +164,14 @@ void ChallengeMain(kra_menu& menu) {
   screen.Init(menu.world);
   RunScreen(menu, screen, [&] { ChallengeDecide(menu, screen.IsDecide() != 0, screen.GetChoice()); });
 }
-// The versus result between the series' battles (a stand-in so far), with the battle, its winner
-// and the cups of the win table in the log.
-void VsResultMain(kra_menu& menu, bool, int winner) {
-  int cups = 0;
-  for (int member = 0; member < kNetMembersMax; ++member)
-    for (int battle = 0; battle < kVsResultColumns; ++battle) cups += VsGetWinCount(member, battle);
-  platform::logf("krakel: result battle %d winner %d cups %d", menu.m_BattleNum, winner, cups);
-  RunStandIn(menu);
+// The versus result between the series' battles, with the battle, its winner and the cups in the
+// log.
+void VsResultMain(kra_menu& menu, bool over, int winner) {
+  MenuTextCreate();
+  kra_menuResult screen;
+  screen.Init(menu.world, over, winner, menu.m_BattleNum, MenuFrame, &menu);
+  platform::logf("krakel: result battle %d winner %d cups %d", menu.m_BattleNum, winner, screen.m_CupNum);
+  RunScreen(menu, screen, [] {});
 }
 // The open room's member blocks as the net port holds them; none without a link.
 NetMembers RoomMembers() {

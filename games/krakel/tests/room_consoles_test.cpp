@@ -224,17 +224,17 @@ TEST_F(Consoles, VersusRoomToResult) {
   // win (right) and decides (circle, circle in the confirm box). On the character select the host
   // picks the plain characters from red to pink, the guest from pink back to red (left past red to
   // the buttons, left again to pink); both confirm. The guest sets a bomb where it stands once the
-  // battle runs, so the host wins the series' only battle. Both leave the result with circle: the
-  // host saves and goes to the title, the "MULTI PLAY" guest to the launcher.
+  // battle runs, so the host wins the series' only battle. The result ends by itself once both
+  // consoles have shown it: the host saves and goes to the title, the "MULTI PLAY" guest to the
+  // launcher.
   const std::string host = kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n1900-1901 pad circle\n"
                            "1930-1931 pad right\n1960-1961 pad circle\n2020-2021 pad circle\n" +
                            Presses(2500, {"down", "circle", "right", "circle", "right", "circle", "right", "circle",
-                                          "right", "circle", "circle", "circle"}) +
-                           "5000-5001 pad circle\n";
+                                          "right", "circle", "circle", "circle"});
   const std::string guest = kGuestJoins +
                             Presses(2500, {"down", "left", "left", "circle", "left", "circle", "left", "circle", "left",
                                            "circle", "left", "circle", "circle", "circle"}) +
-                            "4100-4102 pad circle\n4110-4112 pad cross\n5000-5001 pad circle\n";
+                            "4100-4102 pad circle\n4110-4112 pad cross\n";
   const auto logs = Run({{host, "RETURN"}, {guest}}, 6000);
   for (const auto& log : logs) {
     EXPECT_NE(log.find("krakel: vsrule decide 1 next 0 stage 0 rules 1 2 0 0 0\n"), std::string::npos) << log;
