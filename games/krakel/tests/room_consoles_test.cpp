@@ -235,7 +235,7 @@ TEST_F(Consoles, VersusRoomToResult) {
                             Presses(2500, {"down", "left", "left", "circle", "left", "circle", "left", "circle", "left",
                                            "circle", "left", "circle", "circle", "circle"}) +
                             "4100-4102 pad circle\n4110-4112 pad cross\n";
-  const auto logs = Run({{host, "RETURN"}, {guest}}, 6000);
+  const auto logs = Run({{host, "RETURN"}, {guest, "MULTI PLAY", {}, 2615}}, 6000);
   for (const auto& log : logs) {
     EXPECT_NE(log.find("krakel: vsrule decide 1 next 0 stage 0 rules 1 2 0 0 0\n"), std::string::npos) << log;
     // Every console holds both lineups, and the first battle takes each member's first pick.
@@ -255,6 +255,17 @@ TEST_F(Consoles, VersusRoomToResult) {
   EXPECT_NE(logs[0].find("krakel: save auto code 1 result 0\n"), std::string::npos) << logs[0];
   EXPECT_NE(logs[0].find("krakel: menu state 0\n", logs[0].find("NetTerminate")), std::string::npos);
   EXPECT_NE(logs[1].find(kLauncherLine), std::string::npos) << logs[1];
+  // The guest's pick slots once its fifth pick is made: pink first, red last, each a figure on
+  // its plate along the bottom.
+  const headless::Image picks = headless::ReadPng(Shot(2));
+  const auto hue = [&](int x0, bool redHue) {
+    return headless::Count(picks, x0, 184, x0 + 58, 236, [redHue](const unsigned char* p) {
+      return redHue ? p[0] > 200 && p[1] < 70 && p[2] < 70 : p[0] > 230 && p[1] > 100 && p[1] < 160 && p[2] > 160;
+    });
+  };
+  EXPECT_GT(hue(36, false), 100) << "pink in the first slot";
+  EXPECT_GT(hue(36 + 64 * 4, true), 100) << "red in the fifth slot";
+  EXPECT_EQ(hue(36 + 64 * 4, false), 0) << "no pink in the fifth slot";
   // The host's save counts the series won.
   const std::vector<std::uint8_t> saved = krakel_save::Read(dir_ / "ms1");
   EXPECT_EQ(SavedWord(saved, offsetof(GameData, vsWins)), 1);
