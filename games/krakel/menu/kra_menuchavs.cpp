@@ -247,7 +247,7 @@ void kra_menuChaVs::DrawGrid() const {
     for (int c = 0; c < kChaVsColumns; ++c) {
       const float x = kCellX + kCellPitch * float(c) - m_Slide, y = kCellY + kCellPitch * float(row);
       layer_->FillRect(row == 0 ? gold : plain, kGridPriority, x, y, kCellSide, kCellSide);
-      MenuFigure(layer_, kMenuCharaColour[c], x + kCellSide / 2, y + kCellSide - 4, row == 0 ? 0.5f : 0.45f,
+      MenuFigure(layer_, kMenuCharaColour[c], x + kCellSide / 2, y + kCellSide - 4, 0.4f,
                  kFigurePriority);
     }
   if (m_ButtonArea || m_State != 1) return;
@@ -274,7 +274,7 @@ void kra_menuChaVs::DrawPicks() const {
     Text(number, x + 2, y + 2, kWhite);
     if (!made) continue;
     const int base = ChaVsPickId(m_PickCode[k], 1);
-    MenuFigure(layer_, kMenuCharaColour[base], x + 29, y + 48, 0.4f, kFigurePriority);
+    MenuFigure(layer_, kMenuCharaColour[base], x + 29, y + 48, 0.32f, kFigurePriority);
   }
 }
 
