@@ -2,6 +2,8 @@
 // screens not built yet.
 #include "games/krakel/menu/menu_run.h"
 
+#include <algorithm>
+
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
@@ -256,6 +258,13 @@ void EndingMain(kra_menu& menu) {
 }
 // The versus screens not built yet go back to the title.
 void ToTitleMain(kra_menu& menu) { menu.m_State = kMenuTitle; }
+// The wager screen is not built yet: an ante room's series starts with nothing staked (0xff in
+// bytes 22..24; a zero there would stake kind 0), so that the room's consoles still play it together.
+void WagerPendingMain(kra_menu& menu) {
+  if (std::uint8_t* own = gRoomPort != nullptr ? gRoomPort->MemberBlock(gRoomPort->GetMyIndex()) : nullptr)
+    std::fill(own + kNetBlockStake, own + kNetBlockStake + kNetBlockStakes, std::uint8_t(0xFF));
+  menu.m_State = kMenuVsBattle;
+}
 // A story's first start plays the opening movie and the first battle (the battle marks it played
 // once it is won); after it the area select.
 void StoryMain(kra_menu& menu) {
@@ -365,6 +374,6 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupMain, BackToOptionsMain,
-    VsRuleMain,  ToTitleMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
+    VsRuleMain,  WagerPendingMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
     nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, EntryRuleMain, EntryMain,
     BootLoadMain, nullptr,    SearchMain,  CreditMain,    EndingMain};
