@@ -65,7 +65,7 @@ void kra_menuChaVs::Term() {
 
 void kra_menuChaVs::Update(std::uint32_t held, std::uint32_t pressed, int elapsed) {
   if (gRoomPort == nullptr || gRoomPort->Error() != 0) {
-    m_Lost = 1, m_Decide = 0, m_Done = 1;
+    m_Decide = 0, m_Done = 1;
     return;
   }
   gRoomPort->Update();

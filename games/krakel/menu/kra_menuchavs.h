@@ -63,7 +63,6 @@ class kra_menuChaVs : public RoomScreen {
   int m_AllReady = 0, m_AllReadyCount = 0;
   int m_WaitWindow = 0;
   int m_ExitStarted = 0;
-  int m_Lost = 0;  // the layer reported an error: the room is gone
   cur_status m_Ripple[kChaVsRipples];
 
  private:

@@ -107,13 +107,15 @@ TEST_F(ChaVs, BlocksGoOutOnlyWhileTheReadyButtonIsLit) {
 TEST_F(ChaVs, TheFifthPickIsReplacedOnlyByItsOwnColour) {
   for (int stage = 0; stage < 5; ++stage) GameDataSetStageClear(stage, 0);
   Open();
-  // {column, row, fifth id afterwards}: blue, yellow, green and pink first, the red hero fifth.
+  // Blue, yellow, green and pink first, the red hero fifth.
   PickPlain({1, 2, 3, 4});
   PickAt(0, 0);
   EXPECT_EQ(s_.Picks(), 5);
   EXPECT_EQ(s_.m_PickCount, 4);
   EXPECT_EQ(s_.m_ButtonArea, 1) << "the fifth pick sends the cursor to the buttons";
   EXPECT_EQ(s_.GetChara(), 5);
+  // {column, row picked, fifth id afterwards}: plain red replaces the red hero, plain yellow is in
+  // already, the red hero comes back, the pink hero is locked.
   const struct { int column, row, fifth; } cases[] = {{0, 1, 0}, {2, 1, 0}, {0, 0, 5}, {4, 0, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.column * 10 + c.row);
