@@ -220,27 +220,28 @@ std::int32_t SavedWord(const std::vector<std::uint8_t>& record, std::size_t at) 
 }
 
 TEST_F(Consoles, VersusRoomToResult) {
-  // The host starts and decides the room, then on the rule screen takes stage 1 (circle), sets one
-  // win (right) and decides (circle, circle in the confirm box). On the character select the host
+  // The host starts and decides the room, then on the rule screen takes stage 1 (circle), sets two
+  // wins (right, right) and decides (circle, circle in the confirm box). On the character select the host
   // picks the plain characters from red to pink, the guest from pink back to red (left past red to
-  // the buttons, left again to pink); both confirm. The guest sets a bomb where it stands once the
-  // battle runs, so the host wins the series' only battle. The result ends by itself once both
-  // consoles have shown it: the host saves and goes to the title, the "MULTI PLAY" guest to the
-  // launcher.
+  // the buttons, left again to pink); both confirm. In each battle the guest sets a bomb where it
+  // stands, so the host wins both. Each result ends by itself once both consoles have shown it;
+  // after the second the host saves and goes to the title, the "MULTI PLAY" guest to the launcher.
   const std::string host = kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n1900-1901 pad circle\n"
-                           "1930-1931 pad right\n1960-1961 pad circle\n2020-2021 pad circle\n" +
+                           "1930-1931 pad right\n1945-1946 pad right\n1960-1961 pad circle\n2020-2021 pad circle\n" +
                            Presses(2500, {"down", "circle", "right", "circle", "right", "circle", "right", "circle",
                                           "right", "circle", "circle", "circle"});
   const std::string guest = kGuestJoins +
                             Presses(2500, {"down", "left", "left", "circle", "left", "circle", "left", "circle", "left",
                                            "circle", "left", "circle", "circle", "circle"}) +
-                            "4100-4102 pad circle\n4110-4112 pad cross\n";
-  const auto logs = Run({{host, "RETURN"}, {guest, "MULTI PLAY", {}, 2615}}, 6000);
+                            "4100-4102 pad circle\n4110-4112 pad cross\n6400-6402 pad circle\n6410-6412 pad cross\n";
+  const auto logs = Run({{host, "RETURN"}, {guest, "MULTI PLAY", {}, 2615}}, 8000);
   for (const auto& log : logs) {
-    EXPECT_NE(log.find("krakel: vsrule decide 1 next 0 stage 0 rules 1 2 0 0 0\n"), std::string::npos) << log;
-    // Every console holds both lineups, and the first battle takes each member's first pick.
+    EXPECT_NE(log.find("krakel: vsrule decide 1 next 0 stage 0 rules 2 2 0 0 0\n"), std::string::npos) << log;
+    // Every console holds both lineups, and battle n takes each member's pick n.
     EXPECT_NE(log.find("krakel: lineup 0 1 2 3 4\nkrakel: lineup 4 3 2 1 0\n"), std::string::npos) << log;
     EXPECT_NE(log.find("krakel: versus battle 0 charas 0 4\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: versus battle 1 charas 1 3\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: result battle 1 winner 0 cups 2\n"), std::string::npos) << log;
     EXPECT_NE(log.find("krakel: btl_main 1\n"), std::string::npos) << log;
     EXPECT_NE(log.find("krakel: result battle 0 winner 0 cups 1\n"), std::string::npos) << log;
     EXPECT_NE(log.find("krakel: NetTerminate"), std::string::npos) << log;
