@@ -234,7 +234,7 @@ TEST_F(Consoles, VersusRoomToResult) {
                             Presses(2500, {"down", "left", "left", "circle", "left", "circle", "left", "circle", "left",
                                            "circle", "left", "circle", "circle", "circle"}) +
                             "4100-4102 pad circle\n4110-4112 pad cross\n6400-6402 pad circle\n6410-6412 pad cross\n";
-  const auto logs = Run({{host, "RETURN"}, {guest, "MULTI PLAY", {}, 2615}}, 8000);
+  const auto logs = Run({{host, "RETURN", {}, 7400}, {guest, "MULTI PLAY", {}, 2615}}, 8000);
   for (const auto& log : logs) {
     EXPECT_NE(log.find("krakel: vsrule decide 1 next 0 stage 0 rules 2 2 0 0 0\n"), std::string::npos) << log;
     // Every console holds both lineups, and battle n takes each member's pick n.
@@ -267,6 +267,19 @@ TEST_F(Consoles, VersusRoomToResult) {
   EXPECT_GT(hue(36, false), 100) << "pink in the first slot";
   EXPECT_GT(hue(36 + 64 * 4, true), 100) << "red in the fifth slot";
   EXPECT_EQ(hue(36 + 64 * 4, false), 0) << "no pink in the fifth slot";
+  // The host's second result: its first battle's red character lit (won before; the second,
+  // just won, blinks), the guest's pink grey, and two cups in the host's row only.
+  const headless::Image result = headless::ReadPng(Shot(1));
+  const auto count = [&](int x0, int y0, int x1, int y1, int r0, int r1, int g0, int g1, int b0, int b1) {
+    return headless::Count(result, x0, y0, x1, y1, [=](const unsigned char* p) {
+      return p[0] >= r0 && p[0] <= r1 && p[1] >= g0 && p[1] <= g1 && p[2] >= b0 && p[2] <= b1;
+    });
+  };
+  EXPECT_GT(count(195, 55, 229, 89, 200, 255, 0, 70, 0, 70), 100) << "the host's won first battle";
+  EXPECT_EQ(count(195, 95, 229, 129, 230, 255, 100, 160, 160, 255), 0) << "the guest's lost first battle is grey";
+  EXPECT_GT(count(195, 95, 229, 129, 60, 110, 30, 60, 45, 80), 50) << "the guest's pink, greyed";
+  EXPECT_GT(count(370, 56, 430, 94, 220, 255, 180, 255, 0, 90), 200) << "two cups in the host's row";
+  EXPECT_EQ(count(370, 96, 430, 134, 220, 255, 180, 255, 0, 90), 0) << "none in the guest's";
   // The host's save counts the series won.
   const std::vector<std::uint8_t> saved = krakel_save::Read(dir_ / "ms1");
   EXPECT_EQ(SavedWord(saved, offsetof(GameData, vsWins)), 1);
