@@ -103,7 +103,7 @@ void kra_menuResult::Exchange() {
     own[kReadyAt] = m_MyReady;
     const char* name = GameDataGetPlayerName();
     std::memset(own + kNameAt, 0, kRoomNameBytes);
-    if (name != nullptr) std::memcpy(own + kNameAt, name, strnlen(name, kRoomNameBytes));
+    if (name != nullptr) std::copy(name, std::find(name, name + kRoomNameBytes, '\0'), own + kNameAt);
   }
   for (int m = 0; m < count; ++m) {
     const std::uint8_t* block = gRoomPort->MemberBlock(m);
