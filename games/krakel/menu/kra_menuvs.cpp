@@ -1,6 +1,8 @@
 // The network versus series.
 #include "games/krakel/menu/kra_menuvs.h"
 
+#include <cstdio>
+
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
@@ -121,6 +123,11 @@ bool VsSetupBattle(const kra_menu& menu, const NetMembers& room, int battle, int
     BtlSetupSetChara(member, chara);
     BtlSetupSetKind(member, 1);
   }
+  // What the battle's setup record now holds for every member, as the battle will read it.
+  char line[64] = "";
+  for (int member = 0, at = 0; member < menu.m_MemberNum && member < kNetMembersMax; ++member)
+    at += std::snprintf(line + at, sizeof line - std::size_t(at), " %d", BtlSetupGetChara(member));
+  platform::logf("krakel: versus battle %d charas%s", battle, line);
   return true;
 }
 

@@ -2,6 +2,8 @@
 // screens not built yet.
 #include "games/krakel/menu/menu_run.h"
 
+#include <algorithm>
+
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
@@ -11,10 +13,12 @@
 #include "games/krakel/menu/kra_menuarea.h"
 #include "games/krakel/menu/kra_menubattle.h"
 #include "games/krakel/menu/kra_menucha.h"
+#include "games/krakel/menu/kra_menuchavs.h"
 #include "games/krakel/menu/kra_menuchallenge.h"
 #include "games/krakel/menu/kra_menudata.h"
 #include "games/krakel/menu/kra_menuname.h"
 #include "games/krakel/menu/kra_menuoption.h"
+#include "games/krakel/menu/kra_menuresult.h"
 #include "games/krakel/menu/kra_menustage.h"
 #include "games/krakel/menu/kra_menuvs.h"
 #include "games/krakel/menu/kra_menuvsrule.h"
@@ -28,7 +32,6 @@ namespace {
 
 constexpr int kEndingMusic = 13;  // the music archive loaded around the ending
 constexpr int kClearArchive = 27;  // the area-clear scene's archive and texture set
-constexpr int kVsResultColumns = 5;  // battles of the versus win table
 
 void ReadPad(std::uint32_t& held, std::uint32_t& pressed) {
   vlibPadPublished pad{};
@@ -96,7 +99,6 @@ const char* StandInName(int state) {
     case kMenuCustom: return "CUSTOMIZE";
     case kMenuData: return "RECORDS";
     case kMenuChallengeRes: return "CHALLENGE RESULT";
-    case kMenuVsBattle: return "VERSUS RESULT";
     case kMenuItemSelect: return "ITEM SELECT";
     default: return "MENU";
   }
@@ -164,14 +166,14 @@ void ChallengeMain(kra_menu& menu) {
   screen.Init(menu.world);
   RunScreen(menu, screen, [&] { ChallengeDecide(menu, screen.IsDecide() != 0, screen.GetChoice()); });
 }
-// The versus result between the series' battles (a stand-in so far), with the battle, its winner
-// and the cups of the win table in the log.
-void VsResultMain(kra_menu& menu, bool, int winner) {
-  int cups = 0;
-  for (int member = 0; member < kNetMembersMax; ++member)
-    for (int battle = 0; battle < kVsResultColumns; ++battle) cups += VsGetWinCount(member, battle);
-  platform::logf("krakel: result battle %d winner %d cups %d", menu.m_BattleNum, winner, cups);
-  RunStandIn(menu);
+// The versus result between the series' battles, with the battle, its winner and the cups in the
+// log.
+void VsResultMain(kra_menu& menu, bool over, int winner) {
+  MenuTextCreate();
+  kra_menuResult screen;
+  screen.Init(menu.world, over, winner, menu.m_BattleNum, MenuFrame, &menu);
+  platform::logf("krakel: result battle %d winner %d cups %d", menu.m_BattleNum, winner, screen.m_CupNum);
+  RunScreen(menu, screen, [] {});
 }
 // The open room's member blocks as the net port holds them; none without a link.
 NetMembers RoomMembers() {
@@ -194,9 +196,13 @@ void VsRuleMain(kra_menu& menu) {
   screen.Init(menu.world, menu.m_NetRole, menu.m_Ante);
   RunScreen(menu, screen, [&] { VsRuleDecide(menu, screen); });
 }
-// The versus character select is not built yet: the series starts with the lineup bytes every
-// console's block holds (all consoles read the same blocks, so they stay in step).
-void VsLineupPendingMain(kra_menu& menu) { menu.m_State = kMenuVsBattle; }
+// State 12: every member's lineup for the series' battles, chosen on each console.
+void VsLineupMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuChaVs screen;
+  screen.Init(menu.world);
+  RunScreen(menu, screen, [&] { ChaVsDecide(menu, screen); });
+}
 void EntryRuleMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuEntryRule screen;
@@ -252,6 +258,13 @@ void EndingMain(kra_menu& menu) {
 }
 // The versus screens not built yet go back to the title.
 void ToTitleMain(kra_menu& menu) { menu.m_State = kMenuTitle; }
+// The wager screen is not built yet: an ante room's series starts with nothing staked (0xff in
+// bytes 22..24; a zero there would stake kind 0), so that the room's consoles still play it together.
+void WagerPendingMain(kra_menu& menu) {
+  if (std::uint8_t* own = gRoomPort != nullptr ? gRoomPort->MemberBlock(gRoomPort->GetMyIndex()) : nullptr)
+    std::fill(own + kNetBlockStake, own + kNetBlockStake + kNetBlockStakes, std::uint8_t(0xFF));
+  menu.m_State = kMenuVsBattle;
+}
 // A story's first start plays the opening movie and the first battle (the battle marks it played
 // once it is won); after it the area select.
 void StoryMain(kra_menu& menu) {
@@ -360,7 +373,7 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
-    nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupPendingMain, BackToOptionsMain,
-    VsRuleMain,  ToTitleMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
+    nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupMain, BackToOptionsMain,
+    VsRuleMain,  WagerPendingMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
     nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, EntryRuleMain, EntryMain,
     BootLoadMain, nullptr,    SearchMain,  CreditMain,    EndingMain};

@@ -203,6 +203,16 @@ std::vector<std::string> Lines(const std::string& log, const std::string& patter
   return lines;
 }
 
+// Presses of one frame each, ten vertical blanks apart from `first` on.
+std::string Presses(int first, const std::vector<std::string>& buttons) {
+  std::string script;
+  for (const std::string& b : buttons) {
+    script += std::to_string(first) + "-" + std::to_string(first + 1) + " pad " + b + "\n";
+    first += 10;
+  }
+  return script;
+}
+
 // A field of the game data record as the save holds it (little-endian 32 bits).
 std::int32_t SavedWord(const std::vector<std::uint8_t>& record, std::size_t at) {
   if (record.size() < at + 4) return -1;
@@ -210,16 +220,28 @@ std::int32_t SavedWord(const std::vector<std::uint8_t>& record, std::size_t at) 
 }
 
 TEST_F(Consoles, VersusRoomToResult) {
-  // The host starts and decides the room, then on the rule screen takes stage 1 (circle), sets one
-  // win (right) and decides (circle, circle in the confirm box); the guest sets a bomb where it
-  // stands once the battle runs, so the host wins the series' only battle. Both leave the result
-  // with circle: the host saves and goes to the title, the "MULTI PLAY" guest to the launcher.
+  // The host starts and decides the room, then on the rule screen takes stage 1 (circle), sets two
+  // wins (right, right) and decides (circle, circle in the confirm box). On the character select the host
+  // picks the plain characters from red to pink, the guest from pink back to red (left past red to
+  // the buttons, left again to pink); both confirm. In each battle the guest sets a bomb where it
+  // stands, so the host wins both. Each result ends by itself once both consoles have shown it;
+  // after the second the host saves and goes to the title, the "MULTI PLAY" guest to the launcher.
   const std::string host = kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n1900-1901 pad circle\n"
-                           "1930-1931 pad right\n1960-1961 pad circle\n2020-2021 pad circle\n4000-4001 pad circle\n";
-  const std::string guest = kGuestJoins + "3100-3102 pad circle\n3110-3112 pad cross\n4000-4001 pad circle\n";
-  const auto logs = Run({{host, "RETURN"}, {guest}}, 5000);
+                           "1930-1931 pad right\n1945-1946 pad right\n1960-1961 pad circle\n2020-2021 pad circle\n" +
+                           Presses(2500, {"down", "circle", "right", "circle", "right", "circle", "right", "circle",
+                                          "right", "circle", "circle", "circle"});
+  const std::string guest = kGuestJoins +
+                            Presses(2500, {"down", "left", "left", "circle", "left", "circle", "left", "circle", "left",
+                                           "circle", "left", "circle", "circle", "circle"}) +
+                            "4100-4102 pad circle\n4110-4112 pad cross\n6400-6402 pad circle\n6410-6412 pad cross\n";
+  const auto logs = Run({{host, "RETURN", {}, 7400}, {guest, "MULTI PLAY", {}, 2615}}, 8000);
   for (const auto& log : logs) {
-    EXPECT_NE(log.find("krakel: vsrule decide 1 next 0 stage 0 rules 1 2 0 0 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: vsrule decide 1 next 0 stage 0 rules 2 2 0 0 0\n"), std::string::npos) << log;
+    // Every console holds both lineups, and battle n takes each member's pick n.
+    EXPECT_NE(log.find("krakel: lineup 0 1 2 3 4\nkrakel: lineup 4 3 2 1 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: versus battle 0 charas 0 4\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: versus battle 1 charas 1 3\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: result battle 1 winner 0 cups 2\n"), std::string::npos) << log;
     EXPECT_NE(log.find("krakel: btl_main 1\n"), std::string::npos) << log;
     EXPECT_NE(log.find("krakel: result battle 0 winner 0 cups 1\n"), std::string::npos) << log;
     EXPECT_NE(log.find("krakel: NetTerminate"), std::string::npos) << log;
@@ -234,6 +256,30 @@ TEST_F(Consoles, VersusRoomToResult) {
   EXPECT_NE(logs[0].find("krakel: save auto code 1 result 0\n"), std::string::npos) << logs[0];
   EXPECT_NE(logs[0].find("krakel: menu state 0\n", logs[0].find("NetTerminate")), std::string::npos);
   EXPECT_NE(logs[1].find(kLauncherLine), std::string::npos) << logs[1];
+  // The guest's pick slots once its fifth pick is made: pink first, red last, each a figure on
+  // its plate along the bottom.
+  const headless::Image picks = headless::ReadPng(Shot(2));
+  const auto hue = [&](int x0, bool redHue) {
+    return headless::Count(picks, x0, 184, x0 + 58, 236, [redHue](const unsigned char* p) {
+      return redHue ? p[0] > 200 && p[1] < 70 && p[2] < 70 : p[0] > 230 && p[1] > 100 && p[1] < 160 && p[2] > 160;
+    });
+  };
+  EXPECT_GT(hue(36, false), 100) << "pink in the first slot";
+  EXPECT_GT(hue(36 + 64 * 4, true), 100) << "red in the fifth slot";
+  EXPECT_EQ(hue(36 + 64 * 4, false), 0) << "no pink in the fifth slot";
+  // The host's second result: its first battle's red character lit (won before; the second,
+  // just won, blinks), the guest's pink grey, and two cups in the host's row only.
+  const headless::Image result = headless::ReadPng(Shot(1));
+  const auto count = [&](int x0, int y0, int x1, int y1, int r0, int r1, int g0, int g1, int b0, int b1) {
+    return headless::Count(result, x0, y0, x1, y1, [=](const unsigned char* p) {
+      return p[0] >= r0 && p[0] <= r1 && p[1] >= g0 && p[1] <= g1 && p[2] >= b0 && p[2] <= b1;
+    });
+  };
+  EXPECT_GT(count(195, 55, 229, 89, 200, 255, 0, 70, 0, 70), 100) << "the host's won first battle";
+  EXPECT_EQ(count(195, 95, 229, 129, 230, 255, 100, 160, 160, 255), 0) << "the guest's lost first battle is grey";
+  EXPECT_GT(count(195, 95, 229, 129, 60, 110, 30, 60, 45, 80), 50) << "the guest's pink, greyed";
+  EXPECT_GT(count(370, 56, 430, 94, 220, 255, 180, 255, 0, 90), 200) << "two cups in the host's row";
+  EXPECT_EQ(count(370, 96, 430, 134, 220, 255, 180, 255, 0, 90), 0) << "none in the guest's";
   // The host's save counts the series won.
   const std::vector<std::uint8_t> saved = krakel_save::Read(dir_ / "ms1");
   EXPECT_EQ(SavedWord(saved, offsetof(GameData, vsWins)), 1);

@@ -1,0 +1,295 @@
+// The versus character select; see kra_menuchavs.h. The grid, the pick slots and the buttons are
+// drawn flat: plates, the characters' figures in their colours, text in the kit's font.
+#include "games/krakel/menu/kra_menuchavs.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/graphics/v2dbase.h"
+#include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/kra_menucha.h"
+#include "games/krakel/menu/menu_run.h"
+#include "games/krakel/menu/menu_text.h"
+#include "platform/kernel/log.h"
+
+namespace {
+
+constexpr int kReadyAt = 2, kLineupAt = 26;  // bytes of the member block
+constexpr int kColumnPosition[kChaVsColumns] = {2, 3, 4, 0, 1};  // colour position of each column
+constexpr int kPositionBase[kChaVsColumns] = {3, 4, 0, 1, 2};    // base id of each colour position
+constexpr int kHeroOffset = 5;
+constexpr std::uint8_t kNoPick = 0xFF;  // a lineup byte not picked yet: no character, an empty icon
+constexpr int kRippleStart[kChaVsRipples] = {10, 30, 50};               // frames
+constexpr float kRippleGrowth[kChaVsRipples] = {0.3f, 0.3f, 0.0f};      // pixels a frame, each side
+constexpr float kRippleFade[kChaVsRipples] = {0.025f, 0.025f, 0.0f};    // alpha a frame
+constexpr float kCellX = 36, kCellY = 44, kCellPitch = 64, kCellSide = 58;  // pixels
+constexpr float kWhite[4] = {1, 1, 1, 1};
+constexpr int kGridPriority = 2, kFigurePriority = 3, kRipplePriority = 4;
+const char* const kWaitLines[4] = {"他のメンバーが決定するのを", "待っています。", "　", "×ボタン　キャンセルします。"};
+
+}  // namespace
+
+void ChaVsRippleStep(cur_status& ripple, int r) {
+  if (++ripple.count >= kChaVsRippleCycle) {
+    ripple = cur_status{};
+    return;
+  }
+  if (ripple.count < kRippleStart[r]) return;
+  ripple.dx += kRippleGrowth[r], ripple.dy += kRippleGrowth[r];
+  ripple.dw += 2 * kRippleGrowth[r], ripple.dh += 2 * kRippleGrowth[r];
+  ripple.alpha = std::max(0.0f, ripple.alpha - kRippleFade[r]);
+}
+
+int ChaVsPickId(int code, int row) { return kPositionBase[code - 1] + (row == 0 ? kHeroOffset : 0); }
+
+void kra_menuChaVs::Init(vlib::graphics::v3dWorld* world) {
+  Open(world, "対戦メンバーを選択して下さい。");
+  std::fill(m_LineupBytes, m_LineupBytes + kChaVsPicks, kNoPick);
+  for (int base = 0; base < kChaVsColumns; ++base) m_HeroSlot[base] = ChaHeroUnlocked(base) ? -1 : base;
+  if (gRoomPort != nullptr) {
+    // The layer sends the member blocks every frame while the word is 1; set again, its resend
+    // count starts afresh.
+    if (gRoomPort->GameReady() == 1) gRoomPort->SetResendCountdown(0);
+    gRoomPort->SetGameReadyWord(1);
+  }
+  Exchange();
+}
+
+void kra_menuChaVs::Term() {
+  for (int m = 0; m < m_MemberCount; ++m) {
+    const std::uint8_t* b = m_MemberLineup[m];
+    platform::logf("krakel: lineup %d %d %d %d %d", b[0], b[1], b[2], b[3], b[4]);
+  }
+  Close();
+}
+
+void kra_menuChaVs::Update(std::uint32_t held, std::uint32_t pressed, int elapsed) {
+  if (gRoomPort == nullptr || gRoomPort->Error() != 0) {
+    m_Decide = 0, m_Done = 1;
+    return;
+  }
+  gRoomPort->Update();
+  for (int r = 0; r < kChaVsRipples; ++r) ChaVsRippleStep(m_Ripple[r], r);
+  keys_.Step(held);
+  const bool circle = pressed & kMenuPadCircle, cross = !circle && (pressed & kMenuPadCross);
+  // The blocks go out and the ready check runs only while the ready button is highlighted, which
+  // covers the whole ready wait.
+  if (m_State != 4 && m_Next == 0) {
+    for (int k = 0; k < Picks(); ++k) m_LineupBytes[k] = std::uint8_t(ChaVsPickId(m_PickCode[k], m_PickRow[k]));
+    Exchange();
+    ReadyCheck();
+  }
+  if (m_State == 0) {
+    if (SlideIn(elapsed)) m_State = 1;
+  } else if (m_State == 1) {
+    Input(keys_.vertical, keys_.horizontal, circle, cross);
+  } else if (m_State == 4) {
+    Exit(elapsed);
+  }
+}
+
+// The own ready byte and lineup out, every member's in; an absent block reads as not ready.
+void kra_menuChaVs::Exchange() {
+  if (gRoomPort == nullptr) return;
+  m_MemberCount = std::clamp(gRoomPort->GetMemberCount(), 0, kRoomMaxMembers);
+  if (std::uint8_t* own = gRoomPort->MemberBlock(gRoomPort->GetMyIndex())) {
+    own[kReadyAt] = m_Ready;
+    std::copy(m_LineupBytes, m_LineupBytes + kChaVsPicks, own + kLineupAt);
+  }
+  for (int i = 0; i < kRoomMaxMembers; ++i) {
+    const std::uint8_t* block = i < m_MemberCount ? gRoomPort->MemberBlock(i) : nullptr;
+    m_MemberReady[i] = block != nullptr ? block[kReadyAt] : 0;
+    if (block != nullptr) std::copy(block + kLineupAt, block + kLineupAt + kChaVsPicks, m_MemberLineup[i]);
+  }
+}
+
+void kra_menuChaVs::ReadyCheck() {
+  bool all = m_MemberCount > 0;
+  for (int i = 0; i < m_MemberCount; ++i) all = all && m_MemberReady[i] == 1;
+  if (!m_AllReady) {
+    if (all) m_AllReady = 1, m_AllReadyCount = 0;
+    return;
+  }
+  if (++m_AllReadyCount >= kChaVsLatchFrames) {
+    m_Decide = 1, m_State = 4;
+    return;
+  }
+  if (all) return;
+  // A member withdrew while this console was counting: back to not ready, on the buttons.
+  m_AllReady = m_AllReadyCount = 0;
+  m_Confirm = m_WaitWindow = 0;
+  m_Ready = 0;
+  m_Sound = 2;
+  ToButtons();
+}
+
+void kra_menuChaVs::Input(int vertical, int horizontal, bool circle, bool cross) {
+  if (m_Confirm == 1) {
+    if (circle) m_Sound = 1, m_Confirm = 2, m_Ready = 1, m_WaitWindow = 1;
+    else if (cross) m_Sound = 2, m_Confirm = 0;
+    return;
+  }
+  if (m_Confirm == 2) {
+    if (cross && !m_AllReady) m_Sound = 2, m_Confirm = 0, m_Ready = 0, m_WaitWindow = 0, ToButtons();
+    return;
+  }
+  if (m_ButtonArea) ButtonInput(vertical, horizontal, circle, cross);
+  else GridInput(vertical, horizontal, circle, cross);
+}
+
+void kra_menuChaVs::GridInput(int vertical, int horizontal, bool circle, bool cross) {
+  if (circle) {
+    const bool free = m_Row == 1 || m_HeroSlot[m_Column] == -1;
+    m_Sound = free ? 1 : 2;
+    if (free) Pick();
+  } else if (cross) {
+    m_Sound = 2;
+    RemoveLast();
+  } else if (horizontal != 0) {
+    m_Sound = 3;
+    m_Column += horizontal;
+    if (m_Column < 0 || m_Column >= kChaVsColumns) {
+      m_Column = m_Column < 0 ? kChaVsColumns - 1 : 0;
+      m_Select[0] = m_Select[1] = m_Column;
+      ToButtons();
+    } else {
+      m_Select[0] = m_Select[1] = m_Column;
+    }
+  } else if (vertical != 0) {
+    m_Sound = 3;
+    m_Row = 1 - m_Row;
+  }
+}
+
+// The pick of the cell under the cursor, unless its colour is in the lineup already. With four
+// picks made it is the fifth; with five it may replace the fifth (only picks 1..4 are tested).
+void kra_menuChaVs::Pick() {
+  const int code = kColumnPosition[m_Column] + 1;
+  for (int k = 0; k < m_PickCount; ++k)
+    if (m_PickCode[k] == code) return;
+  m_PickCode[m_PickCount] = std::uint8_t(code);
+  m_PickRow[m_PickCount] = std::uint8_t(m_Row);
+  if (m_PickCount < kChaVsPicks - 1) {
+    ++m_PickCount;
+    return;
+  }
+  m_Select[m_Row] = kChaVsColumns;
+  ToButtons();
+}
+
+// The fifth pick when made (the count stays at 4), else the last of the others; nothing when empty.
+void kra_menuChaVs::RemoveLast() {
+  int last = kChaVsPicks - 1;
+  if (m_PickCode[last] == 0) {
+    if (m_PickCount == 0) return;
+    last = --m_PickCount;
+  }
+  m_PickCode[last] = m_PickRow[last] = 0;
+  m_LineupBytes[last] = kNoPick;
+}
+
+void kra_menuChaVs::ToButtons() { m_ButtonArea = 1, m_Next = 0; }
+
+void kra_menuChaVs::ToGrid(int column) {
+  m_ButtonArea = 0, m_Next = kChaVsGridNext;
+  m_Column = m_Select[0] = m_Select[1] = column;
+}
+
+void kra_menuChaVs::ButtonInput(int vertical, int horizontal, bool circle, bool cross) {
+  if (circle && m_Next == 0) {
+    const bool full = Picks() == kChaVsPicks;
+    m_Sound = full ? 1 : 2;
+    if (full) m_Confirm = 1;
+  } else if (circle) {
+    m_Sound = 1, m_Decide = 0, m_State = 4;
+  } else if (cross) {
+    m_Sound = 2;
+    RemoveLast();
+  } else if (vertical != 0) {
+    m_Sound = 3, m_Next = 1 - m_Next;
+  } else if (horizontal != 0) {
+    m_Sound = 3;
+    ToGrid(horizontal < 0 ? kChaVsColumns - 1 : 0);
+  }
+}
+
+void kra_menuChaVs::Exit(int elapsed) {
+  if (!m_ExitStarted) {
+    m_ExitStarted = 1;
+    return;
+  }
+  if (SlideOut(elapsed)) m_Done = 1;
+}
+
+void kra_menuChaVs::Render() {
+  if (layer_ == nullptr) return;
+  layer_->ClearSprites();
+  MenuTextReset();
+  MenuScreenBack(layer_, m_Slide);
+  DrawGrid();
+  DrawPicks();
+  DrawButtons();
+  if (m_WaitWindow) {
+    const float window[4] = {0.1f, 0.1f, 0.25f, 1.0f};
+    layer_->FillRect(window, 7, 120, 68, 240, 136);
+    for (int i = 0; i < 4; ++i) MenuTextPutScreenCenter(MenuSjis(kWaitLines[i]), 100 + 18 * i, 16, 16, 0);
+  } else if (m_Confirm == 1) {
+    MenuDrawChoiceBox(layer_, "このメンバーでいいですか？");
+  }
+  if (!m_Done) MenuCaptionDraw(1.0f);
+}
+
+// Ten cells: the heroes above the plain characters, each a plate with its figure (a hero drawn
+// smaller over a gold plate); the cursor frame and its ripples while the cursor is in the grid.
+void kra_menuChaVs::DrawGrid() const {
+  const float gold[4] = {0.6f, 0.5f, 0.2f, 1}, plain[4] = {0.3f, 0.25f, 0.45f, 1};
+  for (int row = 0; row < kChaVsRows; ++row)
+    for (int c = 0; c < kChaVsColumns; ++c) {
+      const float x = kCellX + kCellPitch * float(c) - m_Slide, y = kCellY + kCellPitch * float(row);
+      layer_->FillRect(row == 0 ? gold : plain, kGridPriority, x, y, kCellSide, kCellSide);
+      MenuFigure(layer_, kMenuCharaColour[c], x + kCellSide / 2, y + kCellSide - 4, 0.4f,
+                 kFigurePriority);
+    }
+  if (m_ButtonArea || m_State != 1) return;
+  const float x = kCellX + kCellPitch * float(m_Column), y = kCellY + kCellPitch * float(m_Row);
+  for (const cur_status& r : m_Ripple) {
+    const float colour[4] = {1, 1, 0.6f, r.alpha * 0.5f};
+    const float left = x - r.dx, top = y - r.dy, w = kCellSide + r.dw, h = kCellSide + r.dh;
+    layer_->FillRect(colour, kRipplePriority, left, top, w, 2);
+    layer_->FillRect(colour, kRipplePriority, left, top + h - 2, w, 2);
+    layer_->FillRect(colour, kRipplePriority, left, top, 2, h);
+    layer_->FillRect(colour, kRipplePriority, left + w - 2, top, 2, h);
+  }
+}
+
+// The five pick slots along the bottom: empty, or the picked character (heroes on gold).
+void kra_menuChaVs::DrawPicks() const {
+  const float empty[4] = {0.15f, 0.15f, 0.2f, 1}, gold[4] = {0.6f, 0.5f, 0.2f, 1}, plain[4] = {0.3f, 0.25f, 0.45f, 1};
+  for (int k = 0; k < kChaVsPicks; ++k) {
+    const float x = 36.0f + 64.0f * float(k) - m_Slide, y = 184.0f;
+    const bool made = k < Picks();
+    layer_->FillRect(!made ? empty : m_PickRow[k] == 0 ? gold : plain, kGridPriority, x, y, 58, 52);
+    char number[4];
+    std::snprintf(number, sizeof number, "%d", k + 1);
+    Text(number, x + 2, y + 2, kWhite);
+    if (!made) continue;
+    const int base = ChaVsPickId(m_PickCode[k], 1);
+    MenuFigure(layer_, kMenuCharaColour[base], x + 29, y + 48, 0.32f, kFigurePriority);
+  }
+}
+
+void kra_menuChaVs::DrawButtons() const {
+  Plate(376 + m_Slide, 60, 88, 40, m_ButtonArea && m_Next == 0);
+  Text("ＯＫ", 404 + m_Slide, 72, kWhite);
+  Plate(376 + m_Slide, 120, 88, 40, m_ButtonArea && m_Next == 1);
+  Text("ＥＸＩＴ", 388 + m_Slide, 132, kWhite);
+}
+
+void ChaVsDecide(kra_menu& menu, const kra_menuChaVs& screen) {
+  if (!screen.IsDecide()) {
+    RoomLinkEnd();
+    MenuLostRoom(menu, menu.launchMode);
+    return;
+  }
+  menu.m_State = menu.m_Ante != 0 ? kMenuSetAnte : kMenuVsBattle;
+}
