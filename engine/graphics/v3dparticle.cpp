@@ -225,6 +225,11 @@ void v3dparticle::DrawParticle(const vlibParticle* p) {
   }
   qmxRenderState* state =
       vlibQmxUseState(list, texture >= 0 ? &texture : nullptr, texture >= 0 ? 1 : 0, 0, 0.0f);
+  // A billboard's segment (view state, fog, draw state, texture, quad, default state) takes about
+  // 512 bytes, far more than a segment's begin makes sure of: without its room it is not drawn, as
+  // any segment is once frame memory runs short.
+  constexpr std::uint32_t kSegmentBytes = 768;
+  if (!qmxContextRoom(vlibQmxGetContext(), kSegmentBytes)) return;
   if (vlibQmxBeginSegment(kQmxSegmentDepthItem, list, 0.0f) == nullptr) return;
   vlibQmxWriteDrawState(GetDrawKind(), state_->depthFlags, state_->renderFlags & 0x2);
   // Modes other than textured (0) draw plain billboards instead of ending the program.

@@ -500,10 +500,19 @@ qmxWord* qmxQueueBeginSlotReset(qmxDrawQueue* q, uint32_t key, uint32_t slot) {
 void qmxQueueEnd(qmxDrawQueue* q, qmxWord* end) {
   qmxDrawItem* item = q->open;
   if (!item) return;
+  qmxContext* c = q->context;
+  // Two words for the chain jump; a state segment keeps four more for its state call.
+  const uint32_t after = 2 + (item->kind == kQmxItemStateSegment ? kStateCallWords : 0);
+  c->write = end + after;
+  // A segment that outgrew the room its begin found has written into the words the frame end
+  // keeps, which would then run into the frame's records: it is left empty, as a segment refused
+  // at its begin would be.
+  if (!qmxContextRoom(c, 0)) {
+    end = item->start;
+    c->write = end + after;
+  }
   item->end = end;
   q->bytes += uint32_t((end - item->start) * 4);
-  // Two words for the chain jump; a state segment keeps four more for its state call.
-  q->context->write = end + 2 + (item->kind == kQmxItemStateSegment ? kStateCallWords : 0);
   q->open = nullptr;
 }
 

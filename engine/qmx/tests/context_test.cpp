@@ -257,6 +257,32 @@ TEST_F(ContextFixture, ExhaustedFrameMemoryIsRefusedAndReported) {
   EXPECT_EQ(qmxContextEndFrame(&context), 0);
 }
 
+// A segment written past the room its begin found (a writer of more than the 64 bytes the begin
+// checks) is dropped at its end: the frame end still has the words it keeps, the records stay
+// whole and the frame is reported short.
+TEST_F(ContextFixture, ASegmentThatOutgrowsTheRoomIsDroppedAndTheFrameEndStaysWhole) {
+  qmxContextBeginFrame(&context);
+  qmxDrawQueue* q = context.rootQueue;
+  qmxWord* small = qmxQueueBeginPlain(q, 0);
+  ASSERT_NE(small, nullptr);
+  for (int i = 0; i < 4; ++i) small[i] = 0xC1000000u | uint32_t(i);
+  qmxQueueEnd(q, small + 4);
+  // Records fill the frame from the top until a begin just finds its 64 bytes and its record.
+  const uint32_t begin = context.tailBytes + std::max<uint32_t>(64, (sizeof(qmxDrawItem) + 15) / 16 * 16);
+  while (qmxContextFreeBytes(&context) >= begin + 16) ASSERT_TRUE(qmxContextAlloc(&context, 1));
+  qmxWord* big = qmxQueueBeginPlain(q, 1);
+  ASSERT_NE(big, nullptr);
+  const uint32_t words = qmxContextFreeBytes(&context) / 4 - 2;  // up to the records
+  for (uint32_t i = 0; i < words; ++i) big[i] = 0xC2000000u | i;
+  qmxQueueEnd(q, big + words);
+  EXPECT_EQ(qmxContextEndFrame(&context), 9);
+  EXPECT_LE(qmxContextOverflowBytes(&context), 0u);
+  const std::vector<qmxWord> listed = run(list());
+  EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](qmxWord w) { return w >> 24 == 0xC1; }), 4);
+  EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](qmxWord w) { return w >> 24 == 0xC2; }), 0)
+      << "the overgrown segment is not in the list";
+}
+
 qmxWord* uncachedForm(const void* p) {
   return reinterpret_cast<qmxWord*>(static_cast<uintptr_t>(qmxAddressOf(p) | 0x40000000));
 }

@@ -792,7 +792,9 @@ constexpr char kWarsScript[] =
     "800-803 pad circle\n"
     "1250-1253 pad circle\n"
     "1300-1303 pad circle\n";
-constexpr int kWarsFrames = 2300;  // vertical blanks
+// Vertical blanks: past play frame 500, as five walkers and their effects fill the 3D frame memory
+// from about play frame 300 on (a particle written past its room once broke the frame's records).
+constexpr int kWarsFrames = 2700;
 // Vertical blanks: the WARS menu, the round intro (labels over the walkers), play with the HUD.
 constexpr int kWarsMenuShot = 1240, kWarsIntroShot = 1400, kWarsPlayShot = 2290;
 
@@ -807,7 +809,7 @@ TEST(Headless, WarsAgainstCom) {
       << log;
   ASSERT_EQ(LinesWith(log, "dicer: wars round 1 players 5 speed 2").size(), 1u) << log;
   const std::vector<int> frames = DigestFrames(log);
-  ASSERT_GT(frames.size(), 300u) << log;
+  ASSERT_GT(frames.size(), 500u) << log;
   for (std::size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], int(i)) << "one digest per play frame";
 
   const Image menu = ReadPng(run.Shot(kWarsMenuShot));
