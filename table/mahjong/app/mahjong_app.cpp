@@ -130,13 +130,6 @@ bool tg_App::LoadSeatVoice(int seat, int character) {
 
 int tg_App::ShownHighScore() const { return std::clamp(highScore, 0, kMaxShownScore); }
 
-bool tg_App::OfferHighScore(int32_t points) {
-  if (!highScoreOn || points <= highScore) return false;
-  highScore = points;
-  saveHiScore->StartSave();
-  return true;
-}
-
 scene_base* tg_App::GetScene(int s) const {
   switch (s) {
     case kTitle: return title_.get();

@@ -80,9 +80,6 @@ class tg_App : public J_Thread {
   scene_base* GetScene(int state) const;
   // The best score as the title shows it: 0 to 9,999,999 whatever a damaged save held.
   int ShownHighScore() const;
-  // A single game's final points: kept and saved (the boot save scene's dialog, run to its end by
-  // the caller's frames) when the game may set a record and they beat it.
-  bool OfferHighScore(int32_t points);
   SaveHiScore* GetSaveHiScore() { return saveHiScore.get(); }
 
   Pad pad;

@@ -58,7 +58,7 @@ void tg_Config::Load() {
   face_ = std::make_unique<FontFace>(0);
   RenderTexts();
   for (int c = 0; c < kCharacters; ++c) portraits_[c].Setup(app_->GetPackage(), c, kPanel);
-  lobbyView_ = std::make_unique<MahjongLobbyView>(portraits_, *face_);
+  lobbyView_ = std::make_unique<MahjongLobbyView>(portraits_, *face_, &picture1_);
   step_ = kStepCourse;
   page_ = menuCursor_ = leaveReason_ = 0;
   playerCharacter_ = -1;
@@ -77,8 +77,6 @@ void tg_Config::RenderTexts() {
   for (int i = 0; i < kInstructionCount; ++i)
     render(instruction_[i], kConfigInstructions[i], kInstructionPercent, fontTexture::kCentre, kBarText);
   for (int c = 0; c < kCharacters; ++c) render(names_[c], kCharacterNames[c], 100, fontTexture::kCentre, kNameBox);
-  for (int n = 0; n < MahjongMatching::kNoticeCount; ++n)
-    render(roomNotices_[n], MahjongMatching::NoticeText(n), kInstructionPercent, fontTexture::kCentre, kBarText);
   for (int i = 0; i < kRuleCount; ++i) {
     render(optionNames_[i], kRuleOptions[i].name, kOptionPercent, fontTexture::kCentre, kOptionBox);
     for (int l = 0; l < kHelpLines && kRuleOptions[i].help[l]; ++l)
@@ -316,6 +314,8 @@ void LogGameStart(const tg_App& app) {
 void tg_Config::Draw() {
   for (TCharactor& p : portraits_) p.Animate();
   DrawBackground();
+  // The lobby's pages bring their own panel and bar, and some boxes stand on the background alone.
+  if (page_ == 5) return DrawRoom();
   DrawTabs();
   switch (page_) {
     case 0: DrawMenu(); break;
@@ -326,7 +326,6 @@ void tg_Config::Draw() {
     case 2: DrawOpponents(); break;
     case 3: DrawRules(); break;
     case 4: DrawSummary(); break;
-    case 5: DrawRoom(); break;
     default: break;
   }
   DrawBar();
@@ -376,8 +375,6 @@ void tg_Config::DrawBar() {
     second.UpdateLayout();
     first.Draw(kWhite);
     second.Draw(kWhite);
-  } else if (page_ == 5) {
-    roomNotices_[matching_->GetNotice()].Draw(kWhite);
   }
 }
 

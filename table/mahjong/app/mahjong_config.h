@@ -98,8 +98,7 @@ class tg_Config : public scene_base {
   std::unique_ptr<FontFace> face_;
   TCharactor portraits_[kCharacters];
   fontTexture instruction_[kInstructionCount], names_[kCharacters], optionNames_[kRuleCount],
-      help_[kRuleCount][kHelpLines], values_[kValueLists][kMaxValues], position_,
-      roomNotices_[MahjongMatching::kNoticeCount];
+      help_[kRuleCount][kHelpLines], values_[kValueLists][kMaxValues], position_;
   std::string positionText_;
   tg_App* app_;
   int playerCharacter_ = -1;

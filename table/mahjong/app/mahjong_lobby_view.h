@@ -1,6 +1,8 @@
-// The room step's page: the lobby panel with, by the lobby's state, the rooms found (their hosts'
-// figures and nicknames), the chosen room's host, or the room's members, and beside the last two
-// the room's rules, nine rows from the lobby's top row. Positions in pixels, colours ABGR.
+// The room step's page: the lobby panel with its title and, by the lobby's state, the rooms found
+// (their hosts' figures and nicknames), the chosen room's host, or the room's members, and beside
+// the last two the room's rules, nine rows from the lobby's top row; the buttons on the bottom bar,
+// the lobby's message or question box over the page, and the starting and disconnecting boxes on
+// the background alone. Positions in pixels, colours ABGR.
 #pragma once
 
 #include <array>
@@ -10,11 +12,13 @@
 
 #include "table/engine/labels.h"
 #include "table/engine/rect_sprite.h"
+#include "table/mahjong/app/mahjong_matching.h"
 #include "table/mahjong/app/mahjong_room.h"
 #include "table/mahjong/app/mahjong_rules.h"
 
 class MahjongMatching;
 class TCharactor;
+class TextureSprite;
 
 // A small triangle of one-pixel rows, its tip at (x, y) when pointing up (the scroll arrows).
 void DrawTriangle(RectSprite& box, int x, int y, bool up, uint32_t colour);
@@ -32,9 +36,31 @@ class MahjongLobbyView {
   static constexpr int kRuleNameX = 218, kRuleValueX = 335, kRuleY = 76, kRuleStep = 14;
   static constexpr IPoint kUpArrow{320, 61}, kDownArrow{320, 200};
   static constexpr int kNamePitch = 20, kRulePercent = 60, kTitlePercent = 80;
+  static constexpr IRect kBar{0, 248, 480, 24}, kPageTitle{12, 18, 455, 18};
+  static constexpr int kPagePercent = 90, kButtonPercent = 78, kStartPercent = 70;
+  static constexpr int kButtonY = 253, kLeftButton = 180, kRightButton = 300, kMiddleButton = 240;
+  static constexpr uint32_t kDimmed = 0x80ffffff, kBoxColour = 0xff4a241a;
+  // The button icons of the settings scene's picture: circle, then cross, 14 x 14, 15 apart.
+  static constexpr IPoint kIconCell{45, 213};
+  static constexpr int kIcon = 14, kIconStep = 15, kCaptionGap = 16;
+  enum Icon { kCircleIcon = 0, kCrossIcon = 1 };
+  // The spinner's four 20 x 20 pictures in the same picture, side by side.
+  static constexpr IPoint kSpinCell{0, 230}, kSpinAt{153, 125};
+  static constexpr int kSpin = 20;
+  static constexpr IRect kMessageBox{135, 96, 210, 80}, kStartBox{140, 100, 200, 70};
+  static constexpr IPoint kMessageAt{240, 116}, kSecondLineAt{240, 134}, kBoxButtonAt{240, 146};
+  static constexpr IPoint kYesAt{210, 146}, kNoAt{270, 146}, kStartLines[2] = {{184, 120}, {184, 138}};
+  // The lobby's texts, by their use.
+  enum Text {
+    kOk, kCancel, kYes, kNo, kStartGame, kChooseRoom, kStopNetwork, kEnterRoom, kBack, kLeaveRoom,
+    kSearchingTitle, kDetailsTitle, kWaitingTitle, kAcceptingTitle, kAnswerWait = 15, kJoinFailed,
+    kDisconnectingText, kStartingText, kPleaseWait, kWithdrawn, kRoomGone, kQuitQuestionText, kLeaveQuestionText,
+    kTextCount
+  };
+  static const char* TextOf(int text);
 
-  // The figures are the settings scene's; the texts are rendered on the face.
-  MahjongLobbyView(TCharactor* figures, const FontFace& face);
+  // The figures and the icons' picture are the settings scene's; the texts are rendered on the face.
+  MahjongLobbyView(TCharactor* figures, const FontFace& face, TextureSprite* icons);
   MahjongLobbyView(const MahjongLobbyView&) = delete;
   MahjongLobbyView& operator=(const MahjongLobbyView&) = delete;
 
@@ -46,6 +72,16 @@ class MahjongLobbyView {
 
  private:
   void DrawPanel();
+  void DrawPage(MahjongMatching& matching, bool upHeld, bool downHeld);
+  void DrawButtons(MahjongMatching& matching);
+  void DrawBox(MahjongMatching::Box box);
+  void DrawStarting(const MahjongMatching& matching);
+  void DrawDisconnecting();
+  void DrawFramedBox(const IRect& r);
+  // A text's rectangle for a point it is centred on (or starts at) and its size.
+  void PlaceText(fontTexture& t, IPoint at, int percent, bool centred);
+  // The icon and its caption from (x, y), or centred on x.
+  void DrawButton(int text, int icon, int x, int y, bool centred, uint32_t colour);
   void DrawRooms(const MahjongMatching& matching, const std::vector<mahjong_room::OwnRecord>& rooms);
   void DrawMember(const mahjong_room::OwnRecord& record, int line, IPoint figure, IPoint name);
   void DrawRules(const uint8_t rules[4], int top, bool upHeld, bool downHeld);
@@ -54,7 +90,9 @@ class MahjongLobbyView {
 
   TCharactor* figures_;
   const FontFace& face_;
+  TextureSprite* icons_;
   RectSprite box_;
+  fontTexture texts_[kTextCount];
   fontTexture title_, optionNames_[kRuleCount], values_[kValueLists][kMaxValues];
   std::unique_ptr<TextSprite> nicknames_;
   std::vector<mahjong_room::Name> shown_;

@@ -19,47 +19,11 @@ std::optional<mr::OwnRecord> RecordOf(const AdhocPeer& peer) {
   return mr::ReadOwnRecord(peer.GetData(), int(peer.GetDataLength()));
 }
 
-const char* const kNotices[MahjongMatching::kNoticeCount] = {
-    "\x90\xDA\x91\xB1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7",  // 接続しています
-    // 部屋を探しています　×戻る
-    "\x95\x94\x89\xAE\x82\xF0\x92\x54\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x40\x81\x7E\x96\xDF\x82\xE9",
-    // 部屋を選んでください　○参加　×戻る
-    "\x95\x94\x89\xAE\x82\xF0\x91\x49\x82\xF1\x82\xC5\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x40\x81\x9B\x8E\x51\x89"
-    "\xC1\x81\x40\x81\x7E\x96\xDF\x82\xE9",
-    // 部屋がなくなりました。
-    "\x95\x94\x89\xAE\x82\xAA\x82\xC8\x82\xAD\x82\xC8\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81\x42",
-    // 参加を申し込んでいます　×取り消し
-    "\x8E\x51\x89\xC1\x82\xF0\x90\x5C\x82\xB5\x8D\x9E\x82\xF1\x82\xC5\x82\xA2\x82\xDC\x82\xB7\x81\x40\x81\x7E\x8E"
-    "\xE6\x82\xE8\x8F\xC1\x82\xB5",
-    "\x81\x9B\x91\xCE\x8B\xC7\x8A\x4A\x8E\x6E\x81\x40\x81\x7E\x96\xDF\x82\xE9",  // ○対局開始　×戻る
-    // 対局開始を待っています　×退室
-    "\x91\xCE\x8B\xC7\x8A\x4A\x8E\x6E\x82\xF0\x91\xD2\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x40\x81\x7E\x91"
-    "\xDE\x8E\xBA",
-    "\x91\xCE\x8B\xC7\x82\xF0\x8F\x80\x94\xF5\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7",  // 対局を準備しています
-    "\x90\xD8\x92\x66\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7",                          // 切断しています
-    // 部屋の詳細　○入室する　×戻る
-    "\x95\x94\x89\xAE\x82\xCC\x8F\xDA\x8D\xD7\x81\x40\x81\x9B\x93\xFC\x8E\xBA\x82\xB7\x82\xE9\x81\x40\x81\x7E"
-    "\x96\xDF\x82\xE9",
-};
-
 }  // namespace
 
-const char* MahjongMatching::NoticeText(int notice) { return kNotices[notice]; }
-
-int MahjongMatching::GetNotice() const {
-  switch (state_) {
-    case kConnect:
-    case kConnecting: return kNoticeConnecting;
-    case kRoomList:
-      if (roomGone_) return kNoticeGone;
-      return rooms_.empty() ? kNoticeSearching : kNoticeChoose;
-    case kRoomDetails: return kNoticeDetails;
-    case kWaitHost: return kNoticeWaitHost;
-    case kInRoom: return host_ ? kNoticeHostRoom : kNoticeGuestRoom;
-    case kDisconnecting:
-    case kLeft: return kNoticeLeaving;
-    default: return kNoticeStarting;
-  }
+MahjongMatching::Box MahjongMatching::GetBox() const {
+  if (state_ == kWaitHost) return frameCount_ > kQuietFrames ? kAnswerWaitBox : kNoBox;
+  return box_;
 }
 
 void MahjongMatching::Setup(bool host, int character, const std::string& nicknameUtf8) {
@@ -72,7 +36,9 @@ void MahjongMatching::Setup(bool host, int character, const std::string& nicknam
   state_ = kConnect;
   roomCursor_ = -1;
   ruleTop_ = 0;
-  roomGone_ = false;
+  box_ = kNoBox;
+  frameCount_ = 0;
+  StartSpinner();
   rooms_.clear();
   startMembers_.clear();
   chosen_.reset();
@@ -100,15 +66,43 @@ void MahjongMatching::Update(const Pad& pad) {
     case kSeating: Seating(); break;
     case kReleasing: Release(); break;
     case kDisconnecting:
+      ++frameCount_;
       if (manager_.GetState() == M::kReady) state_ = kLeft;
       break;
     default: break;
   }
+  if (state_ >= kStarting && state_ <= kSeated) Spin();
 }
 
 void MahjongMatching::Disconnect() {
   manager_.Leave();
+  box_ = kNoBox;
+  frameCount_ = 0;
   state_ = kDisconnecting;
+}
+
+void MahjongMatching::StartSpinner() {
+  spinFrame_ = 1;
+  spinCount_ = 0;
+}
+
+void MahjongMatching::Spin() {
+  spinCount_ = std::min(255, spinCount_ + kSpinStep);
+  if (spinCount_ <= kSpinTurn) return;
+  spinFrame_ = (spinFrame_ + 1) % kSpinFrames;
+  spinCount_ = 0;
+}
+
+// The question whether to stop: circle leaves the network, cross goes back to the page.
+void MahjongMatching::QuestionKeys(const Pad& pad, int backState) {
+  if (pad[Pad::kCircle].IsPressed()) {
+    app_.PlaySE(kEffectDecide);
+    Disconnect();
+  } else if (pad[Pad::kCross].IsPressed()) {
+    app_.PlaySE(kEffectBack);
+    box_ = kNoBox;
+    state_ = backState;
+  }
 }
 
 void MahjongMatching::Connecting() {
@@ -125,19 +119,17 @@ void MahjongMatching::RefreshRooms() {
   for (const AdhocPeer& room : manager_.GetFoundRooms()) {
     if (rooms_.size() < size_t(kMaxRooms) && RecordOf(room)) rooms_.push_back(room);
   }
-  if (roomCursor_ >= 0) {
-    roomCursor_ = FindPeerIndex(rooms_, before.data());
-    roomGone_ = roomGone_ || roomCursor_ < 0;
-  }
+  if (roomCursor_ >= 0) roomCursor_ = FindPeerIndex(rooms_, before.data());
 }
 
 void MahjongMatching::RoomList(const Pad& pad) {
   if (manager_.GetState() != M::kSearching) return;
   RefreshRooms();
-  for (int key : {Pad::kUp, Pad::kDown, Pad::kCircle, Pad::kCross}) roomGone_ = roomGone_ && !pad[key].IsPressed();
+  if (box_ == kQuitQuestion) return QuestionKeys(pad, kRoomList);
   if (pad[Pad::kCross].IsPressed()) {
     app_.PlaySE(kEffectBack);
-    return Disconnect();
+    box_ = kQuitQuestion;
+    return;
   }
   const int count = int(rooms_.size());
   const int step = pad[Pad::kDown].IsPressed() - pad[Pad::kUp].IsPressed();
@@ -154,18 +146,32 @@ void MahjongMatching::RoomList(const Pad& pad) {
   }
 }
 
-// The chosen room's host and rules; circle asks to join, cross goes back to the list.
+// The chosen room's host and rules; circle asks to join, cross goes back to the list. A room
+// that went away, or a join refused, is told over the details until circle.
 void MahjongMatching::RoomDetails(const Pad& pad) {
+  if (box_ == kJoinFailedBox || box_ == kRoomGoneBox) {
+    const bool ready = box_ == kJoinFailedBox || manager_.GetState() == M::kSearching;
+    if (ready && pad[Pad::kCircle].IsPressed()) {
+      app_.PlaySE(kEffectDecide);
+      box_ = kNoBox;
+      state_ = kRoomList;
+    }
+    return;
+  }
   if (manager_.GetState() != M::kSearching) return;
   RefreshRooms();
   if (FindPeerIndex(rooms_, chosenMac_.data()) < 0) {
     roomCursor_ = -1;
-    roomGone_ = true;
-    state_ = kRoomList;
+    box_ = kRoomGoneBox;
   } else if (pad[Pad::kCircle].IsPressed()) {
     const bool asked = manager_.SelectRoom(chosenMac_.data()) != 0;
     app_.PlaySE(asked ? kEffectDecide : kEffectRefused);
-    if (asked) state_ = kWaitHost;
+    frameCount_ = 0;
+    if (asked) {
+      state_ = kWaitHost;
+    } else {
+      box_ = kJoinFailedBox;
+    }
   } else if (pad[Pad::kCross].IsPressed()) {
     app_.PlaySE(kEffectBack);
     state_ = kRoomList;
@@ -188,6 +194,7 @@ const uint8_t* MahjongMatching::GetRoomRules() const {
 }
 
 void MahjongMatching::WaitHost(const Pad& pad) {
+  ++frameCount_;
   const int m = manager_.GetState();
   if (m == M::kInRoom) {
     // The table plays by the host's rules.
@@ -195,9 +202,9 @@ void MahjongMatching::WaitHost(const Pad& pad) {
     ruleTop_ = 0;
     state_ = kInRoom;
   } else if (m == M::kSearching) {
-    roomCursor_ = -1;
-    roomGone_ = true;
-    state_ = kRoomList;
+    // Refused: told over the room's details.
+    box_ = kJoinFailedBox;
+    state_ = kRoomDetails;
   } else if (m == M::kRequested && pad[Pad::kCross].IsPressed()) {
     manager_.CancelJoinRequest();
     app_.PlaySE(kEffectBack);
@@ -207,31 +214,61 @@ void MahjongMatching::WaitHost(const Pad& pad) {
 
 void MahjongMatching::InRoom(const Pad& pad) {
   const int m = manager_.GetState();
+  if (box_ == kWithdrawnBox) {
+    if (m == M::kSearching && pad[Pad::kCircle].IsPressed()) {
+      manager_.CancelJoin();
+      app_.PlaySE(kEffectDecide);
+      box_ = kNoBox;
+      roomCursor_ = -1;
+      state_ = kRoomList;
+    }
+    return;
+  }
+  if (box_ == kLeaveQuestion && LeaveQuestionKeys(pad)) return;
   if (m == M::kClosed) {
+    app_.PlaySE(kEffectDecide);
+    StartSpinner();
+    box_ = kNoBox;
     state_ = kStarting;
   } else if (m == M::kSearching) {
     // The host gave the room up or removed this guest.
-    roomCursor_ = -1;
-    roomGone_ = true;
-    state_ = kRoomList;
+    box_ = kWithdrawnBox;
   } else if (m == M::kInRoom) {
-    if (host_ && pad[Pad::kCircle].IsPressed()) {
+    if (box_ == kQuitQuestion) {
+      QuestionKeys(pad, kInRoom);
+    } else if (host_ && pad[Pad::kCircle].IsPressed()) {
       PeerList peers = manager_.GetPeers();
       if (peers.size() <= 1) return;
       startMembers_ = std::move(peers);
       manager_.CloseRoom();
       app_.PlaySE(kEffectDecide);
+      StartSpinner();
       state_ = kStarting;
     } else if (pad[Pad::kCross].IsPressed()) {
-      app_.PlaySE(kEffectBack);
-      if (host_) return Disconnect();
-      manager_.CancelJoin();
-      roomCursor_ = -1;
-      state_ = kRoomList;
+      app_.PlaySE(kEffectRefused);
+      box_ = host_ ? kQuitQuestion : kLeaveQuestion;
     } else {
       ScrollRules(pad);
     }
   }
+}
+
+// The guest's question whether to leave the room; the room starting meanwhile goes on to the
+// start, and a room gone is told instead.
+bool MahjongMatching::LeaveQuestionKeys(const Pad& pad) {
+  const int m = manager_.GetState();
+  if (m != M::kInRoom) return false;
+  if (pad[Pad::kCircle].IsPressed()) {
+    manager_.CancelJoin();
+    app_.PlaySE(kEffectDecide);
+    box_ = kNoBox;
+    roomCursor_ = -1;
+    state_ = kRoomList;
+  } else if (pad[Pad::kCross].IsPressed()) {
+    app_.PlaySE(kEffectBack);
+    box_ = kNoBox;
+  }
+  return true;
 }
 
 void MahjongMatching::Starting() {

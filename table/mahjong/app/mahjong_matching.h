@@ -30,13 +30,15 @@ class MahjongMatching {
   static constexpr int kEffectCursor = 3, kEffectDecide = 4, kEffectBack = 5, kEffectRefused = 8;
   // The room's rules are shown nine rows at a time from a top row of 0-13.
   static constexpr int kRuleRows = 9, kLastRuleTop = 13;
-  // What the settings' bar tells the player on the room step.
-  enum Notice {
-    kNoticeConnecting, kNoticeSearching, kNoticeChoose, kNoticeGone, kNoticeWaitHost, kNoticeHostRoom,
-    kNoticeGuestRoom, kNoticeStarting, kNoticeLeaving, kNoticeDetails, kNoticeCount
+  // The box over the page: a message with its one button, or a question answered by circle or
+  // cross. The keys answer the box before the page.
+  enum Box {
+    kNoBox, kRoomGoneBox, kJoinFailedBox, kAnswerWaitBox, kWithdrawnBox, kQuitQuestion, kLeaveQuestion
   };
-  // The notice's text (Shift-JIS, as the font library renders it).
-  static const char* NoticeText(int notice);
+  // Frames of asking to join, or of leaving, before the box says so.
+  static constexpr int kQuietFrames = 60;
+  // The starting box's spinner: four pictures, the next once the count passes 254.
+  static constexpr int kSpinFrames = 4, kSpinStep = 8, kSpinTurn = 254;
 
   MahjongMatching(tg_App& app, AdhocLobbyManager& manager) : app_(app), manager_(manager) {}
 
@@ -55,7 +57,11 @@ class MahjongMatching {
   PeerList GetMembers() { return manager_.GetPeers(); }
   // The room this guest is joining or in.
   const std::optional<mahjong_room::OwnRecord>& GetChosenRoom() const { return chosen_; }
-  int GetNotice() const;
+  Box GetBox() const;
+  // The starting box's spinner picture, 0-3.
+  int GetSpinPicture() const { return (spinFrame_ + 3) % kSpinFrames; }
+  // Frames spent in the state that counts them (asking to join, leaving).
+  int GetFrameCount() const { return frameCount_; }
   // The first row of the room's rules shown.
   int GetRuleTop() const { return ruleTop_; }
   // The rules of the room: the chosen room's on a guest, the own on the host; null before a guest
@@ -80,6 +86,11 @@ class MahjongMatching {
   void RefreshRooms();
   // Leaves the network; the lobby ends once the manager is ready again.
   void Disconnect();
+  // A box's keys; true when the box took the frame.
+  void QuestionKeys(const Pad& pad, int backState);
+  bool LeaveQuestionKeys(const Pad& pad);
+  void StartSpinner();
+  void Spin();
 
   tg_App& app_;
   AdhocLobbyManager& manager_;
@@ -87,8 +98,9 @@ class MahjongMatching {
   int state_ = kConnect;
   int roomCursor_ = -1;
   int ruleTop_ = 0;
-  // The room this guest chose, asked to join or sat in went away: told until the next key.
-  bool roomGone_ = false;
+  Box box_ = kNoBox;
+  int frameCount_ = 0;
+  int spinFrame_ = 1, spinCount_ = 0;
   mahjong_room::OwnBytes own_{};
   PeerList rooms_;
   PeerList startMembers_;

@@ -32,7 +32,7 @@ std::string Words(const int32_t* values, int count) {
 }  // namespace
 
 tg_Single::tg_Single(tg_App* app, std::unique_ptr<RoundLink> link)
-    : host_(*this), link_(std::move(link)), helpDialog_(app), configDialog_(app), app_(app) {}
+    : host_(*this), bestSave_(*app), link_(std::move(link)), helpDialog_(app), configDialog_(app), app_(app) {}
 
 tg_Single::~tg_Single() {
   table_.reset();
@@ -40,6 +40,19 @@ tg_Single::~tg_Single() {
 }
 
 void tg_Single::Host::PlaySE(int effect) { scene_.app_->PlaySE(effect); }
+
+void tg_Single::BestSave::Start(int32_t points) {
+  app_.highScore = points;
+  app_.GetSaveHiScore()->StartSave();
+}
+
+void tg_Single::BestSave::Step() {
+  table_frame::EndFrame();
+  app_.listOpen = 0;
+  app_.GetSaveHiScore()->Update();
+}
+
+bool tg_Single::BestSave::IsDone() const { return app_.GetSaveHiScore()->IsDone(); }
 
 void tg_Single::Load() {
   face_ = std::make_unique<FontFace>(0);
@@ -59,6 +72,9 @@ void tg_Single::Load() {
   } else {
     table_->pad = &app_->pad;
     table_->bestScore = app_->highScore;
+    // Only a single game with the record's settings may set a new best.
+    table_->scoreRecord = link_ ? 0 : app_->highScoreOn;
+    table_->bestSave = &bestSave_;
     table_->link = link_.get();
     table_->localMember = app_->ownSeat;
     for (int s = 0; s < 4; ++s) app_->LoadSeatVoice(s, table_->seat[s]->GetCharacter());
@@ -89,7 +105,6 @@ void tg_Single::Leave() {
 }
 
 void tg_Single::Update() {
-  if (saving_) return SavingFrame();
   app_->pad.Read();
   // A network error shown by the system: neither the keys nor the round move.
   const bool blocked = link_ && link_->IsBusy();
@@ -172,19 +187,7 @@ void tg_Single::StepRound(uint8_t dialogOpen) {
     handDealer_ = t.dealer;
   }
   if (before == RoundFlow::kRanking) LogRanking(t);
-  // The result screen's Circle has taken the human's finals into the table's best.
-  if (before == RoundFlow::kResult && t.roundState != before) saving_ = app_->OfferHighScore(t.bestScore);
-}
-
-void tg_Single::SavingFrame() {
-  table_->Draw();
-  table_frame::EndFrame();
-  app_->listOpen = 0;
-  app_->GetSaveHiScore()->Update();
-  if (app_->GetSaveHiScore()->IsDone()) {
-    saving_ = false;
-    platform::logf("mahjong best saved %d\n", app_->highScore);
-  }
+  if (before == RoundFlow::kSavingBest && t.roundState != before) platform::logf("mahjong best saved %d\n", app_->highScore);
 }
 
 void LogHandEnd(const tg_jyantaku& t, int oldHonba, int oldDealer) {

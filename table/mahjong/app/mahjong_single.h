@@ -11,11 +11,11 @@
 #include "table/mahjong/app/mahjong_help.h"
 #include "table/mahjong/app/scene_base.h"
 #include "table/mahjong/game/pause_dialog.h"
+#include "table/mahjong/game/table.h"
 
 class tg_App;
 class FontFace;
 class RoundLink;
-struct tg_jyantaku;
 
 class tg_Single : public scene_base {
  public:
@@ -52,6 +52,19 @@ class tg_Single : public scene_base {
     tg_Single& scene_;
   };
 
+  // The game end's save of a new best: the application's record and its save scene, whose frames
+  // draw their own list once the table's is finished.
+  class BestSave : public BestScoreSave {
+   public:
+    explicit BestSave(tg_App& app) : app_(app) {}
+    void Start(int32_t points) override;
+    void Step() override;
+    bool IsDone() const override;
+
+   private:
+    tg_App& app_;
+  };
+
   void PlayingFrame(bool blocked);
   void PauseFrame(bool blocked);
   // A window's frame: its key closes it, as does its own end; the round steps beneath it over a link.
@@ -61,13 +74,11 @@ class tg_Single : public scene_base {
   void StepRound(uint8_t dialogOpen);
   // Over a link: a round step beneath an open window.
   void StepBeneath(bool blocked);
-  // The save dialog's frame while a new best is written: the table drawn, the list finished here.
-  void SavingFrame();
 
   int mode_ = kPlaying;
-  bool saving_ = false;
   int handHonba_ = 0, handDealer_ = 0;  // of the hand in play, as it started
   Host host_;
+  BestSave bestSave_;
   std::unique_ptr<RoundLink> link_;  // null in single play; outlives the table
   std::unique_ptr<dlgPause> pause_;
   dlgHelp helpDialog_;

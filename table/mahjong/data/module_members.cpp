@@ -25,9 +25,24 @@ void Menu(Canvas& c, const Box& panel, const char* const entries[3]) {
   }
 }
 
+// The settings' background cell at (0, 0); below it the lobby's cells: the circle and cross
+// button icons (14 x 14 at (45 + 15 i, 213)) and the starting box's four spinner pictures
+// (20 x 20 side by side from (0, 230)), each in its own colour and labelled.
 std::vector<uint8_t> ConfigBackground() {
-  Canvas c(64, 64, kConfigGround);
+  Canvas c(128, 256, 0);
+  c.Fill(0, 0, 64, 64, kConfigGround);
   c.Outline(0, 0, 42, 42, 1, Rgba(90, 130, 170));
+  static const char* const kIcons[2] = {"O", "X"};
+  const uint32_t iconColours[2] = {Rgba(230, 70, 60), Rgba(60, 110, 230)};
+  for (int i = 0; i < 2; ++i) {
+    c.Fill(45 + 15 * i, 213, 14, 14, iconColours[i]);
+    c.TextCentred(45 + 15 * i, 213, 14, 14, 12, kWhiteInk, kIcons[i]);
+  }
+  const uint32_t spinColours[4] = {Rgba(240, 200, 40), Rgba(60, 200, 90), Rgba(40, 190, 230), Rgba(200, 80, 220)};
+  for (int f = 0; f < 4; ++f) {
+    c.Fill(20 * f, 230, 20, 20, spinColours[f]);
+    c.TextCentred(20 * f, 230, 20, 20, 14, kInk, std::to_string(f + 1));
+  }
   return c.Gim();
 }
 

@@ -1084,9 +1084,26 @@ void Ranking(tg_jyantaku& t) {
 void Result(tg_jyantaku& t) {
   if (!Circle(t)) return;
   t.continueChoice = 0;
-  if (t.human && t.human->score > t.bestScore) t.bestScore = t.human->score;
-  // An ad-hoc game is not played again: the session ends.
-  t.roundState = t.link ? kLeaving : kContinueMenu;
+  // An ad-hoc game sets no record and is not played again: the session ends.
+  if (t.link) {
+    t.roundState = kLeaving;
+    return;
+  }
+  const bool record = t.scoreRecord && t.human && t.human->score > t.bestScore;
+  if (record) t.bestScore = t.human->score;
+  if (record && t.bestSave) {
+    t.bestSave->Start(t.bestScore);
+    t.roundState = kSavingBest;
+    return;
+  }
+  t.roundState = kContinueMenu;
+}
+
+// The save itself steps with the ranking's drawing; the question waits until it has written.
+void SavingBest(tg_jyantaku& t) {
+  if (t.bestSave && !t.bestSave->IsDone()) return;
+  t.continueChoice = 0;
+  t.roundState = kContinueMenu;
 }
 
 void ContinueMenu(tg_jyantaku& t) {
@@ -1148,6 +1165,7 @@ Handler HandlerFor(int32_t state) {
     case 58: return HandEnd;
     case 59: return Ranking;
     case 60: return Result;
+    case 61: return SavingBest;
     case 62: return ContinueMenu;
     case 64: return LeaveSession;
     default: return nullptr;

@@ -20,7 +20,7 @@ enum State : int32_t {
   kDraw = 39, kTsumo = 40, kWinPanel = 41, kScoreMove = 42, kNagashiPanel = 43, kNagashiScores = 44,
   kDeclaredDraw = 45, kExhaustiveDraw = 46, kDrawBanner = 47, kDrawScores = 48, kThreeRons = 51,
   kAbortiveWait = 53, kWinSeen = 54, kNagashiSeen = 55, kDrawSeen = 56, kEndOfHand = 58, kRanking = 59, kResult = 60,
-  kContinueMenu = 62, kLeaving = 64, kFinished = 65
+  kSavingBest = 61, kContinueMenu = 62, kLeaving = 64, kFinished = 65
 };
 
 // One frame of the game; `dialogOpen` is 1 while the scene shows a dialog over the table.

@@ -80,6 +80,19 @@ struct RankEntry {
 
 struct HandChoice;
 
+// The application's save of the local player's best score. A single game that beats the record
+// starts it at its end; then each frame of the save step closes the frame's list and lets the
+// save run one frame, drawing its own message box, until it has written the record.
+class BestScoreSave {
+ public:
+  virtual ~BestScoreSave() = default;
+  // Keeps the points as the best score and starts writing them.
+  virtual void Start(int32_t points) = 0;
+  // One frame of the save, called while the table draws the ranking under it.
+  virtual void Step() = 0;
+  virtual bool IsDone() const = 0;
+};
+
 // The kan seat's tiles as they were before its own kan: a kan robbed by a win is not completed,
 // and its seat keeps the tiles it held when it declared it.
 struct KanBefore {
@@ -116,7 +129,8 @@ struct tg_jyantaku {
   // The points exchange (round states 42, 44, 48, 54-56): every seat's points and change, and with
   // dealerMark the dealer's icon where a drawn hand's tenpai word would stand.
   void DrawScoreWindow(bool dealerMark);
-  // The final ranking (round states 60 and 61): a column per place.
+  // The final ranking (round states 60 and 61): a column per place; in 61 the best score's save
+  // steps over it.
   void DrawGameResult();
   // The record the hand-end windows show: the one being shown, else the last; null without any.
   const WinRecord* ShownRecord() const;
@@ -194,6 +208,8 @@ struct tg_jyantaku {
   uint8_t neverWon[4] = {};     // the "焼き鳥" flags
   int32_t continueChoice = 0;   // 0 play again, 1 end
   int32_t bestScore = 0;        // points; the local player's best final score
+  uint8_t scoreRecord = 0;      // single play with the settings that may set a record
+  BestScoreSave* bestSave = nullptr;  // not owned; null leaves a record unsaved
   std::vector<ActionLogEntry> actionLog;
   int32_t kanTile = -1;         // tile code of the own kan being answered (the added tile, or the quad's first)
   KanBefore kanBefore;

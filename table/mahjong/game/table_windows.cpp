@@ -289,4 +289,6 @@ void tg_jyantaku::DrawGameResult() {
   for (fontTexture& text : windowTexts.resultText) text.Draw(kWhite);
   for (int column = 0; column < std::min<int>(4, static_cast<int>(ranking.size())); ++column)
     DrawRankColumn(*this, ranking[column], column);
+  // The save's message box is drawn by the save itself, over the finished ranking.
+  if (roundState == 61 && bestSave) bestSave->Step();
 }

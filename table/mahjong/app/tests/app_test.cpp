@@ -488,9 +488,11 @@ TEST_F(MahjongSingle, OnlyABetterFinalIsSaved) {
       held_pad::Hold(0);
       app.Frame();
       Press(app, in::kCircle);
+      EXPECT_EQ(t.roundState, c.record ? RoundFlow::kSavingBest : RoundFlow::kContinueMenu) << c.best << " " << c.finals;
+      // The ranking stays up under the save until it has written; then the question.
+      RunUntil(app, 0, [&] { return t.roundState != RoundFlow::kSavingBest; });
       EXPECT_EQ(t.roundState, RoundFlow::kContinueMenu) << c.best << " " << c.finals;
-      RunUntil(app, 0, [&] { return app.GetSaveHiScore()->GetState() == SaveHiScore::kIdle ||
-                                    app.GetSaveHiScore()->IsDone(); });
+      EXPECT_TRUE(!c.record || app.GetSaveHiScore()->IsDone()) << c.finals;
       EXPECT_EQ(app.highScore, c.record ? c.finals : c.best) << c.finals;
       ASSERT_EQ(std::filesystem::exists(save), c.record) << c.best << " " << c.finals;
       if (c.record) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -143,7 +145,7 @@ TEST_F(MahjongMatchingTest, TheRoomListShowsTwoReadableRoomsAndLosesTheCursorWit
   EXPECT_EQ(manager.calls, (std::vector<std::string>{"Connect 2", "StartMatching 2"}));
   EXPECT_EQ(manager.dataBytes, uint32_t(mr::kGameModeBytes));
   Frames(1);
-  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeSearching);
+  EXPECT_EQ(matching.GetBox(), MahjongMatching::kNoBox);
   AdhocPeer forged = Console(1, 3, "bad", kHostRules);
   forged.data[0] = 8;  // a character above 7
   manager.rooms = {forged, Console(2, 1, "a", kHostRules), Console(3, 2, "b", kHostRules), Console(4, 4, "c", kHostRules)};
@@ -152,7 +154,6 @@ TEST_F(MahjongMatchingTest, TheRoomListShowsTwoReadableRoomsAndLosesTheCursorWit
   EXPECT_EQ(matching.GetRooms()[0].mac[5], 2);
   EXPECT_EQ(matching.GetRooms()[1].mac[5], 3);
   EXPECT_EQ(matching.GetRoomCursor(), -1);
-  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeChoose);
   Press(in::kCircle);  // nothing chosen yet
   EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList);
   Press(in::kDown);
@@ -164,15 +165,25 @@ TEST_F(MahjongMatchingTest, TheRoomListShowsTwoReadableRoomsAndLosesTheCursorWit
   Frames(1);
   EXPECT_EQ(matching.GetRoomCursor(), -1);
   EXPECT_EQ(matching.GetRooms().size(), 2u);
-  // Told until the next key.
   Frames(3);
-  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeGone);
+  EXPECT_EQ(matching.GetBox(), MahjongMatching::kNoBox) << "a room leaving the list is no message";
   Press(in::kDown);
-  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeChoose);
   EXPECT_EQ(matching.GetRoomCursor(), 0);
+  // Cross asks first: cross keeps the list, circle leaves.
   Press(in::kCross);
+  EXPECT_EQ(matching.GetBox(), MahjongMatching::kQuitQuestion);
+  Press(in::kDown);
+  EXPECT_EQ(matching.GetRoomCursor(), 0) << "the question holds the list's keys";
+  Press(in::kCross);
+  EXPECT_EQ(matching.GetBox(), MahjongMatching::kNoBox);
+  EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList);
+  Press(in::kCross);
+  Press(in::kCircle);
   EXPECT_EQ(matching.GetState(), MahjongMatching::kDisconnecting);
-  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeLeaving);
+  EXPECT_EQ(manager.calls.back(), "Leave");
+  // The disconnecting box only once leaving has taken more than 60 frames.
+  Frames(MahjongMatching::kQuietFrames);
+  EXPECT_EQ(matching.GetFrameCount(), MahjongMatching::kQuietFrames);
   manager.state = M::kReady;
   Frames(1);
   EXPECT_EQ(matching.GetState(), MahjongMatching::kLeft);
@@ -188,7 +199,11 @@ TEST_F(MahjongMatchingTest, AGuestJoinsTakesTheHostsRulesAndIsSeatedAfterTheHost
   EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomDetails);
   Press(in::kCircle);
   EXPECT_EQ(matching.GetState(), MahjongMatching::kWaitHost);
-  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeWaitHost);
+  // The waiting message only after 60 frames without an answer.
+  Frames(MahjongMatching::kQuietFrames);
+  EXPECT_EQ(matching.GetBox(), MahjongMatching::kNoBox);
+  Frames(1);
+  EXPECT_EQ(matching.GetBox(), MahjongMatching::kAnswerWaitBox);
   // Cross withdraws the request; a second choice is accepted.
   Press(in::kCross);
   EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList);
@@ -198,7 +213,10 @@ TEST_F(MahjongMatchingTest, AGuestJoinsTakesTheHostsRulesAndIsSeatedAfterTheHost
   Frames(1);
   ASSERT_EQ(matching.GetState(), MahjongMatching::kInRoom);
   EXPECT_TRUE(std::equal(kHostRules, kHostRules + 4, app.rules));
-  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeGuestRoom);
+  EXPECT_EQ(matching.GetBox(), MahjongMatching::kNoBox);
+  // Asked whether to leave, the guest goes on to the start once the host starts.
+  Press(in::kCross);
+  EXPECT_EQ(matching.GetBox(), MahjongMatching::kLeaveQuestion);
   manager.state = M::kClosed;
   Frames(1);
   manager.state = M::kInGame;
@@ -324,9 +342,15 @@ TEST_F(MahjongMatchingTest, AGuestWhoseRoomWentAwayIsToldInTheList) {
     manager.rooms.clear();
     manager.state = M::kSearching;
     Frames(2);
+    // Refused: the details say the join failed; removed from the room: the room says so.
+    EXPECT_EQ(matching.GetState(), joined ? MahjongMatching::kInRoom : MahjongMatching::kRoomDetails) << joined;
+    EXPECT_EQ(matching.GetBox(), joined ? MahjongMatching::kWithdrawnBox : MahjongMatching::kJoinFailedBox) << joined;
+    Press(in::kCross);
+    EXPECT_NE(matching.GetBox(), MahjongMatching::kNoBox) << joined << ": only circle closes the message";
+    Press(in::kCircle);
     EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList) << joined;
-    EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeGone) << joined;
-    EXPECT_EQ(matching.GetRoomCursor(), -1) << joined;
+    EXPECT_EQ(matching.GetBox(), MahjongMatching::kNoBox) << joined;
+    if (joined) EXPECT_EQ(matching.GetRoomCursor(), -1);
     manager = ScriptedManager{};
   }
 }
@@ -341,7 +365,6 @@ TEST_F(MahjongMatchingTest, TheRoomDetailsShowTheHostsRulesBeforeTheGuestAsksToJ
   EXPECT_EQ(matching.GetRoomRules(), nullptr);
   Press(in::kCircle);
   ASSERT_EQ(matching.GetState(), MahjongMatching::kRoomDetails);
-  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeDetails);
   EXPECT_TRUE(std::equal(kHostRules, kHostRules + 4, matching.GetRoomRules()));
   EXPECT_TRUE(std::equal(kGuestRules, kGuestRules + 4, app.rules)) << "taken only on joining";
   EXPECT_EQ(std::count(manager.calls.begin(), manager.calls.end(), "SelectRoom"), 0);
@@ -359,11 +382,15 @@ TEST_F(MahjongMatchingTest, TheRoomDetailsShowTheHostsRulesBeforeTheGuestAsksToJ
   EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList);
   Press(in::kCircle);
   EXPECT_EQ(matching.GetRuleTop(), 0) << "each room's rules start at the top";
-  // A join that cannot be asked leaves the guest on the details.
+  // A join that cannot be asked is told over the details; circle goes back to the list.
   manager.refuseSelect = true;
   Press(in::kCircle);
   EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomDetails);
+  EXPECT_EQ(matching.GetBox(), MahjongMatching::kJoinFailedBox);
+  Press(in::kCircle);
+  EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList);
   manager.refuseSelect = false;
+  Press(in::kCircle);
   Press(in::kCircle);
   EXPECT_EQ(matching.GetState(), MahjongMatching::kWaitHost);
 
@@ -376,17 +403,26 @@ TEST_F(MahjongMatchingTest, TheRoomDetailsShowTheHostsRulesBeforeTheGuestAsksToJ
   EXPECT_EQ(matching.GetRuleTop(), 1);
   EXPECT_TRUE(std::equal(kHostRules, kHostRules + 4, matching.GetRoomRules()));
 
-  // Back in the list, the room vanishes while its details are shown.
+  // Leaving the room is asked first; back in the list, the room vanishes while its details are shown.
   Press(in::kCross);
+  EXPECT_EQ(matching.GetBox(), MahjongMatching::kLeaveQuestion);
+  Press(in::kCross);
+  EXPECT_EQ(matching.GetBox(), MahjongMatching::kNoBox);
+  EXPECT_EQ(matching.GetState(), MahjongMatching::kInRoom);
+  Press(in::kCross);
+  Press(in::kCircle);
   ASSERT_EQ(matching.GetState(), MahjongMatching::kRoomList);
+  EXPECT_EQ(manager.calls.back(), "CancelJoin");
   Press(in::kDown);
   Press(in::kCircle);
   ASSERT_EQ(matching.GetState(), MahjongMatching::kRoomDetails);
   manager.rooms.clear();
   Frames(1);
-  EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList);
-  EXPECT_EQ(matching.GetNotice(), MahjongMatching::kNoticeGone);
+  EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomDetails);
+  EXPECT_EQ(matching.GetBox(), MahjongMatching::kRoomGoneBox);
   EXPECT_EQ(matching.GetRoomCursor(), -1);
+  Press(in::kCircle);
+  EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList);
 }
 
 TEST_F(MahjongMatchingTest, TheHostsRoomShowsItsOwnRules) {
@@ -410,6 +446,7 @@ class MahjongLobbyPage : public MahjongMatchingTest {
   MahjongLobbyPage() {
     package.Open(kMahjongPackage, kMahjongPackage + kMahjongPackage_size);
     for (int c = 0; c < 8; ++c) figures[c].Setup(package, c, 0xff000000 | uint32_t(c));
+    icons.Load(package, "private/image/config1.gim");
   }
   std::vector<RecordedSprite> Drawn() {
     return RecordList([&] { view.Draw(matching, false, false); }).sprites;
@@ -442,9 +479,168 @@ class MahjongLobbyPage : public MahjongMatchingTest {
   FontFace face{0};
   Package package;
   TCharactor figures[8];
-  MahjongLobbyView view{figures, face};
+  TextureSprite icons;
+  MahjongLobbyView view{figures, face, &icons};
 };
 FontLib* MahjongLobbyPage::lib_ = nullptr;
+
+using V = MahjongLobbyView;
+
+// A button's icon as drawn: where, which, in what colour.
+struct Icon {
+  int x, y, icon;
+  uint32_t colour;
+  bool operator==(const Icon&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Icon& i) {
+  return out << "(" << i.x << ", " << i.y << " icon " << i.icon << " " << std::hex << i.colour << std::dec << ")";
+}
+std::vector<Icon> IconsOf(const std::vector<RecordedSprite>& sprites) {
+  std::vector<Icon> icons;
+  for (const RecordedSprite& s : sprites)
+    if (s.src.y == V::kIconCell.y && s.src.width == V::kIcon && s.dest.width == V::kIcon)
+      icons.push_back({s.dest.x, s.dest.y, (s.src.x - V::kIconCell.x) / V::kIconStep, s.colour});
+  return icons;
+}
+// A filled rectangle, drawn in strips side by side.
+bool HasFill(const std::vector<RecordedSprite>& sprites, const IRect& r, uint32_t colour) {
+  int right = r.x;
+  for (bool more = true; more && right < r.x + r.width;) {
+    more = false;
+    for (const RecordedSprite& s : sprites) {
+      if (s.dest.x != right || s.dest.y != r.y || s.dest.height != r.height || s.colour != colour || s.dest.width <= 0) continue;
+      right += s.dest.width;
+      more = true;
+    }
+  }
+  return right == r.x + r.width;
+}
+
+// Each step's page: its title, the keys on the bar (a key that would do nothing yet dimmed) and the
+// box over it, each where the page puts it; the starting box stands on the background alone.
+TEST_F(MahjongLobbyPage, EachStepShowsItsTitleButtonsAndBox) {
+  constexpr uint32_t W = V::kWhite, D = V::kDimmed;
+  const int none = -1;
+  struct Case {
+    const char* what;
+    std::function<void()> reach;
+    int title, message;
+    std::vector<Icon> icons;
+  };
+  const AdhocPeer room = Console(2, 1, "host", kHostRules);
+  // The width a button's caption takes, for where a centred button's icon stands.
+  auto centred = [&](int text, IPoint at, int icon) {
+    fontTexture t;
+    t.SetText(face, V::TextOf(text));
+    IPoint size = t.GetExtent().GetSize();
+    size.ScalePercent(V::kButtonPercent);
+    return Icon{at.x - (V::kCaptionGap + size.x) / 2, at.y, icon, W};
+  };
+  const Case cases[] = {
+      {"no room yet", [&] { Setup(false, kGuestRules); }, V::kSearchingTitle, none,
+       {{180, 253, 0, D}, {300, 253, 1, W}}},
+      {"a room found", [&] { manager.rooms = {room}; Frames(1); }, V::kSearchingTitle, none,
+       {{180, 253, 0, W}, {300, 253, 1, W}}},
+      {"stop?", [&] { Press(in::kCross); }, V::kSearchingTitle, V::kQuitQuestionText,
+       {{180, 253, 0, W}, {300, 253, 1, W}, centred(V::kYes, V::kYesAt, 0), centred(V::kNo, V::kNoAt, 1)}},
+      {"the room's details", [&] { Press(in::kCross); Press(in::kDown); Press(in::kCircle); }, V::kDetailsTitle, none,
+       {{180, 253, 0, W}, {300, 253, 1, W}}},
+      {"asking, answered within 60 frames", [&] { Press(in::kCircle); Frames(59); }, V::kDetailsTitle, none,
+       {{180, 253, 0, W}, {300, 253, 1, W}}},
+      {"asking for long", [&] { Frames(2); }, V::kDetailsTitle, V::kAnswerWait,
+       {{180, 253, 0, W}, {300, 253, 1, W}, centred(V::kCancel, V::kBoxButtonAt, 1)}},
+      {"the guest in the room", [&] { manager.peers = {room}; manager.state = M::kInRoom; Frames(1); },
+       V::kWaitingTitle, none, {{240, 253, 1, W}}},
+      {"leave?", [&] { Press(in::kCross); }, V::kWaitingTitle, V::kLeaveQuestionText,
+       {{240, 253, 1, W}, centred(V::kYes, V::kYesAt, 0), centred(V::kNo, V::kNoAt, 1)}},
+      {"removed from the room", [&] { manager.state = M::kSearching; Frames(1); }, V::kWaitingTitle, V::kWithdrawn,
+       {{240, 253, 1, W}, centred(V::kOk, V::kBoxButtonAt, 0)}},
+      {"the room gone from its details", [&] { Press(in::kCircle); Press(in::kDown); Press(in::kCircle); manager.rooms.clear(); Frames(1); },
+       V::kDetailsTitle, V::kRoomGone, {{180, 253, 0, W}, {300, 253, 1, W}, centred(V::kOk, V::kBoxButtonAt, 0)}},
+      {"the host alone", [&] { manager = ScriptedManager{}; manager.peers = {room}; Setup(true, kHostRules); },
+       V::kAcceptingTitle, none, {{180, 253, 0, D}, {300, 253, 1, W}}},
+      {"the host with a guest", [&] { manager.peers = {room, Console(3, 2, "guest", kGuestRules)}; Frames(1); },
+       V::kAcceptingTitle, none, {{180, 253, 0, W}, {300, 253, 1, W}}},
+  };
+  for (const Case& c : cases) {
+    c.reach();
+    const std::vector<RecordedSprite> sprites = Drawn();
+    fontTexture title;
+    title.SetText(face, V::TextOf(c.title));
+    title.SetPercent(V::kPagePercent);
+    title.SetAlign(fontTexture::kCentre);
+    title.SetBox(V::kPageTitle);
+    title.UpdateLayout();
+    EXPECT_EQ(WidthsAt(sprites, {title.GetDest().x, title.GetDest().y}, W), std::vector{title.GetDest().width}) << c.what;
+    EXPECT_TRUE(HasFill(sprites, V::kBar, V::kInk)) << c.what;
+    EXPECT_EQ(HasFill(sprites, V::kMessageBox, V::kBoxColour), c.message != none) << c.what;
+    if (c.message != none) {
+      fontTexture message;
+      message.SetText(face, V::TextOf(c.message));
+      IPoint size = message.GetExtent().GetSize();
+      size.ScalePercent(V::kButtonPercent);
+      EXPECT_EQ(WidthsAt(sprites, {V::kMessageAt.x - size.x / 2, V::kMessageAt.y}, W), std::vector{size.x}) << c.what;
+    }
+    EXPECT_EQ(IconsOf(sprites), c.icons) << c.what;
+  }
+}
+
+// The host's start: the starting box alone on the background, its spinner turning to the next of
+// its four pictures each time the count passes 254 (every 32 frames), back to the first after four.
+TEST_F(MahjongLobbyPage, TheStartingBoxSpinsOverTheBackgroundAlone) {
+  manager.peers = {Console(2, 1, "host", kHostRules), Console(3, 2, "guest", kGuestRules)};
+  Setup(true, kHostRules);
+  Press(in::kCircle);
+  ASSERT_EQ(matching.GetState(), MahjongMatching::kStarting);
+  auto spinner = [&] {
+    std::vector<int> pictures;
+    for (const RecordedSprite& s : Drawn())
+      if (s.dest.x == V::kSpinAt.x && s.dest.y == V::kSpinAt.y && s.dest.height == V::kSpin && s.src.y == V::kSpinCell.y)
+        pictures.push_back(s.src.x / V::kSpin);
+    return pictures;
+  };
+  const std::vector<RecordedSprite> sprites = Drawn();
+  EXPECT_TRUE(HasFill(sprites, V::kStartBox, V::kBoxColour));
+  EXPECT_FALSE(HasFill(sprites, V::kLobbyPanel, V::kPanel)) << "no panel under the starting box";
+  EXPECT_TRUE(IconsOf(sprites).empty());
+  for (int line = 0; line < 2; ++line) {
+    fontTexture text;
+    text.SetText(face, V::TextOf(line == 0 ? V::kStartingText : V::kPleaseWait));
+    IPoint size = text.GetExtent().GetSize();
+    size.ScalePercent(V::kStartPercent);
+    EXPECT_EQ(WidthsAt(sprites, V::kStartLines[line], V::kWhite), std::vector{size.x}) << line;
+  }
+  EXPECT_EQ(spinner(), std::vector{0});  // one frame of the count done
+  Frames(30);
+  EXPECT_EQ(spinner(), std::vector{0}) << "31 frames: 248";
+  Frames(1);
+  EXPECT_EQ(spinner(), std::vector{1}) << "32 frames: past 254";
+  Frames(32 * 3);
+  EXPECT_EQ(spinner(), std::vector{0}) << "four turns: the first picture again";
+}
+
+// Leaving quickly shows nothing; after 60 frames the disconnecting box says so, on the background.
+TEST_F(MahjongLobbyPage, TheDisconnectingBoxOnlyForASlowLeave) {
+  Setup(false, kGuestRules);
+  Press(in::kCross);
+  Press(in::kCircle);
+  ASSERT_EQ(matching.GetState(), MahjongMatching::kDisconnecting);
+  Frames(MahjongMatching::kQuietFrames);
+  EXPECT_TRUE(Drawn().empty()) << "60 frames of leaving";
+  Frames(1);
+  const std::vector<RecordedSprite> sprites = Drawn();
+  EXPECT_TRUE(HasFill(sprites, V::kMessageBox, V::kBoxColour));
+  EXPECT_FALSE(HasFill(sprites, V::kLobbyPanel, V::kPanel));
+  const IPoint at[2] = {V::kMessageAt, V::kSecondLineAt};
+  const int texts[2] = {V::kDisconnectingText, V::kPleaseWait};
+  for (int line = 0; line < 2; ++line) {
+    fontTexture text;
+    text.SetText(face, V::TextOf(texts[line]));
+    IPoint size = text.GetExtent().GetSize();
+    size.ScalePercent(V::kButtonPercent);
+    EXPECT_EQ(WidthsAt(sprites, {at[line].x - size.x / 2, at[line].y}, V::kWhite), std::vector{size.x}) << line;
+  }
+}
 
 // Each room shows its host's nickname beside its figure: five characters whole, a longer name cut
 // to five and "…", a peer's field of seven units without an end read no further.

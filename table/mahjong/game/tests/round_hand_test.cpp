@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "table/mahjong/game/tests/fake_round_link.h"
 #include "table/mahjong/game/tests/round_fixture.h"
 
 namespace {
@@ -377,18 +378,55 @@ TEST(RoundExamples, APassedRonIsFuritenUntilTheSeatsTurnOrForTheHandInRiichi) {
   });
 }
 
-TEST(RoundExamples, BestScoreOnlyWhenStrictlyGreater) {
-  struct Case { int finalScore, best, after; };
-  OnConsole([] {
-    for (const Case c : {Case{30000, 29900, 30000}, Case{30000, 30000, 30000}, Case{-5000, 100, 100}}) {
+// Stands in for the application's save: it counts the frames it is stepped and ends when told.
+struct CountingSave : BestScoreSave {
+  void Start(int32_t points) override { started.push_back(points); }
+  void Step() override { ++steps; }
+  bool IsDone() const override { return done; }
+  std::vector<int32_t> started;
+  int steps = 0;
+  bool done = false;
+};
+
+// Circle on the ranking: a single game with the record's settings whose finals beat the best
+// keeps them and waits in the save step for the save; anything else goes straight to the question.
+TEST(RoundExamples, ANewBestIsSavedBeforeThePlayAgainQuestion) {
+  struct Case { const char* name; int finalScore, best; uint8_t record; bool adhoc, saves; int after; };
+  const Case cases[] = {
+      {"a better final", 30000, 29900, 1, false, true, 30000},
+      {"an equal final is no record", 30000, 30000, 1, false, false, 30000},
+      {"a worse final", -5000, 100, 1, false, false, 100},
+      {"settings that set no record", 30000, 29900, 0, false, false, 29900},
+      {"an ad-hoc game sets no record", 30000, 29900, 1, true, false, 29900},
+  };
+  OnConsole([&] {
+    for (const Case& c : cases) {
       const uint8_t rules[4] = {};
       RoundTable r(1, rules, Scripted);
+      LinkBoard board;
+      FakeRoundLink link(board, 0);
+      CountingSave save;
+      if (c.adhoc) r.table.link = &link;
+      r.table.bestSave = &save;
+      r.table.scoreRecord = c.record;
       r.table.human = r.table.seat[2];
       r.table.bestScore = c.best;
       r.table.seat[2]->score = c.finalScore;
+      r.table.continueChoice = 1;
       r.table.roundState = RoundFlow::kResult;
-      ASSERT_TRUE(r.RunTo(RoundFlow::kContinueMenu, 10));
-      EXPECT_EQ(r.table.bestScore, c.after);
+      while (r.table.roundState == RoundFlow::kResult && r.frames < 10) r.Frame();
+      const int expected = c.adhoc ? RoundFlow::kLeaving : c.saves ? RoundFlow::kSavingBest : RoundFlow::kContinueMenu;
+      EXPECT_EQ(r.table.roundState, expected) << c.name;
+      EXPECT_EQ(r.table.bestScore, c.after) << c.name;
+      EXPECT_EQ(save.started, c.saves ? std::vector<int32_t>{c.finalScore} : std::vector<int32_t>{}) << c.name;
+      if (!c.saves) continue;
+      for (int f = 0; f < 20; ++f) r.Frame();
+      EXPECT_EQ(r.table.roundState, RoundFlow::kSavingBest) << c.name << ": the question waits for the save";
+      save.done = true;
+      r.Frame();
+      EXPECT_EQ(r.table.roundState, RoundFlow::kContinueMenu) << c.name;
+      EXPECT_EQ(r.table.continueChoice, 0) << c.name << ": the question opens on playing again";
+      EXPECT_EQ(save.started.size(), 1u) << c.name << ": one save";
     }
   });
 }

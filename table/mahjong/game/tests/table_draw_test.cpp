@@ -708,6 +708,31 @@ TEST_F(GameEndWindows, RankingColumnsInPlaceOrder) {
   EXPECT_EQ(DigitsIn(Frame(), {74, 122, 58, 13}, {7, 17}), "") << "the question replaces the ranking";
 }
 
+// The save step paints the ranking and lets the save draw once per frame after it; the ranking
+// alone does not step it.
+TEST_F(GameEndWindows, TheSaveStepsOnceAFrameOverTheRanking) {
+  struct CountingSave : BestScoreSave {
+    void Start(int32_t) override {}
+    void Step() override { ++steps; }
+    bool IsDone() const override { return false; }
+    int steps = 0;
+  } save;
+  table.bestSave = &save;
+  table.ranking = {{2, 0, 44300, 10000, 0, 0, 14300, 24300}, {0, 1, 25000, 5000, 0, 0, -5000, 0},
+                   {3, 2, 18300, -5000, 0, 0, -11700, -16700}, {1, 3, 12400, -10000, 0, 0, -17600, -28600}};
+  struct Case { int state, steps; };
+  for (const Case c : {Case{60, 0}, Case{62, 0}, Case{61, 1}}) {
+    save.steps = 0;
+    table.roundState = c.state;
+    const auto sprites = Frame();
+    EXPECT_EQ(save.steps, c.steps) << c.state;
+    if (c.state == 61) EXPECT_EQ(DigitsIn(sprites, {74, 122, 58, 13}, {7, 17}), "44,300") << "the ranking under the save";
+  }
+  table.bestSave = nullptr;
+  table.roundState = 61;
+  EXPECT_EQ(DigitsIn(Frame(), {74, 122, 58, 13}, {7, 17}), "44,300") << "without a save the ranking stays";
+}
+
 TEST_F(GameEndWindows, PlayAgainQuestionLightsTheChoice) {
   table.roundState = 62;
   struct Case { int choice; int first, second; };  // rows of the button picture
