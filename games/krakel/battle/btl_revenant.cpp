@@ -94,9 +94,13 @@ SprObj* Held(SprObj* obj) {
   return b;
 }
 
-// The held bomb out of the world and the pool.
+// The held bomb goes on its next update: deleting it here, inside the object pass, would cut the
+// pass's walk at the freed element.
 void DropHeld(SprObj* obj) {
-  if (SprObj* b = Held(obj)) BtlBombRemove(b);
+  if (SprObj* b = Held(obj)) {
+    b->command = std::uint16_t(b->command | kBombCmdRemove);
+    b->partner = nullptr;
+  }
   obj->partner = nullptr;
 }
 
