@@ -170,8 +170,8 @@ void Appear(SprObj* obj) {
   SprObjSetCounter(obj, 5, kFirstBombTicks);
   const int x = SprObjGetDir(obj) == 3 ? 0 : (Width() - 1) * kCellUnits;
   SprObjSetPos(obj, x, obj->y, obj->z);
-  platform::logf("krakel: revenant %d at the edge %d %d facing %d", obj->kind, CellOfX(obj), CellOfY(obj),
-                 SprObjGetDir(obj));
+  platform::logf("krakel: revenant %d at the edge %d %d facing %d elapsed %u", obj->kind, CellOfX(obj), CellOfY(obj),
+                 SprObjGetDir(obj), unsigned(BtlGetElapsed()));
   if (leave) return;
   MakeLook(obj);
   BtlPsSetRevenantState(obj->slot, kRvStateOnEdge);
@@ -219,8 +219,8 @@ void Aim(SprObj* obj, std::uint16_t pad) {
     // The aim of the flight (a cell it cannot rest on pushes the landing further on).
     const int col = (bomb->x + bomb->stepX * bomb->flightDuration) >> kCellShift;
     const int row = (bomb->y + bomb->stepY * bomb->flightDuration) >> kCellShift;
-    platform::logf("krakel: revenant %d throws from %d %d facing %d to %d %d", obj->kind, CellOfX(obj), CellOfY(obj),
-                   SprObjGetDir(obj), col, row);
+    platform::logf("krakel: revenant %d throws from %d %d facing %d to %d %d elapsed %u", obj->kind, CellOfX(obj),
+                   CellOfY(obj), SprObjGetDir(obj), col, row, unsigned(BtlGetElapsed()));
     SprObjSetAction(obj, kRvThrown);
     SprObjSetCounter(obj, 2, 0);
     obj->partner = nullptr;
@@ -277,7 +277,8 @@ SprObj* BtlRvEntry(SprObj* obj, int kind, int chara, int x, int y) {
   BtlPsSetItem(slot, kItemFireUp, kRevenantPower);
   SprObjSetPower(obj, kRevenantPower);
   BtlPsSetRevenantState(slot, kRvStateSetUp);
-  platform::logf("krakel: revenant %d of character %d from %d %d", kind, chara, x >> kCellShift, y >> kCellShift);
+  platform::logf("krakel: revenant %d of character %d from %d %d elapsed %u", kind, chara, x >> kCellShift,
+                 y >> kCellShift, unsigned(BtlGetElapsed()));
   return obj;
 }
 
