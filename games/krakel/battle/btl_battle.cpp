@@ -19,6 +19,7 @@
 #include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/battle/btl_pb.h"
+#include "games/krakel/battle/btl_revenant.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/gamedata.h"
@@ -596,6 +597,7 @@ void InstallStageSteps() {
   BtlCameraInstall();
   BtlFontInstall();
   BtlPbInstall();
+  BtlRevenantInstall();
   BtlStageSteps steps = BtlStageGetSteps();
   steps.setupFrame = SetupFrame;
   steps.netExchange = NetExchange;

@@ -12,6 +12,7 @@
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/field_map.h"
+#include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
 #include "platform/kernel/log.h"
 
@@ -65,6 +66,24 @@ int FixedView(BtlCamera& c) {
   c.direction = kFixedDirection;
   Apply(c);
   return -1;
+}
+
+constexpr int kRevenantOnEdge = 1, kRevenantSettingUp = 2;
+constexpr float kRevenantEyeUp = 470.0f, kRevenantEyeOut = 230.0f;  // world units
+constexpr float kRevenantDirY = 0.34f;
+constexpr float kHalfPi = 1.57079633f;
+
+// Above the revenant, a little outside its edge, looking into the arena.
+int RevenantView(BtlCamera& c, const SprObj* obj) {
+  float at[3];
+  BtlCharaWorldOf(obj, at);
+  const int edge = SprObjGetDir(obj) & 3;
+  static constexpr float kOutX[4] = {0, 1, 0, -1}, kOutZ[4] = {1, 0, -1, 0};
+  static constexpr float kTurn[4] = {2 * kHalfPi, -kHalfPi, 0, kHalfPi};
+  c.eye = {at[0] + kOutX[edge] * kRevenantEyeOut, at[1] - kRevenantEyeUp, at[2] + kOutZ[edge] * kRevenantEyeOut, 1};
+  c.direction = {std::sin(kTurn[edge]), kRevenantDirY, std::cos(kTurn[edge]), 0};
+  Apply(c);
+  return 0;
 }
 
 // Steps by the mode; the answer of the update.
@@ -163,7 +182,13 @@ int BtlCamera::Initialize(v3dCamera* view) {
 
 int BtlCamera::Update() {
   if (BtlSetupGetGameType() == kFixedViewType) return FixedView(*this);
+  // The own player's revenant: the view holds while it comes out, then looks down from its edge.
+  const int revenant = BtlPsGetRevenantState(ownSlot);
+  if (revenant == kRevenantSettingUp) return 1;
   const SprObj* obj = BtlCharaGet(ownSlot);
+  const SprObj* own = BtlPsGetObj(ownSlot);
+  if (revenant == kRevenantOnEdge && own && own->kind >= kSprKindRevenantFirst && own->kind <= kSprKindRevenantLast)
+    return RevenantView(*this, own);
   if (!obj) return Versus() ? FixedView(*this) : -1;
   const int answer = Step(*this, obj->y / kSubPerUnit);
   float at[3];

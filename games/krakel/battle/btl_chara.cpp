@@ -410,6 +410,28 @@ void BtlCharaRemove(int slot) {
   if (obj && obj->kind == slot) BtlCharaRelease(obj);
 }
 
+void BtlCharaDropModels(const SprObj* obj) {
+  if (obj) ReleaseSlot(obj->modelSlot);
+}
+
+bool BtlCharaRebuild(SprObj* obj, int col, int row) {
+  if (!obj) return false;
+  PlaceAt(obj, col, row);
+  if (!BtlStageGetWorld()) return true;
+  if (obj->modelSlot < 0 || obj->modelSlot >= kBtlModelSlots || gSlots[obj->modelSlot].model) {
+    const int free = FreeModelSlot();
+    if (free < 0) return false;
+    obj->modelSlot = std::int16_t(free);
+  }
+  if (!LoadCharaModel(obj->modelSlot, obj->type)) return false;
+  if (gShadow) {
+    gSlots[obj->modelSlot].shadow = new v3dModel(*gShadow);
+    AddToWorld(gSlots[obj->modelSlot].shadow);
+  }
+  BtlCharaPlaceModel(obj);
+  return true;
+}
+
 void BtlDropModel(v3dModel*& model) {
   if (!model) return;
   if (v3dWorld* world = BtlStageGetWorld()) world->RemoveFrame(model);

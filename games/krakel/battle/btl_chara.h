@@ -43,6 +43,13 @@ int BtlCharaSpawnAt(int slot, int col, int row);
 // Releases a character object (kind 0..10) with its models; other kinds are ignored.
 void BtlCharaRelease(SprObj* obj);
 void BtlCharaRemove(int slot);
+// The character's models (model, shadow, light) out of the world and released; the object and its
+// model slot stay (a character becoming its revenant).
+void BtlCharaDropModels(const SprObj* obj);
+// An object of a slot made its character again on a cell: placed there with its cell bit, its
+// character's model loaded into its model slot (or a free one) and put in place. Without the
+// battle's world no model is loaded (the logic tests); false when a world has no model for it.
+bool BtlCharaRebuild(SprObj* obj, int col, int row);
 
 // Takes a model out of the battle's world and releases it; null afterwards.
 void BtlDropModel(vlib::graphics::v3dModel*& model);

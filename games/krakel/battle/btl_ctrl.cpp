@@ -90,7 +90,7 @@ void Dying(SprObj* obj) {
   const int slot = obj->slot;
   FieldMapClearAttr(unsigned(obj->x >> 12), unsigned(obj->y >> 12), obj->cellBit);
   if (Versus()) Call(gHooks.dropItems, obj);
-  const bool decided = BtlGetPhase() == kPhaseJudgeWait;
+  const bool decided = BtlIsPressureTime() || BtlGetPhase() == kPhaseJudgeWait;
   if (BtlPsGetState(slot) == kPsKilled && BtlSetupGetRevenantRule() != 0 && slot <= 4 && !decided && gHooks.revenant) {
     gHooks.revenant(obj);
     return;

@@ -186,6 +186,19 @@ void BtlDrawBombDrop(const SprObj* b) {
   if (ValidSparkSlot(b->sparkSlot)) Drop(gSparks[b->sparkSlot]);
 }
 
+void BtlDrawBombShow(const SprObj* b, bool shown) {
+  if (!b || !World() || !ValidBombSlot(b->modelSlot)) return;
+  v3dModel* model = gBombs[b->modelSlot].model;
+  v3dparticle* spark = ValidSparkSlot(b->sparkSlot) ? gSparks[b->sparkSlot] : nullptr;
+  if (shown) {
+    if (model) World()->AddFrame(model);
+    Add(spark);
+  } else {
+    if (model) World()->RemoveFrame(model);
+    if (spark) World()->RemoveFrame(spark);
+  }
+}
+
 v3dModel* BtlDrawBombModel(int slot) { return ValidBombSlot(slot) ? gBombs[slot].model : nullptr; }
 v3dparticle* BtlDrawBombSpark(int slot) { return ValidSparkSlot(slot) ? gSparks[slot] : nullptr; }
 

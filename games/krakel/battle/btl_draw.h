@@ -18,6 +18,9 @@ class v3dparticle;
 void BtlDrawBombMake(const SprObj* bomb, int type, bool pulse);
 void BtlDrawBombPlace(const SprObj* bomb);
 void BtlDrawBombDrop(const SprObj* bomb);
+// Takes a bomb's model and spark out of the world or puts them back (a revenant's bomb stays
+// hidden until it is thrown).
+void BtlDrawBombShow(const SprObj* bomb, bool shown);
 vlib::graphics::v3dModel* BtlDrawBombModel(int modelSlot);
 vlib::graphics::v3dparticle* BtlDrawBombSpark(int sparkSlot);
 // World position of a bomb: its box's corner on a cell corner is that cell's place, the field

@@ -5,6 +5,7 @@
 #include "engine/system/vlibdebug.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
+#include "games/krakel/battle/btl_revenant.h"
 #include "games/krakel/battle/field_map.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
@@ -28,9 +29,13 @@ constexpr int kMayMove = 1, kMayThrow = 2;
 
 const RevenantLevel& LevelOf(const BtlNpc& npc) { return kRevenantLevels[npc.level & 3]; }
 
+// From the revenant's phase: ready or lifting it may move, aiming it may also throw.
 int Abilities(const SprObj* obj) {
-  if (obj->action == 2 || obj->action == 3) return kMayMove;
-  return obj->action == 4 ? kMayMove | kMayThrow : 0;
+  switch (BtlRvGetPhase(obj->kind)) {
+    case 1: return kMayMove;
+    case 3: return kMayMove | kMayThrow;
+    default: return 0;
+  }
 }
 
 int AlongEdge(int at, int to, int less, int more) {

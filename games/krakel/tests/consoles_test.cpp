@@ -110,9 +110,16 @@ class Consoles : public ::testing::Test {
   // Every console plays the battle to its end, each frame alike on all of them; the consoles'
   // logs.
   std::vector<std::string> Play(int members, bool everyoneEscapes) {
+    std::vector<std::string> scripts;
+    for (int n = 1; n <= members; ++n) scripts.push_back(PadScript(n, everyoneEscapes));
+    return Play(scripts);
+  }
+  // The same with console n's pads from scripts[n - 1].
+  std::vector<std::string> Play(const std::vector<std::string>& scripts) {
+    const int members = int(scripts.size());
     std::vector<std::unique_ptr<Console>> consoles;
     for (int n = 1; n <= members; ++n)
-      consoles.push_back(std::make_unique<Console>(dir_, n, members, true, PadScript(n, everyoneEscapes)));
+      consoles.push_back(std::make_unique<Console>(dir_, n, members, true, scripts[std::size_t(n - 1)]));
     for (auto& c : consoles) EXPECT_EQ(c->Wait(), 0) << c->Log();
     const std::map<int, std::string> first = consoles[0]->Frames();
     std::vector<std::string> logs;
@@ -168,6 +175,41 @@ TEST_F(Consoles, FiveConsoles) {
   for (const std::string& log : Play(5, false)) {
     EXPECT_NE(log.find("krakel: phase 13 result 1 elapsed "), std::string::npos);
     EXPECT_EQ(log.find("krakel: hurry-up"), std::string::npos);
+  }
+}
+
+// Three members: the third waits in its own blast and comes out as a revenant at the side edge
+// nearer to it 20 frames later; 15 frames on it has lifted a bomb, and circle throws it three
+// cells into the arena. Every console traces the same revenant at the same clock.
+TEST_F(Consoles, Revenant) {
+  std::string thrower = PadScript(3);
+  for (int f = 1300; f < 1700; f += 40) thrower += std::to_string(f) + "-" + std::to_string(f + 2) + " pad circle\n";
+  const std::vector<std::string> logs = Play({PadScript(1, true), PadScript(2, true), thrower});
+  // Members take their slots in the order they joined: the slot of the third is read from the trace.
+  const std::regex out("krakel: revenant (1[7-9]|2[01]) of character (\\d+) from (\\d+) (\\d+) elapsed (\\d+)");
+  std::string first;
+  for (const std::string& log : logs) {
+    std::smatch o, e, t;
+    ASSERT_TRUE(std::regex_search(log, o, out)) << log;
+    const std::string kind = o[1];
+    EXPECT_EQ(std::stoi(o[2]), std::stoi(kind) - 17) << "charas 5 1 2 3 4: slots 1..4 play characters 1..4";
+    const std::regex edge("krakel: revenant " + kind + " at the edge (\\d+) (\\d+) facing (\\d) elapsed (\\d+)");
+    const std::regex thrown("krakel: revenant " + kind +
+                            " throws from (\\d+) (\\d+) facing (\\d) to (\\d+) (\\d+) elapsed (\\d+)");
+    ASSERT_TRUE(std::regex_search(log, e, edge)) << log;
+    ASSERT_TRUE(std::regex_search(log, t, thrown)) << log;
+    // 20 frames, the first in the frame of the death, before the clock's step.
+    EXPECT_EQ(std::stoi(e[4]) - std::stoi(o[5]), 38) << "20 frames to the edge";
+    const bool left = std::stoi(o[3]) < 7;  // the centre left of half the 15 columns
+    EXPECT_EQ(e[1].str(), left ? "0" : "14") << "the nearer side edge";
+    EXPECT_EQ(e[2], o[4]) << "the row it died on";
+    EXPECT_EQ(e[3].str(), left ? "3" : "1");
+    EXPECT_GE(std::stoi(t[6]) - std::stoi(e[4]), 2 * (15 + 7)) << "the bomb timer and the lift first";
+    EXPECT_EQ(t[3], e[3]) << "thrown into the arena from its side edge";
+    EXPECT_EQ(std::abs(std::stoi(t[4]) - std::stoi(t[1])), 3) << "three cells in";
+    EXPECT_EQ(t[5], t[2]);
+    if (first.empty()) first = o.str() + e.str() + t.str();
+    EXPECT_EQ(o.str() + e.str() + t.str(), first) << "the same on every console";
   }
 }
 

@@ -217,3 +217,38 @@ TEST_F(FollowCamera, FixedViewAndMissingCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The own player's revenant: while it comes out the view holds; on its edge the view looks down
+// from above and a little outside it into the arena, turned by the edge.
+TEST_F(FollowCamera, TheOwnRevenantsViewFromItsEdge) {
+  SetUpBattle(kBtlModeVersus, 21, 5);
+  ASSERT_EQ(cam.Initialize(nullptr), 1);
+  hero->kind = kSprKindRevenantFirst;
+  BtlPsSetRevenantState(0, 2);
+  const qmxVector eye = cam.eye, direction = cam.direction;
+  hero->x += 3 * 4096;
+  EXPECT_EQ(cam.Update(), 1);
+  EXPECT_FLOAT_EQ(cam.eye.x, eye.x) << "held while it comes out";
+  EXPECT_FLOAT_EQ(cam.direction.z, direction.z);
+  BtlPsSetRevenantState(0, 1);
+  struct Case {
+    int edge;
+    float outX, outZ, dirX, dirZ;
+  } cases[] = {{0, 0, 230, 0, -1}, {1, 230, 0, -1, 0}, {2, 0, -230, 0, 1}, {3, -230, 0, 1, 0}};
+  for (const Case& c : cases) {
+    SprObjSetDir(hero, c.edge);
+    EXPECT_EQ(cam.Update(), 0);
+    float at[3];
+    BtlCharaWorldOf(hero, at);
+    EXPECT_FLOAT_EQ(cam.eye.x, at[0] + c.outX) << "edge " << c.edge;
+    EXPECT_FLOAT_EQ(cam.eye.y, at[1] - 470) << "edge " << c.edge;
+    EXPECT_FLOAT_EQ(cam.eye.z, at[2] + c.outZ) << "edge " << c.edge;
+    EXPECT_NEAR(cam.direction.x, c.dirX, 1e-6) << "edge " << c.edge;
+    EXPECT_FLOAT_EQ(cam.direction.y, 0.34f);
+    EXPECT_NEAR(cam.direction.z, c.dirZ, 1e-6) << "edge " << c.edge;
+  }
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "games/krakel/battle/btl_fire.h"
 #include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_look.h"
+#include "games/krakel/battle/btl_revenant.h"
 #include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/tests/btl_harness.h"
 
@@ -328,6 +329,39 @@ TEST_F(DrawOnDisc, TheBombedDoorLosesItsGlowTurnsRedThenTakesTheWorldsLightBack)
     while (door->state != kDoorClosed && frames < 200) BtlItemUpdateAll(), ++frames;
     EXPECT_EQ(door->state, kDoorClosed);
     EXPECT_EQ(model->GetLight(), nullptr) << "the enemies out, the world's light again";
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// A character that becomes its revenant leaves its model and shadow; on the edge the revenant wears
+// its own model, which fades out over ten frames when it leaves.
+TEST_F(DrawOnDisc, ARevenantWearsItsModelOnTheEdgeAndFadesOutWhenItLeaves) {
+  Run(kBtlModeVersus, 21, [this] {
+    for (int slot = 0; slot < 3; ++slot) {
+      BtlSetupSetKind(slot, 1);
+      BtlSetupSetChara(slot, slot);
+    }
+    OpenStage(21);
+    BtlRevenantInstall();
+    BtlSetupSetRevenantRule(1);
+    SprObj* obj = BtlPsGetObj(1);
+    ASSERT_NE(obj, nullptr);
+    const int before = InWorld();
+    ASSERT_EQ(BtlRvEntry(obj, kSprKindRevenantFirst + 1, obj->type, obj->x, obj->y), obj);
+    EXPECT_EQ(InWorld(), before - 2) << "the character's model and shadow went";
+    LoopFrames(20);
+    ASSERT_EQ(obj->action, kRvReady);
+    EXPECT_EQ(BtlPsGetRevenantState(1), 1);
+    EXPECT_EQ(InWorld(), before - 1) << "the revenant's model";
+    BtlRevenantOnTimeUp(kSprKindRevenantFirst + 1);
+    int frames = 0;
+    while (BtlRvFind(kSprKindRevenantFirst + 1) && frames < 30) LoopFrames(1), ++frames;
+    EXPECT_GE(frames, 10);
+    EXPECT_LE(frames, 11);
+    EXPECT_EQ(InWorld(), before - 2) << "its model went with it";
   });
 }
 

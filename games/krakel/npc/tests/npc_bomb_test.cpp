@@ -1,5 +1,7 @@
 // Computer players among live bombs: the battle's own bombs, blasts and character control run
 // with the brains installed, frame by frame in the battle loop's order.
+#include "engine/system/vlibdebug.h"
+#include "games/krakel/battle/btl_revenant.h"
 #include "games/krakel/battle/tests/bomb_field.h"
 #include "games/krakel/npc/npc.h"
 #include "games/krakel/npc/npc_brain.h"
@@ -73,6 +75,50 @@ TEST_F(NpcBombs, EnemyBombStepSetsABombThroughThePad) {
   const SprObj* bomb = BtlBombGetAt(7, 5);
   ASSERT_NE(bomb, nullptr) ;
   EXPECT_EQ(bomb->slot, enemy->slot);
+}
+
+}  // namespace
+
+namespace {
+
+// A computer slot's revenant in network versus takes its pad words from the revenant brain: it
+// lifts its bombs and throws them into the arena at the player standing in front of its edge,
+// who is hit.
+TEST_F(NpcBombs, AComputerRevenantThrowsByItsBrain) {
+  OpenActing(kBtlModeVersus, 21);
+  BtlNpcInstall();
+  BtlRevenantInstall();
+  BtlSetupSetRevenantRule(1);
+  BtlSetupSetNpcLevel(0, 3);
+  vlibRandSeed(7);  // the brain's draws, whatever ran before
+  Place(1, 1, 3, 5);
+  BtlSetupSetKind(1, 1);  // a member who stands still
+  BtlNpcCreate();
+  SprObj* rv = BtlRvEntry(owner, kSprKindRevenantFirst, 0, owner->x, 5 * 4096 + 1792);
+  ASSERT_NE(rv, nullptr);
+  int throws = 0, frames = 0;
+  std::vector<std::pair<int, int>> landed;
+  for (; frames < 900 && BtlPsGetObj(1) && BtlPsGetObj(1)->kind == 1; ++frames) {
+    const int before = rv->action;
+    Frame();
+    const std::uint16_t pad = std::uint16_t(BtlPsGetPad(0));
+    EXPECT_EQ(pad & ~(BPAD_DIRS | BPAD_A | BPAD_B), 0) << "frame " << frames;
+    if (before == 4 && rv->action == 5) ++throws;
+    for (SprObj* o = SprObjFirst(); o; o = SprObjNext(o))
+      if (o->kind == kSprKindBomb && SprObjGetOwnerKind(o) == kSprKindRevenantFirst && o->action == kBombLying &&
+          (landed.empty() || landed.back() != CellOf(o)))
+        landed.push_back(CellOf(o));
+    ASSERT_EQ(BtlRvFind(kSprKindRevenantFirst), rv);
+  }
+  EXPECT_GE(throws, 1) << "after " << frames << " frames";
+  ASSERT_GE(landed.size(), 1u);
+  for (const auto& [col, row] : landed) {
+    EXPECT_TRUE(col > 0 && row > 0 && col < BtlGetMapWidth() - 1 && row < BtlGetMapHeight() - 1)
+        << "inside the ring: " << col << ", " << row;
+  }
+  const SprObj* member = BtlPsGetObj(1);
+  ASSERT_NE(member, nullptr);
+  EXPECT_EQ(member->kind, kSprKindRevenantFirst + 1) << "the member in front was hit and went on as a revenant";
 }
 
 }  // namespace
