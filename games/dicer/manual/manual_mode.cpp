@@ -1,7 +1,9 @@
 // The MANUAL mode's topic menu and page frame over the field rules.
 #include "games/dicer/manual/manual_mode.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "engine/io/vlibfile.h"
@@ -11,6 +13,7 @@
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
 #include "games/dicer/field/field.h"
+#include "games/dicer/manual/page_lines.h"
 #include "games/dicer/modes/option_mode.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
@@ -92,24 +95,23 @@ struct RulePage {
   std::vector<PageMark> marks;
   int finishFrame, scriptUntil, countUntil;  // frames
   float nameX;
-  const char* line1;  // the first explanation (Shift-JIS)
-  const char* line2;
+  std::span<const ManualLines> lines;  // the page's explanations, all its parts'
+  int textOffset;  // frames: where this part starts in the explanations
   Next next;
   bool endsItself;
+  bool circleLineOnceDone;  // once finished, only the CIRCLE line shows
 };
+
 const RulePage kRulePages[] = {
     {0, 0, "OPERATION", "operation.txt", 3, 3, 0, 0, {1200, 1800, 1820, 1840, 1860, 1880},
      {{Event::PadCleared, 0, 0, kPadRightDown}, {Event::Motion, 50, 50, 20, 45}, {Event::PadCleared, 250, 260, 0x200}},
      {{2, 84, 24, 801, 1099}},
-     2400, 2400, 2400, 312,
-     "\x83L\x83\x8d\x82\xcd\x95\xfb\x8c\xfc\x83L\x81[\x82\xc5\x91\x80\x8d\xec\x82\xb5\x82\xdc\x82\xb7", "", Next::Page, false},
+     2400, 2400, 2400, 312, kOperationLines, 0, Next::Page, false, false},
     {1, 0, "SCORE", "score.txt", 3, 3, 0, 0,
      {100, 200, 300, 1600, 1620, 1640, 1660, 2600, 2620, 2640, 2660, 2680, 3400, 3410, 3420, 3430, 3440, 3450},
      {{Event::ScoreReset, 1700, 1700}, {Event::ScoreReset, 2700, 2700}, {Event::ScoreReset, 3500, 3500}},
      {{0, 2, 184, 1201, 1499}, {0, 2, 184, 2001, 2399}, {0, 2, 184, 3001, 3499}},
-     3600, 3600, 3600, 344,
-     "\x83_\x83" "C\x83X\x82\xcd\x93\xaf\x82\xb6\x96\xda\x82\xf0\x8f" "c\x89\xa1\x82\xc9\x96\xda\x82\xcc\x90\x94\x88\xc8\x8f\xe3",
-     "\x82\xc2\x82\xc8\x82\xb0\x82\xe9\x82\xc6\x8f\xc1\x82\xa6\x82\xdc\x82\xb7", Next::Page, false},
+     3600, 3600, 3600, 344, kScoreLines, 0, Next::Page, false, false},
     {2, 0, "GROUND", "ground.txt", 0, 1, 0, 0,
      {0, 10, 20, 30, 40, 50, 60, 70, 80, 1200, 1210, 1220, 2000, 2400, 3560, 3900, 4000},
      {{Event::Pad, 20, 20, kPadRight},
@@ -121,9 +123,7 @@ const RulePage kRulePages[] = {
       {Event::Freeze, 3061, 3559},
       {Event::Freeze, 5400, kForever}},
      {{2, 84, 24, 2821, 3019}, {3, 268, 155, 3061, 3559}},
-     5400, 5400, 5400, 336,
-     "\x82\xc2\x82\xc8\x82\xaa\x82\xc1\x82\xbd\x83_\x83" "C\x83X\x82\xcd",
-     "\x82\xc7\x82\xf1\x82\xc7\x82\xf1\x92\xbe\x82\xf1\x82\xc5\x82\xa2\x82\xad\x82\xcc\x82\xc5\x81" "A", Next::Page, false},
+     5400, 5400, 5400, 336, kGroundLines, 0, Next::Page, false, false},
     {3, 0, "CHAIN", "chain.txt", 5, 3, 0, 0, {50, 150, 200, 250, 300, 350, 3000, 3020, 3040, 3060, 3080, 3470, 3500},
      {{Event::Pad, 4110, 4110, kPadRightDown},
       {Event::Motion, 4120, 4120, 20, 60},
@@ -136,8 +136,7 @@ const RulePage kRulePages[] = {
       {1, 216, 108, 1601, 1899},
       {1, 240, 92, 2101, 2399}},
      4200,
-     4200, 4200, 348,
-     "\x82\xb1\x82\xb1\x82\xc5\x8f" "d\x97v\x82\xc8\x83\x8b\x81[\x83\x8b\x82\xf0\x90\xe0\x96\xbe\x82\xb5\x82\xdc\x82\xb7", "", Next::Page, false},
+     4200, 4200, 348, kChainLines, 0, Next::Page, false, false},
     {4, 0, "HAPPY ONE", "happyone.txt", 3, 3, 0, 0, {0, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500, 550},
      {{Event::Pad, 1700, 1700, kPadRightDown},
       {Event::Motion, 1800, 1800, 20, 60},
@@ -145,19 +144,17 @@ const RulePage kRulePages[] = {
       {Event::Motion, 2200, 2200, 20, 100}},
      {},
      2200, 2400,
-     2500, 312, "\x82P\x82\xcc\x96\xda\x82\xcd\x92P\x91\xcc\x82\xc5\x82\xcd\x8f\xc1\x82\xa6\x82\xdc\x82\xb9\x82\xf1", "", Next::List, false},
+     2500, 312, kHappyOneLines, 0, Next::List, false, true},
     {10, 0, "SLIDE", "slide.txt", 3, 1, 0, 0, {0, 1400, 1450, 3600, 3610, 3620},
      {{Event::Pad, 1500, 1500, kPadLeft}},
      {{0, 148, 172, 201, 599}, {0, 208, 164, 1901, 2499}, {0, 210, 196, 2601, 3199}, {0, 246, 180, 3801, 4199},
       {0, 114, 166, 4201, 4499}},
-     5400, 5400, 5400, 313,
-     "\x82Q\x82\xcc\x96\xda\x82\xc9\x92\x8d\x96\xda\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2", "",
-     Next::Part, true},
+     5400, 5400, 5400, 313, kSlideLines, 0, Next::Part, true, false},
     {10, 1, "SLIDE", "slide.txt", 3, 3, 225, 6,
      {0, 900, 910, 920, 1600, 1610, 1620, 1630, 2400, 2410, 2420, 2430, 2440, 2900, 2910, 2920, 2930, 2940},
      {{Event::Pad, 0, 0, kPadRightDown}, {Event::Motion, 400, 400, 20, 60}},
      {{0, 264, 166, 1201, 1499}, {2, 260, 170, 1801, 2099}, {0, 140, 144, 2401, 2599}},
-     3000, 3000, 3000, 313, "", "", Next::List, false},
+     3000, 3000, 3000, 313, kSlideLines, 5400, Next::List, false, false},
 };
 // The staff roll: its movie, played once with sound and shown.
 constexpr int kKindCredit = 13;
@@ -564,9 +561,9 @@ void DrawFooter(bool withCircle, float top) {
 
 void DrawTexts() {
   DrawBlueWindow(RectF{200, 208, 272, 56}, 9);
+  const ManualLines shown = ManualShownLines();
+  DrawKanjiLinesLower(shown.upper, shown.lower);
   const bool last = R().finished && Page().next == Next::List;
-  if (last) DrawKanjiLinesLower("", kCircleEnds);
-  else if (R().frame < kTextFrames) DrawKanjiLinesLower(Page().line1, Page().line2);
   if (!R().finished) DrawPadKeys();
   if (R().finished && !last) {
     Cell(1, kCircleCell, kWhiteCell, 376, 136, 24, 24);
@@ -611,6 +608,16 @@ int ManualPageKind(int list, int cursor) {
   if (list < 1 || list >= kManualLists || cursor < 0 || cursor >= kExitRow[list]) return -1;
   const int kind = kKindBase[list] + cursor;
   return FindPage(kind, 0) != nullptr || kind == kKindKey ? kind : -1;
+}
+
+ManualLines ManualShownLines() {
+  if (!RulePageRuns()) return {"", ""};
+  const RulePage& p = Page();
+  if (p.circleLineOnceDone && R().frame >= p.finishFrame) return {"", kCircleEnds};
+  // A part that passes on by itself keeps its own last entry until the next part starts.
+  const int frame = p.endsItself ? std::min(R().frame, p.finishFrame - 1) : R().frame;
+  const int entry = std::min((frame + p.textOffset) / kTextFrames, int(p.lines.size()) - 1);
+  return p.lines[entry];
 }
 
 void MNinitMode() {

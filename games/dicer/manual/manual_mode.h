@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "games/dicer/manual/page_lines.h"
 #include "games/dicer/manual/page_script.h"
 
 constexpr int kManualLists = 5;  // list 0 the topics, 1..4 the topics' pages
@@ -38,3 +39,5 @@ extern ManualRun manualRun;
 void MNinitMode();
 // The page kind a row of a sub-list starts, -1 for a row this manual has no page for.
 int ManualPageKind(int list, int cursor);
+// The two lines the running page's text window shows this frame.
+ManualLines ManualShownLines();

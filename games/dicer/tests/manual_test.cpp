@@ -1,6 +1,7 @@
 // The manual in-process: when the topic menu's lists take input, the cursor's wrap, the lists the
 // topics open and the way back, the pages the RULE rows start; and the page frame over the field
 // rules: the lead-in, the script and dice list, a freeze, a page file that is missing.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -277,3 +278,76 @@ TEST_F(ManualPage, SlidePassesToItsSecondPartByItself) {
     EXPECT_EQ(Cues(0), 1);
   });
 }
+
+namespace {
+
+// The explanations a page's text window showed from the lead-in's end until the page finished or
+// passed to its next part, each with the frame counter it first showed on.
+struct Shown {
+  std::string upper, lower;
+  int from;
+};
+std::vector<Shown> WatchTexts(int kind, int part) {
+  manualRun.kind = kind;
+  manualRun.part = part;
+  gameState = kStateRoundStart;
+  for (int i = 0; i < 30; ++i) GameStep();
+  std::vector<Shown> seen;
+  if (gameState != kStatePlay) return seen;
+  while (!manualRun.finished && manualRun.part == part && manualRun.endCountdown == 0) {
+    const ManualLines l = ManualShownLines();
+    if (seen.empty() || seen.back().upper != l.upper || seen.back().lower != l.lower)
+      seen.push_back({l.upper, l.lower, manualRun.frame});
+    GameStep();
+  }
+  if (manualRun.finished) {
+    const ManualLines l = ManualShownLines();
+    if (seen.empty() || seen.back().upper != l.upper || seen.back().lower != l.lower) seen.push_back({l.upper, l.lower, manualRun.frame});
+  }
+  return seen;
+}
+
+struct TextCase {
+  int kind, part, entries;
+  bool circleLast;  // the last entry says CIRCLE goes on
+};
+void PrintTo(const TextCase& c, std::ostream* os) { *os << "page " << c.kind << " part " << c.part; }
+class ManualPageTexts : public ManualPage, public testing::WithParamInterface<TextCase> {};
+
+}  // namespace
+
+// Every RULE and TECHNICS page tells its whole explanation: a new entry every 600 frames, each one
+// its own and none blank, and where CIRCLE goes on the last one says so. HAPPY ONE keeps only the
+// CIRCLE line from 2200; SLIDE's first part keeps its own last entry to its end, its second goes
+// on from there.
+TEST_P(ManualPageTexts, ShowAllTheirExplanations) {
+  const TextCase c = GetParam();
+  OnManual([&] {
+    const std::vector<Shown> seen = WatchTexts(c.kind, c.part);
+    EXPECT_EQ(int(seen.size()), c.entries);
+    if (seen.empty()) return;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_FALSE(seen[i].upper.empty() && seen[i].lower.empty());
+      EXPECT_EQ(seen[i].from, c.kind == 4 && i == 4 ? 2200 : 600 * int(i));
+      for (std::size_t j = 0; j < i; ++j) EXPECT_NE(seen[j].upper + seen[j].lower, seen[i].upper + seen[i].lower);
+    }
+    EXPECT_EQ(seen.back().lower.find("<I0>") != std::string::npos, c.circleLast);
+    if (c.kind == 4) EXPECT_TRUE(seen.back().upper.empty()) << "HAPPY ONE's CIRCLE line alone";
+    if (c.kind == 10 && c.part == 1) {
+      const ManualLines first = ManualShownLines();
+      manualRun.part = 0;
+      manualRun.frame = 5399;
+      manualRun.finished = false;
+      EXPECT_STRNE((std::string(first.upper) + first.lower).c_str(),
+                   (std::string(ManualShownLines().upper) + ManualShownLines().lower).c_str());
+    }
+  });
+}
+INSTANTIATE_TEST_SUITE_P(, ManualPageTexts,
+                         testing::Values(TextCase{0, 0, 5, true}, TextCase{1, 0, 7, true}, TextCase{2, 0, 10, true},
+                                         TextCase{3, 0, 8, true}, TextCase{4, 0, 5, true}, TextCase{10, 0, 9, false},
+                                         TextCase{10, 1, 6, true}),
+                         [](const testing::TestParamInfo<TextCase>& i) {
+                           return "Kind" + std::to_string(i.param.kind) + "Part" + std::to_string(i.param.part);
+                         });
