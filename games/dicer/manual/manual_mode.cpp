@@ -25,6 +25,7 @@
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/screens/windows.h"
+#include "games/dicer/trial/trial.h"
 #include "platform/kernel/log.h"
 
 ManualMenu manualMenu;
@@ -100,6 +101,7 @@ struct RulePage {
   Next next;
   bool endsItself;
   bool circleLineOnceDone;  // once finished, only the CIRCLE line shows
+  bool showsScore = false, showsChain = false;
 };
 
 const RulePage kRulePages[] = {
@@ -111,7 +113,7 @@ const RulePage kRulePages[] = {
      {100, 200, 300, 1600, 1620, 1640, 1660, 2600, 2620, 2640, 2660, 2680, 3400, 3410, 3420, 3430, 3440, 3450},
      {{Event::ScoreReset, 1700, 1700}, {Event::ScoreReset, 2700, 2700}, {Event::ScoreReset, 3500, 3500}},
      {{0, 2, 184, 1201, 1499}, {0, 2, 184, 2001, 2399}, {0, 2, 184, 3001, 3499}},
-     3600, 3600, 3600, 344, kScoreLines, 0, Next::Page, false, false},
+     3600, 3600, 3600, 344, kScoreLines, 0, Next::Page, false, false, true},
     {2, 0, "GROUND", "ground.txt", 0, 1, 0, 0,
      {0, 10, 20, 30, 40, 50, 60, 70, 80, 1200, 1210, 1220, 2000, 2400, 3560, 3900, 4000},
      {{Event::Pad, 20, 20, kPadRight},
@@ -136,7 +138,7 @@ const RulePage kRulePages[] = {
       {1, 216, 108, 1601, 1899},
       {1, 240, 92, 2101, 2399}},
      4200,
-     4200, 4200, 348, kChainLines, 0, Next::Page, false, false},
+     4200, 4200, 348, kChainLines, 0, Next::Page, false, false, true, true},
     {4, 0, "HAPPY ONE", "happyone.txt", 3, 3, 0, 0, {0, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500, 550},
      {{Event::Pad, 1700, 1700, kPadRightDown},
       {Event::Motion, 1800, 1800, 20, 60},
@@ -559,6 +561,20 @@ void DrawFooter(bool withCircle, float top) {
   DrawFontString(RectF{409, top + 7, 15, 9}, kWhite, "EXIT", false, 2);
 }
 
+// The score pages' SCORE with player 0's shown score, rolling toward the real one.
+void DrawScore() {
+  DrawFontString(RectF{8, 155, 15, 9}, PresetColour(5, false), "SCORE", false, 2);
+  DrawFontNumberDigits(RectF{8, 171, 16, 9}, kWhite, R().shownScore, 8, false, 2);
+}
+
+// The chain count of player 0 where the TRIAL screen shows it.
+void DrawChain() {
+  DrawOutlinedText("CHAIN", 20, 84, 10, 12, PresetColour(5, false));
+  ColorF c = PresetColour(0, false);
+  c.r *= 0.625f, c.g *= 0.625f, c.b *= 0.625f;
+  DrawOutlinedDigits(walkers[0].chain, 3, 84, 82, 12, 16, c);
+}
+
 void DrawTexts() {
   DrawBlueWindow(RectF{200, 208, 272, 56}, 9);
   const ManualLines shown = ManualShownLines();
@@ -584,6 +600,7 @@ void DrawKeyPage() {
 void PageOverlay(vlib::graphics::v2dBase*) {
   if (!GameStateIsActive() || R().ended) return;
   if (R().drawDelay > 0 && --R().drawDelay == 0) sceneMask = kScenePage;
+  R().shownScore += ScoreRollStep(R().shownScore, walkers[0].score);
   if (CreditRuns()) return;
   if (!RulePageRuns()) return DrawKeyPage();
   MenuText("MANUAL", 303, 7, 28, 15, kWhite, 3);
@@ -594,6 +611,8 @@ void PageOverlay(vlib::graphics::v2dBase*) {
     return;
   }
   EndScreenDim();
+  if (Page().showsScore) DrawScore();
+  if (Page().showsChain) DrawChain();
   DrawTexts();
 }
 

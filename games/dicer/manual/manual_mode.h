@@ -30,6 +30,7 @@ struct ManualRun {
   int leadIn = 0;         // frames of the walker's drop-in still to go
   int live = 0;           // bit 0 playing, bit 2 lead-in
   int drawDelay = 0;      // frames
+  int shownScore = 0;     // player 0's score as the score display shows it
   ManualPageData data;
 };
 

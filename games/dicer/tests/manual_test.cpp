@@ -351,3 +351,23 @@ INSTANTIATE_TEST_SUITE_P(, ManualPageTexts,
                          [](const testing::TestParamInfo<TextCase>& i) {
                            return "Kind" + std::to_string(i.param.kind) + "Part" + std::to_string(i.param.part);
                          });
+
+// SCORE shows player 0's score rolling up to what the joined dice scored (the 3s of its first
+// explanation), and back to 0 with the page's reset at 1700.
+TEST_F(ManualPage, ScoreDisplayFollowsTheScore) {
+  OnManual([] {
+    Start(1);
+    int scoredAt = -1, caughtUpAt = -1;
+    while (manualRun.frame < 1702) {
+      GameStep();
+      modeRecords[kModeManual].overlay(nullptr);
+      EXPECT_LE(manualRun.shownScore, walkers[0].score > 0 ? walkers[0].score : 0) << manualRun.frame;
+      if (scoredAt < 0 && walkers[0].score > 0) scoredAt = manualRun.frame;
+      if (scoredAt >= 0 && caughtUpAt < 0 && manualRun.shownScore == walkers[0].score) caughtUpAt = manualRun.frame;
+      if (manualRun.frame == 1699) EXPECT_GT(manualRun.shownScore, 0) << "shown until the reset";
+    }
+    ASSERT_GT(scoredAt, 0) << "the script joins dice before the reset";
+    EXPECT_LE(caughtUpAt - scoredAt, 10) << "the roll-up";
+    EXPECT_EQ(manualRun.shownScore, 0) << "after the reset";
+  });
+}
