@@ -553,8 +553,8 @@ constexpr char kManualRulePages[] =
     "4400-4403 pad cross\n";
 constexpr int kManualRuleFrames = 4600;  // vertical blanks
 // Vertical blanks: the topic list, OPERATION playing, OPERATION finished.
-constexpr int kTopicShot = 1190, kOperationShot = 1700, kOperationDoneShot = 3880;
-const std::vector<int> kManualShots = {kTopicShot, kOperationShot, kOperationDoneShot};
+constexpr int kTopicShot = 1190, kOperationShot = 1700, kOperationDoneShot = 3880, kScoreShot = 3990;
+const std::vector<int> kManualShots = {kTopicShot, kOperationShot, kOperationDoneShot, kScoreShot};
 
 bool White(const unsigned char* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }
 
@@ -601,6 +601,15 @@ TEST(Headless, ManualRulePages) {
                   [](const unsigned char* p) { return p[1] > 120 && p[0] < 100 && p[2] < 100; }),
             5000)
       << "the page's green field";
+
+  // SCORE's label and eight digits bottom left, which OPERATION does not show.
+  const auto light = [](const unsigned char* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; };
+  for (int shot : {kOperationShot, kScoreShot}) {
+    SCOPED_TRACE(shot);
+    const Image page = ReadPng(run.Shot(shot));
+    EXPECT_EQ(Count(page, 8, 155, 90, 164, light) > 20, shot == kScoreShot) << "SCORE";
+    EXPECT_EQ(Count(page, 8, 171, 150, 180, light) > 20, shot == kScoreShot) << "the score's digits";
+  }
 
   // The same input on the same clock draws the same screens (the repeat stops once the page plays).
   DicerRun again("manual_rule_again");
