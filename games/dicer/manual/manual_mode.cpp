@@ -63,18 +63,22 @@ const char* const kHelp[kManualLists][6] = {
 // What a page's timeline does on frames first..last (both inclusive): pad 0 holds buttons (after
 // the script, cleared first when asked), walker 0 plays a motion for a while, the field stands
 // still, player 0's score goes back to 0, or pad 0 steers walker 0 toward a world point.
-enum class Event { Pad, PadCleared, Motion, Freeze, ScoreReset, Steer };
+// TRIAL's timeline also fills the field a die every 15 frames and moves walker 0 to a cell.
+enum class Event { Pad, PadCleared, Motion, Freeze, ScoreReset, Steer, Fill, Place };
 struct PageEvent {
   Event what;
   int first, last;  // frames
-  int a = 0, b = 0;  // Pad: the buttons; Motion: the motion and its frames; Steer: the point (x, z)
+  int a = 0, b = 0;  // Pad: the buttons; Motion: the motion and its frames; Steer: the point (x, z);
+                     // Place: the cell
 };
+constexpr int kFillFrames = 15;  // frames between two dice of TRIAL's field fill
 constexpr int kForever = 1 << 30;  // frames
 // A blinking pointer mark (0..3) at (x, y) during frames first..last, both inclusive.
 struct PageMark {
   int mark;
-  float x, y;
+  float x, y;  // from the last score popup's anchor where `nearPopup`
   int first, last;  // frames
+  bool nearPopup = false;
 };
 constexpr std::uint32_t kPadRightDown = kPadRight | kPadDown;
 
@@ -147,6 +151,31 @@ const RulePage kRulePages[] = {
      {},
      2200, 2400,
      2500, 312, kHappyOneLines, 0, Next::List, false, true},
+    {5, 0, "TRIAL MODE", "trial.txt", 3, 3, 0, 0, {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300, 1400, 1500, 1600, 1700},
+     {{Event::PadCleared, 0, 0, kPadRightDown}, {Event::Motion, 1860, kForever, 15, 300}, {Event::Fill, 1860, kForever}},
+     {},
+     2800, 2800, 2800, 313, kTrialLines, 0, Next::Part, true, false, true, true},
+    {5, 1, "TRIAL MODE", "trial.txt", 3, 3, 125, 18, {300, 300, 300, 300, 1900, 1900, 1900, 1900, 3700, 3700, 3700, 3900, 3900, 3900, 4100, 4100, 4100},
+     {{Event::ScoreReset, 1700, 1700},
+      {Event::ScoreReset, 4200, 4200},
+      {Event::Place, 3600, 3600, 4, 3},
+      {Event::Freeze, 4519, 4717},
+      {Event::Freeze, 4767, 4965},
+      {Event::Freeze, 5001, 5199}},
+     {{0, 2, 184, 1201, 1499},
+      {0, 2, 184, 3001, 3599},
+      {1, -28, -22, 4528, 4631, true},
+      {1, -28, -22, 4776, 4879, true},
+      {1, -30, -22, 5024, 5127, true},
+      {1, -32, -22, 5344, 5477, true}},
+     6000, 6000, 6000, 313, kTrialLines, 3000, Next::Part, true, false, true, true},
+    {5, 2, "TRIAL MODE", "trial.txt", 3, 3, 375, 35, {15, 30, 45, 60, 75, 90, 105, 120, 135, 150, 165, 180, 195, 210, 225, 240, 255, 270, 285, 300, 315, 330, 345, 360, 375, 390, 405, 420, 435, 450, 465, 480, 495, 510, 525, 540, 555, 570, 585, 600, 615, 630, 645, 660, 675, 690, 705, 720},
+     {{Event::PadCleared, 1657, 1671, kPadDown},
+      {Event::PadCleared, 1673, 1687, kPadUp},
+      {Event::PadCleared, 4400, 4400, kPadRightDown},
+      {Event::Motion, 4400, 4400, 20, 60}},
+     {},
+     4800, 4800, 4800, 313, kTrialLines, 9000, Next::List, true, false, true, true},
     {10, 0, "SLIDE", "slide.txt", 3, 1, 0, 0, {0, 1400, 1450, 3600, 3610, 3620},
      {{Event::Pad, 1500, 1500, kPadLeft}},
      {{0, 148, 172, 201, 599}, {0, 208, 164, 1901, 2499}, {0, 210, 196, 2601, 3199}, {0, 246, 180, 3801, 4199},
@@ -376,6 +405,7 @@ void InitGame() {
   const int kind = R().kind;
   const int part = R().part;
   R() = ManualRun{};
+  endState = EndState{};  // a part is a new round: the last one's end is over
   R().kind = kind;
   R().part = part;
   if (CreditRuns()) {
@@ -393,8 +423,17 @@ void InitGame() {
   platform::logf("dicer manual: page %d part %d start", R().kind, R().part);
 }
 
+constexpr int kKindTrial = 5, kTrialFullDice = 49;
+
+// TRIAL's page ends its round as the mode does once 49 dice stand.
 void PlayStep() {
-  if (!R().ended) common_EndPro();
+  if (R().ended) return;
+  common_EndPro();
+  const bool playing = (R().live & kLivePlaying) && endState.kind == 0 && gameState == kStatePlay;
+  if (playing && R().kind == kKindTrial && DiceCountState(kDieStanding) >= kTrialFullDice) {
+    GameEndStart(kEndFieldFull);
+    ReleaseEffects();
+  }
 }
 
 void PutDice() {
@@ -406,6 +445,17 @@ void PutDice() {
   while (due()) {
     const ManualDie& d = R().data.dice[std::size_t(R().diceIndex++)];
     DicePut(d.x, d.y, d.code, 0);
+  }
+}
+
+// TRIAL's field fill: from the fill cursor on in row order, the first cell without a die gets one
+// of any orientation; the cursor stays there. A full field gets nothing.
+void FillNextCell() {
+  const int width = fieldContext.width, cells = width * fieldContext.height;
+  for (int& i = R().fillCursor; i < cells; ++i) {
+    if (CellAt(i % width + 1, i / width + 1).die != kNoDie) continue;
+    DicePut(i % width, i / width, DiceRandomOrientation(0), 0);
+    return;
   }
 }
 
@@ -421,6 +471,10 @@ void Fire(const PageEvent& e) {
       WalkerSteerTo(0, float(e.a), float(e.b));
       pad.held = fieldContext.padHeld[0];
       break;
+    case Event::Fill:
+      if (R().frame % kFillFrames == 0) FillNextCell();
+      break;
+    case Event::Place: WalkerPlaceCell(0, e.a, e.b); break;
   }
 }
 
@@ -451,6 +505,7 @@ void RunRulePage() {
     return;
   }
   const bool byItself = Page().endsItself && run.frame >= Page().finishFrame;
+  if (byItself && Page().next == Next::List) return LeavePage();
   if (byItself || (run.frame >= Page().finishFrame && (playerPads[0].pressed & kPadCircle))) {
     if (!byItself) sePlay(0);
     run.endCountdown = kEndFrames;
@@ -547,7 +602,11 @@ void DrawPadKeys() {
 void DrawMarks() {
   if ((R().frame / 30) % 2 == 0) return;
   for (const PageMark& m : Page().marks)
-    if (R().frame >= m.first && R().frame <= m.last) Cell(0, kMarkCells + m.mark, kWhiteCell, m.x, m.y, 32, 32);
+    if (R().frame >= m.first && R().frame <= m.last) {
+      float x = 0, y = 0;
+      if (m.nearPopup) HudPopupAnchor(x, y);
+      Cell(0, kMarkCells + m.mark, kWhiteCell, x + m.x, y + m.y, 32, 32);
+    }
 }
 
 // CROSS EXIT, with CIRCLE "/" before it where CIRCLE ends the page too; the pages draw it at the

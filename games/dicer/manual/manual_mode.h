@@ -31,6 +31,7 @@ struct ManualRun {
   int live = 0;           // bit 0 playing, bit 2 lead-in
   int drawDelay = 0;      // frames
   int shownScore = 0;     // player 0's score as the score display shows it
+  int fillCursor = 0;     // TRIAL's field fill: the cell (y * width + x) it looks at first
   ManualPageData data;
 };
 

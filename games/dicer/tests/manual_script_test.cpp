@@ -21,13 +21,13 @@ ManualPageData Parsed(const char* text) {
 }  // namespace
 
 // Each page's script expands to its stated number of codes before the end code, and its dice
-// list to its stated number of dice, every one inside the 7 x 7 field of the RULE and TECHNICS pages.
+// list to its stated number of dice, every one inside the 7 x 7 field of these pages.
 TEST(ManualScript, PagesExpandToTheirLengths) {
   struct Case {
     const char* file;
     std::size_t codes, dice;
   } const cases[] = {{"operation.txt", 100, 6}, {"score.txt", 150, 18}, {"ground.txt", 225, 17}, {"chain.txt", 175, 13},
-                     {"happyone.txt", 100, 12}, {"seven.txt", 250, 19}, {"slide.txt", 350, 24}};
+                     {"happyone.txt", 100, 12}, {"trial.txt", 575, 83}, {"seven.txt", 250, 19}, {"slide.txt", 350, 24}};
   ASSERT_EQ(std::size(kManualPageTexts), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].file);

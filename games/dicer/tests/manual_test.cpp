@@ -11,6 +11,7 @@
 #include "games/dicer/app/se.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/manual/manual_mode.h"
+#include "games/dicer/play/endflow.h"
 #include "games/dicer/play/scene.h"
 #include "games/dicer/tests/fixture.h"
 #include "games/dicer/tests/puzzle_world.h"
@@ -294,7 +295,7 @@ std::vector<Shown> WatchTexts(int kind, int part) {
   for (int i = 0; i < 30; ++i) GameStep();
   std::vector<Shown> seen;
   if (gameState != kStatePlay) return seen;
-  while (!manualRun.finished && manualRun.part == part && manualRun.endCountdown == 0) {
+  while (!manualRun.finished && !manualRun.ended && manualRun.part == part && manualRun.endCountdown == 0) {
     const ManualLines l = ManualShownLines();
     if (seen.empty() || seen.back().upper != l.upper || seen.back().lower != l.lower)
       seen.push_back({l.upper, l.lower, manualRun.frame});
@@ -347,7 +348,8 @@ TEST_P(ManualPageTexts, ShowAllTheirExplanations) {
 INSTANTIATE_TEST_SUITE_P(, ManualPageTexts,
                          testing::Values(TextCase{0, 0, 5, true}, TextCase{1, 0, 7, true}, TextCase{2, 0, 10, true},
                                          TextCase{3, 0, 8, true}, TextCase{4, 0, 5, true}, TextCase{10, 0, 9, false},
-                                         TextCase{10, 1, 6, true}),
+                                         TextCase{10, 1, 6, true}, TextCase{5, 0, 5, false}, TextCase{5, 1, 10, false},
+                                         TextCase{5, 2, 8, false}),
                          [](const testing::TestParamInfo<TextCase>& i) {
                            return "Kind" + std::to_string(i.param.kind) + "Part" + std::to_string(i.param.part);
                          });
@@ -369,5 +371,52 @@ TEST_F(ManualPage, ScoreDisplayFollowsTheScore) {
     ASSERT_GT(scoredAt, 0) << "the script joins dice before the reset";
     EXPECT_LE(caughtUpAt - scoredAt, 10) << "the roll-up";
     EXPECT_EQ(manualRun.shownScore, 0) << "after the reset";
+  });
+}
+
+// TRIAL needs no input: each part passes to the next by itself where the last left the script and
+// the dice list (CIRCLE, held at every part's end, does nothing), part 0's field fill ends its
+// round as field full, part 1 moves the walker to (4, 3) at 3600, and after part 2 the GAME MODE
+// list comes back by itself, no part having read another's codes.
+TEST_F(ManualPage, TrialPlaysItsPartsByItself) {
+  OnManual([] {
+    testing::internal::CaptureStderr();
+    manualMenu.list = 2;
+    Start(5);
+    int fullAt = -1, standingAtFull = 0;
+    while (manualRun.part == 0 && !manualRun.ended) {
+      Frame(manualRun.frame > 2790 ? kPadCircle : 0u);
+      if (fullAt < 0 && endState.kind == 64) fullAt = manualRun.frame, standingAtFull = DiceCountState(kDieStanding);
+      EXPECT_LE(manualRun.fillCursor, 49);
+    }
+    EXPECT_GT(fullAt, 1860) << "the fill ends the round";
+    EXPECT_GE(standingAtFull, 49);
+    EXPECT_EQ(manualRun.part, 1);
+    Frame();  // the next part's start
+    EXPECT_EQ(manualRun.scriptIndex[0], 125);
+    EXPECT_EQ(manualRun.diceIndex, 18);
+    EXPECT_EQ(endState.kind, 0) << "a new round";
+    Frames(29 + 3601);
+    EXPECT_EQ(walkers[0].cellX - 1, 4);
+    EXPECT_EQ(walkers[0].cellY - 1, 3);
+    while (manualRun.part == 1 && !manualRun.ended) Frame(manualRun.frame > 5990 ? kPadCircle : 0u);
+    Frame();
+    EXPECT_EQ(manualRun.part, 2);
+    EXPECT_EQ(manualRun.scriptIndex[0], 375);
+    EXPECT_EQ(manualRun.diceIndex, 35);
+    Frames(29 + 4800);
+    EXPECT_EQ(manualRun.diceIndex, 83);
+    EXPECT_EQ(manualRun.frame, 4800);
+    EXPECT_FALSE(manualRun.ended);
+    Frame(kPadCircle);
+    EXPECT_TRUE(manualRun.ended) << "the list by itself at 4800";
+    EXPECT_EQ(gameState, kStateSubMenuEntry);
+    Frame();
+    EXPECT_EQ(manualMenu.list, 2);
+    EXPECT_EQ(manualMenu.cursor[2], 0) << "on TRIAL's row";
+    EXPECT_EQ(Cues(0), 0) << "CIRCLE did nothing";
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("calcSCRIPT end!!"), std::string::npos);
+    EXPECT_NE(log.find("dicer manual: page 5 part 2 end 4800"), std::string::npos) << log.substr(0, 2000);
   });
 }
