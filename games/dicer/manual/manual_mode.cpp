@@ -64,12 +64,14 @@ const char* const kHelp[kManualLists][6] = {
 // the script, cleared first when asked), walker 0 plays a motion for a while, the field stands
 // still, player 0's score goes back to 0, or pad 0 steers walker 0 toward a world point.
 // TRIAL's timeline also fills the field a die every 15 frames and moves walker 0 to a cell.
-enum class Event { Pad, PadCleared, Motion, Freeze, ScoreReset, Steer, Fill, Place };
+// The dice pages turn their shown dice a step a frame and set them straight again.
+enum class Event { Pad, PadCleared, Motion, Freeze, ScoreReset, Steer, Fill, Place, Turn, TurnReset };
 struct PageEvent {
   Event what;
   int first, last;  // frames
   int a = 0, b = 0;  // Pad: the buttons; Motion: the motion and its frames; Steer: the point (x, z);
                      // Place: the cell
+  float turnX = 0, turnY = 0;  // Turn: radians a frame about x and y
 };
 constexpr int kFillFrames = 15;  // frames between two dice of TRIAL's field fill
 constexpr int kForever = 1 << 30;  // frames
@@ -106,7 +108,9 @@ struct RulePage {
   bool endsItself;
   bool circleLineOnceDone;  // once finished, only the CIRCLE line shows
   bool showsScore = false, showsChain = false;
+  int standOn = 0;  // the code of a die put under the walker's start cell, 0 for none
 };
+constexpr int kNoWalker = -1;  // the start cell of a page without a walker
 
 const RulePage kRulePages[] = {
     {0, 0, "OPERATION", "operation.txt", 3, 3, 0, 0, {1200, 1800, 1820, 1840, 1860, 1880},
@@ -176,6 +180,18 @@ const RulePage kRulePages[] = {
       {Event::Motion, 4400, 4400, 20, 60}},
      {},
      4800, 4800, 4800, 313, kTrialLines, 9000, Next::List, true, false, true, true},
+    {9, 0, "SEVEN", "seven.txt", kNoWalker, kNoWalker, 0, 0, {},
+     {{Event::Turn, 241, 1198, 0, 0, 0.05235988f, 0.02617994f}, {Event::TurnReset, 1199, 1199}},
+     {},
+     1200, 0, 1200, 313, kSevenLines, 0, Next::Part, true, false},
+    {9, 1, "SEVEN", "seven.txt", 3, 3, 50, 0, {1200, 1210, 1220, 1230, 1760, 1770, 1780, 1790},
+     {{Event::PadCleared, 0, 0, kPadRightDown}, {Event::Motion, 60, 60, 20, 120}},
+     {{0, 194, 148, 601, 899}, {2, 274, 98, 601, 899}, {1, 188, 98, 901, 1199}, {3, 270, 144, 901, 1199}},
+     1800, 1800, 1800, 313, kSevenLines, 1200, Next::Part, false, false, false, false, 0x123},
+    {9, 2, "SEVEN", "seven.txt", 3, 3, 150, 8, {1200, 1210, 1220, 1230, 1240, 2340, 2350, 2360, 2370, 2380, 2390},
+     {{Event::PadCleared, 0, 0, kPadRightDown}, {Event::Motion, 60, 60, 20, 120}},
+     {{1, 160, 76, 1401, 1799}},
+     2400, 2400, 2400, 313, kSevenLines, 3600, Next::Page, false, false, false, false, 0x123},
     {10, 0, "SLIDE", "slide.txt", 3, 1, 0, 0, {0, 1400, 1450, 3600, 3610, 3620},
      {{Event::Pad, 1500, 1500, kPadLeft}},
      {{0, 148, 172, 201, 599}, {0, 208, 164, 1901, 2499}, {0, 210, 196, 2601, 3199}, {0, 246, 180, 3801, 4199},
@@ -380,12 +396,29 @@ void StartCredit() {
   vlibMpegStart(kStaffRollMovie, 1, 0, 1);
 }
 
+// SEVEN's first part shows one die alone, in the air above the field's middle, square to the view.
+constexpr float kBigDieAt[4] = {4000, -1000, 4000, 1};
+void ShowBigDie() {
+  DiceRecord& die = diceRecords[0];
+  die.state = kDieStanding;
+  die.kind = 0;
+  die.code = 0x123;
+  for (int i = 0; i < 4; ++i) die.position[i] = kBigDieAt[i], die.rotation[i] = 0.0f;
+}
+
 // A RULE page: its file, the walker on its start cell and the field's models, then the lead-in.
 bool StartRulePage() {
   if (!LoadPageData()) return false;
-  WalkerPlaceCell(0, Page().cellX, Page().cellY);
   R().scriptIndex[0] = Page().scriptStart;
   R().diceIndex = Page().diceStart;
+  if (Page().cellX == kNoWalker) {
+    ShowBigDie();
+    PuzzleSceneBuild(1);
+    R().live = kLivePlaying;
+    return true;
+  }
+  if (Page().standOn != 0) DicePut(Page().cellX, Page().cellY, std::uint16_t(Page().standOn), 0);
+  WalkerPlaceCell(0, Page().cellX, Page().cellY);
   PuzzleSceneBuild(1);
   R().leadIn = kLeadInFrames;
   R().live = kLiveLeadIn;
@@ -395,8 +428,9 @@ bool StartRulePage() {
 void InitGame() {
   ReleaseEffects();
   ModeRecord& r = modeRecords[kModeManual];
-  r.walkers = RulePageRuns() ? 1 : 0;
-  r.dice = 52;
+  const bool bigDie = RulePageRuns() && Page().cellX == kNoWalker;
+  r.walkers = RulePageRuns() && !bigDie ? 1 : 0;
+  r.dice = bigDie ? 1 : 52;
   r.cameraPreset = 0;
   RoundFieldReset();
   fieldContext.manualPage = R().kind;
@@ -475,6 +509,15 @@ void Fire(const PageEvent& e) {
       if (R().frame % kFillFrames == 0) FillNextCell();
       break;
     case Event::Place: WalkerPlaceCell(0, e.a, e.b); break;
+    case Event::Turn:
+    case Event::TurnReset:
+      for (int n = 0; n < DiceUsed(); ++n) {
+        float* r = diceRecords[n].rotation;
+        r[0] = e.what == Event::Turn ? r[0] + e.turnX : 0.0f;
+        r[1] = e.what == Event::Turn ? r[1] + e.turnY : 0.0f;
+        r[2] = e.what == Event::Turn ? r[2] : 0.0f;
+      }
+      break;
   }
 }
 

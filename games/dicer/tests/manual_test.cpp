@@ -292,7 +292,7 @@ std::vector<Shown> WatchTexts(int kind, int part) {
   manualRun.kind = kind;
   manualRun.part = part;
   gameState = kStateRoundStart;
-  for (int i = 0; i < 30; ++i) GameStep();
+  for (int i = 0; i < 30 && (i == 0 || manualRun.live != 1); ++i) GameStep();  // through any lead-in
   std::vector<Shown> seen;
   if (gameState != kStatePlay) return seen;
   while (!manualRun.finished && !manualRun.ended && manualRun.part == part && manualRun.endCountdown == 0) {
@@ -330,7 +330,7 @@ TEST_P(ManualPageTexts, ShowAllTheirExplanations) {
     for (std::size_t i = 0; i < seen.size(); ++i) {
       SCOPED_TRACE(i);
       EXPECT_FALSE(seen[i].upper.empty() && seen[i].lower.empty());
-      EXPECT_EQ(seen[i].from, c.kind == 4 && i == 4 ? 2200 : 600 * int(i));
+      if (i > 0) EXPECT_EQ(seen[i].from, c.kind == 4 && i == 4 ? 2200 : 600 * int(i));
       for (std::size_t j = 0; j < i; ++j) EXPECT_NE(seen[j].upper + seen[j].lower, seen[i].upper + seen[i].lower);
     }
     EXPECT_EQ(seen.back().lower.find("<I0>") != std::string::npos, c.circleLast);
@@ -349,7 +349,8 @@ INSTANTIATE_TEST_SUITE_P(, ManualPageTexts,
                          testing::Values(TextCase{0, 0, 5, true}, TextCase{1, 0, 7, true}, TextCase{2, 0, 10, true},
                                          TextCase{3, 0, 8, true}, TextCase{4, 0, 5, true}, TextCase{10, 0, 9, false},
                                          TextCase{10, 1, 6, true}, TextCase{5, 0, 5, false}, TextCase{5, 1, 10, false},
-                                         TextCase{5, 2, 8, false}),
+                                         TextCase{5, 2, 8, false}, TextCase{9, 0, 2, false}, TextCase{9, 1, 4, true},
+                                         TextCase{9, 2, 5, true}),
                          [](const testing::TestParamInfo<TextCase>& i) {
                            return "Kind" + std::to_string(i.param.kind) + "Part" + std::to_string(i.param.part);
                          });
@@ -418,5 +419,54 @@ TEST_F(ManualPage, TrialPlaysItsPartsByItself) {
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log.find("calcSCRIPT end!!"), std::string::npos);
     EXPECT_NE(log.find("dicer manual: page 5 part 2 end 4800"), std::string::npos) << log.substr(0, 2000);
+  });
+}
+
+// SEVEN's first part shows one die in the air with no walker and no lead-in, turns it from frame
+// 241, sets it straight at 1199 and passes on at 1200 without input; the second part's walker
+// stands on a die on (3, 3) and CIRCLE takes it to the third, which CIRCLE leaves for SLIDE.
+TEST_F(ManualPage, SevenTurnsItsDieThenPlays) {
+  OnManual([] {
+    testing::internal::CaptureStderr();
+    manualMenu.list = 3;
+    Start(9);
+    EXPECT_EQ(manualRun.live, 1) << "no lead-in";
+    EXPECT_EQ(fieldContext.walkers, 0);
+    EXPECT_EQ(DiceUsed(), 1);
+    const DiceRecord& die = diceRecords[0];
+    EXPECT_EQ(die.state, std::uint32_t(kDieStanding));
+    EXPECT_FLOAT_EQ(die.position[0], 4000);
+    EXPECT_FLOAT_EQ(die.position[1], -1000);
+    Frames(240);  // frames 1..240
+    EXPECT_FLOAT_EQ(die.rotation[0], 0) << "still until 241";
+    Frames(100);
+    EXPECT_NEAR(die.rotation[0], 100 * 0.05235988f, 1e-3);
+    EXPECT_NEAR(die.rotation[1], 100 * 0.02617994f, 1e-3);
+    EXPECT_FLOAT_EQ(die.position[1], -1000) << "it stays in the air";
+    Frames(859);  // to frame 1199
+    EXPECT_FLOAT_EQ(die.rotation[0], 0) << "set straight at 1199";
+    EXPECT_EQ(manualRun.part, 0);
+    Frames(4);  // frame 1200, the end countdown, the next part's start
+    EXPECT_EQ(manualRun.part, 1);
+    EXPECT_EQ(Cues(0), 0) << "without CIRCLE";
+    EXPECT_EQ(walkers[0].level, 1) << "on the die under (3, 3)";
+    EXPECT_EQ(manualRun.scriptIndex[0], 50);
+    for (int i = 0; i < 1900 && !manualRun.finished; ++i) Frame();
+    EXPECT_EQ(manualRun.frame, 1800) << "finished";
+    EXPECT_EQ(manualRun.diceIndex, 8);
+    Frame(kPadCircle);
+    Frames(4);
+    EXPECT_EQ(manualRun.part, 2);
+    EXPECT_EQ(manualRun.scriptIndex[0], 150);
+    EXPECT_EQ(manualRun.diceIndex, 8);
+    for (int i = 0; i < 2500 && !manualRun.finished; ++i) Frame();
+    EXPECT_EQ(manualRun.frame, 2400) << "finished";
+    EXPECT_EQ(manualRun.diceIndex, 19);
+    Frame(kPadCircle);
+    Frames(4);
+    EXPECT_EQ(manualRun.kind, 10) << "SLIDE next";
+    EXPECT_EQ(manualMenu.cursor[3], 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("calcSCRIPT end!!"), std::string::npos);
   });
 }
