@@ -9,6 +9,7 @@
 #include "engine/io/vlibfile.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/movie/vlibmpeg.h"
+#include "engine/system/vlibdebug.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
@@ -208,6 +209,13 @@ constexpr int kKindCredit = 13;
 const char kStaffRollMovie[] = "disc0:/PSP_GAME/USRDIR/dicer/pspdata/movie/dicer_stafroll.pmf";
 constexpr int kMoviePlaying = 2;
 
+// The DICE page: one die of each kind, turning, with its name and what it does.
+constexpr int kKindDice = 11, kDiceKinds = 5;
+constexpr int kDiceCameraPreset = 5;
+constexpr float kDiceTurnX = 0.06544985f, kDiceTurnY = 0.03926991f;  // radians a frame
+constexpr int kAngleSteps = 409;  // a start angle is one of 409 steps of a turn
+const char* const kDiceNames[kDiceKinds] = {"NORMAL", "WOOD", "ICE", "STONE", "IRON"};
+
 // The KEY page: the buttons and what they do, with their icons (Shift-JIS).
 constexpr int kKindKey = 12;
 constexpr int kTipsInputFrames = 6;  // frames before CIRCLE is taken on a TIPS page
@@ -234,6 +242,7 @@ const RulePage* FindPage(int kind, int part) {
 }
 bool RulePageRuns() { return FindPage(R().kind, R().part) != nullptr; }
 bool CreditRuns() { return R().kind == kKindCredit; }
+bool DicePageRuns() { return R().kind == kKindDice; }
 const RulePage& Page() { return RulePageRuns() ? *FindPage(R().kind, R().part) : kRulePages[0]; }
 
 void ShowHelp() { MessageSet("", kHelp[M().list][Cursor()]); }
@@ -389,6 +398,23 @@ void StartKeyPage() {
   R().finished = true;
 }
 
+// The DICE page's five dice stand in a column in front of the view, each turned at random.
+void StartDicePage() {
+  StartKeyPage();
+  constexpr float kTwoPi = 6.28318530718f;
+  for (int i = 0; i < kDiceKinds; ++i) {
+    DiceRecord& die = diceRecords[i];
+    die.state = kDieStanding;
+    die.kind = i;
+    const float at[4] = {-1250, 4000, 6200 - 1600 * float(i), 1};
+    for (int k = 0; k < 4; ++k) die.position[k] = at[k];
+    for (int k = 0; k < 3; ++k) die.rotation[k] = float(vlibRand(kAngleSteps)) * kTwoPi / float(kAngleSteps);
+    die.rotation[3] = 0.0f;
+  }
+  DiceModelsLoad(0);
+  DiceModelsCreate(kDiceKinds);
+}
+
 // The staff roll plays instead of the manual's music, with nothing of the page drawn over it.
 void StartCredit() {
   StartKeyPage();
@@ -430,8 +456,8 @@ void InitGame() {
   ModeRecord& r = modeRecords[kModeManual];
   const bool bigDie = RulePageRuns() && Page().cellX == kNoWalker;
   r.walkers = RulePageRuns() && !bigDie ? 1 : 0;
-  r.dice = bigDie ? 1 : 52;
-  r.cameraPreset = 0;
+  r.dice = bigDie ? 1 : DicePageRuns() ? kDiceKinds : 52;
+  r.cameraPreset = DicePageRuns() ? kDiceCameraPreset : 0;
   RoundFieldReset();
   fieldContext.manualPage = R().kind;
   manualDemoKind = R().kind;
@@ -444,6 +470,8 @@ void InitGame() {
   R().part = part;
   if (CreditRuns()) {
     StartCredit();
+  } else if (DicePageRuns()) {
+    StartDicePage();
   } else if (!RulePageRuns()) {
     StartKeyPage();
   } else if (!StartRulePage()) {
@@ -568,6 +596,8 @@ void RunRulePage() {
 }
 
 void RunKeyPage() {
+  if (DicePageRuns())
+    for (int n = 0; n < kDiceKinds; ++n) diceRecords[n].rotation[0] += kDiceTurnX, diceRecords[n].rotation[1] += kDiceTurnY;
   if (R().frame >= kTipsInputFrames && (playerPads[0].pressed & kPadCircle)) {
     sePlay(0);
     LeavePage();
@@ -691,11 +721,26 @@ void DrawTexts() {
   DrawMarks();
 }
 
-// The titles sit top left, the footer top right, the lines below.
-void DrawKeyPage() {
+// The TIPS pages' titles sit top left, the footer top right, the page below.
+void DrawTipsTitles(const char* name) {
   MenuText("MANUAL", 9, 12, 28, 15, kWhite, 3);
-  MenuText("KEY", 197, 16, 15, 9, kYellow, 2);
+  MenuText(name, 197, 16, 15, 9, kYellow, 2);
   DrawFooter(true, 8);
+}
+
+// Each die's name and its two lines to the right of where it turns.
+void DrawDicePage() {
+  DrawTipsTitles("DICE");
+  for (int i = 0; i < kDiceKinds; ++i) {
+    const float y = 46.0f + 44.0f * float(i);
+    DrawFontString(RectF{57, y, 15, 9}, kYellow, kDiceNames[i], false, 2);
+    DrawKanjiString(RectF{72, y + 10, 16, 16}, kWhite, kDiceKindLines[i].upper, 1);
+    DrawKanjiString(RectF{72, y + 26, 16, 16}, kWhite, kDiceKindLines[i].lower, 1);
+  }
+}
+
+void DrawKeyPage() {
+  DrawTipsTitles("KEY");
   for (int i = 0; i < int(std::size(kKeyLines)); ++i) DrawKanjiTextIcons(kKeyLines[i], 8, 56.0f + 16.0f * float(i), 16, 16, 1);
 }
 
@@ -704,6 +749,7 @@ void PageOverlay(vlib::graphics::v2dBase*) {
   if (R().drawDelay > 0 && --R().drawDelay == 0) sceneMask = kScenePage;
   R().shownScore += ScoreRollStep(R().shownScore, walkers[0].score);
   if (CreditRuns()) return;
+  if (DicePageRuns()) return DrawDicePage();
   if (!RulePageRuns()) return DrawKeyPage();
   MenuText("MANUAL", 303, 7, 28, 15, kWhite, 3);
   MenuText(Page().name, Page().nameX, 35, 15, 9, kYellow, 2);
@@ -728,7 +774,7 @@ void Exit() {
 int ManualPageKind(int list, int cursor) {
   if (list < 1 || list >= kManualLists || cursor < 0 || cursor >= kExitRow[list]) return -1;
   const int kind = kKindBase[list] + cursor;
-  return FindPage(kind, 0) != nullptr || kind == kKindKey ? kind : -1;
+  return FindPage(kind, 0) != nullptr || kind == kKindKey || kind == kKindDice ? kind : -1;
 }
 
 ManualLines ManualShownLines() {

@@ -235,20 +235,54 @@ TEST_F(ManualPage, MissingPageFileReturnsToTheList) {
   });
 }
 
-// KEY shows everything at once with no lead-in; CIRCLE is taken from its frame 6, with cue 0.
-TEST_F(ManualPage, KeyTakesCircleFromFrameSix) {
+// KEY and DICE show everything at once with no lead-in; CIRCLE is taken from their frame 6, with
+// cue 0.
+TEST_F(ManualPage, TipsTakeCircleFromFrameSix) {
+  for (int kind : {12, 11}) {
+    OnManual([kind] {
+      SCOPED_TRACE(kind);
+      Start(kind);
+      EXPECT_TRUE(manualRun.finished);
+      EXPECT_EQ(manualRun.live, 1);
+      Frames(4);
+      EXPECT_EQ(manualRun.frame, 5);
+      Frame(kPadCircle);
+      EXPECT_EQ(gameState, kStatePlay) << "frame 5";
+      Frame();
+      Frame(kPadCircle);
+      EXPECT_EQ(gameState, kStateSubMenuEntry);
+      EXPECT_EQ(Cues(0), 1);
+    });
+  }
+}
+
+// DICE stands one die of each kind in a column, each at its own random turn, and turns them all
+// by the same step every frame.
+TEST_F(ManualPage, DiceTurnsOneDieOfEachKind) {
   OnManual([] {
-    Start(12);
-    EXPECT_TRUE(manualRun.finished);
-    EXPECT_EQ(manualRun.live, 1);
-    Frames(4);
-    ASSERT_EQ(manualRun.frame, 5);
-    Frame(kPadCircle);
-    EXPECT_EQ(gameState, kStatePlay) << "frame 5";
-    Frame();
-    Frame(kPadCircle);
-    EXPECT_EQ(gameState, kStateSubMenuEntry);
-    EXPECT_EQ(Cues(0), 1);
+    Start(11);
+    EXPECT_EQ(DiceUsed(), 5);
+    EXPECT_EQ(fieldContext.walkers, 0);
+    float before[5][2];
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      const DiceRecord& die = diceRecords[i];
+      EXPECT_EQ(die.kind, i);
+      EXPECT_EQ(die.state, std::uint32_t(kDieStanding));
+      EXPECT_FLOAT_EQ(die.position[0], -1250);
+      EXPECT_FLOAT_EQ(die.position[1], 4000);
+      EXPECT_FLOAT_EQ(die.position[2], 6200 - 1600 * i);
+      for (int k = 0; k < 3; ++k) EXPECT_TRUE(die.rotation[k] >= 0 && die.rotation[k] < 6.2832f) << k;
+      before[i][0] = die.rotation[0], before[i][1] = die.rotation[1];
+    }
+    EXPECT_FALSE(diceRecords[0].rotation[2] == diceRecords[1].rotation[2] && diceRecords[1].rotation[2] == diceRecords[2].rotation[2])
+        << "random start turns";
+    Frames(10);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NEAR(diceRecords[i].rotation[0] - before[i][0], 10 * 0.06544985f, 1e-4) << i;
+      EXPECT_NEAR(diceRecords[i].rotation[1] - before[i][1], 10 * 0.03926991f, 1e-4) << i;
+      EXPECT_FLOAT_EQ(diceRecords[i].position[1], 4000) << "they stay where they are";
+    }
   });
 }
 
