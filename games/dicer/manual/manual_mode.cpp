@@ -16,6 +16,7 @@
 #include "games/dicer/field/field.h"
 #include "games/dicer/manual/page_lines.h"
 #include "games/dicer/modes/option_mode.h"
+#include "games/dicer/modes/puzzle_mode.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/play/scene.h"
@@ -181,6 +182,18 @@ const RulePage kRulePages[] = {
       {Event::Motion, 4400, 4400, 20, 60}},
      {},
      4800, 4800, 4800, 313, kTrialLines, 9000, Next::List, true, false, true, true},
+    {8, 0, "PUZZLE MODE", "puzzle_a.txt", 4, 3, 0, 0, {},
+     {{Event::PadCleared, 0, 0, kPadRightDown}, {Event::Motion, 0, 0, 15, 999}},
+     {{1, 380, 168, 601, 1799}},
+     2600, 2600, 2600, 9, kPuzzleLinesA, 0, Next::Part, true, false},
+    {8, 1, "PUZZLE MODE", "puzzle_b.txt", 4, 3, 0, 0, {},
+     {{Event::Motion, 300, 300, 3, 20},
+      {Event::Motion, 490, 490, 3, 20},
+      {Event::PadCleared, 601, 607, kPadUp},
+      {Event::PadCleared, 612, 612, kPadLeft},
+      {Event::PadCleared, 3313, 3327, kPadRight}},
+     {{3, 264, 182, 101, 599}, {2, 234, 76, 1201, 1699}, {2, 44, 162, 2401, 3299}},
+     3500, 3500, 3500, 9, kPuzzleLinesB, 0, Next::List, true, false},
     {9, 0, "SEVEN", "seven.txt", kNoWalker, kNoWalker, 0, 0, {},
      {{Event::Turn, 241, 1198, 0, 0, 0.05235988f, 0.02617994f}, {Event::TurnReset, 1199, 1199}},
      {},
@@ -422,6 +435,38 @@ void StartCredit() {
   vlibMpegStart(kStaffRollMovie, 1, 0, 1);
 }
 
+// The PUZZLE page's two stages, as a player meets them in the PUZZLE mode: holes, dice (cell,
+// code, kind 0 NORMAL .. 4 IRON), the walker's start, the step limit and the hint.
+constexpr int kKindPuzzle = 8, kPuzzleCameraPreset = 4, kHole = 3;
+struct DemoStage {
+  bool column0Floor;  // stage B keeps column 0 as floor
+  bool holeAt42;
+  std::vector<PuzzleDie> dice;
+  int steps, hintFace, hintCount;
+};
+const DemoStage kDemoStages[2] = {
+    {false, false, {{2, 2, 0x564, 0}, {4, 3, 0x415, 0}, {1, 3, 0x462, 0}, {2, 3, 0x415, 0}}, 4, 4, 4},
+    {true, true, {{0, 3, 0x541, 3}, {1, 2, 0x263, 1}, {2, 2, 0x536, 0}, {2, 3, 0x513, 4}, {3, 4, 0x564, 2}}, 7, 5, 5}};
+
+// Stage A for the first part, stage B for every later one; the mode counts the dice records from
+// 0 that stand on the field.
+void BuildDemoStage(int part) {
+  const DemoStage& s = kDemoStages[part == 0 ? 0 : 1];
+  const int w = fieldContext.width, h = fieldContext.height;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((x == 0 && !s.column0Floor) || x >= w - 2 || y == 0 || y >= h - 2 || (s.holeAt42 && x == 4 && y == 2))
+        FieldSetCell(x, y, kHole);
+  for (std::size_t i = 0; i < s.dice.size(); ++i) DiceSetup(int(i), s.dice[i].x, s.dice[i].y, s.dice[i].code, s.dice[i].kind);
+  PuzzleSetStart(4, 3, s.steps);
+  puzzle.stepTotal = s.steps;
+  PuzzleSetHint(s.hintFace, s.hintCount);
+  int count = 0;
+  while (count < kDiceRecords && diceRecords[count].cellX > 0) ++count;
+  fieldContext.diceRecords = count;
+  modeRecords[kModeManual].dice = count;
+}
+
 // SEVEN's first part shows one die alone, in the air above the field's middle, square to the view.
 constexpr float kBigDieAt[4] = {4000, -1000, 4000, 1};
 void ShowBigDie() {
@@ -444,7 +489,8 @@ bool StartRulePage() {
     return true;
   }
   if (Page().standOn != 0) DicePut(Page().cellX, Page().cellY, std::uint16_t(Page().standOn), 0);
-  WalkerPlaceCell(0, Page().cellX, Page().cellY);
+  if (R().kind == kKindPuzzle) BuildDemoStage(R().part);
+  else WalkerPlaceCell(0, Page().cellX, Page().cellY);
   PuzzleSceneBuild(1);
   R().leadIn = kLeadInFrames;
   R().live = kLiveLeadIn;
@@ -457,7 +503,7 @@ void InitGame() {
   const bool bigDie = RulePageRuns() && Page().cellX == kNoWalker;
   r.walkers = RulePageRuns() && !bigDie ? 1 : 0;
   r.dice = bigDie ? 1 : DicePageRuns() ? kDiceKinds : 52;
-  r.cameraPreset = DicePageRuns() ? kDiceCameraPreset : 0;
+  r.cameraPreset = DicePageRuns() ? kDiceCameraPreset : R().kind == kKindPuzzle ? kPuzzleCameraPreset : 0;
   RoundFieldReset();
   fieldContext.manualPage = R().kind;
   manualDemoKind = R().kind;
@@ -486,6 +532,20 @@ void InitGame() {
 }
 
 constexpr int kKindTrial = 5, kTrialFullDice = 49;
+constexpr int kCueCleared = 40, kCueOutOfSteps = 41;
+constexpr int kEndPuzzleCleared = 16, kEndPuzzleFailed = 32;
+
+// The PUZZLE page ends its round as the mode does: cleared once no die stands, failed once the
+// steps are used up.
+void PuzzleEnds() {
+  bool cleared = true;
+  for (int n = 0; n < DiceUsed(); ++n)
+    if (diceRecords[n].state != kDieEmpty && !(diceRecords[n].state & kMaskVanishing)) cleared = false;
+  if (!cleared && walkers[0].stepsLeft > 0) return;
+  sePlay(cleared ? kCueCleared : kCueOutOfSteps);
+  GameEndStart(cleared ? kEndPuzzleCleared : kEndPuzzleFailed);
+  ReleaseEffects();
+}
 
 // TRIAL's page ends its round as the mode does once 49 dice stand.
 void PlayStep() {
@@ -496,6 +556,7 @@ void PlayStep() {
     GameEndStart(kEndFieldFull);
     ReleaseEffects();
   }
+  if (playing && R().kind == kKindPuzzle) PuzzleEnds();
 }
 
 void PutDice() {
@@ -707,12 +768,26 @@ void DrawChain() {
   DrawOutlinedDigits(walkers[0].chain, 3, 84, 82, 12, 16, c);
 }
 
+bool GameModePage() { return R().kind >= kKindTrial && R().kind <= kKindPuzzle; }
+
+// PUZZLE's window sits top left over the field, its footer bottom right, clear of the step panel.
+void DrawPuzzleTexts() {
+  DrawBlueWindow(RectF{8, 8, 272, 56}, 9);
+  const ManualLines shown = ManualShownLines();
+  DrawKanjiLinesUpper(shown.upper, shown.lower);
+  Cell(1, kCrossCell, kWhiteCell, 304, 224, 24, 24);
+  DrawFontString(RectF{337, 231, 15, 9}, kWhite, "EXIT", false, 2);
+  DrawMarks();
+}
+
 void DrawTexts() {
+  if (R().kind == kKindPuzzle) return DrawPuzzleTexts();
   DrawBlueWindow(RectF{200, 208, 272, 56}, 9);
   const ManualLines shown = ManualShownLines();
   DrawKanjiLinesLower(shown.upper, shown.lower);
   const bool last = R().finished && Page().next == Next::List;
-  if (!R().finished) DrawPadKeys();
+  // The game-mode pages play by themselves: no keys to follow.
+  if (!R().finished && !GameModePage()) DrawPadKeys();
   if (R().finished && !last) {
     Cell(1, kCircleCell, kWhiteCell, 376, 136, 24, 24);
     DrawFontString(RectF{409, 143, 15, 9}, kWhite, "NEXT", false, 2);
@@ -751,8 +826,10 @@ void PageOverlay(vlib::graphics::v2dBase*) {
   if (CreditRuns()) return;
   if (DicePageRuns()) return DrawDicePage();
   if (!RulePageRuns()) return DrawKeyPage();
-  MenuText("MANUAL", 303, 7, 28, 15, kWhite, 3);
-  MenuText(Page().name, Page().nameX, 35, 15, 9, kYellow, 2);
+  // PUZZLE's titles sit left, clear of its window and step panel.
+  const bool puzzle = R().kind == kKindPuzzle;
+  MenuText("MANUAL", puzzle ? 7 : 303, puzzle ? 77 : 7, 28, 15, kWhite, 3);
+  MenuText(Page().name, Page().nameX, puzzle ? 105 : 35, 15, 9, kYellow, 2);
   if (R().live & kLiveLeadIn) {
     sceneMask = kSceneLeadIn;
     DropIn();
@@ -761,6 +838,10 @@ void PageOverlay(vlib::graphics::v2dBase*) {
   EndScreenDim();
   if (Page().showsScore) DrawScore();
   if (Page().showsChain) DrawChain();
+  if (R().kind == kKindPuzzle) {
+    PZdrawPlayPanel(0);
+    PZdrawStepGauge(0);
+  }
   DrawTexts();
 }
 

@@ -27,7 +27,8 @@ TEST(ManualScript, PagesExpandToTheirLengths) {
     const char* file;
     std::size_t codes, dice;
   } const cases[] = {{"operation.txt", 100, 6}, {"score.txt", 150, 18}, {"ground.txt", 225, 17}, {"chain.txt", 175, 13},
-                     {"happyone.txt", 100, 12}, {"trial.txt", 575, 83}, {"seven.txt", 250, 19}, {"slide.txt", 350, 24}};
+                     {"happyone.txt", 100, 12}, {"trial.txt", 575, 83}, {"puzzle_a.txt", 100, 0},
+                     {"puzzle_b.txt", 150, 0}, {"seven.txt", 250, 19}, {"slide.txt", 350, 24}};
   ASSERT_EQ(std::size(kManualPageTexts), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].file);

@@ -12,6 +12,7 @@
 #include "games/dicer/field/field.h"
 #include "games/dicer/manual/manual_mode.h"
 #include "games/dicer/play/endflow.h"
+#include "games/dicer/puzzle/puzzle.h"
 #include "games/dicer/play/scene.h"
 #include "games/dicer/tests/fixture.h"
 #include "games/dicer/tests/puzzle_world.h"
@@ -384,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(, ManualPageTexts,
                                          TextCase{3, 0, 8, true}, TextCase{4, 0, 5, true}, TextCase{10, 0, 9, false},
                                          TextCase{10, 1, 6, true}, TextCase{5, 0, 5, false}, TextCase{5, 1, 10, false},
                                          TextCase{5, 2, 8, false}, TextCase{9, 0, 2, false}, TextCase{9, 1, 4, true},
-                                         TextCase{9, 2, 5, true}),
+                                         TextCase{9, 2, 5, true}, TextCase{8, 0, 4, false},
+                                         TextCase{8, 1, 6, false}),
                          [](const testing::TestParamInfo<TextCase>& i) {
                            return "Kind" + std::to_string(i.param.kind) + "Part" + std::to_string(i.param.part);
                          });
@@ -502,5 +504,57 @@ TEST_F(ManualPage, SevenTurnsItsDieThenPlays) {
     EXPECT_EQ(manualMenu.cursor[3], 1);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log.find("calcSCRIPT end!!"), std::string::npos);
+  });
+}
+
+// PUZZLE builds stage A (floor on x and y 1..4, four NORMAL dice, four steps) for its first part
+// and stage B (column 0 floor too, (4, 2) a hole, one die of each kind, seven steps) for its
+// second. The first part's walker uses up its steps and the round ends as failed; the part still
+// runs to 2600 and passes on by itself, and after the second's 3500 frames the list comes back
+// on PUZZLE's row.
+TEST_F(ManualPage, PuzzleBuildsItsStagesAndPlaysThemOut) {
+  OnManual([] {
+    testing::internal::CaptureStderr();
+    manualMenu.list = 2;
+    manualMenu.cursor[2] = 3;
+    Start(8);
+    struct Cell {
+      int x, y;
+      bool holeA, holeB;
+    } const cells[] = {{0, 3, true, false}, {1, 1, false, false}, {4, 4, false, false}, {5, 3, true, true},
+                       {3, 0, true, true},  {3, 5, true, true},   {4, 2, false, true}};
+    const auto checkStage = [&](int part) {
+      SCOPED_TRACE(part);
+      for (const Cell& c : cells) EXPECT_EQ(CellType(c.x + 1, c.y + 1) == 3, part == 0 ? c.holeA : c.holeB) << c.x << "," << c.y;
+      EXPECT_EQ(DiceUsed(), part == 0 ? 4 : 5);
+      EXPECT_EQ(walkers[0].cellX - 1, 4);
+      EXPECT_EQ(walkers[0].cellY - 1, 3);
+      EXPECT_EQ(walkers[0].stepsLeft, part == 0 ? 4 : 7);
+      EXPECT_EQ(puzzle.hintFace, part == 0 ? 4 : 5);
+    };
+    checkStage(0);
+    EXPECT_EQ(diceRecords[2].kind, 0);
+    int failedAt = -1;
+    while (manualRun.part == 0 && !manualRun.ended) {
+      Frame();
+      if (failedAt < 0 && endState.kind == 32) failedAt = manualRun.frame;
+    }
+    EXPECT_GT(failedAt, 0) << "out of steps";
+    EXPECT_EQ(walkers[0].stepsLeft, 0);
+    Frame();
+    EXPECT_EQ(manualRun.part, 1);
+    checkStage(1);
+    EXPECT_EQ(diceRecords[0].kind, 3) << "STONE";
+    EXPECT_EQ(diceRecords[3].kind, 4) << "IRON";
+    EXPECT_EQ(endState.kind, 0);
+    testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3600 && !manualRun.ended; ++i) Frame();
+    EXPECT_TRUE(manualRun.ended);
+    EXPECT_EQ(manualRun.frame, 3500);
+    Frame();
+    EXPECT_EQ(manualMenu.list, 2);
+    EXPECT_EQ(manualMenu.cursor[2], 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("calcSCRIPT end!!"), std::string::npos) << "the second part's script lasts";
   });
 }
