@@ -13,6 +13,7 @@
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
+#include "games/dicer/battle/battle.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/manual/page_lines.h"
 #include "games/dicer/modes/option_mode.h"
@@ -74,6 +75,7 @@ struct PageEvent {
   int a = 0, b = 0;  // Pad: the buttons; Motion: the motion and its frames; Steer: the point (x, z);
                      // Place: the cell
   float turnX = 0, turnY = 0;  // Turn: radians a frame about x and y
+  int player = 0;  // Pad, PadCleared, Motion: whose pad or walker
 };
 constexpr int kFillFrames = 15;  // frames between two dice of TRIAL's field fill
 constexpr int kForever = 1 << 30;  // frames
@@ -111,6 +113,7 @@ struct RulePage {
   bool circleLineOnceDone;  // once finished, only the CIRCLE line shows
   bool showsScore = false, showsChain = false;
   int standOn = 0;  // the code of a die put under the walker's start cell, 0 for none
+  std::vector<int> otherCells = {};  // x, y of the start cells of walkers 1.., each scripted too
 };
 constexpr int kNoWalker = -1;  // the start cell of a page without a walker
 
@@ -182,6 +185,43 @@ const RulePage kRulePages[] = {
       {Event::Motion, 4400, 4400, 20, 60}},
      {},
      4800, 4800, 4800, 313, kTrialLines, 9000, Next::List, true, false, true, true},
+    {6, 0, "BATTLE MODE", "battle.txt", 2, 2, 0, 0, {2800, 3000, 3200, 3400, 3600, 3800, 4000, 4200, 4400, 4600},
+     {{Event::PadCleared, 60, 60, kPadUp | kPadRight, 0, 0, 0, 0},
+      {Event::PadCleared, 62, 62, kPadRight, 0, 0, 0, 0},
+      {Event::PadCleared, 64, 64, kPadRight | kPadDown, 0, 0, 0, 0},
+      {Event::PadCleared, 66, 66, kPadDown, 0, 0, 0, 0},
+      {Event::PadCleared, 68, 68, kPadDown | kPadLeft, 0, 0, 0, 0},
+      {Event::PadCleared, 70, 70, kPadLeft, 0, 0, 0, 0},
+      {Event::PadCleared, 72, 72, kPadLeft | kPadUp, 0, 0, 0, 0},
+      {Event::PadCleared, 74, 74, kPadUp, 0, 0, 0, 0},
+      {Event::PadCleared, 76, 76, kPadUp | kPadRight, 0, 0, 0, 0},
+      {Event::PadCleared, 78, 78, kPadRight, 0, 0, 0, 0},
+      {Event::PadCleared, 80, 80, kPadRight | kPadDown, 0, 0, 0, 0},
+      {Event::Motion, 80, 80, 7, 300},
+      {Event::PadCleared, 200, 200, kPadDown | kPadLeft, 0, 0, 0, 1},
+      {Event::PadCleared, 202, 202, kPadLeft, 0, 0, 0, 1},
+      {Event::PadCleared, 204, 204, kPadLeft | kPadUp, 0, 0, 0, 1},
+      {Event::PadCleared, 206, 206, kPadUp, 0, 0, 0, 1},
+      {Event::PadCleared, 208, 208, kPadUp | kPadRight, 0, 0, 0, 1},
+      {Event::PadCleared, 210, 210, kPadRight, 0, 0, 0, 1},
+      {Event::PadCleared, 212, 212, kPadRight | kPadDown, 0, 0, 0, 1},
+      {Event::Motion, 212, 212, 8, 300, 0, 0, 1},
+      {Event::PadCleared, 600, 600, kPadUp | kPadRight},
+      {Event::PadCleared, 600, 600, kPadDown | kPadLeft, 0, 0, 0, 1},
+      {Event::Motion, 700, 700, 20, 60},
+      {Event::Motion, 700, 700, 20, 60, 0, 0, 1}},
+     {{0, -4, 42, 1201, 1799},
+      {3, 56, 42, 2101, 2399},
+      {3, 454, 42, 3301, 3599},
+      {0, -4, 42, 4401, 5399},
+      {0, 394, 42, 4401, 5399},
+      {3, 56, 42, 5801, 6199},
+      {0, 394, 42, 5801, 6199}},
+     6600, 6600, 6600, 17, kBattleLines, 0, Next::Part, true, false, false, false, 0, {5, 5}},
+    {6, 1, "BATTLE MODE", "battle.txt", 2, 2, 275, 10, {},
+     {},
+     {{0, 346, 32, 801, 1199}},
+     2400, 2400, 2400, 17, kBattleLines, 6600, Next::List, true, false, false, false, 0, {5, 5}},
     {8, 0, "PUZZLE MODE", "puzzle_a.txt", 4, 3, 0, 0, {},
      {{Event::PadCleared, 0, 0, kPadRightDown}, {Event::Motion, 0, 0, 15, 999}},
      {{1, 380, 168, 601, 1799}},
@@ -438,6 +478,8 @@ void StartCredit() {
 // The PUZZLE page's two stages, as a player meets them in the PUZZLE mode: holes, dice (cell,
 // code, kind 0 NORMAL .. 4 IRON), the walker's start, the step limit and the hint.
 constexpr int kKindPuzzle = 8, kPuzzleCameraPreset = 4, kHole = 3;
+// BATTLE's page: a larger field, two walkers, four squares of face rights each.
+constexpr int kKindBattle = 6, kBattleSide = 8, kBattleDice = 67, kBattleCameraPreset = 1, kBattleSquares = 4;
 struct DemoStage {
   bool column0Floor;  // stage B keeps column 0 as floor
   bool holeAt42;
@@ -491,6 +533,17 @@ bool StartRulePage() {
   if (Page().standOn != 0) DicePut(Page().cellX, Page().cellY, std::uint16_t(Page().standOn), 0);
   if (R().kind == kKindPuzzle) BuildDemoStage(R().part);
   else WalkerPlaceCell(0, Page().cellX, Page().cellY);
+  const std::vector<int>& cells = Page().otherCells;
+  for (std::size_t i = 0; i + 1 < cells.size(); i += 2) {
+    const int n = int(i / 2) + 1;
+    WalkerPlaceCell(n, cells[i], cells[i + 1]);
+    R().scriptIndex[n] = Page().scriptStart;
+  }
+  if (R().kind == kKindBattle) {
+    for (int& squares : battleRights.count) squares = kBattleSquares;
+    BTrightsReset();
+    BTrightEffectsReset();
+  }
   PuzzleSceneBuild(1);
   R().leadIn = kLeadInFrames;
   R().live = kLiveLeadIn;
@@ -501,9 +554,12 @@ void InitGame() {
   ReleaseEffects();
   ModeRecord& r = modeRecords[kModeManual];
   const bool bigDie = RulePageRuns() && Page().cellX == kNoWalker;
-  r.walkers = RulePageRuns() && !bigDie ? 1 : 0;
-  r.dice = bigDie ? 1 : DicePageRuns() ? kDiceKinds : 52;
-  r.cameraPreset = DicePageRuns() ? kDiceCameraPreset : R().kind == kKindPuzzle ? kPuzzleCameraPreset : 0;
+  r.walkers = RulePageRuns() && !bigDie ? 1 + int(Page().otherCells.size() / 2) : 0;
+  r.fieldWidth = r.fieldHeight = R().kind == kKindBattle ? kBattleSide : 7;
+  r.dice = bigDie ? 1 : DicePageRuns() ? kDiceKinds : R().kind == kKindBattle ? kBattleDice : 52;
+  r.cameraPreset = DicePageRuns() ? kDiceCameraPreset : R().kind == kKindPuzzle ? kPuzzleCameraPreset
+                   : R().kind == kKindBattle  ? kBattleCameraPreset
+                                              : 0;
   RoundFieldReset();
   fieldContext.manualPage = R().kind;
   manualDemoKind = R().kind;
@@ -583,11 +639,11 @@ void FillNextCell() {
 }
 
 void Fire(const PageEvent& e) {
-  PlayerPad& pad = playerPads[0];
+  PlayerPad& pad = playerPads[e.player];
   switch (e.what) {
     case Event::PadCleared: pad = PlayerPad{}; [[fallthrough]];
     case Event::Pad: pad.held |= std::uint32_t(e.a); break;
-    case Event::Motion: WalkerSetScriptCell(0, e.a, e.b); break;
+    case Event::Motion: WalkerSetScriptCell(e.player, e.a, e.b); break;
     case Event::Freeze: R().frozen = true; break;
     case Event::ScoreReset: walkers[0].score = 0; break;
     case Event::Steer:
@@ -645,8 +701,11 @@ void RunRulePage() {
     return;
   }
   if (run.frame == Page().finishFrame) run.finished = true;
-  if (run.frame < Page().scriptUntil)
+  if (run.frame < Page().scriptUntil) {
     run.scriptIndex[0] = calcSCRIPT(playerPads[0], run.command[0], run.data.script, run.scriptIndex[0], run.frame);
+    for (std::size_t n = 1; n <= run.data.others.size() && n < std::size(run.scriptIndex); ++n)
+      run.scriptIndex[n] = calcSCRIPT(playerPads[n], run.command[n], run.data.others[n - 1], run.scriptIndex[n], run.frame);
+  }
   // A stopped counter stays on one frame: its one-off events have fired already.
   const bool counting = run.frame < Page().countUntil;
   for (const PageEvent& e : Page().events)
@@ -826,10 +885,12 @@ void PageOverlay(vlib::graphics::v2dBase*) {
   if (CreditRuns()) return;
   if (DicePageRuns()) return DrawDicePage();
   if (!RulePageRuns()) return DrawKeyPage();
-  // PUZZLE's titles sit left, clear of its window and step panel.
-  const bool puzzle = R().kind == kKindPuzzle;
-  MenuText("MANUAL", puzzle ? 7 : 303, puzzle ? 77 : 7, 28, 15, kWhite, 3);
-  MenuText(Page().name, Page().nameX, puzzle ? 105 : 35, 15, 9, kYellow, 2);
+  // PUZZLE's titles sit left, clear of its window and step panel, BATTLE's bottom left, clear of
+  // the squares of face rights.
+  const bool puzzle = R().kind == kKindPuzzle, battle = R().kind == kKindBattle;
+  const float titleX = puzzle ? 7 : battle ? 22 : 303, titleY = puzzle ? 77 : battle ? 219 : 7;
+  MenuText("MANUAL", titleX, titleY, 28, 15, kWhite, 3);
+  MenuText(Page().name, Page().nameX, titleY + 28, 15, 9, kYellow, 2);
   if (R().live & kLiveLeadIn) {
     sceneMask = kSceneLeadIn;
     DropIn();
@@ -841,6 +902,10 @@ void PageOverlay(vlib::graphics::v2dBase*) {
   if (R().kind == kKindPuzzle) {
     PZdrawPlayPanel(0);
     PZdrawStepGauge(0);
+  }
+  if (battle) {
+    HudShow();
+    for (float x : {26.0f, 424.0f}) DrawFontString(RectF{x, 51, 8, 4}, GreyColour(0.875f), "INFO", false, 1);
   }
   DrawTexts();
 }

@@ -9,6 +9,7 @@
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
+#include "games/dicer/battle/battle.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/manual/manual_mode.h"
 #include "games/dicer/play/endflow.h"
@@ -386,7 +387,8 @@ INSTANTIATE_TEST_SUITE_P(, ManualPageTexts,
                                          TextCase{10, 1, 6, true}, TextCase{5, 0, 5, false}, TextCase{5, 1, 10, false},
                                          TextCase{5, 2, 8, false}, TextCase{9, 0, 2, false}, TextCase{9, 1, 4, true},
                                          TextCase{9, 2, 5, true}, TextCase{8, 0, 4, false},
-                                         TextCase{8, 1, 6, false}),
+                                         TextCase{8, 1, 6, false}, TextCase{6, 0, 11, false},
+                                         TextCase{6, 1, 4, false}),
                          [](const testing::TestParamInfo<TextCase>& i) {
                            return "Kind" + std::to_string(i.param.kind) + "Part" + std::to_string(i.param.part);
                          });
@@ -556,5 +558,46 @@ TEST_F(ManualPage, PuzzleBuildsItsStagesAndPlaysThemOut) {
     EXPECT_EQ(manualMenu.list, 2);
     EXPECT_EQ(manualMenu.cursor[2], 3);
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("calcSCRIPT end!!"), std::string::npos) << "the second part's script lasts";
+  });
+}
+
+// BATTLE plays two scripted walkers from (2, 2) and (5, 5) on an 8 x 8 field with four squares of
+// face rights each; both scripts move their walkers, the second part starts both at code 275 with
+// the ten dice put, and the list comes back by itself on BATTLE's row, no script read past its
+// part.
+TEST_F(ManualPage, BattlePlaysTwoScriptedWalkers) {
+  OnManual([] {
+    testing::internal::CaptureStderr();
+    manualMenu.list = 2;
+    manualMenu.cursor[2] = 1;
+    Start(6);
+    EXPECT_EQ(fieldContext.width, 8);
+    EXPECT_EQ(fieldContext.walkers, 2);
+    EXPECT_EQ(walkers[0].cellX - 1, 2);
+    EXPECT_EQ(walkers[1].cellX - 1, 5);
+    EXPECT_EQ(walkers[1].cellY - 1, 5);
+    for (int n = 0; n < 2; ++n) {
+      EXPECT_EQ(battleRights.count[n], 4);
+      EXPECT_EQ(battleRights.square[n][4], 0);
+      EXPECT_EQ(battleRights.square[n][5], 7) << "blocked";
+    }
+    bool moved[2] = {};
+    while (manualRun.part == 0 && !manualRun.ended) {
+      Frame();
+      for (int n = 0; n < 2; ++n) moved[n] |= walkers[n].cellX - 1 != (n ? 5 : 2) || walkers[n].cellY - 1 != (n ? 5 : 2);
+    }
+    EXPECT_TRUE(moved[0]);
+    EXPECT_TRUE(moved[1]) << "the second script drives walker 1";
+    EXPECT_EQ(manualRun.diceIndex, 10);
+    Frame();
+    EXPECT_EQ(manualRun.part, 1);
+    EXPECT_EQ(manualRun.scriptIndex[0], 275);
+    EXPECT_EQ(manualRun.scriptIndex[1], 275);
+    for (int i = 0; i < 2500 && !manualRun.ended; ++i) Frame();
+    EXPECT_EQ(manualRun.frame, 2400);
+    Frame();
+    EXPECT_EQ(manualMenu.list, 2);
+    EXPECT_EQ(manualMenu.cursor[2], 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("calcSCRIPT end!!"), std::string::npos);
   });
 }
