@@ -587,7 +587,8 @@ TEST_F(ManualPage, BattlePlaysTwoScriptedWalkers) {
       for (int n = 0; n < 2; ++n) moved[n] |= walkers[n].cellX - 1 != (n ? 5 : 2) || walkers[n].cellY - 1 != (n ? 5 : 2);
     }
     EXPECT_TRUE(moved[0]);
-    EXPECT_TRUE(moved[1]) << "the second script drives walker 1";
+    EXPECT_TRUE(moved[1]);
+    EXPECT_EQ(manualRun.scriptIndex[1], 275) << "the second script read to its part's end";
     EXPECT_EQ(manualRun.diceIndex, 10);
     Frame();
     EXPECT_EQ(manualRun.part, 1);
@@ -595,6 +596,7 @@ TEST_F(ManualPage, BattlePlaysTwoScriptedWalkers) {
     EXPECT_EQ(manualRun.scriptIndex[1], 275);
     for (int i = 0; i < 2500 && !manualRun.ended; ++i) Frame();
     EXPECT_EQ(manualRun.frame, 2400);
+    EXPECT_EQ(manualRun.scriptIndex[1], 375);
     Frame();
     EXPECT_EQ(manualMenu.list, 2);
     EXPECT_EQ(manualMenu.cursor[2], 1);
