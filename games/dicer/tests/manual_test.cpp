@@ -130,6 +130,13 @@ TEST_F(Manual, RuleRowsStartTheirPages) {
   }
   EXPECT_EQ(ManualPageKind(1, 4), 4);
   EXPECT_EQ(ManualPageKind(1, 5), -1) << "EXIT starts nothing";
+  // The other lists' rows: GAME MODE's TRIAL, BATTLE and PUZZLE (WARS has no page yet), SEVEN and
+  // SLIDE, DICE and KEY.
+  struct Row {
+    int list, cursor, kind;
+  } const rows[] = {{2, 0, 5}, {2, 1, 6}, {2, 2, -1}, {2, 3, 8}, {2, 4, -1}, {3, 0, 9},
+                    {3, 1, 10}, {3, 2, -1}, {4, 0, 11}, {4, 1, 12}, {4, 2, -1}};
+  for (const Row& r : rows) EXPECT_EQ(ManualPageKind(r.list, r.cursor), r.kind) << r.list << " " << r.cursor;
 }
 
 namespace {
