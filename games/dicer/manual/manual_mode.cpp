@@ -91,10 +91,11 @@ constexpr std::uint32_t kPadRightDown = kPadRight | kPadDown;
 // What follows a part: the next page kind, the page's next part, or the page's list.
 enum class Next { Page, Part, List };
 
-// A part of a page with a walker: its kind and part, its file in the manual's archive, the
-// walker's start cell, where it starts in the script and the dice list, the frames its dice are put
-// on, its timeline, the frame it finishes on, how long the script and the counter run, where its
-// name is drawn and what follows it. A finished part waits for CIRCLE unless it ends by itself.
+// A part of a page on the field: its kind and part, its file in the manual's archive, walker 0's
+// start cell (none for SEVEN's lone die), where it starts in the scripts and the dice list, the
+// frames its dice are put on, its timeline, marks, the frame it finishes on, how long the scripts
+// and the counter run, where its name is drawn, its explanations and what follows it. A finished
+// part waits for CIRCLE unless it ends by itself.
 struct RulePage {
   int kind, part;
   const char* name;

@@ -1,5 +1,6 @@
-// The manual's page files as the disc writer puts them into "manualpsp.arc": per page, the walker
-// script in run-length text and the dice list. One symbol holds for 24 frames.
+// The manual's page files as the disc writer puts them into "manualpsp.arc": per page, each scripted
+// walker's script in run-length text (player 0's first) and the dice list. One symbol holds for 24
+// frames.
 #pragma once
 
 struct ManualPageText {
