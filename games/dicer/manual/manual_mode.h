@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "games/dicer/manual/page_lines.h"
 #include "games/dicer/manual/page_script.h"
 
 constexpr int kManualLists = 5;  // list 0 the topics, 1..4 the topics' pages
@@ -29,6 +30,8 @@ struct ManualRun {
   int leadIn = 0;         // frames of the walker's drop-in still to go
   int live = 0;           // bit 0 playing, bit 2 lead-in
   int drawDelay = 0;      // frames
+  int shownScore = 0;     // player 0's score as the score display shows it
+  int fillCursor = 0;     // TRIAL's field fill: the cell (y * width + x) it looks at first
   ManualPageData data;
 };
 
@@ -38,3 +41,5 @@ extern ManualRun manualRun;
 void MNinitMode();
 // The page kind a row of a sub-list starts, -1 for a row this manual has no page for.
 int ManualPageKind(int list, int cursor);
+// The two lines the running page's text window shows this frame.
+ManualLines ManualShownLines();

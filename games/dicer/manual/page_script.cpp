@@ -110,12 +110,14 @@ bool ManualPageParse(std::string_view text, ManualPageData* page, std::string* e
   constexpr std::string_view kScript = "script ", kDice = "dice ";
   bool script = false;
   page->dice.clear();
+  page->others.clear();
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
-    if (line.substr(0, kScript.size()) == kScript && !script) {
-      if (!ManualScriptParse(line.substr(kScript.size()), &page->script, error)) return false;
+    if (line.substr(0, kScript.size()) == kScript) {
+      std::vector<std::int16_t>* codes = script ? &page->others.emplace_back() : &page->script;
+      if (!ManualScriptParse(line.substr(kScript.size()), codes, error)) return false;
       script = true;
     } else if (line.substr(0, kDice.size()) == kDice) {
       if (!ManualDiceParse(line.substr(kDice.size()), &page->dice, error)) return false;

@@ -19,7 +19,8 @@ struct ManualDie {
 };
 
 struct ManualPageData {
-  std::vector<std::int16_t> script;  // codes 0..4, the end code last
+  std::vector<std::int16_t> script;  // player 0's: codes 0..4, the end code last
+  std::vector<std::vector<std::int16_t>> others;  // the scripts of players 1.. in order
   std::vector<ManualDie> dice;
 };
 
@@ -29,7 +30,8 @@ struct ManualPageData {
 // the text breaks a rule.
 bool ManualScriptParse(std::string_view text, std::vector<std::int16_t>* codes, std::string* error);
 bool ManualDiceParse(std::string_view text, std::vector<ManualDie>* dice, std::string* error);
-// A page file: a "script " line and a "dice " line (the dice line may be absent).
+// A page file: a "script " line per scripted player, player 0's first, and a "dice " line (the
+// dice line may be absent).
 bool ManualPageParse(std::string_view text, ManualPageData* page, std::string* error);
 
 // One frame of a scripted player: the pad is cleared; on a multiple of 24 frames the code at

@@ -17,8 +17,10 @@
 
 namespace dicer_test {
 
+// Kept to the end of the process and never destroyed: bodies on a console reset it, so its
+// containers may hold memory of a console that has shut down by the time static objects go.
 Engine& E() {
-  static Engine engine;
+  static Engine& engine = *new Engine;
   return engine;
 }
 

@@ -553,8 +553,8 @@ constexpr char kManualRulePages[] =
     "4400-4403 pad cross\n";
 constexpr int kManualRuleFrames = 4600;  // vertical blanks
 // Vertical blanks: the topic list, OPERATION playing, OPERATION finished.
-constexpr int kTopicShot = 1190, kOperationShot = 1700, kOperationDoneShot = 3880;
-const std::vector<int> kManualShots = {kTopicShot, kOperationShot, kOperationDoneShot};
+constexpr int kTopicShot = 1190, kOperationShot = 1700, kOperationDoneShot = 3880, kScoreShot = 3990;
+const std::vector<int> kManualShots = {kTopicShot, kOperationShot, kOperationDoneShot, kScoreShot};
 
 bool White(const unsigned char* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }
 
@@ -602,6 +602,15 @@ TEST(Headless, ManualRulePages) {
             5000)
       << "the page's green field";
 
+  // SCORE's label and eight digits bottom left, which OPERATION does not show.
+  const auto light = [](const unsigned char* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; };
+  for (int shot : {kOperationShot, kScoreShot}) {
+    SCOPED_TRACE(shot);
+    const Image page = ReadPng(run.Shot(shot));
+    EXPECT_EQ(Count(page, 8, 155, 90, 164, light) > 20, shot == kScoreShot) << "SCORE";
+    EXPECT_EQ(Count(page, 8, 171, 150, 180, light) > 20, shot == kScoreShot) << "the score's digits";
+  }
+
   // The same input on the same clock draws the same screens (the repeat stops once the page plays).
   DicerRun again("manual_rule_again");
   again.Start(kManualRulePages, kOperationShot + 2, {kTopicShot, kOperationShot}, "RETURN");
@@ -610,8 +619,8 @@ TEST(Headless, ManualRulePages) {
 
 namespace {
 
-// From the title's menu (RETURN) into the manual as above; TIPS, KEY; CIRCLE back to the TIPS
-// list, CROSS to the topics, CROSS to the main menu.
+// From the title's menu (RETURN) into the manual as above; TIPS, DICE, CIRCLE back to the TIPS
+// list; KEY, CIRCLE back; CROSS to the topics, CROSS to the main menu.
 constexpr char kManualTipsPages[] =
     "answer message yes\n"
     "300-303 pad circle\n"
@@ -621,24 +630,29 @@ constexpr char kManualTipsPages[] =
     "1220-1223 pad down\n"
     "1240-1243 pad down\n"
     "1300-1303 pad circle\n"
-    "1450-1453 pad down\n"
-    "1480-1483 pad circle\n"
-    "1600-1603 pad circle\n"
-    "1700-1703 pad cross\n"
-    "1850-1853 pad cross\n";
-constexpr int kManualTipsFrames = 1950;  // vertical blanks
-constexpr int kKeyShot = 1550;           // vertical blanks: the KEY page
+    "1450-1453 pad circle\n"
+    "1560-1563 pad circle\n"
+    "1650-1653 pad down\n"
+    "1690-1693 pad circle\n"
+    "1810-1813 pad circle\n"
+    "1910-1913 pad cross\n"
+    "2060-2063 pad cross\n";
+constexpr int kManualTipsFrames = 2160;  // vertical blanks
+constexpr int kDiceShot = 1510, kKeyShot = 1760;  // vertical blanks: the DICE and KEY pages
 
 }  // namespace
 
 TEST(Headless, ManualTipsPages) {
   DicerRun run("manual_tips");
-  const std::string log = run.Start(kManualTipsPages, kManualTipsFrames, {kKeyShot}, "RETURN");
+  const std::string log = run.Start(kManualTipsPages, kManualTipsFrames, {kDiceShot, kKeyShot}, "RETURN");
   EXPECT_EQ(ManualLines(log), (std::vector<std::string>{
                                   "dicer manual: list 0 cursor 0",
                                   "dicer manual: list 4 cursor 0",
+                                  "dicer manual: page 11 part 0 start",
+                                  "dicer manual: page 11 part 0 end 107",
+                                  "dicer manual: list 4 cursor 0",
                                   "dicer manual: page 12 part 0 start",
-                                  "dicer manual: page 12 part 0 end 118",
+                                  "dicer manual: page 12 part 0 end 117",
                                   "dicer manual: list 4 cursor 1",
                                   "dicer manual: list 0 cursor 3",
                               }))
@@ -653,6 +667,16 @@ TEST(Headless, ManualTipsPages) {
   for (int line = 0; line < 9; ++line)  // each line's words
     EXPECT_GT(Count(key, 8, 56 + 16 * line, 470, 72 + 16 * line, White), 40) << line;
   EXPECT_EQ(Lit(key, 0, 210, 480, 272), 0) << "below the lines nothing is drawn";
+
+  const Image dice = ReadPng(run.Shot(kDiceShot));
+  const auto yellow = [](const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] < 120; };
+  EXPECT_GT(Count(dice, 197, 16, 260, 25, [](const unsigned char* p) { return Near(p, 207, 207, 64); }), 8) << "DICE";
+  for (int i = 0; i < 5; ++i) {  // each kind's name, then its two lines
+    SCOPED_TRACE(i);
+    EXPECT_GT(Count(dice, 57, 46 + 44 * i, 160, 55 + 44 * i, yellow), 20);
+    EXPECT_GT(Count(dice, 72, 56 + 44 * i, 470, 72 + 44 * i, White), 40);
+    EXPECT_GT(Count(dice, 72, 72 + 44 * i, 470, 88 + 44 * i, White), 20);
+  }
 }
 
 namespace {

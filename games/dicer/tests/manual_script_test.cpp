@@ -21,13 +21,15 @@ ManualPageData Parsed(const char* text) {
 }  // namespace
 
 // Each page's script expands to its stated number of codes before the end code, and its dice
-// list to its stated number of dice, every one inside the 7 x 7 field of the RULE and TECHNICS pages.
+// list to its stated number of dice, every one inside its page's field (8 x 8 for BATTLE, 7 x 7
+// for the others); BATTLE's second player's script is as long as the first's.
 TEST(ManualScript, PagesExpandToTheirLengths) {
   struct Case {
     const char* file;
     std::size_t codes, dice;
   } const cases[] = {{"operation.txt", 100, 6}, {"score.txt", 150, 18}, {"ground.txt", 225, 17}, {"chain.txt", 175, 13},
-                     {"happyone.txt", 100, 12}, {"seven.txt", 250, 19}, {"slide.txt", 350, 24}};
+                     {"happyone.txt", 100, 12}, {"trial.txt", 575, 83}, {"battle.txt", 375, 10}, {"puzzle_a.txt", 100, 0},
+                     {"puzzle_b.txt", 150, 0}, {"seven.txt", 250, 19}, {"slide.txt", 350, 24}};
   ASSERT_EQ(std::size(kManualPageTexts), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].file);
@@ -36,7 +38,13 @@ TEST(ManualScript, PagesExpandToTheirLengths) {
     ASSERT_EQ(page.script.size(), cases[i].codes + 1);
     EXPECT_EQ(page.script.back(), kScriptEnd);
     EXPECT_EQ(page.dice.size(), cases[i].dice);
-    for (const ManualDie& d : page.dice) EXPECT_TRUE(d.x < 7 && d.y < 7) << d.x << "," << d.y;
+    const int side = std::string(cases[i].file) == "battle.txt" ? 8 : 7;
+    for (const ManualDie& d : page.dice) EXPECT_TRUE(d.x < side && d.y < side) << d.x << "," << d.y;
+    for (const std::vector<std::int16_t>& other : page.others) {  // the other players' scripts
+      EXPECT_EQ(other.size(), page.script.size());
+      EXPECT_EQ(other.back(), kScriptEnd);
+    }
+    EXPECT_EQ(page.others.size(), std::string(cases[i].file) == "battle.txt" ? 1u : 0u);
   }
 }
 
@@ -86,12 +94,19 @@ TEST(ManualScript, BrokenTextsAreRefused) {
     std::string error;
     EXPECT_FALSE(ManualDiceParse(text, &list, &error)) << text;
   }
-  const char* const pages[] = {"dice (3,3,123)\n", "script U |\nwhat\n", "script U\n", "script U |\nscript U |\n"};
+  const char* const pages[] = {"dice (3,3,123)\n", "script U |\nwhat\n", "script U\n", "script U |\nscript U\n"};
   for (const char* text : pages) {
     ManualPageData page;
     std::string error;
     EXPECT_FALSE(ManualPageParse(text, &page, &error)) << text;
   }
+  // A further script line is the next player's.
+  ManualPageData page;
+  std::string error;
+  ASSERT_TRUE(ManualPageParse("script U |\nscript 2×L |\n", &page, &error)) << error;
+  EXPECT_EQ(page.script, (std::vector<std::int16_t>{1, kScriptEnd}));
+  ASSERT_EQ(page.others.size(), 1u);
+  EXPECT_EQ(page.others[0], (std::vector<std::int16_t>{4, 4, kScriptEnd}));
 }
 
 // Over the script (2, 4, end): RIGHT for frames 0-23, LEFT 24-47, an empty pad at 48 where the end

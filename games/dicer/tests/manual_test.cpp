@@ -1,6 +1,7 @@
 // The manual in-process: when the topic menu's lists take input, the cursor's wrap, the lists the
 // topics open and the way back, the pages the RULE rows start; and the page frame over the field
 // rules: the lead-in, the script and dice list, a freeze, a page file that is missing.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,8 +9,11 @@
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
+#include "games/dicer/battle/battle.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/manual/manual_mode.h"
+#include "games/dicer/play/endflow.h"
+#include "games/dicer/puzzle/puzzle.h"
 #include "games/dicer/play/scene.h"
 #include "games/dicer/tests/fixture.h"
 #include "games/dicer/tests/puzzle_world.h"
@@ -126,6 +130,13 @@ TEST_F(Manual, RuleRowsStartTheirPages) {
   }
   EXPECT_EQ(ManualPageKind(1, 4), 4);
   EXPECT_EQ(ManualPageKind(1, 5), -1) << "EXIT starts nothing";
+  // The other lists' rows: GAME MODE's TRIAL, BATTLE and PUZZLE (WARS has no page yet), SEVEN and
+  // SLIDE, DICE and KEY.
+  struct Row {
+    int list, cursor, kind;
+  } const rows[] = {{2, 0, 5}, {2, 1, 6}, {2, 2, -1}, {2, 3, 8}, {2, 4, -1}, {3, 0, 9},
+                    {3, 1, 10}, {3, 2, -1}, {4, 0, 11}, {4, 1, 12}, {4, 2, -1}};
+  for (const Row& r : rows) EXPECT_EQ(ManualPageKind(r.list, r.cursor), r.kind) << r.list << " " << r.cursor;
 }
 
 namespace {
@@ -233,20 +244,54 @@ TEST_F(ManualPage, MissingPageFileReturnsToTheList) {
   });
 }
 
-// KEY shows everything at once with no lead-in; CIRCLE is taken from its frame 6, with cue 0.
-TEST_F(ManualPage, KeyTakesCircleFromFrameSix) {
+// KEY and DICE show everything at once with no lead-in; CIRCLE is taken from their frame 6, with
+// cue 0.
+TEST_F(ManualPage, TipsTakeCircleFromFrameSix) {
+  for (int kind : {12, 11}) {
+    OnManual([kind] {
+      SCOPED_TRACE(kind);
+      Start(kind);
+      EXPECT_TRUE(manualRun.finished);
+      EXPECT_EQ(manualRun.live, 1);
+      Frames(4);
+      EXPECT_EQ(manualRun.frame, 5);
+      Frame(kPadCircle);
+      EXPECT_EQ(gameState, kStatePlay) << "frame 5";
+      Frame();
+      Frame(kPadCircle);
+      EXPECT_EQ(gameState, kStateSubMenuEntry);
+      EXPECT_EQ(Cues(0), 1);
+    });
+  }
+}
+
+// DICE stands one die of each kind in a column, each at its own random turn, and turns them all
+// by the same step every frame.
+TEST_F(ManualPage, DiceTurnsOneDieOfEachKind) {
   OnManual([] {
-    Start(12);
-    EXPECT_TRUE(manualRun.finished);
-    EXPECT_EQ(manualRun.live, 1);
-    Frames(4);
-    ASSERT_EQ(manualRun.frame, 5);
-    Frame(kPadCircle);
-    EXPECT_EQ(gameState, kStatePlay) << "frame 5";
-    Frame();
-    Frame(kPadCircle);
-    EXPECT_EQ(gameState, kStateSubMenuEntry);
-    EXPECT_EQ(Cues(0), 1);
+    Start(11);
+    EXPECT_EQ(DiceUsed(), 5);
+    EXPECT_EQ(fieldContext.walkers, 0);
+    float before[5][2];
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      const DiceRecord& die = diceRecords[i];
+      EXPECT_EQ(die.kind, i);
+      EXPECT_EQ(die.state, std::uint32_t(kDieStanding));
+      EXPECT_FLOAT_EQ(die.position[0], -1250);
+      EXPECT_FLOAT_EQ(die.position[1], 4000);
+      EXPECT_FLOAT_EQ(die.position[2], 6200 - 1600 * i);
+      for (int k = 0; k < 3; ++k) EXPECT_TRUE(die.rotation[k] >= 0 && die.rotation[k] < 6.2832f) << k;
+      before[i][0] = die.rotation[0], before[i][1] = die.rotation[1];
+    }
+    EXPECT_FALSE(diceRecords[0].rotation[2] == diceRecords[1].rotation[2] && diceRecords[1].rotation[2] == diceRecords[2].rotation[2])
+        << "random start turns";
+    Frames(10);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NEAR(diceRecords[i].rotation[0] - before[i][0], 10 * 0.06544985f, 1e-4) << i;
+      EXPECT_NEAR(diceRecords[i].rotation[1] - before[i][1], 10 * 0.03926991f, 1e-4) << i;
+      EXPECT_FLOAT_EQ(diceRecords[i].position[1], 4000) << "they stay where they are";
+    }
   });
 }
 
@@ -275,5 +320,293 @@ TEST_F(ManualPage, SlidePassesToItsSecondPartByItself) {
     EXPECT_TRUE(manualRun.ended);
     EXPECT_EQ(gameState, kStateSubMenu);
     EXPECT_EQ(Cues(0), 1);
+  });
+}
+
+namespace {
+
+// The explanations a page's text window showed from the lead-in's end until the page finished or
+// passed to its next part, each with the frame counter it first showed on.
+struct Shown {
+  std::string upper, lower;
+  int from;
+};
+std::vector<Shown> WatchTexts(int kind, int part) {
+  manualRun.kind = kind;
+  manualRun.part = part;
+  gameState = kStateRoundStart;
+  for (int i = 0; i < 30 && (i == 0 || manualRun.live != 1); ++i) GameStep();  // through any lead-in
+  std::vector<Shown> seen;
+  if (gameState != kStatePlay) return seen;
+  while (!manualRun.finished && !manualRun.ended && manualRun.part == part && manualRun.endCountdown == 0) {
+    const ManualLines l = ManualShownLines();
+    if (seen.empty() || seen.back().upper != l.upper || seen.back().lower != l.lower)
+      seen.push_back({l.upper, l.lower, manualRun.frame});
+    GameStep();
+  }
+  if (manualRun.finished) {
+    const ManualLines l = ManualShownLines();
+    if (seen.empty() || seen.back().upper != l.upper || seen.back().lower != l.lower) seen.push_back({l.upper, l.lower, manualRun.frame});
+  }
+  return seen;
+}
+
+struct TextCase {
+  int kind, part, entries;
+  bool circleLast;  // the last entry says CIRCLE goes on
+};
+void PrintTo(const TextCase& c, std::ostream* os) { *os << "page " << c.kind << " part " << c.part; }
+class ManualPageTexts : public ManualPage, public testing::WithParamInterface<TextCase> {};
+
+}  // namespace
+
+// Every RULE and TECHNICS page tells its whole explanation: a new entry every 600 frames, each one
+// its own and none blank, and where CIRCLE goes on the last one says so. HAPPY ONE keeps only the
+// CIRCLE line from 2200; SLIDE's first part keeps its own last entry to its end, its second goes
+// on from there.
+TEST_P(ManualPageTexts, ShowAllTheirExplanations) {
+  const TextCase c = GetParam();
+  OnManual([&] {
+    const std::vector<Shown> seen = WatchTexts(c.kind, c.part);
+    EXPECT_EQ(int(seen.size()), c.entries);
+    if (seen.empty()) return;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_FALSE(seen[i].upper.empty() && seen[i].lower.empty());
+      if (i > 0) EXPECT_EQ(seen[i].from, c.kind == 4 && i == 4 ? 2200 : 600 * int(i));
+      for (std::size_t j = 0; j < i; ++j) EXPECT_NE(seen[j].upper + seen[j].lower, seen[i].upper + seen[i].lower);
+    }
+    EXPECT_EQ(seen.back().lower.find("<I0>") != std::string::npos, c.circleLast);
+    if (c.kind == 4) EXPECT_TRUE(seen.back().upper.empty()) << "HAPPY ONE's CIRCLE line alone";
+    if (c.kind == 10 && c.part == 1) {
+      const ManualLines first = ManualShownLines();
+      manualRun.part = 0;
+      manualRun.frame = 5399;
+      manualRun.finished = false;
+      EXPECT_STRNE((std::string(first.upper) + first.lower).c_str(),
+                   (std::string(ManualShownLines().upper) + ManualShownLines().lower).c_str());
+    }
+  });
+}
+INSTANTIATE_TEST_SUITE_P(, ManualPageTexts,
+                         testing::Values(TextCase{0, 0, 5, true}, TextCase{1, 0, 7, true}, TextCase{2, 0, 10, true},
+                                         TextCase{3, 0, 8, true}, TextCase{4, 0, 5, true}, TextCase{10, 0, 9, false},
+                                         TextCase{10, 1, 6, true}, TextCase{5, 0, 5, false}, TextCase{5, 1, 10, false},
+                                         TextCase{5, 2, 8, false}, TextCase{9, 0, 2, false}, TextCase{9, 1, 4, true},
+                                         TextCase{9, 2, 5, true}, TextCase{8, 0, 4, false},
+                                         TextCase{8, 1, 6, false}, TextCase{6, 0, 11, false},
+                                         TextCase{6, 1, 4, false}),
+                         [](const testing::TestParamInfo<TextCase>& i) {
+                           return "Kind" + std::to_string(i.param.kind) + "Part" + std::to_string(i.param.part);
+                         });
+
+// SCORE shows player 0's score rolling up to what the joined dice scored (the 3s of its first
+// explanation), and back to 0 with the page's reset at 1700.
+TEST_F(ManualPage, ScoreDisplayFollowsTheScore) {
+  OnManual([] {
+    Start(1);
+    int scoredAt = -1, caughtUpAt = -1;
+    while (manualRun.frame < 1702) {
+      GameStep();
+      modeRecords[kModeManual].overlay(nullptr);
+      EXPECT_LE(manualRun.shownScore, walkers[0].score > 0 ? walkers[0].score : 0) << manualRun.frame;
+      if (scoredAt < 0 && walkers[0].score > 0) scoredAt = manualRun.frame;
+      if (scoredAt >= 0 && caughtUpAt < 0 && manualRun.shownScore == walkers[0].score) caughtUpAt = manualRun.frame;
+      if (manualRun.frame == 1699) EXPECT_GT(manualRun.shownScore, 0) << "shown until the reset";
+    }
+    ASSERT_GT(scoredAt, 0) << "the script joins dice before the reset";
+    EXPECT_LE(caughtUpAt - scoredAt, 10) << "the roll-up";
+    EXPECT_EQ(manualRun.shownScore, 0) << "after the reset";
+  });
+}
+
+// TRIAL needs no input: each part passes to the next by itself where the last left the script and
+// the dice list (CIRCLE, held at every part's end, does nothing), part 0's field fill ends its
+// round as field full, part 1 moves the walker to (4, 3) at 3600, and after part 2 the GAME MODE
+// list comes back by itself, no part having read another's codes.
+TEST_F(ManualPage, TrialPlaysItsPartsByItself) {
+  OnManual([] {
+    testing::internal::CaptureStderr();
+    manualMenu.list = 2;
+    Start(5);
+    int fullAt = -1, standingAtFull = 0;
+    while (manualRun.part == 0 && !manualRun.ended) {
+      Frame(manualRun.frame > 2790 ? kPadCircle : 0u);
+      if (fullAt < 0 && endState.kind == 64) fullAt = manualRun.frame, standingAtFull = DiceCountState(kDieStanding);
+      EXPECT_LE(manualRun.fillCursor, 49);
+    }
+    EXPECT_GT(fullAt, 1860) << "the fill ends the round";
+    EXPECT_GE(standingAtFull, 49);
+    EXPECT_EQ(manualRun.part, 1);
+    Frame();  // the next part's start
+    EXPECT_EQ(manualRun.scriptIndex[0], 125);
+    EXPECT_EQ(manualRun.diceIndex, 18);
+    EXPECT_EQ(endState.kind, 0) << "a new round";
+    Frames(29 + 3601);
+    EXPECT_EQ(walkers[0].cellX - 1, 4);
+    EXPECT_EQ(walkers[0].cellY - 1, 3);
+    while (manualRun.part == 1 && !manualRun.ended) Frame(manualRun.frame > 5990 ? kPadCircle : 0u);
+    Frame();
+    EXPECT_EQ(manualRun.part, 2);
+    EXPECT_EQ(manualRun.scriptIndex[0], 375);
+    EXPECT_EQ(manualRun.diceIndex, 35);
+    Frames(29 + 4800);
+    EXPECT_EQ(manualRun.diceIndex, 83);
+    EXPECT_EQ(manualRun.frame, 4800);
+    EXPECT_FALSE(manualRun.ended);
+    Frame(kPadCircle);
+    EXPECT_TRUE(manualRun.ended) << "the list by itself at 4800";
+    EXPECT_EQ(gameState, kStateSubMenuEntry);
+    Frame();
+    EXPECT_EQ(manualMenu.list, 2);
+    EXPECT_EQ(manualMenu.cursor[2], 0) << "on TRIAL's row";
+    EXPECT_EQ(Cues(0), 0) << "CIRCLE did nothing";
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("calcSCRIPT end!!"), std::string::npos);
+    EXPECT_NE(log.find("dicer manual: page 5 part 2 end 4800"), std::string::npos) << log.substr(0, 2000);
+  });
+}
+
+// SEVEN's first part shows one die in the air with no walker and no lead-in, turns it from frame
+// 241, sets it straight at 1199 and passes on at 1200 without input; the second part's walker
+// stands on a die on (3, 3) and CIRCLE takes it to the third, which CIRCLE leaves for SLIDE.
+TEST_F(ManualPage, SevenTurnsItsDieThenPlays) {
+  OnManual([] {
+    testing::internal::CaptureStderr();
+    manualMenu.list = 3;
+    Start(9);
+    EXPECT_EQ(manualRun.live, 1) << "no lead-in";
+    EXPECT_EQ(fieldContext.walkers, 0);
+    EXPECT_EQ(DiceUsed(), 1);
+    const DiceRecord& die = diceRecords[0];
+    EXPECT_EQ(die.state, std::uint32_t(kDieStanding));
+    EXPECT_FLOAT_EQ(die.position[0], 4000);
+    EXPECT_FLOAT_EQ(die.position[1], -1000);
+    Frames(240);  // frames 1..240
+    EXPECT_FLOAT_EQ(die.rotation[0], 0) << "still until 241";
+    Frames(100);
+    EXPECT_NEAR(die.rotation[0], 100 * 0.05235988f, 1e-3);
+    EXPECT_NEAR(die.rotation[1], 100 * 0.02617994f, 1e-3);
+    EXPECT_FLOAT_EQ(die.position[1], -1000) << "it stays in the air";
+    Frames(859);  // to frame 1199
+    EXPECT_FLOAT_EQ(die.rotation[0], 0) << "set straight at 1199";
+    EXPECT_EQ(manualRun.part, 0);
+    Frames(4);  // frame 1200, the end countdown, the next part's start
+    EXPECT_EQ(manualRun.part, 1);
+    EXPECT_EQ(Cues(0), 0) << "without CIRCLE";
+    EXPECT_EQ(walkers[0].level, 1) << "on the die under (3, 3)";
+    EXPECT_EQ(manualRun.scriptIndex[0], 50);
+    for (int i = 0; i < 1900 && !manualRun.finished; ++i) Frame();
+    EXPECT_EQ(manualRun.frame, 1800) << "finished";
+    EXPECT_EQ(manualRun.diceIndex, 8);
+    Frame(kPadCircle);
+    Frames(4);
+    EXPECT_EQ(manualRun.part, 2);
+    EXPECT_EQ(manualRun.scriptIndex[0], 150);
+    EXPECT_EQ(manualRun.diceIndex, 8);
+    for (int i = 0; i < 2500 && !manualRun.finished; ++i) Frame();
+    EXPECT_EQ(manualRun.frame, 2400) << "finished";
+    EXPECT_EQ(manualRun.diceIndex, 19);
+    Frame(kPadCircle);
+    Frames(4);
+    EXPECT_EQ(manualRun.kind, 10) << "SLIDE next";
+    EXPECT_EQ(manualMenu.cursor[3], 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("calcSCRIPT end!!"), std::string::npos);
+  });
+}
+
+// PUZZLE builds stage A (floor on x and y 1..4, four NORMAL dice, four steps) for its first part
+// and stage B (column 0 floor too, (4, 2) a hole, one die of each kind, seven steps) for its
+// second. The first part's walker uses up its steps and the round ends as failed; the part still
+// runs to 2600 and passes on by itself, and after the second's 3500 frames the list comes back
+// on PUZZLE's row.
+TEST_F(ManualPage, PuzzleBuildsItsStagesAndPlaysThemOut) {
+  OnManual([] {
+    testing::internal::CaptureStderr();
+    manualMenu.list = 2;
+    manualMenu.cursor[2] = 3;
+    Start(8);
+    struct Cell {
+      int x, y;
+      bool holeA, holeB;
+    } const cells[] = {{0, 3, true, false}, {1, 1, false, false}, {4, 4, false, false}, {5, 3, true, true},
+                       {3, 0, true, true},  {3, 5, true, true},   {4, 2, false, true}};
+    const auto checkStage = [&](int part) {
+      SCOPED_TRACE(part);
+      for (const Cell& c : cells) EXPECT_EQ(CellType(c.x + 1, c.y + 1) == 3, part == 0 ? c.holeA : c.holeB) << c.x << "," << c.y;
+      EXPECT_EQ(DiceUsed(), part == 0 ? 4 : 5);
+      EXPECT_EQ(walkers[0].cellX - 1, 4);
+      EXPECT_EQ(walkers[0].cellY - 1, 3);
+      EXPECT_EQ(walkers[0].stepsLeft, part == 0 ? 4 : 7);
+      EXPECT_EQ(puzzle.hintFace, part == 0 ? 4 : 5);
+    };
+    checkStage(0);
+    EXPECT_EQ(diceRecords[2].kind, 0);
+    int failedAt = -1;
+    while (manualRun.part == 0 && !manualRun.ended) {
+      Frame();
+      if (failedAt < 0 && endState.kind == 32) failedAt = manualRun.frame;
+    }
+    EXPECT_GT(failedAt, 0) << "out of steps";
+    EXPECT_EQ(walkers[0].stepsLeft, 0);
+    Frame();
+    EXPECT_EQ(manualRun.part, 1);
+    checkStage(1);
+    EXPECT_EQ(diceRecords[0].kind, 3) << "STONE";
+    EXPECT_EQ(diceRecords[3].kind, 4) << "IRON";
+    EXPECT_EQ(endState.kind, 0);
+    testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3600 && !manualRun.ended; ++i) Frame();
+    EXPECT_TRUE(manualRun.ended);
+    EXPECT_EQ(manualRun.frame, 3500);
+    Frame();
+    EXPECT_EQ(manualMenu.list, 2);
+    EXPECT_EQ(manualMenu.cursor[2], 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("calcSCRIPT end!!"), std::string::npos) << "the second part's script lasts";
+  });
+}
+
+// BATTLE plays two scripted walkers from (2, 2) and (5, 5) on an 8 x 8 field with four squares of
+// face rights each; both scripts move their walkers, the second part starts both at code 275 with
+// the ten dice put, and the list comes back by itself on BATTLE's row, no script read past its
+// part.
+TEST_F(ManualPage, BattlePlaysTwoScriptedWalkers) {
+  OnManual([] {
+    testing::internal::CaptureStderr();
+    manualMenu.list = 2;
+    manualMenu.cursor[2] = 1;
+    Start(6);
+    EXPECT_EQ(fieldContext.width, 8);
+    EXPECT_EQ(fieldContext.walkers, 2);
+    EXPECT_EQ(walkers[0].cellX - 1, 2);
+    EXPECT_EQ(walkers[1].cellX - 1, 5);
+    EXPECT_EQ(walkers[1].cellY - 1, 5);
+    for (int n = 0; n < 2; ++n) {
+      EXPECT_EQ(battleRights.count[n], 4);
+      EXPECT_EQ(battleRights.square[n][4], 0);
+      EXPECT_EQ(battleRights.square[n][5], 7) << "blocked";
+    }
+    bool moved[2] = {};
+    while (manualRun.part == 0 && !manualRun.ended) {
+      Frame();
+      for (int n = 0; n < 2; ++n) moved[n] |= walkers[n].cellX - 1 != (n ? 5 : 2) || walkers[n].cellY - 1 != (n ? 5 : 2);
+    }
+    EXPECT_TRUE(moved[0]);
+    EXPECT_TRUE(moved[1]);
+    EXPECT_EQ(manualRun.scriptIndex[1], 275) << "the second script read to its part's end";
+    EXPECT_EQ(manualRun.diceIndex, 10);
+    Frame();
+    EXPECT_EQ(manualRun.part, 1);
+    EXPECT_EQ(manualRun.scriptIndex[0], 275);
+    EXPECT_EQ(manualRun.scriptIndex[1], 275);
+    for (int i = 0; i < 2500 && !manualRun.ended; ++i) Frame();
+    EXPECT_EQ(manualRun.frame, 2400);
+    EXPECT_EQ(manualRun.scriptIndex[1], 375);
+    Frame();
+    EXPECT_EQ(manualMenu.list, 2);
+    EXPECT_EQ(manualMenu.cursor[2], 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("calcSCRIPT end!!"), std::string::npos);
   });
 }
