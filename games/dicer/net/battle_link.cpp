@@ -245,15 +245,6 @@ void SettingsStep(std::uint32_t pressed) {
   MessageSet("", ItemMessage(F().cursor));
 }
 
-// A link that failed or ended on the partner's side; the status check has shown its message.
-bool LinkUp() {
-  if (NetCheckStatus() == 0) return false;
-  if (linkActive && vnet_GetGameModeFlag(N().link) != 0) {
-    NetErrorReturn();
-    return false;
-  }
-  return true;
-}
 
 bool CrossLeaves(std::uint32_t pressed) {
   if (!(pressed & kPadCross)) return false;
@@ -305,7 +296,7 @@ void BattleLinkMenuInit() {
 
 void BattleLinkMenuStep(std::uint32_t pressed) {
   OtherPanelFollows();
-  if (!Host() && !LinkUp()) {
+  if (!Host() && !NetLinkUp()) {
     vlibLog(1, __FILE__, __LINE__, __func__, "Host out\n");
     return;
   }
@@ -316,7 +307,7 @@ void BattleLinkMenuStep(std::uint32_t pressed) {
 }
 
 bool BattleLinkRoundStart(std::uint32_t pressed) {
-  if (CrossLeaves(pressed) || !LinkUp()) return false;
+  if (CrossLeaves(pressed) || !NetLinkUp()) return false;
   if (vnet_checksetteistart(kBattlePlayers) == 0) return false;
   vnet_setinitgame();
   battleLink.settingsEndSent = 0;
@@ -330,7 +321,7 @@ bool BattleLinkReadyStep(std::uint32_t pressed) {
     SidesExchange();
     hudMode.faceRights[Other()] = battleRights.count[Other()];
   }
-  return !CrossLeaves(pressed) && LinkUp();
+  return !CrossLeaves(pressed) && NetLinkUp();
 }
 
 bool BattleLinkPlayStart() {
@@ -348,7 +339,7 @@ bool BattleLinkPlayStart() {
   return NetLockStepStart(N().lan_seed);
 }
 
-bool BattleLinkCheck() { return LinkUp(); }
+bool BattleLinkCheck() { return NetLinkUp(); }
 
 void BattleLinkDropPublish(int dropHeight, int landingState) {
   NetPlayer& mine = P(BattleOwnSide());

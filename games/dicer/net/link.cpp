@@ -304,6 +304,15 @@ int NetCheckStatus() {
   return 1;
 }
 
+bool NetLinkUp() {
+  if (NetCheckStatus() == 0) return false;
+  if (linkActive && vnet_GetGameModeFlag(N().link) != 0) {
+    NetErrorReturn();
+    return false;
+  }
+  return true;
+}
+
 void TRnetCancelCheck() {
   if (linkActive == 0 || vlibIsSuspended()) return;
   const char* text = N().players[0].leaveMark ? kMsgHostCancelled

@@ -29,6 +29,9 @@ void endTuusin();
 int NetCheckStatus();
 void TRnetCancelCheck();
 void NetErrorReturn();
+// False once the link failed or ended on another console's side (the status check has shown its
+// message) or the game mode was lost while linked, which returns to the menus.
+bool NetLinkUp();
 void NetErrorMessage(const char* sjis);
 int NetWaitFrame();
 void NetSetLeaveMark();

@@ -261,16 +261,6 @@ void SettingsStep(std::uint32_t pressed) {
   if (pressed & kPadCross) Leave();
 }
 
-// A link that failed or ended on another console's side; the status check has shown its message.
-bool LinkUp() {
-  if (NetCheckStatus() == 0) return false;
-  if (linkActive && vnet_GetGameModeFlag(N().link) != 0) {
-    NetErrorReturn();
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool WarsLinked() { return netRole != kNetAlone; }
@@ -306,7 +296,7 @@ bool WarsLinkMenuInit() {
 
 void WarsLinkMenuStep(std::uint32_t pressed) {
   if (!Host()) {
-    if (!LinkUp()) {
+    if (!NetLinkUp()) {
       vlibLog(1, __FILE__, __LINE__, __func__, "Host out\n");
       return;
     }
@@ -321,7 +311,7 @@ void WarsLinkMenuStep(std::uint32_t pressed) {
 bool WarsLinkRoundStart(std::uint32_t pressed, int round) {
   warsStartWait = 1;
   sceneMask = 0;
-  if (!LinkUp()) return false;
+  if (!NetLinkUp()) return false;
   Show(kMsgWaitStart);
   if (pressed & kPadCross) {
     Leave();
@@ -347,7 +337,7 @@ bool WarsLinkPlayStart(int round) {
   return NetLockStepStart(N().lan_seed + round);
 }
 
-bool WarsLinkCheck() { return LinkUp(); }
+bool WarsLinkCheck() { return NetLinkUp(); }
 
 void WarsLinkMenuDraw() {
   if (!Host()) return;
