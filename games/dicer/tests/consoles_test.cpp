@@ -39,6 +39,16 @@ std::string Walk(const std::vector<const char*>& turns, int every, int from = kW
   return s.str();
 }
 
+// START pauses at `at`; DOWN after `step` vertical blanks and CIRCLE after two take the pause
+// menu's quit.
+std::string PauseQuit(int at, int step) {
+  std::ostringstream s;
+  s << at << "-" << at + 3 << " pad start\n"
+    << at + step << "-" << at + step + 3 << " pad down\n"
+    << at + 2 * step << "-" << at + 2 * step + 3 << " pad circle\n";
+  return s.str();
+}
+
 // The answers: yes to going on without save data, then the layer's error dialogs. The title's menu
 // (RETURN): MULTI MODE, HOST; the main menu LEFT to TRIAL; DOWN to LIMITED and
 // CIRCLE opens the room; once the other console is in, DOWN to continue, CIRCLE, CIRCLE to start;
@@ -56,10 +66,7 @@ std::string HostScript(bool quits = true) {
          "1650-1653 pad circle\n"
          "1750-1753 pad circle\n" +
          Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24) +
-         (quits ? std::to_string(kPauseAt) + "-" + std::to_string(kPauseAt + 3) + " pad start\n" +
-                      std::to_string(kPauseAt + 100) + "-" + std::to_string(kPauseAt + 103) + " pad down\n" +
-                      std::to_string(kPauseAt + 200) + "-" + std::to_string(kPauseAt + 203) + " pad circle\n"
-                : "");
+         (quits ? PauseQuit(kPauseAt, 100) : "");
 }
 
 // "MULTI PLAY": CIRCLE joins the listed host; CIRCLE starts once the host let it in.
@@ -185,9 +192,7 @@ std::string BattleHostScript() {
          "1530-1533 pad up\n"
          "1550-1553 pad circle\n" +
          Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24, kBattleWalkFrom, kBattleWalkTo) +
-         std::to_string(kBattlePauseAt) + "-" + std::to_string(kBattlePauseAt + 3) + " pad start\n" +
-         std::to_string(kBattlePauseAt + 60) + "-" + std::to_string(kBattlePauseAt + 63) + " pad down\n" +
-         std::to_string(kBattlePauseAt + 120) + "-" + std::to_string(kBattlePauseAt + 123) + " pad circle\n";
+         PauseQuit(kBattlePauseAt, 60);
 }
 
 std::string BattleClientScript() {
@@ -247,9 +252,7 @@ std::string WarsHostScript() {
          "1910-1913 pad circle\n"
          "1960-1963 pad circle\n" +
          Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24, kWarsWalkFrom, kWarsWalkTo) +
-         std::to_string(kWarsPauseAt) + "-" + std::to_string(kWarsPauseAt + 3) + " pad start\n" +
-         std::to_string(kWarsPauseAt + 60) + "-" + std::to_string(kWarsPauseAt + 63) + " pad down\n" +
-         std::to_string(kWarsPauseAt + 120) + "-" + std::to_string(kWarsPauseAt + 123) + " pad circle\n";
+         PauseQuit(kWarsPauseAt, 60);
 }
 
 std::string WarsClientScript() {
