@@ -10,6 +10,7 @@
 
 namespace vlib::graphics {
 class v2dBase;
+class v3dCameraMotion;
 class v3dLight;
 class v3dModel;
 class v3dWorld;
@@ -52,15 +53,35 @@ class kra_transformDirection {
   bool Counted(int elapsed, int total);
   void Wait(int ticks, int next);
   void ApplyViewAngle();
-  void LoadPrologue(void (*frame)(void*), void* frameArg);
-  vlib::graphics::v3dModel* Lit(vlib::graphics::v3dModel* model);
+  void LoadPrologue();
+  void LoadReturn();
+  void WaitFrames(int frames);
+  // `file` of `dir` with `motion` in slot 0 playing from its start, lit by the sequence's light.
+  vlib::graphics::v3dModel* Load(const char* dir, const char* file, const char* motion);
+  vlib::graphics::v3dCameraMotion* LoadCamera(const char* file);
+  void PlayCamera(vlib::graphics::v3dCameraMotion* motion, float speed);
+  void SetClip(float nearZ, float farZ);
+  void ApplyLightDistance();
+  void Change();
+  void GroupPose();
+  void PlayFive(float speed);
   void ShowModels();
   vlib::graphics::v3dWorld* m_World = nullptr;
   vlib::graphics::v3dLight* m_Light = nullptr;
+  vlib::graphics::v3dModel* m_Models[24] = {};  // every model loaded, for Term
+  int m_ModelCount = 0;
   vlib::graphics::v3dModel* m_Sky = nullptr;
   vlib::graphics::v3dModel* m_Hero = nullptr;       // the red hero of the prologue
   vlib::graphics::v3dModel* m_Shapes[5] = {};       // the changed shapes, red to pink
   std::int32_t m_HeroTexture = -1;
+  // The return's: the speed lines, the real form's burst, the five's stage, the camera's marker,
+  // the hero's changed shape and real form, and the five real forms (the hero's own a second
+  // model on its real form's data).
+  vlib::graphics::v3dModel *m_Lines3d = nullptr, *m_Burst = nullptr, *m_Stage = nullptr, *m_Marker = nullptr;
+  vlib::graphics::v3dModel *m_Changed = nullptr, *m_Form = nullptr;
+  vlib::graphics::v3dModel* m_Five[5] = {};
+  vlib::graphics::v3dCameraMotion* m_HeroCamera = nullptr;   // cam_{hero}
+  vlib::graphics::v3dCameraMotion* m_GroupCamera = nullptr;  // kime_cam
   void (*m_Frame)(void*) = nullptr;
   void* m_FrameArg = nullptr;
   vlib::graphics::v2dBase* m_Layer = nullptr;

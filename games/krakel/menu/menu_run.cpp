@@ -9,6 +9,7 @@
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/cutscene/clear_direction.h"
 #include "games/krakel/cutscene/cutscene.h"
+#include "games/krakel/cutscene/story_scenes.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menuarea.h"
 #include "games/krakel/menu/kra_menubattle.h"
@@ -266,11 +267,14 @@ void WagerPendingMain(kra_menu& menu) {
   menu.m_State = kMenuVsBattle;
 }
 // A story's first start plays the opening movie and the first battle (the battle marks it played
-// once it is won); after it the area select.
+// once it is won), and the transformation prologue unless the battle led back to the title;
+// after it the area select.
 void StoryMain(kra_menu& menu) {
   if (!IsFirstDirectDone()) {
     KraMenuOpenMain(menu);
-    return MenuFirstBattleRun(menu);
+    MenuFirstBattleRun(menu);
+    if (menu.m_State != kMenuTitle) gStoryScenes.prologue(menu);
+    return;
   }
   AreaMain(menu);
 }

@@ -247,23 +247,26 @@ int Dark(const Image& image, int x0, int y0, int x1, int y1) {
 }
 
 // The prologue: the red hero fades in under the sky, the white flash comes up in front of them
-// (part way at vertical blank 370) and takes them away; the five changed shapes, white with heads
+// (part way at vertical blank 400) and takes them away; the five changed shapes, white with heads
 // in the heroes' colours, stand in a row on white; then the story's four lines stand in dark grey
-// while the view widens, 499 frames in all. The models are lit by a 0.8 grey.
-// The green hero's return to form: black, its flash to white, then its three lines on white; the
-// blue hero's return with all five ends sooner, without lines. A changed shape missing from the
-// disc ends the program.
+// while the view widens, 499 frames in all. The models are lit by a 0.8 grey; the sky is the
+// stage's of the map archive that the menu system loads before the prologue.
+// The green hero's return to form: its changed shape among speed lines on black, the flash to
+// white, the real form before the gold burst on white, then its three lines on white; the blue
+// hero's return with all five ends sooner, the five gathered before the pale-blue stage. A
+// changed shape or a return model missing from the disc ends the program.
 TEST(Headless, CutsceneTransform) {
-  constexpr int kWhite[3] = {255, 255, 255}, kSky[3] = {71, 112, 194}, kRed[3] = {184, 31, 31};
+  constexpr int kWhite[3] = {255, 255, 255}, kBlack[3] = {0, 0, 0}, kRed[3] = {184, 31, 31}, kGold[3] = {194, 153, 41},
+                kLine[3] = {112, 163, 204}, kStage[3] = {112, 153, 194};
   ModuleRun run(kModule, "cutscene_transform");
-  const std::string prologue = SceneView(run, "", "prologue", 1100, {150, 370, 560, 800});
+  const std::string prologue = SceneView(run, "", "prologue", 1150, {250, 400, 600, 850});
   EXPECT_EQ(CutsceneFrames(prologue, "prologue"), 499) << prologue;
-  const Image hero = ReadPng(run.Shot(150)), flash = ReadPng(run.Shot(370)), shapes = ReadPng(run.Shot(560)),
-              story = ReadPng(run.Shot(800));
-  EXPECT_TRUE(Is(hero, 20, 20, kSky)) << Colour(hero, 20, 20);
+  const Image hero = ReadPng(run.Shot(250)), flash = ReadPng(run.Shot(400)), shapes = ReadPng(run.Shot(600)),
+              story = ReadPng(run.Shot(850));
+  EXPECT_FALSE(Is(hero, 20, 250, kBlack) || Is(hero, 20, 250, kWhite)) << "the sky: " << Colour(hero, 20, 250);
   EXPECT_TRUE(Is(hero, 240, 240, kRed)) << "the hero's body: " << Colour(hero, 240, 240);
-  EXPECT_GT(flash.At(20, 20)[0], 100) << "the sky whitening: " << Colour(flash, 20, 20);
-  EXPECT_LT(flash.At(20, 20)[0], 230) << "the sky whitening: " << Colour(flash, 20, 20);
+  EXPECT_GT(flash.At(20, 250)[1], 100) << "the sky whitening: " << Colour(flash, 20, 250);
+  EXPECT_LT(flash.At(20, 250)[1], 230) << "the sky whitening: " << Colour(flash, 20, 250);
   EXPECT_TRUE(Is(shapes, 20, 20, kWhite)) << Colour(shapes, 20, 20);
   const struct {
     int x, colour[3];
@@ -273,19 +276,44 @@ TEST(Headless, CutsceneTransform) {
   for (int y : rows) EXPECT_GT(Dark(story, 100, y - 8, 380, y + 8), 100) << "a line at " << y;
   EXPECT_EQ(Dark(story, 0, 170, 480, 272), 0) << "nothing below the lines";
 
-  const std::string back = SceneView(run, "", "return --argument 3", 1600, {150, 300, 1200});
+  const auto near = [](const int (&c)[3]) {
+    return [&c](const unsigned char* p) { return std::abs(p[0] - c[0]) < 30 && std::abs(p[1] - c[1]) < 30 && std::abs(p[2] - c[2]) < 30; };
+  };
+  const std::string back = SceneView(run, "", "return --argument 3", 1650, {150, 400, 700, 1250});
   EXPECT_EQ(CutsceneFrames(back, "return"), 744) << back;
-  const Image fading = ReadPng(run.Shot(150)), white = ReadPng(run.Shot(300)), told = ReadPng(run.Shot(1200));
-  EXPECT_LT(fading.At(20, 20)[0], 60) << "the flash has only begun: " << Colour(fading, 20, 20);
+  const Image changed = ReadPng(run.Shot(150)), white = ReadPng(run.Shot(400)), form = ReadPng(run.Shot(700)),
+              told = ReadPng(run.Shot(1250));
+  EXPECT_TRUE(Is(changed, 20, 20, kBlack)) << "the flash has not begun: " << Colour(changed, 20, 20);
+  EXPECT_FALSE(Is(changed, 240, 150, kBlack)) << "the changed shape: " << Colour(changed, 240, 150);
+  EXPECT_GT(Count(changed, 0, 0, 480, 272, near(kLine)), 300) << "the speed lines";
   EXPECT_TRUE(Is(white, 20, 20, kWhite)) << Colour(white, 20, 20);
   EXPECT_EQ(Dark(white, 0, 0, 480, 272), 0) << "no text before the change";
+  EXPECT_TRUE(Is(form, 20, 20, kWhite)) << "the white plate behind: " << Colour(form, 20, 20);
+  EXPECT_GT(Count(form, 0, 0, 480, 272, near(kGold)), 3000) << "the burst";
+  EXPECT_FALSE(Is(form, 240, 180, kWhite) || Is(form, 240, 180, kGold)) << "the real form: " << Colour(form, 240, 180);
+  EXPECT_EQ(Count(form, 0, 0, 480, 272, near(kLine)), 0) << "the speed lines left with the changed shape";
   for (int y : {72, 102, 132}) EXPECT_GT(Dark(told, 100, y - 8, 380, y + 8), 100) << "a line at " << y;
-  const std::string all = SceneView(run, "", "returnall --argument 1", 1200);
+
+  const std::string all = SceneView(run, "", "returnall --argument 1", 1150, {1000});
   EXPECT_EQ(CutsceneFrames(all, "returnall"), 483) << "the five gather instead of the story: " << all;
+  const Image five = ReadPng(run.Shot(1000));
+  EXPECT_TRUE(Is(five, 20, 250, kStage)) << "the stage: " << Colour(five, 20, 250);
+  EXPECT_EQ(Dark(five, 0, 0, 480, 272), 0) << "no story";
+  const auto figure = [](const unsigned char* p) {
+    const bool white = p[0] > 240 && p[1] > 240 && p[2] > 240, gold = std::abs(p[0] - 194) < 30 && std::abs(p[2] - 41) < 30,
+               stage = std::abs(p[0] - 112) < 20 && std::abs(p[2] - 194) < 20;
+    return !white && !gold && !stage;
+  };
+  for (int x : {140, 240, 340}) EXPECT_GT(Count(five, x - 20, 150, x + 20, 230, figure), 1000) << "a hero about x " << x;
 
   fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/man_gr_m.qms.psp.qmr");
   const std::string missing = SceneView(run, "", "prologue", 400);
   EXPECT_NE(missing.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/man_gr_m.qms.psp.qmr\n"),
             std::string::npos) << missing;
   EXPECT_NE(missing.find("exit status 1"), std::string::npos) << missing;
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/kime_bg.qms.psp.qmr");
+  const std::string noBurst = SceneView(run, "", "return --argument 0", 400);
+  EXPECT_NE(noBurst.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/kime_bg.qms.psp.qmr\n"),
+            std::string::npos) << noBurst;
+  EXPECT_NE(noBurst.find("exit status 1"), std::string::npos) << noBurst;
 }
