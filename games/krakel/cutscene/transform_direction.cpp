@@ -52,6 +52,11 @@ constexpr float kFogFar = 2000;  // world units
 constexpr float kHeroCameraSpeed = 5.0f, kFormSpeed = 0.8333f, kFiveSpeed = 1.25f;
 constexpr float kMenuViewAngle = 0.949983f;     // radians
 constexpr int kMusicVolume = 70, kEffectVolume = 127;
+// Menu effects: the flash, the changed shapes in full, each hero's return (red, blue, yellow,
+// green, pink), the story, the five gathering, and their pose.
+constexpr int kFlashEffect = 12, kShapesEffect = 13, kStoryEffect = 14, kGatherEffect = 16;
+constexpr int kHeroEffects[5] = {18, 21, 22, 20, 19};
+constexpr int kPoseEffects[2] = {17, 11};
 
 // A model's placing at (x, 0, z).
 vlibMatrix Placed(float x, float z) { return vlibMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, z, 1}}; }
@@ -96,7 +101,7 @@ void kra_transformDirection::Init(vlib::graphics::v3dWorld* world, int hero, int
   m_TextAlpha = m_FlashAlpha = 0;
   m_State = m_Next = kBegin;
   m_Entered = m_TextBehind = false;
-  m_Phase = m_Step = m_Total = m_Done = 0;
+  m_Phase = m_Step = m_Total = m_Done = m_EffectCount = 0;
   MenuTextCreate();
   if (world == nullptr) return;
   world->SetClearColor(0, 0, 0, 0);
@@ -248,6 +253,10 @@ void kra_transformDirection::GroupPose() {
   for (vlib::graphics::v3dModel* five : m_Five) m_World->AddFrame(five);
 }
 
+void kra_transformDirection::Effect(int effect) {
+  if (m_EffectCount < int(std::size(m_Effects))) m_Effects[m_EffectCount++] = effect;
+}
+
 void kra_transformDirection::PlayFive(float speed) {
   for (vlib::graphics::v3dModel* five : m_Five)
     if (vlib::graphics::v3dMotionControl* control = five ? five->Control() : nullptr)
@@ -303,6 +312,7 @@ void kra_transformDirection::UpdatePrologue(int elapsed) {
       if (m_Timer >= 1 || m_FlashAlpha < 1.0f) return;
       m_ModelAlpha = 0;  // the hero leaves; the changed shapes fade in next
       if (m_World && m_Hero) m_World->RemoveFrame(m_Hero), m_World->RemoveFrame(m_Sky);
+      Effect(kFlashEffect);
       return Wait(60, kShapes);
     case kShapes:
       if (!m_Entered) {
@@ -315,6 +325,7 @@ void kra_transformDirection::UpdatePrologue(int elapsed) {
       if (m_ModelAlpha >= 1.0f) m_Timer = 0;
       if (m_Timer > 0) return;
       m_ModelAlpha = 1;
+      Effect(kShapesEffect);
       return Wait(120, kStory);
     case kStory:
       m_TextAlpha = Rise(m_TextAlpha, kTextPerTick * float(elapsed));
@@ -350,7 +361,7 @@ void kra_transformDirection::UpdateReturn(int elapsed) {
       return;
     case 1:
       m_Shade = std::max(0.0f, m_Shade - kTextPerTick * ticks);
-      if (--m_Timer < 0) m_Step = 2;
+      if (--m_Timer < 0) m_Step = 2, Effect(kFlashEffect);
       return;
     case 2:
       if (!Counted(elapsed, 220)) return;
@@ -360,15 +371,19 @@ void kra_transformDirection::UpdateReturn(int elapsed) {
       m_LightDistance = std::min(1000.0f, m_LightDistance + kLightPerTick * ticks);
       ApplyLightDistance();
       if (!Counted(elapsed, 350)) return;
+      if (m_Kind == kReturn) Effect(kHeroEffects[m_HeroIndex]);
       PlaySlot(m_Form, 0, kFormSpeed);
       m_Step = 4;
       return;
     case 4:
       if (!Counted(elapsed, 520)) return;
-      if (m_Kind == kReturnAll) m_Step = 6;
-      else m_Step = 5, m_Timer = 360;
-      if (m_Kind == kReturnAll) GroupPose();
-      return;
+      if (m_Kind == kReturn) {
+        m_Step = 5, m_Timer = 360;
+        return Effect(kStoryEffect);
+      }
+      m_Step = 6;
+      GroupPose();
+      return Effect(kGatherEffect);
     case 5:
       m_Shade = std::max(0.0f, m_Shade - kTextPerTick * ticks);
       m_TextAlpha = Rise(m_TextAlpha, kTextPerTick * ticks);
@@ -381,7 +396,9 @@ void kra_transformDirection::UpdateReturn(int elapsed) {
       m_Step = 7;
       return;
     case 7:
-      if (Counted(elapsed, 140)) m_Step = 8;
+      if (!Counted(elapsed, 140)) return;
+      for (int effect : kPoseEffects) Effect(effect);
+      m_Step = 8;
       return;
     case 8:
       m_LightDistance = std::max(0.0f, m_LightDistance - kLightPerTick * ticks);

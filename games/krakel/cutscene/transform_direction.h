@@ -46,6 +46,10 @@ class kra_transformDirection {
   float m_LightDistance = 1000;     // world units
   bool m_TextBehind = false;        // the white plate lies behind the scene
   int m_Done = 0;
+  // The menu effects asked for, in order (the menus record their sounds: they have no sound
+  // interface yet).
+  int m_Effects[6] = {};
+  int m_EffectCount = 0;
 
  private:
   void UpdatePrologue(int elapsed);
@@ -65,6 +69,7 @@ class kra_transformDirection {
   void Change();
   void GroupPose();
   void PlayFive(float speed);
+  void Effect(int effect);
   void ShowModels();
   vlib::graphics::v3dWorld* m_World = nullptr;
   vlib::graphics::v3dLight* m_Light = nullptr;
