@@ -15,7 +15,7 @@ class v3dLight;
 class v3dModel;
 class v3dWorld;
 }  // namespace vlib::graphics
-struct kra_menu;
+class kra_menu;
 
 class kra_transformDirection {
  public:
@@ -94,5 +94,7 @@ class kra_transformDirection {
   char m_Lines[kPrologueLines][64] = {};  // Shift-JIS
 };
 
-// The sequence's run loop with the menu system's loads around it; logs its length.
+// The sequence's run loop with the menu system's loads around it (the heroes' and the sequence's
+// archives, the prologue's map and start archives, its music archive, the sound effects, the
+// sequence's textures), released after it; logs its length.
 void KraTransformDirectionMain(kra_menu& menu, int hero, int kind);
