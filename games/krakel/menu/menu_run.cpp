@@ -144,7 +144,10 @@ void DataMain(kra_menu& menu) {
 
 // The game data from the Memory Stick; without a good save the game starts from the defaults. A
 // "RETURN" start has had its first battle, whatever the save says.
+// An ordinary start plays the opening movie before the save load; a return from another module
+// goes straight to the load and the title.
 void BootLoadMain(kra_menu& menu) {
+  if (menu.launchMode != kLaunchReturn) KraMenuOpenMain(menu);
   if (KraStartLoad(menu.world) == 0) InitializeGameData();
   if (menu.launchMode == kLaunchReturn) SetFirstDirectDone();
   menu.m_State = kMenuTitle;

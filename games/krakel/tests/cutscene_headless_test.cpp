@@ -1,6 +1,6 @@
 // The action game's cutscenes run headless: an ordinary start of the installed module through the
-// boot credit, the boot load, the title and the name entry to the story's opening movie, whose
-// pictures are read back by their frame-number blocks; the opening's skip rule, the ending's save,
+// boot credit, the boot load's opening movie, the title and the name entry to the story's opening
+// movie, whose pictures are read back by their frame-number blocks; the opening's skip rule, the ending's save,
 // the transformation sequence, the area-clear scenes and missing data run alone in krakel_scene_view.
 #include <gtest/gtest.h>
 
@@ -74,36 +74,17 @@ std::string SceneView(ModuleRun& run, const std::string& script, const std::stri
 
 }  // namespace
 
-// Vertical blanks of the ordinary start: the credit fades in from about 10 and holds from about
-// 130 to 250; the title's prompt takes START at 600 and the story at 620 and 640; the name entry
-// stand-in takes circle at 900; the opening plays from about 905 to 1215; the area select follows.
-TEST(Headless, CutsceneBoot) {
-  ModuleRun run(kModule, "cutscene_boot");
-  const std::string script =
-      std::string(kNoSave) + "600-601 pad start\n620-621 pad circle\n640-641 pad circle\n840-841 pad start\n"
-      "880-881 pad circle\n900-901 pad circle\n";
-  const std::vector<int> movieShots = {960, 1000, 1100, 1200};
-  std::vector<int> shots = {30, 200, 400, 1300};
-  shots.insert(shots.end(), movieShots.begin(), movieShots.end());
-  const std::string log = run.Start(script, 1400, shots);
-  EXPECT_TRUE(InOrder(log, {"krakel: menu state 31", "krakel: cutscene credit done after 183 frames", "krakel: menu state 28",
-                            "krakel: save load code -7 result 0", "krakel: menu state 0", "krakel: menu state 3",
-                            "krakel: menu state 4"}))
-      << "the credit, the boot load, the title, the name entry, the story:\n" << log;
-  const int open = CutsceneFrames(log, "open");
-  EXPECT_GE(open, 150) << "every picture of the movie, 2 vertical blanks each:\n" << log;
-  EXPECT_LT(open, 160) << log;
+// Vertical blanks of the ordinary start: the credit fades in from about 10, holds from about 130
+// to 250 and fades out by about 370; the boot load plays the opening from about 370 to 680, loads
+// the save and shows the title, whose prompt takes START at 920 and the story at 940 and 960; the
+// name entry stand-in takes circle at 1220; the story's first start plays the opening again from
+// about 1225 to 1535; the area select follows.
+const std::vector<int> kBootMovieShots = {420, 500, 600}, kStoryMovieShots = {1280, 1320, 1420, 1520};
 
-  const Image fading = ReadPng(run.Shot(30)), held = ReadPng(run.Shot(200)), after = ReadPng(run.Shot(400));
-  EXPECT_TRUE(Is(held, kGroundX, kGroundY, kCreditGround)) << Colour(held, kGroundX, kGroundY);
-  EXPECT_TRUE(Is(held, kGoldX, kGoldY, kCreditGold)) << Colour(held, kGoldX, kGoldY);
-  EXPECT_GT(Lit(held, 120, 60, 360, 100), 500) << "the credit's words";
-  EXPECT_LT(fading.At(kGoldX, kGoldY)[0], 160) << "still dark: " << Colour(fading, kGoldX, kGoldY);
-  EXPECT_GT(fading.At(kGoldX, kGoldY)[0], 0) << "but no longer black";
-  EXPECT_EQ(Lit(after, 0, 0, 480, 272), 0) << "faded out to black";
-
+// The opening's pictures at `shots` of one showing: its band and name, the frame numbers rising.
+void ExpectOpeningPictures(ModuleRun& run, const std::vector<int>& shots) {
   int last = -1;
-  for (int f : movieShots) {
+  for (int f : shots) {
     const Image picture = ReadPng(run.Shot(f));
     EXPECT_TRUE(Is(picture, kBandX, kBandY, kOpenBand)) << f << ": " << Colour(picture, kBandX, kBandY);
     EXPECT_GT(Lit(picture, 100, 110, 380, 160), 500) << f << ": the movie's name";
@@ -112,9 +93,53 @@ TEST(Headless, CutsceneBoot) {
     EXPECT_LT(number, 150) << "vertical blank " << f;
     last = number;
   }
+}
+
+// The frames of each showing of a cutscene, from its log lines.
+std::vector<int> CutsceneRuns(const std::string& log, const std::string& name) {
+  const std::string mark = "krakel: cutscene " + name + " done after ";
+  std::vector<int> runs;
+  for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+    runs.push_back(std::atoi(log.c_str() + at + mark.size()));
+  return runs;
+}
+
+TEST(Headless, CutsceneBoot) {
+  ModuleRun run(kModule, "cutscene_boot");
+  const std::string script =
+      std::string(kNoSave) + "920-921 pad start\n940-941 pad circle\n960-961 pad circle\n1160-1161 pad start\n"
+      "1200-1201 pad circle\n1220-1221 pad circle\n";
+  std::vector<int> shots = {30, 200, 340};
+  shots.insert(shots.end(), kBootMovieShots.begin(), kBootMovieShots.end());
+  shots.insert(shots.end(), kStoryMovieShots.begin(), kStoryMovieShots.end());
+  const std::string log = run.Start(script, 1720, shots);
+  EXPECT_TRUE(InOrder(log, {"krakel: menu state 31", "krakel: cutscene credit done after 183 frames", "krakel: menu state 28",
+                            "krakel: save load code -7 result 0", "krakel: menu state 0", "krakel: menu state 3",
+                            "krakel: menu state 4"}))
+      << "the credit, the boot load, the title, the name entry, the story:\n" << log;
+  const std::vector<int> opens = CutsceneRuns(log, "open");
+  ASSERT_EQ(opens.size(), 2u) << log;
+  const std::size_t mark = log.find("krakel: cutscene open done");
+  EXPECT_LT(mark, log.find("krakel: save load code")) << "the boot load's opening before the save load";
+  EXPECT_GT(log.rfind("krakel: cutscene open done"), log.find("krakel: menu state 4")) << "and the story's";
+  for (int open : opens) {
+    EXPECT_GE(open, 150) << "every picture of the movie, 2 vertical blanks each:\n" << log;
+    EXPECT_LT(open, 160) << log;
+  }
+
+  const Image fading = ReadPng(run.Shot(30)), held = ReadPng(run.Shot(200)), out = ReadPng(run.Shot(340));
+  EXPECT_TRUE(Is(held, kGroundX, kGroundY, kCreditGround)) << Colour(held, kGroundX, kGroundY);
+  EXPECT_TRUE(Is(held, kGoldX, kGoldY, kCreditGold)) << Colour(held, kGoldX, kGoldY);
+  EXPECT_GT(Lit(held, 120, 60, 360, 100), 500) << "the credit's words";
+  EXPECT_LT(fading.At(kGoldX, kGoldY)[0], 160) << "still dark: " << Colour(fading, kGoldX, kGoldY);
+  EXPECT_GT(fading.At(kGoldX, kGoldY)[0], 0) << "but no longer black";
+  EXPECT_LT(out.At(kGoldX, kGoldY)[0], 120) << "fading out: " << Colour(out, kGoldX, kGoldY);
+
+  ExpectOpeningPictures(run, kBootMovieShots);
+  ExpectOpeningPictures(run, kStoryMovieShots);
   const std::size_t battle = log.find("krakel: battle mode 0 type 37 chara 5\n");
   EXPECT_NE(battle, std::string::npos) << log;
-  EXPECT_GT(battle, log.find("krakel: cutscene open done")) << "the first battle after the movie";
+  EXPECT_GT(battle, log.rfind("krakel: cutscene open done")) << "the first battle after the story's opening";
 }
 
 // Circle in the movie's first 60 frames (vertical blanks up to about 120) does not end it; a press
