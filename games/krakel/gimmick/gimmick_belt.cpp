@@ -4,6 +4,7 @@
 
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/field_map.h"
+#include "games/krakel/gimmick/gimmick_draw.h"
 #include "games/krakel/gimmick/gimmick_unit.h"
 
 namespace gimmick {
@@ -53,13 +54,60 @@ void Push(StageGimmickObject* obj, int) {
 
 int gDirection = 0;  // record 32: the direction all four switches share
 
+enum { kSwitchModel = 0, kBaseModel = 1, kDisplayModel = 2 };
+constexpr int kSharedDisplay = 0;  // record 32's one display, on the field's centre
+constexpr int kDisplayCol = 7, kDisplayRow = 5;
+
+bool Shared() { return BtlStageGetType() == 32; }
+// The switch's own node: record 11 keeps three nodes a switch (switch, base, display), record 32
+// two after the shared display.
+int SwitchNode(const StageGimmickObject* sw) { return Shared() ? 2 * sw->index + 1 : 3 * sw->index; }
+
+void SetupConveyor(const StageDef*) {
+  LoadBase(kSwitchModel, kGimmickSwitch);
+  LoadBase(kBaseModel, kGimmickSwitchBase);
+  LoadBase(kDisplayModel, Shared() ? kGimmickConveyorSmall : kGimmickConveyorWide);
+}
+
+// The display runs round and round, backwards or forwards.
+void RunDisplay(int node, bool backwards) {
+  const float length = ModelLength(node);
+  PlayModel(node, true, backwards ? length : 0, backwards ? 0 : length);
+}
+
+// The lamp flips: red when its flag is 0, blue when 1.
+void Lamp(StageGimmickObject* sw) {
+  static const float kRed[4] = {1, 0, 0, 1}, kBlue[4] = {0, 0, 1, 1};
+  Byte(sw, 4) ^= 1;
+  SetModelColour(SwitchNode(sw), Byte(sw, 4) ? kBlue : kRed);
+}
+
+void MakeSwitchModels(StageGimmickObject* sw) {
+  const int node = SwitchNode(sw);
+  for (int k : {kSwitchModel, kBaseModel}) {
+    MakeModel(node + k, k);
+    BtlStageSetGimmickModelPos(node + k, Col(sw), Row(sw), 0);
+  }
+  if (!Shared()) {
+    MakeModel(node + kDisplayModel, kDisplayModel);
+    BtlStageSetGimmickModelPos(node + kDisplayModel, Col(sw) + (sw->index == 0 ? -1 : 1), Row(sw), 0);
+    RunDisplay(node + kDisplayModel, Byte(sw, 5) == 1);
+  } else if (sw->index == 0) {
+    MakeModel(kSharedDisplay, kDisplayModel);
+    BtlStageSetGimmickModelPos(kSharedDisplay, kDisplayCol, kDisplayRow, 0);
+    RunDisplay(kSharedDisplay, Byte(sw, 5) != 1);
+  }
+}
+
 void CreateConveyor(StageGimmickObject* obj, const StageDef* def) {
   if (Kind(obj) != kSwitch) return CreateCell(obj, def);
   obj->attr = kSwitchType;
+  Byte(obj, 4) = 1;
   SetState(obj, kFromTable);
   FieldMapSetAttr(unsigned(Col(obj)), unsigned(Row(obj)), kGimmickKeepClear);
-  Byte(obj, 4) = 0;  // the lamp starts red
-  if (BtlStageGetType() == 32 && obj->index == 0) gDirection = Byte(obj, 5);
+  MakeSwitchModels(obj);
+  Lamp(obj);  // the lamp starts red
+  if (Shared() && obj->index == 0) gDirection = Byte(obj, 5);
 }
 
 int Swap(int type, std::initializer_list<std::pair<int, int>> pairs) {
@@ -81,6 +129,7 @@ void TurnBelts(const std::function<int(int group, int type)>& turn) {
 void SwitchLoop(StageGimmickObject* sw) {
   if (auto message = BtlCtrlGetHooks().message) message(kSwitchPopUp, Col(sw), Row(sw));
   Byte(sw, 5) ^= 1;
+  RunDisplay(SwitchNode(sw) + kDisplayModel, Byte(sw, 5) == 1);
   TurnBelts([&](int group, int type) {
     return group == sw->index ? Swap(type, {{0, 2}, {1, 3}, {4, 11}, {5, 8}, {6, 9}, {7, 10}}) : type;
   });
@@ -91,6 +140,7 @@ void SwitchLoop(StageGimmickObject* sw) {
 void SwitchShared(StageGimmickObject* sw) {
   Byte(sw, 5) ^= 1;
   if (Byte(sw, 5) == gDirection) return;
+  RunDisplay(kSharedDisplay, Byte(sw, 5) == 0);
   TurnBelts([](int group, int type) {
     if (group == 0) return Swap(type, {{0, 2}, {1, 3}});
     if (group == 1) return Swap(type, {{1, 6}, {3, 10}});
@@ -101,8 +151,9 @@ void SwitchShared(StageGimmickObject* sw) {
 
 void StepOnSwitch(StageGimmickObject* obj, int) {
   if (Kind(obj) != kSwitch) return;
-  Byte(obj, 4) ^= 1;  // the lamp
-  if (BtlStageGetType() == 32) SwitchShared(obj);
+  Lamp(obj);
+  PlayModel(SwitchNode(obj), false, 0, ModelLength(SwitchNode(obj)));
+  if (Shared()) SwitchShared(obj);
   else SwitchLoop(obj);
 }
 
@@ -198,7 +249,7 @@ Table ConveyorLayout(int record) {
 }  // namespace
 
 const StageGimmickUnits kBeltUnits = {nullptr, CreateCell, ReleaseCell, nullptr, Hit, Push, nullptr, nullptr};
-const StageGimmickUnits kConveyorUnits = {nullptr, CreateConveyor, ReleaseCell, nullptr,
+const StageGimmickUnits kConveyorUnits = {SetupConveyor, CreateConveyor, ReleaseCell, nullptr,
                                           Hit,     Push,           StepOnSwitch, nullptr};
 
 const StageGimmickEntry* BeltTable(int record) {

@@ -357,13 +357,14 @@ TEST_F(Barrel, SmokeLasts151FramesAndTheSmallStagesDropTheCellMeanwhile) {
     Pass(91);
     BtlStageCallGimmick(1, 0);
     EXPECT_EQ(State(0), 5);
-    EXPECT_EQ(Byte(0, 4), 255) << "no smoke pair";
+    EXPECT_EQ(Byte(0, 4), 0) << "the first smoke pair";
     EXPECT_EQ(Cell(col, row) & 0x8000, record == 13 ? 0x8000u : 0u);
     Pass(150);
     EXPECT_EQ(State(0), 5);
     Pass(1);
     EXPECT_EQ(State(0), 2);
     EXPECT_EQ(Attr(0), 0);
+    EXPECT_EQ(Byte(0, 4), 255) << "the pair given back";
     EXPECT_EQ(Cell(col, row) & 0x8000, 0x8000u);
     TearDown();
   }
