@@ -45,9 +45,10 @@ int Hit(StageGimmickObject* obj, int col, int row) { return col == Col(obj) && r
 
 void Push(StageGimmickObject* obj, int) {
   if (State(obj) != kRunning) return;
-  const int type = obj->attr;
-  BtlStageSetPushX(type < 16 ? kTypePush[type][0] : 0);
-  BtlStageSetPushY(type < 16 ? kTypePush[type][1] : 0);
+  int x, y;
+  BeltPush(obj->attr, &x, &y);
+  BtlStageSetPushX(x);
+  BtlStageSetPushY(y);
 }
 
 // ---- Conveyors -----------------------------------------------------------------------------------
@@ -247,6 +248,11 @@ Table ConveyorLayout(int record) {
 }
 
 }  // namespace
+
+void BeltPush(int type, int* x, int* y) {
+  *x = type >= 0 && type < 16 ? kTypePush[type][0] : 0;
+  *y = type >= 0 && type < 16 ? kTypePush[type][1] : 0;
+}
 
 const StageGimmickUnits kBeltUnits = {nullptr, CreateCell, ReleaseCell, nullptr, Hit, Push, nullptr, nullptr};
 const StageGimmickUnits kConveyorUnits = {SetupConveyor, CreateConveyor, ReleaseCell, nullptr,

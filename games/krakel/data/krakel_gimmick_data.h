@@ -1,0 +1,15 @@
+// The stage gimmicks' files of the demo disc and the marks the stage models draw for them.
+#pragma once
+
+#include "games/krakel/data/krakel_battle_data.h"
+#include "tools/qmx/qmxwriter.h"
+
+namespace krakel::data {
+
+// The models, motions and pictures of datasrc/gimmick/, by path ("gimmick/gm_fan.qms.psp.qmr").
+std::vector<Member> GimmickFiles();
+
+// The warp holes, belts and arrows that a type's stage model carries on its floor.
+void AddGimmickFloorMarks(qmxtool::Model& m, int type);
+
+}  // namespace krakel::data

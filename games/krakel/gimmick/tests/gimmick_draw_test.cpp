@@ -1,0 +1,184 @@
+// What the gimmick objects show on a battle set up from the built disc's data: their models on
+// their cells in the looks of their states, their lights and emitters, and objects that go on
+// without a model whose file is missing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dparticle.h"
+#include "engine/graphics/v3dworld.h"
+#include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_chara.h"
+#include "games/krakel/battle/tests/btl_harness.h"
+#include "games/krakel/gimmick/gimmick_draw.h"
+
+namespace {
+
+using vlib::graphics::v3dLight;
+using vlib::graphics::v3dModel;
+using vlib::graphics::v3dWorld;
+
+bool InWorld(const void* frame) {
+  const v3dWorld* w = BtlStageGetWorld();
+  return frame && std::find(w->slots_, w->slots_ + w->extent_, frame) != w->slots_ + w->extent_;
+}
+const float* At(const v3dModel* m) { return &m->state_->matrix.m[12]; }
+StageGimmickObject* Obj(int index) {
+  return static_cast<StageGimmickObject*>(BtlStageGetGimmickPool()->GetItem(index));
+}
+int ByteOf(int index, int byte) { return (&Obj(index)->index)[byte]; }
+void Passes(int n) {
+  for (int i = 0; i < n; ++i) BtlStageUpdateGimmicks();
+}
+// The model stands for the base's look.
+bool Shows(int node, int base) {
+  return gimmick::Model(node) && gimmick::Base(base) && gimmick::Model(node)->Data() == gimmick::Base(base)->Data();
+}
+
+class GimmickOnDisc : public BattleOnDisc {
+ protected:
+  void SetUp() override {
+    BattleOnDisc::SetUp();
+    const std::filesystem::path built = std::filesystem::path(KRAKEL_DATA).parent_path() / "datasrc";
+    gimmicks = base / "PSP_GAME/USRDIR/krakel/datasrc/gimmick";
+    std::filesystem::copy(built / "gimmick", gimmicks);
+  }
+  std::filesystem::path gimmicks;
+};
+
+// Placed on 15 x 11: the centre cell at the origin, the top-left corner cell half a field out,
+// each rotation type a turn about the vertical; the speed panels show their levels' models.
+TEST_F(GimmickOnDisc, ModelsStandOnTheirCellsTurnedByType) {
+  Run(0, 26, [this] {
+    Stage(26);
+    const v3dModel* m = gimmick::Model(0);
+    ASSERT_NE(m, nullptr);
+    struct Case {
+      int col, row, rot;
+      float x, z, cos, sin;
+    };
+    const Case cases[] = {{7, 5, 0, 0, 0, 1, 0},       {0, 0, 0, -1400, 1000, 1, 0}, {3, 7, 1, -800, -400, 0, 1},
+                          {14, 10, 2, 1400, -1000, -1, 0}, {7, 5, 3, 0, 0, 0, -1}};
+    for (const Case& c : cases) {
+      BtlStageSetGimmickModelPos(0, c.col, c.row, c.rot);
+      EXPECT_FLOAT_EQ(At(m)[0], c.x) << c.col << ", " << c.row;
+      EXPECT_FLOAT_EQ(At(m)[1], 0.0f);
+      EXPECT_FLOAT_EQ(At(m)[2], c.z) << c.col << ", " << c.row;
+      EXPECT_NEAR(m->state_->matrix.m[0], c.cos, 1e-6) << "rot " << c.rot;
+      EXPECT_NEAR(m->state_->matrix.m[8], c.sin, 1e-6) << "rot " << c.rot;
+    }
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_TRUE(Shows(i, Obj(i)->attr)) << "panel " << i << " level " << int(Obj(i)->attr);
+      EXPECT_TRUE(InWorld(gimmick::Model(i)));
+    }
+    // Every panel rolls on its 301st frame: whatever they roll, they show it.
+    Passes(301);
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(Shows(i, Obj(i)->attr)) << "panel " << i << " level " << int(Obj(i)->attr);
+  });
+}
+
+// Record 24's first panel (after its two tops): cracked, gone as a hole, back cracked, whole.
+TEST_F(GimmickOnDisc, APanelShowsItsCrackThenLeavesAHoleThenMends) {
+  Run(0, 24, [this] {
+    Stage(24);
+    const int p = 2;
+    ASSERT_TRUE(Shows(p, 0));
+    EXPECT_TRUE(Shows(0, 2)) << "a top";
+    BtlStageCallGimmick(0, p);
+    EXPECT_TRUE(Shows(p, 1));
+    EXPECT_TRUE(InWorld(gimmick::Model(p)));
+    BtlStageCallGimmick(0, p);
+    EXPECT_FALSE(InWorld(gimmick::Model(p))) << "a hole";
+    Passes(301);
+    EXPECT_EQ(Obj(p)->data0, 2);
+    EXPECT_TRUE(InWorld(gimmick::Model(p)) && Shows(p, 1)) << "cracked again";
+    Passes(301);
+    EXPECT_TRUE(InWorld(gimmick::Model(p)) && Shows(p, 0)) << "whole again";
+  });
+}
+
+// Without the pillar's model the pillars have no nodes and still lower on their 301st frame.
+TEST_F(GimmickOnDisc, AMissingModelLeavesItsObjectsWorking) {
+  std::filesystem::remove(gimmicks / "gimmick06.qms.psp.qmr");
+  Run(0, 31, [this] {
+    Stage(31);
+    EXPECT_EQ(gimmick::Base(0), nullptr);
+    EXPECT_EQ(gimmick::Model(0), nullptr);
+    Passes(301);
+    EXPECT_EQ(Obj(0)->data0, 2) << "lowering";
+    BtlStageSetGimmickModelPos(0, 1, 1, 1);  // an empty slot: nothing happens
+  });
+}
+
+// The dark stage: the stage light dimmed with its fog, a spot of each searchlight's colour from
+// high above its start cell, and the same spots on the player's character.
+TEST_F(GimmickOnDisc, SearchlightsShineOnTheStageAndTheCharacters) {
+  Run(0, 28, [this] {
+    Stage(28);
+    Passes(1);
+    const v3dLight* light = BtlStageGetModel(2)->GetLight();
+    ASSERT_NE(light, nullptr);
+    EXPECT_FLOAT_EQ(light->ambient_[0], 0.2f);
+    EXPECT_NE(light->flags_ & v3dLight::kFogOn, 0u);
+    ASSERT_EQ(light->spot_.count, 3u);
+    static const float kSlots[6][3] = {{1, 1, 1}, {1, 0, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 0}, {1, 0.4f, 0.7f}};
+    for (int s = 0; s < 3; ++s) {
+      const float* spot = light->spot_.entries + 16 * s;
+      const StageGimmickObject* sl = Obj(1 + s);
+      EXPECT_FLOAT_EQ(spot[0], float(ByteOf(1 + s, 14) - 7) * 200) << "light " << s;
+      EXPECT_FLOAT_EQ(spot[1], -3000.0f);
+      EXPECT_FLOAT_EQ(spot[2], float(5 - ByteOf(1 + s, 15)) * 200);
+      for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(spot[8 + c], kSlots[sl->attr][c] * 6000) << "light " << s;
+      EXPECT_FLOAT_EQ(spot[13], 0.2f) << "the record's cone";
+    }
+    const v3dModel* player = BtlCharaModelOf(BtlPsGetObj(0));
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetLight()->spot_.count, 3u);
+    Passes(10);
+    EXPECT_EQ(light->spot_.count, 3u) << "set up anew every frame";
+    EXPECT_EQ(player->GetLight()->spot_.count, 3u);
+  });
+}
+
+// A used pad stays in use while its motion plays, then goes dark in its light.
+TEST_F(GimmickOnDisc, ADressingPadDarkensWhenItsMotionHasPlayed) {
+  Run(0, 33, [this] {
+    Stage(33);
+    v3dModel* glow = gimmick::Model(1);
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(glow->GetLight(), nullptr);
+    EXPECT_GT(glow->GetLight()->ambient_[0] + glow->GetLight()->ambient_[1] + glow->GetLight()->ambient_[2], 0.5f);
+    BtlStageCallGimmick(0, 0);
+    Passes(5);
+    EXPECT_EQ(Obj(0)->data0, 3) << "the motion still plays";
+    for (int i = 0; i < 70; ++i) glow->FrameUpdate();  // a second of motion at 60 steps
+    Passes(1);
+    EXPECT_EQ(Obj(0)->data0, 4);
+    EXPECT_EQ(Obj(0)->attr, 32);
+    for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(glow->GetLight()->ambient_[c], 0.0f) << "dark";
+  });
+}
+
+// Record 11's switch 0: its lamp red, blue after a step, red after the next.
+TEST_F(GimmickOnDisc, AConveyorSwitchsLampTurnsBlueAndRed) {
+  Run(0, 11, [this] {
+    Stage(11);
+    const v3dModel* sw = gimmick::Model(0);
+    ASSERT_NE(sw, nullptr);
+    ASSERT_TRUE(Shows(1, 1) && Shows(2, 2)) << "its base and display";
+    const float* lamp = sw->GetLight()->ambient_;
+    EXPECT_FLOAT_EQ(lamp[0], 1.0f);
+    EXPECT_FLOAT_EQ(lamp[2], 0.0f);
+    BtlStageCallGimmick(1, 0);
+    EXPECT_FLOAT_EQ(lamp[0], 0.0f);
+    EXPECT_FLOAT_EQ(lamp[2], 1.0f);
+    BtlStageCallGimmick(1, 0);
+    EXPECT_FLOAT_EQ(lamp[0], 1.0f);
+  });
+}
+
+}  // namespace
