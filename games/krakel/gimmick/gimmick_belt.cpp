@@ -2,6 +2,8 @@
 // belt type; a conveyor switch reverses the belt types of its group when a character steps on it.
 #include <functional>
 
+#include "engine/graphics/v3dmodel.h"
+#include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/field_map.h"
 #include "games/krakel/gimmick/gimmick_draw.h"
@@ -68,6 +70,10 @@ void SetupConveyor(const StageDef*) {
   LoadBase(kSwitchModel, kGimmickSwitch);
   LoadBase(kBaseModel, kGimmickSwitchBase);
   LoadBase(kDisplayModel, Shared() ? kGimmickConveyorSmall : kGimmickConveyorWide);
+  // The base and the display are lit as the stage; the switch gets its lamp.
+  auto* stage = BtlStageGetModel(1);
+  for (int k : {kBaseModel, kDisplayModel})
+    if (Base(k) && stage) Base(k)->SetLight(stage->GetLight());
 }
 
 // The display runs round and round, backwards or forwards.

@@ -13,6 +13,7 @@
 #include "engine/io/vlibpicture.h"
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
+#include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/field_map.h"
 
@@ -32,6 +33,7 @@ struct Drawing {
   v3dModel* model[kGimmickModelSlots];
   v3dLight* light[kGimmickModelSlots];
   v3dparticle* effect[kGimmickEffectNodes];
+  v3dLight* softLight;
   bool smear;
 };
 Drawing gDraw{};
@@ -118,6 +120,15 @@ void SetModelColour(int n, const float rgba[4]) {
   for (int i = 0; i < 4; ++i) light->ambient_[i] = rgba[i];
 }
 
+v3dLight* SoftBlockLight() {
+  if (!gDraw.softLight && BtlSoftBlockTemplate()) {
+    gDraw.softLight = new v3dLight(0);
+    gDraw.softLight->Init();
+    BtlSoftBlockTemplate()->SetLight(gDraw.softLight);
+  }
+  return gDraw.softLight;
+}
+
 bool EffectFree(int i) { return i >= 0 && i < kGimmickEffectNodes && !gDraw.effect[i]; }
 
 void SetEffect(int i, v3dparticle* emitter) {
@@ -152,6 +163,7 @@ void ReleaseDrawing() {
     Release(gDraw.light[n]);
   }
   for (v3dModel*& base : gDraw.base) Release(base);
+  Release(gDraw.softLight);
 }
 
 }  // namespace gimmick

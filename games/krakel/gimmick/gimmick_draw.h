@@ -52,6 +52,10 @@ bool ModelAtEnd(int n);
 vlib::graphics::v3dLight* OwnLight(int n);
 void SetModelColour(int n, const float rgba[4]);
 
+// The soft blocks' light, set on the model every block copies, so that the blocks made after take
+// it; null without that model.
+vlib::graphics::v3dLight* SoftBlockLight();
+
 // Effect node i (0..62): empty or an emitter in the world.
 bool EffectFree(int i);
 void SetEffect(int i, vlib::graphics::v3dparticle* emitter);

@@ -108,6 +108,11 @@ void LightStage() {
     light->SetFog(kFog, kFogNear, kFogFar);
     AddSpots(light);
   }
+  if (v3dLight* soft = SoftBlockLight()) {
+    soft->Init();
+    soft->SetPreset(kDim);
+    AddSpots(soft);
+  }
   SprObjForEach(LightCharacter);
 }
 

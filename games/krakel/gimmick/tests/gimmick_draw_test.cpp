@@ -12,7 +12,9 @@
 #include "engine/graphics/v3dparticle.h"
 #include "engine/graphics/v3dworld.h"
 #include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_bomb.h"
 #include "games/krakel/battle/btl_chara.h"
+#include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/tests/btl_harness.h"
 #include "games/krakel/gimmick/gimmick_draw.h"
 
@@ -46,6 +48,7 @@ class GimmickOnDisc : public BattleOnDisc {
     const std::filesystem::path built = std::filesystem::path(KRAKEL_DATA).parent_path() / "datasrc";
     gimmicks = base / "PSP_GAME/USRDIR/krakel/datasrc/gimmick";
     std::filesystem::copy(built / "gimmick", gimmicks);
+    std::filesystem::copy(built / "map", base / "PSP_GAME/USRDIR/krakel/datasrc/map");  // the soft blocks
   }
   std::filesystem::path gimmicks;
 };
@@ -115,9 +118,10 @@ TEST_F(GimmickOnDisc, AMissingModelLeavesItsObjectsWorking) {
 }
 
 // The dark stage: the stage light dimmed with its fog, a spot of each searchlight's colour from
-// high above its start cell, and the same spots on the player's character.
+// high above its start cell, and the same spots on the soft blocks and the player's character.
 TEST_F(GimmickOnDisc, SearchlightsShineOnTheStageAndTheCharacters) {
   Run(0, 28, [this] {
+    BtlBombInstall();  // the soft blocks' step of the set-up
     Stage(28);
     Passes(1);
     const v3dLight* light = BtlStageGetModel(2)->GetLight();
@@ -135,6 +139,11 @@ TEST_F(GimmickOnDisc, SearchlightsShineOnTheStageAndTheCharacters) {
       for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(spot[8 + c], kSlots[sl->attr][c] * 6000) << "light " << s;
       EXPECT_FLOAT_EQ(spot[13], 0.2f) << "the record's cone";
     }
+    ASSERT_NE(BtlSoftBlockTemplate(), nullptr);
+    const v3dLight* soft = BtlSoftBlockTemplate()->GetLight();
+    ASSERT_NE(soft, nullptr) << "the soft blocks' light";
+    EXPECT_FLOAT_EQ(soft->ambient_[0], 0.2f);
+    EXPECT_EQ(soft->spot_.count, 3u);
     const v3dModel* player = BtlCharaModelOf(BtlPsGetObj(0));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetLight()->spot_.count, 3u);
