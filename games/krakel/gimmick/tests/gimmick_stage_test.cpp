@@ -164,6 +164,11 @@ TEST_P(GimmickStage, RunsItsObjectsAndRestoresTheFieldMap) {
   if (ChangesByTime(stage.family)) {
     EXPECT_TRUE(changed) << log;
   }
+  if (stage.record == 22) {
+    // On the small warp stage the computer players walk into the holes: a used hole draws its next
+    // destination (its attr changes after the set-up).
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(krakel: gimmick step ([2-9]|\d\d+) pool [0-3] state 2 attr)"))) << log;
+  }
   CheckShots(run, stage.record, running);
 }
 
