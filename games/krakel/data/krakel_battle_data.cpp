@@ -475,7 +475,7 @@ std::vector<Member> AssetFiles() {
   };
   BombAssets(add);
   for (int t = 0; t < kStageTypes; ++t) {
-    if (BtlStageMotionOf(t)[0]) add(std::string("map/") + BtlStageMotionOf(t), TurnMotion);
+    if (BtlStageMotionOf(t)[0]) add(std::string("map/") + BtlStageMotionOf(t), GimmickMarksMotion);
     for (int mode = 0; mode <= 2; ++mode)
       for (int chara : {0, 5, 6, 7, 8, 9})
         for (const BtlStageAsset& a : BtlStageAssetsOf(t, mode, chara)) {

@@ -280,4 +280,13 @@ void AddGimmickFloorMarks(Model& m, int type) {
   }
 }
 
+Bytes GimmickMarksMotion() {
+  Motion motion(1.0f);
+  motion.AddTrack("marks")
+      .Key(0, {0, 0, 0}, {0, 0, 0, 1})
+      .Key(0.5f, {0, -3, 0}, {0, 0, 0, 1}, {1, 1.5f, 1})
+      .Key(1.0f, {0, 0, 0}, {0, 0, 0, 1});
+  return motion.Write();
+}
+
 }  // namespace krakel::data

@@ -11,5 +11,7 @@ std::vector<Member> GimmickFiles();
 
 // The warp holes, belts and arrows that a type's stage model carries on its floor.
 void AddGimmickFloorMarks(qmxtool::Model& m, int type);
+// The looping motion of those stage models: the marks throb, the field stands still.
+Bytes GimmickMarksMotion();
 
 }  // namespace krakel::data
