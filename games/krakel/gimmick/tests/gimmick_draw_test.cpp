@@ -15,6 +15,7 @@
 #include "games/krakel/battle/btl_bomb.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_soft.h"
+#include "engine/graphics/vlibtween.h"
 #include "games/krakel/battle/tests/btl_harness.h"
 #include "games/krakel/gimmick/gimmick_draw.h"
 
@@ -150,6 +151,34 @@ TEST_F(GimmickOnDisc, SearchlightsShineOnTheStageAndTheCharacters) {
     Passes(10);
     EXPECT_EQ(light->spot_.count, 3u) << "set up anew every frame";
     EXPECT_EQ(player->GetLight()->spot_.count, 3u);
+  });
+}
+
+// Each bar of record 6 holds the pose of its direction, then plays its quarter turn from pose to
+// pose: backwards for sense 0, forwards for sense 1, direction 1 at 4.0 next to direction 0.
+TEST_F(GimmickOnDisc, ABarsMotionTurnsFromPoseToPose) {
+  Run(0, 6, [this] {
+    BtlBombInstall();
+    Stage(6);
+    BtlSoftBlockRemoveAll();  // nothing in the bars' way
+    struct Case {
+      float pose, from, to;
+      int target;
+    };
+    const Case cases[] = {{2, 2, 1, 2}, {0, 0, 1, 2}, {1, 1, 0, 1}, {3, 3, 4, 1}, {3, 3, 2, 3}, {2, 2, 3, 0}};
+    for (int b = 0; b < 6; ++b) {
+      const vlibTween* t = gimmick::Model(b)->Control()->blend_.current;
+      EXPECT_FLOAT_EQ(t->start, cases[b].pose) << "bar " << b;
+      EXPECT_FLOAT_EQ(t->end, cases[b].pose) << "bar " << b;
+    }
+    Passes(301);
+    for (int b = 0; b < 6; ++b) {
+      ASSERT_EQ(Obj(b)->data0, 3) << "bar " << b << " turns";
+      EXPECT_EQ(ByteOf(b, 8), cases[b].target) << "bar " << b;
+      const vlibTween* t = gimmick::Model(b)->Control()->blend_.current;
+      EXPECT_FLOAT_EQ(t->start, cases[b].from) << "bar " << b;
+      EXPECT_FLOAT_EQ(t->end, cases[b].to) << "bar " << b;
+    }
   });
 }
 
