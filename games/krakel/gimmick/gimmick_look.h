@@ -39,11 +39,5 @@ constexpr GimmickModelFile kGimmickDressFrame = {"gimmick09_01", "", 0};
 constexpr GimmickModelFile kGimmickDressGlow = {"gimmick09_02", "gimmick09_02", 1.0f};
 constexpr GimmickModelFile kGimmickBarrel = {"gimmick10", "", 0};
 
-constexpr const GimmickModelFile* kGimmickModelFiles[] = {
-    &kGimmickSwitch, &kGimmickSwitchBase, &kGimmickConveyorWide, &kGimmickConveyorSmall, &kGimmickPanelWhole,
-    &kGimmickPanelCracked, &kGimmickTop, &kGimmickCross, &kGimmickCorner, &kGimmickSpeed[0], &kGimmickSpeed[1],
-    &kGimmickSpeed[2], &kGimmickSpeed[3], &kGimmickSpeed[4], &kGimmickSpeed[5], &kGimmickBar, &kGimmickFan,
-    &kGimmickPillar, &kGimmickDressFrame, &kGimmickDressGlow, &kGimmickBarrel};
-
 // The fan stages' particle pictures: leaves (10) and dust (4); the barrel stages' smoke (5).
 constexpr int kGimmickLeafPictures = 10, kGimmickDustPictures = 4, kGimmickSmokePictures = 5;
