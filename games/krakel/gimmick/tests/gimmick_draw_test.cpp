@@ -182,6 +182,38 @@ TEST_F(GimmickOnDisc, ABarsMotionTurnsFromPoseToPose) {
   });
 }
 
+// The boss of record 14 up in the air: a green spot straight down at it on the stage's base light;
+// landed, the base light alone.
+TEST_F(GimmickOnDisc, TheBossLightShinesUnderTheFlyingBoss) {
+  Run(0, 14, [this] {
+    Stage(14);
+    SprObj* boss = BtlPsGetObj(1);
+    ASSERT_NE(boss, nullptr);
+    boss->type = 29;  // the boss in its flying form
+    ASSERT_NE(BtlCharaModelOf(boss), nullptr);
+    const v3dLight* light = BtlStageGetModel(1)->GetLight();
+    boss->z = -4096;
+    Passes(1);
+    ASSERT_EQ(Obj(0)->data0, 1);
+    ASSERT_EQ(light->spot_.count, 1u);
+    float at[3];
+    BtlCharaWorldOf(boss, at);
+    const float* spot = light->spot_.entries;
+    EXPECT_FLOAT_EQ(spot[0], at[0]);
+    EXPECT_FLOAT_EQ(spot[1], -3000.0f);
+    EXPECT_FLOAT_EQ(spot[2], at[2]);
+    EXPECT_FLOAT_EQ(spot[5], 1.0f) << "straight down";
+    EXPECT_FLOAT_EQ(spot[8], 0.0f);
+    EXPECT_FLOAT_EQ(spot[9], 800000.0f) << "green";
+    EXPECT_FLOAT_EQ(light->ambient_[0], 0.6f);
+    boss->z = 0;
+    Passes(1);
+    EXPECT_EQ(Obj(0)->data0, 2) << "off the frame it lands";
+    EXPECT_EQ(light->spot_.count, 0u);
+    EXPECT_FLOAT_EQ(light->ambient_[0], 0.6f);
+  });
+}
+
 // A used pad stays in use while its motion plays, then goes dark in its light.
 TEST_F(GimmickOnDisc, ADressingPadDarkensWhenItsMotionHasPlayed) {
   Run(0, 33, [this] {
