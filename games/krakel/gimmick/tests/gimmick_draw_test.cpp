@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -211,6 +212,34 @@ TEST_F(GimmickOnDisc, TheBossLightShinesUnderTheFlyingBoss) {
     EXPECT_EQ(Obj(0)->data0, 2) << "off the frame it lands";
     EXPECT_EQ(light->spot_.count, 0u);
     EXPECT_FLOAT_EQ(light->ambient_[0], 0.6f);
+  });
+}
+
+// A pillar's motion lowers it over its second on its 301st frame and raises it 420 frames after
+// it is down; the windward fans spin in a loop while the others hold their first pose.
+TEST_F(GimmickOnDisc, PillarsSinkAndFansSpinWithTheirMotions) {
+  const auto range = [](int n) {
+    const vlibTween* t = gimmick::Model(n)->Control()->blend_.current;
+    return std::array<float, 3>{t->start, t->end, float(t->loop)};
+  };
+  using Range = std::array<float, 3>;
+  Run(0, 31, [&, this] {
+    Stage(31);
+    Passes(301);
+    EXPECT_EQ(range(0), (Range{0, 1, 0})) << "lowering";
+    Passes(31 + 420);
+    EXPECT_EQ(Obj(0)->data0, 4);
+    EXPECT_EQ(range(0), (Range{1, 0, 0})) << "rising";
+  });
+  Run(0, 30, [&, this] {
+    Stage(30);
+    Passes(452);
+    const int wind = std::int8_t(Obj(0)->attr);
+    ASSERT_NE(wind, 0);
+    for (int fan = 1; fan <= 10; ++fan) {
+      const bool windward = std::int8_t(Obj(fan)->attr) == wind;
+      EXPECT_EQ(range(fan), windward ? (Range{0, 1, 1}) : (Range{0, 0.1f, 0})) << "fan " << fan;
+    }
   });
 }
 
