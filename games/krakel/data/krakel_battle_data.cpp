@@ -482,7 +482,8 @@ std::vector<Member> AssetFiles() {
           const std::string dir = a.dir, file = a.file;
           const std::string stem = file.substr(0, file.find('.'));
           if (!a.name.empty()) {
-            add(dir + file, [name = a.name] { return Picture(name); });
+            if (IsGimmickParticle(a.name)) add(dir + file, [name = a.name] { return GimmickParticlePicture(name); });
+            else add(dir + file, [name = a.name] { return Picture(name); });
           } else if (dir == "font/") {
             add(dir + file, [stem] { return Sign(stem); });
             add(dir + stem + ".gim", [stem] { return SignPicture(stem); });

@@ -5,6 +5,7 @@
 #include "games/krakel/data/krakel_gimmick_data.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "games/krakel/battle/field_map.h"
 #include "games/krakel/gimmick/gimmick.h"
@@ -278,6 +279,25 @@ void AddGimmickFloorMarks(Model& m, int type) {
     const float tx = x + float(k.dx) * 55, tz = z - float(k.dy) * 55;
     m.Attach(m.AddNode(id + "t", top, Translation(tx, -4, tz)), m.AddBox(id + "t", {30, 2, 30}, tip));
   }
+}
+
+bool IsGimmickParticle(const std::string& name) {
+  return name.rfind("lf_", 0) == 0 || name.rfind("map05_smoke_", 0) == 0 || name.rfind("map09_smo", 0) == 0;
+}
+
+// A leaf is a diamond, dust and smoke a round cloud.
+Bytes GimmickParticlePicture(const std::string& name) {
+  constexpr int kSize = 64;
+  Canvas c(kSize, kSize, 0);
+  const bool leaf = name.rfind("lf_", 0) == 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const int dx = std::abs(2 * x + 1 - kSize), dy = std::abs(2 * y + 1 - kSize);
+      const bool inside = leaf ? dx + 2 * dy < kSize : dx * dx + dy * dy < kSize * kSize * 3 / 4;
+      if (inside) c.Fill(x, y, 1, 1, Rgba(235, 240, 255));
+    }
+  c.TextCentred(0, 0, kSize, kSize, 18, Rgba(40, 40, 90), name.substr(name.size() - 2));
+  return c.Gim();
 }
 
 Bytes GimmickMarksMotion() {
