@@ -14,6 +14,7 @@
 
 #include "games/krakel/data/krakel_battle_data.h"
 #include "games/krakel/data/krakel_cutscene_data.h"
+#include "games/krakel/data/krakel_gimmick_data.h"
 #include "games/krakel/data/krakel_menu_data.h"
 #include "games/krakel/data/krakel_story_pictures.h"
 #include "games/krakel/data/krakel_save_pictures.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc / "map", krakel::data::MapModels());
   ok &= WriteLoose(datasrc / "char", krakel::data::CharacterModels());
   ok &= WriteLoose(datasrc, krakel::data::AssetFiles());
+  ok &= WriteLoose(datasrc, krakel::data::GimmickFiles());
   ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
   ok &= WriteLoose(datasrc, krakel::data::MenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::StoryMenuPictures());
