@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/graphics/v2dbase.h"
-#include "engine/kit/kittext.h"
+#include "games/krakel/menu/menu_text.h"
 #include "games/krakel/battle/gamedata.h"
 #include "platform/kernel/log.h"
 
@@ -23,14 +23,14 @@ const char kUnknownName[] = "？？？？？？？？";
 void Digits(int value, int width, float x, float y, float cell) {
   char text[16];
   std::snprintf(text, sizeof text, "%0*d", width, value);
-  kitWriteText(text, x, y, 2.0f * cell, cell, 0.0f);
+  MenuTextPutDefault(text, x, y, 2.0f * cell, cell, 0.0f);
 }
 
 // The name record up to its first zero, at most 8 double-byte characters.
 void Name(const char* sjis, float x, float y, float cell, float step) {
   char shown[2 * kNameChars + 1] = {};
   std::strncpy(shown, sjis, 2 * kNameChars);
-  kitWriteText(shown, x, y, cell, cell, step - cell);
+  MenuTextPutDefault(shown, x, y, cell, cell, step - cell);
 }
 
 int Worn(int kind) {
@@ -104,7 +104,7 @@ void kra_menuData::Update(std::uint32_t held, std::uint32_t pressed, int elapsed
   } else if (MenuSlide(m_SlidePos, m_SlideSpeed, kMenuGuideOut, elapsed)) {
     m_Done = 1;
     if (layer_ != nullptr) layer_->ClearSprites();
-    v3dTextAreaReset();
+    MenuTextReset();
   }
 }
 
@@ -126,7 +126,7 @@ void kra_menuData::RenderRecord() {
   for (int group = 0; group < 2; ++group) {
     const float y = group == 0 ? 122.0f : 180.0f;
     Digits(clears[group], 2, 124.0f, y, 20.0f);
-    kitWriteText("/", 164.0f, y, 40.0f, 20.0f, 0.0f);
+    MenuTextPutDefault("/", 164.0f, y, 40.0f, 20.0f, 0.0f);
     Digits(most[group], 2, 184.0f, y, 20.0f);
   }
   Digits(RecordsBattles(), 6, 295.0f, 134.0f, 20.0f);
@@ -149,7 +149,7 @@ void kra_menuData::RenderKind(int row, int kind) {
   Name(obtained ? CusPartsGetName(part) : MenuSjis(kUnknownName), 82.0f, top + 6.0f, 18.0f, 18.0f);
   char count[8];
   std::snprintf(count, sizeof count, "%d/%d", RecordsKindCount(kind), kRecordsKindMax);
-  kitWriteText(count, 249.0f, top + 6.0f, 40.0f, 20.0f, 0.0f);
+  MenuTextPutDefault(count, 249.0f, top + 6.0f, 40.0f, 20.0f, 0.0f);
   const int owner = std::clamp(CusPartsGetOwner(part), 0, 5);
   if (!obtained) Piece(kPieceNotObtained, 343.0f, top);
   else if (owner == 0) Piece(kPieceAnyHero, 335.0f, top + 8.0f);

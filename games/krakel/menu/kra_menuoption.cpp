@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/graphics/v2dbase.h"
-#include "engine/kit/kittext.h"
+#include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/save/kra_mc.h"
 #include "platform/kernel/log.h"
@@ -60,7 +60,7 @@ void kra_menuOption::Update(std::uint32_t held, std::uint32_t pressed, int elaps
       const bool main = MenuSlide(m_MainPos, m_MainSpeed, kMainOpen, elapsed);
       if (MenuSlide(m_SubPos, m_SubSpeed, kSubOpen, elapsed) && main) {
         m_SubMode = 2, m_SubCursor = 0;
-        MenuCaptionStart(kSubCaption[0]);
+        MenuCaptionSet(kSubCaption[0]);
       }
     } else if (m_SubMode == 2) {
       // The list goes on dimming should the sub-menu have opened first.
@@ -71,7 +71,7 @@ void kra_menuOption::Update(std::uint32_t held, std::uint32_t pressed, int elaps
       const bool main = MenuSlide(m_MainPos, m_MainSpeed, kMainClosed, elapsed);
       if (MenuSlide(m_SubPos, m_SubSpeed, kSubClosed, elapsed) && main) {
         m_SubMode = 0;
-        MenuCaptionStart(kItemCaption[m_Cursor]);
+        MenuCaptionSet(kItemCaption[m_Cursor]);
       }
     }
     if ((m_Cursor == 1 || m_Cursor == 2) && (pressed & (kMenuPadLeft | kMenuPadRight))) ++m_SoundCount;
@@ -80,7 +80,7 @@ void kra_menuOption::Update(std::uint32_t held, std::uint32_t pressed, int elaps
   } else if (MenuSlide(m_SlidePos, m_SlideSpeed, kMenuGuideOut, elapsed)) {
     m_Done = 1;
     if (layer_ != nullptr) layer_->ClearSprites();
-    v3dTextAreaReset();
+    MenuTextReset();
   }
 }
 
@@ -88,7 +88,7 @@ void kra_menuOption::ItemStep(std::uint32_t pressed, int step) {
   if (step != 0) {
     m_Cursor = Wrap(m_Cursor + step, kItems);
     ++m_SoundCount;
-    MenuCaptionStart(kItemCaption[m_Cursor]);
+    MenuCaptionSet(kItemCaption[m_Cursor]);
   }
   // Cross does nothing here: the screen is left through the last item.
   if (!(pressed & kMenuPadCircle)) return;
@@ -104,7 +104,7 @@ bool kra_menuOption::SubStep(std::uint32_t pressed, int step) {
   if (step != 0) {
     m_SubCursor = Wrap(m_SubCursor + step, kSubEntries);
     ++m_SoundCount;
-    MenuCaptionStart(kSubCaption[m_SubCursor]);
+    MenuCaptionSet(kSubCaption[m_SubCursor]);
   }
   if (pressed & kMenuPadCircle) {
     RunOperation(m_SubCursor);
@@ -130,7 +130,7 @@ void kra_menuOption::Fade(bool out) {
   for (int i = 0; i < kFadeFrames; ++i) {
     const float alpha = float(out ? i : kFadeFrames - 1 - i) * 0.1f;
     m_CaptionBright = 1.0f - alpha;
-    v3dTextAreaReset();
+    MenuTextReset();
     Render();
     const float shade[4] = {kBlack[0], kBlack[1], kBlack[2], alpha};
     if (layer_ != nullptr) layer_->FillRect(shade, 8, 0.0f, 0.0f, 480.0f, 272.0f);

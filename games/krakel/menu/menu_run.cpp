@@ -89,7 +89,7 @@ struct StandIn {
     if (pressed & kMenuPadCircle) m_Decided = m_Done = 1;
     else if (pressed & kMenuPadCross) m_Done = 1;
   }
-  void Render() const { MenuTextPutScreenCenter(name, 120, 16, 16, 2); }
+  void Render() const { MenuTextPutScreenCenter({0, 120, 16, 16}, kMenuWhite, name, 2); }
 };
 
 // The stand-in's words by state.

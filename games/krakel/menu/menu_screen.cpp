@@ -9,16 +9,13 @@
 #include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
 #include "engine/kit/kitsheet.h"
-#include "engine/kit/kittext.h"
+#include "games/krakel/menu/menu_text.h"
 #include "engine/system/vlibtext.h"
 
 namespace {
 
 constexpr float kSlowDown = 18.0f;  // pixels before the end where the slides decelerate
-constexpr float kCaptionY = 250.0f, kCaptionCell = 16.0f;  // pixels
 constexpr int kBackPriority = -8;
-
-const char* gCaption = "";
 
 }  // namespace
 
@@ -44,16 +41,14 @@ const char* MenuSjis(const char* utf8) {
   return at->second.c_str();
 }
 
-void MenuCaptionStart(const char* utf8) {
-  gCaption = MenuSjis(utf8);
-  kitTickerReset(gCaption);
-}
+void MenuCaptionStart(const char* utf8) { MenuTickerReset(MenuSjis(utf8)); }
+
+void MenuCaptionSet(const char* utf8) { TelopSetText(MenuSjis(utf8)); }
 
 void MenuCaptionDraw(float brightness) {
-  float x[2];
-  kitTickerStep(x);
+  TelopUpdate();
   const float colour[4] = {brightness, brightness, brightness, 1.0f};
-  for (float at : x) kitWriteTextColored(colour, gCaption, at, kCaptionY, kCaptionCell, kCaptionCell, 0.0f);
+  TelopDraw(colour);
 }
 
 vlib::graphics::v2dBase* MenuScreenLayer(vlib::graphics::v3dWorld* world) {
@@ -103,6 +98,6 @@ void MenuDrawChoiceBox(vlib::graphics::v2dBase* layer, const char* question) {
   for (const char* c = question; *c; ++c) characters += (*c & 0xC0) != 0x80 ? 1 : 0;
   layer->FillRect(kFrame, 20, 136.0f, 92.0f, 208.0f, 72.0f);
   layer->FillRect(kBox, 21, 140.0f, 96.0f, 200.0f, 64.0f);
-  kitWriteTextColored(kText, MenuSjis(question), 240.0f - kCell * float(characters) / 2.0f, 106.0f, kCell, kCell, 0.0f);
-  kitWriteTextColored(kText, MenuSjis("○はい　　×いいえ"), 186.0f, 132.0f, kCell, kCell, 0.0f);
+  MenuTextPutColor(kText, MenuSjis(question), 240.0f - kCell * float(characters) / 2.0f, 106.0f, kCell, kCell, 0.0f);
+  MenuTextPutColor(kText, MenuSjis("○はい　　×いいえ"), 186.0f, 132.0f, kCell, kCell, 0.0f);
 }

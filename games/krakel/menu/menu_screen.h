@@ -24,8 +24,11 @@ bool MenuSlide(float& pos, float& speed, float to, int elapsed);
 // The Shift-JIS form of a UTF-8 text, kept for the program's life (the caption keeps a pointer).
 const char* MenuSjis(const char* utf8);
 
-// The caption scrolling along the guide bar in the given brightness (red, green and blue alike).
+// The caption scrolling along the guide bar in the given brightness (red, green and blue alike):
+// started at a screen's Init, changed with the cursor (the same text keeps its place); the draw
+// also steps it by one frame.
 void MenuCaptionStart(const char* utf8);
+void MenuCaptionSet(const char* utf8);
 void MenuCaptionDraw(float brightness);
 
 // A screen's own 2D layer in the world, and its release.
