@@ -85,7 +85,7 @@ void kra_menuData::Update(std::uint32_t held, std::uint32_t pressed, int elapsed
   if (!(pressed & (kMenuPadCircle | kMenuPadCross)) && (pressed & kMenuPadL)) {
     m_Page ^= 1;
     MenuCaptionStart(kPageCaption[m_Page]);
-    ++m_SoundCount;
+    ++m_SoundCount, m_Sound = 1;
   }
   if (m_Phase == 0) {
     if (MenuSlide(m_SlidePos, m_SlideSpeed, 0.0f, elapsed)) m_Phase = 1;
@@ -93,10 +93,10 @@ void kra_menuData::Update(std::uint32_t held, std::uint32_t pressed, int elapsed
     if (m_LeaveRequest) {
       m_Phase = 2;
     } else if (cancel) {
-      ++m_SoundCount;
+      ++m_SoundCount, m_Sound = 2;
       m_LeaveRequest = 1;
     } else if (m_Page == 1 && step != 0) {
-      ++m_SoundCount;
+      ++m_SoundCount, m_Sound = 3;
       m_Scroll = std::clamp(m_Scroll + step, 0, kRecordsScrollMax);
     }
   } else if (!m_LeaveArmed) {

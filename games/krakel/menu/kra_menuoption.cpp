@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/graphics/v2dbase.h"
+#include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/save/kra_mc.h"
@@ -74,7 +75,7 @@ void kra_menuOption::Update(std::uint32_t held, std::uint32_t pressed, int elaps
         MenuCaptionSet(kItemCaption[m_Cursor]);
       }
     }
-    if ((m_Cursor == 1 || m_Cursor == 2) && (pressed & (kMenuPadLeft | kMenuPadRight))) ++m_SoundCount;
+    if ((m_Cursor == 1 || m_Cursor == 2) && (pressed & (kMenuPadLeft | kMenuPadRight))) ++m_SoundCount, m_Sound = 3;
   } else if (!m_LeaveArmed) {
     m_LeaveArmed = 1;
   } else if (MenuSlide(m_SlidePos, m_SlideSpeed, kMenuGuideOut, elapsed)) {
@@ -87,11 +88,12 @@ void kra_menuOption::Update(std::uint32_t held, std::uint32_t pressed, int elaps
 void kra_menuOption::ItemStep(std::uint32_t pressed, int step) {
   if (step != 0) {
     m_Cursor = Wrap(m_Cursor + step, kItems);
-    ++m_SoundCount;
+    ++m_SoundCount, m_Sound = 3;
     MenuCaptionSet(kItemCaption[m_Cursor]);
   }
   // Cross does nothing here: the screen is left through the last item.
   if (!(pressed & kMenuPadCircle)) return;
+  m_Sound = 1;
   if (m_Cursor == kItemData) {
     m_SubMode = 1;
   } else {
@@ -103,15 +105,17 @@ void kra_menuOption::ItemStep(std::uint32_t pressed, int step) {
 bool kra_menuOption::SubStep(std::uint32_t pressed, int step) {
   if (step != 0) {
     m_SubCursor = Wrap(m_SubCursor + step, kSubEntries);
-    ++m_SoundCount;
+    ++m_SoundCount, m_Sound = 3;
     MenuCaptionSet(kSubCaption[m_SubCursor]);
   }
   if (pressed & kMenuPadCircle) {
+    MenuSePlay(1);  // before the operation's dialogs, not after them
     RunOperation(m_SubCursor);
     return false;
   }
   if (!(pressed & kMenuPadCross)) return false;
   m_SubCursor = -1;
+  m_Sound = 2;
   return true;
 }
 

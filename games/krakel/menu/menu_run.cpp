@@ -23,6 +23,7 @@
 #include "games/krakel/menu/kra_menuvs.h"
 #include "games/krakel/menu/kra_menuvsrule.h"
 #include "games/krakel/menu/kra_menuroom.h"
+#include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/room_link.h"
 #include "games/krakel/save/kra_mc.h"
@@ -50,7 +51,11 @@ int RunFrames(kra_menu& menu, Screen& screen, int lastVcount) {
     ReadPad(held, pressed);
     MenuTextReset();
     const int now = vlibGetVcount();
+    if constexpr (requires { screen.m_Sound; }) screen.m_Sound = 0;
     screen.Update(held, pressed, now - lastVcount);
+    // The sound a screen asked for in this update.
+    if constexpr (requires { screen.m_Sound; })
+      if (screen.m_Sound != 0) MenuSePlay(screen.m_Sound);
     lastVcount = now;
     screen.Render();
     gMenuServices.frame(menu);
@@ -67,17 +72,25 @@ void RunScreen(kra_menu& menu, Screen& screen, Decide decide) {
   screen.Term();
 }
 
+constexpr int kTitleMusic = 0;  // the title's music bank
+
+// The title's music plays from its Init to its Term. It stops and goes at once: the screen is black
+// by then, and world frames held for a fade would only delay the next screen.
 void TitleMain(kra_menu& menu) {
   kra_menuTitle title;
   MenuTextCreate();
   gMenuServices.frame(menu);
   title.Init(menu.world, menu.m_TitleSelect, menu.launchMode == kLaunchReturn);
+  MenuTickerReset(MenuSjis("クラシックステージ"));
+  kra_menuBgmLoad(kTitleMusic);
+  MenuBgmPlay();
   const int initVcount = vlibGetVcount();
   gMenuServices.frame(menu);
   title.SetOwner(menu.m_TextureId);
   RunFrames(menu, title, initVcount);
   TitleDecide(menu, title.m_Decided != 0, title.m_Select);
   title.Term();
+  MenuBgmDrop();
 }
 
 // A screen not built yet: its name on screen, circle decides with choice 0, cross cancels.

@@ -124,6 +124,7 @@ void kra_menuTitle::Choose(std::uint32_t pressed, int step) {
     if ((pressed & (kMenuPadStart | kMenuPadCircle | kMenuPadCross)) == kMenuPadStart) {
       for (Echo& e : m_Echo) e = {0, 0, 0, 0, 1.0f, 0};
       m_StartFlag = 1;
+      m_Sound = 1;
     }
     return;
   }
@@ -131,8 +132,10 @@ void kra_menuTitle::Choose(std::uint32_t pressed, int step) {
     const int highest = kTitleHighest[m_MenuMode];
     m_ChoiceNum = m_ChoiceNum + step < 0 ? highest : m_ChoiceNum + step > highest ? 0 : m_ChoiceNum + step;
     ++m_SoundCount;
+    m_Sound = 3;
   }
   if (pressed & kMenuPadCircle) {
+    m_Sound = 1;
     m_Select = kTitleChoiceCode[m_MenuMode][m_ChoiceNum];
     if (m_MenuLevel == 0 && m_Select != 3 && m_Select != 11) {
       m_MenuMode = m_Select;
@@ -141,6 +144,7 @@ void kra_menuTitle::Choose(std::uint32_t pressed, int step) {
     ++m_MenuLevel;
     if (m_MenuLevel >= 2 || m_Select == 3 || m_Select == 11) m_Phase = 2, m_Decided = 1;
   } else if (pressed & kMenuPadCross) {
+    m_Sound = 2;
     if (m_MenuLevel == 1) m_ChoiceNum = m_MenuMode - 1;
     m_MenuLevel = 0;
     m_MenuMode = 0;

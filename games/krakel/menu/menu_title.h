@@ -47,6 +47,7 @@ class kra_menuTitle {
   int m_StartFlag = 0;  // the prompt was passed
   int m_Done = 0;
   int m_SoundCount = 0;           // cursor moves (menu sound 3)
+  int m_Sound = 0;                // the last sound effect asked for: 1 decide or START, 2 cancel, 3 cursor
   float m_ItemSlide[4] = {};      // pixels the top-menu captions are still left of their place
   float m_SlideSpeed[4] = {};     // pixels per vertical blank
   float m_CharDrop[5] = {};       // pixels the character pieces are still above their place

@@ -19,6 +19,8 @@ struct Recorder {
   std::map<std::uint32_t, std::string> live;
   std::uint32_t next = 1;
   int texturesLive = 0;
+  int banksLive = 0;
+  int banksDuringRun = -1;  // effect banks loaded while the screen ran
   std::int32_t status = 0;  // what every archive reports
   int frames = 0;
 } rec;
@@ -45,6 +47,11 @@ class MenuMachine : public testing::Test {
       if (++rec.frames == kFrameLimit) ADD_FAILURE() << "a wait that does not end";
     };
     gMenuServices.loopExit = [] { return rec.frames >= kFrameLimit ? 1 : 0; };
+    gMenuServices.soundLoadBank = [](const char*) { return std::int32_t(rec.banksLive++); };
+    gMenuServices.soundReleaseBank = [](std::int32_t) { --rec.banksLive; };
+    gMenuServices.soundPlay = [](std::int32_t, int) { return 0; };
+    gMenuServices.soundStopEffects = [] {};
+    gMenuServices.soundStopMusic = [] {};
   }
   void TearDown() override {
     gMenuServices = saved_;
@@ -57,7 +64,10 @@ class MenuMachine : public testing::Test {
 };
 
 int gNext = 0;  // the state the run-loop double chooses
-void ChooseNext(kra_menu& m) { m.m_State = gNext; }
+void ChooseNext(kra_menu& m) {
+  m.m_State = gNext;
+  rec.banksDuringRun = rec.banksLive;
+}
 
 TEST_F(MenuMachine, StandardStateReleasesWhatItLoaded) {
   kra_menu m;
@@ -70,6 +80,9 @@ TEST_F(MenuMachine, StandardStateReleasesWhatItLoaded) {
   EXPECT_EQ(rec.loads["menuSound02.arc"], 1);
   EXPECT_EQ(rec.loads["menuSe.arc"], 1);
   EXPECT_EQ(rec.texturesLive, 0);
+  EXPECT_EQ(rec.banksDuringRun, kMenuSeBanks) << "the screen runs with the 23 effect banks";
+  EXPECT_EQ(rec.banksLive, 0);
+  for (std::int32_t bank : MenuObjectTable.se) EXPECT_EQ(bank, -1);
   for (int k = 0; k < kMenuTextures; ++k) EXPECT_EQ(m.m_TextureId[k], -1) << k + 1;
   for (int id = 0; id < kMenuArchives; ++id)
     EXPECT_EQ(Loaded(m, id), id == kMenuBackModel) << "only the shared back model stays, id " << id;
