@@ -9,6 +9,7 @@
 #include "games/krakel/menu/menu_sheets.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
+#include "tools/qmx/qmxwriter.h"
 #include "tools/tnxd/tnxdtone.h"
 
 namespace krakel::data {
@@ -156,14 +157,15 @@ Bytes MenuBackParts() {
   }
   const int bannerX[15] = {1, 1, 1, 1, 1, 1, 1, 1, 221, 221, 221, 221, 221, 296, 296};
   const int bannerY[15] = {274, 302, 330, 358, 386, 414, 442, 471, 274, 302, 330, 432, 460, 246, 218};
-  const char* const names[15] = {"AREA", "STAGE", "CHARACTER", "NAME ENTRY", "VS ITEM", "OPTIONS", "RECORDS",
-                                 "CUSTOMIZE", "VS RULE", "ANTE", "CHALLENGE", "ITEM SELECT", "ROOM",
-                                 "SEARCH", "RESULT"};
+  // Kinds 0 and 1 are the options' and the records' headers; the others are numbered.
+  const char* const names[15] = {"OPTIONS",   "RECORDS",   "HEADER 2",  "HEADER 3",  "HEADER 4",
+                                 "HEADER 5",  "HEADER 6",  "HEADER 7",  "HEADER 8",  "HEADER 9",
+                                 "HEADER 10", "HEADER 11", "HEADER 12", "HEADER 13", "HEADER 14"};
   for (int kind = 0; kind < 15; ++kind) {
     const int wide = kind >= 9 && kind <= 11 ? 98 : 0;
     const int width = std::min(216 + wide, 512 - bannerX[kind]);
-    Box(c, bannerX[kind], bannerY[kind], bannerX[kind] + width, bannerY[kind] + 27, Rgba(170, 40 + 12 * kind, 60),
-        names[kind], 16);
+    const std::uint32_t colour = Rgba((50 + 97 * kind) % 200 + 40, (120 + 61 * kind) % 200 + 40, (200 + 37 * kind) % 200 + 40);
+    Box(c, bannerX[kind], bannerY[kind], bannerX[kind] + width, bannerY[kind] + 27, colour, names[kind], 16);
   }
   Box(c, 445, 364, 475, 396, Rgba(60, 60, 90), "", 10);
   return c.Gim();
@@ -215,6 +217,31 @@ std::vector<Member> OtherMenuTextures() {
       out.push_back(Labelled(std::string("menuStage/") + name + ".gim", name, 64, index++));
     }
   return out;
+}
+
+// The menus' backdrop: a wall filling the view of a camera at (0, 0, -100) looking along +z, and
+// before it a wheel of four bright blocks that its looping motion turns once in four seconds.
+Bytes BackdropModel() {
+  qmxtool::Model m;
+  const int wall = m.AddMaterial("wall", {0.25f, 0.05f, 0.35f, 1});
+  const int block = m.AddMaterial("block", {0.9f, 0.55f, 0.15f, 1});
+  const int root = m.AddNode("root", -1, qmxtool::Translation(0, 0, 0));
+  m.Attach(m.AddNode("wall", root, qmxtool::Translation(0, 0, 700)), m.AddBox("wall", {900, 600, 10}, wall));
+  const int wheel = m.AddNode("wheel", root, qmxtool::Translation(0, 0, 600));
+  const float at[4][2] = {{0, 180}, {180, 0}, {0, -180}, {-180, 0}};
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "block" + std::to_string(i);
+    m.Attach(m.AddNode(name, wheel, qmxtool::Translation(at[i][0], at[i][1], 0)), m.AddBox(name, {40, 40, 40}, block));
+  }
+  return m.Write();
+}
+
+Bytes BackdropMotion() {
+  qmxtool::Motion turn(4.0f);
+  qmxtool::Track& wheel = turn.AddTrack("wheel");
+  for (int quarter = 0; quarter <= 4; ++quarter)
+    wheel.Key(float(quarter), {0, 0, 600}, qmxtool::QuatZ(float(quarter) * 1.5707964f));
+  return turn.Write();
 }
 
 // Music bank n of the menus: a looping arpeggio on a key of its own.
@@ -285,7 +312,9 @@ std::vector<Member> MenuPictures() {
           {"menuStage/menu_p02.gim", PlateParts},
           {"menuStage/menu_p07.gim", ChallengeParts},
           {"menuStage/menu_bg01.gim", MenuBackParts},
-          {"menuStage/YN_part.gim", YesNoParts}};
+          {"menuStage/YN_part.gim", YesNoParts},
+          {"menuStage/b_menu_bg1.qms.psp.qmr", BackdropModel},
+          {"menuStage/b_menu_bg1.qms.qmm", BackdropMotion}};
   for (Member& m : OtherMenuTextures()) out.push_back(std::move(m));
   return out;
 }

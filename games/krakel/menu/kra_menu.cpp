@@ -258,6 +258,7 @@ void MenuSeReleaseAll(kra_menu&) {
 
 std::int32_t MenuSePlay(int slot) {
   if (slot < 0 || slot >= kMenuSeBanks || MenuObjectTable.se[slot] < 0) return -1;
+  platform::logf("krakel: menu sound %d", slot);
   return gMenuServices.soundPlay(MenuObjectTable.se[slot], 0);
 }
 

@@ -6,11 +6,14 @@
 #include <cstring>
 
 #include "engine/graphics/v2dbase.h"
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/battle/gamedata.h"
 #include "platform/kernel/log.h"
 
 namespace {
+
+constexpr int kGuideKind = 1;  // the title header of the records screen
 
 constexpr int kKinds = kGameDataPartKinds, kRows = 4;
 constexpr int kNameChars = 8;  // double-byte characters of the name shown
@@ -79,6 +82,7 @@ void kra_menuData::Init(vlib::graphics::v3dWorld* world) {
 void kra_menuData::Term() { MenuScreenLayerRelease(world_, layer_); }
 
 void kra_menuData::Update(std::uint32_t held, std::uint32_t pressed, int elapsed) {
+  MenuAnimStep(m_AnimAcc, m_AnimFrame, elapsed);
   const int step = repeat_.Step(held);
   // Circle and cross come first: L pressed with either does not turn the page.
   const bool cancel = !(pressed & kMenuPadCircle) && (pressed & kMenuPadCross);
@@ -111,7 +115,7 @@ void kra_menuData::Update(std::uint32_t held, std::uint32_t pressed, int elapsed
 void kra_menuData::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  MenuScreenBack(layer_, m_SlidePos);
+  MenuScreenBack(layer_, m_SlidePos, owner_, kGuideKind, m_AnimFrame);
   Piece(kPieceTitlePlate, 0.0f, 12.0f);
   Name(GameDataGetPlayerName(), 36.0f, 26.0f, 16.0f, 20.0f);
   if (m_Page == 0) RenderRecord();

@@ -47,6 +47,7 @@ class kra_menuData {
   int m_Scroll = 0;  // first kind shown on page 1, 0..12
   int m_ClearsLow = 0, m_ClearsHigh = 0;
   int m_SoundCount = 0;  // sounds asked for (decide, cancel, cursor)
+  int m_AnimAcc = 0, m_AnimFrame = 0;  // the header's animation (MenuAnimStep)
   int m_Sound = 0;       // the last sound effect asked for: 1 decide, 2 cancel, 3 cursor
 
  private:

@@ -5,12 +5,15 @@
 
 #include "engine/graphics/v2dbase.h"
 #include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/save/kra_mc.h"
 #include "platform/kernel/log.h"
 
 namespace {
+
+constexpr int kGuideKind = 0;  // the title header of the options screen
 
 constexpr int kItems = 5, kSubEntries = 3;
 constexpr int kItemData = 3;
@@ -48,6 +51,7 @@ void kra_menuOption::Init(vlib::graphics::v3dWorld* world, void (*frame)(void*),
 void kra_menuOption::Term() { MenuScreenLayerRelease(world_, layer_); }
 
 void kra_menuOption::Update(std::uint32_t held, std::uint32_t pressed, int elapsed) {
+  MenuAnimStep(m_AnimAcc, m_AnimFrame, elapsed);
   const int step = repeat_.Step(held);
   if (m_Phase == 0) {
     if (MenuSlide(m_SlidePos, m_SlideSpeed, 0.0f, elapsed)) m_Phase = 1;
@@ -165,7 +169,7 @@ void kra_menuOption::Label(int label, float x, float y, bool lit, float bright) 
 void kra_menuOption::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  MenuScreenBack(layer_, m_SlidePos);
+  MenuScreenBack(layer_, m_SlidePos, owner_, kGuideKind, m_AnimFrame);
   for (int i = 0; i < kItems; ++i) {
     Plate(64.0f + m_MainPos, 60.0f + 33.0f * float(i), 208.0f, i == m_Cursor, m_MainBright);
     Label(i, m_MainPos, 0.0f, i == m_Cursor, m_MainBright);

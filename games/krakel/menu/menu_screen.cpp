@@ -9,6 +9,7 @@
 #include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
 #include "engine/kit/kitsheet.h"
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_text.h"
 #include "engine/system/vlibtext.h"
 
@@ -72,6 +73,14 @@ void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide) {
   layer->FillRect(kBack, kBackPriority, 0.0f, 0.0f, 480.0f, 272.0f);
   layer->FillRect(kBar, kBackPriority + 1, 0.0f, 248.0f, 480.0f, 24.0f);
   layer->FillRect(kGuide, kBackPriority + 2, 300.0f + slide, 228.0f, 172.0f, 16.0f);
+}
+
+void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, const std::int32_t* textureIds, int kind, int frame) {
+  if (textureIds == nullptr || textureIds[0] < 0) return MenuScreenBack(layer, slide);
+  static const float kBack[4] = {0.2f, 0.0f, 0.3f, 1.0f};
+  layer->FillRect(kBack, kBackPriority, 0.0f, 0.0f, 480.0f, 272.0f);
+  MenuDrawGuideBar(layer, textureIds);
+  MenuDrawGuideItems(layer, textureIds, kind, frame, slide);
 }
 
 const float kMenuCharaColour[5][4] = {

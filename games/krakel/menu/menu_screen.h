@@ -37,6 +37,9 @@ void MenuScreenLayerRelease(vlib::graphics::v3dWorld* world, vlib::graphics::v2d
 // The screens' background (0.2, 0, 0.3) and the guide bar at y 248 with the guide's words shifted
 // right by `slide` pixels.
 void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide);
+// The same with menu texture 1 where it loaded: its guide bar, and the title header of screen
+// `kind` in animation frame `frame` slid right by `slide`.
+void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, const std::int32_t* textureIds, int kind, int frame);
 
 // The characters' colours by base id: red, blue, yellow, green, pink.
 extern const float kMenuCharaColour[5][4];
