@@ -68,9 +68,10 @@ int RecordsKindCount(int kind) { return std::clamp(GameDataGetPartsStock(kind) +
 
 int RecordsKindPart(int kind) { return kind <= 5 ? 5 * kind + 5 : kind + 25; }
 
-void kra_menuData::Init(vlib::graphics::v3dWorld* world) {
+void kra_menuData::Init(vlib::graphics::v3dWorld* world, void (*frame)(void*), void* frameContext) {
   world_ = world;
   layer_ = MenuScreenLayer(world);
+  backdrop_ = MenuBackdropCreate(world, frame, frameContext);
   GameDataClearAnte();
   MenuCaptionStart(kPageCaption[0]);
   m_ClearsLow = RecordsClears(0);
@@ -79,7 +80,10 @@ void kra_menuData::Init(vlib::graphics::v3dWorld* world) {
                  GameDataGetVsResult(0), GameDataGetVsResult(1));
 }
 
-void kra_menuData::Term() { MenuScreenLayerRelease(world_, layer_); }
+void kra_menuData::Term() {
+  MenuScreenLayerRelease(world_, layer_);
+  MenuBackdropRelease(world_, backdrop_);
+}
 
 void kra_menuData::Update(std::uint32_t held, std::uint32_t pressed, int elapsed) {
   MenuAnimStep(m_AnimAcc, m_AnimFrame, elapsed);

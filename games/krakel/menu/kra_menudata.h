@@ -27,7 +27,8 @@ int RecordsKindPart(int kind);         // the part id that stands for the kind
 
 class kra_menuData {
  public:
-  void Init(vlib::graphics::v3dWorld* world);
+  // `frame` renders a world frame while the backdrop loads (no backdrop without it).
+  void Init(vlib::graphics::v3dWorld* world, void (*frame)(void*) = nullptr, void* frameContext = nullptr);
   // The menu context's texture ids (menu texture k at k - 1).
   void SetOwner(const std::int32_t* textureIds) { owner_ = textureIds; }
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
@@ -59,5 +60,6 @@ class kra_menuData {
   vlib::graphics::v3dWorld* world_ = nullptr;
   vlib::graphics::v2dBase* layer_ = nullptr;
   const std::int32_t* owner_ = nullptr;
+  MenuBackdrop backdrop_;
   MenuPadRepeat repeat_;
 };

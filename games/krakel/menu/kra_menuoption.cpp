@@ -45,10 +45,14 @@ void kra_menuOption::Init(vlib::graphics::v3dWorld* world, void (*frame)(void*),
   frame_ = frame;
   frameContext_ = frameContext;
   layer_ = MenuScreenLayer(world);
+  backdrop_ = MenuBackdropCreate(world, frame, frameContext);
   MenuCaptionStart(kItemCaption[0]);
 }
 
-void kra_menuOption::Term() { MenuScreenLayerRelease(world_, layer_); }
+void kra_menuOption::Term() {
+  MenuScreenLayerRelease(world_, layer_);
+  MenuBackdropRelease(world_, backdrop_);
+}
 
 void kra_menuOption::Update(std::uint32_t held, std::uint32_t pressed, int elapsed) {
   MenuAnimStep(m_AnimAcc, m_AnimFrame, elapsed);
@@ -124,12 +128,15 @@ bool kra_menuOption::SubStep(std::uint32_t pressed, int step) {
 }
 
 // The screen fades to 80 % black, the system dialogs run over its last frame, and it fades back.
+// The music rests while the save dialog runs.
 void kra_menuOption::RunOperation(int entry) {
   Fade(true);
+  MenuBgmStop();
   const int result = kOperation[entry](world_);
   platform::logf("krakel: options %s answered %d", kOperationName[entry], result);
   // A load that left the game data as it was counts, as the others do, as a decision.
   if (result == 0) m_Decide = 1;
+  MenuBgmPlay();
   Fade(false);
 }
 

@@ -54,6 +54,7 @@ class kra_menuOption {
   vlib::graphics::v3dWorld* world_ = nullptr;
   vlib::graphics::v2dBase* layer_ = nullptr;
   const std::int32_t* owner_ = nullptr;
+  MenuBackdrop backdrop_;
   void (*frame_)(void*) = nullptr;
   void* frameContext_ = nullptr;
   MenuPadRepeat repeat_;

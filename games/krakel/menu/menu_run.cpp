@@ -140,18 +140,27 @@ void NameEntryMain(kra_menu& menu) {
   RunScreen(menu, screen, [&] { NameEntryDecide(menu, screen.IsDecide() != 0); });
 }
 
+constexpr int kOptionsMusic = 1;  // the options' and records' music bank
+
+// The options and the records play their music from their Init to their Term.
 void OptionMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuOption screen;
   screen.Init(menu.world, MenuFrame, &menu);
+  kra_menuBgmLoad(kOptionsMusic);
+  MenuBgmPlay();
   RunScreen(menu, screen, [&] { OptionDecide(menu, screen.IsDecide() != 0, screen.GetSelect()); });
+  MenuBgmDrop();
 }
 
 void DataMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuData screen;
-  screen.Init(menu.world);
+  screen.Init(menu.world, MenuFrame, &menu);
+  kra_menuBgmLoad(kOptionsMusic);
+  MenuBgmPlay();
   RunScreen(menu, screen, [&menu] { menu.m_State = kMenuOption; });
+  MenuBgmDrop();
 }
 
 // The game data from the Memory Stick; without a good save the game starts from the defaults. A

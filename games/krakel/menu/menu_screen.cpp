@@ -6,7 +6,12 @@
 #include <string>
 
 #include "engine/graphics/v2dbase.h"
+#include "engine/graphics/v3dcamera.h"
+#include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dworld.h"
+#include "engine/qmx/qmxmath.h"
+#include "games/krakel/cutscene/cutscene.h"
 #include "engine/graphics/vlibobject.h"
 #include "engine/kit/kitsheet.h"
 #include "games/krakel/menu/menu_draw.h"
@@ -17,6 +22,8 @@ namespace {
 
 constexpr float kSlowDown = 18.0f;  // pixels before the end where the slides decelerate
 constexpr int kBackPriority = -8;
+constexpr char kStageDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/";
+constexpr float kBackdropFieldOfView = 0.949983f;  // radians
 
 }  // namespace
 
@@ -75,12 +82,39 @@ void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide) {
   layer->FillRect(kGuide, kBackPriority + 2, 300.0f + slide, 228.0f, 172.0f, 16.0f);
 }
 
+// No plate of its own: the backdrop model shows behind the layer.
 void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, const std::int32_t* textureIds, int kind, int frame) {
   if (textureIds == nullptr || textureIds[0] < 0) return MenuScreenBack(layer, slide);
-  static const float kBack[4] = {0.2f, 0.0f, 0.3f, 1.0f};
-  layer->FillRect(kBack, kBackPriority, 0.0f, 0.0f, 480.0f, 272.0f);
   MenuDrawGuideBar(layer, textureIds);
   MenuDrawGuideItems(layer, textureIds, kind, frame, slide);
+}
+
+MenuBackdrop MenuBackdropCreate(vlib::graphics::v3dWorld* world, void (*frame)(void*), void* frameContext) {
+  MenuBackdrop backdrop;
+  if (world == nullptr || frame == nullptr) return backdrop;
+  backdrop.light = new vlib::graphics::v3dLight(0);
+  backdrop.light->Init();
+  static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  backdrop.light->SetPreset(kWhite);
+  backdrop.model = CutsceneModel(kStageDir, "b_menu_bg1.qms.psp.qmr", "b_menu_bg1.qms.qmm", frame, frameContext);
+  world->AddFrame(backdrop.model);
+  backdrop.model->SetLight(backdrop.light);
+  if (vlib::graphics::v3dMotionControl* control = backdrop.model->Control()) control->Play(0, 1, 0.0f);
+  frame(frameContext);
+  static const qmxVector kEye = {0.0f, 0.0f, -100.0f, 1.0f};
+  MenuCameraSet(world->GetCamera(), world, &kEye, nullptr, nullptr, kBackdropFieldOfView);
+  world->SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  MenuCameraInit(world);
+  return backdrop;
+}
+
+void MenuBackdropRelease(vlib::graphics::v3dWorld* world, MenuBackdrop& backdrop) {
+  if (backdrop.model != nullptr) {
+    world->RemoveFrame(backdrop.model);
+    vlibObjectRelease(backdrop.model);
+  }
+  if (backdrop.light != nullptr) vlibObjectRelease(backdrop.light);
+  backdrop = {};
 }
 
 const float kMenuCharaColour[5][4] = {

@@ -8,6 +8,8 @@
 
 namespace vlib::graphics {
 class v2dBase;
+class v3dLight;
+class v3dModel;
 class v3dWorld;
 }  // namespace vlib::graphics
 
@@ -40,6 +42,16 @@ void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide);
 // The same with menu texture 1 where it loaded: its guide bar, and the title header of screen
 // `kind` in animation frame `frame` slid right by `slide`.
 void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, const std::int32_t* textureIds, int kind, int frame);
+
+// The backdrop model of the options and records screens with its looping motion and light, and
+// the menu camera before it; a model that fails to load ends the program with status 1. `frame`
+// renders one world frame while it loads.
+struct MenuBackdrop {
+  vlib::graphics::v3dModel* model = nullptr;
+  vlib::graphics::v3dLight* light = nullptr;
+};
+MenuBackdrop MenuBackdropCreate(vlib::graphics::v3dWorld* world, void (*frame)(void*), void* frameContext);
+void MenuBackdropRelease(vlib::graphics::v3dWorld* world, MenuBackdrop& backdrop);
 
 // The characters' colours by base id: red, blue, yellow, green, pink.
 extern const float kMenuCharaColour[5][4];

@@ -1,6 +1,6 @@
 // The installed action game's menus from a "RETURN" start: the title's music heard, the menu
-// sounds the screens ask for, and the guide bar and title headers of menu texture 1 on the
-// options and records screens.
+// sounds the screens ask for, and on the options and records screens the guide bar and title
+// headers of menu texture 1 over the backdrop model.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -68,6 +68,8 @@ TEST(Headless, MenuSoundsAndGuidePieces) {
   const Image options = ReadPng(run.Shot(480));
   EXPECT_TRUE(Is(options, 270, 10, 90, 160, 40)) << "the options' banner: " << Colour(options, 270, 10);
   EXPECT_TRUE(Is(options, 240, 270, 60, 60, 90)) << "the guide bar: " << Colour(options, 240, 270);
+  // Behind the layer the backdrop model's wall, lit white, left of the plates.
+  EXPECT_TRUE(Is(options, 20, 200, 64, 13, 89)) << "the backdrop: " << Colour(options, 20, 200);
   const Image records = ReadPng(run.Shot(620));
   EXPECT_TRUE(Is(records, 270, 10, 187, 221, 77)) << "the records' banner: " << Colour(records, 270, 10);
   EXPECT_TRUE(Is(records, 240, 270, 60, 60, 90)) << "the guide bar: " << Colour(records, 240, 270);

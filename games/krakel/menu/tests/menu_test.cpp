@@ -107,6 +107,22 @@ TEST_F(MenuMachine, CharacterPathKeepsItsArchivesUntilItLeaves) {
   for (int id : path) EXPECT_FALSE(Loaded(m, id)) << "9 -> 4 unloads archive " << id;
 }
 
+TEST_F(MenuMachine, TheVersusRuleArchiveStaysAfterTheLineupAndGoesAfterTheRules) {
+  constexpr int kVsRuleArchive = 25;
+  kra_menu m;
+  for (int s : {kMenuCharaVs, kMenuVsRule}) gMenuRunLoops[s] = ChooseNext;
+  m.m_State = kMenuCharaVs;
+  gNext = kMenuVsBattle;
+  kra_menuMain(m);
+  EXPECT_TRUE(Loaded(m, kVsRuleArchive)) << "12 keeps the rule archive";
+  EXPECT_EQ(rec.loads["menuVsRulepsp.arc"], 1);
+  m.m_State = kMenuVsRule;
+  gNext = kMenuVsItem;
+  kra_menuMain(m);
+  EXPECT_EQ(rec.loads["menuVsRulepsp.arc"], 1) << "14 after 12 loads nothing again";
+  EXPECT_FALSE(Loaded(m, kVsRuleArchive)) << "14 unloads it";
+}
+
 TEST_F(MenuMachine, ArchiveRequestedTwiceLoadsOnce) {
   kra_menu m;
   KraMenuDataLoad(m, 9);
@@ -152,6 +168,11 @@ TEST_F(MenuMachine, LaunchModesAndExitResult) {
     EXPECT_TRUE(rec.live.empty()) << "archives left loaded after the menus ended, launch " << c.launch;
     if (c.launch == kLaunchMultiPlay) {
       EXPECT_EQ(std::string(GameDataGetPlayerName()), "\x83\x76\x83\x8C\x83\x43\x83\x84\x81\x5B");
+      std::uint8_t cells[kGameDataNameCodeBytes];
+      GameDataLoadName(cells);
+      const std::uint8_t kDefaultCells[kGameDataNameCodeBytes] = {2, 9, 1, 3, 4, 1, 1, 0, 1, 6, 3, 1,
+                                                                  4, 6, 1, 5, 5, 0, 5, 5, 0, 5, 5, 0};
+      EXPECT_EQ(std::memcmp(cells, kDefaultCells, sizeof cells), 0) << "the default name-entry cells";
     }
     EXPECT_EQ(IsFirstDirectDone(), c.launch == kLaunchReturn ? 1 : 0) << c.launch;
   }
