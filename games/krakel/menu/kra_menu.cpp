@@ -170,6 +170,15 @@ constexpr Standard kStandard[] = {{kMenuTitle, 23, 0},     {kMenuNameEntry, 18, 
                                   {kMenuChallenge, 11, 1}, {kMenuItemSelect, 17, 1}, {kMenuEntryRule, 16, 2},
                                   {kMenuEntry, 15, 2},     {kMenuSearch, 29, 2}};
 
+// A screen's music is the bank of the music archive its state loaded; it plays while the screen
+// runs and goes with it (the screen is black by then, so it stops at once).
+void RunWithMusic(kra_menu& menu, int state, int music) {
+  kra_menuBgmLoad(music);
+  MenuBgmPlay();
+  gMenuRunLoops[state](menu);
+  MenuBgmDrop();
+}
+
 void RunStandard(kra_menu& menu, const Standard& s) {
   KraMenuDataLoad(menu, s.archive);
   KraMenuBgmArcLoad(menu, s.music);
@@ -177,7 +186,7 @@ void RunStandard(kra_menu& menu, const Standard& s) {
   MenuLoadAllWait(menu);
   CreateTexture(menu, s.archive);
   MenuSeLoadAll(menu);
-  gMenuRunLoops[s.state](menu);
+  RunWithMusic(menu, s.state, s.music);
   MenuSeReleaseAll(menu);
   RemoveTexture(menu, s.archive);
   if (s.state == kMenuTitle) gMenuServices.frame(menu);
@@ -195,7 +204,7 @@ void RunCharaPath(kra_menu& menu, int music, int textures) {
   MenuLoadAllWait(menu);
   CreateTexture(menu, textures);
   MenuSeLoadAll(menu);
-  gMenuRunLoops[state](menu);
+  RunWithMusic(menu, state, music);
   MenuSeReleaseAll(menu);
   RemoveTexture(menu, textures);
   KraMenuBgmArcUnLoad(menu, music);
@@ -209,7 +218,7 @@ void RunVsRule(kra_menu& menu) {
   MenuLoadAllWait(menu);
   CreateTexture(menu, 25);
   MenuSeLoadAll(menu);
-  gMenuRunLoops[kMenuVsRule](menu);
+  RunWithMusic(menu, kMenuVsRule, 2);
   MenuSeReleaseAll(menu);
   RemoveTexture(menu, 25);
   KraMenuBgmArcUnLoad(menu, 2);

@@ -72,25 +72,18 @@ void RunScreen(kra_menu& menu, Screen& screen, Decide decide) {
   screen.Term();
 }
 
-constexpr int kTitleMusic = 0;  // the title's music bank
-
-// The title's music plays from its Init to its Term. It stops and goes at once: the screen is black
-// by then, and world frames held for a fade would only delay the next screen.
 void TitleMain(kra_menu& menu) {
   kra_menuTitle title;
   MenuTextCreate();
   gMenuServices.frame(menu);
   title.Init(menu.world, menu.m_TitleSelect, menu.launchMode == kLaunchReturn);
   MenuTickerReset(MenuSjis("クラシックステージ"));
-  kra_menuBgmLoad(kTitleMusic);
-  MenuBgmPlay();
   const int initVcount = vlibGetVcount();
   gMenuServices.frame(menu);
   title.SetOwner(menu.m_TextureId);
   RunFrames(menu, title, initVcount);
   TitleDecide(menu, title.m_Decided != 0, title.m_Select);
   title.Term();
-  MenuBgmDrop();
 }
 
 // A screen not built yet: its name on screen, circle decides with choice 0, cross cancels.
@@ -140,27 +133,18 @@ void NameEntryMain(kra_menu& menu) {
   RunScreen(menu, screen, [&] { NameEntryDecide(menu, screen.IsDecide() != 0); });
 }
 
-constexpr int kOptionsMusic = 1;  // the options' and records' music bank
-
-// The options and the records play their music from their Init to their Term.
 void OptionMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuOption screen;
   screen.Init(menu.world, MenuFrame, &menu);
-  kra_menuBgmLoad(kOptionsMusic);
-  MenuBgmPlay();
   RunScreen(menu, screen, [&] { OptionDecide(menu, screen.IsDecide() != 0, screen.GetSelect()); });
-  MenuBgmDrop();
 }
 
 void DataMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuData screen;
   screen.Init(menu.world, MenuFrame, &menu);
-  kra_menuBgmLoad(kOptionsMusic);
-  MenuBgmPlay();
   RunScreen(menu, screen, [&menu] { menu.m_State = kMenuOption; });
-  MenuBgmDrop();
 }
 
 // The game data from the Memory Stick; without a good save the game starts from the defaults. A

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
@@ -20,7 +21,9 @@ struct Recorder {
   std::uint32_t next = 1;
   int texturesLive = 0;
   int banksLive = 0;
-  int banksDuringRun = -1;  // effect banks loaded while the screen ran
+  int banksDuringRun = -1;  // banks loaded while the screen ran
+  std::map<std::string, int> bankLoads;
+  std::vector<std::string> played;
   std::int32_t status = 0;  // what every archive reports
   int frames = 0;
 } rec;
@@ -47,9 +50,15 @@ class MenuMachine : public testing::Test {
       if (++rec.frames == kFrameLimit) ADD_FAILURE() << "a wait that does not end";
     };
     gMenuServices.loopExit = [] { return rec.frames >= kFrameLimit ? 1 : 0; };
-    gMenuServices.soundLoadBank = [](const char*) { return std::int32_t(rec.banksLive++); };
+    gMenuServices.soundLoadBank = [](const char* name) {
+      ++rec.bankLoads[name];
+      return std::int32_t(rec.banksLive++);
+    };
     gMenuServices.soundReleaseBank = [](std::int32_t) { --rec.banksLive; };
-    gMenuServices.soundPlay = [](std::int32_t, int) { return 0; };
+    gMenuServices.soundPlay = [](std::int32_t bank, int music) {
+      rec.played.push_back((music ? "music " : "effect ") + std::to_string(bank));
+      return 0;
+    };
     gMenuServices.soundStopEffects = [] {};
     gMenuServices.soundStopMusic = [] {};
   }
@@ -80,7 +89,11 @@ TEST_F(MenuMachine, StandardStateReleasesWhatItLoaded) {
   EXPECT_EQ(rec.loads["menuSound02.arc"], 1);
   EXPECT_EQ(rec.loads["menuSe.arc"], 1);
   EXPECT_EQ(rec.texturesLive, 0);
-  EXPECT_EQ(rec.banksDuringRun, kMenuSeBanks) << "the screen runs with the 23 effect banks";
+  EXPECT_EQ(rec.banksDuringRun, kMenuSeBanks + 1) << "the screen runs with the 23 effect banks and its music";
+  EXPECT_EQ(rec.bankLoads["krse01"], 1);
+  EXPECT_EQ(rec.bankLoads["13"], 1);
+  EXPECT_EQ(rec.bankLoads["krbg02"], 1) << "the bank of the options' music archive";
+  EXPECT_EQ(rec.played, std::vector<std::string>{"music 23"}) << "its music played once";
   EXPECT_EQ(rec.banksLive, 0);
   for (std::int32_t bank : MenuObjectTable.se) EXPECT_EQ(bank, -1);
   for (int k = 0; k < kMenuTextures; ++k) EXPECT_EQ(m.m_TextureId[k], -1) << k + 1;
