@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/graphics/v3dworld.h"
+#include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
@@ -23,6 +25,7 @@
 #include "games/krakel/menu/kra_menuvs.h"
 #include "games/krakel/menu/kra_menuvsrule.h"
 #include "games/krakel/menu/kra_menuroom.h"
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/room_link.h"
@@ -72,12 +75,21 @@ void RunScreen(kra_menu& menu, Screen& screen, Decide decide) {
   screen.Term();
 }
 
+constexpr float kTitleFieldOfView = 0.9499828f;  // radians
+
 void TitleMain(kra_menu& menu) {
   kra_menuTitle title;
   MenuTextCreate();
   gMenuServices.frame(menu);
   title.Init(menu.world, menu.m_TitleSelect, menu.launchMode == kLaunchReturn);
   MenuTickerReset(MenuSjis("クラシックステージ"));
+  // The title draws only on its layer; the camera looks at nothing in particular, before a clear
+  // of transparent black.
+  if (menu.world != nullptr) {
+    static const qmxVector kEye = {0.0f, 0.0f, -67.0f, 1.0f};
+    MenuCameraSet(menu.world->GetCamera(), menu.world, &kEye, nullptr, nullptr, kTitleFieldOfView);
+    menu.world->SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  }
   const int initVcount = vlibGetVcount();
   gMenuServices.frame(menu);
   title.SetOwner(menu.m_TextureId);

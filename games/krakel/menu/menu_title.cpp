@@ -6,6 +6,7 @@
 #include "engine/graphics/vlibobject.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/system/vlibdebug.h"
+#include "games/krakel/battle/btl_setup.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ constexpr float kCaptionTop[3][4] = {{0, 23, 46, 184}, {69, 92, 115, -1}, {138, 
 constexpr float kCaptionX = 32, kCaptionY = 143, kCaptionStep = 26, kCaptionW = 178, kCaptionH = 22;
 
 int gSeedCounter = 0;  // kept across visits of the title
+constexpr int kLastItemKind = 10;  // the item kinds whose counts the title clears
 
 }  // namespace
 
@@ -66,6 +68,12 @@ void kra_menuTitle::Init(vlib::graphics::v3dWorld* world, int returnCode, bool s
   for (int i = 0; i < 4; ++i) m_ItemSlide[i] = kSlideStart[i], m_SlideSpeed[i] = kSlideSpeed;
   for (float& drop : m_CharDrop) drop = kDropStart;
   for (Echo& e : m_Echo) e = {0, 0, 0, 0, 1.0f, 0};
+  // Items chosen for a versus series do not outlive it: the title clears the set and the counts of
+  // kinds 0..10.
+  if (BtlSetupGet() != nullptr) {
+    BtlSetupSetItemSelect(0);
+    for (int kind = 0; kind <= kLastItemKind; ++kind) BtlSetupSetItemCount(kind, 0);
+  }
   m_StartFlag = skipPrompt ? 1 : 0;
   if (returnCode >= 4 && returnCode <= 8) {
     m_MenuMode = returnCode <= 6 ? 1 : 2;

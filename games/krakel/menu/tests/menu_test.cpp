@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menu.h"
@@ -346,6 +347,22 @@ TEST(MenuTitle, ChoicesGiveTheirCodes) {
     EXPECT_EQ(t.m_Select, c.select) << c.keys;
     EXPECT_EQ(t.m_StartFlag, c.startFlag) << c.keys;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuTitle, InitClearsTheVersusItemsButKindEleven) {
+  BtlSetupAlloc();
+  BtlSetupSetItemSelect(1);
+  for (int kind = 0; kind <= 11; ++kind) BtlSetupSetItemCount(kind, kind + 1);
+  kra_menuTitle title;
+  title.Init(nullptr, 0, false);
+  EXPECT_EQ(BtlSetupGetItemSelect(), 0);
+  for (int kind = 0; kind <= 10; ++kind) EXPECT_EQ(BtlSetupGetItemCount(kind), 0) << "kind " << kind;
+  EXPECT_EQ(BtlSetupGetItemCount(11), 12) << "kind 11 keeps its count";
+  BtlSetupFree();
 }
 
 }  // namespace
