@@ -90,10 +90,16 @@ void TitleMain(kra_menu& menu) {
     MenuCameraSet(menu.world->GetCamera(), menu.world, &kEye, nullptr, nullptr, kTitleFieldOfView);
     menu.world->SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   }
-  const int initVcount = vlibGetVcount();
   gMenuServices.frame(menu);
   title.SetOwner(menu.m_TextureId);
-  RunFrames(menu, title, initVcount);
+  // Through the menu base's two operations: its update reads the pad itself.
+  vlib::vmenu& base = title;
+  while (!title.m_Done && !gMenuServices.loopExit()) {
+    MenuTextReset();
+    base.Update();
+    base.Draw();
+    gMenuServices.frame(menu);
+  }
   TitleDecide(menu, title.m_Decided != 0, title.m_Select);
   title.Term();
 }

@@ -6,6 +6,9 @@
 #include "engine/graphics/vlibobject.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/system/vlibdebug.h"
+#include "engine/system/vlibpad.h"
+#include "engine/system/vlibsystem.h"
+#include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/battle/btl_setup.h"
 
 namespace {
@@ -75,6 +78,7 @@ void kra_menuTitle::Init(vlib::graphics::v3dWorld* world, int returnCode, bool s
     for (int kind = 0; kind <= kLastItemKind; ++kind) BtlSetupSetItemCount(kind, 0);
   }
   m_StartFlag = skipPrompt ? 1 : 0;
+  m_NowVcount = m_LastVcount = vlibGetVcount();
   if (returnCode >= 4 && returnCode <= 8) {
     m_MenuMode = returnCode <= 6 ? 1 : 2;
     m_ChoiceNum = returnCode <= 6 ? returnCode - 4 : returnCode - 7;
@@ -170,6 +174,22 @@ void kra_menuTitle::Update(std::uint32_t held, std::uint32_t pressed, int elapse
     m_LeaveTimer += kLeaveRate * float(elapsed);
     if (m_LeaveTimer >= kLeaveEnd) m_LeaveTimer = kLeaveEnd, m_Done = 1;
   }
+}
+
+int kra_menuTitle::Update() {
+  vlibPadPublished pad{};
+  if (vlibPadRead(&pad) <= 0) pad = {};
+  m_NowVcount = vlibGetVcount();
+  m_Sound = 0;
+  Update(pad.held, pad.pressed, m_NowVcount - m_LastVcount);
+  if (m_Sound != 0) MenuSePlay(m_Sound);
+  m_LastVcount = vlibGetVcount();
+  return 0;
+}
+
+int kra_menuTitle::Draw() {
+  Render();
+  return 1;
 }
 
 // A picture of a title texture at (x, y) in its source's size; a texture that failed draws nothing.
