@@ -85,5 +85,5 @@ void kra_menuArea::Render() {
   DrawPanel(0);
   DrawPanel(1);
   if (m_BoxOpen) MenuDrawChoiceBox(layer_, "このエリアでいいですか？");
-  if (!m_Done) MenuCaptionDraw(1.0f);
+  if (!m_Done) MenuCaptionDrawVisible();
 }

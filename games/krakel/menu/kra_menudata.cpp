@@ -124,7 +124,7 @@ void kra_menuData::Render() {
   Name(GameDataGetPlayerName(), 36.0f, 26.0f, 16.0f, 20.0f);
   if (m_Page == 0) RenderRecord();
   else RenderCollection();
-  if (!m_Done) MenuCaptionDraw(1.0f);
+  if (!m_Done) MenuCaptionDrawVisible();
 }
 
 void kra_menuData::RenderRecord() {

@@ -51,6 +51,11 @@ const char* MenuSjis(const char* utf8) {
 
 void MenuCaptionStart(const char* utf8) { MenuTickerReset(MenuSjis(utf8)); }
 
+void MenuCaptionDrawVisible() {
+  TelopUpdate();
+  MenuTickerDraw();
+}
+
 void MenuCaptionSet(const char* utf8) { TelopSetText(MenuSjis(utf8)); }
 
 void MenuCaptionDraw(float brightness) {

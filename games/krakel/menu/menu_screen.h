@@ -32,6 +32,8 @@ const char* MenuSjis(const char* utf8);
 void MenuCaptionStart(const char* utf8);
 void MenuCaptionSet(const char* utf8);
 void MenuCaptionDraw(float brightness);
+// The same in white, only the part of each copy that is on screen.
+void MenuCaptionDrawVisible();
 
 // A screen's own 2D layer in the world, and its release.
 vlib::graphics::v2dBase* MenuScreenLayer(vlib::graphics::v3dWorld* world);

@@ -26,6 +26,17 @@ std::string Colour(const Image& image, int x, int y) {
   return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
 
+// Pixels of the rectangle [x0, x1) x [y0, y1) near white.
+int White(const Image& image, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const unsigned char* p = image.At(x, y);
+      n += p[0] > 200 && p[1] > 200 && p[2] > 200;
+    }
+  return n;
+}
+
 std::string Press(int frame, const char* button) {
   return std::to_string(frame) + "-" + std::to_string(frame + 1) + " pad " + button + "\n";
 }
@@ -73,6 +84,8 @@ TEST(Headless, MenuSoundsAndGuidePieces) {
   const Image records = ReadPng(run.Shot(620));
   EXPECT_TRUE(Is(records, 270, 10, 187, 221, 77)) << "the records' banner: " << Colour(records, 270, 10);
   EXPECT_TRUE(Is(records, 240, 270, 60, 60, 90)) << "the guide bar: " << Colour(records, 240, 270);
+  // The bar's white ends take 256 pixels of the caption's rows; the caption's words the rest.
+  EXPECT_GT(White(records, 0, 252, 480, 268), 256 + 200) << "the caption's visible part on the bar";
 }
 
 }  // namespace
