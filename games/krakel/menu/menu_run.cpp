@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/graphics/v3dworld.h"
+#include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
@@ -24,6 +26,8 @@
 #include "games/krakel/menu/kra_menuvs.h"
 #include "games/krakel/menu/kra_menuvsrule.h"
 #include "games/krakel/menu/kra_menuroom.h"
+#include "games/krakel/menu/menu_draw.h"
+#include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/room_link.h"
 #include "games/krakel/save/kra_mc.h"
@@ -51,7 +55,11 @@ int RunFrames(kra_menu& menu, Screen& screen, int lastVcount) {
     ReadPad(held, pressed);
     MenuTextReset();
     const int now = vlibGetVcount();
+    if constexpr (requires { screen.m_Sound; }) screen.m_Sound = 0;
     screen.Update(held, pressed, now - lastVcount);
+    // The sound a screen asked for in this update.
+    if constexpr (requires { screen.m_Sound; })
+      if (screen.m_Sound != 0) MenuSePlay(screen.m_Sound);
     lastVcount = now;
     screen.Render();
     gMenuServices.frame(menu);
@@ -68,15 +76,31 @@ void RunScreen(kra_menu& menu, Screen& screen, Decide decide) {
   screen.Term();
 }
 
+constexpr float kTitleFieldOfView = 0.9499828f;  // radians
+
 void TitleMain(kra_menu& menu) {
   kra_menuTitle title;
   MenuTextCreate();
   gMenuServices.frame(menu);
   title.Init(menu.world, menu.m_TitleSelect, menu.launchMode == kLaunchReturn);
-  const int initVcount = vlibGetVcount();
+  MenuTickerReset(MenuSjis("クラシックステージ"));
+  // The title draws only on its layer; the camera looks at nothing in particular, before a clear
+  // of transparent black.
+  if (menu.world != nullptr) {
+    static const qmxVector kEye = {0.0f, 0.0f, -67.0f, 1.0f};
+    MenuCameraSet(menu.world->GetCamera(), menu.world, &kEye, nullptr, nullptr, kTitleFieldOfView);
+    menu.world->SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  }
   gMenuServices.frame(menu);
   title.SetOwner(menu.m_TextureId);
-  RunFrames(menu, title, initVcount);
+  // Through the menu base's two operations: its update reads the pad itself.
+  vlib::vmenu& base = title;
+  while (!title.m_Done && !gMenuServices.loopExit()) {
+    MenuTextReset();
+    base.Update();
+    base.Draw();
+    gMenuServices.frame(menu);
+  }
   TitleDecide(menu, title.m_Decided != 0, title.m_Select);
   title.Term();
 }
@@ -90,7 +114,7 @@ struct StandIn {
     if (pressed & kMenuPadCircle) m_Decided = m_Done = 1;
     else if (pressed & kMenuPadCross) m_Done = 1;
   }
-  void Render() const { MenuTextPutScreenCenter(name, 120, 16, 16, 2); }
+  void Render() const { MenuTextPutScreenCenter({0, 120, 16, 16}, kMenuWhite, name, 2); }
 };
 
 // The stand-in's words by state.
@@ -138,7 +162,7 @@ void OptionMain(kra_menu& menu) {
 void DataMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuData screen;
-  screen.Init(menu.world);
+  screen.Init(menu.world, MenuFrame, &menu);
   RunScreen(menu, screen, [&menu] { menu.m_State = kMenuOption; });
 }
 
