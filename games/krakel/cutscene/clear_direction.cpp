@@ -13,6 +13,7 @@
 #include "engine/kit/kittext.h"
 #include "engine/system/vlibtext.h"
 #include "games/krakel/cutscene/cutscene.h"
+#include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_text.h"
 
@@ -98,7 +99,10 @@ void kra_clearDirection::Update(std::uint32_t, std::uint32_t, int elapsed) {
       const float d = float(elapsed) * kWhitenPerTick;
       m_Shade = std::max(0.0f, m_Shade - d);
       m_TextAlpha = std::min(1.0f, m_TextAlpha + d);
-      if (--m_Timer <= 0) m_State = kText, m_Timer = kTextFrames, m_Effect = kTextEffect;
+      if (--m_Timer <= 0) {
+        m_State = kText, m_Timer = kTextFrames, m_Effect = kTextEffect;
+        MenuSePlay(m_Effect);
+      }
       return;
     }
     case kText:

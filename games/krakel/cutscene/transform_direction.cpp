@@ -254,6 +254,7 @@ void kra_transformDirection::GroupPose() {
 }
 
 void kra_transformDirection::Effect(int effect) {
+  MenuSePlay(effect);
   if (m_EffectCount < int(std::size(m_Effects))) m_Effects[m_EffectCount++] = effect;
 }
 
@@ -493,7 +494,9 @@ void KraTransformDirectionMain(kra_menu& menu, int hero, int kind) {
   KraMenuSeArcLoad(menu);
   MenuLoadAllWait(menu);
   CreateTexture(menu, kTransformArchive);
+  MenuSoundStart(menu, music);
   const int frames = RunSequence(menu, hero, kind);
+  MenuSoundEnd(menu);
   const char* const names[3] = {"return", "returnall", "prologue"};
   platform::logf("krakel: cutscene %s done after %d frames", names[std::clamp(kind, 0, 2)], frames);
   RemoveTexture(menu, kTransformArchive);

@@ -46,8 +46,7 @@ class kra_transformDirection {
   float m_LightDistance = 1000;     // world units
   bool m_TextBehind = false;        // the white plate lies behind the scene
   int m_Done = 0;
-  // The menu effects asked for, in order (the menus record their sounds: they have no sound
-  // interface yet).
+  // The menu effects played, in order.
   int m_Effects[6] = {};
   int m_EffectCount = 0;
 

@@ -170,14 +170,6 @@ constexpr Standard kStandard[] = {{kMenuTitle, 23, 0},     {kMenuNameEntry, 18, 
                                   {kMenuChallenge, 11, 1}, {kMenuItemSelect, 17, 1}, {kMenuEntryRule, 16, 2},
                                   {kMenuEntry, 15, 2},     {kMenuSearch, 29, 2}};
 
-// A screen's music is the bank of the music archive its state loaded; it plays while the screen
-// runs and goes with it (the screen is black by then, so it stops at once).
-void RunWithMusic(kra_menu& menu, int state, int music) {
-  kra_menuBgmLoad(music);
-  MenuBgmPlay();
-  gMenuRunLoops[state](menu);
-  MenuBgmDrop();
-}
 
 void RunStandard(kra_menu& menu, const Standard& s) {
   KraMenuDataLoad(menu, s.archive);
@@ -185,9 +177,9 @@ void RunStandard(kra_menu& menu, const Standard& s) {
   KraMenuSeArcLoad(menu);
   MenuLoadAllWait(menu);
   CreateTexture(menu, s.archive);
-  MenuSeLoadAll(menu);
-  RunWithMusic(menu, s.state, s.music);
-  MenuSeReleaseAll(menu);
+  MenuSoundStart(menu, s.music);
+  gMenuRunLoops[s.state](menu);
+  MenuSoundEnd(menu);
   RemoveTexture(menu, s.archive);
   if (s.state == kMenuTitle) gMenuServices.frame(menu);
   KraMenuBgmArcUnLoad(menu, s.music);
@@ -203,9 +195,9 @@ void RunCharaPath(kra_menu& menu, int music, int textures) {
   KraMenuSeArcLoad(menu);
   MenuLoadAllWait(menu);
   CreateTexture(menu, textures);
-  MenuSeLoadAll(menu);
-  RunWithMusic(menu, state, music);
-  MenuSeReleaseAll(menu);
+  MenuSoundStart(menu, music);
+  gMenuRunLoops[state](menu);
+  MenuSoundEnd(menu);
   RemoveTexture(menu, textures);
   KraMenuBgmArcUnLoad(menu, music);
   MenuUnloadCharaData(menu);
@@ -217,9 +209,9 @@ void RunVsRule(kra_menu& menu) {
   KraMenuSeArcLoad(menu);
   MenuLoadAllWait(menu);
   CreateTexture(menu, 25);
-  MenuSeLoadAll(menu);
-  RunWithMusic(menu, kMenuVsRule, 2);
-  MenuSeReleaseAll(menu);
+  MenuSoundStart(menu, 2);
+  gMenuRunLoops[kMenuVsRule](menu);
+  MenuSoundEnd(menu);
   RemoveTexture(menu, 25);
   KraMenuBgmArcUnLoad(menu, 2);
   KraMenuDataUnLoad(menu, 25);
@@ -286,6 +278,19 @@ void MenuBgmDrop() {
   MenuBgmStop();
   if (MenuObjectTable.bgm >= 0) gMenuServices.soundReleaseBank(MenuObjectTable.bgm);
   MenuObjectTable.bgm = -1;
+}
+
+// A screen's music is the bank of the music archive its state loaded; it plays while the screen
+// runs and goes with it (the screen is black by then, so it stops at once).
+void MenuSoundStart(kra_menu& menu, int music) {
+  MenuSeLoadAll(menu);
+  kra_menuBgmLoad(music);
+  MenuBgmPlay();
+}
+
+void MenuSoundEnd(kra_menu& menu) {
+  MenuBgmDrop();
+  MenuSeReleaseAll(menu);
 }
 
 void MenuBgmRelease(kra_menu& menu) {

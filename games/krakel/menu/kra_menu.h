@@ -147,6 +147,10 @@ void MenuBgmStop();
 void MenuBgmRelease(kra_menu& menu);
 // Stops the music and releases its bank without the release's frames.
 void MenuBgmDrop();
+// Around a screen that plays sounds: the effect banks loaded and music `id` (a music archive the
+// caller loaded) played; the end stops and releases both, without frames.
+void MenuSoundStart(kra_menu& menu, int id);
+void MenuSoundEnd(kra_menu& menu);
 
 // Runs the state in m_State once.
 void kra_menuMain(kra_menu& menu);

@@ -281,7 +281,9 @@ void EndingMain(kra_menu& menu) {
   MenuLoadAllWait(menu);
   kra_menuMovie screen(true);
   screen.Init(menu.world);
+  MenuSoundStart(menu, kEndingMusic);
   RunCutscene(menu, screen, "end", kMenuTitle);
+  MenuSoundEnd(menu);
   KraMenuBgmArcUnLoad(menu, kEndingMusic);
 }
 // The versus screens not built yet go back to the title.
@@ -322,7 +324,9 @@ void KraMenuClearMain(kra_menu& menu, int hero, int final) {
   CreateTexture(menu, kClearArchive);
   kra_clearDirection screen;
   screen.Init(menu.world, hero, final, MenuFrame, &menu);
+  MenuSoundStart(menu, 0);
   RunCutscene(menu, screen, final ? "clearfinal" : "clear", menu.m_State);
+  MenuSoundEnd(menu);
   RemoveTexture(menu, kClearArchive);
   KraMenuBgmArcUnLoad(menu, 0);
   KraMenuDataUnLoad(menu, kClearArchive);

@@ -11,6 +11,7 @@
 
 #include "cmake/test_run.h"
 #include "games/krakel/tests/krakel_save_fixture.h"
+#include "games/krakel/tests/menu_states.h"
 #include "tools/headless/headless_run.h"
 #include "tools/movie/movie_writer.h"
 
@@ -238,6 +239,8 @@ TEST(Headless, CutsceneClear) {
   ModuleRun last(kModule, "cutscene_clear_final");
   const std::string final = SceneView(last, "", "clearfinal --argument 4", 1400, {200, 800, 1100});
   EXPECT_EQ(CutsceneFrames(final, "clearfinal"), 602) << final;
+  EXPECT_EQ(krakel_log::MenuSounds(final), "15 ") << "with the lines: " << final;
+  EXPECT_EQ(krakel_log::MenuSounds(log), "") << "none after an ordinary area: " << log;
   EXPECT_EQ(final.find("krakel: save"), std::string::npos) << "no save after the last area:\n" << final;
   EXPECT_TRUE(fs::is_empty(last.dir() / "ms")) << final;
   const Image pink = ReadPng(last.Shot(200));
@@ -286,6 +289,7 @@ TEST(Headless, CutsceneTransform) {
   ModuleRun run(kModule, "cutscene_transform");
   const std::string prologue = SceneView(run, "", "prologue", 1150, {250, 400, 600, 850});
   EXPECT_EQ(CutsceneFrames(prologue, "prologue"), 499) << prologue;
+  EXPECT_EQ(krakel_log::MenuSounds(prologue), "12 13 ") << prologue;
   const Image hero = ReadPng(run.Shot(250)), flash = ReadPng(run.Shot(400)), shapes = ReadPng(run.Shot(600)),
               story = ReadPng(run.Shot(850));
   EXPECT_FALSE(Is(hero, 20, 250, kBlack) || Is(hero, 20, 250, kWhite)) << "the sky: " << Colour(hero, 20, 250);
@@ -306,6 +310,7 @@ TEST(Headless, CutsceneTransform) {
   };
   const std::string back = SceneView(run, "", "return --argument 3", 1650, {150, 400, 700, 1250});
   EXPECT_EQ(CutsceneFrames(back, "return"), 744) << back;
+  EXPECT_EQ(krakel_log::MenuSounds(back), "12 20 14 ") << "the green hero's effect between: " << back;
   const Image changed = ReadPng(run.Shot(150)), white = ReadPng(run.Shot(400)), form = ReadPng(run.Shot(700)),
               told = ReadPng(run.Shot(1250));
   EXPECT_TRUE(Is(changed, 20, 20, kBlack)) << "the flash has not begun: " << Colour(changed, 20, 20);
@@ -321,6 +326,7 @@ TEST(Headless, CutsceneTransform) {
 
   const std::string all = SceneView(run, "", "returnall --argument 1", 1150, {1000});
   EXPECT_EQ(CutsceneFrames(all, "returnall"), 483) << "the five gather instead of the story: " << all;
+  EXPECT_EQ(krakel_log::MenuSounds(all), "12 16 17 11 ") << all;
   const Image five = ReadPng(run.Shot(1000));
   EXPECT_TRUE(Is(five, 20, 250, kStage)) << "the stage: " << Colour(five, 20, 250);
   EXPECT_EQ(Dark(five, 0, 0, 480, 272), 0) << "no story";
