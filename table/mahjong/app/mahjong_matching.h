@@ -84,6 +84,7 @@ class MahjongMatching {
   // The own block cleared: an idle round block of the game-mode size.
   void PostCleared();
   void RefreshRooms();
+  void MoveRoomCursor(const Pad& pad);
   // Leaves the network; the lobby ends once the manager is ready again.
   void Disconnect();
   // A box's keys; true when the box took the frame.

@@ -153,21 +153,31 @@ TEST_F(MahjongMatchingTest, TheRoomListShowsTwoReadableRoomsAndLosesTheCursorWit
   ASSERT_EQ(matching.GetRooms().size(), 2u);
   EXPECT_EQ(matching.GetRooms()[0].mac[5], 2);
   EXPECT_EQ(matching.GetRooms()[1].mac[5], 3);
-  EXPECT_EQ(matching.GetRoomCursor(), -1);
-  Press(in::kCircle);  // nothing chosen yet
-  EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList);
-  Press(in::kDown);
-  EXPECT_EQ(matching.GetRoomCursor(), 0);
-  Press(in::kUp);
-  EXPECT_EQ(matching.GetRoomCursor(), 1);
-  // Room 3 goes away: the cursor with it; room 2 stays where it was.
-  manager.rooms.erase(manager.rooms.begin() + 2);
+  EXPECT_EQ(matching.GetRoomCursor(), 0) << "a listed room takes the cursor";
+  // The cursor stops at both ends of the list.
+  const struct {
+    uint32_t button;
+    int cursor;
+  } moves[] = {{in::kUp, 0}, {in::kDown, 1}, {in::kDown, 1}, {in::kUp, 0}, {in::kUp, 0}, {in::kDown, 1}};
+  for (const auto& m : moves) {
+    Press(m.button);
+    EXPECT_EQ(matching.GetRoomCursor(), m.cursor) << m.button;
+  }
+  // Room 3 goes away: the cursor comes back to the one room left.
+  manager.rooms.erase(manager.rooms.begin() + 2, manager.rooms.end());
   Frames(1);
-  EXPECT_EQ(matching.GetRoomCursor(), -1);
-  EXPECT_EQ(matching.GetRooms().size(), 2u);
+  EXPECT_EQ(matching.GetRooms().size(), 1u);
+  EXPECT_EQ(matching.GetRoomCursor(), 0);
+  Press(in::kDown);
+  EXPECT_EQ(matching.GetRoomCursor(), 0) << "one room: down stays on it";
+  manager.rooms.clear();
+  Frames(1);
+  EXPECT_EQ(matching.GetRoomCursor(), -1) << "no room, no cursor";
+  Press(in::kCircle);
+  EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList) << "circle without a room chooses nothing";
+  manager.rooms = {Console(2, 1, "a", kHostRules), Console(3, 2, "b", kHostRules)};
   Frames(3);
   EXPECT_EQ(matching.GetBox(), MahjongMatching::kNoBox) << "a room leaving the list is no message";
-  Press(in::kDown);
   EXPECT_EQ(matching.GetRoomCursor(), 0);
   // Cross asks first: cross keeps the list, circle leaves.
   Press(in::kCross);
@@ -350,7 +360,9 @@ TEST_F(MahjongMatchingTest, AGuestWhoseRoomWentAwayIsToldInTheList) {
     Press(in::kCircle);
     EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList) << joined;
     EXPECT_EQ(matching.GetBox(), MahjongMatching::kNoBox) << joined;
-    if (joined) EXPECT_EQ(matching.GetRoomCursor(), -1);
+    if (joined) {
+      EXPECT_EQ(matching.GetRoomCursor(), -1);
+    }
     manager = ScriptedManager{};
   }
 }

@@ -726,7 +726,9 @@ TEST_F(GameEndWindows, TheSaveStepsOnceAFrameOverTheRanking) {
     table.roundState = c.state;
     const auto sprites = Frame();
     EXPECT_EQ(save.steps, c.steps) << c.state;
-    if (c.state == 61) EXPECT_EQ(DigitsIn(sprites, {74, 122, 58, 13}, {7, 17}), "44,300") << "the ranking under the save";
+    if (c.state == 61) {
+      EXPECT_EQ(DigitsIn(sprites, {74, 122, 58, 13}, {7, 17}), "44,300") << "the ranking under the save";
+    }
   }
   table.bestSave = nullptr;
   table.roundState = 61;
