@@ -232,7 +232,8 @@ struct tg_jyantaku {
   // Owned parts, built by Load (a table filled by hand leaves them empty). The labels outlive the
   // seats that point at them.
   TextureSprite basePicture, itemPicture, charPicture;
-  TextureSprite numberPicture;  // the digits and signs of the board and the centre panel, 18 x 24 cells
+  TextureSprite numberPicture;  // the board's digits and signs, 18 x 24 cells
+  numTexture digitText;         // the digit set of the windows and the stick counts, from the font
   fontTexture nameText[8];
   fontTexture timesText;  // "×" in front of the deposit and honba counts
   Fukidasi bubbles;       // the calls' speech bubbles beside the board rows

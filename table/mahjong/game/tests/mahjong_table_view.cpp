@@ -99,7 +99,7 @@ int ProbeScreen(const Image& shot, tg_jyantaku& t) {
   const HaiPos first = t.seat[0]->hand.Layout(0);
   f += Check(Count(shot, {first.x, first.y, 12, 16}, base) < 20, "the viewer's first hand tile covers the table");
   f += Check(Count(shot, {114 + 16 * 3, 106, 14, 20}, base) < 20, "a dead-wall stack in column 3");
-  f += Check(Count(shot, {190, 141, 21, 14}, 0xFFFFFFFF) > 5, "tiles-left digits in white");
+  f += Check(Light(shot, {190, 141, 21, 14}) > 5, "tiles-left digits in white");
   f += Check(Count(shot, {393, 48 + 3 * kRowStep, 60, 17}, kTopColour) > 10, "the viewer's points as the top");
   f += Check(Count(shot, {393, 48 + 2 * kRowStep, 60, 17}, kBottomColour) > 10, "seat 3's points as the bottom");
   f += Check(Count(shot, {393, 48, 60, 17}, kTopColour) == 0, "seat 1's points plain");
