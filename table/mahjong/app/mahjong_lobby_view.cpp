@@ -5,6 +5,7 @@
 
 #include "table/engine/charactor.h"
 #include "table/engine/drawable.h"
+#include "table/engine/lobby/lobby_view.h"
 #include "table/mahjong/app/mahjong_matching.h"
 
 namespace mr = mahjong_room;
@@ -203,12 +204,7 @@ void MahjongLobbyView::DrawDisconnecting() {
   texts_[kPleaseWait].Draw(kWhite);
 }
 
-void MahjongLobbyView::DrawFramedBox(const IRect& r) {
-  box_.SetColor(kBoxColour);
-  box_.FillRect(r);
-  box_.SetColor(kWhite);
-  box_.DrawFrame(r, 2);
-}
+void MahjongLobbyView::DrawFramedBox(const IRect& r) { lobby_view::DrawFramedBox(box_, r); }
 
 void MahjongLobbyView::PlaceText(fontTexture& t, IPoint at, int percent, bool centred) {
   IPoint size = t.GetExtent().GetSize();
@@ -224,27 +220,13 @@ void MahjongLobbyView::DrawButton(int text, int icon, int x, int y, bool centred
   fontTexture& caption = texts_[text];
   IPoint size = caption.GetExtent().GetSize();
   size.ScalePercent(kButtonPercent);
-  const int left = centred ? x - (kCaptionGap + size.x) / 2 : x;
-  if (icons_) {
-    icons_->SetColor(colour);
-    icons_->DrawRect({left, y, kIcon, kIcon}, {kIconCell.x + kIconStep * icon, kIconCell.y, kIcon, kIcon});
-  }
+  const int left = lobby_view::ButtonLeft(x, size.x, centred);
+  if (icons_) lobby_view::DrawIcon(*icons_, icon, left, y, colour);
   PlaceText(caption, {left + kCaptionGap, y}, kButtonPercent, false);
   caption.Draw(colour);
 }
 
-void MahjongLobbyView::DrawPanel() {
-  const IRect& p = kLobbyPanel;
-  box_.SetColor(kInk);
-  box_.FillRect(kBar);
-  box_.SetColor(kShadow);
-  box_.FillRect(p.x + p.width, p.y + 2, 2, p.height);
-  box_.FillRect(p.x + 2, p.y + p.height, p.width, 2);
-  box_.SetColor(kPanel);
-  box_.FillRect(p);
-  box_.SetColor(kWhite);
-  box_.DrawFrame(p, 2);
-}
+void MahjongLobbyView::DrawPanel() { lobby_view::DrawPanel(box_); }
 
 // Two slots; a found room shows its host's figure on a backing and the host's nickname, the
 // cursor's room framed.

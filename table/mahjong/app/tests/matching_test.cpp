@@ -599,6 +599,17 @@ TEST_F(MahjongLobbyPage, EachStepShowsItsTitleButtonsAndBox) {
 
 // The host's start: the starting box alone on the background, its spinner turning to the next of
 // its four pictures each time the count passes 254 (every 32 frames), back to the first after four.
+// The page stands on the lobby panel every table game draws: the panel, its frame, the shadow
+// lines along its right and bottom edges and the bottom bar.
+TEST_F(MahjongLobbyPage, ThePageStandsOnTheTableGamesLobbyPanel) {
+  Setup(false, kGuestRules);
+  const auto sprites = Drawn();
+  EXPECT_TRUE(HasFill(sprites, {12, 6, 455, 235}, V::kPanel));
+  EXPECT_TRUE(HasFill(sprites, {467, 7, 1, 235}, V::kShadow));
+  EXPECT_TRUE(HasFill(sprites, {13, 241, 455, 1}, V::kShadow));
+  EXPECT_TRUE(HasFill(sprites, {0, 248, 480, 24}, V::kInk));
+}
+
 TEST_F(MahjongLobbyPage, TheStartingBoxSpinsOverTheBackgroundAlone) {
   manager.peers = {Console(2, 1, "host", kHostRules), Console(3, 2, "guest", kGuestRules)};
   Setup(true, kHostRules);
