@@ -6,6 +6,7 @@
 #include "table/engine/charactor.h"
 #include "table/engine/drawable.h"
 #include "table/engine/lobby/lobby_view.h"
+#include "table/mahjong/app/lobby_cells.h"
 #include "table/mahjong/app/mahjong_matching.h"
 
 namespace mr = mahjong_room;
@@ -67,8 +68,9 @@ void DrawTriangle(RectSprite& box, int x, int y, bool up, uint32_t colour) {
 
 const char* MahjongLobbyView::TextOf(int text) { return kTexts[text]; }
 
-MahjongLobbyView::MahjongLobbyView(TCharactor* figures, const FontFace& face, TextureSprite* icons)
-    : figures_(figures), face_(face), icons_(icons) {
+MahjongLobbyView::MahjongLobbyView(TCharactor* figures, const FontFace& face, TextureSprite* icons,
+                                   TextureSprite* cells)
+    : figures_(figures), face_(face), icons_(icons), cells_(cells) {
   auto render = [this](fontTexture& t, const char* text, int percent, int align, const IRect& box) {
     t.SetText(face_, text);
     t.SetPercent(percent);
@@ -121,7 +123,7 @@ void MahjongLobbyView::DrawPage(MahjongMatching& matching, bool upHeld, bool dow
       const std::vector<mr::OwnRecord> host = matching.GetChosenRoom() ? std::vector{*matching.GetChosenRoom()}
                                                                         : std::vector<mr::OwnRecord>{};
       ShowNames(host);
-      if (!host.empty()) DrawMember(host[0], 0, kHostAt, kHostNameAt);
+      DrawSlot(kHostAt, host.empty() ? nullptr : &host[0], 0, kHostNameAt);
       break;
     }
     default: {
@@ -131,9 +133,10 @@ void MahjongLobbyView::DrawPage(MahjongMatching& matching, bool upHeld, bool dow
                                                      ? std::vector<mr::OwnRecord>{}
                                                      : Records(matching.GetMembers(), 4);
       ShowNames(members);
-      for (size_t i = 0; i < members.size(); ++i) {
-        const IPoint slot{kMemberX, kMemberY + kMemberStep * int(i)};
-        DrawMember(members[i], int(i), slot, {slot.x + kMemberNameX, slot.y + kNameDown});
+      for (int i = 0; i < 4; ++i) {
+        const IPoint slot{kMemberX, kMemberY + kMemberStep * i};
+        DrawSlot(slot, i < int(members.size()) ? &members[size_t(i)] : nullptr, i,
+                 {slot.x + kMemberNameX, slot.y + kNameDown});
       }
     }
   }
@@ -234,20 +237,33 @@ void MahjongLobbyView::DrawRooms(const MahjongMatching& matching, const std::vec
   ShowNames(rooms);
   for (int i = 0; i < 2; ++i) {
     const IPoint slot = kRoomSlots[i];
-    const IRect frame{slot.x + kRoomFrameX, slot.y, kRoomFrame, kRoomFrame};
-    if (i < int(rooms.size())) {
-      box_.SetColor(kWhite);
-      box_.FillRect(frame.x, frame.y, kRoomFrame + 1, kRoomFrame + 1);
-      DrawMember(rooms[size_t(i)], i, {slot.x + kFigureX, slot.y + 2}, {slot.x + kRoomNameX, slot.y + kNameDown});
-    }
-    box_.SetColor(i == matching.GetRoomCursor() ? kCursor : kInk);
-    box_.DrawFrame(frame, 2);
+    const IPoint frame{slot.x + kRoomFrameX, slot.y};
+    DrawSlot(frame, i < int(rooms.size()) ? &rooms[size_t(i)] : nullptr, i, {slot.x + kRoomNameX, slot.y + kNameDown});
+    if (i != matching.GetRoomCursor()) continue;
+    box_.SetColor(kCursor);
+    box_.DrawFrame({frame.x, frame.y, kRoomFrame, kRoomFrame}, 2);
   }
 }
 
-void MahjongLobbyView::DrawMember(const mr::OwnRecord& record, int line, IPoint figure, IPoint name) {
-  figures_[record.character].Draw(figure.x, figure.y);
+void MahjongLobbyView::DrawSlot(IPoint slot, const mr::OwnRecord* record, int line, IPoint name) {
+  DrawCell(mahjong_lobby_cells::kSlotFrame, slot, kWhite);
+  if (!record) return;
+  DrawCell(mahjong_lobby_cells::kBacking, slot, kWhite);
+  figures_[record->character].Draw(slot.x + kFigureInSlot.x, slot.y + kFigureInSlot.y);
   DrawName(line, name);
+}
+
+void MahjongLobbyView::DrawCell(const IRect& cell, IPoint at, uint32_t colour) {
+  if (!cells_) return;
+  cells_->SetColor(colour);
+  cells_->DrawRect({at.x, at.y, cell.width, cell.height}, cell);
+}
+
+// Pressed while its key is held and the rules can scroll that way; translucent at the end.
+void MahjongLobbyView::DrawArrow(IPoint at, bool up, bool possible, bool held) {
+  namespace cells = mahjong_lobby_cells;
+  const IPoint from = cells::kArrows[(up ? 0 : 1) + (possible && held ? 2 : 0)];
+  DrawCell({from.x, from.y, cells::kArrow, cells::kArrow}, at, possible ? kWhite : kTranslucent);
 }
 
 void MahjongLobbyView::DrawRules(const uint8_t rules[4], int top, bool upHeld, bool downHeld) {
@@ -269,10 +285,8 @@ void MahjongLobbyView::DrawRules(const uint8_t rules[4], int top, bool upHeld, b
     value.UpdateLayout();
     value.Draw(kInk);
   }
-  const bool canUp = top > 0, canDown = top < MahjongMatching::kLastRuleTop;
-  auto colour = [](bool possible, bool held) { return !possible ? kTranslucent : held ? kCursor : kInk; };
-  DrawTriangle(box_, kUpArrow.x, kUpArrow.y, true, colour(canUp, upHeld));
-  DrawTriangle(box_, kDownArrow.x, kDownArrow.y, false, colour(canDown, downHeld));
+  DrawArrow(kUpArrow, true, top > 0, upHeld);
+  DrawArrow(kDownArrow, false, top < MahjongMatching::kLastRuleTop, downHeld);
 }
 
 // One line a record; the font library renders only when the names change.

@@ -21,7 +21,7 @@ class MahjongMatching;
 class TCharactor;
 class TextureSprite;
 
-// A small triangle of one-pixel rows, its tip at (x, y) when pointing up (the scroll arrows).
+// A small triangle of one-pixel rows, its tip at (x, y) when pointing up (the settings' arrows).
 void DrawTriangle(RectSprite& box, int x, int y, bool up, uint32_t colour);
 
 class MahjongLobbyView {
@@ -31,6 +31,7 @@ class MahjongLobbyView {
   static constexpr IRect kLobbyPanel = lobby_view::kPanelRect;
   static constexpr IPoint kRoomSlots[2] = {{28, 74}, {28, 154}};
   static constexpr int kRoomFrameX = 120, kFigureX = 122, kRoomNameX = 170, kNameDown = 10, kRoomFrame = 44;
+  static constexpr IPoint kFigureInSlot{2, 2};  // the figure's corner from its slot's
   static constexpr IPoint kHostAt{28, 113}, kHostNameAt{78, 123};
   static constexpr int kMemberX = 28, kMemberY = 42, kMemberStep = 48, kMemberNameX = 50;
   static constexpr IRect kRuleBox{211, 46, 240, 172}, kRuleInner{213, 64, 236, 152}, kRuleTitle{211, 48, 240, 18};
@@ -60,8 +61,10 @@ class MahjongLobbyView {
   };
   static const char* TextOf(int text);
 
-  // The figures and the icons' picture are the settings scene's; the texts are rendered on the face.
-  MahjongLobbyView(TCharactor* figures, const FontFace& face, TextureSprite* icons);
+  // The figures and the two pictures are the settings scene's: the icons' (buttons, spinner) and
+  // the cells' (slot frames, backings, scroll arrows, mahjong_lobby_cells); either may be null.
+  // The texts are rendered on the face.
+  MahjongLobbyView(TCharactor* figures, const FontFace& face, TextureSprite* icons, TextureSprite* cells);
   MahjongLobbyView(const MahjongLobbyView&) = delete;
   MahjongLobbyView& operator=(const MahjongLobbyView&) = delete;
 
@@ -84,7 +87,10 @@ class MahjongLobbyView {
   // The icon and its caption from (x, y), or centred on x.
   void DrawButton(int text, int icon, int x, int y, bool centred, uint32_t colour);
   void DrawRooms(const MahjongMatching& matching, const std::vector<mahjong_room::OwnRecord>& rooms);
-  void DrawMember(const mahjong_room::OwnRecord& record, int line, IPoint figure, IPoint name);
+  // A member's slot: the frame, and with a member the backing, its figure and its name.
+  void DrawSlot(IPoint slot, const mahjong_room::OwnRecord* record, int line, IPoint name);
+  void DrawCell(const IRect& cell, IPoint at, uint32_t colour);
+  void DrawArrow(IPoint at, bool up, bool possible, bool held);
   void DrawRules(const uint8_t rules[4], int top, bool upHeld, bool downHeld);
   void ShowNames(const std::vector<mahjong_room::OwnRecord>& records);
   void DrawName(int line, IPoint at);
@@ -92,6 +98,7 @@ class MahjongLobbyView {
   TCharactor* figures_;
   const FontFace& face_;
   TextureSprite* icons_;
+  TextureSprite* cells_;
   RectSprite box_;
   fontTexture texts_[kTextCount];
   fontTexture title_, optionNames_[kRuleCount], values_[kValueLists][kMaxValues];

@@ -6,6 +6,8 @@
 // nicknames of the rooms and members and the room's rules.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <algorithm>
 #include <functional>
 #include <ostream>
@@ -19,6 +21,7 @@
 #include "table/engine/tests/display_list.h"
 #include "table/engine/tests/held_pad.h"
 #include "table/mahjong/app/mahjong_app.h"
+#include "table/mahjong/app/lobby_cells.h"
 #include "table/mahjong/app/mahjong_lobby_view.h"
 #include "table/mahjong/app/mahjong_matching.h"
 
@@ -459,6 +462,7 @@ class MahjongLobbyPage : public MahjongMatchingTest {
     package.Open(kMahjongPackage, kMahjongPackage + kMahjongPackage_size);
     for (int c = 0; c < 8; ++c) figures[c].Setup(package, c, 0xff000000 | uint32_t(c));
     icons.Load(package, "private/image/config1.gim");
+    cells.Load(package, "private/image/config2.gim");
   }
   std::vector<RecordedSprite> Drawn() {
     return RecordList([&] { view.Draw(matching, false, false); }).sprites;
@@ -491,8 +495,8 @@ class MahjongLobbyPage : public MahjongMatchingTest {
   FontFace face{0};
   Package package;
   TCharactor figures[8];
-  TextureSprite icons;
-  MahjongLobbyView view{figures, face, &icons};
+  TextureSprite icons, cells;
+  MahjongLobbyView view{figures, face, &icons, &cells};
 };
 FontLib* MahjongLobbyPage::lib_ = nullptr;
 
@@ -608,6 +612,67 @@ TEST_F(MahjongLobbyPage, ThePageStandsOnTheTableGamesLobbyPanel) {
   EXPECT_TRUE(HasFill(sprites, {467, 7, 1, 235}, V::kShadow));
   EXPECT_TRUE(HasFill(sprites, {13, 241, 455, 1}, V::kShadow));
   EXPECT_TRUE(HasFill(sprites, {0, 248, 480, 24}, V::kInk));
+}
+
+// The slots, backings and scroll arrows are cells of the settings scene's second picture: every
+// slot shows its frame, a slot with someone in it the backing, the cursor's room a frame of its
+// own; an arrow is pressed while its key is held and scrolling is possible, translucent at an end.
+TEST_F(MahjongLobbyPage, SlotsAndArrowsAreCellsOfTheSettingsPicture) {
+  namespace cells = mahjong_lobby_cells;
+  const IRect up{cells::kArrows[0].x, cells::kArrows[0].y, cells::kArrow, cells::kArrow};
+  const IRect down{cells::kArrows[1].x, cells::kArrows[1].y, cells::kArrow, cells::kArrow};
+  const IRect upPressed{cells::kArrows[2].x, cells::kArrows[2].y, cells::kArrow, cells::kArrow};
+  const IRect downPressed{cells::kArrows[3].x, cells::kArrows[3].y, cells::kArrow, cells::kArrow};
+  // Where the cell is drawn, in what colour (a picture is drawn in strips: its first one).
+  auto placed = [](const std::vector<RecordedSprite>& sprites, const IRect& cell) {
+    std::vector<std::tuple<int, int, uint32_t>> at;
+    for (const RecordedSprite& s : sprites)
+      if (s.src.x == cell.x && s.src.y == cell.y && s.src.height == cell.height && s.dest.height == cell.height)
+        at.push_back({s.dest.x, s.dest.y, s.colour});
+    return at;
+  };
+  using At = std::vector<std::tuple<int, int, uint32_t>>;
+  constexpr uint32_t W = V::kWhite, T = V::kTranslucent;
+
+  Setup(false, kGuestRules);
+  manager.rooms = {Console(1, 1, "host", kHostRules)};
+  Frames(1);
+  std::vector<RecordedSprite> sprites = Drawn();
+  EXPECT_EQ(placed(sprites, cells::kSlotFrame), (At{{148, 74, W}, {148, 154, W}}));
+  EXPECT_EQ(placed(sprites, cells::kBacking), (At{{148, 74, W}})) << "only the found room";
+  EXPECT_TRUE(HasFill(sprites, {148, 74, 2, 44}, V::kCursor)) << "the cursor's room";
+  EXPECT_FALSE(HasFill(sprites, {148, 154, 2, 44}, V::kCursor));
+
+  Press(in::kCircle);
+  ASSERT_EQ(matching.GetState(), MahjongMatching::kRoomDetails);
+  const struct {
+    const char* what;
+    uint32_t held;
+    At up, down, upPressed, downPressed;
+  } cases[] = {
+      {"at the top", 0, {{320, 61, T}}, {{320, 200, W}}, {}, {}},
+      {"down held", in::kDown, {{320, 61, W}}, {}, {}, {{320, 200, W}}},
+      {"down held on", in::kDown, {{320, 61, W}}, {}, {}, {{320, 200, W}}},
+      {"up held, one row left to scroll", in::kUp, {}, {{320, 200, W}}, {{320, 61, W}}, {}},
+  };
+  for (const auto& c : cases) {
+    if (c.held) {
+      held_pad::Hold(c.held);
+      app.pad.Read();
+      matching.Update(app.pad);
+    }
+    sprites = RecordList([&] { view.Draw(matching, c.held == in::kUp, c.held == in::kDown); }).sprites;
+    if (c.held) {
+      held_pad::Hold(0);
+      app.pad.Read();
+    }
+    EXPECT_EQ(placed(sprites, up), c.up) << c.what;
+    EXPECT_EQ(placed(sprites, down), c.down) << c.what;
+    EXPECT_EQ(placed(sprites, upPressed), c.upPressed) << c.what;
+    EXPECT_EQ(placed(sprites, downPressed), c.downPressed) << c.what;
+  }
+  EXPECT_EQ(placed(sprites, cells::kSlotFrame), (At{{28, 113, W}})) << "the host's slot";
+  EXPECT_EQ(placed(sprites, cells::kBacking), (At{{28, 113, W}}));
 }
 
 TEST_F(MahjongLobbyPage, TheStartingBoxSpinsOverTheBackgroundAlone) {
