@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "platform/kernel/kernel.h"
 #include "table/engine/package.h"
 #include "table/engine/text_sprite.h"
 #include "table/mahjong/game/seats.h"
@@ -148,6 +150,38 @@ TEST_F(LoadedTable, RefusedSeatingBuildsNoSeat) {
   EXPECT_FALSE(table.Load(package, face, settings));
   for (Player* seat : table.seat) EXPECT_EQ(seat, nullptr);
   EXPECT_EQ(table.players.GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What a table holds of console memory (pictures, text textures, seat threads) is given back when
+// it goes: ten tables built, loaded and deleted leave the free memory as the first one found it.
+// A text holder loaded again replaces its texts rather than keeping a second set.
+TEST_F(LoadedTable, LoadAndDeleteGiveBackTheirMemory) {
+  TableSettings settings;
+  const int32_t characters[4] = {0, 4, 1, 6};
+  std::copy(characters, characters + 4, settings.seatCharacter);
+  auto cycle = [&] {
+    auto t = std::make_unique<tg_jyantaku>();
+    ASSERT_TRUE(t->Load(package, face, settings));
+  };
+  cycle();  // the font's and the package's first-use state
+  const SceSize before = sceKernelTotalFreeMemSize();
+  for (int i = 0; i < 10; ++i) cycle();
+  EXPECT_EQ(sceKernelTotalFreeMemSize(), before);
+
+  WindowTexts texts;
+  texts.Load(face);
+  const SceSize once = sceKernelTotalFreeMemSize();
+  texts.Load(face);
+  EXPECT_EQ(sceKernelTotalFreeMemSize(), once) << "a second load keeps one set of texts";
+  dlgReturnTitle question;
+  question.Load(package, face);
+  const SceSize asked = sceKernelTotalFreeMemSize();
+  question.Load(package, face);
+  EXPECT_EQ(sceKernelTotalFreeMemSize(), asked) << "the question's picture and text once";
 }
 
 }  // namespace
