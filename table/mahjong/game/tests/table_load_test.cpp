@@ -11,6 +11,7 @@
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table.h"
 #include "table/mahjong/game/table_setup.h"
+#include "table/engine/tests/display_list.h"
 #include "table/mahjong/game/tests/loaded_table.h"
 
 namespace {
@@ -182,6 +183,36 @@ TEST_F(LoadedTable, LoadAndDeleteGiveBackTheirMemory) {
   const SceSize asked = sceKernelTotalFreeMemSize();
   question.Load(package, face);
   EXPECT_EQ(sceKernelTotalFreeMemSize(), asked) << "the question's picture and text once";
+}
+
+}  // namespace
+
+namespace {
+
+// A package whose pictures the picture library refuses (every one of them is no picture): the
+// table still loads every seat, and every round state draws without them.
+TEST(TableLoad, RefusedPicturesDrawNothingAndTheTableStillDraws) {
+  ASSERT_TRUE(tools::pictures::OpenFont(COLLECTION_GOTHIC_FONT));
+  FontLib lib;
+  std::vector<ppk::Member> members;
+  for (auto& [name, bytes] : mahjong_members::Members()) {
+    const bool picture = name.find(".gim") != std::string::npos;
+    members.push_back({name, picture ? std::vector<uint8_t>(64, 0x5a) : bytes});
+  }
+  const std::vector<uint8_t> bytes = ppk::WritePackage(members, 1);
+  Package package;
+  ASSERT_TRUE(package.Open(bytes.data(), bytes.data() + bytes.size()));
+  FontFace face{0};
+  tg_jyantaku table;
+  TableSettings settings;
+  ASSERT_TRUE(table.Load(package, face, settings));
+  for (Player* seat : table.seat) ASSERT_NE(seat, nullptr);
+  for (int state = 0; state <= 65; ++state) {
+    table.roundState = state;
+    RecordList([&] { table.Draw(); });
+  }
+  table.roundState = 9;
+  EXPECT_FALSE(RecordList([&] { table.Draw(); }).sprites.empty()) << "the texts and boxes still show";
 }
 
 }  // namespace
