@@ -310,11 +310,54 @@ int ProbeContinue(const Image& shot, tg_jyantaku&) {
   return f;
 }
 
+// A discard answered through the call menu: pon chosen, the cursor moved on to ron, pass below.
+void SeedCallMenu(tg_jyantaku& t) {
+  t.actionDialog->Clear();
+  t.actionDialog->AddItem(kActPon);
+  t.actionDialog->AddItem(kActRon);
+  t.actionDialog->AddItem(kActPass);
+  t.actionDialog->Open(0);
+  t.actionDialog->Select();
+  t.actionDialog->CursorNext();
+  t.roundState = 17;
+}
+
+int ProbeCallMenu(const Image& shot, tg_jyantaku&) {
+  constexpr int kTop = 239 - (3 * tgActionDialog::kItemStep + 5), kLeft = 198 + 3;
+  const IRect item[3] = {{kLeft, kTop + 3, 42, 14}, {kLeft, kTop + 18, 42, 14}, {kLeft, kTop + 33, 42, 14}};
+  int f = 0;
+  f += Check(Count(shot, {198, kTop, 48, 239 - kTop}, tgActionDialog::kPanelColour) > 50, "the menu's panel from y 239 up");
+  f += Check(Count(shot, {198, kTop - 6, 48, 5}, tgActionDialog::kPanelColour) == 0, "nothing of it above its three items");
+  f += Check(Count(shot, item[0], tgActionDialog::kChosenColour) > 100, "the chosen pon");
+  f += Check(Count(shot, {item[0].x, item[0].y, item[0].width, 1}, tgActionDialog::kCursorColour) == 0,
+             "no cursor frame on the chosen item");
+  f += Check(Count(shot, {item[1].x, item[1].y, item[1].width, 1}, tgActionDialog::kCursorColour) > 30,
+             "the cursor's frame on ron");
+  f += Check(Count(shot, item[2], tgActionDialog::kItemColour) > 100, "pass, plain");
+  return f;
+}
+
+// The dealer's decision: the centre panel with two dice, a 3 and a 5.
+void SeedDice(tg_jyantaku& t) {
+  t.actionDialog->Clear();
+  t.dice[0] = 3;
+  t.dice[1] = 5;
+  t.roundState = 3;
+}
+
+int ProbeDice(const Image& shot, tg_jyantaku&) {
+  int f = 0;
+  f += Check(Count(shot, {142, 112, 18, 18}, 0xFFFFFFFF) > 100, "the first die");
+  f += Check(Count(shot, {180, 112, 18, 18}, 0xFFFFFFFF) > 100, "the second die");
+  return f;
+}
+
 struct Stage {
   void (*seed)(tg_jyantaku&);
   int (*probe)(const Image&, tg_jyantaku&);
 };
-const Stage kStages[] = {{SeedSeatDraw, ProbeSeatDraw}, {SeedHand, ProbeScreen}, {SeedChoice, ProbeChoice},
+const Stage kStages[] = {{SeedSeatDraw, ProbeSeatDraw}, {SeedDice, ProbeDice}, {SeedHand, ProbeScreen},
+                         {SeedCallMenu, ProbeCallMenu}, {SeedChoice, ProbeChoice},
                          {SeedDrawnHand, ProbeDrawnHand}, {SeedWin, ProbeHandPage}, {SeedYaku, ProbeWin},
                          {SeedScores, ProbeScores},
                          {SeedResult, ProbeResult}, {SeedContinue, ProbeContinue}};
