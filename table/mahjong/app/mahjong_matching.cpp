@@ -29,10 +29,8 @@ MahjongMatching::Box MahjongMatching::GetBox() const {
 void MahjongMatching::Setup(bool host, int character, const std::string& nicknameUtf8) {
   host_ = host;
   own_ = mr::WriteOwnRecord(character, nicknameUtf8, app_.rules);
-  const AdhocNetInitParams net = {524288, 28, 2048, 28, 2048};
-  const AdhocCtlInitParams ctl = {8192, 29};
-  manager_.Init("QRTZ40029", net, ctl, AdhocCtlHandler{}, MatchingParams{}, MatchingThreadParams{}, MatchingCallback{},
-                AdhocTimeouts{}, mr::kGameModeBytes);
+  manager_.Init(kProductCode, kNetParams, kCtlParams, AdhocCtlHandler{}, kMatchingParams, kMatchingThreads,
+                MatchingCallback{}, kTimeouts, mr::kGameModeBytes);
   state_ = kConnect;
   roomCursor_ = -1;
   ruleTop_ = 0;

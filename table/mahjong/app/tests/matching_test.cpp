@@ -41,9 +41,17 @@ const uint8_t kGuestRules[4] = {0xAB, 0x62, 0x60, 0x38};
 // move the state as the real manager's would and are recorded.
 class ScriptedManager : public AdhocLobbyManager {
  public:
-  int Init(const char*, const AdhocNetInitParams&, const AdhocCtlInitParams&, const AdhocCtlHandler&,
-           const MatchingParams&, const MatchingThreadParams&, const MatchingCallback&, const AdhocTimeouts&,
-           uint32_t bytes) override {
+  int Init(const char* code, const AdhocNetInitParams& net, const AdhocCtlInitParams& ctl, const AdhocCtlHandler&,
+           const MatchingParams& matching, const MatchingThreadParams& threads, const MatchingCallback&,
+           const AdhocTimeouts& timeouts, uint32_t bytes) override {
+    productCode = code;
+    netPool = net.poolSize;
+    ctlStack = ctl.stackSize;
+    helloInterval = matching.helloInterval;
+    resendInterval = matching.resendInterval;
+    pdpPort = threads.pdpPort;
+    entryTimeout = timeouts.gameModeEntry;
+    exchangeTimeout = timeouts.replica;
     dataBytes = bytes;
     state = M::kReady;
     return 1;
@@ -91,6 +99,9 @@ class ScriptedManager : public AdhocLobbyManager {
   int state = M::kConstructed;
   bool refuseSelect = false;
   uint32_t dataBytes = 0;
+  std::string productCode;
+  int netPool = 0, ctlStack = 0;
+  uint32_t helloInterval = 0, resendInterval = 0, pdpPort = 0, entryTimeout = 0, exchangeTimeout = 0;
   int localIndex = 0;
   PeerList peers, rooms;
   std::vector<uint8_t> own, local;
@@ -147,6 +158,15 @@ TEST_F(MahjongMatchingTest, TheRoomListShowsTwoReadableRoomsAndLosesTheCursorWit
   ASSERT_EQ(matching.GetState(), MahjongMatching::kRoomList);
   EXPECT_EQ(manager.calls, (std::vector<std::string>{"Connect 2", "StartMatching 2"}));
   EXPECT_EQ(manager.dataBytes, uint32_t(mr::kGameModeBytes));
+  // The manager is set up as the table's network wants it (a sample of its values).
+  EXPECT_EQ(manager.productCode, "QRTZ40029");
+  EXPECT_EQ(manager.netPool, 0x80000);
+  EXPECT_EQ(manager.ctlStack, 8192);
+  EXPECT_EQ(manager.helloInterval, 2000000u);
+  EXPECT_EQ(manager.resendInterval, 500000u);
+  EXPECT_EQ(manager.pdpPort, 2u);
+  EXPECT_EQ(manager.entryTimeout, 30000000u) << "µs to enter the game mode";
+  EXPECT_EQ(manager.exchangeTimeout, 10000000u);
   Frames(1);
   EXPECT_EQ(matching.GetBox(), MahjongMatching::kNoBox);
   AdhocPeer forged = Console(1, 3, "bad", kHostRules);
