@@ -147,7 +147,7 @@ TEST_F(MahjongConsoles, FourConsoles) {
   setenv("COLLECTION_NET_PORT_BASE", std::to_string(base).c_str(), 1);
   // Four consoles on one clock cost the most real time a frame: the lobby hurries (the host starts
   // from frame 1300, the presses of play follow from 2000) and the run ends soon after the hand.
-  constexpr int kPlayFrom = 2000, kQuit = 4800;
+  constexpr int kPlayFrom = 2000, kQuit = 4800;  // frames
   std::string hostLobby = Opening() + Press(620, "circle") + Press(820, "circle") + Press(900, "left") +
                           Press(1000, "circle") + Press(1100, "circle");
   for (int f = 1300; f < kPlayFrom; f += 20) hostLobby += Press(f, "circle");
