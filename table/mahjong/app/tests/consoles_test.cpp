@@ -6,12 +6,14 @@
 // same final ranking, each from its own seat, and both must have gone back to the title.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/net/tests/console_pair.h"
+#include "tools/pictures/png_reader.h"
 
 namespace {
 
@@ -64,13 +66,27 @@ std::vector<std::string> Lines(const std::string& log, const std::regex& pattern
   return lines;
 }
 
+struct IRectLike {
+  int x, y, w, h;  // pixels
+};
+
 class MahjongConsoles : public net_test::ConsolePairTest {
  protected:
   MahjongConsoles() : ConsolePairTest(MAHJONG_MODULE) {}
-  // Console n of a group of `count` on one clock, on ports free for all of them.
-  std::unique_ptr<net_test::ConsoleProcess> StartOf(int n, int count, const std::string& script) {
+  // Console n of a group of `count` on one clock, on ports free for all of them; screenshots at
+  // the frames given, as "console<n>_<frame>.png" in the test's folder.
+  std::unique_ptr<net_test::ConsoleProcess> StartOf(int n, int count, const std::string& script,
+                                                    const std::vector<int>& shots = {}) {
+    std::vector<std::string> words = net_test::ClockGroup(dir_, count);
+    for (int frame : shots) {
+      words.push_back("--screenshot");
+      words.push_back(std::to_string(frame) + ":" + Shot(n, frame));
+    }
     return std::make_unique<net_test::ConsoleProcess>(MAHJONG_MODULE, dir_, n, script, dir_ / ("ms" + std::to_string(n)),
-                                                      net_test::ClockGroup(dir_, count));
+                                                      words);
+  }
+  std::string Shot(int n, int frame) const {
+    return (dir_ / ("console" + std::to_string(n) + "_" + std::to_string(frame) + ".png")).string();
   }
 };
 
@@ -179,6 +195,50 @@ TEST_F(MahjongConsoles, FourConsoles) {
     EXPECT_EQ(hands[0], hostHands[0]) << "console " << c + 1;
     EXPECT_EQ(logs[c].find("from outside the group"), std::string::npos) << logs[c];
   }
+}
+
+// The lobby between two consoles, seen on the guest's screen: the host's room in the list with
+// the cursor on it; joined, the room with both members; leaving it again by its question, back to
+// the list; the room's details, and the host closing its room there: "部屋がなくなりました。".
+TEST_F(MahjongConsoles, Lobby) {
+  const std::string host = Opening() + Press(620, "circle") + Press(820, "circle") + Press(900, "left") +
+                           Press(1000, "circle") + Press(1100, "circle") + Press(2300, "cross") + Press(2320, "circle") +
+                           "2800 quit\n";
+  const std::string guest = Opening() + Press(600, "down") + Press(620, "circle") + Press(820, "circle") +
+                            Press(1400, "circle") + Press(1510, "circle") + Press(1700, "cross") +
+                            Press(1720, "circle") + Press(2150, "circle") + "2800 quit\n";
+  enum { kList = 1390, kRoom = 1600, kLeaving = 1710, kBack = 1800, kListAgain = 2100, kGone = 2700 };
+  auto h = StartOf(1, 2, host);
+  auto g = StartOf(2, 2, guest, {kList, kRoom, kLeaving, kBack, kListAgain, kGone});
+  EXPECT_EQ(h->Wait(), 0) << h->Log();
+  EXPECT_EQ(g->Wait(), 0) << g->Log();
+  auto count = [&](int frame, IRectLike r, uint32_t abgr) {
+    tools::pictures::PngPicture shot;
+    EXPECT_TRUE(tools::pictures::readPng(Shot(2, frame), &shot)) << frame;
+    if (shot.pixels.empty()) return -1;
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        const uint32_t p = shot.At(x, y);
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d += std::abs(int(p >> (8 * c) & 0xff) - int(abgr >> (8 * c) & 0xff));
+        n += d <= 24;
+      }
+    return n;
+  };
+  constexpr uint32_t kPanel = 0xffe4cb67, kCursor = 0xff4482ff, kBox = 0xff4a241a;
+  constexpr IRectLike kFirstRoom{148, 74, 44, 2}, kSecondRoom{148, 154, 44, 2}, kMessageBox{137, 98, 206, 76};
+  constexpr IRectLike kSecondMember{32, 94, 36, 36}, kFourthMember{32, 190, 36, 36};
+  EXPECT_EQ(count(kList, kFirstRoom, kCursor), 44 * 2) << "the host's room, under the cursor";
+  EXPECT_EQ(count(kList, kSecondRoom, kCursor), 0);
+  EXPECT_LT(count(kRoom, kSecondMember, kPanel), 100) << "the guest in the room";
+  EXPECT_GT(count(kRoom, kFourthMember, kPanel), 1000) << "nobody in the fourth place";
+  EXPECT_EQ(count(kRoom, kMessageBox, kBox), 0);
+  EXPECT_GT(count(kLeaving, kMessageBox, kBox), 10000) << "leaving the room is asked first";
+  EXPECT_EQ(count(kBack, kMessageBox, kBox), 0) << "back at the list";
+  EXPECT_EQ(count(kListAgain, kFirstRoom, kCursor), 44 * 2) << "the room listed again";
+  EXPECT_GT(count(kGone, kMessageBox, kBox), 10000) << "the room is gone";
+  EXPECT_LT(count(kListAgain, kMessageBox, kBox), 1);
 }
 
 }  // namespace
