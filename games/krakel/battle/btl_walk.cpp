@@ -196,17 +196,8 @@ void SuperCell(SprObj* obj) {
   BtlCtrlMessage(obj, kMsgSuper);
 }
 
-bool SolidGimmick(int col, int row) {
-  const std::uint32_t attr = FieldMapGetAttr(unsigned(col), unsigned(row));
-  if (!(attr & CELL_GIMMICK)) return false;
-  const int family = BtlStageGetGimmickFamily();
-  if (family == kFamilyStopAll) return true;
-  return family == kFamilyStop &&
-         (BtlStageGetGimmickAt(col, row) < 0 || BtlStageGetGimmickAttr(col, row) != 0);
-}
-
 bool Solid(int col, int row) {
-  return (FieldMapGetAttr(unsigned(col), unsigned(row)) & kCellSolid) || SolidGimmick(col, row);
+  return (FieldMapGetAttr(unsigned(col), unsigned(row)) & kCellSolid) || BtlStageOnRaisedGimmick(col, row);
 }
 
 }  // namespace
