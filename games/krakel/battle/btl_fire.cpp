@@ -9,6 +9,7 @@
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/field_map.h"
+#include "games/krakel/battle/spr_obj.h"
 
 namespace {
 
@@ -109,8 +110,7 @@ int HitObstacle(const Layout& lay, int col, int row, int delay, std::uint32_t ce
     if (gHooks.softHit) gHooks.softHit(col, row, delay);
     if (!Versus() && BtlSetupGetChara(0) < 5) CrushInSoft(cell);
   } else if (cell & (CELL_ITEM | CELL_DOOR)) {
-    const int away = row > lay.srcRow ? 0 : col < lay.srcCol ? 1 : row < lay.srcRow ? 2 : 3;
-    if (gHooks.itemHit) gHooks.itemHit(col, row, lay.owner, delay, away);
+    if (gHooks.itemHit) gHooks.itemHit(col, row, lay.owner, delay, BtlFireDirFrom(col, row, lay.srcCol, lay.srcRow));
   } else {
     return 1;
   }
@@ -342,6 +342,17 @@ int BtlFireGetBombChain(int col, int row) {
 int BtlFireTurnDir(int attr, int dir) {
   if (attr < 0 || attr > 3 || dir < 0 || dir > 3) return dir;
   return kTurn[attr][dir];
+}
+
+int BtlFireDirFrom(int col, int row, int srcCol, int srcRow) {
+  const int dx = col - srcCol, dy = row - srcRow;
+  if (dx == 0 && dy == 0) return 0;
+  const int vertical = dy > 0 ? 0 : 2, horizontal = dx < 0 ? 1 : 3;
+  if (dx == 0) return vertical;
+  if (dy == 0) return horizontal;
+  // Off both axes the longer way decides; a true diagonal is a toss-up.
+  if (std::abs(dx) == std::abs(dy)) return RandRange(0, 1) ? vertical : horizontal;
+  return std::abs(dx) > std::abs(dy) ? horizontal : vertical;
 }
 
 int BtlFireAreaCells(int power) {

@@ -180,3 +180,22 @@ TEST_F(Blasts, AFullPoolLeavesACellUnburntAndTheArmGoesOn) {
   EXPECT_EQ(BtlFireGetAt(3, 5), nullptr);
   EXPECT_EQ(far->action, kBombIgnited);  // the arm went on past the unburnt cell
 }
+
+TEST(BlastDirections, ASkullIsKnockedAwayAlongTheLongerWayFromTheCentre) {
+  struct Case {
+    int dx, dy;
+    int dir;  // -1: either of the two ways
+  } cases[] = {{0, 0, 0}, {0, 2, 0}, {-1, 0, 1}, {0, -3, 2}, {2, 0, 3}, {-2, 1, 1},
+               {1, -2, 2}, {2, 1, 3},  {-1, 2, 0}, {1, 1, -1}, {-2, -2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    if (c.dir >= 0) {
+      EXPECT_EQ(BtlFireDirFrom(5 + c.dx, 5 + c.dy, 5, 5), c.dir);
+      continue;
+    }
+    std::set<int> seen;
+    for (int n = 0; n < 64; ++n) seen.insert(BtlFireDirFrom(5 + c.dx, 5 + c.dy, 5, 5));
+    const std::set<int> both{c.dy > 0 ? 0 : 2, c.dx < 0 ? 1 : 3};
+    EXPECT_EQ(seen, both) << "a diagonal draws between its two ways";
+  }
+}
