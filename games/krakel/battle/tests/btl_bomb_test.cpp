@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "games/krakel/battle/btl_draw.h"
 #include "games/krakel/battle/tests/bomb_field.h"
 #include "games/krakel/battle/tests/fake_gimmicks.h"
 
@@ -681,6 +682,35 @@ TEST_F(Bombs, StoppingKickedBombsByColumnOrRow) {
     Run(4);
     EXPECT_EQ(a->action, c.first ? kBombLying : kBombSliding);
     EXPECT_EQ(Row(a), 4) << "one cell on";
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, ABombShrinksOntoARaisedCellAndGrowsBackOffIt) {
+  // The raised cell is (6, 5); the bomb moves right along row 5 with its x offset given.
+  struct Case {
+    const char* name;
+    int family, type, col, ox, moveDir;
+    float previous, scale;
+  } cases[] = {
+      {"up on it", 3, kBombNormal, 6, 0, -1, 1.0f, 0.4f},
+      {"up on it, family 8", 8, kBombNormal, 6, 0, 3, 1.0f, 0.4f},
+      {"an area bomb keeps its size", 3, kBombArea, 6, 0, -1, 1.0f, 1.0f},
+      {"half way to it", 3, kBombNormal, 5, 1024, 3, 1.0f, 0.7f},
+      {"before the centre of the cell before it", 3, kBombNormal, 5, -1024, 3, 0.4f, 1.0f},
+      {"half way off it", 3, kBombNormal, 7, -1024, 3, 0.4f, 0.7f},
+      {"left behind", 3, kBombNormal, 7, 1024, 3, 0.4f, 1.0f},
+      {"lying still beside it", 3, kBombNormal, 5, 0, -1, 0.7f, 0.7f},
+      {"no raised family", 5, kBombNormal, 6, 0, 3, 1.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WalledWith(c.family, {{6, 5, 1}});
+    SprObj* b = BtlBombSet(owner, c.type, 1, c.col, 5);
+    ASSERT_NE(b, nullptr);
+    SprObjSetPos(b, b->x + c.ox, b->y, 0);
+    SprObjSetMoveDir(b, c.moveDir);
+    EXPECT_NEAR(BtlDrawRaisedScale(b, c.previous), c.scale, 1e-5);
     TearDown();
   }
 }
