@@ -29,6 +29,9 @@
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
 #include "games/krakel/battle/btl_item.h"
+#include "games/krakel/battle/btl_soft.h"
+#include "games/krakel/battle/btl_walk.h"
+#include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/tests/btl_harness.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
@@ -335,6 +338,58 @@ TEST_F(StagedBattle, TheFirstBossClearRewardsAPartTheClearBitAndTheBossScore) {
     EXPECT_EQ(GameDataGetPartsStock(5), partsBefore + 1);
     EXPECT_TRUE(gGameData.stageClear[5] & (1u << 9));
     EXPECT_EQ(GameDataGetRankEntry(0, 14)->entry[0].score, 15000);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The challenge's last battle through the battle entry: the player set beside the open door walks
+// in, and the end adds the time bonus to the recorded score and shows the challenge panel (closed
+// here by the loop's exit, which the console's home button also raises).
+TEST_F(StagedBattle, AChallengeEndsThroughTheOpenDoorWithTheTimeBonusRecorded) {
+  Run(2, 17, [] {
+    InitializeGameData();
+    BtlSetupSetChara(0, 0);
+    BtlSetupSetKind(0, 2);  // the player's pad words come from the script
+    BtlSetTimeLimit(kBtlChallengeLimit);  // the clock the sequence's first battle started
+    static std::vector<int> states;
+    states.clear();
+    BtlNpcHooks npc{[](int slot) -> std::uint16_t {
+                      SprObj* player = BtlCharaGet(0);
+                      if (slot != 0 || !player || BtlGetElapsed() < 40) return 0;
+                      if (states.empty() && player->action == kActNeutral) {
+                        // The enemy keeping the door changes places with the player.
+                        for (int n = 1; n < kPsSlots; ++n)
+                          if (SprObj* enemy = BtlCharaGet(n); enemy && (enemy->y >> 12) == 9 && (enemy->x >> 12) >= 24)
+                            SprObjMoveTo(enemy, player->x, player->y, 0);
+                        BtlSoftBlockCrush(24, 9);
+                        SprObjMoveTo(player, 24 * 4096 + 2048, 9 * 4096 + 1792, 0);
+                        BtlSetupSetScore(1200);  // earned on the way
+                        states.push_back(0);
+                      }
+                      if (states.empty()) return 0;
+                      if (states.back() != player->action) states.push_back(player->action);
+                      if (player->action == kActExitLast) vlibSetLoopExit(1);
+                      return player->action == kActNeutral ? BPAD_RIGHT : 0;
+                    },
+                    nullptr, nullptr};
+    BtlNpcSetHooks(&npc);
+    btl_main();
+    vlibSetLoopExit(0);
+    BtlNpcSetHooks(nullptr);
+    EXPECT_EQ(std::vector<int>(states.begin() + 1, states.end()), (std::vector<int>{32, 30, 31, 29, 28}));
+    EXPECT_EQ(BtlGetResult(), kResultCleared);
+    EXPECT_EQ(BtlGetFreeze(), 4);
+    const std::int32_t bonus = BtlSetupGetTimeBonus();
+    EXPECT_GT(bonus, 0);
+    EXPECT_EQ(bonus, BtlTimeBonus(BtlGetTimeLimit(), BtlGetElapsed()));
+    const GameDataRow* row = GameDataGetRankEntry(2, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->entry[0].score, 1200 + bonus) << "the bonus counts for the record";
+    EXPECT_EQ(row->entry[0].rank, BtlSetupGetRank());
+    EXPECT_GE(BtlSetupGetRank(), 1);
   });
 }
 
