@@ -30,6 +30,8 @@
 #include "games/krakel/battle/spr_obj.h"
 #include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_soft.h"
+#include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_menu.h"
 #include "games/krakel/battle/btl_walk.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/tests/btl_harness.h"
@@ -390,6 +392,44 @@ TEST_F(StagedBattle, AChallengeEndsThroughTheOpenDoorWithTheTimeBonusRecorded) {
     EXPECT_EQ(row->entry[0].score, 1200 + bonus) << "the bonus counts for the record";
     EXPECT_EQ(row->entry[0].rank, BtlSetupGetRank());
     EXPECT_GE(BtlSetupGetRank(), 1);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// A custom hero's bomb that fills the gauge to a new stock flashes the gauge on the display;
+// another slot's does not.
+TEST_F(StagedBattle, ANewSuperBombStockFlashesTheLocalCustomHerosGauge) {
+  Run(0, 0, [this] {
+    BtlSetupSetChara(0, 5);
+    BtlSetupSetChara(1, 5);
+    BtlBombInstall();  // the pools of the set-up
+    Stage(0);
+    BtlBombInstall();  // the bombs' step in the object pass, after the characters' own
+    pads.fill(0);
+    UntilObjectsMove();
+    btl_menu menu(BtlStageGetWorld());
+    BtlHudCreate(&menu);
+    BtlHudInit();
+    BtlGaugeState* gauge = BtlHudGauge();
+    ASSERT_NE(gauge, nullptr) << "the custom hero's gauge";
+    for (int slot : {1, 0}) {
+      SCOPED_TRACE(slot);
+      for (int n = 0; n < 9; ++n) BtlPsAddSuperGauge(slot);
+      SprObj* owner = BtlPsGetObj(slot);
+      ASSERT_NE(owner, nullptr);
+      BtlPsSetItem(slot, kItemBombUp, 3);
+      SprObj* bomb = BtlBombSet(owner, 0, 1, owner->x >> 12, owner->y >> 12);
+      ASSERT_NE(bomb, nullptr);
+      SprObjSetCounter(bomb, 0, SprObjGetFuse(bomb));
+      LoopFrames(1);
+      EXPECT_EQ(BtlPsGetSuperBomb(slot), 1) << "a new stock";
+      EXPECT_EQ(gauge->trigger, slot == 0 ? 1 : 0) << "only the local player's gauge flashes";
+      LoopFrames(3);
+    }
+    BtlHudRelease();
   });
 }
 
