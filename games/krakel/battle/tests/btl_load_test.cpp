@@ -404,12 +404,12 @@ namespace {
 TEST_F(StagedBattle, ANewSuperBombStockFlashesTheLocalCustomHerosGauge) {
   Run(0, 0, [this] {
     BtlSetupSetChara(0, 5);
-    BtlSetupSetChara(1, 5);
     BtlBombInstall();  // the pools of the set-up
     Stage(0);
     BtlBombInstall();  // the bombs' step in the object pass, after the characters' own
     pads.fill(0);
     UntilObjectsMove();
+    BtlSetupSetChara(1, 6);  // another custom hero, not the console's own
     btl_menu menu(BtlStageGetWorld());
     BtlHudCreate(&menu);
     BtlHudInit();
