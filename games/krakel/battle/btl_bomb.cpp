@@ -820,24 +820,55 @@ int BtlBombCanLand(int col, int row) {
   return Family() == kFamilyRaised && BtlStageOnRaisedGimmick(col, row) ? 0 : 1;
 }
 
+namespace {
+
+// Frames a moving bomb takes for a cell (g), until its box leaves its cell (f) and until it enters
+// the next (e), by its motion of the last frame (dx, dy; 1/4096 cell), the y motion deciding.
+struct CellTimes {
+  int g, f, e;
+};
+CellTimes TimesOf(const SprObj* b, int dx, int dy) {
+  const int X = b->x & 4095, Y = b->y & 4095;
+  CellTimes t{0, 0, 0};
+  if (dx > 0) t = {4096 / dx, (dx - X + 6143) / dx, (dx - X + 4095) / dx};
+  if (dx < 0) t = {4096 / -dx, (X - dx + 1793) / -dx, (X - dx + 1) / -dx};
+  if (dy > 0) t = {4096 / dy, (dy - Y + 5887) / dy, (dy - Y + 4095) / dy};
+  if (dy < 0) t = {4096 / -dy, (Y - dy + 2049) / -dy, (Y - dy - 1) / -dy};
+  return t;
+}
+
+int LayerAt(int col, int row) { return FieldMapGetCurLayer(unsigned(col), unsigned(row)); }
+
+}  // namespace
+
+// The walk counts in ticks, as the fuse and the danger layer do: two a frame of motion.
 void BtlBombDangerCell(const SprObj* b, int* col, int* row) {
   *col = Col(b);
   *row = Row(b);
   const int dx = b->x - b->prevX, dy = b->y - b->prevY;
   const int dir = SprObjGetMoveDir(b);
   if ((dx == 0 && dy == 0) || dir < 0 || dir > 3) return;
-  // Ticks are half frames: the fuse left covers fuse / 2 frames of the last frame's motion,
-  // unless a cell the bomb cannot enter stops it first.
-  const int frames = BtlBombFuseLeft(b) / 2;
-  const int cells = std::abs(((b->x + dx * frames) >> kCellShift) - *col) + std::abs(((b->y + dy * frames) >> kCellShift) - *row);
-  const bool raised = FieldMapGetAttr(unsigned(*col), unsigned(*row)) & CELL_RAISED;
-  for (int n = 0; n < cells; ++n) {
-    const int c = Wrap(*col + kBtlDirSteps[dir].col, Fw()), r = Wrap(*row + kBtlDirSteps[dir].row, Fh());
-    const std::uint32_t cell = FieldMapGetAttr(unsigned(c), unsigned(r));
-    if ((cell & kSlideBlockers) || ((cell & CELL_WALL) && !raised)) return;
-    *col = c;
-    *row = r;
+  const CellTimes frames = TimesOf(b, dx, dy);
+  const int g = 2 * frames.g, f = 2 * frames.f, e = 2 * frames.e;
+  const int fuse = BtlBombFuseLeft(b);
+  auto atFuseEnd = [&] {
+    *col = CellOfX(b->x + dx * (fuse / 2));
+    *row = CellOfY(b->y + dy * (fuse / 2));
+  };
+  int px = b->x, py = b->y;
+  for (int t = 0; LayerAt(CellOfX(px), CellOfY(py)) >= f + t;) {
+    const int c = CellOfX(px), r = CellOfY(py);
+    const int nc = Wrap(c + kBtlDirSteps[dir].col, Fw()), nr = Wrap(r + kBtlDirSteps[dir].row, Fh());
+    const std::uint32_t next = FieldMapGetAttr(unsigned(nc), unsigned(nr));
+    const bool raised = FieldMapGetAttr(unsigned(c), unsigned(r)) & CELL_RAISED;
+    if ((next & kSlideBlockers) || ((next & CELL_WALL) && !raised) || LayerAt(nc, nr) < e + t) break;
+    px += frames.g * dx;
+    py += frames.g * dy;
+    t += g;
+    if (t >= fuse) return atFuseEnd();
   }
+  *col = CellOfX(px);
+  *row = CellOfY(py);
 }
 
 void BtlBombInstall() {

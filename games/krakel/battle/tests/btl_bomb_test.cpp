@@ -714,3 +714,31 @@ TEST_F(Bombs, ABombShrinksOntoARaisedCellAndGrowsBackOffIt) {
     TearDown();
   }
 }
+
+TEST_F(Bombs, ASlidingBombLooksNoFurtherThanADangerThatComesFirst) {
+  // A blast known to reach the cell ahead before the bomb would enter it sets the bomb off where it
+  // is; a block ahead keeps it in its cell; otherwise it burns where its fuse runs out.
+  struct Case {
+    const char* name;
+    int known;      // ticks already in the layer at (5, 5), 255 none
+    bool hardAhead;  // a hard block at (5, 5)
+    int col;        // where it publishes its fuse left
+  } cases[] = {{"open", 255, false, 5}, {"a blast first", 4, false, 4}, {"a blast later", 60, false, 5},
+               {"a block", 255, true, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Walled(0);
+    if (c.hardAhead) Mark(5, 5, CELL_HARD);
+    SprObj* b = BtlBombSet(owner, 0, 2, 3, 5);
+    SprObjSetCounter(b, 0, SprObjGetFuse(b) - 16);
+    BtlBombKick(b, owner, 3, 0);
+    Run(1);
+    FieldMapSelectLayer(0, 5, 5);
+    FieldMapSetCurLayer(5, 5, c.known);
+    Run(1);
+    ASSERT_EQ(b->action, kBombSliding);
+    EXPECT_EQ(FieldMapGetCurLayer(unsigned(c.col), 5), BtlBombFuseLeft(b));
+    EXPECT_NE(FieldMapGetCurLayer(unsigned(c.col == 5 ? 4 : 5), 5), BtlBombFuseLeft(b)) << "and nowhere else";
+    TearDown();
+  }
+}
