@@ -20,6 +20,7 @@ constexpr int kLongFlameTicks = 80;
 constexpr int kRingShorten = 6;       // ticks less flame per ring level of a column
 constexpr int kPieceArmMiddle = 1, kPieceArmEnd = 5, kPieceTurned = 17;
 constexpr int kFamilyTurn = 8, kFamilyHardBurns = 10;
+constexpr int kFamilyHeard = 13;  // its gimmicks hear of the fire reaching and leaving their cells
 constexpr std::uint32_t kAreaBlockers = CELL_WALL | CELL_NOBOMB | CELL_HARD;
 
 ObjPool* gPool = nullptr;
@@ -131,6 +132,10 @@ int Place(const Layout& lay, int col, int row, int delay, int piece, int* dir, i
     if ((cell & stop) || (cell & CELL_RAISED) != lay.raised) return -1;
     const int obstacle = HitObstacle(lay, col, row, delay, cell);
     if (obstacle <= 0) return obstacle;
+    if ((cell & CELL_GIMMICK) && Family() == kFamilyHeard) {
+      const int kind = BtlStageGetGimmickAt(col, row);
+      if (kind >= 0 && BtlStageGetGimmickAttr(col, row) == 0) BtlStageCallGimmick(0, kind);
+    }
     if ((cell & CELL_GIMMICK) && Family() == kFamilyTurn && *dir >= 0) {
       const int attr = BtlStageGetGimmickAttr(col, row);
       if (attr >= 0 && attr <= 3) {
@@ -231,6 +236,10 @@ int Update(void* element) {
   const std::uint8_t shown = fire->shown, joinShown = fire->joinShown;
   if (fire->phase == kFirePhaseEnd) {
     fire->shown = 0;
+    if (Family() == kFamilyHeard && (FieldMapGetAttr(fire->col, fire->row) & CELL_GIMMICK)) {
+      const int kind = BtlStageGetGimmickAt(fire->col, fire->row);
+      if (kind >= 0) BtlStageCallGimmick(1, kind);
+    }
     FieldMapClearAttr(fire->col, fire->row, CELL_FIRE);
     fire->phase = kFirePhaseDone;
   } else if (fire->phase < kFirePhaseEnd) {
