@@ -36,6 +36,7 @@ constexpr int kItemDoor = 12;
 constexpr int kPassOverBlocks = 13;   // the first blocks of types 2 and 11 keep off marked cells
 constexpr int kSeBurn = 6;
 constexpr int kTypeCentreFree = 37;
+constexpr int kFamilyGimmickWall = 6, kFamilyTurn = 8;  // their gimmick cells turn a sliding block back
 
 constexpr float kCellWorld = 200.0f;  // world units a cell
 constexpr char kMapDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/map/";
@@ -210,7 +211,9 @@ void Slide(SoftBlock* b) {
   if (col != b->col || row != b->row) {
     const std::uint32_t cell = Attr(col, row);
     if (cell & CELL_CHARA) StunOn(cell);
-    if ((cell & (CELL_CHARA | kSlideBlockers))) {
+    const int family = BtlStageGetGimmickFamily();
+    const bool gimmickBlocks = (family == kFamilyGimmickWall || family == kFamilyTurn) && (cell & CELL_GIMMICK);
+    if ((cell & (CELL_CHARA | kSlideBlockers)) || gimmickBlocks) {
       Bounce(b);
       return;
     }
@@ -218,6 +221,8 @@ void Slide(SoftBlock* b) {
       BtlFireRemoveAt(col, row);
       b->burnAfterMove = true;
     }
+    // A block sliding over an item runs it over, as a moving bomb does.
+    if (cell & CELL_ITEM) BtlItemRunOver(col, row);
     FieldMapClearAttr(b->col, b->row, CELL_SOFT);
     FieldMapSetAttr(unsigned(col), unsigned(row), CELL_SOFT);
     b->col = std::uint8_t(col);

@@ -222,3 +222,22 @@ TEST_F(SoftBlocks, ADroppedBlockLandsAfterTenFramesCrushingWhatIsUnder) {
   EXPECT_EQ(b->action, kActDeath);
   EXPECT_EQ(BtlSoftBlockAt(5, 5)->state, kSoftOnFire);
 }
+
+TEST_F(SoftBlocks, OnTheTurningFamiliesAGimmickCellSendsASlidingBlockBack) {
+  struct Case {
+    int family;
+    bool bounces;
+  } cases[] = {{6, true}, {8, true}, {5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family);
+    Field(kBtlModeStory);
+    def.gimmickFamily = std::uint8_t(c.family);
+    Mark(7, 5, CELL_GIMMICK);
+    BtlSoftBlockEntry(5, 5, -1, 0);
+    BtlSoftBlockKick(5, 5, 3, 0);
+    Run(12);
+    EXPECT_EQ(BtlSoftBlockAt(6, 5) != nullptr, c.bounces);
+    EXPECT_EQ(BtlSoftBlockAt(6, 5) == nullptr && BtlSoftBlockAt(5, 5) == nullptr, !c.bounces) << "gone on past";
+    TearDown();
+  }
+}
