@@ -434,3 +434,26 @@ TEST_F(StagedBattle, ANewSuperBombStockFlashesTheLocalCustomHerosGauge) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wobbling blocks' stage loads their motion with the block; the others' blocks have none.
+TEST_F(StagedBattle, TheBlocksOfStageThreeCarryTheirWobble) {
+  for (int type : {3, 0}) {
+    SCOPED_TRACE(type);
+    Run(0, type, [this, type] {
+      BtlBombInstall();
+      Stage(type);
+      const SoftBlock* block = nullptr;
+      for (int r = 0; r < BtlGetMapHeight() && !block; ++r)
+        for (int c = 0; c < BtlGetMapWidth() && !block; ++c) block = BtlSoftBlockAt(c, r);
+      ASSERT_NE(block, nullptr);
+      const auto* model = BtlSoftBlockModelOf(block, false);
+      ASSERT_NE(model, nullptr);
+      auto* control = const_cast<vlib::graphics::v3dModel*>(model)->Control();
+      EXPECT_EQ(control && control->GetMotionLength(0) > 1.0f, type == 3);
+    });
+  }
+}
+
+}  // namespace

@@ -241,3 +241,34 @@ TEST_F(SoftBlocks, OnTheTurningFamiliesAGimmickCellSendsASlidingBlockBack) {
     TearDown();
   }
 }
+
+TEST_F(SoftBlocks, OnlyTheBlocksOfTypes3And24WobbleNowAndThenAndRestAfterwards) {
+  struct Case {
+    int type;
+    bool wobbles;
+  } cases[] = {{3, true}, {24, true}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Field(kBtlModeStory, c.type);
+    for (int n = 0; n < 20; ++n) BtlSoftBlockEntry(1 + n % 10, 3 + n / 10 * 2, -1, 0);
+    int started = 0;
+    const SoftBlock* watched = nullptr;
+    int watchedFrames = 0;
+    for (int f = 0; f < 300; ++f) {
+      Run(1);
+      for (const SoftBlock* b : All()) {
+        if (BtlSoftBlockIdleCount(b) == 1) ++started;
+        if (!watched && BtlSoftBlockIdleCount(b) == 1) watched = b;
+      }
+      if (watched && BtlSoftBlockIdleCount(watched) > 0) ++watchedFrames;
+      if (watched && watchedFrames > 0 && BtlSoftBlockIdleCount(watched) == 0) break;
+    }
+    EXPECT_EQ(started > 0, c.wobbles);
+    if (c.wobbles) {
+      ASSERT_NE(watched, nullptr);
+      EXPECT_EQ(BtlSoftBlockIdleCount(watched), 0) << "back at rest";
+      EXPECT_EQ(watchedFrames, 120) << "frames of the wobble and its rest";
+    }
+    TearDown();
+  }
+}
