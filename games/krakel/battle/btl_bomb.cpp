@@ -327,7 +327,8 @@ int Probe(SprObj* b, int dir) {
 // A steered bomb follows its owner's direction bits; two of them go round the corner the bomb
 // meets first.
 void Steer(SprObj* b) {
-  const SprObj* owner = b->partner;
+  // The owner's character by its slot: the partner pointer may outlive a released character.
+  const SprObj* owner = BtlCharaGet(b->slot);
   b->command = std::uint16_t((b->command & ~0xf) | (owner ? owner->command & 0xf : 0));
   int a = -1, c = -1;
   switch (b->command & 0xf) {
