@@ -56,6 +56,7 @@ constexpr float kGlowSize = 100.0f, kSparkleSize = 45.0f;
 constexpr float kGlowHeight = -100.0f, kSparkleHeight = -70.0f;
 constexpr int kGlowLife = 1000000, kSparkleLife = 120, kSparkleCount = 40;  // frames
 constexpr int kSparkleSpread = 30, kSparkleRate = 20;  // degrees, percent
+constexpr float kSparkleGravity = 4.0f;  // world units a frame
 constexpr int kPulseTop = 30;
 constexpr int kDoorPriority = 14;
 constexpr int kBlendedDraw = 2;
@@ -322,6 +323,10 @@ void BtlDrawDoorOpen(int col, int row) {
   gSparkle->SetFadeFrames(90, kSparkleLife);
   gSparkle->SetEmitRate(kSparkleRate);
   gSparkle->SetEmitPosition(x, kSparkleHeight, z);
+  // An emitter's gravity is how fast its particles leave along the emission direction: the glow
+  // stays where it is, the sparkle rises.
+  gGlow->SetSpeed(0.0f);
+  gSparkle->SetSpeed(kSparkleGravity);
   for (v3dparticle* p : {gGlow, gSparkle}) {
     p->SetColor(0.0f, 0.0f, 1.0f);
     p->SetPriority(kDoorPriority);
