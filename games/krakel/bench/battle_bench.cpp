@@ -1,7 +1,8 @@
 // One battle logic frame on a 27 x 11 field, drawing excluded: five characters walking to and fro
 // and setting bombs by their pad words, 20 bombs updating and publishing their danger, an
-// explosion pattern refilling the 96 blasts, 48 soft blocks and 30 items, with what the blasts
-// burnt away topped up inside the frame. Budget: 2 ms, 6 % of a 33.3 ms frame.
+// explosion pattern refilling the pool of 96 blasts (the characters' bombs stop an arm or two),
+// 48 soft blocks and 30 items, with what the blasts burnt away topped up inside the frame.
+// Budget: 2 ms, 6 % of a 33.3 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -123,7 +124,7 @@ void BM_BattleFrame(benchmark::State& state) {
     ++gFrame;
     TopUp(owner);
     BtlFireAllKill();
-    // Twelve crosses of power 3 along row 5 fill the pool.
+    // Twelve crosses of power 3 along row 5 fill the pool, less what the bombs there stop.
     for (int n = 0; n < 12; ++n) BtlFireEntry(1 + n * 2, 5, 3, 0, 0, 0, -1);
     BtlGatherPads(0);
     SprObjForEach(loop.sprObjStep);
