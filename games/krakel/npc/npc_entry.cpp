@@ -4,6 +4,7 @@
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/qmx/qmxmath.h"
+#include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_ctrl.h"
@@ -35,12 +36,27 @@ constexpr int kHopMotion = 1;
 constexpr float kHopFrom = 0.5f, kHopTo = 1.0f;  // seconds of the hop motion
 constexpr float kFramesPerSecond = 30.0f;
 constexpr float kSwayStep = 20.0f;
+constexpr float kHalfTurn = 3.14159265f;  // radians
+constexpr int kModelLift = kCellUnits;    // 1/4096 cell: 200 world units
 
 void CountDown(NpcEntry& e) { e.count -= 2; }
 
 void SetScale(NpcEntry& e, float scale) {
   e.scale = scale > 1.0f ? 1.0f : scale;
-  BtlCharaSetScaleTurn(e.chara, e.scale, 0.0f);
+  BtlCharaSetScaleTurn(e.chara, e.scale, e.turn);
+}
+
+// The hopper's model turns to show its facing (the battle draws the others facing the camera).
+void TurnModel(NpcEntry& e) {
+  e.turn = NpcEntryTurnOf(SprObjGetDir(e.chara));
+  BtlCharaSetScaleTurn(e.chara, e.scale, e.turn);
+}
+
+// The boss's model where the boss is, drawn `lift` above it.
+void PlaceModel(const NpcEntry& e) {
+  e.chara->z -= e.lift;
+  BtlCharaPlaceModel(e.chara);
+  e.chara->z += e.lift;
 }
 
 // The landing: the boss on the floor at full size and the screen shaking for 15 frames.
@@ -178,6 +194,7 @@ int HopWaitMost() { return int(BtlMotionFrames(29, kHopMotion) / kBtlMotionFps *
 
 void HopStart(NpcEntry& e, int face, int units) {
   SprObjSetDir(e.chara, face);
+  TurnModel(e);
   e.count = PerSpeed(e.chara, units);
   UpdateAct(e.chara, kHopMotion);
   e.step = 1;
@@ -194,6 +211,7 @@ void Hop(NpcEntry& e) {
     const float t = BtlCharaMotionTime(c);
     if (t >= kHopFrom && t <= kHopTo) {
       Walk(e, 2 * SprObjGetSpeed(c));
+      TurnModel(e);
       e.frames = 0;
     } else if (++e.frames > HopWaitMost()) {
       platform::logf("krakel: boss 29's hop motion stays at %.2f s; the hop ends", double(t));
@@ -213,6 +231,8 @@ void Hopper(NpcEntry& e) {
   switch (e.step) {
     case 0:
       Appear(c, 2, 7, 6, 0);
+      e.turn = kHalfTurn;
+      e.lift = kModelLift;
       e.step = 7;
       e.count = 60;
       e.leg = 0;
@@ -238,6 +258,7 @@ void Hopper(NpcEntry& e) {
       } else {
         ++e.leg;
         Appear(c, 0, e.startX, e.startY, -kFallHeight);
+        e.lift = 0;
         UpdateAct(c, 0);
         e.step = 7;
         e.count = 120;
@@ -410,15 +431,30 @@ void NpcEntryStep(NpcEntry& e) {
     case 31: Flyer(e); break;
     default: e.step = kNpcEntryDone; break;
   }
-  BtlCharaPlaceModel(e.chara);
+  PlaceModel(e);
   Camera(e);
+}
+
+float NpcEntryTurnOf(int facing) {
+  switch (facing & 3) {
+    case 1: return kHalfTurn / 2;
+    case 2: return kHalfTurn;
+    case 3: return -kHalfTurn / 2;
+    default: return 0.0f;
+  }
 }
 
 void NpcEntryFinish(const NpcEntry& e) {
   const SprObj* c = e.chara;
+  // The battle draws its characters at full size facing the camera.
+  BtlCharaSetScaleTurn(c, 1.0f, 0.0f);
   if (!(FieldMapGetAttr(unsigned(e.startX), unsigned(e.startY)) & c->cellBit)) return;
   FieldMapClearAttr(unsigned(e.startX), unsigned(e.startY), c->cellBit);
   FieldMapSetAttr(unsigned(c->x >> kCellShift), unsigned(c->y >> kCellShift), c->cellBit);
+}
+
+bool NpcEntryGoesOn(const NpcEntry& e, int frames) {
+  return e.step != kNpcEntryDone && frames < kNpcEntryMostFrames && !vlibGetLoopExit();
 }
 
 int NpcEntryRun() {
@@ -427,7 +463,7 @@ int NpcEntryRun() {
   NpcEntryStart(e);
   BtlPlaySe(kSeEntry);
   int frames = 0;
-  for (; e.step != kNpcEntryDone && frames < kNpcEntryMostFrames; ++frames) {
+  for (; NpcEntryGoesOn(e, frames); ++frames) {
     NpcEntryStep(e);
     if (const auto parts = BtlGetLoopHooks().customPartsUpdate) parts();
     BtlWorldFrame();

@@ -22,7 +22,11 @@ struct NpcEntry {
   int leg;                      // legs walked (the hopper: hops made)
   int frames;                   // frames of the current step (boss 31's effects; the hopper's wait)
   float scale;                  // the boss model's size, 0..1
+  float turn;                   // radians: the boss model's turn about the vertical
+  int lift;                     // 1/4096 cell: the boss model drawn this far above the boss
 };
+// The model's turn that shows a facing: 0 (down, towards the camera) 0, 1 pi/2, 2 pi, 3 -pi/2.
+float NpcEntryTurnOf(int facing);
 constexpr int kNpcEntryDone = 9;
 constexpr int kNpcEntryMostFrames = 1800;
 
@@ -32,11 +36,15 @@ bool NpcEntryApplies();
 void NpcEntryStart(NpcEntry& e);
 // One frame of the boss's routine (bosses 27..31); any other character ends at once.
 void NpcEntryStep(NpcEntry& e);
-// After the last step: the boss's mark in the field map moves from its start cell to the cell it
-// came to stand on (the entrance moves it without the walk's marking).
+// After the last step: the boss's model drawn at full size facing the camera, and its mark in the
+// field map moved from its start cell to the cell it came to stand on (the entrance moves it
+// without the walk's marking).
 void NpcEntryFinish(const NpcEntry& e);
-// The battle's entrance, when this battle has one: runs its frames until it ends (at most 1800);
-// the frames it ran, 0 without an entrance.
+// Whether the entrance runs another frame: not finished, fewer than 1800 frames run and the
+// engine's loop-exit flag down.
+bool NpcEntryGoesOn(const NpcEntry& e, int frames);
+// The battle's entrance, when this battle has one: runs its frames until it ends, the engine's
+// loop-exit flag is raised or 1800 frames have run; the frames it ran, 0 without an entrance.
 int NpcEntryRun();
 // The battle loop's entry step.
 void BtlEntryProc();
