@@ -2,6 +2,9 @@
 #include "games/krakel/npc/npc_entry.h"
 
 #include "engine/graphics/v3dcamera.h"
+#include "engine/graphics/v3dparticle.h"
+#include "engine/graphics/vlibobject.h"
+#include "engine/io/vlibpicture.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibsystem.h"
@@ -279,6 +282,54 @@ void Hopper(NpcEntry& e) {
   }
 }
 
+// Boss 31's effect frames while it flies in and poses: two large blooms beside it (40 particles
+// of size 50 fading over 20 frames), then four small ones round it (40 particles of size 8).
+constexpr int kBloomParticles = 40;
+constexpr float kBloomSize = 50.0f, kSparkleSize = 8.0f;  // world units
+constexpr int kBloomFade = 20;                             // frames
+constexpr char kBloomPicture[] = "ef01_01";
+// World units from the boss's place: the blooms at its sides, the sparkles round its middle.
+constexpr float kEffectAt[kNpcEntryEffects][3] = {{-120, 150, 0}, {120, 150, 0},  {-60, 60, -60},
+                                                   {60, 60, -60},  {-60, 60, 60}, {60, 60, 60}};
+
+vlib::graphics::v3dparticle* MakeEffect(int i) {
+  auto* p = new vlib::graphics::v3dparticle(kBloomParticles);
+  const float size = i < kNpcEntryBlooms ? kBloomSize : kSparkleSize;
+  p->sizeX_ = p->sizeY_ = size;
+  if (i < kNpcEntryBlooms) p->SetFadeFrames(0, kBloomFade);
+  const std::int32_t picture = vlibPictureManager::Find(kBloomPicture), age = 0;
+  p->SetAnimTimes(&age, 1, 1);
+  p->SetAnimTextures(&picture, 1);
+  return p;
+}
+
+void ShowEffects(NpcEntry& e, int first, int count) {
+  vlib::graphics::v3dWorld* world = BtlStageGetWorld();
+  for (int i = first; i < first + count; ++i) {
+    e.shown = std::uint8_t(e.shown | 1u << i);
+    if (world && !e.effects[i]) e.effects[i] = MakeEffect(i);
+    if (e.effects[i]) world->AddFrame(e.effects[i]);
+  }
+}
+
+void DropEffects(NpcEntry& e, int first, int count) {
+  for (int i = first; i < first + count; ++i) {
+    e.shown = std::uint8_t(e.shown & ~(1u << i));
+    if (!e.effects[i]) continue;
+    if (vlib::graphics::v3dWorld* world = BtlStageGetWorld()) world->RemoveFrame(e.effects[i]);
+    vlibObjectRelease(e.effects[i]);
+    e.effects[i] = nullptr;
+  }
+}
+
+// The effects follow the boss every frame.
+void PlaceEffects(const NpcEntry& e) {
+  float at[3];
+  BtlCharaWorldOf(e.chara, at);
+  for (int i = 0; i < kNpcEntryEffects; ++i)
+    if (e.effects[i]) e.effects[i]->SetEmitPosition(at[0] + kEffectAt[i][0], at[1] + kEffectAt[i][1], at[2] + kEffectAt[i][2]);
+}
+
 // Boss 31 flies in from the right round a rectangle, settles on the floor and poses.
 void Flyer(NpcEntry& e) {
   static constexpr int kLegs[4][2] = {{0, 16384}, {3, 16384}, {2, 12288}, {1, 8192}};  // face, units
@@ -293,7 +344,7 @@ void Flyer(NpcEntry& e) {
       e.frames = 0;
       return;
     case 1:
-      ++e.frames;
+      if (++e.frames == 2) ShowEffects(e, 0, kNpcEntryBlooms);
       if (Walk(e, kFlyStep)) return;
       if (e.leg < 4) {
         SprObjSetDir(c, kLegs[e.leg][0]);
@@ -312,6 +363,7 @@ void Flyer(NpcEntry& e) {
       } else if (e.count == 40) {
         e.count = 38;
         UpdateAct(c, 4);
+        DropEffects(e, 0, kNpcEntryBlooms);
       } else if (e.count > 0) {
         CountDown(e);
       } else {
@@ -330,14 +382,17 @@ void Flyer(NpcEntry& e) {
       e.frames = 0;
       return;
     case 5:
-      ++e.frames;
+      if (++e.frames == 12) ShowEffects(e, kNpcEntryBlooms, kNpcEntryEffects - kNpcEntryBlooms);
       CountDown(e);
       if (e.count > 0) return;
       UpdateAct(c, 0);
       e.count = 60;
       e.step = 8;
       return;
-    default: e.step = kNpcEntryDone; return;
+    default:
+      DropEffects(e, kNpcEntryBlooms, kNpcEntryEffects - kNpcEntryBlooms);
+      e.step = kNpcEntryDone;
+      return;
   }
 }
 
@@ -432,6 +487,7 @@ void NpcEntryStep(NpcEntry& e) {
     default: e.step = kNpcEntryDone; break;
   }
   PlaceModel(e);
+  PlaceEffects(e);
   Camera(e);
 }
 
@@ -444,10 +500,12 @@ float NpcEntryTurnOf(int facing) {
   }
 }
 
-void NpcEntryFinish(const NpcEntry& e) {
+void NpcEntryFinish(NpcEntry& e) {
   const SprObj* c = e.chara;
   // The battle draws its characters at full size facing the camera.
   BtlCharaSetScaleTurn(c, 1.0f, 0.0f);
+  // An entrance cut short leaves no effect of its own in the world.
+  DropEffects(e, 0, kNpcEntryEffects);
   if (!(FieldMapGetAttr(unsigned(e.startX), unsigned(e.startY)) & c->cellBit)) return;
   FieldMapClearAttr(unsigned(e.startX), unsigned(e.startY), c->cellBit);
   FieldMapSetAttr(unsigned(c->x >> kCellShift), unsigned(c->y >> kCellShift), c->cellBit);

@@ -29,13 +29,14 @@ class BossEntry : public NpcField {
     int x, y, z, signal;
     float scale, turn;  // of the model
     int lift;
+    int shown;  // the boss's effect frames in the world
   };
   static std::vector<Frame> Run(NpcEntry& e) {
     std::vector<Frame> frames;
     for (int f = 0; f < kNpcEntryMostFrames && e.step != kNpcEntryDone; ++f) {
       NpcEntryStep(e);
       ++now;
-      frames.push_back({e.chara->x, e.chara->y, e.chara->z, BtlStageGetSignal(), scale, turn, e.lift});
+      frames.push_back({e.chara->x, e.chara->y, e.chara->z, BtlStageGetSignal(), scale, turn, e.lift, e.shown});
     }
     return frames;
   }
@@ -319,6 +320,25 @@ TEST_F(BossEntry, Boss31FliesItsLegsSettlesAndPoses) {
   }
   EXPECT_EQ(descents, 5);
   EXPECT_EQ((std::vector<int>{3, 4, 0, 5, 0}), played);
+}
+
+// Boss 31's two blooms come into the world on the second frame of its flight and go when it
+// settles (count 40 of step 4); its four sparkles come on the 12th frame of its pose and go on
+// the entrance's last frame.
+TEST_F(BossEntry, Boss31ShowsItsTwoBloomsThenItsFourSparkles) {
+  const std::vector<Frame> frames = Enter(31, 512, 18, 3, -5120);
+  std::vector<std::pair<std::size_t, int>> changes;  // frame, effect frames shown from it on
+  int shown = 0;
+  for (std::size_t f = 0; f < frames.size(); ++f)
+    if (frames[f].shown != shown) changes.emplace_back(f, shown = frames[f].shown);
+  ASSERT_EQ(changes.size(), 4u);
+  EXPECT_EQ(changes[0], std::pair(std::size_t(2), 0x3)) << "the flight's second frame";
+  EXPECT_EQ(changes[1].second, 0);
+  EXPECT_EQ(changes[2].second, 0x3c);
+  EXPECT_EQ(changes[3], std::pair(frames.size() - 1, 0)) << "gone with the entrance's last frame";
+  // Between the blooms going and the sparkles coming: the rest of the settling (19 frames and the
+  // turn to face 0), 15 of standing and 12 of the pose.
+  EXPECT_EQ(changes[2].first - changes[1].first, 19u + 1u + 15u + 12u);
 }
 
 }  // namespace
