@@ -404,6 +404,7 @@ void Walker(NpcEntry& e) {
     case 0:
       SprObjSetCellPos(c, 3, -4);
       c->z = -3840;
+      UpdateAct(c, 2);
       e.step = 1;
       e.count = LegCount(c, 45056);
       e.leg = 0;
@@ -423,6 +424,7 @@ void Walker(NpcEntry& e) {
       CountDown(e);
       c->z += kRiseStep;
       if (e.count <= 0) {
+        UpdateAct(c, 0);
         e.count = 60;
         e.step = 8;
       }

@@ -124,6 +124,7 @@ TEST_F(BossEntry, Boss27WaitsDropsShakesAndRests) {
 
 TEST_F(BossEntry, Boss30WalksItsLegsAndRises) {
   SprObj* boss = Boss(30);
+  Model(1.2f);
   SprObjSetSpeed(boss, 512);
   NpcEntry e;
   NpcEntryStart(e);
@@ -132,6 +133,7 @@ TEST_F(BossEntry, Boss30WalksItsLegsAndRises) {
   // 44 frames in, then legs of 32, 16, 16 and 8 frames (each begun by a turning frame), 30 of rising.
   EXPECT_EQ(frames.size(), 1u + 44 + 4 + 32 + 16 + 16 + 8 + 1 + 30 + 1);
   EXPECT_EQ(e.chara->z, -3840 + 64 * 30);
+  EXPECT_EQ((std::vector<int>{2, 0}), played) << "its walk, then standing once it has risen";
 
   SprObjSetSpeed(Boss(30), 0);
   NpcEntryStart(e);
