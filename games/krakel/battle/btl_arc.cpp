@@ -464,6 +464,8 @@ v3dModel* BtlStageGetExtra(const std::string& file) {
   return nullptr;
 }
 
+v3dModel* BtlStageGetModel(int n) { return n >= 0 && n < int(std::size(gAssets.models)) ? gAssets.models[n] : nullptr; }
+
 void BtlStageAssetsRelease() {
   for (v3dModel*& model : gAssets.models) {
     if (model) vlibObjectRelease(model);

@@ -76,6 +76,8 @@ vlib::graphics::v3dModel* BtlLoadModel(const char* file, const std::vector<std::
 // A model the stage set-up loaded beyond the stage's own (a template the battle objects copy),
 // by its file name; null when it is not loaded.
 vlib::graphics::v3dModel* BtlStageGetExtra(const std::string& file);
+// The stage's own models: 0 the sky, 1 the stage, 2 the second model; null when not loaded.
+vlib::graphics::v3dModel* BtlStageGetModel(int n);
 // Releases what LoadStage loaded.
 void BtlStageAssetsRelease();
 

@@ -432,6 +432,10 @@ bool BtlCharaRebuild(SprObj* obj, int col, int row) {
   return true;
 }
 
+v3dModel* BtlCharaModelOf(const SprObj* obj) {
+  return obj && obj->modelSlot >= 0 && obj->modelSlot < kBtlModelSlots ? gSlots[obj->modelSlot].model : nullptr;
+}
+
 void BtlDropModel(v3dModel*& model) {
   if (!model) return;
   if (v3dWorld* world = BtlStageGetWorld()) world->RemoveFrame(model);

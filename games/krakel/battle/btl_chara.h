@@ -56,6 +56,8 @@ void BtlDropModel(vlib::graphics::v3dModel*& model);
 // Puts a model at a world position (world units), scaled and turned (radians) about the vertical.
 void BtlPlaceFrame(vlib::graphics::v3dModel* model, const float at[3], float scale = 1.0f, float turn = 0.0f);
 
+// The character model of an object (by its model slot); null without one.
+vlib::graphics::v3dModel* BtlCharaModelOf(const SprObj* obj);
 // Puts the object's model and shadow at its position on the field.
 void BtlCharaPlaceModel(const SprObj* obj);
 // World position of a sub-cell position: the field is centred on the origin, up is -y.

@@ -316,6 +316,8 @@ void BtlSoftBlockLoadModels() {
   if (const v3dModel* burn = BtlStageGetExtra(def->models[kStageModelSoftBurn])) gBurnTemplate = new v3dModel(*burn);
 }
 
+v3dModel* BtlSoftBlockTemplate() { return gTemplate; }
+
 void BtlSoftBlockTerm() {
   for (int i = 0; i < kSoftCapacity; ++i) DropModel(i);
   for (v3dModel** t : {&gTemplate, &gBurnTemplate}) {

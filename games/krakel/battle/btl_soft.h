@@ -57,3 +57,5 @@ class v3dModel;
 }
 // The block's model, or its burn's (in the world only while the block burns); null when none.
 vlib::graphics::v3dModel* BtlSoftBlockModelOf(const SoftBlock* b, bool burn);
+// The model every soft block copies, its light with it; null before the models are loaded.
+vlib::graphics::v3dModel* BtlSoftBlockTemplate();

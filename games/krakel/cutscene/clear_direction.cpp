@@ -13,6 +13,7 @@
 #include "engine/kit/kittext.h"
 #include "engine/system/vlibtext.h"
 #include "games/krakel/cutscene/cutscene.h"
+#include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_text.h"
 
@@ -22,6 +23,7 @@ const char* const kHeroModels[5] = {"end_r.qms.psp.qmr", "end_b.qms.psp.qmr", "e
                                     "end_p.qms.psp.qmr"};
 const char kHeroMotion[] = "end_r.qms.qmm";  // every hero's
 constexpr int kPicturePriority = -8, kWhitePriority = 1, kBlackPriority = 8;
+constexpr int kTextEffect = 15;  // the menu effect as the story's text stands
 constexpr int kTextTop = 72, kTextStep = 30, kTextCell = 16;  // pixels
 const char* const kStory[kra_clearDirection::kTextLines] = {
     "ついに悪の組織を倒したぞ。", "ありがとうクラケル。", "そして、これからも街の平和を守るため", "戦え、僕らのクラケル"};
@@ -46,7 +48,7 @@ void kra_clearDirection::Init(vlib::graphics::v3dWorld* world, int hero, int fin
   m_Shade = 1.0f;
   m_TextAlpha = 0.0f;
   m_State = kStart;
-  m_Timer = m_Done = 0;
+  m_Timer = m_Done = m_Effect = 0;
   if (world == nullptr) return;
   world->SetClearColor(0, 0, 0, 0);
   vlib::graphics::v3dCamera* camera = world->GetCamera();
@@ -97,7 +99,10 @@ void kra_clearDirection::Update(std::uint32_t, std::uint32_t, int elapsed) {
       const float d = float(elapsed) * kWhitenPerTick;
       m_Shade = std::max(0.0f, m_Shade - d);
       m_TextAlpha = std::min(1.0f, m_TextAlpha + d);
-      if (--m_Timer <= 0) m_State = kText, m_Timer = kTextFrames;
+      if (--m_Timer <= 0) {
+        m_State = kText, m_Timer = kTextFrames, m_Effect = kTextEffect;
+        MenuSePlay(m_Effect);
+      }
       return;
     }
     case kText:

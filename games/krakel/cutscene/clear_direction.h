@@ -38,6 +38,7 @@ class kra_clearDirection {
   float m_Shade = 1.0f;      // the white plate's alpha is 1 - shade
   float m_TextAlpha = 0.0f;
   int m_Done = 0;
+  int m_Effect = 0;  // the last menu effect played
 
  private:
   void FadeAndSave();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dcamera.h"
@@ -17,8 +18,11 @@
 #include "engine/kit/kittext.h"
 #include "engine/system/vlibsystem.h"
 #include "engine/system/vlibtext.h"
+#include "sound/engine/vxsoundpsp.h"
 #include "games/krakel/cutscene/cutscene.h"
+#include "games/krakel/cutscene/story_scenes.h"
 #include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/menu_run.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_text.h"
 #include "platform/kernel/log.h"
@@ -39,6 +43,29 @@ constexpr int kPatchAt = 4;                          // bytes into the line
 const char* const kShapeModels[5] = {"man_rd_m.qms.psp.qmr", "man_bl_m.qms.psp.qmr", "man_yw_m.qms.psp.qmr",
                                      "man_gr_m.qms.psp.qmr", "man_pk_m.qms.psp.qmr"};
 constexpr float kShapeX[5] = {-360, -180, 0, 180, 360};  // world units
+const char kCharDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/char/";
+const char* const kHeroWords[5] = {"red", "blu", "yel", "gre", "pin"};
+const char* const kHeroCameras[5] = {"cam_red", "cam_blu", "cam_yel", "cam_gle", "cam_pin"};
+constexpr float kFiveAt[5][2] = {{0, 0}, {-160, 125}, {170, 60}, {0, 103}, {-100, 0.6f}};  // (x, z), world units
+constexpr float kGrey[4] = {0.8f, 0.8f, 0.8f, 1.0f}, kWorldGrey[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+constexpr float kFogFar = 2000;  // world units
+constexpr float kHeroCameraSpeed = 5.0f, kFormSpeed = 0.8333f, kFiveSpeed = 1.25f;
+constexpr float kMenuViewAngle = 0.949983f;     // radians
+constexpr int kMusicVolume = 70, kEffectVolume = 127;
+// Menu effects: the flash, the changed shapes in full, each hero's return (red, blue, yellow,
+// green, pink), the story, the five gathering, and their pose.
+constexpr int kFlashEffect = 12, kShapesEffect = 13, kStoryEffect = 14, kGatherEffect = 16;
+constexpr int kHeroEffects[5] = {18, 21, 22, 20, 19};
+constexpr int kPoseEffects[2] = {17, 11};
+
+// A model's placing at (x, 0, z).
+vlibMatrix Placed(float x, float z) { return vlibMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, z, 1}}; }
+
+// Motion `slot` of the model once from its start at `speed`.
+void PlaySlot(vlib::graphics::v3dModel* model, int slot, float speed) {
+  if (vlib::graphics::v3dMotionControl* control = model ? model->Control() : nullptr)
+    control->PlaySection(slot, 0, 0, control->GetMotionLength(slot), speed);
+}
 
 void PlayFromStart(vlib::graphics::v3dModel* model) {
   if (vlib::graphics::v3dMotionControl* control = model->Control())
@@ -74,49 +101,167 @@ void kra_transformDirection::Init(vlib::graphics::v3dWorld* world, int hero, int
   m_TextAlpha = m_FlashAlpha = 0;
   m_State = m_Next = kBegin;
   m_Entered = m_TextBehind = false;
-  m_Phase = m_Step = m_Total = m_Done = 0;
+  m_Phase = m_Step = m_Total = m_Done = m_EffectCount = 0;
   MenuTextCreate();
   if (world == nullptr) return;
   world->SetClearColor(0, 0, 0, 0);
-  if (prologue) LoadPrologue(frame, frameArg);
+  m_Light = new vlib::graphics::v3dLight(0);
+  m_Light->Init();
+  m_Light->SetPreset(kGrey);
+  if (prologue) LoadPrologue();
+  else LoadReturn();
   vlib::graphics::v3dCamera* camera = world->GetCamera();
-  qmxVector eye{0, -190, -973, 1}, direction{0, 0, 1, 0}, up{0, 1, 0, 0};
+  // The prologue looks on from far back (its view then widens); the return from in front of the
+  // hero, where the hero's camera motion ends.
+  qmxVector eye = prologue ? qmxVector{0, -190, -973, 1} : qmxVector{0, -110, -620, 1};
+  qmxVector direction{0, 0, 1, 0}, up{0, 1, 0, 0};
   camera->SetEyeDirection(&eye, &direction, &up);
-  if (prologue) camera->SetClipRange(700, 30000);
-  else camera->SetClipRange(500, 5000);
+  if (prologue) SetClip(700, 30000);
+  else SetClip(500, 5000);
   ApplyViewAngle();
   world->SetViewport(0, 0, 480, 272);
-  for (int f = 0; f < 2 && frame; ++f) frame(frameArg);
+  WaitFrames(2);
+  vlibSoundSetBgmVolume(kMusicVolume);
+  vlibSoundSetSeVolume(kEffectVolume);
 }
 
-vlib::graphics::v3dModel* kra_transformDirection::Lit(vlib::graphics::v3dModel* model) {
+void kra_transformDirection::WaitFrames(int frames) {
+  for (int f = 0; f < frames && m_Frame; ++f) m_Frame(m_FrameArg);
+}
+
+vlib::graphics::v3dModel* kra_transformDirection::Load(const char* dir, const char* file, const char* motion) {
+  vlib::graphics::v3dModel* model = CutsceneModel(dir, file, motion, m_Frame, m_FrameArg);
   model->SetLight(m_Light);
   PlayFromStart(model);
+  if (m_ModelCount < int(std::size(m_Models))) m_Models[m_ModelCount++] = model;
+  WaitFrames(1);
   return model;
 }
 
 // The sky and the red hero stand in the world from the start, the hero faded out; the changed
 // shapes wait in a row outside it until the flash.
-void kra_transformDirection::LoadPrologue(void (*frame)(void*), void* frameArg) {
-  m_Light = new vlib::graphics::v3dLight(0);
-  m_Light->Init();
-  static const float kGrey[4] = {0.8f, 0.8f, 0.8f, 1.0f};
-  m_Light->SetPreset(kGrey);
-  m_Sky = Lit(CutsceneModel(kCutsceneModelDir, "bg15_sky.qms.psp.qmr", "bg15_sky.qms.qmm", frame, frameArg));
+void kra_transformDirection::LoadPrologue() {
+  CutscenePlate(m_Layer, 0, 0, 0, 1, kFrontPriority);
+  WaitFrames(3);
+  m_Sky = Load(kCutsceneModelDir, "bg15_sky.qms.psp.qmr", "bg15_sky.qms.qmm");
   m_World->AddFrame(m_Sky);
   for (int i = 0; i < 5; ++i) {
-    m_Shapes[i] = Lit(CutsceneModel(kCutsceneModelDir, kShapeModels[i], "man_white_damage.qms.qmm", frame, frameArg));
-    vlibMatrix place{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, kShapeX[i], 0, 0, 1}};
-    m_Shapes[i]->SetMatrix(place);
+    m_Shapes[i] = Load(kCutsceneModelDir, kShapeModels[i], "man_white_damage.qms.qmm");
+    m_Shapes[i]->SetMatrix(Placed(kShapeX[i], 0));
     m_Shapes[i]->SetAlpha(0);
   }
-  m_Hero = Lit(CutsceneModel(kCutsceneModelDir, "men_red.qms.psp.qmr", "men_red_m01.qms.qmm", frame, frameArg));
+  m_Hero = Load(kCutsceneModelDir, "men_red.qms.psp.qmr", "men_red_m01.qms.qmm");
+  m_Hero->LoadMotion("men_red_m10.qms.qmm", 1);
   m_Hero->SetAlpha(m_ModelAlpha);
   m_World->AddFrame(m_Hero);
   vlibTextureRegistry* registry = vlibTextureRegistryGet();
   m_HeroTexture = registry ? registry->Load("men_red_g", "men_red_g.gim") : -1;
   if (m_HeroTexture >= 0) m_Hero->SetMaterialTexture("men_red", m_HeroTexture, 0);
-  for (int f = 0; f < 30; ++f) frame(frameArg);
+  WaitFrames(30);
+}
+
+// The speed lines and the hero's changed shape in the world, fog-free up to the light distance;
+// the real form, its burst, the five and the stage wait outside it.
+void kra_transformDirection::LoadReturn() {
+  CutscenePlate(m_Layer, 0, 0, 0, 1, kFrontPriority);
+  WaitFrames(4);
+  vlib::graphics::v3dLight* light = m_World->GetLight();
+  light->Init();
+  light->SetPreset(kWorldGrey);
+  ApplyLightDistance();
+  const int h = m_HeroIndex;
+  m_Stage = Load(kCutsceneModelDir, "cha_up.qms.psp.qmr", "cha_up.qms.qmm");
+  m_Lines3d = Load(kCutsceneModelDir, "line_efe.qms.psp.qmr", "line_efe.qms.qmm");
+  m_Burst = Load(kCutsceneModelDir, "kime_bg.qms.psp.qmr", "kime_bg.qms.qmm");
+  m_Marker = Load(kCutsceneModelDir, "cam_red.qms.psp.qmr", "cam_red.qms.qmm");
+  for (vlib::graphics::v3dModel* behind : {m_Lines3d, m_Burst}) behind->SetPriority(behind->priority_ - 1);
+  m_World->AddFrame(m_Lines3d);
+  m_World->AddFrame(m_Marker);
+  const std::string changed = std::string(kShapeModels[h]), hero = kHeroWords[h];
+  m_Changed = Load(kCharDir, changed.c_str(), "man_hen.qms.qmm");
+  m_World->AddFrame(m_Changed);
+  const std::string form = "men_" + hero + ".qms.psp.qmr", m14 = "men_" + hero + "_m14.qms.qmm";
+  m_Form = Load(kCharDir, form.c_str(), ("kime_" + hero + ".qms.qmm").c_str());
+  m_Form->LoadMotion(m14.c_str(), 1);
+  for (int i = 0; i < 5; ++i) {
+    const std::string word = kHeroWords[i];
+    m_Five[i] = Load(kCharDir, ("men_" + word + ".qms.psp.qmr").c_str(), ("kime_" + word + ".qms.qmm").c_str());
+    m_Five[i]->LoadMotion(("men_" + word + "_m14.qms.qmm").c_str(), 1);
+    m_Five[i]->SetMatrix(Placed(kFiveAt[i][0], kFiveAt[i][1]));
+  }
+  m_HeroCamera = LoadCamera((std::string(kHeroCameras[h]) + ".qms.qmm").c_str());
+  if (m_Kind == kReturnAll) m_GroupCamera = LoadCamera("kime_cam.qms.qmm");
+}
+
+vlib::graphics::v3dCameraMotion* kra_transformDirection::LoadCamera(const char* file) {
+  vlibSetDataDir(kCutsceneModelDir);
+  auto* motion = new vlib::graphics::v3dCameraMotion();
+  motion->Load(file);
+  return motion;
+}
+
+void kra_transformDirection::PlayCamera(vlib::graphics::v3dCameraMotion* motion, float speed) {
+  if (m_World == nullptr || motion == nullptr) return;
+  m_World->GetCamera()->SetMotion(motion);
+  motion->SetSpeed(speed);
+  motion->Play(0, 0, motion->GetLength());
+}
+
+// The view's width follows the near plane: the view angle is applied again.
+void kra_transformDirection::SetClip(float nearZ, float farZ) {
+  if (m_World == nullptr) return;
+  m_World->GetCamera()->SetClipRange(nearZ, farZ);
+  m_World->GetCamera()->SetFieldOfView(0);
+}
+
+// The world light's fog starts at the light distance: at 0 the scene goes white.
+void kra_transformDirection::ApplyLightDistance() {
+  static const float kFog[4] = {1, 1, 1, 0};
+  if (m_World) m_World->GetLight()->SetFog(kFog, m_LightDistance, kFogFar);
+}
+
+// The hero's real form and its burst take the changed shape's and the lines' place, and the
+// camera swings in on it.
+void kra_transformDirection::Change() {
+  m_Shade = 1;
+  if (m_World == nullptr || m_Form == nullptr) return;
+  m_World->RemoveFrame(m_Changed);
+  m_World->RemoveFrame(m_Lines3d);
+  m_World->AddFrame(m_Form);
+  m_World->AddFrame(m_Burst);
+  PlayCamera(m_HeroCamera, kHeroCameraSpeed);
+  SetClip(10, 10000);
+}
+
+// All five stand together on the stage under the group's camera.
+void kra_transformDirection::GroupPose() {
+  m_Total = 0;
+  if (m_World == nullptr || m_Form == nullptr) return;
+  PlayFromStart(m_Stage);
+  m_World->AddFrame(m_Stage);
+  m_World->RemoveFrame(m_Form);
+  for (vlib::graphics::v3dModel* five : m_Five)
+    if (vlib::graphics::v3dMotionControl* control = five->Control()) control->Play(1, 1, 0);
+  vlib::graphics::v3dCamera* camera = m_World->GetCamera();
+  qmxVector eye{0, -190, -755, 1}, direction{0, 0, 1, 0}, up{0, 1, 0, 0};
+  camera->SetEyeDirection(&eye, &direction, &up);
+  camera->SetFieldOfView(kMenuViewAngle);
+  PlayCamera(m_GroupCamera, 1.0f);
+  SetClip(10, 10000);
+  m_LightDistance = 1000;
+  ApplyLightDistance();
+  for (vlib::graphics::v3dModel* five : m_Five) m_World->AddFrame(five);
+}
+
+void kra_transformDirection::Effect(int effect) {
+  MenuSePlay(effect);
+  if (m_EffectCount < int(std::size(m_Effects))) m_Effects[m_EffectCount++] = effect;
+}
+
+void kra_transformDirection::PlayFive(float speed) {
+  for (vlib::graphics::v3dModel* five : m_Five)
+    if (vlib::graphics::v3dMotionControl* control = five ? five->Control() : nullptr)
+      control->PlaySection(0, 0, 0, control->GetMotionLength(0), speed);
 }
 
 // The hero fades until the flash takes it and the sky away; the changed shapes fade in after.
@@ -152,6 +297,7 @@ void kra_transformDirection::UpdatePrologue(int elapsed) {
         if (m_ModelAlpha >= 1.0f) m_Timer = 0;
         return;
       }
+      if (m_Hero) PlaySlot(m_Hero, 1, 1.0f);
       return Wait(180, kHold);
     case kWait:
       m_Timer -= elapsed;
@@ -167,6 +313,7 @@ void kra_transformDirection::UpdatePrologue(int elapsed) {
       if (m_Timer >= 1 || m_FlashAlpha < 1.0f) return;
       m_ModelAlpha = 0;  // the hero leaves; the changed shapes fade in next
       if (m_World && m_Hero) m_World->RemoveFrame(m_Hero), m_World->RemoveFrame(m_Sky);
+      Effect(kFlashEffect);
       return Wait(60, kShapes);
     case kShapes:
       if (!m_Entered) {
@@ -179,6 +326,7 @@ void kra_transformDirection::UpdatePrologue(int elapsed) {
       if (m_ModelAlpha >= 1.0f) m_Timer = 0;
       if (m_Timer > 0) return;
       m_ModelAlpha = 1;
+      Effect(kShapesEffect);
       return Wait(120, kStory);
     case kStory:
       m_TextAlpha = Rise(m_TextAlpha, kTextPerTick * float(elapsed));
@@ -214,35 +362,48 @@ void kra_transformDirection::UpdateReturn(int elapsed) {
       return;
     case 1:
       m_Shade = std::max(0.0f, m_Shade - kTextPerTick * ticks);
-      if (--m_Timer < 0) m_Step = 2;
+      if (--m_Timer < 0) m_Step = 2, Effect(kFlashEffect);
       return;
     case 2:
       if (!Counted(elapsed, 220)) return;
-      m_Step = 3, m_Shade = 1;
-      if (m_World) m_World->GetCamera()->SetClipRange(10, 10000);
-      return;
+      m_Step = 3;
+      return Change();
     case 3:
       m_LightDistance = std::min(1000.0f, m_LightDistance + kLightPerTick * ticks);
-      if (Counted(elapsed, 350)) m_Step = 4;
+      ApplyLightDistance();
+      if (!Counted(elapsed, 350)) return;
+      if (m_Kind == kReturn) Effect(kHeroEffects[m_HeroIndex]);
+      PlaySlot(m_Form, 0, kFormSpeed);
+      m_Step = 4;
       return;
     case 4:
       if (!Counted(elapsed, 520)) return;
-      if (m_Kind == kReturnAll) m_Total = 0, m_Step = 6;
-      else m_Step = 5, m_Timer = 360;
-      return;
+      if (m_Kind == kReturn) {
+        m_Step = 5, m_Timer = 360;
+        return Effect(kStoryEffect);
+      }
+      m_Step = 6;
+      GroupPose();
+      return Effect(kGatherEffect);
     case 5:
       m_Shade = std::max(0.0f, m_Shade - kTextPerTick * ticks);
       m_TextAlpha = Rise(m_TextAlpha, kTextPerTick * ticks);
       if (--m_Timer < 0) m_Phase = 2;
       return;
     case 6:
-      if (Counted(elapsed, 70)) m_Step = 7;
+      if (!Counted(elapsed, 70)) return;
+      PlayFive(kFiveSpeed);
+      SetClip(10, 20000);
+      m_Step = 7;
       return;
     case 7:
-      if (Counted(elapsed, 140)) m_Step = 8;
+      if (!Counted(elapsed, 140)) return;
+      for (int effect : kPoseEffects) Effect(effect);
+      m_Step = 8;
       return;
     case 8:
       m_LightDistance = std::max(0.0f, m_LightDistance - kLightPerTick * ticks);
+      ApplyLightDistance();
       if (Counted(elapsed, 200)) m_Phase = 2;
       return;
   }
@@ -268,26 +429,43 @@ void kra_transformDirection::Render() {
   CutscenePlate(m_Layer, 1, 1, 1, 1.0f - m_Shade, kFlashPriority);
 }
 
-// The world is the menus' again: the models out of it and, once no frame draws them, released
-// with the hero's picture.
+// The world is the menus' again: the models out of it, its camera free of the motions and its
+// light without fog; once no frame draws them the models are released with the hero's picture.
 void kra_transformDirection::Term() {
   MenuScreenLayerRelease(m_World, m_Layer);
-  if (m_World == nullptr || m_Hero == nullptr) return;
-  vlib::graphics::v3dModel* const models[7] = {m_Hero, m_Sky, m_Shapes[0], m_Shapes[1], m_Shapes[2], m_Shapes[3], m_Shapes[4]};
-  for (vlib::graphics::v3dModel* model : models) m_World->RemoveFrame(model);
-  for (int f = 0; f < 4 && m_Frame; ++f) m_Frame(m_FrameArg);
+  if (m_World == nullptr) return;
+  for (int i = 0; i < m_ModelCount; ++i) m_World->RemoveFrame(m_Models[i]);
+  m_World->GetCamera()->SetMotion(nullptr);
+  if (m_Kind != kPrologue) {
+    m_World->GetLight()->Init();
+    m_World->GetLight()->ClearFog();
+  }
+  WaitFrames(m_Kind == kPrologue ? 4 : 2);
   if (vlibTextureRegistry* registry = vlibTextureRegistryGet(); registry && m_HeroTexture >= 0)
     registry->Release(m_HeroTexture);
-  for (vlib::graphics::v3dModel* model : models) vlibObjectRelease(model);
+  m_HeroTexture = -1;
+  for (int i = 0; i < m_ModelCount; ++i) vlibObjectRelease(m_Models[i]);
+  m_ModelCount = 0;
+  vlibObjectRelease(m_HeroCamera);
+  vlibObjectRelease(m_GroupCamera);
   vlibObjectRelease(m_Light);
-  m_Hero = m_Sky = nullptr;
-  std::fill(std::begin(m_Shapes), std::end(m_Shapes), nullptr);
+  m_HeroCamera = m_GroupCamera = nullptr;
   m_Light = nullptr;
+  m_Hero = m_Sky = m_Lines3d = m_Burst = m_Stage = m_Marker = m_Changed = m_Form = nullptr;
+  std::fill(std::begin(m_Shapes), std::end(m_Shapes), nullptr);
+  std::fill(std::begin(m_Five), std::end(m_Five), nullptr);
 }
 
-void KraTransformDirectionMain(kra_menu& menu, int hero, int kind) {
-  KraMenuSeArcLoad(menu);
-  MenuLoadAllWait(menu);
+namespace {
+
+// The archives around the sequence: the heroes' (1..6) and its own (26), and for the prologue the
+// sky's map and the start archive; the music archive of its music.
+constexpr int kHeroArchives[] = {1, 2, 3, 4, 5, 6};
+constexpr int kTransformArchive = 26, kMapArchive = 30, kInitArchive = 31;
+constexpr int kPrologueMusic = 11, kReturnMusic = 0;
+
+// Runs the sequence until it is done or the loop-exit flag is raised; the frames it ran.
+int RunSequence(kra_menu& menu, int hero, int kind) {
   kra_transformDirection sequence;
   sequence.SetOwner(menu.m_TextureId);
   sequence.Init(menu.world, hero, kind, [](void* m) { gMenuServices.frame(*static_cast<kra_menu*>(m)); }, &menu);
@@ -300,7 +478,37 @@ void KraTransformDirectionMain(kra_menu& menu, int hero, int kind) {
     sequence.Render();
     gMenuServices.frame(menu);
   }
+  sequence.Term();
+  return frames;
+}
+
+}  // namespace
+
+void KraTransformDirectionMain(kra_menu& menu, int hero, int kind) {
+  const bool prologue = kind == kra_transformDirection::kPrologue;
+  const int music = prologue ? kPrologueMusic : kReturnMusic;
+  for (int id : kHeroArchives) KraMenuDataLoad(menu, id);
+  KraMenuDataLoad(menu, kTransformArchive);
+  if (prologue) KraMenuDataLoad(menu, kMapArchive), KraMenuDataLoad(menu, kInitArchive);
+  KraMenuBgmArcLoad(menu, music);
+  KraMenuSeArcLoad(menu);
+  MenuLoadAllWait(menu);
+  CreateTexture(menu, kTransformArchive);
+  MenuSoundStart(menu, music);
+  const int frames = RunSequence(menu, hero, kind);
+  MenuSoundEnd(menu);
   const char* const names[3] = {"return", "returnall", "prologue"};
   platform::logf("krakel: cutscene %s done after %d frames", names[std::clamp(kind, 0, 2)], frames);
-  sequence.Term();
+  RemoveTexture(menu, kTransformArchive);
+  KraMenuBgmArcUnLoad(menu, music);
+  if (prologue) KraMenuDataUnLoad(menu, kMapArchive), KraMenuDataUnLoad(menu, kInitArchive);
+  KraMenuDataUnLoad(menu, kTransformArchive);
+  for (int id : kHeroArchives) KraMenuDataUnLoad(menu, id);
 }
+
+StoryScenes gStoryScenes = {
+    [](kra_menu& menu) { KraTransformDirectionMain(menu, 0, kra_transformDirection::kPrologue); },
+    [](kra_menu& menu, int hero, int all) {
+      KraTransformDirectionMain(menu, hero, all ? kra_transformDirection::kReturnAll : kra_transformDirection::kReturn);
+    },
+    KraMenuClearMain};

@@ -10,11 +10,12 @@
 
 namespace vlib::graphics {
 class v2dBase;
+class v3dCameraMotion;
 class v3dLight;
 class v3dModel;
 class v3dWorld;
 }  // namespace vlib::graphics
-struct kra_menu;
+class kra_menu;
 
 class kra_transformDirection {
  public:
@@ -45,6 +46,9 @@ class kra_transformDirection {
   float m_LightDistance = 1000;     // world units
   bool m_TextBehind = false;        // the white plate lies behind the scene
   int m_Done = 0;
+  // The menu effects played, in order.
+  int m_Effects[6] = {};
+  int m_EffectCount = 0;
 
  private:
   void UpdatePrologue(int elapsed);
@@ -52,15 +56,36 @@ class kra_transformDirection {
   bool Counted(int elapsed, int total);
   void Wait(int ticks, int next);
   void ApplyViewAngle();
-  void LoadPrologue(void (*frame)(void*), void* frameArg);
-  vlib::graphics::v3dModel* Lit(vlib::graphics::v3dModel* model);
+  void LoadPrologue();
+  void LoadReturn();
+  void WaitFrames(int frames);
+  // `file` of `dir` with `motion` in slot 0 playing from its start, lit by the sequence's light.
+  vlib::graphics::v3dModel* Load(const char* dir, const char* file, const char* motion);
+  vlib::graphics::v3dCameraMotion* LoadCamera(const char* file);
+  void PlayCamera(vlib::graphics::v3dCameraMotion* motion, float speed);
+  void SetClip(float nearZ, float farZ);
+  void ApplyLightDistance();
+  void Change();
+  void GroupPose();
+  void PlayFive(float speed);
+  void Effect(int effect);
   void ShowModels();
   vlib::graphics::v3dWorld* m_World = nullptr;
   vlib::graphics::v3dLight* m_Light = nullptr;
+  vlib::graphics::v3dModel* m_Models[24] = {};  // every model loaded, for Term
+  int m_ModelCount = 0;
   vlib::graphics::v3dModel* m_Sky = nullptr;
   vlib::graphics::v3dModel* m_Hero = nullptr;       // the red hero of the prologue
   vlib::graphics::v3dModel* m_Shapes[5] = {};       // the changed shapes, red to pink
   std::int32_t m_HeroTexture = -1;
+  // The return's: the speed lines, the real form's burst, the five's stage, the camera's marker,
+  // the hero's changed shape and real form, and the five real forms (the hero's own a second
+  // model on its real form's data).
+  vlib::graphics::v3dModel *m_Lines3d = nullptr, *m_Burst = nullptr, *m_Stage = nullptr, *m_Marker = nullptr;
+  vlib::graphics::v3dModel *m_Changed = nullptr, *m_Form = nullptr;
+  vlib::graphics::v3dModel* m_Five[5] = {};
+  vlib::graphics::v3dCameraMotion* m_HeroCamera = nullptr;   // cam_{hero}
+  vlib::graphics::v3dCameraMotion* m_GroupCamera = nullptr;  // kime_cam
   void (*m_Frame)(void*) = nullptr;
   void* m_FrameArg = nullptr;
   vlib::graphics::v2dBase* m_Layer = nullptr;
@@ -68,5 +93,7 @@ class kra_transformDirection {
   char m_Lines[kPrologueLines][64] = {};  // Shift-JIS
 };
 
-// The sequence's run loop with the menu system's loads around it; logs its length.
+// The sequence's run loop with the menu system's loads around it (the heroes' and the sequence's
+// archives, the prologue's map and start archives, its music archive, the sound effects, the
+// sequence's textures), released after it; logs its length.
 void KraTransformDirectionMain(kra_menu& menu, int hero, int kind);

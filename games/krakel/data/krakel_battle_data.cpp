@@ -13,6 +13,7 @@
 //   chord, each bank in its own key;
 // - every other member: a picture with the archive's name on it.
 #include "games/krakel/data/krakel_battle_data.h"
+#include "games/krakel/data/krakel_gimmick_data.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +74,8 @@ Bytes Picture(const std::string& label) {
   return c.Gim();
 }
 
-// The floor of a field of w x h cells with a box on every hard cell of the type's layout.
+// The floor of a field of w x h cells with a box on every hard cell of the type's layout, and the
+// marks of the gimmicks the stage model carries.
 Bytes StageModel(const std::string& name, int type) {
   const StageCellLayout& layout = FieldMapLayout(type);
   Model m;
@@ -89,6 +91,7 @@ Bytes StageModel(const std::string& name, int type) {
       const std::string id = "hb" + std::to_string(r * layout.width + c);
       m.Attach(m.AddNode(id, root, Translation(x, -kCell / 2, z)), m.AddBox(id, {95, 100, 95}, block));
     }
+  AddGimmickFloorMarks(m, type);
   return m.Write();
 }
 
@@ -472,14 +475,15 @@ std::vector<Member> AssetFiles() {
   };
   BombAssets(add);
   for (int t = 0; t < kStageTypes; ++t) {
-    if (BtlStageMotionOf(t)[0]) add(std::string("map/") + BtlStageMotionOf(t), TurnMotion);
+    if (BtlStageMotionOf(t)[0]) add(std::string("map/") + BtlStageMotionOf(t), GimmickMarksMotion);
     for (int mode = 0; mode <= 2; ++mode)
       for (int chara : {0, 5, 6, 7, 8, 9})
         for (const BtlStageAsset& a : BtlStageAssetsOf(t, mode, chara)) {
           const std::string dir = a.dir, file = a.file;
           const std::string stem = file.substr(0, file.find('.'));
           if (!a.name.empty()) {
-            add(dir + file, [name = a.name] { return Picture(name); });
+            if (IsGimmickParticle(a.name)) add(dir + file, [name = a.name] { return GimmickParticlePicture(name); });
+            else add(dir + file, [name = a.name] { return Picture(name); });
           } else if (dir == "font/") {
             add(dir + file, [stem] { return Sign(stem); });
             add(dir + stem + ".gim", [stem] { return SignPicture(stem); });

@@ -7,6 +7,7 @@
 // plays the writer's PCM sound; the two differ in length.
 #include "games/krakel/data/krakel_cutscene_data.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -153,12 +154,123 @@ std::vector<Member> TransformModels() {
   return out;
 }
 
+// The return to form's scene, in front of the white plate: speed lines in the hero's changed
+// shape's first moments, a gold burst behind the real form, a pale-blue stage rising behind the
+// five, and a marker that the hero's camera motion carries (the camera's own node, never in
+// view). Each hero's camera motion swings in from a side of its own to the front of the real
+// form; the group's moves in on the five. The camera reads a key's translation as the eye
+// (x, -y, -z); the keys keep the line of sight along +z.
+std::vector<Member> ReturnModels() {
+  std::vector<Member> out;
+  out.push_back({"line_efe.qms.psp.qmr", [] {
+                   qmxtool::Model m;
+                   const int line = m.AddMaterial("line", {0.55f, 0.8f, 1.0f, 1});
+                   const int spin = m.AddNode("spin", -1, qmxtool::Translation(0, -100, 200));
+                   for (int i = 0; i < 6; ++i) {
+                     const float a = 3.14159265f * float(i) / 6.0f;
+                     qmxtool::Mat4 turn = qmxtool::Identity();
+                     turn[0] = std::cos(a), turn[1] = std::sin(a), turn[4] = -std::sin(a), turn[5] = std::cos(a);
+                     m.Attach(m.AddNode("line" + std::to_string(i), spin, turn), m.AddBox("line", {240, 3, 3}, line));
+                   }
+                   return m.Write();
+                 }});
+  out.push_back({"line_efe.qms.qmm", [] {
+                   qmxtool::Motion motion(2.0f);
+                   motion.AddTrack("spin")
+                       .Key(0, {0, -100, 200}, qmxtool::QuatZ(0))
+                       .Key(1.0f, {0, -100, 200}, qmxtool::QuatZ(1.5707963f))
+                       .Key(2.0f, {0, -100, 200}, qmxtool::QuatZ(3.14159265f));
+                   return motion.Write();
+                 }});
+  out.push_back({"kime_bg.qms.psp.qmr", [] {
+                   qmxtool::Model m;
+                   const int gold = m.AddMaterial("burst", {0.95f, 0.75f, 0.2f, 1});
+                   const int root = m.AddNode("root", -1, qmxtool::Translation(0, -100, 400));
+                   const int spin = m.AddNode("spin", root, qmxtool::Translation(0, 0, 0));
+                   for (int i = 0; i < 4; ++i) {
+                     const float a = 3.14159265f * float(i) / 4.0f;
+                     qmxtool::Mat4 turn = qmxtool::Identity();
+                     turn[0] = std::cos(a), turn[1] = std::sin(a), turn[4] = -std::sin(a), turn[5] = std::cos(a);
+                     m.Attach(m.AddNode("ray" + std::to_string(i), spin, turn), m.AddBox("ray", {330, 26, 4}, gold));
+                   }
+                   return m.Write();
+                 }});
+  out.push_back({"kime_bg.qms.qmm", [] { return SwayMotion(0.15f, 4.0f); }});
+  out.push_back({"cha_up.qms.psp.qmr", [] {
+                   qmxtool::Model m;
+                   const int stage = m.AddMaterial("stage", {0.55f, 0.75f, 0.95f, 1});
+                   m.Attach(m.AddNode("spin", -1, qmxtool::Translation(0, -150, 500)), m.AddBox("stage", {700, 120, 4}, stage));
+                   return m.Write();
+                 }});
+  out.push_back({"cha_up.qms.qmm", [] {
+                   qmxtool::Motion motion(1.0f);
+                   motion.AddTrack("spin").Key(0, {0, 200, 500}, {0, 0, 0, 1}).Key(1.0f, {0, -150, 500}, {0, 0, 0, 1});
+                   return motion.Write();
+                 }});
+  out.push_back({"cam_red.qms.psp.qmr", [] {
+                   qmxtool::Model m;
+                   const int mark = m.AddMaterial("mark", {1, 1, 1, 1});
+                   m.Attach(m.AddNode("camera", -1, qmxtool::Translation(0, 0, 0)), m.AddBox("mark", {1, 1, 1}, mark));
+                   return m.Write();
+                 }});
+  const struct {
+    const char* file;
+    float fromX, fromY;  // the eye's start, world units
+  } cameras[] = {{"cam_red", -260, -60}, {"cam_blu", 260, -60}, {"cam_yel", -200, -260},
+                 {"cam_gle", 200, -260}, {"cam_pin", 0, -320}};
+  for (const auto& c : cameras)
+    out.push_back({std::string(c.file) + ".qms.qmm", [c] {
+                     qmxtool::Motion motion(6.0f);
+                     motion.AddTrack("camera").Key(0, {c.fromX, -c.fromY, 420}, {0, 0, 0, 1}).Key(6.0f, {0, 110, 620}, {0, 0, 0, 1});
+                     return motion.Write();
+                   }});
+  out.push_back({"kime_cam.qms.qmm", [] {
+                   qmxtool::Motion motion(1.5f);
+                   motion.AddTrack("camera").Key(0, {0, 190, 900}, {0, 0, 0, 1}).Key(1.5f, {0, 190, 755}, {0, 0, 0, 1});
+                   return motion.Write();
+                 }});
+  return out;
+}
+
+// The heroes' motions of the return to form, for the battle's models of the changed shapes and
+// the real forms (a root with a body and a head): the changed shape shakes, the real form's pose
+// turns it once round, its second motion bobs it.
+std::vector<Member> ReturnCharacterMotions() {
+  std::vector<Member> out;
+  out.push_back({"man_hen.qms.qmm", [] {
+                   qmxtool::Motion motion(0.5f);
+                   motion.AddTrack("root")
+                       .Key(0, {0, 0, 0}, qmxtool::QuatZ(-0.2f))
+                       .Key(0.25f, {0, 0, 0}, qmxtool::QuatZ(0.2f))
+                       .Key(0.5f, {0, 0, 0}, qmxtool::QuatZ(-0.2f));
+                   return motion.Write();
+                 }});
+  for (const char* hero : {"red", "blu", "yel", "gre", "pin"}) {
+    out.push_back({std::string("kime_") + hero + ".qms.qmm", [] {
+                     qmxtool::Motion motion(2.0f);
+                     motion.AddTrack("root")
+                         .Key(0, {0, 0, 0}, qmxtool::QuatY(0))
+                         .Key(1.0f, {0, 0, 0}, qmxtool::QuatY(3.14159265f))
+                         .Key(2.0f, {0, 0, 0}, qmxtool::QuatY(6.2831853f));
+                     return motion.Write();
+                   }});
+    out.push_back({std::string("men_") + hero + "_m14.qms.qmm", [] {
+                     qmxtool::Motion motion(1.0f);
+                     motion.AddTrack("root").Key(0, {0, 0, 0}, {0, 0, 0, 1}).Key(0.5f, {0, -30, 0}, {0, 0, 0, 1}).Key(1.0f, {0, 0, 0}, {0, 0, 0, 1});
+                     return motion.Write();
+                   }});
+  }
+  return out;
+}
+
 ArchiveTable CreditArchive() { return {"credit.arc", {{"psp.s.screen.gim", CreditPicture}}}; }
 
 std::vector<Member> CutsceneSourceFiles() {
   std::vector<Member> out;
   for (Member& model : ClearModels()) out.push_back({"menuStage/" + model.name, model.write});
   for (Member& model : TransformModels()) out.push_back({"menuStage/" + model.name, model.write});
+  for (Member& model : ReturnModels()) out.push_back({"menuStage/" + model.name, model.write});
+  for (Member& motion : ReturnCharacterMotions()) out.push_back({"char/" + motion.name, motion.write});
   const struct {
     const char* file;
     std::uint32_t colour;

@@ -1,5 +1,5 @@
 // The cutscenes' data: the credit picture's archive, the area-clear pictures and models, the
-// transformation prologue's models, and the opening and ending movies.
+// transformation sequence's models, and the opening and ending movies.
 #pragma once
 
 #include <vector>
@@ -19,5 +19,9 @@ std::vector<Member> CutsceneSourceFiles();
 std::vector<Member> ClearModels();
 // The transformation prologue's models, motions and the hero's picture, by file name.
 std::vector<Member> TransformModels();
+// The return to form's scene models, motions and camera motions, by file name.
+std::vector<Member> ReturnModels();
+// The return to form's motions of the heroes' changed shapes and real forms, by file name.
+std::vector<Member> ReturnCharacterMotions();
 
 }  // namespace krakel::data

@@ -5,6 +5,7 @@
 //   krakel_disc save FONT.ttf OUTPUT.cpp   (the save dialog's pictures, compiled into the module)
 // The battle's archives and the loose banks, stage and character models of the source directory are
 // krakel_battle_data's; the menus' pictures krakel_menu_data's.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "games/krakel/data/krakel_battle_data.h"
 #include "games/krakel/data/krakel_cutscene_data.h"
+#include "games/krakel/data/krakel_gimmick_data.h"
 #include "games/krakel/data/krakel_menu_data.h"
 #include "games/krakel/data/krakel_story_pictures.h"
 #include "games/krakel/data/krakel_save_pictures.h"
@@ -71,7 +73,21 @@ std::vector<ArchiveTable> Archives() {
       krakel::data::CreditArchive(),
   };
   for (ArchiveTable& battle : krakel::data::BattleArchives()) archives.push_back(std::move(battle));
+  // The menus' archives where no other part writes one of that name (the character and music
+  // archives the battle shares keep the battle's members).
+  for (ArchiveTable& menu : krakel::data::MenuArchives())
+    if (std::none_of(archives.begin(), archives.end(), [&](const ArchiveTable& a) { return a.name == menu.name; }))
+      archives.push_back(std::move(menu));
   return archives;
+}
+
+// The loose banks: the battle's, then the menus' of other names.
+std::vector<Member> LooseBanks() {
+  std::vector<Member> banks = krakel::data::SoundBanks();
+  for (Member& menu : krakel::data::MenuSoundBanks())
+    if (std::none_of(banks.begin(), banks.end(), [&](const Member& m) { return m.name == menu.name; }))
+      banks.push_back(std::move(menu));
+  return banks;
 }
 
 bool WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
@@ -111,10 +127,11 @@ int main(int argc, char** argv) {
   for (const ArchiveTable& archive : Archives()) ok &= WriteArchive(std::filesystem::path(argv[2]) / archive.name, archive);
   ok &= WriteLoose(argv[2], krakel::data::CutsceneMovies());
   const std::filesystem::path datasrc = argv[3];
-  ok &= WriteLoose(datasrc / "sound", krakel::data::SoundBanks());
+  ok &= WriteLoose(datasrc / "sound", LooseBanks());
   ok &= WriteLoose(datasrc / "map", krakel::data::MapModels());
   ok &= WriteLoose(datasrc / "char", krakel::data::CharacterModels());
   ok &= WriteLoose(datasrc, krakel::data::AssetFiles());
+  ok &= WriteLoose(datasrc, krakel::data::GimmickFiles());
   ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
   ok &= WriteLoose(datasrc, krakel::data::MenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::StoryMenuPictures());

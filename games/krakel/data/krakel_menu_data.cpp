@@ -2,10 +2,15 @@
 // own and labelled with what it shows, at the texels the screen cuts it from.
 #include "games/krakel/data/krakel_menu_data.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "games/krakel/menu/menu_sheets.h"
+#include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
+#include "tools/qmx/qmxwriter.h"
+#include "tools/tnxd/tnxdtone.h"
 
 namespace krakel::data {
 
@@ -140,17 +145,178 @@ Bytes ChallengeParts() {
   return c.Gim();
 }
 
+// Menu texture 1: the header's animated icon and stretched bar (eleven frames, one a row), the
+// fifteen screens' title banners, the guide frames and the guide bar's block.
+Bytes MenuBackParts() {
+  Canvas c(512, 512, Rgba(20, 20, 50));
+  for (int frame = 0; frame < 11; ++frame) {
+    const int top = frame * 24 + 1;
+    const std::uint32_t colour = Rgba(60 + 18 * frame, 200 - 12 * frame, 90);
+    Box(c, 1, top, 23, top + 22, colour, std::to_string(frame).c_str(), 12);
+    Box(c, 26, top, 46, top + 22, Rgba(40, 80, 150), "", 10);
+  }
+  const int bannerX[15] = {1, 1, 1, 1, 1, 1, 1, 1, 221, 221, 221, 221, 221, 296, 296};
+  const int bannerY[15] = {274, 302, 330, 358, 386, 414, 442, 471, 274, 302, 330, 432, 460, 246, 218};
+  // Kinds 0 and 1 are the options' and the records' headers; the others are numbered.
+  const char* const names[15] = {"OPTIONS",   "RECORDS",   "HEADER 2",  "HEADER 3",  "HEADER 4",
+                                 "HEADER 5",  "HEADER 6",  "HEADER 7",  "HEADER 8",  "HEADER 9",
+                                 "HEADER 10", "HEADER 11", "HEADER 12", "HEADER 13", "HEADER 14"};
+  for (int kind = 0; kind < 15; ++kind) {
+    const int wide = kind >= 9 && kind <= 11 ? 98 : 0;
+    const int width = std::min(216 + wide, 512 - bannerX[kind]);
+    const std::uint32_t colour = Rgba((50 + 97 * kind) % 200 + 40, (120 + 61 * kind) % 200 + 40, (200 + 37 * kind) % 200 + 40);
+    Box(c, bannerX[kind], bannerY[kind], bannerX[kind] + width, bannerY[kind] + 27, colour, names[kind], 16);
+  }
+  Box(c, 445, 364, 475, 396, Rgba(60, 60, 90), "", 10);
+  return c.Gim();
+}
+
+// "YN_part": the two rows' marks and bars lit (top) and plain (below), the captions, the highlight
+// bar, the frame corner, edge and centre, and the choice box's pieces.
+Bytes YesNoParts() {
+  Canvas c(128, 128, Rgba(0, 0, 0, 0));
+  Box(c, 0, 0, 24, 24, Rgba(240, 160, 30), "O", 16);
+  Box(c, 24, 0, 48, 24, Rgba(240, 160, 30), "X", 16);
+  Box(c, 48, 0, 128, 24, Rgba(240, 160, 30), "YES / NO", 14);
+  Box(c, 0, 24, 24, 48, Rgba(60, 70, 120), "O", 16);
+  Box(c, 24, 24, 48, 48, Rgba(60, 70, 120), "X", 16);
+  Box(c, 48, 24, 128, 48, Rgba(60, 70, 120), "YES / NO", 14);
+  Box(c, 0, 48, 48, 72, Rgba(40, 140, 90), "YES", 14);
+  Box(c, 48, 48, 112, 72, Rgba(160, 50, 60), "NO", 14);
+  c.Fill(0, 72, 128, 24, Rgba(250, 220, 60, 160));
+  c.Fill(0, 96, 32, 32, Rgba(90, 110, 200));
+  c.Outline(0, 96, 32, 32, 3, Rgba(220, 230, 255));
+  c.Fill(8, 104, 24, 24, Rgba(30, 40, 90));
+  return c.Gim();
+}
+
+// A texture the menus load but no screen here cuts pieces from yet: its name on a colour of its own.
+Member Labelled(const std::string& path, const std::string& label, int size, int index) {
+  return {path, [label, size, index] {
+            Canvas c(size, size, Rgba(40 + 37 * index % 180, 60 + 53 * index % 160, 90 + 29 * index % 150));
+            c.Outline(0, 0, size, size, 2, kWhite);
+            c.TextCentred(0, 0, size, size, size / 8, kWhite, label);
+            return c.Gim();
+          }};
+}
+
+// The textures of the menus' table that no generator draws elsewhere.
+std::vector<Member> OtherMenuTextures() {
+  std::vector<Member> out;
+  int index = 0;
+  for (const char* name : {"cha_name", "menu_p03", "menu_p04", "kra_font2", "menu_p09", "menu_p10", "prof_skil",
+                           "prof_kra", "menu_p11"})
+    out.push_back(Labelled(std::string("menuStage/") + name + ".gim", name, 128, index++));
+  for (const char* name : {"title_bg01", "title_p01", "title_p02"})
+    out.push_back(Labelled(std::string("menuTitle/") + name + ".gim", name, 128, index++));
+  out.push_back(Labelled("gimmick/alpha_red.gim", "alpha_red", 64, index++));
+  char name[32];
+  for (const char* stem : {"m10_panel", "m10_title"})
+    for (int n = 0; n < 16; ++n) {
+      std::snprintf(name, sizeof name, "%s%02d", stem, n);
+      out.push_back(Labelled(std::string("menuStage/") + name + ".gim", name, 64, index++));
+    }
+  return out;
+}
+
+// The menus' backdrop: a wall filling the view of a camera at (0, 0, -100) looking along +z, and
+// before it a wheel of four bright blocks that its looping motion turns once in four seconds.
+Bytes BackdropModel() {
+  qmxtool::Model m;
+  const int wall = m.AddMaterial("wall", {0.25f, 0.05f, 0.35f, 1});
+  const int block = m.AddMaterial("block", {0.9f, 0.55f, 0.15f, 1});
+  const int root = m.AddNode("root", -1, qmxtool::Translation(0, 0, 0));
+  m.Attach(m.AddNode("wall", root, qmxtool::Translation(0, 0, 700)), m.AddBox("wall", {900, 600, 10}, wall));
+  const int wheel = m.AddNode("wheel", root, qmxtool::Translation(0, 0, 600));
+  const float at[4][2] = {{0, 180}, {180, 0}, {0, -180}, {-180, 0}};
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "block" + std::to_string(i);
+    m.Attach(m.AddNode(name, wheel, qmxtool::Translation(at[i][0], at[i][1], 0)), m.AddBox(name, {40, 40, 40}, block));
+  }
+  return m.Write();
+}
+
+Bytes BackdropMotion() {
+  qmxtool::Motion turn(4.0f);
+  qmxtool::Track& wheel = turn.AddTrack("wheel");
+  for (int quarter = 0; quarter <= 4; ++quarter)
+    wheel.Key(float(quarter), {0, 0, 600}, qmxtool::QuatZ(float(quarter) * 1.5707964f));
+  return turn.Write();
+}
+
+// Music bank n of the menus: a looping arpeggio on a key of its own.
+Bytes MenuTune(int n) { return tnxd::writeToneBank(tnxd::arpeggio(196.0 * std::pow(2.0, n / 12.0)), true); }
+
+const char* const kMusicArchives[14] = {"menuSound01", "menuSound02", "menuSound03", "menuSound04", "menuSound05",
+                                        "menuSound06", "menuSound07", "menuSound08", "menuSound14", "menuSound15",
+                                        "menuSound16", "menuSound17", "menuSound18", "menuSound19"};
+const char* const kMusicBanks[14] = {"krbg01", "krbg02", "krbg03", "krbg04", "krbg05", "krbg06", "krbg07",
+                                     "krbg08", "krbg14", "krbg15", "krbg16", "krbg17", "krbg18", "ending"};
+const char* const kEffectBanks[23] = {"krse01", "krse02", "krse03", "krse04", "krse05", "krse06", "krse07", "krse08",
+                                      "krse15", "krse16", "krse17", "krse22", "krse53", "krse207", "krse208",
+                                      "krse209", "krse_title_all", "krse_kr_all_s", "9", "10", "11", "12", "13"};
+constexpr int kEffectToneBase = 60;  // the menus' effect tones lie above the battle's
+
+Member MusicBank(int n) { return {std::string(kMusicBanks[n]) + ".tnd", [n] { return MenuTune(n); }}; }
+Member EffectBank(int n) {
+  return {std::string(kEffectBanks[n]) + ".tnd", [n] { return tools::fwsheet::writeTone(kEffectToneBase + n); }};
+}
+
+// The menu archives by id, with what each screen of the id holds in it.
+const char* const kMenuArchiveNames[] = {
+    "menupsp",           "menuAreapsp",         "menuChapsp",          "menuChallengepsp", "menuChallengeRespsp",
+    "menuCustompsp",     "menuDatapsp",         "menuEntrypsp",        "menuEntryRulepsp", "menuItemSelectpsp",
+    "menuNameEntrypsp",  "menuOptionpsp",       "menuResultpsp",       "menuSetAntepsp",   "menuStagepsp",
+    "menuTitlepsp",      "menuVsItempsp",       "menuVsRulepsp",       "transformDirectionpsp", "clearDirectionpsp",
+    "browser",           "menuSearchpsp",       "initpsp",             "menuBackModelpsp"};
+
 }  // namespace
 
+std::vector<ArchiveTable> MenuArchives() {
+  std::vector<ArchiveTable> out;
+  for (const char* name : kMenuArchiveNames) {
+    const std::string stem = name;
+    out.push_back({stem + ".arc",
+                   {{"contents.txt",
+                     [stem] {
+                       const std::string text = stem + ": the screen's pictures and models are read from datasrc/\n";
+                       return Bytes(text.begin(), text.end());
+                     }},
+                    {stem + ".gim", [stem] {
+                       Canvas c(64, 32, Rgba(50, 50, 80));
+                       c.TextCentred(0, 0, 64, 32, 8, kWhite, stem);
+                       return c.Gim();
+                     }}}});
+  }
+  for (int n = 0; n < 14; ++n) out.push_back({std::string(kMusicArchives[n]) + ".arc", {MusicBank(n)}});
+  ArchiveTable effects{"menuSe.arc", {}};
+  for (int n = 0; n < 23; ++n) effects.members.push_back(EffectBank(n));
+  out.push_back(std::move(effects));
+  return out;
+}
+
+std::vector<Member> MenuSoundBanks() {
+  std::vector<Member> out;
+  for (int n = 0; n < 14; ++n) out.push_back(MusicBank(n));
+  for (int n = 0; n < 23; ++n) out.push_back(EffectBank(n));
+  return out;
+}
+
 std::vector<Member> MenuPictures() {
-  return {{"menuStage/title_parts01.gim", TitleParts},
+  std::vector<Member> out = {{"menuStage/title_parts01.gim", TitleParts},
           {"menuStage/title_char.gim", TitleChar},
           {"menuStage/title_logo01.gim", TitleLogo},
           {"menuStage/title_bg.gim", TitleBackground},
           {"menuStage/menu_p06.gim", OptionParts},
           {"menuStage/menu_p05.gim", RecordParts},
           {"menuStage/menu_p02.gim", PlateParts},
-          {"menuStage/menu_p07.gim", ChallengeParts}};
+          {"menuStage/menu_p07.gim", ChallengeParts},
+          {"menuStage/menu_bg01.gim", MenuBackParts},
+          {"menuStage/YN_part.gim", YesNoParts},
+          {"menuStage/b_menu_bg1.qms.psp.qmr", BackdropModel},
+          {"menuStage/b_menu_bg1.qms.qmm", BackdropMotion}};
+  for (Member& m : OtherMenuTextures()) out.push_back(std::move(m));
+  return out;
 }
 
 }  // namespace krakel::data

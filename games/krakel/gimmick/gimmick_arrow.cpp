@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "games/krakel/battle/field_map.h"
+#include "games/krakel/gimmick/gimmick_draw.h"
 #include "games/krakel/gimmick/gimmick_unit.h"
 
 namespace gimmick {
@@ -40,9 +41,17 @@ void ForDeflectorCells(StageGimmickObject* obj, void (*mark)(unsigned, unsigned,
   for (const auto& arm : kCornerArms[obj->attr & 3]) mark(c + unsigned(arm[0]), r + unsigned(arm[1]), kGimmickKeepClear);
 }
 
+void SetupDeflector(const StageDef*) {
+  LoadBase(kCross, kGimmickCross);
+  LoadBase(kCorner, kGimmickCorner);
+}
+
+// A corner's model is turned by its orientation: unturned its arms point down and right.
 void CreateDeflector(StageGimmickObject* obj, const StageDef*) {
   SetState(obj, 1);
   ForDeflectorCells(obj, FieldMapSetAttr);
+  MakeModel(obj->index, Kind(obj) == kCross ? kCross : kCorner);
+  BtlStageSetGimmickModelPos(obj->index, int(Col(obj)), int(Row(obj)), Kind(obj) == kCross ? 0 : obj->attr & 3);
 }
 
 void ReleaseDeflector(StageGimmickObject* obj) {
@@ -64,7 +73,7 @@ Table Layout(std::initializer_list<Placed> objects) {
 }  // namespace
 
 const StageGimmickUnits kArrowUnits = {nullptr, CreateArrow, ReleaseArrow, nullptr, Hit, nullptr, nullptr, nullptr};
-const StageGimmickUnits kDeflectUnits = {nullptr, CreateDeflector, ReleaseDeflector, nullptr,
+const StageGimmickUnits kDeflectUnits = {SetupDeflector, CreateDeflector, ReleaseDeflector, nullptr,
                                          Hit,     nullptr,         nullptr,          nullptr};
 
 const StageGimmickEntry* ArrowTable(int record) {

@@ -5,6 +5,7 @@
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/field_map.h"
+#include "games/krakel/gimmick/gimmick_draw.h"
 #include "games/krakel/gimmick/gimmick_unit.h"
 
 namespace gimmick {
@@ -53,11 +54,27 @@ bool Free(const Sweep& s) {
          !(FieldMapGetAttr(unsigned(s.targetCol), unsigned(s.targetRow)) & kBlocksTurn);
 }
 
+// The motion's pose of a direction (seconds): 1 at 0.0, 2 at 1.0, 3 at 2.0, 0 at 3.0; a turn
+// between 0 and 1 takes direction 1 at 4.0, the end of the full turn.
+float PoseOf(int dir) { return float((dir + 3) % 4); }
+
+void PlayTurn(StageGimmickObject* obj, int from, int to) {
+  float start = PoseOf(from), end = PoseOf(to);
+  if (from == 1 && to == 0) start = 4.0f;
+  if (from == 0 && to == 1) end = 4.0f;
+  PlayModel(obj->index, false, start, end);
+}
+
+void Setup(const StageDef*) { LoadBase(0, kGimmickBar); }
+
 void Create(StageGimmickObject* obj, const StageDef*) {
   if (State(obj) != kFromTable) return;
   SetState(obj, kStanding);
   MarkBar(obj, FieldMapSetAttr);
   Set16(obj, kCounter, 0);
+  MakeModel(obj->index, 0);
+  BtlStageSetGimmickModelPos(obj->index, Col(obj), Row(obj), 0);
+  HoldModel(obj->index, PoseOf(obj->attr & 3));
 }
 
 void Release(StageGimmickObject* obj) {
@@ -76,6 +93,7 @@ void TryTurn(StageGimmickObject* obj) {
     Byte(obj, kSense) = std::uint8_t(sense);
     Byte(obj, kTarget) = std::uint8_t(to);
     Mark(s, FieldMapSetAttr);
+    PlayTurn(obj, dir, to);
     SetState(obj, kTurning);
     if (auto message = BtlCtrlGetHooks().message) message(kTurnPopUp, Col(obj), Row(obj));
     BtlPlaySe(kTurnSe);
@@ -119,7 +137,7 @@ Table Layout(std::initializer_list<Placed> bars) {
 
 }  // namespace
 
-const StageGimmickUnits kBarUnits = {nullptr, Create, Release, Frame, nullptr, nullptr, nullptr, nullptr};
+const StageGimmickUnits kBarUnits = {Setup, Create, Release, Frame, nullptr, nullptr, nullptr, nullptr};
 
 const StageGimmickEntry* BarTable(int record) {
   static Table big = Layout({{4, 4, 3, 0}, {4, 10, 1, 1}, {10, 4, 2, 0}, {10, 10, 0, 1}, {16, 4, 0, 0}, {16, 10, 3, 1}});

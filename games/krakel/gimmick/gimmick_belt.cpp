@@ -2,8 +2,11 @@
 // belt type; a conveyor switch reverses the belt types of its group when a character steps on it.
 #include <functional>
 
+#include "engine/graphics/v3dmodel.h"
+#include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/field_map.h"
+#include "games/krakel/gimmick/gimmick_draw.h"
 #include "games/krakel/gimmick/gimmick_unit.h"
 
 namespace gimmick {
@@ -44,22 +47,74 @@ int Hit(StageGimmickObject* obj, int col, int row) { return col == Col(obj) && r
 
 void Push(StageGimmickObject* obj, int) {
   if (State(obj) != kRunning) return;
-  const int type = obj->attr;
-  BtlStageSetPushX(type < 16 ? kTypePush[type][0] : 0);
-  BtlStageSetPushY(type < 16 ? kTypePush[type][1] : 0);
+  int x, y;
+  BeltPush(obj->attr, &x, &y);
+  BtlStageSetPushX(x);
+  BtlStageSetPushY(y);
 }
 
 // ---- Conveyors -----------------------------------------------------------------------------------
 
 int gDirection = 0;  // record 32: the direction all four switches share
 
+enum { kSwitchModel = 0, kBaseModel = 1, kDisplayModel = 2 };
+constexpr int kSharedDisplay = 0;  // record 32's one display, on the field's centre
+constexpr int kDisplayCol = 7, kDisplayRow = 5;
+
+bool Shared() { return BtlStageGetType() == 32; }
+// The switch's own node: record 11 keeps three nodes a switch (switch, base, display), record 32
+// two after the shared display.
+int SwitchNode(const StageGimmickObject* sw) { return Shared() ? 2 * sw->index + 1 : 3 * sw->index; }
+
+void SetupConveyor(const StageDef*) {
+  LoadBase(kSwitchModel, kGimmickSwitch);
+  LoadBase(kBaseModel, kGimmickSwitchBase);
+  LoadBase(kDisplayModel, Shared() ? kGimmickConveyorSmall : kGimmickConveyorWide);
+  // The base and the display are lit as the stage; the switch gets its lamp.
+  auto* stage = BtlStageGetModel(1);
+  for (int k : {kBaseModel, kDisplayModel})
+    if (Base(k) && stage) Base(k)->SetLight(stage->GetLight());
+}
+
+// The display runs round and round, backwards or forwards.
+void RunDisplay(int node, bool backwards) {
+  const float length = ModelLength(node);
+  PlayModel(node, true, backwards ? length : 0, backwards ? 0 : length);
+}
+
+// The lamp flips: red when its flag is 0, blue when 1.
+void Lamp(StageGimmickObject* sw) {
+  static const float kRed[4] = {1, 0, 0, 1}, kBlue[4] = {0, 0, 1, 1};
+  Byte(sw, 4) ^= 1;
+  SetModelColour(SwitchNode(sw), Byte(sw, 4) ? kBlue : kRed);
+}
+
+void MakeSwitchModels(StageGimmickObject* sw) {
+  const int node = SwitchNode(sw);
+  for (int k : {kSwitchModel, kBaseModel}) {
+    MakeModel(node + k, k);
+    BtlStageSetGimmickModelPos(node + k, Col(sw), Row(sw), 0);
+  }
+  if (!Shared()) {
+    MakeModel(node + kDisplayModel, kDisplayModel);
+    BtlStageSetGimmickModelPos(node + kDisplayModel, Col(sw) + (sw->index == 0 ? -1 : 1), Row(sw), 0);
+    RunDisplay(node + kDisplayModel, Byte(sw, 5) == 1);
+  } else if (sw->index == 0) {
+    MakeModel(kSharedDisplay, kDisplayModel);
+    BtlStageSetGimmickModelPos(kSharedDisplay, kDisplayCol, kDisplayRow, 0);
+    RunDisplay(kSharedDisplay, Byte(sw, 5) != 1);
+  }
+}
+
 void CreateConveyor(StageGimmickObject* obj, const StageDef* def) {
   if (Kind(obj) != kSwitch) return CreateCell(obj, def);
   obj->attr = kSwitchType;
+  Byte(obj, 4) = 1;
   SetState(obj, kFromTable);
   FieldMapSetAttr(unsigned(Col(obj)), unsigned(Row(obj)), kGimmickKeepClear);
-  Byte(obj, 4) = 0;  // the lamp starts red
-  if (BtlStageGetType() == 32 && obj->index == 0) gDirection = Byte(obj, 5);
+  MakeSwitchModels(obj);
+  Lamp(obj);  // the lamp starts red
+  if (Shared() && obj->index == 0) gDirection = Byte(obj, 5);
 }
 
 int Swap(int type, std::initializer_list<std::pair<int, int>> pairs) {
@@ -81,6 +136,7 @@ void TurnBelts(const std::function<int(int group, int type)>& turn) {
 void SwitchLoop(StageGimmickObject* sw) {
   if (auto message = BtlCtrlGetHooks().message) message(kSwitchPopUp, Col(sw), Row(sw));
   Byte(sw, 5) ^= 1;
+  RunDisplay(SwitchNode(sw) + kDisplayModel, Byte(sw, 5) == 1);
   TurnBelts([&](int group, int type) {
     return group == sw->index ? Swap(type, {{0, 2}, {1, 3}, {4, 11}, {5, 8}, {6, 9}, {7, 10}}) : type;
   });
@@ -91,6 +147,7 @@ void SwitchLoop(StageGimmickObject* sw) {
 void SwitchShared(StageGimmickObject* sw) {
   Byte(sw, 5) ^= 1;
   if (Byte(sw, 5) == gDirection) return;
+  RunDisplay(kSharedDisplay, Byte(sw, 5) == 0);
   TurnBelts([](int group, int type) {
     if (group == 0) return Swap(type, {{0, 2}, {1, 3}});
     if (group == 1) return Swap(type, {{1, 6}, {3, 10}});
@@ -101,8 +158,9 @@ void SwitchShared(StageGimmickObject* sw) {
 
 void StepOnSwitch(StageGimmickObject* obj, int) {
   if (Kind(obj) != kSwitch) return;
-  Byte(obj, 4) ^= 1;  // the lamp
-  if (BtlStageGetType() == 32) SwitchShared(obj);
+  Lamp(obj);
+  PlayModel(SwitchNode(obj), false, 0, ModelLength(SwitchNode(obj)));
+  if (Shared()) SwitchShared(obj);
   else SwitchLoop(obj);
 }
 
@@ -197,8 +255,13 @@ Table ConveyorLayout(int record) {
 
 }  // namespace
 
+void BeltPush(int type, int* x, int* y) {
+  *x = type >= 0 && type < 16 ? kTypePush[type][0] : 0;
+  *y = type >= 0 && type < 16 ? kTypePush[type][1] : 0;
+}
+
 const StageGimmickUnits kBeltUnits = {nullptr, CreateCell, ReleaseCell, nullptr, Hit, Push, nullptr, nullptr};
-const StageGimmickUnits kConveyorUnits = {nullptr, CreateConveyor, ReleaseCell, nullptr,
+const StageGimmickUnits kConveyorUnits = {SetupConveyor, CreateConveyor, ReleaseCell, nullptr,
                                           Hit,     Push,           StepOnSwitch, nullptr};
 
 const StageGimmickEntry* BeltTable(int record) {

@@ -2,6 +2,7 @@
 // steps on it is dressed in that colour, and the pad goes dark for 241 frames after its motion.
 #include <utility>
 
+#include "games/krakel/gimmick/gimmick_draw.h"
 #include "games/krakel/gimmick/gimmick_unit.h"
 
 namespace gimmick {
@@ -17,6 +18,19 @@ constexpr std::uint8_t kNothing = 32;
 
 int Roll() { return kFirstColour + Rand(100) / 20; }
 
+// Pad p shows its frame in node 2p and its glowing top, lit in the colour offered, in 2p + 1.
+int FrameNode(const StageGimmickObject* obj) { return 2 * obj->index; }
+int GlowNode(const StageGimmickObject* obj) { return 2 * obj->index + 1; }
+
+// The glow's colour as the state and attr stand at the call: dark unless glowing.
+void Light(StageGimmickObject* obj) {
+  static const float kColours[6][4] = {{1, 0, 0, 0.8f}, {0, 0, 1, 0.8f}, {1, 1, 0, 0.8f},
+                                       {0, 1, 0, 0.8f}, {1, 0.4f, 0.7f, 0.8f}, {1, 1, 1, 0.8f}};
+  static const float kDarkColour[4] = {0, 0, 0, 0.8f};
+  const int c = obj->attr >= kFirstColour && obj->attr < kFirstColour + 5 ? obj->attr - kFirstColour : 5;
+  SetModelColour(GlowNode(obj), State(obj) == kGlowing ? kColours[c] : kDarkColour);
+}
+
 // A colour other than the one shown.
 void NewColour(StageGimmickObject* obj) {
   Set16(obj, kCounter, 0);
@@ -24,6 +38,12 @@ void NewColour(StageGimmickObject* obj) {
   do colour = Roll();
   while (colour == obj->attr);
   obj->attr = std::uint8_t(colour);
+  Light(obj);
+}
+
+void Setup(const StageDef*) {
+  LoadBase(0, kGimmickDressFrame);
+  LoadBase(1, kGimmickDressGlow);
 }
 
 void Create(StageGimmickObject* obj, const StageDef*) {
@@ -32,6 +52,11 @@ void Create(StageGimmickObject* obj, const StageDef*) {
   obj->attr = std::uint8_t(Roll());
   Set16(obj, kCounter, 0);
   MarkCross(Byte(obj, kCol), Byte(obj, kRow), kGimmickKeepClear, kKeepClear);
+  for (int node : {FrameNode(obj), GlowNode(obj)}) {
+    MakeModel(node, node - FrameNode(obj));
+    BtlStageSetGimmickModelPos(node, Byte(obj, kCol), Byte(obj, kRow), 0);
+  }
+  Light(obj);
 }
 
 void Release(StageGimmickObject* obj) {
@@ -41,7 +66,7 @@ void Release(StageGimmickObject* obj) {
 
 int Hit(StageGimmickObject* obj, int col, int row) { return col == Byte(obj, kCol) && row == Byte(obj, kRow); }
 
-// The pad has no motion to wait for, so a used pad turns dark on its next frame.
+// A used pad turns dark when its motion has played (a pad without a model on its next frame).
 void Frame(StageGimmickObject* obj) {
   const int counter = Get16(obj, kCounter);
   switch (State(obj)) {
@@ -50,7 +75,9 @@ void Frame(StageGimmickObject* obj) {
       else NewColour(obj);
       break;
     case kUsed:
+      if (!ModelAtEnd(GlowNode(obj))) break;
       obj->attr = kNothing;
+      Light(obj);
       SetState(obj, kDark);
       break;
     case kDark:
@@ -64,8 +91,10 @@ void Frame(StageGimmickObject* obj) {
   }
 }
 
-// A character stepped on the pad (the battle core has read its colour already).
+// A character stepped on the pad (the battle core has read its colour already): the motion plays
+// again whatever the state; only a glowing pad is used up.
 void SteppedOn(StageGimmickObject* obj, int) {
+  PlayModel(GlowNode(obj), false, 0, ModelLength(GlowNode(obj)));
   if (State(obj) != kGlowing) return;
   SetState(obj, kUsed);
   Set16(obj, kCounter, 0);
@@ -79,7 +108,7 @@ Table Layout(std::pair<int, int> a, std::pair<int, int> b) {
 
 }  // namespace
 
-const StageGimmickUnits kDressUnits = {nullptr, Create, Release, Frame, Hit, SteppedOn, nullptr, nullptr};
+const StageGimmickUnits kDressUnits = {Setup, Create, Release, Frame, Hit, SteppedOn, nullptr, nullptr};
 
 const StageGimmickEntry* DressTable(int record) {
   static Table big = Layout({5, 5}, {15, 9}), small = Layout({3, 5}, {11, 5});

@@ -1,11 +1,19 @@
 // Lights that move with play: the dark stage's three searchlights, which wander over the field
 // in straight runs and change colour now and then, and the warning light under the flying boss.
+#include <algorithm>
 #include <utility>
 
+#include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dmodel.h"
+#include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/field_map.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
+#include "games/krakel/gimmick/gimmick_draw.h"
 #include "games/krakel/gimmick/gimmick_unit.h"
+
+using vlib::graphics::v3dLight;
 
 namespace gimmick {
 namespace {
@@ -26,6 +34,11 @@ constexpr int kCounter = 4, kAim = 6, kOffset = 8, kSpeed = 10, kTarget = 12, kS
 
 bool gColourUsed[kColourSlots];
 
+// The loading display moves on while the lights are made.
+void DrawSetupFrame() {
+  if (BtlStageGetSteps().setupFrame) BtlStageGetSteps().setupFrame();
+}
+
 // A colour no light shows, the light's own included; its old colour is freed.
 int ChooseColour(int old) {
   int slot;
@@ -39,11 +52,76 @@ int ChooseColour(int old) {
 int S8(StageGimmickObject* obj, int i) { return std::int8_t(Byte(obj, i)); }
 int Sign(int v) { return (v > 0) - (v < 0); }
 
+// How the dark stage is lit: world units, colours RGBA.
+constexpr float kSourceHeight = -3000.0f;  // above the field
+constexpr float kSlotColours[kColourSlots][4] = {{1, 1, 1, 0}, {1, 0, 0, 0}, {0, 0, 1, 0},
+                                                 {1, 1, 0, 0}, {0, 1, 0, 0}, {1, 0.4f, 0.7f, 0}};
+constexpr float kDim[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+constexpr float kFog[4] = {0.1f, 0.2f, 0.3f, 0};
+constexpr float kFogNear = 14400.0f, kFogFar = 365000.0f;
+constexpr int kSecondModel = 2;
+
+struct Spots {
+  float scale, inner, outer;  // colour scale; the cone's inner and outer angles (radians)
+};
+Spots SpotsOfStage() { return BtlStageGetType() == 28 ? Spots{6000, 0, 0.2f} : Spots{80000, 0.1f, 0.5f}; }
+
+// A searchlight's spot: from high above its start cell onto its aim point.
+void AddSpot(v3dLight* light, StageGimmickObject* obj) {
+  if (obj->attr == kNoColour) return;
+  const float at[4] = {CellX(Byte(obj, kStart)), kSourceHeight, CellZ(Byte(obj, kStart + 1)), 1};
+  const float aim[3] = {CellX(Byte(obj, kAim)) + float(S8(obj, kOffset)), 0,
+                        CellZ(Byte(obj, kAim + 1)) - float(S8(obj, kOffset + 1))};
+  const float dir[4] = {aim[0] - at[0], aim[1] - at[1], aim[2] - at[2], 0};
+  const Spots spots = SpotsOfStage();
+  float colour[4];
+  for (int i = 0; i < 4; ++i) colour[i] = kSlotColours[obj->attr][i] * spots.scale;
+  light->AddSpotLight(at, dir, colour, spots.inner, spots.outer);
+}
+
+void AddSpots(v3dLight* light) {
+  ForEachObject([&](StageGimmickObject* o) {
+    if (Kind(o) == kSearchlight) AddSpot(light, o);
+  });
+}
+
+// A character's light keeps its ambient and takes the spots.
+int LightCharacter(void* element) {
+  const auto* obj = static_cast<const SprObj*>(element);
+  auto* model = obj->kind < 11 ? BtlCharaModelOf(obj) : nullptr;
+  v3dLight* light = model ? model->GetLight() : nullptr;
+  if (!light) return 0;
+  float ambient[4];
+  std::copy_n(light->ambient_, 4, ambient);
+  light->Init();
+  std::copy_n(ambient, 4, light->ambient_);
+  AddSpots(light);
+  return 0;
+}
+
+// The stage dimmed, with fog, and every searchlight's spot on the stage and the characters.
+void LightStage() {
+  auto* second = BtlStageGetModel(kSecondModel);
+  if (v3dLight* light = second ? second->GetLight() : nullptr) {
+    light->Init();
+    light->SetPreset(kDim);
+    light->SetFog(kFog, kFogNear, kFogFar);
+    AddSpots(light);
+  }
+  if (v3dLight* soft = SoftBlockLight()) {
+    soft->Init();
+    soft->SetPreset(kDim);
+    AddSpots(soft);
+  }
+  SprObjForEach(LightCharacter);
+}
+
 void CreateLight(StageGimmickObject* obj, const StageDef*) {
   if (Kind(obj) == kController) {
     // A new battle starts with every colour free, whatever the last one left.
     for (bool& used : gColourUsed) used = false;
     SetState(obj, kRunning);
+    DrawSetupFrame();
     return;
   }
   if (State(obj) != kFromTable) return;
@@ -54,6 +132,8 @@ void CreateLight(StageGimmickObject* obj, const StageDef*) {
     Byte(obj, kOffset + axis) = Byte(obj, kSpeed + axis) = 0;
   }
   Set16(obj, kCounter, 0);
+  LightStage();
+  DrawSetupFrame();
 }
 
 void ReleaseLight(StageGimmickObject* obj) {
@@ -106,6 +186,7 @@ void SearchlightFrame(StageGimmickObject* obj) {
 
 void LightFrame(StageGimmickObject* obj) {
   if (Kind(obj) == kSearchlight && State(obj) == kRunning) SearchlightFrame(obj);
+  if (Kind(obj) == kController && State(obj) == kRunning) LightStage();
 }
 
 Table SearchlightLayout(int record) {
@@ -128,6 +209,46 @@ constexpr int kBossCounter = 4;
 SprObj* Airborne() {
   SprObj* obj = BtlPsGetObj(kBossSlot);
   return obj && obj->z < 0 ? obj : nullptr;
+}
+
+constexpr float kBossColours[3][4] = {{0, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}};
+constexpr int kStageModel = 1;
+
+struct BossLook {
+  float base[4];
+  float scale, inner, outer;
+};
+BossLook BossLookOfStage() {
+  if (BtlStageGetType() == 38) return {{0.9f, 0.9f, 0.9f, 1}, 10000, 0, 0.12f};
+  return {{0.6f, 0.6f, 0.6f, 1}, 800000, 0.1f, 0.3f};
+}
+
+// The stage back to its base light, with the warning spot under the boss while it flies; a
+// landed boss switches the light off.
+void SetLight(StageGimmickObject* obj) {
+  const BossLook look = BossLookOfStage();
+  auto* stage = BtlStageGetModel(kStageModel);
+  v3dLight* light = stage ? stage->GetLight() : nullptr;
+  if (light) {
+    light->Init();
+    light->SetPreset(look.base);
+  }
+  SprObj* boss = BtlPsGetObj(kBossSlot);
+  // In a battle without a world (the logic tests) no character has a model.
+  const bool modelled = boss && (BtlCharaModelOf(boss) || !BtlStageGetWorld());
+  if (!modelled || boss->z >= 0) {
+    BtlStageCallGimmick(0, obj->index);
+    return;
+  }
+  if (!light || obj->attr > kRed) return;
+  float at[4] = {0, kSourceHeight, 0, 1};
+  BtlCharaWorldOf(boss, at);
+  at[1] = kSourceHeight;
+  at[3] = 1;
+  static const float kDown[4] = {0, 1, 0, 0};
+  float colour[4];
+  for (int i = 0; i < 4; ++i) colour[i] = kBossColours[obj->attr][i] * look.scale;
+  light->AddSpotLight(at, kDown, colour, look.inner, look.outer);
 }
 
 void CreateBoss(StageGimmickObject* obj, const StageDef*) {
@@ -166,7 +287,7 @@ void BossFrame(StageGimmickObject* obj) {
     }
   }
   // Landing switches the light off in the frame it is seen.
-  if (!Airborne()) BtlStageCallGimmick(0, obj->index);
+  SetLight(obj);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // with a ring blast of its own.
 #include "games/krakel/battle/btl_fire.h"
 #include "games/krakel/battle/field_map.h"
+#include "games/krakel/gimmick/gimmick_draw.h"
 #include "games/krakel/gimmick/gimmick_unit.h"
 
 namespace gimmick {
@@ -21,10 +22,31 @@ std::uint32_t PanelBits() { return BtlStageGetType() == 3 ? kGimmickKeepClear : 
 unsigned Col(StageGimmickObject* o) { return Byte(o, kCol); }
 unsigned Row(StageGimmickObject* o) { return Byte(o, kRow); }
 
+enum { kWholeModel = 0, kCrackedModel = 1, kTopModel = 2 };
+constexpr float kSpinSeconds = 1.2f;
+
+void Setup(const StageDef*) {
+  LoadBase(kWholeModel, kGimmickPanelWhole);
+  LoadBase(kCrackedModel, kGimmickPanelCracked);
+  LoadBase(kTopModel, kGimmickTop);
+}
+
+void Place(StageGimmickObject* obj) { BtlStageSetGimmickModelPos(obj->index, int(Col(obj)), int(Row(obj)), 0); }
+
+// The panel's node takes another look, taken out of the world and put back.
+void Look(StageGimmickObject* obj, int base) {
+  AssignModel(obj->index, base);
+  ShowModel(obj->index, false);
+  ShowModel(obj->index, true);
+  Place(obj);
+}
+
 void Create(StageGimmickObject* obj, const StageDef*) {
   SetState(obj, kWhole);
   if (Kind(obj) == kTop) MarkCross(int(Col(obj)), int(Row(obj)), kGimmickKeepClear, kGimmickKeepClear);
   else FieldMapSetAttr(Col(obj), Row(obj), PanelBits());
+  MakeModel(obj->index, Kind(obj) == kTop ? kTopModel : kWholeModel);
+  Place(obj);
 }
 
 void Release(StageGimmickObject* obj) {
@@ -38,21 +60,36 @@ int Hit(StageGimmickObject* obj, int col, int row) { return unsigned(col) == Col
 // A bomb exploded on the object's cell.
 void Exploded(StageGimmickObject* obj, int) {
   if (Kind(obj) == kTop) {
+    PlayModel(obj->index, false, 0, kSpinSeconds);
     BtlFireEntry(int(Col(obj)), int(Row(obj)), kRingPower, kRingKind, -1, 0, 0);
     return;
   }
   if (State(obj) == kBroken) return;
-  if (State(obj) == kCracked) FieldMapSetAttr(Col(obj), Row(obj), kSolid);
-  SetState(obj, State(obj) + 1);
   Set16(obj, kCounter, 0);
+  if (State(obj) == kWhole) {
+    SetState(obj, kCracked);
+    Look(obj, kCrackedModel);
+    return;
+  }
+  // The panel breaks: the hole shows no panel.
+  SetState(obj, kBroken);
+  FieldMapSetAttr(Col(obj), Row(obj), kSolid);
+  ShowModel(obj->index, false);
 }
 
 // The panel mends one step.
 void Mend(StageGimmickObject* obj, int) {
   if (Kind(obj) != kPanel || (State(obj) != kCracked && State(obj) != kBroken)) return;
-  if (State(obj) == kBroken) FieldMapClearAttr(Col(obj), Row(obj), kSolid);
-  SetState(obj, State(obj) - 1);
   Set16(obj, kCounter, 0);
+  if (State(obj) == kCracked) {
+    SetState(obj, kWhole);
+    Look(obj, kWholeModel);
+    return;
+  }
+  // The hole closes into a cracked panel (the node kept the cracked look).
+  SetState(obj, kCracked);
+  FieldMapClearAttr(Col(obj), Row(obj), kSolid);
+  ShowModel(obj->index, true);
 }
 
 void Frame(StageGimmickObject* obj) {
@@ -80,7 +117,7 @@ Table Layout(int record) {
 
 }  // namespace
 
-const StageGimmickUnits kPanelUnits = {nullptr, Create, Release, Frame, Hit, Exploded, Mend, nullptr};
+const StageGimmickUnits kPanelUnits = {Setup, Create, Release, Frame, Hit, Exploded, Mend, nullptr};
 
 const StageGimmickEntry* PanelTable(int record) {
   static Table wide = Layout(3), small = Layout(24);

@@ -2,7 +2,9 @@
 // on a pillar; a blast passes only while the pillar is fully down.
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/field_map.h"
+#include "games/krakel/gimmick/gimmick_draw.h"
 #include "games/krakel/gimmick/gimmick_unit.h"
+#include "engine/graphics/v3dmodel.h"
 
 namespace gimmick {
 namespace {
@@ -26,7 +28,11 @@ void MoveSound() {
   gSounding = true;
 }
 
+constexpr float kDownAt = 1.0f;  // seconds: the motion's lowered pose
+constexpr int kBigStagePriority = 3;
+
 void Setup(const StageDef*) {
+  LoadBase(0, kGimmickPillar);
   gSounding = false;
   if (BtlStageGetType() != 31) return;
   // The fixed blocks of the small stage stop blasts by themselves: in this family the hard-block
@@ -40,6 +46,8 @@ void Create(StageGimmickObject* obj, const StageDef*) {
   SetState(obj, kRaised);
   obj->attr = 0;
   FieldMapSetAttr(Col(obj), Row(obj), kPillar);
+  if (auto* model = MakeModel(obj->index, 0); model && BtlStageGetType() == 10) model->SetPriority(kBigStagePriority);
+  BtlStageSetGimmickModelPos(obj->index, int(Col(obj)), int(Row(obj)), 0);
 }
 
 void Release(StageGimmickObject* obj) {
@@ -63,7 +71,10 @@ void Frame(StageGimmickObject* obj) {
   switch (State(obj)) {
     case kRaised:
       if (Get16(obj, kCounter) < kRaisedFrames) Count(obj, kCounter);
-      else StartMove(obj, kLowering);
+      else {
+        StartMove(obj, kLowering);
+        PlayModel(obj->index, false, 0, kDownAt);
+      }
       break;
     case kLowering:
       Count(obj, kCounter);
@@ -82,6 +93,7 @@ void Frame(StageGimmickObject* obj) {
         break;
       }
       StartMove(obj, kRising);
+      PlayModel(obj->index, false, kDownAt, 0);
       FieldMapSetAttr(Col(obj), Row(obj), CELL_NOFIRE);
       obj->attr = 0;
       break;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "games/krakel/battle/field_map.h"
+#include "games/krakel/gimmick/gimmick_draw.h"
 #include "games/krakel/gimmick/gimmick_unit.h"
 
 namespace gimmick {
@@ -28,12 +29,25 @@ int Roll(const StageGimmickObject* obj) {
   return 1 + Rand(100) / 20;
 }
 
+// The panel shows the base model of its level.
+void Show(StageGimmickObject* obj) {
+  ShowModel(obj->index, false);
+  AssignModel(obj->index, obj->attr);
+  ShowModel(obj->index, true);
+  BtlStageSetGimmickModelPos(obj->index, int(Col(obj)), int(Row(obj)), 0);
+}
+
 void NewLevel(StageGimmickObject* obj) {
   Set16(obj, kCounter, 0);
   const int level = Roll(obj);
   if (level == obj->attr) return;
   obj->attr = std::uint8_t(level);
   FieldMapSetAttr(Col(obj), Row(obj), CELL_GIMMICK);
+  Show(obj);
+}
+
+void Setup(const StageDef*) {
+  for (int k = 0; k < 6; ++k) LoadBase(k, kGimmickSpeed[k]);
 }
 
 void Create(StageGimmickObject* obj, const StageDef*) {
@@ -42,6 +56,8 @@ void Create(StageGimmickObject* obj, const StageDef*) {
   obj->attr = std::uint8_t(Rolling(obj) ? Roll(obj) : kStop);
   Set16(obj, kCounter, 0);
   FieldMapSetAttr(Col(obj), Row(obj), CELL_GIMMICK);
+  MakeModel(obj->index, obj->attr);
+  BtlStageSetGimmickModelPos(obj->index, int(Col(obj)), int(Row(obj)), 0);
 }
 
 void Release(StageGimmickObject* obj) {
@@ -75,7 +91,7 @@ Table Layout(std::initializer_list<std::initializer_list<std::pair<int, int>>> k
 
 }  // namespace
 
-const StageGimmickUnits kSpeedUnits = {nullptr, Create, Release, Frame, Hit, Used, nullptr, nullptr};
+const StageGimmickUnits kSpeedUnits = {Setup, Create, Release, Frame, Hit, Used, nullptr, nullptr};
 
 const StageGimmickEntry* SpeedTable(int record) {
   static Table big = Layout({{{3, 7}, {7, 5}, {11, 2}, {9, 12}, {13, 9}, {17, 7}}, {{7, 9}, {13, 5}}});

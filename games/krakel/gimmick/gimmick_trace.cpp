@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "games/krakel/battle/field_map.h"
+#include "games/krakel/gimmick/gimmick_draw.h"
 #include "games/krakel/gimmick/gimmick_unit.h"
 #include "platform/kernel/log.h"
 
@@ -36,6 +37,7 @@ void Remember(StageGimmickObject* obj) {
 
 // The family's set-up may mark fixed cells for the whole battle: the cells are taken after it.
 void Setup(const StageDef* def) {
+  ReleaseDrawing();
   if (Family().stageInit) Family().stageInit(def);
   gTrace.step = 0;
   gTrace.cells = UnitCells();
@@ -61,9 +63,11 @@ void Frame(StageGimmickObject* obj) {
   platform::logf("krakel: gimmick step %d pool %d state %d attr %d", gTrace.step, obj->index, obj->data0, obj->attr);
 }
 
+// The last object's release ends the pass: the objects' nodes, lights and emitters go with it.
 void Release(StageGimmickObject* obj) {
   Family().objectRelease(obj);
   if (BtlStageGetGimmickPool()->Next(obj)) return;
+  ReleaseDrawing();
   const std::vector<std::uint32_t> now = UnitCells();
   for (std::size_t i = 0; i < now.size() && i < gTrace.cells.size(); ++i) {
     if (now[i] == gTrace.cells[i]) continue;

@@ -107,3 +107,27 @@ const StageGimmickEntry* GimmickRecordTable(int record) {
 }
 
 void GimmickSetRand(int (*draw)(int n)) { gDraw = draw; }
+
+std::vector<GimmickFloorMark> GimmickFloorMarks(int record) {
+  static constexpr int kStep[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+  const StageGimmickEntry* table = GimmickRecordTable(record);
+  const StageDef* def = BtlStageDefGet(record);
+  if (!table || !def) return {};
+  const int family = def->gimmickFamily;
+  if (family != GIMMICK_WARP && family != GIMMICK_BELT && family != GIMMICK_ARROW) return {};
+  std::vector<GimmickFloorMark> marks;
+  for (int i = 0; i < def->gimmickCount; ++i) {
+    const std::uint8_t* p = table[i].data;
+    const int col = p[4], row = p[5];
+    if (family == GIMMICK_WARP) {
+      marks.push_back({kGimmickMarkHole, col, row, 0, 0});
+    } else if (family == GIMMICK_ARROW) {
+      marks.push_back({kGimmickMarkArrow, col, row, kStep[p[2] & 3][0], kStep[p[2] & 3][1]});
+    } else {
+      int x, y;
+      BeltPush(p[2], &x, &y);
+      marks.push_back({kGimmickMarkBelt, col, row, (x > 0) - (x < 0), (y > 0) - (y < 0)});
+    }
+  }
+  return marks;
+}

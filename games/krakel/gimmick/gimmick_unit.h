@@ -34,6 +34,10 @@ void ClearCross(int col, int row, std::uint32_t centre, std::uint32_t arms);
 
 int Rand(int n);
 
+// The push of a belt type 0..15 in position units a frame (x along columns, y along rows); 0, 0
+// for 16 and above.
+void BeltPush(int type, int* x, int* y);
+
 // The live objects of the running stage's pool, in pool order.
 template <typename Fn>
 void ForEachObject(Fn fn) {

@@ -16,6 +16,7 @@
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menubattle.h"
 #include "platform/kernel/log.h"
+#include "sound/engine/vxsoundpsp.h"
 
 
 namespace {
@@ -49,6 +50,15 @@ const char* const kBgmArchives[kMenuBgmArchives] = {
     "menuSound01.arc", "menuSound02.arc", "menuSound03.arc", "menuSound04.arc", "menuSound05.arc",
     "menuSound06.arc", "menuSound07.arc", "menuSound08.arc", "menuSound14.arc", "menuSound15.arc",
     "menuSound16.arc", "menuSound17.arc", "menuSound18.arc", "menuSound19.arc"};
+
+const char* const kSeBanks[kMenuSeBanks] = {
+    "krse01",  "krse02",  "krse03",         "krse04",        "krse05", "krse06", "krse07", "krse08",
+    "krse15",  "krse16",  "krse17",         "krse22",        "krse53", "krse207", "krse208", "krse209",
+    "krse_title_all", "krse_kr_all_s", "9", "10",            "11",     "12",     "13"};
+const char* const kBgmBanks[kMenuBgmArchives] = {"krbg01", "krbg02", "krbg03", "krbg04", "krbg05",
+                                                 "krbg06", "krbg07", "krbg08", "krbg14", "krbg15",
+                                                 "krbg16", "krbg17", "krbg18", "ending"};
+constexpr int kBgmReleaseFrames = 60;  // world frames after the music bank is released
 
 // The registry name of texture k (1..63) and its picture's directory.
 std::string TextureName(int k) {
@@ -98,6 +108,9 @@ std::int32_t EngineTextureLoad(const char* name, const char* dir, const char* fi
 void EngineTextureRelease(std::int32_t index) {
   if (vlibTextureRegistry* registry = vlibTextureRegistryGet()) registry->Release(index);
 }
+std::int32_t EngineSoundLoad(const char* name) { return vlibSoundLoadBank(name, 0); }
+void EngineSoundRelease(std::int32_t bank) { vlibSoundReleaseBank(bank); }
+std::int32_t EngineSoundPlay(std::int32_t bank, int music) { return vlibSoundPlay(bank, -1, music ? 1 : 0, 0); }
 void EngineFrame(kra_menu& menu) {
   if (menu.world) menu.world->Step();
   else vlibWaitFrame();
@@ -157,13 +170,16 @@ constexpr Standard kStandard[] = {{kMenuTitle, 23, 0},     {kMenuNameEntry, 18, 
                                   {kMenuChallenge, 11, 1}, {kMenuItemSelect, 17, 1}, {kMenuEntryRule, 16, 2},
                                   {kMenuEntry, 15, 2},     {kMenuSearch, 29, 2}};
 
+
 void RunStandard(kra_menu& menu, const Standard& s) {
   KraMenuDataLoad(menu, s.archive);
   KraMenuBgmArcLoad(menu, s.music);
   KraMenuSeArcLoad(menu);
   MenuLoadAllWait(menu);
   CreateTexture(menu, s.archive);
+  MenuSoundStart(menu, s.music);
   gMenuRunLoops[s.state](menu);
+  MenuSoundEnd(menu);
   RemoveTexture(menu, s.archive);
   if (s.state == kMenuTitle) gMenuServices.frame(menu);
   KraMenuBgmArcUnLoad(menu, s.music);
@@ -179,7 +195,9 @@ void RunCharaPath(kra_menu& menu, int music, int textures) {
   KraMenuSeArcLoad(menu);
   MenuLoadAllWait(menu);
   CreateTexture(menu, textures);
+  MenuSoundStart(menu, music);
   gMenuRunLoops[state](menu);
+  MenuSoundEnd(menu);
   RemoveTexture(menu, textures);
   KraMenuBgmArcUnLoad(menu, music);
   MenuUnloadCharaData(menu);
@@ -191,7 +209,9 @@ void RunVsRule(kra_menu& menu) {
   KraMenuSeArcLoad(menu);
   MenuLoadAllWait(menu);
   CreateTexture(menu, 25);
+  MenuSoundStart(menu, 2);
   gMenuRunLoops[kMenuVsRule](menu);
+  MenuSoundEnd(menu);
   RemoveTexture(menu, 25);
   KraMenuBgmArcUnLoad(menu, 2);
   KraMenuDataUnLoad(menu, 25);
@@ -215,9 +235,68 @@ bool IsCharaPath(int state) {
 }  // namespace
 
 MenuServices MenuEngineServices() {
-  return {EngineLoad, EngineUnload, EngineStatus, EngineTextureLoad, EngineTextureRelease, EngineFrame, vlibGetLoopExit};
+  return {EngineLoad,      EngineUnload,      EngineStatus,       EngineTextureLoad, EngineTextureRelease,
+          EngineFrame,     vlibGetLoopExit,   EngineSoundLoad,    EngineSoundRelease, EngineSoundPlay,
+          vlibSoundSeStopAll, vlibSoundBgmStop};
 }
 MenuServices gMenuServices = MenuEngineServices();
+
+MenuObjects MenuObjectTable = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, -1};
+
+// The banks come from the effect archive already in memory, so no world frames are held for them
+// (the scripted runs' frame numbers count on each state's frames).
+void MenuSeLoadAll(kra_menu&) {
+  for (int slot = 0; slot < kMenuSeBanks; ++slot) MenuObjectTable.se[slot] = gMenuServices.soundLoadBank(kSeBanks[slot]);
+}
+
+void MenuSeReleaseAll(kra_menu&) {
+  gMenuServices.soundStopEffects();
+  for (std::int32_t& bank : MenuObjectTable.se) {
+    if (bank >= 0) gMenuServices.soundReleaseBank(bank);
+    bank = -1;
+  }
+}
+
+std::int32_t MenuSePlay(int slot) {
+  if (slot < 0 || slot >= kMenuSeBanks || MenuObjectTable.se[slot] < 0) return -1;
+  platform::logf("krakel: menu sound %d", slot);
+  return gMenuServices.soundPlay(MenuObjectTable.se[slot], 0);
+}
+
+void kra_menuBgmLoad(int id) {
+  if (id < 0 || id >= kMenuBgmArchives) return;
+  MenuObjectTable.bgm = gMenuServices.soundLoadBank(kBgmBanks[id]);
+}
+
+void MenuBgmPlay() {
+  if (MenuObjectTable.bgm >= 0) gMenuServices.soundPlay(MenuObjectTable.bgm, 1);
+}
+
+void MenuBgmStop() { gMenuServices.soundStopMusic(); }
+
+void MenuBgmDrop() {
+  MenuBgmStop();
+  if (MenuObjectTable.bgm >= 0) gMenuServices.soundReleaseBank(MenuObjectTable.bgm);
+  MenuObjectTable.bgm = -1;
+}
+
+// A screen's music is the bank of the music archive its state loaded; it plays while the screen
+// runs and goes with it (the screen is black by then, so it stops at once).
+void MenuSoundStart(kra_menu& menu, int music) {
+  MenuSeLoadAll(menu);
+  kra_menuBgmLoad(music);
+  MenuBgmPlay();
+}
+
+void MenuSoundEnd(kra_menu& menu) {
+  MenuBgmDrop();
+  MenuSeReleaseAll(menu);
+}
+
+void MenuBgmRelease(kra_menu& menu) {
+  MenuBgmDrop();
+  for (int f = 0; f < kBgmReleaseFrames; ++f) gMenuServices.frame(menu);
+}
 
 kra_menu::kra_menu() {
   std::memset(m_TextureId, 0xFF, sizeof m_TextureId);

@@ -93,6 +93,11 @@ struct MenuServices {
   void (*textureRelease)(std::int32_t index);
   void (*frame)(kra_menu& menu);  // one world frame
   int (*loopExit)();
+  std::int32_t (*soundLoadBank)(const char* name);  // bank index, -1 on failure
+  void (*soundReleaseBank)(std::int32_t bank);
+  std::int32_t (*soundPlay)(std::int32_t bank, int music);  // on any free slot; the play handle
+  void (*soundStopEffects)();
+  void (*soundStopMusic)();
 };
 extern MenuServices gMenuServices;
 // The engine's services (what gMenuServices starts as).
@@ -118,6 +123,34 @@ void CreateTexture(kra_menu& menu, int set);
 void RemoveTexture(kra_menu& menu, int set);
 void MenuLoadCharaData(kra_menu& menu);
 void MenuUnloadCharaData(kra_menu& menu);
+
+// The menus' sound banks: the 23 effect banks of MenuSeLoadAll by effect number, and the running
+// screen's music bank; -1 where none is loaded.
+constexpr int kMenuSeBanks = 23;
+struct MenuObjects {
+  std::int32_t se[kMenuSeBanks];
+  std::int32_t bgm;
+};
+extern MenuObjects MenuObjectTable;
+
+// Loads the 23 effect banks / stops every effect and releases them.
+void MenuSeLoadAll(kra_menu& menu);
+void MenuSeReleaseAll(kra_menu& menu);
+// Menu sound effect `slot`: 1 decide, 2 cancel or refused change, 3 cursor or value, 5 refused
+// choice. Returns the play handle, -1 when the bank is not loaded.
+std::int32_t MenuSePlay(int slot);
+// Music bank `id` (0..13: "krbg01".."krbg08", "krbg14".."krbg18", "ending") into the music slot,
+// played as music; the release stops it, releases the bank and renders 60 world frames.
+void kra_menuBgmLoad(int id);
+void MenuBgmPlay();
+void MenuBgmStop();
+void MenuBgmRelease(kra_menu& menu);
+// Stops the music and releases its bank without the release's frames.
+void MenuBgmDrop();
+// Around a screen that plays sounds: the effect banks loaded and music `id` (a music archive the
+// caller loaded) played; the end stops and releases both, without frames.
+void MenuSoundStart(kra_menu& menu, int id);
+void MenuSoundEnd(kra_menu& menu);
 
 // Runs the state in m_State once.
 void kra_menuMain(kra_menu& menu);

@@ -2,7 +2,7 @@
 #include "games/krakel/menu/kra_menuarea.h"
 
 #include "engine/graphics/v2dbase.h"
-#include "engine/kit/kittext.h"
+#include "games/krakel/menu/menu_text.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/menu_screen.h"
 
@@ -53,7 +53,7 @@ void kra_menuArea::Update(std::uint32_t held, std::uint32_t pressed, int elapsed
 void kra_menuArea::Choose(std::uint32_t pressed, int step) {
   if (!m_BoxOpen && m_Unlocked && step != 0) {
     m_Sound = 3, m_Select ^= 1;
-    MenuCaptionStart("プレイするエリアを選択して下さい。");
+    MenuCaptionSet("プレイするエリアを選択して下さい。");
   }
   if (pressed & kMenuPadCircle) {
     m_Sound = 1;
@@ -75,7 +75,7 @@ void kra_menuArea::DrawPanel(int area) const {
   layer_->FillRect(kFrame, lit ? 3 : 2, x, y, w, h);
   layer_->FillRect(colour, lit ? 3 : 2, x + 4, y + 4, w - 8, h - 8);
   const char* label = locked ? "？？？？" : area == 0 ? "AREA 1" : "AREA 2";
-  kitWriteTextColored(kWhite, MenuSjis(label), x + 60, y + h / 2 - 8, 16, 16, 0);
+  MenuTextPutColor(kWhite, MenuSjis(label), x + 60, y + h / 2 - 8, 16, 16, 0);
 }
 
 void kra_menuArea::Render() {
@@ -85,5 +85,5 @@ void kra_menuArea::Render() {
   DrawPanel(0);
   DrawPanel(1);
   if (m_BoxOpen) MenuDrawChoiceBox(layer_, "このエリアでいいですか？");
-  if (!m_Done) MenuCaptionDraw(1.0f);
+  if (!m_Done) MenuCaptionDrawVisible();
 }

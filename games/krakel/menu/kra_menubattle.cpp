@@ -6,6 +6,7 @@
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/gamedata.h"
+#include "games/krakel/cutscene/story_scenes.h"
 #include "games/krakel/menu/menu_text.h"
 #include "platform/kernel/log.h"
 
@@ -127,9 +128,11 @@ void MenuStoryBattleRun(kra_menu& menu) {
   if (outcome == kStoryTransform) {
     // The transformed hero plays on from the stage select.
     platform::logf("krakel: transformation chara %d all %d", menu.m_CharaNum, GameDataIsGroupClear(0));
+    gStoryScenes.transform(menu, menu.m_CharaNum, GameDataIsGroupClear(0));
     if (menu.m_State == kMenuStage) menu.m_CharaNum += 5;
   } else if (outcome == kStorySecondSetClear) {
     platform::logf("krakel: area clear chara %d", menu.m_CharaNum - 5);
+    gStoryScenes.clear(menu, menu.m_CharaNum - 5, GameDataIsGroupClear(1));
     if (GameDataIsGroupClear(1)) menu.m_State = kMenuEnding;
   }
 }

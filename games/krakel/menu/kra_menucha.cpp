@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/graphics/v2dbase.h"
-#include "engine/kit/kittext.h"
+#include "games/krakel/menu/menu_text.h"
 #include "games/krakel/battle/gamedata.h"
 #include "platform/kernel/log.h"
 
@@ -49,7 +49,7 @@ bool SlideOut(float& ofs, float target, bool started, int elapsed) {
 }
 
 void Text(const float colour[4], const std::string& utf8, float x, float y, float cell) {
-  kitWriteTextColored(colour, MenuSjis(utf8.c_str()), x, y, cell, cell, 0.0f);
+  MenuTextPutColor(colour, MenuSjis(utf8.c_str()), x, y, cell, cell, 0.0f);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ void kra_menuChallenge::Choose(std::uint32_t pressed, int step) {
   m_Sound = 3;
   do m_Choice = Wrap(m_Choice + step);
   while (!m_ChoiceOpen[m_Choice]);
-  MenuCaptionStart(kCaption[m_Choice]);
+  MenuCaptionSet(kCaption[m_Choice]);
 }
 
 void kra_menuChallenge::Render() {

@@ -232,7 +232,7 @@ void kra_menuChaVs::Render() {
   if (m_WaitWindow) {
     const float window[4] = {0.1f, 0.1f, 0.25f, 1.0f};
     layer_->FillRect(window, 7, 120, 68, 240, 136);
-    for (int i = 0; i < 4; ++i) MenuTextPutScreenCenter(MenuSjis(kWaitLines[i]), 100 + 18 * i, 16, 16, 0);
+    for (int i = 0; i < 4; ++i) MenuTextPutScreenCenter({0, 100.0f + 18.0f * float(i), 16, 16}, kMenuWhite, MenuSjis(kWaitLines[i]), 0);
   } else if (m_Confirm == 1) {
     MenuDrawChoiceBox(layer_, "このメンバーでいいですか？");
   }

@@ -6,11 +6,14 @@
 #include <cstring>
 
 #include "engine/graphics/v2dbase.h"
-#include "engine/kit/kittext.h"
+#include "games/krakel/menu/menu_draw.h"
+#include "games/krakel/menu/menu_text.h"
 #include "games/krakel/battle/gamedata.h"
 #include "platform/kernel/log.h"
 
 namespace {
+
+constexpr int kGuideKind = 1;  // the title header of the records screen
 
 constexpr int kKinds = kGameDataPartKinds, kRows = 4;
 constexpr int kNameChars = 8;  // double-byte characters of the name shown
@@ -23,14 +26,14 @@ const char kUnknownName[] = "？？？？？？？？";
 void Digits(int value, int width, float x, float y, float cell) {
   char text[16];
   std::snprintf(text, sizeof text, "%0*d", width, value);
-  kitWriteText(text, x, y, 2.0f * cell, cell, 0.0f);
+  MenuTextPutDefault(text, x, y, 2.0f * cell, cell, 0.0f);
 }
 
 // The name record up to its first zero, at most 8 double-byte characters.
 void Name(const char* sjis, float x, float y, float cell, float step) {
   char shown[2 * kNameChars + 1] = {};
   std::strncpy(shown, sjis, 2 * kNameChars);
-  kitWriteText(shown, x, y, cell, cell, step - cell);
+  MenuTextPutDefault(shown, x, y, cell, cell, step - cell);
 }
 
 int Worn(int kind) {
@@ -65,9 +68,10 @@ int RecordsKindCount(int kind) { return std::clamp(GameDataGetPartsStock(kind) +
 
 int RecordsKindPart(int kind) { return kind <= 5 ? 5 * kind + 5 : kind + 25; }
 
-void kra_menuData::Init(vlib::graphics::v3dWorld* world) {
+void kra_menuData::Init(vlib::graphics::v3dWorld* world, void (*frame)(void*), void* frameContext) {
   world_ = world;
   layer_ = MenuScreenLayer(world);
+  backdrop_ = MenuBackdropCreate(world, frame, frameContext);
   GameDataClearAnte();
   MenuCaptionStart(kPageCaption[0]);
   m_ClearsLow = RecordsClears(0);
@@ -76,16 +80,20 @@ void kra_menuData::Init(vlib::graphics::v3dWorld* world) {
                  GameDataGetVsResult(0), GameDataGetVsResult(1));
 }
 
-void kra_menuData::Term() { MenuScreenLayerRelease(world_, layer_); }
+void kra_menuData::Term() {
+  MenuScreenLayerRelease(world_, layer_);
+  MenuBackdropRelease(world_, backdrop_);
+}
 
 void kra_menuData::Update(std::uint32_t held, std::uint32_t pressed, int elapsed) {
+  MenuAnimStep(m_AnimAcc, m_AnimFrame, elapsed);
   const int step = repeat_.Step(held);
   // Circle and cross come first: L pressed with either does not turn the page.
   const bool cancel = !(pressed & kMenuPadCircle) && (pressed & kMenuPadCross);
   if (!(pressed & (kMenuPadCircle | kMenuPadCross)) && (pressed & kMenuPadL)) {
     m_Page ^= 1;
     MenuCaptionStart(kPageCaption[m_Page]);
-    ++m_SoundCount;
+    ++m_SoundCount, m_Sound = 1;
   }
   if (m_Phase == 0) {
     if (MenuSlide(m_SlidePos, m_SlideSpeed, 0.0f, elapsed)) m_Phase = 1;
@@ -93,10 +101,10 @@ void kra_menuData::Update(std::uint32_t held, std::uint32_t pressed, int elapsed
     if (m_LeaveRequest) {
       m_Phase = 2;
     } else if (cancel) {
-      ++m_SoundCount;
+      ++m_SoundCount, m_Sound = 2;
       m_LeaveRequest = 1;
     } else if (m_Page == 1 && step != 0) {
-      ++m_SoundCount;
+      ++m_SoundCount, m_Sound = 3;
       m_Scroll = std::clamp(m_Scroll + step, 0, kRecordsScrollMax);
     }
   } else if (!m_LeaveArmed) {
@@ -104,19 +112,19 @@ void kra_menuData::Update(std::uint32_t held, std::uint32_t pressed, int elapsed
   } else if (MenuSlide(m_SlidePos, m_SlideSpeed, kMenuGuideOut, elapsed)) {
     m_Done = 1;
     if (layer_ != nullptr) layer_->ClearSprites();
-    v3dTextAreaReset();
+    MenuTextReset();
   }
 }
 
 void kra_menuData::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  MenuScreenBack(layer_, m_SlidePos);
+  MenuScreenBack(layer_, m_SlidePos, owner_, kGuideKind, m_AnimFrame);
   Piece(kPieceTitlePlate, 0.0f, 12.0f);
   Name(GameDataGetPlayerName(), 36.0f, 26.0f, 16.0f, 20.0f);
   if (m_Page == 0) RenderRecord();
   else RenderCollection();
-  if (!m_Done) MenuCaptionDraw(1.0f);
+  if (!m_Done) MenuCaptionDrawVisible();
 }
 
 void kra_menuData::RenderRecord() {
@@ -126,7 +134,7 @@ void kra_menuData::RenderRecord() {
   for (int group = 0; group < 2; ++group) {
     const float y = group == 0 ? 122.0f : 180.0f;
     Digits(clears[group], 2, 124.0f, y, 20.0f);
-    kitWriteText("/", 164.0f, y, 40.0f, 20.0f, 0.0f);
+    MenuTextPutDefault("/", 164.0f, y, 40.0f, 20.0f, 0.0f);
     Digits(most[group], 2, 184.0f, y, 20.0f);
   }
   Digits(RecordsBattles(), 6, 295.0f, 134.0f, 20.0f);
@@ -149,7 +157,7 @@ void kra_menuData::RenderKind(int row, int kind) {
   Name(obtained ? CusPartsGetName(part) : MenuSjis(kUnknownName), 82.0f, top + 6.0f, 18.0f, 18.0f);
   char count[8];
   std::snprintf(count, sizeof count, "%d/%d", RecordsKindCount(kind), kRecordsKindMax);
-  kitWriteText(count, 249.0f, top + 6.0f, 40.0f, 20.0f, 0.0f);
+  MenuTextPutDefault(count, 249.0f, top + 6.0f, 40.0f, 20.0f, 0.0f);
   const int owner = std::clamp(CusPartsGetOwner(part), 0, 5);
   if (!obtained) Piece(kPieceNotObtained, 343.0f, top);
   else if (owner == 0) Piece(kPieceAnyHero, 335.0f, top + 8.0f);

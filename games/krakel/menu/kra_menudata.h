@@ -27,7 +27,8 @@ int RecordsKindPart(int kind);         // the part id that stands for the kind
 
 class kra_menuData {
  public:
-  void Init(vlib::graphics::v3dWorld* world);
+  // `frame` renders a world frame while the backdrop loads (no backdrop without it).
+  void Init(vlib::graphics::v3dWorld* world, void (*frame)(void*) = nullptr, void* frameContext = nullptr);
   // The menu context's texture ids (menu texture k at k - 1).
   void SetOwner(const std::int32_t* textureIds) { owner_ = textureIds; }
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
@@ -47,6 +48,8 @@ class kra_menuData {
   int m_Scroll = 0;  // first kind shown on page 1, 0..12
   int m_ClearsLow = 0, m_ClearsHigh = 0;
   int m_SoundCount = 0;  // sounds asked for (decide, cancel, cursor)
+  int m_AnimAcc = 0, m_AnimFrame = 0;  // the header's animation (MenuAnimStep)
+  int m_Sound = 0;       // the last sound effect asked for: 1 decide, 2 cancel, 3 cursor
 
  private:
   void RenderRecord();
@@ -57,5 +60,6 @@ class kra_menuData {
   vlib::graphics::v3dWorld* world_ = nullptr;
   vlib::graphics::v2dBase* layer_ = nullptr;
   const std::int32_t* owner_ = nullptr;
+  MenuBackdrop backdrop_;
   MenuPadRepeat repeat_;
 };

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/graphics/v2dbase.h"
-#include "engine/kit/kittext.h"
 #include "engine/system/vlibdebug.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/kra_menuroom.h"
@@ -217,7 +216,7 @@ void kra_menuEntry::DrawCells() const {
     if (cell == 0) layer_->FillRect(badge, 1, x + 4, y + 4, 40, 12);
     // The names' text lies above the layer: hidden while a window covers the cells.
     const bool covered = m_WinMode != 0 || m_MsgKind != 0;
-    if (cell < m_MemberNum && !covered) kitWriteTextColored(kWhite, shown[cell], x + 15, y + 23, 16, 16, 0.0f);
+    if (cell < m_MemberNum && !covered) MenuTextPutColor(kWhite, shown[cell], x + 15, y + 23, 16, 16, 0.0f);
   }
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/graphics/v2dbase.h"
-#include "engine/kit/kittext.h"
+#include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_title.h"
 
@@ -29,7 +29,7 @@ float GridX(int col) { return 36.0f + 20.0f * float(col); }
 float GridY(int row) { return 72.0f + 20.0f * float(row) + (row >= 5 ? 8.0f : 0.0f); }
 
 void Text(const float colour[4], const char* utf8, float x, float y, float cell) {
-  kitWriteTextColored(colour, MenuSjis(utf8), x, y, cell, cell, 0.0f);
+  MenuTextPutColor(colour, MenuSjis(utf8), x, y, cell, cell, 0.0f);
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 #include <algorithm>
 
 #include "engine/graphics/v2dbase.h"
-#include "engine/kit/kittext.h"
+#include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/menu_draw.h"
+#include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/save/kra_mc.h"
 #include "platform/kernel/log.h"
 
 namespace {
+
+constexpr int kGuideKind = 0;  // the title header of the options screen
 
 constexpr int kItems = 5, kSubEntries = 3;
 constexpr int kItemData = 3;
@@ -41,12 +45,17 @@ void kra_menuOption::Init(vlib::graphics::v3dWorld* world, void (*frame)(void*),
   frame_ = frame;
   frameContext_ = frameContext;
   layer_ = MenuScreenLayer(world);
+  backdrop_ = MenuBackdropCreate(world, frame, frameContext);
   MenuCaptionStart(kItemCaption[0]);
 }
 
-void kra_menuOption::Term() { MenuScreenLayerRelease(world_, layer_); }
+void kra_menuOption::Term() {
+  MenuScreenLayerRelease(world_, layer_);
+  MenuBackdropRelease(world_, backdrop_);
+}
 
 void kra_menuOption::Update(std::uint32_t held, std::uint32_t pressed, int elapsed) {
+  MenuAnimStep(m_AnimAcc, m_AnimFrame, elapsed);
   const int step = repeat_.Step(held);
   if (m_Phase == 0) {
     if (MenuSlide(m_SlidePos, m_SlideSpeed, 0.0f, elapsed)) m_Phase = 1;
@@ -60,7 +69,7 @@ void kra_menuOption::Update(std::uint32_t held, std::uint32_t pressed, int elaps
       const bool main = MenuSlide(m_MainPos, m_MainSpeed, kMainOpen, elapsed);
       if (MenuSlide(m_SubPos, m_SubSpeed, kSubOpen, elapsed) && main) {
         m_SubMode = 2, m_SubCursor = 0;
-        MenuCaptionStart(kSubCaption[0]);
+        MenuCaptionSet(kSubCaption[0]);
       }
     } else if (m_SubMode == 2) {
       // The list goes on dimming should the sub-menu have opened first.
@@ -71,27 +80,28 @@ void kra_menuOption::Update(std::uint32_t held, std::uint32_t pressed, int elaps
       const bool main = MenuSlide(m_MainPos, m_MainSpeed, kMainClosed, elapsed);
       if (MenuSlide(m_SubPos, m_SubSpeed, kSubClosed, elapsed) && main) {
         m_SubMode = 0;
-        MenuCaptionStart(kItemCaption[m_Cursor]);
+        MenuCaptionSet(kItemCaption[m_Cursor]);
       }
     }
-    if ((m_Cursor == 1 || m_Cursor == 2) && (pressed & (kMenuPadLeft | kMenuPadRight))) ++m_SoundCount;
+    if ((m_Cursor == 1 || m_Cursor == 2) && (pressed & (kMenuPadLeft | kMenuPadRight))) ++m_SoundCount, m_Sound = 3;
   } else if (!m_LeaveArmed) {
     m_LeaveArmed = 1;
   } else if (MenuSlide(m_SlidePos, m_SlideSpeed, kMenuGuideOut, elapsed)) {
     m_Done = 1;
     if (layer_ != nullptr) layer_->ClearSprites();
-    v3dTextAreaReset();
+    MenuTextReset();
   }
 }
 
 void kra_menuOption::ItemStep(std::uint32_t pressed, int step) {
   if (step != 0) {
     m_Cursor = Wrap(m_Cursor + step, kItems);
-    ++m_SoundCount;
-    MenuCaptionStart(kItemCaption[m_Cursor]);
+    ++m_SoundCount, m_Sound = 3;
+    MenuCaptionSet(kItemCaption[m_Cursor]);
   }
   // Cross does nothing here: the screen is left through the last item.
   if (!(pressed & kMenuPadCircle)) return;
+  m_Sound = 1;
   if (m_Cursor == kItemData) {
     m_SubMode = 1;
   } else {
@@ -103,25 +113,30 @@ void kra_menuOption::ItemStep(std::uint32_t pressed, int step) {
 bool kra_menuOption::SubStep(std::uint32_t pressed, int step) {
   if (step != 0) {
     m_SubCursor = Wrap(m_SubCursor + step, kSubEntries);
-    ++m_SoundCount;
-    MenuCaptionStart(kSubCaption[m_SubCursor]);
+    ++m_SoundCount, m_Sound = 3;
+    MenuCaptionSet(kSubCaption[m_SubCursor]);
   }
   if (pressed & kMenuPadCircle) {
+    MenuSePlay(1);  // before the operation's dialogs, not after them
     RunOperation(m_SubCursor);
     return false;
   }
   if (!(pressed & kMenuPadCross)) return false;
   m_SubCursor = -1;
+  m_Sound = 2;
   return true;
 }
 
 // The screen fades to 80 % black, the system dialogs run over its last frame, and it fades back.
+// The music rests while the save dialog runs.
 void kra_menuOption::RunOperation(int entry) {
   Fade(true);
+  MenuBgmStop();
   const int result = kOperation[entry](world_);
   platform::logf("krakel: options %s answered %d", kOperationName[entry], result);
   // A load that left the game data as it was counts, as the others do, as a decision.
   if (result == 0) m_Decide = 1;
+  MenuBgmPlay();
   Fade(false);
 }
 
@@ -130,7 +145,7 @@ void kra_menuOption::Fade(bool out) {
   for (int i = 0; i < kFadeFrames; ++i) {
     const float alpha = float(out ? i : kFadeFrames - 1 - i) * 0.1f;
     m_CaptionBright = 1.0f - alpha;
-    v3dTextAreaReset();
+    MenuTextReset();
     Render();
     const float shade[4] = {kBlack[0], kBlack[1], kBlack[2], alpha};
     if (layer_ != nullptr) layer_->FillRect(shade, 8, 0.0f, 0.0f, 480.0f, 272.0f);
@@ -161,7 +176,7 @@ void kra_menuOption::Label(int label, float x, float y, bool lit, float bright) 
 void kra_menuOption::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  MenuScreenBack(layer_, m_SlidePos);
+  MenuScreenBack(layer_, m_SlidePos, owner_, kGuideKind, m_AnimFrame);
   for (int i = 0; i < kItems; ++i) {
     Plate(64.0f + m_MainPos, 60.0f + 33.0f * float(i), 208.0f, i == m_Cursor, m_MainBright);
     Label(i, m_MainPos, 0.0f, i == m_Cursor, m_MainBright);

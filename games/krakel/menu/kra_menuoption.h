@@ -40,6 +40,8 @@ class kra_menuOption {
   float m_MainBright = 1.0f;     // the item list's brightness, 0.3 while the sub-menu is open
   float m_CaptionBright = 1.0f;  // follows the fades of a save-data operation
   int m_SoundCount = 0;          // cursor sounds asked for (menu sound 3)
+  int m_AnimAcc = 0, m_AnimFrame = 0;  // the header's animation (MenuAnimStep)
+  int m_Sound = 0;               // the last sound effect asked for: 1 decide, 2 cancel, 3 cursor
 
  private:
   void ItemStep(std::uint32_t pressed, int step);
@@ -52,6 +54,7 @@ class kra_menuOption {
   vlib::graphics::v3dWorld* world_ = nullptr;
   vlib::graphics::v2dBase* layer_ = nullptr;
   const std::int32_t* owner_ = nullptr;
+  MenuBackdrop backdrop_;
   void (*frame_)(void*) = nullptr;
   void* frameContext_ = nullptr;
   MenuPadRepeat repeat_;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/graphics/v2dbase.h"
-#include "engine/kit/kittext.h"
+#include "games/krakel/menu/menu_text.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_screen.h"
@@ -171,7 +171,7 @@ void kra_menuResult::DrawRow(int member) const {
   const bool present = member < m_MemberNum;
   layer_->FillRect(present ? kRowFrame : kRowEmpty, 1, 40, y - 2, 400, 38);
   if (!present) return;
-  kitWriteTextColored(kNameColour, m_Name[member], 56, y + 8, 16, 16, 0);
+  MenuTextPutColor(kNameColour, m_Name[member], 56, y + 8, 16, 16, 0);
   for (int j = 0; j < kResultColumns; ++j) {
     const float shade = ResultIconShade(m_Wins[member][j], member, j, m_Winner, m_BattleCol, m_Blink);
     const int chara = ResultIconChara(m_Chara[member][j]);

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "engine/graphics/v2dbase.h"
-#include "engine/kit/kittext.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_run.h"
 #include "games/krakel/menu/menu_text.h"
@@ -56,7 +55,7 @@ bool RoomScreen::MsgReady() {
 }
 
 void RoomScreen::Text(const char* utf8, float x, float y, const float colour[4]) const {
-  kitWriteTextColored(colour, MenuSjis(utf8), x, y, kCell, kCell, 0.0f);
+  MenuTextPutColor(colour, MenuSjis(utf8), x, y, kCell, kCell, 0.0f);
 }
 
 void RoomScreen::Plate(float x, float y, float w, float h, bool lit, float alpha) const {
@@ -70,7 +69,7 @@ void RoomScreen::DrawMessage(const char* const linesUtf8[], int lines, int first
   if (lines == 0) return;
   const float window[4] = {0.1f, 0.1f, 0.25f, 1.0f};
   layer_->FillRect(window, kWindowPriority, 100, 68, 280, 136);
-  for (int i = 0; i < lines; ++i) MenuTextPutScreenCenter(MenuSjis(linesUtf8[i]), firstY + 18 * i, 16, 16, 0);
+  for (int i = 0; i < lines; ++i) MenuTextPutScreenCenter({0, float(firstY + 18 * i), 16, 16}, kMenuWhite, MenuSjis(linesUtf8[i]), 0);
 }
 
 // ---- Room rule ------------------------------------------------------------------------------------
@@ -244,7 +243,7 @@ void kra_menuSearch::Render() {
     const float y = kRowTop + kRowStep * float(r);
     Plate(8, y, 464, 24, r == m_Cursor);
     if (m_JoinState == 1 || m_JoinState == 2) continue;  // the texts would show through the message
-    kitWriteTextColored(kWhite, row.name, 22, y + 4, kCell, kCell, 0.0f);
+    MenuTextPutColor(kWhite, row.name, 22, y + 4, kCell, kCell, 0.0f);
     Text(row.ante == 0 ? "ＮＯＲＭＡＬ　ＢＡＴＴＬＥ" : "ＡＮＴＥ", row.ante == 0 ? 174.0f : 190.0f, y + 4, kWhite);
     for (int level = 0; row.ante != 0 && level < kRoomMaxAnte; ++level) {
       const float mark[4] = {1, 0.9f, 0.3f, level < row.ante ? 1.0f : 0.25f};
@@ -254,7 +253,7 @@ void kra_menuSearch::Render() {
     const char* slash = MenuSjis("／");
     char members[16];
     std::snprintf(members, sizeof members, "%.2s%s%.2s", digits + 2 * row.members, slash, digits + 2 * row.limit);
-    kitWriteTextColored(kWhite, members, 406, y + 4, kCell, kCell, 0.0f);
+    MenuTextPutColor(kWhite, members, 406, y + 4, kCell, kCell, 0.0f);
   }
   if (m_JoinState == 1 || m_JoinState == 2) {
     const bool shown = m_Phase != 2 && m_MsgKind != 0;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/graphics/v2dbase.h"
-#include "engine/kit/kittext.h"
+#include "games/krakel/menu/menu_text.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/menu_screen.h"
 
@@ -61,6 +61,7 @@ void kra_menuStage::Init(vlib::graphics::v3dWorld* world, int chara) {
   m_Select = allCleared ? 0 : m_OpenNum - 1;
   for (int k = 0; k < kStageRing; ++k) m_Ring[k] = ((m_Select - 1 + k) % m_PlateNum + m_PlateNum) % m_PlateNum;
   layer_ = MenuScreenLayer(world);
+  MenuCaptionStart("");
   Caption(m_Select);
   LoadRows();
 }
@@ -96,7 +97,7 @@ void kra_menuStage::LoadRows() {
 }
 
 void kra_menuStage::Caption(int plate) {
-  MenuCaptionStart(kCaptions[plate < m_OpenNum ? m_StageOffset + plate : kLockedCaption]);
+  MenuCaptionSet(kCaptions[plate < m_OpenNum ? m_StageOffset + plate : kLockedCaption]);
 }
 
 // A turn shows the caption of the plate coming to the front at once; the deck turns when the
@@ -201,7 +202,7 @@ void kra_menuStage::DrawPlates() const {
     layer_->FillRect(kFrame, priority, x[slot], y[slot], w[slot], h[slot]);
     layer_->FillRect(open ? kOpen : kLocked, priority, x[slot] + 3, y[slot] + 3, w[slot] - 6, h[slot] - 6);
     const std::string label = open ? "STAGE " + std::to_string(m_StageOffset + plate + 1) : "？";
-    kitWriteTextColored(kWhite, MenuSjis(label.c_str()), x[slot] + 10, y[slot] + h[slot] / 2 - 8, 12, 12, 0);
+    MenuTextPutColor(kWhite, MenuSjis(label.c_str()), x[slot] + 10, y[slot] + h[slot] / 2 - 8, 12, 12, 0);
     if (m_Cleared[plate]) layer_->FillRect(kClear, priority, x[slot] + w[slot] - 22, y[slot] + 6, 16, 16);
   }
 }

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
+#include "engine/graphics/v3dworld.h"
+#include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/cutscene/clear_direction.h"
 #include "games/krakel/cutscene/cutscene.h"
+#include "games/krakel/cutscene/story_scenes.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menuarea.h"
 #include "games/krakel/menu/kra_menubattle.h"
@@ -23,6 +26,8 @@
 #include "games/krakel/menu/kra_menuvs.h"
 #include "games/krakel/menu/kra_menuvsrule.h"
 #include "games/krakel/menu/kra_menuroom.h"
+#include "games/krakel/menu/menu_draw.h"
+#include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/room_link.h"
 #include "games/krakel/save/kra_mc.h"
@@ -50,7 +55,11 @@ int RunFrames(kra_menu& menu, Screen& screen, int lastVcount) {
     ReadPad(held, pressed);
     MenuTextReset();
     const int now = vlibGetVcount();
+    if constexpr (requires { screen.m_Sound; }) screen.m_Sound = 0;
     screen.Update(held, pressed, now - lastVcount);
+    // The sound a screen asked for in this update.
+    if constexpr (requires { screen.m_Sound; })
+      if (screen.m_Sound != 0) MenuSePlay(screen.m_Sound);
     lastVcount = now;
     screen.Render();
     gMenuServices.frame(menu);
@@ -67,15 +76,31 @@ void RunScreen(kra_menu& menu, Screen& screen, Decide decide) {
   screen.Term();
 }
 
+constexpr float kTitleFieldOfView = 0.9499828f;  // radians
+
 void TitleMain(kra_menu& menu) {
   kra_menuTitle title;
   MenuTextCreate();
   gMenuServices.frame(menu);
   title.Init(menu.world, menu.m_TitleSelect, menu.launchMode == kLaunchReturn);
-  const int initVcount = vlibGetVcount();
+  MenuTickerReset(MenuSjis("クラシックステージ"));
+  // The title draws only on its layer; the camera looks at nothing in particular, before a clear
+  // of transparent black.
+  if (menu.world != nullptr) {
+    static const qmxVector kEye = {0.0f, 0.0f, -67.0f, 1.0f};
+    MenuCameraSet(menu.world->GetCamera(), menu.world, &kEye, nullptr, nullptr, kTitleFieldOfView);
+    menu.world->SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  }
   gMenuServices.frame(menu);
   title.SetOwner(menu.m_TextureId);
-  RunFrames(menu, title, initVcount);
+  // Through the menu base's two operations: its update reads the pad itself.
+  vlib::vmenu& base = title;
+  while (!title.m_Done && !gMenuServices.loopExit()) {
+    MenuTextReset();
+    base.Update();
+    base.Draw();
+    gMenuServices.frame(menu);
+  }
   TitleDecide(menu, title.m_Decided != 0, title.m_Select);
   title.Term();
 }
@@ -89,7 +114,7 @@ struct StandIn {
     if (pressed & kMenuPadCircle) m_Decided = m_Done = 1;
     else if (pressed & kMenuPadCross) m_Done = 1;
   }
-  void Render() const { MenuTextPutScreenCenter(name, 120, 16, 16, 2); }
+  void Render() const { MenuTextPutScreenCenter({0, 120, 16, 16}, kMenuWhite, name, 2); }
 };
 
 // The stand-in's words by state.
@@ -137,13 +162,16 @@ void OptionMain(kra_menu& menu) {
 void DataMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuData screen;
-  screen.Init(menu.world);
+  screen.Init(menu.world, MenuFrame, &menu);
   RunScreen(menu, screen, [&menu] { menu.m_State = kMenuOption; });
 }
 
 // The game data from the Memory Stick; without a good save the game starts from the defaults. A
 // "RETURN" start has had its first battle, whatever the save says.
+// An ordinary start plays the opening movie before the save load; a return from another module
+// goes straight to the load and the title.
 void BootLoadMain(kra_menu& menu) {
+  if (menu.launchMode != kLaunchReturn) KraMenuOpenMain(menu);
   if (KraStartLoad(menu.world) == 0) InitializeGameData();
   if (menu.launchMode == kLaunchReturn) SetFirstDirectDone();
   menu.m_State = kMenuTitle;
@@ -253,7 +281,9 @@ void EndingMain(kra_menu& menu) {
   MenuLoadAllWait(menu);
   kra_menuMovie screen(true);
   screen.Init(menu.world);
+  MenuSoundStart(menu, kEndingMusic);
   RunCutscene(menu, screen, "end", kMenuTitle);
+  MenuSoundEnd(menu);
   KraMenuBgmArcUnLoad(menu, kEndingMusic);
 }
 // The versus screens not built yet go back to the title.
@@ -266,11 +296,14 @@ void WagerPendingMain(kra_menu& menu) {
   menu.m_State = kMenuVsBattle;
 }
 // A story's first start plays the opening movie and the first battle (the battle marks it played
-// once it is won); after it the area select.
+// once it is won), and the transformation prologue unless the battle led back to the title;
+// after it the area select.
 void StoryMain(kra_menu& menu) {
   if (!IsFirstDirectDone()) {
     KraMenuOpenMain(menu);
-    return MenuFirstBattleRun(menu);
+    MenuFirstBattleRun(menu);
+    if (menu.m_State != kMenuTitle) gStoryScenes.prologue(menu);
+    return;
   }
   AreaMain(menu);
 }
@@ -291,7 +324,9 @@ void KraMenuClearMain(kra_menu& menu, int hero, int final) {
   CreateTexture(menu, kClearArchive);
   kra_clearDirection screen;
   screen.Init(menu.world, hero, final, MenuFrame, &menu);
+  MenuSoundStart(menu, 0);
   RunCutscene(menu, screen, final ? "clearfinal" : "clear", menu.m_State);
+  MenuSoundEnd(menu);
   RemoveTexture(menu, kClearArchive);
   KraMenuBgmArcUnLoad(menu, 0);
   KraMenuDataUnLoad(menu, kClearArchive);

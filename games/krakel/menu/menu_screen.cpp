@@ -6,19 +6,24 @@
 #include <string>
 
 #include "engine/graphics/v2dbase.h"
+#include "engine/graphics/v3dcamera.h"
+#include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dworld.h"
+#include "engine/qmx/qmxmath.h"
+#include "games/krakel/cutscene/cutscene.h"
 #include "engine/graphics/vlibobject.h"
 #include "engine/kit/kitsheet.h"
-#include "engine/kit/kittext.h"
+#include "games/krakel/menu/menu_draw.h"
+#include "games/krakel/menu/menu_text.h"
 #include "engine/system/vlibtext.h"
 
 namespace {
 
 constexpr float kSlowDown = 18.0f;  // pixels before the end where the slides decelerate
-constexpr float kCaptionY = 250.0f, kCaptionCell = 16.0f;  // pixels
 constexpr int kBackPriority = -8;
-
-const char* gCaption = "";
+constexpr char kStageDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/";
+constexpr float kBackdropFieldOfView = 0.949983f;  // radians
 
 }  // namespace
 
@@ -44,16 +49,19 @@ const char* MenuSjis(const char* utf8) {
   return at->second.c_str();
 }
 
-void MenuCaptionStart(const char* utf8) {
-  gCaption = MenuSjis(utf8);
-  kitTickerReset(gCaption);
+void MenuCaptionStart(const char* utf8) { MenuTickerReset(MenuSjis(utf8)); }
+
+void MenuCaptionDrawVisible() {
+  TelopUpdate();
+  MenuTickerDraw();
 }
 
+void MenuCaptionSet(const char* utf8) { TelopSetText(MenuSjis(utf8)); }
+
 void MenuCaptionDraw(float brightness) {
-  float x[2];
-  kitTickerStep(x);
+  TelopUpdate();
   const float colour[4] = {brightness, brightness, brightness, 1.0f};
-  for (float at : x) kitWriteTextColored(colour, gCaption, at, kCaptionY, kCaptionCell, kCaptionCell, 0.0f);
+  TelopDraw(colour);
 }
 
 vlib::graphics::v2dBase* MenuScreenLayer(vlib::graphics::v3dWorld* world) {
@@ -77,6 +85,41 @@ void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide) {
   layer->FillRect(kBack, kBackPriority, 0.0f, 0.0f, 480.0f, 272.0f);
   layer->FillRect(kBar, kBackPriority + 1, 0.0f, 248.0f, 480.0f, 24.0f);
   layer->FillRect(kGuide, kBackPriority + 2, 300.0f + slide, 228.0f, 172.0f, 16.0f);
+}
+
+// No plate of its own: the backdrop model shows behind the layer.
+void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, const std::int32_t* textureIds, int kind, int frame) {
+  if (textureIds == nullptr || textureIds[0] < 0) return MenuScreenBack(layer, slide);
+  MenuDrawGuideBar(layer, textureIds);
+  MenuDrawGuideItems(layer, textureIds, kind, frame, slide);
+}
+
+MenuBackdrop MenuBackdropCreate(vlib::graphics::v3dWorld* world, void (*frame)(void*), void* frameContext) {
+  MenuBackdrop backdrop;
+  if (world == nullptr || frame == nullptr) return backdrop;
+  backdrop.light = new vlib::graphics::v3dLight(0);
+  backdrop.light->Init();
+  static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  backdrop.light->SetPreset(kWhite);
+  backdrop.model = CutsceneModel(kStageDir, "b_menu_bg1.qms.psp.qmr", "b_menu_bg1.qms.qmm", frame, frameContext);
+  world->AddFrame(backdrop.model);
+  backdrop.model->SetLight(backdrop.light);
+  if (vlib::graphics::v3dMotionControl* control = backdrop.model->Control()) control->Play(0, 1, 0.0f);
+  frame(frameContext);
+  static const qmxVector kEye = {0.0f, 0.0f, -100.0f, 1.0f};
+  MenuCameraSet(world->GetCamera(), world, &kEye, nullptr, nullptr, kBackdropFieldOfView);
+  world->SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  MenuCameraInit(world);
+  return backdrop;
+}
+
+void MenuBackdropRelease(vlib::graphics::v3dWorld* world, MenuBackdrop& backdrop) {
+  if (backdrop.model != nullptr) {
+    world->RemoveFrame(backdrop.model);
+    vlibObjectRelease(backdrop.model);
+  }
+  if (backdrop.light != nullptr) vlibObjectRelease(backdrop.light);
+  backdrop = {};
 }
 
 const float kMenuCharaColour[5][4] = {
@@ -103,6 +146,6 @@ void MenuDrawChoiceBox(vlib::graphics::v2dBase* layer, const char* question) {
   for (const char* c = question; *c; ++c) characters += (*c & 0xC0) != 0x80 ? 1 : 0;
   layer->FillRect(kFrame, 20, 136.0f, 92.0f, 208.0f, 72.0f);
   layer->FillRect(kBox, 21, 140.0f, 96.0f, 200.0f, 64.0f);
-  kitWriteTextColored(kText, MenuSjis(question), 240.0f - kCell * float(characters) / 2.0f, 106.0f, kCell, kCell, 0.0f);
-  kitWriteTextColored(kText, MenuSjis("○はい　　×いいえ"), 186.0f, 132.0f, kCell, kCell, 0.0f);
+  MenuTextPutColor(kText, MenuSjis(question), 240.0f - kCell * float(characters) / 2.0f, 106.0f, kCell, kCell, 0.0f);
+  MenuTextPutColor(kText, MenuSjis("○はい　　×いいえ"), 186.0f, 132.0f, kCell, kCell, 0.0f);
 }

@@ -8,6 +8,8 @@
 
 namespace vlib::graphics {
 class v2dBase;
+class v3dLight;
+class v3dModel;
 class v3dWorld;
 }  // namespace vlib::graphics
 
@@ -24,9 +26,14 @@ bool MenuSlide(float& pos, float& speed, float to, int elapsed);
 // The Shift-JIS form of a UTF-8 text, kept for the program's life (the caption keeps a pointer).
 const char* MenuSjis(const char* utf8);
 
-// The caption scrolling along the guide bar in the given brightness (red, green and blue alike).
+// The caption scrolling along the guide bar in the given brightness (red, green and blue alike):
+// started at a screen's Init, changed with the cursor (the same text keeps its place); the draw
+// also steps it by one frame.
 void MenuCaptionStart(const char* utf8);
+void MenuCaptionSet(const char* utf8);
 void MenuCaptionDraw(float brightness);
+// The same in white, only the part of each copy that is on screen.
+void MenuCaptionDrawVisible();
 
 // A screen's own 2D layer in the world, and its release.
 vlib::graphics::v2dBase* MenuScreenLayer(vlib::graphics::v3dWorld* world);
@@ -34,6 +41,19 @@ void MenuScreenLayerRelease(vlib::graphics::v3dWorld* world, vlib::graphics::v2d
 // The screens' background (0.2, 0, 0.3) and the guide bar at y 248 with the guide's words shifted
 // right by `slide` pixels.
 void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide);
+// The same with menu texture 1 where it loaded: its guide bar, and the title header of screen
+// `kind` in animation frame `frame` slid right by `slide`.
+void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, const std::int32_t* textureIds, int kind, int frame);
+
+// The backdrop model of the options and records screens with its looping motion and light, and
+// the menu camera before it; a model that fails to load ends the program with status 1. `frame`
+// renders one world frame while it loads.
+struct MenuBackdrop {
+  vlib::graphics::v3dModel* model = nullptr;
+  vlib::graphics::v3dLight* light = nullptr;
+};
+MenuBackdrop MenuBackdropCreate(vlib::graphics::v3dWorld* world, void (*frame)(void*), void* frameContext);
+void MenuBackdropRelease(vlib::graphics::v3dWorld* world, MenuBackdrop& backdrop);
 
 // The characters' colours by base id: red, blue, yellow, green, pink.
 extern const float kMenuCharaColour[5][4];

@@ -6,6 +6,10 @@
 #include "engine/graphics/vlibobject.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/system/vlibdebug.h"
+#include "engine/system/vlibpad.h"
+#include "engine/system/vlibsystem.h"
+#include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/battle/btl_setup.h"
 
 namespace {
 
@@ -39,6 +43,7 @@ constexpr float kCaptionTop[3][4] = {{0, 23, 46, 184}, {69, 92, 115, -1}, {138, 
 constexpr float kCaptionX = 32, kCaptionY = 143, kCaptionStep = 26, kCaptionW = 178, kCaptionH = 22;
 
 int gSeedCounter = 0;  // kept across visits of the title
+constexpr int kLastItemKind = 10;  // the item kinds whose counts the title clears
 
 }  // namespace
 
@@ -66,7 +71,14 @@ void kra_menuTitle::Init(vlib::graphics::v3dWorld* world, int returnCode, bool s
   for (int i = 0; i < 4; ++i) m_ItemSlide[i] = kSlideStart[i], m_SlideSpeed[i] = kSlideSpeed;
   for (float& drop : m_CharDrop) drop = kDropStart;
   for (Echo& e : m_Echo) e = {0, 0, 0, 0, 1.0f, 0};
+  // Items chosen for a versus series do not outlive it: the title clears the set and the counts of
+  // kinds 0..10.
+  if (BtlSetupGet() != nullptr) {
+    BtlSetupSetItemSelect(0);
+    for (int kind = 0; kind <= kLastItemKind; ++kind) BtlSetupSetItemCount(kind, 0);
+  }
   m_StartFlag = skipPrompt ? 1 : 0;
+  m_NowVcount = m_LastVcount = vlibGetVcount();
   if (returnCode >= 4 && returnCode <= 8) {
     m_MenuMode = returnCode <= 6 ? 1 : 2;
     m_ChoiceNum = returnCode <= 6 ? returnCode - 4 : returnCode - 7;
@@ -124,6 +136,7 @@ void kra_menuTitle::Choose(std::uint32_t pressed, int step) {
     if ((pressed & (kMenuPadStart | kMenuPadCircle | kMenuPadCross)) == kMenuPadStart) {
       for (Echo& e : m_Echo) e = {0, 0, 0, 0, 1.0f, 0};
       m_StartFlag = 1;
+      m_Sound = 1;
     }
     return;
   }
@@ -131,8 +144,10 @@ void kra_menuTitle::Choose(std::uint32_t pressed, int step) {
     const int highest = kTitleHighest[m_MenuMode];
     m_ChoiceNum = m_ChoiceNum + step < 0 ? highest : m_ChoiceNum + step > highest ? 0 : m_ChoiceNum + step;
     ++m_SoundCount;
+    m_Sound = 3;
   }
   if (pressed & kMenuPadCircle) {
+    m_Sound = 1;
     m_Select = kTitleChoiceCode[m_MenuMode][m_ChoiceNum];
     if (m_MenuLevel == 0 && m_Select != 3 && m_Select != 11) {
       m_MenuMode = m_Select;
@@ -141,6 +156,7 @@ void kra_menuTitle::Choose(std::uint32_t pressed, int step) {
     ++m_MenuLevel;
     if (m_MenuLevel >= 2 || m_Select == 3 || m_Select == 11) m_Phase = 2, m_Decided = 1;
   } else if (pressed & kMenuPadCross) {
+    m_Sound = 2;
     if (m_MenuLevel == 1) m_ChoiceNum = m_MenuMode - 1;
     m_MenuLevel = 0;
     m_MenuMode = 0;
@@ -158,6 +174,22 @@ void kra_menuTitle::Update(std::uint32_t held, std::uint32_t pressed, int elapse
     m_LeaveTimer += kLeaveRate * float(elapsed);
     if (m_LeaveTimer >= kLeaveEnd) m_LeaveTimer = kLeaveEnd, m_Done = 1;
   }
+}
+
+int kra_menuTitle::Update() {
+  vlibPadPublished pad{};
+  if (vlibPadRead(&pad) <= 0) pad = {};
+  m_NowVcount = vlibGetVcount();
+  m_Sound = 0;
+  Update(pad.held, pad.pressed, m_NowVcount - m_LastVcount);
+  if (m_Sound != 0) MenuSePlay(m_Sound);
+  m_LastVcount = vlibGetVcount();
+  return 0;
+}
+
+int kra_menuTitle::Draw() {
+  Render();
+  return 1;
 }
 
 // A picture of a title texture at (x, y) in its source's size; a texture that failed draws nothing.

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/kit/vmenu.h"
+
 namespace vlib::graphics {
 class v2dBase;
 class v3dWorld;
@@ -27,13 +29,17 @@ struct MenuPadRepeat {
   int Step(std::uint32_t held, std::uint32_t back = kMenuPadUp, std::uint32_t forward = kMenuPadDown);
 };
 
-class kra_menuTitle {
+// A self-drawing menu of the engine's base: the run loop calls its first virtual operation (one
+// update from the pad and the vertical-blank count) and its second (one drawing) each frame.
+class kra_menuTitle : public vlib::vmenu3d {
  public:
+  int Update() override;  // returns 0
+  int Draw() override;    // returns 1
   void SetOwner(const std::int32_t* textureIds) { owner_ = textureIds; }
   // Opens on the previous choice `returnCode`; a "RETURN" start skips the prompt. With a world the
   // screen draws on a layer of its own in it.
   void Init(vlib::graphics::v3dWorld* world, int returnCode, bool skipPrompt);
-  // One update after `elapsed` vertical blanks (two per frame).
+  // One update after `elapsed` vertical blanks (two per frame) with the pad's held and pressed words.
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
   void Render();
   void Term();
@@ -46,7 +52,9 @@ class kra_menuTitle {
   int m_Decided = 0;
   int m_StartFlag = 0;  // the prompt was passed
   int m_Done = 0;
+  int m_NowVcount = 0, m_LastVcount = 0;  // vertical blanks at this update's start, the last one's end
   int m_SoundCount = 0;           // cursor moves (menu sound 3)
+  int m_Sound = 0;                // the last sound effect asked for: 1 decide or START, 2 cancel, 3 cursor
   float m_ItemSlide[4] = {};      // pixels the top-menu captions are still left of their place
   float m_SlideSpeed[4] = {};     // pixels per vertical blank
   float m_CharDrop[5] = {};       // pixels the character pieces are still above their place

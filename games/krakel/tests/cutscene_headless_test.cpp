@@ -1,6 +1,6 @@
 // The action game's cutscenes run headless: an ordinary start of the installed module through the
-// boot credit, the boot load, the title and the name entry to the story's opening movie, whose
-// pictures are read back by their frame-number blocks; the opening's skip rule, the ending's save,
+// boot credit, the boot load's opening movie, the title and the name entry to the story's opening
+// movie, whose pictures are read back by their frame-number blocks; the opening's skip rule, the ending's save,
 // the transformation sequence, the area-clear scenes and missing data run alone in krakel_scene_view.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "cmake/test_run.h"
 #include "games/krakel/tests/krakel_save_fixture.h"
+#include "games/krakel/tests/menu_states.h"
 #include "tools/headless/headless_run.h"
 #include "tools/movie/movie_writer.h"
 
@@ -74,36 +75,17 @@ std::string SceneView(ModuleRun& run, const std::string& script, const std::stri
 
 }  // namespace
 
-// Vertical blanks of the ordinary start: the credit fades in from about 10 and holds from about
-// 130 to 250; the title's prompt takes START at 600 and the story at 620 and 640; the name entry
-// stand-in takes circle at 900; the opening plays from about 905 to 1215; the area select follows.
-TEST(Headless, CutsceneBoot) {
-  ModuleRun run(kModule, "cutscene_boot");
-  const std::string script =
-      std::string(kNoSave) + "600-601 pad start\n620-621 pad circle\n640-641 pad circle\n840-841 pad start\n"
-      "880-881 pad circle\n900-901 pad circle\n";
-  const std::vector<int> movieShots = {960, 1000, 1100, 1200};
-  std::vector<int> shots = {30, 200, 400, 1300};
-  shots.insert(shots.end(), movieShots.begin(), movieShots.end());
-  const std::string log = run.Start(script, 1400, shots);
-  EXPECT_TRUE(InOrder(log, {"krakel: menu state 31", "krakel: cutscene credit done after 183 frames", "krakel: menu state 28",
-                            "krakel: save load code -7 result 0", "krakel: menu state 0", "krakel: menu state 3",
-                            "krakel: menu state 4"}))
-      << "the credit, the boot load, the title, the name entry, the story:\n" << log;
-  const int open = CutsceneFrames(log, "open");
-  EXPECT_GE(open, 150) << "every picture of the movie, 2 vertical blanks each:\n" << log;
-  EXPECT_LT(open, 160) << log;
+// Vertical blanks of the ordinary start: the credit fades in from about 10, holds from about 130
+// to 250 and fades out by about 370; the boot load plays the opening from about 370 to 680, loads
+// the save and shows the title, whose prompt takes START at 920 and the story at 940 and 960; the
+// name entry stand-in takes circle at 1220; the story's first start plays the opening again from
+// about 1225 to 1535; the area select follows.
+const std::vector<int> kBootMovieShots = {420, 500, 600}, kStoryMovieShots = {1280, 1320, 1420, 1520};
 
-  const Image fading = ReadPng(run.Shot(30)), held = ReadPng(run.Shot(200)), after = ReadPng(run.Shot(400));
-  EXPECT_TRUE(Is(held, kGroundX, kGroundY, kCreditGround)) << Colour(held, kGroundX, kGroundY);
-  EXPECT_TRUE(Is(held, kGoldX, kGoldY, kCreditGold)) << Colour(held, kGoldX, kGoldY);
-  EXPECT_GT(Lit(held, 120, 60, 360, 100), 500) << "the credit's words";
-  EXPECT_LT(fading.At(kGoldX, kGoldY)[0], 160) << "still dark: " << Colour(fading, kGoldX, kGoldY);
-  EXPECT_GT(fading.At(kGoldX, kGoldY)[0], 0) << "but no longer black";
-  EXPECT_EQ(Lit(after, 0, 0, 480, 272), 0) << "faded out to black";
-
+// The opening's pictures at `shots` of one showing: its band and name, the frame numbers rising.
+void ExpectOpeningPictures(ModuleRun& run, const std::vector<int>& shots) {
   int last = -1;
-  for (int f : movieShots) {
+  for (int f : shots) {
     const Image picture = ReadPng(run.Shot(f));
     EXPECT_TRUE(Is(picture, kBandX, kBandY, kOpenBand)) << f << ": " << Colour(picture, kBandX, kBandY);
     EXPECT_GT(Lit(picture, 100, 110, 380, 160), 500) << f << ": the movie's name";
@@ -112,9 +94,53 @@ TEST(Headless, CutsceneBoot) {
     EXPECT_LT(number, 150) << "vertical blank " << f;
     last = number;
   }
+}
+
+// The frames of each showing of a cutscene, from its log lines.
+std::vector<int> CutsceneRuns(const std::string& log, const std::string& name) {
+  const std::string mark = "krakel: cutscene " + name + " done after ";
+  std::vector<int> runs;
+  for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+    runs.push_back(std::atoi(log.c_str() + at + mark.size()));
+  return runs;
+}
+
+TEST(Headless, CutsceneBoot) {
+  ModuleRun run(kModule, "cutscene_boot");
+  const std::string script =
+      std::string(kNoSave) + "920-921 pad start\n940-941 pad circle\n960-961 pad circle\n1160-1161 pad start\n"
+      "1200-1201 pad circle\n1220-1221 pad circle\n";
+  std::vector<int> shots = {30, 200, 340};
+  shots.insert(shots.end(), kBootMovieShots.begin(), kBootMovieShots.end());
+  shots.insert(shots.end(), kStoryMovieShots.begin(), kStoryMovieShots.end());
+  const std::string log = run.Start(script, 1720, shots);
+  EXPECT_TRUE(InOrder(log, {"krakel: menu state 31", "krakel: cutscene credit done after 183 frames", "krakel: menu state 28",
+                            "krakel: save load code -7 result 0", "krakel: menu state 0", "krakel: menu state 3",
+                            "krakel: menu state 4"}))
+      << "the credit, the boot load, the title, the name entry, the story:\n" << log;
+  const std::vector<int> opens = CutsceneRuns(log, "open");
+  ASSERT_EQ(opens.size(), 2u) << log;
+  const std::size_t mark = log.find("krakel: cutscene open done");
+  EXPECT_LT(mark, log.find("krakel: save load code")) << "the boot load's opening before the save load";
+  EXPECT_GT(log.rfind("krakel: cutscene open done"), log.find("krakel: menu state 4")) << "and the story's";
+  for (int open : opens) {
+    EXPECT_GE(open, 150) << "every picture of the movie, 2 vertical blanks each:\n" << log;
+    EXPECT_LT(open, 160) << log;
+  }
+
+  const Image fading = ReadPng(run.Shot(30)), held = ReadPng(run.Shot(200)), out = ReadPng(run.Shot(340));
+  EXPECT_TRUE(Is(held, kGroundX, kGroundY, kCreditGround)) << Colour(held, kGroundX, kGroundY);
+  EXPECT_TRUE(Is(held, kGoldX, kGoldY, kCreditGold)) << Colour(held, kGoldX, kGoldY);
+  EXPECT_GT(Lit(held, 120, 60, 360, 100), 500) << "the credit's words";
+  EXPECT_LT(fading.At(kGoldX, kGoldY)[0], 160) << "still dark: " << Colour(fading, kGoldX, kGoldY);
+  EXPECT_GT(fading.At(kGoldX, kGoldY)[0], 0) << "but no longer black";
+  EXPECT_LT(out.At(kGoldX, kGoldY)[0], 120) << "fading out: " << Colour(out, kGoldX, kGoldY);
+
+  ExpectOpeningPictures(run, kBootMovieShots);
+  ExpectOpeningPictures(run, kStoryMovieShots);
   const std::size_t battle = log.find("krakel: battle mode 0 type 37 chara 5\n");
   EXPECT_NE(battle, std::string::npos) << log;
-  EXPECT_GT(battle, log.find("krakel: cutscene open done")) << "the first battle after the movie";
+  EXPECT_GT(battle, log.rfind("krakel: cutscene open done")) << "the first battle after the story's opening";
 }
 
 // Circle in the movie's first 60 frames (vertical blanks up to about 120) does not end it; a press
@@ -213,6 +239,8 @@ TEST(Headless, CutsceneClear) {
   ModuleRun last(kModule, "cutscene_clear_final");
   const std::string final = SceneView(last, "", "clearfinal --argument 4", 1400, {200, 800, 1100});
   EXPECT_EQ(CutsceneFrames(final, "clearfinal"), 602) << final;
+  EXPECT_EQ(krakel_log::MenuSounds(final), "15 ") << "with the lines: " << final;
+  EXPECT_EQ(krakel_log::MenuSounds(log), "") << "none after an ordinary area: " << log;
   EXPECT_EQ(final.find("krakel: save"), std::string::npos) << "no save after the last area:\n" << final;
   EXPECT_TRUE(fs::is_empty(last.dir() / "ms")) << final;
   const Image pink = ReadPng(last.Shot(200));
@@ -247,23 +275,27 @@ int Dark(const Image& image, int x0, int y0, int x1, int y1) {
 }
 
 // The prologue: the red hero fades in under the sky, the white flash comes up in front of them
-// (part way at vertical blank 370) and takes them away; the five changed shapes, white with heads
+// (part way at vertical blank 400) and takes them away; the five changed shapes, white with heads
 // in the heroes' colours, stand in a row on white; then the story's four lines stand in dark grey
-// while the view widens, 499 frames in all. The models are lit by a 0.8 grey.
-// The green hero's return to form: black, its flash to white, then its three lines on white; the
-// blue hero's return with all five ends sooner, without lines. A changed shape missing from the
-// disc ends the program.
+// while the view widens, 499 frames in all. The models are lit by a 0.8 grey; the sky is the
+// stage's of the map archive that the menu system loads before the prologue.
+// The green hero's return to form: its changed shape among speed lines on black, the flash to
+// white, the real form before the gold burst on white, then its three lines on white; the blue
+// hero's return with all five ends sooner, the five gathered before the pale-blue stage. A
+// changed shape or a return model missing from the disc ends the program.
 TEST(Headless, CutsceneTransform) {
-  constexpr int kWhite[3] = {255, 255, 255}, kSky[3] = {71, 112, 194}, kRed[3] = {184, 31, 31};
+  constexpr int kWhite[3] = {255, 255, 255}, kBlack[3] = {0, 0, 0}, kRed[3] = {184, 31, 31}, kGold[3] = {194, 153, 41},
+                kLine[3] = {112, 163, 204}, kStage[3] = {112, 153, 194};
   ModuleRun run(kModule, "cutscene_transform");
-  const std::string prologue = SceneView(run, "", "prologue", 1100, {150, 370, 560, 800});
+  const std::string prologue = SceneView(run, "", "prologue", 1150, {250, 400, 600, 850});
   EXPECT_EQ(CutsceneFrames(prologue, "prologue"), 499) << prologue;
-  const Image hero = ReadPng(run.Shot(150)), flash = ReadPng(run.Shot(370)), shapes = ReadPng(run.Shot(560)),
-              story = ReadPng(run.Shot(800));
-  EXPECT_TRUE(Is(hero, 20, 20, kSky)) << Colour(hero, 20, 20);
+  EXPECT_EQ(krakel_log::MenuSounds(prologue), "12 13 ") << prologue;
+  const Image hero = ReadPng(run.Shot(250)), flash = ReadPng(run.Shot(400)), shapes = ReadPng(run.Shot(600)),
+              story = ReadPng(run.Shot(850));
+  EXPECT_FALSE(Is(hero, 20, 250, kBlack) || Is(hero, 20, 250, kWhite)) << "the sky: " << Colour(hero, 20, 250);
   EXPECT_TRUE(Is(hero, 240, 240, kRed)) << "the hero's body: " << Colour(hero, 240, 240);
-  EXPECT_GT(flash.At(20, 20)[0], 100) << "the sky whitening: " << Colour(flash, 20, 20);
-  EXPECT_LT(flash.At(20, 20)[0], 230) << "the sky whitening: " << Colour(flash, 20, 20);
+  EXPECT_GT(flash.At(20, 250)[1], 100) << "the sky whitening: " << Colour(flash, 20, 250);
+  EXPECT_LT(flash.At(20, 250)[1], 230) << "the sky whitening: " << Colour(flash, 20, 250);
   EXPECT_TRUE(Is(shapes, 20, 20, kWhite)) << Colour(shapes, 20, 20);
   const struct {
     int x, colour[3];
@@ -273,19 +305,46 @@ TEST(Headless, CutsceneTransform) {
   for (int y : rows) EXPECT_GT(Dark(story, 100, y - 8, 380, y + 8), 100) << "a line at " << y;
   EXPECT_EQ(Dark(story, 0, 170, 480, 272), 0) << "nothing below the lines";
 
-  const std::string back = SceneView(run, "", "return --argument 3", 1600, {150, 300, 1200});
+  const auto near = [](const int (&c)[3]) {
+    return [&c](const unsigned char* p) { return std::abs(p[0] - c[0]) < 30 && std::abs(p[1] - c[1]) < 30 && std::abs(p[2] - c[2]) < 30; };
+  };
+  const std::string back = SceneView(run, "", "return --argument 3", 1650, {150, 400, 700, 1250});
   EXPECT_EQ(CutsceneFrames(back, "return"), 744) << back;
-  const Image fading = ReadPng(run.Shot(150)), white = ReadPng(run.Shot(300)), told = ReadPng(run.Shot(1200));
-  EXPECT_LT(fading.At(20, 20)[0], 60) << "the flash has only begun: " << Colour(fading, 20, 20);
+  EXPECT_EQ(krakel_log::MenuSounds(back), "12 20 14 ") << "the green hero's effect between: " << back;
+  const Image changed = ReadPng(run.Shot(150)), white = ReadPng(run.Shot(400)), form = ReadPng(run.Shot(700)),
+              told = ReadPng(run.Shot(1250));
+  EXPECT_TRUE(Is(changed, 20, 20, kBlack)) << "the flash has not begun: " << Colour(changed, 20, 20);
+  EXPECT_FALSE(Is(changed, 240, 150, kBlack)) << "the changed shape: " << Colour(changed, 240, 150);
+  EXPECT_GT(Count(changed, 0, 0, 480, 272, near(kLine)), 300) << "the speed lines";
   EXPECT_TRUE(Is(white, 20, 20, kWhite)) << Colour(white, 20, 20);
   EXPECT_EQ(Dark(white, 0, 0, 480, 272), 0) << "no text before the change";
+  EXPECT_TRUE(Is(form, 20, 20, kWhite)) << "the white plate behind: " << Colour(form, 20, 20);
+  EXPECT_GT(Count(form, 0, 0, 480, 272, near(kGold)), 3000) << "the burst";
+  EXPECT_FALSE(Is(form, 240, 180, kWhite) || Is(form, 240, 180, kGold)) << "the real form: " << Colour(form, 240, 180);
+  EXPECT_EQ(Count(form, 0, 0, 480, 272, near(kLine)), 0) << "the speed lines left with the changed shape";
   for (int y : {72, 102, 132}) EXPECT_GT(Dark(told, 100, y - 8, 380, y + 8), 100) << "a line at " << y;
-  const std::string all = SceneView(run, "", "returnall --argument 1", 1200);
+
+  const std::string all = SceneView(run, "", "returnall --argument 1", 1150, {1000});
   EXPECT_EQ(CutsceneFrames(all, "returnall"), 483) << "the five gather instead of the story: " << all;
+  EXPECT_EQ(krakel_log::MenuSounds(all), "12 16 17 11 ") << all;
+  const Image five = ReadPng(run.Shot(1000));
+  EXPECT_TRUE(Is(five, 20, 250, kStage)) << "the stage: " << Colour(five, 20, 250);
+  EXPECT_EQ(Dark(five, 0, 0, 480, 272), 0) << "no story";
+  const auto figure = [](const unsigned char* p) {
+    const bool white = p[0] > 240 && p[1] > 240 && p[2] > 240, gold = std::abs(p[0] - 194) < 30 && std::abs(p[2] - 41) < 30,
+               stage = std::abs(p[0] - 112) < 20 && std::abs(p[2] - 194) < 20;
+    return !white && !gold && !stage;
+  };
+  for (int x : {140, 240, 340}) EXPECT_GT(Count(five, x - 20, 150, x + 20, 230, figure), 1000) << "a hero about x " << x;
 
   fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/man_gr_m.qms.psp.qmr");
   const std::string missing = SceneView(run, "", "prologue", 400);
   EXPECT_NE(missing.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/man_gr_m.qms.psp.qmr\n"),
             std::string::npos) << missing;
   EXPECT_NE(missing.find("exit status 1"), std::string::npos) << missing;
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/kime_bg.qms.psp.qmr");
+  const std::string noBurst = SceneView(run, "", "return --argument 0", 400);
+  EXPECT_NE(noBurst.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/kime_bg.qms.psp.qmr\n"),
+            std::string::npos) << noBurst;
+  EXPECT_NE(noBurst.find("exit status 1"), std::string::npos) << noBurst;
 }

@@ -35,11 +35,12 @@ void WriteMenuFile(const ModuleRun& run, const std::string& text) {
 // Both first take the boot load's dialogs on an empty Memory Stick.
 constexpr char kTitleExit[] =
     "answer savedata ok frames=1\nanswer message ok frames=1\n200-201 pad down\n210-211 pad down\n220-221 pad circle\n";
-// An ordinary start shows the boot credit first (183 frames, about 370 vertical blanks).
+// An ordinary start shows the boot credit first (183 frames, about 370 vertical blanks), then the
+// opening movie (about 310).
 constexpr char kPromptExit[] = "answer savedata ok frames=1\nanswer message ok frames=1\n"
-                               "600-601 pad start\n610-611 pad down\n620-621 pad down\n630-631 pad circle\n";
+                               "920-921 pad start\n930-931 pad down\n940-941 pad down\n950-951 pad circle\n";
 constexpr char kSearchExit[] = "200-201 pad cross\n";  // once the search has slid in
-constexpr int kMenuFrames = 1000;  // vertical blanks: the credit, the loads, the title's intro, the choices, leaving
+constexpr int kMenuFrames = 1320;  // vertical blanks: the credit, the opening, the loads, the title's intro, the choices, leaving
 
 TEST(Headless, LaunchModes) {
   ASSERT_TRUE(krakel_rooms::UseFreePorts());

@@ -80,17 +80,17 @@ TEST(Headless, MenuOnlineViewer) {
 TEST(Headless, MenuBoot) {
   ModuleRun run(kModule, "menu_boot");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
-  // The boot credit takes the first 400 vertical blanks.
+  // The boot credit and the boot load's opening movie take the first 720 vertical blanks.
   const std::string script = std::string(kBootLoad) +
-      "600-601 pad circle\n610-611 pad start\n630-631 pad down\n640-641 pad down\n650-651 pad circle\n";
-  const std::string log = run.Start(script, kFrames + 400, {605, 625}, "");
+      "920-921 pad circle\n930-931 pad start\n950-951 pad down\n960-961 pad down\n970-971 pad circle\n";
+  const std::string log = run.Start(script, kFrames + 720, {925, 945}, "");
   EXPECT_EQ(States(log), "31 28 0 ") << log;
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
-  const Image prompt = ReadPng(run.Shot(605));
+  const Image prompt = ReadPng(run.Shot(925));
   EXPECT_GT(Count(prompt, 16, 176, 150, 200, [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }), 60)
       << "the prompt's words; circle before START does nothing";
   EXPECT_FALSE(Caption(prompt, 0, 200, 60, 60));
-  const Image menu = ReadPng(run.Shot(625));
+  const Image menu = ReadPng(run.Shot(945));
   EXPECT_TRUE(Caption(menu, 0, 200, 60, 60)) << "START opens the menu";
   EXPECT_TRUE(Bar(menu, 0)) << "on caption 0";
 }

@@ -34,9 +34,9 @@ TEST(Headless, FirstBattle) {
   // Vertical blanks: the first battle is lost by then (at its three minutes' time-up at the latest;
   // when an enemy runs into the player sooner depends on the random draws before), and the title
   // is back on its story item; the opening movie plays again before the battle.
-  constexpr int kName = 890, kTitleBack = 14100;
+  constexpr int kName = 1210, kTitleBack = 14420;
   const std::string script =
-      std::string(kNoSave) + StoryFromTitle(600) + Press(840, "start") + Press(880, "circle") + Press(900, "circle") +
+      std::string(kNoSave) + StoryFromTitle(920) + Press(1160, "start") + Press(1200, "circle") + Press(1220, "circle") +
       Press(kTitleBack, "circle");
   const std::string log = run.Start(script, kTitleBack + 600, {kName, kTitleBack - 10});
   const std::string battle = "krakel: battle mode 0 type 37 chara 5\n";

@@ -7,6 +7,7 @@
 
 #include "platform/system/rtc.h"
 #include "platform/system/utility.h"
+#include "table/engine/lobby/lobby_view.h"
 #include "table/engine/text_encoding.h"
 #ifdef TG_LOBBY_KOIKOI
 #include "table/engine/koikoi_app.h"
@@ -713,23 +714,13 @@ void tg_Matching::DrawCentred(TextSprite& text, int line, int cx, int y, int per
 
 void tg_Matching::DrawButton(int icon, int label, int x, int y, uint32_t colour) {
   const int width = labels_->GetLineRect(label).width * 78 / 100;
-  x -= (width + 16) / 2;
-  TextureSprite& sheet = config_->GetIconSheet();
-  sheet.SetColor(colour);
-  sheet.DrawSprite(x, y, 14, 14, 45 + 15 * icon, 213);
-  DrawCaption(*labels_, label, x + 16, y, 78, 14, colour);
+  x = lobby_view::ButtonLeft(x, width, true);
+  lobby_view::DrawIcon(config_->GetIconSheet(), icon, x, y, colour);
+  DrawCaption(*labels_, label, x + lobby_view::kCaptionGap, y, 78, 14, colour);
 }
 
 void tg_Matching::DrawMainPanel(int title) {
-  boxes_.SetColor(kPanel);
-  boxes_.FillRect(12, 6, 455, 235);
-  boxes_.SetColor(kWhite);
-  boxes_.DrawFrame(12, 6, 455, 235, 2);
-  boxes_.SetColor(kShadow);
-  boxes_.FillRect(467, 7, 1, 235);
-  boxes_.FillRect(13, 241, 455, 1);
-  boxes_.SetColor(kBar);
-  boxes_.FillRect(0, 248, 480, 24);
+  lobby_view::DrawPanel(boxes_);
   DrawCentred(*titles_, title, 12 + 455 / 2, 18, 90, 16, build_.titleColour);
 }
 
@@ -834,10 +825,7 @@ void tg_Matching::DrawRules() {
 }
 
 void tg_Matching::DrawDialogBox(int x, int y, int width, int height) {
-  boxes_.SetColor(kDialog);
-  boxes_.FillRect(x, y, width, height);
-  boxes_.SetColor(kWhite);
-  boxes_.DrawFrame(x, y, width, height, 2);
+  lobby_view::DrawFramedBox(boxes_, {x, y, width, height});
 }
 
 void tg_Matching::DrawMessage(int message, int button) {

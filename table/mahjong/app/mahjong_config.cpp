@@ -58,7 +58,7 @@ void tg_Config::Load() {
   face_ = std::make_unique<FontFace>(0);
   RenderTexts();
   for (int c = 0; c < kCharacters; ++c) portraits_[c].Setup(app_->GetPackage(), c, kPanel);
-  lobbyView_ = std::make_unique<MahjongLobbyView>(portraits_, *face_, &picture1_);
+  lobbyView_ = std::make_unique<MahjongLobbyView>(portraits_, *face_, &picture1_, &picture2_);
   step_ = kStepCourse;
   page_ = menuCursor_ = leaveReason_ = 0;
   playerCharacter_ = -1;

@@ -5,6 +5,8 @@
 
 #include "table/engine/charactor.h"
 #include "table/engine/drawable.h"
+#include "table/engine/lobby/lobby_view.h"
+#include "table/mahjong/app/lobby_cells.h"
 #include "table/mahjong/app/mahjong_matching.h"
 
 namespace mr = mahjong_room;
@@ -66,8 +68,9 @@ void DrawTriangle(RectSprite& box, int x, int y, bool up, uint32_t colour) {
 
 const char* MahjongLobbyView::TextOf(int text) { return kTexts[text]; }
 
-MahjongLobbyView::MahjongLobbyView(TCharactor* figures, const FontFace& face, TextureSprite* icons)
-    : figures_(figures), face_(face), icons_(icons) {
+MahjongLobbyView::MahjongLobbyView(TCharactor* figures, const FontFace& face, TextureSprite* icons,
+                                   TextureSprite* cells)
+    : figures_(figures), face_(face), icons_(icons), cells_(cells) {
   auto render = [this](fontTexture& t, const char* text, int percent, int align, const IRect& box) {
     t.SetText(face_, text);
     t.SetPercent(percent);
@@ -120,7 +123,7 @@ void MahjongLobbyView::DrawPage(MahjongMatching& matching, bool upHeld, bool dow
       const std::vector<mr::OwnRecord> host = matching.GetChosenRoom() ? std::vector{*matching.GetChosenRoom()}
                                                                         : std::vector<mr::OwnRecord>{};
       ShowNames(host);
-      if (!host.empty()) DrawMember(host[0], 0, kHostAt, kHostNameAt);
+      DrawSlot(kHostAt, host.empty() ? nullptr : &host[0], 0, kHostNameAt);
       break;
     }
     default: {
@@ -130,9 +133,10 @@ void MahjongLobbyView::DrawPage(MahjongMatching& matching, bool upHeld, bool dow
                                                      ? std::vector<mr::OwnRecord>{}
                                                      : Records(matching.GetMembers(), 4);
       ShowNames(members);
-      for (size_t i = 0; i < members.size(); ++i) {
-        const IPoint slot{kMemberX, kMemberY + kMemberStep * int(i)};
-        DrawMember(members[i], int(i), slot, {slot.x + kMemberNameX, slot.y + kNameDown});
+      for (int i = 0; i < 4; ++i) {
+        const IPoint slot{kMemberX, kMemberY + kMemberStep * i};
+        DrawSlot(slot, i < int(members.size()) ? &members[size_t(i)] : nullptr, i,
+                 {slot.x + kMemberNameX, slot.y + kNameDown});
       }
     }
   }
@@ -203,12 +207,7 @@ void MahjongLobbyView::DrawDisconnecting() {
   texts_[kPleaseWait].Draw(kWhite);
 }
 
-void MahjongLobbyView::DrawFramedBox(const IRect& r) {
-  box_.SetColor(kBoxColour);
-  box_.FillRect(r);
-  box_.SetColor(kWhite);
-  box_.DrawFrame(r, 2);
-}
+void MahjongLobbyView::DrawFramedBox(const IRect& r) { lobby_view::DrawFramedBox(box_, r); }
 
 void MahjongLobbyView::PlaceText(fontTexture& t, IPoint at, int percent, bool centred) {
   IPoint size = t.GetExtent().GetSize();
@@ -224,27 +223,13 @@ void MahjongLobbyView::DrawButton(int text, int icon, int x, int y, bool centred
   fontTexture& caption = texts_[text];
   IPoint size = caption.GetExtent().GetSize();
   size.ScalePercent(kButtonPercent);
-  const int left = centred ? x - (kCaptionGap + size.x) / 2 : x;
-  if (icons_) {
-    icons_->SetColor(colour);
-    icons_->DrawRect({left, y, kIcon, kIcon}, {kIconCell.x + kIconStep * icon, kIconCell.y, kIcon, kIcon});
-  }
+  const int left = lobby_view::ButtonLeft(x, size.x, centred);
+  if (icons_) lobby_view::DrawIcon(*icons_, icon, left, y, colour);
   PlaceText(caption, {left + kCaptionGap, y}, kButtonPercent, false);
   caption.Draw(colour);
 }
 
-void MahjongLobbyView::DrawPanel() {
-  const IRect& p = kLobbyPanel;
-  box_.SetColor(kInk);
-  box_.FillRect(kBar);
-  box_.SetColor(kShadow);
-  box_.FillRect(p.x + p.width, p.y + 2, 2, p.height);
-  box_.FillRect(p.x + 2, p.y + p.height, p.width, 2);
-  box_.SetColor(kPanel);
-  box_.FillRect(p);
-  box_.SetColor(kWhite);
-  box_.DrawFrame(p, 2);
-}
+void MahjongLobbyView::DrawPanel() { lobby_view::DrawPanel(box_); }
 
 // Two slots; a found room shows its host's figure on a backing and the host's nickname, the
 // cursor's room framed.
@@ -252,20 +237,33 @@ void MahjongLobbyView::DrawRooms(const MahjongMatching& matching, const std::vec
   ShowNames(rooms);
   for (int i = 0; i < 2; ++i) {
     const IPoint slot = kRoomSlots[i];
-    const IRect frame{slot.x + kRoomFrameX, slot.y, kRoomFrame, kRoomFrame};
-    if (i < int(rooms.size())) {
-      box_.SetColor(kWhite);
-      box_.FillRect(frame.x, frame.y, kRoomFrame + 1, kRoomFrame + 1);
-      DrawMember(rooms[size_t(i)], i, {slot.x + kFigureX, slot.y + 2}, {slot.x + kRoomNameX, slot.y + kNameDown});
-    }
-    box_.SetColor(i == matching.GetRoomCursor() ? kCursor : kInk);
-    box_.DrawFrame(frame, 2);
+    const IPoint frame{slot.x + kRoomFrameX, slot.y};
+    DrawSlot(frame, i < int(rooms.size()) ? &rooms[size_t(i)] : nullptr, i, {slot.x + kRoomNameX, slot.y + kNameDown});
+    if (i != matching.GetRoomCursor()) continue;
+    box_.SetColor(kCursor);
+    box_.DrawFrame({frame.x, frame.y, kRoomFrame, kRoomFrame}, 2);
   }
 }
 
-void MahjongLobbyView::DrawMember(const mr::OwnRecord& record, int line, IPoint figure, IPoint name) {
-  figures_[record.character].Draw(figure.x, figure.y);
+void MahjongLobbyView::DrawSlot(IPoint slot, const mr::OwnRecord* record, int line, IPoint name) {
+  DrawCell(mahjong_lobby_cells::kSlotFrame, slot, kWhite);
+  if (!record) return;
+  DrawCell(mahjong_lobby_cells::kBacking, slot, kWhite);
+  figures_[record->character].Draw(slot.x + kFigureInSlot.x, slot.y + kFigureInSlot.y);
   DrawName(line, name);
+}
+
+void MahjongLobbyView::DrawCell(const IRect& cell, IPoint at, uint32_t colour) {
+  if (!cells_) return;
+  cells_->SetColor(colour);
+  cells_->DrawRect({at.x, at.y, cell.width, cell.height}, cell);
+}
+
+// Pressed while its key is held and the rules can scroll that way; translucent at the end.
+void MahjongLobbyView::DrawArrow(IPoint at, bool up, bool possible, bool held) {
+  namespace cells = mahjong_lobby_cells;
+  const IPoint from = cells::kArrows[(up ? 0 : 1) + (possible && held ? 2 : 0)];
+  DrawCell({from.x, from.y, cells::kArrow, cells::kArrow}, at, possible ? kWhite : kTranslucent);
 }
 
 void MahjongLobbyView::DrawRules(const uint8_t rules[4], int top, bool upHeld, bool downHeld) {
@@ -287,10 +285,8 @@ void MahjongLobbyView::DrawRules(const uint8_t rules[4], int top, bool upHeld, b
     value.UpdateLayout();
     value.Draw(kInk);
   }
-  const bool canUp = top > 0, canDown = top < MahjongMatching::kLastRuleTop;
-  auto colour = [](bool possible, bool held) { return !possible ? kTranslucent : held ? kCursor : kInk; };
-  DrawTriangle(box_, kUpArrow.x, kUpArrow.y, true, colour(canUp, upHeld));
-  DrawTriangle(box_, kDownArrow.x, kDownArrow.y, false, colour(canDown, downHeld));
+  DrawArrow(kUpArrow, true, top > 0, upHeld);
+  DrawArrow(kDownArrow, false, top < MahjongMatching::kLastRuleTop, downHeld);
 }
 
 // One line a record; the font library renders only when the names change.

@@ -29,10 +29,8 @@ MahjongMatching::Box MahjongMatching::GetBox() const {
 void MahjongMatching::Setup(bool host, int character, const std::string& nicknameUtf8) {
   host_ = host;
   own_ = mr::WriteOwnRecord(character, nicknameUtf8, app_.rules);
-  const AdhocNetInitParams net = {524288, 28, 2048, 28, 2048};
-  const AdhocCtlInitParams ctl = {8192, 29};
-  manager_.Init("QRTZ40029", net, ctl, AdhocCtlHandler{}, MatchingParams{}, MatchingThreadParams{}, MatchingCallback{},
-                AdhocTimeouts{}, mr::kGameModeBytes);
+  manager_.Init(kProductCode, kNetParams, kCtlParams, AdhocCtlHandler{}, kMatchingParams, kMatchingThreads,
+                MatchingCallback{}, kTimeouts, mr::kGameModeBytes);
   state_ = kConnect;
   roomCursor_ = -1;
   ruleTop_ = 0;
@@ -111,38 +109,48 @@ void MahjongMatching::Connecting() {
   state_ = host_ ? kInRoom : kRoomList;
 }
 
-// A room whose record no console could write is not listed; a listed room that vanishes takes the
-// cursor with it (−1 until a direction key picks a room again).
+// A room whose record no console could write is not listed.
 void MahjongMatching::RefreshRooms() {
-  const AdhocMac before = roomCursor_ >= 0 ? MacFrom(rooms_[size_t(roomCursor_)].GetMac()) : AdhocMac{};
   rooms_.clear();
   for (const AdhocPeer& room : manager_.GetFoundRooms()) {
     if (rooms_.size() < size_t(kMaxRooms) && RecordOf(room)) rooms_.push_back(room);
   }
-  if (roomCursor_ >= 0) roomCursor_ = FindPeerIndex(rooms_, before.data());
+}
+
+// Up and down stop at the first and the last room; while rooms are listed the cursor is on one
+// of them (a cursor that lost its room comes back to the first), with none it is −1.
+void MahjongMatching::MoveRoomCursor(const Pad& pad) {
+  const int count = int(rooms_.size());
+  if (count == 0) {
+    roomCursor_ = -1;
+    return;
+  }
+  const int before = roomCursor_;
+  if (pad[Pad::kUp].IsPressed()) {
+    roomCursor_ = std::max(roomCursor_ - 1, 0);
+  } else if (pad[Pad::kDown].IsPressed()) {
+    roomCursor_ = std::min(roomCursor_ + 1, kMaxRooms - 1);
+  }
+  roomCursor_ = std::max(std::min(roomCursor_, count - 1), 0);
+  if (roomCursor_ != before) app_.PlaySE(kEffectCursor);
 }
 
 void MahjongMatching::RoomList(const Pad& pad) {
   if (manager_.GetState() != M::kSearching) return;
   RefreshRooms();
   if (box_ == kQuitQuestion) return QuestionKeys(pad, kRoomList);
-  if (pad[Pad::kCross].IsPressed()) {
-    app_.PlaySE(kEffectBack);
-    box_ = kQuitQuestion;
-    return;
-  }
-  const int count = int(rooms_.size());
-  const int step = pad[Pad::kDown].IsPressed() - pad[Pad::kUp].IsPressed();
-  if (count > 0 && step != 0) {
-    roomCursor_ = roomCursor_ < 0 ? 0 : (roomCursor_ + step + count) % count;
-    app_.PlaySE(kEffectCursor);
-  } else if (pad[Pad::kCircle].IsPressed() && roomCursor_ >= 0) {
+  if (pad[Pad::kCircle].IsPressed() && roomCursor_ >= 0 && roomCursor_ < int(rooms_.size())) {
     const AdhocPeer& room = rooms_[size_t(roomCursor_)];
     app_.PlaySE(kEffectDecide);
     chosenMac_ = MacFrom(room.GetMac());
     chosen_ = RecordOf(room);
     ruleTop_ = 0;
     state_ = kRoomDetails;
+  } else if (pad[Pad::kCross].IsPressed()) {
+    app_.PlaySE(kEffectBack);
+    box_ = kQuitQuestion;
+  } else {
+    MoveRoomCursor(pad);
   }
 }
 

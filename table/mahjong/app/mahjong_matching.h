@@ -21,6 +21,15 @@ class tg_App;
 
 class MahjongMatching {
  public:
+  // The manager's set-up (stacks and buffers in bytes, intervals and time-outs in µs); the
+  // manager's own handler and matching callback.
+  static constexpr const char* kProductCode = "QRTZ40029";
+  static constexpr AdhocNetInitParams kNetParams = {0x80000, 28, 2048, 28, 2048};
+  static constexpr AdhocCtlInitParams kCtlParams = {8192, 29};
+  static constexpr MatchingParams kMatchingParams = {0x80000, 1, 2048, 2000000, 2000000, 8, 500000};
+  static constexpr MatchingThreadParams kMatchingThreads = {16, 8192, 17, 8192, 18, 8192, 1024, 2};
+  static constexpr AdhocTimeouts kTimeouts = {30000000, 10000000};
+
   enum State {
     kConnect = 0, kConnecting = 1, kRoomList = 2, kWaitHost = 3, kInRoom = 4, kStarting = 5, kSeating = 6,
     kReleasing = 7, kSeated = 8, kDisconnecting = 9, kLeft = 10, kRoomDetails = 11
@@ -84,6 +93,7 @@ class MahjongMatching {
   // The own block cleared: an idle round block of the game-mode size.
   void PostCleared();
   void RefreshRooms();
+  void MoveRoomCursor(const Pad& pad);
   // Leaves the network; the lobby ends once the manager is ready again.
   void Disconnect();
   // A box's keys; true when the box took the frame.

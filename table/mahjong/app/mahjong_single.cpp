@@ -71,6 +71,7 @@ void tg_Single::Load() {
     table_.reset();
   } else {
     table_->pad = &app_->pad;
+    table_->playEffect = [app = app_](int effect) { app->PlaySE(effect); };
     table_->bestScore = app_->highScore;
     // Only a single game with the record's settings may set a new best.
     table_->scoreRecord = link_ ? 0 : app_->highScoreOn;

@@ -35,10 +35,11 @@ constexpr TablePicture kTablePictures[] = {
 // Sheet 0 upright, 1 sideways, 2 standing of a sprite's geometry.
 tools::pictures::Canvas TileSheet(const HaiSheetGeometry& geometry, int sheet);
 
-// The number font of the score board and the centre panel ("private/image/number.gim"): the
-// characters "0123456789,-+/" in white, each centred in an 18 x 24 cell at u = 18 x index, so
-// digit d lies at 18d, the comma at 180, the minus at 198 and the plus at 216. A picture rather
-// than text rendered at run time, because a rendered font's advances do not keep 18-pixel cells.
+// The number font of the score board ("private/image/number.gim"): the characters
+// "0123456789,-+/" in white, each centred in an 18 x 24 cell at u = 18 x index, so digit d lies
+// at 18d, the comma at 180, the minus at 198 and the plus at 216. The board's points are drawn
+// 7 pixels wide from these cells; the table's other numbers take the font's digit set, which the
+// table renders into the same cells at run time.
 tools::pictures::Canvas NumberSheet();
 // The parts sheet ("private/image/baseitem.gim", 256 x 256): the centre panel, the turn's board
 // frame, the wind, dealer, wall-break and never-won icons, the dice, the seat kind labels, the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "table/engine/data/card_frames.h"
+#include "table/mahjong/app/lobby_cells.h"
 #include "table/mahjong/data/mahjong_members.h"
 
 namespace mahjong_members {
@@ -46,15 +47,44 @@ std::vector<uint8_t> ConfigBackground() {
   return c.Gim();
 }
 
-std::vector<uint8_t> ConfigMenus() {
+// The lobby's cells below the menus: a slot's frame (white ring, dark inside, clear centre), a
+// member's backing (light, labelled), the scroll arrows plain in the rule panel's ink and pressed
+// in the cursor's orange.
+void LobbyCells(Canvas& c) {
+  namespace cells = mahjong_lobby_cells;
+  const IRect frame = cells::kSlotFrame;
+  c.Outline(frame.x, frame.y, frame.width, frame.height, 2, kWhiteInk);
+  c.Outline(frame.x + 2, frame.y + 2, frame.width - 4, frame.height - 4, 1, Rgba(154, 77, 58));
+  const IRect backing = cells::kBacking;
+  c.Fill(backing.x, backing.y, backing.width, backing.height, Rgba(250, 245, 225));
+  c.TextCentred(backing.x, backing.y + backing.height - 12, backing.width, 12, 10, Rgba(150, 150, 150), "SEAT");
+  const uint32_t colours[2] = {Rgba(58, 77, 154), Rgba(255, 130, 68)};
+  for (int a = 0; a < 4; ++a) {
+    const IPoint at = cells::kArrows[a];
+    const bool up = a % 2 == 0;
+    for (int row = 0; row < 12; ++row) {
+      const int half = up ? row * 9 / 11 : (11 - row) * 9 / 11;
+      c.Fill(at.x + 10 - half, at.y + 4 + row, 2 * half + 1, 1, colours[a / 2]);
+    }
+  }
+}
+
+}  // namespace
+
+Canvas ConfigMenusPicture() {
   Canvas c(256, 512, 0);
   static const char* const kSingle[3] = {"QUICK GAME", "FREE GAME", "BACK"};
   static const char* const kAdhoc[3] = {"MAKE A ROOM", "JOIN A ROOM", "BACK"};
   Menu(c, kSingleMenu, kSingle);
   Menu(c, kAdhocMenu, kAdhoc);
   c.Fill(kHighlight.x, kHighlight.y, kHighlight.w, kHighlight.h, kMenuHighlight);
-  return c.Gim();
+  LobbyCells(c);
+  return c;
 }
+
+namespace {
+
+std::vector<uint8_t> ConfigMenus() { return ConfigMenusPicture().Gim(); }
 
 std::vector<uint8_t> Page(uint32_t ground, const std::string& label) {
   Canvas c(512, 512, 0);

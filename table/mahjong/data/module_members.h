@@ -24,5 +24,8 @@ constexpr int kEffects = 12;     // requests of the effects bank
 constexpr int kVoiceCues = 6;    // requests of each voice bank
 
 std::vector<table_members::Member> ModuleMembers();
+// "config2.gim": the two course menus, the highlight and below them the lobby's cells
+// (table/mahjong/app/lobby_cells.h).
+tools::pictures::Canvas ConfigMenusPicture();
 
 }  // namespace mahjong_members

@@ -88,15 +88,6 @@ IPoint HaiSpriteMini::StepSize(const HaiEntry& tile) {
   return tile.Standing() ? IPoint{6, 10} : IPoint{15, 12};
 }
 
-void numTexture::Render(const FontFace& face) {
-  sprite_ = std::make_unique<TextSprite>(face);
-  sprite_->SetTextSjis("\x82\x4f\x82\x50\x82\x51\x82\x52\x82\x53\x82\x54\x82\x55\x82\x56\x82\x57\x82\x58"
-                       "\x81\x43\x81\x7c\x81\x7b\x81\x5e");  // "０１２３４５６７８９，－＋／"
-  sprite_->Render(0, -1, -1, kCellHeight, 0);
-  const LineRect line = sprite_->GetLineRect(0);
-  rect_ = {line.x, line.y, line.width, line.height};
-}
-
 void YamaHai::Init(int redFiveCounts, const FontFace& face) {
   order.resize(kTiles);
   for (int i = 0; i < kTiles; ++i) {

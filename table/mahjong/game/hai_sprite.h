@@ -9,6 +9,7 @@
 #include "table/engine/drawable.h"
 #include "table/engine/labels.h"
 #include "table/engine/point_rect.h"
+#include "table/mahjong/game/num_texture.h"
 #include "table/mahjong/hai_list.h"
 
 // Where one size of tile lies in its sheets, by facing 0-3 (pixels of the sheet).
@@ -75,20 +76,6 @@ class HaiSpriteMini : public HaiSpriteBase {
  public:
   HaiSpriteMini() : HaiSpriteBase(kHaiMiniGeometry) {}
   static IPoint StepSize(const HaiEntry& tile);
-};
-
-// The digits "０" to "９" and a few signs, each in an 18 x 24 cell at u = 18 x index.
-class numTexture {
- public:
-  static constexpr int kCellWidth = 18, kCellHeight = 24;  // pixels
-  virtual ~numTexture() = default;
-  void Render(const FontFace& face);
-  TextSprite* GetDrawable() const { return sprite_.get(); }
-  const IRect& GetRect() const { return rect_; }
-
- private:
-  std::unique_ptr<TextSprite> sprite_;
-  IRect rect_;
 };
 
 class YamaHai {

@@ -11,18 +11,54 @@ bool Suited(int k) { return k >= 0 && k < 27; }
 int Position(int k) { return k % 9 + 1; }
 bool IsValueHonour(int k, int seatWind, int prevailing) { return k >= 31 || k == 27 + seatWind || k == 27 + prevailing; }
 
+const SpeechLines kOmbrelLines = {
+    "\x83\x8a\x81\x5b\x83\x60\x82\xc5\x82\xb7",              // リーチです
+    "\x83\x63\x83\x82\x82\xc5\x82\xb7",                          // ツモです
+    "\x83\x7c\x83\x93\x82\xc5\x82\xb7",                          // ポンです
+    "\x83\x60\x81\x5b\x82\xc5\x82\xb7",                          // チーです
+    "\x83\x4a\x83\x93\x82\xc5\x82\xb7",                          // カンです
+    "\x82\xa8\x8f\xe3\x8e\xe8\x82\xc5\x82\xb7\x82\xcb",          // お上手ですね
+    "\x83\x8d\x83\x93\x82\xc5\x82\xb7",                          // ロンです
+    {"\x8a\x46\x97\x6c\x82\xa8\x94\xe6\x82\xea\x82\xc5\x82\xb7\x82\xa9\x81\x48",  // 皆様お疲れですか？
+     "\x95\x73\x92\xb2\x82\xcc\x82\xe6\x82\xa4\x82\xc5\x82\xb7\x82\xcb",          // 不調のようですね
+     "\x8a\x79\x82\xb5\x82\xa9\x82\xc1\x82\xbd\x82\xc5\x82\xb7\x82\xcb",          // 楽しかったですね
+     "\x8a\x46\x97\x6c\x82\xa8\x8b\xad\x82\xa2\x82\xc5\x82\xb7\x82\xcb"}};        // 皆様お強いですね
+const SpeechLines kTassikLines = {
+    nullptr, "\x82\xd0\x82\xe5\x82\xd0\x82\xe5\x82\xc1", nullptr, nullptr, nullptr,  // ひょひょっ
+    "\x82\xd3\x82\xc9\x82\xe3\x82\xa3",                                                 // ふにゅぅ
+    "\x82\xab\x82\xe1\x82\xcd\x82\xc1",                                                 // きゃはっ
+    {"\x82\xd0\x82\xd0\x82\xd0\x82\xe1\x82\xc1",      // ひひひゃっ
+     "\x82\xd0\x82\xe5\x82\xd0\x82\xe5\x82\xc1",      // ひょひょっ
+     "\x82\xab\x82\xe1\x82\xd0\x82\xc1",              // きゃひっ
+     "\x82\xd3\x82\xc9\x82\xe3\x82\xa3\x81\x63"}};  // ふにゅぅ…
+// Hesper has one line for any win on a discard.
+const SpeechLines kHesperLines = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, "\x82\xd3\x82\xde", "\x82\xd3\x82\xde",  // ふむ
+    {"\x82\xa4\x82\xde\x82\xc1\x81\x49",  // うむっ！
+     "\x82\xd3\x82\xde",                  // ふむ
+     "\x83\x80\x83\x80",                  // ムム
+     "\x82\xae\x82\xde\x81\x63"}};      // ぐむ…
+const SpeechLines kGrumelLines = {
+    nullptr, "\x97\x88\x82\xdc\x82\xb5\x82\xbd", nullptr, nullptr, nullptr,  // 来ました
+    "\x82\xe2\x82\xe8\x82\xdc\x82\xb7\x82\xc8",                           // やりますな
+    "\x82\xbb\x82\xea\x82\xc5\x82\xb7",                                     // それです
+    {"\x82\xb1\x82\xf1\x82\xc8\x82\xe0\x82\xcc\x82\xc5\x82\xb5\x82\xe5\x82\xa4",  // こんなものでしょう
+     "\x8a\x79\x82\xb5\x82\xa9\x82\xc1\x82\xbd\x82\xc5\x82\xb7",                  // 楽しかったです
+     "\x82\xc8\x82\xa9\x82\xc8\x82\xa9\x82\xe2\x82\xe8\x82\xdc\x82\xb7\x82\xc8",  // なかなかやりますな
+     "\x82\xd3\x82\xde\x81\x63"}};                                            // ふむ…
+
 }  // namespace
 
 // Traits: name, bytes, all kinds, simples only, leaf simples, throws, tie-break, red value,
 // safe, suji, passed, furiten, gate, threshold, bans, strict riichi, marks after, value pon.
 const OpponentTraits kOmbrelTraits = {"\x82\xa8\x82\xf1\x82\xd4\x82\xea", 1096, true, false, true, 0, true, true,
-                                      7, 5, true, 2, 1, 6, true, true, true, true};
+                                      7, 5, true, 2, 1, 6, true, true, true, true, &kOmbrelLines};
 const OpponentTraits kTassikTraits = {"\x82\xbd\x82\xc1\x82\xb5\x82\xad", 820, false, true, false, 1, false, false,
-                                      4, 3, false, 1, 2, 7, false, false, true, false};
+                                      4, 3, false, 1, 2, 7, false, false, true, false, &kTassikLines};
 const OpponentTraits kHesperTraits = {"\x82\xd6\x82\xb7\x82\xcf", 956, true, false, false, 2, false, false,
-                                      4, 3, false, 0, 0, 7, false, false, false, true};
+                                      4, 3, false, 0, 0, 7, false, false, false, true, &kHesperLines};
 const OpponentTraits kGrumelTraits = {"\x82\xae\x82\xe9\x82\xdf\x82\xe9", 820, false, false, false, 0, false, false,
-                                      4, 3, false, 0, 0, 7, false, false, false, true};
+                                      4, 3, false, 0, 0, 7, false, false, false, true, &kGrumelLines};
 
 int None::Handle(int message, int, int) {
   switch (message) {
@@ -35,6 +71,10 @@ int None::Handle(int message, int, int) {
 
 int Opponent::Ask(int command, int argument, const SeatTiles* r, void* out) {
   return seat ? seat->Service(command, argument, r, out) : 0;
+}
+
+void Opponent::Say(const char* line) {
+  if (line) Ask(13, 0, nullptr, const_cast<char*>(line));
 }
 
 int Opponent::Handle(int message, int operand1, int operand2) {
@@ -51,7 +91,12 @@ int Opponent::Handle(int message, int operand1, int operand2) {
       if (t_.callGate == 2) callGate = Ask(7, 1) == 1;
       return 0;
     case 5: HandStart(operand1 & 0xffff, operand2 & 0xffff); return 0;
-    case 6: case 7: case 8: case 9: return 0;
+    case 7: {
+      const int line = operand1 & 0xffff;
+      if (t_.lines && line < 4) Say(t_.lines->greetings[line]);
+      return 0;
+    }
+    case 6: case 8: case 9: return 0;
     case 10: return t_.objectBytes;
     default: return -1;
   }
@@ -341,7 +386,10 @@ int Opponent::OwnTurn(int drawn) {
   Reload();
   RefreshWaits(nullptr);
   const int d = drawn >= 0 ? drawn & 0x3f : -1;
-  if (d >= 0 && d < 34 && waits[d] && Ask(10, drawn & 0x7f) != 0) return 0x800;
+  if (d >= 0 && d < 34 && waits[d] && Ask(10, drawn & 0x7f) != 0) {
+    if (t_.lines) Say(t_.lines->tsumo);
+    return 0x800;
+  }
   if (riichi[0]) return 0x100 + 13;
   if (Ask(14) != 0) return 0x1000;
   if (d >= 0 && d < 34) ++counts[d];
@@ -350,7 +398,10 @@ int Opponent::OwnTurn(int drawn) {
   if (t_.bans) banned[0] = banned[1] = 255;
   const int thrown = index < 13 ? record.w[index] & 0x3f : d;
   if (thrown >= 0 && thrown < 34) --counts[thrown];
-  if (declare) riichi[0] = 1;
+  if (declare) {
+    riichi[0] = 1;
+    if (t_.lines) Say(t_.lines->riichi);
+  }
   return (declare ? 0x200 : 0x100) + index;
 }
 
@@ -439,6 +490,7 @@ int Opponent::ReactTassik(int options, int e, int v0) {
 void Opponent::OwnCall(int word, int e) {
   const bool pon = word & 0x2000;
   const int chi = word & (0x4000 | 0x8000 | 0x10000);
+  if (t_.lines) Say(pon ? t_.lines->pon : chi ? t_.lines->chi : word & 0x20000 ? t_.lines->kan : nullptr);
   if (pon) {
     counts[e] = std::max(0, counts[e] - 2);
     concealed = 0;
@@ -466,6 +518,7 @@ int Opponent::Notice(int positions, int word) {
   const int e = word & 0x3f;
   if (word < 0) return 0;
   const bool discard = (word & ~0xff) == 0x100 || (word & ~0xff) == 0x200;
+  if ((word & 0x80000) && t_.lines) Say(s == 0 ? t_.lines->ownRon : t_.lines->othersRon);
   if (!discard) {
     if (s == 0) OwnCall(word, e);
     return 0;

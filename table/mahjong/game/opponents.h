@@ -13,6 +13,20 @@ class None : public MJ_PlagIN {
   int Handle(int message, int operand1, int operand2) override;
 };
 
+// What an opponent says, passed to the table service's command 13 (Shift-JIS; null says nothing):
+// on its own riichi, tsumo, pon, chi and kan, on a win on a discard by another seat or by itself,
+// and the four greetings message 7 asks for.
+struct SpeechLines {
+  const char* riichi;
+  const char* tsumo;
+  const char* pon;
+  const char* chi;
+  const char* kan;
+  const char* othersRon;
+  const char* ownRon;
+  const char* greetings[4];
+};
+
 struct OpponentTraits {
   const char* name;          // Shift-JIS
   int32_t objectBytes;       // what message 10 answers
@@ -31,6 +45,7 @@ struct OpponentTraits {
   bool strictRiichi;
   bool marksAfterReaction;
   bool valuePonRule;         // last-chance honour pon, suited pon and chi only once open
+  const SpeechLines* lines;
 };
 
 class Opponent : public MJ_PlagIN {
@@ -65,6 +80,8 @@ class Opponent : public MJ_PlagIN {
 
  private:
   int Ask(int command, int argument = 0, const SeatTiles* r = nullptr, void* out = nullptr);
+  // Passes the line to command 13 (the service shows nothing of it in this system).
+  void Say(const char* line);
   void Reload();
   void RefreshWaits(const SeatTiles* r);
   int OwnTurn(int drawn);

@@ -1106,12 +1106,19 @@ void SavingBest(tg_jyantaku& t) {
   t.roundState = kContinueMenu;
 }
 
+void PlayEffect(const tg_jyantaku& t, int effect) {
+  if (t.playEffect) t.playEffect(effect);
+}
+
 void ContinueMenu(tg_jyantaku& t) {
   if (Pressed(t, Pad::kUp) || Pressed(t, Pad::kDown)) {
+    PlayEffect(t, kEffectCursor);
     t.continueChoice ^= 1;
   } else if (Circle(t)) {
+    PlayEffect(t, kEffectConfirm);
     t.roundState = t.continueChoice ? kFinished : kNewGame;
   } else if (Pressed(t, Pad::kCross)) {
+    PlayEffect(t, kEffectBack);
     t.roundState = kFinished;
   }
 }

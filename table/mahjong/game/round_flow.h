@@ -23,6 +23,9 @@ enum State : int32_t {
   kSavingBest = 61, kContinueMenu = 62, kLeaving = 64, kFinished = 65
 };
 
+// The sound effects the game's own menus play through the table's playEffect.
+enum Effect : int { kEffectCursor = 3, kEffectConfirm = 4, kEffectBack = 5 };
+
 // One frame of the game; `dialogOpen` is 1 while the scene shows a dialog over the table.
 void Update(tg_jyantaku& table, uint8_t dialogOpen);
 

@@ -207,6 +207,8 @@ struct tg_jyantaku {
   int32_t dealSeat = 0;         // the seat the deal gives to next
   uint8_t neverWon[4] = {};     // the "焼き鳥" flags
   int32_t continueChoice = 0;   // 0 play again, 1 end
+  // The application's sound effects (3 cursor, 4 confirm, 5 back); null plays nothing.
+  std::function<void(int)> playEffect;
   int32_t bestScore = 0;        // points; the local player's best final score
   uint8_t scoreRecord = 0;      // single play with the settings that may set a record
   BestScoreSave* bestSave = nullptr;  // not owned; null leaves a record unsaved
@@ -230,7 +232,8 @@ struct tg_jyantaku {
   // Owned parts, built by Load (a table filled by hand leaves them empty). The labels outlive the
   // seats that point at them.
   TextureSprite basePicture, itemPicture, charPicture;
-  TextureSprite numberPicture;  // the digits and signs of the board and the centre panel, 18 x 24 cells
+  TextureSprite numberPicture;  // the board's digits and signs, 18 x 24 cells
+  numTexture digitText;         // the digit set of the windows and the stick counts, from the font
   fontTexture nameText[8];
   fontTexture timesText;  // "×" in front of the deposit and honba counts
   Fukidasi bubbles;       // the calls' speech bubbles beside the board rows

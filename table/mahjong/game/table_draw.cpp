@@ -250,9 +250,9 @@ void tg_jyantaku::DrawCount(int value, int x, int y) {
   x += 8;
   char text[16];
   std::snprintf(text, sizeof text, "%3d", value);
-  numberPicture.SetColor(kWhite);
+  digitText.SetColor(kWhite);
   for (const char* c = text; *c; ++c, x += 6)
-    if (*c != ' ') numberPicture.Draw(x, y, 7, 13, DigitU(*c), 0, kDigitCell, kDigitCellHeight);
+    if (*c != ' ') digitText.Draw(x, y, 7, 13, DigitU(*c), 0, kDigitCell, kDigitCellHeight);
 }
 
 void tg_jyantaku::DrawCentrePanel(bool deadWall) {
@@ -262,9 +262,10 @@ void tg_jyantaku::DrawCentrePanel(bool deadWall) {
   wall->RemainingLabel().Draw(kWhite);
   char text[16];
   std::snprintf(text, sizeof text, "%3d", wall->Remaining());
-  numberPicture.SetColor(kWhite);
+  numTexture& digits = wall->Digits();
+  digits.SetColor(kWhite);
   for (int i = 0; i < 3; ++i)
-    if (text[i] != ' ') DrawDigit(numberPicture, 190 + 7 * i, 141, text[i] - '0', 62, 2, 3);
+    if (text[i] != ' ') DrawDigit(digits, 190 + 7 * i, 141, text[i] - '0', 62, 2, 3);
   if (deadWall) DrawDeadWall(*this);
   itemPicture.SetColor(kWhite);
   itemPicture.DrawSprite(158, 140, 8, 12, 197, 50);

@@ -98,6 +98,7 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
   itemPicture.Load(package, "private/image/baseitem.gim");
   charPicture.Load(package, "private/image/charbase.gim");
   numberPicture.Load(package, "private/image/number.gim");
+  digitText.Render(face);
   haiSprite = std::make_unique<HaiSprite>();
   haiSpriteMini = std::make_unique<HaiSpriteMini>();
   haiSprite->Load(package);

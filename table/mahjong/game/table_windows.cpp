@@ -78,14 +78,14 @@ void DrawYakuList(tg_jyantaku& t, const WinRecord& record) {
     Fitted(name, nameBox, WindowTexts::kWinPercent, fontTexture::kLeft);
     if (index == kDora) {
       const int x = nameBox.x + FittedWidth(name, WindowTexts::kWinPercent);
-      Number(t.numberPicture, value, kSmallDigit, false, {x, y, 0, kSmallDigit.y}, 0, kWhite);
+      Number(t.digitText, value, kSmallDigit, false, {x, y, 0, kSmallDigit.y}, 0, kWhite);
     }
     if (value == 13) {
       Fitted(texts.yakuman, hanBox, WindowTexts::kWinPercent, fontTexture::kRight);
       continue;
     }
     Fitted(texts.han, hanBox, WindowTexts::kWinPercent, fontTexture::kRight);
-    Number(t.numberPicture, value, kSmallDigit, false, {hanBox.x, y, hanBox.width - kSmallDigit.x, kSmallDigit.y}, 2, kWhite);
+    Number(t.digitText, value, kSmallDigit, false, {hanBox.x, y, hanBox.width - kSmallDigit.x, kSmallDigit.y}, 2, kWhite);
   }
 }
 
@@ -186,12 +186,12 @@ void DrawWinTotals(tg_jyantaku& t, const WinRecord& record, int y) {
   // The numbers stand over the text's spaces, right-aligned before "符" and "翻": the boxes follow
   // the six characters' drawn width (12 pixels a character gives 24-pixel boxes at 80 and 116).
   const int cell = FittedWidth(texts.fuHan, percent) / 6;
-  numFontUtil(&t.numberPicture, record.fu, kDigit, false, false).Draw({80, y, 2 * cell, 16}, 2, kWhite, -1);
-  numFontUtil(&t.numberPicture, record.han, kDigit, false, false).Draw({80 + 3 * cell, y, 2 * cell, 16}, 2, kWhite, -1);
+  numFontUtil(&t.digitText, record.fu, kDigit, false, false).Draw({80, y, 2 * cell, 16}, 2, kWhite, -1);
+  numFontUtil(&t.digitText, record.han, kDigit, false, false).Draw({80 + 3 * cell, y, 2 * cell, 16}, 2, kWhite, -1);
   if (record.limitLevel >= 1 && record.limitLevel <= WindowTexts::kLimits)
     Fitted(texts.limitName[record.limitLevel - 1], {162, y, 80, 13}, percent, fontTexture::kLeft);
   Fitted(texts.points, {220, y, 88, 13}, percent, fontTexture::kRight);
-  Number(t.numberPicture, record.payment, kDigit, false, {220, y, 88 - 14, 13}, 2, kWhite);
+  Number(t.digitText, record.payment, kDigit, false, {220, y, 88 - 14, 13}, 2, kWhite);
 }
 
 // Where a seat's parts of the points-exchange window lie, by its place seen from the viewer:
@@ -222,9 +222,9 @@ void DrawScoreSeat(tg_jyantaku& t, RectSprite& box, const WinRecord& record, int
     t.itemPicture.SetColor(kWhite);
     t.itemPicture.DrawSprite(at.tenpai.x, at.tenpai.y, 16, 16, 143, 16);
   }
-  Number(t.numberPicture, record.points[s], kDigit, false, {at.points.x, at.points.y, 50, 14}, 2, kWhite);
+  Number(t.digitText, record.points[s], kDigit, false, {at.points.x, at.points.y, 50, 14}, 2, kWhite);
   const int change = record.changes[s];
-  if (change != 0) Number(t.numberPicture, change, kDigit, true, {at.change.x, at.change.y, 50, 14}, 2, change < 0 ? kLoss : kGain);
+  if (change != 0) Number(t.digitText, change, kDigit, true, {at.change.x, at.change.y, 50, 14}, 2, change < 0 ? kLoss : kGain);
 }
 
 // One column of the ranking: the seat's name, then points, the never-won penalty, the placing
@@ -233,10 +233,10 @@ void DrawRankColumn(tg_jyantaku& t, const RankEntry& e, int column) {
   const int x = 74 + 61 * column;
   const Player* p = t.seat[e.seat & 3];
   if (const fontTexture* name = p ? p->GetNameLabel() : nullptr) Fitted(*name, {x, 102, 60, 13}, 50, fontTexture::kCentre);
-  Number(t.numberPicture, e.points, kDigit, false, {x, 122, 58, 13}, 2, kWhite);
-  Number(t.numberPicture, e.penalty, kDigit, true, {x, 143, 58, 13}, 2, kWhite);
-  Number(t.numberPicture, e.bonus, kDigit, true, {x, 164, 58, 13}, 2, kWhite);
-  Number(t.numberPicture, e.finalScore, kDigit, false, {x, 186, 58, 13}, 2, kWhite);
+  Number(t.digitText, e.points, kDigit, false, {x, 122, 58, 13}, 2, kWhite);
+  Number(t.digitText, e.penalty, kDigit, true, {x, 143, 58, 13}, 2, kWhite);
+  Number(t.digitText, e.bonus, kDigit, true, {x, 164, 58, 13}, 2, kWhite);
+  Number(t.digitText, e.finalScore, kDigit, false, {x, 186, 58, 13}, 2, kWhite);
 }
 
 }  // namespace

@@ -175,6 +175,7 @@ TEST_F(Cutscene, AreaClearFadesToBlackAndSaves) {
     EXPECT_EQ(player.saves, 1);
     EXPECT_FLOAT_EQ(clear.m_Shade, 1.0f) << "never white";
     EXPECT_FLOAT_EQ(clear.m_TextAlpha, 0.0f) << "no text";
+    EXPECT_EQ(clear.m_Effect, 0) << "no effect after an ordinary area";
   }
 }
 
@@ -194,6 +195,10 @@ TEST_F(Cutscene, LastAreaClearTurnsWhiteByTicksAndHoldsItsTextByFrames) {
       const int before = clear.m_State;
       clear.Update(0, 0, c.ticks);
       ++frames;
+      if (clear.m_State == kra_clearDirection::kText && before == kra_clearDirection::kWhiten)
+        EXPECT_EQ(clear.m_Effect, 15) << "the effect as the text stands";
+      else if (clear.m_State != kra_clearDirection::kText && clear.m_State != kra_clearDirection::kEnd)
+        EXPECT_EQ(clear.m_Effect, 0) << "no effect before the text, state " << clear.m_State;
       if (before == kra_clearDirection::kWhiten) {
         EXPECT_LE(clear.m_Shade, lastShade);
         EXPECT_FLOAT_EQ(clear.m_Shade + clear.m_TextAlpha, 1.0f) << "the text comes in as the white does";

@@ -4,6 +4,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/system/vlibtext.h"
 #include "games/krakel/cutscene/transform_direction.h"
@@ -127,4 +129,35 @@ TEST(TransformDirection, StoryLines) {
   prologue.Init(nullptr, 0, Transform::kPrologue, nullptr, nullptr);
   EXPECT_EQ(prologue.Line(0), Sjis("大変だ。姿を変えられて、"));
   EXPECT_EQ(prologue.Line(3), Sjis("行け　クラケル"));
+}
+
+// The menu effects each variant asks for and the state or step it moved to as it did: the
+// prologue's flash and its changed shapes; the return's flash, the hero's own effect and the story
+// (kind 0) or the five gathering and their pose (kind 1).
+TEST(TransformDirection, EffectsByVariantAndHero) {
+  using Cue = std::pair<int, int>;  // effect, state (prologue) or step (return) after it
+  const struct {
+    int kind, hero;
+    std::vector<Cue> cues;
+  } cases[] = {
+      {Transform::kPrologue, 3, {{12, Transform::kWait}, {13, Transform::kWait}}},
+      {Transform::kReturn, 0, {{12, 2}, {18, 4}, {14, 5}}},
+      {Transform::kReturn, 1, {{12, 2}, {21, 4}, {14, 5}}},
+      {Transform::kReturn, 2, {{12, 2}, {22, 4}, {14, 5}}},
+      {Transform::kReturn, 3, {{12, 2}, {20, 4}, {14, 5}}},
+      {Transform::kReturn, 4, {{12, 2}, {19, 4}, {14, 5}}},
+      {Transform::kReturnAll, 2, {{12, 2}, {16, 6}, {17, 8}, {11, 8}}},
+  };
+  for (const auto& c : cases) {
+    Transform t;
+    t.Init(nullptr, c.hero, c.kind, nullptr, nullptr);
+    std::vector<Cue> cues;
+    for (int f = 0; !t.m_Done && f < 5000; ++f) {
+      const int before = t.m_EffectCount;
+      t.Update(0, 0, 2);
+      for (int i = before; i < t.m_EffectCount; ++i)
+        cues.push_back({t.m_Effects[i], c.kind == Transform::kPrologue ? t.m_State : t.m_Step});
+    }
+    EXPECT_EQ(cues, c.cues) << "kind " << c.kind << " hero " << c.hero;
+  }
 }

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "games/krakel/battle/btl_ctrl.h"
+#include "engine/graphics/v3dparticle.h"
+#include "games/krakel/gimmick/gimmick_draw.h"
 #include "games/krakel/gimmick/tests/gimmick_fixture.h"
 
 namespace {
@@ -357,16 +359,39 @@ TEST_F(Barrel, SmokeLasts151FramesAndTheSmallStagesDropTheCellMeanwhile) {
     Pass(91);
     BtlStageCallGimmick(1, 0);
     EXPECT_EQ(State(0), 5);
-    EXPECT_EQ(Byte(0, 4), 255) << "no smoke pair";
+    EXPECT_EQ(Byte(0, 4), 0) << "the first smoke pair";
     EXPECT_EQ(Cell(col, row) & 0x8000, record == 13 ? 0x8000u : 0u);
     Pass(150);
     EXPECT_EQ(State(0), 5);
     Pass(1);
     EXPECT_EQ(State(0), 2);
     EXPECT_EQ(Attr(0), 0);
+    EXPECT_EQ(Byte(0, 4), 255) << "the pair given back";
     EXPECT_EQ(Cell(col, row) & 0x8000, 0x8000u);
     TearDown();
   }
+}
+
+// A pair is free only when both its nodes are: another user holding the second node of the first
+// pair sends the smoke to the next pair; with every pair taken the barrel smokes invisibly.
+TEST_F(Barrel, SmokeTakesAPairWhoseNodesAreBothFree) {
+  Begin(13);
+  gimmick::SetEffect(1, new vlib::graphics::v3dparticle(1));
+  const auto smoke = [this](int barrel) {
+    BtlStageCallGimmick(0, barrel);
+    Pass(91);
+    BtlStageCallGimmick(1, barrel);
+    return Byte(barrel, 4);
+  };
+  EXPECT_EQ(smoke(0), 9);
+  EXPECT_FALSE(gimmick::EffectFree(9));
+  EXPECT_FALSE(gimmick::EffectFree(10));
+  for (int k = 18; k < kGimmickEffectNodes; k += 9) gimmick::SetEffect(k, new vlib::graphics::v3dparticle(1));
+  EXPECT_EQ(smoke(1), 255) << "every pair busy";
+  Pass(151);
+  EXPECT_EQ(State(1), 2) << "ready again all the same";
+  EXPECT_EQ(State(0), 2);
+  EXPECT_TRUE(gimmick::EffectFree(9) && gimmick::EffectFree(10)) << "the pair given back";
 }
 
 // A barrel released while its fuse burns leaves no gimmick bit behind, on every barrel stage.
@@ -412,7 +437,10 @@ TEST_F(Fan, CalmAndWindAlternateAndTheWindPushesEveryFrame) {
 }
 
 TEST_F(Fan, WindPhasesLast241FramesAndCalms451) {
-  draws = {50, 49};
+  // The 14 rows draw every frame of the first wind (99: none blows) before the second wind's draw.
+  draws = {50};
+  draws.insert(draws.end(), 241 * 14, 99);
+  draws.push_back(49);
   Begin(9);
   std::vector<std::pair<int, int>> phases;  // (frame, push X) at each change
   int push = 0;
@@ -422,6 +450,39 @@ TEST_F(Fan, WindPhasesLast241FramesAndCalms451) {
   }
   const std::vector<std::pair<int, int>> want = {{451, 256}, {692, 0}, {1143, -256}, {1384, 0}};
   EXPECT_EQ(phases, want);
+}
+
+// A row blows from the windward edge once its draw is at most 2, holds its effect node through the
+// wind and gives it back when the calm begins; with every node taken it waits.
+TEST_F(Fan, RowsBlowFromTheWindwardEdgeAndGiveTheirNodesBack) {
+  // The wind blows left; the first row waits a frame (the other nine with it), then blows.
+  draws = {49, 3, 99, 99, 99, 99, 99, 99, 99, 99, 99, 2};
+  Begin(30);
+  const int firstRow = 21 - 10, dustRow = firstRow + 5;
+  Pass(451);
+  EXPECT_EQ(State(firstRow), 3) << "a draw of 3 keeps it waiting";
+  Pass(1);
+  EXPECT_EQ(State(firstRow), 2);
+  EXPECT_EQ(Attr(firstRow), 255) << "the wind's direction";
+  EXPECT_EQ(Byte(firstRow, 5), 13) << "from the right edge";
+  const int node = Byte(firstRow, 4);
+  EXPECT_FALSE(gimmick::EffectFree(node));
+  Pass(240);
+  EXPECT_EQ(State(firstRow), 3) << "the calm ends the row's blowing";
+  EXPECT_EQ(Byte(firstRow, 4), 255);
+  EXPECT_TRUE(gimmick::EffectFree(node));
+  TearDown();
+
+  draws = {50};
+  Begin(30);
+  for (int i = 0; i < kGimmickEffectNodes; ++i) gimmick::SetEffect(i, new vlib::graphics::v3dparticle(1));
+  Pass(451);
+  for (int f = 0; f < 5; ++f) {
+    draws.push_back(0);
+    Pass(1);
+  }
+  EXPECT_EQ(State(dustRow), 3) << "no node free";
+  EXPECT_EQ(Byte(dustRow, 4), 255);
 }
 
 // ---- Searchlights -------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/gamedata.h"
+#include "games/krakel/cutscene/story_scenes.h"
 #include "games/krakel/menu/kra_menubattle.h"
 
 namespace {
@@ -36,6 +37,8 @@ class BattleRun : public testing::Test {
   void SetUp() override {
     saved_ = gMenuServices;
     savedBattle_ = gMenuBattleMain;
+    savedScenes_ = gStoryScenes;
+    gStoryScenes = {[](kra_menu&) {}, [](kra_menu&, int, int) {}, [](kra_menu&, int, int) {}};  // no scene data here
     gMenuServices.dataLoad = [](const char*) { return 1u; };
     gMenuServices.dataUnload = [](std::uint32_t) {};
     gMenuServices.dataStatus = [](std::uint32_t) { return 0; };
@@ -54,6 +57,7 @@ class BattleRun : public testing::Test {
   void TearDown() override {
     BtlSetupFree();
     gMenuBattleMain = savedBattle_;
+    gStoryScenes = savedScenes_;
     gMenuServices = saved_;
   }
   void ClearAll(int chara, int from, int to) {
@@ -62,6 +66,7 @@ class BattleRun : public testing::Test {
 
   MenuServices saved_;
   int (*savedBattle_)() = nullptr;
+  StoryScenes savedScenes_{};
   kra_menu menu_;
 };
 

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menu.h"
@@ -19,6 +21,10 @@ struct Recorder {
   std::map<std::uint32_t, std::string> live;
   std::uint32_t next = 1;
   int texturesLive = 0;
+  int banksLive = 0;
+  int banksDuringRun = -1;  // banks loaded while the screen ran
+  std::map<std::string, int> bankLoads;
+  std::vector<std::string> played;
   std::int32_t status = 0;  // what every archive reports
   int frames = 0;
 } rec;
@@ -45,6 +51,17 @@ class MenuMachine : public testing::Test {
       if (++rec.frames == kFrameLimit) ADD_FAILURE() << "a wait that does not end";
     };
     gMenuServices.loopExit = [] { return rec.frames >= kFrameLimit ? 1 : 0; };
+    gMenuServices.soundLoadBank = [](const char* name) {
+      ++rec.bankLoads[name];
+      return std::int32_t(rec.banksLive++);
+    };
+    gMenuServices.soundReleaseBank = [](std::int32_t) { --rec.banksLive; };
+    gMenuServices.soundPlay = [](std::int32_t bank, int music) {
+      rec.played.push_back((music ? "music " : "effect ") + std::to_string(bank));
+      return 0;
+    };
+    gMenuServices.soundStopEffects = [] {};
+    gMenuServices.soundStopMusic = [] {};
   }
   void TearDown() override {
     gMenuServices = saved_;
@@ -57,7 +74,10 @@ class MenuMachine : public testing::Test {
 };
 
 int gNext = 0;  // the state the run-loop double chooses
-void ChooseNext(kra_menu& m) { m.m_State = gNext; }
+void ChooseNext(kra_menu& m) {
+  m.m_State = gNext;
+  rec.banksDuringRun = rec.banksLive;
+}
 
 TEST_F(MenuMachine, StandardStateReleasesWhatItLoaded) {
   kra_menu m;
@@ -70,6 +90,13 @@ TEST_F(MenuMachine, StandardStateReleasesWhatItLoaded) {
   EXPECT_EQ(rec.loads["menuSound02.arc"], 1);
   EXPECT_EQ(rec.loads["menuSe.arc"], 1);
   EXPECT_EQ(rec.texturesLive, 0);
+  EXPECT_EQ(rec.banksDuringRun, kMenuSeBanks + 1) << "the screen runs with the 23 effect banks and its music";
+  EXPECT_EQ(rec.bankLoads["krse01"], 1);
+  EXPECT_EQ(rec.bankLoads["13"], 1);
+  EXPECT_EQ(rec.bankLoads["krbg02"], 1) << "the bank of the options' music archive";
+  EXPECT_EQ(rec.played, std::vector<std::string>{"music 23"}) << "its music played once";
+  EXPECT_EQ(rec.banksLive, 0);
+  for (std::int32_t bank : MenuObjectTable.se) EXPECT_EQ(bank, -1);
   for (int k = 0; k < kMenuTextures; ++k) EXPECT_EQ(m.m_TextureId[k], -1) << k + 1;
   for (int id = 0; id < kMenuArchives; ++id)
     EXPECT_EQ(Loaded(m, id), id == kMenuBackModel) << "only the shared back model stays, id " << id;
@@ -92,6 +119,22 @@ TEST_F(MenuMachine, CharacterPathKeepsItsArchivesUntilItLeaves) {
   gNext = kMenuStory;
   kra_menuMain(m);
   for (int id : path) EXPECT_FALSE(Loaded(m, id)) << "9 -> 4 unloads archive " << id;
+}
+
+TEST_F(MenuMachine, TheVersusRuleArchiveStaysAfterTheLineupAndGoesAfterTheRules) {
+  constexpr int kVsRuleArchive = 25;
+  kra_menu m;
+  for (int s : {kMenuCharaVs, kMenuVsRule}) gMenuRunLoops[s] = ChooseNext;
+  m.m_State = kMenuCharaVs;
+  gNext = kMenuVsBattle;
+  kra_menuMain(m);
+  EXPECT_TRUE(Loaded(m, kVsRuleArchive)) << "12 keeps the rule archive";
+  EXPECT_EQ(rec.loads["menuVsRulepsp.arc"], 1);
+  m.m_State = kMenuVsRule;
+  gNext = kMenuVsItem;
+  kra_menuMain(m);
+  EXPECT_EQ(rec.loads["menuVsRulepsp.arc"], 1) << "14 after 12 loads nothing again";
+  EXPECT_FALSE(Loaded(m, kVsRuleArchive)) << "14 unloads it";
 }
 
 TEST_F(MenuMachine, ArchiveRequestedTwiceLoadsOnce) {
@@ -139,6 +182,11 @@ TEST_F(MenuMachine, LaunchModesAndExitResult) {
     EXPECT_TRUE(rec.live.empty()) << "archives left loaded after the menus ended, launch " << c.launch;
     if (c.launch == kLaunchMultiPlay) {
       EXPECT_EQ(std::string(GameDataGetPlayerName()), "\x83\x76\x83\x8C\x83\x43\x83\x84\x81\x5B");
+      std::uint8_t cells[kGameDataNameCodeBytes];
+      GameDataLoadName(cells);
+      const std::uint8_t kDefaultCells[kGameDataNameCodeBytes] = {2, 9, 1, 3, 4, 1, 1, 0, 1, 6, 3, 1,
+                                                                  4, 6, 1, 5, 5, 0, 5, 5, 0, 5, 5, 0};
+      EXPECT_EQ(std::memcmp(cells, kDefaultCells, sizeof cells), 0) << "the default name-entry cells";
     }
     EXPECT_EQ(IsFirstDirectDone(), c.launch == kLaunchReturn ? 1 : 0) << c.launch;
   }
@@ -299,6 +347,22 @@ TEST(MenuTitle, ChoicesGiveTheirCodes) {
     EXPECT_EQ(t.m_Select, c.select) << c.keys;
     EXPECT_EQ(t.m_StartFlag, c.startFlag) << c.keys;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuTitle, InitClearsTheVersusItemsButKindEleven) {
+  BtlSetupAlloc();
+  BtlSetupSetItemSelect(1);
+  for (int kind = 0; kind <= 11; ++kind) BtlSetupSetItemCount(kind, kind + 1);
+  kra_menuTitle title;
+  title.Init(nullptr, 0, false);
+  EXPECT_EQ(BtlSetupGetItemSelect(), 0);
+  for (int kind = 0; kind <= 10; ++kind) EXPECT_EQ(BtlSetupGetItemCount(kind), 0) << "kind " << kind;
+  EXPECT_EQ(BtlSetupGetItemCount(11), 12) << "kind 11 keeps its count";
+  BtlSetupFree();
 }
 
 }  // namespace

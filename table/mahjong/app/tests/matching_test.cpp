@@ -6,6 +6,8 @@
 // nicknames of the rooms and members and the room's rules.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <algorithm>
 #include <functional>
 #include <ostream>
@@ -19,6 +21,7 @@
 #include "table/engine/tests/display_list.h"
 #include "table/engine/tests/held_pad.h"
 #include "table/mahjong/app/mahjong_app.h"
+#include "table/mahjong/app/lobby_cells.h"
 #include "table/mahjong/app/mahjong_lobby_view.h"
 #include "table/mahjong/app/mahjong_matching.h"
 
@@ -38,9 +41,17 @@ const uint8_t kGuestRules[4] = {0xAB, 0x62, 0x60, 0x38};
 // move the state as the real manager's would and are recorded.
 class ScriptedManager : public AdhocLobbyManager {
  public:
-  int Init(const char*, const AdhocNetInitParams&, const AdhocCtlInitParams&, const AdhocCtlHandler&,
-           const MatchingParams&, const MatchingThreadParams&, const MatchingCallback&, const AdhocTimeouts&,
-           uint32_t bytes) override {
+  int Init(const char* code, const AdhocNetInitParams& net, const AdhocCtlInitParams& ctl, const AdhocCtlHandler&,
+           const MatchingParams& matching, const MatchingThreadParams& threads, const MatchingCallback&,
+           const AdhocTimeouts& timeouts, uint32_t bytes) override {
+    productCode = code;
+    netPool = net.poolSize;
+    ctlStack = ctl.stackSize;
+    helloInterval = matching.helloInterval;
+    resendInterval = matching.resendInterval;
+    pdpPort = threads.pdpPort;
+    entryTimeout = timeouts.gameModeEntry;
+    exchangeTimeout = timeouts.replica;
     dataBytes = bytes;
     state = M::kReady;
     return 1;
@@ -88,6 +99,9 @@ class ScriptedManager : public AdhocLobbyManager {
   int state = M::kConstructed;
   bool refuseSelect = false;
   uint32_t dataBytes = 0;
+  std::string productCode;
+  int netPool = 0, ctlStack = 0;
+  uint32_t helloInterval = 0, resendInterval = 0, pdpPort = 0, entryTimeout = 0, exchangeTimeout = 0;
   int localIndex = 0;
   PeerList peers, rooms;
   std::vector<uint8_t> own, local;
@@ -144,6 +158,15 @@ TEST_F(MahjongMatchingTest, TheRoomListShowsTwoReadableRoomsAndLosesTheCursorWit
   ASSERT_EQ(matching.GetState(), MahjongMatching::kRoomList);
   EXPECT_EQ(manager.calls, (std::vector<std::string>{"Connect 2", "StartMatching 2"}));
   EXPECT_EQ(manager.dataBytes, uint32_t(mr::kGameModeBytes));
+  // The manager is set up as the table's network wants it (a sample of its values).
+  EXPECT_EQ(manager.productCode, "QRTZ40029");
+  EXPECT_EQ(manager.netPool, 0x80000);
+  EXPECT_EQ(manager.ctlStack, 8192);
+  EXPECT_EQ(manager.helloInterval, 2000000u);
+  EXPECT_EQ(manager.resendInterval, 500000u);
+  EXPECT_EQ(manager.pdpPort, 2u);
+  EXPECT_EQ(manager.entryTimeout, 30000000u) << "µs to enter the game mode";
+  EXPECT_EQ(manager.exchangeTimeout, 10000000u);
   Frames(1);
   EXPECT_EQ(matching.GetBox(), MahjongMatching::kNoBox);
   AdhocPeer forged = Console(1, 3, "bad", kHostRules);
@@ -153,21 +176,31 @@ TEST_F(MahjongMatchingTest, TheRoomListShowsTwoReadableRoomsAndLosesTheCursorWit
   ASSERT_EQ(matching.GetRooms().size(), 2u);
   EXPECT_EQ(matching.GetRooms()[0].mac[5], 2);
   EXPECT_EQ(matching.GetRooms()[1].mac[5], 3);
-  EXPECT_EQ(matching.GetRoomCursor(), -1);
-  Press(in::kCircle);  // nothing chosen yet
-  EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList);
-  Press(in::kDown);
-  EXPECT_EQ(matching.GetRoomCursor(), 0);
-  Press(in::kUp);
-  EXPECT_EQ(matching.GetRoomCursor(), 1);
-  // Room 3 goes away: the cursor with it; room 2 stays where it was.
-  manager.rooms.erase(manager.rooms.begin() + 2);
+  EXPECT_EQ(matching.GetRoomCursor(), 0) << "a listed room takes the cursor";
+  // The cursor stops at both ends of the list.
+  const struct {
+    uint32_t button;
+    int cursor;
+  } moves[] = {{in::kUp, 0}, {in::kDown, 1}, {in::kDown, 1}, {in::kUp, 0}, {in::kUp, 0}, {in::kDown, 1}};
+  for (const auto& m : moves) {
+    Press(m.button);
+    EXPECT_EQ(matching.GetRoomCursor(), m.cursor) << m.button;
+  }
+  // Room 3 goes away: the cursor comes back to the one room left.
+  manager.rooms.erase(manager.rooms.begin() + 2, manager.rooms.end());
   Frames(1);
-  EXPECT_EQ(matching.GetRoomCursor(), -1);
-  EXPECT_EQ(matching.GetRooms().size(), 2u);
+  EXPECT_EQ(matching.GetRooms().size(), 1u);
+  EXPECT_EQ(matching.GetRoomCursor(), 0);
+  Press(in::kDown);
+  EXPECT_EQ(matching.GetRoomCursor(), 0) << "one room: down stays on it";
+  manager.rooms.clear();
+  Frames(1);
+  EXPECT_EQ(matching.GetRoomCursor(), -1) << "no room, no cursor";
+  Press(in::kCircle);
+  EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList) << "circle without a room chooses nothing";
+  manager.rooms = {Console(2, 1, "a", kHostRules), Console(3, 2, "b", kHostRules)};
   Frames(3);
   EXPECT_EQ(matching.GetBox(), MahjongMatching::kNoBox) << "a room leaving the list is no message";
-  Press(in::kDown);
   EXPECT_EQ(matching.GetRoomCursor(), 0);
   // Cross asks first: cross keeps the list, circle leaves.
   Press(in::kCross);
@@ -350,7 +383,9 @@ TEST_F(MahjongMatchingTest, AGuestWhoseRoomWentAwayIsToldInTheList) {
     Press(in::kCircle);
     EXPECT_EQ(matching.GetState(), MahjongMatching::kRoomList) << joined;
     EXPECT_EQ(matching.GetBox(), MahjongMatching::kNoBox) << joined;
-    if (joined) EXPECT_EQ(matching.GetRoomCursor(), -1);
+    if (joined) {
+      EXPECT_EQ(matching.GetRoomCursor(), -1);
+    }
     manager = ScriptedManager{};
   }
 }
@@ -447,6 +482,7 @@ class MahjongLobbyPage : public MahjongMatchingTest {
     package.Open(kMahjongPackage, kMahjongPackage + kMahjongPackage_size);
     for (int c = 0; c < 8; ++c) figures[c].Setup(package, c, 0xff000000 | uint32_t(c));
     icons.Load(package, "private/image/config1.gim");
+    cells.Load(package, "private/image/config2.gim");
   }
   std::vector<RecordedSprite> Drawn() {
     return RecordList([&] { view.Draw(matching, false, false); }).sprites;
@@ -479,8 +515,8 @@ class MahjongLobbyPage : public MahjongMatchingTest {
   FontFace face{0};
   Package package;
   TCharactor figures[8];
-  TextureSprite icons;
-  MahjongLobbyView view{figures, face, &icons};
+  TextureSprite icons, cells;
+  MahjongLobbyView view{figures, face, &icons, &cells};
 };
 FontLib* MahjongLobbyPage::lib_ = nullptr;
 
@@ -587,6 +623,78 @@ TEST_F(MahjongLobbyPage, EachStepShowsItsTitleButtonsAndBox) {
 
 // The host's start: the starting box alone on the background, its spinner turning to the next of
 // its four pictures each time the count passes 254 (every 32 frames), back to the first after four.
+// The page stands on the lobby panel every table game draws: the panel, its frame, the shadow
+// lines along its right and bottom edges and the bottom bar.
+TEST_F(MahjongLobbyPage, ThePageStandsOnTheTableGamesLobbyPanel) {
+  Setup(false, kGuestRules);
+  const auto sprites = Drawn();
+  EXPECT_TRUE(HasFill(sprites, {12, 6, 455, 235}, V::kPanel));
+  EXPECT_TRUE(HasFill(sprites, {467, 7, 1, 235}, V::kShadow));
+  EXPECT_TRUE(HasFill(sprites, {13, 241, 455, 1}, V::kShadow));
+  EXPECT_TRUE(HasFill(sprites, {0, 248, 480, 24}, V::kInk));
+}
+
+// The slots, backings and scroll arrows are cells of the settings scene's second picture: every
+// slot shows its frame, a slot with someone in it the backing, the cursor's room a frame of its
+// own; an arrow is pressed while its key is held and scrolling is possible, translucent at an end.
+TEST_F(MahjongLobbyPage, SlotsAndArrowsAreCellsOfTheSettingsPicture) {
+  namespace cells = mahjong_lobby_cells;
+  const IRect up{cells::kArrows[0].x, cells::kArrows[0].y, cells::kArrow, cells::kArrow};
+  const IRect down{cells::kArrows[1].x, cells::kArrows[1].y, cells::kArrow, cells::kArrow};
+  const IRect upPressed{cells::kArrows[2].x, cells::kArrows[2].y, cells::kArrow, cells::kArrow};
+  const IRect downPressed{cells::kArrows[3].x, cells::kArrows[3].y, cells::kArrow, cells::kArrow};
+  // Where the cell is drawn, in what colour (a picture is drawn in strips: its first one).
+  auto placed = [](const std::vector<RecordedSprite>& sprites, const IRect& cell) {
+    std::vector<std::tuple<int, int, uint32_t>> at;
+    for (const RecordedSprite& s : sprites)
+      if (s.src.x == cell.x && s.src.y == cell.y && s.src.height == cell.height && s.dest.height == cell.height)
+        at.push_back({s.dest.x, s.dest.y, s.colour});
+    return at;
+  };
+  using At = std::vector<std::tuple<int, int, uint32_t>>;
+  constexpr uint32_t W = V::kWhite, T = V::kTranslucent;
+
+  Setup(false, kGuestRules);
+  manager.rooms = {Console(1, 1, "host", kHostRules)};
+  Frames(1);
+  std::vector<RecordedSprite> sprites = Drawn();
+  EXPECT_EQ(placed(sprites, cells::kSlotFrame), (At{{148, 74, W}, {148, 154, W}}));
+  EXPECT_EQ(placed(sprites, cells::kBacking), (At{{148, 74, W}})) << "only the found room";
+  EXPECT_TRUE(HasFill(sprites, {148, 74, 2, 44}, V::kCursor)) << "the cursor's room";
+  EXPECT_FALSE(HasFill(sprites, {148, 154, 2, 44}, V::kCursor));
+
+  Press(in::kCircle);
+  ASSERT_EQ(matching.GetState(), MahjongMatching::kRoomDetails);
+  const struct {
+    const char* what;
+    uint32_t held;
+    At up, down, upPressed, downPressed;
+  } cases[] = {
+      {"at the top", 0, {{320, 61, T}}, {{320, 200, W}}, {}, {}},
+      {"down held", in::kDown, {{320, 61, W}}, {}, {}, {{320, 200, W}}},
+      {"down held on", in::kDown, {{320, 61, W}}, {}, {}, {{320, 200, W}}},
+      {"up held, one row left to scroll", in::kUp, {}, {{320, 200, W}}, {{320, 61, W}}, {}},
+  };
+  for (const auto& c : cases) {
+    if (c.held) {
+      held_pad::Hold(c.held);
+      app.pad.Read();
+      matching.Update(app.pad);
+    }
+    sprites = RecordList([&] { view.Draw(matching, c.held == in::kUp, c.held == in::kDown); }).sprites;
+    if (c.held) {
+      held_pad::Hold(0);
+      app.pad.Read();
+    }
+    EXPECT_EQ(placed(sprites, up), c.up) << c.what;
+    EXPECT_EQ(placed(sprites, down), c.down) << c.what;
+    EXPECT_EQ(placed(sprites, upPressed), c.upPressed) << c.what;
+    EXPECT_EQ(placed(sprites, downPressed), c.downPressed) << c.what;
+  }
+  EXPECT_EQ(placed(sprites, cells::kSlotFrame), (At{{28, 113, W}})) << "the host's slot";
+  EXPECT_EQ(placed(sprites, cells::kBacking), (At{{28, 113, W}}));
+}
+
 TEST_F(MahjongLobbyPage, TheStartingBoxSpinsOverTheBackgroundAlone) {
   manager.peers = {Console(2, 1, "host", kHostRules), Console(3, 2, "guest", kGuestRules)};
   Setup(true, kHostRules);

@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
+#include "table/mahjong/app/lobby_cells.h"
 #include "table/mahjong/data/mahjong_members.h"
+#include "table/mahjong/data/module_members.h"
 
 namespace {
 
@@ -159,6 +161,33 @@ TEST_F(TileSheets, PartsSheetPaintsEveryCellTheTableDraws) {
   EXPECT_EQ(opaque({20, 150, 100, 100}), 0) << "outside the cells";
   for (int value = 0; value < 6; ++value)
     EXPECT_LT(Count(sheet, {127 + 18 * value, 32, 18, 18}, tools::pictures::Rgba(255, 255, 255)), 18 * 18 - 10) << value + 1;
+}
+
+// The lobby draws its slots, backings and scroll arrows from cells of the second settings picture:
+// each is painted, and the slot's frame leaves its middle clear for the figure.
+TEST_F(TileSheets, SettingsPictureHoldsTheLobbysCells) {
+  namespace cells = mahjong_lobby_cells;
+  const tools::pictures::Canvas picture = mahjong_members::ConfigMenusPicture();
+  const auto opaque = [&](const IRect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x) n += (picture.at(x, y) >> 24) == 0xFF;
+    return n;
+  };
+  const IRect frame = cells::kSlotFrame;
+  EXPECT_EQ(opaque({frame.x, frame.y, frame.width, 2}), frame.width * 2) << "the frame's top";
+  EXPECT_EQ(opaque({frame.x + 4, frame.y + 4, frame.width - 8, frame.height - 8}), 0) << "the frame's middle";
+  EXPECT_EQ(opaque(cells::kBacking), cells::kBacking.width * cells::kBacking.height);
+  std::set<std::vector<uint32_t>> arrows;
+  for (const IPoint& at : cells::kArrows) {
+    const IRect cell{at.x, at.y, cells::kArrow, cells::kArrow};
+    EXPECT_GT(opaque(cell), 40) << at.x;
+    std::vector<uint32_t> look;
+    for (int y = 0; y < cell.height; ++y)
+      for (int x = 0; x < cell.width; ++x) look.push_back(picture.at(cell.x + x, cell.y + y));
+    arrows.insert(look);
+  }
+  EXPECT_EQ(arrows.size(), 4u) << "up, down, and both pressed look apart";
 }
 
 }  // namespace

@@ -37,20 +37,27 @@ std::vector<uint8_t> BuildPackage() {
   return ppk::WritePackage(members, 1);
 }
 
-// Deals 13 tiles to each seat, lays 8 discards each and gives seat 1 a pon from across; the
-// viewer's hand is face up.
+// Deals 13 tiles to each seat and lays 8 discards each, the viewer's fourth one its riichi
+// (sideways) and seat 2's last one called away (shaded); seat 1 holds a pon from across with a
+// fourth tile added to it, seat 3 a concealed kan; one replacement tile is gone from the dead wall
+// and 105 tiles are left. The viewer's hand is face up.
 void SeedHand(tg_jyantaku& t) {
   t.wall->Shuffle(0);
   for (int s = 0; s < 4; ++s) {
     Player& p = *t.seat[s];
     for (int i = 0; i < 13; ++i) p.hand.Add(t.wall->At(t.wall->next++));
-    for (int i = 0; i < 8; ++i) p.discards.Discard(t.wall->At(t.wall->next++), false);
+    for (int i = 0; i < 8; ++i) p.discards.Discard(t.wall->At(t.wall->next++), s == 0 && i == 3);
   }
+  t.seat[2]->discards.MarkLastCalled();
   t.seat[0]->hand.ShowAll();
-  HaiEntry a = *t.seat[1]->hand.At(0), b = a, c = a;
+  HaiEntry a = *t.seat[1]->hand.At(0), b = a, c = a, d = a;
   c.SetOwner(2);
   t.seat[1]->melds.AddPon(a, b, c);
+  t.seat[1]->melds.AddKanToPon(d);
+  HaiEntry k[4] = {*t.seat[3]->hand.At(0), *t.seat[3]->hand.At(0), *t.seat[3]->hand.At(0), *t.seat[3]->hand.At(0)};
+  t.seat[3]->melds.AddConcealedKan(k[0], k[1], k[2], k[3]);
   t.wall->replacementDraws = 1;
+  t.wall->next = YamaHai::kLiveEnd + 1 - 105;
   t.roundState = 9;
   t.turnSeat = 2;
   t.seat[3]->score = 18000;
@@ -99,7 +106,11 @@ int ProbeScreen(const Image& shot, tg_jyantaku& t) {
   const HaiPos first = t.seat[0]->hand.Layout(0);
   f += Check(Count(shot, {first.x, first.y, 12, 16}, base) < 20, "the viewer's first hand tile covers the table");
   f += Check(Count(shot, {114 + 16 * 3, 106, 14, 20}, base) < 20, "a dead-wall stack in column 3");
-  f += Check(Count(shot, {190, 141, 21, 14}, 0xFFFFFFFF) > 5, "tiles-left digits in white");
+  for (int x : {190, 197, 204}) f += Check(Light(shot, {x, 141, 7, 14}) > 3, "a digit of the 105 tiles left, in white");
+  // The riichi discard lies sideways: lower than its upright neighbours, the table shows above it.
+  const HaiPos upright = t.seat[0]->discards.Layout(2), sideways = t.seat[0]->discards.Layout(3);
+  f += Check(Count(shot, {upright.x + 2, upright.y + 1, 8, 2}, base) < 4, "an upright discard");
+  f += Check(Count(shot, {sideways.x + 2, upright.y + 1, 8, 2}, base) > 12, "the riichi discard lies sideways");
   f += Check(Count(shot, {393, 48 + 3 * kRowStep, 60, 17}, kTopColour) > 10, "the viewer's points as the top");
   f += Check(Count(shot, {393, 48 + 2 * kRowStep, 60, 17}, kBottomColour) > 10, "seat 3's points as the bottom");
   f += Check(Count(shot, {393, 48, 60, 17}, kTopColour) == 0, "seat 1's points plain");
@@ -310,11 +321,54 @@ int ProbeContinue(const Image& shot, tg_jyantaku&) {
   return f;
 }
 
+// A discard answered through the call menu: pon chosen, the cursor moved on to ron, pass below.
+void SeedCallMenu(tg_jyantaku& t) {
+  t.actionDialog->Clear();
+  t.actionDialog->AddItem(kActPon);
+  t.actionDialog->AddItem(kActRon);
+  t.actionDialog->AddItem(kActPass);
+  t.actionDialog->Open(0);
+  t.actionDialog->Select();
+  t.actionDialog->CursorNext();
+  t.roundState = 17;
+}
+
+int ProbeCallMenu(const Image& shot, tg_jyantaku&) {
+  constexpr int kTop = 239 - (3 * tgActionDialog::kItemStep + 5), kLeft = 198 + 3;
+  const IRect item[3] = {{kLeft, kTop + 3, 42, 14}, {kLeft, kTop + 18, 42, 14}, {kLeft, kTop + 33, 42, 14}};
+  int f = 0;
+  f += Check(Count(shot, {198, kTop, 48, 239 - kTop}, tgActionDialog::kPanelColour) > 50, "the menu's panel from y 239 up");
+  f += Check(Count(shot, {198, kTop - 6, 48, 5}, tgActionDialog::kPanelColour) == 0, "nothing of it above its three items");
+  f += Check(Count(shot, item[0], tgActionDialog::kChosenColour) > 100, "the chosen pon");
+  f += Check(Count(shot, {item[0].x, item[0].y, item[0].width, 1}, tgActionDialog::kCursorColour) == 0,
+             "no cursor frame on the chosen item");
+  f += Check(Count(shot, {item[1].x, item[1].y, item[1].width, 1}, tgActionDialog::kCursorColour) > 30,
+             "the cursor's frame on ron");
+  f += Check(Count(shot, item[2], tgActionDialog::kItemColour) > 100, "pass, plain");
+  return f;
+}
+
+// The dealer's decision: the centre panel with two dice, a 3 and a 5.
+void SeedDice(tg_jyantaku& t) {
+  t.actionDialog->Clear();
+  t.dice[0] = 3;
+  t.dice[1] = 5;
+  t.roundState = 3;
+}
+
+int ProbeDice(const Image& shot, tg_jyantaku&) {
+  int f = 0;
+  f += Check(Count(shot, {142, 112, 18, 18}, 0xFFFFFFFF) > 100, "the first die");
+  f += Check(Count(shot, {180, 112, 18, 18}, 0xFFFFFFFF) > 100, "the second die");
+  return f;
+}
+
 struct Stage {
   void (*seed)(tg_jyantaku&);
   int (*probe)(const Image&, tg_jyantaku&);
 };
-const Stage kStages[] = {{SeedSeatDraw, ProbeSeatDraw}, {SeedHand, ProbeScreen}, {SeedChoice, ProbeChoice},
+const Stage kStages[] = {{SeedSeatDraw, ProbeSeatDraw}, {SeedDice, ProbeDice}, {SeedHand, ProbeScreen},
+                         {SeedCallMenu, ProbeCallMenu}, {SeedChoice, ProbeChoice},
                          {SeedDrawnHand, ProbeDrawnHand}, {SeedWin, ProbeHandPage}, {SeedYaku, ProbeWin},
                          {SeedScores, ProbeScores},
                          {SeedResult, ProbeResult}, {SeedContinue, ProbeContinue}};

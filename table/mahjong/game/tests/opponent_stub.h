@@ -35,6 +35,9 @@ class StubSeat : public Player {
       case 10: return winValue;
       case 11: return tilesLeft;
       case 12: return visible.count(argument & 0x3f) ? visible[argument & 0x3f] : 0;
+      case 13:
+        said.push_back(out ? static_cast<const char*>(out) : "");
+        return 0;
       default: return 0;
     }
   }
@@ -44,6 +47,7 @@ class StubSeat : public Player {
   int winValue = 0;
   int score = 25000;
   int tilesLeft = 60;
+  std::vector<std::string> said;  // the lines passed to command 13 (Shift-JIS)
 };
 
 // An opponent of type T bound to a stub seat, started for a hand with the given seat wind.

@@ -133,4 +133,50 @@ TEST(Opponents, NoneAndMessages) {
   EXPECT_EQ(o.Handle(2, Tile("5m"), 0), 0x100 + 13) << "no seat: every service answers 0";
 }
 
+// The lines each opponent passes to the service: on its own riichi, tsumo and calls, on a win
+// on a discard (its own or another seat's), and a greeting by number; plain play says nothing.
+TEST(Opponents, SpeechLines) {
+  const char* const kRiichi = "\x83\x8a\x81\x5b\x83\x60\x82\xc5\x82\xb7";       // リーチです
+  const char* const kPon = "\x83\x7c\x83\x93\x82\xc5\x82\xb7";                  // ポンです
+  const char* const kChi = "\x83\x60\x81\x5b\x82\xc5\x82\xb7";                  // チーです
+  const char* const kKan = "\x83\x4a\x83\x93\x82\xc5\x82\xb7";                  // カンです
+  const char* const kWellDone = "\x82\xa8\x8f\xe3\x8e\xe8\x82\xc5\x82\xb7\x82\xcb";  // お上手ですね
+  const char* const kRon = "\x83\x8d\x83\x93\x82\xc5\x82\xb7";                  // ロンです
+  const char* const kFun = "\x82\xa9\x82\xc1\x82\xbd\x82\xc5\x82\xb7\x82\xcb";  // (tail of) 楽しかったですね
+  const char* const kCame = "\x97\x88\x82\xdc\x82\xb5\x82\xbd";                 // 来ました
+  const char* const kHum = "\x82\xd3\x82\xde";                                  // ふむ
+  using Lines = std::vector<std::string>;
+  {
+    Bench<Ombrel> b("123m456p789s1122z");
+    b.seat.waits = {27};
+    EXPECT_EQ(b.Turn("9m") & ~0xff, 0x200) << "a concealed ready hand declares riichi";
+    EXPECT_EQ(b.seat.said, Lines{kRiichi});
+  }
+  struct Notice { int relative, word; Lines said; };
+  const Notice notices[] = {
+      {0, 0x2000 + Tile("1z"), {kPon}}, {0, 0x4000 + Tile("3m"), {kChi}}, {0, 0x20000 + Tile("9s"), {kKan}},
+      {2, 0x80000 + Tile("5p"), {kWellDone}}, {0, 0x80000 + Tile("5p"), {kRon}},
+      {1, 0x100 + Tile("5p"), {}}, {1, 0x2000 + Tile("5p"), {}} /* another seat's pon */,
+  };
+  for (const Notice& n : notices) {
+    Bench<Ombrel> b("123m456p789s1122z");
+    b.ai.Handle(3, n.relative, n.word);
+    EXPECT_EQ(b.seat.said, n.said) << std::hex << n.word << " from " << n.relative;
+  }
+  Bench<Ombrel> greeting("123m456p789s1122z");
+  greeting.ai.Handle(7, 2, 0);
+  greeting.ai.Handle(7, 4, 0);  // no such greeting
+  ASSERT_EQ(greeting.seat.said.size(), 1u);
+  EXPECT_NE(greeting.seat.said[0].find(kFun), std::string::npos);
+  Bench<Grumel> tsumo("123m456p789s1122z");
+  tsumo.seat.waits = {28};
+  tsumo.seat.winValue = 1000;
+  EXPECT_EQ(tsumo.Turn("2z"), 0x800);
+  EXPECT_EQ(tsumo.seat.said, Lines{kCame});
+  Bench<Hesper> hesper("123m456p789s1122z");
+  hesper.ai.Handle(3, 0, 0x2000 + Tile("1z"));
+  hesper.ai.Handle(3, 3, 0x80000 + Tile("1z"));
+  EXPECT_EQ(hesper.seat.said, Lines{kHum}) << "Hesper says nothing of its pon, one line of a ron";
+}
+
 }  // namespace

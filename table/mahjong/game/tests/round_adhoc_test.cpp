@@ -714,7 +714,9 @@ TEST(RoundAdhoc, TwoConsolesAgreeOnAKan) {
         const Player& kanSeat = *t.seat[0];
         const int meld = c.robbed ? (c.concealed ? kNakiNone : kNakiPon) : (c.concealed ? kNakiConcealedKan : kNakiAddedKan);
         ASSERT_EQ(kanSeat.melds.GetCount(), meld == kNakiNone ? 0 : 1) << c.name << " " << m;
-        if (meld != kNakiNone) EXPECT_EQ(kanSeat.melds.GetMeld(0).GetKind(), meld) << c.name << " " << m;
+        if (meld != kNakiNone) {
+          EXPECT_EQ(kanSeat.melds.GetMeld(0).GetKind(), meld) << c.name << " " << m;
+        }
         EXPECT_EQ(t.wall->replacementDraws, c.robbed ? 0 : 1) << c.name << " " << m;
         if (!c.robbed) {
           EXPECT_EQ(t.drawnTile, Tile("8p")) << c.name << " " << m;

@@ -281,7 +281,9 @@ TEST(RoundExamples, NagashiAtTheExhaustiveDraw) {
       int total = 0;
       for (Player* p : r.table.seat) total += p->score;
       EXPECT_EQ(total, 100000) << c.name;
-      if (!c.changes.empty()) EXPECT_EQ(r.table.seat[1]->score, 25000 + c.changes[1] + (c.winners.size() > 1 ? -2000 : 0)) << c.name;
+      if (!c.changes.empty()) {
+        EXPECT_EQ(r.table.seat[1]->score, 25000 + c.changes[1] + (c.winners.size() > 1 ? -2000 : 0)) << c.name;
+      }
     }
   });
 }
@@ -427,6 +429,47 @@ TEST(RoundExamples, ANewBestIsSavedBeforeThePlayAgainQuestion) {
       EXPECT_EQ(r.table.roundState, RoundFlow::kContinueMenu) << c.name;
       EXPECT_EQ(r.table.continueChoice, 0) << c.name << ": the question opens on playing again";
       EXPECT_EQ(save.started.size(), 1u) << c.name << ": one save";
+    }
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The play-again question answers each key with its sound: the cursor's, the confirmation's, or
+// going back's; a frame with no key plays nothing.
+TEST(RoundExamples, ThePlayAgainQuestionPlaysItsSounds) {
+  struct Case {
+    const char* name;
+    int button;  // -1: none pressed
+    int32_t choiceBefore;
+    std::vector<int> effects;
+    int32_t choiceAfter;
+    int32_t state;
+  };
+  const Case cases[] = {
+      {"up moves the cursor", Pad::kUp, 0, {RoundFlow::kEffectCursor}, 1, RoundFlow::kContinueMenu},
+      {"down moves it back", Pad::kDown, 1, {RoundFlow::kEffectCursor}, 0, RoundFlow::kContinueMenu},
+      {"circle on play again", Pad::kCircle, 0, {RoundFlow::kEffectConfirm}, 0, RoundFlow::kNewGame},
+      {"circle on end", Pad::kCircle, 1, {RoundFlow::kEffectConfirm}, 1, RoundFlow::kFinished},
+      {"cross ends", Pad::kCross, 0, {RoundFlow::kEffectBack}, 0, RoundFlow::kFinished},
+      {"no key", -1, 0, {}, 0, RoundFlow::kContinueMenu},
+  };
+  OnConsole([&] {
+    for (const Case& c : cases) {
+      const uint8_t rules[4] = {};
+      RoundTable r(1, rules, Scripted);
+      r.pressCircle = false;
+      std::vector<int> effects;
+      r.table.playEffect = [&](int effect) { effects.push_back(effect); };
+      r.table.continueChoice = c.choiceBefore;
+      r.table.roundState = RoundFlow::kContinueMenu;
+      if (c.button >= 0) r.pad[c.button].Update(true);
+      r.Step();
+      EXPECT_EQ(effects, c.effects) << c.name;
+      EXPECT_EQ(r.table.continueChoice, c.choiceAfter) << c.name;
+      EXPECT_EQ(r.table.roundState, c.state) << c.name;
     }
   });
 }

@@ -69,7 +69,9 @@ void ExpectKanNotMade(const RoundTable& r, int handTiles, int meldKind) {
   const Player& k = *r.table.seat[0];
   EXPECT_EQ(k.hand.GetCount(), handTiles) << "the kan seat holds its tiles again";
   EXPECT_EQ(k.melds.GetCount(), meldKind == kNakiNone ? 0 : 1);
-  if (meldKind != kNakiNone && k.melds.GetCount() == 1) EXPECT_EQ(k.melds.GetMeld(0).GetKind(), meldKind);
+  if (meldKind != kNakiNone && k.melds.GetCount() == 1) {
+    EXPECT_EQ(k.melds.GetMeld(0).GetKind(), meldKind);
+  }
   EXPECT_EQ(r.wall.replacementDraws, 0) << "no replacement tile";
   EXPECT_EQ(r.wall.doraCount, 1) << "no kan indicator";
   EXPECT_EQ(r.table.kanTotal, 0);

@@ -13,6 +13,7 @@ if(NOT EXISTS ${DIR}/host/mahjong_table_view_2.png OR NOT EXISTS ${DIR}/host/mah
    OR NOT EXISTS ${DIR}/host/mahjong_table_view_47.png OR NOT EXISTS ${DIR}/host/mahjong_table_view_41.png
    OR NOT EXISTS ${DIR}/host/mahjong_table_view_43.png
    OR NOT EXISTS ${DIR}/host/mahjong_table_view_42.png OR NOT EXISTS ${DIR}/host/mahjong_table_view_60.png
-   OR NOT EXISTS ${DIR}/host/mahjong_table_view_62.png)
+   OR NOT EXISTS ${DIR}/host/mahjong_table_view_62.png OR NOT EXISTS ${DIR}/host/mahjong_table_view_3.png
+   OR NOT EXISTS ${DIR}/host/mahjong_table_view_17.png)
   message(FATAL_ERROR "a stage wrote no screenshot")
 endif()

@@ -513,6 +513,20 @@ TEST_F(HandEndWindows, ScoreWindowChangesBySign) {
   }
 }
 
+// The windows' numbers are the font's digit set, rendered at run time; the board keeps its sheet.
+// With the strip left unrendered the window shows no number while the board still does.
+TEST_F(HandEndWindows, WindowNumbersComeFromTheFontsDigitStrip) {
+  table.roundState = 42;
+  Record().points[0] = 25000;
+  ASSERT_TRUE(table.digitText.IsRendered());
+  EXPECT_EQ(DigitsIn(Frame(), {170, 188, 50, 14}, {7, 17}), "25,000");
+  FontFace none{-1};
+  table.digitText.Render(none);
+  const auto sprites = Frame();
+  EXPECT_EQ(DigitsIn(sprites, {170, 188, 50, 14}, {7, 17}), "");
+  EXPECT_EQ(DigitsIn(sprites, {393, 48, 82, 17}, {7, 17}).size(), 6u) << "the board's points";
+}
+
 TEST_F(HandEndWindows, DealerMarkOnlyWhereTheStateAsksAndNoTenpaiWordStands) {
   struct Case { int state, tenpai; bool mark; };
   const Case cases[] = {{42, 0, true}, {44, 0, true}, {54, 0, true}, {55, 0, true}, {48, 0, false},
@@ -726,7 +740,9 @@ TEST_F(GameEndWindows, TheSaveStepsOnceAFrameOverTheRanking) {
     table.roundState = c.state;
     const auto sprites = Frame();
     EXPECT_EQ(save.steps, c.steps) << c.state;
-    if (c.state == 61) EXPECT_EQ(DigitsIn(sprites, {74, 122, 58, 13}, {7, 17}), "44,300") << "the ranking under the save";
+    if (c.state == 61) {
+      EXPECT_EQ(DigitsIn(sprites, {74, 122, 58, 13}, {7, 17}), "44,300") << "the ranking under the save";
+    }
   }
   table.bestSave = nullptr;
   table.roundState = 61;

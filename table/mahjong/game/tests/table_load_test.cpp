@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "platform/kernel/kernel.h"
 #include "table/engine/package.h"
 #include "table/engine/text_sprite.h"
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/game/table.h"
 #include "table/mahjong/game/table_setup.h"
+#include "table/engine/tests/display_list.h"
 #include "table/mahjong/game/tests/loaded_table.h"
 
 namespace {
@@ -148,6 +151,68 @@ TEST_F(LoadedTable, RefusedSeatingBuildsNoSeat) {
   EXPECT_FALSE(table.Load(package, face, settings));
   for (Player* seat : table.seat) EXPECT_EQ(seat, nullptr);
   EXPECT_EQ(table.players.GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What a table holds of console memory (pictures, text textures, seat threads) is given back when
+// it goes: ten tables built, loaded and deleted leave the free memory as the first one found it.
+// A text holder loaded again replaces its texts rather than keeping a second set.
+TEST_F(LoadedTable, LoadAndDeleteGiveBackTheirMemory) {
+  TableSettings settings;
+  const int32_t characters[4] = {0, 4, 1, 6};
+  std::copy(characters, characters + 4, settings.seatCharacter);
+  auto cycle = [&] {
+    auto t = std::make_unique<tg_jyantaku>();
+    ASSERT_TRUE(t->Load(package, face, settings));
+  };
+  cycle();  // the font's and the package's first-use state
+  const SceSize before = sceKernelTotalFreeMemSize();
+  for (int i = 0; i < 10; ++i) cycle();
+  EXPECT_EQ(sceKernelTotalFreeMemSize(), before);
+
+  WindowTexts texts;
+  texts.Load(face);
+  const SceSize once = sceKernelTotalFreeMemSize();
+  texts.Load(face);
+  EXPECT_EQ(sceKernelTotalFreeMemSize(), once) << "a second load keeps one set of texts";
+  dlgReturnTitle question;
+  question.Load(package, face);
+  const SceSize asked = sceKernelTotalFreeMemSize();
+  question.Load(package, face);
+  EXPECT_EQ(sceKernelTotalFreeMemSize(), asked) << "the question's picture and text once";
+}
+
+}  // namespace
+
+namespace {
+
+// A package whose pictures the picture library refuses (every one of them is no picture): the
+// table still loads every seat, and every round state draws without them.
+TEST(TableLoad, RefusedPicturesDrawNothingAndTheTableStillDraws) {
+  ASSERT_TRUE(tools::pictures::OpenFont(COLLECTION_GOTHIC_FONT));
+  FontLib lib;
+  std::vector<ppk::Member> members;
+  for (auto& [name, bytes] : mahjong_members::Members()) {
+    const bool picture = name.find(".gim") != std::string::npos;
+    members.push_back({name, picture ? std::vector<uint8_t>(64, 0x5a) : bytes});
+  }
+  const std::vector<uint8_t> bytes = ppk::WritePackage(members, 1);
+  Package package;
+  ASSERT_TRUE(package.Open(bytes.data(), bytes.data() + bytes.size()));
+  FontFace face{0};
+  tg_jyantaku table;
+  TableSettings settings;
+  ASSERT_TRUE(table.Load(package, face, settings));
+  for (Player* seat : table.seat) ASSERT_NE(seat, nullptr);
+  for (int state = 0; state <= 65; ++state) {
+    table.roundState = state;
+    RecordList([&] { table.Draw(); });
+  }
+  table.roundState = 9;
+  EXPECT_FALSE(RecordList([&] { table.Draw(); }).sprites.empty()) << "the texts and boxes still show";
 }
 
 }  // namespace

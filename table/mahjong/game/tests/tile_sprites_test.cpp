@@ -144,8 +144,67 @@ TEST_F(Wall, RedFiveCountsAndTheLabel) {
   EXPECT_EQ(label.GetDest().x, 169) << "left in its box";
   EXPECT_LE(label.GetDest().width, label.GetExtent().width * 62 / 100 + 1);
   EXPECT_GE(label.GetDest().width, label.GetExtent().width * 62 / 100 - 1);
-  ASSERT_NE(wall.Digits().GetDrawable(), nullptr);
-  EXPECT_GT(wall.Digits().GetRect().width, 0);
+  EXPECT_TRUE(wall.Digits().IsRendered());
+}
+
+// The texel's 4-bit alpha in the strip.
+int StripAlpha(const numTexture& strip, int u, int v) {
+  const uint8_t byte = strip.GetTexture()[v * numTexture::kTextureWidth / 2 + u / 2];
+  return u % 2 ? byte >> 4 : byte & 15;
+}
+
+// Each character of the strip is inked inside its own 18 x 24 cell, nowhere else, and no two
+// characters look alike: a number picks its characters by cell.
+TEST_F(Wall, DigitStripKeepsEachCharacterInItsCell) {
+  numTexture strip;
+  strip.Render(face_);
+  ASSERT_TRUE(strip.IsRendered());
+  EXPECT_EQ(strip.GetRect(), (IRect{0, 0, 14 * 18, 24}));
+  std::set<std::vector<int>> looks;
+  std::vector<int> inks;
+  for (int cell = 0; cell < numTexture::kCells; ++cell) {
+    std::vector<int> look;
+    int ink = 0;
+    for (int v = 0; v < numTexture::kCellHeight; ++v) {
+      for (int u = 0; u < numTexture::kCellWidth; ++u) {
+        look.push_back(StripAlpha(strip, cell * 18 + u, v));
+        ink += look.back() > 0;
+      }
+    }
+    EXPECT_GT(ink, 4) << "cell " << cell << " is blank";
+    inks.push_back(ink);
+    // Centred: the columns at both edges of the cell stay clear.
+    for (int v = 0; v < numTexture::kCellHeight; ++v) {
+      EXPECT_EQ(StripAlpha(strip, cell * 18, v), 0) << "cell " << cell << " row " << v;
+    }
+    looks.insert(look);
+  }
+  EXPECT_EQ(looks.size(), size_t(numTexture::kCells)) << "two characters look alike";
+  // The comma and the minus, in cells 10 and 11, are the lightest characters: the order holds.
+  const int lightestDigit = *std::min_element(inks.begin(), inks.begin() + 10);
+  EXPECT_LT(inks[10], lightestDigit);
+  EXPECT_LT(inks[11], lightestDigit);
+  int outside = 0;
+  for (int v = 0; v < numTexture::kTextureHeight; ++v) {
+    for (int u = 0; u < numTexture::kTextureWidth; ++u) {
+      if (u >= 14 * 18 || v >= 24) outside += StripAlpha(strip, u, v) > 0;
+    }
+  }
+  EXPECT_EQ(outside, 0);
+  // Drawn, the cell of a character is the source of the sprite.
+  const RecordedList list = RecordList([&] { strip.Draw(10, 20, 7, 17, 3 * 18, 0, 18, 24); });
+  ASSERT_EQ(list.sprites.size(), 1u);
+  EXPECT_EQ(list.sprites[0].src, (IRect{54, 0, 18, 24}));
+  EXPECT_EQ(list.sprites[0].dest, (IRect{10, 20, 7, 17}));
+}
+
+// Without a font the strip stays empty and draws nothing.
+TEST(DigitStrip, WithoutAFontDrawsNothing) {
+  FontFace none{-1};
+  numTexture strip;
+  strip.Render(none);
+  EXPECT_FALSE(strip.IsRendered());
+  EXPECT_TRUE(RecordList([&] { strip.Draw(0, 0, 7, 17, 0, 0, 18, 24); }).sprites.empty());
 }
 
 TEST_F(Wall, ShuffleBuildsAFreshHand) {

@@ -1,0 +1,239 @@
+// The menus' drawing helpers, animation counter, camera and yes/no dialog, with the layer's sprite
+// calls recorded (and still made).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/v2dbase.h"
+#include "engine/graphics/v3dcamera.h"
+#include "engine/graphics/vlibobject.h"
+#include "engine/qmx/qmxmath.h"
+#include "engine/system/vlibpad.h"
+#include "games/krakel/menu/kra_menuyn.h"
+#include "games/krakel/menu/menu_draw.h"
+
+namespace {
+
+using vlib::graphics::v2dBase;
+
+struct Call {
+  std::string kind;           // "scaled", "at", "fill"
+  float rect[4], source[4];   // destination, source corners
+  int texture, order;
+  float alpha;
+};
+std::vector<Call> gCalls;
+
+}  // namespace
+
+extern "C" void __real__ZN4vlib8graphics7v2dBase16DrawSpriteScaledEPKfS3_iS3_iff(v2dBase*, const float*, const float*,
+                                                                                 int, const float*, int, float, float);
+extern "C" void __wrap__ZN4vlib8graphics7v2dBase16DrawSpriteScaledEPKfS3_iS3_iff(v2dBase* self, const float* rect,
+                                                                                 const float* source, int texture,
+                                                                                 const float* colour, int order,
+                                                                                 float scale, float angle) {
+  gCalls.push_back({"scaled", {rect[0], rect[1], rect[2], rect[3]}, {source[0], source[1], source[2], source[3]},
+                    texture, order, colour[3]});
+  __real__ZN4vlib8graphics7v2dBase16DrawSpriteScaledEPKfS3_iS3_iff(self, rect, source, texture, colour, order, scale,
+                                                                   angle);
+}
+extern "C" void __real__ZN4vlib8graphics7v2dBase12DrawSpriteAtEPKfS3_iS3_i(v2dBase*, const float*, const float*, int,
+                                                                         const float*, int);
+extern "C" void __wrap__ZN4vlib8graphics7v2dBase12DrawSpriteAtEPKfS3_iS3_i(v2dBase* self, const float* rect,
+                                                                         const float* source, int texture,
+                                                                         const float* colour, int order) {
+  gCalls.push_back({"at", {rect[0], rect[1], rect[2], rect[3]}, {source[0], source[1], source[2], source[3]}, texture,
+                    order, colour[3]});
+  __real__ZN4vlib8graphics7v2dBase12DrawSpriteAtEPKfS3_iS3_i(self, rect, source, texture, colour, order);
+}
+extern "C" void __real__ZN4vlib8graphics7v2dBase8FillRectEPKfiffff(v2dBase*, const float*, int, float, float, float,
+                                                                 float);
+extern "C" void __wrap__ZN4vlib8graphics7v2dBase8FillRectEPKfiffff(v2dBase* self, const float* colour, int order,
+                                                                 float x, float y, float w, float h) {
+  gCalls.push_back({"fill", {x, y, w, h}, {colour[0], colour[1], colour[2], colour[3]}, -1, order, colour[3]});
+  __real__ZN4vlib8graphics7v2dBase8FillRectEPKfiffff(self, colour, order, x, y, w, h);
+}
+
+namespace {
+
+std::string Str(const Call& c) {
+  char text[200];
+  std::snprintf(text, sizeof text, "%s %g,%g,%g,%g from %g,%g,%g,%g tex %d order %d", c.kind.c_str(), c.rect[0],
+                c.rect[1], c.rect[2], c.rect[3], c.source[0], c.source[1], c.source[2], c.source[3], c.texture,
+                c.order);
+  return text;
+}
+
+class MenuDraw : public testing::Test {
+ protected:
+  void SetUp() override {
+    layer_ = new v2dBase();
+    gCalls.clear();
+    for (int k = 0; k < 63; ++k) ids_[k] = 100 + k;
+  }
+  void TearDown() override { vlibObjectRelease(layer_); }
+  v2dBase* layer_ = nullptr;
+  std::int32_t ids_[63];
+};
+
+TEST_F(MenuDraw, PlatesBarsAndHeaderPieces) {
+  struct Case {
+    const char* what;
+    void (*draw)(v2dBase*, const std::int32_t*);
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"black plate", [](v2dBase* l, const std::int32_t*) { kra_menuBrack(l); },
+       {"fill 0,0,480,272 from 0,0,0,1 tex -1 order 8"}},
+      {"plate at 0.3", [](v2dBase* l, const std::int32_t*) { kra_menuBrackAlpha(l, 0.3f); },
+       {"fill 0,0,480,272 from 0,0,0,0.3 tex -1 order 8"}},
+      {"guide bar", [](v2dBase* l, const std::int32_t* ids) { MenuDrawGuideBar(l, ids); },
+       {"scaled 0,248,480,24 from 445,364,475,396 tex 100 order 7"}},
+      {"header, kind 3, frame 2, sliding in",
+       [](v2dBase* l, const std::int32_t* ids) { MenuDrawGuideItems(l, ids, 3, 2, 216); },
+       {"scaled 480,8,22,22 from 1,49,23,71 tex 100 order 6", "scaled 501,8,195,22 from 26,49,46,71 tex 100 order 6",
+        "scaled 480,5,216,28 from 1,358,217,386 tex 100 order 6"}},
+      {"header, wide kind 10, frame 0",
+       [](v2dBase* l, const std::int32_t* ids) { MenuDrawGuideItems(l, ids, 10, 0, 0); },
+       {"scaled 191,8,22,22 from 1,1,23,23 tex 100 order 6", "scaled 212,8,293,22 from 26,1,46,23 tex 100 order 6",
+        "scaled 191,5,314,28 from 221,330,535,358 tex 100 order 6"}},
+      {"sprite mirrored both ways",
+       [](v2dBase* l, const std::int32_t*) {
+         const float d[4] = {10, 20, 30, 40}, s[4] = {1, 2, 3, 4}, c[4] = {1, 1, 1, 1};
+         MenuDrawSpriteFlip(l, d, s, 7, c, 5, 3);
+       },
+       {"scaled 40,60,-30,-40 from 1,2,4,6 tex 7 order 5"}},
+  };
+  for (const Case& c : cases) {
+    gCalls.clear();
+    c.draw(layer_, ids_);
+    std::vector<std::string> got;
+    for (const Call& call : gCalls) got.push_back(Str(call));
+    EXPECT_EQ(got, c.calls) << c.what;
+  }
+}
+
+TEST_F(MenuDraw, ChoiceBoxAndAFailedTexture) {
+  MenuDrawChoiceBox(layer_, ids_);
+  ASSERT_EQ(gCalls.size(), 15u);
+  EXPECT_EQ(Str(gCalls[1]), "scaled 320,72,-8,8 from 0,44,8,52 tex 103 order 8") << "mirrored top-right corner";
+  EXPECT_EQ(Str(gCalls[14]), "scaled 216,176,72,24 from 48,0,120,24 tex 103 order 8");
+  gCalls.clear();
+  ids_[0] = ids_[3] = -1;
+  MenuDrawChoiceBox(layer_, ids_);
+  MenuDrawGuideBar(layer_, ids_);
+  MenuDrawGuideItems(layer_, ids_, 0, 0, 0);
+  MenuDrawGuideItems(layer_, nullptr, 0, 0, 0);
+  EXPECT_TRUE(gCalls.empty()) << "a texture that failed to load draws nothing";
+}
+
+TEST_F(MenuDraw, WindowCellsFollowItsRectangle) {
+  kra_window window(100, 50, 200, 80);
+  window.Init(layer_, 9);
+  window.Draw();
+  const std::vector<std::string> expected = {
+      "scaled 108,50,-8,8 from 24,24,32,32 tex 9 order 7",     "scaled 108,50,184,8 from 17,24,23,32 tex 9 order 7",
+      "scaled 292,50,8,8 from 24,24,32,32 tex 9 order 7",      "scaled 108,58,-8,64 from 0,25,8,31 tex 9 order 7",
+      "scaled 108,58,185,64 from 10,25,14,31 tex 9 order 7",   "scaled 293,58,7,64 from 1,25,8,31 tex 9 order 7",
+      "scaled 108,130,-8,-8 from 24,24,32,32 tex 9 order 7",   "scaled 108,130,184,-8 from 17,24,23,32 tex 9 order 7",
+      "scaled 292,130,8,-8 from 24,24,32,32 tex 9 order 7"};
+  std::vector<std::string> got;
+  for (const Call& call : gCalls) got.push_back(Str(call));
+  EXPECT_EQ(got, expected);
+}
+
+TEST(MenuAnimStep, EveryFifthStepAdvancesThroughZeroToTen) {
+  int acc = 0, frame = 0;
+  std::vector<int> frames;
+  for (int call = 1; call <= 60; ++call) {
+    MenuAnimStep(acc, frame, 1);
+    if (call % 5 == 0) frames.push_back(frame);
+    else EXPECT_EQ(frame, (call / 5) % 11) << "call " << call;
+  }
+  const std::vector<int> expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1};
+  EXPECT_EQ(frames, expected);
+  acc = 0, frame = 0;
+  MenuAnimStep(acc, frame, 2);  // a frame of two vertical blanks
+  MenuAnimStep(acc, frame, 2);
+  MenuAnimStep(acc, frame, 2);
+  EXPECT_EQ(frame, 1) << "6 reaches 5: one step, the count back to 0";
+  EXPECT_EQ(acc, 0);
+}
+
+TEST(MenuCamera, MissingVectorsTakeTheDefaults) {
+  MenuCameraSet(nullptr, nullptr, nullptr, nullptr, nullptr, 0.5f);  // nothing to set: no crash
+  auto* camera = new vlib::graphics::v3dCamera();
+  MenuCameraSet(camera, nullptr, nullptr, nullptr, nullptr, 0.9499828f);
+  EXPECT_FLOAT_EQ(camera->fov_, 0.9499828f);
+  EXPECT_EQ(camera->direction_.x, 0.0f);
+  EXPECT_EQ(camera->direction_.z, 1.0f);
+  EXPECT_EQ(camera->up_.y, 1.0f);
+  const qmxVector eye = {0, 0, -100, 1}, ahead = {0, 0, 1, 1};
+  qmxVector seen{}, seenAhead{};
+  qmxVectorTransform(&seen, camera->GetViewMatrix(), &eye);
+  qmxVectorTransform(&seenAhead, camera->GetViewMatrix(), &ahead);
+  EXPECT_NEAR(std::hypot(seen.x, seen.y, seen.z), 0.0f, 1e-3f) << "the eye is at (0, 0, -100)";
+  EXPECT_NEAR(std::hypot(seenAhead.x, seenAhead.y), 0.0f, 1e-3f) << "looking along +z";
+  EXPECT_NEAR(std::fabs(seenAhead.z), 101.0f, 1e-3f);
+  vlibObjectRelease(camera);
+}
+
+// ---- Yes/no dialog ---------------------------------------------------------------------------------
+
+class MenuYN : public testing::Test {
+ protected:
+  void SetUp() override {
+    dialog_.m_ItemNum = 2;
+    dialog_.m_Link = kMenuYNLinks;
+    dialog_.Init(nullptr);
+    dialog_.m_TextureId = 42;  // no registry here: a picture of our own number
+    gCalls.clear();
+  }
+  void TearDown() override {
+    Press(0);
+    dialog_.m_TextureId = -1;
+    dialog_.Term();
+  }
+  void Press(std::uint32_t pressed) { const_cast<vlibPadPublished*>(vlibPadGetState())->pressed = pressed; }
+  void Step(std::uint32_t pressed) {
+    Press(pressed);
+    dialog_.Update();
+    Press(0);
+  }
+  kra_menuYN dialog_;
+};
+
+TEST_F(MenuYN, CircleDecidesFromTheSecondUpdateAndDoneComesOneUpdateLater) {
+  Step(0x2000);  // circle on the first frame: state 0 ignores the pad
+  EXPECT_EQ(dialog_.GetDecidedItem(), -1);
+  EXPECT_EQ(dialog_.GetState(), 1);
+  Step(0x40);  // down: the bottom row
+  EXPECT_EQ(dialog_.GetCursor(), 1);
+  for (int i = 0; i < 5; ++i) Step(0x4000);
+  EXPECT_EQ(dialog_.m_Done, 0) << "cross never ends the dialog";
+  Step(0x2000);
+  EXPECT_EQ(dialog_.GetDecidedItem(), 1);
+  EXPECT_EQ(dialog_.m_Done, 0) << "the decided highlight stays one more frame";
+  Step(0);
+  EXPECT_EQ(dialog_.m_Done, 1);
+  Step(0x10);
+  EXPECT_EQ(dialog_.GetDecidedItem(), 1) << "nothing moves after the decision";
+}
+
+TEST_F(MenuYN, TheBarAndRowsFollowTheCursor) {
+  Step(0);
+  Step(0x40);
+  dialog_.Draw();
+  ASSERT_EQ(gCalls.size(), 16u) << "nine frame pieces, bar and two rows, two captions";
+  for (const Call& c : gCalls) EXPECT_EQ(c.kind + std::to_string(c.order) + std::to_string(c.texture), "at-142");
+  EXPECT_EQ(Str(gCalls[1]), "at 400,160,-32,32 from 0,96,32,128 tex 42 order -1") << "mirrored corner";
+  EXPECT_EQ(Str(gCalls[9]), "at 256,264,128,24 from 0,72,128,96 tex 42 order -1") << "bar on row 1";
+  EXPECT_EQ(gCalls[10].source[1], 24.0f) << "row 0 mark plain";
+  EXPECT_EQ(gCalls[11].source[1], 24.0f) << "row 0 bar plain";
+  EXPECT_EQ(gCalls[12].source[1], 0.0f) << "row 1 mark lit";
+  EXPECT_EQ(gCalls[13].source[1], 0.0f) << "row 1 bar lit";
+  EXPECT_EQ(Str(gCalls[15]), "at 288,232,64,24 from 48,48,112,72 tex 42 order -1");
+}
+
+}  // namespace
