@@ -422,7 +422,7 @@ TEST(Headless, ThreeBots) {
   const int running = battle.LearnRunning();
   ASSERT_GT(running, 0);
   const int menu = running + 3600 + kVblanksPerFrame + kMenuWait;
-  constexpr int kShotGap = 240;  // vertical blanks: a shot every four seconds of the minute
+  constexpr int kShotGap = 360;  // vertical blanks: a shot every six seconds of the minute
   std::vector<int> shots;
   for (int v = running + 2; v < running + 3600; v += kShotGap) shots.push_back(v);
   const std::string log = battle.Start(Press("cross", menu), menu + 400, shots);
