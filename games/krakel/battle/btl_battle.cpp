@@ -14,10 +14,12 @@
 #include "games/krakel/battle/btl_bomb.h"
 #include "games/krakel/battle/btl_camera.h"
 #include "games/krakel/battle/btl_hooks.h"
+#include "games/krakel/battle/btl_intro.h"
 #include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_menu.h"
 #include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_pad.h"
+#include "games/krakel/battle/btl_particle.h"
 #include "games/krakel/battle/btl_pb.h"
 #include "games/krakel/battle/btl_revenant.h"
 #include "games/krakel/battle/btl_setup.h"
@@ -90,7 +92,7 @@ void SetupFrame() {
   WorldFrame();
 }
 
-// The intro's camera flight is not played yet: the battle opens on the planes kept after it.
+// The battle's camera with the set-up's planes; the intro flies it and sets the play planes.
 void HoldCamera() {
   v3dWorld* world = BtlStageGetWorld();
   if (!world) return;
@@ -98,11 +100,12 @@ void HoldCamera() {
   if (!gCamera) return;
   KraSetCameraNearFar(gCamera, Type(), 0);
   world->SetCamera(gCamera);
-  KraSetCameraNearFar(gCamera, Type(), 1);
-  BtlCameraOpen(gCamera);
+  BtlCameraGet().Initialize(gCamera);
 }
 
 void ReleaseCamera() {
+  BtlIntroRelease();
+  BtlBossParticlesRemove();
   if (!gCamera) return;
   if (v3dWorld* world = BtlStageGetWorld()) world->SetCamera(nullptr);
   vlibObjectRelease(gCamera);
@@ -519,6 +522,7 @@ void BtlLoopFrame(int& counter) {
   judge();
   Call(gHooks.cameraUpdate, 0);
   CheckPause();
+  BtlBossParticlesFollow();
   Call(gHooks.customPartsUpdate);
   BtlHudUpdate();
   BtlHudDraw();
@@ -595,6 +599,7 @@ void InstallStageSteps() {
   BtlItemInstall();
   BtlActionInstall();
   BtlCameraInstall();
+  BtlIntroInstall();
   BtlFontInstall();
   BtlPbInstall();
   BtlRevenantInstall();

@@ -231,6 +231,9 @@ void BtlCameraOpen(v3dCamera* view) {
   BtlCameraSetMode(kOpenSteps);
   while (gCamera.Update() == 1) {
   }
+}
+
+void BtlCameraComeBack() {
   gCamera.stepsPerCall = kClearSteps;
   gCamera.mode = kBtlCamToStart;
 }

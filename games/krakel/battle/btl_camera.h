@@ -55,6 +55,8 @@ void BtlCameraSetMode(int steps);
 int BtlCameraUpdate(int request);
 // Installs the camera into the battle loop and the character control.
 void BtlCameraInstall();
-// The view the battle opens with: the camera takes the end values, then comes back to the
-// character during the first frames of the battle.
+// The cut from the intro's flight to the play view: the follow camera set up and moved at once
+// to its end values.
 void BtlCameraOpen(vlib::graphics::v3dCamera* view);
+// The view turns back towards the character, 10 steps a call, and then follows it again.
+void BtlCameraComeBack();

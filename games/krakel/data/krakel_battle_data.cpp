@@ -314,6 +314,18 @@ std::vector<Member> SourcePictures() {
   return out;
 }
 
+// The two bosses carry the points their particle emitters follow: "null_ef01".."null_ef08" in a
+// ring round the body at three heights.
+void AddBossPoints(Model& m, int root, const std::string& name) {
+  if (name != BtlCharaModelName(30) && name != BtlCharaModelName(31)) return;
+  for (int i = 0; i < 8; ++i) {
+    char node[16];
+    std::snprintf(node, sizeof node, "null_ef%02d", i + 1);
+    const float a = 0.785398f * float(i);
+    m.AddNode(node, root, Translation(90.0f * std::cos(a), -60.0f - 40.0f * float(i % 3), 90.0f * std::sin(a)));
+  }
+}
+
 // A character standing on its cell: a body and a head in two shades of the name's colour, up
 // being -y.
 Bytes CharacterModel(const std::string& name) {
@@ -323,6 +335,7 @@ Bytes CharacterModel(const std::string& name) {
   const int root = m.AddNode("root", -1, Translation(0, 0, 0));
   m.Attach(m.AddNode("body", root, Translation(0, -60, 0)), m.AddBox("body", {60, 60, 50}, body));
   m.Attach(m.AddNode("head", root, Translation(0, -160, 0)), m.AddBox("head", {45, 40, 45}, head));
+  AddBossPoints(m, root, name);
   return m.Write();
 }
 

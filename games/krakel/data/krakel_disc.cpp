@@ -15,6 +15,7 @@
 
 #include "games/krakel/data/krakel_battle_data.h"
 #include "games/krakel/data/krakel_cutscene_data.h"
+#include "games/krakel/data/krakel_direct_data.h"
 #include "games/krakel/data/krakel_gimmick_data.h"
 #include "games/krakel/data/krakel_menu_data.h"
 #include "games/krakel/data/krakel_story_pictures.h"
@@ -136,5 +137,6 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc, krakel::data::MenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::StoryMenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::CutsceneSourceFiles());
+  ok &= WriteLoose(datasrc, krakel::data::DirectFiles());
   return ok ? 0 : 1;
 }
