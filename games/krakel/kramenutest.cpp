@@ -7,6 +7,8 @@
 //   npc N                         slots 1..N computer players of characters 1..N, slots above empty
 //   battles N                     battles run as the menus run them (1 when absent, 0 none)
 //   exit 1                        leaves for the online viewer; else the launcher
+//   intro 0                       battles open straight on the play view (no flight, title or
+//                                 start effect) for runs about what follows; 1 (absent) as played
 // Network versus between consoles, each with its own file:
 //   net host | net client         opens the room (rule 0) or joins the first room heard
 //   members N                     the host starts the room with N members (2 to 5)
@@ -18,6 +20,7 @@
 #include <cstring>
 
 #include "games/krakel/battle/btl_flow.h"
+#include "games/krakel/battle/btl_intro.h"
 #include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/krakel_entry.h"
@@ -130,6 +133,7 @@ int KraMenuTest() {
   if (file < 0) return KraMenuRun(GetLaunchMode());
   sceIoRead(file, text, kFileBytes);
   sceIoClose(file);
+  BtlIntroSetPlayed(ValueOf(text, "intro", 1) != 0);
   const char* net = LineOf(text, "net");
   if (net) RunNetBattles(text, std::strncmp(net, " host", 5) == 0);
   else RunBattles(text);

@@ -47,6 +47,7 @@ constexpr int kSeStart = 0;
 constexpr std::uint32_t kCirclePlatform = 0x2000;
 constexpr int kBoss = 14, kIntroType = 37, kIntroBossType = 38, kLastTitled = 14;
 
+bool gPlayed = true;
 int gVoice = -1;
 const char* gVoiceName = nullptr;
 
@@ -257,7 +258,21 @@ int BtlTitlePlatesAt(int type, int mode, int frame, BtlTitlePlate out[kBtlTitleP
   return n;
 }
 
+namespace {
+
+// Without the intro: the play planes, and the view moved to its end values comes back to the
+// character during the first frames of the battle.
+int CutStraight() {
+  if (v3dCamera* camera = Camera()) KraSetCameraNearFar(camera, BtlSetupGetGameType(), 1);
+  BtlCameraOpen(Camera());
+  BtlCameraComeBack();
+  return 0;
+}
+
+}  // namespace
+
 int btl_CameraMotion() {
+  if (!gPlayed) return CutStraight();
   LoadVoice();
   const BtlIntroMotion motion = BtlIntroMotionOf(BtlSetupGetGameType());
   if (v3dCamera* camera = Camera()) {
@@ -292,6 +307,8 @@ void BtlIntroInstall() {
   loop.introCamera = btl_CameraMotion;
   BtlSetLoopHooks(&loop);
 }
+
+void BtlIntroSetPlayed(bool played) { gPlayed = played; }
 
 void BtlIntroRelease() {
   if (gVoice >= 0) vlibSoundReleaseBank(gVoice);

@@ -33,5 +33,8 @@ int BtlTitlePlatesAt(int type, int mode, int frame, BtlTitlePlate out[kBtlTitleP
 int btl_CameraMotion();
 // Installs the intro into the battle loop.
 void BtlIntroInstall();
+// Whether battles play the intro (the default) or cut straight to the play view, for the
+// development runs about what comes after it.
+void BtlIntroSetPlayed(bool played);
 // Releases the title voice (at the battle's end).
 void BtlIntroRelease();

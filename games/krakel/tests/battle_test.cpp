@@ -120,7 +120,7 @@ class Battle {
  public:
   Battle(const std::string& name, const std::string& menuFile) : run_(kModule, name) {
     run_.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
-    std::ofstream(run_.dir() / "host/krakel_battle.txt") << menuFile;
+    std::ofstream(run_.dir() / "host/krakel_battle.txt") << menuFile << "intro 0\n";
   }
   // The vertical blank at which the battle's running phase begins, from a short run without input.
   int LearnRunning() {

@@ -44,7 +44,7 @@ std::string PadScript(int n, bool everyoneEscapes = false) {
 
 std::string BattleFile(int n, int members) {
   return std::string("net ") + (n == 1 ? "host" : "client") + "\nmembers " + std::to_string(members) +
-         "\nstage 0\ntime 1\nrevenant 1\ncharas 5 1 2 3 4\nexit 0\n";
+         "\nstage 0\ntime 1\nrevenant 1\ncharas 5 1 2 3 4\nexit 0\nintro 0\n";
 }
 
 class Console : public net_test::ConsoleProcess {

@@ -219,6 +219,19 @@ std::int32_t SavedWord(const std::vector<std::uint8_t>& record, std::size_t at) 
   return std::int32_t(record[at] | record[at + 1] << 8 | record[at + 2] << 16 | std::uint32_t(record[at + 3]) << 24);
 }
 
+namespace {
+
+// Vertical blanks a versus battle's intro adds before its play: the flight of 530 frames and
+// its 60-frame tail, the fades and the start effect.
+constexpr int kIntroVblanks = 1570;
+
+// A two-vertical-blank press of a button.
+std::string At(int vblank, const char* button) {
+  return std::to_string(vblank) + "-" + std::to_string(vblank + 2) + " pad " + button + "\n";
+}
+
+}  // namespace
+
 TEST_F(Consoles, VersusRoomToResult) {
   // The host starts and decides the room, then on the rule screen takes stage 1 (circle), sets two
   // wins (right, right) and decides (circle, circle in the confirm box). On the character select the host
@@ -233,8 +246,10 @@ TEST_F(Consoles, VersusRoomToResult) {
   const std::string guest = kGuestJoins +
                             Presses(2500, {"down", "left", "left", "circle", "left", "circle", "left", "circle", "left",
                                            "circle", "left", "circle", "circle", "circle"}) +
-                            "4100-4102 pad circle\n4110-4112 pad cross\n6400-6402 pad circle\n6410-6412 pad cross\n";
-  const auto logs = Run({{host, "RETURN", {}, 7400}, {guest, "MULTI PLAY", {}, 2615}}, 8000);
+                            At(4100 + kIntroVblanks, "circle") + At(4110 + kIntroVblanks, "cross") +
+                            At(6400 + 2 * kIntroVblanks, "circle") + At(6410 + 2 * kIntroVblanks, "cross");
+  const auto logs = Run({{host, "RETURN", {}, 7400 + 2 * kIntroVblanks}, {guest, "MULTI PLAY", {}, 2615}},
+                        8000 + 2 * kIntroVblanks);
   for (const auto& log : logs) {
     EXPECT_NE(log.find("krakel: vsrule decide 1 next 0 stage 0 rules 2 2 0 0 0\n"), std::string::npos) << log;
     // Every console holds both lineups, and battle n takes each member's pick n.

@@ -213,7 +213,7 @@ TEST(Headless, SaveDeleteFromOptions) {
 TEST(Headless, SaveFromBattle) {
   ModuleRun run(kModule, "save_battle");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
-  std::ofstream(run.dir() / "host/krakel_battle.txt") << "mode 0\ntype 0\ntime 1\n";
+  std::ofstream(run.dir() / "host/krakel_battle.txt") << "mode 0\ntype 0\ntime 1\nintro 0\n";
   const std::string learn = run.Start("", 600, {});
   const std::size_t at = learn.find("krakel: phase 3 result");
   ASSERT_NE(at, std::string::npos) << learn;

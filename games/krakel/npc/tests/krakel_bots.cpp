@@ -27,6 +27,7 @@
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
+#include "games/krakel/battle/btl_intro.h"
 #include "games/krakel/battle/btl_npc.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
@@ -250,6 +251,7 @@ int AppMain(int argc, char** argv) {
   std::uint32_t rand = 0;
   vlibRandInit(&rand, seed);
   Install();
+  BtlIntroSetPlayed(false);  // the brains are checked from the first frame of play
   BtlSetupAlloc();
   int ended = 0;
   for (int n = 0; n < battles; ++n) {
