@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/graphics/v3dcamera.h"
+#include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_flow.h"
@@ -28,7 +29,7 @@ constexpr int kRequestClear = 4;
 constexpr int kClearSteps = 10;
 constexpr int kOpenSteps = 100;
 constexpr int kFixedViewType = 36;
-constexpr int kTraceFrames = 60;      // frames between two camera trace lines
+constexpr int kTraceFrames = 30;      // frames between two camera trace lines: a second
 constexpr float kShakeStep = 20.0f;   // world units a frame per signal level
 // The world's up is -y, so eye heights are negative; the view takes +y as its up vector because
 // the screen's y runs downwards.
@@ -125,8 +126,8 @@ void Shake(BtlCamera& c) {
 void Trace(const BtlCamera& c) {
   if (++gTraceFrame < kTraceFrames) return;
   gTraceFrame = 0;
-  platform::logf("krakel: camera eye %.1f %.1f dir %.3f", double(c.now.eyeY), double(c.now.eyeZ),
-                 double(c.now.dirY));
+  platform::logf("krakel: camera eye %.1f %.1f dir %.3f vcount %d", double(c.now.eyeY), double(c.now.eyeZ),
+                 double(c.now.dirY), vlibGetVcount());
 }
 
 }  // namespace

@@ -303,14 +303,7 @@ std::vector<Member> SourcePictures() {
   std::vector<Member> out = {{"bt_menu01.gim", DigitSheet},
                              {"bt_menu02.gim", [] { return Sheet("bt_menu02", 2); }},
                              {"menu_p08.gim", [] { return Sheet("menu_p08", 3); }}};
-  for (const char* name : {"bt_odai_a01", "bt_odai_b02"})
-    out.push_back({std::string(name) + ".gim", [name = std::string(name)] { return Sheet(name); }});
-  // The story banners of types 5..14, letters a..j.
-  for (const char* series : {"bt_odai_b01_", "bt_odai_b02_"})
-    for (char letter = 'a'; letter <= 'j'; ++letter) {
-      const std::string name = series + std::string(1, letter);
-      out.push_back({name + ".gim", [name] { return Sheet(name); }});
-    }
+  // The story banners are the opening's (DirectFiles).
   return out;
 }
 

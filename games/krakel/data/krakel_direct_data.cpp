@@ -3,6 +3,8 @@
 //   down, sweeps across the field and ends near the follow camera's view of the top rows, each
 //   flight sweeping from its own corner and height; each lasts as long as its stages' intro;
 // - title voices: a short run of tones of their own, rising from a pitch of the voice's number;
+// - story banners: each title plate its own colour (TitlePlateColour) with the stage's number in
+//   the font, at the place of the sheet the intro draws it from;
 // - the start, stage-clear and game-over effects: a wide sign in its own colour with its word,
 //   standing in front of the camera (the battle places the model where the camera is).
 #include "games/krakel/data/krakel_direct_data.h"
@@ -67,6 +69,40 @@ Bytes EffectPicture(const std::string& word, std::uint32_t colour) {
   return c.Gim();
 }
 
+std::uint32_t Colour(PlateColour c) { return Rgba(c.r, c.g, c.b); }
+
+void Plate(Canvas& c, int y, int w, int h, PlateColour colour, const std::string& label) {
+  c.Fill(1, y, w, h, Colour(colour));
+  c.Outline(1, y, w, h, 2, Rgba(255, 255, 255));
+  c.TextCentred(1, y, w, h, h - 12, Rgba(255, 255, 255), label);
+}
+
+// The single plates of stages 0..4, one row of 41 pixels each.
+Bytes SinglePlates() {
+  Canvas c(256, 256, 0);
+  for (int t = 0; t <= 4; ++t) Plate(c, 41 * t + 1, 232, 40, TitlePlateColour(0, t), "STAGE " + std::to_string(t + 1));
+  return c.Gim();
+}
+
+// Plate `plate` (1..3) of stage `stage` (5..14; any for the common plate).
+Bytes StagePlate(int plate, int stage) {
+  static constexpr int kWidth[4] = {0, 264, 448, 368}, kHeight[4] = {0, 40, 40, 36};
+  Canvas c(512, 64, 0);
+  const std::string label = plate == 2 ? "STORY" : plate == 1 ? "AREA " + std::to_string(stage - 4) : "STAGE " + std::to_string(stage + 1);
+  Plate(c, 1, kWidth[plate], kHeight[plate], TitlePlateColour(plate, stage), label);
+  return c.Gim();
+}
+
+void AddBanners(std::vector<Member>& out) {
+  out.push_back({"bt_odai_a01.gim", SinglePlates});
+  out.push_back({"bt_odai_b02.gim", [] { return StagePlate(2, 5); }});
+  for (int stage = 5; stage <= 14; ++stage) {
+    const std::string letter(1, char('a' + stage - 5));
+    out.push_back({"bt_odai_b01_" + letter + ".gim", [stage] { return StagePlate(1, stage); }});
+    out.push_back({"bt_odai_b02_" + letter + ".gim", [stage] { return StagePlate(3, stage); }});
+  }
+}
+
 Bytes Grow() {
   Motion motion(0.5f);
   motion.AddTrack("root").Key(0, {0, 0, 0}, {0, 0, 0, 1}, {0.3f, 0.3f, 0.3f}).Key(0.5f, {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1});
@@ -77,6 +113,7 @@ Bytes Grow() {
 
 std::vector<Member> DirectFiles() {
   std::vector<Member> out;
+  AddBanners(out);
   static const char* const kFlights[10] = {"man1_cam", "man2_cam", "man3_cam", "man4_cam", "man5_cam",
                                            "men1_cam", "men2_cam", "men3_cam", "men4_cam", "ca_kr"};
   static const int kFirstType[10] = {0, 1, 2, 3, 4, 5, 8, 11, 14, 35};
