@@ -15,6 +15,7 @@
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_motion.h"
+#include "games/krakel/battle/btl_particle.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/field_map.h"
@@ -526,6 +527,7 @@ int NpcEntryRun() {
   for (; NpcEntryGoesOn(e, frames); ++frames) {
     NpcEntryStep(e);
     if (const auto parts = BtlGetLoopHooks().customPartsUpdate) parts();
+    BtlBossParticlesFollow();
     BtlWorldFrame();
   }
   if (e.step != kNpcEntryDone) platform::logf("krakel: boss %d entrance cut off after %d frames", e.chara->type, frames);

@@ -317,9 +317,11 @@ TEST(Headless, Walk) {
     });
   };
   EXPECT_LT(backdrop(atRow3) * 4, backdrop(atRow1) * 3) << "the view moved down with the player";
+  // The camera's first trace line once the walk has ended.
   std::vector<float> heights;
-  static const std::regex line(R"(krakel: camera eye (-?[\d.]+) (-?[\d.]+) dir ([\d.]+))");
-  for (std::sregex_iterator i(log.begin(), log.end(), line), end; i != end; ++i) heights.push_back(std::stof((*i)[1]));
+  static const std::regex line(R"(krakel: camera eye (-?[\d.]+) (-?[\d.]+) dir ([\d.]+) vcount (\d+))");
+  for (std::sregex_iterator i(log.begin(), log.end(), line), end; i != end; ++i)
+    if (std::stoi((*i)[4]) >= stop) heights.push_back(std::stof((*i)[1]));
   ASSERT_FALSE(heights.empty()) << log;
   EXPECT_LT(heights[0], -1245) << "two rows down the camera has left its start values";
   EXPECT_GT(heights[0], -1617) << "and not reached its end values";
