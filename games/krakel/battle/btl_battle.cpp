@@ -105,6 +105,7 @@ void HoldCamera() {
 
 void ReleaseCamera() {
   BtlIntroRelease();
+  BtlDebugCameraOff();
   BtlBossParticlesRemove();
   if (!gCamera) return;
   if (v3dWorld* world = BtlStageGetWorld()) world->SetCamera(nullptr);
@@ -521,6 +522,7 @@ void BtlLoopFrame(int& counter) {
   if (BtlGetPhase() == kPhaseStart && counter == kStartFrames) BtlSetPhaseOnly(kPhaseRun);
   judge();
   Call(gHooks.cameraUpdate, 0);
+  if (Type() == kAnteType) BtlDebugCameraFrame();
   CheckPause();
   BtlBossParticlesFollow();
   Call(gHooks.customPartsUpdate);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/graphics/v3dcamera.h"
+#include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_ctrl.h"
@@ -43,6 +44,19 @@ constexpr BtlCamValues kEndOf[2] = {{-1617, -1012, 1.1f}, {-1793, -917, 1.22f}};
 
 BtlCamera gCamera;
 int gTraceFrame = 0;
+bool gDebug = false;  // the ante battle's free camera
+
+constexpr std::uint32_t kPadSelect = 0x1;
+struct DebugMove {
+  std::uint32_t button;
+  float dirX, dirY, eyeX, eyeY, eyeZ;
+};
+constexpr float kDebugTurn = 0.005f, kDebugStep = 4.0f;  // direction units, world units a frame
+constexpr DebugMove kDebugMoves[] = {
+    {0x1000, 0, kDebugTurn, 0, 0, 0},  {0x4000, 0, -kDebugTurn, 0, 0, 0}, {0x8000, kDebugTurn, 0, 0, 0, 0},
+    {0x2000, -kDebugTurn, 0, 0, 0, 0}, {0x80, 0, 0, -kDebugStep, 0, 0},   {0x20, 0, 0, kDebugStep, 0, 0},
+    {0x10, 0, 0, 0, -kDebugStep, 0},   {0x40, 0, 0, 0, kDebugStep, 0},    {0x100, 0, 0, 0, 0, -kDebugStep},
+    {0x200, 0, 0, 0, 0, kDebugStep}};
 
 bool Versus() { return BtlSetupGetMode() == kBtlModeVersus; }
 
@@ -220,6 +234,7 @@ void BtlCameraSetMode(int steps) {
 }
 
 int BtlCameraUpdate(int request) {
+  if (gDebug) return 1;
   if (request == kRequestClear) BtlCameraSetMode(kClearSteps);
   const int answer = gCamera.Update();
   if (gCamera.mode == kBtlCamToStart && answer == 0) gCamera.mode = kBtlCamFollow;
@@ -238,6 +253,29 @@ void BtlCameraComeBack() {
   gCamera.stepsPerCall = kClearSteps;
   gCamera.mode = kBtlCamToStart;
 }
+
+void BtlDebugCameraStep(std::uint32_t pressed, std::uint32_t held) {
+  if (gDebug) {
+    for (const DebugMove& m : kDebugMoves) {
+      if (!(held & m.button)) continue;
+      gCamera.direction.x += m.dirX;
+      gCamera.direction.y += m.dirY;
+      gCamera.eye.x += m.eyeX;
+      gCamera.eye.y += m.eyeY;
+      gCamera.eye.z += m.eyeZ;
+    }
+    Apply(gCamera);
+  }
+  if (pressed & kPadSelect) gDebug = !gDebug;
+}
+
+void BtlDebugCameraFrame() {
+  vlibPadPublished pad{};
+  if (vlibPadRead(&pad)) BtlDebugCameraStep(pad.pressed, pad.held);
+}
+
+bool BtlDebugCameraOn() { return gDebug; }
+void BtlDebugCameraOff() { gDebug = false; }
 
 void BtlCameraInstall() {
   BtlLoopHooks loop = BtlGetLoopHooks();

@@ -3,6 +3,8 @@
 // its bottom rows.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/qmx/qmxmath.h"
 
 namespace vlib::graphics {
@@ -53,6 +55,14 @@ float BtlCameraTilt();
 void BtlCameraSetMode(int steps);
 // Request 4 turns towards the end values 10 steps a call; a finished move back returns to follow.
 int BtlCameraUpdate(int request);
+// The ante battle's free camera. A frame that begins with it on moves the kept eye and direction
+// by the held buttons (platform bits) and places the camera with them; SELECT pressed then turns
+// it on or off. While it is on the follow camera leaves the view alone.
+void BtlDebugCameraStep(std::uint32_t pressed, std::uint32_t held);
+// The same with the engine's pad record of the frame.
+void BtlDebugCameraFrame();
+bool BtlDebugCameraOn();
+void BtlDebugCameraOff();
 // Installs the camera into the battle loop and the character control.
 void BtlCameraInstall();
 // The cut from the intro's flight to the play view: the follow camera set up and moved at once

@@ -252,3 +252,49 @@ TEST_F(FollowCamera, TheOwnRevenantsViewFromItsEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ante battle's free camera: off until SELECT; each held button then moves the kept eye or
+// direction by its step a frame, several at once add up, and the follow camera leaves the view
+// alone until SELECT turns it off again.
+TEST_F(FollowCamera, TheDebugCameraMovesByTheHeldButtonsWhileSelectHasItOn) {
+  SetUpBattle(kBtlModeVersus, 36, 5);
+  BtlDebugCameraOff();
+  cam.Initialize(nullptr);
+  struct Case {
+    const char* name;
+    std::uint32_t held;
+    float dirX, dirY, eyeX, eyeY, eyeZ;
+  };
+  const Case cases[] = {{"triangle", 0x1000, 0, 0.005f, 0, 0, 0}, {"cross", 0x4000, 0, -0.005f, 0, 0, 0},
+                        {"square", 0x8000, 0.005f, 0, 0, 0, 0},   {"circle", 0x2000, -0.005f, 0, 0, 0, 0},
+                        {"left", 0x80, 0, 0, -4, 0, 0},           {"right", 0x20, 0, 0, 4, 0, 0},
+                        {"up", 0x10, 0, 0, 0, -4, 0},             {"down", 0x40, 0, 0, 0, 4, 0},
+                        {"L", 0x100, 0, 0, 0, 0, -4},             {"R", 0x200, 0, 0, 0, 0, 4},
+                        {"L and right", 0x120, 0, 0, 4, 0, -4}};
+  const qmxVector eye0 = cam.eye, dir0 = cam.direction;
+  BtlDebugCameraStep(0, 0x1000);
+  EXPECT_FLOAT_EQ(cam.direction.y, dir0.y) << "off: no change";
+  BtlDebugCameraStep(0x1, 0);
+  ASSERT_TRUE(BtlDebugCameraOn());
+  for (const Case& c : cases) {
+    const qmxVector eye = cam.eye, dir = cam.direction;
+    BtlDebugCameraStep(0, c.held);
+    EXPECT_NEAR(cam.direction.x - dir.x, c.dirX, 1e-5f) << c.name;
+    EXPECT_NEAR(cam.direction.y - dir.y, c.dirY, 1e-5f) << c.name;
+    EXPECT_NEAR(cam.eye.x - eye.x, c.eyeX, 1e-3f) << c.name;
+    EXPECT_NEAR(cam.eye.y - eye.y, c.eyeY, 1e-3f) << c.name;
+    EXPECT_NEAR(cam.eye.z - eye.z, c.eyeZ, 1e-3f) << c.name;
+  }
+  const qmxVector moved = cam.eye;
+  BtlCameraUpdate(0);
+  EXPECT_FLOAT_EQ(cam.eye.x, moved.x) << "the fixed view does not take over while it is on";
+  BtlDebugCameraStep(0x1, 0x20);
+  EXPECT_FLOAT_EQ(cam.eye.x, moved.x + 4) << "the frame began with it on";
+  EXPECT_FALSE(BtlDebugCameraOn());
+  BtlCameraUpdate(0);
+  EXPECT_FLOAT_EQ(cam.eye.x, eye0.x) << "the fixed view again";
+}
+
+}  // namespace
