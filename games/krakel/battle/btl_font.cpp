@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dparticle.h"
+#include "engine/io/vlibpicture.h"
 #include "engine/graphics/v3dworld.h"
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_camera.h"
@@ -20,6 +22,10 @@
 #include "platform/kernel/log.h"
 
 using vlib::graphics::v3dModel;
+using vlib::graphics::v3dparticle;
+
+const char* const kBtlFlashPictures[3] = {"ef01_01", "ef01_02", "ef01_03"};
+const char kBtlSprayPicture[] = "lgtg_00000";
 
 namespace {
 
@@ -31,6 +37,68 @@ constexpr float kFadeInStep = 1.0f / 9.0f;
 
 ObjPool* gPool = nullptr;
 v3dModel* gModels[kFontModelSlots] = {};
+v3dparticle* gEffects[kFontModelSlots] = {};
+std::int32_t gFlashPictures[3] = {-1, -1, -1}, gSprayPicture = -1;
+
+// The flash: one particle of 250 x 250 over 9 frames, its three pictures in turn, fading out in
+// its last frame. The spray: up to 25 particles of 80 x 80 leaving towards its direction with a
+// spread of 20, each living 90 frames and fading from 0.8 to 0.3 over its first 40.
+constexpr int kFlashFrames = 9, kFlashFadeFrom = 8;  // frames
+constexpr float kFlashSize = 250.0f, kFlashHeight = -250.0f, kOtherFlashHeight = -340.0f;  // world units
+constexpr std::int32_t kFlashAges[3] = {0, 3, 6};  // frames
+constexpr int kSprayParticles = 25, kSprayFrames = 90, kSprayFadeTo = 40, kSpraySpread = 20;
+constexpr float kSpraySize = 80.0f, kSprayHeight = -220.0f, kSprayAhead = 80.0f;  // world units
+constexpr float kSpraySpeed = 6.0f;  // world units a frame
+constexpr std::int32_t kSprayAge = 0;
+
+// World x and z of a position in 1/4096 cell units (a cell's centre is cell x 4096 + 2048).
+float WorldX(float cells) { return (cells - 0.5f - float(BtlGetMapWidth() / 2)) * kCellWorld; }
+float WorldZ(float cells) { return (float(BtlGetMapHeight() / 2) - (cells - 0.5f)) * kCellWorld; }
+
+void AddEffect(BtlFont* f, v3dparticle* p, float x, float y, float z) {
+  p->SetEmitPosition(x, y, z);
+  gEffects[f->modelNum] = p;
+  if (auto* world = BtlStageGetWorld()) world->AddFrame(p);
+}
+
+void SetFlash(BtlFont* f) {
+  if (!BtlStageGetWorld()) return;
+  for (int i = 0; i < 3; ++i) gFlashPictures[i] = vlibPictureManager::Find(kBtlFlashPictures[i]);
+  auto* p = new v3dparticle(1);
+  p->sizeX_ = p->sizeY_ = kFlashSize;
+  p->SetLifetime(kFlashFrames);
+  p->SetAlphaRange(1.0f, 0.0f);
+  p->SetFadeFrames(kFlashFadeFrom, kFlashFrames);
+  p->SetAnimTimes(kFlashAges, 3, 0);
+  p->SetAnimTextures(gFlashPictures, 3);
+  AddEffect(f, p, WorldX(float(f->col) + 0.5f), f->fontId == kFontIdFlash ? kFlashHeight : kOtherFlashHeight,
+            WorldZ(float(f->row) + 0.5f));
+}
+
+// From the given position (1/4096 cell units) 80 units on towards the direction.
+void SetPoison(BtlFont* f, int colPos, int rowPos) {
+  if (!BtlStageGetWorld()) return;
+  static constexpr float kX[4] = {0, -1, 0, 1}, kZ[4] = {-1, 0, 1, 0};  // row + 1 is towards -z
+  gSprayPicture = vlibPictureManager::Find(kBtlSprayPicture);
+  auto* p = new v3dparticle(kSprayParticles);
+  p->sizeX_ = p->sizeY_ = kSpraySize;
+  p->SetLifetime(kSprayFrames);
+  p->SetAlphaRange(0.8f, 0.3f);
+  p->SetFadeFrames(0, kSprayFadeTo);
+  p->SetDirection(kSpraySpread, kX[f->dir] * kSpraySpeed, 0, kZ[f->dir] * kSpraySpeed);
+  p->SetAnimTimes(&kSprayAge, 1, 0);
+  p->SetAnimTextures(&gSprayPicture, 1);
+  AddEffect(f, p, WorldX(float(colPos) / 4096.0f) + kX[f->dir] * kSprayAhead, kSprayHeight,
+            WorldZ(float(rowPos) / 4096.0f) + kZ[f->dir] * kSprayAhead);
+}
+
+void DropEffect(int n) {
+  v3dparticle*& p = gEffects[n];
+  if (!p) return;
+  if (auto* world = BtlStageGetWorld()) world->RemoveFrame(p);
+  vlibObjectRelease(p);
+  p = nullptr;
+}
 bool gOnceShown = false;  // a message of id 10 is on screen
 
 BtlFont* AsFont(void* e) { return static_cast<BtlFont*>(e); }
@@ -50,6 +118,7 @@ void MarkSpray(const BtlFont* f, int step, bool on) {
 }
 
 void Release(BtlFont* f) {
+  if (f->effect != 0 && f->modelNum >= 0 && f->modelNum < kFontModelSlots) DropEffect(f->modelNum);
   if (f->effect == 0 && f->modelNum >= 0 && f->modelNum < kFontModelSlots) BtlDropModel(gModels[f->modelNum]);
   if (f->effect == 0 && f->fontId == kIdOnce) gOnceShown = false;
   gPool->Release(f);
@@ -200,6 +269,8 @@ void BtlFontEntry(int col, int row, int id, int effect, int dir) {
   }
   f->timer = id == kFontIdSpray ? kSprayLife : kFlashLife;
   f->state = kFontEffect;
+  if (id == kFontIdSpray) SetPoison(f, col, row);
+  else SetFlash(f);
 }
 
 void BtlFontAllKill() {
@@ -225,6 +296,7 @@ void BtlFontCreatePool() {
 
 void BtlFontDeletePool() {
   for (v3dModel*& model : gModels) BtlDropModel(model);
+  for (int n = 0; n < kFontModelSlots; ++n) DropEffect(n);
   ObjPoolDelete(gPool);
   gPool = nullptr;
   gOnceShown = false;
@@ -235,6 +307,7 @@ void BtlFontUpdateAll() {
 }
 
 ObjPool* BtlFontGetPool() { return gPool; }
+const v3dparticle* BtlFontEffectOf(int n) { return n >= 0 && n < kFontModelSlots ? gEffects[n] : nullptr; }
 int BtlFontId10Shown() { return gOnceShown ? 1 : 0; }
 
 void BtlFontInstall() {

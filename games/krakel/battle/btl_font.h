@@ -29,6 +29,15 @@ struct BtlFont {
   float alphaStep;          // change a frame while fading
 };
 
+namespace vlib::graphics {
+class v3dparticle;
+}
+// The particle frame of effect slot n (0..29); null while the slot holds no running effect.
+const vlib::graphics::v3dparticle* BtlFontEffectOf(int n);
+// The effects' pictures among the stage's: the flash's three frames and the spray's one.
+extern const char* const kBtlFlashPictures[3];
+extern const char kBtlSprayPicture[];
+
 // The look of a message id: the model's height (world units, negative up), its life and
 // the remaining life at which it starts fading out or ends fading in (timer units, 0 none).
 struct BtlFontLook {

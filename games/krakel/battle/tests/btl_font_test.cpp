@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dparticle.h"
 #include "engine/graphics/v3dworld.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_font.h"
@@ -49,6 +50,51 @@ class FontOnDisc : public BattleOnDisc {
     ASSERT_NE(BtlFontGetPool(), nullptr);
   }
 };
+
+// The skills' effects are particle frames in the world while their records live: the flash one
+// 250-unit particle of 9 frames over the cell's centre, the spray up to 25 particles of 80 units
+// for 90 frames, leaving 80 units on from the given position the way it faces; both leave the
+// world with their records.
+TEST_F(FontOnDisc, TheFlashAndTheSprayAreParticleFramesWhileTheyRun) {
+  Run(0, 5, [] {
+    OpenStage(5);
+    const int before = BtlStageGetWorld()->count_;
+    const float w = float(BtlGetMapWidth() / 2), h = float(BtlGetMapHeight() / 2);
+    BtlFontEntry(3, 4, kFontIdFlash, 1, 0);
+    BtlFontEntry(5 << 12 | 1024, 4 << 12 | 2048, kFontIdSpray, 1, 3);  // a quarter cell left of (5, 4)'s centre, towards column + 1
+    ASSERT_EQ(Live(), 2);
+    EXPECT_EQ(BtlStageGetWorld()->count_, before + 2);
+    const vlib::graphics::v3dparticle* flash = BtlFontEffectOf(0);
+    const vlib::graphics::v3dparticle* spray = BtlFontEffectOf(1);
+    ASSERT_NE(flash, nullptr);
+    ASSERT_NE(spray, nullptr);
+    qmxVector at{};
+    flash->GetEmitPosition(&at);
+    EXPECT_FLOAT_EQ(at.x, (3 - w) * 200);
+    EXPECT_FLOAT_EQ(at.y, -250);
+    EXPECT_FLOAT_EQ(at.z, (h - 4) * 200);
+    EXPECT_EQ(flash->maxCount_, 1);
+    EXPECT_EQ(flash->lifetime_, 9);
+    EXPECT_FLOAT_EQ(flash->sizeX_, 250);
+    EXPECT_FLOAT_EQ(flash->alphaStart_, 1.0f);
+    EXPECT_FLOAT_EQ(flash->alphaEnd_, 0.0f);
+    spray->GetEmitPosition(&at);
+    EXPECT_FLOAT_EQ(at.x, (5 - 0.25f - w) * 200 + 80);
+    EXPECT_FLOAT_EQ(at.y, -220);
+    EXPECT_FLOAT_EQ(at.z, (h - 4) * 200);
+    EXPECT_EQ(spray->maxCount_, 25);
+    EXPECT_EQ(spray->lifetime_, 90);
+    EXPECT_FLOAT_EQ(spray->sizeX_, 80);
+    EXPECT_GT(spray->direction_.x, 0) << "towards column + 1";
+    EXPECT_FLOAT_EQ(spray->direction_.z, 0);
+    for (int f = 0; f < 5; ++f) BtlFontUpdateAll();
+    EXPECT_EQ(BtlFontEffectOf(0), nullptr) << "the flash's record has ended";
+    EXPECT_NE(BtlFontEffectOf(1), nullptr);
+    BtlFontAllKill();
+    EXPECT_EQ(BtlFontEffectOf(1), nullptr);
+    EXPECT_EQ(BtlStageGetWorld()->count_, before);
+  });
+}
 
 TEST_F(FontOnDisc, AMessageShowsItsSignAtFullAlphaThenFadesLinearlyToItsEnd) {
   Run(0, 5, [] {
