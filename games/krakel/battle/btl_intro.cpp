@@ -98,8 +98,10 @@ void Flight() {
   for (int i = 0;; ++i) {
     ClearHud();
     if (gVoice >= 0 && i == BtlTitleVoiceFrame(type)) {
-      vlibSoundPlay(gVoice, -1, 0, 0);
-      platform::logf("krakel: intro voice %s played at frame %d vcount %d", gVoiceName, i, vlibGetVcount());
+      // A bank whose file could not be opened plays nothing: the intro stays silent.
+      if (vlibSoundBanks[gVoice].resource >= 0 && vlibSoundPlay(gVoice, -1, 0, 0) >= 0)
+        platform::logf("krakel: intro voice %s played at frame %d vcount %d", gVoiceName, i, vlibGetVcount());
+      else platform::logf("krakel: intro voice %s not played", gVoiceName);
     }
     CustomParts();
     if (i > kTitleFrom) DrawTitle(i);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -51,6 +52,7 @@ class IntroRun {
     return run_.Start(script, vblanks, shots);
   }
   Image Shot(int vblank) const { return ReadPng(run_.Shot(vblank)); }
+  std::filesystem::path DiscFile(const std::string& path) const { return run_.DiscFile(path); }
 
  private:
   ModuleRun run_;
@@ -116,6 +118,19 @@ TEST(Headless, Intro) {
   }
   EXPECT_LT(heights.back(), -1300) << "the view tilts on down the field";
   EXPECT_NE(log.find("krakel: message 3 at"), std::string::npos) << log;
+}
+
+// The stage's flight and title voice damaged on the disc: the intro ends by its table's length
+// all the same, without the voice, and the battle runs.
+TEST(Headless, IntroWithoutItsFlightOrVoice) {
+  IntroRun run;
+  for (const char* file : {"PSP_GAME/USRDIR/krakel/datasrc/map/men1_cam.qms.qmm", "PSP_GAME/USRDIR/krakel/datasrc/sound/bmse195.tnd"})
+    std::ofstream(run.DiscFile(file), std::ios::trunc) << "";
+  const std::string log = run.Start("", 2400);
+  EXPECT_EQ(Number(log, R"(krakel: intro ends at frame (\d+))"), 470 + 90 + 1) << log;
+  EXPECT_EQ(log.find("krakel: intro voice bmse195 played"), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel: start effect shown"), std::string::npos) << log;
+  EXPECT_GT(Number(log, R"(krakel: phase 3 result \d+ elapsed \d+ vcount (\d+))"), 0) << log;
 }
 
 }  // namespace
