@@ -24,7 +24,7 @@ constexpr int kBossSlot = 1;
 constexpr int kGlowLife = 1000;          // frames
 constexpr float kGlowSize = 150.0f;      // world units
 constexpr int kJetParticles = 40;
-constexpr float kJetSize = 50.0f;        // world units
+constexpr float kJetSize = 50.0f, kSparkleSize = 8.0f;  // world units
 constexpr int kJetFade = 20;             // frames
 constexpr float kJetReach = 1.0f;        // the jets leave the way the boss faces
 
@@ -52,18 +52,21 @@ v3dparticle* Make(int count, float size, int fade, int life) {
 void MakeAll(int chara) {
   gPicture = vlibPictureManager::Find(kBtlBossParticlePicture);
   vlib::graphics::v3dWorld* world = BtlStageGetWorld();
-  const int n = chara == kBtlBoss30 ? kBtlBossEmitters : kBtlBoss31Jets;
+  const int n = chara == kBtlBoss30 ? kBtlBossEmitters : kBtlBoss31Emitters;
   for (int i = 0; i < n; ++i) {
-    gEmitters[i] = chara == kBtlBoss30 ? Make(1, kGlowSize, 0, kGlowLife) : Make(kJetParticles, kJetSize, kJetFade, 0);
+    gEmitters[i] = chara == kBtlBoss30         ? Make(1, kGlowSize, 0, kGlowLife)
+                   : i < kBtlBoss31Jets ? Make(kJetParticles, kJetSize, kJetFade, 0)
+                                        : Make(kJetParticles, kSparkleSize, 0, 0);
     if (world) world->AddFrame(gEmitters[i]);
   }
   gChara = chara;
 }
 
-// Each emitter on the point of its node; parked far below the field without it.
-void Place(v3dModel* model, int first, int count, bool follow) {
+// Emitters from `emitter` on, each on the point of its node from "null_ef<first>" on; parked far
+// below the field without it.
+void Place(v3dModel* model, int emitter, int first, int count, bool follow) {
   for (int i = 0; i < count; ++i) {
-    v3dparticle* p = gEmitters[i];
+    v3dparticle* p = gEmitters[emitter + i];
     if (!p) continue;
     char node[16];
     std::snprintf(node, sizeof node, "null_ef%02d", first + i);
@@ -97,11 +100,12 @@ void BtlBossParticlesFollow() {
   const SprObj* obj = BtlCharaGet(kBossSlot);
   v3dModel* model = obj ? BtlCharaModelOf(obj) : nullptr;
   if (chara == kBtlBoss30) {
-    Place(model, 1, kBtlBossEmitters, true);
+    Place(model, 0, 1, kBtlBossEmitters, true);
     return;
   }
   const bool flying = obj && obj->act == kBtlBoss31Motion;
-  Place(model, 5, kBtlBoss31Jets, flying);
+  Place(model, 0, 5, kBtlBoss31Jets, flying);
+  Place(model, kBtlBoss31Jets, 1, kBtlBoss31Emitters - kBtlBoss31Jets, true);
   if (flying) Aim(obj);
 }
 

@@ -1,5 +1,6 @@
 // The two bosses' particle emitters: boss 30's eight glows on the named points of its model, and
-// boss 31's two jets while it plays its motion 3. They belong to the character of player slot 1.
+// boss 31's two jets while it plays its motion 3 with four sparkles round it. They belong to the
+// character of player slot 1.
 #pragma once
 
 namespace vlib::graphics {
@@ -8,7 +9,7 @@ class v3dparticle;
 
 constexpr int kBtlBossEmitters = 8;
 constexpr int kBtlBoss30 = 30, kBtlBoss31 = 31;
-constexpr int kBtlBoss31Jets = 2;
+constexpr int kBtlBoss31Jets = 2, kBtlBoss31Emitters = 6;  // the jets first, then the sparkles
 constexpr int kBtlBoss31Motion = 3;      // the motion during which boss 31's jets follow it
 constexpr float kBtlParkedHeight = -2000.0f;  // world units: where an emitter without its point waits
 

@@ -1,6 +1,6 @@
 // The bosses' particle emitters on the built disc's boss stage: boss 30's eight glows sit on the
 // named points of its model and wait far below the field without it; boss 31's two jets follow
-// their points only while it plays its motion 3.
+// their points only while it plays its motion 3, its four sparkles always.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -80,11 +80,18 @@ TEST_F(BossParticles, Boss31sJetsFollowOnlyDuringItsMotion3) {
     ASSERT_NE(model, nullptr);
     ASSERT_NE(BtlBossParticle(0), nullptr);
     ASSERT_NE(BtlBossParticle(1), nullptr);
-    EXPECT_EQ(BtlBossParticle(2), nullptr) << "two jets";
+    EXPECT_EQ(BtlBossParticle(6), nullptr) << "two jets and four sparkles";
+    ASSERT_NE(BtlBossParticle(5), nullptr);
+    EXPECT_FLOAT_EQ(BtlBossParticle(5)->sizeX_, 8);
     EXPECT_EQ(BtlBossParticle(0)->maxCount_, 40);
     EXPECT_FLOAT_EQ(BtlBossParticle(0)->sizeX_, 50);
     ASSERT_NE(boss->act, kBtlBoss31Motion);
     EXPECT_FLOAT_EQ(Emitted(0).y, kBtlParkedHeight) << "outside motion 3";
+    for (int n = kBtlBoss31Jets; n < kBtlBoss31Emitters; ++n) {
+      const qmxVector want = Point(model, n - 1), got = Emitted(n);
+      EXPECT_FLOAT_EQ(got.x, want.x) << "sparkle " << n;
+      EXPECT_FLOAT_EQ(got.z, want.z) << "sparkle " << n;
+    }
     boss->act = kBtlBoss31Motion;
     BtlBossParticlesFollow();
     for (int n = 0; n < kBtlBoss31Jets; ++n) {
