@@ -176,7 +176,9 @@ void StartEffect(v3dModel* model) {
     FaceCamera(model);
   }
   BtlPlaySe(kSeStart);
-  platform::logf("krakel: start effect %s vcount %d", model ? "shown" : "missing", vlibGetVcount());
+  const BtlCamValues& at = BtlCameraGet().now;
+  platform::logf("krakel: start effect %s vcount %d camera eye %.1f %.1f", model ? "shown" : "missing", vlibGetVcount(),
+                 double(at.eyeY), double(at.eyeZ));
   for (int counter = 0; counter <= kStartEnd; counter += 2) {
     ClearHud();
     if (counter == kStartComeBack) {

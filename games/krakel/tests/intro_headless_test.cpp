@@ -77,6 +77,8 @@ TEST(Headless, Intro) {
   const int effect = Number(learn, R"(krakel: start effect shown vcount (\d+))");
   const int running = Number(learn, R"(krakel: phase 3 result \d+ elapsed \d+ vcount (\d+))");
   ASSERT_GT(effect, 0) << learn;
+  EXPECT_NE(learn.find("camera eye -1617.0 -1012.0", learn.find("krakel: start effect shown")), std::string::npos)
+      << "the start effect shows with the follow camera at its end values";
   ASSERT_GT(running, effect);
 
   // Full size after frame 90: the stage's first plate, the common plate and the stage's second
