@@ -70,8 +70,10 @@ const char* ChallengeResModel(int character) { return kModels[Clamp(character, 0
 
 int kra_menuChallengeRes::Init(vlib::graphics::v3dWorld* world, int character, void (*frame)(void*), void* frameContext) {
   m_World = world;
+  m_Frame = frame, m_FrameContext = frameContext;
   m_Layer = MenuScreenLayer(world);
   if (m_Layer != nullptr) kra_menuBrack(m_Layer);
+  Frames(4);
   m_Face[0] = character;
   m_Score = BtlSetupGetScore();
   m_TimeBonus = BtlSetupGetTimeBonus();
@@ -88,6 +90,7 @@ int kra_menuChallengeRes::Init(vlib::graphics::v3dWorld* world, int character, v
   m_PoseLooped = looped ? 1 : 0;
   if (world != nullptr && frame != nullptr) {
     m_Backdrop = MenuBackdropCreate(world, frame, frameContext);
+    Frames(4);
     m_Chara = CutsceneModel(kStageDir, ChallengeResModel(character), pose, frame, frameContext);
     world->AddFrame(m_Chara);
     m_Chara->SetLight(m_Backdrop.light);
@@ -100,7 +103,7 @@ int kra_menuChallengeRes::Init(vlib::graphics::v3dWorld* world, int character, v
     m.m[5] = m.m[15] = 1.0f;
     m.m[12] = kCharaAt[0], m.m[13] = kCharaAt[1], m.m[14] = kCharaAt[2];
     m_Chara->SetMatrix(m);
-    frame(frameContext);
+    Frames(1);
   }
   m_Phase = m_Decide = m_Done = m_OutStarted = m_GuideAnim = m_GuideFrame = 0;
   platform::logf("krakel: challenge result score %d bonus %d total %d record %d", int(m_Score), int(m_TimeBonus),
@@ -170,13 +173,16 @@ void kra_menuChallengeRes::DrawNumber(int row, std::int32_t value) const {
   }
 }
 
+void kra_menuChallengeRes::Frames(int count) const {
+  for (int f = 0; f < count && m_Frame != nullptr; ++f) m_Frame(m_FrameContext);
+}
+
 int kra_menuChallengeRes::Term() {
   if (m_Layer != nullptr) kra_menuBrack(m_Layer);
-  if (m_Chara != nullptr) {
-    m_World->RemoveFrame(m_Chara);
-    vlibObjectRelease(m_Chara);
-    m_Chara = nullptr;
-  }
+  if (m_Chara != nullptr) m_World->RemoveFrame(m_Chara);
+  Frames(4);
+  if (m_Chara != nullptr) vlibObjectRelease(m_Chara);
+  m_Chara = nullptr;
   if (m_World != nullptr) MenuBackdropRelease(m_World, m_Backdrop);
   MenuScreenLayerRelease(m_World, m_Layer);
   return 1;

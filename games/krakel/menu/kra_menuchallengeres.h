@@ -56,10 +56,13 @@ class kra_menuChallengeRes {
  private:
   void DrawNumber(int row, std::int32_t value) const;
   void DrawPanels() const;
+  void Frames(int count) const;
 
   vlib::graphics::v2dBase* m_Layer = nullptr;
   MenuBackdrop m_Backdrop;
   vlib::graphics::v3dModel* m_Chara = nullptr;
   vlib::graphics::v3dWorld* m_World = nullptr;
   const std::int32_t* m_Shared = nullptr;
+  void (*m_Frame)(void*) = nullptr;
+  void* m_FrameContext = nullptr;
 };

@@ -39,8 +39,8 @@ const char kCaption[] = "最初から火力が２段階アップした状態で�
 // The grid of box frames on screen, 98 pixels apart across and 52 down, around the boxes (whose
 // rows stand 58 pixels apart, the middle one at y 153); the highlight is a bar over the row, its
 // top at 67 for row 0 and 58 lower per row.
-constexpr float kFrameLeft = 78.0f, kFrameTop = 76.0f, kFrameStepX = 98.0f, kFrameStepY = 52.0f;  // pixels
-constexpr float kFrameW = 84.0f, kFrameH = 50.0f, kFrameLine = 2.0f;                              // pixels
+constexpr float kFrameLeft = 78.0f, kFrameTop = 72.0f, kFrameStepX = 98.0f, kFrameStepY = 52.0f;  // pixels
+constexpr float kFrameW = 84.0f, kFrameH = 54.0f, kFrameLine = 2.0f;                              // pixels
 constexpr float kHighlightTop = 67.0f, kHighlightStep = 58.0f, kHighlightH = 6.0f;                  // pixels
 constexpr float kFrameColour[4] = {0.55f, 0.75f, 1.0f, 1.0f}, kHighlightColour[4] = {1.0f, 0.8f, 0.2f, 1.0f};
 constexpr float kMarkColour[4] = {1.0f, 1.0f, 0.6f, 1.0f};
@@ -75,13 +75,15 @@ void kra_menuItemSelect::ItemSet() {
 int kra_menuItemSelect::Init(vlib::graphics::v3dWorld* world, int challengeMode, void (*frame)(void*), void* frameContext) {
   m_Set = ItemSelectSetOf(challengeMode);
   m_World = world;
+  m_Frame = frame, m_FrameContext = frameContext;
   m_Layer = MenuScreenLayer(world);
   if (m_Layer != nullptr) kra_menuBrack(m_Layer);
+  Frames(4);
   m_SlidePos = kMenuGuideOut, m_SlideSpeed = kMenuSlideSpeed;
   for (int box = 0; box < kItemBoxes; ++box) m_Kind[box] = ItemSelectKind(m_Set, box);
   if (world != nullptr && frame != nullptr) {
     m_Backdrop = MenuBackdropCreate(world, frame, frameContext);
-    ReadModels(frame, frameContext);
+    ReadModels();
   }
   m_Row = m_Decided = m_Phase = m_LeaveStarted = m_Done = 0;
   MenuCaptionStart(kCaption);
@@ -90,8 +92,14 @@ int kra_menuItemSelect::Init(vlib::graphics::v3dWorld* world, int challengeMode,
   return 1;
 }
 
+void kra_menuItemSelect::Frames(int count) const {
+  for (int f = 0; f < count && m_Frame != nullptr; ++f) m_Frame(m_FrameContext);
+}
+
 // Slot m = 3i + j shows box 3j + i; boxes of a kind seen before share its model's data.
-void kra_menuItemSelect::ReadModels(void (*frame)(void*), void* frameContext) {
+void kra_menuItemSelect::ReadModels() {
+  kra_menuBrack(m_Layer);
+  Frames(4);
   m_BoxLight = new vlib::graphics::v3dLight(0);
   m_BoxLight->Init();
   static const float kGrey[4] = {0.8f, 0.8f, 0.8f, 1.0f};
@@ -106,7 +114,7 @@ void kra_menuItemSelect::ReadModels(void (*frame)(void*), void* frameContext) {
       if (firstOfKind[kind] < 0) {
         char file[32];
         std::snprintf(file, sizeof file, "men_box_%02d.qms.psp.qmr", kind + 1);
-        model = CutsceneModel(kItemDir, file, kBoxMotion, frame, frameContext);
+        model = CutsceneModel(kItemDir, file, kBoxMotion, m_Frame, m_FrameContext);
         firstOfKind[kind] = slot;
         if (vlib::graphics::v3dMotionControl* control = model->Control()) control->Play(0, 1, kMotionBlend);
       } else {
@@ -117,8 +125,9 @@ void kra_menuItemSelect::ReadModels(void (*frame)(void*), void* frameContext) {
       m_Box[slot] = model;
       if (i > 0)
         if (vlib::graphics::v3dMotionControl* control = model->Control()) control->PlaySection(0, 0, 0.0f, 0.0f, 1.0f);
-      for (int f = 0; f < 4; ++f) frame(frameContext);
+      Frames(4);
     }
+  Frames(4);
   for (int slot = 0; slot < kItemBoxes; ++slot) {
     vlibMatrix m{};
     m.m[0] = m.m[5] = m.m[10] = kBoxScale;
@@ -194,10 +203,11 @@ int kra_menuItemSelect::Render() {
 
 int kra_menuItemSelect::Term() {
   if (m_Layer != nullptr) kra_menuBrack(m_Layer);
+  for (vlib::graphics::v3dModel* box : m_Box)
+    if (box != nullptr) m_World->RemoveFrame(box);
+  Frames(4);
   for (vlib::graphics::v3dModel*& box : m_Box) {
-    if (box == nullptr) continue;
-    m_World->RemoveFrame(box);
-    vlibObjectRelease(box);
+    if (box != nullptr) vlibObjectRelease(box);
     box = nullptr;
   }
   if (m_World != nullptr) MenuBackdropRelease(m_World, m_Backdrop);

@@ -67,8 +67,9 @@ class kra_menuItemSelect {
   int m_Sound = 0;  // the last sound effect asked for (ItemSelectSound), 0 none
 
  private:
-  void ReadModels(void (*frame)(void*), void* frameContext);
+  void ReadModels();
   void PlayRow(int row, bool play);
+  void Frames(int count) const;
   void Choose(std::uint32_t pressed, int step);
 
   vlib::graphics::v3dWorld* m_World = nullptr;
@@ -77,5 +78,7 @@ class kra_menuItemSelect {
   vlib::graphics::v3dLight* m_BoxLight = nullptr;
   MenuBackdrop m_Backdrop;
   const std::int32_t* m_Owner = nullptr;
+  void (*m_Frame)(void*) = nullptr;
+  void* m_FrameContext = nullptr;
   MenuPadRepeat m_Repeat;
 };
