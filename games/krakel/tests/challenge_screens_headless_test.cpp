@@ -48,14 +48,19 @@ bool Near(const Image& image, int x, int y, int r, int g, int b) {
   const unsigned char* p = image.At(x, y);
   return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
 }
-// The pixels of a w x h block at (x, y) alike to those of the block at (x2, y2).
-bool SameBlock(const Image& image, int x, int y, int x2, int y2, int w, int h) {
+// The pixels of a w x h block at (ax, ay) of `a` alike to those of the block at (bx, by) of `b`.
+bool SameBlocks(const Image& a, int ax, int ay, const Image& b, int bx, int by, int w, int h) {
   for (int dy = 0; dy < h; ++dy)
     for (int dx = 0; dx < w; ++dx)
       for (int k = 0; k < 3; ++k)
-        if (image.At(x + dx, y + dy)[k] != image.At(x2 + dx, y2 + dy)[k]) return false;
+        if (a.At(ax + dx, ay + dy)[k] != b.At(bx + dx, by + dy)[k]) return false;
   return true;
 }
+bool SameBlock(const Image& image, int x, int y, int x2, int y2, int w, int h) {
+  return SameBlocks(image, x, y, image, x2, y2, w, h);
+}
+// The same block of two pictures.
+bool SameBlockOf(const Image& a, const Image& b, int x, int y, int w, int h) { return SameBlocks(a, x, y, b, x, y, w, h); }
 
 // The highlight bar over the cursor's row (its top at 67, 58 pixels lower a row), gold.
 constexpr int kBarX = 240, kBarY[3] = {69, 127, 185};
@@ -67,11 +72,11 @@ constexpr int kGold[3] = {255, 204, 51};
 // cursor and the boxes stand in their frames.
 TEST(Headless, ItemSelectRowIntoChallenge) {
   ModuleRun run(kModule, "item_select_row");
-  const std::string log = View(run, Script(kNoSave, {{300, "down"}, {340, "circle"}}), 25, 19, {290, 330});
+  const std::string log = View(run, Script(kNoSave, {{300, "down"}, {340, "circle"}}), 25, 19, {284, 290, 324, 330});
   EXPECT_NE(log.find("krakel: item set row 1 record 1 3 4 3 1 0 0 0 0\n"), std::string::npos) << log;
   EXPECT_NE(log.find("krakel_menu_view: state 25 -> 19\n"), std::string::npos) << log;
   EXPECT_NE(krakel_log::MenuSounds(log).find("3 1 "), std::string::npos) << "cursor, then decide:\n" << log;
-  ASSERT_TRUE(fs::exists(run.Shot(290)) && fs::exists(run.Shot(330))) << log;
+  for (int f : {284, 290, 324, 330}) ASSERT_TRUE(fs::exists(run.Shot(f))) << f << "\n" << log;
   const Image before = ReadPng(run.Shot(290)), after = ReadPng(run.Shot(330));
   EXPECT_TRUE(Near(before, kBarX, kBarY[0], kGold[0], kGold[1], kGold[2])) << Colour(before, kBarX, kBarY[0]);
   EXPECT_FALSE(Near(before, kBarX, kBarY[1], kGold[0], kGold[1], kGold[2])) << Colour(before, kBarX, kBarY[1]);
@@ -79,6 +84,12 @@ TEST(Headless, ItemSelectRowIntoChallenge) {
   EXPECT_FALSE(Near(after, kBarX, kBarY[0], kGold[0], kGold[1], kGold[2])) << Colour(after, kBarX, kBarY[0]);
   // A box of each row in the middle column, not the backdrop's wall.
   for (int y : {98, 153, 211}) EXPECT_FALSE(Near(before, 217, y, 64, 13, 89)) << y << ": " << Colour(before, 217, y);
+  // Only the cursor's row turns: the middle box of a row, six vertical blanks apart.
+  const Image before0 = ReadPng(run.Shot(284)), after0 = ReadPng(run.Shot(324));
+  EXPECT_FALSE(SameBlockOf(before0, before, 212, 93, 10, 10)) << "row 0 plays first";
+  EXPECT_TRUE(SameBlockOf(before0, before, 212, 148, 10, 10)) << "row 1 stands first";
+  EXPECT_FALSE(SameBlockOf(after0, after, 212, 148, 10, 10)) << "row 1 plays after the step down";
+  EXPECT_TRUE(SameBlockOf(after0, after, 212, 93, 10, 10)) << "row 0 stands after it";
 }
 
 // A new game's record of the first challenge is empty (-1): its row shows zeros like the score's.
