@@ -17,7 +17,6 @@
 #include "games/krakel/menu/menu_text.h"
 #include "platform/kernel/log.h"
 
-std::int32_t ChallengeItemRecord[kItemRecordWords] = {};
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "games/krakel/battle/player_status.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_title.h"
 
@@ -18,12 +19,6 @@ class v3dWorld;
 
 constexpr int kItemBoxes = 9;  // box b lies in row b mod 3, column b div 3
 constexpr int kItemRows = 3;
-constexpr int kItemRecordWords = 9;
-
-// What a challenge battle adds to player 0's start: word 0 the set flag (1 use the record), words
-// 1..3 the amounts of item kinds 0..2, words 4..7 the counts of kinds 3..6, word 8 the count of
-// kind 7 plus twice the count of kind 8. The battle reads it and clears the flag after the series.
-extern std::int32_t ChallengeItemRecord[kItemRecordWords];
 
 // The box set of a challenge mode: mode 0 set 0, modes 1..3 set 1 (anything else set 0).
 int ItemSelectSetOf(int challengeMode);
