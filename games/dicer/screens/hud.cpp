@@ -355,7 +355,15 @@ void DrawWarsTimeRing(int limit) {
   DrawTimer(Grey(0.875f), f == 0 ? total - 1 : total - f, 402, 47, 12, 10, 2.0f);
 }
 
-void DrawLifeGauges(int current, float x, float y) {
+namespace {
+
+// The gauges' cells on the mode's second sheet: a player's part of the ring, the frame and the
+// first of the current player's animation cells.
+struct GaugeCells {
+  int part, frame, animation;
+};
+
+void DrawGauges(const GaugeCells& cells, int current, float x, float y) {
   const float left = x - kGaugeSize / 2, top = y - kGaugeSize / 2;
   for (int p = 0; p < kHudPlayers; ++p) {
     const int life = walkers[p].life;
@@ -365,15 +373,15 @@ void DrawLifeGauges(int current, float x, float y) {
     const float angle = -2 * kPi * float(p + 1) / kHudPlayers;
     const float* b = kGauges[p].bright;
     const float dim[4] = {b[0] / 2, b[1] / 2, b[2] / 2, 1.0f}, bright[4] = {b[0], b[1], b[2], 1.0f};
-    vlibPictureSheet::DrawCellScaled(HudSheet(), 1, dim, x, y, kGaugeSize, kGaugeSize, float(life + 20) / 119, angle);
-    vlibPictureSheet::DrawCellScaled(HudSheet(), 1, bright, x, y, kGaugeSize, kGaugeSize, float(shown + 20) / 119, angle);
+    vlibPictureSheet::DrawCellScaled(HudSheet(), cells.part, dim, x, y, kGaugeSize, kGaugeSize, float(life + 20) / 119, angle);
+    vlibPictureSheet::DrawCellScaled(HudSheet(), cells.part, bright, x, y, kGaugeSize, kGaugeSize, float(shown + 20) / 119, angle);
   }
-  vlibPictureSheet::DrawCellScaled(HudSheet(), 0, kitWhite, x, y, kGaugeSize, kGaugeSize, 1.0f, 0.0f);
+  vlibPictureSheet::DrawCellScaled(HudSheet(), cells.frame, kitWhite, x, y, kGaugeSize, kGaugeSize, 1.0f, 0.0f);
   // A current player outside the table (no leader) has no animation and no flash.
   const bool leader = current >= 0 && current < kHudPlayers;
   if (leader && walkers[current].state != kWalkerOut) {
     const float* at = kGauges[current].cell;
-    vlibPictureSheet::DrawCell(HudSheet(), 2 + gaugeFrame, 0, left + at[0], top + at[1]);
+    vlibPictureSheet::DrawCell(HudSheet(), cells.animation + gaugeFrame, 0, left + at[0], top + at[1]);
     if (gameState != kStatePause) gaugeFrame = (gaugeFrame + 1) % kGaugeFrames;
   }
   for (int p = 0; p < kHudPlayers; ++p) {
@@ -384,3 +392,8 @@ void DrawLifeGauges(int current, float x, float y) {
     FontFlashClear();
   }
 }
+
+}  // namespace
+
+void DrawLifeGauges(int current, float x, float y) { DrawGauges({1, 0, 2}, current, x, y); }
+void DrawManualLifeGauges(int current, float x, float y) { DrawGauges({33, 32, 34}, current, x, y); }

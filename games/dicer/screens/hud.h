@@ -80,3 +80,6 @@ void DrawTimeMinSec(const ColorF& c, int frames, float x, float y, float width, 
 void DrawTimeHourMinSec(const ColorF& c, int frames, float x, float y, float width, float height, float spacing);
 void DrawWarsTimeRing(int limit);
 void DrawLifeGauges(int current, float x, float y);
+// The manual's WARS page draws the same gauges from its own sheet's cells 33 (part), 32 (frame)
+// and 34.. (animation).
+void DrawManualLifeGauges(int current, float x, float y);
