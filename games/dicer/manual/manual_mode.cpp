@@ -1000,6 +1000,7 @@ void PageOverlay(vlib::graphics::v2dBase*) {
 void Exit() {
   bgmStop();
   WarsAttackHooksDisconnect();
+  R().data = ManualPageData{};
   EffectsReleaseAll();
 }
 

@@ -159,6 +159,8 @@ class ManualPage : public SubMenuTest<GameStep> {
       MNinitMode();
       modeRecord = &modeRecords[kModeManual];
       body();
+      // The page's scripts live in this console's memory: none may outlive it.
+      manualRun = ManualRun{};
       SceneRelease();
       PuzzleWorldClose();
     });
