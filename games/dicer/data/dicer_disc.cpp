@@ -179,6 +179,22 @@ void Disc(Canvas& c, const kitCell& k, bool ring) {
     }
 }
 
+// The WARS life gauges (WARS's second sheet, cells 0 and 1; the manual's, 32 and 33): a player's
+// part, a white fifth of a disc from the centre (up +- 36 degrees), which the gauge tints, scales
+// by the life and turns into the player's place; and the frame over the five parts, a white rim
+// with the five borders between them, clear elsewhere.
+void GaugeCell(Canvas& c, const kitCell& k, bool frame) {
+  constexpr float kPi = 3.14159265f, kFifth = 2 * kPi / 5;
+  for (int y = 0; y < int(k.height); ++y)
+    for (int x = 0; x < int(k.width); ++x) {
+      const float u = (x + 0.5f) / k.width * 2 - 1, v = (y + 0.5f) / k.height * 2 - 1, r = std::sqrt(u * u + v * v);
+      const float angle = std::atan2(u, -v);  // 0 up, clockwise
+      const float border = std::abs(std::remainder(angle - kFifth / 2, kFifth));  // radians to the nearest border
+      const bool ink = frame ? r <= 1 && (r >= 0.86f || border * r < 0.05f) : r <= 0.96f && std::abs(angle) <= kFifth / 2;
+      c.Fill(int(k.left) + x, int(k.top) + y, 1, 1, ink ? Rgba(255, 255, 255) : Rgba(0, 0, 0, 0));
+    }
+}
+
 // The selection mark (cell 7): a white triangle pointing right with a dark rim, clear around it,
 // so that it reads as a pointer whatever it is drawn over and takes its tint from the caller.
 void SelectionMark(Canvas& c, const kitCell& k) {
@@ -294,6 +310,8 @@ void PaintCell(Canvas& c, const SheetCell& s) {
   if (s.kind == 1 && s.number >= 41 && s.number <= 44)
     return c.TextCentred(x, y, w, h, h * 3 / 4, kIconColours[s.number - 41], kIcons[s.number - 41]);
   if (s.kind == 1 && (s.number == 46 || s.number == 47)) return Disc(c, k, s.number == 46);
+  if ((s.kind == 8 && s.number <= 1) || (s.kind == 12 && (s.number == 32 || s.number == 33)))
+    return GaugeCell(c, k, s.number == 0 || s.number == 32);
   const char* names[] = {"LOGO", "BANNER", "BANNER"};
   if (s.kind == 14 && s.number <= 2) return Labelled(c, s, names[s.number]);
   if (s.kind == 14) return StartWord(c, s.cell, kStartWords[(s.number - 3) / 10], (s.number - 3) % 10);

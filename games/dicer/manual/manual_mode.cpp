@@ -629,8 +629,9 @@ void InitGame() {
                    : R().kind == kKindWars    ? kWarsCameraPreset
                                               : 0;
   WarsAttackHooksDisconnect();
-  RoundFieldReset();
+  // The field's reset puts BATTLE's and WARS's start dice by the page it is told.
   fieldContext.manualPage = R().kind;
+  RoundFieldReset();
   manualDemoKind = R().kind;
   hudMode.manualScene = R().kind;
   GameInit();

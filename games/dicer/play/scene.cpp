@@ -167,8 +167,9 @@ void FloorModelsShow() {
   for (SceneSlot& s : scene.floorLevels) Add(s, true);
 }
 
-// BATTLE's second walker (slot 1, the opponent's colour) wears the same model until it has its own.
-int FieldChars() { return modeKind == kModeBattle ? 2 : 1; }
+// BATTLE's second walker (slot 1, the opponent's colour), WARS's five and the manual's up to five
+// (its WARS page) wear the same model until each colour has its own.
+int FieldChars() { return modeKind == kModeBattle ? 2 : modeKind == kModeWars || modeKind == kModeManual ? 5 : 1; }
 
 void PuzzleCharLoad() {
   for (int i = 0; i < FieldChars(); ++i) Load(scene.chars[i], kPuzzleCharFile, kPuzzleMotions);

@@ -11,7 +11,7 @@ class v3dModel;
 }
 
 constexpr int kDieModels = 103;
-constexpr int kFloorTiles = 49;
+constexpr int kFloorTiles = 100;  // the largest field, WARS's 10 x 10
 constexpr int kCharSlots = 30;
 constexpr int kPreviewRecord = 103;  // dice records 103 to 107 drive the kind previews
 
@@ -36,7 +36,7 @@ struct SceneTables {
   SceneSlot menuLines[60], menuBeams[96], menuChars[5];
   int menuMotions[5];  // the motion each character model plays; -1 none yet
   int menuModelSerial = 0;
-  int floorTileCount = 0;  // 0 to 49
+  int floorTileCount = 0;  // 0 to 100
   int dieModelCount = 0;   // 0 to 103
 };
 extern SceneTables scene;

@@ -588,6 +588,7 @@ TEST_F(ManualPage, BattlePlaysTwoScriptedWalkers) {
     EXPECT_EQ(walkers[0].cellX - 1, 2);
     EXPECT_EQ(walkers[1].cellX - 1, 5);
     EXPECT_EQ(walkers[1].cellY - 1, 5);
+    EXPECT_EQ(DiceCountState(kDieStanding), 20) << "the page's start dice";
     for (int n = 0; n < 2; ++n) {
       EXPECT_EQ(battleRights.count[n], 4);
       EXPECT_EQ(battleRights.square[n][4], 0);
@@ -630,9 +631,11 @@ TEST_F(ManualPage, WarsPlaysFiveWalkersByTheirScripts) {
     EXPECT_EQ(fieldContext.width, 10);
     ASSERT_EQ(fieldContext.walkers, 5);
     const int cells[5][2] = {{1, 1}, {2, 4}, {4, 2}, {6, 6}, {8, 4}};
+    EXPECT_EQ(DiceCountState(kDieStanding), 30) << "the page's start dice, from its first part on";
     for (int n = 0; n < 5; ++n) {
       EXPECT_EQ(walkers[n].cellX - 1, cells[n][0]) << n;
       EXPECT_EQ(walkers[n].cellY - 1, cells[n][1]) << n;
+      EXPECT_EQ(walkers[n].level, 1) << n << " stands on a start die";
       EXPECT_EQ(walkers[n].life, 99) << n;
     }
     const auto step = [] {
