@@ -19,6 +19,7 @@
 #include "games/dicer/modes/option_mode.h"
 #include "games/dicer/modes/puzzle_mode.h"
 #include "games/dicer/modes/wars_mode.h"
+#include "games/dicer/play/camera.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/play/scene.h"
@@ -1027,6 +1028,8 @@ void MNinitMode() {
   ModeRecord& r = modeRecords[kModeManual];
   ModeRecordFill(&r, 7, 7, 2, 51, 0);
   r.cameraPreset = 0;
+  CameraReset(2);
+  CameraReset(3);
   // The record leaves the manual's pace open: its walkers go at PUZZLE's, one cell in 7.7 frames.
   r.walkerSpeed = kPuzzleWalkerSpeed;
   r.subMenuInit = SubMenuInit;

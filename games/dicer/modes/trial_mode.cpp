@@ -17,6 +17,7 @@
 #include "games/dicer/net/link.h"
 #include "games/dicer/net/mtpad.h"
 #include "games/dicer/net/trial_link.h"
+#include "games/dicer/play/camera.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/end_effects.h"
 #include "games/dicer/play/endflow.h"
@@ -834,6 +835,8 @@ void TRinitMode() {
   ModeRecord& r = modeRecords[kModeTrial];
   ModeRecordFill(&r, 7, 7, 2, 52, 23);
   r.cameraPreset = 0;
+  CameraReset(0);
+  CameraReset(1);
   r.subMenuInit = SubMenuInit;
   r.subMenu = SubMenuStep;
   r.roundStart = RoundStart;

@@ -2,6 +2,7 @@
 // topics open and the way back, the pages the RULE rows start; and the page frame over the field
 // rules: the lead-in, the script and dice list, a freeze, a page file that is missing.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "games/dicer/battle/battle.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/manual/manual_mode.h"
+#include "games/dicer/play/camera.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/puzzle/puzzle.h"
 #include "games/dicer/play/scene.h"
@@ -48,6 +50,16 @@ class Manual : public SubMenuTest<ManualStep> {
 };
 
 }  // namespace
+
+// The manual's start puts the two layer cameras to its start views (BATTLE's).
+TEST_F(Manual, StartResetsTheLayerCameras) {
+  static std::vector<std::array<int, 3>> resets;
+  resets.clear();
+  cameraOutput.layerReset = [](int camera, const float*, int x, int y) { resets.push_back({camera, x, y}); };
+  MNinitMode();
+  cameraOutput.layerReset = nullptr;
+  EXPECT_EQ(resets, (std::vector<std::array<int, 3>>{{0, -198, -72}, {1, 198, -72}}));
+}
 
 // A list takes its first input once its rows have slid in: on frame 35 of lists 0 and 1, 30 of
 // list 2 and 20 of lists 3 and 4 (DOWN is the probe).
