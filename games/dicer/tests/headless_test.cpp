@@ -900,6 +900,21 @@ constexpr char kManualPuzzle[] =
 constexpr int kManualPuzzleFrames = 10000;  // vertical blanks
 constexpr int kPuzzleShot = 2500;           // vertical blanks: PUZZLE's first part
 
+// The same way to BATTLE (one DOWN), watched through its two parts back to the list; CROSS, CROSS.
+constexpr char kManualBattle[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "650-653 pad up\n"
+    "750-753 pad circle\n"
+    "1200-1203 pad down\n"
+    "1300-1303 pad circle\n"
+    "1450-1453 pad down\n"
+    "1520-1523 pad circle\n"
+    "11000-11003 pad cross\n"
+    "11200-11203 pad cross\n";
+constexpr int kManualBattleFrames = 11300;  // vertical blanks
+constexpr int kBattleShot = 2500;           // vertical blanks: BATTLE's first part
+
 bool BlueWindowAt(const Image& page, int x, int y) {
   const unsigned char* p = page.At(x, y);
   return p[2] > 150 && p[2] > p[0] + 80 && p[2] > p[1] + 80;
@@ -967,4 +982,30 @@ TEST(Headless, ManualPuzzlePage) {
   const Image page = ReadPng(run.Shot(kPuzzleShot));
   EXPECT_TRUE(BlueWindowAt(page, 20, 40)) << "PUZZLE's window";
   EXPECT_FALSE(BlueWindowAt(page, 204, 236)) << "not the lower one";
+}
+
+// BATTLE plays its two parts by itself and comes back to its own row, its two "INFO" labels over
+// the squares of face rights and its titles bottom left.
+TEST(Headless, ManualBattlePage) {
+  DicerRun run("manual_battle");
+  const std::string log = run.Start(kManualBattle, kManualBattleFrames, {kBattleShot}, "RETURN");
+  EXPECT_EQ(ManualLines(log), (std::vector<std::string>{
+                                  "dicer manual: list 0 cursor 0",
+                                  "dicer manual: list 2 cursor 0",
+                                  "dicer manual: page 6 part 0 start",
+                                  "dicer manual: page 6 part 0 end 6600",
+                                  "dicer manual: page 6 part 1 start",
+                                  "dicer manual: page 6 part 1 end 2400",
+                                  "dicer manual: list 2 cursor 1",
+                                  "dicer manual: list 0 cursor 1",
+                              }))
+      << log;
+  EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0");
+  const Image page = ReadPng(run.Shot(kBattleShot));
+  const auto grey = [](const unsigned char* p) { return Near(p, 224, 224, 224); };
+  for (int x : {26, 424}) EXPECT_GE(Count(page, x, 51, x + 40, 56, grey), 8) << "INFO at " << x;
+  EXPECT_GT(Count(page, 22, 219, 200, 234, White), 30) << "MANUAL";
+  EXPECT_GT(Count(page, 17, 247, 200, 256, [](const unsigned char* p) { return Near(p, 207, 207, 64); }), 8)
+      << "BATTLE MODE";
+  EXPECT_TRUE(BlueWindowAt(page, 204, 236)) << "the text window";
 }
