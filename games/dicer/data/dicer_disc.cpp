@@ -195,6 +195,26 @@ void GaugeCell(Canvas& c, const kitCell& k, bool frame) {
     }
 }
 
+// TRIAL's result pieces behind texts (its second sheet): the badge's end and bar (cells 40 and
+// 41, gold), the banner strip's two stripes and its end (42, 43 and 46, blues and white) and the
+// GAME OVER badge's end and bar (44 and 45, reds); plain, each with a darker rim, so that the
+// texts over them stay legible.
+void TrialBackground(Canvas& c, const kitCell& k, int number) {
+  struct Look {
+    int number;
+    std::uint32_t fill, rim;
+  };
+  static const Look kLooks[] = {{40, Rgba(230, 180, 40), Rgba(120, 80, 10)},  {41, Rgba(200, 150, 30), Rgba(120, 80, 10)},
+                                {42, Rgba(30, 50, 120), Rgba(20, 30, 70)},    {43, Rgba(60, 90, 170), Rgba(20, 30, 70)},
+                                {46, Rgba(220, 220, 240), Rgba(20, 30, 70)},  {44, Rgba(200, 40, 40), Rgba(90, 10, 10)},
+                                {45, Rgba(150, 25, 25), Rgba(90, 10, 10)}};
+  for (const Look& l : kLooks)
+    if (l.number == number) {
+      c.Fill(int(k.left), int(k.top), int(k.width), int(k.height), l.rim);
+      c.Fill(int(k.left) + 2, int(k.top) + 2, int(k.width) - 4, int(k.height) - 4, l.fill);
+    }
+}
+
 // The selection mark (cell 7): a white triangle pointing right with a dark rim, clear around it,
 // so that it reads as a pointer whatever it is drawn over and takes its tint from the caller.
 void SelectionMark(Canvas& c, const kitCell& k) {
@@ -310,6 +330,7 @@ void PaintCell(Canvas& c, const SheetCell& s) {
   if (s.kind == 1 && s.number >= 41 && s.number <= 44)
     return c.TextCentred(x, y, w, h, h * 3 / 4, kIconColours[s.number - 41], kIcons[s.number - 41]);
   if (s.kind == 1 && (s.number == 46 || s.number == 47)) return Disc(c, k, s.number == 46);
+  if (s.kind == 4 && s.number >= 40 && s.number <= 46) return TrialBackground(c, k, s.number);
   if ((s.kind == 8 && s.number <= 1) || (s.kind == 12 && (s.number == 32 || s.number == 33)))
     return GaugeCell(c, k, s.number == 0 || s.number == 32);
   const char* names[] = {"LOGO", "BANNER", "BANNER"};

@@ -1,6 +1,7 @@
 // The dice puzzle's heads-up display and in-game captions.
 #include "games/dicer/screens/hud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -397,3 +398,71 @@ void DrawGauges(const GaugeCells& cells, int current, float x, float y) {
 
 void DrawLifeGauges(int current, float x, float y) { DrawGauges({1, 0, 2}, current, x, y); }
 void DrawManualLifeGauges(int current, float x, float y) { DrawGauges({33, 32, 34}, current, x, y); }
+
+namespace {
+
+constexpr float kTrialHudFlash = 0.1875f;
+const ColorF kRollingScore[2] = {{0.875f, 0.6875f, 0.6875f, 1.0f}, {0.6875f, 0.71875f, 0.875f, 1.0f}};
+
+void HudLabel(const char* text, float x, float y, const ColorF& c) { DrawFontString(RectF{x, y, 11, 6}, c, text, false, 3); }
+
+// A score in the player's colour, or while it still rolls up in the rolling colour with the flash.
+void HudScore(int value, bool rolling, int player, const TrialHudValues& v, float x, float y) {
+  if (rolling) FontFlashSet(kTrialHudFlash);
+  const ColorF c = rolling ? kRollingScore[player] : Preset(v.preset[player], false, 1.0f, 1.0f);
+  DrawFontNumberDigits(RectF{x, y, 11, 6}, c, std::clamp(value, 0, v.scoreMax), v.digits, false, 2);
+  FontFlashClear();
+}
+
+void ReplayBlink(const char* upper, const char* lower, float x, float y, int frame) {
+  if ((frame / 12) % 2 == 0) {
+    const ColorF c = Preset(5, true, 0.875f, 1.0f);
+    DrawFontString(RectF{x, y, 20, 16}, c, upper, true, 1);
+    DrawFontString(RectF{x + 28, y + 25, 16, 10}, c, lower, true, 1);
+  }
+  vlibPictureSheet::DrawCellSized(commonSheets[1], 41, kitWhite, 0, x, y + 18, 24, 24);
+}
+
+}  // namespace
+
+void DrawTrialHud(const TrialHudValues& v) {
+  const int score = v.twoPlayers ? v.score[0] + v.score[1] : v.score[0];
+  const int shown = v.twoPlayers ? v.shown[0] + v.shown[1] : v.shown[0];
+  if (v.record >= 0) {
+    HudLabel("RECORD", 8, 191, Grey(0.875f));
+    DrawFontNumberDigits(RectF{8, 203, 11, 6}, Grey(0.875f), std::clamp(std::max(v.record, score), 0, v.scoreMax), v.digits,
+                         false, 2);
+  }
+  HudLabel("SCORE", 8, 163, Preset(5, false, 1.0f, 1.0f));
+  HudScore(shown, shown != score, 0, v, 8, 175);
+  HudLabel("INFO", 24, 78, Grey(0.875f));
+}
+
+void DrawTrialHud2P(const TrialHudValues& v) {
+  HudLabel("TOTAL", 412, 192, Preset(5, false, 1.0f, 1.0f));
+  DrawFontNumberDigits(RectF{376, 208, 11, 6}, Preset(5, false, 1.0f, 1.0f), std::clamp(v.score[0] + v.score[1], 0, v.scoreMax),
+                       v.digits, false, 2);
+  HudLabel("SCORE", 412, 161, Preset(5, false, 1.0f, 1.0f));
+  HudScore(v.shown[1], v.shown[1] != v.score[1], 1, v, 376, 175);
+  HudLabel("INFO", 412, 78, Grey(0.875f));
+}
+
+void DrawReplayCaption(float x, float y, int frame) {
+  const float alpha = (std::sin(2 * kPi * float(frame) / 60.0f) + 1.0f) / 2.0f;
+  DrawKanjiString(RectF{240, 8, 16, 16}, ColorF{1, 1, 1, alpha},
+                  "\x83X\x83\x8d\x81[\x82\xc5\x8d\xc4\x8c\xbb\x92\x86", 1);
+  ReplayBlink("DEMO", "SKIP", x, y, frame);
+}
+
+void DrawReplayMenu(float x, float y, int frame) { ReplayBlink("REPLAY", "EXIT  ", x, y, frame); }
+
+void DrawGameOver(float x, float y) {
+  vlibPictureSheet::DrawCellSized(HudSheet(), 44, kitWhite, 0, x, y, 32, 32);
+  vlibPictureSheet::DrawCellSized(HudSheet(), 45, kitWhite, 0, x + 32, y, 500, 32);
+  DrawFontString(RectF{x + 40, 31, 28, 20}, Preset(5, false, 1.0f, 1.0f), "GAME OVER", true, 1);
+}
+
+void DrawResultBadge(float x, float y) {
+  vlibPictureSheet::DrawCellSized(HudSheet(), 40, kitWhite, 0, x, y, 56, 56);
+  vlibPictureSheet::DrawCellSized(HudSheet(), 41, kitWhite, 0, x + 56, y, 320, 56);
+}

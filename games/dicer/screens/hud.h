@@ -83,3 +83,28 @@ void DrawLifeGauges(int current, float x, float y);
 // The manual's WARS page draws the same gauges from its own sheet's cells 33 (part), 32 (frame)
 // and 34.. (animation).
 void DrawManualLifeGauges(int current, float x, float y);
+
+// What TRIAL's HUD shows: each player's score counted so far and as shown (still rolling up
+// while they differ), the best TOTAL ranking score of the course (below 0: no RECORD line, as in
+// a replay or a demonstration), the score's cap and digit count, and the players' preset colours.
+struct TrialHudValues {
+  int score[2] = {};
+  int shown[2] = {};
+  int record = -1;
+  int scoreMax = 99999999;
+  int digits = 8;
+  int preset[2] = {0, 1};
+  bool twoPlayers = false;
+};
+// RECORD, SCORE (the sum of both under the two-player rule) and INFO on the left.
+void DrawTrialHud(const TrialHudValues& v);
+// TOTAL, player 2's SCORE and INFO on the right.
+void DrawTrialHud2P(const TrialHudValues& v);
+// A demonstration's "スローで再現中" and its blinking DEMO / SKIP; a replay's blinking REPLAY /
+// EXIT; both with the CIRCLE icon. `frame`: the mode's frame counter.
+void DrawReplayCaption(float x, float y, int frame);
+void DrawReplayMenu(float x, float y, int frame);
+// The result menu's "GAME OVER" on its badge (cells 44 and 45 of the mode's second sheet).
+void DrawGameOver(float x, float y);
+// The badge behind "NEW RECORD!" and "RANK IN!" (cells 40 and 41 of the mode's second sheet).
+void DrawResultBadge(float x, float y);

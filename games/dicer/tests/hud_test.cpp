@@ -285,3 +285,118 @@ TEST_F(Hud, FrameTakesNoHeapBlock) {
   EXPECT_EQ(heapBlocks, 0);
 }
 
+
+namespace {
+
+// The glyphs drawn with their top at `y`, as text.
+std::string RowAt(float y) {
+  std::vector<face_test::Sprite> row;
+  for (const auto& s : R().sprites)
+    if (s.y == y) row.push_back(s);
+  return Spelled(row);
+}
+
+// The colour of the first glyph drawn with its top at `y`.
+const float* RowColour(float y) {
+  for (const auto& s : R().sprites)
+    if (s.y == y && face_test::CellOf(s, 0) >= 38) return s.colour;
+  return nullptr;
+}
+
+}  // namespace
+
+// TRIAL's HUD: RECORD only in normal play, showing the score once it passes the record; SCORE is
+// both players' sum under the two-player rule, in player 0's colour but while it rolls up;
+// the right-hand panel adds TOTAL and player 2's own score; a rolling score flashes to white.
+TEST_F(Hud, TrialHudRecordScoreAndRollUp) {
+  struct Case {
+    int record, score0, shown0, score1, shown1;
+    bool twoPlayers;
+    const char *recordRow, *scoreRow;
+    bool rolling;
+  } const cases[] = {
+      {500, 300, 300, 0, 0, false, "00000500", "00000300", false},
+      {500, 800, 800, 0, 0, false, "00000800", "00000800", false},
+      {-1, 300, 300, 0, 0, false, "", "00000300", false},
+      {500, 300, 200, 0, 0, false, "00000500", "00000200", true},
+      {500, 300, 300, 40, 40, true, "00000500", "00000340", false},
+  };
+  const ColorF preset0 = PresetColour(0, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scoreRow);
+    R() = {};
+    TrialHudValues v;
+    v.record = c.record, v.twoPlayers = c.twoPlayers;
+    v.score[0] = c.score0, v.shown[0] = c.shown0, v.score[1] = c.score1, v.shown[1] = c.shown1;
+    DrawTrialHud(v);
+    EXPECT_EQ(RowAt(191), c.record >= 0 ? "RECORD" : "");
+    EXPECT_EQ(RowAt(203), c.recordRow);
+    EXPECT_EQ(RowAt(163), "SCORE");
+    EXPECT_EQ(RowAt(175), c.scoreRow);
+    EXPECT_EQ(RowAt(78), "INFO");
+    const float* colour = RowColour(175);
+    ASSERT_NE(colour, nullptr);
+    // The roll-up's colour under the flash comes out white.
+    if (c.rolling) EXPECT_EQ((std::vector<float>{colour[0], colour[1], colour[2]}), (std::vector<float>{1, 1, 1}));
+    else EXPECT_EQ((std::vector<float>{colour[0], colour[1], colour[2]}), (std::vector<float>{preset0.r, preset0.g, preset0.b}));
+  }
+  R() = {};
+  TrialHudValues v;
+  v.score[0] = 300, v.score[1] = 40, v.shown[0] = 300, v.shown[1] = 20, v.twoPlayers = true;
+  DrawTrialHud2P(v);
+  EXPECT_EQ(RowAt(192), "TOTAL");
+  EXPECT_EQ(RowAt(208), "00000340");
+  EXPECT_EQ(RowAt(161), "SCORE");
+  EXPECT_EQ(RowAt(175), "00000020");
+  ASSERT_NE(RowColour(175), nullptr);
+  EXPECT_FLOAT_EQ(RowColour(175)[0], 1.0f) << "player 2's roll-up, flashing";
+  EXPECT_FLOAT_EQ(RowColour(175)[1], 1.0f);
+  EXPECT_EQ(RowAt(78), "INFO");
+}
+
+// The replay captions blink every 12 frames, the CIRCLE icon stays; the demonstration's caption
+// adds its Kanji line, which fades with a 60-frame sine.
+TEST_F(Hud, ReplayCaptionsBlink) {
+  for (int frame : {0, 12, 24}) {
+    SCOPED_TRACE(frame);
+    R() = {};
+    DrawReplayMenu(360, 200, frame);
+    const bool on = frame != 12;
+    EXPECT_EQ(RowAt(200), on ? "REPLAY" : "");
+    EXPECT_EQ(RowAt(225), on ? "EXIT" : "");
+    int icons = 0;
+    for (const auto& s : face_test::OfKind(1)) icons += face_test::CellOf(s, 1) == 41 && s.x == 360 && s.y == 218 ? 1 : 0;
+    EXPECT_EQ(icons, 1);
+  }
+  R() = {};
+  DrawReplayCaption(360, 200, 0);
+  EXPECT_EQ(RowAt(200), "DEMO");
+  EXPECT_EQ(RowAt(225), "SKIP");
+  ASSERT_FALSE(R().areas.empty());
+  ASSERT_FALSE(R().areas.back().alphas.empty());
+  EXPECT_NEAR(R().areas.back().alphas[0], 0.5f, 1e-5f) << "half at the sine's start";
+}
+
+// GAME OVER on its badge and the result badge: cells 44, 45 and 40, 41 of the mode's second
+// sheet at their sizes.
+TEST_F(Hud, GameOverAndResultBadges) {
+  face_test::KindSheet trial(4, 400);
+  face_test::UseRecord(record_, kModeTrial, 2, 52, &trial.sheet);
+  DrawGameOver(150, 24);
+  DrawResultBadge(28, 196);
+  struct Piece {
+    int cell;
+    float x, y, w, h;
+  } const pieces[] = {{44, 150, 24, 32, 32}, {45, 182, 24, 500, 32}, {40, 28, 196, 56, 56}, {41, 84, 196, 320, 56}};
+  const std::vector<face_test::Sprite> cells = face_test::OfKind(4);
+  ASSERT_EQ(cells.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(pieces[i].cell);
+    EXPECT_EQ(face_test::CellOf(cells[i], 4), pieces[i].cell);
+    EXPECT_EQ(cells[i].x, pieces[i].x);
+    EXPECT_EQ(cells[i].y, pieces[i].y);
+    EXPECT_EQ(cells[i].w, pieces[i].w);
+    EXPECT_EQ(cells[i].h, pieces[i].h);
+  }
+  EXPECT_EQ(RowAt(31), "GAMEOVER");
+}
