@@ -57,11 +57,8 @@ void CharacterPanel(float slide) {
   vlibPictureSheet::DrawCell(modeRecord->sheetA, std::clamp(flow.colour[0], 0, kCharacterCells - 1), 0, x, 60.0f);
   if (!flow.startConfirm) return;
   DrawOutlinedText("SPEED", x + 4, 200, 10, 12, PresetColour(7, false));
-  const int top = kSpeedLevels - 1 - flow.speedCap[0];
-  for (int i = 0; i < 5; ++i) {
-    const int preset = i < flow.speedLevel[0] ? flow.colour[0] : i < top ? 7 : 9;
-    DrawMark(preset, i <= top ? 1 : 2, i < flow.speedLevel[0], x + 10 + 14.0f * float(i), 222, 12);
-  }
+  // The speeds within the cap are open rings, those above it grey.
+  DrawMarkRow(x + 10, 222, 12, 2, flow.speedLevel[0], kSpeedLevels - 1 - flow.speedCap[0], true, 0);
 }
 
 void MenuPanelsDraw(int n) {

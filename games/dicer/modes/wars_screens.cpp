@@ -80,8 +80,7 @@ void MenuDraw() {
     DrawOutlinedText(kItems[i], 170, y, 10, 12, current ? PresetColour(0, true) : PresetColour(5, false));
     if (current) DrawMarkCell(150, y, 14);
   }
-  for (int i = 0; i < kWarsSpeedLevels; ++i)
-    DrawMark(i <= wr.speedLevel ? 0 : 7, 1, false, 250 + 18.0f * float(i), 210, 12);
+  DrawMarkRow2(250, 210, 12, 6, wr.speedLevel + 1, kWarsSpeedLevels, active && flow.cursor == 1);
 }
 
 // ---- Round ------------------------------------------------------------------------------------

@@ -306,6 +306,23 @@ void DrawMark(int preset, int kind, bool pulse, float x, float y, float size) {
   vlibPictureSheet::DrawCellSized(commonSheets[1], kind == 1 ? 46 : 47, &c.r, 0, x - size / 2, y - size / 2, size, size);
 }
 
+void DrawMarkRow(float x, float y, float size, float gap, int filled, int outlined, bool pulse, int player) {
+  constexpr int kMarkPlaces = 5, kRing = 1, kDisc = 0, kBlack = 7, kGrey = 6;
+  const int colour = PlayerColour(player);
+  if (colour < 0) return;
+  for (int i = 0; i < kMarkPlaces; ++i) {
+    const float at = x + float(player == 0 ? i : kMarkPlaces - 1 - i) * (size + gap);
+    if (i < filled) DrawMark(colour, kDisc, pulse, at, y, size);
+    if (i < filled || i < outlined) DrawMark(kBlack, kRing, false, at, y, size);
+    else DrawMark(kGrey, kDisc, false, at, y, size);
+  }
+}
+
+void DrawMarkRow2(float x, float y, float size, float gap, int filled, int total, bool pulse) {
+  constexpr int kDisc = 0, kGrey = 6;
+  for (int i = 0; i < total; ++i) DrawMark(i < filled ? 0 : kGrey, kDisc, i < filled && pulse, x + float(i) * (size + gap), y, size);
+}
+
 void DrawMarkCell(float x, float y, float size) {
   const float white[4] = {1, 1, 1, 1};
   vlibPictureSheet::DrawCellSized(commonSheets[0], 7, white, 0, x, y, size, size);

@@ -72,6 +72,12 @@ void DrawCaption(const char* text, float x, float y);
 // Cell 46 (kind 1) or 47 (any other kind) of common sheet 1 centred on (x, y) at size x size
 // pixels in a preset colour, pulsing when asked.
 void DrawMark(int preset, int kind, bool pulse, float x, float y, float size);
+// A row of five marks centred size + gap apart from (x, y), filling from the right for any player
+// but player 0: the first `filled` in the player's colour (pulsing when asked) with a black ring,
+// then black rings up to `outlined`, then grey discs. A player without a colour draws nothing.
+void DrawMarkRow(float x, float y, float size, float gap, int filled, int outlined, bool pulse, int player);
+// Marks from (x, y): the first `filled` in preset 0 (pulsing when asked), grey ones up to `total`.
+void DrawMarkRow2(float x, float y, float size, float gap, int filled, int total, bool pulse);
 // The selection mark (cell 7 of common sheet 0), white, size x size pixels from (x, y).
 void DrawMarkCell(float x, float y, float size);
 

@@ -400,3 +400,50 @@ TEST_F(Hud, GameOverAndResultBadges) {
   }
   EXPECT_EQ(RowAt(31), "GAMEOVER");
 }
+
+// The mark rows: each place's disc (cell 47) and ring (cell 46) of common sheet 1 and their
+// colours; player 0's row fills from the left, any other player's from the right, a player
+// without a colour draws nothing.
+TEST_F(Hud, MarkRowsFillTheirPlaces) {
+  struct Place {
+    float x;
+    int cell;
+    float red;  // the sprite's red: preset 0's, black 0, grey 0.5
+  };
+  const float red0 = PresetColour(0, false).r, red1 = PresetColour(1, false).r;
+  struct Case {
+    int player, filled, outlined;
+    std::vector<Place> places;
+  } const cases[] = {
+      {0, 2, 4, {{0, 47, red0}, {0, 46, 0}, {20, 47, red0}, {20, 46, 0}, {40, 46, 0}, {60, 46, 0}, {80, 47, 0.5f}}},
+      {1, 1, 2, {{80, 47, red1}, {80, 46, 0}, {60, 46, 0}, {40, 47, 0.5f}, {20, 47, 0.5f}, {0, 47, 0.5f}}},
+      {0, 3, 1, {{0, 47, red0}, {0, 46, 0}, {20, 47, red0}, {20, 46, 0}, {40, 47, red0}, {40, 46, 0}, {60, 47, 0.5f}, {80, 47, 0.5f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.player);
+    R() = {};
+    DrawMarkRow(106, 50, 12, 8, c.filled, c.outlined, false, c.player);
+    const std::vector<face_test::Sprite> marks = face_test::OfKind(1);
+    ASSERT_EQ(marks.size(), c.places.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(marks[i].x, 100 + c.places[i].x) << "centred on 106 + place x 20";
+      EXPECT_EQ(face_test::CellOf(marks[i], 1), c.places[i].cell);
+      EXPECT_FLOAT_EQ(marks[i].colour[0], c.places[i].red);
+    }
+  }
+  hudMode.playerColour[1] = 9;
+  R() = {};
+  DrawMarkRow(106, 50, 12, 8, 1, 2, false, 1);
+  EXPECT_TRUE(face_test::OfKind(1).empty());
+
+  R() = {};
+  DrawMarkRow2(106, 50, 12, 6, 2, 4, false);
+  const std::vector<face_test::Sprite> marks = face_test::OfKind(1);
+  ASSERT_EQ(marks.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(marks[i].x, 100 + 18.0f * float(i));
+    EXPECT_EQ(face_test::CellOf(marks[i], 1), 47);
+    EXPECT_FLOAT_EQ(marks[i].colour[0], i < 2 ? red0 : 0.5f);
+  }
+}
