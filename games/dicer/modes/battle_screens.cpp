@@ -185,8 +185,9 @@ void BTdrawRights() {
       SquareFrame(p, x, kSquareY, blink);
       const int word = battleRights.square[p][i];
       if (word <= 0 || word == kSquareBlocked) continue;
-      const float pulse = battleRights.reach[p] != 0 ? 1.0f + 0.15f * std::sin(float(frameCounter % 20) * kPi / 10.0f) : 1.0f;
-      Face(word, x, kSquareY, kFaceSize * pulse, 1.0f);
+      // White, or while the player reaches a win pulsing in grey over 20 frames.
+      const float phase = battleRights.reach[p] != 0 ? 1.0f + std::cos(float(frameCounter % 20) * kPi / 10.0f) : 2.0f;
+      SheetDrawPulse(word, x, kSquareY, kFaceSize, phase);
     }
   }
   FlightsDraw();

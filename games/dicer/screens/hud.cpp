@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 #include "engine/kit/kitsheet.h"
@@ -321,6 +322,35 @@ void DrawMarkRow(float x, float y, float size, float gap, int filled, int outlin
 void DrawMarkRow2(float x, float y, float size, float gap, int filled, int total, bool pulse) {
   constexpr int kDisc = 0, kGrey = 6;
   for (int i = 0; i < total; ++i) DrawMark(i < filled ? 0 : kGrey, kDisc, i < filled && pulse, x + float(i) * (size + gap), y, size);
+}
+
+void DrawPlayerIcon(int preset, float x, float y, float size, float lift) {
+  ColorF tint = Preset(preset, false, 1.0f, 1.0f);
+  tint.r = tint.r * 0.5f + lift, tint.g = tint.g * 0.5f + lift, tint.b = tint.b * 0.5f + lift;
+  ColorClamp(tint);
+  const float left = x - size / 2, top = y - size / 2;
+  vlibPictureSheet::DrawCellSized(commonSheets[0], 8, kitWhite, 0, left, top, size, size);
+  vlibPictureSheet::DrawCellSized(commonSheets[0], 9, &tint.r, 0, left, top, size, size);
+  vlibPictureSheet::DrawCellSized(commonSheets[0], 10, kitWhite, 0, left, top, size, size);
+}
+
+void SheetDrawPulse(int n, float x, float y, float size, float phase) {
+  if (n < 1 || n > 6) return;
+  const ColorF c = Grey(phase * 0.15f + 0.7f);
+  vlibPictureSheet::DrawCellSized(commonSheets[0], 27 + n, &c.r, 0, x - size / 2, y - size / 2, size, size);
+}
+
+void DrawPlayerLabel(int player, const char* text, float size, float alpha) {
+  constexpr float kLabelHeight = 2000.0f;  // world units above the walker
+  const int colour = PlayerColour(player);
+  if (colour < 0) return;
+  const WalkerRecord& w = walkers[player];
+  const float point[4] = {w.position[0], w.position[1] - kLabelHeight, w.position[2], 1.0f};
+  float screen[2];
+  Project(point, screen);
+  const float length = float(std::strlen(text));
+  DrawFontString(RectF{screen[0] - length * size / 2, screen[1] - size / 2, size, size}, Preset(colour, false, 0.875f, alpha), text,
+                 true, 1);
 }
 
 void DrawMarkCell(float x, float y, float size) {

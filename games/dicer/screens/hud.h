@@ -78,6 +78,14 @@ void DrawMark(int preset, int kind, bool pulse, float x, float y, float size);
 void DrawMarkRow(float x, float y, float size, float gap, int filled, int outlined, bool pulse, int player);
 // Marks from (x, y): the first `filled` in preset 0 (pulsing when asked), grey ones up to `total`.
 void DrawMarkRow2(float x, float y, float size, float gap, int filled, int total, bool pulse);
+// A player icon centred on (x, y), size x size: cells 8 and 10 of common sheet 0 in white, cell 9
+// between them in the preset's colour x 0.5 + lift.
+void DrawPlayerIcon(int preset, float x, float y, float size, float lift);
+// Die face n (1..6, cell 27 + n of common sheet 0) centred on (x, y), grey phase x 0.15 + 0.7.
+void SheetDrawPulse(int n, float x, float y, float size, float phase);
+// A text centred over player `player`'s walker (2000 units above it), cells size x size, in the
+// player's colour at 0.875 and `alpha`, outlined; nothing for a player outside the table.
+void DrawPlayerLabel(int player, const char* text, float size, float alpha = 1.0f);
 // The selection mark (cell 7 of common sheet 0), white, size x size pixels from (x, y).
 void DrawMarkCell(float x, float y, float size);
 

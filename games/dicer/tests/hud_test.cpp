@@ -447,3 +447,38 @@ TEST_F(Hud, MarkRowsFillTheirPlaces) {
     EXPECT_FLOAT_EQ(marks[i].colour[0], i < 2 ? red0 : 0.5f);
   }
 }
+
+// The player icon's three cells, the pulsing die face and the label over a walker: where they go,
+// their cells and colours, and what they refuse.
+TEST_F(Hud, PlayerIconFaceAndLabel) {
+  DrawPlayerIcon(1, 100, 50, 32, 0.25f);
+  std::vector<face_test::Sprite> cells = face_test::OfKind(0);
+  ASSERT_EQ(cells.size(), 3u);
+  const ColorF blue = PresetColour(1, false);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(face_test::CellOf(cells[i], 0), 8 + i);
+    EXPECT_EQ(cells[i].x, 84.0f);
+    EXPECT_EQ(cells[i].y, 34.0f);
+    EXPECT_EQ(cells[i].w, 32.0f);
+    EXPECT_FLOAT_EQ(cells[i].colour[2], i == 1 ? blue.b * 0.5f + 0.25f : 1.0f);
+  }
+  R() = {};
+  SheetDrawPulse(3, 100, 50, 24, 1.0f);
+  for (int face : {0, 7}) SheetDrawPulse(face, 100, 50, 24, 1.0f);
+  cells = face_test::OfKind(0);
+  ASSERT_EQ(cells.size(), 1u) << "faces outside 1..6 draw nothing";
+  EXPECT_EQ(face_test::CellOf(cells[0], 0), 30);
+  EXPECT_EQ(cells[0].x, 88.0f);
+  EXPECT_FLOAT_EQ(cells[0].colour[0], 0.85f);
+
+  R() = {};
+  walkers[2].position[0] = 1000, walkers[2].position[1] = 0, walkers[2].position[2] = 2000;
+  DrawPlayerLabel(2, "2P", 12);
+  DrawPlayerLabel(7, "XX", 12);
+  EXPECT_EQ(Spelled(R().sprites), "2P") << "nothing for a player outside the table";
+  ASSERT_NE(RowColour(194), nullptr) << "centred on the projected point: top 200 - 6";
+  const float* c = RowColour(195);  // the outline's colour pass, a pixel in
+  ASSERT_NE(c, nullptr);
+  EXPECT_FLOAT_EQ(c[0], PresetColour(2, false).r * 0.875f);
+}
