@@ -6,6 +6,7 @@
 #include "games/dicer/data/dicer_models.h"
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "games/dicer/play/scene_names.h"
@@ -266,5 +267,25 @@ std::vector<tools::ArchiveFile> PuzzleArchiveModels() {
   files.push_back({kHappySideFile, HappySide(), true});
   files.push_back({kHappySideMotions[0], TurnMotion("side", 300), true});
   files.push_back({kSmokeFile, Shape("smoke", {0.75f, 0.75f, 0.75f, 1}, {260, 200, 260}, 0), true});
+  return files;
+}
+
+std::vector<tools::ArchiveFile> ColourWalkerModels() {
+  // Body colours near the players' own: blue, green, pink and yellow (red is PUZZLE's walker).
+  static const Vec4 kBodies[kColourChars] = {{0.85f, 0.15f, 0.15f, 1}, {0.2f, 0.4f, 0.9f, 1}, {0.2f, 0.75f, 0.3f, 1},
+                                             {0.95f, 0.55f, 0.75f, 1}, {0.95f, 0.85f, 0.2f, 1}};
+  std::vector<tools::ArchiveFile> files;
+  for (int c = 1; c < kColourChars; ++c) files.push_back({kColourCharFiles[c], Walker(kBodies[c]), true});
+  std::set<std::string> names;
+  for (const char* const* m = kPuzzleMotions; *m != nullptr; ++m) names.insert(*m);
+  int k = 0;
+  for (const char* const* list : {kVersusMotions, kManualMotions})
+    for (const char* const* m = list; *m != nullptr; ++m) {
+      if ((*m)[0] == '\0' || !names.insert(*m).second) continue;
+      // Each told apart by how far and which way the arms swing and the trunk dips.
+      const float swing = 0.3f + 0.15f * float(k % 12);
+      files.push_back({*m, WalkerMotion(k % 2 == 0 ? swing : -swing, k % 3 == 0 ? swing : -swing * 0.5f, float(15 * (k % 8))), true});
+      ++k;
+    }
   return files;
 }

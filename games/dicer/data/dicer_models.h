@@ -11,3 +11,6 @@ std::vector<tools::ArchiveFile> PuzzleArchiveModels();
 // The main menu's archive: the menu model with its phase motions, cursor, cap, grid line, beam
 // segment and the five characters with their shared motion list.
 std::vector<tools::ArchiveFile> MenuArchiveModels();
+// What BATTLE's, WARS's and the manual's archives add to PUZZLE's models: the walker in the four
+// further colours and the motions of the versus and manual lists that PUZZLE's list lacks.
+std::vector<tools::ArchiveFile> ColourWalkerModels();

@@ -167,12 +167,14 @@ void FloorModelsShow() {
   for (SceneSlot& s : scene.floorLevels) Add(s, true);
 }
 
-// BATTLE's second walker (slot 1, the opponent's colour), WARS's five and the manual's up to five
-// (its WARS page) wear the same model until each colour has its own.
-int FieldChars() { return modeKind == kModeBattle ? 2 : modeKind == kModeWars || modeKind == kModeManual ? 5 : 1; }
+// BATTLE, WARS and the manual have a walker model of each colour; PUZZLE and TRIAL one.
+bool ColourChars() { return modeKind == kModeBattle || modeKind == kModeWars || modeKind == kModeManual; }
+int FieldChars() { return ColourChars() ? kColourChars : 1; }
 
 void PuzzleCharLoad() {
-  for (int i = 0; i < FieldChars(); ++i) Load(scene.chars[i], kPuzzleCharFile, kPuzzleMotions);
+  if (!ColourChars()) return Load(scene.chars[0], kPuzzleCharFile, kPuzzleMotions);
+  const char* const* motions = modeKind == kModeManual ? kManualMotions : kVersusMotions;
+  for (int i = 0; i < kColourChars; ++i) Load(scene.chars[i], kColourCharFiles[i], motions);
 }
 
 void PuzzleCharShow() {

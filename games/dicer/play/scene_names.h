@@ -15,6 +15,22 @@ inline const char kPuzzleCharFile[] = "a_rossi.qmr";
 inline const char* const kPuzzleMotions[] = {"a_rossi_wait.qmm", "a_rossi_walk.qmm", "a_3_push.qmm",
                                              "a_3_down.qmm",     "a_3_sits_down.qmm", "a_3_banzai.qmm",
                                              nullptr};
+// BATTLE's, WARS's and the manual's walkers: character 2 in each of the five colours (slots 0 to
+// 4, a player's slot its colour), with the versus or the manual motion list; an empty name leaves
+// its motion slot empty.
+constexpr int kColourChars = 5;
+inline const char* const kColourCharFiles[kColourChars] = {"a_rossi.qmr", "a_azul.qmr", "a_verde.qmr", "a_momo.qmr",
+                                                           "a_huang.qmr"};
+inline const char* const kVersusMotions[] = {
+    "a_rossi_wait.qmm", "a_rossi_walk.qmm", "a_3_push.qmm",    "a_3_down.qmm",      "a_3_sits_down.qmm", "",
+    "a_3_press.qmm",    "a_3_greed_r.qmm",  "a_3_greed_b.qmm", "a_3_greed_g.qmm",   "a_3_greed_p.qmm",   "a_3_greed_y.qmm",
+    "a_3_win3.qmm",     "a_3_win4.qmm",     "",                "a_3_lose2.qmm",     "a_3_lose3.qmm",     "a_3_dance1.qmm",
+    "a_3_doage_u.qmm",  "a_3_doage_d.qmm",  "a_3_btl_start.qmm", nullptr};
+inline const char* const kManualMotions[] = {
+    "a_rossi_wait.qmm", "a_rossi_walk.qmm", "a_3_push.qmm",    "a_3_down.qmm",    "a_3_sits_down.qmm", "a_3_banzai.qmm",
+    "a_3_press.qmm",    "a_3_greed_r.qmm",  "a_3_greed_b.qmm", "a_3_greed_g.qmm", "a_3_greed_p.qmm",   "a_3_greed_y.qmm",
+    "a_3_win3.qmm",     "",                 "a_3_lose1.qmm",   "a_3_lose2.qmm",   "",                  "",
+    "",                 "",                 "a_3_btl_start.qmm", nullptr};
 inline const char kHappyTopFile[] = "happyone_top.qmr";
 inline const char kHappySideFile[] = "happyone_side.qmr";
 inline const char* const kHappyTopMotions[] = {"happyone_top.qmm", nullptr};

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -923,7 +924,7 @@ bool BlueWindowAt(const Image& page, int x, int y) {
 }  // namespace
 
 // WARS plays its parts by itself and comes back to its own row; CIRCLE does nothing on the way.
-// It shows its five walkers, the life gauges top left and the blinking pointer at them.
+// It shows its five walkers, each in its colour, the life gauges top left and the blinking pointer at them.
 TEST(Headless, ManualGameModePages) {
   DicerRun run("manual_wars");
   const std::vector<int> shots = {kWarsShot, kWarsMarkGoneShot, kWarsLateShot};
@@ -949,14 +950,19 @@ TEST(Headless, ManualGameModePages) {
   EXPECT_TRUE(LinesWith(log, "GE: ").empty()) << "every frame drawn whole";
 
   const auto background = [](const unsigned char* p) { return Near(p, 25, 25, 51); };
-  const auto walkerRed = [](const unsigned char* p) { return p[0] > 150 && p[1] < 70 && p[2] < 70; };
+  // Walkers 0, 1, 3 and 4 in their own colours (walker 2's green is too near the floor's).
+  const std::function<bool(const unsigned char*)> bodies[4] = {
+      [](const unsigned char* p) { return p[0] > 150 && p[1] < 70 && p[2] < 70; },
+      [](const unsigned char* p) { return p[2] > 150 && p[0] < 90 && p[1] < 140; },
+      [](const unsigned char* p) { return p[0] > 170 && p[1] > 90 && p[1] < 170 && p[2] > 130; },
+      [](const unsigned char* p) { return p[0] > 170 && p[1] > 150 && p[2] < 80; }};
   for (int shot : {kWarsShot, kWarsLateShot}) {
     SCOPED_TRACE(shot);
     const Image page = ReadPng(run.Shot(shot));
     EXPECT_TRUE(BlueWindowAt(page, 204, 236)) << "the blue text window";
     EXPECT_GT(Count(page, 312, 35, 460, 45, [](const unsigned char* p) { return Near(p, 207, 207, 64); }), 8) << "WARS MODE";
     EXPECT_GT(Count(page, 8, 8, 96, 96, [&](const unsigned char* p) { return !background(p); }), 3000) << "the gauges";
-    EXPECT_GT(Count(page, 0, 0, 480, 272, walkerRed), 700) << "five walkers";
+    for (int i = 0; i < 4; ++i) EXPECT_GT(Count(page, 0, 0, 480, 272, bodies[i]), 100) << "walker colour " << i;
   }
   const Image shown = ReadPng(run.Shot(kWarsShot)), gone = ReadPng(run.Shot(kWarsMarkGoneShot));
   EXPECT_GT(Lit(shown, 96, 4, 128, 36), 200) << "the pointer at the gauges";

@@ -423,3 +423,38 @@ TEST(Scene, LightSpritesLeaveWithTheScene) {
     EXPECT_EQ(cellEffects.pillarCount + cellEffects.sparkCount, 0);
   });
 }
+
+// BATTLE, WARS and the manual load character 2 in each colour into slots 0..4 with their own
+// motion lists, every name in the mode's archive, and enter them all into the world.
+TEST(Scene, VersusAndManualLoadAWalkerOfEachColour) {
+  struct Case {
+    const char* archive;
+    int mode;
+    const char* const* motions;
+  } const cases[] = {{"battlepsp.arc", kModeBattle, kVersusMotions},
+                     {"warspsp.arc", kModeWars, kVersusMotions},
+                     {"manualpsp.arc", kModeManual, kManualMotions}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    dicer_test::OnConsole([&] {
+      dicer_test::FieldWorldOpen(c.archive, c.mode);
+      std::vector<const char*> names(kColourCharFiles, kColourCharFiles + kColourChars);
+      int slots = 0;
+      for (const char* const* m = c.motions; *m != nullptr; ++m, ++slots)
+        if ((*m)[0] != '\0') names.push_back(*m);
+      for (const char* name : names) EXPECT_NE(vlibDataFind(name, modeArchive), 0u) << name;
+      Enter();
+      for (int i = 0; i < kColourChars; ++i) {
+        SCOPED_TRACE(i);
+        v3dModel* m = scene.chars[i].model;
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(InWorld(m));
+        for (int j = 0; j < i; ++j) EXPECT_NE(m->Data(), scene.chars[j].model->Data()) << "a model of its own";
+        EXPECT_EQ(m->Control()->GetMotionCount(), slots) << "the list's slots, the empty ones counted";
+      }
+      EXPECT_EQ(scene.chars[kColourChars].model, nullptr);
+      SceneRelease();
+      dicer_test::PuzzleWorldClose();
+    });
+  }
+}
