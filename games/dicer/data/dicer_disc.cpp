@@ -396,13 +396,17 @@ int WriteDisc(const std::string& dir) {
   for (const char* name : kArchives) {
     const std::string label = std::string("dicer placeholder: ") + name;
     std::vector<tools::ArchiveFile> files{{"placeholder.txt", {label.begin(), label.end()}, false}};
-    // TRIAL's first part, BATTLE, WARS and the manual carry PUZZLE's field models; BATTLE, WARS and
-    // the manual add a walker of each colour.
-    if (std::string(name) == "puzzlepsp.arc" || std::string(name) == "trial0psp.arc" ||
+    // TRIAL's archive (whole or its first part), BATTLE, WARS and the manual carry PUZZLE's field
+    // models; BATTLE, WARS and the manual add a walker of each colour, TRIAL, BATTLE and WARS the
+    // burst pieces.
+    if (std::string(name) == "puzzlepsp.arc" || std::string(name) == "trial0psp.arc" || std::string(name) == "trialpsp.arc" ||
         std::string(name) == "battlepsp.arc" || std::string(name) == "warspsp.arc" || std::string(name) == "manualpsp.arc")
       for (tools::ArchiveFile& f : PuzzleArchiveModels()) files.push_back(std::move(f));
     if (std::string(name) == "battlepsp.arc" || std::string(name) == "warspsp.arc" || std::string(name) == "manualpsp.arc")
       for (tools::ArchiveFile& f : ColourWalkerModels()) files.push_back(std::move(f));
+    if (std::string(name) == "trial0psp.arc" || std::string(name) == "trialpsp.arc" || std::string(name) == "battlepsp.arc" ||
+        std::string(name) == "warspsp.arc")
+      for (tools::ArchiveFile& f : PieceModels()) files.push_back(std::move(f));
     if (std::string(name) == "menupsp.arc")
       for (tools::ArchiveFile& f : MenuArchiveModels()) files.push_back(std::move(f));
     if (std::string(name) == "manualpsp.arc")

@@ -5,6 +5,7 @@
 // One a yellow star with an orange ring. The world's y runs downward: a height h is y = -h.
 #include "games/dicer/data/dicer_models.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -287,5 +288,17 @@ std::vector<tools::ArchiveFile> ColourWalkerModels() {
       files.push_back({*m, WalkerMotion(k % 2 == 0 ? swing : -swing, k % 3 == 0 ? swing : -swing * 0.5f, float(15 * (k % 8))), true});
       ++k;
     }
+  return files;
+}
+
+std::vector<tools::ArchiveFile> PieceModels() {
+  std::vector<tools::ArchiveFile> files;
+  for (int i = 0; i < kPieceModels; ++i) {
+    // Hues around the circle, bright, so that the pieces read as confetti over any field.
+    const float h = float(i) / float(kPieceModels) * 6.0f;
+    const float r = std::clamp(std::fabs(h - 3.0f) - 1.0f, 0.0f, 1.0f), g = std::clamp(2.0f - std::fabs(h - 2.0f), 0.0f, 1.0f),
+                b = std::clamp(2.0f - std::fabs(h - 4.0f), 0.0f, 1.0f);
+    files.push_back({kPieceFiles[i], Shape("paper", {0.3f + 0.7f * r, 0.3f + 0.7f * g, 0.3f + 0.7f * b, 1}, {90, 6, 90}, 0), true});
+  }
   return files;
 }

@@ -14,3 +14,6 @@ std::vector<tools::ArchiveFile> MenuArchiveModels();
 // What BATTLE's, WARS's and the manual's archives add to PUZZLE's models: the walker in the four
 // further colours and the motions of the versus and manual lists that PUZZLE's list lacks.
 std::vector<tools::ArchiveFile> ColourWalkerModels();
+// The paper pieces of the end bursts (TRIAL's, BATTLE's and WARS's archives): 15 thin squares,
+// each its own colour.
+std::vector<tools::ArchiveFile> PieceModels();

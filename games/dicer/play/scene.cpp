@@ -2,6 +2,7 @@
 // per-frame placement from the dice and walker records.
 #include "games/dicer/play/scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/graphics/v3dcamera.h"
@@ -181,6 +182,32 @@ void PuzzleCharShow() {
   for (int i = 0; i < FieldChars(); ++i) {
     Add(scene.chars[i], false);
     PlayLooped(scene.chars[i].model, 0, 0.0f);
+  }
+}
+
+// Pieces belong to the modes whose ends throw them: TRIAL, BATTLE and WARS.
+bool PieceScene() { return modeKind == kModeTrial || modeKind == kModeBattle || modeKind == kModeWars; }
+
+void PieceModelsLoad() {
+  if (!PieceScene()) return;
+  for (int i = 0; i < kPieceModels; ++i) Load(scene.pieces[i], kPieceFiles[i]);
+  scene.pieceCount = kPieceModels;
+}
+
+void PieceModelsShow() {
+  for (int i = 0; i < scene.pieceCount; ++i) {
+    Add(scene.pieces[i], true);
+    if (scene.pieces[i].model != nullptr) scene.pieces[i].model->SetLight(SceneLightB());
+  }
+}
+
+// Each piece of the burst at its record's alpha and pose (alpha 0 hides it); copies kept from a
+// larger burst stay hidden.
+void PieceModelsUpdate() {
+  for (int i = 0; i < scene.pieceCount; ++i) {
+    const float alpha = i < pieceBurst.count ? pieces[i].alpha : 0.0f;
+    ShowAlpha(scene.pieces[i].model, alpha);
+    if (alpha != 0.0f) Place(scene.pieces[i], pieces[i].position, pieces[i].rotation);
   }
 }
 
@@ -377,9 +404,10 @@ void ReleaseLoaded() {
   DetachAll(scene.dieKinds, 1);
   DetachAll(scene.kindPreviews, 1);
   DetachAll(scene.chars, 1);
+  DetachAll(scene.pieces, 1);
   for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) Detach(*s, 1);
   MenuModelsDetach(1);
-  scene.floorTileCount = scene.dieModelCount = 0;
+  scene.floorTileCount = scene.dieModelCount = scene.pieceCount = 0;
 }
 
 void RemoveLoaded() {
@@ -389,6 +417,7 @@ void RemoveLoaded() {
   DetachAll(scene.dieKinds, 0);
   DetachAll(scene.kindPreviews, 0);
   DetachAll(scene.chars, 0);
+  DetachAll(scene.pieces, 0);
   for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) Detach(*s, 0);
   MenuModelsDetach(0);
 }
@@ -410,6 +439,8 @@ void SceneReset() {
   for (SceneSlot& s : scene.floorLevels) SlotClear(s);
   for (SceneSlot& s : scene.floorTiles) SlotClear(s);
   for (SceneSlot& s : scene.chars) SlotClear(s);
+  for (SceneSlot& s : scene.pieces) SlotClear(s);
+  scene.pieceCount = 0;
   for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) SlotClear(*s);
   for (SceneSlot* s : {&scene.menuModel, &scene.menuCursor, &scene.menuCap, &scene.menuLine, &scene.menuBeam})
     SlotClear(*s);
@@ -427,6 +458,7 @@ void SceneLoad() {
   HappyOneModelsLoad();
   FloorModelsLoad();
   PuzzleCharLoad();
+  PieceModelsLoad();
 }
 
 void SceneShow() {
@@ -437,6 +469,7 @@ void SceneShow() {
   PuzzleCharShow();
   HappyOneModelsShow();
   SmokeModelShow();
+  PieceModelsShow();
 }
 
 // The models leave the world first; two drawn frames later no display list uses their data.
@@ -459,6 +492,8 @@ void SceneRelease() {
 void SceneConnectEffects() {
   effectObjects.create = EffectCreate;
   effectObjects.release = EffectRelease;
+  piecesPrepare = PieceModelsPrepare;
+  piecesHide = PieceModelsHide;
 }
 
 void DiceModelsLoad(int level) {
@@ -665,6 +700,24 @@ void SceneFieldStep(int mask, int dice, int walkerCount) {
     CellEffectsUpdate();
   }
   EffectModelsPlace();
+  PieceModelsUpdate();
+}
+
+// Copies are kept until the scene is released: a later burst of as many pieces makes none, and
+// no copy is freed while a display list may still draw it.
+void PieceModelsPrepare(int count) {
+  if (scene.pieceCount < kPieceModels) return;
+  count = std::clamp(count, kPieceModels, kPieceRecords);
+  for (int i = scene.pieceCount; i < count; ++i) {
+    Copy(scene.pieces[i], scene.pieces[i % kPieceModels]);
+    Add(scene.pieces[i], true);
+    if (scene.pieces[i].model != nullptr) scene.pieces[i].model->SetLight(SceneLightB());
+  }
+  scene.pieceCount = std::max(scene.pieceCount, count);
+}
+
+void PieceModelsHide() {
+  for (int i = 0; i < scene.pieceCount; ++i) Hide(scene.pieces[i].model);
 }
 
 void MenuScenePlace() {

@@ -30,6 +30,9 @@ struct SceneTables {
   SceneSlot floorLevels[kFloorLevels], floorTiles[kFloorTiles];
   SceneSlot chars[kCharSlots];
   SceneSlot happyTop, happySide, smoke;
+  // The burst pieces: the 15 loaded models (TRIAL, BATTLE, WARS) and copies of them up to 100.
+  SceneSlot pieces[100];
+  int pieceCount = 0;  // 0, or 15 to 100 once loaded
   // The main menu's models: the menu model, cursor and cap, the grid lines and beam segments (copies
   // of one line and one segment) and the five characters.
   SceneSlot menuModel, menuCursor, menuCap, menuLine, menuBeam;
@@ -78,6 +81,10 @@ void EffectModelsPlace();
 // The field part of the game's scene step: floor, dice, walkers and effects by the scene mask;
 // dice and walkerCount are the mode's counts.
 void SceneFieldStep(int mask, int dice, int walkerCount);
+// The burst's piece models for `count` pieces (15 to 100): copies of the 15 loaded models made as
+// far as needed, all hidden; and every piece hidden.
+void PieceModelsPrepare(int count);
+void PieceModelsHide();
 
 // The main menu's scene from `menuView` and the menu's characters and trails; its trails, cursor,
 // cap and characters hidden (and, when leaving, the menu model, with the camera motion taken off

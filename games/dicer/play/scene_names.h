@@ -36,6 +36,11 @@ inline const char kHappySideFile[] = "happyone_side.qmr";
 inline const char* const kHappyTopMotions[] = {"happyone_top.qmm", nullptr};
 inline const char* const kHappySideMotions[] = {"happyone_side.qmm", nullptr};
 inline const char kSmokeFile[] = "smoke_all.qmr";
+// The paper pieces of a burst: 15 models, further pieces copies of them in turn.
+constexpr int kPieceModels = 15;
+inline const char* const kPieceFiles[kPieceModels] = {
+    "kami_02.qmr", "kami_03.qmr", "kami_04.qmr", "kami_05.qmr", "kami_06.qmr", "kami_07.qmr", "kami_08.qmr", "kami_09.qmr",
+    "kami_10.qmr", "kami_11.qmr", "kami_12.qmr", "kami_13.qmr", "kami_14.qmr", "kami_15.qmr", "kami_16.qmr"};
 
 // The main menu's scene: the menu model with one motion per phase (first entry, later entries,
 // waiting, then the six leaving flights), the cursor and cap models, one grid line and one beam

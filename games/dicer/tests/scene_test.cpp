@@ -458,3 +458,56 @@ TEST(Scene, VersusAndManualLoadAWalkerOfEachColour) {
     });
   }
 }
+
+// TRIAL, BATTLE and WARS load the 15 paper pieces, hidden; a burst of up to 15 copies nothing, one
+// of 100 makes 85 copies sharing the models' data in turn, a later one keeps them; each frame a
+// piece of the burst shows at its record's alpha and pose, and the burst's reset hides them all.
+// PUZZLE has
+// none.
+TEST(Scene, BurstPiecesAreCopiesOfTheFifteenPaperModels) {
+  dicer_test::OnConsole([] {
+    dicer_test::FieldWorldOpen("warspsp.arc", kModeWars);
+    for (const char* name : kPieceFiles) EXPECT_NE(vlibDataFind(name, modeArchive), 0u) << name;
+    Enter();
+    ASSERT_EQ(scene.pieceCount, 15);
+    for (int i = 0; i < 15; ++i) {
+      ASSERT_NE(scene.pieces[i].model, nullptr);
+      EXPECT_TRUE(InWorld(scene.pieces[i].model));
+      EXPECT_TRUE(Hidden(scene.pieces[i].model));
+    }
+    PieceModelsPrepare(15);
+    EXPECT_EQ(scene.pieceCount, 15);
+    EXPECT_EQ(scene.pieces[15].model, nullptr);
+    PieceModelsPrepare(100);
+    ASSERT_EQ(scene.pieceCount, 100);
+    for (int i = 15; i < 100; ++i) {
+      ASSERT_NE(scene.pieces[i].model, nullptr);
+      EXPECT_EQ(scene.pieces[i].model->Data(), scene.pieces[i % 15].model->Data()) << i;
+      EXPECT_TRUE(InWorld(scene.pieces[i].model));
+    }
+    v3dModel* copy = scene.pieces[40].model;
+    const float area[4] = {1000, 1000, 8000, 8000};
+    PieceBurstStart(area, 50, -6000.0f, 0.0f);
+    EXPECT_EQ(scene.pieces[40].model, copy) << "the copies are kept";
+    SceneFieldStep(0, 0, 0);
+    for (int i : {0, 49}) {
+      EXPECT_FALSE(Hidden(scene.pieces[i].model)) << i;
+      EXPECT_FLOAT_EQ(scene.pieces[i].model->state_->matrix.m[13], pieces[i].position[1]) << i;
+    }
+    EXPECT_TRUE(Hidden(scene.pieces[50].model)) << "a copy beyond this burst's 50";
+    PieceBurstReset();
+    SceneFieldStep(0, 0, 0);
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(Hidden(scene.pieces[i].model)) << i;
+    SceneRelease();
+    EXPECT_EQ(scene.pieceCount, 0);
+    EXPECT_EQ(scene.pieces[0].model, nullptr);
+    dicer_test::PuzzleWorldClose();
+  });
+  InPuzzle([] {
+    Enter();
+    EXPECT_EQ(scene.pieceCount, 0);
+    PieceModelsPrepare(100);
+    EXPECT_EQ(scene.pieces[0].model, nullptr) << "nothing to copy in PUZZLE";
+    SceneRelease();
+  });
+}
