@@ -130,6 +130,15 @@ Bytes Shape(const char* name, Vec4 colour, qmxtool::Vec3 half, float height) {
   return m.Write();
 }
 
+// The smoke puff: a white box whose material takes the mode's smoke frame picture through the
+// texture named "smoke_008", which the game replaces frame by frame.
+Bytes SmokeModel() {
+  Model m;
+  const int material = m.AddMaterial("smoke", {1, 1, 1, 1}, kSmokeTexture);
+  m.Attach(m.AddNode("smoke", -1, qmxtool::Identity()), m.AddBox("smoke", {260, 200, 260}, material));
+  return m.Write();
+}
+
 // The Happy One's parts turn a full circle about the vertical in a second.
 Bytes TurnMotion(const char* node, float height) {
   Motion motion(1.0f);
@@ -267,7 +276,7 @@ std::vector<tools::ArchiveFile> PuzzleArchiveModels() {
   files.push_back({kHappyTopMotions[0], TurnMotion("top", 900), true});
   files.push_back({kHappySideFile, HappySide(), true});
   files.push_back({kHappySideMotions[0], TurnMotion("side", 300), true});
-  files.push_back({kSmokeFile, Shape("smoke", {0.75f, 0.75f, 0.75f, 1}, {260, 200, 260}, 0), true});
+  files.push_back({kSmokeFile, SmokeModel(), true});
   return files;
 }
 

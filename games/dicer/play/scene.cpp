@@ -662,6 +662,17 @@ void SpriteSet(FieldSprite& s, const Sprite& look, const float* position) {
   ShowAlpha(s.frame, 1.0f);
 }
 
+// The picture of smoke frame `frame` (0..15) from the mode's second sheet, whose smoke pictures
+// start at a picture number of each mode's own. The copies share the model's data, so the puffs
+// of one frame all show the frame set last.
+void SmokeFrameSet(v3dModel* smoke, int frame) {
+  const int base = modeKind == kModeTrial ? 3 : modeKind == kModeBattle ? 1 : modeKind == kModeWars ? 2
+                   : modeKind == kModePuzzle ? 1 : modeKind == kModeManual ? 3 : -1;
+  const vlibPictureSheet* sheet = modeRecord != nullptr ? modeRecord->sheetB : nullptr;
+  if (base < 0 || sheet == nullptr || frame < 0 || frame > 15 || base + frame >= sheet->count) return;
+  smoke->SetMaterialTexture(kSmokeTexture, sheet->textures[base + frame], 0);
+}
+
 void EffectModelsPlace() {
   for (int i = 0; i < kPillarSlots; ++i) {
     const PillarSlot& p = cellEffects.pillars[i];
@@ -671,7 +682,9 @@ void EffectModelsPlace() {
   for (int i = 0; i < kSparkSlots; ++i) SpriteSet(sparkSprites[i], cellEffects.sparks[i].spark, cellEffects.sparks[i].position);
   for (int i = 0; i < kSmokeSlots; ++i) {
     const SmokeSlot& s = smokeEffects.slots[i];
-    if (smokeCopies[i] != nullptr) EffectPose(smokeCopies[i], s.position, s.hidden ? 0.0f : 0.8f);
+    if (smokeCopies[i] == nullptr) continue;
+    EffectPose(smokeCopies[i], s.position, s.hidden ? 0.0f : 0.8f);
+    SmokeFrameSet(smokeCopies[i], s.frame);
   }
   for (int i = 0; i < kHappySlots; ++i) {
     const HappySlot& h = happyEffects.slots[i];

@@ -36,6 +36,8 @@ inline const char kHappySideFile[] = "happyone_side.qmr";
 inline const char* const kHappyTopMotions[] = {"happyone_top.qmm", nullptr};
 inline const char* const kHappySideMotions[] = {"happyone_side.qmm", nullptr};
 inline const char kSmokeFile[] = "smoke_all.qmr";
+// The smoke model's texture that each frame's picture replaces.
+inline const char kSmokeTexture[] = "smoke_008";
 // The paper pieces of a burst: 15 models, further pieces copies of them in turn.
 constexpr int kPieceModels = 15;
 inline const char* const kPieceFiles[kPieceModels] = {

@@ -511,3 +511,52 @@ TEST(Scene, BurstPiecesAreCopiesOfTheFifteenPaperModels) {
     SceneRelease();
   });
 }
+
+namespace {
+
+// The texture replacements the scene asks of models, in order.
+struct TextureSet {
+  const void* model;
+  std::string name;
+  std::int32_t index;
+};
+std::vector<TextureSet> textureSets;
+
+}  // namespace
+
+extern "C" void __real__ZN4vlib8graphics8v3dModel18SetMaterialTextureEPKcij(void* self, const char* name, std::int32_t index,
+                                                                            std::uint32_t parameters);
+extern "C" void __wrap__ZN4vlib8graphics8v3dModel18SetMaterialTextureEPKcij(void* self, const char* name, std::int32_t index,
+                                                                            std::uint32_t parameters) {
+  textureSets.push_back({self, name, index});
+  __real__ZN4vlib8graphics8v3dModel18SetMaterialTextureEPKcij(self, name, index, parameters);
+}
+
+// A smoke puff shows each of the 16 smoke pictures of the mode's second sheet in turn (PUZZLE's
+// from its second picture on), two steps each, through its texture "smoke_008".
+TEST(Scene, SmokeTakesTheModesSmokePicturesFrameByFrame) {
+  InPuzzle([] {
+    modeRecord = &modeRecords[kModePuzzle];
+    ModeSheetsLoad();
+    ASSERT_NE(modeRecord->sheetB, nullptr);
+    Enter();
+    BuildStageOne();
+    ASSERT_TRUE(SmokeEffectStart(0));
+    std::vector<int> frames;
+    for (int step = 0; step < 34 && smokeEffects.count > 0; ++step) {
+      textureSets.clear();
+      SceneFieldStep(0x100, scene.dieModelCount, 0);
+      if (smokeEffects.count == 0) break;
+      ASSERT_EQ(textureSets.size(), 1u) << step;
+      EXPECT_EQ(textureSets[0].name, "smoke_008");
+      const int frame = smokeEffects.slots[0].frame;
+      EXPECT_EQ(textureSets[0].index, modeRecord->sheetB->textures[1 + frame]) << step;
+      if (frames.empty() || frames.back() != frame) frames.push_back(frame);
+    }
+    EXPECT_EQ(frames.size(), 16u) << "every picture once, in order";
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
+    SceneRelease();
+    ModeSheetsFree();
+    modeRecord = nullptr;
+  });
+}
