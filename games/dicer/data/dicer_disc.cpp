@@ -16,11 +16,13 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "games/dicer/app/se_table.h"
 #include "games/dicer/data/dicer_models.h"
+#include "games/dicer/play/scene_names.h"
 #include "games/dicer/manual/page_texts.h"
 #include "games/dicer/screens/sheet_tables.h"
 #include "tools/archive_writer.h"
@@ -391,6 +393,17 @@ int WriteManualPages(const std::string& dir) {
   return ok ? 0 : 1;
 }
 
+// TRIAL's walkers of the characters and colours in the ranges, each motion file once.
+void AddTrialCharacters(std::vector<tools::ArchiveFile>& files, int firstCharacter, int endCharacter, int firstColour,
+                        int endColour) {
+  std::set<std::string> names;
+  for (const tools::ArchiveFile& f : files) names.insert(f.name);
+  for (int character = firstCharacter; character < endCharacter; ++character)
+    for (int colour = firstColour; colour < endColour; ++colour)
+      for (tools::ArchiveFile& f : TrialCharacterModels(character, colour))
+        if (names.insert(f.name).second) files.push_back(std::move(f));
+}
+
 int WriteDisc(const std::string& dir) {
   bool ok = WriteSheetPictures(dir);
   for (const char* name : kArchives) {
@@ -407,12 +420,20 @@ int WriteDisc(const std::string& dir) {
     if (std::string(name) == "trial0psp.arc" || std::string(name) == "trialpsp.arc" || std::string(name) == "battlepsp.arc" ||
         std::string(name) == "warspsp.arc")
       for (tools::ArchiveFile& f : PieceModels()) files.push_back(std::move(f));
+    if (std::string(name) == "trialpsp.arc") AddTrialCharacters(files, 0, kTrialCharacters, 0, kColourChars);
     if (std::string(name) == "menupsp.arc")
       for (tools::ArchiveFile& f : MenuArchiveModels()) files.push_back(std::move(f));
     if (std::string(name) == "manualpsp.arc")
       for (const ManualPageText& page : kManualPageTexts) files.push_back(ManualPageFile(page));
     ok &= WriteFile(dir + "/" + name, tools::writeArchive(std::move(files)));
   }
+  // TRIAL's archive parts: one walker model with its motions each, "trial" + character + colour.
+  for (int character = 0; character < kTrialCharacters; ++character)
+    for (int colour = 0; colour < kColourChars; ++colour) {
+      std::vector<tools::ArchiveFile> files;
+      AddTrialCharacters(files, character, character + 1, colour, colour + 1);
+      ok &= WriteFile(dir + "/trial" + std::to_string(character) + std::to_string(colour) + "psp.arc", tools::writeArchive(std::move(files)));
+    }
   for (int n = 0; n < kCueCount; ++n) ok &= WriteFile(dir + "/" + kCueBanks[n].bank + ".tnd", tnxd::writeToneBank(Cue(n), false));
   for (int n = 0; n < kTuneCount; ++n) ok &= WriteFile(dir + "/" + kTuneBanks[n] + ".tnd", tnxd::writeToneBank(Tune(n), true));
   ok &= WriteFile(dir + "/movie/dicer_opening.pmf", Movie("DICER OPENING", 480, 272, 90, true));

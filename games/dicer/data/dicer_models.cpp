@@ -87,7 +87,7 @@ Bytes FloorTile(Vec4 colour) {
 
 // The walker: legs, body, head with a nose on its front (+z) and two arms on swing nodes that
 // the motions turn about the shoulders.
-Bytes Walker(Vec4 colour) {
+Bytes Walker(Vec4 colour, int studs = 0) {
   Model m;
   const int body = m.AddMaterial("body", colour);
   const int skin = m.AddMaterial("skin", {0.95f, 0.8f, 0.65f, 1});
@@ -105,6 +105,11 @@ Bytes Walker(Vec4 colour) {
     const int swing = m.AddNode(std::string("arm_") + side, shoulder, qmxtool::Identity());
     m.Attach(m.AddNode(std::string("hand_") + side, swing, Translation(0, 160, 0)),
              m.AddBox(std::string("arm_") + side, {55, 170, 55}, body));
+  }
+  // A row of studs on the head counts the character's number.
+  for (int i = 0; i < studs; ++i) {
+    const float x = (float(i) - float(studs - 1) / 2) * 50.0f;
+    m.Attach(m.AddNode("stud" + std::to_string(i), trunk, Translation(x, -880, 0)), m.AddBox("stud" + std::to_string(i), {18, 24, 18}, nose));
   }
   return m.Write();
 }
@@ -309,5 +314,31 @@ std::vector<tools::ArchiveFile> PieceModels() {
                 b = std::clamp(2.0f - std::fabs(h - 4.0f), 0.0f, 1.0f);
     files.push_back({kPieceFiles[i], Shape("paper", {0.3f + 0.7f * r, 0.3f + 0.7f * g, 0.3f + 0.7f * b, 1}, {90, 6, 90}, 0), true});
   }
+  return files;
+}
+
+namespace {
+
+// The motions of TRIAL's lists, told apart by their arms and dip (the walk swings, the push
+// reaches forward, the win raises both arms).
+Bytes TrialMotion(int slot) {
+  static const float kArms[13][3] = {{0.1f, 0.1f, 20},  {0.8f, -0.8f, 40}, {-1.4f, -1.4f, 0}, {-0.3f, -0.3f, 150},
+                                     {-0.6f, -0.6f, 200}, {0, 0, 0},         {-2.0f, -2.0f, 80}, {0, 0, 0},
+                                     {0, 0, 0},           {0, 0, 0},         {0, 0, 0},          {0, 0, 0},
+                                     {3.0f, 3.0f, -60}};
+  const int k = std::clamp(slot, 0, 12);
+  return WalkerMotion(kArms[k][0], kArms[k][1], kArms[k][2]);
+}
+
+}  // namespace
+
+std::vector<tools::ArchiveFile> TrialCharacterModels(int character, int colour) {
+  static const Vec4 kBodies[kColourChars] = {{0.85f, 0.15f, 0.15f, 1}, {0.2f, 0.4f, 0.9f, 1}, {0.2f, 0.75f, 0.3f, 1},
+                                             {0.95f, 0.55f, 0.75f, 1}, {0.95f, 0.85f, 0.2f, 1}};
+  std::vector<tools::ArchiveFile> files;
+  files.push_back({kTrialCharFiles[character * kColourChars + colour], Walker(kBodies[colour], character + 1), true});
+  const char* const* motions = character == 0 ? kTrialFirstMotions : kTrialMotions;
+  for (int i = 0; motions[i] != nullptr; ++i)
+    if (motions[i][0] != '\0') files.push_back({motions[i], TrialMotion(i), true});
   return files;
 }

@@ -17,3 +17,6 @@ std::vector<tools::ArchiveFile> ColourWalkerModels();
 // The paper pieces of the end bursts (TRIAL's, BATTLE's and WARS's archives): 15 thin squares,
 // each its own colour.
 std::vector<tools::ArchiveFile> PieceModels();
+// TRIAL's walker of (character 0..5, colour 0..4) with its character's motions: its body in the
+// colour, as many studs on its head as the character's number (1 to 6).
+std::vector<tools::ArchiveFile> TrialCharacterModels(int character, int colour);

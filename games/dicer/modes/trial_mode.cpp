@@ -22,6 +22,7 @@
 #include "games/dicer/play/end_effects.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/play/scene.h"
+#include "games/dicer/play/scene_names.h"
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
@@ -342,8 +343,12 @@ void RoundStart() {
   r.startValue = TrialStartDice(flow.settings);
   RandomSeed(std::uint32_t(flow.seed));
   ContextFromSettings();
-  // One walker model stands for every colour and speed until each has its own.
-  playerColour[0] = playerCharacter[0] = 0;
+  // A player's character is its speed level: one choice picks the walker's pace and its model.
+  for (int p = 0; p < TrialPlayers() && p < kTrialPlayers; ++p) {
+    playerColour[p] = std::clamp(flow.colour[p], 0, kColourChars - 1);
+    playerCharacter[p] = std::clamp(flow.speedLevel[p], 0, kTrialCharacters - 1);
+    CharModelLoad(playerCharacter[p], playerColour[p]);
+  }
   hudMode.playerColour[0] = flow.colour[0];
   GameInit();
   FieldSceneBuild(0);

@@ -168,11 +168,30 @@ void FloorModelsShow() {
   for (SceneSlot& s : scene.floorLevels) Add(s, true);
 }
 
-// BATTLE, WARS and the manual have a walker model of each colour; PUZZLE and TRIAL one.
+// BATTLE, WARS and the manual have a walker model of each colour, PUZZLE one; TRIAL loads its own
+// as the players choose them (CharModelLoad).
 bool ColourChars() { return modeKind == kModeBattle || modeKind == kModeWars || modeKind == kModeManual; }
-int FieldChars() { return ColourChars() ? kColourChars : 1; }
+int FieldChars() { return ColourChars() ? kColourChars : modeKind == kModeTrial ? 0 : 1; }
 
+// The archive parts TRIAL's walker models were loaded from, released after the models.
+vlibDataHandle charArchives[kCharSlots] = {};
+
+void CharArchivesRelease() {
+  for (vlibDataHandle& h : charArchives) {
+    ArcRelease(h);
+    h = 0;
+  }
+}
+
+void CharModelLoadNow(int character, int colour);
+
+// TRIAL's players' walkers as they stand when the mode is entered load behind its loading screen,
+// so that a round started with them loads nothing.
 void PuzzleCharLoad() {
+  if (modeKind == kModeTrial) {
+    for (int p = 0; p < 2; ++p) CharModelLoadNow(playerCharacter[p], playerColour[p]);
+    return;
+  }
   if (!ColourChars()) return Load(scene.chars[0], kPuzzleCharFile, kPuzzleMotions);
   const char* const* motions = modeKind == kModeManual ? kManualMotions : kVersusMotions;
   for (int i = 0; i < kColourChars; ++i) Load(scene.chars[i], kColourCharFiles[i], motions);
@@ -404,6 +423,7 @@ void ReleaseLoaded() {
   DetachAll(scene.dieKinds, 1);
   DetachAll(scene.kindPreviews, 1);
   DetachAll(scene.chars, 1);
+  CharArchivesRelease();
   DetachAll(scene.pieces, 1);
   for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) Detach(*s, 1);
   MenuModelsDetach(1);
@@ -728,6 +748,27 @@ void PieceModelsPrepare(int count) {
   }
   scene.pieceCount = std::max(scene.pieceCount, count);
 }
+
+void CharModelLoad(int character, int colour) { CharModelLoadNow(character, colour); }
+
+namespace {
+
+void CharModelLoadNow(int character, int colour) {
+  // Without a world (the rules run alone) there is nothing to enter a model into.
+  if (dicerWorld == nullptr || character < 0 || character >= kTrialCharacters || colour < 0 || colour >= kColourChars) return;
+  const int slot = character * kColourChars + colour;
+  SceneSlot& s = scene.chars[slot];
+  if (s.model != nullptr) return;
+  if (trialArchiveSplit == 1 && charArchives[slot] == 0) {
+    charArchives[slot] = TrialArcLoadPart(character, colour);
+    while (checkarc(charArchives[slot]) == 0) LoadingFrame(0);
+  }
+  Load(s, kTrialCharFiles[slot], character == 0 ? kTrialFirstMotions : kTrialMotions);
+  Add(s, false);
+  PlayLooped(s.model, 0, 0.0f);
+}
+
+}  // namespace
 
 void PieceModelsHide() {
   for (int i = 0; i < scene.pieceCount; ++i) Hide(scene.pieces[i].model);

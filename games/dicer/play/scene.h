@@ -84,6 +84,11 @@ void SceneFieldStep(int mask, int dice, int walkerCount);
 // The burst's piece models for `count` pieces (15 to 100): copies of the 15 loaded models made as
 // far as needed, all hidden; and every piece hidden.
 void PieceModelsPrepare(int count);
+// TRIAL's walker model of (character, colour), loaded on demand into slot character x 5 + colour
+// (from its own archive part first where TRIAL's archive loads in parts) and entered into the
+// world; a slot loaded already, or a pair outside the table, changes nothing. The parts are
+// released with the scene.
+void CharModelLoad(int character, int colour);
 void PieceModelsHide();
 
 // The main menu's scene from `menuView` and the menu's characters and trails; its trails, cursor,

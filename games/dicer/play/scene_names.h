@@ -31,6 +31,22 @@ inline const char* const kManualMotions[] = {
     "a_3_press.qmm",    "a_3_greed_r.qmm",  "a_3_greed_b.qmm", "a_3_greed_g.qmm", "a_3_greed_p.qmm",   "a_3_greed_y.qmm",
     "a_3_win3.qmm",     "",                 "a_3_lose1.qmm",   "a_3_lose2.qmm",   "",                  "",
     "",                 "",                 "a_3_btl_start.qmm", nullptr};
+// TRIAL's walkers: slot character x 5 + colour (character 0..5, colour 0..4), each loaded on
+// demand with its character's motion list (character 0 its own, the others character 2's).
+constexpr int kTrialCharacters = 6;
+inline const char* const kTrialCharFiles[kTrialCharacters * kColourChars] = {
+    "a_1.qmr",     "a_1_azul.qmr", "a_1_verde.qmr", "a_1_momo.qmr", "a_1_huang.qmr",
+    "a_2.qmr",     "a_2_azul.qmr", "a_2_verde.qmr", "a_2_momo.qmr", "a_2_huang.qmr",
+    "a_rossi.qmr", "a_azul.qmr",   "a_verde.qmr",   "a_momo.qmr",   "a_huang.qmr",
+    "a_4.qmr",     "a_4_azul.qmr", "a_4_verde.qmr", "a_4_momo.qmr", "a_4_huang.qmr",
+    "a_5.qmr",     "a_5_azul.qmr", "a_5_verde.qmr", "a_5_momo.qmr", "a_5_huang.qmr",
+    "a_6.qmr",     "a_6_azul.qmr", "a_6_verde.qmr", "a_6_momo.qmr", "a_6_huang.qmr"};
+inline const char* const kTrialFirstMotions[] = {"a_1_wait.qmm", "a_1_walk.qmm", "a_1_push.qmm", "a_1_down.qmm",
+                                                 "a_1_sits_down.qmm", "", "a_1_press.qmm", "", "", "", "", "",
+                                                 "a_1_win3.qmm", nullptr};
+inline const char* const kTrialMotions[] = {"a_rossi_wait.qmm", "a_rossi_walk.qmm", "a_3_push.qmm", "a_3_down.qmm",
+                                            "a_3_sits_down.qmm", "", "a_3_press.qmm", "", "", "", "", "",
+                                            "a_3_win3.qmm", nullptr};
 inline const char kHappyTopFile[] = "happyone_top.qmr";
 inline const char kHappySideFile[] = "happyone_side.qmr";
 inline const char* const kHappyTopMotions[] = {"happyone_top.qmm", nullptr};

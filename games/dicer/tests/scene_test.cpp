@@ -560,3 +560,35 @@ TEST(Scene, SmokeTakesTheModesSmokePicturesFrameByFrame) {
     modeRecord = nullptr;
   });
 }
+
+// TRIAL enters with its players' walkers (character 2 in colours 0 and 1: slots 10 and 11) and
+// loads others on demand from their own archive parts: character 3 in colour 4 is slot 19,
+// "a_4_huang.qmr" with character 2's motion list, character 0 its own; a slot loads once, a pair
+// outside the table loads nothing.
+TEST(Scene, TrialLoadsItsWalkersFromTheirArchiveParts) {
+  dicer_test::OnConsole([] {
+    dicer_test::FieldWorldOpen("trial0psp.arc", kModeTrial);
+    trialArchiveSplit = 1;
+    EXPECT_EQ(vlibDataFind("a_4_huang.qmr", modeArchive), 0u) << "the walkers live in the parts";
+    Enter();
+    for (int slot = 0; slot < kCharSlots; ++slot)
+      EXPECT_EQ(scene.chars[slot].model != nullptr, slot == 10 || slot == 11) << slot;
+    CharModelLoad(3, 4);
+    ASSERT_NE(scene.chars[19].model, nullptr);
+    EXPECT_TRUE(InWorld(scene.chars[19].model));
+    EXPECT_EQ(scene.chars[19].model->Control()->GetMotionCount(), 13);
+    v3dModel* loaded = scene.chars[19].model;
+    CharModelLoad(3, 4);
+    EXPECT_EQ(scene.chars[19].model, loaded);
+    CharModelLoad(0, 2);
+    ASSERT_NE(scene.chars[2].model, nullptr);
+    EXPECT_NE(vlibDataFind("a_1_win3.qmm", 0), 0u) << "character 0's own motions came with its part";
+    for (auto [character, colour] : {std::pair{-1, 0}, {6, 0}, {0, 5}, {2, -1}}) CharModelLoad(character, colour);
+    int models = 0;
+    for (const SceneSlot& s : scene.chars) models += s.model != nullptr;
+    EXPECT_EQ(models, 4);
+    SceneRelease();
+    for (const SceneSlot& s : scene.chars) EXPECT_EQ(s.model, nullptr);
+    dicer_test::PuzzleWorldClose();
+  });
+}
