@@ -421,6 +421,10 @@ int WriteDisc(const std::string& dir) {
         std::string(name) == "warspsp.arc")
       for (tools::ArchiveFile& f : PieceModels()) files.push_back(std::move(f));
     if (std::string(name) == "trialpsp.arc") AddTrialCharacters(files, 0, kTrialCharacters, 0, kColourChars);
+    const std::string arc = name;
+    const int map = arc == "trial0psp.arc" || arc == "trialpsp.arc" ? 0 : arc == "battlepsp.arc" ? 1 : arc == "warspsp.arc" ? 2 : -1;
+    if (map >= 0 || arc == "manualpsp.arc")
+      for (tools::ArchiveFile& f : FieldMapModels(arc == "manualpsp.arc", map)) files.push_back(std::move(f));
     if (std::string(name) == "menupsp.arc")
       for (tools::ArchiveFile& f : MenuArchiveModels()) files.push_back(std::move(f));
     if (std::string(name) == "manualpsp.arc")

@@ -342,3 +342,33 @@ std::vector<tools::ArchiveFile> TrialCharacterModels(int character, int colour) 
     if (motions[i][0] != '\0') files.push_back({motions[i], TrialMotion(i), true});
   return files;
 }
+
+namespace {
+
+// A checkered floor of `cells` x `cells` 1000-unit cells about the model's origin, its top 500
+// below the origin's height (the map is placed 500 above the floor, the height axis pointing down).
+Bytes FieldMap(int cells, Vec4 light, Vec4 dark) {
+  Model m;
+  const int a = m.AddMaterial("light", light), b = m.AddMaterial("dark", dark);
+  const int root = m.AddNode("map", -1, qmxtool::Identity());
+  for (int z = 0; z < cells; ++z)
+    for (int x = 0; x < cells; ++x) {
+      const float cx = (float(x) - float(cells - 1) / 2) * 1000.0f, cz = (float(z) - float(cells - 1) / 2) * 1000.0f;
+      const std::string name = "cell" + std::to_string(z * cells + x);
+      m.Attach(m.AddNode(name, root, Translation(cx, 560, cz)), m.AddBox(name, {490, 60, 490}, (x + z) % 2 == 0 ? a : b));
+    }
+  return m.Write();
+}
+
+}  // namespace
+
+std::vector<tools::ArchiveFile> FieldMapModels(bool manual, int mode) {
+  // TRIAL green, BATTLE blue, WARS brown: each floor its own.
+  static const Vec4 kLight[kFieldMaps] = {{0.35f, 0.7f, 0.4f, 1}, {0.4f, 0.5f, 0.8f, 1}, {0.75f, 0.6f, 0.4f, 1}};
+  static const Vec4 kDark[kFieldMaps] = {{0.2f, 0.5f, 0.25f, 1}, {0.25f, 0.3f, 0.6f, 1}, {0.55f, 0.4f, 0.25f, 1}};
+  std::vector<tools::ArchiveFile> files;
+  for (int i = 0; i < kFieldMaps; ++i)
+    if (manual || i == mode)
+      files.push_back({manual ? kManualMapFiles[i] : kFieldMapFiles[i], FieldMap(kFieldMapCells[i], kLight[i], kDark[i]), true});
+  return files;
+}

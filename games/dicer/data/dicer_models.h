@@ -20,3 +20,6 @@ std::vector<tools::ArchiveFile> PieceModels();
 // TRIAL's walker of (character 0..5, colour 0..4) with its character's motions: its body in the
 // colour, as many studs on its head as the character's number (1 to 6).
 std::vector<tools::ArchiveFile> TrialCharacterModels(int character, int colour);
+// The checkered field maps: the manual's three, or the one of map `mode` (0 TRIAL, 1 BATTLE,
+// 2 WARS).
+std::vector<tools::ArchiveFile> FieldMapModels(bool manual, int mode);

@@ -351,6 +351,8 @@ void RoundStart() {
   }
   hudMode.playerColour[0] = flow.colour[0];
   GameInit();
+  // Only the players the settings name take part; the other walkers leave the field.
+  for (int i = TrialPlayers(); i < kWalkers; ++i) walkers[i].life = walkers[i].state = 0;
   FieldSceneBuild(0);
   fieldContext.frame = 0;
   r.overlay = TRaddPrintGame;

@@ -22,6 +22,7 @@
 #include "games/dicer/modes/menu_mode.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/screens/sheets.h"
+#include "games/dicer/screens/standins.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scheduler.h"
 
@@ -206,6 +207,49 @@ void PuzzleCharShow() {
 
 // Pieces belong to the modes whose ends throw them: TRIAL, BATTLE and WARS.
 bool PieceScene() { return modeKind == kModeTrial || modeKind == kModeBattle || modeKind == kModeWars; }
+
+// The floor maps: TRIAL's, BATTLE's or WARS's one, shown; the manual's three, hidden until its
+// page shows one. Each is placed at the centre of its field.
+void FieldMapPlace(SceneSlot& s, int map) {
+  const float centre = 500.0f + 500.0f * float(kFieldMapCells[map]) + 500.0f;
+  const float at[4] = {centre, -500.0f, centre, 1.0f}, noTurn[4] = {};
+  Place(s, at, noTurn);
+}
+
+int ModeMap() { return modeKind == kModeTrial ? 0 : modeKind == kModeBattle ? 1 : modeKind == kModeWars ? 2 : -1; }
+
+void FieldMapsLoad() {
+  if (ModeMap() >= 0) Load(scene.fieldMap, kFieldMapFiles[ModeMap()]);
+  if (modeKind != kModeManual) return;
+  for (int i = 0; i < kFieldMaps; ++i) Load(scene.manualMaps[i], kManualMapFiles[i]);
+}
+
+void FieldMapsShow() {
+  if (ModeMap() >= 0) {
+    Add(scene.fieldMap, false);
+    FieldMapPlace(scene.fieldMap, ModeMap());
+  }
+  for (int i = 0; i < kFieldMaps; ++i) {
+    Add(scene.manualMaps[i], true);
+    FieldMapPlace(scene.manualMaps[i], i);
+  }
+}
+
+// The manual's floor by its page: BATTLE's the 8 x 8 map, WARS's the 10 x 10, PUZZLE's its tiles,
+// SEVEN's lone die and the TIPS and CREDIT pages none, every other page the 7 x 7 map.
+void ManualFloorsPlace(bool shown) {
+  const int kind = manualDemoKind;
+  const bool none = !shown || kind >= 11 || (kind == 9 && fieldContext.walkers == 0);
+  const int map = none || kind == 8 ? -1 : kind == 6 ? 1 : kind == 7 ? 2 : 0;
+  for (int i = 0; i < kFieldMaps; ++i) {
+    v3dModel* m = scene.manualMaps[i].model;
+    if (m == nullptr) continue;
+    if (i == map) m->SetLight(SceneLightA());
+    ShowAlpha(m, i == map ? 1.0f : 0.0f);
+  }
+  if (shown && kind == 8) FloorTilesPlace();
+  else FloorTilesHide();
+}
 
 void PieceModelsLoad() {
   if (!PieceScene()) return;
@@ -425,7 +469,8 @@ void ReleaseLoaded() {
   DetachAll(scene.chars, 1);
   CharArchivesRelease();
   DetachAll(scene.pieces, 1);
-  for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) Detach(*s, 1);
+  DetachAll(scene.manualMaps, 1);
+  for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke, &scene.fieldMap}) Detach(*s, 1);
   MenuModelsDetach(1);
   scene.floorTileCount = scene.dieModelCount = scene.pieceCount = 0;
 }
@@ -438,7 +483,8 @@ void RemoveLoaded() {
   DetachAll(scene.kindPreviews, 0);
   DetachAll(scene.chars, 0);
   DetachAll(scene.pieces, 0);
-  for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) Detach(*s, 0);
+  DetachAll(scene.manualMaps, 0);
+  for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke, &scene.fieldMap}) Detach(*s, 0);
   MenuModelsDetach(0);
 }
 
@@ -460,6 +506,8 @@ void SceneReset() {
   for (SceneSlot& s : scene.floorTiles) SlotClear(s);
   for (SceneSlot& s : scene.chars) SlotClear(s);
   for (SceneSlot& s : scene.pieces) SlotClear(s);
+  for (SceneSlot& s : scene.manualMaps) SlotClear(s);
+  SlotClear(scene.fieldMap);
   scene.pieceCount = 0;
   for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) SlotClear(*s);
   for (SceneSlot* s : {&scene.menuModel, &scene.menuCursor, &scene.menuCap, &scene.menuLine, &scene.menuBeam})
@@ -479,6 +527,7 @@ void SceneLoad() {
   FloorModelsLoad();
   PuzzleCharLoad();
   PieceModelsLoad();
+  FieldMapsLoad();
 }
 
 void SceneShow() {
@@ -490,6 +539,7 @@ void SceneShow() {
   HappyOneModelsShow();
   SmokeModelShow();
   PieceModelsShow();
+  FieldMapsShow();
 }
 
 // The models leave the world first; two drawn frames later no display list uses their data.
@@ -563,7 +613,8 @@ void FieldSceneBuild(int floorLevel) {
   int tiles = 0;
   for (int y = 1; y <= fieldContext.height; ++y)
     for (int x = 1; x <= fieldContext.width; ++x) {
-      if ((CellAt(x, y).flags & kCellTypeMask) == kCellWall || tiles >= kFloorTiles) continue;
+      // TRIAL, BATTLE and WARS stand on their field map.
+      if ((CellAt(x, y).flags & kCellTypeMask) == kCellWall || tiles >= kFloorTiles || ModeMap() >= 0) continue;
       float* p = floorTilePositions[tiles++];
       p[0] = float(x) * kCellUnits + 500.0f, p[1] = 0.0f, p[2] = float(y) * kCellUnits + 500.0f, p[3] = 1.0f;
     }
@@ -716,8 +767,16 @@ void EffectModelsPlace() {
 // Steps 4 to 8 of the scene step: floor, dice, carried dice, walkers and effects by the mask.
 void SceneFieldStep(int mask, int dice, int walkerCount) {
   if (modeKind < kModeTrial || modeKind > kModeManual) return;
-  if (mask & 0x8) FloorTilesPlace();
-  else FloorTilesHide();
+  if (modeKind == kModeManual) {
+    ManualFloorsPlace((mask & 0x8) != 0);
+  } else if (ModeMap() >= 0) {
+    if (scene.fieldMap.model != nullptr) scene.fieldMap.model->SetLight(SceneLightA());
+    ShowAlpha(scene.fieldMap.model, (mask & 0x8) ? 1.0f : 0.0f);
+  } else if (mask & 0x8) {
+    FloorTilesPlace();
+  } else {
+    FloorTilesHide();
+  }
   if (mask & 0x3) {
     DiceLookUpdate(dice);
     DiceModelsUpdate(dice);

@@ -30,6 +30,8 @@ struct SceneTables {
   SceneSlot floorLevels[kFloorLevels], floorTiles[kFloorTiles];
   SceneSlot chars[kCharSlots];
   SceneSlot happyTop, happySide, smoke;
+  SceneSlot fieldMap;        // TRIAL's, BATTLE's or WARS's floor
+  SceneSlot manualMaps[3];   // the manual's 7 x 7, 8 x 8 and 10 x 10 floors
   // The burst pieces: the 15 loaded models (TRIAL, BATTLE, WARS) and copies of them up to 100.
   SceneSlot pieces[100];
   int pieceCount = 0;  // 0, or 15 to 100 once loaded

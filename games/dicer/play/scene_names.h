@@ -10,6 +10,12 @@ inline const char* const kDieKindFiles[kDieKinds] = {"dice.qmr", "dice_wood.qmr"
 inline const char* const kFloorLevelFiles[kFloorLevels] = {
     "p_map_lv01.qmr", "p_map_lv02.qmr", "p_map_lv03.qmr", "p_map_lv04.qmr", "p_map_lv05.qmr",
     "p_map_lv06.qmr", "p_map_lv07.qmr", "p_map_lv08.qmr", "p_map_lv09.qmr", "p_map_lv10.qmr"};
+// The checkered floors of TRIAL (7 x 7), BATTLE (8 x 8) and WARS (10 x 10), each one model centred
+// on its field; the manual shows the 7 x 7, 8 x 8 or 10 x 10 one by its page.
+constexpr int kFieldMaps = 3;
+inline const char* const kFieldMapFiles[kFieldMaps] = {"m_map.qmr", "battle_map.qmr", "wars_map.qmr"};
+inline const char* const kManualMapFiles[kFieldMaps] = {"m_map.qmr", "m_map8.qmr", "wars_map.qmr"};
+inline constexpr int kFieldMapCells[kFieldMaps] = {7, 8, 10};
 // The PUZZLE walker: character 2's first colour and its motion list (null-terminated).
 inline const char kPuzzleCharFile[] = "a_rossi.qmr";
 inline const char* const kPuzzleMotions[] = {"a_rossi_wait.qmm", "a_rossi_walk.qmm", "a_3_push.qmm",
