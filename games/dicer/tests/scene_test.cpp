@@ -24,6 +24,7 @@
 #include "games/dicer/play/scene.h"
 #include "games/dicer/puzzle/puzzle.h"
 #include "games/dicer/screens/sheets.h"
+#include "games/dicer/screens/standins.h"
 #include "games/dicer/tests/fixture.h"
 #include "games/dicer/tests/puzzle_world.h"
 
@@ -589,6 +590,62 @@ TEST(Scene, TrialLoadsItsWalkersFromTheirArchiveParts) {
     EXPECT_EQ(models, 4);
     SceneRelease();
     for (const SceneSlot& s : scene.chars) EXPECT_EQ(s.model, nullptr);
+    dicer_test::PuzzleWorldClose();
+  });
+}
+
+// TRIAL, BATTLE and WARS stand on their own checkered map at the centre of their field, shown with
+// the floor bit and hidden without it, and build no floor tiles; the manual shows its 7 x 7, 8 x 8
+// or 10 x 10 map by its page, PUZZLE's tiles on the PUZZLE page and nothing on the TIPS pages.
+TEST(Scene, FieldMapsUnderTheModesAndTheManualsPages) {
+  struct Case {
+    const char* archive;
+    int mode;
+    float centre;
+  } const cases[] = {{"trial0psp.arc", kModeTrial, 4500}, {"battlepsp.arc", kModeBattle, 5000}, {"warspsp.arc", kModeWars, 6000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    dicer_test::OnConsole([&] {
+      dicer_test::FieldWorldOpen(c.archive, c.mode);
+      Enter();
+      v3dModel* map = scene.fieldMap.model;
+      ASSERT_NE(map, nullptr);
+      EXPECT_TRUE(InWorld(map));
+      EXPECT_FLOAT_EQ(map->state_->matrix.m[12], c.centre);
+      EXPECT_FLOAT_EQ(map->state_->matrix.m[13], -500.0f);
+      EXPECT_FLOAT_EQ(map->state_->matrix.m[14], c.centre);
+      FieldSceneBuild(0);
+      EXPECT_EQ(scene.floorTileCount, 0);
+      SceneFieldStep(0x8, 0, 0);
+      EXPECT_FALSE(Hidden(map));
+      SceneFieldStep(0, 0, 0);
+      EXPECT_TRUE(Hidden(map));
+      SceneRelease();
+      EXPECT_EQ(scene.fieldMap.model, nullptr);
+      dicer_test::PuzzleWorldClose();
+    });
+  }
+  dicer_test::OnConsole([] {
+    dicer_test::FieldWorldOpen("manualpsp.arc", kModeManual);
+    Enter();
+    fieldContext.width = fieldContext.height = 7;
+    PuzzleSceneBuild(1);
+    struct Page {
+      int kind, walkers, map;  // map -1: none; 3: the floor tiles
+    } const pages[] = {{0, 1, 0}, {5, 1, 0}, {6, 2, 1}, {7, 5, 2}, {8, 1, 3}, {9, 0, -1}, {9, 1, 0}, {10, 1, 0}, {11, 0, -1}, {13, 0, -1}};
+    for (const Page& p : pages) {
+      SCOPED_TRACE(p.kind);
+      manualDemoKind = p.kind;
+      fieldContext.walkers = p.walkers;
+      SceneFieldStep(0x8, 0, 0);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(Hidden(scene.manualMaps[i].model), i != p.map) << i;
+      ASSERT_GT(scene.floorTileCount, 0);
+      EXPECT_EQ(Hidden(scene.floorTiles[0].model), p.map != 3);
+    }
+    SceneFieldStep(0, 0, 0);
+    for (const SceneSlot& s : scene.manualMaps) EXPECT_TRUE(Hidden(s.model));
+    manualDemoKind = 0;
+    SceneRelease();
     dicer_test::PuzzleWorldClose();
   });
 }
