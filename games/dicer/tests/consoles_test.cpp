@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
@@ -168,12 +170,26 @@ TEST_F(Consoles, TrialClientLostMidRound) {
 
 // BATTLE: the host opens its room from the main menu's BATTLE, the other console joins it from a
 // "MULTI PLAY" start, the host lets it in, and each sets its own side (the host speed 4 and three
-// squares, the client speed 1 and four). Both play in lock-step on their own walks until the host
-// quits the round from the pause menu, which takes both back to the BATTLE menu; the client then
-// leaves and the host says so. (A round to its judge takes a minute and more on two consoles, so
-// the round is cut short as in TRIAL.)
-constexpr int kBattleFrames = 3450;
-constexpr int kBattleWalkFrom = 1950, kBattleWalkTo = 2550, kBattlePauseAt = 2600;  // vertical blanks
+// squares, the client speed 1 and four). Both play the first round in lock-step on their own walks
+// to its judge and go back to the BATTLE menu with CIRCLE; the second round, from a new seed, the
+// host quits from the pause menu, which takes both back to the BATTLE menu; the client then leaves
+// and the host says so.
+constexpr int kBattleFrames = 14900;
+constexpr int kBattleWalkFrom = 1950, kBattleWalkTo = 12700;  // vertical blanks of the first round's walks
+constexpr int kBattleBackAt = 13150;   // vertical blank of CIRCLE on the result: back to the BATTLE menu
+constexpr int kBattleAgainAt = 13300;  // vertical blank of CIRCLE on START: the second round
+constexpr int kBattleSecondWalkFrom = 13650, kBattleSecondWalkTo = 14000, kBattlePauseAt = 14050;  // vertical blanks
+
+std::string Press(int at, const char* button) {
+  return std::to_string(at) + "-" + std::to_string(at + 3) + " pad " + button + "\n";
+}
+
+// Each console's own walk over both rounds, then CIRCLE back from the first round's result and
+// CIRCLE to start the second.
+std::string BattleRounds(const std::vector<const char*>& turns, int every) {
+  return Walk(turns, every, kBattleWalkFrom, kBattleWalkTo) + Press(kBattleBackAt, "circle") +
+         Press(kBattleAgainAt, "circle") + Walk(turns, every, kBattleSecondWalkFrom, kBattleSecondWalkTo);
+}
 
 std::string BattleHostScript() {
   return "answer message yes\nanswer message ok\nanswer message ok\n"
@@ -191,8 +207,7 @@ std::string BattleHostScript() {
          "1510-1513 pad up\n"
          "1530-1533 pad up\n"
          "1550-1553 pad circle\n" +
-         Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24, kBattleWalkFrom, kBattleWalkTo) +
-         PauseQuit(kBattlePauseAt, 60);
+         BattleRounds({"up", "right", "down", "right", "down", "left", "left", "up"}, 24) + PauseQuit(kBattlePauseAt, 60);
 }
 
 std::string BattleClientScript() {
@@ -201,8 +216,47 @@ std::string BattleClientScript() {
          "1430-1433 pad right\n"
          "1450-1453 pad up\n"
          "1570-1573 pad circle\n" +
-         Walk({"down", "left", "up", "left", "up", "right", "right", "down", "down"}, 30, kBattleWalkFrom, kBattleWalkTo) +
-         std::to_string(kBattlePauseAt + 260) + "-" + std::to_string(kBattlePauseAt + 263) + " pad cross\n";
+         BattleRounds({"down", "left", "up", "left", "up", "right", "right", "down", "down"}, 30) +
+         Press(kBattlePauseAt + 260, "cross");
+}
+
+// The judge worked out again from a log: each square's face as the logged gains and losses leave
+// it must be the face the round's end shows there (a face still flying shows negative and does not
+// count); a full row wins over one that is not, otherwise the larger sum of landed faces, equal
+// sums draw.
+struct BattleJudged {
+  int result;
+  int sums[2];
+};
+
+BattleJudged BattleJudgeAgain(const std::string& log, const int squares[2]) {
+  constexpr int kBlocked = 7;
+  int rebuilt[2][7] = {};
+  for (const std::string& line : Matches(log, "dicer: battle right (player \\d face \\d square \\d (?:gained|lost))")) {
+    int p = 0, face = 0, square = 0;
+    char how[8] = {};
+    EXPECT_EQ(std::sscanf(line.c_str(), "player %d face %d square %d %7s", &p, &face, &square, how), 4) << line;
+    rebuilt[p][square] = std::string(how) == "gained" ? face : 0;
+  }
+  BattleJudged j{};
+  bool full[2];
+  for (int p = 0; p < 2; ++p) {
+    const std::vector<std::string> row = Matches(log, "dicer: battle row " + std::to_string(p) + ": ([-0-9 ]+)");
+    EXPECT_EQ(row.size(), 1u) << log;
+    std::istringstream in(row.empty() ? "" : row[0]);
+    full[p] = true;
+    for (int i = 1; i <= 6; ++i) {
+      int shown = 0;
+      in >> shown;
+      EXPECT_EQ(shown == kBlocked, i > squares[p]) << "player " << p << " square " << i;
+      if (shown == kBlocked) continue;
+      EXPECT_EQ(std::abs(shown), rebuilt[p][i]) << "player " << p << " square " << i;
+      full[p] = full[p] && shown > 0;
+      j.sums[p] += std::max(shown, 0);
+    }
+  }
+  j.result = full[0] != full[1] ? (full[0] ? 0 : 1) : j.sums[0] > j.sums[1] ? 0 : j.sums[1] > j.sums[0] ? 1 : 2;
+  return j;
 }
 
 TEST_F(Consoles, BattleTwoConsoles) {
@@ -211,18 +265,41 @@ TEST_F(Consoles, BattleTwoConsoles) {
   EXPECT_NE(host_.find("dicer: battle partner accepted"), std::string::npos) << host_;
   EXPECT_NE(client_.find("dicer: link partner confirmed by the host"), std::string::npos) << client_;
   for (const std::string* log : {&host_, &client_})
-    EXPECT_EQ(Matches(*log, "dicer: battle round 1 seed \\d+ replay 0 countdown 150 level \\d+ (squares \\d \\d)"),
-              std::vector<std::string>{"squares 3 4"})
-        << "each console's own square count reached the other:\n" << *log;
-  EXPECT_EQ(Matches(client_, "dicer: link round (seed \\d+)"), Matches(host_, "dicer: link round (seed \\d+)"));
+    EXPECT_EQ(Matches(*log, "dicer: battle round \\d seed \\d+ replay 0 countdown (\\d+) level \\d+ squares 3 4"),
+              (std::vector<std::string>{"150", "150"}))
+        << "each console's own square count reached the other, in both rounds (each from the BATTLE menu):\n" << *log;
+  const std::vector<std::string> seeds = Matches(host_, "dicer: link round seed (\\d+)");
+  EXPECT_EQ(Matches(client_, "dicer: link round seed (\\d+)"), seeds);
+  ASSERT_EQ(seeds.size(), 2u) << host_;
+  EXPECT_NE(seeds[0], seeds[1]) << "every round has a new seed";
   const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
   const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
-  EXPECT_GT(h.size(), 250u) << host_;
+  EXPECT_GT(h.size(), 5400u + 150u) << "a whole round and some of the next:\n" << host_;
   EXPECT_EQ(h, c) << "both consoles run the same frames";
   const std::vector<std::string> rights = Matches(host_, "dicer: (battle right .*)");
+  EXPECT_FALSE(rights.empty()) << host_;
   EXPECT_EQ(Matches(client_, "dicer: (battle right .*)"), rights);
+
+  // The first round's judge, the same on both consoles and found again from the rights logged.
+  const std::vector<std::string> ends = Matches(host_, "dicer: (battle end .*)");
+  ASSERT_EQ(ends.size(), 1u) << host_;
+  EXPECT_EQ(Matches(client_, "dicer: (battle end .*)"), ends);
+  int result = -1, perfect = -1, sums[2] = {-1, -1};
+  ASSERT_EQ(std::sscanf(ends[0].c_str(), "battle end result %d perfect %d sums %d %d", &result, &perfect, &sums[0], &sums[1]), 4);
+  const int squares[2] = {3, 4};
+  const BattleJudged judged = BattleJudgeAgain(host_.substr(0, host_.find("dicer: battle round 2")), squares);
+  EXPECT_EQ(judged.result, result) << ends[0];
+  EXPECT_EQ(judged.sums[0], sums[0]) << ends[0];
+  EXPECT_EQ(judged.sums[1], sums[1]) << ends[0];
+  const bool timeUp = ends[0].find("time up") != std::string::npos;
+  EXPECT_EQ(ends[0].find("frames 5401") != std::string::npos, timeUp) << "time up at the round's end only:\n" << ends[0];
+  if (timeUp) {
+    EXPECT_EQ(perfect, 0) << "time up never gives PERFECT";
+  }
+
   for (const std::string* log : {&host_, &client_})
-    EXPECT_EQ(Matches(*log, "dicer: (battle sub-menu versus 2)").size(), 2u) << "back at the BATTLE menu:\n" << *log;
+    EXPECT_EQ(Matches(*log, "dicer: (battle sub-menu versus 2)").size(), 3u)
+        << "back at the BATTLE menu after the result and after the quit:\n" << *log;
   const std::size_t cancelled = host_.find("dicer: link message ＣＬＩＥＮＴがキャンセルしました。");
   ASSERT_NE(cancelled, std::string::npos) << host_;
   EXPECT_NE(host_.find("dicer: mode 0 netRole 11", cancelled), std::string::npos) << "the main menu after it:\n" << host_;
