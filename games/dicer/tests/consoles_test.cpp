@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "games/dicer/tests/battle_log_judge.h"
 #include "platform/net/tests/console_process.h"
 #include "platform/net/tests/free_ports.h"
 
@@ -220,45 +219,6 @@ std::string BattleClientScript() {
          Press(kBattlePauseAt + 260, "cross");
 }
 
-// The judge worked out again from a log: each square's face as the logged gains and losses leave
-// it must be the face the round's end shows there (a face still flying shows negative and does not
-// count); a full row wins over one that is not, otherwise the larger sum of landed faces, equal
-// sums draw.
-struct BattleJudged {
-  int result;
-  int sums[2];
-};
-
-BattleJudged BattleJudgeAgain(const std::string& log, const int squares[2]) {
-  constexpr int kBlocked = 7;
-  int rebuilt[2][7] = {};
-  for (const std::string& line : Matches(log, "dicer: battle right (player \\d face \\d square \\d (?:gained|lost))")) {
-    int p = 0, face = 0, square = 0;
-    char how[8] = {};
-    EXPECT_EQ(std::sscanf(line.c_str(), "player %d face %d square %d %7s", &p, &face, &square, how), 4) << line;
-    rebuilt[p][square] = std::string(how) == "gained" ? face : 0;
-  }
-  BattleJudged j{};
-  bool full[2];
-  for (int p = 0; p < 2; ++p) {
-    const std::vector<std::string> row = Matches(log, "dicer: battle row " + std::to_string(p) + ": ([-0-9 ]+)");
-    EXPECT_EQ(row.size(), 1u) << log;
-    std::istringstream in(row.empty() ? "" : row[0]);
-    full[p] = true;
-    for (int i = 1; i <= 6; ++i) {
-      int shown = 0;
-      in >> shown;
-      EXPECT_EQ(shown == kBlocked, i > squares[p]) << "player " << p << " square " << i;
-      if (shown == kBlocked) continue;
-      EXPECT_EQ(std::abs(shown), rebuilt[p][i]) << "player " << p << " square " << i;
-      full[p] = full[p] && shown > 0;
-      j.sums[p] += std::max(shown, 0);
-    }
-  }
-  j.result = full[0] != full[1] ? (full[0] ? 0 : 1) : j.sums[0] > j.sums[1] ? 0 : j.sums[1] > j.sums[0] ? 1 : 2;
-  return j;
-}
-
 TEST_F(Consoles, BattleTwoConsoles) {
   Run(BattleHostScript(), {}, BattleClientScript(), kBattleFrames);
   EXPECT_NE(client_.find("dicer: search row HOSTA BATTLE 1/2"), std::string::npos) << client_;
@@ -284,18 +244,8 @@ TEST_F(Consoles, BattleTwoConsoles) {
   const std::vector<std::string> ends = Matches(host_, "dicer: (battle end .*)");
   ASSERT_EQ(ends.size(), 1u) << host_;
   EXPECT_EQ(Matches(client_, "dicer: (battle end .*)"), ends);
-  int result = -1, perfect = -1, sums[2] = {-1, -1};
-  ASSERT_EQ(std::sscanf(ends[0].c_str(), "battle end result %d perfect %d sums %d %d", &result, &perfect, &sums[0], &sums[1]), 4);
   const int squares[2] = {3, 4};
-  const BattleJudged judged = BattleJudgeAgain(host_.substr(0, host_.find("dicer: battle round 2")), squares);
-  EXPECT_EQ(judged.result, result) << ends[0];
-  EXPECT_EQ(judged.sums[0], sums[0]) << ends[0];
-  EXPECT_EQ(judged.sums[1], sums[1]) << ends[0];
-  const bool timeUp = ends[0].find("time up") != std::string::npos;
-  EXPECT_EQ(ends[0].find("frames 5401") != std::string::npos, timeUp) << "time up at the round's end only:\n" << ends[0];
-  if (timeUp) {
-    EXPECT_EQ(perfect, 0) << "time up never gives PERFECT";
-  }
+  battle_log::ExpectJudged(host_.substr(0, host_.find("dicer: battle round 2")), squares);
 
   for (const std::string* log : {&host_, &client_})
     EXPECT_EQ(Matches(*log, "dicer: (battle sub-menu versus 2)").size(), 3u)
