@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "games/dicer/tests/battle_log_judge.h"
+#include "games/dicer/tests/wars_log_lives.h"
 #include "platform/net/tests/console_process.h"
 #include "platform/net/tests/free_ports.h"
 
@@ -259,11 +260,20 @@ TEST_F(Consoles, BattleTwoConsoles) {
 // WARS: the host picks four players on the main menu's WARS and opens its room; the other console
 // finds "HOSTA WARS 1/4" from a "MULTI PLAY" start and joins; the host closes the room at its start
 // line with two consoles linked (the other two slots become computer players), confirms and
-// starts; the client starts 60 frames after it. Both play in lock-step until the host quits from
-// the pause menu, which takes both back to the WARS menu; the client then leaves and the host says
-// so. (A whole match is three rounds of up to three minutes, so the round is cut short here.)
-constexpr int kWarsFrames = 3680;
-constexpr int kWarsWalkFrom = 2550, kWarsWalkTo = 2900, kWarsPauseAt = 2950;  // vertical blanks
+// starts; the client starts 60 frames after it. Both play the first round in lock-step to its
+// end, CIRCLE takes both through the result and the score to the second round, which the host
+// quits from the pause menu, taking both back to the WARS menu; the client then leaves and the
+// host says so.
+constexpr int kWarsFrames = 14950;
+constexpr int kWarsWalkFrom = 2550, kWarsWalkTo = 13200;  // vertical blanks of the first round's walks
+constexpr int kWarsOnFrom = 13300, kWarsOnTo = 13900;     // vertical blanks: CIRCLE every 100 through the result and score
+constexpr int kWarsPauseAt = 14150;                        // vertical blank, in the second round's play
+
+std::string WarsRounds(const std::vector<const char*>& turns, int every) {
+  std::string s = Walk(turns, every, kWarsWalkFrom, kWarsWalkTo);
+  for (int at = kWarsOnFrom; at < kWarsOnTo; at += 100) s += Press(at, "circle");
+  return s;
+}
 
 std::string WarsHostScript() {
   return "answer message yes\nanswer message ok\nanswer message ok\n"
@@ -278,14 +288,12 @@ std::string WarsHostScript() {
          "1880-1883 pad circle\n"
          "1910-1913 pad circle\n"
          "1960-1963 pad circle\n" +
-         Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24, kWarsWalkFrom, kWarsWalkTo) +
-         PauseQuit(kWarsPauseAt, 60);
+         WarsRounds({"up", "right", "down", "right", "down", "left", "left", "up"}, 24) + PauseQuit(kWarsPauseAt, 60);
 }
 
 std::string WarsClientScript() {
-  return "1650-1653 pad circle\n" +
-         Walk({"down", "left", "up", "left", "up", "right", "right", "down", "down"}, 30, kWarsWalkFrom, kWarsWalkTo) +
-         std::to_string(kWarsPauseAt + 240) + "-" + std::to_string(kWarsPauseAt + 243) + " pad cross\n";
+  return "1650-1653 pad circle\n" + WarsRounds({"down", "left", "up", "left", "up", "right", "right", "down", "down"}, 30) +
+         Press(kWarsPauseAt + 240, "cross");
 }
 
 TEST_F(Consoles, WarsTwoConsoles) {
@@ -295,18 +303,43 @@ TEST_F(Consoles, WarsTwoConsoles) {
   EXPECT_NE(host_.find("dicer: wars members confirmed linked 2 players 4"), std::string::npos) << host_;
   EXPECT_NE(client_.find("dicer: link partner confirmed by the host"), std::string::npos) << client_;
   for (const std::string* log : {&host_, &client_}) {
-    EXPECT_EQ(Matches(*log, "dicer: wars round start lan_seed \\d+ (round 0 linked 2)"), std::vector<std::string>{"round 0 linked 2"}) << *log;
-    EXPECT_EQ(Matches(*log, "dicer: (wars round 1 players 4 speed 2)").size(), 1u) << *log;
+    EXPECT_EQ(Matches(*log, "dicer: wars round start lan_seed \\d+ (round \\d linked 2)"),
+              (std::vector<std::string>{"round 0 linked 2", "round 1 linked 2"}))
+        << *log;
+    EXPECT_EQ(Matches(*log, "dicer: (wars round \\d players 4 speed 2)"),
+              (std::vector<std::string>{"wars round 1 players 4 speed 2", "wars round 2 players 4 speed 2"}))
+        << *log;
   }
-  EXPECT_EQ(Matches(client_, "dicer: link round (seed \\d+)"), Matches(host_, "dicer: link round (seed \\d+)"));
-  EXPECT_EQ(Matches(host_, "dicer: link round (seed \\d+)").size(), 1u) << host_;
+  // Every round runs from the host's seed of its start plus the round.
+  const std::vector<std::string> starts = Matches(host_, "dicer: wars round start (lan_seed \\d+ round \\d)");
+  const std::vector<std::string> seeds = Matches(host_, "dicer: link round seed (\\d+)");
+  EXPECT_EQ(Matches(client_, "dicer: link round seed (\\d+)"), seeds);
+  ASSERT_EQ(seeds.size(), 2u) << host_;
+  ASSERT_EQ(starts.size(), 2u) << host_;
+  for (int r = 0; r < 2; ++r) {
+    int lanSeed = 0, round = -1;
+    ASSERT_EQ(std::sscanf(starts[r].c_str(), "lan_seed %d round %d", &lanSeed, &round), 2);
+    EXPECT_EQ(std::stoi(seeds[r]), lanSeed + round) << starts[r];
+  }
   const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
   const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
-  EXPECT_GT(h.size(), 150u) << host_;
+  EXPECT_GT(h.size(), 5401u + 100u) << "a whole round and some of the next:\n" << host_;
   EXPECT_EQ(h, c) << "both consoles run the same frames";
   const std::vector<std::string> events = Matches(host_, "dicer: (wars (?:attack|crush|heal|knock-down) .*)");
   EXPECT_FALSE(events.empty()) << "the round saw attacks or crushes:\n" << host_;
   EXPECT_EQ(Matches(client_, "dicer: (wars (?:attack|crush|heal|knock-down) .*)"), events);
+
+  // The first round's end, the same on both consoles, with every life found again from the log.
+  const std::string ends = "dicer: (wars (?:end|life \\d:|round 1 winner) .*)";
+  ASSERT_FALSE(Matches(host_, ends).empty()) << host_;
+  EXPECT_EQ(Matches(client_, ends), Matches(host_, ends));
+  const std::size_t first = host_.find("dicer: wars round 1 players"), second = host_.find("dicer: wars round 2 players");
+  ASSERT_NE(second, std::string::npos);
+  wars_log::ExpectLives(host_.substr(first, second - first), 4);
+  const std::vector<std::string> winner = Matches(host_, "dicer: wars end kind \\d+ winner (\\d+)");
+  ASSERT_EQ(winner.size(), 1u);
+  EXPECT_EQ(Matches(host_, "dicer: wars round 1 winner (\\d+) wins"), winner) << "the score counts the round's winner";
+
   for (const std::string* log : {&host_, &client_}) {
     EXPECT_EQ(Matches(*log, "dicer: (wars menu players \\d+ netRole \\d+)").size(), 1u) << *log;
     EXPECT_EQ(Matches(*log, "dicer: (wars sub-menu rounds 0)").size(), 2u) << "back at the WARS menu after the quit:\n" << *log;
