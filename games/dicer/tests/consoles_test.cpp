@@ -352,3 +352,99 @@ TEST_F(Consoles, WarsTwoConsoles) {
 }
 
 }  // namespace
+
+namespace {
+
+// WARS on four consoles and a fifth: the host keeps five players and opens its room; three
+// consoles join from "MULTI PLAY" starts; the host closes the room at its start line with four
+// linked (the fifth slot a computer player), confirms and starts. A fifth console asks to join
+// the closed room: the host refuses it at once and, without a member slot, the fifth's check of
+// the link fails. All four play the round in lock-step until one client is taken away: the
+// others say the link failed; the host goes back to the main menu, the other clients to the title
+// select, which leaves for the launcher after a "MULTI PLAY" start.
+constexpr int kFourFrames = 5200;                           // vertical blanks each console runs
+constexpr int kFourWalkFrom = 2700, kFourWalkTo = 4200;     // vertical blanks
+constexpr int kFourLostAtFrame = 300;                       // play frame after which client 3 is taken away
+
+std::string FourHostScript() {
+  return "answer message yes\nanswer message ok\nanswer message ok\n"
+         "300-303 pad down\n"
+         "350-353 pad circle\n"
+         "420-423 pad circle\n"
+         "800-803 pad right\n"
+         "830-833 pad circle\n"
+         "1260-1263 pad circle\n"
+         "1850-1853 pad down\n"
+         "1870-1873 pad down\n"
+         "1890-1893 pad down\n"
+         "1920-1923 pad circle\n"
+         "1950-1953 pad circle\n"
+         "2000-2003 pad circle\n" +
+         Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24, kFourWalkFrom, kFourWalkTo);
+}
+
+// OK to the system's dialog of a lost link; CIRCLE on the search's first row at `joinAt`, then a
+// walk of its own.
+std::string FourClientScript(int joinAt, const std::vector<const char*>& turns, int every) {
+  return "answer message ok\n" + Press(joinAt, "circle") + Walk(turns, every, kFourWalkFrom, kFourWalkTo);
+}
+
+TEST_F(Consoles, WarsFourConsoles) {
+  setenv("COLLECTION_NET_PORT_BASE", std::to_string(net_test::FreePortBase({0, 1, 4654, 6000, 7000}, 6)).c_str(), 1);
+  const std::vector<std::string> clock = net_test::ClockGroup(dir_, 5);
+  std::vector<std::unique_ptr<net_test::ConsoleProcess>> consoles;
+  consoles.push_back(Start(1, "RETURN", "HOSTA", FourHostScript(), clock, kFourFrames));
+  consoles.push_back(Start(2, "MULTI PLAY", "GUESTB", FourClientScript(1500, {"down", "left", "up", "right"}, 30), clock, kFourFrames));
+  consoles.push_back(Start(3, "MULTI PLAY", "GUESTC", FourClientScript(1580, {"left", "up", "right", "down"}, 36), clock, kFourFrames));
+  consoles.push_back(Start(4, "MULTI PLAY", "GUESTD", FourClientScript(1660, {"right", "down", "left", "up"}, 42), clock, kFourFrames));
+  consoles.push_back(Start(5, "MULTI PLAY", "GUESTE", Press(2050, "circle"), clock, kFourFrames));
+  ASSERT_TRUE(consoles[3]->WaitForLog("dicer: frame " + std::to_string(kFourLostAtFrame) + " digest")) << consoles[3]->Log();
+  consoles[3]->Kill();
+  EXPECT_EQ(consoles[0]->Wait(), 0) << consoles[0]->Log();
+  for (std::size_t i = 1; i < consoles.size(); ++i)
+    if (i != 3) consoles[i]->Wait();
+  std::vector<std::string> logs;
+  for (int n = 1; n <= 5; ++n) logs.push_back(Read(dir_ / ("c" + std::to_string(n)) / "log.txt"));
+  const std::string& host = logs[0];
+
+  EXPECT_NE(host.find("dicer: wars room open players 5"), std::string::npos) << host;
+  EXPECT_NE(host.find("dicer: wars room closed linked 4 players 5"), std::string::npos) << host;
+  EXPECT_NE(host.find("dicer: wars members confirmed linked 4 players 5"), std::string::npos) << host;
+  const std::vector<std::string> seeds = Matches(host, "dicer: link round seed (\\d+)");
+  ASSERT_EQ(seeds.size(), 1u) << host;
+  const std::vector<std::string> h = Matches(host, "dicer: frame (\\d+ digest [0-9a-f]{16})");
+  EXPECT_GT(h.size(), std::size_t(kFourLostAtFrame)) << host;
+  for (int n = 1; n < 4; ++n) {
+    const std::string& log = logs[n];
+    EXPECT_EQ(Matches(log, "dicer: (wars round 1 players 5 speed 2)").size(), 1u) << log;
+    EXPECT_EQ(Matches(log, "dicer: link round seed (\\d+)"), seeds) << log;
+    std::vector<std::string> c = Matches(log, "dicer: frame (\\d+ digest [0-9a-f]{16})");
+    ASSERT_GT(c.size(), std::size_t(kFourLostAtFrame)) << log;
+    // The consoles stop where each saw the loss: the frames they all ran are the same.
+    const std::size_t both = std::min(c.size(), h.size());
+    EXPECT_TRUE(std::equal(c.begin(), c.begin() + both, h.begin())) << "console " << n + 1 << " runs the host's frames";
+  }
+  EXPECT_EQ(Matches(host, "dicer: wars round \\d players (\\d)"), std::vector<std::string>{"5"});
+
+  // The fifth finds the room with its four consoles and is refused.
+  const std::string& fifth = logs[4];
+  EXPECT_NE(fifth.find("dicer: mode 3 netRole 12"), std::string::npos) << "it asks to join:\n" << fifth;
+  EXPECT_EQ(fifth.find("dicer: link partner confirmed"), std::string::npos) << fifth;
+  EXPECT_EQ(fifth.find("dicer: wars round 1"), std::string::npos) << fifth;
+  const std::size_t refused = fifth.find("dicer: link message 通信エラーが発生しました。");
+  ASSERT_NE(refused, std::string::npos) << "without a member slot its check of the link fails:\n" << fifth;
+  EXPECT_NE(fifth.find("dicer: mode 11 netRole 12", refused), std::string::npos) << fifth;
+
+  // The loss of console 4: the others say so; the host goes to the main menu, the clients to the
+  // title select and on to the launcher.
+  for (int n : {0, 1, 2}) {
+    const std::string& log = logs[n];
+    const std::size_t error = log.find("dicer: link message 通信エラーが発生しました。");
+    ASSERT_NE(error, std::string::npos) << "console " << n + 1 << ":\n" << log;
+    const std::string after = n == 0 ? "dicer: mode 0 netRole 11" : "dicer: mode 11 netRole 12";
+    EXPECT_NE(log.find(after, error), std::string::npos) << "console " << n + 1 << ":\n" << log;
+    EXPECT_EQ(log.find("dicer: wars end"), std::string::npos) << "the round did not end by its rules";
+  }
+}
+
+}  // namespace
