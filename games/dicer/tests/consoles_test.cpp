@@ -448,3 +448,42 @@ TEST_F(Consoles, WarsFourConsoles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host refuses the console that joined through its kick dialog (CIRCLE on the joined player's
+// row, RIGHT to yes, CIRCLE): the host stays in its room, waiting for another; the kicked console
+// says so and, started from "MULTI PLAY", leaves for the launcher.
+struct KickCase {
+  const char* mode;
+  std::string hostScript, clientScript;
+  const char* hostLine;  // the host's log line of the kick
+};
+
+TEST_F(Consoles, KickedClientsHearOfIt) {
+  const std::string title = "answer message yes\n300-303 pad down\n350-353 pad circle\n420-423 pad circle\n";
+  const KickCase cases[] = {
+      {"BATTLE", title + "800-803 pad circle\n" + Press(1250, "circle") + Press(1280, "right") + Press(1310, "circle"),
+       Press(1100, "circle"), "dicer: battle host kicked the joined player"},
+      {"WARS",
+       title + "800-803 pad right\n830-833 pad circle\n1260-1263 pad circle\n" + Press(1800, "circle") +
+           Press(1830, "right") + Press(1860, "circle"),
+       Press(1650, "circle"), "dicer: wars host kicked player 1"},
+  };
+  for (const KickCase& k : cases) {
+    SCOPED_TRACE(k.mode);
+    Run(k.hostScript, {}, k.clientScript, 2500);
+    EXPECT_NE(client_.find(std::string("dicer: search row HOSTA ") + k.mode), std::string::npos) << client_;
+    const std::size_t kicked = host_.find(k.hostLine);
+    ASSERT_NE(kicked, std::string::npos) << host_;
+    const std::size_t notice = client_.find("dicer: link message ＨＯＳＴにキックされました。");
+    ASSERT_NE(notice, std::string::npos) << client_;
+    EXPECT_NE(client_.find("dicer: mode 11 netRole 12", notice), std::string::npos) << "out to the launcher:\n" << client_;
+    EXPECT_EQ(client_.find("dicer: link partner confirmed"), std::string::npos) << client_;
+    EXPECT_EQ(host_.find("dicer: link message"), std::string::npos) << "the host's room stays open:\n" << host_;
+    EXPECT_EQ(host_.find("dicer: mode 0 netRole 11", kicked), std::string::npos) << host_;
+    SetUp();
+  }
+}
+
+}  // namespace
