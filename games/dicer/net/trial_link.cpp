@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "engine/kit/kitsheet.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
 #include "games/dicer/app/game.h"
@@ -16,6 +17,7 @@
 #include "games/dicer/net/link.h"
 #include "games/dicer/net/mtpad.h"
 #include "games/dicer/screens/lines.h"
+#include "games/dicer/screens/windows.h"
 #include "platform/kernel/log.h"
 
 TrialLinkWords trialLink;
@@ -31,6 +33,7 @@ constexpr int kRuleChoiceInputAfter = 26;  // frames of the menu before the host
 constexpr int kMenuInputAfter = 33;        // frames of the menu before the other steps read input
 constexpr int kCursorExit = kTrialCursorExit;
 constexpr int kRefuse = 0, kContinue = 1;  // the host's choice cursor
+constexpr float kKickDialogY = 100.0f;    // pixels
 
 TrialFlow& F() { return trialFlow; }
 DicerNet& N() { return dicerNet; }
@@ -86,13 +89,18 @@ void RuleChoiceStep(std::uint32_t pressed) {
   Show(kMsgWaitJoin);
 }
 
-// The host accepts the player who joined, or refuses it; a refused player is kicked.
-void HostWaitStep(std::uint32_t pressed) {
-  if (linkFailed || vnet_GetGameModeFlag(N().link) != 0) return NetErrorReturn();
-  const bool member = N().players[1].present != 0;
-  if (!member) N().hostCursor = kRefuse;
-  Show(!member ? kMsgWaitJoin : N().hostCursor == kRefuse ? kMsgCanRefuse : kMsgGoOn);
-  if (F().subScreenFrames <= kMenuInputAfter) return;
+// The kick dialog names the joined player: yes kicks it, circle on no or cross keeps it.
+void KickStep(std::uint32_t pressed, bool member) {
+  NetSlideToward(trialLink.choiceSlide, 0);
+  NetSlideToward(trialLink.kickSlide, kTrialWindowFrames);
+  if (NetKickDialogStep(pressed, member)) platform::logf("dicer: trial host kicked the joined player");
+}
+
+// The host's choice for the player who joined: continue with it, or refuse it through the kick
+// dialog.
+void ChoiceStep(std::uint32_t pressed, bool member) {
+  NetSlideToward(trialLink.choiceSlide, kTrialWindowFrames);
+  NetSlideToward(trialLink.kickSlide, 0);
   if (pressed & kPadCross) return Leave();
   if (!member) return;
   if (pressed & (kPadUp | kPadDown)) {
@@ -100,11 +108,26 @@ void HostWaitStep(std::uint32_t pressed) {
     N().hostCursor = (pressed & kPadUp) ? kRefuse : kContinue;
   } else if (pressed & kPadCircle) {
     sePlay(0);
-    if (N().hostCursor == kRefuse) return void(vnet_KickMember(1));
+    if (N().hostCursor == kRefuse) {
+      N().kickDialogState = 1;
+      N().players[1].kickAnswer = 0;
+      return;
+    }
     N().partnerConfirmed = 1;
     vlibLog(1, __FILE__, __LINE__, __func__, "HOST loginkick end send\n");
     platform::logf("dicer: trial partner accepted");
   }
+}
+
+void HostWaitStep(std::uint32_t pressed) {
+  if (linkFailed || vnet_GetGameModeFlag(N().link) != 0) return NetErrorReturn();
+  if (N().memberLeft == 1) NetMemberGone();
+  const bool member = N().players[1].present != 0;
+  if (!member) N().hostCursor = kRefuse, N().kickDialogState = 0;
+  Show(!member ? kMsgWaitJoin : N().hostCursor == kRefuse ? kMsgCanRefuse : kMsgGoOn);
+  if (F().subScreenFrames <= kMenuInputAfter) return;
+  if (N().kickDialogState == 0) return ChoiceStep(pressed, member);
+  KickStep(pressed, member);
 }
 
 void ClientWaitStep(std::uint32_t pressed) {
@@ -159,6 +182,7 @@ int TrialOwnPlayer() { return Host() ? 0 : 1; }
 
 void TrialLinkMenuInit() {
   trialLink = TrialLinkWords{};
+  N().hostCursor = N().kickDialogState = 0;
   lockStepFlag = 0;
   F().startConfirm = false;
   if (Host() && linkActive == 0) {
@@ -214,4 +238,13 @@ bool TrialLinkResultMenu(std::uint32_t pressed) {
   if (NetCheckStatus() == 0 || !(pressed & kPadCircle)) return false;
   sePlay(1);
   return true;
+}
+
+void TrialLinkMenuDraw() {
+  if (!Host() || trialLink.hostPhase || N().partnerConfirmed) return;
+  versusRoom.present[1] = N().players[1].present;
+  std::memcpy(versusRoom.names[1], N().players[1].playerName, sizeof versusRoom.names[1]);
+  versusRoom.kickChoice[1] = N().players[1].kickAnswer;
+  if (trialLink.choiceSlide > 0) MemberBoxShow(N().hostCursor, kitLayoutValueA(trialLink.choiceSlide));
+  if (trialLink.kickSlide > 0) KickDialogSetName(1, kKickDialogY, kitLayoutValueA(trialLink.kickSlide));
 }

@@ -10,8 +10,11 @@ struct TrialLinkWords {
   int hostPhase = 0;  // 1 while the host chooses the rule, before its room is open
   int settingsEndSent = 0;
   int startRequested = 0;
+  int choiceSlide = 0, kickSlide = 0;  // frames, 0 (out) to kTrialWindowFrames (in)
 };
 extern TrialLinkWords trialLink;
+
+constexpr int kTrialWindowFrames = 13;  // frames the host's choice and kick dialog take to slide in or out
 
 // Whether TRIAL runs between consoles (this console hosts or joined).
 bool TrialLinked();
@@ -28,6 +31,8 @@ bool TrialLinkRoundStart();
 // At the end of the ready countdown, every frame: true once play may begin (settings end on both,
 // the start wait and the game mode passed); false while waiting or after a link error.
 bool TrialLinkPlayStart();
+// The host's choice for the joined player and its kick dialog, drawn with the menu.
+void TrialLinkMenuDraw();
 // A frame of a linked round's result menu once it reads input: a cancelled link returns to the
 // menus; circle asks to go back to the TRIAL menu (true).
 bool TrialLinkResultMenu(std::uint32_t pressed);

@@ -463,6 +463,10 @@ struct KickCase {
 TEST_F(Consoles, KickedClientsHearOfIt) {
   const std::string title = "answer message yes\n300-303 pad down\n350-353 pad circle\n420-423 pad circle\n";
   const KickCase cases[] = {
+      {"TRIAL",
+       title + "800-803 pad left\n900-903 pad circle\n1300-1303 pad down\n1330-1333 pad circle\n" + Press(1600, "circle") +
+           Press(1630, "right") + Press(1660, "circle"),
+       Press(1450, "circle"), "dicer: trial host kicked the joined player"},
       {"BATTLE", title + "800-803 pad circle\n" + Press(1250, "circle") + Press(1280, "right") + Press(1310, "circle"),
        Press(1100, "circle"), "dicer: battle host kicked the joined player"},
       {"WARS",

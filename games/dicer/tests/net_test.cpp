@@ -578,8 +578,26 @@ TEST_F(TrialLink, HostChoosesTheRuleOpensItsRoomAndAcceptsTheJoinedPlayer) {
   EXPECT_EQ(trialLink.startRequested, 1);
 }
 
-TEST_F(TrialLink, HostRefusingTheJoinedPlayerKicksItAndWaitsAgain) {
+TEST_F(TrialLink, HostRefusingTheJoinedPlayerAsksThenKicksItAndWaitsAgain) {
   DicerPort& port = HostWithMember();
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.kickDialogState, 1) << "refuse opens the kick dialog first";
+  EXPECT_TRUE(port.kicks.empty());
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.kickDialogState, 0) << "circle on no closes it";
+  EXPECT_TRUE(port.kicks.empty());
+  Step(kPadCircle);
+  Step(kPadRight);
+  EXPECT_EQ(dicerNet.players[1].kickAnswer, 1);
+  Step(kPadCross);
+  EXPECT_EQ(dicerNet.players[1].kickAnswer, 0) << "cross takes the yes back";
+  EXPECT_EQ(dicerNet.kickDialogState, 0);
+  EXPECT_EQ(dicerNet.players[1].present, 1);
+  Step(kPadCircle);
+  for (int f = 0; f < kTrialWindowFrames; ++f) Step();
+  EXPECT_EQ(trialLink.kickSlide, kTrialWindowFrames) << "the dialog slides in";
+  EXPECT_EQ(trialLink.choiceSlide, 0) << "and the choice out";
+  Step(kPadLeft);
   Step(kPadCircle);
   EXPECT_EQ(port.kicks, std::vector<int>{7});
   EXPECT_EQ(dicerNet.players[1].present, 0);
@@ -588,6 +606,18 @@ TEST_F(TrialLink, HostRefusingTheJoinedPlayerKicksItAndWaitsAgain) {
   Step();
   EXPECT_EQ(Lower(), "\x91\xbc\x82\xa9\x82\xe7\x82\xcc\x8eQ\x89\xc1\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B");
   EXPECT_EQ(dicerNet.players[1].present, 0) << "the layer dropped the member";
+}
+
+TEST_F(TrialLink, AJoinedPlayerWhoLeavesClosesTheKickDialog) {
+  DicerPort& port = HostWithMember();
+  Step(kPadCircle);
+  ASSERT_EQ(dicerNet.kickDialogState, 1);
+  port.Member(0, "GUEST", 7, 0);
+  vnet_Update();
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.kickDialogState, 0);
+  EXPECT_EQ(dicerNet.players[1].present, 0);
+  EXPECT_TRUE(port.kicks.empty()) << "nobody is kicked who has gone";
 }
 
 TEST_F(TrialLink, ClientWaitsForPermissionTakesTheHostsRuleAndRaisesItsSpeedWithLeft) {
