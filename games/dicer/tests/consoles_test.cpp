@@ -1,9 +1,10 @@
-// Two consoles of the installed module on loopback, each its own process with its own Memory Stick
-// and nickname, on one virtual clock: the host opens a LIMITED TRIAL room from the TRIAL menu, the
-// other console finds it from a "MULTI PLAY" start and joins, the host lets it in and both play the
-// round in lock-step on different pads until the host quits it from the pause menu, which takes both
-// back to the TRIAL menu with the link still up. (The linked frames run at the host layer's pace:
-// a whole three-minute round would take over a minute, so the round is cut short.)
+// Consoles of the installed module on loopback, each its own process with its own Memory Stick
+// and nickname, on one virtual clock. TRIAL: the host opens a LIMITED room from the TRIAL menu, the
+// other console finds it from a "MULTI PLAY" start and joins, the host lets it in and both play
+// the whole round in lock-step on different pads to its result, go back to the TRIAL menu with the
+// link still up and start a second round, which the host quits from the pause menu. BATTLE and
+// WARS play a round to its end the same way; WARS also on four consoles; rooms refuse through the
+// kick dialog.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -29,8 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr int kRunFrames = 4300;  // vertical blanks each console runs
 constexpr int kWalkFrom = 2300, kWalkTo = 3700;  // vertical blanks of the walks
-constexpr int kPauseAt = 3800;  // vertical blank of the host's START; DOWN and CIRCLE quit after it
-constexpr int kLeastPlayFrames = 500;  // play frames the round runs at least before the quit
 
 // A walk that turns every `every` vertical blanks through its own round of directions.
 std::string Walk(const std::vector<const char*>& turns, int every, int from = kWalkFrom, int to = kWalkTo) {
@@ -51,11 +50,15 @@ std::string PauseQuit(int at, int step) {
   return s.str();
 }
 
+// `button` pressed for four vertical blanks from `at`.
+std::string Press(int at, const char* button) {
+  return std::to_string(at) + "-" + std::to_string(at + 3) + " pad " + button + "\n";
+}
+
 // The answers: yes to going on without save data, then the layer's error dialogs. The title's menu
 // (RETURN): MULTI MODE, HOST; the main menu LEFT to TRIAL; DOWN to LIMITED and
-// CIRCLE opens the room; once the other console is in, DOWN to continue, CIRCLE, CIRCLE to start;
-// in play START, DOWN to the pause menu's quit, CIRCLE.
-std::string HostScript(bool quits = true) {
+// CIRCLE opens the room; once the other console is in, DOWN to continue, CIRCLE, CIRCLE to start.
+std::string TrialHostSetUp() {
   return "answer message yes\nanswer message ok\nanswer message ok\n"
          "300-303 pad down\n"
          "350-353 pad circle\n"
@@ -66,17 +69,37 @@ std::string HostScript(bool quits = true) {
          "1330-1333 pad circle\n"
          "1600-1603 pad down\n"
          "1650-1653 pad circle\n"
-         "1750-1753 pad circle\n" +
-         Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24) +
-         (quits ? PauseQuit(kPauseAt, 100) : "");
+         "1750-1753 pad circle\n";
 }
 
 // "MULTI PLAY": CIRCLE joins the listed host; CIRCLE starts once the host let it in.
-std::string ClientScript() {
-  return "1450-1453 pad circle\n"
-         "2050-2053 pad circle\n" +
-         Walk({"down", "left", "up", "left", "up", "right", "right", "down", "down"}, 30);
+std::string TrialClientSetUp() { return "1450-1453 pad circle\n2050-2053 pad circle\n"; }
+
+const std::vector<const char*> kHostTurns = {"up", "right", "down", "right", "down", "left", "left", "up"};
+const std::vector<const char*> kClientTurns = {"down", "left", "up", "left", "up", "right", "right", "down", "down"};
+
+// The first round's opening walks.
+std::string HostScript() { return TrialHostSetUp() + Walk(kHostTurns, 24); }
+std::string ClientScript() { return TrialClientSetUp() + Walk(kClientTurns, 30); }
+
+// TRIAL to its result and on: the walks through the whole LIMITED round; CIRCLE through the
+// result, the rankings and the result menu back to the TRIAL menu; CIRCLE there starts the second
+// round, which the host quits from the pause menu.
+constexpr int kTrialWalkTo = 13200;                    // vertical blank: the first round is over by then
+constexpr int kTrialOnFrom = 13500, kTrialOnTo = 14000;  // vertical blanks: CIRCLE every 150 through the result
+constexpr int kTrialAgainAt = 14100;                   // vertical blank: CIRCLE on the TRIAL menu
+constexpr int kTrialSecondWalkFrom = 14650, kTrialSecondWalkTo = 15000, kTrialPauseAt = 15050;  // vertical blanks
+constexpr int kTrialFrames = 15600;
+
+std::string TrialRounds(const std::vector<const char*>& turns, int every) {
+  std::string s = Walk(turns, every, kWalkFrom, kTrialWalkTo);
+  for (int at = kTrialOnFrom; at < kTrialOnTo; at += 150) s += Press(at, "circle");
+  s += Press(kTrialAgainAt, "circle");
+  return s + Walk(turns, every, kTrialSecondWalkFrom, kTrialSecondWalkTo);
 }
+
+std::string TrialHostScript() { return TrialHostSetUp() + TrialRounds(kHostTurns, 24) + PauseQuit(kTrialPauseAt, 100); }
+std::string TrialClientScript() { return TrialClientSetUp() + TrialRounds(kClientTurns, 30); }
 
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -133,7 +156,7 @@ class Consoles : public ::testing::Test {
 };
 
 TEST_F(Consoles, TrialTwoConsoles) {
-  Run(HostScript());
+  Run(TrialHostScript(), {}, TrialClientScript(), kTrialFrames);
   EXPECT_NE(client_.find("dicer: search row HOSTA TRIAL 1/2"), std::string::npos) << "the search lists the host:\n"
                                                                                   << client_;
   EXPECT_NE(host_.find("dicer: trial room open rule 1"), std::string::npos) << host_;
@@ -141,15 +164,28 @@ TEST_F(Consoles, TrialTwoConsoles) {
   EXPECT_NE(client_.find("dicer: link partner confirmed by the host"), std::string::npos) << client_;
   const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
   const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
-  EXPECT_GT(h.size(), std::size_t(kLeastPlayFrames)) << host_;
+  EXPECT_GT(h.size(), 5400u + 100u) << "a whole round and some of the next:\n" << host_;
   EXPECT_EQ(h, c) << "both consoles run the same frames";
   const std::vector<std::string> links = Matches(host_, "dicer: trial link player (\\d) ");
   EXPECT_NE(std::find(links.begin(), links.end(), "0"), links.end()) << "player 1 links dice";
   EXPECT_NE(std::find(links.begin(), links.end(), "1"), links.end()) << "and player 2";
   EXPECT_EQ(Matches(client_, "dicer: trial (link player \\d .*)"), Matches(host_, "dicer: trial (link player \\d .*)"));
+  const std::vector<std::string> seeds = Matches(host_, "dicer: link round seed (\\d+)");
+  EXPECT_EQ(Matches(client_, "dicer: link round seed (\\d+)"), seeds);
+  ASSERT_EQ(seeds.size(), 2u) << host_;
+  EXPECT_NE(seeds[0], seeds[1]) << "every round has a new seed";
+  // The LIMITED round's end at its time limit, and both results with the pair's one score in the
+  // two-player LIMITED ranking (category 3).
+  const std::vector<std::string> ends = Matches(host_, "dicer: trial end kind \\d+ level \\d+ frames 5400 score (\\d+)");
+  ASSERT_EQ(ends.size(), 1u) << host_;
+  EXPECT_GT(std::stoi(ends[0]), 0) << "the linked dice scored";
   for (const std::string* log : {&host_, &client_}) {
-    EXPECT_EQ(Matches(*log, "dicer: (round mode 1 playKind 1) seed").size(), 1u) << *log;
-    EXPECT_EQ(Matches(*log, "dicer: (trial menu sub-screen 0)").size(), 2u) << "back at the TRIAL menu:\n" << *log;
+    EXPECT_EQ(Matches(*log, "dicer: trial end kind \\d+ level \\d+ frames 5400 score (\\d+)"), ends) << *log;
+    EXPECT_EQ(Matches(*log, "dicer: trial result place \\d+ category (\\d) score (?:\\d+)"), std::vector<std::string>{"3"}) << *log;
+    EXPECT_EQ(Matches(*log, "dicer: trial result place \\d+ category \\d score (\\d+)"), ends) << *log;
+    EXPECT_EQ(Matches(*log, "dicer: (round mode 1 playKind 1) seed").size(), 2u) << *log;
+    EXPECT_EQ(Matches(*log, "dicer: (trial menu sub-screen 0)").size(), 3u)
+        << "back at the TRIAL menu after the result and after the quit:\n" << *log;
     EXPECT_EQ(log->find("dicer: link message"), std::string::npos) << "no link error:\n" << *log;
   }
 }
@@ -158,7 +194,7 @@ TEST_F(Consoles, TrialTwoConsoles) {
 // failed and goes back to the main menu, well before its run ends (about 700 frames after the
 // loss at the latest).
 TEST_F(Consoles, TrialClientLostMidRound) {
-  Run(HostScript(false), [](net_test::ConsoleProcess& host, net_test::ConsoleProcess& client) {
+  Run(HostScript(), [](net_test::ConsoleProcess& host, net_test::ConsoleProcess& client) {
     ASSERT_TRUE(host.WaitForLog("dicer: frame 300 digest")) << host.Log();
     client.Kill();
   });
@@ -179,10 +215,6 @@ constexpr int kBattleWalkFrom = 1950, kBattleWalkTo = 12700;  // vertical blanks
 constexpr int kBattleBackAt = 13150;   // vertical blank of CIRCLE on the result: back to the BATTLE menu
 constexpr int kBattleAgainAt = 13300;  // vertical blank of CIRCLE on START: the second round
 constexpr int kBattleSecondWalkFrom = 13650, kBattleSecondWalkTo = 14000, kBattlePauseAt = 14050;  // vertical blanks
-
-std::string Press(int at, const char* button) {
-  return std::to_string(at) + "-" + std::to_string(at + 3) + " pad " + button + "\n";
-}
 
 // Each console's own walk over both rounds, then CIRCLE back from the first round's result and
 // CIRCLE to start the second.
@@ -207,7 +239,7 @@ std::string BattleHostScript() {
          "1510-1513 pad up\n"
          "1530-1533 pad up\n"
          "1550-1553 pad circle\n" +
-         BattleRounds({"up", "right", "down", "right", "down", "left", "left", "up"}, 24) + PauseQuit(kBattlePauseAt, 60);
+         BattleRounds(kHostTurns, 24) + PauseQuit(kBattlePauseAt, 60);
 }
 
 std::string BattleClientScript() {
@@ -216,7 +248,7 @@ std::string BattleClientScript() {
          "1430-1433 pad right\n"
          "1450-1453 pad up\n"
          "1570-1573 pad circle\n" +
-         BattleRounds({"down", "left", "up", "left", "up", "right", "right", "down", "down"}, 30) +
+         BattleRounds(kClientTurns, 30) +
          Press(kBattlePauseAt + 260, "cross");
 }
 
@@ -288,11 +320,11 @@ std::string WarsHostScript() {
          "1880-1883 pad circle\n"
          "1910-1913 pad circle\n"
          "1960-1963 pad circle\n" +
-         WarsRounds({"up", "right", "down", "right", "down", "left", "left", "up"}, 24) + PauseQuit(kWarsPauseAt, 60);
+         WarsRounds(kHostTurns, 24) + PauseQuit(kWarsPauseAt, 60);
 }
 
 std::string WarsClientScript() {
-  return "1650-1653 pad circle\n" + WarsRounds({"down", "left", "up", "left", "up", "right", "right", "down", "down"}, 30) +
+  return "1650-1653 pad circle\n" + WarsRounds(kClientTurns, 30) +
          Press(kWarsPauseAt + 240, "cross");
 }
 
@@ -380,7 +412,7 @@ std::string FourHostScript() {
          "1920-1923 pad circle\n"
          "1950-1953 pad circle\n"
          "2000-2003 pad circle\n" +
-         Walk({"up", "right", "down", "right", "down", "left", "left", "up"}, 24, kFourWalkFrom, kFourWalkTo);
+         Walk(kHostTurns, 24, kFourWalkFrom, kFourWalkTo);
 }
 
 // OK to the system's dialog of a lost link; CIRCLE on the search's first row at `joinAt`, then a
@@ -491,3 +523,4 @@ TEST_F(Consoles, KickedClientsHearOfIt) {
 }
 
 }  // namespace
+
