@@ -321,7 +321,7 @@ void ContextFromSettings() {
 }
 
 void RoundStart() {
-  if (TrialLinked() && !TrialLinkRoundStart()) return;
+  if (TrialLinked() && !TrialLinkRoundStart(playerPads[0].pressed)) return;
   bgmStop();
   ReleaseEffects();
   SetPlayState(Playback() ? kPlayPlayback : kPlayRecording);
@@ -391,6 +391,7 @@ void ReadyDrop() {
 }
 
 void ReadyStep() {
+  if (TrialLinked() && !TrialLinkReadyStep(playerPads[0].pressed)) return;
   if (flow.readyCountdown > 0) --flow.readyCountdown;
   if (flow.readyCountdown == kCountdownCueAt) sePlay(22);
   ReadyDrop();

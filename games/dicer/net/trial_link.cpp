@@ -55,6 +55,12 @@ void Leave() {
   NetErrorReturn();
 }
 
+bool CrossLeaves(std::uint32_t pressed) {
+  if (!(pressed & kPadCross)) return false;
+  Leave();
+  return true;
+}
+
 // Each console owns its player's speed: its own goes out in the words, the partner's comes in.
 void SpeedCopies() {
   const int own = TrialOwnPlayer(), other = 1 - own;
@@ -209,15 +215,19 @@ void TrialLinkMenuStep(std::uint32_t pressed) {
   ClientWaitStep(pressed);
 }
 
-bool TrialLinkRoundStart() {
+bool TrialLinkRoundStart(std::uint32_t pressed) {
+  if (CrossLeaves(pressed) || !NetLinkUp()) return false;
+  // The round start is tried again every frame until the partner is in its settings phase too.
+  if (vnet_checksetteistart(kTrialPlayers) == 0) return false;
   trialLink.settingsEndSent = trialLink.startRequested = 0;
-  while (vnet_checksetteistart(kTrialPlayers) == 0) {
-    if (NetCheckStatus() == 0) return false;
-    NetWaitFrame();
-  }
   vnet_setinitgame();
   F().rule = N().netRule;
   return true;
+}
+
+bool TrialLinkReadyStep(std::uint32_t pressed) {
+  if (lockStepFlag == 0) SpeedCopies();
+  return !CrossLeaves(pressed) && NetLinkUp();
 }
 
 bool TrialLinkPlayStart() {

@@ -25,9 +25,12 @@ int TrialOwnPlayer();
 // The TRIAL menu's entry and home-screen step with a role.
 void TrialLinkMenuInit();
 void TrialLinkMenuStep(std::uint32_t pressed);
-// The round start's wait for the partner's settings phase; false when the link failed (the way back
-// to the menus has been started).
-bool TrialLinkRoundStart();
+// The round start, tried every frame: false while the partner is not in its settings phase, or when
+// the link failed or CROSS left it (the way back to the menus has been started).
+bool TrialLinkRoundStart(std::uint32_t pressed);
+// A frame of the ready countdown: the partner's speed comes in; false when the link failed or CROSS
+// left it.
+bool TrialLinkReadyStep(std::uint32_t pressed);
 // At the end of the ready countdown, every frame: true once play may begin (settings end on both,
 // the start wait and the game mode passed); false while waiting or after a link error.
 bool TrialLinkPlayStart();

@@ -642,6 +642,56 @@ TEST_F(TrialLink, ClientWaitsForPermissionTakesTheHostsRuleAndRaisesItsSpeedWith
   EXPECT_EQ((port.B(1) >> 4) & 7, 1u) << "its own speed goes out";
 }
 
+TEST_F(TrialLink, RoundStartIsTriedEachFrameUntilThePartnerIsInItsSettingsPhase) {
+  DicerPort& port = HostWithMember();
+  dicerNet.partnerConfirmed = 1;
+  dicerNet.netRule = kRuleLimited;
+  trialLink.startRequested = 1;
+  EXPECT_FALSE(TrialLinkRoundStart(0));
+  EXPECT_FALSE(TrialLinkRoundStart(0)) << "still no partner in its settings phase: the next frame tries again";
+  EXPECT_FALSE(port.B(0) & kBit23);
+  EXPECT_EQ(dicerNet.ownLeaveMark, 0);
+  port.Words(1, 7u, kBit24);
+  Settle();
+  ASSERT_TRUE(TrialLinkRoundStart(0));
+  EXPECT_TRUE(port.B(0) & kBit23) << "the round's start is marked";
+  EXPECT_EQ(trialFlow.rule, kRuleLimited);
+  EXPECT_EQ(trialLink.startRequested, 0);
+}
+
+TEST_F(TrialLink, CrossBeforeTheLockStepLeavesWithTheLeaveMark) {
+  struct Case {
+    int role;
+    bool countdown;  // else the round start
+    int mode;
+  };
+  for (const Case c : {Case{kNetHost, false, kModeMenu}, Case{kNetHost, true, kModeMenu}, Case{kNetClient, false, kModeTitle},
+                       Case{kNetClient, true, kModeTitle}}) {
+    dicer_test::ResetShell();
+    dicerNet.ownLeaveMark = 0;
+    netRole = c.role;
+    modeKind = kModeTrial;
+    EXPECT_FALSE(c.countdown ? TrialLinkReadyStep(kPadCross) : TrialLinkRoundStart(kPadCross));
+    EXPECT_EQ(dicerNet.ownLeaveMark, 1) << c.role << " " << c.countdown;
+    EXPECT_EQ(nextModeKind, c.mode) << c.role << " " << c.countdown;
+  }
+}
+
+TEST_F(TrialLink, ReadyCountdownTakesThePartnersSpeedUntilTheLockStep) {
+  DicerPort& port = HostWithMember();
+  dicerNet.partnerConfirmed = 1;
+  port.Words(1, 7u, kBit24 | (4u << 4));
+  Settle();
+  EXPECT_TRUE(TrialLinkReadyStep(0));
+  EXPECT_EQ(trialFlow.speedLevel[1], 4);
+  lockStepFlag = 1;
+  port.Words(1, 7u, kBit24 | (1u << 4));
+  Settle();
+  EXPECT_TRUE(TrialLinkReadyStep(0));
+  EXPECT_EQ(trialFlow.speedLevel[1], 4) << "in lock-step the speeds are final";
+  lockStepFlag = 0;
+}
+
 TEST_F(TrialLink, PlayStartsOnlyAfterBothSettingsEndsAndTheGameMode) {
   dicer_test::OnConsole([&] {
     DicerPort& port = HostWithMember();
