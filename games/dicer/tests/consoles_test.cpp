@@ -29,6 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRunFrames = 4300;  // vertical blanks each console runs
+// Vertical blanks a host runs on after a client that hands over to the launcher near its end, so
+// that the host is still running while the client's next module comes in.
+constexpr int kHostOutlastsFrames = 1500;
 constexpr int kWalkFrom = 2300, kWalkTo = 3700;  // vertical blanks of the walks
 
 // A walk that turns every `every` vertical blanks through its own round of directions.
@@ -136,13 +139,14 @@ class Consoles : public ::testing::Test {
     return std::make_unique<net_test::ConsoleProcess>(DICER_MODULE, dir_, n, script, home / "ms", words);
   }
 
-  // Both consoles run to their last frame; `during` acts on them while they run.
+  // Both consoles run to their last frame (the host `hostMore` vertical blanks after it); `during`
+  // acts on them while they run.
   void Run(const std::string& hostScript,
            const std::function<void(net_test::ConsoleProcess& host, net_test::ConsoleProcess& client)>& during = {},
-           const std::string& clientScript = ClientScript(), int frames = kRunFrames) {
+           const std::string& clientScript = ClientScript(), int frames = kRunFrames, int hostMore = 0) {
     setenv("COLLECTION_NET_PORT_BASE", std::to_string(net_test::FreePortBase({0, 1, 4654, 6000, 7000}, 4)).c_str(), 1);
     const std::vector<std::string> clock = net_test::ClockGroup(dir_, 2);
-    auto host = Start(1, "RETURN", "HOSTA", hostScript, clock, frames);
+    auto host = Start(1, "RETURN", "HOSTA", hostScript, clock, frames + hostMore);
     auto client = Start(2, "MULTI PLAY", "GUESTB", clientScript, clock, frames);
     if (during) during(*host, *client);
     EXPECT_EQ(host->Wait(), 0) << host->Log();
@@ -253,7 +257,7 @@ std::string BattleClientScript() {
 }
 
 TEST_F(Consoles, BattleTwoConsoles) {
-  Run(BattleHostScript(), {}, BattleClientScript(), kBattleFrames);
+  Run(BattleHostScript(), {}, BattleClientScript(), kBattleFrames, kHostOutlastsFrames);
   EXPECT_NE(client_.find("dicer: search row HOSTA BATTLE 1/2"), std::string::npos) << client_;
   EXPECT_NE(host_.find("dicer: battle partner accepted"), std::string::npos) << host_;
   EXPECT_NE(client_.find("dicer: link partner confirmed by the host"), std::string::npos) << client_;
@@ -329,7 +333,7 @@ std::string WarsClientScript() {
 }
 
 TEST_F(Consoles, WarsTwoConsoles) {
-  Run(WarsHostScript(), {}, WarsClientScript(), kWarsFrames);
+  Run(WarsHostScript(), {}, WarsClientScript(), kWarsFrames, kHostOutlastsFrames);
   EXPECT_NE(client_.find("dicer: search row HOSTA WARS 1/4"), std::string::npos) << "an open room offers its count:\n" << client_;
   EXPECT_NE(host_.find("dicer: wars room closed linked 2 players 4"), std::string::npos) << host_;
   EXPECT_NE(host_.find("dicer: wars members confirmed linked 2 players 4"), std::string::npos) << host_;
