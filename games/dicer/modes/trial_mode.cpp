@@ -729,6 +729,7 @@ void EndEffectStep(vlib::graphics::v2dBase*) {
 }
 
 void Exit() {
+  if (TrialLinked()) TrialLinkModeExit();
   TRsettingsSave();
   flow.subScreen = kTrialHome;
   flow.homeCursor = 0;
@@ -858,4 +859,5 @@ void TRinitMode() {
   flow.speedLevel[0] = flow.speedLevel[1] = 2;
   flow.speedLevel[0] = std::min(flow.speedLevel[0], kSpeedLevels - 1 - flow.speedCap[0]);
   hudMode.playerColour[0] = flow.colour[0];
+  if (TrialLinked()) TrialLinkModeStart();
 }

@@ -4,6 +4,7 @@
 // mode of the lock-step layer before the first play frame.
 #include "games/dicer/net/trial_link.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/kit/kitsheet.h"
@@ -61,11 +62,17 @@ bool CrossLeaves(std::uint32_t pressed) {
   return true;
 }
 
-// Each console owns its player's speed: its own goes out in the words, the partner's comes in.
+// Each console owns its player's speed and speed cap: its own go out in the words, the partner's
+// come in; neither player's speed passes what its own cap allows.
 void SpeedCopies() {
   const int own = TrialOwnPlayer(), other = 1 - own;
   N().players[own].speedCopy = F().speedLevel[own];
-  if (N().players[other].present) F().speedLevel[other] = N().players[other].speedCopy;
+  N().trialSpeedCap[own] = F().speedCap[own];
+  if (N().players[other].present) {
+    F().speedLevel[other] = N().players[other].speedCopy;
+    F().speedCap[other] = std::clamp(N().trialSpeedCap[other], 0, kDefaultSpeedCap);
+  }
+  for (int p = 0; p < kTrialPlayers; ++p) F().speedLevel[p] = std::min(F().speedLevel[p], kSpeedLevels - 1 - F().speedCap[p]);
 }
 
 // The host's rule: up cycles STANDARD, EXIT, LIMITED; down the other way round.
@@ -148,7 +155,7 @@ void SpeedStep(std::uint32_t pressed) {
   const int own = TrialOwnPlayer();
   const bool right = (pressed & kPadRight) != 0;
   const int direction = (own == 0) == right ? 1 : -1;
-  const int next = TrialSpeedStep(F().speedLevel[own], F().speedCap[0], direction);
+  const int next = TrialSpeedStep(F().speedLevel[own], F().speedCap[own], direction);
   if (next != F().speedLevel[own]) sePlay(4);
   F().speedLevel[own] = N().players[own].speedCopy = next;
 }
@@ -185,6 +192,15 @@ bool TrialLinked() { return netRole != kNetAlone; }
 int TrialPlayers() { return TrialLinked() ? kTrialPlayers : 1; }
 
 int TrialOwnPlayer() { return Host() ? 0 : 1; }
+
+// The client plays as player 2: its own speed cap waits in the player-2 slot while it plays.
+void TrialLinkModeStart() {
+  if (!Host()) F().speedCap[1] = F().speedCap[0];
+}
+
+void TrialLinkModeExit() {
+  if (!Host()) F().speedCap[0] = F().speedCap[1];
+}
 
 void TrialLinkMenuInit() {
   trialLink = TrialLinkWords{};

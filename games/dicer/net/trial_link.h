@@ -22,6 +22,10 @@ bool TrialLinked();
 int TrialPlayers();
 // This console's player: 0 the host, 1 the client.
 int TrialOwnPlayer();
+// The mode's start and exit with a role: a client keeps its own speed cap in the player-2 slot
+// while it plays as player 2, and takes it back as it leaves.
+void TrialLinkModeStart();
+void TrialLinkModeExit();
 // The TRIAL menu's entry and home-screen step with a role.
 void TrialLinkMenuInit();
 void TrialLinkMenuStep(std::uint32_t pressed);

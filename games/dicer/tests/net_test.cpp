@@ -513,7 +513,7 @@ class TrialLink : public NetFixture {
   void SetUp() override {
     NetFixture::SetUp();
     trialFlow = TrialFlow{};
-    trialFlow.speedCap[0] = 0;  // every speed open
+    trialFlow.speedCap[0] = trialFlow.speedCap[1] = 0;  // every speed open to both players
   }
   // One step of the linked home screen, its input read.
   static void Step(std::uint32_t pressed = 0) {
@@ -690,6 +690,27 @@ TEST_F(TrialLink, ReadyCountdownTakesThePartnersSpeedUntilTheLockStep) {
   EXPECT_TRUE(TrialLinkReadyStep(0));
   EXPECT_EQ(trialFlow.speedLevel[1], 4) << "in lock-step the speeds are final";
   lockStepFlag = 0;
+}
+
+// Each console's speed cap is its own: the client keeps its cap as player 2's while it plays,
+// both caps travel in bits 27-28 and each player's speed stays within its own cap.
+TEST_F(TrialLink, EachPlayerKeepsItsOwnSpeedCap) {
+  trialFlow.speedCap[0] = 1;  // the client's own: levels up to 4
+  netRole = kNetClient;
+  TrialLinkModeStart();
+  EXPECT_EQ(trialFlow.speedCap[1], 1);
+  // The host: cap 3 (levels up to 2), speed level 4 in its words, which the client's cap would allow.
+  DicerPort& port = ClientReads(kHostWordA | (1u << 5), (1u << 7) | kBit24 | (4u << 4) | (3u << 27));
+  TrialLinkMenuInit();
+  Step();
+  EXPECT_EQ(trialFlow.speedCap[0], 3) << "the host's cap comes in";
+  EXPECT_EQ(trialFlow.speedLevel[0], 2) << "the host's speed stays within the host's cap";
+  for (int i = 0; i < 4; ++i) Step(kPadLeft);
+  EXPECT_EQ(trialFlow.speedLevel[1], 4) << "the client raises up to its own cap";
+  Settle();
+  EXPECT_EQ((port.B(1) >> 27) & 3, 1u) << "its own cap goes out";
+  TrialLinkModeExit();
+  EXPECT_EQ(trialFlow.speedCap[0], 1) << "leaving takes the own cap back";
 }
 
 TEST_F(TrialLink, PlayStartsOnlyAfterBothSettingsEndsAndTheGameMode) {
