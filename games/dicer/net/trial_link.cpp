@@ -136,7 +136,10 @@ void HostWaitStep(std::uint32_t pressed) {
   if (linkFailed || vnet_GetGameModeFlag(N().link) != 0) return NetErrorReturn();
   if (N().memberLeft == 1) NetMemberGone();
   const bool member = N().players[1].present != 0;
-  if (!member) N().hostCursor = kRefuse, N().kickDialogState = 0;
+  if (!member) {
+    N().hostCursor = kRefuse;
+    N().kickDialogState = 0;
+  }
   Show(!member ? kMsgWaitJoin : N().hostCursor == kRefuse ? kMsgCanRefuse : kMsgGoOn);
   if (F().subScreenFrames <= kMenuInputAfter) return;
   if (N().kickDialogState == 0) return ChoiceStep(pressed, member);
