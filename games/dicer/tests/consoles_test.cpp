@@ -3,8 +3,9 @@
 // other console finds it from a "MULTI PLAY" start and joins, the host lets it in and both play
 // the whole round in lock-step on different pads to its result, go back to the TRIAL menu with the
 // link still up and start a second round, which the host quits from the pause menu. BATTLE and
-// WARS play a round to its end the same way; WARS also on four consoles; rooms refuse through the
-// kick dialog.
+// WARS each have a short run quit from the pause menu, after which the client leaves, and a run
+// that plays the first round to its end and starts the second; WARS also runs on four consoles;
+// rooms refuse through the kick dialog.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -117,6 +118,14 @@ std::vector<std::string> Matches(const std::string& log, const std::string& patt
   return found;
 }
 
+// The play frames both logs ran are the same; a run cut short in play may leave one console a
+// frame or two ahead of the other.
+void ExpectSameFramesWhereBothRan(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  const std::size_t both = std::min(a.size(), b.size());
+  EXPECT_LE(std::max(a.size(), b.size()) - both, 2u);
+  EXPECT_TRUE(std::equal(a.begin(), a.begin() + both, b.begin())) << "both consoles run the same frames";
+}
+
 class Consoles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -210,24 +219,8 @@ TEST_F(Consoles, TrialClientLostMidRound) {
 
 // BATTLE: the host opens its room from the main menu's BATTLE, the other console joins it from a
 // "MULTI PLAY" start, the host lets it in, and each sets its own side (the host speed 4 and three
-// squares, the client speed 1 and four). Both play the first round in lock-step on their own walks
-// to its judge and go back to the BATTLE menu with CIRCLE; the second round, from a new seed, the
-// host quits from the pause menu, which takes both back to the BATTLE menu; the client then leaves
-// and the host says so.
-constexpr int kBattleFrames = 14900;
-constexpr int kBattleWalkFrom = 1950, kBattleWalkTo = 12700;  // vertical blanks of the first round's walks
-constexpr int kBattleBackAt = 13150;   // vertical blank of CIRCLE on the result: back to the BATTLE menu
-constexpr int kBattleAgainAt = 13300;  // vertical blank of CIRCLE on START: the second round
-constexpr int kBattleSecondWalkFrom = 13650, kBattleSecondWalkTo = 14000, kBattlePauseAt = 14050;  // vertical blanks
-
-// Each console's own walk over both rounds, then CIRCLE back from the first round's result and
-// CIRCLE to start the second.
-std::string BattleRounds(const std::vector<const char*>& turns, int every) {
-  return Walk(turns, every, kBattleWalkFrom, kBattleWalkTo) + Press(kBattleBackAt, "circle") +
-         Press(kBattleAgainAt, "circle") + Walk(turns, every, kBattleSecondWalkFrom, kBattleSecondWalkTo);
-}
-
-std::string BattleHostScript() {
+// squares, the client speed 1 and four).
+std::string BattleHostSetUp() {
   return "answer message yes\nanswer message ok\nanswer message ok\n"
          "300-303 pad down\n"
          "350-353 pad circle\n"
@@ -242,25 +235,65 @@ std::string BattleHostScript() {
          "1490-1493 pad left\n"
          "1510-1513 pad up\n"
          "1530-1533 pad up\n"
-         "1550-1553 pad circle\n" +
-         BattleRounds(kHostTurns, 24) + PauseQuit(kBattlePauseAt, 60);
+         "1550-1553 pad circle\n";
 }
 
-std::string BattleClientScript() {
+std::string BattleClientSetUp() {
   return "1100-1103 pad circle\n"
          "1410-1413 pad down\n"
          "1430-1433 pad right\n"
          "1450-1453 pad up\n"
-         "1570-1573 pad circle\n" +
-         BattleRounds(kClientTurns, 30) +
-         Press(kBattlePauseAt + 260, "cross");
+         "1570-1573 pad circle\n";
 }
 
+constexpr int kBattleWalkFrom = 1950;  // vertical blank: play has begun
+
+// Both play in lock-step on their own walks until the host quits the round from the pause menu,
+// which takes both back to the BATTLE menu; the client then leaves and the host says so.
+constexpr int kBattleQuitFrames = 3450;
+constexpr int kBattleQuitWalkTo = 2550, kBattleQuitPauseAt = 2600;  // vertical blanks
+
 TEST_F(Consoles, BattleTwoConsoles) {
-  Run(BattleHostScript(), {}, BattleClientScript(), kBattleFrames, kHostOutlastsFrames);
+  Run(BattleHostSetUp() + Walk(kHostTurns, 24, kBattleWalkFrom, kBattleQuitWalkTo) + PauseQuit(kBattleQuitPauseAt, 60), {},
+      BattleClientSetUp() + Walk(kClientTurns, 30, kBattleWalkFrom, kBattleQuitWalkTo) + Press(kBattleQuitPauseAt + 260, "cross"),
+      kBattleQuitFrames, kHostOutlastsFrames);
   EXPECT_NE(client_.find("dicer: search row HOSTA BATTLE 1/2"), std::string::npos) << client_;
   EXPECT_NE(host_.find("dicer: battle partner accepted"), std::string::npos) << host_;
   EXPECT_NE(client_.find("dicer: link partner confirmed by the host"), std::string::npos) << client_;
+  for (const std::string* log : {&host_, &client_})
+    EXPECT_EQ(Matches(*log, "dicer: battle round 1 seed \\d+ replay 0 countdown 150 level \\d+ (squares \\d \\d)"),
+              std::vector<std::string>{"squares 3 4"})
+        << "each console's own square count reached the other:\n" << *log;
+  EXPECT_EQ(Matches(client_, "dicer: link round (seed \\d+)"), Matches(host_, "dicer: link round (seed \\d+)"));
+  const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
+  const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
+  EXPECT_GT(h.size(), 250u) << host_;
+  EXPECT_EQ(h, c) << "both consoles run the same frames";
+  EXPECT_EQ(Matches(client_, "dicer: (battle right .*)"), Matches(host_, "dicer: (battle right .*)"));
+  for (const std::string* log : {&host_, &client_})
+    EXPECT_EQ(Matches(*log, "dicer: (battle sub-menu versus 2)").size(), 2u) << "back at the BATTLE menu:\n" << *log;
+  const std::size_t cancelled = host_.find("dicer: link message ＣＬＩＥＮＴがキャンセルしました。");
+  ASSERT_NE(cancelled, std::string::npos) << host_;
+  EXPECT_NE(host_.find("dicer: mode 0 netRole 11", cancelled), std::string::npos) << "the main menu after it:\n" << host_;
+  EXPECT_NE(client_.find("dicer: mode 11 netRole 12"), std::string::npos) << "a MULTI PLAY start leaves for the launcher:\n" << client_;
+}
+
+// The first round played on both consoles to its judge; CIRCLE on the result takes both back to
+// the BATTLE menu and CIRCLE on START begins the second round, from a new seed.
+constexpr int kBattleJudgeFrames = 13800;
+constexpr int kBattleWalkTo = 12700;   // vertical blank: the first round is over by then
+constexpr int kBattleBackAt = 13150;   // vertical blank of CIRCLE on the result: back to the BATTLE menu
+constexpr int kBattleAgainAt = 13300;  // vertical blank of CIRCLE on START: the second round
+constexpr int kBattleSecondWalkFrom = 13650;  // vertical blank: the second round plays
+
+std::string BattleRounds(const std::vector<const char*>& turns, int every) {
+  return Walk(turns, every, kBattleWalkFrom, kBattleWalkTo) + Press(kBattleBackAt, "circle") +
+         Press(kBattleAgainAt, "circle") + Walk(turns, every, kBattleSecondWalkFrom, kBattleJudgeFrames);
+}
+
+TEST_F(Consoles, BattleTwoConsolesToTheJudge) {
+  Run(BattleHostSetUp() + BattleRounds(kHostTurns, 24), {}, BattleClientSetUp() + BattleRounds(kClientTurns, 30),
+      kBattleJudgeFrames);
   for (const std::string* log : {&host_, &client_})
     EXPECT_EQ(Matches(*log, "dicer: battle round \\d seed \\d+ replay 0 countdown (\\d+) level \\d+ squares 3 4"),
               (std::vector<std::string>{"150", "150"}))
@@ -271,8 +304,8 @@ TEST_F(Consoles, BattleTwoConsoles) {
   EXPECT_NE(seeds[0], seeds[1]) << "every round has a new seed";
   const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
   const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
-  EXPECT_GT(h.size(), 5400u + 150u) << "a whole round and some of the next:\n" << host_;
-  EXPECT_EQ(h, c) << "both consoles run the same frames";
+  EXPECT_GT(h.size(), 5401u + 30u) << "a whole round and some of the next:\n" << host_;
+  ExpectSameFramesWhereBothRan(h, c);
   const std::vector<std::string> rights = Matches(host_, "dicer: (battle right .*)");
   EXPECT_FALSE(rights.empty()) << host_;
   EXPECT_EQ(Matches(client_, "dicer: (battle right .*)"), rights);
@@ -283,35 +316,17 @@ TEST_F(Consoles, BattleTwoConsoles) {
   EXPECT_EQ(Matches(client_, "dicer: (battle end .*)"), ends);
   const int squares[2] = {3, 4};
   battle_log::ExpectJudged(host_.substr(0, host_.find("dicer: battle round 2")), squares);
-
-  for (const std::string* log : {&host_, &client_})
-    EXPECT_EQ(Matches(*log, "dicer: (battle sub-menu versus 2)").size(), 3u)
-        << "back at the BATTLE menu after the result and after the quit:\n" << *log;
-  const std::size_t cancelled = host_.find("dicer: link message ＣＬＩＥＮＴがキャンセルしました。");
-  ASSERT_NE(cancelled, std::string::npos) << host_;
-  EXPECT_NE(host_.find("dicer: mode 0 netRole 11", cancelled), std::string::npos) << "the main menu after it:\n" << host_;
-  EXPECT_NE(client_.find("dicer: mode 11 netRole 12"), std::string::npos) << "a MULTI PLAY start leaves for the launcher:\n" << client_;
+  for (const std::string* log : {&host_, &client_}) {
+    EXPECT_EQ(Matches(*log, "dicer: (battle sub-menu versus 2)").size(), 2u) << "back at the BATTLE menu after the result:\n" << *log;
+    EXPECT_EQ(log->find("dicer: link message"), std::string::npos) << "no link error:\n" << *log;
+  }
 }
 
 // WARS: the host picks four players on the main menu's WARS and opens its room; the other console
 // finds "HOSTA WARS 1/4" from a "MULTI PLAY" start and joins; the host closes the room at its start
 // line with two consoles linked (the other two slots become computer players), confirms and
-// starts; the client starts 60 frames after it. Both play the first round in lock-step to its
-// end, CIRCLE takes both through the result and the score to the second round, which the host
-// quits from the pause menu, taking both back to the WARS menu; the client then leaves and the
-// host says so.
-constexpr int kWarsFrames = 14950;
-constexpr int kWarsWalkFrom = 2550, kWarsWalkTo = 13200;  // vertical blanks of the first round's walks
-constexpr int kWarsOnFrom = 13300, kWarsOnTo = 13900;     // vertical blanks: CIRCLE every 100 through the result and score
-constexpr int kWarsPauseAt = 14150;                        // vertical blank, in the second round's play
-
-std::string WarsRounds(const std::vector<const char*>& turns, int every) {
-  std::string s = Walk(turns, every, kWarsWalkFrom, kWarsWalkTo);
-  for (int at = kWarsOnFrom; at < kWarsOnTo; at += 100) s += Press(at, "circle");
-  return s;
-}
-
-std::string WarsHostScript() {
+// starts; the client starts 60 frames after it.
+std::string WarsHostSetUp() {
   return "answer message yes\nanswer message ok\nanswer message ok\n"
          "300-303 pad down\n"
          "350-353 pad circle\n"
@@ -323,21 +338,63 @@ std::string WarsHostScript() {
          "1850-1853 pad down\n"
          "1880-1883 pad circle\n"
          "1910-1913 pad circle\n"
-         "1960-1963 pad circle\n" +
-         WarsRounds(kHostTurns, 24) + PauseQuit(kWarsPauseAt, 60);
+         "1960-1963 pad circle\n";
 }
 
-std::string WarsClientScript() {
-  return "1650-1653 pad circle\n" + WarsRounds(kClientTurns, 30) +
-         Press(kWarsPauseAt + 240, "cross");
-}
+std::string WarsClientSetUp() { return "1650-1653 pad circle\n"; }
+
+constexpr int kWarsWalkFrom = 2550;  // vertical blank: play has begun
+
+// Both play in lock-step until the host quits from the pause menu, which takes both back to the
+// WARS menu; the client then leaves and the host says so.
+constexpr int kWarsQuitFrames = 3680;
+constexpr int kWarsQuitWalkTo = 2900, kWarsQuitPauseAt = 2950;  // vertical blanks
 
 TEST_F(Consoles, WarsTwoConsoles) {
-  Run(WarsHostScript(), {}, WarsClientScript(), kWarsFrames, kHostOutlastsFrames);
+  Run(WarsHostSetUp() + Walk(kHostTurns, 24, kWarsWalkFrom, kWarsQuitWalkTo) + PauseQuit(kWarsQuitPauseAt, 60), {},
+      WarsClientSetUp() + Walk(kClientTurns, 30, kWarsWalkFrom, kWarsQuitWalkTo) + Press(kWarsQuitPauseAt + 240, "cross"),
+      kWarsQuitFrames, kHostOutlastsFrames);
   EXPECT_NE(client_.find("dicer: search row HOSTA WARS 1/4"), std::string::npos) << "an open room offers its count:\n" << client_;
   EXPECT_NE(host_.find("dicer: wars room closed linked 2 players 4"), std::string::npos) << host_;
   EXPECT_NE(host_.find("dicer: wars members confirmed linked 2 players 4"), std::string::npos) << host_;
   EXPECT_NE(client_.find("dicer: link partner confirmed by the host"), std::string::npos) << client_;
+  for (const std::string* log : {&host_, &client_}) {
+    EXPECT_EQ(Matches(*log, "dicer: wars round start lan_seed \\d+ (round 0 linked 2)"), std::vector<std::string>{"round 0 linked 2"}) << *log;
+    EXPECT_EQ(Matches(*log, "dicer: (wars round 1 players 4 speed 2)").size(), 1u) << *log;
+  }
+  EXPECT_EQ(Matches(client_, "dicer: link round (seed \\d+)"), Matches(host_, "dicer: link round (seed \\d+)"));
+  EXPECT_EQ(Matches(host_, "dicer: link round (seed \\d+)").size(), 1u) << host_;
+  const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
+  const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
+  EXPECT_GT(h.size(), 150u) << host_;
+  EXPECT_EQ(h, c) << "both consoles run the same frames";
+  EXPECT_EQ(Matches(client_, "dicer: (wars (?:attack|crush|heal|knock-down) .*)"),
+            Matches(host_, "dicer: (wars (?:attack|crush|heal|knock-down) .*)"));
+  for (const std::string* log : {&host_, &client_}) {
+    EXPECT_EQ(Matches(*log, "dicer: (wars menu players \\d+ netRole \\d+)").size(), 1u) << *log;
+    EXPECT_EQ(Matches(*log, "dicer: (wars sub-menu rounds 0)").size(), 2u) << "back at the WARS menu after the quit:\n" << *log;
+    EXPECT_EQ(log->find("dicer: link message 通信エラー"), std::string::npos) << "no link error:\n" << *log;
+  }
+  const std::size_t cancelled = host_.find("dicer: link message ２Ｐがキャンセルしました。");
+  ASSERT_NE(cancelled, std::string::npos) << host_;
+  EXPECT_NE(host_.find("dicer: mode 0 netRole 11", cancelled), std::string::npos) << "the main menu after it:\n" << host_;
+  EXPECT_NE(client_.find("dicer: mode 11 netRole 12"), std::string::npos) << "a MULTI PLAY start leaves for the launcher:\n" << client_;
+}
+
+// The first round played on both consoles to its end; CIRCLE takes both through the result and
+// the score to the second round, from the host's seed plus the round.
+constexpr int kWarsEndFrames = 14050;
+constexpr int kWarsWalkTo = 13200;                     // vertical blank: the first round is over by then
+constexpr int kWarsOnFrom = 13300, kWarsOnTo = 13900;  // vertical blanks: CIRCLE every 100 through the result and score
+
+std::string WarsRounds(const std::vector<const char*>& turns, int every) {
+  std::string s = Walk(turns, every, kWarsWalkFrom, kWarsWalkTo);
+  for (int at = kWarsOnFrom; at < kWarsOnTo; at += 100) s += Press(at, "circle");
+  return s;
+}
+
+TEST_F(Consoles, WarsTwoConsolesRoundToItsEnd) {
+  Run(WarsHostSetUp() + WarsRounds(kHostTurns, 24), {}, WarsClientSetUp() + WarsRounds(kClientTurns, 30), kWarsEndFrames);
   for (const std::string* log : {&host_, &client_}) {
     EXPECT_EQ(Matches(*log, "dicer: wars round start lan_seed \\d+ (round \\d linked 2)"),
               (std::vector<std::string>{"round 0 linked 2", "round 1 linked 2"}))
@@ -359,8 +416,8 @@ TEST_F(Consoles, WarsTwoConsoles) {
   }
   const std::vector<std::string> h = Matches(host_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
   const std::vector<std::string> c = Matches(client_, "dicer: frame (\\d+ digest [0-9a-f]{16})");
-  EXPECT_GT(h.size(), 5401u + 100u) << "a whole round and some of the next:\n" << host_;
-  EXPECT_EQ(h, c) << "both consoles run the same frames";
+  EXPECT_GT(h.size(), 5401u + 30u) << "a whole round and some of the next:\n" << host_;
+  ExpectSameFramesWhereBothRan(h, c);
   const std::vector<std::string> events = Matches(host_, "dicer: (wars (?:attack|crush|heal|knock-down) .*)");
   EXPECT_FALSE(events.empty()) << "the round saw attacks or crushes:\n" << host_;
   EXPECT_EQ(Matches(client_, "dicer: (wars (?:attack|crush|heal|knock-down) .*)"), events);
@@ -376,15 +433,8 @@ TEST_F(Consoles, WarsTwoConsoles) {
   ASSERT_EQ(winner.size(), 1u);
   EXPECT_EQ(Matches(host_, "dicer: wars round 1 winner (\\d+) wins"), winner) << "the score counts the round's winner";
 
-  for (const std::string* log : {&host_, &client_}) {
-    EXPECT_EQ(Matches(*log, "dicer: (wars menu players \\d+ netRole \\d+)").size(), 1u) << *log;
-    EXPECT_EQ(Matches(*log, "dicer: (wars sub-menu rounds 0)").size(), 2u) << "back at the WARS menu after the quit:\n" << *log;
-    EXPECT_EQ(log->find("dicer: link message 通信エラー"), std::string::npos) << "no link error:\n" << *log;
-  }
-  const std::size_t cancelled = host_.find("dicer: link message ２Ｐがキャンセルしました。");
-  ASSERT_NE(cancelled, std::string::npos) << host_;
-  EXPECT_NE(host_.find("dicer: mode 0 netRole 11", cancelled), std::string::npos) << "the main menu after it:\n" << host_;
-  EXPECT_NE(client_.find("dicer: mode 11 netRole 12"), std::string::npos) << "a MULTI PLAY start leaves for the launcher:\n" << client_;
+  for (const std::string* log : {&host_, &client_})
+    EXPECT_EQ(log->find("dicer: link message"), std::string::npos) << "no link error:\n" << *log;
 }
 
 }  // namespace
