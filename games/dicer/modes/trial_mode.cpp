@@ -323,7 +323,7 @@ void ContextFromSettings() {
 }
 
 void RoundStart() {
-  if (TrialLinked() && !TrialLinkRoundStart()) return;
+  if (TrialLinked() && !TrialLinkRoundStart(playerPads[0].pressed)) return;
   bgmStop();
   ReleaseEffects();
   SetPlayState(Playback() ? kPlayPlayback : kPlayRecording);
@@ -399,6 +399,7 @@ void ReadyDrop() {
 }
 
 void ReadyStep() {
+  if (TrialLinked() && !TrialLinkReadyStep(playerPads[0].pressed)) return;
   if (flow.readyCountdown > 0) --flow.readyCountdown;
   if (flow.readyCountdown == kCountdownCueAt) sePlay(22);
   ReadyDrop();
@@ -736,6 +737,7 @@ void EndEffectStep(vlib::graphics::v2dBase*) {
 }
 
 void Exit() {
+  if (TrialLinked()) TrialLinkModeExit();
   TRsettingsSave();
   flow.subScreen = kTrialHome;
   flow.homeCursor = 0;
@@ -867,4 +869,5 @@ void TRinitMode() {
   flow.speedLevel[0] = flow.speedLevel[1] = 2;
   flow.speedLevel[0] = std::min(flow.speedLevel[0], kSpeedLevels - 1 - flow.speedCap[0]);
   hudMode.playerColour[0] = flow.colour[0];
+  if (TrialLinked()) TrialLinkModeStart();
 }

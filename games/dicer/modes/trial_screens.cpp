@@ -14,6 +14,7 @@
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/modes/trial_mode.h"
+#include "games/dicer/net/trial_link.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/font.h"
@@ -331,6 +332,7 @@ void TRaddPrintMenu(vlib::graphics::v2dBase*) {
   if (!GameIsRunning()) return;
   const int n = flow.subScreenFrames;
   if (flow.subScreen == kTrialHome && n >= kMenuFirstFrame) MenuPanelsDraw(n);
+  if (flow.subScreen == kTrialHome && TrialLinked()) TrialLinkMenuDraw();
   if (flow.subScreen == kTrialReplays && n >= kMenuFirstFrame) ReplayListDraw(n, flow.listCursor, false);
   if (flow.subScreen == kTrialRankings) {
     if (flow.rankingPage >= 0 && flow.rankingPage < kRankingCategories) TRrankingDraw(flow.rankingPageFrames, flow.rankingPage, false);
