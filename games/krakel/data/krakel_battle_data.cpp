@@ -505,6 +505,12 @@ std::vector<Member> AssetFiles() {
     else add("item/" + file, [file, half] { return Box(file, half, -half[1], 0.9f); });
     if (BtlItemMotionFile(n)[0]) add(std::string("item/") + BtlItemMotionFile(n), TurnMotion);
   }
+  // The versus item settings turn the chosen kind's box with a motion of each box's own.
+  char motion[32];
+  for (int n = 1; n <= 11; ++n) {
+    std::snprintf(motion, sizeof motion, "item/men_box_%02d.qms.qmm", n);
+    add(motion, TurnMotion);
+  }
   return out;
 }
 
