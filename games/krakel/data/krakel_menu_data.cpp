@@ -140,7 +140,8 @@ Bytes PlateParts() {
 // count's caption) and the free count's digits.
 Bytes ItemPanelParts() {
   Canvas c(256, 128, Rgba(0, 0, 0, 0));
-  const char* const labels[2][3] = {{"OFF", "FREE", "ITEMS OFF"}, {"ON", "FREE", "ITEMS ON"}};
+  // The upper plate stands for items on, the lower for none; the free count sits on the upper one.
+  const char* const labels[2][3] = {{"ITEMS", "FREE", "NO ITEMS"}, {"ITEMS", "FREE", "NO ITEMS"}};
   for (int mode = 0; mode < 2; ++mode)
     for (int i = 0; i < 3; ++i) {
       const float* s = kVsItemLabels[mode][i] + 4;
