@@ -170,7 +170,8 @@ void kra_menuVsItem::PadStep(std::uint32_t held, std::uint32_t pressed) {
            : keys_.horizontal < 0 ? kKeyLeft : keys_.horizontal > 0 ? kKeyRight : 0;
   if (pressed & kMenuPadCircle) m_DecidePush = 1;
   else if (pressed & kMenuPadCross) m_CancelPush = 1;
-  else if (pressed & kMenuPadStart) m_StartPush = 1;
+  // Leaving is on the pressed L (0x100): the lock-step's pressed words do not carry START.
+  else if (pressed & kMenuPadL) m_StartPush = 1;
 }
 
 void kra_menuVsItem::Leave(int proceed) {

@@ -1,6 +1,6 @@
 // The item settings of a versus room: the host sets how many items of each of the eleven kinds
 // the battles give out (at most 9 of a kind, 20 in all), or turns items off; the clients watch and
-// may leave with cross. Every console takes the screen's input from member 0's pad record of the
+// may leave with cross. The host leaves with L, back to the rule screen it came from with L. Every console takes the screen's input from member 0's pad record of the
 // same lock-step frame, so every copy of the settings stays the same; the ready byte (byte 2 of
 // each member block) lets the consoles enter game mode together and leave together. The settings
 // reach the battle set-up record only when the screen ends.

@@ -1,5 +1,5 @@
 // The versus item settings run headless on their own (krakel_menu_view from state 5 to the rule
-// screen, 14), without a room: item mode 1 taken, kind 0 set to 2 and kind 3 to 1, then START.
+// screen, 14), without a room: item mode 1 taken, kind 0 set to 2 and kind 3 to 1, then L to leave.
 // The settings in the log, the screen's pieces of its own sheets on screen.
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(Headless, VersusItemSettingsAlone) {
   int at = 700;
   for (const char* button : {"up", "circle", "circle", "up", "up", "circle", "right", "right", "right", "circle", "up"})
     script += Press(at, button), at += 10;
-  script += Press(830, "start");
+  script += Press(830, "ltrigger");
   const fs::path dir = run.dir(), input = dir / "view_input.txt";
   std::ofstream(input) << script;
   const std::string command = std::string(KRAKEL_MENU_VIEW) + " --headless --disc " + (dir / "disc").string() +

@@ -20,7 +20,7 @@ fwnettest::FakePort* fwnettest::FakePort::last = nullptr;
 namespace {
 
 constexpr std::uint32_t kUp = kMenuPadUp, kDown = kMenuPadDown, kLeft = kMenuPadLeft, kRight = kMenuPadRight,
-                        kCircle = kMenuPadCircle, kCross = kMenuPadCross, kStart = kMenuPadStart;
+                        kCircle = kMenuPadCircle, kCross = kMenuPadCross, kLeave = kMenuPadL;
 
 // Five member blocks; game mode once asked for.
 class ItemPort : public fwnettest::FakePort {
@@ -203,7 +203,7 @@ TEST_F(VsItem, ItemModeZeroClearsAndTheSettingsReachTheBattleOnlyAtTheEnd) {
   EXPECT_EQ(s_.m_ItemRest, kVsItemBudget);
   EXPECT_EQ(s_.m_Mode, 0) << "item mode 0 has no grid";
   EXPECT_EQ(BtlSetupGetItemCount(4), 3);
-  EXPECT_EQ(Tap(kStart), 1);
+  EXPECT_EQ(Tap(kLeave), 1);
   EXPECT_EQ(s_.m_Phase, 2);
   EXPECT_EQ(s_.IsProceed(), 1);
   port_.member[0][2] = 0;
@@ -268,7 +268,7 @@ TEST_F(VsItem, ExitWaitsAtMostSixtyFramesForTheOthersReadyBytes) {
     SCOPED_TRACE(drop);
     s_ = kra_menuVsItem{};
     Open(true);
-    Tap(kStart);
+    Tap(kLeave);
     ASSERT_EQ(s_.m_Phase, 2);
     Frame(0, 0);
     EXPECT_EQ(port_.member[0][2], 0) << "the own ready byte drops on the way out";
@@ -303,7 +303,7 @@ TEST_F(VsItem, ClientCrossLeavesButTheHostsOnlyStepsBack) {
 
 TEST_F(VsItem, ProceedingGoesBackToTheRules) {
   Open(true);
-  Tap(kStart);
+  Tap(kLeave);
   port_.member[1][2] = 0;
   for (int f = 0; f < 300 && !s_.m_Done; ++f) Frame(0, 0);
   kra_menu menu;
