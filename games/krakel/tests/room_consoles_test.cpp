@@ -300,3 +300,15 @@ TEST_F(Consoles, VersusItems) {
     EXPECT_NE(log.find("krakel: menu state 14\n", log.find("krakel: vsitem counts")), std::string::npos) << log;
   }
 }
+
+TEST_F(Consoles, VersusItemsClientLeaves) {
+  // The guest leaves the item settings with cross: it ends its own screen without going back to
+  // the rules and, started with "MULTI PLAY", returns to the launcher.
+  const std::string host = kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n1900-1901 pad ltrigger\n";
+  const auto logs = Run({{host, "RETURN"}, {kGuestJoins + "2450-2451 pad cross\n"}}, 2800);
+  const std::size_t left = logs[1].find("krakel: vsitem counts 0 0 0 0 0 0 0 0 0 0 0 free 20 proceed 0\n");
+  ASSERT_NE(left, std::string::npos) << logs[1];
+  EXPECT_NE(logs[1].find("krakel: NetTerminate", left), std::string::npos) << logs[1];
+  EXPECT_NE(logs[1].find(kLauncherLine, left), std::string::npos) << logs[1];
+  EXPECT_EQ(logs[1].find("krakel: menu state 14\n", left), std::string::npos) << logs[1];
+}
