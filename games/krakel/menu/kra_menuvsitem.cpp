@@ -24,6 +24,8 @@ namespace {
 constexpr int kReadyAt = 2;  // byte of the member block
 constexpr int kKeyUp = 1, kKeyDown = 2, kKeyLeft = 4, kKeyRight = 8;
 constexpr int kSheetDigits = 2, kSheetPlate = 3, kSheetLabels = 13;  // menu textures menu_p01, menu_p02, menu_p04
+constexpr int kSheetWindow = 24;                                     // "prof_skil"
+constexpr int kVsItemBlackFrames = 4;  // world frames the black plate is shown at the ends
 constexpr int kGridOrder = 1, kPanelOrder = 6;
 constexpr float kWhite[4] = {1, 1, 1, 1};
 constexpr char kItemDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/item/";
@@ -44,6 +46,9 @@ int VsItemLastRow(int column) { return column == 3 ? 1 : 2; }
 
 void kra_menuVsItem::Init(vlib::graphics::v3dWorld* world, int netRole, void (*frame)(void*), void* frameContext) {
   Open(world, "出現するアイテムの数を設定します。");
+  m_Frame = frame, m_FrameContext = frameContext;
+  kra_menuBrack(layer_);
+  WaitFrames(kVsItemBlackFrames);
   if (world != nullptr && frame != nullptr) {
     m_BoxLight = new vlib::graphics::v3dLight(0);
     m_BoxLight->Init();
@@ -70,7 +75,14 @@ void kra_menuVsItem::Init(vlib::graphics::v3dWorld* world, int netRole, void (*f
   UpdateVsItemNet();
 }
 
+void kra_menuVsItem::WaitFrames(int frames) {
+  for (int f = 0; f < frames && m_Frame != nullptr; ++f) m_Frame(m_FrameContext);
+}
+
 void kra_menuVsItem::Term() {
+  if (layer_ != nullptr) layer_->ClearSprites();
+  kra_menuBrack(layer_);
+  WaitFrames(kVsItemBlackFrames);
   for (vlib::graphics::v3dModel*& box : m_ItemBoxes) {
     if (box == nullptr) continue;
     world_->RemoveFrame(box);
@@ -78,6 +90,7 @@ void kra_menuVsItem::Term() {
     box = nullptr;
   }
   if (world_ != nullptr) MenuBackdropRelease(world_, m_Background);
+  WaitFrames(kVsItemBlackFrames);
   if (m_BoxLight != nullptr) vlibObjectRelease(m_BoxLight), m_BoxLight = nullptr;
   Close();
 }
@@ -294,7 +307,15 @@ void kra_menuVsItem::Render() {
   DrawRest();
   MenuTextReset();
   if (!m_Done) MenuCaptionDraw(1.0f);
-  if (m_NetRole == 0 && m_Phase != 2) DrawMessage(kClientLines, 2, 113);
+  if (m_NetRole == 0 && m_Phase != 2) DrawClientWindow();
+}
+
+// What a client sees over the settings: who is setting them and how to leave.
+void kra_menuVsItem::DrawClientWindow() const {
+  kra_window window(120, 68, 240, 136);
+  window.Init(layer_, owner_ != nullptr ? owner_[kSheetWindow - 1] : -1);
+  window.Draw();
+  for (int i = 0; i < 2; ++i) MenuTextPut({120, 113.0f + 18.0f * float(i), 16, 16}, kMenuWhite, MenuSjis(kClientLines[i]), 0);
 }
 
 // The upper plate stands for item mode 1, the lower for 0; the current one is large and, while

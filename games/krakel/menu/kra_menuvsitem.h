@@ -75,12 +75,16 @@ class kra_menuVsItem : public RoomScreen {
   void DrawPlates() const;
   void DrawLabels() const;
   void DrawRest() const;
+  void DrawClientWindow() const;
+  void WaitFrames(int frames);
   void Piece(int texture, const float destination[4], const float source[4], const float colour[4], int order,
              int flags = 0) const;
 
   vlib::graphics::v3dModel* m_ItemBoxes[kVsItemKinds] = {};
   vlib::graphics::v3dLight* m_BoxLight = nullptr;
   MenuBackdrop m_Background;
+  void (*m_Frame)(void*) = nullptr;
+  void* m_FrameContext = nullptr;
 };
 
 // The run loop's use of the screen: its settings in the log, back to the versus rule screen when

@@ -294,6 +294,10 @@ TEST_F(Consoles, VersusItems) {
                            Presses(2400, {"up", "circle", "circle", "up", "up", "circle", "right", "right", "right",
                                           "circle", "up", "ltrigger"});
   const auto logs = Run({{host, "RETURN", {}, 2500}, {kGuestJoins, "MULTI PLAY", {}, 2500}}, 2900);
+  // The guest's screen while the host sets: the window with its two lines over the grid.
+  const headless::Image guest = headless::ReadPng(Shot(2));
+  EXPECT_GT(White(guest, 120, 113, 360, 129), 150) << "the first line";
+  EXPECT_GT(White(guest, 120, 131, 360, 147), 150) << "the second line";
   for (const auto& log : logs) {
     EXPECT_NE(log.find("krakel: vsrule decide 1 next 1 stage"), std::string::npos) << log;
     EXPECT_NE(log.find("krakel: vsitem counts 2 0 0 1 0 0 0 0 0 0 0 free 17 proceed 1\n"), std::string::npos) << log;
