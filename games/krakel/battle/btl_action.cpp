@@ -48,7 +48,6 @@ constexpr int kMotionLift = 2, kMotionThrow = 4, kMotionPunch = 5, kMotionDamage
 constexpr int kHandLift = 4, kHandLine = 6, kFootPunch = 5;
 constexpr int kPunchCells = 3;
 constexpr int kStunTicks = 80;
-constexpr int kFamilyStopping = 3, kFamilyNoStun = 8;  // gimmick families that hold a character
 constexpr std::uint32_t kLineStop = CELL_BOMB | CELL_ITEM | CELL_HARD | CELL_PBLOCK | CELL_WALL | CELL_DOOR;
 // The blast test's points around the character (1/4096 cell): its feet and the box's corners.
 constexpr int kProbe[4][2] = {{-1024, 1024}, {-1024, 0}, {768, 0}, {768, 1024}};
@@ -72,14 +71,6 @@ void Ahead(int col, int row, int dir, int* outCol, int* outRow) {
   *outRow = Wrap(row + kBtlDirSteps[dir].row, BtlGetMapHeight());
 }
 
-// A gimmick cell that holds what stands on it: no lift and no stun there.
-bool HoldingCell(int col, int row) {
-  if (!(FieldMapGetAttr(unsigned(col), unsigned(row)) & CELL_GIMMICK)) return false;
-  const int family = BtlStageGetGimmickFamily();
-  if (family == kFamilyNoStun) return true;
-  return family == kFamilyStopping &&
-         (BtlStageGetGimmickAt(col, row) < 0 || BtlStageGetGimmickAttr(col, row) != 0);
-}
 
 void Throw(SprObj* obj) {
   SprObj* bomb = obj->partner;
@@ -95,7 +86,7 @@ void LetGoBackwards(SprObj* obj) {
 }
 
 void Lift(SprObj* obj, SprObj* bomb) {
-  if (HoldingCell(Col(obj), Row(obj)) || BtlBombLift(bomb, obj) != 0) return;
+  if (BtlStageOnRaisedGimmick(Col(obj), Row(obj)) || BtlBombLift(bomb, obj) != 0) return;
   UpdateAct(obj, kMotionLift);
   SprObjSetAction(obj, kActLift);
   SprObjSetCounter(obj, 0, BtlCtrlLiftTime(obj->type));
@@ -488,7 +479,7 @@ void FuncBtnSquarePress(SprObj* obj) {
 void Piyori(SprObj* obj) {
   if (!obj) return;
   const int slot = obj->slot, state = obj->action;
-  if (HoldingCell(Col(obj), Row(obj)) || BtlPsGetGrace(slot) > 0) return;
+  if (BtlStageOnRaisedGimmick(Col(obj), Row(obj)) || BtlPsGetGrace(slot) > 0) return;
   if (state == kActStun || state == kActDying || In(state, 21, 27) || state == 39 || state == 40 || state == 50 ||
       state == 51 || state == kActDeath)
     return;

@@ -11,6 +11,7 @@
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_item.h"
+#include "games/krakel/battle/btl_menu.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/btl_stage.h"
@@ -40,6 +41,11 @@ constexpr int kChargeTicks = 180, kLiftTicks = 14, kVanishTicks = 31;
 constexpr int kFallStep = 5120;                      // 1/4096 cell per frame
 constexpr int kArcLow = 0, kArcThrow = 1, kArcLedge = 2;
 constexpr int kAligned = 255;                        // 1/4096 cell from a centre
+// Gimmick families whose cells bombs obey.
+constexpr int kFamilyWarp = 1, kFamilyConveyor = 2, kFamilyRaised = 3, kFamilyGuide = 4, kFamilyTurn = 8;
+constexpr int kFamilyFan = 9, kFamilyBelt = 11;
+constexpr int kBeltKickFirst = 12, kBeltKickAny = 16;  // belt attributes a bomb may be kicked off
+constexpr int kBossFlyer = 29, kBossStage = 14;
 
 bool Versus() { return BtlSetupGetMode() == kBtlModeVersus; }
 bool IsBomb(const SprObj* obj) { return obj && obj->kind == kSprKindBomb; }
@@ -49,6 +55,8 @@ std::uint32_t CellMark(const SprObj* b) { return b->type == kBombBlocking ? kBlo
 int Wrap(int v, int size) { return size > 0 ? (v % size + size) % size : v; }
 int Fw() { return BtlGetMapWidth(); }
 int Fh() { return BtlGetMapHeight(); }
+int Family() { return BtlStageGetGimmickFamily(); }
+std::uint32_t Cell(const SprObj* b) { return FieldMapGetAttr(unsigned(Col(b)), unsigned(Row(b))); }
 
 bool SlotTaken(int value, bool spark) {
   for (SprObj* o = SprObjFirst(); o; o = SprObjNext(o))
@@ -92,7 +100,10 @@ void Unsteer(SprObj* b) {
 
 void SuperGauge(const SprObj* b) {
   const int kind = SprObjGetOwnerKind(b);
-  if (kind >= 0 && kind <= 4) BtlPsAddSuperGauge(b->slot);
+  if (kind < 0 || kind > 4 || !BtlPsAddSuperGauge(b->slot)) return;
+  const int chara = BtlSetupGetChara(b->slot);
+  if (b->slot != BtlGetOwnSlot() || chara < 5 || chara > 9) return;
+  if (BtlGaugeState* gauge = BtlHudGauge()) gauge->trigger = 1;
 }
 
 void StartExplosion(SprObj* b) {
@@ -106,8 +117,12 @@ void Explode(SprObj* b) {
   const int col = Col(b), row = Row(b);
   if (b->type == kBombBlocking) FieldMapClearAttr(unsigned(col), unsigned(row), kBlockingMark);
   const int flags = (b->flags & kBombFlagWeak) ? kFireFlagWeak : 0;
+  // A raised gimmick under the bomb makes its blast the strongest and hears of it.
+  const int gimmick = Family() == kFamilyRaised && (Cell(b) & CELL_GIMMICK) ? BtlStageGetGimmickAt(col, row) : -1;
+  if (gimmick >= 0 && BtlStageGetGimmickAttr(col, row) != 0) SprObjSetPower(b, 8);
   platform::logf("krakel: blast %d %d power %d vcount %d", col, row, SprObjGetPower(b), vlibGetVcount());
   BtlFireEntry(col, row, SprObjGetPower(b), b->type, SprObjGetOwnerKind(b), flags, SprObjGetDir(b));
+  if (gimmick >= 0) BtlStageCallGimmick(0, gimmick);
   b->command = std::uint16_t(b->command | kBombCmdRemove);
   if (b->chara.chain == 1) SetChainBomb(col, row);
 }
@@ -135,13 +150,13 @@ void BlastCheck(SprObj* b) {
   }
 }
 
-// What the cell ahead does to a sliding bomb: 0 free, 3 blocked, 4 a ledge down.
+// What a point ahead does to a moving bomb: 0 free, 3 blocked, 4 a ledge down. A sliding heavy
+// bomb stuns the characters it meets instead of stopping.
 int CellTest(SprObj* b, int col, int row) {
   const std::uint32_t cell = FieldMapGetAttr(unsigned(col), unsigned(row));
   if (cell & kSlideBlockers) return 3;
   if (cell & CELL_WALL) return (FieldMapGetAttr(unsigned(Col(b)), unsigned(Row(b))) & CELL_RAISED) ? 4 : 3;
   if (cell & CELL_BOMB) return 3;
-  if (cell & CELL_ITEM) BtlItemRunOver(col, row);
   if (cell & CELL_CHARA) {
     if (b->type != kBombHeavy || b->action != kBombSliding) return 3;
     const BtlWalkHooks& walk = BtlWalkGetHooks();
@@ -150,6 +165,79 @@ int CellTest(SprObj* b, int col, int row) {
         if (SprObj* chara = BtlCharaFind(slot)) walk.stun(chara);
   }
   return 0;
+}
+
+int CellOfX(int x) { return Wrap(x >> kCellShift, Fw()); }
+int CellOfY(int y) { return Wrap(y >> kCellShift, Fh()); }
+
+// The collision of a motion (vx, vy) in dir: 0 free, 3 blocked ahead, 4 a ledge ahead, else bit 0
+// for the leading edge's corner on the side of dir - 1 blocked and bit 1 for the side of dir + 1.
+int MoveDir(SprObj* b, int dir, int vx, int vy) {
+  const bool alongX = dir & 1;
+  const int lead = alongX ? b->x + (vx < 0 ? b->edges[1] : b->edges[3]) * 256 + vx
+                          : b->y + (vy < 0 ? b->edges[2] : b->edges[0]) * 256 + vy;
+  if (alongX ? CellOfX(lead) == Col(b) : CellOfY(lead) == Row(b)) return 0;
+  const int col = alongX ? CellOfX(lead) : Col(b), row = alongX ? Row(b) : CellOfY(lead);
+  if (Family() == kFamilyGuide && b->action == kBombSliding && (Cell(b) & CELL_GIMMICK) &&
+      dir != BtlStageGetGimmickAttr(Col(b), Row(b)))
+    return 3;
+  const int ahead = CellTest(b, col, row);
+  if (ahead) return ahead;
+  int result = 0;
+  for (int side : {-1, 1}) {
+    // The corner towards dir + side: down and right lie at the box's far edges.
+    const int towards = (dir + side + 4) & 3;
+    const int edge = b->edges[towards] * 256;
+    const int c = alongX ? col : CellOfX(b->x + edge), r = alongX ? CellOfY(b->y + edge) : row;
+    if (CellTest(b, c, r) == 3) result |= side < 0 ? 1 : 2;
+  }
+  return result;
+}
+
+// Keeps the push of a belt that runs along the bomb's side of the cell.
+void BeltPush(const SprObj* b, int attr, int& px, int& py) {
+  if (attr < 4 || attr > 15) return;
+  const int ox = SprObjGetOffsetX(b), oy = SprObjGetOffsetY(b);
+  switch (attr % 4) {
+    case 1: (ox > 0 ? py : px) = 0; break;
+    case 2: (oy > 0 ? px : py) = 0; break;
+    case 3: (ox < 0 ? py : px) = 0; break;
+    default: (oy < 0 ? px : py) = 0; break;
+  }
+}
+
+// The stage's push this frame: a resting bomb on a belt first lets the belt set it.
+void PushOf(SprObj* b, int* px, int* py) {
+  const int family = Family();
+  const bool belt = family == kFamilyConveyor || family == kFamilyBelt;
+  const bool fixed = b->type == kBombBlocking || b->type == kBombOneWay;
+  if (belt && !fixed && b->action == kBombLying && (Cell(b) & CELL_GIMMICK)) {
+    const int kind = BtlStageGetGimmickAt(Col(b), Row(b));
+    if (kind >= 0) BtlStageCallGimmick(0, kind);
+    *px = BtlStageGetPushX();
+    *py = BtlStageGetPushY();
+    BeltPush(b, BtlStageGetGimmickAttr(Col(b), Row(b)), *px, *py);
+  } else {
+    *px = BtlStageGetPushX();
+    *py = BtlStageGetPushY();
+  }
+  if (belt) {
+    BtlStageSetPushX(0);
+    BtlStageSetPushY(0);
+  }
+}
+
+// The motion of a frame in dir with the push (px, py); its direction, -1 for none.
+int Velocity(const SprObj* b, int dir, int px, int py, int* vx, int* vy) {
+  *vx = px;
+  *vy = py;
+  const bool driven = b->action == kBombSliding || (b->flags & kBombFlagSteered);
+  if (dir >= 0 && dir < 4 && driven) {
+    const int speed = b->speedSelect < 0 || (b->flags & kBombFlagSteered) ? SprObjGetSpeed(b) : kSlideSpeed;
+    if (kBtlDirSteps[dir].col) *vx = kBtlDirSteps[dir].col * speed;
+    if (kBtlDirSteps[dir].row) *vy = kBtlDirSteps[dir].row * speed;
+  }
+  return *vx < 0 ? 1 : *vx > 0 ? 3 : *vy < 0 ? 2 : *vy > 0 ? 0 : -1;
 }
 
 void Hop(SprObj* b, int dir) {
@@ -163,24 +251,33 @@ void Hop(SprObj* b, int dir) {
   SprObjStartFlight(b, kArcLedge, dir, 1, kHopTicks);
 }
 
+// A step sideways round a corner stops where the box lines up with its cell.
+void StopAtAlignment(const SprObj* b, int* vx, int* vy) {
+  if (CellOfX(b->x + *vx) != Col(b) || CellOfY(b->y + *vy) != Row(b)) return;
+  const int ox = SprObjGetOffsetX(b), oy = SprObjGetOffsetY(b);
+  if (*vx && (ox < 0) != (ox + *vx < 0) && ox != 0) *vx = -ox;
+  if (*vy && (oy < 0) != (oy + *vy < 0) && oy != 0) *vy = -oy;
+}
+
 // One frame's move in dir (-1: only the stage's push); the direction moved, -1 when blocked.
 int Step(SprObj* b, int dir) {
-  int vx = BtlStageGetPushX(), vy = BtlStageGetPushY();
-  if (dir >= 0 && dir < 4 && (b->action == kBombSliding || (b->flags & kBombFlagSteered))) {
-    const int speed = b->speedSelect < 0 || (b->flags & kBombFlagSteered) ? SprObjGetSpeed(b) : kSlideSpeed;
-    vx = kBtlDirSteps[dir].col ? kBtlDirSteps[dir].col * speed : vx;
-    vy = kBtlDirSteps[dir].row ? kBtlDirSteps[dir].row * speed : vy;
-  }
-  const int moved = vx < 0 ? 1 : vx > 0 ? 3 : vy < 0 ? 2 : vy > 0 ? 0 : -1;
+  if (Family() == kFamilyFan && (b->type == kBombBlocking || b->type == kBombOneWay)) return -1;
+  int px = 0, py = 0, vx = 0, vy = 0;
+  PushOf(b, &px, &py);
+  int moved = Velocity(b, dir, px, py, &vx, &vy);
   if (moved < 0) return -1;
-  const int leadX = b->x + (vx < 0 ? b->edges[1] : vx > 0 ? b->edges[3] : 0) * 256 + vx;
-  const int leadY = b->y + (vy < 0 ? b->edges[2] : vy > 0 ? b->edges[0] : 0) * 256 + vy;
-  const int col = Wrap(leadX >> kCellShift, Fw()), row = Wrap(leadY >> kCellShift, Fh());
-  const int test = col == Col(b) && row == Row(b) ? 0 : CellTest(b, col, row);
+  const int test = MoveDir(b, moved, vx, vy);
   if (test == 3) return -1;
   if (test == 4) {
     Hop(b, moved);
     return moved;
+  }
+  if (test == 1 || test == 2) {
+    if (dir < 0) return -1;
+    const int turn = test == 1 ? (moved + 1) & 3 : (moved + 3) & 3;
+    moved = Velocity(b, turn, px, py, &vx, &vy);
+    StopAtAlignment(b, &vx, &vy);
+    if (moved < 0 || MoveDir(b, moved, vx, vy) != 0) return -1;
   }
   FieldMapClearAttr(unsigned(Col(b)), unsigned(Row(b)), b->cellBit);
   SprObjSetPos(b, Wrap(b->x + vx, Fw() * kCellUnits), Wrap(b->y + vy, Fh() * kCellUnits), b->z);
@@ -189,16 +286,67 @@ int Step(SprObj* b, int dir) {
   return moved;
 }
 
+// A moving bomb deals with the item of the cell it has come to.
+void RunOverItem(const SprObj* b) {
+  if (Cell(b) & CELL_ITEM) BtlItemRunOver(Col(b), Row(b));
+}
+
+// A sliding bomb blocked on a turning or guiding gimmick cell takes the cell's way on.
+int TurnOnGimmick(SprObj* b) {
+  if (b->action != kBombSliding || !(Cell(b) & CELL_GIMMICK) || BtlStageGetGimmickAt(Col(b), Row(b)) < 0) return -1;
+  const int attr = BtlStageGetGimmickAttr(Col(b), Row(b));
+  int dir = -1;
+  if (Family() == kFamilyTurn && attr < 4) dir = BtlFireTurnDir(attr, b->kickDir);
+  else if (Family() == kFamilyGuide) dir = attr;
+  if (dir < 0 || dir > 3) return -1;
+  SprObjSetKickDir(b, dir);
+  return Step(b, dir);
+}
+
 void Slide(SprObj* b) {
   const int dir = b->action == kBombSliding ? b->kickDir : SprObjGetMoveDir(b);
-  const int moved = Step(b, dir);
+  int moved = Step(b, dir);
+  if (moved < 0) moved = TurnOnGimmick(b);
   if (moved < 0 && b->action == kBombSliding && b->type == kBombBouncing) {
     SprObjSetKickDir(b, (b->kickDir + 2) & 3);
   } else if (moved < 0 && b->action != kBombFlying) {
     SprObjSetAction(b, kBombLying);
     SprObjSetCellPos(b, Col(b), Row(b));
   }
+  if (moved >= 0 && b->action != kBombFlying) RunOverItem(b);
   if (b->action != kBombFlying) SprObjSetMoveDir(b, moved);
+}
+
+// The collision test of a steering choice, without moving.
+int Probe(SprObj* b, int dir) {
+  int vx = 0, vy = 0;
+  const int moved = Velocity(b, dir, 0, 0, &vx, &vy);
+  return moved < 0 ? 0 : MoveDir(b, moved, vx, vy);
+}
+
+// A steered bomb follows its owner's direction bits; two of them go round the corner the bomb
+// meets first.
+void Steer(SprObj* b) {
+  // The owner's character by its slot: the partner pointer may outlive a released character.
+  const SprObj* owner = BtlCharaGet(b->slot);
+  b->command = std::uint16_t((b->command & ~0xf) | (owner ? owner->command & 0xf : 0));
+  int a = -1, c = -1;
+  switch (b->command & 0xf) {
+    case 1: a = 0; break;
+    case 2: a = 1; break;
+    case 4: a = 2; break;
+    case 8: a = 3; break;
+    case 3: a = 0, c = 1; break;
+    case 6: a = 1, c = 2; break;
+    case 9: a = 3, c = 0; break;
+    case 12: a = 2, c = 3; break;
+    default: break;
+  }
+  int dir = a;
+  if (c >= 0) dir = SprObjGetPrevMoveDir(b) == a ? (Probe(b, c) == 1 ? c : a) : (Probe(b, a) == 2 ? a : c);
+  const int moved = Step(b, dir);
+  if (moved >= 0) RunOverItem(b);
+  SprObjSetMoveDir(b, moved);
 }
 
 // The cell a flight ends on: its aim, pushed on past cells it cannot rest on.
@@ -232,12 +380,33 @@ void Bounce(SprObj* b, bool ledge) {
   SprObjStartFlight(b, kArcLow, dir, 1, kHopTicks);
 }
 
+// A bomb landing on characters stuns them; one holding a bomb sends it back the way it came.
+// The flying boss's stage lets its own bombs land on anyone.
+bool StunsOrBouncesBack(SprObj* b) {
+  const std::uint32_t cell = Cell(b);
+  bool back = false;
+  for (int slot = 0; slot < 11; ++slot) {
+    SprObj* chara = (cell & (1u << slot)) ? BtlCharaFind(slot) : nullptr;
+    if (chara && BtlCharaTryStun(chara) < 0) back = true;
+  }
+  const SprObj* boss = BtlCharaFind(1);
+  if (BtlSetupGetGameType() == kBossStage && !Versus() && boss && boss->type == kBossFlyer && SprObjGetOwnerKind(b) == 1)
+    return false;
+  if (!back) return false;
+  const int dir = (SprObjGetMoveDir(b) + 2) & 3;
+  SprObjSetMoveDir(b, dir);
+  SprObjStartFlight(b, kArcLow, dir, int((b->motionWord >> 26) & 63), b->flightDuration);
+  return true;
+}
+
 void Land(SprObj* b) {
   const int col = Col(b), row = Row(b);
   const std::uint32_t cell = FieldMapGetAttr(unsigned(col), unsigned(row));
   if (SprObjGetLandBlast(b)) {
     BtlBombIgnite(b);
     FieldMapSetAttr(unsigned(col), unsigned(row), CELL_BOMB);
+  } else if (StunsOrBouncesBack(b)) {
+    return;
   } else if (SprObjGetBounces(b) < SprObjGetMinBounce(b) || !BtlBombCanLand(col, row)) {
     Bounce(b, SprObjGetBounces(b) >= SprObjGetMinBounce(b) && (cell & CELL_WALL));
   } else {
@@ -247,6 +416,7 @@ void Land(SprObj* b) {
     SprObjSetLandAction(b, 0);
     FieldMapSetAttr(unsigned(col), unsigned(row), CELL_BOMB);
   }
+  RunOverItem(b);
   if (b->action == kBombLying) SprObjSetMoveDir(b, kBtlDirNone);
 }
 
@@ -294,9 +464,24 @@ void HeldUpdate(SprObj* b) {
   SprObjSetAction(b, kBombLifted);
 }
 
+// A sliding bomb stops at the next centre once a warp's cell takes it, or a belt's below its kick
+// attributes carries it.
+void GimmickStop(SprObj* b, int fromCol, int fromRow) {
+  if (b->action != kBombSliding || (b->command & kBombCmdStop) || !(Cell(b) & CELL_GIMMICK)) return;
+  const int family = Family();
+  const bool entered = Col(b) != fromCol || Row(b) != fromRow;
+  const bool stops = (family == kFamilyWarp && entered) ||
+                     ((family == kFamilyConveyor || family == kFamilyBelt) &&
+                      BtlStageGetGimmickAt(Col(b), Row(b)) >= 0 && BtlStageGetGimmickAttr(Col(b), Row(b)) < kBeltKickFirst);
+  if (stops) b->command = std::uint16_t(b->command | kBombCmdStop);
+}
+
 void LyingOrSliding(SprObj* b) {
-  Slide(b);
+  const int fromCol = Col(b), fromRow = Row(b);
+  if (b->action == kBombLying && (b->flags & kBombFlagSteered)) Steer(b);
+  else Slide(b);
   if (b->command & kBombCmdRemove) return;
+  GimmickStop(b, fromCol, fromRow);
   if (b->action == kBombSliding && (b->command & kBombCmdStop) && SprObjGetOffsetX(b) == 0 &&
       SprObjGetOffsetY(b) == 0) {
     b->command = 0;
@@ -376,6 +561,29 @@ int Hold(SprObj* b, SprObj* chara, int action) {
   FieldMapClearAttr(unsigned(Col(b)), unsigned(Row(b)), CELL_BOMB);
   Unsteer(b);
   return 0;
+}
+
+// On a belt a bomb can only be kicked off the belt's end cells, from the side the belt brings it.
+bool BeltLetsKick(const SprObj* b) {
+  const int family = Family();
+  if ((family != kFamilyConveyor && family != kFamilyBelt) || !(Cell(b) & CELL_GIMMICK)) return true;
+  const int ox = SprObjGetOffsetX(b), oy = SprObjGetOffsetY(b);
+  switch (BtlStageGetGimmickAttr(Col(b), Row(b))) {
+    case kBeltKickFirst: return oy >= 0;
+    case kBeltKickFirst + 1: return ox <= 0;
+    case kBeltKickFirst + 2: return oy <= 0;
+    case kBeltKickFirst + 3: return ox >= 0;
+    case kBeltKickAny: return true;
+    default: return false;
+  }
+}
+
+void StopKickedWhere(const SprObj* chara, int col, int row) {
+  if (!chara) return;
+  for (SprObj* o = SprObjFirst(); o; o = SprObjNext(o))
+    if (IsBomb(o) && o->action == kBombSliding && SprObjGetKicker(o) == (chara->slot & 3) && o->speedSelect < 0 &&
+        (col < 0 || Col(o) == col) && (row < 0 || Row(o) == row))
+      o->command = std::uint16_t(o->command | kBombCmdStop);
 }
 
 int StepObj(void* obj) {
@@ -494,6 +702,7 @@ void BtlBombKick(SprObj* b, SprObj* kicker, int dir, int withMessage) {
   const int moving = SprObjGetMoveDir(b);
   const bool sameAxis = b->action == kBombSliding && moving >= 0 && (moving & 1) == (dir & 1);
   if (!sameAxis && b->action != kBombLying) return;
+  if (!BeltLetsKick(b)) return;
   SprObjSetKickDir(b, dir);
   SprObjSetMoveDir(b, dir);
   SprObjSetAction(b, kBombSliding);
@@ -505,19 +714,18 @@ void BtlBombKick(SprObj* b, SprObj* kicker, int dir, int withMessage) {
   Unsteer(b);
 }
 
-void BtlBombStopKicked(const SprObj* chara) {
-  if (!chara) return;
-  for (SprObj* o = SprObjFirst(); o; o = SprObjNext(o))
-    if (IsBomb(o) && o->action == kBombSliding && SprObjGetKicker(o) == (chara->slot & 3) && o->speedSelect < 0)
-      o->command = std::uint16_t(o->command | kBombCmdStop);
-}
+void BtlBombStopKicked(const SprObj* chara) { StopKickedWhere(chara, -1, -1); }
+void BtlBombStopKickedInCol(const SprObj* chara, int col) { StopKickedWhere(chara, col, -1); }
+void BtlBombStopKickedInRow(const SprObj* chara, int row) { StopKickedWhere(chara, -1, row); }
 
 int BtlBombLift(SprObj* b, SprObj* chara) {
-  if (!b || b->type == kBombSuperArea || b->type == kBombArea) return -1;
+  if (!b || !chara || b->type == kBombSuperArea || b->type == kBombArea) return -1;
+  if (BtlStageOnRaisedGimmick(Col(chara), Row(chara))) return -1;
   return Hold(b, chara, kBombLifted);
 }
 
 int BtlBombGrab(SprObj* b, SprObj* chara) {
+  if (!chara || BtlStageOnRaisedGimmick(Col(chara), Row(chara))) return -1;
   const int result = Hold(b, chara, kBombCharging);
   if (result == 0) SprObjSetCounter(b, 4, 0);
   return result;
@@ -547,6 +755,7 @@ void BtlBombToss(SprObj* b, int dir) {
 
 int BtlBombPunch(SprObj* b, int dir, int distance) {
   if (!b || (b->action != kBombLying && b->action != kBombSliding)) return -1;
+  if (BtlStageOnRaisedGimmick(Col(b), Row(b))) return -1;
   FieldMapClearAttr(unsigned(Col(b)), unsigned(Row(b)), CELL_BOMB);
   Fly(b, kArcLow, dir, distance, kTicksPerCell * distance);
   Unsteer(b);
@@ -606,27 +815,61 @@ void BtlBombRemove(SprObj* b) {
 }
 
 int BtlBombCanLand(int col, int row) {
-  return (FieldMapGetAttr(unsigned(col), unsigned(row)) & kLandBlockers) ? 0 : 1;
+  const std::uint32_t cell = FieldMapGetAttr(unsigned(col), unsigned(row));
+  if (cell & kLandBlockers) return 0;
+  if (Family() == kFamilyTurn && (cell & CELL_GIMMICK)) return 0;
+  return Family() == kFamilyRaised && BtlStageOnRaisedGimmick(col, row) ? 0 : 1;
 }
 
+namespace {
+
+// Frames a moving bomb takes for a cell (g), until its box leaves its cell (f) and until it enters
+// the next (e), by its motion of the last frame (dx, dy; 1/4096 cell), the y motion deciding.
+struct CellTimes {
+  int g, f, e;
+};
+CellTimes TimesOf(const SprObj* b, int dx, int dy) {
+  const int X = b->x & 4095, Y = b->y & 4095;
+  CellTimes t{0, 0, 0};
+  if (dx > 0) t = {4096 / dx, (dx - X + 6143) / dx, (dx - X + 4095) / dx};
+  if (dx < 0) t = {4096 / -dx, (X - dx + 1793) / -dx, (X - dx + 1) / -dx};
+  if (dy > 0) t = {4096 / dy, (dy - Y + 5887) / dy, (dy - Y + 4095) / dy};
+  if (dy < 0) t = {4096 / -dy, (Y - dy + 2049) / -dy, (Y - dy - 1) / -dy};
+  return t;
+}
+
+int LayerAt(int col, int row) { return FieldMapGetCurLayer(unsigned(col), unsigned(row)); }
+
+}  // namespace
+
+// The walk counts in ticks, as the fuse and the danger layer do: two a frame of motion.
 void BtlBombDangerCell(const SprObj* b, int* col, int* row) {
   *col = Col(b);
   *row = Row(b);
   const int dx = b->x - b->prevX, dy = b->y - b->prevY;
   const int dir = SprObjGetMoveDir(b);
   if ((dx == 0 && dy == 0) || dir < 0 || dir > 3) return;
-  // Ticks are half frames: the fuse left covers fuse / 2 frames of the last frame's motion,
-  // unless a cell the bomb cannot enter stops it first.
-  const int frames = BtlBombFuseLeft(b) / 2;
-  const int cells = std::abs(((b->x + dx * frames) >> kCellShift) - *col) + std::abs(((b->y + dy * frames) >> kCellShift) - *row);
-  const bool raised = FieldMapGetAttr(unsigned(*col), unsigned(*row)) & CELL_RAISED;
-  for (int n = 0; n < cells; ++n) {
-    const int c = Wrap(*col + kBtlDirSteps[dir].col, Fw()), r = Wrap(*row + kBtlDirSteps[dir].row, Fh());
-    const std::uint32_t cell = FieldMapGetAttr(unsigned(c), unsigned(r));
-    if ((cell & kSlideBlockers) || ((cell & CELL_WALL) && !raised)) return;
-    *col = c;
-    *row = r;
+  const CellTimes frames = TimesOf(b, dx, dy);
+  const int g = 2 * frames.g, f = 2 * frames.f, e = 2 * frames.e;
+  const int fuse = BtlBombFuseLeft(b);
+  auto atFuseEnd = [&] {
+    *col = CellOfX(b->x + dx * (fuse / 2));
+    *row = CellOfY(b->y + dy * (fuse / 2));
+  };
+  int px = b->x, py = b->y;
+  for (int t = 0; LayerAt(CellOfX(px), CellOfY(py)) >= f + t;) {
+    const int c = CellOfX(px), r = CellOfY(py);
+    const int nc = Wrap(c + kBtlDirSteps[dir].col, Fw()), nr = Wrap(r + kBtlDirSteps[dir].row, Fh());
+    const std::uint32_t next = FieldMapGetAttr(unsigned(nc), unsigned(nr));
+    const bool raised = FieldMapGetAttr(unsigned(c), unsigned(r)) & CELL_RAISED;
+    if ((next & kSlideBlockers) || ((next & CELL_WALL) && !raised) || LayerAt(nc, nr) < e + t) break;
+    px += frames.g * dx;
+    py += frames.g * dy;
+    t += g;
+    if (t >= fuse) return atFuseEnd();
   }
+  *col = CellOfX(px);
+  *row = CellOfY(py);
 }
 
 void BtlBombInstall() {

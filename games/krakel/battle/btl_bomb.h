@@ -50,7 +50,11 @@ SprObj* BtlBombGetAt(int col, int row);
 void BtlBombIgnite(SprObj* bomb);
 void BtlBombCrush(SprObj* bomb);
 void BtlBombKick(SprObj* bomb, SprObj* kicker, int dir, int withMessage);
+// Every bomb the character kicked that is still sliding at its own speed stops at its next centre;
+// the variants only those in a column or row.
 void BtlBombStopKicked(const SprObj* chara);
+void BtlBombStopKickedInCol(const SprObj* chara, int col);
+void BtlBombStopKickedInRow(const SprObj* chara, int row);
 int BtlBombLift(SprObj* bomb, SprObj* chara);
 int BtlBombGrab(SprObj* bomb, SprObj* chara);
 void BtlBombThrow(SprObj* bomb, int dir, int mode);

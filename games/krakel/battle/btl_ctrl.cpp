@@ -362,6 +362,13 @@ void BtlCtrlKillScore(const SprObj* obj) {
   BtlSetupAddScore(BtlCtrlBaseScore(obj->type, BtlSetupGetMode()) * (chara ? chara : 1) * (bomb + 1));
 }
 
+int BtlCharaTryStun(SprObj* obj) {
+  if (!obj) return 0;
+  const bool lifting = obj->action == kActLift;
+  if (const auto stun = BtlWalkGetHooks().stun) stun(obj);
+  return lifting ? -1 : 0;
+}
+
 void BtlCharaSkillDone(int slot) {
   BtlPsSetSkill(slot, 0);
   if (SprObj* obj = BtlCharaGet(slot)) obj->flags |= 1;

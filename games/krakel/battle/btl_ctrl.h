@@ -41,6 +41,9 @@ void BtlCharaCrush(int slot);
 // Outside network versus, the score for defeating a character of a slot other than 0.
 void BtlCtrlKillScore(const SprObj* obj);
 int BtlCtrlBaseScore(int chara, int mode);
+// A bomb lands on the character: it is stunned (unless its state or cell spares it); -1 when it
+// was lifting a bomb, which sends the landing one back.
+int BtlCharaTryStun(SprObj* obj);
 void BtlCharaSkillDone(int slot);
 void SprObjUpdateSpeed(SprObj* obj);
 // Changes the character's motion; a motion its model lacks is not stored (but 13..15).

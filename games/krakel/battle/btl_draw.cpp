@@ -3,6 +3,7 @@
 #include "games/krakel/battle/btl_draw.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "engine/graphics/v3dlight.h"
@@ -47,11 +48,15 @@ constexpr std::int32_t kIgnitionAges[kBlastIgnitionPictures] = {1, 2, 3, 4};
 constexpr std::int32_t kFlameAges[kBlastFlamePictures] = {2, 4, 6, 8, 10, 12, 14};
 constexpr int kFamilyTurn = 8;
 constexpr float kScaleOnGimmick = 0.4f, kScaleBesideGimmick = 0.6f;
+constexpr int kFamilyRaised = 3;
+constexpr float kScaleRaised = 0.4f;   // of a model up on a raised gimmick cell
+constexpr int kActionFlying = 6, kActionJumping = 7;
 
 constexpr float kGlowSize = 100.0f, kSparkleSize = 45.0f;
 constexpr float kGlowHeight = -100.0f, kSparkleHeight = -70.0f;
 constexpr int kGlowLife = 1000000, kSparkleLife = 120, kSparkleCount = 40;  // frames
 constexpr int kSparkleSpread = 30, kSparkleRate = 20;  // degrees, percent
+constexpr float kSparkleGravity = 4.0f;  // world units a frame
 constexpr int kPulseTop = 30;
 constexpr int kDoorPriority = 14;
 constexpr int kBlendedDraw = 2;
@@ -59,6 +64,7 @@ constexpr int kBlendedDraw = 2;
 struct BombLook {
   v3dModel* model;
   float at[3];  // where the model was last put
+  float scale;  // and its scale then
 };
 BombLook gBombs[kBombModelSlots] = {};
 v3dparticle* gSparks[kBombSparkSlots] = {};
@@ -149,17 +155,19 @@ void BtlDrawBombMake(const SprObj* b, int type, bool pulse) {
   const v3dModel* from = BtlStageGetExtra(BtlBombModelFile(entry));
   BombLook& look = gBombs[b->modelSlot];
   BtlDrawBombWorld(b, look.at);
+  look.scale = BtlDrawRaisedScale(b, 1.0f);
   if (from) {
     look.model = new v3dModel(*from);
     World()->AddFrame(look.model);
     if (pulse && look.model->Control()) look.model->Control()->Play(0, 1, 0.0f);
-    BtlPlaceFrame(look.model, look.at);
+    BtlPlaceFrame(look.model, look.at, look.scale);
   }
   if (!ValidSparkSlot(b->sparkSlot)) return;
   v3dparticle* spark =
       Animated(1, kSparkAges, PicturesOfBattle().spark, kSparkPictures, kSparkLife, true);
-  Size(spark, kSparkSize, kSparkSize);
-  spark->SetEmitPosition(look.at[0] + kSparkSetX, type == kBombBlocking ? kSparkSetYTall : kSparkSetY, look.at[2]);
+  const float k = look.scale;
+  Size(spark, k * kSparkSize, k * kSparkSize);
+  spark->SetEmitPosition(look.at[0] + k * kSparkSetX, k * (type == kBombBlocking ? kSparkSetYTall : kSparkSetY), look.at[2]);
   Add(spark);
   gSparks[b->sparkSlot] = spark;
 }
@@ -173,11 +181,16 @@ void BtlDrawBombPlace(const SprObj* b) {
   }
   float at[3];
   BtlDrawBombWorld(b, at);
-  if (std::equal(at, at + 3, look.at)) return;
+  const float k = BtlDrawRaisedScale(b, look.scale);
+  if (std::equal(at, at + 3, look.at) && k == look.scale) return;
   std::copy(at, at + 3, look.at);
-  if (look.model) BtlPlaceFrame(look.model, at);
-  if (ValidSparkSlot(b->sparkSlot) && gSparks[b->sparkSlot])
-    gSparks[b->sparkSlot]->SetEmitPosition(at[0] + kSparkMoveX, at[1] + kSparkMoveY, at[2]);
+  look.scale = k;
+  if (look.model) BtlPlaceFrame(look.model, at, k);
+  if (ValidSparkSlot(b->sparkSlot) && gSparks[b->sparkSlot]) {
+    v3dparticle* spark = gSparks[b->sparkSlot];
+    Size(spark, k * kSparkSize, k * kSparkSize);
+    spark->SetEmitPosition(at[0] + k * kSparkMoveX, at[1] + k * kSparkMoveY, at[2]);
+  }
 }
 
 void BtlDrawBombDrop(const SprObj* b) {
@@ -197,6 +210,34 @@ void BtlDrawBombShow(const SprObj* b, bool shown) {
     if (model) World()->RemoveFrame(model);
     if (spark) World()->RemoveFrame(spark);
   }
+}
+
+float BtlDrawRaisedScale(const SprObj* obj, float previous) {
+  const int family = BtlStageGetGimmickFamily();
+  if (!obj || (family != kFamilyRaised && family != kFamilyTurn)) return previous;
+  const bool bomb = obj->kind == kSprKindBomb;
+  if (bomb && (obj->type == kBombArea || obj->type == kBombSuperArea)) return 1.0f;
+  const int col = obj->x >> 12, row = obj->y >> 12;
+  if (obj->action != kActionFlying && BtlStageOnRaisedGimmick(col, row)) return kScaleRaised;
+  int dir = SprObjGetMoveDir(obj);
+  if ((dir < 0 || dir > 3) && obj->action == kActionJumping && (obj->stepX || obj->stepY))
+    dir = std::abs(obj->stepX) >= std::abs(obj->stepY) ? (obj->stepX < 0 ? 1 : 3) : (obj->stepY < 0 ? 2 : 0);
+  if (dir < 0 || dir > 3) return previous;
+  const int ox = SprObjGetOffsetX(obj), oy = SprObjGetOffsetY(obj);
+  const int offset = dir == 0 ? oy : dir == 1 ? -ox : dir == 2 ? -oy : ox;
+  const int fw = BtlGetMapWidth(), fh = BtlGetMapHeight();
+  static const int kStep[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};  // down, left, up, right
+  auto raised = [&](int sign) {
+    const int c = ((col + sign * kStep[dir][0]) % fw + fw) % fw;
+    const int r = ((row + sign * kStep[dir][1]) % fh + fh) % fh;
+    return BtlStageOnRaisedGimmick(c, r);
+  };
+  // Nearing a raised cell the model shrinks towards its size up there, leaving one it grows back.
+  const float perUnit = (1.0f - kScaleRaised) / 2048.0f;
+  float scale = previous;
+  if (raised(-1)) scale = offset < 0 ? 1.0f + float(offset) * perUnit : 1.0f;
+  if (raised(1)) scale = offset > 0 ? 1.0f - float(offset) * perUnit : 1.0f;
+  return scale;
 }
 
 v3dModel* BtlDrawBombModel(int slot) { return ValidBombSlot(slot) ? gBombs[slot].model : nullptr; }
@@ -282,6 +323,10 @@ void BtlDrawDoorOpen(int col, int row) {
   gSparkle->SetFadeFrames(90, kSparkleLife);
   gSparkle->SetEmitRate(kSparkleRate);
   gSparkle->SetEmitPosition(x, kSparkleHeight, z);
+  // An emitter's gravity is how fast its particles leave along the emission direction: the glow
+  // stays where it is, the sparkle rises.
+  gGlow->SetSpeed(0.0f);
+  gSparkle->SetSpeed(kSparkleGravity);
   for (v3dparticle* p : {gGlow, gSparkle}) {
     p->SetColor(0.0f, 0.0f, 1.0f);
     p->SetPriority(kDoorPriority);

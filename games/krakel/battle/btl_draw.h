@@ -23,6 +23,10 @@ void BtlDrawBombDrop(const SprObj* bomb);
 void BtlDrawBombShow(const SprObj* bomb, bool shown);
 vlib::graphics::v3dModel* BtlDrawBombModel(int modelSlot);
 vlib::graphics::v3dparticle* BtlDrawBombSpark(int sparkSlot);
+// The scale of an object's model on stages of raised gimmick cells (families 3 and 8): 0.4 up on
+// one (area bombs keep their size), shrinking towards that over the half cell before one ahead
+// and growing back over the half cell after one behind; otherwise `previous`.
+float BtlDrawRaisedScale(const SprObj* obj, float previous);
 // World position of a bomb: its box's corner on a cell corner is that cell's place, the field
 // centred on the origin, up being -y.
 void BtlDrawBombWorld(const SprObj* bomb, float out[3]);

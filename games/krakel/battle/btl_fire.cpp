@@ -9,6 +9,7 @@
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/field_map.h"
+#include "games/krakel/battle/spr_obj.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr int kLongFlameTicks = 80;
 constexpr int kRingShorten = 6;       // ticks less flame per ring level of a column
 constexpr int kPieceArmMiddle = 1, kPieceArmEnd = 5, kPieceTurned = 17;
 constexpr int kFamilyTurn = 8, kFamilyHardBurns = 10;
+constexpr int kFamilyHeard = 13;  // its gimmicks hear of the fire reaching and leaving their cells
 constexpr std::uint32_t kAreaBlockers = CELL_WALL | CELL_NOBOMB | CELL_HARD;
 
 ObjPool* gPool = nullptr;
@@ -109,8 +111,7 @@ int HitObstacle(const Layout& lay, int col, int row, int delay, std::uint32_t ce
     if (gHooks.softHit) gHooks.softHit(col, row, delay);
     if (!Versus() && BtlSetupGetChara(0) < 5) CrushInSoft(cell);
   } else if (cell & (CELL_ITEM | CELL_DOOR)) {
-    const int away = row > lay.srcRow ? 0 : col < lay.srcCol ? 1 : row < lay.srcRow ? 2 : 3;
-    if (gHooks.itemHit) gHooks.itemHit(col, row, lay.owner, delay, away);
+    if (gHooks.itemHit) gHooks.itemHit(col, row, lay.owner, delay, BtlFireDirFrom(col, row, lay.srcCol, lay.srcRow));
   } else {
     return 1;
   }
@@ -131,6 +132,10 @@ int Place(const Layout& lay, int col, int row, int delay, int piece, int* dir, i
     if ((cell & stop) || (cell & CELL_RAISED) != lay.raised) return -1;
     const int obstacle = HitObstacle(lay, col, row, delay, cell);
     if (obstacle <= 0) return obstacle;
+    if ((cell & CELL_GIMMICK) && Family() == kFamilyHeard) {
+      const int kind = BtlStageGetGimmickAt(col, row);
+      if (kind >= 0 && BtlStageGetGimmickAttr(col, row) == 0) BtlStageCallGimmick(0, kind);
+    }
     if ((cell & CELL_GIMMICK) && Family() == kFamilyTurn && *dir >= 0) {
       const int attr = BtlStageGetGimmickAttr(col, row);
       if (attr >= 0 && attr <= 3) {
@@ -231,6 +236,10 @@ int Update(void* element) {
   const std::uint8_t shown = fire->shown, joinShown = fire->joinShown;
   if (fire->phase == kFirePhaseEnd) {
     fire->shown = 0;
+    if (Family() == kFamilyHeard && (FieldMapGetAttr(fire->col, fire->row) & CELL_GIMMICK)) {
+      const int kind = BtlStageGetGimmickAt(fire->col, fire->row);
+      if (kind >= 0) BtlStageCallGimmick(1, kind);
+    }
     FieldMapClearAttr(fire->col, fire->row, CELL_FIRE);
     fire->phase = kFirePhaseDone;
   } else if (fire->phase < kFirePhaseEnd) {
@@ -342,6 +351,17 @@ int BtlFireGetBombChain(int col, int row) {
 int BtlFireTurnDir(int attr, int dir) {
   if (attr < 0 || attr > 3 || dir < 0 || dir > 3) return dir;
   return kTurn[attr][dir];
+}
+
+int BtlFireDirFrom(int col, int row, int srcCol, int srcRow) {
+  const int dx = col - srcCol, dy = row - srcRow;
+  if (dx == 0 && dy == 0) return 0;
+  const int vertical = dy > 0 ? 0 : 2, horizontal = dx < 0 ? 1 : 3;
+  if (dx == 0) return vertical;
+  if (dy == 0) return horizontal;
+  // Off both axes the longer way decides; a true diagonal is a toss-up.
+  if (std::abs(dx) == std::abs(dy)) return RandRange(0, 1) ? vertical : horizontal;
+  return std::abs(dx) > std::abs(dy) ? horizontal : vertical;
 }
 
 int BtlFireAreaCells(int power) {

@@ -74,6 +74,9 @@ int BtlFireGetBombChain(int col, int row);
 // The turn of a fire or sliding bomb on a turning gimmick: the new direction, -1 to stop; an
 // attribute above 3 leaves the direction as it is.
 int BtlFireTurnDir(int attr, int dir);
+// The direction from an explosion's centre to a cell (0 down, 1 left, 2 up, 3 right), which a
+// skull is knocked away in; 0 on the centre itself.
+int BtlFireDirFrom(int col, int row, int srcCol, int srcRow);
 int BtlFireAreaCells(int power);
 // The n-th offset (cells) of the ring table; the first one for n above 23.
 void GetRingOffset(int n, int* dx, int* dy);

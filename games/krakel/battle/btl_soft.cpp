@@ -36,6 +36,12 @@ constexpr int kItemDoor = 12;
 constexpr int kPassOverBlocks = 13;   // the first blocks of types 2 and 11 keep off marked cells
 constexpr int kSeBurn = 6;
 constexpr int kTypeCentreFree = 37;
+constexpr int kFamilyGimmickWall = 6, kFamilyTurn = 8;  // their gimmick cells turn a sliding block back
+
+// The blocks of types 3 and 24 wobble now and then: one chance in 100 a frame while still, then
+// 120 frames of rest.
+constexpr int kIdleChance = 100, kIdleRestFrames = 120;
+constexpr float kIdleEnd = 39.0f, kIdleSpeed = 1.0f;
 
 constexpr float kCellWorld = 200.0f;  // world units a cell
 constexpr char kMapDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/map/";
@@ -49,6 +55,7 @@ v3dModel* gBurnTemplate = nullptr;        // the flame a burning block turns int
 v3dModel* gModels[kSoftCapacity] = {};    // each block's copy, by pool index
 v3dModel* gBurns[kSoftCapacity] = {};     // each block's burn, in the world while it burns
 constexpr float kBurnFade = 0.1f;         // the burn's alpha a tick of the fade left
+std::uint8_t gIdle[kSoftCapacity] = {};   // frames since a block's wobble began, 0 at rest
 
 void DropModel(int index) {
   BtlDropModel(gModels[index]);
@@ -210,7 +217,9 @@ void Slide(SoftBlock* b) {
   if (col != b->col || row != b->row) {
     const std::uint32_t cell = Attr(col, row);
     if (cell & CELL_CHARA) StunOn(cell);
-    if ((cell & (CELL_CHARA | kSlideBlockers))) {
+    const int family = BtlStageGetGimmickFamily();
+    const bool gimmickBlocks = (family == kFamilyGimmickWall || family == kFamilyTurn) && (cell & CELL_GIMMICK);
+    if ((cell & (CELL_CHARA | kSlideBlockers)) || gimmickBlocks) {
       Bounce(b);
       return;
     }
@@ -218,6 +227,8 @@ void Slide(SoftBlock* b) {
       BtlFireRemoveAt(col, row);
       b->burnAfterMove = true;
     }
+    // A block sliding over an item runs it over, as a moving bomb does.
+    if (cell & CELL_ITEM) BtlItemRunOver(col, row);
     FieldMapClearAttr(b->col, b->row, CELL_SOFT);
     FieldMapSetAttr(unsigned(col), unsigned(row), CELL_SOFT);
     b->col = std::uint8_t(col);
@@ -263,6 +274,20 @@ void Land(SoftBlock* b) {
   }
 }
 
+bool Wobbles() { return BtlSoftBlockWobbles(BtlSetupGetGameType()); }
+
+void Idle(const SoftBlock* b) {
+  const int index = gPool->IndexOf(b);
+  std::uint8_t& count = gIdle[index];
+  if (count != 0) {
+    count = count >= kIdleRestFrames ? 0 : std::uint8_t(count + 1);
+    return;
+  }
+  if (RandRange(0, kIdleChance - 1) != 0) return;
+  if (gModels[index] && gModels[index]->Control()) gModels[index]->Control()->PlaySection(0, 0, 0.0f, kIdleEnd, kIdleSpeed);
+  count = 1;
+}
+
 int Update(void* element) {
   auto* b = static_cast<SoftBlock*>(element);
   switch (b->state) {
@@ -271,6 +296,7 @@ int Update(void* element) {
         b->timer = std::int16_t(b->timer + 2 > 0 ? 0 : b->timer + 2);
         if (b->timer == 0) StartBurn(b);
       }
+      if (b->state == kSoftStanding && Wobbles()) Idle(b);
       break;
     case kSoftOnFire:
       ShowBurn(b);
@@ -300,6 +326,7 @@ int Update(void* element) {
 
 void BtlSoftBlockInit() {
   if (!gPool) gPool = ObjPoolCreate(kSoftCapacity, sizeof(SoftBlock), ObjPoolHeadOps(InitBlock));
+  for (std::uint8_t& count : gIdle) count = 0;
 }
 
 void BtlSoftBlockLoadModels() {
@@ -308,7 +335,8 @@ void BtlSoftBlockLoadModels() {
   const int type = BtlSetupGetGameType();
   const bool map = type <= 4 || (type >= 11 && type <= 13) || (type >= 21 && type <= 25);
   vlibSetDataDir(map ? kMapDir : kSoftDir);
-  gTemplate = BtlLoadModel(def->models[kStageModelSoft]);
+  gTemplate = Wobbles() ? BtlLoadModel(def->models[kStageModelSoft], {kSoftBlockIdleMotion})
+                        : BtlLoadModel(def->models[kStageModelSoft]);
   // The stage's set-up has loaded the block (from the map directory) and the burn with its motion:
   // a stage whose block is missing from its own directory takes that block.
   const v3dModel* block = BtlStageGetExtra(def->models[kStageModelSoft]);
@@ -352,6 +380,10 @@ v3dModel* BtlSoftBlockModelOf(const SoftBlock* b, bool burn) {
   const int index = gPool->IndexOf(b);
   return index < 0 || index >= kSoftCapacity ? nullptr : burn ? gBurns[index] : gModels[index];
 }
+
+bool BtlSoftBlockWobbles(int gameType) { return gameType == 3 || gameType == 24; }
+
+int BtlSoftBlockIdleCount(const SoftBlock* b) { return b && gPool ? gIdle[gPool->IndexOf(b)] : 0; }
 
 SoftBlock* BtlSoftBlockAt(int col, int row) {
   if (!gPool || !(Attr(col, row) & CELL_SOFT)) return nullptr;

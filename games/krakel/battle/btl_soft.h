@@ -52,6 +52,12 @@ int BtlSoftBlockCountBusy();  // live blocks not standing still
 void BtlSoftBlockUpdate();
 void BtlSoftBlockRemoveAll();
 SoftBlock* BtlSoftBlockAt(int col, int row);
+// The stages whose standing blocks wobble now and then, and the motion their block model carries
+// for it (written into the stage's archive by the data generator).
+constexpr char kSoftBlockIdleMotion[] = "map04_sb.qms.qmm";
+bool BtlSoftBlockWobbles(int gameType);
+// Frames since the standing block's wobble began (types 3 and 24), 0 while it rests.
+int BtlSoftBlockIdleCount(const SoftBlock* block);
 namespace vlib::graphics {
 class v3dModel;
 }

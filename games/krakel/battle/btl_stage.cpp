@@ -264,6 +264,13 @@ int BtlStageGetGimmickAttr(int col, int row) {
   return obj ? obj->attr : 0;
 }
 
+bool BtlStageOnRaisedGimmick(int col, int row) {
+  if (!(FieldMapGetAttr(unsigned(col), unsigned(row)) & CELL_GIMMICK)) return false;
+  const int family = BtlStageGetGimmickFamily();
+  if (family == 8) return true;
+  return family == 3 && (BtlStageGetGimmickAt(col, row) < 0 || BtlStageGetGimmickAttr(col, row) != 0);
+}
+
 int BtlStageQueryGimmick(int index, int* col, int* row) {
   const StageGimmickUnits* units = Units();
   if (!units || !units->objectHitTest) return 0;

@@ -102,6 +102,9 @@ void BtlStageUpdateGimmicks();
 void BtlStageCallGimmick(int event, int kind);
 int BtlStageGetGimmickAt(int col, int row);
 int BtlStageGetGimmickAttr(int col, int row);
+// A gimmick cell raised above the floor: on family 3 one without its object or with a non-zero
+// attribute, on family 8 every one. Nothing is lifted, punched, stunned or landed there.
+bool BtlStageOnRaisedGimmick(int col, int row);
 int BtlStageQueryGimmick(int index, int* col, int* row);
 
 // Door cell of a game type and mode; 0 when it has no fixed door.

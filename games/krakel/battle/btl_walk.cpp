@@ -34,6 +34,7 @@ constexpr int kMsgSpeedUp = 24, kMsgSpeedDown = 25, kMsgPause = 26, kMsgSuper = 
 constexpr int kSeSpeedUp = 20, kSeSpeedDown = 21;
 constexpr int kStateLift = 1, kStateStun = 5, kStateDrop = 6, kStateJump = 7, kStatePause = 37;
 constexpr int kStateWarpSink = 50, kStateWarpRise = 51;
+constexpr int kDasher = 21, kStateDashFirst = 44, kStateDashLast = 46, kDashKnockCells = 3;
 
 bool IsChara(const SprObj* obj) { return obj->kind <= 10; }
 int Col(const SprObj* obj) { return obj->x >> kCellShift; }
@@ -196,17 +197,18 @@ void SuperCell(SprObj* obj) {
   BtlCtrlMessage(obj, kMsgSuper);
 }
 
-bool SolidGimmick(int col, int row) {
-  const std::uint32_t attr = FieldMapGetAttr(unsigned(col), unsigned(row));
-  if (!(attr & CELL_GIMMICK)) return false;
-  const int family = BtlStageGetGimmickFamily();
-  if (family == kFamilyStopAll) return true;
-  return family == kFamilyStop &&
-         (BtlStageGetGimmickAt(col, row) < 0 || BtlStageGetGimmickAttr(col, row) != 0);
+bool Solid(int col, int row) {
+  return (FieldMapGetAttr(unsigned(col), unsigned(row)) & kCellSolid) || BtlStageOnRaisedGimmick(col, row);
 }
 
-bool Solid(int col, int row) {
-  return (FieldMapGetAttr(unsigned(col), unsigned(row)) & kCellSolid) || SolidGimmick(col, row);
+// Character 21 dashing through bombs knocks the one it stands on three cells off to a side.
+void KnockAside(SprObj* obj) {
+  if (obj->type != kDasher || obj->action < kStateDashFirst || obj->action > kStateDashLast) return;
+  if (BtlStageGetGimmickFamily() == kFamilyStopAll && (CellOf(obj) & CELL_GIMMICK)) return;
+  SprObj* bomb = SprObjFindBombAt(Col(obj), Row(obj));
+  if (!bomb || !gHooks.knockBomb) return;
+  const int side = RandRange(0, 1) ? 1 : 3;
+  gHooks.knockBomb(bomb, (SprObjGetDir(obj) + side) & 3, kDashKnockCells);
 }
 
 }  // namespace
@@ -318,6 +320,7 @@ int SprObjWalkByPad(SprObj* obj, int bits) {
   }
   if (r >= 0 && (CellOf(obj) & CELL_GIMMICK)) SprObjOnGimmick(obj, 1);
   if (obj->action != kStateStun) BtlCtrlWalkMotion(obj, r >= 0 || given);
+  KnockAside(obj);
   if (r < 0) obj->latchDir = 0;
   return r;
 }

@@ -28,6 +28,7 @@
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/btl_menu.h"
 #include "games/krakel/battle/btl_motion.h"
+#include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/btl_stagedef.h"
 #include "games/krakel/battle/field_map.h"
 #include "tools/fwsheet/fwsheet.h"
@@ -120,6 +121,17 @@ Bytes BurnMotion() {
 }
 
 // The models of a type's stage, by model index.
+// The soft blocks' wobble on the stages that have one: a squash and stretch over 1.3 s.
+Bytes WobbleMotion() {
+  Motion motion(1.3f);
+  motion.AddTrack("root")
+      .Key(0, {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1})
+      .Key(0.4f, {0, 0, 0}, {0, 0, 0, 1}, {1.1f, 0.85f, 1.1f})
+      .Key(0.9f, {0, 0, 0}, {0, 0, 0, 1}, {0.95f, 1.1f, 0.95f})
+      .Key(1.3f, {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1});
+  return motion.Write();
+}
+
 std::vector<Member> StageMembers(int type) {
   const StageDef* def = BtlStageDefGet(type);
   std::vector<Member> out;
@@ -140,6 +152,7 @@ std::vector<Member> StageMembers(int type) {
   });
   add(kStageModelSoftBurn, [] { return BurnBox({90, 90, 90}, 0); });
   add(kStageModelSoftBurnMotion, BurnMotion);
+  if (BtlSoftBlockWobbles(type)) out.push_back({kSoftBlockIdleMotion, WobbleMotion});
   return out;
 }
 
@@ -504,12 +517,6 @@ std::vector<Member> AssetFiles() {
     if (n == kItemTemplateBurn) add("item/" + file, [half] { return BurnBox(half, -half[1]); });
     else add("item/" + file, [file, half] { return Box(file, half, -half[1], 0.9f); });
     if (BtlItemMotionFile(n)[0]) add(std::string("item/") + BtlItemMotionFile(n), TurnMotion);
-  }
-  // The versus item settings turn the chosen kind's box with a motion of each box's own.
-  char motion[32];
-  for (int n = 1; n <= 11; ++n) {
-    std::snprintf(motion, sizeof motion, "item/men_box_%02d.qms.qmm", n);
-    add(motion, TurnMotion);
   }
   return out;
 }

@@ -227,6 +227,16 @@ void RunCredit(kra_menu& menu) {
   KraMenuDataUnLoad(menu, 32);
 }
 
+// State 22: the result's archive with the archive of the run's character, whose pose it shows.
+void RunChallengeRes(kra_menu& menu) {
+  static constexpr int kHeroArchive[5] = {3, 6, 2, 5, 4};
+  menu.m_CharaNum = BtlSetupGetChara(0);
+  const int chara = menu.m_CharaNum >= 5 && menu.m_CharaNum <= 9 ? kHeroArchive[menu.m_CharaNum - 5] : 1;
+  KraMenuDataLoad(menu, chara);
+  RunStandard(menu, {kMenuChallengeRes, 12, 1});
+  KraMenuDataUnLoad(menu, chara);
+}
+
 bool IsCharaPath(int state) {
   return state == kMenuStage || state == kMenuChara1 || state == kMenuChara2 || state == kMenuCharaVs ||
          state == kMenuVsRule;
@@ -391,6 +401,7 @@ void kra_menuMain(kra_menu& menu) {
     case kMenuCharaVs: return RunCharaPath(menu, 2, 34);
     case kMenuVsRule: return RunVsRule(menu);
     case kMenuCredit: return RunCredit(menu);
+    case kMenuChallengeRes: return RunChallengeRes(menu);
     default:
       // States whose loads come with their screens run their loop alone; an unknown state would
       // loop for ever, so it ends the menus.

@@ -8,6 +8,7 @@
 #include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
+#include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/cutscene/clear_direction.h"
 #include "games/krakel/cutscene/cutscene.h"
@@ -18,7 +19,9 @@
 #include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/kra_menuchavs.h"
 #include "games/krakel/menu/kra_menuchallenge.h"
+#include "games/krakel/menu/kra_menuchallengeres.h"
 #include "games/krakel/menu/kra_menudata.h"
+#include "games/krakel/menu/kra_menuitemselect.h"
 #include "games/krakel/menu/kra_menuname.h"
 #include "games/krakel/menu/kra_menuoption.h"
 #include "games/krakel/menu/kra_menuresult.h"
@@ -124,8 +127,6 @@ const char* StandInName(int state) {
     case kMenuOption: return "OPTIONS";
     case kMenuCustom: return "CUSTOMIZE";
     case kMenuData: return "RECORDS";
-    case kMenuChallengeRes: return "CHALLENGE RESULT";
-    case kMenuItemSelect: return "ITEM SELECT";
     default: return "MENU";
   }
 }
@@ -188,6 +189,20 @@ void CharaMain(kra_menu& menu) {
   kra_menuCha screen;
   screen.Init(menu.world, menu.m_State == kMenuChara2 ? 1 : 0);
   RunScreen(menu, screen, [&] { CharaDecide(menu, screen.IsDecide() != 0, screen.GetMode(), screen.GetChara()); });
+}
+void ItemSelectMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuItemSelect screen;
+  screen.Init(menu.world, menu.m_ChallengeMode, MenuFrame, &menu);
+  RunScreen(menu, screen, [&] { ItemSelectDecide(menu, screen.IsDecide() != 0); });
+}
+// The challenge menu follows the result whatever was pressed.
+void ChallengeResMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuChallengeRes screen;
+  screen.SetMode(menu.m_ChallengeMode);
+  screen.Init(menu.world, BtlSetupGetChara(0), MenuFrame, &menu);
+  RunScreen(menu, screen, [&menu] { menu.m_State = kMenuChallenge; });
 }
 void ChallengeMain(kra_menu& menu) {
   MenuTextCreate();
@@ -257,11 +272,6 @@ void EntryMain(kra_menu& menu) {
 void BackToOptionsMain(kra_menu& menu) {
   RunStandIn(menu);
   menu.m_State = kMenuOption;
-}
-void BackToTitleMain(kra_menu& menu) {
-  RunStandIn(menu);
-  menu.m_ChallengeMode = 4;
-  menu.m_State = kMenuTitle;
 }
 // A cutscene from its Init on, with its length in the log; then `next`.
 template <typename Screen>
@@ -394,6 +404,21 @@ void ChallengeDecide(kra_menu& menu, bool decided, int choice) {
   menu.m_State = kNext[taken];
 }
 
+void ItemSelectDecide(kra_menu& menu, bool decided) {
+  if (decided) {
+    menu.m_State = kMenuChallengeBattle;
+    return;
+  }
+  // Back to the character select the challenge came through; the boss challenge (and any other
+  // mode) leaves the challenge for its menu.
+  if (menu.m_ChallengeMode == 0 || menu.m_ChallengeMode == 1) {
+    menu.m_State = menu.m_ChallengeMode == 0 ? kMenuChara1 : kMenuChara2;
+    return;
+  }
+  menu.m_State = kMenuChallenge;
+  menu.m_ChallengeMode = 4;
+}
+
 void AreaDecide(kra_menu& menu, bool decided, int area) {
   menu.m_State = !decided ? kMenuTitle : area == 1 ? kMenuChara2 : kMenuChara1;
 }
@@ -417,5 +442,5 @@ MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   VsItemMain,      nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupMain, BackToOptionsMain,
     VsRuleMain,  WagerPendingMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
-    nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, EntryRuleMain, EntryMain,
+    nullptr,     ChallengeResMain, nullptr, nullptr,      ItemSelectMain, EntryRuleMain, EntryMain,
     BootLoadMain, nullptr,    SearchMain,  CreditMain,    EndingMain};

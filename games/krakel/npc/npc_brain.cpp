@@ -170,7 +170,6 @@ bool Refill(BtlNpc& npc) {
     return false;
   }
   npc.stepCount = npc.stepIndex = 0;
-  if (npc.mode != 0 && npc.mode != 2) return false;
   NpcEnemyRoute(npc);
   return npc.state == kNpcRun && npc.stepCount > 0;
 }

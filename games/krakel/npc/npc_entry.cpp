@@ -2,8 +2,12 @@
 #include "games/krakel/npc/npc_entry.h"
 
 #include "engine/graphics/v3dcamera.h"
+#include "engine/graphics/v3dparticle.h"
+#include "engine/graphics/vlibobject.h"
+#include "engine/io/vlibpicture.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/qmx/qmxmath.h"
+#include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_ctrl.h"
@@ -35,12 +39,27 @@ constexpr int kHopMotion = 1;
 constexpr float kHopFrom = 0.5f, kHopTo = 1.0f;  // seconds of the hop motion
 constexpr float kFramesPerSecond = 30.0f;
 constexpr float kSwayStep = 20.0f;
+constexpr float kHalfTurn = 3.14159265f;  // radians
+constexpr int kModelLift = kCellUnits;    // 1/4096 cell: 200 world units
 
 void CountDown(NpcEntry& e) { e.count -= 2; }
 
 void SetScale(NpcEntry& e, float scale) {
   e.scale = scale > 1.0f ? 1.0f : scale;
-  BtlCharaSetScaleTurn(e.chara, e.scale, 0.0f);
+  BtlCharaSetScaleTurn(e.chara, e.scale, e.turn);
+}
+
+// The hopper's model turns to show its facing (the battle draws the others facing the camera).
+void TurnModel(NpcEntry& e) {
+  e.turn = NpcEntryTurnOf(SprObjGetDir(e.chara));
+  BtlCharaSetScaleTurn(e.chara, e.scale, e.turn);
+}
+
+// The boss's model where the boss is, drawn `lift` above it.
+void PlaceModel(const NpcEntry& e) {
+  e.chara->z -= e.lift;
+  BtlCharaPlaceModel(e.chara);
+  e.chara->z += e.lift;
 }
 
 // The landing: the boss on the floor at full size and the screen shaking for 15 frames.
@@ -178,6 +197,7 @@ int HopWaitMost() { return int(BtlMotionFrames(29, kHopMotion) / kBtlMotionFps *
 
 void HopStart(NpcEntry& e, int face, int units) {
   SprObjSetDir(e.chara, face);
+  TurnModel(e);
   e.count = PerSpeed(e.chara, units);
   UpdateAct(e.chara, kHopMotion);
   e.step = 1;
@@ -194,6 +214,7 @@ void Hop(NpcEntry& e) {
     const float t = BtlCharaMotionTime(c);
     if (t >= kHopFrom && t <= kHopTo) {
       Walk(e, 2 * SprObjGetSpeed(c));
+      TurnModel(e);
       e.frames = 0;
     } else if (++e.frames > HopWaitMost()) {
       platform::logf("krakel: boss 29's hop motion stays at %.2f s; the hop ends", double(t));
@@ -213,6 +234,8 @@ void Hopper(NpcEntry& e) {
   switch (e.step) {
     case 0:
       Appear(c, 2, 7, 6, 0);
+      e.turn = kHalfTurn;
+      e.lift = kModelLift;
       e.step = 7;
       e.count = 60;
       e.leg = 0;
@@ -238,6 +261,7 @@ void Hopper(NpcEntry& e) {
       } else {
         ++e.leg;
         Appear(c, 0, e.startX, e.startY, -kFallHeight);
+        e.lift = 0;
         UpdateAct(c, 0);
         e.step = 7;
         e.count = 120;
@@ -258,6 +282,54 @@ void Hopper(NpcEntry& e) {
   }
 }
 
+// Boss 31's effect frames while it flies in and poses: two large blooms beside it (40 particles
+// of size 50 fading over 20 frames), then four small ones round it (40 particles of size 8).
+constexpr int kBloomParticles = 40;
+constexpr float kBloomSize = 50.0f, kSparkleSize = 8.0f;  // world units
+constexpr int kBloomFade = 20;                             // frames
+constexpr char kBloomPicture[] = "ef01_01";
+// World units from the boss's place: the blooms at its sides, the sparkles round its middle.
+constexpr float kEffectAt[kNpcEntryEffects][3] = {{-120, 150, 0}, {120, 150, 0},  {-60, 60, -60},
+                                                   {60, 60, -60},  {-60, 60, 60}, {60, 60, 60}};
+
+vlib::graphics::v3dparticle* MakeEffect(int i) {
+  auto* p = new vlib::graphics::v3dparticle(kBloomParticles);
+  const float size = i < kNpcEntryBlooms ? kBloomSize : kSparkleSize;
+  p->sizeX_ = p->sizeY_ = size;
+  if (i < kNpcEntryBlooms) p->SetFadeFrames(0, kBloomFade);
+  const std::int32_t picture = vlibPictureManager::Find(kBloomPicture), age = 0;
+  p->SetAnimTimes(&age, 1, 1);
+  p->SetAnimTextures(&picture, 1);
+  return p;
+}
+
+void ShowEffects(NpcEntry& e, int first, int count) {
+  vlib::graphics::v3dWorld* world = BtlStageGetWorld();
+  for (int i = first; i < first + count; ++i) {
+    e.shown = std::uint8_t(e.shown | 1u << i);
+    if (world && !e.effects[i]) e.effects[i] = MakeEffect(i);
+    if (e.effects[i]) world->AddFrame(e.effects[i]);
+  }
+}
+
+void DropEffects(NpcEntry& e, int first, int count) {
+  for (int i = first; i < first + count; ++i) {
+    e.shown = std::uint8_t(e.shown & ~(1u << i));
+    if (!e.effects[i]) continue;
+    if (vlib::graphics::v3dWorld* world = BtlStageGetWorld()) world->RemoveFrame(e.effects[i]);
+    vlibObjectRelease(e.effects[i]);
+    e.effects[i] = nullptr;
+  }
+}
+
+// The effects follow the boss every frame.
+void PlaceEffects(const NpcEntry& e) {
+  float at[3];
+  BtlCharaWorldOf(e.chara, at);
+  for (int i = 0; i < kNpcEntryEffects; ++i)
+    if (e.effects[i]) e.effects[i]->SetEmitPosition(at[0] + kEffectAt[i][0], at[1] + kEffectAt[i][1], at[2] + kEffectAt[i][2]);
+}
+
 // Boss 31 flies in from the right round a rectangle, settles on the floor and poses.
 void Flyer(NpcEntry& e) {
   static constexpr int kLegs[4][2] = {{0, 16384}, {3, 16384}, {2, 12288}, {1, 8192}};  // face, units
@@ -272,7 +344,7 @@ void Flyer(NpcEntry& e) {
       e.frames = 0;
       return;
     case 1:
-      ++e.frames;
+      if (++e.frames == 2) ShowEffects(e, 0, kNpcEntryBlooms);
       if (Walk(e, kFlyStep)) return;
       if (e.leg < 4) {
         SprObjSetDir(c, kLegs[e.leg][0]);
@@ -291,6 +363,7 @@ void Flyer(NpcEntry& e) {
       } else if (e.count == 40) {
         e.count = 38;
         UpdateAct(c, 4);
+        DropEffects(e, 0, kNpcEntryBlooms);
       } else if (e.count > 0) {
         CountDown(e);
       } else {
@@ -309,14 +382,17 @@ void Flyer(NpcEntry& e) {
       e.frames = 0;
       return;
     case 5:
-      ++e.frames;
+      if (++e.frames == 12) ShowEffects(e, kNpcEntryBlooms, kNpcEntryEffects - kNpcEntryBlooms);
       CountDown(e);
       if (e.count > 0) return;
       UpdateAct(c, 0);
       e.count = 60;
       e.step = 8;
       return;
-    default: e.step = kNpcEntryDone; return;
+    default:
+      DropEffects(e, kNpcEntryBlooms, kNpcEntryEffects - kNpcEntryBlooms);
+      e.step = kNpcEntryDone;
+      return;
   }
 }
 
@@ -328,6 +404,7 @@ void Walker(NpcEntry& e) {
     case 0:
       SprObjSetCellPos(c, 3, -4);
       c->z = -3840;
+      UpdateAct(c, 2);
       e.step = 1;
       e.count = LegCount(c, 45056);
       e.leg = 0;
@@ -347,6 +424,7 @@ void Walker(NpcEntry& e) {
       CountDown(e);
       c->z += kRiseStep;
       if (e.count <= 0) {
+        UpdateAct(c, 0);
         e.count = 60;
         e.step = 8;
       }
@@ -410,15 +488,33 @@ void NpcEntryStep(NpcEntry& e) {
     case 31: Flyer(e); break;
     default: e.step = kNpcEntryDone; break;
   }
-  BtlCharaPlaceModel(e.chara);
+  PlaceModel(e);
+  PlaceEffects(e);
   Camera(e);
 }
 
-void NpcEntryFinish(const NpcEntry& e) {
+float NpcEntryTurnOf(int facing) {
+  switch (facing & 3) {
+    case 1: return kHalfTurn / 2;
+    case 2: return kHalfTurn;
+    case 3: return -kHalfTurn / 2;
+    default: return 0.0f;
+  }
+}
+
+void NpcEntryFinish(NpcEntry& e) {
   const SprObj* c = e.chara;
+  // The battle draws its characters at full size facing the camera.
+  BtlCharaSetScaleTurn(c, 1.0f, 0.0f);
+  // An entrance cut short leaves no effect of its own in the world.
+  DropEffects(e, 0, kNpcEntryEffects);
   if (!(FieldMapGetAttr(unsigned(e.startX), unsigned(e.startY)) & c->cellBit)) return;
   FieldMapClearAttr(unsigned(e.startX), unsigned(e.startY), c->cellBit);
   FieldMapSetAttr(unsigned(c->x >> kCellShift), unsigned(c->y >> kCellShift), c->cellBit);
+}
+
+bool NpcEntryGoesOn(const NpcEntry& e, int frames) {
+  return e.step != kNpcEntryDone && frames < kNpcEntryMostFrames && !vlibGetLoopExit();
 }
 
 int NpcEntryRun() {
@@ -427,7 +523,7 @@ int NpcEntryRun() {
   NpcEntryStart(e);
   BtlPlaySe(kSeEntry);
   int frames = 0;
-  for (; e.step != kNpcEntryDone && frames < kNpcEntryMostFrames; ++frames) {
+  for (; NpcEntryGoesOn(e, frames); ++frames) {
     NpcEntryStep(e);
     if (const auto parts = BtlGetLoopHooks().customPartsUpdate) parts();
     BtlWorldFrame();

@@ -5,6 +5,12 @@
 #include <cstdint>
 
 struct SprObj;
+namespace vlib::graphics {
+class v3dparticle;
+}
+
+// Boss 31's effect frames: two large blooms, then four small ones.
+constexpr int kNpcEntryBlooms = 2, kNpcEntryEffects = 6;
 
 // The camera's sway: it swings by 20 x the shake strength a frame between -20 and +20.
 struct NpcSway {
@@ -22,7 +28,13 @@ struct NpcEntry {
   int leg;                      // legs walked (the hopper: hops made)
   int frames;                   // frames of the current step (boss 31's effects; the hopper's wait)
   float scale;                  // the boss model's size, 0..1
+  float turn;                   // radians: the boss model's turn about the vertical
+  int lift;                     // 1/4096 cell: the boss model drawn this far above the boss
+  vlib::graphics::v3dparticle* effects[kNpcEntryEffects];  // boss 31's; null without a world
+  std::uint8_t shown;           // bit i: effect frame i is in the world
 };
+// The model's turn that shows a facing: 0 (down, towards the camera) 0, 1 pi/2, 2 pi, 3 -pi/2.
+float NpcEntryTurnOf(int facing);
 constexpr int kNpcEntryDone = 9;
 constexpr int kNpcEntryMostFrames = 1800;
 
@@ -32,11 +44,16 @@ bool NpcEntryApplies();
 void NpcEntryStart(NpcEntry& e);
 // One frame of the boss's routine (bosses 27..31); any other character ends at once.
 void NpcEntryStep(NpcEntry& e);
-// After the last step: the boss's mark in the field map moves from its start cell to the cell it
-// came to stand on (the entrance moves it without the walk's marking).
-void NpcEntryFinish(const NpcEntry& e);
-// The battle's entrance, when this battle has one: runs its frames until it ends (at most 1800);
-// the frames it ran, 0 without an entrance.
+// After the last step: the boss's model drawn at full size facing the camera, any effect frame of
+// the entrance out of the world, and its mark in the
+// field map moved from its start cell to the cell it came to stand on (the entrance moves it
+// without the walk's marking).
+void NpcEntryFinish(NpcEntry& e);
+// Whether the entrance runs another frame: not finished, fewer than 1800 frames run and the
+// engine's loop-exit flag down.
+bool NpcEntryGoesOn(const NpcEntry& e, int frames);
+// The battle's entrance, when this battle has one: runs its frames until it ends, the engine's
+// loop-exit flag is raised or 1800 frames have run; the frames it ran, 0 without an entrance.
 int NpcEntryRun();
 // The battle loop's entry step.
 void BtlEntryProc();

@@ -153,8 +153,10 @@ bool Upkeep(BtlNpc& npc, const SprObj* chara) {
   if (npc.stepWait) --npc.stepWait;
   if (npc.modeTimer > 0) --npc.modeTimer;
   if (npc.actTimer > 0) --npc.actTimer;
-  // The cross button is released: no status bit holds it in this battle.
-  npc.padButtons &= std::uint16_t(~kPadCross);
+  // An enemy holds its buttons until its own steps or the character control let go (character
+  // 19 holds cross from its shot to its stop). The others release cross at once: no status bit
+  // holds it in this battle.
+  if (!NpcEnemyBuilt(chara)) npc.padButtons &= std::uint16_t(~kPadCross);
   return inside || chara->type == kCharaEdgeWalker;
 }
 
@@ -171,7 +173,9 @@ void Wait(BtlNpc& npc, const SprObj* chara) {
     npc.firstThink = 0;
     return;
   }
-  if (NpcEnemyBuilt(chara) && (npc.mode == 0 || npc.mode == 2)) NpcEnemyModeChoice(npc, false);
+  // Only the story and challenge enemies have behaviour modes; whatever mode they are in, their
+  // turn looks again.
+  if (NpcEnemyBuilt(chara)) NpcEnemyModeChoice(npc, false);
   npc.stepLimit = 0;
   npc.queuesRun = 0;
   StartThinking(npc);

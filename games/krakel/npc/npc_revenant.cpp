@@ -90,6 +90,23 @@ bool ChooseOther(BtlNpc& npc) {
   return true;
 }
 
+// The brain steers by the field's directions (down +y, left -x, up -y, right +x), but the edge
+// walk takes only left and right as seen from outside the arena. A direction along the edge
+// becomes the side that walks that way; one across it (the way to the far half) walks round the
+// nearer corner of the revenant's half. Other bits pass unchanged.
+std::uint16_t ForEdgeWalk(const SprObj* obj, std::uint16_t pad) {
+  const int facing = SprObjGetDir(obj), dirs = pad & 0xf;
+  if (dirs == 0 || facing < 0 || facing > 3) return pad;
+  const bool horizontal = facing == 0 || facing == 2;
+  const int half = horizontal ? BtlGetMapWidth() / 2 * kCellUnits : BtlGetMapHeight() / 2 * kCellUnits;
+  const int at = horizontal ? obj->x : obj->y;
+  const int forward = horizontal ? 8 : 1, back = horizontal ? 2 : 4;
+  const int way = dirs & forward ? 1 : dirs & back ? -1 : at < half ? -1 : 1;
+  // Seen from outside, right runs clockwise: towards -x on the top edge, -y on the right one.
+  const int right = facing == 0 || facing == 1 ? -way : way;
+  return std::uint16_t((pad & ~0xfu) | (right > 0 ? 8u : 2u));
+}
+
 }  // namespace
 
 int NpcEdgeMove(int x, int y, int facing, int px, int py) {
@@ -152,4 +169,5 @@ void NpcRevenant(BtlNpc& npc) {
   if ((may & kMayThrow) && !(npc.padDir & kPadFar) && npc.rvThrowWait == 0)
     npc.rvThrowWait = std::uint16_t(LevelOf(npc).throwWait + RandRange(15, 45));
   if (npc.rvThrowWait && --npc.rvThrowWait == 0) npc.padDir = kPadThrow;
+  npc.padDir = ForEdgeWalk(obj, npc.padDir);
 }

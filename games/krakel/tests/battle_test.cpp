@@ -393,17 +393,44 @@ TEST(Headless, BombAndFall) {
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
 }
 
+// Pixels outside the status display's two panels that differ from the same pixel of another
+// shot: with the idle player and its camera still, what moved in the view.
+int Moved(const Image& a, const Image& b) {
+  int n = 0;
+  for (int y = 0; y < a.height && y < b.height; ++y)
+    for (int x = 0; x < a.width && x < b.width; ++x) {
+      const bool panel = y < 28 && ((x >= 10 && x < 155) || (x >= 180 && x < 295));
+      const unsigned char *p = a.At(x, y), *q = b.At(x, y);
+      if (!panel && std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ++n;
+    }
+  return n;
+}
+
+// The cell the trace last gave a slot's character at a vertical blank.
+std::pair<int, int> CellAt(const std::vector<CellTrace>& cells, int vcount) {
+  std::pair<int, int> at{-1, -1};
+  for (const CellTrace& c : cells)
+    if (c.vcount <= vcount) at = {c.col, c.row};
+  return at;
+}
+
 // Three computer players on a versus stage beside an idle player 0: their brains walk them out of
-// their corners, and the battle ends when its minute is up.
+// their corners, into the view of the camera that stays on the idle player, and the battle ends
+// when its minute is up.
 TEST(Headless, ThreeBots) {
   Battle battle("three_bots", "mode 0\ntype 21\nnpc 3\ntime 1\n");
   const int running = battle.LearnRunning();
   ASSERT_GT(running, 0);
   const int menu = running + 3600 + kVblanksPerFrame + kMenuWait;
-  const std::string log = battle.Start(Press("cross", menu), menu + 400, {});
+  constexpr int kShotGap = 360;  // vertical blanks: a shot every six seconds of the minute
+  std::vector<int> shots;
+  for (int v = running + 2; v < running + 3600; v += kShotGap) shots.push_back(v);
+  const std::string log = battle.Start(Press("cross", menu), menu + 400, shots);
   const std::pair<int, int> corners[] = {{1, 1}, {13, 1}, {13, 9}};
+  std::vector<CellTrace> traced[4];
   for (int slot = 1; slot <= 3; ++slot) {
     const std::vector<CellTrace> cells = Cells(log, slot);
+    traced[slot] = cells;
     ASSERT_GT(cells.size(), 2u) << slot << "\n" << log;
     EXPECT_EQ(std::pair(cells[0].col, cells[0].row), corners[slot - 1]) << slot;
     int farthest = 0;
@@ -412,6 +439,18 @@ TEST(Headless, ThreeBots) {
     EXPECT_GE(farthest, 3) << "slot " << slot << " left its corner";
     EXPECT_LT(cells[1].vcount, running + 300) << "within five seconds of the start";
   }
+  // From (1, 9) the camera sees none of the three corners: a figure that comes into its view is
+  // a computer player that has left its corner, standing where the trace has it.
+  const Image start = battle.Shot(shots[0]);
+  int seen = 0;
+  for (std::size_t i = 1; i < shots.size(); ++i) {
+    if (Moved(start, battle.Shot(shots[i])) < 150) continue;
+    ++seen;
+    bool away = false;
+    for (int slot = 1; slot <= 3; ++slot) away = away || CellAt(traced[slot], shots[i]) != corners[slot - 1];
+    EXPECT_TRUE(away) << "a figure in view at vertical blank " << shots[i] << " while every computer is in its corner";
+  }
+  EXPECT_GE(seen, 2) << "computer players walked into the view";
   const std::vector<Trace> phases = Phases(log);
   ASSERT_GE(phases.size(), 5u) << log;
   EXPECT_EQ(phases[4].phase, 4);

@@ -5,7 +5,9 @@
 
 #include <set>
 
+#include "games/krakel/battle/btl_draw.h"
 #include "games/krakel/battle/tests/bomb_field.h"
+#include "games/krakel/battle/tests/fake_gimmicks.h"
 
 namespace {
 
@@ -18,6 +20,16 @@ std::set<int> gStunned;
 
 class Bombs : public BombField {
  protected:
+  // A walled field of a gimmick family whose cells hold the fake objects.
+  void WalledWith(int family, std::vector<FakeGimmick> fakes) {
+    Walled(0);
+    def.gimmickFamily = std::uint8_t(family);
+    InstallFakes(def, std::move(fakes));
+  }
+  void TearDown() override {
+    BtlStageReleaseGimmicks();
+    BombField::TearDown();
+  }
   // An emptied field of the mode inside a ring of hard blocks.
   void Walled(int mode) {
     Open(mode);
@@ -419,6 +431,314 @@ TEST_F(Bombs, AThrownBombLandingInABlastGoesOff) {
     EXPECT_EQ(b->action, c.action);
     EXPECT_EQ(Col(b), 10);
     EXPECT_TRUE(FieldMapGetAttr(10, 5) & CELL_BOMB);
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, ASteeredBombFollowsItsOwnersDirectionBits) {
+  // Two bits go the second way unless the bomb already moved the first way; a corner blocked
+  // ahead of one way picks the other (which then rounds the corner). Other patterns leave it to
+  // the stage's push.
+  struct Case {
+    int bits;
+    int before;        // movement direction of the frames before, -1 none
+    int ox, oy;        // 1/4096 cell off the rest point
+    int dx, dy;        // sign of the motion
+  } cases[] = {{8, -1, 0, 0, 1, 0},    {1, -1, 0, 0, 0, 1},  {2, -1, 0, 0, -1, 0}, {4, -1, 0, 0, 0, -1},
+               {9, -1, 0, 0, 0, 1},    {9, 3, 0, 0, 1, 0},   {6, -1, 0, 0, 0, -1}, {6, 1, 0, 0, -1, 0},
+               {9, -1, 0, 1000, 0, -1}, {9, 3, 1000, 0, -1, 0}, {5, -1, 0, 0, 0, 0}, {0, -1, 0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "bits " << c.bits << " before " << c.before << " off " << c.ox << ", " << c.oy);
+    Walled(0);
+    Mark(6, 6, CELL_HARD);  // below right: in the way only of a bomb off its rest point
+    SprObj* b = BtlBombSet(owner, kBombSteered, 1, 5, 5);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(SprObjGetSpeed(b), SprObjGetSpeed(owner));
+    SprObjSetPos(b, b->x + c.ox, b->y + c.oy, 0);
+    SprObjSetMoveDir(b, c.before);
+    SprObjSetMoveDir(b, c.before);
+    const int x = b->x, y = b->y;
+    owner->command = std::uint16_t(c.bits);
+    BtlBombUpdate(b);
+    EXPECT_EQ((b->x > x) - (b->x < x), c.dx);
+    EXPECT_EQ((b->y > y) - (b->y < y), c.dy);
+    if (!c.ox && !c.oy) EXPECT_EQ(std::abs(b->x - x) + std::abs(b->y - y), c.dx || c.dy ? SprObjGetSpeed(owner) : 0);
+    EXPECT_EQ(BtlBombFuseLeft(b), SprObjGetFuse(b)) << "no fuse while steered";
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, ASteeredBombIntoAWallStaysAndMarksTheCellItMovesTo) {
+  Walled(0);
+  SprObj* b = BtlBombSet(owner, kBombSteered, 1, 1, 5);
+  pads[0] = BPAD_LEFT;  // the owner's pad word steers it into the wall
+  Run(3);
+  EXPECT_EQ(b->x, 1 * 4096 + 2048);
+  pads[0] = BPAD_RIGHT;
+  Run(5);
+  EXPECT_EQ(Col(b), 2);
+  EXPECT_TRUE(FieldMapGetAttr(2, 5) & CELL_BOMB);
+  EXPECT_FALSE(FieldMapGetAttr(1, 5) & CELL_BOMB);
+}
+
+TEST_F(Bombs, AKickedBombOffItsRowSlidesRoundTheCornerOntoTheRestLine) {
+  struct Case {
+    int offset;    // 1/4096 cell off the rest line
+    int blockRow;  // the hard block beside the way ahead, -1 none
+    bool sideways;
+  } cases[] = {{-1000, 4, true}, {1000, 6, true}, {-1000, -1, false}, {1000, 4, false}, {0, 4, false}, {0, 6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.offset << " block row " << c.blockRow);
+    Walled(0);
+    if (c.blockRow >= 0) Mark(6, c.blockRow, CELL_HARD);
+    SprObj* b = BtlBombSet(owner, 0, 1, 5, 5);
+    SprObjSetPos(b, b->x, b->y + c.offset, 0);
+    BtlBombKick(b, owner, 3, 0);
+    Run(1);
+    if (c.sideways) {
+      EXPECT_EQ(b->x, 5 * 4096 + 2048) << "the first frame goes sideways";
+      EXPECT_EQ(b->y, 5 * 4096 + 1792) << "and stops exactly on the rest line";
+    } else {
+      EXPECT_EQ(b->y, 5 * 4096 + 1792 + c.offset) << "nothing in the way: straight on";
+    }
+    Run(8);
+    EXPECT_EQ(b->action, kBombSliding);
+    EXPECT_GE(Col(b), 7);
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, AThrownBombStunsWhoItLandsOnOrFliesBackFromALifter) {
+  struct Case {
+    int state;         // of the character on the landing cell
+    bool stunned;
+    int landCol;       // where the bomb comes to rest
+  } cases[] = {{kActNeutral, true, 9}, {kActLift, true, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    Walled(0);
+    SprObj* target = Place(2, 0, 8, 5);
+    SprObjSetAction(target, c.state);
+    SprObj* b = BtlBombSet(owner, 0, 1, 5, 5);
+    ASSERT_EQ(BtlBombLift(b, owner), 0);
+    FieldMapClearAttr(1, 1, CELL_CHARA);  // the thrower is out of the way
+    owner->x = owner->y = 0;
+    BtlBombThrow(b, 3, 0);
+    ASSERT_EQ(b->flightDuration, 12) << "three cells to the character";
+    ASSERT_NE(RunUntil(b, kBombLying, 60), -1);
+    EXPECT_EQ(gStunned.count(2), c.stunned ? 1u : 0u);
+    EXPECT_EQ(Col(b), c.landCol);
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, BeltsLetABombBeKickedOnlyOffTheirEnds) {
+  struct Case {
+    int attr;
+    int ox, oy;  // 1/4096 cell off the cell's rest point
+    bool kicked;
+  } cases[] = {{12, 0, 0, true},   {12, 0, -100, false}, {13, 100, 0, false}, {13, -100, 0, true},
+               {14, 0, 100, false}, {15, -100, 0, false}, {15, 100, 0, true},  {16, 300, -300, true},
+               {4, 0, 0, false},   {11, 0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "attribute " << c.attr << " offset " << c.ox << ", " << c.oy);
+    WalledWith(2, {{5, 5, c.attr}});
+    SprObj* b = BtlBombSet(owner, 0, 1, 5, 5);
+    SprObjSetPos(b, b->x + c.ox, b->y + c.oy, 0);
+    BtlBombKick(b, owner, 3, 0);
+    EXPECT_EQ(b->action, c.kicked ? kBombSliding : kBombLying);
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, ABeltCarriesARestingBombByTheSideOfItsCell) {
+  struct Case {
+    int attr, oy;
+    int vx, vy;
+  } cases[] = {{4, 0, 300, 0}, {4, -100, 0, 200}, {12, 0, 300, 0}, {0, 0, 300, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "attribute " << c.attr << " offset " << c.oy);
+    WalledWith(2, {{5, 5, c.attr}});
+    gPushX = 300;
+    gPushY = 200;
+    SprObj* b = BtlBombSet(owner, 0, 1, 5, 5);
+    SprObjSetPos(b, b->x, b->y + c.oy, 0);
+    const int x = b->x, y = b->y;
+    BtlBombUpdate(b);
+    EXPECT_EQ(b->x - x, c.vx);
+    EXPECT_EQ(b->y - y, c.vy);
+    EXPECT_EQ(gEvents, std::vector<int>{0}) << "the belt sets its push";
+    EXPECT_EQ(BtlStageGetPushX(), 0) << "spent on this bomb";
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, GimmickCellsStopTurnAndGuideKickedBombs) {
+  struct Case {
+    const char* name;
+    int family, attr;
+    int gimmickCol;
+    bool hardAhead;       // a hard block right of the gimmick
+    int endCol, endRow;   // where the bomb lies after the run; -1: still sliding, moving endRow's way
+  } cases[] = {
+      {"warp: stops on entering", 1, 0, 7, false, 7, 5},
+      {"belt below its kick ends: stops", 2, 5, 7, false, 7, 5},
+      {"belt end: slides on", 2, 12, 7, false, -1, 3},
+      {"turn, attribute 1: blocked, turns down", 8, 1, 7, true, -1, 0},
+      {"turn, attribute 0: blocked, stops", 8, 0, 7, true, 7, 5},
+      {"guide down: turns at the centre", 4, 0, 7, false, -1, 0},
+      {"no family: slides on", 0, 0, 7, false, -1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WalledWith(c.family, {{c.gimmickCol, 5, c.attr}});
+    if (c.hardAhead) Mark(c.gimmickCol + 1, 5, CELL_HARD);
+    SprObj* b = BtlBombSet(owner, 0, 1, 5, 5);
+    BtlBombKick(b, owner, 3, 0);
+    Run(14);
+    if (c.endCol >= 0) {
+      EXPECT_EQ(b->action, kBombLying);
+      EXPECT_EQ(Col(b), c.endCol);
+      EXPECT_EQ(Row(b), c.endRow);
+      EXPECT_EQ(SprObjGetOffsetX(b), 0);
+    } else {
+      EXPECT_EQ(b->action, kBombSliding);
+      EXPECT_EQ(SprObjGetMoveDir(b), c.endRow);
+    }
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, RaisedGimmickCellsRefuseLiftsPunchesAndLandingsAndStrengthenTheBlast) {
+  struct Case {
+    const char* name;
+    int family, attr;
+    bool object;  // the cell has its gimmick object
+    bool raised;
+  } cases[] = {{"family 3, attribute 1", 3, 1, true, true},
+               {"family 3, attribute 0", 3, 0, true, false},
+               {"family 3 without its object", 3, 0, false, true},
+               {"family 8", 8, 0, true, true},
+               {"family 5", 5, 1, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WalledWith(c.family, c.object ? std::vector<FakeGimmick>{{5, 5, c.attr}} : std::vector<FakeGimmick>{});
+    Mark(5, 5, CELL_GIMMICK);
+    SprObjSetPos(owner, 5 * 4096 + 2048, 5 * 4096 + 1792, 0);
+    SprObj* b = BtlBombSet(owner, 0, 2, 5, 5);
+    EXPECT_EQ(BtlBombLift(b, owner), c.raised ? -1 : 0);
+    if (b->action == kBombLifted) {
+      TearDown();
+      continue;
+    }
+    EXPECT_EQ(BtlBombPunch(b, 3, 3), -1);
+    EXPECT_EQ(BtlBombCanLand(5, 6), 1);
+    FieldMapClearAttr(5, 5, CELL_BOMB);
+    EXPECT_EQ(BtlBombCanLand(5, 5), 0);
+    FieldMapSetAttr(5, 5, CELL_BOMB);
+    if (c.family == 3) {
+      SprObjSetCounter(b, 0, SprObjGetFuse(b));
+      Run(2);
+      EXPECT_EQ(SprObjGetPower(b), c.object && c.attr ? 8 : 2) << "the raised gimmick's blast";
+      EXPECT_EQ(gEvents, c.object ? std::vector<int>{0} : std::vector<int>{}) << "the gimmick hears of it";
+    }
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, OnFanStagesTheBlockingAndOneWayBombsCannotBeMoved) {
+  struct Case {
+    int family, type;
+    bool slides;
+  } cases[] = {{9, kBombBlocking, false}, {9, kBombOneWay, false}, {9, kBombNormal, true}, {0, kBombOneWay, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "family " << c.family << " type " << c.type);
+    WalledWith(c.family, {});
+    SprObj* b = BtlBombSet(owner, c.type, 1, 5, 5);
+    BtlBombKick(b, owner, 3, 0);
+    Run(1);
+    EXPECT_EQ(b->x > 5 * 4096 + 2048, c.slides);
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, StoppingKickedBombsByColumnOrRow) {
+  struct Case {
+    int col, row;  // -1 any
+    bool first, second;
+  } cases[] = {{-1, -1, true, true}, {3, -1, true, false}, {-1, 7, false, true}, {9, -1, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.col << ", " << c.row);
+    Walled(0);
+    SprObj* a = BtlBombSet(owner, 0, 1, 3, 3);
+    SprObj* d = BtlBombSet(owner, 0, 1, 5, 7);
+    BtlBombKick(a, owner, 0, 0);
+    BtlBombKick(d, owner, 3, 0);
+    if (c.col >= 0) BtlBombStopKickedInCol(owner, c.col);
+    else if (c.row >= 0) BtlBombStopKickedInRow(owner, c.row);
+    else BtlBombStopKicked(owner);
+    EXPECT_EQ((a->command & kBombCmdStop) != 0, c.first);
+    EXPECT_EQ((d->command & kBombCmdStop) != 0, c.second);
+    Run(4);
+    EXPECT_EQ(a->action, c.first ? kBombLying : kBombSliding);
+    EXPECT_EQ(Row(a), 4) << "one cell on";
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, ABombShrinksOntoARaisedCellAndGrowsBackOffIt) {
+  // The raised cell is (6, 5); the bomb moves right along row 5 with its x offset given.
+  struct Case {
+    const char* name;
+    int family, type, col, ox, moveDir;
+    float previous, scale;
+  } cases[] = {
+      {"up on it", 3, kBombNormal, 6, 0, -1, 1.0f, 0.4f},
+      {"up on it, family 8", 8, kBombNormal, 6, 0, 3, 1.0f, 0.4f},
+      {"an area bomb keeps its size", 3, kBombArea, 6, 0, -1, 1.0f, 1.0f},
+      {"half way to it", 3, kBombNormal, 5, 1024, 3, 1.0f, 0.7f},
+      {"before the centre of the cell before it", 3, kBombNormal, 5, -1024, 3, 0.4f, 1.0f},
+      {"half way off it", 3, kBombNormal, 7, -1024, 3, 0.4f, 0.7f},
+      {"left behind", 3, kBombNormal, 7, 1024, 3, 0.4f, 1.0f},
+      {"lying still beside it", 3, kBombNormal, 5, 0, -1, 0.7f, 0.7f},
+      {"no raised family", 5, kBombNormal, 6, 0, 3, 1.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WalledWith(c.family, {{6, 5, 1}});
+    SprObj* b = BtlBombSet(owner, c.type, 1, c.col, 5);
+    ASSERT_NE(b, nullptr);
+    SprObjSetPos(b, b->x + c.ox, b->y, 0);
+    SprObjSetMoveDir(b, c.moveDir);
+    EXPECT_NEAR(BtlDrawRaisedScale(b, c.previous), c.scale, 1e-5);
+    TearDown();
+  }
+}
+
+TEST_F(Bombs, ASlidingBombLooksNoFurtherThanADangerThatComesFirst) {
+  // A blast known to reach the cell ahead before the bomb would enter it sets the bomb off where it
+  // is; a block ahead keeps it in its cell; otherwise it burns where its fuse runs out.
+  struct Case {
+    const char* name;
+    int known;      // ticks already in the layer at (5, 5), 255 none
+    bool hardAhead;  // a hard block at (5, 5)
+    int col;        // where it publishes its fuse left
+  } cases[] = {{"open", 255, false, 5}, {"a blast first", 4, false, 4}, {"a blast later", 60, false, 5},
+               {"a block", 255, true, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Walled(0);
+    if (c.hardAhead) Mark(5, 5, CELL_HARD);
+    SprObj* b = BtlBombSet(owner, 0, 2, 3, 5);
+    SprObjSetCounter(b, 0, SprObjGetFuse(b) - 16);
+    BtlBombKick(b, owner, 3, 0);
+    Run(1);
+    FieldMapSelectLayer(0, 5, 5);
+    FieldMapSetCurLayer(5, 5, c.known);
+    Run(1);
+    ASSERT_EQ(b->action, kBombSliding);
+    EXPECT_EQ(FieldMapGetCurLayer(unsigned(c.col), 5), BtlBombFuseLeft(b));
+    EXPECT_NE(FieldMapGetCurLayer(unsigned(c.col == 5 ? 4 : 5), 5), BtlBombFuseLeft(b)) << "and nowhere else";
     TearDown();
   }
 }

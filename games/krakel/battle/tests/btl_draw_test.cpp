@@ -281,6 +281,8 @@ TEST_F(DrawOnDisc, TheOpenDoorGlowsAndPulsesUntilThePlayerIsThrough) {
     EXPECT_FLOAT_EQ(glow->emitPosition_.y, -100.0f);
     EXPECT_FLOAT_EQ(sparkle->emitPosition_.y, -70.0f);
     EXPECT_EQ(sparkle->maxCount_, 40);
+    EXPECT_FLOAT_EQ(sparkle->speed_, 4.0f) << "the sparkle's gravity";
+    EXPECT_FLOAT_EQ(glow->speed_, 0.0f);
     EXPECT_FLOAT_EQ(glow->colour_.z, 1.0f);
     EXPECT_FLOAT_EQ(glow->colour_.x, 0.0f) << "blue";
     EXPECT_EQ(glow->animTextures_[0], vlibPictureManager::Find(kDoorGlowPicture));

@@ -6,8 +6,10 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "games/krakel/battle/tests/bomb_field.h"
+#include "games/krakel/battle/tests/fake_gimmicks.h"
 
 namespace {
 
@@ -179,4 +181,52 @@ TEST_F(Blasts, AFullPoolLeavesACellUnburntAndTheArmGoesOn) {
   EXPECT_EQ(BtlFireCount(-1), kFireCapacity);
   EXPECT_EQ(BtlFireGetAt(3, 5), nullptr);
   EXPECT_EQ(far->action, kBombIgnited);  // the arm went on past the unburnt cell
+}
+
+TEST(BlastDirections, ASkullIsKnockedAwayAlongTheLongerWayFromTheCentre) {
+  struct Case {
+    int dx, dy;
+    int dir;  // -1: either of the two ways
+  } cases[] = {{0, 0, 0}, {0, 2, 0}, {-1, 0, 1}, {0, -3, 2}, {2, 0, 3}, {-2, 1, 1},
+               {1, -2, 2}, {2, 1, 3},  {-1, 2, 0}, {1, 1, -1}, {-2, -2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    if (c.dir >= 0) {
+      EXPECT_EQ(BtlFireDirFrom(5 + c.dx, 5 + c.dy, 5, 5), c.dir);
+      continue;
+    }
+    std::set<int> seen;
+    for (int n = 0; n < 64; ++n) seen.insert(BtlFireDirFrom(5 + c.dx, 5 + c.dy, 5, 5));
+    const std::set<int> both{c.dy > 0 ? 0 : 2, c.dx < 0 ? 1 : 3};
+    EXPECT_EQ(seen, both) << "a diagonal draws between its two ways";
+  }
+}
+
+TEST_F(Blasts, GimmickCellsTurnTheArmOrHearOfTheFire) {
+  // A power-3 arm runs right from (5, 5) over a gimmick at (6, 5).
+  struct Case {
+    const char* name;
+    int family, attr;
+    std::vector<int> events;  // event * 100 + object, in order
+    std::vector<Cell> burnt, spared;
+  } cases[] = {
+      {"family 13, attribute 0: told as it is reached and as it clears", 13, 0, {0, 100}, {{7, 5}, {8, 5}}, {}},
+      {"family 13, attribute 1: told as it clears", 13, 1, {100}, {{7, 5}}, {}},
+      {"family 8, attribute 1: turns down", 8, 1, {}, {{6, 5}, {6, 6}, {6, 7}}, {{7, 5}}},
+      {"family 8, attribute 0: stops", 8, 0, {}, {}, {{6, 5}, {7, 5}}},
+      {"no family", 0, 0, {}, {{6, 5}, {7, 5}, {8, 5}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(0);
+    def.gimmickFamily = std::uint8_t(c.family);
+    InstallFakes(def, {{6, 5, c.attr}});
+    BtlFireEntry(5, 5, 3, 0, 0, 0, -1);
+    const auto lit = LitFrames(40);
+    EXPECT_EQ(gEvents, c.events);
+    for (const Cell& d : c.burnt) EXPECT_EQ(lit.count(d), 1u) << d.first << ", " << d.second;
+    for (const Cell& d : c.spared) EXPECT_EQ(lit.count(d), 0u) << d.first << ", " << d.second;
+    BtlStageReleaseGimmicks();
+    TearDown();
+  }
 }

@@ -549,6 +549,27 @@ TEST_F(Items, AKickedBombRunsOverAnItemAndASoftBlockSetDownCrushesOne) {
   EXPECT_EQ(Live(), 0);
 }
 
+TEST_F(Items, ASlidingSoftBlockRunsItemsOverButKnocksASkullAwayUnderRuleZero) {
+  struct Case {
+    int kind, rule;
+    bool flies;  // knocked away rather than destroyed
+  } cases[] = {{kItemKick, 1, false}, {kItemSkull, 1, false}, {kItemSkull, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " rule " << c.rule);
+    Field();
+    BtlSetupSetDiseaseRule(c.rule);
+    BtlItemEntry(7, 5, c.kind, kItemEntryAppear, 0);
+    Updates(6);
+    BtlSoftBlockEntry(5, 5, -1, 0);
+    ASSERT_EQ(BtlSoftBlockKick(5, 5, 3, 0), 1);
+    Step(7);
+    EXPECT_NE(BtlSoftBlockAt(7, 5), nullptr) << "the block has come onto the item's cell";
+    EXPECT_EQ(Live(), c.flies ? 1 : 0);
+    if (c.flies) EXPECT_EQ(Only()->state, kItemFlying);
+    TearDown();
+  }
+}
+
 TEST_F(Items, AChallengePlayerWalksThroughTheOpenDoorAndTheStageIsCleared) {
   Field(kBtlModeChallenge, 17);
   Place(1, 17, 3, 3);  // an enemy left standing: the exit is open all the same

@@ -29,6 +29,11 @@
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
 #include "games/krakel/battle/btl_item.h"
+#include "games/krakel/battle/btl_soft.h"
+#include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_menu.h"
+#include "games/krakel/battle/btl_walk.h"
+#include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/tests/btl_harness.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
@@ -336,6 +341,129 @@ TEST_F(StagedBattle, TheFirstBossClearRewardsAPartTheClearBitAndTheBossScore) {
     EXPECT_TRUE(gGameData.stageClear[5] & (1u << 9));
     EXPECT_EQ(GameDataGetRankEntry(0, 14)->entry[0].score, 15000);
   });
+}
+
+}  // namespace
+
+namespace {
+
+// The challenge's last battle through the battle entry: the player starts with the items the item
+// select chose (six fire, one bomb, the punch, the piercing bomb); set beside the open door they
+// walk in, and the end adds the time bonus to the recorded score and shows the challenge panel
+// (closed here by the loop's exit, which the console's home button also raises). The choice was
+// for this series only.
+TEST_F(StagedBattle, AChallengeEndsThroughTheOpenDoorWithTheTimeBonusRecorded) {
+  Run(2, 17, [] {
+    InitializeGameData();
+    BtlSetupSetChara(0, 0);
+    BtlSetupSetKind(0, 2);  // the player's pad words come from the script
+    BtlSetTimeLimit(kBtlChallengeLimit);  // the clock the sequence's first battle started
+    const std::int32_t chosen[kItemRecordWords] = {1, 6, 1, 0, 0, 0, 1, 0, 2};
+    std::copy(std::begin(chosen), std::end(chosen), ChallengeItemRecord);
+    static std::vector<int> states, start;
+    states.clear();
+    start.clear();
+    BtlNpcHooks npc{[](int slot) -> std::uint16_t {
+                      SprObj* player = BtlCharaGet(0);
+                      if (slot == 0 && start.empty())
+                        for (int kind : {kItemFireUp, kItemBombUp, kItemPunch, kItemPierceBomb, kItemKick})
+                          start.push_back(BtlPsGetItem(0, kind));
+                      if (slot != 0 || !player || BtlGetElapsed() < 40) return 0;
+                      if (states.empty() && player->action == kActNeutral) {
+                        // The enemy keeping the door changes places with the player.
+                        for (int n = 1; n < kPsSlots; ++n)
+                          if (SprObj* enemy = BtlCharaGet(n); enemy && (enemy->y >> 12) == 9 && (enemy->x >> 12) >= 24)
+                            SprObjMoveTo(enemy, player->x, player->y, 0);
+                        BtlSoftBlockCrush(24, 9);
+                        SprObjMoveTo(player, 24 * 4096 + 2048, 9 * 4096 + 1792, 0);
+                        BtlSetupSetScore(1200);  // earned on the way
+                        states.push_back(0);
+                      }
+                      if (states.empty()) return 0;
+                      if (states.back() != player->action) states.push_back(player->action);
+                      if (player->action == kActExitLast) vlibSetLoopExit(1);
+                      return player->action == kActNeutral ? BPAD_RIGHT : 0;
+                    },
+                    nullptr, nullptr};
+    BtlNpcSetHooks(&npc);
+    btl_main();
+    vlibSetLoopExit(0);
+    BtlNpcSetHooks(nullptr);
+    EXPECT_EQ(start, (std::vector<int>{6, 1, 1, 1, 0})) << "fire, bomb, punch, piercing bomb, kick at the start";
+    EXPECT_EQ(ChallengeItemRecord[0], 0) << "the choice goes with the series";
+    EXPECT_EQ(std::vector<int>(states.begin() + 1, states.end()), (std::vector<int>{32, 30, 31, 29, 28}));
+    EXPECT_EQ(BtlGetResult(), kResultCleared);
+    EXPECT_EQ(BtlGetFreeze(), 4);
+    const std::int32_t bonus = BtlSetupGetTimeBonus();
+    EXPECT_GT(bonus, 0);
+    EXPECT_EQ(bonus, BtlTimeBonus(BtlGetTimeLimit(), BtlGetElapsed()));
+    const GameDataRow* row = GameDataGetRankEntry(2, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->entry[0].score, 1200 + bonus) << "the bonus counts for the record";
+    EXPECT_EQ(row->entry[0].rank, BtlSetupGetRank());
+    EXPECT_GE(BtlSetupGetRank(), 1);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// A custom hero's bomb that fills the gauge to a new stock flashes the gauge on the display;
+// another slot's does not.
+TEST_F(StagedBattle, ANewSuperBombStockFlashesTheLocalCustomHerosGauge) {
+  Run(0, 0, [this] {
+    BtlSetupSetChara(0, 5);
+    BtlBombInstall();  // the pools of the set-up
+    Stage(0);
+    BtlBombInstall();  // the bombs' step in the object pass, after the characters' own
+    pads.fill(0);
+    UntilObjectsMove();
+    BtlSetupSetChara(1, 6);  // another custom hero, not the console's own
+    btl_menu menu(BtlStageGetWorld());
+    BtlHudCreate(&menu);
+    BtlHudInit();
+    BtlGaugeState* gauge = BtlHudGauge();
+    ASSERT_NE(gauge, nullptr) << "the custom hero's gauge";
+    for (int slot : {1, 0}) {
+      SCOPED_TRACE(slot);
+      for (int n = 0; n < 9; ++n) BtlPsAddSuperGauge(slot);
+      SprObj* owner = BtlPsGetObj(slot);
+      ASSERT_NE(owner, nullptr);
+      BtlPsSetItem(slot, kItemBombUp, 3);
+      SprObj* bomb = BtlBombSet(owner, 0, 1, owner->x >> 12, owner->y >> 12);
+      ASSERT_NE(bomb, nullptr);
+      SprObjSetCounter(bomb, 0, SprObjGetFuse(bomb));
+      LoopFrames(1);
+      EXPECT_EQ(BtlPsGetSuperBomb(slot), 1) << "a new stock";
+      EXPECT_EQ(gauge->trigger, slot == 0 ? 1 : 0) << "only the local player's gauge flashes";
+      LoopFrames(3);
+    }
+    BtlHudRelease();
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The wobbling blocks' stage loads their motion with the block; the others' blocks have none.
+TEST_F(StagedBattle, TheBlocksOfStageThreeCarryTheirWobble) {
+  for (int type : {3, 0}) {
+    SCOPED_TRACE(type);
+    Run(0, type, [this, type] {
+      BtlBombInstall();
+      Stage(type);
+      const SoftBlock* block = nullptr;
+      for (int r = 0; r < BtlGetMapHeight() && !block; ++r)
+        for (int c = 0; c < BtlGetMapWidth() && !block; ++c) block = BtlSoftBlockAt(c, r);
+      ASSERT_NE(block, nullptr);
+      const auto* model = BtlSoftBlockModelOf(block, false);
+      ASSERT_NE(model, nullptr);
+      auto* control = const_cast<vlib::graphics::v3dModel*>(model)->Control();
+      EXPECT_EQ(control && control->GetMotionLength(0) > 1.0f, type == 3);
+    });
+  }
 }
 
 }  // namespace

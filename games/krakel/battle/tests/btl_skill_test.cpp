@@ -262,6 +262,31 @@ TEST_F(Skills, TheDashesSpeedUpByTheirButtonAndStopByTheirMotion) {
   }
 }
 
+TEST_F(Skills, ADashPassesThroughBombsKnockingEachOffToASide) {
+  struct Case {
+    std::uint16_t button;  // 0: a plain walk
+    bool knocked;
+  } cases[] = {{BPAD_B, true}, {BPAD_SQUARE, true}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Hero(21, 5, 5, kRight);
+    BtlPsSetItem(0, kItemBombUp, 2);
+    SprObj* bomb = BtlBombSet(owner, 0, 1, 7, 5);
+    ASSERT_NE(bomb, nullptr);
+    if (c.button) Hold(c.button, 40);
+    Hold(c.button | BPAD_RIGHT, 30);
+    EXPECT_EQ(bomb->action, kBombLying);
+    EXPECT_EQ(bomb->x >> 12, 7);
+    if (c.knocked) {
+      EXPECT_TRUE((bomb->y >> 12) == 2 || (bomb->y >> 12) == 8) << "three cells up or down: " << (bomb->y >> 12);
+      EXPECT_GE(owner->x >> 12, 8) << "through the bomb's cell";
+    } else {
+      EXPECT_EQ(bomb->y >> 12, 5);
+      EXPECT_EQ(owner->x >> 12, 6) << "stopped by it";
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

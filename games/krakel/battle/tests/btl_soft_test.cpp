@@ -222,3 +222,53 @@ TEST_F(SoftBlocks, ADroppedBlockLandsAfterTenFramesCrushingWhatIsUnder) {
   EXPECT_EQ(b->action, kActDeath);
   EXPECT_EQ(BtlSoftBlockAt(5, 5)->state, kSoftOnFire);
 }
+
+TEST_F(SoftBlocks, OnTheTurningFamiliesAGimmickCellSendsASlidingBlockBack) {
+  struct Case {
+    int family;
+    bool bounces;
+  } cases[] = {{6, true}, {8, true}, {5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family);
+    Field(kBtlModeStory);
+    def.gimmickFamily = std::uint8_t(c.family);
+    Mark(7, 5, CELL_GIMMICK);
+    BtlSoftBlockEntry(5, 5, -1, 0);
+    BtlSoftBlockKick(5, 5, 3, 0);
+    Run(12);
+    EXPECT_EQ(BtlSoftBlockAt(6, 5) != nullptr, c.bounces);
+    EXPECT_EQ(BtlSoftBlockAt(6, 5) == nullptr && BtlSoftBlockAt(5, 5) == nullptr, !c.bounces) << "gone on past";
+    TearDown();
+  }
+}
+
+TEST_F(SoftBlocks, OnlyTheBlocksOfTypes3And24WobbleNowAndThenAndRestAfterwards) {
+  struct Case {
+    int type;
+    bool wobbles;
+  } cases[] = {{3, true}, {24, true}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Field(kBtlModeStory, c.type);
+    for (int n = 0; n < 20; ++n) BtlSoftBlockEntry(1 + n % 10, 3 + n / 10 * 2, -1, 0);
+    int started = 0;
+    const SoftBlock* watched = nullptr;
+    int watchedFrames = 0;
+    for (int f = 0; f < 300; ++f) {
+      Run(1);
+      for (const SoftBlock* b : All()) {
+        if (BtlSoftBlockIdleCount(b) == 1) ++started;
+        if (!watched && BtlSoftBlockIdleCount(b) == 1) watched = b;
+      }
+      if (watched && BtlSoftBlockIdleCount(watched) > 0) ++watchedFrames;
+      if (watched && watchedFrames > 0 && BtlSoftBlockIdleCount(watched) == 0) break;
+    }
+    EXPECT_EQ(started > 0, c.wobbles);
+    if (c.wobbles) {
+      ASSERT_NE(watched, nullptr);
+      EXPECT_EQ(BtlSoftBlockIdleCount(watched), 0) << "back at rest";
+      EXPECT_EQ(watchedFrames, 120) << "frames of the wobble and its rest";
+    }
+    TearDown();
+  }
+}

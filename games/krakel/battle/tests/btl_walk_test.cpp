@@ -8,38 +8,12 @@
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_walk.h"
 #include "games/krakel/battle/tests/btl_harness.h"
+#include "games/krakel/battle/tests/fake_gimmicks.h"
 
 namespace {
 
 int Col(const SprObj* o) { return o->x >> 12; }
 int Row(const SprObj* o) { return o->y >> 12; }
-
-// Fake gimmick units: object n stands on cells[n] with attribute attrs[n]; a warp object also
-// answers for its destination, which lies in a lower column so that the query finds it first.
-struct FakeGimmick {
-  int col, row, attr;
-  int destCol = -1, destRow = -1;
-};
-std::vector<FakeGimmick> gFakes;
-std::vector<int> gEvents;  // event number * 100 + object index, in order
-int gPushX = 0, gPushY = 0;
-const StageGimmickEntry kEntries[4] = {{1, nullptr}, {1, nullptr}, {1, nullptr}, {1, nullptr}};
-
-StageGimmickUnits FakeUnits() {
-  StageGimmickUnits u{};
-  u.objectInit = [](StageGimmickObject* obj, const StageDef*) { obj->attr = std::uint8_t(gFakes[obj->kind].attr); };
-  u.objectHitTest = [](StageGimmickObject* obj, int col, int row) {
-    const FakeGimmick& g = gFakes[obj->kind];
-    return int((col == g.col && row == g.row) || (col == g.destCol && row == g.destRow));
-  };
-  u.event0 = [](StageGimmickObject* obj, int) {
-    gEvents.push_back(obj->kind);
-    BtlStageSetPushX(gPushX);
-    BtlStageSetPushY(gPushY);
-  };
-  u.event1 = [](StageGimmickObject* obj, int) { gEvents.push_back(100 + obj->kind); };
-  return u;
-}
 
 std::vector<int> gMessages;
 std::vector<std::pair<float, float>> gScaleTurns;
@@ -51,16 +25,9 @@ class Grid : public BattleHarness {
   // A battle of the type whose gimmick cells hold the fake objects.
   void StartWith(int type, std::vector<FakeGimmick> fakes) {
     Start(0, type);
-    gFakes = std::move(fakes);
-    gEvents.clear();
+    InstallFakes(def, std::move(fakes));
     gMessages.clear();
     gScaleTurns.clear();
-    gPushX = gPushY = 0;
-    def.units = FakeUnits();
-    def.gimmicks = kEntries;
-    def.gimmickCount = std::uint8_t(gFakes.size());
-    BtlStageInitGimmicks();
-    for (const FakeGimmick& g : gFakes) FieldMapSetAttr(unsigned(g.col), unsigned(g.row), CELL_GIMMICK);
     static BtlCtrlHooks hooks{};
     hooks.message = [](int id, int, int) { gMessages.push_back(id); };
     BtlCtrlSetHooks(&hooks);

@@ -141,7 +141,10 @@ TEST_P(GimmickStage, RunsItsObjectsAndRestoresTheFieldMap) {
   const Stage& stage = *StageOf(GetParam());
   headless::ModuleRun run(kModule, "gimmick_stage_" + std::to_string(stage.record));
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
-  std::ofstream(run.dir() / "host/krakel_battle.txt") << "mode 0\ntype " << stage.record << "\ntime 5\nnpc 3\n";
+  // Where the objects change by time alone the stage's enemies stand (human slots with idle pads):
+  // no enemy may catch the idle player before the change shows.
+  const char* players = ChangesByTime(stage.family) ? "kinds 1 1 1 1 1\n" : "npc 3\n";
+  std::ofstream(run.dir() / "host/krakel_battle.txt") << "mode 0\ntype " << stage.record << "\ntime 5\n" << players;
   const bool boss = stage.record == 14 || stage.record == 38;
   const std::string learn = run.Start("", boss ? kBossLearnVblanks : kLearnVblanks, {});
   std::smatch m;

@@ -82,8 +82,8 @@ TEST_F(NpcBombs, EnemyBombStepSetsABombThroughThePad) {
 namespace {
 
 // A computer slot's revenant in network versus takes its pad words from the revenant brain: it
-// lifts its bombs and throws them into the arena at the player standing in front of its edge,
-// who is hit.
+// walks the edges, lifts its bombs and throws them into the arena, and in time hits the player
+// standing still in front of the left edge.
 TEST_F(NpcBombs, AComputerRevenantThrowsByItsBrain) {
   OpenActing(kBtlModeVersus, 21);
   BtlNpcInstall();
@@ -98,7 +98,7 @@ TEST_F(NpcBombs, AComputerRevenantThrowsByItsBrain) {
   ASSERT_NE(rv, nullptr);
   int throws = 0, frames = 0;
   std::vector<std::pair<int, int>> landed;
-  for (; frames < 900 && BtlPsGetObj(1) && BtlPsGetObj(1)->kind == 1; ++frames) {
+  for (; frames < 3600 && BtlPsGetObj(1) && BtlPsGetObj(1)->kind == 1; ++frames) {
     const int before = rv->action;
     Frame();
     const std::uint16_t pad = std::uint16_t(BtlPsGetPad(0));
@@ -119,6 +119,45 @@ TEST_F(NpcBombs, AComputerRevenantThrowsByItsBrain) {
   const SprObj* member = BtlPsGetObj(1);
   ASSERT_NE(member, nullptr);
   EXPECT_EQ(member->kind, kSprKindRevenantFirst + 1) << "the member in front was hit and went on as a revenant";
+}
+
+// A computer revenant walks the edges to the point it drifts to: along its own edge, and round
+// the nearer corner onto the next edge when the point lies beyond the field's half line. The edge
+// walk takes left and right as seen from outside the arena, on every edge.
+TEST_F(NpcBombs, AComputerRevenantWalksTheEdgesToItsPoint) {
+  struct Case {
+    const char* what;
+    int startY, goalX, goalY, facing;  // cells; facing: the edge it ends on
+  };
+  const Case cases[] = {
+      {"down the left edge", 3, 2, 8, 3},
+      {"up the left edge", 8, 2, 2, 3},
+      {"round the corner onto the top edge and along it", 5, 11, 2, 0},
+      {"round the corner onto the bottom edge and along it", 6, 11, 9, 2},
+  };
+  for (const Case& c : cases) {
+    OpenActing(kBtlModeVersus, 21);
+    BtlNpcInstall();
+    BtlRevenantInstall();
+    BtlSetupSetRevenantRule(1);
+    BtlNpcCreate();
+    SprObj* rv = BtlRvEntry(owner, kSprKindRevenantFirst, 0, owner->x, c.startY * 4096 + 1792);
+    ASSERT_NE(rv, nullptr);
+    BtlNpc& npc = *BtlNpcGet(0);
+    const int px = c.goalX * 4096, py = c.goalY * 4096;
+    bool arrived = false;
+    for (int f = 0; f < 600 && !arrived; ++f) {
+      npc.rvTarget = -1;
+      npc.rvRetarget = 1000;  // no new choice: the point stays
+      npc.rvGoalX = std::uint8_t(c.goalX);
+      npc.rvGoalY = std::uint8_t(c.goalY);
+      Frame();
+      const int along = c.facing == 0 || c.facing == 2 ? rv->x + 1365 - px : rv->y + 1365 - py;
+      arrived = SprObjGetDir(rv) == c.facing && std::abs(along) <= 256 + 512;
+    }
+    EXPECT_TRUE(arrived) << c.what << ": at " << rv->x << ", " << rv->y << " facing " << SprObjGetDir(rv);
+    TearDown();
+  }
 }
 
 }  // namespace

@@ -653,6 +653,81 @@ TEST_F(Enemies, ExecutorRefillsEndsAfterTheCountAndAbortsOnAModeChange) {
   EXPECT_EQ(watcher.stepCount, 0);
 }
 
+// The re-plan turn runs an enemy's mode choice whatever mode it is in: in a mode of its own
+// (not only 0 and 2) it looks again and leaves it once the mode's end holds.
+TEST_F(Enemies, ReplanTurnLooksAgainInEveryMode) {
+  struct Case {
+    const char* what;
+    int chara, mode, px, py, actTimer, newMode;
+  };
+  const Case cases[] = {
+      {"11 watching loses the line", 11, 1, 9, 6, 0, 0},
+      {"19 recovering rests", 19, 3, 9, 9, 0, 4},
+      {"20 away from bombs", 20, 1, 9, 9, 0, 3},
+  };
+  for (const Case& c : cases) {
+    BtlNpc& npc = Scene(c.chara, 5, 5, c.px, c.py);
+    BtlSetupSetKind(0, 1);  // the player: a human slot
+    npc.mode = std::uint8_t(c.mode);
+    npc.modeTimer = 50;
+    npc.actTimer = c.actTimer;
+    npc.firstThink = 0;
+    BtlNpcGetBlock()->thinker = 1;
+    BtlNpcCtrlDrive();
+    EXPECT_EQ(npc.mode, c.newMode) << c.what;
+    EXPECT_EQ(npc.prevMode, c.mode) << c.what;
+    EXPECT_EQ(npc.state, kNpcScan) << c.what;
+    TearDown();
+  }
+  BtlNpc& watcher = Scene(11, 5, 5, 9, 6);
+  BtlSetupSetKind(0, 1);
+  watcher.mode = 1;
+  watcher.modeTimer = 50;
+  watcher.firstThink = 0;
+  BtlNpcGetBlock()->thinker = 1;
+  BtlNpcCtrlDrive();
+  EXPECT_GE(watcher.modeTimer, 90);
+  EXPECT_LE(watcher.modeTimer, 149);
+}
+
+// A step limit of three queues holds in the modes that walk by it, also those other than 0 and 2:
+// 21 chasing in mode 4, 23 and 24 backing off in mode 1.
+TEST_F(Enemies, StepLimitHoldsInEveryMode) {
+  for (const auto& [chara, mode, kind] : {std::tuple{21, 4, 23}, {23, 1, 24}, {24, 1, 24}, {23, 0, 23}}) {
+    BtlNpc& npc = Scene(chara, 15, 5, 28, 5, 30, 11);
+    npc.mode = std::uint8_t(mode);
+    npc.planKind = std::uint8_t(kind);
+    npc.modeTimer = npc.actTimer = 1000;  // no mode choice moves on
+    NpcEnemyRoute(npc);
+    EXPECT_EQ(npc.stepLimit, 3) << chara << " mode " << mode;
+    EXPECT_EQ(EndQueues(npc, 5), 3) << chara << " mode " << mode;
+    EXPECT_EQ(npc.state, kNpcWait) << chara << " mode " << mode;
+    EXPECT_EQ(npc.mode, mode) << chara;
+    TearDown();
+  }
+}
+
+// An enemy's buttons stay pressed until its steps let go: character 19's cross from its shot
+// through the wait after it; a general-brain player's cross is released in the next frame.
+TEST_F(Enemies, EnemiesHoldTheirCrossButton) {
+  for (const auto& [chara, held] : {std::pair{19, true}, {0, false}}) {
+    BtlNpc& npc = Scene(chara, 5, 5, 9, 9);
+    BtlSetupSetKind(0, 1);
+    npc.padButtons = 0x20;
+    npc.planKind = 17;
+    npc.planCheck = NpcCond(1);
+    npc.stepCount = npc.stepIndex = 0;
+    NpcAppend(npc, 0, -1, NpcCond(2, 40));
+    npc.state = kNpcRun;
+    for (int f = 0; f < 30; ++f) {
+      BtlNpcCtrlDrive();
+      ASSERT_EQ(npc.state, kNpcRun) << chara << " frame " << f;
+      EXPECT_EQ((NpcGetPad(1) & 0x20) != 0, held) << chara << " frame " << f;
+    }
+    TearDown();
+  }
+}
+
 // A few hundred frames of the battle's character control and the computer players' drive with
 // enemies in slots 1..3 and the player standing still: the enemies walk, pressing one direction.
 TEST_F(Enemies, StoryEnemiesWalkAboutTheField) {

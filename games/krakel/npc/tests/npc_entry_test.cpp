@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/player_status.h"
@@ -26,14 +27,16 @@ class BossEntry : public NpcField {
   // Frames until the entrance ends, with the position, scale and shake signal of each.
   struct Frame {
     int x, y, z, signal;
-    float scale;
+    float scale, turn;  // of the model
+    int lift;
+    int shown;  // the boss's effect frames in the world
   };
   static std::vector<Frame> Run(NpcEntry& e) {
     std::vector<Frame> frames;
     for (int f = 0; f < kNpcEntryMostFrames && e.step != kNpcEntryDone; ++f) {
       NpcEntryStep(e);
       ++now;
-      frames.push_back({e.chara->x, e.chara->y, e.chara->z, BtlStageGetSignal(), scale});
+      frames.push_back({e.chara->x, e.chara->y, e.chara->z, BtlStageGetSignal(), scale, turn, e.lift, e.shown});
     }
     return frames;
   }
@@ -41,12 +44,13 @@ class BossEntry : public NpcField {
   // After Boss: a model whose every motion lasts `loop` seconds and runs on with the frames of Run; it keeps
   // the motions played and the last scale set.
   static inline int now = 0, playedAt = 0;
-  static inline float loop = 1.2f, scale = -1.0f;
+  static inline float loop = 1.2f, scale = -1.0f, turn = 0.0f;
   static inline std::vector<int> played;
   static void Model(float seconds) {
     now = playedAt = 0;
     loop = seconds;
     scale = -1.0f;
+    turn = 0.0f;
     played.clear();
     static const BtlCharaModelIf model{
         [](const SprObj*) { return kBtlMotions; },
@@ -55,7 +59,11 @@ class BossEntry : public NpcField {
           playedAt = now;
         },
         [](const SprObj*) { return std::fmod(float(now - playedAt) / 30.0f, loop); },
-        [](const SprObj*, float s, float) { scale = s; }, nullptr};
+        [](const SprObj*, float s, float t) {
+          scale = s;
+          turn = t;
+        },
+        nullptr};
     BtlCharaSetModelIf(&model);
   }
   // The entrance of `boss` at the speed, run to its end; the first frame is where it appears.
@@ -116,6 +124,7 @@ TEST_F(BossEntry, Boss27WaitsDropsShakesAndRests) {
 
 TEST_F(BossEntry, Boss30WalksItsLegsAndRises) {
   SprObj* boss = Boss(30);
+  Model(1.2f);
   SprObjSetSpeed(boss, 512);
   NpcEntry e;
   NpcEntryStart(e);
@@ -124,6 +133,7 @@ TEST_F(BossEntry, Boss30WalksItsLegsAndRises) {
   // 44 frames in, then legs of 32, 16, 16 and 8 frames (each begun by a turning frame), 30 of rising.
   EXPECT_EQ(frames.size(), 1u + 44 + 4 + 32 + 16 + 16 + 8 + 1 + 30 + 1);
   EXPECT_EQ(e.chara->z, -3840 + 64 * 30);
+  EXPECT_EQ((std::vector<int>{2, 0}), played) << "its walk, then standing once it has risen";
 
   SprObjSetSpeed(Boss(30), 0);
   NpcEntryStart(e);
@@ -229,6 +239,21 @@ TEST_F(BossEntry, HopperHopsRoundASquareLeapsAndFallsOntoItsStart) {
   EXPECT_EQ(east, 8192);
   EXPECT_EQ(north, 12288);
   EXPECT_EQ(west, 8192);
+  // Its model stands half turned (facing north) and lifted a cell; on each hop it turns to the
+  // way it hops.
+  EXPECT_FLOAT_EQ(frames[0].turn, 3.14159265f);
+  EXPECT_EQ(frames[0].lift, 4096);
+  x = frames[0].x;
+  y = frames[0].y;
+  for (const Frame& f : frames) {
+    if ((f.x != x || f.y != y) && f.z == 0) {
+      const float want = f.x > x ? -3.14159265f / 2 : f.x < x ? 3.14159265f / 2 : 3.14159265f;
+      EXPECT_FLOAT_EQ(f.turn, want) << f.x - x << " " << f.y - y;
+      EXPECT_EQ(f.lift, 4096);
+    }
+    x = f.x;
+    y = f.y;
+  }
   EXPECT_EQ(lowest, 10 * 10240) << "the leap sinks it out of sight";
   // It falls back onto its start cell from 51200 above in five frames, growing by 0.2.
   std::size_t falling = 0;
@@ -239,12 +264,31 @@ TEST_F(BossEntry, HopperHopsRoundASquareLeapsAndFallsOntoItsStart) {
     }
   ASSERT_GT(falling, 0u);
   EXPECT_FLOAT_EQ(frames[falling].scale, 0.2f);
+  EXPECT_EQ(frames[falling].lift, 0) << "lowered again before the fall";
   EXPECT_EQ(frames[falling + 3].z, -10240);
   EXPECT_EQ(frames[falling + 4].z, 0);
   EXPECT_EQ(frames[falling + 4].signal, 3);
   EXPECT_EQ(Cell(frames[falling].x), 7);
   EXPECT_EQ(Cell(frames[falling].y), 4);
   EXPECT_EQ((std::vector<int>{1, 0, 1, 0, 1, 0, 4, 0, 5, 0}), played);
+  NpcEntry e{};
+  e.chara = BtlPsGetObj(1);
+  NpcEntryFinish(e);
+  EXPECT_FLOAT_EQ(turn, 0.0f) << "the battle draws it facing the camera";
+  EXPECT_FLOAT_EQ(scale, 1.0f);
+}
+
+// The entrance runs until it ends, the engine's loop-exit flag is raised or 1800 frames have run.
+TEST_F(BossEntry, EntranceEndsByItsStepsTheLoopExitOrItsFrameCap) {
+  const std::tuple<int, int, int, bool> cases[] = {  // step, frames run, loop exit, goes on
+      {0, 0, 0, true}, {3, 1799, 0, true}, {0, 0, 1, false}, {3, 1800, 0, false}, {kNpcEntryDone, 10, 0, false}};
+  for (const auto& [step, frames, exit, on] : cases) {
+    NpcEntry e{};
+    e.step = std::uint8_t(step);
+    vlibSetLoopExit(exit);
+    EXPECT_EQ(NpcEntryGoesOn(e, frames), on) << step << " " << frames << " " << exit;
+    vlibSetLoopExit(0);
+  }
 }
 
 TEST_F(BossEntry, HopperWhoseMotionNeverReachesHalfASecondStillEnds) {
@@ -278,6 +322,25 @@ TEST_F(BossEntry, Boss31FliesItsLegsSettlesAndPoses) {
   }
   EXPECT_EQ(descents, 5);
   EXPECT_EQ((std::vector<int>{3, 4, 0, 5, 0}), played);
+}
+
+// Boss 31's two blooms come into the world on the second frame of its flight and go when it
+// settles (count 40 of step 4); its four sparkles come on the 12th frame of its pose and go on
+// the entrance's last frame.
+TEST_F(BossEntry, Boss31ShowsItsTwoBloomsThenItsFourSparkles) {
+  const std::vector<Frame> frames = Enter(31, 512, 18, 3, -5120);
+  std::vector<std::pair<std::size_t, int>> changes;  // frame, effect frames shown from it on
+  int shown = 0;
+  for (std::size_t f = 0; f < frames.size(); ++f)
+    if (frames[f].shown != shown) changes.emplace_back(f, shown = frames[f].shown);
+  ASSERT_EQ(changes.size(), 4u);
+  EXPECT_EQ(changes[0], std::pair(std::size_t(2), 0x3)) << "the flight's second frame";
+  EXPECT_EQ(changes[1].second, 0);
+  EXPECT_EQ(changes[2].second, 0x3c);
+  EXPECT_EQ(changes[3], std::pair(frames.size() - 1, 0)) << "gone with the entrance's last frame";
+  // Between the blooms going and the sparkles coming: the rest of the settling (19 frames and the
+  // turn to face 0), 15 of standing and 12 of the pose.
+  EXPECT_EQ(changes[2].first - changes[1].first, 19u + 1u + 15u + 12u);
 }
 
 }  // namespace
