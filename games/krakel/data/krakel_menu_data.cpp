@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "games/krakel/menu/kra_menuvsitem_sheet.h"
 #include "games/krakel/menu/menu_sheets.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
@@ -128,6 +129,30 @@ Bytes PlateParts() {
     const SheetPiece* pieces = lit ? kPiecePlateLit : kPiecePlatePlain;
     for (int i = 0; i < 3; ++i) Piece(c, pieces[i], colour, "", 12);
   }
+  // The versus item settings' plates: the caps and parts of the large one orange, the small one's blue.
+  const int size = int(kVsItemPlateSourceSize), y = int(kVsItemPlateSourceY);
+  for (float x : {kVsItemLargeCapX, kVsItemLargePartX}) Box(c, int(x), y, int(x) + size, y + size, Rgba(240, 160, 30), "", 12);
+  for (float x : {kVsItemSmallCapX, kVsItemSmallPartX}) Box(c, int(x), y, int(x) + size, y + size, Rgba(50, 80, 170), "", 12);
+  return c.Gim();
+}
+
+// "menu_p04": the versus item settings' panel labels (what each plate stands for and the free
+// count's caption) and the free count's digits.
+Bytes ItemPanelParts() {
+  Canvas c(256, 128, Rgba(0, 0, 0, 0));
+  // The upper plate stands for items on, the lower for none; the free count sits on the upper one.
+  const char* const labels[2][3] = {{"ITEMS", "FREE", "NO ITEMS"}, {"ITEMS", "FREE", "NO ITEMS"}};
+  for (int mode = 0; mode < 2; ++mode)
+    for (int i = 0; i < 3; ++i) {
+      const float* s = kVsItemLabels[mode][i] + 4;
+      Box(c, int(s[0]), int(s[1]), int(s[0] + s[2]), int(s[1] + s[3]), mode ? Rgba(40, 140, 90) : Rgba(150, 60, 60),
+          labels[mode][i], 10);
+    }
+  for (int d = 0; d < 10; ++d) {
+    const int x = kVsItemRestDigitCell * d, y = kVsItemRestDigitY;
+    c.Fill(x, y, kVsItemRestDigitCell, kVsItemRestDigitCell, Rgba(20, 20, 20, 0));
+    c.TextCentred(x, y, kVsItemRestDigitCell, kVsItemRestDigitCell, 20, kWhite, std::to_string(d));
+  }
   return c.Gim();
 }
 
@@ -219,7 +244,7 @@ Member Labelled(const std::string& path, const std::string& label, int size, int
 std::vector<Member> OtherMenuTextures() {
   std::vector<Member> out;
   int index = 0;
-  for (const char* name : {"cha_name", "menu_p03", "menu_p04", "kra_font2", "menu_p09", "menu_p10", "prof_skil",
+  for (const char* name : {"cha_name", "menu_p03", "kra_font2", "menu_p09", "menu_p10", "prof_skil",
                            "prof_kra", "menu_p11"})
     out.push_back(Labelled(std::string("menuStage/") + name + ".gim", name, 128, index++));
   for (const char* name : {"title_bg01", "title_p01", "title_p02"})
@@ -313,6 +338,13 @@ std::vector<Member> ResultModels() {
   out.push_back({"menuStage/man_white_wait.qms.qmm", [] { return PoseSway(0.3f, 2.0f); }});
   out.push_back({"menuStage/man_white_miss.qms.qmm", [] { return PoseSway(0.6f, 1.0f); }});
   out.push_back({"item/men_box_02.qms.qmm", ItemBoxMotion});
+  // The versus item settings' boxes 3 to 11 turn with the same motion, each from a file of its
+  // own (box 1 takes the battle items' motion).
+  char motion[32];
+  for (int n = 3; n <= 11; ++n) {
+    std::snprintf(motion, sizeof motion, "item/men_box_%02d.qms.qmm", n);
+    out.push_back({motion, ItemBoxMotion});
+  }
   return out;
 }
 
@@ -385,6 +417,7 @@ std::vector<Member> MenuPictures() {
           {"menuStage/menu_p07.gim", ChallengeParts},
           {"menuStage/menu_bg01.gim", MenuBackParts},
           {"menuStage/YN_part.gim", YesNoParts},
+          {"menuStage/menu_p04.gim", ItemPanelParts},
           {"menuStage/b_menu_bg1.qms.psp.qmr", BackdropModel},
           {"menuStage/b_menu_bg1.qms.qmm", BackdropMotion}};
   for (Member& m : OtherMenuTextures()) out.push_back(std::move(m));

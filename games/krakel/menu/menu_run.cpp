@@ -27,6 +27,7 @@
 #include "games/krakel/menu/kra_menuresult.h"
 #include "games/krakel/menu/kra_menustage.h"
 #include "games/krakel/menu/kra_menuvs.h"
+#include "games/krakel/menu/kra_menuvsitem.h"
 #include "games/krakel/menu/kra_menuvsrule.h"
 #include "games/krakel/menu/kra_menuroom.h"
 #include "games/krakel/menu/menu_draw.h"
@@ -296,8 +297,14 @@ void EndingMain(kra_menu& menu) {
   MenuSoundEnd(menu);
   KraMenuBgmArcUnLoad(menu, kEndingMusic);
 }
-// The versus screens not built yet go back to the title.
-void ToTitleMain(kra_menu& menu) { menu.m_State = kMenuTitle; }
+// State 5: the room's item settings, set by the host on every console alike.
+void VsItemMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuVsItem screen;
+  screen.SetOwner(menu.m_TextureId);
+  screen.Init(menu.world, menu.m_NetRole, MenuFrame, &menu);
+  RunScreen(menu, screen, [&] { VsItemDecide(menu, screen); });
+}
 // The wager screen is not built yet: an ante room's series starts with nothing staked (0xff in
 // bytes 22..24; a zero there would stake kind 0), so that the room's consoles still play it together.
 void WagerPendingMain(kra_menu& menu) {
@@ -432,7 +439,7 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 }
 
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
-    TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
+    TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   VsItemMain,      nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupMain, BackToOptionsMain,
     VsRuleMain,  WagerPendingMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
     nullptr,     ChallengeResMain, nullptr, nullptr,      ItemSelectMain, EntryRuleMain, EntryMain,

@@ -30,7 +30,7 @@ constexpr SheetPiece HeroPiece(int hero) { return {60 + 36 * (hero - 1), 190, 34
 
 // Challenge menu: texture 3 (menu_p02) holds the choice plates, texture 15 (menu_p07) the labels.
 constexpr int kSheetPlates = 3, kSheetChallenge = 15;   // menu texture numbers
-constexpr int kPlatesWidth = 128, kPlatesHeight = 128;  // texels
+constexpr int kPlatesWidth = 256, kPlatesHeight = 256;  // texels
 constexpr int kChallengeWidth = 256, kChallengeHeight = 128;  // texels
 // A plate's left cap, middle and right cap, lit on one row, plain on the next (drawn turned half a
 // turn, so that the plain row's caps swap places).
