@@ -10,6 +10,7 @@
 #include "engine/io/vlibfile.h"
 #include "engine/io/vlibtexture.h"
 #include "engine/system/vlibsystem.h"
+#include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/battle/player_status.h"
@@ -416,6 +417,7 @@ kra_menu* KraMenuBegin(int launchMode) {
   vlibSetDataDir(kDataDir);
   kra_menu* menu = new kra_menu();
   menu->launchMode = launchMode;
+  NetSetIdleFrame([](void* m) { gMenuServices.frame(*static_cast<kra_menu*>(m)); }, menu);
   BtlPsClearGlobals();
   InitializeGameData();
   if (launchMode == kLaunchMultiPlay) {
@@ -441,6 +443,7 @@ int KraMenuEnd(kra_menu* menu) {
   for (int n = 0; n < kMenuBgmArchives; ++n)
     if (menu->m_BgmHandle[n] != 0) KraMenuBgmArcUnLoad(*menu, n);
   if (menu->m_SeHandle != 0) KraMenuSeArcUnLoad(*menu);
+  NetSetIdleFrame(nullptr, nullptr);
   delete menu;
   vlibSetDataDir(kDataDir);
   BtlSetupFree();

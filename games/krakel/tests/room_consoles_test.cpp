@@ -307,12 +307,17 @@ TEST_F(Consoles, VersusItems) {
 
 TEST_F(Consoles, VersusItemsClientLeaves) {
   // The guest leaves the item settings with cross: it ends its own screen without going back to
-  // the rules and, started with "MULTI PLAY", returns to the launcher.
-  const std::string host = kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n1900-1901 pad ltrigger\n";
-  const auto logs = Run({{host, "RETURN"}, {kGuestJoins + "2450-2451 pad cross\n"}}, 2800);
-  const std::size_t left = logs[1].find("krakel: vsitem counts 0 0 0 0 0 0 0 0 0 0 0 free 20 proceed 0\n");
+  // the rules and, started with "MULTI PLAY", returns to the launcher. The host, whose lock-step
+  // then waits in vain, shows the communication error once the loss limit has passed (its answer
+  // is the script's second message answer) and leaves the screen without proceeding.
+  const std::string host = kHostToStart + "answer message ok frames=1\n1100-1101 pad circle\n1300-1301 pad circle\n"
+                                          "1900-1901 pad ltrigger\n";
+  const auto logs = Run({{host, "RETURN"}, {kGuestJoins + "2450-2451 pad cross\n"}}, 3600);
+  const std::string gone = "krakel: vsitem counts 0 0 0 0 0 0 0 0 0 0 0 free 20 proceed 0\n";
+  const std::size_t left = logs[1].find(gone);
   ASSERT_NE(left, std::string::npos) << logs[1];
   EXPECT_NE(logs[1].find("krakel: NetTerminate", left), std::string::npos) << logs[1];
   EXPECT_NE(logs[1].find(kLauncherLine, left), std::string::npos) << logs[1];
   EXPECT_EQ(logs[1].find("krakel: menu state 14\n", left), std::string::npos) << logs[1];
+  EXPECT_NE(logs[0].find(gone), std::string::npos) << "the host leaves the screen too:\n" << logs[0];
 }
