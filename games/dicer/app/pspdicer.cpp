@@ -123,6 +123,12 @@ void ConnectPlayServices() {
   kitRegisterGame(&tables);
   fieldHooks.chainPopup = ChainPopupStart;
   cameraOutput.apply = WorldCameraApply;
+  cameraOutput.layerReset = [](int n, const float* eye, int centreX, int centreY) {
+    if (cameras[n] == nullptr) return;
+    const qmxVector from = {eye[0], eye[1], eye[2], 0}, origin = {0, 0, 0, 0}, up = {0, 1, 0, 0};
+    cameras[n]->LookAt(&from, &origin, &up);
+    cameras[n]->SetScreenCentre(centreX, centreY);
+  };
   endHooks.cameraMove = [](int move, int walker) { CameraMoveStart(move, walker, modeKind, manualDemoKind); };
   fieldHooks.pillarStart = [](const float* position) { CellPillarStart(position, kPillarFrames, kPillarBlue); };
   fieldHooks.sparkStart = [](const float* position, int delay) { CellSparkStart(position, delay); };

@@ -1,7 +1,8 @@
 // The field scene's per-frame step (floor, dice, walker and effect placement by the scene mask,
-// the effect pools' updates) for a busy field: 52 dice turning and moving every frame, the
-// walker walking, 64 sparks (sprites of the common sheet), 20 smokes and 10 Happy Ones live, on the real engine with PUZZLE's models from
-// the built disc. Drawing is not part of it. The budget is 2 ms, 6 % of a 33.3 ms frame.
+// the effect pools' updates) for a busy TRIAL field: 52 dice turning and moving every frame, two
+// walkers walking, 64 sparks (sprites of the common sheet), 20 smokes, 10 Happy Ones and a burst
+// of 100 paper pieces live, on the real engine with TRIAL's models from the built disc. Drawing
+// is not part of it. The budget is 2 ms, 6 % of a 33.3 ms frame.
 #include <benchmark/benchmark.h>
 
 #include "engine/graphics/v3dworld.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kBusyDice = 52, kSparks = 64, kSmokes = 20, kHappyOnes = 10;
+constexpr int kBusyDice = 52, kSparks = 64, kSmokes = 20, kHappyOnes = 10, kPieces = 100, kBusyWalkers = 2;
 
 // 52 standing dice over the 7 x 7 field and a row beyond, the walker on the floor.
 void BusyField() {
@@ -35,8 +36,10 @@ void BusyField() {
     d.display = 1.0f;
     d.position[0] = float(d.cellX) * kCellUnits + 500, d.position[1] = -500, d.position[2] = float(d.cellY) * kCellUnits + 500;
   }
-  walkers[0].state = kWalkerNormal;
-  walkers[0].animation = 1;
+  for (int n = 0; n < kBusyWalkers; ++n) {
+    walkers[n].state = kWalkerNormal;
+    walkers[n].animation = 1;
+  }
 }
 
 void SceneFrame(benchmark::State& state) {
@@ -45,12 +48,14 @@ void SceneFrame(benchmark::State& state) {
   platform::kernel::runConsole([&] {
     vlibSystemState.started = 0;
     vlibInitialize();
-    dicer_test::PuzzleWorldOpen();
+    dicer_test::FieldWorldOpen("trial0psp.arc", kModeTrial);
     CommonSheetsLoad();
     SceneLoad();
     SceneShow();
     BusyField();
     DiceModelsCreate(kBusyDice);
+    const float area[4] = {1000, 1000, 7000, 7000};  // world units: the field
+    PieceBurstStart(area, kPieces, -6000.0f, 0.0f);
     int frame = 0;
     for (auto _ : state) {
       // Effects started again as they end, so that the pools stay full.
@@ -58,8 +63,9 @@ void SceneFrame(benchmark::State& state) {
       while (smokeEffects.count < kSmokes) SmokeEffectStart(frame % kBusyDice);
       while (happyEffects.count < kHappyOnes) HappyOneEffectStart(diceRecords[frame % kBusyDice].position);
       for (int i = 0; i < kBusyDice; ++i) diceRecords[i].rotation[i % 3] = 0.01f * float(frame + i);
-      walkers[0].position[0] = 1500.0f + float(frame % 500) * 10.0f;
-      SceneFieldStep(0x11F, kBusyDice, 1);
+      for (int n = 0; n < kBusyWalkers; ++n) walkers[n].position[0] = 1500.0f + float((frame + 200 * n) % 500) * 10.0f;
+      PieceBurstUpdate();
+      SceneFieldStep(0x11F, kBusyDice, kBusyWalkers);
       ++frame;
     }
     SceneRelease();

@@ -16,11 +16,13 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "games/dicer/app/se_table.h"
 #include "games/dicer/data/dicer_models.h"
+#include "games/dicer/play/scene_names.h"
 #include "games/dicer/manual/page_texts.h"
 #include "games/dicer/screens/sheet_tables.h"
 #include "tools/archive_writer.h"
@@ -179,6 +181,42 @@ void Disc(Canvas& c, const kitCell& k, bool ring) {
     }
 }
 
+// The WARS life gauges (WARS's second sheet, cells 0 and 1; the manual's, 32 and 33): a player's
+// part, a white fifth of a disc from the centre (up +- 36 degrees), which the gauge tints, scales
+// by the life and turns into the player's place; and the frame over the five parts, a white rim
+// with the five borders between them, clear elsewhere.
+void GaugeCell(Canvas& c, const kitCell& k, bool frame) {
+  constexpr float kPi = 3.14159265f, kFifth = 2 * kPi / 5;
+  for (int y = 0; y < int(k.height); ++y)
+    for (int x = 0; x < int(k.width); ++x) {
+      const float u = (x + 0.5f) / k.width * 2 - 1, v = (y + 0.5f) / k.height * 2 - 1, r = std::sqrt(u * u + v * v);
+      const float angle = std::atan2(u, -v);  // 0 up, clockwise
+      const float border = std::abs(std::remainder(angle - kFifth / 2, kFifth));  // radians to the nearest border
+      const bool ink = frame ? r <= 1 && (r >= 0.86f || border * r < 0.05f) : r <= 0.96f && std::abs(angle) <= kFifth / 2;
+      c.Fill(int(k.left) + x, int(k.top) + y, 1, 1, ink ? Rgba(255, 255, 255) : Rgba(0, 0, 0, 0));
+    }
+}
+
+// TRIAL's result pieces behind texts (its second sheet): the badge's end and bar (cells 40 and
+// 41, gold), the banner strip's two stripes and its end (42, 43 and 46, blues and white) and the
+// GAME OVER badge's end and bar (44 and 45, reds); plain, each with a darker rim, so that the
+// texts over them stay legible.
+void TrialBackground(Canvas& c, const kitCell& k, int number) {
+  struct Look {
+    int number;
+    std::uint32_t fill, rim;
+  };
+  static const Look kLooks[] = {{40, Rgba(230, 180, 40), Rgba(120, 80, 10)},  {41, Rgba(200, 150, 30), Rgba(120, 80, 10)},
+                                {42, Rgba(30, 50, 120), Rgba(20, 30, 70)},    {43, Rgba(60, 90, 170), Rgba(20, 30, 70)},
+                                {46, Rgba(220, 220, 240), Rgba(20, 30, 70)},  {44, Rgba(200, 40, 40), Rgba(90, 10, 10)},
+                                {45, Rgba(150, 25, 25), Rgba(90, 10, 10)}};
+  for (const Look& l : kLooks)
+    if (l.number == number) {
+      c.Fill(int(k.left), int(k.top), int(k.width), int(k.height), l.rim);
+      c.Fill(int(k.left) + 2, int(k.top) + 2, int(k.width) - 4, int(k.height) - 4, l.fill);
+    }
+}
+
 // The selection mark (cell 7): a white triangle pointing right with a dark rim, clear around it,
 // so that it reads as a pointer whatever it is drawn over and takes its tint from the caller.
 void SelectionMark(Canvas& c, const kitCell& k) {
@@ -294,6 +332,9 @@ void PaintCell(Canvas& c, const SheetCell& s) {
   if (s.kind == 1 && s.number >= 41 && s.number <= 44)
     return c.TextCentred(x, y, w, h, h * 3 / 4, kIconColours[s.number - 41], kIcons[s.number - 41]);
   if (s.kind == 1 && (s.number == 46 || s.number == 47)) return Disc(c, k, s.number == 46);
+  if (s.kind == 4 && s.number >= 40 && s.number <= 46) return TrialBackground(c, k, s.number);
+  if ((s.kind == 8 && s.number <= 1) || (s.kind == 12 && (s.number == 32 || s.number == 33)))
+    return GaugeCell(c, k, s.number == 0 || s.number == 32);
   const char* names[] = {"LOGO", "BANNER", "BANNER"};
   if (s.kind == 14 && s.number <= 2) return Labelled(c, s, names[s.number]);
   if (s.kind == 14) return StartWord(c, s.cell, kStartWords[(s.number - 3) / 10], (s.number - 3) % 10);
@@ -352,22 +393,51 @@ int WriteManualPages(const std::string& dir) {
   return ok ? 0 : 1;
 }
 
+// TRIAL's walkers of the characters and colours in the ranges, each motion file once.
+void AddTrialCharacters(std::vector<tools::ArchiveFile>& files, int firstCharacter, int endCharacter, int firstColour,
+                        int endColour) {
+  std::set<std::string> names;
+  for (const tools::ArchiveFile& f : files) names.insert(f.name);
+  for (int character = firstCharacter; character < endCharacter; ++character)
+    for (int colour = firstColour; colour < endColour; ++colour)
+      for (tools::ArchiveFile& f : TrialCharacterModels(character, colour))
+        if (names.insert(f.name).second) files.push_back(std::move(f));
+}
+
 int WriteDisc(const std::string& dir) {
   bool ok = WriteSheetPictures(dir);
   for (const char* name : kArchives) {
     const std::string label = std::string("dicer placeholder: ") + name;
     std::vector<tools::ArchiveFile> files{{"placeholder.txt", {label.begin(), label.end()}, false}};
-    // TRIAL's first part, BATTLE, WARS and the manual carry the same field models as PUZZLE until
-    // their own walkers exist.
-    if (std::string(name) == "puzzlepsp.arc" || std::string(name) == "trial0psp.arc" ||
+    // TRIAL's archive (whole or its first part), BATTLE, WARS and the manual carry PUZZLE's field
+    // models; BATTLE, WARS and the manual add a walker of each colour, TRIAL, BATTLE and WARS the
+    // burst pieces.
+    if (std::string(name) == "puzzlepsp.arc" || std::string(name) == "trial0psp.arc" || std::string(name) == "trialpsp.arc" ||
         std::string(name) == "battlepsp.arc" || std::string(name) == "warspsp.arc" || std::string(name) == "manualpsp.arc")
       for (tools::ArchiveFile& f : PuzzleArchiveModels()) files.push_back(std::move(f));
+    if (std::string(name) == "battlepsp.arc" || std::string(name) == "warspsp.arc" || std::string(name) == "manualpsp.arc")
+      for (tools::ArchiveFile& f : ColourWalkerModels()) files.push_back(std::move(f));
+    if (std::string(name) == "trial0psp.arc" || std::string(name) == "trialpsp.arc" || std::string(name) == "battlepsp.arc" ||
+        std::string(name) == "warspsp.arc")
+      for (tools::ArchiveFile& f : PieceModels()) files.push_back(std::move(f));
+    if (std::string(name) == "trialpsp.arc") AddTrialCharacters(files, 0, kTrialCharacters, 0, kColourChars);
+    const std::string arc = name;
+    const int map = arc == "trial0psp.arc" || arc == "trialpsp.arc" ? 0 : arc == "battlepsp.arc" ? 1 : arc == "warspsp.arc" ? 2 : -1;
+    if (map >= 0 || arc == "manualpsp.arc")
+      for (tools::ArchiveFile& f : FieldMapModels(arc == "manualpsp.arc", map)) files.push_back(std::move(f));
     if (std::string(name) == "menupsp.arc")
       for (tools::ArchiveFile& f : MenuArchiveModels()) files.push_back(std::move(f));
     if (std::string(name) == "manualpsp.arc")
       for (const ManualPageText& page : kManualPageTexts) files.push_back(ManualPageFile(page));
     ok &= WriteFile(dir + "/" + name, tools::writeArchive(std::move(files)));
   }
+  // TRIAL's archive parts: one walker model with its motions each, "trial" + character + colour.
+  for (int character = 0; character < kTrialCharacters; ++character)
+    for (int colour = 0; colour < kColourChars; ++colour) {
+      std::vector<tools::ArchiveFile> files;
+      AddTrialCharacters(files, character, character + 1, colour, colour + 1);
+      ok &= WriteFile(dir + "/trial" + std::to_string(character) + std::to_string(colour) + "psp.arc", tools::writeArchive(std::move(files)));
+    }
   for (int n = 0; n < kCueCount; ++n) ok &= WriteFile(dir + "/" + kCueBanks[n].bank + ".tnd", tnxd::writeToneBank(Cue(n), false));
   for (int n = 0; n < kTuneCount; ++n) ok &= WriteFile(dir + "/" + kTuneBanks[n] + ".tnd", tnxd::writeToneBank(Tune(n), true));
   ok &= WriteFile(dir + "/movie/dicer_opening.pmf", Movie("DICER OPENING", 480, 272, 90, true));

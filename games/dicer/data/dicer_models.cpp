@@ -5,7 +5,9 @@
 // One a yellow star with an orange ring. The world's y runs downward: a height h is y = -h.
 #include "games/dicer/data/dicer_models.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "games/dicer/play/scene_names.h"
@@ -85,7 +87,7 @@ Bytes FloorTile(Vec4 colour) {
 
 // The walker: legs, body, head with a nose on its front (+z) and two arms on swing nodes that
 // the motions turn about the shoulders.
-Bytes Walker(Vec4 colour) {
+Bytes Walker(Vec4 colour, int studs = 0) {
   Model m;
   const int body = m.AddMaterial("body", colour);
   const int skin = m.AddMaterial("skin", {0.95f, 0.8f, 0.65f, 1});
@@ -103,6 +105,11 @@ Bytes Walker(Vec4 colour) {
     const int swing = m.AddNode(std::string("arm_") + side, shoulder, qmxtool::Identity());
     m.Attach(m.AddNode(std::string("hand_") + side, swing, Translation(0, 160, 0)),
              m.AddBox(std::string("arm_") + side, {55, 170, 55}, body));
+  }
+  // A row of studs on the head counts the character's number.
+  for (int i = 0; i < studs; ++i) {
+    const float x = (float(i) - float(studs - 1) / 2) * 50.0f;
+    m.Attach(m.AddNode("stud" + std::to_string(i), trunk, Translation(x, -880, 0)), m.AddBox("stud" + std::to_string(i), {18, 24, 18}, nose));
   }
   return m.Write();
 }
@@ -125,6 +132,15 @@ Bytes Shape(const char* name, Vec4 colour, qmxtool::Vec3 half, float height) {
   Model m;
   const int material = m.AddMaterial(name, colour);
   m.Attach(m.AddNode(name, -1, Translation(0, -height, 0)), m.AddBox(name, half, material));
+  return m.Write();
+}
+
+// The smoke puff: a white box whose material takes the mode's smoke frame picture through the
+// texture named "smoke_008", which the game replaces frame by frame.
+Bytes SmokeModel() {
+  Model m;
+  const int material = m.AddMaterial("smoke", {1, 1, 1, 1}, kSmokeTexture);
+  m.Attach(m.AddNode("smoke", -1, qmxtool::Identity()), m.AddBox("smoke", {260, 200, 260}, material));
   return m.Write();
 }
 
@@ -265,6 +281,94 @@ std::vector<tools::ArchiveFile> PuzzleArchiveModels() {
   files.push_back({kHappyTopMotions[0], TurnMotion("top", 900), true});
   files.push_back({kHappySideFile, HappySide(), true});
   files.push_back({kHappySideMotions[0], TurnMotion("side", 300), true});
-  files.push_back({kSmokeFile, Shape("smoke", {0.75f, 0.75f, 0.75f, 1}, {260, 200, 260}, 0), true});
+  files.push_back({kSmokeFile, SmokeModel(), true});
+  return files;
+}
+
+std::vector<tools::ArchiveFile> ColourWalkerModels() {
+  // Body colours near the players' own: blue, green, pink and yellow (red is PUZZLE's walker).
+  static const Vec4 kBodies[kColourChars] = {{0.85f, 0.15f, 0.15f, 1}, {0.2f, 0.4f, 0.9f, 1}, {0.2f, 0.75f, 0.3f, 1},
+                                             {0.95f, 0.55f, 0.75f, 1}, {0.95f, 0.85f, 0.2f, 1}};
+  std::vector<tools::ArchiveFile> files;
+  for (int c = 1; c < kColourChars; ++c) files.push_back({kColourCharFiles[c], Walker(kBodies[c]), true});
+  std::set<std::string> names;
+  for (const char* const* m = kPuzzleMotions; *m != nullptr; ++m) names.insert(*m);
+  int k = 0;
+  for (const char* const* list : {kVersusMotions, kManualMotions})
+    for (const char* const* m = list; *m != nullptr; ++m) {
+      if ((*m)[0] == '\0' || !names.insert(*m).second) continue;
+      // Each told apart by how far and which way the arms swing and the trunk dips.
+      const float swing = 0.3f + 0.15f * float(k % 12);
+      files.push_back({*m, WalkerMotion(k % 2 == 0 ? swing : -swing, k % 3 == 0 ? swing : -swing * 0.5f, float(15 * (k % 8))), true});
+      ++k;
+    }
+  return files;
+}
+
+std::vector<tools::ArchiveFile> PieceModels() {
+  std::vector<tools::ArchiveFile> files;
+  for (int i = 0; i < kPieceModels; ++i) {
+    // Hues around the circle, bright, so that the pieces read as confetti over any field.
+    const float h = float(i) / float(kPieceModels) * 6.0f;
+    const float r = std::clamp(std::fabs(h - 3.0f) - 1.0f, 0.0f, 1.0f), g = std::clamp(2.0f - std::fabs(h - 2.0f), 0.0f, 1.0f),
+                b = std::clamp(2.0f - std::fabs(h - 4.0f), 0.0f, 1.0f);
+    files.push_back({kPieceFiles[i], Shape("paper", {0.3f + 0.7f * r, 0.3f + 0.7f * g, 0.3f + 0.7f * b, 1}, {90, 6, 90}, 0), true});
+  }
+  return files;
+}
+
+namespace {
+
+// The motions of TRIAL's lists, told apart by their arms and dip (the walk swings, the push
+// reaches forward, the win raises both arms).
+Bytes TrialMotion(int slot) {
+  static const float kArms[13][3] = {{0.1f, 0.1f, 20},  {0.8f, -0.8f, 40}, {-1.4f, -1.4f, 0}, {-0.3f, -0.3f, 150},
+                                     {-0.6f, -0.6f, 200}, {0, 0, 0},         {-2.0f, -2.0f, 80}, {0, 0, 0},
+                                     {0, 0, 0},           {0, 0, 0},         {0, 0, 0},          {0, 0, 0},
+                                     {3.0f, 3.0f, -60}};
+  const int k = std::clamp(slot, 0, 12);
+  return WalkerMotion(kArms[k][0], kArms[k][1], kArms[k][2]);
+}
+
+}  // namespace
+
+std::vector<tools::ArchiveFile> TrialCharacterModels(int character, int colour) {
+  static const Vec4 kBodies[kColourChars] = {{0.85f, 0.15f, 0.15f, 1}, {0.2f, 0.4f, 0.9f, 1}, {0.2f, 0.75f, 0.3f, 1},
+                                             {0.95f, 0.55f, 0.75f, 1}, {0.95f, 0.85f, 0.2f, 1}};
+  std::vector<tools::ArchiveFile> files;
+  files.push_back({kTrialCharFiles[character * kColourChars + colour], Walker(kBodies[colour], character + 1), true});
+  const char* const* motions = character == 0 ? kTrialFirstMotions : kTrialMotions;
+  for (int i = 0; motions[i] != nullptr; ++i)
+    if (motions[i][0] != '\0') files.push_back({motions[i], TrialMotion(i), true});
+  return files;
+}
+
+namespace {
+
+// A checkered floor of `cells` x `cells` 1000-unit cells about the model's origin, its top 500
+// below the origin's height (the map is placed 500 above the floor, the height axis pointing down).
+Bytes FieldMap(int cells, Vec4 light, Vec4 dark) {
+  Model m;
+  const int a = m.AddMaterial("light", light), b = m.AddMaterial("dark", dark);
+  const int root = m.AddNode("map", -1, qmxtool::Identity());
+  for (int z = 0; z < cells; ++z)
+    for (int x = 0; x < cells; ++x) {
+      const float cx = (float(x) - float(cells - 1) / 2) * 1000.0f, cz = (float(z) - float(cells - 1) / 2) * 1000.0f;
+      const std::string name = "cell" + std::to_string(z * cells + x);
+      m.Attach(m.AddNode(name, root, Translation(cx, 560, cz)), m.AddBox(name, {490, 60, 490}, (x + z) % 2 == 0 ? a : b));
+    }
+  return m.Write();
+}
+
+}  // namespace
+
+std::vector<tools::ArchiveFile> FieldMapModels(bool manual, int mode) {
+  // TRIAL green, BATTLE blue, WARS brown: each floor its own.
+  static const Vec4 kLight[kFieldMaps] = {{0.35f, 0.7f, 0.4f, 1}, {0.4f, 0.5f, 0.8f, 1}, {0.75f, 0.6f, 0.4f, 1}};
+  static const Vec4 kDark[kFieldMaps] = {{0.2f, 0.5f, 0.25f, 1}, {0.25f, 0.3f, 0.6f, 1}, {0.55f, 0.4f, 0.25f, 1}};
+  std::vector<tools::ArchiveFile> files;
+  for (int i = 0; i < kFieldMaps; ++i)
+    if (manual || i == mode)
+      files.push_back({manual ? kManualMapFiles[i] : kFieldMapFiles[i], FieldMap(kFieldMapCells[i], kLight[i], kDark[i]), true});
   return files;
 }

@@ -542,7 +542,7 @@ void WalkerCrushCheck(int die) {
     w.crushTimer = kCrushFrames;
     w.state = kWalkerCrushed;
     FieldCue(21);
-    if (fieldContext.modeKind == kFieldWars && fieldHooks.crushWars != nullptr) fieldHooks.crushWars(n, d.mover);
+    if (FieldModeIs(kFieldWars, 7) && fieldHooks.crushWars != nullptr) fieldHooks.crushWars(n, d.mover);
     if (fieldContext.modeKind == kFieldBattle && fieldHooks.crushBattle != nullptr)
       fieldHooks.crushBattle(n, kDieTop(d.code), d.mover);
   }

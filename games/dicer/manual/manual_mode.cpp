@@ -18,6 +18,8 @@
 #include "games/dicer/manual/page_lines.h"
 #include "games/dicer/modes/option_mode.h"
 #include "games/dicer/modes/puzzle_mode.h"
+#include "games/dicer/modes/wars_mode.h"
+#include "games/dicer/play/camera.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/play/scene.h"
@@ -29,6 +31,8 @@
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/screens/windows.h"
 #include "games/dicer/trial/trial.h"
+#include "games/dicer/wars/shots.h"
+#include "games/dicer/wars/wars.h"
 #include "platform/kernel/log.h"
 
 ManualMenu manualMenu;
@@ -115,8 +119,32 @@ struct RulePage {
   bool showsScore = false, showsChain = false;
   int standOn = 0;  // the code of a die put under the walker's start cell, 0 for none
   std::vector<int> otherCells = {};  // x, y of the start cells of walkers 1.., each scripted too
+  int laterStart = -1;      // where players 2.. start in their scripts; -1: at `scriptStart` too
+  int scriptedMask = 0x1F;  // bit n: player n runs its script in this part
+  int clearedPads = 0;      // bit n: pad n is cleared every frame before the timeline
+  int startLife = 0;        // the life every walker starts the part with, 0 to keep the field's
 };
 constexpr int kNoWalker = -1;  // the start cell of a page without a walker
+
+// WARS's page: five walkers on a 10 x 10 field. In its first part each walker in turn spins round
+// through the eight directions, two frames each, and then waves; walkers 0 and 1 are steered once.
+const std::vector<int> kWarsCells = {2, 4, 4, 2, 6, 6, 8, 4};
+constexpr int kWarsPartFourLife = 50;
+std::vector<PageEvent> WarsGreetings() {
+  const std::uint32_t spin[8] = {kPadDown, kPadDown | kPadLeft, kPadLeft, kPadLeft | kPadUp,
+                                 kPadUp,   kPadUp | kPadRight, kPadRight, kPadRight | kPadDown};
+  std::vector<PageEvent> events;
+  for (int n = 0; n < 5; ++n) {
+    for (int k = 0; k < 8; ++k) {
+      const int frame = 60 + 100 * n + 2 * k;
+      events.push_back({Event::PadCleared, frame, frame, int(spin[k]), 0, 0, 0, n});
+    }
+    events.push_back({Event::Motion, 74 + 100 * n, 74 + 100 * n, 7 + n, 300, 0, 0, n});
+  }
+  events.push_back({Event::Steer, 1614, 1632, 6500, 5500});
+  events.push_back({Event::Steer, 2118, 2136, 6500, 9500, 0, 0, 1});
+  return events;
+}
 
 const RulePage kRulePages[] = {
     {0, 0, "OPERATION", "operation.txt", 3, 3, 0, 0, {1200, 1800, 1820, 1840, 1860, 1880},
@@ -223,6 +251,24 @@ const RulePage kRulePages[] = {
      {},
      {{0, 346, 32, 801, 1199}},
      2400, 2400, 2400, 17, kBattleLines, 6600, Next::List, true, false, false, false, 0, {5, 5}},
+    {7, 0, "WARS MODE", "wars.txt", 1, 1, 0, 0, {}, WarsGreetings(),
+     {{2, 96, 4, 601, 1199}, {2, 96, 4, 1801, 2399}},
+     4200, 4200, 4200, 312, kWarsLines, 0, Next::Part, true, false, false, false, 0, kWarsCells, -1, 0x03, 0x1C},
+    {7, 1, "WARS MODE", "wars.txt", 1, 1, 175, 0, {}, {},
+     {{2, 96, 4, 1001, 1599}},
+     1800, 1800, 1800, 312, kWarsLines, 4200, Next::Part, true, false, false, false, 0, kWarsCells, -1, 0x03, 0x1C},
+    {7, 2, "WARS MODE", "wars.txt", 1, 1, 250, 0, {},
+     {{Event::Steer, 2238, 2256, 8500, 9500}, {Event::Freeze, 711, 1009}, {Event::Freeze, 1071, 1369}},
+     {{2, 236, 68, 711, 1009}, {3, 238, 144, 1071, 1369}},
+     3000, 3000, 3000, 312, kWarsLines, 6000, Next::Part, true, false, false, false, 0, kWarsCells, 0},
+    {7, 3, "WARS MODE", "wars.txt", 1, 1, 375, 0, {},
+     {{Event::Steer, 606, 624, 3500, 7500, 0, 0, 2}, {Event::Freeze, 833, 1114}, {Event::Freeze, 1131, 1409}},
+     {{3, 194, 138, 816, 1329}, {1, 234, 12, 1601, 1799}},
+     3600, 3600, 3600, 312, kWarsLines, 9000, Next::Part, true, false, false, false, 0, kWarsCells, 125},
+    {7, 4, "WARS MODE", "wars.txt", 1, 1, 525, 0, {}, {},
+     {{0, 2, 38, 481, 879}},
+     1200, 1200, 1200, 312, kWarsLines, 12600, Next::List, true, false, false, false, 0, kWarsCells, -1, 0x01, 0x1E,
+     kWarsPartFourLife},
     {8, 0, "PUZZLE MODE", "puzzle_a.txt", 4, 3, 0, 0, {},
      {{Event::PadCleared, 0, 0, kPadRightDown}, {Event::Motion, 0, 0, 15, 999}},
      {{1, 380, 168, 601, 1799}},
@@ -346,6 +392,8 @@ void SubMenuOverlay(vlib::graphics::v2dBase*);
 
 void SubMenuInit() {
   sceneMask = 0;
+  WarsAttackHooksDisconnect();
+  hudMode.manualScene = 0;
   if (R().kind != kKindCredit) M().cursor[0] = 0;
   ShowHelp();
   modeRecords[kModeManual].overlay = SubMenuOverlay;
@@ -481,6 +529,18 @@ void StartCredit() {
 constexpr int kKindPuzzle = 8, kPuzzleCameraPreset = 4, kHole = 3;
 // BATTLE's page: a larger field, two walkers, four squares of face rights each.
 constexpr int kKindBattle = 6, kBattleSide = 8, kBattleDice = 67, kBattleCameraPreset = 1, kBattleSquares = 4;
+// WARS's page: five players on the largest field, attacking each other as in the mode.
+constexpr int kKindWars = 7, kWarsSide = 10, kWarsDice = 100, kWarsCameraPreset = 2;
+constexpr float kWarsGaugeX = 52, kWarsGaugeY = 52;  // pixels: the gauges' centre
+
+// The page plays WARS's rules: its attacks fly as the mode's do, every slot takes part, and no
+// damage or attack of an earlier round is still pending.
+void StartWarsPage() {
+  WarsAttackHooksConnect();
+  warsRound.playerCount = kWarsSlots;
+  WRroundReset();
+  AttackFlyReset();
+}
 struct DemoStage {
   bool column0Floor;  // stage B keeps column 0 as floor
   bool holeAt42;
@@ -538,8 +598,11 @@ bool StartRulePage() {
   for (std::size_t i = 0; i + 1 < cells.size(); i += 2) {
     const int n = int(i / 2) + 1;
     WalkerPlaceCell(n, cells[i], cells[i + 1]);
-    R().scriptIndex[n] = Page().scriptStart;
+    R().scriptIndex[n] = n >= 2 && Page().laterStart >= 0 ? Page().laterStart : Page().scriptStart;
   }
+  if (Page().startLife > 0)
+    for (int n = 0; n < fieldContext.walkers; ++n) walkers[n].life = Page().startLife;
+  if (R().kind == kKindWars) StartWarsPage();
   if (R().kind == kKindBattle) {
     for (int& squares : battleRights.count) squares = kBattleSquares;
     BTrightsReset();
@@ -556,14 +619,22 @@ void InitGame() {
   ModeRecord& r = modeRecords[kModeManual];
   const bool bigDie = RulePageRuns() && Page().cellX == kNoWalker;
   r.walkers = RulePageRuns() && !bigDie ? 1 + int(Page().otherCells.size() / 2) : 0;
-  r.fieldWidth = r.fieldHeight = R().kind == kKindBattle ? kBattleSide : 7;
-  r.dice = bigDie ? 1 : DicePageRuns() ? kDiceKinds : R().kind == kKindBattle ? kBattleDice : 52;
+  r.fieldWidth = r.fieldHeight = R().kind == kKindBattle ? kBattleSide : R().kind == kKindWars ? kWarsSide : 7;
+  r.dice = bigDie                      ? 1
+           : DicePageRuns()            ? kDiceKinds
+           : R().kind == kKindBattle   ? kBattleDice
+           : R().kind == kKindWars     ? kWarsDice
+                                       : 52;
   r.cameraPreset = DicePageRuns() ? kDiceCameraPreset : R().kind == kKindPuzzle ? kPuzzleCameraPreset
                    : R().kind == kKindBattle  ? kBattleCameraPreset
+                   : R().kind == kKindWars    ? kWarsCameraPreset
                                               : 0;
-  RoundFieldReset();
+  WarsAttackHooksDisconnect();
+  // The field's reset puts BATTLE's and WARS's start dice by the page it is told.
   fieldContext.manualPage = R().kind;
+  RoundFieldReset();
   manualDemoKind = R().kind;
+  hudMode.manualScene = R().kind;
   GameInit();
   const int kind = R().kind;
   const int part = R().part;
@@ -648,8 +719,9 @@ void Fire(const PageEvent& e) {
     case Event::Freeze: R().frozen = true; break;
     case Event::ScoreReset: walkers[0].score = 0; break;
     case Event::Steer:
-      WalkerSteerTo(0, float(e.a), float(e.b));
-      pad.held = fieldContext.padHeld[0];
+      pad = PlayerPad{};
+      WalkerSteerTo(e.player, float(e.a), float(e.b));
+      pad.held = fieldContext.padHeld[e.player];
       break;
     case Event::Fill:
       if (R().frame % kFillFrames == 0) FillNextCell();
@@ -703,10 +775,14 @@ void RunRulePage() {
   }
   if (run.frame == Page().finishFrame) run.finished = true;
   if (run.frame < Page().scriptUntil) {
-    run.scriptIndex[0] = calcSCRIPT(playerPads[0], run.command[0], run.data.script, run.scriptIndex[0], run.frame);
-    for (std::size_t n = 1; n <= run.data.others.size() && n < std::size(run.scriptIndex); ++n)
-      run.scriptIndex[n] = calcSCRIPT(playerPads[n], run.command[n], run.data.others[n - 1], run.scriptIndex[n], run.frame);
+    for (std::size_t n = 0; n <= run.data.others.size() && n < std::size(run.scriptIndex); ++n) {
+      if (!(Page().scriptedMask & (1 << n))) continue;
+      const std::vector<std::int16_t>& script = n == 0 ? run.data.script : run.data.others[n - 1];
+      run.scriptIndex[n] = calcSCRIPT(playerPads[n], run.command[n], script, run.scriptIndex[n], run.frame);
+    }
   }
+  for (int n = 0; n < kPlayers; ++n)
+    if (Page().clearedPads & (1 << n)) playerPads[n] = PlayerPad{};
   // A stopped counter stays on one frame: its one-off events have fired already.
   const bool counting = run.frame < Page().countUntil;
   for (const PageEvent& e : Page().events)
@@ -879,6 +955,17 @@ void DrawKeyPage() {
   for (int i = 0; i < int(std::size(kKeyLines)); ++i) DrawKanjiTextIcons(kKeyLines[i], 8, 56.0f + 16.0f * float(i), 16, 16, 1);
 }
 
+// The lives change and the attacks fly once a frame while the round goes on; the gauges show the
+// leader's animation.
+void DrawWarsInfo() {
+  if (endState.kind == 0 && (R().live & kLivePlaying)) {
+    WRlifeStep(R().frame);
+    AttackFlyUpdate();
+  }
+  HudShow();
+  DrawManualLifeGauges(WRroundWinner(), kWarsGaugeX, kWarsGaugeY);
+}
+
 void PageOverlay(vlib::graphics::v2dBase*) {
   if (!GameStateIsActive() || R().ended) return;
   if (R().drawDelay > 0 && --R().drawDelay == 0) sceneMask = kScenePage;
@@ -908,11 +995,14 @@ void PageOverlay(vlib::graphics::v2dBase*) {
     HudShow();
     for (float x : {26.0f, 424.0f}) DrawFontString(RectF{x, 51, 8, 4}, GreyColour(0.875f), "INFO", false, 1);
   }
+  if (R().kind == kKindWars) DrawWarsInfo();
   DrawTexts();
 }
 
 void Exit() {
   bgmStop();
+  WarsAttackHooksDisconnect();
+  R().data = ManualPageData{};
   EffectsReleaseAll();
 }
 
@@ -938,6 +1028,8 @@ void MNinitMode() {
   ModeRecord& r = modeRecords[kModeManual];
   ModeRecordFill(&r, 7, 7, 2, 51, 0);
   r.cameraPreset = 0;
+  CameraReset(2);
+  CameraReset(3);
   // The record leaves the manual's pace open: its walkers go at PUZZLE's, one cell in 7.7 frames.
   r.walkerSpeed = kPuzzleWalkerSpeed;
   r.subMenuInit = SubMenuInit;

@@ -43,6 +43,19 @@ inline constexpr ManualPageText kManualPageTexts[] = {
      "script 132×– 2×R D 51×– 2×L D R 2×D 2×L 16×– U 2×L U R 20×– 3×R D R 2×D 3×L U 2×R 27×– "
      "2×R D 2×L D L U L U R U D 54×– 2×L U L D 2×R U 25×– |\n"
      "dice (1,1,231) (3,0,135) (3,3,653) (4,1,421) (5,3,135) (5,6,326) (3,2,645) (4,3,653) (6,6,421) (1,7,123)\n"},
+    {"wars.txt",
+     "script 54×– R 3×U L 2×D R U R U – 2×R D L U 3×L U L 4×U 4×R D L 2×D 2×R U L – U R U R 2×D – L U – 2×R D 2×L U 5×– L 3×D 12×– D R 3×– D R 4×– 2×D 32×– "
+     "R 2×U L D 2×R U 2×L D 3×R D 2×L 5×U R 2×D R U 2×L 2×U R D R 2×D 39×– "
+     "R 2×U L D 2×R U 2×L D 3×R D 2×L 5×U R 2×D 2×R U 57×– 2×R U 4×– 2×U 12×– 3×L D 2×R 13×– "
+     "10×– U 2×R D 2×L 84×– U L D R U R D R U R U L D L D 35×– "
+     "– 2×U R 2×D R U L D 5×– L 2×U R 2×– D 28×– |\n"
+     "script 50×– U R 32×– 2×R 3×U 29×– R 3×– 4×D 3×L 3×– R D 4×– R D 3×– D 31×– "
+     "23×– 2×L 50×– "
+     "24×– 2×U R 2×D L 30×– L U R D 61×– "
+     "6×– L U L D R U 8×– L 39×– D 2×R 5×U 85×– 3×U 2×L U R D 6×– L 4×– R 27×– |\n"
+     "script 41×– 3×U 51×– L 3×U 2×L D 7×R 16×– 18×– L 2×U R U 2×L U R 2×D 4×– 2×D 82×– 2×D 2×L 29×– |\n"
+     "script 75×– U R U L 2×D 11×– D 2×R 2×U 28×– 75×– U R U L 3×D R U L U R U R D 5×– 2×L D 52×– |\n"
+     "script 79×– 4×U 42×– 93×– R L – U 2×L 51×– |\n"},
     {"puzzle_a.txt", "script 55×– U 3×– L 3×– D 3×– L 4×– D 18×– R 8×– |\n"},
     {"puzzle_b.txt",
      "script 9×– 3×D 3×– 3×D 37×– 3×L 2×– 3×L 2×– 4×L 3×– R 7×– U L 2×– 3×D 2×L 3×U 2×D 2×R 36×– U 2×L D L 2×– 2×U "

@@ -20,6 +20,7 @@
 #include "games/dicer/net/battle_link.h"
 #include "games/dicer/net/link.h"
 #include "games/dicer/net/mtpad.h"
+#include "games/dicer/play/camera.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/play/scene.h"
@@ -504,6 +505,8 @@ void BTinitSubMenu() {
   ModeRecord& r = modeRecords[kModeBattle];
   ModeRecordFill(&r, 8, 8, 2, 67, 25);
   r.cameraPreset = 1;
+  CameraReset(2);
+  CameraReset(3);
   r.subMenuInit = SubMenuInit;
   r.subMenu = SubMenuStep;
   r.roundStart = RoundStart;

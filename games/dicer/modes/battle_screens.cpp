@@ -64,8 +64,7 @@ void PlayerPanel(int p) {
   if (edited) DrawWindowFrame(RectF{x, 48, 128, 176}, PresetColour(flow.colour[p], true), 4.0f);
   DrawOutlinedText(Label(p), x + 12, 56, 14, 14, PresetColour(flow.colour[p], edited));
   DrawOutlinedText("SPEED", x + 12, 96, 10, 12, PresetColour(7, false));
-  for (int i = 0; i < 5; ++i)
-    DrawMark(i < flow.speedLevel[p] ? flow.colour[p] : 7, 1, false, x + 18 + 22.0f * float(i), 122, 14);
+  DrawMarkRow(x + 18, 122, 14, 8, flow.speedLevel[p], 5, edited, p);
   DrawOutlinedText("NORMA", x + 12, 150, 10, 12, PresetColour(7, false));
   const int count = BattleSquareCount(battleRights.count[p]);
   for (int i = 0; i < count; ++i) {
@@ -186,8 +185,9 @@ void BTdrawRights() {
       SquareFrame(p, x, kSquareY, blink);
       const int word = battleRights.square[p][i];
       if (word <= 0 || word == kSquareBlocked) continue;
-      const float pulse = battleRights.reach[p] != 0 ? 1.0f + 0.15f * std::sin(float(frameCounter % 20) * kPi / 10.0f) : 1.0f;
-      Face(word, x, kSquareY, kFaceSize * pulse, 1.0f);
+      // White, or while the player reaches a win pulsing in grey over 20 frames.
+      const float phase = battleRights.reach[p] != 0 ? 1.0f + std::cos(float(frameCounter % 20) * kPi / 10.0f) : 2.0f;
+      SheetDrawPulse(word, x, kSquareY, kFaceSize, phase);
     }
   }
   FlightsDraw();

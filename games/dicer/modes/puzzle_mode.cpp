@@ -238,6 +238,7 @@ void PZinitMode() {
   ModeRecordFill(&r, kPuzzleSide, kPuzzleSide, 1, 0, 0);
   r.cameraPreset = 3;
   r.walkerSpeed = kPuzzleWalkerSpeed;
+  CameraReset(4);
   r.subMenuInit = StageSelectInit;
   r.subMenu = StageSelectStep;
   r.roundStart = RoundStart;

@@ -17,10 +17,12 @@
 #include "games/dicer/net/link.h"
 #include "games/dicer/net/mtpad.h"
 #include "games/dicer/net/trial_link.h"
+#include "games/dicer/play/camera.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/play/end_effects.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/play/scene.h"
+#include "games/dicer/play/scene_names.h"
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
@@ -321,7 +323,7 @@ void ContextFromSettings() {
 }
 
 void RoundStart() {
-  if (TrialLinked() && !TrialLinkRoundStart()) return;
+  if (TrialLinked() && !TrialLinkRoundStart(playerPads[0].pressed)) return;
   bgmStop();
   ReleaseEffects();
   SetPlayState(Playback() ? kPlayPlayback : kPlayRecording);
@@ -341,10 +343,16 @@ void RoundStart() {
   r.startValue = TrialStartDice(flow.settings);
   RandomSeed(std::uint32_t(flow.seed));
   ContextFromSettings();
-  // One walker model stands for every colour and speed until each has its own.
-  playerColour[0] = playerCharacter[0] = 0;
+  // A player's character is its speed level: one choice picks the walker's pace and its model.
+  for (int p = 0; p < TrialPlayers() && p < kTrialPlayers; ++p) {
+    playerColour[p] = std::clamp(flow.colour[p], 0, kColourChars - 1);
+    playerCharacter[p] = std::clamp(flow.speedLevel[p], 0, kTrialCharacters - 1);
+    CharModelLoad(playerCharacter[p], playerColour[p]);
+  }
   hudMode.playerColour[0] = flow.colour[0];
   GameInit();
+  // Only the players the settings name take part; the other walkers leave the field.
+  for (int i = TrialPlayers(); i < kWalkers; ++i) walkers[i].life = walkers[i].state = 0;
   FieldSceneBuild(0);
   fieldContext.frame = 0;
   r.overlay = TRaddPrintGame;
@@ -391,6 +399,7 @@ void ReadyDrop() {
 }
 
 void ReadyStep() {
+  if (TrialLinked() && !TrialLinkReadyStep(playerPads[0].pressed)) return;
   if (flow.readyCountdown > 0) --flow.readyCountdown;
   if (flow.readyCountdown == kCountdownCueAt) sePlay(22);
   ReadyDrop();
@@ -728,6 +737,7 @@ void EndEffectStep(vlib::graphics::v2dBase*) {
 }
 
 void Exit() {
+  if (TrialLinked()) TrialLinkModeExit();
   TRsettingsSave();
   flow.subScreen = kTrialHome;
   flow.homeCursor = 0;
@@ -834,6 +844,8 @@ void TRinitMode() {
   ModeRecord& r = modeRecords[kModeTrial];
   ModeRecordFill(&r, 7, 7, 2, 52, 23);
   r.cameraPreset = 0;
+  CameraReset(0);
+  CameraReset(1);
   r.subMenuInit = SubMenuInit;
   r.subMenu = SubMenuStep;
   r.roundStart = RoundStart;
@@ -857,4 +869,5 @@ void TRinitMode() {
   flow.speedLevel[0] = flow.speedLevel[1] = 2;
   flow.speedLevel[0] = std::min(flow.speedLevel[0], kSpeedLevels - 1 - flow.speedCap[0]);
   hudMode.playerColour[0] = flow.colour[0];
+  if (TrialLinked()) TrialLinkModeStart();
 }

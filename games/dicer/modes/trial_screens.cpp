@@ -14,6 +14,7 @@
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/modes/trial_mode.h"
+#include "games/dicer/net/trial_link.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/font.h"
@@ -32,6 +33,12 @@ constexpr int kRollStart = 10, kRollFinal = 300;             // frames of a resu
 constexpr int kBadgeFrame = 60, kResultMessageFrame = 80, kRankingMessageFrame = 66, kMenuFrame = 61;
 constexpr int kCountdownFadeFrom = 90, kCountdownFadeFrames = 30;
 constexpr int kCharacterCells = 5;  // the mode's first sheet: one walker picture per colour
+constexpr float kReplayCaptionX = 360, kReplayCaptionY = 200;  // pixels
+// The result menu's banner strip: 20 pairs of cells 42 and 43 of the mode's second sheet across the
+// screen behind the GAME OVER badge, closed by cell 46.
+constexpr int kBannerPairs = 20;
+constexpr float kBannerCell = 12, kBannerHeight = 32, kBannerY = 24, kGameOverY = 24;  // pixels
+constexpr float kBadgeX = 28, kBadgeY = 196;  // pixels: behind NEW RECORD! and RANK IN!
 
 // ---- Menu -------------------------------------------------------------------------------------
 
@@ -51,11 +58,8 @@ void CharacterPanel(float slide) {
   vlibPictureSheet::DrawCell(modeRecord->sheetA, std::clamp(flow.colour[0], 0, kCharacterCells - 1), 0, x, 60.0f);
   if (!flow.startConfirm) return;
   DrawOutlinedText("SPEED", x + 4, 200, 10, 12, PresetColour(7, false));
-  const int top = kSpeedLevels - 1 - flow.speedCap[0];
-  for (int i = 0; i < 5; ++i) {
-    const int preset = i < flow.speedLevel[0] ? flow.colour[0] : i < top ? 7 : 9;
-    DrawMark(preset, i <= top ? 1 : 2, i < flow.speedLevel[0], x + 10 + 14.0f * float(i), 222, 12);
-  }
+  // The speeds within the cap are open rings, those above it grey.
+  DrawMarkRow(x + 10, 222, 12, 2, flow.speedLevel[0], kSpeedLevels - 1 - flow.speedCap[0], true, 0);
 }
 
 void MenuPanelsDraw(int n) {
@@ -245,6 +249,17 @@ void PlayerBox(int n) {
   DrawOutlinedText("1P", x + 110, y, 12, 14, PresetColour(std::clamp(flow.colour[0], 0, 4), false));
 }
 
+void BannerStrip() {
+  vlibPictureSheet* sheet = modeRecord != nullptr ? modeRecord->sheetB : nullptr;
+  for (int i = 0; i < kBannerPairs; ++i) {
+    const float x = 2 * kBannerCell * float(i);
+    vlibPictureSheet::DrawCellSized(sheet, 42, kitWhite, 0, x, kBannerY, kBannerCell, kBannerHeight);
+    vlibPictureSheet::DrawCellSized(sheet, 43, kitWhite, 0, x + kBannerCell, kBannerY, kBannerCell, kBannerHeight);
+  }
+  vlibPictureSheet::DrawCellSized(sheet, 46, kitWhite, 0, 2 * kBannerCell * kBannerPairs - kBannerCell, kBannerY, kBannerCell,
+                                  kBannerHeight);
+}
+
 }  // namespace
 
 void TRresultDraw(int n) {
@@ -259,6 +274,7 @@ void TRresultDraw(int n) {
   PlayerBox(n);
   if (flow.newPlace == 0 || n < kBadgeFrame) return;
   if (n == kBadgeFrame) sePlay(77);
+  DrawResultBadge(kBadgeX, kBadgeY);
   DrawOutlinedText(flow.newPlace == 1 ? "NEW RECORD!" : "RANK IN!", 48, 210, 14, 16, PresetColour(0, true));
 }
 
@@ -273,7 +289,8 @@ void TRrankingDraw(int n, int category, bool highlight) {
 
 void TRresultMenuDraw(int n) {
   const float slide = n < 14 ? 240.0f * float(14 - n) / 14.0f : 0.0f;
-  DrawCaption("GAME OVER", 150 - slide, 40);
+  BannerStrip();
+  DrawGameOver(150 - slide, kGameOverY);
   if (n >= 15) kitDrawFadeRect(0.0f, 0.0f, kKitScreenWidth, kKitScreenHeight, std::min(1.0f, float(n - 15) / 44.0f) * 0.5f);
   if (n < kMenuFrame) return;
   MenuPanel p{168, 100, 144, 80, 14, 11, flow.resultCursor, 0, "", 0, 2, {"RESTART", "EXIT"}, {}};
@@ -315,6 +332,7 @@ void TRaddPrintMenu(vlib::graphics::v2dBase*) {
   if (!GameIsRunning()) return;
   const int n = flow.subScreenFrames;
   if (flow.subScreen == kTrialHome && n >= kMenuFirstFrame) MenuPanelsDraw(n);
+  if (flow.subScreen == kTrialHome && TrialLinked()) TrialLinkMenuDraw();
   if (flow.subScreen == kTrialReplays && n >= kMenuFirstFrame) ReplayListDraw(n, flow.listCursor, false);
   if (flow.subScreen == kTrialRankings) {
     if (flow.rankingPage >= 0 && flow.rankingPage < kRankingCategories) TRrankingDraw(flow.rankingPageFrames, flow.rankingPage, false);
@@ -337,9 +355,22 @@ void TRdrawHud() {
     DrawOutlinedText("LEVEL", 380, 12, 10, 12, label);
     DrawOutlinedDigits(level, level >= 100 ? 3 : level >= 10 ? 2 : 1, 420 - 12.0f * float(DigitCount(level) - 1), 28, 16, 20, label);
   }
-  DrawOutlinedText("SCORE", 20, 14, 10, 12, label);
-  DrawOutlinedDigits(flow.shownScore[0], flow.scoreDigits, 20, 40, 12, 16, label);
   ChainDraw();
+  TrialHudValues v;
+  const bool twoPlayers = flow.settings.playerCount == 2;
+  for (int p = 0; p < 2; ++p) {
+    v.score[p] = walkers[p].score, v.shown[p] = flow.shownScore[p];
+    v.preset[p] = std::clamp(flow.colour[p], 0, 4);
+  }
+  v.twoPlayers = twoPlayers;
+  v.scoreMax = TrialScoreMax(flow.rule == kRuleLimited);
+  v.digits = flow.scoreDigits;
+  if (flow.playKind == kPlayNormal) v.record = flow.rankings.total[TrialCategory()][0].score;
+  DrawTrialHud(v);
+  if (twoPlayers) DrawTrialHud2P(v);
+  // Bottom right, clear of the field and of the one-player HUD.
+  if (flow.playKind == kPlayDemo) DrawReplayCaption(kReplayCaptionX, kReplayCaptionY, flow.frames);
+  else if (flow.playKind != kPlayNormal) DrawReplayMenu(kReplayCaptionX, kReplayCaptionY, flow.frames);
 }
 
 void TRaddPrintGame(vlib::graphics::v2dBase*) {

@@ -76,7 +76,9 @@ void ReleaseEffects() {
 
 // ---- Field hooks and the host log ---------------------------------------------------------------
 
-void ConnectHooks() {
+}  // namespace
+
+void WarsAttackHooksConnect() {
   fieldHooks.attackSend = [](int die, int value, int p, int spared) { WRattackSend(die, value, p, spared); };
   fieldHooks.attackFromDie = WRattackFromDie;
   fieldHooks.groupKeep = WRgroupKeep;
@@ -87,6 +89,29 @@ void ConnectHooks() {
     ComCrushNoteWars(mover, walker);
     WRcrushDamage(CellAt(walkers[walker].cellX, walkers[walker].cellY).die, walker);
   };
+  warsHooks.shotStart = AttackFlyStart;
+  shotHooks.project = kitProjectToScreen;
+  shotHooks.cue = [](int cue) { sePlay(cue); };
+  shotHooks.land = WRshotLands;
+  hudMode.attackFlyDraw = WRshotsDraw;
+}
+
+void WarsAttackHooksDisconnect() {
+  fieldHooks.attackSend = nullptr;
+  fieldHooks.attackFromDie = nullptr;
+  fieldHooks.groupKeep = nullptr;
+  fieldHooks.heal = nullptr;
+  fieldHooks.pendingLife = nullptr;
+  fieldHooks.crushWars = nullptr;
+  warsHooks.shotStart = nullptr;
+  shotHooks = ShotHooks{};
+  hudMode.attackFlyDraw = nullptr;
+}
+
+namespace {
+
+void ConnectHooks() {
+  WarsAttackHooksConnect();
   // The life step and the shots run with the walkers, once a play frame, so that they never run
   // while paused.
   fieldHooks.lifeStep = [] {
@@ -97,11 +122,6 @@ void ConnectHooks() {
   fieldHooks.placeStartDice = WRplaceStartDice;
   fieldHooks.placeWalker = WRplaceWalker;
   ComConnectHooks();
-  warsHooks.shotStart = AttackFlyStart;
-  shotHooks.project = kitProjectToScreen;
-  shotHooks.cue = [](int cue) { sePlay(cue); };
-  shotHooks.land = WRshotLands;
-  hudMode.attackFlyDraw = WRshotsDraw;
   warsHooks.attack = [](int attacker, int target, int damage) {
     platform::logf("dicer: wars attack %d receiver %d damage %d", attacker, target, damage);
   };
@@ -118,18 +138,11 @@ void ConnectHooks() {
 }
 
 void DisconnectHooks() {
-  fieldHooks.attackSend = nullptr;
-  fieldHooks.attackFromDie = nullptr;
-  fieldHooks.groupKeep = nullptr;
-  fieldHooks.heal = nullptr;
-  fieldHooks.pendingLife = nullptr;
-  fieldHooks.crushWars = nullptr;
+  WarsAttackHooksDisconnect();
   fieldHooks.lifeStep = nullptr;
   fieldHooks.placeStartDice = nullptr;
   fieldHooks.placeWalker = nullptr;
   warsHooks = WarsHooks{};
-  shotHooks = ShotHooks{};
-  hudMode.attackFlyDraw = nullptr;
   endHooks.winner = nullptr;
   hudMode.warsStatusDraw = nullptr;
 }

@@ -32,6 +32,10 @@ struct WarsFlow {
 extern WarsFlow warsFlow;
 
 void WRreset();
+// The field, shot and HUD hooks through which dice attack, crush and heal and the shots fly, fly
+// in and are drawn: WARS's rounds and the manual's WARS page play by them.
+void WarsAttackHooksConnect();
+void WarsAttackHooksDisconnect();
 // The menu's lower line for the item under the cursor (START, SPEED, EXIT).
 const char* WarsMenuMessage(int cursor);
 void WRinitMode();

@@ -80,11 +80,13 @@ void MenuDraw() {
     DrawOutlinedText(kItems[i], 170, y, 10, 12, current ? PresetColour(0, true) : PresetColour(5, false));
     if (current) DrawMarkCell(150, y, 14);
   }
-  for (int i = 0; i < kWarsSpeedLevels; ++i)
-    DrawMark(i <= wr.speedLevel ? 0 : 7, 1, false, 250 + 18.0f * float(i), 210, 12);
+  DrawMarkRow2(250, 210, 12, 6, wr.speedLevel + 1, kWarsSpeedLevels, active && flow.cursor == 1);
 }
 
 // ---- Round ------------------------------------------------------------------------------------
+
+constexpr float kLabelSize = 12;  // pixels: the labels over the walkers
+constexpr float kIconBaseY = 196, kIconSize = 32, kIconLift = 0.25f;  // pixels; the icon's lift in colour
 
 bool WalkerOnScreen(int n, float screen[2]) {
   const WalkerRecord& w = walkers[n];
@@ -103,15 +105,10 @@ void IntroDraw() {
   for (int n = 0; n < WarsPlayerCount(); ++n) {
     float at[2];
     if (!WalkerOnScreen(n, at)) continue;
-    if (k > kWarsReadyLabelFrom) {
-      ColorF c = PresetColour(n, false);
-      if (n == OwnSlot()) c.a = 0.6f + 0.4f * std::cos(2 * kPi * float(k) / 45.0f);
-      DrawOutlinedText(Label(n), at[0] - 12, at[1], 10, 12, c);
-    } else if (wr.wins[n] == kCheckWins) {
-      ColorF c = PresetColour(n, false);
-      c.a = 0.6f + 0.4f * std::cos(2 * kPi * float(k) / 24.0f);
-      DrawOutlinedText("CHECK!", at[0] - 36, at[1], 10, 12, c);
-    }
+    if (k > kWarsReadyLabelFrom)
+      DrawPlayerLabel(n, Label(n), kLabelSize, n == OwnSlot() ? 0.6f + 0.4f * std::cos(2 * kPi * float(k) / 45.0f) : 1.0f);
+    else if (wr.wins[n] == kCheckWins)
+      DrawPlayerLabel(n, "CHECK!", kLabelSize, 0.6f + 0.4f * std::cos(2 * kPi * float(k) / 24.0f));
   }
   // The bitmap font has no lower case, so the label reads READY.
   if (k < kWarsReadyLabelFrom && (k / kReadyBlinkStep) % kReadyBlinkPeriod > 2)
@@ -147,6 +144,8 @@ void ScoreDraw() {
       if (!SheetCell(kScoreMarkCell, x, y, 20, 1.0f) || i < wr.wins[n]) DrawMark(i < wr.wins[n] ? n : 7, 1, i < wr.wins[n], x + 10, y + 10, 16);
     }
     if (wr.wins[n] == kCheckWins) DrawOutlinedText("CHECK!", x - 8, n % 2 == 0 ? 200.0f : 214.0f, 7, 9, PresetColour(n, true));
+    // The player's icon climbs the column a mark a win.
+    DrawPlayerIcon(n, x + 10, kIconBaseY - 24.0f * float(std::clamp(wr.wins[n], 0, kWarsMatchWins)), kIconSize, kIconLift);
   }
 }
 

@@ -62,11 +62,6 @@ void Leave() {
   NetErrorReturn();
 }
 
-void Toward(int& frames, int target) {
-  if (frames < target) ++frames;
-  else if (frames > target) --frames;
-}
-
 // The own side goes out in the words; the other side comes in, clamped again before use.
 void SidesExchange() {
   const int own = BattleOwnSide(), other = Other();
@@ -93,39 +88,17 @@ void OtherPanelFollows() {
 
 // ---- The host's member window and kick dialog ----------------------------------------------------
 
-void MemberGone() {
-  P(1).present = P(1).kickAnswer = P(1).leaveMark = 0;
-  vnet_SlotClear(N().link, 1);
-  N().memberLeft = 0;
-  N().kickDialogState = 0;
-}
-
 void KickStep(std::uint32_t pressed, bool member) {
-  Toward(battleLink.memberSlide, 0);
-  Toward(battleLink.kickSlide, kBattleWindowFrames);
-  if (pressed & kPadCircle) {
-    if (P(1).kickAnswer == 1 && member) {
-      sePlay(0);
-      vnet_KickMember(1);
-      platform::logf("dicer: battle host kicked the joined player");
-      P(1).present = P(1).kickAnswer = P(1).leaveMark = 0;
-      vnet_SlotClear(N().link, 1);
-      BTpanelSlide(1, false);
-    }
-    N().kickDialogState = 0;
-  } else if (pressed & kPadCross) {
-    sePlay(1);
-    P(1).kickAnswer = 0;
-    N().kickDialogState = 0;
-  } else if (pressed & (kPadLeft | kPadRight)) {
-    sePlay(3);
-    P(1).kickAnswer ^= 1;
-  }
+  NetSlideToward(battleLink.memberSlide, 0);
+  NetSlideToward(battleLink.kickSlide, kBattleWindowFrames);
+  if (!NetKickDialogStep(pressed, member)) return;
+  platform::logf("dicer: battle host kicked the joined player");
+  BTpanelSlide(1, false);
 }
 
 void MemberWindowStep(std::uint32_t pressed, bool member) {
-  Toward(battleLink.memberSlide, kBattleWindowFrames);
-  Toward(battleLink.kickSlide, 0);
+  NetSlideToward(battleLink.memberSlide, kBattleWindowFrames);
+  NetSlideToward(battleLink.kickSlide, 0);
   if ((pressed & kPadCircle) && member) {
     sePlay(0);
     if (N().hostCursor == kOnNext) {
@@ -149,7 +122,7 @@ void HostMemberStep(std::uint32_t pressed) {
     N().kickDialogState = 0;
     return NetErrorReturn();
   }
-  if (N().memberLeft == 1) MemberGone();
+  if (N().memberLeft == 1) NetMemberGone();
   const bool member = P(1).present != 0;
   if (!member) N().hostCursor = N().kickDialogState = 0;
   Show(!member ? kMsgWaitJoin : N().hostCursor == kOnJoined ? kMsgCanRefuse : kMsgGoOn);
@@ -214,7 +187,7 @@ void OwnItemStep(std::uint32_t pressed) {
 
 void SettingsStep(std::uint32_t pressed) {
   if (Host()) {
-    Toward(battleLink.memberSlide, 0);
+    NetSlideToward(battleLink.memberSlide, 0);
     if (NetCheckStatus() == 0) {
       vlibLog(1, __FILE__, __LINE__, __func__, "Client out\n");
       return;

@@ -14,6 +14,7 @@
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/pspdicer.h"
+#include "games/dicer/app/se.h"
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/net/mtpad.h"
@@ -253,6 +254,43 @@ int initTuusin(int host) {
   fadeAlpha = kept;
   linkSetup = 0;
   return made;
+}
+
+void NetSlideToward(int& frames, int target) {
+  if (frames < target) ++frames;
+  else if (frames > target) --frames;
+}
+
+void NetMemberGone() {
+  NetPlayer& joined = N().players[1];
+  joined.present = joined.kickAnswer = joined.leaveMark = 0;
+  vnet_SlotClear(N().link, 1);
+  N().memberLeft = 0;
+  N().kickDialogState = 0;
+}
+
+bool NetKickDialogStep(std::uint32_t pressed, bool member) {
+  NetPlayer& joined = N().players[1];
+  bool kicked = false;
+  if (pressed & kPadCircle) {
+    if (joined.kickAnswer == 1 && member) {
+      sePlay(0);
+      vnet_KickMember(1);
+      vlibLog(1, __FILE__, __LINE__, __func__, "HOST send kick\n");
+      joined.present = joined.kickAnswer = joined.leaveMark = 0;
+      vnet_SlotClear(N().link, 1);
+      kicked = true;
+    }
+    N().kickDialogState = 0;
+  } else if (pressed & kPadCross) {
+    sePlay(1);
+    joined.kickAnswer = 0;
+    N().kickDialogState = 0;
+  } else if (pressed & (kPadLeft | kPadRight)) {
+    sePlay(3);
+    joined.kickAnswer ^= 1;
+  }
+  return kicked;
 }
 
 void endTuusin() {

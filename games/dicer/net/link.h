@@ -24,6 +24,14 @@ extern const char kMsgConnecting[], kMsgWaiting[], kMsgConnectFailed[], kMsgLink
 // The host's member window and the client's wait, alike in the two-player modes.
 extern const char kMsgWaitJoin[], kMsgCanRefuse[], kMsgGoOn[], kMsgWaitPermit[], kMsgClientExit[];
 
+// A window's slide counter one frame toward `target` (frames).
+void NetSlideToward(int& frames, int target);
+// The joined player 1 of a two-player room left: its slot, presence and the kick dialog are cleared.
+void NetMemberGone();
+// A frame of the host's kick dialog over the joined player 1 of a two-player room: LEFT or RIGHT
+// toggle yes and no; CIRCLE on yes kicks it (true); CIRCLE or CROSS closes the dialog.
+bool NetKickDialogStep(std::uint32_t pressed, bool member);
+
 int initTuusin(int host);
 void endTuusin();
 int NetCheckStatus();

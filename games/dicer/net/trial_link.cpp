@@ -4,8 +4,10 @@
 // mode of the lock-step layer before the first play frame.
 #include "games/dicer/net/trial_link.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "engine/kit/kitsheet.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
 #include "games/dicer/app/game.h"
@@ -16,6 +18,7 @@
 #include "games/dicer/net/link.h"
 #include "games/dicer/net/mtpad.h"
 #include "games/dicer/screens/lines.h"
+#include "games/dicer/screens/windows.h"
 #include "platform/kernel/log.h"
 
 TrialLinkWords trialLink;
@@ -31,6 +34,7 @@ constexpr int kRuleChoiceInputAfter = 26;  // frames of the menu before the host
 constexpr int kMenuInputAfter = 33;        // frames of the menu before the other steps read input
 constexpr int kCursorExit = kTrialCursorExit;
 constexpr int kRefuse = 0, kContinue = 1;  // the host's choice cursor
+constexpr float kKickDialogY = 100.0f;    // pixels
 
 TrialFlow& F() { return trialFlow; }
 DicerNet& N() { return dicerNet; }
@@ -52,11 +56,23 @@ void Leave() {
   NetErrorReturn();
 }
 
-// Each console owns its player's speed: its own goes out in the words, the partner's comes in.
+bool CrossLeaves(std::uint32_t pressed) {
+  if (!(pressed & kPadCross)) return false;
+  Leave();
+  return true;
+}
+
+// Each console owns its player's speed and speed cap: its own go out in the words, the partner's
+// come in; neither player's speed passes what its own cap allows.
 void SpeedCopies() {
   const int own = TrialOwnPlayer(), other = 1 - own;
   N().players[own].speedCopy = F().speedLevel[own];
-  if (N().players[other].present) F().speedLevel[other] = N().players[other].speedCopy;
+  N().trialSpeedCap[own] = F().speedCap[own];
+  if (N().players[other].present) {
+    F().speedLevel[other] = N().players[other].speedCopy;
+    F().speedCap[other] = std::clamp(N().trialSpeedCap[other], 0, kDefaultSpeedCap);
+  }
+  for (int p = 0; p < kTrialPlayers; ++p) F().speedLevel[p] = std::min(F().speedLevel[p], kSpeedLevels - 1 - F().speedCap[p]);
 }
 
 // The host's rule: up cycles STANDARD, EXIT, LIMITED; down the other way round.
@@ -86,13 +102,18 @@ void RuleChoiceStep(std::uint32_t pressed) {
   Show(kMsgWaitJoin);
 }
 
-// The host accepts the player who joined, or refuses it; a refused player is kicked.
-void HostWaitStep(std::uint32_t pressed) {
-  if (linkFailed || vnet_GetGameModeFlag(N().link) != 0) return NetErrorReturn();
-  const bool member = N().players[1].present != 0;
-  if (!member) N().hostCursor = kRefuse;
-  Show(!member ? kMsgWaitJoin : N().hostCursor == kRefuse ? kMsgCanRefuse : kMsgGoOn);
-  if (F().subScreenFrames <= kMenuInputAfter) return;
+// The kick dialog names the joined player: yes kicks it, circle on no or cross keeps it.
+void KickStep(std::uint32_t pressed, bool member) {
+  NetSlideToward(trialLink.choiceSlide, 0);
+  NetSlideToward(trialLink.kickSlide, kTrialWindowFrames);
+  if (NetKickDialogStep(pressed, member)) platform::logf("dicer: trial host kicked the joined player");
+}
+
+// The host's choice for the player who joined: continue with it, or refuse it through the kick
+// dialog.
+void ChoiceStep(std::uint32_t pressed, bool member) {
+  NetSlideToward(trialLink.choiceSlide, kTrialWindowFrames);
+  NetSlideToward(trialLink.kickSlide, 0);
   if (pressed & kPadCross) return Leave();
   if (!member) return;
   if (pressed & (kPadUp | kPadDown)) {
@@ -100,11 +121,29 @@ void HostWaitStep(std::uint32_t pressed) {
     N().hostCursor = (pressed & kPadUp) ? kRefuse : kContinue;
   } else if (pressed & kPadCircle) {
     sePlay(0);
-    if (N().hostCursor == kRefuse) return void(vnet_KickMember(1));
+    if (N().hostCursor == kRefuse) {
+      N().kickDialogState = 1;
+      N().players[1].kickAnswer = 0;
+      return;
+    }
     N().partnerConfirmed = 1;
     vlibLog(1, __FILE__, __LINE__, __func__, "HOST loginkick end send\n");
     platform::logf("dicer: trial partner accepted");
   }
+}
+
+void HostWaitStep(std::uint32_t pressed) {
+  if (linkFailed || vnet_GetGameModeFlag(N().link) != 0) return NetErrorReturn();
+  if (N().memberLeft == 1) NetMemberGone();
+  const bool member = N().players[1].present != 0;
+  if (!member) {
+    N().hostCursor = kRefuse;
+    N().kickDialogState = 0;
+  }
+  Show(!member ? kMsgWaitJoin : N().hostCursor == kRefuse ? kMsgCanRefuse : kMsgGoOn);
+  if (F().subScreenFrames <= kMenuInputAfter) return;
+  if (N().kickDialogState == 0) return ChoiceStep(pressed, member);
+  KickStep(pressed, member);
 }
 
 void ClientWaitStep(std::uint32_t pressed) {
@@ -119,7 +158,7 @@ void SpeedStep(std::uint32_t pressed) {
   const int own = TrialOwnPlayer();
   const bool right = (pressed & kPadRight) != 0;
   const int direction = (own == 0) == right ? 1 : -1;
-  const int next = TrialSpeedStep(F().speedLevel[own], F().speedCap[0], direction);
+  const int next = TrialSpeedStep(F().speedLevel[own], F().speedCap[own], direction);
   if (next != F().speedLevel[own]) sePlay(4);
   F().speedLevel[own] = N().players[own].speedCopy = next;
 }
@@ -157,8 +196,18 @@ int TrialPlayers() { return TrialLinked() ? kTrialPlayers : 1; }
 
 int TrialOwnPlayer() { return Host() ? 0 : 1; }
 
+// The client plays as player 2: its own speed cap waits in the player-2 slot while it plays.
+void TrialLinkModeStart() {
+  if (!Host()) F().speedCap[1] = F().speedCap[0];
+}
+
+void TrialLinkModeExit() {
+  if (!Host()) F().speedCap[0] = F().speedCap[1];
+}
+
 void TrialLinkMenuInit() {
   trialLink = TrialLinkWords{};
+  N().hostCursor = N().kickDialogState = 0;
   lockStepFlag = 0;
   F().startConfirm = false;
   if (Host() && linkActive == 0) {
@@ -185,15 +234,19 @@ void TrialLinkMenuStep(std::uint32_t pressed) {
   ClientWaitStep(pressed);
 }
 
-bool TrialLinkRoundStart() {
+bool TrialLinkRoundStart(std::uint32_t pressed) {
+  if (CrossLeaves(pressed) || !NetLinkUp()) return false;
+  // The round start is tried again every frame until the partner is in its settings phase too.
+  if (vnet_checksetteistart(kTrialPlayers) == 0) return false;
   trialLink.settingsEndSent = trialLink.startRequested = 0;
-  while (vnet_checksetteistart(kTrialPlayers) == 0) {
-    if (NetCheckStatus() == 0) return false;
-    NetWaitFrame();
-  }
   vnet_setinitgame();
   F().rule = N().netRule;
   return true;
+}
+
+bool TrialLinkReadyStep(std::uint32_t pressed) {
+  if (lockStepFlag == 0) SpeedCopies();
+  return !CrossLeaves(pressed) && NetLinkUp();
 }
 
 bool TrialLinkPlayStart() {
@@ -214,4 +267,13 @@ bool TrialLinkResultMenu(std::uint32_t pressed) {
   if (NetCheckStatus() == 0 || !(pressed & kPadCircle)) return false;
   sePlay(1);
   return true;
+}
+
+void TrialLinkMenuDraw() {
+  if (!Host() || trialLink.hostPhase || N().partnerConfirmed) return;
+  versusRoom.present[1] = N().players[1].present;
+  std::memcpy(versusRoom.names[1], N().players[1].playerName, sizeof versusRoom.names[1]);
+  versusRoom.kickChoice[1] = N().players[1].kickAnswer;
+  if (trialLink.choiceSlide > 0) MemberBoxShow(N().hostCursor, kitLayoutValueA(trialLink.choiceSlide));
+  if (trialLink.kickSlide > 0) KickDialogSetName(1, kKickDialogY, kitLayoutValueA(trialLink.kickSlide));
 }

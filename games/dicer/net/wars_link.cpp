@@ -39,11 +39,6 @@ void Show(const char* sjis) {
   if (std::strcmp(messageLower.text, sjis) != 0) MessageSet("", sjis);
 }
 
-void Toward(int& frames, int target) {
-  if (frames < target) ++frames;
-  else if (frames > target) --frames;
-}
-
 void Leave() {
   sePlay(1);
   NetSetLeaveMark();
@@ -51,9 +46,9 @@ void Leave() {
 }
 
 void Slides(int member, int kick, int confirm) {
-  Toward(warsLink.memberSlide, member);
-  Toward(warsLink.kickSlide, kick);
-  Toward(warsLink.confirmSlide, confirm);
+  NetSlideToward(warsLink.memberSlide, member);
+  NetSlideToward(warsLink.kickSlide, kick);
+  NetSlideToward(warsLink.confirmSlide, confirm);
 }
 
 int PadDirection(std::uint32_t pressed) { return (pressed & kPadRight) ? 1 : (pressed & kPadLeft) ? -1 : 0; }

@@ -117,6 +117,14 @@ int CameraPresetOf(int presetKind) {
   return presetKind == 21 ? 7 : 6;
 }
 
+void CameraReset(int index) {
+  static const float kLayerEye[3] = {8000.0f, -8000.0f, -8000.0f};  // world units
+  // Pixels the start views move their layer camera's screen centre by.
+  static const int kCentre[5][2] = {{-195, -111}, {195, -111}, {-198, -72}, {198, -72}, {-195, -111}};
+  if (index < 0 || index >= 5 || cameraOutput.layerReset == nullptr) return;
+  cameraOutput.layerReset(index & 1, kLayerEye, kCentre[index][0], kCentre[index][1]);
+}
+
 void CameraSetPreset(int presetKind) {
   const Preset& p = kPresets[CameraPresetOf(presetKind)];
   cameraView.nearClip = p.nearClip;

@@ -27,14 +27,20 @@ struct CameraMove {
 };
 extern CameraMove cameraMove;
 
-// Where a view goes: the world camera's eye, direction, up, field of view and clip range.
+// Where a view goes: the world camera's eye, direction, up, field of view and clip range; and the
+// two layer cameras (0 and 1), which look from `eye` at the origin and have their screen centre
+// moved by (centreX, centreY) pixels.
 struct CameraOutput {
   void (*apply)(const CameraView& view) = nullptr;
+  void (*layerReset)(int camera, const float* eye, int centreX, int centreY) = nullptr;
 };
 extern CameraOutput cameraOutput;
 
 int CameraPresetOf(int presetKind);
 void CameraSetPreset(int presetKind);
+// Layer camera index & 1 back to its start view `index` (0..4: TRIAL's two, BATTLE's and the
+// manual's two, PUZZLE's); another index changes nothing.
+void CameraReset(int index);
 void CameraApply();
 // mode: the current mode kind; manualDemo: MANUAL's demonstration kind.
 void CameraMoveStart(int kind, int walker, int mode, int manualDemo);

@@ -2,6 +2,7 @@
 // per-frame placement from the dice and walker records.
 #include "games/dicer/play/scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/graphics/v3dcamera.h"
@@ -21,6 +22,7 @@
 #include "games/dicer/modes/menu_mode.h"
 #include "games/dicer/play/effects.h"
 #include "games/dicer/screens/sheets.h"
+#include "games/dicer/screens/standins.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scheduler.h"
 
@@ -167,17 +169,108 @@ void FloorModelsShow() {
   for (SceneSlot& s : scene.floorLevels) Add(s, true);
 }
 
-// BATTLE's second walker (slot 1, the opponent's colour) wears the same model until it has its own.
-int FieldChars() { return modeKind == kModeBattle ? 2 : 1; }
+// BATTLE, WARS and the manual have a walker model of each colour, PUZZLE one; TRIAL loads its own
+// as the players choose them (CharModelLoad).
+bool ColourChars() { return modeKind == kModeBattle || modeKind == kModeWars || modeKind == kModeManual; }
+int FieldChars() { return ColourChars() ? kColourChars : modeKind == kModeTrial ? 0 : 1; }
 
+// The archive parts TRIAL's walker models were loaded from, released after the models.
+vlibDataHandle charArchives[kCharSlots] = {};
+
+void CharArchivesRelease() {
+  for (vlibDataHandle& h : charArchives) {
+    ArcRelease(h);
+    h = 0;
+  }
+}
+
+void CharModelLoadNow(int character, int colour);
+
+// TRIAL's players' walkers as they stand when the mode is entered load behind its loading screen,
+// so that a round started with them loads nothing.
 void PuzzleCharLoad() {
-  for (int i = 0; i < FieldChars(); ++i) Load(scene.chars[i], kPuzzleCharFile, kPuzzleMotions);
+  if (modeKind == kModeTrial) {
+    for (int p = 0; p < 2; ++p) CharModelLoadNow(playerCharacter[p], playerColour[p]);
+    return;
+  }
+  if (!ColourChars()) return Load(scene.chars[0], kPuzzleCharFile, kPuzzleMotions);
+  const char* const* motions = modeKind == kModeManual ? kManualMotions : kVersusMotions;
+  for (int i = 0; i < kColourChars; ++i) Load(scene.chars[i], kColourCharFiles[i], motions);
 }
 
 void PuzzleCharShow() {
   for (int i = 0; i < FieldChars(); ++i) {
     Add(scene.chars[i], false);
     PlayLooped(scene.chars[i].model, 0, 0.0f);
+  }
+}
+
+// Pieces belong to the modes whose ends throw them: TRIAL, BATTLE and WARS.
+bool PieceScene() { return modeKind == kModeTrial || modeKind == kModeBattle || modeKind == kModeWars; }
+
+// The floor maps: TRIAL's, BATTLE's or WARS's one, shown; the manual's three, hidden until its
+// page shows one. Each is placed at the centre of its field.
+void FieldMapPlace(SceneSlot& s, int map) {
+  const float centre = 500.0f + 500.0f * float(kFieldMapCells[map]) + 500.0f;
+  const float at[4] = {centre, -500.0f, centre, 1.0f}, noTurn[4] = {};
+  Place(s, at, noTurn);
+}
+
+int ModeMap() { return modeKind == kModeTrial ? 0 : modeKind == kModeBattle ? 1 : modeKind == kModeWars ? 2 : -1; }
+
+void FieldMapsLoad() {
+  if (ModeMap() >= 0) Load(scene.fieldMap, kFieldMapFiles[ModeMap()]);
+  if (modeKind != kModeManual) return;
+  for (int i = 0; i < kFieldMaps; ++i) Load(scene.manualMaps[i], kManualMapFiles[i]);
+}
+
+void FieldMapsShow() {
+  if (ModeMap() >= 0) {
+    Add(scene.fieldMap, false);
+    FieldMapPlace(scene.fieldMap, ModeMap());
+  }
+  for (int i = 0; i < kFieldMaps; ++i) {
+    Add(scene.manualMaps[i], true);
+    FieldMapPlace(scene.manualMaps[i], i);
+  }
+}
+
+// The manual's floor by its page: BATTLE's the 8 x 8 map, WARS's the 10 x 10, PUZZLE's its tiles,
+// SEVEN's lone die and the TIPS and CREDIT pages none, every other page the 7 x 7 map.
+void ManualFloorsPlace(bool shown) {
+  const int kind = manualDemoKind;
+  const bool none = !shown || kind >= 11 || (kind == 9 && fieldContext.walkers == 0);
+  const int map = none || kind == 8 ? -1 : kind == 6 ? 1 : kind == 7 ? 2 : 0;
+  for (int i = 0; i < kFieldMaps; ++i) {
+    v3dModel* m = scene.manualMaps[i].model;
+    if (m == nullptr) continue;
+    if (i == map) m->SetLight(SceneLightA());
+    ShowAlpha(m, i == map ? 1.0f : 0.0f);
+  }
+  if (shown && kind == 8) FloorTilesPlace();
+  else FloorTilesHide();
+}
+
+void PieceModelsLoad() {
+  if (!PieceScene()) return;
+  for (int i = 0; i < kPieceModels; ++i) Load(scene.pieces[i], kPieceFiles[i]);
+  scene.pieceCount = kPieceModels;
+}
+
+void PieceModelsShow() {
+  for (int i = 0; i < scene.pieceCount; ++i) {
+    Add(scene.pieces[i], true);
+    if (scene.pieces[i].model != nullptr) scene.pieces[i].model->SetLight(SceneLightB());
+  }
+}
+
+// Each piece of the burst at its record's alpha and pose (alpha 0 hides it); copies kept from a
+// larger burst stay hidden.
+void PieceModelsUpdate() {
+  for (int i = 0; i < scene.pieceCount; ++i) {
+    const float alpha = i < pieceBurst.count ? pieces[i].alpha : 0.0f;
+    ShowAlpha(scene.pieces[i].model, alpha);
+    if (alpha != 0.0f) Place(scene.pieces[i], pieces[i].position, pieces[i].rotation);
   }
 }
 
@@ -374,9 +467,12 @@ void ReleaseLoaded() {
   DetachAll(scene.dieKinds, 1);
   DetachAll(scene.kindPreviews, 1);
   DetachAll(scene.chars, 1);
-  for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) Detach(*s, 1);
+  CharArchivesRelease();
+  DetachAll(scene.pieces, 1);
+  DetachAll(scene.manualMaps, 1);
+  for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke, &scene.fieldMap}) Detach(*s, 1);
   MenuModelsDetach(1);
-  scene.floorTileCount = scene.dieModelCount = 0;
+  scene.floorTileCount = scene.dieModelCount = scene.pieceCount = 0;
 }
 
 void RemoveLoaded() {
@@ -386,7 +482,9 @@ void RemoveLoaded() {
   DetachAll(scene.dieKinds, 0);
   DetachAll(scene.kindPreviews, 0);
   DetachAll(scene.chars, 0);
-  for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) Detach(*s, 0);
+  DetachAll(scene.pieces, 0);
+  DetachAll(scene.manualMaps, 0);
+  for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke, &scene.fieldMap}) Detach(*s, 0);
   MenuModelsDetach(0);
 }
 
@@ -407,6 +505,10 @@ void SceneReset() {
   for (SceneSlot& s : scene.floorLevels) SlotClear(s);
   for (SceneSlot& s : scene.floorTiles) SlotClear(s);
   for (SceneSlot& s : scene.chars) SlotClear(s);
+  for (SceneSlot& s : scene.pieces) SlotClear(s);
+  for (SceneSlot& s : scene.manualMaps) SlotClear(s);
+  SlotClear(scene.fieldMap);
+  scene.pieceCount = 0;
   for (SceneSlot* s : {&scene.happyTop, &scene.happySide, &scene.smoke}) SlotClear(*s);
   for (SceneSlot* s : {&scene.menuModel, &scene.menuCursor, &scene.menuCap, &scene.menuLine, &scene.menuBeam})
     SlotClear(*s);
@@ -424,6 +526,8 @@ void SceneLoad() {
   HappyOneModelsLoad();
   FloorModelsLoad();
   PuzzleCharLoad();
+  PieceModelsLoad();
+  FieldMapsLoad();
 }
 
 void SceneShow() {
@@ -434,6 +538,8 @@ void SceneShow() {
   PuzzleCharShow();
   HappyOneModelsShow();
   SmokeModelShow();
+  PieceModelsShow();
+  FieldMapsShow();
 }
 
 // The models leave the world first; two drawn frames later no display list uses their data.
@@ -456,6 +562,8 @@ void SceneRelease() {
 void SceneConnectEffects() {
   effectObjects.create = EffectCreate;
   effectObjects.release = EffectRelease;
+  piecesPrepare = PieceModelsPrepare;
+  piecesHide = PieceModelsHide;
 }
 
 void DiceModelsLoad(int level) {
@@ -505,7 +613,8 @@ void FieldSceneBuild(int floorLevel) {
   int tiles = 0;
   for (int y = 1; y <= fieldContext.height; ++y)
     for (int x = 1; x <= fieldContext.width; ++x) {
-      if ((CellAt(x, y).flags & kCellTypeMask) == kCellWall || tiles >= kFloorTiles) continue;
+      // TRIAL, BATTLE and WARS stand on their field map.
+      if ((CellAt(x, y).flags & kCellTypeMask) == kCellWall || tiles >= kFloorTiles || ModeMap() >= 0) continue;
       float* p = floorTilePositions[tiles++];
       p[0] = float(x) * kCellUnits + 500.0f, p[1] = 0.0f, p[2] = float(y) * kCellUnits + 500.0f, p[3] = 1.0f;
     }
@@ -624,6 +733,17 @@ void SpriteSet(FieldSprite& s, const Sprite& look, const float* position) {
   ShowAlpha(s.frame, 1.0f);
 }
 
+// The picture of smoke frame `frame` (0..15) from the mode's second sheet, whose smoke pictures
+// start at a picture number of each mode's own. The copies share the model's data, so the puffs
+// of one frame all show the frame set last.
+void SmokeFrameSet(v3dModel* smoke, int frame) {
+  const int base = modeKind == kModeTrial ? 3 : modeKind == kModeBattle ? 1 : modeKind == kModeWars ? 2
+                   : modeKind == kModePuzzle ? 1 : modeKind == kModeManual ? 3 : -1;
+  const vlibPictureSheet* sheet = modeRecord != nullptr ? modeRecord->sheetB : nullptr;
+  if (base < 0 || sheet == nullptr || frame < 0 || frame > 15 || base + frame >= sheet->count) return;
+  smoke->SetMaterialTexture(kSmokeTexture, sheet->textures[base + frame], 0);
+}
+
 void EffectModelsPlace() {
   for (int i = 0; i < kPillarSlots; ++i) {
     const PillarSlot& p = cellEffects.pillars[i];
@@ -633,7 +753,9 @@ void EffectModelsPlace() {
   for (int i = 0; i < kSparkSlots; ++i) SpriteSet(sparkSprites[i], cellEffects.sparks[i].spark, cellEffects.sparks[i].position);
   for (int i = 0; i < kSmokeSlots; ++i) {
     const SmokeSlot& s = smokeEffects.slots[i];
-    if (smokeCopies[i] != nullptr) EffectPose(smokeCopies[i], s.position, s.hidden ? 0.0f : 0.8f);
+    if (smokeCopies[i] == nullptr) continue;
+    EffectPose(smokeCopies[i], s.position, s.hidden ? 0.0f : 0.8f);
+    SmokeFrameSet(smokeCopies[i], s.frame);
   }
   for (int i = 0; i < kHappySlots; ++i) {
     const HappySlot& h = happyEffects.slots[i];
@@ -645,8 +767,16 @@ void EffectModelsPlace() {
 // Steps 4 to 8 of the scene step: floor, dice, carried dice, walkers and effects by the mask.
 void SceneFieldStep(int mask, int dice, int walkerCount) {
   if (modeKind < kModeTrial || modeKind > kModeManual) return;
-  if (mask & 0x8) FloorTilesPlace();
-  else FloorTilesHide();
+  if (modeKind == kModeManual) {
+    ManualFloorsPlace((mask & 0x8) != 0);
+  } else if (ModeMap() >= 0) {
+    if (scene.fieldMap.model != nullptr) scene.fieldMap.model->SetLight(SceneLightA());
+    ShowAlpha(scene.fieldMap.model, (mask & 0x8) ? 1.0f : 0.0f);
+  } else if (mask & 0x8) {
+    FloorTilesPlace();
+  } else {
+    FloorTilesHide();
+  }
   if (mask & 0x3) {
     DiceLookUpdate(dice);
     DiceModelsUpdate(dice);
@@ -662,6 +792,45 @@ void SceneFieldStep(int mask, int dice, int walkerCount) {
     CellEffectsUpdate();
   }
   EffectModelsPlace();
+  PieceModelsUpdate();
+}
+
+// Copies are kept until the scene is released: a later burst of as many pieces makes none, and
+// no copy is freed while a display list may still draw it.
+void PieceModelsPrepare(int count) {
+  if (scene.pieceCount < kPieceModels) return;
+  count = std::clamp(count, kPieceModels, kPieceRecords);
+  for (int i = scene.pieceCount; i < count; ++i) {
+    Copy(scene.pieces[i], scene.pieces[i % kPieceModels]);
+    Add(scene.pieces[i], true);
+    if (scene.pieces[i].model != nullptr) scene.pieces[i].model->SetLight(SceneLightB());
+  }
+  scene.pieceCount = std::max(scene.pieceCount, count);
+}
+
+void CharModelLoad(int character, int colour) { CharModelLoadNow(character, colour); }
+
+namespace {
+
+void CharModelLoadNow(int character, int colour) {
+  // Without a world (the rules run alone) there is nothing to enter a model into.
+  if (dicerWorld == nullptr || character < 0 || character >= kTrialCharacters || colour < 0 || colour >= kColourChars) return;
+  const int slot = character * kColourChars + colour;
+  SceneSlot& s = scene.chars[slot];
+  if (s.model != nullptr) return;
+  if (trialArchiveSplit == 1 && charArchives[slot] == 0) {
+    charArchives[slot] = TrialArcLoadPart(character, colour);
+    while (checkarc(charArchives[slot]) == 0) LoadingFrame(0);
+  }
+  Load(s, kTrialCharFiles[slot], character == 0 ? kTrialFirstMotions : kTrialMotions);
+  Add(s, false);
+  PlayLooped(s.model, 0, 0.0f);
+}
+
+}  // namespace
+
+void PieceModelsHide() {
+  for (int i = 0; i < scene.pieceCount; ++i) Hide(scene.pieces[i].model);
 }
 
 void MenuScenePlace() {

@@ -11,7 +11,7 @@ class v3dModel;
 }
 
 constexpr int kDieModels = 103;
-constexpr int kFloorTiles = 49;
+constexpr int kFloorTiles = 100;  // the largest field, WARS's 10 x 10
 constexpr int kCharSlots = 30;
 constexpr int kPreviewRecord = 103;  // dice records 103 to 107 drive the kind previews
 
@@ -30,13 +30,18 @@ struct SceneTables {
   SceneSlot floorLevels[kFloorLevels], floorTiles[kFloorTiles];
   SceneSlot chars[kCharSlots];
   SceneSlot happyTop, happySide, smoke;
+  SceneSlot fieldMap;        // TRIAL's, BATTLE's or WARS's floor
+  SceneSlot manualMaps[3];   // the manual's 7 x 7, 8 x 8 and 10 x 10 floors
+  // The burst pieces: the 15 loaded models (TRIAL, BATTLE, WARS) and copies of them up to 100.
+  SceneSlot pieces[100];
+  int pieceCount = 0;  // 0, or 15 to 100 once loaded
   // The main menu's models: the menu model, cursor and cap, the grid lines and beam segments (copies
   // of one line and one segment) and the five characters.
   SceneSlot menuModel, menuCursor, menuCap, menuLine, menuBeam;
   SceneSlot menuLines[60], menuBeams[96], menuChars[5];
   int menuMotions[5];  // the motion each character model plays; -1 none yet
   int menuModelSerial = 0;
-  int floorTileCount = 0;  // 0 to 49
+  int floorTileCount = 0;  // 0 to 100
   int dieModelCount = 0;   // 0 to 103
 };
 extern SceneTables scene;
@@ -78,6 +83,15 @@ void EffectModelsPlace();
 // The field part of the game's scene step: floor, dice, walkers and effects by the scene mask;
 // dice and walkerCount are the mode's counts.
 void SceneFieldStep(int mask, int dice, int walkerCount);
+// The burst's piece models for `count` pieces (15 to 100): copies of the 15 loaded models made as
+// far as needed, all hidden; and every piece hidden.
+void PieceModelsPrepare(int count);
+// TRIAL's walker model of (character, colour), loaded on demand into slot character x 5 + colour
+// (from its own archive part first where TRIAL's archive loads in parts) and entered into the
+// world; a slot loaded already, or a pair outside the table, changes nothing. The parts are
+// released with the scene.
+void CharModelLoad(int character, int colour);
+void PieceModelsHide();
 
 // The main menu's scene from `menuView` and the menu's characters and trails; its trails, cursor,
 // cap and characters hidden (and, when leaving, the menu model, with the camera motion taken off

@@ -1,7 +1,9 @@
 // The dice puzzle's heads-up display and in-game captions.
 #include "games/dicer/screens/hud.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 #include "engine/kit/kitsheet.h"
@@ -305,6 +307,52 @@ void DrawMark(int preset, int kind, bool pulse, float x, float y, float size) {
   vlibPictureSheet::DrawCellSized(commonSheets[1], kind == 1 ? 46 : 47, &c.r, 0, x - size / 2, y - size / 2, size, size);
 }
 
+void DrawMarkRow(float x, float y, float size, float gap, int filled, int outlined, bool pulse, int player) {
+  constexpr int kMarkPlaces = 5, kRing = 1, kDisc = 0, kBlack = 7, kGrey = 6;
+  const int colour = PlayerColour(player);
+  if (colour < 0) return;
+  for (int i = 0; i < kMarkPlaces; ++i) {
+    const float at = x + float(player == 0 ? i : kMarkPlaces - 1 - i) * (size + gap);
+    if (i < filled) DrawMark(colour, kDisc, pulse, at, y, size);
+    if (i < filled || i < outlined) DrawMark(kBlack, kRing, false, at, y, size);
+    else DrawMark(kGrey, kDisc, false, at, y, size);
+  }
+}
+
+void DrawMarkRow2(float x, float y, float size, float gap, int filled, int total, bool pulse) {
+  constexpr int kDisc = 0, kGrey = 6;
+  for (int i = 0; i < total; ++i) DrawMark(i < filled ? 0 : kGrey, kDisc, i < filled && pulse, x + float(i) * (size + gap), y, size);
+}
+
+void DrawPlayerIcon(int preset, float x, float y, float size, float lift) {
+  ColorF tint = Preset(preset, false, 1.0f, 1.0f);
+  tint.r = tint.r * 0.5f + lift, tint.g = tint.g * 0.5f + lift, tint.b = tint.b * 0.5f + lift;
+  ColorClamp(tint);
+  const float left = x - size / 2, top = y - size / 2;
+  vlibPictureSheet::DrawCellSized(commonSheets[0], 8, kitWhite, 0, left, top, size, size);
+  vlibPictureSheet::DrawCellSized(commonSheets[0], 9, &tint.r, 0, left, top, size, size);
+  vlibPictureSheet::DrawCellSized(commonSheets[0], 10, kitWhite, 0, left, top, size, size);
+}
+
+void SheetDrawPulse(int n, float x, float y, float size, float phase) {
+  if (n < 1 || n > 6) return;
+  const ColorF c = Grey(phase * 0.15f + 0.7f);
+  vlibPictureSheet::DrawCellSized(commonSheets[0], 27 + n, &c.r, 0, x - size / 2, y - size / 2, size, size);
+}
+
+void DrawPlayerLabel(int player, const char* text, float size, float alpha) {
+  constexpr float kLabelHeight = 2000.0f;  // world units above the walker
+  const int colour = PlayerColour(player);
+  if (colour < 0) return;
+  const WalkerRecord& w = walkers[player];
+  const float point[4] = {w.position[0], w.position[1] - kLabelHeight, w.position[2], 1.0f};
+  float screen[2];
+  Project(point, screen);
+  const float length = float(std::strlen(text));
+  DrawFontString(RectF{screen[0] - length * size / 2, screen[1] - size / 2, size, size}, Preset(colour, false, 0.875f, alpha), text,
+                 true, 1);
+}
+
 void DrawMarkCell(float x, float y, float size) {
   const float white[4] = {1, 1, 1, 1};
   vlibPictureSheet::DrawCellSized(commonSheets[0], 7, white, 0, x, y, size, size);
@@ -355,7 +403,15 @@ void DrawWarsTimeRing(int limit) {
   DrawTimer(Grey(0.875f), f == 0 ? total - 1 : total - f, 402, 47, 12, 10, 2.0f);
 }
 
-void DrawLifeGauges(int current, float x, float y) {
+namespace {
+
+// The gauges' cells on the mode's second sheet: a player's part of the ring, the frame and the
+// first of the current player's animation cells.
+struct GaugeCells {
+  int part, frame, animation;
+};
+
+void DrawGauges(const GaugeCells& cells, int current, float x, float y) {
   const float left = x - kGaugeSize / 2, top = y - kGaugeSize / 2;
   for (int p = 0; p < kHudPlayers; ++p) {
     const int life = walkers[p].life;
@@ -365,15 +421,15 @@ void DrawLifeGauges(int current, float x, float y) {
     const float angle = -2 * kPi * float(p + 1) / kHudPlayers;
     const float* b = kGauges[p].bright;
     const float dim[4] = {b[0] / 2, b[1] / 2, b[2] / 2, 1.0f}, bright[4] = {b[0], b[1], b[2], 1.0f};
-    vlibPictureSheet::DrawCellScaled(HudSheet(), 1, dim, x, y, kGaugeSize, kGaugeSize, float(life + 20) / 119, angle);
-    vlibPictureSheet::DrawCellScaled(HudSheet(), 1, bright, x, y, kGaugeSize, kGaugeSize, float(shown + 20) / 119, angle);
+    vlibPictureSheet::DrawCellScaled(HudSheet(), cells.part, dim, x, y, kGaugeSize, kGaugeSize, float(life + 20) / 119, angle);
+    vlibPictureSheet::DrawCellScaled(HudSheet(), cells.part, bright, x, y, kGaugeSize, kGaugeSize, float(shown + 20) / 119, angle);
   }
-  vlibPictureSheet::DrawCellScaled(HudSheet(), 0, kitWhite, x, y, kGaugeSize, kGaugeSize, 1.0f, 0.0f);
+  vlibPictureSheet::DrawCellScaled(HudSheet(), cells.frame, kitWhite, x, y, kGaugeSize, kGaugeSize, 1.0f, 0.0f);
   // A current player outside the table (no leader) has no animation and no flash.
   const bool leader = current >= 0 && current < kHudPlayers;
   if (leader && walkers[current].state != kWalkerOut) {
     const float* at = kGauges[current].cell;
-    vlibPictureSheet::DrawCell(HudSheet(), 2 + gaugeFrame, 0, left + at[0], top + at[1]);
+    vlibPictureSheet::DrawCell(HudSheet(), cells.animation + gaugeFrame, 0, left + at[0], top + at[1]);
     if (gameState != kStatePause) gaugeFrame = (gaugeFrame + 1) % kGaugeFrames;
   }
   for (int p = 0; p < kHudPlayers; ++p) {
@@ -383,4 +439,77 @@ void DrawLifeGauges(int current, float x, float y) {
     DrawFontNumber(RectF{left + at[0], top + at[1], 12, 10}, Preset(5, true, 0.875f, 1.0f), walkers[p].life, true, 1.0f);
     FontFlashClear();
   }
+}
+
+}  // namespace
+
+void DrawLifeGauges(int current, float x, float y) { DrawGauges({1, 0, 2}, current, x, y); }
+void DrawManualLifeGauges(int current, float x, float y) { DrawGauges({33, 32, 34}, current, x, y); }
+
+namespace {
+
+constexpr float kTrialHudFlash = 0.1875f;
+const ColorF kRollingScore[2] = {{0.875f, 0.6875f, 0.6875f, 1.0f}, {0.6875f, 0.71875f, 0.875f, 1.0f}};
+
+void HudLabel(const char* text, float x, float y, const ColorF& c) { DrawFontString(RectF{x, y, 11, 6}, c, text, false, 3); }
+
+// A score in the player's colour, or while it still rolls up in the rolling colour with the flash.
+void HudScore(int value, bool rolling, int player, const TrialHudValues& v, float x, float y) {
+  if (rolling) FontFlashSet(kTrialHudFlash);
+  const ColorF c = rolling ? kRollingScore[player] : Preset(v.preset[player], false, 1.0f, 1.0f);
+  DrawFontNumberDigits(RectF{x, y, 11, 6}, c, std::clamp(value, 0, v.scoreMax), v.digits, false, 2);
+  FontFlashClear();
+}
+
+void ReplayBlink(const char* upper, const char* lower, float x, float y, int frame) {
+  if ((frame / 12) % 2 == 0) {
+    const ColorF c = Preset(5, true, 0.875f, 1.0f);
+    DrawFontString(RectF{x, y, 20, 16}, c, upper, true, 1);
+    DrawFontString(RectF{x + 28, y + 25, 16, 10}, c, lower, true, 1);
+  }
+  vlibPictureSheet::DrawCellSized(commonSheets[1], 41, kitWhite, 0, x, y + 18, 24, 24);
+}
+
+}  // namespace
+
+void DrawTrialHud(const TrialHudValues& v) {
+  const int score = v.twoPlayers ? v.score[0] + v.score[1] : v.score[0];
+  const int shown = v.twoPlayers ? v.shown[0] + v.shown[1] : v.shown[0];
+  if (v.record >= 0) {
+    HudLabel("RECORD", 8, 191, Grey(0.875f));
+    DrawFontNumberDigits(RectF{8, 203, 11, 6}, Grey(0.875f), std::clamp(std::max(v.record, score), 0, v.scoreMax), v.digits,
+                         false, 2);
+  }
+  HudLabel("SCORE", 8, 163, Preset(5, false, 1.0f, 1.0f));
+  HudScore(shown, shown != score, 0, v, 8, 175);
+  HudLabel("INFO", 24, 78, Grey(0.875f));
+}
+
+void DrawTrialHud2P(const TrialHudValues& v) {
+  HudLabel("TOTAL", 412, 192, Preset(5, false, 1.0f, 1.0f));
+  DrawFontNumberDigits(RectF{376, 208, 11, 6}, Preset(5, false, 1.0f, 1.0f), std::clamp(v.score[0] + v.score[1], 0, v.scoreMax),
+                       v.digits, false, 2);
+  HudLabel("SCORE", 412, 161, Preset(5, false, 1.0f, 1.0f));
+  HudScore(v.shown[1], v.shown[1] != v.score[1], 1, v, 376, 175);
+  HudLabel("INFO", 412, 78, Grey(0.875f));
+}
+
+void DrawReplayCaption(float x, float y, int frame) {
+  const float alpha = (std::sin(2 * kPi * float(frame) / 60.0f) + 1.0f) / 2.0f;
+  DrawKanjiString(RectF{240, 8, 16, 16}, ColorF{1, 1, 1, alpha},
+                  "\x83X\x83\x8d\x81[\x82\xc5\x8d\xc4\x8c\xbb\x92\x86", 1);
+  ReplayBlink("DEMO", "SKIP", x, y, frame);
+}
+
+void DrawReplayMenu(float x, float y, int frame) { ReplayBlink("REPLAY", "EXIT  ", x, y, frame); }
+
+void DrawGameOver(float x, float y) {
+  vlibPictureSheet::DrawCellSized(HudSheet(), 44, kitWhite, 0, x, y, 32, 32);
+  vlibPictureSheet::DrawCellSized(HudSheet(), 45, kitWhite, 0, x + 32, y, 500, 32);
+  DrawFontString(RectF{x + 40, 31, 28, 20}, Preset(5, false, 1.0f, 1.0f), "GAME OVER", true, 1);
+}
+
+void DrawResultBadge(float x, float y) {
+  vlibPictureSheet::DrawCellSized(HudSheet(), 40, kitWhite, 0, x, y, 56, 56);
+  vlibPictureSheet::DrawCellSized(HudSheet(), 41, kitWhite, 0, x + 56, y, 320, 56);
 }

@@ -72,6 +72,20 @@ void DrawCaption(const char* text, float x, float y);
 // Cell 46 (kind 1) or 47 (any other kind) of common sheet 1 centred on (x, y) at size x size
 // pixels in a preset colour, pulsing when asked.
 void DrawMark(int preset, int kind, bool pulse, float x, float y, float size);
+// A row of five marks centred size + gap apart from (x, y), filling from the right for any player
+// but player 0: the first `filled` in the player's colour (pulsing when asked) with a black ring,
+// then black rings up to `outlined`, then grey discs. A player without a colour draws nothing.
+void DrawMarkRow(float x, float y, float size, float gap, int filled, int outlined, bool pulse, int player);
+// Marks from (x, y): the first `filled` in preset 0 (pulsing when asked), grey ones up to `total`.
+void DrawMarkRow2(float x, float y, float size, float gap, int filled, int total, bool pulse);
+// A player icon centred on (x, y), size x size: cells 8 and 10 of common sheet 0 in white, cell 9
+// between them in the preset's colour x 0.5 + lift.
+void DrawPlayerIcon(int preset, float x, float y, float size, float lift);
+// Die face n (1..6, cell 27 + n of common sheet 0) centred on (x, y), grey phase x 0.15 + 0.7.
+void SheetDrawPulse(int n, float x, float y, float size, float phase);
+// A text centred over player `player`'s walker (2000 units above it), cells size x size, in the
+// player's colour at 0.875 and `alpha`, outlined; nothing for a player outside the table.
+void DrawPlayerLabel(int player, const char* text, float size, float alpha = 1.0f);
 // The selection mark (cell 7 of common sheet 0), white, size x size pixels from (x, y).
 void DrawMarkCell(float x, float y, float size);
 
@@ -80,3 +94,31 @@ void DrawTimeMinSec(const ColorF& c, int frames, float x, float y, float width, 
 void DrawTimeHourMinSec(const ColorF& c, int frames, float x, float y, float width, float height, float spacing);
 void DrawWarsTimeRing(int limit);
 void DrawLifeGauges(int current, float x, float y);
+// The manual's WARS page draws the same gauges from its own sheet's cells 33 (part), 32 (frame)
+// and 34.. (animation).
+void DrawManualLifeGauges(int current, float x, float y);
+
+// What TRIAL's HUD shows: each player's score counted so far and as shown (still rolling up
+// while they differ), the best TOTAL ranking score of the course (below 0: no RECORD line, as in
+// a replay or a demonstration), the score's cap and digit count, and the players' preset colours.
+struct TrialHudValues {
+  int score[2] = {};
+  int shown[2] = {};
+  int record = -1;
+  int scoreMax = 99999999;
+  int digits = 8;
+  int preset[2] = {0, 1};
+  bool twoPlayers = false;
+};
+// RECORD, SCORE (the sum of both under the two-player rule) and INFO on the left.
+void DrawTrialHud(const TrialHudValues& v);
+// TOTAL, player 2's SCORE and INFO on the right.
+void DrawTrialHud2P(const TrialHudValues& v);
+// A demonstration's "スローで再現中" and its blinking DEMO / SKIP; a replay's blinking REPLAY /
+// EXIT; both with the CIRCLE icon. `frame`: the mode's frame counter.
+void DrawReplayCaption(float x, float y, int frame);
+void DrawReplayMenu(float x, float y, int frame);
+// The result menu's "GAME OVER" on its badge (cells 44 and 45 of the mode's second sheet).
+void DrawGameOver(float x, float y);
+// The badge behind "NEW RECORD!" and "RANK IN!" (cells 40 and 41 of the mode's second sheet).
+void DrawResultBadge(float x, float y);

@@ -167,7 +167,9 @@ inline constexpr Kind kKindTable[kKinds] = {
      {Picture{"MAbt_info", "bt_info.gim"}, Picture{"MAWR_info", "wa_info.gim"},
       Picture{"MAWR_2Dcrown", "crown_seq.gim"}, DICER_SMOKE("MA_")},
      49,
-     Grid(49, 1, 48, 32)},
+     // Spread over both info pictures: on one, "bt_info.gim" would outgrow 256 rows, and its
+     // 512-row texture, loaded at the end of video memory, would reach past it.
+     Grid(49, 2, 48, 32)},
     // The main menu's plate (cells 2 alone, 3 in a multi-console game) reaches from x 327 to the
     // screen's right edge; the mode's name (cells 0 and 1) is drawn 6 and 21 pixels into it.
     {1,

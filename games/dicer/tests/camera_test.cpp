@@ -146,3 +146,35 @@ TEST_F(Camera, ManualClipSets) {
 }
 
 }  // namespace
+
+// Each start view sends its layer camera (index & 1) to look from (8000, -8000, -8000) with its
+// screen centre offset; an index outside the table changes nothing.
+TEST_F(Camera, ResetPutsTheLayerCamerasToTheirStartViews) {
+  struct Reset {
+    int camera;
+    float eye[3];
+    int x, y;
+  };
+  static std::vector<Reset> resets;
+  resets.clear();
+  cameraOutput.layerReset = [](int camera, const float* eye, int x, int y) {
+    resets.push_back({camera, {eye[0], eye[1], eye[2]}, x, y});
+  };
+  const int expected[5][3] = {{0, -195, -111}, {1, 195, -111}, {0, -198, -72}, {1, 198, -72}, {0, -195, -111}};
+  for (int index = 0; index < 5; ++index) {
+    SCOPED_TRACE(index);
+    resets.clear();
+    CameraReset(index);
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_EQ(resets[0].camera, expected[index][0]);
+    EXPECT_EQ(resets[0].x, expected[index][1]);
+    EXPECT_EQ(resets[0].y, expected[index][2]);
+    EXPECT_EQ(resets[0].eye[0], 8000.0f);
+    EXPECT_EQ(resets[0].eye[1], -8000.0f);
+    EXPECT_EQ(resets[0].eye[2], -8000.0f);
+  }
+  resets.clear();
+  for (int index : {-1, 5, 1000}) CameraReset(index);
+  EXPECT_TRUE(resets.empty());
+  cameraOutput.layerReset = nullptr;
+}

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -857,4 +858,160 @@ TEST(Headless, WarsAgainstComRepeats) {
   }
   EXPECT_GT(lines[0].size(), 150u);
   EXPECT_EQ(lines[0], lines[1]);
+}
+
+namespace {
+
+// From the title's menu (RETURN) into the manual as above; GAME MODE, WARS watched through its
+// five parts back to the list (CIRCLE on the way does nothing); CROSS to the topics, CROSS to the
+// main menu.
+constexpr char kManualWars[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "650-653 pad up\n"
+    "750-753 pad circle\n"
+    "1200-1203 pad down\n"
+    "1300-1303 pad circle\n"
+    "1450-1453 pad down\n"
+    "1480-1483 pad down\n"
+    "1520-1523 pad circle\n"
+    "3000-3003 pad circle\n"
+    "15700-15703 pad cross\n"
+    "15900-15903 pad cross\n";
+constexpr int kManualWarsFrames = 16000;  // vertical blanks
+// Vertical blanks: WARS's first part with the gauges' pointer shown, half a second later with it
+// hidden, its fourth part.
+constexpr int kWarsShot = 2200, kWarsMarkGoneShot = 2230, kWarsLateShot = 12000;
+
+// The same way to PUZZLE (UP twice, over EXIT), watched through its two parts back to the list (CIRCLE on the way does
+// nothing); CROSS, CROSS.
+constexpr char kManualPuzzle[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "650-653 pad up\n"
+    "750-753 pad circle\n"
+    "1200-1203 pad down\n"
+    "1300-1303 pad circle\n"
+    "1450-1453 pad up\n"
+    "1480-1483 pad up\n"
+    "1520-1523 pad circle\n"
+    "4000-4003 pad circle\n"
+    "9700-9703 pad cross\n"
+    "9900-9903 pad cross\n";
+constexpr int kManualPuzzleFrames = 10000;  // vertical blanks
+constexpr int kPuzzleShot = 2500;           // vertical blanks: PUZZLE's first part
+
+// The same way to BATTLE (one DOWN), watched through its two parts back to the list; CROSS, CROSS.
+constexpr char kManualBattle[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "650-653 pad up\n"
+    "750-753 pad circle\n"
+    "1200-1203 pad down\n"
+    "1300-1303 pad circle\n"
+    "1450-1453 pad down\n"
+    "1520-1523 pad circle\n"
+    "11000-11003 pad cross\n"
+    "11200-11203 pad cross\n";
+constexpr int kManualBattleFrames = 11300;  // vertical blanks
+constexpr int kBattleShot = 2500;           // vertical blanks: BATTLE's first part
+
+bool BlueWindowAt(const Image& page, int x, int y) {
+  const unsigned char* p = page.At(x, y);
+  return p[2] > 150 && p[2] > p[0] + 80 && p[2] > p[1] + 80;
+}
+
+}  // namespace
+
+// WARS plays its parts by itself and comes back to its own row; CIRCLE does nothing on the way.
+// It shows its five walkers, each in its colour, the life gauges top left and the blinking pointer at them.
+TEST(Headless, ManualGameModePages) {
+  DicerRun run("manual_wars");
+  const std::vector<int> shots = {kWarsShot, kWarsMarkGoneShot, kWarsLateShot};
+  const std::string log = run.Start(kManualWars, kManualWarsFrames, shots, "RETURN");
+  EXPECT_EQ(ManualLines(log), (std::vector<std::string>{
+                                  "dicer manual: list 0 cursor 0",
+                                  "dicer manual: list 2 cursor 0",
+                                  "dicer manual: page 7 part 0 start",
+                                  "dicer manual: page 7 part 0 end 4200",
+                                  "dicer manual: page 7 part 1 start",
+                                  "dicer manual: page 7 part 1 end 1800",
+                                  "dicer manual: page 7 part 2 start",
+                                  "dicer manual: page 7 part 2 end 3000",
+                                  "dicer manual: page 7 part 3 start",
+                                  "dicer manual: page 7 part 3 end 3600",
+                                  "dicer manual: page 7 part 4 start",
+                                  "dicer manual: page 7 part 4 end 1200",
+                                  "dicer manual: list 2 cursor 2",
+                                  "dicer manual: list 0 cursor 1",
+                              }))
+      << log;
+  EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0");
+  EXPECT_TRUE(LinesWith(log, "GE: ").empty()) << "every frame drawn whole";
+
+  const auto background = [](const unsigned char* p) { return Near(p, 25, 25, 51); };
+  // Walkers 0, 1, 3 and 4 in their own colours (walker 2's green is too near the floor's).
+  const std::function<bool(const unsigned char*)> bodies[4] = {
+      [](const unsigned char* p) { return p[0] > 150 && p[1] < 70 && p[2] < 70; },
+      [](const unsigned char* p) { return p[2] > 150 && p[0] < 90 && p[1] < 140; },
+      [](const unsigned char* p) { return p[0] > 170 && p[1] > 90 && p[1] < 170 && p[2] > 130; },
+      [](const unsigned char* p) { return p[0] > 170 && p[1] > 150 && p[2] < 80; }};
+  for (int shot : {kWarsShot, kWarsLateShot}) {
+    SCOPED_TRACE(shot);
+    const Image page = ReadPng(run.Shot(shot));
+    EXPECT_TRUE(BlueWindowAt(page, 204, 236)) << "the blue text window";
+    EXPECT_GT(Count(page, 312, 35, 460, 45, [](const unsigned char* p) { return Near(p, 207, 207, 64); }), 8) << "WARS MODE";
+    EXPECT_GT(Count(page, 8, 8, 96, 96, [&](const unsigned char* p) { return !background(p); }), 3000) << "the gauges";
+    for (int i = 0; i < 4; ++i) EXPECT_GT(Count(page, 0, 0, 480, 272, bodies[i]), 100) << "walker colour " << i;
+  }
+  const Image shown = ReadPng(run.Shot(kWarsShot)), gone = ReadPng(run.Shot(kWarsMarkGoneShot));
+  EXPECT_GT(Lit(shown, 96, 4, 128, 36), 200) << "the pointer at the gauges";
+  EXPECT_EQ(Lit(gone, 96, 4, 128, 36), 0) << "the pointer blinks";
+}
+
+// PUZZLE plays its two stages by itself and comes back to its own row; its window sits top left.
+TEST(Headless, ManualPuzzlePage) {
+  DicerRun run("manual_puzzle");
+  const std::string log = run.Start(kManualPuzzle, kManualPuzzleFrames, {kPuzzleShot}, "RETURN");
+  EXPECT_EQ(ManualLines(log), (std::vector<std::string>{
+                                  "dicer manual: list 0 cursor 0",
+                                  "dicer manual: list 2 cursor 0",
+                                  "dicer manual: page 8 part 0 start",
+                                  "dicer manual: page 8 part 0 end 2600",
+                                  "dicer manual: page 8 part 1 start",
+                                  "dicer manual: page 8 part 1 end 3500",
+                                  "dicer manual: list 2 cursor 3",
+                                  "dicer manual: list 0 cursor 1",
+                              }))
+      << log;
+  EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0");
+  const Image page = ReadPng(run.Shot(kPuzzleShot));
+  EXPECT_TRUE(BlueWindowAt(page, 20, 40)) << "PUZZLE's window";
+  EXPECT_FALSE(BlueWindowAt(page, 204, 236)) << "not the lower one";
+}
+
+// BATTLE plays its two parts by itself and comes back to its own row, its two "INFO" labels over
+// the squares of face rights and its titles bottom left.
+TEST(Headless, ManualBattlePage) {
+  DicerRun run("manual_battle");
+  const std::string log = run.Start(kManualBattle, kManualBattleFrames, {kBattleShot}, "RETURN");
+  EXPECT_EQ(ManualLines(log), (std::vector<std::string>{
+                                  "dicer manual: list 0 cursor 0",
+                                  "dicer manual: list 2 cursor 0",
+                                  "dicer manual: page 6 part 0 start",
+                                  "dicer manual: page 6 part 0 end 6600",
+                                  "dicer manual: page 6 part 1 start",
+                                  "dicer manual: page 6 part 1 end 2400",
+                                  "dicer manual: list 2 cursor 1",
+                                  "dicer manual: list 0 cursor 1",
+                              }))
+      << log;
+  EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0");
+  const Image page = ReadPng(run.Shot(kBattleShot));
+  const auto grey = [](const unsigned char* p) { return Near(p, 224, 224, 224); };
+  for (int x : {26, 424}) EXPECT_GE(Count(page, x, 51, x + 40, 56, grey), 8) << "INFO at " << x;
+  EXPECT_GT(Count(page, 22, 219, 200, 234, White), 30) << "MANUAL";
+  EXPECT_GT(Count(page, 17, 247, 200, 256, [](const unsigned char* p) { return Near(p, 207, 207, 64); }), 8)
+      << "BATTLE MODE";
+  EXPECT_TRUE(BlueWindowAt(page, 204, 236)) << "the text window";
 }

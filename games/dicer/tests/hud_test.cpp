@@ -285,3 +285,200 @@ TEST_F(Hud, FrameTakesNoHeapBlock) {
   EXPECT_EQ(heapBlocks, 0);
 }
 
+
+namespace {
+
+// The glyphs drawn with their top at `y`, as text.
+std::string RowAt(float y) {
+  std::vector<face_test::Sprite> row;
+  for (const auto& s : R().sprites)
+    if (s.y == y) row.push_back(s);
+  return Spelled(row);
+}
+
+// The colour of the first glyph drawn with its top at `y`.
+const float* RowColour(float y) {
+  for (const auto& s : R().sprites)
+    if (s.y == y && face_test::CellOf(s, 0) >= 38) return s.colour;
+  return nullptr;
+}
+
+}  // namespace
+
+// TRIAL's HUD: RECORD only in normal play, showing the score once it passes the record; SCORE is
+// both players' sum under the two-player rule, in player 0's colour but while it rolls up;
+// the right-hand panel adds TOTAL and player 2's own score; a rolling score flashes to white.
+TEST_F(Hud, TrialHudRecordScoreAndRollUp) {
+  struct Case {
+    int record, score0, shown0, score1, shown1;
+    bool twoPlayers;
+    const char *recordRow, *scoreRow;
+    bool rolling;
+  } const cases[] = {
+      {500, 300, 300, 0, 0, false, "00000500", "00000300", false},
+      {500, 800, 800, 0, 0, false, "00000800", "00000800", false},
+      {-1, 300, 300, 0, 0, false, "", "00000300", false},
+      {500, 300, 200, 0, 0, false, "00000500", "00000200", true},
+      {500, 300, 300, 40, 40, true, "00000500", "00000340", false},
+  };
+  const ColorF preset0 = PresetColour(0, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scoreRow);
+    R() = {};
+    TrialHudValues v;
+    v.record = c.record, v.twoPlayers = c.twoPlayers;
+    v.score[0] = c.score0, v.shown[0] = c.shown0, v.score[1] = c.score1, v.shown[1] = c.shown1;
+    DrawTrialHud(v);
+    EXPECT_EQ(RowAt(191), c.record >= 0 ? "RECORD" : "");
+    EXPECT_EQ(RowAt(203), c.recordRow);
+    EXPECT_EQ(RowAt(163), "SCORE");
+    EXPECT_EQ(RowAt(175), c.scoreRow);
+    EXPECT_EQ(RowAt(78), "INFO");
+    const float* colour = RowColour(175);
+    ASSERT_NE(colour, nullptr);
+    // The roll-up's colour under the flash comes out white.
+    if (c.rolling) EXPECT_EQ((std::vector<float>{colour[0], colour[1], colour[2]}), (std::vector<float>{1, 1, 1}));
+    else EXPECT_EQ((std::vector<float>{colour[0], colour[1], colour[2]}), (std::vector<float>{preset0.r, preset0.g, preset0.b}));
+  }
+  R() = {};
+  TrialHudValues v;
+  v.score[0] = 300, v.score[1] = 40, v.shown[0] = 300, v.shown[1] = 20, v.twoPlayers = true;
+  DrawTrialHud2P(v);
+  EXPECT_EQ(RowAt(192), "TOTAL");
+  EXPECT_EQ(RowAt(208), "00000340");
+  EXPECT_EQ(RowAt(161), "SCORE");
+  EXPECT_EQ(RowAt(175), "00000020");
+  ASSERT_NE(RowColour(175), nullptr);
+  EXPECT_FLOAT_EQ(RowColour(175)[0], 1.0f) << "player 2's roll-up, flashing";
+  EXPECT_FLOAT_EQ(RowColour(175)[1], 1.0f);
+  EXPECT_EQ(RowAt(78), "INFO");
+}
+
+// The replay captions blink every 12 frames, the CIRCLE icon stays; the demonstration's caption
+// adds its Kanji line, which fades with a 60-frame sine.
+TEST_F(Hud, ReplayCaptionsBlink) {
+  for (int frame : {0, 12, 24}) {
+    SCOPED_TRACE(frame);
+    R() = {};
+    DrawReplayMenu(360, 200, frame);
+    const bool on = frame != 12;
+    EXPECT_EQ(RowAt(200), on ? "REPLAY" : "");
+    EXPECT_EQ(RowAt(225), on ? "EXIT" : "");
+    int icons = 0;
+    for (const auto& s : face_test::OfKind(1)) icons += face_test::CellOf(s, 1) == 41 && s.x == 360 && s.y == 218 ? 1 : 0;
+    EXPECT_EQ(icons, 1);
+  }
+  R() = {};
+  DrawReplayCaption(360, 200, 0);
+  EXPECT_EQ(RowAt(200), "DEMO");
+  EXPECT_EQ(RowAt(225), "SKIP");
+  ASSERT_FALSE(R().areas.empty());
+  ASSERT_FALSE(R().areas.back().alphas.empty());
+  EXPECT_NEAR(R().areas.back().alphas[0], 0.5f, 1e-5f) << "half at the sine's start";
+}
+
+// GAME OVER on its badge and the result badge: cells 44, 45 and 40, 41 of the mode's second
+// sheet at their sizes.
+TEST_F(Hud, GameOverAndResultBadges) {
+  face_test::KindSheet trial(4, 400);
+  face_test::UseRecord(record_, kModeTrial, 2, 52, &trial.sheet);
+  DrawGameOver(150, 24);
+  DrawResultBadge(28, 196);
+  struct Piece {
+    int cell;
+    float x, y, w, h;
+  } const pieces[] = {{44, 150, 24, 32, 32}, {45, 182, 24, 500, 32}, {40, 28, 196, 56, 56}, {41, 84, 196, 320, 56}};
+  const std::vector<face_test::Sprite> cells = face_test::OfKind(4);
+  ASSERT_EQ(cells.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(pieces[i].cell);
+    EXPECT_EQ(face_test::CellOf(cells[i], 4), pieces[i].cell);
+    EXPECT_EQ(cells[i].x, pieces[i].x);
+    EXPECT_EQ(cells[i].y, pieces[i].y);
+    EXPECT_EQ(cells[i].w, pieces[i].w);
+    EXPECT_EQ(cells[i].h, pieces[i].h);
+  }
+  EXPECT_EQ(RowAt(31), "GAMEOVER");
+}
+
+// The mark rows: each place's disc (cell 47) and ring (cell 46) of common sheet 1 and their
+// colours; player 0's row fills from the left, any other player's from the right, a player
+// without a colour draws nothing.
+TEST_F(Hud, MarkRowsFillTheirPlaces) {
+  struct Place {
+    float x;
+    int cell;
+    float red;  // the sprite's red: preset 0's, black 0, grey 0.5
+  };
+  const float red0 = PresetColour(0, false).r, red1 = PresetColour(1, false).r;
+  struct Case {
+    int player, filled, outlined;
+    std::vector<Place> places;
+  } const cases[] = {
+      {0, 2, 4, {{0, 47, red0}, {0, 46, 0}, {20, 47, red0}, {20, 46, 0}, {40, 46, 0}, {60, 46, 0}, {80, 47, 0.5f}}},
+      {1, 1, 2, {{80, 47, red1}, {80, 46, 0}, {60, 46, 0}, {40, 47, 0.5f}, {20, 47, 0.5f}, {0, 47, 0.5f}}},
+      {0, 3, 1, {{0, 47, red0}, {0, 46, 0}, {20, 47, red0}, {20, 46, 0}, {40, 47, red0}, {40, 46, 0}, {60, 47, 0.5f}, {80, 47, 0.5f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.player);
+    R() = {};
+    DrawMarkRow(106, 50, 12, 8, c.filled, c.outlined, false, c.player);
+    const std::vector<face_test::Sprite> marks = face_test::OfKind(1);
+    ASSERT_EQ(marks.size(), c.places.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(marks[i].x, 100 + c.places[i].x) << "centred on 106 + place x 20";
+      EXPECT_EQ(face_test::CellOf(marks[i], 1), c.places[i].cell);
+      EXPECT_FLOAT_EQ(marks[i].colour[0], c.places[i].red);
+    }
+  }
+  hudMode.playerColour[1] = 9;
+  R() = {};
+  DrawMarkRow(106, 50, 12, 8, 1, 2, false, 1);
+  EXPECT_TRUE(face_test::OfKind(1).empty());
+
+  R() = {};
+  DrawMarkRow2(106, 50, 12, 6, 2, 4, false);
+  const std::vector<face_test::Sprite> marks = face_test::OfKind(1);
+  ASSERT_EQ(marks.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(marks[i].x, 100 + 18.0f * float(i));
+    EXPECT_EQ(face_test::CellOf(marks[i], 1), 47);
+    EXPECT_FLOAT_EQ(marks[i].colour[0], i < 2 ? red0 : 0.5f);
+  }
+}
+
+// The player icon's three cells, the pulsing die face and the label over a walker: where they go,
+// their cells and colours, and what they refuse.
+TEST_F(Hud, PlayerIconFaceAndLabel) {
+  DrawPlayerIcon(1, 100, 50, 32, 0.25f);
+  std::vector<face_test::Sprite> cells = face_test::OfKind(0);
+  ASSERT_EQ(cells.size(), 3u);
+  const ColorF blue = PresetColour(1, false);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(face_test::CellOf(cells[i], 0), 8 + i);
+    EXPECT_EQ(cells[i].x, 84.0f);
+    EXPECT_EQ(cells[i].y, 34.0f);
+    EXPECT_EQ(cells[i].w, 32.0f);
+    EXPECT_FLOAT_EQ(cells[i].colour[2], i == 1 ? blue.b * 0.5f + 0.25f : 1.0f);
+  }
+  R() = {};
+  SheetDrawPulse(3, 100, 50, 24, 1.0f);
+  for (int face : {0, 7}) SheetDrawPulse(face, 100, 50, 24, 1.0f);
+  cells = face_test::OfKind(0);
+  ASSERT_EQ(cells.size(), 1u) << "faces outside 1..6 draw nothing";
+  EXPECT_EQ(face_test::CellOf(cells[0], 0), 30);
+  EXPECT_EQ(cells[0].x, 88.0f);
+  EXPECT_FLOAT_EQ(cells[0].colour[0], 0.85f);
+
+  R() = {};
+  walkers[2].position[0] = 1000, walkers[2].position[1] = 0, walkers[2].position[2] = 2000;
+  DrawPlayerLabel(2, "2P", 12);
+  DrawPlayerLabel(7, "XX", 12);
+  EXPECT_EQ(Spelled(R().sprites), "2P") << "nothing for a player outside the table";
+  ASSERT_NE(RowColour(194), nullptr) << "centred on the projected point: top 200 - 6";
+  const float* c = RowColour(195);  // the outline's colour pass, a pixel in
+  ASSERT_NE(c, nullptr);
+  EXPECT_FLOAT_EQ(c[0], PresetColour(2, false).r * 0.875f);
+}

@@ -22,13 +22,16 @@ ManualPageData Parsed(const char* text) {
 
 // Each page's script expands to its stated number of codes before the end code, and its dice
 // list to its stated number of dice, every one inside its page's field (8 x 8 for BATTLE, 7 x 7
-// for the others); BATTLE's second player's script is as long as the first's.
+// for the others); the other players' scripts (BATTLE's second, WARS's four) have their own
+// lengths.
 TEST(ManualScript, PagesExpandToTheirLengths) {
   struct Case {
     const char* file;
     std::size_t codes, dice;
+    std::vector<std::size_t> others = {};
   } const cases[] = {{"operation.txt", 100, 6}, {"score.txt", 150, 18}, {"ground.txt", 225, 17}, {"chain.txt", 175, 13},
-                     {"happyone.txt", 100, 12}, {"trial.txt", 575, 83}, {"battle.txt", 375, 10}, {"puzzle_a.txt", 100, 0},
+                     {"happyone.txt", 100, 12}, {"trial.txt", 575, 83}, {"battle.txt", 375, 10, {375}},
+                     {"wars.txt", 575, 0, {575, 275, 275, 275}}, {"puzzle_a.txt", 100, 0},
                      {"puzzle_b.txt", 150, 0}, {"seven.txt", 250, 19}, {"slide.txt", 350, 24}};
   ASSERT_EQ(std::size(kManualPageTexts), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -40,11 +43,11 @@ TEST(ManualScript, PagesExpandToTheirLengths) {
     EXPECT_EQ(page.dice.size(), cases[i].dice);
     const int side = std::string(cases[i].file) == "battle.txt" ? 8 : 7;
     for (const ManualDie& d : page.dice) EXPECT_TRUE(d.x < side && d.y < side) << d.x << "," << d.y;
-    for (const std::vector<std::int16_t>& other : page.others) {  // the other players' scripts
-      EXPECT_EQ(other.size(), page.script.size());
-      EXPECT_EQ(other.back(), kScriptEnd);
+    ASSERT_EQ(page.others.size(), cases[i].others.size());
+    for (std::size_t n = 0; n < page.others.size(); ++n) {
+      EXPECT_EQ(page.others[n].size(), cases[i].others[n] + 1) << "player " << n + 1;
+      EXPECT_EQ(page.others[n].back(), kScriptEnd);
     }
-    EXPECT_EQ(page.others.size(), std::string(cases[i].file) == "battle.txt" ? 1u : 0u);
   }
 }
 

@@ -2,6 +2,7 @@
 // topics open and the way back, the pages the RULE rows start; and the page frame over the field
 // rules: the lead-in, the script and dice list, a freeze, a page file that is missing.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,12 +13,14 @@
 #include "games/dicer/battle/battle.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/manual/manual_mode.h"
+#include "games/dicer/play/camera.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/puzzle/puzzle.h"
 #include "games/dicer/play/scene.h"
 #include "games/dicer/tests/fixture.h"
 #include "games/dicer/tests/puzzle_world.h"
 #include "games/dicer/tests/sub_menu_test.h"
+#include "games/dicer/wars/shots.h"
 
 using namespace dicer_test;
 
@@ -47,6 +50,16 @@ class Manual : public SubMenuTest<ManualStep> {
 };
 
 }  // namespace
+
+// The manual's start puts the two layer cameras to its start views (BATTLE's).
+TEST_F(Manual, StartResetsTheLayerCameras) {
+  static std::vector<std::array<int, 3>> resets;
+  resets.clear();
+  cameraOutput.layerReset = [](int camera, const float*, int x, int y) { resets.push_back({camera, x, y}); };
+  MNinitMode();
+  cameraOutput.layerReset = nullptr;
+  EXPECT_EQ(resets, (std::vector<std::array<int, 3>>{{0, -198, -72}, {1, 198, -72}}));
+}
 
 // A list takes its first input once its rows have slid in: on frame 35 of lists 0 and 1, 30 of
 // list 2 and 20 of lists 3 and 4 (DOWN is the probe).
@@ -130,11 +143,11 @@ TEST_F(Manual, RuleRowsStartTheirPages) {
   }
   EXPECT_EQ(ManualPageKind(1, 4), 4);
   EXPECT_EQ(ManualPageKind(1, 5), -1) << "EXIT starts nothing";
-  // The other lists' rows: GAME MODE's TRIAL, BATTLE and PUZZLE (WARS has no page yet), SEVEN and
-  // SLIDE, DICE and KEY.
+  // The other lists' rows: GAME MODE's TRIAL, BATTLE, WARS and PUZZLE, SEVEN and SLIDE, DICE and
+  // KEY.
   struct Row {
     int list, cursor, kind;
-  } const rows[] = {{2, 0, 5}, {2, 1, 6}, {2, 2, -1}, {2, 3, 8}, {2, 4, -1}, {3, 0, 9},
+  } const rows[] = {{2, 0, 5}, {2, 1, 6}, {2, 2, 7}, {2, 3, 8}, {2, 4, -1}, {3, 0, 9},
                     {3, 1, 10}, {3, 2, -1}, {4, 0, 11}, {4, 1, 12}, {4, 2, -1}};
   for (const Row& r : rows) EXPECT_EQ(ManualPageKind(r.list, r.cursor), r.kind) << r.list << " " << r.cursor;
 }
@@ -158,6 +171,8 @@ class ManualPage : public SubMenuTest<GameStep> {
       MNinitMode();
       modeRecord = &modeRecords[kModeManual];
       body();
+      // The page's scripts live in this console's memory: none may outlive it.
+      manualRun = ManualRun{};
       SceneRelease();
       PuzzleWorldClose();
     });
@@ -395,7 +410,9 @@ INSTANTIATE_TEST_SUITE_P(, ManualPageTexts,
                                          TextCase{5, 2, 8, false}, TextCase{9, 0, 2, false}, TextCase{9, 1, 4, true},
                                          TextCase{9, 2, 5, true}, TextCase{8, 0, 4, false},
                                          TextCase{8, 1, 6, false}, TextCase{6, 0, 11, false},
-                                         TextCase{6, 1, 4, false}),
+                                         TextCase{6, 1, 4, false}, TextCase{7, 0, 7, false},
+                                         TextCase{7, 1, 3, false}, TextCase{7, 2, 5, false},
+                                         TextCase{7, 3, 6, false}, TextCase{7, 4, 2, false}),
                          [](const testing::TestParamInfo<TextCase>& i) {
                            return "Kind" + std::to_string(i.param.kind) + "Part" + std::to_string(i.param.part);
                          });
@@ -583,6 +600,7 @@ TEST_F(ManualPage, BattlePlaysTwoScriptedWalkers) {
     EXPECT_EQ(walkers[0].cellX - 1, 2);
     EXPECT_EQ(walkers[1].cellX - 1, 5);
     EXPECT_EQ(walkers[1].cellY - 1, 5);
+    EXPECT_EQ(DiceCountState(kDieStanding), 20) << "the page's start dice";
     for (int n = 0; n < 2; ++n) {
       EXPECT_EQ(battleRights.count[n], 4);
       EXPECT_EQ(battleRights.square[n][4], 0);
@@ -608,5 +626,81 @@ TEST_F(ManualPage, BattlePlaysTwoScriptedWalkers) {
     EXPECT_EQ(manualMenu.list, 2);
     EXPECT_EQ(manualMenu.cursor[2], 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("calcSCRIPT end!!"), std::string::npos);
+  });
+}
+
+// WARS plays five walkers by themselves through five parts: players 0 and 1 follow their scripts
+// while the other three stand (their pads cleared every frame, bar their greeting spin), then all
+// five play; dice attack as in the mode, so shots fly and lives fall; the freezes hold every
+// walker; part 4 starts everybody at life 50; the list comes back on WARS's row, no script having
+// read past its part.
+TEST_F(ManualPage, WarsPlaysFiveWalkersByTheirScripts) {
+  OnManual([] {
+    testing::internal::CaptureStderr();
+    manualMenu.list = 2;
+    manualMenu.cursor[2] = 2;
+    Start(7);
+    EXPECT_EQ(fieldContext.width, 10);
+    ASSERT_EQ(fieldContext.walkers, 5);
+    const int cells[5][2] = {{1, 1}, {2, 4}, {4, 2}, {6, 6}, {8, 4}};
+    EXPECT_EQ(DiceCountState(kDieStanding), 30) << "the page's start dice, from its first part on";
+    for (int n = 0; n < 5; ++n) {
+      EXPECT_EQ(walkers[n].cellX - 1, cells[n][0]) << n;
+      EXPECT_EQ(walkers[n].cellY - 1, cells[n][1]) << n;
+      EXPECT_EQ(walkers[n].level, 1) << n << " stands on a start die";
+      EXPECT_EQ(walkers[n].life, 99) << n;
+    }
+    const auto step = [] {
+      GameStep();
+      modeRecords[kModeManual].overlay(nullptr);
+    };
+    bool shotFlew = false, firstTwoMoved = false, othersStayed = true, heldInFreeze = true;
+    const auto watch = [&] {
+      for (const AttackShot& s : attackShots) shotFlew |= s.state != kShotFree;
+      firstTwoMoved |= walkers[0].cellX - 1 != 1 || walkers[1].cellY - 1 != 4;
+    };
+    while (manualRun.part < 2 && !manualRun.ended) {
+      step();
+      watch();
+      const int f = manualRun.frame - 1;  // the frame just played
+      for (int n = 2; n < 5; ++n)
+        if (manualRun.part == 1 || f < 60 + 100 * n || f > 74 + 100 * n) othersStayed &= playerPads[n].held == 0;
+    }
+    EXPECT_TRUE(firstTwoMoved);
+    EXPECT_TRUE(othersStayed) << "players 2-4 hold nothing but their spin until part 2";
+    float frozenAt[5][3] = {};
+    while (manualRun.part == 2 && !manualRun.ended) {
+      step();
+      watch();
+      if (manualRun.frame == 712)
+        for (int n = 0; n < 5; ++n) std::copy(walkers[n].position, walkers[n].position + 3, frozenAt[n]);
+      if (manualRun.frame > 712 && manualRun.frame < 1009)
+        for (int n = 0; n < 5; ++n) heldInFreeze &= std::equal(frozenAt[n], frozenAt[n] + 3, walkers[n].position);
+    }
+    EXPECT_TRUE(heldInFreeze);
+    bool othersPlay[5] = {};
+    while (manualRun.part == 3 && !manualRun.ended) {
+      step();
+      watch();
+      for (int n = 2; n < 5; ++n) othersPlay[n] |= playerPads[n].held != 0;
+    }
+    for (int n = 2; n < 5; ++n) EXPECT_TRUE(othersPlay[n]) << "player " << n << " follows its script";
+    EXPECT_TRUE(shotFlew) << "joined dice attack the others";
+    int lost = 0;
+    for (int n = 0; n < 5; ++n) lost += 99 - walkers[n].life;
+    step();  // part 4 starts
+    for (int i = 0; i < 31; ++i) step();
+    EXPECT_EQ(manualRun.part, 4);
+    for (int n = 0; n < 5; ++n) EXPECT_EQ(walkers[n].life, 50) << n;
+    while (!manualRun.ended) step();
+    step();
+    EXPECT_EQ(manualMenu.list, 2);
+    EXPECT_EQ(manualMenu.cursor[2], 2) << "on WARS's row";
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("calcSCRIPT end!!"), std::string::npos);
+    for (const char* line : {"page 7 part 0 end 4200", "page 7 part 1 end 1800", "page 7 part 2 end 3000",
+                             "page 7 part 3 end 3600", "page 7 part 4 end 1200"})
+      EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_GT(lost, 0) << "attacks took lives";
   });
 }

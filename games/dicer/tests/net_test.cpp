@@ -513,7 +513,7 @@ class TrialLink : public NetFixture {
   void SetUp() override {
     NetFixture::SetUp();
     trialFlow = TrialFlow{};
-    trialFlow.speedCap[0] = 0;  // every speed open
+    trialFlow.speedCap[0] = trialFlow.speedCap[1] = 0;  // every speed open to both players
   }
   // One step of the linked home screen, its input read.
   static void Step(std::uint32_t pressed = 0) {
@@ -578,8 +578,26 @@ TEST_F(TrialLink, HostChoosesTheRuleOpensItsRoomAndAcceptsTheJoinedPlayer) {
   EXPECT_EQ(trialLink.startRequested, 1);
 }
 
-TEST_F(TrialLink, HostRefusingTheJoinedPlayerKicksItAndWaitsAgain) {
+TEST_F(TrialLink, HostRefusingTheJoinedPlayerAsksThenKicksItAndWaitsAgain) {
   DicerPort& port = HostWithMember();
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.kickDialogState, 1) << "refuse opens the kick dialog first";
+  EXPECT_TRUE(port.kicks.empty());
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.kickDialogState, 0) << "circle on no closes it";
+  EXPECT_TRUE(port.kicks.empty());
+  Step(kPadCircle);
+  Step(kPadRight);
+  EXPECT_EQ(dicerNet.players[1].kickAnswer, 1);
+  Step(kPadCross);
+  EXPECT_EQ(dicerNet.players[1].kickAnswer, 0) << "cross takes the yes back";
+  EXPECT_EQ(dicerNet.kickDialogState, 0);
+  EXPECT_EQ(dicerNet.players[1].present, 1);
+  Step(kPadCircle);
+  for (int f = 0; f < kTrialWindowFrames; ++f) Step();
+  EXPECT_EQ(trialLink.kickSlide, kTrialWindowFrames) << "the dialog slides in";
+  EXPECT_EQ(trialLink.choiceSlide, 0) << "and the choice out";
+  Step(kPadLeft);
   Step(kPadCircle);
   EXPECT_EQ(port.kicks, std::vector<int>{7});
   EXPECT_EQ(dicerNet.players[1].present, 0);
@@ -588,6 +606,18 @@ TEST_F(TrialLink, HostRefusingTheJoinedPlayerKicksItAndWaitsAgain) {
   Step();
   EXPECT_EQ(Lower(), "\x91\xbc\x82\xa9\x82\xe7\x82\xcc\x8eQ\x89\xc1\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B");
   EXPECT_EQ(dicerNet.players[1].present, 0) << "the layer dropped the member";
+}
+
+TEST_F(TrialLink, AJoinedPlayerWhoLeavesClosesTheKickDialog) {
+  DicerPort& port = HostWithMember();
+  Step(kPadCircle);
+  ASSERT_EQ(dicerNet.kickDialogState, 1);
+  port.Member(0, "GUEST", 7, 0);
+  vnet_Update();
+  Step(kPadCircle);
+  EXPECT_EQ(dicerNet.kickDialogState, 0);
+  EXPECT_EQ(dicerNet.players[1].present, 0);
+  EXPECT_TRUE(port.kicks.empty()) << "nobody is kicked who has gone";
 }
 
 TEST_F(TrialLink, ClientWaitsForPermissionTakesTheHostsRuleAndRaisesItsSpeedWithLeft) {
@@ -610,6 +640,77 @@ TEST_F(TrialLink, ClientWaitsForPermissionTakesTheHostsRuleAndRaisesItsSpeedWith
   EXPECT_EQ(trialFlow.speedLevel[1], 1);
   Settle();
   EXPECT_EQ((port.B(1) >> 4) & 7, 1u) << "its own speed goes out";
+}
+
+TEST_F(TrialLink, RoundStartIsTriedEachFrameUntilThePartnerIsInItsSettingsPhase) {
+  DicerPort& port = HostWithMember();
+  dicerNet.partnerConfirmed = 1;
+  dicerNet.netRule = kRuleLimited;
+  trialLink.startRequested = 1;
+  EXPECT_FALSE(TrialLinkRoundStart(0));
+  EXPECT_FALSE(TrialLinkRoundStart(0)) << "still no partner in its settings phase: the next frame tries again";
+  EXPECT_FALSE(port.B(0) & kBit23);
+  EXPECT_EQ(dicerNet.ownLeaveMark, 0);
+  port.Words(1, 7u, kBit24);
+  Settle();
+  ASSERT_TRUE(TrialLinkRoundStart(0));
+  EXPECT_TRUE(port.B(0) & kBit23) << "the round's start is marked";
+  EXPECT_EQ(trialFlow.rule, kRuleLimited);
+  EXPECT_EQ(trialLink.startRequested, 0);
+}
+
+TEST_F(TrialLink, CrossBeforeTheLockStepLeavesWithTheLeaveMark) {
+  struct Case {
+    int role;
+    bool countdown;  // else the round start
+    int mode;
+  };
+  for (const Case c : {Case{kNetHost, false, kModeMenu}, Case{kNetHost, true, kModeMenu}, Case{kNetClient, false, kModeTitle},
+                       Case{kNetClient, true, kModeTitle}}) {
+    dicer_test::ResetShell();
+    dicerNet.ownLeaveMark = 0;
+    netRole = c.role;
+    modeKind = kModeTrial;
+    EXPECT_FALSE(c.countdown ? TrialLinkReadyStep(kPadCross) : TrialLinkRoundStart(kPadCross));
+    EXPECT_EQ(dicerNet.ownLeaveMark, 1) << c.role << " " << c.countdown;
+    EXPECT_EQ(nextModeKind, c.mode) << c.role << " " << c.countdown;
+  }
+}
+
+TEST_F(TrialLink, ReadyCountdownTakesThePartnersSpeedUntilTheLockStep) {
+  DicerPort& port = HostWithMember();
+  dicerNet.partnerConfirmed = 1;
+  port.Words(1, 7u, kBit24 | (4u << 4));
+  Settle();
+  EXPECT_TRUE(TrialLinkReadyStep(0));
+  EXPECT_EQ(trialFlow.speedLevel[1], 4);
+  lockStepFlag = 1;
+  port.Words(1, 7u, kBit24 | (1u << 4));
+  Settle();
+  EXPECT_TRUE(TrialLinkReadyStep(0));
+  EXPECT_EQ(trialFlow.speedLevel[1], 4) << "in lock-step the speeds are final";
+  lockStepFlag = 0;
+}
+
+// Each console's speed cap is its own: the client keeps its cap as player 2's while it plays,
+// both caps travel in bits 27-28 and each player's speed stays within its own cap.
+TEST_F(TrialLink, EachPlayerKeepsItsOwnSpeedCap) {
+  trialFlow.speedCap[0] = 1;  // the client's own: levels up to 4
+  netRole = kNetClient;
+  TrialLinkModeStart();
+  EXPECT_EQ(trialFlow.speedCap[1], 1);
+  // The host: cap 3 (levels up to 2), speed level 4 in its words, which the client's cap would allow.
+  DicerPort& port = ClientReads(kHostWordA | (1u << 5), (1u << 7) | kBit24 | (4u << 4) | (3u << 27));
+  TrialLinkMenuInit();
+  Step();
+  EXPECT_EQ(trialFlow.speedCap[0], 3) << "the host's cap comes in";
+  EXPECT_EQ(trialFlow.speedLevel[0], 2) << "the host's speed stays within the host's cap";
+  for (int i = 0; i < 4; ++i) Step(kPadLeft);
+  EXPECT_EQ(trialFlow.speedLevel[1], 4) << "the client raises up to its own cap";
+  Settle();
+  EXPECT_EQ((port.B(1) >> 27) & 3, 1u) << "its own cap goes out";
+  TrialLinkModeExit();
+  EXPECT_EQ(trialFlow.speedCap[0], 1) << "leaving takes the own cap back";
 }
 
 TEST_F(TrialLink, PlayStartsOnlyAfterBothSettingsEndsAndTheGameMode) {

@@ -24,6 +24,7 @@
 #include "games/dicer/play/scene.h"
 #include "games/dicer/puzzle/puzzle.h"
 #include "games/dicer/screens/sheets.h"
+#include "games/dicer/screens/standins.h"
 #include "games/dicer/tests/fixture.h"
 #include "games/dicer/tests/puzzle_world.h"
 
@@ -421,5 +422,230 @@ TEST(Scene, LightSpritesLeaveWithTheScene) {
     SceneRelease();
     EXPECT_TRUE(Sprites().empty());
     EXPECT_EQ(cellEffects.pillarCount + cellEffects.sparkCount, 0);
+  });
+}
+
+// BATTLE, WARS and the manual load character 2 in each colour into slots 0..4 with their own
+// motion lists, every name in the mode's archive, and enter them all into the world.
+TEST(Scene, VersusAndManualLoadAWalkerOfEachColour) {
+  struct Case {
+    const char* archive;
+    int mode;
+    const char* const* motions;
+  } const cases[] = {{"battlepsp.arc", kModeBattle, kVersusMotions},
+                     {"warspsp.arc", kModeWars, kVersusMotions},
+                     {"manualpsp.arc", kModeManual, kManualMotions}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    dicer_test::OnConsole([&] {
+      dicer_test::FieldWorldOpen(c.archive, c.mode);
+      std::vector<const char*> names(kColourCharFiles, kColourCharFiles + kColourChars);
+      int slots = 0;
+      for (const char* const* m = c.motions; *m != nullptr; ++m, ++slots)
+        if ((*m)[0] != '\0') names.push_back(*m);
+      for (const char* name : names) EXPECT_NE(vlibDataFind(name, modeArchive), 0u) << name;
+      Enter();
+      for (int i = 0; i < kColourChars; ++i) {
+        SCOPED_TRACE(i);
+        v3dModel* m = scene.chars[i].model;
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(InWorld(m));
+        for (int j = 0; j < i; ++j) EXPECT_NE(m->Data(), scene.chars[j].model->Data()) << "a model of its own";
+        EXPECT_EQ(m->Control()->GetMotionCount(), slots) << "the list's slots, the empty ones counted";
+      }
+      EXPECT_EQ(scene.chars[kColourChars].model, nullptr);
+      SceneRelease();
+      dicer_test::PuzzleWorldClose();
+    });
+  }
+}
+
+// TRIAL, BATTLE and WARS load the 15 paper pieces, hidden; a burst of up to 15 copies nothing, one
+// of 100 makes 85 copies sharing the models' data in turn, a later one keeps them; each frame a
+// piece of the burst shows at its record's alpha and pose, and the burst's reset hides them all.
+// PUZZLE has
+// none.
+TEST(Scene, BurstPiecesAreCopiesOfTheFifteenPaperModels) {
+  dicer_test::OnConsole([] {
+    dicer_test::FieldWorldOpen("warspsp.arc", kModeWars);
+    for (const char* name : kPieceFiles) EXPECT_NE(vlibDataFind(name, modeArchive), 0u) << name;
+    Enter();
+    ASSERT_EQ(scene.pieceCount, 15);
+    for (int i = 0; i < 15; ++i) {
+      ASSERT_NE(scene.pieces[i].model, nullptr);
+      EXPECT_TRUE(InWorld(scene.pieces[i].model));
+      EXPECT_TRUE(Hidden(scene.pieces[i].model));
+    }
+    PieceModelsPrepare(15);
+    EXPECT_EQ(scene.pieceCount, 15);
+    EXPECT_EQ(scene.pieces[15].model, nullptr);
+    PieceModelsPrepare(100);
+    ASSERT_EQ(scene.pieceCount, 100);
+    for (int i = 15; i < 100; ++i) {
+      ASSERT_NE(scene.pieces[i].model, nullptr);
+      EXPECT_EQ(scene.pieces[i].model->Data(), scene.pieces[i % 15].model->Data()) << i;
+      EXPECT_TRUE(InWorld(scene.pieces[i].model));
+    }
+    v3dModel* copy = scene.pieces[40].model;
+    const float area[4] = {1000, 1000, 8000, 8000};
+    PieceBurstStart(area, 50, -6000.0f, 0.0f);
+    EXPECT_EQ(scene.pieces[40].model, copy) << "the copies are kept";
+    SceneFieldStep(0, 0, 0);
+    for (int i : {0, 49}) {
+      EXPECT_FALSE(Hidden(scene.pieces[i].model)) << i;
+      EXPECT_FLOAT_EQ(scene.pieces[i].model->state_->matrix.m[13], pieces[i].position[1]) << i;
+    }
+    EXPECT_TRUE(Hidden(scene.pieces[50].model)) << "a copy beyond this burst's 50";
+    PieceBurstReset();
+    SceneFieldStep(0, 0, 0);
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(Hidden(scene.pieces[i].model)) << i;
+    SceneRelease();
+    EXPECT_EQ(scene.pieceCount, 0);
+    EXPECT_EQ(scene.pieces[0].model, nullptr);
+    dicer_test::PuzzleWorldClose();
+  });
+  InPuzzle([] {
+    Enter();
+    EXPECT_EQ(scene.pieceCount, 0);
+    PieceModelsPrepare(100);
+    EXPECT_EQ(scene.pieces[0].model, nullptr) << "nothing to copy in PUZZLE";
+    SceneRelease();
+  });
+}
+
+namespace {
+
+// The texture replacements the scene asks of models, in order.
+struct TextureSet {
+  const void* model;
+  std::string name;
+  std::int32_t index;
+};
+std::vector<TextureSet> textureSets;
+
+}  // namespace
+
+extern "C" void __real__ZN4vlib8graphics8v3dModel18SetMaterialTextureEPKcij(void* self, const char* name, std::int32_t index,
+                                                                            std::uint32_t parameters);
+extern "C" void __wrap__ZN4vlib8graphics8v3dModel18SetMaterialTextureEPKcij(void* self, const char* name, std::int32_t index,
+                                                                            std::uint32_t parameters) {
+  textureSets.push_back({self, name, index});
+  __real__ZN4vlib8graphics8v3dModel18SetMaterialTextureEPKcij(self, name, index, parameters);
+}
+
+// A smoke puff shows each of the 16 smoke pictures of the mode's second sheet in turn (PUZZLE's
+// from its second picture on), two steps each, through its texture "smoke_008".
+TEST(Scene, SmokeTakesTheModesSmokePicturesFrameByFrame) {
+  InPuzzle([] {
+    modeRecord = &modeRecords[kModePuzzle];
+    ModeSheetsLoad();
+    ASSERT_NE(modeRecord->sheetB, nullptr);
+    Enter();
+    BuildStageOne();
+    ASSERT_TRUE(SmokeEffectStart(0));
+    std::vector<int> frames;
+    for (int step = 0; step < 34 && smokeEffects.count > 0; ++step) {
+      textureSets.clear();
+      SceneFieldStep(0x100, scene.dieModelCount, 0);
+      if (smokeEffects.count == 0) break;
+      ASSERT_EQ(textureSets.size(), 1u) << step;
+      EXPECT_EQ(textureSets[0].name, "smoke_008");
+      const int frame = smokeEffects.slots[0].frame;
+      EXPECT_EQ(textureSets[0].index, modeRecord->sheetB->textures[1 + frame]) << step;
+      if (frames.empty() || frames.back() != frame) frames.push_back(frame);
+    }
+    EXPECT_EQ(frames.size(), 16u) << "every picture once, in order";
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
+    SceneRelease();
+    ModeSheetsFree();
+    modeRecord = nullptr;
+  });
+}
+
+// TRIAL enters with its players' walkers (character 2 in colours 0 and 1: slots 10 and 11) and
+// loads others on demand from their own archive parts: character 3 in colour 4 is slot 19,
+// "a_4_huang.qmr" with character 2's motion list, character 0 its own; a slot loads once, a pair
+// outside the table loads nothing.
+TEST(Scene, TrialLoadsItsWalkersFromTheirArchiveParts) {
+  dicer_test::OnConsole([] {
+    dicer_test::FieldWorldOpen("trial0psp.arc", kModeTrial);
+    trialArchiveSplit = 1;
+    EXPECT_EQ(vlibDataFind("a_4_huang.qmr", modeArchive), 0u) << "the walkers live in the parts";
+    Enter();
+    for (int slot = 0; slot < kCharSlots; ++slot)
+      EXPECT_EQ(scene.chars[slot].model != nullptr, slot == 10 || slot == 11) << slot;
+    CharModelLoad(3, 4);
+    ASSERT_NE(scene.chars[19].model, nullptr);
+    EXPECT_TRUE(InWorld(scene.chars[19].model));
+    EXPECT_EQ(scene.chars[19].model->Control()->GetMotionCount(), 13);
+    v3dModel* loaded = scene.chars[19].model;
+    CharModelLoad(3, 4);
+    EXPECT_EQ(scene.chars[19].model, loaded);
+    CharModelLoad(0, 2);
+    ASSERT_NE(scene.chars[2].model, nullptr);
+    EXPECT_NE(vlibDataFind("a_1_win3.qmm", 0), 0u) << "character 0's own motions came with its part";
+    for (auto [character, colour] : {std::pair{-1, 0}, {6, 0}, {0, 5}, {2, -1}}) CharModelLoad(character, colour);
+    int models = 0;
+    for (const SceneSlot& s : scene.chars) models += s.model != nullptr;
+    EXPECT_EQ(models, 4);
+    SceneRelease();
+    for (const SceneSlot& s : scene.chars) EXPECT_EQ(s.model, nullptr);
+    dicer_test::PuzzleWorldClose();
+  });
+}
+
+// TRIAL, BATTLE and WARS stand on their own checkered map at the centre of their field, shown with
+// the floor bit and hidden without it, and build no floor tiles; the manual shows its 7 x 7, 8 x 8
+// or 10 x 10 map by its page, PUZZLE's tiles on the PUZZLE page and nothing on the TIPS pages.
+TEST(Scene, FieldMapsUnderTheModesAndTheManualsPages) {
+  struct Case {
+    const char* archive;
+    int mode;
+    float centre;
+  } const cases[] = {{"trial0psp.arc", kModeTrial, 4500}, {"battlepsp.arc", kModeBattle, 5000}, {"warspsp.arc", kModeWars, 6000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    dicer_test::OnConsole([&] {
+      dicer_test::FieldWorldOpen(c.archive, c.mode);
+      Enter();
+      v3dModel* map = scene.fieldMap.model;
+      ASSERT_NE(map, nullptr);
+      EXPECT_TRUE(InWorld(map));
+      EXPECT_FLOAT_EQ(map->state_->matrix.m[12], c.centre);
+      EXPECT_FLOAT_EQ(map->state_->matrix.m[13], -500.0f);
+      EXPECT_FLOAT_EQ(map->state_->matrix.m[14], c.centre);
+      FieldSceneBuild(0);
+      EXPECT_EQ(scene.floorTileCount, 0);
+      SceneFieldStep(0x8, 0, 0);
+      EXPECT_FALSE(Hidden(map));
+      SceneFieldStep(0, 0, 0);
+      EXPECT_TRUE(Hidden(map));
+      SceneRelease();
+      EXPECT_EQ(scene.fieldMap.model, nullptr);
+      dicer_test::PuzzleWorldClose();
+    });
+  }
+  dicer_test::OnConsole([] {
+    dicer_test::FieldWorldOpen("manualpsp.arc", kModeManual);
+    Enter();
+    fieldContext.width = fieldContext.height = 7;
+    PuzzleSceneBuild(1);
+    struct Page {
+      int kind, walkers, map;  // map -1: none; 3: the floor tiles
+    } const pages[] = {{0, 1, 0}, {5, 1, 0}, {6, 2, 1}, {7, 5, 2}, {8, 1, 3}, {9, 0, -1}, {9, 1, 0}, {10, 1, 0}, {11, 0, -1}, {13, 0, -1}};
+    for (const Page& p : pages) {
+      SCOPED_TRACE(p.kind);
+      manualDemoKind = p.kind;
+      fieldContext.walkers = p.walkers;
+      SceneFieldStep(0x8, 0, 0);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(Hidden(scene.manualMaps[i].model), i != p.map) << i;
+      ASSERT_GT(scene.floorTileCount, 0);
+      EXPECT_EQ(Hidden(scene.floorTiles[0].model), p.map != 3);
+    }
+    SceneFieldStep(0, 0, 0);
+    for (const SceneSlot& s : scene.manualMaps) EXPECT_TRUE(Hidden(s.model));
+    manualDemoKind = 0;
+    SceneRelease();
+    dicer_test::PuzzleWorldClose();
   });
 }

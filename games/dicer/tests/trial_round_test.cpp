@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/system/vlibdebug.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
@@ -64,6 +65,19 @@ class TrialRound : public SubMenuTest<GameStep> {
       }
   }
 };
+
+// On one console only player 1 takes part: the second walker is off the field, so it neither
+// stands in the way nor is drawn.
+TEST_F(TrialRound, OnOneConsoleOnlyTheFirstWalkerPlays) {
+  StartRound(true);
+  FramesUntil(Playing);
+  EXPECT_EQ(walkers[0].state, kWalkerNormal);
+  EXPECT_EQ(walkers[0].life, 99);
+  for (int n = 1; n < kWalkers; ++n) {
+    EXPECT_EQ(walkers[n].life, 0) << n;
+    EXPECT_EQ(walkers[n].state, kWalkerOut) << n;
+  }
+}
 
 TEST_F(TrialRound, LimitedEndsAfter5400PlayFramesWithItsCountdownCues) {
   StartRound(true);
@@ -200,8 +214,11 @@ TEST_F(TrialRound, RestartHasNoCountdownTheMenuRestoresIt) {
 int PlayWalkedRound() {
   int frames = 0;
   while (roundPhase == kPhasePlay && frames < 6000) {
-    const int k = frames++ % 60;
-    const std::uint32_t held = k < 15 ? kPadUp : k < 27 ? kPadRight : k < 45 ? kPadDown : kPadLeft;
+    // The headless walk's round of turns: a direction held 7 frames of every 12.
+    static const std::uint32_t kTurns[] = {kPadUp,   kPadUp,   kPadRight, kPadDown, kPadRight, kPadDown,
+                                           kPadLeft, kPadLeft, kPadUp,    kPadRight, kPadDown};
+    const int k = frames++;
+    const std::uint32_t held = k % 12 < 7 ? kTurns[(k / 12) % 11] : 0u;
     PlayerPad& pad = playerPads[0];
     pad.pressed = held & ~pad.held;
     pad.held = held;
@@ -213,8 +230,10 @@ int PlayWalkedRound() {
 
 class TrialReplay : public TrialRound {
  protected:
+  static constexpr std::uint32_t kWalkSeed = 5;
   // A walked LIMITED round through its result screen and rankings to the result menu.
   int WalkedRoundToMenu() {
+    vlibRandSeed(kWalkSeed);  // the round's seed, drawn at its start, then does not follow the tests run before
     StartRound(true);
     FramesUntil(Playing);
     const int score = PlayWalkedRound();

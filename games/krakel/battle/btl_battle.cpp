@@ -707,6 +707,7 @@ int btl_main() {
     }
   }
   if (Type() == kIntroBossType) SetFirstDirectDone();
+  ChallengeItemRecord[0] = 0;  // the item select's choice was for this series
   BtlClearPlayerCustom();
   platform::logf("krakel: btl_main %d", result);
   return result;

@@ -227,14 +227,18 @@ SprObj* CreateAt(int slot, int cell) {
   return obj;
 }
 
-// Player 0 of a story or challenge battle: the items carried from the last battle, or the usual
-// fire and bomb.
+// Player 0 of a story or challenge battle: the items carried from the last battle, or those the
+// item select chose, or the usual fire and bomb.
 int SingleEntry() {
   if (BtlPsGetKeptFlag()) {
     BtlPsRecoverItem(0);
   } else {
-    BtlPsApplyItem(0, kItemFireUp);
-    BtlPsApplyItem(0, kItemBombUp);
+    if (ChallengeItemRecord[0] == 1) {
+      BtlPsApplyItemRecord(0, ChallengeItemRecord);
+    } else {
+      BtlPsApplyItem(0, kItemFireUp);
+      BtlPsApplyItem(0, kItemBombUp);
+    }
     if (BtlSetupGetChara(0) == 7)
       for (int i = 0; i < 2; ++i) BtlPsApplyItem(0, kItemBombUp);
   }

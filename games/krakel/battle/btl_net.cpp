@@ -17,6 +17,7 @@
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/spr_obj.h"
+#include "games/krakel/battle/btl_stage.h"
 #include "platform/kernel/log.h"
 
 namespace {
@@ -42,11 +43,17 @@ struct NetGlobals {
   int memberCount = 0;
 };
 NetGlobals g;
+// A frame of the menus' world, for waits outside a battle; see NetSetIdleFrame.
+void (*gIdleFrame)(void*) = nullptr;
+void* gIdleFrameArg = nullptr;
 
 vnetPort* Port() { return g.link.port; }
 
+// A wait of the link (a connection, a message over the screen) shows frames of the world that is
+// up: the battle's, or outside a battle the menus', whose frame also runs the system dialogs.
 void WaitFrame() {
-  BtlWorldFrame();
+  if (BtlStageGetWorld() == nullptr && gIdleFrame != nullptr) gIdleFrame(gIdleFrameArg);
+  else BtlWorldFrame();
   if (Port() && Port()->Error()) g.waitError = 1;
 }
 
@@ -147,6 +154,11 @@ void NetSyncBlock::GetCustom(const std::uint8_t* block, std::uint32_t* word, std
 std::int16_t NetSyncBlock::Get16(const std::uint8_t* block, int at) { return std::int16_t(vnetLe16(block + at)); }
 void NetSyncBlock::Put16(std::uint8_t* block, int at, std::int16_t value) {
   vnetPutLe16(block + at, std::uint16_t(value));
+}
+
+void NetSetIdleFrame(void (*frame)(void*), void* arg) {
+  gIdleFrame = frame;
+  gIdleFrameArg = arg;
 }
 
 void vnet_Initialize(int host, int roomRule) {

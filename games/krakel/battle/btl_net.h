@@ -37,6 +37,9 @@ constexpr int kNetStateOver = 0, kNetStateAnte = 9, kNetStateAnteDone = 12, kNet
 // Starts a room as host (host non-zero; the room rule word at byte 36 of its settings) or joins as
 // a client; the room-made flag tells whether it worked.
 void vnet_Initialize(int host, int roomRule);
+// The frame the link's waits show while no battle runs (the menus set a frame of their world,
+// which also runs the system dialogs); null: the battle's frame alone.
+void NetSetIdleFrame(void (*frame)(void*), void* arg);
 int NetUpdate();
 // The network object's port (null without one): the room screens talk through it too.
 vnetPort* NetPort();

@@ -409,5 +409,16 @@ void BtlPsRecoverItem(int slot) {
   Recompute(*ps);
 }
 
+std::int32_t ChallengeItemRecord[kItemRecordWords] = {};
+
+void BtlPsApplyItemRecord(int slot, const std::int32_t record[kItemRecordWords]) {
+  for (int kind = kItemFireUp; kind <= kItemSpeedUp; ++kind)
+    for (int n = 0; n < record[1 + kind]; ++n) BtlPsApplyItem(slot, kind);
+  for (int kind = kItemKick; kind <= kItemLineBomb; ++kind)
+    if (record[4 + kind - kItemKick] == 1) BtlPsApplyItem(slot, kind);
+  if (record[8] == 1) BtlPsApplyItem(slot, kItemBounceBomb);
+  if (record[8] == 2) BtlPsApplyItem(slot, kItemPierceBomb);
+}
+
 void BtlPsClearGlobals() { gKeep = KeepBuffer{}; }
 int BtlPsGetKeptFlag() { return gKeep.flag; }

@@ -144,3 +144,13 @@ void BtlPsClearSkills(int slot);
 void BtlPsRecoverItem(int slot);
 void BtlPsClearGlobals();
 int BtlPsGetKeptFlag();
+
+// What a challenge battle adds to player 0's start, chosen on the item select before it: word 0
+// the set flag (1 use the record), words 1..3 the amounts of item kinds 0..2, words 4..7 the
+// counts of kinds 3..6, word 8 the count of kind 7 plus twice the count of kind 8. The battle
+// series clears the flag at its end.
+constexpr int kItemRecordWords = 9;
+extern std::int32_t ChallengeItemRecord[kItemRecordWords];
+// Gives the slot the record's items: kinds 0..2 by their amounts, one at a time; kinds 3..6 whose
+// count is exactly 1; kind 7 when word 8 is 1, kind 8 when it is 2.
+void BtlPsApplyItemRecord(int slot, const std::int32_t record[kItemRecordWords]);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "games/krakel/menu/kra_menuvsitem_sheet.h"
 #include "games/krakel/menu/menu_sheets.h"
 #include "tools/fwsheet/fwsheet.h"
 #include "tools/pictures/canvas.h"
@@ -128,7 +129,45 @@ Bytes PlateParts() {
     const SheetPiece* pieces = lit ? kPiecePlateLit : kPiecePlatePlain;
     for (int i = 0; i < 3; ++i) Piece(c, pieces[i], colour, "", 12);
   }
+  // The versus item settings' plates: the caps and parts of the large one orange, the small one's blue.
+  const int size = int(kVsItemPlateSourceSize), y = int(kVsItemPlateSourceY);
+  for (float x : {kVsItemLargeCapX, kVsItemLargePartX}) Box(c, int(x), y, int(x) + size, y + size, Rgba(240, 160, 30), "", 12);
+  for (float x : {kVsItemSmallCapX, kVsItemSmallPartX}) Box(c, int(x), y, int(x) + size, y + size, Rgba(50, 80, 170), "", 12);
   return c.Gim();
+}
+
+// "menu_p04": the versus item settings' panel labels (what each plate stands for and the free
+// count's caption) and the free count's digits.
+Bytes ItemPanelParts() {
+  Canvas c(256, 128, Rgba(0, 0, 0, 0));
+  // The upper plate stands for items on, the lower for none; the free count sits on the upper one.
+  const char* const labels[2][3] = {{"ITEMS", "FREE", "NO ITEMS"}, {"ITEMS", "FREE", "NO ITEMS"}};
+  for (int mode = 0; mode < 2; ++mode)
+    for (int i = 0; i < 3; ++i) {
+      const float* s = kVsItemLabels[mode][i] + 4;
+      Box(c, int(s[0]), int(s[1]), int(s[0] + s[2]), int(s[1] + s[3]), mode ? Rgba(40, 140, 90) : Rgba(150, 60, 60),
+          labels[mode][i], 10);
+    }
+  for (int d = 0; d < 10; ++d) {
+    const int x = kVsItemRestDigitCell * d, y = kVsItemRestDigitY;
+    c.Fill(x, y, kVsItemRestDigitCell, kVsItemRestDigitCell, Rgba(20, 20, 20, 0));
+    c.TextCentred(x, y, kVsItemRestDigitCell, kVsItemRestDigitCell, 20, kWhite, std::to_string(d));
+  }
+  return c.Gim();
+}
+
+// The challenge result's digit strip (white on dark blue), its seven rank pictures (from gold to
+// grey) and the labels of its four number rows.
+void ResultParts(Canvas& c) {
+  for (int d = 0; d < 10; ++d) {
+    SheetPiece p = kPieceDigit0;
+    p.x += d * kDigitStep;
+    Piece(c, p, Rgba(20, 30, 90), std::to_string(d).c_str(), 16);
+  }
+  for (int rank = 0; rank < 7; ++rank)
+    Piece(c, RankPiece(rank), Rgba(240 - 25 * rank, 200 - 15 * rank, 40 + 15 * rank), std::to_string(rank).c_str(), 14);
+  const char* const labels[4] = {"SCORE", "BONUS", "TOTAL", "RECORD"};
+  for (int row = 0; row < 4; ++row) Piece(c, kPieceResultLabel[row], Rgba(30, 110, 60), labels[row], 9);
 }
 
 // The challenge menu's labels, lit and plain, and the question mark of a locked challenge.
@@ -142,6 +181,7 @@ Bytes ChallengeParts() {
     Piece(c, p, Rgba(60, 60, 110), labels[i], 12);
   }
   Piece(c, kPieceQuestion, Rgba(90, 90, 90), "?", 14);
+  ResultParts(c);
   return c.Gim();
 }
 
@@ -204,7 +244,7 @@ Member Labelled(const std::string& path, const std::string& label, int size, int
 std::vector<Member> OtherMenuTextures() {
   std::vector<Member> out;
   int index = 0;
-  for (const char* name : {"cha_name", "menu_p03", "menu_p04", "kra_font2", "menu_p09", "menu_p10", "prof_skil",
+  for (const char* name : {"cha_name", "menu_p03", "kra_font2", "menu_p09", "menu_p10", "prof_skil",
                            "prof_kra", "menu_p11"})
     out.push_back(Labelled(std::string("menuStage/") + name + ".gim", name, 128, index++));
   for (const char* name : {"title_bg01", "title_p01", "title_p02"})
@@ -226,7 +266,8 @@ Bytes BackdropModel() {
   const int wall = m.AddMaterial("wall", {0.25f, 0.05f, 0.35f, 1});
   const int block = m.AddMaterial("block", {0.9f, 0.55f, 0.15f, 1});
   const int root = m.AddNode("root", -1, qmxtool::Translation(0, 0, 0));
-  m.Attach(m.AddNode("wall", root, qmxtool::Translation(0, 0, 700)), m.AddBox("wall", {900, 600, 10}, wall));
+  // Far enough back that a figure standing at z 900 (the challenge result's) is in front of it.
+  m.Attach(m.AddNode("wall", root, qmxtool::Translation(0, 0, 1200)), m.AddBox("wall", {1500, 1000, 10}, wall));
   const int wheel = m.AddNode("wheel", root, qmxtool::Translation(0, 0, 600));
   const float at[4][2] = {{0, 180}, {180, 0}, {0, -180}, {-180, 0}};
   for (int i = 0; i < 4; ++i) {
@@ -242,6 +283,69 @@ Bytes BackdropMotion() {
   for (int quarter = 0; quarter <= 4; ++quarter)
     wheel.Key(float(quarter), {0, 0, 600}, qmxtool::QuatZ(float(quarter) * 1.5707964f));
   return turn.Write();
+}
+
+// The challenge result's figures: a body in the character's colour and a white head (the
+// heroes') or a white body with a head in the colour (the plain ones'), below a "spin" node that
+// the poses turn; and the item select's box motion, a turn of the battle's boxes' root.
+Bytes ResultFigure(qmxtool::Vec4 body, qmxtool::Vec4 head) {
+  qmxtool::Model m;
+  const int bodyMaterial = m.AddMaterial("body", body), headMaterial = m.AddMaterial("head", head);
+  const int spin = m.AddNode("spin", -1, qmxtool::Translation(0, 0, 0));
+  m.Attach(m.AddNode("body", spin, qmxtool::Translation(0, 40, 0)), m.AddBox("body", {90, 130, 70}, bodyMaterial));
+  m.Attach(m.AddNode("head", spin, qmxtool::Translation(0, -160, 0)), m.AddBox("head", {65, 60, 65}, headMaterial));
+  return m.Write();
+}
+
+Bytes PoseSway(float angle, float seconds) {
+  qmxtool::Motion motion(seconds);
+  motion.AddTrack("spin")
+      .Key(0, {0, 0, 0}, qmxtool::QuatY(-angle))
+      .Key(seconds / 2, {0, 0, 0}, qmxtool::QuatY(angle))
+      .Key(seconds, {0, 0, 0}, qmxtool::QuatY(-angle));
+  return motion.Write();
+}
+
+Bytes ItemBoxMotion() {
+  qmxtool::Motion motion(1.0f);
+  motion.AddTrack("root")
+      .Key(0, {0, -60, 0}, qmxtool::QuatY(0))
+      .Key(0.5f, {0, -90, 0}, qmxtool::QuatY(3.14159265f))
+      .Key(1.0f, {0, -60, 0}, qmxtool::QuatY(6.2831853f));
+  return motion.Write();
+}
+
+// What the challenge result shows that no other part writes: the four heroes after red and every
+// pose the cutscenes do not use (they write men_red, its m01 and m10, the plain characters and
+// man_white_damage).
+std::vector<Member> ResultModels() {
+  std::vector<Member> out;
+  const struct {
+    const char* stem;
+    qmxtool::Vec4 colour;
+  } heroes[] = {{"men_red", {0.9f, 0.15f, 0.15f, 1}}, {"men_blu", {0.2f, 0.4f, 0.95f, 1}}, {"men_yel", {0.95f, 0.85f, 0.15f, 1}},
+                {"men_gre", {0.2f, 0.8f, 0.3f, 1}},   {"men_pin", {1.0f, 0.5f, 0.75f, 1}}};
+  for (const auto& h : heroes) {
+    const std::string stem = h.stem;
+    if (stem != "men_red") out.push_back({"menuStage/" + stem + ".qms.psp.qmr", [h] { return ResultFigure(h.colour, {1, 1, 1, 1}); }});
+    out.push_back({"menuStage/" + stem + "_m11.qms.qmm", [] { return PoseSway(0.2f, 1.0f); }});
+    out.push_back({"menuStage/" + stem + "_m09.qms.qmm", [] { return PoseSway(0.8f, 0.5f); }});
+    if (stem == "men_red") continue;
+    out.push_back({"menuStage/" + stem + "_m01.qms.qmm", [] { return PoseSway(0.3f, 2.0f); }});
+    out.push_back({"menuStage/" + stem + "_m10.qms.qmm", [] { return PoseSway(0.6f, 1.0f); }});
+  }
+  out.push_back({"menuStage/man_white_pause.qms.qmm", [] { return PoseSway(0.2f, 1.0f); }});
+  out.push_back({"menuStage/man_white_wait.qms.qmm", [] { return PoseSway(0.3f, 2.0f); }});
+  out.push_back({"menuStage/man_white_miss.qms.qmm", [] { return PoseSway(0.6f, 1.0f); }});
+  out.push_back({"item/men_box_02.qms.qmm", ItemBoxMotion});
+  // The versus item settings' boxes 3 to 11 turn with the same motion, each from a file of its
+  // own (box 1 takes the battle items' motion).
+  char motion[32];
+  for (int n = 3; n <= 11; ++n) {
+    std::snprintf(motion, sizeof motion, "item/men_box_%02d.qms.qmm", n);
+    out.push_back({motion, ItemBoxMotion});
+  }
+  return out;
 }
 
 // Music bank n of the menus: a looping arpeggio on a key of its own.
@@ -313,9 +417,11 @@ std::vector<Member> MenuPictures() {
           {"menuStage/menu_p07.gim", ChallengeParts},
           {"menuStage/menu_bg01.gim", MenuBackParts},
           {"menuStage/YN_part.gim", YesNoParts},
+          {"menuStage/menu_p04.gim", ItemPanelParts},
           {"menuStage/b_menu_bg1.qms.psp.qmr", BackdropModel},
           {"menuStage/b_menu_bg1.qms.qmm", BackdropMotion}};
   for (Member& m : OtherMenuTextures()) out.push_back(std::move(m));
+  for (Member& m : ResultModels()) out.push_back(std::move(m));
   return out;
 }
 

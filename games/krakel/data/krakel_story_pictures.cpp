@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "games/krakel/menu/kra_menuvsitem_sheet.h"
 #include "games/krakel/menu/name_table.h"
 #include "tools/pictures/canvas.h"
 
@@ -55,6 +56,14 @@ Bytes StageParts() {
   Labelled(c, 0, 82, 64, 16, Rgba(200, 60, 40), "SCORE", 12);
   Labelled(c, 66, 82, 48, 16, Rgba(40, 120, 200), "TIME", 12);
   Labelled(c, 117, 82, 64, 16, Rgba(90, 90, 90), "BEST 3", 12);
+  // The versus item settings' counts: every digit in row 0 (1..3 are the place numbers above)
+  // for the kind under the cursor, in row 22 for the others, and the kinds' mark.
+  for (int d = 0; d < 10; ++d) {
+    if (d < 1 || d > 3) Labelled(c, kVsItemDigitCell * d, 0, 20, 20, Rgba(200, 150, 30), std::to_string(d).c_str(), 16);
+    Labelled(c, kVsItemDigitCell * d, kVsItemDigitCell, 20, 20, Rgba(70, 70, 150), std::to_string(d).c_str(), 16);
+  }
+  Labelled(c, int(kVsItemMark[0]), int(kVsItemMark[1]), int(kVsItemMark[2]), int(kVsItemMark[3]), Rgba(230, 60, 160),
+           "x", 14);
   for (int icon = 0; icon < 11; ++icon)
     Labelled(c, 1 + icon % 6 * 34, 187 + icon / 6 * 34, 32, 32, kIconColours[icon], icon == 5 ? "-" : "", 16);
   return c.Gim();

@@ -10,6 +10,7 @@
 #include "engine/io/vlibfile.h"
 #include "engine/io/vlibtexture.h"
 #include "engine/system/vlibsystem.h"
+#include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/battle/player_status.h"
@@ -227,6 +228,16 @@ void RunCredit(kra_menu& menu) {
   KraMenuDataUnLoad(menu, 32);
 }
 
+// State 22: the result's archive with the archive of the run's character, whose pose it shows.
+void RunChallengeRes(kra_menu& menu) {
+  static constexpr int kHeroArchive[5] = {3, 6, 2, 5, 4};
+  menu.m_CharaNum = BtlSetupGetChara(0);
+  const int chara = menu.m_CharaNum >= 5 && menu.m_CharaNum <= 9 ? kHeroArchive[menu.m_CharaNum - 5] : 1;
+  KraMenuDataLoad(menu, chara);
+  RunStandard(menu, {kMenuChallengeRes, 12, 1});
+  KraMenuDataUnLoad(menu, chara);
+}
+
 bool IsCharaPath(int state) {
   return state == kMenuStage || state == kMenuChara1 || state == kMenuChara2 || state == kMenuCharaVs ||
          state == kMenuVsRule;
@@ -391,6 +402,7 @@ void kra_menuMain(kra_menu& menu) {
     case kMenuCharaVs: return RunCharaPath(menu, 2, 34);
     case kMenuVsRule: return RunVsRule(menu);
     case kMenuCredit: return RunCredit(menu);
+    case kMenuChallengeRes: return RunChallengeRes(menu);
     default:
       // States whose loads come with their screens run their loop alone; an unknown state would
       // loop for ever, so it ends the menus.
@@ -405,6 +417,7 @@ kra_menu* KraMenuBegin(int launchMode) {
   vlibSetDataDir(kDataDir);
   kra_menu* menu = new kra_menu();
   menu->launchMode = launchMode;
+  NetSetIdleFrame([](void* m) { gMenuServices.frame(*static_cast<kra_menu*>(m)); }, menu);
   BtlPsClearGlobals();
   InitializeGameData();
   if (launchMode == kLaunchMultiPlay) {
@@ -430,6 +443,7 @@ int KraMenuEnd(kra_menu* menu) {
   for (int n = 0; n < kMenuBgmArchives; ++n)
     if (menu->m_BgmHandle[n] != 0) KraMenuBgmArcUnLoad(*menu, n);
   if (menu->m_SeHandle != 0) KraMenuSeArcUnLoad(*menu);
+  NetSetIdleFrame(nullptr, nullptr);
   delete menu;
   vlibSetDataDir(kDataDir);
   BtlSetupFree();

@@ -8,6 +8,7 @@
 #include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
+#include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/cutscene/clear_direction.h"
 #include "games/krakel/cutscene/cutscene.h"
@@ -18,12 +19,15 @@
 #include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/kra_menuchavs.h"
 #include "games/krakel/menu/kra_menuchallenge.h"
+#include "games/krakel/menu/kra_menuchallengeres.h"
 #include "games/krakel/menu/kra_menudata.h"
+#include "games/krakel/menu/kra_menuitemselect.h"
 #include "games/krakel/menu/kra_menuname.h"
 #include "games/krakel/menu/kra_menuoption.h"
 #include "games/krakel/menu/kra_menuresult.h"
 #include "games/krakel/menu/kra_menustage.h"
 #include "games/krakel/menu/kra_menuvs.h"
+#include "games/krakel/menu/kra_menuvsitem.h"
 #include "games/krakel/menu/kra_menuvsrule.h"
 #include "games/krakel/menu/kra_menuroom.h"
 #include "games/krakel/menu/menu_draw.h"
@@ -123,8 +127,6 @@ const char* StandInName(int state) {
     case kMenuOption: return "OPTIONS";
     case kMenuCustom: return "CUSTOMIZE";
     case kMenuData: return "RECORDS";
-    case kMenuChallengeRes: return "CHALLENGE RESULT";
-    case kMenuItemSelect: return "ITEM SELECT";
     default: return "MENU";
   }
 }
@@ -187,6 +189,20 @@ void CharaMain(kra_menu& menu) {
   kra_menuCha screen;
   screen.Init(menu.world, menu.m_State == kMenuChara2 ? 1 : 0);
   RunScreen(menu, screen, [&] { CharaDecide(menu, screen.IsDecide() != 0, screen.GetMode(), screen.GetChara()); });
+}
+void ItemSelectMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuItemSelect screen;
+  screen.Init(menu.world, menu.m_ChallengeMode, MenuFrame, &menu);
+  RunScreen(menu, screen, [&] { ItemSelectDecide(menu, screen.IsDecide() != 0); });
+}
+// The challenge menu follows the result whatever was pressed.
+void ChallengeResMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuChallengeRes screen;
+  screen.SetMode(menu.m_ChallengeMode);
+  screen.Init(menu.world, BtlSetupGetChara(0), MenuFrame, &menu);
+  RunScreen(menu, screen, [&menu] { menu.m_State = kMenuChallenge; });
 }
 void ChallengeMain(kra_menu& menu) {
   MenuTextCreate();
@@ -257,11 +273,6 @@ void BackToOptionsMain(kra_menu& menu) {
   RunStandIn(menu);
   menu.m_State = kMenuOption;
 }
-void BackToTitleMain(kra_menu& menu) {
-  RunStandIn(menu);
-  menu.m_ChallengeMode = 4;
-  menu.m_State = kMenuTitle;
-}
 // A cutscene from its Init on, with its length in the log; then `next`.
 template <typename Screen>
 void RunCutscene(kra_menu& menu, Screen& screen, const char* name, int next) {
@@ -286,8 +297,14 @@ void EndingMain(kra_menu& menu) {
   MenuSoundEnd(menu);
   KraMenuBgmArcUnLoad(menu, kEndingMusic);
 }
-// The versus screens not built yet go back to the title.
-void ToTitleMain(kra_menu& menu) { menu.m_State = kMenuTitle; }
+// State 5: the room's item settings, set by the host on every console alike.
+void VsItemMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuVsItem screen;
+  screen.SetOwner(menu.m_TextureId);
+  screen.Init(menu.world, menu.m_NetRole, MenuFrame, &menu);
+  RunScreen(menu, screen, [&] { VsItemDecide(menu, screen); });
+}
 // The wager screen is not built yet: an ante room's series starts with nothing staked (0xff in
 // bytes 22..24; a zero there would stake kind 0), so that the room's consoles still play it together.
 void WagerPendingMain(kra_menu& menu) {
@@ -387,6 +404,21 @@ void ChallengeDecide(kra_menu& menu, bool decided, int choice) {
   menu.m_State = kNext[taken];
 }
 
+void ItemSelectDecide(kra_menu& menu, bool decided) {
+  if (decided) {
+    menu.m_State = kMenuChallengeBattle;
+    return;
+  }
+  // Back to the character select the challenge came through; the boss challenge (and any other
+  // mode) leaves the challenge for its menu.
+  if (menu.m_ChallengeMode == 0 || menu.m_ChallengeMode == 1) {
+    menu.m_State = menu.m_ChallengeMode == 0 ? kMenuChara1 : kMenuChara2;
+    return;
+  }
+  menu.m_State = kMenuChallenge;
+  menu.m_ChallengeMode = 4;
+}
+
 void AreaDecide(kra_menu& menu, bool decided, int area) {
   menu.m_State = !decided ? kMenuTitle : area == 1 ? kMenuChara2 : kMenuChara1;
 }
@@ -407,8 +439,8 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 }
 
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
-    TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   ToTitleMain,     nullptr,
+    TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   VsItemMain,      nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupMain, BackToOptionsMain,
     VsRuleMain,  WagerPendingMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
-    nullptr,     BackToTitleMain, nullptr, nullptr,       BackToTitleMain, EntryRuleMain, EntryMain,
+    nullptr,     ChallengeResMain, nullptr, nullptr,      ItemSelectMain, EntryRuleMain, EntryMain,
     BootLoadMain, nullptr,    SearchMain,  CreditMain,    EndingMain};

@@ -28,4 +28,7 @@ void CharaDecide(kra_menu& menu, bool decided, int mode, int position);
 // The challenge menu's result: the challenge mode and next state of the choice; the way out when
 // nothing was decided.
 void ChallengeDecide(kra_menu& menu, bool decided, int choice);
+// The item select's result: the challenge battle when decided; otherwise the character select of
+// challenge modes 0 and 1, or the challenge menu (the challenge left) for the others.
+void ItemSelectDecide(kra_menu& menu, bool decided);
 void OptionDecide(kra_menu& menu, bool decided, int select);

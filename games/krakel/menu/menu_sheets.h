@@ -30,7 +30,7 @@ constexpr SheetPiece HeroPiece(int hero) { return {60 + 36 * (hero - 1), 190, 34
 
 // Challenge menu: texture 3 (menu_p02) holds the choice plates, texture 15 (menu_p07) the labels.
 constexpr int kSheetPlates = 3, kSheetChallenge = 15;   // menu texture numbers
-constexpr int kPlatesWidth = 128, kPlatesHeight = 128;  // texels
+constexpr int kPlatesWidth = 256, kPlatesHeight = 256;  // texels
 constexpr int kChallengeWidth = 256, kChallengeHeight = 128;  // texels
 // A plate's left cap, middle and right cap, lit on one row, plain on the next (drawn turned half a
 // turn, so that the plain row's caps swap places).
@@ -42,3 +42,10 @@ constexpr SheetPiece kPieceChallengeLabel[5] = {{1, 1, 89, 18}, {92, 1, 100, 18}
                                                 {1, 41, 64, 18}};
 constexpr int kChallengeLabelPlainShift = 20;
 constexpr SheetPiece kPieceQuestion = {184, 61, 18, 18};
+
+// Challenge result, texture 15 below the challenge labels: the digit strip (digit d at d × 18
+// texels along), the seven rank pictures and the labels of the four number rows.
+constexpr SheetPiece kPieceDigit0 = {0, 84, 18, 20};
+constexpr int kDigitStep = 18;  // texels
+constexpr SheetPiece RankPiece(int rank) { return {22 * rank, 106, 20, 20}; }
+constexpr SheetPiece kPieceResultLabel[4] = {{182, 82, 72, 11}, {182, 94, 72, 11}, {182, 106, 72, 11}, {182, 118, 72, 9}};

@@ -2,7 +2,8 @@
 // for the tests of single screens: `--argument FIRST --argument STOP`, the last two arguments. The
 // game data is loaded as a "RETURN" start loads it (the input script answers its dialogs); the net
 // role is the one the title gives the state (host for the room rule and lobby, client for the room
-// search). Each change of state and, at the end, the context are logged.
+// search); the item select and challenge result are in the first challenge. Each change of state
+// and, at the end, the context are logged.
 #include <cstdlib>
 
 #include "engine/system/vlibsystem.h"
@@ -23,6 +24,8 @@ int AppMain(int argc, char** argv) {
   menu->m_State = first;
   if (first == kMenuEntryRule || first == kMenuEntry) menu->m_NetRole = 1;
   if (first == kMenuSearch) menu->m_NetRole = 0;
+  // The challenge's screens get the first challenge, as the challenge menu gives it.
+  if (first == kMenuItemSelect || first == kMenuChallengeRes) menu->m_ChallengeMode = 0;
   while (menu->m_Exit == 0 && menu->m_State != stop) {
     const int from = menu->m_State;
     kra_menuMain(*menu);

@@ -300,3 +300,39 @@ TEST_F(Consoles, VersusRoomToResult) {
   EXPECT_EQ(SavedWord(saved, offsetof(GameData, vsWins)), 1);
   EXPECT_EQ(SavedWord(saved, offsetof(GameData, vsLosses)), 0);
 }
+
+TEST_F(Consoles, VersusItems) {
+  // On the rule screen the host takes the item settings (L). There it takes item mode 1, sets
+  // kind 0 to 2 and kind 3 to 1, and leaves with L; the guest only watches. Both consoles
+  // hold the same settings and go back to the rule screen.
+  const std::string host = kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n1900-1901 pad ltrigger\n" +
+                           Presses(2400, {"up", "circle", "circle", "up", "up", "circle", "right", "right", "right",
+                                          "circle", "up", "ltrigger"});
+  const auto logs = Run({{host, "RETURN", {}, 2500}, {kGuestJoins, "MULTI PLAY", {}, 2500}}, 2900);
+  // The guest's screen while the host sets: the window with its two lines over the grid.
+  const headless::Image guest = headless::ReadPng(Shot(2));
+  EXPECT_GT(White(guest, 120, 113, 360, 129), 150) << "the first line";
+  EXPECT_GT(White(guest, 120, 131, 360, 147), 150) << "the second line";
+  for (const auto& log : logs) {
+    EXPECT_NE(log.find("krakel: vsrule decide 1 next 1 stage"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: vsitem counts 2 0 0 1 0 0 0 0 0 0 0 free 17 proceed 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: menu state 14\n", log.find("krakel: vsitem counts")), std::string::npos) << log;
+  }
+}
+
+TEST_F(Consoles, VersusItemsClientLeaves) {
+  // The guest leaves the item settings with cross: it ends its own screen without going back to
+  // the rules and, started with "MULTI PLAY", returns to the launcher. The host, whose lock-step
+  // then waits in vain, shows the communication error once the loss limit has passed (its answer
+  // is the script's second message answer) and leaves the screen without proceeding.
+  const std::string host = kHostToStart + "answer message ok frames=1\n1100-1101 pad circle\n1300-1301 pad circle\n"
+                                          "1900-1901 pad ltrigger\n";
+  const auto logs = Run({{host, "RETURN"}, {kGuestJoins + "2450-2451 pad cross\n"}}, 3600);
+  const std::string gone = "krakel: vsitem counts 0 0 0 0 0 0 0 0 0 0 0 free 20 proceed 0\n";
+  const std::size_t left = logs[1].find(gone);
+  ASSERT_NE(left, std::string::npos) << logs[1];
+  EXPECT_NE(logs[1].find("krakel: NetTerminate", left), std::string::npos) << logs[1];
+  EXPECT_NE(logs[1].find(kLauncherLine, left), std::string::npos) << logs[1];
+  EXPECT_EQ(logs[1].find("krakel: menu state 14\n", left), std::string::npos) << logs[1];
+  EXPECT_NE(logs[0].find(gone), std::string::npos) << "the host leaves the screen too:\n" << logs[0];
+}

@@ -347,19 +347,27 @@ TEST_F(StagedBattle, TheFirstBossClearRewardsAPartTheClearBitAndTheBossScore) {
 
 namespace {
 
-// The challenge's last battle through the battle entry: the player set beside the open door walks
-// in, and the end adds the time bonus to the recorded score and shows the challenge panel (closed
-// here by the loop's exit, which the console's home button also raises).
+// The challenge's last battle through the battle entry: the player starts with the items the item
+// select chose (six fire, one bomb, the punch, the piercing bomb); set beside the open door they
+// walk in, and the end adds the time bonus to the recorded score and shows the challenge panel
+// (closed here by the loop's exit, which the console's home button also raises). The choice was
+// for this series only.
 TEST_F(StagedBattle, AChallengeEndsThroughTheOpenDoorWithTheTimeBonusRecorded) {
   Run(2, 17, [] {
     InitializeGameData();
     BtlSetupSetChara(0, 0);
     BtlSetupSetKind(0, 2);  // the player's pad words come from the script
     BtlSetTimeLimit(kBtlChallengeLimit);  // the clock the sequence's first battle started
-    static std::vector<int> states;
+    const std::int32_t chosen[kItemRecordWords] = {1, 6, 1, 0, 0, 0, 1, 0, 2};
+    std::copy(std::begin(chosen), std::end(chosen), ChallengeItemRecord);
+    static std::vector<int> states, start;
     states.clear();
+    start.clear();
     BtlNpcHooks npc{[](int slot) -> std::uint16_t {
                       SprObj* player = BtlCharaGet(0);
+                      if (slot == 0 && start.empty())
+                        for (int kind : {kItemFireUp, kItemBombUp, kItemPunch, kItemPierceBomb, kItemKick})
+                          start.push_back(BtlPsGetItem(0, kind));
                       if (slot != 0 || !player || BtlGetElapsed() < 40) return 0;
                       if (states.empty() && player->action == kActNeutral) {
                         // The enemy keeping the door changes places with the player.
@@ -381,6 +389,8 @@ TEST_F(StagedBattle, AChallengeEndsThroughTheOpenDoorWithTheTimeBonusRecorded) {
     btl_main();
     vlibSetLoopExit(0);
     BtlNpcSetHooks(nullptr);
+    EXPECT_EQ(start, (std::vector<int>{6, 1, 1, 1, 0})) << "fire, bomb, punch, piercing bomb, kick at the start";
+    EXPECT_EQ(ChallengeItemRecord[0], 0) << "the choice goes with the series";
     EXPECT_EQ(std::vector<int>(states.begin() + 1, states.end()), (std::vector<int>{32, 30, 31, 29, 28}));
     EXPECT_EQ(BtlGetResult(), kResultCleared);
     EXPECT_EQ(BtlGetFreeze(), 4);

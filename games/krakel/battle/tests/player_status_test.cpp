@@ -239,6 +239,29 @@ TEST_F(Status, ItemsComeBackInTheirOrderInTheNextBattle) {
   EXPECT_EQ(BtlPsGetKeptFlag(), 0);
 }
 
+// The item select's record: kinds 0..2 by amount, kinds 3..6 only at a count of exactly one, word
+// 8 choosing the bouncing (1) or piercing (2) bomb.
+TEST_F(Status, TheItemSelectsRecordGivesItsItems) {
+  const struct {
+    std::int32_t record[kItemRecordWords];
+    int fire, bomb, speed, kick, glove, punch, line, bounce, pierce;
+  } cases[] = {{{1, 3, 4, 0, 0, 1, 0, 0, 1}, 3, 4, 0, 0, 1, 0, 0, 1, 0},
+               {{1, 3, 4, 3, 1, 0, 0, 0, 0}, 3, 4, 3, 1, 0, 0, 0, 0, 0},
+               {{1, 6, 1, 0, 0, 0, 1, 0, 2}, 6, 1, 0, 0, 0, 1, 0, 0, 1},
+               {{1, 0, 0, 0, 2, 0, 0, 1, 3}, 0, 0, 0, 0, 0, 0, 1, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fire * 10 + c.record[8]);
+    ASSERT_EQ(BtlPsCreate(), 0);
+    BtlPsApplyItemRecord(0, c.record);
+    const int got[9] = {BtlPsGetItem(0, kItemFireUp), BtlPsGetItem(0, kItemBombUp),    BtlPsGetItem(0, kItemSpeedUp),
+                        BtlPsGetItem(0, kItemKick),   BtlPsGetItem(0, kItemGlove),     BtlPsGetItem(0, kItemPunch),
+                        BtlPsGetItem(0, kItemLineBomb), BtlPsGetItem(0, kItemBounceBomb), BtlPsGetItem(0, kItemPierceBomb)};
+    const int want[9] = {c.fire, c.bomb, c.speed, c.kick, c.glove, c.punch, c.line, c.bounce, c.pierce};
+    EXPECT_EQ(std::vector<int>(got, got + 9), std::vector<int>(want, want + 9));
+    EXPECT_EQ(BtlPsGetItem(1, kItemFireUp), 0) << "only the slot given";
+  }
+}
+
 TEST(StatusAbsent, AccessorsIgnoreAMissingBlockOrSlot) {
   BtlPsDelete();
   EXPECT_FALSE(BtlPsExists());
