@@ -5,6 +5,7 @@
 //   chara C0 C1 ...               characters of player slots 0, 1, ... in order
 //   kinds K0 K1 ...               kinds of player slots 0, 1, ... (0 none, 1 human, 2 computer)
 //   npc N                         slots 1..N computer players of characters 1..N, slots above empty
+//   revenant R                    the revenant rule (versus on one console: its computer players)
 //   battles N                     battles run as the menus run them (1 when absent, 0 none)
 //   exit 1                        leaves for the online viewer; else the launcher
 // Network versus between consoles, each with its own file:
@@ -63,6 +64,7 @@ void FillSetup(const char* text) {
   BtlSetupGet()->time = std::int8_t(ValueOf(text, "time", BtlSetupGetTime()));
   ListOf(text, "chara", kBtlSlots, [](int slot, int chara) { BtlSetupSetChara(slot, chara); });
   ListOf(text, "kinds", kBtlSlots, [](int slot, int kind) { BtlSetupSetKind(slot, kind); });
+  BtlSetupSetRevenantRule(ValueOf(text, "revenant", 0));
   const int bots = ValueOf(text, "npc", -1);
   for (int slot = 1; bots >= 0 && slot < kBtlSlots; ++slot) {
     BtlSetupSetKind(slot, slot <= bots ? 2 : 0);

@@ -316,6 +316,23 @@ int Battle_NetLoop() {
   return 0;
 }
 
+int BtlNetSettle(int frames) { return Settle(frames); }
+
+int BtlNetAwaitAll(int (*own)(), int awaited, void (*frame)()) {
+  for (;;) {
+    if (Failed()) return Fail();
+    NetUpdate();
+    WriteState(own());
+    bool all = true;
+    for (int m = 0; m < Members(); ++m) {
+      const std::uint8_t* block = NetPeerBlock(m);
+      all = all && block && NetSyncBlock::GetReady(block) == awaited;
+    }
+    frame();
+    if (all) return 0;
+  }
+}
+
 void BtlNetSendOn() { vnet_SetGameReady(g.link, 1); }
 
 int BattleNetSetflag() {

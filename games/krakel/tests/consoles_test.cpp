@@ -51,9 +51,11 @@ class Console : public net_test::ConsoleProcess {
  public:
   // clock: the consoles share one virtual clock; else each follows real time (a console that is
   // taken away at a moment of real time must).
-  Console(const fs::path& dir, int n, int members, bool clock = true, const std::string& script = "")
+  // battle: the battle file's text; empty for versus stage 0.
+  Console(const fs::path& dir, int n, int members, bool clock = true, const std::string& script = "",
+          const std::string& battle = "")
       : ConsoleProcess(KRAKEL_EXECUTABLE, dir, n, script.empty() ? PadScript(n) : script,
-                       Folder(dir, n, members) / "ms", Words(dir, n, members, clock)) {}
+                       Folder(dir, n, members, battle) / "ms", Words(dir, n, members, clock)) {}
 
   // The digest and pad words of every traced frame.
   std::map<int, std::string> Frames() const {
@@ -83,11 +85,12 @@ class Console : public net_test::ConsoleProcess {
     }
     return words;
   }
-  static fs::path Folder(const fs::path& dir, int n, int members) {
+  static fs::path Folder(const fs::path& dir, int n, int members, const std::string& battle) {
     const fs::path folder = dir / ("c" + std::to_string(n));
     fs::create_directories(folder / "ms");
     fs::create_directories(folder / "host");
-    std::ofstream(folder / "host" / "krakel_battle.txt") << BattleFile(n, members);
+    std::ofstream(folder / "host" / "krakel_battle.txt")
+        << (battle.empty() ? BattleFile(n, members) : std::string(n == 1 ? "net host\n" : "net client\n") + battle);
     return folder;
   }
 };
@@ -239,5 +242,54 @@ TEST_F(Consoles, LostConsole) {
     EXPECT_EQ(log.find("krakel: btl_main 1"), std::string::npos) << "no result after a lost battle";
   }
 }
+
+// The ante battle after a series won by member 0: every other character leaves, the winner's
+// revenant runs a lap of the border with left and cross to (7, 10), goes on with left to the throw
+// position that the host's ante value picks and throws; the panel shows the prize 298 frames
+// later and the battle ends 120 frames after that. Ante value 0 is the loser's part (the loser,
+// slot 1, listed as 2), 1 the network item (member 0), 2 the skull (the winner, listed as 1).
+class AnteConsoles : public Consoles, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AnteConsoles, Ante) {
+  const int ante = GetParam();
+  struct Expected {
+    const char* throwFrom;
+    int code, member;
+  };
+  const Expected expected[3] = {{"7 10", 2, 2}, {"3 0", 1, 0}, {"11 0", 0, 1}};
+  const Expected& e = expected[ante];
+  const std::string battle =
+      "members 2\ntype 36\nante " + std::to_string(ante) + "\nwinner 0\ncharas 0 1\nexit 0\n";
+  Console host(dir_, 1, 2, true, "answer message ok\n", battle);
+  Console client(dir_, 2, 2, true, "answer message ok\n", battle);
+  std::map<int, std::string> first;
+  for (Console* c : {&host, &client}) {
+    SCOPED_TRACE("console " + std::to_string(c->Number()));
+    EXPECT_EQ(c->Wait(), 0) << c->Log();
+    const std::string log = c->Log();
+    ASSERT_NE(c->Line("krakel: ante battle members 2 winner 0 value " + std::to_string(ante) + " throw"), "") << log;
+    const std::string lap = c->Line("krakel: ante lap over elapsed \\d+");
+    ASSERT_NE(lap, "") << log;
+    const std::string thrown = c->Line("krakel: revenant 17 throws from " + std::string(e.throwFrom) +
+                                       " facing \\d to \\d+ \\d+ elapsed \\d+");
+    ASSERT_NE(thrown, "") << log;
+    const std::string prize = c->Line("krakel: ante prize code " + std::to_string(e.code) + " member " +
+                                      std::to_string(e.member) + " elapsed \\d+");
+    ASSERT_NE(prize, "") << log;
+    auto elapsed = [](const std::string& line) { return std::stoi(line.substr(line.rfind(' ') + 1)); };
+    EXPECT_GT(elapsed(lap), 2 * 300) << "a lap of the border first, at 512 units a frame";
+    EXPECT_EQ(elapsed(prize) - elapsed(thrown), 2 * 297) << "the prize at step 300";
+    EXPECT_NE(c->Line("krakel: ante battle over 0"), "");
+    EXPECT_NE(c->Line("krakel: btl_main 1\n"), "");
+    EXPECT_NE(c->Line("krakel: NetTerminate"), "");
+    EXPECT_NE(log.find(kLauncherLine), std::string::npos);
+    const std::map<int, std::string> frames = c->Frames();
+    EXPECT_GT(frames.size(), 700u);
+    if (first.empty()) first = frames;
+    EXPECT_EQ(frames, first) << "the same digests and pads on both consoles";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, AnteConsoles, ::testing::Values(0, 1, 2));
 
 }  // namespace
