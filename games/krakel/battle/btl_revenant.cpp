@@ -423,8 +423,9 @@ SprObj* SetAntiRevenant() {
   SprObj* first = SprObjFirst();
   if (!first || first->kind >= kSlots) return nullptr;
   const int slot = first->kind;
-  FieldMapClearAttr(unsigned(CellOfX(first)), unsigned(CellOfY(first)), first->cellBit);
-  SprObjSetPos(first, (Width() / 2) << kCellShift, (Height() - 2) << kCellShift, first->z);
+  FieldMapClearAttr(unsigned(first->x >> kCellShift), unsigned(first->y >> kCellShift), first->cellBit);
+  // Where a character stands on that cell: the middle column counts as the right half.
+  SprObjSetPos(first, (Width() / 2) * kCellUnits + 2048, (Height() - 2) * kCellUnits + 1792, 0);
   SprObj* rv = BtlRvEntry(first, kSprKindRevenantFirst + slot, first->type, first->x, first->y);
   if (!rv) return nullptr;
   BtlPsSetRevenantState(slot, kRvStateNone);
