@@ -8,6 +8,7 @@
 //   revenant R                    the revenant rule (versus on one console: its computer players)
 //   battles N                     battles run as the menus run them (1 when absent, 0 none)
 //   exit 1                        leaves for the online viewer; else the launcher
+//   equip H P0 P1 P2              the game data's parts equipped on hero H (as the equip screen)
 // Network versus between consoles, each with its own file:
 //   net host | net client         opens the room (rule 0) or joins the first room heard
 //   members N                     the host starts the room with N members (2 to 5)
@@ -21,6 +22,7 @@
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "platform/io/io.h"
@@ -86,9 +88,18 @@ void FillNetRules(const char* text) {
   if (winner >= 0) BtlSetupSetWinners(winner == 0, winner == 1, winner == 2, winner == 3, winner == 4);
 }
 
+void Equip(const char* text) {
+  int hero = -1;
+  ListOf(text, "equip", 1 + kGameDataSlots, [&](int i, int value) {
+    if (i == 0) hero = value;
+    else GameDataSetCustomSlot(hero, value);
+  });
+}
+
 // As the lobby runs network battles: the room, game mode with every member, then each battle with
 // the members' characters; the room is ended after the last battle or a network failure.
 void RunNetBattles(const char* text, bool host) {
+  Equip(text);
   vnet_Initialize(host ? 1 : 0, 0);
   int charas[kNetMembersMax] = {};
   ListOf(text, "charas", kNetMembersMax, [&](int slot, int chara) { charas[slot] = chara; });
@@ -111,6 +122,7 @@ void RunNetBattles(const char* text, bool host) {
 void RunBattles(const char* text) {
   const int battles = ValueOf(text, "battles", 1);
   if (battles <= 0) return;
+  Equip(text);
   BtlSetupAlloc();
   for (int n = 0; n < battles; ++n) {
     BtlSetupReset();

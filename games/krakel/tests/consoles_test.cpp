@@ -42,16 +42,16 @@ std::string PadScript(int n, bool everyoneEscapes = false) {
          range(at + 120, at + 122, "cross");
 }
 
-std::string BattleFile(int n, int members) {
-  return std::string("net ") + (n == 1 ? "host" : "client") + "\nmembers " + std::to_string(members) +
-         "\nstage 0\ntime 1\nrevenant 1\ncharas 5 1 2 3 4\nexit 0\n";
+// The battle file of versus stage 0 after its net line.
+std::string VersusFile(int members) {
+  return "members " + std::to_string(members) + "\nstage 0\ntime 1\nrevenant 1\ncharas 5 1 2 3 4\nexit 0\n";
 }
 
 class Console : public net_test::ConsoleProcess {
  public:
   // clock: the consoles share one virtual clock; else each follows real time (a console that is
   // taken away at a moment of real time must).
-  // battle: the battle file's text; empty for versus stage 0.
+  // battle: the battle file's text after its net line; empty for versus stage 0.
   Console(const fs::path& dir, int n, int members, bool clock = true, const std::string& script = "",
           const std::string& battle = "")
       : ConsoleProcess(KRAKEL_EXECUTABLE, dir, n, script.empty() ? PadScript(n) : script,
@@ -90,7 +90,7 @@ class Console : public net_test::ConsoleProcess {
     fs::create_directories(folder / "ms");
     fs::create_directories(folder / "host");
     std::ofstream(folder / "host" / "krakel_battle.txt")
-        << (battle.empty() ? BattleFile(n, members) : std::string(n == 1 ? "net host\n" : "net client\n") + battle);
+        << std::string(n == 1 ? "net host\n" : "net client\n") + (battle.empty() ? VersusFile(members) : battle);
     return folder;
   }
 };
@@ -112,17 +112,19 @@ class Consoles : public ::testing::Test {
 
   // Every console plays the battle to its end, each frame alike on all of them; the consoles'
   // logs.
-  std::vector<std::string> Play(int members, bool everyoneEscapes) {
+  // hostBattle: the host's battle file after its net line, empty for versus stage 0.
+  std::vector<std::string> Play(int members, bool everyoneEscapes, const std::string& hostBattle = "") {
     std::vector<std::string> scripts;
     for (int n = 1; n <= members; ++n) scripts.push_back(PadScript(n, everyoneEscapes));
-    return Play(scripts);
+    return Play(scripts, hostBattle);
   }
   // The same with console n's pads from scripts[n - 1].
-  std::vector<std::string> Play(const std::vector<std::string>& scripts) {
+  std::vector<std::string> Play(const std::vector<std::string>& scripts, const std::string& hostBattle = "") {
     const int members = int(scripts.size());
     std::vector<std::unique_ptr<Console>> consoles;
     for (int n = 1; n <= members; ++n)
-      consoles.push_back(std::make_unique<Console>(dir_, n, members, true, scripts[std::size_t(n - 1)]));
+      consoles.push_back(std::make_unique<Console>(dir_, n, members, true, scripts[std::size_t(n - 1)],
+                                                   n == 1 ? hostBattle : ""));
     for (auto& c : consoles) EXPECT_EQ(c->Wait(), 0) << c->Log();
     const std::map<int, std::string> first = consoles[0]->Frames();
     std::vector<std::string> logs;
@@ -161,9 +163,14 @@ class Consoles : public ::testing::Test {
 
 // Both players escape their bombs and stay in the outer rings: the hurry-up comes 3660 clock units
 // before the limit of 5400, the pressure blocks 100 units later, and they crush both players, a
-// draw on both consoles.
+// draw on both consoles. The host plays hero 5 with three parts equipped on its console only:
+// both consoles take them into the host's row and load their archives.
 TEST_F(Consoles, TwoConsoles) {
-  for (const std::string& log : Play(2, true)) {
+  for (const std::string& log : Play(2, true, "equip 0 1 32 11\n" + VersusFile(2))) {
+    EXPECT_NE(log.find("krakel: custom parts 0: 1 32 11\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: custom parts 1: 0 0 0\n"), std::string::npos);
+    for (const char* archive : {"cus01psp.arc", "cus32psp.arc", "cus11psp.arc"})
+      EXPECT_NE(log.find(std::string("krakel: battle archive ") + archive), std::string::npos) << archive;
     const std::size_t hurry = log.find("krakel: hurry-up at 1740 state ");
     ASSERT_NE(hurry, std::string::npos) << log;
     const std::uint32_t state = std::uint32_t(std::stoul(log.substr(hurry + 31, 8), nullptr, 16));
