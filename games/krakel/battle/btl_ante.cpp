@@ -289,7 +289,10 @@ std::vector<BtlMenuRegion> BtlAnteRegions() {
           region(kSymbol[0][1], "K", kRegionLabel),
           region(kSymbol[1][0], "O", kRegionDimmed),
           region(kSymbol[1][1], "K", kRegionDimmed),
-          region(kSecondsLabel, "SECONDS", kRegionLabel),
+          // The digit covers the middle of the seconds' label: its words stand either side.
+          region({kSecondsLabel.x, kSecondsLabel.y, 52, kSecondsLabel.h}, "LEFT", kRegionLabel),
+          region({kSecondsLabel.x + 52, kSecondsLabel.y, 24, kSecondsLabel.h}, "", kRegionFrame),
+          region({kSecondsLabel.x + 76, kSecondsLabel.y, 20, kSecondsLabel.h}, "S", kRegionLabel),
           region(kMessages[0], "SKULL", kRegionLabel),
           region(kMessages[1], "NETWORK", kRegionLabel),
           region(kMessages[2], "PART OF", kRegionLabel)};
