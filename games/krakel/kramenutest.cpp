@@ -5,10 +5,12 @@
 //   chara C0 C1 ...               characters of player slots 0, 1, ... in order
 //   kinds K0 K1 ...               kinds of player slots 0, 1, ... (0 none, 1 human, 2 computer)
 //   npc N                         slots 1..N computer players of characters 1..N, slots above empty
+//   revenant R                    the revenant rule (versus on one console: its computer players)
 //   battles N                     battles run as the menus run them (1 when absent, 0 none)
 //   exit 1                        leaves for the online viewer; else the launcher
 //   intro 0                       battles open straight on the play view (no flight, title or
 //                                 start effect) for runs about what follows; 1 (absent) as played
+//   equip H P0 P1 P2              the game data's parts equipped on hero H (as the equip screen)
 // Network versus between consoles, each with its own file:
 //   net host | net client         opens the room (rule 0) or joins the first room heard
 //   members N                     the host starts the room with N members (2 to 5)
@@ -23,6 +25,7 @@
 #include "games/krakel/battle/btl_intro.h"
 #include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_setup.h"
+#include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "platform/io/io.h"
@@ -66,6 +69,7 @@ void FillSetup(const char* text) {
   BtlSetupGet()->time = std::int8_t(ValueOf(text, "time", BtlSetupGetTime()));
   ListOf(text, "chara", kBtlSlots, [](int slot, int chara) { BtlSetupSetChara(slot, chara); });
   ListOf(text, "kinds", kBtlSlots, [](int slot, int kind) { BtlSetupSetKind(slot, kind); });
+  BtlSetupSetRevenantRule(ValueOf(text, "revenant", 0));
   const int bots = ValueOf(text, "npc", -1);
   for (int slot = 1; bots >= 0 && slot < kBtlSlots; ++slot) {
     BtlSetupSetKind(slot, slot <= bots ? 2 : 0);
@@ -87,9 +91,18 @@ void FillNetRules(const char* text) {
   if (winner >= 0) BtlSetupSetWinners(winner == 0, winner == 1, winner == 2, winner == 3, winner == 4);
 }
 
+void Equip(const char* text) {
+  int hero = -1;
+  ListOf(text, "equip", 1 + kGameDataSlots, [&](int i, int value) {
+    if (i == 0) hero = value;
+    else GameDataSetCustomSlot(hero, value);
+  });
+}
+
 // As the lobby runs network battles: the room, game mode with every member, then each battle with
 // the members' characters; the room is ended after the last battle or a network failure.
 void RunNetBattles(const char* text, bool host) {
+  Equip(text);
   vnet_Initialize(host ? 1 : 0, 0);
   int charas[kNetMembersMax] = {};
   ListOf(text, "charas", kNetMembersMax, [&](int slot, int chara) { charas[slot] = chara; });
@@ -112,6 +125,7 @@ void RunNetBattles(const char* text, bool host) {
 void RunBattles(const char* text) {
   const int battles = ValueOf(text, "battles", 1);
   if (battles <= 0) return;
+  Equip(text);
   BtlSetupAlloc();
   for (int n = 0; n < battles; ++n) {
     BtlSetupReset();

@@ -7,6 +7,7 @@
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_action.h"
+#include "games/krakel/battle/btl_ante.h"
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
@@ -66,6 +67,8 @@ int Mode() { return BtlSetupGetMode(); }
 // Network versus with a network object: the consoles run this battle in lock-step.
 bool Networked() { return Mode() == kBtlModeVersus && NetIsActive(); }
 int Type() { return BtlSetupGetGameType(); }
+// The console's own player: its member index in network versus, else slot 0.
+int OwnSlot() { return Networked() && NetOwnIndex() > 0 && NetOwnIndex() < kNetMembersMax ? NetOwnIndex() : 0; }
 
 void WorldFrame() {
   if (v3dWorld* world = BtlStageGetWorld()) world->Step();
@@ -528,6 +531,7 @@ void BtlLoopFrame(int& counter) {
   Call(gHooks.customPartsUpdate);
   BtlHudUpdate();
   BtlHudDraw();
+  if (Mode() == kBtlModeVersus && Type() != kAnteType) BtlRvDrawFrame();
   BtlHudDrawBanners(BtlStageGetLayer(), BtlGetBanners());
   WorldFrame();
   if (Networked()) NetUpdate();
@@ -537,6 +541,11 @@ namespace {
 
 int btlloop() {
   Call(gHooks.entryProc);
+  if (Type() == kAnteType) {
+    const int ante = btl_AntiLoop();
+    BtlLoopEnd();
+    return ante == -1 ? -1 : 1;
+  }
   if ((gHooks.introCamera && gHooks.introCamera() == -1) || (Networked() && (BtlNetIntro() || ChangeGameMode()))) {
     BtlLoopEnd();
     return -1;
@@ -575,7 +584,7 @@ int btlloop() {
 
 void BattleInit() {
   ClearHud();
-  BtlSetOwnSlot(0);
+  BtlSetOwnSlot(OwnSlot());
   BtlClearWonParts();
   SetBattleTime();
   if (Type() == kIntroBossType) {
@@ -615,7 +624,7 @@ void InstallStageSteps() {
 // Step of a battle: set-up, loop, release. The loop's result; `setup` the set-up's answer.
 int RunBattle(int& setup) {
   BtlSetPhase(kPhaseSetup, kResultNone);
-  BtlSetOwnSlot(0);
+  BtlSetOwnSlot(OwnSlot());
   setup = BtlStageInit(Type());
   if (setup != 0) return Mode() == kBtlModeVersus ? -1 : 0;
   BtlSetPhaseOnly(kPhaseInit);

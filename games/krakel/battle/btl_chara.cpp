@@ -414,6 +414,14 @@ void BtlCharaRemove(int slot) {
   if (obj && obj->kind == slot) BtlCharaRelease(obj);
 }
 
+void BtlCharaRemoveOthers(int slot) {
+  for (SprObj* obj = SprObjFirst(); obj;) {
+    SprObj* next = SprObjNext(obj);
+    if (obj->kind <= 10 && obj->kind != slot) BtlCharaRelease(obj);
+    obj = next;
+  }
+}
+
 void BtlCharaDropModels(const SprObj* obj) {
   if (obj) ReleaseSlot(obj->modelSlot);
 }

@@ -43,6 +43,8 @@ int BtlCharaSpawnAt(int slot, int col, int row);
 // Releases a character object (kind 0..10) with its models; other kinds are ignored.
 void BtlCharaRelease(SprObj* obj);
 void BtlCharaRemove(int slot);
+// Releases every character object (kinds 0..10) but the one of kind `slot`.
+void BtlCharaRemoveOthers(int slot);
 // The character's models (model, shadow, light) out of the world and released; the object and its
 // model slot stay (a character becoming its revenant).
 void BtlCharaDropModels(const SprObj* obj);

@@ -34,7 +34,8 @@ constexpr int kGameModeFrames = 91;     // frames without game mode before the e
 constexpr int kArrivedFrames = 30;      // exchange frames with every member's data after game mode
 constexpr int kGameModeErrorDialog = 1;
 constexpr int kHostIntroFlag = 1;
-constexpr int kLobbyStart = 1;          // the host's byte 2 in the lobby: the room starts
+constexpr int kLobbyStart = 1;
+constexpr int kNameAt = 4, kNameBytes = 16;  // the lobby's name bytes in the block          // the host's byte 2 in the lobby: the room starts
 constexpr std::uint32_t kFnvBasis = 2166136261u, kFnvPrime = 16777619u;
 
 struct NetGlobals {
@@ -268,7 +269,14 @@ int BattleNetSetCustom() {
         }
         return NetSyncBlock::Get16(block, NetSyncBlock::kCustomFlag);
       });
-  return result != 0 ? -1 : Settle(kSettleFrames);
+  if (result != 0) return -1;
+  // The loader and the characters take a member's parts from its slot of the setup record.
+  for (int m = 0; m < Members(); ++m)
+    for (int s = 0; s < NetSyncBlock::kPartCount; ++s) BtlSetupSetCustom(m, s, BtlGetPlayerCustom(m, s));
+  for (int m = 0; m < Members(); ++m)
+    platform::logf("krakel: custom parts %d: %d %d %d", m, BtlGetPlayerCustom(m, 0), BtlGetPlayerCustom(m, 1),
+                   BtlGetPlayerCustom(m, 2));
+  return Settle(kSettleFrames);
 }
 
 int BtlNetIntro() {
@@ -328,6 +336,23 @@ int Battle_NetLoop() {
   return 0;
 }
 
+int BtlNetSettle(int frames) { return Settle(frames); }
+
+int BtlNetAwaitAll(int (*own)(), int awaited, void (*frame)()) {
+  for (;;) {
+    if (Failed()) return Fail();
+    NetUpdate();
+    WriteState(own());
+    bool all = true;
+    for (int m = 0; m < Members(); ++m) {
+      const std::uint8_t* block = NetPeerBlock(m);
+      all = all && block && NetSyncBlock::GetReady(block) == awaited;
+    }
+    frame();
+    if (all) return 0;
+  }
+}
+
 void BtlNetSendOn() { vnet_SetGameReady(g.link, 1); }
 
 int BattleNetSetflag() {
@@ -362,6 +387,16 @@ bool JoinFirstRoom() {
   return Port()->SelectHost(rooms[0].mac) == 0;
 }
 
+// As the lobby does: the name's first bytes in the block, where the battle's set-up fields go
+// later, so that a peer's set-up exchange cannot read a value it has not written yet.
+void PublishName() {
+  std::uint8_t* own = NetOwnBlock();
+  if (!own) return;
+  char name[kGameDataNameBytes] = {};
+  std::strncpy(name, GameDataGetPlayerName(), kGameDataNameBytes - 1);
+  std::memcpy(own + kNameAt, name, kNameBytes);
+}
+
 }  // namespace
 
 int BtlNetEnterGame(int members) {
@@ -377,6 +412,7 @@ int BtlNetEnterGame(int members) {
     }
     if (Port()->IsInGame() == 1) return 0;
     if (!host && !asked) asked = JoinFirstRoom();
+    PublishName();
     const std::uint8_t* first = NetPeerBlock(0);
     const bool start = host ? NetGetMemberCount() >= members
                             : first && NetSyncBlock::GetReady(first) == kLobbyStart && NetOwnIndex() > 0;

@@ -62,6 +62,12 @@ int BtlNetIntro();
 int ChangeGameMode();
 int Battle_NetLoop();
 int BattleNetSetflag();
+// Frames of update and world after a hand-shake; -1 on an error.
+int BtlNetSettle(int frames);
+// Passes of a hand-shake on byte 2: each pass updates the link, writes `own`() into the own state,
+// reads every present member's and runs `frame`, until all of them read `awaited`. 0, or -1 on an
+// error; a member that never writes the value keeps the wait going until the loss watchdog.
+int BtlNetAwaitAll(int (*own)(), int awaited, void (*frame)());
 // After a battle: the datagram exchange is switched on again.
 void BtlNetSendOn();
 // The battle's clean-up leaves the game mode.

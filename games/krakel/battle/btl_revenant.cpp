@@ -5,6 +5,7 @@
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dworld.h"
+#include "engine/io/vlibtexture.h"
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_bomb.h"
 #include "games/krakel/battle/btl_chara.h"
@@ -23,6 +24,9 @@
 #include "games/krakel/battle/spr_obj.h"
 #include "platform/kernel/log.h"
 
+#include <string>
+
+using vlib::graphics::v2dBase;
 using vlib::graphics::v3dModel;
 
 namespace {
@@ -45,6 +49,8 @@ constexpr int kHintCells = 5;
 constexpr int kHintDanger = 80;
 constexpr int kMotionEdge = 16, kMotionLift = 17, kMotionAim = 18, kMotionThrow = 19;
 constexpr int kRvStateNone = 0, kRvStateOnEdge = 1, kRvStateSetUp = 2;
+constexpr int kFramePriority = 0;
+constexpr int kAntePosFrom = 1024, kAntePosTo = 1536;  // 1/4096 cell into the column
 constexpr float kFadeStep = 0.1f;
 constexpr float kCellWorld = 200.0f;      // world units a cell
 constexpr float kRevenantHeight = -200.0f;
@@ -404,6 +410,60 @@ void BtlCharaRevive(int slot, int col, int row) {
   BtlPsSetGrace(slot, kGraceFrames);
   BtlPsSetRevenantState(slot, kRvStateNone);
   if (auto* layer = BtlStageGetLayer()) layer->ClearSprites();
+}
+
+int CheckAntiPos(int col, int row, int kind) {
+  const SprObj* obj = BtlRvFind(kind);
+  if (!obj) return 0;
+  const int from = col * kCellUnits + kAntePosFrom, to = col * kCellUnits + kAntePosTo;
+  return obj->x >= from && obj->x <= to && (obj->y >> kCellShift) == row ? 1 : 0;
+}
+
+SprObj* SetAntiRevenant() {
+  SprObj* first = SprObjFirst();
+  if (!first || first->kind >= kSlots) return nullptr;
+  const int slot = first->kind;
+  FieldMapClearAttr(unsigned(first->x >> kCellShift), unsigned(first->y >> kCellShift), first->cellBit);
+  // Where a character stands on that cell: the middle column counts as the right half.
+  SprObjSetPos(first, (Width() / 2) * kCellUnits + 2048, (Height() - 2) * kCellUnits + 1792, 0);
+  SprObj* rv = BtlRvEntry(first, kSprKindRevenantFirst + slot, first->type, first->x, first->y);
+  if (!rv) return nullptr;
+  BtlPsSetRevenantState(slot, kRvStateNone);
+  // Both runs end within a lap of the border; the bound only guards against a field without one.
+  const int bound = 4 * (Width() + Height()) * kCellUnits / kEdgeSpeed;
+  for (int n = 0; rv->action != kRvReady && n < bound; ++n) BtlRVCtrlProc(rv);
+  for (int n = 0; n < bound && !(CellOfX(rv) == Width() / 2 && CellOfY(rv) == Height() - 1); ++n) {
+    const std::uint32_t right = BPAD_RIGHT;
+    BtlPsSetPad(slot, &right);
+    BtlRVCtrlProc(rv);
+  }
+  const std::uint32_t none = 0;
+  BtlPsSetPad(slot, &none);
+  platform::logf("krakel: ante revenant %d at %d %d", rv->kind, CellOfX(rv), CellOfY(rv));
+  return rv;
+}
+
+void BtlRvDrawFrame() {
+  v2dBase* layer = BtlStageGetLayer();
+  if (!layer || BtlPsGetRevenantState(BtlGetOwnSlot()) != kRvStateOnEdge) return;
+  const float black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1};
+  layer->FillRect(black, kFramePriority, 0, 0, 480, 8);
+  layer->FillRect(black, kFramePriority, 0, 264, 480, 8);
+  struct Piece {
+    float screen[4], source[4];
+  };
+  static const Piece kPieces[3] = {{{0, 8, 480, 256}, {8, 0, 248, 128}},
+                                   {{0, 8, 480, 256}, {8, 0, 248, 128}},
+                                   {{192, 15, 128, 64}, {0, 0, 64, 32}}};
+  // The stage set-up holds the pictures: each look-up here only borrows a reference.
+  vlibTextureRegistry* registry = vlibTextureRegistryGet();
+  for (int i = 0; i < 3; ++i) {
+    const std::string file = std::string(kRvFramePictures[i]) + ".gim";
+    const int picture = registry->Load(kRvFramePictures[i], file.c_str());
+    if (picture < 0) continue;
+    layer->DrawSpriteAt(kPieces[i].screen, kPieces[i].source, picture, white, kFramePriority);
+    registry->Release(picture);
+  }
 }
 
 void BtlRvCharaDied(SprObj* obj) {

@@ -42,6 +42,18 @@ void BtlCharaRevive(int slot, int col, int row);
 // other slots stay as they are.
 void BtlRvCharaDied(SprObj* obj);
 
+// Whether the revenant of `kind` stands on the row with its x within col x 4096 + 1024 ..
+// col x 4096 + 1536: the ante battle's throw positions.
+int CheckAntiPos(int col, int row, int kind);
+// The ante battle's revenant: the first sprite object (the winner's character) becomes its slot's
+// revenant on the middle of the bottom row and, within the frame, comes out at its side edge and
+// runs along the border to the middle of the bottom edge. The revenant, or null.
+SprObj* SetAntiRevenant();
+// The screen frame of the own revenant on the edge, drawn on the battle's 2D layer.
+void BtlRvDrawFrame();
+// The frame's pictures: the two full-screen overlays (clear in the middle) and the label.
+constexpr const char* kRvFramePictures[3] = {"revenant_ai02", "revenant_ai01", "revenant_ai03"};
+
 // Installs the revenants: their control in the object pass of network versus, the death step,
 // the judge's removal, the time-up and the set-up's removal.
 void BtlRevenantInstall();

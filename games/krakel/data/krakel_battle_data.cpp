@@ -21,6 +21,7 @@
 #include <map>
 #include <set>
 
+#include "games/krakel/battle/btl_ante.h"
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_item.h"
@@ -28,6 +29,7 @@
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/battle/btl_menu.h"
 #include "games/krakel/battle/btl_motion.h"
+#include "games/krakel/battle/btl_revenant.h"
 #include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/btl_stagedef.h"
 #include "games/krakel/battle/field_map.h"
@@ -258,7 +260,9 @@ std::vector<Member> SoundBanks() {
 // The overlay's regions of a sheet: frame pieces in grey blue, highlight pieces in orange, labels
 // as white text on blue and their dimmed variants as grey text on dark blue.
 void DrawRegions(Canvas& c, int sheet) {
-  for (const BtlMenuRegion& r : BtlMenuRegions()) {
+  std::vector<BtlMenuRegion> regions = BtlMenuRegions();
+  for (const BtlMenuRegion& r : BtlAnteRegions()) regions.push_back(r);
+  for (const BtlMenuRegion& r : regions) {
     if (r.sheet != sheet) continue;
     const int x = int(r.x), y = int(r.y), w = int(r.w), h = int(r.h);
     switch (r.kind) {
@@ -433,6 +437,33 @@ Bytes BombMotion(int m) {
   return motion.Write();
 }
 
+// The revenant's screen frame: the two overlays stretch the area (8, 0)..(248, 128) over the
+// screen, so they are clear but for their rims: a violet band round the first, bright corner marks
+// on the second; the label's area (0, 0)..(64, 32) of the third reads "REVENANT".
+Bytes RevenantFramePicture(int n) {
+  if (n == 2) {
+    Canvas c(128, 64, 0);
+    c.Fill(0, 0, 64, 32, Rgba(90, 30, 140));
+    c.Outline(0, 0, 64, 32, 2, Rgba(255, 255, 255));
+    c.TextCentred(0, 0, 64, 32, 11, Rgba(255, 255, 255), "REVENANT");
+    return c.Gim();
+  }
+  Canvas c(256, 128, 0);
+  if (n == 0) {
+    c.Outline(8, 0, 240, 128, 6, Rgba(120, 40, 180));
+  } else {
+    for (const int x : {8, 218})
+      for (const int y : {0, 112}) c.Fill(x, y, 30, 16, Rgba(230, 200, 255));
+  }
+  return c.Gim();
+}
+
+bool IsRevenantFrame(const std::string& name, int* n) {
+  for (int i = 0; i < 3; ++i)
+    if (name == kRvFramePictures[i]) return *n = i, true;
+  return false;
+}
+
 // A particle's picture: a bright square in the middle of a clear one, its number in the font.
 // The billboards are twice a cell wide, so the square keeps to about a cell.
 Bytes ParticlePicture(const std::string& label, std::uint32_t fill, std::uint32_t ink, int size) {
@@ -500,8 +531,10 @@ std::vector<Member> AssetFiles() {
         for (const BtlStageAsset& a : BtlStageAssetsOf(t, mode, chara)) {
           const std::string dir = a.dir, file = a.file;
           const std::string stem = file.substr(0, file.find('.'));
+          int frame = 0;
           if (!a.name.empty()) {
-            if (IsGimmickParticle(a.name)) add(dir + file, [name = a.name] { return GimmickParticlePicture(name); });
+            if (IsRevenantFrame(a.name, &frame)) add(dir + file, [frame] { return RevenantFramePicture(frame); });
+            else if (IsGimmickParticle(a.name)) add(dir + file, [name = a.name] { return GimmickParticlePicture(name); });
             else add(dir + file, [name = a.name] { return Picture(name); });
           } else if (dir == "font/") {
             add(dir + file, [stem] { return Sign(stem); });

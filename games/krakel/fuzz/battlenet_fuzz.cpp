@@ -1,12 +1,13 @@
 // Peers' member blocks as the battle's hand-shakes read them: any member count (up to six, one
 // more than a room may hold), any own index and any block bytes, changed again at every update,
-// through one start and each hand-shake. The partner's link fails every few updates, so every
+// through one start and each hand-shake (the ante battle's start among them). The partner's link fails every few updates, so every
 // wait ends after a pass or two.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "games/framework/tests/net_fake.h"
+#include "games/krakel/battle/btl_ante.h"
 #include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/gamedata.h"
@@ -61,6 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int (*step)() : {BattleNetSetRand, BattleNetSetCustom, BtlNetIntro, ChangeGameMode, Battle_NetLoop,
                           BattleNetSetflag})
       step();
+    // The ante battle's start hand-shake, and its throw position from member 0's ante value.
+    BtlNetAwaitAll([] { return int(kNetStateAnteDone); }, kNetStateAnteDone, [] {});
+    BtlAnteCell at{};
+    if (const std::uint8_t* first = NetPeerBlock(0)) BtlAnteThrowPos(NetGetMemberCount(), first[NetSyncBlock::kAnte], &at);
     NetTerminate();
     BtlSetupFree();
     return 0;

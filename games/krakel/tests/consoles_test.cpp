@@ -42,18 +42,20 @@ std::string PadScript(int n, bool everyoneEscapes = false) {
          range(at + 120, at + 122, "cross");
 }
 
-std::string BattleFile(int n, int members) {
-  return std::string("net ") + (n == 1 ? "host" : "client") + "\nmembers " + std::to_string(members) +
-         "\nstage 0\ntime 1\nrevenant 1\ncharas 5 1 2 3 4\nexit 0\nintro 0\n";
+// The battle file of versus stage 0 after its net line.
+std::string VersusFile(int members) {
+  return "members " + std::to_string(members) + "\nstage 0\ntime 1\nrevenant 1\ncharas 5 1 2 3 4\nexit 0\nintro 0\n";
 }
 
 class Console : public net_test::ConsoleProcess {
  public:
   // clock: the consoles share one virtual clock; else each follows real time (a console that is
   // taken away at a moment of real time must).
-  Console(const fs::path& dir, int n, int members, bool clock = true, const std::string& script = "")
+  // battle: the battle file's text after its net line; empty for versus stage 0.
+  Console(const fs::path& dir, int n, int members, bool clock = true, const std::string& script = "",
+          const std::string& battle = "")
       : ConsoleProcess(KRAKEL_EXECUTABLE, dir, n, script.empty() ? PadScript(n) : script,
-                       Folder(dir, n, members) / "ms", Words(dir, n, members, clock)) {}
+                       Folder(dir, n, members, battle) / "ms", Words(dir, n, members, clock)) {}
 
   // The digest and pad words of every traced frame.
   std::map<int, std::string> Frames() const {
@@ -83,11 +85,12 @@ class Console : public net_test::ConsoleProcess {
     }
     return words;
   }
-  static fs::path Folder(const fs::path& dir, int n, int members) {
+  static fs::path Folder(const fs::path& dir, int n, int members, const std::string& battle) {
     const fs::path folder = dir / ("c" + std::to_string(n));
     fs::create_directories(folder / "ms");
     fs::create_directories(folder / "host");
-    std::ofstream(folder / "host" / "krakel_battle.txt") << BattleFile(n, members);
+    std::ofstream(folder / "host" / "krakel_battle.txt")
+        << std::string(n == 1 ? "net host\n" : "net client\n") + (battle.empty() ? VersusFile(members) : battle);
     return folder;
   }
 };
@@ -109,17 +112,19 @@ class Consoles : public ::testing::Test {
 
   // Every console plays the battle to its end, each frame alike on all of them; the consoles'
   // logs.
-  std::vector<std::string> Play(int members, bool everyoneEscapes) {
+  // hostBattle: the host's battle file after its net line, empty for versus stage 0.
+  std::vector<std::string> Play(int members, bool everyoneEscapes, const std::string& hostBattle = "") {
     std::vector<std::string> scripts;
     for (int n = 1; n <= members; ++n) scripts.push_back(PadScript(n, everyoneEscapes));
-    return Play(scripts);
+    return Play(scripts, hostBattle);
   }
   // The same with console n's pads from scripts[n - 1].
-  std::vector<std::string> Play(const std::vector<std::string>& scripts) {
+  std::vector<std::string> Play(const std::vector<std::string>& scripts, const std::string& hostBattle = "") {
     const int members = int(scripts.size());
     std::vector<std::unique_ptr<Console>> consoles;
     for (int n = 1; n <= members; ++n)
-      consoles.push_back(std::make_unique<Console>(dir_, n, members, true, scripts[std::size_t(n - 1)]));
+      consoles.push_back(std::make_unique<Console>(dir_, n, members, true, scripts[std::size_t(n - 1)],
+                                                   n == 1 ? hostBattle : ""));
     for (auto& c : consoles) EXPECT_EQ(c->Wait(), 0) << c->Log();
     const std::map<int, std::string> first = consoles[0]->Frames();
     std::vector<std::string> logs;
@@ -158,9 +163,14 @@ class Consoles : public ::testing::Test {
 
 // Both players escape their bombs and stay in the outer rings: the hurry-up comes 3660 clock units
 // before the limit of 5400, the pressure blocks 100 units later, and they crush both players, a
-// draw on both consoles.
+// draw on both consoles. The host plays hero 5 with three parts equipped on its console only:
+// both consoles take them into the host's row and load their archives.
 TEST_F(Consoles, TwoConsoles) {
-  for (const std::string& log : Play(2, true)) {
+  for (const std::string& log : Play(2, true, "equip 0 1 32 11\n" + VersusFile(2))) {
+    EXPECT_NE(log.find("krakel: custom parts 0: 1 32 11\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: custom parts 1: 0 0 0\n"), std::string::npos);
+    for (const char* archive : {"cus01psp.arc", "cus32psp.arc", "cus11psp.arc"})
+      EXPECT_NE(log.find(std::string("krakel: battle archive ") + archive), std::string::npos) << archive;
     const std::size_t hurry = log.find("krakel: hurry-up at 1740 state ");
     ASSERT_NE(hurry, std::string::npos) << log;
     const std::uint32_t state = std::uint32_t(std::stoul(log.substr(hurry + 31, 8), nullptr, 16));
@@ -239,5 +249,54 @@ TEST_F(Consoles, LostConsole) {
     EXPECT_EQ(log.find("krakel: btl_main 1"), std::string::npos) << "no result after a lost battle";
   }
 }
+
+// The ante battle after a series won by member 0: every other character leaves, the winner's
+// revenant runs a lap of the border with left and cross to (7, 10), goes on with left to the throw
+// position that the host's ante value picks and throws; the panel shows the prize 298 frames
+// later and the battle ends 120 frames after that. Ante value 0 is the loser's part (the loser,
+// slot 1, listed as 2), 1 the network item (member 0), 2 the skull (the winner, listed as 1).
+class AnteConsoles : public Consoles, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AnteConsoles, Ante) {
+  const int ante = GetParam();
+  struct Expected {
+    const char* throwFrom;
+    int code, member;
+  };
+  const Expected expected[3] = {{"7 10", 2, 2}, {"3 0", 1, 0}, {"11 0", 0, 1}};
+  const Expected& e = expected[ante];
+  const std::string battle =
+      "members 2\ntype 36\nante " + std::to_string(ante) + "\nwinner 0\ncharas 0 1\nexit 0\n";
+  Console host(dir_, 1, 2, true, "answer message ok\n", battle);
+  Console client(dir_, 2, 2, true, "answer message ok\n", battle);
+  std::map<int, std::string> first;
+  for (Console* c : {&host, &client}) {
+    SCOPED_TRACE("console " + std::to_string(c->Number()));
+    EXPECT_EQ(c->Wait(), 0) << c->Log();
+    const std::string log = c->Log();
+    ASSERT_NE(c->Line("krakel: ante battle members 2 winner 0 value " + std::to_string(ante) + " throw"), "") << log;
+    const std::string lap = c->Line("krakel: ante lap over elapsed \\d+");
+    ASSERT_NE(lap, "") << log;
+    const std::string thrown = c->Line("krakel: revenant 17 throws from " + std::string(e.throwFrom) +
+                                       " facing \\d to \\d+ \\d+ elapsed \\d+");
+    ASSERT_NE(thrown, "") << log;
+    const std::string prize = c->Line("krakel: ante prize code " + std::to_string(e.code) + " member " +
+                                      std::to_string(e.member) + " elapsed \\d+");
+    ASSERT_NE(prize, "") << log;
+    auto elapsed = [](const std::string& line) { return std::stoi(line.substr(line.rfind(' ') + 1)); };
+    EXPECT_GT(elapsed(lap), 2 * 300) << "a lap of the border first, at 512 units a frame";
+    EXPECT_EQ(elapsed(prize) - elapsed(thrown), 2 * 297) << "the prize at step 300";
+    EXPECT_NE(c->Line("krakel: ante battle over 0"), "");
+    EXPECT_NE(c->Line("krakel: btl_main 1\n"), "");
+    EXPECT_NE(c->Line("krakel: NetTerminate"), "");
+    EXPECT_NE(log.find(kLauncherLine), std::string::npos);
+    const std::map<int, std::string> frames = c->Frames();
+    EXPECT_GT(frames.size(), 700u);
+    if (first.empty()) first = frames;
+    EXPECT_EQ(frames, first) << "the same digests and pads on both consoles";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, AnteConsoles, ::testing::Values(0, 1, 2));
 
 }  // namespace

@@ -194,6 +194,12 @@ TEST_F(NetFixture, CustomPartsWaitForAPeerStillShowingItsName) {
   int peerParts = 0;
   for (int s = 0; s < 3; ++s) peerParts += BtlGetPlayerCustom(1, s) > 0;
   EXPECT_EQ(peerParts, 1) << "only part 3 of the peer is taken";
+  // The stage's loader and the characters read the exchanged parts from the members' slots.
+  for (int s = 0; s < 3; ++s) {
+    EXPECT_EQ(BtlSetupGetCustom(1, s), BtlGetPlayerCustom(1, s)) << s;
+    EXPECT_EQ(BtlSetupGetCustom(0, s), BtlGetPlayerCustom(0, s)) << s;
+  }
+  EXPECT_EQ(BtlSetupGetCustom(1, 0) + BtlSetupGetCustom(1, 1) + BtlSetupGetCustom(1, 2), 3);
 }
 
 TEST_F(NetFixture, NoGameModeAfterNinetyOneFramesShowsDialogOne) {
