@@ -265,12 +265,10 @@ std::vector<Member> ReturnCharacterMotions() {
 
 ArchiveTable CreditArchive() { return {"credit.arc", {{"psp.s.screen.gim", CreditPicture}}}; }
 
-std::vector<Member> CutsceneSourceFiles() {
-  std::vector<Member> out;
-  for (Member& model : ClearModels()) out.push_back({"menuStage/" + model.name, model.write});
-  for (Member& model : TransformModels()) out.push_back({"menuStage/" + model.name, model.write});
-  for (Member& model : ReturnModels()) out.push_back({"menuStage/" + model.name, model.write});
-  for (Member& motion : ReturnCharacterMotions()) out.push_back({"char/" + motion.name, motion.write});
+namespace {
+
+// The area-clear scene's pictures, one per hero, by file name.
+std::vector<Member> HeroPictures() {
   const struct {
     const char* file;
     std::uint32_t colour;
@@ -278,8 +276,35 @@ std::vector<Member> CutsceneSourceFiles() {
   } heroes[] = {{"endR", Rgba(230, 40, 40), "RED"},    {"endB", Rgba(50, 100, 240), "BLUE"},
                 {"endY", Rgba(240, 215, 40), "YELLOW"}, {"endG", Rgba(50, 200, 80), "GREEN"},
                 {"endP", Rgba(255, 130, 190), "PINK"}};
-  for (const auto& h : heroes)
-    out.push_back({std::string("menuStage/") + h.file + ".gim", [h] { return HeroPicture(h.colour, h.name); }});
+  std::vector<Member> out;
+  for (const auto& h : heroes) out.push_back({std::string(h.file) + ".gim", [h] { return HeroPicture(h.colour, h.name); }});
+  return out;
+}
+
+void Append(std::vector<Member>& to, std::vector<Member> from, const std::string& dir = "") {
+  for (Member& m : from) to.push_back({dir + m.name, std::move(m.write)});
+}
+
+}  // namespace
+
+std::vector<ArchiveTable> CutsceneArchives() {
+  ArchiveTable transform{"transformDirectionpsp.arc", ReturnModels()}, init{"initpsp.arc", {}},
+      clear{"clearDirectionpsp.arc", ClearModels()};
+  Append(transform.members, ReturnCharacterMotions());
+  // The sky stays the stage's of the map archive the prologue loads beside this one.
+  for (Member& m : TransformModels())
+    if (m.name.rfind("bg15_sky", 0) != 0) init.members.push_back(std::move(m));
+  Append(clear.members, HeroPictures());
+  return {transform, init, clear};
+}
+
+std::vector<Member> CutsceneSourceFiles() {
+  std::vector<Member> out;
+  Append(out, ClearModels(), "menuStage/");
+  Append(out, TransformModels(), "menuStage/");
+  Append(out, ReturnModels(), "menuStage/");
+  Append(out, ReturnCharacterMotions(), "char/");
+  Append(out, HeroPictures(), "menuStage/");
   return out;
 }
 

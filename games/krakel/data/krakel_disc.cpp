@@ -73,6 +73,7 @@ std::vector<ArchiveTable> Archives() {
       {"siteloadingpsp.arc", {{"nowloading.dat", SiteLoading}}},
       krakel::data::CreditArchive(),
   };
+  for (ArchiveTable& scene : krakel::data::CutsceneArchives()) archives.push_back(std::move(scene));
   for (ArchiveTable& battle : krakel::data::BattleArchives()) archives.push_back(std::move(battle));
   // The menus' archives where no other part writes one of that name (the character and music
   // archives the battle shares keep the battle's members).

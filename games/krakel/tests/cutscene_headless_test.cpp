@@ -73,6 +73,11 @@ std::string SceneView(ModuleRun& run, const std::string& script, const std::stri
   return collection_test::RunCommand("{ cd " + dir.string() + " && " + command + "; echo \"exit status $?\"; }").output;
 }
 
+// Every archive the menu system loaded around the scene was on the disc.
+void ExpectNoFailedLoad(const std::string& log) {
+  EXPECT_EQ(log.find("krakel: menu load failed"), std::string::npos) << log;
+}
+
 }  // namespace
 
 // Vertical blanks of the ordinary start: the credit fades in from about 10, holds from about 130
@@ -217,18 +222,19 @@ TEST(Headless, CutsceneMovieMissingOrDamaged) {
 }
 
 // The area-clear scene of the yellow hero after an area: its picture with the hero's model and the
-// grey sign for 120 frames (to vertical blank 300 or so, after the models' loads), the fade to
+// grey sign for 120 frames (to vertical blank 280 or so, after the loads), the fade to
 // black and the save of a new game's data. After the last area, the pink hero's picture with the
 // gold sign turns white and the story's four lines stand on it in dark grey until the scene's 602
 // frames are up.
 TEST(Headless, CutsceneClear) {
   constexpr int kYellow[3] = {240, 215, 40}, kPink[3] = {255, 130, 190}, kWhite[3] = {255, 255, 255};
   ModuleRun run(kModule, "cutscene_clear");
-  const std::string log = SceneView(run, "answer savedata ok frames=30\n", "clear --argument 2", 500, {200, 360});
+  const std::string log = SceneView(run, "answer savedata ok frames=30\n", "clear --argument 2", 500, {200, 320});
   EXPECT_EQ(CutsceneFrames(log, "clear"), 124) << log;
+  ExpectNoFailedLoad(log);
   EXPECT_NE(log.find("krakel: save save code 1 result 0\n"), std::string::npos) << log;
   EXPECT_EQ(krakel_save::Read(run.dir() / "ms"), krakel_save::DefaultRecord());
-  const Image scene = ReadPng(run.Shot(200)), saving = ReadPng(run.Shot(360));
+  const Image scene = ReadPng(run.Shot(200)), saving = ReadPng(run.Shot(320));
   EXPECT_TRUE(Is(scene, 240, 100, kYellow)) << Colour(scene, 240, 100);
   EXPECT_TRUE(Is(scene, 90, 150, 121, 108, 19)) << "the hero's model, darker: " << Colour(scene, 90, 150);
   EXPECT_TRUE(Is(scene, 90, 50, 255, 255, 255)) << "its head: " << Colour(scene, 90, 50);
@@ -239,6 +245,7 @@ TEST(Headless, CutsceneClear) {
   ModuleRun last(kModule, "cutscene_clear_final");
   const std::string final = SceneView(last, "", "clearfinal --argument 4", 1400, {200, 800, 1100});
   EXPECT_EQ(CutsceneFrames(final, "clearfinal"), 602) << final;
+  ExpectNoFailedLoad(final);
   EXPECT_EQ(krakel_log::MenuSounds(final), "15 ") << "with the lines: " << final;
   EXPECT_EQ(krakel_log::MenuSounds(log), "") << "none after an ordinary area: " << log;
   EXPECT_EQ(final.find("krakel: save"), std::string::npos) << "no save after the last area:\n" << final;
@@ -256,10 +263,11 @@ TEST(Headless, CutsceneClear) {
   }
 }
 
-// A model of the area-clear scene that is not on the disc ends the program with status 1, after
-// a line that names it.
+// A model of the area-clear scene that is neither in the scene's archive nor beside it ends the
+// program with status 1, after a line that names it.
 TEST(Headless, CutsceneClearWithoutItsSign) {
   ModuleRun run(kModule, "cutscene_no_sign");
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/data/clearDirectionpsp.arc");
   fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/end_next.qms.psp.qmr");
   const std::string log = SceneView(run, "", "clear --argument 0", 400);
   EXPECT_NE(log.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/end_next.qms.psp.qmr\n"),
@@ -267,6 +275,45 @@ TEST(Headless, CutsceneClearWithoutItsSign) {
       << log;
   EXPECT_NE(log.find("exit status 1\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("krakel: cutscene clear done"), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel: menu load failed: clearDirectionpsp.arc\n"), std::string::npos) << log;
+}
+
+// The scenes read their models, motions and pictures from the archives the menu system loads
+// before them: with the loose copies gone from the source directory each still plays to its end,
+// the area clear with its hero's picture.
+TEST(Headless, CutscenesReadTheirArchives) {
+  ModuleRun run(kModule, "cutscene_archives");
+  const fs::path datasrc = run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc";
+  const auto removeStarting = [](const fs::path& dir, const std::vector<std::string>& prefixes) {
+    int removed = 0;
+    for (const fs::directory_entry& e : std::vector<fs::directory_entry>(fs::directory_iterator(dir), {})) {
+      const std::string name = e.path().filename().string();
+      for (const std::string& p : prefixes)
+        if (name.rfind(p, 0) == 0) {
+          fs::remove(e.path());
+          ++removed;
+          break;
+        }
+    }
+    return removed;
+  };
+  EXPECT_GT(removeStarting(datasrc / "menuStage", {"end", "man_", "men_red", "kime_", "cam_", "line_efe", "cha_up"}), 30);
+  EXPECT_EQ(removeStarting(datasrc / "char", {"man_hen", "kime_"}), 6);
+  for (const char* hero : {"red", "blu", "yel", "gre", "pin"}) fs::remove(datasrc / "char" / (std::string("men_") + hero + "_m14.qms.qmm"));
+  const struct {
+    const char* scene;
+    const char* name;
+    int frames, length;
+  } cases[] = {{"prologue", "prologue", 499, 1150}, {"return --argument 3", "return", 744, 1650},
+               {"returnall --argument 1", "returnall", 483, 1150}, {"clear --argument 2", "clear", 124, 500}};
+  for (const auto& c : cases) {
+    const std::string log = SceneView(run, "answer savedata ok frames=30\n", c.scene, c.length, {200});
+    EXPECT_EQ(CutsceneFrames(log, c.name), c.frames) << c.scene << ":\n" << log;
+    EXPECT_EQ(log.find("krakel: no "), std::string::npos) << c.scene << ":\n" << log;
+    ExpectNoFailedLoad(log);
+  }
+  ASSERT_TRUE(fs::exists(run.Shot(200))) << "the area clear ran past vertical blank 200";
+  EXPECT_TRUE(Is(ReadPng(run.Shot(200)), 240, 100, 240, 215, 40)) << "the yellow hero's picture";
 }
 
 // Pixels of the text's dark grey (0.1, 0.1, 0.1) in the rectangle (x0, y0) to (x1, y1).
@@ -275,7 +322,7 @@ int Dark(const Image& image, int x0, int y0, int x1, int y1) {
 }
 
 // The prologue: the red hero fades in under the sky, the white flash comes up in front of them
-// (part way at vertical blank 400) and takes them away; the five changed shapes, white with heads
+// (part way at vertical blank 380) and takes them away; the five changed shapes, white with heads
 // in the heroes' colours, stand in a row on white; then the story's four lines stand in dark grey
 // while the view widens, 499 frames in all. The models are lit by a 0.8 grey; the sky is the
 // stage's of the map archive that the menu system loads before the prologue.
@@ -287,10 +334,11 @@ TEST(Headless, CutsceneTransform) {
   constexpr int kWhite[3] = {255, 255, 255}, kBlack[3] = {0, 0, 0}, kRed[3] = {184, 31, 31}, kGold[3] = {194, 153, 41},
                 kLine[3] = {112, 163, 204}, kStage[3] = {112, 153, 194};
   ModuleRun run(kModule, "cutscene_transform");
-  const std::string prologue = SceneView(run, "", "prologue", 1150, {250, 400, 600, 850});
+  const std::string prologue = SceneView(run, "", "prologue", 1150, {250, 380, 600, 850});
   EXPECT_EQ(CutsceneFrames(prologue, "prologue"), 499) << prologue;
+  ExpectNoFailedLoad(prologue);
   EXPECT_EQ(krakel_log::MenuSounds(prologue), "12 13 ") << prologue;
-  const Image hero = ReadPng(run.Shot(250)), flash = ReadPng(run.Shot(400)), shapes = ReadPng(run.Shot(600)),
+  const Image hero = ReadPng(run.Shot(250)), flash = ReadPng(run.Shot(380)), shapes = ReadPng(run.Shot(600)),
               story = ReadPng(run.Shot(850));
   EXPECT_FALSE(Is(hero, 20, 250, kBlack) || Is(hero, 20, 250, kWhite)) << "the sky: " << Colour(hero, 20, 250);
   EXPECT_TRUE(Is(hero, 240, 240, kRed)) << "the hero's body: " << Colour(hero, 240, 240);
@@ -310,6 +358,7 @@ TEST(Headless, CutsceneTransform) {
   };
   const std::string back = SceneView(run, "", "return --argument 3", 1650, {150, 400, 700, 1250});
   EXPECT_EQ(CutsceneFrames(back, "return"), 744) << back;
+  ExpectNoFailedLoad(back);
   EXPECT_EQ(krakel_log::MenuSounds(back), "12 20 14 ") << "the green hero's effect between: " << back;
   const Image changed = ReadPng(run.Shot(150)), white = ReadPng(run.Shot(400)), form = ReadPng(run.Shot(700)),
               told = ReadPng(run.Shot(1250));
@@ -324,10 +373,11 @@ TEST(Headless, CutsceneTransform) {
   EXPECT_EQ(Count(form, 0, 0, 480, 272, near(kLine)), 0) << "the speed lines left with the changed shape";
   for (int y : {72, 102, 132}) EXPECT_GT(Dark(told, 100, y - 8, 380, y + 8), 100) << "a line at " << y;
 
-  const std::string all = SceneView(run, "", "returnall --argument 1", 1150, {1000});
+  const std::string all = SceneView(run, "", "returnall --argument 1", 1150, {950});
   EXPECT_EQ(CutsceneFrames(all, "returnall"), 483) << "the five gather instead of the story: " << all;
+  ExpectNoFailedLoad(all);
   EXPECT_EQ(krakel_log::MenuSounds(all), "12 16 17 11 ") << all;
-  const Image five = ReadPng(run.Shot(1000));
+  const Image five = ReadPng(run.Shot(950));
   EXPECT_TRUE(Is(five, 20, 250, kStage)) << "the stage: " << Colour(five, 20, 250);
   EXPECT_EQ(Dark(five, 0, 0, 480, 272), 0) << "no story";
   const auto figure = [](const unsigned char* p) {
@@ -337,11 +387,14 @@ TEST(Headless, CutsceneTransform) {
   };
   for (int x : {140, 240, 340}) EXPECT_GT(Count(five, x - 20, 150, x + 20, 230, figure), 1000) << "a hero about x " << x;
 
+  // A model missing from the scene's archive and from beside it.
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/data/initpsp.arc");
   fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/man_gr_m.qms.psp.qmr");
   const std::string missing = SceneView(run, "", "prologue", 400);
   EXPECT_NE(missing.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/man_gr_m.qms.psp.qmr\n"),
             std::string::npos) << missing;
   EXPECT_NE(missing.find("exit status 1"), std::string::npos) << missing;
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/data/transformDirectionpsp.arc");
   fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/krakel/datasrc/menuStage/kime_bg.qms.psp.qmr");
   const std::string noBurst = SceneView(run, "", "return --argument 0", 400);
   EXPECT_NE(noBurst.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/kime_bg.qms.psp.qmr\n"),
