@@ -292,9 +292,10 @@ void EndingMain(kra_menu& menu) {
   MenuLoadAllWait(menu);
   kra_menuMovie screen(true);
   screen.Init(menu.world);
-  MenuSoundStart(menu, kEndingMusic);
+  // The ending's music is loaded but not started: the movie plays its own sound.
+  kra_menuBgmLoad(kEndingMusic);
   RunCutscene(menu, screen, "end", kMenuTitle);
-  MenuSoundEnd(menu);
+  MenuBgmDrop();
   KraMenuBgmArcUnLoad(menu, kEndingMusic);
 }
 // State 5: the room's item settings, set by the host on every console alike.

@@ -3,11 +3,13 @@
 // save, and the area-clear scene's two endings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "games/krakel/cutscene/clear_direction.h"
 #include "games/krakel/cutscene/cutscene.h"
+#include "games/krakel/menu/kra_menu.h"
 
 namespace {
 
@@ -145,6 +147,47 @@ TEST_F(Cutscene, EndingKeepsItsLastPictureAndSavesOnceAfterThePlayerStops) {
     EXPECT_FALSE(player.playingAtSave) << "saved while the movie still played: " << c.what;
     EXPECT_EQ(ending.m_State, kra_menuMovie::kSave) << c.what;
   }
+}
+
+// The menu sounds asked for while the ending's state ran.
+struct EndingSounds {
+  std::vector<std::string> loaded, played;
+  int live = 0;
+} endingSounds;
+
+// The ending's state loads the ending's music around its movie, but the movie brings its own sound:
+// the music is never played. The save still runs once and the title follows; every bank goes.
+TEST_F(Cutscene, EndingStateLoadsItsMusicButLeavesTheSoundToTheMovie) {
+  endingSounds = EndingSounds{};
+  const MenuServices savedMenu = gMenuServices;
+  gMenuServices.dataLoad = [](const char*) { return 1u; };
+  gMenuServices.dataUnload = [](std::uint32_t) {};
+  gMenuServices.dataStatus = [](std::uint32_t) { return 0; };
+  gMenuServices.frame = [](kra_menu&) {};
+  gMenuServices.loopExit = [] { return player.polls > 1000 ? 1 : 0; };
+  gMenuServices.soundLoadBank = [](const char* name) {
+    endingSounds.loaded.push_back(name);
+    return std::int32_t(endingSounds.live++);
+  };
+  gMenuServices.soundReleaseBank = [](std::int32_t) { --endingSounds.live; };
+  gMenuServices.soundPlay = [](std::int32_t bank, int music) {
+    endingSounds.played.push_back((music ? "music " : "effect ") + std::to_string(bank));
+    return 0;
+  };
+  gMenuServices.soundStopEffects = [] {};
+  gMenuServices.soundStopMusic = [] {};
+  player.length = 20;
+  kra_menu menu;
+  menu.m_State = kMenuEnding;
+  gMenuRunLoops[kMenuEnding](menu);
+  gMenuServices = savedMenu;
+  EXPECT_EQ(player.file, "kr_end.pmf");
+  EXPECT_EQ(player.saves, 1);
+  EXPECT_EQ(menu.m_State, kMenuTitle);
+  EXPECT_NE(std::find(endingSounds.loaded.begin(), endingSounds.loaded.end(), "ending"), endingSounds.loaded.end())
+      << "the ending's music bank";
+  EXPECT_EQ(endingSounds.played, std::vector<std::string>{});
+  EXPECT_EQ(endingSounds.live, 0) << "every bank released";
 }
 
 int gFadeFrames = 0;  // world frames the area-clear scene ran itself
