@@ -221,6 +221,8 @@ void vlibGuSetFrameFeedback(std::int32_t alpha, std::int32_t x, std::int32_t y, 
   gFrame.feedbackHeighten = heighten;
 }
 
+std::int32_t vlibGuGetFrameFeedbackAlpha() { return gFrame.feedbackAlpha; }
+
 void vlibSetFrameCallback(void (*fn)()) { gFrame.frameCallback = fn; }
 int vlibHasFrameCallback() { return gFrame.frameCallback ? 1 : 0; }
 

@@ -53,6 +53,8 @@ void vlibGuSetBackground(const vlibGuBackground* descriptor);
 void vlibSetBackground(const vlibGuBackground* descriptor);
 void vlibGuSetFrameFeedback(std::int32_t alpha, std::int32_t x, std::int32_t y, std::int32_t widen,
                             std::int32_t heighten);
+// The frame feedback's alpha as last set: 0 while the previous frame is not redrawn.
+std::int32_t vlibGuGetFrameFeedbackAlpha();
 void vlibSetFrameCallback(void (*fn)());
 int vlibHasFrameCallback();
 std::int32_t vlibGuPictureBytes(std::int32_t width, std::int32_t height, std::int32_t format);

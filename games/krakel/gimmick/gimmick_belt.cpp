@@ -70,10 +70,11 @@ void SetupConveyor(const StageDef*) {
   LoadBase(kSwitchModel, kGimmickSwitch);
   LoadBase(kBaseModel, kGimmickSwitchBase);
   LoadBase(kDisplayModel, Shared() ? kGimmickConveyorSmall : kGimmickConveyorWide);
-  // The base and the display are lit as the stage; the switch gets its lamp.
+  // The base, the display and the soft blocks are lit as the stage; the switch gets its lamp.
   auto* stage = BtlStageGetModel(1);
   for (int k : {kBaseModel, kDisplayModel})
     if (Base(k) && stage) Base(k)->SetLight(stage->GetLight());
+  LightSoftBlocksAsStage();
 }
 
 // The display runs round and round, backwards or forwards.

@@ -2,6 +2,8 @@
 // until made, all released together at the battle's end.
 #include "games/krakel/gimmick/gimmick_draw.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/graphics/v3dlight.h"
@@ -27,6 +29,7 @@ namespace {
 constexpr char kGimmickDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/gimmick/";
 constexpr float kCellWorld = 200.0f;  // world units a cell
 constexpr float kQuarter = 1.5707964f;
+constexpr float kConeEdgeFade = 0.01f;  // a spot's strength at its cone's edge, of its centre's
 
 struct Drawing {
   v3dModel* base[kGimmickBaseModels];
@@ -127,6 +130,24 @@ v3dLight* SoftBlockLight() {
     BtlSoftBlockTemplate()->SetLight(gDraw.softLight);
   }
   return gDraw.softLight;
+}
+
+// The light falls off as cos^e of the angle off the spot's axis, e = 1 / (cos inner - cos outer)^2,
+// which makes the narrow cones of the stage lights pins of half a cell. The outer angle handed on
+// is the one whose e fades the spot to kConeEdgeFade at the cone's own edge; the light beyond
+// that is too faint to show.
+void AddConeSpot(v3dLight* light, const float at[4], const float dir[4], const float colour[4], float inner,
+                 float outer) {
+  if (!light) return;
+  const float exponent = std::log(kConeEdgeFade) / std::log(std::cos(outer));
+  const float wide = std::acos(std::max(-1.0f, std::cos(inner) - 1.0f / std::sqrt(exponent)));
+  light->AddSpotLight(at, dir, colour, inner, std::max(outer, wide));
+}
+
+void LightSoftBlocksAsStage() {
+  v3dModel* stage = BtlStageGetModel(1);
+  v3dModel* soft = BtlSoftBlockTemplate();
+  if (stage && soft && stage->GetLight()) soft->SetLight(stage->GetLight());
 }
 
 bool EffectFree(int i) { return i >= 0 && i < kGimmickEffectNodes && !gDraw.effect[i]; }

@@ -52,9 +52,16 @@ bool ModelAtEnd(int n);
 vlib::graphics::v3dLight* OwnLight(int n);
 void SetModelColour(int n, const float rgba[4]);
 
+// A spot light from `at` (world units) along `dir` that fills its cone: full on its axis, faded to
+// a hundredth at the outer angle (radians).
+void AddConeSpot(vlib::graphics::v3dLight* light, const float at[4], const float dir[4], const float colour[4],
+                 float inner, float outer);
+
 // The soft blocks' light, set on the model every block copies, so that the blocks made after take
 // it; null without that model.
 vlib::graphics::v3dLight* SoftBlockLight();
+// The soft blocks lit as the stage's first model: by its light as it is and as the units change it.
+void LightSoftBlocksAsStage();
 
 // Effect node i (0..62): empty or an emitter in the world.
 bool EffectFree(int i);

@@ -76,7 +76,7 @@ void AddSpot(v3dLight* light, StageGimmickObject* obj) {
   const Spots spots = SpotsOfStage();
   float colour[4];
   for (int i = 0; i < 4; ++i) colour[i] = kSlotColours[obj->attr][i] * spots.scale;
-  light->AddSpotLight(at, dir, colour, spots.inner, spots.outer);
+  AddConeSpot(light, at, dir, colour, spots.inner, spots.outer);
 }
 
 void AddSpots(v3dLight* light) {
@@ -248,10 +248,12 @@ void SetLight(StageGimmickObject* obj) {
   static const float kDown[4] = {0, 1, 0, 0};
   float colour[4];
   for (int i = 0; i < 4; ++i) colour[i] = kBossColours[obj->attr][i] * look.scale;
-  light->AddSpotLight(at, kDown, colour, look.inner, look.outer);
+  AddConeSpot(light, at, kDown, colour, look.inner, look.outer);
 }
 
 void CreateBoss(StageGimmickObject* obj, const StageDef*) {
+  // The spot under the boss falls on the soft blocks as on the stage.
+  LightSoftBlocksAsStage();
   SetState(obj, kWaiting);
   obj->attr = kNoColour;
   Set16(obj, kBossCounter, 0);

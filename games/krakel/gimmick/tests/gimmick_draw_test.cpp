@@ -17,6 +17,7 @@
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_soft.h"
 #include "engine/graphics/vlibtween.h"
+#include "engine/gu/vlibgu.h"
 #include "games/krakel/battle/tests/btl_harness.h"
 #include "games/krakel/gimmick/gimmick_draw.h"
 
@@ -41,6 +42,16 @@ void Passes(int n) {
 // The model stands for the base's look.
 bool Shows(int node, int base) {
   return gimmick::Model(node) && gimmick::Base(base) && gimmick::Model(node)->Data() == gimmick::Base(base)->Data();
+}
+
+// A spot's strength at an angle off its axis (radians), of its centre's, as the drawing layer
+// makes it from the spot's two angles: cos^e inside the outer angle, e = 1 / (cos inner - cos outer)^2,
+// the inner angle no less than a thousandth.
+float SpotStrength(const float* spot, float angle) {
+  const float cosOuter = std::cos(spot[13]);
+  if (std::cos(angle) <= cosOuter) return 0.0f;
+  const float spread = 1.0f / (std::cos(std::max(spot[12], 0.001f)) - cosOuter);
+  return std::pow(std::cos(angle), spread * spread);
 }
 
 class GimmickOnDisc : public BattleOnDisc {
@@ -139,13 +150,14 @@ TEST_F(GimmickOnDisc, SearchlightsShineOnTheStageAndTheCharacters) {
       EXPECT_FLOAT_EQ(spot[1], -3000.0f);
       EXPECT_FLOAT_EQ(spot[2], float(5 - ByteOf(1 + s, 15)) * 200);
       for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(spot[8 + c], kSlots[sl->attr][c] * 6000) << "light " << s;
-      EXPECT_FLOAT_EQ(spot[13], 0.2f) << "the record's cone";
+      EXPECT_NEAR(SpotStrength(spot, 0.2f), 0.01f, 0.002f) << "the record's cone, 600 across from 3000 up";
     }
     ASSERT_NE(BtlSoftBlockTemplate(), nullptr);
     const v3dLight* soft = BtlSoftBlockTemplate()->GetLight();
     ASSERT_NE(soft, nullptr) << "the soft blocks' light";
     EXPECT_FLOAT_EQ(soft->ambient_[0], 0.2f);
     EXPECT_EQ(soft->spot_.count, 3u);
+    EXPECT_NE(soft, BtlStageGetModel(1)->GetLight()) << "dimmed on its own";
     const v3dModel* player = BtlCharaModelOf(BtlPsGetObj(0));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetLight()->spot_.count, 3u);
@@ -277,6 +289,69 @@ TEST_F(GimmickOnDisc, AConveyorSwitchsLampTurnsBlueAndRed) {
     EXPECT_FLOAT_EQ(lamp[2], 1.0f);
     BtlStageCallGimmick(1, 0);
     EXPECT_FLOAT_EQ(lamp[0], 1.0f);
+  });
+}
+
+// A spot fills the cone of its two angles whatever their width: a fifth or more of its strength
+// halfway out, a hundredth at the outer angle; the inner angle is kept.
+TEST(GimmickSpot, FillsItsConeFromTheInnerToTheOuterAngle) {
+  const float kCones[][2] = {{0, 0.2f}, {0.1f, 0.5f}, {0.1f, 0.3f}, {0, 0.12f}};
+  for (const auto& cone : kCones) {
+    auto* light = new v3dLight(0);
+    light->Init();
+    const float at[4] = {0, -3000, 0, 1}, down[4] = {0, 1, 0, 0}, colour[4] = {1, 1, 1, 0};
+    gimmick::AddConeSpot(light, at, down, colour, cone[0], cone[1]);
+    ASSERT_EQ(light->spot_.count, 1u);
+    const float* spot = light->spot_.entries;
+    EXPECT_FLOAT_EQ(spot[12], cone[0]);
+    EXPECT_GT(SpotStrength(spot, cone[1] / 2), 0.2f) << cone[1];
+    EXPECT_NEAR(SpotStrength(spot, cone[1]), 0.01f, 0.002f) << cone[1];
+    vlibObjectRelease(light);
+  }
+}
+
+// On the conveyor stages and under the flying boss the soft blocks take the stage's own light, so
+// that the boss's spot falls on them too; elsewhere they keep theirs.
+TEST_F(GimmickOnDisc, SoftBlocksTakeTheStagesLightOnTheConveyorAndBossStages) {
+  struct Case {
+    int record;
+    bool shared;
+  };
+  const Case cases[] = {{11, true}, {32, true}, {14, true}, {38, true}, {2, false}};
+  for (const Case& c : cases) {
+    Run(0, c.record, [&, this] {
+      BtlBombInstall();
+      Stage(c.record);
+      ASSERT_NE(BtlSoftBlockTemplate(), nullptr) << c.record;
+      const v3dLight* stage = BtlStageGetModel(1)->GetLight();
+      ASSERT_NE(stage, nullptr);
+      EXPECT_EQ(BtlSoftBlockTemplate()->GetLight() == stage, c.shared) << "record " << c.record;
+    });
+  }
+  Run(0, 14, [this] {
+    BtlBombInstall();
+    Stage(14);
+    SprObj* boss = BtlPsGetObj(1);
+    ASSERT_NE(boss, nullptr);
+    boss->type = 29;
+    boss->z = -4096;
+    Passes(1);
+    const v3dLight* soft = BtlSoftBlockTemplate()->GetLight();
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(soft->spot_.count, 1u) << "the boss's spot on the blocks";
+  });
+}
+
+// The wind smears the screen; the drawing's release at the battle's end, wind or not, switches the
+// smear off so that the screens after the battle are clean.
+TEST_F(GimmickOnDisc, TheReleaseSwitchesTheWindsSmearOff) {
+  Run(0, 30, [this] {
+    Stage(30);
+    Passes(452);
+    ASSERT_NE(std::int8_t(Obj(0)->attr), 0) << "the wind blows";
+    EXPECT_EQ(vlibGuGetFrameFeedbackAlpha(), 128);
+    BtlStageReleaseGimmicks();
+    EXPECT_EQ(vlibGuGetFrameFeedbackAlpha(), 0);
   });
 }
 

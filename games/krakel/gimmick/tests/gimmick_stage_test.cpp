@@ -65,17 +65,22 @@ int LevelPanelPixels(const Image& image) {
 }
 
 // On the dark stage: the hues (a bit each for red, green, blue) of the brightly lit pixels below
-// the display, leaving out the soft blocks, which no searchlight lights.
+// the display, leaving out the soft blocks, which no searchlight lights; a hue counts where it
+// covers a spot's worth of pixels, not a few on an edge.
 std::set<int> SpotHues(const Image& image) {
   static const std::array<int, 3> kSoft[3] = {{118, 30, 61}, {133, 36, 71}, {102, 24, 51}};
-  std::set<int> hues;
+  constexpr int kSpotPixels = 100;
+  std::array<int, 8> pixels{};
   Count(image, 0, 30, image.width, image.height, [&](Pixel p) {
     const int top = std::max({p[0], p[1], p[2]});
     if (top < 90 || std::any_of(std::begin(kSoft), std::end(kSoft), [&](const auto& c) { return Near(p, c, 30); }))
       return false;
-    hues.insert((p[0] * 10 >= top * 6) | (p[1] * 10 >= top * 6) << 1 | (p[2] * 10 >= top * 6) << 2);
+    ++pixels[(p[0] * 10 >= top * 6) | (p[1] * 10 >= top * 6) << 1 | (p[2] * 10 >= top * 6) << 2];
     return true;
   });
+  std::set<int> hues;
+  for (int h = 0; h < 8; ++h)
+    if (pixels[h] >= kSpotPixels) hues.insert(h);
   return hues;
 }
 
@@ -99,7 +104,7 @@ int ScoreBoxChanges(const Image& a, const Image& b) {
 std::vector<int> ShotsOf(int record) {
   switch (record) {
     case 26: return {400, 1600};
-    case 28: return {400, 800, 1200, 1600, 2000, 2400};
+    case 28: return {400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000, 2200, 2400};
     case 30: return {400, 800, 1200};
     default: return {};
   }
@@ -108,16 +113,21 @@ std::vector<int> ShotsOf(int record) {
 void CheckShots(const headless::ModuleRun& run, int record, int running) {
   std::vector<Image> shots;
   for (int f : ShotsOf(record)) shots.push_back(headless::ReadPng(run.Shot(running + f)));
-  if (record == 26)
+  if (record == 26) {
     for (const Image& shot : shots) EXPECT_GT(LevelPanelPixels(shot), 50) << "the level panels in view";
+  }
   if (record == 28) {
     std::set<int> hues;
+    std::size_t most = 0;  // hues seen at once
     for (const Image& shot : shots) {
       EXPECT_GT(DimFloorPixels(shot), 1000) << "the dimmed field";
       const std::set<int> more = SpotHues(shot);
+      most = std::max(most, more.size());
       hues.insert(more.begin(), more.end());
     }
     EXPECT_GE(hues.size(), 2u) << "spots of more than one colour over the run";
+    // The view shows a part of the field, which the lights wander in and out of.
+    EXPECT_GE(most, 3u) << "three spots of their three colours in one view";
   }
   if (record == 30) {
     EXPECT_EQ(ScoreBoxChanges(shots[0], shots[1]), 0) << "calm: no smear";
