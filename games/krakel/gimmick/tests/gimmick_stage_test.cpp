@@ -22,6 +22,8 @@ constexpr int kVblanksPerFrame = 2;
 constexpr int kLearnVblanks = 600;  // a battle is running by then
 constexpr int kBossLearnVblanks = 4200;  // on the boss stages, after the boss's entrance (at most 1,800 frames)
 constexpr int kPasses = 1500;
+// On the boss stages the boss's skills shake the screen, which draws every frame: a shorter run.
+constexpr int kBossPasses = 600;
 constexpr int kPressGap = 20;        // vertical blanks between the pause menu's presses
 
 struct Stage {
@@ -161,7 +163,7 @@ TEST_P(GimmickStage, RunsItsObjectsAndRestoresTheFieldMap) {
   ASSERT_TRUE(std::regex_search(learn, m, std::regex(R"(krakel: phase 3 result \d+ elapsed \d+ vcount (\d+))"))) << learn;
   const int running = std::stoi(m[1]);
   // The pause menu: START, two items down, decide (give up).
-  const int pause = running + kPasses * kVblanksPerFrame;
+  const int pause = running + (boss ? kBossPasses : kPasses) * kVblanksPerFrame;
   const std::string script = Press("start", pause) + Press("down", pause + kPressGap) +
                              Press("down", pause + 2 * kPressGap) + Press("circle", pause + 3 * kPressGap);
   std::vector<int> shots;
