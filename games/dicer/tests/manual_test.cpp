@@ -536,8 +536,8 @@ TEST_F(ManualPage, SevenTurnsItsDieThenPlays) {
 // PUZZLE builds stage A (floor on x and y 1..4, four NORMAL dice, four steps) for its first part
 // and stage B (column 0 floor too, (4, 2) a hole, one die of each kind, seven steps) for its
 // second. The first part's walker uses up its steps and the round ends as failed; the part still
-// runs to 2600 and passes on by itself, and after the second's 3500 frames the list comes back
-// on PUZZLE's row.
+// runs to 2600 and passes on by itself, the second stage starting with the end-step counter at
+// 75, and after the second's 3500 frames the list comes back on PUZZLE's row.
 TEST_F(ManualPage, PuzzleBuildsItsStagesAndPlaysThemOut) {
   OnManual([] {
     testing::internal::CaptureStderr();
@@ -567,8 +567,10 @@ TEST_F(ManualPage, PuzzleBuildsItsStagesAndPlaysThemOut) {
     }
     EXPECT_GT(failedAt, 0) << "out of steps";
     EXPECT_EQ(walkers[0].stepsLeft, 0);
+    EXPECT_EQ(endState.stepFrames, 0) << "the run-out end has played out";
     Frame();
     EXPECT_EQ(manualRun.part, 1);
+    EXPECT_EQ(endState.stepFrames, 75) << "the second stage's end-step counter starts at 75";
     checkStage(1);
     EXPECT_EQ(diceRecords[0].kind, 3) << "STONE";
     EXPECT_EQ(diceRecords[3].kind, 4) << "IRON";
