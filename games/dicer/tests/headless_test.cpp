@@ -901,6 +901,22 @@ constexpr char kManualPuzzle[] =
 constexpr int kManualPuzzleFrames = 10000;  // vertical blanks
 constexpr int kPuzzleShot = 2500;           // vertical blanks: PUZZLE's first part
 
+// The same way to TRIAL (the list's first row), watched through its three parts back to the list
+// (CIRCLE on the way does nothing); CROSS, CROSS.
+constexpr char kManualTrial[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "650-653 pad up\n"
+    "750-753 pad circle\n"
+    "1200-1203 pad down\n"
+    "1300-1303 pad circle\n"
+    "1450-1453 pad circle\n"
+    "8000-8003 pad circle\n"
+    "16100-16103 pad cross\n"
+    "16300-16303 pad cross\n";
+constexpr int kManualTrialFrames = 16400;  // vertical blanks
+constexpr int kTrialPageShot = 4000;        // vertical blanks: TRIAL's first part
+
 // The same way to BATTLE (one DOWN), watched through its two parts back to the list; CROSS, CROSS.
 constexpr char kManualBattle[] =
     "answer message yes\n"
@@ -988,6 +1004,31 @@ TEST(Headless, ManualPuzzlePage) {
   const Image page = ReadPng(run.Shot(kPuzzleShot));
   EXPECT_TRUE(BlueWindowAt(page, 20, 40)) << "PUZZLE's window";
   EXPECT_FALSE(BlueWindowAt(page, 204, 236)) << "not the lower one";
+}
+
+// TRIAL plays its three parts by itself and comes back to its own row; its window sits at the
+// bottom.
+TEST(Headless, ManualTrialPage) {
+  DicerRun run("manual_trial");
+  const std::string log = run.Start(kManualTrial, kManualTrialFrames, {kTrialPageShot}, "RETURN");
+  EXPECT_EQ(ManualLines(log), (std::vector<std::string>{
+                                  "dicer manual: list 0 cursor 0",
+                                  "dicer manual: list 2 cursor 0",
+                                  "dicer manual: page 5 part 0 start",
+                                  "dicer manual: page 5 part 0 end 2800",
+                                  "dicer manual: page 5 part 1 start",
+                                  "dicer manual: page 5 part 1 end 6000",
+                                  "dicer manual: page 5 part 2 start",
+                                  "dicer manual: page 5 part 2 end 4800",
+                                  "dicer manual: list 2 cursor 0",
+                                  "dicer manual: list 0 cursor 1",
+                              }))
+      << log;
+  EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0");
+  EXPECT_TRUE(LinesWith(log, "calcSCRIPT end!!").empty()) << "no part read past its codes";
+  const Image page = ReadPng(run.Shot(kTrialPageShot));
+  EXPECT_TRUE(BlueWindowAt(page, 204, 236)) << "TRIAL's window";
+  EXPECT_FALSE(BlueWindowAt(page, 20, 40)) << "not the upper one";
 }
 
 // BATTLE plays its two parts by itself and comes back to its own row, its two "INFO" labels over
