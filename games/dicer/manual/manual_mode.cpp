@@ -825,6 +825,7 @@ void RunPage() {
   if (CreditRuns()) return RunCredit();
   if (R().live & kLiveLeadIn) {
     if (--R().leadIn <= 0) {
+      DropIn();  // the walkers land on their cells as the field starts playing
       R().live = kLivePlaying;
       sceneMask = kScenePage;
     }

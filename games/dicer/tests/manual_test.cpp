@@ -187,20 +187,31 @@ class ManualPage : public SubMenuTest<GameStep> {
 
 }  // namespace
 
-// CROSS during the 30-frame lead-in does nothing; after it CROSS leaves at once with cue 1.
+// During the 30-frame lead-in the walker drops in, 160 units a frame still to go above its cell,
+// in its falling motion, and CROSS does nothing; at its end the walker stands on its cell and CROSS
+// leaves at once with cue 1, the round's end cleared.
 TEST_F(ManualPage, CrossLeavesOnlyAfterTheLeadIn) {
   OnManual([] {
     Start(0);
     for (int i = 0; i < 29; ++i) {
+      SCOPED_TRACE(i);
+      modeRecords[kModeManual].overlay(nullptr);  // the drop is drawn with the page
+      EXPECT_GT(manualRun.leadIn, 0);
+      EXPECT_FLOAT_EQ(walkers[0].position[1], -160.0f * float(manualRun.leadIn));
+      EXPECT_EQ(walkers[0].animation, 3);
       Frame(i % 2 ? 0u : kPadCross);
-      ASSERT_EQ(gameState, kStatePlay) << i;
+      ASSERT_EQ(gameState, kStatePlay);
     }
     EXPECT_EQ(Cues(1), 0);
     Frame();  // the lead-in's last frame
+    EXPECT_EQ(manualRun.live, 1);
+    EXPECT_FLOAT_EQ(walkers[0].position[1], 0.0f) << "on its cell";
+    endState.kind = 64;  // as if the page's round had ended
     Frame(kPadCross);
     EXPECT_EQ(gameState, kStateSubMenuEntry);
     EXPECT_EQ(Cues(1), 1);
     EXPECT_TRUE(manualRun.ended);
+    EXPECT_EQ(endState.kind, 0) << "the round's end cleared";
   });
 }
 
