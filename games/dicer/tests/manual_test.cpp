@@ -448,6 +448,44 @@ TEST_F(ManualPage, ScoreDisplayFollowsTheScore) {
   });
 }
 
+// SCORE, GROUND and CHAIN finish at 3600, 5400 and 4200 and CIRCLE then passes each to the next
+// page; HAPPY ONE's CIRCLE from 2200 returns to the RULE list on its row. CIRCLE pressed on every
+// other frame before a page finishes does nothing.
+TEST_F(ManualPage, RulePagesPassOnWithCircleOnceFinished) {
+  OnManual([] {
+    testing::internal::CaptureStderr();
+    manualMenu.list = 1;
+    manualMenu.cursor[1] = 1;
+    Start(1);
+    struct Case {
+      int kind, finish;  // frames
+    } const cases[] = {{1, 3600}, {2, 5400}, {3, 4200}, {4, 2200}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.kind);
+      ASSERT_EQ(manualRun.kind, c.kind);
+      for (int i = 0; i < c.finish + 100 && manualRun.kind == c.kind && !manualRun.ended; ++i) {
+        const int f = manualRun.frame;
+        const bool press = manualRun.live == 1 && (f == c.finish || (f % 2 == 0 && f < c.finish - 1));
+        Frame(press ? kPadCircle : 0u);
+      }
+      if (c.kind < 4) Frame();  // the next page's start
+    }
+    EXPECT_TRUE(manualRun.ended);
+    Frame();
+    EXPECT_EQ(manualMenu.list, 1);
+    EXPECT_EQ(manualMenu.cursor[1], 4) << "on HAPPY ONE's row";
+    EXPECT_EQ(Cues(0), 4) << "one cue for each CIRCLE that passed on";
+    const std::string log = testing::internal::GetCapturedStderr();
+    std::size_t at = 0;
+    for (const char* line : {"page 1 part 0 end 3600", "page 2 part 0 start", "page 2 part 0 end 5400", "page 3 part 0 start",
+                             "page 3 part 0 end 4200", "page 4 part 0 start", "page 4 part 0 end 2200"}) {
+      at = log.find(line, at);
+      EXPECT_NE(at, std::string::npos) << line << "\n" << log.substr(0, 3000);
+      if (at == std::string::npos) break;
+    }
+  });
+}
+
 // TRIAL needs no input: each part passes to the next by itself where the last left the script and
 // the dice list (CIRCLE, held at every part's end, does nothing), part 0's field fill ends its
 // round as field full, part 1 moves the walker to (4, 3) at 3600, and after part 2 the GAME MODE
