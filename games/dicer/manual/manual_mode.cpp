@@ -527,6 +527,7 @@ void StartCredit() {
 // The PUZZLE page's two stages, as a player meets them in the PUZZLE mode: holes, dice (cell,
 // code, kind 0 NORMAL .. 4 IRON), the walker's start, the step limit and the hint.
 constexpr int kKindPuzzle = 8, kPuzzleCameraPreset = 4, kHole = 3;
+constexpr int kPuzzleEndStepFrames = 75;  // frames
 // BATTLE's page: a larger field, two walkers, four squares of face rights each.
 constexpr int kKindBattle = 6, kBattleSide = 8, kBattleDice = 67, kBattleCameraPreset = 1, kBattleSquares = 4;
 // WARS's page: five players on the largest field, attacking each other as in the mode.
@@ -642,6 +643,9 @@ void InitGame() {
   endState = EndState{};  // a part is a new round: the last one's end is over
   R().kind = kind;
   R().part = part;
+  // PUZZLE's second stage starts with the round's end-step counter at a whole end step (75
+  // frames), so nothing that reads it sees the first stage's run-out end.
+  if (kind == kKindPuzzle && part > 0) endState.stepFrames = kPuzzleEndStepFrames;
   if (CreditRuns()) {
     StartCredit();
   } else if (DicePageRuns()) {
@@ -821,6 +825,7 @@ void RunPage() {
   if (CreditRuns()) return RunCredit();
   if (R().live & kLiveLeadIn) {
     if (--R().leadIn <= 0) {
+      DropIn();  // the walkers land on their cells as the field starts playing
       R().live = kLivePlaying;
       sceneMask = kScenePage;
     }

@@ -901,6 +901,22 @@ constexpr char kManualPuzzle[] =
 constexpr int kManualPuzzleFrames = 10000;  // vertical blanks
 constexpr int kPuzzleShot = 2500;           // vertical blanks: PUZZLE's first part
 
+// The same way to TRIAL (the list's first row), watched through its three parts back to the list
+// (CIRCLE on the way does nothing); CROSS, CROSS.
+constexpr char kManualTrial[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "650-653 pad up\n"
+    "750-753 pad circle\n"
+    "1200-1203 pad down\n"
+    "1300-1303 pad circle\n"
+    "1450-1453 pad circle\n"
+    "8000-8003 pad circle\n"
+    "16100-16103 pad cross\n"
+    "16300-16303 pad cross\n";
+constexpr int kManualTrialFrames = 16400;  // vertical blanks
+constexpr int kTrialPageShot = 4000;        // vertical blanks: TRIAL's first part
+
 // The same way to BATTLE (one DOWN), watched through its two parts back to the list; CROSS, CROSS.
 constexpr char kManualBattle[] =
     "answer message yes\n"
@@ -988,6 +1004,77 @@ TEST(Headless, ManualPuzzlePage) {
   const Image page = ReadPng(run.Shot(kPuzzleShot));
   EXPECT_TRUE(BlueWindowAt(page, 20, 40)) << "PUZZLE's window";
   EXPECT_FALSE(BlueWindowAt(page, 204, 236)) << "not the lower one";
+}
+
+// From the title's menu (RETURN) into the manual; TECHNICS (DOWN twice), SEVEN; CIRCLE every 100
+// vertical blanks from `from` to `until` (a press before a part finishes does nothing); then CROSS
+// `cross` and 200 later CROSS again.
+std::string ManualTechnicsScript(int from, int until, int cross) {
+  std::string script =
+      "answer message yes\n"
+      "300-303 pad circle\n"
+      "650-653 pad up\n"
+      "750-753 pad circle\n"
+      "1200-1203 pad down\n"
+      "1250-1253 pad down\n"
+      "1350-1353 pad circle\n"
+      "1570-1573 pad circle\n";
+  for (int f = from; f <= until; f += 100) script += std::to_string(f) + "-" + std::to_string(f + 3) + " pad circle\n";
+  script += std::to_string(cross) + "-" + std::to_string(cross + 3) + " pad cross\n";
+  script += std::to_string(cross + 200) + "-" + std::to_string(cross + 203) + " pad cross\n";
+  return script;
+}
+
+// TECHNICS: SEVEN's first part passes to its second at 1200 without input, CIRCLE takes SEVEN's
+// finished parts on and then to SLIDE, whose first part passes on by itself at 5400, and SLIDE's
+// end brings the list back on its row; CROSS leaves for the topics on TECHNICS.
+TEST(Headless, ManualTechnicsPages) {
+  DicerRun run("manual_technics");
+  // The last CIRCLE comes just after SLIDE's second part has finished.
+  const std::string log = run.Start(ManualTechnicsScript(3000, 15700, 16000), 16300, {}, "RETURN");
+  EXPECT_EQ(ManualLines(log), (std::vector<std::string>{
+                                  "dicer manual: list 0 cursor 0",
+                                  "dicer manual: list 3 cursor 0",
+                                  "dicer manual: page 9 part 0 start",
+                                  "dicer manual: page 9 part 0 end 1200",
+                                  "dicer manual: page 9 part 1 start",
+                                  "dicer manual: page 9 part 1 end 1800",
+                                  "dicer manual: page 9 part 2 start",
+                                  "dicer manual: page 9 part 2 end 2400",
+                                  "dicer manual: page 10 part 0 start",
+                                  "dicer manual: page 10 part 0 end 5400",
+                                  "dicer manual: page 10 part 1 start",
+                                  "dicer manual: page 10 part 1 end 3000",
+                                  "dicer manual: list 3 cursor 1",
+                                  "dicer manual: list 0 cursor 2",
+                              }))
+      << log;
+  EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0");
+}
+
+// TRIAL plays its three parts by itself and comes back to its own row; its window sits at the
+// bottom.
+TEST(Headless, ManualTrialPage) {
+  DicerRun run("manual_trial");
+  const std::string log = run.Start(kManualTrial, kManualTrialFrames, {kTrialPageShot}, "RETURN");
+  EXPECT_EQ(ManualLines(log), (std::vector<std::string>{
+                                  "dicer manual: list 0 cursor 0",
+                                  "dicer manual: list 2 cursor 0",
+                                  "dicer manual: page 5 part 0 start",
+                                  "dicer manual: page 5 part 0 end 2800",
+                                  "dicer manual: page 5 part 1 start",
+                                  "dicer manual: page 5 part 1 end 6000",
+                                  "dicer manual: page 5 part 2 start",
+                                  "dicer manual: page 5 part 2 end 4800",
+                                  "dicer manual: list 2 cursor 0",
+                                  "dicer manual: list 0 cursor 1",
+                              }))
+      << log;
+  EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0");
+  EXPECT_TRUE(LinesWith(log, "calcSCRIPT end!!").empty()) << "no part read past its codes";
+  const Image page = ReadPng(run.Shot(kTrialPageShot));
+  EXPECT_TRUE(BlueWindowAt(page, 204, 236)) << "TRIAL's window";
+  EXPECT_FALSE(BlueWindowAt(page, 20, 40)) << "not the upper one";
 }
 
 // BATTLE plays its two parts by itself and comes back to its own row, its two "INFO" labels over

@@ -187,20 +187,31 @@ class ManualPage : public SubMenuTest<GameStep> {
 
 }  // namespace
 
-// CROSS during the 30-frame lead-in does nothing; after it CROSS leaves at once with cue 1.
+// During the 30-frame lead-in the walker drops in, 160 units a frame still to go above its cell,
+// in its falling motion, and CROSS does nothing; at its end the walker stands on its cell and CROSS
+// leaves at once with cue 1, the round's end cleared.
 TEST_F(ManualPage, CrossLeavesOnlyAfterTheLeadIn) {
   OnManual([] {
     Start(0);
     for (int i = 0; i < 29; ++i) {
+      SCOPED_TRACE(i);
+      modeRecords[kModeManual].overlay(nullptr);  // the drop is drawn with the page
+      EXPECT_GT(manualRun.leadIn, 0);
+      EXPECT_FLOAT_EQ(walkers[0].position[1], -160.0f * float(manualRun.leadIn));
+      EXPECT_EQ(walkers[0].animation, 3);
       Frame(i % 2 ? 0u : kPadCross);
-      ASSERT_EQ(gameState, kStatePlay) << i;
+      ASSERT_EQ(gameState, kStatePlay);
     }
     EXPECT_EQ(Cues(1), 0);
     Frame();  // the lead-in's last frame
+    EXPECT_EQ(manualRun.live, 1);
+    EXPECT_FLOAT_EQ(walkers[0].position[1], 0.0f) << "on its cell";
+    endState.kind = 64;  // as if the page's round had ended
     Frame(kPadCross);
     EXPECT_EQ(gameState, kStateSubMenuEntry);
     EXPECT_EQ(Cues(1), 1);
     EXPECT_TRUE(manualRun.ended);
+    EXPECT_EQ(endState.kind, 0) << "the round's end cleared";
   });
 }
 
@@ -437,6 +448,44 @@ TEST_F(ManualPage, ScoreDisplayFollowsTheScore) {
   });
 }
 
+// SCORE, GROUND and CHAIN finish at 3600, 5400 and 4200 and CIRCLE then passes each to the next
+// page; HAPPY ONE's CIRCLE from 2200 returns to the RULE list on its row. CIRCLE pressed on every
+// other frame before a page finishes does nothing.
+TEST_F(ManualPage, RulePagesPassOnWithCircleOnceFinished) {
+  OnManual([] {
+    testing::internal::CaptureStderr();
+    manualMenu.list = 1;
+    manualMenu.cursor[1] = 1;
+    Start(1);
+    struct Case {
+      int kind, finish;  // frames
+    } const cases[] = {{1, 3600}, {2, 5400}, {3, 4200}, {4, 2200}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.kind);
+      ASSERT_EQ(manualRun.kind, c.kind);
+      for (int i = 0; i < c.finish + 100 && manualRun.kind == c.kind && !manualRun.ended; ++i) {
+        const int f = manualRun.frame;
+        const bool press = manualRun.live == 1 && (f == c.finish || (f % 2 == 0 && f < c.finish - 1));
+        Frame(press ? kPadCircle : 0u);
+      }
+      if (c.kind < 4) Frame();  // the next page's start
+    }
+    EXPECT_TRUE(manualRun.ended);
+    Frame();
+    EXPECT_EQ(manualMenu.list, 1);
+    EXPECT_EQ(manualMenu.cursor[1], 4) << "on HAPPY ONE's row";
+    EXPECT_EQ(Cues(0), 4) << "one cue for each CIRCLE that passed on";
+    const std::string log = testing::internal::GetCapturedStderr();
+    std::size_t at = 0;
+    for (const char* line : {"page 1 part 0 end 3600", "page 2 part 0 start", "page 2 part 0 end 5400", "page 3 part 0 start",
+                             "page 3 part 0 end 4200", "page 4 part 0 start", "page 4 part 0 end 2200"}) {
+      at = log.find(line, at);
+      EXPECT_NE(at, std::string::npos) << line << "\n" << log.substr(0, 3000);
+      if (at == std::string::npos) break;
+    }
+  });
+}
+
 // TRIAL needs no input: each part passes to the next by itself where the last left the script and
 // the dice list (CIRCLE, held at every part's end, does nothing), part 0's field fill ends its
 // round as field full, part 1 moves the walker to (4, 3) at 3600, and after part 2 the GAME MODE
@@ -536,8 +585,8 @@ TEST_F(ManualPage, SevenTurnsItsDieThenPlays) {
 // PUZZLE builds stage A (floor on x and y 1..4, four NORMAL dice, four steps) for its first part
 // and stage B (column 0 floor too, (4, 2) a hole, one die of each kind, seven steps) for its
 // second. The first part's walker uses up its steps and the round ends as failed; the part still
-// runs to 2600 and passes on by itself, and after the second's 3500 frames the list comes back
-// on PUZZLE's row.
+// runs to 2600 and passes on by itself, the second stage starting with the end-step counter at
+// 75, and after the second's 3500 frames the list comes back on PUZZLE's row.
 TEST_F(ManualPage, PuzzleBuildsItsStagesAndPlaysThemOut) {
   OnManual([] {
     testing::internal::CaptureStderr();
@@ -567,8 +616,10 @@ TEST_F(ManualPage, PuzzleBuildsItsStagesAndPlaysThemOut) {
     }
     EXPECT_GT(failedAt, 0) << "out of steps";
     EXPECT_EQ(walkers[0].stepsLeft, 0);
+    EXPECT_EQ(endState.stepFrames, 0) << "the run-out end has played out";
     Frame();
     EXPECT_EQ(manualRun.part, 1);
+    EXPECT_EQ(endState.stepFrames, 75) << "the second stage's end-step counter starts at 75";
     checkStage(1);
     EXPECT_EQ(diceRecords[0].kind, 3) << "STONE";
     EXPECT_EQ(diceRecords[3].kind, 4) << "IRON";
