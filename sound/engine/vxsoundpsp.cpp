@@ -543,6 +543,14 @@ void vlibSoundSeStopAll() {
   stopWhere([](const vlibSoundSlot& s) { return s.isBgm == 0; });
 }
 
+void vlibSoundStopAllNow() {
+  for (vlibSoundSlot& s : vlibSoundSlots) {
+    if (s.state == kVlibSoundFree) continue;
+    if (s.sound >= 0) silence(s.sound);
+    freeSlot(s);
+  }
+}
+
 void vlibSoundStopAll() {
   stopWhere([](const vlibSoundSlot&) { return true; });
 }

@@ -72,6 +72,8 @@ void vlibSoundStopSlot(int slot);
 void vlibSoundStopSlotEx(int slot);
 void vlibSoundBgmStop();
 void vlibSoundSeStopAll();
+// Stops every sound at once, without the fade: for a caller about to free the sounds' data.
+void vlibSoundStopAllNow();
 void vlibSoundStopAll();
 int vlibSoundPauseSlot(int slot, uint8_t pause);
 void vlibSoundPauseBgm(uint8_t pause);

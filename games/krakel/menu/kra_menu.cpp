@@ -299,7 +299,9 @@ void MenuSoundStart(kra_menu& menu, int music) {
   MenuBgmPlay();
 }
 
+// The sounds stop at once: the archives that hold their data go right after the screen.
 void MenuSoundEnd(kra_menu& menu) {
+  vlibSoundStopAllNow();
   MenuBgmDrop();
   MenuSeReleaseAll(menu);
 }

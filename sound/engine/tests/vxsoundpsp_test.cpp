@@ -314,6 +314,25 @@ TEST_F(SoundInterface, BulkStopsLeaveStartRequestsOfTheFrame) {
   });
 }
 
+// A stop at once, for a caller about to free the sounds' data: every slot is free, its sound
+// silent and its bank reference given back before any further frame.
+TEST_F(SoundInterface, StopAllNowSilencesEverySlotBeforeTheNextFrame) {
+  run([&] {
+    const int bank = loadedBank();
+    const int se = vlibSoundPlay(bank, -1, 0, 0);
+    const int bgm = vlibSoundPlay(bank, -1, 1, 1);
+    frame(2);
+    const int sounds[2] = {vlibSoundSlots[se].sound, vlibSoundSlots[bgm].sound};
+    ASSERT_NE(tonxSndGetState(sounds[0]), 0u);
+    ASSERT_NE(tonxSndGetState(sounds[1]), 0u);
+    const int requested = vlibSoundPlay(bank, -1, 0, 2);  // not started yet
+    vlibSoundStopAllNow();
+    for (int slot : {se, bgm, requested}) EXPECT_EQ(vlibSoundSlots[slot].state, kVlibSoundFree) << slot;
+    for (int sound : sounds) EXPECT_EQ(tonxSndGetState(sound), 0u) << sound;
+    EXPECT_EQ(vlibSoundBanks[bank].refCount, 1) << "the slots' references went back";
+  });
+}
+
 TEST_F(SoundInterface, MusicByNameReplacesThePlayingMusic) {
   run([&] {
     vlibSoundPlayBgmName("se");
