@@ -494,7 +494,8 @@ void KraTransformDirectionMain(kra_menu& menu, int hero, int kind) {
   KraMenuSeArcLoad(menu);
   MenuLoadAllWait(menu);
   CreateTexture(menu, kTransformArchive);
-  MenuSoundStart(menu, music);
+  // The prologue plays its music; the return's archive is loaded but its music is not played.
+  MenuSoundStart(menu, prologue ? music : kMenuNoMusic);
   const int frames = RunSequence(menu, hero, kind);
   MenuSoundEnd(menu);
   const char* const names[3] = {"return", "returnall", "prologue"};

@@ -148,7 +148,8 @@ void MenuBgmRelease(kra_menu& menu);
 // Stops the music and releases its bank without the release's frames.
 void MenuBgmDrop();
 // Around a screen that plays sounds: the effect banks loaded and music `id` (a music archive the
-// caller loaded) played; the end stops and releases both, without frames.
+// caller loaded; kMenuNoMusic for none) played; the end stops and releases both, without frames.
+constexpr int kMenuNoMusic = -1;
 void MenuSoundStart(kra_menu& menu, int id);
 void MenuSoundEnd(kra_menu& menu);
 

@@ -342,7 +342,7 @@ void KraMenuClearMain(kra_menu& menu, int hero, int final) {
   CreateTexture(menu, kClearArchive);
   kra_clearDirection screen;
   screen.Init(menu.world, hero, final, MenuFrame, &menu);
-  MenuSoundStart(menu, 0);
+  MenuSoundStart(menu, kMenuNoMusic);  // its music archive is loaded, but the scene plays only effects
   RunCutscene(menu, screen, final ? "clearfinal" : "clear", menu.m_State);
   MenuSoundEnd(menu);
   RemoveTexture(menu, kClearArchive);
