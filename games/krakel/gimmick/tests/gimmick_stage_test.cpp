@@ -20,9 +20,11 @@ namespace {
 constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
 constexpr int kVblanksPerFrame = 2;
 constexpr int kLearnVblanks = 600;  // a battle is running by then
-constexpr int kBossLearnVblanks = 4200;  // on the boss stages, after the boss's entrance (at most 1,800 frames)
+// On the boss stages, after the boss's entrance (111 frames there; the run fails at once should
+// an entrance outlast it). The boss's skills shake the screen, which draws every frame, so the
+// runs there are kept short.
+constexpr int kBossLearnVblanks = 1500;
 constexpr int kPasses = 1500;
-// On the boss stages the boss's skills shake the screen, which draws every frame: a shorter run.
 constexpr int kBossPasses = 600;
 constexpr int kPressGap = 20;        // vertical blanks between the pause menu's presses
 
