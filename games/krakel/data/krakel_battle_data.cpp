@@ -225,6 +225,15 @@ std::vector<ArchiveTable> SoundArchives() {
 
 }  // namespace
 
+Bytes SwayMotion(float angle, float seconds) {
+  qmxtool::Motion motion(seconds);
+  motion.AddTrack("spin")
+      .Key(0, {0, 0, 0}, qmxtool::QuatY(-angle))
+      .Key(seconds / 2, {0, 0, 0}, qmxtool::QuatY(angle))
+      .Key(seconds, {0, 0, 0}, qmxtool::QuatY(-angle));
+  return motion.Write();
+}
+
 // The special bombs' models in their heroes' archives (with the other bomb assets, below).
 void AddSpecialBombs(std::vector<ArchiveTable>& archives);
 

@@ -24,6 +24,10 @@ struct ArchiveTable {
 
 std::vector<ArchiveTable> BattleArchives();
 
+// A motion that turns node "spin" from -angle to angle and back (radians) over `seconds`: the
+// to-and-fro of the menus' and the cutscenes' placeholder poses.
+Bytes SwayMotion(float angle, float seconds);
+
 // The loose banks of the sound directory: every battle bank, by file name.
 std::vector<Member> SoundBanks();
 // The pictures of datasrc/ itself: the status display's sheets and the story banners.

@@ -99,16 +99,6 @@ Bytes SignModel(qmxtool::Vec4 colour) {
   });
 }
 
-// The heroes' motion turns them to and fro; the signs' motions sway them.
-Bytes SwayMotion(float angle, float seconds) {
-  qmxtool::Motion motion(seconds);
-  motion.AddTrack("spin")
-      .Key(0, {0, 0, 0}, qmxtool::QuatY(-angle))
-      .Key(seconds / 2, {0, 0, 0}, qmxtool::QuatY(angle))
-      .Key(seconds, {0, 0, 0}, qmxtool::QuatY(-angle));
-  return motion.Write();
-}
-
 }  // namespace
 
 std::vector<Member> ClearModels() {

@@ -297,14 +297,6 @@ Bytes ResultFigure(qmxtool::Vec4 body, qmxtool::Vec4 head) {
   return m.Write();
 }
 
-Bytes PoseSway(float angle, float seconds) {
-  qmxtool::Motion motion(seconds);
-  motion.AddTrack("spin")
-      .Key(0, {0, 0, 0}, qmxtool::QuatY(-angle))
-      .Key(seconds / 2, {0, 0, 0}, qmxtool::QuatY(angle))
-      .Key(seconds, {0, 0, 0}, qmxtool::QuatY(-angle));
-  return motion.Write();
-}
 
 Bytes ItemBoxMotion() {
   qmxtool::Motion motion(1.0f);
@@ -328,15 +320,15 @@ std::vector<Member> ResultModels() {
   for (const auto& h : heroes) {
     const std::string stem = h.stem;
     if (stem != "men_red") out.push_back({"menuStage/" + stem + ".qms.psp.qmr", [h] { return ResultFigure(h.colour, {1, 1, 1, 1}); }});
-    out.push_back({"menuStage/" + stem + "_m11.qms.qmm", [] { return PoseSway(0.2f, 1.0f); }});
-    out.push_back({"menuStage/" + stem + "_m09.qms.qmm", [] { return PoseSway(0.8f, 0.5f); }});
+    out.push_back({"menuStage/" + stem + "_m11.qms.qmm", [] { return SwayMotion(0.2f, 1.0f); }});
+    out.push_back({"menuStage/" + stem + "_m09.qms.qmm", [] { return SwayMotion(0.8f, 0.5f); }});
     if (stem == "men_red") continue;
-    out.push_back({"menuStage/" + stem + "_m01.qms.qmm", [] { return PoseSway(0.3f, 2.0f); }});
-    out.push_back({"menuStage/" + stem + "_m10.qms.qmm", [] { return PoseSway(0.6f, 1.0f); }});
+    out.push_back({"menuStage/" + stem + "_m01.qms.qmm", [] { return SwayMotion(0.3f, 2.0f); }});
+    out.push_back({"menuStage/" + stem + "_m10.qms.qmm", [] { return SwayMotion(0.6f, 1.0f); }});
   }
-  out.push_back({"menuStage/man_white_pause.qms.qmm", [] { return PoseSway(0.2f, 1.0f); }});
-  out.push_back({"menuStage/man_white_wait.qms.qmm", [] { return PoseSway(0.3f, 2.0f); }});
-  out.push_back({"menuStage/man_white_miss.qms.qmm", [] { return PoseSway(0.6f, 1.0f); }});
+  out.push_back({"menuStage/man_white_pause.qms.qmm", [] { return SwayMotion(0.2f, 1.0f); }});
+  out.push_back({"menuStage/man_white_wait.qms.qmm", [] { return SwayMotion(0.3f, 2.0f); }});
+  out.push_back({"menuStage/man_white_miss.qms.qmm", [] { return SwayMotion(0.6f, 1.0f); }});
   out.push_back({"item/men_box_02.qms.qmm", ItemBoxMotion});
   // The versus item settings' boxes 3 to 11 turn with the same motion, each from a file of its
   // own (box 1 takes the battle items' motion).
