@@ -5,6 +5,7 @@
 // wake-up reaches only the member it concerns.
 #include "platform/kernel/clock_group.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <pthread.h>
@@ -108,13 +109,35 @@ bool waitWake() {
   return !timedOut;
 }
 
-bool alive(int32_t pid) {
-  if (kill(pid, 0) != 0 && errno == ESRCH) return false;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// The state letter of /proc/PID/stat, or of /proc/PID/task/TID/stat ('?' when unreadable).
+char procState(const std::string& statPath) {
+  std::ifstream in(statPath);
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';  // a zombie is gone
+  size_t close = stat.rfind(')');  // the command name in brackets may hold anything
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
 }
+
+}  // namespace
+
+bool memberAlive(int32_t pid) {
+  if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+  // The process's first thread alone is a zombie while another of its threads replaces the
+  // program (a hand-over runs on a console thread) or runs on after the first one ended: the
+  // process is gone only once every thread has ended.
+  std::string task = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(task.c_str());
+  if (!dir) return procState("/proc/" + std::to_string(pid) + "/stat") != 'Z';
+  bool running = false;
+  while (dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    char state = procState(task + "/" + e->d_name + "/stat");
+    running |= state != 'Z' && state != 'X';
+  }
+  closedir(dir);
+  return running;
+}
+
+namespace {
 
 bool inFlight(const Slot& s) {
   for (const PortCount& p : s.ports)
@@ -156,13 +179,13 @@ void tryAdvance() {
 // Members that ended without leaving (killed) leave now, with the datagrams in flight to them.
 void dropGone() {
   for (Slot* s = begin(); s != end(); ++s)
-    if (s->pid && s->pid != getpid() && !alive(s->pid)) *s = Slot{};
+    if (s->pid && s->pid != getpid() && !memberAlive(s->pid)) *s = Slot{};
 }
 
 // Whether a member of the group is still running. Called with the lock held.
 bool anyAlive() {
   for (Slot* s = begin(); s != end(); ++s)
-    if (s->pid && alive(s->pid)) return true;
+    if (s->pid && memberAlive(s->pid)) return true;
   return false;
 }
 

@@ -31,6 +31,9 @@ bool active();
 bool join(const std::string& option, int console, int64_t consoleNs, std::string* error);
 // Leaves the group (the process ends).
 void leave();
+// Whether the process of a member still runs; a member found gone leaves the group, and a group
+// whose members are all gone is set up afresh by the next console that joins.
+bool memberAlive(int32_t pid);
 
 // ---- The kernel's idle driver --------------------------------------------------------------------
 
