@@ -10,7 +10,8 @@
 
 #include "games/framework/tests/net_fake.h"
 #include "games/krakel/battle/gamedata.h"
-#include "games/krakel/menu/kra_menuroom.h"
+#include "games/krakel/room/kra_menuentry.h"
+#include "games/krakel/room/room_intake.h"
 
 fwnettest::FakePort* fwnettest::FakePort::last = nullptr;
 
@@ -65,7 +66,7 @@ void Lobby(Feed& feed) {
   const int role = feed.Byte() & 1;
   if (role == 0) RoomLinkStart(false, 0);
   kra_menuEntry lobby;
-  lobby.Init(nullptr, feed.Byte() % (kRoomMaxAnte + 1), role);
+  lobby.Init(nullptr, feed.Byte() % (kRoomMaxAnte + 1), role, nullptr, nullptr);
   auto* partner = static_cast<Partner*>(gRoomPort);
   for (int frame = 0; frame < 64 && feed.at < feed.size; ++frame) {
     partner->memberCount = std::int8_t(feed.Byte());
@@ -75,7 +76,7 @@ void Lobby(Feed& feed) {
     partner->joined = feed.Byte() & 1, partner->kicked = feed.Byte() & 1, partner->inGame = feed.Byte() & 1;
     const std::uint32_t pad = std::uint32_t(feed.Byte()) << 4 | std::uint32_t(feed.Byte() & 0x60) << 8;
     lobby.Update(pad, pad, 2);
-    char shown[kRoomMaxMembers][kRoomNameBytes + 4];
+    char shown[kRoomMaxMembers][kRoomShownBytes];
     lobby.CellNames(shown);
     Check(lobby.m_MemberNum >= 0 && lobby.m_MemberNum <= kRoomMaxMembers);
     for (int i = 0; i < lobby.m_MemberNum; ++i) Check(std::strlen(shown[i]) <= std::size_t(kRoomNameBytes + 2));

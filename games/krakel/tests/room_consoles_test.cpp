@@ -86,11 +86,12 @@ class Consoles : public ::testing::Test {
 };
 
 // The host's way into its lobby: the title's room list and its host choice, a normal battle
-// accepted, then right, right and down to the start button.
+// accepted, then right, right and down to the start button. The room screens read directions as
+// held at their frames, so those are held for four vertical blanks (two frames).
 const std::string kHostToStart =
     "answer savedata ok frames=1\nanswer message ok frames=1\n200-201 pad down\n210-211 pad circle\n"
-    "220-221 pad circle\n440-441 pad circle\n460-461 pad circle\n700-701 pad right\n710-711 pad right\n"
-    "720-721 pad down\n";
+    "220-221 pad circle\n440-441 pad circle\n460-461 pad circle\n700-703 pad right\n710-713 pad right\n"
+    "720-723 pad down\n";
 // A guest's circle on the first room, once the host has advertised it.
 const std::string kGuestJoins = "800-801 pad circle\n";
 
@@ -111,7 +112,7 @@ TEST_F(Consoles, RoomTwoMembers) {
 TEST_F(Consoles, RoomHostGone) {
   // The host goes up from the start button to leave and takes the room with it; the guest's
   // message waits for its circle, then a "MULTI PLAY" start goes back to the launcher.
-  const auto logs = Run({{kHostToStart + "1000-1001 pad down\n1100-1101 pad circle\n", "RETURN"},
+  const auto logs = Run({{kHostToStart + "1000-1003 pad down\n1100-1101 pad circle\n", "RETURN"},
                          {kGuestJoins + "1800-1801 pad circle\n"}},
                         2100);
   EXPECT_NE(logs[0].find("krakel: lobby decide 0 members 0 reason 0\n"), std::string::npos) << logs[0];
@@ -147,7 +148,7 @@ TEST_F(Consoles, RoomAnte) {
   // guest has no parts and is refused with the accessory message; a guest whose save wears a
   // rank-2 part comes through the title's join choice and gets in.
   const std::string host = "answer savedata ok frames=1\n200-201 pad down\n210-211 pad circle\n220-221 pad circle\n"
-                           "420-421 pad down\n430-431 pad right\n440-441 pad circle\n460-461 pad circle\n";
+                           "440-443 pad down\n450-453 pad right\n460-461 pad circle\n480-481 pad circle\n";
   const std::string joiner = "answer savedata ok frames=1\n200-201 pad down\n210-211 pad circle\n"
                              "220-221 pad down\n230-231 pad circle\n";
   const auto logs = Run({{host, "RETURN", WearingRankTwo()},
@@ -173,8 +174,8 @@ TEST_F(Consoles, RoomFiveMembers) {
   // kicked guest goes back to the launcher.
   const std::string host = "answer savedata ok frames=1\nanswer message ok frames=1\n200-201 pad down\n"
                            "210-211 pad circle\n220-221 pad circle\n440-441 pad circle\n460-461 pad circle\n"
-                           "1000-1001 pad right\n1010-1011 pad circle\n1060-1061 pad circle\n1100-1101 pad right\n"
-                           "1110-1111 pad down\n1300-1301 pad circle\n1400-1401 pad circle\n";
+                           "1000-1003 pad right\n1010-1011 pad circle\n1060-1061 pad circle\n1100-1103 pad right\n"
+                           "1110-1113 pad down\n1300-1301 pad circle\n1400-1401 pad circle\n";
   std::vector<Form> forms = {{host, "RETURN"}};
   for (int k = 0; k < 4; ++k) {
     const int join = 760 + 50 * k;

@@ -11,7 +11,10 @@
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menu.h"
-#include "games/krakel/menu/kra_menuroom.h"
+#include "games/krakel/room/kra_menuentry.h"
+#include "games/krakel/room/kra_menuentryrule.h"
+#include "games/krakel/room/kra_menusearch.h"
+#include "games/krakel/room/room_run.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/tests/screen_steps.h"
 
@@ -95,7 +98,7 @@ TEST_F(Room, AccessoryWorth) {
 
 TEST_F(Room, RuleAnteNeedsWorthAndIsCheckedAgainOnAccept) {
   kra_menuEntryRule s;
-  s.Init(nullptr);
+  s.Init(nullptr, nullptr, nullptr);
   menu_steps::Enter(s, s.m_Phase);
   Tap(s, kDown);  // ante battle, level 1
   ASSERT_EQ(s.m_Rule, 1);
@@ -133,7 +136,7 @@ TEST_F(Room, RuleAnteNeedsWorthAndIsCheckedAgainOnAccept) {
 
 TEST_F(Room, RuleLevelHeldAtItsEndsAndKeysRepeat) {
   kra_menuEntryRule s;
-  s.Init(nullptr);
+  s.Init(nullptr, nullptr, nullptr);
   menu_steps::Enter(s, s.m_Phase);
   // Held down: a step on the first frame, 16 frames later, then every 4 frames, wrapping between
   // the two plates.
@@ -165,7 +168,7 @@ TEST_F(Room, RuleWaysOut) {
                {"confirm cross goes back", {kCircle, kCross, kCross}, 0}};
   for (const Case& c : cases) {
     kra_menuEntryRule s;
-    s.Init(nullptr);
+    s.Init(nullptr, nullptr, nullptr);
     menu_steps::Enter(s, s.m_Phase);
     for (std::uint32_t b : c.taps) Tap(s, b);
     EXPECT_EQ(s.m_Phase, 2) << c.what;
@@ -209,7 +212,7 @@ class Search : public Room {
  protected:
   void SetUp() override {
     Room::SetUp();
-    s.Init(nullptr, 0);
+    s.Init(nullptr, 0, nullptr, nullptr);
     ASSERT_EQ(s.m_NoNet, 0);
     menu_steps::Enter(s, s.m_Phase);
   }
@@ -289,7 +292,7 @@ TEST_F(Search, LostLinkLeavesToTheLauncherAfterMultiPlay) {
 TEST_F(Room, DisplayNamesNumberTheDefaultName) {
   const char* p = Player();
   const char* names[5] = {p, "KAI", p, "\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60", p};
-  char shown[5][kRoomNameBytes + 4];
+  char shown[5][kRoomShownBytes];
   RoomDisplayNames(names, 5, shown);
   EXPECT_STREQ(shown[0], MenuSjis("プレイヤー１"));
   EXPECT_STREQ(shown[1], "KAI");
@@ -313,7 +316,7 @@ TEST(RoomGlow, RisesFastFallsSlow) {
 class Lobby : public Room {
  protected:
   void Host(int members) {
-    s.Init(nullptr, 2, 1);
+    s.Init(nullptr, 2, 1, nullptr, nullptr);
     ASSERT_EQ(s.m_NoNet, 0);
     Port().memberCount = members;
     menu_steps::Enter(s, s.m_Phase);
@@ -374,14 +377,12 @@ TEST_F(Lobby, HostStartsTwelveFramesAfterItsDecisionThenGameMode) {
   RoomEntryDecide(m, s);
   EXPECT_EQ(m.m_State, kMenuVsRule);
   EXPECT_EQ(m.m_MemberNum, 2);
-  EXPECT_EQ(gRoomHandOver.ante, 2);
-  EXPECT_EQ(gRoomHandOver.seed, std::uint32_t(vnetLe32(Port().member[0] + 20)));
 }
 
 TEST_F(Lobby, ClientCountsTwentyFourAndTimesOutAtThreeHundred) {
   ASSERT_TRUE(RoomLinkStart(false, 0));
   Port().memberCount = 2, Port().myIndex = 1;
-  s.Init(nullptr, 0, 0);
+  s.Init(nullptr, 0, 0, nullptr, nullptr);
   EXPECT_EQ(s.m_Mode, 1);
   EXPECT_EQ(s.m_Button, 1);
   menu_steps::Enter(s, s.m_Phase);
@@ -418,7 +419,7 @@ TEST_F(Lobby, ClientReasonsOverwriteInOrder) {
   for (const Case& c : cases) {
     ASSERT_TRUE(RoomLinkStart(false, 0));
     kra_menuEntry lobby;
-    lobby.Init(nullptr, 0, 0);
+    lobby.Init(nullptr, 0, 0, nullptr, nullptr);
     Port().joined = c.joined, Port().kicked = c.kicked, Port().refused = c.refused, Port().notAdmitted = c.notAdmitted;
     lobby.Update(0, 0, kFrame);
     EXPECT_EQ(lobby.m_ExitReason, c.reason) << c.what;

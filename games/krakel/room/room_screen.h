@@ -1,0 +1,37 @@
+// What the three room screens draw and step alike: the screen's back with its guide items, the
+// level marks of an ante room, the backdrop model behind them.
+#pragma once
+
+#include <cstdint>
+
+#include "games/krakel/menu/kra_menuroom.h"
+#include "games/krakel/menu/menu_screen.h"
+#include "games/krakel/room/room_key.h"
+
+namespace vlib::graphics {
+class v2dBase;
+}  // namespace vlib::graphics
+
+// Screen kinds of the guide items.
+constexpr int kRoomGuideLobby = 12, kRoomGuideSearch = 13, kRoomGuideRule = 14;
+
+// A room screen: the menus' room screen base, the pad step and the guide animation.
+class RoomMenuScreen : public RoomScreen, public RoomKey {
+ protected:
+  // The back (0.2, 0, 0.3), then the guide bar and the guide items of screen `kind` slid right by
+  // the whole pixels of the slide, from the menu's picture sheets where they loaded.
+  void DrawBack(int kind) const;
+  // `count` level marks from (x, y), 20 pixels apart: the first `lit` of them at `litAlpha`, the
+  // others dim.
+  void DrawMarks(float x, float y, int count, int lit, float litAlpha) const;
+  // The guide animation, stepped by the vertical blanks since the last frame.
+  void AnimStep(int elapsed);
+  // The backdrop model and its light; `frame` renders a world frame while they load.
+  void BackdropOpen(void (*frame)(void*), void* frameContext);
+  void BackdropClose();
+
+  int m_AnimAcc = 0, m_AnimFrame = 0;
+
+ private:
+  MenuBackdrop backdrop_;
+};
