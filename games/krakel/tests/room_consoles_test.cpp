@@ -95,18 +95,36 @@ const std::string kHostToStart =
 // A guest's circle on the first room, once the host has advertised it.
 const std::string kGuestJoins = "800-801 pad circle\n";
 
+// The white pixels of the 16-pixel glyph at (x, y).
+std::vector<bool> Glyph(const headless::Image& i, int x, int y) {
+  std::vector<bool> mask;
+  for (int dy = 0; dy < 16; ++dy)
+    for (int dx = 0; dx < 16; ++dx) {
+      const unsigned char* p = i.At(x + dx, y + dy);
+      mask.push_back(p[0] > 220 && p[1] > 220 && p[2] > 220);
+    }
+  return mask;
+}
+
 TEST_F(Consoles, RoomTwoMembers) {
   // The host starts once the guest is in and decides in the window.
   const auto logs = Run({{kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n", "RETURN", {}, 1000},
                          {kGuestJoins}},
                         1800);
   EXPECT_NE(logs[1].find("krakel: search joined 1 ante 0 rooms 1\n"), std::string::npos) << logs[1];
-  EXPECT_NE(logs[0].find("krakel: lobby decide 1 members 2 reason 0\n"), std::string::npos) << logs[0];
-  EXPECT_NE(logs[1].find("krakel: lobby decide 1 members 2 reason 0\n"), std::string::npos) << logs[1];
-  // The host's lobby with the guest in: both default names numbered in member order.
+  for (const std::string& log : logs) {
+    const std::size_t decided = log.find("krakel: lobby decide 1 members 2 reason 0\n");
+    ASSERT_NE(decided, std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: menu state 14\n", decided), std::string::npos) << "on to the versus rule\n" << log;
+  }
+  // The host's lobby with the guest in: both carry the default name, numbered in member order,
+  // so the two cells' names differ in their sixth glyph only.
   const headless::Image lobby = headless::ReadPng(Shot(1));
   EXPECT_GT(White(lobby, 23, 95, 23 + 16 * 6, 111), 30) << "the host's name";
   EXPECT_GT(White(lobby, 175, 95, 175 + 16 * 6, 111), 30) << "the guest's name in the second cell";
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(Glyph(lobby, 23 + 16 * k, 95), Glyph(lobby, 175 + 16 * k, 95)) << "glyph " << k;
+  EXPECT_NE(Glyph(lobby, 23 + 16 * 5, 95), Glyph(lobby, 175 + 16 * 5, 95)) << "the numbers 1 and 2";
+  EXPECT_GT(White(lobby, 23 + 16 * 5, 95, 23 + 16 * 6, 111), 5) << "a number after the host's name";
 }
 
 TEST_F(Consoles, RoomHostGone) {

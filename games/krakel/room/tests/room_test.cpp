@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "games/framework/tests/net_fake.h"
 #include "games/krakel/battle/gamedata.h"
@@ -14,6 +15,7 @@
 #include "games/krakel/room/kra_menuentry.h"
 #include "games/krakel/room/kra_menuentryrule.h"
 #include "games/krakel/room/kra_menusearch.h"
+#include "games/krakel/room/room_key.h"
 #include "games/krakel/room/room_run.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/tests/screen_steps.h"
@@ -81,10 +83,46 @@ class Room : public menu_steps::NewGameTest {
   const char* Player() { return MenuSjis("プレイヤー"); }
 };
 
+// ---- Pad step ----------------------------------------------------------------------------------
+
+TEST(RoomKey, FiresAtOnceAfterSixteenThenEveryFour) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint32_t> held;  // per frame
+    std::string fired;                // per frame: '.' none, else the direction's digit
+  } cases[] = {
+      {"down held", std::vector<std::uint32_t>(24, kDown), "2...............2...2..."},
+      {"up wins over down, down over left, left over right",
+       {kUp | kDown, kDown | kLeft, kLeft | kRight, kRight},
+       "1248"},
+      {"another direction starts over", {kRight, kRight, kLeft, kLeft, kRight}, "8.4.8"},
+      {"let go and pressed again", {kUp, 0, kUp, 0, kUp}, "1.1.1"},
+  };
+  for (const Case& c : cases) {
+    RoomKey k;
+    std::string fired;
+    for (std::uint32_t h : c.held) {
+      k.UpdateKey(h, 0);
+      fired += k.m_KeyDir == 0 ? '.' : char('0' + k.m_KeyDir);
+    }
+    EXPECT_EQ(fired, c.fired) << c.what;
+  }
+  RoomKey k;
+  k.UpdateKey(0, kCircle | kCross);
+  EXPECT_EQ(k.m_KeyDecide, 1);
+  EXPECT_EQ(k.m_KeyCancel, 0) << "circle wins";
+  k.UpdateKey(kCross, 0);
+  EXPECT_EQ(k.m_KeyCancel, 0) << "a held cross is not a new press";
+  k.UpdateKey(0, kCross);
+  EXPECT_EQ(k.m_KeyCancel, 1);
+}
+
 // ---- Worth and the room rule ------------------------------------------------------------------
 
 TEST_F(Room, AccessoryWorth) {
   EXPECT_EQ(RoomAccessoryWorth(), 0) << "a new game holds nothing and wears nothing (0xff slots)";
+  for (int slot = 0; slot < kGameDataSlots; ++slot) GameDataSetCustomSlot(0, 0);
+  EXPECT_EQ(RoomAccessoryWorth(), 0) << "slot 0 is empty too";
   Wear(1);
   EXPECT_EQ(RoomAccessoryWorth(), 1);
   InitializeGameData();
@@ -445,6 +483,40 @@ TEST_F(Lobby, KickNamesOnlyAValidEntry) {
   Tap(s, kCircle);
   EXPECT_EQ(s.m_WinMode, 0);
   EXPECT_EQ(s.m_Sound, 2);
+}
+
+TEST(RoomKickEntry, NamesOnlyAUsedEntryOfAMemberCell) {
+  vnetMemberName table[kVnetMaxMembers] = {};
+  table[0].used = 1, table[0].mac[5] = 0x21;
+  table[2].used = 1, table[2].mac[5] = 0x23;
+  table[4].used = 1;  // beyond the five cells
+  struct Case {
+    int cell, mac;  // -1: none
+  } cases[] = {{-1, -1}, {0, -1}, {1, 0x21}, {2, -1}, {3, 0x23}, {4, -1}, {5, -1}, {6, -1}, {1000, -1}};
+  for (const Case& c : cases) {
+    const vnetMemberName* entry = RoomKickEntry(table, c.cell);
+    EXPECT_EQ(entry == nullptr ? -1 : entry->mac[5], c.mac) << "cell " << c.cell;
+  }
+}
+
+TEST_F(Lobby, CountsAndIndexesFromThePortStayWithinTheRoom) {
+  Host(2);
+  struct Case {
+    int count, myIndex;
+    int members;
+  } cases[] = {{-3, 0, 0}, {0, 0, 0}, {5, 4, 5}, {9, 0, 5}, {2, 7, 2}, {2, -1, 2}, {3, 2, 3}};
+  for (const Case& c : cases) {
+    Port().memberCount = c.count, Port().myIndex = c.myIndex;
+    std::memset(Port().member, 0xAA, sizeof Port().member);
+    Frames(s, 1);
+    EXPECT_EQ(s.m_MemberNum, c.members) << c.count;
+    char shown[kRoomMaxMembers][kRoomShownBytes];
+    s.CellNames(shown);
+    for (int i = 0; i < s.m_MemberNum; ++i) EXPECT_LE(std::strlen(shown[i]), std::size_t(kRoomNameBytes)) << c.count;
+    // Only this console's own block is written, and only when the port has it.
+    const bool own = c.myIndex >= 0 && c.myIndex < 5 && c.myIndex < c.count;
+    for (int m = 0; m < 5; ++m) EXPECT_EQ(Port().member[m][kRoomStateAt] != 0xAA, own && m == c.myIndex) << c.count << " " << m;
+  }
 }
 
 }  // namespace
