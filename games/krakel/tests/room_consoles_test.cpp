@@ -26,9 +26,10 @@ namespace fs = std::filesystem;
 constexpr char kLauncherLine[] = "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx";
 const std::string kModule = std::string(KRAKEL_DISC) + "/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx";
 
-std::vector<std::string> Words(const std::string& argument, const std::vector<std::string>& clock,
+std::vector<std::string> Words(const std::vector<std::string>& arguments, const std::vector<std::string>& clock,
                                const std::string& shot, int frames) {
-  std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--frames", std::to_string(frames), "--argument", argument};
+  std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--frames", std::to_string(frames)};
+  for (const std::string& a : arguments) words.insert(words.end(), {"--argument", a});
   words.insert(words.end(), clock.begin(), clock.end());
   if (!shot.empty()) words.insert(words.end(), {"--screenshot", shot});
   return words;
@@ -57,6 +58,8 @@ class Consoles : public ::testing::Test {
     std::string argument = "MULTI PLAY";
     std::vector<std::uint8_t> save = {};
     int shot = 0;
+    std::string program = kModule;
+    std::vector<std::string> more = {};  // further launch words
   };
   // Starts the consoles together (console 1 the host) for `frames` vertical blanks and waits for
   // them all; returns their logs.
@@ -71,8 +74,10 @@ class Consoles : public ::testing::Test {
         EXPECT_TRUE(krakel_save::Write(ms, forms[i].save));
       }
       const std::string shot = forms[i].shot ? std::to_string(forms[i].shot) + ":" + Shot(n) : "";
-      consoles.push_back(std::make_unique<net_test::ConsoleProcess>(kModule, dir_, n, forms[i].script, ms,
-                                                                    Words(forms[i].argument, clock, shot, frames)));
+      std::vector<std::string> arguments = {forms[i].argument};
+      arguments.insert(arguments.end(), forms[i].more.begin(), forms[i].more.end());
+      consoles.push_back(std::make_unique<net_test::ConsoleProcess>(forms[i].program, dir_, n, forms[i].script, ms,
+                                                                    Words(arguments, clock, shot, frames)));
     }
     std::vector<std::string> logs;
     for (auto& c : consoles) {
@@ -125,6 +130,20 @@ TEST_F(Consoles, RoomTwoMembers) {
   for (int k = 0; k < 5; ++k) EXPECT_EQ(Glyph(lobby, 23 + 16 * k, 95), Glyph(lobby, 175 + 16 * k, 95)) << "glyph " << k;
   EXPECT_NE(Glyph(lobby, 23 + 16 * 5, 95), Glyph(lobby, 175 + 16 * 5, 95)) << "the numbers 1 and 2";
   EXPECT_GT(White(lobby, 23 + 16 * 5, 95, 23 + 16 * 6, 111), 5) << "a number after the host's name";
+}
+
+TEST_F(Consoles, RoomFormedByTheViewTool) {
+  // The view tool's room words form the room before the first state (here also the stop state),
+  // so runs of the versus screens can start on a room of N members without the room screens.
+  const std::string boot = "answer savedata ok frames=1\nanswer message ok frames=1\n";
+  const auto logs = Run({{boot, "14", {}, 0, KRAKEL_MENU_VIEW, {"14", "room-host:3"}},
+                         {boot, "14", {}, 0, KRAKEL_MENU_VIEW, {"14", "room-client"}},
+                         {boot, "14", {}, 0, KRAKEL_MENU_VIEW, {"14", "room-client"}}},
+                        1500);
+  for (const std::string& log : logs) {
+    EXPECT_NE(log.find("krakel_menu_view: room formed members 3\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("ante 0 members 3\n"), std::string::npos) << "the context's member count\n" << log;
+  }
 }
 
 TEST_F(Consoles, RoomHostGone) {
