@@ -222,9 +222,10 @@ void kra_menuEntry::DrawCells() const {
   CellNames(shown);
   for (int cell = 0; cell < kRoomMaxMembers; ++cell) {
     const float x = 8.0f + kCellPitchX * float(cell % kGridColumns), y = 72.0f + kCellPitchY * float(cell / kGridColumns);
-    Plate(x, y, 144, 64, m_Mode == 0 && cell == KickCell());
-    const float badge[4] = {1, 0.85f, 0.2f, cell == m_MyIndex ? m_GlowB : 1.0f};
-    if (cell == 0) layer_->FillRect(badge, 1, x + 4, y + 4, 40, 12);
+    DrawPlate(x, y, 144, 64, m_Mode == 0 && cell == KickCell());
+    if (cell == 0) Piece(kRoomHostBadge, x + 4, y + 4);
+    Piece(RoomCellNumber(cell), x + 124, y + 4, 0, 0, cell == m_MyIndex ? m_GlowB : 1.0f);
+    if (cell < m_MemberNum) Piece(kRoomOccupied, x + 116, y + 40);
     // The names' text lies above the layer: hidden while a window covers the cells.
     const bool covered = m_WinMode != 0 || m_MsgKind != 0;
     if (cell < m_MemberNum && !covered) MenuTextPutColor(kWhite, shown[cell], x + 15, y + 23, 16, 16, 0.0f);
@@ -259,13 +260,13 @@ void kra_menuEntry::Render() {
   MenuTextReset();
   DrawBack(kRoomGuideLobby);
   DrawCells();
-  Text(m_Ante == 0 ? "ＮＯＲＭＡＬ　ＢＡＴＴＬＥ" : "ＡＮＴＥ", 16, 48, kWhite);
-  DrawMarks(88, 46, m_Ante, m_Ante, 1.0f);
-  const char* const label[2] = {"ＳＴＡＲＴ", "ＬＥＡＶＥ"};
+  Piece(kRoomLabelPiece[m_Ante == 0 ? kRoomLabelNormal : kRoomLabelAnte], 16, 46);
+  DrawMarks(88, 46, m_Ante, m_Ante, 0, 0);
+  const RoomLabel label[2] = {kRoomLabelStart, kRoomLabelLeave};
   for (int b = m_Role == 1 ? 0 : 1; b < 2; ++b) {
     const bool lit = m_Mode == 1 && m_Button == b;
-    Plate(335, 140.0f + 40.0f * float(b), 117, 32, lit, lit ? m_GlowA : 1.0f);
-    Text(label[b], 352, 148.0f + 40.0f * float(b), kWhite);
+    DrawButton(335, 140.0f + 40.0f * float(b), lit, lit ? m_GlowA : 1.0f);
+    Piece(kRoomLabelPiece[label[b]], 360, 150.0f + 40.0f * float(b), 0, 0, lit ? m_GlowA : 1.0f);
   }
   DrawWindows();
   const float fade[4] = {0, 0, 0, float(m_StartFadeCount) / float(kRoomStartFadeFrames)};

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr float kWhite[4] = {1, 1, 1, 1};
 const char* const kRuleCaption[2] = {"通常の対戦です。", "カスタマイズアクセサリーを賭けての対戦です。"};
 const char* const kNoGoodLines[2] = {"カスタマイズアクセサリーを", "持っていないとプレイできません。"};
 
@@ -108,19 +107,21 @@ void kra_menuEntryRule::Render() {
   layer_->ClearSprites();
   MenuTextReset();
   DrawBack(kRoomGuideRule);
-  Plate(104, 66, 272, 32, m_Rule == 0);
-  Plate(104, 102, 272, 32, m_Rule == 1);
-  Text("ＮＯＲＭＡＬ　ＢＡＴＴＬＥ", 120, 74, kWhite);
-  Text("ＡＮＴＥ", 120, 110, kWhite);
-  DrawMarks(299, 108, kRoomMaxAnte, m_AnteCursor + 1, m_Rule == 1 ? 1.0f : 0.5f);
-  const char* const choice[2] = {"ＯＫ", "ＢＡＣＫ"};
+  DrawPlate(104, 66, 272, 32, m_Rule == 0);
+  DrawPlate(104, 102, 272, 32, m_Rule == 1);
+  Piece(kRoomLabelPiece[kRoomLabelNormal], 120, 72);
+  Piece(kRoomLabelPiece[kRoomLabelAnte], 120, 108);
+  // Marks up to the chosen level bright for an ante battle, half lit for a normal one.
+  DrawMarks(299, 108, kRoomMaxAnte, m_AnteCursor + 1, m_Rule == 1 ? 0 : 1, 2);
+  const RoomLabel choice[2] = {kRoomLabelOk, kRoomLabelBack};
   for (int i = 0; i < 2; ++i) {
     const bool lit = m_SubMode == 1 && m_Confirm == i;
-    Plate(335, 140.0f + 40.0f * float(i), 117, 32, lit, lit && m_Phase == 2 ? m_Blink : 1.0f);
-    Text(choice[i], 368.0f + 8.0f * float(i), 150.0f + 40.0f * float(i), kWhite);
+    const float alpha = lit && m_Phase == 2 ? m_Blink : 1.0f;
+    DrawButton(335, 140.0f + 40.0f * float(i), lit, alpha);
+    Piece(kRoomLabelPiece[choice[i]], 368.0f, 150.0f + 40.0f * float(i), 0, 0, alpha);
     // The mark beside the choice under the confirm cursor pulses.
-    const float mark[4] = {0.5f, 0.8f, 1.0f, m_Confirm == i ? m_PulseCount / float(kRoomPulseFrames) : 1.0f};
-    layer_->FillRect(mark, 1, 303, 136.0f + 42.0f * float(i), 24, 40);
+    Piece(kRoomConfirmMark, 299, 136.0f + 42.0f * float(i), 0, 0,
+          m_Confirm == i ? m_PulseCount / float(kRoomPulseFrames) : 1.0f);
   }
   if (m_NoGood) DrawMessage(kNoGoodLines, m_MsgKind == 1 && m_Phase != 2 ? 2 : 0, 78);
   else if (!m_Done) MenuCaptionDraw(1.0f);

@@ -113,15 +113,26 @@ void kra_menuSearch::ItemSelect() {
 void kra_menuSearch::DrawRow(int r) const {
   const RoomRow& row = m_Rows[r];
   const float y = kRowTop + kRowStep * float(r);
-  Plate(8, y, 464, 24, r == m_Cursor);
+  DrawPlate(8, y, 464, 24, r == m_Cursor);
   MenuTextPutColor(kWhite, row.name, 22, y + 4, kCell, kCell, 0.0f);
   Text(row.ante == 0 ? "ＮＯＲＭＡＬ　ＢＡＴＴＬＥ" : "ＡＮＴＥ", row.ante == 0 ? 174.0f : 190.0f, y + 4, kWhite);
-  if (row.ante != 0) DrawMarks(283, y + 2, kRoomMaxAnte, row.ante, 1.0f);
+  if (row.ante != 0) DrawMarks(283, y + 2, kRoomMaxAnte, row.ante, 0, 2);
   // Members and limit are single digits: the list keeps only rooms of up to five.
   const char* digits = MenuSjis("０１２３４５６７８９");
   char members[16];
   std::snprintf(members, sizeof members, "%.2s%s%.2s", digits + 2 * row.members, MenuSjis("／"), digits + 2 * row.limit);
   MenuTextPutColor(kWhite, members, 406, y + 4, kCell, kCell, 0.0f);
+}
+
+// Four corners and four edges around the list and its header.
+void kra_menuSearch::DrawFrame() const {
+  constexpr float kLeft = 4, kTop = 40, kRight = 476, kBottom = 232, kCorner = 8, kEdge = 4;  // pixels
+  for (float x : {kLeft, kRight - kCorner})
+    for (float y : {kTop, kBottom - kCorner}) Piece(kRoomFrameCorner, x, y);
+  Piece(kRoomFrameEdge, kLeft + kCorner, kTop, kRight - kLeft - 2 * kCorner, kEdge);
+  Piece(kRoomFrameEdge, kLeft + kCorner, kBottom - kEdge, kRight - kLeft - 2 * kCorner, kEdge);
+  Piece(kRoomFrameEdge, kLeft, kTop + kCorner, kEdge, kBottom - kTop - 2 * kCorner);
+  Piece(kRoomFrameEdge, kRight - kEdge, kTop + kCorner, kEdge, kBottom - kTop - 2 * kCorner);
 }
 
 void kra_menuSearch::Render() {
@@ -132,9 +143,10 @@ void kra_menuSearch::Render() {
   const bool message = m_JoinState == 1 || m_JoinState == 2;
   // The rows' texts lie above the layer: they would show through the message.
   for (int r = 0; !m_Joined && r < m_ListCount; ++r) {
-    if (message) Plate(8, kRowTop + kRowStep * float(r), 464, 24, r == m_Cursor);
+    if (message) DrawPlate(8, kRowTop + kRowStep * float(r), 464, 24, r == m_Cursor);
     else DrawRow(r);
   }
+  DrawFrame();
   const char* const header[4] = {"ＨＯＳＴ", "ＲＯＯＭ", "ＰＬＡＹ", "ＭＯＤＥ"};
   const float headerX[4] = {54, 210, 282, 399};
   for (int i = 0; i < 4 && !message; ++i) Text(header[i], headerX[i], 48, kWhite);

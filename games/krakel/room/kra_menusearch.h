@@ -40,4 +40,5 @@ class kra_menuSearch : public RoomMenuScreen {
   void ItemSelect();
   void Join();
   void DrawRow(int r) const;
+  void DrawFrame() const;
 };

@@ -12,11 +12,25 @@ void RoomMenuScreen::DrawBack(int kind) const {
   MenuScreenBack(layer_, std::floor(m_Slide), owner_, kind, m_AnimFrame);
 }
 
-void RoomMenuScreen::DrawMarks(float x, float y, int count, int lit, float litAlpha) const {
-  for (int level = 0; level < count && level < kRoomMaxAnte; ++level) {
-    const float mark[4] = {1.0f, 0.9f, 0.3f, level < lit ? litAlpha : 0.25f};
-    layer_->FillRect(mark, 1, x + 20.0f * float(level), y, 18.0f, 20.0f);
-  }
+void RoomMenuScreen::Piece(const SheetPiece& piece, float x, float y, float w, float h, float alpha) const {
+  const float colour[4] = {1.0f, 1.0f, 1.0f, alpha};
+  MenuPicture(layer_, owner_, kSheetRoom, piece, x, y, w > 0 ? w : float(piece.w), h > 0 ? h : float(piece.h), colour);
+}
+
+void RoomMenuScreen::DrawPlate(float x, float y, float w, float h, bool lit, float alpha) const {
+  Piece(kRoomPlate[lit ? 1 : 0], x, y, w, h, alpha);
+}
+
+void RoomMenuScreen::DrawButton(float x, float y, bool lit, float alpha) const {
+  const SheetPiece* pieces = kRoomButton[lit ? 1 : 0];
+  Piece(pieces[0], x, y, 0, 0, alpha);
+  Piece(pieces[1], x + 29.0f, y, 0, 0, alpha);
+  Piece(pieces[2], x + 88.0f, y, 0, 0, alpha);
+}
+
+void RoomMenuScreen::DrawMarks(float x, float y, int count, int lit, int litImage, int otherImage) const {
+  for (int level = 0; level < count && level < kRoomMaxAnte; ++level)
+    Piece(RoomMarkPiece(level < lit ? litImage : otherImage), x + 20.0f * float(level), y);
 }
 
 void RoomMenuScreen::AnimStep(int elapsed) { MenuAnimStep(m_AnimAcc, m_AnimFrame, elapsed); }

@@ -58,7 +58,7 @@ TEST(Headless, RoomRuleToLobby) {
   const Image confirm = ReadPng(run.Shot(450));
   EXPECT_TRUE(LitPlate(confirm, 340, 144)) << "the confirm step on accept";
   const Image lobby = ReadPng(run.Shot(640));
-  EXPECT_TRUE(LitPlate(lobby, 140, 130)) << "the grid cursor on the host's own cell";
+  EXPECT_TRUE(LitPlate(lobby, 100, 130)) << "the grid cursor on the host's own cell";
   EXPECT_TRUE(PlainPlate(lobby, 165, 130)) << "the second cell";
   EXPECT_GT(White(lobby, 23, 95, 23 + 16 * 6, 111), 30) << "the host's name in its cell";
   EXPECT_EQ(White(lobby, 175, 95, 175 + 16 * 6, 111), 0) << "no second member";
