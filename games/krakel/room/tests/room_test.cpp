@@ -325,6 +325,27 @@ TEST_F(Search, LostLinkLeavesToTheLauncherAfterMultiPlay) {
   EXPECT_EQ(gRoomPort, nullptr) << "the link is ended";
 }
 
+TEST_F(Room, SearchAsksTheRoomsAnteOfTheAccessories) {
+  struct Case {
+    int ante, wornRank;  // 0: nothing worn
+    int joinState;       // after circle: 1 refused for the worth, 3 the request went out (and was accepted)
+  } cases[] = {{0, 0, 3}, {1, 0, 1}, {1, 1, 3}, {2, 1, 1}, {2, 2, 3}, {3, 2, 1}, {3, 3, 3}};
+  for (const Case& c : cases) {
+    InitializeGameData();
+    if (c.wornRank > 0) Wear(c.wornRank);
+    kra_menuSearch s;
+    s.Init(nullptr, 0, nullptr, nullptr);
+    menu_steps::Enter(s, s.m_Phase);
+    Port().Room(0, c.ante, 1, 5);
+    Tap(s, kCircle);
+    EXPECT_EQ(s.m_JoinState, c.joinState) << "ante " << c.ante << " worth " << c.wornRank;
+    EXPECT_EQ(s.m_Joined, c.joinState == 3 ? 1 : 0) << "ante " << c.ante << " worth " << c.wornRank;
+    EXPECT_EQ(Port().selected, c.joinState == 3 ? 0x10 : -1) << "ante " << c.ante << " worth " << c.wornRank;
+    if (c.joinState == 3) EXPECT_EQ(s.GetRoom(), c.ante);
+    RoomLinkEnd();
+  }
+}
+
 // ---- Lobby ------------------------------------------------------------------------------------
 
 TEST_F(Room, DisplayNamesNumberTheDefaultName) {
@@ -373,6 +394,36 @@ class Lobby : public Room {
   }
   kra_menuEntry s;
 };
+
+TEST_F(Lobby, GridAndButtonsLeadIntoEachOther) {
+  Host(3);
+  struct Case {
+    int mode, col, row, button;
+    std::uint32_t key;
+    int toMode, toCol, toRow, toButton;  // the cell is not looked at once on the buttons
+  } cases[] = {
+      {0, 0, 0, 0, kUp, 0, 0, 1, 0},    {0, 0, 1, 0, kDown, 0, 0, 0, 0},  {0, 2, 0, 0, kUp, 1, 2, 0, 1},
+      {0, 2, 0, 0, kDown, 1, 2, 0, 0},  {0, 0, 1, 0, kLeft, 1, 0, 1, 0},  {0, 1, 1, 0, kRight, 1, 1, 1, 0},
+      {0, 0, 0, 0, kLeft, 0, 2, 0, 0},  {0, 2, 0, 0, kRight, 0, 0, 0, 0}, {0, 1, 0, 0, kRight, 0, 2, 0, 0},
+      {0, 1, 1, 0, kLeft, 0, 0, 1, 0},  {1, 0, 0, 0, kUp, 0, 2, 0, 0},    {1, 0, 0, 1, kDown, 0, 2, 0, 0},
+      {1, 0, 0, 1, kUp, 1, 0, 0, 0},    {1, 0, 0, 0, kDown, 1, 0, 0, 1},  {1, 0, 0, 0, kLeft, 0, 1, 1, 0},
+      {1, 0, 0, 1, kRight, 0, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    s.m_Mode = c.mode, s.m_KickCol = c.col, s.m_KickRow = c.row, s.m_Button = c.button;
+    Tap(s, c.key);
+    const std::string what = "mode " + std::to_string(c.mode) + " cell " + std::to_string(c.col) + "," +
+                             std::to_string(c.row) + " button " + std::to_string(c.button) + " key " + std::to_string(c.key);
+    EXPECT_EQ(s.m_Sound, 3) << what;
+    EXPECT_EQ(s.m_Mode, c.toMode) << what;
+    if (c.toMode == 0) {
+      EXPECT_EQ(s.m_KickCol, c.toCol) << what;
+      EXPECT_EQ(s.m_KickRow, c.toRow) << what;
+    } else {
+      EXPECT_EQ(s.m_Button, c.toButton) << what;
+    }
+  }
+}
 
 TEST_F(Lobby, HostAloneCannotStart) {
   Host(1);
