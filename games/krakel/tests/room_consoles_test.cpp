@@ -213,19 +213,27 @@ TEST_F(Consoles, RoomFiveMembers) {
                            "210-211 pad circle\n220-221 pad circle\n440-441 pad circle\n460-461 pad circle\n"
                            "1000-1003 pad right\n1010-1011 pad circle\n1060-1061 pad circle\n1100-1103 pad right\n"
                            "1110-1113 pad down\n1300-1301 pad circle\n1400-1401 pad circle\n";
-  std::vector<Form> forms = {{host, "RETURN"}};
+  // Shots: the host's kick window, every guest before its last circle.
+  std::vector<Form> forms = {{host, "RETURN", {}, 1050}};
   for (int k = 0; k < 4; ++k) {
     const int join = 760 + 50 * k;
-    forms.push_back({std::to_string(join) + "-" + std::to_string(join + 1) + " pad circle\n1440-1441 pad circle\n"});
+    forms.push_back({std::to_string(join) + "-" + std::to_string(join + 1) + " pad circle\n1440-1441 pad circle\n",
+                     "MULTI PLAY", {}, 1430});
   }
   const auto logs = Run(forms, 1900);
+  // The kick window names the member of the second cell, above its four lines.
+  const headless::Image window = headless::ReadPng(Shot(1));
+  EXPECT_GT(White(window, 160, 86, 320, 102), 30) << "the member's name";
+  EXPECT_GT(White(window, 100, 104, 380, 120), 50) << "the window's first line";
   EXPECT_NE(logs[0].find("krakel: lobby decide 1 members 4 reason 0\n"), std::string::npos) << logs[0];
   int kicked = 0, started = 0;
   for (std::size_t i = 1; i < logs.size(); ++i) {
     EXPECT_NE(logs[i].find("krakel: search joined 1 ante 0 rooms 1\n"), std::string::npos) << logs[i];
     if (logs[i].find("krakel: lobby decide 0 members 0 reason 1\n") != std::string::npos &&
-        logs[i].find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx") != std::string::npos)
+        logs[i].find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx") != std::string::npos) {
       ++kicked;
+      EXPECT_GT(White(headless::ReadPng(Shot(int(i) + 1)), 100, 123, 380, 139), 50) << "the kicked guest's message";
+    }
     if (logs[i].find("krakel: lobby decide 1 members 4 reason 0\n") != std::string::npos) ++started;
   }
   EXPECT_EQ(kicked, 1);
