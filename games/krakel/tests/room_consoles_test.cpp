@@ -150,8 +150,9 @@ TEST_F(Consoles, RoomHostGone) {
   // The host goes up from the start button to leave and takes the room with it; the guest's
   // message waits for its circle, then a "MULTI PLAY" start goes back to the launcher.
   const auto logs = Run({{kHostToStart + "1000-1003 pad down\n1100-1101 pad circle\n", "RETURN"},
-                         {kGuestJoins + "1800-1801 pad circle\n"}},
+                         {kGuestJoins + "1800-1801 pad circle\n", "MULTI PLAY", {}, 1790}},
                         2100);
+  EXPECT_GT(White(headless::ReadPng(Shot(2)), 100, 123, 380, 139), 50) << "the guest's message";
   EXPECT_NE(logs[0].find("krakel: lobby decide 0 members 0 reason 0\n"), std::string::npos) << logs[0];
   EXPECT_NE(logs[1].find("krakel: lobby decide 0 members 0 reason 2\n"), std::string::npos) << logs[1];
   EXPECT_NE(logs[1].find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx"), std::string::npos) << logs[1];
@@ -162,8 +163,9 @@ TEST_F(Consoles, RoomClosed) {
   // asking then is not admitted.
   const auto logs = Run({{kHostToStart + "1100-1101 pad circle\n", "RETURN"},
                          {kGuestJoins},
-                         {"1300-1301 pad circle\n1600-1601 pad circle\n"}},
+                         {"1300-1301 pad circle\n1600-1601 pad circle\n", "MULTI PLAY", {}, 1590}},
                         1900);
+  EXPECT_GT(White(headless::ReadPng(Shot(3)), 100, 123, 380, 139), 50) << "the late guest's message";
   EXPECT_NE(logs[2].find("krakel: lobby decide 0 members 0 reason 5\n"), std::string::npos) << logs[2];
 }
 
