@@ -15,6 +15,7 @@
 #include "games/krakel/room/kra_menuentry.h"
 #include "games/krakel/room/kra_menusearch.h"
 #include "games/krakel/room/room_intake.h"
+#include "games/krakel/room/room_text.h"
 
 fwnettest::FakePort* fwnettest::FakePort::last = nullptr;
 
@@ -75,6 +76,7 @@ void List(Feed& feed) {
     Check(rows[r].limit >= 2 && rows[r].limit <= kRoomMaxMembers);
     Check(rows[r].members >= 1 && rows[r].members <= rows[r].limit);
     Check(std::strlen(rows[r].name) <= std::size_t(kRoomNameBytes));
+    RoomGlyphText(nullptr, nullptr, rows[r].name, 0, 0, kRoomNameBytes);
   }
 }
 
@@ -117,7 +119,10 @@ void Lobby(Feed& feed) {
     char shown[kRoomMaxMembers][kRoomShownBytes];
     lobby.CellNames(shown);
     Check(lobby.m_MemberNum >= 0 && lobby.m_MemberNum <= kRoomMaxMembers);
-    for (int i = 0; i < lobby.m_MemberNum; ++i) Check(std::strlen(shown[i]) <= std::size_t(kRoomNameBytes + 2));
+    for (int i = 0; i < lobby.m_MemberNum; ++i) {
+      Check(std::strlen(shown[i]) <= std::size_t(kRoomNameBytes + 2));
+      RoomGlyphText(nullptr, nullptr, shown[i], 0, 0, 8);
+    }
     Check(lobby.GetMemberNum() >= 0 && lobby.GetMemberNum() <= kRoomMaxMembers);
   }
   lobby.Term();

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kGridColumns = 3, kGridRows = 2;
 constexpr float kCellPitchX = 152.0f, kCellPitchY = 80.0f;  // pixels
-constexpr float kWhite[4] = {1, 1, 1, 1};
 const char* const kReasonLine[6] = {"", "ホストからキックされました。", "通信エラーが発生しました。",
                                     "定員オーバーのため参加できません。", "接続に失敗しました。", "参加できませんでした。"};
 const char* const kKickLines[4] = {"を　キックアウトしますか？", "　", "○ボタン　キックアウトします。",
@@ -226,9 +225,7 @@ void kra_menuEntry::DrawCells() const {
     if (cell == 0) Piece(kRoomHostBadge, x + 4, y + 4);
     Piece(RoomCellNumber(cell), x + 124, y + 4, 0, 0, cell == m_MyIndex ? m_GlowB : 1.0f);
     if (cell < m_MemberNum) Piece(kRoomOccupied, x + 116, y + 40);
-    // The names' text lies above the layer: hidden while a window covers the cells.
-    const bool covered = m_WinMode != 0 || m_MsgKind != 0;
-    if (cell < m_MemberNum && !covered) MenuTextPutColor(kWhite, shown[cell], x + 15, y + 23, 16, 16, 0.0f);
+    if (cell < m_MemberNum) DrawGlyphs(shown[cell], x + 15, y + 23, 8);
   }
 }
 

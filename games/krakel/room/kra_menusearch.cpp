@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr float kWhite[4] = {1, 1, 1, 1};
-constexpr float kCell = 16.0f;  // pixels of a full-width glyph
 constexpr float kRowTop = 84.0f, kRowStep = 28.0f;  // pixels
 const char* const kNoGoodLines[2] = {"カスタマイズアクセサリーを", "持っていないとプレイできません。"};
 const char* const kHostGoneLine[1] = {"ホストがいなくなりました。"};
@@ -114,14 +112,14 @@ void kra_menuSearch::DrawRow(int r) const {
   const RoomRow& row = m_Rows[r];
   const float y = kRowTop + kRowStep * float(r);
   DrawPlate(8, y, 464, 24, r == m_Cursor);
-  MenuTextPutColor(kWhite, row.name, 22, y + 4, kCell, kCell, 0.0f);
-  Text(row.ante == 0 ? "ＮＯＲＭＡＬ　ＢＡＴＴＬＥ" : "ＡＮＴＥ", row.ante == 0 ? 174.0f : 190.0f, y + 4, kWhite);
+  DrawGlyphs(row.name, 22, y + 4, kRoomNameBytes / 2);
+  DrawWords(row.ante == 0 ? "ＮＯＲＭＡＬ　ＢＡＴＴＬＥ" : "ＡＮＴＥ", row.ante == 0 ? 174.0f : 190.0f, y + 4);
   if (row.ante != 0) DrawMarks(283, y + 2, kRoomMaxAnte, row.ante, 0, 2);
   // Members and limit are single digits: the list keeps only rooms of up to five.
   const char* digits = MenuSjis("０１２３４５６７８９");
   char members[16];
   std::snprintf(members, sizeof members, "%.2s%s%.2s", digits + 2 * row.members, MenuSjis("／"), digits + 2 * row.limit);
-  MenuTextPutColor(kWhite, members, 406, y + 4, kCell, kCell, 0.0f);
+  DrawGlyphs(members, 406, y + 4, 3);
 }
 
 // Four corners and four edges around the list and its header.
@@ -141,15 +139,11 @@ void kra_menuSearch::Render() {
   MenuTextReset();
   DrawBack(kRoomGuideSearch);
   const bool message = m_JoinState == 1 || m_JoinState == 2;
-  // The rows' texts lie above the layer: they would show through the message.
-  for (int r = 0; !m_Joined && r < m_ListCount; ++r) {
-    if (message) DrawPlate(8, kRowTop + kRowStep * float(r), 464, 24, r == m_Cursor);
-    else DrawRow(r);
-  }
+  for (int r = 0; !m_Joined && r < m_ListCount; ++r) DrawRow(r);
   DrawFrame();
   const char* const header[4] = {"ＨＯＳＴ", "ＲＯＯＭ", "ＰＬＡＹ", "ＭＯＤＥ"};
   const float headerX[4] = {54, 210, 282, 399};
-  for (int i = 0; i < 4 && !message; ++i) Text(header[i], headerX[i], 48, kWhite);
+  for (int i = 0; i < 4; ++i) DrawWords(header[i], headerX[i], 48);
   if (message) {
     const bool shown = m_Phase != 2 && m_MsgKind != 0;
     if (m_MsgKind == 2) DrawMessage(kHostGoneLine, shown ? 1 : 0, 123);

@@ -5,6 +5,7 @@
 
 #include "engine/graphics/v2dbase.h"
 #include "games/krakel/menu/menu_draw.h"
+#include "games/krakel/room/room_text.h"
 
 void RoomMenuScreen::DrawBack(int kind) const {
   static const float kBack[4] = {0.2f, 0.0f, 0.3f, 1.0f};
@@ -20,6 +21,12 @@ void RoomMenuScreen::Piece(const SheetPiece& piece, float x, float y, float w, f
 void RoomMenuScreen::DrawPlate(float x, float y, float w, float h, bool lit, float alpha) const {
   Piece(kRoomPlate[lit ? 1 : 0], x, y, w, h, alpha);
 }
+
+void RoomMenuScreen::DrawGlyphs(const char* sjis, float x, float y, int maxChars) const {
+  RoomGlyphText(layer_, owner_, sjis, x, y, maxChars);
+}
+
+void RoomMenuScreen::DrawWords(const char* utf8, float x, float y) const { DrawGlyphs(MenuSjis(utf8), x, y, 32); }
 
 void RoomMenuScreen::DrawButton(float x, float y, bool lit, float alpha) const {
   const SheetPiece* pieces = kRoomButton[lit ? 1 : 0];

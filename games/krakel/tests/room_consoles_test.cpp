@@ -129,7 +129,7 @@ TEST_F(Consoles, RoomTwoMembers) {
   EXPECT_GT(White(lobby, 175, 95, 175 + 16 * 6, 111), 30) << "the guest's name in the second cell";
   for (int k = 0; k < 5; ++k) EXPECT_EQ(Glyph(lobby, 23 + 16 * k, 95), Glyph(lobby, 175 + 16 * k, 95)) << "glyph " << k;
   EXPECT_NE(Glyph(lobby, 23 + 16 * 5, 95), Glyph(lobby, 175 + 16 * 5, 95)) << "the numbers 1 and 2";
-  EXPECT_GT(White(lobby, 23 + 16 * 5, 95, 23 + 16 * 6, 111), 5) << "a number after the host's name";
+  EXPECT_GT(headless::Lit(lobby, 23 + 16 * 5, 95, 23 + 16 * 6, 111), 5) << "a number after the host's name";
 }
 
 TEST_F(Consoles, RoomFormedByTheViewTool) {

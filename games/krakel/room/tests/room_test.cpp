@@ -17,6 +17,7 @@
 #include "games/krakel/room/kra_menusearch.h"
 #include "games/krakel/room/room_key.h"
 #include "games/krakel/room/room_run.h"
+#include "games/krakel/room/room_text.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/tests/screen_steps.h"
 
@@ -341,7 +342,9 @@ TEST_F(Room, SearchAsksTheRoomsAnteOfTheAccessories) {
     EXPECT_EQ(s.m_JoinState, c.joinState) << "ante " << c.ante << " worth " << c.wornRank;
     EXPECT_EQ(s.m_Joined, c.joinState == 3 ? 1 : 0) << "ante " << c.ante << " worth " << c.wornRank;
     EXPECT_EQ(Port().selected, c.joinState == 3 ? 0x10 : -1) << "ante " << c.ante << " worth " << c.wornRank;
-    if (c.joinState == 3) EXPECT_EQ(s.GetRoom(), c.ante);
+    if (c.joinState == 3) {
+      EXPECT_EQ(s.GetRoom(), c.ante);
+    }
     RoomLinkEnd();
   }
 }
@@ -568,6 +571,23 @@ TEST_F(Lobby, CountsAndIndexesFromThePortStayWithinTheRoom) {
     const bool own = c.myIndex >= 0 && c.myIndex < 5 && c.myIndex < c.count;
     for (int m = 0; m < 5; ++m) EXPECT_EQ(Port().member[m][kRoomStateAt] != 0xAA, own && m == c.myIndex) << c.count << " " << m;
   }
+}
+
+TEST(RoomGlyphs, EveryCharacterOfTheScreensWordsAndDefaultNameHasOne) {
+  for (const char* utf8 : {"プレイヤー１２３４５", "ＮＯＲＭＡＬＢＡＴＴＬＥ", "ＨＯＳＴＲＯＯＭＰＬＡＹＭＯＤＥ", "０６７８９／"}) {
+    const char* sjis = MenuSjis(utf8);
+    for (std::size_t i = 0; sjis[i] != 0; i += 2)
+      EXPECT_GE(RoomGlyphOf(std::uint8_t(sjis[i]), std::uint8_t(sjis[i + 1])), 0) << utf8 << " character " << i / 2;
+  }
+  struct Case {
+    const char* utf8;
+    bool glyph;
+  } cases[] = {{"　", false}, {"漢", false}, {"ア", true}, {"ａ", true}};
+  for (const Case& c : cases) {
+    const char* sjis = MenuSjis(c.utf8);
+    EXPECT_EQ(RoomGlyphOf(std::uint8_t(sjis[0]), std::uint8_t(sjis[1])) >= 0, c.glyph) << c.utf8;
+  }
+  EXPECT_NE(RoomGlyphOf(0x82, 0x50), RoomGlyphOf(0x82, 0x51)) << "１ and ２ are glyphs of their own";
 }
 
 }  // namespace
