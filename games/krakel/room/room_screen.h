@@ -1,5 +1,6 @@
-// What the three room screens draw and step alike: the screen's back with its guide items, the
-// level marks of an ante room, the backdrop model behind them.
+// What the three room screens draw and step alike: the back with its guide items, the plates,
+// buttons, marks and badges of their sheet, their texts in the name font, the pad step, the guide
+// animation and the backdrop model.
 #pragma once
 
 #include <cstdint>
