@@ -301,11 +301,14 @@ TEST_F(Search, RefusalsShowTheirMessages) {
   } cases[] = {{"ante room without parts", 1, 0, 1}, {"host gone", 0, -1, 2}};
   for (const Case& c : cases) {
     Port().Room(0, c.ante, 1, 5);
+    Port().Room(1, 0, 1, 5);
     Port().selectResult = c.select;
     Tap(s, kCircle);
     EXPECT_EQ(s.m_JoinState, c.state) << c.what;
     EXPECT_EQ(s.m_Joined, 0) << c.what;
-    Frames(s, 9);
+    Tap(s, kDown);
+    EXPECT_EQ(s.m_Cursor, 0) << c.what << ": the cursor waits for the message";
+    Frames(s, 7);
     EXPECT_EQ(s.m_MsgKind, 0) << c.what;
     Frames(s, 1);
     EXPECT_EQ(s.m_MsgKind, c.state) << c.what;
