@@ -8,6 +8,7 @@
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/npc/npc.h"
+#include "games/krakel/room/room_run.h"
 #include "games/krakel/save/kra_mc.h"
 #include "platform/io/loadexec.h"
 #include "platform/kernel/log.h"
@@ -76,6 +77,7 @@ int KrakelAppMain(int argc, char** argv) {
   const vlibDataHandle loading = LoadArchive("loading.arc");
   vlibSoundSetWaveDir(kSoundDir);
   BtlNpcInstall();
+  RoomRunLoopsInstall();
   const int result = KraMenuTest();
   vlibDataUnload(loading);
   if (result == kMenuToViewer) {

@@ -19,6 +19,7 @@
 #include "games/krakel/data/krakel_gimmick_data.h"
 #include "games/krakel/data/krakel_menu_data.h"
 #include "games/krakel/data/krakel_story_pictures.h"
+#include "games/krakel/data/krakel_room_pictures.h"
 #include "games/krakel/data/krakel_save_pictures.h"
 #include "tools/archive_writer.h"
 #include "tools/pictures/canvas.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
   ok &= WriteLoose(datasrc, krakel::data::MenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::StoryMenuPictures());
+  ok &= WriteLoose(datasrc, krakel::data::RoomMenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::CutsceneSourceFiles());
   ok &= WriteLoose(datasrc, krakel::data::DirectFiles());
   return ok ? 0 : 1;

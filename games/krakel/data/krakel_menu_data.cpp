@@ -244,7 +244,7 @@ Member Labelled(const std::string& path, const std::string& label, int size, int
 std::vector<Member> OtherMenuTextures() {
   std::vector<Member> out;
   int index = 0;
-  for (const char* name : {"cha_name", "menu_p03", "kra_font2", "menu_p09", "menu_p10", "prof_skil",
+  for (const char* name : {"cha_name", "menu_p03", "kra_font2", "menu_p10", "prof_skil",
                            "prof_kra", "menu_p11"})
     out.push_back(Labelled(std::string("menuStage/") + name + ".gim", name, 128, index++));
   for (const char* name : {"title_bg01", "title_p01", "title_p02"})

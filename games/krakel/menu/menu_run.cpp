@@ -29,8 +29,8 @@
 #include "games/krakel/menu/kra_menuvs.h"
 #include "games/krakel/menu/kra_menuvsitem.h"
 #include "games/krakel/menu/kra_menuvsrule.h"
-#include "games/krakel/menu/kra_menuroom.h"
 #include "games/krakel/menu/menu_draw.h"
+#include "games/krakel/menu/menu_run_screen.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/room_link.h"
@@ -41,44 +41,6 @@ namespace {
 
 constexpr int kEndingMusic = 13;  // the music archive loaded around the ending
 constexpr int kClearArchive = 27;  // the area-clear scene's archive and texture set
-
-void ReadPad(std::uint32_t& held, std::uint32_t& pressed) {
-  vlibPadPublished pad{};
-  if (vlibPadRead(&pad) < 0) pad = {};
-  held = pad.held;
-  pressed = pad.pressed;
-}
-
-// The frames of a run loop: the screen's update (with the vertical blanks since the last one,
-// counted from `lastVcount`) and drawing, then the world's frame. Returns the frames run.
-template <typename Screen>
-int RunFrames(kra_menu& menu, Screen& screen, int lastVcount) {
-  int frames = 0;
-  for (; !screen.m_Done && !gMenuServices.loopExit(); ++frames) {
-    std::uint32_t held = 0, pressed = 0;
-    ReadPad(held, pressed);
-    MenuTextReset();
-    const int now = vlibGetVcount();
-    if constexpr (requires { screen.m_Sound; }) screen.m_Sound = 0;
-    screen.Update(held, pressed, now - lastVcount);
-    // The sound a screen asked for in this update.
-    if constexpr (requires { screen.m_Sound; })
-      if (screen.m_Sound != 0) MenuSePlay(screen.m_Sound);
-    lastVcount = now;
-    screen.Render();
-    gMenuServices.frame(menu);
-  }
-  return frames;
-}
-
-// A screen's run after its Init: the context's textures, its frames, its decision, its release.
-template <typename Screen, typename Decide>
-void RunScreen(kra_menu& menu, Screen& screen, Decide decide) {
-  screen.SetOwner(menu.m_TextureId);
-  RunFrames(menu, screen, vlibGetVcount());
-  decide();
-  screen.Term();
-}
 
 constexpr float kTitleFieldOfView = 0.9499828f;  // radians
 
@@ -246,28 +208,6 @@ void VsLineupMain(kra_menu& menu) {
   kra_menuChaVs screen;
   screen.Init(menu.world);
   RunScreen(menu, screen, [&] { ChaVsDecide(menu, screen); });
-}
-void EntryRuleMain(kra_menu& menu) {
-  MenuTextCreate();
-  kra_menuEntryRule screen;
-  screen.Init(menu.world);
-  RunScreen(menu, screen, [&] { RoomRuleDecide(menu, screen.IsDecide() != 0, screen.GetAnte()); });
-}
-void SearchMain(kra_menu& menu) {
-  MenuTextCreate();
-  kra_menuSearch screen;
-  screen.Init(menu.world, menu.m_NetActive);
-  menu.m_NetActive = 1;
-  RunScreen(menu, screen, [&] { RoomSearchDecide(menu, screen); });
-}
-// The room lobby; a console that comes here offline opens the room as its host.
-void EntryMain(kra_menu& menu) {
-  MenuTextCreate();
-  if (menu.m_NetRole == -1) menu.m_NetRole = 1;
-  kra_menuEntry screen;
-  screen.Init(menu.world, menu.m_Ante, menu.m_NetRole);
-  if (menu.m_NetRole == 1) menu.m_NetActive = 1;
-  RunScreen(menu, screen, [&] { RoomEntryDecide(menu, screen); });
 }
 void BackToOptionsMain(kra_menu& menu) {
   RunStandIn(menu);
@@ -443,5 +383,5 @@ MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   VsItemMain,      nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupMain, BackToOptionsMain,
     VsRuleMain,  WagerPendingMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
-    nullptr,     ChallengeResMain, nullptr, nullptr,      ItemSelectMain, EntryRuleMain, EntryMain,
-    BootLoadMain, nullptr,    SearchMain,  CreditMain,    EndingMain};
+    nullptr,     ChallengeResMain, nullptr, nullptr,      ItemSelectMain, nullptr,     nullptr,
+    BootLoadMain, nullptr,    nullptr,     CreditMain,    EndingMain};

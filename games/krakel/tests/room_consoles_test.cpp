@@ -26,9 +26,10 @@ namespace fs = std::filesystem;
 constexpr char kLauncherLine[] = "sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx";
 const std::string kModule = std::string(KRAKEL_DISC) + "/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx";
 
-std::vector<std::string> Words(const std::string& argument, const std::vector<std::string>& clock,
+std::vector<std::string> Words(const std::vector<std::string>& arguments, const std::vector<std::string>& clock,
                                const std::string& shot, int frames) {
-  std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--frames", std::to_string(frames), "--argument", argument};
+  std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--frames", std::to_string(frames)};
+  for (const std::string& a : arguments) words.insert(words.end(), {"--argument", a});
   words.insert(words.end(), clock.begin(), clock.end());
   if (!shot.empty()) words.insert(words.end(), {"--screenshot", shot});
   return words;
@@ -57,6 +58,8 @@ class Consoles : public ::testing::Test {
     std::string argument = "MULTI PLAY";
     std::vector<std::uint8_t> save = {};
     int shot = 0;
+    std::string program = kModule;
+    std::vector<std::string> more = {};  // further launch words
   };
   // Starts the consoles together (console 1 the host) for `frames` vertical blanks and waits for
   // them all; returns their logs.
@@ -71,8 +74,10 @@ class Consoles : public ::testing::Test {
         EXPECT_TRUE(krakel_save::Write(ms, forms[i].save));
       }
       const std::string shot = forms[i].shot ? std::to_string(forms[i].shot) + ":" + Shot(n) : "";
-      consoles.push_back(std::make_unique<net_test::ConsoleProcess>(kModule, dir_, n, forms[i].script, ms,
-                                                                    Words(forms[i].argument, clock, shot, frames)));
+      std::vector<std::string> arguments = {forms[i].argument};
+      arguments.insert(arguments.end(), forms[i].more.begin(), forms[i].more.end());
+      consoles.push_back(std::make_unique<net_test::ConsoleProcess>(forms[i].program, dir_, n, forms[i].script, ms,
+                                                                    Words(arguments, clock, shot, frames)));
     }
     std::vector<std::string> logs;
     for (auto& c : consoles) {
@@ -86,13 +91,25 @@ class Consoles : public ::testing::Test {
 };
 
 // The host's way into its lobby: the title's room list and its host choice, a normal battle
-// accepted, then right, right and down to the start button.
+// accepted, then right, right and down to the start button. The room screens read directions as
+// held at their frames, so those are held for four vertical blanks (two frames).
 const std::string kHostToStart =
     "answer savedata ok frames=1\nanswer message ok frames=1\n200-201 pad down\n210-211 pad circle\n"
-    "220-221 pad circle\n440-441 pad circle\n460-461 pad circle\n700-701 pad right\n710-711 pad right\n"
-    "720-721 pad down\n";
+    "220-221 pad circle\n440-441 pad circle\n460-461 pad circle\n700-703 pad right\n710-713 pad right\n"
+    "720-723 pad down\n";
 // A guest's circle on the first room, once the host has advertised it.
 const std::string kGuestJoins = "800-801 pad circle\n";
+
+// The white pixels of the 16-pixel glyph at (x, y).
+std::vector<bool> Glyph(const headless::Image& i, int x, int y) {
+  std::vector<bool> mask;
+  for (int dy = 0; dy < 16; ++dy)
+    for (int dx = 0; dx < 16; ++dx) {
+      const unsigned char* p = i.At(x + dx, y + dy);
+      mask.push_back(p[0] > 220 && p[1] > 220 && p[2] > 220);
+    }
+  return mask;
+}
 
 TEST_F(Consoles, RoomTwoMembers) {
   // The host starts once the guest is in and decides in the window.
@@ -100,20 +117,42 @@ TEST_F(Consoles, RoomTwoMembers) {
                          {kGuestJoins}},
                         1800);
   EXPECT_NE(logs[1].find("krakel: search joined 1 ante 0 rooms 1\n"), std::string::npos) << logs[1];
-  EXPECT_NE(logs[0].find("krakel: lobby decide 1 members 2 reason 0\n"), std::string::npos) << logs[0];
-  EXPECT_NE(logs[1].find("krakel: lobby decide 1 members 2 reason 0\n"), std::string::npos) << logs[1];
-  // The host's lobby with the guest in: both default names numbered in member order.
+  for (const std::string& log : logs) {
+    const std::size_t decided = log.find("krakel: lobby decide 1 members 2 reason 0\n");
+    ASSERT_NE(decided, std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: menu state 14\n", decided), std::string::npos) << "on to the versus rule\n" << log;
+  }
+  // The host's lobby with the guest in: both carry the default name, numbered in member order,
+  // so the two cells' names differ in their sixth glyph only.
   const headless::Image lobby = headless::ReadPng(Shot(1));
   EXPECT_GT(White(lobby, 23, 95, 23 + 16 * 6, 111), 30) << "the host's name";
   EXPECT_GT(White(lobby, 175, 95, 175 + 16 * 6, 111), 30) << "the guest's name in the second cell";
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(Glyph(lobby, 23 + 16 * k, 95), Glyph(lobby, 175 + 16 * k, 95)) << "glyph " << k;
+  EXPECT_NE(Glyph(lobby, 23 + 16 * 5, 95), Glyph(lobby, 175 + 16 * 5, 95)) << "the numbers 1 and 2";
+  EXPECT_GT(headless::Lit(lobby, 23 + 16 * 5, 95, 23 + 16 * 6, 111), 5) << "a number after the host's name";
+}
+
+TEST_F(Consoles, RoomFormedByTheViewTool) {
+  // The view tool's room words form the room before the first state (here also the stop state),
+  // so runs of the versus screens can start on a room of N members without the room screens.
+  const std::string boot = "answer savedata ok frames=1\nanswer message ok frames=1\n";
+  const auto logs = Run({{boot, "14", {}, 0, KRAKEL_MENU_VIEW, {"14", "room-host:3"}},
+                         {boot, "14", {}, 0, KRAKEL_MENU_VIEW, {"14", "room-client"}},
+                         {boot, "14", {}, 0, KRAKEL_MENU_VIEW, {"14", "room-client"}}},
+                        1500);
+  for (const std::string& log : logs) {
+    EXPECT_NE(log.find("krakel_menu_view: room formed members 3\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("ante 0 members 3\n"), std::string::npos) << "the context's member count\n" << log;
+  }
 }
 
 TEST_F(Consoles, RoomHostGone) {
   // The host goes up from the start button to leave and takes the room with it; the guest's
   // message waits for its circle, then a "MULTI PLAY" start goes back to the launcher.
-  const auto logs = Run({{kHostToStart + "1000-1001 pad down\n1100-1101 pad circle\n", "RETURN"},
-                         {kGuestJoins + "1800-1801 pad circle\n"}},
+  const auto logs = Run({{kHostToStart + "1000-1003 pad down\n1100-1101 pad circle\n", "RETURN"},
+                         {kGuestJoins + "1800-1801 pad circle\n", "MULTI PLAY", {}, 1790}},
                         2100);
+  EXPECT_GT(White(headless::ReadPng(Shot(2)), 100, 123, 380, 139), 50) << "the guest's message";
   EXPECT_NE(logs[0].find("krakel: lobby decide 0 members 0 reason 0\n"), std::string::npos) << logs[0];
   EXPECT_NE(logs[1].find("krakel: lobby decide 0 members 0 reason 2\n"), std::string::npos) << logs[1];
   EXPECT_NE(logs[1].find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx"), std::string::npos) << logs[1];
@@ -124,8 +163,9 @@ TEST_F(Consoles, RoomClosed) {
   // asking then is not admitted.
   const auto logs = Run({{kHostToStart + "1100-1101 pad circle\n", "RETURN"},
                          {kGuestJoins},
-                         {"1300-1301 pad circle\n1600-1601 pad circle\n"}},
+                         {"1300-1301 pad circle\n1600-1601 pad circle\n", "MULTI PLAY", {}, 1590}},
                         1900);
+  EXPECT_GT(White(headless::ReadPng(Shot(3)), 100, 123, 380, 139), 50) << "the late guest's message";
   EXPECT_NE(logs[2].find("krakel: lobby decide 0 members 0 reason 5\n"), std::string::npos) << logs[2];
 }
 
@@ -147,7 +187,7 @@ TEST_F(Consoles, RoomAnte) {
   // guest has no parts and is refused with the accessory message; a guest whose save wears a
   // rank-2 part comes through the title's join choice and gets in.
   const std::string host = "answer savedata ok frames=1\n200-201 pad down\n210-211 pad circle\n220-221 pad circle\n"
-                           "420-421 pad down\n430-431 pad right\n440-441 pad circle\n460-461 pad circle\n";
+                           "440-443 pad down\n450-453 pad right\n460-461 pad circle\n480-481 pad circle\n";
   const std::string joiner = "answer savedata ok frames=1\n200-201 pad down\n210-211 pad circle\n"
                              "220-221 pad down\n230-231 pad circle\n";
   const auto logs = Run({{host, "RETURN", WearingRankTwo()},
@@ -173,21 +213,29 @@ TEST_F(Consoles, RoomFiveMembers) {
   // kicked guest goes back to the launcher.
   const std::string host = "answer savedata ok frames=1\nanswer message ok frames=1\n200-201 pad down\n"
                            "210-211 pad circle\n220-221 pad circle\n440-441 pad circle\n460-461 pad circle\n"
-                           "1000-1001 pad right\n1010-1011 pad circle\n1060-1061 pad circle\n1100-1101 pad right\n"
-                           "1110-1111 pad down\n1300-1301 pad circle\n1400-1401 pad circle\n";
-  std::vector<Form> forms = {{host, "RETURN"}};
+                           "1000-1003 pad right\n1010-1011 pad circle\n1060-1061 pad circle\n1100-1103 pad right\n"
+                           "1110-1113 pad down\n1300-1301 pad circle\n1400-1401 pad circle\n";
+  // Shots: the host's kick window, every guest before its last circle.
+  std::vector<Form> forms = {{host, "RETURN", {}, 1050}};
   for (int k = 0; k < 4; ++k) {
     const int join = 760 + 50 * k;
-    forms.push_back({std::to_string(join) + "-" + std::to_string(join + 1) + " pad circle\n1440-1441 pad circle\n"});
+    forms.push_back({std::to_string(join) + "-" + std::to_string(join + 1) + " pad circle\n1440-1441 pad circle\n",
+                     "MULTI PLAY", {}, 1430});
   }
   const auto logs = Run(forms, 1900);
+  // The kick window names the member of the second cell, above its four lines.
+  const headless::Image window = headless::ReadPng(Shot(1));
+  EXPECT_GT(White(window, 160, 86, 320, 102), 30) << "the member's name";
+  EXPECT_GT(White(window, 100, 104, 380, 120), 50) << "the window's first line";
   EXPECT_NE(logs[0].find("krakel: lobby decide 1 members 4 reason 0\n"), std::string::npos) << logs[0];
   int kicked = 0, started = 0;
   for (std::size_t i = 1; i < logs.size(); ++i) {
     EXPECT_NE(logs[i].find("krakel: search joined 1 ante 0 rooms 1\n"), std::string::npos) << logs[i];
     if (logs[i].find("krakel: lobby decide 0 members 0 reason 1\n") != std::string::npos &&
-        logs[i].find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx") != std::string::npos)
+        logs[i].find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx") != std::string::npos) {
       ++kicked;
+      EXPECT_GT(White(headless::ReadPng(Shot(int(i) + 1)), 100, 123, 380, 139), 50) << "the kicked guest's message";
+    }
     if (logs[i].find("krakel: lobby decide 1 members 4 reason 0\n") != std::string::npos) ++started;
   }
   EXPECT_EQ(kicked, 1);

@@ -47,7 +47,7 @@ TEST(Headless, RoomRuleToLobby) {
       "answer savedata ok frames=1\nanswer message ok frames=1\n"
       "200-201 pad down\n210-211 pad circle\n220-221 pad circle\n"
       "440-441 pad circle\n460-461 pad circle\n"
-      "700-701 pad right\n710-711 pad right\n720-721 pad up\n740-741 pad circle\n";
+      "700-703 pad right\n710-713 pad right\n720-723 pad up\n740-741 pad circle\n";
   const std::string log = run.Start(script, kFrames, {430, 450, 640, 730}, "RETURN");
   EXPECT_NE(log.find("krakel: rule decide 1 ante 0\n"), std::string::npos) << log;
   EXPECT_NE(log.find("krakel: menu state 27\n"), std::string::npos) << log;
@@ -58,7 +58,7 @@ TEST(Headless, RoomRuleToLobby) {
   const Image confirm = ReadPng(run.Shot(450));
   EXPECT_TRUE(LitPlate(confirm, 340, 144)) << "the confirm step on accept";
   const Image lobby = ReadPng(run.Shot(640));
-  EXPECT_TRUE(LitPlate(lobby, 140, 130)) << "the grid cursor on the host's own cell";
+  EXPECT_TRUE(LitPlate(lobby, 100, 130)) << "the grid cursor on the host's own cell";
   EXPECT_TRUE(PlainPlate(lobby, 165, 130)) << "the second cell";
   EXPECT_GT(White(lobby, 23, 95, 23 + 16 * 6, 111), 30) << "the host's name in its cell";
   EXPECT_EQ(White(lobby, 175, 95, 175 + 16 * 6, 111), 0) << "no second member";

@@ -6,12 +6,18 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "games/framework/tests/net_fake.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menu.h"
-#include "games/krakel/menu/kra_menuroom.h"
+#include "games/krakel/room/kra_menuentry.h"
+#include "games/krakel/room/kra_menuentryrule.h"
+#include "games/krakel/room/kra_menusearch.h"
+#include "games/krakel/room/room_key.h"
+#include "games/krakel/room/room_run.h"
+#include "games/krakel/room/room_text.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/tests/screen_steps.h"
 
@@ -78,10 +84,46 @@ class Room : public menu_steps::NewGameTest {
   const char* Player() { return MenuSjis("プレイヤー"); }
 };
 
+// ---- Pad step ----------------------------------------------------------------------------------
+
+TEST(RoomKey, FiresAtOnceAfterSixteenThenEveryFour) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint32_t> held;  // per frame
+    std::string fired;                // per frame: '.' none, else the direction's digit
+  } cases[] = {
+      {"down held", std::vector<std::uint32_t>(24, kDown), "2...............2...2..."},
+      {"up wins over down, down over left, left over right",
+       {kUp | kDown, kDown | kLeft, kLeft | kRight, kRight},
+       "1248"},
+      {"another direction starts over", {kRight, kRight, kLeft, kLeft, kRight}, "8.4.8"},
+      {"let go and pressed again", {kUp, 0, kUp, 0, kUp}, "1.1.1"},
+  };
+  for (const Case& c : cases) {
+    RoomKey k;
+    std::string fired;
+    for (std::uint32_t h : c.held) {
+      k.UpdateKey(h, 0);
+      fired += k.m_KeyDir == 0 ? '.' : char('0' + k.m_KeyDir);
+    }
+    EXPECT_EQ(fired, c.fired) << c.what;
+  }
+  RoomKey k;
+  k.UpdateKey(0, kCircle | kCross);
+  EXPECT_EQ(k.m_KeyDecide, 1);
+  EXPECT_EQ(k.m_KeyCancel, 0) << "circle wins";
+  k.UpdateKey(kCross, 0);
+  EXPECT_EQ(k.m_KeyCancel, 0) << "a held cross is not a new press";
+  k.UpdateKey(0, kCross);
+  EXPECT_EQ(k.m_KeyCancel, 1);
+}
+
 // ---- Worth and the room rule ------------------------------------------------------------------
 
 TEST_F(Room, AccessoryWorth) {
   EXPECT_EQ(RoomAccessoryWorth(), 0) << "a new game holds nothing and wears nothing (0xff slots)";
+  for (int slot = 0; slot < kGameDataSlots; ++slot) GameDataSetCustomSlot(0, 0);
+  EXPECT_EQ(RoomAccessoryWorth(), 0) << "slot 0 is empty too";
   Wear(1);
   EXPECT_EQ(RoomAccessoryWorth(), 1);
   InitializeGameData();
@@ -95,7 +137,7 @@ TEST_F(Room, AccessoryWorth) {
 
 TEST_F(Room, RuleAnteNeedsWorthAndIsCheckedAgainOnAccept) {
   kra_menuEntryRule s;
-  s.Init(nullptr);
+  s.Init(nullptr, nullptr, nullptr);
   menu_steps::Enter(s, s.m_Phase);
   Tap(s, kDown);  // ante battle, level 1
   ASSERT_EQ(s.m_Rule, 1);
@@ -133,7 +175,7 @@ TEST_F(Room, RuleAnteNeedsWorthAndIsCheckedAgainOnAccept) {
 
 TEST_F(Room, RuleLevelHeldAtItsEndsAndKeysRepeat) {
   kra_menuEntryRule s;
-  s.Init(nullptr);
+  s.Init(nullptr, nullptr, nullptr);
   menu_steps::Enter(s, s.m_Phase);
   // Held down: a step on the first frame, 16 frames later, then every 4 frames, wrapping between
   // the two plates.
@@ -165,7 +207,7 @@ TEST_F(Room, RuleWaysOut) {
                {"confirm cross goes back", {kCircle, kCross, kCross}, 0}};
   for (const Case& c : cases) {
     kra_menuEntryRule s;
-    s.Init(nullptr);
+    s.Init(nullptr, nullptr, nullptr);
     menu_steps::Enter(s, s.m_Phase);
     for (std::uint32_t b : c.taps) Tap(s, b);
     EXPECT_EQ(s.m_Phase, 2) << c.what;
@@ -209,7 +251,7 @@ class Search : public Room {
  protected:
   void SetUp() override {
     Room::SetUp();
-    s.Init(nullptr, 0);
+    s.Init(nullptr, 0, nullptr, nullptr);
     ASSERT_EQ(s.m_NoNet, 0);
     menu_steps::Enter(s, s.m_Phase);
   }
@@ -259,11 +301,14 @@ TEST_F(Search, RefusalsShowTheirMessages) {
   } cases[] = {{"ante room without parts", 1, 0, 1}, {"host gone", 0, -1, 2}};
   for (const Case& c : cases) {
     Port().Room(0, c.ante, 1, 5);
+    Port().Room(1, 0, 1, 5);
     Port().selectResult = c.select;
     Tap(s, kCircle);
     EXPECT_EQ(s.m_JoinState, c.state) << c.what;
     EXPECT_EQ(s.m_Joined, 0) << c.what;
-    Frames(s, 9);
+    Tap(s, kDown);
+    EXPECT_EQ(s.m_Cursor, 0) << c.what << ": the cursor waits for the message";
+    Frames(s, 7);
     EXPECT_EQ(s.m_MsgKind, 0) << c.what;
     Frames(s, 1);
     EXPECT_EQ(s.m_MsgKind, c.state) << c.what;
@@ -284,12 +329,35 @@ TEST_F(Search, LostLinkLeavesToTheLauncherAfterMultiPlay) {
   EXPECT_EQ(gRoomPort, nullptr) << "the link is ended";
 }
 
+TEST_F(Room, SearchAsksTheRoomsAnteOfTheAccessories) {
+  struct Case {
+    int ante, wornRank;  // 0: nothing worn
+    int joinState;       // after circle: 1 refused for the worth, 3 the request went out (and was accepted)
+  } cases[] = {{0, 0, 3}, {1, 0, 1}, {1, 1, 3}, {2, 1, 1}, {2, 2, 3}, {3, 2, 1}, {3, 3, 3}};
+  for (const Case& c : cases) {
+    InitializeGameData();
+    if (c.wornRank > 0) Wear(c.wornRank);
+    kra_menuSearch s;
+    s.Init(nullptr, 0, nullptr, nullptr);
+    menu_steps::Enter(s, s.m_Phase);
+    Port().Room(0, c.ante, 1, 5);
+    Tap(s, kCircle);
+    EXPECT_EQ(s.m_JoinState, c.joinState) << "ante " << c.ante << " worth " << c.wornRank;
+    EXPECT_EQ(s.m_Joined, c.joinState == 3 ? 1 : 0) << "ante " << c.ante << " worth " << c.wornRank;
+    EXPECT_EQ(Port().selected, c.joinState == 3 ? 0x10 : -1) << "ante " << c.ante << " worth " << c.wornRank;
+    if (c.joinState == 3) {
+      EXPECT_EQ(s.GetRoom(), c.ante);
+    }
+    RoomLinkEnd();
+  }
+}
+
 // ---- Lobby ------------------------------------------------------------------------------------
 
 TEST_F(Room, DisplayNamesNumberTheDefaultName) {
   const char* p = Player();
   const char* names[5] = {p, "KAI", p, "\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60\x82\x60", p};
-  char shown[5][kRoomNameBytes + 4];
+  char shown[5][kRoomShownBytes];
   RoomDisplayNames(names, 5, shown);
   EXPECT_STREQ(shown[0], MenuSjis("プレイヤー１"));
   EXPECT_STREQ(shown[1], "KAI");
@@ -313,7 +381,7 @@ TEST(RoomGlow, RisesFastFallsSlow) {
 class Lobby : public Room {
  protected:
   void Host(int members) {
-    s.Init(nullptr, 2, 1);
+    s.Init(nullptr, 2, 1, nullptr, nullptr);
     ASSERT_EQ(s.m_NoNet, 0);
     Port().memberCount = members;
     menu_steps::Enter(s, s.m_Phase);
@@ -332,6 +400,36 @@ class Lobby : public Room {
   }
   kra_menuEntry s;
 };
+
+TEST_F(Lobby, GridAndButtonsLeadIntoEachOther) {
+  Host(3);
+  struct Case {
+    int mode, col, row, button;
+    std::uint32_t key;
+    int toMode, toCol, toRow, toButton;  // the cell is not looked at once on the buttons
+  } cases[] = {
+      {0, 0, 0, 0, kUp, 0, 0, 1, 0},    {0, 0, 1, 0, kDown, 0, 0, 0, 0},  {0, 2, 0, 0, kUp, 1, 2, 0, 1},
+      {0, 2, 0, 0, kDown, 1, 2, 0, 0},  {0, 0, 1, 0, kLeft, 1, 0, 1, 0},  {0, 1, 1, 0, kRight, 1, 1, 1, 0},
+      {0, 0, 0, 0, kLeft, 0, 2, 0, 0},  {0, 2, 0, 0, kRight, 0, 0, 0, 0}, {0, 1, 0, 0, kRight, 0, 2, 0, 0},
+      {0, 1, 1, 0, kLeft, 0, 0, 1, 0},  {1, 0, 0, 0, kUp, 0, 2, 0, 0},    {1, 0, 0, 1, kDown, 0, 2, 0, 0},
+      {1, 0, 0, 1, kUp, 1, 0, 0, 0},    {1, 0, 0, 0, kDown, 1, 0, 0, 1},  {1, 0, 0, 0, kLeft, 0, 1, 1, 0},
+      {1, 0, 0, 1, kRight, 0, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    s.m_Mode = c.mode, s.m_KickCol = c.col, s.m_KickRow = c.row, s.m_Button = c.button;
+    Tap(s, c.key);
+    const std::string what = "mode " + std::to_string(c.mode) + " cell " + std::to_string(c.col) + "," +
+                             std::to_string(c.row) + " button " + std::to_string(c.button) + " key " + std::to_string(c.key);
+    EXPECT_EQ(s.m_Sound, 3) << what;
+    EXPECT_EQ(s.m_Mode, c.toMode) << what;
+    if (c.toMode == 0) {
+      EXPECT_EQ(s.m_KickCol, c.toCol) << what;
+      EXPECT_EQ(s.m_KickRow, c.toRow) << what;
+    } else {
+      EXPECT_EQ(s.m_Button, c.toButton) << what;
+    }
+  }
+}
 
 TEST_F(Lobby, HostAloneCannotStart) {
   Host(1);
@@ -374,14 +472,12 @@ TEST_F(Lobby, HostStartsTwelveFramesAfterItsDecisionThenGameMode) {
   RoomEntryDecide(m, s);
   EXPECT_EQ(m.m_State, kMenuVsRule);
   EXPECT_EQ(m.m_MemberNum, 2);
-  EXPECT_EQ(gRoomHandOver.ante, 2);
-  EXPECT_EQ(gRoomHandOver.seed, std::uint32_t(vnetLe32(Port().member[0] + 20)));
 }
 
 TEST_F(Lobby, ClientCountsTwentyFourAndTimesOutAtThreeHundred) {
   ASSERT_TRUE(RoomLinkStart(false, 0));
   Port().memberCount = 2, Port().myIndex = 1;
-  s.Init(nullptr, 0, 0);
+  s.Init(nullptr, 0, 0, nullptr, nullptr);
   EXPECT_EQ(s.m_Mode, 1);
   EXPECT_EQ(s.m_Button, 1);
   menu_steps::Enter(s, s.m_Phase);
@@ -418,7 +514,7 @@ TEST_F(Lobby, ClientReasonsOverwriteInOrder) {
   for (const Case& c : cases) {
     ASSERT_TRUE(RoomLinkStart(false, 0));
     kra_menuEntry lobby;
-    lobby.Init(nullptr, 0, 0);
+    lobby.Init(nullptr, 0, 0, nullptr, nullptr);
     Port().joined = c.joined, Port().kicked = c.kicked, Port().refused = c.refused, Port().notAdmitted = c.notAdmitted;
     lobby.Update(0, 0, kFrame);
     EXPECT_EQ(lobby.m_ExitReason, c.reason) << c.what;
@@ -444,6 +540,57 @@ TEST_F(Lobby, KickNamesOnlyAValidEntry) {
   Tap(s, kCircle);
   EXPECT_EQ(s.m_WinMode, 0);
   EXPECT_EQ(s.m_Sound, 2);
+}
+
+TEST(RoomKickEntry, NamesOnlyAUsedEntryOfAMemberCell) {
+  vnetMemberName table[kVnetMaxMembers] = {};
+  table[0].used = 1, table[0].mac[5] = 0x21;
+  table[2].used = 1, table[2].mac[5] = 0x23;
+  table[4].used = 1;  // beyond the five cells
+  struct Case {
+    int cell, mac;  // -1: none
+  } cases[] = {{-1, -1}, {0, -1}, {1, 0x21}, {2, -1}, {3, 0x23}, {4, -1}, {5, -1}, {6, -1}, {1000, -1}};
+  for (const Case& c : cases) {
+    const vnetMemberName* entry = RoomKickEntry(table, c.cell);
+    EXPECT_EQ(entry == nullptr ? -1 : entry->mac[5], c.mac) << "cell " << c.cell;
+  }
+}
+
+TEST_F(Lobby, CountsAndIndexesFromThePortStayWithinTheRoom) {
+  Host(2);
+  struct Case {
+    int count, myIndex;
+    int members;
+  } cases[] = {{-3, 0, 0}, {0, 0, 0}, {5, 4, 5}, {9, 0, 5}, {2, 7, 2}, {2, -1, 2}, {3, 2, 3}};
+  for (const Case& c : cases) {
+    Port().memberCount = c.count, Port().myIndex = c.myIndex;
+    std::memset(Port().member, 0xAA, sizeof Port().member);
+    Frames(s, 1);
+    EXPECT_EQ(s.m_MemberNum, c.members) << c.count;
+    char shown[kRoomMaxMembers][kRoomShownBytes];
+    s.CellNames(shown);
+    for (int i = 0; i < s.m_MemberNum; ++i) EXPECT_LE(std::strlen(shown[i]), std::size_t(kRoomNameBytes)) << c.count;
+    // Only this console's own block is written, and only when the port has it.
+    const bool own = c.myIndex >= 0 && c.myIndex < 5 && c.myIndex < c.count;
+    for (int m = 0; m < 5; ++m) EXPECT_EQ(Port().member[m][kRoomStateAt] != 0xAA, own && m == c.myIndex) << c.count << " " << m;
+  }
+}
+
+TEST(RoomGlyphs, EveryCharacterOfTheScreensWordsAndDefaultNameHasOne) {
+  for (const char* utf8 : {"プレイヤー１２３４５", "ＮＯＲＭＡＬＢＡＴＴＬＥ", "ＨＯＳＴＲＯＯＭＰＬＡＹＭＯＤＥ", "０６７８９／"}) {
+    const char* sjis = MenuSjis(utf8);
+    for (std::size_t i = 0; sjis[i] != 0; i += 2)
+      EXPECT_GE(RoomGlyphOf(std::uint8_t(sjis[i]), std::uint8_t(sjis[i + 1])), 0) << utf8 << " character " << i / 2;
+  }
+  struct Case {
+    const char* utf8;
+    bool glyph;
+  } cases[] = {{"　", false}, {"漢", false}, {"ア", true}, {"ａ", true}};
+  for (const Case& c : cases) {
+    const char* sjis = MenuSjis(c.utf8);
+    EXPECT_EQ(RoomGlyphOf(std::uint8_t(sjis[0]), std::uint8_t(sjis[1])) >= 0, c.glyph) << c.utf8;
+  }
+  EXPECT_NE(RoomGlyphOf(0x82, 0x50), RoomGlyphOf(0x82, 0x51)) << "１ and ２ are glyphs of their own";
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// "menu_p09": the room screens' plates and buttons (blue-grey plain, orange lit), their labels in
+// the font, the level marks (bright, half lit, dark), the lobby's host badge, cell numbers and
+// occupied mark, the confirm mark and the list frame, at the places room_sheet.h gives them.
+#include "games/krakel/data/krakel_room_pictures.h"
+
+#include <string>
+
+#include "games/krakel/room/room_sheet.h"
+#include "tools/pictures/canvas.h"
+
+namespace krakel::data {
+
+namespace {
+
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
+
+const std::uint32_t kPlain = Rgba(89, 76, 140), kLit = Rgba(242, 178, 51), kWhite = Rgba(255, 255, 255);
+
+void Solid(Canvas& c, const SheetPiece& p, std::uint32_t colour) { c.Fill(p.x, p.y, p.w, p.h, colour); }
+
+void Word(Canvas& c, const SheetPiece& p, std::uint32_t colour, const char* text) {
+  c.TextCentred(p.x, p.y, p.w, p.h, p.h - 4, colour, text);
+}
+
+Bytes RoomParts() {
+  Canvas c(kRoomSheetWidth, kRoomSheetHeight, Rgba(0, 0, 0, 0));
+  Solid(c, kRoomPlate[0], kPlain);
+  Solid(c, kRoomPlate[1], kLit);
+  for (int lit = 0; lit < 2; ++lit)
+    for (const SheetPiece& p : kRoomButton[lit]) Solid(c, p, lit ? kLit : kPlain);
+  const char* const labels[kRoomLabels] = {"NORMAL BATTLE", "ANTE", "OK", "BACK", "START", "LEAVE"};
+  for (int i = 0; i < kRoomLabels; ++i) Word(c, kRoomLabelPiece[i], kWhite, labels[i]);
+  const std::uint32_t marks[3] = {Rgba(255, 230, 60), Rgba(150, 120, 60), Rgba(60, 50, 70)};
+  for (int image = 0; image < 3; ++image) {
+    const SheetPiece p = RoomMarkPiece(image);
+    c.Fill(p.x + 2, p.y + 2, p.w - 4, p.h - 4, marks[image]);
+  }
+  Solid(c, kRoomHostBadge, Rgba(255, 215, 50));
+  Word(c, kRoomHostBadge, Rgba(80, 40, 0), "HOST");
+  for (int cell = 0; cell < 5; ++cell) {
+    Solid(c, RoomCellNumber(cell), Rgba(40, 40, 70));
+    Word(c, RoomCellNumber(cell), kWhite, std::to_string(cell + 1).c_str());
+  }
+  Solid(c, kRoomOccupied, Rgba(60, 200, 120));
+  Solid(c, kRoomConfirmMark, Rgba(128, 204, 255));
+  Word(c, kRoomConfirmMark, Rgba(20, 40, 90), ">");
+  Solid(c, kRoomFrameCorner, Rgba(230, 200, 90));
+  Solid(c, kRoomFrameEdge, Rgba(180, 150, 70));
+  return c.Gim();
+}
+
+}  // namespace
+
+std::vector<Member> RoomMenuPictures() { return {{"menuStage/menu_p09.gim", RoomParts}}; }
+
+}  // namespace krakel::data
