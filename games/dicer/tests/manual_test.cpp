@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/movie/vlibmpeg.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
@@ -21,6 +22,7 @@
 #include "games/dicer/tests/puzzle_world.h"
 #include "games/dicer/tests/sub_menu_test.h"
 #include "games/dicer/wars/shots.h"
+#include "platform/kernel/kernel.h"
 
 using namespace dicer_test;
 
@@ -754,4 +756,38 @@ TEST_F(ManualPage, WarsPlaysFiveWalkersByTheirScripts) {
       EXPECT_NE(log.find(line), std::string::npos) << line;
     EXPECT_GT(lost, 0) << "attacks took lives";
   });
+}
+
+// The staff roll takes neither CIRCLE nor CROSS in its first five frames; from its frame 6 either
+// ends the movie with cue 0, the manual's tune back and the topic list next. Each logic frame
+// lasts a frame of the console's clock, as the game loop's wait makes it, so the movie plays.
+TEST_F(ManualPage, CreditTakesItsStopFromFrameSix) {
+  constexpr int kFrameUs = 33367;  // microseconds: a frame at 30 a second
+  const auto frame = [](std::uint32_t held) {
+    Frame(held);
+    sceKernelDelayThread(kFrameUs);
+  };
+  for (std::uint32_t stop : {kPadCircle, kPadCross}) {
+    OnManual([stop, frame] {
+      SCOPED_TRACE(stop);
+      Start(13);
+      sceKernelDelayThread(kFrameUs);
+      EXPECT_EQ(vlibMpegGetState(), 2) << "the movie plays";
+      for (int i = 0; i < 4; ++i) frame(0);
+      EXPECT_EQ(manualRun.frame, 5);
+      frame(stop);
+      EXPECT_EQ(gameState, kStatePlay) << "frame 5";
+      EXPECT_EQ(Count("load " + std::string(bgmName(4))), 0);
+      frame(0);
+      frame(stop);
+      EXPECT_EQ(gameState, kStateSubMenuEntry);
+      EXPECT_EQ(Cues(0), 1);
+      EXPECT_EQ(Count("load " + std::string(bgmName(4))), 1) << "the manual's tune again";
+      sceKernelDelayThread(10 * kFrameUs);  // the player's threads see the end request
+      const int shown = vlibMpegGetFrameCount();
+      EXPECT_GT(shown, 0);
+      sceKernelDelayThread(10 * kFrameUs);
+      EXPECT_EQ(vlibMpegGetFrameCount(), shown) << "no picture after the end";
+    });
+  }
 }
