@@ -335,7 +335,16 @@ void GameInit() {
 
 void SetPlayState(int value) { playState = value; }
 int GetPlayState() { return playState; }
-void EndScreenDim() { EndScreenDimDraw(); }
+void HudFollowEnd() {
+  hudMode.endStep = endState.step;
+  hudMode.endFlags = endState.step;
+  hudMode.endStepFrames = endState.stepFrames;
+}
+
+void EndScreenDim() {
+  HudFollowEnd();
+  EndScreenDimDraw();
+}
 
 void SceneStep() {
   if (gameState == kStateEnterNext) return;

@@ -97,6 +97,10 @@ void GameInit();
 void RoundFieldReset();
 void SetPlayState(int value);
 int GetPlayState();
+// The HUD's view of the round's end: the end step (its values are single bits; the dimming is
+// step 4's, the end without a winner, and stays over what follows it) and the step's frames.
+void HudFollowEnd();
+// The end-of-round dimming as the round's end stands this frame.
 void EndScreenDim();
 // The per-frame scene step by sceneMask (the scene code fills the field, dice and walkers).
 void SceneStep();

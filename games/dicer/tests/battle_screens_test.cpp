@@ -3,6 +3,7 @@
 // two consoles go without.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,4 +116,31 @@ TEST_F(BattleScreens, BetweenConsolesOnlyTheOwnLabelBlinksInTheCountdown) {
     EXPECT_FLOAT_EQ(left, c.leftAlpha) << c.role;
     EXPECT_FLOAT_EQ(right, c.rightAlpha) << c.role;
   }
+}
+
+// A round that ends without a winner dims the screen from the end's own state: in from nothing
+// over the end step's first 8 frames, then at 0.625 through the step and the result after it. A
+// round with a winner does not dim.
+TEST_F(BattleScreens, AnEndWithoutAWinnerDimsTheScreen) {
+  const auto dim = [] {
+    R().rects.clear();
+    EndScreenDim();
+    return R().rects.empty() ? -1.0f : R().rects[0].colour[3];
+  };
+  roundPhase = 1;
+  GameEndStart(4);
+  std::vector<float> alphas;
+  for (int frame = 0; frame < 40; ++frame) {
+    alphas.push_back(dim());
+    common_EndPro();
+  }
+  EXPECT_EQ(roundPhase, 32) << "handed over to the result";
+  for (int frame : {0, 4, 8, 20, 39}) {
+    SCOPED_TRACE(frame);
+    EXPECT_FLOAT_EQ(alphas[frame], std::min(0.625f, float(frame) * 0.078125f));
+  }
+  roundPhase = 1;
+  battleFlow.result = kBattleWin1;
+  GameEndStart(2);
+  EXPECT_FLOAT_EQ(dim(), -1.0f) << "a winner's end";
 }
