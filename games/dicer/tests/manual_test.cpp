@@ -868,14 +868,15 @@ TEST_F(ManualPage, EachPartReadsOnlyItsOwnCodes) {
 }
 
 // While the script walks the walker, the direction key it holds shows in (1.0, 0.7, 0.7) and the
-// other three in white, each at its place; once the page has finished, no key shows.
+// other three in white, each at its place; once the page has finished, no key shows. The page's
+// pointer shows during its frames only while (frame / 30) is odd.
 TEST_F(ManualPage, TheScriptedDirectionShowsItsKey) {
   OnManual([] {
     CommonSheetsLoad();
     Start(0);
     const std::uint32_t bits[4] = {kPadLeft, kPadRight, kPadUp, kPadDown};
     const float places[4][2] = {{40, 64}, {64, 64}, {56, 48}, {56, 72}};
-    int seen[4] = {};
+    int seen[4] = {}, shownMarks = 0;
     for (int frame = 0; frame < 2500 && !manualRun.finished; ++frame) {
       Frame();
       if (manualRun.live != 1 || manualRun.finished) continue;
@@ -884,9 +885,10 @@ TEST_F(ManualPage, TheScriptedDirectionShowsItsKey) {
       recordCells = true;
       modeRecords[kModeManual].overlay(nullptr);
       recordCells = false;
-      int keys = 0;
+      int keys = 0, marks = 0;
       for (int i = 0; i < cellDrawCount; ++i) {
         const CellDraw& d = cellDraws[i];
+        if (d.sheet == commonSheets[0] && d.cell == 36 && d.x == 84 && d.y == 24) ++marks;
         if (d.sheet != commonSheets[0] || d.cell < 18 || d.cell > 21) continue;
         const int k = d.cell - 18;
         ++keys;
@@ -899,8 +901,12 @@ TEST_F(ManualPage, TheScriptedDirectionShowsItsKey) {
         ASSERT_FLOAT_EQ(d.colour[2], lit ? 0.7f : 1.0f) << "frame " << manualRun.frame << " key " << k;
       }
       ASSERT_EQ(keys, 4) << "frame " << manualRun.frame;
+      const int f = manualRun.frame;
+      ASSERT_EQ(marks, f >= 801 && f <= 1099 && (f / 30) % 2 == 1 ? 1 : 0) << "the blinking pointer, frame " << f;
+      shownMarks += marks;
     }
     for (int k = 0; k < 4; ++k) EXPECT_GT(seen[k], 0) << "the script holds key " << k << " at some time";
+    EXPECT_EQ(shownMarks, 150) << "five lit half-periods of 30 frames";
     ASSERT_TRUE(manualRun.finished);
     cellDrawCount = 0;
     recordCells = true;
