@@ -144,3 +144,29 @@ TEST_F(BattleScreens, AnEndWithoutAWinnerDimsTheScreen) {
   GameEndStart(2);
   EXPECT_FLOAT_EQ(dim(), -1.0f) << "a winner's end";
 }
+
+// While a replay plays, its menu shows bottom right: "REPLAY" and CIRCLE "EXIT", blinking every
+// 12 frames; the live round shows none.
+TEST_F(BattleScreens, AReplayShowsItsMenu) {
+  const auto row = [](float y) {
+    std::vector<Sprite> glyphs;
+    for (const Sprite& s : R().sprites)
+      if (s.y == y) glyphs.push_back(s);
+    return Spelled(glyphs);
+  };
+  roundPhase = 1;
+  for (bool replaying : {true, false})
+    for (int frame : {0, 12}) {
+      SCOPED_TRACE(testing::Message() << replaying << " " << frame);
+      battleFlow.replaying = replaying;
+      battleFlow.frames = frame;
+      R().sprites.clear();
+      BTaddPrintGame(nullptr);
+      const bool lit = replaying && frame == 0;
+      EXPECT_EQ(row(200), lit ? "REPLAY" : "");
+      EXPECT_EQ(row(225), lit ? "EXIT" : "");
+      int circles = 0;
+      for (const Sprite& s : face_test::OfKind(1)) circles += face_test::CellOf(s, 1) == 41 && s.x == 360 && s.y == 218;
+      EXPECT_EQ(circles, replaying ? 1 : 0);
+    }
+}
