@@ -97,6 +97,9 @@ void GameInit();
 void RoundFieldReset();
 void SetPlayState(int value);
 int GetPlayState();
+// Leaving BATTLE or WARS: the 103 die models and the five menu models at full alpha again, the
+// main light reset and the burst's piece models hidden, so the next mode meets the scene whole.
+void VersusExitScene();
 // The HUD's view of the round's end: the end step (its values are single bits; the dimming is
 // step 4's, the end without a winner, and stays over what follows it) and the step's frames.
 void HudFollowEnd();

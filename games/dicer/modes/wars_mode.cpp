@@ -446,6 +446,7 @@ void Exit() {
   bgmStop();
   ReleaseEffects();
   EffectsReleaseAll();
+  VersusExitScene();
   DisconnectHooks();
 }
 
