@@ -94,7 +94,8 @@ TEST_F(BattleScreens, BetweenConsolesTheResultHasNoEndMenuAndNamesTheSecondPlaye
   EXPECT_EQ(won.find("REPLAY"), std::string::npos) << won;
 }
 
-// The countdown's labels at y 120: the left one at x 160, the right one at x 290.
+// The countdown's labels at y 120: "1P" at x 160, "COM" against the computer (else "2P") at x 290;
+// on one console both blink, between consoles only the own one.
 TEST_F(BattleScreens, BetweenConsolesOnlyTheOwnLabelBlinksInTheCountdown) {
   roundPhase = 4;
   battleFlow.countdown = 15;  // the blink at its faintest
@@ -109,12 +110,16 @@ TEST_F(BattleScreens, BetweenConsolesOnlyTheOwnLabelBlinksInTheCountdown) {
     BTaddPrintGame(nullptr);
     netRole = kNetAlone;
     float left = -1.0f, right = -1.0f;
+    std::vector<Sprite> leftGlyphs, rightGlyphs;
     for (const Sprite& s : R().sprites) {
       if (s.y < 110 || s.y > 130) continue;
       (s.x < 240 ? left : right) = std::max(s.x < 240 ? left : right, s.colour[3]);
+      (s.x < 240 ? leftGlyphs : rightGlyphs).push_back(s);
     }
     EXPECT_FLOAT_EQ(left, c.leftAlpha) << c.role;
     EXPECT_FLOAT_EQ(right, c.rightAlpha) << c.role;
+    EXPECT_EQ(Spelled(leftGlyphs), "1P") << c.role;
+    EXPECT_EQ(Spelled(rightGlyphs), c.role == kNetAlone ? "COM" : "2P") << c.role;
   }
 }
 
