@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/io/errors.h"
+#include "platform/kernel/host_heap.h"
 #include "platform/kernel/host_options.h"
 
 namespace platform::io {
@@ -235,6 +236,7 @@ SectorMap& sectors() {
 
 uint32_t discSectorOf(const std::string& hostPath, int64_t size) {
   SectorMap& map = sectors();
+  const HostHeapScope host;  // the map outlives the run whose listing fills it, and its heap
   std::lock_guard guard(map.lock);
   auto found = map.byPath.find(hostPath);
   if (found != map.byPath.end()) return found->second;

@@ -14,6 +14,7 @@ extern "C" {
 #include <mutex>
 #include <vector>
 
+#include "platform/kernel/host_heap.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/scheduler.h"
 #include "platform/movie/psmf.h"
@@ -191,12 +192,19 @@ void enterRun(State& s) {
   kernel::addVblankHook([token](int64_t) {});
 }
 
-std::unique_lock<std::mutex> enter() {
-  kernel::checkpoint();
-  std::unique_lock<std::mutex> lock(state().lock);
-  enterRun(state());
-  return lock;
-}
+// A movie call's hold on the tables. They outlive the run whose calls fill them (the next run
+// clears them), so what they allocate comes from the C heap: the engine heap those calls would
+// otherwise use is reset when the run ends, and the next run's clear would free its blocks anew.
+struct Call {
+  HostHeapScope host;
+  std::unique_lock<std::mutex> lock;
+
+  Call() {
+    kernel::checkpoint();
+    lock = std::unique_lock<std::mutex>(state().lock);
+    enterRun(state());
+  }
+};
 
 template <typename T>
 bool valid(const T* p) {
@@ -469,13 +477,13 @@ using namespace platform::movie;
 using platform::memory::validRange;
 
 int sceMpegInit() {
-  auto lock = enter();
+  Call call;
   state().initialised = true;
   return 0;
 }
 
 int sceMpegFinish() {
-  auto lock = enter();
+  Call call;
   if (!state().initialised) return sce::kErrorMpegNotInitialised;
   state().initialised = false;
   return 0;
@@ -488,7 +496,7 @@ int sceMpegRingbufferQueryMemSize(int packets) {
 
 int sceMpegRingbufferConstruct(SceMpegRingbuffer* record, int packets, void* data, int size,
                                SceMpegRingbufferCB callback, void* param) {
-  auto lock = enter();
+  Call call;
   if (!valid(record)) return sce::kErrorIllegalAddress;
   if (packets <= 0 || packets > kMaxRingPackets || size < packets * int(kPackSize))
     return sce::kErrorMpegNoMemory;
@@ -505,12 +513,12 @@ int sceMpegRingbufferConstruct(SceMpegRingbuffer* record, int packets, void* dat
 }
 
 int sceMpegRingbufferDestruct(SceMpegRingbuffer* record) {
-  auto lock = enter();
+  Call call;
   return state().rings.erase(record) ? 0 : sce::kErrorMpegInvalidValue;
 }
 
 int sceMpegRingbufferAvailableSize(SceMpegRingbuffer* record) {
-  auto lock = enter();
+  Call call;
   Ring* ring = findRing(record);
   return ring ? ring->freePackets() : sce::kErrorMpegInvalidValue;
 }
@@ -518,7 +526,7 @@ int sceMpegRingbufferAvailableSize(SceMpegRingbuffer* record) {
 // The callback is the caller's code and may block in file reads, so it runs without the library's
 // lock, and the ring is looked up again afterwards (another thread may have destroyed it).
 int sceMpegRingbufferPut(SceMpegRingbuffer* record, int packets, int available) {
-  auto lock = enter();
+  Call call;
   int total = 0;
   int target = -1;
   while (true) {
@@ -533,9 +541,13 @@ int sceMpegRingbufferPut(SceMpegRingbuffer* record, int packets, int available) 
     uint8_t* at = ring->data + size_t(slot) * kPackSize;
     const SceMpegRingbufferCB callback = ring->callback;
     void* param = ring->param;
-    lock.unlock();
-    const int got = callback(at, chunk, param);
-    lock.lock();
+    call.lock.unlock();
+    int got;
+    {
+      platform::HostHeapScope game(false);  // the reader's callback is game code
+      got = callback(at, chunk, param);
+    }
+    call.lock.lock();
     if (got < 0) return got;
     if (got > chunk) return sce::kErrorMpegInvalidValue;
     ring = findRing(record);
@@ -555,7 +567,7 @@ int sceMpegQueryMemSize(int mode) {
 int sceMpegCreate(SceMpeg* mpeg, void* data, int size, SceMpegRingbuffer* ring, int frameWidth, int mode,
                   int ddrTop) {
   (void)frameWidth, (void)mode, (void)ddrTop;
-  auto lock = enter();
+  Call call;
   if (!state().initialised) return sce::kErrorMpegNotInitialised;
   if (!valid(mpeg)) return sce::kErrorIllegalAddress;
   if (size < kInstanceBytes) return sce::kErrorMpegNoMemory;
@@ -572,14 +584,14 @@ int sceMpegCreate(SceMpeg* mpeg, void* data, int size, SceMpegRingbuffer* ring, 
 }
 
 int sceMpegDelete(SceMpeg* mpeg) {
-  auto lock = enter();
+  Call call;
   if (!findInstance(mpeg)) return sce::kErrorMpegUnknownHandle;
   state().instances.erase(*mpeg);
   return 0;
 }
 
 int sceMpegAvcDecodeMode(SceMpeg* mpeg, SceMpegAvcMode* mode) {
-  auto lock = enter();
+  Call call;
   Instance* m = findInstance(mpeg);
   if (!m) return sce::kErrorMpegUnknownHandle;
   if (!valid(mode)) return sce::kErrorIllegalAddress;
@@ -590,7 +602,7 @@ int sceMpegAvcDecodeMode(SceMpeg* mpeg, SceMpegAvcMode* mode) {
 }
 
 int sceMpegQueryStreamOffset(SceMpeg* mpeg, void* header, int* offset) {
-  auto lock = enter();
+  Call call;
   Instance* m = findInstance(mpeg);
   if (!m) return sce::kErrorMpegUnknownHandle;
   if (!validRange(header, kHeaderSize) || !valid(offset)) return sce::kErrorIllegalAddress;
@@ -603,7 +615,7 @@ int sceMpegQueryStreamOffset(SceMpeg* mpeg, void* header, int* offset) {
 }
 
 int sceMpegQueryStreamSize(void* header, int* size) {
-  auto lock = enter();
+  Call call;
   if (!validRange(header, kHeaderSize) || !valid(size)) return sce::kErrorIllegalAddress;
   MovieHeader h;
   if (!parseHeader(static_cast<uint8_t*>(header), kHeaderSize, &h)) return sce::kErrorMpegInvalidValue;
@@ -612,7 +624,7 @@ int sceMpegQueryStreamSize(void* header, int* size) {
 }
 
 SceMpegStream* sceMpegRegistStream(SceMpeg* mpeg, int kind, int index) {
-  auto lock = enter();
+  Call call;
   Instance* m = findInstance(mpeg);
   if (!m || !m->haveHeader || (kind != sce::kMpegStreamAvc && kind != sce::kMpegStreamAudio) || index < 0 ||
       m->streams[kind])
@@ -634,7 +646,7 @@ SceMpegStream* sceMpegRegistStream(SceMpeg* mpeg, int kind, int index) {
 }
 
 int sceMpegUnRegistStream(SceMpeg* mpeg, SceMpegStream* stream) {
-  auto lock = enter();
+  Call call;
   Instance* m = findInstance(mpeg);
   if (!m) return sce::kErrorMpegUnknownHandle;
   const int kind = streamKind(*m, stream);
@@ -645,7 +657,7 @@ int sceMpegUnRegistStream(SceMpeg* mpeg, SceMpegStream* stream) {
 }
 
 void* sceMpegMallocAvcEsBuf(SceMpeg* mpeg) {
-  auto lock = enter();
+  Call call;
   Instance* m = findInstance(mpeg);
   if (!m) return nullptr;
   for (int i = 0; i < kEsSlots; ++i) {
@@ -657,7 +669,7 @@ void* sceMpegMallocAvcEsBuf(SceMpeg* mpeg) {
 }
 
 int sceMpegFreeAvcEsBuf(SceMpeg* mpeg, void* esBuffer) {
-  auto lock = enter();
+  Call call;
   Instance* m = findInstance(mpeg);
   if (!m) return sce::kErrorMpegUnknownHandle;
   for (int i = 0; i < kEsSlots; ++i) {
@@ -670,7 +682,7 @@ int sceMpegFreeAvcEsBuf(SceMpeg* mpeg, void* esBuffer) {
 }
 
 int sceMpegInitAu(SceMpeg* mpeg, void* esBuffer, SceMpegAu* au) {
-  auto lock = enter();
+  Call call;
   if (!findInstance(mpeg)) return sce::kErrorMpegUnknownHandle;
   if (!valid(au)) return sce::kErrorIllegalAddress;
   au->ptsMsb = au->pts = au->dtsMsb = au->dts = kNoStamp;
@@ -680,7 +692,7 @@ int sceMpegInitAu(SceMpeg* mpeg, void* esBuffer, SceMpegAu* au) {
 }
 
 int sceMpegQueryAtracEsSize(SceMpeg* mpeg, int* esSize, int* outSize) {
-  auto lock = enter();
+  Call call;
   if (!findInstance(mpeg)) return sce::kErrorMpegUnknownHandle;
   if (!valid(esSize) || !valid(outSize)) return sce::kErrorIllegalAddress;
   *esSize = kAudioEsBytes;
@@ -699,7 +711,7 @@ EsSlot* slotOf(Instance& m, const void* esBuffer) {
 }  // namespace
 
 int sceMpegGetAvcAu(SceMpeg* mpeg, SceMpegStream* stream, SceMpegAu* au, int* attr) {
-  auto lock = enter();
+  Call call;
   Instance* m = findInstance(mpeg);
   if (!m) return sce::kErrorMpegUnknownHandle;
   (void)attr;
@@ -715,7 +727,7 @@ int sceMpegGetAvcAu(SceMpeg* mpeg, SceMpegStream* stream, SceMpegAu* au, int* at
 }
 
 int sceMpegGetAtracAu(SceMpeg* mpeg, SceMpegStream* stream, SceMpegAu* au, int* attr) {
-  auto lock = enter();
+  Call call;
   Instance* m = findInstance(mpeg);
   if (!m) return sce::kErrorMpegUnknownHandle;
   (void)attr;
@@ -729,7 +741,7 @@ int sceMpegGetAtracAu(SceMpeg* mpeg, SceMpegStream* stream, SceMpegAu* au, int* 
 }
 
 int sceMpegAvcDecode(SceMpeg* mpeg, SceMpegAu* au, int frameWidth, void** frameBuffer, int* pictureOut) {
-  auto lock = enter();
+  Call call;
   Instance* m = findInstance(mpeg);
   if (!m) return sce::kErrorMpegUnknownHandle;
   if (!valid(au)) return sce::kErrorIllegalAddress;
@@ -739,14 +751,14 @@ int sceMpegAvcDecode(SceMpeg* mpeg, SceMpegAu* au, int frameWidth, void** frameB
 }
 
 int sceMpegAvcDecodeStop(SceMpeg* mpeg, int frameWidth, void** frameBuffer, int* pictureOut) {
-  auto lock = enter();
+  Call call;
   Instance* m = findInstance(mpeg);
   if (!m) return sce::kErrorMpegUnknownHandle;
   return decodePicture(*m, nullptr, 0, frameWidth, frameBuffer, pictureOut);
 }
 
 int sceMpegAtracDecode(SceMpeg* mpeg, SceMpegAu* au, void* out, int init) {
-  auto lock = enter();
+  Call call;
   Instance* m = findInstance(mpeg);
   if (!m) return sce::kErrorMpegUnknownHandle;
   if (!valid(au) || !validRange(out, kAudioOutBytes)) return sce::kErrorIllegalAddress;

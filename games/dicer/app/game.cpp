@@ -3,6 +3,7 @@
 #include "games/dicer/app/game.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/pspdicer.h"
@@ -23,6 +24,8 @@
 #include "games/dicer/modes/battle_mode.h"
 #include "games/dicer/modes/wars_mode.h"
 #include "games/dicer/screens/standins.h"
+#include "engine/graphics/v3dmodel.h"
+#include "engine/kit/kitlight.h"
 #include "engine/system/vlibdebug.h"
 #include "platform/kernel/log.h"
 
@@ -335,7 +338,25 @@ void GameInit() {
 
 void SetPlayState(int value) { playState = value; }
 int GetPlayState() { return playState; }
-void EndScreenDim() { EndScreenDimDraw(); }
+void VersusExitScene() {
+  for (SceneSlot& s : scene.dice)
+    if (s.model != nullptr) s.model->SetAlpha(1.0f);
+  for (SceneSlot* s : {&scene.menuModel, &scene.menuCursor, &scene.menuCap, &scene.menuLine, &scene.menuBeam})
+    if (s->model != nullptr) s->model->SetAlpha(1.0f);
+  resetMainLight();
+  PieceModelsHide();
+}
+
+void HudFollowEnd() {
+  hudMode.endStep = endState.step;
+  hudMode.endFlags = endState.step;
+  hudMode.endStepFrames = endState.stepFrames;
+}
+
+void EndScreenDim() {
+  HudFollowEnd();
+  EndScreenDimDraw();
+}
 
 void SceneStep() {
   if (gameState == kStateEnterNext) return;

@@ -97,6 +97,13 @@ void GameInit();
 void RoundFieldReset();
 void SetPlayState(int value);
 int GetPlayState();
+// Leaving BATTLE or WARS: the 103 die models and the five menu models at full alpha again, the
+// main light reset and the burst's piece models hidden, so the next mode meets the scene whole.
+void VersusExitScene();
+// The HUD's view of the round's end: the end step (its values are single bits; the dimming is
+// step 4's, the end without a winner, and stays over what follows it) and the step's frames.
+void HudFollowEnd();
+// The end-of-round dimming as the round's end stands this frame.
 void EndScreenDim();
 // The per-frame scene step by sceneMask (the scene code fills the field, dice and walkers).
 void SceneStep();

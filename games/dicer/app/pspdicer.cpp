@@ -233,6 +233,7 @@ bool DicerFramePass() {
   kitClear2dLayers();
   v3dTextAreaReset();
   seCooldownTick();
+  HudFollowEnd();  // the scene's clear colour reads the end step
   if (GameIsRunning()) DrawModeScene();
   HudHide();
   GameStep();

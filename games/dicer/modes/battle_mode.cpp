@@ -484,6 +484,7 @@ void Exit() {
   bgmStop();
   ReleaseEffects();
   EffectsReleaseAll();
+  VersusExitScene();
   fieldHooks.linkRights = nullptr;
   fieldHooks.crushBattle = nullptr;
   hudMode.battleRightsDraw = nullptr;

@@ -212,5 +212,5 @@ void BTaddPrintGame(vlib::graphics::v2dBase*) {
   if (BThudVisible()) HudTexts();
   if (roundPhase == 4) CountdownDraw();
   if (result) ResultDraw();
-  if (flow.replaying && roundPhase == 1) DrawOutlinedText("REPLAY", 20, 240, 10, 12, PresetColour(0, true));
+  if (flow.replaying && roundPhase == 1) DrawReplayMenu(360, 200, flow.frames);
 }

@@ -22,6 +22,7 @@
 #include "games/dicer/net/mtpad.h"
 #include "games/dicer/net/wars_link.h"
 #include "games/dicer/play/effects.h"
+#include "games/dicer/play/end_effects.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/play/scene.h"
 #include "games/dicer/screens/hud.h"
@@ -56,6 +57,10 @@ constexpr float kOutOfSight = -11080.0f;   // world units
 constexpr float kPi = 3.14159265f;
 constexpr float kWinnerTilt = 0.261799f;   // radians
 constexpr int kMotionMatchWinner = 18, kMotionMatchOthers = 19, kMatchCameraMove = 22;
+// The match screen: fireworks (end effect 2), or stardust (4) when the runner-up came within a win;
+// frames of its fanfare, burst and cheers (the cheer at 120 in every other 1,800).
+constexpr int kMatchEffectClear = 2, kMatchEffectClose = 4;
+constexpr int kMatchFanfareFrame = 10, kMatchBurstFrame = 60, kMatchCheerFrame = 120, kMatchCheerHalf = 1800;
 // The round winner's dance by 90-frame steps; 7 stands for the slot's own pose.
 constexpr int kDance[10] = {13, 7, 13, 7, 13, 13, 13, 13, 12, 12};
 constexpr int kDanceStep = 90;             // frames
@@ -332,6 +337,25 @@ void MatchPlaces() {
   }
 }
 
+// Another player ended the match a win short of it.
+bool RunnerUpWithinAWin() {
+  for (int n = 0; n < WarsPlayerCount(); ++n)
+    if (n != flow.matchWinner && wr.wins[n] == kWarsMatchWins - 1) return true;
+  return false;
+}
+
+// The match screen's beats by its frame: the fanfare's cue, the winner's paper burst, and the
+// cheer at 120 frames and again every 3,600 frames.
+void MatchBeats(int frame) {
+  if (frame == kMatchFanfareFrame) sePlay(38);
+  if (frame == kMatchBurstFrame) {
+    const WalkerRecord& w = walkers[flow.matchWinner];
+    const float area[4] = {w.position[0] - 1500.0f, w.position[2] - 1500.0f, 3000.0f, 3000.0f};
+    PieceBurstStart(area, kBurstPieces, -6000.0f, 0.0f);
+  }
+  if ((frame / kMatchCheerHalf) % 2 == 0 && frame % kMatchCheerHalf == kMatchCheerFrame) sePlay(68);
+}
+
 void MatchEndStart() {
   flow.matchWinner = WRfindWinner();
   flow.screenLeft = false;
@@ -341,9 +365,7 @@ void MatchEndStart() {
   MatchPlaces();
   if (endHooks.cameraMove != nullptr) endHooks.cameraMove(kMatchCameraMove, flow.matchWinner);
   bgmPlay(kTuneMatch);
-  const WalkerRecord& w = walkers[flow.matchWinner];
-  const float area[4] = {w.position[0] - 1500.0f, w.position[2] - 1500.0f, 3000.0f, 3000.0f};
-  PieceBurstStart(area, kBurstPieces, -6000.0f, 0.0f);
+  EndEffectStart(RunnerUpWithinAWin() ? kMatchEffectClose : kMatchEffectClear);
   MessageSet("", kMsgNext);
   platform::logf("dicer: wars match winner %d", flow.matchWinner);
 }
@@ -369,6 +391,7 @@ void ScoreStep() {
 }
 
 void MatchStep() {
+  if (!flow.screenLeft) MatchBeats(flow.phaseFrames);
   ++flow.phaseFrames;
   if (flow.exitFade > 0) {
     if (--flow.exitFade == 0) gameState = kStateSubMenuEntry;
@@ -441,11 +464,17 @@ void PostStep() {
   else PieceBurstReset();
 }
 
+// The match screen's celebration behind the field, until CIRCLE leaves it.
+void MatchEffectsDraw(vlib::graphics::v2dBase*) {
+  if (roundPhase == kWarsPhaseMatch && !flow.screenLeft) EndEffectUpdate(kModeWars);
+}
+
 void Exit() {
   if (WarsLinked()) endTuusin();
   bgmStop();
   ReleaseEffects();
   EffectsReleaseAll();
+  VersusExitScene();
   DisconnectHooks();
 }
 
@@ -470,6 +499,7 @@ void WRinitMode() {
   r.late1 = WalkerStep;
   r.late2 = DiceStep;
   r.postFrame = PostStep;
+  r.screenDraw = MatchEffectsDraw;
   r.overlay = WRaddPrintMenu;
   r.exit = Exit;
   ConnectHooks();

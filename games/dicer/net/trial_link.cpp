@@ -146,6 +146,8 @@ void HostWaitStep(std::uint32_t pressed) {
   KickStep(pressed, member);
 }
 
+// The client's refused and broken-off notices are left undriven, as in BATTLE and WARS: a kick or
+// a full room reaches it through the status check, which shows its own message and ends the link.
 void ClientWaitStep(std::uint32_t pressed) {
   Show(kMsgWaitPermit);
   if (F().subScreenFrames <= kMenuInputAfter || !(pressed & kPadCross)) return;

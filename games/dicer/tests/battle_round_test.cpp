@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/graphics/v3dmodel.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
@@ -15,7 +16,10 @@
 #include "games/dicer/modes/battle_mode.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/screens/standins.h"
+#include "games/dicer/play/scene.h"
+#include "games/dicer/modes/wars_mode.h"
 #include "games/dicer/tests/fixture.h"
+#include "games/dicer/tests/puzzle_world.h"
 #include "games/dicer/tests/sub_menu_test.h"
 
 using namespace dicer_test;
@@ -215,3 +219,32 @@ TEST_F(BattleRound, CircleSkipsAReplayToTheRecordedEnd) {
 }
 
 }  // namespace
+
+// Leaving BATTLE or WARS gives the die models their full alpha back and hides the burst's pieces,
+// whatever the rounds left them at.
+TEST(VersusExit, LeavesTheDiceWholeAndThePiecesHidden) {
+  for (int mode : {kModeBattle, kModeWars}) {
+    SCOPED_TRACE(mode);
+    OnConsole([mode] {
+      FieldWorldOpen(mode == kModeBattle ? "battlepsp.arc" : "warspsp.arc", mode);
+      SceneLoad();
+      SceneShow();
+      DiceModelsLoad(0);
+      DiceModelsCreate(67);
+      if (mode == kModeBattle) BTinitSubMenu();
+      else WRinitMode();
+      int dice = 0;
+      for (SceneSlot& s : scene.dice)
+        if (s.model != nullptr) s.model->SetAlpha(0.25f), ++dice;
+      ASSERT_GT(dice, 0);
+      ASSERT_GT(scene.pieceCount, 0);
+      for (int i = 0; i < scene.pieceCount; ++i) scene.pieces[i].model->SetHidden(0);
+      modeRecords[mode].exit();
+      for (SceneSlot& s : scene.dice)
+        if (s.model != nullptr) EXPECT_EQ(s.model->GetAlphaByte(), 255u);
+      for (int i = 0; i < scene.pieceCount; ++i) EXPECT_NE(scene.pieces[i].model->hidden_, 0) << "piece " << i;
+      SceneRelease();
+      PuzzleWorldClose();
+    });
+  }
+}

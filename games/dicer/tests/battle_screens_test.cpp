@@ -3,6 +3,7 @@
 // two consoles go without.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,8 @@ TEST_F(BattleScreens, BetweenConsolesTheResultHasNoEndMenuAndNamesTheSecondPlaye
   EXPECT_EQ(won.find("REPLAY"), std::string::npos) << won;
 }
 
-// The countdown's labels at y 120: the left one at x 160, the right one at x 290.
+// The countdown's labels at y 120: "1P" at x 160, "COM" against the computer (else "2P") at x 290;
+// on one console both blink, between consoles only the own one.
 TEST_F(BattleScreens, BetweenConsolesOnlyTheOwnLabelBlinksInTheCountdown) {
   roundPhase = 4;
   battleFlow.countdown = 15;  // the blink at its faintest
@@ -108,11 +110,68 @@ TEST_F(BattleScreens, BetweenConsolesOnlyTheOwnLabelBlinksInTheCountdown) {
     BTaddPrintGame(nullptr);
     netRole = kNetAlone;
     float left = -1.0f, right = -1.0f;
+    std::vector<Sprite> leftGlyphs, rightGlyphs;
     for (const Sprite& s : R().sprites) {
       if (s.y < 110 || s.y > 130) continue;
       (s.x < 240 ? left : right) = std::max(s.x < 240 ? left : right, s.colour[3]);
+      (s.x < 240 ? leftGlyphs : rightGlyphs).push_back(s);
     }
     EXPECT_FLOAT_EQ(left, c.leftAlpha) << c.role;
     EXPECT_FLOAT_EQ(right, c.rightAlpha) << c.role;
+    EXPECT_EQ(Spelled(leftGlyphs), "1P") << c.role;
+    EXPECT_EQ(Spelled(rightGlyphs), c.role == kNetAlone ? "COM" : "2P") << c.role;
   }
+}
+
+// A round that ends without a winner dims the screen from the end's own state: in from nothing
+// over the end step's first 8 frames, then at 0.625 through the step and the result after it. A
+// round with a winner does not dim.
+TEST_F(BattleScreens, AnEndWithoutAWinnerDimsTheScreen) {
+  const auto dim = [] {
+    R().rects.clear();
+    EndScreenDim();
+    return R().rects.empty() ? -1.0f : R().rects[0].colour[3];
+  };
+  roundPhase = 1;
+  GameEndStart(4);
+  std::vector<float> alphas;
+  for (int frame = 0; frame < 40; ++frame) {
+    alphas.push_back(dim());
+    common_EndPro();
+  }
+  EXPECT_EQ(roundPhase, 32) << "handed over to the result";
+  for (int frame : {0, 4, 8, 20, 39}) {
+    SCOPED_TRACE(frame);
+    EXPECT_FLOAT_EQ(alphas[frame], std::min(0.625f, float(frame) * 0.078125f));
+  }
+  roundPhase = 1;
+  battleFlow.result = kBattleWin1;
+  GameEndStart(2);
+  EXPECT_FLOAT_EQ(dim(), -1.0f) << "a winner's end";
+}
+
+// While a replay plays, its menu shows bottom right: "REPLAY" and CIRCLE "EXIT", blinking every
+// 12 frames; the live round shows none.
+TEST_F(BattleScreens, AReplayShowsItsMenu) {
+  const auto row = [](float y) {
+    std::vector<Sprite> glyphs;
+    for (const Sprite& s : R().sprites)
+      if (s.y == y) glyphs.push_back(s);
+    return Spelled(glyphs);
+  };
+  roundPhase = 1;
+  for (bool replaying : {true, false})
+    for (int frame : {0, 12}) {
+      SCOPED_TRACE(testing::Message() << replaying << " " << frame);
+      battleFlow.replaying = replaying;
+      battleFlow.frames = frame;
+      R().sprites.clear();
+      BTaddPrintGame(nullptr);
+      const bool lit = replaying && frame == 0;
+      EXPECT_EQ(row(200), lit ? "REPLAY" : "");
+      EXPECT_EQ(row(225), lit ? "EXIT" : "");
+      int circles = 0;
+      for (const Sprite& s : face_test::OfKind(1)) circles += face_test::CellOf(s, 1) == 41 && s.x == 360 && s.y == 218;
+      EXPECT_EQ(circles, replaying ? 1 : 0);
+    }
 }

@@ -5,7 +5,7 @@
 // link still up and start a second round, which the host quits from the pause menu. BATTLE and
 // WARS each have a short run quit from the pause menu, after which the client leaves, and a run
 // that plays the first round to its end and starts the second; WARS also runs on four consoles;
-// rooms refuse through the kick dialog.
+// rooms refuse through the kick dialog, and a full TRIAL room refuses a third console.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -578,3 +578,32 @@ TEST_F(Consoles, KickedClientsHearOfIt) {
 
 }  // namespace
 
+
+namespace {
+
+// A third console finds the TRIAL room that its two players fill and is refused with the room
+// full notice; the two in the room stay in it, and the host's partner joins its settings.
+TEST_F(Consoles, TrialRoomRefusesAThirdConsole) {
+  constexpr int kFrames = 2600;  // vertical blanks
+  setenv("COLLECTION_NET_PORT_BASE", std::to_string(net_test::FreePortBase({0, 1, 4654, 6000, 7000}, 5)).c_str(), 1);
+  const std::vector<std::string> clock = net_test::ClockGroup(dir_, 3);
+  const std::string hostScript = "answer message yes\nanswer message ok\n300-303 pad down\n350-353 pad circle\n"
+                                 "420-423 pad circle\n800-803 pad left\n900-903 pad circle\n1300-1303 pad down\n"
+                                 "1330-1333 pad circle\n";
+  auto host = Start(1, "RETURN", "HOSTA", hostScript, clock, kFrames);
+  auto second = Start(2, "MULTI PLAY", "GUESTB", Press(1450, "circle"), clock, kFrames);
+  auto third = Start(3, "MULTI PLAY", "GUESTC", Press(1800, "circle"), clock, kFrames);
+  EXPECT_EQ(host->Wait(), 0) << host->Log();
+  second->Wait();
+  third->Wait();
+  const std::string h = Read(dir_ / "c1" / "log.txt"), b = Read(dir_ / "c2" / "log.txt"), c = Read(dir_ / "c3" / "log.txt");
+  EXPECT_NE(b.find("dicer: mode 1 netRole 12"), std::string::npos) << "the second joins TRIAL:\n" << b;
+  EXPECT_NE(c.find("dicer: search row HOSTA TRIAL"), std::string::npos) << "the third finds the room:\n" << c;
+  const std::size_t refused = c.find("dicer: link message 定員オーバーです。参加できませんでした。");
+  ASSERT_NE(refused, std::string::npos) << c;
+  EXPECT_NE(c.find("dicer: mode 11 netRole 12", refused), std::string::npos) << "out to the launcher:\n" << c;
+  EXPECT_EQ(h.find("dicer: link message"), std::string::npos) << "the host's room stays:\n" << h;
+  EXPECT_EQ(b.find("dicer: link message"), std::string::npos) << "so does its partner:\n" << b;
+}
+
+}  // namespace

@@ -729,6 +729,41 @@ TEST(Headless, ManualCredit) {
 
 namespace {
 
+// Into the manual and CIRCLE on CREDIT as above; CROSS from the topics to the main menu.
+constexpr char kManualCreditOnly[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "650-653 pad up\n"
+    "750-753 pad circle\n"
+    "1200-1203 pad up\n"
+    "1230-1233 pad up\n"
+    "1300-1303 pad circle\n"
+    "1500-1503 pad cross\n";
+
+}  // namespace
+
+// A staff roll whose movie is missing, or is no movie, ends at once: the topic list comes back on
+// CREDIT, and CROSS leaves as ever.
+TEST(Headless, ManualCreditWithoutItsMovie) {
+  for (bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "missing" : "unplayable");
+    DicerRun run(missing ? "manual_credit_missing" : "manual_credit_unplayable");
+    const fs::path movie = run.DiscFile("PSP_GAME/USRDIR/dicer/pspdata/movie/dicer_stafroll.pmf");
+    if (missing) fs::remove(movie);
+    else std::ofstream(movie, std::ios::binary) << std::string(8192, 'x');
+    const std::string log = run.Start(kManualCreditOnly, 1650, {}, "RETURN");
+    const std::vector<std::string> lines = ManualLines(log);
+    ASSERT_EQ(lines.size(), 4u) << log;
+    EXPECT_EQ(lines[1], "dicer manual: page 13 part 0 start");
+    ASSERT_EQ(lines[2].substr(0, 33), "dicer manual: page 13 part 0 end ") << lines[2];
+    EXPECT_LE(std::stoi(lines[2].substr(33)), 5) << "it ends within its first frames";
+    EXPECT_EQ(lines[3], "dicer manual: list 0 cursor 4");
+    EXPECT_EQ(ModeLines(log).back(), "dicer: mode 0 netRole 0") << log;
+  }
+}
+
+namespace {
+
 // From the title's menu (RETURN): SINGLE MODE, CIRCLE on the main menu's BATTLE, START; the human
 // then idles while the computer plays.
 constexpr char kBattleScript[] =

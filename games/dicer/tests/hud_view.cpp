@@ -1,7 +1,7 @@
 // A headless engine module that draws the dice puzzle's 2D face from the built disc's sheets on
 // black, one screen a second: 0 the pause panel, 1 the Memory Stick notice while saving, 2 a
 // two-player TRIAL HUD with popups and timers, 3 a three-player member list with the kick
-// question. Each screen's frame 30 is written as hud_view_K.png in the host folder and probed at
+// question, 4 the WARS match winner's CONGRATULATIONS! over its fireworks. Each screen's frame 30 is written as hud_view_K.png in the host folder and probed at
 // named pixels; the exit status is the number of failed probes.
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +13,13 @@
 #include "engine/kit/kitgame.h"
 #include "engine/kit/kitsheet.h"
 #include "engine/kit/kittext.h"
+#include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/field/field.h"
+#include "games/dicer/modes/wars_mode.h"
+#include "games/dicer/play/end_effects.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/windows.h"
@@ -27,7 +30,7 @@
 
 namespace {
 
-constexpr int kScreens = 4;
+constexpr int kScreens = 5;
 constexpr int kScreenFrames = 60;  // vertical blanks a screen shows
 constexpr int kProbeAt = 30;       // its frame that is probed
 
@@ -48,6 +51,23 @@ void RoomSetUp() {
     versusRoom.present[p] = 1;
     std::strcpy(versusRoom.names[p], names[p]);
   }
+}
+
+// The WARS match screen as the match's end leaves it: player 1 the winner, the caption at its
+// brightest on the probed frame, fireworks already launched behind it.
+void MatchSetUp() {
+  constexpr int kFireworksUnder = 90;  // frames of the celebration before the screen shows
+  WRinitMode();
+  endEffectOutput.random = [](int n) { return int(vlibRand(n)); };
+  roundPhase = kWarsPhaseMatch;
+  warsFlow.matchWinner = 1;
+  warsFlow.screenLeft = false;
+  warsFlow.phaseFrames = 20 - kProbeAt;
+  EndEffectStart(2);
+  for (int i = 0; i < kFireworksUnder; ++i) EndEffectUpdate(kModeWars);
+  endEffectOutput.draw = [](int cell, const float* colour, float x, float y, float w, float h, float scale, float angle) {
+    vlibPictureSheet::DrawCellScaledBack(commonSheets[2], cell, colour, x, y, w, h, scale, angle);
+  };
 }
 
 // The screen's drawing for one frame; `first` on its first frame.
@@ -76,6 +96,14 @@ void DrawScreen(int screen, bool first) {
       DrawTimeHourMinSec(white, 108000, 200, 250, 12, 10, 2);
       break;
     }
+    case 4:
+      modeKind = kModeWars;
+      if (first) MatchSetUp();
+      modeRecord = &modeRecords[kModeWars];
+      modeRecord->screenDraw(kitLayerBack);
+      WRaddPrintGame(kitLayerFront);
+      ++warsFlow.phaseFrames;
+      break;
     default:
       MemberListShow(1, 0.0f);
       KickDialogSetName(2, 180.0f, 0.0f);
@@ -133,6 +161,14 @@ int ProbeScreen(int screen, const Image& shot) {
              Check(Lit(shot, 200, 250, 330, 260) > 60, "the play time", Lit(shot, 200, 250, 330, 260)) +
              Check(Lit(shot, 80, 90, 400, 160) > 100, "the popups", Lit(shot, 80, 90, 400, 160)) +
              Check(Lit(shot, 80, 0, 400, 80) == 0, "nothing else above them", Lit(shot, 80, 0, 400, 80));
+    case 4: {
+      // The fireworks: anything lit off the caption's, the winner's label's and the message's places.
+      const int around = Lit(shot, 0, 0, 480, 118) + Lit(shot, 0, 170, 480, 240) + Lit(shot, 0, 146, 200, 170) +
+                         Lit(shot, 260, 146, 480, 170);
+      return Check(Lit(shot, 100, 118, 380, 146) > 400, "CONGRATULATIONS!", Lit(shot, 100, 118, 380, 146)) +
+             Check(Lit(shot, 200, 146, 260, 170) > 40, "the winner's 2P", Lit(shot, 200, 146, 260, 170)) +
+             Check(around > 20, "the fireworks behind", around);
+    }
     default:
       return Probe(shot, "member list window", 240, 66, 0xCFCFCF) + Probe(shot, "kick box", 236, 205, 0x1717CF) +
              Check(Lit(shot, 232, 80, 400, 96) > 60, "the first guest's name", Lit(shot, 232, 80, 400, 96));

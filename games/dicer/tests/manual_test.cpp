@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/kit/kitsheet.h"
+#include "engine/movie/vlibmpeg.h"
 #include "games/dicer/app/game.h"
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
@@ -16,13 +18,40 @@
 #include "games/dicer/play/camera.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/puzzle/puzzle.h"
+#include "games/dicer/screens/sheets.h"
 #include "games/dicer/play/scene.h"
 #include "games/dicer/tests/fixture.h"
 #include "games/dicer/tests/puzzle_world.h"
 #include "games/dicer/tests/sub_menu_test.h"
 #include "games/dicer/wars/shots.h"
+#include "platform/kernel/kernel.h"
 
 using namespace dicer_test;
+
+// The cells the page draws, seen on their way to the sheet (wrapped at link time).
+namespace {
+struct CellDraw {
+  const vlibPictureSheet* sheet;
+  int cell;
+  float colour[4];
+  float x, y;
+};
+bool recordCells = false;
+std::array<CellDraw, 256> cellDraws;
+int cellDrawCount = 0;
+}  // namespace
+
+extern "C" {
+void __real__ZN16vlibPictureSheet13DrawCellSizedEPKS_iPKfiffff(const vlibPictureSheet*, int, const float*, int, float,
+                                                               float, float, float);
+void __wrap__ZN16vlibPictureSheet13DrawCellSizedEPKS_iPKfiffff(const vlibPictureSheet* sheet, int cell,
+                                                               const float* colour, int layer, float x, float y,
+                                                               float w, float h) {
+  if (recordCells && cellDrawCount < int(cellDraws.size()))
+    cellDraws[cellDrawCount++] = {sheet, cell, {colour[0], colour[1], colour[2], colour[3]}, x, y};
+  __real__ZN16vlibPictureSheet13DrawCellSizedEPKS_iPKfiffff(sheet, cell, colour, layer, x, y, w, h);
+}
+}
 
 namespace {
 
@@ -753,5 +782,138 @@ TEST_F(ManualPage, WarsPlaysFiveWalkersByTheirScripts) {
                              "page 7 part 3 end 3600", "page 7 part 4 end 1200"})
       EXPECT_NE(log.find(line), std::string::npos) << line;
     EXPECT_GT(lost, 0) << "attacks took lives";
+  });
+}
+
+// The staff roll takes neither CIRCLE nor CROSS in its first five frames; from its frame 6 either
+// ends the movie with cue 0, the manual's tune back and the topic list next. Each logic frame
+// lasts a frame of the console's clock, as the game loop's wait makes it, so the movie plays.
+TEST_F(ManualPage, CreditTakesItsStopFromFrameSix) {
+  constexpr int kFrameUs = 33367;  // microseconds: a frame at 30 a second
+  const auto frame = [](std::uint32_t held) {
+    Frame(held);
+    sceKernelDelayThread(kFrameUs);
+  };
+  for (std::uint32_t stop : {kPadCircle, kPadCross}) {
+    OnManual([stop, frame] {
+      SCOPED_TRACE(stop);
+      Start(13);
+      sceKernelDelayThread(kFrameUs);
+      EXPECT_EQ(vlibMpegGetState(), 2) << "the movie plays";
+      for (int i = 0; i < 4; ++i) frame(0);
+      EXPECT_EQ(manualRun.frame, 5);
+      frame(stop);
+      EXPECT_EQ(gameState, kStatePlay) << "frame 5";
+      EXPECT_EQ(Count("load " + std::string(bgmName(4))), 0);
+      frame(0);
+      frame(stop);
+      EXPECT_EQ(gameState, kStateSubMenuEntry);
+      EXPECT_EQ(Cues(0), 1);
+      EXPECT_EQ(Count("load " + std::string(bgmName(4))), 1) << "the manual's tune again";
+      sceKernelDelayThread(10 * kFrameUs);  // the player's threads see the end request
+      const int shown = vlibMpegGetFrameCount();
+      EXPECT_GT(shown, 0);
+      sceKernelDelayThread(10 * kFrameUs);
+      EXPECT_EQ(vlibMpegGetFrameCount(), shown) << "no picture after the end";
+    });
+  }
+}
+
+// Every part of a page reads only its own stretch of each script: from where it starts, one code
+// per 24 frames up to its last frame, it reaches the next part's start or the script's end code.
+TEST_F(ManualPage, EachPartReadsOnlyItsOwnCodes) {
+  struct Reach {
+    int player, first, last;
+  };
+  struct Case {
+    int kind, part;
+    std::vector<Reach> reaches;
+  };
+  const Case cases[] = {
+      {5, 1, {{0, 125, 375}}},
+      {5, 2, {{0, 375, 575}}},
+      {6, 0, {{0, 0, 275}, {1, 0, 275}}},
+      {6, 1, {{0, 275, 375}, {1, 275, 375}}},
+      {7, 0, {{0, 0, 175}, {1, 0, 175}}},
+      {7, 1, {{0, 175, 250}, {1, 175, 250}}},
+      {7, 2, {{0, 250, 375}, {1, 250, 375}, {2, 0, 125}, {3, 0, 125}, {4, 0, 125}}},
+      {7, 3, {{0, 375, 525}, {1, 375, 525}, {2, 125, 275}, {3, 125, 275}, {4, 125, 275}}},
+      {7, 4, {{0, 525, 575}}},
+      {9, 2, {{0, 150, 250}}},
+      {10, 0, {{0, 0, 225}}},
+      {10, 1, {{0, 225, 350}}},
+  };
+  for (const Case& c : cases) {
+    OnManual([&c] {
+      SCOPED_TRACE(testing::Message() << "kind " << c.kind << " part " << c.part);
+      manualRun.kind = c.kind;
+      manualRun.part = c.part;
+      gameState = kStateRoundStart;
+      Frame();
+      for (int i = 0; i < 100 && manualRun.live != 1; ++i) Frame();
+      ASSERT_EQ(manualRun.frame, 0);
+      for (const Reach& r : c.reaches) EXPECT_EQ(manualRun.scriptIndex[r.player], r.first) << "player " << r.player;
+      // The part's last frame: it waits for CIRCLE, or passes on by itself.
+      const auto over = [] { return manualRun.finished || manualRun.endCountdown > 0 || gameState != kStatePlay; };
+      for (int i = 0; i < 10000 && !over(); ++i) Frame();
+      ASSERT_TRUE(over());
+      ASSERT_EQ(manualRun.part, c.part);
+      for (const Reach& r : c.reaches) {
+        EXPECT_EQ(manualRun.scriptIndex[r.player], r.last) << "player " << r.player;
+        const std::vector<std::int16_t>& script = r.player == 0 ? manualRun.data.script : manualRun.data.others[r.player - 1];
+        ASSERT_LT(std::size_t(r.last), script.size());
+      }
+    });
+  }
+}
+
+// While the script walks the walker, the direction key it holds shows in (1.0, 0.7, 0.7) and the
+// other three in white, each at its place; once the page has finished, no key shows. The page's
+// pointer shows during its frames only while (frame / 30) is odd.
+TEST_F(ManualPage, TheScriptedDirectionShowsItsKey) {
+  OnManual([] {
+    CommonSheetsLoad();
+    Start(0);
+    const std::uint32_t bits[4] = {kPadLeft, kPadRight, kPadUp, kPadDown};
+    const float places[4][2] = {{40, 64}, {64, 64}, {56, 48}, {56, 72}};
+    int seen[4] = {}, shownMarks = 0;
+    for (int frame = 0; frame < 2500 && !manualRun.finished; ++frame) {
+      Frame();
+      if (manualRun.live != 1 || manualRun.finished) continue;
+      const std::uint32_t held = playerPads[0].held;
+      cellDrawCount = 0;
+      recordCells = true;
+      modeRecords[kModeManual].overlay(nullptr);
+      recordCells = false;
+      int keys = 0, marks = 0;
+      for (int i = 0; i < cellDrawCount; ++i) {
+        const CellDraw& d = cellDraws[i];
+        if (d.sheet == commonSheets[0] && d.cell == 36 && d.x == 84 && d.y == 24) ++marks;
+        if (d.sheet != commonSheets[0] || d.cell < 18 || d.cell > 21) continue;
+        const int k = d.cell - 18;
+        ++keys;
+        const bool lit = held & bits[k];
+        seen[k] += lit;
+        ASSERT_FLOAT_EQ(d.x, places[k][0]) << k;
+        ASSERT_FLOAT_EQ(d.y, places[k][1]) << k;
+        ASSERT_FLOAT_EQ(d.colour[0], 1.0f);
+        ASSERT_FLOAT_EQ(d.colour[1], lit ? 0.7f : 1.0f) << "frame " << manualRun.frame << " key " << k;
+        ASSERT_FLOAT_EQ(d.colour[2], lit ? 0.7f : 1.0f) << "frame " << manualRun.frame << " key " << k;
+      }
+      ASSERT_EQ(keys, 4) << "frame " << manualRun.frame;
+      const int f = manualRun.frame;
+      ASSERT_EQ(marks, f >= 801 && f <= 1099 && (f / 30) % 2 == 1 ? 1 : 0) << "the blinking pointer, frame " << f;
+      shownMarks += marks;
+    }
+    for (int k = 0; k < 4; ++k) EXPECT_GT(seen[k], 0) << "the script holds key " << k << " at some time";
+    EXPECT_EQ(shownMarks, 150) << "five lit half-periods of 30 frames";
+    ASSERT_TRUE(manualRun.finished);
+    cellDrawCount = 0;
+    recordCells = true;
+    modeRecords[kModeManual].overlay(nullptr);
+    recordCells = false;
+    for (int i = 0; i < cellDrawCount; ++i)
+      EXPECT_FALSE(cellDraws[i].sheet == commonSheets[0] && cellDraws[i].cell >= 18 && cellDraws[i].cell <= 21);
+    CommonSheetsFree();
   });
 }

@@ -11,6 +11,8 @@
 #include "games/dicer/field/field.h"
 #include "games/dicer/modes/wars_mode.h"
 #include "games/dicer/play/endflow.h"
+#include "games/dicer/play/effects.h"
+#include "games/dicer/play/end_effects.h"
 #include "games/dicer/tests/fixture.h"
 #include "games/dicer/tests/sub_menu_test.h"
 
@@ -164,7 +166,26 @@ TEST_F(WarsRoundTest, AMatchAgainstTheComputerIsPlayedToItsWinner) {
   EXPECT_FLOAT_EQ(walkers[1].position[1], -3600.0f);
   EXPECT_EQ(walkers[0].animation, 19);
   EXPECT_EQ(DiceCountState(0), DiceUsed()) << "no dice on the match screen";
-  Frames(10);
+  // The celebration: stardust when another player ended a win short, fireworks otherwise; the
+  // fanfare at frame 10, the winner's paper burst at 60, the cheer at 120.
+  bool close = false;
+  for (int n = 0; n < 2; ++n) close = close || (n != 1 && warsRound.wins[n] == kWarsMatchWins - 1);
+  EXPECT_EQ(endEffects.kind, close ? 4 : 2);
+  const int fanfares = Cues(38), cheers = Cues(68);
+  ASSERT_EQ(warsFlow.phaseFrames, 1) << "the release frame was the screen's frame 0";
+  Frames(9);
+  EXPECT_EQ(Cues(38), fanfares);
+  Frame();
+  EXPECT_EQ(Cues(38), fanfares + 1) << "frame 10";
+  Frames(49);
+  EXPECT_EQ(pieceBurst.count, 0) << "no burst before frame 60";
+  Frame();
+  EXPECT_EQ(pieceBurst.count, 50) << "frame 60";
+  Frames(59);
+  EXPECT_EQ(Cues(68), cheers);
+  Frame();
+  EXPECT_EQ(Cues(68), cheers + 1) << "frame 120";
+  EXPECT_EQ(Cues(38), fanfares + 1) << "the fanfare once";
   Press(kPadCircle);
   FramesUntil(InMenu, kWarsExitFadeFrames + 4);
   EXPECT_EQ(gameState, kStateSubMenu) << "one CIRCLE leads back to the WARS menu";
