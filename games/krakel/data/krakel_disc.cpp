@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "games/krakel/data/krakel_battle_data.h"
+#include "games/krakel/data/krakel_custom_data.h"
 #include "games/krakel/data/krakel_cutscene_data.h"
 #include "games/krakel/data/krakel_direct_data.h"
 #include "games/krakel/data/krakel_gimmick_data.h"
@@ -139,5 +140,6 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc, krakel::data::StoryMenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::CutsceneSourceFiles());
   ok &= WriteLoose(datasrc, krakel::data::DirectFiles());
+  ok &= WriteLoose(datasrc, krakel::data::CustomPartFiles());
   return ok ? 0 : 1;
 }

@@ -1,0 +1,15 @@
+// The customization's part models and motions for datasrc/cus/: every model file the custom part
+// table names, in the colour of the hero its variant is for, and the motions the parts play.
+#pragma once
+
+#include "games/krakel/data/krakel_battle_data.h"
+
+namespace krakel::data {
+
+// By path below datasrc/ ("cus/men_cus_db.qms.psp.qmr").
+std::vector<Member> CustomPartFiles();
+
+// The nodes the head accessories hang on, which every hero model carries on top of its head.
+extern const char* const kHeroBoneNodes[4];
+
+}  // namespace krakel::data
