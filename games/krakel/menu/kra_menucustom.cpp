@@ -322,8 +322,9 @@ int kra_menuCustom::Render() {
   m_Layer->ClearSprites();
   DrawPanels();
   MenuScreenBack(m_Layer, m_SlidePos, m_Owner, kGuideKind, m_GuideFrame);
-  DrawNames();
+  // The leave window's words take the text pool over the panels' names.
   if (m_Window == 1) MenuDrawChoiceBox(m_Layer, "キャラクターカスタマイズからぬけますか？");
+  else DrawNames();
   if (m_Shade > 0.0f) {
     const float shade[4] = {kShadeColour[0], kShadeColour[1], kShadeColour[2], m_Shade};
     m_Layer->FillRect(shade, 40, 0.0f, 0.0f, 480.0f, 272.0f);

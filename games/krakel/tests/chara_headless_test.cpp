@@ -126,3 +126,37 @@ TEST(Headless, ChallengeMenuLocked) {
   EXPECT_TRUE(At(moved, 126, 172, kLitPlate)) << "down passes the locked choices by; cross does nothing";
   EXPECT_TRUE(At(moved, 126, 64, kPlainPlate));
 }
+
+// The customization run alone on a save with two afros in stock: red takes one (the parts row,
+// right, circle), the game data is saved from the command row, and leaving goes to the options.
+TEST(Headless, CharaCustomize) {
+  ModuleRun run(kModule, "chara_customize");
+  std::vector<std::uint8_t> record = krakel_save::DefaultRecord();
+  ASSERT_TRUE(krakel_save::SetField(record, "0x3e:1=2"));  // stock of kind 0
+  ASSERT_TRUE(krakel_save::Write(run.dir() / "ms", record));
+  const std::string script =
+      Script("answer savedata ok frames=1\nanswer savedata ok frames=1\n",
+             {{200, "down"}, {210, "right"}, {220, "circle"}, {320, "down"}, {330, "right"}, {340, "circle"},
+              {460, "left"}, {470, "circle"}, {480, "circle"}});
+  const std::string log = View(run, script, 13, 8, {});
+  EXPECT_NE(log.find("krakel: custom hero 0 part 1 stock 1\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel_menu_view: state 13 -> 8\n"), std::string::npos) << log;
+  const std::vector<std::uint8_t> saved = krakel_save::Read(run.dir() / "ms");
+  ASSERT_EQ(saved.size(), 1052u) << log;
+  EXPECT_EQ(saved[0x3e], 1) << "one afro left in stock";
+  EXPECT_EQ(saved[0x5e], 1) << "red wears the afro";
+}
+
+// The installed module started with "RETURN" reaches the customization through the title and the
+// options, and leaves it for the options again.
+TEST(Headless, CharaFromTitle) {
+  ModuleRun run(kModule, "chara_custom_from_title");
+  const std::string script = Script(kNoSave, {{200, "circle"}, {210, "down"}, {220, "down"}, {230, "circle"},
+                                               {500, "down"}, {510, "down"}, {520, "circle"}, {760, "up"},
+                                               {770, "circle"}, {780, "circle"}});
+  const std::string log = run.Start(script, 900, {}, "RETURN");
+  const std::size_t custom = log.find("krakel: menu state 13\n");
+  ASSERT_NE(custom, std::string::npos) << log;
+  EXPECT_LT(log.find("krakel: menu state 8\n"), custom) << log;
+  EXPECT_NE(log.find("krakel: menu state 8\n", custom), std::string::npos) << "back to the options:\n" << log;
+}
