@@ -43,7 +43,8 @@ bool At(const Image& image, int x, int y, const int (&c)[3]) {
 }
 
 // krakel_menu_view from state `first` until `stop`, on the run's disc and Memory Stick.
-std::string View(ModuleRun& run, const std::string& script, int first, int stop, const std::vector<int>& shots) {
+collection_test::CommandRun ViewRun(ModuleRun& run, const std::string& script, int first, int stop,
+                                    const std::vector<int>& shots) {
   const fs::path input = run.dir() / "view_input.txt";
   std::ofstream(input) << script;
   const fs::path dir = run.dir();
@@ -52,7 +53,10 @@ std::string View(ModuleRun& run, const std::string& script, int first, int stop,
                         input.string();
   for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + run.Shot(f);
   command += " --argument " + std::to_string(first) + " --argument " + std::to_string(stop);
-  return collection_test::RunCommand("cd " + dir.string() + " && " + command).output;
+  return collection_test::RunCommand("cd " + dir.string() + " && " + command);
+}
+std::string View(ModuleRun& run, const std::string& script, int first, int stop, const std::vector<int>& shots) {
+  return ViewRun(run, script, first, stop, shots).output;
 }
 
 }  // namespace
@@ -129,16 +133,21 @@ TEST(Headless, ChallengeMenuLocked) {
 
 // The customization run alone on a save with two afros in stock: red takes one (the parts row,
 // right, circle), the game data is saved from the command row, and leaving goes to the options.
-TEST(Headless, CharaCustomize) {
-  ModuleRun run(kModule, "chara_customize");
+// The walk of the customization runs: red's afro put on, the save, and leaving.
+const std::string kCustomizeScript =
+    Script("answer savedata ok frames=1\nanswer savedata ok frames=1\n",
+           {{200, "down"}, {210, "right"}, {220, "circle"}, {320, "down"}, {330, "right"}, {340, "circle"},
+            {460, "left"}, {470, "circle"}, {480, "circle"}});
+void SaveWithTwoAfros(ModuleRun& run) {
   std::vector<std::uint8_t> record = krakel_save::DefaultRecord();
   ASSERT_TRUE(krakel_save::SetField(record, "0x3e:1=2"));  // stock of kind 0
   ASSERT_TRUE(krakel_save::Write(run.dir() / "ms", record));
-  const std::string script =
-      Script("answer savedata ok frames=1\nanswer savedata ok frames=1\n",
-             {{200, "down"}, {210, "right"}, {220, "circle"}, {320, "down"}, {330, "right"}, {340, "circle"},
-              {460, "left"}, {470, "circle"}, {480, "circle"}});
-  const std::string log = View(run, script, 13, 8, {});
+}
+
+TEST(Headless, CharaCustomize) {
+  ModuleRun run(kModule, "chara_customize");
+  SaveWithTwoAfros(run);
+  const std::string log = View(run, kCustomizeScript, 13, 8, {});
   EXPECT_NE(log.find("krakel: custom hero 0 part 1 stock 1\n"), std::string::npos) << log;
   EXPECT_NE(log.find("krakel_menu_view: state 13 -> 8\n"), std::string::npos) << log;
   const std::vector<std::uint8_t> saved = krakel_save::Read(run.dir() / "ms");
@@ -159,4 +168,22 @@ TEST(Headless, CharaFromTitle) {
   ASSERT_NE(custom, std::string::npos) << log;
   EXPECT_LT(log.find("krakel: menu state 8\n"), custom) << log;
   EXPECT_NE(log.find("krakel: menu state 8\n", custom), std::string::npos) << "back to the options:\n" << log;
+}
+
+// A part whose archive is missing is only noted and put on all the same; once red wears it and its
+// model is missing, the screen's start ends the module with status 1 after naming the model.
+TEST(Headless, CharaCustomizeMissingFiles) {
+  ModuleRun run(kModule, "chara_customize_missing");
+  SaveWithTwoAfros(run);
+  const fs::path krakel = run.dir() / "disc/PSP_GAME/USRDIR/krakel";
+  ASSERT_TRUE(fs::remove(krakel / "data/cus01psp.arc"));
+  const std::string log = View(run, kCustomizeScript, 13, 8, {});
+  EXPECT_NE(log.find("cus01psp.arc"), std::string::npos) << "the missing archive noted:\n" << log;
+  EXPECT_NE(log.find("krakel_menu_view: state 13 -> 8\n"), std::string::npos) << log;
+  EXPECT_EQ(krakel_save::Read(run.dir() / "ms")[0x5e], 1) << "the afro put on without its archive";
+  ASSERT_TRUE(fs::remove(krakel / "datasrc/cus/men_cus_p01_r.qms.psp.qmr"));
+  const collection_test::CommandRun lost = ViewRun(run, kCustomizeScript, 13, 8, {});
+  EXPECT_NE(lost.output.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/cus/men_cus_p01_r.qms.psp.qmr\n"),
+            std::string::npos) << lost.output;
+  EXPECT_EQ(lost.status, 1 << 8) << "the wait status of an exit with status 1";
 }
