@@ -1,4 +1,4 @@
-// The customization's part models: a head accessory is a small shape of its own kind above the
+// The customization's part models (and two motions of the challenge menu): a head accessory is a small shape of its own kind above the
 // origin (it hangs on the hero's head node), a body costume a figure that stands in for the hero
 // and carries the head nodes, and a whole costume a large shape of its kind, sized so that it fills
 // about as much of the screen at the distance its preview stands as the hero does at its own.
@@ -81,6 +81,9 @@ std::vector<Member> CustomPartFiles() {
                              "men_blu_m13.qms.qmm", "men_yel_m13.qms.qmm", "men_cus_bn_m13.qms.qmm",
                              "men_pin_m01.qms.qmm"})
     out.push_back({std::string("cus/") + motion, [] { return SwayMotion(0.25f, 2.0f); }});
+  // The challenge menu's boss figures' motions that the battle does not load.
+  for (const char* motion : {"bos_bru_m02.qms.qmm", "bos_yer_m01.qms.qmm"})
+    out.push_back({std::string("char/") + motion, [] { return SwayMotion(0.3f, 2.0f); }});
   return out;
 }
 

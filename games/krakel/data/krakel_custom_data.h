@@ -6,7 +6,8 @@
 
 namespace krakel::data {
 
-// By path below datasrc/ ("cus/men_cus_db.qms.psp.qmr").
+// By path below datasrc/ ("cus/men_cus_db.qms.psp.qmr"), with the motions of the challenge menu's
+// figures that no battle loads.
 std::vector<Member> CustomPartFiles();
 
 // The nodes the head accessories hang on, which every hero model carries on top of its head.

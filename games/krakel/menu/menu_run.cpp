@@ -178,7 +178,7 @@ void ChallengeResMain(kra_menu& menu) {
 void ChallengeMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuChallenge screen;
-  screen.Init(menu.world);
+  screen.Init(menu.world, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { ChallengeDecide(menu, screen.IsDecide() != 0, screen.GetChoice()); });
 }
 // The versus result between the series' battles, with the battle, its winner and the cups in the

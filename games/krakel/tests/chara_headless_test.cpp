@@ -112,23 +112,28 @@ TEST(Headless, CharaSelectHeroesLocked) {
 }
 
 // The challenge menu from the title on a new game: the two later challenges locked and passed by,
-// the way out taken.
+// the figures beside the first challenge only, the way out taken.
 TEST(Headless, ChallengeMenuLocked) {
   ModuleRun run(kModule, "challenge_locked");
   const std::string script =
-      Script(kNoSave, {{200, "circle"}, {205, "down"}, {210, "circle"}, {440, "down"}, {450, "cross"}, {470, "circle"}});
-  const std::string log = run.Start(script, 600, {430, 460}, "RETURN");
+      Script(kNoSave, {{200, "circle"}, {205, "down"}, {210, "circle"}, {500, "down"}, {510, "cross"}, {530, "circle"}});
+  const std::string log = run.Start(script, 660, {490, 520}, "RETURN");
   const std::size_t challenge = log.find("krakel: menu state 20\n");
   ASSERT_NE(challenge, std::string::npos) << log;
   EXPECT_NE(log.find("krakel: menu state 0\n", challenge), std::string::npos) << "the way out leads to the title:\n" << log;
   constexpr int kLitPlate[3] = {240, 160, 30}, kPlainPlate[3] = {50, 80, 170}, kQuestion[3] = {90, 90, 90};
-  const Image first = ReadPng(run.Shot(430));
+  const Image first = ReadPng(run.Shot(490));
   EXPECT_TRUE(At(first, 126, 64, kLitPlate)) << "choice 0 lit";
   EXPECT_TRUE(At(first, 126, 172, kPlainPlate)) << "the way out plain";
   EXPECT_TRUE(At(first, 192, 96, kQuestion) && At(first, 192, 132, kQuestion)) << "choices 1 and 2 locked";
-  const Image moved = ReadPng(run.Shot(460));
+  const Image moved = ReadPng(run.Shot(520));
   EXPECT_TRUE(At(moved, 126, 172, kLitPlate)) << "down passes the locked choices by; cross does nothing";
   EXPECT_TRUE(At(moved, 126, 64, kPlainPlate));
+  // The first challenge's pair stands left and right, out of the backdrop wheel's reach; the way
+  // out has none, so the wall shows there.
+  constexpr int kWall[3] = {64, 13, 89};
+  EXPECT_FALSE(At(first, 54, 235, kWall) || At(first, 426, 235, kWall)) << "the pair of the first challenge";
+  EXPECT_TRUE(At(moved, 54, 235, kWall) && At(moved, 426, 235, kWall)) << "no pair beside the way out";
 }
 
 // The customization run alone on a save with two afros in stock: red takes one (the parts row,
