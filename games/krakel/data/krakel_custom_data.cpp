@@ -4,6 +4,7 @@
 // about as much of the screen at the distance its preview stands as the hero does at its own.
 #include "games/krakel/data/krakel_custom_data.h"
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -68,7 +69,81 @@ Bytes PartModel(int id) {
   return Figure(id, CusPartsGetSlot(id) == 2 ? WholeScale(id) : 1.0f);
 }
 
+// The character select's turntable: a disc turning about the vertical once in five seconds (300
+// frames at 60 a second), with the five places "null1" .. "null5" on its rim, each a fifth of a turn
+// on, so that place p is in front (towards the camera, at -z) at frame {180, 240, 0, 60, 120}[p].
+// The places carry half scale: the characters stand on them at half their size.
+constexpr float kTablePi = 3.14159265f, kTableRadius = 330.0f, kTableSeconds = 5.0f;
+constexpr int kTableRest[5] = {180, 240, 0, 60, 120};  // frames
+
+Bytes Turntable() {
+  qmxtool::Model m;
+  const int top = m.AddMaterial("table", {0.55f, 0.5f, 0.65f, 1});
+  const int root = m.AddNode("root", -1, qmxtool::Translation(110, -80, 0));
+  const int spin = m.AddNode("spin", root, qmxtool::Translation(0, 0, 0));
+  // Its top at the characters' feet (85 below a place at half scale).
+  m.Attach(m.AddNode("top", spin, qmxtool::Translation(0, 95, 0)), m.AddBox("top", {390, 10, 390}, top));
+  for (int p = 0; p < 5; ++p) {
+    const float a = -2.0f * kTablePi * float(kTableRest[p]) / 300.0f;
+    qmxtool::Mat4 place = qmxtool::Scale(0.5f, 0.5f, 0.5f);
+    place[12] = kTableRadius * std::sin(a), place[14] = -kTableRadius * std::cos(a);
+    m.AddNode("null" + std::to_string(p + 1), spin, place);
+  }
+  return m.Write();
+}
+
+// Turns "spin" so that the angle grows with the frame: a quarter turn a key.
+Bytes TurntableMotion() {
+  qmxtool::Motion motion(kTableSeconds);
+  qmxtool::Track& spin = motion.AddTrack("spin");
+  for (int q = 0; q <= 4; ++q) spin.Key(kTableSeconds * float(q) / 4.0f, {0, 0, 0}, qmxtool::QuatY(-kTablePi * 0.5f * float(q)));
+  return motion.Write();
+}
+
+// A lamp above the stage: a bright block at its node "light_nullN".
+Bytes Lamp(int n) {
+  qmxtool::Model m;
+  const int glass = m.AddMaterial("lamp", {1.0f, 0.85f, 0.5f, 1});
+  const int spin = m.AddNode("spin", -1, qmxtool::Translation(-420.0f + 420.0f * float(n), -420, 600));
+  m.Attach(m.AddNode("light_null" + std::to_string(n + 1), spin, qmxtool::Translation(0, 0, 0)),
+           m.AddBox("lamp", {28, 18, 28}, glass));
+  return m.Write();
+}
+
+// A hero's profile plate, in the hero's colour.
+Bytes Profile(Vec4 colour) {
+  qmxtool::Model m;
+  const int plate = m.AddMaterial("plate", colour);
+  const int spin = m.AddNode("spin", -1, qmxtool::Translation(0, 0, 0));
+  // Up and to the right of where the screen stands it (at a third of its size).
+  m.Attach(m.AddNode("plate", spin, qmxtool::Translation(400, -300, 0)), m.AddBox("plate", {45, 60, 2}, plate));
+  return m.Write();
+}
+
 }  // namespace
+
+std::vector<Member> CharaSelectFiles() {
+  std::vector<Member> out = {{"menuStage/turntable.qms.psp.qmr", Turntable},
+                             {"menuStage/turntable.qms.qmm", TurntableMotion},
+                             {"menuStage/profiles1.qms.qmm", [] { return SwayMotion(0.4f, 1.0f); }},
+                             {"menuStage/profiles2.qms.qmm", [] { return SwayMotion(0.8f, 0.5f); }}};
+  for (int n = 0; n < 3; ++n) {
+    const std::string stem = "menuStage/b_menu_l" + std::to_string(n + 1);
+    out.push_back({stem + ".qms.psp.qmr", [n] { return Lamp(n); }});
+    out.push_back({stem + ".qms.qmm", [] { return SwayMotion(0.2f, 3.0f); }});
+  }
+  const struct {
+    const char* letter;
+    const char* stem;
+    int code;
+  } heroes[] = {{"G", "men_gre", 5}, {"P", "men_pin", 4}, {"R", "men_red", 1}, {"B", "men_blu", 3}, {"Y", "men_yel", 2}};
+  for (const auto& h : heroes) {
+    const int code = h.code;
+    out.push_back({std::string("menuStage/profile_") + h.letter + ".qms.psp.qmr", [code] { return Profile(HeroColour(code)); }});
+    out.push_back({std::string("menuStage/") + h.stem + "_m02.qms.qmm", [] { return SwayMotion(0.5f, 1.0f); }});
+  }
+  return out;
+}
 
 std::vector<Member> CustomPartFiles() {
   std::vector<Member> out;

@@ -141,5 +141,6 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc, krakel::data::CutsceneSourceFiles());
   ok &= WriteLoose(datasrc, krakel::data::DirectFiles());
   ok &= WriteLoose(datasrc, krakel::data::CustomPartFiles());
+  ok &= WriteLoose(datasrc, krakel::data::CharaSelectFiles());
   return ok ? 0 : 1;
 }

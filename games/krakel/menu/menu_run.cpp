@@ -158,7 +158,7 @@ void AreaMain(kra_menu& menu) {
 void CharaMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuCha screen;
-  screen.Init(menu.world, menu.m_State == kMenuChara2 ? 1 : 0);
+  screen.Init(menu.world, menu.m_State == kMenuChara2 ? 1 : 0, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { CharaDecide(menu, screen.IsDecide() != 0, screen.GetMode(), screen.GetChara()); });
 }
 void ItemSelectMain(kra_menu& menu) {

@@ -31,15 +31,28 @@ std::string Script(const char* answers, std::initializer_list<Key> keys) {
   return script;
 }
 
-// Where the characters stand at rest: the one in front, and the one two turns to its right (seen
-// behind it on the left, clear of the caption boxes).
-constexpr int kFrontX = 300, kFrontY = 170, kNextX = 224, kNextY = 130;
-constexpr int kRed[3] = {230, 38, 38}, kYellow[3] = {242, 217, 38}, kBlack[3] = {0, 0, 0},
-              kBoxFrame[3] = {230, 204, 77};
+// Where the characters stand at rest on the turntable: the head and the body of the one in front,
+// and the head of the one two turns to its right (seen behind it on the left). The plain characters
+// have white bodies and heads in their colours, the heroes bodies in their colours.
+constexpr int kFrontX = 300, kFrontHeadY = 118, kFrontBodyY = 160, kNextX = 210, kNextY = 125;
+constexpr int kBoxFrame[3] = {230, 204, 77};
 // The pixel at (x, y) is within 40 of the colour in every channel.
 bool At(const Image& image, int x, int y, const int (&c)[3]) {
   const unsigned char* p = image.At(x, y);
   return std::abs(p[0] - c[0]) < 40 && std::abs(p[1] - c[1]) < 40 && std::abs(p[2] - c[2]) < 40;
+}
+// Lit red or yellow (the lights dim them), or the silhouette light's black.
+bool Red(const Image& image, int x, int y) {
+  const unsigned char* p = image.At(x, y);
+  return p[0] > 80 && p[1] * 5 < p[0] * 2 && p[2] * 5 < p[0] * 2;
+}
+bool Yellow(const Image& image, int x, int y) {
+  const unsigned char* p = image.At(x, y);
+  return p[0] > 80 && p[1] * 5 > p[0] * 3 && p[2] * 5 < p[0] * 2;
+}
+bool Black(const Image& image, int x, int y) {
+  const unsigned char* p = image.At(x, y);
+  return p[0] < 10 && p[1] < 10 && p[2] < 10;
 }
 
 // krakel_menu_view from state `first` until `stop`, on the run's disc and Memory Stick.
@@ -68,17 +81,16 @@ TEST(Headless, CharaSelectFromTitle) {
   const std::string script = Script(kNoSave, {{200, "circle"}, {210, "circle"}, {400, "start"}, {430, "circle"},
                                                {450, "circle"}, {560, "circle"}, {580, "circle"}, {760, "right"},
                                                {820, "right"}, {880, "circle"}, {900, "circle"}});
-  const std::string log = run.Start(script, 1060, {710, 890}, "RETURN");
+  const std::string log = run.Start(script, 1060, {740, 870, 890}, "RETURN");
   const std::size_t picked = log.find("krakel: chara mode 0 select 4 decide 1\n");
   ASSERT_NE(picked, std::string::npos) << log;
   EXPECT_LT(log.find("krakel: menu state 9\n"), picked) << log;
   EXPECT_NE(log.find("krakel: menu state 2\n", picked), std::string::npos) << "on to the stage select:\n" << log;
-  const Image start = ReadPng(run.Shot(710));
-  EXPECT_TRUE(At(start, kFrontX, kFrontY, kRed)) << "red in front first";
-  EXPECT_TRUE(At(start, kNextX, kNextY, kYellow)) << "every plain character lit";
-  const Image confirm = ReadPng(run.Shot(890));
-  EXPECT_TRUE(At(confirm, kFrontX, 200, kYellow)) << "two turns right: yellow in front";
-  EXPECT_TRUE(At(confirm, 137, 130, kBoxFrame)) << "the confirm box's frame";
+  const Image start = ReadPng(run.Shot(740));
+  EXPECT_TRUE(Red(start, kFrontX, kFrontHeadY)) << "red in front first";
+  EXPECT_TRUE(Yellow(start, kNextX, kNextY)) << "every plain character lit";
+  EXPECT_TRUE(Yellow(ReadPng(run.Shot(870)), kFrontX, kFrontHeadY)) << "two turns right: yellow in front";
+  EXPECT_TRUE(At(ReadPng(run.Shot(890)), 137, 130, kBoxFrame)) << "the confirm box's frame";
 }
 
 // The heroes with area 0 (red) cleared: red lit in front, the rest silhouettes; taken at once.
@@ -91,8 +103,8 @@ TEST(Headless, CharaSelectHeroUnlocked) {
   EXPECT_NE(log.find("krakel: chara mode 1 select 2 decide 1\n"), std::string::npos) << log;
   EXPECT_NE(log.find("krakel_menu_view: character 5 "), std::string::npos) << log;
   const Image shot = ReadPng(run.Shot(180));
-  EXPECT_TRUE(At(shot, kFrontX, kFrontY, kRed)) << "the red hero lit";
-  EXPECT_TRUE(At(shot, kNextX, kNextY, kBlack)) << "the yellow hero a silhouette";
+  EXPECT_TRUE(Red(shot, kFrontX, kFrontBodyY)) << "the red hero lit";
+  EXPECT_TRUE(Black(shot, kNextX, kNextY)) << "the yellow hero a silhouette";
   EXPECT_GT(Lit(shot, 8, 36, 190, 110), 100) << "the red hero's captions";
 }
 
@@ -105,8 +117,8 @@ TEST(Headless, CharaSelectHeroesLocked) {
   EXPECT_NE(log.find("krakel: chara mode 1 select 3 decide 0\n"), std::string::npos) << log;
   EXPECT_NE(log.find("krakel_menu_view: state 10 -> 4\n"), std::string::npos) << log;
   const Image shot = ReadPng(run.Shot(180));
-  EXPECT_TRUE(At(shot, kFrontX, kFrontY, kBlack)) << "the red hero a silhouette";
-  EXPECT_TRUE(At(shot, kNextX, kNextY, kBlack));
+  EXPECT_TRUE(Black(shot, kFrontX, kFrontBodyY)) << "the red hero a silhouette";
+  EXPECT_TRUE(Black(shot, kNextX, kNextY));
   EXPECT_LT(Lit(shot, 8, 36, 190, 110), 10) << "no captions for a locked hero";
   EXPECT_FALSE(At(ReadPng(run.Shot(310)), 137, 130, kBoxFrame)) << "no confirm box after a refused decide";
 }
