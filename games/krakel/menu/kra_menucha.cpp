@@ -87,8 +87,6 @@ void kra_menuCha::Init(vlib::graphics::v3dWorld* world, int mode, void (*frame)(
   m_Mode = mode;
   m_Frame = frame, m_FrameContext = frameContext;
   layer_ = MenuScreenLayer(world);
-  if (layer_ != nullptr) kra_menuBrack(layer_);
-  Frames(4);
   for (int p = 0; p < kChaPositions && mode == 1; ++p) {
     const int base = kBaseId[p];
     m_Unlocked[p] = ChaHeroUnlocked(base) ? 1 : 0;

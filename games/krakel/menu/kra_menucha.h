@@ -80,6 +80,8 @@ class kra_menuCha {
  private:
   // The scene (kra_menucha_scene.cpp).
   void MakeScene();
+  void MakeLights();
+  void PlaceScene();
   void StepScene();
   void Pose(int position, int motion);
   void ShowProfile(int position, bool shown);

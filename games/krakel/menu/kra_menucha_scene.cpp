@@ -1,10 +1,14 @@
 // The character select's scene: the set's five characters on the places of the turntable model,
 // the turntable held at the turn's frame each frame, the heroes' profiles, the lamps and the
 // backdrop, under ten lights of which light 7 (black, with nothing added) makes a locked hero a
-// silhouette. Without a world (the screen's tests) nothing of it is made.
+// silhouette. Without a world (the screen's tests) nothing of it is made. The models are asked
+// for together and read without world frames between them: the scripted runs through the story
+// road count on the select taking input as soon as it is up.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dlight.h"
@@ -12,10 +16,12 @@
 #include "engine/graphics/v3dmotion.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
+#include "engine/io/vlibfile.h"
 #include "engine/qmx/qmxmath.h"
-#include "games/krakel/cutscene/cutscene.h"
 #include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/menu_draw.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/scheduler.h"
 
 using vlib::graphics::v3dModel;
 
@@ -51,6 +57,8 @@ vlibMatrix Identity(float scale) {
 
 }  // namespace
 
+// Every model is asked for at once and waited for together, so that the loads cost the world
+// frames of the slowest one only.
 void kra_menuCha::MakeScene() {
   static const qmxVector kEye = {0.0f, -127.5f, -1200.0f, 1.0f};
   MenuCameraSet(world_->GetCamera(), world_, &kEye, nullptr, nullptr, kFieldOfView);
@@ -59,6 +67,40 @@ void kra_menuCha::MakeScene() {
     camera->SetClipRange(kNear, kFar);
     camera->SetFieldOfView(kFieldOfView);  // measured on the near plane just set
   }
+  MakeLights();
+  vlibSetDataDir(kStageDir);
+  std::vector<std::pair<v3dModel*, std::string>> asked;
+  const auto ask = [&asked](const std::string& file, const std::string& motion0, const std::string& motion1) {
+    auto* model = new v3dModel(file.c_str());
+    model->LoadMotion(motion0.c_str(), 0);
+    if (!motion1.empty()) model->LoadMotion(motion1.c_str(), 1);
+    asked.push_back({model, file});
+    return model;
+  };
+  for (int p = 0; p < kChaPositions && m_Mode == 1; ++p)
+    m_Profile[p] = ask(std::string("profile_") + kProfileLetter[p] + ".qms.psp.qmr", "profiles1.qms.qmm", "profiles2.qms.qmm");
+  for (int p = 0; p < kChaPositions; ++p) {
+    const std::string stem = kHeroStem[p];
+    m_Chara[p] = m_Mode == 1 ? ask(stem + ".qms.psp.qmr", stem + "_m01.qms.qmm", stem + "_m02.qms.qmm")
+                             : ask(kPlainModel[p], "man_white_wait.qms.qmm", "man_white_pause.qms.qmm");
+  }
+  for (int n = 0; n < 3; ++n) {
+    const std::string stem = "b_menu_l" + std::to_string(n + 1);
+    m_LightModel[n] = ask(stem + ".qms.psp.qmr", stem + ".qms.qmm", "");
+  }
+  m_Turntable = ask("turntable.qms.psp.qmr", "turntable.qms.qmm", "");
+  m_Backdrop = ask("b_menu_bg1.qms.psp.qmr", "b_menu_bg1.qms.qmm", "");
+  for (auto& [model, file] : asked) {
+    while (model->GetLoadStatus() == 2) Frames(1);
+    if (model->GetLoadStatus() == 1 || !model->HasContent()) {
+      platform::logf("krakel: no model %s%s", kStageDir, file.c_str());
+      platform::kernel::exitProcess(1);
+    }
+  }
+  PlaceScene();
+}
+
+void kra_menuCha::MakeLights() {
   static const float kDirection[4] = {75, -127, -10, 0}, kColour[4] = {0.8f, 0.8f, 0.8f, 0};
   for (int i = 0; i < 10; ++i) {
     m_Light[i] = new vlib::graphics::v3dLight(0);
@@ -67,12 +109,11 @@ void kra_menuCha::MakeScene() {
     m_Light[i]->SetPreset(preset);
     if (kKeyLight[i]) m_Light[i]->AddDirectionalLight(kDirection, kColour);
   }
-  char file[48];
+}
+
+// The loaded models lit, posed and in the world: the profiles wait outside it for their hero.
+void kra_menuCha::PlaceScene() {
   for (int p = 0; p < kChaPositions && m_Mode == 1; ++p) {
-    std::snprintf(file, sizeof file, "profile_%c.qms.psp.qmr", kProfileLetter[p]);
-    m_Profile[p] = CutsceneModel(kStageDir, file, "profiles1.qms.qmm", m_Frame, m_FrameContext);
-    m_Profile[p]->LoadMotion("profiles2.qms.qmm", 1);
-    while (m_Profile[p]->GetLoadStatus() == 2) Frames(1);
     m_Profile[p]->SetLight(m_Light[kProfileLight]);
     m_Profile[p]->SetPriority(10);
     vlibMatrix m = Identity(0.3f);
@@ -81,41 +122,24 @@ void kra_menuCha::MakeScene() {
     Hold(m_Profile[p], p == kChaFrontStart ? 0.0f : 0.5f);
   }
   for (int p = 0; p < kChaPositions; ++p) {
-    const std::string stem = kHeroStem[p];
-    const std::string motions[2] = {m_Mode == 1 ? stem + "_m01.qms.qmm" : "man_white_wait.qms.qmm",
-                                    m_Mode == 1 ? stem + "_m02.qms.qmm" : "man_white_pause.qms.qmm"};
-    const std::string model = m_Mode == 1 ? stem + ".qms.psp.qmr" : kPlainModel[p];
-    m_Chara[p] = CutsceneModel(kStageDir, model.c_str(), motions[0].c_str(), m_Frame, m_FrameContext);
-    m_Chara[p]->LoadMotion(motions[1].c_str(), 1);
-    while (m_Chara[p]->GetLoadStatus() == 2) Frames(1);
     world_->AddFrame(m_Chara[p]);
     const bool dark = m_Mode == 1 && !m_Unlocked[p];
     m_Chara[p]->SetLight(m_Light[dark ? kSilhouetteLight : p]);
     Pose(p, p == kChaFrontStart ? 1 : 0);
-    Frames(4);
   }
-  for (int n = 0; n < 3; ++n) {
-    std::snprintf(file, sizeof file, "b_menu_l%d.qms.psp.qmr", n + 1);
-    char motion[32];
-    std::snprintf(motion, sizeof motion, "b_menu_l%d.qms.qmm", n + 1);
-    m_LightModel[n] = CutsceneModel(kStageDir, file, motion, m_Frame, m_FrameContext);
-    world_->AddFrame(m_LightModel[n]);
-    m_LightModel[n]->SetLight(m_Light[kLampLight]);
-    if (vlib::graphics::v3dMotionControl* control = m_LightModel[n]->Control()) control->Play(0, 1, 0.0f);
+  for (v3dModel* lamp : m_LightModel) {
+    world_->AddFrame(lamp);
+    lamp->SetLight(m_Light[kLampLight]);
+    if (vlib::graphics::v3dMotionControl* control = lamp->Control()) control->Play(0, 1, 0.0f);
   }
-  m_Turntable = CutsceneModel(kStageDir, "turntable.qms.psp.qmr", "turntable.qms.qmm", m_Frame, m_FrameContext);
   m_Turntable->SetMatrix(Identity(1.0f));
   world_->AddFrame(m_Turntable);
   m_Turntable->SetLight(m_Light[8]);
-  Hold(m_Turntable, m_TurnTime / kMotionFps);
-  m_Backdrop = CutsceneModel(kStageDir, "b_menu_bg1.qms.psp.qmr", "b_menu_bg1.qms.qmm", m_Frame, m_FrameContext);
   world_->AddFrame(m_Backdrop);
   m_Backdrop->SetLight(m_Light[kBackdropLight]);
   if (vlib::graphics::v3dMotionControl* control = m_Backdrop->Control()) control->Play(0, 1, 0.0f);
   if (m_Mode == 1) ShowProfile(kChaFrontStart, true);
-  Frames(4);
   StepScene();
-  Frames(4);
 }
 
 // The turntable stands at the turn's frame, and each character on its place.
@@ -169,7 +193,6 @@ void kra_menuCha::TermScene() {
   for (v3dModel* lamp : m_LightModel) world_->RemoveFrame(lamp);
   world_->RemoveFrame(m_Turntable);
   world_->RemoveFrame(m_Backdrop);
-  Frames(4);
   for (v3dModel** models : {m_Chara, m_Profile, m_LightModel})
     for (int i = 0; i < (models == m_LightModel ? 3 : kChaPositions); ++i) {
       if (models[i] != nullptr) vlibObjectRelease(models[i]);
