@@ -20,6 +20,7 @@ constexpr int kHeroStages = 5;  // stages 0..4 of an area
 constexpr int kCaptionLines = 5;
 constexpr float kPanelOut[3] = {216.0f, 248.0f, 280.0f}, kCaptionOut[2] = {216.0f, 176.0f};  // pixels
 constexpr float kExitSpeed = 12.0f;  // pixels per vertical blank
+constexpr float kProfileInSeconds = 0.5f, kProfileOutSeconds = 0.483333f;  // of the profiles' motions
 constexpr int kGuideKind = 6;
 
 // Each hero's captions: title and up to four lines, ended by an empty entry.
@@ -124,7 +125,8 @@ void kra_menuCha::Intro(int elapsed) {
   bool arrived = true;
   for (int i = 0; i < 3; ++i) arrived = MenuSlide(m_PanelOfs[i], m_PanelSpeed[i], 0.0f, elapsed) && arrived;
   for (int i = 0; i < 2 && m_Mode == 1; ++i) arrived = MenuSlide(m_CaptionOfs[i], m_CaptionSpeed[i], 0.0f, elapsed) && arrived;
-  if (arrived) m_State = 1;
+  // The red hero's profile comes in with the panels.
+  if (arrived && ProfileReached(kChaFrontStart, kProfileInSeconds)) m_State = 1;
 }
 
 void kra_menuCha::Select(std::uint32_t pressed, int step) {
@@ -189,7 +191,7 @@ void kra_menuCha::Exit(int elapsed) {
     arrived = SlideOut(m_CaptionOfs[0], kCaptionOut[0], true, elapsed) && arrived;
     arrived = SlideOut(m_CaptionOfs[1], kCaptionOut[1], m_CaptionOfs[0] >= 32.0f, elapsed) && arrived;
   }
-  if (!arrived) return;
+  if (!arrived || !ProfileReached(m_Select, kProfileOutSeconds)) return;
   m_Done = 1;
   ShowProfile(m_Select, false);
 }

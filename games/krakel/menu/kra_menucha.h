@@ -86,6 +86,9 @@ class kra_menuCha {
   void Pose(int position, int motion);
   void ShowProfile(int position, bool shown);
   void PlayProfile(int motion);
+  // Whether the shown profile of `position` has reached `seconds` of its motion (true when none is
+  // shown).
+  bool ProfileReached(int position, float seconds) const;
   void TermScene();
   void Frames(int count) const;
 

@@ -184,6 +184,12 @@ void kra_menuCha::PlayProfile(int motion) {
   if (vlib::graphics::v3dMotionControl* control = profile->Control()) control->Play(motion, 0, 0.0f);
 }
 
+bool kra_menuCha::ProfileReached(int position, float seconds) const {
+  const v3dModel* profile = m_Profile[position];
+  if (profile == nullptr || !m_ProfileShown[position] || profile->Control() == nullptr) return true;
+  return profile->Control()->GetTime() >= seconds;
+}
+
 void kra_menuCha::TermScene() {
   if (world_ == nullptr || m_Turntable == nullptr) return;
   for (int p = 0; p < kChaPositions; ++p) {
