@@ -55,21 +55,23 @@ bool Black(const Image& image, int x, int y) {
   return p[0] < 10 && p[1] < 10 && p[2] < 10;
 }
 
-// krakel_menu_view from state `first` until `stop`, on the run's disc and Memory Stick.
+// krakel_menu_view from state `first` until `stop`, on the run's disc and Memory Stick, for at most
+// `frames` vertical blanks.
 collection_test::CommandRun ViewRun(ModuleRun& run, const std::string& script, int first, int stop,
-                                    const std::vector<int>& shots) {
+                                    const std::vector<int>& shots, int frames = 600) {
   const fs::path input = run.dir() / "view_input.txt";
   std::ofstream(input) << script;
   const fs::path dir = run.dir();
   std::string command = std::string(KRAKEL_MENU_VIEW) + " --headless --disc " + (dir / "disc").string() + " --ms " +
-                        (dir / "ms").string() + " --host " + (dir / "host").string() + " --frames 600 --input " +
-                        input.string();
+                        (dir / "ms").string() + " --host " + (dir / "host").string() + " --frames " +
+                        std::to_string(frames) + " --input " + input.string();
   for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + run.Shot(f);
   command += " --argument " + std::to_string(first) + " --argument " + std::to_string(stop);
   return collection_test::RunCommand("cd " + dir.string() + " && " + command);
 }
-std::string View(ModuleRun& run, const std::string& script, int first, int stop, const std::vector<int>& shots) {
-  return ViewRun(run, script, first, stop, shots).output;
+std::string View(ModuleRun& run, const std::string& script, int first, int stop, const std::vector<int>& shots,
+                 int frames = 600) {
+  return ViewRun(run, script, first, stop, shots, frames).output;
 }
 
 }  // namespace
@@ -203,4 +205,20 @@ TEST(Headless, CharaCustomizeMissingFiles) {
   EXPECT_NE(lost.output.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/cus/men_cus_p01_r.qms.psp.qmr\n"),
             std::string::npos) << lost.output;
   EXPECT_EQ(lost.status, 1 << 8) << "the wait status of an exit with status 1";
+}
+
+// The challenge road with circles only, from the challenge menu to the challenge battle: the first
+// challenge, the red character in front confirmed, the item select's first row recorded.
+TEST(Headless, CharaChallengeRoad) {
+  ModuleRun run(kModule, "chara_challenge_road");
+  std::string script = kNoSave;
+  for (int frame = 150; frame <= 900; frame += 30) script += Script("", {{frame, "circle"}});
+  const std::string log = View(run, script, 20, 19, {}, 900);
+  const std::size_t chara = log.find("krakel: chara mode 0 select 2 decide 1\n");
+  ASSERT_NE(chara, std::string::npos) << log;
+  EXPECT_LT(log.find("krakel_menu_view: state 20 -> 9\n"), chara) << log;
+  EXPECT_NE(log.find("krakel_menu_view: state 9 -> 25\n", chara), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel: item set row 0 record 1 3 4 0 0 1 0 0 1\n", chara), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel_menu_view: state 25 -> 19\n", chara), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel_menu_view: character 0 stage 0 challenge 0 "), std::string::npos) << log;
 }
