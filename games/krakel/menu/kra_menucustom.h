@@ -130,7 +130,7 @@ class kra_menuCustom {
   void InitPreview();
   void TermPreview();
   void Frames(int count) const;
-  void DrawFrame() const;
+  void DrawFrame();
   void DataLoad(int hero, int slot, int id);
   void DataUnLoad(int hero);
   void AddModel(vlib::graphics::v3dModel* model);

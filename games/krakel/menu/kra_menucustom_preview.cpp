@@ -105,8 +105,8 @@ void kra_menuCustom::Frames(int count) const {
 }
 
 // One frame while loading: the screen once it is past its entry, else the black plate.
-void kra_menuCustom::DrawFrame() const {
-  if (m_Layer != nullptr && m_Phase > 0) const_cast<kra_menuCustom*>(this)->Render();
+void kra_menuCustom::DrawFrame() {
+  if (m_Layer != nullptr && m_Phase > 0) Render();
   else if (m_Layer != nullptr) kra_menuBrack(m_Layer);
   Frames(1);
 }
