@@ -44,7 +44,7 @@ class Customize : public menu_steps::NewGameTest {
     Tap(s, kCircle);
     Settle(s);
   }
-  static inline int saves = 0;
+  static inline int saves = 0, frames = 0, framesAtSave = 0;
 };
 
 TEST_F(Customize, TablesAndChoosableParts) {
@@ -207,14 +207,23 @@ TEST_F(Customize, ChangeWaitsThreeFramesAndHoldsTheCursors) {
 
 TEST_F(Customize, SaveKeepsTheScreenAndLeavingGoesToTheOptions) {
   kra_menuCustom s;
-  saves = 0;
-  Enter(s);
+  saves = frames = framesAtSave = 0;
+  s.Init(nullptr, [](void*) { ++frames; }, nullptr);
+  s.m_Save = [](vlib::graphics::v3dWorld*) {
+    ++saves;
+    framesAtSave = frames;
+    return 0;
+  };
+  menu_steps::Enter(s, s.m_Phase);
+  frames = 0;
   Tap(s, kUp);
   ASSERT_EQ(s.m_Row, 2) << "up from the hero row wraps to the commands";
   Tap(s, kRight);
   ASSERT_EQ(s.GetWinCursor(), 1);
   Tap(s, kCircle);
   EXPECT_EQ(saves, 1);
+  EXPECT_EQ(framesAtSave, kCusSaveFadeFrames) << "nine frames of fading out before the save";
+  EXPECT_EQ(frames, 2 * kCusSaveFadeFrames) << "and nine of fading in after it";
   EXPECT_EQ(s.IsEnd(), 1);
   EXPECT_EQ(s.m_Window, 0);
   EXPECT_EQ(s.m_Phase, 1) << "a save does not end the screen";
