@@ -13,6 +13,7 @@
 //   chord, each bank in its own key;
 // - every other member: a picture with the archive's name on it.
 #include "games/krakel/data/krakel_battle_data.h"
+#include "games/krakel/data/krakel_custom_data.h"
 #include "games/krakel/data/krakel_gimmick_data.h"
 
 #include <algorithm>
@@ -340,7 +341,11 @@ Bytes CharacterModel(const std::string& name) {
   const int head = m.AddMaterial("head", ColourOf(name + "head", 1.0f));
   const int root = m.AddNode("root", -1, Translation(0, 0, 0));
   m.Attach(m.AddNode("body", root, Translation(0, -60, 0)), m.AddBox("body", {60, 60, 50}, body));
-  m.Attach(m.AddNode("head", root, Translation(0, -160, 0)), m.AddBox("head", {45, 40, 45}, head));
+  const int top = m.AddNode("head", root, Translation(0, -160, 0));
+  m.Attach(top, m.AddBox("head", {45, 40, 45}, head));
+  // The heroes carry the nodes the customization's head accessories hang on, on top of the head.
+  if (name.rfind("men_", 0) == 0 && name.size() == 7)
+    for (const char* bone : kHeroBoneNodes) m.AddNode(bone, top, Translation(0, -40, 0));
   AddBossPoints(m, root, name);
   return m.Write();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "games/krakel/data/krakel_battle_data.h"
+#include "games/krakel/data/krakel_custom_data.h"
 #include "games/krakel/data/krakel_cutscene_data.h"
 #include "games/krakel/data/krakel_direct_data.h"
 #include "games/krakel/data/krakel_gimmick_data.h"
@@ -141,5 +142,7 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc, krakel::data::RoomMenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::CutsceneSourceFiles());
   ok &= WriteLoose(datasrc, krakel::data::DirectFiles());
+  ok &= WriteLoose(datasrc, krakel::data::CustomPartFiles());
+  ok &= WriteLoose(datasrc, krakel::data::CharaSelectFiles());
   return ok ? 0 : 1;
 }

@@ -238,6 +238,27 @@ void RunChallengeRes(kra_menu& menu) {
   KraMenuDataUnLoad(menu, chara);
 }
 
+// State 13: the customization with the heroes' archives and both menu tunes (the screen plays the
+// first).
+void RunCustom(kra_menu& menu) {
+  constexpr int kCustomArchive = 13, kHeroArchives[5] = {2, 3, 4, 5, 6};
+  for (int id : kHeroArchives) KraMenuDataLoad(menu, id);
+  KraMenuDataLoad(menu, kCustomArchive);
+  KraMenuBgmArcLoad(menu, 1);
+  KraMenuBgmArcLoad(menu, 2);
+  KraMenuSeArcLoad(menu);
+  MenuLoadAllWait(menu);
+  CreateTexture(menu, kCustomArchive);
+  MenuSoundStart(menu, 1);
+  gMenuRunLoops[kMenuCustom](menu);
+  MenuSoundEnd(menu);
+  RemoveTexture(menu, kCustomArchive);
+  KraMenuBgmArcUnLoad(menu, 2);
+  KraMenuBgmArcUnLoad(menu, 1);
+  KraMenuDataUnLoad(menu, kCustomArchive);
+  for (int id : kHeroArchives) KraMenuDataUnLoad(menu, id);
+}
+
 bool IsCharaPath(int state) {
   return state == kMenuStage || state == kMenuChara1 || state == kMenuChara2 || state == kMenuCharaVs ||
          state == kMenuVsRule;
@@ -405,6 +426,7 @@ void kra_menuMain(kra_menu& menu) {
     case kMenuVsRule: return RunVsRule(menu);
     case kMenuCredit: return RunCredit(menu);
     case kMenuChallengeRes: return RunChallengeRes(menu);
+    case kMenuCustom: return RunCustom(menu);
     default:
       // States whose loads come with their screens run their loop alone; an unknown state would
       // loop for ever, so it ends the menus.

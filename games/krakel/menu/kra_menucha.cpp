@@ -1,11 +1,11 @@
-// The character select's logic and drawing; see kra_menucha.h. The turntable is drawn flat: each
-// character stands where its turntable angle puts it, nearer ones larger and drawn over the rest.
+// The character select's logic and drawing; see kra_menucha.h. The turntable's models are in
+// kra_menucha_scene.cpp.
 #include "games/krakel/menu/kra_menucha.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/graphics/v2dbase.h"
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/battle/gamedata.h"
 #include "platform/kernel/log.h"
@@ -20,7 +20,8 @@ constexpr int kHeroStages = 5;  // stages 0..4 of an area
 constexpr int kCaptionLines = 5;
 constexpr float kPanelOut[3] = {216.0f, 248.0f, 280.0f}, kCaptionOut[2] = {216.0f, 176.0f};  // pixels
 constexpr float kExitSpeed = 12.0f;  // pixels per vertical blank
-constexpr float kPi = 3.14159265f;
+constexpr float kProfileInSeconds = 0.5f, kProfileOutSeconds = 0.483333f;  // of the profiles' motions
+constexpr int kGuideKind = 6;
 
 // Each hero's captions: title and up to four lines, ended by an empty entry.
 const char* const kCaptions[kChaPositions][2][kCaptionLines + 1] = {
@@ -36,7 +37,6 @@ const char* const kCaptions[kChaPositions][2][kCaptionLines + 1] = {
      {"［イエローボム］", "Ｌボタンで設置", "どんな攻撃にもビクともしない", "ボムを設置する", "カウンターの時間が長い", ""}},
 };
 
-constexpr float kSilhouette[4] = {0, 0, 0, 1};
 constexpr float kWhite[4] = {1, 1, 1, 1}, kTitleColour[4] = {1.0f, 0.5f, 0.5f, 1.0f};
 constexpr float kBoxColour[4] = {0.05f, 0.05f, 0.15f, 0.85f}, kFrameColour[4] = {0.9f, 0.8f, 0.3f, 1};
 
@@ -83,9 +83,10 @@ std::string ChaCaptionLine(int position, int caption, int line) {
   return text;
 }
 
-void kra_menuCha::Init(vlib::graphics::v3dWorld* world, int mode) {
+void kra_menuCha::Init(vlib::graphics::v3dWorld* world, int mode, void (*frame)(void*), void* frameContext) {
   world_ = world;
   m_Mode = mode;
+  m_Frame = frame, m_FrameContext = frameContext;
   layer_ = MenuScreenLayer(world);
   for (int p = 0; p < kChaPositions && mode == 1; ++p) {
     const int base = kBaseId[p];
@@ -94,17 +95,26 @@ void kra_menuCha::Init(vlib::graphics::v3dWorld* world, int mode) {
   }
   m_TurnFrame = kRest[kChaFrontStart];
   m_TurnTime = float(m_TurnFrame);
+  if (world != nullptr && frame != nullptr) MakeScene();
   MenuCaptionStart("使用するキャラクターを選択して下さい。");
 }
 
 void kra_menuCha::Term() {
   platform::logf("krakel: chara mode %d select %d decide %d", m_Mode, m_Select, m_Decide);
+  if (layer_ != nullptr) kra_menuBrack(layer_);
+  TermScene();
   MenuScreenLayerRelease(world_, layer_);
+}
+
+void kra_menuCha::Frames(int count) const {
+  for (int f = 0; f < count && m_Frame != nullptr; ++f) m_Frame(m_FrameContext);
 }
 
 void kra_menuCha::Update(std::uint32_t held, std::uint32_t pressed, int elapsed) {
   // Directions repeat whatever the state, so a held one goes on stepping after a turn.
   const int step = repeat_.Step(held, kMenuPadLeft, kMenuPadRight);
+  MenuAnimStep(m_GuideAnim, m_GuideFrame, elapsed);
+  StepScene();
   if (m_State == 0) Intro(elapsed);
   else if (m_State == 1 && m_Turning) StepTurn(elapsed);
   else if (m_State == 1) Select(pressed, step);
@@ -115,7 +125,8 @@ void kra_menuCha::Intro(int elapsed) {
   bool arrived = true;
   for (int i = 0; i < 3; ++i) arrived = MenuSlide(m_PanelOfs[i], m_PanelSpeed[i], 0.0f, elapsed) && arrived;
   for (int i = 0; i < 2 && m_Mode == 1; ++i) arrived = MenuSlide(m_CaptionOfs[i], m_CaptionSpeed[i], 0.0f, elapsed) && arrived;
-  if (arrived) m_State = 1;
+  // The red hero's profile comes in with the panels.
+  if (arrived && ProfileReached(kChaFrontStart, kProfileInSeconds)) m_State = 1;
 }
 
 void kra_menuCha::Select(std::uint32_t pressed, int step) {
@@ -124,6 +135,7 @@ void kra_menuCha::Select(std::uint32_t pressed, int step) {
     if (circle) {
       m_Sound = kChaSoundDecide;
       m_Decide = 1, m_Confirm = 0, m_State = 4;
+      PlayProfile(1);
     } else if (cross) {
       m_Sound = kChaSoundRefuse;
       m_Confirm = 0;
@@ -137,9 +149,14 @@ void kra_menuCha::Select(std::uint32_t pressed, int step) {
   } else if (cross) {
     m_Sound = kChaSoundRefuse;
     m_Decide = 0, m_State = 4;
+    PlayProfile(1);
   } else if (step != 0) {
     m_Sound = kChaSoundCursor;
+    ShowProfile(m_Select, false);
+    Pose(m_Select, 0);
     m_Select = Wrap(m_Select + step);
+    ShowProfile(m_Select, true);
+    Pose(m_Select, 1);
     m_TurnDir = step;
     m_Turning = 1, m_TurnStarted = 0;
     ChaTurnSection(step, m_Select, m_TurnStart, m_TurnEnd);
@@ -174,7 +191,9 @@ void kra_menuCha::Exit(int elapsed) {
     arrived = SlideOut(m_CaptionOfs[0], kCaptionOut[0], true, elapsed) && arrived;
     arrived = SlideOut(m_CaptionOfs[1], kCaptionOut[1], m_CaptionOfs[0] >= 32.0f, elapsed) && arrived;
   }
-  if (arrived) m_Done = 1;
+  if (!arrived || !ProfileReached(m_Select, kProfileOutSeconds)) return;
+  m_Done = 1;
+  ShowProfile(m_Select, false);
 }
 
 bool kra_menuCha::CaptionsShown() const { return m_Mode == 1 && !m_Done && m_Unlocked[m_Select]; }
@@ -182,26 +201,14 @@ bool kra_menuCha::CaptionsShown() const { return m_Mode == 1 && !m_Done && m_Unl
 void kra_menuCha::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  MenuScreenBack(layer_, m_PanelOfs[0]);
-  // Farthest first, so that the one in front is drawn over the rest.
-  int order[kChaPositions] = {0, 1, 2, 3, 4};
-  auto depth = [this](int p) { return std::cos((m_TurnTime - float(kRest[p])) * 2.0f * kPi / float(kChaTurnFrames)); };
-  std::sort(order, order + kChaPositions, [&depth](int a, int b) { return depth(a) < depth(b); });
-  for (int p : order) DrawFigure(p);
+  // Behind the models (a negative order draws under the world's models).
+  static const float kBack[4] = {0.2f, 0.0f, 0.3f, 1.0f};
+  layer_->FillRect(kBack, -8, 0.0f, 0.0f, 480.0f, 272.0f);
+  MenuScreenBack(layer_, m_PanelOfs[0], owner_, kGuideKind, m_GuideFrame);
   if (m_Confirm) MenuDrawChoiceBox(layer_, "このキャラクターでいいですか？");
   if (!m_Done) MenuCaptionDraw(1.0f);
   if (CaptionsShown())
     for (int caption = 0; caption < 2; ++caption) DrawCaption(caption);
-}
-
-// A character as a body and a head where its turntable angle puts it; a locked hero is black.
-void kra_menuCha::DrawFigure(int position) const {
-  const float angle = (m_TurnTime - float(kRest[position])) * 2.0f * kPi / float(kChaTurnFrames);
-  const float nearness = 0.5f + 0.5f * std::cos(angle);  // 1 in front, 0 behind
-  const float scale = 0.5f + 0.5f * nearness, x = 300.0f + 130.0f * std::sin(angle);
-  const float base = 150.0f + 60.0f * nearness;  // pixels: where the figure stands
-  const bool dark = m_Mode == 1 && !m_Unlocked[position];
-  MenuFigure(layer_, dark ? kSilhouette : kMenuCharaColour[kBaseId[position]], x, base, scale, int(nearness * 8.0f));
 }
 
 // A caption box: the title line in 12-pixel cells, the rest in 10-pixel cells 14 pixels apart.

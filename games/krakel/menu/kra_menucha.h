@@ -13,6 +13,8 @@
 
 namespace vlib::graphics {
 class v2dBase;
+class v3dLight;
+class v3dModel;
 class v3dWorld;
 }  // namespace vlib::graphics
 
@@ -41,8 +43,10 @@ std::string ChaCaptionLine(int position, int caption, int line);
 class kra_menuCha {
  public:
   void SetOwner(const std::int32_t* textureIds) { owner_ = textureIds; }
-  // Mode 0 the plain set, 1 the heroes (their locks read from the game data now).
-  void Init(vlib::graphics::v3dWorld* world, int mode);
+  // Mode 0 the plain set, 1 the heroes (their locks read from the game data now). With a world
+  // and `frame` (one world frame while the models load) the set stands on the turntable, a locked
+  // hero in the black light; a model that does not load ends the program with status 1.
+  void Init(vlib::graphics::v3dWorld* world, int mode, void (*frame)(void*) = nullptr, void* frameContext = nullptr);
   // One update after `elapsed` vertical blanks.
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
   void Render();
@@ -71,18 +75,41 @@ class kra_menuCha {
   float m_CaptionOfs[2] = {216.0f, 176.0f};  // pixels
   float m_CaptionSpeed[2] = {kMenuSlideSpeed, kMenuSlideSpeed};  // pixels per vertical blank
   int m_Sound = 0;  // the last sound effect asked for (ChaSound), 0 none
+  int m_GuideAnim = 0, m_GuideFrame = 0;
 
  private:
+  // The scene (kra_menucha_scene.cpp).
+  void MakeScene();
+  void MakeLights();
+  void PlaceScene();
+  void StepScene();
+  void Pose(int position, int motion);
+  void ShowProfile(int position, bool shown);
+  void PlayProfile(int motion);
+  // Whether the shown profile of `position` has reached `seconds` of its motion (true when none is
+  // shown).
+  bool ProfileReached(int position, float seconds) const;
+  void TermScene();
+  void Frames(int count) const;
+
   void Intro(int elapsed);
   void Select(std::uint32_t pressed, int step);
   void StepTurn(int elapsed);
   void Exit(int elapsed);
   bool CaptionsShown() const;
-  void DrawFigure(int position) const;
   void DrawCaption(int caption) const;
 
   vlib::graphics::v3dWorld* world_ = nullptr;
   vlib::graphics::v2dBase* layer_ = nullptr;
   const std::int32_t* owner_ = nullptr;
   MenuPadRepeat repeat_;
+  vlib::graphics::v3dModel* m_Chara[kChaPositions] = {};
+  vlib::graphics::v3dModel* m_Profile[kChaPositions] = {};
+  vlib::graphics::v3dModel* m_Turntable = nullptr;
+  vlib::graphics::v3dModel* m_Backdrop = nullptr;
+  vlib::graphics::v3dModel* m_LightModel[3] = {};
+  vlib::graphics::v3dLight* m_Light[10] = {};
+  int m_ProfileShown[kChaPositions] = {};
+  void (*m_Frame)(void*) = nullptr;
+  void* m_FrameContext = nullptr;
 };

@@ -11,6 +11,8 @@
 
 namespace vlib::graphics {
 class v2dBase;
+class v3dLight;
+class v3dModel;
 class v3dWorld;
 }  // namespace vlib::graphics
 
@@ -19,8 +21,10 @@ constexpr int kChallengeChoices = 4;
 class kra_menuChallenge {
  public:
   void SetOwner(const std::int32_t* textureIds) { owner_ = textureIds; }
-  // Reads which choices are open from the game data and draws the figures' characters.
-  void Init(vlib::graphics::v3dWorld* world);
+  // Reads which choices are open from the game data and draws the figures' characters; with a
+  // world and `frame` (one world frame while the models load) it builds the figures and the
+  // backdrop. A model that does not load ends the program with status 1.
+  void Init(vlib::graphics::v3dWorld* world, void (*frame)(void*) = nullptr, void* frameContext = nullptr);
   // One update after `elapsed` vertical blanks.
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
   void Render();
@@ -38,13 +42,22 @@ class kra_menuChallenge {
   float m_Slide = kMenuGuideOut;  // pixels the guide items lie right of their place
   float m_SlideSpeed = kMenuSlideSpeed;
   int m_Sound = 0;  // the last sound effect asked for: 1 decide, 3 cursor
+  int m_GuideAnim = 0, m_GuideFrame = 0;
 
  private:
   void Choose(std::uint32_t pressed, int step);
   void DrawChoice(int choice) const;
+  void MakeFigures();
+  void ShowPair(int choice, bool shown);
+  void Frames(int count) const;
 
   vlib::graphics::v3dWorld* world_ = nullptr;
   vlib::graphics::v2dBase* layer_ = nullptr;
   const std::int32_t* owner_ = nullptr;
   MenuPadRepeat repeat_;
+  vlib::graphics::v3dModel* m_Figures[6] = {};  // two by challenge
+  vlib::graphics::v3dModel* m_Background = nullptr;
+  vlib::graphics::v3dLight* m_Lights[2] = {};
+  void (*m_Frame)(void*) = nullptr;
+  void* m_FrameContext = nullptr;
 };

@@ -1,5 +1,4 @@
-// The run loops: the title's, the options', the records', the boot load, and stand-ins for the
-// screens not built yet.
+// The run loops: the title's, the options', the records', the boot load and every screen's.
 #include "games/krakel/menu/menu_run.h"
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "games/krakel/menu/kra_menuchavs.h"
 #include "games/krakel/menu/kra_menuchallenge.h"
 #include "games/krakel/menu/kra_menuchallengeres.h"
+#include "games/krakel/menu/kra_menucustom.h"
 #include "games/krakel/menu/kra_menudata.h"
 #include "games/krakel/menu/kra_menuitemselect.h"
 #include "games/krakel/menu/kra_menuname.h"
@@ -71,35 +71,6 @@ void TitleMain(kra_menu& menu) {
   title.Term();
 }
 
-// A screen not built yet: its name on screen, circle decides with choice 0, cross cancels.
-struct StandIn {
-  const char* name;
-  int m_Done = 0;
-  int m_Decided = 0;
-  void Update(std::uint32_t, std::uint32_t pressed, int) {
-    if (pressed & kMenuPadCircle) m_Decided = m_Done = 1;
-    else if (pressed & kMenuPadCross) m_Done = 1;
-  }
-  void Render() const { MenuTextPutScreenCenter({0, 120, 16, 16}, kMenuWhite, name, 2); }
-};
-
-// The stand-in's words by state.
-const char* StandInName(int state) {
-  switch (state) {
-    case kMenuOption: return "OPTIONS";
-    case kMenuCustom: return "CUSTOMIZE";
-    case kMenuData: return "RECORDS";
-    default: return "MENU";
-  }
-}
-
-bool RunStandIn(kra_menu& menu) {
-  MenuTextCreate();
-  StandIn screen{StandInName(menu.m_State)};
-  RunFrames(menu, screen, vlibGetVcount());
-  return screen.m_Decided != 0;
-}
-
 void MenuFrame(void* menu) { gMenuServices.frame(*static_cast<kra_menu*>(menu)); }
 
 void StageMain(kra_menu& menu) {
@@ -149,7 +120,7 @@ void AreaMain(kra_menu& menu) {
 void CharaMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuCha screen;
-  screen.Init(menu.world, menu.m_State == kMenuChara2 ? 1 : 0);
+  screen.Init(menu.world, menu.m_State == kMenuChara2 ? 1 : 0, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { CharaDecide(menu, screen.IsDecide() != 0, screen.GetMode(), screen.GetChara()); });
 }
 void ItemSelectMain(kra_menu& menu) {
@@ -169,7 +140,7 @@ void ChallengeResMain(kra_menu& menu) {
 void ChallengeMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuChallenge screen;
-  screen.Init(menu.world);
+  screen.Init(menu.world, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { ChallengeDecide(menu, screen.IsDecide() != 0, screen.GetChoice()); });
 }
 // The versus result between the series' battles, with the battle, its winner and the cups in the
@@ -209,9 +180,12 @@ void VsLineupMain(kra_menu& menu) {
   screen.Init(menu.world);
   RunScreen(menu, screen, [&] { ChaVsDecide(menu, screen); });
 }
-void BackToOptionsMain(kra_menu& menu) {
-  RunStandIn(menu);
-  menu.m_State = kMenuOption;
+void CustomMain(kra_menu& menu) {
+  MenuTextCreate();
+  kra_menuCustom screen;
+  screen.SetOwner(menu.m_TextureId);
+  screen.Init(menu.world, MenuFrame, &menu);
+  RunScreen(menu, screen, [&] { CustomDecide(menu, screen.IsEnd() != 0, screen.GetWinCursor()); });
 }
 // A cutscene from its Init on, with its length in the log; then `next`.
 template <typename Screen>
@@ -369,6 +343,10 @@ void NameEntryDecide(kra_menu& menu, bool decided) {
   menu.m_State = menu.m_ReturnState == kMenuOption ? kMenuOption : decided ? kMenuStory : kMenuTitle;
 }
 
+void CustomDecide(kra_menu& menu, bool ended, int winCursor) {
+  if (!ended || winCursor == 0) menu.m_State = kMenuOption;
+}
+
 void OptionDecide(kra_menu& menu, bool decided, int select) {
   if (!decided) {
     menu.m_State = kMenuTitle;
@@ -381,7 +359,7 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   VsItemMain,      nullptr,
-    nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupMain, BackToOptionsMain,
+    nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupMain, CustomMain,
     VsRuleMain,  WagerPendingMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
     nullptr,     ChallengeResMain, nullptr, nullptr,      ItemSelectMain, nullptr,     nullptr,
     BootLoadMain, nullptr,    nullptr,     CreditMain,    EndingMain};

@@ -1,6 +1,5 @@
 // The menu states' run loops: each runs one screen until it is done and turns the screen's decision
-// into the next state. Screens not built yet are stand-in choosers
-// that show their name and end on circle (choice 0) or cross.
+// into the next state.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +16,7 @@ void KraMenuClearMain(kra_menu& menu, int hero, int final);
 void TitleDecide(kra_menu& menu, bool decided, int code);
 // The lost-room path: the net layer down, back to the title; a "MULTI PLAY" start ends the menus.
 void MenuLostRoom(kra_menu& menu, int launchMode);
-// The stand-in screens' decisions (the real screens' run loops decide the same way).
+// The stage select's and the name entry's decisions.
 void StageDecide(kra_menu& menu, bool decided, int stage);
 void NameEntryDecide(kra_menu& menu, bool decided);
 // The area select's result: the character select of the chosen area's set, the title on a cancel.
@@ -32,3 +31,6 @@ void ChallengeDecide(kra_menu& menu, bool decided, int choice);
 // challenge modes 0 and 1, or the challenge menu (the challenge left) for the others.
 void ItemSelectDecide(kra_menu& menu, bool decided);
 void OptionDecide(kra_menu& menu, bool decided, int select);
+// The customization's result: the options, unless it ended with its window cursor on the save,
+// which runs the screen again.
+void CustomDecide(kra_menu& menu, bool ended, int winCursor);

@@ -31,28 +31,47 @@ std::string Script(const char* answers, std::initializer_list<Key> keys) {
   return script;
 }
 
-// Where the characters stand at rest: the one in front, and the one two turns to its right (seen
-// behind it on the left, clear of the caption boxes).
-constexpr int kFrontX = 300, kFrontY = 170, kNextX = 224, kNextY = 130;
-constexpr int kRed[3] = {230, 38, 38}, kYellow[3] = {242, 217, 38}, kBlack[3] = {0, 0, 0},
-              kBoxFrame[3] = {230, 204, 77};
+// Where the characters stand at rest on the turntable: the head and the body of the one in front,
+// and the head of the one two turns to its right (seen behind it on the left). The plain characters
+// have white bodies and heads in their colours, the heroes bodies in their colours.
+constexpr int kFrontX = 300, kFrontHeadY = 118, kFrontBodyY = 160, kNextX = 210, kNextY = 125;
+constexpr int kBoxFrame[3] = {230, 204, 77};
 // The pixel at (x, y) is within 40 of the colour in every channel.
 bool At(const Image& image, int x, int y, const int (&c)[3]) {
   const unsigned char* p = image.At(x, y);
   return std::abs(p[0] - c[0]) < 40 && std::abs(p[1] - c[1]) < 40 && std::abs(p[2] - c[2]) < 40;
 }
+// Lit red or yellow (the lights dim them), or the silhouette light's black.
+bool Red(const Image& image, int x, int y) {
+  const unsigned char* p = image.At(x, y);
+  return p[0] > 80 && p[1] * 5 < p[0] * 2 && p[2] * 5 < p[0] * 2;
+}
+bool Yellow(const Image& image, int x, int y) {
+  const unsigned char* p = image.At(x, y);
+  return p[0] > 80 && p[1] * 5 > p[0] * 3 && p[2] * 5 < p[0] * 2;
+}
+bool Black(const Image& image, int x, int y) {
+  const unsigned char* p = image.At(x, y);
+  return p[0] < 10 && p[1] < 10 && p[2] < 10;
+}
 
-// krakel_menu_view from state `first` until `stop`, on the run's disc and Memory Stick.
-std::string View(ModuleRun& run, const std::string& script, int first, int stop, const std::vector<int>& shots) {
+// krakel_menu_view from state `first` until `stop`, on the run's disc and Memory Stick, for at most
+// `frames` vertical blanks.
+collection_test::CommandRun ViewRun(ModuleRun& run, const std::string& script, int first, int stop,
+                                    const std::vector<int>& shots, int frames = 600) {
   const fs::path input = run.dir() / "view_input.txt";
   std::ofstream(input) << script;
   const fs::path dir = run.dir();
   std::string command = std::string(KRAKEL_MENU_VIEW) + " --headless --disc " + (dir / "disc").string() + " --ms " +
-                        (dir / "ms").string() + " --host " + (dir / "host").string() + " --frames 600 --input " +
-                        input.string();
+                        (dir / "ms").string() + " --host " + (dir / "host").string() + " --frames " +
+                        std::to_string(frames) + " --input " + input.string();
   for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + run.Shot(f);
   command += " --argument " + std::to_string(first) + " --argument " + std::to_string(stop);
-  return collection_test::RunCommand("cd " + dir.string() + " && " + command).output;
+  return collection_test::RunCommand("cd " + dir.string() + " && " + command);
+}
+std::string View(ModuleRun& run, const std::string& script, int first, int stop, const std::vector<int>& shots,
+                 int frames = 600) {
+  return ViewRun(run, script, first, stop, shots, frames).output;
 }
 
 }  // namespace
@@ -64,17 +83,16 @@ TEST(Headless, CharaSelectFromTitle) {
   const std::string script = Script(kNoSave, {{200, "circle"}, {210, "circle"}, {400, "start"}, {430, "circle"},
                                                {450, "circle"}, {560, "circle"}, {580, "circle"}, {760, "right"},
                                                {820, "right"}, {880, "circle"}, {900, "circle"}});
-  const std::string log = run.Start(script, 1060, {710, 890}, "RETURN");
+  const std::string log = run.Start(script, 1060, {740, 870, 890}, "RETURN");
   const std::size_t picked = log.find("krakel: chara mode 0 select 4 decide 1\n");
   ASSERT_NE(picked, std::string::npos) << log;
   EXPECT_LT(log.find("krakel: menu state 9\n"), picked) << log;
   EXPECT_NE(log.find("krakel: menu state 2\n", picked), std::string::npos) << "on to the stage select:\n" << log;
-  const Image start = ReadPng(run.Shot(710));
-  EXPECT_TRUE(At(start, kFrontX, kFrontY, kRed)) << "red in front first";
-  EXPECT_TRUE(At(start, kNextX, kNextY, kYellow)) << "every plain character lit";
-  const Image confirm = ReadPng(run.Shot(890));
-  EXPECT_TRUE(At(confirm, kFrontX, 200, kYellow)) << "two turns right: yellow in front";
-  EXPECT_TRUE(At(confirm, 137, 130, kBoxFrame)) << "the confirm box's frame";
+  const Image start = ReadPng(run.Shot(740));
+  EXPECT_TRUE(Red(start, kFrontX, kFrontHeadY)) << "red in front first";
+  EXPECT_TRUE(Yellow(start, kNextX, kNextY)) << "every plain character lit";
+  EXPECT_TRUE(Yellow(ReadPng(run.Shot(870)), kFrontX, kFrontHeadY)) << "two turns right: yellow in front";
+  EXPECT_TRUE(At(ReadPng(run.Shot(890)), 137, 130, kBoxFrame)) << "the confirm box's frame";
 }
 
 // The heroes with area 0 (red) cleared: red lit in front, the rest silhouettes; taken at once.
@@ -87,8 +105,8 @@ TEST(Headless, CharaSelectHeroUnlocked) {
   EXPECT_NE(log.find("krakel: chara mode 1 select 2 decide 1\n"), std::string::npos) << log;
   EXPECT_NE(log.find("krakel_menu_view: character 5 "), std::string::npos) << log;
   const Image shot = ReadPng(run.Shot(180));
-  EXPECT_TRUE(At(shot, kFrontX, kFrontY, kRed)) << "the red hero lit";
-  EXPECT_TRUE(At(shot, kNextX, kNextY, kBlack)) << "the yellow hero a silhouette";
+  EXPECT_TRUE(Red(shot, kFrontX, kFrontBodyY)) << "the red hero lit";
+  EXPECT_TRUE(Black(shot, kNextX, kNextY)) << "the yellow hero a silhouette";
   EXPECT_GT(Lit(shot, 8, 36, 190, 110), 100) << "the red hero's captions";
 }
 
@@ -101,28 +119,106 @@ TEST(Headless, CharaSelectHeroesLocked) {
   EXPECT_NE(log.find("krakel: chara mode 1 select 3 decide 0\n"), std::string::npos) << log;
   EXPECT_NE(log.find("krakel_menu_view: state 10 -> 4\n"), std::string::npos) << log;
   const Image shot = ReadPng(run.Shot(180));
-  EXPECT_TRUE(At(shot, kFrontX, kFrontY, kBlack)) << "the red hero a silhouette";
-  EXPECT_TRUE(At(shot, kNextX, kNextY, kBlack));
+  EXPECT_TRUE(Black(shot, kFrontX, kFrontBodyY)) << "the red hero a silhouette";
+  EXPECT_TRUE(Black(shot, kNextX, kNextY));
   EXPECT_LT(Lit(shot, 8, 36, 190, 110), 10) << "no captions for a locked hero";
   EXPECT_FALSE(At(ReadPng(run.Shot(310)), 137, 130, kBoxFrame)) << "no confirm box after a refused decide";
 }
 
 // The challenge menu from the title on a new game: the two later challenges locked and passed by,
-// the way out taken.
+// the figures beside the first challenge only, the way out taken.
 TEST(Headless, ChallengeMenuLocked) {
   ModuleRun run(kModule, "challenge_locked");
   const std::string script =
-      Script(kNoSave, {{200, "circle"}, {205, "down"}, {210, "circle"}, {440, "down"}, {450, "cross"}, {470, "circle"}});
-  const std::string log = run.Start(script, 600, {430, 460}, "RETURN");
+      Script(kNoSave, {{200, "circle"}, {205, "down"}, {210, "circle"}, {500, "down"}, {510, "cross"}, {530, "circle"}});
+  const std::string log = run.Start(script, 660, {490, 520}, "RETURN");
   const std::size_t challenge = log.find("krakel: menu state 20\n");
   ASSERT_NE(challenge, std::string::npos) << log;
   EXPECT_NE(log.find("krakel: menu state 0\n", challenge), std::string::npos) << "the way out leads to the title:\n" << log;
   constexpr int kLitPlate[3] = {240, 160, 30}, kPlainPlate[3] = {50, 80, 170}, kQuestion[3] = {90, 90, 90};
-  const Image first = ReadPng(run.Shot(430));
+  const Image first = ReadPng(run.Shot(490));
   EXPECT_TRUE(At(first, 126, 64, kLitPlate)) << "choice 0 lit";
   EXPECT_TRUE(At(first, 126, 172, kPlainPlate)) << "the way out plain";
   EXPECT_TRUE(At(first, 192, 96, kQuestion) && At(first, 192, 132, kQuestion)) << "choices 1 and 2 locked";
-  const Image moved = ReadPng(run.Shot(460));
+  const Image moved = ReadPng(run.Shot(520));
   EXPECT_TRUE(At(moved, 126, 172, kLitPlate)) << "down passes the locked choices by; cross does nothing";
   EXPECT_TRUE(At(moved, 126, 64, kPlainPlate));
+  // The first challenge's pair stands left and right, out of the backdrop wheel's reach; the way
+  // out has none, so the wall shows there.
+  constexpr int kWall[3] = {64, 13, 89};
+  EXPECT_FALSE(At(first, 54, 235, kWall) || At(first, 426, 235, kWall)) << "the pair of the first challenge";
+  EXPECT_TRUE(At(moved, 54, 235, kWall) && At(moved, 426, 235, kWall)) << "no pair beside the way out";
+}
+
+// The customization run alone on a save with two afros in stock: red takes one (the parts row,
+// right, circle), the game data is saved from the command row, and leaving goes to the options.
+// The walk of the customization runs: red's afro put on, the save, and leaving.
+const std::string kCustomizeScript =
+    Script("answer savedata ok frames=1\nanswer savedata ok frames=1\n",
+           {{200, "down"}, {210, "right"}, {220, "circle"}, {320, "down"}, {330, "right"}, {340, "circle"},
+            {460, "left"}, {470, "circle"}, {480, "circle"}});
+void SaveWithTwoAfros(ModuleRun& run) {
+  std::vector<std::uint8_t> record = krakel_save::DefaultRecord();
+  ASSERT_TRUE(krakel_save::SetField(record, "0x3e:1=2"));  // stock of kind 0
+  ASSERT_TRUE(krakel_save::Write(run.dir() / "ms", record));
+}
+
+TEST(Headless, CharaCustomize) {
+  ModuleRun run(kModule, "chara_customize");
+  SaveWithTwoAfros(run);
+  const std::string log = View(run, kCustomizeScript, 13, 8, {});
+  EXPECT_NE(log.find("krakel: custom hero 0 part 1 stock 1\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel_menu_view: state 13 -> 8\n"), std::string::npos) << log;
+  const std::vector<std::uint8_t> saved = krakel_save::Read(run.dir() / "ms");
+  ASSERT_EQ(saved.size(), 1052u) << log;
+  EXPECT_EQ(saved[0x3e], 1) << "one afro left in stock";
+  EXPECT_EQ(saved[0x5e], 1) << "red wears the afro";
+}
+
+// The installed module started with "RETURN" reaches the customization through the title and the
+// options, and leaves it for the options again.
+TEST(Headless, CharaFromTitle) {
+  ModuleRun run(kModule, "chara_custom_from_title");
+  const std::string script = Script(kNoSave, {{200, "circle"}, {210, "down"}, {220, "down"}, {230, "circle"},
+                                               {500, "down"}, {510, "down"}, {520, "circle"}, {760, "up"},
+                                               {770, "circle"}, {780, "circle"}});
+  const std::string log = run.Start(script, 900, {}, "RETURN");
+  const std::size_t custom = log.find("krakel: menu state 13\n");
+  ASSERT_NE(custom, std::string::npos) << log;
+  EXPECT_LT(log.find("krakel: menu state 8\n"), custom) << log;
+  EXPECT_NE(log.find("krakel: menu state 8\n", custom), std::string::npos) << "back to the options:\n" << log;
+}
+
+// A part whose archive is missing is only noted and put on all the same; once red wears it and its
+// model is missing, the screen's start ends the module with status 1 after naming the model.
+TEST(Headless, CharaCustomizeMissingFiles) {
+  ModuleRun run(kModule, "chara_customize_missing");
+  SaveWithTwoAfros(run);
+  const fs::path krakel = run.dir() / "disc/PSP_GAME/USRDIR/krakel";
+  ASSERT_TRUE(fs::remove(krakel / "data/cus01psp.arc"));
+  const std::string log = View(run, kCustomizeScript, 13, 8, {});
+  EXPECT_NE(log.find("cus01psp.arc"), std::string::npos) << "the missing archive noted:\n" << log;
+  EXPECT_NE(log.find("krakel_menu_view: state 13 -> 8\n"), std::string::npos) << log;
+  EXPECT_EQ(krakel_save::Read(run.dir() / "ms")[0x5e], 1) << "the afro put on without its archive";
+  ASSERT_TRUE(fs::remove(krakel / "datasrc/cus/men_cus_p01_r.qms.psp.qmr"));
+  const collection_test::CommandRun lost = ViewRun(run, kCustomizeScript, 13, 8, {});
+  EXPECT_NE(lost.output.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/cus/men_cus_p01_r.qms.psp.qmr\n"),
+            std::string::npos) << lost.output;
+  EXPECT_EQ(lost.status, 1 << 8) << "the wait status of an exit with status 1";
+}
+
+// The challenge road with circles only, from the challenge menu to the challenge battle: the first
+// challenge, the red character in front confirmed, the item select's first row recorded.
+TEST(Headless, CharaChallengeRoad) {
+  ModuleRun run(kModule, "chara_challenge_road");
+  std::string script = kNoSave;
+  for (int frame = 150; frame <= 900; frame += 30) script += Script("", {{frame, "circle"}});
+  const std::string log = View(run, script, 20, 19, {}, 900);
+  const std::size_t chara = log.find("krakel: chara mode 0 select 2 decide 1\n");
+  ASSERT_NE(chara, std::string::npos) << log;
+  EXPECT_LT(log.find("krakel_menu_view: state 20 -> 9\n"), chara) << log;
+  EXPECT_NE(log.find("krakel_menu_view: state 9 -> 25\n", chara), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel: item set row 0 record 1 3 4 0 0 1 0 0 1\n", chara), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel_menu_view: state 25 -> 19\n", chara), std::string::npos) << log;
+  EXPECT_NE(log.find("krakel_menu_view: character 0 stage 0 challenge 0 "), std::string::npos) << log;
 }

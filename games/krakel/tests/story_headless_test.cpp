@@ -90,9 +90,9 @@ TEST(Headless, StoryRoad) {
   for (int i = 0; i < 5; ++i) script += Press(500 + 10 * i, "down");  // ゛
   script += Press(550, "circle") + Press(560, "start") + Press(580, "circle") + Press(600, "circle");
   // The area select's box, the character select's, the stage select's.
-  constexpr int kName = 575, kStage = 960, kLossMenu = 5000;  // the loss menu after the intro and the battle
-  script += Press(700, "circle") + Press(720, "circle") + Press(820, "circle") + Press(840, "circle") + Press(950, "circle") +
-            Press(970, "circle") + Press(kLossMenu, "cross");
+  constexpr int kName = 575, kStage = 980, kLossMenu = 5000;  // the loss menu after the intro and the battle
+  script += Press(700, "circle") + Press(720, "circle") + Press(840, "circle") + Press(860, "circle") + Press(970, "circle") +
+            Press(990, "circle") + Press(kLossMenu, "cross");
   const std::string log = run.Start(script, kLossMenu + 400, {kName, kStage}, "RETURN");
   EXPECT_EQ(States(log), "28 0 3 4 9 2 17 2 ") << log;
   const std::size_t battle = log.find("krakel: battle mode 0 type 0 chara 0\n");
