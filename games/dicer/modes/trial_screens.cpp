@@ -39,6 +39,7 @@ constexpr float kReplayCaptionX = 360, kReplayCaptionY = 200;  // pixels
 constexpr int kBannerPairs = 20;
 constexpr float kBannerCell = 12, kBannerHeight = 32, kBannerY = 24, kGameOverY = 24;  // pixels
 constexpr float kBadgeX = 28, kBadgeY = 196;  // pixels: behind NEW RECORD! and RANK IN!
+constexpr float kResultFrameX = 336, kResultFrameY = 96, kResultFrameW = 104, kResultFrameH = 140;  // pixels
 
 // ---- Menu -------------------------------------------------------------------------------------
 
@@ -237,6 +238,9 @@ void PlayerBox(int n) {
   if (n < 35) return;
   const TrialRoundValues v = TrialValues();
   const float x = 300, y = 176;
+  // The player's frame with its character (the speed level) stands behind the box's right half.
+  DrawResultFrame(0, std::clamp(flow.speedLevel[0], 0, kSpeedLevels - 1), kResultFrameX, kResultFrameY, kResultFrameW,
+                  kResultFrameH);
   DrawOutlinedText("MAX", x, y, 8, 10, PresetColour(7, false));
   DrawOutlinedText("CHAIN", x, y + 12, 8, 10, PresetColour(7, false));
   DrawOutlinedDigits(TrialRetStatus(4, v), 3, x + 60, y + 2, 14, 18, GreyColour(0.875f));
