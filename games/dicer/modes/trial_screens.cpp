@@ -140,7 +140,7 @@ void RankingTableDraw(const RankingTable& t, int category, bool today, bool high
 void ScoreRollUpdate() {
   if (gameState != kStatePlay || roundPhase != 1) return;
   const int max = TrialScoreMax(flow.rule == kRuleLimited);
-  for (int p = 0; p < 1; ++p) {
+  for (int p = 0; p < TrialRoundPlayers(); ++p) {
     walkers[p].score = std::clamp(walkers[p].score, 0, max);
     flow.shownScore[p] = std::clamp(flow.shownScore[p] + ScoreRollStep(flow.shownScore[p], walkers[p].score), 0, max);
   }
