@@ -351,9 +351,11 @@ void TRaddPrintMenu(vlib::graphics::v2dBase*) {
 void TRdrawHud() {
   const ColorF label = GreyColour(0.875f);
   if (flow.rule == kRuleLimited) {
-    const int limit = flow.playKind == kPlayDemo ? kDemoFrames : kLimitedFrames;
     DrawOutlinedText("TIME", 360, 12, 10, 12, label);
-    DrawTimeMinSec(label, std::max(0, limit - flow.frames), 360, 28, 12, 16, 2);
+    // The demonstration's 10,800 slow frames count down as three minutes at 60 a second.
+    hudMode.trialDemo = flow.playKind == kPlayDemo ? 1 : 0;
+    if (hudMode.trialDemo != 0) DrawTimer(label, std::max(0, kDemoFrames - flow.frames), 360, 28, 12, 16, 2);
+    else DrawTimeMinSec(label, std::max(0, kLimitedFrames - flow.frames), 360, 28, 12, 16, 2);
   } else {
     const int level = std::clamp(flow.level, 1, 100);
     DrawOutlinedText("LEVEL", 380, 12, 10, 12, label);
