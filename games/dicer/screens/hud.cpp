@@ -563,7 +563,7 @@ void DrawWinBanner(int frame, int player) {
   if (colour < 0) return;
   const float fade = frame < kBannerFadeFrames ? std::max(0.0f, float(frame)) / float(kBannerFadeFrames) : 1.0f;
   const ColorF backdrop = Grey(1.0f, fade), tint = Preset(colour, false, 1.0f, 1.0f);
-  vlibPictureSheet::DrawCellColored(commonSheets[2], kBannerBackdrop, &backdrop.r, 0, 152, 64);
+  vlibPictureSheet::DrawCellSized(commonSheets[2], kBannerBackdrop, &backdrop.r, 0, 152, 64, kBannerBackdropW, kBannerBackdropH);
   const float numberW = kBannerNumberSize;
   vlibPictureSheet::DrawCellSized(commonSheets[2], kBannerNumber + player, &tint.r, 0, 190, 40, numberW, kBannerNumberSize);
   vlibPictureSheet::DrawCellSized(commonSheets[2], kBannerShade + player, kitWhite, 0, 190, 40, numberW, kBannerNumberSize);
