@@ -323,11 +323,15 @@ void WinBanner(Canvas& c, const SheetCell& s) {
   const kitCell& k = s.cell;
   const int x = int(k.left), y = int(k.top), w = int(k.width), h = int(k.height);
   const int n = s.number;
-  if (n == kBannerBackdrop) return Labelled(c, s, "WINNER");
-  if (n < kBannerShade) return c.TextCentred(x, y, w, h, h, Rgba(255, 255, 255), std::to_string(n - kBannerNumber + 1));
-  if (n < kBannerWords) return c.Outline(x, y, w, h, 2, Rgba(255, 255, 255, 200));
+  if (n == kBannerBackdrop) return Labelled(c, s, "WIN");
+  if (n < kBannerShade) {
+    c.TextCentred(x, y, w, h, h, Rgba(255, 255, 255), std::to_string(n - kBannerNumber + 1));
+    return Binarize(c, x, y, w, h, Rgba(0, 0, 0, 0), Rgba(255, 255, 255));
+  }
+  if (n < kBannerWords) return c.Outline(x, y, w, h, 2, Rgba(255, 255, 255));
   const std::uint32_t ink = n < kBannerWords + 2 ? Rgba(255, 210, 60) : Rgba(210, 215, 230);
-  c.TextCentred(x, y, w, h, h * 3 / 4, ink, (n - kBannerWords) % 2 == 0 ? "WI" : "N!");
+  c.TextCentred(x, y, w, h, h / 2, ink, (n - kBannerWords) % 2 == 0 ? "WI" : "N!");
+  Binarize(c, x, y, w, h, Rgba(0, 0, 0, 0), ink);
 }
 
 // TRIAL's result frame (its second sheet): the white pieces 10-20 (even) are labelled, and the

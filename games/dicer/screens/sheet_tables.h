@@ -85,10 +85,10 @@ inline constexpr unsigned char kGlyphAdvance[61] = {
 // of tall strips, Spark 12-19 in a column of wide ones), the rest of the grid over the other pictures.
 // The strips are half the size the sprites' layout was drawn at: a 512 x 256 picture pushed the
 // title's full-screen picture out of video memory, and the sprites stretch their cells anyway.
-// The round winner's banner lies on "win_part.gim": its backdrop 20, the player numbers 21-25
-// (tinted) with their white shading 26-30, and the word pictures 31-34 (31, 32 for player 0, 33,
-// 34 for the others). The cells are half the size the banner is drawn at, which stretches them:
-// the picture stays small in video memory, which the modes' sheets fill.
+// The round winner's banner: its backdrop 20, the player numbers 21-25 (tinted) with their white
+// shading 26-30, and the word pictures 31-34 (31, 32 for player 0, 33, 34 for the others), each a
+// cell of the grid, stretched to the banner's sizes. (Larger pictures of their own tipped the
+// textures TRIAL and the manual draw in one frame past what video memory holds.)
 constexpr int kBannerBackdrop = 20, kBannerNumber = 21, kBannerShade = 26, kBannerWords = 31;
 constexpr int kBannerCells = 15;
 constexpr float kBannerBackdropW = 176, kBannerBackdropH = 48, kBannerNumberSize = 32;  // pixels drawn
@@ -98,12 +98,6 @@ constexpr std::array<kitCell, kMaxCells> LightCells() {
   const std::array<kitCell, kMaxCells> light =
       Cells({{0, 1, 1, 14, 126, 6, 6, 16, 0}, {0, 97, 1, 14, 126, 6, 6, 16, 0}, {0, 225, 1, 30, 14, 8, 1, 0, 16}});
   for (int n = 0; n < kLightCells; ++n) out[n] = light[n];
-  const std::array<kitCell, kMaxCells> banner =
-      Cells({{1, 1, 1, kBannerBackdropW / 2, kBannerBackdropH / 2, 1, 1, 0, 0},
-             {1, 1, 27, kBannerNumberSize / 2, kBannerNumberSize / 2, 5, 5, 18, 0},
-             {1, 1, 45, kBannerNumberSize / 2, kBannerNumberSize / 2, 5, 5, 18, 0},
-             {1, 1, 63, kBannerWordW / 2, kBannerWordH / 2, 4, 4, 32, 0}});
-  for (int n = 0; n < kBannerCells; ++n) out[kBannerBackdrop + n] = banner[n];
   return out;
 }
 
