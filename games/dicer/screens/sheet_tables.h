@@ -91,7 +91,7 @@ inline constexpr unsigned char kGlyphAdvance[61] = {
 // textures TRIAL and the manual draw in one frame past what video memory holds.)
 constexpr int kBannerBackdrop = 20, kBannerNumber = 21, kBannerShade = 26, kBannerWords = 31;
 constexpr int kBannerCells = 15;
-constexpr float kBannerBackdropW = 176, kBannerBackdropH = 48, kBannerNumberSize = 32;  // pixels drawn
+constexpr float kBannerBackdropW = 176, kBannerBackdropH = 32, kBannerNumberSize = 32;  // pixels drawn
 constexpr float kBannerWordW = 60, kBannerWordH = 32;                                     // pixels drawn
 constexpr std::array<kitCell, kMaxCells> LightCells() {
   std::array<kitCell, kMaxCells> out = Grid(38, 5, 40, 40);
