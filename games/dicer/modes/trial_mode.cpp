@@ -363,6 +363,7 @@ void RoundStart() {
     hudMode.playerColour[p] = playerColour[p];
   }
   hudMode.trialRule = players;
+  hudMode.trialDemo = Demonstration() ? 1 : 0;
   // A demonstration plays at the slow dice timings.
   trialPlayKind = flow.playKind;
   DiceTimingSet();
@@ -767,6 +768,7 @@ void Exit() {
   bgmStop();
   EffectsReleaseAll();
   hudMode.trialDraw = nullptr;
+  hudMode.trialDemo = 0;  // the other modes' clocks run at 30 frames a second
   if (TrialLinked()) endTuusin();
   if ((optionRecord.flags & kOptionAutoSave) && launchMode != 2) DicerStartSave(dicerWorld, 0, kSaveAutoSave);
 }

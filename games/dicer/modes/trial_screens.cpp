@@ -353,7 +353,6 @@ void TRdrawHud() {
   if (flow.rule == kRuleLimited) {
     DrawOutlinedText("TIME", 360, 12, 10, 12, label);
     // The demonstration's 10,800 slow frames count down as three minutes at 60 a second.
-    hudMode.trialDemo = flow.playKind == kPlayDemo ? 1 : 0;
     if (hudMode.trialDemo != 0) DrawTimer(label, std::max(0, kDemoFrames - flow.frames), 360, 28, 12, 16, 2);
     else DrawTimeMinSec(label, std::max(0, kLimitedFrames - flow.frames), 360, 28, 12, 16, 2);
   } else {

@@ -1108,7 +1108,7 @@ namespace {
 
 // From the title's menu (RETURN): SINGLE MODE, the main menu LEFT to TRIAL, CIRCLE; in the TRIAL
 // menu three steps down to REPLAY, CIRCLE; on the list CIRCLE on the first demonstration, and
-// CIRCLE a while into it skips it.
+// CIRCLE a while into it skips it; back on the list RIGHT to the second, CIRCLE.
 constexpr char kTrialDemoScript[] =
     "answer message yes\n"
     "300-303 pad circle\n"
@@ -1119,9 +1119,12 @@ constexpr char kTrialDemoScript[] =
     "1210-1213 pad down\n"
     "1250-1253 pad circle\n"
     "1400-1403 pad circle\n"
-    "3100-3103 pad circle\n";
-constexpr int kTrialDemoFrames = 3400;  // vertical blanks
+    "3100-3103 pad circle\n"
+    "3300-3303 pad right\n"
+    "3350-3353 pad circle\n";
+constexpr int kTrialDemoFrames = 4500;  // vertical blanks
 constexpr int kDemoShots[] = {3000, 3024};  // vertical blanks: the demonstration plays, DEMO blinking
+constexpr int kSecondDemoShot = 4450;       // vertical blanks: the second, a round of two, plays
 
 }  // namespace
 
@@ -1131,8 +1134,11 @@ constexpr int kDemoShots[] = {3000, 3024};  // vertical blanks: the demonstratio
 // is shown in-process, TrialDemos.*, through the same game loop.)
 TEST(Headless, TrialDemo) {
   DicerRun run("trial_demo");
-  const std::string log = run.Start(kTrialDemoScript, kTrialDemoFrames, {kDemoShots[0], kDemoShots[1]}, "RETURN");
-  EXPECT_EQ(LinesWith(log, "dicer: round mode 1 playKind 16 seed 3514").size(), 1u) << log;
+  const std::string all = run.Start(kTrialDemoScript, kTrialDemoFrames, {kDemoShots[0], kDemoShots[1], kSecondDemoShot}, "RETURN");
+  EXPECT_EQ(LinesWith(all, "dicer: round mode 1 playKind 16 seed 3514").size(), 1u) << all;
+  const std::size_t second = all.find("dicer: round mode 1 playKind 16 seed 2907");
+  ASSERT_NE(second, std::string::npos) << "the second demonstration:\n" << all;
+  const std::string log = all.substr(0, second);
   EXPECT_FALSE(LinesWith(log, "dicer: trial link player 0 ").empty()) << "the demonstration links dice:\n" << log;
   ExpectLinksAddUp(log);
   EXPECT_TRUE(LinesWith(log, "dicer: trial end ").empty()) << "skipped before its clock ran out:\n" << log;
@@ -1152,4 +1158,12 @@ TEST(Headless, TrialDemo) {
   const Image shot = ReadPng(run.Shot(kDemoShots[0]));
   EXPECT_GT(Lit(shot, 360, 28, 420, 44), 40) << "the clock";
   EXPECT_LT(Lit(shot, 424, 28, 470, 44), 5) << "a short clock";
+
+  // Two players on one console: both walkers (ROSSI red, AZUL blue) and the second player's
+  // TOTAL and SCORE panel on the right.
+  const Image two = ReadPng(run.Shot(kSecondDemoShot));
+  EXPECT_GT(Count(two, 0, 0, 480, 272, [](const unsigned char* p) { return p[0] > 150 && p[1] < 70 && p[2] < 70; }), 100) << "red";
+  EXPECT_GT(Count(two, 60, 50, 420, 272, [](const unsigned char* p) { return p[2] > 150 && p[0] < 90 && p[1] < 140; }), 100) << "blue";
+  EXPECT_GT(Lit(two, 405, 155, 480, 225), 60) << "player 2's SCORE and TOTAL";
+  EXPECT_FALSE(LinesWith(all.substr(second), "dicer: trial link player 1 ").empty()) << "the second walker links dice";
 }

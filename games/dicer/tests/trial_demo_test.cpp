@@ -8,6 +8,7 @@
 #include "games/dicer/app/modes.h"
 #include "games/dicer/field/field.h"
 #include "games/dicer/modes/trial_mode.h"
+#include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/tests/fixture.h"
 #include "games/dicer/tests/sub_menu_test.h"
@@ -69,6 +70,7 @@ void TrialDemos::PlaysToItsStoredScore(int n) {
   EXPECT_EQ(trialFlow.seed, kDemoSeeds[n]);
   EXPECT_EQ(fieldContext.timing[0], kDiceTimingSlow[0]) << "slow motion";
   EXPECT_EQ(walkers[0].speed, kDemoSpeedValue);
+  EXPECT_EQ(hudMode.trialDemo, 1) << "its clock counts at 60 frames a second";
   EXPECT_EQ(walkers[1].state != kWalkerOut, kDemoPlayers[n] == 2) << "the second walker plays only in the second";
   FramesUntil([] { return !Playing(); }, 12000);
   EXPECT_EQ(trialFlow.frames, 10800);
@@ -97,4 +99,14 @@ TEST_F(TrialDemos, CircleSkipsIt) {
   EXPECT_TRUE(InMenu());
   EXPECT_EQ(trialFlow.subScreen, kTrialReplays);
   EXPECT_LT(trialFlow.frames, 10800);
+  // A round played after it counts its clock at 30 frames a second again.
+  Frames(40);
+  Press(kPadCross);
+  Frames(40);
+  for (int i = 0; i < 2; ++i) Press(kPadUp);  // REPLAY to LIMITED
+  Press(kPadCircle);
+  Press(kPadCircle);
+  FramesUntil(Playing, 200);
+  EXPECT_EQ(trialFlow.playKind, kPlayNormal);
+  EXPECT_EQ(hudMode.trialDemo, 0);
 }
