@@ -46,8 +46,6 @@ const StartRoutine kStartRoutines[kModeKinds] = {
 
 constexpr int kStatusLoaded = 0, kStatusLoading = 2;
 constexpr int kTrialDemoBit = 16;
-const int kTimingNormal[8] = {240, 35, 60, 45, 25, 1, 3, 6};
-const int kTimingSlow[8] = {480, 70, 120, 90, 50, 2, 6, 12};
 const float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 const float kMenuClear[4] = {0.1f, 0.1f, 0.2f, 1.0f};
 
@@ -170,8 +168,8 @@ void ArcRelease(vlibDataHandle handle) {
 
 void DiceTimingSet() {
   const int* set = nullptr;
-  if (modeKind == kModeBattle || modeKind == kModeWars || modeKind == kModePuzzle) set = kTimingNormal;
-  else if (modeKind == kModeTrial) set = (trialPlayKind & kTrialDemoBit) ? kTimingSlow : kTimingNormal;
-  else if (modeKind == kModeManual) set = kTimingSlow;
+  if (modeKind == kModeBattle || modeKind == kModeWars || modeKind == kModePuzzle) set = kDiceTimingNormal;
+  else if (modeKind == kModeTrial) set = (trialPlayKind & kTrialDemoBit) ? kDiceTimingSlow : kDiceTimingNormal;
+  else if (modeKind == kModeManual) set = kDiceTimingSlow;
   if (set != nullptr) std::memcpy(diceTiming, set, sizeof diceTiming);
 }

@@ -315,6 +315,30 @@ void MenuPlate(Canvas& c, const SheetCell& s) {
   c.Outline(x, y, w, h, 2, Rgba(221, 221, 221));
 }
 
+// The round winner's banner on common sheet 2: its backdrop; the player's number, white for the
+// player colour's tint, and the shading drawn over it; the word pictures, gold for player 0 and
+// silver for the others, drawn in a pulsing grey.
+void WinBanner(Canvas& c, const SheetCell& s) {
+  using namespace dicer_sheets;
+  const kitCell& k = s.cell;
+  const int x = int(k.left), y = int(k.top), w = int(k.width), h = int(k.height);
+  const int n = s.number;
+  if (n == kBannerBackdrop) return Labelled(c, s, "WIN");
+  if (n < kBannerShade) {
+    c.TextCentred(x, y, w, h, h, Rgba(255, 255, 255), std::to_string(n - kBannerNumber + 1));
+    return Binarize(c, x, y, w, h, Rgba(0, 0, 0, 0), Rgba(255, 255, 255));
+  }
+  if (n < kBannerWords) return c.Outline(x, y, w, h, 2, Rgba(255, 255, 255));
+  const std::uint32_t ink = n < kBannerWords + 2 ? Rgba(255, 210, 60) : Rgba(210, 215, 230);
+  c.TextCentred(x, y, w, h, h / 2, ink, (n - kBannerWords) % 2 == 0 ? "WI" : "N!");
+  Binarize(c, x, y, w, h, Rgba(0, 0, 0, 0), ink);
+}
+
+// TRIAL's result frame (its second sheet): the white pieces 10-20 (even) are labelled, and the
+// pieces drawn over them in the player's colour (odd 11-21, and the character pictures' 28-33)
+// are white rims that the colour tints.
+bool TrialFrameTint(int number) { return (number >= 11 && number <= 21 && number % 2 == 1) || (number >= 28 && number <= 33); }
+
 void PaintCell(Canvas& c, const SheetCell& s) {
   const kitCell& k = s.cell;
   const int x = int(k.left), y = int(k.top), w = int(k.width), h = int(k.height);
@@ -333,6 +357,10 @@ void PaintCell(Canvas& c, const SheetCell& s) {
     return c.TextCentred(x, y, w, h, h * 3 / 4, kIconColours[s.number - 41], kIcons[s.number - 41]);
   if (s.kind == 1 && (s.number == 46 || s.number == 47)) return Disc(c, k, s.number == 46);
   if (s.kind == 4 && s.number >= 40 && s.number <= 46) return TrialBackground(c, k, s.number);
+  if (s.kind == 4 && TrialFrameTint(s.number)) return c.Outline(x, y, w, h, 4, Rgba(255, 255, 255));
+  if (s.kind == 2 && s.number >= dicer_sheets::kBannerBackdrop &&
+      s.number < dicer_sheets::kBannerBackdrop + dicer_sheets::kBannerCells)
+    return WinBanner(c, s);
   if ((s.kind == 8 && s.number <= 1) || (s.kind == 12 && (s.number == 32 || s.number == 33)))
     return GaugeCell(c, k, s.number == 0 || s.number == 32);
   const char* names[] = {"LOGO", "BANNER", "BANNER"};

@@ -20,6 +20,9 @@ const std::uint16_t kOrientationTable[4][6] = {
     {0x154, 0x263, 0x365, 0x462, 0x564, 0x653},
 };
 
+const int kDiceTimingNormal[8] = {240, 35, 60, 45, 25, 1, 3, 6};
+const int kDiceTimingSlow[8] = {480, 70, 120, 90, 50, 2, 6, 12};
+
 namespace {
 
 constexpr std::uint16_t kInitialCode = 0x645;

@@ -118,6 +118,11 @@ struct WalkerRecord {
   std::int32_t linkCount;
 };
 
+// The dice timings of a round (frames: V, E, H, U, Q, then three the modes read): the normal set,
+// and the slow one of the manual and of TRIAL's demonstrations, which play at half speed.
+extern const int kDiceTimingNormal[8];
+extern const int kDiceTimingSlow[8];
+
 // What the rules read of the current mode and round; the mode fills it.
 struct FieldContext {
   int modeKind = 0;
@@ -290,3 +295,6 @@ void SpawnLevelUp(int caption);
 bool TRcanLevelUp();
 bool DiceSpawn();
 void SpawnQuotaUse();
+// A demonstration's spawn: a die of the spawn table's code (row, column) rises at cell
+// (x + 1, y + 1) in the first empty record; false when it cannot.
+bool DemoSpawnPlace(int x, int y, int row, int column);

@@ -131,6 +131,10 @@ bool TRcanLevelUp() {
 
 void SpawnQuotaUse() { --spawner.quota; }
 
+bool DemoSpawnPlace(int x, int y, int row, int column) {
+  return DiceTryPlace(FirstEmptyRecord(), x + 1, y + 1, SpawnTableGet(row, column), 0);
+}
+
 bool DiceSpawn() {
   const FieldContext& c = fieldContext;
   if (c.demonstration) return fieldHooks.demoSpawn != nullptr && fieldHooks.demoSpawn() != 0;

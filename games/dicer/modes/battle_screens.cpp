@@ -140,7 +140,7 @@ void ResultDraw() {
   const int n = flow.resultFrames;
   const bool winner = flow.result == kBattleWin1 || flow.result == kBattleWin2;
   if (winner && n >= kDimFrom) kitDrawFadeRect(0.0f, 0.0f, kKitScreenWidth, kKitScreenHeight, 0.5f * float(std::min(n, kDimUntil) - kDimFrom) / float(kDimUntil - kDimFrom));
-  if (winner) DrawCaption(flow.result == kBattleWin1 ? "1P WIN" : flow.versus == 1 ? "COM WIN" : "2P WIN", 180, 70);
+  if (winner) DrawWinBanner(n, flow.result == kBattleWin1 ? 0 : 1);
   else if (flow.result == kBattleDraw) DrawCaption("DRAW", 200, 70);
   const int filled = BTfillWinner();
   if (filled == kBattleNoResult || filled == kBattleDraw) SumsDraw();

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kInputWaitFrames = 25, kStartFrames = 25, kEntranceFrames = 60, kCaptionFrames = 42;
 constexpr int kFailReturnFrames = 24;
-constexpr int kSelectCameraPreset = 4;
 constexpr int kSceneMaskSelect = 0x1B;  // floor, dice and walker, no effects
 constexpr int kTuneSelect = 3;  // "dicer_02"
 constexpr int kPhasePlay = 1, kPhaseMenu = 2, kPhaseReady = 4, kPhaseEnd = 16, kPhaseHanded = 32;
@@ -74,7 +73,7 @@ void RememberDice() {
 // The select screen's panel, over the field seen from the view the round starts from.
 void SelectScreenEnter() {
   modeRecords[kModePuzzle].overlay = PZselectOverlay;
-  CameraSetPreset(kSelectCameraPreset);
+  CameraSetPreset(kPuzzleSelectPreset);
 }
 
 void StageSelectInit() {

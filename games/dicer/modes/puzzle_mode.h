@@ -8,6 +8,10 @@ namespace vlib::graphics {
 class v2dBase;
 }
 
+// The stage select looks at the field from preset kind 4; a starting stage slides the eye to the
+// round's view (the mode record's preset) as the panel takes its in-round layout.
+constexpr int kPuzzleSelectPreset = 4;
+
 struct PuzzleFlow {
   int selectFrames = 0;     // frames since the stage select was entered
   bool starting = false;

@@ -11,6 +11,7 @@
 #include "games/dicer/app/modes.h"
 #include "games/dicer/app/se.h"
 #include "games/dicer/modes/puzzle_mode.h"
+#include "games/dicer/play/camera.h"
 #include "games/dicer/play/endflow.h"
 #include "games/dicer/puzzle/puzzle.h"
 #include "games/dicer/screens/font.h"
@@ -25,6 +26,7 @@ constexpr float kPi = 3.14159265f;
 constexpr int kFadeInFrames = 25;     // frames the select screen lifts its dim over
 constexpr int kPanelFirstFrame = 3;   // frames before the panel shows
 constexpr int kMessageFirstFrame = 26;
+constexpr int kPhasePlay = 1, kPhaseReady = 4;  // roundPhase bits of a running round
 constexpr int kRestFrames = 13;       // frames of the start countdown the layout moves over
 constexpr int kEntranceFrames = 60;
 constexpr int kListRows = 5;
@@ -168,7 +170,11 @@ void PZdrawPlayPanel(int s) {
   float off[2];
   ListSlideOffsets(2, s, off, 2, 6);
   ColorSetPreset(labelColour, 5, false, 1.0f, 1.0f);
-  DrawPanel(off, s <= kRestFrames ? float(kRestFrames - s) / kRestFrames : 0.0f);
+  const float l = s <= kRestFrames ? float(kRestFrames - s) / kRestFrames : 0.0f;
+  DrawPanel(off, l);
+  // The eye moves with the layout; the end of a round has its own camera moves.
+  const bool ending = gameState != kStateSubMenu && !(roundPhase & (kPhasePlay | kPhaseReady));
+  if (!ending) CameraSlideEye(kPuzzleSelectPreset, modeRecords[kModePuzzle].cameraPreset, l);
 }
 
 void PZdrawStepGauge(int entrance) {

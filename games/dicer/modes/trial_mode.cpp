@@ -27,6 +27,7 @@
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
 #include "games/dicer/screens/standins.h"
+#include "games/dicer/trial/demo.h"
 #include "platform/kernel/log.h"
 
 TrialFlow trialFlow;
@@ -128,7 +129,7 @@ void LeaveForMainMenu() {
 
 int PlayerSpeed(int player) {
   const int p = std::clamp(player, 0, 1);
-  if (flow.playKind == kPlaySaved) return flow.replayHeader.speedValue[p];
+  if (flow.playKind == kPlaySaved || Demonstration()) return flow.replayHeader.speedValue[p];
   return TrialSpeedOfLevel(p == 0 ? flow.settings.speedLevel : flow.speedLevel[p]);
 }
 
@@ -147,10 +148,19 @@ void ChainAdded(int player, int) {
   if (player >= 0 && player < kTrialPlayers) flow.chainFlash[player] = kChainFlashFrames;
 }
 
+// The playing demonstration's die of this frame, in place of the random spawner.
+int DemoSpawnStep() {
+  const DemoSpawn* due = DemoSpawnDue(kTrialDemos[std::clamp(flow.demo, 0, kDemoCount - 1)], fieldContext.frame);
+  if (due == nullptr) return 0;
+  DemoSpawnPlace(due->x, due->y, due->row, due->column);
+  return 1;
+}
+
 void ConnectHooks() {
   fieldHooks.playerSpeed = PlayerSpeed;
   fieldHooks.scorePopup = LinkScored;
   fieldHooks.chainAdded = ChainAdded;
+  fieldHooks.demoSpawn = DemoSpawnStep;
   endHooks.trialStandard = [] { return flow.rule == kRuleStandard; };
   endHooks.demonstration = [] { return Demonstration(); };
   hudMode.trialDraw = TRdrawHud;
@@ -285,6 +295,7 @@ void RankingStep() {
 }
 
 void SubMenuStep() {
+  if (!TrialLinked() && TRrunDemo()) return;
   ++flow.subScreenFrames;
   if (flow.subScreenFrames == kPanelSlideFrame && flow.homeCursor <= kTrialCursorLimited) PanelSlide(true);
   PanelSlideStep();
@@ -344,15 +355,21 @@ void RoundStart() {
   RandomSeed(std::uint32_t(flow.seed));
   ContextFromSettings();
   // A player's character is its speed level: one choice picks the walker's pace and its model.
-  for (int p = 0; p < TrialPlayers() && p < kTrialPlayers; ++p) {
+  const int players = TrialRoundPlayers();
+  for (int p = 0; p < players && p < kTrialPlayers; ++p) {
     playerColour[p] = std::clamp(flow.colour[p], 0, kColourChars - 1);
     playerCharacter[p] = std::clamp(flow.speedLevel[p], 0, kTrialCharacters - 1);
     CharModelLoad(playerCharacter[p], playerColour[p]);
+    hudMode.playerColour[p] = playerColour[p];
   }
-  hudMode.playerColour[0] = flow.colour[0];
+  hudMode.trialRule = players;
+  hudMode.trialDemo = Demonstration() ? 1 : 0;
+  // A demonstration plays at the slow dice timings.
+  trialPlayKind = flow.playKind;
+  DiceTimingSet();
   GameInit();
   // Only the players the settings name take part; the other walkers leave the field.
-  for (int i = TrialPlayers(); i < kWalkers; ++i) walkers[i].life = walkers[i].state = 0;
+  for (int i = players; i < kWalkers; ++i) walkers[i].life = walkers[i].state = 0;
   FieldSceneBuild(0);
   fieldContext.frame = 0;
   r.overlay = TRaddPrintGame;
@@ -597,6 +614,12 @@ void ListLeave() {
 
 // A saved slot plays back when the block holds what the game writes; any other is refused.
 void ListPlay(int slot) {
+  if (slot == 0 || slot == 1) {
+    sePlay(0);
+    flow.demoRequested = true;
+    flow.demo = slot;
+    return;
+  }
   ReplayHeader header;
   if (ReplaySlotRead(slot) != 0 || !ReplayBlockRead(liveReplay, header, flow.recording)) {
     platform::logf("dicer: load err");
@@ -706,7 +729,7 @@ void WalkerStep() {
   if (roundPhase == kPhaseReady) ReadyDrop();
   if (roundPhase != kPhasePlay || (!Demonstration() && flow.frames <= 1)) return;
   fieldContext.padHeld[0] = playerPads[0].held;
-  if (TrialLinked()) fieldContext.padHeld[1] = playerPads[1].held;
+  if (TrialLinked() || TrialRoundPlayers() == 2) fieldContext.padHeld[1] = playerPads[1].held;
   WalkerUpdateAll();
 }
 
@@ -745,6 +768,7 @@ void Exit() {
   bgmStop();
   EffectsReleaseAll();
   hudMode.trialDraw = nullptr;
+  hudMode.trialDemo = 0;  // the other modes' clocks run at 30 frames a second
   if (TrialLinked()) endTuusin();
   if ((optionRecord.flags & kOptionAutoSave) && launchMode != 2) DicerStartSave(dicerWorld, 0, kSaveAutoSave);
 }
@@ -753,7 +777,7 @@ void Exit() {
 
 TrialRoundValues TrialValues() {
   TrialRoundValues v;
-  v.players = TrialPlayers();
+  v.players = TrialRoundPlayers();
   v.limited = flow.rule == kRuleLimited;
   v.level = flow.level;
   v.frames = flow.frames;
@@ -762,6 +786,24 @@ TrialRoundValues TrialValues() {
     v.bestChain[p] = walkers[p].bestChain;
   }
   return v;
+}
+
+int TrialRoundPlayers() { return Playback() ? std::clamp(int(flow.settings.playerCount), 1, 2) : TrialPlayers(); }
+
+bool TRrunDemo() {
+  if (!flow.demoRequested) return false;
+  flow.demoRequested = false;
+  if (flow.demo < 0 || flow.demo >= kDemoCount) platform::logf("TRrunDemo error!");
+  const TrialDemo& demo = kTrialDemos[std::clamp(flow.demo, 0, kDemoCount - 1)];
+  if (!DemoImageRead(demo.image, flow.replayHeader, flow.recording)) platform::logf("TRrunDemo error!");
+  gameState = kStateRoundStart;
+  flow.playKind = kPlayDemo;
+  flow.rule = flow.replayHeader.rule;
+  flow.colour[0] = 0, flow.colour[1] = 1;
+  flow.speedLevel[0] = flow.speedLevel[1] = kDemoSpeedLevel;
+  flow.readyCountdown = kCountdownFrames;
+  flow.subScreenFrames = 0;
+  return true;
 }
 
 int TrialCategory() { return RankingCategory(flow.rule, TrialPlayers()); }

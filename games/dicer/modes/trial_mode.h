@@ -62,12 +62,21 @@ struct TrialFlow {
   ReplayHeader replayHeader;
   int listCursor = 0, saveCursor = 2;
   int keptSpeed[kTrialPlayers] = {}, keptColour[kTrialPlayers] = {};
+  // The demonstration asked for from the list (starting on the next menu frame), and the one
+  // playing: 0 or 1.
+  bool demoRequested = false;
+  int demo = 0;
 };
 extern TrialFlow trialFlow;
 
 // The result values of the running round.
 TrialRoundValues TrialValues();
 int TrialCategory();
+// The players of the running round: a playback has as many as its settings name (the second
+// demonstration is a round of two), a round played here as many as the console has.
+int TrialRoundPlayers();
+// Starts the requested demonstration (true) on a one-console TRIAL menu frame.
+bool TRrunDemo();
 // Starts the rankings step (name entry when a TOTAL entry is new).
 void TrialRankingStart();
 // Start-up and the reset of all data: rankings, speeds and colours to their defaults, saved.

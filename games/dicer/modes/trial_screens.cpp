@@ -39,6 +39,7 @@ constexpr float kReplayCaptionX = 360, kReplayCaptionY = 200;  // pixels
 constexpr int kBannerPairs = 20;
 constexpr float kBannerCell = 12, kBannerHeight = 32, kBannerY = 24, kGameOverY = 24;  // pixels
 constexpr float kBadgeX = 28, kBadgeY = 196;  // pixels: behind NEW RECORD! and RANK IN!
+constexpr float kResultFrameX = 336, kResultFrameY = 96, kResultFrameW = 104, kResultFrameH = 140;  // pixels
 
 // ---- Menu -------------------------------------------------------------------------------------
 
@@ -139,7 +140,7 @@ void RankingTableDraw(const RankingTable& t, int category, bool today, bool high
 void ScoreRollUpdate() {
   if (gameState != kStatePlay || roundPhase != 1) return;
   const int max = TrialScoreMax(flow.rule == kRuleLimited);
-  for (int p = 0; p < 1; ++p) {
+  for (int p = 0; p < TrialRoundPlayers(); ++p) {
     walkers[p].score = std::clamp(walkers[p].score, 0, max);
     flow.shownScore[p] = std::clamp(flow.shownScore[p] + ScoreRollStep(flow.shownScore[p], walkers[p].score), 0, max);
   }
@@ -237,6 +238,9 @@ void PlayerBox(int n) {
   if (n < 35) return;
   const TrialRoundValues v = TrialValues();
   const float x = 300, y = 176;
+  // The player's frame with its character (the speed level) stands behind the box's right half.
+  DrawResultFrame(0, std::clamp(flow.speedLevel[0], 0, kSpeedLevels - 1), kResultFrameX, kResultFrameY, kResultFrameW,
+                  kResultFrameH);
   DrawOutlinedText("MAX", x, y, 8, 10, PresetColour(7, false));
   DrawOutlinedText("CHAIN", x, y + 12, 8, 10, PresetColour(7, false));
   DrawOutlinedDigits(TrialRetStatus(4, v), 3, x + 60, y + 2, 14, 18, GreyColour(0.875f));
@@ -347,9 +351,10 @@ void TRaddPrintMenu(vlib::graphics::v2dBase*) {
 void TRdrawHud() {
   const ColorF label = GreyColour(0.875f);
   if (flow.rule == kRuleLimited) {
-    const int limit = flow.playKind == kPlayDemo ? kDemoFrames : kLimitedFrames;
     DrawOutlinedText("TIME", 360, 12, 10, 12, label);
-    DrawTimeMinSec(label, std::max(0, limit - flow.frames), 360, 28, 12, 16, 2);
+    // The demonstration's 10,800 slow frames count down as three minutes at 60 a second.
+    if (hudMode.trialDemo != 0) DrawTimer(label, std::max(0, kDemoFrames - flow.frames), 360, 28, 12, 16, 2);
+    else DrawTimeMinSec(label, std::max(0, kLimitedFrames - flow.frames), 360, 28, 12, 16, 2);
   } else {
     const int level = std::clamp(flow.level, 1, 100);
     DrawOutlinedText("LEVEL", 380, 12, 10, 12, label);

@@ -4,7 +4,6 @@
 // the score screen (each slot's round wins) and the match winner's CONGRATULATIONS!.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/kit/kitsheet.h"
 #include "games/dicer/app/game.h"
@@ -124,9 +123,7 @@ void ResultDraw() {
   if (flow.winner == kNoWalker) {
     DrawCaption("DRAW", 200, 70);
   } else {
-    char text[16];
-    std::snprintf(text, sizeof text, "%s WIN", Label(flow.winner));
-    DrawCaption(text, 170, 70);
+    DrawWinBanner(flow.phaseFrames, flow.winner);
   }
   MessageUpdate();
   MessageDraw();

@@ -138,6 +138,14 @@ void CameraSetPreset(int presetKind) {
   CameraApply();
 }
 
+void CameraSlideEye(int from, int to, float l) {
+  const Preset& a = kPresets[CameraPresetOf(from)];
+  const Preset& b = kPresets[CameraPresetOf(to)];
+  const float t = std::clamp(l, 0.0f, 1.0f);
+  for (int i = 0; i < 3; ++i) cameraView.eye[i] = a.eye[i] + t * (b.eye[i] - a.eye[i]);
+  CameraApply();
+}
+
 void CameraApply() {
   if (cameraOutput.apply != nullptr) cameraOutput.apply(cameraView);
 }

@@ -42,6 +42,9 @@ void CameraSetPreset(int presetKind);
 // manual's two, PUZZLE's); another index changes nothing.
 void CameraReset(int index);
 void CameraApply();
+// The eye a fraction `l` (0..1) of the way from preset kind `from`'s eye to preset kind `to`'s,
+// the direction and the clip range left as they are; applied.
+void CameraSlideEye(int from, int to, float l);
 // mode: the current mode kind; manualDemo: MANUAL's demonstration kind.
 void CameraMoveStart(int kind, int walker, int mode, int manualDemo);
 // fieldWidth, fieldHeight: the current mode's field, cells (move 24 circles its centre).

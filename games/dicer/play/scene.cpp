@@ -36,6 +36,9 @@ namespace {
 
 constexpr float kDieScale = 0.98f;
 constexpr int kPreviewPriority = 12;
+// Die records and models 101 and 102 show the dice the first two walkers ride; PUZZLE's records
+// 103 to 107 the previews of the five kinds.
+constexpr int kCarriedFirst = 101, kPreviewFirst = 103, kCarriers = 2;
 constexpr float kWalkerBlend = 0.2f;  // seconds of motion blend
 constexpr int kMotionPress = 6;
 constexpr int kPressLoopAt = 16;  // frames of the press counter before the press motion loops
@@ -587,6 +590,13 @@ void DiceModelsCreate(int count) {
     Copy(scene.dice[i], scene.dieKinds[kind >= 0 && kind < kDieKinds ? kind : 0]);
     Add(scene.dice[i], false);
   }
+  // PUZZLE shows a carried die by its kind's preview; WARS never shows one.
+  if (modeKind == kModePuzzle || modeKind == kModeWars) return;
+  for (int i = kCarriedFirst; i < kCarriedFirst + kCarriers; ++i) {
+    if (i < scene.dieModelCount) continue;
+    Copy(scene.dice[i], scene.dieKinds[0]);
+    Add(scene.dice[i], true);
+  }
 }
 
 void DiceModelsDetach(int release) {
@@ -598,7 +608,8 @@ void DiceModelsDetach(int release) {
 }
 
 void FieldModelsDetach(int release) {
-  for (int i = 0; i < scene.dieModelCount; ++i) {
+  for (int i = 0; i < kDieModels; ++i) {
+    if (i >= scene.dieModelCount && i < kCarriedFirst) continue;
     if (release != 0) Detach(scene.dice[i], 0);
     Detach(scene.dice[i], release);
   }
@@ -635,15 +646,89 @@ void FloorTilesHide() {
   for (SceneSlot& s : scene.floorTiles) Hide(s.model);
 }
 
+namespace {
+
 // A die of a vanishing group takes its owner's colour and is dimmed while it sinks or rises.
+void DieLook(DiceRecord& d) {
+  const int owner = d.linkOwner;
+  d.colour = (d.state & 0x580) && owner >= 0 && owner < 5 ? playerColour[owner] : 5;
+  d.display = (d.state & 0xC80) ? 0.390625f : 1.0f;
+}
+
+// The die walker i rides, or -1: the walker is on the field, in a round's play phase (TRIAL,
+// BATTLE and PUZZLE; any phase elsewhere; the manual only on its BATTLE page), on a die that
+// stands in a record of the field.
+int CarriedDie(int i) {
+  const WalkerRecord& w = walkers[i];
+  if (w.state == kWalkerOut) return -1;
+  const bool phased = modeKind == kModeTrial || modeKind == kModeBattle || modeKind == kModePuzzle;
+  if (phased && roundPhase != 1) return -1;
+  if (modeKind == kModeManual && manualDemoKind != 6) return -1;
+  const int die = w.dieUnder;
+  if (die < 0 || die >= kNoDie || diceRecords[die].state == kDieEmpty) return -1;
+  return die;
+}
+
+// A second record of a carried die: where it is and how it looks; its cell column shows it.
+void CarriedCopy(DiceRecord& to, const DiceRecord& from) {
+  std::copy(from.position, from.position + 4, to.position);
+  std::copy(from.rotation, from.rotation + 4, to.rotation);
+  to.state = from.state;
+  to.linkOwner = from.linkOwner;
+  to.cellX = from.cellX, to.cellY = from.cellY;
+  DieLook(to);
+}
+
+void PreviewUpdate(SceneSlot& s, const DiceRecord& d) {
+  if (s.model == nullptr) return;
+  if (d.cellX <= 0) return Hide(s.model);
+  s.model->SetPriority(kPreviewPriority);
+  s.model->SetLight(SceneLightOfColour(d.colour));
+  ShowAlpha(s.model, d.display);
+  Place(s, d.position, d.rotation);
+}
+
+}  // namespace
+
 void DiceLookUpdate(int n) {
   for (int i = 0; i < n && i < kDieModels; ++i) {
     DiceRecord& d = diceRecords[i];
     if (d.state == kDieEmpty || scene.dice[i].hold == 1) continue;
-    const int owner = d.linkOwner;
-    d.colour = (d.state & 0x580) && owner >= 0 && owner < 5 ? playerColour[owner] : 5;
-    d.display = (d.state & 0xC80) ? 0.390625f : 1.0f;
+    DieLook(d);
   }
+}
+
+void SpecialDiceSync() {
+  if (modeKind == kModePuzzle) {
+    for (int k = 0; k < kDieKinds; ++k) diceRecords[kPreviewFirst + k].cellX = 0;
+    const int die = CarriedDie(0);
+    const int kind = die >= 0 ? diceRecords[die].kind : -1;
+    if (kind >= 0 && kind < kDieKinds) CarriedCopy(diceRecords[kPreviewFirst + kind], diceRecords[die]);
+    return;
+  }
+  for (int i = 0; i < kCarriers; ++i) {
+    DiceRecord& copy = diceRecords[kCarriedFirst + i];
+    const int die = CarriedDie(i);
+    if (die < 0) {
+      copy.cellX = 0;
+      continue;
+    }
+    CarriedCopy(copy, diceRecords[die]);
+    scene.dice[kCarriedFirst + i].hold = die < kDieModels ? scene.dice[die].hold : 0;
+  }
+}
+
+void SpecialDiceUpdate() {
+  if (modeKind == kModePuzzle) {
+    // The field's die of the carried kind steps back for its preview, drawn over the walker.
+    for (int k = 0; k < kDieKinds; ++k) {
+      Hide(scene.dieKinds[k].model);
+      PreviewUpdate(scene.kindPreviews[k], diceRecords[kPreviewFirst + k]);
+    }
+    return;
+  }
+  if (modeKind == kModeManual && manualDemoKind != 6) return;
+  for (int i = 0; i < kCarriers; ++i) DieModelUpdate(kCarriedFirst + i);
 }
 
 void DiceModelsUpdate(int n) {
@@ -666,7 +751,12 @@ void ModelFadeResetA(int n) {
 }
 
 void SpecialDiceHide() {
-  for (SceneSlot& s : scene.kindPreviews) Hide(s.model);
+  if (modeKind == kModePuzzle) {
+    for (SceneSlot& s : scene.kindPreviews) Hide(s.model);
+    return;
+  }
+  if (modeKind == kModeManual && manualDemoKind != 6) return;
+  for (int i = 0; i < kCarriers; ++i) Hide(scene.dice[kCarriedFirst + i].model);
 }
 
 // The press motion starts held on its first frame and loops only after a while of pressing.
@@ -783,7 +873,12 @@ void SceneFieldStep(int mask, int dice, int walkerCount) {
   } else {
     ModelFadeResetA(dice);
   }
-  SpecialDiceHide();
+  if ((mask & 0x4) && modeKind != kModeWars) {
+    SpecialDiceSync();
+    SpecialDiceUpdate();
+  } else {
+    SpecialDiceHide();
+  }
   if (mask & 0x10) WalkerModelsStep(walkerCount);
   else CharModelsHide();
   if (mask & 0x100) {

@@ -76,6 +76,10 @@ void DiceLookUpdate(int n);
 void DiceModelsUpdate(int n);
 void DieModelUpdate(int n);
 void ModelFadeResetA(int n);
+// The carried dice: records 101 and 102 copy the die each of the first two walkers rides (in
+// PUZZLE, record 103 + kind the die walker 0 rides), drawn over the field at draw priority 12.
+void SpecialDiceSync();
+void SpecialDiceUpdate();
 void SpecialDiceHide();
 void WalkerModelsStep(int walkers);
 void CharModelsHide();

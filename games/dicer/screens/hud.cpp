@@ -12,6 +12,7 @@
 #include "games/dicer/field/field.h"
 #include "games/dicer/net/link.h"
 #include "games/dicer/play/endflow.h"
+#include "games/dicer/screens/sheet_tables.h"
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/windows.h"
 
@@ -512,4 +513,65 @@ void DrawGameOver(float x, float y) {
 void DrawResultBadge(float x, float y) {
   vlibPictureSheet::DrawCellSized(HudSheet(), 40, kitWhite, 0, x, y, 56, 56);
   vlibPictureSheet::DrawCellSized(HudSheet(), 41, kitWhite, 0, x + 56, y, 320, 56);
+}
+
+namespace {
+
+constexpr float kFrameRow = 39.0f;  // pixels: height of a result frame's rows and width of their ends
+constexpr int kFrameTopLeft = 10, kFrameBottomLeft = 12, kFrameTopMiddle = 14, kFrameBottomMiddle = 16,
+              kFrameTopRight = 18, kFrameBottomRight = 20, kCharacterWhite = 22, kCharacterTint = 28;
+constexpr int kResultCharacters = 6;
+
+// Where each character's picture sits inside its result frame, from the frame's top left, and
+// its size (pixels): the pictures differ in build, so each is placed to stand on the bottom row.
+struct CharacterPlace {
+  float x, y, w, h;
+};
+const CharacterPlace kCharacterPlaces[kResultCharacters] = {
+    {12, 10, 64, 64}, {10, 8, 68, 68}, {8, 6, 72, 72}, {8, 4, 72, 74}, {6, 2, 76, 76}, {4, 0, 80, 78}};
+
+void FramePiece(int cell, const ColorF& tint, float x, float y, float w) {
+  vlibPictureSheet::DrawCellSized(HudSheet(), cell, kitWhite, 0, x, y, w, kFrameRow);
+  vlibPictureSheet::DrawCellSized(HudSheet(), cell + 1, &tint.r, 0, x, y, w, kFrameRow);
+}
+
+constexpr int kBannerFadeFrames = 10, kBannerPulseFrom = 46, kBannerPulseFrames = 30;
+
+}  // namespace
+
+void DrawResultFrame(int player, int character, float x, float y, float width, float height) {
+  const int colour = PlayerColour(player);
+  if (colour < 0) return;
+  const ColorF tint = Preset(colour, false, 1.0f, 1.0f);
+  const float middle = std::max(0.0f, width - 2 * kFrameRow), right = x + width - kFrameRow;
+  const float bottom = y + height - kFrameRow;
+  FramePiece(kFrameTopLeft, tint, x, y, kFrameRow);
+  FramePiece(kFrameTopMiddle, tint, x + kFrameRow, y, middle);
+  FramePiece(kFrameTopRight, tint, right, y, kFrameRow);
+  FramePiece(kFrameBottomLeft, tint, x, bottom, kFrameRow);
+  FramePiece(kFrameBottomMiddle, tint, x + kFrameRow, bottom, middle);
+  FramePiece(kFrameBottomRight, tint, right, bottom, kFrameRow);
+  if (character < 0 || character >= kResultCharacters) return;
+  const CharacterPlace& p = kCharacterPlaces[character];
+  vlibPictureSheet::DrawCellSized(HudSheet(), kCharacterWhite + character, kitWhite, 0, x + p.x, y + p.y, p.w, p.h);
+  vlibPictureSheet::DrawCellSized(HudSheet(), kCharacterTint + character, &tint.r, 0, x + p.x, y + p.y, p.w, p.h);
+}
+
+void DrawWinBanner(int frame, int player) {
+  using namespace dicer_sheets;
+  const int colour = PlayerColour(player);
+  if (colour < 0) return;
+  const float fade = frame < kBannerFadeFrames ? std::max(0.0f, float(frame)) / float(kBannerFadeFrames) : 1.0f;
+  const ColorF backdrop = Grey(1.0f, fade), tint = Preset(colour, false, 1.0f, 1.0f);
+  vlibPictureSheet::DrawCellSized(commonSheets[2], kBannerBackdrop, &backdrop.r, 0, 152, 64, kBannerBackdropW, kBannerBackdropH);
+  const float numberW = kBannerNumberSize;
+  vlibPictureSheet::DrawCellSized(commonSheets[2], kBannerNumber + player, &tint.r, 0, 190, 40, numberW, kBannerNumberSize);
+  vlibPictureSheet::DrawCellSized(commonSheets[2], kBannerShade + player, kitWhite, 0, 190, 40, numberW, kBannerNumberSize);
+  float grey = 1.0f;
+  if (frame >= kBannerPulseFrom)
+    grey = 0.75f + 0.25f * std::cos(2 * kPi * float((frame - 45) % kBannerPulseFrames) / float(kBannerPulseFrames) + kPi);
+  const ColorF words = Grey(grey);
+  const int first = kBannerWords + (player == 0 ? 0 : 2);
+  vlibPictureSheet::DrawCellSized(commonSheets[2], first, &words.r, 0, 230, 40, kBannerWordW, kBannerWordH);
+  vlibPictureSheet::DrawCellSized(commonSheets[2], first + 1, &words.r, 0, 230 + kBannerWordW, 40, kBannerWordW, kBannerWordH);
 }

@@ -122,3 +122,12 @@ void DrawReplayMenu(float x, float y, int frame);
 void DrawGameOver(float x, float y);
 // The badge behind "NEW RECORD!" and "RANK IN!" (cells 40 and 41 of the mode's second sheet).
 void DrawResultBadge(float x, float y);
+// A player's result frame over (x, y, width, height) pixels from the mode's second sheet: a top
+// and a bottom row 39 high of white ends and middle with the player-coloured piece over each, and
+// character `character`'s picture (0..5, TRIAL's speed levels) inside it; nothing for a player
+// without a colour, no picture for a character outside the table.
+void DrawResultFrame(int player, int character, float x, float y, float width, float height);
+// The round winner's banner on common sheet 2 at `frame` frames of the result: the backdrop
+// fading in over 10 frames, the player's number in its colour and the word pictures, pulsing
+// from frame 46. Nothing for a player outside 0..4.
+void DrawWinBanner(int frame, int player);

@@ -85,6 +85,14 @@ inline constexpr unsigned char kGlyphAdvance[61] = {
 // of tall strips, Spark 12-19 in a column of wide ones), the rest of the grid over the other pictures.
 // The strips are half the size the sprites' layout was drawn at: a 512 x 256 picture pushed the
 // title's full-screen picture out of video memory, and the sprites stretch their cells anyway.
+// The round winner's banner: its backdrop 20, the player numbers 21-25 (tinted) with their white
+// shading 26-30, and the word pictures 31-34 (31, 32 for player 0, 33, 34 for the others), each a
+// cell of the grid, stretched to the banner's sizes. (Larger pictures of their own tipped the
+// textures TRIAL and the manual draw in one frame past what video memory holds.)
+constexpr int kBannerBackdrop = 20, kBannerNumber = 21, kBannerShade = 26, kBannerWords = 31;
+constexpr int kBannerCells = 15;
+constexpr float kBannerBackdropW = 176, kBannerBackdropH = 32, kBannerNumberSize = 32;  // pixels drawn
+constexpr float kBannerWordW = 60, kBannerWordH = 32;                                     // pixels drawn
 constexpr std::array<kitCell, kMaxCells> LightCells() {
   std::array<kitCell, kMaxCells> out = Grid(38, 5, 40, 40);
   const std::array<kitCell, kMaxCells> light =

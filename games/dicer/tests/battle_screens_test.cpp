@@ -88,7 +88,9 @@ TEST_F(BattleScreens, BetweenConsolesTheResultHasNoEndMenuAndNamesTheSecondPlaye
   Rows({2, 3, 4, 5}, {1, 0, 0, 0});
   const std::string won = Drawn(kBattleWin2, false, 61);
   netRole = kNetAlone;
-  EXPECT_NE(won.find("2PWIN"), std::string::npos) << won;
+  bool banner = false;
+  for (const Sprite& s : face_test::OfKind(2)) banner |= face_test::CellOf(s, 2) == 22;
+  EXPECT_TRUE(banner) << "the second player's number on the winner's banner";
   EXPECT_NE(won.find("VS"), std::string::npos) << won;
   EXPECT_EQ(won.find("NEXT"), std::string::npos) << "no end menu over the link: " << won;
   EXPECT_EQ(won.find("REPLAY"), std::string::npos) << won;

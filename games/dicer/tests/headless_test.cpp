@@ -4,6 +4,7 @@
 // Memory Stick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -1136,4 +1137,68 @@ TEST(Headless, ManualBattlePage) {
   EXPECT_GT(Count(page, 17, 247, 200, 256, [](const unsigned char* p) { return Near(p, 207, 207, 64); }), 8)
       << "BATTLE MODE";
   EXPECT_TRUE(BlueWindowAt(page, 204, 236)) << "the text window";
+}
+
+namespace {
+
+// From the title's menu (RETURN): SINGLE MODE, the main menu LEFT to TRIAL, CIRCLE; in the TRIAL
+// menu three steps down to REPLAY, CIRCLE; on the list CIRCLE on the first demonstration, and
+// CIRCLE a while into it skips it; back on the list RIGHT to the second, CIRCLE.
+constexpr char kTrialDemoScript[] =
+    "answer message yes\n"
+    "300-303 pad circle\n"
+    "650-653 pad left\n"
+    "750-753 pad circle\n"
+    "1150-1153 pad down\n"
+    "1180-1183 pad down\n"
+    "1210-1213 pad down\n"
+    "1250-1253 pad circle\n"
+    "1400-1403 pad circle\n"
+    "3100-3103 pad circle\n"
+    "3300-3303 pad right\n"
+    "3350-3353 pad circle\n";
+constexpr int kTrialDemoFrames = 4500;  // vertical blanks
+constexpr int kDemoShots[] = {3000, 3024};  // vertical blanks: the demonstration plays, DEMO blinking
+constexpr int kSecondDemoShot = 4450;       // vertical blanks: the second, a round of two, plays
+
+}  // namespace
+
+// The first demonstration from the replay list: its round starts with its seed as play kind 16,
+// the slow-motion caption and DEMO show while its links add up, CIRCLE skips it and the list comes
+// back without a result screen. (That it plays its 10,800 frames to the score its header stores
+// is shown in-process, TrialDemos.*, through the same game loop.)
+TEST(Headless, TrialDemo) {
+  DicerRun run("trial_demo");
+  const std::string all = run.Start(kTrialDemoScript, kTrialDemoFrames, {kDemoShots[0], kDemoShots[1], kSecondDemoShot}, "RETURN");
+  EXPECT_EQ(LinesWith(all, "dicer: round mode 1 playKind 16 seed 3514").size(), 1u) << all;
+  const std::size_t second = all.find("dicer: round mode 1 playKind 16 seed 2907");
+  ASSERT_NE(second, std::string::npos) << "the second demonstration:\n" << all;
+  const std::string log = all.substr(0, second);
+  EXPECT_FALSE(LinesWith(log, "dicer: trial link player 0 ").empty()) << "the demonstration links dice:\n" << log;
+  ExpectLinksAddUp(log);
+  EXPECT_TRUE(LinesWith(log, "dicer: trial end ").empty()) << "skipped before its clock ran out:\n" << log;
+  EXPECT_TRUE(LinesWith(log, "dicer: trial result ").empty()) << "no result screen";
+  const std::vector<std::string> menus = LinesWith(log, "dicer: trial menu sub-screen ");
+  ASSERT_FALSE(menus.empty());
+  EXPECT_EQ(menus.back(), "dicer: trial menu sub-screen 2") << "back on the list:\n" << log;
+  int demo = 0;
+  for (int shot : kDemoShots) demo = std::max(demo, Lit(ReadPng(run.Shot(shot)), 355, 195, 470, 250));
+  EXPECT_GT(demo, 40) << "DEMO and SKIP with the circle icon";
+  // The caption's alpha pulses: white text right of the light pillars, in one of the two shots.
+  int caption = 0;
+  for (int shot : kDemoShots) caption = std::max(caption, Lit(ReadPng(run.Shot(shot)), 290, 6, 352, 26));
+  EXPECT_GT(caption, 30) << "the slow-motion caption";
+  // Its clock counts its 10,800 frames at 60 a second: from one minute it reads "2:48", four
+  // characters, where three minutes at 30 a second would read "03:00'00" on to x 470.
+  const Image shot = ReadPng(run.Shot(kDemoShots[0]));
+  EXPECT_GT(Lit(shot, 360, 28, 420, 44), 40) << "the clock";
+  EXPECT_LT(Lit(shot, 424, 28, 470, 44), 5) << "a short clock";
+
+  // Two players on one console: both walkers (ROSSI red, AZUL blue) and the second player's
+  // TOTAL and SCORE panel on the right.
+  const Image two = ReadPng(run.Shot(kSecondDemoShot));
+  EXPECT_GT(Count(two, 0, 0, 480, 272, [](const unsigned char* p) { return p[0] > 150 && p[1] < 70 && p[2] < 70; }), 100) << "red";
+  EXPECT_GT(Count(two, 60, 50, 420, 272, [](const unsigned char* p) { return p[2] > 150 && p[0] < 90 && p[1] < 140; }), 100) << "blue";
+  EXPECT_GT(Lit(two, 405, 155, 480, 225), 60) << "player 2's SCORE and TOTAL";
+  EXPECT_FALSE(LinesWith(all.substr(second), "dicer: trial link player 1 ").empty()) << "the second walker links dice";
 }

@@ -76,7 +76,8 @@ TEST_F(WarsScreens, ResultAndMatchScreens) {
   EXPECT_NE(Drawn(kWarsPhaseResult).find("DRAW"), std::string::npos);
   warsFlow.winner = 3;
   const std::string win = Drawn(kWarsPhaseResult);
-  EXPECT_NE(win.find("COMWIN"), std::string::npos) << win;
+  EXPECT_EQ(win.find("DRAW"), std::string::npos) << win;
+  EXPECT_FALSE(face_test::OfKind(2).empty()) << "the winner's banner";
   warsFlow.matchWinner = 0;
   EXPECT_NE(Drawn(kWarsPhaseMatch).find("CONGRATULATIONS!"), std::string::npos);
   warsFlow.screenLeft = true;

@@ -44,24 +44,53 @@ std::uint8_t ReplayInput(const ReplayRecording& r, int frame, int player) {
   return frame >= 0 && frame < kRecordFrames && player >= 0 && player < 2 ? r.tracks[player][frame] : 0;
 }
 
+namespace {
+
+void HeaderWrite(std::uint8_t* at, const ReplayHeader& h) {
+  PutI32(at, h.seed);
+  at[4] = h.speedValue[0];
+  at[5] = h.speedValue[1];
+  at[6] = h.rule;
+  TrialSettingsToBytes(h.settings, at + kSettingsAt);
+  PutI32(at + kResultAt, h.resultValue);
+}
+
+ReplayHeader HeaderRead(const std::uint8_t* at) {
+  ReplayHeader read;
+  read.seed = GetI32(at);
+  read.speedValue[0] = at[4];
+  read.speedValue[1] = at[5];
+  read.rule = at[6];
+  TrialSettingsFromBytes(at + kSettingsAt, read.settings);
+  read.resultValue = GetI32(at + kResultAt);
+  return read;
+}
+
+}  // namespace
+
+void DemoImageWrite(std::uint8_t* image, const ReplayHeader& h, const std::uint8_t* date, const ReplayRecording& r) {
+  std::memset(image, 0, kDemoHeaderBytes);
+  HeaderWrite(image, h);
+  std::memcpy(image + kDemoDateAt, date, kDemoDateBytes);
+  for (int p = 0; p < 2; ++p) std::memcpy(image + kDemoHeaderBytes + p * kRecordFrames, r.tracks[p], kRecordFrames);
+}
+
+bool DemoImageRead(const std::uint8_t* image, ReplayHeader& h, ReplayRecording& r) {
+  const ReplayHeader read = HeaderRead(image);
+  if (!ReplayHeaderPlausible(read)) return false;
+  h = read;
+  r.seed = read.seed;
+  for (int p = 0; p < 2; ++p) std::memcpy(r.tracks[p], image + kDemoHeaderBytes + p * kRecordFrames, kRecordFrames);
+  return true;
+}
+
 void ReplayBlockWrite(std::uint8_t* block, const ReplayHeader& h, const ReplayRecording& r) {
-  PutI32(block, h.seed);
-  block[4] = h.speedValue[0];
-  block[5] = h.speedValue[1];
-  block[6] = h.rule;
-  TrialSettingsToBytes(h.settings, block + kSettingsAt);
-  PutI32(block + kResultAt, h.resultValue);
+  HeaderWrite(block, h);
   for (int p = 0; p < 2; ++p) std::memcpy(block + kTrackAt + p * kSavedFrames, r.tracks[p], kSavedFrames);
 }
 
 bool ReplayBlockRead(const std::uint8_t* block, ReplayHeader& h, ReplayRecording& r) {
-  ReplayHeader read;
-  read.seed = GetI32(block);
-  read.speedValue[0] = block[4];
-  read.speedValue[1] = block[5];
-  read.rule = block[6];
-  TrialSettingsFromBytes(block + kSettingsAt, read.settings);
-  read.resultValue = GetI32(block + kResultAt);
+  const ReplayHeader read = HeaderRead(block);
   if (!ReplayHeaderPlausible(read)) return false;
   h = read;
   r.seed = read.seed;

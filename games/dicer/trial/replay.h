@@ -40,6 +40,14 @@ void ReplayBlockWrite(std::uint8_t* block, const ReplayHeader& h, const ReplayRe
 bool ReplayBlockRead(const std::uint8_t* block, ReplayHeader& h, ReplayRecording& r);
 bool ReplayHeaderPlausible(const ReplayHeader& h);
 
+// A demonstration's image: the header's first 124 bytes (its recording date, year as u16 then
+// month, day, hour, minute and second, at byte 100), then both whole tracks.
+constexpr int kDemoHeaderBytes = 124;
+constexpr int kDemoDateAt = 100, kDemoDateBytes = 7;
+void DemoImageWrite(std::uint8_t* image, const ReplayHeader& h, const std::uint8_t* date, const ReplayRecording& r);
+// Refuses (false) a header outside what the game writes, as a saved replay's.
+bool DemoImageRead(const std::uint8_t* image, ReplayHeader& h, ReplayRecording& r);
+
 // The replay list's cursor (entries 0 to 9 in rows of two, 10 EXIT) after a move: direction
 // 1 up, 2 right, 3 down, 4 left.
 int ReplayCursorMove(int cursor, int direction);
