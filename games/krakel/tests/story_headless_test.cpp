@@ -80,10 +80,12 @@ int Zeros(const Image& image, std::initializer_list<int> xs, int y, int size) {
 }  // namespace
 
 // A "RETURN" start on an empty Memory Stick: the story, a name entered (か and its voiced mark, END,
-// confirm), the area (a stand-in), the first character, plate 0 of the stage select, the stage 0
-// battle; the idle player loses it and the loss menu's cross leads back to the stage select.
+// confirm), the area, the first character, plate 0 of the stage select, the stage 0 battle; the
+// idle player loses it, the loss menu's cross leads back to the stage select, and cross on each
+// screen back to the title's sub menu, then its top list's caption 2 to the launcher.
 TEST(Headless, StoryRoad) {
   ModuleRun run(kModule, "story_road");
+  run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   std::string script = std::string(kNoSave) + Press(200, "circle") + Press(210, "circle");
   for (int i = 0; i < 6; ++i) script += Press(430 + 10 * i, "right");  // か
   script += Press(490, "circle");
@@ -91,13 +93,22 @@ TEST(Headless, StoryRoad) {
   script += Press(550, "circle") + Press(560, "start") + Press(580, "circle") + Press(600, "circle");
   // The area select's box, the character select's, the stage select's.
   constexpr int kName = 575, kStage = 960, kLossMenu = 5000;  // the loss menu after the intro and the battle
+  // Vertical blanks of the way back: the stage select, the character select, the area select, the
+  // title's sub menu and its top list on caption 2.
+  constexpr int kStageBack = 5400, kCharaBack = 5600, kAreaBack = 5800, kSubMenu = 6000, kExit = 6035;
   script += Press(700, "circle") + Press(720, "circle") + Press(820, "circle") + Press(840, "circle") + Press(950, "circle") +
             Press(970, "circle") + Press(kLossMenu, "cross");
-  const std::string log = run.Start(script, kLossMenu + 400, {kName, kStage}, "RETURN");
-  EXPECT_EQ(States(log), "28 0 3 4 9 2 17 2 ") << log;
+  script += Press(kStageBack, "cross") + Press(kCharaBack, "cross") + Press(kAreaBack, "cross") + Press(kSubMenu, "cross") +
+            Press(kSubMenu + 20, "down") + Press(kSubMenu + 30, "down") + Press(kSubMenu + 40, "circle");
+  const std::string log = run.Start(script, kSubMenu + 300, {kName, kStage, kSubMenu - 5, kExit}, "RETURN");
+  EXPECT_EQ(States(log), "28 0 3 4 9 2 17 2 9 4 0 ") << log;
   const std::size_t battle = log.find("krakel: battle mode 0 type 0 chara 0\n");
   ASSERT_NE(battle, std::string::npos) << log;
   EXPECT_NE(log.find("krakel: btl_main 0\n", battle), std::string::npos) << log;
+  EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"\n", battle),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
 
   // プレイヤーが: six glyphs from (36, 26), 20 pixels apart.
   const auto light = [](const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; };
@@ -110,4 +121,9 @@ TEST(Headless, StoryRoad) {
   EXPECT_FALSE(Near(stage.At(262, 50), 230, 204, 77)) << "the frame starts at 264";
   EXPECT_EQ(Zeros(stage, {352, 368, 384, 400, 416, 432}, 64 + 48 + 1, 15), 6) << "the third score row";
   EXPECT_EQ(Zeros(stage, {376, 392, 416, 432}, 160 + 48 + 1, 14), 4) << "the third time row";
+  // The title's sub menu on its story caption, then the top list on caption 2.
+  const auto yellow = [](const Image& i, int row) { return Near(i.At(33, 144 + 26 * row), 250, 220, 60); };
+  EXPECT_TRUE(yellow(ReadPng(run.Shot(kSubMenu - 5)), 0)) << "the sub menu's cursor on its story caption";
+  const Image top = ReadPng(run.Shot(kExit));
+  EXPECT_TRUE(yellow(top, 2) && !yellow(top, 0)) << "the top list's cursor on caption 2";
 }
