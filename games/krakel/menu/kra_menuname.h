@@ -50,6 +50,7 @@ class kra_menuNameEntry {
   char m_SavedName[kGameDataNameBytes] = {};  // the name record the game data gets at the end
   int m_ConfirmOpen = 0, m_Decided = 0, m_SlideOutDone = 0, m_Done = 0;
   float m_EndPulse = 1.0f;
+  int m_GuideAcc = 0, m_GuideFrame = 0;  // the title header's animation counter and frame
   int m_Sound = 0;  // the last sound effect asked for: 1 decide, 2 cancel or refused, 3 cursor
 
  private:
@@ -64,7 +65,12 @@ class kra_menuNameEntry {
   void Delete();
   void RemoveSlot(int slot);
   void DrawGlyph(NameChar c, float x, float y) const;
-  void DrawFrame(const float colour[4], int priority, float left, float top, float right, float bottom) const;
+  void Cut(int texture, float x, float y, float w, float h, float l, float t, float r, float b, const float colour[4],
+           int priority) const;
+  void DrawWindow(float left, float top, float right, float bottom) const;
+  void DrawPages() const;
+  void DrawEnd() const;
+  void DrawCursor() const;
 
   vlib::graphics::v3dWorld* world_ = nullptr;
   vlib::graphics::v2dBase* layer_ = nullptr;

@@ -4,20 +4,24 @@
 #include <string>
 
 #include "engine/graphics/v2dbase.h"
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/menu_screen.h"
 
 namespace {
 
-constexpr int kSheetParts = 2;  // "menu_p01": digits, captions, place numbers, character icons
+constexpr int kSheetParts = 2;   // "menu_p01": digits, captions, place numbers, character icons
+constexpr int kSheetFrames = 3;  // "menu_p02": the windows' and the character panel's pieces
+constexpr int kSheetNames = 5;   // "cha_name": the characters' name plates
+constexpr int kGuideKind = 4;    // the title header's screen kind
 constexpr int kTurnFrames = 29, kDecideFrames = 24;  // motion frames of a turn and of the decision
 constexpr int kGroupStages[2] = {5, 9};              // plates without the boss
 constexpr int kBossStage = 14, kBeforeBoss = 13;
 constexpr float kSlideIn[4] = {0, 0, 0, 0}, kSlideOut[4] = {216, 248, 280, 248};  // pixels
-constexpr float kWhite[4] = {1, 1, 1, 1}, kWindow[4] = {0.1f, 0.15f, 0.4f, 1}, kFrame[4] = {0.9f, 0.8f, 0.3f, 1},
-                kOpen[4] = {0.95f, 0.6f, 0.1f, 1}, kLocked[4] = {0.3f, 0.3f, 0.35f, 1},
-                kClear[4] = {0.2f, 0.8f, 0.3f, 1}, kPanel[4] = {0.25f, 0.3f, 0.6f, 1};
+constexpr float kWhite[4] = {1, 1, 1, 1}, kFrame[4] = {0.9f, 0.8f, 0.3f, 1}, kOpen[4] = {0.95f, 0.6f, 0.1f, 1},
+                kLocked[4] = {0.3f, 0.3f, 0.35f, 1}, kClear[4] = {0.2f, 0.8f, 0.3f, 1},
+                kBackground[4] = {0.2f, 0.0f, 0.3f, 1.0f};
 constexpr int kLockedCaption = 16;
 const char* const kCaptions[17] = {
     "マップギミックのないシンプルなステージです。", "ワープホールがあるステージです。",
@@ -29,9 +33,13 @@ const char* const kCaptions[17] = {
     "他のキャラクターのスーパーボムにチェンジするステージです。", "ケムリで視界を奪われるステージです。",
     "ボスと決着をつけるステージです。", "対戦ステージをランダムにします。", "？？？？"};
 
+void Piece(vlib::graphics::v2dBase* layer, const std::int32_t* owner, int texture, SheetPiece from, float x, float y,
+           float w, float h) {
+  MenuPicture(layer, owner, texture, from, x, y, w, h, kWhite);
+}
 void Piece(vlib::graphics::v2dBase* layer, const std::int32_t* owner, SheetPiece from, float x, float y, float w,
            float h) {
-  MenuPicture(layer, owner, kSheetParts, from, x, y, w, h, kWhite);
+  Piece(layer, owner, kSheetParts, from, x, y, w, h);
 }
 
 SheetPiece IconPiece(int icon) { return {1 + icon % 6 * 34, 187 + icon / 6 * 34, 32, 32}; }
@@ -128,6 +136,7 @@ bool kra_menuStage::SlideAll(const float to[4], int elapsed) {
 }
 
 void kra_menuStage::Update(std::uint32_t held, std::uint32_t pressed, int elapsed) {
+  MenuAnimStep(m_GuideAcc, m_GuideFrame, elapsed);
   const int step = repeat_.Step(held, kMenuPadLeft, kMenuPadRight);
   if (m_Phase == 0) {
     if (SlideAll(kSlideIn, elapsed)) m_Phase = 1;
@@ -168,9 +177,20 @@ void kra_menuStage::Select(std::uint32_t pressed, int step, int elapsed) {
   }
 }
 
+// A window of nine pieces from "menu_p02", 200 by 88 pixels from (264 + x, top): corners of 31
+// mirrored into place, the edges and sides stretched between them.
 void kra_menuStage::DrawWindow(float x, float top) const {
-  layer_->FillRect(kFrame, 0, 264.0f + x, top, 200.0f, 88.0f);
-  layer_->FillRect(kWindow, 0, 267.0f + x, top + 3.0f, 194.0f, 82.0f);
+  const float left = 264.0f + x, right = left + 200.0f, bottom = top + 88.0f;
+  Piece(layer_, owner_, kSheetFrames, {105, 87, 24, 24}, left + 31.0f, top + 31.0f, 138, 26);
+  for (int corner = 0; corner < 4; ++corner) {
+    const bool r = corner & 1, b = corner & 2;
+    Piece(layer_, owner_, kSheetFrames, {103, 85, 31, 31}, r ? right : left, b ? bottom : top, r ? -31.0f : 31.0f,
+          b ? -31.0f : 31.0f);
+  }
+  Piece(layer_, owner_, kSheetFrames, {137, 85, 31, 31}, left + 31.0f, top, 138, 31);
+  Piece(layer_, owner_, kSheetFrames, {137, 85, 31, 31}, left + 31.0f, bottom, 138, -31);
+  Piece(layer_, owner_, kSheetFrames, {171, 87, 31, 24}, left, top + 31.0f, 31, 26);
+  Piece(layer_, owner_, kSheetFrames, {171, 87, 31, 24}, right, top + 31.0f, -31, 26);
 }
 
 // Three rows of a window: place numbers, the holders' icons and the values as digits.
@@ -207,17 +227,26 @@ void kra_menuStage::DrawPlates() const {
   }
 }
 
-// The chosen character's panel along the bottom left: its face.
+// The chosen character's panel along the bottom left: its two ends and stretched middle, its name
+// plate and its face.
 void kra_menuStage::DrawPanel() const {
+  constexpr int kNameX[10] = {0, 0, 0, 0, 328, 144, 144, 144, 144, 328}, kNameY[10] = {0, 32, 64, 96, 64, 0, 32, 64, 96, 96};
   const float x = -m_Slide[3];
-  layer_->FillRect(kPanel, 1, x, 192.0f, 232.0f, 40.0f);
+  Piece(layer_, owner_, kSheetFrames, {44, 119, 39, 40}, 39.0f + x, 192.0f, -39, 40);
+  Piece(layer_, owner_, kSheetFrames, {44, 119, 39, 40}, 193.0f + x, 192.0f, 39, 40);
+  Piece(layer_, owner_, kSheetFrames, {2, 119, 38, 40}, 39.0f + x, 192.0f, 154, 40);
+  if (m_Chara >= 0 && m_Chara < 10) {
+    const int w = m_CharaGroup == 0 ? 144 : 184;
+    Piece(layer_, owner_, kSheetNames, {kNameX[m_Chara], kNameY[m_Chara], w, 32}, (m_CharaGroup == 0 ? 64.0f : 44.0f) + x,
+          196.0f, float(w), 32);
+  }
   Piece(layer_, owner_, IconPiece(StageIconOf(m_Chara % 5 + 5 * m_CharaGroup)), 8.0f + x, 196.0f, 32, 32);
 }
 
 void kra_menuStage::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  MenuScreenBack(layer_, m_Slide[0]);
+  layer_->FillRect(kBackground, -8, 0.0f, 0.0f, 480.0f, 272.0f);
   const float sa = m_Slide[1], sb = m_Slide[2];
   DrawWindow(sa, 48.0f);
   DrawWindow(sb, 144.0f);
@@ -225,8 +254,10 @@ void kra_menuStage::Render() {
   Piece(layer_, owner_, {117, 82, 64, 16}, 360.0f + sa, 40.0f, 64, 16);
   Piece(layer_, owner_, {66, 82, 48, 16}, 266.0f + sb, 136.0f, 48, 16);
   Piece(layer_, owner_, {117, 82, 64, 16}, 360.0f + sb, 136.0f, 64, 16);
+  MenuDrawGuideItems(layer_, owner_, kGuideKind, m_GuideFrame, m_Slide[0]);
   DrawRows(sa, 60, m_Score, m_ScoreChara, false);
   DrawRows(sb, 156, m_Time, m_TimeChara, true);
+  MenuDrawGuideBar(layer_, owner_);
   DrawPlates();
   DrawPanel();
   if (m_BoxOpen) MenuDrawChoiceBox(layer_, "このステージでいいですか？");

@@ -52,6 +52,7 @@ class kra_menuStage {
   int m_ScoreChara[kStageRows] = {}, m_TimeChara[kStageRows] = {};
   std::int32_t m_Score[kStageRows] = {}, m_Time[kStageRows] = {};
   int m_Sound = 0;  // the last sound effect asked for: 1 decide, 2 cancel, 3 turn, 5 locked
+  int m_GuideAcc = 0, m_GuideFrame = 0;  // the title header's animation counter and frame
 
  private:
   bool OpenPlates();

@@ -115,12 +115,20 @@ TEST(Headless, StoryRoad) {
   const Image name = ReadPng(run.Shot(kName));
   for (int slot = 0; slot < 6; ++slot) EXPECT_GT(Count(name, 36 + 20 * slot, 26, 52 + 20 * slot, 40, light), 6) << slot;
   EXPECT_EQ(Count(name, 156, 26, 172, 40, light), 0);
+  // The name entry's pieces: the grid window's frame, the current page's button lit and the others
+  // plain.
+  EXPECT_TRUE(Near(name.At(16, 150), 230, 204, 77) && Near(name.At(275, 150), 230, 204, 77)) << "the grid window's sides";
+  EXPECT_TRUE(Near(name.At(330, 93), 240, 160, 30)) << "the hiragana page's button lit";
+  EXPECT_TRUE(Near(name.At(330, 125), 50, 80, 170) && Near(name.At(330, 157), 50, 80, 170)) << "the other pages' plain";
   // The stage select: both windows' frames from x 264 to 463, the empty rows as 000000 and 00:00.
   const Image stage = ReadPng(run.Shot(kStage));
   for (int y : {50, 200}) EXPECT_TRUE(Near(stage.At(264, y), 230, 204, 77) && Near(stage.At(463, y), 230, 204, 77)) << y;
   EXPECT_FALSE(Near(stage.At(262, 50), 230, 204, 77)) << "the frame starts at 264";
   EXPECT_EQ(Zeros(stage, {352, 368, 384, 400, 416, 432}, 64 + 48 + 1, 15), 6) << "the third score row";
   EXPECT_EQ(Zeros(stage, {376, 392, 416, 432}, 160 + 48 + 1, 14), 4) << "the third time row";
+  // The character panel's gold ends and the first character's name plate.
+  EXPECT_TRUE(Near(stage.At(1, 212), 230, 204, 77) && Near(stage.At(230, 212), 230, 204, 77)) << "the panel's ends";
+  EXPECT_TRUE(Near(stage.At(70, 200), 220, 50, 50)) << "red's name plate";
   // The title's sub menu on its story caption, then the top list on caption 2.
   const auto yellow = [](const Image& i, int row) { return Near(i.At(33, 144 + 26 * row), 250, 220, 60); };
   EXPECT_TRUE(yellow(ReadPng(run.Shot(kSubMenu - 5)), 0)) << "the sub menu's cursor on its story caption";
