@@ -6,6 +6,8 @@
 // plate) that these two screens cut.
 #include "games/krakel/data/krakel_story_pictures.h"
 
+#include "games/krakel/data/krakel_story_models.h"
+
 #include <string>
 
 #include "games/krakel/menu/kra_menuvsitem_sheet.h"
@@ -153,10 +155,12 @@ void StoryBackPieces(Canvas& c) {
 }
 
 std::vector<Member> StoryMenuPictures() {
-  return {{"menuStage/kra_font.gim", NameFont},
-          {"menuStage/menu_p01.gim", StageParts},
-          {"menuStage/menu_p03.gim", PageParts},
-          {"menuStage/cha_name.gim", NameParts}};
+  std::vector<Member> out = {{"menuStage/kra_font.gim", NameFont},
+                             {"menuStage/menu_p01.gim", StageParts},
+                             {"menuStage/menu_p03.gim", PageParts},
+                             {"menuStage/cha_name.gim", NameParts}};
+  for (Member& m : StoryMenuModels()) out.push_back(std::move(m));
+  return out;
 }
 
 }  // namespace krakel::data

@@ -181,7 +181,7 @@ void BootLoadMain(kra_menu& menu) {
 void AreaMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuArea screen;
-  screen.Init(menu.world);
+  screen.Init(menu.world, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { AreaDecide(menu, screen.IsDecide() != 0, screen.GetSelect()); });
 }
 void CharaMain(kra_menu& menu) {

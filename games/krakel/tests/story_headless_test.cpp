@@ -92,15 +92,17 @@ TEST(Headless, StoryRoad) {
   for (int i = 0; i < 5; ++i) script += Press(500 + 10 * i, "down");  // ゛
   script += Press(550, "circle") + Press(560, "start") + Press(580, "circle") + Press(600, "circle");
   // The area select's box, the character select's, the stage select's.
-  constexpr int kName = 575, kStage = 960, kLossMenu = 5000;  // the loss menu after the intro and the battle
-  // Vertical blanks of the way back: the stage select, the character select, the area select, the
-  // title's sub menu and its top list on caption 2.
-  constexpr int kStageBack = 5400, kCharaBack = 5600, kAreaBack = 5800, kSubMenu = 6000, kExit = 6035;
-  script += Press(700, "circle") + Press(720, "circle") + Press(820, "circle") + Press(840, "circle") + Press(950, "circle") +
-            Press(970, "circle") + Press(kLossMenu, "cross");
+  // Vertical blanks: the area select's panels have played their entrance by 720; the loss menu
+  // follows the intro and the battle.
+  constexpr int kName = 575, kArea = 720, kStage = 1010, kLossMenu = 5050;
+  // The way back: the stage select, the character select, the area select, the title's sub menu
+  // and its top list on caption 2.
+  constexpr int kStageBack = 5450, kCharaBack = 5650, kAreaBack = 5900, kSubMenu = 6150, kExit = kSubMenu + 35;
+  script += Press(kArea, "circle") + Press(kArea + 20, "circle") + Press(870, "circle") + Press(890, "circle") +
+            Press(1000, "circle") + Press(1020, "circle") + Press(kLossMenu, "cross");
   script += Press(kStageBack, "cross") + Press(kCharaBack, "cross") + Press(kAreaBack, "cross") + Press(kSubMenu, "cross") +
             Press(kSubMenu + 20, "down") + Press(kSubMenu + 30, "down") + Press(kSubMenu + 40, "circle");
-  const std::string log = run.Start(script, kSubMenu + 300, {kName, kStage, kSubMenu - 5, kExit}, "RETURN");
+  const std::string log = run.Start(script, kSubMenu + 300, {kName, kArea - 2, kStage, kSubMenu - 5, kExit}, "RETURN");
   EXPECT_EQ(States(log), "28 0 3 4 9 2 17 2 9 4 0 ") << log;
   const std::size_t battle = log.find("krakel: battle mode 0 type 0 chara 0\n");
   ASSERT_NE(battle, std::string::npos) << log;
@@ -120,6 +122,11 @@ TEST(Headless, StoryRoad) {
   EXPECT_TRUE(Near(name.At(16, 150), 230, 204, 77) && Near(name.At(275, 150), 230, 204, 77)) << "the grid window's sides";
   EXPECT_TRUE(Near(name.At(330, 93), 240, 160, 30)) << "the hiragana page's button lit";
   EXPECT_TRUE(Near(name.At(330, 125), 50, 80, 170) && Near(name.At(330, 157), 50, 80, 170)) << "the other pages' plain";
+  // The area select: the first area's panel in front, lit as the chosen side (its colour at 0.8), the
+  // second area's locked panel (grey) lit as the other (0.4).
+  const Image area = ReadPng(run.Shot(kArea - 2));
+  EXPECT_TRUE(Near(area.At(100, 100), 176, 88, 24) && Near(area.At(150, 140), 176, 88, 24)) << "the first area";
+  EXPECT_TRUE(Near(area.At(290, 100), 32, 32, 36) && Near(area.At(380, 160), 32, 32, 36)) << "the second, locked";
   // The stage select: both windows' frames from x 264 to 463, the empty rows as 000000 and 00:00.
   const Image stage = ReadPng(run.Shot(kStage));
   for (int y : {50, 200}) EXPECT_TRUE(Near(stage.At(264, y), 230, 204, 77) && Near(stage.At(463, y), 230, 204, 77)) << y;
