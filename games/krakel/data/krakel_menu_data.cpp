@@ -253,12 +253,6 @@ std::vector<Member> OtherMenuTextures() {
   for (const char* name : {"title_bg01", "title_p01", "title_p02"})
     out.push_back(Labelled(std::string("menuTitle/") + name + ".gim", name, 128, index++));
   out.push_back(Labelled("gimmick/alpha_red.gim", "alpha_red", 64, index++));
-  char name[32];
-  for (const char* stem : {"m10_panel", "m10_title"})
-    for (int n = 0; n < 16; ++n) {
-      std::snprintf(name, sizeof name, "%s%02d", stem, n);
-      out.push_back(Labelled(std::string("menuStage/") + name + ".gim", name, 64, index++));
-    }
   return out;
 }
 

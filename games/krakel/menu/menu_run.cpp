@@ -143,7 +143,7 @@ void MenuFrame(void* menu) { gMenuServices.frame(*static_cast<kra_menu*>(menu));
 void StageMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuStage screen;
-  screen.Init(menu.world, menu.m_CharaNum);
+  screen.Init(menu.world, menu.m_CharaNum, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { StageDecide(menu, screen.IsDecide() != 0, screen.GetStage()); });
 }
 

@@ -1,11 +1,12 @@
-# Runs krakel_menu_view headless from character select (9) until the story battle (17): two turns
-# right and the confirm box taken on the character select (yellow, character 2), circle twice on the
-# stage select and its box; the states walked and the context are checked.
+# Runs krakel_menu_view headless on the built disc (DISC) from character select (9) until the story
+# battle (17): two turns right and the confirm box taken on the character select (yellow, character
+# 2), circle twice on the stage select (once its deck has come in) and its box; the states walked
+# and the context are checked.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../tools/headless/run_play.cmake)
 file(REMOVE_RECURSE ${DIR})
-file(MAKE_DIRECTORY ${DIR}/disc ${DIR}/ms ${DIR}/host)
-file(WRITE ${DIR}/input.txt "answer savedata ok\nanswer message ok\n100-101 pad right\n160-161 pad right\n220-221 pad circle\n240-241 pad circle\n400-401 pad circle\n420-421 pad circle\n")
-headless_play(PROGRAM ${PROGRAM} DISC ${DIR}/disc DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES 600
+file(MAKE_DIRECTORY ${DIR}/ms ${DIR}/host)
+file(WRITE ${DIR}/input.txt "answer savedata ok\nanswer message ok\n100-101 pad right\n160-161 pad right\n220-221 pad circle\n240-241 pad circle\n480-481 pad circle\n500-501 pad circle\n")
+headless_play(PROGRAM ${PROGRAM} DISC ${DISC} DIR ${DIR} INPUT ${DIR}/input.txt LOG ${DIR}/log.txt FRAMES 700
               TIMEOUT 50 ARGS --argument 9 --argument 17)
 file(READ ${DIR}/log.txt log)
 set(expected "krakel_menu_view: state 9 -> 2\nkrakel_menu_view: state 2 -> 17\n"

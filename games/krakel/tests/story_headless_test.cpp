@@ -94,12 +94,12 @@ TEST(Headless, StoryRoad) {
   // The area select's box, the character select's, the stage select's.
   // Vertical blanks: the area select's panels have played their entrance by 720; the loss menu
   // follows the intro and the battle.
-  constexpr int kName = 575, kArea = 720, kStage = 1010, kLossMenu = 5050;
+  constexpr int kName = 575, kArea = 720, kStage = 1120, kLossMenu = 5160;
   // The way back: the stage select, the character select, the area select, the title's sub menu
   // and its top list on caption 2.
-  constexpr int kStageBack = 5450, kCharaBack = 5650, kAreaBack = 5900, kSubMenu = 6150, kExit = kSubMenu + 35;
+  constexpr int kStageBack = 5620, kCharaBack = 5820, kAreaBack = 6100, kSubMenu = 6350, kExit = kSubMenu + 35;
   script += Press(kArea, "circle") + Press(kArea + 20, "circle") + Press(870, "circle") + Press(890, "circle") +
-            Press(1000, "circle") + Press(1020, "circle") + Press(kLossMenu, "cross");
+            Press(kStage - 10, "circle") + Press(kStage + 10, "circle") + Press(kLossMenu, "cross");
   script += Press(kStageBack, "cross") + Press(kCharaBack, "cross") + Press(kAreaBack, "cross") + Press(kSubMenu, "cross") +
             Press(kSubMenu + 20, "down") + Press(kSubMenu + 30, "down") + Press(kSubMenu + 40, "circle");
   const std::string log = run.Start(script, kSubMenu + 300, {kName, kArea - 2, kStage, kSubMenu - 5, kExit}, "RETURN");
@@ -133,6 +133,10 @@ TEST(Headless, StoryRoad) {
   EXPECT_FALSE(Near(stage.At(262, 50), 230, 204, 77)) << "the frame starts at 264";
   EXPECT_EQ(Zeros(stage, {352, 368, 384, 400, 416, 432}, 64 + 48 + 1, 15), 6) << "the third score row";
   EXPECT_EQ(Zeros(stage, {376, 392, 416, 432}, 160 + 48 + 1, 14), 4) << "the third time row";
+  // The deck beside the confirm box: stage 1's plate in front (its colour lit at 0.8) and the left
+  // arrow.
+  EXPECT_TRUE(Near(stage.At(80, 90), 74, 86, 137) && Near(stage.At(100, 145), 74, 86, 137)) << "stage 1's plate";
+  EXPECT_TRUE(Near(stage.At(8, 110), 255, 236, 56)) << "the left arrow";
   // The character panel's gold ends and the first character's name plate.
   EXPECT_TRUE(Near(stage.At(1, 212), 230, 204, 77) && Near(stage.At(230, 212), 230, 204, 77)) << "the panel's ends";
   EXPECT_TRUE(Near(stage.At(70, 200), 220, 50, 50)) << "red's name plate";
