@@ -28,6 +28,7 @@ struct Series {
   std::vector<Seen> seen;
   std::vector<bool> screens;  // series over, per result screen
   int saves = 0;
+  int linkLostAfter = -1;  // the link reports an error after this many result screens; -1 never
 } gSeries;
 
 int ScriptedBattle() {
@@ -58,6 +59,7 @@ class VsSeries : public testing::Test {
     gMenuServices.frame = [](kra_menu&) {};
     gMenuBattleMain = ScriptedBattle;
     gVsServices.autoSave = [](kra_menu&) { ++gSeries.saves; };
+    gVsServices.linkError = [] { return gSeries.linkLostAfter >= 0 && int(gSeries.screens.size()) > gSeries.linkLostAfter; };
     BtlSetupAlloc();
     InitializeGameData();
     gSeries = Series{};
@@ -168,6 +170,26 @@ TEST_F(VsSeries, NetBreakEndsWithoutSave) {
   EXPECT_EQ(menu_.m_State, kMenuTitle);
   EXPECT_EQ(menu_.m_NetActive, 0);
   EXPECT_NE(menu_.world, nullptr);
+}
+
+TEST_F(VsSeries, LinkLostOverTheResultEndsUncountedAndUnsaved) {
+  gSeries.winners = {0, 0, 0};
+  gSeries.linkLostAfter = 0;  // after the first battle's result
+  menu_.m_Ante = 1, menu_.m_NetRole = 1;
+  Play();
+  EXPECT_EQ(gSeries.seen.size(), 1u) << "no further battle, no ante battle";
+  EXPECT_EQ(gSeries.saves, 0);
+  EXPECT_EQ(GameDataGetVsResult(0) + GameDataGetVsResult(1), 0);
+  EXPECT_EQ(menu_.m_State, kMenuTitle);
+  EXPECT_EQ(menu_.m_NetActive, 0);
+  // Offline (net role -1) the link is not asked.
+  SetUp();
+  gSeries.winners = {0, 0, 0};
+  gSeries.linkLostAfter = 0;
+  menu_.m_NetRole = -1, menu_.m_Ante = 0;
+  Play();
+  EXPECT_EQ(gSeries.seen.size(), 3u);
+  EXPECT_EQ(gSeries.saves, 1);
 }
 
 TEST_F(VsSeries, MultiPlayStartLeavesForTheLauncherUnsaved) {
