@@ -44,6 +44,8 @@ TEST(Headless, FirstBattle) {
   ASSERT_NE(first, std::string::npos) << log;
   EXPECT_EQ(States(log), "31 28 0 3 4 0 4 ") << log;
   EXPECT_LT(log.find("krakel: menu state 4\n"), first);
+  const std::size_t opening = log.find("krakel: cutscene open done", log.find("krakel: menu state 4\n"));
+  EXPECT_LT(opening, first) << "the opening movie before the first battle\n" << log;
   EXPECT_LT(first, log.find("krakel: btl_main 1\n")) << log;
   EXPECT_NE(log.find(battle, first + 1), std::string::npos) << "the first battle not marked played\n" << log;
   // The name entry's confirm box over the default name's glyphs: five characters from (36, 26),

@@ -9,6 +9,7 @@
 #include "games/krakel/menu/kra_menustage.h"
 #include "games/krakel/menu/menu_run.h"
 #include "games/krakel/menu/menu_screen.h"
+#include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/tests/screen_steps.h"
 
 namespace {
@@ -66,9 +67,11 @@ TEST_F(StageSelect, ClearsOpenThePlates) {
 
 TEST_F(StageSelect, NothingClearedRingAndLockedPlates) {
   Enter(0);
+  EXPECT_STREQ(MenuTelop.text, MenuSjis("マップギミックのないシンプルなステージです。"));
   EXPECT_EQ(std::vector<int>(s.m_Ring, s.m_Ring + kStageRing), (std::vector<int>{4, 0, 1, 2, 3}));
   Turn(kRight);
   EXPECT_EQ(s.m_Select, 1);
+  EXPECT_STREQ(MenuTelop.text, MenuSjis("？？？？")) << "a locked plate's caption";
   Tap(s, kCircle);
   EXPECT_EQ(s.m_Sound, 5) << "a locked plate";
   EXPECT_EQ(s.m_BoxOpen, 0);
