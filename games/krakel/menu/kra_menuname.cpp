@@ -52,9 +52,10 @@ NameChar NameCharVoiced(NameChar c, bool semi) {
   return c;
 }
 
-void kra_menuNameEntry::Init(vlib::graphics::v3dWorld* world) {
+void kra_menuNameEntry::Init(vlib::graphics::v3dWorld* world, void (*frame)(void*), void* frameContext) {
   world_ = world;
   layer_ = MenuScreenLayer(world);
+  backdrop_ = MenuBackdropCreate(world, frame, frameContext);
   MenuCaptionStart("名前を入力してください。");
   std::memset(m_SavedName, 0, sizeof m_SavedName);
   std::memcpy(m_SavedName, GameDataGetPlayerName(), kGameDataNameBytes - 1);
@@ -68,7 +69,10 @@ void kra_menuNameEntry::Init(vlib::graphics::v3dWorld* world) {
   InitNamePos();
 }
 
-void kra_menuNameEntry::Term() { MenuScreenLayerRelease(world_, layer_); }
+void kra_menuNameEntry::Term() {
+  MenuBackdropRelease(world_, backdrop_);
+  MenuScreenLayerRelease(world_, layer_);
+}
 
 // The slot after the stored name's last character; on the character itself for a name of one
 // character or eight.
@@ -323,7 +327,8 @@ void kra_menuNameEntry::DrawCursor() const {
 void kra_menuNameEntry::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  layer_->FillRect(kBackground, -8, 0.0f, 0.0f, 480.0f, 272.0f);
+  // The layer lies over the world: with the backdrop it draws no plate of its own.
+  if (backdrop_.model == nullptr) layer_->FillRect(kBackground, -8, 0.0f, 0.0f, 480.0f, 272.0f);
   DrawWindow(16.0f, 56.0f, 276.0f, 232.0f);
   DrawWindow(304.0f, 64.0f, 448.0f, 184.0f);
   Cut(kSheetBack, 0.0f, 12.0f, 220.0f, 36.0f, 221, 359, 441, 395, kWhite, 1);

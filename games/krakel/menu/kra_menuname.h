@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "games/krakel/battle/gamedata.h"
+#include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/name_table.h"
 
 namespace vlib::graphics {
@@ -32,7 +33,10 @@ class kra_menuNameEntry {
  public:
   void SetOwner(const std::int32_t* textureIds) { owner_ = textureIds; }
   // Loads the name and its cells from the game data (a cell outside the table reads as blank).
-  void Init(vlib::graphics::v3dWorld* world);
+  // With a world (and `frame`, which renders one world frame while a model loads) the menus'
+  // backdrop is built behind the screen; a backdrop that does not load ends the program with
+  // status 1.
+  void Init(vlib::graphics::v3dWorld* world, void (*frame)(void*) = nullptr, void* frameContext = nullptr);
   // One update after `elapsed` vertical blanks.
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
   void Render();
@@ -74,6 +78,7 @@ class kra_menuNameEntry {
 
   vlib::graphics::v3dWorld* world_ = nullptr;
   vlib::graphics::v2dBase* layer_ = nullptr;
+  MenuBackdrop backdrop_;
   const std::int32_t* owner_ = nullptr;
   int heldDir_ = 0, repeatCount_ = 0, repeatStage_ = 0;  // frames, stage 0..2
   bool circle_ = false, cross_ = false, start_ = false;

@@ -150,7 +150,7 @@ void StageMain(kra_menu& menu) {
 void NameEntryMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuNameEntry screen;
-  screen.Init(menu.world);
+  screen.Init(menu.world, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { NameEntryDecide(menu, screen.IsDecide() != 0); });
 }
 
