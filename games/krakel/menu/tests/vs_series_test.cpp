@@ -29,6 +29,7 @@ struct Series {
   std::vector<bool> screens;  // series over, per result screen
   int saves = 0;
   int linkLostAfter = -1;  // the link reports an error after this many result screens; -1 never
+  bool resultLoads = true;  // every result screen found its world and archives
 } gSeries;
 
 int ScriptedBattle() {
@@ -43,7 +44,11 @@ int ScriptedBattle() {
   return n < s.results.size() ? s.results[n] : 0;
 }
 
-void ResultScreen(kra_menu&, bool over, int) { gSeries.screens.push_back(over); }
+// The result screen runs on a world of its own with archive 20 and music archive 2 loaded.
+void ResultScreen(kra_menu& menu, bool over, int) {
+  gSeries.screens.push_back(over);
+  gSeries.resultLoads = gSeries.resultLoads && menu.world != nullptr && menu.m_DataHandle[20] != 0 && menu.m_BgmHandle[2] != 0;
+}
 
 class VsSeries : public testing::Test {
  protected:
@@ -96,6 +101,7 @@ TEST_F(VsSeries, EndsWhenAMemberHasTheRulesWins) {
   Play();
   ASSERT_EQ(gSeries.seen.size(), 3u);
   EXPECT_EQ(gSeries.screens, (std::vector<bool>{false, false, true}));
+  EXPECT_TRUE(gSeries.resultLoads);
   for (std::size_t n = 0; n < 3; ++n) {
     const Seen& s = gSeries.seen[n];
     EXPECT_EQ(s.type, 25) << "versus stage 4";
