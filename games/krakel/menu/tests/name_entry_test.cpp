@@ -116,6 +116,24 @@ TEST_F(NameEntry, EighthCharacterJumpsToEndAndAnotherReplacesIt) {
   EXPECT_EQ(s.m_Zone, 2);
 }
 
+// Cross on the confirm box returns to editing; the decision and the cells written when the box
+// opened stay.
+TEST_F(NameEntry, CrossOnTheBoxReturnsToEditing) {
+  Enter();
+  Tap(s, kCircle);  // あ in slot 5
+  Tap(s, kStart);
+  Tap(s, kCircle);
+  ASSERT_EQ(s.m_ConfirmOpen, 1);
+  Tap(s, kCross);
+  EXPECT_EQ(s.m_ConfirmOpen, 0);
+  EXPECT_EQ(s.m_Phase, 1);
+  EXPECT_EQ(s.m_NamePos, 6) << "the cross closed the box and deleted nothing";
+  EXPECT_EQ(s.IsDecide(), 1);
+  std::uint8_t cells[kGameDataNameCodeBytes];
+  GameDataLoadName(cells);
+  EXPECT_TRUE(cells[15] == 0 && cells[16] == 0 && cells[17] == 0) << "slot 5's あ stored";
+}
+
 TEST_F(NameEntry, AllBlankNameRefused) {
   Enter();
   Taps(kCross, 5);
