@@ -289,7 +289,7 @@ void kra_menuStage::ExitSetUp() {
 // The overlay out, the front three plates back (the third first, each of the others once the one
 // behind has moved ten frames), the title and the arrows down to 0.
 bool kra_menuStage::Exit(int elapsed) {
-  const bool slid = SlideAll(kSlideOut, elapsed);
+  const bool slid = SlideOut(elapsed);
   bool plates = PlayTo(m_PlateFrame[m_Ring[3]], kExitTo[3], elapsed);
   if (m_PlateFrame[m_Ring[3]] <= kExitFrom[3] - 10) plates &= PlayTo(m_PlateFrame[m_Ring[2]], kExitTo[2], elapsed);
   else plates = false;
@@ -322,6 +322,22 @@ void kra_menuStage::EndTurn() {
 bool kra_menuStage::SlideAll(const float to[4], int elapsed) {
   bool done = true;
   for (int i = 0; i < 4; ++i) done &= MenuSlide(m_Slide[i], m_SlideSpeed[i], to[i], elapsed);
+  return done;
+}
+
+// The overlay out in turn: the guide items first, the score window once they are 32 pixels out,
+// the time window once the score window is 64 out; the character panel with the score window.
+bool kra_menuStage::SlideOut(int elapsed) {
+  constexpr float kAfter[4] = {0, 32, 64, 32};  // pixels the element before must have moved out
+  constexpr int kBefore[4] = {-1, 0, 1, 0};
+  bool done = true;
+  for (int i = 0; i < 4; ++i) {
+    if (kBefore[i] >= 0 && m_Slide[kBefore[i]] < kAfter[i]) {
+      done = false;
+      continue;
+    }
+    done &= MenuSlide(m_Slide[i], m_SlideSpeed[i], kSlideOut[i], elapsed);
+  }
   return done;
 }
 

@@ -80,6 +80,7 @@ class kra_menuStage {
   void EndTurn();
   void Select(std::uint32_t pressed, int step, int elapsed);
   bool SlideAll(const float to[4], int elapsed);
+  bool SlideOut(int elapsed);
   void DrawWindow(float x, float top) const;
   void DrawRows(float x, int top, const std::int32_t* values, const int* charas, bool times) const;
   void DrawPanel() const;

@@ -100,8 +100,14 @@ TEST_F(StageSelect, DeckPlaysItsMotionFrames) {
   EXPECT_EQ(s.m_TitleFrame[4], 14);
   EXPECT_EQ(s.m_TitleFrame[0], 0);
   Tap(s, kCross);
+  // The overlay leaves in turn: the score window waits for the guide items, the time window for it.
+  for (int i = 0; i < 3; ++i) s.Update(0, 0, kFrame);
+  EXPECT_GT(s.m_Slide[0], 0.0f);
+  EXPECT_TRUE(s.m_Slide[1] == 0.0f || s.m_Slide[0] >= 32.0f);
+  EXPECT_EQ(s.m_Slide[2], 0.0f);
   for (int i = 0; i < 100 && !s.m_Done; ++i) s.Update(0, 0, kFrame);
   ASSERT_EQ(s.m_Done, 1);
+  EXPECT_EQ(std::vector<float>(s.m_Slide, s.m_Slide + 4), (std::vector<float>{216, 248, 280, 248}));
   EXPECT_EQ(frames({1, 2, 3}), (std::vector<int>{1, 61, 121}));
   EXPECT_EQ(s.m_TitleFrame[4], 0);
   EXPECT_EQ(s.m_CursorFrame[0], 0);
