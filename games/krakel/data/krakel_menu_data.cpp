@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "games/krakel/data/krakel_story_pictures.h"
 #include "games/krakel/menu/kra_menuvsitem_sheet.h"
 #include "games/krakel/menu/menu_sheets.h"
 #include "tools/fwsheet/fwsheet.h"
@@ -133,6 +134,7 @@ Bytes PlateParts() {
   const int size = int(kVsItemPlateSourceSize), y = int(kVsItemPlateSourceY);
   for (float x : {kVsItemLargeCapX, kVsItemLargePartX}) Box(c, int(x), y, int(x) + size, y + size, Rgba(240, 160, 30), "", 12);
   for (float x : {kVsItemSmallCapX, kVsItemSmallPartX}) Box(c, int(x), y, int(x) + size, y + size, Rgba(50, 80, 170), "", 12);
+  StoryPlatePieces(c);
   return c.Gim();
 }
 
@@ -208,6 +210,7 @@ Bytes MenuBackParts() {
     Box(c, bannerX[kind], bannerY[kind], bannerX[kind] + width, bannerY[kind] + 27, colour, names[kind], 16);
   }
   Box(c, 445, 364, 475, 396, Rgba(60, 60, 90), "", 10);
+  StoryBackPieces(c);
   return c.Gim();
 }
 
@@ -244,18 +247,12 @@ Member Labelled(const std::string& path, const std::string& label, int size, int
 std::vector<Member> OtherMenuTextures() {
   std::vector<Member> out;
   int index = 0;
-  for (const char* name : {"cha_name", "menu_p03", "kra_font2", "menu_p10", "prof_skil",
+  for (const char* name : {"kra_font2", "menu_p10", "prof_skil",
                            "prof_kra", "menu_p11"})
     out.push_back(Labelled(std::string("menuStage/") + name + ".gim", name, 128, index++));
   for (const char* name : {"title_bg01", "title_p01", "title_p02"})
     out.push_back(Labelled(std::string("menuTitle/") + name + ".gim", name, 128, index++));
   out.push_back(Labelled("gimmick/alpha_red.gim", "alpha_red", 64, index++));
-  char name[32];
-  for (const char* stem : {"m10_panel", "m10_title"})
-    for (int n = 0; n < 16; ++n) {
-      std::snprintf(name, sizeof name, "%s%02d", stem, n);
-      out.push_back(Labelled(std::string("menuStage/") + name + ".gim", name, 64, index++));
-    }
   return out;
 }
 

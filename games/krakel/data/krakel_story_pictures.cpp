@@ -1,7 +1,12 @@
 // "kra_font": every character of the name entry once, white on clear, at the cell the glyph table
 // gives it; "menu_p01": the stage select's digits (each in a colour of its own, so that a screen
-// can be read back), window captions, place numbers and character icons.
+// can be read back), window captions, place numbers, character icons and the name entry's END;
+// "menu_p03" the name entry's page labels, "cha_name" the characters' name plates; and the pieces
+// of the shared sheets "menu_p02" (window frames, buttons, cursors) and "menu_bg01" (the name
+// plate) that these two screens cut.
 #include "games/krakel/data/krakel_story_pictures.h"
+
+#include "games/krakel/data/krakel_story_models.h"
 
 #include <string>
 
@@ -66,13 +71,96 @@ Bytes StageParts() {
            "x", 14);
   for (int icon = 0; icon < 11; ++icon)
     Labelled(c, 1 + icon % 6 * 34, 187 + icon / 6 * 34, 32, 32, kIconColours[icon], icon == 5 ? "-" : "", 16);
+  Labelled(c, 91, 143, 61, 20, Rgba(200, 60, 40), "END", 16);
+  return c.Gim();
+}
+
+// A piece from its corners (left, top)-(right, bottom): a fill with a border `edge` texels wide on
+// the sides named (l, t, r, b), so that mirrored and stretched copies join into one frame.
+void Framed(Canvas& c, int left, int top, int right, int bottom, std::uint32_t fill, std::uint32_t border, int edge,
+            bool l, bool t, bool r, bool b) {
+  c.Fill(left, top, right - left, bottom - top, fill);
+  if (l) c.Fill(left, top, edge, bottom - top, border);
+  if (t) c.Fill(left, top, right - left, edge, border);
+  if (r) c.Fill(right - edge, top, edge, bottom - top, border);
+  if (b) c.Fill(left, bottom - edge, right - left, edge, border);
+}
+
+const std::uint32_t kFrameGold = Rgba(230, 204, 77), kWindowBlue = Rgba(26, 38, 102);
+
+// "menu_p03": the page window's header and the three page labels, lit (rows 140-162) and plain
+// (rows 162-184).
+Bytes PageParts() {
+  Canvas c(256, 256, Rgba(0, 0, 0, 0));
+  Labelled(c, 1, 140, 129, 18, Rgba(60, 90, 170), "MODE", 12);
+  const int left[4] = {130, 168, 206, 250};
+  const char* const labels[3] = {"ひらがな", "カタカナ", "英数字"};
+  for (int k = 0; k < 3; ++k) {
+    Labelled(c, left[k], 140, left[k + 1] - left[k], 22, Rgba(240, 160, 30), labels[k], 10);
+    Labelled(c, left[k], 162, left[k + 1] - left[k], 22, Rgba(50, 80, 170), labels[k], 10);
+  }
+  return c.Gim();
+}
+
+// "cha_name": each character's name plate at the corner the stage select cuts it from; the first
+// set's plates 144 texels wide, the second's 184.
+Bytes NameParts() {
+  Canvas c(512, 128, Rgba(0, 0, 0, 0));
+  const int x[10] = {0, 0, 0, 0, 328, 144, 144, 144, 144, 328}, y[10] = {0, 32, 64, 96, 64, 0, 32, 64, 96, 96};
+  const char* const names[10] = {"RED", "BLUE", "YELLOW", "GREEN", "PINK", "HERO RED", "HERO BLUE", "HERO YELLOW",
+                                 "HERO GREEN", "HERO PINK"};
+  for (int chara = 0; chara < 10; ++chara)
+    Labelled(c, x[chara], y[chara], chara < 5 ? 144 : 184, 32, kIconColours[chara < 5 ? chara : chara + 1], names[chara], 18);
   return c.Gim();
 }
 
 }  // namespace
 
+void StoryPlatePieces(Canvas& c) {
+  // The name entry's window: corner, top edge, side and centre; its END button's three pieces,
+  // plain (right) and lit (left); the grid cursor; the 8-texel frame round a page button.
+  // The window's pieces lie on its own blue, so that the texels beside a piece blend into it, and
+  // their borders are one texel wide, a texel away from the centre piece that is stretched.
+  c.Fill(102, 50, 104, 34, kWindowBlue);
+  Framed(c, 103, 51, 135, 83, kWindowBlue, kFrameGold, 1, true, true, false, false);
+  Framed(c, 138, 51, 166, 83, kWindowBlue, kFrameGold, 1, false, true, false, false);
+  Framed(c, 171, 52, 203, 80, kWindowBlue, kFrameGold, 1, true, false, false, false);
+  for (int lit = 0; lit < 2; ++lit) {
+    const std::uint32_t fill = lit ? Rgba(240, 160, 30) : Rgba(50, 80, 170);
+    const int base = lit ? 1 : 103;
+    // The lit ends are drawn mirrored at the other end, so their borders stay where the plain ones'
+    // are.
+    Framed(c, base, 1, base + 32, 49, fill, kFrameGold, 3, true, true, false, true);
+    Framed(c, base + 34, 1, base + 66, 49, fill, kFrameGold, 3, false, true, false, true);
+    Framed(c, base + 68, 1, base + 100, 49, fill, kFrameGold, 3, false, true, true, true);
+  }
+  c.Outline(204, 0, 22, 22, 2, Rgba(255, 240, 90));
+  Framed(c, 227, 1, 235, 9, Rgba(0, 0, 0, 0), Rgba(255, 240, 90), 2, true, true, false, false);
+  Framed(c, 238, 1, 244, 9, Rgba(0, 0, 0, 0), Rgba(255, 240, 90), 2, false, true, false, false);
+  Framed(c, 227, 12, 235, 18, Rgba(0, 0, 0, 0), Rgba(255, 240, 90), 2, true, false, false, false);
+  // The stage select's windows: corner, top edge, side and centre; the character panel's end and
+  // middle.
+  c.Fill(102, 84, 104, 34, kWindowBlue);
+  Framed(c, 103, 85, 134, 116, kWindowBlue, kFrameGold, 1, true, true, false, false);
+  Framed(c, 137, 85, 168, 116, kWindowBlue, kFrameGold, 1, false, true, false, false);
+  Framed(c, 171, 87, 202, 111, kWindowBlue, kFrameGold, 1, true, false, false, false);
+  Framed(c, 44, 119, 83, 159, Rgba(64, 77, 153), kFrameGold, 3, false, true, true, true);
+  Framed(c, 2, 119, 40, 159, Rgba(64, 77, 153), kFrameGold, 3, false, true, false, true);
+}
+
+void StoryBackPieces(Canvas& c) {
+  // The name entry's name plate (no words: the name's glyphs go on it) and the name cursor's line.
+  Framed(c, 221, 359, 441, 395, Rgba(200, 100, 20), Rgba(120, 50, 10), 2, true, true, true, true);
+  c.Fill(444, 359, 16, 3, Rgba(255, 255, 255));
+}
+
 std::vector<Member> StoryMenuPictures() {
-  return {{"menuStage/kra_font.gim", NameFont}, {"menuStage/menu_p01.gim", StageParts}};
+  std::vector<Member> out = {{"menuStage/kra_font.gim", NameFont},
+                             {"menuStage/menu_p01.gim", StageParts},
+                             {"menuStage/menu_p03.gim", PageParts},
+                             {"menuStage/cha_name.gim", NameParts}};
+  for (Member& m : StoryMenuModels()) out.push_back(std::move(m));
+  return out;
 }
 
 }  // namespace krakel::data

@@ -1,6 +1,7 @@
 // The room's member blocks from other consoles: any bytes as the blocks, the member count, the
 // local member, the absent members and the winner bits, through the versus series' reads and the
-// wager settlement. The settlement must leave every kind's stock within 0..8.
+// wager settlement, with the parts the heroes wear from the bytes after the blocks (none when the
+// input ends before them). The settlement must leave every kind's stock within 0..8.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,9 @@ namespace {
 
 // Bytes before the blocks: count, local member, winner bits, series members, battle, absent bits.
 constexpr std::size_t kHeader = 6;
+// Bytes after the blocks: a part id (modulo 41) for each hero's three slots.
+constexpr std::size_t kWornBytes = kGameDataHeroes * kGameDataSlots;
+constexpr int kPartIds = 41;
 
 }  // namespace
 
@@ -31,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BtlSetupAlloc();
   InitializeGameData();
   for (int kind = 0; kind < kGameDataPartKinds; ++kind) gGameData.partStock[kind] = std::int8_t(kind % 9);
+  const std::size_t worn = kHeader + sizeof blocks;
+  for (std::size_t i = 0; worn + i < size && i < kWornBytes; ++i)
+    GameDataSetCustomSlot(int(i / kGameDataSlots), data[worn + i] % kPartIds);
   kra_menu menu;
   menu.m_MemberNum = std::int8_t(data[3]);
   int type = 0;

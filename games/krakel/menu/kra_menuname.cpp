@@ -4,20 +4,22 @@
 #include <cstring>
 
 #include "engine/graphics/v2dbase.h"
+#include "engine/kit/kitsheet.h"
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_title.h"
 
 namespace {
 
-constexpr int kNameFontTexture = 6;  // "kra_font"
+// Menu textures: "menu_bg01", "menu_p01", "menu_p02", "kra_font", "menu_p03".
+constexpr int kSheetBack = 1, kSheetParts = 2, kSheetButtons = 3, kNameFontTexture = 6, kSheetPages = 7;
+constexpr int kGuideKind = 2;  // the title header's screen kind
 constexpr int kDirUp = 1, kDirDown = 2, kDirLeft = 4, kDirRight = 8;
 constexpr int kRepeatDelay[3] = {0, 15, 3};  // frames
 constexpr int kLastRow = kNameGridRows - 1, kLastCol = kNameCols - 1, kLastSlot = kNameSlots - 1;
 constexpr int kMarkRow = 5, kVoicedCol = 6, kSemiVoicedCol = 7;
-constexpr float kWhite[4] = {1, 1, 1, 1}, kWindow[4] = {0.1f, 0.15f, 0.4f, 1}, kFrame[4] = {0.9f, 0.8f, 0.3f, 1},
-                kPlain[4] = {0.2f, 0.3f, 0.65f, 1}, kLit[4] = {0.95f, 0.6f, 0.1f, 1}, kPlate[4] = {0.85f, 0.45f, 0.1f, 1};
-const char* const kPageLabel[kNamePages] = {"ひらがな", "カタカナ", "英数字"};
+constexpr float kWhite[4] = {1, 1, 1, 1}, kBackground[4] = {0.2f, 0.0f, 0.3f, 1.0f};
 
 // A run of five kana from (row, first) that a mark moves to another run.
 bool InRun(NameChar c, int row, int first) { return c.row == row && c.col >= first && c.col < first + 5; }
@@ -27,10 +29,6 @@ NameChar Moved(NameChar c, int firstCol, int toRow, int toCol) {
 
 float GridX(int col) { return 36.0f + 20.0f * float(col); }
 float GridY(int row) { return 72.0f + 20.0f * float(row) + (row >= 5 ? 8.0f : 0.0f); }
-
-void Text(const float colour[4], const char* utf8, float x, float y, float cell) {
-  MenuTextPutColor(colour, MenuSjis(utf8), x, y, cell, cell, 0.0f);
-}
 
 }  // namespace
 
@@ -54,9 +52,10 @@ NameChar NameCharVoiced(NameChar c, bool semi) {
   return c;
 }
 
-void kra_menuNameEntry::Init(vlib::graphics::v3dWorld* world) {
+void kra_menuNameEntry::Init(vlib::graphics::v3dWorld* world, void (*frame)(void*), void* frameContext) {
   world_ = world;
   layer_ = MenuScreenLayer(world);
+  backdrop_ = MenuBackdropCreate(world, frame, frameContext);
   MenuCaptionStart("名前を入力してください。");
   std::memset(m_SavedName, 0, sizeof m_SavedName);
   std::memcpy(m_SavedName, GameDataGetPlayerName(), kGameDataNameBytes - 1);
@@ -70,7 +69,10 @@ void kra_menuNameEntry::Init(vlib::graphics::v3dWorld* world) {
   InitNamePos();
 }
 
-void kra_menuNameEntry::Term() { MenuScreenLayerRelease(world_, layer_); }
+void kra_menuNameEntry::Term() {
+  MenuBackdropRelease(world_, backdrop_);
+  MenuScreenLayerRelease(world_, layer_);
+}
 
 // The slot after the stored name's last character; on the character itself for a name of one
 // character or eight.
@@ -115,6 +117,7 @@ int kra_menuNameEntry::PadStep(std::uint32_t held, std::uint32_t pressed) {
 }
 
 void kra_menuNameEntry::Update(std::uint32_t held, std::uint32_t pressed, int elapsed) {
+  MenuAnimStep(m_GuideAcc, m_GuideFrame, elapsed);
   BuildNameCode();
   const int dir = PadStep(held, pressed);
   if (m_Phase == 0) {
@@ -242,44 +245,105 @@ void kra_menuNameEntry::DrawGlyph(NameChar c, float x, float y) const {
   MenuPicture(layer_, owner_, kNameFontTexture, from, x, y, kNameGlyphSize, kNameGlyphSize, kWhite);
 }
 
-void kra_menuNameEntry::DrawFrame(const float colour[4], int priority, float left, float top, float right,
-                                  float bottom) const {
-  layer_->FillRect(colour, priority, left, top, right - left, 2.0f);
-  layer_->FillRect(colour, priority, left, bottom - 2.0f, right - left, 2.0f);
-  layer_->FillRect(colour, priority, left, top, 2.0f, bottom - top);
-  layer_->FillRect(colour, priority, right - 2.0f, top, 2.0f, bottom - top);
+// A piece of menu texture `texture` cut at the corners (l, t)-(r, b) into (x, y, w, h); a negative
+// size mirrors it.
+void kra_menuNameEntry::Cut(int texture, float x, float y, float w, float h, float l, float t, float r, float b,
+                            const float colour[4], int priority) const {
+  const std::int32_t id = owner_ != nullptr ? owner_[texture - 1] : -1;
+  if (id < 0) return;
+  const float destination[4] = {x, y, w, h}, source[4] = {l, t, r, b};
+  drawPictureRect(layer_, destination, source, id, colour, priority);
+}
+
+// A window of nine pieces from (left, top) to (right, bottom): 32-pixel corners mirrored into
+// place, the edges and sides stretched between them, the centre filling the inside.
+void kra_menuNameEntry::DrawWindow(float left, float top, float right, float bottom) const {
+  const float inW = right - left - 64.0f, inH = bottom - top - 64.0f;
+  Cut(kSheetButtons, left + 32.0f, top + 32.0f, inW, inH, 105, 53, 129, 77, kWhite, 0);
+  for (int corner = 0; corner < 4; ++corner) {
+    const bool r = corner & 1, b = corner & 2;
+    Cut(kSheetButtons, r ? right : left, b ? bottom : top, r ? -32.0f : 32.0f, b ? -32.0f : 32.0f, 103, 51, 135, 83, kWhite,
+        0);
+  }
+  Cut(kSheetButtons, left + 32.0f, top, inW, 32.0f, 138, 51, 166, 83, kWhite, 0);
+  Cut(kSheetButtons, left + 32.0f, bottom, inW, -32.0f, 138, 51, 166, 83, kWhite, 0);
+  Cut(kSheetButtons, left, top + 32.0f, 32.0f, inH, 171, 52, 203, 80, kWhite, 0);
+  Cut(kSheetButtons, right, top + 32.0f, -32.0f, inH, 171, 52, 203, 80, kWhite, 0);
+}
+
+// The page window: its header, the three page buttons (the current one lit) and their labels.
+void kra_menuNameEntry::DrawPages() const {
+  Cut(kSheetPages, 311.0f + m_SlidePos, 55.0f, 130.0f, 18.0f, 1, 140, 131, 158, kWhite, 1);
+  const float labelLeft[4] = {130, 168, 206, 250};
+  for (int k = 0; k < kNamePages; ++k) {
+    const float top = 80.0f + 32.0f * float(k);
+    const bool lit = k == m_Page;
+    const float pieceX[3] = {313, 345, 407}, pieceW[3] = {32, 62, 32};
+    for (int i = 0; i < 3; ++i) {
+      // Lit: pieces 0..2 of row 51 upside down; plain: row 85's pieces in reverse, mirrored.
+      const float l = lit ? 1.0f + 34.0f * float(i) : 69.0f - 34.0f * float(i), t = lit ? 51.0f : 85.0f;
+      if (lit) Cut(kSheetButtons, pieceX[i], top + 26.0f, pieceW[i], -26.0f, l, t, l + 32.0f, t + 32.0f, kWhite, 1);
+      else Cut(kSheetButtons, pieceX[i] + pieceW[i], top, -pieceW[i], 26.0f, l, t, l + 32.0f, t + 32.0f, kWhite, 1);
+    }
+    const float labelTop = lit ? 140.0f : 162.0f;
+    const float x = k == 2 ? 354.0f : 357.0f, w = k == 2 ? 44.0f : 38.0f;
+    Cut(kSheetPages, x, 82.0f + 32.0f * float(k), w, 22.0f, labelLeft[k], labelTop, labelLeft[k + 1], labelTop + 22.0f,
+        kWhite, 1);
+  }
+}
+
+// END: three plain pieces, or the lit ones mirrored and pulsing while it has the cursor.
+void kra_menuNameEntry::DrawEnd() const {
+  const bool lit = m_Zone == 2;
+  const float tint[4] = {m_EndPulse, m_EndPulse, m_EndPulse, 1.0f};
+  const float* colour = lit ? tint : kWhite;
+  const float x[3] = {320, 352, 408}, w[3] = {32, 56, 32};
+  for (int i = 0; i < 3; ++i) {
+    const float l = lit ? 69.0f - 34.0f * float(i) : 103.0f + 34.0f * float(i);
+    const bool mirrored = lit && i != 1;
+    Cut(kSheetButtons, mirrored ? x[i] + w[i] : x[i], 184.0f, mirrored ? -w[i] : w[i], 48.0f, l, 1, l + 32.0f, 49, colour, 1);
+  }
+  Cut(kSheetParts, 353.0f, 198.0f, 61.0f, 20.0f, 91, 143, 152, 163, colour, 1);
+}
+
+// The grid cursor, or the 8-pixel frame round the current page button.
+void kra_menuNameEntry::DrawCursor() const {
+  if (m_Zone == 0) {
+    const float x = 34.0f + 20.0f * float(m_GridCol), y = 70.0f + 20.0f * float(m_GridRow) + (m_GridRow >= 5 ? 8.0f : 0.0f);
+    Cut(kSheetButtons, x - 1.0f, y - 1.0f, 22.0f, 22.0f, 204, 0, 226, 22, kWhite, 1);
+  }
+  if (m_Zone != 1) return;
+  const float left = 312.0f, right = 440.0f, top = 79.0f + 32.0f * float(m_Page), bottom = top + 28.0f;
+  for (int corner = 0; corner < 4; ++corner) {
+    const bool r = corner & 1, b = corner & 2;
+    Cut(kSheetButtons, r ? right : left, b ? bottom : top, r ? -8.0f : 8.0f, b ? -8.0f : 8.0f, 227, 1, 235, 9, kWhite, 7);
+  }
+  Cut(kSheetButtons, left + 8.0f, top, right - left - 16.0f, 8.0f, 238, 1, 244, 9, kWhite, 7);
+  Cut(kSheetButtons, left + 8.0f, bottom, right - left - 16.0f, -8.0f, 238, 1, 244, 9, kWhite, 7);
+  Cut(kSheetButtons, left, top + 8.0f, 8.0f, bottom - top - 16.0f, 227, 12, 235, 18, kWhite, 7);
+  Cut(kSheetButtons, right, top + 8.0f, -8.0f, bottom - top - 16.0f, 227, 12, 235, 18, kWhite, 7);
 }
 
 void kra_menuNameEntry::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  MenuScreenBack(layer_, m_SlidePos);
-  // The grid window, the page window and the name plate.
-  layer_->FillRect(kWindow, 0, 16.0f, 56.0f, 260.0f, 176.0f);
-  DrawFrame(kFrame, 0, 16.0f, 56.0f, 276.0f, 232.0f);
-  layer_->FillRect(kWindow, 0, 304.0f, 64.0f, 144.0f, 120.0f);
-  DrawFrame(kFrame, 0, 304.0f, 64.0f, 448.0f, 184.0f);
-  layer_->FillRect(kPlate, 0, 0.0f, 12.0f, 220.0f, 36.0f);
+  // The layer lies over the world: with the backdrop it draws no plate of its own.
+  if (backdrop_.model == nullptr) layer_->FillRect(kBackground, -8, 0.0f, 0.0f, 480.0f, 272.0f);
+  DrawWindow(16.0f, 56.0f, 276.0f, 232.0f);
+  DrawWindow(304.0f, 64.0f, 448.0f, 184.0f);
+  Cut(kSheetBack, 0.0f, 12.0f, 220.0f, 36.0f, 221, 359, 441, 395, kWhite, 1);
   for (int slot = 0; slot < kNameSlots; ++slot) DrawGlyph(m_NameChars[slot], 36.0f + 20.0f * float(slot), 26.0f);
-  for (int page = 0; page < kNamePages; ++page) {
-    const float top = 80.0f + 32.0f * float(page);
-    layer_->FillRect(page == m_Page ? kLit : kPlain, 1, 313.0f, top, 126.0f, 26.0f);
-    Text(kWhite, kPageLabel[page], 340.0f, top + 7.0f, 12.0f);
-  }
+  DrawPages();
   for (int row = 0; row < kNameGridRows; ++row)
     for (int col = 0; col < kNameCols; ++col) {
       const NameChar c = {std::uint8_t(col), std::uint8_t(row), std::uint8_t(m_Page)};
       if (!NameCharIsBlank(c)) DrawGlyph(c, GridX(col), GridY(row));
     }
-  layer_->FillRect(kWhite, 1, 36.0f + 20.0f * float(m_NamePos), 41.0f, 16.0f, 3.0f);
-  // END pulses while it has the cursor.
-  const float* end = m_Zone == 2 ? kLit : kPlain;
-  const float endColour[4] = {end[0] * m_EndPulse, end[1] * m_EndPulse, end[2] * m_EndPulse, 1.0f};
-  layer_->FillRect(endColour, 1, 320.0f, 184.0f, 120.0f, 48.0f);
-  Text(kWhite, "END", 362.0f, 200.0f, 16.0f);
-  if (m_Zone == 0) DrawFrame(kFrame, 2, GridX(m_GridCol) - 3.0f, GridY(m_GridRow) - 3.0f, GridX(m_GridCol) + 19.0f,
-                             GridY(m_GridRow) + 19.0f);
-  if (m_Zone == 1) DrawFrame(kFrame, 7, 312.0f, 79.0f + 32.0f * float(m_Page), 440.0f, 107.0f + 32.0f * float(m_Page));
+  Cut(kSheetBack, 36.0f + 20.0f * float(m_NamePos), 41.0f, 16.0f, 3.0f, 444, 359, 460, 362, kWhite, 1);
+  MenuDrawGuideItems(layer_, owner_, kGuideKind, m_GuideFrame, m_SlidePos);
+  DrawEnd();
+  MenuDrawGuideBar(layer_, owner_);
+  DrawCursor();
   if (m_ConfirmOpen) MenuDrawChoiceBox(layer_, "この名前でいいですか？");
   if (!m_Done) MenuCaptionDraw(1.0f);
 }

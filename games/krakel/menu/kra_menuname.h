@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "games/krakel/battle/gamedata.h"
+#include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/name_table.h"
 
 namespace vlib::graphics {
@@ -32,7 +33,10 @@ class kra_menuNameEntry {
  public:
   void SetOwner(const std::int32_t* textureIds) { owner_ = textureIds; }
   // Loads the name and its cells from the game data (a cell outside the table reads as blank).
-  void Init(vlib::graphics::v3dWorld* world);
+  // With a world (and `frame`, which renders one world frame while a model loads) the menus'
+  // backdrop is built behind the screen; a backdrop that does not load ends the program with
+  // status 1.
+  void Init(vlib::graphics::v3dWorld* world, void (*frame)(void*) = nullptr, void* frameContext = nullptr);
   // One update after `elapsed` vertical blanks.
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
   void Render();
@@ -50,6 +54,7 @@ class kra_menuNameEntry {
   char m_SavedName[kGameDataNameBytes] = {};  // the name record the game data gets at the end
   int m_ConfirmOpen = 0, m_Decided = 0, m_SlideOutDone = 0, m_Done = 0;
   float m_EndPulse = 1.0f;
+  int m_GuideAcc = 0, m_GuideFrame = 0;  // the title header's animation counter and frame
   int m_Sound = 0;  // the last sound effect asked for: 1 decide, 2 cancel or refused, 3 cursor
 
  private:
@@ -64,10 +69,16 @@ class kra_menuNameEntry {
   void Delete();
   void RemoveSlot(int slot);
   void DrawGlyph(NameChar c, float x, float y) const;
-  void DrawFrame(const float colour[4], int priority, float left, float top, float right, float bottom) const;
+  void Cut(int texture, float x, float y, float w, float h, float l, float t, float r, float b, const float colour[4],
+           int priority) const;
+  void DrawWindow(float left, float top, float right, float bottom) const;
+  void DrawPages() const;
+  void DrawEnd() const;
+  void DrawCursor() const;
 
   vlib::graphics::v3dWorld* world_ = nullptr;
   vlib::graphics::v2dBase* layer_ = nullptr;
+  MenuBackdrop backdrop_;
   const std::int32_t* owner_ = nullptr;
   int heldDir_ = 0, repeatCount_ = 0, repeatStage_ = 0;  // frames, stage 0..2
   bool circle_ = false, cross_ = false, start_ = false;

@@ -13,10 +13,11 @@
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menubattle.h"
 #include "games/krakel/menu/menu_run.h"
+#include "games/krakel/menu/room_link.h"
 #include "games/krakel/save/kra_mc.h"
 #include "platform/kernel/log.h"
 
-VsServices gVsServices = {VsAutoSave};
+VsServices gVsServices = {VsAutoSave, VsLinkError};
 
 namespace {
 
@@ -62,6 +63,11 @@ bool PlaySeries(kra_menu& menu, const NetMembers& room, VsResultScreen screen) {
     const bool over = VsSeriesOver(menu.m_MemberNum, menu.m_RuleValue);
     ShowResult(menu, screen, over, winner);
     ++menu.m_BattleNum;
+    // The link may have gone while the result was shown: the series ends there, uncounted.
+    if (menu.m_NetRole != -1 && gVsServices.linkError()) {
+      platform::logf("krakel: versus link lost after battle %d", menu.m_BattleNum - 1);
+      return false;
+    }
     if (over) return true;
     if (menu.m_BattleNum >= kSeriesColumns) menu.m_BattleNum = 0;
   }
@@ -79,6 +85,8 @@ void AnteBattle(kra_menu& menu, const NetMembers& room) {
 }
 
 }  // namespace
+
+bool VsLinkError() { return gRoomPort == nullptr || gRoomPort->Error() != 0; }
 
 void VsAutoSave(kra_menu& menu) {
   MenuWorldCreate(menu);

@@ -8,13 +8,17 @@
 // The result screen between battles: whether the series is over and the battle's winner (-1 none).
 using VsResultScreen = void (*)(kra_menu& menu, bool seriesOver, int winner);
 
-// The save after a finished series; the Memory Stick's unless a test counts it.
+// The save after a finished series, and whether the room's link reports an error; the Memory
+// Stick's and the open room's unless a test scripts them.
 struct VsServices {
   void (*autoSave)(kra_menu& menu);
+  bool (*linkError)();
 };
 extern VsServices gVsServices;
 // The save after a series: a layer on a new world for the saving plate, both gone afterwards.
 void VsAutoSave(kra_menu& menu);
+// The open room's link reports an error (or no link is up).
+bool VsLinkError();
 
 // The setup record for battle `battle` of the series (its lineup bytes wrap after the fifth) on
 // game type `gameType`: rules from the context, one human slot per member. False, logged, when a

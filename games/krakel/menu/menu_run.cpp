@@ -76,14 +76,14 @@ void MenuFrame(void* menu) { gMenuServices.frame(*static_cast<kra_menu*>(menu));
 void StageMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuStage screen;
-  screen.Init(menu.world, menu.m_CharaNum);
+  screen.Init(menu.world, menu.m_CharaNum, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { StageDecide(menu, screen.IsDecide() != 0, screen.GetStage()); });
 }
 
 void NameEntryMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuNameEntry screen;
-  screen.Init(menu.world);
+  screen.Init(menu.world, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { NameEntryDecide(menu, screen.IsDecide() != 0); });
 }
 
@@ -114,7 +114,7 @@ void BootLoadMain(kra_menu& menu) {
 void AreaMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuArea screen;
-  screen.Init(menu.world);
+  screen.Init(menu.world, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { AreaDecide(menu, screen.IsDecide() != 0, screen.GetSelect()); });
 }
 void CharaMain(kra_menu& menu) {

@@ -44,6 +44,8 @@ TEST(Headless, FirstBattle) {
   ASSERT_NE(first, std::string::npos) << log;
   EXPECT_EQ(States(log), "31 28 0 3 4 0 4 ") << log;
   EXPECT_LT(log.find("krakel: menu state 4\n"), first);
+  const std::size_t opening = log.find("krakel: cutscene open done", log.find("krakel: menu state 4\n"));
+  EXPECT_LT(opening, first) << "the opening movie before the first battle\n" << log;
   EXPECT_LT(first, log.find("krakel: btl_main 1\n")) << log;
   EXPECT_NE(log.find(battle, first + 1), std::string::npos) << "the first battle not marked played\n" << log;
   // The name entry's confirm box over the default name's glyphs: five characters from (36, 26),
@@ -80,34 +82,69 @@ int Zeros(const Image& image, std::initializer_list<int> xs, int y, int size) {
 }  // namespace
 
 // A "RETURN" start on an empty Memory Stick: the story, a name entered (か and its voiced mark, END,
-// confirm), the area (a stand-in), the first character, plate 0 of the stage select, the stage 0
-// battle; the idle player loses it and the loss menu's cross leads back to the stage select.
+// confirm), the area, the first character, plate 0 of the stage select, the stage 0 battle; the
+// idle player loses it, the loss menu's cross leads back to the stage select, and cross on each
+// screen back to the title's sub menu, then its top list's caption 2 to the launcher.
 TEST(Headless, StoryRoad) {
   ModuleRun run(kModule, "story_road");
+  run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   std::string script = std::string(kNoSave) + Press(200, "circle") + Press(210, "circle");
   for (int i = 0; i < 6; ++i) script += Press(430 + 10 * i, "right");  // か
   script += Press(490, "circle");
   for (int i = 0; i < 5; ++i) script += Press(500 + 10 * i, "down");  // ゛
   script += Press(550, "circle") + Press(560, "start") + Press(580, "circle") + Press(600, "circle");
   // The area select's box, the character select's, the stage select's.
-  constexpr int kName = 575, kStage = 980, kLossMenu = 5000;  // the loss menu after the intro and the battle
-  script += Press(700, "circle") + Press(720, "circle") + Press(840, "circle") + Press(860, "circle") + Press(970, "circle") +
-            Press(990, "circle") + Press(kLossMenu, "cross");
-  const std::string log = run.Start(script, kLossMenu + 400, {kName, kStage}, "RETURN");
-  EXPECT_EQ(States(log), "28 0 3 4 9 2 17 2 ") << log;
+  // Vertical blanks: the area select's panels have played their entrance by 720; the loss menu
+  // follows the intro and the battle.
+  constexpr int kName = 575, kArea = 720, kStage = 1140, kLossMenu = 5180;
+  // The way back: the stage select, the character select, the area select, the title's sub menu
+  // and its top list on caption 2.
+  constexpr int kStageBack = 5640, kCharaBack = 5880, kAreaBack = 6160, kSubMenu = 6410, kExit = kSubMenu + 35;
+  script += Press(kArea, "circle") + Press(kArea + 20, "circle") + Press(890, "circle") + Press(910, "circle") +
+            Press(kStage - 10, "circle") + Press(kStage + 10, "circle") + Press(kLossMenu, "cross");
+  script += Press(kStageBack, "cross") + Press(kCharaBack, "cross") + Press(kAreaBack, "cross") + Press(kSubMenu, "cross") +
+            Press(kSubMenu + 20, "down") + Press(kSubMenu + 30, "down") + Press(kSubMenu + 40, "circle");
+  const std::string log = run.Start(script, kSubMenu + 300, {kName, kArea - 2, kStage, kSubMenu - 5, kExit}, "RETURN");
+  EXPECT_EQ(States(log), "28 0 3 4 9 2 17 2 9 4 0 ") << log;
   const std::size_t battle = log.find("krakel: battle mode 0 type 0 chara 0\n");
   ASSERT_NE(battle, std::string::npos) << log;
   EXPECT_NE(log.find("krakel: btl_main 0\n", battle), std::string::npos) << log;
+  EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"\n", battle),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
 
   // プレイヤーが: six glyphs from (36, 26), 20 pixels apart.
   const auto light = [](const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; };
   const Image name = ReadPng(run.Shot(kName));
   for (int slot = 0; slot < 6; ++slot) EXPECT_GT(Count(name, 36 + 20 * slot, 26, 52 + 20 * slot, 40, light), 6) << slot;
   EXPECT_EQ(Count(name, 156, 26, 172, 40, light), 0);
+  // The name entry's pieces: the grid window's frame, the current page's button lit and the others
+  // plain.
+  EXPECT_TRUE(Near(name.At(16, 150), 230, 204, 77) && Near(name.At(275, 150), 230, 204, 77)) << "the grid window's sides";
+  EXPECT_TRUE(Near(name.At(330, 93), 240, 160, 30)) << "the hiragana page's button lit";
+  EXPECT_TRUE(Near(name.At(330, 125), 50, 80, 170) && Near(name.At(330, 157), 50, 80, 170)) << "the other pages' plain";
+  // The area select: the first area's panel in front, lit as the chosen side (its colour at 0.8), the
+  // second area's locked panel (grey) lit as the other (0.4).
+  const Image area = ReadPng(run.Shot(kArea - 2));
+  EXPECT_TRUE(Near(area.At(100, 100), 176, 88, 24) && Near(area.At(150, 140), 176, 88, 24)) << "the first area";
+  EXPECT_TRUE(Near(area.At(290, 100), 32, 32, 36) && Near(area.At(380, 160), 32, 32, 36)) << "the second, locked";
   // The stage select: both windows' frames from x 264 to 463, the empty rows as 000000 and 00:00.
   const Image stage = ReadPng(run.Shot(kStage));
   for (int y : {50, 200}) EXPECT_TRUE(Near(stage.At(264, y), 230, 204, 77) && Near(stage.At(463, y), 230, 204, 77)) << y;
   EXPECT_FALSE(Near(stage.At(262, 50), 230, 204, 77)) << "the frame starts at 264";
   EXPECT_EQ(Zeros(stage, {352, 368, 384, 400, 416, 432}, 64 + 48 + 1, 15), 6) << "the third score row";
   EXPECT_EQ(Zeros(stage, {376, 392, 416, 432}, 160 + 48 + 1, 14), 4) << "the third time row";
+  // The deck beside the confirm box: stage 1's plate in front (its colour lit at 0.8) and the left
+  // arrow.
+  EXPECT_TRUE(Near(stage.At(80, 90), 74, 86, 137) && Near(stage.At(100, 145), 74, 86, 137)) << "stage 1's plate";
+  EXPECT_TRUE(Near(stage.At(8, 110), 255, 236, 56)) << "the left arrow";
+  // The character panel's gold ends and the first character's name plate.
+  EXPECT_TRUE(Near(stage.At(1, 212), 230, 204, 77) && Near(stage.At(230, 212), 230, 204, 77)) << "the panel's ends";
+  EXPECT_TRUE(Near(stage.At(70, 200), 220, 50, 50)) << "red's name plate";
+  // The title's sub menu on its story caption, then the top list on caption 2.
+  const auto yellow = [](const Image& i, int row) { return Near(i.At(33, 144 + 26 * row), 250, 220, 60); };
+  EXPECT_TRUE(yellow(ReadPng(run.Shot(kSubMenu - 5)), 0)) << "the sub menu's cursor on its story caption";
+  const Image top = ReadPng(run.Shot(kExit));
+  EXPECT_TRUE(yellow(top, 2) && !yellow(top, 0)) << "the top list's cursor on caption 2";
 }

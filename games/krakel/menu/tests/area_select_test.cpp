@@ -2,6 +2,8 @@
 // first, flipping, the box, the way out, the header's slide, and where each choice leads.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/kra_menuarea.h"
 #include "games/krakel/menu/menu_run.h"
@@ -31,6 +33,7 @@ TEST_F(AreaSelect, LockedSecondAreaStaysUnchosen) {
   for (int stage = 0; stage < 4; ++stage) GameDataSetStageClear(stage, 2);  // four of five
   Enter();
   EXPECT_EQ(s.m_Unlocked, 0);
+  EXPECT_STREQ(s.m_PanelFile, "m05_area02.qms.psp.qmr") << "the locked panel";
   s.m_Sound = 0;
   Tap(s, kLeft);
   Tap(s, kRight);
@@ -47,9 +50,13 @@ TEST_F(AreaSelect, UnlockedAreasFlipAndTheSecondIsTaken) {
   for (int stage = 0; stage < 5; ++stage) GameDataSetStageClear(stage, 4);
   Enter();
   EXPECT_EQ(s.m_Unlocked, 1);
+  EXPECT_STREQ(s.m_PanelFile, "m05_area03.qms.psp.qmr") << "the open panel";
+  EXPECT_EQ(std::vector<int>(s.m_ModelLight, s.m_ModelLight + kAreaModels), (std::vector<int>{0, 1, 0, 1}));
   Tap(s, kLeft);
   EXPECT_EQ(s.GetSelect(), 1);
   EXPECT_EQ(s.m_Sound, 3);
+  EXPECT_EQ(std::vector<int>(s.m_ModelLight, s.m_ModelLight + kAreaModels), (std::vector<int>{1, 0, 1, 0}))
+      << "the second area's panel and item lit as chosen";
   Tap(s, kRight);
   Tap(s, kRight);
   EXPECT_EQ(s.GetSelect(), 1);
@@ -78,6 +85,26 @@ TEST_F(AreaSelect, CrossLeavesUndecidedForTheTitle) {
   kra_menu menu;
   AreaDecide(menu, false, s.GetSelect());
   EXPECT_EQ(menu.m_State, kMenuTitle);
+}
+
+// The entrance holds every model at its frame 34; then the chosen side's models move one frame an
+// update to their forward pose (36), the other side's to the back (45); leaving brings them down
+// to the neutral pose and plays them back to 0 while the header slides out.
+TEST_F(AreaSelect, ModelsPoseBySide) {
+  for (int stage = 0; stage < 5; ++stage) GameDataSetStageClear(stage, 0);
+  Enter();
+  for (int frame : s.m_PoseFrame) EXPECT_EQ(frame, 34);
+  for (int i = 0; i < 12; ++i) s.Update(0, 0, kFrame);
+  EXPECT_EQ(std::vector<int>(s.m_PoseFrame, s.m_PoseFrame + kAreaModels), (std::vector<int>{36, 45, 36, 45}));
+  Tap(s, kRight);  // four updates after the flip
+  for (int i = 0; i < 2; ++i) s.Update(0, 0, kFrame);
+  EXPECT_EQ(std::vector<int>(s.m_PoseFrame, s.m_PoseFrame + kAreaModels), (std::vector<int>{40, 41, 40, 41}));
+  Tap(s, kCross);
+  s.Update(0, 0, kFrame);
+  EXPECT_LT(s.m_GuideOfs, 1.0f) << "the header waits for the neutral pose";
+  Finish();
+  for (int frame : s.m_PoseFrame) EXPECT_EQ(frame, 0);
+  EXPECT_FLOAT_EQ(s.m_GuideOfs, 216.0f);
 }
 
 TEST_F(AreaSelect, HeaderSlidesByTheBlanksElapsed) {

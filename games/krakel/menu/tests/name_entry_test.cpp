@@ -116,6 +116,24 @@ TEST_F(NameEntry, EighthCharacterJumpsToEndAndAnotherReplacesIt) {
   EXPECT_EQ(s.m_Zone, 2);
 }
 
+// Cross on the confirm box returns to editing; the decision and the cells written when the box
+// opened stay.
+TEST_F(NameEntry, CrossOnTheBoxReturnsToEditing) {
+  Enter();
+  Tap(s, kCircle);  // あ in slot 5
+  Tap(s, kStart);
+  Tap(s, kCircle);
+  ASSERT_EQ(s.m_ConfirmOpen, 1);
+  Tap(s, kCross);
+  EXPECT_EQ(s.m_ConfirmOpen, 0);
+  EXPECT_EQ(s.m_Phase, 1);
+  EXPECT_EQ(s.m_NamePos, 6) << "the cross closed the box and deleted nothing";
+  EXPECT_EQ(s.IsDecide(), 1);
+  std::uint8_t cells[kGameDataNameCodeBytes];
+  GameDataLoadName(cells);
+  EXPECT_TRUE(cells[15] == 0 && cells[16] == 0 && cells[17] == 0) << "slot 5's あ stored";
+}
+
 TEST_F(NameEntry, AllBlankNameRefused) {
   Enter();
   Taps(kCross, 5);
@@ -170,6 +188,39 @@ TEST_F(NameEntry, CursorWrapsAndLeavesTheGridForThePageButtons) {
   Tap(s, kUp);
   EXPECT_EQ(s.m_Zone, 1);
   EXPECT_EQ(s.m_Page, 2);
+}
+
+// A save whose name record has no terminator: eight characters fill the 16 bytes, the 17th is
+// zero again when the name is stored; START pressed during the slide-in takes the cursor to END.
+TEST_F(NameEntry, FullNameKeepsItsSeventeenthByteZero) {
+  std::memset(gGameData.name, 0x41, sizeof gGameData.name);
+  for (int slot = 0; slot < kNameSlots; ++slot) gGameData.name[2 * slot] = '\x82', gGameData.name[2 * slot + 1] = '\xA0';
+  std::uint8_t cells[kGameDataNameCodeBytes];
+  for (int slot = 0; slot < kNameSlots; ++slot) cells[3 * slot] = 0, cells[3 * slot + 1] = 0, cells[3 * slot + 2] = 0;
+  GameDataStoreName(cells);
+  s.Init(nullptr);
+  s.Update(kStart, kStart, menu_steps::kFrame);
+  menu_steps::Enter(s, s.m_Phase);
+  EXPECT_EQ(s.m_NamePos, 7) << "a full name: the cursor on its last character";
+  s.Update(0, 0, menu_steps::kFrame);
+  EXPECT_EQ(s.m_Zone, 2) << "START from the slide-in";
+  Tap(s, kCircle);
+  Tap(s, kCircle);
+  Finish();
+  const char* name = GameDataGetPlayerName();
+  for (int slot = 0; slot < kNameSlots; ++slot) EXPECT_EQ(std::string(name + 2 * slot, 2), "\x82\xA0") << slot;
+  EXPECT_EQ(name[16], 0);
+}
+
+// Blank slots before the last character are stored as full-width spaces.
+TEST_F(NameEntry, BlankSlotsBeforeTheLastBecomeSpaces) {
+  std::uint8_t cells[kGameDataNameCodeBytes];
+  const std::uint8_t chosen[kNameSlots][3] = {{0, 0, 0}, {5, 5, 0}, {5, 0, 0}, {1, 0, 0}, {5, 5, 0}, {5, 5, 0}, {5, 5, 0}, {5, 5, 0}};
+  std::memcpy(cells, chosen, sizeof cells);  // あ, blank, the gap of row 0, い
+  GameDataStoreName(cells);
+  Enter();
+  s.Update(0, 0, menu_steps::kFrame);
+  EXPECT_EQ(std::string(s.m_NameCode), "\x82\xA0\x81\x40\x81\x40\x82\xA2");
 }
 
 TEST_F(NameEntry, SaveCellOutsideTheTableReadsBlank) {

@@ -2,12 +2,14 @@
 // selection starts, the deck's turns, the box, the way out, the best-three rows as shown.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/kra_menustage.h"
 #include "games/krakel/menu/menu_run.h"
 #include "games/krakel/menu/menu_screen.h"
+#include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/tests/screen_steps.h"
 
 namespace {
@@ -29,8 +31,8 @@ class StageSelect : public menu_steps::NewGameTest {
   // A turn pressed, then frames until the deck has turned.
   void Turn(std::uint32_t button) {
     Tap(s, button);
-    for (int i = 0; i < 40 && s.m_TurnLeft > 0; ++i) s.Update(0, 0, kFrame);
-    ASSERT_EQ(s.m_TurnLeft, 0);
+    for (int i = 0; i < 40 && s.m_Scrolling; ++i) s.Update(0, 0, kFrame);
+    ASSERT_EQ(s.m_Scrolling, 0);
   }
   kra_menuStage s;
 };
@@ -65,12 +67,50 @@ TEST_F(StageSelect, ClearsOpenThePlates) {
 
 TEST_F(StageSelect, NothingClearedRingAndLockedPlates) {
   Enter(0);
+  EXPECT_STREQ(MenuTelop.text, MenuSjis("マップギミックのないシンプルなステージです。"));
   EXPECT_EQ(std::vector<int>(s.m_Ring, s.m_Ring + kStageRing), (std::vector<int>{4, 0, 1, 2, 3}));
   Turn(kRight);
   EXPECT_EQ(s.m_Select, 1);
+  EXPECT_STREQ(MenuTelop.text, MenuSjis("？？？？")) << "a locked plate's caption";
   Tap(s, kCircle);
   EXPECT_EQ(s.m_Sound, 5) << "a locked plate";
   EXPECT_EQ(s.m_BoxOpen, 0);
+}
+
+// The deck's motion frames: the entrance brings the front three plates to 30, 100 and 170, the
+// selected title to 14 and the arrows to 24 (then their idle loop); a left turn ends with the
+// plates of the new ring's slots 1 to 3 at 210, 240 and 269 and swaps the titles; leaving plays
+// the front plates back to 1, 61 and 121 and the title and arrows to 0.
+TEST_F(StageSelect, DeckPlaysItsMotionFrames) {
+  Clear(2, 0, 4);
+  Enter(2);
+  const auto frames = [this](std::initializer_list<int> slots) {
+    std::vector<int> out;
+    for (int k : slots) out.push_back(s.m_PlateFrame[s.m_Ring[k]]);
+    return out;
+  };
+  EXPECT_EQ(frames({1, 2, 3}), (std::vector<int>{30, 100, 170}));
+  EXPECT_EQ(s.m_TitleFrame[0], 14);
+  for (int arrow = 0; arrow < 2; ++arrow) EXPECT_TRUE(s.m_CursorFrame[arrow] >= 24 && s.m_CursorFrame[arrow] <= 54);
+  for (int i = 0; i < 40; ++i) s.Update(0, 0, kFrame);
+  for (int arrow = 0; arrow < 2; ++arrow) EXPECT_TRUE(s.m_CursorFrame[arrow] >= 25 && s.m_CursorFrame[arrow] <= 54);
+  Turn(kLeft);
+  EXPECT_EQ(s.m_Select, 4);
+  EXPECT_EQ(frames({1, 2, 3}), (std::vector<int>{30, 210, 240})) << "the plates that moved, at their targets";
+  EXPECT_EQ(s.m_TitleFrame[4], 14);
+  EXPECT_EQ(s.m_TitleFrame[0], 0);
+  Tap(s, kCross);
+  // The overlay leaves in turn: the score window waits for the guide items, the time window for it.
+  for (int i = 0; i < 3; ++i) s.Update(0, 0, kFrame);
+  EXPECT_GT(s.m_Slide[0], 0.0f);
+  EXPECT_TRUE(s.m_Slide[1] == 0.0f || s.m_Slide[0] >= 32.0f);
+  EXPECT_EQ(s.m_Slide[2], 0.0f);
+  for (int i = 0; i < 100 && !s.m_Done; ++i) s.Update(0, 0, kFrame);
+  ASSERT_EQ(s.m_Done, 1);
+  EXPECT_EQ(std::vector<float>(s.m_Slide, s.m_Slide + 4), (std::vector<float>{216, 248, 280, 248}));
+  EXPECT_EQ(frames({1, 2, 3}), (std::vector<int>{1, 61, 121}));
+  EXPECT_EQ(s.m_TitleFrame[4], 0);
+  EXPECT_EQ(s.m_CursorFrame[0], 0);
 }
 
 TEST_F(StageSelect, TurnsWrap) {

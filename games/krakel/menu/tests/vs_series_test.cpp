@@ -28,6 +28,8 @@ struct Series {
   std::vector<Seen> seen;
   std::vector<bool> screens;  // series over, per result screen
   int saves = 0;
+  int linkLostAfter = -1;  // the link reports an error after this many result screens; -1 never
+  bool resultLoads = true;  // every result screen found its world and archives
 } gSeries;
 
 int ScriptedBattle() {
@@ -42,7 +44,11 @@ int ScriptedBattle() {
   return n < s.results.size() ? s.results[n] : 0;
 }
 
-void ResultScreen(kra_menu&, bool over, int) { gSeries.screens.push_back(over); }
+// The result screen runs on a world of its own with archive 20 and music archive 2 loaded.
+void ResultScreen(kra_menu& menu, bool over, int) {
+  gSeries.screens.push_back(over);
+  gSeries.resultLoads = gSeries.resultLoads && menu.world != nullptr && menu.m_DataHandle[20] != 0 && menu.m_BgmHandle[2] != 0;
+}
 
 class VsSeries : public testing::Test {
  protected:
@@ -58,6 +64,7 @@ class VsSeries : public testing::Test {
     gMenuServices.frame = [](kra_menu&) {};
     gMenuBattleMain = ScriptedBattle;
     gVsServices.autoSave = [](kra_menu&) { ++gSeries.saves; };
+    gVsServices.linkError = [] { return gSeries.linkLostAfter >= 0 && int(gSeries.screens.size()) > gSeries.linkLostAfter; };
     BtlSetupAlloc();
     InitializeGameData();
     gSeries = Series{};
@@ -94,6 +101,7 @@ TEST_F(VsSeries, EndsWhenAMemberHasTheRulesWins) {
   Play();
   ASSERT_EQ(gSeries.seen.size(), 3u);
   EXPECT_EQ(gSeries.screens, (std::vector<bool>{false, false, true}));
+  EXPECT_TRUE(gSeries.resultLoads);
   for (std::size_t n = 0; n < 3; ++n) {
     const Seen& s = gSeries.seen[n];
     EXPECT_EQ(s.type, 25) << "versus stage 4";
@@ -168,6 +176,26 @@ TEST_F(VsSeries, NetBreakEndsWithoutSave) {
   EXPECT_EQ(menu_.m_State, kMenuTitle);
   EXPECT_EQ(menu_.m_NetActive, 0);
   EXPECT_NE(menu_.world, nullptr);
+}
+
+TEST_F(VsSeries, LinkLostOverTheResultEndsUncountedAndUnsaved) {
+  gSeries.winners = {0, 0, 0};
+  gSeries.linkLostAfter = 0;  // after the first battle's result
+  menu_.m_Ante = 1, menu_.m_NetRole = 1;
+  Play();
+  EXPECT_EQ(gSeries.seen.size(), 1u) << "no further battle, no ante battle";
+  EXPECT_EQ(gSeries.saves, 0);
+  EXPECT_EQ(GameDataGetVsResult(0) + GameDataGetVsResult(1), 0);
+  EXPECT_EQ(menu_.m_State, kMenuTitle);
+  EXPECT_EQ(menu_.m_NetActive, 0);
+  // Offline (net role -1) the link is not asked.
+  SetUp();
+  gSeries.winners = {0, 0, 0};
+  gSeries.linkLostAfter = 0;
+  menu_.m_NetRole = -1, menu_.m_Ante = 0;
+  Play();
+  EXPECT_EQ(gSeries.seen.size(), 3u);
+  EXPECT_EQ(gSeries.saves, 1);
 }
 
 TEST_F(VsSeries, MultiPlayStartLeavesForTheLauncherUnsaved) {
