@@ -478,5 +478,6 @@ const BtlCtrlHooks& BtlCtrlGetHooks() { return gHooks; }
 void BtlCtrlInstall() {
   BtlLoopHooks hooks = BtlGetLoopHooks();
   hooks.sprObjStep = BtlCtrlProc;
+  hooks.charaCrush = BtlCharaCrush;
   BtlSetLoopHooks(&hooks);
 }

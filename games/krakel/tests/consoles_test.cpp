@@ -52,10 +52,11 @@ class Console : public net_test::ConsoleProcess {
   // clock: the consoles share one virtual clock; else each follows real time (a console that is
   // taken away at a moment of real time must).
   // battle: the battle file's text after its net line; empty for versus stage 0.
+  // frames: vertical blanks the console runs.
   Console(const fs::path& dir, int n, int members, bool clock = true, const std::string& script = "",
-          const std::string& battle = "")
+          const std::string& battle = "", int frames = kRunFrames)
       : ConsoleProcess(KRAKEL_EXECUTABLE, dir, n, script.empty() ? PadScript(n) : script,
-                       Folder(dir, n, members, battle) / "ms", Words(dir, n, members, clock)) {}
+                       Folder(dir, n, members, battle) / "ms", Words(dir, n, members, clock, frames)) {}
 
   // The digest and pad words of every traced frame.
   std::map<int, std::string> Frames() const {
@@ -76,9 +77,9 @@ class Console : public net_test::ConsoleProcess {
   }
 
  private:
-  static std::vector<std::string> Words(const fs::path& dir, int n, int members, bool clock) {
+  static std::vector<std::string> Words(const fs::path& dir, int n, int members, bool clock, int frames) {
     std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--host", (dir / ("c" + std::to_string(n)) / "host").string(),
-                                      "--frames", std::to_string(kRunFrames)};
+                                      "--frames", std::to_string(frames)};
     if (clock) {
       const std::vector<std::string> group = net_test::ClockGroup(dir, members);
       words.insert(words.end(), group.begin(), group.end());
@@ -119,12 +120,14 @@ class Consoles : public ::testing::Test {
     return Play(scripts, hostBattle);
   }
   // The same with console n's pads from scripts[n - 1].
-  std::vector<std::string> Play(const std::vector<std::string>& scripts, const std::string& hostBattle = "") {
+  // frames: vertical blanks each console runs.
+  std::vector<std::string> Play(const std::vector<std::string>& scripts, const std::string& hostBattle = "",
+                                int frames = kRunFrames) {
     const int members = int(scripts.size());
     std::vector<std::unique_ptr<Console>> consoles;
     for (int n = 1; n <= members; ++n)
       consoles.push_back(std::make_unique<Console>(dir_, n, members, true, scripts[std::size_t(n - 1)],
-                                                   n == 1 ? hostBattle : ""));
+                                                   n == 1 ? hostBattle : "", frames));
     for (auto& c : consoles) EXPECT_EQ(c->Wait(), 0) << c->Log();
     const std::map<int, std::string> first = consoles[0]->Frames();
     std::vector<std::string> logs;
@@ -177,6 +180,28 @@ TEST_F(Consoles, TwoConsoles) {
     EXPECT_NE(state & (1u << 23), 0u) << "the pressure bit";
     EXPECT_NE(log.find("krakel: pressure start pattern 0 interval 20 elapsed 1840"), std::string::npos);
     EXPECT_NE(log.find("krakel: phase 13 result 2 elapsed "), std::string::npos) << "a draw";
+  }
+}
+
+// Both players walk out of their corners into the third ring, which the unpaced pressure blocks
+// of rule 0 leave open, and wait there: at the time limit the time-up banner rises to y 121, 15
+// frames later both are crushed, and both consoles call the battle a draw.
+TEST_F(Consoles, TimeUp) {
+  constexpr int kFrames = 7000;  // vertical blanks: the limit of 5400 sixtieths and the way out
+  const std::string out = "900-930 pad right\n940-970 pad ";
+  for (const std::string& log : Play({out + "up\n", out + "down\n"}, "", kFrames)) {
+    EXPECT_NE(log.find("krakel: slot 0 cell 3 7 "), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: slot 1 cell 3 3 "), std::string::npos);
+    EXPECT_NE(log.find("krakel: pressure start pattern 0 interval 20 elapsed 1840"), std::string::npos);
+    const std::size_t up = log.find("krakel: phase 10 result 2 elapsed 5400 ");
+    const std::size_t crushed = log.find("krakel: time-up banner at y 121, the characters crushed");
+    const std::size_t draw = log.find("krakel: phase 7 result 2 elapsed 5400 ");
+    ASSERT_NE(up, std::string::npos) << "the time-up banner rises at the limit";
+    ASSERT_NE(crushed, std::string::npos);
+    ASSERT_NE(draw, std::string::npos) << "crushed, neither is left: a draw";
+    EXPECT_LT(up, crushed);
+    EXPECT_LT(crushed, draw);
+    EXPECT_NE(log.find("krakel: phase 13 result 2 elapsed 5400 "), std::string::npos);
   }
 }
 
