@@ -220,6 +220,7 @@ void NetSetPadBuffers() {
 }
 
 bool NetIsActive() { return g.active != 0; }
+bool BtlNetFailed() { return NetIsActive() && BtlSetupGetMode() == kBtlModeVersus && Failed(); }
 bool NetRoomMade() { return g.roomMade != 0; }
 int NetOwnIndex() { return Port() ? Port()->GetMyIndex() : -1; }
 

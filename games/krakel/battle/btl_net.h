@@ -54,6 +54,8 @@ int NetCheckAll();
 int NetGetMemberCount();
 void NetSetPadBuffers();
 bool NetIsActive();
+// Network versus over a network object whose link has failed (the layer shows its message).
+bool BtlNetFailed();
 bool NetRoomMade();
 int NetOwnIndex();
 // The own block, and member n's (null when absent or above member 4).

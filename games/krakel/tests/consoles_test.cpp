@@ -275,6 +275,30 @@ TEST_F(Consoles, LostConsole) {
   }
 }
 
+// One of two consoles is taken away while both fly over the stage in the intro: the other's intro
+// hand-shake waits until the loss limit, shows the communication-error dialog, and the intro ends
+// the battle with -1 before it starts; the network ends and the launcher follows.
+TEST_F(Consoles, LostInTheIntro) {
+  constexpr int kWait = 60;  // seconds, real time under load
+  const std::string answer = "answer message ok\n";
+  std::string battle = VersusFile(2);
+  battle.replace(battle.find("intro 0\n"), 8, "");
+  Console host(dir_, 1, 2, true, answer, battle);
+  Console lost(dir_, 2, 2, true, answer, battle);
+  ASSERT_TRUE(lost.WaitForLog("krakel: intro man1_cam.qms.qmm", kWait)) << lost.Log();
+  lost.Kill();
+  EXPECT_EQ(host.Wait(), 0) << host.Log();
+  const std::string log = host.Log();
+  const std::size_t ends = log.find("krakel: intro ends on a network error");
+  ASSERT_NE(ends, std::string::npos) << log;
+  EXPECT_LT(log.find("krakel: intro ends at frame "), ends) << "after the flight, in the hand-shake";
+  EXPECT_EQ(log.find("krakel: start effect"), std::string::npos) << "no start effect";
+  EXPECT_EQ(log.find("krakel: frame "), std::string::npos) << "no battle frame";
+  EXPECT_NE(log.find("krakel: btl_main -1\n"), std::string::npos);
+  EXPECT_NE(log.find("krakel: NetTerminate"), std::string::npos);
+  EXPECT_NE(log.find(kLauncherLine), std::string::npos);
+}
+
 // The ante battle after a series won by member 0: every other character leaves, the winner's
 // revenant runs a lap of the border with left and cross to (7, 10), goes on with left to the throw
 // position that the host's ante value picks and throws; the panel shows the prize 298 frames
