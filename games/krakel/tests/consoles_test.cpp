@@ -275,18 +275,19 @@ TEST_F(Consoles, LostConsole) {
   }
 }
 
-// One of two consoles is taken away while both fly over the stage in the intro: the other's intro
-// hand-shake waits until the loss limit, shows the communication-error dialog, and the intro ends
-// the battle with -1 before it starts; the network ends and the launcher follows.
+// One of two consoles goes while both fly over the stage in the intro (its run ends there): the
+// other's intro hand-shake waits until the loss limit, shows the communication-error dialog, and
+// the intro ends the battle with -1 before it starts; the network ends and the launcher follows.
 TEST_F(Consoles, LostInTheIntro) {
-  constexpr int kWait = 60;  // seconds, real time under load
+  constexpr int kGoneAt = 1200;  // vertical blanks: the flight runs from about 700 to 1900
   const std::string answer = "answer message ok\n";
   std::string battle = VersusFile(2);
   battle.replace(battle.find("intro 0\n"), 8, "");
   Console host(dir_, 1, 2, true, answer, battle);
-  Console lost(dir_, 2, 2, true, answer, battle);
-  ASSERT_TRUE(lost.WaitForLog("krakel: intro man1_cam.qms.qmm", kWait)) << lost.Log();
-  lost.Kill();
+  Console lost(dir_, 2, 2, true, answer, battle, kGoneAt);
+  EXPECT_EQ(lost.Wait(), 0);
+  ASSERT_NE(lost.Log().find("krakel: intro man1_cam.qms.qmm"), std::string::npos) << lost.Log();
+  EXPECT_EQ(lost.Log().find("krakel: intro ends at frame "), std::string::npos) << "gone during the flight";
   EXPECT_EQ(host.Wait(), 0) << host.Log();
   const std::string log = host.Log();
   const std::size_t ends = log.find("krakel: intro ends on a network error");
