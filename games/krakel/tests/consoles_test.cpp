@@ -16,6 +16,7 @@
 
 #include "platform/net/tests/console_process.h"
 #include "platform/net/tests/free_ports.h"
+#include "tools/pictures/png_reader.h"
 
 namespace {
 
@@ -52,11 +53,11 @@ class Console : public net_test::ConsoleProcess {
   // clock: the consoles share one virtual clock; else each follows real time (a console that is
   // taken away at a moment of real time must).
   // battle: the battle file's text after its net line; empty for versus stage 0.
-  // frames: vertical blanks the console runs.
+  // frames: vertical blanks the console runs; extra: further options (screenshots).
   Console(const fs::path& dir, int n, int members, bool clock = true, const std::string& script = "",
-          const std::string& battle = "", int frames = kRunFrames)
+          const std::string& battle = "", int frames = kRunFrames, const std::vector<std::string>& extra = {})
       : ConsoleProcess(KRAKEL_EXECUTABLE, dir, n, script.empty() ? PadScript(n) : script,
-                       Folder(dir, n, members, battle) / "ms", Words(dir, n, members, clock, frames)) {}
+                       Folder(dir, n, members, battle) / "ms", Words(dir, n, members, clock, frames, extra)) {}
 
   // The digest and pad words of every traced frame.
   std::map<int, std::string> Frames() const {
@@ -77,9 +78,11 @@ class Console : public net_test::ConsoleProcess {
   }
 
  private:
-  static std::vector<std::string> Words(const fs::path& dir, int n, int members, bool clock, int frames) {
+  static std::vector<std::string> Words(const fs::path& dir, int n, int members, bool clock, int frames,
+                                        const std::vector<std::string>& extra) {
     std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--host", (dir / ("c" + std::to_string(n)) / "host").string(),
                                       "--frames", std::to_string(frames)};
+    words.insert(words.end(), extra.begin(), extra.end());
     if (clock) {
       const std::vector<std::string> group = net_test::ClockGroup(dir, members);
       words.insert(words.end(), group.begin(), group.end());
@@ -202,6 +205,34 @@ TEST_F(Consoles, TimeUp) {
     EXPECT_LT(up, crushed);
     EXPECT_LT(crushed, draw);
     EXPECT_NE(log.find("krakel: phase 13 result 2 elapsed 5400 "), std::string::npos);
+  }
+}
+
+// Early in the battle each console shows its own player's marker over its character: the
+// member's number on the member's colour (member 0 red, member 1 blue).
+TEST_F(Consoles, Markers) {
+  constexpr int kShotAt = 1000, kFrames = 1100;  // vertical blanks: the battle runs from about 840
+  const std::uint32_t colours[2] = {0xff2828dcu, 0xffe65a28u};  // 0xAABBGGRR
+  std::vector<std::unique_ptr<Console>> consoles;
+  for (int n = 1; n <= 2; ++n) {
+    const std::string shot = (dir_ / ("shot" + std::to_string(n) + ".png")).string();
+    consoles.push_back(std::make_unique<Console>(dir_, n, 2, true, "", "", kFrames,
+                                                 std::vector<std::string>{"--screenshot", std::to_string(kShotAt) + ":" + shot}));
+  }
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE("console " + std::to_string(n));
+    Console& c = *consoles[std::size_t(n - 1)];
+    EXPECT_EQ(c.Wait(), 0) << c.Log();
+    ASSERT_TRUE(c.WaitForFrame(50, 1)) << "the battle runs by the screenshot";
+    tools::pictures::PngPicture shot;
+    ASSERT_TRUE(tools::pictures::readPng((dir_ / ("shot" + std::to_string(n) + ".png")).string(), &shot));
+    int own = 0, other = 0;
+    for (std::uint32_t p : shot.pixels) {
+      own += p == colours[n - 1];
+      other += p == colours[2 - n];
+    }
+    EXPECT_GT(own, 100) << "its own marker";
+    EXPECT_EQ(other, 0) << "the other player stands out of this view";
   }
 }
 
