@@ -546,7 +546,7 @@ int btlloop() {
     BtlLoopEnd();
     return ante == -1 ? -1 : 1;
   }
-  if ((gHooks.introCamera && gHooks.introCamera() == -1) || (Networked() && (BtlNetIntro() || ChangeGameMode()))) {
+  if ((gHooks.introCamera && gHooks.introCamera() == -1) || (Networked() && ChangeGameMode())) {
     BtlLoopEnd();
     return -1;
   }

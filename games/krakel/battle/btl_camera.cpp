@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "engine/graphics/v3dcamera.h"
+#include "engine/graphics/v3dmodel.h"
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
+#include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_flow.h"
@@ -148,23 +150,24 @@ void Trace(const BtlCamera& c) {
 
 BtlClipPlanes BtlCameraPlanes(int type, int second) {
   switch (type) {
-    case 2: case 15: return second ? BtlClipPlanes{500, 10000} : BtlClipPlanes{300, 50000};
-    case 3: case 16: return second ? BtlClipPlanes{500, 25000} : BtlClipPlanes{200, 25000};
+    case 2: case 15: return second ? BtlClipPlanes{500, 10000, true} : BtlClipPlanes{300, 50000, false};
+    case 3: case 16: return second ? BtlClipPlanes{500, 25000, true} : BtlClipPlanes{200, 25000, false};
     case 5: case 6: case 7: case 18: case 26: case 27: case 28:
-      return second ? BtlClipPlanes{500, 27000} : BtlClipPlanes{100, 70000};
+      return second ? BtlClipPlanes{500, 27000, true} : BtlClipPlanes{100, 70000, false};
     case 8: case 9: case 10: case 19: case 29: case 30: case 31:
-      return second ? BtlClipPlanes{500, 20000} : BtlClipPlanes{500, 70000};
+      return second ? BtlClipPlanes{500, 20000, true} : BtlClipPlanes{500, 70000, false};
     case 11: case 12: case 13: case 20: case 32: case 33: case 34:
-      return second ? BtlClipPlanes{200, 7000} : BtlClipPlanes{200, 40000};
-    case 21: return second ? BtlClipPlanes{500, 8000} : BtlClipPlanes{500, 20000};
+      return second ? BtlClipPlanes{200, 7000, true} : BtlClipPlanes{200, 40000, false};
+    case 21: return second ? BtlClipPlanes{500, 8000, false} : BtlClipPlanes{500, 20000, false};
     default: break;
   }
-  if (!second) return {500, 40000};
+  if (!second) return {500, 40000, false};
   switch (type) {
-    case 0: return {500, 8000};
-    case 1: case 17: case 22: case 23: return {500, 10000};
-    case 37: return {500, 27000};
-    default: return {500, 15000};
+    case 0: return {500, 8000, false};
+    case 1: case 17: case 22: case 23: return {500, 10000, true};
+    case 4: return {500, 15000, true};
+    case 37: return {500, 27000, true};
+    default: return {500, 15000, false};
   }
 }
 
@@ -174,6 +177,12 @@ void KraSetCameraNearFar(v3dCamera* camera, int type, int second) {
   camera->SetClipRange(planes.nearZ, planes.farZ);
   camera->SetFieldOfView(kBtlViewAngle);
   camera->SetViewport(0, 0, 480, 272);
+  // The stage's backdrop is its sky, the one stage model a stage may lack.
+  constexpr int kSkyModel = 0;
+  vlib::graphics::v3dModel* sky = planes.backdrop ? BtlStageGetModel(kSkyModel) : nullptr;
+  if (!sky || !sky->state_) return;
+  sky->state_->depthFlags |= kBtlBackdropDrawFlags;
+  sky->state_->renderFlags &= ~kBtlBackdropFrameFlag;
 }
 
 int BtlCamera::Initialize(v3dCamera* view) {

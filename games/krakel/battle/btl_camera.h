@@ -15,11 +15,17 @@ constexpr float kBtlViewAngle = 0.949983f;  // radians, vertical
 
 struct BtlClipPlanes {
   float nearZ, farZ;  // world units
+  bool backdrop;      // the stage's sky is drawn as a backdrop from then on
 };
 // The planes of a game type: at the set-up (second 0) or after the intro (second 1).
 BtlClipPlanes BtlCameraPlanes(int type, int second);
-// Sets the planes with the battle's view angle and the full-screen viewport.
+// Sets the planes with the battle's view angle and the full-screen viewport; with the backdrop
+// flag of the planes, the stage's sky model (when it has one) becomes the backdrop of the play
+// view: its draw flags gain 0x10 (no depth writes, so nothing drawn later is hidden by it) and
+// its frame loses flag 2 (the alpha cut).
 void KraSetCameraNearFar(vlib::graphics::v3dCamera* camera, int type, int second);
+constexpr std::uint32_t kBtlBackdropDrawFlags = 0x10;  // of the model's draw flags: set
+constexpr std::uint32_t kBtlBackdropFrameFlag = 0x2;   // of the frame's flags: cleared
 
 // Eye height and distance (world units, added to the character's position) and the view
 // direction's y.

@@ -15,6 +15,7 @@
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_motion.h"
+#include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
@@ -224,6 +225,7 @@ SprObj* CreateAt(int slot, int cell) {
     AddToWorld(gSlots[obj->modelSlot].shadow);
   }
   BtlCharaPlaceModel(obj);
+  BtlNetMarkerMake(obj);
   return obj;
 }
 
@@ -404,6 +406,7 @@ void BtlCharaRelease(SprObj* obj) {
   if (!obj || obj->kind > 10) return;
   FieldMapClearAttr(unsigned(obj->x >> 12), unsigned(obj->y >> 12), obj->cellBit);
   ReleaseSlot(obj->modelSlot);
+  BtlNetMarkerDrop(obj->kind);
   const int slot = obj->slot;
   SprObjDelete(obj);
   if (BtlPsGetObj(slot) == obj) BtlPsSetObj(slot, nullptr);
@@ -485,9 +488,11 @@ void BtlCharaPlaceModel(const SprObj* obj) {
   const SlotModels& s = gSlots[obj->modelSlot];
   BtlPlaceFrame(s.model, at, s.scale, s.turn);
   BtlPlaceFrame(gSlots[obj->modelSlot].shadow, at);
+  BtlNetMarkerPlace(obj, at);
 }
 
 void BtlCharaReleaseModels() {
+  BtlNetMarkersDropAll();
   for (int i = 0; i < kBtlModelSlots; ++i) ReleaseSlot(i);
   for (CacheEntry& e : gCache)
     if (e.model) vlibObjectRelease(e.model);

@@ -8,6 +8,7 @@
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_motion.h"
+#include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
@@ -52,6 +53,7 @@ void BattleWide(SprObj* obj, bool first) {
     // A decided network battle: the first character of the pass poses, and the pose's end lets
     // the judge end the battle.
     if (BtlGetFreeze() == 1 && first && IsChara(obj)) {
+      BtlNetMarkerDrop(obj->kind);
       BtlCtrlMessage(obj, kMsgVersusClear);
       BtlSetFreeze(2);
       ClearPose(obj, -1);
@@ -476,5 +478,6 @@ const BtlCtrlHooks& BtlCtrlGetHooks() { return gHooks; }
 void BtlCtrlInstall() {
   BtlLoopHooks hooks = BtlGetLoopHooks();
   hooks.sprObjStep = BtlCtrlProc;
+  hooks.charaCrush = BtlCharaCrush;
   BtlSetLoopHooks(&hooks);
 }

@@ -17,6 +17,7 @@
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_menu.h"
+#include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_particle.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
@@ -62,6 +63,15 @@ void ClearHud() {
   if (v2dBase* hud = BtlStageGetLayer()) hud->ClearSprites();
 }
 
+// One frame of the intro's world; false when the network of a versus battle has failed since,
+// which ends the intro.
+bool Frame() {
+  BtlWorldFrame();
+  return !BtlNetFailed();
+}
+
+bool Networked() { return BtlSetupGetMode() == kBtlModeVersus && NetIsActive(); }
+
 void CustomParts() {
   if (const auto fn = BtlGetLoopHooks().customPartsUpdate) fn();
 }
@@ -91,8 +101,8 @@ void DrawTitle(int frame) {
   }
 }
 
-// The flight's frames, from frame 0 until the loop's end.
-void Flight() {
+// The flight's frames, from frame 0 until the loop's end; false on a network failure.
+bool Flight() {
   const int type = BtlSetupGetGameType();
   platform::logf("krakel: intro %s vcount %d", BtlIntroMotionOf(type).file, vlibGetVcount());
   for (int i = 0;; ++i) {
@@ -106,24 +116,25 @@ void Flight() {
     CustomParts();
     if (i > kTitleFrom) DrawTitle(i);
     BtlBossParticlesFollow();
-    BtlWorldFrame();
+    if (!Frame()) return false;
     if (BtlIntroEnds(i, type, BtlSetupGetMode(), CirclePressed())) {
       platform::logf("krakel: intro ends at frame %d vcount %d", i, vlibGetVcount());
-      return;
+      return true;
     }
   }
 }
 
-void FadeOut() {
+bool FadeOut() {
   for (int f = 1; f <= kFadeFrames; ++f) {
     ClearHud();
     Cover(f >= kFadeFrames ? 1.0f : float(f) / float(kFadeFrames));
-    BtlWorldFrame();
+    if (!Frame()) return false;
   }
+  return true;
 }
 
 // The flight's camera motion goes and the follow view takes over at its end values.
-void CutToPlay() {
+bool CutToPlay() {
   v3dCamera* camera = Camera();
   if (camera) {
     camera->SetMotion(nullptr);
@@ -136,8 +147,9 @@ void CutToPlay() {
     BtlHudUpdate();
     BtlHudDraw();
     Cover(1.0f);
-    BtlWorldFrame();
+    if (!Frame()) return false;
   }
+  return true;
 }
 
 v3dModel* LoadStartEffect() {
@@ -145,7 +157,7 @@ v3dModel* LoadStartEffect() {
   return BtlLoadModel(kStartModel, {kStartMotion});
 }
 
-void FadeIn() {
+bool FadeIn() {
   for (int f = kFadeFrames - 1; f >= 0; --f) {
     ClearHud();
     BtlHudUpdate();
@@ -153,8 +165,9 @@ void FadeIn() {
     CustomParts();
     BtlBossParticlesFollow();
     if (f > 0) Cover(float(f) / float(kFadeFrames));
-    BtlWorldFrame();
+    if (!Frame()) return false;
   }
+  return true;
 }
 
 // The effect stands where the camera is, turned with it: the model's own offset puts it in view.
@@ -168,7 +181,22 @@ void FaceCamera(v3dModel* model) {
   model->SetMatrix(m);
 }
 
-void StartEffect(v3dModel* model) {
+// The start effect's model out of the world and released.
+void DropEffect(v3dModel* model) {
+  if (!model) return;
+  if (v3dWorld* world = BtlStageGetWorld()) world->RemoveFrame(model);
+  vlibObjectRelease(model);
+}
+
+// The intro given up on a network failure: the start effect goes; -1.
+int Abandon(v3dModel* effect) {
+  DropEffect(effect);
+  platform::logf("krakel: intro ends on a network error vcount %d", vlibGetVcount());
+  return -1;
+}
+
+// False on a network failure; the effect's model is gone either way.
+bool StartEffect(v3dModel* model) {
   v3dWorld* world = BtlStageGetWorld();
   if (model) {
     if (model->Control()) model->Control()->Play(0, 0, 0.0f);
@@ -189,11 +217,13 @@ void StartEffect(v3dModel* model) {
     }
     BtlHudUpdate();
     BtlHudDraw();
-    BtlWorldFrame();
+    if (!Frame()) {
+      DropEffect(model);
+      return false;
+    }
   }
-  if (!model) return;
-  if (world) world->RemoveFrame(model);
-  vlibObjectRelease(model);
+  DropEffect(model);
+  return true;
 }
 
 }  // namespace
@@ -264,13 +294,16 @@ int BtlTitlePlatesAt(int type, int mode, int frame, BtlTitlePlate out[kBtlTitleP
 
 namespace {
 
+// Network versus: every console has played its intro before the battle starts.
+int HandShake() { return Networked() && BtlNetIntro() != 0 ? -1 : 0; }
+
 // Without the intro: the play planes, and the view moved to its end values comes back to the
 // character during the first frames of the battle.
 int CutStraight() {
   if (v3dCamera* camera = Camera()) KraSetCameraNearFar(camera, BtlSetupGetGameType(), 1);
   BtlCameraOpen(Camera());
   BtlCameraComeBack();
-  return 0;
+  return HandShake();
 }
 
 }  // namespace
@@ -289,21 +322,19 @@ int btl_CameraMotion() {
   for (int f = 0; f < kBlackFrames; ++f) {
     ClearHud();
     Cover(1.0f);
-    BtlWorldFrame();
+    if (!Frame()) return Abandon(nullptr);
   }
   if (v3dCamera* camera = Camera()) {
     camera->SetFieldOfView(kBtlViewAngle);
     camera->SetViewport(0, 0, 480, 272);
   }
-  Flight();
+  if (!Flight()) return Abandon(nullptr);
   const int type = BtlSetupGetGameType();
   if (type == kIntroType || (BtlSetupGetMode() == kBtlModeStory && type >= 5 && type <= kBoss)) vlibSoundSeStopAll();
-  FadeOut();
-  CutToPlay();
+  if (!FadeOut() || !CutToPlay()) return Abandon(nullptr);
   v3dModel* effect = LoadStartEffect();
-  FadeIn();
-  StartEffect(effect);
-  return 0;
+  if (!FadeIn() || HandShake() != 0) return Abandon(effect);
+  return StartEffect(effect) ? 0 : Abandon(nullptr);
 }
 
 void BtlIntroInstall() {

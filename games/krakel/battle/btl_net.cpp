@@ -7,8 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/graphics/v3dparticle.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/io/vlibpicture.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
+#include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_pad.h"
@@ -216,6 +220,7 @@ void NetSetPadBuffers() {
 }
 
 bool NetIsActive() { return g.active != 0; }
+bool BtlNetFailed() { return NetIsActive() && BtlSetupGetMode() == kBtlModeVersus && Failed(); }
 bool NetRoomMade() { return g.roomMade != 0; }
 int NetOwnIndex() { return Port() ? Port()->GetMyIndex() : -1; }
 
@@ -460,3 +465,58 @@ void BtlNetTraceFrame(std::uint32_t frame) {
     std::snprintf(pads + slot * 5, 6, " %04x", unsigned(BtlPsGetPad(slot) & 0xffff));
   platform::logf("krakel: frame %u digest %08x pads%s", unsigned(frame), unsigned(BtlNetDigest(frame)), pads);
 }
+
+namespace {
+
+constexpr int kBlendedDraw = 2;  // the picture's own colours over the field
+vlib::graphics::v3dparticle* gMarkers[kBtlNetPlayers] = {};
+std::int32_t gMarkerPictures[kBtlNetPlayers] = {};
+const std::int32_t kMarkerAge0 = 0;
+
+bool MarkerSlot(int slot) { return slot >= 0 && slot < kBtlNetPlayers; }
+
+}  // namespace
+
+void BtlNetMarkerMake(const SprObj* chara) {
+  if (!chara || BtlSetupGetMode() != kBtlModeVersus || !MarkerSlot(chara->slot)) return;
+  vlib::graphics::v3dWorld* world = BtlStageGetWorld();
+  if (!world) return;
+  const int slot = chara->slot;
+  BtlNetMarkerDrop(slot);
+  char name[8];
+  std::snprintf(name, sizeof name, "p%02d", slot + 1);
+  gMarkerPictures[slot] = vlibPictureManager::Find(name);
+  // One particle, no direction and no spread: the marker never draws on the shared random
+  // numbers that every console must draw alike.
+  auto* p = new vlib::graphics::v3dparticle(1);
+  p->sizeX_ = p->sizeY_ = kBtlMarkerSize;
+  p->SetPriority(kBtlMarkerPriority);
+  p->SetAnimTimes(&kMarkerAge0, 1, 1);
+  p->SetAnimTextures(&gMarkerPictures[slot], 1);
+  p->SetDrawMode(0);
+  p->SetDrawType(kBlendedDraw);
+  world->AddFrame(p);
+  gMarkers[slot] = p;
+  float at[3];
+  BtlCharaWorldOf(chara, at);
+  BtlNetMarkerPlace(chara, at);
+}
+
+void BtlNetMarkerPlace(const SprObj* chara, const float at[3]) {
+  // Only the slot's own character carries it: a revenant of the slot (kinds 17..21) has none.
+  if (!chara || !MarkerSlot(chara->slot) || chara->kind != chara->slot || !gMarkers[chara->slot]) return;
+  gMarkers[chara->slot]->SetEmitPosition(at[0], kBtlMarkerHeight, at[2]);
+}
+
+void BtlNetMarkerDrop(int slot) {
+  if (!MarkerSlot(slot) || !gMarkers[slot]) return;
+  if (vlib::graphics::v3dWorld* world = BtlStageGetWorld()) world->RemoveFrame(gMarkers[slot]);
+  vlibObjectRelease(gMarkers[slot]);
+  gMarkers[slot] = nullptr;
+}
+
+void BtlNetMarkersDropAll() {
+  for (int slot = 0; slot < kBtlNetPlayers; ++slot) BtlNetMarkerDrop(slot);
+}
+
+const vlib::graphics::v3dparticle* BtlNetMarker(int slot) { return MarkerSlot(slot) ? gMarkers[slot] : nullptr; }

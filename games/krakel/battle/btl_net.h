@@ -7,6 +7,11 @@
 
 #include "engine/net/vnetlink.h"
 
+struct SprObj;
+namespace vlib::graphics {
+class v3dparticle;
+}
+
 constexpr int kNetMembersMax = kVnetGameModeMembers;  // game mode carries five members
 constexpr int kNetBlockBytes = 32;                    // the member block (bytes)
 constexpr int kNetLossFrames = 150;                   // held frames before the link counts as lost
@@ -49,6 +54,8 @@ int NetCheckAll();
 int NetGetMemberCount();
 void NetSetPadBuffers();
 bool NetIsActive();
+// Network versus over a network object whose link has failed (the layer shows its message).
+bool BtlNetFailed();
 bool NetRoomMade();
 int NetOwnIndex();
 // The own block, and member n's (null when absent or above member 4).
@@ -87,3 +94,20 @@ int BtlNetRunVersus(const int charas[kNetMembersMax]);
 std::uint32_t BtlNetDigest(std::uint32_t frame);
 // Traces the digest and every member's pad word of the frame.
 void BtlNetTraceFrame(std::uint32_t frame);
+
+// The players' markers of network versus: over each member's character (slots 0..4) its number
+// in the member's colour, the picture "p01".."p05" of the slot on a one-particle frame, which
+// follows the character about the field. A character out of the battle, turned revenant or
+// posing as the winner has none; one that comes back from the edge has it again.
+constexpr float kBtlMarkerHeight = -400.0f;  // world units: the marker's height over the floor
+constexpr float kBtlMarkerSize = 120.0f;     // world units, both sides
+constexpr int kBtlMarkerPriority = 100000;
+// Makes the slot's marker for the character (versus, slots 0..4; else nothing) and places it.
+void BtlNetMarkerMake(const SprObj* chara);
+// Puts the slot's marker over the character's world position (world units).
+void BtlNetMarkerPlace(const SprObj* chara, const float at[3]);
+// The slot's marker out of the world and released.
+void BtlNetMarkerDrop(int slot);
+void BtlNetMarkersDropAll();
+// The slot's marker; null without one.
+const vlib::graphics::v3dparticle* BtlNetMarker(int slot);

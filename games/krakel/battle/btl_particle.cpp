@@ -1,4 +1,5 @@
-// The bosses' particle emitters, placed every frame on the named points of the slot-1 model.
+// The bosses' particle emitters, placed every frame on the named points of the slot-1 model;
+// boss 30's glows are in the world from the first frame, boss 31's come and go with its entrance.
 #include "games/krakel/battle/btl_particle.h"
 
 #include <cstdio>
@@ -57,7 +58,8 @@ void MakeAll(int chara) {
     gEmitters[i] = chara == kBtlBoss30         ? Make(1, kGlowSize, 0, kGlowLife)
                    : i < kBtlBoss31Jets ? Make(kJetParticles, kJetSize, kJetFade, 0)
                                         : Make(kJetParticles, kSparkleSize, 0, 0);
-    if (world) world->AddFrame(gEmitters[i]);
+    // Boss 31's wait for its entrance to show them.
+    if (world && chara == kBtlBoss30) world->AddFrame(gEmitters[i]);
   }
   gChara = chara;
 }
@@ -111,13 +113,39 @@ void BtlBossParticlesFollow() {
 
 const v3dparticle* BtlBossParticle(int n) { return n >= 0 && n < kBtlBossEmitters ? gEmitters[n] : nullptr; }
 
-void BtlBossParticlesRemove() {
+namespace {
+
+void Drop(int first, int count) {
   vlib::graphics::v3dWorld* world = BtlStageGetWorld();
-  for (v3dparticle*& p : gEmitters) {
+  for (int i = first; i < first + count; ++i) {
+    v3dparticle*& p = gEmitters[i];
     if (!p) continue;
     if (world) world->RemoveFrame(p);
     vlibObjectRelease(p);
     p = nullptr;
   }
+}
+
+}  // namespace
+
+void BtlBossParticlesRemove() {
+  Drop(0, kBtlBossEmitters);
   gChara = -1;
+}
+
+void BtlBloomShow(int first, int count) {
+  if (Boss() != kBtlBoss31 || first < 0 || first + count > kBtlBoss31Emitters) return;
+  if (gChara != kBtlBoss31) {
+    BtlBossParticlesRemove();
+    MakeAll(kBtlBoss31);
+  }
+  vlib::graphics::v3dWorld* world = BtlStageGetWorld();
+  for (int i = first; world && i < first + count; ++i)
+    if (gEmitters[i]) world->AddFrame(gEmitters[i]);
+}
+
+void BloomRemove(int set) {
+  if (gChara != kBtlBoss31) return;
+  if (set == 5) Drop(kBtlBoss31Jets, kBtlBoss31Emitters - kBtlBoss31Jets);
+  else if (set == 2 || set == 3) Drop(0, kBtlBoss31Jets);
 }

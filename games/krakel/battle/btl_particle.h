@@ -20,5 +20,10 @@ void BtlBossParticlesFollow();
 const vlib::graphics::v3dparticle* BtlBossParticle(int n);
 // Out of the world and released (at the battle's end).
 void BtlBossParticlesRemove();
+// Boss 31's effect frames come into the world only as its entrance shows them: emitters first ..
+// first + count - 1 (made with the others when none exist yet). BloomRemove takes them out of
+// the world and releases them: set 5 the four sparkles, sets 2 and 3 the two jets.
+void BtlBloomShow(int first, int count);
+void BloomRemove(int set);
 // The picture of boss 30's glows and boss 31's jets among the battle's effect pictures.
 extern const char kBtlBossParticlePicture[];

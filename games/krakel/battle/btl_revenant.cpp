@@ -15,6 +15,7 @@
 #include "games/krakel/battle/btl_fire.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
+#include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_npc.h"
 #include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/battle/btl_setup.h"
@@ -265,6 +266,8 @@ int StepObj(void* obj) {
 
 SprObj* BtlRvEntry(SprObj* obj, int kind, int chara, int x, int y) {
   if (kind < kSprKindRevenantFirst || kind > kSprKindRevenantLast) return nullptr;
+  // A character turning revenant leaves its marker with its models.
+  if (obj && obj->kind == obj->slot) BtlNetMarkerDrop(obj->slot);
   if (!obj) obj = SprObjCreate(-1);
   if (!obj) return nullptr;
   const int slot = kind - kSprKindRevenantFirst;
@@ -403,6 +406,7 @@ void BtlCharaRevive(int slot, int col, int row) {
   SprObjSetAction(obj, kActNeutral);
   BtlNpcNotifyAct(slot, kActNeutral);
   if (!BtlCharaRebuild(obj, col, row)) platform::logf("krakel: character %d of slot %d has no model", obj->type, slot);
+  BtlNetMarkerMake(obj);
   BtlPsSetState(slot, kPsInPlay);
   BtlPsSetReturnTime(slot, 0);
   BtlPsSetDisease(slot, 0, obj->modelSlot);

@@ -487,6 +487,18 @@ Bytes ParticlePicture(const std::string& label, std::uint32_t fill, std::uint32_
   return c.Gim();
 }
 
+// The versus players' markers "p01".."p05": the member's number, large and white, on a square of
+// the member's colour (red, blue, yellow, green, violet) with a clear rim.
+Bytes MarkerPicture(int member) {
+  static const std::uint32_t kFill[5] = {Rgba(220, 40, 40), Rgba(40, 90, 230), Rgba(235, 200, 30),
+                                         Rgba(40, 170, 60), Rgba(150, 60, 200)};
+  Canvas c(64, 64, 0);
+  c.Fill(8, 8, 48, 48, kFill[member]);
+  c.Outline(8, 8, 48, 48, 3, Rgba(255, 255, 255));
+  c.TextCentred(8, 8, 48, 48, 32, Rgba(255, 255, 255), std::to_string(member + 1));
+  return c.Gim();
+}
+
 // The fuse spark white-yellow; the blast's ignition white, its flame yellow to red by picture;
 // the long burn's in violet; the door's glow white, tinted by its particles.
 std::uint32_t BlastFill(int set, int n) {
@@ -538,6 +550,7 @@ std::vector<Member> AssetFiles() {
     if (seen.insert(path).second) out.push_back({path, std::move(write)});
   };
   BombAssets(add);
+  for (int m = 0; m < 5; ++m) add("char/p0" + std::to_string(m + 1) + ".gim", [m] { return MarkerPicture(m); });
   for (int t = 0; t < kStageTypes; ++t) {
     if (BtlStageMotionOf(t)[0]) add(std::string("map/") + BtlStageMotionOf(t), GimmickMarksMotion);
     for (int mode = 0; mode <= 2; ++mode)

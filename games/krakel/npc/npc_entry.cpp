@@ -2,9 +2,6 @@
 #include "games/krakel/npc/npc_entry.h"
 
 #include "engine/graphics/v3dcamera.h"
-#include "engine/graphics/v3dparticle.h"
-#include "engine/graphics/vlibobject.h"
-#include "engine/io/vlibpicture.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibsystem.h"
@@ -283,52 +280,19 @@ void Hopper(NpcEntry& e) {
   }
 }
 
-// Boss 31's effect frames while it flies in and poses: two large blooms beside it (40 particles
-// of size 50 fading over 20 frames), then four small ones round it (40 particles of size 8).
-constexpr int kBloomParticles = 40;
-constexpr float kBloomSize = 50.0f, kSparkleSize = 8.0f;  // world units
-constexpr int kBloomFade = 20;                             // frames
-constexpr char kBloomPicture[] = "ef01_01";
-// World units from the boss's place: the blooms at its sides, the sparkles round its middle.
-constexpr float kEffectAt[kNpcEntryEffects][3] = {{-120, 150, 0}, {120, 150, 0},  {-60, 60, -60},
-                                                   {60, 60, -60},  {-60, 60, 60}, {60, 60, 60}};
-
-vlib::graphics::v3dparticle* MakeEffect(int i) {
-  auto* p = new vlib::graphics::v3dparticle(kBloomParticles);
-  const float size = i < kNpcEntryBlooms ? kBloomSize : kSparkleSize;
-  p->sizeX_ = p->sizeY_ = size;
-  if (i < kNpcEntryBlooms) p->SetFadeFrames(0, kBloomFade);
-  const std::int32_t picture = vlibPictureManager::Find(kBloomPicture), age = 0;
-  p->SetAnimTimes(&age, 1, 1);
-  p->SetAnimTextures(&picture, 1);
-  return p;
-}
+// Boss 31's effect frames while it flies in and poses are the battle's own emitters of the boss
+// (its two jets, then its four sparkles), which follow the named points of its model.
+constexpr int kBloomJets = 0, kBloomSparkles = kNpcEntryBlooms;
+constexpr int kJetsSet = 2, kSparklesSet = 5;  // BloomRemove's sets
 
 void ShowEffects(NpcEntry& e, int first, int count) {
-  vlib::graphics::v3dWorld* world = BtlStageGetWorld();
-  for (int i = first; i < first + count; ++i) {
-    e.shown = std::uint8_t(e.shown | 1u << i);
-    if (world && !e.effects[i]) e.effects[i] = MakeEffect(i);
-    if (e.effects[i]) world->AddFrame(e.effects[i]);
-  }
+  for (int i = first; i < first + count; ++i) e.shown = std::uint8_t(e.shown | 1u << i);
+  BtlBloomShow(first, count);
 }
 
 void DropEffects(NpcEntry& e, int first, int count) {
-  for (int i = first; i < first + count; ++i) {
-    e.shown = std::uint8_t(e.shown & ~(1u << i));
-    if (!e.effects[i]) continue;
-    if (vlib::graphics::v3dWorld* world = BtlStageGetWorld()) world->RemoveFrame(e.effects[i]);
-    vlibObjectRelease(e.effects[i]);
-    e.effects[i] = nullptr;
-  }
-}
-
-// The effects follow the boss every frame.
-void PlaceEffects(const NpcEntry& e) {
-  float at[3];
-  BtlCharaWorldOf(e.chara, at);
-  for (int i = 0; i < kNpcEntryEffects; ++i)
-    if (e.effects[i]) e.effects[i]->SetEmitPosition(at[0] + kEffectAt[i][0], at[1] + kEffectAt[i][1], at[2] + kEffectAt[i][2]);
+  for (int i = first; i < first + count; ++i) e.shown = std::uint8_t(e.shown & ~(1u << i));
+  BloomRemove(first == kBloomJets ? kJetsSet : kSparklesSet);
 }
 
 // Boss 31 flies in from the right round a rectangle, settles on the floor and poses.
@@ -345,7 +309,7 @@ void Flyer(NpcEntry& e) {
       e.frames = 0;
       return;
     case 1:
-      if (++e.frames == 2) ShowEffects(e, 0, kNpcEntryBlooms);
+      if (++e.frames == 2) ShowEffects(e, kBloomJets, kNpcEntryBlooms);
       if (Walk(e, kFlyStep)) return;
       if (e.leg < 4) {
         SprObjSetDir(c, kLegs[e.leg][0]);
@@ -364,7 +328,7 @@ void Flyer(NpcEntry& e) {
       } else if (e.count == 40) {
         e.count = 38;
         UpdateAct(c, 4);
-        DropEffects(e, 0, kNpcEntryBlooms);
+        DropEffects(e, kBloomJets, kNpcEntryBlooms);
       } else if (e.count > 0) {
         CountDown(e);
       } else {
@@ -383,7 +347,7 @@ void Flyer(NpcEntry& e) {
       e.frames = 0;
       return;
     case 5:
-      if (++e.frames == 12) ShowEffects(e, kNpcEntryBlooms, kNpcEntryEffects - kNpcEntryBlooms);
+      if (++e.frames == 12) ShowEffects(e, kBloomSparkles, kNpcEntryEffects - kNpcEntryBlooms);
       CountDown(e);
       if (e.count > 0) return;
       UpdateAct(c, 0);
@@ -391,7 +355,7 @@ void Flyer(NpcEntry& e) {
       e.step = 8;
       return;
     default:
-      DropEffects(e, kNpcEntryBlooms, kNpcEntryEffects - kNpcEntryBlooms);
+      DropEffects(e, kBloomSparkles, kNpcEntryEffects - kNpcEntryBlooms);
       e.step = kNpcEntryDone;
       return;
   }
@@ -490,7 +454,6 @@ void NpcEntryStep(NpcEntry& e) {
     default: e.step = kNpcEntryDone; break;
   }
   PlaceModel(e);
-  PlaceEffects(e);
   Camera(e);
 }
 
@@ -507,8 +470,9 @@ void NpcEntryFinish(NpcEntry& e) {
   const SprObj* c = e.chara;
   // The battle draws its characters at full size facing the camera.
   BtlCharaSetScaleTurn(c, 1.0f, 0.0f);
-  // An entrance cut short leaves no effect of its own in the world.
-  DropEffects(e, 0, kNpcEntryEffects);
+  // An entrance cut short leaves none of boss 31's effect frames in the world.
+  if (e.shown & ((1u << kNpcEntryBlooms) - 1)) DropEffects(e, kBloomJets, kNpcEntryBlooms);
+  if (e.shown >> kNpcEntryBlooms) DropEffects(e, kBloomSparkles, kNpcEntryEffects - kNpcEntryBlooms);
   if (!(FieldMapGetAttr(unsigned(e.startX), unsigned(e.startY)) & c->cellBit)) return;
   FieldMapClearAttr(unsigned(e.startX), unsigned(e.startY), c->cellBit);
   FieldMapSetAttr(unsigned(c->x >> kCellShift), unsigned(c->y >> kCellShift), c->cellBit);

@@ -5,11 +5,8 @@
 #include <cstdint>
 
 struct SprObj;
-namespace vlib::graphics {
-class v3dparticle;
-}
 
-// Boss 31's effect frames: two large blooms, then four small ones.
+// Boss 31's effect frames, the battle's emitters of the boss: two jets, then four sparkles.
 constexpr int kNpcEntryBlooms = 2, kNpcEntryEffects = 6;
 
 // The camera's sway: it swings by 20 x the shake strength a frame between -20 and +20.
@@ -30,8 +27,7 @@ struct NpcEntry {
   float scale;                  // the boss model's size, 0..1
   float turn;                   // radians: the boss model's turn about the vertical
   int lift;                     // 1/4096 cell: the boss model drawn this far above the boss
-  vlib::graphics::v3dparticle* effects[kNpcEntryEffects];  // boss 31's; null without a world
-  std::uint8_t shown;           // bit i: effect frame i is in the world
+  std::uint8_t shown;           // bit i: boss 31's effect frame i shown
 };
 // The model's turn that shows a facing: 0 (down, towards the camera) 0, 1 pi/2, 2 pi, 3 -pi/2.
 float NpcEntryTurnOf(int facing);
@@ -44,8 +40,8 @@ bool NpcEntryApplies();
 void NpcEntryStart(NpcEntry& e);
 // One frame of the boss's routine (bosses 27..31); any other character ends at once.
 void NpcEntryStep(NpcEntry& e);
-// After the last step: the boss's model drawn at full size facing the camera, any effect frame of
-// the entrance out of the world, and its mark in the
+// After the last step: the boss's model drawn at full size facing the camera, any effect frame
+// the entrance showed out of the world, and its mark in the
 // field map moved from its start cell to the cell it came to stand on (the entrance moves it
 // without the walk's marking).
 void NpcEntryFinish(NpcEntry& e);

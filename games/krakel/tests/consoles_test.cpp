@@ -16,6 +16,7 @@
 
 #include "platform/net/tests/console_process.h"
 #include "platform/net/tests/free_ports.h"
+#include "tools/pictures/png_reader.h"
 
 namespace {
 
@@ -52,10 +53,11 @@ class Console : public net_test::ConsoleProcess {
   // clock: the consoles share one virtual clock; else each follows real time (a console that is
   // taken away at a moment of real time must).
   // battle: the battle file's text after its net line; empty for versus stage 0.
+  // frames: vertical blanks the console runs; extra: further options (screenshots).
   Console(const fs::path& dir, int n, int members, bool clock = true, const std::string& script = "",
-          const std::string& battle = "")
+          const std::string& battle = "", int frames = kRunFrames, const std::vector<std::string>& extra = {})
       : ConsoleProcess(KRAKEL_EXECUTABLE, dir, n, script.empty() ? PadScript(n) : script,
-                       Folder(dir, n, members, battle) / "ms", Words(dir, n, members, clock)) {}
+                       Folder(dir, n, members, battle) / "ms", Words(dir, n, members, clock, frames, extra)) {}
 
   // The digest and pad words of every traced frame.
   std::map<int, std::string> Frames() const {
@@ -76,9 +78,11 @@ class Console : public net_test::ConsoleProcess {
   }
 
  private:
-  static std::vector<std::string> Words(const fs::path& dir, int n, int members, bool clock) {
+  static std::vector<std::string> Words(const fs::path& dir, int n, int members, bool clock, int frames,
+                                        const std::vector<std::string>& extra) {
     std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--host", (dir / ("c" + std::to_string(n)) / "host").string(),
-                                      "--frames", std::to_string(kRunFrames)};
+                                      "--frames", std::to_string(frames)};
+    words.insert(words.end(), extra.begin(), extra.end());
     if (clock) {
       const std::vector<std::string> group = net_test::ClockGroup(dir, members);
       words.insert(words.end(), group.begin(), group.end());
@@ -119,12 +123,14 @@ class Consoles : public ::testing::Test {
     return Play(scripts, hostBattle);
   }
   // The same with console n's pads from scripts[n - 1].
-  std::vector<std::string> Play(const std::vector<std::string>& scripts, const std::string& hostBattle = "") {
+  // frames: vertical blanks each console runs.
+  std::vector<std::string> Play(const std::vector<std::string>& scripts, const std::string& hostBattle = "",
+                                int frames = kRunFrames) {
     const int members = int(scripts.size());
     std::vector<std::unique_ptr<Console>> consoles;
     for (int n = 1; n <= members; ++n)
       consoles.push_back(std::make_unique<Console>(dir_, n, members, true, scripts[std::size_t(n - 1)],
-                                                   n == 1 ? hostBattle : ""));
+                                                   n == 1 ? hostBattle : "", frames));
     for (auto& c : consoles) EXPECT_EQ(c->Wait(), 0) << c->Log();
     const std::map<int, std::string> first = consoles[0]->Frames();
     std::vector<std::string> logs;
@@ -177,6 +183,56 @@ TEST_F(Consoles, TwoConsoles) {
     EXPECT_NE(state & (1u << 23), 0u) << "the pressure bit";
     EXPECT_NE(log.find("krakel: pressure start pattern 0 interval 20 elapsed 1840"), std::string::npos);
     EXPECT_NE(log.find("krakel: phase 13 result 2 elapsed "), std::string::npos) << "a draw";
+  }
+}
+
+// Both players walk out of their corners into the third ring, which the unpaced pressure blocks
+// of rule 0 leave open, and wait there: at the time limit the time-up banner rises to y 121, 15
+// frames later both are crushed, and both consoles call the battle a draw.
+TEST_F(Consoles, TimeUp) {
+  constexpr int kFrames = 7000;  // vertical blanks: the limit of 5400 sixtieths and the way out
+  const std::string out = "900-930 pad right\n940-970 pad ";
+  for (const std::string& log : Play({out + "up\n", out + "down\n"}, "", kFrames)) {
+    EXPECT_NE(log.find("krakel: slot 0 cell 3 7 "), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: slot 1 cell 3 3 "), std::string::npos);
+    EXPECT_NE(log.find("krakel: pressure start pattern 0 interval 20 elapsed 1840"), std::string::npos);
+    const std::size_t up = log.find("krakel: phase 10 result 2 elapsed 5400 ");
+    const std::size_t crushed = log.find("krakel: time-up banner at y 121, the characters crushed");
+    const std::size_t draw = log.find("krakel: phase 7 result 2 elapsed 5400 ");
+    ASSERT_NE(up, std::string::npos) << "the time-up banner rises at the limit";
+    ASSERT_NE(crushed, std::string::npos);
+    ASSERT_NE(draw, std::string::npos) << "crushed, neither is left: a draw";
+    EXPECT_LT(up, crushed);
+    EXPECT_LT(crushed, draw);
+    EXPECT_NE(log.find("krakel: phase 13 result 2 elapsed 5400 "), std::string::npos);
+  }
+}
+
+// Early in the battle each console shows its own player's marker over its character: the
+// member's number on the member's colour (member 0 red, member 1 blue).
+TEST_F(Consoles, Markers) {
+  constexpr int kShotAt = 1000, kFrames = 1100;  // vertical blanks: the battle runs from about 840
+  const std::uint32_t colours[2] = {0xff2828dcu, 0xffe65a28u};  // 0xAABBGGRR
+  std::vector<std::unique_ptr<Console>> consoles;
+  for (int n = 1; n <= 2; ++n) {
+    const std::string shot = (dir_ / ("shot" + std::to_string(n) + ".png")).string();
+    consoles.push_back(std::make_unique<Console>(dir_, n, 2, true, "", "", kFrames,
+                                                 std::vector<std::string>{"--screenshot", std::to_string(kShotAt) + ":" + shot}));
+  }
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE("console " + std::to_string(n));
+    Console& c = *consoles[std::size_t(n - 1)];
+    EXPECT_EQ(c.Wait(), 0) << c.Log();
+    ASSERT_TRUE(c.WaitForFrame(50, 1)) << "the battle runs by the screenshot";
+    tools::pictures::PngPicture shot;
+    ASSERT_TRUE(tools::pictures::readPng((dir_ / ("shot" + std::to_string(n) + ".png")).string(), &shot));
+    int own = 0, other = 0;
+    for (std::uint32_t p : shot.pixels) {
+      own += p == colours[n - 1];
+      other += p == colours[2 - n];
+    }
+    EXPECT_GT(own, 100) << "its own marker";
+    EXPECT_EQ(other, 0) << "the other player stands out of this view";
   }
 }
 
@@ -248,6 +304,31 @@ TEST_F(Consoles, LostConsole) {
     EXPECT_NE(log.find(kLauncherLine), std::string::npos);
     EXPECT_EQ(log.find("krakel: btl_main 1"), std::string::npos) << "no result after a lost battle";
   }
+}
+
+// One of two consoles goes while both fly over the stage in the intro (its run ends there): the
+// other's intro hand-shake waits until the loss limit, shows the communication-error dialog, and
+// the intro ends the battle with -1 before it starts; the network ends and the launcher follows.
+TEST_F(Consoles, LostInTheIntro) {
+  constexpr int kGoneAt = 1200;  // vertical blanks: the flight runs from about 700 to 1900
+  const std::string answer = "answer message ok\n";
+  std::string battle = VersusFile(2);
+  battle.replace(battle.find("intro 0\n"), 8, "");
+  Console host(dir_, 1, 2, true, answer, battle);
+  Console lost(dir_, 2, 2, true, answer, battle, kGoneAt);
+  EXPECT_EQ(lost.Wait(), 0);
+  ASSERT_NE(lost.Log().find("krakel: intro man1_cam.qms.qmm"), std::string::npos) << lost.Log();
+  EXPECT_EQ(lost.Log().find("krakel: intro ends at frame "), std::string::npos) << "gone during the flight";
+  EXPECT_EQ(host.Wait(), 0) << host.Log();
+  const std::string log = host.Log();
+  const std::size_t ends = log.find("krakel: intro ends on a network error");
+  ASSERT_NE(ends, std::string::npos) << log;
+  EXPECT_LT(log.find("krakel: intro ends at frame "), ends) << "after the flight, in the hand-shake";
+  EXPECT_EQ(log.find("krakel: start effect"), std::string::npos) << "no start effect";
+  EXPECT_EQ(log.find("krakel: frame "), std::string::npos) << "no battle frame";
+  EXPECT_NE(log.find("krakel: btl_main -1\n"), std::string::npos);
+  EXPECT_NE(log.find("krakel: NetTerminate"), std::string::npos);
+  EXPECT_NE(log.find(kLauncherLine), std::string::npos);
 }
 
 // The ante battle after a series won by member 0: every other character leaves, the winner's

@@ -2,6 +2,9 @@
 // boss stages' values, the close view at the series end and the shake of a stage signal.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/graphics/v3dcamera.h"
 #include "games/krakel/battle/btl_camera.h"
 #include "games/krakel/battle/tests/btl_harness.h"
@@ -29,6 +32,43 @@ TEST(BtlCameraPlanes, SetUpAndAfterIntroByType) {
     EXPECT_EQ(p.nearZ, c.nearZ) << "type " << c.type << " second " << c.second;
     EXPECT_EQ(p.farZ, c.farZ) << "type " << c.type << " second " << c.second;
   }
+}
+
+// Every game type's two calls: the set-up's planes, and after the intro the play view's planes
+// with the sky drawn as the backdrop where the table marks it.
+TEST(BtlCameraPlanes, EveryTypeAndTheBackdropRows) {
+  struct Row {
+    std::vector<int> types;
+    float firstNear, firstFar, secondNear, secondFar;
+    bool backdrop;
+  };
+  const Row rows[] = {
+      {{0}, 500, 40000, 500, 8000, false},
+      {{1, 17, 22, 23}, 500, 40000, 500, 10000, true},
+      {{4}, 500, 40000, 500, 15000, true},
+      {{14, 24, 25, 35, 36, 38}, 500, 40000, 500, 15000, false},
+      {{2, 15}, 300, 50000, 500, 10000, true},
+      {{3, 16}, 200, 25000, 500, 25000, true},
+      {{5, 6, 7, 18, 26, 27, 28}, 100, 70000, 500, 27000, true},
+      {{8, 9, 10, 19, 29, 30, 31}, 500, 70000, 500, 20000, true},
+      {{11, 12, 13, 20, 32, 33, 34}, 200, 40000, 200, 7000, true},
+      {{21}, 500, 20000, 500, 8000, false},
+      {{37}, 500, 40000, 500, 27000, true},
+  };
+  int seen = 0;
+  for (const Row& r : rows)
+    for (int type : r.types) {
+      SCOPED_TRACE("type " + std::to_string(type));
+      ++seen;
+      const BtlClipPlanes first = BtlCameraPlanes(type, 0), second = BtlCameraPlanes(type, 1);
+      EXPECT_EQ(first.nearZ, r.firstNear);
+      EXPECT_EQ(first.farZ, r.firstFar);
+      EXPECT_FALSE(first.backdrop) << "the set-up's call leaves the sky as it is";
+      EXPECT_EQ(second.nearZ, r.secondNear);
+      EXPECT_EQ(second.farZ, r.secondFar);
+      EXPECT_EQ(second.backdrop, r.backdrop);
+    }
+  EXPECT_EQ(seen, 39);
 }
 
 TEST(BtlCameraPlanes, CallSetsPlanesAngleAndViewport) {

@@ -353,17 +353,17 @@ TEST_F(DrawOnDisc, ARevenantWearsItsModelOnTheEdgeAndFadesOutWhenItLeaves) {
     ASSERT_NE(obj, nullptr);
     const int before = InWorld();
     ASSERT_EQ(BtlRvEntry(obj, kSprKindRevenantFirst + 1, obj->type, obj->x, obj->y), obj);
-    EXPECT_EQ(InWorld(), before - 2) << "the character's model and shadow went";
+    EXPECT_EQ(InWorld(), before - 3) << "the character's model, shadow and marker went";
     LoopFrames(20);
     ASSERT_EQ(obj->action, kRvReady);
     EXPECT_EQ(BtlPsGetRevenantState(1), 1);
-    EXPECT_EQ(InWorld(), before - 1) << "the revenant's model";
+    EXPECT_EQ(InWorld(), before - 2) << "the revenant's model";
     BtlRevenantOnTimeUp(kSprKindRevenantFirst + 1);
     int frames = 0;
     while (BtlRvFind(kSprKindRevenantFirst + 1) && frames < 30) LoopFrames(1), ++frames;
     EXPECT_GE(frames, 10);
     EXPECT_LE(frames, 11);
-    EXPECT_EQ(InWorld(), before - 2) << "its model went with it";
+    EXPECT_EQ(InWorld(), before - 3) << "its model went with it";
   });
 }
 
