@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_boss.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
@@ -205,6 +206,7 @@ void RunState(SprObj* obj, std::uint16_t word) {
     case kActDying: Dying(obj); break;
     case kActHit:
       if (BtlCtrlTimerDone(obj)) {
+        if (BtlBossHitOver(obj)) break;
         BtlPsSetSkill(obj->slot, 0);
         SprObjSetAction(obj, kActNeutral);
       }
