@@ -18,6 +18,7 @@
 #include "games/krakel/data/krakel_direct_data.h"
 #include "games/krakel/data/krakel_gimmick_data.h"
 #include "games/krakel/data/krakel_menu_data.h"
+#include "games/krakel/data/krakel_pb_data.h"
 #include "games/krakel/data/krakel_story_pictures.h"
 #include "games/krakel/data/krakel_save_pictures.h"
 #include "tools/archive_writer.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc / "char", krakel::data::CharacterModels());
   ok &= WriteLoose(datasrc, krakel::data::AssetFiles());
   ok &= WriteLoose(datasrc, krakel::data::GimmickFiles());
+  ok &= WriteLoose(datasrc, krakel::data::PressureBlockModels());
   ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
   ok &= WriteLoose(datasrc, krakel::data::MenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::StoryMenuPictures());
