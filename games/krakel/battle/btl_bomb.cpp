@@ -671,17 +671,28 @@ int BtlBombUpdate(void* obj) {
   return 0;
 }
 
+namespace {
+
+bool LyingAt(const SprObj* o, int col, int row) {
+  if (!o || !o->head.flags || !IsBomb(o) || Col(o) != col || Row(o) != row) return false;
+  switch (o->action) {
+    case kBombLying: case kBombSliding: case kBombExploding: case kBombIgnited:
+    case kBombVanishing: case kBombFrozen:
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// The cell's 3-bit hint names a pool element to try first; it only saves the walk, since the
+// element there may be anything by now.
 SprObj* BtlBombGetAt(int col, int row) {
   if (!(FieldMapGetAttr(unsigned(col), unsigned(row)) & CELL_BOMB)) return nullptr;
-  for (SprObj* o = SprObjFirst(); o; o = SprObjNext(o)) {
-    if (!IsBomb(o) || Col(o) != col || Row(o) != row) continue;
-    switch (o->action) {
-      case kBombLying: case kBombSliding: case kBombExploding: case kBombIgnited:
-      case kBombVanishing: case kBombFrozen:
-        return o;
-      default: break;
-    }
-  }
+  SprObj* hinted = SprObjGet(FieldMapGetIndex(unsigned(col), unsigned(row)));
+  if (LyingAt(hinted, col, row)) return hinted;
+  for (SprObj* o = SprObjFirst(); o; o = SprObjNext(o))
+    if (LyingAt(o, col, row)) return o;
   return nullptr;
 }
 
