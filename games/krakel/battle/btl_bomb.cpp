@@ -156,7 +156,11 @@ int CellTest(SprObj* b, int col, int row) {
   const std::uint32_t cell = FieldMapGetAttr(unsigned(col), unsigned(row));
   if (cell & kSlideBlockers) return 3;
   if (cell & CELL_WALL) return (FieldMapGetAttr(unsigned(Col(b)), unsigned(Row(b))) & CELL_RAISED) ? 4 : 3;
-  if (cell & CELL_BOMB) return 3;
+  if (cell & CELL_BOMB) {
+    // The bomb the cell's lookup finds: a fading one still on the flag lets others pass.
+    const SprObj* other = BtlBombGetAt(col, row);
+    if (other && other != b) return 3;
+  }
   if (cell & CELL_CHARA) {
     if (b->type != kBombHeavy || b->action != kBombSliding) return 3;
     const BtlWalkHooks& walk = BtlWalkGetHooks();

@@ -1,10 +1,12 @@
 // A kicked soft block's models hold back its first half cell of movement and catch up when it
-// comes to rest; the bomb lookup by cell takes the cell's hint only when it names that bomb.
+// comes to rest; the bomb lookup by cell takes the cell's hint only when it names that bomb, and
+// the walk meets the bomb that lookup finds.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/tests/bomb_field.h"
 
@@ -71,6 +73,38 @@ TEST_F(SoftRest, ABombIsFoundByItsCellWhateverTheHintNames) {
   FieldMapSetIndex(8, 5, SprObjIndexOf(a));
   EXPECT_EQ(BtlBombGetAt(8, 5), b);
   EXPECT_EQ(BtlBombGetAt(6, 5), nullptr) << "no bomb flag, no bomb";
+}
+
+// The walk's hit test meets the bomb the cell's lookup finds: one that lies, slides or burns
+// there, not one still on the cell's flag while it fades away.
+TEST_F(SoftRest, TheWalkMeetsOnlyABombThatLiesOnTheCell) {
+  SprObj* bomb = BtlBombSet(owner, 0, 1, 3, 1);
+  ASSERT_NE(bomb, nullptr);
+  const std::int32_t x = 2 * 4096 + 2048, y = 1 * 4096 + 2048;
+  EXPECT_EQ(BtlHitTest(x, y, 2048, 0), 3) << "a lying bomb ahead";
+  SprObjSetAction(bomb, kBombFading);
+  EXPECT_TRUE(FieldMapGetAttr(3, 1) & CELL_BOMB);
+  EXPECT_EQ(BtlHitTest(x, y, 2048, 0), 0) << "a fading one does not block";
+}
+
+// A kicked bomb stops before a lying bomb but slides on past one that fades away.
+TEST_F(SoftRest, AKickedBombStopsOnlyBeforeABombThatLies) {
+  for (const bool fading : {false, true}) {
+    BtlBombAllKill();
+    Run(1);
+    BtlPsSetItem(0, kItemBombUp, 2);
+    SprObj* kicked = BtlBombSet(owner, 0, 1, 3, 1);
+    SprObj* other = BtlBombSet(owner, 0, 1, 6, 1);
+    ASSERT_NE(kicked, nullptr);
+    ASSERT_NE(other, nullptr);
+    if (fading) {
+      SprObjSetAction(other, kBombFading);
+      SprObjSetCounter(other, 0, 200);  // still fading for 100 frames
+    }
+    BtlBombKick(kicked, owner, 3, 0);
+    Run(14);
+    EXPECT_EQ(kicked->x >> 12, fading ? 7 : 5) << fading;
+  }
 }
 
 }  // namespace
