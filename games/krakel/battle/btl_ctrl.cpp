@@ -148,7 +148,8 @@ void WarpStep(SprObj* obj) {
   const int kind = BtlStageGetGimmickAt(obj->x >> 12, obj->y >> 12);
   int col = 0, row = 0;
   // A gimmick that no longer names a destination leaves the character where it sank.
-  if (kind < 0 || !BtlStageQueryGimmick(kind, &col, &row)) {
+  const int index = BtlStageGetGimmickIndexAt(obj->x >> 12, obj->y >> 12);
+  if (kind < 0 || !BtlStageQueryGimmick(index, &col, &row)) {
     BtlCharaSetScaleTurn(obj, 1.0f, 0.0f);
     SprObjSetAction(obj, kActNeutral);
     return;
