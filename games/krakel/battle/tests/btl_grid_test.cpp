@@ -9,7 +9,7 @@
 
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_walk.h"
-#include "games/krakel/battle/tests/btl_harness.h"
+#include "games/krakel/battle/tests/disc_field.h"
 #include "games/krakel/battle/tests/fake_gimmicks.h"
 
 namespace {
@@ -19,32 +19,23 @@ int Row(const SprObj* o) { return o->y >> 12; }
 
 std::vector<int> gMessages;
 std::vector<std::pair<float, float>> gScaleTurns;
-int gOpponents = 0;  // slots 1..gOpponents are the judge's opponents
 
 }  // namespace
 
-class Grid : public BattleOnDisc {
+class Grid : public DiscField {
  protected:
-  // Runs the body on the type's stage as the battle sets it up, once the objects move, with the
-  // fakes in its gimmick slots from then on.
+  // Runs the body on the type's stage, once the objects move, with the fakes in its gimmick
+  // slots from then on and an opponent far off that keeps the battle running.
   void With(int type, std::vector<FakeGimmick> fakes, const std::function<void()>& body) {
-    Run(0, type, [&] {
-      Stage(type);
-      BtlCharaRemoveOthers(-1);
-      gOpponents = 0;
-      BtlLoopHooks loop = BtlGetLoopHooks();
-      loop.enemyCount = [] { return gOpponents; };
-      BtlSetLoopHooks(&loop);
+    DiscField::With(0, type, [&] {
       gMessages.clear();
       gScaleTurns.clear();
       BtlCtrlHooks hooks = BtlCtrlGetHooks();
       hooks.message = [](int id, int, int) { gMessages.push_back(id); };
       BtlCtrlSetHooks(&hooks);
-      pads.fill(0);
-      UntilObjectsMove();
       def = *BtlStageGet()->def;
       Refit(std::move(fakes));
-      Place(1, 13, 9, 9);  // an opponent far off keeps the battle running
+      Place(1, 13, 9, 9);
       body();
     });
   }
@@ -64,17 +55,6 @@ class Grid : public BattleOnDisc {
     model.scaleTurn = [](const SprObj*, float scale, float turn) { gScaleTurns.push_back({scale, turn}); };
     BtlCharaSetModelIf(&model);
   }
-  // The slot's character, with its model, on a cell; read by the scripted pads.
-  SprObj* Place(int slot, int chara, int col, int row) {
-    BtlCharaRemove(slot);
-    BtlSetupSetKind(slot, 2);
-    BtlSetupSetChara(slot, chara);
-    if (slot > gOpponents) gOpponents = slot;
-    SprObj* obj = BtlCharaEntry(slot, chara, col, row);
-    EXPECT_NE(obj, nullptr) << "slot " << slot;
-    return obj;
-  }
-  void Frames(int n) { LoopFrames(n); }
   StageDef def{};
 };
 
