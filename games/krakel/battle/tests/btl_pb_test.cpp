@@ -418,6 +418,19 @@ TEST_F(PbTest, RuleTwoDrawsThePattern) {
   EXPECT_EQ(seen.size(), 4u);
 }
 
+// Consoles stay in step: once started, the drop draws no further random number, whatever its
+// pattern, landing blocks crushing characters included.
+TEST_F(PbTest, TheDriveDrawsNothingAfterItsStart) {
+  for (const int pattern : {kPbSpiral, kPbRows, kPbColumns, kPbRandomSpiral}) {
+    Open(kVersus15, true);
+    vlibRandSeed(77);
+    BtlPbStart(pattern, 1, 2360);
+    const std::uint32_t after = vlibRandMain;
+    for (int f = 0; f < 600; ++f) BtlPbDrive();
+    EXPECT_EQ(vlibRandMain, after) << pattern;
+  }
+}
+
 // The battle flow starts the drop at its margin with the setup's rule.
 TEST_F(PbTest, TheFlowStartsTheDropByTheRule) {
   struct Case {
