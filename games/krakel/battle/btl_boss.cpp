@@ -2,12 +2,17 @@
 // counts down, so every console sees them on the same frame.
 #include "games/krakel/battle/btl_boss.h"
 
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dmotion.h"
+#include "engine/graphics/v3dworld.h"
 #include "engine/gu/vlibgu.h"
+#include "engine/io/vlibfile.h"
 #include <algorithm>
 #include <cstdlib>
 
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
 #include "games/krakel/battle/btl_fire.h"
@@ -379,6 +384,34 @@ void Boss29Update(SprObj* obj, int timer) {
   }
 }
 
+using vlib::graphics::v3dModel;
+constexpr char kCharDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/char/";
+constexpr float kCellWorld = 200.0f;  // world units a cell
+v3dModel* gRoseTemplate = nullptr;
+v3dModel* gRoses[kBossRoseSets] = {};
+
+void RoseOn(int set, const SprObj* obj);
+
+void RoseOff(int set) { BtlDropModel(gRoses[set]); }
+
+// The shown roses stand on the boss, at its height.
+void RoseFollow(const SprObj* obj) {
+  const float at[3] = {(float(obj->x) / kCellUnits - float(BtlGetMapWidth()) / 2) * kCellWorld,
+                       float(obj->z) / kCellUnits * kCellWorld,
+                       (float(BtlGetMapHeight()) / 2 - float(obj->y) / kCellUnits) * kCellWorld};
+  for (v3dModel* rose : gRoses)
+    if (rose) BtlPlaceFrame(rose, at);
+}
+
+void RoseOn(int set, const SprObj* obj) {
+  RoseOff(set);
+  if (!gRoseTemplate || !BtlStageGetWorld()) return;
+  gRoses[set] = new v3dModel(*gRoseTemplate);
+  BtlStageGetWorld()->AddFrame(gRoses[set]);
+  if (auto* control = gRoses[set]->Control()) control->Play(0, 1, 0.0f);
+  RoseFollow(obj);
+}
+
 // Boss 31's line of three bombs two cells ahead, across its facing; the middle one last.
 void KickLineCells(const SprObj* obj, int cells[3][2]) {
   const BtlDirStep ahead = kBtlDirSteps[SprObjGetDir(obj)];
@@ -428,6 +461,7 @@ void Boss31Update(SprObj* obj, std::uint16_t word, int timer) {
     case 3:
       if (word & BPAD_TRIANGLE) {
         SprObjSetCounter(obj, 0, 65);
+        RoseOff(0);
         obj->mode = 4;
         BtlPsSetItem(obj->slot, kItemSpeedUp, 0);
         SprObjUpdateSpeed(obj);
@@ -469,6 +503,7 @@ void Boss29Start(SprObj* obj) {
 void Boss31Start(SprObj* obj) {
   if (obj->mode == 2) {
     BtlCtrlMessage(obj, kMsgFlight);
+    RoseOn(0, obj);
     BtlPsSetItem(obj->slot, kItemSpeedUp, 3);
     SprObjUpdateSpeed(obj);
     Active(obj, 10);
@@ -477,6 +512,7 @@ void Boss31Start(SprObj* obj) {
   } else if (obj->mode == 5) {
     Active(obj, 120);
     UpdateAct(obj, 5);
+    RoseOn(1, obj);
   }
 }
 
@@ -514,7 +550,10 @@ void BossSkillEnd(SprObj* obj) {
     BtlPsSetItem(obj->slot, kItemSpeedDown, 0);
     SprObjUpdateSpeed(obj);
   }
-  if (obj->type == 31) obj->partner = nullptr;
+  if (obj->type == 31) {
+    if (obj->mode == 5) RoseOff(1);
+    obj->partner = nullptr;
+  }
   obj->mode = 0;
   BtlCharaSkillDone(obj->slot);
 }
@@ -589,6 +628,7 @@ void BtlBossClearArea(SprObj* obj) {
 }
 
 bool BtlBossStep(SprObj* obj, std::uint16_t word) {
+  if (obj->type == 31) RoseFollow(obj);
   switch (obj->action) {
     case kActBossWindUp:
       if (BtlCtrlTimerDone(obj)) {
@@ -631,3 +671,21 @@ bool BtlBossHitOver(SprObj* obj) {
 
 void BtlBossResetHops() { gHops = BtlBossHops{}; }
 BtlBossHops& BtlBossGetHops() { return gHops; }
+
+void BtlBossLoadRose() {
+  if (gRoseTemplate || !BtlStageGetWorld()) return;
+  vlibSetDataDir(kCharDir);
+  gRoseTemplate = BtlLoadModel(kBossRoseModel, {kBossRoseMotion});
+}
+
+void BtlBossReleaseRose() {
+  BtlBossRoseOff();
+  if (gRoseTemplate) vlibObjectRelease(gRoseTemplate);
+  gRoseTemplate = nullptr;
+}
+
+void BtlBossRoseOff() {
+  for (int set = 0; set < kBossRoseSets; ++set) RoseOff(set);
+}
+
+bool BtlBossRoseShown(int set) { return set >= 0 && set < kBossRoseSets && gRoses[set]; }

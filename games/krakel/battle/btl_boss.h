@@ -8,6 +8,20 @@
 
 struct SprObj;
 
+// Boss 31's rose: a pink bloom turning round the boss, one copy while it flies and another while
+// its line of bombs is laid and kicked. The model and its turn, in the characters' directory,
+// are written by the disc's generator under these names.
+constexpr char kBossRoseModel[] = "bos_pin_rose.qms.psp.qmr";
+constexpr char kBossRoseMotion[] = "bos_pin_rose_turn.qms.qmm";
+constexpr int kBossRoseSets = 2;  // 0 the flight's, 1 the kicked bombs'
+// Loaded with boss 31's model at the set-up; released with the battle's models.
+void BtlBossLoadRose();
+void BtlBossReleaseRose();
+// Takes both roses away (the boss's triumph, the battle given up or restarted).
+void BtlBossRoseOff();
+// Whether rose set n is shown.
+bool BtlBossRoseShown(int set);
+
 constexpr int kActBossWindUp = 33;
 constexpr int kActBossSkill = 34;
 

@@ -387,6 +387,7 @@ SprObj* BtlCharaEntry(int slot, int chara, int col, int row) {
   obj->chara.specialBomb = std::uint8_t(chara >= 5 && chara <= 9 ? chara + 4 : 0);
   obj->chara.bossVariant = std::uint8_t(chara == 30 ? RandRange(3, 4) : 0);
   if (chara == 28) BtlBossResetHops();
+  if (chara == 31) BtlBossLoadRose();
   obj->chara.idleCount = chara >= 5 && chara <= 9 ? 1 : 0;
   obj->chara.endCount = 0;
   obj->chara.skillFlag = 0;
@@ -496,6 +497,7 @@ void BtlCharaReleaseModels() {
   ResetCache();
   if (gShadow) vlibObjectRelease(gShadow);
   gShadow = nullptr;
+  BtlBossReleaseRose();
 }
 
 void BtlCharaInstall() {

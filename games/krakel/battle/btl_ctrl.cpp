@@ -69,10 +69,12 @@ void BattleWide(SprObj* obj, bool first) {
   if (type != kBossType && type != kIntroBossType) return;
   SprObj* boss = BtlCharaGet(1);
   if (BtlPsGetState(0) != kPsInPlay && boss && boss->action != kActTriumph) {
+    if (boss->type == 31) BtlBossRoseOff();
     SprObjSetCounter(boss, 0, 140);
     SprObjSetAction(boss, kActTriumph);
     UpdateAct(boss, 6);
   } else if ((BtlGetGiveUp() || BtlGetRetry()) && boss && boss->type == 31) {
+    BtlBossRoseOff();
     boss->mode = 0;
   }
   if (BtlGetFreeze() == 1 && first && IsChara(obj)) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "games/krakel/data/krakel_battle_data.h"
+#include "games/krakel/data/krakel_boss_data.h"
 #include "games/krakel/data/krakel_cutscene_data.h"
 #include "games/krakel/data/krakel_direct_data.h"
 #include "games/krakel/data/krakel_gimmick_data.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc / "sound", LooseBanks());
   ok &= WriteLoose(datasrc / "map", krakel::data::MapModels());
   ok &= WriteLoose(datasrc / "char", krakel::data::CharacterModels());
+  ok &= WriteLoose(datasrc / "char", krakel::data::BossEffectModels());
   ok &= WriteLoose(datasrc, krakel::data::AssetFiles());
   ok &= WriteLoose(datasrc, krakel::data::GimmickFiles());
   ok &= WriteLoose(datasrc, krakel::data::PressureBlockModels());
