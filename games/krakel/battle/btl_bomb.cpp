@@ -156,7 +156,11 @@ int CellTest(SprObj* b, int col, int row) {
   const std::uint32_t cell = FieldMapGetAttr(unsigned(col), unsigned(row));
   if (cell & kSlideBlockers) return 3;
   if (cell & CELL_WALL) return (FieldMapGetAttr(unsigned(Col(b)), unsigned(Row(b))) & CELL_RAISED) ? 4 : 3;
-  if (cell & CELL_BOMB) return 3;
+  if (cell & CELL_BOMB) {
+    // The bomb the cell's lookup finds: a fading one still on the flag lets others pass.
+    const SprObj* other = BtlBombGetAt(col, row);
+    if (other && other != b) return 3;
+  }
   if (cell & CELL_CHARA) {
     if (b->type != kBombHeavy || b->action != kBombSliding) return 3;
     const BtlWalkHooks& walk = BtlWalkGetHooks();
@@ -671,17 +675,28 @@ int BtlBombUpdate(void* obj) {
   return 0;
 }
 
+namespace {
+
+bool LyingAt(const SprObj* o, int col, int row) {
+  if (!o || !o->head.flags || !IsBomb(o) || Col(o) != col || Row(o) != row) return false;
+  switch (o->action) {
+    case kBombLying: case kBombSliding: case kBombExploding: case kBombIgnited:
+    case kBombVanishing: case kBombFrozen:
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// The cell's 3-bit hint names a pool element to try first; it only saves the walk, since the
+// element there may be anything by now.
 SprObj* BtlBombGetAt(int col, int row) {
   if (!(FieldMapGetAttr(unsigned(col), unsigned(row)) & CELL_BOMB)) return nullptr;
-  for (SprObj* o = SprObjFirst(); o; o = SprObjNext(o)) {
-    if (!IsBomb(o) || Col(o) != col || Row(o) != row) continue;
-    switch (o->action) {
-      case kBombLying: case kBombSliding: case kBombExploding: case kBombIgnited:
-      case kBombVanishing: case kBombFrozen:
-        return o;
-      default: break;
-    }
-  }
+  SprObj* hinted = SprObjGet(FieldMapGetIndex(unsigned(col), unsigned(row)));
+  if (LyingAt(hinted, col, row)) return hinted;
+  for (SprObj* o = SprObjFirst(); o; o = SprObjNext(o))
+    if (LyingAt(o, col, row)) return o;
   return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibmath.h"
 #include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_boss.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_net.h"
@@ -387,6 +388,8 @@ SprObj* BtlCharaEntry(int slot, int chara, int col, int row) {
   PlaceAt(obj, col, row);
   obj->chara.specialBomb = std::uint8_t(chara >= 5 && chara <= 9 ? chara + 4 : 0);
   obj->chara.bossVariant = std::uint8_t(chara == 30 ? RandRange(3, 4) : 0);
+  if (chara == 28) BtlBossResetHops();
+  if (chara == 31) BtlBossLoadRose();
   obj->chara.idleCount = chara >= 5 && chara <= 9 ? 1 : 0;
   obj->chara.endCount = 0;
   obj->chara.skillFlag = 0;
@@ -499,6 +502,7 @@ void BtlCharaReleaseModels() {
   ResetCache();
   if (gShadow) vlibObjectRelease(gShadow);
   gShadow = nullptr;
+  BtlBossReleaseRose();
 }
 
 void BtlCharaInstall() {

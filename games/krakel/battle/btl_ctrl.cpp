@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_boss.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
@@ -70,10 +71,12 @@ void BattleWide(SprObj* obj, bool first) {
   if (type != kBossType && type != kIntroBossType) return;
   SprObj* boss = BtlCharaGet(1);
   if (BtlPsGetState(0) != kPsInPlay && boss && boss->action != kActTriumph) {
+    if (boss->type == 31) BtlBossRoseOff();
     SprObjSetCounter(boss, 0, 140);
     SprObjSetAction(boss, kActTriumph);
     UpdateAct(boss, 6);
   } else if ((BtlGetGiveUp() || BtlGetRetry()) && boss && boss->type == 31) {
+    BtlBossRoseOff();
     boss->mode = 0;
   }
   if (BtlGetFreeze() == 1 && first && IsChara(obj)) {
@@ -149,7 +152,8 @@ void WarpStep(SprObj* obj) {
   const int kind = BtlStageGetGimmickAt(obj->x >> 12, obj->y >> 12);
   int col = 0, row = 0;
   // A gimmick that no longer names a destination leaves the character where it sank.
-  if (kind < 0 || !BtlStageQueryGimmick(kind, &col, &row)) {
+  const int index = BtlStageGetGimmickIndexAt(obj->x >> 12, obj->y >> 12);
+  if (kind < 0 || !BtlStageQueryGimmick(index, &col, &row)) {
     BtlCharaSetScaleTurn(obj, 1.0f, 0.0f);
     SprObjSetAction(obj, kActNeutral);
     return;
@@ -207,6 +211,7 @@ void RunState(SprObj* obj, std::uint16_t word) {
     case kActDying: Dying(obj); break;
     case kActHit:
       if (BtlCtrlTimerDone(obj)) {
+        if (BtlBossHitOver(obj)) break;
         BtlPsSetSkill(obj->slot, 0);
         SprObjSetAction(obj, kActNeutral);
       }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "games/krakel/battle/btl_bomb.h"
 #include "games/krakel/battle/btl_dir.h"
 #include "games/krakel/battle/btl_npc.h"
 #include "games/krakel/battle/btl_setup.h"
@@ -137,7 +138,7 @@ int BtlHitTest(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy)
     return raised ? kHitLedge : kHitWall;
   }
   if (attr & CELL_BOMB) {
-    const SprObj* bomb = SprObjFindBombAt(col, row);
+    const SprObj* bomb = BtlBombGetAt(col, row);
     if (bomb && std::abs(bomb->x - px) <= kBombNear && std::abs(bomb->y - py) <= kBombNear) return kHitBomb;
   }
   return kHitFree;

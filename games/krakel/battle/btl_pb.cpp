@@ -3,14 +3,23 @@
 #include "games/krakel/battle/btl_pb.h"
 
 #include <memory>
+#include <string>
 
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dmotion.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/io/vlibfile.h"
+
+#include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_fire.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_npc.h"
+#include "games/krakel/battle/btl_pb_look.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_soft.h"
 #include "games/krakel/battle/btl_stage.h"
@@ -26,6 +35,50 @@ constexpr std::uint32_t kNoBlock = CELL_HARD | CELL_WALL;
 
 std::unique_ptr<BtlPbCtrl> gPb;
 int gRingModels = 0;  // ring models shown: 0, the first ring merged 1, the second 2
+
+using vlib::graphics::v3dModel;
+constexpr char kSourceDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/";
+constexpr int kBlockPriority = 4;
+constexpr float kCellWorld = 200.0f;  // world units a cell
+
+// The block template and the field's two ring models; each block model slot's copy in the world.
+// All stay null in a battle without a world.
+v3dModel* gTemplate = nullptr;
+v3dModel* gRings[2] = {};
+v3dModel* gBlocks[kPbModels] = {};
+
+void LoadModels() {
+  if (!BtlStageGetWorld()) return;
+  vlibSetDataDir((std::string(kSourceDir) + kPbModelDir).c_str());
+  if (!gTemplate) gTemplate = BtlLoadModel(kPbBlockModel, {kPbBlockMotion});
+  for (int r = 0; r < 2; ++r)
+    if (!gRings[r]) gRings[r] = BtlLoadModel(BtlPbRingModel(BtlGetMapWidth(), BtlGetMapHeight(), r + 1).c_str());
+}
+
+void ReleaseModels() {
+  for (v3dModel*& block : gBlocks) BtlDropModel(block);
+  for (v3dModel*& ring : gRings) BtlDropModel(ring);
+  if (gTemplate) vlibObjectRelease(gTemplate);
+  gTemplate = nullptr;
+}
+
+// A copy of the template in model slot `slot`, falling onto the cell.
+void ShowBlock(int slot, int col, int row) {
+  BtlDropModel(gBlocks[slot]);
+  if (!gTemplate || !BtlStageGetWorld()) return;
+  gBlocks[slot] = new v3dModel(*gTemplate);
+  gBlocks[slot]->SetPriority(kBlockPriority);
+  BtlStageGetWorld()->AddFrame(gBlocks[slot]);
+  const float at[3] = {float(col - BtlGetMapWidth() / 2) * kCellWorld, 0.0f,
+                       float(BtlGetMapHeight() / 2 - row) * kCellWorld};
+  BtlPlaceFrame(gBlocks[slot], at);
+  if (auto* control = gBlocks[slot]->Control()) control->PlaySection(0, 0, 0.0f, kPbFallFrames, 1.0f);
+}
+
+// The ring model stands for the released blocks of its ring.
+void ShowRing(int ring) {
+  if (gRings[ring - 1] && BtlStageGetWorld()) BtlStageGetWorld()->AddFrame(gRings[ring - 1]);
+}
 
 int W() { return BtlGetMapWidth(); }
 int H() { return BtlGetMapHeight(); }
@@ -166,6 +219,7 @@ void NewBlock(BtlPbCtrl& pb) {
     // With every model slot taken the block is skipped and its cell stays open.
     f.modelSlot = FreeModel(pb);
     if (f.modelSlot >= 0) {
+      ShowBlock(f.modelSlot, pb.col, pb.row);
       pb.placedCol[f.modelSlot] = pb.col;
       pb.placedRow[f.modelSlot] = pb.row;
       f.active = 0;
@@ -200,7 +254,11 @@ void MergeRings(BtlPbCtrl& pb, int col, int row) {
   }
   if (!merge) return;
   for (int i = 0; i < kPbModels; ++i)
-    if (pb.placedCol[i] >= 0 && OnRing(pb.placedCol[i], pb.placedRow[i], merge)) pb.placedCol[i] = pb.placedRow[i] = -1;
+    if (pb.placedCol[i] >= 0 && OnRing(pb.placedCol[i], pb.placedRow[i], merge)) {
+      pb.placedCol[i] = pb.placedRow[i] = -1;
+      BtlDropModel(gBlocks[i]);
+    }
+  ShowRing(merge);
   gRingModels = merge;
 }
 
@@ -214,8 +272,12 @@ void MarkBorder(int col, int row) {
 void Land(BtlPbCtrl& pb, BtlPbFall& f) {
   const int col = f.col, row = f.row;
   if (BtlSetupGetDiseaseRule() == 0 && BtlItemGetKind(col, row) == kItemSkull) BtlItemJump(col, row, SkullAway(col, row));
+  platform::logf("krakel: pressure block lands %d %d", col, row);
   for (int slot = 0; slot < kCrushedSlots; ++slot)
-    if (FieldMapGetAttr(unsigned(col), unsigned(row)) & (1u << slot)) BtlCharaCrush(slot);
+    if (FieldMapGetAttr(unsigned(col), unsigned(row)) & (1u << slot)) {
+      platform::logf("krakel: pressure block crushes slot %d", slot);
+      BtlCharaCrush(slot);
+    }
   if (SprObj* bomb = BtlBombGetAt(col, row)) {
     // A crushed bomb would explode on its next update, after its blast was removed here and
     // through the block that now fills the cell: under the block it goes without a blast.
@@ -253,9 +315,13 @@ void BtlPbCreate() {
     for (int i = 0; i < kPbModels; ++i) gPb->placedCol[i] = gPb->placedRow[i] = -1;
   }
   gRingModels = 0;
+  LoadModels();
 }
 
-void BtlPbDelete() { gPb.reset(); }
+void BtlPbDelete() {
+  ReleaseModels();
+  gPb.reset();
+}
 
 void BtlPbStart(int pattern, int paced, int timeLeft) {
   if (!gPb) return;

@@ -1,7 +1,10 @@
 #include "games/krakel/battle/btl_soft.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
+#include "engine/graphics/v3dlight.h"
 #include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibfile.h"
@@ -47,6 +50,7 @@ constexpr float kCellWorld = 200.0f;  // world units a cell
 constexpr char kMapDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/map/";
 constexpr char kSoftDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/soft/";
 
+using vlib::graphics::v3dLight;
 using vlib::graphics::v3dModel;
 
 ObjPool* gPool = nullptr;
@@ -65,10 +69,48 @@ void DropModel(int index) {
 // The block's models at its position; the field is centred on the origin, up is -y.
 void PlaceModel(const SoftBlock* b) {
   const int index = gPool->IndexOf(b);
-  const float at[3] = {(float(b->x) / kCellUnits - float(BtlGetMapWidth()) / 2) * kCellWorld, float(b->height),
-                       (float(BtlGetMapHeight()) / 2 - float(b->y) / kCellUnits) * kCellWorld};
+  float at[3];
+  BtlSoftBlockModelAt(b, at);
   for (v3dModel* model : {gModels[index], gBurns[index]})
     if (model) BtlPlaceFrame(model, at);
+}
+
+// The models are placed on the block again: they no longer trail it.
+void Settle(SoftBlock* b) {
+  b->lagX = b->lagY = 0;
+  PlaceModel(b);
+}
+
+// Of a step `move`, what the rest push still takes; the model trails by that much more.
+void Absorb(std::int32_t& rest, std::int32_t& lag, int move) {
+  if (rest <= 0 || move == 0) return;
+  const int taken = std::min(rest, std::abs(move));
+  rest -= taken;
+  lag += move > 0 ? taken : -taken;
+}
+
+void MoveTo(SoftBlock* b, int nx, int ny) {
+  Absorb(b->pushRestX, b->lagX, nx - b->x);
+  Absorb(b->pushRestY, b->lagY, ny - b->y);
+  b->x = nx;
+  b->y = ny;
+}
+
+v3dLight* gLight = nullptr;  // the blocks' and their burns' one light
+constexpr float kLightType0[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kLightHeroes[4] = {0.85f, 0.85f, 0.8f, 1.0f};
+constexpr float kLightCustom[4] = {0.8f, 0.85f, 1.0f, 1.0f};
+constexpr int kBlockPriority = 3;
+
+void LightTemplates() {
+  if (!gTemplate) return;
+  gTemplate->SetPriority(kBlockPriority);
+  gLight = new v3dLight(0);
+  gLight->Init();
+  const float* preset = BtlSoftBlockLightPreset(BtlSetupGetGameType(), BtlSetupGetChara(0));
+  std::copy(preset, preset + 4, gLight->ambient_);
+  gTemplate->SetLight(gLight);
+  if (gBurnTemplate) gBurnTemplate->SetLight(gLight);
 }
 
 // The block's copy in the world and its burn's copy kept aside until the block catches fire.
@@ -234,24 +276,24 @@ void Slide(SoftBlock* b) {
     b->col = std::uint8_t(col);
     b->row = std::uint8_t(row);
   }
-  b->x = nx;
-  b->y = ny;
+  MoveTo(b, nx, ny);
   if (b->burnAfterMove && (nx & 4095) == kCentre && (ny & 4095) == kCentre) StartBurn(b);
 }
 
 void Rest(SoftBlock* b) {
   int nx = 0, ny = 0;
   StepTowards(b, b->dir, nx, ny);
-  b->x = nx;
-  b->y = ny;
+  MoveTo(b, nx, ny);
   if ((nx & 4095) != kCentre || (ny & 4095) != kCentre) return;
   if (b->burnAfterMove) StartBurn(b);
   else b->state = kSoftStanding;
+  Settle(b);
 }
 
 void Land(SoftBlock* b) {
   b->height = 0;
   b->state = kSoftStanding;
+  Settle(b);
   const int col = b->col, row = b->row;
   BtlBombCrush(BtlBombGetAt(col, row));
   BtlFireRemoveAt(col, row);
@@ -342,6 +384,18 @@ void BtlSoftBlockLoadModels() {
   const v3dModel* block = BtlStageGetExtra(def->models[kStageModelSoft]);
   if (!gTemplate && block) gTemplate = new v3dModel(*block);
   if (const v3dModel* burn = BtlStageGetExtra(def->models[kStageModelSoftBurn])) gBurnTemplate = new v3dModel(*burn);
+  LightTemplates();
+}
+
+const float* BtlSoftBlockLightPreset(int gameType, int chara) {
+  if (gameType == 0) return kLightType0;
+  return chara <= 4 ? kLightHeroes : kLightCustom;
+}
+
+void BtlSoftBlockModelAt(const SoftBlock* b, float at[3]) {
+  at[0] = (float(b->x - b->lagX) / kCellUnits - float(BtlGetMapWidth()) / 2) * kCellWorld;
+  at[1] = float(b->height);
+  at[2] = (float(BtlGetMapHeight()) / 2 - float(b->y - b->lagY) / kCellUnits) * kCellWorld;
 }
 
 v3dModel* BtlSoftBlockTemplate() { return gTemplate; }
@@ -352,6 +406,8 @@ void BtlSoftBlockTerm() {
     if (*t) vlibObjectRelease(*t);
     *t = nullptr;
   }
+  if (gLight) vlibObjectRelease(gLight);
+  gLight = nullptr;
   ObjPoolDelete(gPool);
   gPool = nullptr;
 }
@@ -435,6 +491,7 @@ int BtlSoftBlockKick(int col, int row, int dir, int slot) {
   b->y = row * kCellUnits + kCentre;
   b->dir = std::uint8_t(dir);
   b->kicker = std::uint8_t(slot);
+  b->pushRestX = b->pushRestY = kCentre;
   return 1;
 }
 

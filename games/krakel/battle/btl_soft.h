@@ -31,6 +31,10 @@ struct SoftBlock {
   std::int32_t x, y;        // 1/4096 cell; a centre is cell * 4096 + 2048
   std::int32_t height;      // world units, negative in the air
   std::int32_t fallSpeed;   // world units per frame
+  // A kicked block's model stays put for its first half cell of movement on each axis, then
+  // follows that far behind until the block is placed again at rest.
+  std::int32_t pushRestX, pushRestY;  // 1/4096 cell still to absorb
+  std::int32_t lagX, lagY;            // 1/4096 cell the model trails the block by
 };
 
 void BtlSoftBlockInit();
@@ -65,3 +69,8 @@ class v3dModel;
 vlib::graphics::v3dModel* BtlSoftBlockModelOf(const SoftBlock* b, bool burn);
 // The model every soft block copies, its light with it; null before the models are loaded.
 vlib::graphics::v3dModel* BtlSoftBlockTemplate();
+// Where the block's models stand: x, height and z in world units.
+void BtlSoftBlockModelAt(const SoftBlock* b, float at[3]);
+// The ambient colour (red, green, blue, alpha) of the blocks' one light: type 0 has its own, the
+// other types one for player 0's characters 0..4 and one for 5 and above.
+const float* BtlSoftBlockLightPreset(int gameType, int chara);

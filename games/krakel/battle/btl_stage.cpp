@@ -259,6 +259,11 @@ int BtlStageGetGimmickAt(int col, int row) {
   return obj ? obj->kind : -1;
 }
 
+int BtlStageGetGimmickIndexAt(int col, int row) {
+  const StageGimmickObject* obj = GimmickAt(col, row);
+  return obj ? gInfo->gimmickPool->IndexOf(obj) : -1;
+}
+
 int BtlStageGetGimmickAttr(int col, int row) {
   const StageGimmickObject* obj = GimmickAt(col, row);
   return obj ? obj->attr : 0;

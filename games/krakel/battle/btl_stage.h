@@ -101,6 +101,9 @@ void BtlStageReleaseGimmicks();
 void BtlStageUpdateGimmicks();
 void BtlStageCallGimmick(int event, int kind);
 int BtlStageGetGimmickAt(int col, int row);
+// The pool index of the object on the cell (what BtlStageQueryGimmick takes), -1 for none. The
+// kind is the object's entry in the stage's table, which differs once an entry is left out.
+int BtlStageGetGimmickIndexAt(int col, int row);
 int BtlStageGetGimmickAttr(int col, int row);
 // A gimmick cell raised above the floor: on family 3 one without its object or with a non-zero
 // attribute, on family 8 every one. Nothing is lifted, punched, stunned or landed there.

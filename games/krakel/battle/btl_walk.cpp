@@ -149,8 +149,8 @@ bool CentreRule(SprObj* obj) {
 
 void Warp(SprObj* obj) {
   int col = 0, row = 0;
-  const int kind = BtlStageGetGimmickAt(Col(obj), Row(obj));
-  if (kind < 0 || !BtlStageQueryGimmick(kind, &col, &row) || !EntryRule(obj)) return;
+  const int index = BtlStageGetGimmickIndexAt(Col(obj), Row(obj));
+  if (index < 0 || !BtlStageQueryGimmick(index, &col, &row) || !EntryRule(obj)) return;
   LetGoOfBomb(obj);
   SprObjSetAction(obj, kStateWarpSink);
   SprObjSetCounter(obj, 0, 60);

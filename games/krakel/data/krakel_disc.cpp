@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "games/krakel/data/krakel_battle_data.h"
+#include "games/krakel/data/krakel_boss_data.h"
 #include "games/krakel/data/krakel_custom_data.h"
 #include "games/krakel/data/krakel_cutscene_data.h"
 #include "games/krakel/data/krakel_direct_data.h"
 #include "games/krakel/data/krakel_gimmick_data.h"
 #include "games/krakel/data/krakel_menu_data.h"
+#include "games/krakel/data/krakel_pb_data.h"
 #include "games/krakel/data/krakel_story_pictures.h"
 #include "games/krakel/data/krakel_room_pictures.h"
 #include "games/krakel/data/krakel_save_pictures.h"
@@ -134,8 +136,10 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc / "sound", LooseBanks());
   ok &= WriteLoose(datasrc / "map", krakel::data::MapModels());
   ok &= WriteLoose(datasrc / "char", krakel::data::CharacterModels());
+  ok &= WriteLoose(datasrc / "char", krakel::data::BossEffectModels());
   ok &= WriteLoose(datasrc, krakel::data::AssetFiles());
   ok &= WriteLoose(datasrc, krakel::data::GimmickFiles());
+  ok &= WriteLoose(datasrc, krakel::data::PressureBlockModels());
   ok &= WriteLoose(datasrc, krakel::data::SourcePictures());
   ok &= WriteLoose(datasrc, krakel::data::MenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::StoryMenuPictures());

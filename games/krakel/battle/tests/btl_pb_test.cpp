@@ -177,6 +177,25 @@ TEST_F(PbTest, ALandingBlockCrushesTheCellAndFillsIt) {
   BtlItemDeletePool();
 }
 
+// On every field size the unpaced spiral's cursor passes the two outer rings' cells and stops.
+TEST_F(PbTest, TheUnpacedCursorPassesTheTwoOuterRingsOfEveryField) {
+  const std::pair<int, std::size_t> cases[] = {{kVersus15, 72}, {kStory21, 112}, {kStory27, 120}};
+  for (const auto& [type, cells] : cases) {
+    Open(type, true);
+    SeedCorner(0, 2);
+    BtlPbStart(kPbSpiral, 0, 3560);
+    std::set<std::pair<int, int>> passed;
+    for (int f = 0; f < 5000 && BtlPbGet()->state == 1; ++f) {
+      const std::pair<int, int> cursor{BtlPbGet()->col, BtlPbGet()->row};
+      BtlPbDrive();
+      if (cursor != std::pair<int, int>{BtlPbGet()->col, BtlPbGet()->row}) passed.insert(cursor);
+    }
+    ASSERT_EQ(BtlPbGet()->state, 0) << type;
+    EXPECT_EQ(passed.size(), cells) << type;
+    for (const auto& [c, r] : passed) EXPECT_LE(Ring(c, r), 2) << c << "," << r;
+  }
+}
+
 // The unpaced drop covers the two outer rings of the inner field and stops.
 TEST_F(PbTest, TheUnpacedDropFillsExactlyTheTwoOuterRings) {
   for (const auto& corner : {std::pair{0, 1}, std::pair{1, 1}, std::pair{1, 2}, std::pair{0, 2}}) {
@@ -371,6 +390,44 @@ TEST_F(PbTest, ASkullIsKnockedAwayUnderRuleZero) {
         }
     EXPECT_EQ(found, c.rule == 0 ? 1 : 0) << c.col << "," << c.row;
     BtlItemDeletePool();
+  }
+}
+
+// Rule 2 draws the pattern, paced unless it is pattern 3, before the drop draws its corner.
+TEST_F(PbTest, RuleTwoDrawsThePattern) {
+  std::set<int> seen;
+  for (std::uint32_t seed = 1; seed < 200 && seen.size() < 4; ++seed) {
+    Open(kVersus15);
+    BtlPbInstall();
+    BtlSetupSetPbRule(2);
+    BtlSetTimeLimit(3600);
+    BtlSetElapsed(3600 - 2360);
+    vlibRandSeed(seed);
+    const int pattern = RandRange(0, 3), cornerCol = RandRange(0, 1), cornerRow = RandRange(1, 2);
+    vlibRandSeed(seed);
+    BtlTimeEffects();
+    const BtlPbCtrl& pb = *BtlPbGet();
+    ASSERT_EQ(pb.state, 1);
+    EXPECT_EQ(pb.pattern, pattern) << seed;
+    EXPECT_EQ(pb.paced, pattern != 3) << seed;
+    EXPECT_EQ(pb.interval, pattern == 3 ? 20 : 2360 / 117);
+    EXPECT_EQ(pb.cornerCol, cornerCol);
+    EXPECT_EQ(pb.cornerRow, cornerRow);
+    seen.insert(pattern);
+  }
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+// Consoles stay in step: once started, the drop draws no further random number, whatever its
+// pattern, landing blocks crushing characters included.
+TEST_F(PbTest, TheDriveDrawsNothingAfterItsStart) {
+  for (const int pattern : {kPbSpiral, kPbRows, kPbColumns, kPbRandomSpiral}) {
+    Open(kVersus15, true);
+    vlibRandSeed(77);
+    BtlPbStart(pattern, 1, 2360);
+    const std::uint32_t after = vlibRandMain;
+    for (int f = 0; f < 600; ++f) BtlPbDrive();
+    EXPECT_EQ(vlibRandMain, after) << pattern;
   }
 }
 

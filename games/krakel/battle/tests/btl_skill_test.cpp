@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/gu/vlibgu.h"
 #include "games/krakel/battle/btl_action.h"
 #include "games/krakel/battle/btl_bomb.h"
 #include "games/krakel/battle/btl_boss.h"
@@ -156,6 +157,8 @@ TEST_F(Skills, JumpHeroJumpsInPlaceOrOneCellTowardsABlockTwoAhead) {
     Hold(BPAD_B, 1);
     Hold(c.dir, 8);  // the wind-up of 15 units: the pad's direction on its last frame decides
     EXPECT_EQ(owner->action, kActJump) << c.dir;
+    EXPECT_EQ((owner->motionWord >> 24) & 3, 3u) << "a flight of kind 3";
+    EXPECT_EQ(owner->flightDuration, 40);
     Hold(0, 60);
     EXPECT_EQ(owner->action, kActNeutral);
     EXPECT_EQ(Cell(), 5 + c.cells + 500) << c.dir;
@@ -296,6 +299,7 @@ namespace {
 struct BossFrame {
   int timer, signal;
   std::uint32_t watched;
+  int shake;  // the frame feedback's value
 };
 
 class BossSkills : public Skills {
@@ -306,7 +310,7 @@ class BossSkills : public Skills {
     EXPECT_EQ(owner->action, kActBossWindUp);
     for (int f = 0; f < 200 && owner->action != kActNeutral; ++f) {
       Hold(0, 1);
-      frames.push_back({SprObjGetCounter(owner, 0), BtlStageGetSignal(), Attr(col, row)});
+      frames.push_back({SprObjGetCounter(owner, 0), BtlStageGetSignal(), Attr(col, row), vlibGuGetFrameFeedbackAlpha()});
     }
     EXPECT_EQ(owner->action, kActNeutral);
     EXPECT_EQ(BtlPsGetSkill(0), 0);
@@ -328,6 +332,7 @@ TEST_F(BossSkills, TheBlastStrikesThreeCellsAheadAtTimer60) {
       EXPECT_EQ(bool(f.watched & CELL_FIRE), f.timer == 60) << f.timer;
     }
     EXPECT_EQ(f.signal, f.timer <= 60 && f.timer > 40 ? 2 : 0) << f.timer;
+    EXPECT_EQ(f.shake, f.timer <= 60 && f.timer > 40 ? 176 : 0) << f.timer;
   }
   EXPECT_FALSE(Attr(9, 5) & CELL_FIRE) << "nothing nearer";
   EXPECT_TRUE(Played(5));
