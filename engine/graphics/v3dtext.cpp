@@ -15,6 +15,7 @@ vx::gu::d2::PictureFont* gFont = nullptr;
 vlib::graphics::v3dText* gDefaultText = nullptr;
 vlib::graphics::v3dText* gCurrentText = nullptr;
 bool gTextInitialised = false;
+vlib::graphics::v3dText** gHolder = nullptr;
 
 constexpr std::uint32_t kDebugColour = 0xFF80FF80u;
 
@@ -31,10 +32,14 @@ void vlibTextInit() {
   vlibQmxEnableVram(1);
 }
 
+void vlibTextHold(vlib::graphics::v3dText** holder) { gHolder = holder; }
+
 void vlibTextTerm() {
-  if (!gTextInitialised) return;
   gDefaultText = nullptr;
   gCurrentText = nullptr;
+  if (gHolder) *gHolder = nullptr;
+  gHolder = nullptr;
+  if (!gTextInitialised) return;
   delete gFont;
   gFont = nullptr;
   gTextInitialised = false;
@@ -86,6 +91,7 @@ v3dText::~v3dText() {
   lines_ = nullptr;
   if (gCurrentText == this) gCurrentText = nullptr;
   if (gDefaultText == this) gDefaultText = nullptr;
+  if (gHolder && *gHolder == this) *gHolder = nullptr;
 }
 
 void v3dText::SetPriority(std::int32_t value) {

@@ -81,7 +81,12 @@ class v3dText : public v3dFrame {
 }  // namespace vlib::graphics
 
 void vlibTextInit();
+// The end of the run's text: the texts lie in the run's heap, which goes with the run, so no
+// pointer to one is kept past it (the held pointer included).
 void vlibTextTerm();
+// A pointer to a text object kept outside this module (the game kit's): cleared by vlibTextTerm,
+// or when the text it points at is destroyed.
+void vlibTextHold(vlib::graphics::v3dText** holder);
 // The current text object, else the engine's default one "default" (made on first use); null
 // before the package has started. vlibTextGetDefault2 is the same call.
 vlib::graphics::v3dText* vlibTextGetDefault();

@@ -14,10 +14,7 @@ namespace {
 
 vlibTextureRegistry* gRegistry = nullptr;
 
-// Names of free indices, filled again from the start by each rebuild: "$" and the digits of an index.
-constexpr int kNameBytes = 12;
-char* gFreeNames = nullptr;
-int gFreeNameSlots = 0;
+constexpr int kNameBytes = 12;  // "$" and the digits of an index
 
 std::uint32_t Address(const void* p) { return platform::memory::toConsole(p); }
 
@@ -73,6 +70,7 @@ vlibTextureRegistry* vlibTextureRegistry::Create(std::int32_t capacity) {
 void vlibTextureRegistry::Destroy() {
   if (pictures && pictures == vlibPictureManager::Current()) pictures->Clear();
   vlibFree(table);
+  vlibFree(freeNames);
   if (this == gRegistry) gRegistry = nullptr;
   vlibFree(this);
 }
@@ -151,12 +149,12 @@ int vlibTextureRegistry::Rebuild() {
     table = grown;
     capacity = n;
   }
-  if (gFreeNameSlots < n + 1) {
+  if (freeNameSlots < n + 1) {
     char* names = static_cast<char*>(vlibAlloc(std::size_t(kNameBytes) * std::size_t(n + 1)));
     if (!names) return 0;
-    vlibFree(gFreeNames);
-    gFreeNames = names;
-    gFreeNameSlots = n + 1;
+    vlibFree(freeNames);
+    freeNames = names;
+    freeNameSlots = n + 1;
   }
   int last = 0, slot = 0;
   for (int i = 0; i <= n; ++i) {
@@ -165,7 +163,7 @@ int vlibTextureRegistry::Rebuild() {
       table[i] = {Address(p ? p->name.CStr() : nullptr), Address(p), 0, 0};
       last = i;
     } else {
-      char* name = gFreeNames + kNameBytes * slot++;
+      char* name = freeNames + kNameBytes * slot++;
       std::snprintf(name, kNameBytes, "$%.3d", i);
       table[i] = {Address(name), Address(m->placeholder), 0, 0};
     }

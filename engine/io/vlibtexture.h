@@ -26,6 +26,10 @@ struct vlibTextureRegistry {
   std::int32_t tableCount;
   std::int32_t generation;
   vlibPictureManager* pictures;
+  // Names of the free indices the table points at ("$" and the digits of an index), refilled from
+  // the start by each rebuild; they go with the registry, as its table does.
+  char* freeNames;
+  std::int32_t freeNameSlots;
 
   // A registry whose table holds `capacity` entries beyond the extra one before it has to grow.
   static vlibTextureRegistry* Create(std::int32_t capacity);

@@ -54,7 +54,11 @@ void Write(const float* colour, const char* text, int x, int y, int cellWidth, i
 
 }  // namespace
 
-void attachDefaultText() { kitText = vlibTextGetDefault(); }
+// The default text ends with the run, while the kit lives on in the process.
+void attachDefaultText() {
+  kitText = vlibTextGetDefault();
+  vlibTextHold(&kitText);
+}
 
 void v3dTextAreaReset() {
   if (kitText != nullptr) kitText->ClearAll();

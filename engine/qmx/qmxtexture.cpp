@@ -5,6 +5,8 @@
 
 #include "engine/qmx/qmxmodel.h"
 #include "engine/qmx/qmxtim2.h"
+#include "engine/system/vlibsystem.h"
+#include "engine/system/vxheap.h"
 #include "platform/graphics/picture.h"
 #include "platform/kernel/memory.h"
 
@@ -47,6 +49,59 @@ void ScaleAlpha(std::uint8_t* pixels, std::uint32_t bytes) {
   }
 }
 
+std::uint32_t Pow2(std::uint32_t n) {
+  std::uint32_t p = 1;
+  while (p < n) p <<= 1;
+  return p;
+}
+
+// The bytes from a level's address the GE may read: the picture is drawn as a level of the powers
+// of two of its sides, rows of the wider of that width and its pitch (16-byte rows and groups of 8
+// rows when swizzled), however few of those rows the picture fills.
+std::size_t LevelReach(const SceGimImage& image, int level) {
+  const bool halves = image.levelType != 0;
+  const std::uint32_t w = halves ? std::max(1, image.width >> level) : std::uint32_t(image.width);
+  const std::uint32_t h = halves ? std::max(1, image.height >> level) : std::uint32_t(image.height);
+  const std::size_t texels = std::max<std::size_t>(Pow2(w), std::size_t(std::max(0, image.bufferWidth[level])));
+  const std::size_t rowBytes = (texels * std::size_t(image.bpp) / 8 + 15) & ~std::size_t{15};
+  return rowBytes * std::max<std::uint32_t>(Pow2(h), 8);
+}
+
+// True when a level lies in video memory so near its end that the rows it declares run past it:
+// the GE refuses such a texture, and with it the rest of the display list.
+bool ReachesPastVram(const SceGimImage& image) {
+  constexpr std::uint64_t kVramEnd = platform::memory::kVramBase + platform::memory::kVramSize;
+  for (int i = 0; i < image.frames * image.levels; ++i) {
+    if (!vx::heap::IsVram(image.address[i])) continue;
+    const std::uint32_t address = platform::memory::toConsole(image.address[i]) & ~platform::memory::kUncachedBit;
+    if (address + std::uint64_t(LevelReach(image, i % image.levels)) > kVramEnd) return true;
+  }
+  return false;
+}
+
+SceGimPicture* LoadPicture(const void* data, std::size_t size) {
+  SceGimPicture* picture = sceGimPictureCreate();
+  if (!picture) return nullptr;
+  if (sceGimPictureLoad(picture, data, size) != 0 || !picture->image) {
+    sceGimPictureDelete(picture);
+    return nullptr;
+  }
+  return picture;
+}
+
+// A picture whose levels the spare video memory cannot hold whole is loaded again into main
+// memory, where the GE draws it all the same.
+SceGimPicture* LoadPictureWhole(const void* data, std::size_t size) {
+  SceGimPicture* picture = LoadPicture(data, size);
+  if (!picture || !ReachesPastVram(*picture->image)) return picture;
+  sceGimPictureDelete(picture);
+  const std::uint8_t placement = vlibModuleConfig.vramPlacement;
+  vx::heap::SetVramEnabled(0);
+  picture = LoadPicture(data, size);
+  vx::heap::SetVramEnabled(placement);
+  return picture;
+}
+
 }  // namespace
 
 int qmxTextureInit(qmxTexture* t) {
@@ -65,12 +120,8 @@ int qmxTextureRelease(qmxTexture* t) {
 int qmxTextureFromPicture(qmxTexture* t, const void* data, std::size_t size, int) {
   qmxTextureRelease(t);
   t->ready = 0;
-  SceGimPicture* picture = sceGimPictureCreate();
+  SceGimPicture* picture = LoadPictureWhole(data, size);
   if (!picture) return kQmxLoadFailed;
-  if (sceGimPictureLoad(picture, data, size) != 0 || !picture->image) {
-    sceGimPictureDelete(picture);
-    return kQmxLoadFailed;
-  }
   const SceGimImage* image = picture->image;
   if (image->format >= 4 && image->format <= 7) {
     if (picture->palette) t->alpha = AlphaOfFormat(picture->palette->format, t->alpha);

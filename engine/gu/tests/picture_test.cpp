@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/io/vlibfile.h"
 #include "engine/io/vlibpicture.h"
 #include "engine/io/vlibtexture.h"
+#include "engine/system/vxheap.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
@@ -140,6 +143,36 @@ TEST_F(Pictures, RegistryNamesFreeIndices) {
   EXPECT_STREQ(r->table[5].Name(), "p4");
   EXPECT_EQ(r->generation, 1);
   r->Destroy();
+}
+
+// The names of free indices are the registry's: a run's end takes the registry and the engine
+// heap both, so names kept past it would be written by the next run's registry over blocks of the
+// heap made since (a second console in one process crashed on its own picture entries).
+TEST_F(Pictures, FreeIndexNamesGoWithTheirRegistry) {
+  auto gim = SmallGim(0xFF00FF00);
+  for (int i = 0; i < 3; ++i) m.LoadFromMemory(("p" + std::to_string(i)).c_str(), gim.data(), int(gim.size()));
+  vlibTextureRegistry* first = vlibTextureRegistry::Create(kTextureRegistryCapacity);
+  ASSERT_EQ(first->Rebuild(), 1);
+  const char* firstNames = first->table[4].Name();  // the first free index
+  ASSERT_STREQ(firstNames, "$004");
+  EXPECT_TRUE(vx::heap::Query(firstNames, nullptr, nullptr)) << "a block of the engine heap";
+  first->Destroy();
+  EXPECT_FALSE(vx::heap::Query(firstNames, nullptr, nullptr)) << "given back with the registry";
+  // What the heap hands out next keeps its bytes through the next registry's rebuild.
+  std::vector<std::uint8_t*> blocks;
+  for (int i = 0; i < 4; ++i) {
+    blocks.push_back(static_cast<std::uint8_t*>(vlibAlloc(12 * 33)));
+    std::memset(blocks.back(), 0xAB, 12 * 33);
+  }
+  vlibTextureRegistry* second = vlibTextureRegistry::Create(kTextureRegistryCapacity);
+  ASSERT_EQ(second->Rebuild(), 1);
+  EXPECT_STREQ(second->table[1].Name(), "$001") << "the pictures went with the first registry";
+  EXPECT_STREQ(second->table[4].Name(), "$004");
+  for (std::uint8_t* b : blocks) {
+    EXPECT_EQ(std::count(b, b + 12 * 33, 0xAB), 12 * 33);
+    vlibFree(b);
+  }
+  second->Destroy();
 }
 
 TEST(PictureFiles, GimMissingLoadsTheTm2UnderTheSameName) {

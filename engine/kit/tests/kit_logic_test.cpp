@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/graphics/v3dframe.h"
+#include "engine/graphics/v3dpackage.h"
 #include "engine/graphics/v3dtext.h"
 #include "engine/kit/kitgame.h"
 #include "engine/kit/kitlight.h"
@@ -56,6 +57,29 @@ class KitText : public ::testing::Test {
   }
   v3dText* text_ = nullptr;
 };
+
+// The default text the kit writes to lies in the run's heap: when the run's text ends, the kit
+// holds it no more, so a later write (a second console in one process, a test after one) finds no
+// text instead of the ended one.
+TEST(KitDefaultText, TheKitLetsGoOfTheDefaultTextWithTheRunsText) {
+  vlibQmxCreateContext();
+  ASSERT_TRUE(vlibQmxHasContext());
+  vlibTextInit();
+  attachDefaultText();
+  ASSERT_NE(kitText, nullptr);
+  EXPECT_EQ(kitText, vlibTextGetDefault());
+  vlibTextTerm();
+  EXPECT_EQ(kitText, nullptr);
+  v3dTextAreaReset();
+  kitWriteText16("A", 0, 0);  // refused: no text
+  vlibQmxDestroyContext();
+  // A text the kit holds that is destroyed leaves it too.
+  auto* own = new v3dText();
+  kitText = own;
+  vlibTextHold(&kitText);
+  vlibObjectRelease(own);
+  EXPECT_EQ(kitText, nullptr);
+}
 
 TEST_F(KitText, AreasTakeLinesInTurnWithHalvedCells) {
   kitWriteText("AB", 10.9f, 20.2f, 16, 24, 5);

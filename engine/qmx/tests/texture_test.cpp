@@ -9,6 +9,11 @@
 #include "engine/qmx/qmxtim2.h"
 #include "engine/qmx/qmxvram.h"
 #include "engine/qmx/tests/console_buffer.h"
+#include "engine/system/vlibsystem.h"
+#include "engine/system/vxheap.h"
+#include "platform/kernel/display.h"
+#include "platform/graphics/picture.h"
+#include "platform/kernel/memory.h"
 #include "tools/pictures/pictures.h"
 #include "tools/qmx/qmxwriter.h"
 
@@ -388,4 +393,76 @@ TEST(PackageTextures, ModelLayersBindToTheTableByName) {
   // Without stone in the table the resolve reports the miss.
   EXPECT_EQ(qmxModelBindTextures(m, table, 1), 1);
   EXPECT_EQ(boundIndex("stone"), -1);
+}
+
+namespace {
+
+// The engine's picture memory for one test: texture blocks from the spare VRAM behind the frame
+// buffers (falling back to the engine heap) with VRAM placement on, as a module runs.
+class SpareVram {
+ public:
+  SpareVram() : placement_(vlibModuleConfig.vramPlacement) {
+    vx::heap::vramArea.SetRegion(Edram() + vx::heap::kVramAreaOffset, vx::heap::kVramAreaSize, false);
+    vx::heap::SetVramEnabled(1);
+    sceGimPictureSetTextureMemoryHooks(Alloc, Free);
+  }
+  ~SpareVram() {
+    sceGimPictureSetTextureMemoryHooks(nullptr, nullptr);
+    vx::heap::SetVramEnabled(placement_);
+    vx::heap::vramArea.SetRegion(nullptr, 0);
+  }
+  static std::uint8_t* Edram() { return static_cast<std::uint8_t*>(sceGeEdramGetAddr()); }
+
+ private:
+  static void* Alloc(unsigned int size) { return vx::heap::AllocTexture(size); }
+  static void Free(void* p) { vx::heap::FreeAny(p); }
+  std::uint8_t placement_;
+};
+
+std::uint32_t Pow2(std::uint32_t n) {
+  std::uint32_t p = 1;
+  while (p < n) p <<= 1;
+  return p;
+}
+
+// The bytes the GE may read from a level's address: its power-of-two rows of the wider of its
+// power-of-two width and its row pitch (the span it checks before it draws).
+std::size_t DeclaredSpan(const SceGimImage& image, int level) {
+  const std::uint32_t w = std::max(1, image.width >> level), h = std::max(1, image.height >> level);
+  const std::size_t texels = std::max<std::size_t>(Pow2(w), std::size_t(image.bufferWidth[level]));
+  return (texels * std::size_t(image.bpp) / 8 + 15) / 16 * 16 * std::max<std::uint32_t>(Pow2(h), 8);
+}
+
+}  // namespace
+
+// A picture of 256 x 152 is drawn as a level of 256 x 256: when it is placed at the end of video
+// memory, the rows the GE may read run past VRAM and the whole list is refused. Such a picture
+// goes to main memory instead; one that has room stays in VRAM.
+TEST(PackageTextures, APictureWhoseLevelRunsPastVideoMemoryIsPlacedInMainMemory) {
+  SpareVram vram;
+  tools::pictures::GimPicture gim;
+  gim.format = 3;
+  gim.width = 256;
+  gim.height = 152;
+  gim.pixels.assign(std::size_t(256) * 152 * 4, 0x5A);
+  const auto bytes = tools::pictures::writeGim(gim);
+  const std::uint8_t* vramEnd = SpareVram::Edram() + sceGeEdramGetSize();
+  // The room left at the end of VRAM: more than the picture, less than the level it declares.
+  for (std::uint32_t room : {1u << 19, 200000u}) {
+    void* filler = vx::heap::vramArea.Alloc(vx::heap::kVramAreaSize - room);
+    ASSERT_NE(filler, nullptr);
+    qmxTexture t;
+    qmxTextureInit(&t);
+    ASSERT_EQ(qmxTextureFromPicture(&t, bytes.data(), bytes.size(), 0), kQmxOk);
+    const SceGimImage& image = *static_cast<SceGimPicture*>(t.source)->image;
+    const auto* pixels = static_cast<const std::uint8_t*>(image.address[0]);
+    EXPECT_EQ(pixels[0], 0x5A);
+    EXPECT_TRUE(platform::memory::inMap(pixels, DeclaredSpan(image, 0))) << room;
+    EXPECT_EQ(vx::heap::IsVram(pixels), room == 1u << 19) << room;
+    if (vx::heap::IsVram(pixels)) {
+      EXPECT_LE(pixels + DeclaredSpan(image, 0), vramEnd);
+    }
+    qmxTextureRelease(&t);
+    vx::heap::vramArea.Free(filler);
+  }
 }
