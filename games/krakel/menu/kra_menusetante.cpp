@@ -112,6 +112,7 @@ void kra_menuSetAnte::UpdateVsItemNet() {
   for (int i = 0; i < kRoomMaxMembers; ++i) {
     const std::uint8_t* block = i < m_MemberNum ? gRoomPort->MemberBlock(i) : nullptr;
     m_Ready[i] = block != nullptr ? block[kReadyAt] : 0;
+    if (i == 0 && block != nullptr) m_RoomDraw = block[kDrawAt];
   }
 }
 
@@ -178,6 +179,7 @@ void kra_menuSetAnte::DecideInput(bool circle, bool cross) {
   } else if (circle && m_Full) {
     m_Decide = 1, m_Sound = kSoundDecide, m_MyReady = 1, m_Blink = kAnteBlinkFrames;
     m_WaitState = 1, m_ShowWait = 1;
+    platform::logf("===== full =====");
   } else if (cross && !(m_Full && m_ShowWait)) {
     Undo(), m_Full = 0, m_Sound = kSoundCancel;
   }
@@ -186,7 +188,6 @@ void kra_menuSetAnte::DecideInput(bool circle, bool cross) {
 // Decided: once every member is seen ready the latch is tested 31 more frames, then it stands;
 // until then the console's own cross takes its decision back.
 void kra_menuSetAnte::Waiting(bool cross) {
-  platform::logf("===== full =====");
   if (!m_AllDecided) {
     m_MyReady = 1;
     if (OthersReady(true)) m_AllDecided = 1;
@@ -309,7 +310,8 @@ void kra_menuSetAnteMain(kra_menu& menu) {
 
 void SetAnteDecide(kra_menu& menu, const kra_menuSetAnte& screen) {
   const auto kind = [&](int i) { return int(std::int8_t(screen.m_AnteKind[i])); };
-  platform::logf("krakel: ante need %d kinds %d %d %d draw %d", screen.m_Need, kind(0), kind(1), kind(2), screen.m_Draw);
+  platform::logf("krakel: ante need %d kinds %d %d %d draw %d", screen.m_Need, kind(0), kind(1), kind(2),
+                 screen.m_RoomDraw);
   if (screen.IsDecide()) {
     menu.m_State = kMenuVsBattle;
     return;

@@ -63,6 +63,7 @@ class kra_menuSetAnte : public RoomScreen {
   std::uint8_t m_Ready[kRoomMaxMembers] = {};
   std::uint8_t m_MyReady = 0;
   std::uint8_t m_Draw = 0;
+  std::uint8_t m_RoomDraw = 0;  // member 0's draw byte as this console reads it: the one that counts
   float m_Blink = kAnteBlinkFrames;
   int m_ExitStarted = 0;
 
