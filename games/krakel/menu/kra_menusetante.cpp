@@ -274,6 +274,10 @@ void kra_menuSetAnte::Render() {
 void kra_menuSetAnte::DrawPanel() const {
   const float panel[4] = {0.3f, 0.25f, 0.45f, 1}, lit[4] = {0.45f, 0.35f, 0.6f, 1};
   layer_->FillRect(m_Page == 0 ? lit : panel, kPanelPriority, 260 + m_Slide, 80, 200, 110);
+  DrawRanks(0, KindRank(m_Cursor));
+  DrawRanks(1, m_Need);
+  // Texts draw over every sprite: the waiting window hides them instead.
+  if (m_ShowWait && m_Phase != 2) return;
   const int part = AnteKindPart(m_Cursor);
   MenuTextPutColor(kWhite, CusPartsGetName(part), 278 + m_Slide, 98, 16, 16, 0.0f);
   const int owner = CusPartsGetOwner(part);
@@ -281,8 +285,6 @@ void kra_menuSetAnte::DrawPanel() const {
   char stock[4];
   std::snprintf(stock, sizeof stock, "%d", std::clamp(int(m_Stock[m_Cursor]), 0, kAnteStockMax));
   Text(stock, 359 + m_Slide, 127, kWhite);
-  DrawRanks(0, KindRank(m_Cursor));
-  DrawRanks(1, m_Need);
 }
 
 void kra_menuSetAnte::DrawRanks(int row, int value) const {

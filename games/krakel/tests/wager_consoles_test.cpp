@@ -18,6 +18,7 @@
 #include "games/krakel/tests/krakel_save_fixture.h"
 #include "games/krakel/tests/room_ports.h"
 #include "platform/net/tests/console_process.h"
+#include "tools/headless/headless_run.h"
 
 namespace {
 
@@ -59,8 +60,9 @@ class Consoles : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   // The view tool from the wager state to the versus battle's, on a room word, with a save.
+  // `shots`: per console the vertical blank of a screenshot taken as shotN.png (0 none).
   std::vector<std::string> Run(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& consoles,
-                               const std::vector<std::string>& roomWords) {
+                               const std::vector<std::string>& roomWords, const std::vector<int>& shots) {
     const std::vector<std::string> clock = net_test::ClockGroup(dir_, int(consoles.size()));
     std::vector<std::unique_ptr<net_test::ConsoleProcess>> running;
     for (std::size_t i = 0; i < consoles.size(); ++i) {
@@ -70,6 +72,7 @@ class Consoles : public ::testing::Test {
       std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--frames", std::to_string(kRunVblanks),
                                         "--argument", "15", "--argument", "18", "--argument", roomWords[i]};
       words.insert(words.end(), clock.begin(), clock.end());
+      if (shots[i] != 0) words.insert(words.end(), {"--screenshot", std::to_string(shots[i]) + ":" + Shot(int(i + 1))});
       running.push_back(std::make_unique<net_test::ConsoleProcess>(KRAKEL_MENU_VIEW, dir_, int(i + 1),
                                                                    kBoot + consoles[i].first, ms, words));
     }
@@ -80,6 +83,7 @@ class Consoles : public ::testing::Test {
     }
     return logs;
   }
+  std::string Shot(int n) const { return (dir_ / ("shot" + std::to_string(n) + ".png")).string(); }
   fs::path dir_;
 };
 
@@ -92,11 +96,19 @@ TEST_F(Consoles, VersusWagerRoom) {
   const std::string guest = At(kActive, "circle") + At(kActive + 20, "circle") + At(kActive + 40, "circle") +
                             At(kActive + 100, "cross") + At(kActive + 140, "circle");
   const auto logs = Run({{host, Stocked(1, 1)}, {guest, Stocked(0, 1, 5)}},
-                        {"room-host:2:2", "room-client:2"});
+                        {"room-host:2:2", "room-client:2"}, {0, kActive + 80});
   ASSERT_EQ(logs.size(), 2u);
   EXPECT_NE(logs[0].find("krakel: ante need 2 kinds 1 -1 -1 draw"), std::string::npos) << logs[0];
   EXPECT_NE(logs[1].find("krakel: ante need 2 kinds 0 0 -1 draw"), std::string::npos) << logs[1];
   EXPECT_NE(logs[1].find("===== cancel ====="), std::string::npos) << logs[1];
+  // The guest's screen while it waits: the window's four lines (the third a blank).
+  const headless::Image wait = headless::ReadPng(Shot(2));
+  const auto white = [&](int y) {
+    return headless::Count(wait, 120, y, 360, y + 16, [](const unsigned char* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; });
+  };
+  EXPECT_GT(white(95), 100) << "the first line";
+  EXPECT_GT(white(113), 60) << "the second line";
+  EXPECT_GT(white(149), 100) << "the cancel line";
   // Both go on to the versus battle, and the draw each reports is member 0's.
   const std::string drawn = Capture(logs[0], "krakel: ante need \\d kinds [-\\d ]+ draw (\\d)\n");
   ASSERT_FALSE(drawn.empty()) << logs[0];
