@@ -8,9 +8,11 @@
 
 #include "engine/system/vlibdebug.h"
 #include "games/framework/tests/net_fake.h"
+#include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/kra_menuante.h"
 #include "games/krakel/menu/kra_menusetante.h"
 #include "games/krakel/menu/tests/screen_steps.h"
 
@@ -350,6 +352,51 @@ TEST_F(SetAnte, StateFifteenRunsTheScreenOnItsOwnBlock) {
   for (int at = 22; at < 25; ++at) EXPECT_EQ(port_.member[1][at], 0xFF) << at;
   EXPECT_EQ(port_.member[1][2], 0);
   EXPECT_EQ(port_.member[0][22], 0) << "only the own block";
+}
+
+// Leaves the main generator just before a draw of `r` from 0..99.
+void DrawNext(int r) {
+  for (std::uint32_t seed = 1;; ++seed) {
+    vlibRandSeed(seed);
+    std::uint32_t state = vlibRandMain;
+    if (int(vlibRandRange(&state, 100)) == r) return;
+  }
+}
+
+TEST_F(SetAnte, TheWagerAndMemberZerosDrawReachTheSettlement) {
+  // This console is member 0 and stakes its one part of kind 1; member 1 staked kind 0 and is
+  // ready. Member 0 wins the ante battle. {r drawn, this console's kind 1 and kind 0 afterwards}:
+  // every member loses (draw 1), only the winner loses (draw 2), member 1 loses to the winner
+  // (draw 0: member 0 gains kind 0).
+  const struct { int r, kind1, kind0; } cases[] = {{2, 0, 0}, {7, 0, 0}, {50, 1, 1}};
+  BtlSetupAlloc();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.r);
+    InitializeGameData();
+    gGameData.partStock[1] = 1;
+    s_ = kra_menuSetAnte{};
+    port_ = WagerPort{};
+    port_.member[1][22] = 0, port_.member[1][23] = port_.member[1][24] = 0xFF;
+    port_.memberCount = 2;
+    s_.Init(nullptr, 2);
+    DrawNext(c.r);
+    menu_steps::Enter(s_, s_.m_Phase);
+    Pick(kRank2);
+    Tap(kCircle);
+    port_.member[1][2] = 1;
+    Frames(kAnteLatchFrames + 3);
+    ASSERT_EQ(s_.IsDecide(), 1);
+    EXPECT_EQ(gGameData.partStock[1], 1) << "the wager screen takes nothing itself";
+    NetMembers room;
+    room.count = 2;
+    for (int m = 0; m < 2; ++m) room.block[m] = port_.member[m];
+    BtlSetupReset();
+    BtlSetupSetWinners(1, 0, 0, 0, 0);
+    AnteExec(room);
+    EXPECT_EQ(GameDataGetPartsStock(1), c.kind1);
+    EXPECT_EQ(GameDataGetPartsStock(0), c.kind0);
+  }
+  BtlSetupFree();
 }
 
 }  // namespace
