@@ -116,21 +116,21 @@ void kra_menuSetAnte::UpdateVsItemNet() {
   }
 }
 
-// With `ready`: every member below the count reports ready byte 1. Without: no member whose block
-// is there still reports ready (a decision of an earlier visit).
-bool kra_menuSetAnte::OthersReady(bool ready) const {
+// With `ready`: every member below the count reports ready byte 1. Without: no member still
+// reports a ready byte (a decision of an earlier visit); an absent block reports none.
+bool kra_menuSetAnte::MembersReady(bool ready) const {
   if (ready) {
     int count = 0;
     for (int i = 0; i < m_MemberNum; ++i) count += m_Ready[i] == 1 ? 1 : 0;
     return m_MemberNum > 0 && count >= m_MemberNum;
   }
   for (int i = 0; i < m_MemberNum; ++i)
-    if (m_Ready[i] != 0 && gRoomPort->MemberBlock(i) != nullptr) return false;
+    if (m_Ready[i] != 0) return false;
   return true;
 }
 
 void kra_menuSetAnte::Entrance() {
-  if (!SlideIn(1) || !OthersReady(false)) return;
+  if (!SlideIn(1) || !MembersReady(false)) return;
   m_Draw = std::uint8_t(AnteDrawByte(m_MemberNum, int(vlibRand(kDrawRange))));
   m_Phase = 1;
 }
@@ -190,11 +190,11 @@ void kra_menuSetAnte::DecideInput(bool circle, bool cross) {
 void kra_menuSetAnte::Waiting(bool cross) {
   if (!m_AllDecided) {
     m_MyReady = 1;
-    if (OthersReady(true)) m_AllDecided = 1;
+    if (MembersReady(true)) m_AllDecided = 1;
   }
   if (m_AllDecided) {
     if (m_WaitCount++ <= kAnteLatchFrames - 1) {
-      if (!OthersReady(true)) {
+      if (!MembersReady(true)) {
         m_WaitState = m_WaitCount = m_Decide = m_ShowWait = m_AllDecided = 0;
         m_MyReady = 0;
         m_Sound = kSoundCancel;

@@ -69,7 +69,7 @@ class kra_menuSetAnte : public RoomScreen {
 
  private:
   void UpdateVsItemNet();
-  bool OthersReady(bool ready) const;
+  bool MembersReady(bool ready) const;
   void Entrance();
   void Choose(bool circle, bool cross);
   void ListInput(bool circle, bool cross);
