@@ -25,6 +25,7 @@
 #include "games/krakel/menu/kra_menuname.h"
 #include "games/krakel/menu/kra_menuoption.h"
 #include "games/krakel/menu/kra_menuresult.h"
+#include "games/krakel/menu/kra_menusetante.h"
 #include "games/krakel/menu/kra_menustage.h"
 #include "games/krakel/menu/kra_menuvs.h"
 #include "games/krakel/menu/kra_menuvsitem.h"
@@ -220,13 +221,6 @@ void VsItemMain(kra_menu& menu) {
   screen.Init(menu.world, menu.m_NetRole, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { VsItemDecide(menu, screen); });
 }
-// The wager screen is not built yet: an ante room's series starts with nothing staked (0xff in
-// bytes 22..24; a zero there would stake kind 0), so that the room's consoles still play it together.
-void WagerPendingMain(kra_menu& menu) {
-  if (std::uint8_t* own = gRoomPort != nullptr ? gRoomPort->MemberBlock(gRoomPort->GetMyIndex()) : nullptr)
-    std::fill(own + kNetBlockStake, own + kNetBlockStake + kNetBlockStakes, std::uint8_t(0xFF));
-  menu.m_State = kMenuVsBattle;
-}
 // A story's first start plays the opening movie and the first battle (the battle marks it played
 // once it is won), and the transformation prologue unless the battle led back to the title;
 // after it the area select.
@@ -360,6 +354,6 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
     TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   VsItemMain,      nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupMain, CustomMain,
-    VsRuleMain,  WagerPendingMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
+    VsRuleMain,  kra_menuSetAnteMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
     nullptr,     ChallengeResMain, nullptr, nullptr,      ItemSelectMain, nullptr,     nullptr,
     BootLoadMain, nullptr,    nullptr,     CreditMain,    EndingMain};

@@ -1,7 +1,7 @@
 // A headless module that runs the action game's menu states from a first state until a stop state,
 // for the tests of single screens: `--argument FIRST --argument STOP`, the last two arguments, or
 // the last three with a room word: `room-host:N` opens a room and starts it with N members,
-// `room-client` joins the first room heard, both through the battle's network start and before
+// `room-client` joins the first room heard (`room-host:N:A`, `room-client:A`: a room of ante word A), both through the battle's network start and before
 // the first state, so that runs of the versus screens need not go through the room screens. The
 // game data is loaded as a "RETURN" start loads it (the input script answers its dialogs); the net
 // role is the one the title gives the state (host for the room rule and lobby, client for the room
@@ -26,7 +26,9 @@ namespace {
 bool FormRoom(kra_menu& menu, const char* word) {
   const bool host = std::strncmp(word, "room-host:", 10) == 0;
   const int members = host ? std::atoi(word + 10) : 0;
-  if (!RoomLinkStart(host, 0) || BtlNetEnterGame(members) != 0) return false;
+  const char* ante = std::strchr(word + (host ? 10 : 0), ':');  // `room-host:N:A`, `room-client:A`
+  menu.m_Ante = ante != nullptr ? std::atoi(ante + 1) : 0;
+  if (!RoomLinkStart(host, menu.m_Ante) || BtlNetEnterGame(members) != 0) return false;
   menu.m_NetRole = host ? 1 : 0;
   menu.m_NetActive = 1;
   menu.m_MemberNum = gRoomPort->GetMemberCount();

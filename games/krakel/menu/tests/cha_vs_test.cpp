@@ -241,18 +241,6 @@ TEST_F(ChaVs, LeaveButtonAndTheDecisionsNextState) {
   }
 }
 
-TEST_F(ChaVs, AnAnteRoomGoesOnToItsSeriesWithNothingStaked) {
-  // Until stakes are chosen, the wager state stakes nothing (a zero byte would stake kind 0).
-  port_.memberCount = 2;
-  port_.myIndex = 1;
-  kra_menu menu;
-  menu.m_State = kMenuSetAnte;
-  gMenuRunLoops[kMenuSetAnte](menu);
-  EXPECT_EQ(menu.m_State, kMenuVsBattle);
-  for (int at = 22; at < 25; ++at) EXPECT_EQ(port_.member[1][at], 0xFF) << at;
-  EXPECT_EQ(port_.member[0][22], 0) << "only the own block";
-}
-
 TEST_F(ChaVs, RipplesGrowFromTheirStartFramesAndRestartAtSeventy) {
   // {ripple, frames stepped, dx, dw, alpha}
   const struct { int ripple, frames; float dx, dw, alpha; } cases[] = {
