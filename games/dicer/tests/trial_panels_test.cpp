@@ -128,6 +128,7 @@ TEST_F(TrialPanels, TwoConsolesDrawPlayer2sPanelOnTheRightAtItsSlide) {
   trialFlow.colour[0] = 0, trialFlow.colour[1] = 4;
   trialFlow.panelSlide[0] = kTrialPanelIn;
   trialFlow.panelSlide[1] = 9;
+  trialFlow.panelSlide[2] = kTrialPanelIn;  // where it would show, were it drawn
   const auto drawn = Portraits();
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0], std::make_pair(0, 8.0f));
