@@ -455,17 +455,8 @@ void ResultBegin() {
   ReleaseEffects();
   const int category = TrialCategory();
   if (flow.playKind == kPlayNormal) {
-    const TrialRoundValues v = TrialValues();
-    RankingEntry e{};
-    e.level = TrialRetStatus(1, v);
-    e.playTime = TrialRetStatus(2, v);
-    e.score = TrialRetStatus(3, v);
-    e.bestChain = std::int16_t(TrialRetStatus(4, v));
-    e.diceTotal = std::int16_t(std::clamp(walkers[0].vanished & 0xFFFF, 0, 9999));
+    const RankingEntry e = TrialResultEntry();
     const int players = TrialRoundPlayers();
-    e.bestLink = players == 2 ? std::max(flow.bestLink[0], flow.bestLink[1]) : flow.bestLink[0];
-    e.mark = std::uint8_t(players);
-    std::strcpy(e.name, "ZEPO");
     const bool limited = flow.rule == kRuleLimited;
     flow.newPlace = RankingInsert(flow.rankings.total[category], e, limited);
     RankingInsert(flow.rankings.today[category], e, limited);
@@ -791,6 +782,20 @@ TrialRoundValues TrialValues() {
     v.bestChain[p] = walkers[p].bestChain;
   }
   return v;
+}
+
+RankingEntry TrialResultEntry() {
+  const TrialRoundValues v = TrialValues();
+  RankingEntry e{};
+  e.level = TrialRetStatus(1, v);
+  e.playTime = TrialRetStatus(2, v);
+  e.score = TrialRetStatus(3, v);
+  e.bestChain = std::int16_t(TrialRetStatus(4, v));
+  e.diceTotal = std::int16_t(std::clamp(walkers[0].vanished & 0xFFFF, 0, 9999));
+  e.bestLink = v.players == 2 ? std::max(flow.bestLink[0], flow.bestLink[1]) : flow.bestLink[0];
+  e.mark = std::uint8_t(v.players);
+  std::strcpy(e.name, "ZEPO");
+  return e;
 }
 
 TrialBoxValues TrialBoxOf(int player) {

@@ -90,6 +90,9 @@ void PanelsSlideStepOne();
 void PanelsSlideStepTwo();
 // Pixels a panel at slide position `position` stands off its place (256 out, 0 in).
 float PanelSlideOffset(int position);
+// The round's ranking entry: the pair's summed score, the better best chain and best link of
+// both with two players, player 1's vanished dice, marked new with the player count.
+RankingEntry TrialResultEntry();
 // What a player's result box grades: the round's score and best chain with one player, the
 // player's own with two; and the player's best link.
 struct TrialBoxValues {

@@ -181,7 +181,18 @@ TEST_F(TrialPanels, TwoPlayerResultShowsBothBoxesEachWithItsOwnGrades) {
   EXPECT_EQ(b.bestChain, 2);
   EXPECT_EQ(b.bestLink, 20);
 
+  walkers[0].vanished = 12;
+  const RankingEntry e = TrialResultEntry();
+  EXPECT_EQ(e.score, 150050) << "the pair's score";
+  EXPECT_EQ(e.bestChain, 60);
+  trialFlow.bestLink[1] = 5000;
+  EXPECT_EQ(TrialResultEntry().bestLink, 5000) << "the better best link of both";
+  EXPECT_EQ(e.mark, 2) << "marked new for two players";
+  EXPECT_EQ(e.diceTotal, 12);
+
   netRole = kNetAlone;
+  EXPECT_EQ(TrialResultEntry().mark, 1);
+  EXPECT_EQ(TrialResultEntry().bestLink, 4000);
   R().sprites.clear();
   TRresultDraw(40);
   EXPECT_EQ(BoxFrames().size(), 1u) << "one console: player 1's box only";
