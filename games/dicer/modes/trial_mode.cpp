@@ -456,16 +456,10 @@ void ResultBegin() {
   const int category = TrialCategory();
   if (flow.playKind == kPlayNormal) {
     const RankingEntry e = TrialResultEntry();
-    const int players = TrialRoundPlayers();
     const bool limited = flow.rule == kRuleLimited;
     flow.newPlace = RankingInsert(flow.rankings.total[category], e, limited);
     RankingInsert(flow.rankings.today[category], e, limited);
-    // A good result opens faster walkers: all X speed level 5, all A or better 4, all B or better 3.
-    // Each player's box grades that player's own play.
-    for (int p = 0; p < players; ++p) {
-      const TrialBoxValues b = TrialBoxOf(p);
-      flow.speedCap[p] = std::min(flow.speedCap[p], kSpeedLevels - 1 - ValueCount(b.score, b.bestChain, b.bestLink));
-    }
+    TrialSpeedUnlock();
   }
   const bool cleared = flow.rule == kRuleStandard && flow.level >= 100;
   bgmPlay(cleared || flow.newPlace != 0 ? kTuneCelebrate : kTuneTrialSub);
@@ -796,6 +790,16 @@ RankingEntry TrialResultEntry() {
   e.mark = std::uint8_t(v.players);
   std::strcpy(e.name, "ZEPO");
   return e;
+}
+
+// A good result opens faster walkers: all X speed level 5, all A or better 4, all B or better 3.
+// Each player's box grades that player's own play; between consoles the client's own cap is the
+// one in the player-2 slot.
+void TrialSpeedUnlock() {
+  for (int p = 0; p < TrialRoundPlayers(); ++p) {
+    const TrialBoxValues b = TrialBoxOf(p);
+    flow.speedCap[p] = std::min(flow.speedCap[p], kSpeedLevels - 1 - ValueCount(b.score, b.bestChain, b.bestLink));
+  }
 }
 
 TrialBoxValues TrialBoxOf(int player) {

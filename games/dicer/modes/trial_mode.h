@@ -99,6 +99,8 @@ struct TrialBoxValues {
   int score, bestChain, bestLink;
 };
 TrialBoxValues TrialBoxOf(int player);
+// The speed caps the round's result boxes open.
+void TrialSpeedUnlock();
 // Starts the requested demonstration (true) on a one-console TRIAL menu frame.
 bool TRrunDemo();
 // Starts the rankings step (name entry when a TOTAL entry is new).

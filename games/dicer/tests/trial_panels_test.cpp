@@ -190,6 +190,13 @@ TEST_F(TrialPanels, TwoPlayerResultShowsBothBoxesEachWithItsOwnGrades) {
   EXPECT_EQ(e.mark, 2) << "marked new for two players";
   EXPECT_EQ(e.diceTotal, 12);
 
+  // Each player's grades open that player's own speeds: the client's own cap is player 2's.
+  trialFlow.speedCap[0] = trialFlow.speedCap[1] = 3;
+  walkers[1].score = 60000, walkers[1].bestChain = 35, trialFlow.bestLink[1] = 600;  // all A
+  TrialSpeedUnlock();
+  EXPECT_EQ(trialFlow.speedCap[0], 0) << "all X opens level 5";
+  EXPECT_EQ(trialFlow.speedCap[1], 1) << "all A opens level 4";
+
   netRole = kNetAlone;
   EXPECT_EQ(TrialResultEntry().mark, 1);
   EXPECT_EQ(TrialResultEntry().bestLink, 4000);
