@@ -140,6 +140,28 @@ TEST_F(TrialPanels, TwoConsolesDrawPlayer2sPanelOnTheRightAtItsSlide) {
   EXPECT_FLOAT_EQ(PanelSlideOffset(kTrialPanelIn), 0.0f);
 }
 
+// The current rule's label pulses on one console; between consoles it stays steady until the
+// partner is confirmed.
+TEST_F(TrialPanels, TheCurrentRuleIsSteadyBetweenConsolesUntilThePartnerIsConfirmed) {
+  trialFlow.homeCursor = kTrialCursorLimited;
+  const ColorF steady = PresetColour(0, false);
+  const auto labelSteady = [&] {
+    Portraits();
+    int glyphs = 0, steadyGlyphs = 0;
+    for (const Sprite& s : R().sprites) {
+      const int cell = face_test::CellOf(s, 0);
+      if (cell < 38 || cell > 98 || s.y < 100 || s.y > 130) continue;  // the LIMITED row's glyphs
+      ++glyphs;
+      if (s.colour[0] == steady.r && s.colour[1] == steady.g && s.colour[2] == steady.b) ++steadyGlyphs;
+    }
+    EXPECT_GT(glyphs, 0);
+    return steadyGlyphs > 0;
+  };
+  EXPECT_FALSE(labelSteady()) << "one console: pulsing";
+  netRole = kNetHost;
+  EXPECT_TRUE(labelSteady()) << "linked, nobody confirmed yet";
+}
+
 // The result frame's first white piece (cell 10) marks each player box.
 std::vector<float> BoxFrames() {
   std::vector<float> xs;
