@@ -322,6 +322,8 @@ void TRresultMenuDraw(int n) {
   const float slide = n < 14 ? 240.0f * float(14 - n) / 14.0f : 0.0f;
   BannerStrip();
   DrawGameOver(150 - slide, kGameOverY);
+  // Between consoles the result menu has no items: its message line says what circle does.
+  if (TrialLinked()) return;
   if (n >= 15) kitDrawFadeRect(0.0f, 0.0f, kKitScreenWidth, kKitScreenHeight, std::min(1.0f, float(n - 15) / 44.0f) * 0.5f);
   if (n < kMenuFrame) return;
   MenuPanel p{168, 100, 144, 80, 14, 11, flow.resultCursor, 0, "", 0, 2, {"RESTART", "EXIT"}, {}};
@@ -422,6 +424,7 @@ void TRaddPrintGame(vlib::graphics::v2dBase*) {
     const int from = flow.resultStep == kResultScreen     ? kResultMessageFrame
                      : flow.resultStep == kResultRankings ? kRankingMessageFrame
                      : flow.resultStep == kResultSave     ? 0
+                     : TrialLinked()                      ? 0  // the linked result menu's only text
                                                           : kMenuFrame;
     if (flow.resultFrames >= from) {
       MessageUpdate();

@@ -13,6 +13,7 @@
 #include "games/dicer/net/mtpad.h"
 #include "games/dicer/net/trial_link.h"
 #include "games/dicer/screens/hud.h"
+#include "games/dicer/screens/lines.h"
 #include "games/dicer/tests/recorder.h"
 
 namespace {
@@ -160,6 +161,37 @@ TEST_F(TrialPanels, TheCurrentRuleIsSteadyBetweenConsolesUntilThePartnerIsConfir
   EXPECT_FALSE(labelSteady()) << "one console: pulsing";
   netRole = kNetHost;
   EXPECT_TRUE(labelSteady()) << "linked, nobody confirmed yet";
+}
+
+// The result menu on one console dims the screen and offers its items; between consoles it has
+// neither: its message line, drawn from the step's first frame, says what circle does.
+TEST_F(TrialPanels, TheLinkedResultMenuHasNoPanelNorDimming) {
+  gameState = kStatePlay;
+  trialFlow.resultStep = kResultMenu;
+  const auto draw = [](int frame) {
+    trialFlow.resultFrames = frame;
+    R().sprites.clear();
+    R().rects.clear();
+    R().areas.clear();
+    TRaddPrintGame(nullptr);
+  };
+  MessageInit("", "\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x81\x42");  // 終了します。
+  messageLower.x0 = 50.0f;  // on screen
+  draw(5);
+  EXPECT_TRUE(R().areas.empty()) << "one console: no message before frame 61";
+  netRole = kNetHost;
+  messageLower.x0 = 50.0f;
+  draw(5);
+  EXPECT_FALSE(R().areas.empty()) << "between consoles: the message from the first frame";
+  netRole = kNetAlone;
+  draw(70);
+  EXPECT_NE(face_test::Spelled(R().sprites).find("RESTART"), std::string::npos);
+  EXPECT_FALSE(R().rects.empty()) << "one console: dimmed";
+  netRole = kNetHost;
+  draw(70);
+  EXPECT_EQ(face_test::Spelled(R().sprites).find("RESTART"), std::string::npos);
+  EXPECT_TRUE(R().rects.empty()) << "between consoles: not dimmed";
+  EXPECT_NE(face_test::Spelled(R().sprites).find("GAME"), std::string::npos) << "the GAME OVER caption stays";
 }
 
 // The result frame's first white piece (cell 10) marks each player box.
