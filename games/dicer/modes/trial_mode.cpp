@@ -40,7 +40,7 @@ constexpr int kPhasePlay = 1, kPhaseReady = 4, kPhaseEnd = 16, kPhaseHanded = 32
 constexpr int kPhaseSkipped = 2048;
 constexpr int kMenuInputAfter = 33;    // frames of a sub-screen before input is read
 constexpr int kPanelSlideFrame = 26;   // frames
-constexpr int kPanelIn = 11;
+constexpr int kPanelIn = kTrialPanelIn;
 constexpr int kCountdownFrames = 90, kCountdownCueAt = 30, kCountdownFadeUntil = 59;  // frames
 constexpr int kChainFlashFrames = 60, kLevelCaptionFrames = 60;                       // frames
 constexpr int kRollFinalFrame = 389, kResultInputFrame = 80, kRankingInputFrame = 66, kMenuInputFrame = 61;
@@ -97,21 +97,6 @@ bool Demonstration() { return flow.playKind == kPlayDemo; }
 
 void ShowHomeMessage() {
   MessageSet("", flow.startConfirm ? kMsgConfirm : kHomeMessages[std::clamp(flow.homeCursor, 0, 4)]);
-}
-
-// Player 1's panel slides in or out; the colour switch waits for it to be out.
-void PanelSlide(bool in) {
-  if (in && flow.panelSlide < 0) flow.panelSlide = 0;
-  if (!in && flow.panelSlide > kPanelIn) flow.panelSlide = kPanelIn;
-  flow.panelDirection = in ? 1 : -1;
-}
-
-void PanelSlideStep() {
-  const int before = flow.panelSlide;
-  flow.panelSlide += flow.panelDirection;
-  if ((flow.panelDirection > 0 && before < 2 && flow.panelSlide >= 2) ||
-      (flow.panelDirection < 0 && before > 8 && flow.panelSlide <= 8))
-    sePlay(69);
 }
 
 void ExitFadeTo(int state) {
@@ -179,8 +164,7 @@ void SubMenuInit() {
   flow.readyCountdown = kCountdownFrames;
   flow.subScreenFrames = 0;
   flow.colourSwitch = 0;
-  flow.panelSlide = -1;
-  flow.panelDirection = 0;
+  PanelSlidesClear();
   bgmPlay(kTuneTrialSub);
   HudHide();
   if (flow.subScreen == kTrialReplays) ShowListMessage();
@@ -190,12 +174,12 @@ void SubMenuInit() {
 }
 
 void ColourSwitchStep() {
-  if (flow.colourSwitch == 2 && flow.panelSlide <= 0) {
-    PanelSlide(true);
+  if (flow.colourSwitch == 2 && flow.panelSlide[0] <= 0) {
+    PanelSlideOne(0, true);
     flow.colourSwitch = 1;
     TrialColourSwitch(flow.colour[0], flow.colour[1]);
     hudMode.playerColour[0] = flow.colour[0];
-  } else if (flow.colourSwitch == 1 && flow.panelSlide > 10) {
+  } else if (flow.colourSwitch == 1 && flow.panelSlide[0] > 10) {
     flow.colourSwitch = 0;
   }
 }
@@ -212,7 +196,7 @@ void ConfirmStep(std::uint32_t pressed) {
     ShowHomeMessage();
   } else if (pressed & kPadSelect) {
     flow.colourSwitch = 2;
-    PanelSlide(false);
+    PanelSlideOne(0, false);
   } else if (pressed & (kPadLeft | kPadRight)) {
     const int next = TrialSpeedStep(flow.speedLevel[0], flow.speedCap[0], (pressed & kPadRight) ? 1 : -1);
     if (next != flow.speedLevel[0]) sePlay(4);
@@ -262,11 +246,11 @@ void HomeStep() {
   if (pressed & (kPadUp | kPadDown)) {
     sePlay(3);
     flow.homeCursor = CursorMove(flow.homeCursor, (pressed & kPadDown) ? 1 : -1);
-    PanelSlide(flow.homeCursor <= kTrialCursorLimited);
+    PanelsSlideAll(flow.homeCursor <= kTrialCursorLimited, TrialPlayers());
     ShowHomeMessage();
   } else if ((pressed & kPadSelect) && flow.homeCursor <= kTrialCursorLimited) {
     flow.colourSwitch = 2;
-    PanelSlide(false);
+    PanelSlideOne(0, false);
   }
 }
 
@@ -294,17 +278,33 @@ void RankingStep() {
   }
 }
 
+// The slide cue sounds once as a panel passes 2 on its way in or 8 on its way out, whichever
+// console moved it (the partner's panel comes in the state words).
+void PanelSlideCues() {
+  for (int i = 0; i < kTrialPanels; ++i) {
+    const int before = flow.panelSeen[i], now = flow.panelSlide[i];
+    if ((now > before && before < 2 && now >= 2) || (now < before && before > 8 && now <= 8)) sePlay(69);
+    flow.panelSeen[i] = now;
+  }
+}
+
 void SubMenuStep() {
   if (!TrialLinked() && TRrunDemo()) return;
   ++flow.subScreenFrames;
-  if (flow.subScreenFrames == kPanelSlideFrame && flow.homeCursor <= kTrialCursorLimited) PanelSlide(true);
-  PanelSlideStep();
+  const bool linked = TrialLinked();
+  if (flow.subScreenFrames == kPanelSlideFrame && flow.homeCursor <= kTrialCursorLimited) {
+    if (linked) PanelsSlideStartTwo(TrialOwnPlayer() == 0);
+    else PanelsSlideStartOne(TrialPlayers());
+  }
+  if (linked) PanelsSlideStepTwo();
+  else PanelsSlideStepOne();
   switch (flow.subScreen) {
-    case kTrialHome: TrialLinked() ? TrialLinkMenuStep(playerPads[0].pressed) : HomeStep(); break;
+    case kTrialHome: linked ? TrialLinkMenuStep(playerPads[0].pressed) : HomeStep(); break;
     case kTrialRankings: RankingStep(); break;
     case kTrialReplays: ReplayListStep(); break;
     default: platform::logf("TRrunSubMenu error!"); break;
   }
+  PanelSlideCues();
 }
 
 // ---- Round ------------------------------------------------------------------------------------
@@ -455,21 +455,11 @@ void ResultBegin() {
   ReleaseEffects();
   const int category = TrialCategory();
   if (flow.playKind == kPlayNormal) {
-    const TrialRoundValues v = TrialValues();
-    RankingEntry e{};
-    e.level = TrialRetStatus(1, v);
-    e.playTime = TrialRetStatus(2, v);
-    e.score = TrialRetStatus(3, v);
-    e.bestChain = std::int16_t(TrialRetStatus(4, v));
-    e.diceTotal = std::int16_t(std::clamp(walkers[0].vanished & 0xFFFF, 0, 9999));
-    e.bestLink = flow.bestLink[0];
-    e.mark = 1;
-    std::strcpy(e.name, "ZEPO");
+    const RankingEntry e = TrialResultEntry();
     const bool limited = flow.rule == kRuleLimited;
     flow.newPlace = RankingInsert(flow.rankings.total[category], e, limited);
     RankingInsert(flow.rankings.today[category], e, limited);
-    // A good result opens faster walkers: all X speed level 5, all A or better 4, all B or better 3.
-    flow.speedCap[0] = std::min(flow.speedCap[0], kSpeedLevels - 1 - ValueCount(e.score, e.bestChain, e.bestLink));
+    TrialSpeedUnlock();
   }
   const bool cleared = flow.rule == kRuleStandard && flow.level >= 100;
   bgmPlay(cleared || flow.newPlace != 0 ? kTuneCelebrate : kTuneTrialSub);
@@ -788,6 +778,38 @@ TrialRoundValues TrialValues() {
   return v;
 }
 
+RankingEntry TrialResultEntry() {
+  const TrialRoundValues v = TrialValues();
+  RankingEntry e{};
+  e.level = TrialRetStatus(1, v);
+  e.playTime = TrialRetStatus(2, v);
+  e.score = TrialRetStatus(3, v);
+  e.bestChain = std::int16_t(TrialRetStatus(4, v));
+  e.diceTotal = std::int16_t(std::clamp(walkers[0].vanished & 0xFFFF, 0, 9999));
+  e.bestLink = v.players == 2 ? std::max(flow.bestLink[0], flow.bestLink[1]) : flow.bestLink[0];
+  e.mark = std::uint8_t(v.players);
+  std::strcpy(e.name, "ZEPO");
+  return e;
+}
+
+// A good result opens faster walkers: all X speed level 5, all A or better 4, all B or better 3.
+// Each player's box grades that player's own play; between consoles the client's own cap is the
+// one in the player-2 slot.
+void TrialSpeedUnlock() {
+  for (int p = 0; p < TrialRoundPlayers(); ++p) {
+    const TrialBoxValues b = TrialBoxOf(p);
+    flow.speedCap[p] = std::min(flow.speedCap[p], kSpeedLevels - 1 - ValueCount(b.score, b.bestChain, b.bestLink));
+  }
+}
+
+TrialBoxValues TrialBoxOf(int player) {
+  const TrialRoundValues v = TrialValues();
+  if (v.players != 2) return {TrialRetStatus(3, v), TrialRetStatus(4, v), flow.bestLink[0]};
+  const int p = std::clamp(player, 0, 1);
+  const int max = TrialScoreMax(v.limited);
+  return {std::clamp(v.score[p], 0, max), std::clamp(v.bestChain[p], 0, TrialRetStatus(4, v)), flow.bestLink[p]};
+}
+
 int TrialRoundPlayers() { return Playback() ? std::clamp(int(flow.settings.playerCount), 1, 2) : TrialPlayers(); }
 
 bool TRrunDemo() {
@@ -912,4 +934,65 @@ void TRinitMode() {
   flow.speedLevel[0] = std::min(flow.speedLevel[0], kSpeedLevels - 1 - flow.speedCap[0]);
   hudMode.playerColour[0] = flow.colour[0];
   if (TrialLinked()) TrialLinkModeStart();
+}
+
+// ---- Character panels -------------------------------------------------------------------------
+
+void PanelSlidesClear() {
+  for (int i = 0; i < kTrialPanels; ++i) flow.panelSlide[i] = flow.panelDirection[i] = flow.panelSeen[i] = 0;
+}
+
+// One console: player 1's panel and the stand-in panel come in, player 2's only when it plays.
+void PanelsSlideStartOne(int players) {
+  flow.panelDirection[0] = 1;
+  flow.panelDirection[1] = players == 2 ? 1 : -1;
+  flow.panelDirection[2] = 1;
+}
+
+// Two consoles: each starts its own panel; the host's view of the client's panel follows the
+// client's words.
+void PanelsSlideStartTwo(bool host) {
+  flow.panelDirection[0] = 1;
+  flow.panelDirection[1] = host ? 0 : 1;
+  flow.panelDirection[2] = 0;
+}
+
+void PanelsSlideAll(bool in, int players) {
+  for (int i = 0; i < kTrialPanels; ++i) {
+    if (in && flow.panelSlide[i] < 0) flow.panelSlide[i] = 0;
+    if (!in && flow.panelSlide[i] > kPanelIn) flow.panelSlide[i] = kPanelIn;
+    flow.panelDirection[i] = in ? 1 : -1;
+  }
+  if (in) flow.panelDirection[players == 2 ? 2 : 1] = -1;
+}
+
+void PanelSlideOne(int panel, bool in) {
+  if (panel < 0 || panel >= kTrialPanels) return;
+  int& position = flow.panelSlide[panel];
+  if (in && position < 0) position = 0;
+  if (!in && position > kPanelIn) position = kPanelIn;
+  flow.panelDirection[panel] = in ? 1 : -1;
+}
+
+// A panel left moving keeps its direction; its position is held a step past either end, so a long
+// stay in the menu never runs it away.
+void PanelsSlideStepOne() {
+  for (int i = 0; i < kTrialPanels; ++i)
+    flow.panelSlide[i] = std::clamp(flow.panelSlide[i] + flow.panelDirection[i], -1, kPanelIn + 1);
+}
+
+// Positions travel in seven bits: two consoles stop every panel at 0 (out) or 11 (in).
+void PanelsSlideStepTwo() {
+  for (int i = 0; i < kTrialPanels; ++i) {
+    int& position = flow.panelSlide[i];
+    position += flow.panelDirection[i];
+    if (position <= 0) position = 0, flow.panelDirection[i] = 0;
+    else if (position > 10) position = kPanelIn, flow.panelDirection[i] = 0;
+  }
+}
+
+float PanelSlideOffset(int position) {
+  if (position <= 0) return 256.0f;
+  if (position >= kPanelIn) return 0.0f;
+  return 256.0f * float(kPanelIn - position) / float(kPanelIn);
 }

@@ -27,9 +27,12 @@ struct TrialFlow {
   int subScreen = kTrialHome;
   int subScreenFrames = 0;  // frames
   bool startConfirm = false;
-  int colourSwitch = 0;     // 2 sliding out, 1 sliding back in, 0 idle
-  int panelSlide = -1;      // player 1's panel: below 0 out, 11 and above in
-  int panelDirection = 0;   // +1 in, -1 out
+  int colourSwitch = 0;     // this console's player's switch: 2 sliding out, 1 sliding back in, 0 idle
+  // The character panels: 0 player 1 (left), 1 player 2 (right), 2 the panel that stands in player
+  // 2's place on one console. Positions below 0 are out, 11 and above in; directions +1, -1 or 0.
+  int panelSlide[3] = {};
+  int panelDirection[3] = {};
+  int panelSeen[3] = {};    // the position at the last step, for the slide cue
   int speedLevel[kTrialPlayers] = {2, 2};
   int speedCap[kTrialPlayers] = {kDefaultSpeedCap, kDefaultSpeedCap};
   int colour[kTrialPlayers] = {0, 1};
@@ -75,6 +78,29 @@ int TrialCategory();
 // The players of the running round: a playback has as many as its settings name (the second
 // demonstration is a round of two), a round played here as many as the console has.
 int TrialRoundPlayers();
+// The character panels' slide state. One console steps all three freely; two consoles step their
+// own panel to a stop at either end (the partner's comes in the state words).
+constexpr int kTrialPanels = 3, kTrialPanelIn = 11;
+void PanelSlidesClear();
+void PanelsSlideStartOne(int players);
+void PanelsSlideStartTwo(bool host);
+void PanelsSlideAll(bool in, int players);
+void PanelSlideOne(int panel, bool in);
+void PanelsSlideStepOne();
+void PanelsSlideStepTwo();
+// Pixels a panel at slide position `position` stands off its place (256 out, 0 in).
+float PanelSlideOffset(int position);
+// The round's ranking entry: the pair's summed score, the better best chain and best link of
+// both with two players, player 1's vanished dice, marked new with the player count.
+RankingEntry TrialResultEntry();
+// What a player's result box grades: the round's score and best chain with one player, the
+// player's own with two; and the player's best link.
+struct TrialBoxValues {
+  int score, bestChain, bestLink;
+};
+TrialBoxValues TrialBoxOf(int player);
+// The speed caps the round's result boxes open.
+void TrialSpeedUnlock();
 // Starts the requested demonstration (true) on a one-console TRIAL menu frame.
 bool TRrunDemo();
 // Starts the rankings step (name entry when a TOTAL entry is new).

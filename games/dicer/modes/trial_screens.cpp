@@ -53,14 +53,25 @@ const ItemPanel kRulePanels[2] = {{88, 40, 304, 48, "STANDARD", 26, 17, 49, 16},
 const char* const kListItems[] = {"RANKING", "EXIT"};
 const int kListCursors[] = {kTrialCursorRanking, kTrialCursorExit};
 
-void CharacterPanel(float slide) {
+constexpr int kPlayer2Cells = 5, kStandInCell = 10;  // the mode's first sheet: player 2's pictures, the stand-in's
+
+// A character panel: player 1's on the left, player 2's (or the stand-in) on the right, each off
+// its place by its slide. A player's panel shows its SPEED while the round is being set up, its
+// marks pulsing where this console sets them: every panel on one console, only the own one once
+// the partner is confirmed on two.
+void CharacterPanel(int panel, int players) {
   if (modeRecord == nullptr || modeRecord->sheetA == nullptr) return;
-  const float x = 8.0f - slide;
-  vlibPictureSheet::DrawCell(modeRecord->sheetA, std::clamp(flow.colour[0], 0, kCharacterCells - 1), 0, x, 60.0f);
-  if (!flow.startConfirm) return;
+  const float slide = PanelSlideOffset(flow.panelSlide[panel]);
+  const float x = panel == 0 ? 8.0f - slide : 344.0f + slide;
+  const int cell = panel == 0   ? std::clamp(flow.colour[0], 0, kCharacterCells - 1)
+                   : panel == 1 ? kPlayer2Cells + std::clamp(flow.colour[1], 0, kCharacterCells - 1)
+                                : kStandInCell;
+  vlibPictureSheet::DrawCell(modeRecord->sheetA, cell, 0, x, 60.0f);
+  if (!flow.startConfirm || panel >= players || panel >= kTrialPlayers) return;
+  const bool active = !TrialLinked() || (panel == TrialOwnPlayer() && TrialPartnerConfirmed());
   DrawOutlinedText("SPEED", x + 4, 200, 10, 12, PresetColour(7, false));
   // The speeds within the cap are open rings, those above it grey.
-  DrawMarkRow(x + 10, 222, 12, 2, flow.speedLevel[0], kSpeedLevels - 1 - flow.speedCap[0], true, 0);
+  DrawMarkRow(x + 10, 222, 12, 2, flow.speedLevel[panel], kSpeedLevels - 1 - flow.speedCap[panel], active, panel);
 }
 
 void MenuPanelsDraw(int n) {
@@ -74,7 +85,9 @@ void MenuPanelsDraw(int n) {
     const bool current = flow.homeCursor == i;
     const float y = p.y + rows[1 + i];
     DrawWindowFrame(RectF{p.x, y, p.w, p.h}, GreyColour(current ? 0.9375f : 0.625f), 8.0f);
-    const ColorF c = current ? PresetColour(0, !flow.startConfirm) : PresetColour(7, false);
+    // Steady while the start is confirmed, and between consoles until the partner is.
+    const bool pulse = !flow.startConfirm && (!TrialLinked() || TrialPartnerConfirmed());
+    const ColorF c = current ? PresetColour(0, pulse) : PresetColour(7, false);
     DrawOutlinedText(p.label, p.x + p.offsetX, y + p.offsetY, p.textW * 0.5f, p.textH, c);
   }
   for (int i = 0; i < 2; ++i) {
@@ -85,8 +98,10 @@ void MenuPanelsDraw(int n) {
     if (current) DrawMarkCell(160, y, 16);
   }
   if (flow.startConfirm) kitDrawFadeRect(88, 148, 304, 64, 0.5f);
-  const float slide = flow.panelSlide < 0 ? 256.0f : flow.panelSlide >= 11 ? 0.0f : 256.0f * float(11 - flow.panelSlide) / 11.0f;
-  CharacterPanel(slide);
+  const int players = TrialPlayers();
+  CharacterPanel(0, players);
+  if (!TrialLinked()) CharacterPanel(2, players);
+  CharacterPanel(1, players);
 }
 
 // ---- Rankings ---------------------------------------------------------------------------------
@@ -234,23 +249,36 @@ void PanelDraw(const ResultPanel& p, int n, float dy) {
   PanelValue(p, n, p.x, p.y + dy + 12);
 }
 
-void PlayerBox(int n) {
-  if (n < 35) return;
-  const TrialRoundValues v = TrialValues();
-  const float x = 300, y = 176;
-  // The player's frame with its character (the speed level) stands behind the box's right half.
-  DrawResultFrame(0, std::clamp(flow.speedLevel[0], 0, kSpeedLevels - 1), kResultFrameX, kResultFrameY, kResultFrameW,
-                  kResultFrameH);
+// A player's result box: its frame with its character (the speed level) behind, MAX CHAIN, in
+// STANDARD the VALUE grades, and its player label in its colour. One player has the box on the
+// right; two have theirs side by side, player 1's to the left.
+constexpr float kBoxX = 300, kBoxY = 176, kTwoBoxStep = 136;  // pixels
+constexpr int kBoxFrame[kTrialPlayers] = {35, 40};             // frames of the result screen
+
+void PlayerBox(int player, int players) {
+  const TrialBoxValues b = TrialBoxOf(player);
+  const float shift = players == 2 && player == 0 ? kTwoBoxStep : 0.0f;
+  const float x = kBoxX - shift, y = kBoxY;
+  DrawResultFrame(player, std::clamp(flow.speedLevel[player], 0, kSpeedLevels - 1), kResultFrameX - shift, kResultFrameY,
+                  kResultFrameW, kResultFrameH);
   DrawOutlinedText("MAX", x, y, 8, 10, PresetColour(7, false));
   DrawOutlinedText("CHAIN", x, y + 12, 8, 10, PresetColour(7, false));
-  DrawOutlinedDigits(TrialRetStatus(4, v), 3, x + 60, y + 2, 14, 18, GreyColour(0.875f));
+  DrawOutlinedDigits(b.bestChain, 3, x + 60, y + 2, 14, 18, GreyColour(0.875f));
   if (flow.rule == kRuleStandard) {
     char value[4];
-    ValueText(TrialRetStatus(3, v), TrialRetStatus(4, v), flow.bestLink[0], value);
+    ValueText(b.score, b.bestChain, b.bestLink, value);
     DrawOutlinedText("VALUE", x, y + 36, 8, 10, PresetColour(7, false));
     DrawOutlinedText(value, x + 60, y + 34, 14, 16, PresetColour(0, false));
   }
-  DrawOutlinedText("1P", x + 110, y, 12, 14, PresetColour(std::clamp(flow.colour[0], 0, 4), false));
+  DrawOutlinedText(player == 0 ? "1P" : "2P", x + 110, y, 12, 14, PresetColour(std::clamp(flow.colour[player], 0, 4), false));
+}
+
+void PlayerBoxes(int n) {
+  const int players = TrialRoundPlayers();
+  for (int p = 0; p < players; ++p) {
+    if (n == kBoxFrame[p]) sePlay(69);
+    if (n >= kBoxFrame[p]) PlayerBox(p, players);
+  }
 }
 
 void BannerStrip() {
@@ -274,8 +302,7 @@ void TRresultDraw(int n) {
     if (n == 6 * i) sePlay(70);
   flow.rolling = false;
   for (int i = 0; i < 4; ++i) PanelDraw(kResultPanels[flow.rule == kRuleLimited][i], n - 69 - 5 * i, rows[i]);
-  if (n == 35) sePlay(69);
-  PlayerBox(n);
+  PlayerBoxes(n);
   if (flow.newPlace == 0 || n < kBadgeFrame) return;
   if (n == kBadgeFrame) sePlay(77);
   DrawResultBadge(kBadgeX, kBadgeY);
@@ -295,6 +322,8 @@ void TRresultMenuDraw(int n) {
   const float slide = n < 14 ? 240.0f * float(14 - n) / 14.0f : 0.0f;
   BannerStrip();
   DrawGameOver(150 - slide, kGameOverY);
+  // Between consoles the result menu has no items: its message line says what circle does.
+  if (TrialLinked()) return;
   if (n >= 15) kitDrawFadeRect(0.0f, 0.0f, kKitScreenWidth, kKitScreenHeight, std::min(1.0f, float(n - 15) / 44.0f) * 0.5f);
   if (n < kMenuFrame) return;
   MenuPanel p{168, 100, 144, 80, 14, 11, flow.resultCursor, 0, "", 0, 2, {"RESTART", "EXIT"}, {}};
@@ -395,6 +424,7 @@ void TRaddPrintGame(vlib::graphics::v2dBase*) {
     const int from = flow.resultStep == kResultScreen     ? kResultMessageFrame
                      : flow.resultStep == kResultRankings ? kRankingMessageFrame
                      : flow.resultStep == kResultSave     ? 0
+                     : TrialLinked()                      ? 0  // the linked result menu's only text
                                                           : kMenuFrame;
     if (flow.resultFrames >= from) {
       MessageUpdate();

@@ -17,6 +17,7 @@
 #include "games/dicer/modes/trial_mode.h"
 #include "games/dicer/net/link.h"
 #include "games/dicer/net/mtpad.h"
+#include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
 #include "games/dicer/screens/windows.h"
 #include "platform/kernel/log.h"
@@ -75,6 +76,36 @@ void SpeedCopies() {
   for (int p = 0; p < kTrialPlayers; ++p) F().speedLevel[p] = std::min(F().speedLevel[p], kSpeedLevels - 1 - F().speedCap[p]);
 }
 
+// Each console slides and colours its own player's panel: its position and colour go out in the
+// words, the partner's come in. A partner that is not there has its panel slide away here.
+void PanelWords() {
+  const int own = TrialOwnPlayer(), other = 1 - own;
+  NetPlayer& mine = N().players[own];
+  mine.panelSlide = F().panelSlide[own];
+  mine.playerColour = F().colour[own];
+  mine.colourSwitch = F().colourSwitch;
+  if (!N().players[other].present) return PanelSlideOne(other, false);
+  F().panelSlide[other] = std::clamp(N().players[other].panelSlide, 0, kTrialPanelIn);
+  F().panelDirection[other] = 0;
+  F().colour[other] = std::clamp(N().players[other].playerColour, 0, kMaxColour);
+  hudMode.playerColour[other] = F().colour[other];
+}
+
+// The own colour switch: the panel slides out, the colour moves on past the partner's, the panel
+// slides back in. Only the own colour changes: the partner's belongs to the other console.
+void ColourSwitchStep() {
+  const int own = TrialOwnPlayer(), other = 1 - own;
+  if (F().colourSwitch == 2 && F().panelSlide[own] <= 0) {
+    PanelSlideOne(own, true);
+    F().colourSwitch = 1;
+    int partner = F().colour[other];
+    TrialColourSwitch(F().colour[own], partner);
+    hudMode.playerColour[own] = F().colour[own];
+  } else if (F().colourSwitch == 1 && F().panelSlide[own] > 10) {
+    F().colourSwitch = 0;
+  }
+}
+
 // The host's rule: up cycles STANDARD, EXIT, LIMITED; down the other way round.
 void RuleChoiceStep(std::uint32_t pressed) {
   if (F().subScreenFrames <= kRuleChoiceInputAfter) return;
@@ -85,6 +116,7 @@ void RuleChoiceStep(std::uint32_t pressed) {
     sePlay(3);
     cursor = ((pressed & kPadUp) ? kUp : kDown)[cursor == kCursorExit ? 4 : cursor];
     if (cursor != kCursorExit) N().netRule = cursor;
+    PanelSlideOne(0, cursor != kCursorExit);
     Show(cursor == kCursorExit ? kMsgHostExit : kMsgChooseRule);
     return;
   }
@@ -106,7 +138,9 @@ void RuleChoiceStep(std::uint32_t pressed) {
 void KickStep(std::uint32_t pressed, bool member) {
   NetSlideToward(trialLink.choiceSlide, 0);
   NetSlideToward(trialLink.kickSlide, kTrialWindowFrames);
-  if (NetKickDialogStep(pressed, member)) platform::logf("dicer: trial host kicked the joined player");
+  if (!NetKickDialogStep(pressed, member)) return;
+  PanelSlideOne(1, false);
+  platform::logf("dicer: trial host kicked the joined player");
 }
 
 // The host's choice for the player who joined: continue with it, or refuse it through the kick
@@ -173,12 +207,19 @@ void ConfirmedStep(std::uint32_t pressed) {
     if (F().homeCursor != kCursorExit) F().homeCursor = N().netRule;
   }
   SpeedCopies();
+  if (F().colourSwitch != 0) return ColourSwitchStep();
   Show(RuleMessage());
   if (F().subScreenFrames <= kMenuInputAfter) return;
   if (pressed & kPadCross) return Leave();
   if (pressed & (kPadUp | kPadDown)) {
     sePlay(3);
     F().homeCursor = F().homeCursor == kCursorExit ? N().netRule : kCursorExit;
+    PanelSlideOne(TrialOwnPlayer(), F().homeCursor != kCursorExit);
+  } else if ((pressed & kPadSelect) && F().homeCursor != kCursorExit) {
+    vlibLog(1, __FILE__, __LINE__, __func__, "TRfuncSubMenuHome TrgSelect my=%d\n", TrialOwnPlayer());
+    vlibLog(1, __FILE__, __LINE__, __func__, "TRselectCharacter m=%d\n", TrialOwnPlayer());
+    F().colourSwitch = 2;
+    PanelSlideOne(TrialOwnPlayer(), false);
   } else if (pressed & kPadCircle) {
     if (F().homeCursor == kCursorExit) return Leave();
     sePlay(0);
@@ -197,6 +238,8 @@ bool TrialLinked() { return netRole != kNetAlone; }
 int TrialPlayers() { return TrialLinked() ? kTrialPlayers : 1; }
 
 int TrialOwnPlayer() { return Host() ? 0 : 1; }
+
+bool TrialPartnerConfirmed() { return N().partnerConfirmed != 0; }
 
 // The client plays as player 2: its own speed cap waits in the player-2 slot while it plays.
 void TrialLinkModeStart() {
@@ -226,6 +269,7 @@ void TrialLinkMenuInit() {
 }
 
 void TrialLinkMenuStep(std::uint32_t pressed) {
+  PanelWords();
   if (trialLink.hostPhase) return RuleChoiceStep(pressed);
   if ((!Host() || N().partnerConfirmed) && NetCheckStatus() == 0) {
     vlibLog(1, __FILE__, __LINE__, __func__, Host() ? "Client out\n" : "Host out\n");

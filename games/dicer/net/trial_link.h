@@ -22,6 +22,8 @@ bool TrialLinked();
 int TrialPlayers();
 // This console's player: 0 the host, 1 the client.
 int TrialOwnPlayer();
+// The host accepted the joined player (set on the host, arrived on the client).
+bool TrialPartnerConfirmed();
 // The mode's start and exit with a role: a client keeps its own speed cap in the player-2 slot
 // while it plays as player 2, and takes it back as it leaves.
 void TrialLinkModeStart();

@@ -526,8 +526,10 @@ TEST(Headless, TrialLimitedStart) {
   const auto white = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
   const Image menu = ReadPng(run.Shot(kTrialMenuShot));
   EXPECT_GT(Lit(menu, 320, 8, 440, 30), 60) << "the TRIAL caption";
-  EXPECT_GT(menu.At(380, 122)[0], 200) << "LIMITED's panel lit";
-  EXPECT_LT(menu.At(380, 70)[0], 190) << "STANDARD's panel not";
+  // Between the two character panels, which stand over the item panels' ends.
+  EXPECT_GT(menu.At(300, 122)[0], 200) << "LIMITED's panel lit";
+  EXPECT_LT(menu.At(300, 70)[0], 190) << "STANDARD's panel not";
+  EXPECT_GT(Lit(menu, 404, 60, 472, 188), 2000) << "the stand-in's picture beside the item panels";
   EXPECT_GT(Lit(menu, 8, 196, 80, 230), 20) << "the SPEED marks of the start confirmation";
   const Image ready = ReadPng(run.Shot(kTrialReadyShot));
   const Image play = ReadPng(run.Shot(kTrialPlayShot));

@@ -766,6 +766,80 @@ TEST_F(TrialLink, ResultMenuCircleGoesBackAndACancelledLinkLeaves) {
   trialLinkCancel = 0;
 }
 
+// A frame of the linked TRIAL menu as the mode runs it, then an exchange of the words.
+void TrialMenuFrame(std::uint32_t pressed = 0) {
+  playerPads[0].pressed = pressed;
+  modeRecords[kModeTrial].subMenu();
+  playerPads[0].pressed = 0;
+  vnet_UpdateData();
+}
+
+// The client slides its own panel (player 2's, on the right) from menu frame 26 and sends its
+// position and colour; the host's panel and colour follow the host's words; the cursor on EXIT
+// and the colour switch move only the own panel, and the switch never takes the host's colour.
+TEST_F(TrialLink, EachConsoleSlidesItsOwnPanelAndShowsThePartnersFromItsWords) {
+  TRinitMode();
+  const std::uint32_t hostB = (1u << 7) | kBit24 | (11u << 8) | (2u << 29);
+  DicerPort& port = ClientReads(kHostWordA | (1u << 5), hostB);
+  trialFlow.colour[1] = 1;
+  TrialLinkMenuInit();
+  trialFlow.subScreenFrames = 0;
+  for (int f = 0; f < 25; ++f) TrialMenuFrame();
+  EXPECT_EQ(trialFlow.panelSlide[1], 0) << "not before frame 26";
+  EXPECT_EQ(trialFlow.panelSlide[0], kTrialPanelIn) << "the host's panel is where the host's word says";
+  EXPECT_EQ(trialFlow.colour[0], 2) << "in the host's colour";
+  TrialMenuFrame();
+  EXPECT_EQ(trialFlow.panelSlide[1], 1);
+  for (int f = 0; f < 12; ++f) TrialMenuFrame();
+  EXPECT_EQ(trialFlow.panelSlide[1], kTrialPanelIn);
+  EXPECT_EQ((port.B(1) >> 8) & 127, std::uint32_t(kTrialPanelIn)) << "its position goes out";
+  EXPECT_EQ(port.B(1) >> 29, 1u) << "and its colour";
+
+  port.Words(0, kHostWordA | (1u << 5), (hostB & ~(127u << 8)) | (4u << 8));
+  vnet_UpdateData();
+  TrialMenuFrame(kPadUp);
+  EXPECT_EQ(trialFlow.homeCursor, kTrialCursorExit);
+  EXPECT_EQ(trialFlow.panelSlide[0], 4) << "the host's panel moves as its word does";
+  for (int f = 0; f < 12; ++f) TrialMenuFrame();
+  EXPECT_EQ(trialFlow.panelSlide[1], 0) << "on EXIT the own panel is out";
+  EXPECT_EQ((port.B(1) >> 8) & 127, 0u);
+
+  TrialMenuFrame(kPadDown);
+  for (int f = 0; f < 12; ++f) TrialMenuFrame();
+  ASSERT_EQ(trialFlow.panelSlide[1], kTrialPanelIn);
+  TrialMenuFrame(kPadSelect);
+  EXPECT_EQ(trialFlow.colourSwitch, 2);
+  for (int f = 0; f < 30; ++f) TrialMenuFrame();
+  EXPECT_EQ(trialFlow.colourSwitch, 0) << "out, the colour moved on, and back in";
+  EXPECT_EQ(trialFlow.panelSlide[1], kTrialPanelIn);
+  EXPECT_EQ(trialFlow.colour[1], 3) << "past the host's colour 2";
+  EXPECT_EQ(trialFlow.colour[0], 2) << "the host's colour is the host's";
+  EXPECT_EQ(port.B(1) >> 29, 3u);
+}
+
+// The host shows the joined player's panel where the client's word puts it; refused, the panel
+// slides away over the next frames rather than vanishing.
+TEST_F(TrialLink, TheHostFollowsTheClientsPanelAndSlidesItAwayWhenItKicksThePlayer) {
+  TRinitMode();
+  DicerPort& port = HostWithMember();
+  port.Words(1, 7u, kBit24 | (11u << 8) | (3u << 29));
+  Settle();
+  for (int f = 0; f < 10; ++f) TrialMenuFrame();
+  EXPECT_EQ(trialFlow.panelSlide[1], kTrialPanelIn);
+  EXPECT_EQ(trialFlow.colour[1], 3);
+  TrialMenuFrame(kPadCircle);
+  ASSERT_EQ(dicerNet.kickDialogState, 1);
+  TrialMenuFrame(kPadLeft);
+  port.Words(1, 0, 0);
+  TrialMenuFrame(kPadCircle);
+  ASSERT_EQ(port.kicks, std::vector<int>{7});
+  TrialMenuFrame();
+  EXPECT_GT(trialFlow.panelSlide[1], 0) << "still on its way out";
+  EXPECT_LT(trialFlow.panelSlide[1], kTrialPanelIn);
+  for (int f = 0; f < 12; ++f) TrialMenuFrame();
+  EXPECT_EQ(trialFlow.panelSlide[1], 0);
+}
+
 // BATTLE between two consoles against the scripted partner: the host's member window and kick
 // dialog, each console setting only its own side, and the hand-shakes of the round start and the
 // first lock-step frame.
