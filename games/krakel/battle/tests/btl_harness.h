@@ -185,8 +185,10 @@ class BattleOnDisc : public ::testing::Test {
       BtlStageSetSteps(&steps);
       body();
       BtlStageTerm();
-      BtlArcUnloadAll();
+      // As the battle's end: the banks go before the archives that hold their sounds.
+      BtlReleaseMusic();
       BtlReleaseSe();
+      BtlArcUnloadAll();
       BtlStageSetSteps(nullptr);
       BtlSetupFree();
       vlibSoundShutdown();
