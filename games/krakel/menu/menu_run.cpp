@@ -227,20 +227,13 @@ void WagerPendingMain(kra_menu& menu) {
     std::fill(own + kNetBlockStake, own + kNetBlockStake + kNetBlockStakes, std::uint8_t(0xFF));
   menu.m_State = kMenuVsBattle;
 }
-// A story's first start plays the opening movie and the first battle (the battle marks it played
-// once it is won), and the transformation prologue unless the battle led back to the title;
-// after it the area select.
-void StoryMain(kra_menu& menu) {
-  if (!IsFirstDirectDone()) {
-    KraMenuOpenMain(menu);
-    MenuFirstBattleRun(menu);
-    if (menu.m_State != kMenuTitle) gStoryScenes.prologue(menu);
-    return;
-  }
-  AreaMain(menu);
-}
-
 }  // namespace
+
+void KraMenuFirstStart(kra_menu& menu) {
+  KraMenuOpenMain(menu);
+  MenuFirstBattleRun(menu);
+  if (menu.m_State != kMenuTitle) gStoryScenes.prologue(menu);
+}
 
 void KraMenuOpenMain(kra_menu& menu) {
   kra_menuMovie screen(false);
@@ -358,7 +351,7 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 }
 
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
-    TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   VsItemMain,      nullptr,
+    TitleMain,   nullptr,     StageMain,   NameEntryMain, AreaMain,   VsItemMain,      nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupMain, CustomMain,
     VsRuleMain,  WagerPendingMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
     nullptr,     ChallengeResMain, nullptr, nullptr,      ItemSelectMain, nullptr,     nullptr,
