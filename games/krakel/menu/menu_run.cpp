@@ -170,7 +170,7 @@ void VsBattleMain(kra_menu& menu) {
 void VsRuleMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuVsRule screen;
-  screen.Init(menu.world, menu.m_NetRole, menu.m_Ante);
+  screen.Init(menu.world, menu.m_NetRole, menu.m_Ante, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { VsRuleDecide(menu, screen); });
 }
 // State 12: every member's lineup for the series' battles, chosen on each console.
