@@ -16,6 +16,7 @@
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menubattle.h"
+#include "games/krakel/menu/menu_run.h"
 #include "platform/kernel/log.h"
 #include "sound/engine/vxsoundpsp.h"
 
@@ -259,6 +260,16 @@ void RunCustom(kra_menu& menu) {
   for (int id : kHeroArchives) KraMenuDataUnLoad(menu, id);
 }
 
+// State 4: a story's first start unless it was played, then the area select with its loads,
+// unless the first battle led back to the title.
+void RunStory(kra_menu& menu) {
+  if (!IsFirstDirectDone()) {
+    KraMenuFirstStart(menu);
+    if (menu.m_State == kMenuTitle) return;
+  }
+  RunStandard(menu, {kMenuStory, 9, 1});
+}
+
 bool IsCharaPath(int state) {
   return state == kMenuStage || state == kMenuChara1 || state == kMenuChara2 || state == kMenuCharaVs ||
          state == kMenuVsRule;
@@ -419,6 +430,7 @@ void kra_menuMain(kra_menu& menu) {
   for (const Standard& s : kStandard)
     if (s.state == menu.m_State) return RunStandard(menu, s);
   switch (menu.m_State) {
+    case kMenuStory: return RunStory(menu);
     case kMenuStage: return RunCharaPath(menu, 1, 22);
     case kMenuChara1:
     case kMenuChara2: return RunCharaPath(menu, 1, 10);

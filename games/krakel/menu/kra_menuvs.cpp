@@ -35,10 +35,19 @@ int CountWins(int battle) {
   return BattleLastWinner();
 }
 
+// The members' blocks go out every frame of the result screen, whose ready bytes end it on every
+// console; resends still counting down from the battle's end are dropped.
+void ResultSendOn() {
+  if (gRoomPort == nullptr) return;
+  if (gRoomPort->GameReady() == 1) gRoomPort->SetResendCountdown(0);
+  gRoomPort->SetGameReadyWord(1);
+}
+
 // The result screen on a world of its own with its archive, music and sound effects; all gone
 // again before the next battle.
 void ShowResult(kra_menu& menu, VsResultScreen screen, bool over, int winner) {
   MenuWorldCreate(menu);
+  ResultSendOn();
   KraMenuDataLoad(menu, 20);
   KraMenuBgmArcLoad(menu, 2);
   KraMenuSeArcLoad(menu);

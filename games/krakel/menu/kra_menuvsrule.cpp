@@ -5,8 +5,15 @@
 #include <cstdio>
 
 #include "engine/graphics/v2dbase.h"
+#include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dmotion.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/graphics/vlibobject.h"
 #include "engine/system/vlibdebug.h"
 #include "games/krakel/battle/btl_pad.h"
+#include "games/krakel/cutscene/cutscene.h"
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_run.h"
 #include "games/krakel/menu/menu_text.h"
@@ -25,10 +32,42 @@ const char* const kClientLines[2] = {"ホストが設定中です。", "×ボタ
 
 int Wrap(int value, int count) { return (value % count + count) % count; }
 
+// The carousel's motion frames: a panel's places (hidden, selected, second, third, and where the
+// turns start and end), the shown title, the arrows' entrance and bobbing loop.
+constexpr int kHidden = 1, kSelected = 30, kSecond = 100, kThird = 170;
+constexpr int kEnterFrom[kVsRuleSlots] = {0, 0, 61, 121, 0};
+constexpr int kTurnFrom[2][kVsRuleSlots] = {{1, 181, 211, 241, 1}, {1, 30, 210, 240, 269}};  // left, right
+constexpr int kTurnTo[2][kVsRuleSlots] = {{30, 210, 240, 269, -1}, {-1, 1, 181, 211, 241}};  // -1 stays
+constexpr int kRestAt[kVsRuleSlots] = {kHidden, kSelected, kSecond, kThird, kHidden};
+constexpr int kTitleShown = 14, kArrowIn = 24, kArrowStart = 31, kArrowLoopFrom = 25, kArrowLoopTo = 54;
+constexpr float kMotionFrames = 60.0f;  // motion frames a second
+constexpr int kGuideKind = 4;           // the guide items' screen kind
+// Lights: the panels and titles lit on the stage page, dimmed on the rule page; the arrows' base
+// and the directional light over them.
+constexpr float kPanelLit[4] = {0.8f, 0.8f, 0.8f, 1}, kPanelDim[4] = {0.4f, 0.4f, 0.4f, 1};
+constexpr float kArrowBase[4] = {0.2f, 0.2f, 0.2f, 1}, kArrowDirection[4] = {0, -0.5f, -1, 1};
+
+// One step of `value` toward `target`.
+void Toward(int& value, int target) { value += value < target ? 1 : value > target ? -1 : 0; }
+
+// Panel n's model stem: stages 0..14 are files 01..15, the random panel file 00.
+void Stem(char* out, std::size_t size, const char* kind, int panel) {
+  std::snprintf(out, size, "%s%02d", kind, panel == kVsRuleRandom ? 0 : panel + 1);
+}
+
+void PoseAt(vlib::graphics::v3dModel* model, int frame) {
+  vlib::graphics::v3dMotionControl* control = model != nullptr ? model->Control() : nullptr;
+  const float at = float(frame) / kMotionFrames;
+  if (control != nullptr) control->PlaySection(0, 0, at, at, 1.0f);
+}
+
 }  // namespace
 
-void kra_menuVsRule::Init(vlib::graphics::v3dWorld* world, int netRole, int ante) {
+void kra_menuVsRule::Init(vlib::graphics::v3dWorld* world, int netRole, int ante, void (*frame)(void*),
+                          void* frameContext) {
   Open(world, "ホストはＬボタンでアイテム設定ができます。");
+  for (int k = 0; k < kVsRuleSlots; ++k) m_PanelFrame[k == 0 ? kVsRuleRandom : k - 1] = kEnterFrom[k];
+  if (world != nullptr && frame != nullptr) BuildModels(frame, frameContext);
   m_NetRole = netRole;
   m_Ante = std::clamp(ante, 0, kRoomMaxAnte);
   const int slots[kVsRuleSlots] = {kVsRuleRandom, 0, 1, 2, 3};
@@ -40,6 +79,115 @@ void kra_menuVsRule::Init(vlib::graphics::v3dWorld* world, int netRole, int ante
   UpdateNet();
   const int defaults[kVsRuleRows - 1] = {2, 2, 0, 0, m_MemberNum >= 3 ? 1 : 0, kWagerShown[m_Ante]};
   std::copy(defaults, defaults + kVsRuleRows - 1, m_RuleSetting);
+}
+
+// The lights, the sixteen panels and their titles (drawn over the panels), the two arrows and the
+// backdrop, each posed at its start frame.
+void kra_menuVsRule::BuildModels(void (*frame)(void*), void* frameContext) {
+  if (layer_ != nullptr) kra_menuBrack(layer_);
+  for (int set = 0; set < 2; ++set) {
+    lights_[set] = new vlib::graphics::v3dLight(0);
+    lights_[set]->Init();
+  }
+  char stem[24], file[40], motion[40];
+  auto load = [&](vlib::graphics::v3dLight* light) {
+    std::snprintf(file, sizeof file, "%s.qms.psp.qmr", stem);
+    std::snprintf(motion, sizeof motion, "%s.qms.qmm", stem);
+    vlib::graphics::v3dModel* model = CutsceneModel(kCutsceneModelDir, file, motion, frame, frameContext);
+    world_->AddFrame(model);
+    model->SetLight(light);
+    return model;
+  };
+  for (int n = 0; n < kVsRulePanels; ++n) Stem(stem, sizeof stem, "m10_panel", n), panels_[n] = load(lights_[0]);
+  for (int n = 0; n < kVsRulePanels; ++n) {
+    Stem(stem, sizeof stem, "m10_title", n);
+    titles_[n] = load(lights_[0]);
+    titles_[n]->SetPriority(panels_[0]->priority_ + 1);
+  }
+  for (int a = 0; a < 2; ++a) std::snprintf(stem, sizeof stem, "m10_cur00%c", a == 0 ? 'L' : 'R'), arrows_[a] = load(lights_[1]);
+  MenuBackdrop backdrop = MenuBackdropCreate(world_, frame, frameContext);
+  back_ = backdrop.model, lights_[2] = backdrop.light;
+  Lights();
+  PoseAll();
+}
+
+void kra_menuVsRule::Term() {
+  if (layer_ != nullptr && back_ != nullptr) kra_menuBrack(layer_);
+  for (vlib::graphics::v3dModel** group : {panels_, titles_, arrows_}) {
+    const int count = group == arrows_ ? 2 : kVsRulePanels;
+    for (int i = 0; i < count; ++i) {
+      if (group[i] == nullptr) continue;
+      world_->RemoveFrame(group[i]);
+      vlibObjectRelease(group[i]);
+      group[i] = nullptr;
+    }
+  }
+  MenuBackdrop backdrop{back_, lights_[2]};
+  MenuBackdropRelease(world_, backdrop);
+  back_ = nullptr, lights_[2] = nullptr;
+  for (int set = 0; set < 2; ++set)
+    if (lights_[set] != nullptr) vlibObjectRelease(lights_[set]), lights_[set] = nullptr;
+  Close();
+}
+
+void kra_menuVsRule::PoseAll() {
+  for (int n = 0; n < kVsRulePanels; ++n) PoseAt(panels_[n], m_PanelFrame[n]), PoseAt(titles_[n], m_TitleFrame[n]);
+  for (int a = 0; a < 2; ++a) PoseAt(arrows_[a], m_ArrowFrame[a]);
+}
+
+// The stage page lights the carousel and its arrows fully; the rule page dims both.
+void kra_menuVsRule::Lights() {
+  if (lights_[0] == nullptr || lights_[1] == nullptr) return;
+  static const float kArrowLit[4] = {1, 1, 1, 1};
+  lights_[0]->SetPreset(m_Page == 0 ? kPanelLit : kPanelDim);
+  lights_[1]->Init();
+  lights_[1]->SetPreset(kArrowBase);
+  lights_[1]->AddDirectionalLight(kArrowDirection, m_Page == 0 ? kArrowLit : kPanelDim);
+}
+
+// The entrance: the three shown panels play to their places; once one is there the selected title
+// drops in and the arrows come up. True when all are in place.
+bool kra_menuVsRule::EnterModels() {
+  bool placed = true;
+  for (int k = 1; k <= 3; ++k) {
+    int& frame = m_PanelFrame[m_Slot[k]];
+    if (frame != kRestAt[k]) {
+      Toward(frame, kRestAt[k]);
+      if (frame == kRestAt[k]) m_TitleEnter = 1;
+    }
+    placed = placed && frame == kRestAt[k];
+  }
+  if (!m_TitleEnter) return false;
+  Toward(m_TitleFrame[m_Select], kTitleShown);
+  for (int& arrow : m_ArrowFrame) Toward(arrow, kArrowIn);
+  return placed && m_TitleFrame[m_Select] == kTitleShown && m_ArrowFrame[0] == kArrowIn && m_ArrowFrame[1] == kArrowIn;
+}
+
+// The exit: the third panel plays back at once, the second once the third has come 10 frames, the
+// selected one once the second has; the title and arrows go. True when all are back.
+bool kra_menuVsRule::ExitModels() {
+  int &first = m_PanelFrame[m_Slot[1]], &second = m_PanelFrame[m_Slot[2]], &third = m_PanelFrame[m_Slot[3]];
+  Toward(third, kEnterFrom[3]);
+  if (third <= kThird - 10) Toward(second, kEnterFrom[2]);
+  if (second <= kSecond - 10) Toward(first, kHidden);
+  Toward(m_TitleFrame[m_Select], 0);
+  for (int& arrow : m_ArrowFrame) Toward(arrow, 0);
+  return third == kEnterFrom[3] && second == kEnterFrom[2] && first == kHidden && m_TitleFrame[m_Select] == 0 &&
+         m_ArrowFrame[0] == 0 && m_ArrowFrame[1] == 0;
+}
+
+void kra_menuVsRule::TurnStart() {
+  for (int k = 0; k < kVsRuleSlots; ++k) m_PanelFrame[m_Slot[k]] = kTurnFrom[m_TurnDir][k];
+}
+
+void kra_menuVsRule::TurnStep() {
+  for (int k = 0; k < kVsRuleSlots; ++k)
+    if (kTurnTo[m_TurnDir][k] >= 0) Toward(m_PanelFrame[m_Slot[k]], kTurnTo[m_TurnDir][k]);
+}
+
+// Whenever the screen is left, the exit starts from the resting layout, even in a turn.
+void kra_menuVsRule::PrepareExit() {
+  for (int k = 0; k < kVsRuleSlots; ++k) m_PanelFrame[m_Slot[k]] = kRestAt[k];
 }
 
 int kra_menuVsRule::RowMax(int row) const {
@@ -91,14 +239,20 @@ int kra_menuVsRule::Update(std::uint32_t, std::uint32_t, int elapsed) {
     }
   }
   UpdateNet();
+  const int page = m_Page;
   if (m_Phase == 0) {
-    m_Phase = SlideIn(elapsed) && ++m_Steps > kVsRuleMoveFrames ? 1 : 0;
+    const bool placed = EnterModels();
+    m_Phase = SlideIn(elapsed) && ++m_Steps > kVsRuleMoveFrames && placed ? 1 : 0;
   } else if (m_Phase == 1) {
     m_MyReady = 1;
+    for (int& arrow : m_ArrowFrame)
+      if (++arrow > kArrowLoopTo) arrow = kArrowLoopFrom;
     Active();
   } else {
     Exit(elapsed);
   }
+  if (m_Page != page) Lights();
+  PoseAll();
   return 0;
 }
 
@@ -108,6 +262,7 @@ void kra_menuVsRule::UpdateKey() {
     Leave(0, 0);
     m_Sound = 1;
   }
+  MenuAnimStep(m_AnimAcc, m_AnimFrame, 1);
   keys_.Step(BtlNetPads[0].held);
   m_KeyEvent = keys_.vertical < 0 ? kKeyUp : keys_.vertical > 0 ? kKeyDown
              : keys_.horizontal < 0 ? kKeyLeft : keys_.horizontal > 0 ? kKeyRight : 0;
@@ -128,6 +283,7 @@ void kra_menuVsRule::Active() {
 }
 
 void kra_menuVsRule::Leave(int decide, int next) {
+  PrepareExit();
   m_Phase = 3;
   m_Decide = decide, m_Next = next;
   m_Done = m_Steps = m_ExitWait = m_LeaveArmed = 0;
@@ -146,16 +302,19 @@ void kra_menuVsRule::Exit(int elapsed) {
     return;
   }
   m_ExitWait = kVsRuleExitWaitFrames;
-  if (SlideOut(elapsed) && ++m_Steps > kVsRuleMoveFrames) m_Done = 1;
+  const bool back = ExitModels();
+  if (SlideOut(elapsed) && ++m_Steps > kVsRuleMoveFrames && back) m_Done = 1;
 }
 
 void kra_menuVsRule::Carousel() {
   if (m_Turning) {
+    TurnStep();
     if (++m_TurnCount >= kVsRuleTurnCalls) m_TurnCount = m_Turning = 0, Rotate();
     return;
   }
   if (m_KeyEvent == kKeyLeft || m_KeyEvent == kKeyRight) {
     m_Turning = 1, m_TurnDir = m_KeyEvent == kKeyRight ? 1 : 0, m_Sound = 3;
+    TurnStart();
   }
   if (m_PadDecide) {
     m_Sound = 1, m_Page = 1;
@@ -173,7 +332,10 @@ void kra_menuVsRule::Rotate() {
     std::copy(m_Slot + 1, m_Slot + kVsRuleSlots, m_Slot);
     m_Slot[kVsRuleSlots - 1] = Wrap(m_Slot[kVsRuleSlots - 2] + 1, kVsRulePanels);
   }
+  m_PrevSelect = m_Select;
   m_Select = m_Slot[1];
+  m_TitleFrame[m_PrevSelect] = 0;
+  m_TitleFrame[m_Select] = kTitleShown;
 }
 
 void kra_menuVsRule::RuleList() {
@@ -201,13 +363,16 @@ void kra_menuVsRule::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
   MenuTextReset();
-  MenuScreenBack(layer_, m_Slide);
+  // With the carousel's models the layer lies over the world and draws no plate of its own.
+  MenuScreenBack(layer_, m_Slide, back_ != nullptr ? owner_ : nullptr, kGuideKind, m_AnimFrame);
   char line[48];
   const float* colour = m_Page == 1 ? kWhite : kGrey;
-  if (m_Select == kVsRuleRandom) std::snprintf(line, sizeof line, "%s", "ＲＡＮＤＯＭ");
-  else std::snprintf(line, sizeof line, "ＳＴＡＧＥ　%d", m_Select + 1);
-  Plate(24, 43, 200, 28, m_Page == 0);
-  Text(line, 32, 49, kWhite);
+  if (back_ == nullptr) {
+    if (m_Select == kVsRuleRandom) std::snprintf(line, sizeof line, "%s", "ＲＡＮＤＯＭ");
+    else std::snprintf(line, sizeof line, "ＳＴＡＧＥ　%d", m_Select + 1);
+    Plate(24, 43, 200, 28, m_Page == 0);
+    Text(line, 32, 49, kWhite);
+  }
   for (int row = 0; row < kVsRuleRows; ++row) {
     const float y = 43.0f + 28.0f * float(row);
     Plate(244, y, 212, 24, m_Page == 1 && m_RuleCursor == row);

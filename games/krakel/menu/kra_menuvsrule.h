@@ -20,15 +20,23 @@ constexpr int kVsRuleTurnCalls = 31;   // frames of a carousel turn, the last on
 constexpr int kVsRuleMoveFrames = 50;  // frames the entrance and the exit take at least
 constexpr int kVsRuleExitWaitFrames = 60;  // frames the exit waits for the others' ready bytes
 
+namespace vlib::graphics {
+class v3dLight;
+class v3dModel;
+}  // namespace vlib::graphics
+
 class kra_menuVsRule : public RoomScreen {
  public:
-  // `netRole` 1 host, 0 client; `ante` the room's wager word 0..3.
-  void Init(vlib::graphics::v3dWorld* world, int netRole, int ante);
+  // `netRole` 1 host, 0 client; `ante` the room's wager word 0..3. With a world (and `frame`,
+  // which renders one world frame while a model loads) the carousel's panels, titles and arrows
+  // and the backdrop are built; a model that does not load ends the program with status 1.
+  void Init(vlib::graphics::v3dWorld* world, int netRole, int ante, void (*frame)(void*) = nullptr,
+            void* frameContext = nullptr);
   // One frame (the local pad is not used: the input comes through the pad records). 1 when the
   // frame was cut short by a missing or stale block.
   int Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
   void Render();
-  void Term() { Close(); }
+  void Term();
 
   int GetNext() const { return m_Next; }
   // The selected stage; the random panel draws 0..14 at every call until the screen leaves,
@@ -60,8 +68,22 @@ class kra_menuVsRule : public RoomScreen {
   int m_Stage = 0;     // the stage last sent in byte 3
   int m_KeyEvent = 0;  // 1 up, 2 down, 4 left, 8 right in the frame whose key step ran
   int m_PadDecide = 0, m_PadCancel = 0, m_PadItem = 0;
+  // Motion frames (60 a second) each panel, title and arrow is posed at; a panel's motion holds its
+  // carousel places: hidden (1), selected (30), second (100), third (170), and the turns between.
+  int m_PanelFrame[kVsRulePanels] = {}, m_TitleFrame[kVsRulePanels] = {}, m_ArrowFrame[2] = {31, 31};
+  int m_PrevSelect = 0;
+  int m_TitleEnter = 0;  // a panel has reached its place in the entrance: the title and arrows come
+  int m_AnimAcc = 0, m_AnimFrame = 0;  // the guide items' animation counter and frame
 
  private:
+  void BuildModels(void (*frame)(void*), void* frameContext);
+  void PoseAll();
+  void Lights();
+  bool EnterModels();
+  bool ExitModels();
+  void TurnStart();
+  void TurnStep();
+  void PrepareExit();
   int ReadyCount() const;
   void UpdateNet();
   void UpdateKey();
@@ -71,6 +93,12 @@ class kra_menuVsRule : public RoomScreen {
   void RuleList();
   void Leave(int decide, int next);
   void Rotate();
+
+  vlib::graphics::v3dModel* panels_[kVsRulePanels] = {};
+  vlib::graphics::v3dModel* titles_[kVsRulePanels] = {};
+  vlib::graphics::v3dModel* arrows_[2] = {};
+  vlib::graphics::v3dModel* back_ = nullptr;
+  vlib::graphics::v3dLight* lights_[3] = {};  // panels and titles, arrows, backdrop
 };
 
 // The run loop's use of the screen's getters: the rules into the menu context and on to the

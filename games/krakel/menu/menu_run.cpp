@@ -171,7 +171,7 @@ void VsBattleMain(kra_menu& menu) {
 void VsRuleMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuVsRule screen;
-  screen.Init(menu.world, menu.m_NetRole, menu.m_Ante);
+  screen.Init(menu.world, menu.m_NetRole, menu.m_Ante, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { VsRuleDecide(menu, screen); });
 }
 // State 12: every member's lineup for the series' battles, chosen on each console.
@@ -221,20 +221,13 @@ void VsItemMain(kra_menu& menu) {
   screen.Init(menu.world, menu.m_NetRole, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { VsItemDecide(menu, screen); });
 }
-// A story's first start plays the opening movie and the first battle (the battle marks it played
-// once it is won), and the transformation prologue unless the battle led back to the title;
-// after it the area select.
-void StoryMain(kra_menu& menu) {
-  if (!IsFirstDirectDone()) {
-    KraMenuOpenMain(menu);
-    MenuFirstBattleRun(menu);
-    if (menu.m_State != kMenuTitle) gStoryScenes.prologue(menu);
-    return;
-  }
-  AreaMain(menu);
-}
-
 }  // namespace
+
+void KraMenuFirstStart(kra_menu& menu) {
+  KraMenuOpenMain(menu);
+  MenuFirstBattleRun(menu);
+  if (menu.m_State != kMenuTitle) gStoryScenes.prologue(menu);
+}
 
 void KraMenuOpenMain(kra_menu& menu) {
   kra_menuMovie screen(false);
@@ -352,7 +345,7 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
 }
 
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
-    TitleMain,   nullptr,     StageMain,   NameEntryMain, StoryMain,   VsItemMain,      nullptr,
+    TitleMain,   nullptr,     StageMain,   NameEntryMain, AreaMain,   VsItemMain,      nullptr,
     nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupMain, CustomMain,
     VsRuleMain,  kra_menuSetAnteMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
     nullptr,     ChallengeResMain, nullptr, nullptr,      ItemSelectMain, nullptr,     nullptr,

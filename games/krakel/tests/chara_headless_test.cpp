@@ -80,19 +80,21 @@ std::string View(ModuleRun& run, const std::string& script, int first, int stop,
 // then two turns right and the confirm box taken: the yellow character.
 TEST(Headless, CharaSelectFromTitle) {
   ModuleRun run(kModule, "chara_from_title");
+  // The area select loads its pictures and sounds first: it comes 18 vertical blanks later, and the
+  // character select 28.
   const std::string script = Script(kNoSave, {{200, "circle"}, {210, "circle"}, {400, "start"}, {430, "circle"},
-                                               {450, "circle"}, {560, "circle"}, {580, "circle"}, {760, "right"},
-                                               {820, "right"}, {880, "circle"}, {900, "circle"}});
-  const std::string log = run.Start(script, 1060, {740, 870, 890}, "RETURN");
+                                               {450, "circle"}, {578, "circle"}, {598, "circle"}, {788, "right"},
+                                               {848, "right"}, {908, "circle"}, {928, "circle"}});
+  const std::string log = run.Start(script, 1088, {768, 898, 918}, "RETURN");
   const std::size_t picked = log.find("krakel: chara mode 0 select 4 decide 1\n");
   ASSERT_NE(picked, std::string::npos) << log;
   EXPECT_LT(log.find("krakel: menu state 9\n"), picked) << log;
   EXPECT_NE(log.find("krakel: menu state 2\n", picked), std::string::npos) << "on to the stage select:\n" << log;
-  const Image start = ReadPng(run.Shot(740));
+  const Image start = ReadPng(run.Shot(768));
   EXPECT_TRUE(Red(start, kFrontX, kFrontHeadY)) << "red in front first";
   EXPECT_TRUE(Yellow(start, kNextX, kNextY)) << "every plain character lit";
-  EXPECT_TRUE(Yellow(ReadPng(run.Shot(870)), kFrontX, kFrontHeadY)) << "two turns right: yellow in front";
-  EXPECT_TRUE(At(ReadPng(run.Shot(890)), 137, 130, kBoxFrame)) << "the confirm box's frame";
+  EXPECT_TRUE(Yellow(ReadPng(run.Shot(898)), kFrontX, kFrontHeadY)) << "two turns right: yellow in front";
+  EXPECT_TRUE(At(ReadPng(run.Shot(918)), 137, 130, kBoxFrame)) << "the confirm box's frame";
 }
 
 // The heroes with area 0 (red) cleared: red lit in front, the rest silhouettes; taken at once.

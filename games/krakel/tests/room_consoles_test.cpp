@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,23 @@ namespace {
 // its 60-frame tail, the fades and the start effect.
 constexpr int kIntroVblanks = 1570;
 
+// Vertical blanks the versus rule screen takes to load its carousel's models before it slides in.
+constexpr int kRuleModels = 220;
+
+// The presses of `script` from vertical blank `from` on, `by` later.
+std::string Later(const std::string& script, int from, int by) {
+  std::string out;
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) {
+    int first = 0, last = 0;
+    char rest[64] = "";
+    if (std::sscanf(line.c_str(), "%d-%d pad %63s", &first, &last, rest) == 3 && first >= from)
+      line = std::to_string(first + by) + "-" + std::to_string(last + by) + " pad " + rest;
+    out += line + "\n";
+  }
+  return out;
+}
+
 // A two-vertical-blank press of a button.
 std::string At(int vblank, const char* button) {
   return std::to_string(vblank) + "-" + std::to_string(vblank + 2) + " pad " + button + "\n";
@@ -296,8 +314,9 @@ TEST_F(Consoles, VersusRoomToResult) {
                                            "circle", "left", "circle", "circle", "circle"}) +
                             At(4100 + kIntroVblanks, "circle") + At(4110 + kIntroVblanks, "cross") +
                             At(6400 + 2 * kIntroVblanks, "circle") + At(6410 + 2 * kIntroVblanks, "cross");
-  const auto logs = Run({{host, "RETURN", {}, 7400 + 2 * kIntroVblanks}, {guest, "MULTI PLAY", {}, 2615}},
-                        8000 + 2 * kIntroVblanks);
+  const auto logs = Run({{Later(host, 1900, kRuleModels), "RETURN", {}, 7400 + 2 * kIntroVblanks + kRuleModels},
+                         {Later(guest, 1900, kRuleModels), "MULTI PLAY", {}, 2615 + kRuleModels}},
+                        8000 + 2 * kIntroVblanks + kRuleModels);
   for (const auto& log : logs) {
     EXPECT_NE(log.find("krakel: vsrule decide 1 next 0 stage 0 rules 2 2 0 0 0\n"), std::string::npos) << log;
     // Every console holds both lineups, and battle n takes each member's pick n.
@@ -356,7 +375,9 @@ TEST_F(Consoles, VersusItems) {
   const std::string host = kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n1900-1901 pad ltrigger\n" +
                            Presses(2400, {"up", "circle", "circle", "up", "up", "circle", "right", "right", "right",
                                           "circle", "up", "ltrigger"});
-  const auto logs = Run({{host, "RETURN", {}, 2500}, {kGuestJoins, "MULTI PLAY", {}, 2500}}, 2900);
+  const auto logs = Run({{Later(host, 1900, kRuleModels), "RETURN", {}, 2500 + kRuleModels},
+                         {kGuestJoins, "MULTI PLAY", {}, 2500 + kRuleModels}},
+                        2900 + kRuleModels);
   // The guest's screen while the host sets: the window with its two lines over the grid.
   const headless::Image guest = headless::ReadPng(Shot(2));
   EXPECT_GT(White(guest, 120, 113, 360, 129), 150) << "the first line";
@@ -375,7 +396,17 @@ TEST_F(Consoles, VersusItemsClientLeaves) {
   // is the script's second message answer) and leaves the screen without proceeding.
   const std::string host = kHostToStart + "answer message ok frames=1\n1100-1101 pad circle\n1300-1301 pad circle\n"
                                           "1900-1901 pad ltrigger\n";
-  const auto logs = Run({{host, "RETURN"}, {kGuestJoins + "2450-2451 pad cross\n"}}, 3600);
+  const auto logs = Run({{Later(host, 1900, kRuleModels), "RETURN"},
+                         {Later(kGuestJoins + "2450-2451 pad cross\n", 1900, kRuleModels), "MULTI PLAY", {}, 2100}},
+                        3600 + kRuleModels);
+  // The guest's rule screen under the host's-setting window: the carousel's left arrow at the
+  // screen's left edge and the selected stage's title, a dark board framed in yellow, over the
+  // backdrop (no flat stage plate).
+  const headless::Image rule = headless::ReadPng(Shot(2));
+  const auto yellow = [](const unsigned char* p) { return p[0] > 200 && p[1] > 170 && p[2] < 110; };
+  EXPECT_GT(headless::Count(rule, 0, 95, 16, 125, yellow), 40) << "the left arrow";
+  EXPECT_GT(headless::Count(rule, 50, 33, 195, 70, yellow), 150) << "the title's frame";
+  EXPECT_LT(headless::Count(rule, 60, 45, 180, 60, yellow), 20) << "a dark title, no lit plate";
   const std::string gone = "krakel: vsitem counts 0 0 0 0 0 0 0 0 0 0 0 free 20 proceed 0\n";
   const std::size_t left = logs[1].find(gone);
   ASSERT_NE(left, std::string::npos) << logs[1];

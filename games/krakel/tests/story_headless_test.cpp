@@ -94,13 +94,13 @@ TEST(Headless, StoryRoad) {
   for (int i = 0; i < 5; ++i) script += Press(500 + 10 * i, "down");  // ゛
   script += Press(550, "circle") + Press(560, "start") + Press(580, "circle") + Press(600, "circle");
   // The area select's box, the character select's, the stage select's.
-  // Vertical blanks: the area select's panels have played their entrance by 720; the loss menu
+  // Vertical blanks: the area select's panels have played their entrance by 738; the loss menu
   // follows the intro and the battle.
-  constexpr int kName = 575, kArea = 720, kStage = 1140, kLossMenu = 5180;
+  constexpr int kName = 575, kArea = 738, kStage = 1168, kLossMenu = 5208;
   // The way back: the stage select, the character select, the area select, the title's sub menu
   // and its top list on caption 2.
-  constexpr int kStageBack = 5640, kCharaBack = 5880, kAreaBack = 6160, kSubMenu = 6410, kExit = kSubMenu + 35;
-  script += Press(kArea, "circle") + Press(kArea + 20, "circle") + Press(890, "circle") + Press(910, "circle") +
+  constexpr int kStageBack = 5668, kCharaBack = 5908, kAreaBack = 6206, kSubMenu = 6466, kExit = kSubMenu + 35;
+  script += Press(kArea, "circle") + Press(kArea + 20, "circle") + Press(918, "circle") + Press(938, "circle") +
             Press(kStage - 10, "circle") + Press(kStage + 10, "circle") + Press(kLossMenu, "cross");
   script += Press(kStageBack, "cross") + Press(kCharaBack, "cross") + Press(kAreaBack, "cross") + Press(kSubMenu, "cross") +
             Press(kSubMenu + 20, "down") + Press(kSubMenu + 30, "down") + Press(kSubMenu + 40, "circle");
@@ -127,6 +127,9 @@ TEST(Headless, StoryRoad) {
   // The area select: the first area's panel in front, lit as the chosen side (its colour at 0.8), the
   // second area's locked panel (grey) lit as the other (0.4).
   const Image area = ReadPng(run.Shot(kArea - 2));
+  // Its title header from the state's pictures, slid in: the banner's plate from x 265 along the top.
+  EXPECT_TRUE(Near(area.At(270, 8), 181, 143, 151) && Near(area.At(420, 26), 181, 143, 151)) << "the title header";
+  EXPECT_FALSE(Near(area.At(262, 12), 181, 143, 151)) << "the header starts at 265";
   EXPECT_TRUE(Near(area.At(100, 100), 176, 88, 24) && Near(area.At(150, 140), 176, 88, 24)) << "the first area";
   EXPECT_TRUE(Near(area.At(290, 100), 32, 32, 36) && Near(area.At(380, 160), 32, 32, 36)) << "the second, locked";
   // The stage select: both windows' frames from x 264 to 463, the empty rows as 000000 and 00:00.

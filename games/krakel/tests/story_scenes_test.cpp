@@ -12,6 +12,7 @@
 #include "games/krakel/cutscene/cutscene.h"
 #include "games/krakel/cutscene/story_scenes.h"
 #include "games/krakel/menu/kra_menubattle.h"
+#include "games/krakel/menu/menu_run.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(StoryScenesRoad, FirstBattleWonPlaysThePrologue) {
     gPlayed.clear();
     gResult = c.result;
     menu_.m_State = kMenuStory;
-    gMenuRunLoops[kMenuStory](menu_);
+    KraMenuFirstStart(menu_);
     EXPECT_EQ(gPlayed, c.played) << "result " << c.result;
   }
 }

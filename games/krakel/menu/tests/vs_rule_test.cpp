@@ -134,6 +134,76 @@ TEST_F(VsRule, CarouselTurnsLastThirtyOneFramesAndWrap) {
   }
 }
 
+// The carousel's poses: the entrance brings the three shown panels to their places (selected 30,
+// second 100, third 170), the selected title to 14 and the arrows to 24, which then bob 25..54.
+TEST_F(VsRule, EntrancePlacesThePanelsTitleAndArrows) {
+  Open(true, 2);
+  EXPECT_EQ(s_.m_PanelFrame[0], 30);
+  EXPECT_EQ(s_.m_PanelFrame[1], 100);
+  EXPECT_EQ(s_.m_PanelFrame[2], 170);
+  EXPECT_EQ(s_.m_PanelFrame[kVsRuleRandom], 0) << "the previous panel stays hidden";
+  EXPECT_EQ(s_.m_TitleFrame[0], 14);
+  for (int n = 1; n < kVsRulePanels; ++n) EXPECT_EQ(s_.m_TitleFrame[n], 0) << n;
+  for (int f = 0; f < 200; ++f) {
+    Frame(0, 0);
+    for (int arrow : s_.m_ArrowFrame) ASSERT_TRUE(arrow >= 25 && arrow <= 54) << "frame " << f << ": " << arrow;
+  }
+}
+
+// A turn moves the five slot panels one frame a call from their start frames to the next places;
+// after it the new selected panel's title shows and the previous one's hides.
+TEST_F(VsRule, TurnsPlayThePanelsToTheirNextPlaces) {
+  const struct {
+    std::uint32_t key;
+    int slots[5];   // panels in slots 0..4 before the turn
+    int frames[5];  // their frames when the turn ends
+    int select;
+  } cases[] = {{kRight, {15, 0, 1, 2, 3}, {1, 1, 181, 211, 241}, 1}, {kLeft, {15, 0, 1, 2, 3}, {30, 210, 240, 269, 1}, 15}};
+  for (const auto& c : cases) {
+    s_ = kra_menuVsRule{};
+    Open(true, 2);
+    Frame(c.key, 0);
+    for (int f = 1; f < kVsRuleTurnCalls; ++f) Frame(0, 0);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(s_.m_PanelFrame[c.slots[k]], c.frames[k]) << "key " << c.key << " slot " << k;
+    Frame(0, 0);
+    EXPECT_EQ(s_.m_Select, c.select);
+    EXPECT_EQ(s_.m_TitleFrame[c.select], 14);
+    EXPECT_EQ(s_.m_TitleFrame[0], 0) << "the previous title hidden";
+  }
+}
+
+// Leaving in the middle of a turn starts the exit from the resting layout; the exit plays the
+// panels back in turn (the third first, the second once it came 10 frames, the selected last) and
+// takes the title and arrows out before the screen ends.
+TEST_F(VsRule, ExitPlaysThePanelsBackInTurn) {
+  Open(false, 2);
+  Frame(kRight, 0);
+  Frame(0, 0);
+  Frame(kCross, kCross, 1);  // the client leaves while the host's turn plays
+  ASSERT_EQ(s_.m_Phase, 3);
+  EXPECT_EQ(s_.m_PanelFrame[0], 30) << "the turn's panels back at rest";
+  EXPECT_EQ(s_.m_PanelFrame[1], 100);
+  EXPECT_EQ(s_.m_PanelFrame[2], 170);
+  // The leave's frame was the exit's first, which only marks it; nobody holds the exit up.
+  port_.member[0][2] = port_.member[1][2] = 0;
+  int third = 0, second = 0, first = 0;  // the exit's steps at which each panel has moved
+  for (int f = 1; f <= 200 && !s_.m_Done; ++f) {
+    Frame(0, 0);
+    if (!second && s_.m_PanelFrame[1] < 100) second = f;
+    if (!first && s_.m_PanelFrame[0] < 30) first = f;
+    if (!third && s_.m_PanelFrame[2] == 121) third = f;
+  }
+  EXPECT_EQ(s_.m_Done, 1);
+  EXPECT_EQ(third, 49);
+  EXPECT_EQ(second, 10) << "once the third is at 160";
+  EXPECT_EQ(first, 19) << "once the second is at 90";
+  EXPECT_EQ(s_.m_PanelFrame[0], 1);
+  EXPECT_EQ(s_.m_PanelFrame[1], 61);
+  EXPECT_EQ(s_.m_TitleFrame[0], 0);
+  EXPECT_EQ(s_.m_ArrowFrame[0], 0);
+  EXPECT_EQ(s_.m_ArrowFrame[1], 0);
+}
+
 TEST_F(VsRule, RuleRowsWrapAndTheWagerStays) {
   Open(true, 2, 2);
   Tap(kCircle);

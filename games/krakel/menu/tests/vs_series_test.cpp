@@ -11,6 +11,8 @@
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menubattle.h"
 #include "games/krakel/menu/kra_menuvs.h"
+#include "games/krakel/menu/room_link.h"
+#include "games/framework/tests/net_fake.h"
 
 namespace {
 
@@ -119,6 +121,27 @@ TEST_F(VsSeries, EndsWhenAMemberHasTheRulesWins) {
   EXPECT_EQ(menu_.m_Exit, 0);
   EXPECT_EQ(menu_.m_BattleNum, 0);
   EXPECT_NE(menu_.world, nullptr);
+}
+
+// Each result screen runs with the link sending the members' blocks every frame (their ready
+// bytes end it on every console); when it was sending already, resends still counting down from the
+// battle's end are dropped.
+TEST_F(VsSeries, ResultScreensRunWithTheBlocksSent) {
+  static fwnettest::FakePort port;
+  // The port's ready word and resend count as each battle leaves them, and as each screen finds them.
+  static const std::pair<int, int> kLeft[3] = {{0, 7}, {1, 7}, {1, 0}};
+  static std::vector<std::pair<int, int>> found;
+  found.clear();
+  gSeries.winners = {0, 0, 0};
+  port.gameReady = kLeft[0].first, port.resend = kLeft[0].second;
+  gRoomPort = &port;
+  kra_menuBattleVsMain(menu_, room_, [](kra_menu& menu, bool over, int winner) {
+    found.push_back({port.gameReady, port.resend});
+    if (found.size() < 3) port.gameReady = kLeft[found.size()].first, port.resend = kLeft[found.size()].second;
+    ResultScreen(menu, over, winner);
+  });
+  gRoomPort = nullptr;
+  EXPECT_EQ(found, (std::vector<std::pair<int, int>>{{1, 7}, {1, 0}, {1, 0}}));
 }
 
 TEST_F(VsSeries, LineupWrapsAfterTheFifthBattle) {
