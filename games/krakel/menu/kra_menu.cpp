@@ -13,9 +13,11 @@
 #include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/gamedata.h"
+#include "games/krakel/battle/loading_icon.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menubattle.h"
+#include "games/krakel/menu/menu_screen.h"
 #include "platform/kernel/log.h"
 #include "sound/engine/vxsoundpsp.h"
 
@@ -314,9 +316,11 @@ void MenuBgmRelease(kra_menu& menu) {
 kra_menu::kra_menu() {
   std::memset(m_TextureId, 0xFF, sizeof m_TextureId);
   MenuWorldCreate(*this);
+  MenuScreenTexturesSet(m_TextureId);
 }
 
 kra_menu::~kra_menu() {
+  if (MenuScreenTextures() == m_TextureId) MenuScreenTexturesSet(nullptr);
   if (world) vlibObjectRelease(world);
 }
 
@@ -357,8 +361,15 @@ void KraMenuSeArcLoad(kra_menu& menu) {
 void KraMenuSeArcUnLoad(kra_menu& menu) { UnloadFrom(menu, menu.m_SeHandle, 0); }
 
 void MenuLoadAllWait(kra_menu& menu) {
+  LoadingIcon icon;
+  icon.Initialize(menu.world);
   for (int f = 0; f < 3; ++f) gMenuServices.frame(menu);
-  while (!AllSettled(menu) && !gMenuServices.loopExit()) gMenuServices.frame(menu);
+  while (!AllSettled(menu) && !gMenuServices.loopExit()) {
+    icon.Update();
+    icon.Draw();
+    gMenuServices.frame(menu);
+  }
+  icon.Terminate();
   LogFailed(menu);
 }
 

@@ -79,10 +79,21 @@ void MenuScreenLayerRelease(vlib::graphics::v3dWorld* world, vlib::graphics::v2d
   layer = nullptr;
 }
 
+namespace {
+const std::int32_t* gMenuTextures = nullptr;  // the running menu context's table
+bool Loaded(const std::int32_t* textureIds, int texture) {
+  return textureIds != nullptr && textureIds[texture - 1] >= 0;
+}
+}  // namespace
+
+void MenuScreenTexturesSet(const std::int32_t* textureIds) { gMenuTextures = textureIds; }
+const std::int32_t* MenuScreenTextures() { return gMenuTextures; }
+
 void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide) {
   static const float kBack[4] = {0.2f, 0.0f, 0.3f, 1.0f}, kBar[4] = {0.1f, 0.1f, 0.1f, 1.0f};
   static const float kGuide[4] = {0.9f, 0.8f, 0.3f, 1.0f};
   layer->FillRect(kBack, kBackPriority, 0.0f, 0.0f, 480.0f, 272.0f);
+  if (Loaded(gMenuTextures, kMenuGuideBarTexture)) return MenuDrawGuideBar(layer, gMenuTextures);
   layer->FillRect(kBar, kBackPriority + 1, 0.0f, 248.0f, 480.0f, 24.0f);
   layer->FillRect(kGuide, kBackPriority + 2, 300.0f + slide, 228.0f, 172.0f, 16.0f);
 }
@@ -144,8 +155,16 @@ void MenuDrawChoiceBox(vlib::graphics::v2dBase* layer, const char* question) {
   constexpr float kCell = 12.0f;  // pixels of a full-width character
   int characters = 0;
   for (const char* c = question; *c; ++c) characters += (*c & 0xC0) != 0x80 ? 1 : 0;
+  const float left = 240.0f - kCell * float(characters) / 2.0f;
+  if (Loaded(gMenuTextures, kMenuChoiceBoxTexture)) {
+    // The box of "YN_part" holds the answers; the question stands on a strip just above it.
+    MenuDrawChoiceBox(layer, gMenuTextures);
+    layer->FillRect(kBox, 8, left - 8.0f, 50.0f, kCell * float(characters) + 16.0f, 20.0f);
+    MenuTextPutColor(kText, MenuSjis(question), left, 54.0f, kCell, kCell, 0.0f);
+    return;
+  }
   layer->FillRect(kFrame, 20, 136.0f, 92.0f, 208.0f, 72.0f);
   layer->FillRect(kBox, 21, 140.0f, 96.0f, 200.0f, 64.0f);
-  MenuTextPutColor(kText, MenuSjis(question), 240.0f - kCell * float(characters) / 2.0f, 106.0f, kCell, kCell, 0.0f);
+  MenuTextPutColor(kText, MenuSjis(question), left, 106.0f, kCell, kCell, 0.0f);
   MenuTextPutColor(kText, MenuSjis("○はい　　×いいえ"), 186.0f, 132.0f, kCell, kCell, 0.0f);
 }
