@@ -84,6 +84,6 @@ void kra_menuArea::Render() {
   MenuScreenBack(layer_, m_GuideOfs);
   DrawPanel(0);
   DrawPanel(1);
-  if (m_BoxOpen) MenuDrawChoiceBox(layer_, "このエリアでいいですか？");
+  if (m_BoxOpen) MenuDrawChoiceBox(layer_, owner_);
   if (!m_Done) MenuCaptionDrawVisible();
 }

@@ -155,16 +155,8 @@ void MenuDrawChoiceBox(vlib::graphics::v2dBase* layer, const char* question) {
   constexpr float kCell = 12.0f;  // pixels of a full-width character
   int characters = 0;
   for (const char* c = question; *c; ++c) characters += (*c & 0xC0) != 0x80 ? 1 : 0;
-  const float left = 240.0f - kCell * float(characters) / 2.0f;
-  if (Loaded(gMenuTextures, kMenuChoiceBoxTexture)) {
-    // The box of "YN_part" holds the answers; the question stands on a strip just above it.
-    MenuDrawChoiceBox(layer, gMenuTextures);
-    layer->FillRect(kBox, 8, left - 8.0f, 50.0f, kCell * float(characters) + 16.0f, 20.0f);
-    MenuTextPutColor(kText, MenuSjis(question), left, 54.0f, kCell, kCell, 0.0f);
-    return;
-  }
   layer->FillRect(kFrame, 20, 136.0f, 92.0f, 208.0f, 72.0f);
   layer->FillRect(kBox, 21, 140.0f, 96.0f, 200.0f, 64.0f);
-  MenuTextPutColor(kText, MenuSjis(question), left, 106.0f, kCell, kCell, 0.0f);
+  MenuTextPutColor(kText, MenuSjis(question), 240.0f - kCell * float(characters) / 2.0f, 106.0f, kCell, kCell, 0.0f);
   MenuTextPutColor(kText, MenuSjis("○はい　　×いいえ"), 186.0f, 132.0f, kCell, kCell, 0.0f);
 }

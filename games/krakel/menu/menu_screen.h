@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_sheets.h"
 
 namespace vlib::graphics {
@@ -70,6 +71,6 @@ void MenuFigure(vlib::graphics::v2dBase* layer, const float colour[4], float x, 
 void MenuPicture(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, int texture, const SheetPiece& piece,
                  float x, float y, float w, float h, const float colour[4]);
 
-// The yes/no box over a screen: menu texture 4's box with the question (UTF-8) on a strip above
-// it; where the texture did not load, a flat box with the question and the answers.
+// A screen's own flat yes/no box: the question (UTF-8) centred on its first line, the answers
+// below. (The menus' shared box of texture 4 is menu_draw.h's.)
 void MenuDrawChoiceBox(vlib::graphics::v2dBase* layer, const char* question);

@@ -13,6 +13,8 @@
 #include "engine/system/vlibpad.h"
 #include "games/krakel/battle/loading_icon.h"
 #include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/kra_menuarea.h"
+#include "games/krakel/menu/kra_menustage.h"
 #include "games/krakel/menu/kra_menuyn.h"
 #include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_screen.h"
@@ -315,25 +317,48 @@ TEST(LoadingIcon, TheMenusLoadWaitShowsItWhileArchivesArePendingAndTakesItAway) 
   gMenuServices = saved;
 }
 
-TEST_F(MenuDraw, TheScreensSharedPiecesDrawFromTheRunningMenusTextures) {
+TEST_F(MenuDraw, TheScreensFlatBackDrawsTheRunningMenusGuideBar) {
   MenuScreenTexturesSet(ids_);
   MenuScreenBack(layer_, 0.0f);
-  ASSERT_EQ(gCalls.size(), 2u);
-  EXPECT_EQ(Str(gCalls[0]), "fill 0,0,480,272 from 0.2,0,0.3,1 tex -1 order -8");
-  EXPECT_EQ(Str(gCalls[1]), "scaled 0,248,480,24 from 445,364,475,396 tex 100 order 7") << "texture 1's guide bar";
-  gCalls.clear();
-  MenuDrawChoiceBox(layer_, "このエリアでいいですか？");
-  int boxPieces = 0;
-  for (const Call& c : gCalls) boxPieces += c.kind == "scaled" && c.texture == 103 && c.order == 8;
-  EXPECT_EQ(boxPieces, 15) << "texture 4's choice box";
-  // Where the textures did not load: the flat bar and box.
-  ids_[0] = ids_[3] = -1;
+  std::vector<std::string> got;
+  for (const Call& call : gCalls) got.push_back(Str(call));
+  const std::vector<std::string> textured = {"fill 0,0,480,272 from 0.2,0,0.3,1 tex -1 order -8",
+                                             "scaled 0,248,480,24 from 445,364,475,396 tex 100 order 7"};
+  EXPECT_EQ(got, textured) << "texture 1's guide bar";
+  ids_[0] = -1;
   gCalls.clear();
   MenuScreenBack(layer_, 0.0f);
-  MenuDrawChoiceBox(layer_, "このエリアでいいですか？");
+  ASSERT_EQ(gCalls.size(), 3u) << "where it did not load: the flat bar and its words";
   for (const Call& c : gCalls) EXPECT_EQ(c.kind, "fill") << Str(c);
-  EXPECT_EQ(gCalls.size(), 5u);
   MenuScreenTexturesSet(nullptr);
+}
+
+// The area and stage selects' confirmation is the menus' box of texture 4, while it is open.
+TEST_F(MenuDraw, AreaAndStageSelectsDrawTheChoiceBoxWhileItIsOpen) {
+  const auto boxPieces = [] {
+    int n = 0;
+    for (const Call& c : gCalls) n += c.kind == "scaled" && c.texture == 103 && c.order == 8;
+    return n;
+  };
+  kra_menu menu;
+  ASSERT_NE(menu.world, nullptr);
+  kra_menuArea area;
+  area.SetOwner(ids_);
+  area.Init(menu.world);
+  kra_menuStage stage;
+  stage.SetOwner(ids_);
+  stage.Init(menu.world, 0);
+  for (int open : {0, 1}) {
+    area.m_BoxOpen = stage.m_BoxOpen = open;
+    gCalls.clear();
+    area.Render();
+    EXPECT_EQ(boxPieces(), 15 * open) << "area, box open " << open;
+    gCalls.clear();
+    stage.Render();
+    EXPECT_EQ(boxPieces(), 15 * open) << "stage, box open " << open;
+  }
+  stage.Term();
+  area.Term();
 }
 
 }  // namespace
