@@ -104,9 +104,10 @@ TEST(Headless, StoryRoad) {
   const Image name = ReadPng(run.Shot(kName));
   for (int slot = 0; slot < 6; ++slot) EXPECT_GT(Count(name, 36 + 20 * slot, 26, 52 + 20 * slot, 40, light), 6) << slot;
   EXPECT_EQ(Count(name, 156, 26, 172, 40, light), 0);
-  // The stage select: both windows' frames from x 264 to 463, the empty rows as 000000 and 00:00.
+  // The stage select: both windows' frames from x 264 to 463 (the confirmation box covers x 160..320,
+  // y 72..208), the empty rows as 000000 and 00:00.
   const Image stage = ReadPng(run.Shot(kStage));
-  for (int y : {50, 200}) EXPECT_TRUE(Near(stage.At(264, y), 230, 204, 77) && Near(stage.At(463, y), 230, 204, 77)) << y;
+  for (int y : {50, 220}) EXPECT_TRUE(Near(stage.At(264, y), 230, 204, 77) && Near(stage.At(463, y), 230, 204, 77)) << y;
   EXPECT_FALSE(Near(stage.At(262, 50), 230, 204, 77)) << "the frame starts at 264";
   EXPECT_EQ(Zeros(stage, {352, 368, 384, 400, 416, 432}, 64 + 48 + 1, 15), 6) << "the third score row";
   EXPECT_EQ(Zeros(stage, {376, 392, 416, 432}, 160 + 48 + 1, 14), 4) << "the third time row";
