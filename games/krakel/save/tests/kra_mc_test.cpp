@@ -124,6 +124,8 @@ TEST(SaveOperations, SaveAndDeleteInPlainMode) {
       {"full, yes to deleting, still no room: no new attempt", [] { return KraStartSave(nullptr); }, {-3, 1}, {1}, 0,
        {3, 7}, {kFull}},
       {"full, no to deleting", [] { return KraStartSave(nullptr); }, {-3}, {2}, 1, {3}, {kFull}},
+      {"full, the question's box cannot start: given up", [] { return KraStartSave(nullptr); }, {-3}, {0}, 1, {3},
+       {kFull}},
       {"a delete", [] { return KraStartDelete(nullptr); }, {1}, {}, 1, {7}, {}},
       {"a delete that finds no data", [] { return KraStartDelete(nullptr); }, {-7}, {}, 1, {7}, {kNoData}},
   };
@@ -209,6 +211,7 @@ TEST(SaveOperations, LoadReplacesTheGameDataOnlyWithASoundRecord) {
       {"a short record", 1, std::vector<std::uint8_t>(saved.begin(), saved.begin() + 1000), 0, {kBroken}},
       {"a longer record", 1, [&] { auto r = saved; r.resize(kKraSaveBytes + 4); return r; }(), 0, {kBroken}},
       {"cancelled", 2, saved, 0, {}},
+      {"full, yes to deleting: a load deletes nothing", -3, saved, 0, {kFull}},
       {"the stick taken out", -2, saved, 0, {"“メモリースティック”を挿入してください。"}},
   };
   for (const Case& c : cases) {
