@@ -84,6 +84,7 @@ TEST_F(OptionOperations, EachRunsBetweenNineFrameFadesWithTheMusicResting) {
     EXPECT_EQ(gEvents, expected) << names[entry];
     EXPECT_FLOAT_EQ(o.m_CaptionBright, 1.0f);
     EXPECT_EQ(o.m_SubMode, 2) << "the sub-menu stays open after " << names[entry];
+    EXPECT_EQ(o.m_SubCursor, entry) << "on the entry it ran";
     EXPECT_EQ(o.m_Done, 0);
     o.Term();
   }
