@@ -174,21 +174,7 @@ constexpr Standard kStandard[] = {{kMenuTitle, 23, 0},     {kMenuNameEntry, 18, 
                                   {kMenuEntry, 15, 2},     {kMenuSearch, 29, 2}};
 
 
-void RunStandard(kra_menu& menu, const Standard& s) {
-  KraMenuDataLoad(menu, s.archive);
-  KraMenuBgmArcLoad(menu, s.music);
-  KraMenuSeArcLoad(menu);
-  MenuLoadAllWait(menu);
-  CreateTexture(menu, s.archive);
-  MenuSoundStart(menu, s.music);
-  gMenuRunLoops[s.state](menu);
-  MenuSoundEnd(menu);
-  RemoveTexture(menu, s.archive);
-  if (s.state == kMenuTitle) gMenuServices.frame(menu);
-  KraMenuBgmArcUnLoad(menu, s.music);
-  if (s.state == kMenuTitle) gMenuServices.frame(menu);
-  KraMenuDataUnLoad(menu, s.archive);
-}
+void RunStandard(kra_menu& menu, const Standard& s) { KraMenuRunStandard(menu, s.archive, s.music, gMenuRunLoops[s.state]); }
 
 // States 2, 9, 10 and 12: the character path, whose archives stay while it moves among its states.
 void RunCharaPath(kra_menu& menu, int music, int textures) {
@@ -402,6 +388,23 @@ void MenuUnloadCharaData(kra_menu& menu) {
   if (IsCharaPath(menu.m_State)) return;
   for (int id : {2, 3, 4, 5, 6, 1, 10, 22, 24})
     if (menu.m_DataHandle[id] != 0) KraMenuDataUnLoad(menu, id);
+}
+
+void KraMenuRunStandard(kra_menu& menu, int archive, int music, MenuRunLoop loop) {
+  const bool title = menu.m_State == kMenuTitle;
+  KraMenuDataLoad(menu, archive);
+  KraMenuBgmArcLoad(menu, music);
+  KraMenuSeArcLoad(menu);
+  MenuLoadAllWait(menu);
+  CreateTexture(menu, archive);
+  MenuSoundStart(menu, music);
+  loop(menu);
+  MenuSoundEnd(menu);
+  RemoveTexture(menu, archive);
+  if (title) gMenuServices.frame(menu);
+  KraMenuBgmArcUnLoad(menu, music);
+  if (title) gMenuServices.frame(menu);
+  KraMenuDataUnLoad(menu, archive);
 }
 
 void kra_menuMain(kra_menu& menu) {

@@ -81,7 +81,7 @@ void kra_menuArea::DrawPanel(int area) const {
 void kra_menuArea::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  MenuScreenBack(layer_, m_GuideOfs);
+  MenuScreenBack(layer_, m_GuideOfs, 3);
   DrawPanel(0);
   DrawPanel(1);
   if (m_BoxOpen) MenuDrawChoiceBox(layer_, owner_);

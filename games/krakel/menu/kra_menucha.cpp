@@ -182,7 +182,7 @@ bool kra_menuCha::CaptionsShown() const { return m_Mode == 1 && !m_Done && m_Unl
 void kra_menuCha::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  MenuScreenBack(layer_, m_PanelOfs[0]);
+  MenuScreenBack(layer_, m_PanelOfs[0], 6);
   // Farthest first, so that the one in front is drawn over the rest.
   int order[kChaPositions] = {0, 1, 2, 3, 4};
   auto depth = [this](int p) { return std::cos((m_TurnTime - float(kRest[p])) * 2.0f * kPi / float(kChaTurnFrames)); };

@@ -68,7 +68,7 @@ void kra_menuChallenge::Choose(std::uint32_t pressed, int step) {
 void kra_menuChallenge::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  MenuScreenBack(layer_, m_Slide);
+  MenuScreenBack(layer_, m_Slide, 8);
   for (int choice = 0; choice < kChallengeChoices; ++choice) DrawChoice(choice);
   if (m_Choice < 3) {
     // The pair beside the current challenge, the bosses' farther off.

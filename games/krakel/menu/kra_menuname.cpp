@@ -253,7 +253,7 @@ void kra_menuNameEntry::DrawFrame(const float colour[4], int priority, float lef
 void kra_menuNameEntry::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  MenuScreenBack(layer_, m_SlidePos);
+  MenuScreenBack(layer_, m_SlidePos, 2);
   // The grid window, the page window and the name plate.
   layer_->FillRect(kWindow, 0, 16.0f, 56.0f, 260.0f, 176.0f);
   DrawFrame(kFrame, 0, 16.0f, 56.0f, 276.0f, 232.0f);

@@ -217,7 +217,7 @@ void kra_menuStage::DrawPanel() const {
 void kra_menuStage::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  MenuScreenBack(layer_, m_Slide[0]);
+  MenuScreenBack(layer_, m_Slide[0], 4);
   const float sa = m_Slide[1], sb = m_Slide[2];
   DrawWindow(sa, 48.0f);
   DrawWindow(sb, 144.0f);

@@ -201,7 +201,7 @@ void kra_menuVsRule::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
   MenuTextReset();
-  MenuScreenBack(layer_, m_Slide);
+  MenuScreenBack(layer_, m_Slide, 4);
   char line[48];
   const float* colour = m_Page == 1 ? kWhite : kGrey;
   if (m_Select == kVsRuleRandom) std::snprintf(line, sizeof line, "%s", "ＲＡＮＤＯＭ");

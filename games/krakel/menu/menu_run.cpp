@@ -41,6 +41,7 @@ namespace {
 
 constexpr int kEndingMusic = 13;  // the music archive loaded around the ending
 constexpr int kClearArchive = 27;  // the area-clear scene's archive and texture set
+constexpr int kAreaArchive = 9, kAreaMusic = 1;  // the area select's archive and texture set, music
 
 constexpr float kTitleFieldOfView = 0.9499828f;  // radians
 
@@ -263,7 +264,8 @@ void StoryMain(kra_menu& menu) {
     if (menu.m_State != kMenuTitle) gStoryScenes.prologue(menu);
     return;
   }
-  AreaMain(menu);
+  // The area select runs as a standard state: its archive, pictures, music and sounds.
+  KraMenuRunStandard(menu, kAreaArchive, kAreaMusic, AreaMain);
 }
 
 }  // namespace

@@ -98,6 +98,16 @@ void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide) {
   layer->FillRect(kGuide, kBackPriority + 2, 300.0f + slide, 228.0f, 172.0f, 16.0f);
 }
 
+// One screen draws at a time: the header's animation steps with its draws, a frame of two
+// vertical blanks each.
+void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, int kind) {
+  static int acc = 0, frame = 0;
+  MenuScreenBack(layer, slide);
+  if (!Loaded(gMenuTextures, kMenuGuideBarTexture)) return;
+  MenuAnimStep(acc, frame, 2);
+  MenuDrawGuideItems(layer, gMenuTextures, kind, frame, slide);
+}
+
 // No plate of its own: the backdrop model shows behind the layer.
 void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, const std::int32_t* textureIds, int kind, int frame) {
   if (textureIds == nullptr || textureIds[0] < 0) return MenuScreenBack(layer, slide);

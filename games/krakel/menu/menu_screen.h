@@ -47,6 +47,9 @@ void MenuScreenLayerRelease(vlib::graphics::v3dWorld* world, vlib::graphics::v2d
 // The screens' background (0.2, 0, 0.3) and the guide bar at y 248: menu texture 1's where it
 // loaded, else a flat bar with the guide's words shifted right by `slide` pixels.
 void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide);
+// The same with, where menu texture 1 loaded, the title header of screen `kind` slid right by
+// `slide`, animated as the screen draws.
+void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, int kind);
 // The same with menu texture 1 where it loaded: its guide bar, and the title header of screen
 // `kind` in animation frame `frame` slid right by `slide`.
 void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, const std::int32_t* textureIds, int kind, int frame);

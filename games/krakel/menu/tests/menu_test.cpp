@@ -366,3 +366,33 @@ TEST(MenuTitle, InitClearsTheVersusItemsButKindEleven) {
 }
 
 }  // namespace
+
+namespace {
+int gMostTextures = 0;  // textures live at once
+}  // namespace
+
+// Once the first battle is played, the story start is the area select as a standard state: its
+// archive, texture set 9, music and sounds while it runs, all released after.
+TEST_F(MenuMachine, StoryStartRunsTheAreaSelectWithItsLoads) {
+  InitializeGameData();
+  gGameData.firstDirectDone = 1;
+  gMostTextures = 0;
+  gMenuServices.frame = [](kra_menu&) {
+    ++rec.frames;
+    gMostTextures = std::max(gMostTextures, rec.texturesLive);
+  };
+  // The screen gives up as soon as it could take input: its pictures are there by then.
+  gMenuServices.loopExit = [] { return rec.texturesLive == 3 && rec.banksLive > 0 ? 1 : 0; };
+  kra_menu m;
+  m.m_State = kMenuStory;
+  kra_menuMain(m);
+  EXPECT_EQ(m.m_State, kMenuTitle);
+  EXPECT_EQ(rec.loads["menuAreapsp.arc"], 1);
+  EXPECT_EQ(rec.loads["menuSound02.arc"], 1) << "music archive 1";
+  EXPECT_EQ(rec.bankLoads["krbg02"], 1);
+  EXPECT_EQ(rec.played, std::vector<std::string>{"music 23"});
+  EXPECT_EQ(gMostTextures, 3) << "texture set 9: the guide, the sheet and the choice box";
+  EXPECT_EQ(rec.texturesLive, 0);
+  EXPECT_EQ(rec.banksLive, 0);
+  for (int id = 0; id < kMenuArchives; ++id) EXPECT_EQ(Loaded(m, id), id == kMenuBackModel) << id;
+}
