@@ -382,7 +382,7 @@ TEST_F(MenuMachine, StoryStartRunsTheAreaSelectWithItsLoads) {
     gMostTextures = std::max(gMostTextures, rec.texturesLive);
   };
   // The screen gives up as soon as it could take input: its pictures are there by then.
-  gMenuServices.loopExit = [] { return rec.texturesLive == 3 && rec.banksLive > 0 ? 1 : 0; };
+  gMenuServices.loopExit = [] { return (rec.texturesLive == 3 && rec.banksLive > 0) || rec.frames > 2000 ? 1 : 0; };
   kra_menu m;
   m.m_State = kMenuStory;
   kra_menuMain(m);
