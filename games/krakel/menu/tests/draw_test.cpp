@@ -325,10 +325,15 @@ TEST_F(MenuDraw, TheScreensFlatBackDrawsTheRunningMenusGuideBar) {
   const std::vector<std::string> textured = {"fill 0,0,480,272 from 0.2,0,0.3,1 tex -1 order -8",
                                              "scaled 0,248,480,24 from 445,364,475,396 tex 100 order 7"};
   EXPECT_EQ(got, textured) << "texture 1's guide bar";
+  gCalls.clear();
+  MenuScreenBack(layer_, 216.0f, 3);
+  ASSERT_EQ(gCalls.size(), 5u) << "the plate, the bar and the header's three pieces";
+  EXPECT_EQ(Str(gCalls[4]), "scaled 480,5,216,28 from 1,358,217,386 tex 100 order 6") << "kind 3's banner, slid out";
   ids_[0] = -1;
   gCalls.clear();
   MenuScreenBack(layer_, 0.0f);
-  ASSERT_EQ(gCalls.size(), 3u) << "where it did not load: the flat bar and its words";
+  MenuScreenBack(layer_, 0.0f, 3);
+  ASSERT_EQ(gCalls.size(), 6u) << "where it did not load: the flat bar and its words, no header";
   for (const Call& c : gCalls) EXPECT_EQ(c.kind, "fill") << Str(c);
   MenuScreenTexturesSet(nullptr);
 }
