@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(&gGameData, data, size < sizeof gGameData ? size : sizeof gGameData);
   bool fits = InRange(RecordsClears(0), 0, 25) && InRange(RecordsClears(1), 0, 50) &&
               InRange(RecordsBattles(), 0, kRecordsCountMax) && InRange(RecordsCount(GameDataGetVsResult(0)), 0, kRecordsCountMax);
-  int sum = int(std::strlen(GameDataGetPlayerName()));
+  int sum = int(strnlen(GameDataGetPlayerName(), sizeof gGameData.name));  // any bytes: perhaps no zero
   for (int kind = 0; kind < kGameDataPartKinds; ++kind) {
     const int part = RecordsKindPart(kind);
     fits = fits && InRange(RecordsKindCount(kind), 0, kRecordsKindMax) && GameDataGetPartsKind(part) == kind;

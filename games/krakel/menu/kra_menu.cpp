@@ -13,10 +13,12 @@
 #include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/gamedata.h"
+#include "games/krakel/battle/loading_icon.h"
 #include "games/krakel/battle/player_status.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menubattle.h"
 #include "games/krakel/menu/menu_run.h"
+#include "games/krakel/menu/menu_screen.h"
 #include "platform/kernel/log.h"
 #include "sound/engine/vxsoundpsp.h"
 
@@ -173,21 +175,7 @@ constexpr Standard kStandard[] = {{kMenuTitle, 23, 0},     {kMenuNameEntry, 18, 
                                   {kMenuEntry, 15, 2},     {kMenuSearch, 29, 2}};
 
 
-void RunStandard(kra_menu& menu, const Standard& s) {
-  KraMenuDataLoad(menu, s.archive);
-  KraMenuBgmArcLoad(menu, s.music);
-  KraMenuSeArcLoad(menu);
-  MenuLoadAllWait(menu);
-  CreateTexture(menu, s.archive);
-  MenuSoundStart(menu, s.music);
-  gMenuRunLoops[s.state](menu);
-  MenuSoundEnd(menu);
-  RemoveTexture(menu, s.archive);
-  if (s.state == kMenuTitle) gMenuServices.frame(menu);
-  KraMenuBgmArcUnLoad(menu, s.music);
-  if (s.state == kMenuTitle) gMenuServices.frame(menu);
-  KraMenuDataUnLoad(menu, s.archive);
-}
+void RunStandard(kra_menu& menu, const Standard& s) { KraMenuRunStandard(menu, s.archive, s.music, gMenuRunLoops[s.state]); }
 
 // States 2, 9, 10 and 12: the character path, whose archives stay while it moves among its states.
 void RunCharaPath(kra_menu& menu, int music, int textures) {
@@ -346,9 +334,11 @@ void MenuBgmRelease(kra_menu& menu) {
 kra_menu::kra_menu() {
   std::memset(m_TextureId, 0xFF, sizeof m_TextureId);
   MenuWorldCreate(*this);
+  MenuScreenTexturesSet(m_TextureId);
 }
 
 kra_menu::~kra_menu() {
+  if (MenuScreenTextures() == m_TextureId) MenuScreenTexturesSet(nullptr);
   if (world) vlibObjectRelease(world);
 }
 
@@ -389,8 +379,15 @@ void KraMenuSeArcLoad(kra_menu& menu) {
 void KraMenuSeArcUnLoad(kra_menu& menu) { UnloadFrom(menu, menu.m_SeHandle, 0); }
 
 void MenuLoadAllWait(kra_menu& menu) {
+  LoadingIcon icon;
+  icon.Initialize(menu.world);
   for (int f = 0; f < 3; ++f) gMenuServices.frame(menu);
-  while (!AllSettled(menu) && !gMenuServices.loopExit()) gMenuServices.frame(menu);
+  while (!AllSettled(menu) && !gMenuServices.loopExit()) {
+    icon.Update();
+    icon.Draw();
+    gMenuServices.frame(menu);
+  }
+  icon.Terminate();
   LogFailed(menu);
 }
 
@@ -423,6 +420,23 @@ void MenuUnloadCharaData(kra_menu& menu) {
   if (IsCharaPath(menu.m_State)) return;
   for (int id : {2, 3, 4, 5, 6, 1, 10, 22, 24})
     if (menu.m_DataHandle[id] != 0) KraMenuDataUnLoad(menu, id);
+}
+
+void KraMenuRunStandard(kra_menu& menu, int archive, int music, MenuRunLoop loop) {
+  const bool title = menu.m_State == kMenuTitle;
+  KraMenuDataLoad(menu, archive);
+  KraMenuBgmArcLoad(menu, music);
+  KraMenuSeArcLoad(menu);
+  MenuLoadAllWait(menu);
+  CreateTexture(menu, archive);
+  MenuSoundStart(menu, music);
+  loop(menu);
+  MenuSoundEnd(menu);
+  RemoveTexture(menu, archive);
+  if (title) gMenuServices.frame(menu);
+  KraMenuBgmArcUnLoad(menu, music);
+  if (title) gMenuServices.frame(menu);
+  KraMenuDataUnLoad(menu, archive);
 }
 
 void kra_menuMain(kra_menu& menu) {

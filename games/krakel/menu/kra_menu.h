@@ -107,6 +107,10 @@ MenuServices MenuEngineServices();
 using MenuRunLoop = void (*)(kra_menu& menu);
 // The run loop per state; screens not built yet have stand-ins (menu_standin.h).
 extern MenuRunLoop gMenuRunLoops[kMenuStates];
+// A standard state's sequence around `loop`: data archive `archive` (with its texture set), music
+// archive `music` and the sound effects loaded and awaited, the screen's sounds, and all of it
+// released after.
+void KraMenuRunStandard(kra_menu& menu, int archive, int music, MenuRunLoop loop);
 
 // Resources (archive ids, music archive numbers, texture set ids).
 void KraMenuDataLoad(kra_menu& menu, int id);

@@ -186,7 +186,7 @@ void kra_menuArea::Choose(std::uint32_t pressed, int step) {
 void kra_menuArea::Render() {
   if (layer_ == nullptr || m_Done) return;
   layer_->ClearSprites();
-  if (m_BoxOpen) MenuDrawChoiceBox(layer_, "このエリアでいいですか？");
+  if (m_BoxOpen) MenuDrawChoiceBox(layer_, owner_);
   // The layer lies over the world: with the panels it draws no plate of its own.
   if (back_ == nullptr) layer_->FillRect(kBackground, -8, 0.0f, 0.0f, 480.0f, 272.0f);
   MenuDrawGuideItems(layer_, owner_, kGuideKind, m_AnimFrame, m_GuideOfs);

@@ -225,7 +225,7 @@ void kra_menuChaVs::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
   MenuTextReset();
-  MenuScreenBack(layer_, m_Slide);
+  MenuScreenBack(layer_, m_Slide, 6);
   DrawGrid();
   DrawPicks();
   DrawButtons();

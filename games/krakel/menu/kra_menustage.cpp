@@ -461,6 +461,6 @@ void kra_menuStage::Render() {
   DrawRows(sb, 156, m_Time, m_TimeChara, true);
   MenuDrawGuideBar(layer_, owner_);
   DrawPanel();
-  if (m_BoxOpen) MenuDrawChoiceBox(layer_, "このステージでいいですか？");
+  if (m_BoxOpen) MenuDrawChoiceBox(layer_, owner_);
   if (!m_Done) MenuCaptionDraw(1.0f);
 }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr float kScreenW = 480.0f, kScreenH = 272.0f;  // pixels
 constexpr int kPlateOrder = 8;
-constexpr int kGuideBarTexture = 1, kChoiceBoxTexture = 4;  // menu texture numbers
+constexpr int kGuideBarTexture = kMenuGuideBarTexture, kChoiceBoxTexture = kMenuChoiceBoxTexture;
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr int kAnimPeriod = 5, kAnimFrames = 11;  // steps a frame, frames 0..10
 constexpr float kNear = 10.0f, kFar = 40000.0f;    // world units

@@ -14,6 +14,7 @@ class v3dWorld;
 struct qmxVector;
 
 constexpr int kMenuGuideKinds = 15;  // screen kinds of the title header
+constexpr int kMenuGuideBarTexture = 1, kMenuChoiceBoxTexture = 4;  // menu texture numbers
 
 void kra_menuBrack(vlib::graphics::v2dBase* layer);
 void kra_menuBrackAlpha(vlib::graphics::v2dBase* layer, float alpha);

@@ -79,12 +79,33 @@ void MenuScreenLayerRelease(vlib::graphics::v3dWorld* world, vlib::graphics::v2d
   layer = nullptr;
 }
 
+namespace {
+const std::int32_t* gMenuTextures = nullptr;  // the running menu context's table
+bool Loaded(const std::int32_t* textureIds, int texture) {
+  return textureIds != nullptr && textureIds[texture - 1] >= 0;
+}
+}  // namespace
+
+void MenuScreenTexturesSet(const std::int32_t* textureIds) { gMenuTextures = textureIds; }
+const std::int32_t* MenuScreenTextures() { return gMenuTextures; }
+
 void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide) {
   static const float kBack[4] = {0.2f, 0.0f, 0.3f, 1.0f}, kBar[4] = {0.1f, 0.1f, 0.1f, 1.0f};
   static const float kGuide[4] = {0.9f, 0.8f, 0.3f, 1.0f};
   layer->FillRect(kBack, kBackPriority, 0.0f, 0.0f, 480.0f, 272.0f);
+  if (Loaded(gMenuTextures, kMenuGuideBarTexture)) return MenuDrawGuideBar(layer, gMenuTextures);
   layer->FillRect(kBar, kBackPriority + 1, 0.0f, 248.0f, 480.0f, 24.0f);
   layer->FillRect(kGuide, kBackPriority + 2, 300.0f + slide, 228.0f, 172.0f, 16.0f);
+}
+
+// One screen draws at a time: the header's animation steps with its draws, a frame of two
+// vertical blanks each.
+void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, int kind) {
+  static int acc = 0, frame = 0;
+  MenuScreenBack(layer, slide);
+  if (!Loaded(gMenuTextures, kMenuGuideBarTexture)) return;
+  MenuAnimStep(acc, frame, 2);
+  MenuDrawGuideItems(layer, gMenuTextures, kind, frame, slide);
 }
 
 // No plate of its own: the backdrop model shows behind the layer.

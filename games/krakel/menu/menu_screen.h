@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_sheets.h"
 
 namespace vlib::graphics {
@@ -35,12 +36,20 @@ void MenuCaptionDraw(float brightness);
 // The same in white, only the part of each copy that is on screen.
 void MenuCaptionDrawVisible();
 
+// The running menu context's texture table (texture k at k - 1), which the screens' shared
+// pieces below draw from where a screen does not pass its own; null when no menu runs.
+void MenuScreenTexturesSet(const std::int32_t* textureIds);
+const std::int32_t* MenuScreenTextures();
+
 // A screen's own 2D layer in the world, and its release.
 vlib::graphics::v2dBase* MenuScreenLayer(vlib::graphics::v3dWorld* world);
 void MenuScreenLayerRelease(vlib::graphics::v3dWorld* world, vlib::graphics::v2dBase*& layer);
-// The screens' background (0.2, 0, 0.3) and the guide bar at y 248 with the guide's words shifted
-// right by `slide` pixels.
+// The screens' background (0.2, 0, 0.3) and the guide bar at y 248: menu texture 1's where it
+// loaded, else a flat bar with the guide's words shifted right by `slide` pixels.
 void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide);
+// The same with, where menu texture 1 loaded, the title header of screen `kind` slid right by
+// `slide`, animated as the screen draws.
+void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, int kind);
 // The same with menu texture 1 where it loaded: its guide bar, and the title header of screen
 // `kind` in animation frame `frame` slid right by `slide`.
 void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, const std::int32_t* textureIds, int kind, int frame);
@@ -65,5 +74,6 @@ void MenuFigure(vlib::graphics::v2dBase* layer, const float colour[4], float x, 
 void MenuPicture(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, int texture, const SheetPiece& piece,
                  float x, float y, float w, float h, const float colour[4]);
 
-// The yes/no box over a screen: the question (UTF-8) centred on its first line, the answers below.
+// A screen's own flat yes/no box: the question (UTF-8) centred on its first line, the answers
+// below. (The menus' shared box of texture 4 is menu_draw.h's.)
 void MenuDrawChoiceBox(vlib::graphics::v2dBase* layer, const char* question);

@@ -132,9 +132,10 @@ TEST(Headless, StoryRoad) {
   EXPECT_FALSE(Near(area.At(262, 12), 181, 143, 151)) << "the header starts at 265";
   EXPECT_TRUE(Near(area.At(100, 100), 176, 88, 24) && Near(area.At(150, 140), 176, 88, 24)) << "the first area";
   EXPECT_TRUE(Near(area.At(290, 100), 32, 32, 36) && Near(area.At(380, 160), 32, 32, 36)) << "the second, locked";
-  // The stage select: both windows' frames from x 264 to 463, the empty rows as 000000 and 00:00.
+  // The stage select: both windows' frames from x 264 to 463 (the confirmation box covers x 160..320,
+  // y 72..208), the empty rows as 000000 and 00:00.
   const Image stage = ReadPng(run.Shot(kStage));
-  for (int y : {50, 200}) EXPECT_TRUE(Near(stage.At(264, y), 230, 204, 77) && Near(stage.At(463, y), 230, 204, 77)) << y;
+  for (int y : {50, 220}) EXPECT_TRUE(Near(stage.At(264, y), 230, 204, 77) && Near(stage.At(463, y), 230, 204, 77)) << y;
   EXPECT_FALSE(Near(stage.At(262, 50), 230, 204, 77)) << "the frame starts at 264";
   EXPECT_EQ(Zeros(stage, {352, 368, 384, 400, 416, 432}, 64 + 48 + 1, 15), 6) << "the third score row";
   EXPECT_EQ(Zeros(stage, {376, 392, 416, 432}, 160 + 48 + 1, 14), 4) << "the third time row";

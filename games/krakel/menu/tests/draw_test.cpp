@@ -11,8 +11,13 @@
 #include "engine/graphics/vlibobject.h"
 #include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibpad.h"
+#include "games/krakel/battle/loading_icon.h"
+#include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/kra_menuarea.h"
+#include "games/krakel/menu/kra_menustage.h"
 #include "games/krakel/menu/kra_menuyn.h"
 #include "games/krakel/menu/menu_draw.h"
+#include "games/krakel/menu/menu_screen.h"
 
 namespace {
 
@@ -234,6 +239,131 @@ TEST_F(MenuYN, TheBarAndRowsFollowTheCursor) {
   EXPECT_EQ(gCalls[12].source[1], 0.0f) << "row 1 mark lit";
   EXPECT_EQ(gCalls[13].source[1], 0.0f) << "row 1 bar lit";
   EXPECT_EQ(Str(gCalls[15]), "at 288,232,64,24 from 48,48,112,72 tex 42 order -1");
+}
+
+// ---- Loading indicator and the screens' shared pieces ----------------------------------------------
+
+TEST(LoadingIcon, CountersWrapAndTheCaptionsNudgeRightAndBack) {
+  LoadingIcon icon;
+  std::vector<int> slides, pulses;
+  for (int i = 0; i < 20; ++i) icon.Update(), slides.push_back(icon.slide), pulses.push_back(icon.pulse);
+  EXPECT_EQ(slides[17], 36);
+  EXPECT_EQ(slides[18], 0) << "the slide count runs 0, 2 .. 36, 0";
+  EXPECT_EQ(pulses[10], 22);
+  EXPECT_EQ(pulses[11], 0) << "the pulse count runs 0, 2 .. 22, 0";
+  const int shifts[][2] = {{0, 0}, {8, 3}, {9, 3}, {10, 4}, {24, 1}, {25, 1}, {26, 0}, {36, 0}};
+  for (const auto& c : shifts) EXPECT_EQ(LoadingIconCaptionShift(c[0]), c[1]) << "slide " << c[0];
+}
+
+TEST(LoadingIcon, DrawsThePlateCaptionsAndThePulsingCell) {
+  LoadingIcon icon;
+  icon.Initialize(nullptr);
+  icon.texture = 77;  // no registry here: a picture of our own number
+  icon.slide = 8, icon.pulse = 14;
+  gCalls.clear();
+  icon.Draw();
+  std::vector<std::string> got;
+  for (const Call& call : gCalls) got.push_back(Str(call));
+  const std::vector<std::string> expected = {
+      "fill -1,-1,482,274 from 0,0,0,1 tex -1 order 6", "scaled 267,234,70,24 from 0,80,70,104 tex 77 order 7",
+      "scaled 337,234,128,24 from 0,104,128,128 tex 77 order 7",
+      // 107 %: 40 pixels grow by 2, the corner moves back by 1; the fourth cell.
+      "scaled 223,226,42,42 from 0,40,40,80 tex 77 order 7"};
+  EXPECT_EQ(got, expected);
+  icon.texture = 0;
+  gCalls.clear();
+  icon.Draw();
+  EXPECT_EQ(gCalls.size(), 1u) << "without its picture only the plate";
+  icon.Terminate();
+  EXPECT_EQ(icon.layer, nullptr);
+  icon.Terminate();  // twice: nothing left to release
+}
+
+struct WaitRecord {
+  int pending = 0;      // status reads still answering "loading"
+  int frames = 0;       // world frames rendered
+  int plates = 0;       // the indicator's plates drawn by then
+  int heldByWorld = 0;  // frames the world held one frame more than before the wait
+  int before = 0;
+} gWait;
+
+TEST(LoadingIcon, TheMenusLoadWaitShowsItWhileArchivesArePendingAndTakesItAway) {
+  const MenuServices saved = gMenuServices;
+  gMenuServices.dataLoad = [](const char*) { return std::uint32_t{1}; };
+  gMenuServices.dataUnload = [](std::uint32_t) {};
+  gMenuServices.dataStatus = [](std::uint32_t) { return gWait.pending > 0 ? (--gWait.pending, 2) : 0; };
+  gMenuServices.loopExit = [] { return gWait.frames > 200 ? 1 : 0; };
+  gMenuServices.frame = [](kra_menu& m) {
+    ++gWait.frames;
+    gWait.heldByWorld += m.world != nullptr && m.world->count_ == gWait.before + 1;
+  };
+  {
+    kra_menu menu;
+    KraMenuDataLoad(menu, 23);
+    gWait = {};
+    gWait.pending = 5;
+    gWait.before = menu.world != nullptr ? menu.world->count_ : 0;
+    gCalls.clear();
+    MenuLoadAllWait(menu);
+    int plates = 0;
+    for (const Call& c : gCalls) plates += c.kind == "fill" && c.rect[2] == 482.0f;
+    EXPECT_EQ(plates, 5) << "one indicator frame per pending status read, none in the three first frames";
+    EXPECT_EQ(gWait.frames, 3 + 5);
+    ASSERT_NE(menu.world, nullptr);
+    EXPECT_EQ(gWait.heldByWorld, 8) << "the indicator's layer is in the world through the wait";
+    EXPECT_EQ(menu.world->count_, gWait.before) << "and out of it after";
+    KraMenuDataUnLoad(menu, 23);
+  }
+  gMenuServices = saved;
+}
+
+TEST_F(MenuDraw, TheScreensFlatBackDrawsTheRunningMenusGuideBar) {
+  MenuScreenTexturesSet(ids_);
+  MenuScreenBack(layer_, 0.0f);
+  std::vector<std::string> got;
+  for (const Call& call : gCalls) got.push_back(Str(call));
+  const std::vector<std::string> textured = {"fill 0,0,480,272 from 0.2,0,0.3,1 tex -1 order -8",
+                                             "scaled 0,248,480,24 from 445,364,475,396 tex 100 order 7"};
+  EXPECT_EQ(got, textured) << "texture 1's guide bar";
+  gCalls.clear();
+  MenuScreenBack(layer_, 216.0f, 3);
+  ASSERT_EQ(gCalls.size(), 5u) << "the plate, the bar and the header's three pieces";
+  EXPECT_EQ(Str(gCalls[4]), "scaled 480,5,216,28 from 1,358,217,386 tex 100 order 6") << "kind 3's banner, slid out";
+  ids_[0] = -1;
+  gCalls.clear();
+  MenuScreenBack(layer_, 0.0f);
+  MenuScreenBack(layer_, 0.0f, 3);
+  ASSERT_EQ(gCalls.size(), 6u) << "where it did not load: the flat bar and its words, no header";
+  for (const Call& c : gCalls) EXPECT_EQ(c.kind, "fill") << Str(c);
+  MenuScreenTexturesSet(nullptr);
+}
+
+// The area and stage selects' confirmation is the menus' box of texture 4, while it is open.
+TEST_F(MenuDraw, AreaAndStageSelectsDrawTheChoiceBoxWhileItIsOpen) {
+  const auto boxPieces = [] {
+    int n = 0;
+    for (const Call& c : gCalls) n += c.kind == "scaled" && c.texture == 103 && c.order == 8;
+    return n;
+  };
+  kra_menu menu;
+  ASSERT_NE(menu.world, nullptr);
+  kra_menuArea area;
+  area.SetOwner(ids_);
+  area.Init(menu.world);
+  kra_menuStage stage;
+  stage.SetOwner(ids_);
+  stage.Init(menu.world, 0);
+  for (int open : {0, 1}) {
+    area.m_BoxOpen = stage.m_BoxOpen = open;
+    gCalls.clear();
+    area.Render();
+    EXPECT_EQ(boxPieces(), 15 * open) << "area, box open " << open;
+    gCalls.clear();
+    stage.Render();
+    EXPECT_EQ(boxPieces(), 15 * open) << "stage, box open " << open;
+  }
+  stage.Term();
+  area.Term();
 }
 
 }  // namespace

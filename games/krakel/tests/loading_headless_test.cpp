@@ -1,0 +1,43 @@
+// The installed action game's menus waiting on a load they cannot finish: the disc taken out as
+// the options screen loads. The loading indicator covers the screen, its icon pulsing, until the
+// disc is back; the options screen then comes up.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tools/headless/headless_run.h"
+
+namespace {
+
+using namespace headless;
+
+bool Near(const Image& image, int x, int y, int r, int g, int b) {
+  const unsigned char* p = image.At(x, y);
+  return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+}
+std::string Colour(const Image& image, int x, int y) {
+  const unsigned char* p = image.At(x, y);
+  return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+// Vertical blanks: OPTIONS chosen at 230, the title gone and the options' loads started by 300,
+// when the disc goes; it is back at 500.
+TEST(Headless, MenuLoadingIndicatorWhileTheDiscIsOut) {
+  ModuleRun run("krakel/src/krakel.qmx.prx", "menu_loading");
+  const std::string script =
+      "answer savedata ok frames=1\nanswer message ok frames=1\n200-201 pad circle\n210-211 pad down\n"
+      "220-221 pad down\n230-231 pad circle\n300 disc-remove\n500 disc-insert\n";
+  const std::string log = run.Start(script, 660, {420, 440, 650}, "RETURN");
+  EXPECT_NE(log.find("krakel: menu state 8\n"), std::string::npos) << log;
+  const Image a = ReadPng(run.Shot(420)), b = ReadPng(run.Shot(440)), options = ReadPng(run.Shot(650));
+  for (const Image* shot : {&a, &b}) {
+    EXPECT_TRUE(Near(*shot, 100, 100, 0, 0, 0)) << "the black plate: " << Colour(*shot, 100, 100);
+    EXPECT_TRUE(Near(*shot, 400, 240, 30, 100, 70)) << "the caption's second part: " << Colour(*shot, 400, 240);
+  }
+  EXPECT_NE(Colour(a, 232, 232), Colour(b, 232, 232)) << "the icon's cell changes as it pulses";
+  EXPECT_TRUE(Near(options, 270, 10, 90, 160, 40)) << "the options' banner after: " << Colour(options, 270, 10);
+  EXPECT_FALSE(Near(options, 100, 100, 0, 0, 0)) << "the indicator gone";
+}
+
+}  // namespace
