@@ -175,6 +175,26 @@ TEST(Headless, CharaCustomize) {
   EXPECT_EQ(saved[0x5e], 1) << "red wears the afro";
 }
 
+// Blue on the parts row with its dog costume (part 34, whose name is the name font's picture of
+// ⑤) under the cursor: the hero's icon and the name's picture from the sheets, and the blue hero
+// standing upright in the preview, its head above its body.
+TEST(Headless, CharaCustomizeScreen) {
+  ModuleRun run(kModule, "chara_customize_screen");
+  std::vector<std::uint8_t> record = krakel_save::DefaultRecord();
+  ASSERT_TRUE(krakel_save::SetField(record, "0x3e:1=2"));  // stock of kind 0
+  ASSERT_TRUE(krakel_save::SetField(record, "0x47:1=1"));  // stock of kind 9: the dog costume
+  ASSERT_TRUE(krakel_save::Write(run.dir() / "ms", record));
+  const std::string script = Script("answer savedata ok frames=1\n", {{200, "right"}, {210, "down"}, {220, "right"}, {230, "right"}});
+  View(run, script, 13, 8, {280}, 290);
+  const Image shot = ReadPng(run.Shot(280));
+  constexpr int kBlueIcon[3] = {51, 102, 242}, kGlyphFive[3] = {230, 128, 140};
+  constexpr int kBlueHead[3] = {221, 66, 120}, kBlueBody[3] = {59, 89, 199};
+  EXPECT_TRUE(At(shot, 208, 44, kBlueIcon)) << "blue's icon on the hero row";
+  EXPECT_TRUE(At(shot, 375, 88, kGlyphFive) && At(shot, 385, 98, kGlyphFive)) << "the ⑤ picture as the part's name";
+  EXPECT_TRUE(At(shot, 140, 130, kBlueHead)) << "the hero's head";
+  EXPECT_TRUE(At(shot, 140, 200, kBlueBody)) << "below it, its body";
+}
+
 // The installed module started with "RETURN" reaches the customization through the title and the
 // options, and leaves it for the options again.
 TEST(Headless, CharaFromTitle) {
