@@ -104,12 +104,15 @@ Bytes TurntableMotion() {
   return motion.Write();
 }
 
-// A lamp above the stage: a bright block at its node "light_nullN".
+// A lamp above the back of the stage, right of the caption boxes: a bright block at its node
+// "light_nullN", which the lamp's sway (a turn of "spin", which its motion sets at the origin)
+// swings along a short arc.
 Bytes Lamp(int n) {
   qmxtool::Model m;
   const int glass = m.AddMaterial("lamp", {1.0f, 0.85f, 0.5f, 1});
-  const int spin = m.AddNode("spin", -1, qmxtool::Translation(-420.0f + 420.0f * float(n), -420, 600));
-  m.Attach(m.AddNode("light_null" + std::to_string(n + 1), spin, qmxtool::Translation(0, 0, 0)),
+  const int root = m.AddNode("root", -1, qmxtool::Translation(-100.0f + 260.0f * float(n), -420, 600));
+  const int spin = m.AddNode("spin", root, qmxtool::Translation(0, 0, 0));
+  m.Attach(m.AddNode("light_null" + std::to_string(n + 1), spin, qmxtool::Translation(0, 0, -40)),
            m.AddBox("lamp", {28, 18, 28}, glass));
   return m.Write();
 }

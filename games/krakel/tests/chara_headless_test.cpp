@@ -36,6 +36,8 @@ std::string Script(const char* answers, std::initializer_list<Key> keys) {
 // have white bodies and heads in their colours, the heroes bodies in their colours.
 constexpr int kFrontX = 300, kFrontHeadY = 118, kFrontBodyY = 160, kNextX = 210, kNextY = 125;
 constexpr int kBoxFrame[3] = {230, 204, 77};
+// The three lamps above the back of the stage: a point of each one's glow beside the lamp.
+constexpr int kGlowAt[3][2] = {{202, 47}, {271, 47}, {340, 47}}, kGlow[3] = {134, 62, 81};
 // The pixel at (x, y) is within 40 of the colour in every channel.
 bool At(const Image& image, int x, int y, const int (&c)[3]) {
   const unsigned char* p = image.At(x, y);
@@ -95,7 +97,8 @@ TEST(Headless, CharaSelectFromTitle) {
   EXPECT_TRUE(At(ReadPng(run.Shot(890)), 137, 130, kBoxFrame)) << "the confirm box's frame";
 }
 
-// The heroes with area 0 (red) cleared: red lit in front, the rest silhouettes; taken at once.
+// The heroes with area 0 (red) cleared: red lit in front, the rest silhouettes, the lamps glowing
+// above; taken at once.
 TEST(Headless, CharaSelectHeroUnlocked) {
   ModuleRun run(kModule, "chara_hero_unlocked");
   std::vector<std::uint8_t> record = krakel_save::DefaultRecord();
@@ -108,6 +111,7 @@ TEST(Headless, CharaSelectHeroUnlocked) {
   EXPECT_TRUE(Red(shot, kFrontX, kFrontBodyY)) << "the red hero lit";
   EXPECT_TRUE(Black(shot, kNextX, kNextY)) << "the yellow hero a silhouette";
   EXPECT_GT(Lit(shot, 8, 36, 190, 110), 100) << "the red hero's captions";
+  for (const auto& at : kGlowAt) EXPECT_TRUE(At(shot, at[0], at[1], kGlow)) << "a lamp's glow at " << at[0];
 }
 
 // A new game: every hero a silhouette, every decide refused; cross leaves for the area select.
