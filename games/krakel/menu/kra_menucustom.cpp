@@ -62,7 +62,6 @@ int CusOwnerCode(int id) {
 int CusHeroColour(int hero) { return ValidHero(hero) ? kHeroColour[hero] : 0; }
 int CusHeroData(int hero) { return ValidHero(hero) ? kHeroData[hero] : 0; }
 
-const char* CusOwnerLabel(int id) { return kCusOwnerLabel[CusOwnerCode(id)]; }
 
 const char* CusPartCaption(int id) {
   if (id <= 0 || id > kCusMaxPart) return kDefaultCaption;

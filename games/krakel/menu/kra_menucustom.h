@@ -31,10 +31,9 @@ constexpr int kCusSaveFadeFrames = 9;  // world frames of each fade around the s
 // The screen hero's colour code in the part table and its hero number in the game data.
 int CusHeroColour(int hero);
 int CusHeroData(int hero);
-// The colour code of the hero a part is reserved for, 0 for a part any hero wears.
+// The colour code of the hero a part is reserved for, 0 for a part any hero wears: its owner label
+// on the screen's sheet.
 int CusOwnerCode(int id);
-// The owner label of a part (UTF-8): its hero's name, or "ＡＬＬ" for a part any hero wears.
-const char* CusOwnerLabel(int id);
 // The caption of part `id` (UTF-8).
 const char* CusPartCaption(int id);
 // Whether screen hero `hero`, wearing `equip` (part ids by slot: head, body, whole), may choose
