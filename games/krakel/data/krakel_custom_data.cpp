@@ -4,6 +4,7 @@
 // about as much of the screen at the distance its preview stands as the hero does at its own.
 #include "games/krakel/data/krakel_custom_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -195,8 +196,22 @@ Bytes CustomNameFont() {
 
 }  // namespace
 
+// "cha_glow": the lamps' glow, white fading out from the middle (the glow's colour tints it).
+Bytes Glow() {
+  constexpr int kSize = 64;  // texels
+  Canvas c(kSize, kSize, Rgba(255, 255, 255, 0));
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = (float(x) + 0.5f) / (kSize / 2) - 1.0f, dy = (float(y) + 0.5f) / (kSize / 2) - 1.0f;
+      const float fade = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+      c.Fill(x, y, 1, 1, Rgba(255, 255, 255, int(255.0f * fade)));
+    }
+  return c.Gim();
+}
+
 std::vector<Member> CharaSelectFiles() {
   std::vector<Member> out = {{"menuStage/turntable.qms.psp.qmr", Turntable},
+                             {"menuStage/cha_glow.gim", Glow},
                              {"menuStage/turntable.qms.qmm", TurntableMotion},
                              {"menuStage/profiles1.qms.qmm", [] { return SwayMotion(0.4f, 1.0f); }},
                              {"menuStage/profiles2.qms.qmm", [] { return SwayMotion(0.8f, 0.5f); }}};

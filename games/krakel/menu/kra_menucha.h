@@ -121,6 +121,7 @@ class kra_menuCha {
   vlib::graphics::v3dLight* m_Light[10] = {};
   vlib::graphics::v3dLight* m_StageLight = nullptr;  // the lit characters', with the lamps in it
   vlib::graphics::v3dparticle* m_Glow[3] = {};        // a glow at each lamp
+  std::int32_t m_GlowTexture = -1;                    // the glow's picture in the texture registry
   int m_ProfileShown[kChaPositions] = {};
   void (*m_Frame)(void*) = nullptr;
   void* m_FrameContext = nullptr;

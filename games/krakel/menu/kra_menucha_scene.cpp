@@ -20,6 +20,7 @@
 #include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
 #include "engine/io/vlibfile.h"
+#include "engine/io/vlibtexture.h"
 #include "engine/qmx/qmxmath.h"
 #include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/menu_draw.h"
@@ -47,7 +48,7 @@ constexpr float kAmbient[10] = {0.45f, 0.45f, 0.45f, 0.45f, 0.45f, 1.0f, 0.6f, 0
 constexpr bool kKeyLight[10] = {true, true, true, true, true, false, false, false, true, false};
 
 constexpr float kKeyDirection[4] = {75, -127, -10, 0}, kKeyColour[4] = {0.8f, 0.8f, 0.8f, 0};
-constexpr float kGlowColour[3] = {1.0f, 0.55f, 0.35f}, kGlowAlpha = 0.4f;
+constexpr float kGlowColour[3] = {1.0f, 0.55f, 0.35f}, kGlowAlpha = 0.9f;
 
 // A light set's ambient grey and, for the lit ones, the stage's key light.
 void Preset(vlib::graphics::v3dLight& light, float ambient, bool key) {
@@ -133,10 +134,19 @@ void kra_menuCha::MakeLights() {
   Preset(*m_StageLight, kAmbient[0], kKeyLight[0]);
 }
 
-// One still glow at each lamp: a single particle that lives as long as the screen.
+// One still glow at each lamp: a single particle that lives as long as the screen, in the soft
+// round picture of the stage's directory (a plain square where it did not load).
 void kra_menuCha::MakeGlows() {
+  static const std::int32_t kGlowTimes[1] = {0};  // frames of the picture's one cell
+  vlibTextureRegistry* registry = vlibTextureRegistryGet();
+  m_GlowTexture = registry != nullptr ? registry->Load("cha_glow", "cha_glow.gim") : -1;
   for (vlib::graphics::v3dparticle*& glow : m_Glow) {
     glow = new vlib::graphics::v3dparticle(1);
+    if (m_GlowTexture >= 0) {
+      glow->SetDrawMode(0);
+      glow->SetAnimTimes(kGlowTimes, 1, 0);
+      glow->SetAnimTextures(&m_GlowTexture, 1);
+    }
     glow->sizeX_ = glow->sizeY_ = kChaGlowSize;
     glow->SetSpeed(0.0f);
     glow->SetLifetime(INT32_MAX);
@@ -255,6 +265,9 @@ void kra_menuCha::TermScene() {
     vlibObjectRelease(glow);
     glow = nullptr;
   }
+  if (vlibTextureRegistry* registry = vlibTextureRegistryGet(); registry != nullptr && m_GlowTexture >= 0)
+    registry->Release(m_GlowTexture);
+  m_GlowTexture = -1;
   world_->RemoveFrame(m_Turntable);
   world_->RemoveFrame(m_Backdrop);
   for (v3dModel** models : {m_Chara, m_Profile, m_LightModel})

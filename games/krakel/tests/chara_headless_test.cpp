@@ -36,8 +36,8 @@ std::string Script(const char* answers, std::initializer_list<Key> keys) {
 // have white bodies and heads in their colours, the heroes bodies in their colours.
 constexpr int kFrontX = 300, kFrontHeadY = 118, kFrontBodyY = 160, kNextX = 210, kNextY = 125;
 constexpr int kBoxFrame[3] = {230, 204, 77};
-// The three lamps above the back of the stage: a point of each one's glow beside the lamp.
-constexpr int kGlowAt[3][2] = {{202, 47}, {271, 47}, {340, 47}}, kGlow[3] = {134, 62, 81};
+// The three lamps above the back of the stage: a point of each one's glow above the lamp.
+constexpr int kGlowAt[3][2] = {{212, 50}, {281, 50}, {350, 50}}, kGlow[3] = {125, 57, 77};
 // The pixel at (x, y) is within 40 of the colour in every channel.
 bool At(const Image& image, int x, int y, const int (&c)[3]) {
   const unsigned char* p = image.At(x, y);
