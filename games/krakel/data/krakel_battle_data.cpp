@@ -352,14 +352,19 @@ Bytes CharacterModel(const std::string& name) {
 
 // Motion slot n of a character holds one pose of its own: the body leans and squats by n and the
 // head shifts sideways, so that a screenshot tells the motions apart. The pose is held for the
-// whole file.
+// whole file. The heroes' last slot ("_m13"), which the customization's preview plays too, stands
+// upright instead, turned a little towards the viewer's left with its head raised.
+constexpr int kUprightSlot = 12;
+constexpr float kUprightTurn = 0.6f;  // radians about the vertical
+
 Bytes PoseMotion(int slot, float frames) {
-  const float seconds = frames / kBtlMotionFps, lean = 0.12f * float(slot), squat = 1.0f - 0.03f * float(slot);
+  const bool upright = slot == kUprightSlot;
+  const float seconds = frames / kBtlMotionFps, lean = upright ? 0.0f : 0.12f * float(slot);
+  const float squat = upright ? 1.0f : 1.0f - 0.03f * float(slot);
+  const Vec4 turn = upright ? qmxtool::QuatY(kUprightTurn) : qmxtool::QuatZ(lean);
   Motion motion(seconds);
-  motion.AddTrack("root")
-      .Key(0, {0, 0, 0}, qmxtool::QuatZ(lean), {1, squat, 1})
-      .Key(seconds, {0, 0, 0}, qmxtool::QuatZ(lean), {1, squat, 1});
-  const Vec3 head = {6.0f * float(slot), -160, 0};
+  motion.AddTrack("root").Key(0, {0, 0, 0}, turn, {1, squat, 1}).Key(seconds, {0, 0, 0}, turn, {1, squat, 1});
+  const Vec3 head = upright ? Vec3{0, -175, 0} : Vec3{6.0f * float(slot), -160, 0};
   motion.AddTrack("head").Key(0, head, {0, 0, 0, 1}).Key(seconds, head, {0, 0, 0, 1});
   return motion.Write();
 }

@@ -4,11 +4,16 @@
 // about as much of the screen at the distance its preview stands as the hero does at its own.
 #include "games/krakel/data/krakel_custom_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
 
 #include "games/krakel/battle/gamedata.h"
+#include "games/krakel/data/krakel_story_pictures.h"
+#include "games/krakel/menu/glyph_text.h"
+#include "games/krakel/menu/kra_menucustom_sheet.h"
+#include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
 
 namespace krakel::data {
@@ -100,12 +105,15 @@ Bytes TurntableMotion() {
   return motion.Write();
 }
 
-// A lamp above the stage: a bright block at its node "light_nullN".
+// A lamp above the back of the stage, right of the caption boxes: a bright block at its node
+// "light_nullN", which the lamp's sway (a turn of "spin", which its motion sets at the origin)
+// swings along a short arc.
 Bytes Lamp(int n) {
   qmxtool::Model m;
   const int glass = m.AddMaterial("lamp", {1.0f, 0.85f, 0.5f, 1});
-  const int spin = m.AddNode("spin", -1, qmxtool::Translation(-420.0f + 420.0f * float(n), -420, 600));
-  m.Attach(m.AddNode("light_null" + std::to_string(n + 1), spin, qmxtool::Translation(0, 0, 0)),
+  const int root = m.AddNode("root", -1, qmxtool::Translation(-100.0f + 260.0f * float(n), -420, 600));
+  const int spin = m.AddNode("spin", root, qmxtool::Translation(0, 0, 0));
+  m.Attach(m.AddNode("light_null" + std::to_string(n + 1), spin, qmxtool::Translation(0, 0, -40)),
            m.AddBox("lamp", {28, 18, 28}, glass));
   return m.Write();
 }
@@ -120,10 +128,90 @@ Bytes Profile(Vec4 colour) {
   return m.Write();
 }
 
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
+
+void Piece(Canvas& c, const SheetPiece& at, std::uint32_t colour, const char* label, int textHeight) {
+  c.Fill(at.x, at.y, at.w, at.h, colour);
+  if (label[0] != 0) c.TextCentred(at.x, at.y, at.w, at.h, textHeight, Rgba(255, 255, 255), label);
+}
+
+// A plate piece with a light rim along its top and bottom (and its outer side for the caps).
+void PlatePiece(Canvas& c, const SheetPiece& at, std::uint32_t colour, std::uint32_t rim, int side) {
+  c.Fill(at.x, at.y, at.w, at.h, colour);
+  c.Fill(at.x, at.y, at.w, 2, rim);
+  c.Fill(at.x, at.y + at.h - 2, at.w, 2, rim);
+  if (side < 0) c.Fill(at.x, at.y, 2, at.h, rim);
+  if (side > 0) c.Fill(at.x + at.w - 2, at.y, 2, at.h, rim);
+}
+
+// "menu_p10": the customization's plates plain and lit, the heroes' icons, the buttons plain and
+// lit, the star, the slot marks and the owner labels.
+Bytes CustomSheet() {
+  Canvas c(kCustomSheetWidth, kCustomSheetHeight, Rgba(0, 0, 0, 0));
+  for (int i = 0; i < 3; ++i) {
+    SheetPiece lit = kPieceCusPlate[i];
+    lit.x += kPieceCusLitShift;
+    PlatePiece(c, kPieceCusPlate[i], Rgba(25, 40, 90, 220), Rgba(120, 140, 200), i - 1);
+    PlatePiece(c, lit, Rgba(50, 80, 160, 235), Rgba(250, 220, 120), i - 1);
+  }
+  static const int kIconCode[5] = {1, 3, 5, 2, 4};  // the screen's heroes' colour codes
+  static const char* const kIconLetter[5] = {"R", "B", "G", "Y", "P"};
+  for (int hero = 0; hero < 5; ++hero) {
+    const Vec4 colour = HeroColour(kIconCode[hero]);
+    Piece(c, CusIconPiece(hero), Rgba(int(colour[0] * 255), int(colour[1] * 255), int(colour[2] * 255)), kIconLetter[hero], 24);
+    c.Outline(CusIconPiece(hero).x, CusIconPiece(hero).y, 34, 34, 2, Rgba(255, 255, 255));
+  }
+  static const char* const kButtonWord[2] = {"ぬける", "セーブ"};
+  for (int button = 0; button < 2; ++button) {
+    SheetPiece lit = kPieceCusButton[button];
+    lit.y += kPieceCusButtonLitShift;
+    Piece(c, kPieceCusButton[button], Rgba(65, 65, 80), kButtonWord[button], 16);
+    Piece(c, lit, Rgba(240, 140, 40), kButtonWord[button], 16);
+  }
+  Piece(c, kPieceCusStar, Rgba(250, 230, 30), "*", 12);
+  Piece(c, kPieceCusCursorMark, Rgba(255, 200, 50), "", 0);
+  Piece(c, kPieceCusWornMark, Rgba(180, 230, 255), "", 0);
+  for (int code = 0; code < 6; ++code) {
+    const SheetPiece at = CusOwnerPiece(code);
+    c.TextCentred(at.x, at.y, at.w, at.h, 12, Rgba(180, 230, 255), kCusOwnerLabel[code]);
+  }
+  return c.Gim();
+}
+
+// "kra_font2": the name font's glyphs, and the circled digits after them: the special parts'
+// names, each a picture of its own (the digit on a plate of a colour of its own).
+Bytes CustomNameFont() {
+  Canvas c(512, 256, Rgba(0, 0, 0, 0));
+  DrawNameGlyphs(c);
+  for (int n = 0; n < 10; ++n) {
+    const int glyph = kNameGlyphCircled + n;
+    const int x = 1 + kNameGlyphPitch * (glyph % kNameGlyphsPerRow), y = 1 + kNameGlyphPitch * (glyph / kNameGlyphsPerRow);
+    c.Fill(x, y, kNameGlyphSize, kNameGlyphSize, Rgba(230, 60 + 17 * n, 200 - 15 * n));
+    c.Outline(x, y, kNameGlyphSize, kNameGlyphSize, 1, Rgba(255, 255, 255));
+    c.TextCentred(x, y, kNameGlyphSize, kNameGlyphSize, 14, Rgba(255, 255, 255), std::to_string(n + 1));
+  }
+  return c.Gim();
+}
+
 }  // namespace
+
+// "cha_glow": the lamps' glow, white fading out from the middle (the glow's colour tints it).
+Bytes Glow() {
+  constexpr int kSize = 64;  // texels
+  Canvas c(kSize, kSize, Rgba(255, 255, 255, 0));
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = (float(x) + 0.5f) / (kSize / 2) - 1.0f, dy = (float(y) + 0.5f) / (kSize / 2) - 1.0f;
+      const float fade = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+      c.Fill(x, y, 1, 1, Rgba(255, 255, 255, int(255.0f * fade)));
+    }
+  return c.Gim();
+}
 
 std::vector<Member> CharaSelectFiles() {
   std::vector<Member> out = {{"menuStage/turntable.qms.psp.qmr", Turntable},
+                             {"menuStage/cha_glow.gim", Glow},
                              {"menuStage/turntable.qms.qmm", TurntableMotion},
                              {"menuStage/profiles1.qms.qmm", [] { return SwayMotion(0.4f, 1.0f); }},
                              {"menuStage/profiles2.qms.qmm", [] { return SwayMotion(0.8f, 0.5f); }}};
@@ -156,6 +244,9 @@ std::vector<Member> CustomPartFiles() {
                              "men_blu_m13.qms.qmm", "men_yel_m13.qms.qmm", "men_cus_bn_m13.qms.qmm",
                              "men_pin_m01.qms.qmm"})
     out.push_back({std::string("cus/") + motion, [] { return SwayMotion(0.25f, 2.0f); }});
+  // The customization's picture sheet and its copy of the name font.
+  out.push_back({"menuStage/menu_p10.gim", CustomSheet});
+  out.push_back({"menuStage/kra_font2.gim", CustomNameFont});
   // The challenge menu's boss figures' motions that the battle does not load.
   for (const char* motion : {"bos_bru_m02.qms.qmm", "bos_yer_m01.qms.qmm"})
     out.push_back({std::string("char/") + motion, [] { return SwayMotion(0.3f, 2.0f); }});

@@ -7,8 +7,8 @@
 
 namespace krakel::data {
 
-// By path below datasrc/ ("cus/men_cus_db.qms.psp.qmr"), with the motions of the challenge menu's
-// figures that no battle loads.
+// By path below datasrc/ ("cus/men_cus_db.qms.psp.qmr"), with the customization's picture sheet and
+// name font and the motions of the challenge menu's figures that no battle loads.
 std::vector<Member> CustomPartFiles();
 
 // The character select's turntable, lamps, profiles and the heroes' poses in front, by path below

@@ -246,9 +246,8 @@ Member Labelled(const std::string& path, const std::string& label, int size, int
 // The textures of the menus' table that no generator draws elsewhere.
 std::vector<Member> OtherMenuTextures() {
   std::vector<Member> out;
-  int index = 0;
-  for (const char* name : {"kra_font2", "menu_p10", "prof_skil",
-                           "prof_kra", "menu_p11"})
+  int index = 2;  // the colours stay those of when the customization's two sheets were here too
+  for (const char* name : {"prof_skil", "prof_kra", "menu_p11"})
     out.push_back(Labelled(std::string("menuStage/") + name + ".gim", name, 128, index++));
   for (const char* name : {"title_bg01", "title_p01", "title_p02"})
     out.push_back(Labelled(std::string("menuTitle/") + name + ".gim", name, 128, index++));

@@ -24,8 +24,9 @@ using tools::pictures::Rgba;
 constexpr int kWidth = 512, kHeight = 256;  // texels
 constexpr int kUtf8Bytes = 3;               // every character of the table is three bytes of UTF-8
 
-Bytes NameFont() {
-  Canvas c(kWidth, kHeight, Rgba(0, 0, 0, 0));
+}  // namespace
+
+void DrawNameGlyphs(Canvas& c) {
   const NameGlyphs& glyphs = NameGlyphTable();
   for (int index = 0; index < kNameGlyphCount; ++index) {
     const NameCell cell = glyphs.cell[index];
@@ -35,6 +36,13 @@ Bytes NameFont() {
     c.TextCentred(x, y, kNameGlyphSize, kNameGlyphSize, kNameGlyphSize, Rgba(255, 255, 255),
                   row.substr(std::size_t(kUtf8Bytes * cell.col), kUtf8Bytes));
   }
+}
+
+namespace {
+
+Bytes NameFont() {
+  Canvas c(kWidth, kHeight, Rgba(0, 0, 0, 0));
+  DrawNameGlyphs(c);
   return c.Gim();
 }
 

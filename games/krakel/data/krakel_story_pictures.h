@@ -13,5 +13,7 @@ std::vector<Member> StoryMenuPictures();
 // drawn into those sheets by their writers.
 void StoryPlatePieces(tools::pictures::Canvas& c);
 void StoryBackPieces(tools::pictures::Canvas& c);
+// The name entry's glyphs at their cells of the name font picture (512 x 256 texels).
+void DrawNameGlyphs(tools::pictures::Canvas& c);
 
 }  // namespace krakel::data

@@ -15,7 +15,7 @@
 #include "games/krakel/room/kra_menuentry.h"
 #include "games/krakel/room/kra_menusearch.h"
 #include "games/krakel/room/room_intake.h"
-#include "games/krakel/room/room_text.h"
+#include "games/krakel/menu/glyph_text.h"
 
 fwnettest::FakePort* fwnettest::FakePort::last = nullptr;
 

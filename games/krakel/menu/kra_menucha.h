@@ -16,6 +16,7 @@ class v2dBase;
 class v3dLight;
 class v3dModel;
 class v3dWorld;
+class v3dparticle;
 }  // namespace vlib::graphics
 
 constexpr int kChaPositions = 5;  // green, pink, red, blue, yellow
@@ -39,6 +40,13 @@ void ChaTurnSection(int dir, int position, int& start, int& end);
 // `position` as shown (line 0 the title; empty past the last). The red hero's punch texts are shown
 // as patched, on copies.
 std::string ChaCaptionLine(int position, int caption, int line);
+
+constexpr float kChaLampGlow = 20.0f;  // the lamps' glow value g: their light is (g², g²/10, g²/10)
+constexpr float kChaGlowSize = 100.0f;  // world units across a lamp's glow
+// The light the lit characters stand in, for this frame: its preset again (the stage's ambient
+// and key light) and a warm light at each lamp's position `lamps` (world units), whose reach
+// grows with its strength.
+void ChaLightLamps(vlib::graphics::v3dLight& light, const float lamps[3][3]);
 
 class kra_menuCha {
  public:
@@ -83,6 +91,8 @@ class kra_menuCha {
   void MakeLights();
   void PlaceScene();
   void StepScene();
+  void MakeGlows();
+  void StepLamps();
   void Pose(int position, int motion);
   void ShowProfile(int position, bool shown);
   void PlayProfile(int motion);
@@ -109,6 +119,9 @@ class kra_menuCha {
   vlib::graphics::v3dModel* m_Backdrop = nullptr;
   vlib::graphics::v3dModel* m_LightModel[3] = {};
   vlib::graphics::v3dLight* m_Light[10] = {};
+  vlib::graphics::v3dLight* m_StageLight = nullptr;  // the lit characters', with the lamps in it
+  vlib::graphics::v3dparticle* m_Glow[3] = {};        // a glow at each lamp
+  std::int32_t m_GlowTexture = -1;                    // the glow's picture in the texture registry
   int m_ProfileShown[kChaPositions] = {};
   void (*m_Frame)(void*) = nullptr;
   void* m_FrameContext = nullptr;

@@ -1,9 +1,11 @@
 // The character select's scene: the set's five characters on the places of the turntable model,
 // the turntable held at the turn's frame each frame, the heroes' profiles, the lamps and the
 // backdrop, under ten lights of which light 7 (black, with nothing added) makes a locked hero a
-// silhouette. Without a world (the screen's tests) nothing of it is made. The models are asked
+// silhouette; the lit characters stand in a light of their own into which the three lamps shine,
+// each with a glow about it. Without a world (the screen's tests) nothing of it is made. The models are asked
 // for together and read without world frames between them: the scripted runs through the story
 // road count on the select taking input as soon as it is up.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,9 +16,11 @@
 #include "engine/graphics/v3dlight.h"
 #include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dmotion.h"
+#include "engine/graphics/v3dparticle.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
 #include "engine/io/vlibfile.h"
+#include "engine/io/vlibtexture.h"
 #include "engine/qmx/qmxmath.h"
 #include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/menu_draw.h"
@@ -42,6 +46,17 @@ constexpr float kMotionFps = 60.0f;  // turntable frames a second of motion time
 // The ten light sets: ambient grey levels; the lit ones (0..4, 8) get the stage's key light.
 constexpr float kAmbient[10] = {0.45f, 0.45f, 0.45f, 0.45f, 0.45f, 1.0f, 0.6f, 0.0f, 0.45f, 1.0f};
 constexpr bool kKeyLight[10] = {true, true, true, true, true, false, false, false, true, false};
+
+constexpr float kKeyDirection[4] = {75, -127, -10, 0}, kKeyColour[4] = {0.8f, 0.8f, 0.8f, 0};
+constexpr float kGlowColour[3] = {1.0f, 0.55f, 0.35f}, kGlowAlpha = 0.9f;
+
+// A light set's ambient grey and, for the lit ones, the stage's key light.
+void Preset(vlib::graphics::v3dLight& light, float ambient, bool key) {
+  light.Init();
+  const float preset[4] = {ambient, ambient, ambient, 1.0f};
+  light.SetPreset(preset);
+  if (key) light.AddDirectionalLight(kKeyDirection, kKeyColour);
+}
 
 void Hold(v3dModel* model, float seconds) {
   if (vlib::graphics::v3dMotionControl* control = model != nullptr ? model->Control() : nullptr)
@@ -100,15 +115,60 @@ void kra_menuCha::MakeScene() {
   PlaceScene();
 }
 
+void ChaLightLamps(vlib::graphics::v3dLight& light, const float lamps[3][3]) {
+  Preset(light, kAmbient[0], kKeyLight[0]);
+  const float g2 = kChaLampGlow * kChaLampGlow;
+  const float colour[4] = {g2, 0.1f * g2, 0.1f * g2, 0.0f};
+  for (int i = 0; i < 3; ++i) {
+    const float at[4] = {lamps[i][0], lamps[i][1], lamps[i][2], 1.0f};
+    light.AddPointLight(at, colour);
+  }
+}
+
 void kra_menuCha::MakeLights() {
-  static const float kDirection[4] = {75, -127, -10, 0}, kColour[4] = {0.8f, 0.8f, 0.8f, 0};
   for (int i = 0; i < 10; ++i) {
     m_Light[i] = new vlib::graphics::v3dLight(0);
-    m_Light[i]->Init();
-    const float preset[4] = {kAmbient[i], kAmbient[i], kAmbient[i], 1.0f};
-    m_Light[i]->SetPreset(preset);
-    if (kKeyLight[i]) m_Light[i]->AddDirectionalLight(kDirection, kColour);
+    Preset(*m_Light[i], kAmbient[i], kKeyLight[i]);
   }
+  m_StageLight = new vlib::graphics::v3dLight(0);
+  Preset(*m_StageLight, kAmbient[0], kKeyLight[0]);
+}
+
+// One still glow at each lamp: a single particle that lives as long as the screen, in the soft
+// round picture of the stage's directory (a plain square where it did not load).
+void kra_menuCha::MakeGlows() {
+  static const std::int32_t kGlowTimes[1] = {0};  // frames of the picture's one cell
+  vlibTextureRegistry* registry = vlibTextureRegistryGet();
+  m_GlowTexture = registry != nullptr ? registry->Load("cha_glow", "cha_glow.gim") : -1;
+  for (vlib::graphics::v3dparticle*& glow : m_Glow) {
+    glow = new vlib::graphics::v3dparticle(1);
+    if (m_GlowTexture >= 0) {
+      glow->SetDrawMode(0);
+      glow->SetAnimTimes(kGlowTimes, 1, 0);
+      glow->SetAnimTextures(&m_GlowTexture, 1);
+    }
+    glow->sizeX_ = glow->sizeY_ = kChaGlowSize;
+    glow->SetSpeed(0.0f);
+    glow->SetLifetime(INT32_MAX);
+    glow->SetColor(kGlowColour[0], kGlowColour[1], kGlowColour[2]);
+    glow->SetAlphaRange(kGlowAlpha, kGlowAlpha);
+    world_->AddFrame(glow);
+  }
+}
+
+// The lamps' nodes where their motions have them now: the glows stand there, and the lamps
+// shine from there into the lit characters' light.
+void kra_menuCha::StepLamps() {
+  float at[3][3];
+  char node[16];
+  for (int n = 0; n < 3; ++n) {
+    std::snprintf(node, sizeof node, "light_null%d", n + 1);
+    qmxMatrix m;
+    m_LightModel[n]->GetBoneWorldMatrix(m_LightModel[n]->FindNode(node), &m);
+    for (int k = 0; k < 3; ++k) at[n][k] = m.m[3][k];
+    if (m_Glow[n] != nullptr) m_Glow[n]->SetEmitPosition(at[n][0], at[n][1], at[n][2]);
+  }
+  ChaLightLamps(*m_StageLight, at);
 }
 
 // The loaded models lit, posed and in the world: the profiles wait outside it for their hero.
@@ -124,10 +184,11 @@ void kra_menuCha::PlaceScene() {
   for (int p = 0; p < kChaPositions; ++p) {
     world_->AddFrame(m_Chara[p]);
     const bool dark = m_Mode == 1 && !m_Unlocked[p];
-    m_Chara[p]->SetLight(m_Light[dark ? kSilhouetteLight : p]);
+    m_Chara[p]->SetLight(dark ? m_Light[kSilhouetteLight] : m_StageLight);
     Pose(p, p == kChaFrontStart ? 1 : 0);
   }
   for (v3dModel* lamp : m_LightModel) {
+    lamp->SetMatrix(Identity(1.0f));
     world_->AddFrame(lamp);
     lamp->SetLight(m_Light[kLampLight]);
     if (vlib::graphics::v3dMotionControl* control = lamp->Control()) control->Play(0, 1, 0.0f);
@@ -139,6 +200,7 @@ void kra_menuCha::PlaceScene() {
   m_Backdrop->SetLight(m_Light[kBackdropLight]);
   if (vlib::graphics::v3dMotionControl* control = m_Backdrop->Control()) control->Play(0, 1, 0.0f);
   if (m_Mode == 1) ShowProfile(kChaFrontStart, true);
+  MakeGlows();
   StepScene();
 }
 
@@ -156,6 +218,7 @@ void kra_menuCha::StepScene() {
     std::memcpy(m.m, at.m, sizeof m.m);
     m_Chara[p]->SetMatrix(m);
   }
+  StepLamps();
 }
 
 // Motion 0 (waiting) or 1 (the pose in front), looped.
@@ -197,6 +260,14 @@ void kra_menuCha::TermScene() {
     ShowProfile(p, false);
   }
   for (v3dModel* lamp : m_LightModel) world_->RemoveFrame(lamp);
+  for (vlib::graphics::v3dparticle*& glow : m_Glow) {
+    world_->RemoveFrame(glow);
+    vlibObjectRelease(glow);
+    glow = nullptr;
+  }
+  if (vlibTextureRegistry* registry = vlibTextureRegistryGet(); registry != nullptr && m_GlowTexture >= 0)
+    registry->Release(m_GlowTexture);
+  m_GlowTexture = -1;
   world_->RemoveFrame(m_Turntable);
   world_->RemoveFrame(m_Backdrop);
   for (v3dModel** models : {m_Chara, m_Profile, m_LightModel})
@@ -211,4 +282,6 @@ void kra_menuCha::TermScene() {
     if (light != nullptr) vlibObjectRelease(light);
     light = nullptr;
   }
+  vlibObjectRelease(m_StageLight);
+  m_StageLight = nullptr;
 }

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "engine/graphics/v2dbase.h"
+#include "games/krakel/menu/glyph_text.h"
 #include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/kra_menucustom_sheet.h"
 #include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/save/kra_mc.h"
@@ -15,9 +17,6 @@ namespace {
 
 constexpr int kHeroColour[kCusHeroes] = {1, 3, 5, 2, 4};
 constexpr int kHeroData[kCusHeroes] = {0, 1, 3, 2, 4};
-// By colour code 1..5.
-const char* const kColourLabel[6] = {"ＡＬＬ", "レッドkrakler", "イエローkrakler", "ブルーkrakler", "ピンクkrakler",
-                                     "グリーンkrakler"};
 // Ids 1..30 by five-id group, then 31..40.
 const char* const kGroupCaption[6] = {"ホットでクールなアフロヘアー。", "クラシックエリアに登場したアレです。", "箱をかぶります。",
                                       "ステージ選びは慎重に。", "注意！爆発はしません。", "ポップでキュートなZUVEちゃんに変身。"};
@@ -36,12 +35,10 @@ constexpr float kTransStep = 0.05f;
 // The layout: three rows of panels at the right, the selected row's pieces 102 pixels further
 // right.
 constexpr float kPanelX = 200.0f, kSelectedShift = 102.0f, kPanelW = 170.0f;  // pixels
-constexpr float kHeroY = 22.0f, kPartsY = 66.0f, kCommandY = 178.0f;             // pixels
-constexpr float kLineY = 46.0f, kLineStep = 14.0f;  // the slot lines below the parts row's top
-constexpr float kPlate[4] = {0.1f, 0.15f, 0.35f, 0.85f}, kPlateLit[4] = {0.2f, 0.3f, 0.6f, 0.9f};
-constexpr float kMark[4] = {1.0f, 0.8f, 0.2f, 1.0f}, kStar[4] = {1.0f, 0.9f, 0.1f, 1.0f};
-constexpr float kButton[4] = {0.25f, 0.25f, 0.3f, 1.0f}, kButtonLit[4] = {0.95f, 0.55f, 0.15f, 1.0f};
-constexpr float kName[4] = {1.0f, 1.0f, 1.0f, 1.0f}, kLabel[4] = {0.7f, 0.9f, 1.0f, 1.0f};
+constexpr float kHeroY = 38.0f, kPartsY = 80.0f, kCommandY = 194.0f;  // pixels, below the screen's header
+constexpr float kLineY = 56.0f, kLineStep = 14.0f;  // the slot lines below the parts row's top
+constexpr float kOwnerY = 24.0f;                     // the owner label below the parts row's top
+constexpr float kHeroH = 36.0f, kNamePlateH = 42.0f, kWornPlateH = 60.0f, kCommandH = 38.0f;  // pixels
 constexpr float kShadeColour[3] = {0.0f, 0.0f, 0.0f};
 
 bool ValidHero(int hero) { return hero >= 0 && hero < kCusHeroes; }
@@ -55,21 +52,16 @@ int Characters(const char* sjis) {
   return n;
 }
 
-// A Shift-JIS text centred in a field of eight cells.
-void PutCentred(const char* sjis, const float colour[4], float x, float y, float cell) {
-  const int n = Characters(sjis);
-  MenuTextPutColor(colour, sjis, x + float(8 - (n < 8 ? n : 8)) * cell * 0.5f, y, cell, cell, 0.0f);
-}
-
 }  // namespace
+
+int CusOwnerCode(int id) {
+  const int owner = CusPartsGetOwner(id);
+  return owner >= 1 && owner <= 5 ? owner : 0;
+}
 
 int CusHeroColour(int hero) { return ValidHero(hero) ? kHeroColour[hero] : 0; }
 int CusHeroData(int hero) { return ValidHero(hero) ? kHeroData[hero] : 0; }
 
-const char* CusOwnerLabel(int id) {
-  const int owner = CusPartsGetOwner(id);
-  return kColourLabel[owner >= 1 && owner <= 5 ? owner : 0];
-}
 
 const char* CusPartCaption(int id) {
   if (id <= 0 || id > kCusMaxPart) return kDefaultCaption;
@@ -322,9 +314,8 @@ int kra_menuCustom::Render() {
   m_Layer->ClearSprites();
   DrawPanels();
   MenuScreenBack(m_Layer, m_SlidePos, m_Owner, kGuideKind, m_GuideFrame);
-  // The leave window's words take the text pool over the panels' names.
+  DrawNames();
   if (m_Window == 1) MenuDrawChoiceBox(m_Layer, "キャラクターカスタマイズからぬけますか？");
-  else DrawNames();
   if (m_Shade > 0.0f) {
     const float shade[4] = {kShadeColour[0], kShadeColour[1], kShadeColour[2], m_Shade};
     m_Layer->FillRect(shade, 40, 0.0f, 0.0f, 480.0f, 272.0f);
@@ -333,44 +324,63 @@ int kra_menuCustom::Render() {
   return 1;
 }
 
-// The rows' plates, the slot marks, the stars of what the hero wears and the command buttons.
+// A plate of three pieces across `w` pixels: the caps at its ends, the middle stretched between.
+void kra_menuCustom::DrawPlate(float x, float y, float w, float h, bool lit) const {
+  SheetPiece pieces[3] = {kPieceCusPlate[0], kPieceCusPlate[1], kPieceCusPlate[2]};
+  for (SheetPiece& piece : pieces) piece.x += lit ? kPieceCusLitShift : 0;
+  const float cap = float(kPieceCusPlate[0].w);
+  MenuPicture(m_Layer, m_Owner, kSheetCustom, pieces[0], x, y, cap, h, kMenuWhite);
+  MenuPicture(m_Layer, m_Owner, kSheetCustom, pieces[1], x + cap, y, w - 2.0f * cap, h, kMenuWhite);
+  MenuPicture(m_Layer, m_Owner, kSheetCustom, pieces[2], x + w - cap, y, cap, h, kMenuWhite);
+}
+
+void kra_menuCustom::DrawPiece(const SheetPiece& piece, float x, float y) const {
+  MenuPicture(m_Layer, m_Owner, kSheetCustom, piece, x, y, float(piece.w), float(piece.h), kMenuWhite);
+}
+
+// The rows' plates with the hero's icon and label, the slot marks, the stars of what the hero
+// wears and the command buttons.
 void kra_menuCustom::DrawPanels() const {
   const int h = m_CharaCursor;
   const float heroX = kPanelX + (m_Row == 0 ? kSelectedShift : 0.0f), partsX = kPanelX + (m_Row == 1 ? kSelectedShift : 0.0f);
-  m_Layer->FillRect(m_Row == 0 ? kPlateLit : kPlate, 2, heroX, kHeroY, kPanelW, 36.0f);
-  m_Layer->FillRect(kMenuCharaColour[CusHeroData(h)], 3, heroX + 6.0f, kHeroY + 4.0f, 28.0f, 28.0f);
-  m_Layer->FillRect(m_Row == 1 ? kPlateLit : kPlate, 2, partsX, kPartsY, kPanelW, 104.0f);
+  DrawPlate(heroX, kHeroY, kPanelW, kHeroH, m_Row == 0);
+  DrawPiece(CusIconPiece(h), heroX + 4.0f, kHeroY + 1.0f);
+  DrawPiece(CusOwnerPiece(CusHeroColour(h)), heroX + 42.0f, kHeroY + 11.0f);
+  DrawPlate(partsX, kPartsY, kPanelW, kNamePlateH, m_Row == 1);
+  DrawPlate(partsX, kPartsY + kNamePlateH, kPanelW, kWornPlateH, m_Row == 1);
+  DrawPlate(kPanelX, kCommandY - 4.0f, kPanelW, kCommandH, m_Row == 2);
+  DrawPiece(CusOwnerPiece(CusOwnerCode(PartsCursor())), partsX + 26.0f, kPartsY + kOwnerY);
   // The slot marks: the line of the cursor part's slot, and the head and body lines (both on the
   // whole-costume line while one is worn).
   const float lines = kPartsY + kLineY, whole = m_EquipAll[h] != 0 ? 1.0f : 0.0f;
-  const float marks[3] = {lines + kLineStep * float(CusPartsGetSlot(PartsCursor())), lines + 2.0f * kLineStep * whole,
-                          lines + kLineStep * (1.0f + whole)};
-  for (int i = 0; i < 3; ++i) m_Layer->FillRect(kMark, 3, partsX + 4.0f, marks[i] + 3.0f, i == 0 ? 6.0f : 4.0f, i == 0 ? 6.0f : 4.0f);
+  DrawPiece(kPieceCusCursorMark, partsX + 4.0f, lines + kLineStep * float(CusPartsGetSlot(PartsCursor())) + 3.0f);
+  DrawPiece(kPieceCusWornMark, partsX + 5.0f, lines + 2.0f * kLineStep * whole + 4.0f);
+  DrawPiece(kPieceCusWornMark, partsX + 5.0f, lines + kLineStep * (1.0f + whole) + 4.0f);
   const int ranks[2] = {CusPartsGetRank(m_EquipAll[h] != 0 ? m_EquipAll[h] : m_EquipHead[h]),
                         CusPartsGetRank(m_EquipAll[h] != 0 ? m_EquipAll[h] : m_EquipBody[h])};
   for (int line = 0; line < 2; ++line)
     for (int star = 0; star < ranks[line] && star < 3; ++star)
-      m_Layer->FillRect(kStar, 3, partsX + 128.0f + 12.0f * float(star), kPartsY + kLineY + 2.0f + kLineStep * float(line), 10.0f, 10.0f);
+      DrawPiece(kPieceCusStar, partsX + 124.0f + 13.0f * float(star), lines + 1.0f + kLineStep * float(line));
   for (int button = 0; button < 2; ++button) {
-    const bool lit = m_Row == 2 && m_CommandCursor == button;
-    m_Layer->FillRect(lit ? kButtonLit : kButton, 2, kPanelX + 88.0f * float(button), kCommandY, 80.0f, 30.0f);
+    SheetPiece piece = kPieceCusButton[button];
+    piece.y += m_Row == 2 && m_CommandCursor == button ? kPieceCusButtonLitShift : 0;
+    DrawPiece(piece, kPanelX + 4.0f + 82.0f * float(button), kCommandY);
   }
 }
 
-// The part under the cursor and its owner, what the hero wears, the hero's name and the buttons'
-// words.
+// In the name font: the part under the cursor and what the hero wears.
 void kra_menuCustom::DrawNames() const {
   const int h = m_CharaCursor;
-  const float heroX = kPanelX + (m_Row == 0 ? kSelectedShift : 0.0f), partsX = kPanelX + (m_Row == 1 ? kSelectedShift : 0.0f);
-  MenuTextPutColor(kName, MenuSjis(kColourLabel[CusHeroColour(h)]), heroX + 44.0f, kHeroY + 10.0f, 14.0f, 14.0f, 0.0f);
-  PutCentred(CusPartsGetName(PartsCursor()), kName, partsX + 14.0f, kPartsY + 8.0f, 14.0f);
-  MenuTextPutColor(kLabel, MenuSjis(CusOwnerLabel(PartsCursor())), partsX + 14.0f, kPartsY + 28.0f, 10.0f, 10.0f, 0.0f);
+  const float partsX = kPanelX + (m_Row == 1 ? kSelectedShift : 0.0f);
+  NameCentred(CusPartsGetName(PartsCursor()), partsX + 22.0f, kPartsY + 6.0f, 14.0f);
   const int worn[2] = {m_EquipAll[h] != 0 ? m_EquipAll[h] : m_EquipHead[h], m_EquipAll[h] != 0 ? m_EquipAll[h] : m_EquipBody[h]};
-  for (int line = 0; line < 2; ++line)
-    PutCentred(CusPartsGetName(worn[line]), kLabel, partsX + 14.0f, kPartsY + kLineY + kLineStep * float(line), 12.0f);
-  const char* const words[2] = {"ぬける", "セーブ"};
-  for (int button = 0; button < 2; ++button)
-    MenuTextPutColor(kName, MenuSjis(words[button]), kPanelX + 88.0f * float(button) + 19.0f, kCommandY + 8.0f, 14.0f, 14.0f, 0.0f);
+  for (int line = 0; line < 2; ++line) NameCentred(CusPartsGetName(worn[line]), partsX + 14.0f, kPartsY + kLineY + kLineStep * float(line), 12.0f);
+}
+
+// A Shift-JIS name centred in a field of eight cells.
+void kra_menuCustom::NameCentred(const char* sjis, float x, float y, float cell) const {
+  const int n = Characters(sjis);
+  RoomGlyphText(m_Layer, m_Owner, sjis, x + float(8 - (n < 8 ? n : 8)) * cell * 0.5f, y, 8, 1.0f, kCustomNameFont, cell);
 }
 
 int kra_menuCustom::Term() {

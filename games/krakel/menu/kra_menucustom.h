@@ -13,6 +13,7 @@
 
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/menu_screen.h"
+#include "games/krakel/menu/menu_sheets.h"
 #include "games/krakel/menu/menu_title.h"
 
 namespace vlib::graphics {
@@ -30,8 +31,9 @@ constexpr int kCusSaveFadeFrames = 9;  // world frames of each fade around the s
 // The screen hero's colour code in the part table and its hero number in the game data.
 int CusHeroColour(int hero);
 int CusHeroData(int hero);
-// The owner label of a part (UTF-8): its hero's name, or "ＡＬＬ" for a part any hero wears.
-const char* CusOwnerLabel(int id);
+// The colour code of the hero a part is reserved for, 0 for a part any hero wears: its owner label
+// on the screen's sheet.
+int CusOwnerCode(int id);
 // The caption of part `id` (UTF-8).
 const char* CusPartCaption(int id);
 // Whether screen hero `hero`, wearing `equip` (part ids by slot: head, body, whole), may choose
@@ -100,6 +102,7 @@ class kra_menuCustom {
   int m_Sound = 0;  // the last sound effect asked for: 1 decide, 2 cancel, 3 cursor
   // The save; the game's own unless a test gives another.
   int (*m_Save)(vlib::graphics::v3dWorld*) = nullptr;
+  vlib::graphics::v2dBase* m_Layer = nullptr;  // what the screen draws on, made by Init with the world
 
   // The working equip entry of `hero` for `slot`.
   int& Equip(int hero, int slot);
@@ -123,7 +126,10 @@ class kra_menuCustom {
   bool LeaveStep(int elapsed);
   void SetCaption();
   void DrawPanels() const;
+  void DrawPlate(float x, float y, float w, float h, bool lit) const;
+  void DrawPiece(const SheetPiece& piece, float x, float y) const;
   void DrawNames() const;
+  void NameCentred(const char* sjis, float x, float y, float cell) const;
   void LogChange(int hero, int id) const;
 
   // The preview (kra_menucustom_preview.cpp).
@@ -151,7 +157,6 @@ class kra_menuCustom {
   void ApplyTurn();
 
   vlib::graphics::v3dWorld* m_World = nullptr;
-  vlib::graphics::v2dBase* m_Layer = nullptr;
   vlib::graphics::v2dBase* m_Layer2 = nullptr;
   vlib::graphics::v3dModel* m_BodyModel[kCusHeroes] = {};
   vlib::graphics::v3dModel* m_HeadModel[kCusHeroes] = {};

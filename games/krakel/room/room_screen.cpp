@@ -5,7 +5,7 @@
 
 #include "engine/graphics/v2dbase.h"
 #include "games/krakel/menu/menu_draw.h"
-#include "games/krakel/room/room_text.h"
+#include "games/krakel/menu/glyph_text.h"
 
 void RoomMenuScreen::DrawBack(int kind) const {
   static const float kBack[4] = {0.2f, 0.0f, 0.3f, 1.0f};

@@ -27,7 +27,7 @@ class RoomMenuScreen : public RoomScreen, public RoomKey {
   // where the sheet did not load.
   void Piece(const SheetPiece& piece, float x, float y, float w = 0, float h = 0, float alpha = 1.0f) const;
   void DrawPlate(float x, float y, float w, float h, bool lit, float alpha = 1.0f) const;
-  // Shift-JIS text, or the Shift-JIS form of UTF-8 text, from the name font picture (room_text.h).
+  // Shift-JIS text, or the Shift-JIS form of UTF-8 text, from the name font picture (menu/glyph_text.h).
   void DrawGlyphs(const char* sjis, float x, float y, int maxChars) const;
   void DrawWords(const char* utf8, float x, float y) const;
   // A button of three pieces (29, 59 and 29 pixels wide, 40 high) at (x, y).

@@ -36,6 +36,8 @@ std::string Script(const char* answers, std::initializer_list<Key> keys) {
 // have white bodies and heads in their colours, the heroes bodies in their colours.
 constexpr int kFrontX = 300, kFrontHeadY = 118, kFrontBodyY = 160, kNextX = 210, kNextY = 125;
 constexpr int kBoxFrame[3] = {230, 204, 77};
+// The three lamps above the back of the stage: a point of each one's glow above the lamp.
+constexpr int kGlowAt[3][2] = {{212, 50}, {281, 50}, {350, 50}}, kGlow[3] = {125, 57, 77};
 // The pixel at (x, y) is within 40 of the colour in every channel.
 bool At(const Image& image, int x, int y, const int (&c)[3]) {
   const unsigned char* p = image.At(x, y);
@@ -97,7 +99,8 @@ TEST(Headless, CharaSelectFromTitle) {
   EXPECT_TRUE(At(ReadPng(run.Shot(918)), 137, 130, kBoxFrame)) << "the confirm box's frame";
 }
 
-// The heroes with area 0 (red) cleared: red lit in front, the rest silhouettes; taken at once.
+// The heroes with area 0 (red) cleared: red lit in front, the rest silhouettes, the lamps glowing
+// above; taken at once.
 TEST(Headless, CharaSelectHeroUnlocked) {
   ModuleRun run(kModule, "chara_hero_unlocked");
   std::vector<std::uint8_t> record = krakel_save::DefaultRecord();
@@ -110,6 +113,7 @@ TEST(Headless, CharaSelectHeroUnlocked) {
   EXPECT_TRUE(Red(shot, kFrontX, kFrontBodyY)) << "the red hero lit";
   EXPECT_TRUE(Black(shot, kNextX, kNextY)) << "the yellow hero a silhouette";
   EXPECT_GT(Lit(shot, 8, 36, 190, 110), 100) << "the red hero's captions";
+  for (const auto& at : kGlowAt) EXPECT_TRUE(At(shot, at[0], at[1], kGlow)) << "a lamp's glow at " << at[0];
 }
 
 // A new game: every hero a silhouette, every decide refused; cross leaves for the area select.
@@ -175,6 +179,26 @@ TEST(Headless, CharaCustomize) {
   ASSERT_EQ(saved.size(), 1052u) << log;
   EXPECT_EQ(saved[0x3e], 1) << "one afro left in stock";
   EXPECT_EQ(saved[0x5e], 1) << "red wears the afro";
+}
+
+// Blue on the parts row with its dog costume (part 34, whose name is the name font's picture of
+// ⑤) under the cursor: the hero's icon and the name's picture from the sheets, and the blue hero
+// standing upright in the preview, its head above its body.
+TEST(Headless, CharaCustomizeScreen) {
+  ModuleRun run(kModule, "chara_customize_screen");
+  std::vector<std::uint8_t> record = krakel_save::DefaultRecord();
+  ASSERT_TRUE(krakel_save::SetField(record, "0x3e:1=2"));  // stock of kind 0
+  ASSERT_TRUE(krakel_save::SetField(record, "0x47:1=1"));  // stock of kind 9: the dog costume
+  ASSERT_TRUE(krakel_save::Write(run.dir() / "ms", record));
+  const std::string script = Script("answer savedata ok frames=1\n", {{200, "right"}, {210, "down"}, {220, "right"}, {230, "right"}});
+  View(run, script, 13, 8, {280}, 290);
+  const Image shot = ReadPng(run.Shot(280));
+  constexpr int kBlueIcon[3] = {51, 102, 242}, kGlyphFive[3] = {230, 128, 140};
+  constexpr int kBlueHead[3] = {221, 66, 120}, kBlueBody[3] = {59, 89, 199};
+  EXPECT_TRUE(At(shot, 208, 44, kBlueIcon)) << "blue's icon on the hero row";
+  EXPECT_TRUE(At(shot, 375, 88, kGlyphFive) && At(shot, 385, 98, kGlyphFive)) << "the ⑤ picture as the part's name";
+  EXPECT_TRUE(At(shot, 140, 130, kBlueHead)) << "the hero's head";
+  EXPECT_TRUE(At(shot, 140, 200, kBlueBody)) << "below it, its body";
 }
 
 // The installed module started with "RETURN" reaches the customization through the title and the

@@ -8,6 +8,7 @@
 
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/kra_menucustom.h"
+#include "games/krakel/menu/kra_menucustom_sheet.h"
 #include "games/krakel/menu/menu_run.h"
 #include "games/krakel/menu/tests/screen_steps.h"
 
@@ -53,9 +54,10 @@ TEST_F(Customize, TablesAndChoosableParts) {
     EXPECT_EQ(CusHeroColour(h), colour[h]);
     EXPECT_EQ(CusHeroData(h), data[h]);
   }
-  EXPECT_STREQ(CusOwnerLabel(1), "ＡＬＬ");
-  EXPECT_STREQ(CusOwnerLabel(33), "ブルーkrakler");
-  EXPECT_STREQ(CusOwnerLabel(38), "グリーンkrakler");
+  // The owner label drawn for a part: "ＡＬＬ" for any hero's, else its hero's name.
+  EXPECT_STREQ(kCusOwnerLabel[CusOwnerCode(1)], "ＡＬＬ");
+  EXPECT_STREQ(kCusOwnerLabel[CusOwnerCode(33)], "ブルーkrakler");
+  EXPECT_STREQ(kCusOwnerLabel[CusOwnerCode(38)], "グリーンkrakler");
   EXPECT_STREQ(CusPartCaption(0), "何も身に付けていない状態に戻ります。");
   EXPECT_STREQ(CusPartCaption(30), "ポップでキュートなZUVEちゃんに変身。");
   EXPECT_STREQ(CusPartCaption(40), "コケティッシュ度アップです。");

@@ -17,7 +17,7 @@
 #include "games/krakel/room/kra_menusearch.h"
 #include "games/krakel/room/room_key.h"
 #include "games/krakel/room/room_run.h"
-#include "games/krakel/room/room_text.h"
+#include "games/krakel/menu/glyph_text.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/tests/screen_steps.h"
 

@@ -1,5 +1,5 @@
-// The room screens' glyph texts; see room_text.h.
-#include "games/krakel/room/room_text.h"
+// Texts in the name font's glyphs; see glyph_text.h.
+#include "games/krakel/menu/glyph_text.h"
 
 #include <map>
 
@@ -7,8 +7,6 @@
 #include "games/krakel/menu/name_table.h"
 
 namespace {
-
-constexpr float kAdvance = 16.0f;  // pixels
 
 const std::map<std::uint16_t, int>& Glyphs() {
   static const std::map<std::uint16_t, int> glyphs = [] {
@@ -27,6 +25,15 @@ const std::map<std::uint16_t, int>& Glyphs() {
 // Lead bytes of double-byte Shift-JIS characters.
 bool IsLead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// The glyph of the character at `text`. The customization's copy of the font also draws the
+// circled digits, and single-byte letters as their full-width forms.
+int GlyphOf(const std::uint8_t* text, bool pair, int texture) {
+  const bool customization = texture != kRoomFontTexture;
+  if (!pair) return customization && text[0] >= 'A' && text[0] <= 'Z' ? RoomGlyphOf(0x82, std::uint8_t(0x60 + text[0] - 'A')) : -1;
+  const int glyph = RoomGlyphOf(text[0], text[1]);
+  return glyph < 0 && customization ? CircledGlyphOf(text[0], text[1]) : glyph;
+}
+
 }  // namespace
 
 int RoomGlyphOf(std::uint8_t lead, std::uint8_t trail) {
@@ -34,18 +41,22 @@ int RoomGlyphOf(std::uint8_t lead, std::uint8_t trail) {
   return at == Glyphs().end() ? -1 : at->second;
 }
 
+int CircledGlyphOf(std::uint8_t lead, std::uint8_t trail) {
+  return lead == 0x87 && trail >= 0x40 && trail <= 0x49 ? kNameGlyphCircled + (trail - 0x40) : -1;
+}
+
 void RoomGlyphText(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, const char* sjis, float x, float y,
-                   int maxChars, float alpha) {
+                   int maxChars, float alpha, int texture, float size) {
   const float colour[4] = {1.0f, 1.0f, 1.0f, alpha};
   const auto* text = reinterpret_cast<const std::uint8_t*>(sjis);
-  for (int n = 0; text != nullptr && *text != 0 && n < maxChars; ++n, x += kAdvance) {
+  for (int n = 0; text != nullptr && *text != 0 && n < maxChars; ++n, x += size) {
     // A lead byte before the terminator is a character of its own.
     const bool pair = IsLead(text[0]) && text[1] != 0;
-    const int glyph = pair ? RoomGlyphOf(text[0], text[1]) : -1;
+    const int glyph = GlyphOf(text, pair, texture);
     text += pair ? 2 : 1;
     if (glyph < 0) continue;
     const SheetPiece from = {1 + kNameGlyphPitch * (glyph % kNameGlyphsPerRow), 1 + kNameGlyphPitch * (glyph / kNameGlyphsPerRow),
                              kNameGlyphSize, kNameGlyphSize};
-    MenuPicture(layer, textureIds, kRoomFontTexture, from, x, y, kAdvance, kAdvance, colour);
+    MenuPicture(layer, textureIds, texture, from, x, y, size, size, colour);
   }
 }
