@@ -205,7 +205,7 @@ void kra_menuCha::Render() {
   static const float kBack[4] = {0.2f, 0.0f, 0.3f, 1.0f};
   layer_->FillRect(kBack, -8, 0.0f, 0.0f, 480.0f, 272.0f);
   MenuScreenBack(layer_, m_PanelOfs[0], owner_, kGuideKind, m_GuideFrame);
-  if (m_Confirm) MenuDrawChoiceBox(layer_, "このキャラクターでいいですか？");
+  if (m_Confirm) MenuDrawChoiceBox(layer_, owner_);
   if (!m_Done) MenuCaptionDraw(1.0f);
   if (CaptionsShown())
     for (int caption = 0; caption < 2; ++caption) DrawCaption(caption);

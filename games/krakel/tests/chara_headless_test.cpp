@@ -35,7 +35,8 @@ std::string Script(const char* answers, std::initializer_list<Key> keys) {
 // and the head of the one two turns to its right (seen behind it on the left). The plain characters
 // have white bodies and heads in their colours, the heroes bodies in their colours.
 constexpr int kFrontX = 300, kFrontHeadY = 118, kFrontBodyY = 160, kNextX = 210, kNextY = 125;
-constexpr int kBoxFrame[3] = {230, 204, 77};
+// The confirm box on its picture: a corner of its frame at (162, 74) and its inside at (180, 160).
+constexpr int kBoxCorner[3] = {60, 70, 120}, kBoxInside[3] = {40, 140, 90};
 // The three lamps above the back of the stage: a point of each one's glow above the lamp.
 constexpr int kGlowAt[3][2] = {{212, 50}, {281, 50}, {350, 50}}, kGlow[3] = {125, 57, 77};
 // The pixel at (x, y) is within 40 of the colour in every channel.
@@ -43,6 +44,7 @@ bool At(const Image& image, int x, int y, const int (&c)[3]) {
   const unsigned char* p = image.At(x, y);
   return std::abs(p[0] - c[0]) < 40 && std::abs(p[1] - c[1]) < 40 && std::abs(p[2] - c[2]) < 40;
 }
+bool Box(const Image& image) { return At(image, 162, 74, kBoxCorner) && At(image, 180, 160, kBoxInside); }
 // Lit red or yellow (the lights dim them), or the silhouette light's black.
 bool Red(const Image& image, int x, int y) {
   const unsigned char* p = image.At(x, y);
@@ -96,7 +98,8 @@ TEST(Headless, CharaSelectFromTitle) {
   EXPECT_TRUE(Red(start, kFrontX, kFrontHeadY)) << "red in front first";
   EXPECT_TRUE(Yellow(start, kNextX, kNextY)) << "every plain character lit";
   EXPECT_TRUE(Yellow(ReadPng(run.Shot(898)), kFrontX, kFrontHeadY)) << "two turns right: yellow in front";
-  EXPECT_TRUE(At(ReadPng(run.Shot(918)), 137, 130, kBoxFrame)) << "the confirm box's frame";
+  EXPECT_FALSE(Box(ReadPng(run.Shot(898)))) << "no confirm box before the decide";
+  EXPECT_TRUE(Box(ReadPng(run.Shot(918)))) << "the confirm box";
 }
 
 // The heroes with area 0 (red) cleared: red lit in front, the rest silhouettes, the lamps glowing
@@ -128,7 +131,7 @@ TEST(Headless, CharaSelectHeroesLocked) {
   EXPECT_TRUE(Black(shot, kFrontX, kFrontBodyY)) << "the red hero a silhouette";
   EXPECT_TRUE(Black(shot, kNextX, kNextY));
   EXPECT_LT(Lit(shot, 8, 36, 190, 110), 10) << "no captions for a locked hero";
-  EXPECT_FALSE(At(ReadPng(run.Shot(310)), 137, 130, kBoxFrame)) << "no confirm box after a refused decide";
+  EXPECT_FALSE(Box(ReadPng(run.Shot(310)))) << "no confirm box after a refused decide";
 }
 
 // The challenge menu from the title on a new game: the two later challenges locked and passed by,
