@@ -20,6 +20,7 @@
 #include "games/dicer/screens/font.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
+#include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/windows.h"
 #include "platform/kernel/log.h"
 
@@ -273,12 +274,34 @@ void PlayerBox(int player, int players) {
   DrawOutlinedText(player == 0 ? "1P" : "2P", x + 110, y, 12, 14, PresetColour(std::clamp(flow.colour[player], 0, 4), false));
 }
 
+// The one-player box also counts the vanished dice, where a second player's box would stand: each
+// face's count in two columns of three, a separator line, then the TOTAL. Counts beyond four
+// digits show 9999.
+constexpr float kFaceX = 164, kFaceY = 174, kFaceColumn = 68, kFaceRow = 16, kFaceIcon = 14;  // pixels
+constexpr int kFirstFaceCell = 28;  // common sheet 0: the die faces 1 to 6
+constexpr int kShownCountMax = 9999;
+
+void FaceCounts() {
+  const ColorF c = GreyColour(0.875f);
+  for (int face = 0; face < 6; ++face) {
+    const float x = kFaceX + kFaceColumn * float(face / 3), y = kFaceY + kFaceRow * float(face % 3);
+    if (commonSheets[0] != nullptr)
+      vlibPictureSheet::DrawCellSized(commonSheets[0], kFirstFaceCell + face, kitWhite, 0, x, y, kFaceIcon, kFaceIcon);
+    DrawOutlinedDigits(std::clamp(walkers[0].vanishedFace[face], 0, kShownCountMax), 4, x + 18, y, 9, 13, c);
+  }
+  const float lineY = kFaceY + 3 * kFaceRow + 1;
+  kitDrawRect(&c.r, 0, kFaceX, lineY, 2 * kFaceColumn - 8, 2);
+  DrawOutlinedText("TOTAL", kFaceX, lineY + 5, 8, 10, PresetColour(7, false));
+  DrawOutlinedDigits(std::clamp(walkers[0].vanished, 0, kShownCountMax), 4, kFaceX + 86, lineY + 4, 9, 13, c);
+}
+
 void PlayerBoxes(int n) {
   const int players = TrialRoundPlayers();
   for (int p = 0; p < players; ++p) {
     if (n == kBoxFrame[p]) sePlay(69);
     if (n >= kBoxFrame[p]) PlayerBox(p, players);
   }
+  if (players == 1 && n >= kBoxFrame[0]) FaceCounts();
 }
 
 void BannerStrip() {

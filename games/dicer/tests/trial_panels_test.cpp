@@ -260,4 +260,47 @@ TEST_F(TrialPanels, TwoPlayerResultShowsBothBoxesEachWithItsOwnGrades) {
   EXPECT_EQ(TrialBoxOf(0).score, 150000);
 }
 
+// The one-player box also counts player 1's vanished dice by face, two columns of three with the
+// face's picture, and under a separator line their TOTAL, each clamped to four digits. Two
+// players' boxes have no counts.
+TEST_F(TrialPanels, OnePlayerResultCountsTheVanishedDiceByFace) {
+  trialFlow.rule = kRuleStandard;
+  const int counts[6] = {3, 0, 12, 7, 10000, 45};
+  for (int f = 0; f < 6; ++f) walkers[0].vanishedFace[f] = counts[f], walkers[1].vanishedFace[f] = 555;
+  walkers[0].vanished = 12345, walkers[1].vanished = 2;
+  ASSERT_EQ(TrialRoundPlayers(), 1);
+  TRresultDraw(34);
+  EXPECT_EQ(face_test::Spelled(R().sprites).find("TOTAL"), std::string::npos) << "not before the player box";
+  R().sprites.clear(), R().rects.clear();
+  TRresultDraw(300);
+  std::vector<Sprite> faces, area;
+  for (const Sprite& s : R().sprites) {
+    const int cell = face_test::CellOf(s, 0);
+    if (s.texture / 100 == 0 && cell >= 28 && cell <= 33) faces.push_back(s);
+    else if (s.x < 300 && s.y >= 170) area.push_back(s);
+  }
+  ASSERT_EQ(faces.size(), 6u);
+  for (int f = 0; f < 6; ++f) {
+    EXPECT_EQ(face_test::CellOf(faces[f], 0), 28 + f) << "face " << f + 1;
+    EXPECT_EQ(faces[f].x, faces[f / 3 * 3].x) << "a column of three";
+    if (f % 3 > 0) {
+      EXPECT_GT(faces[f].y, faces[f - 1].y);
+    }
+  }
+  EXPECT_GT(faces[3].x, faces[0].x + 40.0f) << "the second column beside the first";
+  EXPECT_EQ(face_test::Spelled(area), "000300000012000799990045TOTAL9999");
+  const auto line = std::find_if(R().rects.begin(), R().rects.end(), [&](const face_test::Rect& r) {
+    return r.w > 8 * r.h && r.y > faces[2].y + faces[2].h - 1 && r.x <= faces[0].x && r.x + r.w >= faces[3].x + 40;
+  });
+  EXPECT_NE(line, R().rects.end()) << "a separator line under both columns";
+
+  netRole = kNetHost;
+  gameState = kStatePlay;
+  ASSERT_EQ(TrialRoundPlayers(), 2);
+  R().sprites.clear();
+  TRresultDraw(300);
+  for (const Sprite& s : face_test::OfKind(0)) EXPECT_FALSE(face_test::CellOf(s, 0) >= 28 && face_test::CellOf(s, 0) <= 33);
+  EXPECT_EQ(face_test::Spelled(R().sprites).find("TOTAL"), std::string::npos);
+}
+
 }  // namespace
