@@ -20,6 +20,7 @@
 #include "games/dicer/screens/font.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
+#include "games/dicer/screens/sheet_tables.h"
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/windows.h"
 #include "platform/kernel/log.h"
@@ -55,6 +56,7 @@ const char* const kListItems[] = {"RANKING", "EXIT"};
 const int kListCursors[] = {kTrialCursorRanking, kTrialCursorExit};
 
 constexpr int kPlayer2Cells = 5, kStandInCell = 10;  // the mode's first sheet: player 2's pictures, the stand-in's
+constexpr float kHintsY = 238, kHintSize = 24;         // pixels
 
 // A character panel: player 1's on the left, player 2's (or the stand-in) on the right, each off
 // its place by its slide. A player's panel shows its SPEED while the round is being set up, its
@@ -73,6 +75,7 @@ void CharacterPanel(int panel, int players) {
   DrawOutlinedText("SPEED", x + 4, 200, 10, 12, PresetColour(7, false));
   // The speeds within the cap are open rings, those above it grey.
   DrawMarkRow(x + 10, 222, 12, 2, flow.speedLevel[panel], kSpeedLevels - 1 - flow.speedCap[panel], active, panel);
+  if (active) DrawPanelHints(panel, flow.colour[panel], dicer_sheets::kHintSpeedLine, x, kHintsY, kHintSize);
 }
 
 void MenuPanelsDraw(int n) {

@@ -14,6 +14,7 @@
 #include "games/dicer/net/trial_link.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
+#include "games/dicer/screens/sheet_tables.h"
 #include "games/dicer/tests/recorder.h"
 
 namespace {
@@ -301,6 +302,49 @@ TEST_F(TrialPanels, OnePlayerResultCountsTheVanishedDiceByFace) {
   TRresultDraw(300);
   for (const Sprite& s : face_test::OfKind(0)) EXPECT_FALSE(face_test::CellOf(s, 0) >= 28 && face_test::CellOf(s, 0) <= 33);
   EXPECT_EQ(face_test::Spelled(R().sprites).find("TOTAL"), std::string::npos);
+}
+
+// The hints of common sheet 1 the menu draws, in order.
+std::vector<int> Hints() {
+  std::vector<int> out;
+  for (const Sprite& s : face_test::OfKind(1)) {
+    const int cell = face_test::CellOf(s, 1);
+    if (dicer_sheets::HintWord(cell) != nullptr) out.push_back(cell);
+  }
+  return out;
+}
+
+// While the start is confirmed the panel being set up shows its hints in its player's colour:
+// player 1's plate, colour and speed hints, player 2's the next ones; then the colour switch's
+// and the SPEED line's. Between consoles only the own panel once the partner is confirmed.
+TEST_F(TrialPanels, TheActivePanelShowsItsHintsInItsPlayersColour) {
+  trialFlow.colour[0] = 2, trialFlow.colour[1] = 3;
+  trialFlow.panelSlide[0] = trialFlow.panelSlide[1] = kTrialPanelIn;
+  Portraits();
+  EXPECT_TRUE(Hints().empty()) << "no hints before the start is confirmed";
+  trialFlow.startConfirm = true;
+  Portraits();
+  EXPECT_EQ(Hints(), (std::vector<int>{0, 4, 14, 30, 32})) << "one console: player 1's";
+
+  netRole = kNetClient;
+  Portraits();
+  EXPECT_TRUE(Hints().empty()) << "not before the partner is confirmed";
+  dicerNet.partnerConfirmed = 1;
+  Portraits();
+  EXPECT_EQ(Hints(), (std::vector<int>{1, 10, 20, 30, 32})) << "the client's own panel: player 2's";
+  for (const Sprite& s : face_test::OfKind(1))
+    if (dicer_sheets::HintWord(face_test::CellOf(s, 1)) != nullptr) {
+      EXPECT_GE(s.x, 344.0f) << "on the right-hand panel";
+    }
+}
+
+// The hints are cells of their own: none of them is a cell another screen draws from common
+// sheet 1 (the mark discs, the icons, the search's arrow).
+TEST(HintCells, TakeNoCellOtherScreensDraw) {
+  for (int cell : {41, 42, 43, 44, 46, 47}) EXPECT_EQ(dicer_sheets::HintWord(cell), nullptr) << "cell " << cell;
+  for (int cell : {0, 1, 2, 6, 7, 11, 12, 16, 17, 21, 30, 31, 32, 33})
+    EXPECT_NE(dicer_sheets::HintWord(cell), nullptr) << "cell " << cell;
+  EXPECT_LT(33, dicer_sheets::kKindTable[1].cellCount);
 }
 
 }  // namespace
