@@ -30,7 +30,7 @@ constexpr int kWinnerMenuFrame = 61, kDimFrom = 60, kDimUntil = 75;  // result f
 constexpr int kSquareFrameCell = 25, kFaceCellBase = 27;
 constexpr float kSquareSize = 22.0f, kFaceSize = 18.0f;  // pixels
 constexpr int kReachBlink = 40;  // frames
-constexpr float kHintsY = 230, kHintSize = 24;  // pixels: under the side's window
+constexpr float kHintsY = 228, kHintSize = 18;  // pixels: under the side's window, above the message line
 // The right-hand side is the computer on one console, the second player between consoles.
 const char* Label(int p) { return p == 0 ? "1P" : flow.versus == 1 ? "COM" : "2P"; }
 

@@ -56,7 +56,7 @@ const char* const kListItems[] = {"RANKING", "EXIT"};
 const int kListCursors[] = {kTrialCursorRanking, kTrialCursorExit};
 
 constexpr int kPlayer2Cells = 5, kStandInCell = 10;  // the mode's first sheet: player 2's pictures, the stand-in's
-constexpr float kHintsY = 238, kHintSize = 24;         // pixels
+constexpr float kHintsY = 230, kHintSize = 18;         // pixels: between the marks and the message line
 
 // A character panel: player 1's on the left, player 2's (or the stand-in) on the right, each off
 // its place by its slide. A player's panel shows its SPEED while the round is being set up, its
