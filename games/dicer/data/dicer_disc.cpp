@@ -356,6 +356,7 @@ void PaintCell(Canvas& c, const SheetCell& s) {
   if (s.kind == 1 && s.number >= 41 && s.number <= 44)
     return c.TextCentred(x, y, w, h, h * 3 / 4, kIconColours[s.number - 41], kIcons[s.number - 41]);
   if (s.kind == 1 && (s.number == 46 || s.number == 47)) return Disc(c, k, s.number == 46);
+  if (s.kind == 1 && dicer_sheets::HintWord(s.number) != nullptr) return Labelled(c, s, dicer_sheets::HintWord(s.number));
   if (s.kind == 4 && s.number >= 40 && s.number <= 46) return TrialBackground(c, k, s.number);
   if (s.kind == 4 && TrialFrameTint(s.number)) return c.Outline(x, y, w, h, 4, Rgba(255, 255, 255));
   if (s.kind == 2 && s.number >= dicer_sheets::kBannerBackdrop &&

@@ -15,6 +15,7 @@
 #include "games/dicer/screens/font.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
+#include "games/dicer/screens/sheet_tables.h"
 #include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/windows.h"
 
@@ -29,6 +30,7 @@ constexpr int kWinnerMenuFrame = 61, kDimFrom = 60, kDimUntil = 75;  // result f
 constexpr int kSquareFrameCell = 25, kFaceCellBase = 27;
 constexpr float kSquareSize = 22.0f, kFaceSize = 18.0f;  // pixels
 constexpr int kReachBlink = 40;  // frames
+constexpr float kHintsY = 228, kHintSize = 18;  // pixels: under the side's window, above the message line
 // The right-hand side is the computer on one console, the second player between consoles.
 const char* Label(int p) { return p == 0 ? "1P" : flow.versus == 1 ? "COM" : "2P"; }
 
@@ -71,6 +73,13 @@ void PlayerPanel(int p) {
     const float fx = p == 0 ? x + 20 + 19.0f * float(i) : x + 108 - 19.0f * float(i);
     Face(i + 1, fx, 186, 16, 1.0f);
   }
+  // The side being set up says what its keys do; EXIT's line has no hint of its own.
+  if (!edited) return;
+  const int line = flow.cursor == kBattleCursorStart    ? dicer_sheets::kHintStart
+                   : flow.cursor == kBattleCursorSpeed  ? dicer_sheets::kHintSpeedLine
+                   : flow.cursor == kBattleCursorSquares ? dicer_sheets::kHintNorma
+                                                         : -1;
+  DrawPanelHints(p, flow.colour[p], line, x, kHintsY, kHintSize);
 }
 
 void MenuDraw() {

@@ -20,6 +20,8 @@
 #include "games/dicer/screens/font.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
+#include "games/dicer/screens/sheet_tables.h"
+#include "games/dicer/screens/sheets.h"
 #include "games/dicer/screens/windows.h"
 #include "platform/kernel/log.h"
 
@@ -54,6 +56,7 @@ const char* const kListItems[] = {"RANKING", "EXIT"};
 const int kListCursors[] = {kTrialCursorRanking, kTrialCursorExit};
 
 constexpr int kPlayer2Cells = 5, kStandInCell = 10;  // the mode's first sheet: player 2's pictures, the stand-in's
+constexpr float kHintsY = 230, kHintSize = 18;         // pixels: between the marks and the message line
 
 // A character panel: player 1's on the left, player 2's (or the stand-in) on the right, each off
 // its place by its slide. A player's panel shows its SPEED while the round is being set up, its
@@ -72,6 +75,7 @@ void CharacterPanel(int panel, int players) {
   DrawOutlinedText("SPEED", x + 4, 200, 10, 12, PresetColour(7, false));
   // The speeds within the cap are open rings, those above it grey.
   DrawMarkRow(x + 10, 222, 12, 2, flow.speedLevel[panel], kSpeedLevels - 1 - flow.speedCap[panel], active, panel);
+  if (active) DrawPanelHints(panel, flow.colour[panel], dicer_sheets::kHintSpeedLine, x, kHintsY, kHintSize);
 }
 
 void MenuPanelsDraw(int n) {
@@ -273,12 +277,34 @@ void PlayerBox(int player, int players) {
   DrawOutlinedText(player == 0 ? "1P" : "2P", x + 110, y, 12, 14, PresetColour(std::clamp(flow.colour[player], 0, 4), false));
 }
 
+// The one-player box also counts the vanished dice, where a second player's box would stand: each
+// face's count in two columns of three, a separator line, then the TOTAL. Counts beyond four
+// digits show 9999.
+constexpr float kFaceX = 164, kFaceY = 174, kFaceColumn = 68, kFaceRow = 16, kFaceIcon = 14;  // pixels
+constexpr int kFirstFaceCell = 28;  // common sheet 0: the die faces 1 to 6
+constexpr int kShownCountMax = 9999;
+
+void FaceCounts() {
+  const ColorF c = GreyColour(0.875f);
+  for (int face = 0; face < 6; ++face) {
+    const float x = kFaceX + kFaceColumn * float(face / 3), y = kFaceY + kFaceRow * float(face % 3);
+    if (commonSheets[0] != nullptr)
+      vlibPictureSheet::DrawCellSized(commonSheets[0], kFirstFaceCell + face, kitWhite, 0, x, y, kFaceIcon, kFaceIcon);
+    DrawOutlinedDigits(std::clamp(walkers[0].vanishedFace[face], 0, kShownCountMax), 4, x + 18, y, 9, 13, c);
+  }
+  const float lineY = kFaceY + 3 * kFaceRow + 1;
+  kitDrawRect(&c.r, 0, kFaceX, lineY, 2 * kFaceColumn - 8, 2);
+  DrawOutlinedText("TOTAL", kFaceX, lineY + 5, 8, 10, PresetColour(7, false));
+  DrawOutlinedDigits(std::clamp(walkers[0].vanished, 0, kShownCountMax), 4, kFaceX + 86, lineY + 4, 9, 13, c);
+}
+
 void PlayerBoxes(int n) {
   const int players = TrialRoundPlayers();
   for (int p = 0; p < players; ++p) {
     if (n == kBoxFrame[p]) sePlay(69);
     if (n >= kBoxFrame[p]) PlayerBox(p, players);
   }
+  if (players == 1 && n >= kBoxFrame[0]) FaceCounts();
 }
 
 void BannerStrip() {

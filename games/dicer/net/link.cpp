@@ -17,6 +17,7 @@
 #include "games/dicer/app/se.h"
 #include "games/dicer/app/services.h"
 #include "games/dicer/field/field.h"
+#include "games/dicer/modes/trial_mode.h"
 #include "games/dicer/net/mtpad.h"
 #include "games/dicer/screens/lines.h"
 #include "games/dicer/screens/standins.h"
@@ -303,6 +304,8 @@ void endTuusin() {
   N().settingsEndKept = N().kickDialogState = N().ownLeaveMark = N().partnerConfirmed = 0;
   ClearPlayers();
   for (int i = 0; i < kNetPlayers; ++i) vnet_SlotClear(N().link, i);
+  // The panel positions came from the partner's words: the next menu starts from rest.
+  PanelSlidesClear();
   linkActive = 0;
 }
 

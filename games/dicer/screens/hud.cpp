@@ -320,6 +320,17 @@ void DrawMarkRow(float x, float y, float size, float gap, int filled, int outlin
   }
 }
 
+void DrawPanelHints(int panel, int colour, int lineHint, float x, float y, float size) {
+  using namespace dicer_sheets;
+  if (commonSheets[1] == nullptr) return;
+  const int c = std::clamp(colour, 0, 4), second = panel == 0 ? 0 : kHintPlayer2Colour;
+  const int cells[5] = {kHintPlate + (panel == 0 ? 0 : 1), kHintColour + second + c, kHintSpeed + second + c, kHintSwitch,
+                        lineHint};
+  for (int i = 0; i < 5; ++i)
+    if (cells[i] >= 0)
+      vlibPictureSheet::DrawCellSized(commonSheets[1], cells[i], kitWhite, 0, x + float(i) * (size + 2), y, size, size);
+}
+
 void DrawMarkRow2(float x, float y, float size, float gap, int filled, int total, bool pulse) {
   constexpr int kDisc = 0, kGrey = 6;
   for (int i = 0; i < total; ++i) DrawMark(i < filled ? 0 : kGrey, kDisc, i < filled && pulse, x + float(i) * (size + gap), y, size);

@@ -76,6 +76,10 @@ void DrawMark(int preset, int kind, bool pulse, float x, float y, float size);
 // but player 0: the first `filled` in the player's colour (pulsing when asked) with a black ring,
 // then black rings up to `outlined`, then grey discs. A player without a colour draws nothing.
 void DrawMarkRow(float x, float y, float size, float gap, int filled, int outlined, bool pulse, int player);
+// The hints of the character panel being set up, a row of size x size cells of common sheet 1
+// from (x, y): the panel's plate, its colour and speed hints in its player's colour (0 to 4), the
+// colour switch's hint, then `lineHint`, the hint of the line the cursor is on (none below 0).
+void DrawPanelHints(int panel, int colour, int lineHint, float x, float y, float size);
 // Marks from (x, y): the first `filled` in preset 0 (pulsing when asked), grey ones up to `total`.
 void DrawMarkRow2(float x, float y, float size, float gap, int filled, int total, bool pulse);
 // A player icon centred on (x, y), size x size: cells 8 and 10 of common sheet 0 in white, cell 9

@@ -81,6 +81,23 @@ inline constexpr unsigned char kGlyphAdvance[61] = {
     20, 20, 14, 20, 14, 20, 20, 20, 20, 20, 20, 19, 20, 20,          // 74 to 87
     15, 16, 16, 15, 18, 18, 7,  9,  8,  16, 20};                     // 88 to 98
 
+// Common sheet 1: the hints beside the character panel being set up. Player 1's plate, colour and
+// speed hints (one cell per player colour 0 to 4), player 2's the next cells; the colour switch's
+// hint; the START, SPEED and NORMA lines' hints.
+constexpr int kHintPlate = 0, kHintColour = 2, kHintSpeed = 12, kHintPlayer2Colour = 5;
+constexpr int kHintSwitch = 30, kHintNorma = 31, kHintSpeedLine = 32, kHintStart = 33;
+// The words the placeholder hints are labelled with, or null for a cell that is no hint.
+constexpr const char* HintWord(int cell) {
+  if (cell == kHintPlate || cell == kHintPlate + 1) return cell == kHintPlate ? "1P" : "2P";
+  if (cell >= kHintColour && cell < kHintColour + 2 * kHintPlayer2Colour) return "COLOR";
+  if (cell >= kHintSpeed && cell < kHintSpeed + 2 * kHintPlayer2Colour) return "SPEED";
+  if (cell == kHintSwitch) return "SWITCH";
+  if (cell == kHintNorma) return "NORMA";
+  if (cell == kHintSpeedLine) return "SPEED";
+  if (cell == kHintStart) return "START";
+  return nullptr;
+}
+
 // Common sheet 2: the field's light sprites on "spark1.gim" (Lightning 0-5 and Flare 6-11 in a row
 // of tall strips, Spark 12-19 in a column of wide ones), the rest of the grid over the other pictures.
 // The strips are half the size the sprites' layout was drawn at: a 512 x 256 picture pushed the

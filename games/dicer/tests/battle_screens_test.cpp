@@ -10,6 +10,7 @@
 #include "games/dicer/app/game.h"
 #include "games/dicer/modes/battle_mode.h"
 #include "games/dicer/play/endflow.h"
+#include "games/dicer/screens/sheet_tables.h"
 #include "games/dicer/tests/recorder.h"
 
 namespace {
@@ -78,6 +79,37 @@ TEST_F(BattleScreens, SumsShowOnlyWhenSumsDecidedAndTwoDigitsMoveLeft) {
   EXPECT_NE(two.find("15POINT"), std::string::npos) << two;
   EXPECT_LT(SumLeft(false), one - 8.0f) << "two digits start further left";
   EXPECT_FLOAT_EQ(SumLeft(true), other) << "the other side's single digit stays";
+}
+
+// The side being set up shows its hints in its colour, the last one for the line the cursor is
+// on: START, SPEED or NORMA; EXIT has none. The other side shows none.
+TEST_F(BattleScreens, TheEditedSideShowsItsHintsForTheCursorsLine) {
+  battleFlow.menuFrames = 20;
+  battleFlow.colour[0] = 1, battleFlow.colour[1] = 4;
+  battleFlow.panelSlide[0] = battleFlow.panelSlide[1] = 11;
+  const auto hints = [] {
+    R().sprites.clear();
+    BTaddPrintMenu(nullptr);
+    std::vector<int> out;
+    for (const Sprite& s : face_test::OfKind(1)) {
+      const int cell = face_test::CellOf(s, 1);
+      if (dicer_sheets::HintWord(cell) != nullptr) out.push_back(cell);
+    }
+    return out;
+  };
+  const struct {
+    int side, cursor;
+    std::vector<int> want;
+  } cases[] = {
+      {0, kBattleCursorStart, {0, 3, 13, 30, 33}},
+      {0, kBattleCursorSpeed, {0, 3, 13, 30, 32}},
+      {1, kBattleCursorSquares, {1, 11, 21, 30, 31}},
+      {1, kBattleCursorExit, {1, 11, 21, 30}},
+  };
+  for (const auto& c : cases) {
+    battleFlow.editedSide = c.side, battleFlow.cursor = c.cursor;
+    EXPECT_EQ(hints(), c.want) << "side " << c.side << ", cursor " << c.cursor;
+  }
 }
 
 }  // namespace

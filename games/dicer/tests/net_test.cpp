@@ -350,10 +350,13 @@ TEST_F(Link, SettingsEndMarkIsDroppedByTheWaysOutOfTheLink) {
   NetErrorReturn();
   EXPECT_EQ(dicerNet.settingsEndKept, 0);
   vnet_setsetteiend();
+  trialFlow.panelSlide[1] = 9, trialFlow.panelDirection[1] = -1;
   DicerPort::current->disconnectAfter = 1;
   endTuusin();
   EXPECT_EQ(dicerNet.settingsEndKept, 0);
   EXPECT_EQ(linkActive, 0);
+  EXPECT_EQ(trialFlow.panelSlide[1], 0) << "the link's end leaves the panels at rest";
+  EXPECT_EQ(trialFlow.panelDirection[1], 0);
 }
 
 TEST_F(Link, LockStepPadsComeFromTheEngineAfterTheSilentFrames) {

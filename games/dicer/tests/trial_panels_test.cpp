@@ -14,6 +14,7 @@
 #include "games/dicer/net/trial_link.h"
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/lines.h"
+#include "games/dicer/screens/sheet_tables.h"
 #include "games/dicer/tests/recorder.h"
 
 namespace {
@@ -258,6 +259,92 @@ TEST_F(TrialPanels, TwoPlayerResultShowsBothBoxesEachWithItsOwnGrades) {
   TRresultDraw(40);
   EXPECT_EQ(BoxFrames().size(), 1u) << "one console: player 1's box only";
   EXPECT_EQ(TrialBoxOf(0).score, 150000);
+}
+
+// The one-player box also counts player 1's vanished dice by face, two columns of three with the
+// face's picture, and under a separator line their TOTAL, each clamped to four digits. Two
+// players' boxes have no counts.
+TEST_F(TrialPanels, OnePlayerResultCountsTheVanishedDiceByFace) {
+  trialFlow.rule = kRuleStandard;
+  const int counts[6] = {3, 0, 12, 7, 10000, 45};
+  for (int f = 0; f < 6; ++f) walkers[0].vanishedFace[f] = counts[f], walkers[1].vanishedFace[f] = 555;
+  walkers[0].vanished = 12345, walkers[1].vanished = 2;
+  ASSERT_EQ(TrialRoundPlayers(), 1);
+  TRresultDraw(34);
+  EXPECT_EQ(face_test::Spelled(R().sprites).find("TOTAL"), std::string::npos) << "not before the player box";
+  R().sprites.clear(), R().rects.clear();
+  TRresultDraw(300);
+  std::vector<Sprite> faces, area;
+  for (const Sprite& s : R().sprites) {
+    const int cell = face_test::CellOf(s, 0);
+    if (s.texture / 100 == 0 && cell >= 28 && cell <= 33) faces.push_back(s);
+    else if (s.x < 300 && s.y >= 170) area.push_back(s);
+  }
+  ASSERT_EQ(faces.size(), 6u);
+  for (int f = 0; f < 6; ++f) {
+    EXPECT_EQ(face_test::CellOf(faces[f], 0), 28 + f) << "face " << f + 1;
+    EXPECT_EQ(faces[f].x, faces[f / 3 * 3].x) << "a column of three";
+    if (f % 3 > 0) {
+      EXPECT_GT(faces[f].y, faces[f - 1].y);
+    }
+  }
+  EXPECT_GT(faces[3].x, faces[0].x + 40.0f) << "the second column beside the first";
+  EXPECT_EQ(face_test::Spelled(area), "000300000012000799990045TOTAL9999");
+  const auto line = std::find_if(R().rects.begin(), R().rects.end(), [&](const face_test::Rect& r) {
+    return r.w > 8 * r.h && r.y > faces[2].y + faces[2].h - 1 && r.x <= faces[0].x && r.x + r.w >= faces[3].x + 40;
+  });
+  EXPECT_NE(line, R().rects.end()) << "a separator line under both columns";
+
+  netRole = kNetHost;
+  gameState = kStatePlay;
+  ASSERT_EQ(TrialRoundPlayers(), 2);
+  R().sprites.clear();
+  TRresultDraw(300);
+  for (const Sprite& s : face_test::OfKind(0)) EXPECT_FALSE(face_test::CellOf(s, 0) >= 28 && face_test::CellOf(s, 0) <= 33);
+  EXPECT_EQ(face_test::Spelled(R().sprites).find("TOTAL"), std::string::npos);
+}
+
+// The hints of common sheet 1 the menu draws, in order.
+std::vector<int> Hints() {
+  std::vector<int> out;
+  for (const Sprite& s : face_test::OfKind(1)) {
+    const int cell = face_test::CellOf(s, 1);
+    if (dicer_sheets::HintWord(cell) != nullptr) out.push_back(cell);
+  }
+  return out;
+}
+
+// While the start is confirmed the panel being set up shows its hints in its player's colour:
+// player 1's plate, colour and speed hints, player 2's the next ones; then the colour switch's
+// and the SPEED line's. Between consoles only the own panel once the partner is confirmed.
+TEST_F(TrialPanels, TheActivePanelShowsItsHintsInItsPlayersColour) {
+  trialFlow.colour[0] = 2, trialFlow.colour[1] = 3;
+  trialFlow.panelSlide[0] = trialFlow.panelSlide[1] = kTrialPanelIn;
+  Portraits();
+  EXPECT_TRUE(Hints().empty()) << "no hints before the start is confirmed";
+  trialFlow.startConfirm = true;
+  Portraits();
+  EXPECT_EQ(Hints(), (std::vector<int>{0, 4, 14, 30, 32})) << "one console: player 1's";
+
+  netRole = kNetClient;
+  Portraits();
+  EXPECT_TRUE(Hints().empty()) << "not before the partner is confirmed";
+  dicerNet.partnerConfirmed = 1;
+  Portraits();
+  EXPECT_EQ(Hints(), (std::vector<int>{1, 10, 20, 30, 32})) << "the client's own panel: player 2's";
+  for (const Sprite& s : face_test::OfKind(1))
+    if (dicer_sheets::HintWord(face_test::CellOf(s, 1)) != nullptr) {
+      EXPECT_GE(s.x, 344.0f) << "on the right-hand panel";
+    }
+}
+
+// The hints are cells of their own: none of them is a cell another screen draws from common
+// sheet 1 (the mark discs, the icons, the search's arrow).
+TEST(HintCells, TakeNoCellOtherScreensDraw) {
+  for (int cell : {41, 42, 43, 44, 46, 47}) EXPECT_EQ(dicer_sheets::HintWord(cell), nullptr) << "cell " << cell;
+  for (int cell : {0, 1, 2, 6, 7, 11, 12, 16, 17, 21, 30, 31, 32, 33})
+    EXPECT_NE(dicer_sheets::HintWord(cell), nullptr) << "cell " << cell;
+  EXPECT_LT(33, dicer_sheets::kKindTable[1].cellCount);
 }
 
 }  // namespace
