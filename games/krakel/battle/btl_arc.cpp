@@ -16,6 +16,7 @@
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
+#include "games/krakel/battle/loading_icon.h"
 #include "games/krakel/battle/gamedata.h"
 #include "platform/kernel/log.h"
 #include "sound/engine/vxsoundpsp.h"
@@ -143,7 +144,25 @@ void Frame() {
   else vlibWaitFrameTimed();
 }
 
-// Waits, a frame at a time, until every started archive is ready; false when one failed.
+// The loading indicator over the battle world while LoadArc runs (null outside it).
+LoadingIcon* gIcon = nullptr;
+
+// Shown from the start of LoadArc to its end, whichever way it ends: a failed archive must not
+// leave the indicator's layer in the world.
+struct ShownIcon {
+  LoadingIcon icon;
+  ShownIcon() {
+    icon.Initialize(BtlStageGetWorld());
+    gIcon = &icon;
+  }
+  ~ShownIcon() {
+    gIcon = nullptr;
+    icon.Terminate();
+  }
+};
+
+// Waits, a frame at a time, until every started archive is ready; false when one failed. Each
+// waiting frame turns the indicator.
 bool WaitGroup() {
   for (;;) {
     bool pending = false;
@@ -154,6 +173,7 @@ bool WaitGroup() {
       pending |= status == 2;
     }
     if (!pending) return true;
+    if (gIcon) gIcon->Update(), gIcon->Draw();
     Frame();
   }
 }
@@ -351,6 +371,7 @@ int LoadArc(int gameType) {
   const BtlArcGroups groups = BtlArcNames(party);
   const bool kept = Kept(gameType);
   vlibSetDataDir(kDataDir);
+  const ShownIcon shown;
   for (int i = 0; i < 4; ++i) Frame();
   if (!kept && !LoadGroup(groups.music)) return 0;
   const bool story = gameType < 5;

@@ -6,12 +6,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
+#include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dparticle.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibpicture.h"
+#include "engine/kit/kittext.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
+#include "engine/system/vlibtext.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
@@ -60,6 +64,53 @@ void WaitFrame() {
   if (BtlStageGetWorld() == nullptr && gIdleFrame != nullptr) gIdleFrame(gIdleFrameArg);
   else BtlWorldFrame();
   if (Port() && Port()->Error()) g.waitError = 1;
+}
+
+// The menu screen's layer and window texture the connect and dialog waits draw with.
+vlib::graphics::v2dBase* gMessageLayer = nullptr;
+std::int32_t gWindowTexture = -1;
+
+constexpr float kScreenW = 480.0f, kScreenH = 272.0f;  // pixels
+constexpr int kCoverKind = 7;                           // the layer's draw kind of cover and cells
+constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f}, kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+// The connection window: screen and source rectangles (x, y, width, height in pixels and texels).
+struct WindowCell {
+  float screen[4], source[4];
+};
+constexpr WindowCell kConnectWindow[] = {
+    {{100, 68, 8, 8}, {24, 24, 8, 8}},     {{108, 68, 264, 8}, {17, 24, 6, 8}},   {{372, 68, 8, 8}, {24, 24, 8, 8}},
+    {{100, 76, 8, 120}, {0, 25, 8, 6}},    {{108, 76, 265, 120}, {10, 25, 4, 6}}, {{373, 76, 7, 120}, {1, 25, 7, 6}},
+    {{100, 196, 8, 8}, {24, 24, 8, 8}},    {{108, 196, 264, 8}, {17, 24, 6, 8}},  {{372, 196, 8, 8}, {24, 24, 8, 8}},
+};
+constexpr const char* kConnectLines[] = {"接続中です", "×ボタンでキャンセルします"};
+constexpr float kConnectLineY[] = {112.0f, 144.0f};    // pixels
+constexpr kitLabel kConnectLabel = {240.0f, 0.0f, 16.0f, 16};  // centred on the screen
+constexpr float kConnectLineGap = 2.0f;                // pixels
+
+// The start of a wait frame outside a battle: the layer emptied and covered in black, the texts
+// of the last frame gone. False when there is nothing to draw on.
+bool CoverMessageLayer() {
+  if (gMessageLayer == nullptr || BtlStageGetWorld() != nullptr) return false;
+  gMessageLayer->ClearSprites();
+  v3dTextAreaReset();
+  gMessageLayer->FillRect(kBlack, kCoverKind, 0.0f, 0.0f, kScreenW, kScreenH);
+  return true;
+}
+
+void DrawConnectWindow() {
+  for (const WindowCell& cell : kConnectWindow) {
+    const float* s = cell.source;
+    const float corners[4] = {s[0], s[1], s[0] + s[2], s[1] + s[3]};
+    if (gWindowTexture >= 0) gMessageLayer->DrawSpriteScaled(cell.screen, corners, gWindowTexture, kWhite, kCoverKind, 1.0f, 0.0f);
+  }
+  for (std::size_t line = 0; line < std::size(kConnectLines); ++line) {
+    char sjis[64];
+    vlibUtf8ToSjis(kConnectLines[line], sjis, sizeof sjis);
+    kitLabel label = kConnectLabel;
+    label.y = kConnectLineY[line];
+    kitDrawLabel(&label, kWhite, sjis, kConnectLineGap);
+  }
 }
 
 bool Failed() { return Port() == nullptr || Port()->Error() != 0; }
@@ -161,6 +212,22 @@ void NetSyncBlock::Put16(std::uint8_t* block, int at, std::int16_t value) {
   vnetPutLe16(block + at, std::uint16_t(value));
 }
 
+void NetSetMessageLayer(vlib::graphics::v2dBase* layer, std::int32_t windowTexture) {
+  gMessageLayer = layer;
+  gWindowTexture = windowTexture;
+}
+vlib::graphics::v2dBase* NetMessageLayer() { return gMessageLayer; }
+
+void NetDialogFrame() {
+  CoverMessageLayer();
+  WaitFrame();
+}
+
+void NetConnectWait() {
+  if (CoverMessageLayer()) DrawConnectWindow();
+  WaitFrame();
+}
+
 void NetSetIdleFrame(void (*frame)(void*), void* arg) {
   gIdleFrame = frame;
   gIdleFrameArg = arg;
@@ -175,7 +242,7 @@ void vnet_Initialize(int host, int roomRule) {
   g.link.port = vnetNewPort();
   g.link.role = host ? kRoleHost : kRoleClient;
   g.link.linkUp = 1;
-  Port()->SetWaits(WaitFrame, WaitFrame, WaitFrame);
+  Port()->SetWaits(NetConnectWait, WaitFrame, NetDialogFrame);
   Port()->SetLinkLimits(kHelloIntervalUs, kNetLossFrames);
   Port()->Init(kGroup, kProductCode);
   g.roomMade = 1;

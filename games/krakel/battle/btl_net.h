@@ -9,6 +9,7 @@
 
 struct SprObj;
 namespace vlib::graphics {
+class v2dBase;
 class v3dparticle;
 }
 
@@ -45,6 +46,15 @@ void vnet_Initialize(int host, int roomRule);
 // The frame the link's waits show while no battle runs (the menus set a frame of their world,
 // which also runs the system dialogs); null: the battle's frame alone.
 void NetSetIdleFrame(void (*frame)(void*), void* arg);
+// Where the link's connect and dialog waits draw outside a battle: the current menu screen's 2D
+// layer and the texture (registry index, -1 none) of the message window's cells. A null layer: the
+// waits show the world's frame alone.
+void NetSetMessageLayer(vlib::graphics::v2dBase* layer, std::int32_t windowTexture);
+vlib::graphics::v2dBase* NetMessageLayer();
+// The waits the network object calls each frame while it waits: a message over the screen (the
+// screen covered in black) and a connection (the black screen with the window and its two lines).
+void NetDialogFrame();
+void NetConnectWait();
 int NetUpdate();
 // The network object's port (null without one): the room screens talk through it too.
 vnetPort* NetPort();

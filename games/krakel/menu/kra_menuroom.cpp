@@ -2,6 +2,7 @@
 #include "games/krakel/menu/kra_menuroom.h"
 
 #include "engine/graphics/v2dbase.h"
+#include "games/krakel/battle/btl_net.h"
 #include "games/krakel/menu/menu_text.h"
 
 namespace {
@@ -31,10 +32,16 @@ void RoomGlowStep(float& value, float& direction) {
 void RoomScreen::Open(vlib::graphics::v3dWorld* world, const char* captionUtf8) {
   world_ = world;
   layer_ = MenuScreenLayer(world);
+  // The link's waits draw on this layer with the message window of menu texture 24 ("prof_skil").
+  const std::int32_t* textures = owner_ ? owner_ : MenuScreenTextures();
+  NetSetMessageLayer(layer_, textures ? textures[24 - 1] : -1);
   MenuCaptionStart(captionUtf8);
 }
 
-void RoomScreen::Close() { MenuScreenLayerRelease(world_, layer_); }
+void RoomScreen::Close() {
+  if (NetMessageLayer() == layer_) NetSetMessageLayer(nullptr, -1);
+  MenuScreenLayerRelease(world_, layer_);
+}
 
 bool RoomScreen::MsgReady() {
   if (m_MsgCount >= kRoomMsgFrames) return true;

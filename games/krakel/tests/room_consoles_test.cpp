@@ -115,9 +115,15 @@ std::vector<bool> Glyph(const headless::Image& i, int x, int y) {
 TEST_F(Consoles, RoomTwoMembers) {
   // The host starts once the guest is in and decides in the window.
   const auto logs = Run({{kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n", "RETURN", {}, 1000},
-                         {kGuestJoins}},
+                         {kGuestJoins, "MULTI PLAY", {}, 1379}},
                         1800);
   EXPECT_NE(logs[1].find("krakel: search joined 1 ante 0 rooms 1\n"), std::string::npos) << logs[1];
+  // The guest waits for the game mode behind the connection window on its lobby's layer.
+  const headless::Image waiting = headless::ReadPng(Shot(2));
+  EXPECT_EQ(headless::Lit(waiting, 0, 0, 480, 60), 0) << "the screen black around the window";
+  EXPECT_GT(headless::Lit(waiting, 104, 80, 180, 100), 1000) << "the window";
+  EXPECT_GT(White(waiting, 190, 112, 290, 130), 30) << "the connecting line";
+  EXPECT_GT(White(waiting, 120, 144, 360, 162), 60) << "the cancel line";
   for (const std::string& log : logs) {
     const std::size_t decided = log.find("krakel: lobby decide 1 members 2 reason 0\n");
     ASSERT_NE(decided, std::string::npos) << log;
