@@ -9,6 +9,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +38,9 @@ pid_t childWithEndedFirstThread() {
   if (pid == 0) {
     pthread_t t;
     pthread_create(&t, nullptr, blockForever, nullptr);
-    pthread_exit(nullptr);
+    // The thread alone ends, without unwinding (pthread_exit's unwinding would meet the test
+    // framework's handlers, copied into the child).
+    syscall(SYS_exit, 0);
   }
   // The first thread's end is no event a parent can wait for: look until it shows.
   for (long spins = 0; leaderState(pid) != 'Z' && spins < 100000000; ++spins) sched_yield();
