@@ -1,0 +1,146 @@
+// Consoles of a room formed by the view tool, each its own process on one virtual clock, on the
+// versus screens that must stay in step through the member blocks alone: the rule screen (every
+// console applies the host's pad and takes the host's stage) and the character select (a member
+// withdrawing while the others count their all-ready latch sends them back).
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "games/krakel/tests/room_ports.h"
+#include "platform/net/tests/console_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBoot = "answer savedata ok frames=1\nanswer message ok frames=1\n";
+
+// Presses of two vertical blanks each, `gap` vertical blanks apart from `first` on.
+std::string Presses(int first, const std::vector<std::string>& buttons, int gap = 10) {
+  std::string script;
+  for (const std::string& b : buttons) {
+    script += std::to_string(first) + "-" + std::to_string(first + 2) + " pad " + b + "\n";
+    first += gap;
+  }
+  return script;
+}
+
+// The lines of `log` that match `pattern`, in order.
+std::vector<std::string> Lines(const std::string& log, const std::string& pattern) {
+  std::vector<std::string> lines;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), re); it != std::sregex_iterator(); ++it)
+    lines.push_back(it->str());
+  return lines;
+}
+
+// The menu sounds of `log` other than the cursor's (3), in order, each followed by a space.
+std::string Sounds(const std::string& log) {
+  std::string sounds;
+  for (const std::string& line : Lines(log, "krakel: menu sound [0-9]+"))
+    if (line.back() != '3') sounds += line.substr(line.rfind(' ') + 1) + " ";
+  return sounds;
+}
+
+}  // namespace
+
+class Consoles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(krakel_rooms::UseFreePorts());
+    dir_ = fs::temp_directory_path() / ("krakel_versus_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // The view tool from state `first` to `stop` for `vblanks` vertical blanks, console 1 the host
+  // of a room of every console, each console with its input script; their logs.
+  std::vector<std::string> Run(const std::vector<std::string>& scripts, int first, int stop, int vblanks) {
+    const int n = int(scripts.size());
+    const std::vector<std::string> clock = net_test::ClockGroup(dir_, n);
+    std::vector<std::unique_ptr<net_test::ConsoleProcess>> running;
+    for (int i = 0; i < n; ++i) {
+      const fs::path ms = dir_ / ("ms" + std::to_string(i + 1));
+      fs::create_directories(ms);
+      const std::string room = i == 0 ? "room-host:" + std::to_string(n) : "room-client";
+      std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--frames", std::to_string(vblanks),
+                                        "--argument", std::to_string(first), "--argument", std::to_string(stop),
+                                        "--argument", room};
+      words.insert(words.end(), clock.begin(), clock.end());
+      running.push_back(std::make_unique<net_test::ConsoleProcess>(KRAKEL_MENU_VIEW, dir_, i + 1,
+                                                                   kBoot + scripts[i], ms, words));
+    }
+    std::vector<std::string> logs;
+    for (auto& c : running) {
+      EXPECT_EQ(c->Wait(), 0) << "console " << c->Number();
+      logs.push_back(c->Log());
+    }
+    return logs;
+  }
+  fs::path dir_;
+};
+
+TEST_F(Consoles, VersusRulesInStep) {
+  constexpr int kActive = 900;  // vertical blanks: the rule screen takes the pads from here on
+  // The host turns the carousel left onto the random panel, opens the rule list, raises every rule
+  // by one (down between them) and decides in the confirm box. The guests press their own
+  // directions and circles meanwhile, which no console may apply.
+  const std::string host = Presses(kActive, {"left"}) +
+                           Presses(kActive + 100, {"circle", "right", "down", "right", "down", "right", "down",
+                                                   "right", "down", "right", "circle", "circle"});
+  const std::string guest = Presses(kActive + 40, {"right", "circle", "down", "down", "right", "circle"}, 14);
+  const auto logs = Run({host, guest, guest}, 14, 12, kActive + 600);
+  ASSERT_EQ(logs.size(), 3u);
+  const auto decided = Lines(logs[0], "krakel: vsrule decide [^\\n]*");
+  ASSERT_EQ(decided.size(), 1u) << logs[0];
+  // Every rule one up from its default (three wins wrap to one, revenants to 0), and a random stage
+  // below 15 drawn by the host.
+  EXPECT_TRUE(std::regex_match(decided[0], std::regex("krakel: vsrule decide 1 next 0 stage ([0-9]|1[0-4]) rules 1 3 1 1 0")))
+      << decided[0];
+  for (const std::string& log : logs) {
+    EXPECT_EQ(Lines(log, "krakel: vsrule decide [^\\n]*"), decided) << log;
+    EXPECT_NE(log.find("krakel_menu_view: state 14 -> 12\n"), std::string::npos) << log;
+  }
+}
+
+TEST_F(Consoles, VersusLineups) {
+  constexpr int kActive = 700;  // vertical blanks: the character select takes the pads from here on
+  constexpr int kLast = 1000;   // the host's ready, and the third console's withdrawal
+  // Each console picks five plain characters: the host from red on, the second console from pink
+  // back, the third from the second colour on, round to red. The other two are ready first; in the
+  // frame the host gets ready the third withdraws (cross in its wait window), so the host, having
+  // seen every member ready, latches on the third's stale byte and is sent back. Then the third and
+  // the host confirm again and all decide.
+  const std::string host = Presses(kActive, {"down", "circle", "right", "circle", "right", "circle", "right", "circle",
+                                             "right", "circle", "circle"}) +
+                           Presses(kLast, {"circle"}) + Presses(kLast + 200, {"circle", "circle"});
+  const std::string second = Presses(kActive, {"down", "left", "left", "circle", "left", "circle", "left", "circle",
+                                               "left", "circle", "left", "circle", "circle", "circle"});
+  const std::string third = Presses(kActive, {"down", "right", "circle", "right", "circle", "right", "circle", "right",
+                                              "circle", "right", "right", "circle", "circle", "circle"}) +
+                            Presses(kLast, {"cross"}) + Presses(kLast + 100, {"circle", "circle"});
+  const auto logs = Run({host, second, third}, 12, 18, kLast + 600);
+  ASSERT_EQ(logs.size(), 3u);
+  // The host was ready, latched and went back without a cross of its own, then confirmed again;
+  // the third withdrew with its cross; the second stayed ready throughout.
+  EXPECT_EQ(Sounds(logs[0]), "1 1 1 1 1 1 1 2 1 1 ") << logs[0];
+  EXPECT_EQ(Sounds(logs[1]), "1 1 1 1 1 1 1 ") << logs[1];
+  EXPECT_EQ(Sounds(logs[2]), "1 1 1 1 1 1 1 2 1 1 ") << logs[2];
+  // Every console holds every member's lineup, member 0's the host's, and all decide.
+  const auto lineups = Lines(logs[0], "krakel: lineup [^\\n]*");
+  ASSERT_EQ(lineups.size(), 3u) << logs[0];
+  EXPECT_EQ(lineups[0], "krakel: lineup 0 1 2 3 4");
+  EXPECT_EQ(std::set<std::string>(lineups.begin() + 1, lineups.end()),
+            (std::set<std::string>{"krakel: lineup 4 3 2 1 0", "krakel: lineup 1 2 3 4 0"}));
+  for (const auto& log : logs) {
+    EXPECT_EQ(Lines(log, "krakel: lineup [^\\n]*"), lineups) << log;
+    EXPECT_NE(log.find("krakel_menu_view: state 12 -> 18\n"), std::string::npos) << log;
+  }
+}
