@@ -1,11 +1,14 @@
 // Consoles of a room formed by the view tool, each its own process on one virtual clock, on the
 // versus screens that must stay in step through the member blocks alone: the rule screen (every
 // console applies the host's pad and takes the host's stage) and the character select (a member
-// withdrawing while the others count their all-ready latch sends them back).
+// withdrawing while the others count their all-ready latch sends them back), and a series of one
+// win played to its end, each console saving its own count.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -13,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "games/krakel/battle/gamedata.h"
+#include "games/krakel/tests/krakel_save_fixture.h"
 #include "games/krakel/tests/room_ports.h"
 #include "platform/net/tests/console_process.h"
 
@@ -143,4 +148,43 @@ TEST_F(Consoles, VersusLineups) {
     EXPECT_EQ(Lines(log, "krakel: lineup [^\\n]*"), lineups) << log;
     EXPECT_NE(log.find("krakel_menu_view: state 12 -> 18\n"), std::string::npos) << log;
   }
+}
+
+// A field of the game data record as the save holds it (little-endian 32 bits); -1 when short.
+std::int32_t SavedWord(const std::vector<std::uint8_t>& record, std::size_t at) {
+  if (record.size() < at + 4) return -1;
+  return std::int32_t(record[at] | record[at + 1] << 8 | record[at + 2] << 16 | std::uint32_t(record[at + 3]) << 24);
+}
+
+TEST_F(Consoles, VersusSeriesToEnd) {
+  // A series of one win between two consoles, both started with "RETURN": the host takes the
+  // first stage with one win (circle, right, circle, circle in the confirm box); each picks five
+  // plain characters (as in the lineups run); in the battle the guest sets a bomb where it stands,
+  // so the host wins the only battle. Both show the result with the host the winner, and each
+  // saves its own count: a win on the host, a loss on the guest; both go back to the title.
+  constexpr int kActive = 900;                 // vertical blanks: the rule screen takes the pads
+  constexpr int kPicks = kActive + 600;        // the character select takes them
+  constexpr int kBomb = kActive + 3770;        // the battle is under way
+  const std::string host = Presses(kActive, {"circle", "right", "circle", "circle"}) +
+                           Presses(kPicks, {"down", "circle", "right", "circle", "right", "circle", "right", "circle",
+                                            "right", "circle", "circle", "circle"});
+  const std::string guest = Presses(kPicks, {"down", "left", "left", "circle", "left", "circle", "left", "circle",
+                                             "left", "circle", "left", "circle", "circle", "circle"}) +
+                            Presses(kBomb, {"circle", "cross"});
+  const auto logs = Run({host, guest}, 14, 0, 7000);
+  ASSERT_EQ(logs.size(), 2u);
+  for (const auto& log : logs) {
+    EXPECT_NE(log.find("krakel: vsrule decide 1 next 0 stage 0 rules 1 2 0 0 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: versus battle 0 charas 0 4\n"), std::string::npos) << log;
+    EXPECT_EQ(Lines(log, "krakel: result [^\\n]*"),
+              std::vector<std::string>{"krakel: result battle 0 winner 0 cups 1"}) << log;
+    EXPECT_EQ(log.find("krakel: versus battle 1"), std::string::npos) << "one win ends the series\n" << log;
+    EXPECT_NE(log.find("krakel: save auto code 1 result 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel_menu_view: state 18 -> 0\n"), std::string::npos) << log;
+  }
+  const std::vector<std::uint8_t> won = krakel_save::Read(dir_ / "ms1"), lost = krakel_save::Read(dir_ / "ms2");
+  EXPECT_EQ(SavedWord(won, offsetof(GameData, vsWins)), 1);
+  EXPECT_EQ(SavedWord(won, offsetof(GameData, vsLosses)), 0);
+  EXPECT_EQ(SavedWord(lost, offsetof(GameData, vsWins)), 0);
+  EXPECT_EQ(SavedWord(lost, offsetof(GameData, vsLosses)), 1);
 }
