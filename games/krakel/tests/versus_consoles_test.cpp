@@ -67,14 +67,17 @@ class Consoles : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   // The view tool from state `first` to `stop` for `vblanks` vertical blanks, console 1 the host
   // of a room of every console, each console with its input script; their logs.
-  std::vector<std::string> Run(const std::vector<std::string>& scripts, int first, int stop, int vblanks) {
+  std::vector<std::string> Run(const std::vector<std::string>& scripts, int first, int stop, int vblanks,
+                               int ante = 0, const std::vector<std::vector<std::uint8_t>>& saves = {}) {
     const int n = int(scripts.size());
     const std::vector<std::string> clock = net_test::ClockGroup(dir_, n);
     std::vector<std::unique_ptr<net_test::ConsoleProcess>> running;
     for (int i = 0; i < n; ++i) {
       const fs::path ms = dir_ / ("ms" + std::to_string(i + 1));
       fs::create_directories(ms);
-      const std::string room = i == 0 ? "room-host:" + std::to_string(n) : "room-client";
+      if (std::size_t(i) < saves.size()) EXPECT_TRUE(krakel_save::Write(ms, saves[i]));
+      const std::string room = (i == 0 ? "room-host:" + std::to_string(n) : std::string("room-client")) +
+                               (ante != 0 ? ":" + std::to_string(ante) : "");
       std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--frames", std::to_string(vblanks),
                                         "--argument", std::to_string(first), "--argument", std::to_string(stop),
                                         "--argument", room};
@@ -156,6 +159,17 @@ std::int32_t SavedWord(const std::vector<std::uint8_t>& record, std::size_t at) 
   return std::int32_t(record[at] | record[at + 1] << 8 | record[at + 2] << 16 | std::uint32_t(record[at + 3]) << 24);
 }
 
+// A new game's record with `stock` parts of `kind` and, with `wornId`, that part on hero 0.
+std::vector<std::uint8_t> Stocked(int kind, int stock, int wornId = 0) {
+  std::vector<std::uint8_t> record = krakel_save::DefaultRecord();
+  const auto set = [&](std::size_t at, int value) {
+    EXPECT_TRUE(krakel_save::SetField(record, std::to_string(at) + ":1=" + std::to_string(value)));
+  };
+  set(offsetof(GameData, partStock) + kind, stock);
+  if (wornId != 0) set(offsetof(GameData, equipped) + CusPartsGetSlot(wornId), wornId);
+  return record;
+}
+
 TEST_F(Consoles, VersusSeriesToEnd) {
   // A series of one win between two consoles, both started with "RETURN": the host takes the
   // first stage with one win (circle, right, circle, circle in the confirm box); each picks five
@@ -187,4 +201,44 @@ TEST_F(Consoles, VersusSeriesToEnd) {
   EXPECT_EQ(SavedWord(won, offsetof(GameData, vsLosses)), 0);
   EXPECT_EQ(SavedWord(lost, offsetof(GameData, vsWins)), 0);
   EXPECT_EQ(SavedWord(lost, offsetof(GameData, vsLosses)), 1);
+}
+
+TEST_F(Consoles, VersusAnteToSettlement) {
+  // The series of one win in a level-2 ante room, then its ante battle and the settlement. The
+  // host holds one part of kind 1 (rank 2) and stakes it (right, circle, circle on the decide
+  // box); the guest holds one part of kind 0 and wears another, and stakes both (circle, circle,
+  // circle). The guest bombs itself, so the host wins the series and then the ante battle; member
+  // 0's draw (0 of two members) makes the guest the loser: the host gains the guest's two kind-0
+  // parts, the guest gives up its stock and then the part it wears, and each saves.
+  constexpr int kActive = 900;            // vertical blanks: the rule screen takes the pads
+  constexpr int kPicks = kActive + 600;   // the character select
+  constexpr int kWager = kPicks + 600;    // the wager screen
+  constexpr int kBomb = kActive + 4320;   // the battle is under way
+  const std::string host = Presses(kActive, {"circle", "right", "circle", "circle"}) +
+                           Presses(kPicks, {"down", "circle", "right", "circle", "right", "circle", "right", "circle",
+                                            "right", "circle", "circle", "circle"}) +
+                           Presses(kWager, {"right", "circle", "circle"}, 20);
+  const std::string guest = Presses(kPicks, {"down", "left", "left", "circle", "left", "circle", "left", "circle",
+                                             "left", "circle", "left", "circle", "circle", "circle"}) +
+                            Presses(kWager, {"circle", "circle", "circle"}, 20) + Presses(kBomb, {"circle", "cross"});
+  constexpr int kWorn = 5;  // a part of kind 0
+  const auto logs = Run({host, guest}, 14, 0, 11000, 2, {Stocked(1, 1), Stocked(0, 1, kWorn)});
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_NE(logs[0].find("krakel: ante need 2 kinds 1 -1 -1 draw 0\n"), std::string::npos) << logs[0];
+  EXPECT_NE(logs[1].find("krakel: ante need 2 kinds 0 0 -1 draw 0\n"), std::string::npos) << logs[1];
+  for (const auto& log : logs) {
+    EXPECT_NE(log.find("krakel: result battle 0 winner 0 cups 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: ante battle members 2 winner 0 value 0 throw"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: ante battle over 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: save auto code 1 result 0\n", log.find("krakel: ante battle over")),
+              std::string::npos) << log;
+  }
+  const std::vector<std::uint8_t> won = krakel_save::Read(dir_ / "ms1"), lost = krakel_save::Read(dir_ / "ms2");
+  ASSERT_GE(won.size(), sizeof(GameData));
+  ASSERT_GE(lost.size(), sizeof(GameData));
+  const std::size_t stock = offsetof(GameData, partStock), worn = offsetof(GameData, equipped) + CusPartsGetSlot(kWorn);
+  EXPECT_EQ(won[stock + 0], 2) << "the guest's two kind-0 parts gained";
+  EXPECT_EQ(won[stock + 1], 1) << "the winner keeps his stake";
+  EXPECT_EQ(lost[stock + 0], 0) << "the loser's stock given up";
+  EXPECT_EQ(lost[worn], 0) << "then the part he wore";
 }
