@@ -2,7 +2,8 @@
 // versus screens that must stay in step through the member blocks alone: the rule screen (every
 // console applies the host's pad and takes the host's stage) and the character select (a member
 // withdrawing while the others count their all-ready latch sends them back), and a series of one
-// win played to its end, each console saving its own count.
+// win played to its end, each console saving its own count, and in an ante room on through the
+// ante battle to the settlement of the stakes.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
