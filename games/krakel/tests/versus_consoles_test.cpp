@@ -1,0 +1,245 @@
+// Consoles of a room formed by the view tool, each its own process on one virtual clock, on the
+// versus screens that must stay in step through the member blocks alone: the rule screen (every
+// console applies the host's pad and takes the host's stage) and the character select (a member
+// withdrawing while the others count their all-ready latch sends them back), and a series of one
+// win played to its end, each console saving its own count, and in an ante room on through the
+// ante battle to the settlement of the stakes.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "games/krakel/battle/gamedata.h"
+#include "games/krakel/tests/krakel_save_fixture.h"
+#include "games/krakel/tests/room_ports.h"
+#include "platform/net/tests/console_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBoot = "answer savedata ok frames=1\nanswer message ok frames=1\n";
+
+// Presses of two vertical blanks each, `gap` vertical blanks apart from `first` on.
+std::string Presses(int first, const std::vector<std::string>& buttons, int gap = 10) {
+  std::string script;
+  for (const std::string& b : buttons) {
+    script += std::to_string(first) + "-" + std::to_string(first + 2) + " pad " + b + "\n";
+    first += gap;
+  }
+  return script;
+}
+
+// The lines of `log` that match `pattern`, in order.
+std::vector<std::string> Lines(const std::string& log, const std::string& pattern) {
+  std::vector<std::string> lines;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), re); it != std::sregex_iterator(); ++it)
+    lines.push_back(it->str());
+  return lines;
+}
+
+// The menu sounds of `log` other than the cursor's (3), in order, each followed by a space.
+std::string Sounds(const std::string& log) {
+  std::string sounds;
+  for (const std::string& line : Lines(log, "krakel: menu sound [0-9]+"))
+    if (line.back() != '3') sounds += line.substr(line.rfind(' ') + 1) + " ";
+  return sounds;
+}
+
+}  // namespace
+
+class Consoles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(krakel_rooms::UseFreePorts());
+    dir_ = fs::temp_directory_path() / ("krakel_versus_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // The view tool from state `first` to `stop` for `vblanks` vertical blanks, console 1 the host
+  // of a room of every console, each console with its input script; their logs.
+  std::vector<std::string> Run(const std::vector<std::string>& scripts, int first, int stop, int vblanks,
+                               int ante = 0, const std::vector<std::vector<std::uint8_t>>& saves = {}) {
+    const int n = int(scripts.size());
+    const std::vector<std::string> clock = net_test::ClockGroup(dir_, n);
+    std::vector<std::unique_ptr<net_test::ConsoleProcess>> running;
+    for (int i = 0; i < n; ++i) {
+      const fs::path ms = dir_ / ("ms" + std::to_string(i + 1));
+      fs::create_directories(ms);
+      if (std::size_t(i) < saves.size()) EXPECT_TRUE(krakel_save::Write(ms, saves[i]));
+      const std::string room = (i == 0 ? "room-host:" + std::to_string(n) : std::string("room-client")) +
+                               (ante != 0 ? ":" + std::to_string(ante) : "");
+      std::vector<std::string> words = {"--disc", KRAKEL_DISC, "--frames", std::to_string(vblanks),
+                                        "--argument", std::to_string(first), "--argument", std::to_string(stop),
+                                        "--argument", room};
+      words.insert(words.end(), clock.begin(), clock.end());
+      running.push_back(std::make_unique<net_test::ConsoleProcess>(KRAKEL_MENU_VIEW, dir_, i + 1,
+                                                                   kBoot + scripts[i], ms, words));
+    }
+    std::vector<std::string> logs;
+    for (auto& c : running) {
+      EXPECT_EQ(c->Wait(), 0) << "console " << c->Number();
+      logs.push_back(c->Log());
+    }
+    return logs;
+  }
+  fs::path dir_;
+};
+
+TEST_F(Consoles, VersusRulesInStep) {
+  constexpr int kActive = 900;  // vertical blanks: the rule screen takes the pads from here on
+  // The host turns the carousel left onto the random panel, opens the rule list, raises every rule
+  // by one (down between them) and decides in the confirm box. The guests press their own
+  // directions and circles meanwhile, which no console may apply.
+  const std::string host = Presses(kActive, {"left"}) +
+                           Presses(kActive + 100, {"circle", "right", "down", "right", "down", "right", "down",
+                                                   "right", "down", "right", "circle", "circle"});
+  const std::string guest = Presses(kActive + 40, {"right", "circle", "down", "down", "right", "circle"}, 14);
+  const auto logs = Run({host, guest, guest}, 14, 12, kActive + 600);
+  ASSERT_EQ(logs.size(), 3u);
+  const auto decided = Lines(logs[0], "krakel: vsrule decide [^\\n]*");
+  ASSERT_EQ(decided.size(), 1u) << logs[0];
+  // Every rule one up from its default (three wins wrap to one, revenants to 0), and a random stage
+  // below 15 drawn by the host.
+  EXPECT_TRUE(std::regex_match(decided[0], std::regex("krakel: vsrule decide 1 next 0 stage ([0-9]|1[0-4]) rules 1 3 1 1 0")))
+      << decided[0];
+  for (const std::string& log : logs) {
+    EXPECT_EQ(Lines(log, "krakel: vsrule decide [^\\n]*"), decided) << log;
+    EXPECT_NE(log.find("krakel_menu_view: state 14 -> 12\n"), std::string::npos) << log;
+  }
+}
+
+TEST_F(Consoles, VersusLineups) {
+  constexpr int kActive = 700;  // vertical blanks: the character select takes the pads from here on
+  constexpr int kLast = 1000;   // the host's ready, and the third console's withdrawal
+  // Each console picks five plain characters: the host from red on, the second console from pink
+  // back, the third from the second colour on, round to red. The other two are ready first; in the
+  // frame the host gets ready the third withdraws (cross in its wait window), so the host, having
+  // seen every member ready, latches on the third's stale byte and is sent back. Then the third and
+  // the host confirm again and all decide.
+  const std::string host = Presses(kActive, {"down", "circle", "right", "circle", "right", "circle", "right", "circle",
+                                             "right", "circle", "circle"}) +
+                           Presses(kLast, {"circle"}) + Presses(kLast + 200, {"circle", "circle"});
+  const std::string second = Presses(kActive, {"down", "left", "left", "circle", "left", "circle", "left", "circle",
+                                               "left", "circle", "left", "circle", "circle", "circle"});
+  const std::string third = Presses(kActive, {"down", "right", "circle", "right", "circle", "right", "circle", "right",
+                                              "circle", "right", "right", "circle", "circle", "circle"}) +
+                            Presses(kLast, {"cross"}) + Presses(kLast + 100, {"circle", "circle"});
+  const auto logs = Run({host, second, third}, 12, 18, kLast + 600);
+  ASSERT_EQ(logs.size(), 3u);
+  // The host was ready, latched and went back without a cross of its own, then confirmed again;
+  // the third withdrew with its cross; the second stayed ready throughout.
+  EXPECT_EQ(Sounds(logs[0]), "1 1 1 1 1 1 1 2 1 1 ") << logs[0];
+  EXPECT_EQ(Sounds(logs[1]), "1 1 1 1 1 1 1 ") << logs[1];
+  EXPECT_EQ(Sounds(logs[2]), "1 1 1 1 1 1 1 2 1 1 ") << logs[2];
+  // Every console holds every member's lineup, member 0's the host's, and all decide.
+  const auto lineups = Lines(logs[0], "krakel: lineup [^\\n]*");
+  ASSERT_EQ(lineups.size(), 3u) << logs[0];
+  EXPECT_EQ(lineups[0], "krakel: lineup 0 1 2 3 4");
+  EXPECT_EQ(std::set<std::string>(lineups.begin() + 1, lineups.end()),
+            (std::set<std::string>{"krakel: lineup 4 3 2 1 0", "krakel: lineup 1 2 3 4 0"}));
+  for (const auto& log : logs) {
+    EXPECT_EQ(Lines(log, "krakel: lineup [^\\n]*"), lineups) << log;
+    EXPECT_NE(log.find("krakel_menu_view: state 12 -> 18\n"), std::string::npos) << log;
+  }
+}
+
+// A field of the game data record as the save holds it (little-endian 32 bits); -1 when short.
+std::int32_t SavedWord(const std::vector<std::uint8_t>& record, std::size_t at) {
+  if (record.size() < at + 4) return -1;
+  return std::int32_t(record[at] | record[at + 1] << 8 | record[at + 2] << 16 | std::uint32_t(record[at + 3]) << 24);
+}
+
+// A new game's record with `stock` parts of `kind` and, with `wornId`, that part on hero 0.
+std::vector<std::uint8_t> Stocked(int kind, int stock, int wornId = 0) {
+  std::vector<std::uint8_t> record = krakel_save::DefaultRecord();
+  const auto set = [&](std::size_t at, int value) {
+    EXPECT_TRUE(krakel_save::SetField(record, std::to_string(at) + ":1=" + std::to_string(value)));
+  };
+  set(offsetof(GameData, partStock) + kind, stock);
+  if (wornId != 0) set(offsetof(GameData, equipped) + CusPartsGetSlot(wornId), wornId);
+  return record;
+}
+
+TEST_F(Consoles, VersusSeriesToEnd) {
+  // A series of one win between two consoles, both started with "RETURN": the host takes the
+  // first stage with one win (circle, right, circle, circle in the confirm box); each picks five
+  // plain characters (as in the lineups run); in the battle the guest sets a bomb where it stands,
+  // so the host wins the only battle. Both show the result with the host the winner, and each
+  // saves its own count: a win on the host, a loss on the guest; both go back to the title.
+  constexpr int kActive = 900;                 // vertical blanks: the rule screen takes the pads
+  constexpr int kPicks = kActive + 600;        // the character select takes them
+  constexpr int kBomb = kActive + 3770;        // the battle is under way
+  const std::string host = Presses(kActive, {"circle", "right", "circle", "circle"}) +
+                           Presses(kPicks, {"down", "circle", "right", "circle", "right", "circle", "right", "circle",
+                                            "right", "circle", "circle", "circle"});
+  const std::string guest = Presses(kPicks, {"down", "left", "left", "circle", "left", "circle", "left", "circle",
+                                             "left", "circle", "left", "circle", "circle", "circle"}) +
+                            Presses(kBomb, {"circle", "cross"});
+  const auto logs = Run({host, guest}, 14, 0, 7000);
+  ASSERT_EQ(logs.size(), 2u);
+  for (const auto& log : logs) {
+    EXPECT_NE(log.find("krakel: vsrule decide 1 next 0 stage 0 rules 1 2 0 0 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: versus battle 0 charas 0 4\n"), std::string::npos) << log;
+    EXPECT_EQ(Lines(log, "krakel: result [^\\n]*"),
+              std::vector<std::string>{"krakel: result battle 0 winner 0 cups 1"}) << log;
+    EXPECT_EQ(log.find("krakel: versus battle 1"), std::string::npos) << "one win ends the series\n" << log;
+    EXPECT_NE(log.find("krakel: save auto code 1 result 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel_menu_view: state 18 -> 0\n"), std::string::npos) << log;
+  }
+  const std::vector<std::uint8_t> won = krakel_save::Read(dir_ / "ms1"), lost = krakel_save::Read(dir_ / "ms2");
+  EXPECT_EQ(SavedWord(won, offsetof(GameData, vsWins)), 1);
+  EXPECT_EQ(SavedWord(won, offsetof(GameData, vsLosses)), 0);
+  EXPECT_EQ(SavedWord(lost, offsetof(GameData, vsWins)), 0);
+  EXPECT_EQ(SavedWord(lost, offsetof(GameData, vsLosses)), 1);
+}
+
+TEST_F(Consoles, VersusAnteToSettlement) {
+  // The series of one win in a level-2 ante room, then its ante battle and the settlement. The
+  // host holds one part of kind 1 (rank 2) and stakes it (right, circle, circle on the decide
+  // box); the guest holds one part of kind 0 and wears another, and stakes both (circle, circle,
+  // circle). The guest bombs itself, so the host wins the series and then the ante battle; member
+  // 0's draw (0 of two members) makes the guest the loser: the host gains the guest's two kind-0
+  // parts, the guest gives up its stock and then the part it wears, and each saves.
+  constexpr int kActive = 900;            // vertical blanks: the rule screen takes the pads
+  constexpr int kPicks = kActive + 600;   // the character select
+  constexpr int kWager = kPicks + 600;    // the wager screen
+  constexpr int kBomb = kActive + 4320;   // the battle is under way
+  const std::string host = Presses(kActive, {"circle", "right", "circle", "circle"}) +
+                           Presses(kPicks, {"down", "circle", "right", "circle", "right", "circle", "right", "circle",
+                                            "right", "circle", "circle", "circle"}) +
+                           Presses(kWager, {"right", "circle", "circle"}, 20);
+  const std::string guest = Presses(kPicks, {"down", "left", "left", "circle", "left", "circle", "left", "circle",
+                                             "left", "circle", "left", "circle", "circle", "circle"}) +
+                            Presses(kWager, {"circle", "circle", "circle"}, 20) + Presses(kBomb, {"circle", "cross"});
+  constexpr int kWorn = 5;  // a part of kind 0
+  const auto logs = Run({host, guest}, 14, 0, 11000, 2, {Stocked(1, 1), Stocked(0, 1, kWorn)});
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_NE(logs[0].find("krakel: ante need 2 kinds 1 -1 -1 draw 0\n"), std::string::npos) << logs[0];
+  EXPECT_NE(logs[1].find("krakel: ante need 2 kinds 0 0 -1 draw 0\n"), std::string::npos) << logs[1];
+  for (const auto& log : logs) {
+    EXPECT_NE(log.find("krakel: result battle 0 winner 0 cups 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: ante battle members 2 winner 0 value 0 throw"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: ante battle over 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("krakel: save auto code 1 result 0\n", log.find("krakel: ante battle over")),
+              std::string::npos) << log;
+  }
+  const std::vector<std::uint8_t> won = krakel_save::Read(dir_ / "ms1"), lost = krakel_save::Read(dir_ / "ms2");
+  ASSERT_GE(won.size(), sizeof(GameData));
+  ASSERT_GE(lost.size(), sizeof(GameData));
+  const std::size_t stock = offsetof(GameData, partStock), worn = offsetof(GameData, equipped) + CusPartsGetSlot(kWorn);
+  EXPECT_EQ(won[stock + 0], 2) << "the guest's two kind-0 parts gained";
+  EXPECT_EQ(won[stock + 1], 1) << "the winner keeps his stake";
+  EXPECT_EQ(lost[stock + 0], 0) << "the loser's stock given up";
+  EXPECT_EQ(lost[worn], 0) << "then the part he wore";
+}
