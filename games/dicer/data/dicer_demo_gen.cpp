@@ -155,16 +155,7 @@ void RoundStart(const ReplayHeader& h, int players) {
   FieldContext& c = fieldContext;
   c = FieldContext{};
   const TrialGameSettings& s = h.settings;
-  c.limited = s.limited;
-  c.firstLevel = s.firstLevel;
-  c.lastLevel = s.lastLevel;
-  c.spawnInterval = s.spawnInterval;
-  c.spawnB = s.spawnB;
-  c.spawnC = s.spawnC;
-  c.spawnModeA = s.spawnModeA;
-  c.spawnModeB = s.spawnModeB;
-  c.spawnSeconds = s.spawnSeconds;
-  c.levelCap = s.levelCap;
+  FieldContextSettings(c, s);
   c.demonstration = true;
   c.modeKind = kFieldTrial;
   c.width = c.height = kSide;

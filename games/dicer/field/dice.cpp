@@ -4,8 +4,22 @@
 
 #include "engine/system/vlibdebug.h"
 #include "games/dicer/field/field.h"
+#include "games/dicer/trial/trial.h"
 
 FieldContext fieldContext;
+
+void FieldContextSettings(FieldContext& c, const TrialGameSettings& s) {
+  c.limited = s.limited;
+  c.firstLevel = s.firstLevel;
+  c.lastLevel = s.lastLevel;
+  c.spawnInterval = s.spawnInterval;
+  c.spawnB = s.spawnB;
+  c.spawnC = s.spawnC;
+  c.spawnModeA = s.spawnModeA;
+  c.spawnModeB = s.spawnModeB;
+  c.spawnSeconds = s.spawnSeconds;
+  c.levelCap = s.levelCap;
+}
 FieldHooks fieldHooks;
 DiceRecord diceRecords[kDiceTable];
 FieldCell fieldCells[kFieldCells][kFieldCells];

@@ -182,6 +182,9 @@ struct FieldHooks {
 };
 
 extern FieldContext fieldContext;
+struct TrialGameSettings;
+// A TRIAL round's level, spawn and cap rules, from its settings record, into the context.
+void FieldContextSettings(FieldContext& c, const TrialGameSettings& s);
 extern FieldHooks fieldHooks;
 extern DiceRecord diceRecords[kDiceTable];
 extern FieldCell fieldCells[kFieldCells][kFieldCells];

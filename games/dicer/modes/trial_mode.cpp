@@ -319,16 +319,7 @@ void ReleaseEffects() {
 void ContextFromSettings() {
   FieldContext& c = fieldContext;
   const TrialGameSettings& s = flow.settings;
-  c.limited = s.limited;
-  c.firstLevel = s.firstLevel;
-  c.lastLevel = s.lastLevel;
-  c.spawnInterval = s.spawnInterval;
-  c.spawnB = s.spawnB;
-  c.spawnC = s.spawnC;
-  c.spawnModeA = s.spawnModeA;
-  c.spawnModeB = s.spawnModeB;
-  c.spawnSeconds = s.spawnSeconds;
-  c.levelCap = s.levelCap;
+  FieldContextSettings(c, s);
   c.demonstration = Demonstration();
   c.musicState = 0;
 }
