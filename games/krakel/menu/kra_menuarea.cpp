@@ -82,12 +82,7 @@ void kra_menuArea::Term() {
     vlibObjectRelease(model);
     model = nullptr;
   }
-  MenuBackdrop backdrop{back_, lights_[2]};
-  MenuBackdropRelease(world_, backdrop);
-  back_ = nullptr, lights_[2] = nullptr;
-  for (int set = 0; set < 2; ++set)
-    if (lights_[set] != nullptr) vlibObjectRelease(lights_[set]), lights_[set] = nullptr;
-  MenuScreenLayerRelease(world_, layer_);
+  MenuSceneRelease(world_, back_, lights_, layer_);
 }
 
 void kra_menuArea::Pose(int model) {

@@ -143,6 +143,16 @@ void MenuBackdropRelease(vlib::graphics::v3dWorld* world, MenuBackdrop& backdrop
   backdrop = {};
 }
 
+void MenuSceneRelease(vlib::graphics::v3dWorld* world, vlib::graphics::v3dModel*& back,
+                      vlib::graphics::v3dLight* (&lights)[3], vlib::graphics::v2dBase*& layer) {
+  MenuBackdrop backdrop{back, lights[2]};
+  MenuBackdropRelease(world, backdrop);
+  back = nullptr, lights[2] = nullptr;
+  for (int set = 0; set < 2; ++set)
+    if (lights[set] != nullptr) vlibObjectRelease(lights[set]), lights[set] = nullptr;
+  MenuScreenLayerRelease(world, layer);
+}
+
 const float kMenuCharaColour[5][4] = {
     {0.9f, 0.15f, 0.15f, 1}, {0.2f, 0.4f, 0.95f, 1}, {0.95f, 0.85f, 0.15f, 1}, {0.2f, 0.8f, 0.3f, 1}, {1.0f, 0.5f, 0.75f, 1}};
 

@@ -63,6 +63,9 @@ struct MenuBackdrop {
 };
 MenuBackdrop MenuBackdropCreate(vlib::graphics::v3dWorld* world, void (*frame)(void*), void* frameContext);
 void MenuBackdropRelease(vlib::graphics::v3dWorld* world, MenuBackdrop& backdrop);
+// A model scene's end: the backdrop with its light (lights[2]), the two light sets and the layer.
+void MenuSceneRelease(vlib::graphics::v3dWorld* world, vlib::graphics::v3dModel*& back,
+                      vlib::graphics::v3dLight* (&lights)[3], vlib::graphics::v2dBase*& layer);
 
 // The characters' colours by base id: red, blue, yellow, green, pink.
 extern const float kMenuCharaColour[5][4];
