@@ -69,7 +69,7 @@ void TitleMain(kra_menu& menu) {
     gMenuServices.frame(menu);
   }
   TitleDecide(menu, title.m_Decided != 0, title.m_Select);
-  title.Term();
+  title.Term(menu);
 }
 
 void MenuFrame(void* menu) { gMenuServices.frame(*static_cast<kra_menu*>(menu)); }

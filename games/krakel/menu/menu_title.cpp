@@ -9,6 +9,7 @@
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/battle/btl_setup.h"
 
 namespace {
@@ -26,6 +27,7 @@ constexpr float kSlideStart[4] = {128.0f, 158.0f, 188.0f, 218.0f};            //
 constexpr float kSlideSpeed = 20.0f, kSlideSlow = 30.0f;                      // per vertical blank; pixels
 constexpr int kEchoDelay[3] = {10, 30, 50}, kEchoPeriod = 70;                 // frames
 constexpr int kScenery = -8, kFront = 1;                                      // layer values
+constexpr int kPlateFrames = 4, kSilenceFrames = 120;                         // world frames
 
 // Texture numbers of the title's pictures.
 constexpr int kParts = 26, kChar = 27, kLogo = 28, kBackground = 29;
@@ -87,12 +89,23 @@ void kra_menuTitle::Init(vlib::graphics::v3dWorld* world, int returnCode, bool s
   }
 }
 
-// The world holds the layer: it is taken out before it is released.
-void kra_menuTitle::Term() {
-  if (layer_ == nullptr) return;
-  world_->RemoveFrame(layer_);
-  vlibObjectRelease(layer_);
-  layer_ = nullptr;
+// The screen goes black before its layer leaves the world (the world holds it: it is taken out
+// before it is released), then the music stops and the silence runs out before its bank goes.
+void kra_menuTitle::Term(kra_menu& menu) {
+  auto frames = [&menu](int count) {
+    for (int f = 0; f < count; ++f) gMenuServices.frame(menu);
+  };
+  if (layer_ != nullptr) {
+    kra_menuBrack(layer_);
+    frames(kPlateFrames);
+    world_->RemoveFrame(layer_);
+    frames(kPlateFrames);
+    vlibObjectRelease(layer_);
+    layer_ = nullptr;
+  }
+  MenuBgmStop();
+  frames(kSilenceFrames);
+  MenuBgmRelease(menu);
 }
 
 bool kra_menuTitle::UpdateIntro(int elapsed) {

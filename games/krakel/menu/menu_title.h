@@ -12,6 +12,7 @@ namespace vlib::graphics {
 class v2dBase;
 class v3dWorld;
 }  // namespace vlib::graphics
+class kra_menu;
 
 // Pad bits the menus read.
 constexpr std::uint32_t kMenuPadStart = 0x0008;
@@ -42,7 +43,8 @@ class kra_menuTitle : public vlib::vmenu3d {
   // One update after `elapsed` vertical blanks (two per frame) with the pad's held and pressed words.
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
   void Render();
-  void Term();
+  // Black, the layer out of the world, the music stopped and released, over world frames of `menu`.
+  void Term(kra_menu& menu);
 
   int m_Phase = 0;      // 0 intro, 1 menu active, 2 leaving
   int m_MenuLevel = 0;  // 0 top menu, 1 a list, 2 final choice made

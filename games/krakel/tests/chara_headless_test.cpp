@@ -19,6 +19,9 @@ using namespace headless;
 constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
 constexpr char kNoSave[] = "answer savedata ok frames=1\nanswer message ok frames=1\n";
 constexpr char kSave[] = "answer savedata ok frames=1\n";
+// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
+// music's silence and release. Every time after the title's exit below counts it.
+constexpr int kTitleClose = 376;
 
 struct Key {
   int frame;  // vertical blank it is pressed on, for one blank
@@ -86,20 +89,24 @@ TEST(Headless, CharaSelectFromTitle) {
   ModuleRun run(kModule, "chara_from_title");
   // The area select loads its pictures and sounds first: it comes 18 vertical blanks later, and the
   // character select 28.
-  const std::string script = Script(kNoSave, {{200, "circle"}, {210, "circle"}, {400, "start"}, {430, "circle"},
-                                               {450, "circle"}, {578, "circle"}, {598, "circle"}, {788, "right"},
-                                               {848, "right"}, {908, "circle"}, {928, "circle"}});
-  const std::string log = run.Start(script, 1088, {768, 898, 918}, "RETURN");
+  // Shots: the turntable at rest, after two turns, the confirm box.
+  constexpr int kStart = kTitleClose + 768, kTurned = kTitleClose + 898, kBox = kTitleClose + 918;
+  const std::string script =
+      Script(kNoSave, {{200, "circle"}, {210, "circle"}, {kTitleClose + 400, "start"}, {kTitleClose + 430, "circle"},
+                       {kTitleClose + 450, "circle"}, {kTitleClose + 578, "circle"}, {kTitleClose + 598, "circle"},
+                       {kTitleClose + 788, "right"}, {kTitleClose + 848, "right"}, {kTitleClose + 908, "circle"},
+                       {kTitleClose + 928, "circle"}});
+  const std::string log = run.Start(script, kTitleClose + 1088, {kStart, kTurned, kBox}, "RETURN");
   const std::size_t picked = log.find("krakel: chara mode 0 select 4 decide 1\n");
   ASSERT_NE(picked, std::string::npos) << log;
   EXPECT_LT(log.find("krakel: menu state 9\n"), picked) << log;
   EXPECT_NE(log.find("krakel: menu state 2\n", picked), std::string::npos) << "on to the stage select:\n" << log;
-  const Image start = ReadPng(run.Shot(768));
+  const Image start = ReadPng(run.Shot(kStart));
   EXPECT_TRUE(Red(start, kFrontX, kFrontHeadY)) << "red in front first";
   EXPECT_TRUE(Yellow(start, kNextX, kNextY)) << "every plain character lit";
-  EXPECT_TRUE(Yellow(ReadPng(run.Shot(898)), kFrontX, kFrontHeadY)) << "two turns right: yellow in front";
-  EXPECT_FALSE(Box(ReadPng(run.Shot(898)))) << "no confirm box before the decide";
-  EXPECT_TRUE(Box(ReadPng(run.Shot(918)))) << "the confirm box";
+  EXPECT_TRUE(Yellow(ReadPng(run.Shot(kTurned)), kFrontX, kFrontHeadY)) << "two turns right: yellow in front";
+  EXPECT_FALSE(Box(ReadPng(run.Shot(kTurned)))) << "no confirm box before the decide";
+  EXPECT_TRUE(Box(ReadPng(run.Shot(kBox)))) << "the confirm box";
 }
 
 // The heroes with area 0 (red) cleared: red lit in front, the rest silhouettes, the lamps glowing
@@ -138,18 +145,20 @@ TEST(Headless, CharaSelectHeroesLocked) {
 // the figures beside the first challenge only, the way out taken.
 TEST(Headless, ChallengeMenuLocked) {
   ModuleRun run(kModule, "challenge_locked");
+  constexpr int kFirst = kTitleClose + 490, kMoved = kTitleClose + 520;  // shots: the menu's first frame, passed by
   const std::string script =
-      Script(kNoSave, {{200, "circle"}, {205, "down"}, {210, "circle"}, {500, "down"}, {510, "cross"}, {530, "circle"}});
-  const std::string log = run.Start(script, 660, {490, 520}, "RETURN");
+      Script(kNoSave, {{200, "circle"}, {205, "down"}, {210, "circle"}, {kTitleClose + 500, "down"},
+                       {kTitleClose + 510, "cross"}, {kTitleClose + 530, "circle"}});
+  const std::string log = run.Start(script, kTitleClose + 660, {kFirst, kMoved}, "RETURN");
   const std::size_t challenge = log.find("krakel: menu state 20\n");
   ASSERT_NE(challenge, std::string::npos) << log;
   EXPECT_NE(log.find("krakel: menu state 0\n", challenge), std::string::npos) << "the way out leads to the title:\n" << log;
   constexpr int kLitPlate[3] = {240, 160, 30}, kPlainPlate[3] = {50, 80, 170}, kQuestion[3] = {90, 90, 90};
-  const Image first = ReadPng(run.Shot(490));
+  const Image first = ReadPng(run.Shot(kFirst));
   EXPECT_TRUE(At(first, 126, 64, kLitPlate)) << "choice 0 lit";
   EXPECT_TRUE(At(first, 126, 172, kPlainPlate)) << "the way out plain";
   EXPECT_TRUE(At(first, 192, 96, kQuestion) && At(first, 192, 132, kQuestion)) << "choices 1 and 2 locked";
-  const Image moved = ReadPng(run.Shot(520));
+  const Image moved = ReadPng(run.Shot(kMoved));
   EXPECT_TRUE(At(moved, 126, 172, kLitPlate)) << "down passes the locked choices by; cross does nothing";
   EXPECT_TRUE(At(moved, 126, 64, kPlainPlate));
   // The first challenge's pair stands left and right, out of the backdrop wheel's reach; the way
@@ -208,10 +217,11 @@ TEST(Headless, CharaCustomizeScreen) {
 // options, and leaves it for the options again.
 TEST(Headless, CharaFromTitle) {
   ModuleRun run(kModule, "chara_custom_from_title");
-  const std::string script = Script(kNoSave, {{200, "circle"}, {210, "down"}, {220, "down"}, {230, "circle"},
-                                               {500, "down"}, {510, "down"}, {520, "circle"}, {760, "up"},
-                                               {770, "circle"}, {780, "circle"}});
-  const std::string log = run.Start(script, 900, {}, "RETURN");
+  const std::string script =
+      Script(kNoSave, {{200, "circle"}, {210, "down"}, {220, "down"}, {230, "circle"}, {kTitleClose + 500, "down"},
+                       {kTitleClose + 510, "down"}, {kTitleClose + 520, "circle"}, {kTitleClose + 760, "up"},
+                       {kTitleClose + 770, "circle"}, {kTitleClose + 780, "circle"}});
+  const std::string log = run.Start(script, kTitleClose + 900, {}, "RETURN");
   const std::size_t custom = log.find("krakel: menu state 13\n");
   ASSERT_NE(custom, std::string::npos) << log;
   EXPECT_LT(log.find("krakel: menu state 8\n"), custom) << log;

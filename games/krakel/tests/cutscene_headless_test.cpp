@@ -82,10 +82,20 @@ void ExpectNoFailedLoad(const std::string& log) {
 
 // Vertical blanks of the ordinary start: the credit fades in from about 10, holds from about 130
 // to 250 and fades out by about 370; the boot load plays the opening from about 370 to 680, loads
-// the save and shows the title, whose prompt takes START at 920 and the story at 940 and 960; the
-// name entry stand-in takes circle at 1220; the story's first start plays the opening again from
-// about 1225 to 1535; the area select follows.
-const std::vector<int> kBootMovieShots = {420, 500, 600}, kStoryMovieShots = {1280, 1320, 1420, 1520};
+// the save and shows the title, whose prompt takes START at 920 and the story at 940 and 960; after the
+// title's closing, the name entry stand-in takes circle at 1220; the story's first start plays
+// the opening again from about 1225 to 1535; the area select follows.
+// A press of `button` on vertical blank `vblank`, for one blank.
+std::string Press(int vblank, const char* button) {
+  return std::to_string(vblank) + "-" + std::to_string(vblank + 1) + " pad " + button + "\n";
+}
+
+// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
+// music's silence and release.
+constexpr int kTitleClose = 376;
+const std::vector<int> kBootMovieShots = {420, 500, 600};
+const std::vector<int> kStoryMovieShots = {kTitleClose + 1280, kTitleClose + 1320, kTitleClose + 1420,
+                                           kTitleClose + 1520};
 
 // The opening's pictures at `shots` of one showing: its band and name, the frame numbers rising.
 void ExpectOpeningPictures(ModuleRun& run, const std::vector<int>& shots) {
@@ -113,12 +123,13 @@ std::vector<int> CutsceneRuns(const std::string& log, const std::string& name) {
 TEST(Headless, CutsceneBoot) {
   ModuleRun run(kModule, "cutscene_boot");
   const std::string script =
-      std::string(kNoSave) + "920-921 pad start\n940-941 pad circle\n960-961 pad circle\n1160-1161 pad start\n"
-      "1200-1201 pad circle\n1220-1221 pad circle\n";
+      std::string(kNoSave) + "920-921 pad start\n940-941 pad circle\n960-961 pad circle\n" +
+      // The name entry, after the title's closing.
+      Press(kTitleClose + 1160, "start") + Press(kTitleClose + 1200, "circle") + Press(kTitleClose + 1220, "circle");
   std::vector<int> shots = {30, 200, 340};
   shots.insert(shots.end(), kBootMovieShots.begin(), kBootMovieShots.end());
   shots.insert(shots.end(), kStoryMovieShots.begin(), kStoryMovieShots.end());
-  const std::string log = run.Start(script, 1720, shots);
+  const std::string log = run.Start(script, kTitleClose + 1720, shots);
   EXPECT_TRUE(InOrder(log, {"krakel: menu state 31", "krakel: cutscene credit done after 183 frames", "krakel: menu state 28",
                             "krakel: save load code -7 result 0", "krakel: menu state 0", "krakel: menu state 3",
                             "krakel: menu state 4"}))

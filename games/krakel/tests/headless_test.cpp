@@ -40,7 +40,11 @@ constexpr char kTitleExit[] =
 constexpr char kPromptExit[] = "answer savedata ok frames=1\nanswer message ok frames=1\n"
                                "920-921 pad start\n930-931 pad down\n940-941 pad down\n950-951 pad circle\n";
 constexpr char kSearchExit[] = "200-201 pad cross\n";  // once the search has slid in
-constexpr int kMenuFrames = 1320;  // vertical blanks: the credit, the opening, the loads, the title's intro, the choices, leaving
+// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
+// music's silence and release.
+constexpr int kTitleClose = 376;
+// Vertical blanks: the credit, the opening, the loads, the title's intro, the choices, leaving.
+constexpr int kMenuFrames = 1320 + kTitleClose;
 
 TEST(Headless, LaunchModes) {
   ASSERT_TRUE(krakel_rooms::UseFreePorts());

@@ -21,16 +21,23 @@ std::string Colour(const Image& image, int x, int y) {
   return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
 
-// Vertical blanks: OPTIONS chosen at 230, the title gone and the options' loads started by 300,
-// when the disc goes; it is back at 500.
+// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
+// music's silence and release.
+constexpr int kTitleClose = 376;
+
+// Vertical blanks: OPTIONS chosen at 230, the title closed and the options' loads started by
+// 300 after its closing, when the disc goes; it is back at 500.
 TEST(Headless, MenuLoadingIndicatorWhileTheDiscIsOut) {
   ModuleRun run("krakel/src/krakel.qmx.prx", "menu_loading");
+  constexpr int kOut = kTitleClose + 300, kIn = kTitleClose + 500;
+  constexpr int kShotA = kTitleClose + 420, kShotB = kTitleClose + 440, kOptions = kTitleClose + 650;
   const std::string script =
       "answer savedata ok frames=1\nanswer message ok frames=1\n200-201 pad circle\n210-211 pad down\n"
-      "220-221 pad down\n230-231 pad circle\n300 disc-remove\n500 disc-insert\n";
-  const std::string log = run.Start(script, 660, {420, 440, 650}, "RETURN");
+      "220-221 pad down\n230-231 pad circle\n" +
+      std::to_string(kOut) + " disc-remove\n" + std::to_string(kIn) + " disc-insert\n";
+  const std::string log = run.Start(script, kTitleClose + 660, {kShotA, kShotB, kOptions}, "RETURN");
   EXPECT_NE(log.find("krakel: menu state 8\n"), std::string::npos) << log;
-  const Image a = ReadPng(run.Shot(420)), b = ReadPng(run.Shot(440)), options = ReadPng(run.Shot(650));
+  const Image a = ReadPng(run.Shot(kShotA)), b = ReadPng(run.Shot(kShotB)), options = ReadPng(run.Shot(kOptions));
   for (const Image* shot : {&a, &b}) {
     EXPECT_TRUE(Near(*shot, 100, 100, 0, 0, 0)) << "the black plate: " << Colour(*shot, 100, 100);
     EXPECT_TRUE(Near(*shot, 400, 240, 30, 100, 70)) << "the caption's second part: " << Colour(*shot, 400, 240);

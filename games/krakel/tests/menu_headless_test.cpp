@@ -20,8 +20,11 @@ constexpr char kViewerLine[] =
     "\"disc0:/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx\"\n";
 // The boot load's dialogs on an empty Memory Stick: the load finds no save, its message is taken.
 constexpr char kBootLoad[] = "answer savedata ok frames=1\nanswer message ok frames=1\n";
-// Vertical blanks: the loads, the intro (36 frames), the choices and leaving (66 frames).
-constexpr int kFrames = 600;
+// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
+// music's silence and release.
+constexpr int kTitleClose = 376;
+// Vertical blanks: the loads, the intro (36 frames), the choices, leaving (66 frames) and closing.
+constexpr int kFrames = 600 + kTitleClose;
 
 using krakel_log::States;
 

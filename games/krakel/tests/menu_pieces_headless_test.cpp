@@ -56,9 +56,13 @@ std::vector<std::int16_t> Samples(const fs::path& wav) {
 TEST(Headless, MenuSoundsAndGuidePieces) {
   ModuleRun run(kModule, "menu_pieces");
   run.AddOption("--audio-out " + (run.dir() / "menu.wav").string());
+  // Vertical blanks the title takes to close once OPTIONS has left it: black, its layer out, the
+  // music's silence and release. The shots: the intro, the options, the records.
+  constexpr int kTitleClose = 376, kOptions = kTitleClose + 480, kRecords = kTitleClose + 620;
   const std::string script = "answer savedata ok frames=1\nanswer message ok frames=1\n" + Press(200, "circle") +
-                             Press(210, "down") + Press(220, "down") + Press(230, "circle") + Press(520, "circle");
-  const std::string log = run.Start(script, 640, {120, 480, 620}, "RETURN");
+                             Press(210, "down") + Press(220, "down") + Press(230, "circle") +
+                             Press(kTitleClose + 520, "circle");
+  const std::string log = run.Start(script, kTitleClose + 640, {120, kOptions, kRecords}, "RETURN");
   // The sounds the screens asked for, from the effect banks the states loaded: the title's cursor
   // moves and decisions, the options' decision.
   EXPECT_NE(log.find("krakel: menu sound 1\nkrakel: menu sound 3\nkrakel: menu sound 3\nkrakel: menu sound 1\n"),
@@ -76,12 +80,12 @@ TEST(Headless, MenuSoundsAndGuidePieces) {
 
   // Options (header kind 0) and records (kind 1): the header banner top right and the guide bar's
   // block stretched along the bottom edge.
-  const Image options = ReadPng(run.Shot(480));
+  const Image options = ReadPng(run.Shot(kOptions));
   EXPECT_TRUE(Is(options, 270, 10, 90, 160, 40)) << "the options' banner: " << Colour(options, 270, 10);
   EXPECT_TRUE(Is(options, 240, 270, 60, 60, 90)) << "the guide bar: " << Colour(options, 240, 270);
   // Behind the layer the backdrop model's wall, lit white, left of the plates.
   EXPECT_TRUE(Is(options, 20, 200, 64, 13, 89)) << "the backdrop: " << Colour(options, 20, 200);
-  const Image records = ReadPng(run.Shot(620));
+  const Image records = ReadPng(run.Shot(kRecords));
   EXPECT_TRUE(Is(records, 270, 10, 187, 221, 77)) << "the records' banner: " << Colour(records, 270, 10);
   EXPECT_TRUE(Is(records, 240, 270, 60, 60, 90)) << "the guide bar: " << Colour(records, 240, 270);
   // The bar's white ends take 256 pixels of the caption's rows; the caption's words the rest.

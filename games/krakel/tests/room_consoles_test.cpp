@@ -36,6 +36,20 @@ std::vector<std::string> Words(const std::vector<std::string>& arguments, const 
   return words;
 }
 
+// The presses of `script` from vertical blank `from` on, `by` later.
+std::string Later(const std::string& script, int from, int by) {
+  std::string out;
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) {
+    int first = 0, last = 0;
+    char rest[64] = "";
+    if (std::sscanf(line.c_str(), "%d-%d pad %63s", &first, &last, rest) == 3 && first >= from)
+      line = std::to_string(first + by) + "-" + std::to_string(last + by) + " pad " + rest;
+    out += line + "\n";
+  }
+  return out;
+}
+
 int White(const headless::Image& i, int x0, int y0, int x1, int y1) {
   return headless::Count(i, x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; });
 }
@@ -52,6 +66,8 @@ class Consoles : public ::testing::Test {
     fs::remove_all(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
+
+ public:
   // One console: its input script, its launch word, a save on its Memory Stick (none when empty)
   // and a screenshot "FRAME:" taken into the test's folder as shotN.png.
   struct Form {
@@ -62,6 +78,8 @@ class Consoles : public ::testing::Test {
     std::string program = kModule;
     std::vector<std::string> more = {};  // further launch words
   };
+
+ protected:
   // Starts the consoles together (console 1 the host) for `frames` vertical blanks and waits for
   // them all; returns their logs.
   std::vector<std::string> Run(const std::vector<Form>& forms, int frames) {
@@ -91,6 +109,26 @@ class Consoles : public ::testing::Test {
   fs::path dir_;
 };
 
+// Vertical blanks the title takes to close once a choice has left it (the black plate, its layer
+// out, the music's silence and release): a console that leaves the title reaches its next screen
+// that much later, and a "MULTI PLAY" guest waits that much longer for the host's room.
+constexpr int kTitleClose = 376;
+// Presses and shots from this vertical blank on come after the title's last choice (by 230).
+constexpr int kAfterTitle = 300;
+
+namespace {
+
+// `forms` with every press and shot after the title's exit moved by its closing.
+std::vector<Consoles::Form> ThroughTitle(std::vector<Consoles::Form> forms) {
+  for (Consoles::Form& f : forms) {
+    f.script = Later(f.script, kAfterTitle, kTitleClose);
+    if (f.shot >= kAfterTitle) f.shot += kTitleClose;
+  }
+  return forms;
+}
+
+}  // namespace
+
 // The host's way into its lobby: the title's room list and its host choice, a normal battle
 // accepted, then right, right and down to the start button. The room screens read directions as
 // held at their frames, so those are held for four vertical blanks (two frames).
@@ -114,9 +152,9 @@ std::vector<bool> Glyph(const headless::Image& i, int x, int y) {
 
 TEST_F(Consoles, RoomTwoMembers) {
   // The host starts once the guest is in and decides in the window.
-  const auto logs = Run({{kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n", "RETURN", {}, 1000},
-                         {kGuestJoins, "MULTI PLAY", {}, 1379}},
-                        1800);
+  const auto logs = Run(ThroughTitle({{kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n", "RETURN", {}, 1000},
+                         {kGuestJoins, "MULTI PLAY", {}, 1379}}),
+                        1800 + kTitleClose);
   EXPECT_NE(logs[1].find("krakel: search joined 1 ante 0 rooms 1\n"), std::string::npos) << logs[1];
   // The guest waits for the game mode behind the connection window on its lobby's layer.
   const headless::Image waiting = headless::ReadPng(Shot(2));
@@ -156,9 +194,9 @@ TEST_F(Consoles, RoomFormedByTheViewTool) {
 TEST_F(Consoles, RoomHostGone) {
   // The host goes up from the start button to leave and takes the room with it; the guest's
   // message waits for its circle, then a "MULTI PLAY" start goes back to the launcher.
-  const auto logs = Run({{kHostToStart + "1000-1003 pad down\n1100-1101 pad circle\n", "RETURN"},
-                         {kGuestJoins + "1800-1801 pad circle\n", "MULTI PLAY", {}, 1790}},
-                        2100);
+  const auto logs = Run(ThroughTitle({{kHostToStart + "1000-1003 pad down\n1100-1101 pad circle\n", "RETURN"},
+                         {kGuestJoins + "1800-1801 pad circle\n", "MULTI PLAY", {}, 1790}}),
+                        2100 + kTitleClose);
   EXPECT_GT(White(headless::ReadPng(Shot(2)), 100, 123, 380, 139), 50) << "the guest's message";
   EXPECT_NE(logs[0].find("krakel: lobby decide 0 members 0 reason 0\n"), std::string::npos) << logs[0];
   EXPECT_NE(logs[1].find("krakel: lobby decide 0 members 0 reason 2\n"), std::string::npos) << logs[1];
@@ -168,10 +206,10 @@ TEST_F(Consoles, RoomHostGone) {
 TEST_F(Consoles, RoomClosed) {
   // The host closes the room with one guest and keeps its decision window open; a second guest
   // asking then is not admitted.
-  const auto logs = Run({{kHostToStart + "1100-1101 pad circle\n", "RETURN"},
+  const auto logs = Run(ThroughTitle({{kHostToStart + "1100-1101 pad circle\n", "RETURN"},
                          {kGuestJoins},
-                         {"1300-1301 pad circle\n1600-1601 pad circle\n", "MULTI PLAY", {}, 1590}},
-                        1900);
+                         {"1300-1301 pad circle\n1600-1601 pad circle\n", "MULTI PLAY", {}, 1590}}),
+                        1900 + kTitleClose);
   EXPECT_GT(White(headless::ReadPng(Shot(3)), 100, 123, 380, 139), 50) << "the late guest's message";
   EXPECT_NE(logs[2].find("krakel: lobby decide 0 members 0 reason 5\n"), std::string::npos) << logs[2];
 }
@@ -197,10 +235,10 @@ TEST_F(Consoles, RoomAnte) {
                            "440-443 pad down\n450-453 pad right\n460-461 pad circle\n480-481 pad circle\n";
   const std::string joiner = "answer savedata ok frames=1\n200-201 pad down\n210-211 pad circle\n"
                              "220-221 pad down\n230-231 pad circle\n";
-  const auto logs = Run({{host, "RETURN", WearingRankTwo()},
+  const auto logs = Run(ThroughTitle({{host, "RETURN", WearingRankTwo()},
                          {kGuestJoins, "MULTI PLAY", {}, 900},
-                         {joiner + kGuestJoins, "RETURN", WearingRankTwo(), 1000}},
-                        1100);
+                         {joiner + kGuestJoins, "RETURN", WearingRankTwo(), 1000}}),
+                        1100 + kTitleClose);
   EXPECT_NE(logs[0].find("krakel: rule decide 1 ante 2\n"), std::string::npos) << logs[0];
   EXPECT_EQ(logs[1].find("krakel: search joined"), std::string::npos) << logs[1];
   EXPECT_GT(White(headless::ReadPng(Shot(2)), 100, 110, 380, 150), 50) << "the accessory message";
@@ -229,7 +267,7 @@ TEST_F(Consoles, RoomFiveMembers) {
     forms.push_back({std::to_string(join) + "-" + std::to_string(join + 1) + " pad circle\n1440-1441 pad circle\n",
                      "MULTI PLAY", {}, 1430});
   }
-  const auto logs = Run(forms, 1900);
+  const auto logs = Run(ThroughTitle(forms), 1900 + kTitleClose);
   // The kick window names the member of the second cell, above its four lines.
   const headless::Image window = headless::ReadPng(Shot(1));
   EXPECT_GT(White(window, 160, 86, 320, 102), 30) << "the member's name";
@@ -283,20 +321,6 @@ constexpr int kIntroVblanks = 1570;
 // Vertical blanks the versus rule screen takes to load its carousel's models before it slides in.
 constexpr int kRuleModels = 220;
 
-// The presses of `script` from vertical blank `from` on, `by` later.
-std::string Later(const std::string& script, int from, int by) {
-  std::string out;
-  std::istringstream lines(script);
-  for (std::string line; std::getline(lines, line);) {
-    int first = 0, last = 0;
-    char rest[64] = "";
-    if (std::sscanf(line.c_str(), "%d-%d pad %63s", &first, &last, rest) == 3 && first >= from)
-      line = std::to_string(first + by) + "-" + std::to_string(last + by) + " pad " + rest;
-    out += line + "\n";
-  }
-  return out;
-}
-
 // A two-vertical-blank press of a button.
 std::string At(int vblank, const char* button) {
   return std::to_string(vblank) + "-" + std::to_string(vblank + 2) + " pad " + button + "\n";
@@ -320,9 +344,9 @@ TEST_F(Consoles, VersusRoomToResult) {
                                            "circle", "left", "circle", "circle", "circle"}) +
                             At(4100 + kIntroVblanks, "circle") + At(4110 + kIntroVblanks, "cross") +
                             At(6400 + 2 * kIntroVblanks, "circle") + At(6410 + 2 * kIntroVblanks, "cross");
-  const auto logs = Run({{Later(host, 1900, kRuleModels), "RETURN", {}, 7400 + 2 * kIntroVblanks + kRuleModels},
-                         {Later(guest, 1900, kRuleModels), "MULTI PLAY", {}, 2615 + kRuleModels}},
-                        8000 + 2 * kIntroVblanks + kRuleModels);
+  const auto logs = Run(ThroughTitle({{Later(host, 1900, kRuleModels), "RETURN", {}, 7400 + 2 * kIntroVblanks + kRuleModels},
+                         {Later(guest, 1900, kRuleModels), "MULTI PLAY", {}, 2615 + kRuleModels}}),
+                        8000 + 2 * kIntroVblanks + kRuleModels + kTitleClose);
   for (const auto& log : logs) {
     EXPECT_NE(log.find("krakel: vsrule decide 1 next 0 stage 0 rules 2 2 0 0 0\n"), std::string::npos) << log;
     // Every console holds both lineups, and battle n takes each member's pick n.
@@ -381,9 +405,9 @@ TEST_F(Consoles, VersusItems) {
   const std::string host = kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n1900-1901 pad ltrigger\n" +
                            Presses(2400, {"up", "circle", "circle", "up", "up", "circle", "right", "right", "right",
                                           "circle", "up", "ltrigger"});
-  const auto logs = Run({{Later(host, 1900, kRuleModels), "RETURN", {}, 2500 + kRuleModels},
-                         {kGuestJoins, "MULTI PLAY", {}, 2500 + kRuleModels}},
-                        2900 + kRuleModels);
+  const auto logs = Run(ThroughTitle({{Later(host, 1900, kRuleModels), "RETURN", {}, 2500 + kRuleModels},
+                         {kGuestJoins, "MULTI PLAY", {}, 2500 + kRuleModels}}),
+                        2900 + kRuleModels + kTitleClose);
   // The guest's screen while the host sets: the window with its two lines over the grid.
   const headless::Image guest = headless::ReadPng(Shot(2));
   EXPECT_GT(White(guest, 120, 113, 360, 129), 150) << "the first line";
@@ -402,9 +426,9 @@ TEST_F(Consoles, VersusItemsClientLeaves) {
   // is the script's second message answer) and leaves the screen without proceeding.
   const std::string host = kHostToStart + "answer message ok frames=1\n1100-1101 pad circle\n1300-1301 pad circle\n"
                                           "1900-1901 pad ltrigger\n";
-  const auto logs = Run({{Later(host, 1900, kRuleModels), "RETURN"},
-                         {Later(kGuestJoins + "2450-2451 pad cross\n", 1900, kRuleModels), "MULTI PLAY", {}, 2100}},
-                        3600 + kRuleModels);
+  const auto logs = Run(ThroughTitle({{Later(host, 1900, kRuleModels), "RETURN"},
+                         {Later(kGuestJoins + "2450-2451 pad cross\n", 1900, kRuleModels), "MULTI PLAY", {}, 2100}}),
+                        3600 + kRuleModels + kTitleClose);
   // The guest's rule screen under the host's-setting window: the carousel's left arrow at the
   // screen's left edge and the selected stage's title, a dark board framed in yellow, over the
   // backdrop (no flat stage plate).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "games/krakel/tests/room_ports.h"
 #include "tools/headless/headless_run.h"
@@ -13,7 +14,15 @@ namespace {
 using namespace headless;
 
 constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
-constexpr int kFrames = 900;  // vertical blanks
+// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
+// music's silence and release. Every time after the title's exit below counts it.
+constexpr int kTitleClose = 376;
+constexpr int kFrames = kTitleClose + 900;  // vertical blanks
+
+// A press of `button` from vertical blank `vblank` on, held for `blanks`.
+std::string Press(int vblank, int blanks, const char* button) {
+  return std::to_string(vblank) + "-" + std::to_string(vblank + blanks) + " pad " + button + "\n";
+}
 
 // The pixel at (x, y) is within 40 of a colour in every channel.
 bool Is(const Image& image, int x, int y, int r, int g, int b) {
@@ -45,24 +54,28 @@ TEST(Headless, RoomRuleToLobby) {
   // circle.
   const std::string script =
       "answer savedata ok frames=1\nanswer message ok frames=1\n"
-      "200-201 pad down\n210-211 pad circle\n220-221 pad circle\n"
-      "440-441 pad circle\n460-461 pad circle\n"
-      "700-703 pad right\n710-713 pad right\n720-723 pad up\n740-741 pad circle\n";
-  const std::string log = run.Start(script, kFrames, {430, 450, 640, 730}, "RETURN");
+      "200-201 pad down\n210-211 pad circle\n220-221 pad circle\n" +
+      Press(kTitleClose + 440, 1, "circle") + Press(kTitleClose + 460, 1, "circle") +
+      Press(kTitleClose + 700, 3, "right") + Press(kTitleClose + 710, 3, "right") + Press(kTitleClose + 720, 3, "up") +
+      Press(kTitleClose + 740, 1, "circle");
+  // Shots: the rule screen, its confirm step, the lobby, its leave button.
+  constexpr int kRule = kTitleClose + 430, kConfirm = kTitleClose + 450, kLobby = kTitleClose + 640,
+                kLeave = kTitleClose + 730;
+  const std::string log = run.Start(script, kFrames, {kRule, kConfirm, kLobby, kLeave}, "RETURN");
   EXPECT_NE(log.find("krakel: rule decide 1 ante 0\n"), std::string::npos) << log;
   EXPECT_NE(log.find("krakel: menu state 27\n"), std::string::npos) << log;
   EXPECT_NE(log.find("krakel: lobby decide 0 members 0 reason 0\n"), std::string::npos) << log;
-  const Image rule = ReadPng(run.Shot(430));
+  const Image rule = ReadPng(run.Shot(kRule));
   EXPECT_TRUE(LitPlate(rule, 110, 70)) << "the normal battle's plate under the cursor";
   EXPECT_TRUE(PlainPlate(rule, 110, 106)) << "the ante battle's plate";
-  const Image confirm = ReadPng(run.Shot(450));
+  const Image confirm = ReadPng(run.Shot(kConfirm));
   EXPECT_TRUE(LitPlate(confirm, 340, 144)) << "the confirm step on accept";
-  const Image lobby = ReadPng(run.Shot(640));
+  const Image lobby = ReadPng(run.Shot(kLobby));
   EXPECT_TRUE(LitPlate(lobby, 100, 130)) << "the grid cursor on the host's own cell";
   EXPECT_TRUE(PlainPlate(lobby, 165, 130)) << "the second cell";
   EXPECT_GT(White(lobby, 23, 95, 23 + 16 * 6, 111), 30) << "the host's name in its cell";
   EXPECT_EQ(White(lobby, 175, 95, 175 + 16 * 6, 111), 0) << "no second member";
   EXPECT_TRUE(PlainPlate(lobby, 340, 144)) << "the start button";
-  const Image leave = ReadPng(run.Shot(730));
+  const Image leave = ReadPng(run.Shot(kLeave));
   EXPECT_TRUE(GlowingButton(leave, 340, 184)) << "the leave button under the cursor";
 }

@@ -18,25 +18,35 @@ constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
 constexpr char kNoSave[] = "ＫＲＡＫＥＬ　ＲＵＳＨ\nのセーブデータがありません。";
 constexpr char kBroken[] = "セーブデータが破損しています。\nデータを削除してください。";
 
+// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
+// music's silence and release. Every time after the title's exit below counts it.
+constexpr int kTitleClose = 376;
+
 // Vertical blanks of the walk: the title's one-player list to OPTIONS (the options screen is up
-// and taking input by 480), its game-data item and sub-menu (open by 560), the sub-menu's first
-// operation at 600 and a second at 760, the sub-menu closed at 900, the records screen chosen
-// at 960 (up by 1060), its second page at 1100.
+// and taking input by 480 after the title's closing), its game-data item and sub-menu (open by
+// 560), the sub-menu's first operation at 600 and a second at 760, the sub-menu closed at 900,
+// the records screen chosen at 960 (up by 1060), its second page at 1100.
 std::string Press(int frame, const char* button) {
   return std::to_string(frame) + "-" + std::to_string(frame + 1) + " pad " + button + "\n";
 }
 const std::string kToOptions = Press(200, "circle") + Press(210, "down") + Press(220, "down") + Press(230, "circle");
-const std::string kToSubMenu = Press(500, "down") + Press(510, "down") + Press(520, "down") + Press(530, "circle");
+const std::string kToSubMenu = Press(kTitleClose + 500, "down") + Press(kTitleClose + 510, "down") +
+                               Press(kTitleClose + 520, "down") + Press(kTitleClose + 530, "circle");
 // Sub-menu entries: 0 save, 1 load.
 std::string Operation(int frame, int from, int entry) {
   std::string s;
   if (entry != from) s += Press(frame - 20, entry > from ? "down" : "up");
   return s + Press(frame, "circle");
 }
-const std::string kToRecords =
-    Press(900, "cross") + Press(920, "up") + Press(930, "up") + Press(940, "up") + Press(960, "circle");
-const std::string kPageTwo = Press(1100, "ltrigger");
-constexpr int kOptionsShot = 580, kRecordsShot = 1080, kPageTwoShot = 1140, kRecordsFrames = 1160;
+const std::string kToRecords = Press(kTitleClose + 900, "cross") + Press(kTitleClose + 920, "up") +
+                               Press(kTitleClose + 930, "up") + Press(kTitleClose + 940, "up") +
+                               Press(kTitleClose + 960, "circle");
+const std::string kPageTwo = Press(kTitleClose + 1100, "ltrigger");
+constexpr int kOptionsShot = kTitleClose + 580, kRecordsShot = kTitleClose + 1080, kPageTwoShot = kTitleClose + 1140,
+              kRecordsFrames = kTitleClose + 1160;
+// The options' sub-menu operations, and the stick put back between them.
+constexpr int kFirstOperation = kTitleClose + 600, kSecondOperation = kTitleClose + 760;
+const std::string kStickBack = std::to_string(kTitleClose + 700) + " ms-insert\n";
 
 std::string Answer(const char* dialog, const char* word) {
   return std::string("answer ") + dialog + " " + word + " frames=1\n";
@@ -78,7 +88,7 @@ TEST(Headless, SaveBootNoSave) {
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   const std::string script = Answer("savedata", "ok") + Answer("message", "ok") + Press(200, "down") +
                              Press(210, "down") + Press(220, "circle");
-  const std::string log = run.Start(script, 400, {}, "RETURN");
+  const std::string log = run.Start(script, 400 + kTitleClose, {}, "RETURN");
   EXPECT_EQ(Occurrences(log, Message(kNoSave)), 1) << log;
   EXPECT_NE(log.find("krakel: save load code -7 result 0\n"), std::string::npos) << log;
   EXPECT_NE(log.find("krakel: menu state 0\n"), std::string::npos) << "on to the title:\n" << log;
@@ -90,7 +100,7 @@ TEST(Headless, SaveRoundTrip) {
   ModuleRun run(kModule, "save_round_trip");
   const std::vector<std::uint8_t> record = FullRecord();
   ASSERT_TRUE(krakel_save::Write(run.dir() / "ms", record));
-  const std::string script = Answer("savedata", "ok") + kToOptions + kToSubMenu + Operation(600, 0, 0) +
+  const std::string script = Answer("savedata", "ok") + kToOptions + kToSubMenu + Operation(kFirstOperation, 0, 0) +
                              Answer("savedata", "ok") + kToRecords + kPageTwo;
   const std::string log = run.Start(script, kRecordsFrames, {kOptionsShot, kRecordsShot, kPageTwoShot}, "RETURN");
   EXPECT_NE(log.find("krakel: save load code 1 result 1\n"), std::string::npos) << log;
@@ -126,15 +136,15 @@ TEST(Headless, SaveCancelledLoadKeeps) {
     const char* name;
     std::string answers;  // the options' load, then what brings the stick back
   } cases[] = {{"cancel", Answer("savedata", "cancel")},
-               {"removed", Answer("savedata", "removed") + Answer("message", "ok") + "700 ms-insert\n"}};
+               {"removed", Answer("savedata", "removed") + Answer("message", "ok") + kStickBack}};
   // A "RETURN" start marks the first battle as played (0x418); this save has it so already.
   std::vector<std::uint8_t> record = krakel_save::DefaultRecord();
   for (const char* f : {"0x2a:2=0x3", "0x404:4=5", "0x408:4=3", "0x418:1=1"}) ASSERT_TRUE(krakel_save::SetField(record, f));
   for (const auto& c : cases) {
     ModuleRun run(kModule, std::string("save_keep_") + c.name);
     ASSERT_TRUE(krakel_save::Write(run.dir() / "ms", record));
-    const std::string script = Answer("savedata", "ok") + kToOptions + kToSubMenu + Operation(600, 0, 1) + c.answers +
-                               Operation(760, 1, 0) + Answer("savedata", "ok") + kToRecords;
+    const std::string script = Answer("savedata", "ok") + kToOptions + kToSubMenu + Operation(kFirstOperation, 0, 1) +
+                               c.answers + Operation(kSecondOperation, 1, 0) + Answer("savedata", "ok") + kToRecords;
     const std::string log = run.Start(script, kRecordsFrames, {}, "RETURN");
     EXPECT_EQ(Occurrences(log, "krakel: save load code 1 result 1\n"), 1) << c.name << ": only the boot load\n" << log;
     EXPECT_EQ(Occurrences(log, " result 0\nkrakel: options load answered 0"), 1) << c.name << "\n" << log;
@@ -166,7 +176,7 @@ TEST(Headless, SaveDamagedRefused) {
     }
     const std::string script = Answer("savedata", "ok") + Answer("message", "ok") + Press(200, "down") +
                                Press(210, "down") + Press(220, "circle");
-    const std::string log = run.Start(script, 400, {}, "RETURN");
+    const std::string log = run.Start(script, 400 + kTitleClose, {}, "RETURN");
     EXPECT_NE(log.find("krakel: save load code -6 result 0\n"), std::string::npos) << c.name << "\n" << log;
     EXPECT_EQ(Occurrences(log, Message(kBroken)), 1) << c.name << "\n" << log;
     EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << c.name << ": on with the defaults";
@@ -187,9 +197,10 @@ TEST(Headless, SaveFaultsFromOptions) {
   for (const auto& c : cases) {
     ModuleRun run(kModule, std::string("save_fault_") + c.fault);
     const std::string script = Answer("savedata", "ok") + Answer("message", "ok") + kToOptions + kToSubMenu +
-                               Operation(600, 0, 0) + Answer("savedata", c.fault) + Answer("message", c.reply) +
-                               "700 ms-insert\n" + Operation(760, 0, 0) + Answer("savedata", "ok");
-    const std::string log = run.Start(script, 900, {}, "RETURN");
+                               Operation(kFirstOperation, 0, 0) + Answer("savedata", c.fault) +
+                               Answer("message", c.reply) + kStickBack + Operation(kSecondOperation, 0, 0) +
+                               Answer("savedata", "ok");
+    const std::string log = run.Start(script, 900 + kTitleClose, {}, "RETURN");
     EXPECT_EQ(Occurrences(log, Message(c.message)), 1) << c.fault << "\n" << log;
     EXPECT_NE(log.find("krakel: save save code " + std::to_string(c.code) + " result 0\n"), std::string::npos)
         << c.fault << "\n" << log;
@@ -201,9 +212,9 @@ TEST(Headless, SaveFaultsFromOptions) {
 TEST(Headless, SaveDeleteFromOptions) {
   ModuleRun run(kModule, "save_delete");
   ASSERT_TRUE(krakel_save::Write(run.dir() / "ms", krakel_save::DefaultRecord()));
-  const std::string script = Answer("savedata", "ok") + kToOptions + kToSubMenu + Press(570, "up") +
-                             Press(600, "circle") + Answer("savedata", "ok");
-  const std::string log = run.Start(script, 800, {}, "RETURN");
+  const std::string script = Answer("savedata", "ok") + kToOptions + kToSubMenu + Press(kFirstOperation - 30, "up") +
+                             Press(kFirstOperation, "circle") + Answer("savedata", "ok");
+  const std::string log = run.Start(script, 800 + kTitleClose, {}, "RETURN");
   EXPECT_NE(log.find("krakel: save delete code 1 result 0\n"), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(run.dir() / "ms/PSP/SAVEDATA/QRTZ40030")) << log;
 }

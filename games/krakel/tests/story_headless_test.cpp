@@ -21,6 +21,10 @@ std::string Press(int frame, const char* button) {
 
 using krakel_log::States;
 
+// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
+// music's silence and release. Every time after a title's exit below counts it.
+constexpr int kTitleClose = 376;
+
 // The title's prompt taken, one-player, story.
 std::string StoryFromTitle(int at) { return Press(at, "start") + Press(at + 10, "circle") + Press(at + 20, "circle"); }
 
@@ -34,11 +38,11 @@ TEST(Headless, FirstBattle) {
   // Vertical blanks: the first battle is lost by then (at its three minutes' time-up at the latest;
   // when an enemy runs into the player sooner depends on the random draws before), and the title
   // is back on its story item; the opening movie plays again before the battle.
-  constexpr int kName = 1210, kTitleBack = 14420;
-  const std::string script =
-      std::string(kNoSave) + StoryFromTitle(920) + Press(1160, "start") + Press(1200, "circle") + Press(1220, "circle") +
-      Press(kTitleBack, "circle");
-  const std::string log = run.Start(script, kTitleBack + 600, {kName, kTitleBack - 10});
+  constexpr int kName = kTitleClose + 1210, kTitleBack = kTitleClose + 14420;
+  const std::string script = std::string(kNoSave) + StoryFromTitle(920) + Press(kTitleClose + 1160, "start") +
+                             Press(kTitleClose + 1200, "circle") + Press(kTitleClose + 1220, "circle") +
+                             Press(kTitleBack, "circle");
+  const std::string log = run.Start(script, kTitleBack + kTitleClose + 600, {kName, kTitleBack - 10});
   const std::string battle = "krakel: battle mode 0 type 37 chara 5\n";
   const std::size_t first = log.find(battle);
   ASSERT_NE(first, std::string::npos) << log;
@@ -89,22 +93,26 @@ TEST(Headless, StoryRoad) {
   ModuleRun run(kModule, "story_road");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   std::string script = std::string(kNoSave) + Press(200, "circle") + Press(210, "circle");
-  for (int i = 0; i < 6; ++i) script += Press(430 + 10 * i, "right");  // か
-  script += Press(490, "circle");
-  for (int i = 0; i < 5; ++i) script += Press(500 + 10 * i, "down");  // ゛
-  script += Press(550, "circle") + Press(560, "start") + Press(580, "circle") + Press(600, "circle");
+  for (int i = 0; i < 6; ++i) script += Press(kTitleClose + 430 + 10 * i, "right");  // か
+  script += Press(kTitleClose + 490, "circle");
+  for (int i = 0; i < 5; ++i) script += Press(kTitleClose + 500 + 10 * i, "down");  // ゛
+  script += Press(kTitleClose + 550, "circle") + Press(kTitleClose + 560, "start") + Press(kTitleClose + 580, "circle") +
+            Press(kTitleClose + 600, "circle");
   // The area select's box, the character select's, the stage select's.
   // Vertical blanks: the area select's panels have played their entrance by 738; the loss menu
   // follows the intro and the battle.
-  constexpr int kName = 575, kArea = 738, kStage = 1168, kLossMenu = 5208;
+  constexpr int kName = kTitleClose + 575, kArea = kTitleClose + 738, kStage = kTitleClose + 1168,
+                kLossMenu = kTitleClose + 5208;
   // The way back: the stage select, the character select, the area select, the title's sub menu
   // and its top list on caption 2.
-  constexpr int kStageBack = 5668, kCharaBack = 5908, kAreaBack = 6206, kSubMenu = 6466, kExit = kSubMenu + 35;
-  script += Press(kArea, "circle") + Press(kArea + 20, "circle") + Press(918, "circle") + Press(938, "circle") +
+  constexpr int kStageBack = kTitleClose + 5668, kCharaBack = kTitleClose + 5908, kAreaBack = kTitleClose + 6206,
+                kSubMenu = kTitleClose + 6466, kExit = kSubMenu + 35;
+  script += Press(kArea, "circle") + Press(kArea + 20, "circle") + Press(kTitleClose + 918, "circle") +
+            Press(kTitleClose + 938, "circle") +
             Press(kStage - 10, "circle") + Press(kStage + 10, "circle") + Press(kLossMenu, "cross");
   script += Press(kStageBack, "cross") + Press(kCharaBack, "cross") + Press(kAreaBack, "cross") + Press(kSubMenu, "cross") +
             Press(kSubMenu + 20, "down") + Press(kSubMenu + 30, "down") + Press(kSubMenu + 40, "circle");
-  const std::string log = run.Start(script, kSubMenu + 300, {kName, kArea - 2, kStage, kSubMenu - 5, kExit}, "RETURN");
+  const std::string log = run.Start(script, kSubMenu + kTitleClose + 300, {kName, kArea - 2, kStage, kSubMenu - 5, kExit}, "RETURN");
   EXPECT_EQ(States(log), "28 0 3 4 9 2 17 2 9 4 0 ") << log;
   const std::size_t battle = log.find("krakel: battle mode 0 type 0 chara 0\n");
   ASSERT_NE(battle, std::string::npos) << log;

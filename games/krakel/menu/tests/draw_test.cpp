@@ -8,6 +8,7 @@
 
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dcamera.h"
+#include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
 #include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibpad.h"
@@ -18,6 +19,7 @@
 #include "games/krakel/menu/kra_menuyn.h"
 #include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_screen.h"
+#include "games/krakel/menu/menu_title.h"
 
 namespace {
 
@@ -367,3 +369,62 @@ TEST_F(MenuDraw, AreaAndStageSelectsDrawTheChoiceBoxWhileItIsOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The title's closing as world frames see it: the layer in the world or out, the music playing,
+// stopped or its bank released.
+struct CloseTrace {
+  vlib::graphics::v3dWorld* world = nullptr;
+  std::size_t callsAtFirstFrame = 0;
+  bool stopped = false, released = false;
+  std::vector<std::string> runs;  // "N what": N frames in a row alike
+} gClose;
+
+void CloseFrame(kra_menu&) {
+  if (gClose.runs.empty()) gClose.callsAtFirstFrame = gCalls.size();
+  const std::string what = std::string(gClose.world->count_ > 0 ? "layer in" : "layer out") +
+                           (gClose.released ? ", released" : gClose.stopped ? ", stopped" : ", playing");
+  std::string& last = gClose.runs.empty() ? gClose.runs.emplace_back("0 " + what) : gClose.runs.back();
+  if (last.substr(last.find(' ') + 1) != what) {
+    gClose.runs.push_back("1 " + what);
+    return;
+  }
+  last = std::to_string(std::stoi(last) + 1) + " " + what;
+}
+
+}  // namespace
+
+// Leaving the title: the black plate over its pictures for four frames, four more with its layer
+// out of the world, then the music stopped and 120 frames of silence before its bank goes, and
+// the release's own 60 frames.
+TEST_F(MenuDraw, TheTitleClosesBlackThenSilentThenReleasesItsMusic) {
+  const MenuServices saved = gMenuServices;
+  const std::int32_t savedBgm = MenuObjectTable.bgm;
+  {
+    kra_menu menu;
+    gClose = CloseTrace{};
+    gClose.world = menu.world;
+    gMenuServices.frame = CloseFrame;
+    gMenuServices.soundStopMusic = [] { gClose.stopped = true; };
+    gMenuServices.soundReleaseBank = [](std::int32_t) { gClose.released = true; };
+    MenuObjectTable.bgm = 3;
+    kra_menuTitle title;
+    title.SetOwner(ids_);
+    title.Init(menu.world, 0, true);
+    title.Render();
+    const std::size_t titleCalls = gCalls.size();
+    ASSERT_GT(titleCalls, 0u);
+    title.Term(menu);
+    ASSERT_GT(gClose.callsAtFirstFrame, titleCalls);
+    EXPECT_EQ(Str(gCalls[gClose.callsAtFirstFrame - 1]), "fill 0,0,480,272 from 0,0,0,1 tex -1 order 8")
+        << "the black plate, drawn last";
+    for (std::size_t c = 0; c < titleCalls; ++c) EXPECT_LT(gCalls[c].order, 8) << "under the plate: " << Str(gCalls[c]);
+    EXPECT_EQ(gClose.runs, (std::vector<std::string>{"4 layer in, playing", "4 layer out, playing",
+                                                     "120 layer out, stopped", "60 layer out, released"}));
+    EXPECT_EQ(menu.world->count_, 0);
+    EXPECT_EQ(MenuObjectTable.bgm, -1);
+  }
+  gMenuServices = saved;
+  MenuObjectTable.bgm = savedBgm;
+}
