@@ -11,7 +11,7 @@
 #include "games/dicer/screens/hud.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/tests/fixture.h"
-#include "games/dicer/tests/sub_menu_test.h"
+#include "games/dicer/tests/trial_menu_test.h"
 #include "games/dicer/trial/demo.h"
 
 using namespace dicer_test;
@@ -20,21 +20,8 @@ namespace {
 
 constexpr int kPhasePlay = 1;
 
-class TrialDemos : public SubMenuTest<GameStep> {
+class TrialDemos : public TrialMenuTest {
  protected:
-  void SetUp() override {
-    Reset();
-    ResetShell();
-    soundLoad(kCommonList);
-    soundLoad(kModeTrial);
-    modeKind = kModeTrial;
-    TRreset();
-    TRinitMode();
-    modeRecord = &modeRecords[kModeTrial];
-    DiceTimingSet();
-    gameState = kStateSubMenuEntry;
-    Frames(40);
-  }
   // From the TRIAL menu's first item down to REPLAY, into the list, onto slot `slot` (0 or 1),
   // CIRCLE; the round starts on the next frame.
   static void StartDemo(int slot) {

@@ -16,7 +16,7 @@
 #include "games/dicer/save/dicer_mc.h"
 #include "games/dicer/screens/standins.h"
 #include "games/dicer/tests/fixture.h"
-#include "games/dicer/tests/sub_menu_test.h"
+#include "games/dicer/tests/trial_menu_test.h"
 
 using namespace dicer_test;
 
@@ -24,21 +24,8 @@ namespace {
 
 constexpr int kPhasePlay = 1, kPhaseReady = 4;
 
-class TrialRound : public SubMenuTest<GameStep> {
+class TrialRound : public TrialMenuTest {
  protected:
-  void SetUp() override {
-    Reset();
-    ResetShell();
-    soundLoad(kCommonList);
-    soundLoad(kModeTrial);
-    modeKind = kModeTrial;
-    TRreset();
-    TRinitMode();
-    modeRecord = &modeRecords[kModeTrial];
-    DiceTimingSet();
-    gameState = kStateSubMenuEntry;
-    Frames(40);
-  }
   // From the TRIAL menu's first item: DOWN for LIMITED, CIRCLE, CIRCLE.
   static void StartRound(bool limited) {
     if (limited) Press(kPadDown);
