@@ -3,7 +3,7 @@
 // console applies the host's pad and takes the host's stage) and the character select (a member
 // withdrawing while the others count their all-ready latch sends them back), and a series of one
 // win played to its end, each console saving its own count, and in an ante room on through the
-// ante battle to the settlement of the stakes.
+// ante battle to the settlement of the stakes; and the wager screen of an ante room.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "games/krakel/tests/krakel_save_fixture.h"
 #include "games/krakel/tests/room_ports.h"
 #include "platform/net/tests/console_process.h"
+#include "tools/headless/headless_run.h"
 
 namespace {
 
@@ -55,6 +56,17 @@ std::string Sounds(const std::string& log) {
   return sounds;
 }
 
+// A two-vertical-blank press of a button.
+std::string At(int vblank, const char* button) {
+  return std::to_string(vblank) + "-" + std::to_string(vblank + 2) + " pad " + button + "\n";
+}
+
+// The first capture of `pattern`'s group 1 in `log`; empty when it is not there.
+std::string Capture(const std::string& log, const std::string& pattern) {
+  std::smatch m;
+  return std::regex_search(log, m, std::regex(pattern)) ? m.str(1) : "";
+}
+
 }  // namespace
 
 class Consoles : public ::testing::Test {
@@ -68,8 +80,10 @@ class Consoles : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   // The view tool from state `first` to `stop` for `vblanks` vertical blanks, console 1 the host
   // of a room of every console, each console with its input script; their logs.
+  // `shots`: per console the vertical blank of a screenshot taken as shotN.png (0 or none: none).
   std::vector<std::string> Run(const std::vector<std::string>& scripts, int first, int stop, int vblanks,
-                               int ante = 0, const std::vector<std::vector<std::uint8_t>>& saves = {}) {
+                               int ante = 0, const std::vector<std::vector<std::uint8_t>>& saves = {},
+                               const std::vector<int>& shots = {}) {
     const int n = int(scripts.size());
     const std::vector<std::string> clock = net_test::ClockGroup(dir_, n);
     std::vector<std::unique_ptr<net_test::ConsoleProcess>> running;
@@ -83,6 +97,8 @@ class Consoles : public ::testing::Test {
                                         "--argument", std::to_string(first), "--argument", std::to_string(stop),
                                         "--argument", room};
       words.insert(words.end(), clock.begin(), clock.end());
+      if (std::size_t(i) < shots.size() && shots[i] != 0)
+        words.insert(words.end(), {"--screenshot", std::to_string(shots[i]) + ":" + Shot(i + 1)});
       running.push_back(std::make_unique<net_test::ConsoleProcess>(KRAKEL_MENU_VIEW, dir_, i + 1,
                                                                    kBoot + scripts[i], ms, words));
     }
@@ -93,6 +109,7 @@ class Consoles : public ::testing::Test {
     }
     return logs;
   }
+  std::string Shot(int n) const { return (dir_ / ("shot" + std::to_string(n) + ".png")).string(); }
   fs::path dir_;
 };
 
@@ -242,4 +259,41 @@ TEST_F(Consoles, VersusAnteToSettlement) {
   EXPECT_EQ(won[stock + 1], 1) << "the winner keeps his stake";
   EXPECT_EQ(lost[stock + 0], 0) << "the loser's stock given up";
   EXPECT_EQ(lost[worn], 0) << "then the part he wore";
+}
+
+// Two consoles in a level-2 ante room from the wager screen to the versus battle: each stakes from
+// its own stock (the guest counting a part its hero wears), the guest decides, withdraws and decides
+// again while the host is still choosing, and both go on only once each has seen the other ready,
+// agreeing on member 0's draw.
+constexpr int kWagerVblanks = 1400;
+
+TEST_F(Consoles, VersusWagerRoom) {
+  // The host (member 0) holds one part of kind 1 (rank 2): right to it, circle, circle on the
+  // decide box, late. The guest holds one part of kind 0 (rank 1) and wears another: circle twice
+  // fills level 2; it decides, withdraws with cross and decides again, all before the host.
+  constexpr int kActive = 500;  // vertical blanks: the screen takes input from here on
+  const std::string host = At(kActive + 200, "right") + At(kActive + 220, "circle") + At(kActive + 240, "circle");
+  const std::string guest = At(kActive, "circle") + At(kActive + 20, "circle") + At(kActive + 40, "circle") +
+                            At(kActive + 100, "cross") + At(kActive + 140, "circle");
+  const auto logs = Run({host, guest}, 15, 18, kWagerVblanks, 2, {Stocked(1, 1), Stocked(0, 1, 5)}, {0, kActive + 80});
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_NE(logs[0].find("krakel: ante need 2 kinds 1 -1 -1 draw"), std::string::npos) << logs[0];
+  EXPECT_NE(logs[1].find("krakel: ante need 2 kinds 0 0 -1 draw"), std::string::npos) << logs[1];
+  EXPECT_NE(logs[1].find("===== cancel ====="), std::string::npos) << logs[1];
+  // The guest's screen while it waits: the window's four lines (the third a blank).
+  const headless::Image wait = headless::ReadPng(Shot(2));
+  const auto white = [&](int y) {
+    return headless::Count(wait, 120, y, 360, y + 16, [](const unsigned char* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; });
+  };
+  EXPECT_GT(white(95), 100) << "the first line";
+  EXPECT_GT(white(113), 60) << "the second line";
+  EXPECT_GT(white(149), 100) << "the cancel line";
+  // Both go on to the versus battle, and the draw each reports is member 0's.
+  const std::string drawn = Capture(logs[0], "krakel: ante need \\d kinds [-\\d ]+ draw (\\d)\n");
+  ASSERT_FALSE(drawn.empty()) << logs[0];
+  EXPECT_LE(std::stoi(drawn), 2);
+  for (const std::string& log : logs) {
+    EXPECT_NE(log.find("krakel_menu_view: state 15 -> 18\n"), std::string::npos) << log;
+    EXPECT_EQ(Capture(log, "krakel: ante need \\d kinds [-\\d ]+ draw (\\d)\n"), drawn) << log;
+  }
 }
