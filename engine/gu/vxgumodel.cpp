@@ -7,6 +7,7 @@
 
 #include "engine/gu/vxgulight.h"
 #include "engine/io/vlibpicture.h"
+#include "engine/qmx/qmxtexture.h"
 #include "engine/system/vlibsystem.h"
 #include "engine/system/vxheap.h"
 #include "platform/graphics/gu.h"
@@ -105,6 +106,12 @@ int nameTexture(const char* name, SceGimPicture* gim) {
   return 1;
 }
 
+bool PicturesReachPastVram(const SceGmoModel* model) {
+  for (int i = 0; i < sceGmoModelGetTextureCount(model); ++i)
+    if (qmxPictureReachesPastVram(sceGmoModelGetTexture(model, i))) return true;
+  return false;
+}
+
 void setUpWorkAreas() {
   if (gWorkAreas) return;
   sceGmoSetWorkArea(sce::kGmoAreaMemory, 0x100000, 4);
@@ -196,10 +203,8 @@ int ModelData::Load(const char* name, int option) {
   fileData = data;
   fileSize = size;
   if (sceGmoCheckFile(data, std::size_t(size))) fileInfo = sceGmoParseHeader(data, std::size_t(size), option);
-  model = sceGmoModelCreate();
-  gLoading = this;
-  int result = model ? sceGmoModelLoad(model, data, std::size_t(size), option) : sce::kGmoErrorMemory;
-  gLoading = nullptr;
+  int result = LoadModel(data, size, option);
+  if (result == 0 && PicturesReachPastVram(model)) result = LoadModelInMainMemory(data, size, option);
   if (result != 0) {
     Release();
     return 0;
@@ -211,6 +216,27 @@ int ModelData::Load(const char* name, int option) {
   BuildTextureTable(false);
   if (sceGmoModelGetMotionCount(model) > 0) PlayMotion(-1, false, 0.0f);
   return 1;
+}
+
+int ModelData::LoadModel(const void* data, std::int32_t size, int option) {
+  model = sceGmoModelCreate();
+  gLoading = this;
+  int result = model ? sceGmoModelLoad(model, data, std::size_t(size), option) : sce::kGmoErrorMemory;
+  gLoading = nullptr;
+  return result;
+}
+
+// A picture inside the file placed so near the end of video memory that the GE would refuse it
+// (and the rest of the frame's list with it): the model is built again with its pictures in main
+// memory, where the GE draws them all the same.
+int ModelData::LoadModelInMainMemory(const void* data, std::int32_t size, int option) {
+  if (vlibPictureManager* manager = vlibPictureManager::Get()) manager->ReleaseOwner(this);
+  sceGmoModelDelete(model);
+  const std::uint8_t placement = vlibModuleConfig.vramPlacement;
+  vx::heap::SetVramEnabled(0);
+  const int result = LoadModel(data, size, option);
+  vx::heap::SetVramEnabled(placement);
+  return result;
 }
 
 void ModelData::CopyFrom(const ModelData& other) {

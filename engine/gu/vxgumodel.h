@@ -85,6 +85,8 @@ class ModelData : public Visible3d {
   TextureEntry* textures = inlineTextures;
 
  private:
+  int LoadModel(const void* data, std::int32_t size, int option);
+  int LoadModelInMainMemory(const void* data, std::int32_t size, int option);
   void BuildTextureTable(bool reference);
   void FreeTextureTable();
 };

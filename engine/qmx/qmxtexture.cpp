@@ -67,18 +67,6 @@ std::size_t LevelReach(const SceGimImage& image, int level) {
   return rowBytes * std::max<std::uint32_t>(Pow2(h), 8);
 }
 
-// True when a level lies in video memory so near its end that the rows it declares run past it:
-// the GE refuses such a texture, and with it the rest of the display list.
-bool ReachesPastVram(const SceGimImage& image) {
-  constexpr std::uint64_t kVramEnd = platform::memory::kVramBase + platform::memory::kVramSize;
-  for (int i = 0; i < image.frames * image.levels; ++i) {
-    if (!vx::heap::IsVram(image.address[i])) continue;
-    const std::uint32_t address = platform::memory::toConsole(image.address[i]) & ~platform::memory::kUncachedBit;
-    if (address + std::uint64_t(LevelReach(image, i % image.levels)) > kVramEnd) return true;
-  }
-  return false;
-}
-
 SceGimPicture* LoadPicture(const void* data, std::size_t size) {
   SceGimPicture* picture = sceGimPictureCreate();
   if (!picture) return nullptr;
@@ -93,7 +81,7 @@ SceGimPicture* LoadPicture(const void* data, std::size_t size) {
 // memory, where the GE draws it all the same.
 SceGimPicture* LoadPictureWhole(const void* data, std::size_t size) {
   SceGimPicture* picture = LoadPicture(data, size);
-  if (!picture || !ReachesPastVram(*picture->image)) return picture;
+  if (!qmxPictureReachesPastVram(picture)) return picture;
   sceGimPictureDelete(picture);
   const std::uint8_t placement = vlibModuleConfig.vramPlacement;
   vx::heap::SetVramEnabled(0);
@@ -103,6 +91,18 @@ SceGimPicture* LoadPictureWhole(const void* data, std::size_t size) {
 }
 
 }  // namespace
+
+bool qmxPictureReachesPastVram(const SceGimPicture* picture) {
+  if (!picture || !picture->image) return false;
+  const SceGimImage& image = *picture->image;
+  constexpr std::uint64_t kVramEnd = platform::memory::kVramBase + platform::memory::kVramSize;
+  for (int i = 0; i < image.frames * image.levels; ++i) {
+    if (!vx::heap::IsVram(image.address[i])) continue;
+    const std::uint32_t address = platform::memory::toConsole(image.address[i]) & ~platform::memory::kUncachedBit;
+    if (address + std::uint64_t(LevelReach(image, i % image.levels)) > kVramEnd) return true;
+  }
+  return false;
+}
 
 int qmxTextureInit(qmxTexture* t) {
   std::memset(t, 0, sizeof *t);

@@ -9,6 +9,8 @@
 
 #include "engine/qmx/qmxvram.h"
 
+struct SceGimPicture;
+
 constexpr int kQmxTextureWords = 25;
 
 struct qmxTexture {
@@ -66,6 +68,10 @@ int qmxTextureFromImage(qmxTexture* texture, void* file, std::uint32_t size, int
 int qmxTextureFromImageNoScratch(qmxTexture* texture, void* file, std::uint32_t size, int index);
 int qmxTextureFromImageScratch(qmxTexture* texture, void* file, std::uint32_t size, int index, void* scratch);
 int qmxClutFromPalette(qmxClut* clut, void* file, std::uint32_t size, int index);
+// True when a level of the picture lies in video memory so near its end that the rows the GE
+// reads for it run past VRAM (the GE would refuse it, and the rest of the display list).
+bool qmxPictureReachesPastVram(const SceGimPicture* picture);
+
 int qmxTextureGetWidth(const qmxTexture* texture, int level);
 int qmxTextureGetHeight(const qmxTexture* texture, int level);
 void qmxTextureFreeVram(qmxTexture* texture);

@@ -13,7 +13,10 @@
 #include "engine/gu/vxgumodel.h"
 #include "engine/io/vlibfile.h"
 #include "engine/io/vlibpicture.h"
+#include "engine/qmx/qmxtexture.h"
 #include "engine/system/vlibsystem.h"
+#include "engine/system/vxheap.h"
+#include "platform/kernel/display.h"
 #include "platform/kernel/host_options.h"
 #include "platform/graphics/model/gmo.h"
 #include "platform/graphics/picture.h"
@@ -316,6 +319,48 @@ TEST(ModelData, TextureNamedByTheFileIsLoadedFromTheDiscAndWaitedFor) {
   });
   platform::hostOptions() = saved;
   fs::remove_all(disc);
+}
+
+// A picture carried in the file is drawn as the power-of-two level of its sides (256 x 152 reads as
+// 256 x 256): placed so near the end of video memory that those rows run past it, the GE would
+// refuse it and the rest of the frame. The model is built with it in main memory instead; with
+// room to spare it stays in VRAM.
+TEST(ModelData, APictureInsideTheFileThatWouldRunPastVideoMemoryIsPlacedInMainMemory) {
+  WithModels([](Files&, vlibPictureManager&) {
+    tools::pictures::GimPicture gim;
+    gim.format = 3;
+    gim.width = 256;
+    gim.height = 152;
+    gim.pixels.assign(std::size_t(256) * 152 * 4, 0x5A);
+    Model m;
+    m.parts.push_back(plane("floor", 10.0f, 0xFFFFFFFF, 0));
+    m.textures.push_back({"wide.gim", tools::pictures::writeGim(gim)});
+    std::vector<std::uint8_t> file = write({m});
+    ASSERT_EQ(vlibDataRegister("wide.gmo", file.data(), int32_t(file.size())), 1);
+    auto* edram = static_cast<std::uint8_t*>(sceGeEdramGetAddr());
+    const std::uint8_t placement = vlibModuleConfig.vramPlacement;
+    vx::heap::vramArea.SetRegion(edram + vx::heap::kVramAreaOffset, vx::heap::kVramAreaSize, false);
+    vx::heap::SetVramEnabled(1);
+    // The room left at the end of VRAM (bytes): less than the level the picture declares, then more.
+    for (std::uint32_t room : {200000u, 1u << 19}) {
+      void* filler = vx::heap::vramArea.Alloc(vx::heap::kVramAreaSize - room);
+      ASSERT_NE(filler, nullptr);
+      ModelData model;
+      ASSERT_EQ(model.Load("wide.gmo", 0), 1);
+      const SceGimPicture* picture = sceGmoModelGetTexture(model.model, 0);
+      ASSERT_NE(picture, nullptr);
+      const auto* pixels = static_cast<const std::uint8_t*>(picture->image->address[0]);
+      EXPECT_EQ(pixels[0], 0x5A) << room;
+      EXPECT_EQ(vx::heap::IsVram(pixels), room == 1u << 19) << room;
+      EXPECT_FALSE(qmxPictureReachesPastVram(picture)) << room;
+      EXPECT_EQ(vlibModuleConfig.vramPlacement, 1) << room;  // placement comes back on
+      model.Release();
+      vx::heap::vramArea.Free(filler);
+    }
+    vlibPictureManager::Shutdown();
+    vx::heap::SetVramEnabled(placement);
+    vx::heap::vramArea.SetRegion(nullptr, 0);
+  });
 }
 
 }  // namespace
