@@ -46,10 +46,11 @@ int CircledGlyphOf(std::uint8_t lead, std::uint8_t trail) {
 }
 
 void RoomGlyphText(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, const char* sjis, float x, float y,
-                   int maxChars, float alpha, int texture, float size) {
+                   int maxChars, float alpha, int texture, float size, float advance) {
   const float colour[4] = {1.0f, 1.0f, 1.0f, alpha};
+  const float step = advance > 0.0f ? advance : size;
   const auto* text = reinterpret_cast<const std::uint8_t*>(sjis);
-  for (int n = 0; text != nullptr && *text != 0 && n < maxChars; ++n, x += size) {
+  for (int n = 0; text != nullptr && *text != 0 && n < maxChars; ++n, x += step) {
     // A lead byte before the terminator is a character of its own.
     const bool pair = IsLead(text[0]) && text[1] != 0;
     const int glyph = GlyphOf(text, pair, texture);

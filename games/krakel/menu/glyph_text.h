@@ -25,7 +25,9 @@ int CircledGlyphOf(std::uint8_t lead, std::uint8_t trail);
 // Draws `sjis` (at most `maxChars` characters, ended by its terminator) 16 pixels square with a
 // 16-pixel advance from (x, y) in white at `alpha`; a character without a glyph, or a single byte,
 // leaves its place empty. Nothing is drawn where the picture did not load. From texture
-// `texture`, in `size` pixels square with as much advance; from the customization's copy (any
-// texture but 6) the circled digits and the single-byte capitals A-Z are drawn too.
+// `texture`, in `size` pixels square with an advance of `advance` pixels (0: as much as the size);
+// from the customization's copy (any texture but 6) the circled digits and the single-byte
+// capitals A-Z are drawn too.
 void RoomGlyphText(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds, const char* sjis, float x, float y,
-                   int maxChars, float alpha = 1.0f, int texture = kRoomFontTexture, float size = 16.0f);
+                   int maxChars, float alpha = 1.0f, int texture = kRoomFontTexture, float size = 16.0f,
+                   float advance = 0.0f);

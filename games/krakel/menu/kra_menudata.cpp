@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/graphics/v2dbase.h"
+#include "games/krakel/menu/glyph_text.h"
 #include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/battle/gamedata.h"
@@ -17,6 +18,7 @@ constexpr int kGuideKind = 1;  // the title header of the records screen
 
 constexpr int kKinds = kGameDataPartKinds, kRows = 4;
 constexpr int kNameChars = 8;  // double-byte characters of the name shown
+constexpr int kRecordsNameFont = 14;  // menu texture number ("kra_font2")
 const char* const kPageCaption[2] = {
     "いままでの戦績です。Ｌボタンでカスタマイズアクセサリー獲得状況画面に移ります。",
     "カスタマイズアクセサリー獲得状況です。Ｌボタンでいままでの戦績画面に移ります。"};
@@ -29,11 +31,13 @@ void Digits(int value, int width, float x, float y, float cell) {
   MenuTextPutDefault(text, x, y, 2.0f * cell, cell, 0.0f);
 }
 
-// The name record up to its first zero, at most 8 double-byte characters.
-void Name(const char* sjis, float x, float y, float cell, float step) {
+// A name up to its first zero, at most 8 double-byte characters, glyph by glyph from the name
+// font's copy that also holds the special parts' circled digits.
+void Name(vlib::graphics::v2dBase* layer, const std::int32_t* owner, const char* sjis, float x, float y, float cell,
+          float step) {
   char shown[2 * kNameChars + 1] = {};
   std::strncpy(shown, sjis, 2 * kNameChars);
-  MenuTextPutDefault(shown, x, y, cell, cell, step - cell);
+  RoomGlyphText(layer, owner, shown, x, y, kNameChars, 1.0f, kRecordsNameFont, cell, step);
 }
 
 int Worn(int kind) {
@@ -121,7 +125,7 @@ void kra_menuData::Render() {
   layer_->ClearSprites();
   MenuScreenBack(layer_, m_SlidePos, owner_, kGuideKind, m_AnimFrame);
   Piece(kPieceTitlePlate, 0.0f, 12.0f);
-  Name(GameDataGetPlayerName(), 36.0f, 26.0f, 16.0f, 20.0f);
+  Name(layer_, owner_, GameDataGetPlayerName(), 36.0f, 26.0f, 16.0f, 20.0f);
   if (m_Page == 0) RenderRecord();
   else RenderCollection();
   if (!m_Done) MenuCaptionDrawVisible();
@@ -154,7 +158,7 @@ void kra_menuData::RenderKind(int row, int kind) {
   Digits(kind + 1, 2, 23.0f, top + 8.0f, 16.0f);
   const int part = RecordsKindPart(kind);
   const bool obtained = GameDataGetPartsNew(kind) != 0;
-  Name(obtained ? CusPartsGetName(part) : MenuSjis(kUnknownName), 82.0f, top + 6.0f, 18.0f, 18.0f);
+  Name(layer_, owner_, obtained ? CusPartsGetName(part) : MenuSjis(kUnknownName), 82.0f, top + 6.0f, 18.0f, 18.0f);
   char count[8];
   std::snprintf(count, sizeof count, "%d/%d", RecordsKindCount(kind), kRecordsKindMax);
   MenuTextPutDefault(count, 249.0f, top + 6.0f, 40.0f, 20.0f, 0.0f);

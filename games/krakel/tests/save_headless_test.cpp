@@ -121,11 +121,14 @@ TEST(Headless, SaveRoundTrip) {
   EXPECT_TRUE(Is(record1, 114, 114, 20, 120, 90)) << "clears panel";
   EXPECT_TRUE(Is(record1, 266, 218, 20, 120, 90)) << "battles panel";
   EXPECT_GT(Lit(record1, 124, 122, 224, 142), 40) << "the clears' digits";
+  EXPECT_GT(Lit(record1, 36, 26, 196, 42), 10) << "the player's name";
   const Image record2 = ReadPng(run.Shot(kPageTwoShot));
   EXPECT_TRUE(Is(record2, 20, 97, 40, 60, 140)) << "row frame";
   EXPECT_TRUE(Is(record2, 338, 104, 230, 230, 230)) << "row 01: obtained, for any hero";
   EXPECT_TRUE(Is(record2, 425, 110, 255, 200, 20)) << "row 01: one rank mark, centred";
   EXPECT_TRUE(Is(record2, 347, 166, 90, 90, 90)) << "row 03: not obtained";
+  EXPECT_GT(Lit(record2, 82, 134, 226, 152), 10) << "row 02: its part's name";
+  EXPECT_GT(Lit(record2, 82, 168, 226, 186), 10) << "row 03: the question marks of a kind not obtained";
   EXPECT_TRUE(Is(record2, 173, 236, 240, 240, 240)) << "more below";
   EXPECT_FALSE(Is(record2, 173, 223, 240, 240, 240)) << "nothing above";
   EXPECT_FALSE(Is(record1, 20, 97, 40, 60, 140)) << "no rows on the first page";

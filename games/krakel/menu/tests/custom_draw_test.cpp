@@ -16,38 +16,12 @@
 #include "games/krakel/menu/kra_menucustom.h"
 #include "games/krakel/menu/kra_menucustom_sheet.h"
 #include "games/krakel/menu/tests/screen_steps.h"
-
-namespace {
+#include "games/krakel/menu/tests/sprite_record.h"
 
 using vlib::graphics::v2dBase;
-
-struct Sprite {
-  float rect[4];
-  int source[4];  // left, top, width, height in texels
-  int texture;
-};
-std::vector<Sprite> gSprites;
-int gFills = 0;  // rectangles filled below the full-screen ones
-
-}  // namespace
-
-extern "C" void __real__ZN4vlib8graphics7v2dBase12DrawSpriteAtEPKfS3_iS3_i(v2dBase*, const float*, const float*, int,
-                                                                         const float*, int);
-extern "C" void __wrap__ZN4vlib8graphics7v2dBase12DrawSpriteAtEPKfS3_iS3_i(v2dBase* self, const float* rect,
-                                                                         const float* source, int texture,
-                                                                         const float* colour, int order) {
-  gSprites.push_back({{rect[0], rect[1], rect[2], rect[3]},
-                      {int(source[0]), int(source[1]), int(source[2] - source[0]), int(source[3] - source[1])},
-                      texture});
-  __real__ZN4vlib8graphics7v2dBase12DrawSpriteAtEPKfS3_iS3_i(self, rect, source, texture, colour, order);
-}
-extern "C" void __real__ZN4vlib8graphics7v2dBase8FillRectEPKfiffff(v2dBase*, const float*, int, float, float, float,
-                                                                 float);
-extern "C" void __wrap__ZN4vlib8graphics7v2dBase8FillRectEPKfiffff(v2dBase* self, const float* colour, int order,
-                                                                 float x, float y, float w, float h) {
-  if (w < 480.0f) ++gFills;
-  __real__ZN4vlib8graphics7v2dBase8FillRectEPKfiffff(self, colour, order, x, y, w, h);
-}
+using menu_record::gFills;
+using menu_record::gSprites;
+using menu_record::Sprite;
 
 namespace {
 

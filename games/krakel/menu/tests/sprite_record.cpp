@@ -1,0 +1,32 @@
+// The recorder of sprite_record.h: each call is kept, then drawn as it would have been.
+#include "games/krakel/menu/tests/sprite_record.h"
+
+#include "engine/graphics/v2dbase.h"
+
+namespace menu_record {
+
+std::vector<Sprite> gSprites;
+int gFills = 0;
+
+}  // namespace menu_record
+
+using vlib::graphics::v2dBase;
+
+extern "C" void __real__ZN4vlib8graphics7v2dBase12DrawSpriteAtEPKfS3_iS3_i(v2dBase*, const float*, const float*, int,
+                                                                         const float*, int);
+extern "C" void __wrap__ZN4vlib8graphics7v2dBase12DrawSpriteAtEPKfS3_iS3_i(v2dBase* self, const float* rect,
+                                                                         const float* source, int texture,
+                                                                         const float* colour, int order) {
+  menu_record::gSprites.push_back(
+      {{rect[0], rect[1], rect[2], rect[3]},
+       {int(source[0]), int(source[1]), int(source[2] - source[0]), int(source[3] - source[1])},
+       texture});
+  __real__ZN4vlib8graphics7v2dBase12DrawSpriteAtEPKfS3_iS3_i(self, rect, source, texture, colour, order);
+}
+extern "C" void __real__ZN4vlib8graphics7v2dBase8FillRectEPKfiffff(v2dBase*, const float*, int, float, float, float,
+                                                                 float);
+extern "C" void __wrap__ZN4vlib8graphics7v2dBase8FillRectEPKfiffff(v2dBase* self, const float* colour, int order,
+                                                                 float x, float y, float w, float h) {
+  if (w < 480.0f) ++menu_record::gFills;
+  __real__ZN4vlib8graphics7v2dBase8FillRectEPKfiffff(self, colour, order, x, y, w, h);
+}
