@@ -372,10 +372,6 @@ void RemoveToWorldGlobalV2D(vlib::graphics::v3dWorld* world) {
   if (world != nullptr && gGlobalV2D != nullptr) world->RemoveFrame(gGlobalV2D);
 }
 
-void ClearGlobalV2D() {
-  if (gGlobalV2D != nullptr) gGlobalV2D->ClearSprites();
-}
-
 vlib::graphics::v2dBase* GetGlobalV2D() { return gGlobalV2D; }
 
 void kra_menu::Reset() {

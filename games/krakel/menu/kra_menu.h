@@ -165,7 +165,6 @@ void CreateGlobalV2D();
 void TerminateGlobalV2D();
 void AddToWorldGlobalV2D(vlib::graphics::v3dWorld* world);
 void RemoveToWorldGlobalV2D(vlib::graphics::v3dWorld* world);
-void ClearGlobalV2D();
 vlib::graphics::v2dBase* GetGlobalV2D();
 
 // Runs the state in m_State once.

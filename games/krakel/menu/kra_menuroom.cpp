@@ -31,16 +31,32 @@ void RoomGlowStep(float& value, float& direction) {
   value = float(v);
 }
 
+namespace {
+
+std::int32_t WindowSheetOf(const std::int32_t* textureIds) {
+  const std::int32_t* textures = textureIds ? textureIds : MenuScreenTextures();
+  return textures ? textures[kNetWindowSheet - 1] : -1;
+}
+
+}  // namespace
+
+void RoomMessageLayerSet(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds) {
+  NetSetMessageLayer(layer, WindowSheetOf(textureIds));
+}
+
+void RoomMessageLayerDrop(vlib::graphics::v2dBase* layer) {
+  if (layer != nullptr && NetMessageLayer() == layer) NetSetMessageLayer(nullptr, -1);
+}
+
 void RoomScreen::Open(vlib::graphics::v3dWorld* world, const char* captionUtf8) {
   world_ = world;
   layer_ = MenuScreenLayer(world);
-  // The link's waits draw on this layer with the screen's message window sheet.
-  NetSetMessageLayer(layer_, WindowSheet());
+  RoomMessageLayerSet(layer_, owner_);
   MenuCaptionStart(captionUtf8);
 }
 
 void RoomScreen::Close() {
-  if (NetMessageLayer() == layer_) NetSetMessageLayer(nullptr, -1);
+  RoomMessageLayerDrop(layer_);
   MenuScreenLayerRelease(world_, layer_);
 }
 
@@ -59,10 +75,7 @@ void RoomScreen::Plate(float x, float y, float w, float h, bool lit, float alpha
   layer_->FillRect(lit ? bright : plain, 0, x, y, w, h);
 }
 
-std::int32_t RoomScreen::WindowSheet() const {
-  const std::int32_t* textures = owner_ ? owner_ : MenuScreenTextures();
-  return textures ? textures[kNetWindowSheet - 1] : -1;
-}
+std::int32_t RoomScreen::WindowSheet() const { return WindowSheetOf(owner_); }
 
 std::unique_ptr<kra_window> RoomScreen::MakeWindow(float x, float y, float width, float height) const {
   auto window = std::make_unique<kra_window>();

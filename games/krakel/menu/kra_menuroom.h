@@ -31,6 +31,11 @@ struct RoomKeys {
   MenuPadRepeat v_, h_;
 };
 
+// The screen of an open room that shows now: the link's waits draw on its layer, with the
+// message window sheet of `textureIds` (the running menu's when null); gone with the screen.
+void RoomMessageLayerSet(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds);
+void RoomMessageLayerDrop(vlib::graphics::v2dBase* layer);
+
 // The two alpha oscillators of the lobby: rise by 0.1 to 1.0, fall by 0.05 to 0.4.
 void RoomGlowStep(float& value, float& direction);
 

@@ -1,7 +1,7 @@
 // The message windows of the room and versus screens, with the layer's sprite calls recorded: each
 // screen puts the window's nine cells from its window sheet (menu texture 24) at its rectangle
 // while its message, wait or client window is up, and none otherwise; the character select hands
-// its layer and sheet to the link's waits and takes them back; the menus' global 2D layer lives
+// its layer and sheet to the link's waits and takes them back, and so does the versus result; the menus' global 2D layer lives
 // across the menu worlds, and the network's end empties it.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/kra_menubattle.h"
 #include "games/krakel/menu/kra_menuchavs.h"
+#include "games/krakel/menu/kra_menuresult.h"
 #include "games/krakel/menu/kra_menusetante.h"
 #include "games/krakel/menu/kra_menuvsitem.h"
 #include "games/krakel/menu/kra_menuvsrule.h"
@@ -195,7 +196,7 @@ TEST_F(Windows, RoomScreensShowTheirWindowWithTheirMessages) {
   }
 }
 
-TEST_F(Windows, CharacterSelectLendsItsLayerToTheLinksWaits) {
+TEST_F(Windows, TheLineupAndTheResultLendTheirLayerToTheLinksWaits) {
   ids_[23] = kWindowSheet;
   NetSetMessageLayer(nullptr, -1);
   kra_menuChaVs s;
@@ -208,6 +209,14 @@ TEST_F(Windows, CharacterSelectLendsItsLayerToTheLinksWaits) {
   s.Term();
   EXPECT_EQ(NetMessageLayer(), nullptr) << "taken back with the layer";
   EXPECT_EQ(s.m_MessageWindow, nullptr);
+  // The result screen is not one of the room's screens; without a link it ends in its Init.
+  kra_menuResult result;
+  result.SetOwner(ids_);
+  result.Init(world_, false, 0, 0, nullptr, nullptr);
+  EXPECT_NE(NetMessageLayer(), nullptr) << "the result's layer";
+  EXPECT_EQ(NetMessageWindowTexture(), kWindowSheet);
+  result.Term();
+  EXPECT_EQ(NetMessageLayer(), nullptr);
 }
 
 bool InWorld(vlib::graphics::v3dWorld* world, vlib::graphics::vlibObject* object) {
