@@ -12,6 +12,12 @@ constexpr float kCell = 16.0f;  // pixels of a full-width glyph
 constexpr int kOverlayPriority = 6;
 constexpr float kLinePitch = 18.0f;  // pixels
 
+// The message window's sheet among the screen's textures, else the running menu's.
+std::int32_t WindowSheetOf(const std::int32_t* textureIds) {
+  const std::int32_t* textures = textureIds ? textureIds : MenuScreenTextures();
+  return textures ? textures[kNetWindowSheet - 1] : -1;
+}
+
 }  // namespace
 
 void RoomKeys::Step(std::uint32_t held) {
@@ -30,15 +36,6 @@ void RoomGlowStep(float& value, float& direction) {
   }
   value = float(v);
 }
-
-namespace {
-
-std::int32_t WindowSheetOf(const std::int32_t* textureIds) {
-  const std::int32_t* textures = textureIds ? textureIds : MenuScreenTextures();
-  return textures ? textures[kNetWindowSheet - 1] : -1;
-}
-
-}  // namespace
 
 void RoomMessageLayerSet(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds) {
   NetSetMessageLayer(layer, WindowSheetOf(textureIds));
