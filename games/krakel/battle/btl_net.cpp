@@ -19,6 +19,7 @@
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
+#include "games/krakel/battle/btl_net_window.h"
 #include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/field_map.h"
@@ -69,19 +70,23 @@ void WaitFrame() {
 // The menu screen's layer and window texture the connect and dialog waits draw with.
 vlib::graphics::v2dBase* gMessageLayer = nullptr;
 std::int32_t gWindowTexture = -1;
+// The menus' global 2D layer, emptied when the network ends.
+vlib::graphics::v2dBase* gGlobalLayer = nullptr;
 
 constexpr float kScreenW = 480.0f, kScreenH = 272.0f;  // pixels
 constexpr int kCoverKind = 7;                           // the layer's draw kind of cover and cells
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f}, kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
-// The connection window: screen and source rectangles (x, y, width, height in pixels and texels).
+// The connection window: screen rectangles (x, y, width, height in pixels) and the pieces of the
+// window sheet they take.
 struct WindowCell {
-  float screen[4], source[4];
+  float screen[4];
+  const float* source;
 };
 constexpr WindowCell kConnectWindow[] = {
-    {{100, 68, 8, 8}, {24, 24, 8, 8}},     {{108, 68, 264, 8}, {17, 24, 6, 8}},   {{372, 68, 8, 8}, {24, 24, 8, 8}},
-    {{100, 76, 8, 120}, {0, 25, 8, 6}},    {{108, 76, 265, 120}, {10, 25, 4, 6}}, {{373, 76, 7, 120}, {1, 25, 7, 6}},
-    {{100, 196, 8, 8}, {24, 24, 8, 8}},    {{108, 196, 264, 8}, {17, 24, 6, 8}},  {{372, 196, 8, 8}, {24, 24, 8, 8}},
+    {{100, 68, 8, 8}, kNetWindowCorner},    {{108, 68, 264, 8}, kNetWindowTop},      {{372, 68, 8, 8}, kNetWindowCorner},
+    {{100, 76, 8, 120}, kNetWindowSide},    {{108, 76, 265, 120}, kNetWindowCentre}, {{373, 76, 7, 120}, kNetWindowRightSide},
+    {{100, 196, 8, 8}, kNetWindowCorner},   {{108, 196, 264, 8}, kNetWindowTop},     {{372, 196, 8, 8}, kNetWindowCorner},
 };
 constexpr const char* kConnectLines[] = {"接続中です", "×ボタンでキャンセルします"};
 constexpr float kConnectLineY[] = {112.0f, 144.0f};    // pixels
@@ -217,6 +222,8 @@ void NetSetMessageLayer(vlib::graphics::v2dBase* layer, std::int32_t windowTextu
   gWindowTexture = windowTexture;
 }
 vlib::graphics::v2dBase* NetMessageLayer() { return gMessageLayer; }
+std::int32_t NetMessageWindowTexture() { return gWindowTexture; }
+void NetSetGlobalLayer(vlib::graphics::v2dBase* layer) { gGlobalLayer = layer; }
 
 void NetDialogFrame() {
   CoverMessageLayer();
@@ -275,6 +282,7 @@ void NetTerminate() {
   Port()->Term();
   delete Port();
   g.link = {};
+  if (gGlobalLayer != nullptr) gGlobalLayer->ClearSprites();
   g.active = 0;
   platform::logf("krakel: NetTerminate");
 }

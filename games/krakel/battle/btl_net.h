@@ -51,6 +51,9 @@ void NetSetIdleFrame(void (*frame)(void*), void* arg);
 // waits show the world's frame alone.
 void NetSetMessageLayer(vlib::graphics::v2dBase* layer, std::int32_t windowTexture);
 vlib::graphics::v2dBase* NetMessageLayer();
+std::int32_t NetMessageWindowTexture();
+// The menus' global 2D layer (null: none), which the network's end empties of what it showed.
+void NetSetGlobalLayer(vlib::graphics::v2dBase* layer);
 // The waits the network object calls each frame while it waits: a message over the screen (the
 // screen covered in black) and a connection (the black screen with the window and its two lines).
 void NetDialogFrame();
@@ -58,7 +61,7 @@ void NetConnectWait();
 int NetUpdate();
 // The network object's port (null without one): the room screens talk through it too.
 vnetPort* NetPort();
-// Ends the network object; nothing without one.
+// Ends the network object and empties the menus' global 2D layer; nothing without one.
 void NetTerminate();
 int NetCheckAll();
 int NetGetMemberCount();

@@ -2,10 +2,12 @@
 // own and labelled with what it shows, at the texels the screen cuts it from.
 #include "games/krakel/data/krakel_menu_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "games/krakel/battle/btl_net_window.h"
 #include "games/krakel/data/krakel_story_pictures.h"
 #include "games/krakel/menu/kra_menuvsitem_sheet.h"
 #include "games/krakel/menu/menu_sheets.h"
@@ -233,6 +235,31 @@ Bytes YesNoParts() {
   return c.Gim();
 }
 
+// "prof_skil": the message window's pieces at the top left, a dark outline round a cyan frame
+// about a blue centre, named under them; the rest of the sheet carries the picture's name. Each
+// piece reaches a texel past its rectangle in the same pattern, so that a stretched piece blends
+// only with itself.
+Bytes WindowSheet() {
+  const std::uint32_t outline = Rgba(10, 10, 30), frame = Rgba(70, 220, 235), centre = Rgba(50, 90, 200);
+  Canvas c(128, 128, Rgba(40, 40, 60));
+  c.Outline(0, 0, 128, 128, 2, kWhite);
+  c.TextCentred(0, 64, 128, 48, 16, kWhite, "prof_skil");
+  // The pieces as the right and top cells show them: outline outermost, then three texels of frame.
+  const auto fromEdge = [&](int d) { return d == 0 ? outline : d <= 3 ? frame : centre; };
+  const int top = int(kNetWindowCorner[1]), bottom = top + int(kNetWindowCorner[3]) + 1;
+  const int side = int(kNetWindowSide[0]), sideEdge = side + int(kNetWindowSide[2]) - 1;  // its outer column
+  for (int y = top - 1; y <= bottom; ++y)
+    for (int x = side; x <= sideEdge + 1; ++x) c.Fill(x, y, 1, 1, fromEdge(std::max(0, sideEdge - x)));
+  c.Fill(sideEdge + 2, top - 1, int(kNetWindowTop[0]) - sideEdge - 2, bottom - top + 2, centre);
+  const int edge = int(kNetWindowTop[0]), corner = int(kNetWindowCorner[0]), cornerEdge = corner + int(kNetWindowCorner[2]) - 1;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = edge - 1; x < corner; ++x) c.Fill(x, y, 1, 1, fromEdge(y - top));
+    for (int x = corner; x <= cornerEdge + 1; ++x) c.Fill(x, y, 1, 1, fromEdge(std::min(y - top, std::max(0, cornerEdge - x))));
+  }
+  c.TextCentred(0, bottom + 2, 64, 12, 10, kWhite, "WINDOW");
+  return c.Gim();
+}
+
 // A texture the menus load but no screen here cuts pieces from yet: its name on a colour of its own.
 Member Labelled(const std::string& path, const std::string& label, int size, int index) {
   return {path, [label, size, index] {
@@ -247,7 +274,9 @@ Member Labelled(const std::string& path, const std::string& label, int size, int
 std::vector<Member> OtherMenuTextures() {
   std::vector<Member> out;
   int index = 2;  // the colours stay those of when the customization's two sheets were here too
-  for (const char* name : {"prof_skil", "prof_kra", "menu_p11"})
+  out.push_back({"menuStage/prof_skil.gim", WindowSheet});
+  ++index;
+  for (const char* name : {"prof_kra", "menu_p11"})
     out.push_back(Labelled(std::string("menuStage/") + name + ".gim", name, 128, index++));
   for (const char* name : {"title_bg01", "title_p01", "title_p02"})
     out.push_back(Labelled(std::string("menuTitle/") + name + ".gim", name, 128, index++));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
 #include "engine/io/vlibfile.h"
@@ -339,8 +340,39 @@ kra_menu::kra_menu() {
 
 kra_menu::~kra_menu() {
   if (MenuScreenTextures() == m_TextureId) MenuScreenTexturesSet(nullptr);
+  RemoveToWorldGlobalV2D(world);
   if (world) vlibObjectRelease(world);
 }
+
+namespace {
+constexpr int kGlobalLayerPriority = 16;
+vlib::graphics::v2dBase* gGlobalV2D = nullptr;
+}  // namespace
+
+void CreateGlobalV2D() {
+  if (gGlobalV2D != nullptr) return;
+  gGlobalV2D = new vlib::graphics::v2dBase();
+  gGlobalV2D->SetPriority(kGlobalLayerPriority);
+  gGlobalV2D->ClearSprites();
+  NetSetGlobalLayer(gGlobalV2D);
+}
+
+void TerminateGlobalV2D() {
+  if (gGlobalV2D == nullptr) return;
+  NetSetGlobalLayer(nullptr);
+  vlibObjectRelease(gGlobalV2D);
+  gGlobalV2D = nullptr;
+}
+
+void AddToWorldGlobalV2D(vlib::graphics::v3dWorld* world) {
+  if (world != nullptr && gGlobalV2D != nullptr) world->AddFrame(gGlobalV2D);
+}
+
+void RemoveToWorldGlobalV2D(vlib::graphics::v3dWorld* world) {
+  if (world != nullptr && gGlobalV2D != nullptr) world->RemoveFrame(gGlobalV2D);
+}
+
+vlib::graphics::v2dBase* GetGlobalV2D() { return gGlobalV2D; }
 
 void kra_menu::Reset() {
   m_State = m_StageNum = m_CharaNum = m_Ante = m_OldBtlFlag = m_BattleNum = m_MemberNum = m_NetActive = 0;
@@ -464,6 +496,7 @@ void kra_menuMain(kra_menu& menu) {
 
 kra_menu* KraMenuBegin(int launchMode) {
   BtlSetupAlloc();
+  CreateGlobalV2D();
   vlibSetDataDir(kDataDir);
   kra_menu* menu = new kra_menu();
   menu->launchMode = launchMode;
@@ -496,6 +529,7 @@ int KraMenuEnd(kra_menu* menu) {
   NetSetIdleFrame(nullptr, nullptr);
   delete menu;
   vlibSetDataDir(kDataDir);
+  TerminateGlobalV2D();
   BtlSetupFree();
   return result;
 }

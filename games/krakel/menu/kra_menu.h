@@ -6,6 +6,7 @@
 #include <cstdint>
 
 namespace vlib::graphics {
+class v2dBase;
 class v3dWorld;
 }
 
@@ -156,6 +157,15 @@ void MenuBgmDrop();
 constexpr int kMenuNoMusic = -1;
 void MenuSoundStart(kra_menu& menu, int id);
 void MenuSoundEnd(kra_menu& menu);
+
+// The menus' global 2D layer (draw priority 16), shared by every screen: made once by the menus'
+// start, put into each menu world and taken out before a world goes, released at the menus' end.
+// The network's end empties it. Without the layer the calls do nothing.
+void CreateGlobalV2D();
+void TerminateGlobalV2D();
+void AddToWorldGlobalV2D(vlib::graphics::v3dWorld* world);
+void RemoveToWorldGlobalV2D(vlib::graphics::v3dWorld* world);
+vlib::graphics::v2dBase* GetGlobalV2D();
 
 // Runs the state in m_State once.
 void kra_menuMain(kra_menu& menu);

@@ -74,6 +74,7 @@ int StoryNextState(int result, int gameType) {
 }
 
 void MenuWorldRelease(kra_menu& menu) {
+  RemoveToWorldGlobalV2D(menu.world);
   if (menu.world) vlibObjectRelease(menu.world);
   menu.world = nullptr;
 }
@@ -81,6 +82,7 @@ void MenuWorldRelease(kra_menu& menu) {
 void MenuWorldCreate(kra_menu& menu) {
   menu.world = new vlib::graphics::v3dWorld();
   menu.world->SetClearColor(0, 0, 0, 1);
+  AddToWorldGlobalV2D(menu.world);
 }
 
 StoryOutcome kra_menuBattleMain(kra_menu& menu) {

@@ -44,6 +44,7 @@ int ChaVsPickId(int code, int row) { return kPositionBase[code - 1] + (row == 0 
 
 void kra_menuChaVs::Init(vlib::graphics::v3dWorld* world) {
   Open(world, "対戦メンバーを選択して下さい。");
+  m_MessageWindow = MakeWindow(120, 68, 240, 136);
   std::fill(m_LineupBytes, m_LineupBytes + kChaVsPicks, kNoPick);
   for (int base = 0; base < kChaVsColumns; ++base) m_HeroSlot[base] = ChaHeroUnlocked(base) ? -1 : base;
   if (gRoomPort != nullptr) {
@@ -61,6 +62,7 @@ void kra_menuChaVs::Term() {
     platform::logf("krakel: lineup %d %d %d %d %d", b[0], b[1], b[2], b[3], b[4]);
   }
   Close();
+  m_MessageWindow.reset();
 }
 
 void kra_menuChaVs::Update(std::uint32_t held, std::uint32_t pressed, int elapsed) {
@@ -229,10 +231,9 @@ void kra_menuChaVs::Render() {
   DrawGrid();
   DrawPicks();
   DrawButtons();
+  // The wait's window stands where the confirm box stood, so the box gives way to it.
   if (m_WaitWindow) {
-    const float window[4] = {0.1f, 0.1f, 0.25f, 1.0f};
-    layer_->FillRect(window, 7, 120, 68, 240, 136);
-    for (int i = 0; i < 4; ++i) MenuTextPutScreenCenter({0, 100.0f + 18.0f * float(i), 16, 16}, kMenuWhite, MenuSjis(kWaitLines[i]), 0);
+    DrawWindow(m_MessageWindow.get(), kWaitLines, 4, 95);
   } else if (m_Confirm == 1) {
     MenuDrawChoiceBox(layer_, "このメンバーでいいですか？");
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "games/krakel/menu/kra_menuroom.h"
 
@@ -62,6 +63,7 @@ class kra_menuChaVs : public RoomScreen {
   std::uint8_t m_MemberLineup[kRoomMaxMembers][kChaVsPicks] = {};
   int m_AllReady = 0, m_AllReadyCount = 0;
   int m_WaitWindow = 0;
+  std::unique_ptr<kra_window> m_MessageWindow;  // the ready wait's window, (120, 68, 240, 136)
   int m_ExitStarted = 0;
   cur_status m_Ripple[kChaVsRipples];
 

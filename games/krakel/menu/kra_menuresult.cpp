@@ -9,6 +9,7 @@
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/kra_menuroom.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "platform/kernel/log.h"
 
@@ -48,6 +49,8 @@ void kra_menuResult::Init(vlib::graphics::v3dWorld* world, bool, int winner, int
   // The battle's exchange stops; the members' blocks stay readable.
   if (gRoomPort != nullptr) gRoomPort->GameEnd();
   layer_ = MenuScreenLayer(world);
+  // The link's waits and messages over the result draw on its layer, as on the room's screens.
+  RoomMessageLayerSet(layer_, owner_);
   m_Winner = winner;
   m_BattleCol = (battle % kResultColumns + kResultColumns) % kResultColumns;
   m_HostLost = WaitVsItemNet();
@@ -185,4 +188,7 @@ void kra_menuResult::DrawRow(int member) const {
   }
 }
 
-void kra_menuResult::Term() { MenuScreenLayerRelease(world_, layer_); }
+void kra_menuResult::Term() {
+  RoomMessageLayerDrop(layer_);
+  MenuScreenLayerRelease(world_, layer_);
+}

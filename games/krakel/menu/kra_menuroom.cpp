@@ -3,12 +3,20 @@
 
 #include "engine/graphics/v2dbase.h"
 #include "games/krakel/battle/btl_net.h"
+#include "games/krakel/battle/btl_net_window.h"
 #include "games/krakel/menu/menu_text.h"
 
 namespace {
 
 constexpr float kCell = 16.0f;  // pixels of a full-width glyph
-constexpr int kOverlayPriority = 6, kWindowPriority = 7;
+constexpr int kOverlayPriority = 6;
+constexpr float kLinePitch = 18.0f;  // pixels
+
+// The message window's sheet among the screen's textures, else the running menu's.
+std::int32_t WindowSheetOf(const std::int32_t* textureIds) {
+  const std::int32_t* textures = textureIds ? textureIds : MenuScreenTextures();
+  return textures ? textures[kNetWindowSheet - 1] : -1;
+}
 
 }  // namespace
 
@@ -29,17 +37,23 @@ void RoomGlowStep(float& value, float& direction) {
   value = float(v);
 }
 
+void RoomMessageLayerSet(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds) {
+  NetSetMessageLayer(layer, WindowSheetOf(textureIds));
+}
+
+void RoomMessageLayerDrop(vlib::graphics::v2dBase* layer) {
+  if (layer != nullptr && NetMessageLayer() == layer) NetSetMessageLayer(nullptr, -1);
+}
+
 void RoomScreen::Open(vlib::graphics::v3dWorld* world, const char* captionUtf8) {
   world_ = world;
   layer_ = MenuScreenLayer(world);
-  // The link's waits draw on this layer with the message window of menu texture 24 ("prof_skil").
-  const std::int32_t* textures = owner_ ? owner_ : MenuScreenTextures();
-  NetSetMessageLayer(layer_, textures ? textures[24 - 1] : -1);
+  RoomMessageLayerSet(layer_, owner_);
   MenuCaptionStart(captionUtf8);
 }
 
 void RoomScreen::Close() {
-  if (NetMessageLayer() == layer_) NetSetMessageLayer(nullptr, -1);
+  RoomMessageLayerDrop(layer_);
   MenuScreenLayerRelease(world_, layer_);
 }
 
@@ -58,11 +72,29 @@ void RoomScreen::Plate(float x, float y, float w, float h, bool lit, float alpha
   layer_->FillRect(lit ? bright : plain, 0, x, y, w, h);
 }
 
-void RoomScreen::DrawMessage(const char* const linesUtf8[], int lines, int firstY) const {
+std::int32_t RoomScreen::WindowSheet() const { return WindowSheetOf(owner_); }
+
+std::unique_ptr<kra_window> RoomScreen::MakeWindow(float x, float y, float width, float height) const {
+  auto window = std::make_unique<kra_window>();
+  window->Init(layer_, WindowSheet());
+  window->SetRect(x, y, width, height);
+  return window;
+}
+
+void RoomScreen::DrawWindow(const kra_window* window, const char* const linesUtf8[], int lines, float firstY,
+                            float x) const {
+  if (window == nullptr) return;
+  window->Draw();
+  for (int i = 0; i < lines; ++i) {
+    const MenuTextBox box = {x < 0 ? 0.0f : x, firstY + kLinePitch * float(i), 16, 16};
+    if (x < 0) MenuTextPutScreenCenter(box, kMenuWhite, MenuSjis(linesUtf8[i]), 0);
+    else MenuTextPut(box, kMenuWhite, MenuSjis(linesUtf8[i]), 0);
+  }
+}
+
+void RoomScreen::DrawMessage(const kra_window* window, const char* const linesUtf8[], int lines, float firstY,
+                             float x) const {
   const float black[4] = {0, 0, 0, float(m_MsgCount) / float(kRoomMsgFrames) * 0.8f};
   layer_->FillRect(black, kOverlayPriority, 0, 0, 480, 272);
-  if (lines == 0) return;
-  const float window[4] = {0.1f, 0.1f, 0.25f, 1.0f};
-  layer_->FillRect(window, kWindowPriority, 100, 68, 280, 136);
-  for (int i = 0; i < lines; ++i) MenuTextPutScreenCenter({0, float(firstY + 18 * i), 16, 16}, kMenuWhite, MenuSjis(linesUtf8[i]), 0);
+  if (lines > 0) DrawWindow(window, linesUtf8, lines, firstY, x);
 }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/net/vnet.h"
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_title.h"
 #include "games/krakel/menu/room_link.h"
@@ -17,6 +19,7 @@ class v3dWorld;
 }  // namespace vlib::graphics
 
 constexpr int kRoomMsgFrames = 10;  // frames the overlay darkens before a message shows
+constexpr float kRoomLineCentred = -1.0f;  // a message line's x: centred on the screen
 
 // The versus screens' pad step: up/down and left/right, each repeating a held direction at once,
 // 16 frames later, then every 4 frames.
@@ -27,6 +30,11 @@ struct RoomKeys {
  private:
   MenuPadRepeat v_, h_;
 };
+
+// The screen of an open room that shows now: the link's waits draw on its layer, with the
+// message window sheet of `textureIds` (the running menu's when null); gone with the screen.
+void RoomMessageLayerSet(vlib::graphics::v2dBase* layer, const std::int32_t* textureIds);
+void RoomMessageLayerDrop(vlib::graphics::v2dBase* layer);
 
 // The two alpha oscillators of the lobby: rise by 0.1 to 1.0, fall by 0.05 to 0.4.
 void RoomGlowStep(float& value, float& direction);
@@ -55,8 +63,18 @@ class RoomScreen {
   bool SlideOut(int elapsed) { return MenuSlide(m_Slide, m_SlideSpeed, kMenuGuideOut, elapsed); }
   // Counts the overlay's frames; true once it had already reached 10 (held there).
   bool MsgReady();
-  // Draws the black overlay and the centred message lines in the window (none: no window).
-  void DrawMessage(const char* const linesUtf8[], int lines, int firstY) const;
+  // The message window's sheet (menu texture 24, "prof_skil") from the screen's textures, else
+  // the running menu's; -1 where it did not load. The link's waits draw with it too.
+  std::int32_t WindowSheet() const;
+  // A message window on the screen's layer at x, y, width, height (pixels).
+  std::unique_ptr<kra_window> MakeWindow(float x, float y, float width, float height) const;
+  // The window (none: nothing) and its lines in 16-pixel cells, 18 pixels apart from `firstY`,
+  // each centred on the screen or, with `x`, from there.
+  void DrawWindow(const kra_window* window, const char* const linesUtf8[], int lines, float firstY,
+                  float x = kRoomLineCentred) const;
+  // The black overlay darkening with the message count, then with lines the window and its lines.
+  void DrawMessage(const kra_window* window, const char* const linesUtf8[], int lines, float firstY,
+                   float x = kRoomLineCentred) const;
   void Text(const char* utf8, float x, float y, const float colour[4]) const;
   void Plate(float x, float y, float w, float h, bool lit, float alpha = 1.0f) const;
 

@@ -59,6 +59,7 @@ void AnteStock(std::int8_t stock[kAnteKinds]) {
 
 void kra_menuSetAnte::Init(vlib::graphics::v3dWorld* world, int ante, void (*frame)(void*), void* frameContext) {
   Open(world, "ホスト設定のアンティーに合うように　アクセサリーを選択します。");
+  m_Window = MakeWindow(120, 68, 240, 136);
   frame_ = frame, frameContext_ = frameContext;
   kra_menuBrack(layer_);
   for (int f = 0; f < kBlackFrames && frame_ != nullptr; ++f) frame_(frameContext_);
@@ -82,6 +83,7 @@ void kra_menuSetAnte::Term() {
   kra_menuBrack(layer_);
   for (int f = 0; f < kBlackFrames && frame_ != nullptr; ++f) frame_(frameContext_);
   Close();
+  m_Window.reset();
 }
 
 void kra_menuSetAnte::Update(std::uint32_t held, std::uint32_t pressed, int) {
@@ -263,10 +265,7 @@ void kra_menuSetAnte::Render() {
   }
   if (!m_Done) MenuCaptionDraw(1.0f);
   if (!m_ShowWait || m_Phase == 2) return;
-  const float window[4] = {0.1f, 0.1f, 0.25f, 1.0f};
-  layer_->FillRect(window, 7, 120, 68, 240, 136);
-  const float lineY[4] = {95, 113, 131, 149};
-  for (int i = 0; i < 4; ++i) MenuTextPutScreenCenter({0, lineY[i], 16, 16}, kMenuWhite, MenuSjis(kWaitLines[i]), 0);
+  DrawWindow(m_Window.get(), kWaitLines, 4, 95);
 }
 
 // The kind under the cursor: its name, owner, wagerable stock and the two rows of rank marks

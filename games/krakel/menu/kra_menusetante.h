@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/kra_menuroom.h"
@@ -59,6 +60,7 @@ class kra_menuSetAnte : public RoomScreen {
   int m_AllDecided = 0;
   int m_WaitCount = 0;  // frames since every member was seen ready
   int m_ShowWait = 0;
+  std::unique_ptr<kra_window> m_Window;  // the waiting window, (120, 68, 240, 136)
   int m_MemberNum = 0;
   std::uint8_t m_Ready[kRoomMaxMembers] = {};
   std::uint8_t m_MyReady = 0;

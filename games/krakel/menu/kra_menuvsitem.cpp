@@ -24,7 +24,6 @@ namespace {
 constexpr int kReadyAt = 2;  // byte of the member block
 constexpr int kKeyUp = 1, kKeyDown = 2, kKeyLeft = 4, kKeyRight = 8;
 constexpr int kSheetDigits = 2, kSheetPlate = 3, kSheetLabels = 13;  // menu textures menu_p01, menu_p02, menu_p04
-constexpr int kSheetWindow = 24;                                     // "prof_skil"
 constexpr int kVsItemBlackFrames = 4;  // world frames the black plate is shown at the ends
 constexpr int kGridOrder = 1, kPanelOrder = 6;
 constexpr float kWhite[4] = {1, 1, 1, 1};
@@ -46,6 +45,7 @@ int VsItemLastRow(int column) { return column == 3 ? 1 : 2; }
 
 void kra_menuVsItem::Init(vlib::graphics::v3dWorld* world, int netRole, void (*frame)(void*), void* frameContext) {
   Open(world, "出現するアイテムの数を設定します。");
+  m_Window = MakeWindow(120, 68, 240, 136);
   m_Frame = frame, m_FrameContext = frameContext;
   kra_menuBrack(layer_);
   WaitFrames(kVsItemBlackFrames);
@@ -93,6 +93,7 @@ void kra_menuVsItem::Term() {
   WaitFrames(kVsItemBlackFrames);
   if (m_BoxLight != nullptr) vlibObjectRelease(m_BoxLight), m_BoxLight = nullptr;
   Close();
+  m_Window.reset();
 }
 
 // Settings that give out more than 20 load as far as the free items reach; the kind that does not
@@ -307,15 +308,8 @@ void kra_menuVsItem::Render() {
   DrawRest();
   MenuTextReset();
   if (!m_Done) MenuCaptionDraw(1.0f);
-  if (m_NetRole == 0 && m_Phase != 2) DrawClientWindow();
-}
-
-// What a client sees over the settings: who is setting them and how to leave.
-void kra_menuVsItem::DrawClientWindow() const {
-  kra_window window(120, 68, 240, 136);
-  window.Init(layer_, owner_ != nullptr ? owner_[kSheetWindow - 1] : -1);
-  window.Draw();
-  for (int i = 0; i < 2; ++i) MenuTextPut({120, 113.0f + 18.0f * float(i), 16, 16}, kMenuWhite, MenuSjis(kClientLines[i]), 0);
+  // What a client sees over the settings: who is setting them and how to leave.
+  if (m_NetRole == 0 && m_Phase != 2) DrawWindow(m_Window.get(), kClientLines, 2, 113, 120);
 }
 
 // The upper plate stands for item mode 1, the lower for 0; the current one is large and, while

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "games/krakel/menu/kra_menuroom.h"
 #include "games/krakel/menu/kra_menuvsitem_sheet.h"
@@ -46,6 +47,7 @@ class kra_menuVsItem : public RoomScreen {
   int Kind() const { return m_CursorRow * 4 + m_CursorCol; }
 
   int m_NetRole = -1;
+  std::unique_ptr<kra_window> m_Window;  // shown to clients, (120, 68, 240, 136)
   int m_Mode = 0;  // 0 item mode, 1 grid, 2 one count
   int m_ItemSelect = 0;
   int m_ItemCount[kVsItemKinds] = {};
@@ -75,7 +77,6 @@ class kra_menuVsItem : public RoomScreen {
   void DrawPlates() const;
   void DrawLabels() const;
   void DrawRest() const;
-  void DrawClientWindow() const;
   void WaitFrames(int frames);
   void Piece(int texture, const float destination[4], const float source[4], const float colour[4], int order,
              int flags = 0) const;

@@ -66,6 +66,7 @@ void PoseAt(vlib::graphics::v3dModel* model, int frame) {
 void kra_menuVsRule::Init(vlib::graphics::v3dWorld* world, int netRole, int ante, void (*frame)(void*),
                           void* frameContext) {
   Open(world, "ホストはＬボタンでアイテム設定ができます。");
+  m_Window = MakeWindow(120, 68, 240, 136);
   for (int k = 0; k < kVsRuleSlots; ++k) m_PanelFrame[k == 0 ? kVsRuleRandom : k - 1] = kEnterFrom[k];
   if (world != nullptr && frame != nullptr) BuildModels(frame, frameContext);
   m_NetRole = netRole;
@@ -128,6 +129,7 @@ void kra_menuVsRule::Term() {
   for (int set = 0; set < 2; ++set)
     if (lights_[set] != nullptr) vlibObjectRelease(lights_[set]), lights_[set] = nullptr;
   Close();
+  m_Window.reset();
 }
 
 void kra_menuVsRule::PoseAll() {
@@ -382,7 +384,7 @@ void kra_menuVsRule::Render() {
     Text(line, 430, y + 4, colour);
   }
   if (m_Confirm && m_NetRole == 1) Plate(160, 120, 160, 40, true);
-  if (m_NetRole != 1 && m_Phase != 3) DrawMessage(kClientLines, 2, 113);
+  if (m_NetRole != 1 && m_Phase != 3) DrawWindow(m_Window.get(), kClientLines, 2, 113);
   else if (!m_Done) MenuCaptionDraw(1.0f);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "games/krakel/menu/kra_menuroom.h"
 
@@ -59,6 +60,7 @@ class kra_menuVsRule : public RoomScreen {
   int m_Confirm = 0;
   int m_Next = 0;
   int m_NetRole = 0, m_Ante = 0;
+  std::unique_ptr<kra_window> m_Window;  // a client's message, (120, 68, 240, 136)
   int m_MemberNum = 0;
   int m_Ready[kRoomMaxMembers] = {};
   int m_MyReady = 0;

@@ -26,6 +26,7 @@ const char* const kDecideLines[4] = {"このメンバーでゲームを始めま
 
 void kra_menuEntry::Init(vlib::graphics::v3dWorld* world, int ante, int role, void (*frame)(void*), void* frameContext) {
   Open(world, "ホストが参加メンバーの設定中です。");
+  WindowOpen();
   m_Ante = ante, m_Role = role;
   if (m_Role == 1) {
     platform::logf("===== vnet Initialize menu =====");
@@ -42,6 +43,7 @@ void kra_menuEntry::Term() {
   m_StartRequested = 0;
   BackdropClose();
   Close();
+  WindowClose();
 }
 
 void kra_menuEntry::UpdateVsItemNet() {
@@ -234,10 +236,10 @@ void kra_menuEntry::DrawCells() const {
 void kra_menuEntry::DrawWindows() const {
   if (m_MsgKind != 0 && m_Phase != 2) {
     const char* line[1] = {kReasonLine[m_MsgKind]};
-    DrawMessage(line, 1, 123);
+    DrawMessage(m_Window.get(), line, 1, 123);
   } else if (m_ExitReason != 0 || m_WinMode == 1) {
     const bool open = m_WinMode == 1 && m_MsgCount >= kRoomMsgFrames;
-    DrawMessage(kKickLines, open ? 4 : 0, 104);
+    DrawMessage(m_Window.get(), kKickLines, open ? 4 : 0, 104);
     const std::uint8_t* block = KickCell() < kRoomMaxMembers ? m_Blocks[KickCell()] : nullptr;
     if (open && block != nullptr) {
       char name[kRoomNameBytes + 1] = {};
@@ -245,7 +247,7 @@ void kra_menuEntry::DrawWindows() const {
       MenuTextPutScreenCenter({0, 86, 16, 16}, kMenuWhite, name, 0);
     }
   } else if (m_WinMode == 2 && m_MsgCount >= kRoomMsgFrames) {
-    DrawMessage(kDecideLines, 4, 95);
+    DrawMessage(m_Window.get(), kDecideLines, 4, 95);
   } else if (!m_HostState && !m_Done && (gRoomPort == nullptr || !gRoomPort->IsInGame())) {
     MenuCaptionDraw(1.0f);
   }

@@ -19,12 +19,14 @@ int Wrap2(int value) { return (value + 2) % 2; }
 
 void kra_menuEntryRule::Init(vlib::graphics::v3dWorld* world, void (*frame)(void*), void* frameContext) {
   Open(world, kRuleCaption[0]);
+  WindowOpen();
   BackdropOpen(frame, frameContext);
 }
 
 void kra_menuEntryRule::Term() {
   BackdropClose();
   Close();
+  WindowClose();
 }
 
 void kra_menuEntryRule::Caption() const { MenuCaptionStart(kRuleCaption[m_Rule]); }
@@ -123,6 +125,6 @@ void kra_menuEntryRule::Render() {
     Piece(kRoomConfirmMark, 299, 136.0f + 42.0f * float(i), 0, 0,
           m_Confirm == i ? m_PulseCount / float(kRoomPulseFrames) : 1.0f);
   }
-  if (m_NoGood) DrawMessage(kNoGoodLines, m_MsgKind == 1 && m_Phase != 2 ? 2 : 0, 78);
+  if (m_NoGood) DrawMessage(m_Window.get(), kNoGoodLines, m_MsgKind == 1 && m_Phase != 2 ? 2 : 0, 78, 104);
   else if (!m_Done) MenuCaptionDraw(1.0f);
 }

@@ -18,6 +18,7 @@ const char* const kHostGoneLine[1] = {"ホストがいなくなりました。"}
 
 void kra_menuSearch::Init(vlib::graphics::v3dWorld* world, int netActive, void (*frame)(void*), void* frameContext) {
   Open(world, "入室する部屋を選んで下さい。");
+  WindowOpen();
   if (!netActive) {
     platform::logf("===== vnet_Initialize before search =====");
     if (!RoomLinkStart(false, 0)) m_NoNet = m_Done = 1;
@@ -30,6 +31,7 @@ void kra_menuSearch::Init(vlib::graphics::v3dWorld* world, int netActive, void (
 
 void kra_menuSearch::Term() {
   BackdropClose();
+  WindowClose();
   Close();
 }
 
@@ -146,8 +148,8 @@ void kra_menuSearch::Render() {
   for (int i = 0; i < 4; ++i) DrawWords(header[i], headerX[i], 48);
   if (message) {
     const bool shown = m_Phase != 2 && m_MsgKind != 0;
-    if (m_MsgKind == 2) DrawMessage(kHostGoneLine, shown ? 1 : 0, 123);
-    else DrawMessage(kNoGoodLines, shown ? 2 : 0, 114);
+    if (m_MsgKind == 2) DrawMessage(m_Window.get(), kHostGoneLine, shown ? 1 : 0, 123);
+    else DrawMessage(m_Window.get(), kNoGoodLines, shown ? 2 : 0, 114);
   } else if (!m_Done) {
     MenuCaptionDraw(1.0f);
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "games/krakel/menu/kra_menuroom.h"
 #include "games/krakel/menu/menu_screen.h"
@@ -19,7 +20,13 @@ constexpr int kRoomGuideLobby = 12, kRoomGuideSearch = 13, kRoomGuideRule = 14;
 
 // A room screen: the menus' room screen base, the pad step and the guide animation.
 class RoomMenuScreen : public RoomScreen, public RoomKey {
+ public:
+  std::unique_ptr<kra_window> m_Window;  // the screen's message window, (100, 68, 280, 136)
+
  protected:
+  // The message window on the screen's layer / gone.
+  void WindowOpen() { m_Window = MakeWindow(100, 68, 280, 136); }
+  void WindowClose() { m_Window.reset(); }
   // The back (0.2, 0, 0.3), then the guide bar and the guide items of screen `kind` slid right by
   // the whole pixels of the slide, from the menu's picture sheets where they loaded.
   void DrawBack(int kind) const;

@@ -17,6 +17,7 @@
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/tests/krakel_save_fixture.h"
 #include "games/krakel/tests/room_ports.h"
+#include "games/krakel/tests/window_probe.h"
 #include "platform/net/tests/console_process.h"
 #include "tools/headless/headless_run.h"
 
@@ -160,6 +161,8 @@ TEST_F(Consoles, RoomTwoMembers) {
   const headless::Image waiting = headless::ReadPng(Shot(2));
   EXPECT_EQ(headless::Lit(waiting, 0, 0, 480, 60), 0) << "the screen black around the window";
   EXPECT_GT(headless::Lit(waiting, 104, 80, 180, 100), 1000) << "the window";
+  EXPECT_GT(krakel_window::TopFrame(waiting, 100, 380, 68), 600) << "the connection window's frame";
+  EXPECT_GT(krakel_window::Centre(waiting, 110, 175, 370, 194), 4000) << "its centre";
   EXPECT_GT(White(waiting, 190, 112, 290, 130), 30) << "the connecting line";
   EXPECT_GT(White(waiting, 120, 144, 360, 162), 60) << "the cancel line";
   for (const std::string& log : logs) {
@@ -197,7 +200,10 @@ TEST_F(Consoles, RoomHostGone) {
   const auto logs = Run(ThroughTitle({{kHostToStart + "1000-1003 pad down\n1100-1101 pad circle\n", "RETURN"},
                          {kGuestJoins + "1800-1801 pad circle\n", "MULTI PLAY", {}, 1790}}),
                         2100 + kTitleClose);
-  EXPECT_GT(White(headless::ReadPng(Shot(2)), 100, 123, 380, 139), 50) << "the guest's message";
+  const headless::Image gone = headless::ReadPng(Shot(2));
+  EXPECT_GT(White(gone, 100, 123, 380, 139), 50) << "the guest's message";
+  EXPECT_GT(krakel_window::TopFrame(gone, 100, 380, 68), 600) << "in the lobby's window";
+  EXPECT_GT(krakel_window::Centre(gone, 110, 150, 370, 194), 8000) << "its centre";
   EXPECT_NE(logs[0].find("krakel: lobby decide 0 members 0 reason 0\n"), std::string::npos) << logs[0];
   EXPECT_NE(logs[1].find("krakel: lobby decide 0 members 0 reason 2\n"), std::string::npos) << logs[1];
   EXPECT_NE(logs[1].find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx"), std::string::npos) << logs[1];
@@ -241,7 +247,10 @@ TEST_F(Consoles, RoomAnte) {
                         1100 + kTitleClose);
   EXPECT_NE(logs[0].find("krakel: rule decide 1 ante 2\n"), std::string::npos) << logs[0];
   EXPECT_EQ(logs[1].find("krakel: search joined"), std::string::npos) << logs[1];
-  EXPECT_GT(White(headless::ReadPng(Shot(2)), 100, 110, 380, 150), 50) << "the accessory message";
+  const headless::Image refused = headless::ReadPng(Shot(2));
+  EXPECT_GT(White(refused, 100, 110, 380, 150), 50) << "the accessory message";
+  EXPECT_GT(krakel_window::TopFrame(refused, 100, 380, 68), 600) << "in the search's window";
+  EXPECT_GT(krakel_window::Centre(refused, 110, 155, 370, 194), 8000) << "its centre";
   EXPECT_NE(logs[2].find("krakel: search joined 1 ante 2 rooms 1\n"), std::string::npos) << logs[2];
   // The joiner's lobby: two level marks of three.
   const headless::Image lobby = headless::ReadPng(Shot(3));
@@ -272,6 +281,8 @@ TEST_F(Consoles, RoomFiveMembers) {
   const headless::Image window = headless::ReadPng(Shot(1));
   EXPECT_GT(White(window, 160, 86, 320, 102), 30) << "the member's name";
   EXPECT_GT(White(window, 100, 104, 380, 120), 50) << "the window's first line";
+  EXPECT_GT(krakel_window::TopFrame(window, 100, 380, 68), 600) << "the kick window's frame";
+  EXPECT_GT(krakel_window::Centre(window, 110, 178, 370, 194), 3000) << "its centre";
   EXPECT_NE(logs[0].find("krakel: lobby decide 1 members 4 reason 0\n"), std::string::npos) << logs[0];
   int kicked = 0, started = 0;
   for (std::size_t i = 1; i < logs.size(); ++i) {
@@ -412,6 +423,8 @@ TEST_F(Consoles, VersusItems) {
   const headless::Image guest = headless::ReadPng(Shot(2));
   EXPECT_GT(White(guest, 120, 113, 360, 129), 150) << "the first line";
   EXPECT_GT(White(guest, 120, 131, 360, 147), 150) << "the second line";
+  EXPECT_GT(krakel_window::TopFrame(guest, 120, 360, 68), 500) << "the client window's frame";
+  EXPECT_GT(krakel_window::Centre(guest, 130, 150, 350, 194), 7000) << "its centre";
   for (const auto& log : logs) {
     EXPECT_NE(log.find("krakel: vsrule decide 1 next 1 stage"), std::string::npos) << log;
     EXPECT_NE(log.find("krakel: vsitem counts 2 0 0 1 0 0 0 0 0 0 0 free 17 proceed 1\n"), std::string::npos) << log;
@@ -437,6 +450,8 @@ TEST_F(Consoles, VersusItemsClientLeaves) {
   EXPECT_GT(headless::Count(rule, 0, 95, 16, 125, yellow), 40) << "the left arrow";
   EXPECT_GT(headless::Count(rule, 50, 33, 195, 70, yellow), 150) << "the title's frame";
   EXPECT_LT(headless::Count(rule, 60, 45, 180, 60, yellow), 20) << "a dark title, no lit plate";
+  EXPECT_GT(krakel_window::TopFrame(rule, 120, 360, 68), 500) << "the host's-setting window's frame";
+  EXPECT_GT(krakel_window::Centre(rule, 130, 150, 350, 194), 7000) << "its centre";
   const std::string gone = "krakel: vsitem counts 0 0 0 0 0 0 0 0 0 0 0 free 20 proceed 0\n";
   const std::size_t left = logs[1].find(gone);
   ASSERT_NE(left, std::string::npos) << logs[1];

@@ -20,6 +20,7 @@
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/tests/krakel_save_fixture.h"
 #include "games/krakel/tests/room_ports.h"
+#include "games/krakel/tests/window_probe.h"
 #include "platform/net/tests/console_process.h"
 #include "tools/headless/headless_run.h"
 
@@ -152,8 +153,14 @@ TEST_F(Consoles, VersusLineups) {
   const std::string third = Presses(kActive, {"down", "right", "circle", "right", "circle", "right", "circle", "right",
                                               "circle", "right", "right", "circle", "circle", "circle"}) +
                             Presses(kLast, {"cross"}) + Presses(kLast + 100, {"circle", "circle"});
-  const auto logs = Run({host, second, third}, 12, 18, kLast + 600);
+  // A shot of the second console waiting for the others, before the host's ready.
+  const auto logs = Run({host, second, third}, 12, 18, kLast + 600, 0, {}, {0, kLast - 20});
   ASSERT_EQ(logs.size(), 3u);
+  const headless::Image wait = headless::ReadPng(Shot(2));
+  EXPECT_GT(krakel_window::TopFrame(wait, 120, 360, 68), 500) << "the waiting window's frame";
+  EXPECT_GT(krakel_window::Centre(wait, 130, 168, 350, 194), 4000) << "its centre";
+  EXPECT_GT(headless::Count(wait, 120, 95, 360, 111, [](const unsigned char* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; }), 100)
+      << "its first line";
   // The host was ready, latched and went back without a cross of its own, then confirmed again;
   // the third withdrew with its cross; the second stayed ready throughout.
   EXPECT_EQ(Sounds(logs[0]), "1 1 1 1 1 1 1 2 1 1 ") << logs[0];
@@ -288,6 +295,8 @@ TEST_F(Consoles, VersusWagerRoom) {
   EXPECT_GT(white(95), 100) << "the first line";
   EXPECT_GT(white(113), 60) << "the second line";
   EXPECT_GT(white(149), 100) << "the cancel line";
+  EXPECT_GT(krakel_window::TopFrame(wait, 120, 360, 68), 500) << "the waiting window's frame";
+  EXPECT_GT(krakel_window::Centre(wait, 130, 168, 350, 194), 4000) << "its centre";
   // Both go on to the versus battle, and the draw each reports is member 0's.
   const std::string drawn = Capture(logs[0], "krakel: ante need \\d kinds [-\\d ]+ draw (\\d)\n");
   ASSERT_FALSE(drawn.empty()) << logs[0];
