@@ -353,7 +353,7 @@ TEST(MenuTitle, ChoicesGiveTheirCodes) {
 
 namespace {
 
-TEST(MenuTitle, StartClearsTheVersusItemsButKindEleven) {
+TEST(MenuTitle, ResetClearsTheVersusItemsButKindEleven) {
   BtlSetupAlloc();
   BtlSetupSetItemSelect(1);
   for (int kind = 0; kind <= 11; ++kind) BtlSetupSetItemCount(kind, kind + 1);
