@@ -461,7 +461,8 @@ void KraMenuRunStandard(kra_menu& menu, int archive, int music, MenuRunLoop loop
   KraMenuSeArcLoad(menu);
   MenuLoadAllWait(menu);
   CreateTexture(menu, archive);
-  MenuSoundStart(menu, music);
+  // The title takes its tune from the music archive and starts it itself, once its screen is black.
+  MenuSoundStart(menu, title ? kMenuNoMusic : music);
   loop(menu);
   MenuSoundEnd(menu);
   RemoveTexture(menu, archive);

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "engine/graphics/v3dworld.h"
-#include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_setup.h"
@@ -43,21 +42,11 @@ namespace {
 constexpr int kEndingMusic = 13;  // the music archive loaded around the ending
 constexpr int kClearArchive = 27;  // the area-clear scene's archive and texture set
 
-constexpr float kTitleFieldOfView = 0.9499828f;  // radians
-
+// One world frame before the title's Init and one after; the owner is given after.
 void TitleMain(kra_menu& menu) {
   kra_menuTitle title;
-  MenuTextCreate();
   gMenuServices.frame(menu);
-  title.Init(menu.world, menu.m_TitleSelect, menu.launchMode == kLaunchReturn);
-  MenuTickerReset(MenuSjis("クラシックステージ"));
-  // The title draws only on its layer; the camera looks at nothing in particular, before a clear
-  // of transparent black.
-  if (menu.world != nullptr) {
-    static const qmxVector kEye = {0.0f, 0.0f, -67.0f, 1.0f};
-    MenuCameraSet(menu.world->GetCamera(), menu.world, &kEye, nullptr, nullptr, kTitleFieldOfView);
-    menu.world->SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  }
+  title.Init(menu, menu.m_TitleSelect, menu.launchMode == kLaunchReturn);
   gMenuServices.frame(menu);
   title.SetOwner(menu.m_TextureId);
   // Through the menu base's two operations: its update reads the pad itself.

@@ -2,6 +2,7 @@
 #include "games/krakel/menu/menu_title.h"
 
 #include "engine/graphics/v2dbase.h"
+#include "engine/graphics/v3dlight.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
 #include "engine/kit/kitsheet.h"
@@ -10,6 +11,9 @@
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_draw.h"
+#include "games/krakel/menu/menu_screen.h"
+#include "games/krakel/menu/menu_text.h"
+#include "platform/kernel/log.h"
 #include "games/krakel/battle/btl_setup.h"
 
 namespace {
@@ -28,6 +32,8 @@ constexpr float kSlideSpeed = 20.0f, kSlideSlow = 30.0f;                      //
 constexpr int kEchoDelay[3] = {10, 30, 50}, kEchoPeriod = 70;                 // frames
 constexpr int kScenery = -8, kFront = 1;                                      // layer values
 constexpr int kPlateFrames = 4, kSilenceFrames = 120;                         // world frames
+constexpr int kTitleMusic = 0;                                                // menu tune
+constexpr float kFieldOfView = 0.9499828f;                                    // radians
 
 // Texture numbers of the title's pictures.
 constexpr int kParts = 26, kChar = 27, kLogo = 28, kBackground = 29;
@@ -63,30 +69,58 @@ int MenuPadRepeat::Step(std::uint32_t held, std::uint32_t back, std::uint32_t fo
   return dir == back ? -1 : 1;
 }
 
-void kra_menuTitle::Init(vlib::graphics::v3dWorld* world, int returnCode, bool skipPrompt) {
-  world_ = world;
-  if (world_) {
-    layer_ = new vlib::graphics::v2dBase();
-    world_->AddFrame(layer_);
+// The layer shows black for four world frames before the first picture; the title shows no
+// models, its light is all white; the camera looks at nothing in particular, before a clear of
+// transparent black.
+void kra_menuTitle::Init(kra_menu& menu, int returnCode, bool skipPrompt) {
+  world_ = menu.world;
+  if (world_ != nullptr) {
+    layer_ = MenuScreenLayer(world_);
+    kra_menuBrack(layer_);
+    for (int f = 0; f < kPlateFrames; ++f) gMenuServices.frame(menu);
   }
+  static const float kWhiteLight[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  light_ = new vlib::graphics::v3dLight(0);
+  light_->Init();
+  light_->SetPreset(kWhiteLight);
+  MenuTextCreate();
+  MenuTickerReset(MenuSjis("クラシックステージ"));
+  Reset(returnCode, skipPrompt);
+  kra_menuBgmLoad(kTitleMusic);
+  MenuBgmPlay();
+  if (world_ != nullptr) {
+    static const qmxVector kEye = {0.0f, 0.0f, -67.0f, 1.0f};
+    MenuCameraSet(world_->GetCamera(), world_, &kEye, nullptr, nullptr, kFieldOfView);
+    world_->SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  }
+}
+
+void kra_menuTitle::Reset(int returnCode, bool skipPrompt) {
   m_LeaveTimer = -kLeaveStart;
   for (int i = 0; i < 4; ++i) m_ItemSlide[i] = kSlideStart[i], m_SlideSpeed[i] = kSlideSpeed;
   for (float& drop : m_CharDrop) drop = kDropStart;
   for (Echo& e : m_Echo) e = {0, 0, 0, 0, 1.0f, 0};
+  ConvMenuMode(returnCode, skipPrompt);
+  m_NowVcount = m_LastVcount = vlibGetVcount();
   // Items chosen for a versus series do not outlive it: the title clears the set and the counts of
   // kinds 0..10.
   if (BtlSetupGet() != nullptr) {
     BtlSetupSetItemSelect(0);
     for (int kind = 0; kind <= kLastItemKind; ++kind) BtlSetupSetItemCount(kind, 0);
   }
+}
+
+// A return from one of the lists' choices opens the menu on it; other codes open nothing.
+void kra_menuTitle::ConvMenuMode(int returnCode, bool skipPrompt) {
   m_StartFlag = skipPrompt ? 1 : 0;
-  m_NowVcount = m_LastVcount = vlibGetVcount();
   if (returnCode >= 4 && returnCode <= 8) {
     m_MenuMode = returnCode <= 6 ? 1 : 2;
     m_ChoiceNum = returnCode <= 6 ? returnCode - 4 : returnCode - 7;
     m_MenuLevel = 1;
     m_StartFlag = 1;
   }
+  platform::logf("krakel: title return code %d start %d level %d mode %d choice %d", returnCode, m_StartFlag,
+                 m_MenuLevel, m_MenuMode, m_ChoiceNum);
 }
 
 // The screen goes black before its layer leaves the world (the world holds it: it is taken out
@@ -103,6 +137,8 @@ void kra_menuTitle::Term(kra_menu& menu) {
     vlibObjectRelease(layer_);
     layer_ = nullptr;
   }
+  vlibObjectRelease(light_);
+  light_ = nullptr;
   MenuBgmStop();
   frames(kSilenceFrames);
   MenuBgmRelease(menu);

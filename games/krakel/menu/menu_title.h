@@ -10,6 +10,7 @@
 
 namespace vlib::graphics {
 class v2dBase;
+class v3dLight;
 class v3dWorld;
 }  // namespace vlib::graphics
 class kra_menu;
@@ -37,14 +38,19 @@ class kra_menuTitle : public vlib::vmenu3d {
   int Update() override;  // returns 0
   int Draw() override;    // returns 1
   void SetOwner(const std::int32_t* textureIds) { owner_ = textureIds; }
-  // Opens on the previous choice `returnCode`; a "RETURN" start skips the prompt. With a world the
-  // screen draws on a layer of its own in it.
-  void Init(vlib::graphics::v3dWorld* world, int returnCode, bool skipPrompt);
+  // The screen in `menu`'s world: its layer black over four world frames, its light, the text
+  // pool and caption, the starting values (Reset), its music (menu tune 0) started, the camera.
+  void Init(kra_menu& menu, int returnCode, bool skipPrompt);
+  // The starting values: opens on the previous choice `returnCode` (a "RETURN" start skips the
+  // prompt), both vertical-blank counts now, the versus items cleared.
+  void Reset(int returnCode, bool skipPrompt);
   // One update after `elapsed` vertical blanks (two per frame) with the pad's held and pressed words.
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
   void Render();
-  // Black, the layer out of the world, the music stopped and released, over world frames of `menu`.
+  // Black, the layer out of the world and released with the light, the music stopped and
+  // released, over world frames of `menu`.
   void Term(kra_menu& menu);
+  vlib::graphics::v3dLight* Light() const { return light_; }
 
   int m_Phase = 0;      // 0 intro, 1 menu active, 2 leaving
   int m_MenuLevel = 0;  // 0 top menu, 1 a list, 2 final choice made
@@ -67,6 +73,7 @@ class kra_menuTitle : public vlib::vmenu3d {
   } m_Echo[3] = {};
 
  private:
+  void ConvMenuMode(int returnCode, bool skipPrompt);
   bool UpdateIntro(int elapsed);
   void UpdatePressStart();
   void Choose(std::uint32_t pressed, int step);
@@ -75,6 +82,7 @@ class kra_menuTitle : public vlib::vmenu3d {
   const std::int32_t* owner_ = nullptr;
   vlib::graphics::v3dWorld* world_ = nullptr;
   vlib::graphics::v2dBase* layer_ = nullptr;
+  vlib::graphics::v3dLight* light_ = nullptr;
   MenuPadRepeat repeat_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "cmake/test_run.h"
 #include "games/krakel/tests/krakel_save_fixture.h"
+#include "games/krakel/tests/title_timing.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -19,9 +20,10 @@ using namespace headless;
 constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
 constexpr char kNoSave[] = "answer savedata ok frames=1\nanswer message ok frames=1\n";
 constexpr char kSave[] = "answer savedata ok frames=1\n";
-// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
-// music's silence and release. Every time after the title's exit below counts it.
-constexpr int kTitleClose = 376;
+// Vertical blanks by which the times below come later: on the title, after its opening; past
+// it, after its closing too.
+constexpr int kOnTitle = krakel_title::kTitleOpen;
+constexpr int kPastTitle = krakel_title::kTitleOpen + krakel_title::kTitleClose;
 
 struct Key {
   int frame;  // vertical blank it is pressed on, for one blank
@@ -90,13 +92,14 @@ TEST(Headless, CharaSelectFromTitle) {
   // The area select loads its pictures and sounds first: it comes 18 vertical blanks later, and the
   // character select 28.
   // Shots: the turntable at rest, after two turns, the confirm box.
-  constexpr int kStart = kTitleClose + 768, kTurned = kTitleClose + 898, kBox = kTitleClose + 918;
+  constexpr int kStart = kPastTitle + 768, kTurned = kPastTitle + 898, kBox = kPastTitle + 918;
   const std::string script =
-      Script(kNoSave, {{200, "circle"}, {210, "circle"}, {kTitleClose + 400, "start"}, {kTitleClose + 430, "circle"},
-                       {kTitleClose + 450, "circle"}, {kTitleClose + 578, "circle"}, {kTitleClose + 598, "circle"},
-                       {kTitleClose + 788, "right"}, {kTitleClose + 848, "right"}, {kTitleClose + 908, "circle"},
-                       {kTitleClose + 928, "circle"}});
-  const std::string log = run.Start(script, kTitleClose + 1088, {kStart, kTurned, kBox}, "RETURN");
+      Script(kNoSave, {{kOnTitle + 200, "circle"}, {kOnTitle + 210, "circle"}, {kPastTitle + 400, "start"},
+                       {kPastTitle + 430, "circle"}, {kPastTitle + 450, "circle"}, {kPastTitle + 578, "circle"},
+                       {kPastTitle + 598, "circle"},
+                       {kPastTitle + 788, "right"}, {kPastTitle + 848, "right"}, {kPastTitle + 908, "circle"},
+                       {kPastTitle + 928, "circle"}});
+  const std::string log = run.Start(script, kPastTitle + 1088, {kStart, kTurned, kBox}, "RETURN");
   const std::size_t picked = log.find("krakel: chara mode 0 select 4 decide 1\n");
   ASSERT_NE(picked, std::string::npos) << log;
   EXPECT_LT(log.find("krakel: menu state 9\n"), picked) << log;
@@ -145,11 +148,11 @@ TEST(Headless, CharaSelectHeroesLocked) {
 // the figures beside the first challenge only, the way out taken.
 TEST(Headless, ChallengeMenuLocked) {
   ModuleRun run(kModule, "challenge_locked");
-  constexpr int kFirst = kTitleClose + 490, kMoved = kTitleClose + 520;  // shots: the menu's first frame, passed by
+  constexpr int kFirst = kPastTitle + 490, kMoved = kPastTitle + 520;  // shots: the menu's first frame, passed by
   const std::string script =
-      Script(kNoSave, {{200, "circle"}, {205, "down"}, {210, "circle"}, {kTitleClose + 500, "down"},
-                       {kTitleClose + 510, "cross"}, {kTitleClose + 530, "circle"}});
-  const std::string log = run.Start(script, kTitleClose + 660, {kFirst, kMoved}, "RETURN");
+      Script(kNoSave, {{kOnTitle + 200, "circle"}, {kOnTitle + 205, "down"}, {kOnTitle + 210, "circle"},
+                       {kPastTitle + 500, "down"}, {kPastTitle + 510, "cross"}, {kPastTitle + 530, "circle"}});
+  const std::string log = run.Start(script, kPastTitle + 660, {kFirst, kMoved}, "RETURN");
   const std::size_t challenge = log.find("krakel: menu state 20\n");
   ASSERT_NE(challenge, std::string::npos) << log;
   EXPECT_NE(log.find("krakel: menu state 0\n", challenge), std::string::npos) << "the way out leads to the title:\n" << log;
@@ -218,10 +221,11 @@ TEST(Headless, CharaCustomizeScreen) {
 TEST(Headless, CharaFromTitle) {
   ModuleRun run(kModule, "chara_custom_from_title");
   const std::string script =
-      Script(kNoSave, {{200, "circle"}, {210, "down"}, {220, "down"}, {230, "circle"}, {kTitleClose + 500, "down"},
-                       {kTitleClose + 510, "down"}, {kTitleClose + 520, "circle"}, {kTitleClose + 760, "up"},
-                       {kTitleClose + 770, "circle"}, {kTitleClose + 780, "circle"}});
-  const std::string log = run.Start(script, kTitleClose + 900, {}, "RETURN");
+      Script(kNoSave, {{kOnTitle + 200, "circle"}, {kOnTitle + 210, "down"}, {kOnTitle + 220, "down"},
+                       {kOnTitle + 230, "circle"}, {kPastTitle + 500, "down"}, {kPastTitle + 510, "down"},
+                       {kPastTitle + 520, "circle"}, {kPastTitle + 760, "up"},
+                       {kPastTitle + 770, "circle"}, {kPastTitle + 780, "circle"}});
+  const std::string log = run.Start(script, kPastTitle + 900, {}, "RETURN");
   const std::size_t custom = log.find("krakel: menu state 13\n");
   ASSERT_NE(custom, std::string::npos) << log;
   EXPECT_LT(log.find("krakel: menu state 8\n"), custom) << log;

@@ -12,6 +12,7 @@
 #include "cmake/test_run.h"
 #include "games/krakel/tests/krakel_save_fixture.h"
 #include "games/krakel/tests/menu_states.h"
+#include "games/krakel/tests/title_timing.h"
 #include "tools/headless/headless_run.h"
 #include "tools/movie/movie_writer.h"
 
@@ -80,22 +81,18 @@ void ExpectNoFailedLoad(const std::string& log) {
 
 }  // namespace
 
+using krakel_title::Press;
+
 // Vertical blanks of the ordinary start: the credit fades in from about 10, holds from about 130
 // to 250 and fades out by about 370; the boot load plays the opening from about 370 to 680, loads
-// the save and shows the title, whose prompt takes START at 920 and the story at 940 and 960; after the
-// title's closing, the name entry stand-in takes circle at 1220; the story's first start plays
-// the opening again from about 1225 to 1535; the area select follows.
-// A press of `button` on vertical blank `vblank`, for one blank.
-std::string Press(int vblank, const char* button) {
-  return std::to_string(vblank) + "-" + std::to_string(vblank + 1) + " pad " + button + "\n";
-}
-
-// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
-// music's silence and release.
-constexpr int kTitleClose = 376;
+// the save and shows the title, whose prompt takes START at 920 and the story at 940 and 960 after
+// its opening; after the title's closing, the name entry stand-in takes circle at 1220; the
+// story's first start plays the opening again from about 1225 to 1535; the area select follows.
+// The times on the title come later by its opening, those past it by its closing too.
+constexpr int kOnTitle = krakel_title::kTitleOpen;
+constexpr int kPastTitle = krakel_title::kTitleOpen + krakel_title::kTitleClose;
 const std::vector<int> kBootMovieShots = {420, 500, 600};
-const std::vector<int> kStoryMovieShots = {kTitleClose + 1280, kTitleClose + 1320, kTitleClose + 1420,
-                                           kTitleClose + 1520};
+const std::vector<int> kStoryMovieShots = {kPastTitle + 1280, kPastTitle + 1320, kPastTitle + 1420, kPastTitle + 1520};
 
 // The opening's pictures at `shots` of one showing: its band and name, the frame numbers rising.
 void ExpectOpeningPictures(ModuleRun& run, const std::vector<int>& shots) {
@@ -123,13 +120,14 @@ std::vector<int> CutsceneRuns(const std::string& log, const std::string& name) {
 TEST(Headless, CutsceneBoot) {
   ModuleRun run(kModule, "cutscene_boot");
   const std::string script =
-      std::string(kNoSave) + "920-921 pad start\n940-941 pad circle\n960-961 pad circle\n" +
+      std::string(kNoSave) + Press(kOnTitle + 920, "start") + Press(kOnTitle + 940, "circle") +
+      Press(kOnTitle + 960, "circle") +
       // The name entry, after the title's closing.
-      Press(kTitleClose + 1160, "start") + Press(kTitleClose + 1200, "circle") + Press(kTitleClose + 1220, "circle");
+      Press(kPastTitle + 1160, "start") + Press(kPastTitle + 1200, "circle") + Press(kPastTitle + 1220, "circle");
   std::vector<int> shots = {30, 200, 340};
   shots.insert(shots.end(), kBootMovieShots.begin(), kBootMovieShots.end());
   shots.insert(shots.end(), kStoryMovieShots.begin(), kStoryMovieShots.end());
-  const std::string log = run.Start(script, kTitleClose + 1720, shots);
+  const std::string log = run.Start(script, kPastTitle + 1720, shots);
   EXPECT_TRUE(InOrder(log, {"krakel: menu state 31", "krakel: cutscene credit done after 183 frames", "krakel: menu state 28",
                             "krakel: save load code -7 result 0", "krakel: menu state 0", "krakel: menu state 3",
                             "krakel: menu state 4"}))

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 #include "tools/archive_writer.h"
 #include "games/krakel/tests/room_ports.h"
+#include "games/krakel/tests/title_timing.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -28,23 +30,26 @@ void WriteMenuFile(const ModuleRun& run, const std::string& text) {
   std::ofstream(run.dir() / "host/krakel_battle.txt") << text;
 }
 
-}  // namespace
+using krakel_title::kTitleClose;
+using krakel_title::kTitleOpen;
+
+using krakel_title::Press;
 
 // Leaving through the menus: the title's EXIT (down, down, circle), after START when the prompt
-// shows; a "MULTI PLAY" start leaves the room search with cross.
+// shows, all after the title's opening; a "MULTI PLAY" start leaves the room search with cross.
 // Both first take the boot load's dialogs on an empty Memory Stick.
-constexpr char kTitleExit[] =
-    "answer savedata ok frames=1\nanswer message ok frames=1\n200-201 pad down\n210-211 pad down\n220-221 pad circle\n";
+constexpr char kBootLoad[] = "answer savedata ok frames=1\nanswer message ok frames=1\n";
+const std::string kTitleExit = kBootLoad + Press(kTitleOpen + 200, "down") + Press(kTitleOpen + 210, "down") +
+                               Press(kTitleOpen + 220, "circle");
 // An ordinary start shows the boot credit first (183 frames, about 370 vertical blanks), then the
 // opening movie (about 310).
-constexpr char kPromptExit[] = "answer savedata ok frames=1\nanswer message ok frames=1\n"
-                               "920-921 pad start\n930-931 pad down\n940-941 pad down\n950-951 pad circle\n";
-constexpr char kSearchExit[] = "200-201 pad cross\n";  // once the search has slid in
-// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
-// music's silence and release.
-constexpr int kTitleClose = 376;
+const std::string kPromptExit = kBootLoad + Press(kTitleOpen + 920, "start") + Press(kTitleOpen + 930, "down") +
+                                Press(kTitleOpen + 940, "down") + Press(kTitleOpen + 950, "circle");
+const std::string kSearchExit = Press(200, "cross");  // once the search has slid in
 // Vertical blanks: the credit, the opening, the loads, the title's intro, the choices, leaving.
-constexpr int kMenuFrames = 1320 + kTitleClose;
+constexpr int kMenuFrames = 1320 + kTitleOpen + kTitleClose;
+
+}  // namespace
 
 TEST(Headless, LaunchModes) {
   ASSERT_TRUE(krakel_rooms::UseFreePorts());
@@ -52,7 +57,7 @@ TEST(Headless, LaunchModes) {
     const char* name;
     const char* option;  // the launch word as a host option; null: none passed
     int mode;
-    const char* script;  // the way out of the menus
+    const std::string& script;  // the way out of the menus
   } cases[] = {{"multi", "--argument 'MULTI PLAY'", 2, kSearchExit}, {"return", "--argument RETURN", 3, kTitleExit},
                {"normal", "--argument NORMAL", 0, kPromptExit},      {"lower", "--argument 'multi play'", 0, kPromptExit},
                {"empty", "--argument ''", 0, kPromptExit},           {"none", nullptr, 0, kPromptExit}};

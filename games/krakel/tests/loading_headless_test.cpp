@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "games/krakel/tests/title_timing.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -21,21 +22,22 @@ std::string Colour(const Image& image, int x, int y) {
   return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
 
-// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
-// music's silence and release.
-constexpr int kTitleClose = 376;
+using krakel_title::kTitleClose;
+using krakel_title::kTitleOpen;
+using krakel_title::Press;
 
-// Vertical blanks: OPTIONS chosen at 230, the title closed and the options' loads started by
-// 300 after its closing, when the disc goes; it is back at 500.
+// Vertical blanks: OPTIONS chosen at 230 after the title's opening, the title closed and the
+// options' loads started by 300 after its closing, when the disc goes; it is back at 500.
 TEST(Headless, MenuLoadingIndicatorWhileTheDiscIsOut) {
   ModuleRun run("krakel/src/krakel.qmx.prx", "menu_loading");
-  constexpr int kOut = kTitleClose + 300, kIn = kTitleClose + 500;
-  constexpr int kShotA = kTitleClose + 420, kShotB = kTitleClose + 440, kOptions = kTitleClose + 650;
+  constexpr int kOut = kTitleOpen + kTitleClose + 300, kIn = kTitleOpen + kTitleClose + 500;
+  constexpr int kShotA = kTitleOpen + kTitleClose + 420, kShotB = kTitleOpen + kTitleClose + 440,
+                kOptions = kTitleOpen + kTitleClose + 650;
   const std::string script =
-      "answer savedata ok frames=1\nanswer message ok frames=1\n200-201 pad circle\n210-211 pad down\n"
-      "220-221 pad down\n230-231 pad circle\n" +
+      "answer savedata ok frames=1\nanswer message ok frames=1\n" + Press(kTitleOpen + 200, "circle") +
+      Press(kTitleOpen + 210, "down") + Press(kTitleOpen + 220, "down") + Press(kTitleOpen + 230, "circle") +
       std::to_string(kOut) + " disc-remove\n" + std::to_string(kIn) + " disc-insert\n";
-  const std::string log = run.Start(script, kTitleClose + 660, {kShotA, kShotB, kOptions}, "RETURN");
+  const std::string log = run.Start(script, kTitleOpen + kTitleClose + 660, {kShotA, kShotB, kOptions}, "RETURN");
   EXPECT_NE(log.find("krakel: menu state 8\n"), std::string::npos) << log;
   const Image a = ReadPng(run.Shot(kShotA)), b = ReadPng(run.Shot(kShotB)), options = ReadPng(run.Shot(kOptions));
   for (const Image* shot : {&a, &b}) {

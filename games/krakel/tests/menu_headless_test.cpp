@@ -6,6 +6,7 @@
 
 #include "games/krakel/tests/menu_states.h"
 #include "games/krakel/tests/room_ports.h"
+#include "games/krakel/tests/title_timing.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -20,11 +21,12 @@ constexpr char kViewerLine[] =
     "\"disc0:/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx\"\n";
 // The boot load's dialogs on an empty Memory Stick: the load finds no save, its message is taken.
 constexpr char kBootLoad[] = "answer savedata ok frames=1\nanswer message ok frames=1\n";
-// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
-// music's silence and release.
-constexpr int kTitleClose = 376;
-// Vertical blanks: the loads, the intro (36 frames), the choices, leaving (66 frames) and closing.
-constexpr int kFrames = 600 + kTitleClose;
+using krakel_title::kTitleClose;
+using krakel_title::kTitleOpen;
+using krakel_title::Press;
+// Vertical blanks: the loads, the title's opening and intro (36 frames), the choices, leaving (66
+// frames) and closing.
+constexpr int kFrames = 600 + kTitleOpen + kTitleClose;
 
 using krakel_log::States;
 
@@ -52,31 +54,35 @@ bool Bar(const Image& i, int k) { return Is(i, 33, 144 + 26 * k, 250, 220, 60); 
 TEST(Headless, MenuReturnToLauncher) {
   ModuleRun run(kModule, "menu_return");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
-  const std::string log =
-      run.Start(std::string(kBootLoad) + "200-201 pad down\n210-211 pad down\n220-221 pad circle\n", kFrames, {60, 195, 215, 300}, "RETURN");
+  // Shots after the title's opening: the intro, the menu open, moved, leaving.
+  constexpr int kIntro = kTitleOpen + 60, kOpen = kTitleOpen + 195, kMoved = kTitleOpen + 215, kLeaving = kTitleOpen + 300;
+  const std::string script = std::string(kBootLoad) + Press(kTitleOpen + 200, "down") + Press(kTitleOpen + 210, "down") +
+                             Press(kTitleOpen + 220, "circle");
+  const std::string log = run.Start(script, kFrames, {kIntro, kOpen, kMoved, kLeaving}, "RETURN");
   EXPECT_EQ(States(log), "28 0 ") << log;
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
   EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
-  const Image intro = ReadPng(run.Shot(60));
+  const Image intro = ReadPng(run.Shot(kIntro));
   EXPECT_FALSE(Is(intro, 325, 79, 220, 110, 170)) << "the last piece has not landed yet";
   // The menu is open from the start (no prompt), its four captions in their colours, the bar on 0.
-  const Image open = ReadPng(run.Shot(195));
+  const Image open = ReadPng(run.Shot(kOpen));
   for (const Probe& p : kScenery) EXPECT_TRUE(Is(open, p.x, p.y, p.r, p.g, p.b)) << p.what;
   EXPECT_TRUE(Caption(open, 0, 200, 60, 60) && Caption(open, 1, 60, 90, 200) && Caption(open, 2, 90, 90, 90) &&
               Caption(open, 3, 180, 70, 120));
   EXPECT_TRUE(Bar(open, 0));
   EXPECT_FALSE(Bar(open, 2));
-  const Image moved = ReadPng(run.Shot(215));
+  const Image moved = ReadPng(run.Shot(kMoved));
   EXPECT_TRUE(Bar(moved, 2)) << "two steps down";
   EXPECT_FALSE(Bar(moved, 0));
   // Leaving: the screen holds still until the title ends.
-  EXPECT_TRUE(Bar(ReadPng(run.Shot(300)), 2));
+  EXPECT_TRUE(Bar(ReadPng(run.Shot(kLeaving)), 2));
 }
 
 TEST(Headless, MenuOnlineViewer) {
   ModuleRun run(kModule, "menu_viewer");
   run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
-  const std::string log = run.Start(std::string(kBootLoad) + "200-201 pad up\n220-221 pad circle\n", kFrames, {}, "RETURN");
+  const std::string log = run.Start(
+      std::string(kBootLoad) + Press(kTitleOpen + 200, "up") + Press(kTitleOpen + 220, "circle"), kFrames, {}, "RETURN");
   EXPECT_NE(log.find(kViewerLine), std::string::npos) << "up wraps to the last choice:\n" << log;
 }
 
@@ -84,16 +90,19 @@ TEST(Headless, MenuBoot) {
   ModuleRun run(kModule, "menu_boot");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   // The boot credit and the boot load's opening movie take the first 720 vertical blanks.
-  const std::string script = std::string(kBootLoad) +
-      "920-921 pad circle\n930-931 pad start\n950-951 pad down\n960-961 pad down\n970-971 pad circle\n";
-  const std::string log = run.Start(script, kFrames + 720, {925, 945}, "");
+  // Shots after the title's opening: the prompt, the menu.
+  constexpr int kPrompt = kTitleOpen + 925, kMenu = kTitleOpen + 945;
+  const std::string script = std::string(kBootLoad) + Press(kTitleOpen + 920, "circle") + Press(kTitleOpen + 930, "start") +
+                             Press(kTitleOpen + 950, "down") + Press(kTitleOpen + 960, "down") +
+                             Press(kTitleOpen + 970, "circle");
+  const std::string log = run.Start(script, kFrames + 720, {kPrompt, kMenu}, "");
   EXPECT_EQ(States(log), "31 28 0 ") << log;
   EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
-  const Image prompt = ReadPng(run.Shot(925));
+  const Image prompt = ReadPng(run.Shot(kPrompt));
   EXPECT_GT(Count(prompt, 16, 176, 150, 200, [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }), 60)
       << "the prompt's words; circle before START does nothing";
   EXPECT_FALSE(Caption(prompt, 0, 200, 60, 60));
-  const Image menu = ReadPng(run.Shot(945));
+  const Image menu = ReadPng(run.Shot(kMenu));
   EXPECT_TRUE(Caption(menu, 0, 200, 60, 60)) << "START opens the menu";
   EXPECT_TRUE(Bar(menu, 0)) << "on caption 0";
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "games/krakel/tests/title_timing.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -37,9 +38,9 @@ int White(const Image& image, int x0, int y0, int x1, int y1) {
   return n;
 }
 
-std::string Press(int frame, const char* button) {
-  return std::to_string(frame) + "-" + std::to_string(frame + 1) + " pad " + button + "\n";
-}
+using krakel_title::kTitleClose;
+using krakel_title::kTitleOpen;
+using krakel_title::Press;
 
 // The 16-bit samples of a WAV file after its 44-byte header.
 std::vector<std::int16_t> Samples(const fs::path& wav) {
@@ -51,18 +52,22 @@ std::vector<std::int16_t> Samples(const fs::path& wav) {
   return out;
 }
 
-// Vertical blanks: the title open from the start (RETURN), the one-player list at 200, OPTIONS at
-// 230 (up and taking input by 480), RECORDS, the options' first item, at 520 (up by 620).
+// Vertical blanks: the title open from the start (RETURN), after its opening the one-player list
+// at 200, OPTIONS at 230 (up and taking input by 480 past the title), RECORDS, the options' first
+// item, at 520 (up by 620).
 TEST(Headless, MenuSoundsAndGuidePieces) {
   ModuleRun run(kModule, "menu_pieces");
   run.AddOption("--audio-out " + (run.dir() / "menu.wav").string());
-  // Vertical blanks the title takes to close once OPTIONS has left it: black, its layer out, the
-  // music's silence and release. The shots: the intro, the options, the records.
-  constexpr int kTitleClose = 376, kOptions = kTitleClose + 480, kRecords = kTitleClose + 620;
-  const std::string script = "answer savedata ok frames=1\nanswer message ok frames=1\n" + Press(200, "circle") +
-                             Press(210, "down") + Press(220, "down") + Press(230, "circle") +
-                             Press(kTitleClose + 520, "circle");
-  const std::string log = run.Start(script, kTitleClose + 640, {120, kOptions, kRecords}, "RETURN");
+  // The times on the title come later by its opening, those past it by its closing too (black,
+  // its layer out, the music's silence and release). The shots: the intro, the options, the
+  // records.
+  constexpr int kOnTitle = kTitleOpen, kPastTitle = kTitleOpen + kTitleClose;
+  constexpr int kIntro = kOnTitle + 120, kOptions = kPastTitle + 480, kRecords = kPastTitle + 620;
+  const std::string script = "answer savedata ok frames=1\nanswer message ok frames=1\n" +
+                             Press(kOnTitle + 200, "circle") + Press(kOnTitle + 210, "down") +
+                             Press(kOnTitle + 220, "down") + Press(kOnTitle + 230, "circle") +
+                             Press(kPastTitle + 520, "circle");
+  const std::string log = run.Start(script, kPastTitle + 640, {kIntro, kOptions, kRecords}, "RETURN");
   // The sounds the screens asked for, from the effect banks the states loaded: the title's cursor
   // moves and decisions, the options' decision.
   EXPECT_NE(log.find("krakel: menu sound 1\nkrakel: menu sound 3\nkrakel: menu sound 3\nkrakel: menu sound 1\n"),

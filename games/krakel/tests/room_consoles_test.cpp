@@ -17,6 +17,7 @@
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/tests/krakel_save_fixture.h"
 #include "games/krakel/tests/room_ports.h"
+#include "games/krakel/tests/title_timing.h"
 #include "games/krakel/tests/window_probe.h"
 #include "platform/net/tests/console_process.h"
 #include "tools/headless/headless_run.h"
@@ -110,20 +111,25 @@ class Consoles : public ::testing::Test {
   fs::path dir_;
 };
 
-// Vertical blanks the title takes to close once a choice has left it (the black plate, its layer
-// out, the music's silence and release): a console that leaves the title reaches its next screen
-// that much later, and a "MULTI PLAY" guest waits that much longer for the host's room.
-constexpr int kTitleClose = 376;
-// Presses and shots from this vertical blank on come after the title's last choice (by 230).
-constexpr int kAfterTitle = 300;
+// The title's opening (its black plate) and its closing (the plate, its layer out, the music's
+// silence and release) in vertical blanks: a console that passes the title reaches its next
+// screen that much later, and a "MULTI PLAY" guest waits that much longer for the host's room.
+using krakel_title::kTitleClose;
+using krakel_title::kTitleOpen;
+constexpr int kPastTitle = kTitleOpen + kTitleClose;
+// Presses and shots from these vertical blanks on come after the title's opening (by 40; its first
+// choice at 200) and after its last choice (by 230).
+constexpr int kOnTitle = 100, kAfterTitle = 300;
 
 namespace {
 
-// `forms` with every press and shot after the title's exit moved by its closing.
+// `forms` with every press and shot after the title's opening moved by it, and after its exit by
+// its closing too.
 std::vector<Consoles::Form> ThroughTitle(std::vector<Consoles::Form> forms) {
   for (Consoles::Form& f : forms) {
-    f.script = Later(f.script, kAfterTitle, kTitleClose);
+    f.script = Later(Later(f.script, kAfterTitle, kTitleClose), kOnTitle, kTitleOpen);
     if (f.shot >= kAfterTitle) f.shot += kTitleClose;
+    if (f.shot >= kOnTitle) f.shot += kTitleOpen;
   }
   return forms;
 }
@@ -155,7 +161,7 @@ TEST_F(Consoles, RoomTwoMembers) {
   // The host starts once the guest is in and decides in the window.
   const auto logs = Run(ThroughTitle({{kHostToStart + "1100-1101 pad circle\n1300-1301 pad circle\n", "RETURN", {}, 1000},
                          {kGuestJoins, "MULTI PLAY", {}, 1379}}),
-                        1800 + kTitleClose);
+                        1800 + kPastTitle);
   EXPECT_NE(logs[1].find("krakel: search joined 1 ante 0 rooms 1\n"), std::string::npos) << logs[1];
   // The guest waits for the game mode behind the connection window on its lobby's layer.
   const headless::Image waiting = headless::ReadPng(Shot(2));
@@ -199,7 +205,7 @@ TEST_F(Consoles, RoomHostGone) {
   // message waits for its circle, then a "MULTI PLAY" start goes back to the launcher.
   const auto logs = Run(ThroughTitle({{kHostToStart + "1000-1003 pad down\n1100-1101 pad circle\n", "RETURN"},
                          {kGuestJoins + "1800-1801 pad circle\n", "MULTI PLAY", {}, 1790}}),
-                        2100 + kTitleClose);
+                        2100 + kPastTitle);
   const headless::Image gone = headless::ReadPng(Shot(2));
   EXPECT_GT(White(gone, 100, 123, 380, 139), 50) << "the guest's message";
   EXPECT_GT(krakel_window::TopFrame(gone, 100, 380, 68), 600) << "in the lobby's window";
@@ -215,7 +221,7 @@ TEST_F(Consoles, RoomClosed) {
   const auto logs = Run(ThroughTitle({{kHostToStart + "1100-1101 pad circle\n", "RETURN"},
                          {kGuestJoins},
                          {"1300-1301 pad circle\n1600-1601 pad circle\n", "MULTI PLAY", {}, 1590}}),
-                        1900 + kTitleClose);
+                        1900 + kPastTitle);
   EXPECT_GT(White(headless::ReadPng(Shot(3)), 100, 123, 380, 139), 50) << "the late guest's message";
   EXPECT_NE(logs[2].find("krakel: lobby decide 0 members 0 reason 5\n"), std::string::npos) << logs[2];
 }
@@ -244,7 +250,7 @@ TEST_F(Consoles, RoomAnte) {
   const auto logs = Run(ThroughTitle({{host, "RETURN", WearingRankTwo()},
                          {kGuestJoins, "MULTI PLAY", {}, 900},
                          {joiner + kGuestJoins, "RETURN", WearingRankTwo(), 1000}}),
-                        1100 + kTitleClose);
+                        1100 + kPastTitle);
   EXPECT_NE(logs[0].find("krakel: rule decide 1 ante 2\n"), std::string::npos) << logs[0];
   EXPECT_EQ(logs[1].find("krakel: search joined"), std::string::npos) << logs[1];
   const headless::Image refused = headless::ReadPng(Shot(2));
@@ -276,7 +282,7 @@ TEST_F(Consoles, RoomFiveMembers) {
     forms.push_back({std::to_string(join) + "-" + std::to_string(join + 1) + " pad circle\n1440-1441 pad circle\n",
                      "MULTI PLAY", {}, 1430});
   }
-  const auto logs = Run(ThroughTitle(forms), 1900 + kTitleClose);
+  const auto logs = Run(ThroughTitle(forms), 1900 + kPastTitle);
   // The kick window names the member of the second cell, above its four lines.
   const headless::Image window = headless::ReadPng(Shot(1));
   EXPECT_GT(White(window, 160, 86, 320, 102), 30) << "the member's name";
@@ -357,7 +363,7 @@ TEST_F(Consoles, VersusRoomToResult) {
                             At(6400 + 2 * kIntroVblanks, "circle") + At(6410 + 2 * kIntroVblanks, "cross");
   const auto logs = Run(ThroughTitle({{Later(host, 1900, kRuleModels), "RETURN", {}, 7400 + 2 * kIntroVblanks + kRuleModels},
                          {Later(guest, 1900, kRuleModels), "MULTI PLAY", {}, 2615 + kRuleModels}}),
-                        8000 + 2 * kIntroVblanks + kRuleModels + kTitleClose);
+                        8000 + 2 * kIntroVblanks + kRuleModels + kPastTitle);
   for (const auto& log : logs) {
     EXPECT_NE(log.find("krakel: vsrule decide 1 next 0 stage 0 rules 2 2 0 0 0\n"), std::string::npos) << log;
     // Every console holds both lineups, and battle n takes each member's pick n.
@@ -418,7 +424,7 @@ TEST_F(Consoles, VersusItems) {
                                           "circle", "up", "ltrigger"});
   const auto logs = Run(ThroughTitle({{Later(host, 1900, kRuleModels), "RETURN", {}, 2500 + kRuleModels},
                          {kGuestJoins, "MULTI PLAY", {}, 2500 + kRuleModels}}),
-                        2900 + kRuleModels + kTitleClose);
+                        2900 + kRuleModels + kPastTitle);
   // The guest's screen while the host sets: the window with its two lines over the grid.
   const headless::Image guest = headless::ReadPng(Shot(2));
   EXPECT_GT(White(guest, 120, 113, 360, 129), 150) << "the first line";
@@ -441,7 +447,7 @@ TEST_F(Consoles, VersusItemsClientLeaves) {
                                           "1900-1901 pad ltrigger\n";
   const auto logs = Run(ThroughTitle({{Later(host, 1900, kRuleModels), "RETURN"},
                          {Later(kGuestJoins + "2450-2451 pad cross\n", 1900, kRuleModels), "MULTI PLAY", {}, 2100}}),
-                        3600 + kRuleModels + kTitleClose);
+                        3600 + kRuleModels + kPastTitle);
   // The guest's rule screen under the host's-setting window: the carousel's left arrow at the
   // screen's left edge and the selected stage's title, a dark board framed in yellow, over the
   // backdrop (no flat stage plate).

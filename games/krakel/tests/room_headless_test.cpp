@@ -7,6 +7,7 @@
 #include <string>
 
 #include "games/krakel/tests/room_ports.h"
+#include "games/krakel/tests/title_timing.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -14,10 +15,11 @@ namespace {
 using namespace headless;
 
 constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
-// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
-// music's silence and release. Every time after the title's exit below counts it.
-constexpr int kTitleClose = 376;
-constexpr int kFrames = kTitleClose + 900;  // vertical blanks
+// Vertical blanks by which the times below come later: on the title, after its opening; past it,
+// after its closing too (black, its layer out, the music's silence and release).
+constexpr int kOnTitle = krakel_title::kTitleOpen;
+constexpr int kPastTitle = krakel_title::kTitleOpen + krakel_title::kTitleClose;
+constexpr int kFrames = kPastTitle + 900;  // vertical blanks
 
 // A press of `button` from vertical blank `vblank` on, held for `blanks`.
 std::string Press(int vblank, int blanks, const char* button) {
@@ -53,14 +55,13 @@ TEST(Headless, RoomRuleToLobby) {
   // rule: circle on normal battle, circle on accept. Lobby: right, right, up to the leave button,
   // circle.
   const std::string script =
-      "answer savedata ok frames=1\nanswer message ok frames=1\n"
-      "200-201 pad down\n210-211 pad circle\n220-221 pad circle\n" +
-      Press(kTitleClose + 440, 1, "circle") + Press(kTitleClose + 460, 1, "circle") +
-      Press(kTitleClose + 700, 3, "right") + Press(kTitleClose + 710, 3, "right") + Press(kTitleClose + 720, 3, "up") +
-      Press(kTitleClose + 740, 1, "circle");
+      "answer savedata ok frames=1\nanswer message ok frames=1\n" + Press(kOnTitle + 200, 1, "down") +
+      Press(kOnTitle + 210, 1, "circle") + Press(kOnTitle + 220, 1, "circle") + Press(kPastTitle + 440, 1, "circle") +
+      Press(kPastTitle + 460, 1, "circle") + Press(kPastTitle + 700, 3, "right") + Press(kPastTitle + 710, 3, "right") +
+      Press(kPastTitle + 720, 3, "up") + Press(kPastTitle + 740, 1, "circle");
   // Shots: the rule screen, its confirm step, the lobby, its leave button.
-  constexpr int kRule = kTitleClose + 430, kConfirm = kTitleClose + 450, kLobby = kTitleClose + 640,
-                kLeave = kTitleClose + 730;
+  constexpr int kRule = kPastTitle + 430, kConfirm = kPastTitle + 450, kLobby = kPastTitle + 640,
+                kLeave = kPastTitle + 730;
   const std::string log = run.Start(script, kFrames, {kRule, kConfirm, kLobby, kLeave}, "RETURN");
   EXPECT_NE(log.find("krakel: rule decide 1 ante 0\n"), std::string::npos) << log;
   EXPECT_NE(log.find("krakel: menu state 27\n"), std::string::npos) << log;

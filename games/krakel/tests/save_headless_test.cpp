@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "games/krakel/tests/krakel_save_fixture.h"
+#include "games/krakel/tests/title_timing.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -18,35 +19,35 @@ constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
 constexpr char kNoSave[] = "ＫＲＡＫＥＬ　ＲＵＳＨ\nのセーブデータがありません。";
 constexpr char kBroken[] = "セーブデータが破損しています。\nデータを削除してください。";
 
-// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
-// music's silence and release. Every time after the title's exit below counts it.
-constexpr int kTitleClose = 376;
+// Vertical blanks by which the times below come later: on the title, after its opening; past it,
+// after its closing too (black, its layer out, the music's silence and release).
+constexpr int kOnTitle = krakel_title::kTitleOpen;
+constexpr int kPastTitle = krakel_title::kTitleOpen + krakel_title::kTitleClose;
 
-// Vertical blanks of the walk: the title's one-player list to OPTIONS (the options screen is up
-// and taking input by 480 after the title's closing), its game-data item and sub-menu (open by
-// 560), the sub-menu's first operation at 600 and a second at 760, the sub-menu closed at 900,
+// Vertical blanks of the walk: the title's one-player list to OPTIONS by 230 on the title (the
+// options screen is up and taking input by 480 past the title), its game-data item and sub-menu
+// (open by 560), the sub-menu's first operation at 600 and a second at 760, the sub-menu closed at 900,
 // the records screen chosen at 960 (up by 1060), its second page at 1100.
-std::string Press(int frame, const char* button) {
-  return std::to_string(frame) + "-" + std::to_string(frame + 1) + " pad " + button + "\n";
-}
-const std::string kToOptions = Press(200, "circle") + Press(210, "down") + Press(220, "down") + Press(230, "circle");
-const std::string kToSubMenu = Press(kTitleClose + 500, "down") + Press(kTitleClose + 510, "down") +
-                               Press(kTitleClose + 520, "down") + Press(kTitleClose + 530, "circle");
+using krakel_title::Press;
+const std::string kToOptions = Press(kOnTitle + 200, "circle") + Press(kOnTitle + 210, "down") +
+                               Press(kOnTitle + 220, "down") + Press(kOnTitle + 230, "circle");
+const std::string kToSubMenu = Press(kPastTitle + 500, "down") + Press(kPastTitle + 510, "down") +
+                               Press(kPastTitle + 520, "down") + Press(kPastTitle + 530, "circle");
 // Sub-menu entries: 0 save, 1 load.
 std::string Operation(int frame, int from, int entry) {
   std::string s;
   if (entry != from) s += Press(frame - 20, entry > from ? "down" : "up");
   return s + Press(frame, "circle");
 }
-const std::string kToRecords = Press(kTitleClose + 900, "cross") + Press(kTitleClose + 920, "up") +
-                               Press(kTitleClose + 930, "up") + Press(kTitleClose + 940, "up") +
-                               Press(kTitleClose + 960, "circle");
-const std::string kPageTwo = Press(kTitleClose + 1100, "ltrigger");
-constexpr int kOptionsShot = kTitleClose + 580, kRecordsShot = kTitleClose + 1080, kPageTwoShot = kTitleClose + 1140,
-              kRecordsFrames = kTitleClose + 1160;
+const std::string kToRecords = Press(kPastTitle + 900, "cross") + Press(kPastTitle + 920, "up") +
+                               Press(kPastTitle + 930, "up") + Press(kPastTitle + 940, "up") +
+                               Press(kPastTitle + 960, "circle");
+const std::string kPageTwo = Press(kPastTitle + 1100, "ltrigger");
+constexpr int kOptionsShot = kPastTitle + 580, kRecordsShot = kPastTitle + 1080, kPageTwoShot = kPastTitle + 1140,
+              kRecordsFrames = kPastTitle + 1160;
 // The options' sub-menu operations, and the stick put back between them.
-constexpr int kFirstOperation = kTitleClose + 600, kSecondOperation = kTitleClose + 760;
-const std::string kStickBack = std::to_string(kTitleClose + 700) + " ms-insert\n";
+constexpr int kFirstOperation = kPastTitle + 600, kSecondOperation = kPastTitle + 760;
+const std::string kStickBack = std::to_string(kPastTitle + 700) + " ms-insert\n";
 
 std::string Answer(const char* dialog, const char* word) {
   return std::string("answer ") + dialog + " " + word + " frames=1\n";
@@ -86,9 +87,9 @@ std::vector<std::uint8_t> FullRecord() {
 TEST(Headless, SaveBootNoSave) {
   ModuleRun run(kModule, "save_boot_empty");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
-  const std::string script = Answer("savedata", "ok") + Answer("message", "ok") + Press(200, "down") +
-                             Press(210, "down") + Press(220, "circle");
-  const std::string log = run.Start(script, 400 + kTitleClose, {}, "RETURN");
+  const std::string script = Answer("savedata", "ok") + Answer("message", "ok") + Press(kOnTitle + 200, "down") +
+                             Press(kOnTitle + 210, "down") + Press(kOnTitle + 220, "circle");
+  const std::string log = run.Start(script, 400 + kPastTitle, {}, "RETURN");
   EXPECT_EQ(Occurrences(log, Message(kNoSave)), 1) << log;
   EXPECT_NE(log.find("krakel: save load code -7 result 0\n"), std::string::npos) << log;
   EXPECT_NE(log.find("krakel: menu state 0\n"), std::string::npos) << "on to the title:\n" << log;
@@ -177,9 +178,9 @@ TEST(Headless, SaveDamagedRefused) {
       std::ofstream(run.dir() / "ms/PSP/SAVEDATA/QRTZ40030/DATA.BIN", std::ios::binary)
           .write(reinterpret_cast<const char*>(record.data()), std::streamsize(record.size()));
     }
-    const std::string script = Answer("savedata", "ok") + Answer("message", "ok") + Press(200, "down") +
-                               Press(210, "down") + Press(220, "circle");
-    const std::string log = run.Start(script, 400 + kTitleClose, {}, "RETURN");
+    const std::string script = Answer("savedata", "ok") + Answer("message", "ok") + Press(kOnTitle + 200, "down") +
+                               Press(kOnTitle + 210, "down") + Press(kOnTitle + 220, "circle");
+    const std::string log = run.Start(script, 400 + kPastTitle, {}, "RETURN");
     EXPECT_NE(log.find("krakel: save load code -6 result 0\n"), std::string::npos) << c.name << "\n" << log;
     EXPECT_EQ(Occurrences(log, Message(kBroken)), 1) << c.name << "\n" << log;
     EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << c.name << ": on with the defaults";
@@ -203,7 +204,7 @@ TEST(Headless, SaveFaultsFromOptions) {
                                Operation(kFirstOperation, 0, 0) + Answer("savedata", c.fault) +
                                Answer("message", c.reply) + kStickBack + Operation(kSecondOperation, 0, 0) +
                                Answer("savedata", "ok");
-    const std::string log = run.Start(script, 900 + kTitleClose, {}, "RETURN");
+    const std::string log = run.Start(script, 900 + kPastTitle, {}, "RETURN");
     EXPECT_EQ(Occurrences(log, Message(c.message)), 1) << c.fault << "\n" << log;
     EXPECT_NE(log.find("krakel: save save code " + std::to_string(c.code) + " result 0\n"), std::string::npos)
         << c.fault << "\n" << log;
@@ -217,7 +218,7 @@ TEST(Headless, SaveDeleteFromOptions) {
   ASSERT_TRUE(krakel_save::Write(run.dir() / "ms", krakel_save::DefaultRecord()));
   const std::string script = Answer("savedata", "ok") + kToOptions + kToSubMenu + Press(kFirstOperation - 30, "up") +
                              Press(kFirstOperation, "circle") + Answer("savedata", "ok");
-  const std::string log = run.Start(script, 800 + kTitleClose, {}, "RETURN");
+  const std::string log = run.Start(script, 800 + kPastTitle, {}, "RETURN");
   EXPECT_NE(log.find("krakel: save delete code 1 result 0\n"), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(run.dir() / "ms/PSP/SAVEDATA/QRTZ40030")) << log;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "games/krakel/tests/menu_states.h"
+#include "games/krakel/tests/title_timing.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -15,15 +16,16 @@ using namespace headless;
 constexpr char kModule[] = "krakel/src/krakel.qmx.prx";
 constexpr char kNoSave[] = "answer savedata ok frames=1\nanswer message ok frames=1\n";
 
-std::string Press(int frame, const char* button) {
-  return std::to_string(frame) + "-" + std::to_string(frame + 1) + " pad " + button + "\n";
-}
-
 using krakel_log::States;
+using krakel_title::kTitleClose;
+using krakel_title::Press;
 
-// Vertical blanks the title takes to close once a choice has left it: black, its layer out, the
-// music's silence and release. Every time after a title's exit below counts it.
-constexpr int kTitleClose = 376;
+// Vertical blanks by which the times below come later: on the title, after its opening; past it,
+// after its closing too (black, its layer out, the music's silence and release); on the title
+// again, after its second opening.
+constexpr int kOnTitle = krakel_title::kTitleOpen;
+constexpr int kPastTitle = krakel_title::kTitleOpen + kTitleClose;
+constexpr int kOnTitleAgain = kPastTitle + krakel_title::kTitleOpen;
 
 // The title's prompt taken, one-player, story.
 std::string StoryFromTitle(int at) { return Press(at, "start") + Press(at + 10, "circle") + Press(at + 20, "circle"); }
@@ -38,9 +40,9 @@ TEST(Headless, FirstBattle) {
   // Vertical blanks: the first battle is lost by then (at its three minutes' time-up at the latest;
   // when an enemy runs into the player sooner depends on the random draws before), and the title
   // is back on its story item; the opening movie plays again before the battle.
-  constexpr int kName = kTitleClose + 1210, kTitleBack = kTitleClose + 14420;
-  const std::string script = std::string(kNoSave) + StoryFromTitle(920) + Press(kTitleClose + 1160, "start") +
-                             Press(kTitleClose + 1200, "circle") + Press(kTitleClose + 1220, "circle") +
+  constexpr int kName = kPastTitle + 1210, kTitleBack = kOnTitleAgain + 14420;
+  const std::string script = std::string(kNoSave) + StoryFromTitle(kOnTitle + 920) + Press(kPastTitle + 1160, "start") +
+                             Press(kPastTitle + 1200, "circle") + Press(kPastTitle + 1220, "circle") +
                              Press(kTitleBack, "circle");
   const std::string log = run.Start(script, kTitleBack + kTitleClose + 600, {kName, kTitleBack - 10});
   const std::string battle = "krakel: battle mode 0 type 37 chara 5\n";
@@ -92,23 +94,23 @@ int Zeros(const Image& image, std::initializer_list<int> xs, int y, int size) {
 TEST(Headless, StoryRoad) {
   ModuleRun run(kModule, "story_road");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
-  std::string script = std::string(kNoSave) + Press(200, "circle") + Press(210, "circle");
-  for (int i = 0; i < 6; ++i) script += Press(kTitleClose + 430 + 10 * i, "right");  // か
-  script += Press(kTitleClose + 490, "circle");
-  for (int i = 0; i < 5; ++i) script += Press(kTitleClose + 500 + 10 * i, "down");  // ゛
-  script += Press(kTitleClose + 550, "circle") + Press(kTitleClose + 560, "start") + Press(kTitleClose + 580, "circle") +
-            Press(kTitleClose + 600, "circle");
+  std::string script = std::string(kNoSave) + Press(kOnTitle + 200, "circle") + Press(kOnTitle + 210, "circle");
+  for (int i = 0; i < 6; ++i) script += Press(kPastTitle + 430 + 10 * i, "right");  // か
+  script += Press(kPastTitle + 490, "circle");
+  for (int i = 0; i < 5; ++i) script += Press(kPastTitle + 500 + 10 * i, "down");  // ゛
+  script += Press(kPastTitle + 550, "circle") + Press(kPastTitle + 560, "start") + Press(kPastTitle + 580, "circle") +
+            Press(kPastTitle + 600, "circle");
   // The area select's box, the character select's, the stage select's.
   // Vertical blanks: the area select's panels have played their entrance by 738; the loss menu
   // follows the intro and the battle.
-  constexpr int kName = kTitleClose + 575, kArea = kTitleClose + 738, kStage = kTitleClose + 1168,
-                kLossMenu = kTitleClose + 5208;
+  constexpr int kName = kPastTitle + 575, kArea = kPastTitle + 738, kStage = kPastTitle + 1168,
+                kLossMenu = kPastTitle + 5208;
   // The way back: the stage select, the character select, the area select, the title's sub menu
   // and its top list on caption 2.
-  constexpr int kStageBack = kTitleClose + 5668, kCharaBack = kTitleClose + 5908, kAreaBack = kTitleClose + 6206,
-                kSubMenu = kTitleClose + 6466, kExit = kSubMenu + 35;
-  script += Press(kArea, "circle") + Press(kArea + 20, "circle") + Press(kTitleClose + 918, "circle") +
-            Press(kTitleClose + 938, "circle") +
+  constexpr int kStageBack = kPastTitle + 5668, kCharaBack = kPastTitle + 5908, kAreaBack = kPastTitle + 6206,
+                kSubMenu = kOnTitleAgain + 6466, kExit = kSubMenu + 35;
+  script += Press(kArea, "circle") + Press(kArea + 20, "circle") + Press(kPastTitle + 918, "circle") +
+            Press(kPastTitle + 938, "circle") +
             Press(kStage - 10, "circle") + Press(kStage + 10, "circle") + Press(kLossMenu, "cross");
   script += Press(kStageBack, "cross") + Press(kCharaBack, "cross") + Press(kAreaBack, "cross") + Press(kSubMenu, "cross") +
             Press(kSubMenu + 20, "down") + Press(kSubMenu + 30, "down") + Press(kSubMenu + 40, "circle");

@@ -8,6 +8,7 @@
 
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dcamera.h"
+#include "engine/graphics/v3dlight.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
 #include "engine/qmx/qmxmath.h"
@@ -381,37 +382,66 @@ struct CloseTrace {
   std::vector<std::string> runs;  // "N what": N frames in a row alike
 } gClose;
 
-void CloseFrame(kra_menu&) {
-  if (gClose.runs.empty()) gClose.callsAtFirstFrame = gCalls.size();
-  const std::string what = std::string(gClose.world->count_ > 0 ? "layer in" : "layer out") +
-                           (gClose.released ? ", released" : gClose.stopped ? ", stopped" : ", playing");
-  std::string& last = gClose.runs.empty() ? gClose.runs.emplace_back("0 " + what) : gClose.runs.back();
-  if (last.substr(last.find(' ') + 1) != what) {
-    gClose.runs.push_back("1 " + what);
+// Counts `what` onto the last run of frames alike, or starts a new run.
+void CountRun(std::vector<std::string>& runs, const std::string& what) {
+  if (!runs.empty() && runs.back().substr(runs.back().find(' ') + 1) == what) {
+    runs.back() = std::to_string(std::stoi(runs.back()) + 1) + " " + what;
     return;
   }
-  last = std::to_string(std::stoi(last) + 1) + " " + what;
+  runs.push_back("1 " + what);
 }
+
+void CloseFrame(kra_menu&) {
+  if (gClose.runs.empty()) gClose.callsAtFirstFrame = gCalls.size();
+  CountRun(gClose.runs, std::string(gClose.world->count_ > 0 ? "layer in" : "layer out") +
+                            (gClose.released ? ", released" : gClose.stopped ? ", stopped" : ", playing"));
+}
+
+// Services that play nothing and render no frame: the title's Init and Term run on them.
+void QuietServices() {
+  gMenuServices.frame = [](kra_menu&) {};
+  gMenuServices.soundLoadBank = [](const char*) { return std::int32_t(3); };
+  gMenuServices.soundPlay = [](std::int32_t, int) { return std::int32_t(0); };
+  gMenuServices.soundStopMusic = [] {};
+  gMenuServices.soundReleaseBank = [](std::int32_t) {};
+}
+
+// The title's own tests: quiet services (a test replaces what it watches), and the services, the
+// music slot and the title's run loop put back after.
+class MenuTitleScreen : public MenuDraw {
+ protected:
+  void SetUp() override {
+    MenuDraw::SetUp();
+    QuietServices();
+  }
+  void TearDown() override {
+    gMenuServices = saved_;
+    MenuObjectTable.bgm = savedBgm_;
+    gMenuRunLoops[kMenuTitle] = savedLoop_;
+    MenuDraw::TearDown();
+  }
+  const MenuServices saved_ = gMenuServices;
+  const std::int32_t savedBgm_ = MenuObjectTable.bgm;
+  const MenuRunLoop savedLoop_ = gMenuRunLoops[kMenuTitle];
+};
 
 }  // namespace
 
 // Leaving the title: the black plate over its pictures for four frames, four more with its layer
 // out of the world, then the music stopped and 120 frames of silence before its bank goes, and
 // the release's own 60 frames.
-TEST_F(MenuDraw, TheTitleClosesBlackThenSilentThenReleasesItsMusic) {
-  const MenuServices saved = gMenuServices;
-  const std::int32_t savedBgm = MenuObjectTable.bgm;
+TEST_F(MenuTitleScreen, TheTitleClosesBlackThenSilentThenReleasesItsMusic) {
   {
     kra_menu menu;
+    kra_menuTitle title;
+    title.SetOwner(ids_);
+    title.Init(menu, 0, true);
+    gCalls.clear();  // the opening's plate
     gClose = CloseTrace{};
     gClose.world = menu.world;
     gMenuServices.frame = CloseFrame;
     gMenuServices.soundStopMusic = [] { gClose.stopped = true; };
     gMenuServices.soundReleaseBank = [](std::int32_t) { gClose.released = true; };
-    MenuObjectTable.bgm = 3;
-    kra_menuTitle title;
-    title.SetOwner(ids_);
-    title.Init(menu.world, 0, true);
     title.Render();
     const std::size_t titleCalls = gCalls.size();
     ASSERT_GT(titleCalls, 0u);
@@ -425,6 +455,107 @@ TEST_F(MenuDraw, TheTitleClosesBlackThenSilentThenReleasesItsMusic) {
     EXPECT_EQ(menu.world->count_, 0);
     EXPECT_EQ(MenuObjectTable.bgm, -1);
   }
-  gMenuServices = saved;
-  MenuObjectTable.bgm = savedBgm;
+}
+
+// The title lights nothing of its own but keeps a light, all white, from its Init to its Term.
+TEST_F(MenuTitleScreen, TheTitleKeepsAWhiteLightUntilItsTerm) {
+  {
+    kra_menu menu;
+    kra_menuTitle title;
+    EXPECT_EQ(title.Light(), nullptr);
+    title.Init(menu, 0, true);
+    vlib::graphics::v3dLight* light = title.Light();
+    ASSERT_NE(light, nullptr);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(light->ambient_[c], 1.0f) << "ambient channel " << c;
+    EXPECT_EQ(light->directional_.count + light->point_.count + light->spot_.count, 0u) << "the preset alone";
+    ++light->refCount_;  // held here too, to see the title let it go
+    title.Term(menu);
+    EXPECT_EQ(title.Light(), nullptr);
+    EXPECT_EQ(light->refCount_, 1) << "the title released its hold";
+    vlibObjectRelease(light);
+  }
+}
+
+namespace {
+
+// The title's state as its world frames show it: no layer of its own yet, its layer black (the
+// plate drawn last) or showing its pictures; and its music: silent, playing, stopped, released.
+struct OpenTrace {
+  vlib::graphics::v3dWorld* world = nullptr;
+  bool running = false;          // the title's run loop is on
+  std::size_t seenCalls = 0;     // sprite calls already looked at
+  std::string shown = "no layer";
+  std::string music = "silent";
+  std::int32_t musicBank = -1;
+  int musicLoads = 0, musicPlays = 0, pictureFrames = 0;
+  std::vector<std::string> runs;
+} gOpen;
+MenuRunLoop gTitleLoop = nullptr;
+
+bool TitleLayerIn(const vlib::graphics::v3dWorld* world) {
+  for (int i = 0; i < world->extent_; ++i)
+    if (dynamic_cast<v2dBase*>(world->slots_[i]) != nullptr) return true;
+  return false;
+}
+
+void OpenFrame(kra_menu&) {
+  if (!gOpen.running) return;
+  // What was drawn since the last frame: the plate alone leaves the layer black, any textured
+  // sprite is the title's pictures.
+  for (; gOpen.seenCalls < gCalls.size(); ++gOpen.seenCalls)
+    gOpen.shown = gCalls[gOpen.seenCalls].kind == "fill" ? "black" : "pictures";
+  const std::string shown = TitleLayerIn(gOpen.world) ? gOpen.shown : "no layer";
+  gOpen.pictureFrames += shown == "pictures";
+  CountRun(gOpen.runs, shown + ", " + gOpen.music);
+}
+
+}  // namespace
+
+// The title's state as a whole, from the menu state machine: black for four world frames of its
+// Init (and the run loop's frame after it) before its first picture; its tune loaded and started
+// once, by the screen, after the black frames; at the end black, out and silent.
+TEST_F(MenuTitleScreen, TheTitleOpensBlackAndStartsItsMusicOnce) {
+  gTitleLoop = savedLoop_;
+  {
+    kra_menu menu;
+    gOpen = OpenTrace{};
+    gOpen.world = menu.world;
+    gMenuServices.dataLoad = [](const char*) { return std::uint32_t(7); };
+    gMenuServices.dataUnload = [](std::uint32_t) {};
+    gMenuServices.dataStatus = [](std::uint32_t) { return std::int32_t(0); };
+    gMenuServices.textureLoad = [](const char*, const char*, const char*) { return std::int32_t(120); };
+    gMenuServices.textureRelease = [](std::int32_t) {};
+    gMenuServices.frame = OpenFrame;
+    gMenuServices.loopExit = [] { return gOpen.pictureFrames >= 3 ? 1 : 0; };
+    gMenuServices.soundLoadBank = [](const char* name) {
+      if (std::string(name) != "krbg01") return std::int32_t(1);
+      ++gOpen.musicLoads;
+      return gOpen.musicBank = 2;
+    };
+    gMenuServices.soundReleaseBank = [](std::int32_t bank) {
+      if (bank == gOpen.musicBank) gOpen.music = "released";
+    };
+    gMenuServices.soundPlay = [](std::int32_t bank, int music) {
+      if (music) ++gOpen.musicPlays, gOpen.music = bank == gOpen.musicBank ? "playing" : "a wrong tune";
+      return std::int32_t(0);
+    };
+    gMenuServices.soundStopEffects = [] {};
+    gMenuServices.soundStopMusic = [] {
+      if (gOpen.music == "playing") gOpen.music = "stopped";
+    };
+    gMenuRunLoops[kMenuTitle] = [](kra_menu& m) {
+      gOpen.running = true;
+      gTitleLoop(m);
+      gOpen.running = false;
+    };
+    menu.m_State = kMenuTitle;
+    kra_menuMain(menu);
+    EXPECT_EQ(gOpen.runs, (std::vector<std::string>{"1 no layer, silent", "4 black, silent", "1 black, playing",
+                                                    "3 pictures, playing", "4 black, playing", "4 no layer, playing",
+                                                    "120 no layer, stopped", "60 no layer, released"}));
+    EXPECT_EQ(gOpen.musicLoads, 1) << "menu tune 0's bank, taken once";
+    EXPECT_EQ(gOpen.musicPlays, 1) << "and started once";
+    EXPECT_EQ(menu.m_Exit, 1) << "the loop-exit flag ended it undecided";
+    EXPECT_EQ(MenuObjectTable.bgm, -1);
+  }
 }

@@ -253,7 +253,7 @@ void Settle(kra_menuTitle& t) {
 
 TEST(MenuTitle, IntroLandsThePiecesInTurnThenTakesInput) {
   kra_menuTitle t;
-  t.Init(nullptr, 0, true);
+  t.Reset(0, true);
   std::string landed;
   for (int u = 1; u <= 36; ++u) {
     float before[5];
@@ -273,7 +273,7 @@ TEST(MenuTitle, IntroLandsThePiecesInTurnThenTakesInput) {
 
 TEST(MenuTitle, StallMovesThePiecesOneVblanksWorth) {
   kra_menuTitle t;
-  t.Init(nullptr, 0, true);
+  t.Reset(0, true);
   t.Update(0, 0, 20);
   EXPECT_FLOAT_EQ(t.m_CharDrop[0], 268.0f);
   t.Update(0, 0, 2);
@@ -282,7 +282,7 @@ TEST(MenuTitle, StallMovesThePiecesOneVblanksWorth) {
 
 TEST(MenuTitle, LeavingTakes66Frames) {
   kra_menuTitle t;
-  t.Init(nullptr, 0, true);
+  t.Reset(0, true);
   Settle(t);
   t.Update(kMenuPadDown, kMenuPadDown, 2);
   t.Update(0, 0, 2);
@@ -298,7 +298,7 @@ TEST(MenuTitle, LeavingTakes66Frames) {
 
 TEST(MenuTitle, SeedIsTheUpdateCountModulo1001) {
   kra_menuTitle t;
-  t.Init(nullptr, 0, true);
+  t.Reset(0, true);
   const int first = TitleSeedCounter();
   for (int u = 0; u < 1001; ++u) t.Update(0, 0, 2);
   EXPECT_EQ(TitleSeedCounter(), first);
@@ -308,7 +308,7 @@ TEST(MenuTitle, SeedIsTheUpdateCountModulo1001) {
 
 TEST(MenuTitle, HeldDownRepeatsAndWraps) {
   kra_menuTitle t;
-  t.Init(nullptr, 0, true);
+  t.Reset(0, true);
   Settle(t);
   std::string steps;
   for (int f = 1; f <= 30; ++f) {
@@ -335,7 +335,7 @@ TEST(MenuTitle, ChoicesGiveTheirCodes) {
   };
   for (const auto& c : cases) {
     kra_menuTitle t;
-    t.Init(nullptr, c.returnCode, c.skipPrompt);
+    t.Reset(c.returnCode, c.skipPrompt);
     Settle(t);
     for (const char* k = c.keys; *k; ++k) {
       const std::uint32_t b = *k == 'd' ? kMenuPadDown : *k == 'u' ? kMenuPadUp : *k == 'o' ? kMenuPadCircle
@@ -353,12 +353,12 @@ TEST(MenuTitle, ChoicesGiveTheirCodes) {
 
 namespace {
 
-TEST(MenuTitle, InitClearsTheVersusItemsButKindEleven) {
+TEST(MenuTitle, ResetClearsTheVersusItemsButKindEleven) {
   BtlSetupAlloc();
   BtlSetupSetItemSelect(1);
   for (int kind = 0; kind <= 11; ++kind) BtlSetupSetItemCount(kind, kind + 1);
   kra_menuTitle title;
-  title.Init(nullptr, 0, false);
+  title.Reset(0, false);
   EXPECT_EQ(BtlSetupGetItemSelect(), 0);
   for (int kind = 0; kind <= 10; ++kind) EXPECT_EQ(BtlSetupGetItemCount(kind), 0) << "kind " << kind;
   EXPECT_EQ(BtlSetupGetItemCount(11), 12) << "kind 11 keeps its count";
