@@ -366,3 +366,29 @@ TEST(MenuTitle, ResetClearsTheVersusItemsButKindEleven) {
 }
 
 }  // namespace
+
+namespace {
+
+// A return from a list's choice opens the menu on it; other codes open nothing, and a "RETURN"
+// start skips the prompt whatever the code.
+TEST(MenuTitle, ReturnCodesOpenTheirListOnTheirChoice) {
+  const struct {
+    int code;
+    bool skip;
+    int start, level, mode, choice;
+  } cases[] = {
+      {4, false, 1, 1, 1, 0}, {5, false, 1, 1, 1, 1}, {6, false, 1, 1, 1, 2}, {7, false, 1, 1, 2, 0},
+      {8, false, 1, 1, 2, 1}, {0, false, 0, 0, 0, 0}, {3, false, 0, 0, 0, 0}, {9, false, 0, 0, 0, 0},
+      {10, false, 0, 0, 0, 0}, {11, true, 1, 0, 0, 0}, {0, true, 1, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    kra_menuTitle title;
+    title.Reset(c.code, c.skip);
+    EXPECT_EQ(title.m_StartFlag, c.start) << "code " << c.code;
+    EXPECT_EQ(title.m_MenuLevel, c.level) << "code " << c.code;
+    EXPECT_EQ(title.m_MenuMode, c.mode) << "code " << c.code;
+    EXPECT_EQ(title.m_ChoiceNum, c.choice) << "code " << c.code;
+  }
+}
+
+}  // namespace
