@@ -481,12 +481,13 @@ void BtlPlaceFrame(v3dModel* model, const float at[3], float scale, float turn) 
   model->SetMatrix(m);
 }
 
-// World position of a sub-cell position: the field is centred on the origin, up is -y.
+// World position of a sub-cell position: the field is centred on the origin, up is -y, as a
+// height above the ground (z below 0) is.
 void BtlCharaWorldOf(const SprObj* obj, float out[3]) {
   const FieldMap* map = FieldMapGet();
   const float w = map ? map->width : 0, h = map ? map->height : 0;
   out[0] = (float(obj->x) / kCellUnits - w / 2) * kCellWorld;
-  out[1] = -float(obj->z) / kCellUnits * kCellWorld;
+  out[1] = float(obj->z) / kCellUnits * kCellWorld;
   out[2] = (h / 2 - float(obj->y) / kCellUnits) * kCellWorld;
 }
 

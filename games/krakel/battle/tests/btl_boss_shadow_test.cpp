@@ -1,7 +1,7 @@
 // The flying bosses' shadows on their stage set up from the built disc: the shadow model the battle
 // places each frame has the boss's shadow size across the floor and lies on the floor however
-// high the boss is; the player's stays whole, and a character made on the element of a boss that
-// flew away starts with a whole shadow again.
+// high the boss is (its own model above the floor, or under it); the player's stays whole, and a
+// character made on the element of a boss that flew away starts with a whole shadow again.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -51,6 +51,9 @@ class BossShadow : public BattleOnDisc {
     BtlCharaWorldOf(boss, at);
     EXPECT_FLOAT_EQ(m.m[12], at[0]);
     EXPECT_FLOAT_EQ(m.m[14], at[2]) << "under the boss";
+    const float height = BtlCharaModelOf(boss)->state_->matrix.m[13];
+    if (boss->z < 0) EXPECT_LT(height, 0.0f) << "the boss up above the floor";
+    if (boss->z > 0) EXPECT_GT(height, 0.0f) << "the boss under the floor";
     if (const SprObj* player = BtlCharaGet(0))
       EXPECT_FLOAT_EQ(BtlCharaShadowOf(player)->state_->matrix.m[0], 1.0f) << "the player's";
     return m.m[0];
