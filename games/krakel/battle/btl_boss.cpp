@@ -205,6 +205,18 @@ constexpr int kFly29 = 6400;       // 1/4096 cell a frame
 constexpr int kSignalLanding = 3;
 constexpr int kRise31 = 256, kLand31 = 512;  // 1/4096 cell a frame
 constexpr int kMsgHop = 18, kMsgFlight = 22, kMsgKickLine = 23;
+// The shadow's size in tenths: boss 28's half shadow in the air and its rise's shrink a frame,
+// boss 29's shrink and growth a frame.
+constexpr int kShadowHalf = 5, kShadowStep28 = 1, kShadowStep29 = 2;
+constexpr int kShadowGrowsAbove = 30;  // boss 29's landing timer (half frames)
+
+void SetShadow(SprObj* obj, int tenths) { obj->chara.shadowTenths = std::uint8_t(tenths); }
+void ShrinkShadow(SprObj* obj, int step, int smallest) {
+  if (obj->chara.shadowTenths > smallest) SetShadow(obj, std::max(obj->chara.shadowTenths - step, smallest));
+}
+void GrowShadow(SprObj* obj, int step) {
+  if (obj->chara.shadowTenths < kShadowFull) SetShadow(obj, std::min(obj->chara.shadowTenths + step, kShadowFull));
+}
 
 BtlBossHops gHops;
 
@@ -265,12 +277,16 @@ void HopAway(SprObj* obj) {
   gHops.dir = dir;
 }
 
+// A hop in the air; one that starts from a landing cell is up there already. The half shadow is
+// set either way, so it shows whenever the boss is up.
 void Lift28(SprObj* obj) {
   if (obj->z >= 0) obj->z = BtlPsGetItem(obj->slot, kItemSpeedUp) == kSpeedFloating ? kHighUp : kLowUp;
+  SetShadow(obj, kShadowHalf);
 }
 
 void Land28(SprObj* obj) {
   obj->z = 0;
+  SetShadow(obj, kShadowFull);
   SetCellBit(obj, true);
   SetSpeedCounts(obj, 3, 0);
   SprObjUpdateSpeed(obj);
@@ -286,6 +302,7 @@ void Boss28Hop(SprObj* obj, int timer) {
       SprObjSetPos(obj, obj->x + vx, obj->y + vy, obj->z);  // no collision, no wrap, no cell bit
     } else {
       obj->z += kHop28Rise;
+      SetShadow(obj, kShadowFull);
     }
     return;
   }
@@ -298,6 +315,7 @@ void Boss28Hop(SprObj* obj, int timer) {
   if (h < a) {
     ++gHops.counter;
     if (obj->z <= 0) obj->z = kUnderground;
+    SetShadow(obj, 0);  // under the ground
   } else if (h < n) {
     ++gHops.counter;
     Lift28(obj);
@@ -337,6 +355,7 @@ void Boss28Update(SprObj* obj, int timer) {
   if (obj->mode != 2) return;
   if (obj->z == 0) SetCellBit(obj, false);
   obj->z -= kHop28Rise;
+  ShrinkShadow(obj, kShadowStep28, kShadowHalf);
   if (timer != 0) return;
   UpdateAct(obj, 3);
   obj->mode = 3;
@@ -364,6 +383,7 @@ void Boss29Update(SprObj* obj, int timer) {
         BtlPlaySe(kSeBossSkill);
       }
       obj->z -= kFly29;
+      ShrinkShadow(obj, kShadowStep29, 0);
       return;
     case 5:
       if (timer > 35 && obj->z < 0) {
@@ -375,6 +395,7 @@ void Boss29Update(SprObj* obj, int timer) {
           Shake(true);
         }
       }
+      if (timer > kShadowGrowsAbove) GrowShadow(obj, kShadowStep29);
       if (timer == 0) {
         BtlStageClearSignal();
         Shake(false);

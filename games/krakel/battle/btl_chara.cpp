@@ -199,6 +199,8 @@ void PlaceAt(SprObj* obj, int col, int row) {
   obj->act = 0;
   SprObjSetCounter(obj, 1, 0);
   obj->flags = 0;
+  // The pool element may come from a boss that flew: every character starts with a full shadow.
+  obj->chara.shadowTenths = kShadowFull;
   SprObjTraceCell(obj);
 }
 
@@ -454,6 +456,10 @@ v3dModel* BtlCharaModelOf(const SprObj* obj) {
   return obj && obj->modelSlot >= 0 && obj->modelSlot < kBtlModelSlots ? gSlots[obj->modelSlot].model : nullptr;
 }
 
+v3dModel* BtlCharaShadowOf(const SprObj* obj) {
+  return obj && obj->modelSlot >= 0 && obj->modelSlot < kBtlModelSlots ? gSlots[obj->modelSlot].shadow : nullptr;
+}
+
 void BtlDropModel(v3dModel*& model) {
   if (!model) return;
   if (v3dWorld* world = BtlStageGetWorld()) world->RemoveFrame(model);
@@ -475,12 +481,13 @@ void BtlPlaceFrame(v3dModel* model, const float at[3], float scale, float turn) 
   model->SetMatrix(m);
 }
 
-// World position of a sub-cell position: the field is centred on the origin, up is -y.
+// World position of a sub-cell position: the field is centred on the origin, up is -y, as a
+// height above the ground (z below 0) is.
 void BtlCharaWorldOf(const SprObj* obj, float out[3]) {
   const FieldMap* map = FieldMapGet();
   const float w = map ? map->width : 0, h = map ? map->height : 0;
   out[0] = (float(obj->x) / kCellUnits - w / 2) * kCellWorld;
-  out[1] = -float(obj->z) / kCellUnits * kCellWorld;
+  out[1] = float(obj->z) / kCellUnits * kCellWorld;
   out[2] = (h / 2 - float(obj->y) / kCellUnits) * kCellWorld;
 }
 
@@ -490,7 +497,9 @@ void BtlCharaPlaceModel(const SprObj* obj) {
   BtlCharaWorldOf(obj, at);
   const SlotModels& s = gSlots[obj->modelSlot];
   BtlPlaceFrame(s.model, at, s.scale, s.turn);
-  BtlPlaceFrame(gSlots[obj->modelSlot].shadow, at);
+  // The shadow stays on the floor under a character in the air; a flying boss shrinks it.
+  const float floor[3] = {at[0], 0.0f, at[2]};
+  BtlPlaceFrame(s.shadow, floor, float(obj->chara.shadowTenths) / kShadowFull);
   BtlNetMarkerPlace(obj, at);
 }
 

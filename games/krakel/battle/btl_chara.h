@@ -60,7 +60,10 @@ void BtlPlaceFrame(vlib::graphics::v3dModel* model, const float at[3], float sca
 
 // The character model of an object (by its model slot); null without one.
 vlib::graphics::v3dModel* BtlCharaModelOf(const SprObj* obj);
-// Puts the object's model and shadow at its position on the field.
+// The shadow model of an object, a copy of the battle's one; null without one.
+vlib::graphics::v3dModel* BtlCharaShadowOf(const SprObj* obj);
+// Puts the object's model at its position on the field and its shadow on the floor under it,
+// sized by the object's shadow size.
 void BtlCharaPlaceModel(const SprObj* obj);
 // World position of a sub-cell position: the field is centred on the origin, up is -y.
 void BtlCharaWorldOf(const SprObj* obj, float out[3]);

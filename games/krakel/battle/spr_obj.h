@@ -27,7 +27,10 @@ struct SprCharaBlock {
   std::uint16_t endCount;    // frames the end flag has stood
   std::uint8_t skillFlag;    // character 6's skill runs
   std::uint8_t enteredCell;  // a gimmick of the current cell has acted
+  std::uint8_t shadowTenths;  // the shadow's size in tenths of its full size (the flying bosses')
 };
+
+constexpr int kShadowFull = 10;  // tenths: a character's shadow at its full size
 
 struct SprObj {
   ObjHead head;              // pool links and in-use flag

@@ -21,6 +21,15 @@ constexpr int kDown = 0, kLeft = 1, kUp = 2, kRight = 3;
 
 int Col(const SprObj* o) { return o->x >> 12; }
 int Row(const SprObj* o) { return o->y >> 12; }
+int Shadow(const SprObj* o) { return o->chara.shadowTenths; }
+
+// The shadow sizes (tenths) of n frames that start at `from` and change by `step` a frame, held
+// between 0 and the full size.
+std::vector<int> Ramp(int from, int step, int limit, int n) {
+  std::vector<int> out;
+  for (int f = 1; f <= n; ++f) out.push_back(step < 0 ? std::max(from + f * step, limit) : std::min(from + f * step, limit));
+  return out;
+}
 
 class Bosses : public BombField {
  protected:
@@ -65,14 +74,21 @@ TEST_F(Bosses, Boss28HopsByItsPatternAndLandingTables) {
   EXPECT_TRUE(std::count(messages.begin(), messages.end(), 18));
   ASSERT_GT(RunUntil(boss, kActBossSkill, 20), 0);
   EXPECT_EQ(SprObjGetCounter(boss, 0), 90);
+  EXPECT_EQ(Shadow(boss), kShadowFull);
   Run(1);
   EXPECT_FALSE(OwnBit()) << "it leaves its cell as it rises";
   EXPECT_LT(boss->z, 0);
-  for (int f = 0; f < 60 && boss->mode == 2; ++f) Run(1);
+  std::vector<int> rise{Shadow(boss)};
+  for (int f = 0; f < 60 && boss->mode == 2; ++f) {
+    Run(1);
+    rise.push_back(Shadow(boss));
+  }
   ASSERT_EQ(boss->mode, 3);
+  EXPECT_EQ(rise, Ramp(10, -1, 5, 45)) << "0.1 smaller a frame of its 45 down to half";
 
   std::vector<int> patterns{BtlBossGetHops().pattern};
   std::vector<int> signs;  // per hop begun: +1 under the ground, -1 in the air
+  std::vector<int> shadows;  // per hop begun: 0 under the ground, half in the air
   std::set<std::pair<int, int>> entries;
   const std::set<std::pair<int, int>> landing{{5, -1}, {9, -1}, {2, -1}, {7, -1}, {12, -1}, {5, 11}, {9, 11},
                                               {2, 11}, {7, 11}, {12, 11}, {-1, 5}, {-1, 2}, {-1, 8},
@@ -87,7 +103,10 @@ TEST_F(Bosses, Boss28HopsByItsPatternAndLandingTables) {
       EXPECT_TRUE(landing.count({boss->x >> 12, boss->y >> 12})) << (boss->x >> 12) << "," << (boss->y >> 12);
     }
     const BtlBossHops& hops = BtlBossGetHops();
-    if (hops.counter > counter) signs.push_back(boss->z > 0 ? 1 : -1);
+    if (hops.counter > counter) {
+      signs.push_back(boss->z > 0 ? 1 : -1);
+      shadows.push_back(Shadow(boss));
+    }
     if (hops.cycle != cycle) patterns.push_back(hops.pattern);
     cycle = hops.cycle;
     counter = hops.counter;
@@ -96,6 +115,8 @@ TEST_F(Bosses, Boss28HopsByItsPatternAndLandingTables) {
   EXPECT_EQ(std::vector(patterns.begin(), patterns.begin() + 4), (std::vector<int>{0, 2, 0, 0}));
   ASSERT_GE(signs.size(), 10u);
   EXPECT_EQ(std::vector(signs.begin(), signs.begin() + 10), (std::vector<int>{1, -1, -1, -1, 1, -1, 1, -1, -1, -1}));
+  ASSERT_EQ(shadows.size(), signs.size());
+  for (std::size_t i = 0; i < signs.size(); ++i) EXPECT_EQ(shadows[i], signs[i] > 0 ? 0 : 5) << "hop " << i;
   EXPECT_GE(entries.size(), 3u);
   const auto sides = std::count_if(entries.begin(), entries.end(), [](auto e) { return e.first == -1 || e.first == 15; });
   EXPECT_GT(sides, 0) << "from the sides";
@@ -124,13 +145,26 @@ TEST_F(Bosses, Boss28AimsItsLastHopAtARandomCellEvenBehindIt) {
     FieldMapClearAttr(7, 5, boss->cellBit);
     boss->mode = 3;
     boss->z = 5760;
+    boss->chara.shadowTenths = 0;
     SprObjSetAction(boss, kActBossSkill);
     SprObjSetCounter(boss, 0, 2);
     Run(1);
     EXPECT_GT(SprObjGetCounter(boss, 0), 0) << behind;
     EXPECT_LT(boss->z, 0) << "the last hop is in the air";
-    const int frames = RunUntil(boss, kActNeutral, 300);
-    ASSERT_GT(frames, 0) << "the hop ends, behind: " << behind;
+    // By frame: half a shadow up in the air; coming down (from the frame after the turn to
+    // sub-mode 4) and landed, the full one.
+    std::vector<int> air, descent;
+    int frames = 0;
+    for (; frames < 300 && boss->action != kActNeutral; ++frames) {
+      (boss->mode == 3 ? air : descent).push_back(Shadow(boss));
+      Run(1);
+    }
+    ASSERT_EQ(boss->action, kActNeutral) << "the hop ends, behind: " << behind;
+    EXPECT_EQ(air, std::vector<int>(air.size(), 5));
+    ASSERT_EQ(descent.size(), 31u) << "60 ticks down, then the landing";
+    EXPECT_EQ(descent[0], 5) << "the frame it turns to come down";
+    EXPECT_EQ(std::vector(descent.begin() + 1, descent.end()), std::vector<int>(30, kShadowFull));
+    EXPECT_EQ(Shadow(boss), kShadowFull);
     EXPECT_EQ(boss->z, 0);
     EXPECT_EQ(Col(boss), behind ? 14 - line : line) << "as far as the line, along its hop";
     EXPECT_TRUE(OwnBit());
@@ -193,10 +227,17 @@ TEST_F(Bosses, Boss29GathersFliesAndLands) {
   Press(BPAD_SQUARE);
   ASSERT_EQ(boss->action, kActBossWindUp);
   ASSERT_GT(RunUntil(boss, kActBossSkill, 30), 0);
+  EXPECT_EQ(Shadow(boss), kShadowFull);
   Run(1);
   EXPECT_FALSE(OwnBit());
   EXPECT_EQ(boss->z, -6400);
-  ASSERT_GT(RunUntil(boss, kActNeutral, 20), 0);
+  std::vector<int> rise{Shadow(boss)};
+  for (int f = 0; f < 20 && boss->action != kActNeutral; ++f) {
+    Run(1);
+    rise.push_back(Shadow(boss));
+  }
+  ASSERT_EQ(boss->action, kActNeutral);
+  EXPECT_EQ(rise, Ramp(10, -2, 0, 6)) << "0.2 smaller a frame of its 5 up, none left";
   EXPECT_EQ(boss->mode, 4) << "it flies on";
   EXPECT_EQ(boss->z, -5 * 6400);
   EXPECT_EQ(SetBomb(boss, 7, 5), 0);
@@ -209,17 +250,23 @@ TEST_F(Bosses, Boss29GathersFliesAndLands) {
   Mark(7, 5, CELL_FIRE);  // out of reach up there
   Run(1);
   EXPECT_EQ(BtlPsGetHp(1), 5);
+  EXPECT_EQ(Shadow(boss), 0) << "none while it is up";
   FieldMapClearAttr(7, 5, CELL_FIRE);
   Press(BPAD_SQUARE);
   ASSERT_EQ(boss->action, kActBossWindUp);
   EXPECT_EQ(boss->mode, 5);
   ASSERT_GT(RunUntil(boss, kActBossSkill, 30), 0);
+  EXPECT_EQ(Shadow(boss), 0);
   int landedAt = -1;
+  std::vector<int> fall;  // by frame of the landing skill, while the timer runs above 30
   for (int f = 0; f < 40 && landedAt < 0; ++f) {
     Run(1);
+    fall.push_back(Shadow(boss));
     if (boss->z == 0) landedAt = SprObjGetCounter(boss, 0);
   }
   EXPECT_GT(landedAt, 35);
+  EXPECT_EQ(fall, Ramp(0, 2, kShadowFull, int(fall.size()))) << "0.2 larger a frame up to full";
+  EXPECT_EQ(fall.size(), 5u);
   EXPECT_TRUE(OwnBit());
   EXPECT_EQ(BtlStageGetSignal(), 3);
   EXPECT_EQ(vlibGuGetFrameFeedbackAlpha(), 176);

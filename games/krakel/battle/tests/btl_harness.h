@@ -89,6 +89,7 @@ class BattleHarness : public ::testing::Test {
     FieldMapSetAttr(unsigned(col), unsigned(row), obj->cellBit);
     obj->chara.idleCount = chara >= 5 && chara <= 9 ? 1 : 0;
     obj->chara.enteredCell = 0;
+    obj->chara.shadowTenths = kShadowFull;
     obj->act = 0;
     BtlPsSetHp(slot, chara > 26 ? 5 : 1);
     SprObjUpdateSpeed(obj);
