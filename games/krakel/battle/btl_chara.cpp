@@ -491,12 +491,27 @@ void BtlCharaWorldOf(const SprObj* obj, float out[3]) {
   out[2] = (h / 2 - float(obj->y) / kCellUnits) * kCellWorld;
 }
 
+// The height a character's model is drawn at (world units, up is -y): boss 28 shows its rise and
+// hops, bosses 29 and 30 hover a cell and half a cell up whatever their flight, every other
+// character stands on the floor.
+namespace {
+float ModelHeight(const SprObj* obj, float height) {
+  switch (BtlSetupGetChara(obj->slot)) {
+    case 28: return height;
+    case 29: return -kCellWorld;
+    case 30: return -kCellWorld / 2;
+    default: return 0.0f;
+  }
+}
+}  // namespace
+
 void BtlCharaPlaceModel(const SprObj* obj) {
   if (!obj || obj->modelSlot < 0 || obj->modelSlot >= kBtlModelSlots) return;
   float at[3];
   BtlCharaWorldOf(obj, at);
   const SlotModels& s = gSlots[obj->modelSlot];
-  BtlPlaceFrame(s.model, at, s.scale, s.turn);
+  const float model[3] = {at[0], ModelHeight(obj, at[1]), at[2]};
+  BtlPlaceFrame(s.model, model, s.scale, s.turn);
   // The shadow stays on the floor under a character in the air; a flying boss shrinks it.
   const float floor[3] = {at[0], 0.0f, at[2]};
   BtlPlaceFrame(s.shadow, floor, float(obj->chara.shadowTenths) / kShadowFull);

@@ -1,7 +1,8 @@
 // The flying bosses' shadows on their stage set up from the built disc: the shadow model the battle
 // places each frame has the boss's shadow size across the floor and lies on the floor however
 // high the boss is (its own model above the floor, or under it); the player's stays whole, and a
-// character made on the element of a boss that flew away starts with a whole shadow again.
+// character made on the element of a boss that flew away starts with a whole shadow again. The
+// models' heights: boss 28 at its own, boss 29 a cell up, every other character on the floor.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -54,6 +55,8 @@ class BossShadow : public BattleOnDisc {
     const float height = BtlCharaModelOf(boss)->state_->matrix.m[13];
     if (boss->z < 0) EXPECT_LT(height, 0.0f) << "the boss up above the floor";
     if (boss->z > 0) EXPECT_GT(height, 0.0f) << "the boss under the floor";
+    // Boss 28's model shows its own height; boss 29's hovers a cell up whatever its flight.
+    EXPECT_FLOAT_EQ(height, boss->type == 28 ? at[1] : -200.0f) << "z " << boss->z;
     if (const SprObj* player = BtlCharaGet(0))
       EXPECT_FLOAT_EQ(BtlCharaShadowOf(player)->state_->matrix.m[0], 1.0f) << "the player's";
     return m.m[0];
@@ -115,6 +118,13 @@ TEST_F(BossShadow, Boss28sShrinksToHalfAsItRisesAndShowsWhereItHops) {
     }
     EXPECT_TRUE(under);
     EXPECT_TRUE(above);
+    // Any other character's model stands on the floor, however high the character is.
+    SprObj* player = BtlCharaGet(0);
+    ASSERT_NE(player, nullptr);
+    player->z = -3000;
+    BtlCharaPlaceModel(player);
+    EXPECT_FLOAT_EQ(BtlCharaModelOf(player)->state_->matrix.m[13], 0.0f);
+    player->z = 0;
   });
 }
 
