@@ -34,6 +34,15 @@ void Bordered(Canvas& c, const SheetPiece& p, std::uint32_t fill, std::uint32_t 
   if (b) c.Fill(p.x, p.y + p.h - edge, p.w, edge, border);
 }
 
+// Copies a piece's outer texels one texel out all round, so that a stretched or scaled copy
+// blends at its edges only with itself.
+void Bleed(Canvas& c, const SheetPiece& p) {
+  const int right = p.x + p.w - 1, bottom = p.y + p.h - 1;
+  for (int y = p.y; y <= bottom; ++y) c.Fill(p.x - 1, y, 1, 1, c.at(p.x, y)), c.Fill(right + 1, y, 1, 1, c.at(right, y));
+  for (int x = p.x - 1; x <= right + 1; ++x)
+    c.Fill(x, p.y - 1, 1, 1, c.at(x, p.y)), c.Fill(x, bottom + 1, 1, 1, c.at(x, bottom));
+}
+
 // A character's picture: its colour, a white outline, for a hero a gold frame and "HERO" above
 // the name; `small` gives the icon's one letter instead of the name.
 void Character(Canvas& c, const SheetPiece& p, int chara, bool small) {
@@ -53,10 +62,13 @@ void Character(Canvas& c, const SheetPiece& p, int chara, bool small) {
 Bytes LineupSheet() {
   Canvas c(kLineupSheetWidth, kLineupSheetHeight, Rgba(0, 0, 0, 0));
   for (int chara = 0; chara < 10; ++chara) Character(c, LineupPanelPiece(chara), chara, false);
+  // The slots show the panels smaller.
+  for (int chara = 0; chara < 10; ++chara) Bleed(c, LineupPanelPiece(chara));
   c.Outline(kLineupCursor.x, kLineupCursor.y, kLineupCursor.w, kLineupCursor.h, 3, Rgba(255, 255, 150));
   Bordered(c, kLineupSlot, Rgba(40, 50, 80), Rgba(120, 140, 200), 2, true, true, true, true);
   Fill(c, kLineupEmpty, Rgba(80, 80, 100));
   c.TextCentred(kLineupEmpty.x, kLineupEmpty.y, kLineupEmpty.w, kLineupEmpty.h, 24, Rgba(180, 180, 200), "-");
+  Bleed(c, kLineupEmpty);
   for (int k = 0; k < 5; ++k) {
     const SheetPiece p = LineupSlotNumber(k);
     Fill(c, p, Rgba(30, 30, 50));
@@ -96,6 +108,9 @@ void VersusResultPieces(Canvas& c) {
   Bordered(c, kResultNameCap, plate, plateEdge, 2, true, true, false, true);
   Bordered(c, kResultNameMiddle, plate, plateEdge, 2, false, true, false, true);
   Bordered(c, kResultBand, Rgba(30, 30, 60), Rgba(100, 100, 160), 2, false, true, false, true);
+  for (const SheetPiece& p : {kResultBack, kResultCorner, kResultEdge, kResultSide, kResultCentre, kResultNameCap,
+                              kResultNameMiddle, kResultBand})
+    Bleed(c, p);
   // The cup: bowl, stem and foot in gold.
   const int x = kResultCup.x, y = kResultCup.y;
   const std::uint32_t cup = Rgba(242, 204, 51);

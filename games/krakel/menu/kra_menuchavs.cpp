@@ -237,7 +237,7 @@ void kra_menuChaVs::Render() {
   if (m_WaitWindow) {
     DrawWindow(m_MessageWindow.get(), kWaitLines, 4, 95);
   } else if (m_Confirm == 1) {
-    MenuDrawChoiceBox(layer_, "このメンバーでいいですか？");
+    MenuDrawChoiceBox(layer_, owner_ != nullptr ? owner_ : MenuScreenTextures());
   }
   if (!m_Done) MenuCaptionDraw(1.0f);
 }

@@ -117,6 +117,11 @@ TEST_F(VersusDraw, LineupGridSlotsButtonsAndRipplesArePiecesOfItsSheet) {
       EXPECT_EQ(Count(kLineupId, kLineupCursor, 164, 108, 58, 58), 2);
     }
     EXPECT_EQ(gFills, 0) << "nothing drawn as a flat plate";
+    // The confirm box is the choice box of the yes/no sheet, no flat box either.
+    s.m_Confirm = 1;
+    Record();
+    s.Render();
+    EXPECT_EQ(gFills, 0) << "the confirm box drawn flat";
     s.Term();
   }
 }
