@@ -24,6 +24,7 @@
 #include "games/krakel/data/krakel_story_pictures.h"
 #include "games/krakel/data/krakel_room_pictures.h"
 #include "games/krakel/data/krakel_save_pictures.h"
+#include "games/krakel/data/krakel_versus_pictures.h"
 #include "tools/archive_writer.h"
 #include "tools/pictures/canvas.h"
 
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
   ok &= WriteLoose(datasrc, krakel::data::MenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::StoryMenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::RoomMenuPictures());
+  ok &= WriteLoose(datasrc, krakel::data::VersusMenuPictures());
   ok &= WriteLoose(datasrc, krakel::data::CutsceneSourceFiles());
   ok &= WriteLoose(datasrc, krakel::data::DirectFiles());
   ok &= WriteLoose(datasrc, krakel::data::CustomPartFiles());

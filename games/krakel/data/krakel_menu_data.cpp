@@ -9,6 +9,7 @@
 
 #include "games/krakel/battle/btl_net_window.h"
 #include "games/krakel/data/krakel_story_pictures.h"
+#include "games/krakel/data/krakel_versus_pictures.h"
 #include "games/krakel/menu/kra_menuvsitem_sheet.h"
 #include "games/krakel/menu/menu_sheets.h"
 #include "tools/fwsheet/fwsheet.h"
@@ -85,7 +86,8 @@ void Piece(Canvas& c, const SheetPiece& p, std::uint32_t colour, const char* lab
   Box(c, p.x, p.y, p.x + p.w, p.y + p.h, colour, label, textHeight);
 }
 
-// The options' plates (blue, the lit ones orange) and labels (the lit ones on orange).
+// The options' plates (blue, the lit ones orange) and labels (the lit ones on orange), and the
+// versus result's pieces where the options leave room.
 Bytes OptionParts() {
   Canvas c(kSheetWidth, kSheetHeight);
   const std::uint32_t plain = Rgba(50, 80, 170), lit = Rgba(240, 160, 30);
@@ -103,6 +105,7 @@ Bytes OptionParts() {
     p.x += kPieceLabelLitShift;
     Piece(c, p, lit, labels[i], 14);
   }
+  VersusResultPieces(c);
   return c.Gim();
 }
 
@@ -276,8 +279,8 @@ std::vector<Member> OtherMenuTextures() {
   int index = 2;  // the colours stay those of when the customization's two sheets were here too
   out.push_back({"menuStage/prof_skil.gim", WindowSheet});
   ++index;
-  for (const char* name : {"prof_kra", "menu_p11"})
-    out.push_back(Labelled(std::string("menuStage/") + name + ".gim", name, 128, index++));
+  out.push_back(Labelled("menuStage/prof_kra.gim", "prof_kra", 128, index++));
+  ++index;  // "menu_p11", the versus character select's sheet (krakel_versus_pictures.cpp)
   for (const char* name : {"title_bg01", "title_p01", "title_p02"})
     out.push_back(Labelled(std::string("menuTitle/") + name + ".gim", name, 128, index++));
   out.push_back(Labelled("gimmick/alpha_red.gim", "alpha_red", 64, index++));

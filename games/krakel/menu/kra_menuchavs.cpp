@@ -1,15 +1,15 @@
 // The versus character select; see kra_menuchavs.h. The grid, the pick slots and the buttons are
-// drawn flat: plates, the characters' figures in their colours, text in the kit's font.
+// pieces of the lineup sheet (versus_sheet.h).
 #include "games/krakel/menu/kra_menuchavs.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/graphics/v2dbase.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/menu_run.h"
 #include "games/krakel/menu/menu_text.h"
+#include "games/krakel/menu/versus_sheet.h"
 #include "platform/kernel/log.h"
 
 namespace {
@@ -23,8 +23,10 @@ constexpr int kRippleStart[kChaVsRipples] = {10, 30, 50};               // frame
 constexpr float kRippleGrowth[kChaVsRipples] = {0.3f, 0.3f, 0.0f};      // pixels a frame, each side
 constexpr float kRippleFade[kChaVsRipples] = {0.025f, 0.025f, 0.0f};    // alpha a frame
 constexpr float kCellX = 36, kCellY = 44, kCellPitch = 64, kCellSide = 58;  // pixels
+constexpr float kSlotX = 36, kSlotY = 184, kSlotWidth = 58, kSlotHeight = 52;  // pixels: the first pick slot
+constexpr float kSlotIconX = 18, kSlotIconY = 8, kSlotIcon = 38;                 // pixels, in a slot
+constexpr float kButtonX = 376, kButtonY[2] = {60, 120}, kButtonWidth = 88, kButtonHeight = 40;  // pixels
 constexpr float kWhite[4] = {1, 1, 1, 1};
-constexpr int kGridPriority = 2, kFigurePriority = 3, kRipplePriority = 4;
 const char* const kWaitLines[4] = {"他のメンバーが決定するのを", "待っています。", "　", "×ボタン　キャンセルします。"};
 
 }  // namespace
@@ -235,55 +237,48 @@ void kra_menuChaVs::Render() {
   if (m_WaitWindow) {
     DrawWindow(m_MessageWindow.get(), kWaitLines, 4, 95);
   } else if (m_Confirm == 1) {
-    MenuDrawChoiceBox(layer_, "このメンバーでいいですか？");
+    MenuDrawChoiceBox(layer_, owner_ != nullptr ? owner_ : MenuScreenTextures());
   }
   if (!m_Done) MenuCaptionDraw(1.0f);
 }
 
-// Ten cells: the heroes above the plain characters, each a plate with its figure (a hero drawn
-// smaller over a gold plate); the cursor frame and its ripples while the cursor is in the grid.
+// A piece of the lineup sheet at (x, y) in the given size.
+void kra_menuChaVs::Piece(const SheetPiece& from, float x, float y, float w, float h, const float colour[4]) const {
+  MenuPicture(layer_, owner_ != nullptr ? owner_ : MenuScreenTextures(), kSheetLineup, from, x, y, w, h, colour);
+}
+
+// Ten cells, each its character's panel: the heroes above the plain characters; the cursor frame
+// and its ripples while the cursor is in the grid.
 void kra_menuChaVs::DrawGrid() const {
-  const float gold[4] = {0.6f, 0.5f, 0.2f, 1}, plain[4] = {0.3f, 0.25f, 0.45f, 1};
   for (int row = 0; row < kChaVsRows; ++row)
     for (int c = 0; c < kChaVsColumns; ++c) {
       const float x = kCellX + kCellPitch * float(c) - m_Slide, y = kCellY + kCellPitch * float(row);
-      layer_->FillRect(row == 0 ? gold : plain, kGridPriority, x, y, kCellSide, kCellSide);
-      MenuFigure(layer_, kMenuCharaColour[c], x + kCellSide / 2, y + kCellSide - 4, 0.4f,
-                 kFigurePriority);
+      Piece(LineupPanelPiece(row == 0 ? c + kHeroOffset : c), x, y, kCellSide, kCellSide, kWhite);
     }
   if (m_ButtonArea || m_State != 1) return;
   const float x = kCellX + kCellPitch * float(m_Column), y = kCellY + kCellPitch * float(m_Row);
   for (const cur_status& r : m_Ripple) {
-    const float colour[4] = {1, 1, 0.6f, r.alpha * 0.5f};
-    const float left = x - r.dx, top = y - r.dy, w = kCellSide + r.dw, h = kCellSide + r.dh;
-    layer_->FillRect(colour, kRipplePriority, left, top, w, 2);
-    layer_->FillRect(colour, kRipplePriority, left, top + h - 2, w, 2);
-    layer_->FillRect(colour, kRipplePriority, left, top, 2, h);
-    layer_->FillRect(colour, kRipplePriority, left + w - 2, top, 2, h);
+    const float colour[4] = {1, 1, 1, r.alpha};
+    Piece(kLineupCursor, x - r.dx, y - r.dy, kCellSide + r.dw, kCellSide + r.dh, colour);
   }
 }
 
-// The five pick slots along the bottom: empty, or the picked character (heroes on gold).
+// The five pick slots along the bottom, each numbered: the empty mark, or the picked character's
+// panel (the hero's when the pick came from the hero row).
 void kra_menuChaVs::DrawPicks() const {
-  const float empty[4] = {0.15f, 0.15f, 0.2f, 1}, gold[4] = {0.6f, 0.5f, 0.2f, 1}, plain[4] = {0.3f, 0.25f, 0.45f, 1};
   for (int k = 0; k < kChaVsPicks; ++k) {
-    const float x = 36.0f + 64.0f * float(k) - m_Slide, y = 184.0f;
-    const bool made = k < Picks();
-    layer_->FillRect(!made ? empty : m_PickRow[k] == 0 ? gold : plain, kGridPriority, x, y, 58, 52);
-    char number[4];
-    std::snprintf(number, sizeof number, "%d", k + 1);
-    Text(number, x + 2, y + 2, kWhite);
-    if (!made) continue;
-    const int base = ChaVsPickId(m_PickCode[k], 1);
-    MenuFigure(layer_, kMenuCharaColour[base], x + 29, y + 48, 0.32f, kFigurePriority);
+    const float x = kSlotX + kCellPitch * float(k) - m_Slide;
+    Piece(kLineupSlot, x, kSlotY, kSlotWidth, kSlotHeight, kWhite);
+    const SheetPiece shown = k < Picks() ? LineupPanelPiece(ChaVsPickId(m_PickCode[k], m_PickRow[k])) : kLineupEmpty;
+    Piece(shown, x + kSlotIconX, kSlotY + kSlotIconY, kSlotIcon, kSlotIcon, kWhite);
+    Piece(LineupSlotNumber(k), x + 2, kSlotY + 2, 16, 16, kWhite);
   }
 }
 
 void kra_menuChaVs::DrawButtons() const {
-  Plate(376 + m_Slide, 60, 88, 40, m_ButtonArea && m_Next == 0);
-  Text("ＯＫ", 404 + m_Slide, 72, kWhite);
-  Plate(376 + m_Slide, 120, 88, 40, m_ButtonArea && m_Next == 1);
-  Text("ＥＸＩＴ", 388 + m_Slide, 132, kWhite);
+  for (int button = 0; button < 2; ++button)
+    Piece(LineupButtonPiece(button, m_ButtonArea && m_Next == button), kButtonX + m_Slide, kButtonY[button], kButtonWidth,
+          kButtonHeight, kWhite);
 }
 
 void ChaVsDecide(kra_menu& menu, const kra_menuChaVs& screen) {

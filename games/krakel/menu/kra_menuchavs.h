@@ -78,6 +78,7 @@ class kra_menuChaVs : public RoomScreen {
   void ToButtons();
   void ToGrid(int column);
   void Exit(int elapsed);
+  void Piece(const SheetPiece& from, float x, float y, float w, float h, const float colour[4]) const;
   void DrawGrid() const;
   void DrawPicks() const;
   void DrawButtons() const;

@@ -1,28 +1,31 @@
-// The versus result; see kra_menuresult.h. Rows, icons and cups are drawn flat: plates, the
-// characters' figures in their colours, names in the kit's font, a cup mark per win.
+// The versus result; see kra_menuresult.h. The background, the rows, the icons and a cup mark
+// per win are pieces of the result's sheet (versus_sheet.h), the names glyphs of the name font.
 #include "games/krakel/menu/kra_menuresult.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/graphics/v2dbase.h"
-#include "games/krakel/menu/menu_text.h"
 #include "games/krakel/battle/gamedata.h"
+#include "games/krakel/menu/glyph_text.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/kra_menuroom.h"
 #include "games/krakel/menu/menu_screen.h"
+#include "games/krakel/menu/versus_sheet.h"
 #include "platform/kernel/log.h"
 
 namespace {
 
 constexpr int kReadyAt = 2, kNameAt = 4, kLineupAt = 26;  // bytes of the member block
-constexpr int kCharacters = 10, kHeroOffset = 5;
+constexpr int kCharacters = 10;
 constexpr float kIconX[kResultColumns] = {195, 228, 261, 294, 327};  // pixels
 constexpr float kIconSide = 34;
 constexpr float kCupX = 325, kCupStepX = 68, kCupY = -110, kCupStepY = 92, kCupZ = 1000;  // world units
 constexpr float kCupMarkX = 370, kCupMarkPitch = 20;  // pixels: a cup's mark beside its row
-constexpr float kBack[4] = {0.1f, 0.05f, 0.2f, 1}, kRowFrame[4] = {0.35f, 0.3f, 0.55f, 1},
-                kRowEmpty[4] = {0.2f, 0.18f, 0.3f, 1}, kNameColour[4] = {1, 1, 1, 1}, kCup[4] = {0.95f, 0.8f, 0.2f, 1};
+constexpr float kRowX = 40, kRowWidth = 400, kRowHeight = 38, kFrameCell = 8;  // pixels
+constexpr float kPlateX = 52, kPlateWidth = 140;                            // pixels: the name plate
+constexpr float kNameX = 56, kNameAdvance = 17;                             // pixels
+constexpr float kWhite[4] = {1, 1, 1, 1}, kAbsentRow[4] = {0.45f, 0.45f, 0.45f, 1};
 
 float RowY(int member) { return 56.0f + 40.0f * float(member); }
 
@@ -149,10 +152,19 @@ void kra_menuResult::Update(std::uint32_t, std::uint32_t, int elapsed) {
   }
 }
 
+// A piece of the result's sheet at (x, y) in the given size (a negative one mirrors it).
+void kra_menuResult::Piece(const SheetPiece& from, float x, float y, float w, float h, const float colour[4]) const {
+  MenuPicture(layer_, Textures(), kSheetResult, from, x, y, w, h, colour);
+}
+
+// Where the menu's textures come from: the owner's, or the running menu's while Init waits
+// before the owner is set.
+const std::int32_t* kra_menuResult::Textures() const { return owner_ != nullptr ? owner_ : MenuScreenTextures(); }
+
 void kra_menuResult::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  layer_->FillRect(kBack, 0, 0, 0, 480, 272);
+  Piece(kResultBack, 0, 0, 480, 272, kWhite);
   for (int m = 0; m < kRoomMaxMembers; ++m) DrawRow(m);
   // One cup per win, each member's beside its row, at most 15 in all.
   int shown = 0;
@@ -162,29 +174,42 @@ void kra_menuResult::Render() {
       ResultCupTranslation(m, k, at);
       const float x = kCupMarkX + kCupMarkPitch * (at[0] - kCupX) / kCupStepX;
       const float y = RowY(int((at[1] - kCupY) / kCupStepY));
-      layer_->FillRect(kCup, 3, x + 3, y + 4, 12, 12);
-      layer_->FillRect(kCup, 3, x + 7, y + 16, 4, 8);
-      layer_->FillRect(kCup, 3, x + 3, y + 24, 12, 3);
+      Piece(kResultCup, x, y + 3, float(kResultCup.w), float(kResultCup.h), kWhite);
     }
 }
 
-// A member's row: its frame, its name, the five battle icons (an absent member's row is empty).
+// A frame of nine cells round the rectangle: one corner, edge and side piece, mirrored where they
+// face right or down, about the stretched centre.
+void kra_menuResult::Frame(float x, float y, float w, float h, const float colour[4]) const {
+  const float c = kFrameCell, right = x + w, bottom = y + h;
+  for (const float cx : {x, right})
+    for (const float cy : {y, bottom}) Piece(kResultCorner, cx, cy, cx == x ? c : -c, cy == y ? c : -c, colour);
+  Piece(kResultEdge, x + c, y, w - 2 * c, c, colour);
+  Piece(kResultEdge, x + c, bottom, w - 2 * c, -c, colour);
+  Piece(kResultSide, x, y + c, c, h - 2 * c, colour);
+  Piece(kResultSide, right, y + c, -c, h - 2 * c, colour);
+  Piece(kResultCentre, x + c, y + c, w - 2 * c, h - 2 * c, colour);
+}
+
+// A member's row: its frame of thirteen pieces (the nine cells, the name plate's caps and middle,
+// the icons' band), its name, the five battle icons. An absent member's row is its frame, dimmed.
 void kra_menuResult::DrawRow(int member) const {
   const float y = RowY(member);
   const bool present = member < m_MemberNum;
-  layer_->FillRect(present ? kRowFrame : kRowEmpty, 1, 40, y - 2, 400, 38);
+  const float* tint = present ? kWhite : kAbsentRow;
+  Frame(kRowX, y - 2, kRowWidth, kRowHeight, tint);
+  const float capW = float(kResultNameCap.w), plateY = y + 4, plateH = float(kResultNameCap.h);
+  Piece(kResultNameCap, kPlateX, plateY, capW, plateH, tint);
+  Piece(kResultNameMiddle, kPlateX + capW, plateY, kPlateWidth - 2 * capW, plateH, tint);
+  Piece(kResultNameCap, kPlateX + kPlateWidth, plateY, -capW, plateH, tint);
+  Piece(kResultBand, kIconX[0] - 3, y - 2, kIconX[kResultColumns - 1] + kIconSide - kIconX[0] + 6, kRowHeight, tint);
   if (!present) return;
-  MenuTextPutColor(kNameColour, m_Name[member], 56, y + 8, 16, 16, 0);
+  RoomGlyphText(layer_, Textures(), m_Name[member], kNameX, y + 8, kRoomNameBytes / 2, 1.0f, kRoomFontTexture, 16.0f,
+                kNameAdvance);
   for (int j = 0; j < kResultColumns; ++j) {
     const float shade = ResultIconShade(m_Wins[member][j], member, j, m_Winner, m_BattleCol, m_Blink);
-    const int chara = ResultIconChara(m_Chara[member][j]);
-    const float plate[4] = {(chara >= kHeroOffset ? 0.6f : 0.15f) * shade, (chara >= kHeroOffset ? 0.5f : 0.15f) * shade,
-                            0.2f * shade, 1};
-    layer_->FillRect(plate, 2, kIconX[j], y - 1, kIconSide - 2, kIconSide - 2);
-    if (chara < 0) continue;
-    const float* c = kMenuCharaColour[chara % kHeroOffset];
-    const float colour[4] = {c[0] * shade, c[1] * shade, c[2] * shade, 1};
-    MenuFigure(layer_, colour, kIconX[j] + kIconSide / 2 - 1, y + kIconSide - 4, 0.22f, 3);
+    const float colour[4] = {shade, shade, shade, 1};
+    Piece(ResultIconPiece(ResultIconChara(m_Chara[member][j])), kIconX[j], y - 1, kIconSide, kIconSide, colour);
   }
 }
 

@@ -54,6 +54,9 @@ class kra_menuResult {
   bool ReadMembers();
   void Exchange();
   int Cups(int member) const;
+  const std::int32_t* Textures() const;
+  void Piece(const SheetPiece& from, float x, float y, float w, float h, const float colour[4]) const;
+  void Frame(float x, float y, float w, float h, const float colour[4]) const;
   void DrawRow(int member) const;
 
   vlib::graphics::v3dWorld* world_ = nullptr;

@@ -20,7 +20,8 @@ extern "C" void __wrap__ZN4vlib8graphics7v2dBase12DrawSpriteAtEPKfS3_iS3_i(v2dBa
   menu_record::gSprites.push_back(
       {{rect[0], rect[1], rect[2], rect[3]},
        {int(source[0]), int(source[1]), int(source[2] - source[0]), int(source[3] - source[1])},
-       texture});
+       texture,
+       {colour ? colour[0] : 1.0f, colour ? colour[1] : 1.0f, colour ? colour[2] : 1.0f, colour ? colour[3] : 1.0f}});
   __real__ZN4vlib8graphics7v2dBase12DrawSpriteAtEPKfS3_iS3_i(self, rect, source, texture, colour, order);
 }
 extern "C" void __real__ZN4vlib8graphics7v2dBase8FillRectEPKfiffff(v2dBase*, const float*, int, float, float, float,

@@ -10,6 +10,7 @@ struct Sprite {
   float rect[4];
   int source[4];  // left, top, width, height in texels
   int texture;
+  float colour[4];
 };
 extern std::vector<Sprite> gSprites;
 extern int gFills;  // rectangles filled below the full-screen ones

@@ -1,0 +1,125 @@
+// The versus screens' pieces: each character in its colour and named (the heroes in a gold frame
+// under "HERO"), plates and buttons blue-grey plain and orange lit with their words, the frames'
+// pieces with their borders on the sides that face out, so that mirrored and stretched copies
+// join into one frame.
+#include "games/krakel/data/krakel_versus_pictures.h"
+
+#include <string>
+
+#include "games/krakel/menu/versus_sheet.h"
+
+namespace krakel::data {
+
+namespace {
+
+using tools::pictures::Canvas;
+using tools::pictures::Rgba;
+
+const std::uint32_t kWhite = Rgba(255, 255, 255), kGold = Rgba(230, 204, 77);
+// By base id: red, blue, yellow, green, pink.
+const std::uint32_t kCharaColours[5] = {Rgba(220, 50, 50), Rgba(50, 100, 240), Rgba(240, 210, 50), Rgba(50, 200, 80),
+                                        Rgba(240, 130, 190)};
+const char* const kCharaNames[5] = {"RED", "BLUE", "YELLOW", "GREEN", "PINK"};
+const char* const kCharaLetters[5] = {"R", "B", "Y", "G", "P"};
+
+void Fill(Canvas& c, const SheetPiece& p, std::uint32_t colour) { c.Fill(p.x, p.y, p.w, p.h, colour); }
+
+// A piece's fill with a border `edge` texels wide on the sides named (left, top, right, bottom).
+void Bordered(Canvas& c, const SheetPiece& p, std::uint32_t fill, std::uint32_t border, int edge, bool l, bool t,
+              bool r, bool b) {
+  Fill(c, p, fill);
+  if (l) c.Fill(p.x, p.y, edge, p.h, border);
+  if (t) c.Fill(p.x, p.y, p.w, edge, border);
+  if (r) c.Fill(p.x + p.w - edge, p.y, edge, p.h, border);
+  if (b) c.Fill(p.x, p.y + p.h - edge, p.w, edge, border);
+}
+
+// Copies a piece's outer texels one texel out all round, so that a stretched or scaled copy
+// blends at its edges only with itself.
+void Bleed(Canvas& c, const SheetPiece& p) {
+  const int right = p.x + p.w - 1, bottom = p.y + p.h - 1;
+  for (int y = p.y; y <= bottom; ++y) c.Fill(p.x - 1, y, 1, 1, c.at(p.x, y)), c.Fill(right + 1, y, 1, 1, c.at(right, y));
+  for (int x = p.x - 1; x <= right + 1; ++x)
+    c.Fill(x, p.y - 1, 1, 1, c.at(x, p.y)), c.Fill(x, bottom + 1, 1, 1, c.at(x, bottom));
+}
+
+// A character's picture: its colour, a white outline, for a hero a gold frame and "HERO" above
+// the name; `small` gives the icon's one letter instead of the name.
+void Character(Canvas& c, const SheetPiece& p, int chara, bool small) {
+  const int base = chara % 5;
+  const bool hero = chara >= 5;
+  Fill(c, p, kCharaColours[base]);
+  c.Outline(p.x, p.y, p.w, p.h, 1, kWhite);
+  if (hero) c.Outline(p.x + 1, p.y + 1, p.w - 2, p.h - 2, small ? 2 : 4, kGold);
+  if (small) {
+    c.TextCentred(p.x, p.y, p.w, p.h, 16, kWhite, std::string(hero ? "H" : "") + kCharaLetters[base]);
+    return;
+  }
+  if (hero) c.TextCentred(p.x, p.y + 6, p.w, 14, 11, kWhite, "HERO");
+  c.TextCentred(p.x, p.y + (hero ? 20 : 0), p.w, hero ? 32 : p.h, 12, kWhite, kCharaNames[base]);
+}
+
+Bytes LineupSheet() {
+  Canvas c(kLineupSheetWidth, kLineupSheetHeight, Rgba(0, 0, 0, 0));
+  for (int chara = 0; chara < 10; ++chara) Character(c, LineupPanelPiece(chara), chara, false);
+  // The slots show the panels smaller.
+  for (int chara = 0; chara < 10; ++chara) Bleed(c, LineupPanelPiece(chara));
+  c.Outline(kLineupCursor.x, kLineupCursor.y, kLineupCursor.w, kLineupCursor.h, 3, Rgba(255, 255, 150));
+  Bordered(c, kLineupSlot, Rgba(40, 50, 80), Rgba(120, 140, 200), 2, true, true, true, true);
+  Fill(c, kLineupEmpty, Rgba(80, 80, 100));
+  c.TextCentred(kLineupEmpty.x, kLineupEmpty.y, kLineupEmpty.w, kLineupEmpty.h, 24, Rgba(180, 180, 200), "-");
+  Bleed(c, kLineupEmpty);
+  for (int k = 0; k < 5; ++k) {
+    const SheetPiece p = LineupSlotNumber(k);
+    Fill(c, p, Rgba(30, 30, 50));
+    c.TextCentred(p.x, p.y, p.w, p.h, 14, kWhite, std::to_string(k + 1));
+  }
+  const char* const words[2] = {"OK", "EXIT"};
+  for (int button = 0; button < 2; ++button)
+    for (bool lit : {false, true}) {
+      const SheetPiece p = LineupButtonPiece(button, lit);
+      Bordered(c, p, lit ? Rgba(240, 160, 30) : Rgba(50, 80, 170), lit ? Rgba(255, 240, 160) : Rgba(140, 160, 220), 3,
+               true, true, true, true);
+      c.TextCentred(p.x, p.y, p.w, p.h, 20, kWhite, words[button]);
+    }
+  return c.Gim();
+}
+
+}  // namespace
+
+void VersusResultPieces(Canvas& c) {
+  for (int chara = -1; chara < 10; ++chara) {
+    const SheetPiece p = ResultIconPiece(chara);
+    if (chara >= 0) {
+      Character(c, p, chara, true);
+      continue;
+    }
+    Fill(c, p, Rgba(90, 90, 90));
+    c.Outline(p.x, p.y, p.w, p.h, 1, kWhite);
+    c.TextCentred(p.x, p.y, p.w, p.h, 18, kWhite, "-");
+  }
+  Fill(c, kResultBack, Rgba(26, 13, 51));
+  const std::uint32_t frame = Rgba(89, 76, 140), frameEdge = Rgba(170, 160, 240);
+  Bordered(c, kResultCorner, frame, frameEdge, 2, true, true, false, false);
+  Bordered(c, kResultEdge, frame, frameEdge, 2, false, true, false, false);
+  Bordered(c, kResultSide, frame, frameEdge, 2, true, false, false, false);
+  Fill(c, kResultCentre, frame);
+  const std::uint32_t plate = Rgba(30, 90, 110), plateEdge = Rgba(120, 200, 220);
+  Bordered(c, kResultNameCap, plate, plateEdge, 2, true, true, false, true);
+  Bordered(c, kResultNameMiddle, plate, plateEdge, 2, false, true, false, true);
+  Bordered(c, kResultBand, Rgba(30, 30, 60), Rgba(100, 100, 160), 2, false, true, false, true);
+  for (const SheetPiece& p : {kResultBack, kResultCorner, kResultEdge, kResultSide, kResultCentre, kResultNameCap,
+                              kResultNameMiddle, kResultBand})
+    Bleed(c, p);
+  // The cup: bowl, stem and foot in gold.
+  const int x = kResultCup.x, y = kResultCup.y;
+  const std::uint32_t cup = Rgba(242, 204, 51);
+  c.Fill(x + 2, y, 16, 12, cup);
+  c.Fill(x, y + 2, 2, 6, cup), c.Fill(x + 18, y + 2, 2, 6, cup);
+  c.Fill(x + 7, y + 12, 6, 8, cup);
+  c.Fill(x + 2, y + 20, 16, 5, cup);
+}
+
+std::vector<Member> VersusMenuPictures() { return {{"menuStage/menu_p11.gim", LineupSheet}}; }
+
+}  // namespace krakel::data

@@ -1,0 +1,227 @@
+// The versus character select's and the versus result's drawing, with the layer's sprite calls
+// recorded: every grid panel, pick slot, button, ripple, row frame, icon and cup is its piece of
+// the screen's sheet at its place, lit or plain, and nothing is left drawn as a flat plate.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "games/krakel/battle/gamedata.h"
+#include "games/krakel/menu/glyph_text.h"
+#include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/kra_menuchavs.h"
+#include "games/krakel/menu/kra_menuresult.h"
+#include "games/krakel/menu/menu_text.h"
+#include "games/krakel/menu/tests/sprite_record.h"
+#include "games/krakel/menu/versus_sheet.h"
+
+using menu_record::gFills;
+using menu_record::gSprites;
+using menu_record::Sprite;
+
+namespace {
+
+constexpr int kLineupId = 1000 + kSheetLineup, kResultId = 1000 + kSheetResult, kFontId = 1000 + kRoomFontTexture;
+
+bool Same(const Sprite& s, int texture, const SheetPiece& piece) {
+  return s.texture == texture && s.source[0] == piece.x && s.source[1] == piece.y && s.source[2] == piece.w &&
+         s.source[3] == piece.h;
+}
+bool At(const Sprite& s, float x, float y, float w, float h) {
+  return s.rect[0] == x && s.rect[1] == y && s.rect[2] == w && s.rect[3] == h;
+}
+// The sprites of `piece` drawn at (x, y, w, h).
+int Count(int texture, const SheetPiece& piece, float x, float y, float w, float h) {
+  return int(std::count_if(gSprites.begin(), gSprites.end(),
+                           [&](const Sprite& s) { return Same(s, texture, piece) && At(s, x, y, w, h); }));
+}
+int Count(int texture, const SheetPiece& piece) {
+  return int(std::count_if(gSprites.begin(), gSprites.end(), [&](const Sprite& s) { return Same(s, texture, piece); }));
+}
+const Sprite* Find(int texture, const SheetPiece& piece, float x, float y) {
+  for (const Sprite& s : gSprites)
+    if (Same(s, texture, piece) && s.rect[0] == x && s.rect[1] == y) return &s;
+  return nullptr;
+}
+
+class VersusDraw : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitializeGameData();
+    for (int k = 0; k < 63; ++k) ids_[k] = 1001 + k;
+    MenuScreenTexturesSet(ids_);
+    MenuTextCreate();
+  }
+  void TearDown() override { MenuScreenTexturesSet(nullptr); }
+  void Record() {
+    gSprites.clear();
+    gFills = 0;
+  }
+  std::int32_t ids_[63];
+  kra_menu menu_;
+};
+
+TEST_F(VersusDraw, LineupGridSlotsButtonsAndRipplesArePiecesOfItsSheet) {
+  // The red hero first, the plain green second; the cursor on the plain yellow, on the buttons or
+  // in the grid during the entrance (no cursor then).
+  const struct {
+    int buttonArea, next, state;
+    float slide;
+  } cases[] = {{0, kChaVsGridNext, 1, 0}, {1, 0, 1, 0}, {1, 1, 1, 0}, {0, kChaVsGridNext, 0, 120}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "buttons " << c.buttonArea << " next " << c.next << " state " << c.state);
+    kra_menuChaVs s;
+    s.Init(menu_.world);
+    s.SetOwner(ids_);
+    s.m_State = c.state, s.m_Slide = c.slide, s.m_ButtonArea = c.buttonArea, s.m_Next = c.next;
+    s.m_Column = 2, s.m_Row = 1;
+    s.m_PickCode[0] = 3, s.m_PickRow[0] = 0;  // red (colour position 2), hero row
+    s.m_PickCode[1] = 1, s.m_PickRow[1] = 1;  // green (colour position 0), plain row
+    s.m_PickCount = 2;
+    s.m_Ripple[0] = {20, 3.0f, 3.0f, 6.0f, 6.0f, 0.75f};
+    s.m_Ripple[1] = {4, 0, 0, 0, 0, 1.0f};
+    s.m_Ripple[2] = {55, 0, 0, 0, 0, 1.0f};
+    Record();
+    s.Render();
+    for (int row = 0; row < 2; ++row)
+      for (int col = 0; col < 5; ++col)
+        EXPECT_EQ(Count(kLineupId, LineupPanelPiece(row == 0 ? col + 5 : col), 36.0f + 64.0f * float(col) - c.slide,
+                        44.0f + 64.0f * float(row), 58, 58),
+                  1)
+            << "row " << row << " column " << col;
+    // The slots: plate and number each; the hero's panel, the plain green's, then empty marks.
+    for (int k = 0; k < 5; ++k) {
+      const float x = 36.0f + 64.0f * float(k) - c.slide;
+      EXPECT_EQ(Count(kLineupId, kLineupSlot, x, 184, 58, 52), 1) << "slot " << k;
+      EXPECT_EQ(Count(kLineupId, LineupSlotNumber(k), x + 2, 186, 16, 16), 1) << "slot " << k;
+      const SheetPiece shown = k == 0 ? LineupPanelPiece(5) : k == 1 ? LineupPanelPiece(3) : kLineupEmpty;
+      EXPECT_EQ(Count(kLineupId, shown, x + 18, 192, 38, 38), 1) << "slot " << k;
+    }
+    EXPECT_EQ(Count(kLineupId, kLineupEmpty), 3);
+    // The buttons: the highlighted one lit, the other plain.
+    for (int b = 0; b < 2; ++b) {
+      const bool lit = c.buttonArea && c.next == b;
+      EXPECT_EQ(Count(kLineupId, LineupButtonPiece(b, lit), 376 + c.slide, b == 0 ? 60.0f : 120.0f, 88, 40), 1) << b;
+      EXPECT_EQ(Count(kLineupId, LineupButtonPiece(b, !lit)), 0) << b;
+    }
+    // The ripples round the plain yellow's cell, each with its alpha, only in the grid.
+    const bool cursor = !c.buttonArea && c.state == 1;
+    EXPECT_EQ(Count(kLineupId, kLineupCursor), cursor ? 3 : 0);
+    if (cursor) {
+      const Sprite* grown = Find(kLineupId, kLineupCursor, 164 - 3.0f, 108 - 3.0f);
+      ASSERT_NE(grown, nullptr);
+      EXPECT_TRUE(At(*grown, 161, 105, 64, 64));
+      EXPECT_FLOAT_EQ(grown->colour[3], 0.75f);
+      EXPECT_EQ(Count(kLineupId, kLineupCursor, 164, 108, 58, 58), 2);
+    }
+    EXPECT_EQ(gFills, 0) << "nothing drawn as a flat plate";
+    // The confirm box is the choice box of the yes/no sheet, no flat box either.
+    s.m_Confirm = 1;
+    Record();
+    s.Render();
+    EXPECT_EQ(gFills, 0) << "the confirm box drawn flat";
+    s.Term();
+  }
+}
+
+class ResultDraw : public VersusDraw {
+ protected:
+  // The result over no link (the wait ends at once), then two members as their blocks gave them.
+  void Open(kra_menuResult& s) {
+    s.SetOwner(ids_);
+    s.Init(menu_.world, false, 0, 4, nullptr, nullptr);
+    s.m_HostLost = 0;
+    s.m_MemberNum = 2;
+    const std::uint8_t charas[2][5] = {{1, 6, 0, 11, 3}, {5, 10, 2, 7, 4}};  // ids + 1; 0 and 11: no character
+    const std::uint8_t wins[2][5] = {{1, 0, 0, 0, 1}, {0, 1, 0, 0, 0}};
+    std::memcpy(s.m_Chara, charas, sizeof charas);
+    std::memcpy(s.m_Wins, wins, sizeof wins);
+    std::strcpy(s.m_Name[0], MenuSjis("ボン"));
+    std::strcpy(s.m_Name[1], MenuSjis("あいうえおかきく"));
+    s.m_CupNum = 3;
+    s.m_Blink = 0.6f;
+  }
+};
+
+TEST_F(ResultDraw, BackgroundRowsIconsNamesAndCupsArePiecesOfItsSheet) {
+  kra_menuResult s;
+  Open(s);
+  Record();
+  s.Render();
+  ASSERT_FALSE(gSprites.empty());
+  EXPECT_TRUE(Same(gSprites.front(), kResultId, kResultBack) && At(gSprites.front(), 0, 0, 480, 272))
+      << "the background plate behind everything";
+  EXPECT_EQ(gFills, 0) << "nothing drawn as a flat plate";
+  const SheetPiece framePieces[4] = {kResultCorner, kResultEdge, kResultSide, kResultCentre};
+  for (int m = 0; m < kRoomMaxMembers; ++m) {
+    SCOPED_TRACE(testing::Message() << "row " << m);
+    const float y = 56.0f + 40.0f * float(m);
+    const bool present = m < 2;
+    // Thirteen pieces: the nine cells cover the row's rectangle exactly; the name plate's caps
+    // and middle and the icons' band. An absent member's are dimmed.
+    float area = 0;
+    int pieces = 0;
+    for (const Sprite& sp : gSprites) {
+      const bool frame = std::any_of(framePieces, framePieces + 4, [&](const SheetPiece& p) { return Same(sp, kResultId, p); });
+      const bool plate = Same(sp, kResultId, kResultNameCap) || Same(sp, kResultId, kResultNameMiddle) ||
+                         Same(sp, kResultId, kResultBand);
+      const float top = std::min(sp.rect[1], sp.rect[1] + sp.rect[3]);
+      if ((!frame && !plate) || top < y - 2 || top >= y + 36) continue;
+      ++pieces;
+      EXPECT_FLOAT_EQ(sp.colour[0], present ? 1.0f : 0.45f);
+      if (!frame) continue;
+      const float left = std::min(sp.rect[0], sp.rect[0] + sp.rect[2]);
+      EXPECT_GE(left, 40.0f);
+      EXPECT_LE(left + std::abs(sp.rect[2]), 440.0f);
+      EXPECT_LE(top + std::abs(sp.rect[3]), y + 36);
+      area += std::abs(sp.rect[2] * sp.rect[3]);
+    }
+    EXPECT_EQ(pieces, 13);
+    EXPECT_FLOAT_EQ(area, 400.0f * 38.0f);
+    EXPECT_EQ(Count(kResultId, kResultCorner, 440, y - 2, -8, 8), 1) << "the top right corner, mirrored";
+    EXPECT_EQ(Count(kResultId, kResultCorner, 440, y + 36, -8, -8), 1) << "the bottom right corner, mirrored";
+    EXPECT_EQ(Count(kResultId, kResultNameCap, 192, y + 4, -8, 24), 1) << "the plate's right cap, mirrored";
+    EXPECT_EQ(Count(kResultId, kResultBand, 192, y - 2, 172, 38), 1);
+  }
+  // The icons: grey without a win, white with one, the battle just played blinking for its winner
+  // (member 0, column 4); 0 and an id past the characters draw the empty icon.
+  const int chara[2][5] = {{0, 5, -1, -1, 2}, {4, 9, 1, 6, 3}};
+  const float shade[2][5] = {{1, 0.3f, 0.3f, 0.3f, 0.6f}, {0.3f, 1, 0.3f, 0.3f, 0.3f}};
+  const float iconX[5] = {195, 228, 261, 294, 327};
+  int icons = 0;
+  for (int m = 0; m < 2; ++m)
+    for (int j = 0; j < 5; ++j) {
+      const Sprite* icon = Find(kResultId, ResultIconPiece(chara[m][j]), iconX[j], 55.0f + 40.0f * float(m));
+      ASSERT_NE(icon, nullptr) << "member " << m << " column " << j;
+      EXPECT_TRUE(At(*icon, iconX[j], 55.0f + 40.0f * float(m), 34, 34));
+      for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(icon->colour[k], shade[m][j]) << "member " << m << " column " << j;
+      EXPECT_FLOAT_EQ(icon->colour[3], 1.0f);
+    }
+  for (int c = -1; c < 10; ++c) icons += Count(kResultId, ResultIconPiece(c));
+  EXPECT_EQ(icons, 10) << "no icons in the absent members' rows";
+  // The names in the name font, 16 pixels square, 17 apart.
+  const char* names[2] = {"ボン", "あいうえおかきく"};
+  for (int m = 0; m < 2; ++m) {
+    std::vector<Sprite> line;
+    for (const Sprite& sp : gSprites)
+      if (sp.texture == kFontId && sp.rect[1] == 64.0f + 40.0f * float(m)) line.push_back(sp);
+    const auto* sjis = reinterpret_cast<const std::uint8_t*>(MenuSjis(names[m]));
+    ASSERT_EQ(line.size(), std::strlen(reinterpret_cast<const char*>(sjis)) / 2) << m;
+    for (std::size_t n = 0; n < line.size(); ++n) {
+      const int glyph = RoomGlyphOf(sjis[2 * n], sjis[2 * n + 1]);
+      EXPECT_TRUE(At(line[n], 56.0f + 17.0f * float(n), 64.0f + 40.0f * float(m), 16, 16)) << m << " " << n;
+      EXPECT_EQ(line[n].source[0], 1 + kNameGlyphPitch * (glyph % kNameGlyphsPerRow)) << m << " " << n;
+      EXPECT_EQ(line[n].source[1], 1 + kNameGlyphPitch * (glyph / kNameGlyphsPerRow)) << m << " " << n;
+    }
+  }
+  // A cup per win beside its row: two for member 0, one for member 1.
+  EXPECT_EQ(Count(kResultId, kResultCup), 3);
+  EXPECT_EQ(Count(kResultId, kResultCup, 370, 59, 20, 26), 1);
+  EXPECT_EQ(Count(kResultId, kResultCup, 390, 59, 20, 26), 1);
+  EXPECT_EQ(Count(kResultId, kResultCup, 370, 99, 20, 26), 1);
+  s.Term();
+}
+
+}  // namespace
