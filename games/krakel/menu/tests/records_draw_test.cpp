@@ -69,9 +69,9 @@ TEST_F(RecordsDraw, ThePlayersNameIsTheNameFontsGlyphsAtItsPitch) {
     EXPECT_EQ(line[n].rect[2], 16.0f) << n;
     EXPECT_TRUE(IsGlyph(line[n], RoomGlyphOf(c[0], c[1]))) << n;
   }
-  // A full record of 16 bytes without its zero shows its eight characters and no more.
-  std::memset(name, 0, sizeof name);
-  for (int n = 0; n < 9; ++n) std::memcpy(name + 2 * n, MenuSjis("あ"), 2);
+  // A full record, a lead byte where its zero belongs: its eight characters and no more.
+  for (int n = 0; n < 8; ++n) std::memcpy(name + 2 * n, MenuSjis("あ"), 2);
+  name[16] = char(0x82);
   GameDataSetPlayerName(name);
   Draw(0, 0);
   EXPECT_EQ(Line(26.0f).size(), 8u);
