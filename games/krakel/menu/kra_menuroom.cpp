@@ -4,6 +4,7 @@
 #include "engine/graphics/v2dbase.h"
 #include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_net_window.h"
+#include "games/krakel/menu/kra_menuroom_sheet.h"
 #include "games/krakel/menu/menu_text.h"
 
 namespace {
@@ -68,8 +69,13 @@ void RoomScreen::Text(const char* utf8, float x, float y, const float colour[4])
 }
 
 void RoomScreen::Plate(float x, float y, float w, float h, bool lit, float alpha) const {
-  const float plain[4] = {0.35f, 0.3f, 0.55f, alpha}, bright[4] = {0.95f, 0.7f, 0.2f, alpha};
-  layer_->FillRect(lit ? bright : plain, 0, x, y, w, h);
+  const float colour[4] = {1.0f, 1.0f, 1.0f, alpha}, cap = kRoomBasePlateCap;
+  const float left[3] = {x, x + cap, x + w - cap}, width[3] = {cap, w - 2 * cap, cap};
+  for (int i = 0; i < 3; ++i) {
+    SheetPiece piece = kRoomBasePlate[i];
+    if (lit) piece.x += kRoomBasePlateLitShift;
+    MenuPicture(layer_, owner_, kSheetRoomPlate, piece, left[i], y, width[i], h, colour);
+  }
 }
 
 std::int32_t RoomScreen::WindowSheet() const { return WindowSheetOf(owner_); }

@@ -76,6 +76,7 @@ class RoomScreen {
   void DrawMessage(const kra_window* window, const char* const linesUtf8[], int lines, float firstY,
                    float x = kRoomLineCentred) const;
   void Text(const char* utf8, float x, float y, const float colour[4]) const;
+  // A plate of three pieces of menu texture 4 (kra_menuroom_sheet.h), plain or lit.
   void Plate(float x, float y, float w, float h, bool lit, float alpha = 1.0f) const;
 
   vlib::graphics::v3dWorld* world_ = nullptr;

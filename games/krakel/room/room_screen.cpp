@@ -19,7 +19,29 @@ void RoomMenuScreen::Piece(const SheetPiece& piece, float x, float y, float w, f
 }
 
 void RoomMenuScreen::DrawPlate(float x, float y, float w, float h, bool lit, float alpha) const {
-  Piece(kRoomPlate[lit ? 1 : 0], x, y, w, h, alpha);
+  const SheetPiece* pieces = kRoomPlatePiece[lit ? 1 : 0];
+  const float cap = kRoomPlateCap;
+  Piece(pieces[0], x, y, cap, h, alpha);
+  Piece(pieces[1], x + cap, y, w - 2 * cap, h, alpha);
+  Piece(pieces[2], x + w - cap, y, cap, h, alpha);
+}
+
+void RoomMenuScreen::DrawWellPlate(float x, float y, float w, float h, float wellX, bool lit) const {
+  const SheetPiece* pieces = kRoomPlatePiece[lit ? 1 : 0];
+  const SheetPiece& well = kRoomPlateWell[lit ? 1 : 0];
+  const float cap = kRoomPlateCap, wellEnd = wellX + float(well.w);
+  Piece(pieces[0], x, y, cap, h);
+  Piece(pieces[1], x + cap, y, wellX - x - cap, h);
+  Piece(well, wellX, y, 0, h);
+  Piece(pieces[1], wellEnd, y, x + w - cap - wellEnd, h);
+  Piece(pieces[2], x + w - cap, y, cap, h);
+}
+
+void RoomMenuScreen::DrawCellFrame(float x, float y, float w, float h, bool lit) const {
+  const float c = kRoomCellFrameCell, left[3] = {x, x + c, x + w - c}, top[3] = {y, y + c, y + h - c};
+  const float width[3] = {c, w - 2 * c, c}, height[3] = {c, h - 2 * c, c};
+  for (int cell = 0; cell < 9; ++cell)
+    Piece(RoomCellFrame(lit ? 1 : 0, cell), left[cell % 3], top[cell / 3], width[cell % 3], height[cell / 3]);
 }
 
 void RoomMenuScreen::DrawGlyphs(const char* sjis, float x, float y, int maxChars) const {
