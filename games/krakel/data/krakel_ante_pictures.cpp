@@ -17,18 +17,11 @@ using tools::pictures::Rgba;
 
 const std::uint32_t kWhite = Rgba(255, 255, 255);
 
-// A frame's nine cells: a rim `rim` texels wide along the frame's outside, the fill within, so
-// that the stretched edges and centre join the corners into one frame.
+// The nine cells of the sheet's frame `frame`.
 void FrameCells(Canvas& c, int frame, std::uint32_t fill, std::uint32_t rim, int width) {
-  for (int cell = 0; cell < 9; ++cell) {
-    const SheetPiece p = AnteFrameCell(frame, cell);
-    const int col = cell % 3, row = cell / 3;
-    c.Fill(p.x, p.y, p.w, p.h, fill);
-    if (col == 0) c.Fill(p.x, p.y, width, p.h, rim);
-    if (col == 2) c.Fill(p.x + p.w - width, p.y, width, p.h, rim);
-    if (row == 0) c.Fill(p.x, p.y, p.w, width, rim);
-    if (row == 2) c.Fill(p.x, p.y + p.h - width, p.w, width, rim);
-  }
+  SheetPiece cells[9];
+  for (int cell = 0; cell < 9; ++cell) cells[cell] = AnteFrameCell(frame, cell);
+  NineCellFrame(c, cells, fill, rim, width);
 }
 
 void Labelled(Canvas& c, const SheetPiece& p, std::uint32_t fill, std::uint32_t text, const std::string& label,
@@ -38,6 +31,18 @@ void Labelled(Canvas& c, const SheetPiece& p, std::uint32_t fill, std::uint32_t 
 }
 
 }  // namespace
+
+void NineCellFrame(Canvas& c, const SheetPiece cells[9], std::uint32_t fill, std::uint32_t rim, int width) {
+  for (int cell = 0; cell < 9; ++cell) {
+    const SheetPiece& p = cells[cell];
+    const int col = cell % 3, row = cell / 3;
+    c.Fill(p.x, p.y, p.w, p.h, fill);
+    if (col == 0) c.Fill(p.x, p.y, width, p.h, rim);
+    if (col == 2) c.Fill(p.x + p.w - width, p.y, width, p.h, rim);
+    if (row == 0) c.Fill(p.x, p.y, p.w, width, rim);
+    if (row == 2) c.Fill(p.x, p.y + p.h - width, p.w, width, rim);
+  }
+}
 
 void AntePieces(Canvas& c) {
   FrameCells(c, kAnteFramePanel, Rgba(77, 64, 115), Rgba(160, 150, 210), 3);

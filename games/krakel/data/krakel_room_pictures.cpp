@@ -1,10 +1,12 @@
 // "menu_p09": the room screens' plates, cell frames and buttons (blue-grey plain, orange lit,
-// rimmed), their labels in the font (the rule plates' dark on their lit plate), the level marks (bright, half lit, dark), the lobby's host badge, cell numbers and
-// occupied mark, the confirm mark and the list frame, at the places room_sheet.h gives them.
+// rimmed), their labels in the font (the rule plates' dark on their lit plate), the level marks
+// (bright, half lit, dark), the lobby's host badge, cell numbers and occupied mark, the confirm
+// mark and the list frame, at the places room_sheet.h gives them.
 #include "games/krakel/data/krakel_room_pictures.h"
 
 #include <string>
 
+#include "games/krakel/data/krakel_ante_pictures.h"
 #include "games/krakel/room/room_sheet.h"
 #include "tools/pictures/canvas.h"
 
@@ -41,15 +43,9 @@ void PlatePieces(Canvas& c) {
     c.Fill(well.x, well.y, well.w, 2, rim[lit]);
     c.Fill(well.x, well.y + well.h - 2, well.w, 2, rim[lit]);
     c.Fill(well.x + 2, well.y + 5, well.w - 4, well.h - 10, lit ? Rgba(120, 70, 20) : Rgba(40, 30, 70));
-    for (int cell = 0; cell < 9; ++cell) {
-      const SheetPiece p = RoomCellFrame(lit, cell);
-      const int col = cell % 3, row = cell / 3;
-      Solid(c, p, fill[lit]);
-      if (col == 0) c.Fill(p.x, p.y, 3, p.h, rim[lit]);
-      if (col == 2) c.Fill(p.x + p.w - 3, p.y, 3, p.h, rim[lit]);
-      if (row == 0) c.Fill(p.x, p.y, p.w, 3, rim[lit]);
-      if (row == 2) c.Fill(p.x, p.y + p.h - 3, p.w, 3, rim[lit]);
-    }
+    SheetPiece cells[9];
+    for (int cell = 0; cell < 9; ++cell) cells[cell] = RoomCellFrame(lit, cell);
+    NineCellFrame(c, cells, fill[lit], rim[lit], 3);
     const char* const icons[2] = {"VS", "BET"};
     for (int rule = 0; rule < 2; ++rule) {
       const SheetPiece p = RoomRuleIcon(rule, lit);

@@ -78,6 +78,15 @@ void RoomScreen::Plate(float x, float y, float w, float h, bool lit, float alpha
   }
 }
 
+void RoomScreen::NinePieces(int texture, const SheetPiece cells[9], float x, float y, float w, float h) const {
+  static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const float cw = float(cells[0].w), ch = float(cells[0].h);
+  const float left[3] = {x, x + cw, x + w - cw}, top[3] = {y, y + ch, y + h - ch};
+  const float width[3] = {cw, w - 2 * cw, cw}, height[3] = {ch, h - 2 * ch, ch};
+  for (int cell = 0; cell < 9; ++cell)
+    MenuPicture(layer_, owner_, texture, cells[cell], left[cell % 3], top[cell / 3], width[cell % 3], height[cell / 3], kWhite);
+}
+
 std::int32_t RoomScreen::WindowSheet() const { return WindowSheetOf(owner_); }
 
 std::unique_ptr<kra_window> RoomScreen::MakeWindow(float x, float y, float width, float height) const {

@@ -279,12 +279,10 @@ void kra_menuSetAnte::Piece(const SheetPiece& piece, float x, float y, float w, 
   MenuPicture(layer_, owner_, kSheetAnte, piece, x, y, w > 0 ? w : float(piece.w), h > 0 ? h : float(piece.h), colour);
 }
 
-// Nine cells: the corners at their size, the edges and the centre stretched between them.
 void kra_menuSetAnte::Frame(int frame, float x, float y, float w, float h) const {
-  const float c = kAnteFrameCell, left[3] = {x, x + c, x + w - c}, top[3] = {y, y + c, y + h - c};
-  const float width[3] = {c, w - 2 * c, c}, height[3] = {c, h - 2 * c, c};
-  for (int cell = 0; cell < 9; ++cell)
-    Piece(AnteFrameCell(frame, cell), left[cell % 3], top[cell / 3], width[cell % 3], height[cell / 3]);
+  SheetPiece cells[9];
+  for (int cell = 0; cell < 9; ++cell) cells[cell] = AnteFrameCell(frame, cell);
+  NinePieces(kSheetAnte, cells, x, y, w, h);
 }
 
 // A name in the name font's 18-pixel cells, centred in a field of eight.

@@ -38,10 +38,9 @@ void RoomMenuScreen::DrawWellPlate(float x, float y, float w, float h, float wel
 }
 
 void RoomMenuScreen::DrawCellFrame(float x, float y, float w, float h, bool lit) const {
-  const float c = kRoomCellFrameCell, left[3] = {x, x + c, x + w - c}, top[3] = {y, y + c, y + h - c};
-  const float width[3] = {c, w - 2 * c, c}, height[3] = {c, h - 2 * c, c};
-  for (int cell = 0; cell < 9; ++cell)
-    Piece(RoomCellFrame(lit ? 1 : 0, cell), left[cell % 3], top[cell / 3], width[cell % 3], height[cell / 3]);
+  SheetPiece cells[9];
+  for (int cell = 0; cell < 9; ++cell) cells[cell] = RoomCellFrame(lit ? 1 : 0, cell);
+  NinePieces(kSheetRoom, cells, x, y, w, h);
 }
 
 void RoomMenuScreen::DrawGlyphs(const char* sjis, float x, float y, int maxChars) const {
