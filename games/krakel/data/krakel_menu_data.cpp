@@ -10,6 +10,7 @@
 #include "games/krakel/battle/btl_net_window.h"
 #include "games/krakel/data/krakel_story_pictures.h"
 #include "games/krakel/data/krakel_versus_pictures.h"
+#include "games/krakel/menu/kra_menuroom_sheet.h"
 #include "games/krakel/menu/kra_menuvsitem_sheet.h"
 #include "games/krakel/menu/menu_sheets.h"
 #include "tools/fwsheet/fwsheet.h"
@@ -219,6 +220,23 @@ Bytes MenuBackParts() {
   return c.Gim();
 }
 
+// The versus screens' plates on "YN_part": blue-grey plain, orange lit, a light rim along the long
+// sides and the caps' ends.
+void RoomBasePlatePieces(Canvas& c) {
+  for (int lit = 0; lit < 2; ++lit) {
+    const std::uint32_t fill = lit ? Rgba(242, 178, 51) : Rgba(89, 76, 140);
+    const std::uint32_t rim = lit ? Rgba(255, 240, 170) : Rgba(200, 190, 240);
+    for (int i = 0; i < 3; ++i) {
+      const SheetPiece p = {kRoomBasePlate[i].x + lit * kRoomBasePlateLitShift, kRoomBasePlate[i].y, kRoomBasePlate[i].w,
+                            kRoomBasePlate[i].h};
+      c.Fill(p.x, p.y, p.w, p.h, fill);
+      c.Fill(p.x, p.y, p.w, 2, rim);
+      c.Fill(p.x, p.y + p.h - 2, p.w, 2, rim);
+      if (i != 1) c.Fill(i == 0 ? p.x : p.x + p.w - 2, p.y, 2, p.h, rim);
+    }
+  }
+}
+
 // "YN_part": the two rows' marks and bars lit (top) and plain (below), the captions, the highlight
 // bar, the frame corner, edge and centre, and the choice box's pieces.
 Bytes YesNoParts() {
@@ -235,6 +253,7 @@ Bytes YesNoParts() {
   c.Fill(0, 96, 32, 32, Rgba(90, 110, 200));
   c.Outline(0, 96, 32, 32, 3, Rgba(220, 230, 255));
   c.Fill(8, 104, 24, 24, Rgba(30, 40, 90));
+  RoomBasePlatePieces(c);
   return c.Gim();
 }
 

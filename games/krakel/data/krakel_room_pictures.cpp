@@ -1,10 +1,12 @@
-// "menu_p09": the room screens' plates and buttons (blue-grey plain, orange lit), their labels in
-// the font, the level marks (bright, half lit, dark), the lobby's host badge, cell numbers and
-// occupied mark, the confirm mark and the list frame, at the places room_sheet.h gives them.
+// "menu_p09": the room screens' plates, cell frames and buttons (blue-grey plain, orange lit,
+// rimmed), their labels in the font (the rule plates' dark on their lit plate), the level marks
+// (bright, half lit, dark), the lobby's host badge, cell numbers and occupied mark, the confirm
+// mark and the list frame, at the places room_sheet.h gives them.
 #include "games/krakel/data/krakel_room_pictures.h"
 
 #include <string>
 
+#include "games/krakel/data/krakel_ante_pictures.h"
 #include "games/krakel/room/room_sheet.h"
 #include "tools/pictures/canvas.h"
 
@@ -23,10 +25,41 @@ void Word(Canvas& c, const SheetPiece& p, std::uint32_t colour, const char* text
   c.TextCentred(p.x, p.y, p.w, p.h, p.h - 4, colour, text);
 }
 
+// The plates' caps and middles with a rim along their long sides (and the caps' outer ends), the
+// ante plate's well a darker recess, the member cells' frames rimmed along their outside, the
+// rule plates' icons and highlighted words.
+void PlatePieces(Canvas& c) {
+  const std::uint32_t rim[2] = {Rgba(200, 190, 240), Rgba(255, 240, 170)}, fill[2] = {kPlain, kLit};
+  for (int lit = 0; lit < 2; ++lit) {
+    for (int i = 0; i < 3; ++i) {
+      const SheetPiece& p = kRoomPlatePiece[lit][i];
+      Solid(c, p, fill[lit]);
+      c.Fill(p.x, p.y, p.w, 2, rim[lit]);
+      c.Fill(p.x, p.y + p.h - 2, p.w, 2, rim[lit]);
+      if (i != 1) c.Fill(i == 0 ? p.x : p.x + p.w - 2, p.y, 2, p.h, rim[lit]);
+    }
+    const SheetPiece& well = kRoomPlateWell[lit];
+    Solid(c, well, fill[lit]);
+    c.Fill(well.x, well.y, well.w, 2, rim[lit]);
+    c.Fill(well.x, well.y + well.h - 2, well.w, 2, rim[lit]);
+    c.Fill(well.x + 2, well.y + 5, well.w - 4, well.h - 10, lit ? Rgba(120, 70, 20) : Rgba(40, 30, 70));
+    SheetPiece cells[9];
+    for (int cell = 0; cell < 9; ++cell) cells[cell] = RoomCellFrame(lit, cell);
+    NineCellFrame(c, cells, fill[lit], rim[lit], 3);
+    const char* const icons[2] = {"VS", "BET"};
+    for (int rule = 0; rule < 2; ++rule) {
+      const SheetPiece p = RoomRuleIcon(rule, lit);
+      Solid(c, p, lit ? Rgba(120, 40, 10) : Rgba(50, 40, 90));
+      Word(c, p, lit ? Rgba(255, 230, 120) : kWhite, icons[rule]);
+    }
+  }
+  Word(c, kRoomRuleWordLit[0], Rgba(90, 30, 0), "NORMAL BATTLE");
+  Word(c, kRoomRuleWordLit[1], Rgba(90, 30, 0), "ANTE");
+}
+
 Bytes RoomParts() {
   Canvas c(kRoomSheetWidth, kRoomSheetHeight, Rgba(0, 0, 0, 0));
-  Solid(c, kRoomPlate[0], kPlain);
-  Solid(c, kRoomPlate[1], kLit);
+  PlatePieces(c);
   for (int lit = 0; lit < 2; ++lit)
     for (const SheetPiece& p : kRoomButton[lit]) Solid(c, p, lit ? kLit : kPlain);
   const char* const labels[kRoomLabels] = {"NORMAL BATTLE", "ANTE", "OK", "BACK", "START", "LEAVE"};

@@ -6,6 +6,7 @@
 // plate) that these two screens cut.
 #include "games/krakel/data/krakel_story_pictures.h"
 
+#include "games/krakel/data/krakel_ante_pictures.h"
 #include "games/krakel/data/krakel_story_models.h"
 
 #include <string>
@@ -107,6 +108,7 @@ Bytes PageParts() {
     Labelled(c, left[k], 140, left[k + 1] - left[k], 22, Rgba(240, 160, 30), labels[k], 10);
     Labelled(c, left[k], 162, left[k + 1] - left[k], 22, Rgba(50, 80, 170), labels[k], 10);
   }
+  AntePieces(c);
   return c.Gim();
 }
 

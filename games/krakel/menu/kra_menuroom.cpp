@@ -4,6 +4,7 @@
 #include "engine/graphics/v2dbase.h"
 #include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_net_window.h"
+#include "games/krakel/menu/kra_menuroom_sheet.h"
 #include "games/krakel/menu/menu_text.h"
 
 namespace {
@@ -68,8 +69,22 @@ void RoomScreen::Text(const char* utf8, float x, float y, const float colour[4])
 }
 
 void RoomScreen::Plate(float x, float y, float w, float h, bool lit, float alpha) const {
-  const float plain[4] = {0.35f, 0.3f, 0.55f, alpha}, bright[4] = {0.95f, 0.7f, 0.2f, alpha};
-  layer_->FillRect(lit ? bright : plain, 0, x, y, w, h);
+  const float colour[4] = {1.0f, 1.0f, 1.0f, alpha}, cap = kRoomBasePlateCap;
+  const float left[3] = {x, x + cap, x + w - cap}, width[3] = {cap, w - 2 * cap, cap};
+  for (int i = 0; i < 3; ++i) {
+    SheetPiece piece = kRoomBasePlate[i];
+    if (lit) piece.x += kRoomBasePlateLitShift;
+    MenuPicture(layer_, owner_, kSheetRoomPlate, piece, left[i], y, width[i], h, colour);
+  }
+}
+
+void RoomScreen::NinePieces(int texture, const SheetPiece cells[9], float x, float y, float w, float h) const {
+  static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const float cw = float(cells[0].w), ch = float(cells[0].h);
+  const float left[3] = {x, x + cw, x + w - cw}, top[3] = {y, y + ch, y + h - ch};
+  const float width[3] = {cw, w - 2 * cw, cw}, height[3] = {ch, h - 2 * ch, ch};
+  for (int cell = 0; cell < 9; ++cell)
+    MenuPicture(layer_, owner_, texture, cells[cell], left[cell % 3], top[cell / 3], width[cell % 3], height[cell / 3], kWhite);
 }
 
 std::int32_t RoomScreen::WindowSheet() const { return WindowSheetOf(owner_); }

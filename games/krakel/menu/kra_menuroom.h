@@ -76,6 +76,11 @@ class RoomScreen {
   void DrawMessage(const kra_window* window, const char* const linesUtf8[], int lines, float firstY,
                    float x = kRoomLineCentred) const;
   void Text(const char* utf8, float x, float y, const float colour[4]) const;
+  // Nine pieces of menu texture `texture` filling (x, y, w, h), `cells` row by row (corner, edge,
+  // corner, side, centre, side, ...): the corners at their size, the edges and the centre
+  // stretched between them.
+  void NinePieces(int texture, const SheetPiece cells[9], float x, float y, float w, float h) const;
+  // A plate of three pieces of menu texture 4 (kra_menuroom_sheet.h), plain or lit.
   void Plate(float x, float y, float w, float h, bool lit, float alpha = 1.0f) const;
 
   vlib::graphics::v3dWorld* world_ = nullptr;

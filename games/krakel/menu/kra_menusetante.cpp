@@ -1,13 +1,15 @@
-// The wager screen; see kra_menusetante.h. The panel, the rank marks, the decide box and the
-// chosen accessories are drawn flat: plates, marks and text in the kit's font.
+// The wager screen; see kra_menusetante.h. Its frames, marks, digits, labels and decide box are
+// pieces of its picture sheet (kra_menusetante_sheet.h), the names glyphs of the name font.
 #include "games/krakel/menu/kra_menusetante.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 
 #include "engine/graphics/v2dbase.h"
 #include "engine/system/vlibdebug.h"
+#include "games/krakel/menu/glyph_text.h"
 #include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/kra_menusetante_sheet.h"
 #include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_run.h"
 #include "games/krakel/menu/menu_run_screen.h"
@@ -21,12 +23,18 @@ constexpr int kBlackFrames = 4;  // world frames the black plate is shown at the
 constexpr int kDrawRange = 100;
 constexpr int kAllLoseBelow = 5, kWinnerLosesBelow = 10;  // draw values r
 constexpr int kSoundDecide = 1, kSoundCancel = 2, kSoundCursor = 3;
-constexpr int kPanelPriority = 2, kMarkPriority = 3, kBlinkPriority = 4;
-constexpr float kWhite[4] = {1, 1, 1, 1};
-const char* const kOwnerLabel[6] = {"ＡＬＬ", "レッドkrakler", "ブルーkrakler", "イエローkrakler", "グリーンkrakler", "ピンクkrakler"};
+constexpr int kGuideKind = 11;  // the title header's screen kind
 const char* const kWaitLines[4] = {"他のメンバーが決定するのを", "待っています。", "　", "×ボタン　キャンセルします。"};
 
 int KindRank(int kind) { return CusPartsGetRank(AnteKindPart(kind)); }
+
+// Characters of a Shift-JIS text: a lead byte and its trail are one.
+int SjisChars(const char* sjis) {
+  int n = 0;
+  for (const auto* p = reinterpret_cast<const std::uint8_t*>(sjis); p != nullptr && *p != 0; ++n)
+    p += ((*p >= 0x81 && *p <= 0x9F) || *p >= 0xE0) && p[1] != 0 ? 2 : 1;
+  return n;
+}
 
 }  // namespace
 
@@ -95,6 +103,7 @@ void kra_menuSetAnte::Update(std::uint32_t held, std::uint32_t pressed, int) {
   UpdateVsItemNet();
   if (m_Phase == 1 && !m_Full) m_Blink = kAnteBlinkFrames;
   keys_.Step(held);
+  MenuAnimStep(m_AnimAcc, m_AnimFrame, 1);
   const bool circle = pressed & kMenuPadCircle, cross = (pressed & kMenuPadCross) != 0;
   if (m_Phase == 0) Entrance();
   else if (m_Phase == 1) Choose(circle, cross);
@@ -250,55 +259,69 @@ void kra_menuSetAnte::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
   MenuTextReset();
-  MenuScreenBack(layer_, m_Slide);
+  static const float kBack[4] = {0.2f, 0.0f, 0.3f, 1.0f};
+  layer_->FillRect(kBack, -8, 0.0f, 0.0f, 480.0f, 272.0f);
+  MenuScreenBack(layer_, std::floor(m_Slide), owner_, kGuideKind, m_AnimFrame);
   DrawPanel();
   DrawWager();
   // The decide box: its highlight fades with the countdown while the wager is full.
   const bool onBox = m_Page == 1;
-  Plate(300, 196 + m_Slide, 72, 32, onBox && m_Choice == 0);
-  Text("ＥＸＩＴ", 304, 204 + m_Slide, kWhite);
-  Plate(384, 196 + m_Slide, 72, 32, onBox && m_Choice == 1);
-  Text("ＯＫ", 404, 204 + m_Slide, kWhite);
-  if (m_Blink < kAnteBlinkFrames) {
-    const float glow[4] = {1, 1, 0.6f, m_Blink / kAnteBlinkFrames};
-    layer_->FillRect(glow, kBlinkPriority, 384, 196 + m_Slide, 72, 32);
-  }
+  for (int choice = 0; choice < 2; ++choice)
+    Piece(kAnteChoice[onBox && m_Choice == choice ? 1 : 0][choice], 300.0f + 84.0f * float(choice), 196 + m_Slide);
+  if (m_Blink < kAnteBlinkFrames) Piece(kAnteHighlight, 384, 196 + m_Slide, 0, 0, m_Blink / kAnteBlinkFrames);
   if (!m_Done) MenuCaptionDraw(1.0f);
   if (!m_ShowWait || m_Phase == 2) return;
   DrawWindow(m_Window.get(), kWaitLines, 4, 95);
 }
 
+void kra_menuSetAnte::Piece(const SheetPiece& piece, float x, float y, float w, float h, float alpha) const {
+  const float colour[4] = {1.0f, 1.0f, 1.0f, alpha};
+  MenuPicture(layer_, owner_, kSheetAnte, piece, x, y, w > 0 ? w : float(piece.w), h > 0 ? h : float(piece.h), colour);
+}
+
+void kra_menuSetAnte::Frame(int frame, float x, float y, float w, float h) const {
+  SheetPiece cells[9];
+  for (int cell = 0; cell < 9; ++cell) cells[cell] = AnteFrameCell(frame, cell);
+  NinePieces(kSheetAnte, cells, x, y, w, h);
+}
+
+// A name in the name font's 18-pixel cells, centred in a field of eight.
+void kra_menuSetAnte::Name(const char* sjis, float x, float y) const {
+  constexpr int kField = 8;
+  const int chars = SjisChars(sjis);
+  RoomGlyphText(layer_, owner_, sjis, x + 9.0f * float(kField - std::min(chars, kField)), y, kField, 1.0f, kAnteNameFont,
+                18.0f);
+}
+
 // The kind under the cursor: its name, owner, wagerable stock and the two rows of rank marks
 // (its rank, the room's need).
 void kra_menuSetAnte::DrawPanel() const {
-  const float panel[4] = {0.3f, 0.25f, 0.45f, 1}, lit[4] = {0.45f, 0.35f, 0.6f, 1};
-  layer_->FillRect(m_Page == 0 ? lit : panel, kPanelPriority, 260 + m_Slide, 80, 200, 110);
+  Frame(m_Page == 0 ? kAnteFramePanelLit : kAnteFramePanel, 260 + m_Slide, 80, 200, 110);
   DrawRanks(0, KindRank(m_Cursor));
   DrawRanks(1, m_Need);
-  // Texts draw over every sprite: the waiting window hides them instead.
+  // The waiting window hides the panel's words.
   if (m_ShowWait && m_Phase != 2) return;
   const int part = AnteKindPart(m_Cursor);
-  MenuTextPutColor(kWhite, CusPartsGetName(part), 278 + m_Slide, 98, 16, 16, 0.0f);
+  Name(CusPartsGetName(part), 278 + m_Slide, 98);
   const int owner = CusPartsGetOwner(part);
-  Text(kOwnerLabel[owner >= 0 && owner < 6 ? owner : 0], 317 + m_Slide, 151, kWhite);
-  char stock[4];
-  std::snprintf(stock, sizeof stock, "%d", std::clamp(int(m_Stock[m_Cursor]), 0, kAnteStockMax));
-  Text(stock, 359 + m_Slide, 127, kWhite);
+  Piece(AnteOwnerPiece(owner >= 0 && owner < 6 ? owner : 0), 317 + m_Slide, 151);
+  Piece(AnteDigit(std::clamp(int(m_Stock[m_Cursor]), 0, kAnteStockMax)), 359 + m_Slide, 127);
+  for (int i = 0; i < 2; ++i) Piece(kAnteStockTail[i], 379.0f + 20.0f * float(i) + m_Slide, 127);
 }
 
 void kra_menuSetAnte::DrawRanks(int row, int value) const {
-  const float on[4] = {0.95f, 0.8f, 0.2f, 1}, off[4] = {0.2f, 0.2f, 0.25f, 1};
-  for (int m = 0; m < 3; ++m)
-    layer_->FillRect(m < value ? on : off, kMarkPriority, 400 + 16 * float(m) + m_Slide, 96 + 24 * float(row), 12, 12);
+  const float y = 122.0f + 16.0f * float(row);
+  Piece(kAnteRowLabel[row], 268 + m_Slide, y);
+  for (int m = 0; m < 3; ++m) Piece(m < value ? kAnteMarkLit : kAnteMarkUnlit, 308 + 14 * float(m) + m_Slide, y);
 }
 
-// The chosen accessories in the order chosen.
+// The chosen accessories in the order chosen, in their window.
 void kra_menuSetAnte::DrawWager() const {
-  const float slot[4] = {0.15f, 0.15f, 0.2f, 1};
+  Frame(kAnteFrameWager, 28 - m_Slide, 80, 196, 140);
   for (int i = 0; i < kAnteSlots; ++i) {
     const float y = 94 + 48 * float(i);
-    layer_->FillRect(slot, kPanelPriority, 36 - m_Slide, y - 6, 180, 28);
-    if (i < m_AnteListNum) MenuTextPutColor(kWhite, CusPartsGetName(AnteKindPart(m_AnteList[i])), 43 - m_Slide, y, 16, 16, 0.0f);
+    Piece(kAnteSlot, 36 - m_Slide, y - 6, 180, 28);
+    if (i < m_AnteListNum) Name(CusPartsGetName(AnteKindPart(m_AnteList[i])), 43 - m_Slide, y);
   }
 }
 

@@ -68,6 +68,7 @@ class kra_menuSetAnte : public RoomScreen {
   std::uint8_t m_RoomDraw = 0;  // member 0's draw byte as this console reads it: the one that counts
   float m_Blink = kAnteBlinkFrames;
   int m_ExitStarted = 0;
+  int m_AnimAcc = 0, m_AnimFrame = 0;  // the title header's animation
 
  private:
   void UpdateVsItemNet();
@@ -80,6 +81,10 @@ class kra_menuSetAnte : public RoomScreen {
   void SetAnte();
   void Undo();
   void Exit();
+  // A piece of the screen's sheet at (x, y) in the given size (its own when 0) and alpha.
+  void Piece(const SheetPiece& piece, float x, float y, float w = 0, float h = 0, float alpha = 1.0f) const;
+  void Frame(int frame, float x, float y, float w, float h) const;
+  void Name(const char* sjis, float x, float y) const;
   void DrawPanel() const;
   void DrawRanks(int row, int value) const;
   void DrawWager() const;

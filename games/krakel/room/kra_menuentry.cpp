@@ -223,7 +223,7 @@ void kra_menuEntry::DrawCells() const {
   CellNames(shown);
   for (int cell = 0; cell < kRoomMaxMembers; ++cell) {
     const float x = 8.0f + kCellPitchX * float(cell % kGridColumns), y = 72.0f + kCellPitchY * float(cell / kGridColumns);
-    DrawPlate(x, y, 144, 64, m_Mode == 0 && cell == KickCell());
+    DrawCellFrame(x, y, 144, 64, m_Mode == 0 && cell == KickCell());
     if (cell == 0) Piece(kRoomHostBadge, x + 4, y + 4);
     Piece(RoomCellNumber(cell), x + 124, y + 4, 0, 0, cell == m_MyIndex ? m_GlowB : 1.0f);
     if (cell < m_MemberNum) Piece(kRoomOccupied, x + 116, y + 40);

@@ -110,9 +110,15 @@ void kra_menuEntryRule::Render() {
   MenuTextReset();
   DrawBack(kRoomGuideRule);
   DrawPlate(104, 66, 272, 32, m_Rule == 0);
-  DrawPlate(104, 102, 272, 32, m_Rule == 1);
-  Piece(kRoomLabelPiece[kRoomLabelNormal], 120, 72);
-  Piece(kRoomLabelPiece[kRoomLabelAnte], 120, 108);
+  DrawWellPlate(104, 102, 272, 32, 296, m_Rule == 1);
+  // Each plate's icon and word, highlighted on the chosen plate.
+  const RoomLabel word[2] = {kRoomLabelNormal, kRoomLabelAnte};
+  for (int rule = 0; rule < 2; ++rule) {
+    const float y = 72.0f + 36.0f * float(rule);
+    const bool lit = m_Rule == rule;
+    Piece(RoomRuleIcon(rule, lit ? 1 : 0), 110, y);
+    Piece(lit ? kRoomRuleWordLit[rule] : kRoomLabelPiece[word[rule]], 134, y);
+  }
   // Marks up to the chosen level bright for an ante battle, half lit for a normal one.
   DrawMarks(299, 108, kRoomMaxAnte, m_AnteCursor + 1, m_Rule == 1 ? 0 : 1, 2);
   const RoomLabel choice[2] = {kRoomLabelOk, kRoomLabelBack};

@@ -19,7 +19,28 @@ void RoomMenuScreen::Piece(const SheetPiece& piece, float x, float y, float w, f
 }
 
 void RoomMenuScreen::DrawPlate(float x, float y, float w, float h, bool lit, float alpha) const {
-  Piece(kRoomPlate[lit ? 1 : 0], x, y, w, h, alpha);
+  const SheetPiece* pieces = kRoomPlatePiece[lit ? 1 : 0];
+  const float cap = kRoomPlateCap;
+  Piece(pieces[0], x, y, cap, h, alpha);
+  Piece(pieces[1], x + cap, y, w - 2 * cap, h, alpha);
+  Piece(pieces[2], x + w - cap, y, cap, h, alpha);
+}
+
+void RoomMenuScreen::DrawWellPlate(float x, float y, float w, float h, float wellX, bool lit) const {
+  const SheetPiece* pieces = kRoomPlatePiece[lit ? 1 : 0];
+  const SheetPiece& well = kRoomPlateWell[lit ? 1 : 0];
+  const float cap = kRoomPlateCap, wellEnd = wellX + float(well.w);
+  Piece(pieces[0], x, y, cap, h);
+  Piece(pieces[1], x + cap, y, wellX - x - cap, h);
+  Piece(well, wellX, y, 0, h);
+  Piece(pieces[1], wellEnd, y, x + w - cap - wellEnd, h);
+  Piece(pieces[2], x + w - cap, y, cap, h);
+}
+
+void RoomMenuScreen::DrawCellFrame(float x, float y, float w, float h, bool lit) const {
+  SheetPiece cells[9];
+  for (int cell = 0; cell < 9; ++cell) cells[cell] = RoomCellFrame(lit ? 1 : 0, cell);
+  NinePieces(kSheetRoom, cells, x, y, w, h);
 }
 
 void RoomMenuScreen::DrawGlyphs(const char* sjis, float x, float y, int maxChars) const {

@@ -1,5 +1,5 @@
 // What the three room screens draw and step alike: the back with its guide items, the plates,
-// buttons, marks and badges of their sheet, their texts in the name font, the pad step, the guide
+// frames, buttons, marks and badges of their sheet, their texts in the name font, the pad step, the guide
 // animation and the backdrop model.
 #pragma once
 
@@ -33,7 +33,12 @@ class RoomMenuScreen : public RoomScreen, public RoomKey {
   // A piece of the room sheet at (x, y) in the given size (its own size when 0) and alpha; nothing
   // where the sheet did not load.
   void Piece(const SheetPiece& piece, float x, float y, float w = 0, float h = 0, float alpha = 1.0f) const;
+  // A plate of three pieces: its caps 16 pixels wide, the middle stretched between them.
   void DrawPlate(float x, float y, float w, float h, bool lit, float alpha = 1.0f) const;
+  // The same of five pieces, the well (its own width) at `wellX` between two middles.
+  void DrawWellPlate(float x, float y, float w, float h, float wellX, bool lit) const;
+  // A frame of nine pieces: the corners at their size, the edges and the centre stretched.
+  void DrawCellFrame(float x, float y, float w, float h, bool lit) const;
   // Shift-JIS text, or the Shift-JIS form of UTF-8 text, from the name font picture (menu/glyph_text.h).
   void DrawGlyphs(const char* sjis, float x, float y, int maxChars) const;
   void DrawWords(const char* utf8, float x, float y) const;

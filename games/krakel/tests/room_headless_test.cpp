@@ -69,11 +69,22 @@ TEST(Headless, RoomRuleToLobby) {
   const Image rule = ReadPng(run.Shot(kRule));
   EXPECT_TRUE(LitPlate(rule, 110, 70)) << "the normal battle's plate under the cursor";
   EXPECT_TRUE(PlainPlate(rule, 110, 106)) << "the ante battle's plate";
+  // The plates' pieces: the lit plate's light rim along its top, the ante plate's dark well under
+  // its level marks.
+  const auto near = [](const Image& i, int x0, int y0, int x1, int y1, int r, int g, int b) {
+    return Count(i, x0, y0, x1, y1, [=](const unsigned char* p) {
+      return std::abs(p[0] - r) < 30 && std::abs(p[1] - g) < 30 && std::abs(p[2] - b) < 30;
+    });
+  };
+  EXPECT_GT(near(rule, 120, 66, 360, 68, 255, 240, 170), 300) << "the lit plate's rim";
+  EXPECT_GT(near(rule, 300, 126, 355, 129, 40, 30, 70), 60) << "the ante plate's well, below the marks";
   const Image confirm = ReadPng(run.Shot(kConfirm));
   EXPECT_TRUE(LitPlate(confirm, 340, 144)) << "the confirm step on accept";
   const Image lobby = ReadPng(run.Shot(kLobby));
   EXPECT_TRUE(LitPlate(lobby, 100, 130)) << "the grid cursor on the host's own cell";
   EXPECT_TRUE(PlainPlate(lobby, 165, 130)) << "the second cell";
+  EXPECT_GT(near(lobby, 24, 72, 136, 75, 255, 240, 170), 200) << "the cursor cell's frame lit";
+  EXPECT_GT(near(lobby, 176, 72, 288, 75, 200, 190, 240), 200) << "the second cell's frame plain";
   EXPECT_GT(White(lobby, 23, 95, 23 + 16 * 6, 111), 30) << "the host's name in its cell";
   EXPECT_EQ(White(lobby, 175, 95, 175 + 16 * 6, 111), 0) << "no second member";
   EXPECT_TRUE(PlainPlate(lobby, 340, 144)) << "the start button";

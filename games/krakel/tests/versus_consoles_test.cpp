@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -297,6 +298,18 @@ TEST_F(Consoles, VersusWagerRoom) {
   EXPECT_GT(white(149), 100) << "the cancel line";
   EXPECT_GT(krakel_window::TopFrame(wait, 120, 360, 68), 500) << "the waiting window's frame";
   EXPECT_GT(krakel_window::Centre(wait, 130, 168, 350, 194), 4000) << "its centre";
+  // Round the window, the wager screen's sheet pieces: the chosen accessories' window rimmed in
+  // green, the panel's plain frame (the decide box has the cursor), its decide choice lit orange.
+  const auto near = [&](int x0, int y0, int x1, int y1, int r, int g, int b) {
+    return headless::Count(wait, x0, y0, x1, y1, [=](const unsigned char* p) {
+      return std::abs(p[0] - r) < 30 && std::abs(p[1] - g) < 30 && std::abs(p[2] - b) < 30;
+    });
+  };
+  EXPECT_GT(near(28, 80, 120, 220, 90, 200, 150), 300) << "the wager window's rim";
+  EXPECT_GT(near(360, 80, 460, 190, 160, 150, 210), 150) << "the panel's plain rim";
+  EXPECT_EQ(near(360, 80, 460, 190, 250, 215, 90), 0) << "not its active rim";
+  EXPECT_GT(near(384, 196, 456, 228, 240, 150, 30), 800) << "the decide choice lit";
+  EXPECT_EQ(near(300, 204, 372, 228, 240, 150, 30), 0) << "the leave choice plain";
   // Both go on to the versus battle, and the draw each reports is member 0's.
   const std::string drawn = Capture(logs[0], "krakel: ante need \\d kinds [-\\d ]+ draw (\\d)\n");
   ASSERT_FALSE(drawn.empty()) << logs[0];
