@@ -23,17 +23,10 @@ class BossShadow : public BattleOnDisc {
   // Boss 27 + hero on the boss stage, once the objects move.
   void WithBoss(int hero, const std::function<void(SprObj*)>& body) {
     Run(0, 14, [&] {
-      BtlSetupSetChara(0, hero);
-      BtlActionInstall();
-      BtlBombInstall();
-      Stage(14);
-      pads.fill(0);
-      UntilObjectsMove();
-      SprObj* boss = BtlCharaGet(1);
-      ASSERT_NE(boss, nullptr);
-      ASSERT_EQ(boss->type, 27 + hero);
-      ASSERT_NE(BtlCharaShadowOf(boss), nullptr);
-      body(boss);
+      OnBossStage(hero, [&](SprObj* boss) {
+        ASSERT_NE(BtlCharaShadowOf(boss), nullptr);
+        body(boss);
+      });
     });
   }
   void Press(std::uint16_t button) {

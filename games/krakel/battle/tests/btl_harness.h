@@ -119,6 +119,8 @@ class BattleHarness : public ::testing::Test {
 #include "engine/io/vlibfile.h"
 #include "engine/io/vlibtexture.h"
 #include "engine/system/vxheap.h"
+#include "games/krakel/battle/btl_action.h"
+#include "games/krakel/battle/btl_bomb.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
@@ -212,6 +214,20 @@ class BattleOnDisc : public ::testing::Test {
       if (BtlSetupGetKind(slot) == 1) BtlSetupSetKind(slot, 2);
     BtlSetPhaseOnly(kPhaseStart);
     counter = 0;
+  }
+  // Inside Run: the boss stage of story character `hero` (boss 27 + hero, slot 1) with actions and
+  // bombs, once its objects move; the body gets the boss.
+  void OnBossStage(int hero, const std::function<void(SprObj*)>& body) {
+    BtlSetupSetChara(0, hero);
+    BtlActionInstall();
+    BtlBombInstall();
+    Stage(14);
+    pads.fill(0);
+    UntilObjectsMove();
+    SprObj* boss = BtlCharaGet(1);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_EQ(boss->type, 27 + hero);
+    body(boss);
   }
   // Frames of the start phase and of the running clock until the objects move (17 sixtieths).
   void UntilObjectsMove() {

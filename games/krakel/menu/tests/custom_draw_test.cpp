@@ -62,13 +62,7 @@ class CustomDraw : public menu_steps::NewGameTest {
                              [&](const Sprite& s) { return s.texture == texture && Same(s.source, piece); }));
   }
   // The name-font glyphs drawn in the line at y, left to right.
-  std::vector<Sprite> Line(float y) const {
-    std::vector<Sprite> out;
-    for (const Sprite& s : gSprites)
-      if (s.texture == kFontId && s.rect[1] == y) out.push_back(s);
-    std::sort(out.begin(), out.end(), [](const Sprite& a, const Sprite& b) { return a.rect[0] < b.rect[0]; });
-    return out;
-  }
+  std::vector<Sprite> Line(float y) const { return menu_record::SpritesInLine(kFontId, y); }
   kra_menuCustom screen_;
   std::int32_t ids_[63];
 };

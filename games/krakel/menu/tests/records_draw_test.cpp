@@ -22,13 +22,7 @@ using menu_record::Sprite;
 constexpr int kFontId = 1000 + 14;  // the test's handle of the name font's copy
 
 // The glyphs drawn in the line at y, left to right.
-std::vector<Sprite> Line(float y) {
-  std::vector<Sprite> out;
-  for (const Sprite& s : gSprites)
-    if (s.texture == kFontId && s.rect[1] == y) out.push_back(s);
-  std::sort(out.begin(), out.end(), [](const Sprite& a, const Sprite& b) { return a.rect[0] < b.rect[0]; });
-  return out;
-}
+std::vector<Sprite> Line(float y) { return menu_record::SpritesInLine(kFontId, y); }
 
 // The name font's cell of the glyph.
 bool IsGlyph(const Sprite& s, int glyph) {

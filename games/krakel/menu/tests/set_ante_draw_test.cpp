@@ -24,24 +24,12 @@ using menu_record::Sprite;
 
 constexpr int kSheetId = 1000 + kSheetAnte, kFontId = 1000 + kAnteNameFont;  // the test's handles
 
-bool Same(const Sprite& s, const SheetPiece& from, float x, float y, float w, float h) {
-  return s.texture == kSheetId && s.source[0] == from.x && s.source[1] == from.y && s.source[2] == from.w &&
-         s.source[3] == from.h && s.rect[0] == x && s.rect[1] == y && s.rect[2] == w && s.rect[3] == h;
-}
 // How often the piece was drawn at (x, y) in the size (its own when 0).
 int Drawn(const SheetPiece& from, float x, float y, float w = 0, float h = 0) {
-  return int(std::count_if(gSprites.begin(), gSprites.end(), [&](const Sprite& s) {
-    return Same(s, from, x, y, w > 0 ? w : float(from.w), h > 0 ? h : float(from.h));
-  }));
+  return menu_record::DrawnPiece(kSheetId, from, x, y, w, h);
 }
 // The glyph sprites of the name font in the line at y, left to right.
-std::vector<Sprite> Glyphs(float y) {
-  std::vector<Sprite> out;
-  for (const Sprite& s : gSprites)
-    if (s.texture == kFontId && s.rect[1] == y) out.push_back(s);
-  std::sort(out.begin(), out.end(), [](const Sprite& a, const Sprite& b) { return a.rect[0] < b.rect[0]; });
-  return out;
-}
+std::vector<Sprite> Glyphs(float y) { return menu_record::SpritesInLine(kFontId, y); }
 
 class SetAnteDraw : public testing::Test {
  protected:
@@ -64,12 +52,8 @@ class SetAnteDraw : public testing::Test {
   }
   // The nine cells of frame `frame` filling (x, y, w, h).
   int FrameCells(int frame, float x, float y, float w, float h) {
-    const float c = kAnteFrameCell, left[3] = {x, x + c, x + w - c}, top[3] = {y, y + c, y + h - c};
-    const float width[3] = {c, w - 2 * c, c}, height[3] = {c, h - 2 * c, c};
-    int n = 0;
-    for (int cell = 0; cell < 9; ++cell)
-      n += Drawn(AnteFrameCell(frame, cell), left[cell % 3], top[cell / 3], width[cell % 3], height[cell / 3]);
-    return n;
+    return menu_record::NineCellsDrawn(kSheetId, [frame](int cell) { return AnteFrameCell(frame, cell); }, kAnteFrameCell,
+                                       x, y, w, h);
   }
   std::int32_t ids_[63];
   vlib::graphics::v3dWorld* world_ = nullptr;

@@ -1,12 +1,30 @@
 // The recorder of sprite_record.h: each call is kept, then drawn as it would have been.
 #include "games/krakel/menu/tests/sprite_record.h"
 
+#include <algorithm>
+
 #include "engine/graphics/v2dbase.h"
 
 namespace menu_record {
 
 std::vector<Sprite> gSprites;
 int gFills = 0;
+
+std::vector<Sprite> SpritesInLine(int texture, float y) {
+  std::vector<Sprite> out;
+  for (const Sprite& s : gSprites)
+    if (s.texture == texture && s.rect[1] == y) out.push_back(s);
+  std::sort(out.begin(), out.end(), [](const Sprite& a, const Sprite& b) { return a.rect[0] < b.rect[0]; });
+  return out;
+}
+
+int DrawnPiece(int texture, const SheetPiece& from, float x, float y, float w, float h) {
+  w = w > 0 ? w : float(from.w), h = h > 0 ? h : float(from.h);
+  return int(std::count_if(gSprites.begin(), gSprites.end(), [&](const Sprite& s) {
+    return s.texture == texture && s.source[0] == from.x && s.source[1] == from.y && s.source[2] == from.w &&
+           s.source[3] == from.h && s.rect[0] == x && s.rect[1] == y && s.rect[2] == w && s.rect[3] == h;
+  }));
+}
 
 }  // namespace menu_record
 

@@ -29,11 +29,7 @@ constexpr int kRoomId = 1000 + kSheetRoom, kPlateId = 1000 + kSheetRoomPlate;  /
 
 // How often the piece of texture `id` was drawn at (x, y) in the size (its own when 0).
 int Drawn(const SheetPiece& from, float x, float y, float w = 0, float h = 0, int id = kRoomId) {
-  w = w > 0 ? w : float(from.w), h = h > 0 ? h : float(from.h);
-  return int(std::count_if(gSprites.begin(), gSprites.end(), [&](const Sprite& s) {
-    return s.texture == id && s.source[0] == from.x && s.source[1] == from.y && s.source[2] == from.w &&
-           s.source[3] == from.h && s.rect[0] == x && s.rect[1] == y && s.rect[2] == w && s.rect[3] == h;
-  }));
+  return menu_record::DrawnPiece(id, from, x, y, w, h);
 }
 
 // The three pieces of a plate (lit or plain) filling (x, y, w, h).
@@ -44,12 +40,8 @@ int Plate(int lit, float x, float y, float w, float h) {
 
 // The nine cells of a member cell's frame (lit or plain) filling (x, y, w, h).
 int CellFrame(int lit, float x, float y, float w, float h) {
-  const float c = kRoomCellFrameCell, left[3] = {x, x + c, x + w - c}, top[3] = {y, y + c, y + h - c};
-  const float width[3] = {c, w - 2 * c, c}, height[3] = {c, h - 2 * c, c};
-  int n = 0;
-  for (int cell = 0; cell < 9; ++cell)
-    n += Drawn(RoomCellFrame(lit, cell), left[cell % 3], top[cell / 3], width[cell % 3], height[cell / 3]);
-  return n;
+  return menu_record::NineCellsDrawn(kRoomId, [lit](int cell) { return RoomCellFrame(lit, cell); }, kRoomCellFrameCell,
+                                     x, y, w, h);
 }
 
 class RoomDraw : public testing::Test {
