@@ -4,6 +4,7 @@
 // join into one frame.
 #include "games/krakel/data/krakel_versus_pictures.h"
 
+#include <algorithm>
 #include <string>
 
 #include "games/krakel/menu/versus_sheet.h"
@@ -39,8 +40,11 @@ void Bordered(Canvas& c, const SheetPiece& p, std::uint32_t fill, std::uint32_t 
 void Bleed(Canvas& c, const SheetPiece& p) {
   const int right = p.x + p.w - 1, bottom = p.y + p.h - 1;
   for (int y = p.y; y <= bottom; ++y) c.Fill(p.x - 1, y, 1, 1, c.at(p.x, y)), c.Fill(right + 1, y, 1, 1, c.at(right, y));
-  for (int x = p.x - 1; x <= right + 1; ++x)
-    c.Fill(x, p.y - 1, 1, 1, c.at(x, p.y)), c.Fill(x, bottom + 1, 1, 1, c.at(x, bottom));
+  // The corners take the piece's corner texels; a piece at the sheet's edge bleeds nothing past it.
+  for (int x = p.x - 1; x <= right + 1; ++x) {
+    const int from = std::clamp(x, p.x, right);
+    c.Fill(x, p.y - 1, 1, 1, c.at(from, p.y)), c.Fill(x, bottom + 1, 1, 1, c.at(from, bottom));
+  }
 }
 
 // A character's picture: its colour, a white outline, for a hero a gold frame and "HERO" above
