@@ -29,9 +29,9 @@ constexpr float kIconX[kResultColumns] = {195, 228, 261, 294, 327};  // pixels
 constexpr float kIconSide = 34;
 constexpr float kCupX = 325, kCupStepX = 68, kCupY = -110, kCupStepY = 92, kCupZ = 1000;  // world units
 constexpr int kBlackFrames = 4;  // world frames the black plate and the new models are shown
-// The world draws the screen's layer at 16: the cups after it stand over the rows.
-constexpr int kCupPriority = 17;
-constexpr float kRowX = 40, kRowWidth = 400, kRowHeight = 38, kFrameCell = 8;  // pixels
+// The rows end short of the cups: the layer draws over every model, and the first cup stands at
+// x 378 on the screen.
+constexpr float kRowX = 40, kRowWidth = 328, kRowHeight = 38, kFrameCell = 8;  // pixels
 constexpr float kPlateX = 52, kPlateWidth = 140;                            // pixels: the name plate
 constexpr float kNameX = 56, kNameAdvance = 17;                             // pixels
 constexpr float kWhite[4] = {1, 1, 1, 1}, kAbsentRow[4] = {0.45f, 0.45f, 0.45f, 1};
@@ -104,7 +104,6 @@ void kra_menuResult::MakeCups(const float places[kResultMaxCups][3]) {
                       : new vlib::graphics::v3dModel(*m_Cup[0]);
     world_->AddFrame(m_Cup[i]);
     m_Cup[i]->SetLight(m_Light[0]);
-    m_Cup[i]->SetPriority(kCupPriority);
     platform::logf("===== trofy roop=====");
   }
   for (int i = 0; i < m_CupNum; ++i) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "engine/graphics/v3dlight.h"
 #include "engine/graphics/v3dmodel.h"
@@ -87,6 +88,17 @@ class ScreenModels : public testing::Test {
       return 0;
     });
   }
+  // Holds a reference to each of the screen's objects over its Term; afterwards each must be held
+  // by that reference alone (the screen and the world let go), and then goes, in order: the
+  // models before the lights they hold.
+  static void TermReleases(const std::vector<vlibObject*>& objects, const std::function<void()>& term) {
+    for (vlibObject* object : objects) vlibObjectRetain(object);
+    term();
+    for (vlibObject* object : objects) {
+      EXPECT_EQ(object->refCount_, 1) << object->GetClassName() << " still held after Term";
+      vlibObjectRelease(object);
+    }
+  }
   static bool InWorld(v3dWorld* world, vlibObject* object) {
     return object != nullptr && std::find(world->slots_, world->slots_ + world->extent_, object) != world->slots_ + world->extent_;
   }
@@ -148,7 +160,9 @@ TEST_F(ScreenModels, ResultCupsStandPerWinLitByTheCupsLight) {
         EXPECT_FLOAT_EQ(m.m[8], std::sin(0.27f));
       }
       if (c.cups > 0) EXPECT_NE(s.m_Cup[0]->Data(), nullptr);
-      s.Term();
+      std::vector<vlibObject*> objects(s.m_Cup, s.m_Cup + c.cups);
+      objects.insert(objects.end(), {s.m_Back, s.m_Light[0], s.m_Light[1]});
+      TermReleases(objects, [&] { s.Term(); });
       EXPECT_EQ(s.m_Back, nullptr);
       EXPECT_EQ(s.m_Cup[0], nullptr);
       EXPECT_EQ(s.m_Light[0], nullptr);
@@ -168,7 +182,7 @@ TEST_F(ScreenModels, ResultAfterALostHostHasItsBackdropAndNoCups) {
     EXPECT_EQ(s.m_CupNum, 0);
     EXPECT_EQ(std::count(s.m_Cup, s.m_Cup + kResultMaxCups, nullptr), kResultMaxCups);
     EXPECT_TRUE(InWorld(world, s.m_Back));
-    s.Term();
+    TermReleases({s.m_Back, s.m_Light[0], s.m_Light[1]}, [&] { s.Term(); });
   });
 }
 
@@ -181,7 +195,7 @@ TEST_F(ScreenModels, WagerBackdropAndItsLight) {
     EXPECT_TRUE(InWorld(world, s.m_Back.model));
     ASSERT_NE(s.m_Back.light, nullptr);
     EXPECT_EQ(s.m_Back.model->GetLight(), s.m_Back.light);
-    s.Term();
+    TermReleases({s.m_Back.model, s.m_Back.light}, [&] { s.Term(); });
     EXPECT_EQ(s.m_Back.model, nullptr);
     EXPECT_EQ(s.m_Back.light, nullptr);
   });

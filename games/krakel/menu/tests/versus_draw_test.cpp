@@ -173,14 +173,14 @@ TEST_F(ResultDraw, BackgroundRowsIconsAndNamesArePiecesOfItsSheet) {
       if (!frame) continue;
       const float left = std::min(sp.rect[0], sp.rect[0] + sp.rect[2]);
       EXPECT_GE(left, 40.0f);
-      EXPECT_LE(left + std::abs(sp.rect[2]), 440.0f);
+      EXPECT_LE(left + std::abs(sp.rect[2]), 368.0f) << "short of the cups, which stand from x 369";
       EXPECT_LE(top + std::abs(sp.rect[3]), y + 36);
       area += std::abs(sp.rect[2] * sp.rect[3]);
     }
     EXPECT_EQ(pieces, 13);
-    EXPECT_FLOAT_EQ(area, 400.0f * 38.0f);
-    EXPECT_EQ(Count(kResultId, kResultCorner, 440, y - 2, -8, 8), 1) << "the top right corner, mirrored";
-    EXPECT_EQ(Count(kResultId, kResultCorner, 440, y + 36, -8, -8), 1) << "the bottom right corner, mirrored";
+    EXPECT_FLOAT_EQ(area, 328.0f * 38.0f);
+    EXPECT_EQ(Count(kResultId, kResultCorner, 368, y - 2, -8, 8), 1) << "the top right corner, mirrored";
+    EXPECT_EQ(Count(kResultId, kResultCorner, 368, y + 36, -8, -8), 1) << "the bottom right corner, mirrored";
     EXPECT_EQ(Count(kResultId, kResultNameCap, 192, y + 4, -8, 24), 1) << "the plate's right cap, mirrored";
     EXPECT_EQ(Count(kResultId, kResultBand, 192, y - 2, 172, 38), 1);
   }
