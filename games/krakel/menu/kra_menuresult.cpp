@@ -96,8 +96,8 @@ void kra_menuResult::Init(vlib::graphics::v3dWorld* world, bool, int winner, int
   if (world_ != nullptr && frame_ != nullptr) MakeCups(places);
 }
 
-// The first cup loads the model, the others share its data; each stands turned a little toward
-// the middle at its place, lit by the cups' light.
+// The first cup loads the model, the others share its data; each stands at its place turned a
+// little about y, lit by the cups' light.
 void kra_menuResult::MakeCups(const float places[kResultMaxCups][3]) {
   for (int i = 0; i < m_CupNum; ++i) {
     m_Cup[i] = i == 0 ? CutsceneModel(kCutsceneModelDir, "cup.qms.psp.qmr", nullptr, frame_, frameArg_)
