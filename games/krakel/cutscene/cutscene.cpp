@@ -60,7 +60,7 @@ vlib::graphics::v3dModel* CutsceneModel(const char* dir, const char* file, const
                                         void* frameArg) {
   vlibSetDataDir(dir);
   auto* model = new vlib::graphics::v3dModel(file);
-  model->LoadMotion(motion, 0);
+  if (motion != nullptr) model->LoadMotion(motion, 0);
   while (model->GetLoadStatus() == 2) frame(frameArg);
   if (model->GetLoadStatus() == 1 || !model->HasContent()) {
     platform::logf("krakel: no model %s%s", dir, file);

@@ -36,7 +36,7 @@ void CutscenePlate(vlib::graphics::v2dBase* layer, float r, float g, float b, fl
 constexpr int kCutsceneCreditTexture = 30;
 // The directory of the cutscenes' models, motions and pictures.
 inline constexpr char kCutsceneModelDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/menuStage/";
-// The model `file` of directory `dir` with `motion` in slot 0, after the world frames (`frame` with
+// The model `file` of directory `dir` with `motion` in slot 0 (none when null), after the world frames (`frame` with
 // `frameArg`) its load takes; a model that does not load ends the program with status 1.
 vlib::graphics::v3dModel* CutsceneModel(const char* dir, const char* file, const char* motion, void (*frame)(void*),
                                         void* frameArg);  // menu texture number of the credit picture

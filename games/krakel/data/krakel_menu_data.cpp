@@ -332,6 +332,24 @@ Bytes BackdropMotion() {
   return turn.Write();
 }
 
+// The versus result's trophy cup in gold: a foot, a stem, a bowl with a handle either side, its
+// origin under the foot (the menus' view has +y downwards, so the cup rises toward -y). About 64
+// world units high: 27 pixels at the result's depth.
+Bytes CupModel() {
+  qmxtool::Model m;
+  const int gold = m.AddMaterial("gold", {0.95f, 0.78f, 0.2f, 1});
+  const int root = m.AddNode("root", -1, qmxtool::Translation(0, 0, 0));
+  const struct {
+    const char* name;
+    qmxtool::Vec3 at, half;
+  } parts[] = {{"foot", {0, -4, 0}, {18, 4, 18}},    {"stem", {0, -18, 0}, {5, 10, 5}},
+               {"bowl", {0, -44, 0}, {22, 16, 22}},  {"handleL", {-27, -48, 0}, {5, 9, 5}},
+               {"handleR", {27, -48, 0}, {5, 9, 5}}};
+  for (const auto& p : parts)
+    m.Attach(m.AddNode(p.name, root, qmxtool::Translation(p.at[0], p.at[1], p.at[2])), m.AddBox(p.name, p.half, gold));
+  return m.Write();
+}
+
 // The challenge result's figures: a body in the character's colour and a white head (the
 // heroes') or a white body with a head in the colour (the plain ones'), below a "spin" node that
 // the poses turn; and the item select's box motion, a turn of the battle's boxes' root.
@@ -458,7 +476,8 @@ std::vector<Member> MenuPictures() {
           {"menuStage/YN_part.gim", YesNoParts},
           {"menuStage/menu_p04.gim", ItemPanelParts},
           {"menuStage/b_menu_bg1.qms.psp.qmr", BackdropModel},
-          {"menuStage/b_menu_bg1.qms.qmm", BackdropMotion}};
+          {"menuStage/b_menu_bg1.qms.qmm", BackdropMotion},
+          {"menuStage/cup.qms.psp.qmr", CupModel}};
   for (Member& m : OtherMenuTextures()) out.push_back(std::move(m));
   for (Member& m : ResultModels()) out.push_back(std::move(m));
   return out;

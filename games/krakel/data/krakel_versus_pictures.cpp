@@ -115,13 +115,6 @@ void VersusResultPieces(Canvas& c) {
   for (const SheetPiece& p : {kResultBack, kResultCorner, kResultEdge, kResultSide, kResultCentre, kResultNameCap,
                               kResultNameMiddle, kResultBand})
     Bleed(c, p);
-  // The cup: bowl, stem and foot in gold.
-  const int x = kResultCup.x, y = kResultCup.y;
-  const std::uint32_t cup = Rgba(242, 204, 51);
-  c.Fill(x + 2, y, 16, 12, cup);
-  c.Fill(x, y + 2, 2, 6, cup), c.Fill(x + 18, y + 2, 2, 6, cup);
-  c.Fill(x + 7, y + 12, 6, 8, cup);
-  c.Fill(x + 2, y + 20, 16, 5, cup);
 }
 
 std::vector<Member> VersusMenuPictures() { return {{"menuStage/menu_p11.gim", LineupSheet}}; }

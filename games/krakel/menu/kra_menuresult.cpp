@@ -1,15 +1,22 @@
-// The versus result; see kra_menuresult.h. The background, the rows, the icons and a cup mark
-// per win are pieces of the result's sheet (versus_sheet.h), the names glyphs of the name font.
+// The versus result; see kra_menuresult.h. The rows and the icons are pieces of the result's sheet
+// (versus_sheet.h), the names glyphs of the name font; the backdrop and the cups are models.
 #include "games/krakel/menu/kra_menuresult.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/graphics/v2dbase.h"
+#include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/graphics/vlibobject.h"
+#include "games/krakel/cutscene/cutscene.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/glyph_text.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/kra_menuroom.h"
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/versus_sheet.h"
 #include "platform/kernel/log.h"
@@ -21,8 +28,10 @@ constexpr int kCharacters = 10;
 constexpr float kIconX[kResultColumns] = {195, 228, 261, 294, 327};  // pixels
 constexpr float kIconSide = 34;
 constexpr float kCupX = 325, kCupStepX = 68, kCupY = -110, kCupStepY = 92, kCupZ = 1000;  // world units
-constexpr float kCupMarkX = 370, kCupMarkPitch = 20;  // pixels: a cup's mark beside its row
-constexpr float kRowX = 40, kRowWidth = 400, kRowHeight = 38, kFrameCell = 8;  // pixels
+constexpr int kBlackFrames = 4;  // world frames the black plate and the new models are shown
+// The rows end short of the cups: the layer draws over every model, and the first cup stands at
+// x 378 on the screen.
+constexpr float kRowX = 40, kRowWidth = 328, kRowHeight = 38, kFrameCell = 8;  // pixels
 constexpr float kPlateX = 52, kPlateWidth = 140;                            // pixels: the name plate
 constexpr float kNameX = 56, kNameAdvance = 17;                             // pixels
 constexpr float kWhite[4] = {1, 1, 1, 1}, kAbsentRow[4] = {0.45f, 0.45f, 0.45f, 1};
@@ -42,6 +51,17 @@ float ResultIconShade(int wins, int member, int column, int winner, int battleCo
   return wins < 1 ? 0.3f : 1.0f;
 }
 
+int ResultCupPlaces(const std::uint8_t wins[kRoomMaxMembers][kResultColumns], int members,
+                    float out[kResultMaxCups][3]) {
+  int n = 0;
+  for (int m = 0; m < std::min(members, kRoomMaxMembers); ++m) {
+    int k = 0;
+    for (int j = 0; j < kResultColumns; ++j)
+      for (int w = 0; w < wins[m][j] && n < kResultMaxCups; ++w) ResultCupTranslation(m, k++, out[n++]);
+  }
+  return n;
+}
+
 int ResultIconChara(std::uint8_t value) { return value >= 1 && value <= kCharacters ? value - 1 : -1; }
 
 void kra_menuResult::Init(vlib::graphics::v3dWorld* world, bool, int winner, int battle, void (*frame)(void*),
@@ -54,13 +74,51 @@ void kra_menuResult::Init(vlib::graphics::v3dWorld* world, bool, int winner, int
   layer_ = MenuScreenLayer(world);
   // The link's waits and messages over the result draw on its layer, as on the room's screens.
   RoomMessageLayerSet(layer_, owner_);
+  if (layer_ != nullptr) kra_menuBrack(layer_);
+  Frames(kBlackFrames);
   m_Winner = winner;
+  if (world != nullptr && frame != nullptr) {
+    static const float kWhiteLight[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_Light[0] = new vlib::graphics::v3dLight(0);
+    m_Light[0]->Init();
+    m_Light[0]->SetPreset(kWhiteLight);
+    const MenuBackdrop backdrop = MenuBackdropCreate(world, frame, frameArg);
+    m_Back = backdrop.model, m_Light[1] = backdrop.light;
+  }
+  Frames(kBlackFrames);
   m_BattleCol = (battle % kResultColumns + kResultColumns) % kResultColumns;
   m_HostLost = WaitVsItemNet();
   Exchange();
   if (m_HostLost) return;
-  for (int m = 0; m < m_MemberNum; ++m) m_CupNum += Cups(m);
-  m_CupNum = std::min(m_CupNum, kResultMaxCups);
+  float places[kResultMaxCups][3];
+  m_CupNum = ResultCupPlaces(m_Wins, m_MemberNum, places);
+  platform::logf("===== next trofy =====");
+  if (world_ != nullptr && frame_ != nullptr) MakeCups(places);
+}
+
+// The first cup loads the model, the others share its data; each stands at its place turned a
+// little about y, lit by the cups' light.
+void kra_menuResult::MakeCups(const float places[kResultMaxCups][3]) {
+  for (int i = 0; i < m_CupNum; ++i) {
+    m_Cup[i] = i == 0 ? CutsceneModel(kCutsceneModelDir, "cup.qms.psp.qmr", nullptr, frame_, frameArg_)
+                      : new vlib::graphics::v3dModel(*m_Cup[0]);
+    world_->AddFrame(m_Cup[i]);
+    m_Cup[i]->SetLight(m_Light[0]);
+    platform::logf("===== trofy roop=====");
+  }
+  for (int i = 0; i < m_CupNum; ++i) {
+    vlibMatrix m{};
+    m.m[0] = m.m[10] = std::cos(kResultCupTurn);
+    m.m[2] = -std::sin(kResultCupTurn);
+    m.m[8] = std::sin(kResultCupTurn);
+    m.m[5] = m.m[15] = 1.0f;
+    m.m[12] = places[i][0], m.m[13] = places[i][1], m.m[14] = places[i][2];
+    m_Cup[i]->SetMatrix(m);
+  }
+}
+
+void kra_menuResult::Frames(int count) const {
+  for (int f = 0; f < count && frame_ != nullptr; ++f) frame_(frameArg_);
 }
 
 // Passes, each a drawn frame, until every member's block is there; 1 when the host was lost (or
@@ -71,7 +129,7 @@ int kra_menuResult::WaitVsItemNet() {
     ++m_WaitPasses;
     Update(0, 0, 0);
     Render();
-    if (frame_ != nullptr) frame_(frameArg_);
+    Frames(1);
     if (gRoomPort == nullptr || gRoomPort->Error() != 0 || gMenuServices.loopExit()) {
       platform::logf("===== host down =====");
       m_Done = 1;
@@ -164,18 +222,9 @@ const std::int32_t* kra_menuResult::Textures() const { return owner_ != nullptr 
 void kra_menuResult::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
-  Piece(kResultBack, 0, 0, 480, 272, kWhite);
+  // The plate would hide the backdrop model, which the world draws before the layer.
+  if (m_Back == nullptr) Piece(kResultBack, 0, 0, 480, 272, kWhite);
   for (int m = 0; m < kRoomMaxMembers; ++m) DrawRow(m);
-  // One cup per win, each member's beside its row, at most 15 in all.
-  int shown = 0;
-  for (int m = 0; m < m_MemberNum && !m_HostLost; ++m)
-    for (int k = 0; k < Cups(m) && shown < m_CupNum; ++k, ++shown) {
-      float at[3];
-      ResultCupTranslation(m, k, at);
-      const float x = kCupMarkX + kCupMarkPitch * (at[0] - kCupX) / kCupStepX;
-      const float y = RowY(int((at[1] - kCupY) / kCupStepY));
-      Piece(kResultCup, x, y + 3, float(kResultCup.w), float(kResultCup.h), kWhite);
-    }
 }
 
 // A frame of nine cells round the rectangle: one corner, edge and side piece, mirrored where they
@@ -214,6 +263,17 @@ void kra_menuResult::DrawRow(int member) const {
 }
 
 void kra_menuResult::Term() {
+  if (layer_ != nullptr) layer_->ClearSprites(), kra_menuBrack(layer_);
   RoomMessageLayerDrop(layer_);
-  MenuScreenLayerRelease(world_, layer_);
+  vlib::graphics::vlibObject* shown[2 + kResultMaxCups] = {layer_, m_Back};
+  std::copy(m_Cup, m_Cup + kResultMaxCups, shown + 2);
+  for (vlib::graphics::vlibObject* frame : shown)
+    if (frame != nullptr) world_->RemoveFrame(frame);
+  Frames(kBlackFrames);
+  for (vlib::graphics::vlibObject* object : shown)
+    if (object != nullptr) vlibObjectRelease(object);
+  for (vlib::graphics::v3dLight*& light : m_Light)
+    if (light != nullptr) vlibObjectRelease(light), light = nullptr;
+  layer_ = nullptr, m_Back = nullptr;
+  std::fill(m_Cup, m_Cup + kResultMaxCups, nullptr);
 }

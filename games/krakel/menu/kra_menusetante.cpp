@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "engine/graphics/v2dbase.h"
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dworld.h"
 #include "engine/system/vlibdebug.h"
 #include "games/krakel/menu/glyph_text.h"
 #include "games/krakel/menu/kra_menu.h"
@@ -71,6 +73,7 @@ void kra_menuSetAnte::Init(vlib::graphics::v3dWorld* world, int ante, void (*fra
   frame_ = frame, frameContext_ = frameContext;
   kra_menuBrack(layer_);
   for (int f = 0; f < kBlackFrames && frame_ != nullptr; ++f) frame_(frameContext_);
+  m_Back = MenuBackdropCreate(world, frame, frameContext);
   std::fill(m_AnteKind, m_AnteKind + kAnteListSize, kAnteEmpty);
   std::fill(m_AnteList, m_AnteList + kAnteListSize, -1);
   GameDataClearAnte();
@@ -89,7 +92,9 @@ void kra_menuSetAnte::Init(vlib::graphics::v3dWorld* world, int ante, void (*fra
 void kra_menuSetAnte::Term() {
   if (layer_ != nullptr) layer_->ClearSprites();
   kra_menuBrack(layer_);
+  if (m_Back.model != nullptr) world_->RemoveFrame(m_Back.model);
   for (int f = 0; f < kBlackFrames && frame_ != nullptr; ++f) frame_(frameContext_);
+  MenuBackdropRelease(world_, m_Back);
   Close();
   m_Window.reset();
 }
@@ -260,7 +265,8 @@ void kra_menuSetAnte::Render() {
   layer_->ClearSprites();
   MenuTextReset();
   static const float kBack[4] = {0.2f, 0.0f, 0.3f, 1.0f};
-  layer_->FillRect(kBack, -8, 0.0f, 0.0f, 480.0f, 272.0f);
+  // The plate would hide the backdrop model, which the world draws before the layer.
+  if (m_Back.model == nullptr) layer_->FillRect(kBack, -8, 0.0f, 0.0f, 480.0f, 272.0f);
   MenuScreenBack(layer_, std::floor(m_Slide), owner_, kGuideKind, m_AnimFrame);
   DrawPanel();
   DrawWager();

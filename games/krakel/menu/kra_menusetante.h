@@ -11,6 +11,7 @@
 
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/kra_menuroom.h"
+#include "games/krakel/menu/menu_screen.h"
 
 class kra_menu;
 
@@ -37,7 +38,9 @@ void AnteStock(std::int8_t stock[kAnteKinds]);
 
 class kra_menuSetAnte : public RoomScreen {
  public:
-  // `frame` runs one world frame (the black plate's frames); none without a world.
+  // `frame` runs one world frame (the black plate's frames and the backdrop's load); none without
+  // a world. With both, the backdrop model and its light stand behind the screen (a model that
+  // does not load ends the program with status 1).
   void Init(vlib::graphics::v3dWorld* world, int ante, void (*frame)(void*) = nullptr, void* frameContext = nullptr);
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
   void Render();
@@ -69,6 +72,7 @@ class kra_menuSetAnte : public RoomScreen {
   float m_Blink = kAnteBlinkFrames;
   int m_ExitStarted = 0;
   int m_AnimAcc = 0, m_AnimFrame = 0;  // the title header's animation
+  MenuBackdrop m_Back;  // the backdrop model and its light
 
  private:
   void UpdateVsItemNet();

@@ -33,5 +33,3 @@ constexpr SheetPiece kResultCorner = {20, 229, 8, 8}, kResultEdge = {30, 229, 8,
                      kResultCentre = {50, 229, 8, 8};
 constexpr SheetPiece kResultNameCap = {60, 229, 8, 24}, kResultNameMiddle = {70, 229, 32, 24};
 constexpr SheetPiece kResultBand = {104, 229, 40, 24};
-// A cup won, beside its member's row.
-constexpr SheetPiece kResultCup = {300, 229, 20, 26};

@@ -407,8 +407,13 @@ TEST_F(Consoles, VersusRoomToResult) {
   EXPECT_GT(count(195, 55, 229, 89, 200, 255, 0, 70, 0, 70), 100) << "the host's won first battle";
   EXPECT_EQ(count(195, 95, 229, 129, 230, 255, 100, 160, 160, 255), 0) << "the guest's lost first battle is grey";
   EXPECT_GT(count(195, 95, 229, 129, 60, 110, 30, 60, 45, 80), 50) << "the guest's pink, greyed";
-  EXPECT_GT(count(370, 56, 430, 94, 220, 255, 180, 255, 0, 90), 200) << "two cups in the host's row";
-  EXPECT_EQ(count(370, 96, 430, 134, 220, 255, 180, 255, 0, 90), 0) << "none in the guest's";
+  // The cups are models right of the rows, 29 pixels apart from x 378 (their feet at y 89 in
+  // the host's row, 128 in the guest's).
+  const auto gold = [&](int x0, int y0) { return count(x0 - 12, y0 - 30, x0 + 12, y0 + 2, 220, 255, 180, 255, 0, 90); };
+  EXPECT_GT(gold(378, 89), 150) << "the host's first cup";
+  EXPECT_GT(gold(407, 89), 150) << "the host's second cup";
+  EXPECT_EQ(gold(436, 89), 0) << "no third cup";
+  EXPECT_EQ(count(368, 96, 480, 134, 220, 255, 180, 255, 0, 90), 0) << "none in the guest's row";
   // The host's save counts the series won.
   const std::vector<std::uint8_t> saved = krakel_save::Read(dir_ / "ms1");
   EXPECT_EQ(SavedWord(saved, offsetof(GameData, vsWins)), 1);

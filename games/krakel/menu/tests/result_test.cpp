@@ -65,7 +65,7 @@ TEST_F(Result, InitWaitsForEveryBlockAndReadsWinsAndLineups) {
   Init(1, 3);
   EXPECT_EQ(s_.m_HostLost, 0);
   EXPECT_EQ(s_.m_WaitPasses, 6) << "a drawn frame for each pass until member 1's block is there";
-  EXPECT_EQ(gFrames, 6);
+  EXPECT_EQ(gFrames, 4 + 4 + 6) << "the black plate's and the backdrop's four frames, then the passes";
   // {byte as sent, character drawn (-1 the empty icon)}: a byte past 9 draws the empty icon too.
   const int drawn[5] = {5, 3, -1, 9, -1};
   for (int j = 0; j < 5; ++j) {
@@ -163,6 +163,17 @@ TEST_F(Result, OneCupPerWinAtMostFifteen) {
     EXPECT_FLOAT_EQ(at[1], c.y);
     EXPECT_FLOAT_EQ(at[2], 1000);
   }
+  // The places member by member, each member's wins in column order (a column won twice stands
+  // two cups), only the members in the room.
+  const std::uint8_t wins[5][5] = {{0, 2, 0, 0, 1}, {0}, {1, 0, 0, 0, 0}, {0}, {3, 0, 0, 0, 0}};
+  float places[kResultMaxCups][3];
+  ASSERT_EQ(ResultCupPlaces(wins, 3, places), 4) << "member 4's wins are not counted in a room of three";
+  const float expected[4][2] = {{325, -110}, {393, -110}, {461, -110}, {325, 74}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(places[i][0], expected[i][0]) << i;
+    EXPECT_FLOAT_EQ(places[i][1], expected[i][1]) << i;
+  }
+  EXPECT_EQ(ResultCupPlaces(wins, 5, places), 7);
 }
 
 }  // namespace

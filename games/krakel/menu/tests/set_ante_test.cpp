@@ -13,6 +13,7 @@
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/kra_menuante.h"
+#include "games/krakel/menu/kra_menubattle.h"
 #include "games/krakel/menu/kra_menusetante.h"
 #include "games/krakel/menu/tests/screen_steps.h"
 
@@ -341,6 +342,8 @@ TEST_F(SetAnte, StateFifteenRunsTheScreenOnItsOwnBlock) {
   };
   gMenuServices.loopExit = [] { return frames > 200 ? 1 : 0; };
   kra_menu menu;
+  // Without the menu's world (as between battles) there is no backdrop to load from a disc.
+  MenuWorldRelease(menu);
   menu.m_State = kMenuSetAnte;
   menu.m_Ante = 2;
   gMenuRunLoops[kMenuSetAnte](menu);

@@ -1,5 +1,5 @@
 // The versus character select's and the versus result's drawing, with the layer's sprite calls
-// recorded: every grid panel, pick slot, button, ripple, row frame, icon and cup is its piece of
+// recorded: every grid panel, pick slot, button, ripple, row frame and icon is its piece of
 // the screen's sheet at its place, lit or plain, and nothing is left drawn as a flat plate.
 #include <gtest/gtest.h>
 
@@ -140,12 +140,11 @@ class ResultDraw : public VersusDraw {
     std::memcpy(s.m_Wins, wins, sizeof wins);
     std::strcpy(s.m_Name[0], MenuSjis("ボン"));
     std::strcpy(s.m_Name[1], MenuSjis("あいうえおかきく"));
-    s.m_CupNum = 3;
     s.m_Blink = 0.6f;
   }
 };
 
-TEST_F(ResultDraw, BackgroundRowsIconsNamesAndCupsArePiecesOfItsSheet) {
+TEST_F(ResultDraw, BackgroundRowsIconsAndNamesArePiecesOfItsSheet) {
   kra_menuResult s;
   Open(s);
   Record();
@@ -174,14 +173,14 @@ TEST_F(ResultDraw, BackgroundRowsIconsNamesAndCupsArePiecesOfItsSheet) {
       if (!frame) continue;
       const float left = std::min(sp.rect[0], sp.rect[0] + sp.rect[2]);
       EXPECT_GE(left, 40.0f);
-      EXPECT_LE(left + std::abs(sp.rect[2]), 440.0f);
+      EXPECT_LE(left + std::abs(sp.rect[2]), 368.0f) << "short of the cups, which stand from x 369";
       EXPECT_LE(top + std::abs(sp.rect[3]), y + 36);
       area += std::abs(sp.rect[2] * sp.rect[3]);
     }
     EXPECT_EQ(pieces, 13);
-    EXPECT_FLOAT_EQ(area, 400.0f * 38.0f);
-    EXPECT_EQ(Count(kResultId, kResultCorner, 440, y - 2, -8, 8), 1) << "the top right corner, mirrored";
-    EXPECT_EQ(Count(kResultId, kResultCorner, 440, y + 36, -8, -8), 1) << "the bottom right corner, mirrored";
+    EXPECT_FLOAT_EQ(area, 328.0f * 38.0f);
+    EXPECT_EQ(Count(kResultId, kResultCorner, 368, y - 2, -8, 8), 1) << "the top right corner, mirrored";
+    EXPECT_EQ(Count(kResultId, kResultCorner, 368, y + 36, -8, -8), 1) << "the bottom right corner, mirrored";
     EXPECT_EQ(Count(kResultId, kResultNameCap, 192, y + 4, -8, 24), 1) << "the plate's right cap, mirrored";
     EXPECT_EQ(Count(kResultId, kResultBand, 192, y - 2, 172, 38), 1);
   }
@@ -216,11 +215,6 @@ TEST_F(ResultDraw, BackgroundRowsIconsNamesAndCupsArePiecesOfItsSheet) {
       EXPECT_EQ(line[n].source[1], 1 + kNameGlyphPitch * (glyph / kNameGlyphsPerRow)) << m << " " << n;
     }
   }
-  // A cup per win beside its row: two for member 0, one for member 1.
-  EXPECT_EQ(Count(kResultId, kResultCup), 3);
-  EXPECT_EQ(Count(kResultId, kResultCup, 370, 59, 20, 26), 1);
-  EXPECT_EQ(Count(kResultId, kResultCup, 390, 59, 20, 26), 1);
-  EXPECT_EQ(Count(kResultId, kResultCup, 370, 99, 20, 26), 1);
   s.Term();
 }
 
