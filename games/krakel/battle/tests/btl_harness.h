@@ -121,6 +121,7 @@ class BattleHarness : public ::testing::Test {
 #include "engine/system/vxheap.h"
 #include "games/krakel/battle/btl_action.h"
 #include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/tests/engine_once.h"
 #include "platform/kernel/host_options.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
@@ -163,15 +164,7 @@ class BattleOnDisc : public ::testing::Test {
   // Runs the body on the console's main thread with the loader started and a battle described.
   void Run(int mode, int type, const std::function<void()>& body) {
     platform::kernel::runConsole([&] {
-      static bool started = false;
-      if (!started) {
-        if (!vx::heap::IsInitialised()) vx::heap::Init();
-        vlibGuInit();
-        vlibTextInit();
-        vlibQmxCreateContext();
-        vlibTextureRegistryGet();
-        started = true;
-      }
+      KrakelEngineOnce();
       vlibLoaderStart();
       vlibSoundInit();
       BtlSetupAlloc();

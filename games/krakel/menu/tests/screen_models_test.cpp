@@ -22,6 +22,7 @@
 #include "engine/system/vxheap.h"
 #include "games/framework/tests/net_fake.h"
 #include "games/krakel/battle/gamedata.h"
+#include "games/krakel/battle/tests/engine_once.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/kra_menuresult.h"
 #include "games/krakel/menu/kra_menusetante.h"
@@ -68,15 +69,7 @@ class ScreenModels : public testing::Test {
   // what it held before and no object of the body's is left.
   void Run(const std::function<void(v3dWorld*)>& body) {
     platform::kernel::runConsole([&] {
-      static bool started = false;
-      if (!started) {
-        if (!vx::heap::IsInitialised()) vx::heap::Init();
-        vlibGuInit();
-        vlibTextInit();
-        vlibQmxCreateContext();
-        vlibTextureRegistryGet();
-        started = true;
-      }
+      KrakelEngineOnce();
       vlibLoaderStart();
       auto* world = new v3dWorld();
       const int frames = world->count_, objects = vlib::graphics::vlibObjMan().GetCount();
