@@ -1,6 +1,7 @@
 #include "sound/tonx/tonxport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -352,13 +353,16 @@ void applyModulators(Unit* u, tonxParamBlock& b, int32_t raw[24]) {
     const int depth = mod[3];
     const int waveform = mod[1];
     if (depth == 0 || waveform < 0 || waveform > 4) continue;
-    const int position = ((mod[2] + static_cast<int>(u->phases[m] * 4096.0f)) % 4096 + 4096) % 4096;
-    const int mv = depth * modulatorValue(waveform, position) >> 12;
+    const int position = static_cast<int>(((mod[2] + int64_t(u->phases[m] * 4096.0f)) % 4096 + 4096) % 4096);
+    // A depth is a raw word of the data: the products are taken in 64 bits so that no depth
+    // overflows them (the pitch saturates in its conversion).
+    const int64_t mv = int64_t{depth} * modulatorValue(waveform, position) >> 12;
     const int target = mod[0];
     auto apply = [&](int x) -> int64_t {
       if (target == 5 || target == 8 || target == 11) return int64_t{x} + mv;
       if (target == 9 || target == 10 || target == 17 || target == 23 || target == 29 || target == 35) {
-        return int64_t{x} * tonxSysPitchToRatio(mv * 3072 >> 12) >> 12;
+        const int pitch = static_cast<int>(std::clamp<int64_t>(mv * 3072 >> 12, INT32_MIN, INT32_MAX));
+        return int64_t{x} * tonxSysPitchToRatio(pitch) >> 12;
       }
       return int64_t{x} * (((mv + 4096) >> 1) - depth + 4096) >> 12;
     };
@@ -367,10 +371,12 @@ void applyModulators(Unit* u, tonxParamBlock& b, int32_t raw[24]) {
     const bool pitchLike = target == 5 || target == 8 || target == 11 || target == 9 || target == 10 ||
                            target == 17 || target == 23 || target == 29 || target == 35;
     if (!scaled && !pitchLike) continue;
+    // A result past its word holds at the word's end rather than wrapping round.
     if (target >= kRawFirst) {
-      raw[target - kRawFirst] = static_cast<int32_t>(apply(raw[target - kRawFirst]));
+      const int64_t x = apply(raw[target - kRawFirst]);
+      raw[target - kRawFirst] = static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
     } else {
-      b.value[target] = static_cast<int16_t>(apply(value(b, target)));
+      b.value[target] = static_cast<int16_t>(std::clamp<int64_t>(apply(value(b, target)), INT16_MIN, INT16_MAX));
       b.present |= 1u << target;
       b.change |= 1u << target;
     }

@@ -185,6 +185,21 @@ TEST_F(TonxPort, SineModulatorSwingsPitchAndVolume) {
   EXPECT_EQ(leftLevel(voice), (2048 * 5120 >> 12) * 2896 >> 12);
 }
 
+// A modulator's depth and phase offset are raw words of the data: a depth far past 4.12 swings the
+// pitch factor to the end of its word and holds it there (it wrapped round to no swing at all).
+TEST_F(TonxPort, AModulatorDepthPastItsRangeHoldsThePitchAtItsEnd) {
+  const int port = openWithNote(0, 1, 60);
+  tonxUnitParams* params = tonxPortFindUnitParams(port, 0);
+  tonxSysUpdate(0.0f);
+  const int voice = voiceOf(port);
+  tonxPortSetParam(params, 13, TONX_PARAM_PITCH);
+  tonxPortSetParam(params, 14, 4);              // square
+  tonxPortSetParam(params, 15, INT32_MAX - 8);  // 4087 of the cycle: the square's rising close
+  tonxPortSetParam(params, 16, 1 << 30);
+  tonxSysUpdate(0.0f);
+  EXPECT_NEAR(tonxPspGetVoicePitch(voice), 0.5f * 32767 / 4096, 0.01f) << "held at the factor's top";
+}
+
 TEST_F(TonxPort, AFailedNoteLeavesNoPartialUnits) {
   const int port = openWithNote(0, 2, 60);
   EXPECT_EQ(tonxPortGetFreeUnitCount(), 4);
