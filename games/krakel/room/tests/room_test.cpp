@@ -463,6 +463,9 @@ TEST_F(Lobby, HostStartsTwelveFramesAfterItsDecisionThenGameMode) {
   while (Port().starts == 0 && frames < 40) Frames(s, 1), ++frames;
   EXPECT_EQ(frames, kRoomHostStartFrames) << "counted from the frame after the one that saw the byte";
   EXPECT_EQ(s.m_StartFade, 1);
+  const int updates = Port().updates;
+  Frames(s, 1);
+  EXPECT_EQ(Port().updates, updates) << "the link's own step pauses while the start fade runs";
   Port().inGame = 1;
   Frames(s, 1);
   EXPECT_EQ(s.IsDecide(), 1);
