@@ -5,6 +5,7 @@
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/qmx/qmxmath.h"
+#include "games/krakel/battle/btl_net_window.h"
 #include "platform/kernel/log.h"
 
 namespace {
@@ -41,15 +42,15 @@ constexpr BoxPiece kChoiceBox[] = {
 struct WindowCell {
   float dx, dy, dw, dh;  // pixels
   float wx, wy, ww, wh;  // shares of the window's width and height
-  float source[4];
+  const float* source;   // the window sheet's piece
   int flags;
 };
 constexpr WindowCell kWindow[9] = {
-    {0, 0, 8, 8, 0, 0, 0, 0, {24, 24, 8, 8}, 1},      {8, 0, -16, 8, 0, 0, 1, 0, {17, 24, 6, 8}, 0},
-    {-8, 0, 8, 8, 1, 0, 0, 0, {24, 24, 8, 8}, 0},     {0, 8, 8, -16, 0, 0, 0, 1, {0, 25, 8, 6}, 1},
-    {8, 8, -15, -16, 0, 0, 1, 1, {10, 25, 4, 6}, 0},  {-7, 8, 7, -16, 1, 0, 0, 1, {1, 25, 7, 6}, 0},
-    {0, -8, 8, 8, 0, 1, 0, 0, {24, 24, 8, 8}, 3},     {8, -8, -16, 8, 0, 1, 1, 0, {17, 24, 6, 8}, 2},
-    {-8, -8, 8, 8, 1, 1, 0, 0, {24, 24, 8, 8}, 2},
+    {0, 0, 8, 8, 0, 0, 0, 0, kNetWindowCorner, 1},     {8, 0, -16, 8, 0, 0, 1, 0, kNetWindowTop, 0},
+    {-8, 0, 8, 8, 1, 0, 0, 0, kNetWindowCorner, 0},    {0, 8, 8, -16, 0, 0, 0, 1, kNetWindowSide, 1},
+    {8, 8, -15, -16, 0, 0, 1, 1, kNetWindowCentre, 0}, {-7, 8, 7, -16, 1, 0, 0, 1, kNetWindowRightSide, 0},
+    {0, -8, 8, 8, 0, 1, 0, 0, kNetWindowCorner, 3},    {8, -8, -16, 8, 0, 1, 1, 0, kNetWindowTop, 2},
+    {-8, -8, 8, 8, 1, 1, 0, 0, kNetWindowCorner, 2},
 };
 
 int TextureOf(const std::int32_t* textureIds, int texture) { return textureIds ? textureIds[texture - 1] : -1; }
