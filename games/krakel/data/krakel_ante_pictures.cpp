@@ -26,17 +26,19 @@ void FrameCells(Canvas& c, int frame, std::uint32_t fill, std::uint32_t rim, int
 
 void Labelled(Canvas& c, const SheetPiece& p, std::uint32_t fill, std::uint32_t text, const std::string& label,
               int textHeight) {
-  c.Fill(p.x, p.y, p.w, p.h, fill);
+  FillPiece(c, p, fill);
   c.TextCentred(p.x, p.y, p.w, p.h, textHeight, text, label);
 }
 
 }  // namespace
 
+void FillPiece(Canvas& c, const SheetPiece& p, std::uint32_t colour) { c.Fill(p.x, p.y, p.w, p.h, colour); }
+
 void NineCellFrame(Canvas& c, const SheetPiece cells[9], std::uint32_t fill, std::uint32_t rim, int width) {
   for (int cell = 0; cell < 9; ++cell) {
     const SheetPiece& p = cells[cell];
     const int col = cell % 3, row = cell / 3;
-    c.Fill(p.x, p.y, p.w, p.h, fill);
+    FillPiece(c, p, fill);
     if (col == 0) c.Fill(p.x, p.y, width, p.h, rim);
     if (col == 2) c.Fill(p.x + p.w - width, p.y, width, p.h, rim);
     if (row == 0) c.Fill(p.x, p.y, p.w, width, rim);

@@ -11,6 +11,8 @@ namespace krakel::data {
 // The frames, plates, rank marks, labels, decide box, digits and owner labels at the places
 // kra_menusetante_sheet.h gives them.
 void AntePieces(tools::pictures::Canvas& c);
+// The piece filled with one colour (the room and versus sheets' pieces too).
+void FillPiece(tools::pictures::Canvas& c, const SheetPiece& p, std::uint32_t colour);
 // A frame's nine cells (row by row: corner, edge, corner, side, centre, side, ...) in `fill` with a
 // rim `width` texels wide along the frame's outside, so that the stretched edges and centre join
 // the corners into one frame (the room sheet's member cells use it too).

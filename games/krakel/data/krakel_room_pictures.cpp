@@ -19,8 +19,6 @@ using tools::pictures::Rgba;
 
 const std::uint32_t kPlain = Rgba(89, 76, 140), kLit = Rgba(242, 178, 51), kWhite = Rgba(255, 255, 255);
 
-void Solid(Canvas& c, const SheetPiece& p, std::uint32_t colour) { c.Fill(p.x, p.y, p.w, p.h, colour); }
-
 void Word(Canvas& c, const SheetPiece& p, std::uint32_t colour, const char* text) {
   c.TextCentred(p.x, p.y, p.w, p.h, p.h - 4, colour, text);
 }
@@ -33,13 +31,13 @@ void PlatePieces(Canvas& c) {
   for (int lit = 0; lit < 2; ++lit) {
     for (int i = 0; i < 3; ++i) {
       const SheetPiece& p = kRoomPlatePiece[lit][i];
-      Solid(c, p, fill[lit]);
+      FillPiece(c, p, fill[lit]);
       c.Fill(p.x, p.y, p.w, 2, rim[lit]);
       c.Fill(p.x, p.y + p.h - 2, p.w, 2, rim[lit]);
       if (i != 1) c.Fill(i == 0 ? p.x : p.x + p.w - 2, p.y, 2, p.h, rim[lit]);
     }
     const SheetPiece& well = kRoomPlateWell[lit];
-    Solid(c, well, fill[lit]);
+    FillPiece(c, well, fill[lit]);
     c.Fill(well.x, well.y, well.w, 2, rim[lit]);
     c.Fill(well.x, well.y + well.h - 2, well.w, 2, rim[lit]);
     c.Fill(well.x + 2, well.y + 5, well.w - 4, well.h - 10, lit ? Rgba(120, 70, 20) : Rgba(40, 30, 70));
@@ -49,7 +47,7 @@ void PlatePieces(Canvas& c) {
     const char* const icons[2] = {"VS", "BET"};
     for (int rule = 0; rule < 2; ++rule) {
       const SheetPiece p = RoomRuleIcon(rule, lit);
-      Solid(c, p, lit ? Rgba(120, 40, 10) : Rgba(50, 40, 90));
+      FillPiece(c, p, lit ? Rgba(120, 40, 10) : Rgba(50, 40, 90));
       Word(c, p, lit ? Rgba(255, 230, 120) : kWhite, icons[rule]);
     }
   }
@@ -61,7 +59,7 @@ Bytes RoomParts() {
   Canvas c(kRoomSheetWidth, kRoomSheetHeight, Rgba(0, 0, 0, 0));
   PlatePieces(c);
   for (int lit = 0; lit < 2; ++lit)
-    for (const SheetPiece& p : kRoomButton[lit]) Solid(c, p, lit ? kLit : kPlain);
+    for (const SheetPiece& p : kRoomButton[lit]) FillPiece(c, p, lit ? kLit : kPlain);
   const char* const labels[kRoomLabels] = {"NORMAL BATTLE", "ANTE", "OK", "BACK", "START", "LEAVE"};
   for (int i = 0; i < kRoomLabels; ++i) Word(c, kRoomLabelPiece[i], kWhite, labels[i]);
   const std::uint32_t marks[3] = {Rgba(255, 230, 60), Rgba(150, 120, 60), Rgba(60, 50, 70)};
@@ -69,17 +67,17 @@ Bytes RoomParts() {
     const SheetPiece p = RoomMarkPiece(image);
     c.Fill(p.x + 2, p.y + 2, p.w - 4, p.h - 4, marks[image]);
   }
-  Solid(c, kRoomHostBadge, Rgba(255, 215, 50));
+  FillPiece(c, kRoomHostBadge, Rgba(255, 215, 50));
   Word(c, kRoomHostBadge, Rgba(80, 40, 0), "HOST");
   for (int cell = 0; cell < 5; ++cell) {
-    Solid(c, RoomCellNumber(cell), Rgba(40, 40, 70));
+    FillPiece(c, RoomCellNumber(cell), Rgba(40, 40, 70));
     Word(c, RoomCellNumber(cell), kWhite, std::to_string(cell + 1).c_str());
   }
-  Solid(c, kRoomOccupied, Rgba(60, 200, 120));
-  Solid(c, kRoomConfirmMark, Rgba(128, 204, 255));
+  FillPiece(c, kRoomOccupied, Rgba(60, 200, 120));
+  FillPiece(c, kRoomConfirmMark, Rgba(128, 204, 255));
   Word(c, kRoomConfirmMark, Rgba(20, 40, 90), ">");
-  Solid(c, kRoomFrameCorner, Rgba(230, 200, 90));
-  Solid(c, kRoomFrameEdge, Rgba(180, 150, 70));
+  FillPiece(c, kRoomFrameCorner, Rgba(230, 200, 90));
+  FillPiece(c, kRoomFrameEdge, Rgba(180, 150, 70));
   return c.Gim();
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "games/krakel/data/krakel_ante_pictures.h"
 #include "games/krakel/menu/versus_sheet.h"
 
 namespace krakel::data {
@@ -23,12 +24,11 @@ const std::uint32_t kCharaColours[5] = {Rgba(220, 50, 50), Rgba(50, 100, 240), R
 const char* const kCharaNames[5] = {"RED", "BLUE", "YELLOW", "GREEN", "PINK"};
 const char* const kCharaLetters[5] = {"R", "B", "Y", "G", "P"};
 
-void Fill(Canvas& c, const SheetPiece& p, std::uint32_t colour) { c.Fill(p.x, p.y, p.w, p.h, colour); }
 
 // A piece's fill with a border `edge` texels wide on the sides named (left, top, right, bottom).
 void Bordered(Canvas& c, const SheetPiece& p, std::uint32_t fill, std::uint32_t border, int edge, bool l, bool t,
               bool r, bool b) {
-  Fill(c, p, fill);
+  FillPiece(c, p, fill);
   if (l) c.Fill(p.x, p.y, edge, p.h, border);
   if (t) c.Fill(p.x, p.y, p.w, edge, border);
   if (r) c.Fill(p.x + p.w - edge, p.y, edge, p.h, border);
@@ -52,7 +52,7 @@ void Bleed(Canvas& c, const SheetPiece& p) {
 void Character(Canvas& c, const SheetPiece& p, int chara, bool small) {
   const int base = chara % 5;
   const bool hero = chara >= 5;
-  Fill(c, p, kCharaColours[base]);
+  FillPiece(c, p, kCharaColours[base]);
   c.Outline(p.x, p.y, p.w, p.h, 1, kWhite);
   if (hero) c.Outline(p.x + 1, p.y + 1, p.w - 2, p.h - 2, small ? 2 : 4, kGold);
   if (small) {
@@ -70,12 +70,12 @@ Bytes LineupSheet() {
   for (int chara = 0; chara < 10; ++chara) Bleed(c, LineupPanelPiece(chara));
   c.Outline(kLineupCursor.x, kLineupCursor.y, kLineupCursor.w, kLineupCursor.h, 3, Rgba(255, 255, 150));
   Bordered(c, kLineupSlot, Rgba(40, 50, 80), Rgba(120, 140, 200), 2, true, true, true, true);
-  Fill(c, kLineupEmpty, Rgba(80, 80, 100));
+  FillPiece(c, kLineupEmpty, Rgba(80, 80, 100));
   c.TextCentred(kLineupEmpty.x, kLineupEmpty.y, kLineupEmpty.w, kLineupEmpty.h, 24, Rgba(180, 180, 200), "-");
   Bleed(c, kLineupEmpty);
   for (int k = 0; k < 5; ++k) {
     const SheetPiece p = LineupSlotNumber(k);
-    Fill(c, p, Rgba(30, 30, 50));
+    FillPiece(c, p, Rgba(30, 30, 50));
     c.TextCentred(p.x, p.y, p.w, p.h, 14, kWhite, std::to_string(k + 1));
   }
   const char* const words[2] = {"OK", "EXIT"};
@@ -98,16 +98,16 @@ void VersusResultPieces(Canvas& c) {
       Character(c, p, chara, true);
       continue;
     }
-    Fill(c, p, Rgba(90, 90, 90));
+    FillPiece(c, p, Rgba(90, 90, 90));
     c.Outline(p.x, p.y, p.w, p.h, 1, kWhite);
     c.TextCentred(p.x, p.y, p.w, p.h, 18, kWhite, "-");
   }
-  Fill(c, kResultBack, Rgba(26, 13, 51));
+  FillPiece(c, kResultBack, Rgba(26, 13, 51));
   const std::uint32_t frame = Rgba(89, 76, 140), frameEdge = Rgba(170, 160, 240);
   Bordered(c, kResultCorner, frame, frameEdge, 2, true, true, false, false);
   Bordered(c, kResultEdge, frame, frameEdge, 2, false, true, false, false);
   Bordered(c, kResultSide, frame, frameEdge, 2, true, false, false, false);
-  Fill(c, kResultCentre, frame);
+  FillPiece(c, kResultCentre, frame);
   const std::uint32_t plate = Rgba(30, 90, 110), plateEdge = Rgba(120, 200, 220);
   Bordered(c, kResultNameCap, plate, plateEdge, 2, true, true, false, true);
   Bordered(c, kResultNameMiddle, plate, plateEdge, 2, false, true, false, true);
