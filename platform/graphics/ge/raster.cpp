@@ -330,13 +330,15 @@ void writeFragments(const RasterSetup& r, int x0, int y, const int* z, const uin
   for (int i = 0; i < n; i++) writeFragment(r, x0 + i, y, z[i], src[i]);
 }
 
-// Runs on a 32-bit buffer without stencil or colour tests, logic op or write mask: writeFragment's
-// steps with its choices made once per primitive (DepthFunc -1: no depth test; Blend 0: none, 1:
-// source alpha, 2: any other). Depths are those toDepth gives, so in through mode they always lie
-// in the range the test accepts.
-template <bool AlphaTest, int DepthFunc, int Blend>
+// Runs on a 32-bit buffer without stencil or colour tests or logic op: writeFragment's steps with
+// its choices made once per primitive (DepthFunc -1: no depth test; Blend 0: none, 1: source alpha,
+// 2: any other; Masked: the write mask keeps some of the buffer's bits). Depths are those toDepth
+// gives, so in through mode they always lie in the range the test accepts.
+template <bool AlphaTest, int DepthFunc, int Blend, bool Masked>
 void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32_t* src, int n) {
   uint32_t* dst = reinterpret_cast<uint32_t*>(r.colour) + size_t(y) * r.stride + x0;
+  uint32_t keep = Masked ? r.writeMask : 0;
+  auto merge = [keep](uint32_t s, uint32_t old) { return Masked ? (s & ~keep) | (old & keep) : s; };
   uint16_t* zp = DepthFunc >= 0 ? r.depth + size_t(y) * r.depthStride + x0 : nullptr;
   uint32_t lo = r.through ? 0 : r.minDepth, hi = r.through ? 0xFFFF : r.maxDepth;
   auto depthPasses = [](uint32_t a, uint32_t b) { return DepthFunc < 0 || compare(uint32_t(DepthFunc), a, b); };
@@ -347,7 +349,7 @@ void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
       uint32_t d = uint32_t(z[i]), old = zp[i];
       bool ok = (d >= lo) & (d <= hi) & depthPasses(d, old);
       zp[i] = uint16_t(ok & write ? d : old);
-      dst[i] = ok ? src[i] : dst[i];
+      dst[i] = ok ? merge(src[i], dst[i]) : dst[i];
     }
     return;
   }
@@ -362,29 +364,34 @@ void writeSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
     }
     if constexpr (Blend == 1) s = sourceAlphaBlend(s, dst[i]);
     if constexpr (Blend == 2) s = blendColours(r, s, dst[i]);
-    dst[i] = s;
+    dst[i] = merge(s, dst[i]);
   }
 }
 
-template <bool AlphaTest, int DepthFunc>
+template <bool AlphaTest, int DepthFunc, bool Masked>
 SpanWriter span32(int blend) {
-  if (blend == 1) return writeSpan32<AlphaTest, DepthFunc, 1>;
-  return blend ? writeSpan32<AlphaTest, DepthFunc, 2> : writeSpan32<AlphaTest, DepthFunc, 0>;
+  if (blend == 1) return writeSpan32<AlphaTest, DepthFunc, 1, Masked>;
+  return blend ? writeSpan32<AlphaTest, DepthFunc, 2, Masked> : writeSpan32<AlphaTest, DepthFunc, 0, Masked>;
 }
 
-template <bool AlphaTest>
+template <bool AlphaTest, bool Masked>
 SpanWriter span32(int depthFunc, int blend) {
   switch (depthFunc) {
-    case kNever: return span32<AlphaTest, kNever>(blend);
-    case kAlways: return span32<AlphaTest, kAlways>(blend);
-    case kEqual: return span32<AlphaTest, kEqual>(blend);
-    case kNotEqual: return span32<AlphaTest, kNotEqual>(blend);
-    case kLess: return span32<AlphaTest, kLess>(blend);
-    case kLessEqual: return span32<AlphaTest, kLessEqual>(blend);
-    case kGreater: return span32<AlphaTest, kGreater>(blend);
-    case kGreaterEqual: return span32<AlphaTest, kGreaterEqual>(blend);
-    default: return span32<AlphaTest, -1>(blend);
+    case kNever: return span32<AlphaTest, kNever, Masked>(blend);
+    case kAlways: return span32<AlphaTest, kAlways, Masked>(blend);
+    case kEqual: return span32<AlphaTest, kEqual, Masked>(blend);
+    case kNotEqual: return span32<AlphaTest, kNotEqual, Masked>(blend);
+    case kLess: return span32<AlphaTest, kLess, Masked>(blend);
+    case kLessEqual: return span32<AlphaTest, kLessEqual, Masked>(blend);
+    case kGreater: return span32<AlphaTest, kGreater, Masked>(blend);
+    case kGreaterEqual: return span32<AlphaTest, kGreaterEqual, Masked>(blend);
+    default: return span32<AlphaTest, -1, Masked>(blend);
   }
+}
+
+template <bool Masked>
+SpanWriter span32(bool alphaTest, int depthFunc, int blend) {
+  return alphaTest ? span32<true, Masked>(depthFunc, blend) : span32<false, Masked>(depthFunc, blend);
 }
 
 // Clear mode on a 32-bit buffer: clearFragment over a run.
@@ -403,9 +410,9 @@ void clearSpan32(const RasterSetup& r, int x0, int y, const int* z, const uint32
 // The writer of runs for a primitive's state.
 SpanWriter spanWriter(const RasterSetup& r) {
   if (r.clear && r.format == 3) return clearSpan32;
-  if (r.clear || r.format != 3 || r.stencilTest || r.colourTest || r.logic || r.writeMask) return writeFragments;
+  if (r.clear || r.format != 3 || r.stencilTest || r.colourTest || r.logic) return writeFragments;
   int depthFunc = r.depthTest ? int(r.depthFunc) : -1, blend = r.blend ? (r.alphaBlend ? 1 : 2) : 0;
-  return r.alphaTest ? span32<true>(depthFunc, blend) : span32<false>(depthFunc, blend);
+  return r.writeMask ? span32<true>(r.alphaTest, depthFunc, blend) : span32<false>(r.alphaTest, depthFunc, blend);
 }
 
 // Marks the fragments of a run that the depth test lets through now and says whether any is. The

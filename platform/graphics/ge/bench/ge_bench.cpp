@@ -328,6 +328,20 @@ void BM_FullScreenBlendedSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenBlendedSprites)->Unit(benchmark::kMillisecond);
 
+// The same layers with the buffer's alpha kept by the write mask, as the games' 2D draws run.
+void BM_MaskedBlendedSprites(benchmark::State& state) {
+  ListWriter w;
+  w.begin();
+  fillTexture8888();
+  w.emit(cmd::kAlphaMask, 0xFF);
+  blendedLayers(w, 1);
+  w.emit(cmd::kAlphaMask, 0);
+  w.end();
+  run(state);
+  state.counters["Mpixel/s"] = benchmark::Counter(480.0 * 272.0 / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MaskedBlendedSprites)->Unit(benchmark::kMillisecond);
+
 // Glyphs of a 4-bit font page drawn 1:1; state.range(0) selects the linear filter the engine's
 // glyph drawing uses.
 void BM_T4ClutTextSprites(benchmark::State& state) {

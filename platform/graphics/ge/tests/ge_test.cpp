@@ -585,7 +585,8 @@ TEST_F(GeTest, AlphaTestColourTestMasksAndLogicOp) {
 // The fragment runs of a 32-bit buffer are written by a loop chosen per primitive, and fragments
 // that fail the depth test are not shaded there. A colour test that passes everything sends the
 // same fragments through the general per-fragment pipeline instead; both must leave the same
-// colours and depths for every test, blend and depth-write setting, at the scissor's edges too.
+// colours and depths for every test, blend, write mask and depth-write setting, at the scissor's
+// edges too.
 class FragmentRunTest : public GeTest {
  protected:
   struct Setting {
@@ -593,6 +594,7 @@ class FragmentRunTest : public GeTest {
     uint32_t depthTest;  // 8 off, else the function
     int blend;           // 0 off, 1 source alpha, 2 fixed factors added
     bool depthWrite;
+    uint32_t writeMask;  // the bits of the buffer kept (alpha in the top byte)
   };
 
   // Draws over a buffer and depth buffer of varied values; returns both buffers' first rows.
@@ -619,6 +621,7 @@ class FragmentRunTest : public GeTest {
     emit(cmd::kBlendMode, s.blend == 1 ? ge::kSourceAlpha | ge::kOneMinusSourceAlpha << 4 : ge::kFixed | ge::kFixed << 4);
     emit(cmd::kBlendFixedA, 0x604020), emit(cmd::kBlendFixedB, 0x80C0FF);
     emit(cmd::kColourTestEnable, general), emit(cmd::kColourTest, 1);
+    emit(cmd::kColourMask, s.writeMask & 0xFFFFFF), emit(cmd::kAlphaMask, s.writeMask >> 24);
     emit(cmd::kShadeMode, 1);
     // Triangles whose depth and alpha vary across them and whose spans start and end on the
     // scissor, drawn twice so that the second time meets depths equal to its own, and a sprite
@@ -642,15 +645,18 @@ class FragmentRunTest : public GeTest {
   }
 };
 
-TEST_F(FragmentRunTest, RunsMatchTheGeneralPipelineForEveryTestBlendAndDepthWrite) {
+TEST_F(FragmentRunTest, RunsMatchTheGeneralPipelineForEveryTestBlendMaskAndDepthWrite) {
   for (uint32_t alphaTest : {0u, uint32_t(ge::kGreater), uint32_t(ge::kLessEqual)}) {
     for (uint32_t depthTest = 0; depthTest <= 8; depthTest++) {
       for (int blend = 0; blend < 3; blend++) {
         for (bool depthWrite : {true, false}) {
-          Setting s{alphaTest, depthTest, blend, depthWrite};
-          SCOPED_TRACE(testing::Message() << "alpha test " << alphaTest << ", depth test " << depthTest << ", blend "
-                                          << blend << ", depth write " << depthWrite);
-          EXPECT_EQ(render(s, false), render(s, true));
+          for (uint32_t writeMask : {0u, 0xFF000000u, 0x0FF0F00Fu}) {
+            Setting s{alphaTest, depthTest, blend, depthWrite, writeMask};
+            SCOPED_TRACE(testing::Message() << "alpha test " << alphaTest << ", depth test " << depthTest << ", blend "
+                                            << blend << ", depth write " << depthWrite << ", write mask " << std::hex
+                                            << writeMask);
+            EXPECT_EQ(render(s, false), render(s, true));
+          }
         }
       }
     }
