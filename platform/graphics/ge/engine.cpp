@@ -83,6 +83,9 @@ bool loadClut(State& s, uint32_t blocks, std::string& error) {
     return false;
   }
   std::memcpy(s.clut, src, bytes);
+  // Numbered across every state, so that a copied state's number still names its contents.
+  static uint64_t loads = 0;
+  s.clutVersion = ++loads;
   return true;
 }
 

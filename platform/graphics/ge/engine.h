@@ -25,6 +25,7 @@ struct State {
   uint32_t vertexAddress = 0, indexAddress = 0;
   bool boxOutside = false;  // result of the last bounding-box test
   alignas(16) uint8_t clut[1024] = {};
+  uint64_t clutVersion = 0;  // a new number at every CLUT load, so a palette decoded from it knows it is stale
 
   // A float register (the argument's 24 bits are the single's top bits).
   float f(uint8_t command) const {

@@ -154,10 +154,6 @@ bool prepareTexture(const State& s, TextureSetup& t, std::string& error) {
   t.clutShift = (clut >> 2) & 31;
   t.clutMask = (clut >> 8) & 0xFF;
   t.clutStart = (clut >> 16) & 31;
-  // Decoded once here rather than for every texel read.
-  if (bits <= 8) {
-    for (uint32_t raw = 0; raw < (1u << bits); raw++) t.palette[raw] = clutEntry(t, raw);
-  }
   uint32_t wrapMode = s.reg[cmd::kTextureWrap];
   t.clampU = wrapMode & 1;
   t.clampV = (wrapMode >> 8) & 1;
@@ -169,6 +165,17 @@ bool prepareTexture(const State& s, TextureSetup& t, std::string& error) {
   t.levelBias = float(int8_t((level >> 16) & 0xFF)) / 16.0f;
   t.slope = s.f(cmd::kTextureSlope);
   return true;
+}
+
+void preparePalette(const State& s, TextureSetup& t) {
+  int bits = bitsPerTexel(t.format);
+  if (bits > 8) return;
+  // Decoded once per CLUT and format rather than for every texel read.
+  uint32_t formats = (s.reg[cmd::kClutFormat] & 0x1FFFFF) | uint32_t(bits) << 24;
+  if (t.paletteFormats == formats && t.paletteVersion == s.clutVersion) return;
+  for (uint32_t raw = 0; raw < (1u << bits); raw++) t.palette[raw] = clutEntry(t, raw);
+  t.paletteFormats = formats;
+  t.paletteVersion = s.clutVersion;
 }
 
 uint32_t sampleTexture(const TextureSetup& t, float s, float tc, float lod) {

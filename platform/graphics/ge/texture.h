@@ -28,11 +28,17 @@ struct TextureSetup {
   uint32_t levelMode;  // 0 automatic, 1 constant, 2 slope
   float levelBias, slope;
   uint32_t palette[256];  // the CLUT entry of every texel value of a 4- or 8-bit texture
+  // What palette holds: the CLUT load and the CLUT and texture formats it was decoded for.
+  uint64_t paletteVersion = 0;
+  uint32_t paletteFormats = 0;  // 0: nothing decoded
 };
 
 // Reads the texture registers; false with error set when a used level lies outside the memory map
 // or the format is not supported.
 bool prepareTexture(const State& s, TextureSetup& t, std::string& error);
+// Decodes the palette of a 4- or 8-bit texture prepared from s, unless it already holds that one.
+// Only a draw that is seen needs it.
+void preparePalette(const State& s, TextureSetup& t);
 // Filtered sample at normalised coordinates (1.0 = the level-0 width) with a level of detail.
 uint32_t sampleTexture(const TextureSetup& t, float s, float tc, float lod);
 

@@ -537,6 +537,7 @@ bool startBatch(const State& s, Batch& b, const Layout& l, std::string& error) {
   b.lighting = makeLighting(s);
   if (!prepareRaster(s, l.through, b.raster, error)) return false;
   b.rasterise = rasterises(b.raster);
+  if (b.rasterise && b.raster.textured && !b.raster.clear) preparePalette(s, b.raster.texture);
   return true;
 }
 

@@ -290,6 +290,34 @@ TEST_F(GeTest, ClutShiftMaskStartAndEntryFormats) {
   }
 }
 
+// Each draw of an indexed texture reads the CLUT loaded last, in the format set last, whatever
+// earlier draws decoded.
+TEST_F(GeTest, ADrawReadsTheCurrentClutAfterAReloadOrAFormatChange) {
+  constexpr uint32_t kSecondClut = kClut + 0x400;
+  for (int i = 0; i < 256; i++) at<uint32_t>(kClut)[i] = rgba(i, 1, 1, 255), at<uint32_t>(kSecondClut)[i] = rgba(i, 2, 2, 255);
+  at<uint8_t>(kTexture)[0] = 0x35;
+  auto loadFrom = [&](uint32_t address, int shift) {
+    emit(cmd::kClutAddress, address & 0xFFFFFF);
+    emit(cmd::kClutAddressUpper, address >> 8 & 0x0F0000);
+    emit(cmd::kClutLoad, 32);
+    emit(cmd::kClutFormat, 3 | uint32_t(shift) << 2 | 0xFFu << 8);
+  };
+  texture(ge::kTexT8, kTexture, 0, 0, 16, false);
+  loadFrom(kClut, 0);
+  sprite(0, 0, 1, 1, 0xFFFFFFFF, 0, 0, 0, 1, 1);
+  loadFrom(kSecondClut, 0);
+  sprite(1, 0, 2, 1, 0xFFFFFFFF, 0, 0, 0, 1, 1);
+  loadFrom(kClut, 0);
+  sprite(2, 0, 3, 1, 0xFFFFFFFF, 0, 0, 0, 1, 1);
+  emit(cmd::kClutFormat, 3 | 4u << 2 | 0xFFu << 8);  // the same CLUT, the index's high nibble
+  sprite(3, 0, 4, 1, 0xFFFFFFFF, 0, 0, 0, 1, 1);
+  ASSERT_EQ(run(), ge::Outcome::kEnded) << ge::lastError();
+  EXPECT_EQ(pixel(0, 0), rgba(0x35, 1, 1, 255));
+  EXPECT_EQ(pixel(1, 0), rgba(0x35, 2, 2, 255));
+  EXPECT_EQ(pixel(2, 0), rgba(0x35, 1, 1, 255));
+  EXPECT_EQ(pixel(3, 0), rgba(0x03, 1, 1, 255));
+}
+
 TEST_F(GeTest, ThroughSpritesWithFlippedTextureCoordinatesMirror) {
   uint32_t* tex = at<uint32_t>(kTexture);
   for (int y = 0; y < 8; y++) {
