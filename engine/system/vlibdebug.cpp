@@ -108,6 +108,22 @@ bool Armed(const StackInfo& stack) {
   return guard->magic == kStackGuardMagic && fill[0] == kFill && fill[1] == kFill;
 }
 
+// The lowest byte at or above `from` and below `to` that is no longer the fill (`to` if none): eight
+// bytes at a time while whole words are fill, as the movie threads check their stacks every loop.
+std::uintptr_t FirstUsed(std::uintptr_t from, std::uintptr_t to) {
+  constexpr std::uint64_t kFillWord = 0x0101010101010101ull * kFill;
+  while (from < to && (from & 7)) {
+    if (*reinterpret_cast<const std::uint8_t*>(from) != kFill) return from;
+    ++from;
+  }
+  for (std::uint64_t word; from + 8 <= to; from += 8) {
+    std::memcpy(&word, reinterpret_cast<const void*>(from), 8);
+    if (word != kFillWord) break;
+  }
+  while (from < to && *reinterpret_cast<const std::uint8_t*>(from) == kFill) ++from;
+  return from;
+}
+
 }  // namespace
 
 vlibStackGuard* vlibStackGuardOf() {
@@ -140,7 +156,7 @@ void vlibStackCheckAt(const char* sourceFile, int line) {
   if (guard->magic != kStackGuardMagic) Arm(stack, frame);
   std::uintptr_t first = stack.bottom + sizeof(vlibStackGuard);
   std::uintptr_t top = stack.bottom + stack.size;
-  while (first < frame && *reinterpret_cast<const std::uint8_t*>(first) == kFill) ++first;
+  first = FirstUsed(first, frame);
   guard->used = static_cast<std::uint32_t>(top - first);
   guard->frame = frame;
   bool grew = guard->used > guard->peak;

@@ -176,3 +176,23 @@ TEST(StackGuard, ArmsWithoutTouchingLiveFrames) {
   });
   EXPECT_EQ(result, 0);
 }
+
+// The check measures from the lowest byte that no longer holds the fill, wherever it lies against
+// the words the scan reads at once.
+TEST(StackGuard, UseIsMeasuredFromTheLowestTouchedByte) {
+  int result = platform::kernel::runConsole([] {
+    CheckFromBelow();
+    vlibStackGuard* guard = vlibStackGuardOf();
+    if (!guard || guard->magic != kStackGuardMagic) return 1;
+    auto* fill = reinterpret_cast<std::uint8_t*>(guard + 1);
+    std::uintptr_t top = guard->bottom + guard->size;
+    for (std::size_t offset : {0u, 1u, 7u, 8u, 13u, 1029u}) {
+      fill[offset] = 'x';
+      vlibStackCheckAt(__FILE__, __LINE__);
+      fill[offset] = 'U';
+      if (guard->used != top - reinterpret_cast<std::uintptr_t>(fill + offset)) return 2 + int(offset);
+    }
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+}
