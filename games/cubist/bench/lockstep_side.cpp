@@ -41,6 +41,9 @@ int CubistLockstepSide(bool host, int frames, std::vector<double>* stepMs) {
   vlibInitialize();
   gWorld = new vlib::graphics::v3dWorld();
   joinedLevel = 9;
+  // As the host lobby's menu starts: a repetition in the same process starts clean.
+  hostStarting = 0;
+  hostStartFrames = 0;
   if (cubist_pad_vnet_Initialize(host ? 1 : 0) != 0) return 1;
   for (int f = 0; lobbyState != 2; ++f) {
     if (f > kLobbyFrames || lobbyState == 4) return 2;

@@ -45,7 +45,7 @@ pid_t startEcho() {
 }
 
 // Runs the frames on the console; fills the round-trip times in microseconds.
-int roundTrips(std::vector<double>* times) {
+int gameModeFrames(std::vector<double>* times) {
   SceNetAdhocctlAdhocId id = {};
   std::memcpy(id.productId, "QRTZ40029", 9);
   if (sceNetInit(0x20000, 30, 4096, 30, 4096) < 0 || sceNetAdhocInit() < 0 || sceNetAdhocctlInit(8192, 30, &id) < 0)
@@ -75,8 +75,19 @@ int roundTrips(std::vector<double>* times) {
     }
     times->push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
-  sceNetAdhocctlTerm();
+  sceNetAdhocGameModeDeleteReplica(replica);
+  sceNetAdhocGameModeDeleteMaster();
   return 0;
+}
+
+// The frames between a whole start and end of the network, so that every repetition starts clean.
+int roundTrips(std::vector<double>* times) {
+  int r = gameModeFrames(times);
+  sceNetAdhocctlDisconnect();
+  sceNetAdhocctlTerm();
+  sceNetAdhocTerm();
+  sceNetTerm();
+  return r;
 }
 
 void BM_GameModeRoundTrip(benchmark::State& state) {
