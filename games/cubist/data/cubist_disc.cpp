@@ -61,7 +61,7 @@ std::vector<std::uint8_t> FontSheet0() {
                 "CUBE PUZZLE");
   c.Fill(sheets::kBar7.x, sheets::kBar7.y, sheets::kBar7.w, sheets::kBar7.h, Rgba(200, 60, 40));
   c.TextCentred(sheets::kBar7.x, sheets::kBar7.y, sheets::kBar7.w, sheets::kBar7.h, 13, kWhite,
-                "PRESS O");
+                "↑↓ CHOOSE    ○ DECIDE");
   return c.Gim();
 }
 

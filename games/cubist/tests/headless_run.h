@@ -53,6 +53,17 @@ inline void ExpectTitle(const Image& title) {
             500)
       << "the stage-mode plate in the upper-right frame";
 }
+// The title line once its animation has run: the twenty letters of the game's name at y 223, the
+// emblem (the first letter of the second word, lit blue in its blue frame) and the glowing mark
+// between the second and third words.
+inline void ExpectTitleLine(const Image& title) {
+  for (int x : {56, 74, 90, 106, 125, 141, 157, 170, 186, 202, 218, 266, 282, 298, 346, 362, 378, 397, 410})
+    EXPECT_GT(Lit(title, x, 223, x + 16, 243), 8) << "the title's letter at x " << x;
+  EXPECT_GT(Blue(title, 250, 225, 262, 241), 8) << "the emblem's letter";
+  EXPECT_GT(Blue(title, 246, 223, 264, 245), 40) << "the emblem's frame";
+  EXPECT_GT(Lit(title, 314, 223, 330, 243), 4) << "the mark between the second and third words";
+  EXPECT_GT(Lit(title, 0, 248, 480, 264), 200) << "the banner bars' words";
+}
 // SINGLE MODE's choice of the three modes: the lower boxes' frames.
 inline void ExpectModeBoxes(const Image& boxes) {
   EXPECT_GT(Blue(boxes, 16, 160, 232, 168), 400) << "100ATTACK box frame";
@@ -82,6 +93,14 @@ inline void ExpectResult(const Image& over) {
   EXPECT_GT(Red(over, 140, 120, 196, 152), 300) << "game-over banner at (136, 116)";
   EXPECT_GT(Lit(over, 140, 142, 196, 152), 30) << "the banner names the value: its second line";
   EXPECT_GT(Lit(over, 240, 117, 312, 145), 60) << "intelligence digits at (240, 117)";
+}
+
+// The stage-mode screen on SCORE after the game: the records list's headings and the game's
+// record as its first row, lit blue as the newest.
+inline void ExpectNewRecord(const Image& records) {
+  EXPECT_GT(Lit(records, 32, 140, 464, 156), 200) << "the list's headings at y 138";
+  EXPECT_GT(Blue(records, 10, 166, 470, 182), 100) << "the new record's row at y 164, lit";
+  EXPECT_EQ(Blue(records, 10, 186, 470, 202), 0) << "no second record";
 }
 
 }  // namespace cubist_headless
