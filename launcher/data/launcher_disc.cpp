@@ -78,7 +78,7 @@ void Die(Canvas& c, int x, int y, int size, int face) {
          face == 1 ? kRed : kInk);
 }
 
-// A printed card with its corner text and a picture in the middle drawn by the caller.
+// A printed card's blank face with its edge; the caller prints the face.
 void Card(Canvas& c, int x, int y, int w, int h, std::uint32_t face) {
   c.Fill(x, y, w, h, face);
   c.Outline(x, y, w, h, 2, kInk);

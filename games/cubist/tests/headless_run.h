@@ -79,9 +79,9 @@ inline void ExpectFirstStage(const Image& stage) {
   EXPECT_GT(Lit(stage, 20, 22, 44, 44), 40) << "the stage number inside its box";
   EXPECT_EQ(Lit(stage, 19, 20, 21, 46), 0) << "the box's left edge off the digit";
 }
-// After the first capture the score has three digits (100 points).
+// After the first capture the score has three digits (a hundred points a cube).
 inline void ExpectCaptured(const Image& captured) {
-  EXPECT_GT(Lit(captured, 84, 34, 100, 48), 10) << "100 points: a third digit";
+  EXPECT_GT(Lit(captured, 84, 34, 100, 48), 10) << "the captured points: a third digit";
 }
 // The "GAME OVER" caption, wider than "1st STAGE" (its "G" starts left of x 95).
 inline void ExpectGameOverCaption(const Image& over) {
