@@ -385,19 +385,19 @@ std::vector<std::uint8_t> PartsPicture() {
   c.Outline(1, 1, 480, 272, 6, Rgba(230, 230, 230));               // frame overlay, clear inside
   c.Fill(288, 280, 216, 40, Rgba(255, 200, 40));                    // highlight bar
   c.Fill(299, 322, 54, 16, Rgba(20, 20, 20, 200));                  // hint
-  c.TextCentred(299, 322, 54, 16, 12, Rgba(255, 255, 255), "X BACK");
+  c.TextCentred(299, 322, 54, 16, 12, Rgba(255, 255, 255), "× BACK");
   c.Fill(8, 356, 248, 24, Rgba(0, 0, 0, 160));                      // prompt
   c.TextCentred(8, 356, 248, 24, 18, Rgba(255, 255, 120), "PRESS START");
   for (int x : {200, 232}) {
     c.Fill(x, 384, 24, 24, Rgba(255, 255, 255));                    // arrows
     c.Fill(x, 410, 24, 24, Rgba(255, 255, 160));                    // their glows
   }
-  c.TextCentred(200, 384, 24, 24, 18, Rgba(0, 0, 0), "^");
-  c.TextCentred(232, 384, 24, 24, 18, Rgba(0, 0, 0), "v");
+  Triangle(c, 212, 390, 12, 16, true, kInk);
+  Triangle(c, 244, 392, 12, 16, false, kInk);
   const struct {
     int y;
     const char* text;
-  } labels[] = {{412, "SHARING"}, {440, "NORMAL"}, {468, "MULTI PLAY"}};
+  } labels[] = {{412, "GAME SHARING"}, {440, "PLAY"}, {468, "MULTI PLAY"}};
   for (const auto& l : labels) {
     c.Fill(8, l.y, 184, 24, Rgba(30, 60, 140));
     c.TextCentred(8, l.y, 184, 24, 18, Rgba(255, 255, 255), l.text);

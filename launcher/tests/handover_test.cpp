@@ -297,7 +297,9 @@ TEST(handover, EveryPanelShowsItsGame) {
     EXPECT_TRUE(Near(shot, kBeside, 100, ground)) << "slot " << slot << "'s panel";
     EXPECT_GT(CountNear(shot, 0, kPanelTop + 4, 480, kPanelTop + 52, kWhite), 200) << "slot " << slot << "'s name";
     const int y0 = kPanelTop + box.y, y1 = y0 + box.height;
-    EXPECT_GT(CountOff(shot, box.x, y0, box.x + box.width, y1, ground), 1500) << "slot " << slot << "'s scene";
+    // A scene in colours of its own, not only lettering.
+    const int drawn = CountOff(shot, box.x, y0, box.x + box.width, y1, ground);
+    EXPECT_GT(drawn - CountNear(shot, box.x, y0, box.x + box.width, y1, kWhite), 2000) << "slot " << slot << "'s scene";
     // The scene's look: a coarse grid of its colours, each channel in three steps.
     std::string shape;
     for (int y = y0; y < y1; y += 6)
