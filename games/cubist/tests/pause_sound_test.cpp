@@ -100,6 +100,15 @@ vlib::graphics::v3dText* __wrap__Z18vlibTextGetDefaultv() {
 void __wrap__ZN4vlib8graphics7v3dText9ClearLineEi(vlib::graphics::v3dText*, int line) {
   Record("text clear line " + std::to_string(line));
 }
+// The game-over screen's numbers: the banner (style 10) and the value, recorded as they are drawn.
+void __real__Z17cubist_hud_numberiiiiiii(int, int, int, int, int, int, int);
+void __wrap__Z17cubist_hud_numberiiiiiii(int x, int y, int colour, int style, int value, int digits,
+                                         int noLeadingZeros) {
+  if (style == 10 || (x == 240 && y == 117))
+    Record("number " + std::to_string(x) + "," + std::to_string(y) + " style " + std::to_string(style) +
+           " value " + std::to_string(value) + " digits " + std::to_string(digits));
+  __real__Z17cubist_hud_numberiiiiiii(x, y, colour, style, value, digits, noLeadingZeros);
+}
 // The save dialog: a request is recorded with the bytes it would write, and every poll answers
 // that it is done.
 std::vector<std::uint8_t> gSaved;
@@ -506,7 +515,12 @@ TEST_F(Movie, AllStagesClearedPlaysTheEndingThenTheGameOverAndSaves) {
       EXPECT_EQ(save, -1) << "nothing is saved in a multiplayer launch";
     }
     EXPECT_GE(frameCounter - before, 198u) << "the game-over screen's frames";
-    EXPECT_EQ(gameOverValue, 226) << "the value the game-over screen shows";
+    // The banner wipes in four frames a step, its last step from frame 60 on; the value joins it at
+    // frame 79.
+    EXPECT_EQ(Count("number 136,116 style 10 value 15 digits 0"), 198 - 59);
+    EXPECT_EQ(Count("number 136,116 style 10 value 0 digits 0"), 3);
+    EXPECT_EQ(Count("number 240,117 style 2 value 226 digits 3"), 198 - 78);
+    EXPECT_LT(jingle, at("number 136,116")) << "the jingle opens the game-over screen";
     EXPECT_EQ(gApp->stages[0], nullptr) << "the game's objects are released";
     title_bgm_banks_term();
     delete stage;
