@@ -1,7 +1,7 @@
 // Writes the launcher's disc data: the scrambled archive topmenu_psp.arc (a panel per slot in its
-// own colour with the game's name and a scene of it, the menu parts, the pop-up window and the loading picture) and
-// the five sound banks; or, with "icons", the save dialog's pictures as a C++ source; or, with
-// "packages", the game-sharing packages of the small games and table games.
+// own colour with the game's name and a scene of it, the menu parts, the pop-up window and the
+// loading picture) and the five sound banks; or, with "icons", the save dialog's pictures as a C++
+// source; or, with "packages", the game-sharing packages of the small games and table games.
 //
 //   launcher_disc disc FONT DATA_DIR MODULES  (the modules on the disc, paths under USRDIR joined
 //                                             by ';': the other games' panels say they are missing)
@@ -340,9 +340,9 @@ constexpr SceneFn kScenes[19] = {DicePuzzle, CubePuzzle,  ActionGame, DiceGambli
                                  Bowling,    Shooting,    TableTennis, Shogi,        Reversi,
                                  Mahjong,    KoiKoi,      Daifugo,     OnlineViewer};
 
-// A panel keeps a palette: colours seen on fewer pixels than a flat area has (the soft edges of
-// the lettering) are rounded to steps of 51, so the flat colours stay exact and the picture keeps
-// to 256 colours.
+// A panel keeps a palette, so that the nineteen panels fit the launcher's texture memory together:
+// colours seen on fewer pixels than a flat area has (the soft edges of the lettering) are rounded
+// to steps of 51, so the flat colours stay exact and the picture keeps to 256 colours.
 void KeepPalette(Canvas& c) {
   std::map<std::uint32_t, int> seen;
   for (std::uint32_t p : c.pixels()) ++seen[p];
