@@ -52,6 +52,15 @@ inline void ExpectTitle(const Image& title) {
                   [](const unsigned char* p) { return p[2] > 150 && p[0] < 100 && p[1] < 140; }),
             500)
       << "the stage-mode plate in the upper-right frame";
+  // The plate's play: a row of cubes on the platform's edge and the player's orange figure.
+  EXPECT_GT(Count(title, 416, 86, 426, 104,
+                  [](const unsigned char* p) { return p[0] > 200 && p[1] > 90 && p[1] < 150 && p[2] < 80; }),
+            40)
+      << "the player's figure on the stage-mode plate";
+  EXPECT_GT(Count(title, 300, 92, 314, 102,
+                  [](const unsigned char* p) { return p[1] > 170 && p[0] < 100 && p[2] < 120; }),
+            40)
+      << "the row's green advantage cube on the stage-mode plate";
 }
 // The title line once its animation has run: the twenty letters of the game's name at y 223, the
 // emblem (the first letter of the second word, lit blue in its blue frame) and the glowing mark
