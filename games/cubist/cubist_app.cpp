@@ -231,12 +231,9 @@ void GameOverScreen() {
   vlibSoundBgmStop();
 }
 
-// One game from its set-up to its autosave.
-void PlayGame() {
-  SetUpMode();
-  const int savedKeyType = saveRecord.keyType;
-  if (!CubistGameBegin()) return CubistVersusStartFailed();
-  GameLoop();
+}  // namespace
+
+void CubistGameEnd(int savedKeyType) {
   // A game can end while a row falls: its effect goes out of sight before the menus.
   for (int i = 0; i < playerCount; ++i) cubist_v3d_drop_efe_pos(i, 1, 999999.0f, 999999.0f);
   title_se_no(0, 0);
@@ -266,6 +263,8 @@ void PlayGame() {
     return;
   }
   if (gameResult == 10 && launchMode == 0) {
+    platform::logf("cubist: all stages cleared: the ending of character %d and the staff roll",
+                   saveRecord.characterIndex);
     fadeOverlay = 0;
     fadeLevel = 0;
     cubist_hud_clear_only();
@@ -275,6 +274,17 @@ void PlayGame() {
   if (gApp->playMode == 0 && !quit) GameOverScreen();
   CubistAttackReplayEnd();
   if (!quit && !noRecord && !attackGiveUp && demoMode != 1 && launchMode != 2) CubistSave(1);
+}
+
+namespace {
+
+// One game from its set-up to its autosave.
+void PlayGame() {
+  SetUpMode();
+  const int savedKeyType = saveRecord.keyType;
+  if (!CubistGameBegin()) return CubistVersusStartFailed();
+  GameLoop();
+  CubistGameEnd(savedKeyType);
 }
 
 void HandOverToViewer() {

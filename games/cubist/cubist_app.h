@@ -17,6 +17,10 @@ void CubistStartUp(int argc, char** argv);
 // speed) and running; false when a net game's start failed. The caller has set the play mode, the
 // chosen stage and the character.
 bool CubistGameBegin();
+// The road after a game's loop: the result, the game's objects released, then a net game's
+// result screen, or the ending movie and the staff roll after all stages are cleared, the stage-mode
+// game-over screen and the autosave. savedKeyType is the player's key type before the game.
+void CubistGameEnd(int savedKeyType);
 // One frame of a game: frame step (pad), heads-up display, pause toggle and the stages' tasks.
 void CubistGameFrame();
 // The whole run of the module: start-up, the title / game cycle and the hand-over.

@@ -53,7 +53,9 @@ int FadeFrame(int style) {
 }
 
 // The title line: twenty letters appearing one by one with a frame around each, then frames
-// running back over the last nine and a mark glowing in.
+// running back over the last nine and a mark glowing in. The last frame stays round the first
+// letter of the second word, whose white letter then gives way to one lit in the frame's blue: the
+// game's emblem, a letter in a cube.
 constexpr const char kTitleLetters[] = "ROLLINGCUBEMINDSPORT";
 constexpr int kTitleX[20] = {56,  74,  90,  106, 125, 141, 157, 170, 186, 202,
                              218, 248, 266, 282, 298, 346, 362, 378, 397, 410};
@@ -65,9 +67,9 @@ void DrawTitleLine() {
   const int f = titleFrames;
   for (int k = 0; k < 20; ++k) {
     if (f < 8 * k) continue;
-    char letter[2] = {kTitleLetters[k], 0};
-    if (kTitleX[k] == 248 && f >= 196) letter[0] = 'm';
-    cubist_hud_text(kTitleX[k], kTitleY, 0, 0, letter);
+    const char letter[2] = {kTitleLetters[k], 0};
+    const bool emblem = kTitleX[k] == 248 && f >= 196;
+    cubist_hud_text(kTitleX[k], kTitleY, emblem ? 3 : 0, 0, letter);
     if (f < 8 * k + 8) cubist_hud_frame(kTitleX[k] - 1, kTitleY, 18, 20, 3, 0);
   }
   if (f >= 160) {

@@ -1,4 +1,4 @@
-// The carousel panels' colours and the missing-game note's place, shared by the disc writer and the tests that probe its pictures.
+// The carousel panels' colours, the missing-game note's and the scenes' places, shared by the disc writer and the tests that probe its pictures.
 #pragma once
 
 namespace launcher_data {
@@ -24,5 +24,16 @@ struct NoteBox {
   int x, y, width, height;
 };
 constexpr NoteBox kMissingNote{90, 118, 300, 34};
+
+// Where a panel draws its game's scene (picture pixels): under the name, above the prompt and the
+// sub menu; the panel's own colour shows around it.
+using Box = NoteBox;
+constexpr Box kSceneBox{60, 56, 360, 96};
+
+// The red bull of the darts panel's board (picture pixels).
+struct Point {
+  int x, y;
+};
+constexpr Point kDartsBull{240, 106};
 
 }  // namespace launcher_data

@@ -193,6 +193,23 @@ TEST_F(Carousel, HeldDownScrollsOneEntryEveryEightFramesAndStopsAtTheLast) {
   EXPECT_EQ(std::count(gPlayed.begin(), gPlayed.end(), kCursorSound), 16);
 }
 
+// The carousel has two ends: UP at the first entry and DOWN at the last stay where they are,
+// silently, rather than wrapping round to the other end.
+TEST_F(Carousel, EndsDoNotWrap) {
+  const struct {
+    int entry;
+    std::uint32_t direction;
+  } cases[] = {{0, kUp}, {16, kDown}};
+  for (const auto& c : cases) {
+    l.m_IconOffsetNum = c.entry;
+    gPlayed.clear();
+    for (int frame = 0; frame < 20; ++frame) Frame(c.direction, frame == 0 ? c.direction : 0);
+    EXPECT_EQ(l.m_IconOffsetNum, c.entry);
+    EXPECT_EQ(l.m_LauncherState, kLauncherIdle);
+    EXPECT_TRUE(gPlayed.empty()) << "entry " << c.entry;
+  }
+}
+
 TEST_F(Carousel, PanelsFollowTheScrollAndAlphaReturnsToExactlyOne) {
   Frame(kDown, kDown);
   ASSERT_EQ(l.m_LauncherState, kLauncherScrolling);

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     Modules, FirstRunTest,
     testing::Values(
         FirstRun{"launcher", LAUNCHER_EXECUTABLE, "answer message yes\n", 380, "",
-                 {{0, 100, 480, 250, SlotColour(0), 60000, "the carousel's backdrop"},
+                 {{0, 164, 480, 250, SlotColour(0), 30000, "the carousel's backdrop under the scene"},
                   {0, 262, 480, 268, SlotColour(2), 800, "the strip under the carousel"}}},
         FirstRun{"darts", DARTS_MODULE, "", 380, "--argument NORMAL",
                  {{56, 0, 216, 64, DartsCell(4), 9000, "the title's left plate"},

@@ -27,6 +27,8 @@ constexpr Rgb kWindowGreen{20, 90, 60};
 
 constexpr Rgb kWhite{255, 255, 255};
 constexpr int kPanelTop = 8;  // screen row of the current panel's first row at rest
+// A screen column right of every panel's scene, where the panel's own colour shows.
+constexpr int kBeside = launcher_data::kSceneBox.x + launcher_data::kSceneBox.width + 20;
 
 // Every panel's white name reads: a contrast of at least 4.5 to 1 against the panel colour.
 TEST(handover, EveryPanelColourCarriesAWhiteName) {
@@ -176,9 +178,10 @@ TEST(handover, MissingModuleReturnsToTheCarousel) {
     EXPECT_EQ(SavedPosition(ReadFile(run.SaveFile("DATA.BIN"))), 8) << c.name;
     const Image shot = ReadPng(run.Shot(1050));
     ASSERT_EQ(shot.width, 480) << c.name << ": the launcher ran on";
-    EXPECT_EQ(Near(shot, 400, 100, SlotColour(9)), c.carouselBack) << c.name << ": darts's panel";
-    // Darts is on the built disc, so its panel has no missing-game note.
-    EXPECT_EQ(Near(shot, 240, kPanelTop + launcher_data::kMissingNote.y, SlotColour(9)), c.carouselBack) << c.name;
+    EXPECT_EQ(Near(shot, kBeside, 100, SlotColour(9)), c.carouselBack) << c.name << ": darts's panel";
+    // Darts is on the built disc, so no missing-game note hides its board's bull.
+    const launcher_data::Point bull = launcher_data::kDartsBull;
+    EXPECT_EQ(Near(shot, bull.x, kPanelTop + bull.y, {210, 40, 40}), c.carouselBack) << c.name;
   }
 }
 
@@ -201,7 +204,7 @@ TEST(handover, ScreensOfTheCarouselSubMenuAndPopUp) {
 
   const Image rest = ReadPng(run.Shot(100));
   ASSERT_EQ(rest.width, 480);
-  for (int y : {8, 100, 263}) EXPECT_TRUE(Near(rest, 400, y, slot4)) << "the current panel at row " << y;
+  for (int y : {8, 100, 263}) EXPECT_TRUE(Near(rest, kBeside, y, slot4)) << "the current panel at row " << y;
   EXPECT_TRUE(Near(rest, 400, 7, slot3)) << "the previous panel above row 8";
   EXPECT_TRUE(Near(rest, 400, 264, slot5)) << "the next panel below row 263";
   // Slot 4's panel frames a note under the name while its game (block) is not on the built disc;
@@ -253,7 +256,7 @@ TEST(handover, ScreensOfTheCarouselSubMenuAndPopUp) {
   const Image menu = ReadPng(run.Shot(420));
   EXPECT_GT(CountNear(menu, 150, 186, 330, 206, kLabelBlue), 1000) << "the normal-start label at y 184";
   EXPECT_GT(CountNear(menu, 150, 218, 330, 238, kLabelBlue), 1000) << "the sharing label at y 216";
-  EXPECT_GT(CountNear(menu, 100, 40, 380, 110, kWhite), 300) << "the game's name above the sub menu";
+  EXPECT_GT(CountNear(menu, 100, kPanelTop + 4, 380, kPanelTop + 52, kWhite), 300) << "the game's name above the sub menu";
   EXPECT_EQ(CountOff(menu, 100, 162, 380, 175, slot4), 0) << "the sub menu starts below the note";
 
   // Back on the carousel, the return question's window at (49, 143).
@@ -262,7 +265,64 @@ TEST(handover, ScreensOfTheCarouselSubMenuAndPopUp) {
   EXPECT_TRUE(Near(popup, 55, 200, kWindowBlue));
   EXPECT_TRUE(Near(popup, 420, 150, kWindowGreen));
   EXPECT_TRUE(Near(popup, 48, 142, slot4)) << "nothing of the window left of and above it";
-  tools::contact_sheet::WriteModuleSheet("launcher", fs::path(run.Shot(100)).parent_path().string());
+}
+
+// Scrolls the whole carousel from a first start: every panel shows its game's name and a scene of
+// its own over the panel's colour; then the last game's sub menu and the return question. These
+// screens make the launcher's contact sheet.
+TEST(handover, EveryPanelShowsItsGame) {
+  LauncherRun run("panels");
+  constexpr int kEntries = 17;
+  // A tap every 48 vertical blanks; entry k rests from about 32 after its tap (the scroll, then
+  // the panels' alpha back to full) until the next tap.
+  const auto restShot = [](int entry) { return entry == 0 ? 250 : 256 + 48 * entry; };
+  std::vector<int> shots;
+  std::string script = "answer message yes\n";
+  for (int e = 0; e < kEntries; ++e) {
+    shots.push_back(restShot(e));
+    if (e + 1 < kEntries) script += std::to_string(260 + 48 * e) + "-" + std::to_string(263 + 48 * e) + " pad down\n";
+  }
+  script += "1040-1041 pad start\n1100-1101 pad down\n1140-1141 pad cross\n1200-1201 pad cross\n";
+  const int subMenu = 1090, sharing = 1130, question = 1250;
+  shots.insert(shots.end(), {subMenu, sharing, question});
+  run.Start(script, 1270, shots);
+
+  const launcher_data::Box& box = launcher_data::kSceneBox;
+  std::vector<std::string> scenes;
+  for (int e = 0; e < kEntries; ++e) {
+    const int slot = e == 0 ? 0 : e + 1;  // the cube puzzle's slot 1 is not listed
+    const Image shot = ReadPng(run.Shot(restShot(e)));
+    ASSERT_EQ(shot.width, 480) << "entry " << e;
+    const Rgb ground = SlotColour(slot);
+    EXPECT_TRUE(Near(shot, kBeside, 100, ground)) << "slot " << slot << "'s panel";
+    EXPECT_GT(CountNear(shot, 0, kPanelTop + 4, 480, kPanelTop + 52, kWhite), 200) << "slot " << slot << "'s name";
+    const int y0 = kPanelTop + box.y, y1 = y0 + box.height;
+    // A scene in colours of its own, not only lettering.
+    const int drawn = CountOff(shot, box.x, y0, box.x + box.width, y1, ground);
+    EXPECT_GT(drawn - CountNear(shot, box.x, y0, box.x + box.width, y1, kWhite), 2000) << "slot " << slot << "'s scene";
+    // The scene's look: a coarse grid of its colours, each channel in three steps.
+    std::string shape;
+    for (int y = y0; y < y1; y += 6)
+      for (int x = box.x; x < box.x + box.width; x += 6) {
+        const unsigned char* p = shot.At(x, y);
+        shape += char('A' + p[0] / 86 * 9 + p[1] / 86 * 3 + p[2] / 86);
+      }
+    for (std::size_t other = 0; other < scenes.size(); ++other)
+      EXPECT_NE(shape, scenes[other]) << "slot " << slot << " shows the scene of entry " << other;
+    scenes.push_back(shape);
+  }
+  EXPECT_GT(CountNear(ReadPng(run.Shot(subMenu)), 150, 186, 330, 206, kLabelBlue), 1000) << "the sub menu over daifugo";
+  EXPECT_TRUE(Near(ReadPng(run.Shot(question)), 55, 200, kWindowBlue)) << "the return question";
+
+  // The sheet: the panels in carousel order, then the sub menu and the question.
+  const fs::path sheet = run.Dir() / "sheet";
+  fs::create_directories(sheet);
+  for (int e = 0; e < kEntries; ++e)
+    fs::copy_file(run.Shot(restShot(e)), sheet / ("panel" + std::to_string(e + 1) + ".png"));
+  fs::copy_file(run.Shot(subMenu), sheet / "panel18_sub_menu_start.png");
+  fs::copy_file(run.Shot(sharing), sheet / "panel19_sub_menu_sharing.png");
+  fs::copy_file(run.Shot(question), sheet / "panel20_return_question.png");
+  tools::contact_sheet::WriteModuleSheet("launcher", sheet.string());
 }
 
 // Entry 0 of a first start: no up arrow, the down arrow pulsing.

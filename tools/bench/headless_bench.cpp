@@ -74,8 +74,8 @@ void RunModule(benchmark::State& state, const Run& run) {
 // The tour of scripts/run with its screenshots, out through EXTRA to the launcher.
 void BM_CubePuzzleTour(benchmark::State& state) {
   std::ifstream tour(fs::path(SOURCE_DIR) / "scripts/tour.txt");
-  RunModule(state, {"cubist/src/cubist.qmx.prx", {std::istreambuf_iterator<char>(tour), {}}, 4560,
-                    {384, 594, 1004, 1540, 2640, 3290}, ""});
+  RunModule(state, {"cubist/src/cubist.qmx.prx", {std::istreambuf_iterator<char>(tour), {}}, 4740,
+                    {824, 1034, 1444, 1980, 3080, 3730, 4050}, ""});
 }
 
 // Zero-one against the computer at its third level: the setup pages, then a throw every 64

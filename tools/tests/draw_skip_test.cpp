@@ -149,8 +149,8 @@ Outcome ExpectSameRuns(const Script& s) {
 
 // The tour of scripts/run with its screenshots, out through EXTRA.
 TEST(DrawSkip, CubePuzzleTour) {
-  ExpectSameRuns({"cubist", "cubist/src/cubist.qmx.prx", ReadFile(fs::path(SOURCE_DIR) / "scripts/tour.txt"), 4560,
-                  {384, 594, 1004, 1540, 2640, 3290}, {"topmenu/src/entry.qmx.prx"}, "", true});
+  ExpectSameRuns({"cubist", "cubist/src/cubist.qmx.prx", ReadFile(fs::path(SOURCE_DIR) / "scripts/tour.txt"), 4740,
+                  {824, 1034, 1444, 1980, 3080, 3730, 4050}, {"topmenu/src/entry.qmx.prx"}, "", true});
 }
 
 // Darts: the setup pages into play, the pause menu's quit to the title and out to the launcher.

@@ -61,7 +61,7 @@ std::vector<std::uint8_t> FontSheet0() {
                 "CUBE PUZZLE");
   c.Fill(sheets::kBar7.x, sheets::kBar7.y, sheets::kBar7.w, sheets::kBar7.h, Rgba(200, 60, 40));
   c.TextCentred(sheets::kBar7.x, sheets::kBar7.y, sheets::kBar7.w, sheets::kBar7.h, 13, kWhite,
-                "PRESS O");
+                "↑↓ CHOOSE    ○ DECIDE");
   return c.Gim();
 }
 
@@ -151,14 +151,25 @@ struct PlateSet {
 };
 
 // Plate n (0..87): sets B (stage mode), C (100ATTACK), D (Survival) and E (large stage mode), 22
-// frames each: the mode's name, with a marker that moves from frame to frame so the animation
-// shows (the frame's number is the sheet's business, not the player's).
+// frames each: the mode's name over a strip of the platform on which a row of cubes rolls towards
+// the player's figure, one step further each frame, so the animation shows a round of play (the
+// frame's number is the sheet's business, not the player's).
 std::vector<std::uint8_t> Plate(const PlateSet& set, int frame, bool large) {
   Canvas c(sheets::kPlateWidth, sheets::kPlateHeight);
   const int w = large ? 240 : 160, h = large ? 120 : 80;
   c.Fill(0, 0, w, h, set.colour);
   c.Outline(0, 0, w, h, 3, kWhite);
-  c.Fill(8 + frame * (w - 32) / 21, h - 18, 16, 10, kWhite);
+  const int cube = large ? 14 : 10, floor = h - 8, figure = w - 22;
+  c.Fill(8, floor, w - 16, 3, Rgba(200, 200, 170));  // the platform's edge
+  // Three cubes, the middle one an advantage cube; each turns its darker face up every other step.
+  const int lead = 10 + frame * (figure - 3 * (cube + 2) - 14) / 21;
+  for (int i = 0; i < 3; ++i) {
+    const bool dark = (frame + i) % 2 == 1;
+    const std::uint32_t face = i == 1 ? Rgba(60, 200, 90) : dark ? Rgba(150, 160, 180) : Rgba(220, 225, 235);
+    c.Fill(lead + i * (cube + 2), floor - cube, cube, cube, face);
+  }
+  c.Fill(figure, floor - 12, 6, 12, Rgba(240, 120, 40));  // the player, waiting for the row
+  c.Fill(figure + 1, floor - 17, 4, 4, Rgba(250, 210, 170));
   c.TextCentred(0, 4, w, h * 2 / 3, large ? 26 : 18, kWhite, set.label);
   return c.Gim();
 }

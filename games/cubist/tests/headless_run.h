@@ -52,6 +52,26 @@ inline void ExpectTitle(const Image& title) {
                   [](const unsigned char* p) { return p[2] > 150 && p[0] < 100 && p[1] < 140; }),
             500)
       << "the stage-mode plate in the upper-right frame";
+  // The plate's play: a row of cubes on the platform's edge and the player's orange figure.
+  EXPECT_GT(Count(title, 416, 86, 426, 104,
+                  [](const unsigned char* p) { return p[0] > 200 && p[1] > 90 && p[1] < 150 && p[2] < 80; }),
+            40)
+      << "the player's figure on the stage-mode plate";
+  EXPECT_GT(Count(title, 300, 92, 314, 102,
+                  [](const unsigned char* p) { return p[1] > 170 && p[0] < 100 && p[2] < 120; }),
+            40)
+      << "the row's green advantage cube on the stage-mode plate";
+}
+// The title line once its animation has run: the twenty letters of the game's name at y 223, the
+// emblem (the first letter of the second word, lit blue in its blue frame) and the glowing mark
+// between the second and third words.
+inline void ExpectTitleLine(const Image& title) {
+  for (int x : {56, 74, 90, 106, 125, 141, 157, 170, 186, 202, 218, 266, 282, 298, 346, 362, 378, 397, 410})
+    EXPECT_GT(Lit(title, x, 223, x + 16, 243), 8) << "the title's letter at x " << x;
+  EXPECT_GT(Blue(title, 250, 225, 262, 241), 8) << "the emblem's letter";
+  EXPECT_GT(Blue(title, 246, 223, 264, 245), 40) << "the emblem's frame";
+  EXPECT_GT(Lit(title, 314, 223, 330, 243), 4) << "the mark between the second and third words";
+  EXPECT_GT(Lit(title, 0, 248, 480, 264), 200) << "the banner bars' words";
 }
 // SINGLE MODE's choice of the three modes: the lower boxes' frames.
 inline void ExpectModeBoxes(const Image& boxes) {
@@ -68,9 +88,9 @@ inline void ExpectFirstStage(const Image& stage) {
   EXPECT_GT(Lit(stage, 20, 22, 44, 44), 40) << "the stage number inside its box";
   EXPECT_EQ(Lit(stage, 19, 20, 21, 46), 0) << "the box's left edge off the digit";
 }
-// After the first capture the score has three digits (100 points).
+// After the first capture the score has three digits (a hundred points a cube).
 inline void ExpectCaptured(const Image& captured) {
-  EXPECT_GT(Lit(captured, 84, 34, 100, 48), 10) << "100 points: a third digit";
+  EXPECT_GT(Lit(captured, 84, 34, 100, 48), 10) << "the captured points: a third digit";
 }
 // The "GAME OVER" caption, wider than "1st STAGE" (its "G" starts left of x 95).
 inline void ExpectGameOverCaption(const Image& over) {
@@ -82,6 +102,14 @@ inline void ExpectResult(const Image& over) {
   EXPECT_GT(Red(over, 140, 120, 196, 152), 300) << "game-over banner at (136, 116)";
   EXPECT_GT(Lit(over, 140, 142, 196, 152), 30) << "the banner names the value: its second line";
   EXPECT_GT(Lit(over, 240, 117, 312, 145), 60) << "intelligence digits at (240, 117)";
+}
+
+// The stage-mode screen on SCORE after the game: the records list's headings and the game's
+// record as its first row, lit blue as the newest.
+inline void ExpectNewRecord(const Image& records) {
+  EXPECT_GT(Lit(records, 32, 140, 464, 156), 200) << "the list's headings at y 138";
+  EXPECT_GT(Blue(records, 10, 166, 470, 182), 100) << "the new record's row at y 164, lit";
+  EXPECT_EQ(Blue(records, 10, 186, 470, 202), 0) << "no second record";
 }
 
 }  // namespace cubist_headless

@@ -147,11 +147,12 @@ TEST(Headless, ExtraHandsOverToTheLauncherOnTheConsolesTimeline) {
     for (int c = 0; c < 3; ++c) d += std::abs(a.At(ax, ay)[c] - b.At(bx, by)[c]);
     return d <= 24;
   };
-  const unsigned char* first = before.At(400, 100);
+  // Probed right of the panels' scenes, where each panel shows its own colour.
+  const unsigned char* first = before.At(450, 100);
   EXPECT_TRUE(first[0] > 100 && first[1] < 60 && first[2] < 60) << "the first panel is the red of slot 0";
-  EXPECT_FALSE(same(before, 400, 100, before, 400, 264)) << "another panel below";
-  EXPECT_TRUE(same(after, 400, 100, before, 400, 264)) << "DOWN at frame 1100 brought the next panel";
-  EXPECT_FALSE(same(after, 400, 100, before, 400, 100));
+  EXPECT_FALSE(same(before, 450, 100, before, 450, 264)) << "another panel below";
+  EXPECT_TRUE(same(after, 450, 100, before, 450, 264)) << "DOWN at frame 1100 brought the next panel";
+  EXPECT_FALSE(same(after, 450, 100, before, 450, 100));
 
   EXPECT_TRUE(fs::exists(run.Shot(1200)));
   EXPECT_FALSE(fs::exists(run.Shot(1201))) << "the run ends at the console's frame 1200";

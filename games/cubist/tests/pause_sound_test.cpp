@@ -11,9 +11,13 @@
 
 #include "engine/graphics/v3dtext.h"
 #include "engine/gu/vlibgu.h"
+#include "engine/kit/kitsaveloop.h"
+#include "engine/system/vlibsavedata.h"
+#include "games/cubist/cubist_app.h"
 #include "games/cubist/cubist_game.h"
 #include "games/cubist/cubist_pad.h"
 #include "games/cubist/cubist_pause.h"
+#include "games/cubist/cubist_save.h"
 #include "games/cubist/cubist_sound.h"
 #include "games/cubist/cubist_stage.h"
 #include "games/cubist/cubist_v3d.h"
@@ -95,6 +99,29 @@ vlib::graphics::v3dText* __wrap__Z18vlibTextGetDefaultv() {
 }
 void __wrap__ZN4vlib8graphics7v3dText9ClearLineEi(vlib::graphics::v3dText*, int line) {
   Record("text clear line " + std::to_string(line));
+}
+// The game-over screen's numbers: the banner (style 10) and the value, recorded as they are drawn.
+void __real__Z17cubist_hud_numberiiiiiii(int, int, int, int, int, int, int);
+void __wrap__Z17cubist_hud_numberiiiiiii(int x, int y, int colour, int style, int value, int digits,
+                                         int noLeadingZeros) {
+  if (style == 10 || (x == 240 && y == 117))
+    Record("number " + std::to_string(x) + "," + std::to_string(y) + " style " + std::to_string(style) +
+           " value " + std::to_string(value) + " digits " + std::to_string(digits));
+  __real__Z17cubist_hud_numberiiiiiii(x, y, colour, style, value, digits, noLeadingZeros);
+}
+// The save dialog: a request is recorded with the bytes it would write, and every poll answers
+// that it is done.
+std::vector<std::uint8_t> gSaved;
+int __wrap__Z17vlibSaveDataStartP15vlibSaveRequest(vlibSaveRequest* request) {
+  Record("save start mode " + std::to_string(request->mode));
+  const auto* data = static_cast<const std::uint8_t*>(request->data);
+  if (request->mode == 1 && data) gSaved.assign(data, data + request->dataSize);
+  return 0;
+}
+int __wrap__Z19kitSaveResultDialogRK13kitSaveDialogPN4vlib8graphics8v3dWorldEiiPi(
+    const kitSaveDialog&, vlib::graphics::v3dWorld*, int, int, int* outResult) {
+  if (outResult) *outResult = 1;
+  return 0;
 }
 }
 
@@ -419,6 +446,89 @@ TEST_F(Movie, EndingsAndTheStaffRollSetTheirDisplays) {
   gCalls.clear();
   for (int n : {-1, 9, 11, 110}) title_movie(n);
   EXPECT_TRUE(gCalls.empty()) << "no such movies";
+}
+
+// ---- The end of a stage-mode game
+// ---------------------------------------------------------------------------
+
+// Clearing the ninth stage wins the game at the clear's frame 195; the road after the game plays
+// the chosen character's ending and the staff roll, then the game-over screen with its jingle and
+// the intelligence value, and saves the record that the win entered. Launched for a multiplayer
+// room ("MULTI PLAY") the module shows neither movie and saves nothing.
+TEST_F(Movie, AllStagesClearedPlaysTheEndingThenTheGameOverAndSaves) {
+  const struct {
+    int launch;
+    bool ending;
+  } cases[] = {{0, true}, {2, false}};
+  StageTablesPrepare();
+  for (const auto& c : cases) {
+    gApp = new DUZAZOVIZav();
+    gApp->playMode = 0;
+    playerCount = 1;
+    netPlay = 0;
+    demoMode = 0;
+    launchMode = c.launch;
+    stageOverride = -5;
+    gameResult = 0;
+    saveRecord.characterIndex = 3;
+    gSaved.clear();
+    title_bgm_banks_init();
+    // Player 0's stage in the last section of the ninth stage, its question played.
+    auto* stage = new Stage(nullptr, 0);
+    stage->Init(nullptr);
+    stage->stageKinds = normalStageKinds;
+    stage->stageKind = 8;
+    Section* last = normalStageKinds[8].sections;
+    while (last[1].classIndex != -1) ++last;
+    stage->section = last;
+    stage->sectionIndex = std::uint8_t(last - normalStageKinds[8].sections);
+    stage->questionsStarted = 1;
+    stage->risenRows = 0;
+    stage->score = 500000;
+    gApp->stages[0] = stage;
+    while (gameResult == 0 && stage->clearFrames < 250) StageSectionStep(stage);
+    ASSERT_EQ(gameResult, 10) << "the ninth stage's clear wins";
+    gCalls.clear();
+    const std::uint32_t before = frameCounter;
+    CubistGameEnd(saveRecord.keyType);
+
+    const auto at = [](const std::string& prefix) {
+      const auto i = std::find_if(gCalls.begin(), gCalls.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+      return i == gCalls.end() ? -1 : int(i - gCalls.begin());
+    };
+    const int ending = at("movie start disc0:/PSP_GAME/USRDIR/cubist/data/cubistend_dorn.pmf");
+    const int staff = at("movie start disc0:/PSP_GAME/USRDIR/cubist/data/cubistend_stafroll.pmf");
+    const int jingle = at("play " + std::to_string(cubistSound.jingleHandle[2]) + " music");
+    const int save = at("save start mode 1");
+    EXPECT_EQ(ending >= 0, c.ending) << "launch " << c.launch;
+    EXPECT_EQ(staff >= 0, c.ending) << "launch " << c.launch;
+    ASSERT_GE(jingle, 0) << "the game-over jingle, launch " << c.launch;
+    if (c.ending) {
+      EXPECT_LT(ending, staff);
+      EXPECT_LT(staff, jingle) << "the game over follows the staff roll";
+      ASSERT_GT(save, jingle) << "the autosave comes last";
+      CubistSaveRecord saved{};
+      ASSERT_TRUE(CubistSaveRecordRead(gSaved.data(), gSaved.size(), &saved));
+      EXPECT_EQ(saved.stageRecords[0].score, 500000u);
+      EXPECT_EQ(saved.stageRecords[0].intelligence, 226);
+    } else {
+      EXPECT_EQ(save, -1) << "nothing is saved in a multiplayer launch";
+    }
+    EXPECT_GE(frameCounter - before, 198u) << "the game-over screen's frames";
+    // The banner wipes in four frames a step, its last step from frame 60 on; the value joins it at
+    // frame 79.
+    EXPECT_EQ(Count("number 136,116 style 10 value 15 digits 0"), 198 - 59);
+    EXPECT_EQ(Count("number 136,116 style 10 value 0 digits 0"), 3);
+    EXPECT_EQ(Count("number 240,117 style 2 value 226 digits 3"), 198 - 78);
+    EXPECT_LT(jingle, at("number 136,116")) << "the jingle opens the game-over screen";
+    EXPECT_EQ(gApp->stages[0], nullptr) << "the game's objects are released";
+    title_bgm_banks_term();
+    delete stage;
+    delete gApp;
+    gApp = nullptr;
+    CubistResetOptions();
+  }
+  launchMode = 0;
 }
 
 // ---- Pause screen

@@ -35,12 +35,15 @@ TEST(Tour, ScriptedRunShowsEveryScreenAndHandsOver) {
   ASSERT_EQ(status, 0) << log;
   EXPECT_FALSE(fs::exists(leftover)) << "the tour's Memory Stick was not emptied";
 
-  ExpectTitle(ReadPng((out / "tour-title.png").string()));
+  const Image title = ReadPng((out / "tour-title.png").string());
+  ExpectTitle(title);
+  ExpectTitleLine(title);
   ExpectModeBoxes(ReadPng((out / "tour-modes.png").string()));
   ExpectFirstStage(ReadPng((out / "tour-stage.png").string()));
   ExpectCaptured(ReadPng((out / "tour-capture.png").string()));
   ExpectGameOverCaption(ReadPng((out / "tour-gameover.png").string()));
   ExpectResult(ReadPng((out / "tour-result.png").string()));
+  ExpectNewRecord(ReadPng((out / "tour-records.png").string()));
   EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""),
             std::string::npos)
       << "EXTRA hands over to the launcher:\n" << log;
