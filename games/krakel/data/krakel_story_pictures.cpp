@@ -1,6 +1,5 @@
 // "kra_font": every character of the name entry once, white on clear, at the cell the glyph table
-// gives it; "menu_p01": the stage select's digits (each in a colour of its own, so that a screen
-// can be read back), window captions, place numbers, character icons and the name entry's END;
+// gives it; "menu_p01": the stage select's digits (white on dark blue), window captions, place numbers, character icons and the name entry's END;
 // "menu_p03" the name entry's page labels, "cha_name" the characters' name plates; and the pieces
 // of the shared sheets "menu_p02" (window frames, buttons, cursors) and "menu_bg01" (the name
 // plate) that these two screens cut.
@@ -124,10 +123,8 @@ Bytes NameFont() {
   return c.Gim();
 }
 
-// The digit colours of the battle's status sheet, digit by digit.
-const std::uint32_t kDigitColours[10] = {Rgba(255, 0, 0),   Rgba(0, 255, 0),   Rgba(0, 0, 255),   Rgba(255, 255, 0),
-                                         Rgba(255, 0, 255), Rgba(0, 255, 255), Rgba(255, 127, 0), Rgba(127, 0, 255),
-                                         Rgba(0, 127, 0),   Rgba(127, 127, 127)};
+const std::uint32_t kWindowBlue = Rgba(26, 38, 102);
+
 // Icons 0-4 the heroes, 5 no character, 6-10 the heroes' second forms.
 const std::uint32_t kIconColours[11] = {Rgba(220, 50, 50),  Rgba(50, 100, 240), Rgba(240, 210, 50), Rgba(50, 200, 80),
                                         Rgba(240, 130, 190), Rgba(90, 90, 90),   Rgba(140, 20, 20),  Rgba(20, 50, 150),
@@ -142,7 +139,8 @@ Bytes StageParts() {
   Canvas c(256, 256, Rgba(0, 0, 0, 0));
   for (int place = 1; place <= 3; ++place)
     Labelled(c, 22 * place, 0, 20, 20, Rgba(200, 150, 30), std::to_string(place).c_str(), 16);
-  for (int d = 0; d < 10; ++d) Labelled(c, 18 * d, 44, 18, 18, kDigitColours[d], std::to_string(d).c_str(), 14);
+  // The records' digits in one style: white on the windows' dark blue.
+  for (int d = 0; d < 10; ++d) Labelled(c, 18 * d, 44, 18, 18, kWindowBlue, std::to_string(d).c_str(), 14);
   Labelled(c, 180, 45, 8, 16, Rgba(255, 255, 255, 0), ":", 14);
   Labelled(c, 0, 82, 64, 16, Rgba(200, 60, 40), "SCORE", 12);
   Labelled(c, 66, 82, 48, 16, Rgba(40, 120, 200), "TIME", 12);
@@ -172,7 +170,7 @@ void Framed(Canvas& c, int left, int top, int right, int bottom, std::uint32_t f
   if (b) c.Fill(left, bottom - edge, right - left, edge, border);
 }
 
-const std::uint32_t kFrameGold = Rgba(230, 204, 77), kWindowBlue = Rgba(26, 38, 102);
+const std::uint32_t kFrameGold = Rgba(230, 204, 77);
 
 // "menu_p03": the page window's header and the three page labels, lit (rows 140-162) and plain
 // (rows 162-184).
