@@ -2,15 +2,18 @@
 // loads the archive before it creates the texture. The credit is a 480 x 272 picture with its
 // words on a blue ground and a gold band that the tests probe, in the top-left corner of a
 // 512 x 512 texture (texture sides are powers of two). The area-clear pictures are 512 x 256, one
-// per hero in the hero's colour. Each movie shows its name on a band of its own colour over the
-// movie writer's numbered pictures, whose frame-number blocks along the top stay readable, and
-// plays the writer's PCM sound; the two differ in length.
+// per hero in the hero's colour. The opening is a short scene of ours (below); the ending shows
+// its name on a band of its own colour over the movie writer's numbered pictures. Both keep the
+// writer's frame-number blocks readable along the top and play its PCM sound; they differ in
+// length.
 #include "games/krakel/data/krakel_cutscene_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 
+#include "games/krakel/data/krakel_story_pictures.h"
 #include "tools/movie/movie_writer.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
@@ -53,6 +56,75 @@ Bytes Movie(const std::string& label, std::uint32_t ground, int frames) {
   o.frames = frames;
   o.sound = true;
   return tools::movie::writeMovie(o, [&band](int n) { return Picture(band, n); }, tools::movie::testSound);
+}
+
+// The opening: under a sky that reddens, a lit fuse runs along a row of eight lamps (picture n
+// lights the lamps of n's binary digits, which tells the pictures apart), the five characters
+// run in from the right across a green field while a bomb ticks and bursts behind them, and the
+// game's name drops in over the field and stays.
+constexpr int kLampTop = 8, kLampSize = 24, kLampStep = 28, kLampLeft = 8;  // the movie writer's blocks
+constexpr int kFieldTop = 96;
+constexpr int kOpeningPictures = 150;
+
+void OpeningScene(Canvas& c, int n) {
+  for (int y = 0; y < kFieldTop; ++y) c.Fill(0, y, kWidth, 1, Rgba(40 + y + n / 3, 70 + y / 2, 160 - y / 2));
+  c.Fill(0, 0, kWidth, 40, Rgba(20, 16, 30));
+  for (int bit = 0; bit < 8; ++bit) {
+    const bool lit = (n >> (7 - bit) & 1) != 0;
+    const int x = kLampLeft + bit * kLampStep;
+    c.Fill(x, kLampTop, kLampSize, kLampSize, lit ? Rgba(255, 236, 150) : Rgba(60, 40, 30));
+    c.Outline(x, kLampTop, kLampSize, kLampSize, 2, Rgba(120, 90, 40));
+  }
+  c.Fill(kLampLeft + 8 * kLampStep, 19, kWidth - kLampLeft - 8 * kLampStep - 8, 2, Rgba(200, 170, 120));
+  const int spark = kWidth - 8 - (n * 2) % (kWidth - 8 * kLampStep - 24);
+  DrawDisc(c, spark, 20, 5 + n % 3, Rgba(255, 210, 80));
+  // The field in bands that scroll by as the runners go.
+  c.Fill(0, kFieldTop, kWidth, kHeight - kFieldTop, Rgba(30, 120, 60));
+  for (int band = 0; band < 6; ++band) {
+    const int x = (band * 97 - n * 6) % (kWidth + 80);
+    c.Fill(x < -80 ? x + kWidth + 80 : x, 196 + (band % 3) * 22, 60, 6, Rgba(40, 150, 75));
+  }
+  // The bomb: it ticks on the far side of the field, then bursts and ticks again.
+  const int tick = n % 50;
+  if (tick < 38) {
+    DrawDisc(c, 400, 168, 18, Rgba(30, 30, 40));
+    DrawDisc(c, 394, 162, 5, Rgba(140, 140, 160));
+    DrawDisc(c, 404, 146, 3 + tick % 4, Rgba(255, 220, 90));
+  } else {
+    const int r = 12 + 5 * (tick - 38);
+    DrawDisc(c, 400, 168, r, Rgba(255, 150, 40));
+    DrawDisc(c, 400, 168, r * 2 / 3, Rgba(255, 240, 160));
+  }
+  const std::uint32_t colours[5] = {Rgba(210, 50, 50), Rgba(50, 80, 210), Rgba(210, 190, 40), Rgba(50, 160, 70),
+                                    Rgba(220, 110, 170)};
+  for (int i = 0; i < 5; ++i) {
+    const int x = kWidth + 20 + 70 * i - n * 5;
+    DrawFigure(c, {x, 176, 60, 86}, colours[i], 2 + (n / 4 + i) % 2);
+  }
+  // The name falls in over the first half second, with a dark ring and shadow.
+  const int drop = std::max(0, 60 - 4 * n), top = 108 - drop;
+  c.Text(130, top + 6, 56, Rgba(10, 30, 10), "KRAKEL", 220);
+  for (int dx = -3; dx <= 3; dx += 3)
+    for (int dy = -3; dy <= 3; dy += 3) c.Text(124 + dx, top + dy, 56, Rgba(70, 25, 10), "KRAKEL", 220);
+  c.Text(124, top, 56, Rgba(255, 236, 90), "KRAKEL", 220);
+}
+
+Bytes OpeningMovie() {
+  tools::movie::MovieOptions o;
+  o.frames = kOpeningPictures;
+  o.sound = true;
+  return tools::movie::writeMovie(
+      o,
+      [](int n) {
+        Canvas c(kWidth, kHeight, Rgba(0, 0, 0));
+        OpeningScene(c, n);
+        Bytes rgba(std::size_t(kWidth) * kHeight * 4);
+        for (int y = 0; y < kHeight; ++y)
+          for (int x = 0; x < kWidth; ++x)
+            for (int k = 0; k < 4; ++k) rgba[(std::size_t(y) * kWidth + x) * 4 + k] = std::uint8_t(c.at(x, y) >> (8 * k));
+        return rgba;
+      },
+      tools::movie::testSound);
 }
 
 // An area-clear scene's picture: 512 x 256 in the hero's colour, the hero's name in white.
@@ -299,7 +371,7 @@ std::vector<Member> CutsceneSourceFiles() {
 }
 
 std::vector<Member> CutsceneMovies() {
-  return {{"movie/kr_open.pmf", [] { return Movie("KRAKEL OPENING", Rgba(30, 120, 60), 150); }},
+  return {{"movie/kr_open.pmf", OpeningMovie},
           {"movie/kr_end.pmf", [] { return Movie("KRAKEL ENDING", Rgba(110, 30, 120), 120); }}};
 }
 

@@ -52,33 +52,66 @@ Bytes TitleParts() {
   return c.Gim();
 }
 
-// The five character pieces, the bottom strip in two halves and the press-start prompt.
+// The five characters that drop onto the title, each on a clear ground in the piece the screen
+// cuts for it; the bottom strip in two halves, a band of gold diamonds; and the press-start prompt.
 Bytes TitleChar() {
-  Canvas c(512, 512);
-  Box(c, 0, 232, 264, 512, Rgba(210, 50, 50), "RED", 40);
-  Box(c, 288, 0, 496, 200, Rgba(50, 80, 210), "BLUE", 40);
-  Box(c, 272, 232, 512, 368, Rgba(210, 190, 40), "YELLOW", 36);
-  Box(c, 128, 0, 280, 232, Rgba(50, 160, 70), "GREEN", 32);
-  Box(c, 0, 0, 120, 232, Rgba(220, 110, 170), "PINK", 28);
-  Box(c, 272, 370, 512, 386, Rgba(40, 40, 120), "STRIP LEFT", 12);
-  Box(c, 272, 388, 512, 404, Rgba(40, 40, 120), "STRIP RIGHT", 12);
-  c.Fill(272, 406, 232, 24, Rgba(20, 20, 20, 0));
+  Canvas c(512, 512, Rgba(0, 0, 0, 0));
+  const struct {
+    FigureBox box;
+    std::uint32_t colour;
+    int pose;
+  } characters[] = {{{0, 232, 264, 280}, Rgba(210, 50, 50), 1},    // red, large, behind the others
+                    {{288, 0, 110, 130}, Rgba(50, 80, 210), 0},     // blue, high on the right
+                    {{422, 232, 90, 136}, Rgba(210, 190, 40), 0},   // yellow, between green and pink
+                    {{128, 0, 110, 232}, Rgba(50, 160, 70), 1},     // green, cheering on the left
+                    {{40, 40, 80, 192}, Rgba(220, 110, 170), 0}};   // pink, small in front
+  // Each figure stands in a part of its piece, so that all five show where the pieces overlap.
+  for (const auto& ch : characters) DrawFigure(c, ch.box, ch.colour, ch.pose);
+  for (int half = 0; half < 2; ++half) {
+    const int top = 370 + 18 * half;
+    c.Fill(272, top, 240, 16, Rgba(30, 30, 90));
+    c.Fill(272, top, 240, 2, Rgba(240, 200, 70));
+    for (int x = 272 + 8; x < 512; x += 20)
+      for (int d = 0; d < 5; ++d) c.Fill(x - d, top + 4 + d, 2 * d + 1, 1, Rgba(240, 200, 70)), c.Fill(x - d, top + 12 - d, 2 * d + 1, 1, Rgba(240, 200, 70));
+  }
   c.TextCentred(272, 406, 232, 24, 20, kWhite, "PRESS START");
   return c.Gim();
 }
 
+// The game's name in large lettering: yellow letters ringed in dark brown with a shadow, on a
+// plate graded from orange to red with a light rim and cut corners, and a bomb beside the name.
 Bytes TitleLogo() {
-  Canvas c(512, 128);
-  Box(c, 0, 0, 280, 112, Rgba(230, 120, 20), "KRAKEL", 64);
+  constexpr int kW = 280, kH = 112, kCut = 6;
+  Canvas c(512, 128, Rgba(0, 0, 0, 0));
+  for (int y = 0; y < kH; ++y) {
+    const int cut = std::max(0, kCut - std::min(y, kH - 1 - y));
+    c.Fill(cut, y, kW - 2 * cut, 1, Rgba(250 - 50 * y / kH, 150 - 110 * y / kH, 30));
+  }
+  c.Fill(kCut, 3, kW - 2 * kCut, 2, Rgba(255, 230, 170));
+  c.Fill(kCut, kH - 5, kW - 2 * kCut, 2, Rgba(120, 20, 10));
+  const std::uint32_t ring = Rgba(70, 25, 10);
+  c.Text(22, 26, 64, Rgba(40, 10, 0), "KRAKEL", 220);
+  for (int dx = -3; dx <= 3; dx += 3)
+    for (int dy = -3; dy <= 3; dy += 3) c.Text(16 + dx, 20 + dy, 64, ring, "KRAKEL", 220);
+  c.Text(16, 20, 64, Rgba(255, 236, 90), "KRAKEL", 220);
+  DrawDisc(c, 254, 66, 16, Rgba(30, 30, 40));
+  DrawDisc(c, 249, 60, 4, Rgba(140, 140, 160));
+  c.Fill(252, 38, 4, 14, Rgba(200, 170, 120));
+  DrawDisc(c, 254, 34, 5, Rgba(255, 240, 120));
   return c.Gim();
 }
 
-// The background tile and the texel block stretched into the top and bottom bars.
+// The background tile, a blue check with a light diamond at its middle, and the texel block
+// stretched into the top and bottom bars.
 Bytes TitleBackground() {
   Canvas c(128, 128);
   c.Fill(0, 0, 108, 108, Rgba(30, 60, 110));
-  c.Outline(0, 0, 108, 108, 2, Rgba(60, 100, 170));
-  c.TextCentred(0, 0, 108, 108, 16, Rgba(90, 140, 210), "TILE");
+  c.Fill(0, 0, 54, 54, Rgba(36, 70, 124));
+  c.Fill(54, 54, 54, 54, Rgba(36, 70, 124));
+  for (int d = 0; d < 10; ++d) {
+    c.Fill(54 - d, 44 + d, 2 * d + 1, 1, Rgba(70, 110, 180));
+    c.Fill(54 - d, 64 - d, 2 * d + 1, 1, Rgba(70, 110, 180));
+  }
   c.Fill(119, 0, 8, 8, Rgba(10, 10, 40));
   return c.Gim();
 }
@@ -110,21 +143,54 @@ Bytes OptionParts() {
   return c.Gim();
 }
 
-// The records' title plate, panels, row frame, hero marks, rank mark and scroll marks.
+// A triangle pointing up or down, filling the piece.
+void Triangle(Canvas& c, const SheetPiece& p, bool up, std::uint32_t colour) {
+  for (int row = 0; row < p.h; ++row) {
+    const int half = (up ? row : p.h - 1 - row) * p.w / (2 * p.h);
+    c.Fill(p.x + p.w / 2 - half, p.y + row, 2 * half + 1, 1, colour);
+  }
+}
+
+// A five-pointed star filling the piece: a point up, two at the sides, two at the feet.
+void Star(Canvas& c, const SheetPiece& p, std::uint32_t colour) {
+  const double cx = p.x + p.w / 2.0, cy = p.y + p.h / 2.0 + 1, outer = p.h / 2.0, inner = outer * 0.45;
+  for (int y = p.y; y < p.y + p.h; ++y)
+    for (int x = p.x; x < p.x + p.w; ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, angle = std::atan2(dx, -dy), r = std::hypot(dx, dy);
+      const double sector = std::fmod(angle + 2 * M_PI, 2 * M_PI / 5) / (2 * M_PI / 5);  // 0 at a point
+      const double reach = inner + (outer - inner) * std::abs(1 - 2 * sector);
+      if (r <= reach) c.Fill(x, y, 1, 1, colour);
+    }
+}
+
+// The records' title plate, panels, row frame, hero marks (each hero's face under its cap, and
+// the mark of a part for every hero), the not-yet-found mark, the rank star and the scroll marks.
 Bytes RecordParts() {
   Canvas c(kSheetWidth, kSheetHeight);
   Piece(c, kPieceTitlePlate, Rgba(220, 110, 20), "", 12);
   Piece(c, kPieceClearsPanel, Rgba(20, 120, 90), "", 12);
   Piece(c, kPieceBattlesPanel, Rgba(20, 120, 90), "", 12);
   Piece(c, kPieceRowFrame, Rgba(40, 60, 140), "", 12);
-  Piece(c, kPieceAnyHero, Rgba(230, 230, 230), "ALL", 12);
+  Piece(c, kPieceAnyHero, Rgba(230, 230, 230), "", 12);
+  c.TextCentred(kPieceAnyHero.x, kPieceAnyHero.y, kPieceAnyHero.w, kPieceAnyHero.h, 14, Rgba(40, 40, 90), "全員");
   const std::uint32_t heroes[5] = {Rgba(220, 50, 50), Rgba(240, 210, 50), Rgba(50, 100, 240), Rgba(240, 130, 190),
                                    Rgba(50, 200, 80)};
-  for (int hero = 1; hero <= 5; ++hero) Piece(c, HeroPiece(hero), heroes[hero - 1], std::to_string(hero).c_str(), 16);
+  for (int hero = 1; hero <= 5; ++hero) {
+    const SheetPiece p = HeroPiece(hero);
+    const int cx = p.x + p.w / 2, cy = p.y + p.h / 2;
+    DrawDisc(c, cx, cy, 16, Rgba(24, 20, 36));
+    DrawDisc(c, cx, cy, 14, Rgba(255, 228, 196));
+    for (int y = cy - 14; y < cy - 1; ++y)
+      for (int x = cx - 14; x <= cx + 14; ++x)
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= 14 * 14) c.Fill(x, y, 1, 1, heroes[hero - 1]);
+    c.Fill(cx - 7, cy + 1, 3, 6, Rgba(24, 20, 36));
+    c.Fill(cx + 4, cy + 1, 3, 6, Rgba(24, 20, 36));
+  }
   Piece(c, kPieceNotObtained, Rgba(90, 90, 90), "?", 20);
-  Piece(c, kPieceRank, Rgba(255, 200, 20), "", 12);
-  Piece(c, kPieceScrollUp, Rgba(240, 240, 240), "UP", 10);
-  Piece(c, kPieceScrollDown, Rgba(240, 240, 240), "DOWN", 10);
+  c.Fill(kPieceRank.x, kPieceRank.y, kPieceRank.w, kPieceRank.h, Rgba(0, 0, 0, 0));
+  Star(c, kPieceRank, Rgba(255, 210, 40));
+  Triangle(c, kPieceScrollUp, true, Rgba(240, 240, 240));
+  Triangle(c, kPieceScrollDown, false, Rgba(240, 240, 240));
   return c.Gim();
 }
 
@@ -193,8 +259,75 @@ Bytes ChallengeParts() {
   return c.Gim();
 }
 
+// A bomb: a dark ball with a shine, a fuse and its spark.
+void Bomb(Canvas& c, int cx, int cy, int r, std::uint32_t ball) {
+  DrawDisc(c, cx, cy, r, ball);
+  DrawDisc(c, cx - r / 3, cy - r / 3, std::max(1, r / 4), Rgba(180, 180, 200));
+  c.Fill(cx + r / 3, cy - r - 4, 3, 6, Rgba(200, 170, 120));
+  DrawDisc(c, cx + r / 3 + 1, cy - r - 5, 3, Rgba(255, 220, 80));
+}
+
+// The item select's pictures of the battle's items, each on a tile of its own colour: fire up a
+// flame, bomb up a bomb with a plus, speed up a running shoe with speed lines, kick a boot at a
+// bomb, glove an open white glove, punch a red boxing glove, the line bomb three bombs in a row,
+// the bouncing bomb a pink bomb over its bounces, the piercing bomb a bomb with a spike through.
+void ItemPictures(Canvas& c) {
+  const std::uint32_t tiles[kItemPictureKinds] = {Rgba(200, 60, 30),  Rgba(40, 60, 160),  Rgba(40, 150, 200),
+                                                  Rgba(150, 90, 40),  Rgba(90, 90, 150),  Rgba(160, 40, 60),
+                                                  Rgba(60, 120, 60),  Rgba(170, 70, 150), Rgba(90, 40, 140)};
+  const std::uint32_t black = Rgba(25, 25, 35), white = Rgba(250, 250, 250);
+  for (int kind = 0; kind < kItemPictureKinds; ++kind) {
+    const SheetPiece p = ItemPicture(kind);
+    const int x = p.x, y = p.y, cx = x + 20, cy = y + 22;
+    c.Fill(x, y, p.w, p.h, tiles[kind]);
+    c.Outline(x, y, p.w, p.h, 2, Rgba(255, 240, 200));
+    switch (kind) {
+      case 0:  // a flame
+        for (int d = 0; d < 26; ++d) c.Fill(cx - d / 2, y + 8 + d, d + 1, 1, Rgba(255, 140, 30));
+        for (int d = 0; d < 14; ++d) c.Fill(cx - d / 2, y + 18 + d, d + 1, 1, Rgba(255, 230, 90));
+        break;
+      case 1:
+        Bomb(c, cx - 2, cy + 2, 11, black);
+        c.Fill(x + 28, y + 8, 8, 2, white), c.Fill(x + 31, y + 5, 2, 8, white);
+        break;
+      case 2:  // a shoe and speed lines
+        c.Fill(x + 16, y + 16, 12, 12, Rgba(240, 240, 80));
+        c.Fill(x + 16, y + 26, 20, 6, Rgba(240, 240, 80));
+        c.Fill(x + 16, y + 32, 20, 3, black);
+        for (int k = 0; k < 3; ++k) c.Fill(x + 4, y + 17 + 6 * k, 9, 2, white);
+        break;
+      case 3:  // a boot kicking a bomb
+        c.Fill(x + 6, y + 12, 10, 14, Rgba(240, 200, 120));
+        c.Fill(x + 6, y + 24, 16, 8, Rgba(240, 200, 120));
+        Bomb(c, x + 29, y + 26, 7, black);
+        break;
+      case 4:  // an open glove
+        c.Fill(x + 12, y + 18, 16, 14, white);
+        for (int f = 0; f < 4; ++f) c.Fill(x + 12 + 4 * f, y + 8, 3, 11, white);
+        c.Fill(x + 6, y + 20, 6, 4, white);
+        break;
+      case 5:  // a boxing glove
+        DrawDisc(c, cx + 2, cy - 2, 11, Rgba(240, 60, 60));
+        c.Fill(x + 8, y + 26, 12, 8, white);
+        break;
+      case 6:
+        for (int b = 0; b < 3; ++b) Bomb(c, x + 8 + 12 * b, cy + 4, 5, black);
+        break;
+      case 7:  // a bomb over its bounces
+        Bomb(c, cx, cy - 2, 9, Rgba(240, 120, 200));
+        for (int k = 0; k < 3; ++k) c.Fill(x + 6 + 11 * k, y + 34 - 2 * (k % 2), 7, 2, white);
+        break;
+      default:  // a bomb with a spike through it
+        Bomb(c, cx, cy, 10, black);
+        c.Fill(x + 4, cy - 1, 32, 3, Rgba(230, 230, 240));
+        for (int d = 0; d < 4; ++d) c.Fill(x + 36 - d, cy - d, 1, 2 * d + 1, Rgba(230, 230, 240));
+        break;
+    }
+  }
+}
+
 // Menu texture 1: the header's animated icon and stretched bar (eleven frames, one a row), the
-// fifteen screens' title banners, the guide frames and the guide bar's block.
+// fifteen screens' title banners, the guide frames, the guide bar's block and the items' pictures.
 Bytes MenuBackParts() {
   Canvas c(512, 512, Rgba(20, 20, 50));
   for (int frame = 0; frame < 11; ++frame) {
@@ -205,10 +338,10 @@ Bytes MenuBackParts() {
   }
   const int bannerX[15] = {1, 1, 1, 1, 1, 1, 1, 1, 221, 221, 221, 221, 221, 296, 296};
   const int bannerY[15] = {274, 302, 330, 358, 386, 414, 442, 471, 274, 302, 330, 432, 460, 246, 218};
-  // Kinds 0 and 1 are the options' and the records' headers; the others are numbered.
-  const char* const names[15] = {"OPTIONS",   "RECORDS",   "HEADER 2",  "HEADER 3",  "HEADER 4",
-                                 "HEADER 5",  "HEADER 6",  "HEADER 7",  "HEADER 8",  "HEADER 9",
-                                 "HEADER 10", "HEADER 11", "HEADER 12", "HEADER 13", "HEADER 14"};
+  // Each screen's title by the kind it draws.
+  const char* const names[15] = {"OPTIONS",     "RECORDS",          "NAME ENTRY",   "AREA SELECT", "STAGE SELECT",
+                                 "VERSUS",      "CHARACTER SELECT", "RESULT",       "CHALLENGE",   "ITEM SELECT",
+                                 "CUSTOMIZE",   "WAGER",            "ROOM",         "ROOM SEARCH", "ROOM RULE"};
   for (int kind = 0; kind < 15; ++kind) {
     const int wide = kind >= 9 && kind <= 11 ? 98 : 0;
     const int width = std::min(216 + wide, 512 - bannerX[kind]);
@@ -216,6 +349,7 @@ Bytes MenuBackParts() {
     Box(c, bannerX[kind], bannerY[kind], bannerX[kind] + width, bannerY[kind] + 27, colour, names[kind], 16);
   }
   Box(c, 445, 364, 475, 396, Rgba(60, 60, 90), "", 10);
+  ItemPictures(c);
   StoryBackPieces(c);
   return c.Gim();
 }
@@ -237,18 +371,27 @@ void RoomBasePlatePieces(Canvas& c) {
   }
 }
 
-// "YN_part": the two rows' marks and bars lit (top) and plain (below), the captions, the highlight
-// bar, the frame corner, edge and centre, and the choice box's pieces.
+// A button mark: a disc with the button's sign in white.
+void ButtonMark(Canvas& c, int x, int y, std::uint32_t colour, const char* sign) {
+  DrawDisc(c, x + 12, y + 12, 10, Rgba(250, 250, 250));
+  DrawDisc(c, x + 12, y + 12, 8, colour);
+  c.TextCentred(x, y, 24, 24, 16, kWhite, sign);
+}
+
+// "YN_part", as the menus' choice box cuts it: the circle and cross button marks and the word
+// "button" that follows each, the answers "yes" and "no" over them, and the box's frame (a gold
+// rim about a dark blue centre). Further down, the lone dialog's highlight bar and window pieces,
+// and the versus screens' plates.
 Bytes YesNoParts() {
   Canvas c(128, 128, Rgba(0, 0, 0, 0));
-  Box(c, 0, 0, 24, 24, Rgba(240, 160, 30), "O", 16);
-  Box(c, 24, 0, 48, 24, Rgba(240, 160, 30), "X", 16);
-  Box(c, 48, 0, 128, 24, Rgba(240, 160, 30), "YES / NO", 14);
-  Box(c, 0, 24, 24, 48, Rgba(60, 70, 120), "O", 16);
-  Box(c, 24, 24, 48, 48, Rgba(60, 70, 120), "X", 16);
-  Box(c, 48, 24, 128, 48, Rgba(60, 70, 120), "YES / NO", 14);
-  Box(c, 0, 48, 48, 72, Rgba(40, 140, 90), "YES", 14);
-  Box(c, 48, 48, 112, 72, Rgba(160, 50, 60), "NO", 14);
+  ButtonMark(c, 0, 0, Rgba(220, 60, 60), "○");
+  ButtonMark(c, 24, 0, Rgba(60, 100, 220), "×");
+  c.TextCentred(48, 0, 72, 24, 16, kWhite, "ボタン");
+  c.TextCentred(0, 24, 48, 20, 16, Rgba(255, 230, 120), "はい");
+  c.TextCentred(48, 24, 64, 20, 16, Rgba(255, 230, 120), "いいえ");
+  c.Fill(0, 44, 8, 8, Rgba(30, 40, 100));
+  c.Fill(0, 44, 8, 3, Rgba(240, 200, 70));
+  c.Fill(0, 44, 3, 8, Rgba(240, 200, 70));
   c.Fill(0, 72, 128, 24, Rgba(250, 220, 60, 160));
   c.Fill(0, 96, 32, 32, Rgba(90, 110, 200));
   c.Outline(0, 96, 32, 32, 3, Rgba(220, 230, 255));

@@ -67,13 +67,25 @@ struct DeckKey {
   qmxtool::Vec3 at;
   float scale;
 };
-constexpr qmxtool::Vec3 kDeckOff = {-260, -20, 300}, kDeckFront = {-100, -20, 300}, kDeckSecond = {-45, -40, 420},
-                        kDeckThird = {-8, -62, 540}, kDeckAway = {20, -90, 660};
-constexpr DeckKey kDeck[] = {{0, kDeckOff, 1},       {1, kDeckOff, 1},       {30, kDeckFront, 1},
-                             {61, kDeckSecond, 0},   {100, kDeckSecond, 1},  {121, kDeckThird, 0},
-                             {170, kDeckThird, 1},   {181, kDeckFront, 1},   {210, kDeckSecond, 1},
-                             {211, kDeckSecond, 1},  {240, kDeckThird, 1},   {241, kDeckThird, 1},
-                             {269, kDeckAway, 0},    {300, kDeckAway, 0}};
+// The plates behind the front one stand clear of it and of the right arrow, the second right of
+// the arrow and the third above the second, both smaller, and neither under the score panels.
+constexpr qmxtool::Vec3 kDeckOff = {-300, -20, 300}, kDeckFront = {-130, -20, 300}, kDeckSecond = {-20, -40, 420},
+                        kDeckThird = {-20, -111, 540}, kDeckAway = {-20, -200, 660};
+constexpr float kSecondScale = 0.8f, kThirdScale = 0.7f;
+constexpr DeckKey kDeck[] = {{0, kDeckOff, 1},
+                             {1, kDeckOff, 1},
+                             {30, kDeckFront, 1},
+                             {61, kDeckSecond, 0},
+                             {100, kDeckSecond, kSecondScale},
+                             {121, kDeckThird, 0},
+                             {170, kDeckThird, kThirdScale},
+                             {181, kDeckFront, 1},
+                             {210, kDeckSecond, kSecondScale},
+                             {211, kDeckSecond, kSecondScale},
+                             {240, kDeckThird, kThirdScale},
+                             {241, kDeckThird, kThirdScale},
+                             {269, kDeckAway, 0},
+                             {300, kDeckAway, 0}};
 
 // The deck motion: five seconds of the plate's places (the screen poses it; it never plays through).
 Bytes DeckMotion() {
@@ -191,7 +203,7 @@ std::vector<Member> StoryMenuModels() {
   out.push_back({"menuStage/m10_cur00L.qms.psp.qmr", [] { return PosedBoard("", {1, 0.85f, 0.2f, 1}, {0, 0, 0}, kArrowHalf); }});
   out.push_back({"menuStage/m10_cur00L.qms.qmm", [] { return ArrowMotion(-180, -12); }});
   out.push_back({"menuStage/m10_cur00R.qms.psp.qmr", [] { return PosedBoard("", {1, 0.85f, 0.2f, 1}, {0, 0, 0}, kArrowHalf); }});
-  out.push_back({"menuStage/m10_cur00R.qms.qmm", [] { return ArrowMotion(-20, 12); }});
+  out.push_back({"menuStage/m10_cur00R.qms.qmm", [] { return ArrowMotion(-60, 8); }});
   return out;
 }
 

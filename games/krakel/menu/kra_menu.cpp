@@ -9,6 +9,7 @@
 #include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
 #include "engine/io/vlibfile.h"
+#include "engine/io/vlibpicture.h"
 #include "engine/io/vlibtexture.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_net.h"
@@ -110,10 +111,21 @@ std::int32_t EngineTextureLoad(const char* name, const char* dir, const char* fi
   if (index < 0) platform::logf("krakel: no menu picture %s%s", dir, file);
   return index;
 }
+// A picture that was missing or damaged is noted when its set is released, once its load is over;
+// the screens drew without it.
 void EngineTextureRelease(std::int32_t index) {
-  if (vlibTextureRegistry* registry = vlibTextureRegistryGet()) registry->Release(index);
+  vlibTextureRegistry* registry = vlibTextureRegistryGet();
+  if (registry == nullptr) return;
+  if (const vlibPicture* picture = registry->GetPicture(index); picture != nullptr && picture->status == 1)
+    platform::logf("krakel: menu picture %s did not load", registry->GetName(index));
+  registry->Release(index);
 }
-std::int32_t EngineSoundLoad(const char* name) { return vlibSoundLoadBank(name, 0); }
+// A bank that is missing or damaged is noted; its sounds stay silent.
+std::int32_t EngineSoundLoad(const char* name) {
+  const std::int32_t bank = vlibSoundLoadBank(name, 0);
+  if (bank < 0) platform::logf("krakel: menu sound bank %s did not load", name);
+  return bank;
+}
 void EngineSoundRelease(std::int32_t bank) { vlibSoundReleaseBank(bank); }
 std::int32_t EngineSoundPlay(std::int32_t bank, int music) { return vlibSoundPlay(bank, -1, music ? 1 : 0, 0); }
 void EngineFrame(kra_menu& menu) {

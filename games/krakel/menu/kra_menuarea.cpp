@@ -65,7 +65,7 @@ void kra_menuArea::BuildModels(void (*frame)(void*), void* frameContext) {
   for (int i = 0; i < kAreaModels; ++i) {
     const char* file = i == 1 ? m_PanelFile : kModelFile[i];
     const char* motion = i == 1 ? (m_Unlocked ? kOpenMotion : kLockedMotion) : kMotionFile[i];
-    models_[i] = CutsceneModel(kCutsceneModelDir, file, motion, frame, frameContext);
+    models_[i] = MenuModel(kCutsceneModelDir, file, motion, frame, frameContext);
     world_->AddFrame(models_[i]);
     if (i >= 2) models_[i]->SetPriority(models_[0]->priority_ + 1);
     Pose(i);

@@ -25,7 +25,6 @@
 #include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/menu_draw.h"
 #include "platform/kernel/log.h"
-#include "platform/kernel/scheduler.h"
 
 using vlib::graphics::v3dModel;
 
@@ -107,10 +106,8 @@ void kra_menuCha::MakeScene() {
   m_Backdrop = ask("b_menu_bg1.qms.psp.qmr", "b_menu_bg1.qms.qmm", "");
   for (auto& [model, file] : asked) {
     while (model->GetLoadStatus() == 2) Frames(1);
-    if (model->GetLoadStatus() == 1 || !model->HasContent()) {
-      platform::logf("krakel: no model %s%s", kStageDir, file.c_str());
-      platform::kernel::exitProcess(1);
-    }
+    // A missing or damaged model is only logged: it shows nothing and the select still works.
+    if (model->GetLoadStatus() == 1 || !model->HasContent()) platform::logf("krakel: no model %s%s", kStageDir, file.c_str());
   }
   PlaceScene();
 }

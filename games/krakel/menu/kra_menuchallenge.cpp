@@ -97,7 +97,7 @@ void kra_menuChallenge::MakeFigures() {
   for (int figure = 0; figure < 6; ++figure) {
     const int pair = figure / 2, a = m_Figure[pair];
     vlib::graphics::v3dModel* model =
-        figure % 2 == 0 ? CutsceneModel(kCharaDir, kFigureModel[a], kFigureMotion[a], m_Frame, m_FrameContext)
+        figure % 2 == 0 ? MenuModel(kCharaDir, kFigureModel[a], kFigureMotion[a], m_Frame, m_FrameContext)
                         : m_Figures[figure - 1]->Clone();
     const float side = figure % 2 == 0 ? 1.0f : -1.0f, turn = kFigureTurn * side;
     vlibMatrix m{};
@@ -113,7 +113,7 @@ void kra_menuChallenge::MakeFigures() {
     Frames(4);
   }
   ShowPair(0, true);
-  m_Background = CutsceneModel(kStageDir, "b_menu_bg1.qms.psp.qmr", "b_menu_bg1.qms.qmm", m_Frame, m_FrameContext);
+  m_Background = MenuModel(kStageDir, "b_menu_bg1.qms.psp.qmr", "b_menu_bg1.qms.qmm", m_Frame, m_FrameContext);
   world_->AddFrame(m_Background);
   // The menus' backdrop three times as far back, behind the bosses' figures (z 1600).
   vlibMatrix back{};

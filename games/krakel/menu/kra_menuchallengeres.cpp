@@ -91,7 +91,7 @@ int kra_menuChallengeRes::Init(vlib::graphics::v3dWorld* world, int character, v
   if (world != nullptr && frame != nullptr) {
     m_Backdrop = MenuBackdropCreate(world, frame, frameContext);
     Frames(4);
-    m_Chara = CutsceneModel(kStageDir, ChallengeResModel(character), pose, frame, frameContext);
+    m_Chara = MenuModel(kStageDir, ChallengeResModel(character), pose, frame, frameContext);
     world->AddFrame(m_Chara);
     m_Chara->SetLight(m_Backdrop.light);
     if (vlib::graphics::v3dMotionControl* control = m_Chara->Control())

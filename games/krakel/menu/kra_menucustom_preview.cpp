@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dcamera.h"
@@ -13,13 +14,13 @@
 #include "engine/graphics/v3dmotion.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/graphics/vlibobject.h"
+#include "games/krakel/menu/menu_screen.h"
 #include "engine/io/vlibfile.h"
 #include "engine/qmx/qmxmath.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/kra_menucustom.h"
 #include "games/krakel/menu/menu_draw.h"
 #include "platform/kernel/log.h"
-#include "platform/kernel/scheduler.h"
 
 using vlib::graphics::v3dModel;
 
@@ -57,17 +58,10 @@ constexpr Place kWholePlace[] = {{11, 20, {-210, 80, 700}, {-150, 90, 400}},
                                  {38, 38, {-150, 210, 400}, {-90, 260, 150}},
                                  {39, 39, {-150, 170, 400}, {-90, 230, 150}}};
 
-// A model of `dir` with `motion` (or none) in slot 0; one that does not load ends the program.
+// A model of `dir` with `motion` (or none) in slot 0; one that does not load is logged and shows
+// nothing.
 v3dModel* LoadModel(const char* dir, const char* file, const char* motion, void (*frame)(void*), void* context) {
-  vlibSetDataDir(dir);
-  auto* model = new v3dModel(file);
-  if (motion != nullptr) model->LoadMotion(motion, 0);
-  while (model->GetLoadStatus() == 2 && frame != nullptr) frame(context);
-  if (model->GetLoadStatus() == 1 || !model->HasContent()) {
-    platform::logf("krakel: no model %s%s", dir, file);
-    platform::kernel::exitProcess(1);
-  }
-  return model;
+  return MenuModel(dir, file, motion, frame, context);
 }
 
 void Play(v3dModel* model, int id) {

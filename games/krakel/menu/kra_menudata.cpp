@@ -93,7 +93,8 @@ void kra_menuData::Update(std::uint32_t held, std::uint32_t pressed, int elapsed
   MenuAnimStep(m_AnimAcc, m_AnimFrame, elapsed);
   const int step = repeat_.Step(held);
   // Circle and cross come first: L pressed with either does not turn the page.
-  const bool cancel = !(pressed & kMenuPadCircle) && (pressed & kMenuPadCross);
+  const bool decide = (pressed & kMenuPadCircle) != 0;
+  const bool cancel = !decide && (pressed & kMenuPadCross);
   if (!(pressed & (kMenuPadCircle | kMenuPadCross)) && (pressed & kMenuPadL)) {
     m_Page ^= 1;
     MenuCaptionStart(kPageCaption[m_Page]);
@@ -106,6 +107,11 @@ void kra_menuData::Update(std::uint32_t held, std::uint32_t pressed, int elapsed
       m_Phase = 2;
     } else if (cancel) {
       ++m_SoundCount, m_Sound = 2;
+      m_LeaveRequest = 1;
+    } else if (decide && m_Page == 1) {
+      // The collection leads on to the customization, where the accessories are worn.
+      ++m_SoundCount, m_Sound = 1;
+      m_Decide = 1, m_Select = kRecordsToCustom;
       m_LeaveRequest = 1;
     } else if (m_Page == 1 && step != 0) {
       ++m_SoundCount, m_Sound = 3;
@@ -131,25 +137,50 @@ void kra_menuData::Render() {
   if (!m_Done) MenuCaptionDrawVisible();
 }
 
+namespace {
+
+// Words of the page in 12-pixel cells.
+void Label(const char* utf8, float x, float y) {
+  static const float kGold[4] = {1.0f, 0.86f, 0.45f, 1.0f};
+  MenuTextPutColor(kGold, MenuSjis(utf8), x, y, 12.0f, 12.0f, 0.0f);
+}
+
+}  // namespace
+
 void kra_menuData::RenderRecord() {
   Piece(kPieceClearsPanel, 110.0f, 110.0f);
   Piece(kPieceBattlesPanel, 262.0f, 122.0f);
+  // Each number with its label: the panels' headings above them, the groups of areas left of
+  // the stage counts, and the units after the versus counts.
+  Label("クリアしたステージ", 110.0f, 94.0f);
+  Label("対戦成績", 262.0f, 106.0f);
   const int clears[2] = {m_ClearsLow, m_ClearsHigh}, most[2] = {25, 50};
+  const char* const groups[2] = {"前半エリア", "後半エリア"};
   for (int group = 0; group < 2; ++group) {
     const float y = group == 0 ? 122.0f : 180.0f;
+    Label(groups[group], 44.0f, y + 4.0f);
     Digits(clears[group], 2, 124.0f, y, 20.0f);
     MenuTextPutDefault("/", 164.0f, y, 40.0f, 20.0f, 0.0f);
     Digits(most[group], 2, 184.0f, y, 20.0f);
   }
   Digits(RecordsBattles(), 6, 295.0f, 134.0f, 20.0f);
+  Label("戦", 420.0f, 138.0f);
   Digits(RecordsCount(GameDataGetVsResult(0)), 6, 272.0f, 176.0f, 16.0f);
+  Label("勝", 372.0f, 178.0f);
   Digits(RecordsCount(GameDataGetVsResult(1)), 6, 272.0f, 200.0f, 16.0f);
+  Label("敗", 372.0f, 202.0f);
 }
 
 void kra_menuData::RenderCollection() {
   if (m_Scroll > 0) Piece(kPieceScrollUp, 170.0f, 220.0f);
   if (m_Scroll < kRecordsScrollMax) Piece(kPieceScrollDown, 170.0f, 233.0f);
+  // What each column of the rows shows.
+  Label("アクセサリー", 82.0f, 78.0f);
+  Label("所持数", 249.0f, 78.0f);
+  Label("キャラ", 333.0f, 78.0f);
+  Label("ランク", 402.0f, 78.0f);
   for (int row = 0; row < kRows && m_Scroll + row < kKinds; ++row) RenderKind(row, m_Scroll + row);
+  Label("○ボタン　カスタマイズへ", 250.0f, 230.0f);
 }
 
 void kra_menuData::RenderKind(int row, int kind) {

@@ -1,6 +1,7 @@
 // The records screen: two pages switched with L, the battle record (the name, the stages cleared
-// in the two groups of areas, the versus battles with their wins and losses) and the accessory
-// collection (a list of the 16 kinds scrolled four rows at a time). Nothing is chosen; cross
+// in the two groups of areas, the versus battles with their wins and losses, each number with its
+// label) and the accessory collection (a list of the 16 kinds scrolled four rows at a time).
+// Circle on the collection goes on to the customization, to wear what was collected; cross
 // leaves, back to the options. Opening it clears the game data's wagers.
 #pragma once
 
@@ -17,6 +18,7 @@ class v3dWorld;
 constexpr int kRecordsScrollMax = 12;     // the first of the last four kinds
 constexpr int kRecordsCountMax = 999999;  // battles, wins and losses shown
 constexpr int kRecordsKindMax = 9;        // accessories of a kind shown
+constexpr int kRecordsToCustom = 3, kRecordsToOptions = 4;  // what GetSelect reports when decided
 
 // What the screen reads of the game data, each held to what it can show.
 int RecordsClears(int group);  // stages cleared: group 0 of areas 0-4 (0..25), 1 of areas 5-9 (0..50)
@@ -34,15 +36,17 @@ class kra_menuData {
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
   void Render();
   void Term();
-  // Nothing is ever decided here: the menus go back to the options.
-  int IsDecide() const { return 0; }
-  int GetSelect() const { return 1; }
+  // 1 when circle on the collection chose the customization (GetSelect 3); 0 after cross.
+  int IsDecide() const { return m_Decide; }
+  int GetSelect() const { return m_Select; }
 
   float m_SlidePos = kMenuGuideOut;  // pixels the guide items lie right of their place
   float m_SlideSpeed = kMenuSlideSpeed;
   int m_Done = 0;
   int m_LeaveArmed = 0;
   int m_LeaveRequest = 0;
+  int m_Decide = 0;
+  int m_Select = 1;
   int m_Phase = 0;  // 0 entering, 1 active, 2 leaving
   int m_Page = 0;   // 0 battle record, 1 accessory collection
   int m_Scroll = 0;  // first kind shown on page 1, 0..12

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dlight.h"
@@ -14,6 +15,7 @@
 #include "games/krakel/cutscene/cutscene.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_draw.h"
+#include "games/krakel/menu/menu_sheets.h"
 #include "games/krakel/menu/menu_text.h"
 #include "platform/kernel/log.h"
 
@@ -35,14 +37,28 @@ constexpr float kMotionBlend = 0.2f;  // seconds
 constexpr int kGuideKind = 9;
 const char kCaption[] = "最初から火力が２段階アップした状態です。３つのタイプから１つを選択して下さい。";
 
-// The grid of box frames on screen, 98 pixels apart across and 52 down, around the boxes (whose
-// rows stand 58 pixels apart, the middle one at y 153); the highlight is a bar over the row, its
-// top at 67 for row 0 and 58 lower per row.
-constexpr float kFrameLeft = 78.0f, kFrameTop = 72.0f, kFrameStepX = 98.0f, kFrameStepY = 52.0f;  // pixels
+// The grid of box frames on screen, 98 pixels apart across, each row's frames about its boxes
+// (whose rows stand 58 pixels apart, the middle one at y 153); the highlight is a lit plate behind
+// the row with a rim about it, its top at 67 for row 0 and 58 lower per row.
+constexpr float kFrameLeft = 78.0f, kFrameTop = 68.0f, kFrameStepX = 98.0f, kFrameStepY = 58.0f;  // pixels
 constexpr float kFrameW = 84.0f, kFrameH = 54.0f, kFrameLine = 2.0f;                              // pixels
-constexpr float kHighlightTop = 67.0f, kHighlightStep = 58.0f, kHighlightH = 6.0f;                  // pixels
-constexpr float kFrameColour[4] = {0.55f, 0.75f, 1.0f, 1.0f}, kHighlightColour[4] = {1.0f, 0.8f, 0.2f, 1.0f};
+constexpr float kHighlightTop = 67.0f, kHighlightStep = 58.0f, kHighlightH = 56.0f, kRim = 3.0f;  // pixels
+constexpr float kPictureSize = 24.0f, kNameCell = 10.0f;                                        // pixels
+constexpr float kFrameColour[4] = {0.55f, 0.75f, 1.0f, 1.0f}, kLitFrameColour[4] = {1.0f, 0.85f, 0.25f, 1.0f};
+constexpr float kHighlightColour[4] = {1.0f, 0.8f, 0.2f, 0.35f}, kRimColour[4] = {1.0f, 0.85f, 0.25f, 1.0f};
+constexpr float kNameBand[4] = {0.05f, 0.05f, 0.2f, 0.8f};
 constexpr float kMarkColour[4] = {1.0f, 1.0f, 0.6f, 1.0f};
+// The battle's item kinds 0..8 by name.
+const char* const kItemNames[kItemPictureKinds] = {"火力アップ", "ボムアップ", "スピード", "キック",  "グローブ",
+                                                   "パンチ",     "ラインボム", "バウンド", "貫通ボム"};
+
+void Outline(vlib::graphics::v2dBase* layer, const float colour[4], int order, float x, float y, float w, float h,
+             float line) {
+  layer->FillRect(colour, order, x, y, w, line);
+  layer->FillRect(colour, order, x, y + h - line, w, line);
+  layer->FillRect(colour, order, x, y, line, h);
+  layer->FillRect(colour, order, x + w - line, y, line, h);
+}
 
 bool Valid(int set, int box) { return set >= 0 && set < kSets && box >= 0 && box < kItemBoxes; }
 
@@ -113,7 +129,7 @@ void kra_menuItemSelect::ReadModels() {
       if (firstOfKind[kind] < 0) {
         char file[32];
         std::snprintf(file, sizeof file, "men_box_%02d.qms.psp.qmr", kind + 1);
-        model = CutsceneModel(kItemDir, file, kBoxMotion, m_Frame, m_FrameContext);
+        model = MenuModel(kItemDir, file, kBoxMotion, m_Frame, m_FrameContext);
         firstOfKind[kind] = slot;
         if (vlib::graphics::v3dMotionControl* control = model->Control()) control->Play(0, 1, kMotionBlend);
       } else {
@@ -182,19 +198,29 @@ void kra_menuItemSelect::Choose(std::uint32_t pressed, int step) {
 int kra_menuItemSelect::Render() {
   if (m_Layer == nullptr) return 1;
   m_Layer->ClearSprites();
-  // Open frames, so that the boxes behind the layer show through them.
+  // The row under the cursor on a lit plate with a rim, so that it is plain which row is taken.
+  const float rowTop = kHighlightTop + kHighlightStep * float(m_Row), rowLeft = kFrameLeft - 8.0f;
+  const float rowWidth = 2.0f * kFrameStepX + kFrameW + 16.0f;
+  m_Layer->FillRect(kHighlightColour, 1, rowLeft, rowTop, rowWidth, kHighlightH);
+  Outline(m_Layer, kRimColour, 3, rowLeft - kRim, rowTop - kRim, rowWidth + 2.0f * kRim, kHighlightH + 2.0f * kRim, kRim);
+  MenuTextPutColor(kRimColour, MenuSjis("→"), rowLeft - 22.0f, rowTop + 20.0f, 16.0f, 16.0f, 0.0f);
+  // Open frames, so that the boxes behind the layer show through them; in each the item's picture
+  // at the top left, its amount at the top right and its name along the bottom.
+  static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   for (int box = 0; box < kItemBoxes; ++box) {
     const float x = kFrameLeft + kFrameStepX * float(box / 3), y = kFrameTop + kFrameStepY * float(box % 3);
-    m_Layer->FillRect(kFrameColour, 2, x, y, kFrameW, kFrameLine);
-    m_Layer->FillRect(kFrameColour, 2, x, y + kFrameH - kFrameLine, kFrameW, kFrameLine);
-    m_Layer->FillRect(kFrameColour, 2, x, y, kFrameLine, kFrameH);
-    m_Layer->FillRect(kFrameColour, 2, x + kFrameW - kFrameLine, y, kFrameLine, kFrameH);
+    Outline(m_Layer, box % 3 == m_Row ? kLitFrameColour : kFrameColour, 2, x, y, kFrameW, kFrameH, kFrameLine);
+    const int kind = m_Kind[box] >= 0 && m_Kind[box] < kItemPictureKinds ? m_Kind[box] : 0;
+    MenuPicture(m_Layer, m_Owner, kSheetItemPictures, ItemPicture(kind), x + 3.0f, y + 3.0f, kPictureSize, kPictureSize,
+                kWhite);
     char mark[8];
     std::snprintf(mark, sizeof mark, "x%d", m_Amount[box]);
-    MenuTextPutColor(kMarkColour, mark, x + kFrameW - 30.0f, y + kFrameH - 20.0f, 16.0f, 16.0f, 0.0f);
+    MenuTextPutColor(kMarkColour, mark, x + kFrameW - 28.0f, y + 4.0f, 16.0f, 16.0f, 0.0f);
+    m_Layer->FillRect(kNameBand, 3, x + kFrameLine, y + kFrameH - 14.0f, kFrameW - 2.0f * kFrameLine, 12.0f);
+    const char* name = MenuSjis(kItemNames[kind]);
+    const float width = kNameCell * float(std::strlen(name)) / 2.0f;
+    MenuTextPutColor(kWhite, name, x + (kFrameW - width) / 2.0f, y + kFrameH - 13.0f, kNameCell, kNameCell, 0.0f);
   }
-  m_Layer->FillRect(kHighlightColour, 3, kFrameLeft - 8.0f, kHighlightTop + kHighlightStep * float(m_Row),
-                    2.0f * kFrameStepX + kFrameW + 16.0f, kHighlightH);
   MenuScreenBack(m_Layer, m_SlidePos, m_Owner, kGuideKind, m_GuideFrame);
   if (!m_Done) MenuCaptionDraw(1.0f);
   return 1;

@@ -109,7 +109,7 @@ void kra_menuStage::BuildModels(void (*frame)(void*), void* frameContext) {
   auto load = [&](const char* stem) {
     std::snprintf(file, sizeof file, "%s.qms.psp.qmr", stem);
     std::snprintf(motion, sizeof motion, "%s.qms.qmm", stem);
-    return CutsceneModel(kCutsceneModelDir, file, motion, frame, frameContext);
+    return MenuModel(kCutsceneModelDir, file, motion, frame, frameContext);
   };
   auto place = [&](vlib::graphics::v3dModel* model, vlib::graphics::v3dLight* light) {
     world_->AddFrame(model);

@@ -88,7 +88,7 @@ void DataMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuData screen;
   screen.Init(menu.world, MenuFrame, &menu);
-  RunScreen(menu, screen, [&menu] { menu.m_State = kMenuOption; });
+  RunScreen(menu, screen, [&] { DataDecide(menu, screen.IsDecide() != 0, screen.GetSelect()); });
 }
 
 // The game data from the Memory Stick; without a good save the game starts from the defaults. A
@@ -331,6 +331,10 @@ void OptionDecide(kra_menu& menu, bool decided, int select) {
   constexpr int kNext[5] = {kMenuData, kMenuNameEntry, kMenuCustom, -1, kMenuTitle};  // -1: stays
   if (select == 1) menu.m_ReturnState = kMenuOption;
   if (select >= 0 && select < 5 && kNext[select] >= 0) menu.m_State = kNext[select];
+}
+
+void DataDecide(kra_menu& menu, bool decided, int select) {
+  menu.m_State = decided && select == kRecordsToCustom ? kMenuCustom : kMenuOption;
 }
 
 MenuRunLoop gMenuRunLoops[kMenuStates] = {

@@ -34,6 +34,9 @@ void ChallengeDecide(kra_menu& menu, bool decided, int choice);
 // challenge modes 0 and 1, or the challenge menu (the challenge left) for the others.
 void ItemSelectDecide(kra_menu& menu, bool decided);
 void OptionDecide(kra_menu& menu, bool decided, int select);
+// The records' result: select 3 the customization, 4 the options; the options when nothing was
+// decided.
+void DataDecide(kra_menu& menu, bool decided, int select);
 // The customization's result: the options, unless it ended with its window cursor on the save,
 // which runs the screen again.
 void CustomDecide(kra_menu& menu, bool ended, int winCursor);

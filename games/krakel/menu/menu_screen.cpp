@@ -17,6 +17,8 @@
 #include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_text.h"
 #include "engine/system/vlibtext.h"
+#include "engine/io/vlibfile.h"
+#include "platform/kernel/log.h"
 
 namespace {
 
@@ -115,6 +117,16 @@ void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, const std::int3
   MenuDrawGuideItems(layer, textureIds, kind, frame, slide);
 }
 
+vlib::graphics::v3dModel* MenuModel(const char* dir, const char* file, const char* motion, void (*frame)(void*),
+                                    void* frameContext) {
+  vlibSetDataDir(dir);
+  auto* model = new vlib::graphics::v3dModel(file);
+  if (motion != nullptr) model->LoadMotion(motion, 0);
+  while (model->GetLoadStatus() == 2 && frame != nullptr) frame(frameContext);
+  if (model->GetLoadStatus() == 1 || !model->HasContent()) platform::logf("krakel: no model %s%s", dir, file);
+  return model;
+}
+
 MenuBackdrop MenuBackdropCreate(vlib::graphics::v3dWorld* world, void (*frame)(void*), void* frameContext) {
   MenuBackdrop backdrop;
   if (world == nullptr || frame == nullptr) return backdrop;
@@ -122,7 +134,7 @@ MenuBackdrop MenuBackdropCreate(vlib::graphics::v3dWorld* world, void (*frame)(v
   backdrop.light->Init();
   static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   backdrop.light->SetPreset(kWhite);
-  backdrop.model = CutsceneModel(kStageDir, "b_menu_bg1.qms.psp.qmr", "b_menu_bg1.qms.qmm", frame, frameContext);
+  backdrop.model = MenuModel(kStageDir, "b_menu_bg1.qms.psp.qmr", "b_menu_bg1.qms.qmm", frame, frameContext);
   world->AddFrame(backdrop.model);
   backdrop.model->SetLight(backdrop.light);
   if (vlib::graphics::v3dMotionControl* control = backdrop.model->Control()) control->Play(0, 1, 0.0f);

@@ -54,9 +54,15 @@ void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, int kind);
 // `kind` in animation frame `frame` slid right by `slide`.
 void MenuScreenBack(vlib::graphics::v2dBase* layer, float slide, const std::int32_t* textureIds, int kind, int frame);
 
+// A model of the menus and its motion from `dir`, rendering world frames (`frame`) while it loads.
+// A model that is missing or damaged is logged ("krakel: no model DIR FILE") and comes back empty,
+// drawing nothing, so that its screen still works.
+vlib::graphics::v3dModel* MenuModel(const char* dir, const char* file, const char* motion, void (*frame)(void*),
+                                    void* frameContext);
+
 // The backdrop model of the options and records screens with its looping motion and light, and
-// the menu camera before it; a model that fails to load ends the program with status 1. `frame`
-// renders one world frame while it loads.
+// the menu camera before it (MenuModel: empty when it fails to load). `frame` renders one world
+// frame while it loads.
 struct MenuBackdrop {
   vlib::graphics::v3dModel* model = nullptr;
   vlib::graphics::v3dLight* light = nullptr;

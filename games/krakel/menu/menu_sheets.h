@@ -49,3 +49,9 @@ constexpr SheetPiece kPieceDigit0 = {0, 84, 18, 20};
 constexpr int kDigitStep = 18;  // texels
 constexpr SheetPiece RankPiece(int rank) { return {22 * rank, 106, 20, 20}; }
 constexpr SheetPiece kPieceResultLabel[4] = {{182, 82, 72, 11}, {182, 94, 72, 11}, {182, 106, 72, 11}, {182, 118, 72, 9}};
+
+// Item select: the pictures of the battle's item kinds 0..8 on menu texture 1 (menu_bg01), 40 by
+// 40 texels each in a row of five and a row of four, left of the title banners.
+constexpr int kSheetItemPictures = 1;  // menu texture number
+constexpr int kItemPictureKinds = 9;
+constexpr SheetPiece ItemPicture(int kind) { return {60 + 44 * (kind % 5), 2 + 44 * (kind / 5), 40, 40}; }

@@ -10,6 +10,7 @@
 
 #include "cmake/test_run.h"
 #include "games/krakel/tests/krakel_save_fixture.h"
+#include "games/krakel/tests/menu_view_run.h"
 #include "games/krakel/tests/title_timing.h"
 #include "tools/headless/headless_run.h"
 
@@ -40,8 +41,8 @@ std::string Script(const char* answers, std::initializer_list<Key> keys) {
 // and the head of the one two turns to its right (seen behind it on the left). The plain characters
 // have white bodies and heads in their colours, the heroes bodies in their colours.
 constexpr int kFrontX = 300, kFrontHeadY = 118, kFrontBodyY = 160, kNextX = 210, kNextY = 125;
-// The confirm box on its picture: a corner of its frame at (162, 74) and its inside at (180, 160).
-constexpr int kBoxCorner[3] = {60, 70, 120}, kBoxInside[3] = {40, 140, 90};
+// The confirm box on its picture: its gold rim at (162, 74) and its dark inside at (180, 160).
+constexpr int kBoxCorner[3] = {240, 200, 70}, kBoxInside[3] = {30, 40, 100};
 // The three lamps above the back of the stage: a point of each one's glow above the lamp.
 constexpr int kGlowAt[3][2] = {{212, 50}, {281, 50}, {350, 50}}, kGlow[3] = {125, 57, 77};
 // The pixel at (x, y) is within 40 of the colour in every channel.
@@ -66,18 +67,7 @@ bool Black(const Image& image, int x, int y) {
 
 // krakel_menu_view from state `first` until `stop`, on the run's disc and Memory Stick, for at most
 // `frames` vertical blanks.
-collection_test::CommandRun ViewRun(ModuleRun& run, const std::string& script, int first, int stop,
-                                    const std::vector<int>& shots, int frames = 600) {
-  const fs::path input = run.dir() / "view_input.txt";
-  std::ofstream(input) << script;
-  const fs::path dir = run.dir();
-  std::string command = std::string(KRAKEL_MENU_VIEW) + " --headless --disc " + (dir / "disc").string() + " --ms " +
-                        (dir / "ms").string() + " --host " + (dir / "host").string() + " --frames " +
-                        std::to_string(frames) + " --input " + input.string();
-  for (int f : shots) command += " --screenshot " + std::to_string(f) + ":" + run.Shot(f);
-  command += " --argument " + std::to_string(first) + " --argument " + std::to_string(stop);
-  return collection_test::RunCommand("cd " + dir.string() + " && " + command);
-}
+using krakel_view::ViewRun;
 std::string View(ModuleRun& run, const std::string& script, int first, int stop, const std::vector<int>& shots,
                  int frames = 600) {
   return ViewRun(run, script, first, stop, shots, frames).output;
@@ -233,7 +223,7 @@ TEST(Headless, CharaFromTitle) {
 }
 
 // A part whose archive is missing is only noted and put on all the same; once red wears it and its
-// model is missing, the screen's start ends the module with status 1 after naming the model.
+// model is missing, the screen names the model, shows red without it and still leads back.
 TEST(Headless, CharaCustomizeMissingFiles) {
   ModuleRun run(kModule, "chara_customize_missing");
   SaveWithTwoAfros(run);
@@ -247,7 +237,8 @@ TEST(Headless, CharaCustomizeMissingFiles) {
   const collection_test::CommandRun lost = ViewRun(run, kCustomizeScript, 13, 8, {});
   EXPECT_NE(lost.output.find("krakel: no model disc0:/PSP_GAME/USRDIR/krakel/datasrc/cus/men_cus_p01_r.qms.psp.qmr\n"),
             std::string::npos) << lost.output;
-  EXPECT_EQ(lost.status, 1 << 8) << "the wait status of an exit with status 1";
+  EXPECT_EQ(lost.status, 0) << lost.output;
+  EXPECT_NE(lost.output.find("krakel_menu_view: state 13 -> 8\n"), std::string::npos) << lost.output;
 }
 
 // The challenge road with circles only, from the challenge menu to the challenge battle: the first

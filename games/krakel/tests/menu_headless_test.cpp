@@ -36,15 +36,15 @@ bool Is(const Image& image, int x, int y, int r, int g, int b) {
   return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
 }
 
-// Where the title's pictures are probed: a few pixels in from each resting place, where no later
-// picture covers it.
+// Where the title's pictures are probed: each character's cap at its resting place, where no later
+// picture covers it, and the logo's plate.
 struct Probe {
   const char* what;
   int x, y, r, g, b;
 };
-constexpr Probe kScenery[] = {{"piece 1", 292, 20, 210, 50, 50},   {"piece 2", 439, 103, 50, 80, 210},
-                              {"piece 3", 170, 250, 210, 190, 40}, {"piece 4", 220, 140, 50, 160, 70},
-                              {"piece 5", 325, 79, 220, 110, 170}, {"logo", 18, 26, 230, 120, 20}};
+constexpr Probe kScenery[] = {{"piece 1", 365, 40, 210, 50, 50},   {"piece 2", 440, 112, 50, 80, 210},
+                              {"piece 3", 340, 195, 210, 190, 40}, {"piece 4", 262, 178, 50, 160, 70},
+                              {"piece 5", 395, 212, 220, 110, 170}, {"logo", 18, 26, 230, 120, 20}};
 // Caption k's colour, and the cursor bar's at the left edge of a row.
 bool Caption(const Image& i, int k, int r, int g, int b) { return Is(i, 40, 147 + 26 * k, r, g, b); }
 bool Bar(const Image& i, int k) { return Is(i, 33, 144 + 26 * k, 250, 220, 60); }

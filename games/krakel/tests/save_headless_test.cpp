@@ -130,8 +130,8 @@ TEST(Headless, SaveRoundTrip) {
   EXPECT_TRUE(Is(record2, 347, 166, 90, 90, 90)) << "row 03: not obtained";
   EXPECT_GT(Lit(record2, 82, 134, 226, 152), 10) << "row 02: its part's name";
   EXPECT_GT(Lit(record2, 82, 168, 226, 186), 10) << "row 03: the question marks of a kind not obtained";
-  EXPECT_TRUE(Is(record2, 173, 236, 240, 240, 240)) << "more below";
-  EXPECT_FALSE(Is(record2, 173, 223, 240, 240, 240)) << "nothing above";
+  EXPECT_TRUE(Is(record2, 187, 236, 240, 240, 240)) << "more below";
+  EXPECT_FALSE(Is(record2, 187, 228, 240, 240, 240)) << "nothing above";
   EXPECT_FALSE(Is(record1, 20, 97, 40, 60, 140)) << "no rows on the first page";
 }
 

@@ -75,13 +75,15 @@ bool Near(const unsigned char* p, int r, int g, int b) {
   return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
 }
 
-// The digit cells of the stage select read as "0" when pure red (the picture's colour of 0) fills
-// most of the cell.
+// The digit cells of the stage select read as "0" when a white ring stands in the cell round a
+// dark middle (the digits are white on dark blue).
 int Zeros(const Image& image, std::initializer_list<int> xs, int y, int size) {
   int zeros = 0;
-  for (int x : xs)
-    zeros += Count(image, x, y, x + size, y + size, [](const unsigned char* p) { return Near(p, 255, 0, 0); }) >
-                     size * size / 3 ? 1 : 0;
+  const auto white = [](const unsigned char* p) { return p[0] > 140 && p[1] > 140 && p[2] > 170; };
+  for (int x : xs) {
+    const unsigned char* middle = image.At(x + 9, y + 9);
+    zeros += Count(image, x, y, x + size, y + size, white) > size && !white(middle) ? 1 : 0;
+  }
   return zeros;
 }
 

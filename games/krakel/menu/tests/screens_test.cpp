@@ -8,6 +8,7 @@
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/kra_menudata.h"
 #include "games/krakel/menu/kra_menuoption.h"
+#include "games/krakel/menu/menu_run.h"
 #include "games/krakel/menu/tests/screen_steps.h"
 
 namespace {
@@ -112,9 +113,12 @@ TEST(MenuData, PagesScrollAndLeaving) {
   EXPECT_EQ(gGameData.ante[0] | gGameData.ante[1] | gGameData.ante[2], 0) << "opening clears the wagers";
   Tap(d, kMenuPadL);
   EXPECT_EQ(d.m_Page, 1) << "L turns the page while the guide slides in too";
+  Tap(d, kMenuPadL);
   Enter(d);
   d.Update(kMenuPadL | kCircle, kMenuPadL | kCircle, kFrame);
-  EXPECT_EQ(d.m_Page, 1) << "not with circle";
+  EXPECT_EQ(d.m_Page, 0) << "not with circle";
+  EXPECT_EQ(d.m_LeaveRequest, 0) << "circle on the battle record chooses nothing";
+  Tap(d, kMenuPadL);
   Tap(d, kUp);
   EXPECT_EQ(d.m_Scroll, 0) << "held at the top";
   for (int i = 0; i < 15; ++i) Tap(d, kDown);
@@ -129,6 +133,36 @@ TEST(MenuData, PagesScrollAndLeaving) {
   EXPECT_TRUE(d.m_Done);
   EXPECT_EQ(d.IsDecide(), 0);
   EXPECT_EQ(d.GetSelect(), 1);
+}
+
+// Where the records lead: circle on the collection to the customization, cross from either page
+// back to the options.
+TEST(MenuData, CollectionLeadsToTheCustomization) {
+  const struct {
+    int page;
+    std::uint32_t button;
+    int decided, select, next;
+  } cases[] = {{1, kCircle, 1, kRecordsToCustom, kMenuCustom},
+               {1, kCross, 0, 1, kMenuOption},
+               {0, kCross, 0, 1, kMenuOption}};
+  for (const auto& c : cases) {
+    InitializeGameData();
+    kra_menuData d;
+    d.Init(nullptr);
+    Enter(d);
+    if (c.page == 1) Tap(d, kMenuPadL);
+    Tap(d, c.button);
+    for (int i = 0; i < 100 && !d.m_Done; ++i) d.Update(0, 0, kFrame);
+    ASSERT_TRUE(d.m_Done) << "page " << c.page << " button " << c.button;
+    EXPECT_EQ(d.IsDecide(), c.decided) << "page " << c.page << " button " << c.button;
+    EXPECT_EQ(d.GetSelect(), c.select) << "page " << c.page << " button " << c.button;
+    kra_menu menu;
+    DataDecide(menu, d.IsDecide() != 0, d.GetSelect());
+    EXPECT_EQ(menu.m_State, c.next) << "page " << c.page << " button " << c.button;
+  }
+  kra_menu menu;
+  DataDecide(menu, true, kRecordsToOptions);
+  EXPECT_EQ(menu.m_State, kMenuOption);
 }
 
 TEST(MenuData, ReadersHoldToWhatTheyShow) {
