@@ -8,6 +8,7 @@
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
+#include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_pad.h"
@@ -95,6 +96,8 @@ void Dying(SprObj* obj) {
   const int slot = obj->slot;
   FieldMapClearAttr(unsigned(obj->x >> 12), unsigned(obj->y >> 12), obj->cellBit);
   if (Versus()) Call(gHooks.dropItems, obj);
+  else if (const int part = BtlGetCustomParts(obj->type))
+    BtlItemEntry(int(obj->x >> 12), int(obj->y >> 12), kItemCustomPart, kItemEntryAppear, part);
   const bool decided = BtlIsPressureTime() || BtlGetPhase() == kPhaseJudgeWait;
   if (BtlPsGetState(slot) == kPsKilled && BtlSetupGetRevenantRule() != 0 && slot <= 4 && !decided && gHooks.revenant) {
     gHooks.revenant(obj);
