@@ -453,7 +453,10 @@ int BtlCharaSpawnAt(int slot, int col, int row) {
   BtlSetupSetChara(slot, custom ? kSpawnCustom : kSpawnHeroes);
   BtlSetupSetKind(slot, kKindComputer);
   if (!CreateAt(slot, BtlPackCell(col, row))) {
+    // Nobody stands in the slot: the judge must not wait for an opponent that never came.
     platform::logf("krakel: door enemy of slot %d not let out", slot);
+    BtlSetupSetKind(slot, 0);
+    BtlPsSetState(slot, kPsOut);
     return -1;
   }
   // A slot taken again starts without the plan, mode and timers of the one who had it.

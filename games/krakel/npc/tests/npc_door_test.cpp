@@ -3,6 +3,9 @@
 // and timers, waits out its start delay and then walks by its own brain.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/tests/btl_harness.h"
 #include "games/krakel/npc/npc.h"
@@ -89,3 +92,22 @@ void DoorEnemy::LetOut(const DoorCase& c) {
 // plain hero character 17 without one.
 TEST_F(DoorEnemy, AgainstACustomHeroItStartsCleanWithItsDelayAndWalks) { LetOut({5, 5, 18, 210}); }
 TEST_F(DoorEnemy, AgainstAPlainHeroItStartsCleanAtOnceAndWalks) { LetOut({0, 0, 17, 0}); }
+
+// A disc without the door enemy's model lets nobody out: the slot is left empty and out, so the
+// judge does not wait for it, and the battle goes on.
+TEST_F(DoorEnemy, WithoutItsModelTheSlotStaysEmpty) {
+  std::filesystem::remove(chars / (std::string(BtlCharaModelName(17)) + ".qms.psp.qmr"));
+  OnStage(0, 0, [&] {
+    SprObj* dead = BtlCharaGet(1);
+    ASSERT_NE(dead, nullptr);
+    BtlCharaDie(dead, kPsKilled);
+    for (int f = 0; f < 300 && BtlCharaGet(1); ++f) LoopFrames(1);
+    const auto [x, y] = FreeCell();
+    EXPECT_EQ(BtlCharaSpawnAt(1, x, y), -1);
+    EXPECT_EQ(BtlCharaGet(1), nullptr);
+    EXPECT_EQ(BtlSetupGetKind(1), 0);
+    EXPECT_EQ(BtlPsGetState(1), kPsOut);
+    LoopFrames(10);
+    EXPECT_EQ(BtlGetPhase(), kPhaseRun) << "the battle runs on";
+  });
+}
