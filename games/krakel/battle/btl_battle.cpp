@@ -53,7 +53,7 @@ constexpr int kAnteType = 36;
 constexpr int kSeDefeat = 1, kSeClear = 2, kSePause = 15, kSeResult = 19;
 constexpr int kIntroBossFlagSlot = 1;  // the boss of the introductory battle cannot be hurt
 
-// The end direction's signs, made at each battle's loop start: stage clear, game over.
+// The end direction's signs, made once the intro has played: stage clear, game over.
 struct EndSign {
   const char* model;
   const char* motion;
