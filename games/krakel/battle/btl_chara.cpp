@@ -135,12 +135,6 @@ void ClassLight(v3dLight* light, int chara) {
   light->AddDirectionalLight(kDirection, dark ? kBlack : kDirect);
 }
 
-v3dLight* LightOf(int chara) {
-  auto* light = new v3dLight(0);
-  if (light) ClassLight(light, chara);
-  return light;
-}
-
 bool IsCustomHero(int chara) { return chara >= 5 && chara <= 9; }
 bool IsPart(int id) { return id > 0 && id < kGameDataParts; }
 
@@ -239,9 +233,7 @@ bool LoadCharaModel(int modelSlot, const SprObj* obj) {
   s.scale = 1.0f;
   s.turn = 0.0f;
   if (!s.model || !s.model->HasContent()) return false;
-  s.light = LightOf(chara);
-  s.chara = chara;
-  if (s.light) s.model->SetLight(s.light);
+  BtlCharaSetLight(modelSlot, chara, true);
   AddToWorld(s.model);
   HangPart(obj, s);
   return true;
@@ -621,13 +613,26 @@ void BtlCharaReleaseModels() {
   BtlBossReleaseRose();
 }
 
+void BtlCharaSetLight(int modelSlot, int chara, bool newLight) {
+  if (modelSlot < 0 || modelSlot >= kBtlModelSlots) return;
+  SlotModels& s = gSlots[modelSlot];
+  if (newLight) {
+    if (s.light) vlibObjectRelease(s.light);
+    s.light = new v3dLight(0);
+    s.chara = chara;
+    for (v3dModel* m : {s.model, s.part})
+      if (m && s.light) m->SetLight(s.light);
+  }
+  if (s.light) ClassLight(s.light, chara);
+}
+
 void BtlCharaSetLook(int modelSlot, int look) {
   if (modelSlot < 0 || modelSlot >= kBtlModelSlots || !gSlots[modelSlot].light) return;
   v3dLight* light = gSlots[modelSlot].light;
   // The disease's dark preset dims the class's own light; the hit's flash replaces it.
   static const float kDark[4] = {0.2f, 0.2f, 0.2f, 1}, kFlash[4] = {1, 1, 1, 1};
   if (look == kBtlLookFlash) light->Init();
-  else ClassLight(light, gSlots[modelSlot].chara);
+  else BtlCharaSetLight(modelSlot, gSlots[modelSlot].chara, false);
   if (look != kBtlLookOwn) light->SetPreset(look == kBtlLookDark ? kDark : kFlash);
 }
 

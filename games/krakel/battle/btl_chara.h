@@ -69,6 +69,9 @@ void BtlCharaPlaceModel(const SprObj* obj);
 // World position of a sub-cell position: the field is centred on the origin, up is -y.
 void BtlCharaWorldOf(const SprObj* obj, float out[3]);
 
+// Gives the models of a model slot (the character's and its accessory) the light of the
+// character's class: a new light, or the slot's own made afresh in place.
+void BtlCharaSetLight(int modelSlot, int chara, bool newLight);
 // The looks a character's light gives its model and accessory: its class's own, darkened by a
 // disease, or the flash of a hit.
 constexpr int kBtlLookOwn = 0;
