@@ -10,6 +10,7 @@
 
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_bomb.h"
+#include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_boss.h"
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_dir.h"
@@ -176,8 +177,14 @@ void PassDisease(int a, int b) {
   }
   if (!hasA && !hasB) return;
   const int from = hasA ? a : b, to = hasA ? b : a;
-  if (BtlSetupGetDiseaseRule() == 1) BtlPsCopyDisease(from, to, -1);
-  else BtlPsMoveDisease(from, to);
+  const SprObj *catcher = BtlCharaGet(to), *giver = BtlCharaGet(from);
+  if (BtlSetupGetDiseaseRule() == 1) {
+    BtlPsCopyDisease(from, to, catcher ? catcher->modelSlot : -1);
+    return;
+  }
+  BtlPsMoveDisease(from, to);
+  if (catcher) BtlCharaSetLook(catcher->modelSlot, kBtlLookDark);
+  if (giver) BtlCharaSetLook(giver->modelSlot, kBtlLookOwn);
 }
 
 // Bosses out of reach of blasts by their skill's phase.

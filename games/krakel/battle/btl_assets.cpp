@@ -94,7 +94,8 @@ void Bombs(List& l, int t, int mode, int chara0) {
   for (int i = 0; i < kSparkPictures; ++i) l.Texture(kBombModelDir, BtlSparkPicture(i));
 }
 
-void Effects(List& l, int t) {
+// The effect models of the battle messages.
+void LoadEffectModels(List& l, int t) {
   if ((t >= 0 && t <= 3) || (t >= 15 && t <= 17)) return;
   const bool boss = t == 14 || t == 38;
   for (int k = 3; k <= 38; ++k) {
@@ -130,7 +131,7 @@ std::vector<BtlStageAsset> BtlStageAssetsOf(int t, int mode, int chara0) {
   for (int i = 1; i <= 3; ++i) l.Texture("font/", Numbered("ef01_%02d", i));
   for (int i = 0; i <= 10; ++i) l.Texture("font/", Numbered("lgtg_%05d", i));
   l.Texture("item/", "wap03");
-  Effects(l, t);
+  LoadEffectModels(l, t);
   Gimmicks(l, t);
   l.Model("char/", "men_revenant", {}, false);
   for (const char* name : {"revenant_ai02", "revenant_ai01", "revenant_ai03"}) l.Texture("char/", name);

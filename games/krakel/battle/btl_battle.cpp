@@ -3,6 +3,7 @@
 // result menu, and the end-of-battle clean-up.
 #include "engine/graphics/v2dbase.h"
 #include "engine/graphics/v3dcamera.h"
+#include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibsystem.h"
@@ -33,6 +34,7 @@
 
 using vlib::graphics::v2dBase;
 using vlib::graphics::v3dCamera;
+using vlib::graphics::v3dModel;
 using vlib::graphics::v3dWorld;
 
 namespace {
@@ -50,6 +52,14 @@ constexpr int kIntroBossType = 38, kIntroType = 37;
 constexpr int kAnteType = 36;
 constexpr int kSeDefeat = 1, kSeClear = 2, kSePause = 15, kSeResult = 19;
 constexpr int kIntroBossFlagSlot = 1;  // the boss of the introductory battle cannot be hurt
+
+// The end direction's signs, made once the intro has played: stage clear, game over.
+struct EndSign {
+  const char* model;
+  const char* motion;
+};
+constexpr EndSign kEndSigns[2] = {{"ef_stage.qms.psp.qmr", "ef_stage.qms.qmm"}, {"ef_game.qms.psp.qmr", "ef_game.qms.qmm"}};
+v3dModel* gSigns[2] = {};
 
 BtlLoopHooks gHooks{};
 btl_menu* gMenu = nullptr;
@@ -445,6 +455,52 @@ int ResultMenu(int kind, bool cleared) {
   return BtlResultOfMenu(cleared, mode, item);
 }
 
+// The signs load while the battle runs, so that no frame of the battle waits for them.
+void MakeSigns() {
+  vlibSetDataDir(kFontDir);
+  for (int i = 0; i < 2; ++i) {
+    gSigns[i] = new v3dModel(kEndSigns[i].model);
+    if (gSigns[i]) gSigns[i]->LoadMotion(kEndSigns[i].motion, 0);
+  }
+}
+
+// A sign that is still loading is waited for; one the disc lacks is logged and dropped, and the
+// direction then runs over the bare field.
+v3dModel* LoadedSign(int i) {
+  v3dModel*& sign = gSigns[i];
+  while (sign && sign->GetLoadStatus() == 2) WorldFrame();
+  if (sign && (sign->GetLoadStatus() == 1 || !sign->HasContent())) {
+    platform::logf("krakel: no model %s", kEndSigns[i].model);
+    BtlDropModel(sign);
+  }
+  return sign;
+}
+
+void ReleaseSigns() {
+  for (v3dModel*& sign : gSigns) BtlDropModel(sign);
+}
+
+// The stage-clear or game-over sign in front of the camera with its sound, for the direction's
+// frames; then out of the world again.
+void ShowSign(bool cleared) {
+  v3dModel* sign = LoadedSign(cleared ? 0 : 1);
+  v3dWorld* world = BtlStageGetWorld();
+  if (sign) {
+    if (sign->Control()) sign->Control()->Play(0, 0, 0.0f);
+    if (world) world->AddFrame(sign);
+    BtlFaceCamera(sign);
+  }
+  BtlPlaySe(cleared ? kSeClear : kSeDefeat);
+  platform::logf("krakel: end sign %s %s vcount %d", cleared ? "stage clear" : "game over", sign ? "shown" : "missing",
+                 vlibGetVcount());
+  for (int f = 0; f < kDirectFrames; ++f) {
+    Call(gHooks.customPartsUpdate);
+    WorldFrame();
+  }
+  if (sign && world) world->RemoveFrame(sign);
+  platform::logf("krakel: end sign removed vcount %d", vlibGetVcount());
+}
+
 int EndDirect() {
   const int type = Type(), mode = Mode();
   const bool cleared = BtlGetResult() == kResultCleared;
@@ -454,13 +510,7 @@ int EndDirect() {
   }
   vlibSoundBgmStop();
   vlibSetDataDir(kFontDir);
-  // The stage-clear and game-over effect models are the direction's; their sounds and time are
-  // kept here.
-  BtlPlaySe(cleared ? kSeClear : kSeDefeat);
-  for (int f = 0; f < kDirectFrames; ++f) {
-    Call(gHooks.customPartsUpdate);
-    WorldFrame();
-  }
+  ShowSign(cleared);
   if (BtlGetGiveUp() && mode != kBtlModeChallenge) return type == kIntroType ? 1 : 0;
   gResultSe = -1;
   if (cleared && mode == kBtlModeChallenge) {
@@ -511,6 +561,7 @@ void BtlLoopEnd() {
   }
   if (layer && world) world->RemoveFrame(layer);
   if (layer) vlibObjectRelease(layer);
+  ReleaseSigns();
 }
 
 }  // namespace
@@ -550,6 +601,9 @@ int btlloop() {
     BtlLoopEnd();
     return -1;
   }
+  // After the intro, whose start effect would otherwise wait behind them; network battles end
+  // without the direction.
+  if (!Networked()) MakeSigns();
   BtlSetPhaseOnly(kPhaseStart);
   BtlSetLastWinner(-1);
   int counter = 0;  // 2 a frame

@@ -152,7 +152,7 @@ void BlastCheck(SprObj* b) {
 
 // What a point ahead does to a moving bomb: 0 free, 3 blocked, 4 a ledge down. A sliding heavy
 // bomb stuns the characters it meets instead of stopping.
-int CellTest(SprObj* b, int col, int row) {
+int BtlBombCellTest(SprObj* b, int col, int row) {
   const std::uint32_t cell = FieldMapGetAttr(unsigned(col), unsigned(row));
   if (cell & kSlideBlockers) return 3;
   if (cell & CELL_WALL) return (FieldMapGetAttr(unsigned(Col(b)), unsigned(Row(b))) & CELL_RAISED) ? 4 : 3;
@@ -176,7 +176,7 @@ int CellOfY(int y) { return Wrap(y >> kCellShift, Fh()); }
 
 // The collision of a motion (vx, vy) in dir: 0 free, 3 blocked ahead, 4 a ledge ahead, else bit 0
 // for the leading edge's corner on the side of dir - 1 blocked and bit 1 for the side of dir + 1.
-int MoveDir(SprObj* b, int dir, int vx, int vy) {
+int BtlBombMoveDir(SprObj* b, int dir, int vx, int vy) {
   const bool alongX = dir & 1;
   const int lead = alongX ? b->x + (vx < 0 ? b->edges[1] : b->edges[3]) * 256 + vx
                           : b->y + (vy < 0 ? b->edges[2] : b->edges[0]) * 256 + vy;
@@ -185,7 +185,7 @@ int MoveDir(SprObj* b, int dir, int vx, int vy) {
   if (Family() == kFamilyGuide && b->action == kBombSliding && (Cell(b) & CELL_GIMMICK) &&
       dir != BtlStageGetGimmickAttr(Col(b), Row(b)))
     return 3;
-  const int ahead = CellTest(b, col, row);
+  const int ahead = BtlBombCellTest(b, col, row);
   if (ahead) return ahead;
   int result = 0;
   for (int side : {-1, 1}) {
@@ -193,7 +193,7 @@ int MoveDir(SprObj* b, int dir, int vx, int vy) {
     const int towards = (dir + side + 4) & 3;
     const int edge = b->edges[towards] * 256;
     const int c = alongX ? col : CellOfX(b->x + edge), r = alongX ? CellOfY(b->y + edge) : row;
-    if (CellTest(b, c, r) == 3) result |= side < 0 ? 1 : 2;
+    if (BtlBombCellTest(b, c, r) == 3) result |= side < 0 ? 1 : 2;
   }
   return result;
 }
@@ -232,7 +232,7 @@ void PushOf(SprObj* b, int* px, int* py) {
 }
 
 // The motion of a frame in dir with the push (px, py); its direction, -1 for none.
-int Velocity(const SprObj* b, int dir, int px, int py, int* vx, int* vy) {
+int BtlBombMove(const SprObj* b, int dir, int px, int py, int* vx, int* vy) {
   *vx = px;
   *vy = py;
   const bool driven = b->action == kBombSliding || (b->flags & kBombFlagSteered);
@@ -264,13 +264,13 @@ void StopAtAlignment(const SprObj* b, int* vx, int* vy) {
 }
 
 // One frame's move in dir (-1: only the stage's push); the direction moved, -1 when blocked.
-int Step(SprObj* b, int dir) {
+int BtlBombStep(SprObj* b, int dir) {
   if (Family() == kFamilyFan && (b->type == kBombBlocking || b->type == kBombOneWay)) return -1;
   int px = 0, py = 0, vx = 0, vy = 0;
   PushOf(b, &px, &py);
-  int moved = Velocity(b, dir, px, py, &vx, &vy);
+  int moved = BtlBombMove(b, dir, px, py, &vx, &vy);
   if (moved < 0) return -1;
-  const int test = MoveDir(b, moved, vx, vy);
+  const int test = BtlBombMoveDir(b, moved, vx, vy);
   if (test == 3) return -1;
   if (test == 4) {
     Hop(b, moved);
@@ -279,9 +279,9 @@ int Step(SprObj* b, int dir) {
   if (test == 1 || test == 2) {
     if (dir < 0) return -1;
     const int turn = test == 1 ? (moved + 1) & 3 : (moved + 3) & 3;
-    moved = Velocity(b, turn, px, py, &vx, &vy);
+    moved = BtlBombMove(b, turn, px, py, &vx, &vy);
     StopAtAlignment(b, &vx, &vy);
-    if (moved < 0 || MoveDir(b, moved, vx, vy) != 0) return -1;
+    if (moved < 0 || BtlBombMoveDir(b, moved, vx, vy) != 0) return -1;
   }
   FieldMapClearAttr(unsigned(Col(b)), unsigned(Row(b)), b->cellBit);
   SprObjSetPos(b, Wrap(b->x + vx, Fw() * kCellUnits), Wrap(b->y + vy, Fh() * kCellUnits), b->z);
@@ -304,12 +304,12 @@ int TurnOnGimmick(SprObj* b) {
   else if (Family() == kFamilyGuide) dir = attr;
   if (dir < 0 || dir > 3) return -1;
   SprObjSetKickDir(b, dir);
-  return Step(b, dir);
+  return BtlBombStep(b, dir);
 }
 
-void Slide(SprObj* b) {
+void BtlBombSlide(SprObj* b) {
   const int dir = b->action == kBombSliding ? b->kickDir : SprObjGetMoveDir(b);
-  int moved = Step(b, dir);
+  int moved = BtlBombStep(b, dir);
   if (moved < 0) moved = TurnOnGimmick(b);
   if (moved < 0 && b->action == kBombSliding && b->type == kBombBouncing) {
     SprObjSetKickDir(b, (b->kickDir + 2) & 3);
@@ -324,13 +324,13 @@ void Slide(SprObj* b) {
 // The collision test of a steering choice, without moving.
 int Probe(SprObj* b, int dir) {
   int vx = 0, vy = 0;
-  const int moved = Velocity(b, dir, 0, 0, &vx, &vy);
-  return moved < 0 ? 0 : MoveDir(b, moved, vx, vy);
+  const int moved = BtlBombMove(b, dir, 0, 0, &vx, &vy);
+  return moved < 0 ? 0 : BtlBombMoveDir(b, moved, vx, vy);
 }
 
 // A steered bomb follows its owner's direction bits; two of them go round the corner the bomb
 // meets first.
-void Steer(SprObj* b) {
+void BtlBombSteer(SprObj* b) {
   // The owner's character by its slot: the partner pointer may outlive a released character.
   const SprObj* owner = BtlCharaGet(b->slot);
   b->command = std::uint16_t((b->command & ~0xf) | (owner ? owner->command & 0xf : 0));
@@ -348,7 +348,7 @@ void Steer(SprObj* b) {
   }
   int dir = a;
   if (c >= 0) dir = SprObjGetPrevMoveDir(b) == a ? (Probe(b, c) == 1 ? c : a) : (Probe(b, a) == 2 ? a : c);
-  const int moved = Step(b, dir);
+  const int moved = BtlBombStep(b, dir);
   if (moved >= 0) RunOverItem(b);
   SprObjSetMoveDir(b, moved);
 }
@@ -450,7 +450,7 @@ void PublishDanger(const SprObj* b) {
     Publish(b, col, row, left > 26 || left < known - 3 ? (late > 0 ? late : 0) : left);
     return;
   }
-  BtlBombDangerCell(b, &col, &row);
+  BtlBombDangerAhead(b, &col, &row);
   Publish(b, col, row, BtlBombFuseLeft(b));
 }
 
@@ -482,8 +482,8 @@ void GimmickStop(SprObj* b, int fromCol, int fromRow) {
 
 void LyingOrSliding(SprObj* b) {
   const int fromCol = Col(b), fromRow = Row(b);
-  if (b->action == kBombLying && (b->flags & kBombFlagSteered)) Steer(b);
-  else Slide(b);
+  if (b->action == kBombLying && (b->flags & kBombFlagSteered)) BtlBombSteer(b);
+  else BtlBombSlide(b);
   if (b->command & kBombCmdRemove) return;
   GimmickStop(b, fromCol, fromRow);
   if (b->action == kBombSliding && (b->command & kBombCmdStop) && SprObjGetOffsetX(b) == 0 &&
@@ -858,7 +858,7 @@ int LayerAt(int col, int row) { return FieldMapGetCurLayer(unsigned(col), unsign
 }  // namespace
 
 // The walk counts in ticks, as the fuse and the danger layer do: two a frame of motion.
-void BtlBombDangerCell(const SprObj* b, int* col, int* row) {
+void BtlBombDangerAhead(const SprObj* b, int* col, int* row) {
   *col = Col(b);
   *row = Row(b);
   const int dx = b->x - b->prevX, dy = b->y - b->prevY;

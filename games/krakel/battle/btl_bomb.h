@@ -70,7 +70,7 @@ void BtlBombRemove(SprObj* bomb);
 // Whether a flying bomb may come to rest on the cell.
 int BtlBombCanLand(int col, int row);
 // The cell where the bomb will lie when its fuse runs out, as it publishes it.
-void BtlBombDangerCell(const SprObj* bomb, int* col, int* row);
+void BtlBombDangerAhead(const SprObj* bomb, int* col, int* row);
 
 // Installs the bombs, blasts and soft blocks into the battle: the object step, the frame's blast
 // and block updates, the stop and removal at the battle end, the judge's waits, the walk's kicks

@@ -17,6 +17,7 @@
 #include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_net.h"
+#include "games/krakel/battle/btl_npc.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
@@ -35,12 +36,14 @@ using vlib::graphics::v3dWorld;
 namespace {
 
 constexpr char kCharDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/char/";
+constexpr char kCusDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/cus/";
 constexpr int kCellUnits = 4096;   // 1/4096 cell
 constexpr float kCellWorld = 200.0f;  // world units a cell
 constexpr int kCharaSlots = 11;
 // The extra enemies a bombed door lets out: one kind against the heroes, another against the
 // custom heroes.
 constexpr int kSpawnHeroes = 17, kSpawnCustom = 18;
+constexpr int kSpawnDelayCustom = 210;  // frames the custom heroes' door enemy waits
 constexpr int kKindComputer = 2;
 constexpr int kBossType = 14, kIntroBossType = 38;
 constexpr int kFamilyDark = 7;     // gimmick family of the unlit stages
@@ -56,17 +59,21 @@ struct EnemyRow {
 struct SlotModels {
   v3dModel* model;
   v3dModel* shadow;
-  v3dLight* light;
+  v3dModel* part;     // a custom hero's head accessory, hung on a node of the model
+  int partNode;       // that node of the model
+  v3dLight* light;    // the model's and the accessory's
+  int chara;          // whose class's light it is
   float scale, turn;  // the warp's shrinking and spin (radians)
 };
 SlotModels gSlots[kBtlModelSlots] = {};
 struct CacheEntry {
   v3dModel* model;
-  int chara;  // -1 free
+  int key;  // the character, or a body costume's BodyKey; -1 free
 };
 CacheEntry gCache[kBtlModelCache] = {};
 bool gCacheReady = false;
 v3dModel* gShadow = nullptr;  // the shadow every character copies
+v3dModel* gParts[kGameDataParts] = {};  // the accessories' models by part id, copied per wearer
 
 void ResetCache() {
   for (CacheEntry& e : gCache) e = {nullptr, -1};
@@ -115,56 +122,120 @@ EnemyRow RowOf(int type, int hero) {
 }
 
 
-// The light of the character's class: one directional light, dimmer ambient for the monsters,
-// and no direct light on the dark stages.
-v3dLight* LightOf(int chara) {
+// The light of the character's class, made afresh in the light: one directional light, dimmer
+// ambient for the monsters, and no direct light on the dark stages.
+void ClassLight(v3dLight* light, int chara) {
   static const float kDirection[4] = {75, -127, -10, 0};
   static const float kBlack[4] = {0, 0, 0, 1}, kDirect[4] = {0.8f, 0.8f, 0.8f, 1};
-  auto* light = new v3dLight(0);
-  if (!light) return nullptr;
   light->Init();
   const bool dark = BtlStageGetGimmickFamily() == kFamilyDark;
   const float ambient = dark || (chara >= 10 && chara <= 17) ? 0.3f : 0.6f;
   const float colour[4] = {ambient, ambient, ambient, 1};
   std::memcpy(light->ambient_, colour, sizeof colour);
   light->AddDirectionalLight(kDirection, dark ? kBlack : kDirect);
-  return light;
 }
 
-// The cached model of a character, loading it into the first free entry; null when it does not
-// load or the cache is full.
-v3dModel* CachedModel(int chara) {
-  if (!gCacheReady) ResetCache();
-  for (const CacheEntry& e : gCache)
-    if (e.chara == chara) return e.model;
-  for (CacheEntry& e : gCache) {
-    if (e.chara >= 0) continue;
-    vlibSetDataDir(kCharDir);
-    e.model = BtlLoadModel((std::string(BtlCharaModelName(chara)) + ".qms.psp.qmr").c_str(), BtlMotionFiles(chara));
-    if (!e.model) return nullptr;
-    e.chara = chara;
-    return e.model;
-  }
-  platform::logf("krakel: character model cache full, %d left out", chara);
+bool IsCustomHero(int chara) { return chara >= 5 && chara <= 9; }
+bool IsPart(int id) { return id > 0 && id < kGameDataParts; }
+
+// A body costume's cache key: it plays its wearer's motions, so one entry per costume and hero.
+constexpr int kBodyKeys = 1000;
+int BodyKey(int part, int chara) { return kBodyKeys + part * 32 + chara; }
+
+// The costume a custom hero wears in place of its model: a whole costume, else a body part; 0
+// none.
+int BodyPartOf(const SprObj* obj) {
+  if (!IsCustomHero(obj->type)) return 0;
+  const int whole = obj->chara.parts[2], body = obj->chara.parts[1];
+  return IsPart(whole) ? whole : IsPart(body) ? body : 0;
+}
+
+std::vector<std::string> CharaMotions(int chara) {
+  std::vector<std::string> files = BtlMotionFiles(chara);
+  for (std::string& f : files) f = kCharDir + f;
+  return files;
+}
+
+// A body costume's model from the parts' folder; it plays the hero's own motions, in the slots the
+// character control plays them from. Null (logged) when the disc lacks it.
+v3dModel* LoadCustomBodyModel(int part, int chara, CacheEntry& entry) {
+  vlibSetDataDir(kCusDir);
+  v3dModel* model = BtlLoadModel(CusPartsGetModel(part), CharaMotions(chara));
+  if (model) entry = {model, BodyKey(part, chara)};
+  return model;
+}
+
+CacheEntry* FreeEntry() {
+  for (CacheEntry& e : gCache)
+    if (e.key < 0) return &e;
   return nullptr;
+}
+
+// The cached model of a character (or of its body costume), loading it into the first free entry;
+// null when it does not load or the cache is full.
+v3dModel* CachedModel(int chara, int body) {
+  if (!gCacheReady) ResetCache();
+  const int key = body ? BodyKey(body, chara) : chara;
+  for (const CacheEntry& e : gCache)
+    if (e.key == key) return e.model;
+  CacheEntry* e = FreeEntry();
+  if (!e) {
+    platform::logf("krakel: character model cache full, %d left out", chara);
+    return nullptr;
+  }
+  if (body) return LoadCustomBodyModel(body, chara, *e);
+  vlibSetDataDir(kCharDir);
+  e->model = BtlLoadModel((std::string(BtlCharaModelName(chara)) + ".qms.psp.qmr").c_str(), BtlMotionFiles(chara));
+  if (e->model) e->key = chara;
+  return e->model;
 }
 
 void AddToWorld(v3dModel* model) {
   if (v3dWorld* world = BtlStageGetWorld(); world && model) world->AddFrame(model);
 }
 
-// The slot's model copied from the cache, lit and added to the world; false when it has no data.
-bool LoadCharaModel(int modelSlot, int chara) {
-  v3dModel* cached = CachedModel(chara);
+// The accessory of a part id, loaded once a battle; null (logged) when the disc lacks it.
+v3dModel* PartModel(int part) {
+  if (!gParts[part]) {
+    vlibSetDataDir(kCusDir);
+    gParts[part] = BtlLoadModel(CusPartsGetModel(part));
+  }
+  return gParts[part];
+}
+
+// A custom hero's head accessory (custom slot 0) hung on the node the part table names; a model
+// without that node or an accessory the disc lacks is logged and the hero plays without it.
+void HangPart(const SprObj* obj, SlotModels& s) {
+  const int part = IsCustomHero(obj->type) ? obj->chara.parts[0] : 0;
+  if (!IsPart(part)) return;
+  v3dModel* source = PartModel(part);
+  const int node = s.model->FindNode(CusPartsGetBone(part));
+  if (!source || node < 0) {
+    platform::logf("krakel: slot %d part %d not worn (%s)", obj->slot, part, source ? "no node" : "no model");
+    return;
+  }
+  s.part = new v3dModel(*source);
+  s.partNode = node;
+  if (s.light) s.part->SetLight(s.light);
+  AddToWorld(s.part);
+}
+
+// The slot's model copied from the cache (a custom hero's body costume in place of its own when
+// it wears one), lit and added to the world with its accessory; false when it has no data.
+bool LoadCharaModel(int modelSlot, const SprObj* obj) {
+  const int chara = obj->type, body = BodyPartOf(obj);
+  v3dModel* cached = CachedModel(chara, body);
+  // A costume the disc lacks leaves the hero in its own model.
+  if (!cached && body) cached = CachedModel(chara, 0);
   if (!cached) return false;
   SlotModels& s = gSlots[modelSlot];
   s.model = new v3dModel(*cached);
   s.scale = 1.0f;
   s.turn = 0.0f;
   if (!s.model || !s.model->HasContent()) return false;
-  s.light = LightOf(chara);
-  if (s.light) s.model->SetLight(s.light);
+  BtlCharaSetLight(modelSlot, chara, true);
   AddToWorld(s.model);
+  HangPart(obj, s);
   return true;
 }
 
@@ -173,6 +244,7 @@ void ReleaseSlot(int modelSlot) {
   SlotModels& s = gSlots[modelSlot];
   BtlDropModel(s.model);
   BtlDropModel(s.shadow);
+  BtlDropModel(s.part);
   if (s.light) vlibObjectRelease(s.light);
   s.light = nullptr;
 }
@@ -369,9 +441,19 @@ int BtlCharaSpawnAt(int slot, int col, int row) {
   BtlPsReset(slot);
   BtlPsApplyItem(slot, kItemFireUp);
   BtlPsApplyItem(slot, kItemBombUp);
-  BtlSetupSetChara(slot, BtlSetupGetChara(0) < 5 ? kSpawnHeroes : kSpawnCustom);
+  const bool custom = BtlSetupGetChara(0) > 4;
+  BtlSetupSetChara(slot, custom ? kSpawnCustom : kSpawnHeroes);
   BtlSetupSetKind(slot, kKindComputer);
-  return CreateAt(slot, BtlPackCell(col, row)) ? 0 : -1;
+  if (!CreateAt(slot, BtlPackCell(col, row))) {
+    // Nobody stands in the slot: the judge must not wait for an opponent that never came.
+    platform::logf("krakel: door enemy of slot %d not let out", slot);
+    BtlSetupSetKind(slot, 0);
+    BtlPsSetState(slot, kPsOut);
+    return -1;
+  }
+  // A slot taken again starts without the plan, mode and timers of the one who had it.
+  BtlNpcRestart(slot, custom ? kSpawnDelayCustom : 0);
+  return 0;
 }
 
 SprObj* BtlCharaEntry(int slot, int chara, int col, int row) {
@@ -398,7 +480,7 @@ SprObj* BtlCharaEntry(int slot, int chara, int col, int row) {
   obj->chara.enteredCell = 0;
   BtlPsSetHp(slot, HitPointsOf(chara));
   SetCustomParts(obj, slot, chara);
-  if (!LoadCharaModel(modelSlot, chara)) {
+  if (!LoadCharaModel(modelSlot, obj)) {
     // Nothing of a character without a model may stay registered for the slot.
     platform::logf("krakel: character %d of slot %d has no model", chara, slot);
     BtlCharaRelease(obj);
@@ -443,7 +525,7 @@ bool BtlCharaRebuild(SprObj* obj, int col, int row) {
     if (free < 0) return false;
     obj->modelSlot = std::int16_t(free);
   }
-  if (!LoadCharaModel(obj->modelSlot, obj->type)) return false;
+  if (!LoadCharaModel(obj->modelSlot, obj)) return false;
   if (gShadow) {
     gSlots[obj->modelSlot].shadow = new v3dModel(*gShadow);
     AddToWorld(gSlots[obj->modelSlot].shadow);
@@ -524,9 +606,55 @@ void BtlCharaReleaseModels() {
   for (CacheEntry& e : gCache)
     if (e.model) vlibObjectRelease(e.model);
   ResetCache();
+  for (v3dModel*& part : gParts)
+    if (part) vlibObjectRelease(part), part = nullptr;
   if (gShadow) vlibObjectRelease(gShadow);
   gShadow = nullptr;
   BtlBossReleaseRose();
+}
+
+void BtlCharaSetLight(int modelSlot, int chara, bool newLight) {
+  if (modelSlot < 0 || modelSlot >= kBtlModelSlots) return;
+  SlotModels& s = gSlots[modelSlot];
+  if (newLight) {
+    if (s.light) vlibObjectRelease(s.light);
+    s.light = new v3dLight(0);
+    s.chara = chara;
+    for (v3dModel* m : {s.model, s.part})
+      if (m && s.light) m->SetLight(s.light);
+  }
+  if (s.light) ClassLight(s.light, chara);
+}
+
+void BtlCharaSetLook(int modelSlot, int look) {
+  if (modelSlot < 0 || modelSlot >= kBtlModelSlots || !gSlots[modelSlot].light) return;
+  v3dLight* light = gSlots[modelSlot].light;
+  // The disease's dark preset dims the class's own light; the hit's flash replaces it.
+  static const float kDark[4] = {0.2f, 0.2f, 0.2f, 1}, kFlash[4] = {1, 1, 1, 1};
+  if (look == kBtlLookFlash) light->Init();
+  else BtlCharaSetLight(modelSlot, gSlots[modelSlot].chara, false);
+  if (look != kBtlLookOwn) light->SetPreset(look == kBtlLookDark ? kDark : kFlash);
+}
+
+const v3dLight* BtlCharaLightOf(const SprObj* obj) {
+  return obj && obj->modelSlot >= 0 && obj->modelSlot < kBtlModelSlots ? gSlots[obj->modelSlot].light : nullptr;
+}
+
+v3dModel* BtlCharaPartOf(const SprObj* obj) {
+  return obj && obj->modelSlot >= 0 && obj->modelSlot < kBtlModelSlots ? gSlots[obj->modelSlot].part : nullptr;
+}
+
+void BtlUpdateCustomParts() {
+  for (SprObj* obj = SprObjFirst(); obj; obj = SprObjNext(obj)) {
+    if (obj->kind > 10 || obj->chara.parts[0] == 0) continue;
+    SlotModels* s = obj->modelSlot >= 0 && obj->modelSlot < kBtlModelSlots ? &gSlots[obj->modelSlot] : nullptr;
+    if (!s || !s->part || !s->model) continue;
+    qmxMatrix node;
+    s->model->GetBoneWorldMatrix(s->partNode, &node);
+    vlibMatrix m{};
+    std::memcpy(m.m, &node.m[0][0], sizeof m.m);
+    s->part->SetMatrix(m);
+  }
 }
 
 void BtlCharaInstall() {
@@ -539,5 +667,6 @@ void BtlCharaInstall() {
   BtlCtrlInstall();
   BtlLoopHooks hooks = BtlGetLoopHooks();
   hooks.enemyCount = [] { return BtlStageGetEnemy(0, kEnemyCount); };
+  hooks.customPartsUpdate = BtlUpdateCustomParts;
   BtlSetLoopHooks(&hooks);
 }

@@ -5,6 +5,7 @@
 
 struct SprObj;
 namespace vlib::graphics {
+class v3dLight;
 class v3dModel;
 }
 
@@ -67,6 +68,24 @@ vlib::graphics::v3dModel* BtlCharaShadowOf(const SprObj* obj);
 void BtlCharaPlaceModel(const SprObj* obj);
 // World position of a sub-cell position: the field is centred on the origin, up is -y.
 void BtlCharaWorldOf(const SprObj* obj, float out[3]);
+
+// Gives the models of a model slot (the character's and its accessory) the light of the
+// character's class: a new light, or the slot's own made afresh in place.
+void BtlCharaSetLight(int modelSlot, int chara, bool newLight);
+// The looks a character's light gives its model and accessory: its class's own, darkened by a
+// disease, or the flash of a hit.
+constexpr int kBtlLookOwn = 0;
+constexpr int kBtlLookDark = 1;
+constexpr int kBtlLookFlash = 2;
+// Sets the look of the models of a model slot; a slot without models is left alone.
+void BtlCharaSetLook(int modelSlot, int look);
+// The light of an object's models; null without one.
+const vlib::graphics::v3dLight* BtlCharaLightOf(const SprObj* obj);
+
+// A custom hero's head accessory, hung on a node of its model; null when it wears none.
+vlib::graphics::v3dModel* BtlCharaPartOf(const SprObj* obj);
+// Once a frame: every character's accessory follows the node of its model it hangs on.
+void BtlUpdateCustomParts();
 
 // The model file stem of a character number (0..32; others read as 32).
 const char* BtlCharaModelName(int chara);

@@ -8,6 +8,7 @@
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
+#include "games/krakel/battle/btl_item.h"
 #include "games/krakel/battle/btl_motion.h"
 #include "games/krakel/battle/btl_net.h"
 #include "games/krakel/battle/btl_pad.h"
@@ -29,6 +30,8 @@ constexpr int kSeDeath = 12, kSeBossDeath = 51, kSeDefeatVoice = 18, kSeClearVoi
 constexpr int kMsgClear = 37, kMsgVersusClear = 38;
 constexpr int kCameraClear = 10;
 constexpr int kBossType = 14, kIntroBossType = 38;
+constexpr int kFamilyDark = 7;       // gimmick family of the unlit stages
+constexpr int kDiseaseDarkUpTo = 8;  // timer 2's values of the disease's dark half
 
 template <class... A>
 void Call(void (*fn)(A...), A... args) {
@@ -95,6 +98,8 @@ void Dying(SprObj* obj) {
   const int slot = obj->slot;
   FieldMapClearAttr(unsigned(obj->x >> 12), unsigned(obj->y >> 12), obj->cellBit);
   if (Versus()) Call(gHooks.dropItems, obj);
+  else if (const int part = BtlGetCustomParts(obj->type))
+    BtlItemEntry(int(obj->x >> 12), int(obj->y >> 12), kItemCustomPart, kItemEntryAppear, part);
   const bool decided = BtlIsPressureTime() || BtlGetPhase() == kPhaseJudgeWait;
   if (BtlPsGetState(slot) == kPsKilled && BtlSetupGetRevenantRule() != 0 && slot <= 4 && !decided && gHooks.revenant) {
     gHooks.revenant(obj);
@@ -264,14 +269,33 @@ void CheckHits(SprObj* obj) {
   Call(gHooks.contacts, obj);
 }
 
+// The character's own look, or the disease's dark half of its flashing cycle.
+void RestoreLook(const SprObj* obj) {
+  const bool dark = BtlPsGetDisease(obj->slot) && SprObjGetCounter(obj, 2) <= kDiseaseDarkUpTo;
+  BtlCharaSetLook(obj->modelSlot, dark ? kBtlLookDark : kBtlLookOwn);
+}
+
+// After a survived hit the character flashes every 8 counts of timer 6 (2 a frame) until it runs
+// out; the dark stages give the models their light back every frame.
+void HitBlink(SprObj* obj) {
+  if (SprObjGetCounter(obj, 6) <= 0) {
+    if (BtlStageGetGimmickFamily() == kFamilyDark) RestoreLook(obj);
+    return;
+  }
+  SprObjCountDown(obj, 6);
+  const int t = SprObjGetCounter(obj, 6);
+  if (t % 8 == 4) BtlCharaSetLook(obj->modelSlot, kBtlLookFlash);
+  else if (t % 8 == 0) RestoreLook(obj);
+}
+
 void Timers(SprObj* obj) {
   const int slot = obj->slot;
   if (BtlPsGetState(slot) == kPsInPlay) {
-    BtlPsTickDisease(slot);
+    if (BtlPsTickDisease(slot)) BtlCharaSetLook(obj->modelSlot, kBtlLookOwn);
     BtlPsTickGrace(slot);
   }
   if (SprObjGetCounter(obj, 1) < 255) SprObjSetCounter(obj, 1, SprObjGetCounter(obj, 1) + 1);
-  if (SprObjGetCounter(obj, 6) > 0) SprObjCountDown(obj, 6);
+  HitBlink(obj);
 }
 
 void CharaStep(SprObj* obj) {
@@ -286,6 +310,8 @@ void CharaStep(SprObj* obj) {
   if (BtlPsGetDisease(slot)) {
     const int t = SprObjGetCounter(obj, 2);
     SprObjSetCounter(obj, 2, t < 1 || t > 15 ? 2 : t + 2);
+    // Timer 2 runs 2..16: dark in its first half, lit in its second.
+    if (SprObjGetCounter(obj, 6) <= 0) RestoreLook(obj);
   }
   const int disease = BtlPsGetDisease(slot);
   BtlPsSetSpeed(slot, disease == 2 ? 1024 : disease == 3 ? 128 : SprObjGetSpeed(obj));

@@ -3,6 +3,7 @@
 #include "games/krakel/battle/btl_flow.h"
 
 #include "games/krakel/battle/btl_setup.h"
+#include "engine/system/vlibdebug.h"
 #include "engine/system/vlibsystem.h"
 #include "platform/kernel/log.h"
 
@@ -113,6 +114,26 @@ void BtlSetOwnSlot(int slot) { g.ownSlot = std::int8_t(slot); }
 BtlBanners& BtlGetBanners() { return g.banners; }
 int BtlGetSavedSpeed() { return g.savedSpeed; }
 void BtlSetSavedSpeed(int count) { g.savedSpeed = count; }
+
+int BtlGetCustomParts(int chara) {
+  constexpr int kFirstRival = 18, kRivals = 8, kFirstType = 5, kTypes = 10, kFirstHero = 5, kHeroes = 5;
+  // Percent by rival (rows) and game type 5..14 (columns).
+  static const std::uint8_t kChance[kRivals][kTypes] = {
+      {5, 5, 5, 5, 5, 5, 5, 5, 5, 0}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 0}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 0},
+      {5, 5, 5, 5, 5, 5, 5, 5, 5, 0}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 0}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 0},
+      {5, 5, 5, 5, 5, 5, 5, 5, 5, 0}, {5, 5, 5, 5, 5, 5, 5, 5, 5, 0}};
+  // Part value by rival (rows) and custom hero 5..9 (columns).
+  static const std::uint8_t kValue[kRivals][kHeroes] = {{1, 1, 1, 1, 1},  {2, 2, 2, 2, 2},   {3, 3, 3, 3, 3},
+                                                        {4, 4, 4, 4, 4},  {5, 5, 5, 5, 5},   {7, 9, 11, 13, 15},
+                                                        {8, 10, 12, 14, 16}, {0, 0, 0, 0, 0}};
+  const int hero = BtlSetupGetChara(0) - kFirstHero, rival = chara - kFirstRival;
+  const int type = BtlSetupGetGameType() - kFirstType;
+  if (BtlSetupGetMode() != kBtlModeStory) return 0;
+  // The introductory battle (37) lies outside the table's game types.
+  if (hero < 0 || hero >= kHeroes || rival < 0 || rival >= kRivals || type < 0 || type >= kTypes) return 0;
+  if (int(vlibRand(100)) >= kChance[rival][type]) return 0;
+  return kValue[rival][hero];
+}
 
 void BtlClearWonParts() {
   for (std::int8_t& v : g.wonParts) v = 0;

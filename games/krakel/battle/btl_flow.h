@@ -75,6 +75,10 @@ void BtlAddWonPart(int value);
 int BtlGetWonPartCount();
 int BtlGetWonPart(int index);
 
+// The custom part (kind + 1) a defeated rival drops on a custom hero's story stage, 0 for none:
+// rivals 18..25 drop one in twenty times on the story stages 5..13, never on the boss stage.
+int BtlGetCustomParts(int chara);
+
 // The limit the setup record asks for (the challenge keeps its carried clock, except the first
 // battle of the character challenge).
 void SetBattleTime();

@@ -170,17 +170,6 @@ bool FadeIn() {
   return true;
 }
 
-// The effect stands where the camera is, turned with it: the model's own offset puts it in view.
-void FaceCamera(v3dModel* model) {
-  v3dCamera* camera = Camera();
-  if (!model || !camera || !camera->GetViewMatrix()) return;
-  qmxMatrix inverse;
-  qmxMatrixInverse(&inverse, camera->GetViewMatrix());
-  vlibMatrix m{};
-  std::memcpy(m.m, &inverse.m[0][0], sizeof m.m);
-  model->SetMatrix(m);
-}
-
 // The start effect's model out of the world and released.
 void DropEffect(v3dModel* model) {
   if (!model) return;
@@ -201,7 +190,7 @@ bool StartEffect(v3dModel* model) {
   if (model) {
     if (model->Control()) model->Control()->Play(0, 0, 0.0f);
     if (world) world->AddFrame(model);
-    FaceCamera(model);
+    BtlFaceCamera(model);
   }
   BtlPlaySe(kSeStart);
   const BtlCamValues& at = BtlCameraGet().now;
@@ -213,7 +202,7 @@ bool StartEffect(v3dModel* model) {
       BtlCameraComeBack();
     } else {
       BtlCameraUpdate(0);
-      FaceCamera(model);
+      BtlFaceCamera(model);
     }
     BtlHudUpdate();
     BtlHudDraw();
@@ -335,6 +324,16 @@ int btl_CameraMotion() {
   v3dModel* effect = LoadStartEffect();
   if (!FadeIn() || HandShake() != 0) return Abandon(effect);
   return StartEffect(effect) ? 0 : Abandon(nullptr);
+}
+
+void BtlFaceCamera(v3dModel* model) {
+  v3dCamera* camera = Camera();
+  if (!model || !camera || !camera->GetViewMatrix()) return;
+  qmxMatrix inverse;
+  qmxMatrixInverse(&inverse, camera->GetViewMatrix());
+  vlibMatrix m{};
+  std::memcpy(m.m, &inverse.m[0][0], sizeof m.m);
+  model->SetMatrix(m);
 }
 
 void BtlIntroInstall() {

@@ -2,6 +2,10 @@
 // the cut to the play view and the start effect.
 #pragma once
 
+namespace vlib::graphics {
+class v3dModel;
+}
+
 // A game type's camera flight over the stage and its length in frames (30/s).
 struct BtlIntroMotion {
   const char* file;
@@ -31,6 +35,9 @@ int BtlTitlePlatesAt(int type, int mode, int frame, BtlTitlePlate out[kBtlTitleP
 
 // Plays the intro; 0, or -1 when the battle must end.
 int btl_CameraMotion();
+// Puts an effect model where the camera is, turned with it (the inverse of its view): the model's
+// own offset stands it in front of the view.
+void BtlFaceCamera(vlib::graphics::v3dModel* model);
 // Installs the intro into the battle loop.
 void BtlIntroInstall();
 // Whether battles play the intro (the default) or cut straight to the play view, for the

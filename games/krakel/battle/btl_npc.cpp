@@ -7,6 +7,7 @@ const BtlNpcHooks kIdle = {
     [](int) -> std::uint16_t { return 0; },
     [](int, int) {},
     [](int, int) {},
+    [](int, int) {},
 };
 
 BtlNpcHooks gHooks = kIdle;
@@ -19,10 +20,12 @@ void BtlNpcSetHooks(const BtlNpcHooks* hooks) {
   if (!gHooks.getPad) gHooks.getPad = kIdle.getPad;
   if (!gHooks.setParam) gHooks.setParam = kIdle.setParam;
   if (!gHooks.notifyPb) gHooks.notifyPb = kIdle.notifyPb;
+  if (!gHooks.restart) gHooks.restart = kIdle.restart;
 }
 std::uint16_t BtlNpcGetPad(int slot) { return gHooks.getPad(slot); }
 void BtlNpcSetParam(int slot, int disease) { gHooks.setParam(slot, disease); }
 void BtlNpcNotifyPb(int col, int row) { gHooks.notifyPb(col, row); }
+void BtlNpcRestart(int slot, int startDelay) { gHooks.restart(slot, startDelay); }
 void BtlNpcSetActHook(void (*notifyAct)(int slot, int act)) { gNotifyAct = notifyAct; }
 void BtlNpcNotifyAct(int slot, int act) {
   if (gNotifyAct) gNotifyAct(slot, act);

@@ -10,6 +10,9 @@ struct BtlNpcHooks {
   void (*setParam)(int slot, int disease);  // the slot's disease changed or it took an item
   // The pressure blocks threaten a new line: a column (col, 0) or a row (0, row), in cells.
   void (*notifyPb)(int col, int row);
+  // A character let into the battle afterwards takes the slot: its computer player starts afresh
+  // and waits `startDelay` frames before it moves.
+  void (*restart)(int slot, int startDelay);
 };
 
 // Installs the computer players' hooks; null restores the defaults.
@@ -20,4 +23,5 @@ void BtlNpcSetActHook(void (*notifyAct)(int slot, int act));
 std::uint16_t BtlNpcGetPad(int slot);
 void BtlNpcSetParam(int slot, int disease);
 void BtlNpcNotifyPb(int col, int row);
+void BtlNpcRestart(int slot, int startDelay);  // frames
 void BtlNpcNotifyAct(int slot, int act);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/system/vxheap.h"
+#include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_npc.h"
 #include "games/krakel/battle/btl_setup.h"
 
@@ -320,10 +321,12 @@ int BtlPsClearTouching(int a, int b) {
   return was;
 }
 
-void BtlPsSetDisease(int slot, int kind, int /*modelSlot*/) {
+void BtlPsSetDisease(int slot, int kind, int modelSlot) {
   if (!Ps(slot)) return;
   const int frames = kind == 0 ? Ps(slot)->diseaseTime : BtlSetupGetDiseaseRule() ? kPsDiseaseFrames : -1;
   SetDiseaseOf(slot, kind, frames);
+  // A disease darkens the character; a cure gives it its own light back.
+  BtlCharaSetLook(modelSlot, kind ? kBtlLookDark : kBtlLookOwn);
 }
 
 int BtlPsTickDisease(int slot) {
@@ -334,8 +337,11 @@ int BtlPsTickDisease(int slot) {
   return 1;
 }
 
-void BtlPsCopyDisease(int from, int to, int /*modelSlot*/) {
-  if (Ps(from) && Ps(to)) SetDiseaseOf(to, Ps(from)->disease, Ps(from)->diseaseTime);
+void BtlPsCopyDisease(int from, int to, int modelSlot) {
+  if (!Ps(from) || !Ps(to)) return;
+  SetDiseaseOf(to, Ps(from)->disease, Ps(from)->diseaseTime);
+  // The catch shows as the diseased darkening of the catcher.
+  if (Ps(to)->disease) BtlCharaSetLook(modelSlot, kBtlLookDark);
 }
 
 void BtlPsMoveDisease(int from, int to) {

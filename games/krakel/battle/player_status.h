@@ -128,7 +128,8 @@ int BtlPsTouching(int a, int b);
 int BtlPsSetTouching(int a, int b);
 int BtlPsClearTouching(int a, int b);
 
-// Diseases. The model slot's light darkening is left to the character's model code.
+// Diseases. Giving one (or passing it on by a copy) darkens the models of the model slot, a cure
+// lights them as before.
 void BtlPsSetDisease(int slot, int kind, int modelSlot);
 int BtlPsTickDisease(int slot);
 void BtlPsCopyDisease(int from, int to, int modelSlot);

@@ -353,7 +353,10 @@ void NpcNotifyPb(int x, int y) {
 }
 
 void BtlNpcInstall() {
-  static const BtlNpcHooks hooks{NpcGetPad, NpcSetParam, NpcNotifyPb};
+  static const BtlNpcHooks hooks{NpcGetPad, NpcSetParam, NpcNotifyPb, [](int slot, int startDelay) {
+                                   BtlNpcInit(slot);
+                                   BtlNpcSetLevel(slot, startDelay);
+                                 }};
   BtlNpcSetHooks(&hooks);
   BtlNpcSetActHook(NpcNotifyAct);
   BtlLoopHooks loop = BtlGetLoopHooks();
