@@ -1,4 +1,4 @@
-// The versus screens' pieces: each character in its colour and named (the heroes in a gold frame
+// The versus screens' pieces: the rule screen's captions and values, each character in its colour and named (the heroes in a gold frame
 // under "HERO"), plates and buttons blue-grey plain and orange lit with their words, the frames'
 // pieces with their borders on the sides that face out, so that mirrored and stretched copies
 // join into one frame.
@@ -63,6 +63,35 @@ void Character(Canvas& c, const SheetPiece& p, int chara, bool small) {
   c.TextCentred(p.x, p.y + (hero ? 20 : 0), p.w, hero ? 32 : p.h, 12, kWhite, kCharaNames[base]);
 }
 
+// The rule screen's pictures: the rows' captions and the values' digits, switches and marks, plain
+// in white, lit in warm yellow on an orange ground, so that the row under the cursor stands out.
+void RulePieces(Canvas& c) {
+  const char* const captions[7] = {"勝利数", "制限時間", "スタート位置チェンジ", "プレッシャーブロック", "復活",
+                                   "アンティー", "通信バトルをやめる"};
+  const std::uint32_t text[2] = {kWhite, Rgba(255, 235, 110)}, ground[2] = {Rgba(0, 0, 0, 0), Rgba(200, 100, 20)};
+  const auto picture = [&](const SheetPiece& p, bool lit, const std::string& word, bool left,
+                           std::uint32_t ink = 0) {
+    FillPiece(c, p, ground[lit]);
+    if (left) c.Text(p.x + 2, p.y + 1, p.h - 2, ink != 0 ? ink : text[lit], word, p.w - 4);
+    else c.TextCentred(p.x, p.y, p.w, p.h, p.h - 2, ink != 0 ? ink : text[lit], word);
+    Bleed(c, p);
+  };
+  for (bool lit : {false, true}) {
+    for (int row = 0; row < 7; ++row) picture(RuleCaptionPiece(row, lit), lit, captions[row], true);
+    for (int glyph = 0; glyph <= kRuleColon; ++glyph)
+      picture(RuleGlyphPiece(glyph, lit), lit, glyph == kRuleColon ? ":" : std::to_string(glyph), false);
+    // A switch tells on from off by its colour too: on green, off grey.
+    picture(RuleSwitchPiece(true, lit), lit, "ON", false, Rgba(110, 240, 110));
+    picture(RuleSwitchPiece(false, lit), lit, "OFF", false, Rgba(175, 175, 175));
+    picture(RuleNoLimitPiece(lit), lit, "∞", false);
+    picture(RuleNoWagerPiece(lit), lit, "なし", false);
+    const SheetPiece gem = RuleWagerPiece(lit);
+    FillPiece(c, gem, ground[lit]);
+    c.TextCentred(gem.x, gem.y, gem.w, gem.h, gem.h, lit ? Rgba(120, 255, 230) : Rgba(90, 200, 255), "◆");
+    Bleed(c, gem);
+  }
+}
+
 Bytes LineupSheet() {
   Canvas c(kLineupSheetWidth, kLineupSheetHeight, Rgba(0, 0, 0, 0));
   for (int chara = 0; chara < 10; ++chara) Character(c, LineupPanelPiece(chara), chara, false);
@@ -86,6 +115,7 @@ Bytes LineupSheet() {
                true, true, true, true);
       c.TextCentred(p.x, p.y, p.w, p.h, 20, kWhite, words[button]);
     }
+  RulePieces(c);
   return c.Gim();
 }
 
