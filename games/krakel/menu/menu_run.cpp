@@ -167,7 +167,7 @@ void VsRuleMain(kra_menu& menu) {
 void VsLineupMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuChaVs screen;
-  screen.Init(menu.world);
+  screen.Init(menu.world, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { ChaVsDecide(menu, screen); });
 }
 void CustomMain(kra_menu& menu) {
