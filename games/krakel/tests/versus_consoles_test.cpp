@@ -24,6 +24,7 @@
 #include "games/krakel/tests/window_probe.h"
 #include "platform/net/tests/console_process.h"
 #include "tools/contact_sheet/contact_sheet.h"
+#include "tools/headless/wav_peak.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -439,4 +440,25 @@ TEST_F(Consoles, VersusScreensShowTheirPictures) {
     fs::copy_file(png, folder / png.filename());
   }
   EXPECT_TRUE(tools::contact_sheet::WriteModuleSheet("krakel-versus", folder.string()));
+}
+
+// The versus result plays the menus' versus tune: two consoles go straight into a series from the
+// formed room (fresh blocks: stage 0, both red, decided by its first battle) and stand still until
+// the time limit's pressure blocks end the battle; the host's recording holds the tune's top note
+// (its root's octave, 440 Hz, a note no battle tune holds) while the result is shown.
+TEST_F(Consoles, VersusResultPlaysTheVersusTune) {
+  const std::string wav = (dir_ / "host.wav").string();
+  const auto logs = RunWith({"", ""}, 18, 0, 5400, 0, {}, {{"--audio-out", wav}, {}});
+  ASSERT_EQ(logs.size(), 2u);
+  ASSERT_NE(logs[0].find("krakel: result battle 0 winner"), std::string::npos) << logs[0];
+  // The loudest 440 Hz over the battle and its end, then over the result (from vertical blank
+  // 4800 on, once the battle's judge has passed).
+  const auto loudest = [&](int from, int to) {
+    int most = 0;
+    for (int v = from; v < to; v += 4) most = std::max(most, headless::ToneAfter(wav, v, 440.0));
+    return most;
+  };
+  const int battle = loudest(0, 4800), result = loudest(4800, 5400);
+  EXPECT_LT(battle, 400) << "no battle tune holds the note";
+  EXPECT_GT(result, 800) << "the versus tune over the result (the battle's loudest " << battle << ")";
 }
