@@ -1,5 +1,5 @@
-// The versus screens' pieces: the rule screen's captions and values, each character in its colour and named (the heroes in a gold frame
-// under "HERO"), plates and buttons blue-grey plain and orange lit with their words, the frames'
+// The versus screens' pieces: the rule screen's captions and values, each character in its colour
+// and named (the heroes in a gold frame under "ヒーロー"), plates and buttons blue-grey plain and orange lit with their words, the frames'
 // pieces with their borders on the sides that face out, so that mirrored and stretched copies
 // join into one frame.
 #include "games/krakel/data/krakel_versus_pictures.h"
@@ -21,8 +21,8 @@ const std::uint32_t kWhite = Rgba(255, 255, 255), kGold = Rgba(230, 204, 77);
 // By base id: red, blue, yellow, green, pink.
 const std::uint32_t kCharaColours[5] = {Rgba(220, 50, 50), Rgba(50, 100, 240), Rgba(240, 210, 50), Rgba(50, 200, 80),
                                         Rgba(240, 130, 190)};
-const char* const kCharaNames[5] = {"RED", "BLUE", "YELLOW", "GREEN", "PINK"};
-const char* const kCharaLetters[5] = {"R", "B", "Y", "G", "P"};
+const char* const kCharaNames[5] = {"レッド", "ブルー", "イエロー", "グリーン", "ピンク"};
+const char* const kCharaLetters[5] = {"赤", "青", "黄", "緑", "桃"};
 
 
 // A piece's fill with a border `edge` texels wide on the sides named (left, top, right, bottom).
@@ -56,10 +56,10 @@ void Character(Canvas& c, const SheetPiece& p, int chara, bool small) {
   c.Outline(p.x, p.y, p.w, p.h, 1, kWhite);
   if (hero) c.Outline(p.x + 1, p.y + 1, p.w - 2, p.h - 2, small ? 2 : 4, kGold);
   if (small) {
-    c.TextCentred(p.x, p.y, p.w, p.h, 16, kWhite, std::string(hero ? "H" : "") + kCharaLetters[base]);
+    c.TextCentred(p.x, p.y, p.w, p.h, 16, kWhite, kCharaLetters[base]);
     return;
   }
-  if (hero) c.TextCentred(p.x, p.y + 6, p.w, 14, 11, kWhite, "HERO");
+  if (hero) c.TextCentred(p.x, p.y + 6, p.w, 14, 11, kWhite, "ヒーロー");
   c.TextCentred(p.x, p.y + (hero ? 20 : 0), p.w, hero ? 32 : p.h, 12, kWhite, kCharaNames[base]);
 }
 
@@ -107,7 +107,7 @@ Bytes LineupSheet() {
     FillPiece(c, p, Rgba(30, 30, 50));
     c.TextCentred(p.x, p.y, p.w, p.h, 14, kWhite, std::to_string(k + 1));
   }
-  const char* const words[2] = {"OK", "EXIT"};
+  const char* const words[2] = {"決定", "やめる"};
   for (int button = 0; button < 2; ++button)
     for (bool lit : {false, true}) {
       const SheetPiece p = LineupButtonPiece(button, lit);
