@@ -448,9 +448,26 @@ TEST_F(Consoles, VersusScreensShowTheirPictures) {
 // (its root's octave, 440 Hz, a note no battle tune holds) while the result is shown.
 TEST_F(Consoles, VersusResultPlaysTheVersusTune) {
   const std::string wav = (dir_ / "host.wav").string();
-  const auto logs = RunWith({"", ""}, 18, 0, 5400, 0, {}, {{"--audio-out", wav}, {}});
+  const fs::path folder = fs::current_path() / "versus_result_shots";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string hostShot = (folder / "result_host.png").string(), guestShot = (folder / "result_client.png").string();
+  const auto logs = RunWith({"", ""}, 18, 0, 5400, 0, {},
+                            {{"--audio-out", wav, "--screenshot", "5300:" + hostShot}, {"--screenshot", "5300:" + guestShot}});
   ASSERT_EQ(logs.size(), 2u);
   ASSERT_NE(logs[0].find("krakel: result battle 0 winner"), std::string::npos) << logs[0];
+  EXPECT_TRUE(tools::contact_sheet::WriteModuleSheet("krakel-versus-result", folder.string()));
+  // The winner's row holds its cup beside the icons, the other row none, on both consoles.
+  const int winner = logs[0].find("krakel: result battle 0 winner 1") != std::string::npos ? 1 : 0;
+  for (const std::string& png : {hostShot, guestShot}) {
+    const headless::Image shot = headless::ReadPng(png);
+    const auto gold = [&](int row) {
+      return headless::Count(shot, 368, 56 + 40 * row, 400, 92 + 40 * row,
+                             [](const unsigned char* p) { return p[0] > 200 && p[1] > 175 && p[2] < 90; });
+    };
+    EXPECT_GT(gold(winner), 40) << png;
+    EXPECT_EQ(gold(1 - winner), 0) << png;
+  }
   // The loudest 440 Hz over the battle and its end, then over the result (from vertical blank
   // 4800 on, once the battle's judge has passed).
   const auto loudest = [&](int from, int to) {
