@@ -4,6 +4,7 @@
 // wait for the ready bytes, the bytes the screen publishes and where its end leads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -259,6 +260,16 @@ TEST_F(VsRule, RuleRowsWrapAndTheWagerStays) {
   EXPECT_EQ(s_.m_RuleCursor, 0);
   Tap(kUp);
   EXPECT_EQ(s_.m_RuleCursor, 6);
+  // On the quit row left and right only sound: no rule changes.
+  int before[kVsRuleRows - 1] = {};
+  std::copy(s_.m_RuleSetting, s_.m_RuleSetting + kVsRuleRows - 1, before);
+  for (std::uint32_t key : {kLeft, kRight, kRight}) {
+    s_.m_Sound = 0;
+    Frame(key, key);
+    EXPECT_EQ(s_.m_Sound, 3);
+    Frame(0, 0);
+  }
+  for (int r = 0; r < kVsRuleRows - 1; ++r) EXPECT_EQ(s_.m_RuleSetting[r], before[r]) << "row " << r;
 }
 
 TEST_F(VsRule, ConfirmDecidesOrQuitsAndTheExitWaitsForTheReadyBytes) {
