@@ -20,7 +20,7 @@ struct CutsceneServices {
   bool (*moviePlaying)();
   void (*movieStop)();  // asks a playing movie to end; nothing otherwise
   void (*save)(vlib::graphics::v3dWorld* world);  // the game data's save with its dialogs
-  void (*movieRelease)();  // lets a kept last picture go, so that the next movie keeps none
+  void (*movieRelease)() = nullptr;  // lets a kept last picture go, so that the next movie keeps none
 };
 extern CutsceneServices gCutsceneServices;
 CutsceneServices CutsceneEngineServices();
