@@ -1,5 +1,5 @@
-// The action game's cutscene screens run by the menu system: the boot credit, and the opening and
-// ending movies. Each screen is stepped once a frame by the menu's run loop (Update with the pad's
+// The action game's cutscene screens run by the menu system: the boot credit, the opening movie
+// and the ending with its staff roll and closing movie. Each screen is stepped once a frame by the menu's run loop (Update with the pad's
 // held and pressed bits and the vertical blanks since the last frame, then Render) until m_Done.
 // The movie player and the save are reached through CutsceneServices so that tests can step the
 // screens without a movie.
@@ -20,6 +20,7 @@ struct CutsceneServices {
   bool (*moviePlaying)();
   void (*movieStop)();  // asks a playing movie to end; nothing otherwise
   void (*save)(vlib::graphics::v3dWorld* world);  // the game data's save with its dialogs
+  void (*movieRelease)() = nullptr;  // lets a kept last picture go, so that the next movie keeps none
 };
 extern CutsceneServices gCutsceneServices;
 CutsceneServices CutsceneEngineServices();
@@ -68,15 +69,13 @@ class kra_menuCredit {
   const std::int32_t* m_TextureIds = nullptr;
 };
 
-// A full-screen movie that circle ends early, though not in its first 60 frames; cross does
-// nothing. The opening ends when the movie has stopped; the ending keeps the movie's last picture
-// and saves the game data over it, once, before it ends.
-class kra_menuMovie {
+// The opening movie, full screen; circle ends it early, though not in its first 60 frames; cross
+// does nothing. The screen ends once the movie has stopped.
+class kra_menuOpen {
  public:
-  enum State { kStart, kPlaying, kFinished, kSave };
+  enum State { kStart, kPlaying, kFinished };
   static constexpr int kPadWait = 60;  // frames before circle is read
 
-  explicit kra_menuMovie(bool ending) : m_Ending(ending) {}
   void SetOwner(const std::int32_t*) {}
   void Init(vlib::graphics::v3dWorld* world);
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
@@ -88,6 +87,45 @@ class kra_menuMovie {
   int m_Done = 0;
 
  private:
-  bool m_Ending;
   vlib::graphics::v3dWorld* m_World = nullptr;
+};
+
+// The staff roll: 39 lines in four sections (programming, design, sound, producer), each a
+// heading, two blank lines and its names one blank line apart, three blank lines between sections;
+// a blank line is one full-width space. Line `n` (UTF-8) past either end is blank.
+constexpr int kStaffRollLines = 39;
+const char* StaffRollLine(int n);
+
+// The ending: its movie, which circle ends early (though not in its first 60 frames), with the
+// last picture kept; over that picture the staff roll rises to the ending's music, half a pixel a
+// vertical blank, on a shade that keeps the names legible; after the last line the closing movie plays, and once it has ended the game
+// data is saved, once.
+class kra_menuEnd {
+ public:
+  enum State { kStart, kMovie, kStaffRoll, kSave };
+  static constexpr int kPadWait = 60;       // frames before circle is read
+  static constexpr int kRollShown = 16;     // lines written a frame
+  static constexpr int kRollSpeed = 256;    // 1/512 pixel a vertical blank
+  static constexpr int kLinePitch = 18;     // pixels
+  static constexpr int kMusic = 13;         // the ending's menu music bank
+
+  void SetOwner(const std::int32_t*) {}
+  void Init(vlib::graphics::v3dWorld* world);
+  void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
+  // The visible part of the roll, which lies below the screen until the roll moves.
+  void Render();
+  void Term();
+  // The y (pixels) of the first line written, roll line m_FirstLine.
+  float FirstLineY() const { return 288.0f - float(m_RollPos) / 512.0f + float(kLinePitch); }
+
+  int m_State = kStart;
+  int m_Wait = 0;       // frames left before the pad is read
+  int m_RollPos = 0;    // 1/512 pixel
+  int m_FirstLine = 0;  // the first roll line written
+  int m_Done = 0;
+
+ private:
+  void RollStep(int elapsed);
+  vlib::graphics::v3dWorld* m_World = nullptr;
+  vlib::graphics::v2dBase* m_Layer = nullptr;  // the roll's shade over the kept picture
 };

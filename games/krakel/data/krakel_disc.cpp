@@ -18,6 +18,7 @@
 #include "games/krakel/data/krakel_custom_data.h"
 #include "games/krakel/data/krakel_cutscene_data.h"
 #include "games/krakel/data/krakel_direct_data.h"
+#include "games/krakel/data/krakel_ending_movie.h"
 #include "games/krakel/data/krakel_gimmick_data.h"
 #include "games/krakel/data/krakel_menu_data.h"
 #include "games/krakel/data/krakel_pb_data.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const ArchiveTable& archive : Archives()) ok &= WriteArchive(std::filesystem::path(argv[2]) / archive.name, archive);
   ok &= WriteLoose(argv[2], krakel::data::CutsceneMovies());
+  ok &= WriteLoose(argv[2], krakel::data::EndingMovies());
   const std::filesystem::path datasrc = argv[3];
   ok &= WriteLoose(datasrc / "sound", LooseBanks());
   ok &= WriteLoose(datasrc / "map", krakel::data::MapModels());

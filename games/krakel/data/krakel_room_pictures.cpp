@@ -44,15 +44,15 @@ void PlatePieces(Canvas& c) {
     SheetPiece cells[9];
     for (int cell = 0; cell < 9; ++cell) cells[cell] = RoomCellFrame(lit, cell);
     NineCellFrame(c, cells, fill[lit], rim[lit], 3);
-    const char* const icons[2] = {"VS", "BET"};
+    const char* const icons[2] = {"対戦", "賭"};
     for (int rule = 0; rule < 2; ++rule) {
       const SheetPiece p = RoomRuleIcon(rule, lit);
       FillPiece(c, p, lit ? Rgba(120, 40, 10) : Rgba(50, 40, 90));
       Word(c, p, lit ? Rgba(255, 230, 120) : kWhite, icons[rule]);
     }
   }
-  Word(c, kRoomRuleWordLit[0], Rgba(90, 30, 0), "NORMAL BATTLE");
-  Word(c, kRoomRuleWordLit[1], Rgba(90, 30, 0), "ANTE");
+  Word(c, kRoomRuleWordLit[0], Rgba(90, 30, 0), "通常バトル");
+  Word(c, kRoomRuleWordLit[1], Rgba(90, 30, 0), "アンティー");
 }
 
 Bytes RoomParts() {
@@ -60,7 +60,7 @@ Bytes RoomParts() {
   PlatePieces(c);
   for (int lit = 0; lit < 2; ++lit)
     for (const SheetPiece& p : kRoomButton[lit]) FillPiece(c, p, lit ? kLit : kPlain);
-  const char* const labels[kRoomLabels] = {"NORMAL BATTLE", "ANTE", "OK", "BACK", "START", "LEAVE"};
+  const char* const labels[kRoomLabels] = {"通常バトル", "アンティー", "決定", "戻る", "開始", "退室"};
   for (int i = 0; i < kRoomLabels; ++i) Word(c, kRoomLabelPiece[i], kWhite, labels[i]);
   const std::uint32_t marks[3] = {Rgba(255, 230, 60), Rgba(150, 120, 60), Rgba(60, 50, 70)};
   for (int image = 0; image < 3; ++image) {
@@ -68,7 +68,7 @@ Bytes RoomParts() {
     c.Fill(p.x + 2, p.y + 2, p.w - 4, p.h - 4, marks[image]);
   }
   FillPiece(c, kRoomHostBadge, Rgba(255, 215, 50));
-  Word(c, kRoomHostBadge, Rgba(80, 40, 0), "HOST");
+  Word(c, kRoomHostBadge, Rgba(80, 40, 0), "ホスト");
   for (int cell = 0; cell < 5; ++cell) {
     FillPiece(c, RoomCellNumber(cell), Rgba(40, 40, 70));
     Word(c, RoomCellNumber(cell), kWhite, std::to_string(cell + 1).c_str());

@@ -25,7 +25,7 @@ constexpr float kBoardZ = 300.0f;  // world units beyond the origin: 400 from th
 Bytes PanelPicture(const char* label, std::uint32_t colour) {
   Canvas c(128, 128, colour);
   c.Outline(0, 0, 128, 128, 4, Rgba(255, 255, 255));
-  c.TextCentred(0, 0, 128, 128, 28, Rgba(255, 255, 255), label);
+  c.TextCentred(0, 0, 128, 128, tools::pictures::FittingSize(label, 116, 28), Rgba(255, 255, 255), label);
   return c.Gim();
 }
 
@@ -139,12 +139,12 @@ Bytes ArrowMotion(float x, float outwards) {
 // screens' random stage) a question mark.
 Bytes PlatePicture(int n) {
   const std::uint32_t colour = n == 0 ? Rgba(80, 80, 90) : Rgba(40 + 53 * n % 180, 70 + 37 * n % 150, 200 - 29 * n % 150);
-  return PanelPicture(n == 0 ? "？" : ("STAGE " + std::to_string(n)).c_str(), colour);
+  return PanelPicture(n == 0 ? "？" : ("ステージ" + std::to_string(n)).c_str(), colour);
 }
 Bytes TitlePicture(int n) {
   Canvas c(128, 32, Rgba(30, 30, 60));
   c.Outline(0, 0, 128, 32, 2, Rgba(255, 220, 80));
-  c.TextCentred(0, 0, 128, 32, 16, Rgba(255, 220, 80), n == 0 ? "？？？" : "STAGE " + std::to_string(n));
+  c.TextCentred(0, 0, 128, 32, 16, Rgba(255, 220, 80), n == 0 ? "？？？" : "ステージ" + std::to_string(n));
   return c.Gim();
 }
 

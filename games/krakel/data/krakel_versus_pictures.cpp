@@ -1,5 +1,5 @@
-// The versus screens' pieces: each character in its colour and named (the heroes in a gold frame
-// under "HERO"), plates and buttons blue-grey plain and orange lit with their words, the frames'
+// The versus screens' pieces: the rule screen's captions and values, each character in its colour
+// and named (the heroes in a gold frame under "ヒーロー"), plates and buttons blue-grey plain and orange lit with their words, the frames'
 // pieces with their borders on the sides that face out, so that mirrored and stretched copies
 // join into one frame.
 #include "games/krakel/data/krakel_versus_pictures.h"
@@ -21,8 +21,8 @@ const std::uint32_t kWhite = Rgba(255, 255, 255), kGold = Rgba(230, 204, 77);
 // By base id: red, blue, yellow, green, pink.
 const std::uint32_t kCharaColours[5] = {Rgba(220, 50, 50), Rgba(50, 100, 240), Rgba(240, 210, 50), Rgba(50, 200, 80),
                                         Rgba(240, 130, 190)};
-const char* const kCharaNames[5] = {"RED", "BLUE", "YELLOW", "GREEN", "PINK"};
-const char* const kCharaLetters[5] = {"R", "B", "Y", "G", "P"};
+const char* const kCharaNames[5] = {"レッド", "ブルー", "イエロー", "グリーン", "ピンク"};
+const char* const kCharaLetters[5] = {"赤", "青", "黄", "緑", "桃"};
 
 
 // A piece's fill with a border `edge` texels wide on the sides named (left, top, right, bottom).
@@ -56,11 +56,40 @@ void Character(Canvas& c, const SheetPiece& p, int chara, bool small) {
   c.Outline(p.x, p.y, p.w, p.h, 1, kWhite);
   if (hero) c.Outline(p.x + 1, p.y + 1, p.w - 2, p.h - 2, small ? 2 : 4, kGold);
   if (small) {
-    c.TextCentred(p.x, p.y, p.w, p.h, 16, kWhite, std::string(hero ? "H" : "") + kCharaLetters[base]);
+    c.TextCentred(p.x, p.y, p.w, p.h, 16, kWhite, kCharaLetters[base]);
     return;
   }
-  if (hero) c.TextCentred(p.x, p.y + 6, p.w, 14, 11, kWhite, "HERO");
+  if (hero) c.TextCentred(p.x, p.y + 6, p.w, 14, 11, kWhite, "ヒーロー");
   c.TextCentred(p.x, p.y + (hero ? 20 : 0), p.w, hero ? 32 : p.h, 12, kWhite, kCharaNames[base]);
+}
+
+// The rule screen's pictures: the rows' captions and the values' digits, switches and marks, plain
+// in white, lit in warm yellow on an orange ground, so that the row under the cursor stands out.
+void RulePieces(Canvas& c) {
+  const char* const captions[7] = {"勝利数", "制限時間", "スタート位置チェンジ", "プレッシャーブロック", "復活",
+                                   "アンティー", "通信バトルをやめる"};
+  const std::uint32_t text[2] = {kWhite, Rgba(255, 235, 110)}, ground[2] = {Rgba(0, 0, 0, 0), Rgba(200, 100, 20)};
+  const auto picture = [&](const SheetPiece& p, bool lit, const std::string& word, bool left,
+                           std::uint32_t ink = 0) {
+    FillPiece(c, p, ground[lit]);
+    if (left) c.Text(p.x + 2, p.y + 1, p.h - 2, ink != 0 ? ink : text[lit], word, p.w - 4);
+    else c.TextCentred(p.x, p.y, p.w, p.h, p.h - 2, ink != 0 ? ink : text[lit], word);
+    Bleed(c, p);
+  };
+  for (bool lit : {false, true}) {
+    for (int row = 0; row < 7; ++row) picture(RuleCaptionPiece(row, lit), lit, captions[row], true);
+    for (int glyph = 0; glyph <= kRuleColon; ++glyph)
+      picture(RuleGlyphPiece(glyph, lit), lit, glyph == kRuleColon ? ":" : std::to_string(glyph), false);
+    // A switch tells on from off by its colour too: on green, off grey.
+    picture(RuleSwitchPiece(true, lit), lit, "ON", false, Rgba(110, 240, 110));
+    picture(RuleSwitchPiece(false, lit), lit, "OFF", false, Rgba(175, 175, 175));
+    picture(RuleNoLimitPiece(lit), lit, "∞", false);
+    picture(RuleNoWagerPiece(lit), lit, "なし", false);
+    const SheetPiece gem = RuleWagerPiece(lit);
+    FillPiece(c, gem, ground[lit]);
+    c.TextCentred(gem.x, gem.y, gem.w, gem.h, gem.h, lit ? Rgba(120, 255, 230) : Rgba(90, 200, 255), "◆");
+    Bleed(c, gem);
+  }
 }
 
 Bytes LineupSheet() {
@@ -78,7 +107,7 @@ Bytes LineupSheet() {
     FillPiece(c, p, Rgba(30, 30, 50));
     c.TextCentred(p.x, p.y, p.w, p.h, 14, kWhite, std::to_string(k + 1));
   }
-  const char* const words[2] = {"OK", "EXIT"};
+  const char* const words[2] = {"決定", "やめる"};
   for (int button = 0; button < 2; ++button)
     for (bool lit : {false, true}) {
       const SheetPiece p = LineupButtonPiece(button, lit);
@@ -86,6 +115,7 @@ Bytes LineupSheet() {
                true, true, true, true);
       c.TextCentred(p.x, p.y, p.w, p.h, 20, kWhite, words[button]);
     }
+  RulePieces(c);
   return c.Gim();
 }
 

@@ -47,6 +47,10 @@ constexpr float kChaGlowSize = 100.0f;  // world units across a lamp's glow
 // and key light) and a warm light at each lamp's position `lamps` (world units), whose reach
 // grows with its strength.
 void ChaLightLamps(vlib::graphics::v3dLight& light, const float lamps[3][3]);
+// The character selects' ten light sets, new: light 3 the backdrop's, 5 the white one, 7 the
+// black silhouette light.
+constexpr int kChaLightSets = 10, kChaBackdropLight = 3;
+void ChaLightSetsCreate(vlib::graphics::v3dLight* (&lights)[kChaLightSets]);
 
 class kra_menuCha {
  public:

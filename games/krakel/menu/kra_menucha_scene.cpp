@@ -122,11 +122,15 @@ void ChaLightLamps(vlib::graphics::v3dLight& light, const float lamps[3][3]) {
   }
 }
 
-void kra_menuCha::MakeLights() {
-  for (int i = 0; i < 10; ++i) {
-    m_Light[i] = new vlib::graphics::v3dLight(0);
-    Preset(*m_Light[i], kAmbient[i], kKeyLight[i]);
+void ChaLightSetsCreate(vlib::graphics::v3dLight* (&lights)[kChaLightSets]) {
+  for (int i = 0; i < kChaLightSets; ++i) {
+    lights[i] = new vlib::graphics::v3dLight(0);
+    Preset(*lights[i], kAmbient[i], kKeyLight[i]);
   }
+}
+
+void kra_menuCha::MakeLights() {
+  ChaLightSetsCreate(m_Light);
   m_StageLight = new vlib::graphics::v3dLight(0);
   Preset(*m_StageLight, kAmbient[0], kKeyLight[0]);
 }

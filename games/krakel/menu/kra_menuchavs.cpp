@@ -5,8 +5,15 @@
 #include <algorithm>
 
 #include "engine/graphics/v2dbase.h"
+#include "engine/graphics/v3dcamera.h"
+#include "engine/graphics/v3dlight.h"
+#include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dmotion.h"
+#include "engine/graphics/v3dworld.h"
+#include "engine/graphics/vlibobject.h"
+#include "games/krakel/cutscene/cutscene.h"
 #include "games/krakel/menu/kra_menu.h"
-#include "games/krakel/menu/kra_menucha.h"
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_run.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/versus_sheet.h"
@@ -27,6 +34,10 @@ constexpr float kSlotX = 36, kSlotY = 184, kSlotWidth = 58, kSlotHeight = 52;  /
 constexpr float kSlotIconX = 18, kSlotIconY = 8, kSlotIcon = 38;                 // pixels, in a slot
 constexpr float kButtonX = 376, kButtonY[2] = {60, 120}, kButtonWidth = 88, kButtonHeight = 40;  // pixels
 constexpr float kWhite[4] = {1, 1, 1, 1};
+constexpr int kGuideKind = 6;                     // the title header's screen kind
+constexpr float kBackdropBlend = 0.2f;            // seconds
+constexpr float kFieldOfView = 0.949983f;         // radians
+constexpr float kNear = 200.0f, kFar = 40000.0f;  // world units
 const char* const kWaitLines[4] = {"他のメンバーが決定するのを", "待っています。", "　", "×ボタン　キャンセルします。"};
 
 }  // namespace
@@ -44,8 +55,9 @@ void ChaVsRippleStep(cur_status& ripple, int r) {
 
 int ChaVsPickId(int code, int row) { return kPositionBase[code - 1] + (row == 0 ? kHeroOffset : 0); }
 
-void kra_menuChaVs::Init(vlib::graphics::v3dWorld* world) {
+void kra_menuChaVs::Init(vlib::graphics::v3dWorld* world, void (*frame)(void*), void* frameContext) {
   Open(world, "対戦メンバーを選択して下さい。");
+  if (world != nullptr && frame != nullptr) BuildScene(frame, frameContext);
   m_MessageWindow = MakeWindow(120, 68, 240, 136);
   std::fill(m_LineupBytes, m_LineupBytes + kChaVsPicks, kNoPick);
   for (int base = 0; base < kChaVsColumns; ++base) m_HeroSlot[base] = ChaHeroUnlocked(base) ? -1 : base;
@@ -58,7 +70,30 @@ void kra_menuChaVs::Init(vlib::graphics::v3dWorld* world) {
   Exchange();
 }
 
+// Behind the black plate: the ten light sets and the backdrop in light 3, its motion looping
+// with a blend of 0.2 seconds; the camera of the character selects.
+void kra_menuChaVs::BuildScene(void (*frame)(void*), void* frameContext) {
+  if (layer_ != nullptr) kra_menuBrack(layer_);
+  ChaLightSetsCreate(m_Light);
+  m_Back = CutsceneModel(kCutsceneModelDir, "b_menu_bg1.qms.psp.qmr", "b_menu_bg1.qms.qmm", frame, frameContext);
+  world_->AddFrame(m_Back);
+  m_Back->SetLight(m_Light[kChaBackdropLight]);
+  if (vlib::graphics::v3dMotionControl* control = m_Back->Control()) control->Play(0, 1, kBackdropBlend);
+  MenuCameraSet(world_->GetCamera(), world_, nullptr, nullptr, nullptr, kFieldOfView);
+  if (vlib::graphics::v3dCamera* camera = world_->GetCamera()) camera->SetClipRange(kNear, kFar);
+  world_->SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  frame(frameContext);
+}
+
 void kra_menuChaVs::Term() {
+  if (m_Back != nullptr) {
+    if (layer_ != nullptr) kra_menuBrack(layer_);
+    world_->RemoveFrame(m_Back);
+    vlibObjectRelease(m_Back);
+    m_Back = nullptr;
+  }
+  for (vlib::graphics::v3dLight*& light : m_Light)
+    if (light != nullptr) vlibObjectRelease(light), light = nullptr;
   for (int m = 0; m < m_MemberCount; ++m) {
     const std::uint8_t* b = m_MemberLineup[m];
     platform::logf("krakel: lineup %d %d %d %d %d", b[0], b[1], b[2], b[3], b[4]);
@@ -75,6 +110,7 @@ void kra_menuChaVs::Update(std::uint32_t held, std::uint32_t pressed, int elapse
   gRoomPort->Update();
   for (int r = 0; r < kChaVsRipples; ++r) ChaVsRippleStep(m_Ripple[r], r);
   keys_.Step(held);
+  MenuAnimStep(m_AnimAcc, m_AnimFrame, elapsed);
   const bool circle = pressed & kMenuPadCircle, cross = !circle && (pressed & kMenuPadCross);
   // The blocks go out and the ready check runs only while the ready button is highlighted, which
   // covers the whole ready wait.
@@ -229,7 +265,9 @@ void kra_menuChaVs::Render() {
   if (layer_ == nullptr) return;
   layer_->ClearSprites();
   MenuTextReset();
-  MenuScreenBack(layer_, m_Slide, 6);
+  // With the backdrop the layer lies over the world and draws no plate of its own.
+  const std::int32_t* textures = owner_ != nullptr ? owner_ : MenuScreenTextures();
+  MenuScreenBack(layer_, m_Slide, m_Back != nullptr ? textures : nullptr, kGuideKind, m_AnimFrame);
   DrawGrid();
   DrawPicks();
   DrawButtons();

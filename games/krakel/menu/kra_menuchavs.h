@@ -9,9 +9,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "games/krakel/menu/kra_menucha.h"
 #include "games/krakel/menu/kra_menuroom.h"
 
 class kra_menu;
+namespace vlib::graphics {
+class v3dLight;
+class v3dModel;
+}  // namespace vlib::graphics
 
 constexpr int kChaVsColumns = 5;      // red, blue, yellow, green, pink from the left
 constexpr int kChaVsRows = 2;         // 0 heroes, 1 plain characters
@@ -36,7 +41,10 @@ int ChaVsPickId(int code, int row);
 
 class kra_menuChaVs : public RoomScreen {
  public:
-  void Init(vlib::graphics::v3dWorld* world);
+  // With a world and `frame` (one world frame while a model loads) the backdrop stands behind the
+  // grid in light 3 of the character selects' ten light sets; a model that does not load ends the
+  // program with status 1.
+  void Init(vlib::graphics::v3dWorld* world, void (*frame)(void*) = nullptr, void* frameContext = nullptr);
   void Update(std::uint32_t held, std::uint32_t pressed, int elapsed);
   void Render();
   void Term();
@@ -66,8 +74,12 @@ class kra_menuChaVs : public RoomScreen {
   std::unique_ptr<kra_window> m_MessageWindow;  // the ready wait's window, (120, 68, 240, 136)
   int m_ExitStarted = 0;
   cur_status m_Ripple[kChaVsRipples];
+  int m_AnimAcc = 0, m_AnimFrame = 0;  // the guide items' animation counter and frame
+  vlib::graphics::v3dModel* m_Back = nullptr;  // the backdrop, looping its motion
+  vlib::graphics::v3dLight* m_Light[kChaLightSets] = {};
 
  private:
+  void BuildScene(void (*frame)(void*), void* frameContext);
   void Exchange();
   void ReadyCheck();
   void Input(int vertical, int horizontal, bool circle, bool cross);

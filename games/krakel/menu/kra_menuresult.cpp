@@ -28,6 +28,7 @@ constexpr int kCharacters = 10;
 constexpr float kIconX[kResultColumns] = {195, 228, 261, 294, 327};  // pixels
 constexpr float kIconSide = 34;
 constexpr float kCupX = 325, kCupStepX = 68, kCupY = -110, kCupStepY = 92, kCupZ = 1000;  // world units
+constexpr int kResultMusic = 2;  // menu music bank
 constexpr int kBlackFrames = 4;  // world frames the black plate and the new models are shown
 // The rows end short of the cups: the layer draws over every model, and the first cup stands at
 // x 378 on the screen.
@@ -87,6 +88,9 @@ void kra_menuResult::Init(vlib::graphics::v3dWorld* world, bool, int winner, int
   }
   Frames(kBlackFrames);
   m_BattleCol = (battle % kResultColumns + kResultColumns) % kResultColumns;
+  // The menus' versus tune, from the music archive the series loaded for the screen.
+  kra_menuBgmLoad(kResultMusic);
+  MenuBgmPlay();
   m_HostLost = WaitVsItemNet();
   Exchange();
   if (m_HostLost) return;
@@ -276,4 +280,5 @@ void kra_menuResult::Term() {
     if (light != nullptr) vlibObjectRelease(light), light = nullptr;
   layer_ = nullptr, m_Back = nullptr;
   std::fill(m_Cup, m_Cup + kResultMaxCups, nullptr);
+  MenuBgmDrop();
 }

@@ -60,24 +60,28 @@ void ShowResult(kra_menu& menu, VsResultScreen screen, bool over, int winner) {
   MenuLeaveForBattle(menu, true);
 }
 
-// Battles until a member has the rule's wins; false when the series broke off.
-bool PlaySeries(kra_menu& menu, const NetMembers& room, VsResultScreen screen) {
+// How a series ended: decided with the room still up, decided as the link went (the last result
+// was shown, so the series counts, but no ante battle can follow), or broken off before a decision.
+enum class SeriesEnd { kDecided, kDecidedLinkLost, kBrokenOff };
+
+// Battles until a member has the rule's wins.
+SeriesEnd PlaySeries(kra_menu& menu, const NetMembers& room, VsResultScreen screen) {
   for (;;) {
     int type = 0;
-    if (!VsStageType(room, type) || !VsSetupBattle(menu, room, menu.m_BattleNum, type)) return false;
+    if (!VsStageType(room, type) || !VsSetupBattle(menu, room, menu.m_BattleNum, type)) return SeriesEnd::kBrokenOff;
     menu.m_StageNum = type;
     const int result = MenuRunBattle(kBtlModeVersus, type, BtlSetupGetChara(0));
     const int winner = CountWins(menu.m_BattleNum);
-    if (result == -1) return false;
+    if (result == -1) return SeriesEnd::kBrokenOff;
     const bool over = VsSeriesOver(menu.m_MemberNum, menu.m_RuleValue);
     ShowResult(menu, screen, over, winner);
     ++menu.m_BattleNum;
-    // The link may have gone while the result was shown: the series ends there, uncounted.
+    // The link may have gone while the result was shown: the series ends there.
     if (menu.m_NetRole != -1 && gVsServices.linkError()) {
       platform::logf("krakel: versus link lost after battle %d", menu.m_BattleNum - 1);
-      return false;
+      return over ? SeriesEnd::kDecidedLinkLost : SeriesEnd::kBrokenOff;
     }
-    if (over) return true;
+    if (over) return SeriesEnd::kDecided;
     if (menu.m_BattleNum >= kSeriesColumns) menu.m_BattleNum = 0;
   }
 }
@@ -162,16 +166,17 @@ void kra_menuBattleVsMain(kra_menu& menu, const NetMembers& room, VsResultScreen
   BtlPsClearGlobals();
   VsClearWins();
   menu.m_BattleNum = 0;
-  const bool finished = PlaySeries(menu, room, screen);
-  if (finished) {
+  const SeriesEnd end = PlaySeries(menu, room, screen);
+  if (end != SeriesEnd::kBrokenOff) {
     GameDataCountVsResult(BtlSetupIsWinner(room.mine) ? 0 : 1);
-    if (menu.m_Ante != 0) AnteBattle(menu, room);
+    if (end == SeriesEnd::kDecided && menu.m_Ante != 0) AnteBattle(menu, room);
   } else {
     platform::logf("krakel: versus series broken off in battle %d", menu.m_BattleNum);
   }
   menu.m_BattleNum = 0;
-  // A "MULTI PLAY" start never saves: the launcher is next.
-  if (finished && menu.launchMode != kLaunchMultiPlay) gVsServices.autoSave(menu);
+  // A decided series is saved, also when the link went over its last result; a "MULTI PLAY"
+  // start never saves: the launcher is next.
+  if (end != SeriesEnd::kBrokenOff && menu.launchMode != kLaunchMultiPlay) gVsServices.autoSave(menu);
   MenuLostRoom(menu, menu.launchMode);
   MenuWorldCreate(menu);
 }

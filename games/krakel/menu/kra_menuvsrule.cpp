@@ -17,6 +17,7 @@
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_run.h"
 #include "games/krakel/menu/menu_text.h"
+#include "games/krakel/menu/versus_sheet.h"
 #include "platform/kernel/log.h"
 
 namespace {
@@ -26,8 +27,43 @@ constexpr int kVsStageType = 21;           // game type of versus stage 0
 constexpr int kWagerShown[kRoomMaxAnte + 1] = {3, 0, 1, 2};  // 3: no wager
 constexpr int kKeyUp = 1, kKeyDown = 2, kKeyLeft = 4, kKeyRight = 8;
 constexpr float kWhite[4] = {1, 1, 1, 1}, kGrey[4] = {0.4f, 0.4f, 0.4f, 1};
-const char* const kRowNames[kVsRuleRows] = {"ＷＩＮＳ", "ＴＩＭＥ", "ＳＨＵＦＦＬＥ", "ＰＲＥＳＳＵＲＥ",
-                                            "ＲＥＶＥＮＡＮＴ", "ＡＮＴＥ", "ＱＵＩＴ"};
+// The ticker's captions: one per stage panel (the random one last) and one per rule row, each
+// ending on the hint of the host's item settings.
+#define KRA_ITEM_HINT "　　　　　　　ホストはＬボタンでアイテム設定ができます。"
+const char* const kPanelCaptions[kVsRulePanels] = {
+    "マップギミックのないシンプルなステージです。" KRA_ITEM_HINT,
+    "ワープホールがあるステージです。" KRA_ITEM_HINT,
+    "ベルトコンベアがあるステージです。" KRA_ITEM_HINT,
+    "氷の床と氷の家があるステージです。" KRA_ITEM_HINT,
+    "ボムキックしたボムを曲げる矢印があるステージです。" KRA_ITEM_HINT,
+    "足のスピードが変化するギミックがあるステージです。" KRA_ITEM_HINT,
+    "行く手を阻むブロックタイヤがあるステージです。" KRA_ITEM_HINT,
+    "暗闇を照らすネオンライトがあるステージです。" KRA_ITEM_HINT,
+    "ドカンがあるステージです。" KRA_ITEM_HINT,
+    "扇風機が並んだステージです。" KRA_ITEM_HINT,
+    "浮いたり沈んだりするハードブロックがあるステージです。" KRA_ITEM_HINT,
+    "スイッチで動きの変わるベルトコンベアがあるステージです。" KRA_ITEM_HINT,
+    "他のキャラクターのスーパーボムにチェンジするステージです。" KRA_ITEM_HINT,
+    "ケムリで視界を奪われるステージです。" KRA_ITEM_HINT,
+    "ゲーム開始から、固定の装備で戦うステージです。" KRA_ITEM_HINT,
+    "対戦ステージをランダムにします。" KRA_ITEM_HINT};
+const char* const kRowCaptions[kVsRuleRows] = {
+    "勝利数の設定です。" KRA_ITEM_HINT,
+    "制限時間の設定です。" KRA_ITEM_HINT,
+    "ゲーム開始時の各プレイヤーのスタート位置を変更します。" KRA_ITEM_HINT,
+    "プレッシャーブロックで埋め尽くすかどうかの設定です。" KRA_ITEM_HINT,
+    "revenantの有無の設定です。" KRA_ITEM_HINT,
+    "アンティーの設定状況です。" KRA_ITEM_HINT,
+    "通信バトルをやめます。" KRA_ITEM_HINT};
+#undef KRA_ITEM_HINT
+// The versus battle's time limits in minutes by time index 0..3 (index 4 has none), as its clock
+// counts them.
+constexpr int kLimitMinutes[4] = {3, 4, 6, 8};
+constexpr int kNoLimit = 4, kNoWager = 3;
+// The rule list's places (pixels): the rows' plates and captions, where the values start.
+constexpr float kRowX = 244, kRowWidth = 212, kRowHeight = 24, kCaptionX = 248, kRowTop = 43, kRowPitch = 28;
+constexpr float kCaptionWidth = 160, kPictureHeight = 18, kGlyphWidth = 12, kTimeX = 400, kDigitX = 420,
+                kSwitchX = 412, kSwitchWidth = 40, kWagerX = 396, kWagerPitch = 20, kWagerSide = 18;
 const char* const kClientLines[2] = {"ホストが設定中です。", "×ボタン　キャンセルします。"};
 
 int Wrap(int value, int count) { return (value % count + count) % count; }
@@ -63,9 +99,12 @@ void PoseAt(vlib::graphics::v3dModel* model, int frame) {
 
 }  // namespace
 
+const char* VsRulePanelCaption(int panel) { return kPanelCaptions[std::clamp(panel, 0, kVsRulePanels - 1)]; }
+const char* VsRuleRowCaption(int row) { return kRowCaptions[std::clamp(row, 0, kVsRuleRows - 1)]; }
+
 void kra_menuVsRule::Init(vlib::graphics::v3dWorld* world, int netRole, int ante, void (*frame)(void*),
                           void* frameContext) {
-  Open(world, "ホストはＬボタンでアイテム設定ができます。");
+  Open(world, kPanelCaptions[0]);
   m_Window = MakeWindow(120, 68, 240, 136);
   for (int k = 0; k < kVsRuleSlots; ++k) m_PanelFrame[k == 0 ? kVsRuleRandom : k - 1] = kEnterFrom[k];
   if (world != nullptr && frame != nullptr) BuildModels(frame, frameContext);
@@ -317,9 +356,12 @@ void kra_menuVsRule::Carousel() {
   if (m_KeyEvent == kKeyLeft || m_KeyEvent == kKeyRight) {
     m_Turning = 1, m_TurnDir = m_KeyEvent == kKeyRight ? 1 : 0, m_Sound = 3;
     TurnStart();
+    // The caption of the panel the turn brings in, from its start.
+    MenuCaptionSet(VsRulePanelCaption(m_Slot[m_TurnDir == 0 ? 0 : 2]));
   }
   if (m_PadDecide) {
     m_Sound = 1, m_Page = 1;
+    MenuCaptionSet(VsRuleRowCaption(m_RuleCursor));
   } else if (m_PadItem) {
     Leave(1, 1);
     m_Sound = 1;
@@ -344,6 +386,7 @@ void kra_menuVsRule::RuleList() {
   if (m_KeyEvent == kKeyUp || m_KeyEvent == kKeyDown) {
     m_RuleCursor = Wrap(m_RuleCursor + (m_KeyEvent == kKeyUp ? -1 : 1), kVsRuleRows);
     m_Sound = 3;
+    MenuCaptionSet(VsRuleRowCaption(m_RuleCursor));
   } else if ((m_KeyEvent == kKeyLeft || m_KeyEvent == kKeyRight) && m_RuleCursor != 5) {
     m_Sound = 3;
     if (m_RuleCursor < 5) {
@@ -355,6 +398,7 @@ void kra_menuVsRule::RuleList() {
     m_Confirm = 1, m_Sound = 1;
   } else if (m_PadCancel) {
     m_Page = 0, m_Sound = 2;
+    MenuCaptionSet(VsRulePanelCaption(m_Select));
   } else if (m_PadItem) {
     Leave(1, 1);
     m_Sound = 1;
@@ -367,25 +411,55 @@ void kra_menuVsRule::Render() {
   MenuTextReset();
   // With the carousel's models the layer lies over the world and draws no plate of its own.
   MenuScreenBack(layer_, m_Slide, back_ != nullptr ? owner_ : nullptr, kGuideKind, m_AnimFrame);
-  char line[48];
-  const float* colour = m_Page == 1 ? kWhite : kGrey;
   if (back_ == nullptr) {
-    if (m_Select == kVsRuleRandom) std::snprintf(line, sizeof line, "%s", "ＲＡＮＤＯＭ");
-    else std::snprintf(line, sizeof line, "ＳＴＡＧＥ　%d", m_Select + 1);
+    char line[48];
+    if (m_Select == kVsRuleRandom) std::snprintf(line, sizeof line, "%s", "ランダム");
+    else std::snprintf(line, sizeof line, "ステージ　%d", m_Select + 1);
     Plate(24, 43, 200, 28, m_Page == 0);
     Text(line, 32, 49, kWhite);
   }
+  const float* colour = m_Page == 1 ? kWhite : kGrey;
   for (int row = 0; row < kVsRuleRows; ++row) {
-    const float y = 43.0f + 28.0f * float(row);
-    Plate(244, y, 212, 24, m_Page == 1 && m_RuleCursor == row);
-    Text(kRowNames[row], 248, y + 4, colour);
-    if (row == kVsRuleQuitRow) continue;
-    std::snprintf(line, sizeof line, "%d", row == 0 ? GetWins() : m_RuleSetting[row]);
-    Text(line, 430, y + 4, colour);
+    const bool lit = m_Page == 1 && m_RuleCursor == row;
+    const float y = kRowTop + kRowPitch * float(row);
+    Plate(kRowX, y - 3, kRowWidth, kRowHeight, lit);
+    Picture(RuleCaptionPiece(row, lit), kCaptionX, y, kCaptionWidth, colour);
+    if (row != kVsRuleQuitRow) DrawValue(row, lit, y, colour);
   }
-  if (m_Confirm && m_NetRole == 1) Plate(160, 120, 160, 40, true);
+  if (m_Confirm && m_NetRole == 1) MenuDrawChoiceBox(layer_, owner_ != nullptr ? owner_ : MenuScreenTextures());
   if (m_NetRole != 1 && m_Phase != 3) DrawWindow(m_Window.get(), kClientLines, 2, 113);
   else if (!m_Done) MenuCaptionDraw(1.0f);
+}
+
+// A picture of the rule sheet at (x, y), 18 pixels high.
+void kra_menuVsRule::Picture(const SheetPiece& piece, float x, float y, float w, const float colour[4]) const {
+  MenuPicture(layer_, owner_ != nullptr ? owner_ : MenuScreenTextures(), kSheetLineup, piece, x, y, w, kPictureHeight,
+              colour);
+}
+
+// A row's value in pictures: the wins as a digit, the time as minutes and seconds or the no-limit
+// mark, the switches on or off, the wager as one icon per ante level or the no-wager mark. A value
+// outside its row's range shows as the nearest one.
+void kra_menuVsRule::DrawValue(int row, bool lit, float y, const float colour[4]) const {
+  constexpr int kShownMax[kVsRuleRows - 1] = {2, kNoLimit, 1, 1, 1, kNoWager};
+  const int value = std::clamp(m_RuleSetting[row], 0, kShownMax[row]);
+  switch (row) {
+    case 0:
+      return Picture(RuleGlyphPiece(value + 1, lit), kDigitX, y, kGlyphWidth, colour);
+    case 1: {
+      if (value == kNoLimit) return Picture(RuleNoLimitPiece(lit), kSwitchX, y, kSwitchWidth, colour);
+      const int glyphs[4] = {kLimitMinutes[value], kRuleColon, 0, 0};
+      for (int g = 0; g < 4; ++g) Picture(RuleGlyphPiece(glyphs[g], lit), kTimeX + kGlyphWidth * float(g), y, kGlyphWidth, colour);
+      return;
+    }
+    case 5:
+      if (value == kNoWager) return Picture(RuleNoWagerPiece(lit), kSwitchX, y, kSwitchWidth, colour);
+      for (int icon = 0; icon <= value; ++icon)
+        Picture(RuleWagerPiece(lit), kWagerX + kWagerPitch * float(icon), y, kWagerSide, colour);
+      return;
+    default:
+      return Picture(RuleSwitchPiece(value != 0, lit), kSwitchX, y, kSwitchWidth, colour);
+  }
 }
 
 namespace {

@@ -26,6 +26,11 @@ class v3dLight;
 class v3dModel;
 }  // namespace vlib::graphics
 
+// The ticker's caption (UTF-8) of stage panel 0..15 and of rule row 0..6; a number outside the
+// range gives the nearest one's.
+const char* VsRulePanelCaption(int panel);
+const char* VsRuleRowCaption(int row);
+
 class kra_menuVsRule : public RoomScreen {
  public:
   // `netRole` 1 host, 0 client; `ante` the room's wager word 0..3. With a world (and `frame`,
@@ -95,6 +100,8 @@ class kra_menuVsRule : public RoomScreen {
   void RuleList();
   void Leave(int decide, int next);
   void Rotate();
+  void Picture(const SheetPiece& piece, float x, float y, float w, const float colour[4]) const;
+  void DrawValue(int row, bool lit, float y, const float colour[4]) const;
 
   vlib::graphics::v3dModel* panels_[kVsRulePanels] = {};
   vlib::graphics::v3dModel* titles_[kVsRulePanels] = {};

@@ -167,7 +167,7 @@ void VsRuleMain(kra_menu& menu) {
 void VsLineupMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuChaVs screen;
-  screen.Init(menu.world);
+  screen.Init(menu.world, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { ChaVsDecide(menu, screen); });
 }
 void CustomMain(kra_menu& menu) {
@@ -194,10 +194,8 @@ void CreditMain(kra_menu& menu) {
 void EndingMain(kra_menu& menu) {
   KraMenuBgmArcLoad(menu, kEndingMusic);
   MenuLoadAllWait(menu);
-  kra_menuMovie screen(true);
+  kra_menuEnd screen;
   screen.Init(menu.world);
-  // The ending's music is loaded but not started: the movie plays its own sound.
-  kra_menuBgmLoad(kEndingMusic);
   RunCutscene(menu, screen, "end", kMenuTitle);
   MenuBgmDrop();
   KraMenuBgmArcUnLoad(menu, kEndingMusic);
@@ -219,7 +217,7 @@ void KraMenuFirstStart(kra_menu& menu) {
 }
 
 void KraMenuOpenMain(kra_menu& menu) {
-  kra_menuMovie screen(false);
+  kra_menuOpen screen;
   screen.Init(menu.world);
   RunCutscene(menu, screen, "open", kMenuTitle);
 }

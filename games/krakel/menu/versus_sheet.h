@@ -1,7 +1,7 @@
-// Where the versus character select and the versus result cut their pieces (texel rectangles as
-// left, top, width, height), shared by the screens and the disc writer that draws the sheets.
-// The character select draws from menu texture 63 ("menu_p11"), which only its texture set loads;
-// the result from the free parts of menu texture 11 ("menu_p06", whose plates and labels the
+// Where the versus character select, the versus rule screen and the versus result cut their pieces
+// (texel rectangles as left, top, width, height), shared by the screens and the disc writer that
+// draws the sheets. The character select draws from the upper half of menu texture 63
+// ("menu_p11"), the rule screen from its lower half; the result from the free parts of menu texture 11 ("menu_p06", whose plates and labels the
 // options draw: the band right of the plates above the labels, and the rows below the labels).
 #pragma once
 
@@ -9,7 +9,7 @@
 
 // The character select.
 constexpr int kSheetLineup = 63;                                  // menu texture number
-constexpr int kLineupSheetWidth = 512, kLineupSheetHeight = 256;  // texels
+constexpr int kLineupSheetWidth = 512, kLineupSheetHeight = 512;  // texels
 // A grid cell's panel of character id 0..9: the heroes (5..9) on the top row, the plain
 // characters below, by base id left to right (red, blue, yellow, green, pink).
 constexpr SheetPiece LineupPanelPiece(int chara) { return {60 * (chara % 5), chara >= 5 ? 0 : 60, 58, 58}; }
@@ -20,6 +20,19 @@ constexpr SheetPiece kLineupSlot = {300, 60, 58, 52}, kLineupEmpty = {360, 60, 4
 constexpr SheetPiece LineupSlotNumber(int k) { return {362 + 18 * k, 2, 16, 16}; }
 // The ready (0) and leave (1) buttons, plain and lit.
 constexpr SheetPiece LineupButtonPiece(int button, bool lit) { return {180 * button + (lit ? 90 : 0), 120, 88, 40}; }
+
+// The rule screen. Each picture has a plain form and a lit one (the row under the cursor).
+// Row r's caption (r 0..6), 160 by 18 texels, the lit one beside the plain.
+constexpr SheetPiece RuleCaptionPiece(int row, bool lit) { return {lit ? 168 : 0, 258 + 22 * row, 160, 18}; }
+// A digit 0..9 or the colon (10) of the wins and the time, 12 by 18; the lit ones on the next row.
+constexpr int kRuleColon = 10;
+constexpr SheetPiece RuleGlyphPiece(int glyph, bool lit) { return {336 + 14 * glyph, lit ? 278 : 258, 12, 18}; }
+// The switch's on and off pictures and the time's no-limit mark, 40 by 18.
+constexpr SheetPiece RuleSwitchPiece(bool on, bool lit) { return {on ? 336 : 380, lit ? 320 : 300, 40, 18}; }
+constexpr SheetPiece RuleNoLimitPiece(bool lit) { return {424, lit ? 320 : 300, 40, 18}; }
+// One wager icon (18 by 18, drawn once per ante level) and the no-wager mark (40 by 18).
+constexpr SheetPiece RuleWagerPiece(bool lit) { return {lit ? 358 : 336, 342, 18, 18}; }
+constexpr SheetPiece RuleNoWagerPiece(bool lit) { return {lit ? 424 : 380, 342, 40, 18}; }
 
 // The result.
 constexpr int kSheetResult = 11;  // menu texture number ("menu_p06", kSheetWidth by kSheetHeight)

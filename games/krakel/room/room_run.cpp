@@ -19,7 +19,7 @@ void LeaveRoom(kra_menu& menu) {
   MenuLostRoom(menu, menu.launchMode);
 }
 
-void EntryRuleMain(kra_menu& menu) {
+void kra_menuEntryRuleMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuEntryRule screen;
   screen.Init(menu.world, Frame, &menu);
@@ -30,7 +30,7 @@ void EntryRuleMain(kra_menu& menu) {
   });
 }
 
-void SearchMain(kra_menu& menu) {
+void kra_menuSearchMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuSearch screen;
   screen.Init(menu.world, menu.m_NetActive, Frame, &menu);
@@ -39,7 +39,7 @@ void SearchMain(kra_menu& menu) {
 }
 
 // The room lobby; a console that comes here offline opens the room as its host.
-void EntryMain(kra_menu& menu) {
+void kra_menuEntryMain(kra_menu& menu) {
   MenuTextCreate();
   if (menu.m_NetRole == -1) menu.m_NetRole = 1;
   kra_menuEntry screen;
@@ -51,9 +51,9 @@ void EntryMain(kra_menu& menu) {
 }  // namespace
 
 void RoomRunLoopsInstall() {
-  gMenuRunLoops[kMenuEntryRule] = EntryRuleMain;
-  gMenuRunLoops[kMenuEntry] = EntryMain;
-  gMenuRunLoops[kMenuSearch] = SearchMain;
+  gMenuRunLoops[kMenuEntryRule] = kra_menuEntryRuleMain;
+  gMenuRunLoops[kMenuEntry] = kra_menuEntryMain;
+  gMenuRunLoops[kMenuSearch] = kra_menuSearchMain;
 }
 
 void RoomRuleDecide(kra_menu& menu, bool decided, int ante) {

@@ -184,23 +184,31 @@ TEST(Headless, CutsceneSkip) {
   }
 }
 
-// The ending plays its movie to the end, then saves over its kept last picture: a new game's data
-// on an empty Memory Stick; the title follows.
+// The ending plays its movie to the end, keeps its last picture, rolls the staff over it (dimmed),
+// plays the closing movie and then saves: a new game's data on an empty Memory Stick; the title
+// follows.
 TEST(Headless, CutsceneSaves) {
   ModuleRun run(kModule, "cutscene_saves");
-  const std::string log = SceneView(run, "answer savedata ok frames=60\n", "end", 400, {150, 280});
+  const std::string log = SceneView(run, "answer savedata ok frames=60\n", "end", 2700, {150, 700, 2420, 2500});
   EXPECT_NE(log.find("krakel: save save code 1 result 0\n"), std::string::npos) << log;
   EXPECT_NE(log.find("krakel_scene_view: next state 0\n"), std::string::npos) << log;
   const int frames = CutsceneFrames(log, "end");
-  EXPECT_GE(frames, 120) << "the whole movie:\n" << log;
-  EXPECT_LT(frames, 160) << log;
+  EXPECT_GE(frames, 120 + 1005 + 90) << "the movie, the roll and the closing movie:\n" << log;
+  EXPECT_LT(frames, 160 + 1005 + 100) << log;
   EXPECT_EQ(krakel_save::Read(run.dir() / "ms"), krakel_save::DefaultRecord());
-  const Image playing = ReadPng(run.Shot(150)), saving = ReadPng(run.Shot(280));
+  const Image playing = ReadPng(run.Shot(150)), roll = ReadPng(run.Shot(700)), closing = ReadPng(run.Shot(2420)),
+              saving = ReadPng(run.Shot(2500));
   EXPECT_TRUE(Is(playing, kBandX, kBandY, kEndBand)) << Colour(playing, kBandX, kBandY);
-  // Under the dialog the band of the last picture still shows at its left end, dimmed.
-  const unsigned char* band = saving.At(kBandX, kBandY);
-  EXPECT_GT(band[0], band[1] + 20) << "purple under the dialog: " << Colour(saving, kBandX, kBandY);
-  EXPECT_GT(band[2], band[1] + 20) << Colour(saving, kBandX, kBandY);
+  // The roll: the first heading and names in white, centred, over the last picture, dimmed.
+  EXPECT_GT(Lit(roll, 190, 84, 290, 104), 80) << "the first heading";
+  EXPECT_EQ(Lit(roll, 0, 84, 180, 104), 0) << "centred";
+  const unsigned char* band = roll.At(kBandX, kBandY);
+  EXPECT_GT(band[0], band[1] + 10) << "the band's purple, dimmed: " << Colour(roll, kBandX, kBandY);
+  EXPECT_LT(band[0], playing.At(kBandX, kBandY)[0] - 40) << Colour(roll, kBandX, kBandY);
+  // The closing movie's card on its night blue, then the save's dialog.
+  EXPECT_TRUE(Is(closing, 20, 20, 10, 16, 48)) << Colour(closing, 20, 20);
+  EXPECT_GT(Lit(closing, 140, 70, 340, 150), 500) << "its words";
+  EXPECT_GT(Lit(saving, 40, 30, 440, 40), 300) << "the save dialog's frame";
 }
 
 // Without its archive the credit still runs its 183 frames, on black.
@@ -213,8 +221,8 @@ TEST(Headless, CutsceneCreditWithoutItsPicture) {
   EXPECT_EQ(Lit(ReadPng(run.Shot(200)), 0, 0, 480, 272), 0);
 }
 
-// A movie that is not on the disc, or is no movie at all, ends its screen quietly in its first
-// frames; the ending still saves.
+// A movie that is not on the disc, or is no movie at all, ends its part of the screen quietly in
+// its first frames; the ending still rolls the staff and saves.
 TEST(Headless, CutsceneMovieMissingOrDamaged) {
   ModuleRun run(kModule, "cutscene_bad_movies");
   const fs::path movies = run.dir() / "disc/PSP_GAME/USRDIR/krakel/data/movie";
@@ -223,9 +231,10 @@ TEST(Headless, CutsceneMovieMissingOrDamaged) {
   const std::string open = SceneView(run, "", "open", 200);
   EXPECT_GE(CutsceneFrames(open, "open"), 3) << open;
   EXPECT_LT(CutsceneFrames(open, "open"), 10) << open;
-  const std::string end = SceneView(run, "answer savedata ok frames=1\n", "end", 200);
-  EXPECT_LT(CutsceneFrames(end, "end"), 10) << end;
-  EXPECT_GE(CutsceneFrames(end, "end"), 3) << end;
+  // The ending without its movie goes straight to the staff roll, then the closing movie.
+  const std::string end = SceneView(run, "answer savedata ok frames=1\n", "end", 2500);
+  EXPECT_LT(CutsceneFrames(end, "end"), 1005 + 110) << end;
+  EXPECT_GE(CutsceneFrames(end, "end"), 1005 + 90) << end;
   EXPECT_NE(end.find("krakel: save save code 1 result 0\n"), std::string::npos) << end;
   EXPECT_EQ(krakel_save::Read(run.dir() / "ms").size(), 1052u);
 }

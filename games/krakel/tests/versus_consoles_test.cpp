@@ -23,6 +23,8 @@
 #include "games/krakel/tests/room_ports.h"
 #include "games/krakel/tests/window_probe.h"
 #include "platform/net/tests/console_process.h"
+#include "tools/contact_sheet/contact_sheet.h"
+#include "tools/headless/wav_peak.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -86,6 +88,15 @@ class Consoles : public ::testing::Test {
   std::vector<std::string> Run(const std::vector<std::string>& scripts, int first, int stop, int vblanks,
                                int ante = 0, const std::vector<std::vector<std::uint8_t>>& saves = {},
                                const std::vector<int>& shots = {}) {
+    std::vector<std::vector<std::string>> words(scripts.size());
+    for (std::size_t i = 0; i < shots.size() && i < words.size(); ++i)
+      if (shots[i] != 0) words[i] = {"--screenshot", std::to_string(shots[i]) + ":" + Shot(int(i) + 1)};
+    return RunWith(scripts, first, stop, vblanks, ante, saves, words);
+  }
+  // The same with further words of the view tool's per console (screenshots, a recording).
+  std::vector<std::string> RunWith(const std::vector<std::string>& scripts, int first, int stop, int vblanks, int ante,
+                                   const std::vector<std::vector<std::uint8_t>>& saves,
+                                   const std::vector<std::vector<std::string>>& extra) {
     const int n = int(scripts.size());
     const std::vector<std::string> clock = net_test::ClockGroup(dir_, n);
     std::vector<std::unique_ptr<net_test::ConsoleProcess>> running;
@@ -99,8 +110,7 @@ class Consoles : public ::testing::Test {
                                         "--argument", std::to_string(first), "--argument", std::to_string(stop),
                                         "--argument", room};
       words.insert(words.end(), clock.begin(), clock.end());
-      if (std::size_t(i) < shots.size() && shots[i] != 0)
-        words.insert(words.end(), {"--screenshot", std::to_string(shots[i]) + ":" + Shot(i + 1)});
+      if (std::size_t(i) < extra.size()) words.insert(words.end(), extra[i].begin(), extra[i].end());
       running.push_back(std::make_unique<net_test::ConsoleProcess>(KRAKEL_MENU_VIEW, dir_, i + 1,
                                                                    kBoot + scripts[i], ms, words));
     }
@@ -318,4 +328,154 @@ TEST_F(Consoles, VersusWagerRoom) {
     EXPECT_NE(log.find("krakel_menu_view: state 15 -> 18\n"), std::string::npos) << log;
     EXPECT_EQ(Capture(log, "krakel: ante need \\d kinds [-\\d ]+ draw (\\d)\n"), drawn) << log;
   }
+}
+
+// The versus screens as two consoles of a level-2 ante room show them, shot by shot: the rule
+// screen's stage page (host and client), its rule page with the row under the cursor lit and the
+// values as pictures (three wins, a time or the no-limit mark, the switches, two wager icons), the
+// host's confirm box beside the client's waiting window, then the character select's grid over its
+// backdrop. The shots go on the versus screens' contact sheet.
+TEST_F(Consoles, VersusScreensShowTheirPictures) {
+  constexpr int kActive = 900;  // vertical blanks: the rule screen takes the pads from here on
+  struct Shot {
+    int console, vblank;
+    const char* name;
+  };
+  const Shot shots[] = {{1, kActive + 60, "rule_stage_host"},   {2, kActive + 60, "rule_stage_client"},
+                        {1, kActive + 140, "rule_wins_host"},   {1, kActive + 240, "rule_time_host"},
+                        {1, kActive + 320, "rule_switch_host"}, {1, kActive + 370, "rule_confirm_host"},
+                        {2, kActive + 370, "rule_confirm_client"}, {1, kActive + 1150, "lineup_host"},
+                        {2, kActive + 1150, "lineup_client"}};
+  // The host: the rule page (circle), down to the time, right twice (8:00, then no limit), down to
+  // the start positions, right (on), circle (the confirm box), cross, circle twice (decided).
+  const std::string host = Presses(kActive + 100, {"circle"}) + Presses(kActive + 160, {"down", "right", "right"}, 20) +
+                           Presses(kActive + 260, {"down", "right"}, 20) + Presses(kActive + 340, {"circle"}) +
+                           Presses(kActive + 400, {"cross", "circle", "circle"}, 20) +
+                           Presses(kActive + 1100, {"down", "circle"});
+  const std::string guest = Presses(kActive + 1100, {"down", "right", "circle"});
+  std::vector<std::vector<std::string>> words(2);
+  for (const Shot& shot : shots)
+    words[shot.console - 1].insert(words[shot.console - 1].end(),
+                                   {"--screenshot", std::to_string(shot.vblank) + ":" + (dir_ / (std::string(shot.name) + ".png")).string()});
+  const auto logs = RunWith({host, guest}, 14, 18, kActive + 1160, 2, {}, words);
+  ASSERT_EQ(logs.size(), 2u);
+  const auto image = [&](const char* name) { return headless::ReadPng((dir_ / (std::string(name) + ".png")).string()); };
+  using Pixel = const unsigned char*;
+  const auto lit = [](Pixel p) { return std::abs(p[0] - 200) < 25 && std::abs(p[1] - 100) < 25 && p[2] < 50; };
+  const auto white = [](Pixel p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; };
+  const auto gem = [](Pixel p) { return p[1] > 150 && p[2] > 200 && p[0] < 150; };
+  const auto on = [](Pixel p) { return p[1] > 180 && p[0] < 150 && p[2] < 150; };
+  const auto green = [](Pixel p) { return p[1] > p[0] + 40 && p[1] > p[2] + 40; };
+  // Row r's caption, its value's place, and the wager's three icons (pixel boxes).
+  const auto row = [](int r) { return 43 + 28 * r; };
+  const auto caption = [&](const headless::Image& i, int r, auto test) { return headless::Count(i, 248, row(r), 408, row(r) + 18, test); };
+  const auto value = [&](const headless::Image& i, int r, auto test) { return headless::Count(i, 400, row(r), 454, row(r) + 18, test); };
+  const auto icon = [&](const headless::Image& i, int k) { return headless::Count(i, 396 + 20 * k, row(5), 414 + 20 * k, row(5) + 18, gem); };
+  const headless::Image stage = image("rule_stage_host"), wins = image("rule_wins_host"), time = image("rule_time_host"),
+                        sw = image("rule_switch_host"), box = image("rule_confirm_host"), wait = image("rule_confirm_client");
+  // The stage page: the list dimmed, nothing lit, no word in white.
+  for (int r = 0; r < 7; ++r) {
+    EXPECT_EQ(caption(stage, r, lit), 0) << "row " << r;
+    EXPECT_EQ(caption(stage, r, white), 0) << "row " << r;
+  }
+  // The rule page: the cursor's row lit, captions in white; three wins, 8:00 then no limit, the
+  // start positions switched on, two wager icons of the level-2 room.
+  const struct {
+    const headless::Image* shot;
+    int cursor;
+  } pages[] = {{&wins, 0}, {&time, 1}, {&sw, 2}};
+  for (const auto& page : pages)
+    for (int r = 0; r < 7; ++r) {
+      SCOPED_TRACE(testing::Message() << "cursor " << page.cursor << " row " << r);
+      if (r == page.cursor) EXPECT_GT(caption(*page.shot, r, lit), 800);
+      else EXPECT_EQ(caption(*page.shot, r, lit), 0);
+      if (r != page.cursor) EXPECT_GT(caption(*page.shot, r, white), 20);
+    }
+  EXPECT_GT(value(wins, 0, lit), 100) << "the wins' digit lit";
+  EXPECT_GT(headless::Count(time, 412, row(1), 452, row(1) + 18, lit), 300) << "the no-limit mark lit";
+  EXPECT_EQ(headless::Count(time, 396, row(1), 411, row(1) + 18, [](Pixel p) { return p[0] > 230 && p[1] > 200 && p[2] < 150; }), 0)
+      << "no digit before the mark";
+  EXPECT_GT(headless::Count(wins, 400, row(1), 448, row(1) + 18, white), 40) << "the time in digits before";
+  EXPECT_GT(value(sw, 2, on), 20) << "switched on, green";
+  for (int r = 3; r <= 4; ++r) EXPECT_EQ(value(sw, r, on), 0) << "row " << r << " off";
+  EXPECT_EQ(value(wins, 2, on), 0) << "off before the switch";
+  for (const headless::Image* shot : {&wins, &time, &sw}) {
+    EXPECT_GT(icon(*shot, 0), 30);
+    EXPECT_GT(icon(*shot, 1), 30);
+    EXPECT_EQ(icon(*shot, 2), 0) << "a level-2 room shows two icons";
+  }
+  // The ticker: the stage's caption on the stage page, each row's on the rule page.
+  const auto ticker = [](const headless::Image& i) {
+    std::string strip;
+    for (int y = 250; y < 268; ++y)
+      for (int x = 0; x < 480; ++x) strip += i.At(x, y)[0] > 200 ? '1' : '0';
+    return strip;
+  };
+  const std::set<std::string> strips = {ticker(stage), ticker(wins), ticker(time), ticker(sw)};
+  EXPECT_EQ(strips.size(), 4u) << "four captions";
+  for (const headless::Image* shot : {&stage, &wins, &time, &sw}) EXPECT_GT(headless::Lit(*shot, 0, 250, 480, 268), 300);
+  // The confirm box: the menus' choice box on the host; the client's window says the host is
+  // setting the rules.
+  EXPECT_GT(headless::Count(box, 168, 80, 312, 200, green), 2000) << "the choice box";
+  EXPECT_EQ(headless::Count(sw, 168, 80, 312, 200, green), 0) << "no box before the circle";
+  EXPECT_EQ(headless::Count(wait, 168, 80, 312, 200, green), 0) << "a client shows no box";
+  EXPECT_GT(headless::Count(wait, 120, 113, 360, 129, white), 100) << "the client's first line";
+  EXPECT_GT(krakel_window::TopFrame(wait, 120, 360, 68), 500) << "the client's window";
+  // The character select over its backdrop, dimmed in its light set: the dark purple all round
+  // the grid, neither the flat plate of old nor black.
+  for (const char* name : {"lineup_host", "lineup_client"}) {
+    const headless::Image lineup = image(name);
+    const auto backdrop = [](Pixel p) { return std::abs(p[0] - 32) < 12 && p[1] < 20 && std::abs(p[2] - 45) < 12; };
+    EXPECT_GT(headless::Count(lineup, 0, 40, 30, 240, backdrop), 5000) << name;
+    EXPECT_GT(headless::Count(lineup, 0, 168, 480, 182, backdrop), 5000) << name;
+    EXPECT_EQ(headless::Count(lineup, 0, 40, 30, 240, [](Pixel p) { return p[0] == 51 && p[1] == 0 && p[2] == 76; }), 0)
+        << name;
+  }
+  const fs::path folder = fs::current_path() / "versus_shots";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const Shot& shot : shots) {
+    const fs::path png = dir_ / (std::string(shot.name) + ".png");
+    ASSERT_TRUE(fs::exists(png)) << shot.name;
+    fs::copy_file(png, folder / png.filename());
+  }
+  EXPECT_TRUE(tools::contact_sheet::WriteModuleSheet("krakel-versus", folder.string()));
+}
+
+// The versus result plays the menus' versus tune: two consoles go straight into a series from the
+// formed room (fresh blocks: stage 0, both red, decided by its first battle) and stand still until
+// the time limit's pressure blocks end the battle; the host's recording holds the tune's top note
+// (its root's octave, 440 Hz, a note no battle tune holds) while the result is shown.
+TEST_F(Consoles, VersusResultPlaysTheVersusTune) {
+  const std::string wav = (dir_ / "host.wav").string();
+  const fs::path folder = fs::current_path() / "versus_result_shots";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string hostShot = (folder / "result_host.png").string(), guestShot = (folder / "result_client.png").string();
+  const auto logs = RunWith({"", ""}, 18, 0, 5400, 0, {},
+                            {{"--audio-out", wav, "--screenshot", "5300:" + hostShot}, {"--screenshot", "5300:" + guestShot}});
+  ASSERT_EQ(logs.size(), 2u);
+  ASSERT_NE(logs[0].find("krakel: result battle 0 winner"), std::string::npos) << logs[0];
+  EXPECT_TRUE(tools::contact_sheet::WriteModuleSheet("krakel-versus-result", folder.string()));
+  // The winner's row holds its cup beside the icons, the other row none, on both consoles.
+  const int winner = logs[0].find("krakel: result battle 0 winner 1") != std::string::npos ? 1 : 0;
+  for (const std::string& png : {hostShot, guestShot}) {
+    const headless::Image shot = headless::ReadPng(png);
+    const auto gold = [&](int row) {
+      return headless::Count(shot, 368, 56 + 40 * row, 400, 92 + 40 * row,
+                             [](const unsigned char* p) { return p[0] > 200 && p[1] > 175 && p[2] < 90; });
+    };
+    EXPECT_GT(gold(winner), 40) << png;
+    EXPECT_EQ(gold(1 - winner), 0) << png;
+  }
+  // The loudest 440 Hz over the battle and its end, then over the result (from vertical blank
+  // 4800 on, once the battle's judge has passed).
+  const auto loudest = [&](int from, int to) {
+    int most = 0;
+    for (int v = from; v < to; v += 4) most = std::max(most, headless::ToneAfter(wav, v, 440.0));
+    return most;
+  };
+  const int battle = loudest(0, 4800), result = loudest(4800, 5400);
+  EXPECT_LT(battle, 400) << "no battle tune holds the note";
+  EXPECT_GT(result, 800) << "the versus tune over the result (the battle's loudest " << battle << ")";
 }

@@ -9,7 +9,11 @@
 
 #include "games/krakel/cutscene/clear_direction.h"
 #include "games/krakel/cutscene/cutscene.h"
+#include "engine/graphics/v3dtext.h"
+#include "engine/graphics/vlibobject.h"
 #include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/menu_screen.h"
+#include "games/krakel/menu/menu_text.h"
 
 namespace {
 
@@ -17,6 +21,9 @@ namespace {
 // it at the next poll but one, as the engine's player still reports it for one poll.
 struct Player {
   std::string file;
+  std::vector<std::string> files;  // every movie started, in order
+  int releases = 0;                // kept pictures let go
+  int rollLineAtRelease = -1;
   bool keepLast = false;
   int length = 0;      // polls the movie plays; 0: it never started
   int polls = 0;
@@ -33,10 +40,14 @@ class Cutscene : public testing::Test {
   void SetUp() override {
     player = Player{};
     saved_ = gCutsceneServices;
+    // Each start plays a new movie of the same length.
     gCutsceneServices.movieStart = [](const char* file, bool keepLast) {
       player.file = file;
+      player.files.push_back(file);
       player.keepLast = keepLast;
+      player.polls = 0, player.stopAt = -1;
     };
+    gCutsceneServices.movieRelease = [] { ++player.releases; };
     gCutsceneServices.moviePlaying = [] {
       const bool playing = Playing();
       ++player.polls;
@@ -55,15 +66,14 @@ class Cutscene : public testing::Test {
   CutsceneServices saved_;
 };
 
-// A movie screen started on a fresh double whose movie plays for `length` polls; the file it asked
-// for and its kept last picture are the screen's kind's.
-kra_menuMovie Started(bool ending, int length) {
+// The opening started on a fresh double whose movie plays for `length` polls.
+kra_menuOpen Started(int length) {
   player = Player{};
   player.length = length;
-  kra_menuMovie screen(ending);
+  kra_menuOpen screen;
   screen.Init(nullptr);
-  EXPECT_EQ(player.file, ending ? "kr_end.pmf" : "kr_open.pmf");
-  EXPECT_EQ(player.keepLast, ending);
+  EXPECT_EQ(player.file, "kr_open.pmf");
+  EXPECT_FALSE(player.keepLast);
   return screen;
 }
 
@@ -116,7 +126,7 @@ TEST_F(Cutscene, CircleEndsTheMovieOnlyAfterItsFirst60Frames) {
                {"the 61st frame", {61}, 62},
                {"later", {150}, 151}};
   for (const auto& c : cases) {
-    kra_menuMovie open = Started(false, 300);
+    kra_menuOpen open = Started(300);
     EXPECT_EQ(RunUntilDone(open, c.circleOn), c.frames) << c.what;
     EXPECT_EQ(player.stops, 1) << c.what;
     EXPECT_EQ(player.saves, 0) << "the opening does not save: " << c.what;
@@ -125,48 +135,119 @@ TEST_F(Cutscene, CircleEndsTheMovieOnlyAfterItsFirst60Frames) {
 
 TEST_F(Cutscene, MovieThatNeverPlaysEndsOnTheThirdFrame) {
   for (int ticks : {2, 8}) {
-    kra_menuMovie open = Started(false, 0);
+    kra_menuOpen open = Started(0);
     EXPECT_EQ(RunUntilDone(open, {}, ticks), 3) << "frame 1 starts, frame 2 sees no movie, frame 3 ends";
   }
   // The pad wait counts frames: a long frame does not let circle in sooner.
-  kra_menuMovie open = Started(false, 300);
+  kra_menuOpen open = Started(300);
   EXPECT_EQ(RunUntilDone(open, {40}, 8), 303);
 }
 
-TEST_F(Cutscene, EndingKeepsItsLastPictureAndSavesOnceAfterThePlayerStops) {
+// The ending's movie, then the roll over its kept picture, the closing movie without a kept
+// picture, and the save once that movie has stopped; circle ends the ending's movie early (not in
+// its first 60 frames) but not the roll.
+TEST_F(Cutscene, EndingRollsTheStaffThenPlaysTheClosingMovieAndSavesOnce) {
   const struct {
     const char* what;
     int length;
     std::vector<int> circleOn;
-    int frames;
-  } cases[] = {{"played to its end", 200, {}, 203}, {"ended early", 200, {61, 62, 63}, 63}, {"never played", 0, {}, 3}};
+    int movieFrames;  // the frames until the roll starts
+  } cases[] = {{"played to its end", 200, {}, 202}, {"ended early", 200, {61, 62, 63, 300, 900}, 61}, {"never played", 0, {}, 2}};
   for (const auto& c : cases) {
-    kra_menuMovie ending = Started(true, c.length);
-    EXPECT_EQ(RunUntilDone(ending, c.circleOn), c.frames) << c.what;
+    player = Player{};
+    player.length = c.length;
+    kra_menuEnd ending;
+    ending.Init(nullptr);
+    int frames = 0, rollFrames = 0;
+    while (!ending.m_Done && frames < 3000) {
+      ++frames;
+      const bool circle = std::find(c.circleOn.begin(), c.circleOn.end(), frames) != c.circleOn.end();
+      ending.Update(circle ? kCutscenePadCircle : 0, circle ? kCutscenePadCircle : 0, 2);
+      if (ending.m_State == kra_menuEnd::kStaffRoll) ++rollFrames;
+      if (frames == c.movieFrames) EXPECT_EQ(ending.m_State, kra_menuEnd::kStaffRoll) << c.what;
+    }
+    EXPECT_EQ(player.files, (std::vector<std::string>{"kr_end.pmf", "kr_end_c.pmf"})) << c.what;
+    EXPECT_FALSE(player.keepLast) << "the closing movie keeps no picture: " << c.what;
+    EXPECT_EQ(player.releases, 1) << "the ending's kept picture let go: " << c.what;
+    EXPECT_EQ(rollFrames, 1005) << "about 1005 pixels at one a frame: " << c.what;
     EXPECT_EQ(player.saves, 1) << c.what;
-    EXPECT_FALSE(player.playingAtSave) << "saved while the movie still played: " << c.what;
-    EXPECT_EQ(ending.m_State, kra_menuMovie::kSave) << c.what;
+    EXPECT_FALSE(player.playingAtSave) << "saved while the closing movie still played: " << c.what;
+    EXPECT_EQ(frames, c.movieFrames + 1005 + c.length + 1) << "the closing movie, then the save: " << c.what;
   }
+}
+
+// The roll: sixteen lines a frame centred in white from below the screen, rising half a pixel a
+// vertical blank; each line that leaves the top gives its place to the next, 18 pixels lower.
+TEST_F(Cutscene, StaffRollLinesRiseAndGiveWayAtTheTop) {
+  auto* text = new vlib::graphics::v3dText();
+  player = Player{};
+  kra_menuEnd ending;
+  ending.Init(nullptr);
+  MenuText = text;
+  ending.Update(0, 0, 2);
+  ending.Update(0, 0, 2);
+  ASSERT_EQ(ending.m_State, kra_menuEnd::kStaffRoll);
+  // Area k + 1 holds roll line first + k; its y and its first character.
+  const auto check = [&](int first, float y, const char* trace) {
+    SCOPED_TRACE(trace);
+    ending.Render();
+    EXPECT_EQ(ending.m_FirstLine, first);
+    for (int k = 0; k < kra_menuEnd::kRollShown && first + k < kStaffRollLines; ++k) {
+      const vlibTextLine& line = text->lines_[k + 1];
+      EXPECT_FLOAT_EQ(line.y, y + 18.0f * float(k)) << "line " << first + k;
+      ASSERT_NE(line.cells, nullptr);
+      const std::string sjis = MenuSjis(StaffRollLine(first + k));
+      // A blank line's full-width space leaves its cell empty.
+      const auto code = std::uint16_t(std::uint8_t(sjis[0]) << 8 | std::uint8_t(sjis[1]));
+      EXPECT_EQ(line.cells[0].code, code == 0x8140 ? 0 : code) << first + k;
+      EXPECT_FLOAT_EQ(line.x, 240.0f - 4.0f * float(sjis.size())) << "centred: line " << first + k;
+    }
+  };
+  check(0, 306, "below the screen before it moves");
+  for (int f = 0; f < 100; ++f) ending.Update(0, 0, 2);
+  check(0, 206, "100 pixels up after 100 frames of two blanks");
+  for (int f = 0; f < 220; ++f) ending.Update(0, 0, 2);
+  check(0, -14, "the first line still at the top");
+  ending.Update(0, 0, 2);
+  check(1, 3, "the next line in its place");
+  for (int f = 0; f < 18 * 30; ++f) ending.Update(0, 0, 2);
+  check(31, 3, "the producer's heading first");
+  // The table: four headings, their names, and blank full-width spaces between.
+  for (int n : {0, 9, 20, 31}) EXPECT_STRNE(StaffRollLine(n), "　") << n;
+  int named = 0;
+  for (int n = 0; n < kStaffRollLines; ++n) named += std::string(StaffRollLine(n)) != "　";
+  EXPECT_EQ(named, 4 + 2 + 3 * 3);
+  EXPECT_STREQ(StaffRollLine(kStaffRollLines - 1), "吉田　一子") << "it ends with the last name";
+  EXPECT_STREQ(StaffRollLine(kStaffRollLines), "　");
+  EXPECT_STREQ(StaffRollLine(-1), "　");
+  MenuText = nullptr;
+  vlibObjectRelease(text);
 }
 
 // The menu sounds asked for while the ending's state ran.
 struct EndingSounds {
   std::vector<std::string> loaded, played;
+  std::int32_t endingBank = -1;
   int live = 0;
 } endingSounds;
 
-// The ending's state loads the ending's music around its movie, but the movie brings its own sound:
-// the music is never played. The save still runs once and the title follows; every bank goes.
-TEST_F(Cutscene, EndingStateLoadsItsMusicButLeavesTheSoundToTheMovie) {
+// The ending's state loads the ending's music; the movie brings its own sound, and the music starts
+// with the roll once the movie has ended. Every bank goes with the state, and the title follows.
+TEST_F(Cutscene, EndingStateStartsItsMusicWithTheRoll) {
   endingSounds = EndingSounds{};
   const MenuServices savedMenu = gMenuServices;
   gMenuServices.dataLoad = [](const char*) { return 1u; };
   gMenuServices.dataUnload = [](std::uint32_t) {};
   gMenuServices.dataStatus = [](std::uint32_t) { return 0; };
   gMenuServices.frame = [](kra_menu&) {};
-  gMenuServices.loopExit = [] { return player.polls > 1000 ? 1 : 0; };
+  // Headless here the vertical count stands still, so the roll does not move: the run is cut
+  // short in it.
+  static int asked = 0;
+  asked = 0;
+  gMenuServices.loopExit = [] { return ++asked > 100 ? 1 : 0; };
   gMenuServices.soundLoadBank = [](const char* name) {
     endingSounds.loaded.push_back(name);
+    if (std::string(name) == "ending") endingSounds.endingBank = endingSounds.live;
     return std::int32_t(endingSounds.live++);
   };
   gMenuServices.soundReleaseBank = [](std::int32_t) { --endingSounds.live; };
@@ -181,12 +262,11 @@ TEST_F(Cutscene, EndingStateLoadsItsMusicButLeavesTheSoundToTheMovie) {
   menu.m_State = kMenuEnding;
   gMenuRunLoops[kMenuEnding](menu);
   gMenuServices = savedMenu;
-  EXPECT_EQ(player.file, "kr_end.pmf");
-  EXPECT_EQ(player.saves, 1);
+  EXPECT_EQ(player.files, std::vector<std::string>{"kr_end.pmf"});
+  EXPECT_TRUE(player.keepLast);
   EXPECT_EQ(menu.m_State, kMenuTitle);
-  EXPECT_NE(std::find(endingSounds.loaded.begin(), endingSounds.loaded.end(), "ending"), endingSounds.loaded.end())
-      << "the ending's music bank";
-  EXPECT_EQ(endingSounds.played, std::vector<std::string>{});
+  ASSERT_GE(endingSounds.endingBank, 0) << "the ending's music bank";
+  EXPECT_EQ(endingSounds.played, std::vector<std::string>{"music " + std::to_string(endingSounds.endingBank)});
   EXPECT_EQ(endingSounds.live, 0) << "every bank released";
 }
 

@@ -1,4 +1,4 @@
-// The versus result's and the wager screen's models, loaded from the built disc into a world:
+// The versus result's, the versus character select's and the wager screen's models, loaded from the built disc into a world:
 // the backdrop with its light, the result's cups (one per win, where the wins put them, lit by the
 // cups' light and sharing the first cup's data), none after a lost host, and every model and light
 // gone again after Term.
@@ -24,6 +24,7 @@
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/battle/tests/engine_once.h"
 #include "games/krakel/menu/kra_menu.h"
+#include "games/krakel/menu/kra_menuchavs.h"
 #include "games/krakel/menu/kra_menuresult.h"
 #include "games/krakel/menu/kra_menusetante.h"
 #include "platform/kernel/host_options.h"
@@ -191,6 +192,26 @@ TEST_F(ScreenModels, WagerBackdropAndItsLight) {
     TermReleases({s.m_Back.model, s.m_Back.light}, [&] { s.Term(); });
     EXPECT_EQ(s.m_Back.model, nullptr);
     EXPECT_EQ(s.m_Back.light, nullptr);
+  });
+}
+
+// The versus character select's backdrop in light 3 of its ten light sets; the backdrop and every light gone after Term.
+TEST_F(ScreenModels, LineupBackdropInItsLightSet) {
+  port_.memberCount = 2;
+  Run([&](v3dWorld* world) {
+    kra_menuChaVs s;
+    s.Init(world, LoadFrame, nullptr);
+    ASSERT_NE(s.m_Back, nullptr);
+    EXPECT_TRUE(InWorld(world, s.m_Back));
+    std::vector<vlibObject*> objects = {s.m_Back};
+    for (vlib::graphics::v3dLight* light : s.m_Light) {
+      ASSERT_NE(light, nullptr);
+      objects.push_back(light);
+    }
+    EXPECT_EQ(s.m_Back->GetLight(), s.m_Light[3]);
+    TermReleases(objects, [&] { s.Term(); });
+    EXPECT_EQ(s.m_Back, nullptr);
+    EXPECT_TRUE(std::all_of(s.m_Light, s.m_Light + 10, [](const vlib::graphics::v3dLight* l) { return l == nullptr; }));
   });
 }
 

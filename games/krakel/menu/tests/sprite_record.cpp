@@ -49,3 +49,17 @@ extern "C" void __wrap__ZN4vlib8graphics7v2dBase8FillRectEPKfiffff(v2dBase* self
   if (w < 480.0f) ++menu_record::gFills;
   __real__ZN4vlib8graphics7v2dBase8FillRectEPKfiffff(self, colour, order, x, y, w, h);
 }
+extern "C" void __real__ZN4vlib8graphics7v2dBase16DrawSpriteScaledEPKfS3_iS3_iff(v2dBase*, const float*, const float*,
+                                                                               int, const float*, int, float, float);
+extern "C" void __wrap__ZN4vlib8graphics7v2dBase16DrawSpriteScaledEPKfS3_iS3_iff(v2dBase* self, const float* rect,
+                                                                               const float* corners, int texture,
+                                                                               const float* colour, int order,
+                                                                               float scale, float angle) {
+  menu_record::gSprites.push_back(
+      {{rect[0], rect[1], rect[2], rect[3]},
+       {int(corners[0]), int(corners[1]), int(corners[2] - corners[0]), int(corners[3] - corners[1])},
+       texture,
+       {colour ? colour[0] : 1.0f, colour ? colour[1] : 1.0f, colour ? colour[2] : 1.0f, colour ? colour[3] : 1.0f}});
+  __real__ZN4vlib8graphics7v2dBase16DrawSpriteScaledEPKfS3_iS3_iff(self, rect, corners, texture, colour, order, scale,
+                                                                   angle);
+}

@@ -1,5 +1,6 @@
 // The 2D layer's sprite calls of a test's screen, recorded through the linker's wrapping of
-// `v2dBase::DrawSpriteAt` and `v2dBase::FillRect` (the executable links with both wrapped).
+// `v2dBase::DrawSpriteAt`, `v2dBase::DrawSpriteScaled` and `v2dBase::FillRect` (the executable
+// links with the three wrapped).
 #pragma once
 
 #include <vector>

@@ -8,11 +8,15 @@
 #include <cstring>
 #include <vector>
 
+#include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/glyph_text.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/kra_menuchavs.h"
 #include "games/krakel/menu/kra_menuresult.h"
+#include "games/krakel/menu/kra_menuroom_sheet.h"
+#include "games/krakel/menu/kra_menuvsrule.h"
+#include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/tests/sprite_record.h"
 #include "games/krakel/menu/versus_sheet.h"
@@ -122,6 +126,16 @@ TEST_F(VersusDraw, LineupGridSlotsButtonsAndRipplesArePiecesOfItsSheet) {
     Record();
     s.Render();
     EXPECT_EQ(gFills, 0) << "the confirm box drawn flat";
+    const auto boxPieces = [] {
+      return std::count_if(gSprites.begin(), gSprites.end(),
+                           [](const Sprite& sp) { return sp.texture == 1000 + kMenuChoiceBoxTexture; });
+    };
+    EXPECT_EQ(boxPieces(), 15) << "the choice box";
+    // In the ready wait the waiting window takes the box's place.
+    s.m_Confirm = 2, s.m_WaitWindow = 1;
+    Record();
+    s.Render();
+    EXPECT_EQ(boxPieces(), 0) << "the box left standing in the wait";
     s.Term();
   }
 }
@@ -219,3 +233,90 @@ TEST_F(ResultDraw, BackgroundRowsIconsAndNamesArePiecesOfItsSheet) {
 }
 
 }  // namespace
+
+// The rule screen's list: each row's caption and value are pictures of the rule sheet, lit on the
+// row under the cursor, white on the rule page and grey on the stage page; the host's confirm box
+// is the menus' choice box.
+class RuleDraw : public VersusDraw {
+ protected:
+  // The sprites of `piece` drawn at (x, y) 18 pixels high, with their colour's red.
+  int Drawn(const SheetPiece& piece, float x, float y, float w, float* red = nullptr) const {
+    int n = 0;
+    for (const Sprite& s : gSprites)
+      if (Same(s, kLineupId, piece) && At(s, x, y, w, 18)) ++n, red != nullptr ? *red = s.colour[0] : 0.0f;
+    return n;
+  }
+};
+
+TEST_F(RuleDraw, CaptionsAndValuesArePicturesOfItsSheet) {
+  constexpr int kChoiceId = 1000 + kMenuChoiceBoxTexture;
+  struct Case {
+    int page, cursor, ante;
+    int setting[5];
+  };
+  // Defaults on the stage page; every value raised on the rule page with the cursor on the time;
+  // values past their rows' ranges (a peer's bad word), shown as the nearest value.
+  const Case cases[] = {{0, 0, 0, {2, 2, 0, 0, 0}}, {1, 1, 2, {0, 4, 1, 1, 1}}, {1, 6, 3, {1, 0, 0, 1, 0}},
+                        {1, 5, 9, {-4, 17, 5, -1, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "page " << c.page << " cursor " << c.cursor << " ante " << c.ante);
+    kra_menuVsRule s;
+    s.SetOwner(ids_);
+    s.Init(menu_.world, 1, c.ante);
+    s.m_Page = c.page, s.m_RuleCursor = c.cursor;
+    std::copy(c.setting, c.setting + 5, s.m_RuleSetting);
+    Record();
+    s.Render();
+    const float shade = c.page == 1 ? 1.0f : 0.4f;
+    for (int row = 0; row < 7; ++row) {
+      const bool lit = c.page == 1 && c.cursor == row;
+      float red = 0;
+      EXPECT_EQ(Drawn(RuleCaptionPiece(row, lit), 248, 43.0f + 28.0f * float(row), 160, &red), 1) << "row " << row;
+      EXPECT_EQ(Drawn(RuleCaptionPiece(row, !lit), 248, 43.0f + 28.0f * float(row), 160), 0) << "row " << row;
+      EXPECT_FLOAT_EQ(red, shade) << "row " << row;
+    }
+    const auto y = [](int row) { return 43.0f + 28.0f * float(row); };
+    const auto lit = [&](int row) { return c.page == 1 && c.cursor == row; };
+    const int wins = std::clamp(c.setting[0], 0, 2) + 1, time = std::clamp(c.setting[1], 0, 4);
+    EXPECT_EQ(Drawn(RuleGlyphPiece(wins, lit(0)), 420, y(0), 12), 1) << "the wins' digit";
+    if (time == 4) {
+      EXPECT_EQ(Drawn(RuleNoLimitPiece(lit(1)), 412, y(1), 40), 1) << "the no-limit mark";
+    } else {
+      // The minutes the versus battle's clock gives the time index.
+      BtlSetupAlloc();
+      BtlSetupSetMode(kBtlModeVersus);
+      BtlSetupSetTimeIndex(time);
+      const int minutes = int(BtlSetupGetTimeLimit() / (30 * 60)), glyphs[4] = {minutes, kRuleColon, 0, 0};
+      BtlSetupFree();
+      for (int g = 0; g < 4; ++g)
+        EXPECT_EQ(Drawn(RuleGlyphPiece(glyphs[g], lit(1)), 400.0f + 12.0f * float(g), y(1), 12), 1) << "time glyph " << g;
+    }
+    for (int row = 2; row <= 4; ++row) {
+      const bool on = c.setting[row] > 0;
+      EXPECT_EQ(Drawn(RuleSwitchPiece(on, lit(row)), 412, y(row), 40), 1) << "row " << row;
+      EXPECT_EQ(Drawn(RuleSwitchPiece(!on, lit(row)), 412, y(row), 40), 0) << "row " << row;
+    }
+    const int ante = std::clamp(c.ante, 0, 3);
+    for (int icon = 0; icon < 3; ++icon)
+      EXPECT_EQ(Drawn(RuleWagerPiece(lit(5)), 396.0f + 20.0f * float(icon), y(5), 18), icon < ante ? 1 : 0) << icon;
+    EXPECT_EQ(Drawn(RuleNoWagerPiece(lit(5)), 412, y(5), 40), ante == 0 ? 1 : 0) << "the no-wager mark";
+    // No word of the list is written in the font.
+    EXPECT_EQ(std::count_if(gSprites.begin(), gSprites.end(), [](const Sprite& sp) { return sp.texture == kFontId; }), 0);
+    // The choice box's pieces lie above the rows' plates on their sheet.
+    const auto boxPieces = [] {
+      return std::count_if(gSprites.begin(), gSprites.end(),
+                           [](const Sprite& sp) { return sp.texture == kChoiceId && sp.source[1] < kRoomBasePlate[0].y; });
+    };
+    EXPECT_EQ(boxPieces(), 0);
+    // The confirm box: the host's is the menus' choice box; a client never shows it.
+    s.m_Confirm = 1;
+    for (int role : {1, 0}) {
+      s.m_NetRole = role;
+      Record();
+      s.Render();
+      EXPECT_EQ(boxPieces(), role == 1 ? 15 : 0) << "role " << role;
+      EXPECT_EQ(gFills, 0) << "role " << role;
+    }
+    s.Term();
+  }
+}

@@ -4,13 +4,17 @@
 // wait for the ready bytes, the bytes the screen publishes and where its end leads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "games/framework/tests/net_fake.h"
 #include "games/krakel/battle/btl_pad.h"
 #include "games/krakel/krakel_entry.h"
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/kra_menuvsrule.h"
+#include "games/krakel/menu/menu_screen.h"
+#include "games/krakel/menu/menu_text.h"
 #include "games/krakel/menu/tests/screen_steps.h"
 
 namespace {
@@ -134,6 +138,39 @@ TEST_F(VsRule, CarouselTurnsLastThirtyOneFramesAndWrap) {
   }
 }
 
+// The ticker tells the stage a turn brings in from the turn's start, and on the rule page the row
+// under the cursor; back on the stage page the selected stage again.
+TEST_F(VsRule, TheTickerShowsTheStageOrTheRowUnderTheCursor) {
+  const auto shown = [] { return std::string(MenuTelop.text != nullptr ? MenuTelop.text : ""); };
+  const auto sjis = [](const char* utf8) { return std::string(MenuSjis(utf8)); };
+  Open(true, 2);
+  EXPECT_EQ(shown(), sjis(VsRulePanelCaption(0)));
+  const struct {
+    std::uint32_t button;
+    bool turn;
+    const char* caption;
+  } steps[] = {
+      {kRight, true, VsRulePanelCaption(1)},  {kLeft, true, VsRulePanelCaption(0)},
+      {kLeft, true, VsRulePanelCaption(15)},  {kCircle, false, VsRuleRowCaption(0)},
+      {kUp, false, VsRuleRowCaption(6)},      {kUp, false, VsRuleRowCaption(5)},
+      {kDown, false, VsRuleRowCaption(6)},    {kCross, false, VsRulePanelCaption(15)},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.caption);
+    Frame(step.button, step.button);
+    EXPECT_EQ(shown(), sjis(step.caption));
+    for (int f = 0; f < (step.turn ? kVsRuleTurnCalls : 1); ++f) Frame(0, 0);
+    EXPECT_EQ(shown(), sjis(step.caption)) << "held through the turn";
+  }
+  EXPECT_NE(sjis(VsRulePanelCaption(1)), sjis(VsRulePanelCaption(2)));
+  EXPECT_NE(std::string(VsRuleRowCaption(4)).find("の有無の設定です。"), std::string::npos);
+  // Past either end the nearest caption: no table is read outside its rows.
+  EXPECT_STREQ(VsRulePanelCaption(99), VsRulePanelCaption(15));
+  EXPECT_STREQ(VsRulePanelCaption(-1), VsRulePanelCaption(0));
+  EXPECT_STREQ(VsRuleRowCaption(7), VsRuleRowCaption(6));
+  EXPECT_STREQ(VsRuleRowCaption(-3), VsRuleRowCaption(0));
+}
+
 // The carousel's poses: the entrance brings the three shown panels to their places (selected 30,
 // second 100, third 170), the selected title to 14 and the arrows to 24, which then bob 25..54.
 TEST_F(VsRule, EntrancePlacesThePanelsTitleAndArrows) {
@@ -223,6 +260,16 @@ TEST_F(VsRule, RuleRowsWrapAndTheWagerStays) {
   EXPECT_EQ(s_.m_RuleCursor, 0);
   Tap(kUp);
   EXPECT_EQ(s_.m_RuleCursor, 6);
+  // On the quit row left and right only sound: no rule changes.
+  int before[kVsRuleRows - 1] = {};
+  std::copy(s_.m_RuleSetting, s_.m_RuleSetting + kVsRuleRows - 1, before);
+  for (std::uint32_t key : {kLeft, kRight, kRight}) {
+    s_.m_Sound = 0;
+    Frame(key, key);
+    EXPECT_EQ(s_.m_Sound, 3);
+    Frame(0, 0);
+  }
+  for (int r = 0; r < kVsRuleRows - 1; ++r) EXPECT_EQ(s_.m_RuleSetting[r], before[r]) << "row " << r;
 }
 
 TEST_F(VsRule, ConfirmDecidesOrQuitsAndTheExitWaitsForTheReadyBytes) {

@@ -3,6 +3,7 @@
 // series counted, the ante battle and its settlement, the save, and the series broken off.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -219,6 +220,45 @@ TEST_F(VsSeries, LinkLostOverTheResultEndsUncountedAndUnsaved) {
   Play();
   EXPECT_EQ(gSeries.seen.size(), 3u);
   EXPECT_EQ(gSeries.saves, 1);
+}
+
+// The link going over the last result of a decided series: the series counts and the save holds
+// it, but no ante battle can follow; the room is left as after any loss of the link.
+TEST_F(VsSeries, LinkLostOverTheDecidingResultStillCountsAndSaves) {
+  static std::vector<std::uint8_t> saved;
+  // The save as it would write the record.
+  const auto capture = [](kra_menu&) {
+    ++gSeries.saves;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&gGameData);
+    saved.assign(bytes, bytes + sizeof(GameData));
+  };
+  const struct {
+    int ruleValue, ante, mine;
+    std::int32_t wins, losses;
+  } cases[] = {{1, 0, 0, 1, 0}, {2, 2, 0, 1, 0}, {1, 3, 1, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "wins " << c.ruleValue << " ante " << c.ante << " member " << c.mine);
+    SetUp();
+    saved.clear();
+    gVsServices.autoSave = capture;
+    gSeries.winners = {0, 0};
+    gSeries.linkLostAfter = c.ruleValue - 1;
+    menu_.m_RuleValue = c.ruleValue, menu_.m_Ante = c.ante, menu_.m_NetRole = c.mine == 0 ? 1 : 0;
+    room_.mine = c.mine;
+    Play();
+    EXPECT_EQ(gSeries.seen.size(), std::size_t(c.ruleValue)) << "no ante battle without the link";
+    ASSERT_EQ(gSeries.saves, 1);
+    ASSERT_EQ(saved.size(), sizeof(GameData));
+    std::int32_t wins = 0, losses = 0;
+    std::memcpy(&wins, saved.data() + offsetof(GameData, vsWins), 4);
+    std::memcpy(&losses, saved.data() + offsetof(GameData, vsLosses), 4);
+    EXPECT_EQ(wins, c.wins);
+    EXPECT_EQ(losses, c.losses);
+    EXPECT_EQ(menu_.m_State, kMenuTitle);
+    EXPECT_EQ(menu_.m_NetActive, 0);
+    TearDown();
+  }
+  SetUp();
 }
 
 TEST_F(VsSeries, MultiPlayStartLeavesForTheLauncherUnsaved) {

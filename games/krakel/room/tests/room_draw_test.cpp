@@ -14,6 +14,7 @@
 #include "games/krakel/battle/gamedata.h"
 #include "games/krakel/menu/kra_menuroom_sheet.h"
 #include "games/krakel/menu/kra_menuvsrule.h"
+#include "games/krakel/menu/versus_sheet.h"
 #include "games/krakel/menu/tests/sprite_record.h"
 #include "games/krakel/room/kra_menuentry.h"
 #include "games/krakel/room/kra_menuentryrule.h"
@@ -139,8 +140,8 @@ TEST_F(RoomDraw, TheVersusScreensPlateIsThreePiecesOfTheDialogSheet) {
            Drawn(p[2], x + w - cap, y, cap, h, kPlateId);
   };
   EXPECT_EQ(plate(1, 24, 43, 200, 28), 3);
-  EXPECT_EQ(plate(0, 244, 43, 212, 24), 3);
-  EXPECT_EQ(plate(1, 244, 43, 212, 24), 0);
+  EXPECT_EQ(plate(0, 244, 40, 212, 24), 3) << "round the first row's caption";
+  EXPECT_EQ(plate(1, 244, 40, 212, 24), 0);
   s.Term();
 }
 
@@ -180,6 +181,27 @@ TEST(RoomSheets, PiecesLieApart) {
   for (int lit = 0; lit < 2; ++lit)
     for (SheetPiece p : kRoomBasePlate) p.x += lit * kRoomBasePlateLitShift, plate.push_back(p);
   ExpectApart(plate, 128, 128, {{0, 0, 128, 96}, {0, 96, 40, 32}});
+}
+
+// The versus rule screen's pictures on the lower half of the character select's sheet, below its
+// grid, slots and buttons, each with a texel to spare all round for its bleed.
+TEST(RoomSheets, RulePicturesLieApartOnTheLineupSheet) {
+  std::vector<SheetPiece> rule;
+  for (bool lit : {false, true}) {
+    for (int row = 0; row < 7; ++row) rule.push_back(RuleCaptionPiece(row, lit));
+    for (int glyph = 0; glyph <= kRuleColon; ++glyph) rule.push_back(RuleGlyphPiece(glyph, lit));
+    for (bool on : {false, true}) rule.push_back(RuleSwitchPiece(on, lit));
+    for (const SheetPiece& p : {RuleNoLimitPiece(lit), RuleWagerPiece(lit), RuleNoWagerPiece(lit)}) rule.push_back(p);
+  }
+  for (std::size_t i = 0; i < rule.size(); ++i)
+    for (std::size_t j = 0; j < rule.size(); ++j) {
+      const SheetPiece& p = rule[i];
+      if (i != j) EXPECT_FALSE(Overlap({p.x - 1, p.y - 1, p.w + 2, p.h + 2}, rule[j])) << i << " bleeds into " << j;
+    }
+  for (const SheetPiece& p : rule) {
+    EXPECT_TRUE(p.x >= 0 && p.x + p.w <= kLineupSheetWidth && p.y + p.h <= kLineupSheetHeight) << p.x << "," << p.y;
+    EXPECT_GE(p.y, 256) << "below the character select's pieces";
+  }
 }
 
 }  // namespace
