@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/viewer/tests/viewer_screen.h"
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -22,6 +23,7 @@ TEST(Viewer, ShowsItsMessageAndHandsBackWithReturn) {
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   const std::string log = run.Start("answer message ok frames=60\n", kFrames, {kShot}, kKrakel);
   EXPECT_TRUE(viewer_screen::ShowsMessage(ReadPng(run.Shot(kShot)))) << run.Shot(kShot);
+  tools::contact_sheet::WriteModuleSheet("htmlviewer", run.dir().string());
   EXPECT_NE(log.find(std::string("online viewer: started for ") + kKrakel), std::string::npos) << log;
   EXPECT_NE(log.find(std::string("sceKernelLoadExec: ") + kKrakel + " argument \"RETURN\"\n"), std::string::npos)
       << log;
