@@ -88,4 +88,8 @@ int AppMain(int, char**) {
   }
 }
 
+// A quit while the engine starts returns here with the quit flag raised, rather than ending the
+// program at once.
+bool vlibQuitReturnsToCaller() { return true; }
+
 const platform::ModuleRecord platformModule = {"entry", 64, 0x4000, 64 * 1024, vlibMain};

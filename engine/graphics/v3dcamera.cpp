@@ -6,6 +6,7 @@
 
 #include "engine/graphics/v3dmotion.h"
 #include "engine/graphics/v3dtext.h"
+#include "engine/system/vlibmath.h"
 #include "engine/system/vlibsystem.h"
 #include "engine/system/vxheap.h"
 
@@ -41,7 +42,7 @@ void v3dCamera::SetEyeDirection(const qmxVector* eye, const qmxVector* direction
                                 const qmxVector* up) {
   if (direction != nullptr) direction_ = *direction;
   if (up != nullptr) up_ = *up;
-  qmxMatrixLookAt(&view_, eye, &direction_, &up_);
+  vlibMatLookAt(&view_, eye, &direction_, &up_);
   viewMatrix_ = &view_;
   const vlibVec3 eye3 = ToVec3(*eye);
   const vlibVec3 centre = {eye->x + direction_.x, eye->y + direction_.y, eye->z + direction_.z};
@@ -110,7 +111,7 @@ int v3dCamera::Apply() {
     qmxVectorTransform(&eye, &m, &origin);
     qmxVectorTransform(&direction, &m, &forward);
     qmxVectorTransform(&up, &m, &upward);
-    qmxMatrixLookAt(&motionView_, &eye, &direction, &up);
+    vlibMatLookAt(&motionView_, &eye, &direction, &up);
     viewMatrix_ = &motionView_;
   }
   changed_ = 0;

@@ -221,6 +221,11 @@ void vlibGuSetFrameFeedback(std::int32_t alpha, std::int32_t x, std::int32_t y, 
   gFrame.feedbackHeighten = heighten;
 }
 
+void vlibSetFrameFeedback(std::int32_t alpha, std::int32_t x, std::int32_t y, std::int32_t widen,
+                          std::int32_t heighten) {
+  vlibGuSetFrameFeedback(alpha, x, y, widen, heighten);
+}
+
 std::int32_t vlibGuGetFrameFeedbackAlpha() { return gFrame.feedbackAlpha; }
 
 void vlibSetFrameCallback(void (*fn)()) { gFrame.frameCallback = fn; }

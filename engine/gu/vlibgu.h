@@ -53,6 +53,10 @@ void vlibGuSetBackground(const vlibGuBackground* descriptor);
 void vlibSetBackground(const vlibGuBackground* descriptor);
 void vlibGuSetFrameFeedback(std::int32_t alpha, std::int32_t x, std::int32_t y, std::int32_t widen,
                             std::int32_t heighten);
+// The name the games call it by: alpha 0..255 (0 switches the redraw off) and the four offsets in
+// pixels.
+void vlibSetFrameFeedback(std::int32_t alpha, std::int32_t x, std::int32_t y, std::int32_t widen,
+                          std::int32_t heighten);
 // The frame feedback's alpha as last set: 0 while the previous frame is not redrawn.
 std::int32_t vlibGuGetFrameFeedbackAlpha();
 void vlibSetFrameCallback(void (*fn)());

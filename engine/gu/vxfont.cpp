@@ -47,17 +47,24 @@ int gLastRenderVcount = -1;
 
 }  // namespace
 
+__attribute__((weak)) bool vlibTextLenientCodes() { return false; }
+
 std::uint16_t vlibAsciiToSjis(std::uint32_t code) {
-  if (code == 0 || code == 0xFFFF || code > 254) return static_cast<std::uint16_t>(code);
+  const bool lenient = vlibTextLenientCodes();
+  if ((!lenient && (code == 0 || code == 0xFFFF)) || code > 254) return static_cast<std::uint16_t>(code);
   if (code >= 32 && code <= 126) return kFullWidth[code - 32];
-  return 0xFFFF;
+  return lenient ? kFullWidth[0] : 0xFFFF;
 }
 
 std::uint16_t vlibSjisGlyphIndex(std::uint32_t code) {
-  if (code == 0 || code == 0xFFFF) return 0;
-  if (code > 254) {
-    std::uint32_t lead = code >> 8, trail = code & 0xFF;
-    if (code < 0x8140 || lead < 0x81 || (lead >= 0xA0 && lead <= 0xDF) || trail < 0x40 || trail > 0xFC) return 0;
+  if (vlibTextLenientCodes()) {
+    if (code < 255) code = vlibAsciiToSjis(code);
+  } else {
+    if (code == 0 || code == 0xFFFF) return 0;
+    if (code > 254) {
+      std::uint32_t lead = code >> 8, trail = code & 0xFF;
+      if (code < 0x8140 || lead < 0x81 || (lead >= 0xA0 && lead <= 0xDF) || trail < 0x40 || trail > 0xFC) return 0;
+    }
   }
   std::uint32_t c = (code + (code < 0xE000 ? 0x7EC0u : 0x3EC0u)) & 0xFFFF;
   return static_cast<std::uint16_t>((c - (c >> 8) * 68 - ((code >> 7) & 1)) & 0xFFFF);

@@ -19,8 +19,15 @@ struct vlibGlyphDraw {
 extern const std::uint8_t vlibBuiltinFont[];
 extern const std::uint32_t vlibBuiltinFontSize;
 
+// Single-byte codes 32..126 become their full-width characters; 0, 0xFFFF and double-byte codes
+// stay; other codes below 255 give 0xFFFF, or the full-width space in a lenient build.
 std::uint16_t vlibAsciiToSjis(std::uint32_t code);
+// The built-in font's index of a code: 0 for 0, 0xFFFF and codes outside Shift-JIS's rows; a
+// lenient build converts single bytes first and indexes every code without those tests.
 std::uint16_t vlibSjisGlyphIndex(std::uint32_t code);
+// Whether this deliverable's text conversions are the lenient ones. The engine answers false; the
+// deliverables that build them define their own answering true.
+bool vlibTextLenientCodes();
 
 namespace vx::gu::d2 {
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/qmx/qmxmath.h"
+
 const float kVlib2Pi = std::bit_cast<float>(0x40C90FDCu);
 const float kVlibPi = std::bit_cast<float>(0x40490FDCu);
 
@@ -131,6 +133,10 @@ void vlibMatPreRotateXYZ(vlibMatrix* m, const vlibVec3* angles) {
 void vlibMatPreRotateXYZCopy(vlibMatrix* out, const vlibMatrix* in, const vlibVec3* angles) {
   *out = *in;
   vlibMatPreRotateXYZ(out, angles);
+}
+
+void vlibMatLookAt(qmxMatrix* out, const qmxVector* eye, const qmxVector* forward, const qmxVector* up) {
+  qmxMatrixLookAt(out, eye, forward, up);
 }
 
 float vlibVecDistance(const vlibVec4* a, const vlibVec4* b) {

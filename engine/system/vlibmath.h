@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+struct qmxMatrix;
+struct qmxVector;
+
 struct vlibVec3 {
   float x, y, z;
 };
@@ -36,6 +39,9 @@ void vlibMatRotateZCopy(vlibMatrix* out, const vlibMatrix* in, float a);
 void vlibMatRotateXYZCopy(vlibMatrix* out, const vlibMatrix* in, const vlibVec3* angles);
 void vlibMatPreRotateXYZ(vlibMatrix* m, const vlibVec3* angles);
 void vlibMatPreRotateXYZCopy(vlibMatrix* out, const vlibMatrix* in, const vlibVec3* angles);
+
+// The view matrix of a camera at eye looking along forward, up giving its roll; the 3D package's.
+void vlibMatLookAt(qmxMatrix* out, const qmxVector* eye, const qmxVector* forward, const qmxVector* up);
 
 float vlibVecDistance(const vlibVec4* a, const vlibVec4* b);
 int vlibVec3IsFinite(const vlibVec3* v);

@@ -112,8 +112,8 @@ int MapResult(int r, int result, int abortStatus) {
   if (r == 2) return 0;
   if (r == 1) return -100;
   if (result == SCE_UTILITY_RESULT_OK) return 1;
-  // Only the save-data family 0x801103xx is read by its low bits.
-  if ((bits & 0xFFFFFF00u) == kSaveErrors) {
+  // A result sharing any bit with the save-data errors' family is read by its low four bits.
+  if ((bits & kSaveErrors) != 0) {
     int n = static_cast<int>(bits & 0xF);
     return n >= 1 && n <= 7 ? -n : -100;
   }

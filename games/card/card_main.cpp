@@ -3,8 +3,10 @@
 // the ninja module, its sound table, and the hooks that hand the play scene to the battle shell.
 #include <vector>
 
+#include "engine/gu/vxfont.h"
 #include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
+#include "engine/system/vlibsavedata.h"
 #include "engine/system/vlibsystem.h"
 #include "games/card/card_battle.h"
 #include "games/card/card_record.h"
@@ -96,5 +98,12 @@ const FwModule fwModuleRecord = {
     .sound = {kCardSeBanks, kCardSeEntries, kCardMusic, 1},
     .hooks = Hooks(),
 };
+
+// This build's text conversions: control codes become the full-width space, and every code is
+// indexed into the glyph map without the validity tests.
+bool vlibTextLenientCodes() { return true; }
+
+// An aborted save-data dialog answers -8 here.
+int vlibSaveDataAbortResult() { return -8; }
 
 const platform::ModuleRecord platformModule = {"card", 64, 0x4000, 64 * 1024, vlibMain};

@@ -79,4 +79,8 @@ const FwModule fwModuleRecord = {
     .hooks = Hooks(),
 };
 
+// A quit while the engine starts returns here with the quit flag raised, rather than ending the
+// program at once.
+bool vlibQuitReturnsToCaller() { return true; }
+
 const platform::ModuleRecord platformModule = {"digito", 64, 0x4000, 64 * 1024, vlibMain};

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/graphics/v3dlight.h"
+#include "engine/gu/vxfont.h"
 #include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
 #include "engine/kit/kitlight.h"
@@ -94,5 +95,9 @@ const FwModule fwModuleRecord = {
     .sound = {kSe, 35, kBgm, 2},
     .hooks = Hooks(),
 };
+
+// This build's text conversions: control codes become the full-width space, and every code is
+// indexed into the glyph map without the validity tests.
+bool vlibTextLenientCodes() { return true; }
 
 const platform::ModuleRecord platformModule = {"pebblo", 64, 0x4000, 64 * 1024, vlibMain};

@@ -132,4 +132,8 @@ const FwModule fwModuleRecord = {
     .hooks = Hooks(),
 };
 
+// A quit while the engine starts returns here with the quit flag raised, rather than ending the
+// program at once.
+bool vlibQuitReturnsToCaller() { return true; }
+
 const platform::ModuleRecord platformModule = {"shooting", 64, 0x4000, 64 * 1024, vlibMain};

@@ -31,7 +31,7 @@ namespace {
 void Sound(int n) { onSound(n); }
 void Trace(const char* text) { fwLog("%s", text); }
 void Swing(int player, int motion) { setPlayerMotion(player, motion); }
-void Afterimage(int alpha) { vlibGuSetFrameFeedback(alpha, 0, 0, 0, 0); }
+void Afterimage(int alpha) { vlibSetFrameFeedback(alpha, 0, 0, 0, 0); }
 // The spark rises from the racket and leans away from the hitter's end of the table.
 constexpr FwSparkStyle kSparkStyle = {.size = 40, .speed = 1.5f, .nearRiseZ = -0.5f, .farRiseZ = 0.5f, .endAlpha = 0};
 void HitSpark(const float* ball) {

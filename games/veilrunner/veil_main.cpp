@@ -3,6 +3,7 @@
 // scene to the battle shell.
 #include <vector>
 
+#include "engine/gu/vxfont.h"
 #include "engine/kit/kitcells.h"
 #include "engine/kit/kitgame.h"
 #include "engine/system/vlibsystem.h"
@@ -91,5 +92,9 @@ const FwModule fwModuleRecord = {
     .sound = {kVeilBattleSe, kVeilSeEntries, kVeilMusic, 1},
     .hooks = Hooks(),
 };
+
+// This build's text conversions: control codes become the full-width space, and every code is
+// indexed into the glyph map without the validity tests.
+bool vlibTextLenientCodes() { return true; }
 
 const platform::ModuleRecord platformModule = {"veilrunner", 64, 0x4000, 64 * 1024, vlibMain};

@@ -353,8 +353,9 @@ TEST(GuFrame, FrameFeedbackRedrawsThePreviousFrameOnlyWhenItHasAlpha) {
       Frame();
     }
     EXPECT_EQ(Pixel(100, 121) & 0xFFFFFF, 0u);  // just below the square: black without feedback
-    // Full alpha, enlarged from (-8, -8): the previous frame's square reaches further down.
-    vlibGuSetFrameFeedback(255, -8, -8, 24, 24);
+    // Full alpha, enlarged from (-8, -8), set by the name the games call: the previous frame's
+    // square reaches further down.
+    vlibSetFrameFeedback(255, -8, -8, 24, 24);
     square.Add(centre, size, nullptr, 0xFFFFFFFF, 0.0f);
     vlibGuQueueVisible(&square);
     Frame();

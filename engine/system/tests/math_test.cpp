@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibmath.h"
 
 namespace {
@@ -95,3 +96,25 @@ TEST(Math, FinitenessAndDistance) {
   vlibVec4 a{1, 2, 3, 100}, b{4, 6, 3, -7};
   EXPECT_FLOAT_EQ(vlibVecDistance(&a, &b), 5.0f);
 }
+
+namespace {
+
+// A camera at (3, 4, 5) looking along -x with +y up: the eye becomes the origin, the point ahead
+// lies on +z, the side of +z (right of up crossed with forward) on +x and above it on +y.
+TEST(EngineMath, LookAtPutsTheEyeAtTheOriginLookingAlongZ) {
+  const qmxVector eye = {3, 4, 5, 1}, forward = {-2, 0, 0, 0}, up = {0, 1, 0, 0};
+  qmxMatrix view;
+  vlibMatLookAt(&view, &eye, &forward, &up);
+  const struct {
+    qmxVector world, seen;
+  } cases[] = {{{3, 4, 5, 1}, {0, 0, 0}}, {{1, 4, 5, 1}, {0, 0, 2}}, {{3, 4, 6, 1}, {1, 0, 0}}, {{3, 7, 5, 1}, {0, 3, 0}}};
+  for (const auto& c : cases) {
+    qmxVector v;
+    qmxVectorTransform(&v, &view, &c.world);
+    EXPECT_NEAR(v.x, c.seen.x, 1e-5f) << c.world.x << " " << c.world.y << " " << c.world.z;
+    EXPECT_NEAR(v.y, c.seen.y, 1e-5f);
+    EXPECT_NEAR(v.z, c.seen.z, 1e-5f);
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/system/tests/startup_quit.h"
 #include "engine/system/vlibneighbours.h"
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
@@ -94,16 +95,7 @@ bool StartWithQuitDuringModuleLoads() {
   bool returned = false;
   gEjectBeforeModules = true;
   int result = platform::kernel::runConsole([&returned] {
-    SceUID player = sceKernelCreateThread(
-        "player",
-        [](SceSize, void*) {
-          sceKernelDelayThread(100000);
-          vlibSetQuit();
-          platform::io::setDiscInserted(true);
-          return 0;
-        },
-        70, 64 * 1024, 0, nullptr);
-    sceKernelStartThread(player, 0, nullptr);
+    startup_quit::StartPlayerWhoQuits();
     vlibStartup();
     returned = true;
     return 7;

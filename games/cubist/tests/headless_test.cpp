@@ -72,6 +72,7 @@ TEST(Headless, ReturnComesBackToTitle) {
 
 TEST(Headless, OfficialSiteHandsOverWithOwnPath) {
   ModuleRun run(kModule, "site");
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/basic/htmlviewer.prx");  // first a disc without the viewer
   const char script[] =
       "answer message yes\n"
       "200-203 pad up\n"

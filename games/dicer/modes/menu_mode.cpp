@@ -173,14 +173,14 @@ void SceneSteps() {
       PlayModel(menu.phase, kMenuMotionFrames[menu.phase], kMotionOvershoot);
       PlayCamera(kCameraLeaving, false);
       menu.step = 5;
-      vlibGuSetFrameFeedback(kFeedbackAlpha, -4, -4, 8, 8);
+      vlibSetFrameFeedback(kFeedbackAlpha, -4, -4, 8, 8);
       break;
     case 5:
       if (MotionFrames() >= kMenuMotionFrames[menu.phase]) menu.endCount = kEndFrames, menu.step = 6;
       break;
     case 6:
       if (--menu.endCount > 0) break;
-      vlibGuSetFrameFeedback(0, -4, -4, 8, 8);
+      vlibSetFrameFeedback(0, -4, -4, 8, 8);
       MODEchange();
       menu.step = 7;
       break;

@@ -159,30 +159,29 @@ TEST(Headless, Return) {
 
 // RETURN opens the title select on its menu: two steps down to OFFICIAL SITE.
 const char kToSite[] = "answer message yes\n300-303 pad down\n350-353 pad down\n400-403 pad circle\n";
+// The installed viewer's first line: it was started with the module's own path.
+const char kViewerStarted[] = "online viewer: started for disc0:/PSP_GAME/USRDIR/dicer/src/dicer.qmx.prx\n";
 
 TEST(Headless, OfficialSite) {
   DicerRun run("site");
-  run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
   const std::string log = run.Start(kToSite, 900, {}, "RETURN");
   const std::vector<std::string> modes = ModeLines(log);
   ASSERT_FALSE(modes.empty()) << log;
   EXPECT_EQ(modes.back(), "dicer: mode 12 netRole 0");
-  EXPECT_NE(log.find("viewer stand-in started with:"), std::string::npos) << log;
-  EXPECT_NE(log.find("[--argument] [disc0:/PSP_GAME/USRDIR/dicer/src/dicer.qmx.prx]"), std::string::npos) << log;
+  EXPECT_NE(log.find(kViewerStarted), std::string::npos) << "the module's own path:\n" << log;
   EXPECT_EQ(log.find("no loading picture"), std::string::npos) << "the loading picture was shown:\n" << log;
 }
 
 // A loading picture shorter than a frame is skipped, and the viewer still starts.
 TEST(Headless, OfficialSiteWithShortLoadingPicture) {
   DicerRun run("site_short");
-  run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
   const std::vector<std::uint8_t> archive =
       tools::writeArchive({tools::ArchiveFile{"nowloading.dat", std::vector<std::uint8_t>(557052, 0x40), false}});
   std::ofstream(run.DiscFile("PSP_GAME/USRDIR/data/siteloadingpsp.arc"), std::ios::binary)
       .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
   const std::string log = run.Start(kToSite, 900, {}, "RETURN");
   EXPECT_NE(log.find("no loading picture for the online viewer (557052 bytes)"), std::string::npos) << log;
-  EXPECT_NE(log.find("viewer stand-in started with:"), std::string::npos) << log;
+  EXPECT_NE(log.find(kViewerStarted), std::string::npos) << log;
 }
 
 // Vertical blanks of the PUZZLE run's screenshots: the main menu's afterimage as it leaves for

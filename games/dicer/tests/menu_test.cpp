@@ -24,7 +24,7 @@ std::vector<std::vector<int>> feedbackCalls;  // alpha, x, y, widen, heighten
 
 }  // namespace
 
-extern "C" void __wrap__Z22vlibGuSetFrameFeedbackiiiii(int alpha, int x, int y, int widen, int heighten) {
+extern "C" void __wrap__Z20vlibSetFrameFeedbackiiiii(int alpha, int x, int y, int widen, int heighten) {
   feedbackCalls.push_back({alpha, x, y, widen, heighten});
 }
 

@@ -5,6 +5,7 @@
 #include "engine/graphics/v3dcamera.h"
 #include "engine/graphics/v3dmodel.h"
 #include "engine/graphics/v3dworld.h"
+#include "engine/gu/vlibgu.h"
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_action.h"
@@ -176,6 +177,7 @@ void JudgeRunning() {
   if (BtlGetTimeLimit() && BtlGetElapsed() >= BtlGetTimeLimit()) {
     StopBattle();
     BtlSetPhase(kPhaseJudgeWait, kResultLost);
+    vlibSetFrameFeedback(0, -4, -4, 8, 8);  // a boss's screen shake ends with the time
     ClearBattleEffects();
     return;
   }

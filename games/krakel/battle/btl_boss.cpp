@@ -41,8 +41,8 @@ int Wrap(int v, int span) { return ((v % span) + span) % span; }
 
 // The screen shakes while a boss skill strikes: offsets -4, -4, widened by 8, 8 pixels.
 void Shake(bool on) {
-  if (on) vlibGuSetFrameFeedback(176, -4, -4, 8, 8);
-  else vlibGuSetFrameFeedback(0, 0, 0, 0, 0);
+  if (on) vlibSetFrameFeedback(176, -4, -4, 8, 8);
+  else vlibSetFrameFeedback(0, 0, 0, 0, 0);
 }
 
 void WindUp(SprObj* obj, int ticks, int subMode) {

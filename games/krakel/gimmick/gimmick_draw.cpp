@@ -171,7 +171,7 @@ void DropEffect(int i) {
 std::int32_t Picture(const char* name) { return vlibPictureManager::Find(name); }
 
 void SetFrameFeedback(int alpha, int x, int y, int widen, int heighten) {
-  vlibGuSetFrameFeedback(alpha, x, y, widen, heighten);
+  vlibSetFrameFeedback(alpha, x, y, widen, heighten);
   gDraw.smear = alpha != 0;
 }
 

@@ -104,6 +104,7 @@ TEST(Headless, Viewer) {
 
 TEST(Headless, ViewerMissingOrItsPictureShortEndsCleanly) {
   ModuleRun run(kModule, "no_viewer");
+  fs::remove(run.dir() / "disc/PSP_GAME/USRDIR/basic/htmlviewer.prx");  // a disc without the viewer
   WriteMenuFile(run, "battles 0\nexit 1\n");
   const std::string log = run.Start("", kFrames, {});
   EXPECT_NE(log.find(std::string(kViewerLine) + " (no module installed there)"), std::string::npos) << log;

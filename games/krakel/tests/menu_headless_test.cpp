@@ -80,10 +80,12 @@ TEST(Headless, MenuReturnToLauncher) {
 
 TEST(Headless, MenuOnlineViewer) {
   ModuleRun run(kModule, "menu_viewer");
-  run.StandIn("basic/htmlviewer.prx", "viewer stand-in");
   const std::string log = run.Start(
       std::string(kBootLoad) + Press(kTitleOpen + 200, "up") + Press(kTitleOpen + 220, "circle"), kFrames, {}, "RETURN");
   EXPECT_NE(log.find(kViewerLine), std::string::npos) << "up wraps to the last choice:\n" << log;
+  EXPECT_NE(log.find("online viewer: started for disc0:/PSP_GAME/USRDIR/krakel/src/krakel.qmx.prx\n"),
+            std::string::npos)
+      << log;
 }
 
 TEST(Headless, MenuBoot) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/graphics/v3dworld.h"
+#include "engine/gu/vlibgu.h"
 #include "engine/system/vlibpad.h"
 #include "engine/system/vlibsystem.h"
 #include "games/krakel/battle/btl_flow.h"
@@ -192,10 +193,12 @@ TEST_F(Judge, TimeUpLosesThenTheBattleEndsOnceTheBlastsAreOut) {
   EXPECT_EQ(BtlGetPhase(), kPhaseRun);
   BtlSetElapsed(3600);
   gFires = 1;
+  vlibSetFrameFeedback(176, -4, -4, 8, 8);  // a boss shakes the screen as the time runs out
   judge();
   EXPECT_EQ(BtlGetPhase(), kPhaseJudgeWait);
   EXPECT_EQ(BtlGetResult(), kResultLost);
   EXPECT_TRUE(BtlIsEntryLocked());
+  EXPECT_EQ(vlibGuGetFrameFeedbackAlpha(), 0) << "the shake ends";
   judge();
   EXPECT_EQ(BtlGetPhase(), kPhaseJudgeWait) << "a blast still burns";
   gFires = 0;
