@@ -38,9 +38,9 @@ const float kWhite[4] = {1, 1, 1, 1};
 
 // Sheet "bt_menu01": digits and colon (fixed by the sheet), frame and highlight pieces, panel
 // labels.
-constexpr Region kDigitCell = {1, 143, 18, 22};
-constexpr float kDigitPitch = 19;
-constexpr Region kColonCell = {191, 143, 12, 22};
+constexpr Region kDigitCell = {kBtlDigitCellX, kBtlDigitCellY, kBtlDigitCellW, kBtlDigitCellH};
+constexpr float kDigitPitch = kBtlDigitPitch;
+constexpr Region kColonCell = {kBtlColonCellX, kBtlDigitCellY, kBtlColonCellW, kBtlDigitCellH};
 constexpr Region kFrameCorner = {0, 168, 24, 24}, kFrameEdge = {24, 168, 24, 24}, kFrameCentre = {48, 168, 24, 24};
 constexpr Region kHighCap = {72, 168, 24, 24}, kHighMiddle = {96, 168, 24, 24};
 constexpr Region kTimeLabel = {120, 168, 33, 16}, kScoreLabel = {160, 168, 45, 16};
