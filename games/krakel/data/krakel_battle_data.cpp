@@ -724,6 +724,133 @@ void BombAssets(const std::function<void(const std::string&, std::function<Bytes
       [] { return ParticlePicture(Rgba(255, 255, 255), Rgba(255, 255, 255), 64); });
 }
 
+// The items' pictures, each kind on a ground of its own colour with a white rim: what it gives,
+// drawn. Kinds 0..11: fire up, bomb up, speed up, kick, glove, punch, line bomb, bouncing bomb,
+// piercing bomb, skull, network item, custom part.
+const std::uint32_t kItemGrounds[12] = {
+    Rgba(225, 50, 30),  Rgba(40, 90, 220),  Rgba(70, 185, 40),  Rgba(240, 140, 20), Rgba(230, 90, 160), Rgba(100, 80, 220),
+    Rgba(30, 160, 160), Rgba(120, 210, 80), Rgba(190, 40, 120), Rgba(70, 25, 90),   Rgba(90, 110, 150), Rgba(190, 120, 230)};
+
+void Disc(Canvas& c, int cx, int cy, int r, std::uint32_t colour) {
+  for (int y = -r; y <= r; ++y)
+    for (int x = -r; x <= r; ++x)
+      if (x * x + y * y <= r * r) c.Fill(cx + x, cy + y, 1, 1, colour);
+}
+
+void SmallBomb(Canvas& c, int cx, int cy, int r) {
+  Disc(c, cx, cy, r, Rgba(25, 25, 30));
+  c.Fill(cx + r / 2, cy - r - 4, 3, 6, Rgba(255, 220, 60));
+}
+
+void ItemIcon(Canvas& c, int kind) {
+  const std::uint32_t white = Rgba(255, 255, 255), dark = Rgba(25, 25, 30);
+  switch (kind) {
+    case 0:  // a flame
+      for (int y = 10; y < 44; ++y) c.Fill(32 - (y - 10) / 3, y, 2 * ((y - 10) / 3) + 1, 1, Rgba(255, 160, 20));
+      Disc(c, 32, 42, 13, Rgba(255, 160, 20));
+      Disc(c, 32, 44, 7, Rgba(255, 240, 120));
+      break;
+    case 1:  // a bomb and a plus
+      SmallBomb(c, 26, 38, 14);
+      c.Fill(44, 14, 12, 4, white);
+      c.Fill(48, 10, 4, 12, white);
+      break;
+    case 2:  // two chevrons forwards
+      for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 14; ++i) {
+          c.Fill(14 + 18 * k + i, 18 + i, 5, 2, white);
+          c.Fill(14 + 18 * k + i, 45 - i, 5, 2, white);
+        }
+      break;
+    case 3:  // a boot
+      c.Fill(20, 12, 14, 30, Rgba(110, 60, 20));
+      c.Fill(20, 36, 30, 12, Rgba(110, 60, 20));
+      c.Fill(20, 46, 32, 4, dark);
+      break;
+    case 4:  // an open hand
+      Disc(c, 32, 40, 13, white);
+      for (int f = 0; f < 4; ++f) c.Fill(20 + 7 * f, 14, 5, 20, white);
+      c.Fill(44, 30, 10, 5, white);
+      break;
+    case 5:  // a fist
+      c.Fill(16, 20, 32, 24, white);
+      for (int f = 1; f < 4; ++f) c.Fill(16 + 8 * f, 20, 1, 12, dark);
+      c.Fill(12, 30, 6, 12, white);
+      break;
+    case 6:  // bombs in a line
+      for (int k = 0; k < 3; ++k) SmallBomb(c, 14 + 18 * k, 36, 7);
+      break;
+    case 7:  // a bomb with its bounces
+      SmallBomb(c, 32, 44, 10);
+      for (int k = 0; k < 5; ++k) Disc(c, 12 + 10 * k, 22 - (k == 2 ? 8 : k % 2 ? 4 : 0), 2, white);
+      break;
+    case 8:  // a bomb pierced by an arrow
+      SmallBomb(c, 32, 34, 13);
+      c.Fill(8, 33, 44, 3, white);
+      for (int i = 0; i < 6; ++i) c.Fill(50 + i, 29 + i, 2, 11 - 2 * i, white);
+      break;
+    case 9:  // a skull
+      Disc(c, 32, 28, 17, white);
+      c.Fill(23, 38, 18, 12, white);
+      Disc(c, 25, 28, 5, dark);
+      Disc(c, 39, 28, 5, dark);
+      for (int t = 0; t < 3; ++t) c.Fill(26 + 5 * t, 44, 2, 6, dark);
+      break;
+    case 10:  // something unknown
+      c.TextCentred(0, 0, 64, 64, 40, white, "?");
+      break;
+    default:  // a gear: the custom part
+      Disc(c, 32, 32, 15, white);
+      c.Fill(28, 10, 8, 44, white);
+      c.Fill(10, 28, 44, 8, white);
+      Disc(c, 32, 32, 6, kItemGrounds[11]);
+  }
+}
+
+// The items' pictures share one sheet (one load for them all): kind k in the 64 x 64 cell of
+// column k mod 4, row k / 4. A picture lies on its tile's top, the underside of its box, which
+// shows it upside down to the battle camera: each is drawn flipped top to bottom so that it reads
+// from there.
+constexpr char kItemSheet[] = "itm_icons";
+constexpr int kItemCell = 64, kItemSheetColumns = 4;
+
+Bytes ItemSheet() {
+  Canvas sheet(kItemCell * kItemSheetColumns, kItemCell * kItemSheetColumns, 0);
+  for (int kind = 0; kind < 12; ++kind) {
+    Canvas c(kItemCell, kItemCell, kItemGrounds[kind]);
+    c.Outline(0, 0, kItemCell, kItemCell, 4, Rgba(255, 255, 255));
+    ItemIcon(c, kind);
+    const int x0 = kind % kItemSheetColumns * kItemCell, y0 = kind / kItemSheetColumns * kItemCell;
+    for (int y = 0; y < kItemCell; ++y)
+      for (int x = 0; x < kItemCell; ++x) sheet.Fill(x0 + x, y0 + y, 1, 1, c.at(x, kItemCell - 1 - y));
+  }
+  return sheet.Gim();
+}
+
+Vec4 Unit(std::uint32_t rgba) {
+  return {float(rgba & 255) / 255, float(rgba >> 8 & 255) / 255, float(rgba >> 16 & 255) / 255, 1};
+}
+
+// An item: a block a little over half a cell wide in its kind's colour, its picture on the top.
+Bytes ItemModel(int kind) {
+  Model m;
+  const int side = m.AddMaterial("side", Unit(kItemGrounds[kind]));
+  const int face = m.AddMaterial(kItemSheet, {1, 1, 1, 1}, kItemSheet);
+  m.AddTexture(kItemSheet);
+  // The root is the box's centre, as the items' motion (which turns the root about the origin)
+  // shows it: half a block above the floor.
+  const int root = m.AddNode("root", -1, Translation(0, -60, 0));
+  m.Attach(root, m.AddBox("tile", {60, 60, 60}, side));
+  const int picture = m.AddBox("face", {57, 1, 57}, face);
+  const float column = float(kind % kItemSheetColumns), row = float(kind / kItemSheetColumns);
+  for (qmxtool::Vertex& v : m.Meshes()[std::size_t(picture)].vertices) {
+    v.u = (column + v.u) / kItemSheetColumns;
+    v.v = (row + v.v) / kItemSheetColumns;
+  }
+  m.Attach(m.AddNode("face", root, Translation(0, -61, 0)), picture);
+  return m.Write();
+}
+
 std::vector<Member> AssetFiles() {
   std::vector<Member> out;
   std::set<std::string> seen;
@@ -762,15 +889,21 @@ std::vector<Member> AssetFiles() {
         }
   }
   add("map/bg15_sky.qms.qmm", TurnMotion);
-  // The items: a box a little smaller than a cell per kind, each in its own colour; the door a
-  // taller box, its closing effect a wide flat one; the burn a flat box like the soft blocks'.
+  // The items: a small bright block per kind with its picture; the door a taller box, its closing
+  // effect a wide flat one; the burn a flat box like the soft blocks'.
+  add(std::string("item/") + kItemSheet + ".gim", ItemSheet);
   for (int n = 0; n < kItemTemplates; ++n) {
     const std::string file = BtlItemModelFile(n);
     const Vec3 half = n == kItemDoor ? Vec3{80, 120, 80} : n == kItemTemplateClosing ? Vec3{100, 10, 100}
                       : n == kItemTemplateBurn                                      ? Vec3{90, 20, 90}
                                                                                     : Vec3{60, 60, 60};
-    if (n == kItemTemplateBurn) add("item/" + file, [half] { return BurnBox(half, -half[1]); });
-    else add("item/" + file, [file, half] { return Box(file, half, -half[1], 0.9f); });
+    if (n == kItemTemplateBurn) {
+      add("item/" + file, [half] { return BurnBox(half, -half[1]); });
+    } else if (n < kItemDoor) {
+      add("item/" + file, [n] { return ItemModel(n); });
+    } else {
+      add("item/" + file, [file, half] { return Box(file, half, -half[1], 0.9f); });
+    }
     if (BtlItemMotionFile(n)[0]) add(std::string("item/") + BtlItemMotionFile(n), TurnMotion);
   }
   return out;

@@ -170,17 +170,30 @@ TEST(BattleLook, ChallengeBattle) {
 }
 
 // A versus battle against three computer players: the own hero and the other heroes in their
-// colours on the arena's floor, between its grey blocks and brick.
+// colours on the arena's floor, between its grey blocks and brick; a block bombed open shows the
+// item it held.
 TEST(BattleLook, VersusBattle) {
   LookRun run("3_versus", "mode 0\ntype 21\nnpc 3\nchara 5\ntime 1\n");
   const int running = run.Running();
   ASSERT_GT(running, 0);
-  run.Start("", running + 300, {running + 2, running + 290});
+  // Up two cells to (1, 7), right two, a bomb by the soft blocks at (3, 6) and (4, 7), back left.
+  auto hold = [running](const char* button, int from) {
+    return std::to_string(running + from) + "-" + std::to_string(running + from + 32) + " pad " + button + "\n";
+  };
+  const std::string script = hold("up", 40) + hold("right", 80) + Press("circle", running + 120) + hold("left", 124);
+  const int opened = running + 420;
+  const std::string log = run.Start(script, opened + 4, {running + 2, opened});
   const Image start = run.Shot(running + 2, "start");
   ExpectField(start, "versus start");
   EXPECT_EQ(OnField(start, Enemy), 0) << "no enemy figure: every opponent is a hero";
   EXPECT_GT(OwnMark(start), 80) << "the own hero marked among the others";
-  run.Shot(running + 290, "later");
+  ASSERT_NE(log.find("krakel: blast 3 7 power 1"), std::string::npos) << log;
+  // The fire-up item the burnt block at (3, 6) held: a small red tile with its flame drawn on it.
+  const Image item = run.Shot(opened, "fire up item");
+  const int tile = Count(item, 300, 100, 360, 160, [](const unsigned char* p) { return p[0] > 150 && p[1] < 60 && p[2] < 60; });
+  const int flame = Count(item, 300, 100, 360, 160, [](const unsigned char* p) { return p[0] > 150 && p[1] > 70 && p[1] < 160 && p[2] < 60; });
+  EXPECT_GT(tile, 120) << "the tile";
+  EXPECT_GT(flame, 10) << "its flame";
 }
 
 // A damaged sign model and a missing mark picture are logged; the battle plays on without them,
