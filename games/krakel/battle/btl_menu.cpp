@@ -48,7 +48,7 @@ constexpr Region kChallengePiece = {0, 0, 32, 32};  // on "menu_p08"
 constexpr Region kHurryBanner = {0, 192, 190, 32}, kTimeUpBanner = {0, 224, 190, 32};
 // Sheet "menu_p08": the gauge's frame, bar, icon, label, flash and the strip of four stocks.
 constexpr Region kGaugeFrame = {32, 0, 114, 18}, kGaugeBar = {32, 20, 72, 8}, kGaugeIcon = {0, 32, 32, 32};
-constexpr Region kGaugeLabel = {32, 32, 84, 16}, kGaugeFlash = {32, 64, 96, 24}, kGaugeStock = {40, 140, 24, 26};
+constexpr Region kGaugeLabel = {32, 32, 84, 16}, kGaugeFlash = {32, 64, 96, 24}, kGaugeStock = {kBtlGaugeStockX, kBtlGaugeStockY, kBtlGaugeStockW, kBtlGaugeStockH};
 constexpr float kHurryY = 100, kTimeUpX = 145;  // pixels
 
 const Label kPauseItems[3] = {{1, {80, 40, 96, 24}, {192, 124, 96, 24}},

@@ -85,6 +85,9 @@ constexpr BtlDigitSegment kBtlDigitSegments[7] = {
 constexpr unsigned char kBtlDigitMasks[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
 constexpr int kBtlDigitCellX = 1, kBtlDigitCellY = 143, kBtlDigitCellW = 18, kBtlDigitCellH = 22, kBtlDigitPitch = 19;
 constexpr int kBtlColonCellX = 191, kBtlColonCellW = 12;
+// The gauge's stock of super bombs 0..3 on "menu_p08": 24 x 26 pieces side by side from (40, 140),
+// each with its count in the digits' style.
+constexpr int kBtlGaugeStockX = 40, kBtlGaugeStockY = 140, kBtlGaugeStockW = 24, kBtlGaugeStockH = 26;
 
 // Items of a menu kind (kind 3 has none: a decision or a cancel closes it).
 int BtlMenuItemCount(int kind);

@@ -385,18 +385,30 @@ Bytes DigitSheet() {
   return c.Gim();
 }
 
-Bytes Sheet(const std::string& name, int regions = 0) {
+Canvas SheetCanvas(const std::string& name, int regions) {
   Canvas c(256, 256, Rgba8(ColourOf(name, 0.4f)));
   c.Outline(0, 0, 256, 256, 2, Rgba(255, 255, 255));
   c.TextCentred(0, 0, 256, 256, 24, Rgba(255, 255, 255), name);
   if (regions) DrawRegions(c, regions);
+  return c;
+}
+Bytes Sheet(const std::string& name, int regions = 0) { return SheetCanvas(name, regions).Gim(); }
+
+// The gauge's sheet: its regions, and the stock's counts 0..3 as digits of the status display.
+Bytes GaugeSheet() {
+  Canvas c = SheetCanvas("menu_p08", 3);
+  for (int k = 0; k < 4; ++k) {
+    const int x = kBtlGaugeStockX + kBtlGaugeStockW * k;
+    c.Fill(x, kBtlGaugeStockY, kBtlGaugeStockW, kBtlGaugeStockH, kLabelGround);
+    SegmentDigit(c, x + (kBtlGaugeStockW - kBtlDigitCellW) / 2, kBtlGaugeStockY + (kBtlGaugeStockH - kBtlDigitCellH) / 2, k);
+  }
   return c.Gim();
 }
 
 std::vector<Member> SourcePictures() {
   std::vector<Member> out = {{"bt_menu01.gim", DigitSheet},
                              {"bt_menu02.gim", [] { return Sheet("bt_menu02", 2); }},
-                             {"menu_p08.gim", [] { return Sheet("menu_p08", 3); }}};
+                             {"menu_p08.gim", GaugeSheet}};
   // The story banners are the opening's (DirectFiles).
   return out;
 }

@@ -42,21 +42,30 @@ int OnField(const Image& i, Test test) {
   return Count(i, 0, 30, 480, 272, test);
 }
 
-// The number drawn at the status display's digit cells (16 pixels apart), read by their lit
-// segments; '?' where no digit is.
+// The digit of a cell drawn `width` pixels wide at (x, y), read by its lit segments; '?' none.
+char DigitAt(const Image& image, int x, int y, int width) {
+  unsigned mask = 0;
+  for (int n = 0; n < 7; ++n) {
+    const BtlDigitSegment& s = kBtlDigitSegments[n];
+    const unsigned char* p = image.At(x + (2 * s.x + s.w) * width / (2 * kBtlDigitCellW), y + s.y + s.h / 2);
+    if (p[0] + p[1] + p[2] > 550) mask |= 1u << n;
+  }
+  const auto* d = std::find(kBtlDigitMasks, kBtlDigitMasks + 10, mask);
+  return d == kBtlDigitMasks + 10 ? '?' : char('0' + (d - kBtlDigitMasks));
+}
+
+// The number drawn at the status display's digit cells (16 pixels wide).
 std::string Digits(const Image& image, std::initializer_list<int> xs, int y) {
   std::string out;
-  for (int x : xs) {
-    unsigned mask = 0;
-    for (int n = 0; n < 7; ++n) {
-      const BtlDigitSegment& s = kBtlDigitSegments[n];
-      const unsigned char* p = image.At(x + (2 * s.x + s.w) * 16 / (2 * kBtlDigitCellW), y + s.y + s.h / 2);
-      if (p[0] + p[1] + p[2] > 550) mask |= 1u << n;
-    }
-    const auto* d = std::find(kBtlDigitMasks, kBtlDigitMasks + 10, mask);
-    out += d == kBtlDigitMasks + 10 ? '?' : char('0' + (d - kBtlDigitMasks));
-  }
+  for (int x : xs) out += DigitAt(image, x, y, 16);
   return out;
+}
+
+// The super-bomb stock shown by the gauge: its 24 x 26 piece at (344, 5) holds a digit cell in
+// its middle.
+char Stock(const Image& image) {
+  return DigitAt(image, 344 + (kBtlGaugeStockW - kBtlDigitCellW) / 2, 5 + (kBtlGaugeStockH - kBtlDigitCellH) / 2,
+                 kBtlDigitCellW);
 }
 
 // Pixels of a box in a sign's plate colour.
@@ -136,6 +145,7 @@ TEST(BattleLook, StoryBattle) {
   ExpectField(start, "story start");
   EXPECT_EQ(Digits(start, {55, 71, 87, 103, 119, 135}, 3), "000000") << "the score in one digit style";
   EXPECT_EQ(Digits(start, {214, 230, 256, 272}, 3), "0100") << "the clock at one minute";
+  EXPECT_EQ(Stock(start), '0') << "the gauge's stock in the same style";
   EXPECT_EQ(InPlate(start, 3, 150, 20, 330, 80), 0) << "no sign before the bomb";
   EXPECT_GT(OwnMark(start), 80) << "the player marked by its arrow";
 
