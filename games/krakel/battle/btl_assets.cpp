@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "games/krakel/battle/btl_arc.h"
+#include "games/krakel/battle/btl_draw.h"
 #include "games/krakel/battle/btl_look.h"
 #include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stagedef.h"
@@ -137,6 +138,8 @@ std::vector<BtlStageAsset> BtlStageAssetsOf(int t, int mode, int chara0) {
   for (const char* name : {"revenant_ai02", "revenant_ai01", "revenant_ai03"}) l.Texture("char/", name);
   if (Versus(mode))
     for (int i = 1; i <= 5; ++i) l.Texture("char/", Numbered("p%02d", i));
+  else
+    l.Texture("char/", kOwnMarkPicture);
   return l.out;
 }
 

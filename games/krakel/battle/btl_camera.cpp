@@ -11,6 +11,7 @@
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_ctrl.h"
+#include "games/krakel/battle/btl_draw.h"
 #include "games/krakel/battle/btl_flow.h"
 #include "games/krakel/battle/btl_hooks.h"
 #include "games/krakel/battle/btl_setup.h"
@@ -291,6 +292,7 @@ void BtlCameraInstall() {
   loop.cameraUpdate = [](int request) {
     BtlCameraUpdate(request);
     Trace(gCamera);
+    BtlDrawOwnMarkPlace();
   };
   BtlSetLoopHooks(&loop);
   BtlCtrlHooks ctrl = BtlCtrlGetHooks();

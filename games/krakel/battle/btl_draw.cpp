@@ -11,14 +11,18 @@
 #include "engine/graphics/v3dparticle.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibpicture.h"
+#include "engine/io/vlibtexture.h"
 #include "games/krakel/battle/btl_arc.h"
 #include "games/krakel/battle/btl_bomb.h"
 #include "games/krakel/battle/btl_chara.h"
 #include "games/krakel/battle/btl_fire.h"
+#include "games/krakel/battle/btl_ctrl.h"
 #include "games/krakel/battle/btl_look.h"
+#include "games/krakel/battle/btl_setup.h"
 #include "games/krakel/battle/btl_stage.h"
 #include "games/krakel/battle/field_map.h"
 #include "games/krakel/battle/spr_obj.h"
+#include "platform/kernel/log.h"
 
 using vlib::graphics::v3dLight;
 using vlib::graphics::v3dModel;
@@ -75,6 +79,10 @@ struct FireLook {
   bool up[2][2];
 };
 FireLook gFires[kFireCapacity] = {};
+
+v3dparticle* gOwnMark = nullptr;
+bool gOwnMarkMissing = false;
+constexpr float kOwnMarkSize = 110.0f;  // world units
 
 v3dparticle* gGlow = nullptr;
 v3dparticle* gSparkle = nullptr;
@@ -366,7 +374,38 @@ void BtlDrawDoorUnlit(v3dModel* door) {
   if (door) door->SetLight(nullptr);
 }
 
+void BtlDrawOwnMarkPlace() {
+  const SprObj* own = BtlSetupGetMode() == kBtlModeVersus ? nullptr : BtlCharaGet(0);
+  if (!own || !World()) {
+    Drop(gOwnMark);
+    return;
+  }
+  if (!gOwnMark) {
+    if (gOwnMarkMissing) return;
+    static std::int32_t picture[1];
+    picture[0] = vlibPictureManager::Find(kOwnMarkPicture);
+    // The stage's pictures have loaded before the battle runs: one not there now never comes.
+    if (picture[0] < 0 || !vlibTextureRegistryGet()->IsReady(picture[0])) {
+      platform::logf("krakel: own mark has no picture %s", kOwnMarkPicture);
+      gOwnMarkMissing = true;
+      return;
+    }
+    static const std::int32_t kOnce[1] = {1};
+    gOwnMark = Animated(1, kOnce, picture, 1, kGlowLife, false);
+    Size(gOwnMark, kOwnMarkSize, kOwnMarkSize);
+    gOwnMark->SetSpeed(0.0f);
+    Add(gOwnMark);
+  }
+  float at[3];
+  BtlCharaWorldOf(own, at);
+  gOwnMark->SetEmitPosition(at[0], at[1] + kOwnMarkHeight, at[2]);
+}
+
+v3dparticle* BtlDrawOwnMark() { return gOwnMark; }
+
 void BtlDrawReleaseAll() {
+  Drop(gOwnMark);
+  gOwnMarkMissing = false;
   for (BombLook& look : gBombs) {
     BtlDropModel(look.model);
     look = BombLook{};

@@ -48,5 +48,13 @@ vlib::graphics::v3dparticle* BtlDrawDoorSparkle();
 void BtlDrawDoorRed(vlib::graphics::v3dModel* door);
 void BtlDrawDoorUnlit(vlib::graphics::v3dModel* door);
 
+// The own player's mark outside network versus (whose members carry their numbered markers): a
+// bright arrow over the head of player 0's character, following it every frame, gone while it
+// has no character. Without the stage's picture nothing is drawn.
+void BtlDrawOwnMarkPlace();
+vlib::graphics::v3dparticle* BtlDrawOwnMark();
+constexpr char kOwnMarkPicture[] = "own";  // of "char/"
+constexpr float kOwnMarkHeight = -330.0f;  // world units over the floor: above every figure's head
+
 // Releases everything above (the battle's end).
 void BtlDrawReleaseAll();

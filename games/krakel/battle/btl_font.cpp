@@ -325,3 +325,21 @@ void BtlFontInstall() {
   ctrl.message = [](int id, int col, int row) { BtlFontEntry(col, row, id, 0, 0); };
   BtlCtrlSetHooks(&ctrl);
 }
+
+const BtlFontSign* BtlFontSignOf(int id) {
+  if (!BtlFontLookOf(id)) return nullptr;
+  constexpr BtlFontSign kBomb{"", 235, 120, 30}, kMove{"", 225, 175, 20}, kSkill{"", 135, 70, 200};
+  constexpr BtlFontSign kBoss{"", 170, 25, 60}, kCell{"", 25, 145, 185}, kHarm{"", 205, 35, 35};
+  constexpr BtlFontSign kGain{"", 40, 160, 60};
+  auto as = [](const BtlFontSign& kind, const char* word) { return BtlFontSign{word, kind.r, kind.g, kind.b}; };
+  static const BtlFontSign kSigns[39] = {
+      {}, {}, {}, as(kBomb, "SET!"), as(kBomb, "BOOM!"), as(kMove, "THROW!"), as(kMove, "PUNCH!"),
+      as(kSkill, "WARP!"), as(kSkill, "SKILL!"), as(kMove, "KICK!"), as(kSkill, "DASH!"), {},
+      as(kSkill, "POISON!"), as(kSkill, "SKILL!"), as(kMove, "THROW!"), as(kSkill, "DASH!"), as(kBoss, "POWER!"),
+      as(kBoss, "QUAKE!"), {}, as(kBoss, "BOMBS!"), as(kBoss, "CHARGE!"), {}, as(kBoss, "SPEED UP"),
+      as(kBoss, "BOMBS!"), as(kCell, "SPEED UP"), as(kCell, "SPEED DOWN"), as(kCell, "STOP!"), as(kCell, "TURN!"),
+      as(kCell, "SWITCH!"), as(kHarm, "LOOK OUT!"), {}, as(kHarm, "STUNNED"), as(kCell, "CHANGE!"),
+      as(kHarm, "SKULL!"), as(kGain, "ITEM!"), as(kGain, "GET!"), as(kHarm, "HIT!"), as(kGain, "CLEAR!"),
+      as(kGain, "CLEAR!")};
+  return &kSigns[id];
+}

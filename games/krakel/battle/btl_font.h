@@ -46,6 +46,15 @@ struct BtlFontLook {
 // The look of a message id; null for the ids without a model (0..2, 30, 39 and above).
 const BtlFontLook* BtlFontLookOf(int id);
 
+// What a message's sign says and the colour of its plate, by what happened: bombs orange, a
+// character's moves yellow, skills violet, the bosses' deep red, stage cells cyan, harm red,
+// gains green. Null for the ids without a model.
+struct BtlFontSign {
+  const char* word;
+  unsigned char r, g, b;
+};
+const BtlFontSign* BtlFontSignOf(int id);
+
 // Starts a message or an effect at the cell; for id 1 the position is in 1/4096 cell units.
 void BtlFontEntry(int col, int row, int id, int effect, int dir);
 // Releases every message and effect.

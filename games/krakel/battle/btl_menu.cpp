@@ -38,9 +38,9 @@ const float kWhite[4] = {1, 1, 1, 1};
 
 // Sheet "bt_menu01": digits and colon (fixed by the sheet), frame and highlight pieces, panel
 // labels.
-constexpr Region kDigitCell = {1, 143, 18, 22};
-constexpr float kDigitPitch = 19;
-constexpr Region kColonCell = {191, 143, 12, 22};
+constexpr Region kDigitCell = {kBtlDigitCellX, kBtlDigitCellY, kBtlDigitCellW, kBtlDigitCellH};
+constexpr float kDigitPitch = kBtlDigitPitch;
+constexpr Region kColonCell = {kBtlColonCellX, kBtlDigitCellY, kBtlColonCellW, kBtlDigitCellH};
 constexpr Region kFrameCorner = {0, 168, 24, 24}, kFrameEdge = {24, 168, 24, 24}, kFrameCentre = {48, 168, 24, 24};
 constexpr Region kHighCap = {72, 168, 24, 24}, kHighMiddle = {96, 168, 24, 24};
 constexpr Region kTimeLabel = {120, 168, 33, 16}, kScoreLabel = {160, 168, 45, 16};
@@ -48,7 +48,7 @@ constexpr Region kChallengePiece = {0, 0, 32, 32};  // on "menu_p08"
 constexpr Region kHurryBanner = {0, 192, 190, 32}, kTimeUpBanner = {0, 224, 190, 32};
 // Sheet "menu_p08": the gauge's frame, bar, icon, label, flash and the strip of four stocks.
 constexpr Region kGaugeFrame = {32, 0, 114, 18}, kGaugeBar = {32, 20, 72, 8}, kGaugeIcon = {0, 32, 32, 32};
-constexpr Region kGaugeLabel = {32, 32, 84, 16}, kGaugeFlash = {32, 64, 96, 24}, kGaugeStock = {40, 140, 24, 26};
+constexpr Region kGaugeLabel = {32, 32, 84, 16}, kGaugeFlash = {32, 64, 96, 24}, kGaugeStock = {kBtlGaugeStockX, kBtlGaugeStockY, kBtlGaugeStockW, kBtlGaugeStockH};
 constexpr float kHurryY = 100, kTimeUpX = 145;  // pixels
 
 const Label kPauseItems[3] = {{1, {80, 40, 96, 24}, {192, 124, 96, 24}},

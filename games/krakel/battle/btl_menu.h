@@ -65,6 +65,30 @@ struct BtlMenuRegion {
 };
 std::vector<BtlMenuRegion> BtlMenuRegions();
 
+// The status display's digits on "bt_menu01": 18 x 22 cells 19 pixels apart from (1, 143), the
+// colon's 12 x 22 cell at (191, 143). Every digit is drawn in one style, light segments of a
+// seven-segment figure on the panels' dark ground, so that a number reads at a glance (and a
+// screenshot can be read back by the same segments).
+struct BtlDigitSegment {
+  int x, y, w, h;  // texels within the cell
+};
+constexpr BtlDigitSegment kBtlDigitSegments[7] = {
+    {4, 2, 10, 3},   // top
+    {12, 3, 3, 8},   // upper right
+    {12, 11, 3, 8},  // lower right
+    {4, 17, 10, 3},  // bottom
+    {3, 11, 3, 8},   // lower left
+    {3, 3, 3, 8},    // upper left
+    {4, 10, 10, 3},  // middle
+};
+// The segments each digit lights, bit n for segment n.
+constexpr unsigned char kBtlDigitMasks[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+constexpr int kBtlDigitCellX = 1, kBtlDigitCellY = 143, kBtlDigitCellW = 18, kBtlDigitCellH = 22, kBtlDigitPitch = 19;
+constexpr int kBtlColonCellX = 191, kBtlColonCellW = 12;
+// The gauge's stock of super bombs 0..3 on "menu_p08": 24 x 26 pieces side by side from (40, 140),
+// each with its count in the digits' style.
+constexpr int kBtlGaugeStockX = 40, kBtlGaugeStockY = 140, kBtlGaugeStockW = 24, kBtlGaugeStockH = 26;
+
 // Items of a menu kind (kind 3 has none: a decision or a cancel closes it).
 int BtlMenuItemCount(int kind);
 

@@ -60,15 +60,15 @@ Bytes LabelPanel(const std::string& stem) {
   return m.Write();
 }
 
-// The panel's top is the underside of its box, which shows the picture mirrored: the label is
-// drawn mirrored so that it reads from the battle camera.
+// The panel's top is the underside of its box, which shows the picture upside down to the battle
+// camera: the label is drawn flipped top to bottom so that it reads from there.
 Bytes LabelPicture(const std::string& label, std::uint32_t fill) {
   Canvas c(64, 64, fill);
   c.Outline(0, 0, 64, 64, 3, Rgba(255, 255, 255));
   c.TextCentred(0, 0, 64, 64, label.size() > 1 ? 18 : 44, Rgba(255, 255, 255), label);
   Canvas mirrored(64, 64);
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) mirrored.Fill(x, y, 1, 1, c.at(63 - x, y));
+    for (int x = 0; x < 64; ++x) mirrored.Fill(x, y, 1, 1, c.at(x, 63 - y));
   return mirrored.Gim();
 }
 

@@ -1,6 +1,6 @@
 // Battles of the installed action game, run headless on a copy of the built disc through the menu
-// stand-in's host file: their phases in the trace, the status display read by the colours of the
-// digit cells, the pause menu's give-up and retry, and the result menus.
+// stand-in's host file: their phases in the trace, the status display read by the lit segments of
+// its digits, the pause menu's give-up and retry, and the result menus.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "games/krakel/battle/btl_menu.h"
 #include "tools/headless/headless_run.h"
 
 namespace {
@@ -23,11 +24,6 @@ constexpr int kVblanksPerFrame = 2;
 constexpr int kLearnFrames = 600;   // vertical blanks: a battle is running by then
 constexpr int kMenuWait = 300;      // vertical blanks from the battle's end to its result menu's input
 constexpr int kPulseGap = 40;       // vertical blanks between scripted presses
-
-// The digit cells' colours of the generated status sheet, digit by digit.
-const unsigned char kDigitColours[10][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {255, 255, 0},
-                                            {255, 0, 255}, {0, 255, 255}, {255, 127, 0}, {127, 0, 255},
-                                            {0, 127, 0},   {127, 127, 127}};
 
 struct Trace {
   int phase, result, elapsed, vcount;
@@ -49,17 +45,18 @@ int VcountOf(const std::string& log, int phase) {
   return -1;
 }
 
-// The digit drawn in a 16 x 22 cell at (x, y): the colour that fills most of it; -1 none.
+// The digit drawn in a 16 x 22 cell at (x, y), read by its lit segments; -1 none.
 int DigitAt(const Image& image, int x, int y) {
-  int best = -1, most = 60;
-  for (int d = 0; d < 10; ++d) {
-    const unsigned char* c = kDigitColours[d];
-    const int n = Count(image, x, y, x + 16, y + 22, [c](const unsigned char* p) {
-      return std::abs(p[0] - c[0]) < 40 && std::abs(p[1] - c[1]) < 40 && std::abs(p[2] - c[2]) < 40;
-    });
-    if (n > most) best = d, most = n;
+  unsigned mask = 0;
+  for (int n = 0; n < 7; ++n) {
+    const BtlDigitSegment& s = kBtlDigitSegments[n];
+    const int cx = x + (2 * s.x + s.w) * 16 / (2 * kBtlDigitCellW), cy = y + s.y + s.h / 2;
+    const unsigned char* p = image.At(cx, cy);
+    if (p[0] + p[1] + p[2] > 550) mask |= 1u << n;
   }
-  return best;
+  for (int d = 0; d < 10; ++d)
+    if (kBtlDigitMasks[d] == mask) return d;
+  return -1;
 }
 
 std::string DigitsAt(const Image& image, std::initializer_list<int> xs, int y) {

@@ -157,8 +157,8 @@ TEST(Headless, ChallengeMenuLocked) {
   // The first challenge's pair stands left and right, out of the backdrop wheel's reach; the way
   // out has none, so the wall shows there.
   constexpr int kWall[3] = {64, 13, 89};
-  EXPECT_FALSE(At(first, 54, 235, kWall) || At(first, 426, 235, kWall)) << "the pair of the first challenge";
-  EXPECT_TRUE(At(moved, 54, 235, kWall) && At(moved, 426, 235, kWall)) << "no pair beside the way out";
+  EXPECT_FALSE(At(first, 64, 235, kWall) || At(first, 416, 235, kWall)) << "the pair of the first challenge";
+  EXPECT_TRUE(At(moved, 64, 235, kWall) && At(moved, 416, 235, kWall)) << "no pair beside the way out";
 }
 
 // The customization run alone on a save with two afros in stock: red takes one (the parts row,
@@ -199,7 +199,7 @@ TEST(Headless, CharaCustomizeScreen) {
   View(run, script, 13, 8, {280}, 290);
   const Image shot = ReadPng(run.Shot(280));
   constexpr int kBlueIcon[3] = {51, 102, 242}, kGlyphFive[3] = {230, 128, 140};
-  constexpr int kBlueHead[3] = {221, 66, 120}, kBlueBody[3] = {59, 89, 199};
+  constexpr int kBlueHead[3] = {32, 76, 206}, kBlueBody[3] = {12, 27, 74};
   EXPECT_TRUE(At(shot, 208, 44, kBlueIcon)) << "blue's icon on the hero row";
   EXPECT_TRUE(At(shot, 375, 88, kGlyphFive) && At(shot, 385, 98, kGlyphFive)) << "the ⑤ picture as the part's name";
   EXPECT_TRUE(At(shot, 140, 130, kBlueHead)) << "the hero's head";

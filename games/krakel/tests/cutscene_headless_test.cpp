@@ -399,7 +399,7 @@ TEST(Headless, CutsceneTransform) {
   EXPECT_TRUE(Is(five, 20, 250, kStage)) << "the stage: " << Colour(five, 20, 250);
   EXPECT_EQ(Dark(five, 0, 0, 480, 272), 0) << "no story";
   const auto figure = [](const unsigned char* p) {
-    const bool white = p[0] > 240 && p[1] > 240 && p[2] > 240, gold = std::abs(p[0] - 194) < 30 && std::abs(p[2] - 41) < 30,
+    const bool white = p[0] > 240 && p[1] > 240 && p[2] > 240, gold = std::abs(p[0] - 194) < 30 && std::abs(p[1] - 153) < 30 && std::abs(p[2] - 41) < 30,
                stage = std::abs(p[0] - 112) < 20 && std::abs(p[2] - 194) < 20;
     return !white && !gold && !stage;
   };

@@ -241,9 +241,9 @@ TEST(Headless, SaveFromBattle) {
   EXPECT_NE(log.find("krakel: save battle code 1 result 0\n"), std::string::npos) << log;
   EXPECT_EQ(krakel_save::Read(run.dir() / "ms"), krakel_save::DefaultRecord()) << "a fresh game's data";
   EXPECT_NE(log.find("krakel: btl_main 0\n"), std::string::npos) << log;
-  // The score's red digit cells above the dialog, at a fifth of their brightness under the shade.
-  const auto red = [](const unsigned char* p) { return p[0] > 150 && p[1] < 80; };
+  // The score's lit digit segments above the dialog, at a fifth of their brightness under the shade.
+  const auto lit = [](const unsigned char* p) { return p[0] + p[1] + p[2] > 550; };
   const Image before = ReadPng(run.Shot(menu - 10)), shaded = ReadPng(run.Shot(menu + 90));
-  EXPECT_GT(Count(before, 55, 4, 150, 24, red), 500);
-  EXPECT_EQ(Count(shaded, 55, 4, 150, 24, red), 0);
+  EXPECT_GT(Count(before, 55, 4, 150, 24, lit), 400);
+  EXPECT_EQ(Count(shaded, 55, 4, 150, 24, lit), 0);
 }
