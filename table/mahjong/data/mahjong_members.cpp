@@ -9,24 +9,6 @@ namespace {
 
 using tools::pictures::Canvas;
 
-const char* const kHonourNames[7] = {"E", "S", "W", "N", "Wh", "Gr", "Rd"};
-
-std::string Label(int kind) {
-  if (kind >= 27) return kHonourNames[kind - 27];
-  return std::to_string(kind % 9 + 1) + "mps"[kind / 9];
-}
-
-// A face-up cell: the face, the label in the suit's ink and, for a red five, a red frame.
-void Face(Canvas& c, const IRect& cell, int kind, bool red) {
-  c.Fill(cell.x, cell.y, cell.width, cell.height, kFace);
-  c.Outline(cell.x, cell.y, cell.width, cell.height, 1, red ? kRedFrame : kSuitInk[3]);
-  if (red) c.Outline(cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 2, 1, kRedFrame);
-  // A stripe of the suit's ink under the label keeps small cells telling their suit apart.
-  c.Fill(cell.x + 2, cell.y + cell.height - 4, cell.width - 4, 2, kSuitInk[kind / 9]);
-  const int height = std::min(cell.width, cell.height) * 3 / 5;
-  c.TextCentred(cell.x + 2, cell.y + 2, cell.width - 4, cell.height - 6, height, kSuitInk[kind / 9], Label(kind));
-}
-
 void Back(Canvas& c, const IRect& cell, int set) {
   c.Fill(cell.x, cell.y, cell.width, cell.height, kBacks[set]);
   c.Outline(cell.x, cell.y, cell.width, cell.height, 1, kSuitInk[3]);
@@ -54,9 +36,10 @@ Canvas TileSheet(const HaiSheetGeometry& geometry, int sheet) {
       if (standing || upright == (sheet == 0)) {
         if (!standing || upright) {
           for (int kind = 0; kind < 34; ++kind) {
-            Face(c, HaiCellRect(geometry, Entry(0x80 | kind, facing, standing, set)), kind, false);
+            PaintFace(c, HaiCellRect(geometry, Entry(0x80 | kind, facing, standing, set)), kind, false, facing);
           }
-          for (int kind : {4, 13, 22}) Face(c, HaiCellRect(geometry, Entry(0xC0 | kind, facing, standing, set)), kind, true);
+          for (int kind : {4, 13, 22})
+            PaintFace(c, HaiCellRect(geometry, Entry(0xC0 | kind, facing, standing, set)), kind, true, facing);
         }
         Back(c, HaiCellRect(geometry, Entry(0, facing, standing, set)), set);
       }

@@ -3,6 +3,7 @@
 // top and one seat behind. Its stages follow one another, each shown for kStageFrames frames; the
 // last frame of each is written as mahjong_table_view_<state>.png in the host folder and probed.
 // The exit status is the number of failed probes.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -136,11 +137,13 @@ void SeedChoice(tg_jyantaku& t) {
   t.roundState = 11;
 }
 
-// The mean brightness of a hand tile's inner face (the label excluded by sampling its top rows).
+// The brightness of a hand tile's face ground: its brightest pixel inside the frame, so that the
+// printed marks do not count.
 int FaceBrightness(const Image& shot, const HaiPos& pos) {
-  int sum = 0;
-  for (int x = pos.x + 3; x < pos.x + 10; ++x) sum += shot[(size_t(pos.y + 3) * 480 + x) * 4 + 1];
-  return sum / 7;
+  int brightest = 0;
+  for (int y = pos.y + 2; y < pos.y + 22; ++y)
+    for (int x = pos.x + 2; x < pos.x + 14; ++x) brightest = std::max<int>(brightest, shot[(size_t(y) * 480 + x) * 4 + 1]);
+  return brightest;
 }
 
 int ProbeChoice(const Image& shot, tg_jyantaku& t) {
