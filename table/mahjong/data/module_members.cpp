@@ -5,6 +5,7 @@
 
 #include "table/engine/data/card_frames.h"
 #include "table/mahjong/app/lobby_cells.h"
+#include "table/mahjong/data/help_pages.h"
 #include "table/mahjong/data/mahjong_members.h"
 
 namespace mahjong_members {
@@ -86,13 +87,6 @@ namespace {
 
 std::vector<uint8_t> ConfigMenus() { return ConfigMenusPicture().Gim(); }
 
-std::vector<uint8_t> Page(uint32_t ground, const std::string& label) {
-  Canvas c(512, 512, 0);
-  c.Fill(0, 0, 480, 272, ground);
-  c.TextCentred(0, 0, 480, 272, 40, kWhiteInk, label);
-  return c.Gim();
-}
-
 // The rules window: a light ground and, on row y 272, the up and down arrows, normal and pressed.
 std::vector<uint8_t> RuleWindow() {
   Canvas c(512, 512, 0);
@@ -140,8 +134,11 @@ std::vector<table_members::Member> ModuleMembers() {
   using table_members::ToneBank;
   std::vector<table_members::Member> m;
   for (auto& member : table_members::KoikoiMembers()) {
-    // The table plays more effects than koi-koi's bank holds, and the title is the module's own.
-    if (member.first != "private/sound/se.tnd" && member.first != "private/image/title.gim") m.push_back(std::move(member));
+    // The table plays more effects than koi-koi's bank holds; the title and the instructions are
+    // the module's own.
+    const bool own = member.first == "private/sound/se.tnd" || member.first == "private/image/title.gim" ||
+                     member.first.rfind("public/image/info", 0) == 0;
+    if (!own) m.push_back(std::move(member));
   }
   for (auto& member : Members()) m.push_back(std::move(member));
   m.push_back({"private/sound/se.tnd", ToneBank(kEffects, 660.0, 2205)});
@@ -151,8 +148,8 @@ std::vector<table_members::Member> ModuleMembers() {
     m.push_back({"private/sound/char" + std::to_string(n) + "_se.tnd", ToneBank(kVoiceCues, 400.0 + 40 * n, 2205)});
   m.push_back({"private/image/config1.gim", ConfigBackground()});
   m.push_back({"private/image/config2.gim", ConfigMenus()});
-  for (int i = 0; i < 2; ++i)
-    m.push_back({"private/image/help" + std::to_string(i + 1) + ".gim", Page(kHelpColours[i], "HELP " + std::to_string(i + 1) + " / 2")});
+  for (int i = 0; i < 5; ++i) m.push_back({"public/image/info" + std::to_string(i + 1) + ".gim", InfoPage(i).Gim()});
+  for (int i = 0; i < 2; ++i) m.push_back({"private/image/help" + std::to_string(i + 1) + ".gim", TableHelpPage(i).Gim()});
   m.push_back({"public/image/rule.gim", RuleWindow()});
   for (int n = 1; n <= 8; ++n) {
     char name[32];

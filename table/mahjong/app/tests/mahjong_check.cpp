@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "table/engine/data/engine_members.h"
+#include "table/mahjong/data/help_pages.h"
 #include "table/mahjong/data/mahjong_members.h"
 #include "table/mahjong/data/module_members.h"
 #include "tools/pictures/png_reader.h"
@@ -182,12 +183,12 @@ void FirstStart(const std::string& log) {
   CheckTitle("title.png", 0);
   for (int page = 1; page <= 5; ++page) {
     const auto p = Shot("help-" + std::to_string(page) + ".png");
-    Check(Count(p, 0, 0, 480, 272, table_members::kPageColours[page - 1]) > 480 * 272 / 2,
+    Check(Count(p, 0, 0, 480, 272, mahjong_members::kInfoGrounds[page - 1]) > 480 * 272 / 2,
           "help page " + std::to_string(page) + " shown");
   }
-  Check(Count(Shot("help-up.png"), 0, 0, 480, 272, table_members::kPageColours[0]) > 480 * 272 / 2,
+  Check(Count(Shot("help-up.png"), 0, 0, 480, 272, mahjong_members::kInfoGrounds[0]) > 480 * 272 / 2,
         "Up on the first help page stays there");
-  Check(Count(Shot("help-down.png"), 0, 0, 480, 272, table_members::kPageColours[4]) > 480 * 272 / 2,
+  Check(Count(Shot("help-down.png"), 0, 0, 480, 272, mahjong_members::kInfoGrounds[4]) > 480 * 272 / 2,
         "Down on the fifth help page stays there");
   CheckTitle("back.png", 0);
   Check(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") != std::string::npos,
@@ -224,8 +225,8 @@ void Custom(const std::string& log) {
   const auto pause = Shot("pause.png");
   Probe(pause, 100, 100, 0xff4a241a, "pause.png: the dialog's window");
   Check(Count(pause, 80, 124, 180, 24, tools::pictures::Rgba(250, 170, 40)) > 2000, "pause.png: the first button lit");
-  Check(Count(Shot("help-a.png"), 0, 0, 480, 272, mahjong_members::kHelpColours[0]) > 480 * 272 / 2, "the help window's first picture");
-  Check(Count(Shot("help-b.png"), 0, 0, 480, 272, mahjong_members::kHelpColours[1]) > 480 * 272 / 2, "the help window's second picture");
+  Check(Count(Shot("help-a.png"), 0, 0, 480, 272, mahjong_members::kHelpGrounds[0]) > 480 * 272 / 2, "the help window's first picture");
+  Check(Count(Shot("help-b.png"), 0, 0, 480, 272, mahjong_members::kHelpGrounds[1]) > 480 * 272 / 2, "the help window's second picture");
   const auto rules = Shot("rules.png");
   Check(Count(rules, 0, 0, 480, 50, mahjong_members::kRuleGround) > 10000, "rules.png: the rules window");
   Check(Count(Shot("after.png"), 80, 124, 180, 24, tools::pictures::Rgba(250, 170, 40)) < 20,
