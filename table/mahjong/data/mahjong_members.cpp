@@ -1,7 +1,10 @@
 #include "table/mahjong/data/mahjong_members.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+
+#include "table/mahjong/data/portraits.h"
 
 namespace mahjong_members {
 
@@ -91,6 +94,12 @@ std::vector<table_members::Member> Members() {
   members.emplace_back("private/image/baseitem.gim", PartsSheet().Gim());
   members.emplace_back("private/image/number.gim", NumberSheet().Gim());
   members.emplace_back("private/image/dlgpause.gim", PauseButtons().Gim());
+  // The players' portraits, which the settings and the lobby show too.
+  for (int n = 1; n <= 8; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "public/image/char%02d.gim", n);
+    members.emplace_back(name, PortraitSheet(n).Gim());
+  }
   return members;
 }
 

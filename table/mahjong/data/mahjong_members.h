@@ -42,7 +42,7 @@ tools::pictures::Canvas PartsSheet();
 // The buttons of the pause window and of the table's play-again question
 // ("private/image/dlgpause.gim"), 180 x 24 each, plain and lit, down the picture.
 tools::pictures::Canvas PauseButtons();
-// Every member the module reads; the font must have been opened (tools::pictures::OpenFont).
+// Every member the table reads (its tiles, pictures and the seats' portraits); the font must have been opened (tools::pictures::OpenFont).
 std::vector<table_members::Member> Members();
 
 }  // namespace mahjong_members

@@ -1,6 +1,5 @@
 #include "table/mahjong/data/module_members.h"
 
-#include <cstdio>
 #include <string>
 
 #include "table/engine/data/card_frames.h"
@@ -151,11 +150,6 @@ std::vector<table_members::Member> ModuleMembers() {
   for (int i = 0; i < 5; ++i) m.push_back({"public/image/info" + std::to_string(i + 1) + ".gim", InfoPage(i).Gim()});
   for (int i = 0; i < 2; ++i) m.push_back({"private/image/help" + std::to_string(i + 1) + ".gim", TableHelpPage(i).Gim()});
   m.push_back({"public/image/rule.gim", RuleWindow()});
-  for (int n = 1; n <= 8; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "public/image/char%02d.gim", n);
-    m.push_back({name, table_members::CardCharacter(n)});
-  }
   return m;
 }
 

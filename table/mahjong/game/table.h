@@ -252,5 +252,5 @@ struct tg_jyantaku {
   std::unique_ptr<Player> ownedSeats[4];
 
  private:
-  void BuildSeats(const struct SeatPlan plan[4], const FontFace& face);
+  void BuildSeats(const struct SeatPlan plan[4], const Package& pictures, const FontFace& face);
 };

@@ -125,7 +125,7 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
     nameText[c].SetText(face, kCharacterNames[c]);
     nameText[c].SetPercent(kNamePercent);
   }
-  BuildSeats(plan, face);
+  BuildSeats(plan, package, face);
   // Which member's block speaks for each seat of an ad-hoc table.
   for (int s = 0; s < 4 && settings.adhoc; ++s) seat[s]->adhocNumber = plan[s].member;
 
@@ -151,12 +151,11 @@ void tg_jyantaku::ApplyRuleBytes() {
 
 bool tg_jyantaku::YakuBefore(int a, int b) { return YakuRank(a) < YakuRank(b); }
 
-void tg_jyantaku::BuildSeats(const SeatPlan plan[4], const FontFace& face) {
+void tg_jyantaku::BuildSeats(const SeatPlan plan[4], const Package& pictures, const FontFace& face) {
   for (int s = 0; s < 4; ++s) {
     ownedSeats[s] = NewSeat(this, s, plan[s], face);
     Player& p = *ownedSeats[s];
-    // Portraits are the application's pictures; until it hands them over the seat plays unpictured.
-    p.SetCharacter(nullptr, &nameText[plan[s].character], plan[s].character, kSeatColours[s]);
+    p.SetCharacter(&pictures, &nameText[plan[s].character], plan[s].character, kSeatColours[s]);
     p.SetSeat(s);
     p.score = kStartingPoints;
     seat[s] = &p;

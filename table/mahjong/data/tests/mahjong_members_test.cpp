@@ -8,6 +8,7 @@
 #include "table/mahjong/app/lobby_cells.h"
 #include "table/mahjong/data/mahjong_members.h"
 #include "table/mahjong/data/module_members.h"
+#include "table/mahjong/data/portraits.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ TEST_F(TileSheets, MembersByName) {
                                           "private/image/mini_open2.gim", "private/image/mini_secret.gim",
                                           "private/image/base.gim", "private/image/charbase.gim",
                                           "private/image/baseitem.gim", "private/image/number.gim",
-                                          "private/image/dlgpause.gim"}));
+                                          "private/image/dlgpause.gim", "public/image/char01.gim", "public/image/char02.gim",
+                                          "public/image/char03.gim", "public/image/char04.gim", "public/image/char05.gim",
+                                          "public/image/char06.gim", "public/image/char07.gim", "public/image/char08.gim"}));
 }
 
 // Every character lies inside its own 18-pixel cell: a glyph spilling into the next cell would
@@ -280,6 +283,31 @@ TEST_F(TileSheets, SettingsPictureHoldsTheLobbysCells) {
     arrows.insert(look);
   }
   EXPECT_EQ(arrows.size(), 4u) << "up, down, and both pressed look apart";
+}
+
+}  // namespace
+namespace {
+
+// A portrait is a figure on a clear ground: its corners let the seat's colour through, its face
+// is opaque; every mood and every frame looks different, and so does every character.
+TEST(PortraitSheets, FiguresOnAClearGroundForEachMoodAndFrame) {
+  constexpr int kCell = mahjong_members::kPortraitCell;
+  std::set<std::vector<uint32_t>> characters;
+  for (int n = 1; n <= 8; ++n) {
+    const tools::pictures::Canvas sheet = mahjong_members::PortraitSheet(n);
+    std::set<std::vector<uint32_t>> cells;
+    for (int row = 0; row < 3; ++row) {
+      for (int mood = 0; mood < 4; ++mood) {
+        const IRect cell{kCell * mood, kCell * row, kCell, kCell};
+        EXPECT_EQ(sheet.at(cell.x + 1, cell.y + 1) >> 24, 0u) << n << " the top corner is clear";
+        EXPECT_EQ(sheet.at(cell.x + 20, cell.y + 20) >> 24, 0xFFu) << n << " the face is opaque";
+        cells.insert(Pixels(sheet, cell));
+      }
+    }
+    EXPECT_EQ(cells.size(), 12u) << n;
+    characters.insert(Pixels(sheet, {0, 0, kCell, kCell}));
+  }
+  EXPECT_EQ(characters.size(), 8u);
 }
 
 }  // namespace

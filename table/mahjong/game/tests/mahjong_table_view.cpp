@@ -181,7 +181,11 @@ int ProbeSeatDraw(const Image& shot, tg_jyantaku& t) {
   f += Check(Count(shot, {38, 55, 264, 2}, 0xFFFFFFFF) > 200, "the window's white border");
   f += Check(Count(shot, {40, 58, 260, 40}, 0xFFFFFFFF) > 20, "the two lines of the seat draw in white");
   f += Check(Count(shot, {38, 104, 264, 1}, 0xFFFFFFFF) > 250, "the dividing line");
-  f += Check(Count(shot, {61, 162, 38, 38}, seat1) > 1000, "the first box in seat 1's colour");
+  // The drawer's portrait stands on its seat's colour.
+  const int ground = Count(shot, {61, 162, 38, 38}, seat1);
+  std::printf("first box: %d pixels of the seat's colour\n", ground);
+  f += Check(ground > 200, "the first box in seat 1's colour");
+  f += Check(ground < 38 * 38 - 100, "the drawer's portrait in the first box");
   f += Check(Count(shot, {121, 162, 38, 38}, 0xFFB2B2B2) > 1000, "the second box still grey");
   f += Check(Count(shot, {133, 146, 13, 8}, gold) > 10, "the pointer under the second tile");
   f += Check(Count(shot, {73, 146, 13, 8}, gold) == 0, "no pointer under the taken tile");
