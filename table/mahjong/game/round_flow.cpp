@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/system/rtc.h"
+#include "table/engine/charactor.h"
 #include "table/engine/pad.h"
 #include "table/engine/random_below.h"
 #include "table/mahjong/game/player.h"
@@ -114,7 +115,19 @@ void SettleRons(tg_jyantaku& t, int payer, int tile, int32_t logKind, const int 
     t.winRecords.push_back(std::move(record));
   }
   t.shownRecord = 0;
+  FaceChanges(t, t.winRecords.front());
   t.roundState = kWinPanel;
+}
+
+void FaceAll(tg_jyantaku& t, int direction) {
+  for (int s = 0; s < 4; ++s) Seat(t, s).FacePortrait(direction);
+}
+
+void FaceChanges(tg_jyantaku& t, const WinRecord& record) {
+  for (int s = 0; s < 4; ++s) {
+    const int32_t change = record.changes[s];
+    Seat(t, s).FacePortrait(change > 0 ? kPortraitPleased : change < 0 ? kPortraitDismayed : kPortraitNeutral);
+  }
 }
 
 namespace {
@@ -198,9 +211,13 @@ void AwaitGameStart(tg_jyantaku& t) {
 
 // The seat draw: the four winds lie face down in a shuffled row; the human takes one with its
 // pointer and circle, the computers draw one each after the step delay, in list order.
+// A client mirrors the host's whole table every frame: only a newly taken tile turns the drawer's
+// portrait, so that it goes on animating.
 void TakeWindAt(tg_jyantaku& t, int listIndex, int position) {
+  const bool fresh = !t.windTaken[position];
   t.windTaken[position] = 1;
   t.drawnWind[listIndex] = t.windRow[position];
+  if (fresh) Seat(t, listIndex).FacePortrait(kPortraitPleased);
 }
 
 void TakeWind(tg_jyantaku& t, int listIndex, int start) {
@@ -358,6 +375,7 @@ void SeatDraw(tg_jyantaku& t) {
   if (t.subStep == 0) {
     if (!CountdownExpired(t.countdown)) return;
     for (int p = 0; p < 4; ++p) t.windRow[p] = p, t.windTaken[p] = 0, t.drawnWind[p] = -1;
+    FaceAll(t, kPortraitNeutral);
     for (int p = 0; p < 3; ++p) std::swap(t.windRow[p], t.windRow[p + RandomBelow(4 - p)]);
     t.humanPicked = t.remotePicked = t.seatTableSeen = 0;
     t.seatCursor = 0;
@@ -408,6 +426,7 @@ void SeatDraw(tg_jyantaku& t) {
     return;
   }
   SeatsFromWinds(t);
+  FaceAll(t, kPortraitNeutral);
   t.subStep = 0;
   if (t.link) OpenDealerRolls(t);
   t.roundState = kDealerDecision;
@@ -637,6 +656,7 @@ void AwaitHandStart(tg_jyantaku& t) {
 // ---- Turns (states 9-16, 22, 38, 39) ---------------------------------------------------------
 
 void StartTurn(tg_jyantaku& t) {
+  Seat(t, t.turnSeat).FacePortrait(kPortraitOnTurn);
   if (HumanPlayer* human = t.players.IsHuman(t.turnSeat)) {
     OpenOwnTurnMenu(t, *human);
     return;
@@ -684,6 +704,7 @@ void ApplyTurn(tg_jyantaku& t) {
   Player& p = Seat(t, t.turnSeat);
   // The local player's word reaches the seat through its decision thread.
   if (!p.IsFinished(kRequestTurn)) return;
+  p.FacePortrait(kPortraitNeutral);
   const int marked = p.hand.GetCount() - 1;
   // A seat that has just called discards without a draw: no tsumo, kan or riichi.
   const bool afterCall = t.calledSeat == t.turnSeat;
@@ -739,6 +760,7 @@ int CollectRons(tg_jyantaku& t, int winners[3], HandResult results[3], int* aske
 
 void ShowFirstRecord(tg_jyantaku& t) {
   t.shownRecord = 0;
+  FaceChanges(t, t.winRecords.front());
   t.roundState = kWinPanel;
 }
 
@@ -935,6 +957,7 @@ void WallEmpty(tg_jyantaku& t) {
   }
   EndStreaks(t, -1);
   t.shownRecord = 0;
+  if (!t.winRecords.empty()) FaceChanges(t, t.winRecords.front());
   t.roundState = t.winRecords.empty() ? kExhaustiveDraw : kNagashiPanel;
 }
 
@@ -1003,6 +1026,7 @@ void WinPanel(tg_jyantaku& t) {
   if (!nagashi && Pressed(t, Pad::kTriangle) && !Circle(t)) t.winPage ^= 1;
   if (!Circle(t)) return;
   t.winPage = 0;  // the next panel opens on its yaku
+  FaceChanges(t, t.winRecords[t.shownRecord]);
   if (t.winRecords[t.shownRecord].winner == t.dealer) t.dealPasses = 0;
   t.roundState = nagashi ? kNagashiScores : kScoreMove;
 }
@@ -1017,6 +1041,7 @@ void ScoreMove(tg_jyantaku& t) {
   if (++t.shownRecord < static_cast<int>(t.winRecords.size())) {
     WinRecord& next = t.winRecords[t.shownRecord];
     for (int s = 0; s < 4; ++s) next.points[s] = Seat(t, s).score;
+    FaceChanges(t, next);
     t.roundState = nagashi ? kNagashiPanel : kWinPanel;
     return;
   }
@@ -1044,7 +1069,9 @@ void ExhaustiveDraw(tg_jyantaku& t) {
 
 void DrawBanner(tg_jyantaku& t) {
   if (t.dialogOpen) return;
-  if (CountdownExpired(t.countdown) || Circle(t)) t.roundState = kDrawScores;
+  if (!CountdownExpired(t.countdown) && !Circle(t)) return;
+  FaceChanges(t, t.winRecords.front());
+  t.roundState = kDrawScores;
 }
 
 void DrawScores(tg_jyantaku& t) {
@@ -1203,6 +1230,9 @@ void DrawReplacementTile(tg_jyantaku& t) {
 
 void Update(tg_jyantaku& table, uint8_t dialogOpen) {
   table.dialogOpen = dialogOpen;
+  // The portraits move on while the link is busy, too.
+  for (Player* seat : table.seat)
+    if (TCharactor* portrait = seat ? seat->GetPortrait() : nullptr) portrait->Animate();
   if (table.link && table.link->IsBusy()) return;
   if (Handler handler = HandlerFor(table.roundState)) handler(table);
 }

@@ -30,6 +30,10 @@ bool Furiten(const tg_jyantaku& t, const Player& p);
 // The seat wins on the discard being answered: not furiten, a winning hand of the minimum han.
 bool RonWins(tg_jyantaku& t, Player& p, HandResult& result);
 
+void FaceAll(tg_jyantaku& t, int direction);
+// Each seat's portrait by its change in the record: pleased, dismayed or neutral.
+void FaceChanges(tg_jyantaku& t, const WinRecord& record);
+
 // Appends the action to the hand's log and shows its word in the seat's bubble.
 void Log(tg_jyantaku& t, int tile, int seat, int32_t kind);
 // The dealer's win counts into its run before the hand is valued, so that the eighth scores.

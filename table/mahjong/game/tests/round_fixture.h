@@ -2,6 +2,7 @@
 // pressed on every other frame (unless a test presses the buttons) so that panels move on.
 #pragma once
 
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -10,12 +11,16 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
+#include "table/engine/charactor.h"
+#include "table/engine/package.h"
 #include "table/engine/pad.h"
 #include "table/engine/text_sprite.h"
+#include "table/mahjong/data/portraits.h"
 #include "table/mahjong/game/round_flow.h"
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/tests/hand_text.h"
 #include "tools/pictures/canvas.h"
+#include "tools/ppkpack/ppk_writer.h"
 
 // A seat that plays a script: own-turn words in order (then it throws what it drew) and answers
 // to the notices in order (then one answer to every later notice).
@@ -60,6 +65,8 @@ struct RoundTable {
   std::mt19937 seeds;
   int frames = 0;
   bool pressCircle = true;  // off: the test presses the buttons itself
+  std::vector<uint8_t> portraitBytes;
+  Package portraits;
 
   using SeatMaker = std::function<std::unique_ptr<Player>(tg_jyantaku*, int)>;
 
@@ -90,6 +97,20 @@ struct RoundTable {
     }
   }
   ScriptedSeat& Scripted(int i) { return static_cast<ScriptedSeat&>(*seats[i]); }
+
+  // Every seat gets a portrait of character i from a package of the eight portrait sheets.
+  void GivePortraits() {
+    std::vector<ppk::Member> members;
+    for (int n = 1; n <= 8; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "public/image/char%02d.gim", n);
+      members.push_back({name, mahjong_members::PortraitSheet(n).Gim()});
+    }
+    portraitBytes = ppk::WritePackage(members, 1);
+    portraits.Open(portraitBytes.data(), portraitBytes.data() + portraitBytes.size());
+    for (int i = 0; i < 4; ++i) seats[i]->SetCharacter(&portraits, nullptr, i, 0xFF808080);
+  }
+  int Direction(int i) { return seats[i]->GetPortrait()->GetDirection(); }
 
   // A hand under way on a shuffled wall: seat 0 deals and is on turn, every seat holds 25,000
   // points and the given tiles (seat 0's last tile is its drawn one), `liveDraws` are the next

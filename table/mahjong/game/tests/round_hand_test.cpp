@@ -66,6 +66,41 @@ TEST(RoundExamples, RiichiDeclaration) {
   });
 }
 
+// The portraits follow the hand: the seat on turn looks up, a winner is pleased and its payer
+// dismayed, and at an exhaustive draw the tenpai seats are pleased; they animate every frame.
+TEST(RoundExamples, PortraitsFollowTheHand) {
+  OnConsole([] {
+    const uint8_t rules[4] = {};
+    {
+      RoundTable r(1, rules, Scripted);
+      r.GivePortraits();
+      const std::string hands[4] = {"123m 456p 789s 55z 13s 9m", kTwoHan, kNoten, kNoten};
+      r.StackHand(hands, "");
+      r.Frame();
+      EXPECT_EQ(r.Direction(0), RoundFlow::kPortraitOnTurn) << "the dealer's first turn";
+      const int clock = r.table.seat[1]->GetPortrait()->GetClock();
+      r.Frame();
+      EXPECT_NE(r.table.seat[1]->GetPortrait()->GetClock(), clock) << "a frame animates every portrait";
+      r.Scripted(1).answer = kRon;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+      EXPECT_EQ(r.Direction(1), RoundFlow::kPortraitPleased);
+      EXPECT_EQ(r.Direction(0), RoundFlow::kPortraitDismayed);
+      EXPECT_EQ(r.Direction(2), RoundFlow::kPortraitNeutral);
+    }
+    {
+      RoundTable r(1, rules, Scripted);
+      r.GivePortraits();
+      const std::string hands[4] = {kNoten, kTwoHan, kYakuless, kNoten};
+      r.StackHand(hands, "", 0);
+      r.table.roundState = RoundFlow::kNextTurn;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kDrawScores, kBudget));
+      const int expected[4] = {RoundFlow::kPortraitDismayed, RoundFlow::kPortraitPleased, RoundFlow::kPortraitPleased,
+                               RoundFlow::kPortraitDismayed};
+      for (int s = 0; s < 4; ++s) EXPECT_EQ(r.Direction(s), expected[s]) << s;
+    }
+  });
+}
+
 TEST(RoundExamples, RonOnARiichiTileLeavesNoDeposit) {
   OnConsole([] {
     const uint8_t rules[4] = {};
