@@ -77,9 +77,23 @@ void CountDealerWin(tg_jyantaku& t, Player& p, int tile) {
   if (p.GetSeat() == t.dealer && p.Service(10, tile) > 0) ++p.dealerStreak;
 }
 
-void Log(tg_jyantaku& t, int tile, int seat, int32_t kind) {
+void Log(tg_jyantaku& t, int tile, int seat, int32_t kind, bool announce) {
   t.actionLog.push_back({static_cast<uint8_t>(tile), static_cast<uint8_t>(seat), kind});
-  t.Announce(seat, kind);
+  if (announce) t.Announce(seat, kind);
+}
+
+void PlayEffect(const tg_jyantaku& t, int effect) {
+  if (t.playEffect) t.playEffect(effect);
+}
+
+void StartDice(tg_jyantaku& t, int frames) {
+  SetCountdown(t, frames);
+  if (t.playSound2) t.playSound2(kSoundDiceRolling);
+}
+
+void LandDice(tg_jyantaku& t) {
+  if (t.playSound2) t.playSound2(kSoundStop);
+  PlayEffect(t, kEffectDiceLanded);
 }
 
 WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDrawn) {
@@ -109,7 +123,9 @@ void SettleRons(tg_jyantaku& t, int payer, int tile, int32_t logKind, const int 
     if (std::find(winners, winners + taken, s) == winners + taken) Seat(t, s).dealerStreak = 0;
   }
   for (int w = 0; w < taken; ++w) {
-    Log(t, tile, winners[w], logKind);
+    // The first winner calls now; a second calls when its panel follows the first.
+    Log(t, tile, winners[w], logKind, w == 0);
+    Seat(t, winners[w]).hand.ShowAll();
     WinRecord record = NewRecord(t, winners[w], results[w], false);
     PayOnDiscard(t, record, payer, results[w].payment);
     t.winRecords.push_back(std::move(record));
@@ -217,7 +233,9 @@ void TakeWindAt(tg_jyantaku& t, int listIndex, int position) {
   const bool fresh = !t.windTaken[position];
   t.windTaken[position] = 1;
   t.drawnWind[listIndex] = t.windRow[position];
-  if (fresh) Seat(t, listIndex).FacePortrait(kPortraitPleased);
+  if (!fresh) return;
+  Seat(t, listIndex).FacePortrait(kPortraitPleased);
+  PlayEffect(t, kEffectTile);
 }
 
 void TakeWind(tg_jyantaku& t, int listIndex, int start) {
@@ -256,8 +274,10 @@ int HumanSeatChoice(tg_jyantaku& t) {
     StepSeatCursor(t, 1);
   } else if (PressedOrRepeat(t, Pad::kLeft)) {
     StepSeatCursor(t, -1);
+    PlayEffect(t, kEffectCursor);
   } else if (PressedOrRepeat(t, Pad::kRight)) {
     StepSeatCursor(t, 1);
+    PlayEffect(t, kEffectCursor);
   } else if (Circle(t)) {
     return t.seatCursor;
   }
@@ -462,7 +482,7 @@ void DealerDecision(tg_jyantaku& t) {
       [[fallthrough]];
     case 3:
       if (t.subStep == 3 && !CountdownExpired(t.countdown)) return;
-      SetCountdown(t, kDiceFrames);
+      StartDice(t, kDiceFrames);
       t.subStep = t.subStep == 0 ? 2 : 4;
       return;
     case 2:
@@ -470,6 +490,7 @@ void DealerDecision(tg_jyantaku& t) {
       t.dice[0] = Roll();
       t.dice[1] = Roll();
       if (!CountdownExpired(t.countdown)) return;
+      LandDice(t);
       if (t.link) ShowPostedRoll(t, t.subStep == 2 ? 0 : 1);
       if (t.subStep == 2) t.dealer = (t.dice[0] + t.dice[1] - 1) & 3;
       SetCountdown(t, t.stepDelay);
@@ -537,13 +558,14 @@ void Dice(tg_jyantaku& t) {
   switch (t.subStep) {
     case 0:
       if (t.link && !ExchangeAgreed(t, kSyncWallBreak, 5, TakeWallBreak)) return;
-      SetCountdown(t, kDiceFrames);
+      StartDice(t, kDiceFrames);
       t.subStep = 2;
       return;
     case 2:
       t.dice[0] = Roll();
       t.dice[1] = Roll();
       if (!CountdownExpired(t.countdown)) return;
+      LandDice(t);
       if (t.link) ShowPostedRoll(t, 0);
       t.subStep = 3;
       return;
@@ -618,6 +640,7 @@ void Deal(tg_jyantaku& t) {
   }
   const int tiles = n <= 11 ? 4 : n == 12 ? 2 : 1;
   for (int k = 0; k < tiles; ++k) Seat(t, t.dealSeat).hand.Add(TakeFromWall(t));
+  PlayEffect(t, kEffectTile);
   t.dealSeat = (t.dealSeat + 1) & 3;
   ++t.subCount;
 }
@@ -685,6 +708,7 @@ bool RiichiAllowed(tg_jyantaku& t, Player& p) {
 void Discard(tg_jyantaku& t, Player& p, int index, bool riichi) {
   HaiEntry tile = p.hand.RemoveAt(index);
   tile.SetFaceUp(true);
+  PlayEffect(t, kEffectTile);
   if (riichi) t.pendingRiichi = (t.callCount == 0 && p.discards.GetCount() == 0) ? 3 : 1;
   p.discards.Discard(tile, riichi);
   p.hand.Sort();
@@ -823,6 +847,7 @@ void OpenKanOnDiscard(tg_jyantaku& t) {
   HaiEntry called = TakeDiscard(t);
   HaiEntry a = TakeKind(*c, kind, false), b = TakeKind(*c, kind, false), d = TakeKind(*c, kind, false);
   c->melds.AddOpenKan(a, b, d, called);
+  PlayEffect(t, kEffectTile);
   Log(t, kind, c->GetSeat(), ActionLogEntry::kOpenKan);
   ++t.kanCount[c->GetSeat()];
   ++t.kanTotal;
@@ -839,6 +864,7 @@ bool TryPon(tg_jyantaku& t) {
   HaiEntry called = TakeDiscard(t);
   HaiEntry a = TakeKind(*c, kind, red), b = TakeKind(*c, kind, red);
   c->melds.AddPon(a, b, called);
+  PlayEffect(t, kEffectTile);
   Log(t, t.discardTile, c->GetSeat(), ActionLogEntry::kPon);
   AfterCall(t, *c, PlayerList::kPon, kAfterPon);
   return true;
@@ -863,6 +889,7 @@ bool TryChi(tg_jyantaku& t) {
   HaiEntry called = TakeDiscard(t);
   HaiEntry a = TakeKind(c, own[0], red), b = TakeKind(c, own[1], red);
   c.melds.AddChi(a, b, called);
+  PlayEffect(t, kEffectTile);
   static constexpr int32_t kChiLog[] = {ActionLogEntry::kChiLow, ActionLogEntry::kChiHigh, ActionLogEntry::kChiMiddle};
   Log(t, t.discardTile, c.GetSeat(), kChiLog[event - PlayerList::kChiLow]);
   AfterCall(t, c, event, kAfterChi);
@@ -898,6 +925,7 @@ void OwnKan(tg_jyantaku& t, Player& p, int kind) {
     p.melds.AddKanToPon(added);
   }
   p.hand.Sort();
+  PlayEffect(t, kEffectTile);
   ++t.kanCount[p.GetSeat()];
   ++t.kanTotal;
   ++t.callCount;
@@ -987,6 +1015,7 @@ void DrawFromWall(tg_jyantaku& t) {
   p.RefreshWaits();
   const HaiEntry tile = TakeFromWall(t);
   p.hand.Add(tile);
+  PlayEffect(t, kEffectTile);
   p.hand.SetCursor(p.hand.GetCount() - 1);
   t.drawnTile = tile.code & 0x7f;
   t.pendingRiichi = 0;
@@ -1002,6 +1031,7 @@ void Tsumo(tg_jyantaku& t) {
   EndStreaks(t, t.turnSeat);
   CountDealerWin(t, p, p.hand.CodeAt(marked));
   if (EvaluateSeatWin(t, p, p.hand.CodeAt(marked), result)) {
+    p.hand.ShowAll();
     WinRecord record = NewRecord(t, t.turnSeat, result, true);
     PayOnSelfDraw(t, record, result.payment);
     t.winRecords.push_back(std::move(record));
@@ -1042,6 +1072,10 @@ void ScoreMove(tg_jyantaku& t) {
     WinRecord& next = t.winRecords[t.shownRecord];
     for (int s = 0; s < 4; ++s) next.points[s] = Seat(t, s).score;
     FaceChanges(t, next);
+    if (!nagashi) {
+      t.Announce(next.winner, ActionLogEntry::kRon);
+      Seat(t, next.winner).hand.ShowAll();
+    }
     t.roundState = nagashi ? kNagashiPanel : kWinPanel;
     return;
   }
@@ -1070,7 +1104,12 @@ void ExhaustiveDraw(tg_jyantaku& t) {
 void DrawBanner(tg_jyantaku& t) {
   if (t.dialogOpen) return;
   if (!CountdownExpired(t.countdown) && !Circle(t)) return;
-  FaceChanges(t, t.winRecords.front());
+  const WinRecord& draw = t.winRecords.front();
+  FaceChanges(t, draw);
+  for (int s = 0; s < 4; ++s) {
+    if (draw.tenpai[s] == 1) Seat(t, s).hand.ShowAll();
+    if (draw.tenpai[s] == 2) Seat(t, s).hand.HideAll();
+  }
   t.roundState = kDrawScores;
 }
 
@@ -1131,10 +1170,6 @@ void SavingBest(tg_jyantaku& t) {
   if (t.bestSave && !t.bestSave->IsDone()) return;
   t.continueChoice = 0;
   t.roundState = kContinueMenu;
-}
-
-void PlayEffect(const tg_jyantaku& t, int effect) {
-  if (t.playEffect) t.playEffect(effect);
 }
 
 void ContinueMenu(tg_jyantaku& t) {
@@ -1219,6 +1254,7 @@ void DrawReplacementTile(tg_jyantaku& t) {
   tile.look = static_cast<uint8_t>((tile.look & ~0x20) | (t.handsPlayed & 1) << 5);
   p.hand.Add(tile);
   p.hand.SetCursor(p.hand.GetCount() - 1);
+  PlayEffect(t, kEffectTile);
   p.SetDrawn(true);
   t.drawnTile = tile.code & 0x7f;
   const int kanDora = t.ruleBytes[1] & 3;

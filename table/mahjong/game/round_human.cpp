@@ -17,6 +17,11 @@ namespace RoundFlow {
 namespace {
 
 HumanPlayer& Human(tg_jyantaku& t, int seat) { return *t.players.IsHuman(seat); }
+// The call menus' passing and moving sounds are kept off the ad-hoc table, where every console
+// waits on the others' answers.
+void SinglePlayEffect(const tg_jyantaku& t, int effect) {
+  if (!t.link) PlayEffect(t, effect);
+}
 int MarkedPosition(const Player& p) { return p.hand.GetCount() - 1; }
 
 // Hands the word to the seat's thread for the request; the applying state reads it from there.
@@ -167,15 +172,15 @@ void ChooseMenuItem(tg_jyantaku& t, HumanPlayer& h) {
 
 // Left and right move the choice, wrapping; whether it moved.
 bool StepChoice(const tg_jyantaku& t, HandChoice& choice) {
-  if (PressedOrRepeat(t, Pad::kLeft)) return choice.Step(-1), true;
-  if (PressedOrRepeat(t, Pad::kRight)) return choice.Step(1), true;
+  if (PressedOrRepeat(t, Pad::kLeft)) return choice.Step(-1), PlayEffect(t, kEffectCursor), true;
+  if (PressedOrRepeat(t, Pad::kRight)) return choice.Step(1), PlayEffect(t, kEffectCursor), true;
   return false;
 }
 
 // A discard choice also jumps back to the drawn tile with cross.
 bool MoveDiscardChoice(const tg_jyantaku& t, HandChoice& choice) {
   if (StepChoice(t, choice)) return true;
-  if (Pressed(t, Pad::kCross)) return choice.ToLast(), true;
+  if (Pressed(t, Pad::kCross)) return choice.ToLast(), PlayEffect(t, kEffectCursor), true;
   return false;
 }
 
@@ -184,12 +189,17 @@ bool MoveDiscardChoice(const tg_jyantaku& t, HandChoice& choice) {
 void OwnTurnMenu(tg_jyantaku& t) {
   HumanPlayer& h = Human(t, t.turnSeat);
   if (PressedOrRepeat(t, Pad::kUp)) {
+    PlayEffect(t, kEffectCursor);
     t.actionDialog->CursorPrev();
   } else if (PressedOrRepeat(t, Pad::kDown)) {
+    PlayEffect(t, kEffectCursor);
     t.actionDialog->CursorNext();
   } else if (Pressed(t, Pad::kCircle)) {
+    if (t.actionDialog->GetCursorKind() == kActPass) SinglePlayEffect(t, kEffectConfirm);
+    else PlayEffect(t, kEffectConfirm);
     ChooseMenuItem(t, h);
   } else if (Pressed(t, Pad::kCross)) {
+    SinglePlayEffect(t, kEffectBack);
     PassOwnTurn(t, h);
   }
 }
@@ -198,6 +208,7 @@ void SelectDiscard(tg_jyantaku& t) {
   HumanPlayer& h = Human(t, t.turnSeat);
   if (MoveDiscardChoice(t, h.choice)) return;
   if (Pressed(t, Pad::kTriangle) && (h.offeredRiichi || h.offeredTsumo || h.offeredKan)) {
+    PlayEffect(t, kEffectConfirm);
     OpenMenu(t, h, true);
   } else if (Pressed(t, Pad::kCircle) && h.choice.Chosen() >= 0) {
     const int position = h.choice.Chosen();
@@ -216,6 +227,7 @@ void SelectKan(tg_jyantaku& t) {
   HumanPlayer& h = Human(t, t.turnSeat);
   if (StepChoice(t, h.choice) || !Pressed(t, Pad::kCircle)) return;
   const std::vector<int32_t> group = h.choice.SelectedPair();
+  if (!group.empty()) PlayEffect(t, kEffectTile);
   if (!group.empty()) DecideTurn(t, h, kDecideKan | h.hand.At(group.front())->Kind());
 }
 
@@ -292,6 +304,8 @@ void AnswerPon(tg_jyantaku& t, HumanPlayer& h) {
 
 void ChooseCall(tg_jyantaku& t, HumanPlayer& h) {
   t.actionDialog->Select();
+  if (t.actionDialog->GetCursorKind() == kActPass) SinglePlayEffect(t, kEffectConfirm);
+  else PlayEffect(t, kEffectConfirm);
   switch (t.actionDialog->GetCursorKind()) {
     case kActPass: PassCall(t, h); return;
     case kActChi: AnswerChi(t, h); return;
@@ -343,11 +357,14 @@ void AnswerCallMenu(tg_jyantaku& t) {
     Seat(t, t.discarder).discards.ClearMarks();
     ChooseCall(t, h);
   } else if (Pressed(t, Pad::kCross)) {
+    SinglePlayEffect(t, kEffectBack);
     Seat(t, t.discarder).discards.ClearMarks();
     PassCall(t, h);
   } else if (PressedOrRepeat(t, Pad::kUp)) {
+    SinglePlayEffect(t, kEffectCursor);
     t.actionDialog->CursorPrev();
   } else if (PressedOrRepeat(t, Pad::kDown)) {
+    SinglePlayEffect(t, kEffectCursor);
     t.actionDialog->CursorNext();
   }
 }
@@ -377,14 +394,19 @@ void RobMenu(tg_jyantaku& t) {
   if (Pressed(t, Pad::kCircle)) {
     menu.Select();
     const bool ron = menu.GetCursorKind() == kActRon;
+    if (ron) PlayEffect(t, kEffectConfirm);
+    else SinglePlayEffect(t, kEffectConfirm);
     menu.Close();
     Decide(t, h, kRequestNotice, ron ? kDecideRon : 0, next);
   } else if (Pressed(t, Pad::kCross)) {
+    SinglePlayEffect(t, kEffectBack);
     menu.Close();
     Decide(t, h, kRequestNotice, 0, next);
   } else if (PressedOrRepeat(t, Pad::kUp)) {
+    SinglePlayEffect(t, kEffectCursor);
     menu.CursorPrev();
   } else if (PressedOrRepeat(t, Pad::kDown)) {
+    SinglePlayEffect(t, kEffectCursor);
     menu.CursorNext();
   }
 }

@@ -34,8 +34,13 @@ void FaceAll(tg_jyantaku& t, int direction);
 // Each seat's portrait by its change in the record: pleased, dismayed or neutral.
 void FaceChanges(tg_jyantaku& t, const WinRecord& record);
 
+void PlayEffect(const tg_jyantaku& t, int effect);
+// The dice start rolling for `frames`, with their sound; they land with the landing effect.
+void StartDice(tg_jyantaku& t, int frames);
+void LandDice(tg_jyantaku& t);
+
 // Appends the action to the hand's log and shows its word in the seat's bubble.
-void Log(tg_jyantaku& t, int tile, int seat, int32_t kind);
+void Log(tg_jyantaku& t, int tile, int seat, int32_t kind, bool announce = true);
 // The dealer's win counts into its run before the hand is valued, so that the eighth scores.
 void CountDealerWin(tg_jyantaku& t, Player& p, int tile);
 WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDrawn);

@@ -207,8 +207,13 @@ struct tg_jyantaku {
   int32_t dealSeat = 0;         // the seat the deal gives to next
   uint8_t neverWon[4] = {};     // the "焼き鳥" flags
   int32_t continueChoice = 0;   // 0 play again, 1 end
-  // The application's sound effects (3 cursor, 4 confirm, 5 back); null plays nothing.
+  // The application's sounds; null plays nothing. Effects (RoundFlow::Effect): 3 cursor,
+  // 4 confirm, 5 back, 9 a tile, 10 the dice landing; the second player's: 2 the dice rolling,
+  // 14 stops it; a voice cue (0 pon, 1 chi, 2 kan, 3 ron, 4 riichi, 5 tsumo) in the voice of a
+  // seat's character.
   std::function<void(int)> playEffect;
+  std::function<void(int)> playSound2;
+  std::function<void(int character, int cue)> playVoice;
   int32_t bestScore = 0;        // points; the local player's best final score
   uint8_t scoreRecord = 0;      // single play with the settings that may set a record
   BestScoreSave* bestSave = nullptr;  // not owned; null leaves a record unsaved

@@ -2,6 +2,8 @@
 // final ranking, the hand-over), the screenshots at named pixels and the save.
 //
 //   mahjong_check first|quick|custom DIR     DIR holds log.txt, the screenshots and ms/
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "table/mahjong/data/help_pages.h"
 #include "table/mahjong/data/mahjong_members.h"
 #include "table/mahjong/data/module_members.h"
+#include "tools/headless/wav_peak.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -237,6 +240,36 @@ void Custom(const std::string& log) {
 
 }  // namespace
 
+// The effects bank's request i sounds at 660 Hz raised i semitones, a tenth of a second.
+double EffectHertz(int effect) { return 660.0 * std::pow(2.0, effect / 12.0); }
+
+// The vertical blank counts at which the tone starts sounding, in steps of 3.
+std::vector<int> Onsets(const std::string& wav, double hertz, int frames) {
+  constexpr int kHeard = 1500;
+  std::vector<int> onsets;
+  bool was = false;
+  for (int v = 0; v < frames; v += 3) {
+    const bool now = headless::ToneAfter(wav, v, hertz) > kHeard;
+    if (now && !was) onsets.push_back(v);
+    was = now;
+  }
+  return onsets;
+}
+
+// The seat draw sounds each tile taken; the dice roll on the second player and land; the deal
+// sounds its tiles; the discards sound theirs.
+void Sounds() {
+  const std::string wav = dir + "/audio.wav";
+  const std::vector<int> rolling = Onsets(wav, EffectHertz(2), 3200), landing = Onsets(wav, EffectHertz(10), 3200),
+                         tiles = Onsets(wav, EffectHertz(9), 3200);
+  std::printf("dice rolling at %d, landing at %d; %zu tile sounds\n", rolling.empty() ? -1 : rolling.front(),
+              landing.empty() ? -1 : landing.front(), tiles.size());
+  Check(!rolling.empty() && !landing.empty() && rolling.front() < landing.front(), "the dice roll, then land");
+  Check(!tiles.empty() && !landing.empty() && tiles.front() < landing.front(), "the seat draw's tiles sound before the dice");
+  const auto afterDice = std::count_if(tiles.begin(), tiles.end(), [&](int v) { return !landing.empty() && v > landing.front(); });
+  Check(afterDice >= 10, "the deal and the discards sound their tiles");
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: mahjong_check first|quick|custom DIR\n");
@@ -251,6 +284,8 @@ int main(int argc, char** argv) {
     Quick(log);
   } else if (form == "custom") {
     Custom(log);
+  } else if (form == "sounds") {
+    Sounds();
   } else {
     return 100;
   }

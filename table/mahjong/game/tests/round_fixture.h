@@ -2,12 +2,14 @@
 // pressed on every other frame (unless a test presses the buttons) so that panels move on.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
@@ -53,6 +55,28 @@ inline void OnConsole(const std::function<void()>& body) {
     return 0;
   });
 }
+
+// What the table plays, in order: "e9" an effect, "s2" the second player's sound, "v1:4" the
+// voice cue 4 of character 1.
+struct Heard {
+  std::vector<std::string> sounds;
+  void Listen(tg_jyantaku& t) {
+    t.playEffect = [this](int e) { sounds.push_back("e" + std::to_string(e)); };
+    t.playSound2 = [this](int s) { sounds.push_back("s" + std::to_string(s)); };
+    t.playVoice = [this](int c, int cue) { sounds.push_back("v" + std::to_string(c) + ":" + std::to_string(cue)); };
+  }
+  int Count(const std::string& sound) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound)); }
+  // Whether the sounds occur in this order (others may lie between them).
+  bool InOrder(const std::vector<std::string>& wanted) const {
+    auto at = sounds.begin();
+    for (const std::string& w : wanted) {
+      at = std::find(at, sounds.end(), w);
+      if (at == sounds.end()) return false;
+      ++at;
+    }
+    return true;
+  }
+};
 
 struct RoundTable {
   static constexpr SceUInt kFrame = 16667;  // µs of one frame

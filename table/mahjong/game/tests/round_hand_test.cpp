@@ -101,6 +101,91 @@ TEST(RoundExamples, PortraitsFollowTheHand) {
   });
 }
 
+// The dice roll with their sound and land with theirs; every deal step, draw, discard and call
+// sounds a tile; each seat calls riichi, ron and tsumo in its character's voice, and the second
+// winner of a double ron calls when its panel follows the first.
+TEST(RoundExamples, SoundsOfTheHand) {
+  OnConsole([] {
+    const uint8_t rules[4] = {0, 0, 0, 0x10};  // double ron
+    {
+      RoundTable r(1, rules, Scripted);
+      r.GivePortraits();
+      Heard heard;
+      heard.Listen(r.table);
+      const std::string hands[4] = {kNoten, kNoten, kNoten, kNoten};
+      r.StackHand(hands, "");
+      r.table.roundState = RoundFlow::kNewHand;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kTurnStart, kBudget));
+      EXPECT_TRUE(heard.InOrder({"s2", "s14", "e10"})) << "the dice roll, stop and land";
+      EXPECT_EQ(heard.Count("e9"), 16) << "one tile sound per deal step";
+    }
+    {
+      RoundTable r(1, rules, Scripted);
+      r.GivePortraits();
+      Heard heard;
+      heard.Listen(r.table);
+      const std::string hands[4] = {"123m 456p 789s 55z 13s 9m", kTwoHan, "777z 666z 234s 22p 78m", kNoten};
+      r.StackHand(hands, "");
+      r.Scripted(0).turns = {kDecideRiichi | 13};
+      r.Scripted(1).answer = kRon;
+      r.Scripted(2).answer = kRon;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+      EXPECT_TRUE(heard.InOrder({"e9", "v0:4", "v1:3"})) << "the riichi tile, the riichi call, the first ron";
+      EXPECT_EQ(heard.Count("v2:3"), 0) << "the second winner waits for its panel";
+      ASSERT_TRUE(r.RunTo(RoundFlow::kScoreMove, kBudget));
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+      EXPECT_EQ(heard.Count("v2:3"), 1);
+    }
+    {
+      RoundTable r(1, rules, Scripted);
+      r.GivePortraits();
+      Heard heard;
+      heard.Listen(r.table);
+      const std::string hands[4] = {"123m 456p 789s 55z 13s 9m", kTwoHan, kNoten, kNoten};
+      r.StackHand(hands, "9m");
+      r.Scripted(1).turns = {kDecideTsumo};
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+      EXPECT_TRUE(heard.InOrder({"e9", "e9", "v1:5"})) << "seat 0's discard, seat 1's draw, its tsumo";
+    }
+  });
+}
+
+// Whether every tile of the hand lies face up (laid open) or face down.
+bool LaidOpen(const Player& p, bool up) {
+  for (int i = 0; i < p.hand.GetCount(); ++i)
+    if (p.hand.At(i)->FaceUp() != up || p.hand.At(i)->Standing()) return false;
+  return p.hand.GetCount() > 0;
+}
+
+// A winner lays its hand open, each winner of a double ron; at an exhaustive draw the tenpai
+// hands are laid open and the others face down.
+TEST(RoundExamples, HandsAreLaidOpen) {
+  OnConsole([] {
+    const uint8_t doubleRon[4] = {0, 0, 0, 0x10};
+    {
+      RoundTable r(1, doubleRon, Scripted);
+      const std::string hands[4] = {"123m 456p 789s 55z 13s 9m", kTwoHan, "777z 666z 234s 22p 78m", kNoten};
+      r.StackHand(hands, "");
+      r.Scripted(1).answer = kRon;
+      r.Scripted(2).answer = kRon;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+      EXPECT_TRUE(LaidOpen(*r.seats[1], true));
+      EXPECT_TRUE(LaidOpen(*r.seats[2], true));
+      EXPECT_FALSE(LaidOpen(*r.seats[3], true)) << "a seat that did not win keeps its hand";
+    }
+    {
+      const uint8_t rules[4] = {};
+      RoundTable r(1, rules, Scripted);
+      const std::string hands[4] = {kNoten, kTwoHan, kYakuless, kNoten};
+      r.StackHand(hands, "", 0);
+      r.table.roundState = RoundFlow::kNextTurn;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kDrawScores, kBudget));
+      const bool tenpai[4] = {false, true, true, false};
+      for (int s = 0; s < 4; ++s) EXPECT_TRUE(LaidOpen(*r.seats[s], tenpai[s])) << s;
+    }
+  });
+}
+
 TEST(RoundExamples, RonOnARiichiTileLeavesNoDeposit) {
   OnConsole([] {
     const uint8_t rules[4] = {};

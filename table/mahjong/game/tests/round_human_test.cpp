@@ -311,6 +311,42 @@ TEST(RoundHuman, CallMenuOffers) {
   });
 }
 
+// The menus sound as the player works them: a move, a confirmation, a cancel; the called tile
+// and the caller's voice follow the call.
+TEST(RoundHuman, MenusAndCallsSound) {
+  OnConsole([] {
+    HumanTable r;
+    r.GivePortraits();
+    Heard heard;
+    heard.Listen(r.table);
+    r.StackDiscard(3, "19m 19p 19s 123456z 3m", "12345m 147p 258s 36s");
+    ASSERT_TRUE(r.RunTo(RoundFlow::kCallMenu, 60));
+    heard.sounds.clear();
+    r.Tap(Pad::kDown);
+    r.Tap(Pad::kUp);
+    r.Tap(Pad::kCircle);
+    r.Tap(Pad::kRight);
+    EXPECT_EQ(heard.sounds, (std::vector<std::string>{"e3", "e3", "e4", "e3"}));
+    r.Tap(Pad::kCircle);
+    ASSERT_TRUE(r.RunTo(RoundFlow::kSelectDiscard, kBudget));
+    EXPECT_TRUE(heard.InOrder({"e9", "v0:1"})) << "the chi's tile and the call";
+    heard.sounds.clear();
+    r.Tap(Pad::kLeft);
+    r.Tap(Pad::kCross);
+    r.Tap(Pad::kCircle);
+    ASSERT_TRUE(r.RunTo(RoundFlow::kAnswers, kBudget));
+    EXPECT_TRUE(heard.InOrder({"e3", "e3", "e9"})) << "moves, back to the drawn tile, the discard";
+
+    HumanTable passing;
+    Heard passed;
+    passed.Listen(passing.table);
+    passing.StackDiscard(3, "19m 19p 19s 123456z 3m", "12345m 147p 258s 36s");
+    ASSERT_TRUE(passing.RunTo(RoundFlow::kCallMenu, 60));
+    passing.Tap(Pad::kCross);
+    EXPECT_EQ(passed.Count("e5"), 1) << "cross passes with the cancel sound";
+  });
+}
+
 TEST(RoundHuman, ChiPairsInRunOrder) {
   OnConsole([] {
     HumanTable r;
