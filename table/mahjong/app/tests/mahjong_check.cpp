@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "table/mahjong/data/help_pages.h"
 #include "table/mahjong/data/mahjong_members.h"
 #include "table/mahjong/data/module_members.h"
+#include "tools/contact_sheet/contact_sheet.h"
 #include "tools/headless/wav_peak.h"
 #include "tools/pictures/png_reader.h"
 
@@ -214,10 +216,32 @@ void TableInPlay(const std::string& name) {
   Check(Count(p, 0, 236, 340, 36, mahjong_members::kFace) > 300, name + ": the human's tiles face up");
 }
 
+// The module's screens on one sheet, in the order a player meets them.
+void ContactSheet() {
+  const std::string first = dir + "/../../First/game/", view = std::string(MAHJONG_VIEW_SHOTS) + "/";
+  const std::pair<std::string, std::string> shots[] = {
+      {first + "title.png", "01 title"}, {dir + "/config.png", "02 settings"}, {first + "help-1.png", "03 help 1"},
+      {first + "help-2.png", "04 help 2"}, {first + "help-3.png", "05 help 3"}, {first + "help-4.png", "06 help 4"},
+      {first + "help-5.png", "07 help 5"}, {dir + "/table.png", "08 a hand in play"},
+      {view + "mahjong_table_view_41.png", "09 win window"}, {view + "mahjong_table_view_42.png", "10 score window"},
+      {view + "mahjong_table_view_47.png", "11 draw window"}, {view + "mahjong_table_view_60.png", "12 final ranking"},
+  };
+  const std::string folder = dir + "/sheet";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  for (const auto& [from, name] : shots) {
+    std::error_code error;
+    std::filesystem::copy_file(from, folder + "/" + name + ".png", error);
+    Check(!error, name + ": the screenshot for the contact sheet");
+  }
+  Check(tools::contact_sheet::WriteModuleSheet("mahjong", folder), "the contact sheet written");
+}
+
 void Quick(const std::string& log) {
   SettingsPage("config.png");
   TableInPlay("table.png");
   CheckGame(log, "mahjong start rules 0x386062AB seats 0 2 3 4 record 1");
+  ContactSheet();
 }
 
 void Custom(const std::string& log) {
