@@ -34,6 +34,8 @@ struct TableSettings {
   uint8_t rules[4] = {};
   bool adhoc = false;
   uint8_t memberBytes[4] = {};
+  // Each member's nickname: UTF-16 units (little-endian bytes), ending at the first zero unit.
+  uint8_t memberNames[4][14] = {};
   int32_t ownSeat = 0;
 };
 
@@ -257,5 +259,6 @@ struct tg_jyantaku {
   std::unique_ptr<Player> ownedSeats[4];
 
  private:
-  void BuildSeats(const struct SeatPlan plan[4], const Package& pictures, const FontFace& face);
+  void BuildSeats(const struct SeatPlan plan[4], const Package& pictures, const FontFace& face,
+                  const TableSettings& settings);
 };
