@@ -186,6 +186,23 @@ TEST(RoundExamples, HandsAreLaidOpen) {
   });
 }
 
+// "役満の複合": big three dragons, all honours and four concealed triplets on a single wait pay
+// three yakuman with the option, one without it.
+TEST(RoundExamples, CombinedYakumanFollowTheOption) {
+  OnConsole([] {
+    for (const auto& [option, paid] : {std::pair{true, 96000}, std::pair{false, 32000}}) {
+      const uint8_t rules[4] = {0, static_cast<uint8_t>(option ? 0x20 : 0), 0, 0};
+      RoundTable r(1, rules, Scripted);
+      const std::string hands[4] = {"123m 456p 789s 44s 13s 2z", "555z 666z 777z 111z 2z", kNoten, kNoten};
+      r.StackHand(hands, "");
+      r.Scripted(1).answer = kRon;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+      ASSERT_EQ(r.table.winRecords.size(), 1u);
+      EXPECT_EQ(r.table.winRecords[0].changes[0], -paid) << option;
+    }
+  });
+}
+
 TEST(RoundExamples, RonOnARiichiTileLeavesNoDeposit) {
   OnConsole([] {
     const uint8_t rules[4] = {};
