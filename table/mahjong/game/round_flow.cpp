@@ -28,6 +28,17 @@ bool PressedOrRepeat(const tg_jyantaku& t, int button) {
 }
 void SetCountdown(tg_jyantaku& t, int frames) { t.countdown = t.countdownReload = frames; }
 
+bool AbortiveDrawOffered(const tg_jyantaku& t, const Player& p) {
+  if (t.callCount != 0 || p.discards.GetCount() != 0) return false;
+  bool seen[34] = {};
+  int kinds = 0;
+  for (int i = 0; i < p.hand.GetCount(); ++i) {
+    const int k = p.hand.At(i)->Kind();
+    if ((IsTerminal(k) || IsHonour(k)) && !seen[k]) seen[k] = true, ++kinds;
+  }
+  return kinds >= 9;
+}
+
 bool RiichiOffered(tg_jyantaku& t, Player& p) {
   if (!p.CanDeclareRiichi() || t.wall->Remaining() < 4) return false;
   if (RuleBit(t, 3, 2) && p.score < kRiichiPoints) return false;

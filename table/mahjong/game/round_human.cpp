@@ -67,6 +67,7 @@ void OpenMenu(tg_jyantaku& t, HumanPlayer& h, bool riichiFirst) {
   if (h.offeredTsumo) menu.AddItem(kActTsumo);
   if (h.offeredRiichi) menu.AddItem(kActRiichi);
   if (h.offeredKan) menu.AddItem(kActKan);
+  if (h.offeredAbort) menu.AddItem(kActAbort);
   menu.AddItem(kActPass);
   menu.Open(0);
   t.roundState = kOwnTurnMenu;
@@ -96,7 +97,7 @@ void OpenRiichiTurn(tg_jyantaku& t, HumanPlayer& h) {
 }  // namespace
 
 void OpenOwnTurnMenu(tg_jyantaku& t, HumanPlayer& h) {
-  h.offeredRiichi = h.offeredTsumo = h.offeredKan = 0;
+  h.offeredRiichi = h.offeredTsumo = h.offeredKan = h.offeredAbort = 0;
   if (h.riichi) {
     OpenRiichiTurn(t, h);
     return;
@@ -106,8 +107,9 @@ void OpenOwnTurnMenu(tg_jyantaku& t, HumanPlayer& h) {
     h.offeredTsumo = SelfDrawPossible(t, h) && DrawnTileEvaluates(t, h);
     h.offeredRiichi = RiichiOffered(t, h);
     h.offeredKan = t.wall->Remaining() > 0 && !AllowedKans(t, h).empty();
+    h.offeredAbort = AbortiveDrawOffered(t, h);
   }
-  if (h.offeredRiichi || h.offeredTsumo || h.offeredKan) {
+  if (h.AnyOffer()) {
     OpenMenu(t, h, false);
   } else {
     ChooseAnyDiscard(t, h);
@@ -166,6 +168,7 @@ void ChooseMenuItem(tg_jyantaku& t, HumanPlayer& h) {
       return;
     }
     case kActTsumo: DecideTurn(t, h, kDecideTsumo); return;
+    case kActAbort: DecideTurn(t, h, kDecideAbortiveDraw); return;
     default: PassOwnTurn(t, h);
   }
 }
@@ -207,7 +210,7 @@ void OwnTurnMenu(tg_jyantaku& t) {
 void SelectDiscard(tg_jyantaku& t) {
   HumanPlayer& h = Human(t, t.turnSeat);
   if (MoveDiscardChoice(t, h.choice)) return;
-  if (Pressed(t, Pad::kTriangle) && (h.offeredRiichi || h.offeredTsumo || h.offeredKan)) {
+  if (Pressed(t, Pad::kTriangle) && h.AnyOffer()) {
     PlayEffect(t, kEffectConfirm);
     OpenMenu(t, h, true);
   } else if (Pressed(t, Pad::kCircle) && h.choice.Chosen() >= 0) {

@@ -20,6 +20,9 @@ void SetCountdown(tg_jyantaku& t, int frames);
 
 // The seat may declare riichi now with some discard (concealed, ready, tiles and points enough).
 bool RiichiOffered(tg_jyantaku& t, Player& p);
+// The seat may call off the hand: its first turn, no call made yet, nine kinds or more of
+// terminals and honours among its tiles.
+bool AbortiveDrawOffered(const tg_jyantaku& t, const Player& p);
 // A kan the seat may make on its own turn of the kind.
 bool OwnKanAllowed(const tg_jyantaku& t, const Player& p, int kind);
 // The seat on turn may win on its drawn tile: a completing tile or the thirteen unconnected tiles.

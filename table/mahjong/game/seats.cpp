@@ -42,7 +42,7 @@ bool HumanPlayer::IsFinished(int command) {
 void HumanPlayer::Reset() {
   Player::Reset();
   choice = HandChoice{};
-  offeredRiichi = offeredTsumo = offeredKan = 0;
+  offeredRiichi = offeredTsumo = offeredKan = offeredAbort = 0;
 }
 
 int NPCPlayer::Create() {

@@ -26,7 +26,8 @@ class HumanPlayer : public Player {
   // The tiles the player is choosing among, highlighted by the table drawing.
   HandChoice choice;
   // What the own-turn menu offered, so that the discard choice can go back to it.
-  uint8_t offeredRiichi = 0, offeredTsumo = 0, offeredKan = 0;
+  uint8_t offeredRiichi = 0, offeredTsumo = 0, offeredKan = 0, offeredAbort = 0;
+  bool AnyOffer() const { return offeredRiichi || offeredTsumo || offeredKan || offeredAbort; }
 
  private:
   std::atomic<int32_t> interfaceWord_{0};

@@ -103,6 +103,8 @@ TEST(RoundHuman, OwnTurnOffers) {
       {"a winning draw", kComplete, 0, 25000, 60, {kActTsumo, kActPass}},
       {"a quad", "1111m 258p 369s 123z 4z", 0, 25000, 60, {kActKan, kActPass}},
       {"a quad with the wall empty", "1111m 258p 369s 123z 4z", 0, 25000, 0, {}},
+      {"ten kinds of terminals and honours", "19m 19p 1s 12345z 234m 5p", 0, 25000, 60, {kActAbort, kActPass}},
+      {"eight kinds", "19m 19p 1s 123z 2345m 56p", 0, 25000, 60, {}},
   };
   OnConsole([&] {
     for (const Case& c : cases) {
@@ -120,6 +122,26 @@ TEST(RoundHuman, OwnTurnOffers) {
       ASSERT_EQ(r.table.roundState, RoundFlow::kOwnTurnMenu) << c.name;
       EXPECT_EQ(r.Menu(), c.menu) << c.name;
     }
+  });
+}
+
+// "流す" calls the hand off: it ends as a draw, and only on the seat's first turn.
+TEST(RoundHuman, CallingTheHandOff) {
+  OnConsole([] {
+    HumanTable r;
+    StackOwnTurn(r, "19m 19p 1s 12345z 234m 5p");
+    r.Frame();
+    ASSERT_EQ(r.Menu(), (std::vector<int>{kActAbort, kActPass}));
+    r.Tap(Pad::kCircle);
+    EXPECT_TRUE(r.RunTo(RoundFlow::kDrawBanner, kBudget));
+
+    HumanTable later;
+    StackOwnTurn(later, "19m 19p 1s 12345z 234m 5p");
+    HaiEntry earlier;
+    earlier.code = static_cast<HaiCode>(Tile("7p"));
+    later.Human().discards.Discard(earlier, false);
+    later.Frame();
+    EXPECT_EQ(later.table.roundState, RoundFlow::kSelectDiscard) << "not after the first turn";
   });
 }
 
