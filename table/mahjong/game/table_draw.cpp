@@ -300,10 +300,11 @@ void tg_jyantaku::Draw() {
     drawList->Draw(0xFFFFFFFF);
   }
   DrawCentrePanel(true);
+  // A call's bubble lies under a hand's result window: the window opens on the frame of the call.
+  if (paints & kBubbles) bubbles.Draw(itemPicture);
   if (paints & kDrawnHand) DrawDrawnHand();
   if (paints & kWinWindow) DrawWinWindow();
   if (paints & kScoreWindow) DrawScoreWindow(paints & kDealerMark);
-  if (paints & kBubbles) bubbles.Draw(itemPicture);
   if ((paints & kMenu) && actionDialog) actionDialog->Draw();
   DrawChoiceMarks(*this, paints);
 }

@@ -287,6 +287,32 @@ TEST_F(SpeechBubbles, ACallIsPaintedBesideTheCallersRowOnExactlyItsFrames) {
   EXPECT_TRUE(table.bubbles.Bubbles().empty());
 }
 
+// The ron's bubble opens with the win window: it is painted before the window, which covers it,
+// and likewise under the score and draw windows.
+TEST_F(SpeechBubbles, ABubbleLiesUnderTheResultWindows) {
+  WinRecord record;
+  record.winner = 0;
+  table.winRecords = {record};
+  table.shownRecord = 0;
+  struct Case { int state; IPoint corner; };  // the window's top-left corner
+  for (const Case c : {Case{41, {26, 31}}, Case{42, {39, 32}}, Case{47, {98, 106}}}) {
+    const int state = c.state;
+    table.roundState = state;
+    table.bubbles.Clear();
+    table.Announce(1, ActionLogEntry::kRon);  // the board's first row
+    const auto sprites = Frame();
+    const auto bubble = std::find_if(sprites.begin(), sprites.end(), [](const RecordedSprite& s) {
+      return s.dest.x == 277 && s.dest.y == 23 && s.src.x == 137 && s.src.y == 76;
+    });
+    ASSERT_NE(bubble, sprites.end()) << state;
+    const auto window = std::find_if(sprites.begin(), sprites.end(), [&](const RecordedSprite& s) {
+      return s.dest.x == c.corner.x && s.dest.y == c.corner.y;
+    });
+    ASSERT_NE(window, sprites.end()) << state;
+    EXPECT_LT(bubble - sprites.begin(), window - sprites.begin()) << state;
+  }
+}
+
 TEST_F(SpeechBubbles, WordsOfTheLoggedActions) {
   struct Case { int32_t action; int word; };
   const Case cases[] = {
