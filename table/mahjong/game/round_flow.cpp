@@ -700,7 +700,7 @@ void StartTurn(tg_jyantaku& t) {
   t.roundState = kAwaitTurn;
 }
 
-void AwaitTurn(tg_jyantaku& t) {
+void WaitOwnTurn(tg_jyantaku& t) {
   if (!Seat(t, t.turnSeat).Query2()) return;
   if (!t.link) {
     t.roundState = kApplyTurn;
@@ -735,7 +735,7 @@ void Discard(tg_jyantaku& t, Player& p, int index, bool riichi) {
 
 void OwnKan(tg_jyantaku& t, Player& p, int kind);
 
-void ApplyTurn(tg_jyantaku& t) {
+void ApplyOwnTurn(tg_jyantaku& t) {
   Player& p = Seat(t, t.turnSeat);
   // The local player's word reaches the seat through its decision thread.
   if (!p.IsFinished(kRequestTurn)) return;
@@ -944,7 +944,8 @@ void OwnKan(tg_jyantaku& t, Player& p, int kind) {
   t.players.NotifyAll(p.GetSeat(), concealed ? PlayerList::kConcealedKan : PlayerList::kAddedKan, kind);
   // Logged before the offer, as a discard is: the furiten scans pass over the tile being won on.
   Log(t, kind, p.GetSeat(), concealed ? ActionLogEntry::kConcealedKan : ActionLogEntry::kAddedKan);
-  OfferRob(t, concealed);
+  if (concealed) OfferRobConcealedKan(t);
+  else OfferRobAddedKan(t);
 }
 
 void ResolveAnswers(tg_jyantaku& t) {
@@ -1033,7 +1034,7 @@ void DrawFromWall(tg_jyantaku& t) {
   t.roundState = kTurnStart;
 }
 
-void Tsumo(tg_jyantaku& t) {
+void ResolveTsumo(tg_jyantaku& t) {
   Player& p = Seat(t, t.turnSeat);
   HandResult result;
   t.winRecords.clear();
@@ -1208,13 +1209,13 @@ Handler HandlerFor(int32_t state) {
     case 7: return HandStart;
     case 8: return AwaitHandStart;
     case 9: return StartTurn;
-    case 14: return AwaitTurn;
-    case 15: return ShareTurn;
+    case 14: return WaitOwnTurn;
+    case 15: return ExchangeOwnTurn;
     case 10: return OwnTurnMenu;
     case 11: return SelectDiscard;
     case 12: return SelectRiichiDiscard;
     case 13: return SelectKan;
-    case 16: return ApplyTurn;
+    case 16: return ApplyOwnTurn;
     case 17: return AnswerCallMenu;
     case 18: return ChoosePonTiles;
     case 19: return ChooseChiTiles;
@@ -1226,13 +1227,14 @@ Handler HandlerFor(int32_t state) {
     case 26: case 31: return GatherAnswers;
     case 27: case 32: return ConfirmAnswers;
     case 28: return ResolveConcealedKan;
-    case 29: case 34: return RobMenu;
+    case 29: return RobMenuConcealedKan;
+    case 34: return RobMenuAddedKan;
     case 33: return ResolveAddedKan;
     case 36: return SyncReplacementDraw;
     case 37: return ReplacementDraw;
     case 38: return NextTurn;
     case 39: return DrawFromWall;
-    case 40: return Tsumo;
+    case 40: return ResolveTsumo;
     case 41: case 43: return WinPanel;
     case 42: case 44: return ScoreMove;
     case 45: return DeclaredDraw;

@@ -374,6 +374,8 @@ void AnswerCallMenu(tg_jyantaku& t) {
 
 // ---- Robbing a kan (states 29 and 34) ---------------------------------------------------------
 
+namespace {
+
 void OfferRob(tg_jyantaku& t, bool concealed) {
   t.roundState = KanAnswersState(t, concealed);
   const int seat = t.players.FindHuman();
@@ -390,9 +392,9 @@ void OfferRob(tg_jyantaku& t, bool concealed) {
   t.roundState = concealed ? kRobConcealedKanMenu : kRobAddedKanMenu;
 }
 
-void RobMenu(tg_jyantaku& t) {
+void RobMenu(tg_jyantaku& t, bool concealed) {
   HumanPlayer& h = Caller(t);
-  const int32_t next = KanAnswersState(t, t.roundState == kRobConcealedKanMenu);
+  const int32_t next = KanAnswersState(t, concealed);
   tgActionDialog& menu = *t.actionDialog;
   if (Pressed(t, Pad::kCircle)) {
     menu.Select();
@@ -413,6 +415,13 @@ void RobMenu(tg_jyantaku& t) {
     menu.CursorNext();
   }
 }
+
+}  // namespace
+
+void OfferRobConcealedKan(tg_jyantaku& t) { OfferRob(t, true); }
+void OfferRobAddedKan(tg_jyantaku& t) { OfferRob(t, false); }
+void RobMenuConcealedKan(tg_jyantaku& t) { RobMenu(t, true); }
+void RobMenuAddedKan(tg_jyantaku& t) { RobMenu(t, false); }
 
 void ChoosePonTiles(tg_jyantaku& t) {
   HumanPlayer& h = Caller(t);

@@ -58,8 +58,10 @@ void DrawReplacementTile(tg_jyantaku& t);
 // Robbing an own kan. After the kan of the seat on turn: the local player's rob menu (states 29,
 // 34) or straight to the answers; the answers resolved (states 28, 33): a win on the kan tile, or
 // the kan completes with its replacement tile.
-void OfferRob(tg_jyantaku& t, bool concealed);
-void RobMenu(tg_jyantaku& t);
+void OfferRobConcealedKan(tg_jyantaku& t);
+void OfferRobAddedKan(tg_jyantaku& t);
+void RobMenuConcealedKan(tg_jyantaku& t);
+void RobMenuAddedKan(tg_jyantaku& t);
 void ResolveConcealedKan(tg_jyantaku& t);
 void ResolveAddedKan(tg_jyantaku& t);
 // The seat wins on the kan tile: a thirteen-orphans hand on a concealed kan (no furiten test), any
@@ -102,7 +104,7 @@ bool ExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step, ApplyValues appl
 // while it has not reached this console.
 bool TurnDecisionTaken(tg_jyantaku& t);
 // State 15: the decider waits until every console holds the decision; state 16 applies it.
-void ShareTurn(tg_jyantaku& t);
+void ExchangeOwnTurn(tg_jyantaku& t);
 // States 20 and 21 (26 and 27 after a concealed kan, 31 and 32 after an added kan): the host
 // gathers every seat's answer, hands all four out and releases the consoles into the resolving
 // state (22, 28, 33) once each holds them, so that all resolve the same call or win.
