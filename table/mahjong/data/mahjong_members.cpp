@@ -111,9 +111,9 @@ Canvas PauseButtons() {
     bool lit;
     const char* label;
   };
-  static const Button kButtons[] = {{0, false, "QUIT GAME"}, {72, true, "QUIT GAME"}, {48, false, "BACK TO GAME"},
-                                    {120, true, "BACK TO GAME"}, {144, false, "YES"}, {192, true, "YES"},
-                                    {168, false, "NO"}, {216, true, "NO"}};
+  static const Button kButtons[] = {{0, false, "ゲームをやめる"}, {72, true, "ゲームをやめる"}, {48, false, "ゲームにもどる"},
+                                    {120, true, "ゲームにもどる"}, {144, false, "はい"}, {192, true, "はい"},
+                                    {168, false, "いいえ"}, {216, true, "いいえ"}};
   for (const Button& b : kButtons) {
     c.Fill(0, b.v, 180, 24, b.lit ? Rgba(250, 170, 40) : Rgba(90, 90, 110));
     c.TextCentred(0, b.v, 180, 24, 15, Rgba(255, 255, 255), b.label);
