@@ -22,6 +22,11 @@ HumanPlayer& Human(tg_jyantaku& t, int seat) { return *t.players.IsHuman(seat); 
 void SinglePlayEffect(const tg_jyantaku& t, int effect) {
   if (!t.link) PlayEffect(t, effect);
 }
+// Choosing a menu item: a pass only in single play.
+void ConfirmEffect(const tg_jyantaku& t, bool pass) {
+  if (pass) SinglePlayEffect(t, kEffectConfirm);
+  else PlayEffect(t, kEffectConfirm);
+}
 int MarkedPosition(const Player& p) { return p.hand.GetCount() - 1; }
 
 // Hands the word to the seat's thread for the request; the applying state reads it from there.
@@ -198,8 +203,7 @@ void OwnTurnMenu(tg_jyantaku& t) {
     PlayEffect(t, kEffectCursor);
     t.actionDialog->CursorNext();
   } else if (Pressed(t, Pad::kCircle)) {
-    if (t.actionDialog->GetCursorKind() == kActPass) SinglePlayEffect(t, kEffectConfirm);
-    else PlayEffect(t, kEffectConfirm);
+    ConfirmEffect(t, t.actionDialog->GetCursorKind() == kActPass);
     ChooseMenuItem(t, h);
   } else if (Pressed(t, Pad::kCross)) {
     SinglePlayEffect(t, kEffectBack);
@@ -307,8 +311,7 @@ void AnswerPon(tg_jyantaku& t, HumanPlayer& h) {
 
 void ChooseCall(tg_jyantaku& t, HumanPlayer& h) {
   t.actionDialog->Select();
-  if (t.actionDialog->GetCursorKind() == kActPass) SinglePlayEffect(t, kEffectConfirm);
-  else PlayEffect(t, kEffectConfirm);
+  ConfirmEffect(t, t.actionDialog->GetCursorKind() == kActPass);
   switch (t.actionDialog->GetCursorKind()) {
     case kActPass: PassCall(t, h); return;
     case kActChi: AnswerChi(t, h); return;
@@ -399,8 +402,7 @@ void RobMenu(tg_jyantaku& t, bool concealed) {
   if (Pressed(t, Pad::kCircle)) {
     menu.Select();
     const bool ron = menu.GetCursorKind() == kActRon;
-    if (ron) PlayEffect(t, kEffectConfirm);
-    else SinglePlayEffect(t, kEffectConfirm);
+    ConfirmEffect(t, !ron);
     menu.Close();
     Decide(t, h, kRequestNotice, ron ? kDecideRon : 0, next);
   } else if (Pressed(t, Pad::kCross)) {
