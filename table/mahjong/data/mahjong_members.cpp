@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "table/mahjong/data/portraits.h"
 
@@ -82,6 +84,23 @@ void Labelled(Canvas& c, const IRect& cell, uint32_t ground, uint32_t ink, const
   c.TextCentred(cell.x, cell.y, cell.width, cell.height, cell.height - 2, ink, text);
 }
 
+// A die's face, 18 x 18: its pips (a large red one for the one) on a white ground.
+void Die(Canvas& c, int x, int y, int value, uint32_t ground, uint32_t pip) {
+  c.Fill(x, y, 18, 18, ground);
+  c.Outline(x, y, 18, 18, 1, tools::pictures::Rgba(150, 150, 150));
+  // Pip places in thirds of the face: (column, row) 0-2.
+  static const std::vector<std::pair<int, int>> kPips[7] = {
+      {}, {{1, 1}}, {{0, 0}, {2, 2}}, {{0, 0}, {1, 1}, {2, 2}}, {{0, 0}, {2, 0}, {0, 2}, {2, 2}},
+      {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}}, {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}}};
+  const int size = value == 1 ? 6 : 4;
+  for (const auto& [column, row] : kPips[value]) {
+    const int cx = x + 4 + 5 * column, cy = y + 4 + 5 * row;  // the pip's centre
+    for (int j = -size / 2; j < size / 2; ++j)
+      for (int i = -size / 2; i < size / 2; ++i)
+        if ((i + 0.5) * (i + 0.5) + (j + 0.5) * (j + 0.5) <= size * size / 4.0 + 0.5) c.Fill(cx + i + 1, cy + j + 1, 1, 1, pip);
+  }
+}
+
 }  // namespace
 
 std::vector<table_members::Member> Members() {
@@ -132,8 +151,7 @@ Canvas PartsSheet() {
   for (int k = 0; k < 4; ++k) Labelled(c, {127 + 16 * k, 0, 16, 16}, white, ink, winds[k]);
   const char* const flags[3] = {"親", "割", "焼"};  // dealer, wall break, never won; 127 is blank
   for (int k = 0; k < 3; ++k) Labelled(c, {143 + 16 * k, 16, 16, 16}, gold, ink, flags[k]);
-  for (int value = 1; value <= 6; ++value)
-    Labelled(c, {127 + 18 * (value - 1), 32, 18, 18}, white, value == 1 ? kSuitInk[0] : ink, std::to_string(value));
+  for (int value = 1; value <= 6; ++value) Die(c, 127 + 18 * (value - 1), 32, value, white, value == 1 ? kSuitInk[0] : ink);
   Labelled(c, {127, 50, 40, 12}, Rgba(60, 120, 200), white, "PLAYER");
   Labelled(c, {167, 50, 30, 12}, Rgba(150, 60, 60), white, "COM");
   c.Fill(197, 50, 8, 12, kFace);  // a standing tile beside the tiles-left count

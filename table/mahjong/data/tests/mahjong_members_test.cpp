@@ -254,8 +254,16 @@ TEST_F(TileSheets, PartsSheetPaintsEveryCellTheTableDraws) {
   EXPECT_GT(opaque({142, 66, 5, 4}), 10) << "the pointer's middle";
   EXPECT_EQ(opaque({127, 16, 16, 16}), 0) << "the blank flag cell";
   EXPECT_EQ(opaque({20, 150, 100, 100}), 0) << "outside the cells";
-  for (int value = 0; value < 6; ++value)
-    EXPECT_LT(Count(sheet, {127 + 18 * value, 32, 18, 18}, tools::pictures::Rgba(255, 255, 255)), 18 * 18 - 10) << value + 1;
+  // Each die shows its number as pips: as many separate marks on its white face.
+  for (int value = 1; value <= 6; ++value) {
+    tools::pictures::Canvas die(18, 18, 0);
+    for (int y = 0; y < 18; ++y)
+      for (int x = 0; x < 18; ++x) {
+        const uint32_t p = sheet.at(127 + 18 * (value - 1) + x, 32 + y);
+        die.Fill(x, y, 1, 1, p == tools::pictures::Rgba(255, 255, 255) ? mahjong_members::kFace : p);
+      }
+    EXPECT_EQ(Marks(die), value) << "die " << value;
+  }
 }
 
 // The lobby draws its slots, backings and scroll arrows from cells of the second settings picture:
