@@ -148,7 +148,7 @@ Canvas Controls(int page, int pages, uint32_t ground, const std::string& close) 
   Lines(c, kBodyTop, {
       "■対局中の操作",
       "←→：捨てる牌を選ぶ　　○：捨てる・決定",
-      "×：ツモ牌に戻る・鳴きをパス　　△：リーチ・カン・ツモのメニュー",
+      "×：ツモ牌に戻る・鳴きをパス　　△：リーチ・カン・ツモ・流すのメニュー",
       "↑↓：メニューを選ぶ　　START：ポーズ",
       "SELECT：ヘルプ　　□：この対局のルールを見る",
       "■ルール設定（フリー対局）",
