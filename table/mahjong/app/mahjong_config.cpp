@@ -281,6 +281,13 @@ void tg_Config::RoomFrame() {
   }
 }
 
+void tg_Config::FadingOut() {
+  if (mode_ != 1 || leaveReason_ != kConfirmed || app_->listOpen != 1 || !app_->GetAdhocManager()) return;
+  table_frame::EndFrame();
+  app_->listOpen = 0;
+  app_->GetAdhocManager()->Update(1);
+}
+
 uint32_t tg_Config::PackRules() { return PackRuleOptions(option_, app_->rules); }
 
 bool tg_Config::UnpackRules(const uint8_t rules[4]) { return UnpackRuleOptions(rules, option_); }

@@ -41,6 +41,8 @@ class tg_Config : public scene_base {
   void Input() override;
   void Draw() override;
   void OnLeave() override;
+  // After the room seated the table the connection keeps running through the fade.
+  void FadingOut() override;
   void SetNextState() override;
 
   // Packs the options into the application's rule bytes: the four bytes as one word.

@@ -103,7 +103,10 @@ void TakeSeating(const StartRecord& record, int ownIndex, tg_App& app) {
 TableSettings AdhocTableSettings(const tg_App& app) {
   TableSettings settings;
   settings.adhoc = true;
-  for (int m = 0; m < 4; ++m) settings.memberBytes[m] = app.member[(m - app.ownSeat) & 3];
+  for (int m = 0; m < 4; ++m) {
+    settings.memberBytes[m] = app.member[(m - app.ownSeat) & 3];
+    std::memcpy(settings.memberNames[m], app.memberName[(m - app.ownSeat) & 3], kNameBytes);
+  }
   settings.ownSeat = SeatOf(app.member[0]);
   std::copy(app.rules, app.rules + 4, settings.rules);
   return settings;

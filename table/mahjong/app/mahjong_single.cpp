@@ -1,6 +1,8 @@
 // The single-play scene.
 #include "table/mahjong/app/mahjong_single.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "platform/kernel/log.h"
@@ -72,13 +74,24 @@ void tg_Single::Load() {
   } else {
     table_->pad = &app_->pad;
     table_->playEffect = [app = app_](int effect) { app->PlaySE(effect); };
+    table_->playSound2 = [app = app_](int sound) { app->PlaySound2(sound); };
     table_->bestScore = app_->highScore;
     // Only a single game with the record's settings may set a new best.
     table_->scoreRecord = link_ ? 0 : app_->highScoreOn;
     table_->bestSave = &bestSave_;
     table_->link = link_.get();
     table_->localMember = app_->ownSeat;
-    for (int s = 0; s < 4; ++s) app_->LoadSeatVoice(s, table_->seat[s]->GetCharacter());
+    // Voice slot s speaks for the character seated at s now; the seat draw may move the players,
+    // so a cue finds its slot by the character (a character seated twice has one voice).
+    std::array<int, 4> voices;
+    for (int s = 0; s < 4; ++s) {
+      voices[s] = table_->seat[s]->GetCharacter();
+      app_->LoadSeatVoice(s, voices[s]);
+    }
+    table_->playVoice = [app = app_, voices](int character, int cue) {
+      const auto slot = std::find(voices.begin(), voices.end(), character);
+      if (slot != voices.end()) app->PlaySeatVoice(static_cast<int>(slot - voices.begin()), cue);
+    };
   }
   app_->LoadBGM("private/sound/bgm03.tnd");
   LogGameStart(*app_);

@@ -1,31 +1,18 @@
 #include "table/mahjong/data/mahjong_members.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "table/mahjong/data/portraits.h"
 
 namespace mahjong_members {
 
 namespace {
 
 using tools::pictures::Canvas;
-
-const char* const kHonourNames[7] = {"E", "S", "W", "N", "Wh", "Gr", "Rd"};
-
-std::string Label(int kind) {
-  if (kind >= 27) return kHonourNames[kind - 27];
-  return std::to_string(kind % 9 + 1) + "mps"[kind / 9];
-}
-
-// A face-up cell: the face, the label in the suit's ink and, for a red five, a red frame.
-void Face(Canvas& c, const IRect& cell, int kind, bool red) {
-  c.Fill(cell.x, cell.y, cell.width, cell.height, kFace);
-  c.Outline(cell.x, cell.y, cell.width, cell.height, 1, red ? kRedFrame : kSuitInk[3]);
-  if (red) c.Outline(cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 2, 1, kRedFrame);
-  // A stripe of the suit's ink under the label keeps small cells telling their suit apart.
-  c.Fill(cell.x + 2, cell.y + cell.height - 4, cell.width - 4, 2, kSuitInk[kind / 9]);
-  const int height = std::min(cell.width, cell.height) * 3 / 5;
-  c.TextCentred(cell.x + 2, cell.y + 2, cell.width - 4, cell.height - 6, height, kSuitInk[kind / 9], Label(kind));
-}
 
 void Back(Canvas& c, const IRect& cell, int set) {
   c.Fill(cell.x, cell.y, cell.width, cell.height, kBacks[set]);
@@ -54,9 +41,10 @@ Canvas TileSheet(const HaiSheetGeometry& geometry, int sheet) {
       if (standing || upright == (sheet == 0)) {
         if (!standing || upright) {
           for (int kind = 0; kind < 34; ++kind) {
-            Face(c, HaiCellRect(geometry, Entry(0x80 | kind, facing, standing, set)), kind, false);
+            PaintFace(c, HaiCellRect(geometry, Entry(0x80 | kind, facing, standing, set)), kind, false, facing);
           }
-          for (int kind : {4, 13, 22}) Face(c, HaiCellRect(geometry, Entry(0xC0 | kind, facing, standing, set)), kind, true);
+          for (int kind : {4, 13, 22})
+            PaintFace(c, HaiCellRect(geometry, Entry(0xC0 | kind, facing, standing, set)), kind, true, facing);
         }
         Back(c, HaiCellRect(geometry, Entry(0, facing, standing, set)), set);
       }
@@ -96,6 +84,23 @@ void Labelled(Canvas& c, const IRect& cell, uint32_t ground, uint32_t ink, const
   c.TextCentred(cell.x, cell.y, cell.width, cell.height, cell.height - 2, ink, text);
 }
 
+// A die's face, 18 x 18: its pips (a large red one for the one) on a white ground.
+void Die(Canvas& c, int x, int y, int value, uint32_t ground, uint32_t pip) {
+  c.Fill(x, y, 18, 18, ground);
+  c.Outline(x, y, 18, 18, 1, tools::pictures::Rgba(150, 150, 150));
+  // Pip places in thirds of the face: (column, row) 0-2.
+  static const std::vector<std::pair<int, int>> kPips[7] = {
+      {}, {{1, 1}}, {{0, 0}, {2, 2}}, {{0, 0}, {1, 1}, {2, 2}}, {{0, 0}, {2, 0}, {0, 2}, {2, 2}},
+      {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}}, {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}}};
+  const int size = value == 1 ? 6 : 4;
+  for (const auto& [column, row] : kPips[value]) {
+    const int cx = x + 4 + 5 * column, cy = y + 4 + 5 * row;  // the pip's centre
+    for (int j = -size / 2; j < size / 2; ++j)
+      for (int i = -size / 2; i < size / 2; ++i)
+        if ((i + 0.5) * (i + 0.5) + (j + 0.5) * (j + 0.5) <= size * size / 4.0 + 0.5) c.Fill(cx + i + 1, cy + j + 1, 1, 1, pip);
+  }
+}
+
 }  // namespace
 
 std::vector<table_members::Member> Members() {
@@ -108,6 +113,12 @@ std::vector<table_members::Member> Members() {
   members.emplace_back("private/image/baseitem.gim", PartsSheet().Gim());
   members.emplace_back("private/image/number.gim", NumberSheet().Gim());
   members.emplace_back("private/image/dlgpause.gim", PauseButtons().Gim());
+  // The players' portraits, which the settings and the lobby show too.
+  for (int n = 1; n <= 8; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "public/image/char%02d.gim", n);
+    members.emplace_back(name, PortraitSheet(n).Gim());
+  }
   return members;
 }
 
@@ -119,9 +130,9 @@ Canvas PauseButtons() {
     bool lit;
     const char* label;
   };
-  static const Button kButtons[] = {{0, false, "QUIT GAME"}, {72, true, "QUIT GAME"}, {48, false, "BACK TO GAME"},
-                                    {120, true, "BACK TO GAME"}, {144, false, "YES"}, {192, true, "YES"},
-                                    {168, false, "NO"}, {216, true, "NO"}};
+  static const Button kButtons[] = {{0, false, "ゲームをやめる"}, {72, true, "ゲームをやめる"}, {48, false, "ゲームにもどる"},
+                                    {120, true, "ゲームにもどる"}, {144, false, "はい"}, {192, true, "はい"},
+                                    {168, false, "いいえ"}, {216, true, "いいえ"}};
   for (const Button& b : kButtons) {
     c.Fill(0, b.v, 180, 24, b.lit ? Rgba(250, 170, 40) : Rgba(90, 90, 110));
     c.TextCentred(0, b.v, 180, 24, 15, Rgba(255, 255, 255), b.label);
@@ -140,8 +151,7 @@ Canvas PartsSheet() {
   for (int k = 0; k < 4; ++k) Labelled(c, {127 + 16 * k, 0, 16, 16}, white, ink, winds[k]);
   const char* const flags[3] = {"親", "割", "焼"};  // dealer, wall break, never won; 127 is blank
   for (int k = 0; k < 3; ++k) Labelled(c, {143 + 16 * k, 16, 16, 16}, gold, ink, flags[k]);
-  for (int value = 1; value <= 6; ++value)
-    Labelled(c, {127 + 18 * (value - 1), 32, 18, 18}, white, value == 1 ? kSuitInk[0] : ink, std::to_string(value));
+  for (int value = 1; value <= 6; ++value) Die(c, 127 + 18 * (value - 1), 32, value, white, value == 1 ? kSuitInk[0] : ink);
   Labelled(c, {127, 50, 40, 12}, Rgba(60, 120, 200), white, "PLAYER");
   Labelled(c, {167, 50, 30, 12}, Rgba(150, 60, 60), white, "COM");
   c.Fill(197, 50, 8, 12, kFace);  // a standing tile beside the tiles-left count

@@ -1,24 +1,17 @@
-// The mahjong module's placeholder package members, starting with the six tile sheets: every cell
-// of the sprites' geometry holds its tile's number and suit letter (winds and dragons by name) in
-// the suit's colour, red fives framed in red, the backs of the two tile sets in two colours.
+// The mahjong module's package members, starting with the six tile sheets: every cell of the
+// sprites' geometry holds its tile's printed face (tile_faces.h) turned for its facing, the backs
+// of the two tile sets in two colours.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "table/engine/data/engine_members.h"
+#include "table/mahjong/data/tile_faces.h"
 #include "table/mahjong/game/hai_sprite.h"
 #include "tools/pictures/canvas.h"
 
 namespace mahjong_members {
-
-// Colours (0xAABBGGRR, as the pictures store them): face ground, ink per suit (man, pin, sou,
-// honours), the red-five frame and the backs of tile sets 0 and 1.
-constexpr uint32_t kFace = tools::pictures::Rgba(250, 246, 230);
-constexpr uint32_t kSuitInk[4] = {tools::pictures::Rgba(200, 30, 30), tools::pictures::Rgba(30, 60, 200),
-                                  tools::pictures::Rgba(20, 140, 40), tools::pictures::Rgba(30, 30, 30)};
-constexpr uint32_t kRedFrame = tools::pictures::Rgba(255, 0, 0);
-constexpr uint32_t kBacks[2] = {tools::pictures::Rgba(230, 140, 30), tools::pictures::Rgba(40, 110, 220)};
 
 // The table's own pictures, each for now a ground in its own colour with its name at the top; the
 // cells the table drawing places on them come with that drawing.
@@ -49,7 +42,7 @@ tools::pictures::Canvas PartsSheet();
 // The buttons of the pause window and of the table's play-again question
 // ("private/image/dlgpause.gim"), 180 x 24 each, plain and lit, down the picture.
 tools::pictures::Canvas PauseButtons();
-// Every member the module reads; the font must have been opened (tools::pictures::OpenFont).
+// Every member the table reads (its tiles, pictures and the seats' portraits); the font must have been opened (tools::pictures::OpenFont).
 std::vector<table_members::Member> Members();
 
 }  // namespace mahjong_members

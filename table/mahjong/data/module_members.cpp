@@ -1,10 +1,10 @@
 #include "table/mahjong/data/module_members.h"
 
-#include <cstdio>
 #include <string>
 
 #include "table/engine/data/card_frames.h"
 #include "table/mahjong/app/lobby_cells.h"
+#include "table/mahjong/data/help_pages.h"
 #include "table/mahjong/data/mahjong_members.h"
 
 namespace mahjong_members {
@@ -57,7 +57,7 @@ void LobbyCells(Canvas& c) {
   c.Outline(frame.x + 2, frame.y + 2, frame.width - 4, frame.height - 4, 1, Rgba(154, 77, 58));
   const IRect backing = cells::kBacking;
   c.Fill(backing.x, backing.y, backing.width, backing.height, Rgba(250, 245, 225));
-  c.TextCentred(backing.x, backing.y + backing.height - 12, backing.width, 12, 10, Rgba(150, 150, 150), "SEAT");
+  c.TextCentred(backing.x, backing.y + backing.height - 12, backing.width, 12, 10, Rgba(150, 150, 150), "席");
   const uint32_t colours[2] = {Rgba(58, 77, 154), Rgba(255, 130, 68)};
   for (int a = 0; a < 4; ++a) {
     const IPoint at = cells::kArrows[a];
@@ -73,8 +73,8 @@ void LobbyCells(Canvas& c) {
 
 Canvas ConfigMenusPicture() {
   Canvas c(256, 512, 0);
-  static const char* const kSingle[3] = {"QUICK GAME", "FREE GAME", "BACK"};
-  static const char* const kAdhoc[3] = {"MAKE A ROOM", "JOIN A ROOM", "BACK"};
+  static const char* const kSingle[3] = {"クイック対局", "フリー対局", "もどる"};
+  static const char* const kAdhoc[3] = {"部屋を作る", "部屋に入る", "もどる"};
   Menu(c, kSingleMenu, kSingle);
   Menu(c, kAdhocMenu, kAdhoc);
   c.Fill(kHighlight.x, kHighlight.y, kHighlight.w, kHighlight.h, kMenuHighlight);
@@ -86,18 +86,11 @@ namespace {
 
 std::vector<uint8_t> ConfigMenus() { return ConfigMenusPicture().Gim(); }
 
-std::vector<uint8_t> Page(uint32_t ground, const std::string& label) {
-  Canvas c(512, 512, 0);
-  c.Fill(0, 0, 480, 272, ground);
-  c.TextCentred(0, 0, 480, 272, 40, kWhiteInk, label);
-  return c.Gim();
-}
-
 // The rules window: a light ground and, on row y 272, the up and down arrows, normal and pressed.
 std::vector<uint8_t> RuleWindow() {
   Canvas c(512, 512, 0);
   c.Fill(0, 0, 480, 272, kRuleGround);
-  c.TextCentred(0, 8, 480, 24, 18, kInk, "RULES");
+  c.TextCentred(0, 8, 480, 24, 18, kInk, "この対局のルール");
   const uint32_t arrows[4] = {Rgba(60, 60, 200), Rgba(60, 60, 200), Rgba(230, 80, 40), Rgba(230, 80, 40)};
   const int sources[4] = {0, 14, 30, 44};
   for (int a = 0; a < 4; ++a) {
@@ -117,8 +110,14 @@ std::vector<uint8_t> Title() {
   using namespace table_members;
   Canvas c(512, 512, 0);
   c.Fill(0, 0, 480, 272, kTitleGround);
-  c.TextCentred(0, 40, 480, 60, 40, kWhiteInk, "MAHJONG");
-  static const char* const kEntries[4] = {"VS COM", "AD-HOC", "HELP", "EXIT"};
+  c.TextCentred(0, 18, 480, 64, 56, kWhiteInk, "麻雀");
+  // The honour tiles in a row under the name.
+  for (int k = 0; k < 7; ++k) {
+    const Canvas tile = UprightFace(27 + k, false, 24, 34);
+    for (int y = 0; y < tile.height(); ++y)
+      for (int x = 0; x < tile.width(); ++x) c.Fill(149 + 26 * k + x, 104 + y, 1, 1, tile.at(x, y));
+  }
+  static const char* const kEntries[4] = {"コンピュータと対戦", "通信対戦", "ヘルプ", "おわる"};
   for (int i = 0; i < 4; ++i) {
     c.Fill(165, 159 + 24 * i, 150, 17, kRowSelected);
     c.TextCentred(165, 159 + 24 * i, 150, 17, 13, kInk, kEntries[i]);
@@ -140,8 +139,11 @@ std::vector<table_members::Member> ModuleMembers() {
   using table_members::ToneBank;
   std::vector<table_members::Member> m;
   for (auto& member : table_members::KoikoiMembers()) {
-    // The table plays more effects than koi-koi's bank holds, and the title is the module's own.
-    if (member.first != "private/sound/se.tnd" && member.first != "private/image/title.gim") m.push_back(std::move(member));
+    // The table plays more effects than koi-koi's bank holds; the title and the instructions are
+    // the module's own.
+    const bool own = member.first == "private/sound/se.tnd" || member.first == "private/image/title.gim" ||
+                     member.first.rfind("public/image/info", 0) == 0;
+    if (!own) m.push_back(std::move(member));
   }
   for (auto& member : Members()) m.push_back(std::move(member));
   m.push_back({"private/sound/se.tnd", ToneBank(kEffects, 660.0, 2205)});
@@ -151,14 +153,9 @@ std::vector<table_members::Member> ModuleMembers() {
     m.push_back({"private/sound/char" + std::to_string(n) + "_se.tnd", ToneBank(kVoiceCues, 400.0 + 40 * n, 2205)});
   m.push_back({"private/image/config1.gim", ConfigBackground()});
   m.push_back({"private/image/config2.gim", ConfigMenus()});
-  for (int i = 0; i < 2; ++i)
-    m.push_back({"private/image/help" + std::to_string(i + 1) + ".gim", Page(kHelpColours[i], "HELP " + std::to_string(i + 1) + " / 2")});
+  for (int i = 0; i < 5; ++i) m.push_back({"public/image/info" + std::to_string(i + 1) + ".gim", InfoPage(i).Gim()});
+  for (int i = 0; i < 2; ++i) m.push_back({"private/image/help" + std::to_string(i + 1) + ".gim", TableHelpPage(i).Gim()});
   m.push_back({"public/image/rule.gim", RuleWindow()});
-  for (int n = 1; n <= 8; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "public/image/char%02d.gim", n);
-    m.push_back({name, table_members::CardCharacter(n)});
-  }
   return m;
 }
 

@@ -235,6 +235,10 @@ void Player::SetCharacter(const Package* pictures, const fontTexture* nameLabel,
   nameLabel_ = nameLabel;
 }
 
+void Player::FacePortrait(int direction) {
+  if (portrait_) portrait_->SetDirection(direction);
+}
+
 void Player::Reset() {
   hand.SetCursor(13);
   drawnTile = -1;

@@ -104,6 +104,8 @@ class Player : public J_Thread {
   uint32_t GetSeatColour() const { return seatColour_; }
   const TCharactor* GetPortrait() const { return portrait_; }
   TCharactor* GetPortrait() { return portrait_; }
+  // The portrait's mood: 0 neutral, 1 pleased, 2 dismayed, 3 on turn; nothing without a portrait.
+  void FacePortrait(int direction);
   const fontTexture* GetCharacterLabel() const { return nameLabel_; }
   int GetSeat() const { return seat_; }
   void SetSeat(int seat) { seat_ = seat; }

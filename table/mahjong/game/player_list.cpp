@@ -110,6 +110,6 @@ void PlayerList::CollectDrawLists(HaiDrawList& queue) const {
 void PlayerList::ResetPortraits() {
   for (Player* seat : seats_) {
     seat->Reset();
-    if (TCharactor* portrait = seat->GetPortrait()) portrait->SetDirection(0);
+    seat->FacePortrait(0);
   }
 }

@@ -354,7 +354,7 @@ bool TurnDecisionTaken(tg_jyantaku& t) {
   return true;
 }
 
-void ShareTurn(tg_jyantaku& t) {
+void ExchangeOwnTurn(tg_jyantaku& t) {
   const int decider = TurnDecider(t, t.turnSeat);
   if (decider == t.localMember) {
     const bool all = AllOthers(t, [](const RoundSyncBlock& b, int) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/system/rtc.h"
+#include "table/engine/charactor.h"
 #include "table/engine/pad.h"
 #include "table/engine/random_below.h"
 #include "table/mahjong/game/player.h"
@@ -26,6 +27,17 @@ bool PressedOrRepeat(const tg_jyantaku& t, int button) {
   return Pressed(t, button) || (t.pad && !t.dialogOpen && (*t.pad)[button].IsRepeat());
 }
 void SetCountdown(tg_jyantaku& t, int frames) { t.countdown = t.countdownReload = frames; }
+
+bool AbortiveDrawOffered(const tg_jyantaku& t, const Player& p) {
+  if (t.callCount != 0 || p.discards.GetCount() != 0) return false;
+  bool seen[34] = {};
+  int kinds = 0;
+  for (int i = 0; i < p.hand.GetCount(); ++i) {
+    const int k = p.hand.At(i)->Kind();
+    if ((IsTerminal(k) || IsHonour(k)) && !seen[k]) seen[k] = true, ++kinds;
+  }
+  return kinds >= 9;
+}
 
 bool RiichiOffered(tg_jyantaku& t, Player& p) {
   if (!p.CanDeclareRiichi() || t.wall->Remaining() < 4) return false;
@@ -76,9 +88,23 @@ void CountDealerWin(tg_jyantaku& t, Player& p, int tile) {
   if (p.GetSeat() == t.dealer && p.Service(10, tile) > 0) ++p.dealerStreak;
 }
 
-void Log(tg_jyantaku& t, int tile, int seat, int32_t kind) {
+void Log(tg_jyantaku& t, int tile, int seat, int32_t kind, bool announce) {
   t.actionLog.push_back({static_cast<uint8_t>(tile), static_cast<uint8_t>(seat), kind});
-  t.Announce(seat, kind);
+  if (announce) t.Announce(seat, kind);
+}
+
+void PlayEffect(const tg_jyantaku& t, int effect) {
+  if (t.playEffect) t.playEffect(effect);
+}
+
+void StartDice(tg_jyantaku& t, int frames) {
+  SetCountdown(t, frames);
+  if (t.playSound2) t.playSound2(kSoundDiceRolling);
+}
+
+void LandDice(tg_jyantaku& t) {
+  if (t.playSound2) t.playSound2(kSoundStop);
+  PlayEffect(t, kEffectDiceLanded);
 }
 
 WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDrawn) {
@@ -108,13 +134,27 @@ void SettleRons(tg_jyantaku& t, int payer, int tile, int32_t logKind, const int 
     if (std::find(winners, winners + taken, s) == winners + taken) Seat(t, s).dealerStreak = 0;
   }
   for (int w = 0; w < taken; ++w) {
-    Log(t, tile, winners[w], logKind);
+    // The first winner calls now; a second calls when its panel follows the first.
+    Log(t, tile, winners[w], logKind, w == 0);
+    Seat(t, winners[w]).hand.ShowAll();
     WinRecord record = NewRecord(t, winners[w], results[w], false);
     PayOnDiscard(t, record, payer, results[w].payment);
     t.winRecords.push_back(std::move(record));
   }
   t.shownRecord = 0;
+  FaceChanges(t, t.winRecords.front());
   t.roundState = kWinPanel;
+}
+
+void FaceAll(tg_jyantaku& t, int direction) {
+  for (int s = 0; s < 4; ++s) Seat(t, s).FacePortrait(direction);
+}
+
+void FaceChanges(tg_jyantaku& t, const WinRecord& record) {
+  for (int s = 0; s < 4; ++s) {
+    const int32_t change = record.changes[s];
+    Seat(t, s).FacePortrait(change > 0 ? kPortraitPleased : change < 0 ? kPortraitDismayed : kPortraitNeutral);
+  }
 }
 
 namespace {
@@ -198,9 +238,15 @@ void AwaitGameStart(tg_jyantaku& t) {
 
 // The seat draw: the four winds lie face down in a shuffled row; the human takes one with its
 // pointer and circle, the computers draw one each after the step delay, in list order.
+// A client mirrors the host's whole table every frame: only a newly taken tile turns the drawer's
+// portrait, so that it goes on animating.
 void TakeWindAt(tg_jyantaku& t, int listIndex, int position) {
+  const bool fresh = !t.windTaken[position];
   t.windTaken[position] = 1;
   t.drawnWind[listIndex] = t.windRow[position];
+  if (!fresh) return;
+  Seat(t, listIndex).FacePortrait(kPortraitPleased);
+  PlayEffect(t, kEffectTile);
 }
 
 void TakeWind(tg_jyantaku& t, int listIndex, int start) {
@@ -239,8 +285,10 @@ int HumanSeatChoice(tg_jyantaku& t) {
     StepSeatCursor(t, 1);
   } else if (PressedOrRepeat(t, Pad::kLeft)) {
     StepSeatCursor(t, -1);
+    PlayEffect(t, kEffectCursor);
   } else if (PressedOrRepeat(t, Pad::kRight)) {
     StepSeatCursor(t, 1);
+    PlayEffect(t, kEffectCursor);
   } else if (Circle(t)) {
     return t.seatCursor;
   }
@@ -358,6 +406,7 @@ void SeatDraw(tg_jyantaku& t) {
   if (t.subStep == 0) {
     if (!CountdownExpired(t.countdown)) return;
     for (int p = 0; p < 4; ++p) t.windRow[p] = p, t.windTaken[p] = 0, t.drawnWind[p] = -1;
+    FaceAll(t, kPortraitNeutral);
     for (int p = 0; p < 3; ++p) std::swap(t.windRow[p], t.windRow[p + RandomBelow(4 - p)]);
     t.humanPicked = t.remotePicked = t.seatTableSeen = 0;
     t.seatCursor = 0;
@@ -408,6 +457,7 @@ void SeatDraw(tg_jyantaku& t) {
     return;
   }
   SeatsFromWinds(t);
+  FaceAll(t, kPortraitNeutral);
   t.subStep = 0;
   if (t.link) OpenDealerRolls(t);
   t.roundState = kDealerDecision;
@@ -443,7 +493,7 @@ void DealerDecision(tg_jyantaku& t) {
       [[fallthrough]];
     case 3:
       if (t.subStep == 3 && !CountdownExpired(t.countdown)) return;
-      SetCountdown(t, kDiceFrames);
+      StartDice(t, kDiceFrames);
       t.subStep = t.subStep == 0 ? 2 : 4;
       return;
     case 2:
@@ -451,6 +501,7 @@ void DealerDecision(tg_jyantaku& t) {
       t.dice[0] = Roll();
       t.dice[1] = Roll();
       if (!CountdownExpired(t.countdown)) return;
+      LandDice(t);
       if (t.link) ShowPostedRoll(t, t.subStep == 2 ? 0 : 1);
       if (t.subStep == 2) t.dealer = (t.dice[0] + t.dice[1] - 1) & 3;
       SetCountdown(t, t.stepDelay);
@@ -518,13 +569,14 @@ void Dice(tg_jyantaku& t) {
   switch (t.subStep) {
     case 0:
       if (t.link && !ExchangeAgreed(t, kSyncWallBreak, 5, TakeWallBreak)) return;
-      SetCountdown(t, kDiceFrames);
+      StartDice(t, kDiceFrames);
       t.subStep = 2;
       return;
     case 2:
       t.dice[0] = Roll();
       t.dice[1] = Roll();
       if (!CountdownExpired(t.countdown)) return;
+      LandDice(t);
       if (t.link) ShowPostedRoll(t, 0);
       t.subStep = 3;
       return;
@@ -599,6 +651,7 @@ void Deal(tg_jyantaku& t) {
   }
   const int tiles = n <= 11 ? 4 : n == 12 ? 2 : 1;
   for (int k = 0; k < tiles; ++k) Seat(t, t.dealSeat).hand.Add(TakeFromWall(t));
+  PlayEffect(t, kEffectTile);
   t.dealSeat = (t.dealSeat + 1) & 3;
   ++t.subCount;
 }
@@ -637,6 +690,7 @@ void AwaitHandStart(tg_jyantaku& t) {
 // ---- Turns (states 9-16, 22, 38, 39) ---------------------------------------------------------
 
 void StartTurn(tg_jyantaku& t) {
+  Seat(t, t.turnSeat).FacePortrait(kPortraitOnTurn);
   if (HumanPlayer* human = t.players.IsHuman(t.turnSeat)) {
     OpenOwnTurnMenu(t, *human);
     return;
@@ -646,7 +700,7 @@ void StartTurn(tg_jyantaku& t) {
   t.roundState = kAwaitTurn;
 }
 
-void AwaitTurn(tg_jyantaku& t) {
+void WaitOwnTurn(tg_jyantaku& t) {
   if (!Seat(t, t.turnSeat).Query2()) return;
   if (!t.link) {
     t.roundState = kApplyTurn;
@@ -665,6 +719,7 @@ bool RiichiAllowed(tg_jyantaku& t, Player& p) {
 void Discard(tg_jyantaku& t, Player& p, int index, bool riichi) {
   HaiEntry tile = p.hand.RemoveAt(index);
   tile.SetFaceUp(true);
+  PlayEffect(t, kEffectTile);
   if (riichi) t.pendingRiichi = (t.callCount == 0 && p.discards.GetCount() == 0) ? 3 : 1;
   p.discards.Discard(tile, riichi);
   p.hand.Sort();
@@ -680,10 +735,11 @@ void Discard(tg_jyantaku& t, Player& p, int index, bool riichi) {
 
 void OwnKan(tg_jyantaku& t, Player& p, int kind);
 
-void ApplyTurn(tg_jyantaku& t) {
+void ApplyOwnTurn(tg_jyantaku& t) {
   Player& p = Seat(t, t.turnSeat);
   // The local player's word reaches the seat through its decision thread.
   if (!p.IsFinished(kRequestTurn)) return;
+  p.FacePortrait(kPortraitNeutral);
   const int marked = p.hand.GetCount() - 1;
   // A seat that has just called discards without a draw: no tsumo, kan or riichi.
   const bool afterCall = t.calledSeat == t.turnSeat;
@@ -739,6 +795,7 @@ int CollectRons(tg_jyantaku& t, int winners[3], HandResult results[3], int* aske
 
 void ShowFirstRecord(tg_jyantaku& t) {
   t.shownRecord = 0;
+  FaceChanges(t, t.winRecords.front());
   t.roundState = kWinPanel;
 }
 
@@ -801,6 +858,7 @@ void OpenKanOnDiscard(tg_jyantaku& t) {
   HaiEntry called = TakeDiscard(t);
   HaiEntry a = TakeKind(*c, kind, false), b = TakeKind(*c, kind, false), d = TakeKind(*c, kind, false);
   c->melds.AddOpenKan(a, b, d, called);
+  PlayEffect(t, kEffectTile);
   Log(t, kind, c->GetSeat(), ActionLogEntry::kOpenKan);
   ++t.kanCount[c->GetSeat()];
   ++t.kanTotal;
@@ -817,6 +875,7 @@ bool TryPon(tg_jyantaku& t) {
   HaiEntry called = TakeDiscard(t);
   HaiEntry a = TakeKind(*c, kind, red), b = TakeKind(*c, kind, red);
   c->melds.AddPon(a, b, called);
+  PlayEffect(t, kEffectTile);
   Log(t, t.discardTile, c->GetSeat(), ActionLogEntry::kPon);
   AfterCall(t, *c, PlayerList::kPon, kAfterPon);
   return true;
@@ -841,6 +900,7 @@ bool TryChi(tg_jyantaku& t) {
   HaiEntry called = TakeDiscard(t);
   HaiEntry a = TakeKind(c, own[0], red), b = TakeKind(c, own[1], red);
   c.melds.AddChi(a, b, called);
+  PlayEffect(t, kEffectTile);
   static constexpr int32_t kChiLog[] = {ActionLogEntry::kChiLow, ActionLogEntry::kChiHigh, ActionLogEntry::kChiMiddle};
   Log(t, t.discardTile, c.GetSeat(), kChiLog[event - PlayerList::kChiLow]);
   AfterCall(t, c, event, kAfterChi);
@@ -876,6 +936,7 @@ void OwnKan(tg_jyantaku& t, Player& p, int kind) {
     p.melds.AddKanToPon(added);
   }
   p.hand.Sort();
+  PlayEffect(t, kEffectTile);
   ++t.kanCount[p.GetSeat()];
   ++t.kanTotal;
   ++t.callCount;
@@ -883,7 +944,8 @@ void OwnKan(tg_jyantaku& t, Player& p, int kind) {
   t.players.NotifyAll(p.GetSeat(), concealed ? PlayerList::kConcealedKan : PlayerList::kAddedKan, kind);
   // Logged before the offer, as a discard is: the furiten scans pass over the tile being won on.
   Log(t, kind, p.GetSeat(), concealed ? ActionLogEntry::kConcealedKan : ActionLogEntry::kAddedKan);
-  OfferRob(t, concealed);
+  if (concealed) OfferRobConcealedKan(t);
+  else OfferRobAddedKan(t);
 }
 
 void ResolveAnswers(tg_jyantaku& t) {
@@ -935,6 +997,7 @@ void WallEmpty(tg_jyantaku& t) {
   }
   EndStreaks(t, -1);
   t.shownRecord = 0;
+  if (!t.winRecords.empty()) FaceChanges(t, t.winRecords.front());
   t.roundState = t.winRecords.empty() ? kExhaustiveDraw : kNagashiPanel;
 }
 
@@ -964,13 +1027,14 @@ void DrawFromWall(tg_jyantaku& t) {
   p.RefreshWaits();
   const HaiEntry tile = TakeFromWall(t);
   p.hand.Add(tile);
+  PlayEffect(t, kEffectTile);
   p.hand.SetCursor(p.hand.GetCount() - 1);
   t.drawnTile = tile.code & 0x7f;
   t.pendingRiichi = 0;
   t.roundState = kTurnStart;
 }
 
-void Tsumo(tg_jyantaku& t) {
+void ResolveTsumo(tg_jyantaku& t) {
   Player& p = Seat(t, t.turnSeat);
   HandResult result;
   t.winRecords.clear();
@@ -979,6 +1043,7 @@ void Tsumo(tg_jyantaku& t) {
   EndStreaks(t, t.turnSeat);
   CountDealerWin(t, p, p.hand.CodeAt(marked));
   if (EvaluateSeatWin(t, p, p.hand.CodeAt(marked), result)) {
+    p.hand.ShowAll();
     WinRecord record = NewRecord(t, t.turnSeat, result, true);
     PayOnSelfDraw(t, record, result.payment);
     t.winRecords.push_back(std::move(record));
@@ -1003,6 +1068,7 @@ void WinPanel(tg_jyantaku& t) {
   if (!nagashi && Pressed(t, Pad::kTriangle) && !Circle(t)) t.winPage ^= 1;
   if (!Circle(t)) return;
   t.winPage = 0;  // the next panel opens on its yaku
+  FaceChanges(t, t.winRecords[t.shownRecord]);
   if (t.winRecords[t.shownRecord].winner == t.dealer) t.dealPasses = 0;
   t.roundState = nagashi ? kNagashiScores : kScoreMove;
 }
@@ -1017,6 +1083,11 @@ void ScoreMove(tg_jyantaku& t) {
   if (++t.shownRecord < static_cast<int>(t.winRecords.size())) {
     WinRecord& next = t.winRecords[t.shownRecord];
     for (int s = 0; s < 4; ++s) next.points[s] = Seat(t, s).score;
+    FaceChanges(t, next);
+    if (!nagashi) {
+      t.Announce(next.winner, ActionLogEntry::kRon);
+      Seat(t, next.winner).hand.ShowAll();
+    }
     t.roundState = nagashi ? kNagashiPanel : kWinPanel;
     return;
   }
@@ -1044,7 +1115,14 @@ void ExhaustiveDraw(tg_jyantaku& t) {
 
 void DrawBanner(tg_jyantaku& t) {
   if (t.dialogOpen) return;
-  if (CountdownExpired(t.countdown) || Circle(t)) t.roundState = kDrawScores;
+  if (!CountdownExpired(t.countdown) && !Circle(t)) return;
+  const WinRecord& draw = t.winRecords.front();
+  FaceChanges(t, draw);
+  for (int s = 0; s < 4; ++s) {
+    if (draw.tenpai[s] == 1) Seat(t, s).hand.ShowAll();
+    if (draw.tenpai[s] == 2) Seat(t, s).hand.HideAll();
+  }
+  t.roundState = kDrawScores;
 }
 
 void DrawScores(tg_jyantaku& t) {
@@ -1106,10 +1184,6 @@ void SavingBest(tg_jyantaku& t) {
   t.roundState = kContinueMenu;
 }
 
-void PlayEffect(const tg_jyantaku& t, int effect) {
-  if (t.playEffect) t.playEffect(effect);
-}
-
 void ContinueMenu(tg_jyantaku& t) {
   if (Pressed(t, Pad::kUp) || Pressed(t, Pad::kDown)) {
     PlayEffect(t, kEffectCursor);
@@ -1135,13 +1209,13 @@ Handler HandlerFor(int32_t state) {
     case 7: return HandStart;
     case 8: return AwaitHandStart;
     case 9: return StartTurn;
-    case 14: return AwaitTurn;
-    case 15: return ShareTurn;
+    case 14: return WaitOwnTurn;
+    case 15: return ExchangeOwnTurn;
     case 10: return OwnTurnMenu;
     case 11: return SelectDiscard;
     case 12: return SelectRiichiDiscard;
     case 13: return SelectKan;
-    case 16: return ApplyTurn;
+    case 16: return ApplyOwnTurn;
     case 17: return AnswerCallMenu;
     case 18: return ChoosePonTiles;
     case 19: return ChooseChiTiles;
@@ -1153,13 +1227,14 @@ Handler HandlerFor(int32_t state) {
     case 26: case 31: return GatherAnswers;
     case 27: case 32: return ConfirmAnswers;
     case 28: return ResolveConcealedKan;
-    case 29: case 34: return RobMenu;
+    case 29: return RobMenuConcealedKan;
+    case 34: return RobMenuAddedKan;
     case 33: return ResolveAddedKan;
     case 36: return SyncReplacementDraw;
     case 37: return ReplacementDraw;
     case 38: return NextTurn;
     case 39: return DrawFromWall;
-    case 40: return Tsumo;
+    case 40: return ResolveTsumo;
     case 41: case 43: return WinPanel;
     case 42: case 44: return ScoreMove;
     case 45: return DeclaredDraw;
@@ -1192,6 +1267,7 @@ void DrawReplacementTile(tg_jyantaku& t) {
   tile.look = static_cast<uint8_t>((tile.look & ~0x20) | (t.handsPlayed & 1) << 5);
   p.hand.Add(tile);
   p.hand.SetCursor(p.hand.GetCount() - 1);
+  PlayEffect(t, kEffectTile);
   p.SetDrawn(true);
   t.drawnTile = tile.code & 0x7f;
   const int kanDora = t.ruleBytes[1] & 3;
@@ -1203,6 +1279,9 @@ void DrawReplacementTile(tg_jyantaku& t) {
 
 void Update(tg_jyantaku& table, uint8_t dialogOpen) {
   table.dialogOpen = dialogOpen;
+  // The portraits move on while the link is busy, too.
+  for (Player* seat : table.seat)
+    if (TCharactor* portrait = seat ? seat->GetPortrait() : nullptr) portrait->Animate();
   if (table.link && table.link->IsBusy()) return;
   if (Handler handler = HandlerFor(table.roundState)) handler(table);
 }

@@ -24,7 +24,10 @@ enum State : int32_t {
 };
 
 // The sound effects the game's own menus play through the table's playEffect.
-enum Effect : int { kEffectCursor = 3, kEffectConfirm = 4, kEffectBack = 5 };
+enum Effect : int { kEffectCursor = 3, kEffectConfirm = 4, kEffectBack = 5, kEffectTile = 9, kEffectDiceLanded = 10 };
+enum SecondSound : int { kSoundDiceRolling = 2, kSoundStop = 14 };
+// Portrait moods: neutral, pleased (a seat that gains), dismayed (a seat that pays), on turn.
+enum PortraitDirection : int { kPortraitNeutral = 0, kPortraitPleased = 1, kPortraitDismayed = 2, kPortraitOnTurn = 3 };
 
 // One frame of the game; `dialogOpen` is 1 while the scene shows a dialog over the table.
 void Update(tg_jyantaku& table, uint8_t dialogOpen);

@@ -17,6 +17,16 @@ namespace RoundFlow {
 namespace {
 
 HumanPlayer& Human(tg_jyantaku& t, int seat) { return *t.players.IsHuman(seat); }
+// The call menus' passing and moving sounds are kept off the ad-hoc table, where every console
+// waits on the others' answers.
+void SinglePlayEffect(const tg_jyantaku& t, int effect) {
+  if (!t.link) PlayEffect(t, effect);
+}
+// Choosing a menu item: a pass only in single play.
+void ConfirmEffect(const tg_jyantaku& t, bool pass) {
+  if (pass) SinglePlayEffect(t, kEffectConfirm);
+  else PlayEffect(t, kEffectConfirm);
+}
 int MarkedPosition(const Player& p) { return p.hand.GetCount() - 1; }
 
 // Hands the word to the seat's thread for the request; the applying state reads it from there.
@@ -62,6 +72,7 @@ void OpenMenu(tg_jyantaku& t, HumanPlayer& h, bool riichiFirst) {
   if (h.offeredTsumo) menu.AddItem(kActTsumo);
   if (h.offeredRiichi) menu.AddItem(kActRiichi);
   if (h.offeredKan) menu.AddItem(kActKan);
+  if (h.offeredAbort) menu.AddItem(kActAbort);
   menu.AddItem(kActPass);
   menu.Open(0);
   t.roundState = kOwnTurnMenu;
@@ -91,7 +102,7 @@ void OpenRiichiTurn(tg_jyantaku& t, HumanPlayer& h) {
 }  // namespace
 
 void OpenOwnTurnMenu(tg_jyantaku& t, HumanPlayer& h) {
-  h.offeredRiichi = h.offeredTsumo = h.offeredKan = 0;
+  h.offeredRiichi = h.offeredTsumo = h.offeredKan = h.offeredAbort = 0;
   if (h.riichi) {
     OpenRiichiTurn(t, h);
     return;
@@ -101,8 +112,9 @@ void OpenOwnTurnMenu(tg_jyantaku& t, HumanPlayer& h) {
     h.offeredTsumo = SelfDrawPossible(t, h) && DrawnTileEvaluates(t, h);
     h.offeredRiichi = RiichiOffered(t, h);
     h.offeredKan = t.wall->Remaining() > 0 && !AllowedKans(t, h).empty();
+    h.offeredAbort = AbortiveDrawOffered(t, h);
   }
-  if (h.offeredRiichi || h.offeredTsumo || h.offeredKan) {
+  if (h.AnyOffer()) {
     OpenMenu(t, h, false);
   } else {
     ChooseAnyDiscard(t, h);
@@ -161,21 +173,22 @@ void ChooseMenuItem(tg_jyantaku& t, HumanPlayer& h) {
       return;
     }
     case kActTsumo: DecideTurn(t, h, kDecideTsumo); return;
+    case kActAbort: DecideTurn(t, h, kDecideAbortiveDraw); return;
     default: PassOwnTurn(t, h);
   }
 }
 
 // Left and right move the choice, wrapping; whether it moved.
 bool StepChoice(const tg_jyantaku& t, HandChoice& choice) {
-  if (PressedOrRepeat(t, Pad::kLeft)) return choice.Step(-1), true;
-  if (PressedOrRepeat(t, Pad::kRight)) return choice.Step(1), true;
+  if (PressedOrRepeat(t, Pad::kLeft)) return choice.Step(-1), PlayEffect(t, kEffectCursor), true;
+  if (PressedOrRepeat(t, Pad::kRight)) return choice.Step(1), PlayEffect(t, kEffectCursor), true;
   return false;
 }
 
 // A discard choice also jumps back to the drawn tile with cross.
 bool MoveDiscardChoice(const tg_jyantaku& t, HandChoice& choice) {
   if (StepChoice(t, choice)) return true;
-  if (Pressed(t, Pad::kCross)) return choice.ToLast(), true;
+  if (Pressed(t, Pad::kCross)) return choice.ToLast(), PlayEffect(t, kEffectCursor), true;
   return false;
 }
 
@@ -184,12 +197,16 @@ bool MoveDiscardChoice(const tg_jyantaku& t, HandChoice& choice) {
 void OwnTurnMenu(tg_jyantaku& t) {
   HumanPlayer& h = Human(t, t.turnSeat);
   if (PressedOrRepeat(t, Pad::kUp)) {
+    PlayEffect(t, kEffectCursor);
     t.actionDialog->CursorPrev();
   } else if (PressedOrRepeat(t, Pad::kDown)) {
+    PlayEffect(t, kEffectCursor);
     t.actionDialog->CursorNext();
   } else if (Pressed(t, Pad::kCircle)) {
+    ConfirmEffect(t, t.actionDialog->GetCursorKind() == kActPass);
     ChooseMenuItem(t, h);
   } else if (Pressed(t, Pad::kCross)) {
+    SinglePlayEffect(t, kEffectBack);
     PassOwnTurn(t, h);
   }
 }
@@ -197,7 +214,8 @@ void OwnTurnMenu(tg_jyantaku& t) {
 void SelectDiscard(tg_jyantaku& t) {
   HumanPlayer& h = Human(t, t.turnSeat);
   if (MoveDiscardChoice(t, h.choice)) return;
-  if (Pressed(t, Pad::kTriangle) && (h.offeredRiichi || h.offeredTsumo || h.offeredKan)) {
+  if (Pressed(t, Pad::kTriangle) && h.AnyOffer()) {
+    PlayEffect(t, kEffectConfirm);
     OpenMenu(t, h, true);
   } else if (Pressed(t, Pad::kCircle) && h.choice.Chosen() >= 0) {
     const int position = h.choice.Chosen();
@@ -216,6 +234,7 @@ void SelectKan(tg_jyantaku& t) {
   HumanPlayer& h = Human(t, t.turnSeat);
   if (StepChoice(t, h.choice) || !Pressed(t, Pad::kCircle)) return;
   const std::vector<int32_t> group = h.choice.SelectedPair();
+  if (!group.empty()) PlayEffect(t, kEffectTile);
   if (!group.empty()) DecideTurn(t, h, kDecideKan | h.hand.At(group.front())->Kind());
 }
 
@@ -292,6 +311,7 @@ void AnswerPon(tg_jyantaku& t, HumanPlayer& h) {
 
 void ChooseCall(tg_jyantaku& t, HumanPlayer& h) {
   t.actionDialog->Select();
+  ConfirmEffect(t, t.actionDialog->GetCursorKind() == kActPass);
   switch (t.actionDialog->GetCursorKind()) {
     case kActPass: PassCall(t, h); return;
     case kActChi: AnswerChi(t, h); return;
@@ -343,16 +363,21 @@ void AnswerCallMenu(tg_jyantaku& t) {
     Seat(t, t.discarder).discards.ClearMarks();
     ChooseCall(t, h);
   } else if (Pressed(t, Pad::kCross)) {
+    SinglePlayEffect(t, kEffectBack);
     Seat(t, t.discarder).discards.ClearMarks();
     PassCall(t, h);
   } else if (PressedOrRepeat(t, Pad::kUp)) {
+    SinglePlayEffect(t, kEffectCursor);
     t.actionDialog->CursorPrev();
   } else if (PressedOrRepeat(t, Pad::kDown)) {
+    SinglePlayEffect(t, kEffectCursor);
     t.actionDialog->CursorNext();
   }
 }
 
 // ---- Robbing a kan (states 29 and 34) ---------------------------------------------------------
+
+namespace {
 
 void OfferRob(tg_jyantaku& t, bool concealed) {
   t.roundState = KanAnswersState(t, concealed);
@@ -370,24 +395,35 @@ void OfferRob(tg_jyantaku& t, bool concealed) {
   t.roundState = concealed ? kRobConcealedKanMenu : kRobAddedKanMenu;
 }
 
-void RobMenu(tg_jyantaku& t) {
+void RobMenu(tg_jyantaku& t, bool concealed) {
   HumanPlayer& h = Caller(t);
-  const int32_t next = KanAnswersState(t, t.roundState == kRobConcealedKanMenu);
+  const int32_t next = KanAnswersState(t, concealed);
   tgActionDialog& menu = *t.actionDialog;
   if (Pressed(t, Pad::kCircle)) {
     menu.Select();
     const bool ron = menu.GetCursorKind() == kActRon;
+    ConfirmEffect(t, !ron);
     menu.Close();
     Decide(t, h, kRequestNotice, ron ? kDecideRon : 0, next);
   } else if (Pressed(t, Pad::kCross)) {
+    SinglePlayEffect(t, kEffectBack);
     menu.Close();
     Decide(t, h, kRequestNotice, 0, next);
   } else if (PressedOrRepeat(t, Pad::kUp)) {
+    SinglePlayEffect(t, kEffectCursor);
     menu.CursorPrev();
   } else if (PressedOrRepeat(t, Pad::kDown)) {
+    SinglePlayEffect(t, kEffectCursor);
     menu.CursorNext();
   }
 }
+
+}  // namespace
+
+void OfferRobConcealedKan(tg_jyantaku& t) { OfferRob(t, true); }
+void OfferRobAddedKan(tg_jyantaku& t) { OfferRob(t, false); }
+void RobMenuConcealedKan(tg_jyantaku& t) { RobMenu(t, true); }
+void RobMenuAddedKan(tg_jyantaku& t) { RobMenu(t, false); }
 
 void ChoosePonTiles(tg_jyantaku& t) {
   HumanPlayer& h = Caller(t);

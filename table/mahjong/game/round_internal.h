@@ -20,6 +20,9 @@ void SetCountdown(tg_jyantaku& t, int frames);
 
 // The seat may declare riichi now with some discard (concealed, ready, tiles and points enough).
 bool RiichiOffered(tg_jyantaku& t, Player& p);
+// The seat may call off the hand: its first turn, no call made yet, nine kinds or more of
+// terminals and honours among its tiles.
+bool AbortiveDrawOffered(const tg_jyantaku& t, const Player& p);
 // A kan the seat may make on its own turn of the kind.
 bool OwnKanAllowed(const tg_jyantaku& t, const Player& p, int kind);
 // The seat on turn may win on its drawn tile: a completing tile or the thirteen unconnected tiles.
@@ -30,8 +33,17 @@ bool Furiten(const tg_jyantaku& t, const Player& p);
 // The seat wins on the discard being answered: not furiten, a winning hand of the minimum han.
 bool RonWins(tg_jyantaku& t, Player& p, HandResult& result);
 
+void FaceAll(tg_jyantaku& t, int direction);
+// Each seat's portrait by its change in the record: pleased, dismayed or neutral.
+void FaceChanges(tg_jyantaku& t, const WinRecord& record);
+
+void PlayEffect(const tg_jyantaku& t, int effect);
+// The dice start rolling for `frames`, with their sound; they land with the landing effect.
+void StartDice(tg_jyantaku& t, int frames);
+void LandDice(tg_jyantaku& t);
+
 // Appends the action to the hand's log and shows its word in the seat's bubble.
-void Log(tg_jyantaku& t, int tile, int seat, int32_t kind);
+void Log(tg_jyantaku& t, int tile, int seat, int32_t kind, bool announce = true);
 // The dealer's win counts into its run before the hand is valued, so that the eighth scores.
 void CountDealerWin(tg_jyantaku& t, Player& p, int tile);
 WinRecord NewRecord(tg_jyantaku& t, int winner, const HandResult& r, bool selfDrawn);
@@ -46,8 +58,10 @@ void DrawReplacementTile(tg_jyantaku& t);
 // Robbing an own kan. After the kan of the seat on turn: the local player's rob menu (states 29,
 // 34) or straight to the answers; the answers resolved (states 28, 33): a win on the kan tile, or
 // the kan completes with its replacement tile.
-void OfferRob(tg_jyantaku& t, bool concealed);
-void RobMenu(tg_jyantaku& t);
+void OfferRobConcealedKan(tg_jyantaku& t);
+void OfferRobAddedKan(tg_jyantaku& t);
+void RobMenuConcealedKan(tg_jyantaku& t);
+void RobMenuAddedKan(tg_jyantaku& t);
 void ResolveConcealedKan(tg_jyantaku& t);
 void ResolveAddedKan(tg_jyantaku& t);
 // The seat wins on the kan tile: a thirteen-orphans hand on a concealed kan (no furiten test), any
@@ -90,7 +104,7 @@ bool ExchangeAgreed(tg_jyantaku& t, uint8_t kind, uint8_t step, ApplyValues appl
 // while it has not reached this console.
 bool TurnDecisionTaken(tg_jyantaku& t);
 // State 15: the decider waits until every console holds the decision; state 16 applies it.
-void ShareTurn(tg_jyantaku& t);
+void ExchangeOwnTurn(tg_jyantaku& t);
 // States 20 and 21 (26 and 27 after a concealed kan, 31 and 32 after an added kan): the host
 // gathers every seat's answer, hands all four out and releases the consoles into the resolving
 // state (22, 28, 33) once each holds them, so that all resolve the same call or win.

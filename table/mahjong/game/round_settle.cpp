@@ -122,7 +122,10 @@ void RankFinal(tg_jyantaku& table) {
   }
   RankEntry& top = table.ranking[0];
   top.finalScore = top.bonus + top.penalty - others;
-  for (const RankEntry& e : table.ranking) table.seat[e.seat]->score = e.finalScore;
+  for (const RankEntry& e : table.ranking) {
+    table.seat[e.seat]->score = e.finalScore;
+    table.seat[e.seat]->FacePortrait(e.finalScore < 0 ? RoundFlow::kPortraitDismayed : RoundFlow::kPortraitPleased);
+  }
   table.dealer = table.firstDealer;
 }
 

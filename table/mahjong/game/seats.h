@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "table/mahjong/game/hand_choice.h"
 #include "table/mahjong/game/plugin.h"
@@ -25,7 +26,8 @@ class HumanPlayer : public Player {
   // The tiles the player is choosing among, highlighted by the table drawing.
   HandChoice choice;
   // What the own-turn menu offered, so that the discard choice can go back to it.
-  uint8_t offeredRiichi = 0, offeredTsumo = 0, offeredKan = 0;
+  uint8_t offeredRiichi = 0, offeredTsumo = 0, offeredKan = 0, offeredAbort = 0;
+  bool AnyOffer() const { return offeredRiichi || offeredTsumo || offeredKan || offeredAbort; }
 
  private:
   std::atomic<int32_t> interfaceWord_{0};
@@ -56,7 +58,8 @@ class AdhocNPCPlayer : public NPCPlayer {
 
 class AdhocHumanPlayer : public NPCPlayer {
  public:
-  AdhocHumanPlayer(tg_jyantaku* table, int creationIndex, int character, const FontFace* face, const char* nickname);
+  // The nickname is Shift-JIS (NicknameSjis), kept by the seat for its label.
+  AdhocHumanPlayer(tg_jyantaku* table, int creationIndex, int character, const FontFace* face, std::string nickname);
   // The stand-by kind follows the character in pairs.
   static int StandByKind(int character);
   const fontTexture* GetNameLabel() const override;
@@ -66,8 +69,13 @@ class AdhocHumanPlayer : public NPCPlayer {
 
  private:
   uint8_t takenOver_ = 0;
+  std::string nickname_;  // the label's text, which the label does not own
   fontTexture label_;
 };
+
+// A member's nickname (UTF-16 units, up to the first zero or `count`) in Shift-JIS for the table's
+// labels; a character the font's code has no place for shows as "?".
+std::string NicknameSjis(const uint16_t* units, int count);
 
 // A new plug-in of kind 0-4 bound to the seat; null for any other kind.
 std::unique_ptr<MJ_PlagIN> CreatePlugIn(int kind, Player* seat);

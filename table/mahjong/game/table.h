@@ -34,6 +34,8 @@ struct TableSettings {
   uint8_t rules[4] = {};
   bool adhoc = false;
   uint8_t memberBytes[4] = {};
+  // Each member's nickname: UTF-16 units (little-endian bytes), ending at the first zero unit.
+  uint8_t memberNames[4][14] = {};
   int32_t ownSeat = 0;
 };
 
@@ -207,8 +209,13 @@ struct tg_jyantaku {
   int32_t dealSeat = 0;         // the seat the deal gives to next
   uint8_t neverWon[4] = {};     // the "焼き鳥" flags
   int32_t continueChoice = 0;   // 0 play again, 1 end
-  // The application's sound effects (3 cursor, 4 confirm, 5 back); null plays nothing.
+  // The application's sounds; null plays nothing. Effects (RoundFlow::Effect): 3 cursor,
+  // 4 confirm, 5 back, 9 a tile, 10 the dice landing; the second player's: 2 the dice rolling,
+  // 14 stops it; a voice cue (0 pon, 1 chi, 2 kan, 3 ron, 4 riichi, 5 tsumo) in the voice of a
+  // seat's character.
   std::function<void(int)> playEffect;
+  std::function<void(int)> playSound2;
+  std::function<void(int character, int cue)> playVoice;
   int32_t bestScore = 0;        // points; the local player's best final score
   uint8_t scoreRecord = 0;      // single play with the settings that may set a record
   BestScoreSave* bestSave = nullptr;  // not owned; null leaves a record unsaved
@@ -252,5 +259,6 @@ struct tg_jyantaku {
   std::unique_ptr<Player> ownedSeats[4];
 
  private:
-  void BuildSeats(const struct SeatPlan plan[4], const FontFace& face);
+  void BuildSeats(const struct SeatPlan plan[4], const Package& pictures, const FontFace& face,
+                  const TableSettings& settings);
 };

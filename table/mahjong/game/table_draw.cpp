@@ -179,7 +179,12 @@ std::vector<int32_t> CollectBlockedTiles(const HandChoice& choice, int handCount
 
 void tg_jyantaku::Announce(int seatIndex, int32_t actionKind) {
   const int word = Fukidasi::WordOfAction(actionKind);
-  if (word >= 0) bubbles.Add(((seatIndex - players.viewSeat - 1) % 4 + 4) % 4, word);
+  if (word < 0) return;
+  bubbles.Add(((seatIndex - players.viewSeat - 1) % 4 + 4) % 4, word);
+  // The voice banks order their cues pon, chi, kan, ron, riichi, tsumo.
+  static constexpr int kVoiceOfWord[6] = {0, 1, 2, 3, 5, 4};
+  const Player* p = players.GetPlayer(seatIndex);
+  if (playVoice && p && word < 6) playVoice(p->GetCharacter(), kVoiceOfWord[word]);
 }
 
 void tg_jyantaku::DrawSeatDraw() {
@@ -295,10 +300,11 @@ void tg_jyantaku::Draw() {
     drawList->Draw(0xFFFFFFFF);
   }
   DrawCentrePanel(true);
+  // A call's bubble lies under a hand's result window: the window opens on the frame of the call.
+  if (paints & kBubbles) bubbles.Draw(itemPicture);
   if (paints & kDrawnHand) DrawDrawnHand();
   if (paints & kWinWindow) DrawWinWindow();
   if (paints & kScoreWindow) DrawScoreWindow(paints & kDealerMark);
-  if (paints & kBubbles) bubbles.Draw(itemPicture);
   if ((paints & kMenu) && actionDialog) actionDialog->Draw();
   DrawChoiceMarks(*this, paints);
 }

@@ -67,12 +67,18 @@ void LoadDrawnHandTexts(fontTexture (&texts)[5], const FontFace& face) {
 
 constexpr uint32_t kSeatColours[4] = {0xffa95797, 0xffdc9134, 0xff873eea, 0xff13a443};  // ABGR
 
-std::unique_ptr<Player> NewSeat(tg_jyantaku* table, int seat, const SeatPlan& plan, const FontFace& face) {
+std::unique_ptr<Player> NewSeat(tg_jyantaku* table, int seat, const SeatPlan& plan, const FontFace& face,
+                                const TableSettings& settings) {
   switch (plan.kind) {
     case kSeatHuman: return std::make_unique<HumanPlayer>(table, seat, &face);
     case kSeatComputer: return std::make_unique<NPCPlayer>(table, seat, plan.pluginKind);
     case kSeatAdhocComputer: return std::make_unique<AdhocNPCPlayer>(table, seat, plan.pluginKind);
-    case kSeatAdhocHuman: return std::make_unique<AdhocHumanPlayer>(table, seat, plan.character, &face, nullptr);
+    case kSeatAdhocHuman: {
+      uint16_t units[7] = {};
+      for (int u = 0; u < 7; ++u) units[u] = static_cast<uint16_t>(settings.memberNames[plan.member & 3][2 * u] |
+                                                                    settings.memberNames[plan.member & 3][2 * u + 1] << 8);
+      return std::make_unique<AdhocHumanPlayer>(table, seat, plan.character, &face, NicknameSjis(units, 7));
+    }
   }
   return nullptr;
 }
@@ -125,7 +131,7 @@ bool tg_jyantaku::Load(const Package& package, const FontFace& face, const Table
     nameText[c].SetText(face, kCharacterNames[c]);
     nameText[c].SetPercent(kNamePercent);
   }
-  BuildSeats(plan, face);
+  BuildSeats(plan, package, face, settings);
   // Which member's block speaks for each seat of an ad-hoc table.
   for (int s = 0; s < 4 && settings.adhoc; ++s) seat[s]->adhocNumber = plan[s].member;
 
@@ -151,12 +157,12 @@ void tg_jyantaku::ApplyRuleBytes() {
 
 bool tg_jyantaku::YakuBefore(int a, int b) { return YakuRank(a) < YakuRank(b); }
 
-void tg_jyantaku::BuildSeats(const SeatPlan plan[4], const FontFace& face) {
+void tg_jyantaku::BuildSeats(const SeatPlan plan[4], const Package& pictures, const FontFace& face,
+                             const TableSettings& settings) {
   for (int s = 0; s < 4; ++s) {
-    ownedSeats[s] = NewSeat(this, s, plan[s], face);
+    ownedSeats[s] = NewSeat(this, s, plan[s], face, settings);
     Player& p = *ownedSeats[s];
-    // Portraits are the application's pictures; until it hands them over the seat plays unpictured.
-    p.SetCharacter(nullptr, &nameText[plan[s].character], plan[s].character, kSeatColours[s]);
+    p.SetCharacter(&pictures, &nameText[plan[s].character], plan[s].character, kSeatColours[s]);
     p.SetSeat(s);
     p.score = kStartingPoints;
     seat[s] = &p;

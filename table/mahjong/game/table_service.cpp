@@ -193,6 +193,8 @@ int EvaluateWin(tg_jyantaku& table, Player& seat, const SeatTiles* record, int w
   HandResult local;
   HandResult& result = out ? *out : local;
   result.Bind(&table.winContext, &s, winTile & 0x7f);
+  // "役満の複合" off: a hand of two or three yakuman is paid as one.
+  result.multipleYakuman = table.ruleBytes[1] >> 5 & 1;
   result.EvaluateWin(nullptr);
   return result.payment > 0 ? result.payment : 0;
 }

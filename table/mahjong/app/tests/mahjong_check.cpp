@@ -2,8 +2,11 @@
 // final ranking, the hand-over), the screenshots at named pixels and the save.
 //
 //   mahjong_check first|quick|custom DIR     DIR holds log.txt, the screenshots and ms/
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -11,8 +14,11 @@
 #include <vector>
 
 #include "table/engine/data/engine_members.h"
+#include "table/mahjong/data/help_pages.h"
 #include "table/mahjong/data/mahjong_members.h"
 #include "table/mahjong/data/module_members.h"
+#include "tools/contact_sheet/contact_sheet.h"
+#include "tools/headless/wav_peak.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -182,12 +188,12 @@ void FirstStart(const std::string& log) {
   CheckTitle("title.png", 0);
   for (int page = 1; page <= 5; ++page) {
     const auto p = Shot("help-" + std::to_string(page) + ".png");
-    Check(Count(p, 0, 0, 480, 272, table_members::kPageColours[page - 1]) > 480 * 272 / 2,
+    Check(Count(p, 0, 0, 480, 272, mahjong_members::kInfoGrounds[page - 1]) > 480 * 272 / 2,
           "help page " + std::to_string(page) + " shown");
   }
-  Check(Count(Shot("help-up.png"), 0, 0, 480, 272, table_members::kPageColours[0]) > 480 * 272 / 2,
+  Check(Count(Shot("help-up.png"), 0, 0, 480, 272, mahjong_members::kInfoGrounds[0]) > 480 * 272 / 2,
         "Up on the first help page stays there");
-  Check(Count(Shot("help-down.png"), 0, 0, 480, 272, table_members::kPageColours[4]) > 480 * 272 / 2,
+  Check(Count(Shot("help-down.png"), 0, 0, 480, 272, mahjong_members::kInfoGrounds[4]) > 480 * 272 / 2,
         "Down on the fifth help page stays there");
   CheckTitle("back.png", 0);
   Check(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\"") != std::string::npos,
@@ -210,10 +216,32 @@ void TableInPlay(const std::string& name) {
   Check(Count(p, 0, 236, 340, 36, mahjong_members::kFace) > 300, name + ": the human's tiles face up");
 }
 
+// The module's screens on one sheet, in the order a player meets them.
+void ContactSheet() {
+  const std::string first = dir + "/../../First/game/", view = std::string(MAHJONG_VIEW_SHOTS) + "/";
+  const std::pair<std::string, std::string> shots[] = {
+      {first + "title.png", "01 title"}, {dir + "/config.png", "02 settings"}, {first + "help-1.png", "03 help 1"},
+      {first + "help-2.png", "04 help 2"}, {first + "help-3.png", "05 help 3"}, {first + "help-4.png", "06 help 4"},
+      {first + "help-5.png", "07 help 5"}, {dir + "/table.png", "08 a hand in play"},
+      {view + "mahjong_table_view_41.png", "09 win window"}, {view + "mahjong_table_view_42.png", "10 score window"},
+      {view + "mahjong_table_view_47.png", "11 draw window"}, {view + "mahjong_table_view_60.png", "12 final ranking"},
+  };
+  const std::string folder = dir + "/sheet";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  for (const auto& [from, name] : shots) {
+    std::error_code error;
+    std::filesystem::copy_file(from, folder + "/" + name + ".png", error);
+    Check(!error, name + ": the screenshot for the contact sheet");
+  }
+  Check(tools::contact_sheet::WriteModuleSheet("mahjong", folder), "the contact sheet written");
+}
+
 void Quick(const std::string& log) {
   SettingsPage("config.png");
   TableInPlay("table.png");
   CheckGame(log, "mahjong start rules 0x386062AB seats 0 2 3 4 record 1");
+  ContactSheet();
 }
 
 void Custom(const std::string& log) {
@@ -224,8 +252,8 @@ void Custom(const std::string& log) {
   const auto pause = Shot("pause.png");
   Probe(pause, 100, 100, 0xff4a241a, "pause.png: the dialog's window");
   Check(Count(pause, 80, 124, 180, 24, tools::pictures::Rgba(250, 170, 40)) > 2000, "pause.png: the first button lit");
-  Check(Count(Shot("help-a.png"), 0, 0, 480, 272, mahjong_members::kHelpColours[0]) > 480 * 272 / 2, "the help window's first picture");
-  Check(Count(Shot("help-b.png"), 0, 0, 480, 272, mahjong_members::kHelpColours[1]) > 480 * 272 / 2, "the help window's second picture");
+  Check(Count(Shot("help-a.png"), 0, 0, 480, 272, mahjong_members::kHelpGrounds[0]) > 480 * 272 / 2, "the help window's first picture");
+  Check(Count(Shot("help-b.png"), 0, 0, 480, 272, mahjong_members::kHelpGrounds[1]) > 480 * 272 / 2, "the help window's second picture");
   const auto rules = Shot("rules.png");
   Check(Count(rules, 0, 0, 480, 50, mahjong_members::kRuleGround) > 10000, "rules.png: the rules window");
   Check(Count(Shot("after.png"), 80, 124, 180, 24, tools::pictures::Rgba(250, 170, 40)) < 20,
@@ -235,6 +263,36 @@ void Custom(const std::string& log) {
 }
 
 }  // namespace
+
+// The effects bank's request i sounds at 660 Hz raised i semitones, a tenth of a second.
+double EffectHertz(int effect) { return 660.0 * std::pow(2.0, effect / 12.0); }
+
+// The vertical blank counts at which the tone starts sounding, in steps of 3.
+std::vector<int> Onsets(const std::string& wav, double hertz, int frames) {
+  constexpr int kHeard = 1500;
+  std::vector<int> onsets;
+  bool was = false;
+  for (int v = 0; v < frames; v += 3) {
+    const bool now = headless::ToneAfter(wav, v, hertz) > kHeard;
+    if (now && !was) onsets.push_back(v);
+    was = now;
+  }
+  return onsets;
+}
+
+// The seat draw sounds each tile taken; the dice roll on the second player and land; the deal
+// sounds its tiles; the discards sound theirs.
+void Sounds() {
+  const std::string wav = dir + "/audio.wav";
+  const std::vector<int> rolling = Onsets(wav, EffectHertz(2), 3200), landing = Onsets(wav, EffectHertz(10), 3200),
+                         tiles = Onsets(wav, EffectHertz(9), 3200);
+  std::printf("dice rolling at %d, landing at %d; %zu tile sounds\n", rolling.empty() ? -1 : rolling.front(),
+              landing.empty() ? -1 : landing.front(), tiles.size());
+  Check(!rolling.empty() && !landing.empty() && rolling.front() < landing.front(), "the dice roll, then land");
+  Check(!tiles.empty() && !landing.empty() && tiles.front() < landing.front(), "the seat draw's tiles sound before the dice");
+  const auto afterDice = std::count_if(tiles.begin(), tiles.end(), [&](int v) { return !landing.empty() && v > landing.front(); });
+  Check(afterDice >= 10, "the deal and the discards sound their tiles");
+}
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -250,6 +308,8 @@ int main(int argc, char** argv) {
     Quick(log);
   } else if (form == "custom") {
     Custom(log);
+  } else if (form == "sounds") {
+    Sounds();
   } else {
     return 100;
   }

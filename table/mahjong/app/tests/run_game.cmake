@@ -5,6 +5,7 @@
 # Quick: the quick course played to its final ranking by circle every 8 frames and cross 4 frames
 # after; the real-time clock the round seeds from is fixed, so two runs at once must log the same
 # game and write the same save.
+# Sounds: the quick course's first hand with its sound recorded.
 # Custom: a free game with chosen opponents and rules; in play the pause dialog, the help and
 # rules windows, and the pause dialog's way back to the title.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../engine/tests/module_run.cmake)
@@ -53,6 +54,12 @@ elseif(FORM STREQUAL "Quick")
       message(FATAL_ERROR "the second run differs in ${file}")
     endif()
   endforeach()
+elseif(FORM STREQUAL "Sounds")
+  keys(script 400:circle 600:circle 800:circle 1000:circle)
+  foreach(f RANGE 1200 3000 8)
+    keys(script ${f}:circle)
+  endforeach()
+  module_runs("${script}" 3200 game -- --audio-out audio.wav)
 else()
   # The free course: character 0; opponents 3, 3 and 4 (a 4 taken back by cross and chosen again);
   # on the rules up and left at the first row (the second left does nothing), then the two-han

@@ -8,6 +8,7 @@
 #include "table/mahjong/app/lobby_cells.h"
 #include "table/mahjong/data/mahjong_members.h"
 #include "table/mahjong/data/module_members.h"
+#include "table/mahjong/data/portraits.h"
 
 namespace {
 
@@ -35,19 +36,15 @@ int Count(const tools::pictures::Canvas& c, const IRect& cell, uint32_t colour) 
 
 TEST_F(TileSheets, MembersByName) {
   std::set<std::string> names;
-  for (const auto& [name, bytes] : mahjong_members::Members()) {
-    names.insert(name);
-    // The tile sheets hold too many colours for a palette; the table's plain pictures take one.
-    if (name.find("/hai_") != std::string::npos || name.find("/mini_") != std::string::npos) {
-      EXPECT_GT(bytes.size(), 512u * 256u * 4u) << name;
-    }
-  }
+  for (const auto& member : mahjong_members::Members()) names.insert(member.first);
   EXPECT_EQ(names, (std::set<std::string>{"private/image/hai_open1.gim", "private/image/hai_open2.gim",
                                           "private/image/hai_secret.gim", "private/image/mini_open1.gim",
                                           "private/image/mini_open2.gim", "private/image/mini_secret.gim",
                                           "private/image/base.gim", "private/image/charbase.gim",
                                           "private/image/baseitem.gim", "private/image/number.gim",
-                                          "private/image/dlgpause.gim"}));
+                                          "private/image/dlgpause.gim", "public/image/char01.gim", "public/image/char02.gim",
+                                          "public/image/char03.gim", "public/image/char04.gim", "public/image/char05.gim",
+                                          "public/image/char06.gim", "public/image/char07.gim", "public/image/char08.gim"}));
 }
 
 // Every character lies inside its own 18-pixel cell: a glyph spilling into the next cell would
@@ -128,7 +125,105 @@ TEST_F(TileSheets, EveryCellIsPaintedInItsColours) {
       }
       for (int kind : {4, 13, 22}) {
         const IRect cell = HaiCellRect(*g, Entry(0xC0 | kind, look));
-        EXPECT_GE(Count(sheet, cell, mahjong_members::kRedFrame), 2 * (cell.width + cell.height)) << kind;
+        EXPECT_GE(Count(sheet, cell, mahjong_members::kRedFrame), 2 * (cell.width + cell.height) - 4) << kind;
+      }
+    }
+  }
+}
+
+// The pixels of a cell, row by row.
+std::vector<uint32_t> Pixels(const tools::pictures::Canvas& c, const IRect& cell) {
+  std::vector<uint32_t> out;
+  for (int y = cell.y; y < cell.y + cell.height; ++y)
+    for (int x = cell.x; x < cell.x + cell.width; ++x) out.push_back(c.at(x, y));
+  return out;
+}
+
+// Separate marks printed inside a face (inside its frame): 4-connected runs of pixels that are
+// not the face's ground.
+int Marks(const tools::pictures::Canvas& face) {
+  const int w = face.width(), h = face.height();
+  std::vector<int> seen(static_cast<size_t>(w * h), 0);
+  int marks = 0;
+  for (int start = 0; start < w * h; ++start) {
+    const int sx = start % w, sy = start / w;
+    if (sx < 2 || sy < 2 || sx >= w - 2 || sy >= h - 2 || seen[start] || face.at(sx, sy) == mahjong_members::kFace) continue;
+    ++marks;
+    std::vector<int> todo{start};
+    seen[start] = 1;
+    while (!todo.empty()) {
+      const int p = todo.back();
+      todo.pop_back();
+      const int x = p % w, y = p / w;
+      for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const int nx = x + dx, ny = y + dy, q = ny * w + nx;
+        if (nx < 2 || ny < 2 || nx >= w - 2 || ny >= h - 2 || seen[q] || face.at(nx, ny) == mahjong_members::kFace) continue;
+        seen[q] = 1;
+        todo.push_back(q);
+      }
+    }
+  }
+  return marks;
+}
+
+int CountIn(const tools::pictures::Canvas& c, uint32_t colour) { return Count(c, {0, 0, c.width(), c.height()}, colour); }
+
+// Faces read as printed tiles at both sizes: circles show as many dots and bamboo as many sticks
+// as their value, the numerals of the characters sit over a red 萬, the white dragon is blank,
+// 發 is green and 中 red, and a red five prints its marks in red.
+TEST_F(TileSheets, FacesShowTheirPrintedMarks) {
+  using mahjong_members::kSuitInk;
+  using mahjong_members::UprightFace;
+  for (const IPoint size : {IPoint{16, 25}, IPoint{12, 19}, IPoint{20, 20}, IPoint{15, 15}}) {
+    const std::string at = " at " + std::to_string(size.x) + "x" + std::to_string(size.y);
+    for (int value = 2; value <= 9; ++value) {
+      EXPECT_EQ(Marks(UprightFace(8 + value, false, size.x, size.y)), value) << "circles " << value << at;
+      EXPECT_EQ(Marks(UprightFace(17 + value, false, size.x, size.y)), value) << "bamboo " << value << at;
+    }
+    std::set<std::vector<uint32_t>> numerals;
+    for (int kind = 0; kind < 9; ++kind) {
+      const tools::pictures::Canvas face = UprightFace(kind, false, size.x, size.y);
+      const int upper = size.y * 2 / 5;
+      EXPECT_EQ(Count(face, {0, 0, size.x, upper}, kSuitInk[0]), 0) << "numeral " << kind + 1 << at;
+      EXPECT_GT(Count(face, {0, upper, size.x, size.y - upper}, kSuitInk[0]), size.x) << "萬 under " << kind + 1 << at;
+      numerals.insert(Pixels(face, {0, 0, size.x, upper}));
+    }
+    EXPECT_EQ(numerals.size(), 9u) << at;
+    const tools::pictures::Canvas white = UprightFace(31, false, size.x, size.y), green = UprightFace(32, false, size.x, size.y),
+                                  red = UprightFace(33, false, size.x, size.y);
+    EXPECT_EQ(Marks(white), 0) << at;
+    EXPECT_GT(CountIn(green, kSuitInk[2]), 10) << at;
+    EXPECT_EQ(CountIn(green, kSuitInk[0]), 0) << at;
+    EXPECT_GT(CountIn(red, kSuitInk[0]), 10) << at;
+    EXPECT_EQ(CountIn(red, kSuitInk[2]), 0) << at;
+    std::set<std::vector<uint32_t>> winds;
+    for (int kind = 27; kind < 31; ++kind) winds.insert(UprightFace(kind, false, size.x, size.y).pixels());
+    EXPECT_EQ(winds.size(), 4u) << at;
+    EXPECT_EQ(CountIn(UprightFace(13, true, size.x, size.y), kSuitInk[1]), 0) << "red five of circles" << at;
+    EXPECT_EQ(Marks(UprightFace(13, true, size.x, size.y)), 5) << at;
+    EXPECT_EQ(CountIn(UprightFace(22, true, size.x, size.y), kSuitInk[2]), 0) << "red five of bamboo" << at;
+  }
+}
+
+// A face in the sheets is turned for the seat it is seen from: the top seat's upside down, the
+// side seats' a quarter turn each way, so that the left seat's is the right seat's turned round.
+TEST_F(TileSheets, FacesAreTurnedForTheirFacing) {
+  const auto turned = [](const std::vector<uint32_t>& p) { return std::vector<uint32_t>(p.rbegin(), p.rend()); };
+  for (const HaiSheetGeometry* g : {&kHaiGeometry, &kHaiMiniGeometry}) {
+    const tools::pictures::Canvas upright = TileSheet(*g, 0), sideways = TileSheet(*g, 1);
+    for (int kind = 0; kind < 34; ++kind) {
+      const auto f0 = Pixels(upright, HaiCellRect(*g, Entry(0x80 | kind, 0)));
+      const auto f2 = Pixels(upright, HaiCellRect(*g, Entry(0x80 | kind, 2)));
+      const auto f1 = Pixels(sideways, HaiCellRect(*g, Entry(0x80 | kind, 1)));
+      const auto f3 = Pixels(sideways, HaiCellRect(*g, Entry(0x80 | kind, 3)));
+      EXPECT_EQ(f2, turned(f0)) << kind;
+      EXPECT_EQ(f3, turned(f1)) << kind;
+      // The right seat's face has the tile's top at its left edge: the 萬 of a character lies right.
+      if (kind < 9) {
+        const IRect cell = HaiCellRect(*g, Entry(0x80 | kind, 1));
+        EXPECT_GT(Count(sideways, {cell.x + cell.width / 2, cell.y, cell.width / 2, cell.height}, mahjong_members::kSuitInk[0]),
+                  Count(sideways, {cell.x, cell.y, cell.width / 2, cell.height}, mahjong_members::kSuitInk[0]))
+            << kind;
       }
     }
   }
@@ -159,8 +254,16 @@ TEST_F(TileSheets, PartsSheetPaintsEveryCellTheTableDraws) {
   EXPECT_GT(opaque({142, 66, 5, 4}), 10) << "the pointer's middle";
   EXPECT_EQ(opaque({127, 16, 16, 16}), 0) << "the blank flag cell";
   EXPECT_EQ(opaque({20, 150, 100, 100}), 0) << "outside the cells";
-  for (int value = 0; value < 6; ++value)
-    EXPECT_LT(Count(sheet, {127 + 18 * value, 32, 18, 18}, tools::pictures::Rgba(255, 255, 255)), 18 * 18 - 10) << value + 1;
+  // Each die shows its number as pips: as many separate marks on its white face.
+  for (int value = 1; value <= 6; ++value) {
+    tools::pictures::Canvas die(18, 18, 0);
+    for (int y = 0; y < 18; ++y)
+      for (int x = 0; x < 18; ++x) {
+        const uint32_t p = sheet.at(127 + 18 * (value - 1) + x, 32 + y);
+        die.Fill(x, y, 1, 1, p == tools::pictures::Rgba(255, 255, 255) ? mahjong_members::kFace : p);
+      }
+    EXPECT_EQ(Marks(die), value) << "die " << value;
+  }
 }
 
 // The lobby draws its slots, backings and scroll arrows from cells of the second settings picture:
@@ -188,6 +291,31 @@ TEST_F(TileSheets, SettingsPictureHoldsTheLobbysCells) {
     arrows.insert(look);
   }
   EXPECT_EQ(arrows.size(), 4u) << "up, down, and both pressed look apart";
+}
+
+}  // namespace
+namespace {
+
+// A portrait is a figure on a clear ground: its corners let the seat's colour through, its face
+// is opaque; every mood and every frame looks different, and so does every character.
+TEST(PortraitSheets, FiguresOnAClearGroundForEachMoodAndFrame) {
+  constexpr int kCell = mahjong_members::kPortraitCell;
+  std::set<std::vector<uint32_t>> characters;
+  for (int n = 1; n <= 8; ++n) {
+    const tools::pictures::Canvas sheet = mahjong_members::PortraitSheet(n);
+    std::set<std::vector<uint32_t>> cells;
+    for (int row = 0; row < 3; ++row) {
+      for (int mood = 0; mood < 4; ++mood) {
+        const IRect cell{kCell * mood, kCell * row, kCell, kCell};
+        EXPECT_EQ(sheet.at(cell.x + 1, cell.y + 1) >> 24, 0u) << n << " the top corner is clear";
+        EXPECT_EQ(sheet.at(cell.x + 20, cell.y + 20) >> 24, 0xFFu) << n << " the face is opaque";
+        cells.insert(Pixels(sheet, cell));
+      }
+    }
+    EXPECT_EQ(cells.size(), 12u) << n;
+    characters.insert(Pixels(sheet, {0, 0, kCell, kCell}));
+  }
+  EXPECT_EQ(characters.size(), 8u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // top and one seat behind. Its stages follow one another, each shown for kStageFrames frames; the
 // last frame of each is written as mahjong_table_view_<state>.png in the host folder and probed.
 // The exit status is the number of failed probes.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -136,11 +137,13 @@ void SeedChoice(tg_jyantaku& t) {
   t.roundState = 11;
 }
 
-// The mean brightness of a hand tile's inner face (the label excluded by sampling its top rows).
+// The brightness of a hand tile's face ground: its brightest pixel inside the frame, so that the
+// printed marks do not count.
 int FaceBrightness(const Image& shot, const HaiPos& pos) {
-  int sum = 0;
-  for (int x = pos.x + 3; x < pos.x + 10; ++x) sum += shot[(size_t(pos.y + 3) * 480 + x) * 4 + 1];
-  return sum / 7;
+  int brightest = 0;
+  for (int y = pos.y + 2; y < pos.y + 22; ++y)
+    for (int x = pos.x + 2; x < pos.x + 14; ++x) brightest = std::max<int>(brightest, shot[(size_t(y) * 480 + x) * 4 + 1]);
+  return brightest;
 }
 
 int ProbeChoice(const Image& shot, tg_jyantaku& t) {
@@ -178,7 +181,11 @@ int ProbeSeatDraw(const Image& shot, tg_jyantaku& t) {
   f += Check(Count(shot, {38, 55, 264, 2}, 0xFFFFFFFF) > 200, "the window's white border");
   f += Check(Count(shot, {40, 58, 260, 40}, 0xFFFFFFFF) > 20, "the two lines of the seat draw in white");
   f += Check(Count(shot, {38, 104, 264, 1}, 0xFFFFFFFF) > 250, "the dividing line");
-  f += Check(Count(shot, {61, 162, 38, 38}, seat1) > 1000, "the first box in seat 1's colour");
+  // The drawer's portrait stands on its seat's colour.
+  const int ground = Count(shot, {61, 162, 38, 38}, seat1);
+  std::printf("first box: %d pixels of the seat's colour\n", ground);
+  f += Check(ground > 200, "the first box in seat 1's colour");
+  f += Check(ground < 38 * 38 - 100, "the drawer's portrait in the first box");
   f += Check(Count(shot, {121, 162, 38, 38}, 0xFFB2B2B2) > 1000, "the second box still grey");
   f += Check(Count(shot, {133, 146, 13, 8}, gold) > 10, "the pointer under the second tile");
   f += Check(Count(shot, {73, 146, 13, 8}, gold) == 0, "no pointer under the taken tile");

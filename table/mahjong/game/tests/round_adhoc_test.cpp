@@ -349,7 +349,7 @@ TEST(RoundAdhoc, LostMembersSeatIsTakenOver) {
   OnConsole([] {
     for (int32_t state : {8, 20, 39, 60}) {
       AdhocGame game(1, 2, [](tg_jyantaku* t, int i) -> std::unique_ptr<Player> {
-        if (i == 2) return std::make_unique<AdhocHumanPlayer>(t, i, 0, nullptr, nullptr);
+        if (i == 2) return std::make_unique<AdhocHumanPlayer>(t, i, 0, nullptr, "");
         return std::make_unique<NPCPlayer>(t, i, 0);
       });
       tg_jyantaku& host = game.Table(0);
@@ -403,7 +403,7 @@ HandEnd HandEndOf(RoundTable& rt) {
 RoundTable::SeatMaker ConsoleSeats(int consoles, int member) {
   return [consoles, member](tg_jyantaku* t, int i) -> std::unique_ptr<Player> {
     if (i == member && i < consoles) return std::make_unique<HumanPlayer>(t, i, nullptr);
-    if (i < consoles) return std::make_unique<AdhocHumanPlayer>(t, i, 2 * i, nullptr, nullptr);
+    if (i < consoles) return std::make_unique<AdhocHumanPlayer>(t, i, 2 * i, nullptr, "");
     return std::make_unique<AdhocNPCPlayer>(t, i, NPCPlayer::KindForCharacter(i));
   };
 }
@@ -548,7 +548,7 @@ TEST(RoundAdhoc, HostGathersTheAnswersOfPresentMembers) {
   OnConsole([&] {
     for (const Case& c : cases) {
       AdhocGame game(1, 2, [](tg_jyantaku* t, int i) -> std::unique_ptr<Player> {
-        if (i == 2) return std::make_unique<AdhocHumanPlayer>(t, i, 0, nullptr, nullptr);
+        if (i == 2) return std::make_unique<AdhocHumanPlayer>(t, i, 0, nullptr, "");
         return std::make_unique<NPCPlayer>(t, i, 0);
       });
       RoundTable& host = *game.tables[0];
@@ -667,7 +667,7 @@ TEST(RoundAdhoc, TwoConsolesAgreeOnAKan) {
     return [m](tg_jyantaku* t, int i) -> std::unique_ptr<Player> {
       const int member = i == 1 ? 1 : 0;  // seat 1 plays on console 1, seat 2 on the host
       if ((i == 1 || i == 2) && member == m) return std::make_unique<HumanPlayer>(t, i, nullptr);
-      if (i == 1 || i == 2) return std::make_unique<AdhocHumanPlayer>(t, i, 2, nullptr, nullptr);
+      if (i == 1 || i == 2) return std::make_unique<AdhocHumanPlayer>(t, i, 2, nullptr, "");
       return std::make_unique<ScriptedAdhocSeat>(t, i);
     };
   };

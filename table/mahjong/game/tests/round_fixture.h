@@ -2,20 +2,27 @@
 // pressed on every other frame (unless a test presses the buttons) so that panels move on.
 #pragma once
 
+#include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/scheduler.h"
+#include "table/engine/charactor.h"
+#include "table/engine/package.h"
 #include "table/engine/pad.h"
 #include "table/engine/text_sprite.h"
+#include "table/mahjong/data/portraits.h"
 #include "table/mahjong/game/round_flow.h"
 #include "table/mahjong/game/seats.h"
 #include "table/mahjong/tests/hand_text.h"
 #include "tools/pictures/canvas.h"
+#include "tools/ppkpack/ppk_writer.h"
 
 // A seat that plays a script: own-turn words in order (then it throws what it drew) and answers
 // to the notices in order (then one answer to every later notice).
@@ -49,6 +56,28 @@ inline void OnConsole(const std::function<void()>& body) {
   });
 }
 
+// What the table plays, in order: "e9" an effect, "s2" the second player's sound, "v1:4" the
+// voice cue 4 of character 1.
+struct Heard {
+  std::vector<std::string> sounds;
+  void Listen(tg_jyantaku& t) {
+    t.playEffect = [this](int e) { sounds.push_back("e" + std::to_string(e)); };
+    t.playSound2 = [this](int s) { sounds.push_back("s" + std::to_string(s)); };
+    t.playVoice = [this](int c, int cue) { sounds.push_back("v" + std::to_string(c) + ":" + std::to_string(cue)); };
+  }
+  int Count(const std::string& sound) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound)); }
+  // Whether the sounds occur in this order (others may lie between them).
+  bool InOrder(const std::vector<std::string>& wanted) const {
+    auto at = sounds.begin();
+    for (const std::string& w : wanted) {
+      at = std::find(at, sounds.end(), w);
+      if (at == sounds.end()) return false;
+      ++at;
+    }
+    return true;
+  }
+};
+
 struct RoundTable {
   static constexpr SceUInt kFrame = 16667;  // µs of one frame
 
@@ -60,6 +89,8 @@ struct RoundTable {
   std::mt19937 seeds;
   int frames = 0;
   bool pressCircle = true;  // off: the test presses the buttons itself
+  std::vector<uint8_t> portraitBytes;
+  Package portraits;
 
   using SeatMaker = std::function<std::unique_ptr<Player>(tg_jyantaku*, int)>;
 
@@ -90,6 +121,20 @@ struct RoundTable {
     }
   }
   ScriptedSeat& Scripted(int i) { return static_cast<ScriptedSeat&>(*seats[i]); }
+
+  // Every seat gets a portrait of character i from a package of the eight portrait sheets.
+  void GivePortraits() {
+    std::vector<ppk::Member> members;
+    for (int n = 1; n <= 8; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "public/image/char%02d.gim", n);
+      members.push_back({name, mahjong_members::PortraitSheet(n).Gim()});
+    }
+    portraitBytes = ppk::WritePackage(members, 1);
+    portraits.Open(portraitBytes.data(), portraitBytes.data() + portraitBytes.size());
+    for (int i = 0; i < 4; ++i) seats[i]->SetCharacter(&portraits, nullptr, i, 0xFF808080);
+  }
+  int Direction(int i) { return seats[i]->GetPortrait()->GetDirection(); }
 
   // A hand under way on a shuffled wall: seat 0 deals and is on turn, every seat holds 25,000
   // points and the given tiles (seat 0's last tile is its drawn one), `liveDraws` are the next

@@ -66,6 +66,143 @@ TEST(RoundExamples, RiichiDeclaration) {
   });
 }
 
+// The portraits follow the hand: the seat on turn looks up, a winner is pleased and its payer
+// dismayed, and at an exhaustive draw the tenpai seats are pleased; they animate every frame.
+TEST(RoundExamples, PortraitsFollowTheHand) {
+  OnConsole([] {
+    const uint8_t rules[4] = {};
+    {
+      RoundTable r(1, rules, Scripted);
+      r.GivePortraits();
+      const std::string hands[4] = {"123m 456p 789s 55z 13s 9m", kTwoHan, kNoten, kNoten};
+      r.StackHand(hands, "");
+      r.Frame();
+      EXPECT_EQ(r.Direction(0), RoundFlow::kPortraitOnTurn) << "the dealer's first turn";
+      const int clock = r.table.seat[1]->GetPortrait()->GetClock();
+      r.Frame();
+      EXPECT_NE(r.table.seat[1]->GetPortrait()->GetClock(), clock) << "a frame animates every portrait";
+      r.Scripted(1).answer = kRon;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+      EXPECT_EQ(r.Direction(1), RoundFlow::kPortraitPleased);
+      EXPECT_EQ(r.Direction(0), RoundFlow::kPortraitDismayed);
+      EXPECT_EQ(r.Direction(2), RoundFlow::kPortraitNeutral);
+    }
+    {
+      RoundTable r(1, rules, Scripted);
+      r.GivePortraits();
+      const std::string hands[4] = {kNoten, kTwoHan, kYakuless, kNoten};
+      r.StackHand(hands, "", 0);
+      r.table.roundState = RoundFlow::kNextTurn;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kDrawScores, kBudget));
+      const int expected[4] = {RoundFlow::kPortraitDismayed, RoundFlow::kPortraitPleased, RoundFlow::kPortraitPleased,
+                               RoundFlow::kPortraitDismayed};
+      for (int s = 0; s < 4; ++s) EXPECT_EQ(r.Direction(s), expected[s]) << s;
+    }
+  });
+}
+
+// The dice roll with their sound and land with theirs; every deal step, draw, discard and call
+// sounds a tile; each seat calls riichi, ron and tsumo in its character's voice, and the second
+// winner of a double ron calls when its panel follows the first.
+TEST(RoundExamples, SoundsOfTheHand) {
+  OnConsole([] {
+    const uint8_t rules[4] = {0, 0, 0, 0x10};  // double ron
+    {
+      RoundTable r(1, rules, Scripted);
+      r.GivePortraits();
+      Heard heard;
+      heard.Listen(r.table);
+      const std::string hands[4] = {kNoten, kNoten, kNoten, kNoten};
+      r.StackHand(hands, "");
+      r.table.roundState = RoundFlow::kNewHand;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kTurnStart, kBudget));
+      EXPECT_TRUE(heard.InOrder({"s2", "s14", "e10"})) << "the dice roll, stop and land";
+      EXPECT_EQ(heard.Count("e9"), 16) << "one tile sound per deal step";
+    }
+    {
+      RoundTable r(1, rules, Scripted);
+      r.GivePortraits();
+      Heard heard;
+      heard.Listen(r.table);
+      const std::string hands[4] = {"123m 456p 789s 55z 13s 9m", kTwoHan, "777z 666z 234s 22p 78m", kNoten};
+      r.StackHand(hands, "");
+      r.Scripted(0).turns = {kDecideRiichi | 13};
+      r.Scripted(1).answer = kRon;
+      r.Scripted(2).answer = kRon;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+      EXPECT_TRUE(heard.InOrder({"e9", "v0:4", "v1:3"})) << "the riichi tile, the riichi call, the first ron";
+      EXPECT_EQ(heard.Count("v2:3"), 0) << "the second winner waits for its panel";
+      ASSERT_TRUE(r.RunTo(RoundFlow::kScoreMove, kBudget));
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+      EXPECT_EQ(heard.Count("v2:3"), 1);
+    }
+    {
+      RoundTable r(1, rules, Scripted);
+      r.GivePortraits();
+      Heard heard;
+      heard.Listen(r.table);
+      const std::string hands[4] = {"123m 456p 789s 55z 13s 9m", kTwoHan, kNoten, kNoten};
+      r.StackHand(hands, "9m");
+      r.Scripted(1).turns = {kDecideTsumo};
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+      EXPECT_TRUE(heard.InOrder({"e9", "e9", "v1:5"})) << "seat 0's discard, seat 1's draw, its tsumo";
+    }
+  });
+}
+
+// Whether every tile of the hand lies face up (laid open) or face down.
+bool LaidOpen(const Player& p, bool up) {
+  for (int i = 0; i < p.hand.GetCount(); ++i)
+    if (p.hand.At(i)->FaceUp() != up || p.hand.At(i)->Standing()) return false;
+  return p.hand.GetCount() > 0;
+}
+
+// A winner lays its hand open, each winner of a double ron; at an exhaustive draw the tenpai
+// hands are laid open and the others face down.
+TEST(RoundExamples, HandsAreLaidOpen) {
+  OnConsole([] {
+    const uint8_t doubleRon[4] = {0, 0, 0, 0x10};
+    {
+      RoundTable r(1, doubleRon, Scripted);
+      const std::string hands[4] = {"123m 456p 789s 55z 13s 9m", kTwoHan, "777z 666z 234s 22p 78m", kNoten};
+      r.StackHand(hands, "");
+      r.Scripted(1).answer = kRon;
+      r.Scripted(2).answer = kRon;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+      EXPECT_TRUE(LaidOpen(*r.seats[1], true));
+      EXPECT_TRUE(LaidOpen(*r.seats[2], true));
+      EXPECT_FALSE(LaidOpen(*r.seats[3], true)) << "a seat that did not win keeps its hand";
+    }
+    {
+      const uint8_t rules[4] = {};
+      RoundTable r(1, rules, Scripted);
+      const std::string hands[4] = {kNoten, kTwoHan, kYakuless, kNoten};
+      r.StackHand(hands, "", 0);
+      r.table.roundState = RoundFlow::kNextTurn;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kDrawScores, kBudget));
+      const bool tenpai[4] = {false, true, true, false};
+      for (int s = 0; s < 4; ++s) EXPECT_TRUE(LaidOpen(*r.seats[s], tenpai[s])) << s;
+    }
+  });
+}
+
+// "役満の複合": big three dragons, all honours and four concealed triplets on a single wait pay
+// three yakuman with the option, one without it.
+TEST(RoundExamples, CombinedYakumanFollowTheOption) {
+  OnConsole([] {
+    for (const auto& [option, paid] : {std::pair{true, 96000}, std::pair{false, 32000}}) {
+      const uint8_t rules[4] = {0, static_cast<uint8_t>(option ? 0x20 : 0), 0, 0};
+      RoundTable r(1, rules, Scripted);
+      const std::string hands[4] = {"123m 456p 789s 44s 13s 2z", "555z 666z 777z 111z 2z", kNoten, kNoten};
+      r.StackHand(hands, "");
+      r.Scripted(1).answer = kRon;
+      ASSERT_TRUE(r.RunTo(RoundFlow::kWinPanel, kBudget));
+      ASSERT_EQ(r.table.winRecords.size(), 1u);
+      EXPECT_EQ(r.table.winRecords[0].changes[0], -paid) << option;
+    }
+  });
+}
+
 TEST(RoundExamples, RonOnARiichiTileLeavesNoDeposit) {
   OnConsole([] {
     const uint8_t rules[4] = {};

@@ -103,6 +103,8 @@ TEST(RoundHuman, OwnTurnOffers) {
       {"a winning draw", kComplete, 0, 25000, 60, {kActTsumo, kActPass}},
       {"a quad", "1111m 258p 369s 123z 4z", 0, 25000, 60, {kActKan, kActPass}},
       {"a quad with the wall empty", "1111m 258p 369s 123z 4z", 0, 25000, 0, {}},
+      {"ten kinds of terminals and honours", "19m 19p 1s 12345z 234m 5p", 0, 25000, 60, {kActAbort, kActPass}},
+      {"eight kinds", "19m 19p 1s 123z 2345m 56p", 0, 25000, 60, {}},
   };
   OnConsole([&] {
     for (const Case& c : cases) {
@@ -120,6 +122,26 @@ TEST(RoundHuman, OwnTurnOffers) {
       ASSERT_EQ(r.table.roundState, RoundFlow::kOwnTurnMenu) << c.name;
       EXPECT_EQ(r.Menu(), c.menu) << c.name;
     }
+  });
+}
+
+// "流す" calls the hand off: it ends as a draw, and only on the seat's first turn.
+TEST(RoundHuman, CallingTheHandOff) {
+  OnConsole([] {
+    HumanTable r;
+    StackOwnTurn(r, "19m 19p 1s 12345z 234m 5p");
+    r.Frame();
+    ASSERT_EQ(r.Menu(), (std::vector<int>{kActAbort, kActPass}));
+    r.Tap(Pad::kCircle);
+    EXPECT_TRUE(r.RunTo(RoundFlow::kDrawBanner, kBudget));
+
+    HumanTable later;
+    StackOwnTurn(later, "19m 19p 1s 12345z 234m 5p");
+    HaiEntry earlier;
+    earlier.code = static_cast<HaiCode>(Tile("7p"));
+    later.Human().discards.Discard(earlier, false);
+    later.Frame();
+    EXPECT_EQ(later.table.roundState, RoundFlow::kSelectDiscard) << "not after the first turn";
   });
 }
 
@@ -308,6 +330,42 @@ TEST(RoundHuman, CallMenuOffers) {
       ASSERT_EQ(r.table.roundState, RoundFlow::kCallMenu) << c.name;
       EXPECT_EQ(r.Menu(), c.menu) << c.name;
     }
+  });
+}
+
+// The menus sound as the player works them: a move, a confirmation, a cancel; the called tile
+// and the caller's voice follow the call.
+TEST(RoundHuman, MenusAndCallsSound) {
+  OnConsole([] {
+    HumanTable r;
+    r.GivePortraits();
+    Heard heard;
+    heard.Listen(r.table);
+    r.StackDiscard(3, "19m 19p 19s 123456z 3m", "12345m 147p 258s 36s");
+    ASSERT_TRUE(r.RunTo(RoundFlow::kCallMenu, 60));
+    heard.sounds.clear();
+    r.Tap(Pad::kDown);
+    r.Tap(Pad::kUp);
+    r.Tap(Pad::kCircle);
+    r.Tap(Pad::kRight);
+    EXPECT_EQ(heard.sounds, (std::vector<std::string>{"e3", "e3", "e4", "e3"}));
+    r.Tap(Pad::kCircle);
+    ASSERT_TRUE(r.RunTo(RoundFlow::kSelectDiscard, kBudget));
+    EXPECT_TRUE(heard.InOrder({"e9", "v0:1"})) << "the chi's tile and the call";
+    heard.sounds.clear();
+    r.Tap(Pad::kLeft);
+    r.Tap(Pad::kCross);
+    r.Tap(Pad::kCircle);
+    ASSERT_TRUE(r.RunTo(RoundFlow::kAnswers, kBudget));
+    EXPECT_TRUE(heard.InOrder({"e3", "e3", "e9"})) << "moves, back to the drawn tile, the discard";
+
+    HumanTable passing;
+    Heard passed;
+    passed.Listen(passing.table);
+    passing.StackDiscard(3, "19m 19p 19s 123456z 3m", "12345m 147p 258s 36s");
+    ASSERT_TRUE(passing.RunTo(RoundFlow::kCallMenu, 60));
+    passing.Tap(Pad::kCross);
+    EXPECT_EQ(passed.Count("e5"), 1) << "cross passes with the cancel sound";
   });
 }
 

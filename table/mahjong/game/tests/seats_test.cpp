@@ -91,7 +91,7 @@ TEST(SeatProtocol, SeatsWithoutADecision) {
       f.table.localMember = member;
       f.Seat(0, std::make_unique<NPCPlayer>(&f.table, 0, 9));
       f.Seat(1, std::make_unique<AdhocNPCPlayer>(&f.table, 1, 0));
-      f.Seat(2, std::make_unique<AdhocHumanPlayer>(&f.table, 2, 0, nullptr, nullptr));
+      f.Seat(2, std::make_unique<AdhocHumanPlayer>(&f.table, 2, 0, nullptr, ""));
       f.SeatAll();
       f.Hand(0, "123456789m1234p", "");
       f.seats[0]->hand.SetCursor(3);
@@ -242,7 +242,7 @@ TEST(SeatList, NumberingViewAndKinds) {
   runConsole([&] {
     TableFixture f;
     f.Seat(0, std::make_unique<NPCPlayer>(&f.table, 0, NPCPlayer::KindForCharacter(5)));
-    f.Seat(1, std::make_unique<AdhocHumanPlayer>(&f.table, 1, 5, nullptr, nullptr));
+    f.Seat(1, std::make_unique<AdhocHumanPlayer>(&f.table, 1, 5, nullptr, ""));
     f.SeatAll();
     PlayerList& list = f.table.players;
     Player extra(&f.table, 4);

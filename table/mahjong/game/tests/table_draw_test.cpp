@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "table/engine/charactor.h"
 #include "table/engine/tests/display_list.h"
 #include "table/mahjong/game/action_dialog.h"
 #include "table/mahjong/game/player.h"
@@ -286,6 +287,32 @@ TEST_F(SpeechBubbles, ACallIsPaintedBesideTheCallersRowOnExactlyItsFrames) {
   EXPECT_TRUE(table.bubbles.Bubbles().empty());
 }
 
+// The ron's bubble opens with the win window: it is painted before the window, which covers it,
+// and likewise under the score and draw windows.
+TEST_F(SpeechBubbles, ABubbleLiesUnderTheResultWindows) {
+  WinRecord record;
+  record.winner = 0;
+  table.winRecords = {record};
+  table.shownRecord = 0;
+  struct Case { int state; IPoint corner; };  // the window's top-left corner
+  for (const Case c : {Case{41, {26, 31}}, Case{42, {39, 32}}, Case{47, {98, 106}}}) {
+    const int state = c.state;
+    table.roundState = state;
+    table.bubbles.Clear();
+    table.Announce(1, ActionLogEntry::kRon);  // the board's first row
+    const auto sprites = Frame();
+    const auto bubble = std::find_if(sprites.begin(), sprites.end(), [](const RecordedSprite& s) {
+      return s.dest.x == 277 && s.dest.y == 23 && s.src.x == 137 && s.src.y == 76;
+    });
+    ASSERT_NE(bubble, sprites.end()) << state;
+    const auto window = std::find_if(sprites.begin(), sprites.end(), [&](const RecordedSprite& s) {
+      return s.dest.x == c.corner.x && s.dest.y == c.corner.y;
+    });
+    ASSERT_NE(window, sprites.end()) << state;
+    EXPECT_LT(bubble - sprites.begin(), window - sprites.begin()) << state;
+  }
+}
+
 TEST_F(SpeechBubbles, WordsOfTheLoggedActions) {
   struct Case { int32_t action; int word; };
   const Case cases[] = {
@@ -421,9 +448,15 @@ TEST_F(SeatDraw, BoxesPointerAndLinesFollowTheDraw) {
     std::vector<uint32_t> fills;
     for (int p = 0; p < 4 && !c.fills.empty(); ++p) {
       uint32_t last = 0;
-      for (const auto& s : sprites)
-        if (s.dest.x == 60 + 60 * p && s.dest.y == 161 && s.dest.height == 40) last = s.colour;
+      bool portrait = false;
+      // The drawer's portrait lies over its colour, its picture drawn in white.
+      for (const auto& s : sprites) {
+        if (s.dest.x != 60 + 60 * p || s.dest.y != 161 || s.dest.height != 40) continue;
+        if (s.colour == 0xFFFFFFFF) portrait = true;
+        else last = s.colour;
+      }
       fills.push_back(last);
+      EXPECT_EQ(portrait, c.fills[p] != grey) << c.name << " box " << p;
     }
     EXPECT_EQ(fills, c.fills) << c.name;
     int pointer = -1;
@@ -495,6 +528,34 @@ struct HandEndWindows : TableInPlay {
     });
   }
 };
+
+// Every seat's portrait shows on the board, in the score window and, on the hand page, the
+// winner's and the payer's; each in its cell of the sheet for its direction and frame.
+TEST_F(HandEndWindows, PortraitsShowWhereTheSeatsAre) {
+  Record().changes[0] = 5800;
+  Record().changes[2] = -5800;
+  table.seat[2]->GetPortrait()->SetDirection(2);
+  const auto portraitAt = [](const std::vector<RecordedSprite>& sprites, IPoint at, const TCharactor& p) {
+    return std::any_of(sprites.begin(), sprites.end(), [&](const RecordedSprite& s) {
+      // The list cuts a sprite into strips; the first strip starts at the picture's corner.
+      return s.dest.x == at.x && s.dest.y == at.y && s.dest.height == 40 && s.colour == 0xFFFFFFFF && s.src.x == 40 * p.GetDirection() &&
+             s.src.y == 40 * TCharactor::SheetRow(p.GetFrame());
+    });
+  };
+  struct Case { const char* name; int state, page; std::vector<std::pair<int, IPoint>> portraits; };
+  const Case cases[] = {
+      {"the board", 9, 0, {{1, {347, 10}}, {2, {347, 77}}, {3, {347, 144}}, {0, {347, 211}}}},
+      {"the score window", 42, 0, {{0, {123, 174}}, {1, {189, 109}}, {2, {123, 44}}, {3, {57, 109}}}},
+      {"the hand page", 41, 1, {{0, {45, 114}}, {2, {196, 114}}}},
+  };
+  for (const Case& c : cases) {
+    table.roundState = c.state;
+    table.winPage = c.page;
+    const auto sprites = Frame();
+    for (const auto& [seat, at] : c.portraits)
+      EXPECT_TRUE(portraitAt(sprites, at, *table.seat[seat]->GetPortrait())) << c.name << " seat " << seat;
+  }
+}
 
 TEST_F(HandEndWindows, ScoreWindowChangesBySign) {
   struct Case { int change; const char* text; uint32_t colour; };

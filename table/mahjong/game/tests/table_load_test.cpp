@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -141,6 +142,45 @@ TEST_F(LoadedTable, SinglePlayBuildsEveryPartAndSeat) {
   }
   EXPECT_EQ(table.turnSeat, -1);
   EXPECT_EQ(table.rules.han[4] & 0xf0, 0) << "all simples closed only with the option off";
+}
+
+// The nicknames of the other consoles' players label their seats in Shift-JIS, the shortened
+// name's "…" included; the local player is "あなた" and a computer seat its character's name.
+TEST(TableLoad, NicknamesInShiftJis) {
+  struct Case { std::vector<uint16_t> units; std::string sjis; };
+  const Case cases[] = {
+      {{u'タ', u'ロ', u'ウ'}, "\x83\x5e\x83\x8d\x83\x45"},
+      {{u'A', u'b', u'c', u'd', u'e', u'\u2026'}, "Abcde\x81\x63"},
+      {{u'\u0e01'}, "?"},  // no place in the font's code
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint16_t> field(c.units);
+    field.resize(7, 0);
+    EXPECT_EQ(NicknameSjis(field.data(), 7), c.sjis);
+  }
+}
+
+TEST_F(LoadedTable, RemotePlayersShowTheirNicknames) {
+  TableSettings settings;
+  settings.adhoc = true;
+  const uint8_t members[4] = {Member(0, true, 1), Member(1, true, 2), Member(2, false, 3), Member(3, false, 4)};
+  std::copy(members, members + 4, settings.memberBytes);
+  const char16_t name[] = u"タロウ";
+  std::memcpy(settings.memberNames[1], name, 6);
+  settings.ownSeat = 0;
+  ASSERT_TRUE(table.Load(package, face, settings));
+  fontTexture expected;
+  const std::string taro = "\x83\x5e\x83\x8d\x83\x45";
+  expected.SetText(face, taro.c_str());
+  const fontTexture* remote = table.seat[1]->GetNameLabel();
+  ASSERT_NE(remote, nullptr);
+  EXPECT_EQ(remote->GetExtent().width, expected.GetExtent().width) << "the member's nickname";
+  EXPECT_GT(remote->GetExtent().width, 0);
+  fontTexture you;
+  you.SetText(face, "\x82\xa0\x82\xc8\x82\xbd");  // "あなた"
+  EXPECT_EQ(table.seat[0]->GetNameLabel()->GetExtent().width, you.GetExtent().width);
+  EXPECT_EQ(table.seat[2]->GetNameLabel(), table.seat[2]->GetCharacterLabel());
 }
 
 TEST_F(LoadedTable, RefusedSeatingBuildsNoSeat) {
