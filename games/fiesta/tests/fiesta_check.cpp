@@ -20,6 +20,7 @@
 namespace {
 
 using headless::PeakAfter;
+using headless::ToneAfter;
 
 using headless::check;
 using Line = headless::TraceLine;
@@ -81,6 +82,25 @@ void Leaves(const std::string& dir, const std::string& log, const std::vector<Li
 // The message sprites at (144, 224, 184, 32): probed left of their centred words.
 constexpr int kMessageX = 150, kMessageY = 228;
 
+// The notes heard from vertical blank `from` to `to`: in each tenth of a second the loudest of the
+// candidate pitches (none below `floor`), repeats merged into one.
+std::vector<int> NotesHeard(const std::string& wav, int from, int to, const std::vector<int>& pitches, int floor) {
+  std::vector<int> heard;
+  for (int v = from; v + 6 <= to; v += 6) {
+    int best = 0, level = floor;
+    for (int hz : pitches)
+      if (int a = ToneAfter(wav, v, hz); a > level) best = hz, level = a;
+    if (best && (heard.empty() || heard.back() != best)) heard.push_back(best);
+  }
+  return heard;
+}
+
+std::string Joined(const std::vector<int>& values) {
+  std::string text;
+  for (int v : values) text += (text.empty() ? "" : " ") + std::to_string(v);
+  return text;
+}
+
 void CheckTitle(const std::string& dir, const std::vector<Line>& trace) {
   InOrder(trace, {"title: ready", "title: tool 4", "title: tool 0", "title: choice -1"});
   // title_p01: tool 0's name (152, 180, 176, 72), tool 4's (128, 204, 224, 32).
@@ -90,6 +110,9 @@ void CheckTitle(const std::string& dir, const std::vector<Line>& trace) {
   // title_p02's two strips along the bottom.
   Probe(dir, 60, "title: left strip", 4, 256, 0);
   Probe(dir, 60, "title: right strip", 476, 256, 1);
+  // Before the first key the music plays alone: the tune's first three notes, half a second each.
+  const std::vector<int> notes = NotesHeard(dir + "/audio.wav", 16, 100, {392, 494, 587}, 300);
+  check(notes == std::vector<int>({392, 494, 587}), "the title music's notes in order: " + Joined(notes));
 }
 
 void CheckBalloon(const std::string& dir, const std::vector<Line>& trace) {
