@@ -68,8 +68,8 @@ class PackageFile {
   void Free();
 
   // Plain files, every access made with the device ready and under the media lock. Failures other
-  // than those of the give-up list are retried every second until they clear (a missing file at
-  // most kMissingFileRetries times), and the abort flag stops a waiting operation with -1.
+  // than those of the give-up list are retried every second until they clear (a missing file or
+  // medium at most kMissingFileRetries times), and the abort flag stops a waiting operation with -1.
   // Opens the file: the descriptor, or a negative error.
   SceUID OpenFile(const char* path, int flags, SceMode mode);
   // Moves in the open file (whence 0 start, 2 end): the new position, or a negative error.
@@ -82,7 +82,8 @@ class PackageFile {
   // Makes a waiting plain-file operation give up at its next retry.
   void Abort() { abort_ = 1; }
 
-  // Retries of an open that finds no file before that error is returned (one a second).
+  // Retries of a call that finds no file or no medium on a ready device before that error is
+  // returned (one a second).
   static constexpr int kMissingFileRetries = 5;
   // Largest read of one platform call, bytes.
   static constexpr uint32_t kReadChunk = 0x100000;

@@ -26,6 +26,10 @@ constexpr int kGiveUpErrors[] = {
 
 bool GivesUp(SceOff error) { return std::find(std::begin(kGiveUpErrors), std::end(kGiveUpErrors), error) != std::end(kGiveUpErrors); }
 
+bool IsMissing(SceOff error) {
+  return error == sce::kErrnoFileNotFound || error == sce::kErrorUmdNoMedium || error == sce::kErrorIoNoDevice;
+}
+
 int WaitDisc() {
   if (sceUmdGetDriveStat() == 0) {
     if (sceUmdActivate(1, "disc0:") < 0) return sce::kErrnoIo;
@@ -75,8 +79,8 @@ SceOff PackageFile::Retry(Call call) {
     SceOff result = call();
     lock_.Signal();
     if (result >= 0 || GivesUp(result)) return result;
-    // A file that is still missing with its device ready will not appear: the wait for it is bounded.
-    if (result == sce::kErrnoFileNotFound && missing++ == kMissingFileRetries) return result;
+    // A file or medium still missing while its device reports ready is not waited for without end.
+    if (IsMissing(result) && missing++ == kMissingFileRetries) return result;
     sceKernelDelayThreadCB(kRetryPauseUs);
     if (abort_) return -1;
   }

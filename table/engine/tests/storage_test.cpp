@@ -223,12 +223,23 @@ TEST_F(StorageTest, ATransientErrorIsRetriedAsLongAsItLasts) {
   EXPECT_GE(timed.elapsedUs, 4 * PackageFile::kMissingFileRetries * kSecondUs);
 }
 
-TEST_F(StorageTest, AFileThatIsNotThereEndsTheLoadAfterBoundedRetries) {
-  Timed timed = TimedLoad("disc0:/PSP_GAME/USRDIR/data/nowloading.dat");  // not on this disc
-  EXPECT_EQ(timed.result, 0);
-  EXPECT_EQ(calls::recorded().opens.size(), size_t(PackageFile::kMissingFileRetries + 1));
-  EXPECT_GE(timed.elapsedUs, PackageFile::kMissingFileRetries * kSecondUs);
-  EXPECT_LT(timed.elapsedUs, PackageFile::kMissingFileRetries * kSecondUs + kSecondUs / 10);
+// A file not on the disc, and a medium that its ready device says is missing (a console started
+// without one): waiting cannot mend them, so the load ends after a few seconds.
+TEST_F(StorageTest, AFileOrMediumThatIsNotThereEndsTheLoadAfterBoundedRetries) {
+  for (int missingMedium = 0; missingMedium < 2; ++missingMedium) {
+    SCOPED_TRACE(missingMedium);
+    calls::recorded() = {};
+    if (missingMedium) {
+      WriteBytes(disc / "PSP_GAME" / "USRDIR" / "data" / "nowloading.dat", Pattern(100));
+      calls::recorded().openFailures = 1000;
+      calls::recorded().openError = sce::kErrorUmdNoMedium;
+    }
+    Timed timed = TimedLoad("disc0:/PSP_GAME/USRDIR/data/nowloading.dat");
+    EXPECT_EQ(timed.result, 0);
+    EXPECT_EQ(calls::recorded().opens.size(), size_t(PackageFile::kMissingFileRetries + 1));
+    EXPECT_GE(timed.elapsedUs, PackageFile::kMissingFileRetries * kSecondUs);
+    EXPECT_LT(timed.elapsedUs, PackageFile::kMissingFileRetries * kSecondUs + kSecondUs / 10);
+  }
 }
 
 // The disc leaves while the first read is under way and comes back 8 s later: the failed read is
