@@ -20,7 +20,7 @@
 namespace {
 
 using headless::PeakAfter;
-using headless::ToneAfter;
+using headless::NotesHeard;
 
 using headless::check;
 using Line = headless::TraceLine;
@@ -81,19 +81,6 @@ void Leaves(const std::string& dir, const std::string& log, const std::vector<Li
 
 // The message sprites at (144, 224, 184, 32): probed left of their centred words.
 constexpr int kMessageX = 150, kMessageY = 228;
-
-// The notes heard from vertical blank `from` to `to`: in each tenth of a second the loudest of the
-// candidate pitches (none below `floor`), repeats merged into one.
-std::vector<int> NotesHeard(const std::string& wav, int from, int to, const std::vector<int>& pitches, int floor) {
-  std::vector<int> heard;
-  for (int v = from; v + 6 <= to; v += 6) {
-    int best = 0, level = floor;
-    for (int hz : pitches)
-      if (int a = ToneAfter(wav, v, hz); a > level) best = hz, level = a;
-    if (best && (heard.empty() || heard.back() != best)) heard.push_back(best);
-  }
-  return heard;
-}
 
 std::string Joined(const std::vector<int>& values) {
   std::string text;
