@@ -107,7 +107,10 @@ TEST(Utf8, DecodesAndNeverReadsPastTheEnd) {
   EXPECT_EQ(Utf8ToUtf16(out, sizeof out, "a\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80"), 4);
   EXPECT_EQ(std::vector<uint16_t>(out, out + 6), (std::vector<uint16_t>{0x61, 0xE9, 0x3042, 0xD83D, 0xDE00, 0}));
   EXPECT_EQ(Utf16Length(out), 4);
-  EXPECT_EQ(Utf8Length("a\xFF" "b"), 1) << "an invalid lead ends the text";
+  // Invalid leads end the text, even where continuation bytes follow them: an overlong pair
+  // (0xC0, 0xC1), a stray continuation byte and the leads above 0xF4.
+  for (const char* text : {"a\xFF" "b", "a\xC1\x81", "a\xC0\x80", "a\x80\x80", "a\xF5\x80\x80\x80", "a\xF8\x88\x80\x80"})
+    EXPECT_EQ(Utf8Length(text), 1) << "an invalid lead ends the text";
   // A sequence cut short by the terminator stops at it: the bytes after it are never read.
   const char cut[] = {'a', '\xE3', '\x81', '\0', '\x82', 'z', '\0'};
   const uint8_t* cursor = reinterpret_cast<const uint8_t*>(cut + 1);
