@@ -83,7 +83,7 @@ void ReturnToLauncher() {
   std::memset(gArgument, 0, sizeof gArgument);
   std::vector<uint8_t> image(kNowLoadingBytes, 0);
   {
-    PackageFile file;  // its reader gives up after a bounded number of retries
+    PackageFile file;  // a missing picture ends its wait after a few seconds
     if (file.LoadFile(kNowLoadingPath) && file.GetData())
       std::memcpy(image.data(), file.GetData(), std::min(file.GetSize(), kNowLoadingBytes));
   }

@@ -68,8 +68,8 @@ class PackageFile {
   void Free();
 
   // Plain files, every access made with the device ready and under the media lock. Failures other
-  // than those of the give-up list are retried every second (at most kMediaRetries times), and the
-  // abort flag stops a waiting operation with -1.
+  // than those of the give-up list are retried every second until they clear (a missing file or
+  // medium at most kMissingFileRetries times), and the abort flag stops a waiting operation with -1.
   // Opens the file: the descriptor, or a negative error.
   SceUID OpenFile(const char* path, int flags, SceMode mode);
   // Moves in the open file (whence 0 start, 2 end): the new position, or a negative error.
@@ -77,13 +77,14 @@ class PackageFile {
   // Reads the whole open file into the buffer: its size in bytes, or a negative error.
   SceOff ReadAll();
   // Reads a whole file into the buffer, leaving it closed: 1, or 0 when it could not be read or the
-  // abort flag stopped it.
+  // abort flag stopped it. A read that failed is made again, from the open on, every second.
   int LoadFile(const char* path);
   // Makes a waiting plain-file operation give up at its next retry.
   void Abort() { abort_ = 1; }
 
-  // Retries of a failing media call before its error is returned (one a second).
-  static constexpr int kMediaRetries = 5;
+  // Retries of a call that finds no file or no medium on a ready device before that error is
+  // returned (one a second).
+  static constexpr int kMissingFileRetries = 5;
   // Largest read of one platform call, bytes.
   static constexpr uint32_t kReadChunk = 0x100000;
 
@@ -93,6 +94,7 @@ class PackageFile {
 
   std::string devicePrefix_;  // of the plain file last opened
   uint8_t abort_ = 0;
+  bool readFailed_ = false;  // the last ReadAll ended on a failed platform read
   SceUID fd_ = -1;
   uint8_t* buffer_ = nullptr;
   uint32_t size_ = 0;  // bytes

@@ -1,6 +1,7 @@
 // Device readiness and the plain-file reader of PackageFile: the loading picture is the only file
 // a table game reads directly. Every platform call runs after the device wait and under the media
-// lock; a failure outside the give-up list is retried every second.
+// lock; a failure outside the give-up list is retried every second until it clears or the reader
+// is aborted.
 #include "table/engine/storage.h"
 
 #include <algorithm>
@@ -24,6 +25,10 @@ constexpr int kGiveUpErrors[] = {
     static_cast<int>(0x8001005B)};
 
 bool GivesUp(SceOff error) { return std::find(std::begin(kGiveUpErrors), std::end(kGiveUpErrors), error) != std::end(kGiveUpErrors); }
+
+bool IsMissing(SceOff error) {
+  return error == sce::kErrnoFileNotFound || error == sce::kErrorUmdNoMedium || error == sce::kErrorIoNoDevice;
+}
 
 int WaitDisc() {
   if (sceUmdGetDriveStat() == 0) {
@@ -68,12 +73,14 @@ int Storage::WaitDevice(const std::string& prefix) {
 
 template <typename Call>
 SceOff PackageFile::Retry(Call call) {
-  for (int retries = 0;; ++retries) {
+  for (int missing = 0;; ) {
     storage_.WaitDevice(devicePrefix_);
     if (lock_.WaitCB() < 0) return sce::kErrnoIo;
     SceOff result = call();
     lock_.Signal();
-    if (result >= 0 || GivesUp(result) || retries == kMediaRetries) return result;
+    if (result >= 0 || GivesUp(result)) return result;
+    // A file or medium still missing while its device reports ready is not waited for without end.
+    if (IsMissing(result) && missing++ == kMissingFileRetries) return result;
     sceKernelDelayThreadCB(kRetryPauseUs);
     if (abort_) return -1;
   }
@@ -93,6 +100,7 @@ SceOff PackageFile::Seek(SceOff offset, int whence) {
 }
 
 SceOff PackageFile::ReadAll() {
+  readFailed_ = false;
   if (fd_ < 0) return sce::kErrnoBadFile;
   SceOff size = Seek(0, SCE_SEEK_END);
   if (size < 0) return size;
@@ -103,7 +111,10 @@ SceOff PackageFile::ReadAll() {
     if (lock_.WaitCB() < 0) return sce::kErrnoIo;
     int count = sceIoRead(fd_, buffer_ + total, std::min(kReadChunk, size_ - total));
     lock_.Signal();
-    if (count < 0) return count;
+    if (count < 0) {
+      readFailed_ = true;
+      return count;
+    }
     total += uint32_t(count);
     if (total == size_) return size;
     if (count == 0) {  // the file ended early: reading again would never finish
@@ -118,12 +129,20 @@ SceOff PackageFile::ReadAll() {
   }
 }
 
+// A read that failed midway (the disc taken out, a sector not read) is made again from the open,
+// whose device wait holds it until the medium is back; the open and seek repeat on their own, and
+// the other failures cannot be mended by repeating.
 int PackageFile::LoadFile(const char* path) {
-  SceOff result = OpenFile(path, SCE_O_RDONLY, 0);
-  if (result >= 0) result = ReadAll();
-  if (fd_ >= 0) sceIoClose(fd_);
-  fd_ = -1;
-  if (result >= 0) return 1;
+  for (;;) {
+    SceOff result = OpenFile(path, SCE_O_RDONLY, 0);
+    if (result >= 0) result = ReadAll();
+    if (fd_ >= 0) sceIoClose(fd_);
+    fd_ = -1;
+    if (result >= 0) return 1;
+    if (abort_ || !readFailed_ || GivesUp(result)) break;
+    sceKernelDelayThreadCB(kRetryPauseUs);
+    if (abort_) break;
+  }
   Free();
   return 0;
 }

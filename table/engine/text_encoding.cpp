@@ -3,7 +3,8 @@
 
 namespace {
 
-const uint16_t* gJisToUnicode = kJisToUnicodeTable;
+const uint16_t* gJisToUnicode = JisToUnicodeTable;
+const uint16_t* gUnicodeToJis = UnicodeToJisTable;
 uint16_t gSjisReplacement = 0;
 uint16_t gUtf8Replacement = 0;
 uint16_t gUtf16Replacement = 0;
@@ -49,16 +50,55 @@ uint32_t SjisToUnicode(uint32_t code, uint32_t replacement) {
   return unicode ? unicode : replacement;
 }
 
-template <typename Decode>
-int Count(const uint8_t* cursor, Decode decode) {
+template <typename In, typename Decode>
+int Count(const In* cursor, Decode decode) {
   int n = 0;
   while (decode(&cursor) != 0) ++n;
   return n;
 }
 
+bool IsSingleByte(uint32_t code) { return code < 0x80 || (code >= 0xA0 && code <= 0xDF) || (code >= 0xFD && code <= 0xFF); }
+
+// The loop of every conversion: characters are decoded until a 0 and encoded while they fit into
+// `size` bytes, one output unit being kept for the terminator. An encoder's negative count stops
+// the output (a replacement of 0 where the output cannot hold a U+0000).
+template <typename Out, typename In, typename Decode, typename Encode>
+int Convert(Out* destination, int size, const In* source, Decode decode, Encode encode) {
+  constexpr int kUnit = static_cast<int>(sizeof(Out));
+  if (size < kUnit) return 0;
+  int space = size - kUnit;  // bytes
+  int count = 0;
+  const In* cursor = source;
+  for (uint32_t code; (code = decode(&cursor)) != 0; ++count) {
+    Out units[4];
+    const int n = encode(code, units);
+    if (n < 0 || n * kUnit > space) break;
+    for (int i = 0; i < n; ++i) *destination++ = units[i];
+    space -= n * kUnit;
+  }
+  *destination = 0;
+  return count;
+}
+
+const uint8_t* Bytes(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
+
+int ToUtf16(uint32_t unicode, uint16_t* out) { return Utf16Encode(unicode, out); }
+
+int ToUtf8(uint32_t unicode, char* out) {
+  return unicode == 0 ? -1 : Utf8Encode(unicode, reinterpret_cast<uint8_t*>(out));
+}
+
+int ToSjis(uint32_t unicode, char* out) {
+  const uint16_t code = UnicodeToJis(unicode, gSjisReplacement);
+  return code == 0 ? -1 : JisToSjis(code, reinterpret_cast<uint8_t*>(out));
+}
+
 }  // namespace
 
-void SetSjisTables(const uint16_t* jisToUnicode, const uint16_t* /*unicodeToJis*/) { gJisToUnicode = jisToUnicode; }
+void SetSjisTables(const uint16_t* jisToUnicode, const uint16_t* unicodeToJis) {
+  gJisToUnicode = jisToUnicode;
+  gUnicodeToJis = unicodeToJis;
+}
 uint16_t SetSjisReplacement(uint16_t code) { return Swap(&gSjisReplacement, code); }
 uint16_t SetUtf8Replacement(uint16_t code) { return Swap(&gUtf8Replacement, code); }
 uint16_t SetUtf16Replacement(uint16_t code) { return Swap(&gUtf16Replacement, code); }
@@ -114,66 +154,87 @@ uint32_t Utf16Decode(const uint16_t** cursor) {
   return 0x10000 + ((unit - 0xD800u) << 10) + (low - 0xDC00u);
 }
 
+// An unmapped character becomes the UTF-16 replacement: a U+0000 inside the text when it is 0.
 int SjisToUtf16(uint16_t* destination, int size, const char* sjis) {
-  if (size < 2) return 0;
-  int space = size - 2;  // bytes; two are kept for the terminator
-  int count = 0;
-  const uint8_t* cursor = reinterpret_cast<const uint8_t*>(sjis);
-  for (uint32_t code; (code = SjisDecode(&cursor)) != 0; ++count) {
-    uint16_t units[2];
-    const int n = Utf16Encode(SjisToUnicode(code, gUtf16Replacement), units);
-    if (n * 2 > space) break;
-    for (int i = 0; i < n; ++i) *destination++ = units[i];
-    space -= n * 2;
-  }
-  *destination = 0;
-  return count;
+  return Convert(destination, size, Bytes(sjis), SjisDecode,
+                 [](uint32_t code, uint16_t* out) { return ToUtf16(SjisToUnicode(code, gUtf16Replacement), out); });
 }
 
 int Utf8ToUtf16(uint16_t* destination, int size, const char* utf8) {
-  if (size < 2) return 0;
-  int space = size - 2;  // bytes; two are kept for the terminator
-  int count = 0;
-  const uint8_t* cursor = reinterpret_cast<const uint8_t*>(utf8);
-  for (uint32_t code; (code = Utf8Decode(&cursor)) != 0; ++count) {
-    uint16_t units[2];
-    const int n = Utf16Encode(code, units);
-    if (n * 2 > space) break;
-    for (int i = 0; i < n; ++i) *destination++ = units[i];
-    space -= n * 2;
-  }
-  *destination = 0;
-  return count;
+  return Convert(destination, size, Bytes(utf8), Utf8Decode, ToUtf16);
 }
 
 int SjisToUtf8(char* destination, int size, const char* sjis) {
-  if (size < 1) return 0;
-  int space = size - 1;  // bytes; one is kept for the terminator
-  int count = 0;
-  const uint8_t* cursor = reinterpret_cast<const uint8_t*>(sjis);
-  for (uint32_t code; (code = SjisDecode(&cursor)) != 0; ++count) {
-    const uint32_t unicode = SjisToUnicode(code, gUtf8Replacement);
-    if (unicode == 0) break;
-    uint8_t bytes[4];
-    const int n = Utf8Encode(unicode, bytes);
-    if (n > space) break;
-    for (int i = 0; i < n; ++i) *destination++ = static_cast<char>(bytes[i]);
-    space -= n;
+  return Convert(destination, size, Bytes(sjis), SjisDecode,
+                 [](uint32_t code, char* out) { return ToUtf8(SjisToUnicode(code, gUtf8Replacement), out); });
+}
+
+int Utf8ToSjis(char* destination, int size, const char* utf8) {
+  return Convert(destination, size, Bytes(utf8), Utf8Decode, ToSjis);
+}
+
+int Utf16ToSjis(char* destination, int size, const uint16_t* utf16) {
+  return Convert(destination, size, utf16, Utf16Decode, ToSjis);
+}
+
+int Utf16ToUtf8(char* destination, int size, const uint16_t* utf16) {
+  return Convert(destination, size, utf16, Utf16Decode, ToUtf8);
+}
+
+int JisToSjis(uint32_t code, uint8_t* out) {
+  if (!IsValidJis(code)) code = IsValidJis(gSjisReplacement) ? gSjisReplacement : 0;
+  if (IsSingleByte(code)) {
+    out[0] = static_cast<uint8_t>(code);
+    return 1;
   }
-  *destination = 0;
-  return count;
+  const int row = static_cast<int>((code >> 8 & 0x7F) - 0x20);
+  const int cell = static_cast<int>((code & 0xFF) - 0x20);
+  int lead;
+  bool firstHalf = row % 2 == 1;  // odd rows take the lower trail range
+  if (!(code & 0x8000)) {
+    lead = row <= 62 ? (row + 257) / 2 : (row + 385) / 2;
+  } else if (row >= 79) {
+    lead = (row + 411) / 2;
+  } else {
+    lead = 0xF0;
+    while (kPlane2Rows[lead - 0xF0][0] != row && kPlane2Rows[lead - 0xF0][1] != row) ++lead;
+    firstHalf = kPlane2Rows[lead - 0xF0][0] == row;
+  }
+  out[0] = static_cast<uint8_t>(lead);
+  out[1] = static_cast<uint8_t>(firstHalf ? cell + (cell >= 64 ? 0x40 : 0x3F) : cell + 0x9E);
+  return 2;
 }
 
-int SjisLength(const char* sjis) { return Count(reinterpret_cast<const uint8_t*>(sjis), SjisDecode); }
-int Utf8Length(const char* utf8) { return Count(reinterpret_cast<const uint8_t*>(utf8), Utf8Decode); }
-
-int Utf16Length(const uint16_t* utf16) {
-  int n = 0;
-  while (Utf16Decode(&utf16) != 0) ++n;
-  return n;
+uint16_t JisToUnicode(uint32_t code, uint16_t fallback) {
+  const uint16_t unicode = code <= 0xFFFF ? gJisToUnicode[code] : 0;
+  return unicode ? unicode : fallback;
 }
 
-UniString::UniString() { SetSjisTables(kJisToUnicodeTable, nullptr); }
+uint16_t UnicodeToJis(uint32_t unicode, uint16_t fallback) {
+  const uint16_t code = gUnicodeToJis && unicode <= 0xFFFF ? gUnicodeToJis[unicode] : 0;
+  return code ? code : fallback;
+}
+
+bool IsValidJis(uint32_t code) {
+  if (code == 0 || code > 0xFFFF) return false;
+  if (IsSingleByte(code)) return true;
+  const uint32_t row = (code >> 8 & 0x7F) - 0x20, cell = (code & 0xFF) - 0x20;
+  if (row < 1 || row > 94 || cell < 1 || cell > 94) return false;
+  if (!(code & 0x8000) || row >= 78) return true;
+  for (const auto& rows : kPlane2Rows)
+    if (static_cast<int>(row) == rows[0] || static_cast<int>(row) == rows[1]) return true;
+  return false;
+}
+
+bool IsUnicodeScalar(uint32_t unicode) { return unicode <= 0x10FFFF && (unicode < 0xD800 || unicode > 0xDFFF); }
+bool IsBmp(uint32_t unicode) { return unicode <= 0xFFFF; }
+
+int SjisLength(const char* sjis) { return Count(Bytes(sjis), SjisDecode); }
+int Utf8Length(const char* utf8) { return Count(Bytes(utf8), Utf8Decode); }
+
+int Utf16Length(const uint16_t* utf16) { return Count(utf16, Utf16Decode); }
+
+UniString::UniString() { SetSjisTables(JisToUnicodeTable, UnicodeToJisTable); }
 
 void UniString::Allocate(int count) {
   count_ = count;

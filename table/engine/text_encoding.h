@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-// The table generated from the host's mapping: 65,536 entries indexed by the internal code, giving
-// the BMP code point or 0.
-extern const uint16_t kJisToUnicodeTable[65536];
+// The tables generated from the host's mapping, 65,536 entries each: by internal code the BMP code
+// point, and by BMP code point the internal code (the lowest of those that reach it); 0 without one.
+extern const uint16_t JisToUnicodeTable[65536];
+extern const uint16_t UnicodeToJisTable[65536];
 
-// Installs the conversion table (the reverse table, which only the reverse conversions read, is not
-// kept: this library has none).
+// Installs the conversion tables; the reverse one is read only by the conversions into Shift-JIS.
 void SetSjisTables(const uint16_t* jisToUnicode, const uint16_t* unicodeToJis);
 // Replacement codes for characters that cannot be decoded or have no mapping; each returns the
 // previous one. A replacement of 0 reads as the end of the text.
@@ -32,6 +32,27 @@ uint32_t Utf16Decode(const uint16_t** cursor);
 int SjisToUtf16(uint16_t* destination, int size, const char* sjis);
 int Utf8ToUtf16(uint16_t* destination, int size, const char* utf8);
 int SjisToUtf8(char* destination, int size, const char* sjis);
+
+// The reverse conversions, in the same shape: a code point without a Shift-JIS character takes the
+// Shift-JIS replacement, and a replacement of 0 ends the output.
+int Utf8ToSjis(char* destination, int size, const char* utf8);
+int Utf16ToSjis(char* destination, int size, const uint16_t* utf16);
+int Utf16ToUtf8(char* destination, int size, const uint16_t* utf16);
+
+// One internal code as Shift-JIS bytes into `out` (room for 2): their count. A code that is no
+// valid position is written as the Shift-JIS replacement.
+int JisToSjis(uint32_t code, uint8_t* out);
+
+// Single characters through the current tables: `fallback` where there is no mapping.
+uint16_t JisToUnicode(uint32_t code, uint16_t fallback);
+uint16_t UnicodeToJis(uint32_t unicode, uint16_t fallback);
+
+// Whether an internal code is a position Shift-JIS can write (a single byte, or a row and cell of
+// the first plane or of the second plane's rows), a code point a Unicode scalar value, and a code
+// point in the Basic Multilingual Plane.
+bool IsValidJis(uint32_t code);
+bool IsUnicodeScalar(uint32_t unicode);
+bool IsBmp(uint32_t unicode);
 
 // Characters before the end (a surrogate pair counts once).
 int SjisLength(const char* sjis);

@@ -222,7 +222,7 @@ std::vector<std::uint8_t> writeTune(std::span<const double, 4> notes) {
   constexpr int kNote = tnxd::kToneRate / 2;  // samples
   std::vector<std::int16_t> pcm;
   for (int k = 0; k < 4; ++k) tnxd::addTone(pcm, k * kNote, kNote, notes[std::size_t(k)], 4000, 0.0);
-  return tnxd::writeToneBank(pcm, true);
+  return tnxd::writeStreamBank(pcm, true);
 }
 
 std::vector<std::uint8_t> writeCommonArchive(const std::string& module) {

@@ -62,7 +62,8 @@ std::vector<std::vector<std::uint8_t>> writeVeilSheet(const char* fontPath, cons
 std::vector<std::uint8_t> writeTone(int number);
 // That tone's pitch (hertz), for the checkers that listen for it.
 double toneHertz(int number);
-// A looping TNXD bank of four notes (hertz), half a second each, each fading out: a game's tune.
+// A looping TNXD bank of four notes (hertz), half a second each, each fading out: a game's tune,
+// an ATRAC3 stream that the sound library's decoder slots play.
 std::vector<std::uint8_t> writeTune(std::span<const double, 4> notes);
 // "commonpsp.arc": an archive with one text member that names the module.
 std::vector<std::uint8_t> writeCommonArchive(const std::string& module);

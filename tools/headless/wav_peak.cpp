@@ -60,4 +60,15 @@ int ToneAfter(const std::string& wavPath, int vcount, double hertz) {
   return weights > 0 ? int(2 * std::hypot(re, im) / weights) : -1;
 }
 
+std::vector<int> NotesHeard(const std::string& wavPath, int from, int to, const std::vector<int>& hertz, int floor) {
+  std::vector<int> heard;
+  for (int v = from; v + 6 <= to; v += 6) {
+    int best = 0, level = floor;
+    for (int hz : hertz)
+      if (int a = ToneAfter(wavPath, v, hz); a > level) best = hz, level = a;
+    if (best && (heard.empty() || heard.back() != best)) heard.push_back(best);
+  }
+  return heard;
+}
+
 }  // namespace headless

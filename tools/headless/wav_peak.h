@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace headless {
 
@@ -11,5 +12,9 @@ int PeakAfter(const std::string& wavPath, int vcount);
 // The amplitude of a sine of the given frequency in the same tenth of a second (first channel),
 // so that a tone can be told apart from music playing under it; -1 when the file cannot be read.
 int ToneAfter(const std::string& wavPath, int vcount, double hertz);
+// The notes heard from vertical blank `from` to `to`: in each tenth of a second the loudest of the
+// candidate pitches (none when all stay below `floor`), repeats merged into one; so a tune comes
+// out as its notes in order.
+std::vector<int> NotesHeard(const std::string& wavPath, int from, int to, const std::vector<int>& hertz, int floor);
 
 }  // namespace headless

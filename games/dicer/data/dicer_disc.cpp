@@ -468,7 +468,8 @@ int WriteDisc(const std::string& dir) {
       ok &= WriteFile(dir + "/trial" + std::to_string(character) + std::to_string(colour) + "psp.arc", tools::writeArchive(std::move(files)));
     }
   for (int n = 0; n < kCueCount; ++n) ok &= WriteFile(dir + "/" + kCueBanks[n].bank + ".tnd", tnxd::writeToneBank(Cue(n), false));
-  for (int n = 0; n < kTuneCount; ++n) ok &= WriteFile(dir + "/" + kTuneBanks[n] + ".tnd", tnxd::writeToneBank(Tune(n), true));
+  // The tunes are streams the ATRAC3 decoder slots play; the cues play on the SAS core.
+  for (int n = 0; n < kTuneCount; ++n) ok &= WriteFile(dir + "/" + kTuneBanks[n] + ".tnd", tnxd::writeStreamBank(Tune(n), true));
   ok &= WriteFile(dir + "/movie/dicer_opening.pmf", Movie("DICER OPENING", 480, 272, 90, true));
   ok &= WriteFile(dir + "/movie/dicer_stafroll.pmf", Movie("DICER STAFF ROLL", 480, 272, kStaffRollPictures, true));
   return ok ? 0 : 1;

@@ -354,7 +354,8 @@ bool WriteSounds(const std::string& root) {
   std::vector<std::int16_t> tune;
   const double notes[4] = {392, 494, 587, 494};
   for (int k = 0; k < 4; ++k) tnxd::addTone(tune, k * tnxd::kToneRate / 2, tnxd::kToneRate / 2, notes[k], 3500, 0.0);
-  if (!tools::writeFile(dir + "MGBG10.tnd", tnxd::writeToneBank(tune, true))) return false;
+  // The music is a stream the ATRAC3 slots decode; the effects play on the SAS core.
+  if (!tools::writeFile(dir + "MGBG10.tnd", tnxd::writeStreamBank(tune, true))) return false;
   int i = 0;
   for (const char* bank : kBanks) {
     std::vector<std::int16_t> pcm;

@@ -20,6 +20,7 @@
 namespace {
 
 using headless::PeakAfter;
+using headless::NotesHeard;
 
 using headless::check;
 using Line = headless::TraceLine;
@@ -81,6 +82,12 @@ void Leaves(const std::string& dir, const std::string& log, const std::vector<Li
 // The message sprites at (144, 224, 184, 32): probed left of their centred words.
 constexpr int kMessageX = 150, kMessageY = 228;
 
+std::string Joined(const std::vector<int>& values) {
+  std::string text;
+  for (int v : values) text += (text.empty() ? "" : " ") + std::to_string(v);
+  return text;
+}
+
 void CheckTitle(const std::string& dir, const std::vector<Line>& trace) {
   InOrder(trace, {"title: ready", "title: tool 4", "title: tool 0", "title: choice -1"});
   // title_p01: tool 0's name (152, 180, 176, 72), tool 4's (128, 204, 224, 32).
@@ -90,6 +97,9 @@ void CheckTitle(const std::string& dir, const std::vector<Line>& trace) {
   // title_p02's two strips along the bottom.
   Probe(dir, 60, "title: left strip", 4, 256, 0);
   Probe(dir, 60, "title: right strip", 476, 256, 1);
+  // Before the first key the music plays alone: the tune's first three notes, half a second each.
+  const std::vector<int> notes = NotesHeard(dir + "/audio.wav", 16, 100, {392, 494, 587}, 300);
+  check(notes == std::vector<int>({392, 494, 587}), "the title music's notes in order: " + Joined(notes));
 }
 
 void CheckBalloon(const std::string& dir, const std::vector<Line>& trace) {

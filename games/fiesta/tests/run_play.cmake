@@ -60,7 +60,7 @@ elseif(RUN STREQUAL "MissingArchive")
   set(shots)
   set(frames 1000)
 endif()
-if(RUN MATCHES "^(Balloon|Bomb|Rhythm|SoundBoard)$")
+if(RUN MATCHES "^(Title|Balloon|Bomb|Rhythm|SoundBoard)$")
   set(disc ${DIR}/disc)
   file(MAKE_DIRECTORY ${disc}/PSP_GAME/USRDIR)
   # Hard links: the host refuses a disc path that leads outside the disc through a symbolic one.

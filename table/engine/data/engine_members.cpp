@@ -10,6 +10,7 @@
 #include "tools/adpcm/adpcm_encoder.h"
 #include "tools/pictures/canvas.h"
 #include "tools/pictures/png_writer.h"
+#include "tools/tnxd/tnxdtone.h"
 #include "tools/tnxd/tnxdwriter.h"
 
 namespace table_members {
@@ -93,6 +94,8 @@ std::vector<uint8_t> ToneBank(int count, double base, int samples) {
   }
   return tnxd::write(r);
 }
+
+std::vector<uint8_t> MusicBank(double rootHz) { return tnxd::writeStreamBank(tnxd::arpeggio(rootHz), true); }
 
 std::vector<Member> KoikoiMembers() {
   std::vector<Member> m = {{"public/image/Loading.gim", LoadingPicture()},

@@ -1,6 +1,6 @@
 // The placeholder package members that the table-game engine reads itself, for the test modules
 // and each game's data generator: the loading picture with its eight glyphs, effect and music
-// banks of short tones, the save icon and background (PNG) and, for koi-koi, the title picture
+// banks of short tones and looping tunes, the save icon and background (PNG) and, for koi-koi, the title picture
 // with its menu strips, score label and digits, and five information pages. The layout constants
 // are shared with the test modules that probe the screen (colours ABGR).
 #pragma once
@@ -35,6 +35,10 @@ using Member = std::pair<std::string, std::vector<uint8_t>>;  // package name, f
 // A sound bank of `count` short tones (22050 Hz, `samples` long each), a semitone apart from `base`
 // Hz: request i plays tone i.
 std::vector<uint8_t> ToneBank(int count, double base, int samples);
+
+// A music bank: a looping major arpeggio on `rootHz`, four quarter-second notes, as an ATRAC3
+// stream the sound library's decoder slots play (request 0).
+std::vector<uint8_t> MusicBank(double rootHz);
 
 // The members koi-koi's engine part reads, and those of daifugo and reversi. The font of the
 // placeholder labels must have been opened (tools::pictures::OpenFont).

@@ -46,6 +46,10 @@ int __real__Z9sceIoReadiPvj(SceUID fd, void* data, SceSize size);
 int __wrap__Z9sceIoReadiPvj(SceUID fd, void* data, SceSize size) {
   recorded().reads.push_back(size);
   recorded().lockStateInCalls.push_back(calls::LockState());
+  if (SceUInt delay = recorded().readDelayUs) {
+    recorded().readDelayUs = 0;
+    sceKernelDelayThread(delay);
+  }
   return recorded().zeroReads ? 0 : __real__Z9sceIoReadiPvj(fd, data, size);
 }
 

@@ -35,12 +35,14 @@ struct Record {
 
   // Failures to inject: the next `openFailures` opens answer openError, the next `loadFailures`
   // loads answer an error, the start of startFailPath answers kErrorModuleAlreadyStarted, reads
-  // answer 0 bytes while zeroReads is set.
+  // answer 0 bytes while zeroReads is set, and the first read waits readDelayUs before it is made
+  // (a slow medium, during which an input script can take the disc out).
   int openFailures = 0;
   int openError = 0;
   int loadFailures = 0;
   std::string startFailPath;
   bool zeroReads = false;
+  SceUInt readDelayUs = 0;
 };
 
 // Cleared by each test.

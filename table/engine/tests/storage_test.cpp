@@ -1,5 +1,5 @@
 // Device readiness and the plain-file reader: device prefixes, disc and Memory Stick waits, reads
-// in 1 MiB chunks, the retry policy with its bounds, the abort flag, and the media lock around
+// in 1 MiB chunks, the retry policy, the bound of the wait for a missing file, the abort flag, and the media lock around
 // every platform call.
 #include <string>
 #include <vector>
@@ -212,12 +212,58 @@ TEST_F(StorageTest, AnErrorOfTheGiveUpListIsReturnedAtOnce) {
   }
 }
 
-TEST_F(StorageTest, AFileThatCannotBeOpenedEndsTheLoadAfterBoundedRetries) {
-  Timed timed = TimedLoad("disc0:/PSP_GAME/USRDIR/data/nowloading.dat");  // not on this disc
-  EXPECT_EQ(timed.result, 0);
-  EXPECT_EQ(calls::recorded().opens.size(), size_t(PackageFile::kMediaRetries + 1));
-  EXPECT_GE(timed.elapsedUs, PackageFile::kMediaRetries * kSecondUs);
-  EXPECT_LT(timed.elapsedUs, PackageFile::kMediaRetries * kSecondUs + kSecondUs / 10);
+// Far more failures than a missing file is given: a transient error is waited out however long.
+TEST_F(StorageTest, ATransientErrorIsRetriedAsLongAsItLasts) {
+  WriteBytes(host / "f.bin", Pattern(100));
+  calls::recorded().openFailures = 4 * PackageFile::kMissingFileRetries;
+  calls::recorded().openError = sce::kErrnoIo;
+  Timed timed = TimedLoad();
+  EXPECT_EQ(timed.result, 1);
+  EXPECT_EQ(calls::recorded().opens.size(), size_t(4 * PackageFile::kMissingFileRetries + 1));
+  EXPECT_GE(timed.elapsedUs, 4 * PackageFile::kMissingFileRetries * kSecondUs);
+}
+
+// A file not on the disc, and a medium that its ready device says is missing (a console started
+// without one): waiting cannot mend them, so the load ends after a few seconds.
+TEST_F(StorageTest, AFileOrMediumThatIsNotThereEndsTheLoadAfterBoundedRetries) {
+  for (int missingMedium = 0; missingMedium < 2; ++missingMedium) {
+    SCOPED_TRACE(missingMedium);
+    calls::recorded() = {};
+    if (missingMedium) {
+      WriteBytes(disc / "PSP_GAME" / "USRDIR" / "data" / "nowloading.dat", Pattern(100));
+      calls::recorded().openFailures = 1000;
+      calls::recorded().openError = sce::kErrorUmdNoMedium;
+    }
+    Timed timed = TimedLoad("disc0:/PSP_GAME/USRDIR/data/nowloading.dat");
+    EXPECT_EQ(timed.result, 0);
+    EXPECT_EQ(calls::recorded().opens.size(), size_t(PackageFile::kMissingFileRetries + 1));
+    EXPECT_GE(timed.elapsedUs, PackageFile::kMissingFileRetries * kSecondUs);
+    EXPECT_LT(timed.elapsedUs, PackageFile::kMissingFileRetries * kSecondUs + kSecondUs / 10);
+  }
+}
+
+// The disc leaves while the first read is under way and comes back 8 s later: the failed read is
+// made again from a new open, which waits for the disc, and the load completes.
+TEST_F(StorageTest, ALoadOutlastsTheDiscTakenOutDuringIt) {
+  const Bytes data = Pattern(0x180000);
+  WriteBytes(disc / "PSP_GAME" / "USRDIR" / "data" / "nowloading.dat", data);
+  calls::recorded().readDelayUs = 3 * 16684;  // into frame 3
+  Script("2 disc-remove\n482 disc-insert\n");
+  int64_t vcount = 0;
+  Bytes loaded;
+  EXPECT_EQ(runConsole([&] {
+              PackageFile file;
+              int result = file.LoadFile("disc0:/PSP_GAME/USRDIR/data/nowloading.dat");
+              vcount = platform::kernel::vcount();
+              loaded = Contents(file);
+              return result;
+            }),
+            1);
+  EXPECT_EQ(loaded, data);
+  EXPECT_EQ(calls::recorded().opens.size(), 2u);
+  EXPECT_EQ(calls::recorded().reads, (std::vector<SceSize>{0x100000, 0x100000, 0x80000}));
+  EXPECT_GE(vcount, 482);
+  EXPECT_LT(vcount, 484);
 }
 
 TEST_F(StorageTest, AReadThatGivesNothingBeforeTheEndFailsTheLoad) {

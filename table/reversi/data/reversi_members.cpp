@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "table/engine/data/card_frames.h"
 #include "tools/pictures/canvas.h"
@@ -119,6 +120,12 @@ std::vector<uint8_t> Dialog() {
 
 std::vector<Member> Members() {
   std::vector<Member> m = table_members::CardFrameMembers("REVERSI", kHelpSubjects, 7);
+  // The music: tunes the ATRAC3 decoder slots stream, in place of the shared frames' single tones.
+  const std::pair<const char*, double> tunes[] = {{"sound/title.tnd", 330.0}, {"sound/Config.tnd", 392.0},
+                                                  {"sound/play.tnd", 440.0}};
+  for (Member& member : m)
+    for (const auto& [name, root] : tunes)
+      if (member.first == name) member.second = table_members::MusicBank(root);
   m.push_back({"img/Play.gim", Play()});
   m.push_back({"img/Back.gim", Backs()});
   m.push_back({"img/Board.gim", Board()});

@@ -23,6 +23,7 @@
 #include "table/engine/data/card_frames.h"
 #include "table/reversi/data/reversi_members.h"
 #include "tools/contact_sheet/contact_sheet.h"
+#include "tools/headless/wav_peak.h"
 #include "tools/pictures/png_reader.h"
 
 namespace {
@@ -439,6 +440,18 @@ int LaterTitle(const std::string& dir) {
   Check(title.width && TitleDigits(title) == expected, "a later start shows the best score " + std::string(expected));
   // The score label: light ink on a dark ground.
   Check(title.width && (title.At(193, 6) & 0xFF) < 60 && Ink(title, 192, 5, 44, 9) > 10, "the SCORE label reads light on dark");
+  // The title's tune, a stream of the ATRAC3 slots, while the title waits: its four notes a
+  // quarter second each, over and over.
+  const std::vector<int> tune = {330, 415, 494, 659};
+  const std::vector<int> heard = headless::NotesHeard(dir + "/audio.wav", 760, 950, tune, 300);
+  bool inTurn = heard.size() >= 8;
+  for (size_t i = 1; i < heard.size(); ++i) {
+    const auto at = std::find(tune.begin(), tune.end(), heard[i - 1]) - tune.begin();
+    inTurn &= heard[i] == tune[size_t(at + 1) % tune.size()];
+  }
+  std::string notes;
+  for (int hz : heard) notes += " " + std::to_string(hz);
+  Check(inTurn, "the title's tune is heard note after note:" + notes);
   // The network page with JOIN highlighted: the caption above the items, HOST and BACK readable
   // in their own rows (145, 106 + 30 i, 189, 25), and the highlighted JOIN between them.
   Image network;

@@ -146,12 +146,12 @@ elseif(FORM STREQUAL "Quick")
   if(failed)
     message(FATAL_ERROR "reversi_check found ${failed} failures")
   endif()
-  # A later start on that Memory Stick: no first-run notice, the title shows the best score; then
-  # the title's network item and JOIN on its page.
+  # A later start on that Memory Stick: no first-run notice, the title shows the best score and
+  # plays its tune; then the title's network item and JOIN on its page.
   file(COPY ${DIR}/game/ms DESTINATION ${DIR}/later)
   set(later "")
   presses(later 400:circle 960:down 980:circle 1170:down)
-  run(later "${later}" 1200 --screenshot 950:title.png --screenshot 1190:network.png)
+  run(later "${later}" 1200 --screenshot 950:title.png --screenshot 1190:network.png --audio-out audio.wav)
   file(COPY_FILE ${DIR}/game/log.txt ${DIR}/later/game.log)
   execute_process(COMMAND ${CHECK} title ${DIR}/later RESULT_VARIABLE failed)
   if(failed)

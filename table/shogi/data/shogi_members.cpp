@@ -138,9 +138,9 @@ std::vector<Member> Members() {
   for (int i = 0; i < 5; ++i)
     m.push_back({"IMG/Help" + std::to_string(i + 1) + ".gim", table_members::HelpPage(i, kHelp[i], Rgba(40 + 30 * i, 90, 140 - 20 * i))});
   for (int i = 1; i <= 8; ++i) m.push_back({"Img/chr" + std::to_string(i) + ".gim", table_members::CardCharacter(i)});
-  m.push_back({"Sound/Title.tnd", table_members::ToneBank(1, 330.0, 22050)});
-  m.push_back({"Sound/Config.tnd", table_members::ToneBank(1, 392.0, 22050)});
-  m.push_back({"Sound/Game.tnd", table_members::ToneBank(1, 440.0, 22050)});
+  m.push_back({"Sound/Title.tnd", table_members::MusicBank(330.0)});
+  m.push_back({"Sound/Config.tnd", table_members::MusicBank(392.0)});
+  m.push_back({"Sound/Game.tnd", table_members::MusicBank(440.0)});
   return m;
 }
 

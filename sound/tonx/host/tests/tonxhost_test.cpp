@@ -18,6 +18,7 @@
 #include "sound/tonx/tonxsnd.h"
 #include "sound/tonx/tonxsys.h"
 #include "tools/adpcm/adpcm_encoder.h"
+#include "tools/tnxd/tnxdtone.h"
 #include "tools/tnxd/tnxdwriter.h"
 
 namespace {
@@ -281,6 +282,43 @@ TEST(TonxHost, StreamFromAFileIsReadByTheFileRequestThread) {
   std::filesystem::remove_all(folder);
   EXPECT_GT(ended, 0);
   EXPECT_EQ(loud, 12);  // 3072 samples in blocks of 256
+}
+
+// The disc's music banks: a looping stream keeps sounding past its end, one that does not loop
+// ends after its samples.
+TEST(TonxHost, AStreamBankLoopsWhenItsWaveLoops) {
+  namespace k = platform::kernel;
+  static RecordingHost host;
+  static int state[2], loud[2];
+  for (int loop = 0; loop < 2; ++loop) {
+    static bool looping;
+    looping = loop == 1;
+    host.loudBlocks = 0;
+    k::runConsole([] {
+      tonxSysSetPrintHook([](const char*) {});
+      tonxSetPlatform(&host);
+      tonxSysInit(nullptr);
+      // A second of samples: more than one read of the slot, and no whole number of frames.
+      const std::vector<int16_t> pcm(44100, 7000);
+      const std::vector<uint8_t> bank = tnxd::writeStreamBank(pcm, looping);
+      const int res = tonxResOpen(bank.data(), static_cast<uint32_t>(bank.size()));
+      const int id = tonxSndPlay(res, 0, 0);
+      for (int frame = 0; frame < 90; ++frame) {  // three seconds: 517 blocks of 256 samples
+        tonxSysUpdate(1.0f / 30.0f);
+        sceDisplayWaitVblankStart();
+        sceDisplayWaitVblankStart();
+      }
+      state[looping] = int(tonxSndGetState(id) & TONX_SND_USED);
+      loud[looping] = host.loudBlocks;
+      tonxSysTerm();
+      tonxSetPlatform(nullptr);
+      return 0;
+    });
+  }
+  EXPECT_EQ(state[0], 0);
+  EXPECT_EQ(loud[0], 173);
+  EXPECT_NE(state[1], 0);
+  EXPECT_GT(loud[1], 500);
 }
 
 }  // namespace
