@@ -1,6 +1,7 @@
 #include "table/mahjong/game/seats.h"
 
 #include <utility>
+#include <vector>
 
 #include "table/engine/text_encoding.h"
 
@@ -64,34 +65,15 @@ AdhocHumanPlayer::AdhocHumanPlayer(tg_jyantaku* table, int creationIndex, int ch
   if (face) label_.SetText(*face, nickname_.c_str());
 }
 
-namespace {
-
-// The Shift-JIS bytes of a code point through the table of the font's internal codes (a row and
-// cell of the first plane of JIS, each plus 0x20); 0 when it has none there.
-uint16_t SjisOf(uint16_t unit) {
-  if (unit < 0x80) return unit;
-  for (uint32_t code = 0x2121; code < 0x7F7F; ++code) {
-    if (kJisToUnicodeTable[code] != unit) continue;
-    const int row = static_cast<int>(code >> 8) - 0x20, cell = static_cast<int>(code & 0xFF) - 0x20;
-    if (row < 1 || row > 94 || cell < 1 || cell > 94) continue;
-    const int lead = (row + 1) / 2 + (row <= 62 ? 0x80 : 0xC0);
-    const int trail = row % 2 ? cell + 0x3F + (cell >= 64 ? 1 : 0) : cell + 0x9E;
-    return static_cast<uint16_t>(lead << 8 | trail);
-  }
-  return 0;
-}
-
-}  // namespace
-
 std::string NicknameSjis(const uint16_t* units, int count) {
-  std::string sjis;
-  for (int i = 0; i < count && units[i]; ++i) {
-    const uint16_t c = SjisOf(units[i]);
-    if (c == 0) sjis += '?';
-    else if (c < 0x100) sjis += static_cast<char>(c);
-    else sjis += static_cast<char>(c >> 8), sjis += static_cast<char>(c & 0xFF);
-  }
-  return sjis;
+  // The nickname's field need not end with a zero unit.
+  std::vector<uint16_t> text(units, units + count);
+  text.push_back(0);
+  std::vector<char> sjis(size_t(count) * 2 + 1);
+  const uint16_t previous = SetSjisReplacement('?');
+  Utf16ToSjis(sjis.data(), int(sjis.size()), text.data());
+  SetSjisReplacement(previous);
+  return sjis.data();
 }
 
 int AdhocHumanPlayer::StandByKind(int character) {
