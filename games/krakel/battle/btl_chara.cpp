@@ -9,6 +9,7 @@
 
 #include "engine/graphics/v3dlight.h"
 #include "engine/graphics/v3dmodel.h"
+#include "engine/graphics/v3dmodeldata.h"
 #include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibfile.h"
 #include "engine/system/vlibmath.h"
@@ -64,6 +65,7 @@ struct SlotModels {
   v3dLight* light;    // the model's and the accessory's
   int chara;          // whose class's light it is
   float scale, turn;  // the warp's shrinking and spin (radians)
+  float fit;          // a costume's size in battle against its model's own (1 for every other model)
 };
 SlotModels gSlots[kBtlModelSlots] = {};
 struct CacheEntry {
@@ -156,6 +158,18 @@ std::vector<std::string> CharaMotions(int chara) {
   return files;
 }
 
+// A costume's model stands at the size its customization preview shows it from far back; its
+// first node's rest pose carries that enlargement. In battle it takes the hero's place at the hero's
+// size, so that enlargement is taken out again.
+float CostumeFit(v3dModel* model) {
+  vlib::graphics::v3dModelData* data = model ? model->Data() : nullptr;
+  const qmxMatrix* rest = data && data->GetNodeCount() > 0 ? data->GetRestLocalMatrices() : nullptr;
+  if (!rest) return 1.0f;
+  const float size = std::sqrt(rest[0].m[0][0] * rest[0].m[0][0] + rest[0].m[0][1] * rest[0].m[0][1] +
+                               rest[0].m[0][2] * rest[0].m[0][2]);
+  return size > 0.0f ? 1.0f / size : 1.0f;
+}
+
 // A body costume's model from the parts' folder; it plays the hero's own motions, in the slots the
 // character control plays them from. Null (logged) when the disc lacks it.
 v3dModel* LoadCustomBodyModel(int part, int chara, CacheEntry& entry) {
@@ -225,6 +239,7 @@ void HangPart(const SprObj* obj, SlotModels& s) {
 bool LoadCharaModel(int modelSlot, const SprObj* obj) {
   const int chara = obj->type, body = BodyPartOf(obj);
   v3dModel* cached = CachedModel(chara, body);
+  const bool costume = cached && body;
   // A costume the disc lacks leaves the hero in its own model.
   if (!cached && body) cached = CachedModel(chara, 0);
   if (!cached) return false;
@@ -232,6 +247,7 @@ bool LoadCharaModel(int modelSlot, const SprObj* obj) {
   s.model = new v3dModel(*cached);
   s.scale = 1.0f;
   s.turn = 0.0f;
+  s.fit = costume ? CostumeFit(cached) : 1.0f;
   if (!s.model || !s.model->HasContent()) return false;
   BtlCharaSetLight(modelSlot, chara, true);
   AddToWorld(s.model);
@@ -593,7 +609,7 @@ void BtlCharaPlaceModel(const SprObj* obj) {
   BtlCharaWorldOf(obj, at);
   const SlotModels& s = gSlots[obj->modelSlot];
   const float model[3] = {at[0], ModelHeight(obj, at[1]), at[2]};
-  BtlPlaceFrame(s.model, model, s.scale, s.turn);
+  BtlPlaceFrame(s.model, model, s.scale * s.fit, s.turn);
   // The shadow stays on the floor under a character in the air; a flying boss shrinks it.
   const float floor[3] = {at[0], 0.0f, at[2]};
   BtlPlaceFrame(s.shadow, floor, float(obj->chara.shadowTenths) / kShadowFull);

@@ -512,4 +512,4 @@ StoryScenes gStoryScenes = {
     [](kra_menu& menu, int hero, int all) {
       KraTransformDirectionMain(menu, hero, all ? kra_transformDirection::kReturnAll : kra_transformDirection::kReturn);
     },
-    KraMenuClearMain};
+    kra_clearDirectionMain};

@@ -1,7 +1,8 @@
 // The customization's part models (and two motions of the challenge menu): a head accessory is a small shape of its own kind above the
 // origin (it hangs on the hero's head node), a body costume a figure that stands in for the hero
 // and carries the head nodes, and a whole costume a large shape of its kind, sized so that it fills
-// about as much of the screen at the distance its preview stands as the hero does at its own.
+// about as much of the screen at the distance its preview stands as the hero does at its own (in
+// battle it is the hero's size, see Figure).
 #include "games/krakel/data/krakel_custom_data.h"
 
 #include <algorithm>
@@ -55,17 +56,19 @@ Bytes HeadAccessory(int id) {
   return m.Write();
 }
 
-// A figure in the costume's colours with the heroes' head nodes on top of its head.
-Bytes Figure(int id, float scale) {
+// A figure in the costume's colours with the heroes' head nodes on top of its head, at the hero's
+// size under a first node whose rest pose enlarges it for its preview; the battle takes that
+// enlargement out, so that the costume stands in the hero's place at the hero's size.
+Bytes Figure(int id, float previewScale) {
   qmxtool::Model m;
   const int body = m.AddMaterial("body", KindColour(GameDataGetPartsKind(id)));
   const int head = m.AddMaterial("head", HeroColour(CusPartsGetColour(id)));
-  const int spin = m.AddNode("spin", -1, qmxtool::Translation(0, 0, 0));
-  m.Attach(m.AddNode("body", spin, qmxtool::Translation(0, -60 * scale, 0)),
-           m.AddBox("body", {75 * scale, 80 * scale, 60 * scale}, body));
-  const int top = m.AddNode("head", spin, qmxtool::Translation(0, -160 * scale, 0));
-  m.Attach(top, m.AddBox("head", {50 * scale, 45 * scale, 50 * scale}, head));
-  for (const char* bone : kHeroBoneNodes) m.AddNode(bone, top, qmxtool::Translation(0, -25 * scale, 0));
+  const int size = m.AddNode("size", -1, qmxtool::Scale(previewScale, previewScale, previewScale));
+  const int spin = m.AddNode("spin", size, qmxtool::Translation(0, 0, 0));
+  m.Attach(m.AddNode("body", spin, qmxtool::Translation(0, -60, 0)), m.AddBox("body", {75, 80, 60}, body));
+  const int top = m.AddNode("head", spin, qmxtool::Translation(0, -160, 0));
+  m.Attach(top, m.AddBox("head", {50, 45, 50}, head));
+  for (const char* bone : kHeroBoneNodes) m.AddNode(bone, top, qmxtool::Translation(0, -25, 0));
   return m.Write();
 }
 

@@ -2,10 +2,9 @@
 // loads the archive before it creates the texture. The credit is a 480 x 272 picture with its
 // words on a blue ground and a gold band that the tests probe, in the top-left corner of a
 // 512 x 512 texture (texture sides are powers of two). The area-clear pictures are 512 x 256, one
-// per hero in the hero's colour. The opening is a short scene of ours (below); the ending shows
-// its name on a band of its own colour over the movie writer's numbered pictures. Both keep the
-// writer's frame-number blocks readable along the top and play its PCM sound; they differ in
-// length.
+// per hero in the hero's colour. The opening and the ending are short scenes of ours (below). Both
+// keep the writer's frame-number blocks readable along the top and play its PCM sound; they
+// differ in length.
 #include "games/krakel/data/krakel_cutscene_data.h"
 
 #include <algorithm>
@@ -25,7 +24,6 @@ using tools::pictures::Canvas;
 using tools::pictures::Rgba;
 
 constexpr int kWidth = 480, kHeight = 272;     // pixels, the whole screen
-constexpr int kBandTop = 96, kBandHeight = 80;  // pixels; below the frame-number blocks
 
 Bytes CreditPicture() {
   Canvas c(512, 512);
@@ -38,26 +36,6 @@ Bytes CreditPicture() {
   return c.Gim();
 }
 
-// Picture n of a movie: the numbered test picture with the movie's band laid over its middle.
-Bytes Picture(const Canvas& band, int n) {
-  Bytes rgba = tools::movie::testPicture(n, kWidth, kHeight);
-  for (int y = 0; y < kBandHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      const std::uint32_t p = band.at(x, y);
-      for (int k = 0; k < 4; ++k) rgba[(std::size_t(kBandTop + y) * kWidth + x) * 4 + k] = std::uint8_t(p >> (8 * k));
-    }
-  return rgba;
-}
-
-Bytes Movie(const std::string& label, std::uint32_t ground, int frames) {
-  Canvas band(kWidth, kBandHeight, ground);
-  band.TextCentred(0, 0, kWidth, kBandHeight, 36, Rgba(255, 255, 255), label);
-  tools::movie::MovieOptions o;
-  o.frames = frames;
-  o.sound = true;
-  return tools::movie::writeMovie(o, [&band](int n) { return Picture(band, n); }, tools::movie::testSound);
-}
-
 // The opening: under a sky that reddens, a lit fuse runs along a row of eight lamps (picture n
 // lights the lamps of n's binary digits, which tells the pictures apart), the five characters
 // run in from the right across a green field while a bomb ticks and bursts behind them, and the
@@ -66,8 +44,9 @@ constexpr int kLampTop = 8, kLampSize = 24, kLampStep = 28, kLampLeft = 8;  // t
 constexpr int kFieldTop = 96;
 constexpr int kOpeningPictures = 150;
 
-void OpeningScene(Canvas& c, int n) {
-  for (int y = 0; y < kFieldTop; ++y) c.Fill(0, y, kWidth, 1, Rgba(40 + y + n / 3, 70 + y / 2, 160 - y / 2));
+// The lamps of picture n's binary digits along the top, where the movie writer puts its frame
+// number blocks, on a dark strip.
+void FrameLamps(Canvas& c, int n) {
   c.Fill(0, 0, kWidth, 40, Rgba(20, 16, 30));
   for (int bit = 0; bit < 8; ++bit) {
     const bool lit = (n >> (7 - bit) & 1) != 0;
@@ -75,6 +54,11 @@ void OpeningScene(Canvas& c, int n) {
     c.Fill(x, kLampTop, kLampSize, kLampSize, lit ? Rgba(255, 236, 150) : Rgba(60, 40, 30));
     c.Outline(x, kLampTop, kLampSize, kLampSize, 2, Rgba(120, 90, 40));
   }
+}
+
+void OpeningScene(Canvas& c, int n) {
+  for (int y = 0; y < kFieldTop; ++y) c.Fill(0, y, kWidth, 1, Rgba(40 + y + n / 3, 70 + y / 2, 160 - y / 2));
+  FrameLamps(c, n);
   c.Fill(kLampLeft + 8 * kLampStep, 19, kWidth - kLampLeft - 8 * kLampStep - 8, 2, Rgba(200, 170, 120));
   const int spark = kWidth - 8 - (n * 2) % (kWidth - 8 * kLampStep - 24);
   DrawDisc(c, spark, 20, 5 + n % 3, Rgba(255, 210, 80));
@@ -109,15 +93,16 @@ void OpeningScene(Canvas& c, int n) {
   c.Text(124, top, 56, Rgba(255, 236, 90), "KRAKEL", 220);
 }
 
-Bytes OpeningMovie() {
+// A scene drawn picture by picture into a movie of `pictures` frames with the writer's sound.
+Bytes SceneMovie(int pictures, void (*scene)(Canvas&, int)) {
   tools::movie::MovieOptions o;
-  o.frames = kOpeningPictures;
+  o.frames = pictures;
   o.sound = true;
   return tools::movie::writeMovie(
       o,
-      [](int n) {
+      [scene](int n) {
         Canvas c(kWidth, kHeight, Rgba(0, 0, 0));
-        OpeningScene(c, n);
+        scene(c, n);
         Bytes rgba(std::size_t(kWidth) * kHeight * 4);
         for (int y = 0; y < kHeight; ++y)
           for (int x = 0; x < kWidth; ++x)
@@ -125,6 +110,48 @@ Bytes OpeningMovie() {
         return rgba;
       },
       tools::movie::testSound);
+}
+
+Bytes OpeningMovie() { return SceneMovie(kOpeningPictures, OpeningScene); }
+
+// The ending: the five characters stand side by side on a hill under a violet evening sky and
+// cheer, in turn, as fireworks burst over them, each a ring of sparks that spreads and fades.
+constexpr int kEndingPictures = 120;
+constexpr int kHillTop = 196;  // pixels
+
+void Firework(Canvas& c, int cx, int cy, int age, std::uint32_t colour) {
+  if (age < 0 || age >= 30) return;
+  if (age < 8) {  // the rocket climbing to its burst
+    c.Fill(cx - 1, cy + 8 * (8 - age), 3, 10, Rgba(255, 230, 170));
+    return;
+  }
+  const int r = 4 + 2 * (age - 8), spark = age < 22 ? 4 : 3;
+  for (int k = 0; k < 12; ++k) {
+    const double a = k * 3.14159265 / 6;
+    DrawDisc(c, cx + int(r * std::cos(a)), cy + int(r * std::sin(a)), spark, colour);
+  }
+  if (age < 14) DrawDisc(c, cx, cy, 6, Rgba(255, 250, 220));
+}
+
+void EndingScene(Canvas& c, int n) {
+  FrameLamps(c, n);
+  for (int y = 40; y < kHillTop; ++y) c.Fill(0, y, kWidth, 1, Rgba(110 - (y - 40) / 12, 30, 120 - (y - 40) / 10));
+  for (int k = 0; k < 14; ++k) {  // stars, twinkling
+    const int x = 60 + (k * 131) % 400, y = 48 + (k * 53) % 70;
+    if ((n / 6 + k) % 3 != 0) c.Fill(x, y, 2, 2, Rgba(250, 240, 200));
+  }
+  const std::uint32_t fire[5] = {Rgba(255, 90, 90), Rgba(120, 170, 255), Rgba(255, 230, 90), Rgba(110, 240, 130),
+                                 Rgba(255, 150, 210)};
+  for (int k = 0; k < 5; ++k) Firework(c, 110 + 70 * k, 80 + 22 * (k % 2), n - 22 * k, fire[k]);
+  for (int k = 0; k < 5; ++k) Firework(c, 140 + 60 * k, 96 - 18 * (k % 2), n - 22 * k - 60, fire[(k + 2) % 5]);
+  c.Fill(0, kHillTop, kWidth, kHeight - kHillTop, Rgba(30, 70, 45));
+  c.Fill(0, kHillTop, kWidth, 4, Rgba(50, 100, 60));
+  const std::uint32_t colours[5] = {Rgba(210, 50, 50), Rgba(50, 80, 210), Rgba(210, 190, 40), Rgba(50, 160, 70),
+                                    Rgba(220, 110, 170)};
+  for (int i = 0; i < 5; ++i) {
+    const bool cheering = (n / 12 + i) % 5 < 2;
+    DrawFigure(c, {90 + 64 * i, kHillTop + 8, 52, 64}, colours[i], cheering ? 1 : 0);
+  }
 }
 
 // An area-clear scene's picture: 512 x 256 in the hero's colour, the hero's name in white.
@@ -372,7 +399,7 @@ std::vector<Member> CutsceneSourceFiles() {
 
 std::vector<Member> CutsceneMovies() {
   return {{"movie/kr_open.pmf", OpeningMovie},
-          {"movie/kr_end.pmf", [] { return Movie("KRAKEL ENDING", Rgba(110, 30, 120), 120); }}};
+          {"movie/kr_end.pmf", [] { return SceneMovie(kEndingPictures, EndingScene); }}};
 }
 
 }  // namespace krakel::data

@@ -339,9 +339,9 @@ Bytes MenuBackParts() {
   const int bannerX[15] = {1, 1, 1, 1, 1, 1, 1, 1, 221, 221, 221, 221, 221, 296, 296};
   const int bannerY[15] = {274, 302, 330, 358, 386, 414, 442, 471, 274, 302, 330, 432, 460, 246, 218};
   // Each screen's title by the kind it draws.
-  const char* const names[15] = {"OPTIONS",     "RECORDS",          "NAME ENTRY",   "AREA SELECT", "STAGE SELECT",
-                                 "VERSUS",      "CHARACTER SELECT", "RESULT",       "CHALLENGE",   "ITEM SELECT",
-                                 "CUSTOMIZE",   "WAGER",            "ROOM",         "ROOM SEARCH", "ROOM RULE"};
+  const char* const names[15] = {"オプション", "きろく",         "なまえ入力", "エリア選択",   "ステージ選択",
+                                 "対戦",       "キャラクター選択", "リザルト",   "チャレンジ",   "アイテム選択",
+                                 "カスタマイズ", "アンティー",     "ルーム",     "ルームをさがす", "ルームのルール"};
   for (int kind = 0; kind < 15; ++kind) {
     const int wide = kind >= 9 && kind <= 11 ? 98 : 0;
     const int width = std::min(216 + wide, 512 - bannerX[kind]);

@@ -29,7 +29,6 @@ constexpr float kIconX[kResultColumns] = {195, 228, 261, 294, 327};  // pixels
 constexpr float kIconSide = 34;
 constexpr float kCupX = 325, kCupStepX = 68, kCupY = -110, kCupStepY = 92, kCupZ = 1000;  // world units
 constexpr int kResultMusic = 2;  // menu music bank
-constexpr int kBlackFrames = 4;  // world frames the black plate and the new models are shown
 // The rows end short of the cups: the layer draws over every model, and the first cup stands at
 // x 378 on the screen.
 constexpr float kRowX = 40, kRowWidth = 328, kRowHeight = 38, kFrameCell = 8;  // pixels
@@ -76,7 +75,7 @@ void kra_menuResult::Init(vlib::graphics::v3dWorld* world, bool, int winner, int
   // The link's waits and messages over the result draw on its layer, as on the room's screens.
   RoomMessageLayerSet(layer_, owner_);
   if (layer_ != nullptr) kra_menuBrack(layer_);
-  Frames(kBlackFrames);
+  MenuRenderFrames4(frame_, frameArg_);
   m_Winner = winner;
   if (world != nullptr && frame != nullptr) {
     static const float kWhiteLight[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -86,7 +85,7 @@ void kra_menuResult::Init(vlib::graphics::v3dWorld* world, bool, int winner, int
     const MenuBackdrop backdrop = MenuBackdropCreate(world, frame, frameArg);
     m_Back = backdrop.model, m_Light[1] = backdrop.light;
   }
-  Frames(kBlackFrames);
+  MenuRenderFrames4(frame_, frameArg_);
   m_BattleCol = (battle % kResultColumns + kResultColumns) % kResultColumns;
   // The menus' versus tune, from the music archive the series loaded for the screen.
   kra_menuBgmLoad(kResultMusic);
@@ -273,7 +272,7 @@ void kra_menuResult::Term() {
   std::copy(m_Cup, m_Cup + kResultMaxCups, shown + 2);
   for (vlib::graphics::vlibObject* frame : shown)
     if (frame != nullptr) world_->RemoveFrame(frame);
-  Frames(kBlackFrames);
+  MenuRenderFrames4(frame_, frameArg_);
   for (vlib::graphics::vlibObject* object : shown)
     if (object != nullptr) vlibObjectRelease(object);
   for (vlib::graphics::v3dLight*& light : m_Light)

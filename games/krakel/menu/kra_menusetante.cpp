@@ -14,6 +14,7 @@
 #include "games/krakel/menu/kra_menusetante_sheet.h"
 #include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_run.h"
+#include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_run_screen.h"
 #include "games/krakel/menu/menu_text.h"
 #include "platform/kernel/log.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kReadyAt = 2, kStakeAt = 22, kDrawAt = 25;  // bytes of the member block
-constexpr int kBlackFrames = 4;  // world frames the black plate is shown at the ends
 constexpr int kDrawRange = 100;
 constexpr int kAllLoseBelow = 5, kWinnerLosesBelow = 10;  // draw values r
 constexpr int kSoundDecide = 1, kSoundCancel = 2, kSoundCursor = 3;
@@ -72,7 +72,7 @@ void kra_menuSetAnte::Init(vlib::graphics::v3dWorld* world, int ante, void (*fra
   m_Window = MakeWindow(120, 68, 240, 136);
   frame_ = frame, frameContext_ = frameContext;
   kra_menuBrack(layer_);
-  for (int f = 0; f < kBlackFrames && frame_ != nullptr; ++f) frame_(frameContext_);
+  MenuRenderFrames4(frame_, frameContext_);
   m_Back = MenuBackdropCreate(world, frame, frameContext);
   std::fill(m_AnteKind, m_AnteKind + kAnteListSize, kAnteEmpty);
   std::fill(m_AnteList, m_AnteList + kAnteListSize, -1);
@@ -93,7 +93,7 @@ void kra_menuSetAnte::Term() {
   if (layer_ != nullptr) layer_->ClearSprites();
   kra_menuBrack(layer_);
   if (m_Back.model != nullptr) world_->RemoveFrame(m_Back.model);
-  for (int f = 0; f < kBlackFrames && frame_ != nullptr; ++f) frame_(frameContext_);
+  MenuRenderFrames4(frame_, frameContext_);
   MenuBackdropRelease(world_, m_Back);
   Close();
   m_Window.reset();

@@ -16,6 +16,7 @@
 #include "games/krakel/menu/kra_menu.h"
 #include "games/krakel/menu/menu_draw.h"
 #include "games/krakel/menu/menu_run.h"
+#include "games/krakel/menu/menu_screen.h"
 #include "games/krakel/menu/menu_text.h"
 #include "platform/kernel/log.h"
 
@@ -24,7 +25,6 @@ namespace {
 constexpr int kReadyAt = 2;  // byte of the member block
 constexpr int kKeyUp = 1, kKeyDown = 2, kKeyLeft = 4, kKeyRight = 8;
 constexpr int kSheetDigits = 2, kSheetPlate = 3, kSheetLabels = 13;  // menu textures menu_p01, menu_p02, menu_p04
-constexpr int kVsItemBlackFrames = 4;  // world frames the black plate is shown at the ends
 constexpr int kGridOrder = 1, kPanelOrder = 6;
 constexpr float kWhite[4] = {1, 1, 1, 1};
 constexpr char kItemDir[] = "disc0:/PSP_GAME/USRDIR/krakel/datasrc/item/";
@@ -48,7 +48,7 @@ void kra_menuVsItem::Init(vlib::graphics::v3dWorld* world, int netRole, void (*f
   m_Window = MakeWindow(120, 68, 240, 136);
   m_Frame = frame, m_FrameContext = frameContext;
   kra_menuBrack(layer_);
-  WaitFrames(kVsItemBlackFrames);
+  MenuRenderFrames4(m_Frame, m_FrameContext);
   if (world != nullptr && frame != nullptr) {
     m_BoxLight = new vlib::graphics::v3dLight(0);
     m_BoxLight->Init();
@@ -75,14 +75,10 @@ void kra_menuVsItem::Init(vlib::graphics::v3dWorld* world, int netRole, void (*f
   UpdateVsItemNet();
 }
 
-void kra_menuVsItem::WaitFrames(int frames) {
-  for (int f = 0; f < frames && m_Frame != nullptr; ++f) m_Frame(m_FrameContext);
-}
-
 void kra_menuVsItem::Term() {
   if (layer_ != nullptr) layer_->ClearSprites();
   kra_menuBrack(layer_);
-  WaitFrames(kVsItemBlackFrames);
+  MenuRenderFrames4(m_Frame, m_FrameContext);
   for (vlib::graphics::v3dModel*& box : m_ItemBoxes) {
     if (box == nullptr) continue;
     world_->RemoveFrame(box);
@@ -90,7 +86,7 @@ void kra_menuVsItem::Term() {
     box = nullptr;
   }
   if (world_ != nullptr) MenuBackdropRelease(world_, m_Background);
-  WaitFrames(kVsItemBlackFrames);
+  MenuRenderFrames4(m_Frame, m_FrameContext);
   if (m_BoxLight != nullptr) vlibObjectRelease(m_BoxLight), m_BoxLight = nullptr;
   Close();
   m_Window.reset();

@@ -77,7 +77,6 @@ class kra_menuVsItem : public RoomScreen {
   void DrawPlates() const;
   void DrawLabels() const;
   void DrawRest() const;
-  void WaitFrames(int frames);
   void Piece(int texture, const float destination[4], const float source[4], const float colour[4], int order,
              int flags = 0) const;
 

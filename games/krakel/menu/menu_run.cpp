@@ -43,7 +43,7 @@ constexpr int kEndingMusic = 13;  // the music archive loaded around the ending
 constexpr int kClearArchive = 27;  // the area-clear scene's archive and texture set
 
 // One world frame before the title's Init and one after; the owner is given after.
-void TitleMain(kra_menu& menu) {
+void kra_menuTitleMain(kra_menu& menu) {
   kra_menuTitle title;
   gMenuServices.frame(menu);
   title.Init(menu, menu.m_TitleSelect, menu.launchMode == kLaunchReturn);
@@ -63,28 +63,28 @@ void TitleMain(kra_menu& menu) {
 
 void MenuFrame(void* menu) { gMenuServices.frame(*static_cast<kra_menu*>(menu)); }
 
-void StageMain(kra_menu& menu) {
+void kra_menuStageMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuStage screen;
   screen.Init(menu.world, menu.m_CharaNum, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { StageDecide(menu, screen.IsDecide() != 0, screen.GetStage()); });
 }
 
-void NameEntryMain(kra_menu& menu) {
+void kra_menuEntryNameMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuNameEntry screen;
   screen.Init(menu.world, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { NameEntryDecide(menu, screen.IsDecide() != 0); });
 }
 
-void OptionMain(kra_menu& menu) {
+void kra_menuOptionMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuOption screen;
   screen.Init(menu.world, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { OptionDecide(menu, screen.IsDecide() != 0, screen.GetSelect()); });
 }
 
-void DataMain(kra_menu& menu) {
+void kra_menuDataMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuData screen;
   screen.Init(menu.world, MenuFrame, &menu);
@@ -96,38 +96,38 @@ void DataMain(kra_menu& menu) {
 // An ordinary start plays the opening movie before the save load; a return from another module
 // goes straight to the load and the title.
 void BootLoadMain(kra_menu& menu) {
-  if (menu.launchMode != kLaunchReturn) KraMenuOpenMain(menu);
+  if (menu.launchMode != kLaunchReturn) kra_menuOpenMain(menu);
   if (KraStartLoad(menu.world) == 0) InitializeGameData();
   if (menu.launchMode == kLaunchReturn) SetFirstDirectDone();
   menu.m_State = kMenuTitle;
 }
-void AreaMain(kra_menu& menu) {
+void kra_menuAreaMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuArea screen;
   screen.Init(menu.world, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { AreaDecide(menu, screen.IsDecide() != 0, screen.GetSelect()); });
 }
-void CharaMain(kra_menu& menu) {
+void kra_menuChaMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuCha screen;
   screen.Init(menu.world, menu.m_State == kMenuChara2 ? 1 : 0, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { CharaDecide(menu, screen.IsDecide() != 0, screen.GetMode(), screen.GetChara()); });
 }
-void ItemSelectMain(kra_menu& menu) {
+void kra_menuItemSelectMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuItemSelect screen;
   screen.Init(menu.world, menu.m_ChallengeMode, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { ItemSelectDecide(menu, screen.IsDecide() != 0); });
 }
 // The challenge menu follows the result whatever was pressed.
-void ChallengeResMain(kra_menu& menu) {
+void kra_menuChallengeResMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuChallengeRes screen;
   screen.SetMode(menu.m_ChallengeMode);
   screen.Init(menu.world, BtlSetupGetChara(0), MenuFrame, &menu);
   RunScreen(menu, screen, [&menu] { menu.m_State = kMenuChallenge; });
 }
-void ChallengeMain(kra_menu& menu) {
+void kra_menuChallengeMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuChallenge screen;
   screen.Init(menu.world, MenuFrame, &menu);
@@ -135,7 +135,7 @@ void ChallengeMain(kra_menu& menu) {
 }
 // The versus result between the series' battles, with the battle, its winner and the cups in the
 // log.
-void VsResultMain(kra_menu& menu, bool over, int winner) {
+void kra_menuResultMain(kra_menu& menu, bool over, int winner) {
   MenuTextCreate();
   kra_menuResult screen;
   screen.Init(menu.world, over, winner, menu.m_BattleNum, MenuFrame, &menu);
@@ -153,24 +153,24 @@ NetMembers RoomMembers() {
 }
 // The series ends with the net layer down, whichever way it ended.
 void VsBattleMain(kra_menu& menu) {
-  kra_menuBattleVsMain(menu, RoomMembers(), VsResultMain);
+  kra_menuBattleVsMain(menu, RoomMembers(), kra_menuResultMain);
   RoomLinkEnd();
 }
 // State 14: the room's rules, decided by the host on every console alike.
-void VsRuleMain(kra_menu& menu) {
+void kra_menuVsRuleMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuVsRule screen;
   screen.Init(menu.world, menu.m_NetRole, menu.m_Ante, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { VsRuleDecide(menu, screen); });
 }
 // State 12: every member's lineup for the series' battles, chosen on each console.
-void VsLineupMain(kra_menu& menu) {
+void kra_menuChaVsMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuChaVs screen;
   screen.Init(menu.world, MenuFrame, &menu);
   RunScreen(menu, screen, [&] { ChaVsDecide(menu, screen); });
 }
-void CustomMain(kra_menu& menu) {
+void kra_menuCustomMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuCustom screen;
   screen.SetOwner(menu.m_TextureId);
@@ -186,12 +186,12 @@ void RunCutscene(kra_menu& menu, Screen& screen, const char* name, int next) {
   menu.m_State = next;
   screen.Term();
 }
-void CreditMain(kra_menu& menu) {
+void kra_menuCreditMain(kra_menu& menu) {
   kra_menuCredit screen;
   screen.Init(menu.world);
   RunCutscene(menu, screen, "credit", kMenuBootLoad);
 }
-void EndingMain(kra_menu& menu) {
+void kra_menuEndMain(kra_menu& menu) {
   KraMenuBgmArcLoad(menu, kEndingMusic);
   MenuLoadAllWait(menu);
   kra_menuEnd screen;
@@ -201,7 +201,7 @@ void EndingMain(kra_menu& menu) {
   KraMenuBgmArcUnLoad(menu, kEndingMusic);
 }
 // State 5: the room's item settings, set by the host on every console alike.
-void VsItemMain(kra_menu& menu) {
+void kra_menuVsItemMain(kra_menu& menu) {
   MenuTextCreate();
   kra_menuVsItem screen;
   screen.SetOwner(menu.m_TextureId);
@@ -211,18 +211,18 @@ void VsItemMain(kra_menu& menu) {
 }  // namespace
 
 void KraMenuFirstStart(kra_menu& menu) {
-  KraMenuOpenMain(menu);
+  kra_menuOpenMain(menu);
   MenuFirstBattleRun(menu);
   if (menu.m_State != kMenuTitle) gStoryScenes.prologue(menu);
 }
 
-void KraMenuOpenMain(kra_menu& menu) {
+void kra_menuOpenMain(kra_menu& menu) {
   kra_menuOpen screen;
   screen.Init(menu.world);
   RunCutscene(menu, screen, "open", kMenuTitle);
 }
 
-void KraMenuClearMain(kra_menu& menu, int hero, int final) {
+void kra_clearDirectionMain(kra_menu& menu, int hero, int final) {
   KraMenuDataLoad(menu, kClearArchive);
   KraMenuBgmArcLoad(menu, 0);
   KraMenuSeArcLoad(menu);
@@ -336,8 +336,8 @@ void DataDecide(kra_menu& menu, bool decided, int select) {
 }
 
 MenuRunLoop gMenuRunLoops[kMenuStates] = {
-    TitleMain,   nullptr,     StageMain,   NameEntryMain, AreaMain,   VsItemMain,      nullptr,
-    nullptr,     OptionMain,  CharaMain,   CharaMain,     nullptr,     VsLineupMain, CustomMain,
-    VsRuleMain,  kra_menuSetAnteMain, DataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, ChallengeMain,
-    nullptr,     ChallengeResMain, nullptr, nullptr,      ItemSelectMain, nullptr,     nullptr,
-    BootLoadMain, nullptr,    nullptr,     CreditMain,    EndingMain};
+    kra_menuTitleMain,   nullptr,     kra_menuStageMain,   kra_menuEntryNameMain, kra_menuAreaMain,   kra_menuVsItemMain,      nullptr,
+    nullptr,     kra_menuOptionMain,  kra_menuChaMain,   kra_menuChaMain,     nullptr,     kra_menuChaVsMain, kra_menuCustomMain,
+    kra_menuVsRuleMain,  kra_menuSetAnteMain, kra_menuDataMain,    MenuStoryBattleRun, VsBattleMain, MenuChallengeBattleRun, kra_menuChallengeMain,
+    nullptr,     kra_menuChallengeResMain, nullptr, nullptr,      kra_menuItemSelectMain, nullptr,     nullptr,
+    BootLoadMain, nullptr,    nullptr,     kra_menuCreditMain,    kra_menuEndMain};

@@ -8,13 +8,13 @@
 #include "games/krakel/menu/menu_title.h"
 
 // The opening movie's run loop (the story's first start runs it); the title follows.
-void KraMenuOpenMain(kra_menu& menu);
+void kra_menuOpenMain(kra_menu& menu);
 // A story's first start: the opening movie and the first battle (the battle marks it played once
 // it is won), and the transformation prologue unless the battle led back to the title.
 void KraMenuFirstStart(kra_menu& menu);
 // The area-clear scene's run loop with its loads, for hero 0..4; final 1 after the last area. The
 // menu state is left as it was.
-void KraMenuClearMain(kra_menu& menu, int hero, int final);
+void kra_clearDirectionMain(kra_menu& menu, int hero, int final);
 // The title run loop's decision: the next state and context words for a choice code.
 void TitleDecide(kra_menu& menu, bool decided, int code);
 // The lost-room path: the net layer down, back to the title; a "MULTI PLAY" start ends the menus.

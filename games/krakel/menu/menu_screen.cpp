@@ -74,6 +74,10 @@ vlib::graphics::v2dBase* MenuScreenLayer(vlib::graphics::v3dWorld* world) {
   return layer;
 }
 
+void MenuRenderFrames4(void (*frame)(void*), void* frameContext) {
+  for (int f = 0; f < 4 && frame != nullptr; ++f) frame(frameContext);
+}
+
 void MenuScreenLayerRelease(vlib::graphics::v3dWorld* world, vlib::graphics::v2dBase*& layer) {
   if (layer == nullptr) return;
   world->RemoveFrame(layer);

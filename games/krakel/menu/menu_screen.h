@@ -41,6 +41,10 @@ void MenuCaptionDrawVisible();
 void MenuScreenTexturesSet(const std::int32_t* textureIds);
 const std::int32_t* MenuScreenTextures();
 
+// The menus' four world frames (black plate shown, a model just added, a layer about to go),
+// rendered through a screen's frame callback; none renders nothing.
+void MenuRenderFrames4(void (*frame)(void*), void* frameContext);
+
 // A screen's own 2D layer in the world, and its release.
 vlib::graphics::v2dBase* MenuScreenLayer(vlib::graphics::v3dWorld* world);
 void MenuScreenLayerRelease(vlib::graphics::v3dWorld* world, vlib::graphics::v2dBase*& layer);

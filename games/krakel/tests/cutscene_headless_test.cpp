@@ -4,6 +4,7 @@
 // the transformation sequence, the area-clear scenes and missing data run alone in krakel_scene_view.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -33,11 +34,12 @@ std::string Colour(const Image& image, int x, int y) {
   return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
 
-// The generator's colours: the credit's ground and gold band, the movies' bands.
+// The generator's colours: the credit's ground and gold band, the opening's field and the
+// ending's evening sky.
 constexpr int kCreditGround[3] = {20, 40, 110}, kCreditGold[3] = {240, 200, 60}, kOpenBand[3] = {30, 120, 60},
-              kEndBand[3] = {110, 30, 120};
+              kEndSky[3] = {110, 30, 120};
 bool Is(const Image& image, int x, int y, const int (&c)[3]) { return Is(image, x, y, c[0], c[1], c[2]); }
-// Probes clear of the words: the credit's ground and band, and the movies' band at its left end.
+// Probes clear of the words: the credit's ground and band, and the movies' ground at their left end.
 constexpr int kGroundX = 30, kGroundY = 30, kGoldX = 70, kGoldY = 140, kBandX = 12, kBandY = 136;
 
 int FrameNumber(const Image& image) { return tools::movie::readFrameNumber(image.rgba.data(), image.width * 4); }
@@ -189,7 +191,7 @@ TEST(Headless, CutsceneSkip) {
 // follows.
 TEST(Headless, CutsceneSaves) {
   ModuleRun run(kModule, "cutscene_saves");
-  const std::string log = SceneView(run, "answer savedata ok frames=60\n", "end", 2700, {150, 700, 2420, 2500});
+  const std::string log = SceneView(run, "answer savedata ok frames=60\n", "end", 2700, {110, 150, 700, 2420, 2500});
   EXPECT_NE(log.find("krakel: save save code 1 result 0\n"), std::string::npos) << log;
   EXPECT_NE(log.find("krakel_scene_view: next state 0\n"), std::string::npos) << log;
   const int frames = CutsceneFrames(log, "end");
@@ -198,12 +200,26 @@ TEST(Headless, CutsceneSaves) {
   EXPECT_EQ(krakel_save::Read(run.dir() / "ms"), krakel_save::DefaultRecord());
   const Image playing = ReadPng(run.Shot(150)), roll = ReadPng(run.Shot(700)), closing = ReadPng(run.Shot(2420)),
               saving = ReadPng(run.Shot(2500));
-  EXPECT_TRUE(Is(playing, kBandX, kBandY, kEndBand)) << Colour(playing, kBandX, kBandY);
+  // The ending's scene: the five characters on the hill under the evening sky, fireworks going
+  // off over them from picture to picture.
+  const Image earlier = ReadPng(run.Shot(110));
+  EXPECT_TRUE(Is(playing, kBandX, kBandY, kEndSky)) << Colour(playing, kBandX, kBandY);
+  EXPECT_TRUE(Is(playing, kBandX, 240, 30, 70, 45)) << "the hill: " << Colour(playing, kBandX, 240);
+  const std::vector<std::array<int, 3>> figures = {{210, 50, 50}, {50, 80, 210}, {210, 190, 40}, {50, 160, 70}, {220, 110, 170}};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_GT(Count(playing, 90 + 64 * i, 204, 142 + 64 * i, 268, [&](const unsigned char* p) {
+                return std::abs(p[0] - figures[i][0]) < 30 && std::abs(p[1] - figures[i][1]) < 30 && std::abs(p[2] - figures[i][2]) < 30;
+              }), 200) << "figure " << i;
+  EXPECT_LT(FrameNumber(earlier), FrameNumber(playing));
+  int changed = 0;
+  for (int y = 40; y < 196; ++y)
+    for (int x = 60; x < 480; ++x) changed += earlier.At(x, y)[1] != playing.At(x, y)[1];
+  EXPECT_GT(changed, 500) << "the fireworks move";
   // The roll: the first heading and names in white, centred, over the last picture, dimmed.
   EXPECT_GT(Lit(roll, 190, 84, 290, 104), 80) << "the first heading";
   EXPECT_EQ(Lit(roll, 0, 84, 180, 104), 0) << "centred";
   const unsigned char* band = roll.At(kBandX, kBandY);
-  EXPECT_GT(band[0], band[1] + 10) << "the band's purple, dimmed: " << Colour(roll, kBandX, kBandY);
+  EXPECT_GT(band[0], band[1] + 10) << "the sky's violet, dimmed: " << Colour(roll, kBandX, kBandY);
   EXPECT_LT(band[0], playing.At(kBandX, kBandY)[0] - 40) << Colour(roll, kBandX, kBandY);
   // The closing movie's card on its night blue, then the save's dialog.
   EXPECT_TRUE(Is(closing, 20, 20, 10, 16, 48)) << Colour(closing, 20, 20);

@@ -48,11 +48,11 @@ int AppMain(int argc, char** argv) {
   vlibInitialize();
   kra_menu* menu = KraMenuBegin(kLaunchNormal);
   if (state == kOpen) {
-    KraMenuOpenMain(*menu);
+    kra_menuOpenMain(*menu);
   } else if (state <= kReturn) {
     KraTransformDirectionMain(*menu, hero, kReturn - state);  // kinds 0, 1 and 2
   } else if (state == kClear || state == kClearFinal) {
-    KraMenuClearMain(*menu, hero, state == kClearFinal ? 1 : 0);
+    kra_clearDirectionMain(*menu, hero, state == kClearFinal ? 1 : 0);
   } else {
     menu->m_State = state;
     kra_menuMain(*menu);

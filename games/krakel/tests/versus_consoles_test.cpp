@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -365,7 +366,6 @@ TEST_F(Consoles, VersusScreensShowTheirPictures) {
   const auto white = [](Pixel p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; };
   const auto gem = [](Pixel p) { return p[1] > 150 && p[2] > 200 && p[0] < 150; };
   const auto on = [](Pixel p) { return p[1] > 180 && p[0] < 150 && p[2] < 150; };
-  const auto green = [](Pixel p) { return p[1] > p[0] + 40 && p[1] > p[2] + 40; };
   // Row r's caption, its value's place, and the wager's three icons (pixel boxes).
   const auto row = [](int r) { return 43 + 28 * r; };
   const auto caption = [&](const headless::Image& i, int r, auto test) { return headless::Count(i, 248, row(r), 408, row(r) + 18, test); };
@@ -414,11 +414,18 @@ TEST_F(Consoles, VersusScreensShowTheirPictures) {
   const std::set<std::string> strips = {ticker(stage), ticker(wins), ticker(time), ticker(sw)};
   EXPECT_EQ(strips.size(), 4u) << "four captions";
   for (const headless::Image* shot : {&stage, &wins, &time, &sw}) EXPECT_GT(headless::Lit(*shot, 0, 250, 480, 268), 300);
-  // The confirm box: the menus' choice box on the host; the client's window says the host is
-  // setting the rules.
-  EXPECT_GT(headless::Count(box, 168, 80, 312, 200, green), 2000) << "the choice box";
-  EXPECT_EQ(headless::Count(sw, 168, 80, 312, 200, green), 0) << "no box before the circle";
-  EXPECT_EQ(headless::Count(wait, 168, 80, 312, 200, green), 0) << "a client shows no box";
+  // The confirm box: the menus' choice box on the host, its dark blue centre within a gold rim,
+  // its two answers and their buttons in words; the client's window says the host is setting
+  // the rules.
+  const auto navy = [](Pixel p) { return std::abs(p[0] - 30) < 15 && std::abs(p[1] - 40) < 15 && std::abs(p[2] - 100) < 15; };
+  const auto gold = [](Pixel p) { return p[0] > 200 && p[1] > 160 && p[2] < 110; };
+  EXPECT_GT(headless::Count(box, 168, 80, 312, 200, navy), 8000) << "the choice box";
+  EXPECT_GT(headless::Count(box, 160, 72, 320, 80, gold), 300) << "its rim";
+  for (int line = 0; line < 4; ++line)
+    EXPECT_GT(headless::Count(box, 192, 84 + 32 * line, 290, 100 + 32 * line, [](Pixel p) { return p[0] > 220 && p[1] > 200; }), 10)
+        << "its line " << line;
+  EXPECT_EQ(headless::Count(sw, 168, 80, 312, 200, navy), 0) << "no box before the circle";
+  EXPECT_EQ(headless::Count(wait, 168, 80, 312, 200, navy), 0) << "a client shows no box";
   EXPECT_GT(headless::Count(wait, 120, 113, 360, 129, white), 100) << "the client's first line";
   EXPECT_GT(krakel_window::TopFrame(wait, 120, 360, 68), 500) << "the client's window";
   // The character select over its backdrop, dimmed in its light set: the dark purple all round
@@ -431,6 +438,20 @@ TEST_F(Consoles, VersusScreensShowTheirPictures) {
     EXPECT_EQ(headless::Count(lineup, 0, 40, 30, 240, [](Pixel p) { return p[0] == 51 && p[1] == 0 && p[2] == 76; }), 0)
         << name;
   }
+  // Each screen's title on its header in the top right corner: white words on a banner, one for
+  // the rules, another for the lineups.
+  const auto header = [&](const char* name) {
+    const headless::Image shot = image(name);
+    std::string words;
+    for (int y = 8; y < 30; ++y)
+      for (int x = 270; x < 476; ++x) words += white(shot.At(x, y)) ? '1' : '0';
+    return words;
+  };
+  const std::string ruleHeader = header("rule_stage_host"), lineupHeader = header("lineup_host");
+  for (const std::string* h : {&ruleHeader, &lineupHeader})
+    EXPECT_GT(std::count(h->begin(), h->end(), '1'), 100) << "the title's words";
+  EXPECT_NE(ruleHeader, lineupHeader) << "each screen's own title";
+  EXPECT_EQ(header("rule_wins_host"), ruleHeader) << "the rule page keeps the screen's title";
   const fs::path folder = fs::current_path() / "versus_shots";
   fs::remove_all(folder);
   fs::create_directories(folder);

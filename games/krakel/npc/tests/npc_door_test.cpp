@@ -1,6 +1,6 @@
 // An enemy that a bombed door lets out on a custom hero's story stage of the built disc takes a
 // slot whose enemy has died: its computer player starts afresh, without the dead one's plan, mode
-// and timers, waits out its start delay and then walks by its own brain.
+// and timers, walks by its own brain and keeps its skill back until its start delay has run out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,10 +36,14 @@ class DoorEnemy : public BattleOnDisc {
   }
 };
 
-// A cell of the field with nothing on it, away from player 0.
-std::pair<int, int> FreeCell() {
-  for (int y = BtlGetMapHeight() - 2; y > 0; --y)
-    for (int x = BtlGetMapWidth() - 2; x > 0; --x)
+// A cell with nothing on it in player 0's row or column, three to five cells from it: in reach of
+// the door enemy's skill once the enemy may use it.
+std::pair<int, int> CellInLine() {
+  const SprObj* player = BtlCharaGet(0);
+  if (!player) return {-1, -1};
+  const int px = player->x >> 12, py = player->y >> 12;
+  for (int d = 3; d <= 5; ++d)
+    for (const auto& [x, y] : {std::pair{px + d, py}, std::pair{px, py + d}})
       if (FieldMapGetAttr(unsigned(x), unsigned(y)) == 0) return {x, y};
   return {-1, -1};
 }
@@ -63,7 +67,7 @@ void DoorEnemy::LetOut(const DoorCase& c) {
     for (int f = 0; f < 300 && BtlCharaGet(1); ++f) LoopFrames(1);
     ASSERT_EQ(BtlCharaGet(1), nullptr) << "its death ended";
 
-    const auto [x, y] = FreeCell();
+    const auto [x, y] = CellInLine();
     ASSERT_GT(x, 0);
     ASSERT_EQ(BtlCharaSpawnAt(1, x, y), 0);
     SprObj* door = BtlCharaGet(1);
@@ -77,14 +81,25 @@ void DoorEnemy::LetOut(const DoorCase& c) {
     EXPECT_EQ(npc->actTimer, 0);
     EXPECT_EQ(npc->modeTimer, c.delay) << "its start delay";
 
-    int moved = -1;
-    for (int f = 1; f <= 300 && moved < 0; ++f) {
+    // Its brain walks it from its second re-plan turn on; the start delay holds back what it
+    // does to the player: character 18 stops to use its skill on a player in line (its mode 2)
+    // only once the delay has run out.
+    constexpr int kWatched = 600;  // frames
+    int moved = -1, timerWhenMoved = -1, skill = -1;
+    for (int f = 1; f <= kWatched; ++f) {
       LoopFrames(1);
       if (!BtlCharaGet(1)) break;
-      if ((door->x >> 12) != x || (door->y >> 12) != y) moved = f;
+      if (moved < 0 && ((door->x >> 12) != x || (door->y >> 12) != y)) moved = f, timerWhenMoved = npc->modeTimer;
+      if (skill < 0 && npc->mode == 2) skill = f;
     }
     EXPECT_GT(moved, 0) << "it walks off its cell";
-    if (c.delay) EXPECT_EQ(npc->modeTimer, c.delay - moved) << "the delay runs down a frame at a time";
+    if (c.delay) {
+      EXPECT_EQ(timerWhenMoved, c.delay - moved) << "the delay runs down a frame at a time";
+    }
+    if (c.chara == 18) {
+      EXPECT_GT(skill, 0) << "its stop for its skill, the player in line";
+      EXPECT_GE(skill, c.delay) << "not before its start delay has run out";
+    }
   });
 }
 
@@ -102,7 +117,7 @@ TEST_F(DoorEnemy, WithoutItsModelTheSlotStaysEmpty) {
     ASSERT_NE(dead, nullptr);
     BtlCharaDie(dead, kPsKilled);
     for (int f = 0; f < 300 && BtlCharaGet(1); ++f) LoopFrames(1);
-    const auto [x, y] = FreeCell();
+    const auto [x, y] = CellInLine();
     EXPECT_EQ(BtlCharaSpawnAt(1, x, y), -1);
     EXPECT_EQ(BtlCharaGet(1), nullptr);
     EXPECT_EQ(BtlSetupGetKind(1), 0);
