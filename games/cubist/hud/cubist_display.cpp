@@ -7,7 +7,6 @@
 
 #include "games/cubist/game/cubist_game.h"
 #include "games/cubist/hud/cubist_hud.h"
-#include "games/cubist/modes/cubist_title.h"
 #include "games/cubist/sound/cubist_sound.h"
 #include "games/cubist/stage/cubist_stage.h"
 #include "games/cubist/view/cubist_v3d.h"

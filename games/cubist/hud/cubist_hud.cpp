@@ -7,7 +7,6 @@
 #include "engine/io/vlibtexture.h"
 #include "games/cubist/game/cubist_game.h"
 #include "games/cubist/hud/cubist_sheets.h"
-#include "games/cubist/modes/cubist_title.h"
 #include "games/cubist/view/cubist_v3d.h"
 
 using vlib::graphics::v2dBase;
@@ -18,6 +17,13 @@ std::int32_t hudPicture[kHudPictures] = {};
 std::int32_t glyphSizeOverride[2] = {};
 std::int32_t fadeOverlay = 0;
 float fadeLevel = 1.0f;
+std::int32_t fadeState = 0;
+// Nothing in the upper-right frame until the menus choose a mode: the opening movie and the
+// pictures loaded before the title draw no mode animation over them.
+std::int32_t menuBackdrop = 99;
+std::int32_t confirmState = 0, confirmFrames = 0;
+std::int32_t boxFrames[3] = {};
+std::int32_t saveBusy = 0;
 
 namespace {
 
@@ -216,6 +222,21 @@ void cubist_hud_term() {
 void cubist_hud_clear() {
   cubist_hud_clear_only();
   title_draw_backdrop();
+}
+
+void title_draw_backdrop() {
+  if (saveBusy == 1) return;
+  switch (menuBackdrop) {
+    case 0: case 1: case 2:
+      cubist_hud_plate(280, 30, 0, confirmFrames + 22 * menuBackdrop);
+      break;
+    case 3:
+      cubist_hud_plate(120, 22, 0, 66 + boxFrames[1]);
+      cubist_hud_plate(48, 172, 0, 22 + boxFrames[0]);
+      cubist_hud_plate(272, 172, 0, 44 + boxFrames[2]);
+      break;
+    default: break;
+  }
 }
 
 void cubist_hud_clear_only() {

@@ -16,6 +16,14 @@ extern std::int32_t hudPicture[kHudPictures];  // texture indices, 0 not loaded,
 extern std::int32_t glyphSizeOverride[2];      // width, height in pixels; 0 none
 extern std::int32_t fadeOverlay;
 extern float fadeLevel;                        // 0.0 .. 1.0
+extern std::int32_t fadeState;  // 0 idle, 1 in, 2 out, 8 in done, 9 out done, 11 game curtain
+
+// The menus' upper-right frame, redrawn with every clear: which plates it shows (99 none) and the
+// frames of their animations; nothing while a save runs.
+extern std::int32_t menuBackdrop;
+extern std::int32_t confirmState, confirmFrames;
+extern std::int32_t boxFrames[3];
+extern std::int32_t saveBusy;
 
 void cubist_hud_init();
 void cubist_hud_load_common();
@@ -29,6 +37,7 @@ void cubist_hud_release_backgrounds();
 void cubist_hud_term();
 void cubist_hud_clear();
 void cubist_hud_clear_only();
+void title_draw_backdrop();
 void cubist_hud_update();
 
 void cubist_hud_text(int x, int y, int colour, int font, const char* text);

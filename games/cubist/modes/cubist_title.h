@@ -10,19 +10,13 @@ extern std::int32_t menuRowCount[40];
 extern std::int32_t menuColumn[40];
 extern std::int32_t menuRow[40];
 
-extern std::int32_t fadeState;  // 0 idle, 1 in, 2 out, 8 in done, 9 out done, 11 game curtain
 extern std::int32_t lastFadedScreen;
 extern std::int32_t barPhase, glowPhase;  // 0..40
 extern std::int32_t barTop;               // pixels, the cursor bar's top
 extern std::int32_t repeatCounter;        // frames, up to 30
-extern std::int32_t confirmState, confirmFrames;
-extern std::int32_t boxFrames[3];
-extern std::int32_t menuBackdrop;
 extern std::int32_t netRole;  // -1 single player, 0 HOST, 1 SEARCH
 extern std::int32_t lastLowerBox;
-extern std::int32_t saveBusy;
 extern std::int32_t netGameChosen;
-extern std::int32_t menuScene;
 extern std::int32_t titleFrames;  // frames of the animated title line, up to 792
 
 // The pulse tables of the cursor bar and of glowing labels (21 colour indices).
@@ -33,7 +27,6 @@ int title_start_menu();
 int title_menu30();
 int title_mode_select();
 void title_fade_step(int style);
-void title_draw_backdrop();
 int title_row_cursor(int id, int lowestRow);
 int title_menu30_cursor();
 

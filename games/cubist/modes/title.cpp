@@ -20,21 +20,13 @@ std::int32_t menuRowCount[40] = {0, 2, 3, 6, 3, 2, 4, 3, 5, 5, 2, 3, 3, 3, 3, 5,
 std::int32_t menuColumn[40] = {0, 1};
 std::int32_t menuRow[40] = {};
 
-std::int32_t fadeState = 0;
 std::int32_t lastFadedScreen = 0;
 std::int32_t barPhase = 0, glowPhase = 0;
 std::int32_t barTop = 7;
 std::int32_t repeatCounter = 30;
-std::int32_t confirmState = 0, confirmFrames = 0;
-std::int32_t boxFrames[3] = {};
-// Nothing in the upper-right frame until the menus choose a mode: the opening movie and the
-// pictures loaded before the title draw no mode animation over them.
-std::int32_t menuBackdrop = 99;
 std::int32_t netRole = -1;
 std::int32_t lastLowerBox = 0;
-std::int32_t saveBusy = 0;
 std::int32_t netGameChosen = 0;
-std::int32_t menuScene = 0;
 std::int32_t titleFrames = 0;
 
 const std::int32_t barPulse[21] = {12, 11, 10, 9, 8, 7, 6, 5, 4, 1, 1, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -158,21 +150,6 @@ void title_fade_step(int style) {
     default: break;
   }
   fadeOverlay = 0;
-}
-
-void title_draw_backdrop() {
-  if (saveBusy == 1) return;
-  switch (menuBackdrop) {
-    case 0: case 1: case 2:
-      cubist_hud_plate(280, 30, 0, confirmFrames + 22 * menuBackdrop);
-      break;
-    case 3:
-      cubist_hud_plate(120, 22, 0, 66 + boxFrames[1]);
-      cubist_hud_plate(48, 172, 0, 22 + boxFrames[0]);
-      cubist_hud_plate(272, 172, 0, 44 + boxFrames[2]);
-      break;
-    default: break;
-  }
 }
 
 int title_row_cursor(int id, int lowestRow) {

@@ -9,7 +9,6 @@
 #include "engine/movie/vlibmpeg.h"
 #include "games/cubist/game/cubist_game.h"
 #include "games/cubist/hud/cubist_hud.h"
-#include "games/cubist/modes/cubist_title.h"
 #include "games/cubist/net/cubist_pad.h"
 #include "games/cubist/view/cubist_v3d.h"
 #include "platform/kernel/log.h"

@@ -6,7 +6,6 @@
 #include "games/cubist/game/cubist_game.h"
 #include "games/cubist/hud/cubist_display.h"
 #include "games/cubist/hud/cubist_hud.h"
-#include "games/cubist/modes/cubist_title.h"
 #include "games/cubist/stage/cubist_stage.h"
 #include "games/cubist/view/cubist_v3d.h"
 

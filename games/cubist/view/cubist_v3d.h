@@ -192,6 +192,8 @@ struct CubistScenery {
   vlib::graphics::v3dModel* menuBox[10];
 };
 extern CubistScenery scenery;
+// The menus' scene: at 6 the ten menu boxes stand in a grid, at 5 only the chosen one.
+extern std::int32_t menuScene;
 extern vlib::graphics::vlibPrimitiveTank* backdropQuad;
 extern vlib::graphics::vlibPrimitiveTank* sectionQuad;
 extern vlib::graphics::vlibPrimitiveTank* gateQuad;

@@ -10,7 +10,6 @@
 #include "engine/system/vlibdebug.h"
 #include "games/cubist/game/cubist_game.h"
 #include "games/cubist/hud/cubist_hud.h"
-#include "games/cubist/modes/cubist_title.h"
 #include "games/cubist/sound/cubist_sound.h"
 #include "games/cubist/stage/cubist_stage.h"
 #include "games/cubist/view/cubist_v3d.h"
@@ -28,6 +27,7 @@ const CubistStageTheme stageThemes[10] = {{5, 3},  {1, 4},  {4, 16}, {2, 11}, {3
 const std::int8_t attackTextures[10] = {5, 1, 4, 0, 3, 9, 6, 8, 7, 2};
 std::int32_t attackBlockColumn = 0, attackBlockRow = 0;
 std::int32_t sharedLevel = 0;
+std::int32_t menuScene = 0;
 
 namespace {
 
