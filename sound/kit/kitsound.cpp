@@ -1,5 +1,5 @@
 // The game kit's sound cues.
-#include "engine/kit/kitsound.h"
+#include "sound/kit/kitsound.h"
 
 #include "engine/kit/kitgame.h"
 #include "sound/engine/vxsoundpsp.h"
