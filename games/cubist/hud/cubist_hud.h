@@ -35,8 +35,10 @@ void cubist_hud_set_c();
 void cubist_hud_set_d();
 void cubist_hud_release_backgrounds();
 void cubist_hud_term();
+// Clears the 2D frame and redraws the menus' upper-right frame; _only leaves that frame out.
 void cubist_hud_clear();
 void cubist_hud_clear_only();
+// Draws the menus' upper-right frame: the plates menuBackdrop names.
 void title_draw_backdrop();
 void cubist_hud_update();
 
