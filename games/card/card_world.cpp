@@ -12,7 +12,6 @@
 #include "engine/io/vlibfile.h"
 #include "engine/io/vlibtexture.h"
 #include "engine/kit/kitsheet.h"
-#include "engine/kit/kitsound.h"
 #include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibmath.h"
 #include "engine/system/vlibpad.h"
@@ -21,6 +20,7 @@
 #include "games/card/card_sound.h"
 #include "games/framework/fwlog.h"
 #include "platform/kernel/scheduler.h"
+#include "sound/kit/kitsound.h"
 
 using vlib::graphics::v3dModel;
 

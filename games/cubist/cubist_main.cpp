@@ -1,6 +1,6 @@
 // The cube puzzle module: the process start runs the engine's main, which calls AppMain.
 #include "engine/system/vlibsystem.h"
-#include "games/cubist/cubist_app.h"
+#include "games/cubist/app/cubist_app.h"
 #include "platform/kernel/module.h"
 
 int AppMain(int argc, char** argv) { return CubistAppMain(argc, argv); }

@@ -18,7 +18,6 @@
 #include "engine/graphics/vlibobject.h"
 #include "engine/io/vlibfile.h"
 #include "engine/io/vlibtexture.h"
-#include "engine/kit/kitsound.h"
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibmath.h"
 #include "engine/system/vlibpad.h"
@@ -26,6 +25,7 @@
 #include "engine/system/vlibtext.h"
 #include "platform/kernel/log.h"
 #include "sound/engine/vxsoundpsp.h"
+#include "sound/kit/kitsound.h"
 
 using vlib::graphics::v2dBase;
 using vlib::graphics::v3dModel;

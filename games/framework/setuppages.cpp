@@ -3,13 +3,13 @@
 #include "games/framework/setuppages.h"
 
 #include "engine/kit/kitpad.h"
-#include "engine/kit/kitsound.h"
 #include "games/framework/fwmodule.h"
 #include "games/framework/numtext.h"
 #include "games/framework/padrepeat.h"
 #include "games/framework/se.h"
 #include "games/framework/setup.h"
 #include "games/framework/shell.h"
+#include "sound/kit/kitsound.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "engine/graphics/v3dworld.h"
 #include "engine/io/vlibfile.h"
 #include "engine/io/vlibtexture.h"
-#include "engine/kit/kitsound.h"
 #include "engine/qmx/qmxmath.h"
 #include "engine/system/vlibmath.h"
 #include "engine/system/vlibpad.h"
@@ -20,6 +19,7 @@
 #include "games/framework/fwlog.h"
 #include "games/veilrunner/veil_sound.h"
 #include "platform/kernel/scheduler.h"
+#include "sound/kit/kitsound.h"
 
 using vlib::graphics::v3dModel;
 

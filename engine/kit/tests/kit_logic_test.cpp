@@ -1,5 +1,5 @@
 // The kit's text areas, labels and ticker on a real text object; its generators, pad repeat,
-// scene draw pair, dialog answers, light caches and sound cues; the menu bases on a recorded pad.
+// scene draw pair, dialog answers and light caches; the menu bases on a recorded pad.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,25 +14,16 @@
 #include "engine/kit/kitrandom.h"
 #include "engine/kit/kitscene.h"
 #include "engine/kit/kitsheet.h"
-#include "engine/kit/kitsound.h"
 #include "engine/kit/kittext.h"
 #include "engine/kit/vmenu.h"
-#include "sound/engine/vxsoundpsp.h"
 
 using vlib::graphics::v3dText;
 
 namespace {
-std::vector<std::string> gSoundCalls;
 vlibPadPublished gPad{};
 bool gPadReadable = true;
 }  // namespace
 
-extern "C" int __wrap__Z13vlibSoundPlayiihi(int bank, int slot, unsigned char isBgm, int cue) {
-  gSoundCalls.push_back("play " + std::to_string(bank) + " " + std::to_string(slot) + " " +
-                        std::to_string(isBgm) + " " + std::to_string(cue));
-  return 0;
-}
-extern "C" void __wrap__Z19vlibSoundStopSlotExi(int slot) { gSoundCalls.push_back("stop " + std::to_string(slot)); }
 extern "C" int __wrap__Z11vlibPadReadP16vlibPadPublished(vlibPadPublished* record) {
   if (!gPadReadable) return 0;
   *record = gPad;
@@ -375,25 +366,6 @@ TEST(KitLight, PoseCacheWritesOnlyAChangedPose) {
   kitPoseCacheApply(frame, &cache, moved, turned);
   EXPECT_EQ(m[14], 6.0f) << "a reset cache writes the pose again";
   vlibObjectRelease(frame);
-}
-
-// ---- Sound cues ----------------------------------------------------------------------------------
-
-TEST(KitSound, EffectsByTableIndex) {
-  static const std::int32_t effects[] = {4, 9};
-  static const kitGameTables game{.soundEffects = effects, .soundEffectCount = 2};
-  kitRegisterGame(&game);
-  gSoundCalls.clear();
-  for (vlibSoundSlot& s : vlibSoundSlots) s.state = kVlibSoundFree, s.bank = -1;
-  const int slots[][3] = {{3, kVlibSoundPlay, 9}, {7, kVlibSoundStart, 9}, {8, kVlibSoundPlay, 4}, {9, kVlibSoundFree, 9}};
-  for (const auto& s : slots) vlibSoundSlots[s[0]].state = s[1], vlibSoundSlots[s[0]].bank = s[2];
-  playSe(1);
-  playSe(2);
-  playSe(-1);
-  stopSe(1);
-  stopSe(5);
-  EXPECT_EQ(gSoundCalls, (std::vector<std::string>{"play 9 -1 0 0", "stop 3", "stop 7"}));
-  kitRegisterGame(nullptr);
 }
 
 // ---- Menu bases ----------------------------------------------------------------------------------

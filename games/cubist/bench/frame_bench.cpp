@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "engine/graphics/v2dbase.h"
-#include "games/cubist/cubist_display.h"
-#include "games/cubist/cubist_game.h"
-#include "games/cubist/cubist_hud.h"
-#include "games/cubist/cubist_pad.h"
-#include "games/cubist/cubist_stage.h"
-#include "games/cubist/cubist_v3d.h"
+#include "games/cubist/game/cubist_game.h"
+#include "games/cubist/hud/cubist_display.h"
+#include "games/cubist/hud/cubist_hud.h"
+#include "games/cubist/net/cubist_pad.h"
+#include "games/cubist/stage/cubist_stage.h"
 #include "games/cubist/tests/disc_archives.h"
+#include "games/cubist/view/cubist_v3d.h"
 
 namespace {
 

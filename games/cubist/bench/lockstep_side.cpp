@@ -8,10 +8,10 @@
 
 #include "engine/graphics/v3dworld.h"
 #include "engine/system/vlibsystem.h"
-#include "games/cubist/cubist_game.h"
-#include "games/cubist/cubist_net.h"
-#include "games/cubist/cubist_pad.h"
-#include "games/cubist/cubist_title.h"
+#include "games/cubist/game/cubist_game.h"
+#include "games/cubist/modes/cubist_title.h"
+#include "games/cubist/net/cubist_net.h"
+#include "games/cubist/net/cubist_pad.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // the 33.3 ms of a frame.
 #include <benchmark/benchmark.h>
 
-#include "games/cubist/cubist_game.h"
-#include "games/cubist/cubist_stage.h"
-#include "games/cubist/cubist_v3d.h"
+#include "games/cubist/game/cubist_game.h"
+#include "games/cubist/stage/cubist_stage.h"
 #include "games/cubist/tests/disc_archives.h"
+#include "games/cubist/view/cubist_v3d.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "games/cubist/cubist_app.h"
-#include "games/cubist/cubist_attack.h"
-#include "games/cubist/cubist_game.h"
-#include "games/cubist/cubist_pad.h"
-#include "games/cubist/cubist_v3d.h"
-#include "games/cubist/cubist_sound.h"
-#include "games/cubist/cubist_stage.h"
+#include "games/cubist/app/cubist_app.h"
 #include "games/cubist/data/planner.h"
+#include "games/cubist/game/cubist_game.h"
+#include "games/cubist/modes/cubist_attack.h"
+#include "games/cubist/net/cubist_pad.h"
+#include "games/cubist/sound/cubist_sound.h"
+#include "games/cubist/stage/cubist_stage.h"
+#include "games/cubist/view/cubist_v3d.h"
 
 namespace cubist::data {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/system/vlibpad.h"
-#include "games/cubist/question_format.h"
+#include "games/cubist/stage/question_format.h"
 
 namespace cubist::data {
 

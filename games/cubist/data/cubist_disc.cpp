@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "games/cubist/cubist_sheets.h"
-#include "games/cubist/cubist_v3d_files.h"
-#include "tools/pictures/canvas.h"
 #include "games/cubist/data/cubist_models.h"
+#include "games/cubist/hud/cubist_sheets.h"
+#include "games/cubist/view/cubist_v3d_files.h"
 #include "tools/archive_writer.h"
+#include "tools/pictures/canvas.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include <cstdio>
 #include <string>
 
-#include "games/cubist/cubist_v3d_files.h"
+#include "games/cubist/view/cubist_v3d_files.h"
 #include "tools/pictures/canvas.h"
 #include "tools/qmx/qmxwriter.h"
 

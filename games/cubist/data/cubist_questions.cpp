@@ -13,7 +13,7 @@
 
 #include "games/cubist/data/answer_recorder.h"
 #include "games/cubist/data/planner.h"
-#include "games/cubist/question_format.h"
+#include "games/cubist/stage/question_format.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "games/cubist/cubist_game.h"
-#include "games/cubist/cubist_pad.h"
-#include "games/cubist/cubist_stage.h"
+#include "games/cubist/game/cubist_game.h"
+#include "games/cubist/net/cubist_pad.h"
+#include "games/cubist/stage/cubist_stage.h"
 
 namespace cubist::data {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/system/vlibpad.h"
-#include "games/cubist/question_format.h"
+#include "games/cubist/stage/question_format.h"
 
 class Stage;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/system/vlibpad.h"
-#include "games/cubist/cubist_stage.h"
+#include "games/cubist/stage/cubist_stage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static vlibPadPublished pads[3600];

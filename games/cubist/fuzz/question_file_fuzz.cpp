@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "games/cubist/question_format.h"
+#include "games/cubist/stage/question_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint32_t> offsets;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "games/cubist/cubist_save.h"
+#include "games/cubist/save/cubist_save.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CubistSaveRecord record;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "games/cubist/cubist_game.h"
-#include "games/cubist/cubist_options.h"
-#include "games/cubist/cubist_pad.h"
-#include "games/cubist/cubist_stage.h"
 #include "games/cubist/data/answer_recorder.h"
+#include "games/cubist/game/cubist_game.h"
+#include "games/cubist/modes/cubist_options.h"
+#include "games/cubist/net/cubist_pad.h"
+#include "games/cubist/stage/cubist_stage.h"
 
 namespace {
 

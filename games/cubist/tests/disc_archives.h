@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/io/vlibfile.h"
-#include "games/cubist/cubist_v3d_files.h"
+#include "games/cubist/view/cubist_v3d_files.h"
 
 // Registers "cubist_main.arc" and the nine character archives once; false when one is missing.
 inline bool RegisterDiscArchives() {

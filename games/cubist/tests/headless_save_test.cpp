@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "games/cubist/cubist_save.h"
-#include "games/cubist/question_format.h"
+#include "games/cubist/save/cubist_save.h"
+#include "games/cubist/stage/question_format.h"
 #include "games/cubist/tests/headless_run.h"
 #include "tools/mssave/mssave.h"
 

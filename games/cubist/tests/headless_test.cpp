@@ -3,7 +3,7 @@
 // OFFICIAL SITE; screenshots are probed at named places, the log and the hand-over argument read.
 #include <cstdlib>
 
-#include "games/cubist/cubist_stage.h"
+#include "games/cubist/stage/cubist_stage.h"
 #include "games/cubist/tests/headless_run.h"
 
 namespace {

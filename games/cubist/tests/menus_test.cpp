@@ -7,14 +7,14 @@
 
 #include "engine/system/vlibdebug.h"
 #include "engine/system/vlibpad.h"
-#include "games/cubist/cubist_attack.h"
-#include "games/cubist/cubist_modes.h"
-#include "games/cubist/cubist_options.h"
-#include "games/cubist/cubist_pad.h"
-#include "games/cubist/cubist_save.h"
-#include "games/cubist/cubist_stage.h"
-#include "games/cubist/cubist_sound.h"
-#include "games/cubist/cubist_title.h"
+#include "games/cubist/modes/cubist_attack.h"
+#include "games/cubist/modes/cubist_modes.h"
+#include "games/cubist/modes/cubist_options.h"
+#include "games/cubist/modes/cubist_title.h"
+#include "games/cubist/net/cubist_pad.h"
+#include "games/cubist/save/cubist_save.h"
+#include "games/cubist/sound/cubist_sound.h"
+#include "games/cubist/stage/cubist_stage.h"
 #include "sound/engine/vxsoundpsp.h"
 
 namespace {

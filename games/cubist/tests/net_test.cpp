@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "games/cubist/cubist_game.h"
-#include "games/cubist/cubist_lobby.h"
-#include "games/cubist/cubist_net.h"
-#include "games/cubist/cubist_pad.h"
-#include "games/cubist/cubist_title.h"
-#include "games/cubist/cubist_versus.h"
+#include "games/cubist/game/cubist_game.h"
+#include "games/cubist/modes/cubist_lobby.h"
+#include "games/cubist/modes/cubist_title.h"
+#include "games/cubist/net/cubist_net.h"
+#include "games/cubist/net/cubist_pad.h"
+#include "games/cubist/net/cubist_versus.h"
 #include "games/framework/tests/net_fake.h"
 
 fwnettest::FakePort* fwnettest::FakePort::last = nullptr;

@@ -1,7 +1,7 @@
 // The button actions, stun, blast hits and contacts of the characters. Timers count half frames.
 #include "games/krakel/battle/btl_action.h"
 
-#include "engine/kit/kitsound.h"
+#include "sound/kit/kitsound.h"
 
 #include <algorithm>
 #include <cstdint>
