@@ -6,8 +6,10 @@
 //   dicer_disc save FONT.ttf OUTPUT.cpp
 //   dicer_disc manual DIR (the manual's page files alone)
 // Cue n is a 0.1 s tone at 300 + 40 n Hz, so a recording tells the cues apart; tune n is a
-// looping arpeggio of four quarter-second notes in its own key. The movie shows "DICER OPENING" on
-// green with a bar that grows with the picture number, over a soft chord. Sheet cells are labelled
+// looping arpeggio of four quarter-second notes in its own key. The opening movie is the dice
+// rolling in and the game's name rising over them (dicer_title_art.cpp), over a soft chord; the
+// staff roll's movie names itself on green with a bar that grows with the picture number. The logo,
+// the START screen's banners and the start-up picture show the game itself. Sheet cells are labelled
 // boxes in colours of their own; the window corner and edge are opaque white with a white margin
 // (so a window shows its colour exactly), the font's glyphs white from the given font, and the
 // START screen's words and the main menu's plate are written out in words.
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -22,6 +25,7 @@
 
 #include "games/dicer/app/se_table.h"
 #include "games/dicer/data/dicer_models.h"
+#include "games/dicer/data/dicer_title_art.h"
 #include "games/dicer/play/scene_names.h"
 #include "games/dicer/manual/page_texts.h"
 #include "games/dicer/screens/sheet_tables.h"
@@ -88,15 +92,27 @@ std::vector<std::int16_t> Chord(int samples) {
   return pcm;
 }
 
-std::vector<std::uint8_t> Movie(const char* label, int width, int height, int frames, bool sound) {
+std::vector<std::uint8_t> Movie(int width, int height, int frames, bool sound,
+                                const std::function<std::vector<std::uint8_t>(int)>& picture) {
   tools::movie::MovieOptions o;
   o.width = width;
   o.height = height;
   o.frames = frames;
   o.sound = sound;
-  const auto picture = [=](int n) { return MoviePicture(label, width, height, n, frames); };
   if (!sound) return tools::movie::writeMovie(o, picture);
   return tools::movie::writeMovie(o, picture, [](int samples) { return Chord(samples); });
+}
+
+std::vector<std::uint8_t> Movie(const char* label, int width, int height, int frames, bool sound) {
+  return Movie(width, height, frames, sound, [=](int n) { return MoviePicture(label, width, height, n, frames); });
+}
+
+std::vector<std::uint8_t> OpeningMovie(int frames) {
+  return Movie(480, 272, frames, true, [=](int n) {
+    Canvas c(480, 272);
+    dicer_art::PaintOpeningPicture(c, n, frames);
+    return Rgba8(c);
+  });
 }
 
 int WriteSavePictures(const char* output) {
@@ -364,13 +380,14 @@ void PaintCell(Canvas& c, const SheetCell& s) {
     return WinBanner(c, s);
   if ((s.kind == 8 && s.number <= 1) || (s.kind == 12 && (s.number == 32 || s.number == 33)))
     return GaugeCell(c, k, s.number == 0 || s.number == 32);
-  const char* names[] = {"LOGO", "BANNER", "BANNER"};
-  if (s.kind == 14 && s.number <= 2) return Labelled(c, s, names[s.number]);
+  if (s.kind == 14 && s.number == 0) return dicer_art::PaintLogo(c, x, y, w, h);
+  if (s.kind == 14 && s.number == 1) return dicer_art::PaintTagBanner(c, x, y, w, h);
+  if (s.kind == 14 && s.number == 2) return dicer_art::PaintDiceStrip(c, x, y, w, h);
   if (s.kind == 14) return StartWord(c, s.cell, kStartWords[(s.number - 3) / 10], (s.number - 3) % 10);
   if (s.kind == 13) return MenuPlate(c, s);
   // The manual's, the select's and the search's one cell: a plain panel, as nothing names it yet.
   if (s.kind == 11 || s.kind == 15 || s.kind == 16) return Labelled(c, s, "");
-  if (s.kind == 17) return Labelled(c, s, "SCREEN");
+  if (s.kind == 17) return dicer_art::PaintStartupScreen(c);
   Labelled(c, s, std::to_string(s.number));
 }
 
@@ -469,7 +486,7 @@ int WriteDisc(const std::string& dir) {
     }
   for (int n = 0; n < kCueCount; ++n) ok &= WriteFile(dir + "/" + kCueBanks[n].bank + ".tnd", tnxd::writeToneBank(Cue(n), false));
   for (int n = 0; n < kTuneCount; ++n) ok &= WriteFile(dir + "/" + kTuneBanks[n] + ".tnd", tnxd::writeToneBank(Tune(n), true));
-  ok &= WriteFile(dir + "/movie/dicer_opening.pmf", Movie("DICER OPENING", 480, 272, 90, true));
+  ok &= WriteFile(dir + "/movie/dicer_opening.pmf", OpeningMovie(90));
   ok &= WriteFile(dir + "/movie/dicer_stafroll.pmf", Movie("DICER STAFF ROLL", 480, 272, kStaffRollPictures, true));
   return ok ? 0 : 1;
 }
