@@ -253,7 +253,7 @@ TEST(Headless, PuzzleStageOne) {
       "dicer: puzzle roll cell (3, 4) face 3 steps left 1",
       "dicer: puzzle roll cell (4, 4) face 3 steps left 0",
       "dicer: puzzle link cell (3, 3) face 3 count 3",
-      "dicer: puzzle end kind 16 steps left 0"};
+      "dicer: puzzle end kind 16 steps left 0", "dicer: puzzle save offered, answer no"};
   EXPECT_EQ(LinesWith(log, "dicer: puzzle "), puzzle) << log;
   EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""),
             std::string::npos)
