@@ -360,6 +360,7 @@ int vnet_GetPlayerCount() {
 }
 
 int vnet_GetClientIndex() { return Active() ? Port().GetMyIndex() : 0; }
+int vnet_IsJoinFailed() { return Active() ? Port().NotAdmitted() : 0; }
 int vnet_IsAdhocInGame() { return Active() ? vnetIsAdhocGameMode() : 1; }
 void vnet_ExitGameMode() {
   if (Active()) Port().ExitGameMode();

@@ -180,10 +180,8 @@ void HostWaitStep(std::uint32_t pressed) {
   KickStep(pressed, member);
 }
 
-// The client's refused and broken-off notices are left undriven, as in BATTLE and WARS: a kick or
-// a full room reaches it through the status check, which shows its own message and ends the link.
 void ClientWaitStep(std::uint32_t pressed) {
-  Show(kMsgWaitPermit);
+  Show(NetClientNotice(kMsgWaitPermit, pressed));
   if (F().subScreenFrames <= kMenuInputAfter || !(pressed & kPadCross)) return;
   vnet_CancelJoin(N().link);
   Leave();
@@ -208,7 +206,7 @@ void ConfirmedStep(std::uint32_t pressed) {
   }
   SpeedCopies();
   if (F().colourSwitch != 0) return ColourSwitchStep();
-  Show(RuleMessage());
+  Show(NetClientNotice(RuleMessage(), F().subScreenFrames > kMenuInputAfter ? pressed : 0));
   if (F().subScreenFrames <= kMenuInputAfter) return;
   if (pressed & kPadCross) return Leave();
   if (pressed & (kPadUp | kPadDown)) {

@@ -512,13 +512,15 @@ TEST_F(Consoles, WarsFourConsoles) {
   }
   EXPECT_EQ(Matches(host, "dicer: wars round \\d players (\\d)"), std::vector<std::string>{"5"});
 
-  // The fifth finds the room with its four consoles and is refused.
+  // The fifth finds the room with its four consoles and is refused: the host had decided its room,
+  // so the join failed, and it says so rather than waiting for a member slot that never comes.
   const std::string& fifth = logs[4];
   EXPECT_NE(fifth.find("dicer: mode 3 netRole 12"), std::string::npos) << "it asks to join:\n" << fifth;
   EXPECT_EQ(fifth.find("dicer: link partner confirmed"), std::string::npos) << fifth;
   EXPECT_EQ(fifth.find("dicer: wars round 1"), std::string::npos) << fifth;
-  const std::size_t refused = fifth.find("dicer: link message 通信エラーが発生しました。");
-  ASSERT_NE(refused, std::string::npos) << "without a member slot its check of the link fails:\n" << fifth;
+  const std::size_t refused = fifth.find("dicer: link message 参加できませんでした。");
+  ASSERT_NE(refused, std::string::npos) << "the join failed:\n" << fifth;
+  EXPECT_EQ(fifth.find("dicer: link message 通信エラーが発生しました。"), std::string::npos) << fifth;
   EXPECT_NE(fifth.find("dicer: mode 11 netRole 12", refused), std::string::npos) << fifth;
 
   // The loss of console 4: the others say so; the host goes to the main menu, the clients to the

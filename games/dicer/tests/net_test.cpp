@@ -52,6 +52,7 @@ class DicerPort : public fwnettest::FakePort {
   int ExitGameMode() override { return ++exits, 0; }
   int CancelJoin() override { return ++cancels, 0; }
   void SetAutoRefuse(int on) override { autoRefuse = on; }
+  int NotAdmitted() override { return notAdmitted; }
   std::uint32_t A(int n) const { return std::uint32_t(vnetLe32(blocks5[n] + 4)); }
   std::uint32_t B(int n) const { return std::uint32_t(vnetLe32(blocks5[n] + 8)); }
   void Words(int n, std::uint32_t a, std::uint32_t b) {
@@ -60,7 +61,7 @@ class DicerPort : public fwnettest::FakePort {
   }
 
   std::uint8_t blocks5[kNetPlayers][32] = {};
-  int helloB = -1, helloInterval = 0, lossLimit = 0, exits = 0, cancels = 0, autoRefuse = -1;
+  int helloB = -1, helloInterval = 0, lossLimit = 0, exits = 0, cancels = 0, autoRefuse = -1, notAdmitted = 0;
   std::vector<std::string> lowerLine;  // the lower message line at each link service
 };
 DicerPort* DicerPort::current = nullptr;
@@ -442,20 +443,61 @@ TEST_F(LinkControl, WarsClientReportsAnotherClientsLeaveOnlyOnceTheRoomIsClosed)
   });
 }
 
+// A refused client is told why: a full room, a room the host had already decided (the join
+// failed), or a kick. A kick before the host let it in is a refused join: its menu says so for 90
+// checks before the link ends; once it was let in, a kick ends the link at once.
 TEST_F(LinkControl, ClientFaultsEndTheLinkWithTheirMessage) {
   struct Case {
-    int refused, kicked;
-  };
-  for (const Case c : {Case{1, 0}, Case{0, 1}}) {
+    int refused, notAdmitted, kicked, confirmed;
+    int checks;  // the check that ends the link
+    const char* message;
+  } const cases[] = {{1, 0, 0, 0, 1, kMsgRoomFull},
+                     {0, 1, 0, 0, 1, kMsgJoinFailed},
+                     {1, 1, 0, 0, 1, kMsgRoomFull},
+                     {0, 0, 1, 1, 1, kMsgKicked},
+                     {0, 0, 1, 0, 90, kMsgKicked}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.refused << c.notAdmitted << c.kicked << c.confirmed);
     dicer_test::OnConsole([&] {
       dicer_test::ResetShell();
       NetReset();
       DicerPort& port = Open(kNetClient);
+      dicerNet.partnerConfirmed = c.confirmed;
       port.refused = c.refused;
+      port.notAdmitted = c.notAdmitted;
       port.kicked = c.kicked;
+      for (int check = 1; check < c.checks; ++check) {
+        ASSERT_EQ(NetCheckStatus(), 1) << check;
+        EXPECT_STREQ(NetClientNotice(kMsgWaitPermit, 0), kMsgRefused) << check;
+      }
       EXPECT_EQ(NetCheckStatus(), 0);
+      EXPECT_STREQ(messageLower.text, c.message) << "the message shown as the link ended";
       EXPECT_EQ(linkActive, 0);
       EXPECT_EQ(nextModeKind, kModeTitle);
+      EXPECT_STREQ(NetClientNotice(kMsgWaitPermit, 0), kMsgWaitPermit) << "the notice goes with the link";
+    });
+  }
+}
+
+// A round broken off from the pause menu leaves the client's menu saying so until its player
+// presses a button; the host's menu says nothing of it, and a new link starts without it.
+TEST_F(LinkControl, BrokenOffRoundIsNoticedOnTheClientUntilAPress) {
+  for (const int role : {kNetHost, kNetClient}) {
+    SCOPED_TRACE(role);
+    dicer_test::OnConsole([&] {
+      dicer_test::ResetShell();
+      NetReset();
+      Open(role);
+      lockStepFlag = 1;
+      NetRoundBrokenOff();
+      EXPECT_EQ(lockStepFlag, 0);
+      const char* expected = role == kNetClient ? kMsgInterrupted : kMsgGoOn;
+      EXPECT_STREQ(NetClientNotice(kMsgGoOn, 0), expected);
+      EXPECT_STREQ(NetClientNotice(kMsgGoOn, 0), expected) << "it stays";
+      EXPECT_STREQ(NetClientNotice(kMsgGoOn, kPadDown), kMsgGoOn) << "a press has read it";
+      NetRoundBrokenOff();
+      endTuusin();
+      EXPECT_STREQ(NetClientNotice(kMsgGoOn, 0), kMsgGoOn) << "cleared with the link";
     });
   }
 }
