@@ -216,11 +216,18 @@ void NetRoundBrokenOff() {
 }
 
 const char* NetClientNotice(const char* otherwise, std::uint32_t pressed) {
+  static const char* logged = nullptr;
   if (netRole != kNetClient) return otherwise;
   // The player's first press after a broken-off round has read the notice.
   if (pressed != 0) N().gameInterrupted = 0;
-  if (N().refusedFrames > 0) return kMsgRefused;
-  return N().gameInterrupted ? kMsgInterrupted : otherwise;
+  const char* notice = N().refusedFrames > 0 ? kMsgRefused : N().gameInterrupted ? kMsgInterrupted : nullptr;
+  if (notice != nullptr && notice != logged) {
+    char utf8[128];
+    vlibSjisToUtf8(notice, utf8, sizeof utf8);
+    platform::logf("dicer: link notice %s", utf8);
+  }
+  logged = notice;
+  return notice != nullptr ? notice : otherwise;
 }
 
 void NetConnectFrame() {

@@ -201,6 +201,10 @@ TEST_F(Consoles, TrialTwoConsoles) {
         << "back at the TRIAL menu after the result and after the quit:\n" << *log;
     EXPECT_EQ(log->find("dicer: link message"), std::string::npos) << "no link error:\n" << *log;
   }
+  // The host's quit broke the second round off: the client's TRIAL menu says so, the host's not.
+  const std::size_t second = client_.find("dicer: link round seed " + seeds[1]);
+  EXPECT_NE(client_.find("dicer: link notice ゲームが中断されました。", second), std::string::npos) << client_;
+  EXPECT_EQ(host_.find("dicer: link notice"), std::string::npos) << host_;
 }
 
 // The client taken away in the middle of the round: the host's lock-step waits, then says the link
@@ -320,6 +324,10 @@ TEST_F(Consoles, BattleTwoConsolesToTheJudge) {
     EXPECT_EQ(Matches(*log, "dicer: (battle sub-menu versus 2)").size(), 2u) << "back at the BATTLE menu after the result:\n" << *log;
     EXPECT_EQ(log->find("dicer: link message"), std::string::npos) << "no link error:\n" << *log;
   }
+  // The host's quit broke the second round off: the client's TRIAL menu says so, the host's not.
+  const std::size_t second = client_.find("dicer: link round seed " + seeds[1]);
+  EXPECT_NE(client_.find("dicer: link notice ゲームが中断されました。", second), std::string::npos) << client_;
+  EXPECT_EQ(host_.find("dicer: link notice"), std::string::npos) << host_;
 }
 
 // WARS: the host picks four players on the main menu's WARS and opens its room; the other console
@@ -568,7 +576,9 @@ TEST_F(Consoles, KickedClientsHearOfIt) {
     EXPECT_NE(client_.find(std::string("dicer: search row HOSTA ") + k.mode), std::string::npos) << client_;
     const std::size_t kicked = host_.find(k.hostLine);
     ASSERT_NE(kicked, std::string::npos) << host_;
-    const std::size_t notice = client_.find("dicer: link message ＨＯＳＴにキックされました。");
+    const std::size_t refused = client_.find("dicer: link notice ゲーム参加を拒否されました。");
+    ASSERT_NE(refused, std::string::npos) << "its menu says the join was refused:\n" << client_;
+    const std::size_t notice = client_.find("dicer: link message ＨＯＳＴにキックされました。", refused);
     ASSERT_NE(notice, std::string::npos) << client_;
     EXPECT_NE(client_.find("dicer: mode 11 netRole 12", notice), std::string::npos) << "out to the launcher:\n" << client_;
     EXPECT_EQ(client_.find("dicer: link partner confirmed"), std::string::npos) << client_;
