@@ -104,7 +104,7 @@ void DrawSetLabel(float a) {
 
 // A stage's number in the list: cleared ones yellow (no step left) or pink over a pulsing mark,
 // the selected one pulsing, the rest grey.
-constexpr float kListGlyphWidth = 12;  // pixels
+constexpr float kListGlyphWidth = 13;  // pixels
 
 void DrawListNumber(int stage, float x, float y) {
   const int r = ResultOf(stage);
@@ -117,7 +117,7 @@ void DrawListNumber(int stage, float x, float y) {
   ColorF c = r < 0 ? kPink : r > 0 ? kYellow : kGreyNumber;
   if (stage == puzzle.stage && r == 0) ColorPulse(c);
   // Glyphs narrow enough that two numbers of a row keep a gap and 100 stays inside the list's box.
-  DrawFontNumber(RectF{stage >= 100 ? x + 2 : x, y - 3, kListGlyphWidth, 18}, c, stage, true, 1.0f);
+  DrawFontNumber(RectF{stage >= 100 ? x + 2 : x, y - 3, kListGlyphWidth, 20}, c, stage, true, 0.0f);
 }
 
 void DrawStageList(float a, float b) {

@@ -277,8 +277,10 @@ TEST(Headless, PuzzleStageOne) {
   const Image clear = ReadPng(run.Shot(kClearShot));
   EXPECT_GT(Count(clear, 140, 105, 340, 150, Yellow), 300) << "the CLEAR caption";
   const Image list = ReadPng(run.Shot(kClearedListShot));
-  EXPECT_GT(Count(list, 300, 78, 324, 100, Yellow), 8) << "stage 1's number, cleared with no step left";
-  EXPECT_EQ(Count(list, 340, 78, 364, 100, Yellow), 0) << "stage 2 is not cleared";
+  // The list's narrow digits are yellow in their strokes, blended at their edges.
+  const auto yellowish = [](const unsigned char* p) { return p[0] > 150 && p[1] > 140 && p[2] < 80; };
+  EXPECT_GT(Count(list, 300, 78, 324, 100, yellowish), 8) << "stage 1's number, cleared with no step left";
+  EXPECT_EQ(Count(list, 340, 78, 364, 100, yellowish), 0) << "stage 2 is not cleared";
 
   // The same input on the same clock draws the same screens, also when every frame is drawn: the
   // afterimage reads the shown frames while the menu leaves, and the first run skips frames again
