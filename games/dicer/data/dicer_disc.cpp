@@ -265,6 +265,20 @@ void Glow(Canvas& c, const kitCell& k) {
 
 int Channel(std::uint32_t p, int k) { return int(p >> (8 * k)) & 0xFF; }
 
+// The end of a round's fireworks and stardust (common sheet 2, cells 35 and 36): a white spark, a
+// bright core with four rays fading to clear, so that flying over a result it tints the screen
+// rather than hides it.
+void Spark(Canvas& c, const kitCell& k) {
+  for (int y = 0; y < int(k.height); ++y)
+    for (int x = 0; x < int(k.width); ++x) {
+      const float u = std::abs((x + 0.5f) / k.width * 2 - 1), v = std::abs((y + 0.5f) / k.height * 2 - 1);
+      const float core = std::max(0.0f, 1 - std::sqrt(u * u + v * v) * 2.5f);
+      const float rays = std::max(0.0f, 1 - std::min(u, v) * 8) * (1 - std::max(u, v));
+      const int a = int(std::clamp(core + rays, 0.0f, 1.0f) * 255);
+      c.Fill(int(k.left) + x, int(k.top) + y, 1, 1, a < 17 ? Rgba(0, 0, 0, 0) : Rgba(255, 255, 255, a));
+    }
+}
+
 // Every pixel of the area either the fill or the ink, whichever it is nearer, so that a picture
 // of many labels keeps few colours and loads as a small indexed picture.
 void Binarize(Canvas& c, int x0, int y0, int w, int h, std::uint32_t fill, std::uint32_t ink) {
@@ -362,6 +376,7 @@ void PaintCell(Canvas& c, const SheetCell& s) {
   if (s.kind == 0 && s.number == 4) return c.Fill(x - 1, y - 1, w + 2, h + 2, Rgba(255, 255, 255));
   if (s.kind == 0 && s.number == 7) return SelectionMark(c, k);
   if (s.kind == 2 && s.number < dicer_sheets::kLightCells) return Glow(c, k);
+  if (s.kind == 2 && (s.number == 35 || s.number == 36)) return Spark(c, k);
   if (s.kind == 0 && s.number >= kFirstSymbol && s.number <= kLastSymbol)
     return Pips(c, x, y, w, s.number - kFirstSymbol + 1, Rgba(255, 255, 255));
   if (s.kind == 0 && s.number >= kFirstGlyph && s.number <= 98) return Glyph(c, k, s.number - kFirstGlyph);
@@ -388,7 +403,8 @@ void PaintCell(Canvas& c, const SheetCell& s) {
   // The manual's, the select's and the search's one cell: a plain panel, as nothing names it yet.
   if (s.kind == 11 || s.kind == 15 || s.kind == 16) return Labelled(c, s, "");
   if (s.kind == 17) return dicer_art::PaintStartupScreen(c);
-  Labelled(c, s, std::to_string(s.number));
+  // A piece without a picture of its own yet: a plain panel, never its cell number.
+  Labelled(c, s, "");
 }
 
 int PictureSize(int extent) { return (extent + 7) / 8 * 8; }
