@@ -566,6 +566,8 @@ TEST(Headless, TrialLimitedStart) {
   EXPECT_GT(Count(play, 60, 50, 420, 272, white), 5000) << "the dice field";
   EXPECT_GT(Lit(play, 355, 10, 470, 45), 80) << "TIME and the clock";
   EXPECT_GT(Lit(play, 14, 80, 130, 100), 40) << "CHAIN";
+  // The HUD's two pieces at (13, 9) and (13, 40) carry no cell number: nothing dark inside their rims.
+  EXPECT_EQ(Count(play, 16, 12, 58, 38, Dark) + Count(play, 16, 43, 58, 69, Dark), 0) << "a number on the HUD's pieces";
 }
 
 namespace {
