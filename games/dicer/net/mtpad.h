@@ -94,6 +94,12 @@ int vnet_setinitgame();
 int vnet_setsetteiend();
 int vnet_checksetteiend(int count);
 int vnet_clearsettei();
+// TRIAL between consoles: the host publishes the round's settings; each console reports that its
+// character's archive part and model are loaded; the checks say whether the partner's mark came.
+int vnet_trialsettei();
+int vnet_checktrialsettei();
+int vnet_loadtrialarc();
+int vnet_checkloadtrialarc();
 // The host info record the host announces: the play mode of the running game, 1 player.
 void NetRoomRecord(vnetRoomSettings* room);
 // Word A and word B of a player as they would be written now.

@@ -282,10 +282,17 @@ bool TrialLinkRoundStart(std::uint32_t pressed) {
   if (CrossLeaves(pressed) || !NetLinkUp()) return false;
   // The round start is tried again every frame until the partner is in its settings phase too.
   if (vnet_checksetteistart(kTrialPlayers) == 0) return false;
+  // The host publishes the round's settings; the client loads the host's player once they came.
+  if (Host()) vnet_trialsettei();
   trialLink.settingsEndSent = trialLink.startRequested = 0;
   vnet_setinitgame();
   F().rule = N().netRule;
   return true;
+}
+
+void TrialLinkCharactersLoaded() {
+  vnet_loadtrialarc();
+  platform::logf("dicer: trial link characters loaded");
 }
 
 bool TrialLinkReadyStep(std::uint32_t pressed) {
@@ -296,6 +303,8 @@ bool TrialLinkReadyStep(std::uint32_t pressed) {
 bool TrialLinkPlayStart() {
   SpeedCopies();
   if (NetCheckStatus() == 0) return false;
+  // Both consoles' characters loaded and the host's settings arrived, before the settings end.
+  if (vnet_checkloadtrialarc() == 0 || vnet_checktrialsettei() == 0) return false;
   if (!NetSettingsEnded(trialLink.settingsEndSent, kTrialPlayers)) return false;
   // The partner's settings end travels in the same word as its speed: both are final now.
   SpeedCopies();

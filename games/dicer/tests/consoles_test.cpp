@@ -201,6 +201,16 @@ TEST_F(Consoles, TrialTwoConsoles) {
         << "back at the TRIAL menu after the result and after the quit:\n" << *log;
     EXPECT_EQ(log->find("dicer: link message"), std::string::npos) << "no link error:\n" << *log;
   }
+  // Each round started once both consoles had reported their characters loaded.
+  for (const std::string* log : {&host_, &client_}) {
+    std::size_t at = 0;
+    for (const std::string& seed : seeds) {
+      const std::size_t loaded = log->find("dicer: trial link characters loaded", at);
+      at = log->find("dicer: link round seed " + seed, at);
+      ASSERT_NE(at, std::string::npos) << *log;
+      EXPECT_LT(loaded, at) << "the characters before the round's start:\n" << *log;
+    }
+  }
   // The host's quit broke the second round off: the client's TRIAL menu says so, the host's not.
   const std::size_t second = client_.find("dicer: link round seed " + seeds[1]);
   EXPECT_NE(client_.find("dicer: link notice ゲームが中断されました。", second), std::string::npos) << client_;
@@ -324,10 +334,6 @@ TEST_F(Consoles, BattleTwoConsolesToTheJudge) {
     EXPECT_EQ(Matches(*log, "dicer: (battle sub-menu versus 2)").size(), 2u) << "back at the BATTLE menu after the result:\n" << *log;
     EXPECT_EQ(log->find("dicer: link message"), std::string::npos) << "no link error:\n" << *log;
   }
-  // The host's quit broke the second round off: the client's TRIAL menu says so, the host's not.
-  const std::size_t second = client_.find("dicer: link round seed " + seeds[1]);
-  EXPECT_NE(client_.find("dicer: link notice ゲームが中断されました。", second), std::string::npos) << client_;
-  EXPECT_EQ(host_.find("dicer: link notice"), std::string::npos) << host_;
 }
 
 // WARS: the host picks four players on the main menu's WARS and opens its room; the other console

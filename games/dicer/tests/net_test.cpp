@@ -67,7 +67,7 @@ class DicerPort : public fwnettest::FakePort {
 DicerPort* DicerPort::current = nullptr;
 int DicerPort::allUpdates = 0;
 
-constexpr std::uint32_t kBit23 = 1u << 23, kBit24 = 1u << 24, kBit25 = 1u << 25, kBit26 = 1u << 26;
+constexpr std::uint32_t kBit15 = 1u << 15, kBit18 = 1u << 18, kBit23 = 1u << 23, kBit24 = 1u << 24, kBit25 = 1u << 25, kBit26 = 1u << 26;
 
 class NetFixture : public ::testing::Test {
  protected:
@@ -758,17 +758,50 @@ TEST_F(TrialLink, EachPlayerKeepsItsOwnSpeedCap) {
   EXPECT_EQ(trialFlow.speedCap[0], 1) << "leaving takes the own cap back";
 }
 
+// Before its settings end a console waits for the partner's characters (word B bit 15) and, on
+// the client, for the host's published settings (bit 18); the host's own count once it sent them.
+TEST_F(TrialLink, PlayWaitsForThePartnersCharactersAndTheHostsSettings) {
+  struct Case {
+    int role;
+    std::uint32_t partnerB;
+    bool ownMarks;  // this console's round start published and loaded
+    bool waits;
+  } const cases[] = {{kNetHost, kBit24, true, true},          {kNetHost, kBit24 | kBit15, false, true},
+                     {kNetHost, kBit24 | kBit15, true, false}, {kNetClient, kBit24 | kBit15, true, true},
+                     {kNetClient, kBit24 | kBit18, true, true}, {kNetClient, kBit24 | kBit15 | kBit18, true, false}};
+  for (const Case& c : cases) {
+    dicer_test::OnConsole([&] {
+      SCOPED_TRACE(testing::Message() << c.role << " " << std::hex << c.partnerB << " " << c.ownMarks);
+      dicer_test::ResetShell();
+      NetReset();
+      trialFlow = TrialFlow{};
+      trialLink = TrialLinkWords{};
+      const bool host = c.role == kNetHost;
+      DicerPort& port = host ? HostWithMember() : ClientReads(kHostWordA | (1u << 5), c.partnerB);
+      dicerNet.partnerConfirmed = 1;
+      const int own = host ? 0 : 1;
+      if (host) port.Words(1, 7u, c.partnerB);
+      Settle();
+      if (c.ownMarks) vnet_trialsettei(), TrialLinkCharactersLoaded();
+      EXPECT_FALSE(TrialLinkPlayStart());
+      EXPECT_EQ((port.B(own) & kBit25) == 0, c.waits) << "the settings end is sent only after the marks";
+      EXPECT_EQ((port.B(own) & kBit15) != 0, c.ownMarks) << "the own characters reported";
+    });
+  }
+}
+
 TEST_F(TrialLink, PlayStartsOnlyAfterBothSettingsEndsAndTheGameMode) {
   dicer_test::OnConsole([&] {
     DicerPort& port = HostWithMember();
     dicerNet.partnerConfirmed = 1;
     trialFlow.speedLevel[0] = 2;
-    port.Words(1, 7u, kBit24 | (4u << 4));
+    port.Words(1, 7u, kBit24 | kBit15 | (4u << 4));
     Settle();
+    vnet_trialsettei();
     EXPECT_FALSE(TrialLinkPlayStart());
     EXPECT_TRUE(port.B(0) & kBit25) << "the own settings end is sent";
     EXPECT_EQ(lockStepFlag, 0);
-    port.Words(1, 7u, kBit24 | kBit25 | (4u << 4));
+    port.Words(1, 7u, kBit24 | kBit25 | kBit15 | (4u << 4));
     Settle();
     port.inGame = 1;
     port.gameReady = 1;
@@ -785,8 +818,9 @@ TEST_F(TrialLink, AGameModeThatNeverComesEndsTheLinkAndReturnsToTheMenu) {
   dicer_test::OnConsole([&] {
     DicerPort& port = HostWithMember();
     dicerNet.partnerConfirmed = 1;
-    port.Words(1, 7u, kBit24 | kBit25);
+    port.Words(1, 7u, kBit24 | kBit25 | kBit15);
     Settle();
+    vnet_trialsettei();
     const int updates = DicerPort::allUpdates;
     EXPECT_FALSE(TrialLinkPlayStart());
     // The start wait (12 frames), the game-mode wait, then the error message's 180 frames; the
