@@ -265,6 +265,36 @@ void Glow(Canvas& c, const kitCell& k) {
 
 int Channel(std::uint32_t p, int k) { return int(p >> (8 * k)) & 0xFF; }
 
+// The players' colours as the screens tint them (red, blue, green, pink, yellow).
+const std::uint32_t kPlayerColours[5] = {Rgba(180, 50, 70), Rgba(100, 110, 210), Rgba(150, 200, 100), Rgba(200, 120, 160),
+                                         Rgba(218, 208, 115)};
+
+void Ellipse(Canvas& c, float cx, float cy, float rx, float ry, std::uint32_t colour) {
+  for (int y = int(cy - ry); y <= int(cy + ry); ++y)
+    for (int x = int(cx - rx); x <= int(cx + rx); ++x) {
+      const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+      if (dx * dx + dy * dy <= 1) c.Fill(x, y, 1, 1, colour);
+    }
+}
+
+// A character's picture: the walker seen from the front on a ground of its colour, a round head
+// with dark hair, a body in its colour with arms, dark legs and shoes.
+void Portrait(Canvas& c, const kitCell& k, std::uint32_t colour) {
+  const float x = k.left, y = k.top, w = k.width, h = k.height, cx = x + w / 2;
+  c.Fill(int(x), int(y), int(w), int(h), Rgba(30, 30, 50));
+  c.Outline(int(x), int(y), int(w), int(h), std::max(2, int(w) / 32), colour);
+  const float head = std::min(w, h) * 0.16f;
+  const std::uint32_t skin = Rgba(250, 215, 180), hair = Rgba(80, 45, 25), dark = Rgba(40, 40, 60);
+  c.Fill(int(cx - w * 0.10f), int(y + h * 0.66f), int(w * 0.08f), int(h * 0.22f), dark);
+  c.Fill(int(cx + w * 0.02f), int(y + h * 0.66f), int(w * 0.08f), int(h * 0.22f), dark);
+  c.Fill(int(cx - w * 0.26f), int(y + h * 0.40f), int(w * 0.52f), int(h * 0.08f), colour);
+  c.Fill(int(cx - w * 0.16f), int(y + h * 0.36f), int(w * 0.32f), int(h * 0.32f), colour);
+  Ellipse(c, cx, y + h * 0.24f, head, head, skin);
+  Ellipse(c, cx, y + h * 0.24f - head * 0.45f, head, head * 0.6f, hair);
+  Ellipse(c, cx - head * 0.4f, y + h * 0.25f, head * 0.12f, head * 0.16f, dark);
+  Ellipse(c, cx + head * 0.4f, y + h * 0.25f, head * 0.12f, head * 0.16f, dark);
+}
+
 // The end of a round's fireworks and stardust (common sheet 2, cells 35 and 36): a white spark, a
 // bright core with four rays fading to clear, so that flying over a result it tints the screen
 // rather than hides it.
@@ -377,6 +407,9 @@ void PaintCell(Canvas& c, const SheetCell& s) {
   if (s.kind == 0 && s.number == 7) return SelectionMark(c, k);
   if (s.kind == 2 && s.number < dicer_sheets::kLightCells) return Glow(c, k);
   if (s.kind == 2 && (s.number == 35 || s.number == 36)) return Spark(c, k);
+  // The character pictures of TRIAL and BATTLE (one per picture, the five colours and then the
+  // speed levels' characters).
+  if ((s.kind == 3 || s.kind == 5) && s.number < 11) return Portrait(c, k, kPlayerColours[s.number % 5]);
   if (s.kind == 0 && s.number >= kFirstSymbol && s.number <= kLastSymbol)
     return Pips(c, x, y, w, s.number - kFirstSymbol + 1, Rgba(255, 255, 255));
   if (s.kind == 0 && s.number >= kFirstGlyph && s.number <= 98) return Glyph(c, k, s.number - kFirstGlyph);

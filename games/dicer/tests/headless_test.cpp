@@ -558,7 +558,8 @@ TEST(Headless, TrialLimitedStart) {
   // Between the two character panels, which stand over the item panels' ends.
   EXPECT_GT(menu.At(300, 122)[0], 200) << "LIMITED's panel lit";
   EXPECT_LT(menu.At(300, 70)[0], 190) << "STANDARD's panel not";
-  EXPECT_GT(Lit(menu, 404, 60, 472, 188), 2000) << "the stand-in's picture beside the item panels";
+  const auto skin = [](const unsigned char* p) { return p[0] > 230 && p[1] > 190 && p[2] > 150 && p[0] - p[2] > 40; };
+  EXPECT_GT(Count(menu, 404, 60, 472, 188, skin), 150) << "the character's picture beside the item panels";
   EXPECT_GT(Lit(menu, 8, 196, 80, 230), 20) << "the SPEED marks of the start confirmation";
   const Image ready = ReadPng(run.Shot(kTrialReadyShot));
   const Image play = ReadPng(run.Shot(kTrialPlayShot));
