@@ -154,8 +154,7 @@ int PauseOnLink() {
       if (pauseCursor == 0) {
         PauseClose();
       } else {
-        vnet_GameEnd();
-        lockStepFlag = 0;
+        NetRoundBrokenOff();
         PauseQuit();
       }
       return 0;

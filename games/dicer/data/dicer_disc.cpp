@@ -6,8 +6,10 @@
 //   dicer_disc save FONT.ttf OUTPUT.cpp
 //   dicer_disc manual DIR (the manual's page files alone)
 // Cue n is a 0.1 s tone at 300 + 40 n Hz, so a recording tells the cues apart; tune n is a
-// looping arpeggio of four quarter-second notes in its own key. The movie shows "DICER OPENING" on
-// green with a bar that grows with the picture number, over a soft chord. Sheet cells are labelled
+// looping arpeggio of four quarter-second notes in its own key. The opening movie is the dice
+// rolling in and the game's name rising over them (dicer_title_art.cpp), over a soft chord; the
+// staff roll's movie names itself on green with a bar that grows with the picture number. The logo,
+// the START screen's banners and the start-up picture show the game itself. Sheet cells are labelled
 // boxes in colours of their own; the window corner and edge are opaque white with a white margin
 // (so a window shows its colour exactly), the font's glyphs white from the given font, and the
 // START screen's words and the main menu's plate are written out in words.
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -22,6 +25,7 @@
 
 #include "games/dicer/app/se_table.h"
 #include "games/dicer/data/dicer_models.h"
+#include "games/dicer/data/dicer_title_art.h"
 #include "games/dicer/play/scene_names.h"
 #include "games/dicer/manual/page_texts.h"
 #include "games/dicer/screens/sheet_tables.h"
@@ -88,15 +92,27 @@ std::vector<std::int16_t> Chord(int samples) {
   return pcm;
 }
 
-std::vector<std::uint8_t> Movie(const char* label, int width, int height, int frames, bool sound) {
+std::vector<std::uint8_t> Movie(int width, int height, int frames, bool sound,
+                                const std::function<std::vector<std::uint8_t>(int)>& picture) {
   tools::movie::MovieOptions o;
   o.width = width;
   o.height = height;
   o.frames = frames;
   o.sound = sound;
-  const auto picture = [=](int n) { return MoviePicture(label, width, height, n, frames); };
   if (!sound) return tools::movie::writeMovie(o, picture);
   return tools::movie::writeMovie(o, picture, [](int samples) { return Chord(samples); });
+}
+
+std::vector<std::uint8_t> Movie(const char* label, int width, int height, int frames, bool sound) {
+  return Movie(width, height, frames, sound, [=](int n) { return MoviePicture(label, width, height, n, frames); });
+}
+
+std::vector<std::uint8_t> OpeningMovie(int frames) {
+  return Movie(480, 272, frames, true, [=](int n) {
+    Canvas c(480, 272);
+    dicer_art::PaintOpeningPicture(c, n, frames);
+    return Rgba8(c);
+  });
 }
 
 int WriteSavePictures(const char* output) {
@@ -249,6 +265,50 @@ void Glow(Canvas& c, const kitCell& k) {
 
 int Channel(std::uint32_t p, int k) { return int(p >> (8 * k)) & 0xFF; }
 
+// The players' colours as the screens tint them (red, blue, green, pink, yellow).
+const std::uint32_t kPlayerColours[5] = {Rgba(180, 50, 70), Rgba(100, 110, 210), Rgba(150, 200, 100), Rgba(200, 120, 160),
+                                         Rgba(218, 208, 115)};
+
+void Ellipse(Canvas& c, float cx, float cy, float rx, float ry, std::uint32_t colour) {
+  for (int y = int(cy - ry); y <= int(cy + ry); ++y)
+    for (int x = int(cx - rx); x <= int(cx + rx); ++x) {
+      const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+      if (dx * dx + dy * dy <= 1) c.Fill(x, y, 1, 1, colour);
+    }
+}
+
+// A character's picture: the walker seen from the front on a ground of its colour, a round head
+// with dark hair, a body in its colour with arms, dark legs and shoes.
+void Portrait(Canvas& c, const kitCell& k, std::uint32_t colour) {
+  const float x = k.left, y = k.top, w = k.width, h = k.height, cx = x + w / 2;
+  c.Fill(int(x), int(y), int(w), int(h), Rgba(30, 30, 50));
+  c.Outline(int(x), int(y), int(w), int(h), std::max(2, int(w) / 32), colour);
+  const float head = std::min(w, h) * 0.16f;
+  const std::uint32_t skin = Rgba(250, 215, 180), hair = Rgba(80, 45, 25), dark = Rgba(40, 40, 60);
+  c.Fill(int(cx - w * 0.10f), int(y + h * 0.66f), int(w * 0.08f), int(h * 0.22f), dark);
+  c.Fill(int(cx + w * 0.02f), int(y + h * 0.66f), int(w * 0.08f), int(h * 0.22f), dark);
+  c.Fill(int(cx - w * 0.26f), int(y + h * 0.40f), int(w * 0.52f), int(h * 0.08f), colour);
+  c.Fill(int(cx - w * 0.16f), int(y + h * 0.36f), int(w * 0.32f), int(h * 0.32f), colour);
+  Ellipse(c, cx, y + h * 0.24f, head, head, skin);
+  Ellipse(c, cx, y + h * 0.24f - head * 0.45f, head, head * 0.6f, hair);
+  Ellipse(c, cx - head * 0.4f, y + h * 0.25f, head * 0.12f, head * 0.16f, dark);
+  Ellipse(c, cx + head * 0.4f, y + h * 0.25f, head * 0.12f, head * 0.16f, dark);
+}
+
+// The end of a round's fireworks and stardust (common sheet 2, cells 35 and 36): a white spark, a
+// bright core with four rays fading to clear, so that flying over a result it tints the screen
+// rather than hides it.
+void Spark(Canvas& c, const kitCell& k) {
+  for (int y = 0; y < int(k.height); ++y)
+    for (int x = 0; x < int(k.width); ++x) {
+      const float u = std::abs((x + 0.5f) / k.width * 2 - 1), v = std::abs((y + 0.5f) / k.height * 2 - 1);
+      const float core = std::max(0.0f, 1 - std::sqrt(u * u + v * v) * 2.5f);
+      const float rays = std::max(0.0f, 1 - std::min(u, v) * 8) * (1 - std::max(u, v));
+      const int a = int(std::clamp(core + rays, 0.0f, 1.0f) * 255);
+      c.Fill(int(k.left) + x, int(k.top) + y, 1, 1, a < 17 ? Rgba(0, 0, 0, 0) : Rgba(255, 255, 255, a));
+    }
+}
+
 // Every pixel of the area either the fill or the ink, whichever it is nearer, so that a picture
 // of many labels keeps few colours and loads as a small indexed picture.
 void Binarize(Canvas& c, int x0, int y0, int w, int h, std::uint32_t fill, std::uint32_t ink) {
@@ -346,6 +406,10 @@ void PaintCell(Canvas& c, const SheetCell& s) {
   if (s.kind == 0 && s.number == 4) return c.Fill(x - 1, y - 1, w + 2, h + 2, Rgba(255, 255, 255));
   if (s.kind == 0 && s.number == 7) return SelectionMark(c, k);
   if (s.kind == 2 && s.number < dicer_sheets::kLightCells) return Glow(c, k);
+  if (s.kind == 2 && (s.number == 35 || s.number == 36)) return Spark(c, k);
+  // The character pictures of TRIAL and BATTLE (one per picture, the five colours and then the
+  // speed levels' characters).
+  if ((s.kind == 3 || s.kind == 5) && s.number < 11) return Portrait(c, k, kPlayerColours[s.number % 5]);
   if (s.kind == 0 && s.number >= kFirstSymbol && s.number <= kLastSymbol)
     return Pips(c, x, y, w, s.number - kFirstSymbol + 1, Rgba(255, 255, 255));
   if (s.kind == 0 && s.number >= kFirstGlyph && s.number <= 98) return Glyph(c, k, s.number - kFirstGlyph);
@@ -364,14 +428,16 @@ void PaintCell(Canvas& c, const SheetCell& s) {
     return WinBanner(c, s);
   if ((s.kind == 8 && s.number <= 1) || (s.kind == 12 && (s.number == 32 || s.number == 33)))
     return GaugeCell(c, k, s.number == 0 || s.number == 32);
-  const char* names[] = {"LOGO", "BANNER", "BANNER"};
-  if (s.kind == 14 && s.number <= 2) return Labelled(c, s, names[s.number]);
+  if (s.kind == 14 && s.number == 0) return dicer_art::PaintLogo(c, x, y, w, h);
+  if (s.kind == 14 && s.number == 1) return dicer_art::PaintTagBanner(c, x, y, w, h);
+  if (s.kind == 14 && s.number == 2) return dicer_art::PaintDiceStrip(c, x, y, w, h);
   if (s.kind == 14) return StartWord(c, s.cell, kStartWords[(s.number - 3) / 10], (s.number - 3) % 10);
   if (s.kind == 13) return MenuPlate(c, s);
   // The manual's, the select's and the search's one cell: a plain panel, as nothing names it yet.
   if (s.kind == 11 || s.kind == 15 || s.kind == 16) return Labelled(c, s, "");
-  if (s.kind == 17) return Labelled(c, s, "SCREEN");
-  Labelled(c, s, std::to_string(s.number));
+  if (s.kind == 17) return dicer_art::PaintStartupScreen(c);
+  // A piece without a picture of its own yet: a plain panel, never its cell number.
+  Labelled(c, s, "");
 }
 
 int PictureSize(int extent) { return (extent + 7) / 8 * 8; }
@@ -470,7 +536,7 @@ int WriteDisc(const std::string& dir) {
   for (int n = 0; n < kCueCount; ++n) ok &= WriteFile(dir + "/" + kCueBanks[n].bank + ".tnd", tnxd::writeToneBank(Cue(n), false));
   // The tunes are streams the ATRAC3 decoder slots play; the cues play on the SAS core.
   for (int n = 0; n < kTuneCount; ++n) ok &= WriteFile(dir + "/" + kTuneBanks[n] + ".tnd", tnxd::writeStreamBank(Tune(n), true));
-  ok &= WriteFile(dir + "/movie/dicer_opening.pmf", Movie("DICER OPENING", 480, 272, 90, true));
+  ok &= WriteFile(dir + "/movie/dicer_opening.pmf", OpeningMovie(90));
   ok &= WriteFile(dir + "/movie/dicer_stafroll.pmf", Movie("DICER STAFF ROLL", 480, 272, kStaffRollPictures, true));
   return ok ? 0 : 1;
 }

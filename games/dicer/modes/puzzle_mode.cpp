@@ -220,11 +220,13 @@ void DiceStep() {
   ++fieldContext.frame;
 }
 
-// Leaving PUZZLE keeps its results on the Memory Stick when the player chose automatic saving.
+// Leaving PUZZLE keeps its results on the Memory Stick when the player chose automatic saving;
+// without it, new clears are not dropped silently: the player is asked whether to save them.
 void Exit() {
   bgmStop();
   EffectsReleaseAll();
   if (optionRecord.flags & kOptionAutoSave) DicerStartSave(dicerWorld, 0, kSaveAutoSave);
+  else PuzzleSaveOffer(dicerWorld);
 }
 
 }  // namespace

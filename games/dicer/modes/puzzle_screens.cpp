@@ -104,6 +104,8 @@ void DrawSetLabel(float a) {
 
 // A stage's number in the list: cleared ones yellow (no step left) or pink over a pulsing mark,
 // the selected one pulsing, the rest grey.
+constexpr float kListGlyphWidth = 13;  // pixels
+
 void DrawListNumber(int stage, float x, float y) {
   const int r = ResultOf(stage);
   if (r < 0) {
@@ -114,7 +116,8 @@ void DrawListNumber(int stage, float x, float y) {
   }
   ColorF c = r < 0 ? kPink : r > 0 ? kYellow : kGreyNumber;
   if (stage == puzzle.stage && r == 0) ColorPulse(c);
-  DrawFontNumber(RectF{stage >= 100 ? x + 2 : x, y - 3, 20, 20}, c, stage, true, 0.0f);
+  // Glyphs narrow enough that two numbers of a row keep a gap and 100 stays inside the list's box.
+  DrawFontNumber(RectF{stage >= 100 ? x + 2 : x, y - 3, kListGlyphWidth, 20}, c, stage, true, 0.0f);
 }
 
 void DrawStageList(float a, float b) {

@@ -353,6 +353,7 @@ void RoundStart() {
     CharModelLoad(playerCharacter[p], playerColour[p]);
     hudMode.playerColour[p] = playerColour[p];
   }
+  if (TrialLinked()) TrialLinkCharactersLoaded();
   hudMode.trialRule = players;
   hudMode.trialDemo = Demonstration() ? 1 : 0;
   // A demonstration plays at the slow dice timings.

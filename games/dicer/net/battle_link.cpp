@@ -130,10 +130,8 @@ void HostMemberStep(std::uint32_t pressed) {
   KickStep(pressed, member);
 }
 
-// The client's refused and broken-off notices are left undriven: a kick or a full room reaches
-// it through the status check, which shows its own message and ends the link.
 void ClientWaitStep(std::uint32_t pressed) {
-  Show(kMsgWaitPermit);
+  Show(NetClientNotice(kMsgWaitPermit, pressed));
   if (!(pressed & kPadCross)) return;
   vnet_CancelJoin(N().link);
   Leave();

@@ -32,6 +32,8 @@ const char kMsgJoinFailed[] = "\x8e\x51\x89\xc1\x82\xc5\x82\xab\x82\xdc\x82\xb9\
 const char kMsgKicked[] = "\x82\x67\x82\x6e\x82\x72\x82\x73\x82\xc9\x83\x4c\x83\x62\x83\x4e\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81\x42";  // ＨＯＳＴにキックされました。
 const char kMsgHostCancelled[] = "\x82\x67\x82\x6e\x82\x72\x82\x73\x82\xaa\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";  // ＨＯＳＴがキャンセルしました。
 const char kMsgClientCancelled[] = "\x82\x62\x82\x6b\x82\x68\x82\x64\x82\x6d\x82\x73\x82\xaa\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";  // ＣＬＩＥＮＴがキャンセルしました。
+const char kMsgRefused[] = "\x83\x51\x81\x5b\x83\x80\x8e\x51\x89\xc1\x82\xf0\x8b\x91\x94\xdb\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81\x42";  // ゲーム参加を拒否されました。
+const char kMsgInterrupted[] = "\x83\x51\x81\x5b\x83\x80\x82\xaa\x92\x86\x92\x66\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81\x42";  // ゲームが中断されました。
 const char kMsgPlayerCancelled[] = "%s\x82\xaa\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";  // %sがキャンセルしました。
 
 const char kMsgWaitJoin[] = "\x91\xbc\x82\xa9\x82\xe7\x82\xcc\x8eQ\x89\xc1\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B";  // 他からの参加を待っています。
@@ -54,6 +56,7 @@ constexpr float kColourPhaseWrap = 100.0f;
 constexpr int kClientIndexMisses = 30;  // checks a client may go without a member index
 constexpr int kHostStartWait = 12, kClientStartWait = 24;  // frames between the settings end and the start
 constexpr int kGameModeLogEvery = 20;  // frames
+constexpr int kRefusedNoticeFrames = 90;  // frames a refused client's menu says so before the link ends
 
 DicerNet& N() { return dicerNet; }
 
@@ -85,6 +88,20 @@ void ClearPlayers() {
   for (NetPlayer& p : N().players) p.present = p.leaveMark = p.kickAnswer = 0;
 }
 
+void ClearClientNotices() { N().gameInterrupted = N().refusedFrames = 0; }
+
+// A kick before the host let the client in is a refused join: the client's menu first says so
+// for a while, then the link ends with the kick's own message.
+const char* KickFault() {
+  if (N().partnerConfirmed) return kMsgKicked;
+  if (N().refusedFrames == 0) {
+    N().refusedFrames = kRefusedNoticeFrames;
+    vlibLog(1, __FILE__, __LINE__, __func__, "CLIENT receive kick\n");
+    platform::logf("dicer: link join refused by the host");
+  }
+  return --N().refusedFrames > 0 ? nullptr : kMsgKicked;
+}
+
 // Every error path: the message, the link ended, the way back.
 int LinkError(const char* text) {
   NetErrorMessage(text);
@@ -111,7 +128,8 @@ const char* LeaveMessage(char* buffer, int size) {
 // A client refused, kicked, without its member index or without its host; null while all is well.
 const char* ClientFault() {
   if (vnet_IsMemberOver(N().link)) return kMsgRoomFull;
-  if (vnet_IsKicked(N().link)) return kMsgKicked;
+  if (vnet_IsJoinFailed()) return kMsgJoinFailed;
+  if (vnet_IsKicked(N().link)) return KickFault();
   if (vnet_GetClientIndex() < 1) {
     if (++N().statusCount > kClientIndexMisses) return kMsgLinkError;
   } else {
@@ -190,6 +208,28 @@ void NetRoundEnd() {
   lockStepFlag = 0;
 }
 
+void NetRoundBrokenOff() {
+  NetRoundEnd();
+  if (netRole != kNetClient) return;
+  N().gameInterrupted = 1;
+  platform::logf("dicer: link round broken off");
+}
+
+const char* NetClientNotice(const char* otherwise, std::uint32_t pressed) {
+  static const char* logged = nullptr;
+  if (netRole != kNetClient) return otherwise;
+  // The player's first press after a broken-off round has read the notice.
+  if (pressed != 0) N().gameInterrupted = 0;
+  const char* notice = N().refusedFrames > 0 ? kMsgRefused : N().gameInterrupted ? kMsgInterrupted : nullptr;
+  if (notice != nullptr && notice != logged) {
+    char utf8[128];
+    vlibSjisToUtf8(notice, utf8, sizeof utf8);
+    platform::logf("dicer: link notice %s", utf8);
+  }
+  logged = notice;
+  return notice != nullptr ? notice : otherwise;
+}
+
 void NetConnectFrame() {
   kitClear2dLayers();
   v3dTextAreaReset();
@@ -243,6 +283,7 @@ void NetSetLeaveMark() { N().ownLeaveMark = 1; }
 
 int initTuusin(int host) {
   ClearPlayers();
+  ClearClientNotices();
   N().partnerConfirmed = N().ownLeaveMark = 0;
   trialLinkCancel = 0;
   const float kept = fadeAlpha;
@@ -302,6 +343,7 @@ void endTuusin() {
     WorldFrame();
   }
   N().settingsEndKept = N().kickDialogState = N().ownLeaveMark = N().partnerConfirmed = 0;
+  ClearClientNotices();
   ClearPlayers();
   for (int i = 0; i < kNetPlayers; ++i) vnet_SlotClear(N().link, i);
   // The panel positions came from the partner's words: the next menu starts from rest.
@@ -313,6 +355,7 @@ void endTuusin() {
 // stays pending and nothing starts it before the game ends.
 void NetErrorReturn() {
   N().settingsEndKept = N().kickDialogState = N().partnerConfirmed = 0;
+  ClearClientNotices();
   lockStepFlag = 0;
   for (NetPlayer& p : N().players) p.kickAnswer = p.present = 0;
   if (launchMode == 2) {
@@ -340,6 +383,8 @@ int NetCheckStatus() {
   }
   if (netRole == kNetClient) {
     if (const char* text = ClientFault()) return LinkError(text);
+    // While the refusal shows, the room the client has left must not count as a wrong one.
+    if (N().refusedFrames > 0) return 1;
   }
   if (PlayerCountFault() || vnet_GetGameModeFlag(N().link) != 0) return LinkError(kMsgLinkError);
   return 1;

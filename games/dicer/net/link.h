@@ -20,7 +20,8 @@ constexpr int kNetMessageBlankFrames = 31;  // of them, frames before the text a
 constexpr int kStatusErrorCount = 31;  // consecutive bad checks that end the link
 
 extern const char kMsgConnecting[], kMsgWaiting[], kMsgConnectFailed[], kMsgLinkError[], kMsgRoomFull[],
-    kMsgJoinFailed[], kMsgKicked[], kMsgHostCancelled[], kMsgClientCancelled[], kMsgPlayerCancelled[];
+    kMsgJoinFailed[], kMsgKicked[], kMsgHostCancelled[], kMsgClientCancelled[], kMsgPlayerCancelled[],
+    kMsgRefused[], kMsgInterrupted[];
 // The host's member window and the client's wait, alike in the two-player modes.
 extern const char kMsgWaitJoin[], kMsgCanRefuse[], kMsgGoOn[], kMsgWaitPermit[], kMsgClientExit[];
 
@@ -57,6 +58,11 @@ bool NetSettingsEnded(int& sent, int players);
 bool NetLockStepStart(int seed);
 // The round's end leaves the game mode; `vnet_GameEnd` draws the next round's seed.
 void NetRoundEnd();
+// A round quit from the pause menu: its end, and on a client the notice that the game was broken off.
+void NetRoundBrokenOff();
+// What a client's menu shows in place of `otherwise`: that the host refused its join (until the
+// link ends) or that its last round was broken off (until the player presses a button).
+const char* NetClientNotice(const char* otherwise, std::uint32_t pressed);
 constexpr int kGameModeWaitFrames = 120;  // frames a start waits for the game mode
 
 void NetPadStep(const vlibPadPublished* local);

@@ -360,6 +360,7 @@ int vnet_GetPlayerCount() {
 }
 
 int vnet_GetClientIndex() { return Active() ? Port().GetMyIndex() : 0; }
+int vnet_IsJoinFailed() { return Active() ? Port().NotAdmitted() : 0; }
 int vnet_IsAdhocInGame() { return Active() ? vnetIsAdhocGameMode() : 1; }
 void vnet_ExitGameMode() {
   if (Active()) Port().ExitGameMode();
@@ -408,6 +409,21 @@ int vnet_KickHeld() {
 }
 
 int vnet_setsetteistart() { return MarkOwn(kSettingsStart); }
+
+int vnet_trialsettei() { return Active() && IsHost() ? MarkOwn(kTrialSettings) : 0; }
+
+// The host's own settings are there once it has published them.
+int vnet_checktrialsettei() {
+  if (!Active() || MemberIndex() < 0) return 0;
+  if (IsHost()) return (Slot(N().lan_my).data & kTrialSettings) != 0 ? 1 : 0;
+  return ReadSlot(0) && (Slot(0).data & kTrialSettings) != 0 ? 1 : 0;
+}
+
+int vnet_loadtrialarc() { return MarkOwn(kArcLoaded); }
+int vnet_checkloadtrialarc() {
+  if (!Active() || MemberIndex() < 0) return 0;
+  return AllMarked(2, kArcLoaded, false);
+}
 int vnet_setinitgame() { return MarkOwn(kInitGame); }
 
 int vnet_checksetteistart(int count) {

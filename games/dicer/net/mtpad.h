@@ -49,6 +49,10 @@ struct DicerNet {
   int netRule;  // TRIAL: 0 STANDARD, 1 LIMITED
   int warsRoomClosed, warsStartRequested, warsPlayerCount, warsLinked;
   int trialSpeedCap[2];
+  // The client's notices in its menus: its game was broken off from the pause menu, and the host
+  // refused it (frames the refusal still shows before the link ends).
+  int gameInterrupted;
+  int refusedFrames;
   NetPlayer players[kNetPlayers];
   vnetMemberRecord padRecords[kNetPlayers];
 };
@@ -69,6 +73,8 @@ int vnet_GameEnd();
 int vnet_GetPlayerCount();
 int vnet_GetClientIndex();
 int vnet_IsAdhocInGame();
+// A client's join was refused because the host had already decided its room.
+int vnet_IsJoinFailed();
 void vnet_ExitGameMode();
 void vnet_SetMyName();
 // The host refuses a joined player (1 to 4): the layer drops it and its slot and presence clear.
@@ -88,6 +94,12 @@ int vnet_setinitgame();
 int vnet_setsetteiend();
 int vnet_checksetteiend(int count);
 int vnet_clearsettei();
+// TRIAL between consoles: the host publishes the round's settings; each console reports that its
+// character's archive part and model are loaded; the checks say whether the partner's mark came.
+int vnet_trialsettei();
+int vnet_checktrialsettei();
+int vnet_loadtrialarc();
+int vnet_checkloadtrialarc();
 // The host info record the host announces: the play mode of the running game, 1 player.
 void NetRoomRecord(vnetRoomSettings* room);
 // Word A and word B of a player as they would be written now.

@@ -180,10 +180,8 @@ void HostWaitStep(std::uint32_t pressed) {
   KickStep(pressed, member);
 }
 
-// The client's refused and broken-off notices are left undriven, as in BATTLE and WARS: a kick or
-// a full room reaches it through the status check, which shows its own message and ends the link.
 void ClientWaitStep(std::uint32_t pressed) {
-  Show(kMsgWaitPermit);
+  Show(NetClientNotice(kMsgWaitPermit, pressed));
   if (F().subScreenFrames <= kMenuInputAfter || !(pressed & kPadCross)) return;
   vnet_CancelJoin(N().link);
   Leave();
@@ -208,7 +206,7 @@ void ConfirmedStep(std::uint32_t pressed) {
   }
   SpeedCopies();
   if (F().colourSwitch != 0) return ColourSwitchStep();
-  Show(RuleMessage());
+  Show(NetClientNotice(RuleMessage(), F().subScreenFrames > kMenuInputAfter ? pressed : 0));
   if (F().subScreenFrames <= kMenuInputAfter) return;
   if (pressed & kPadCross) return Leave();
   if (pressed & (kPadUp | kPadDown)) {
@@ -284,10 +282,17 @@ bool TrialLinkRoundStart(std::uint32_t pressed) {
   if (CrossLeaves(pressed) || !NetLinkUp()) return false;
   // The round start is tried again every frame until the partner is in its settings phase too.
   if (vnet_checksetteistart(kTrialPlayers) == 0) return false;
+  // The host publishes the round's settings; the client loads the host's player once they came.
+  if (Host()) vnet_trialsettei();
   trialLink.settingsEndSent = trialLink.startRequested = 0;
   vnet_setinitgame();
   F().rule = N().netRule;
   return true;
+}
+
+void TrialLinkCharactersLoaded() {
+  vnet_loadtrialarc();
+  platform::logf("dicer: trial link characters loaded");
 }
 
 bool TrialLinkReadyStep(std::uint32_t pressed) {
@@ -298,6 +303,8 @@ bool TrialLinkReadyStep(std::uint32_t pressed) {
 bool TrialLinkPlayStart() {
   SpeedCopies();
   if (NetCheckStatus() == 0) return false;
+  // Both consoles' characters loaded and the host's settings arrived, before the settings end.
+  if (vnet_checkloadtrialarc() == 0 || vnet_checktrialsettei() == 0) return false;
   if (!NetSettingsEnded(trialLink.settingsEndSent, kTrialPlayers)) return false;
   // The partner's settings end travels in the same word as its speed: both are final now.
   SpeedCopies();

@@ -36,6 +36,8 @@ void TrialLinkMenuStep(std::uint32_t pressed);
 bool TrialLinkRoundStart(std::uint32_t pressed);
 // A frame of the ready countdown: the partner's speed comes in; false when the link failed or CROSS
 // left it.
+// The round start loaded this console's characters: the partner hears of it.
+void TrialLinkCharactersLoaded();
 bool TrialLinkReadyStep(std::uint32_t pressed);
 // At the end of the ready countdown, every frame: true once play may begin (settings end on both,
 // the start wait and the game mode passed); false while waiting or after a link error.

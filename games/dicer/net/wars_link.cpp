@@ -198,10 +198,8 @@ void HostWindowStep(std::uint32_t pressed) {
 
 // ---- The clients' waits ---------------------------------------------------------------------------
 
-// The refused and broken-off notices are left undriven: a kick or a full room reaches a client
-// through the status check, which shows its own message and ends the link.
 void ClientWindowStep(std::uint32_t pressed) {
-  Show(N().warsRoomClosed ? kMsgWaitStart : kMsgWaitPermit);
+  Show(NetClientNotice(N().warsRoomClosed ? kMsgWaitStart : kMsgWaitPermit, pressed));
   if (!(pressed & kPadCross)) return;
   sePlay(1);
   if (N().warsRoomClosed) NetSetLeaveMark();
@@ -252,7 +250,7 @@ void SettingsStep(std::uint32_t pressed) {
     return;
   }
   if (Host()) return HostSettingsStep(pressed);
-  Show(kMsgWaitStart);
+  Show(NetClientNotice(kMsgWaitStart, pressed));
   if (pressed & kPadCross) Leave();
 }
 

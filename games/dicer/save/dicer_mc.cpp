@@ -71,6 +71,12 @@ const char* const kTexts[kMessageCount] = {
     "セーブに失敗しました。\n“メモリースティック”が抜かれました。\nこのままセーブをしないでゲームを続けますか？",
     "このままセーブをしないでゲームを続けますか？"};
 
+// Asked on leaving PUZZLE when its clears are not on the Memory Stick yet.
+const char kAskSavePuzzle[] = "\x83\x70\x83\x59\x83\x8b\x82\xcc\x83\x4e\x83\x8a\x83\x41\x8b\x4c\x98\x5e\x82\xaa\x83\x5a\x81\x5b\x83\x75\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x42\x0a\x83\x5a\x81\x5b\x83\x75\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48";  // パズルのクリア記録がセーブされていません。\nセーブしますか？
+
+// The PUZZLE results as the Memory Stick holds them since the last save or load (none at first).
+std::int32_t storedPuzzleStages[100] = {};
+
 vlibSaveRequest request;
 char titleUtf8[80], saveTitleUtf8[80], detailUtf8[1024];
 
@@ -179,6 +185,7 @@ void SaveBlockRestore() {
   const SaveBlockCheck check = SaveBlockValidate(saveBlock);
   if (check.trial) std::memcpy(trialSaveRecord, saveBlock + kTrialRecordOffset, kTrialRecordBytes);
   if (check.option) GetOption(&optionRecord, saveBlock + kOptionOffset);
+  std::memcpy(storedPuzzleStages, optionRecord.puzzleStages, sizeof storedPuzzleStages);
   GetInts(storedInts, saveBlock + kStoredIntsOffset, 4);
   if (check.directory) GetDirectory(&replayDirectory, saveBlock + kDirectoryOffset);
 }
@@ -282,7 +289,10 @@ int DicerStartSave(vlib::graphics::v3dWorld* world, int slot, int mode) {
   } while (answer == kSaveAnswerDelete || answer == kSaveAnswerRetry);
   Redraw();
   saveNoticeShown = 0;
-  if (poll == kPollRead) return 0;
+  if (poll == kPollRead) {
+    std::memcpy(storedPuzzleStages, optionRecord.puzzleStages, sizeof storedPuzzleStages);
+    return 0;
+  }
   if (slot >= kFirstSavedSlot) {
     replayDirectory = kept;
     PutDirectory(saveBlock + kDirectoryOffset, replayDirectory);
@@ -317,6 +327,20 @@ int DicerLoad(vlib::graphics::v3dWorld* world, int slot, int mode) {
   }
   saveNoticeShown = 0;
   return 0;
+}
+
+bool PuzzleResultsUnsaved() {
+  return std::memcmp(storedPuzzleStages, optionRecord.puzzleStages, sizeof storedPuzzleStages) != 0;
+}
+
+int PuzzleSaveOffer(vlib::graphics::v3dWorld* world) {
+  if (!PuzzleResultsUnsaved()) return 0;
+  kitSetDialogWorld(world);
+  int button = 0;
+  ShowMessage(kAskSavePuzzle, kSaveButtonsYesNo, &button);
+  platform::logf("dicer: puzzle save offered, answer %s", button == 1 ? "yes" : "no");
+  if (button != 1) return 0;
+  return DicerStartSave(world, 0, kSaveSave) == 0 ? 1 : 0;
 }
 
 int DicerDelete(vlib::graphics::v3dWorld* world) { return DicerDeleteSave(kDialog, world); }

@@ -50,6 +50,11 @@ int DicerStartSave(vlib::graphics::v3dWorld* world, int slot, int mode);
 int DicerLoad(vlib::graphics::v3dWorld* world, int slot, int mode);
 int DicerDelete(vlib::graphics::v3dWorld* world);
 int ReplaySlotRead(int slot);
+// Whether PUZZLE's results differ from what the last save wrote or the last load read.
+bool PuzzleResultsUnsaved();
+// Leaving PUZZLE without automatic saving: with results not on the Memory Stick yet, asks the
+// player whether to save them and saves with the dialog on yes. 1 when they were saved.
+int PuzzleSaveOffer(vlib::graphics::v3dWorld* world);
 // The dice texts of the save loop by its message index (entry + 1), Shift-JIS.
 const char* DicerSaveMessage(int index);
 // The last request filled (tests read its kind and buffers).

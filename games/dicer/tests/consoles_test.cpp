@@ -201,6 +201,20 @@ TEST_F(Consoles, TrialTwoConsoles) {
         << "back at the TRIAL menu after the result and after the quit:\n" << *log;
     EXPECT_EQ(log->find("dicer: link message"), std::string::npos) << "no link error:\n" << *log;
   }
+  // Each round started once both consoles had reported their characters loaded.
+  for (const std::string* log : {&host_, &client_}) {
+    std::size_t at = 0;
+    for (const std::string& seed : seeds) {
+      const std::size_t loaded = log->find("dicer: trial link characters loaded", at);
+      at = log->find("dicer: link round seed " + seed, at);
+      ASSERT_NE(at, std::string::npos) << *log;
+      EXPECT_LT(loaded, at) << "the characters before the round's start:\n" << *log;
+    }
+  }
+  // The host's quit broke the second round off: the client's TRIAL menu says so, the host's not.
+  const std::size_t second = client_.find("dicer: link round seed " + seeds[1]);
+  EXPECT_NE(client_.find("dicer: link notice ゲームが中断されました。", second), std::string::npos) << client_;
+  EXPECT_EQ(host_.find("dicer: link notice"), std::string::npos) << host_;
 }
 
 // The client taken away in the middle of the round: the host's lock-step waits, then says the link
@@ -512,13 +526,15 @@ TEST_F(Consoles, WarsFourConsoles) {
   }
   EXPECT_EQ(Matches(host, "dicer: wars round \\d players (\\d)"), std::vector<std::string>{"5"});
 
-  // The fifth finds the room with its four consoles and is refused.
+  // The fifth finds the room with its four consoles and is refused: the host had decided its room,
+  // so the join failed, and it says so rather than waiting for a member slot that never comes.
   const std::string& fifth = logs[4];
   EXPECT_NE(fifth.find("dicer: mode 3 netRole 12"), std::string::npos) << "it asks to join:\n" << fifth;
   EXPECT_EQ(fifth.find("dicer: link partner confirmed"), std::string::npos) << fifth;
   EXPECT_EQ(fifth.find("dicer: wars round 1"), std::string::npos) << fifth;
-  const std::size_t refused = fifth.find("dicer: link message 通信エラーが発生しました。");
-  ASSERT_NE(refused, std::string::npos) << "without a member slot its check of the link fails:\n" << fifth;
+  const std::size_t refused = fifth.find("dicer: link message 参加できませんでした。");
+  ASSERT_NE(refused, std::string::npos) << "the join failed:\n" << fifth;
+  EXPECT_EQ(fifth.find("dicer: link message 通信エラーが発生しました。"), std::string::npos) << fifth;
   EXPECT_NE(fifth.find("dicer: mode 11 netRole 12", refused), std::string::npos) << fifth;
 
   // The loss of console 4: the others say so; the host goes to the main menu, the clients to the
@@ -566,7 +582,9 @@ TEST_F(Consoles, KickedClientsHearOfIt) {
     EXPECT_NE(client_.find(std::string("dicer: search row HOSTA ") + k.mode), std::string::npos) << client_;
     const std::size_t kicked = host_.find(k.hostLine);
     ASSERT_NE(kicked, std::string::npos) << host_;
-    const std::size_t notice = client_.find("dicer: link message ＨＯＳＴにキックされました。");
+    const std::size_t refused = client_.find("dicer: link notice ゲーム参加を拒否されました。");
+    ASSERT_NE(refused, std::string::npos) << "its menu says the join was refused:\n" << client_;
+    const std::size_t notice = client_.find("dicer: link message ＨＯＳＴにキックされました。", refused);
     ASSERT_NE(notice, std::string::npos) << client_;
     EXPECT_NE(client_.find("dicer: mode 11 netRole 12", notice), std::string::npos) << "out to the launcher:\n" << client_;
     EXPECT_EQ(client_.find("dicer: link partner confirmed"), std::string::npos) << client_;

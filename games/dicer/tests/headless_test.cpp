@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "games/dicer/tests/puzzle_script.h"
+#include "games/dicer/tests/sheet_shots.h"
 #include "platform/net/tests/free_ports.h"
 #include "games/dicer/tests/trial_script.h"
 #include "tools/archive_writer.h"
@@ -24,6 +26,11 @@
 namespace {
 
 using namespace headless;
+
+// Keeps screenshots of a run for the contact sheet, each under its name.
+void Keep(const ModuleRun& run, std::initializer_list<std::pair<int, const char*>> shots) {
+  for (const auto& [shot, name] : shots) dicer_test::KeepForSheet(run.Shot(shot), name);
+}
 
 // The installed module below the disc's PSP_GAME/USRDIR.
 constexpr char kModule[] = "dicer/src/dicer.qmx.prx";
@@ -68,6 +75,10 @@ bool Near(const unsigned char* p, int r, int g, int b) {
 
 bool MsEmpty(const fs::path& ms) { return fs::is_empty(ms); }
 
+// The game's pictures: the dice's white faces and the gold of the name's letters.
+bool DieWhite(const unsigned char* p) { return p[0] > 235 && p[1] > 235 && p[2] > 225; }
+bool NameGold(const unsigned char* p) { return p[0] > 225 && p[1] > 140 && p[2] < 150 && p[0] - p[2] > 100; }
+
 // Samples of a 16-bit WAV file above a level.
 int LoudSamples(const fs::path& wav, int level) {
   std::ifstream in(wav, std::ios::binary);
@@ -98,9 +109,7 @@ TEST(Headless, NormalToLauncher) {
   EXPECT_NE(log.find("launcher stand-in started with:"), std::string::npos) << log;
 
   const Image movie = ReadPng(run.Shot(kMovieShot));
-  EXPECT_GT(Count(movie, 0, 0, 480, 272, [](const unsigned char* p) { return Near(p, 30, 130, 60); }), 100000)
-      << "the movie's green picture";
-  EXPECT_GT(Lit(movie, 60, 100, 420, 150), 300) << "its label";
+  EXPECT_GT(Count(movie, 0, 150, 480, 210, DieWhite), 2000) << "the movie's dice";
   const Image loading = ReadPng(run.Shot(kLoadingShot));
   EXPECT_EQ(Count(loading, 0, 0, 480, 272, [](const unsigned char* p) { return Near(p, 25, 51, 25); }), 480 * 272)
       << "NOW LOADING fills the screen with (0.1, 0.2, 0.1)";
@@ -233,6 +242,8 @@ TEST(Headless, PuzzleStageOne) {
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   const std::string log = run.Start(dicer_test::kPuzzleStageOne, dicer_test::kPuzzleStageOneFrames, kPuzzleShots,
                                     "RETURN");
+  Keep(run, {{kSelectShot, "20 PUZZLE stage select"}, {kPlayShot, "21 PUZZLE play"}, {kClearShot, "22 PUZZLE clear"},
+              {kClearedListShot, "23 PUZZLE select, stage 1 cleared"}});
   const std::vector<std::string> modes = {"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
                                           "dicer: mode 4 netRole 0", "dicer: mode 0 netRole 0",
                                           "dicer: mode 10 netRole 0", "dicer: mode 11 netRole 0"};
@@ -242,7 +253,7 @@ TEST(Headless, PuzzleStageOne) {
       "dicer: puzzle roll cell (3, 4) face 3 steps left 1",
       "dicer: puzzle roll cell (4, 4) face 3 steps left 0",
       "dicer: puzzle link cell (3, 3) face 3 count 3",
-      "dicer: puzzle end kind 16 steps left 0"};
+      "dicer: puzzle end kind 16 steps left 0", "dicer: puzzle save offered, answer no"};
   EXPECT_EQ(LinesWith(log, "dicer: puzzle "), puzzle) << log;
   EXPECT_NE(log.find("sceKernelLoadExec: disc0:/PSP_GAME/USRDIR/topmenu/src/entry.qmx.prx argument \"\""),
             std::string::npos)
@@ -266,8 +277,10 @@ TEST(Headless, PuzzleStageOne) {
   const Image clear = ReadPng(run.Shot(kClearShot));
   EXPECT_GT(Count(clear, 140, 105, 340, 150, Yellow), 300) << "the CLEAR caption";
   const Image list = ReadPng(run.Shot(kClearedListShot));
-  EXPECT_GT(Count(list, 300, 78, 324, 100, Yellow), 8) << "stage 1's number, cleared with no step left";
-  EXPECT_EQ(Count(list, 340, 78, 364, 100, Yellow), 0) << "stage 2 is not cleared";
+  // The list's narrow digits are yellow in their strokes, blended at their edges.
+  const auto yellowish = [](const unsigned char* p) { return p[0] > 150 && p[1] > 140 && p[2] < 80; };
+  EXPECT_GT(Count(list, 300, 78, 324, 100, yellowish), 8) << "stage 1's number, cleared with no step left";
+  EXPECT_EQ(Count(list, 340, 78, 364, 100, yellowish), 0) << "stage 2 is not cleared";
 
   // The same input on the same clock draws the same screens, also when every frame is drawn: the
   // afterimage reads the shown frames while the menu leaves, and the first run skips frames again
@@ -306,7 +319,7 @@ const char kTitleWalk[] =
     "1150-1153 pad up\n"
     "1250-1253 pad circle\n";
 // Vertical blanks: the logo picture, the START screen before its words and with them, the list.
-constexpr int kLogoShot = 200, kBareStartShot = 800, kWordsShot = 950, kListShot = 1100;
+constexpr int kLogoShot = 200, kMovieLaterShot = 470, kBareStartShot = 800, kWordsShot = 950, kListShot = 1100;
 
 bool Dark(const unsigned char* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
 bool Shown(const unsigned char* p) { return !Dark(p); }
@@ -322,7 +335,9 @@ TEST(Headless, TitleSelectScreens) {
   DicerRun run("title");
   run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
   const std::string log =
-      run.Start(kTitleWalk, 1700, {kLogoShot, kMovieShot, kBareStartShot, kWordsShot, kListShot}, "");
+      run.Start(kTitleWalk, 1700, {kLogoShot, kMovieShot, kMovieLaterShot, kBareStartShot, kWordsShot, kListShot}, "");
+  Keep(run, {{kLogoShot, "00 start-up picture"}, {kMovieShot, "01 opening movie"}, {kBareStartShot, "02 START screen"},
+              {kWordsShot, "03 START screen, words"}, {kListShot, "04 title select"}});
   const std::vector<std::string> expected = {"dicer: mode 8 netRole 0", "dicer: mode 9 netRole 0",
                                              "dicer: mode 10 netRole 0", "dicer: mode 11 netRole 0"};
   EXPECT_EQ(ModeLines(log), expected) << log;
@@ -330,16 +345,28 @@ TEST(Headless, TitleSelectScreens) {
             std::string::npos)
       << log;
 
+  // The start-up picture fills the screen with the game: the name in large gold letters over a
+  // row of dice, not a labelled card.
   const Image logo = ReadPng(run.Shot(kLogoShot));
   EXPECT_GT(Count(logo, 0, 0, 480, 272, Shown), 480 * 272 * 9 / 10) << "the full-screen logo picture";
+  EXPECT_GT(Count(logo, 60, 20, 420, 130, NameGold), 3000) << "the name's letters";
+  EXPECT_GT(Count(logo, 60, 150, 420, 210, DieWhite), 5000) << "the dice";
+  // The opening movie is animated: dice roll in between two of its pictures.
   const Image movie = ReadPng(run.Shot(kMovieShot));
-  EXPECT_GT(Count(movie, 0, 0, 480, 272, [](const unsigned char* p) { return Near(p, 30, 130, 60); }), 100000);
+  const Image later = ReadPng(run.Shot(kMovieLaterShot));
+  EXPECT_GT(Count(movie, 0, 150, 480, 210, DieWhite), 2000) << "the movie's dice";
+  int moved = 0;
+  for (int y = 0; y < 272; ++y)
+    for (int x = 0; x < 480; ++x) moved += DieWhite(movie.At(x, y)) != DieWhite(later.At(x, y)) ? 1 : 0;
+  EXPECT_GT(moved, 1000) << "the dice move";
 
   const Image bare = ReadPng(run.Shot(kBareStartShot));
   const Image words = ReadPng(run.Shot(kWordsShot));
   for (const Image* start : {&bare, &words}) {
-    EXPECT_TRUE(Shown(start->At(146, 18)) && Shown(start->At(332, 150))) << "the logo cell from (144, 16)";
+    EXPECT_TRUE(Shown(start->At(150, 18)) && Shown(start->At(328, 150))) << "the logo cell from (144, 16)";
     EXPECT_TRUE(Dark(start->At(141, 17)) && Dark(start->At(337, 100))) << "and no wider";
+    EXPECT_GT(Count(*start, 150, 20, 330, 90, NameGold), 1500) << "the logo's name";
+    EXPECT_GT(Count(*start, 150, 90, 330, 160, DieWhite), 2500) << "the logo's dice";
   }
   EXPECT_EQ(Count(bare, 153, 219, 328, 238, Shown), 0) << "no words before the timeline's frame 60";
   // Each word is yellow letters on the dark screen, not a filled box.
@@ -406,6 +433,7 @@ TEST(Headless, OptionsSaveAndLoad) {
   const fs::path folder = run.dir() / "ms/PSP/SAVEDATA/QRTZ40031";
   const std::string set = run.Start(std::string("answer message yes\n") + kToOption + kSetOptions, 2450, {kOptionShot},
                                     "RETURN");
+  Keep(run, {{kOptionShot, "10 OPTION"}});
   EXPECT_EQ(LinesWith(set, "dicer: mode "),
             (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0", "dicer: mode 6 netRole 0",
                                       "dicer: mode 0 netRole 0"}))
@@ -463,6 +491,7 @@ const std::vector<bool (*)(const unsigned char*)> kCharColours = {
 TEST(Headless, MainMenuRoundTrip) {
   DicerRun run("menu");
   const std::string log = run.Start(kMenuRoundTrip, 1200, kMenuShots, "RETURN");
+  Keep(run, {{kMenuShot, "05 main menu"}});
   EXPECT_EQ(ModeLines(log), (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
                                                        "dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0"}))
       << log;
@@ -513,6 +542,7 @@ TEST(Headless, TrialLimitedStart) {
   DicerRun run("trial");
   const std::vector<int> shots = {kTrialMenuShot, kTrialReadyShot, kTrialPlayShot};
   const std::string log = run.Start(dicer_test::TrialLimitedScript(), dicer_test::kTrialFrames, shots, "RETURN");
+  Keep(run, {{kTrialMenuShot, "30 TRIAL menu"}, {kTrialReadyShot, "31 TRIAL ready"}, {kTrialPlayShot, "32 TRIAL play"}});
   EXPECT_EQ(ModeLines(log), (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
                                                        "dicer: mode 1 netRole 0"}))
       << log;
@@ -528,7 +558,8 @@ TEST(Headless, TrialLimitedStart) {
   // Between the two character panels, which stand over the item panels' ends.
   EXPECT_GT(menu.At(300, 122)[0], 200) << "LIMITED's panel lit";
   EXPECT_LT(menu.At(300, 70)[0], 190) << "STANDARD's panel not";
-  EXPECT_GT(Lit(menu, 404, 60, 472, 188), 2000) << "the stand-in's picture beside the item panels";
+  const auto skin = [](const unsigned char* p) { return p[0] > 230 && p[1] > 190 && p[2] > 150 && p[0] - p[2] > 40; };
+  EXPECT_GT(Count(menu, 404, 60, 472, 188, skin), 150) << "the character's picture beside the item panels";
   EXPECT_GT(Lit(menu, 8, 196, 80, 230), 20) << "the SPEED marks of the start confirmation";
   const Image ready = ReadPng(run.Shot(kTrialReadyShot));
   const Image play = ReadPng(run.Shot(kTrialPlayShot));
@@ -536,6 +567,8 @@ TEST(Headless, TrialLimitedStart) {
   EXPECT_GT(Count(play, 60, 50, 420, 272, white), 5000) << "the dice field";
   EXPECT_GT(Lit(play, 355, 10, 470, 45), 80) << "TIME and the clock";
   EXPECT_GT(Lit(play, 14, 80, 130, 100), 40) << "CHAIN";
+  // The HUD's two pieces at (13, 9) and (13, 40) carry no cell number: nothing dark inside their rims.
+  EXPECT_EQ(Count(play, 16, 12, 58, 38, Dark) + Count(play, 16, 43, 58, 69, Dark), 0) << "a number on the HUD's pieces";
 }
 
 namespace {
@@ -569,6 +602,7 @@ std::vector<std::string> ManualLines(const std::string& log) { return LinesOf(lo
 TEST(Headless, ManualRulePages) {
   DicerRun run("manual_rule");
   const std::string log = run.Start(kManualRulePages, kManualRuleFrames, kManualShots, "RETURN");
+  Keep(run, {{kTopicShot, "60 MANUAL topics"}, {kOperationShot, "61 MANUAL rule page"}});
   EXPECT_EQ(ManualLines(log), (std::vector<std::string>{
                                   "dicer manual: list 0 cursor 0",
                                   "dicer manual: list 1 cursor 0",
@@ -798,6 +832,7 @@ TEST(Headless, BattleAgainstCom) {
   DicerRun run("battle");
   const std::vector<int> shots = {kBattleMenuShot, kBattleFadeShot, kBattleHudShot, kBattleRightShot};
   const std::string log = run.Start(kBattleScript, kBattleFrames, shots, "RETURN");
+  Keep(run, {{kBattleMenuShot, "40 BATTLE menu"}, {kBattleHudShot, "41 BATTLE play"}, {kBattleRightShot, "42 BATTLE face right"}});
   EXPECT_EQ(ModeLines(log), (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
                                                        "dicer: mode 2 netRole 0"}))
       << log;
@@ -866,6 +901,7 @@ constexpr int kWarsMenuShot = 1240, kWarsIntroShot = 1400, kWarsPlayShot = 2290;
 TEST(Headless, WarsAgainstCom) {
   DicerRun run("wars");
   const std::string log = run.Start(kWarsScript, kWarsFrames, {kWarsMenuShot, kWarsIntroShot, kWarsPlayShot}, "RETURN");
+  Keep(run, {{kWarsMenuShot, "50 WARS menu"}, {kWarsIntroShot, "51 WARS intro"}, {kWarsPlayShot, "52 WARS play"}});
   EXPECT_EQ(ModeLines(log), (std::vector<std::string>{"dicer: mode 10 netRole 0", "dicer: mode 0 netRole 0",
                                                        "dicer: mode 3 netRole 0"}))
       << log;
@@ -1171,6 +1207,7 @@ constexpr int kSecondDemoShot = 4450;       // vertical blanks: the second, a ro
 TEST(Headless, TrialDemo) {
   DicerRun run("trial_demo");
   const std::string all = run.Start(kTrialDemoScript, kTrialDemoFrames, {kDemoShots[0], kDemoShots[1], kSecondDemoShot}, "RETURN");
+  Keep(run, {{kDemoShots[0], "35 TRIAL demonstration"}});
   EXPECT_EQ(LinesWith(all, "dicer: round mode 1 playKind 16 seed 3514").size(), 1u) << all;
   const std::size_t second = all.find("dicer: round mode 1 playKind 16 seed 2907");
   ASSERT_NE(second, std::string::npos) << "the second demonstration:\n" << all;

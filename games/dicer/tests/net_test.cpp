@@ -52,6 +52,7 @@ class DicerPort : public fwnettest::FakePort {
   int ExitGameMode() override { return ++exits, 0; }
   int CancelJoin() override { return ++cancels, 0; }
   void SetAutoRefuse(int on) override { autoRefuse = on; }
+  int NotAdmitted() override { return notAdmitted; }
   std::uint32_t A(int n) const { return std::uint32_t(vnetLe32(blocks5[n] + 4)); }
   std::uint32_t B(int n) const { return std::uint32_t(vnetLe32(blocks5[n] + 8)); }
   void Words(int n, std::uint32_t a, std::uint32_t b) {
@@ -60,13 +61,13 @@ class DicerPort : public fwnettest::FakePort {
   }
 
   std::uint8_t blocks5[kNetPlayers][32] = {};
-  int helloB = -1, helloInterval = 0, lossLimit = 0, exits = 0, cancels = 0, autoRefuse = -1;
+  int helloB = -1, helloInterval = 0, lossLimit = 0, exits = 0, cancels = 0, autoRefuse = -1, notAdmitted = 0;
   std::vector<std::string> lowerLine;  // the lower message line at each link service
 };
 DicerPort* DicerPort::current = nullptr;
 int DicerPort::allUpdates = 0;
 
-constexpr std::uint32_t kBit23 = 1u << 23, kBit24 = 1u << 24, kBit25 = 1u << 25, kBit26 = 1u << 26;
+constexpr std::uint32_t kBit15 = 1u << 15, kBit18 = 1u << 18, kBit23 = 1u << 23, kBit24 = 1u << 24, kBit25 = 1u << 25, kBit26 = 1u << 26;
 
 class NetFixture : public ::testing::Test {
  protected:
@@ -442,20 +443,61 @@ TEST_F(LinkControl, WarsClientReportsAnotherClientsLeaveOnlyOnceTheRoomIsClosed)
   });
 }
 
+// A refused client is told why: a full room, a room the host had already decided (the join
+// failed), or a kick. A kick before the host let it in is a refused join: its menu says so for 90
+// checks before the link ends; once it was let in, a kick ends the link at once.
 TEST_F(LinkControl, ClientFaultsEndTheLinkWithTheirMessage) {
   struct Case {
-    int refused, kicked;
-  };
-  for (const Case c : {Case{1, 0}, Case{0, 1}}) {
+    int refused, notAdmitted, kicked, confirmed;
+    int checks;  // the check that ends the link
+    const char* message;
+  } const cases[] = {{1, 0, 0, 0, 1, kMsgRoomFull},
+                     {0, 1, 0, 0, 1, kMsgJoinFailed},
+                     {1, 1, 0, 0, 1, kMsgRoomFull},
+                     {0, 0, 1, 1, 1, kMsgKicked},
+                     {0, 0, 1, 0, 90, kMsgKicked}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.refused << c.notAdmitted << c.kicked << c.confirmed);
     dicer_test::OnConsole([&] {
       dicer_test::ResetShell();
       NetReset();
       DicerPort& port = Open(kNetClient);
+      dicerNet.partnerConfirmed = c.confirmed;
       port.refused = c.refused;
+      port.notAdmitted = c.notAdmitted;
       port.kicked = c.kicked;
+      for (int check = 1; check < c.checks; ++check) {
+        ASSERT_EQ(NetCheckStatus(), 1) << check;
+        EXPECT_STREQ(NetClientNotice(kMsgWaitPermit, 0), kMsgRefused) << check;
+      }
       EXPECT_EQ(NetCheckStatus(), 0);
+      EXPECT_STREQ(messageLower.text, c.message) << "the message shown as the link ended";
       EXPECT_EQ(linkActive, 0);
       EXPECT_EQ(nextModeKind, kModeTitle);
+      EXPECT_STREQ(NetClientNotice(kMsgWaitPermit, 0), kMsgWaitPermit) << "the notice goes with the link";
+    });
+  }
+}
+
+// A round broken off from the pause menu leaves the client's menu saying so until its player
+// presses a button; the host's menu says nothing of it, and a new link starts without it.
+TEST_F(LinkControl, BrokenOffRoundIsNoticedOnTheClientUntilAPress) {
+  for (const int role : {kNetHost, kNetClient}) {
+    SCOPED_TRACE(role);
+    dicer_test::OnConsole([&] {
+      dicer_test::ResetShell();
+      NetReset();
+      Open(role);
+      lockStepFlag = 1;
+      NetRoundBrokenOff();
+      EXPECT_EQ(lockStepFlag, 0);
+      const char* expected = role == kNetClient ? kMsgInterrupted : kMsgGoOn;
+      EXPECT_STREQ(NetClientNotice(kMsgGoOn, 0), expected);
+      EXPECT_STREQ(NetClientNotice(kMsgGoOn, 0), expected) << "it stays";
+      EXPECT_STREQ(NetClientNotice(kMsgGoOn, kPadDown), kMsgGoOn) << "a press has read it";
+      NetRoundBrokenOff();
+      endTuusin();
+      EXPECT_STREQ(NetClientNotice(kMsgGoOn, 0), kMsgGoOn) << "cleared with the link";
     });
   }
 }
@@ -716,17 +758,50 @@ TEST_F(TrialLink, EachPlayerKeepsItsOwnSpeedCap) {
   EXPECT_EQ(trialFlow.speedCap[0], 1) << "leaving takes the own cap back";
 }
 
+// Before its settings end a console waits for the partner's characters (word B bit 15) and, on
+// the client, for the host's published settings (bit 18); the host's own count once it sent them.
+TEST_F(TrialLink, PlayWaitsForThePartnersCharactersAndTheHostsSettings) {
+  struct Case {
+    int role;
+    std::uint32_t partnerB;
+    bool ownMarks;  // this console's round start published and loaded
+    bool waits;
+  } const cases[] = {{kNetHost, kBit24, true, true},          {kNetHost, kBit24 | kBit15, false, true},
+                     {kNetHost, kBit24 | kBit15, true, false}, {kNetClient, kBit24 | kBit15, true, true},
+                     {kNetClient, kBit24 | kBit18, true, true}, {kNetClient, kBit24 | kBit15 | kBit18, true, false}};
+  for (const Case& c : cases) {
+    dicer_test::OnConsole([&] {
+      SCOPED_TRACE(testing::Message() << c.role << " " << std::hex << c.partnerB << " " << c.ownMarks);
+      dicer_test::ResetShell();
+      NetReset();
+      trialFlow = TrialFlow{};
+      trialLink = TrialLinkWords{};
+      const bool host = c.role == kNetHost;
+      DicerPort& port = host ? HostWithMember() : ClientReads(kHostWordA | (1u << 5), c.partnerB);
+      dicerNet.partnerConfirmed = 1;
+      const int own = host ? 0 : 1;
+      if (host) port.Words(1, 7u, c.partnerB);
+      Settle();
+      if (c.ownMarks) vnet_trialsettei(), TrialLinkCharactersLoaded();
+      EXPECT_FALSE(TrialLinkPlayStart());
+      EXPECT_EQ((port.B(own) & kBit25) == 0, c.waits) << "the settings end is sent only after the marks";
+      EXPECT_EQ((port.B(own) & kBit15) != 0, c.ownMarks) << "the own characters reported";
+    });
+  }
+}
+
 TEST_F(TrialLink, PlayStartsOnlyAfterBothSettingsEndsAndTheGameMode) {
   dicer_test::OnConsole([&] {
     DicerPort& port = HostWithMember();
     dicerNet.partnerConfirmed = 1;
     trialFlow.speedLevel[0] = 2;
-    port.Words(1, 7u, kBit24 | (4u << 4));
+    port.Words(1, 7u, kBit24 | kBit15 | (4u << 4));
     Settle();
+    vnet_trialsettei();
     EXPECT_FALSE(TrialLinkPlayStart());
     EXPECT_TRUE(port.B(0) & kBit25) << "the own settings end is sent";
     EXPECT_EQ(lockStepFlag, 0);
-    port.Words(1, 7u, kBit24 | kBit25 | (4u << 4));
+    port.Words(1, 7u, kBit24 | kBit25 | kBit15 | (4u << 4));
     Settle();
     port.inGame = 1;
     port.gameReady = 1;
@@ -743,8 +818,9 @@ TEST_F(TrialLink, AGameModeThatNeverComesEndsTheLinkAndReturnsToTheMenu) {
   dicer_test::OnConsole([&] {
     DicerPort& port = HostWithMember();
     dicerNet.partnerConfirmed = 1;
-    port.Words(1, 7u, kBit24 | kBit25);
+    port.Words(1, 7u, kBit24 | kBit25 | kBit15);
     Settle();
+    vnet_trialsettei();
     const int updates = DicerPort::allUpdates;
     EXPECT_FALSE(TrialLinkPlayStart());
     // The start wait (12 frames), the game-mode wait, then the error message's 180 frames; the

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/kit/kitsheet.h"
 #include "games/dicer/app/game.h"
@@ -94,6 +97,30 @@ TEST_F(PuzzleScreens, FixedListShowsTwentyNumbersWithArrowsTodayTenWithout) {
   EXPECT_EQ(Text().find("11"), std::string::npos);
   cells = Cells();
   EXPECT_EQ(CountOf(cells, 5) + CountOf(cells, 6), 0);
+}
+
+// The list's numbers read apart: in every row a clear gap between two numbers, however many
+// digits they have, and stage 100 ends inside the inner box (x 296 to 464).
+TEST_F(PuzzleScreens, ListNumbersKeepAGapAndStayInTheirBox) {
+  for (const int top : {1, 81}) {
+    SCOPED_TRACE(top);
+    face_test::Reset();
+    puzzle.listTop = top;
+    PZdrawSelectPanel(40);
+    std::map<int, std::vector<std::pair<float, float>>> rows;  // row: glyph spans (outline passes too)
+    for (const Sprite& s : R().sprites) {
+      const int cell = face_test::CellOf(s, 0);
+      if (cell >= 38 && cell <= 98 && s.x >= 300 && s.y >= 78 && s.y < 190) rows[int(s.y - 78) / 24].push_back({s.x, s.x + s.w});
+    }
+    ASSERT_EQ(rows.size(), 5u);
+    for (auto& [y, spans] : rows) {
+      std::sort(spans.begin(), spans.end());
+      int gaps = 0;  // between the row's four numbers; the digits of one number stand closer
+      for (std::size_t i = 1; i < spans.size(); ++i) gaps += spans[i].first - spans[i - 1].second >= 6.0f ? 1 : 0;
+      EXPECT_EQ(gaps, 3) << "row " << y << ": the numbers run together";
+      EXPECT_LE(spans.back().second, 464.0f) << "row " << y;
+    }
+  }
 }
 
 TEST_F(PuzzleScreens, RecordShowsStepsUsedPinkWhenStepsWereLeft) {

@@ -6,9 +6,11 @@ namespace dicer_test {
 
 // From the title's menu (RETURN): SINGLE MODE, the main menu RIGHT twice to PUZZLE, CIRCLE; stage 1
 // started and played: roll LEFT, over two dice DOWN and RIGHT, roll UP. After the clear, CROSS to
-// the main menu, CROSS to the title's list, three steps down to EXTRA, CIRCLE.
+// the main menu (without automatic saving, no to the offer to save the clear), CROSS to the
+// title's list, three steps down to EXTRA, CIRCLE.
 inline const char kPuzzleStageOne[] =
     "answer message yes\n"
+    "answer message no\n"
     "300-303 pad circle\n"
     "650-653 pad right\n"
     "700-703 pad right\n"

@@ -65,6 +65,40 @@ TEST(Headless, PuzzleResultSavedOnLeaving) {
   EXPECT_EQ(stages[1], 0);
 }
 
+// A new player (no save data, so no automatic saving) who leaves PUZZLE after clearing stage 1 is
+// asked whether to save the clear: no leaves the Memory Stick empty, yes saves through the dialog
+// and a later load finds stage 1 cleared.
+TEST(Headless, PuzzleClearOfferedForSavingOnLeaving) {
+  struct Case {
+    const char* answer;
+    bool saved;
+  } const cases[] = {{"no", false}, {"yes", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    headless::ModuleRun run("dicer/src/dicer.qmx.prx", std::string("puzzle_offer_") + c.answer);
+    run.StandIn("topmenu/src/entry.qmx.prx", "launcher stand-in");
+    std::string script = dicer_test::kPuzzleStageOne;
+    script.replace(script.find("answer message no"), 17, std::string("answer savedata ok\nanswer message ") + c.answer);
+    const std::string log = run.Start(script, dicer_test::kPuzzleStageOneFrames, {}, "RETURN");
+    const std::size_t offer = log.find("dicer: save message: パズルのクリア記録がセーブされていません。\nセーブしますか？");
+    ASSERT_NE(offer, std::string::npos) << log;
+    EXPECT_LT(log.find("dicer: puzzle end kind 16"), offer) << "asked after the clear, on leaving";
+    EXPECT_NE(log.find(std::string("dicer: puzzle save offered, answer ") + c.answer), std::string::npos) << log;
+    std::vector<char> block;
+    for (const auto& entry : fs::recursive_directory_iterator(run.dir() / "ms"))
+      if (entry.path().filename() == "DATA.BIN") block = FileBytes(entry.path());
+    if (!c.saved) {
+      EXPECT_TRUE(block.empty()) << log;
+      continue;
+    }
+    ASSERT_EQ(block.size(), std::size_t(kSaveBlockBytes)) << log;
+    std::int32_t stage;
+    std::memcpy(&stage, block.data() + kOptionOffset + 5 * 4, sizeof stage);
+    EXPECT_EQ(stage, 2) << "stage 1 cleared with no step left";
+    EXPECT_NE(log.find("dicer: mode 11 netRole 0", offer), std::string::npos) << "and on out:\n" << log;
+  }
+}
+
 // A replay saved in slot 2 (seed, LIMITED settings and a walk) is found by a later run: TRIAL,
 // REPLAY, slot 2 plays it back with its seed; CIRCLE skips it and the TRIAL menu opens on the list.
 TEST(Headless, TrialSavedReplayPlaysAndSkips) {

@@ -10,6 +10,7 @@
 
 #include "games/dicer/tests/battle_log_judge.h"
 #include "tools/headless/headless_run.h"
+#include "games/dicer/tests/sheet_shots.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ bool Blue(const unsigned char* p) { return p[2] > p[0] + 60; }
 TEST(Headless, BattleAgainstComToItsResult) {
   DicerRun run("battle_result");
   const std::string log = run.Start(kBattleToTheLauncher, kBattleToTheLauncherFrames, {kPlayShot, kBannerShot, kCountShot}, "RETURN");
+  for (const auto& [shot, name] : {std::pair{kBannerShot, "43 BATTLE result banner"}, std::pair{kCountShot, "44 BATTLE result"}})
+    dicer_test::KeepForSheet(run.Shot(shot), name);
   EXPECT_EQ(Matches(log, "dicer: (mode \\d+) netRole 0"),
             (std::vector<std::string>{"mode 10", "mode 0", "mode 2", "mode 0", "mode 10", "mode 11"}))
       << log;
