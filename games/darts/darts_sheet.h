@@ -30,6 +30,8 @@ std::string sheetHudLabel(int cell);
 // cells drawn both as a word and over a score column (the winner, the places): their word takes
 // the first part, the rest is a tint of the given alpha over the digits.
 constexpr int kSheetScorePanel = 101, kSheetCountUpGoal = 102;
+// The darts still in hand, one cell per player: a dart picture, not a word.
+constexpr int kSheetDartIcon = 97;
 constexpr int kSheetMarkWordPercent = 45, kSheetMarkTintAlpha = 90;
 bool sheetColumnMark(int cell);
 std::string sheetCountUpSecondLine();

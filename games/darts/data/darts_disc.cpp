@@ -80,8 +80,21 @@ void PaintColumnMark(Canvas& upright, std::uint32_t rgb, std::uint32_t ink, cons
   upright.TextCentred(0, 0, wordLength, upright.height(), std::min(upright.height() - 2, 14), ink, word);
 }
 
+// A dart still in hand, upright with its tip at the top: steel tip, dark barrel, shaft and the
+// flight in the player's dart colour (the colours of the dart models).
+void PaintDartInHand(Canvas& upright, int player) {
+  const std::uint32_t flights[4] = {Rgba(240, 48, 48), Rgba(48, 96, 240), Rgba(240, 208, 32), Rgba(48, 192, 64)};
+  const int cx = upright.width() / 2;
+  upright.Fill(cx - 1, 3, 2, 8, Rgba(200, 200, 210));
+  upright.Fill(cx - 2, 11, 4, 14, Rgba(40, 40, 48));
+  upright.Fill(cx - 1, 25, 2, 8, Rgba(230, 230, 230));
+  upright.Fill(cx - 6, 33, 12, 11, flights[player & 3]);
+  upright.Fill(cx - 1, 33, 2, 11, Rgba(255, 255, 255));
+}
+
 void PaintHudUpright(Canvas& upright, int cell, std::uint32_t rgb, std::uint32_t ink) {
   const std::string label = darts::sheetHudLabel(cell);
+  if (cell >= darts::kSheetDartIcon && cell < darts::kSheetDartIcon + 4) return PaintDartInHand(upright, cell - darts::kSheetDartIcon);
   if (cell == darts::kSheetScorePanel) return PaintScorePanel(upright, ink);
   if (darts::sheetColumnMark(cell)) return PaintColumnMark(upright, rgb, ink, label);
   if (cell == darts::kSheetCountUpGoal) {  // two lines: what ends a count-up game

@@ -355,6 +355,8 @@ int main(int argc, char** argv) {
       if (d.vcount < playShot) atPlay.scores[d.player] = d.score;
     ProbeDigits(image, "play: score", atPlay);
     Probe(image, "play: first dart in hand of player 1", 64, 7, Cell(97));
+    // Each dart in hand is pictured: its dark barrel across the middle of its cell.
+    for (int i = 0; i < 3; ++i) Probe(image, "play: the barrel of dart in hand " + std::to_string(i + 1), 90, 18 + 24 * i, 0x282830);
   }
   // The first game-over candidate taken after the end was logged.
   std::string over;
