@@ -36,7 +36,7 @@ bool Light(std::uint32_t rgb) { return int(rgb >> 16 & 0xFF) * 3 + int(rgb >> 8 
 std::string MenuWords(int cell) {
   switch (cell) {
     case 2: case 3: case 4: case 6: return "DICE GAMBLING";
-    case 5: return "GAME";
+    case 5: return "サイコロ";
     default: return tools::fwsheet::frameworkWords(cell);
   }
 }

@@ -41,7 +41,7 @@ Bytes Backdrop() {
 std::string SheetWords(int cell) {
   switch (cell) {
     case 1: case 2: case 3: case 4: case 6: return "SHOOTING";
-    case 5: return "GAME";
+    case 5: return "シューティング";
     default: return tools::fwsheet::frameworkWords(cell);
   }
 }
